@@ -1,0 +1,15 @@
+/* The core library: one header for all of its public names. */
+#ifndef YCORE_H
+#define YCORE_H
+
+#include "ycore/Defs.h"
+#include "ycore/Result.h"
+#include "ycore/Log.h"
+#include "ycore/Memory.h"
+#include "ycore/Resource.h"
+#include "ycore/Object.h"
+#include "ycore/List.h"
+#include "ycore/ObjectList.h"
+#include "ycore/StrCompare.h"
+
+#endif

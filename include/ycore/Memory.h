@@ -1,0 +1,55 @@
+/* Allocation, string duplication and the multiply-with-carry generator. */
+#ifndef YCORE_MEMORY_H
+#define YCORE_MEMORY_H
+
+#include "ycore/Defs.h"
+
+Y_BEGIN_DECLS
+
+/* Generator state; x0 holds the newest value. */
+typedef struct YRandom {
+  uint32_t x0, x1, x2, x3, carry;
+} YRandom;
+
+void Y_MallocInit(void);
+void Y_MallocFree(void);
+void *YMallocClr(size_t size);
+int Y_GetMemoryUse(void);
+
+int64_t YStrLenW16(const uint16_t *s);
+int64_t YStrLenW(const int32_t *s);
+int64_t YStrLenW16Unaligned(const void *bytes);
+int64_t YStrLenW32Unaligned(const void *bytes);
+
+char *YStrDup(const char *s);
+char *YStrDupU(const char *s);
+char *YStrDupLine(const char *s);
+char *YStrNDup(const char *s, int64_t n);
+uint16_t *YStrDupW16(const uint16_t *s);
+int32_t *YStrDupW(const int32_t *s);
+int32_t *YStrDup8toW(const char *s);
+char *YStrDupWto8(const int32_t *s);
+char *YStrDupSuffix(const char *s, const char *suffix);
+
+int Yasprintf(char **out, const char *format, ...) __attribute__((format(printf, 2, 3)));
+
+void Y_RandomInit(uint32_t seed, YRandom *state);
+
+Y_END_DECLS
+
+#ifdef __cplusplus
+/* One step of the generator; returns the new x0. */
+static inline uint32_t YRandom_Next(YRandom *r)
+{
+  uint64_t sum = 2111111111ull * r->x3 + 1492ull * r->x2 + 1776ull * r->x1 + 5115ull * r->x0 + r->carry;
+  r->x3 = r->x2;
+  r->x2 = r->x1;
+  r->x1 = r->x0;
+  r->x0 = (uint32_t)sum;
+  r->carry = (uint32_t)(sum >> 32);
+  return r->x0;
+}
+
+#endif
+
+#endif
