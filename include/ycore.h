@@ -11,5 +11,8 @@
 #include "ycore/List.h"
 #include "ycore/ObjectList.h"
 #include "ycore/StrCompare.h"
+#include "ycore/Json.h"
+#include "ycore/Xml.h"
+#include "ycore/Net.h"
 
 #endif
