@@ -53,7 +53,7 @@ TEST(JsonNode, CreationCopiesOrBorrowsByFlag)
   EXPECT_EQ(borrowed->Parent, root);
 
   std::string text = "value";
-  YJsNode *copied = YJsNode_NewChild(borrowed, nullptr, "pre", "Class", text.c_str(), 0x40381);
+  YJsNode *copied = YJsNode_NewChild(borrowed, nullptr, "pre", "Class", text.c_str(), 0x40301);
   EXPECT_NE(copied->Value, text.c_str());
   EXPECT_STREQ(copied->Value, "value");
   EXPECT_EQ(copied->ValueKind, 2);

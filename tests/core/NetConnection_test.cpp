@@ -290,8 +290,9 @@ TEST_F(NetServer, PartialSendIsFinishedLater)
     ssize_t r;
     while ((r = recv(peer, chunk, sizeof chunk, MSG_DONTWAIT)) > 0)
       wire.append(chunk, (size_t)r);
-    if (wire.size() == expected.size() && c->OutLeft == 0)
+    if (wire.size() == expected.size() && c->OutLeft == 0) {
       EXPECT_EQ(Yn_SendBlock(c, nullptr, nullptr, second.data() + 8, 3), 3);
+    }
     return wire.size() >= expected.size() + 11;
   }));
   ASSERT_EQ(wire.size(), expected.size() + 11);
