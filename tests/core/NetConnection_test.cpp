@@ -127,6 +127,15 @@ std::string ReadExactly(int fd, size_t n, int ms = 5000)
 
 using NetServer = NetFixture;
 
+// A host for 127.0.0.1 that the test holds a reference to; connections
+// take their own.
+YnHost *LoopbackHost()
+{
+  YnHost *host = LoopbackHost();
+  host->Object.RefCnt++;
+  return host;
+}
+
 TEST_F(NetServer, TCPBlocksBothWays)
 {
   int port = FreePort();
@@ -142,8 +151,7 @@ TEST_F(NetServer, TCPBlocksBothWays)
   getsockname(server->Socket, (struct sockaddr *)&local, &length);
   EXPECT_EQ(ntohl(local.sin_addr.s_addr), INADDR_LOOPBACK);
 
-  YnHost *host = (YnHost *)YObject_New(&YnHost_class);
-  Yn_StringToIPAddress("127.0.0.1", &host->Addresses[0]);
+  YnHost *host = LoopbackHost();
   YnConnection *client = nullptr;
   ASSERT_EQ(Yn_ConnectToHost(host, YN_PROTOCOL_TCP, port, &client), 0);
   ASSERT_NE(client, nullptr);
@@ -333,8 +341,7 @@ TEST_F(NetServer, UDPDatagrams)
   EXPECT_NE(flags, -1);
 
   // Connecting to a UDP port sends from the server's socket.
-  YnHost *host = (YnHost *)YObject_New(&YnHost_class);
-  Yn_StringToIPAddress("127.0.0.1", &host->Addresses[0]);
+  YnHost *host = LoopbackHost();
   YnConnection *out = nullptr;
   ASSERT_EQ(Yn_ConnectToHost(host, YN_PROTOCOL_UDP, port, &out), 0);
   EXPECT_EQ(out->Kind, YN_KIND_OUTGOING);
@@ -349,8 +356,7 @@ TEST_F(NetServer, UDPDatagrams)
 
 TEST_F(NetServer, ServersWithoutAMatch)
 {
-  YnHost *host = (YnHost *)YObject_New(&YnHost_class);
-  Yn_StringToIPAddress("127.0.0.1", &host->Addresses[0]);
+  YnHost *host = LoopbackHost();
   YnConnection *c = (YnConnection *)1;
   EXPECT_EQ(Yn_ConnectToHost(host, YN_PROTOCOL_TCP, 1, &c), YRES_COULD_NOT_CONNECT);
   EXPECT_EQ(c, nullptr);
