@@ -131,7 +131,8 @@ using NetServer = NetFixture;
 // take their own.
 YnHost *LoopbackHost()
 {
-  YnHost *host = LoopbackHost();
+  YnHost *host = (YnHost *)YObject_New(&YnHost_class);
+  Yn_StringToIPAddress("127.0.0.1", &host->Addresses[0]);
   host->Object.RefCnt++;
   return host;
 }
