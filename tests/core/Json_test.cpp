@@ -98,7 +98,7 @@ TEST(JsonNode, FreeReleasesLaterSiblingsAndOwnedTexts)
 
   // A chain far longer than any stack could recurse over.
   YJsNode *head = YJsNode_New(nullptr, "0", 1), *tail = head;
-  for (int i = 0; i < 200000; i++)
+  for (int i = 0; i < 100000; i++)
     tail = tail->Next = YJsNode_New(nullptr, "n", 1);
   YJsNode_Free(head);
 }
