@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include <string>
+#include <vector>
 
 #include "ycore.h"
 
@@ -31,7 +32,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
       // Contains mode passes whatever exact mode passes.
       if (exact == 0 && !pass && pattern == text && !YStrFilter_HasWildcard(filter))
         abort();
-      YStrFilter_All(filter);
+      // Wrapped in a group the filter runs on the automaton; plain filters of
+      // characters, '?' and '*' take the simple match. Both must agree.
+      bool plain = true;
+      size_t count = 0;
+      for (; filter[count]; count++)
+        plain &= filter[count] < YFILTER_SET_START;
+      if (plain && !YStrFilter_All(filter)) {
+        std::vector<YFilterToken> grouped(1, (YFilterToken)YFILTER_GROUP_START);
+        grouped.insert(grouped.end(), filter, filter + count);
+        grouped.push_back(YFILTER_GROUP_END);
+        grouped.push_back(0);
+        if (YStrFilter_Pass(grouped.data(), text.c_str(), 1) != pass)
+          abort();
+      }
       free(filter);
     }
     YStr_GetLastNonWildPos(pattern.c_str(), *tokens);

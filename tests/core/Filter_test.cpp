@@ -87,8 +87,14 @@ TEST(FilterPass, ExactMode)
     {"*aab", "aaab", true},      {"*.png", "x.png.png", true}, {"*abcabd", "abcabcabd", true},
     {"a*b?d", "aXbcbXd", true},
   };
-  for (const Case &c : cases)
+  for (const Case &c : cases) {
     EXPECT_EQ(Passes(c.pattern, c.text), c.pass) << c.pattern << " / " << c.text;
+    // The same pattern as a group takes the automaton instead of the simple match.
+    if (*c.pattern) {
+      std::string grouped = std::string("(") + c.pattern + ")";
+      EXPECT_EQ(Passes(grouped.c_str(), c.text), c.pass) << grouped << " / " << c.text;
+    }
+  }
 }
 
 TEST(FilterPass, SetsAndGroups)
