@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "core/PinnedTimeZone.h"
 #include "ycore.h"
 
 // Writers that put no NUL: the buffer is pre-filled so the text ends where they stop.
@@ -214,33 +215,10 @@ TEST(StrNumberDuration, MicroAndNanoseconds)
   }
 }
 
-// Pins the local time zone for the duration of a test.
-class PinnedTimeZone : public testing::Test {
+class StrNumberTime : public PinnedTimeZone {
 protected:
-  void SetUp() override
-  {
-    const char *tz = getenv("TZ");
-    _had = tz != nullptr;
-    if (tz)
-      _old = tz;
-    setenv("TZ", "UTC", 1);
-    tzset();
-  }
-  void TearDown() override
-  {
-    if (_had)
-      setenv("TZ", _old.c_str(), 1);
-    else
-      unsetenv("TZ");
-    tzset();
-  }
-
-private:
-  bool _had = false;
-  std::string _old;
+  StrNumberTime() : PinnedTimeZone("UTC") {}
 };
-
-using StrNumberTime = PinnedTimeZone;
 
 TEST_F(StrNumberTime, FileTimeColumn)
 {

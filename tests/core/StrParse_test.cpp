@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "core/PinnedTimeZone.h"
 #include "ycore.h"
 
 TEST(StrParseInt, StringToInt)
@@ -230,29 +231,10 @@ TEST(StrParseToken, QuotedInABracketedList)
   free(second);
 }
 
-class StrParseTime : public testing::Test {
+// Central European time, whose summer time the EXIF reader must ignore.
+class StrParseTime : public PinnedTimeZone {
 protected:
-  void SetUp() override
-  {
-    const char *tz = getenv("TZ");
-    _had = tz != nullptr;
-    if (tz)
-      _old = tz;
-    setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
-    tzset();
-  }
-  void TearDown() override
-  {
-    if (_had)
-      setenv("TZ", _old.c_str(), 1);
-    else
-      unsetenv("TZ");
-    tzset();
-  }
-
-private:
-  bool _had = false;
-  std::string _old;
+  StrParseTime() : PinnedTimeZone("CET-1CEST,M3.5.0,M10.5.0/3") {}
 };
 
 TEST_F(StrParseTime, EXIFDateTime)
