@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -179,10 +180,7 @@ TEST_F(LogClock, ConsoleMessageCut)
   std::string big(9000, 'm');
   CaptureStdout();
   YStr_Log(8, "P", "%s", big.c_str());
-  std::string out = GetCapturedStdout();
-  std::string tail = " > " + std::string(8191, 'm') + "\n";
-  ASSERT_GE(out.size(), tail.size());
-  EXPECT_EQ(out.substr(out.size() - tail.size()), tail);
+  EXPECT_THAT(GetCapturedStdout(), testing::EndsWith(" > " + std::string(8191, 'm') + "\n"));
 }
 
 TEST(Printf, PrintsAndCuts)
@@ -294,10 +292,7 @@ TEST_F(LogFile, LongMessageCut)
 {
   std::string big(9000, 'w');
   YStr_LogToFile(2, "P", "%s", big.c_str());
-  std::string text = Read();
-  std::string tail = " > " + std::string(8192, 'w') + "\n";
-  ASSERT_GE(text.size(), tail.size());
-  EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+  EXPECT_THAT(Read(), testing::EndsWith(" > " + std::string(8192, 'w') + "\n"));
 }
 
 TEST_F(LogFile, NoFileNameOrUnopenablePath)
