@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "TextTree.h"
 #include "ycore/Log.h"
 #include "ycore/Memory.h"
 #include "ycore/Result.h"
@@ -18,14 +19,7 @@
 
 YJsDoc *YJsDoc_New(const char *name)
 {
-  YJsDoc *doc = (YJsDoc *)calloc(1, sizeof(YJsDoc));
-  if (!doc)
-    return nullptr;
-  if (name && !(doc->Name = YStrDup(name))) {
-    free(doc);
-    return nullptr;
-  }
-  return doc;
+  return _TreeDocNew<YJsDoc>(name);
 }
 
 void YJsDoc_Free(YJsDoc *doc)
@@ -85,16 +79,7 @@ YJsNode *YJsNode_NewChild(YJsNode *parent, void *, const char *prefix, const cha
 
 int YJsNode_AddChild(YJsNode *parent, YJsNode *child)
 {
-  if (!parent || !child || parent == child)
-    return YRES_INVALID_PARAMETERS;
-  if (child->Parent == parent)
-    return YRES_SUCCESS;
-  child->Parent = parent;
-  YJsNode **link = &parent->FirstChild;
-  while (*link)
-    link = &(*link)->Next;
-  *link = child;
-  return YRES_SUCCESS;
+  return _TreeAddChild(parent, child);
 }
 
 // Releases what one node owns and the record itself.
@@ -121,46 +106,10 @@ static void _NodeRelease(YJsNode *node)
   free(node);
 }
 
-// The node, its descendants and its later siblings go, without recursion, so
-// that long sibling chains and deep trees cannot exhaust the stack.
+// The node, its descendants and its later siblings.
 void YJsNode_Free(YJsNode *node)
 {
-  if (!node)
-    return;
-  std::vector<YJsNode *> pending;
-  try {
-    pending.push_back(node);
-    while (!pending.empty()) {
-      YJsNode *n = pending.back();
-      pending.pop_back();
-      if (n->FirstChild)
-        pending.push_back(n->FirstChild);
-      if (n->Next)
-        pending.push_back(n->Next);
-      _NodeRelease(n);
-    }
-  } catch (const std::bad_alloc &) {
-    // Without room for the work list, walk each remaining chain by unlinking
-    // one node at a time: a child is spliced in front of its next sibling.
-    for (YJsNode *n : pending) {
-      while (n) {
-        if (n->FirstChild) {
-          YJsNode *child = n->FirstChild;
-          n->FirstChild = child->FirstChild;
-          YJsNode *last = child;
-          while (last->Next)
-            last = last->Next;
-          last->Next = n->Next;
-          n->Next = child;
-          child->FirstChild = nullptr;
-          continue;
-        }
-        YJsNode *next = n->Next;
-        _NodeRelease(n);
-        n = next;
-      }
-    }
-  }
+  _TreeFree(node, _NodeRelease, &YJsNode::FirstChild);
 }
 
 // --------------------------------------------------------------------------
@@ -273,23 +222,8 @@ struct JsReader {
 
   void AppendUtf8(unsigned cp)
   {
-    if (cp == 0)
-      return;
-    if (cp < 0x80) {
-      Text += (char)cp;
-    } else if (cp < 0x800) {
-      Text += (char)(0xC0 | (cp >> 6));
-      Text += (char)(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-      Text += (char)(0xE0 | (cp >> 12));
-      Text += (char)(0x80 | ((cp >> 6) & 0x3F));
-      Text += (char)(0x80 | (cp & 0x3F));
-    } else {
-      Text += (char)(0xF0 | (cp >> 18));
-      Text += (char)(0x80 | ((cp >> 12) & 0x3F));
-      Text += (char)(0x80 | ((cp >> 6) & 0x3F));
-      Text += (char)(0x80 | (cp & 0x3F));
-    }
+    if (cp != 0)
+      _TextAppendCodePoint(Text, cp);
   }
 
   void FlushHigh()

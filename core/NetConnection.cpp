@@ -310,16 +310,27 @@ static int _BlockSend(YnConnection *c, uint8_t *payload, int64_t n, int64_t *wri
   return YRES_SUCCESS;
 }
 
-int64_t Yn_SendBlock(YnConnection *connection, void *, void *, uint8_t *payload, int64_t n)
+// A block sent under the lock; quiet clears Yn_IOSignalEnable meanwhile.
+static int _BlockSendLocked(YnConnection *c, uint8_t *payload, int64_t n, bool quiet,
+                            int64_t *written)
 {
-  if (!connection)
+  *written = 0;
+  if (!c)
     return YRES_NO_DATA;
   _YnGuard guard;
   int32_t enable = Yn_IOSignalEnable;
-  Yn_IOSignalEnable = 0;
-  int64_t written = 0;
-  int r = _BlockSend(connection, payload, n, &written);
-  Yn_IOSignalEnable = enable;
+  if (quiet)
+    Yn_IOSignalEnable = 0;
+  int r = _BlockSend(c, payload, n, written);
+  if (quiet)
+    Yn_IOSignalEnable = enable;
+  return r;
+}
+
+int64_t Yn_SendBlock(YnConnection *connection, void *, void *, uint8_t *payload, int64_t n)
+{
+  int64_t written;
+  int r = _BlockSendLocked(connection, payload, n, true, &written);
   if (r != YRES_SUCCESS)
     return r;
   return written >= YN_HEADER_SIZE ? written - YN_HEADER_SIZE : 0;
@@ -327,14 +338,8 @@ int64_t Yn_SendBlock(YnConnection *connection, void *, void *, uint8_t *payload,
 
 int64_t Yn_SendBlockToConn(YnConnection *connection, void *, void *, uint8_t *payload, int64_t n)
 {
-  if (!connection)
-    return YRES_NO_DATA;
-  _YnGuard guard;
-  int32_t enable = Yn_IOSignalEnable;
-  Yn_IOSignalEnable = 0;
-  int64_t written = 0;
-  int r = _BlockSend(connection, payload, n, &written);
-  Yn_IOSignalEnable = enable;
+  int64_t written;
+  int r = _BlockSendLocked(connection, payload, n, true, &written);
   if (r == YRES_BUSY)
     return YRES_UNKNOWN_ERROR;
   return r != YRES_SUCCESS ? r : n;
@@ -342,11 +347,8 @@ int64_t Yn_SendBlockToConn(YnConnection *connection, void *, void *, uint8_t *pa
 
 int64_t Yn_SendBlockS(YnConnection *connection, void *, void *, uint8_t *payload, int64_t n)
 {
-  if (!connection)
-    return YRES_NO_DATA;
-  _YnGuard guard;
-  int64_t written = 0;
-  int r = _BlockSend(connection, payload, n, &written);
+  int64_t written;
+  int r = _BlockSendLocked(connection, payload, n, false, &written);
   return r != YRES_SUCCESS ? r : n;
 }
 

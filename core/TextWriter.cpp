@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "TextTree.h"
 #include "ycore/Log.h"
 
 namespace {
@@ -285,34 +286,17 @@ struct Writer {
     Out.Put(comma ? ",\n" : "\n");
   }
 
-  // Depth first: the node, its children, then its later siblings; the walk
-  // never climbs above the level of the start node.
   void Walk(const YJsNode *node)
   {
-    int depth = 0;
-    while (node) {
-      if (IsContainer(node))
-        Container(node, depth);
-      else
-        Leaf(node, depth);
-      if (node->FirstChild) {
-        node = node->FirstChild;
-        depth++;
-        continue;
-      }
-      Close(node, depth);
-      while (node && !node->Next) {
-        if (depth == 0 || !node->Parent) {
-          node = nullptr;
-          break;
-        }
-        node = node->Parent;
-        depth--;
-        Close(node, depth);
-      }
-      if (node)
-        node = node->Next;
-    }
+    _TreeWalk(
+        node,
+        [this](const YJsNode *n, int depth) {
+          if (IsContainer(n))
+            Container(n, depth);
+          else
+            Leaf(n, depth);
+        },
+        [this](const YJsNode *n, int depth, const YJsNode *) { Close(n, depth); });
   }
 };
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "TextTree.h"
 #include "XmlPrivate.h"
 #include "ycore/Json.h"
 #include "ycore/Log.h"
@@ -22,14 +23,7 @@
 
 XmlDoc *XmlDoc_New(const char *name)
 {
-  XmlDoc *doc = (XmlDoc *)calloc(1, sizeof(XmlDoc));
-  if (!doc)
-    return nullptr;
-  if (name && !(doc->Name = YStrDup(name))) {
-    free(doc);
-    return nullptr;
-  }
-  return doc;
+  return _TreeDocNew<XmlDoc>(name);
 }
 
 void XmlDoc_Free(XmlDoc *doc)
@@ -68,16 +62,7 @@ XmlNode *XmlTextNode_New(const char *text)
 
 int XmlNode_AddChild(XmlNode *parent, XmlNode *child)
 {
-  if (!parent || !child || parent == child)
-    return YRES_INVALID_PARAMETERS;
-  if (child->Parent == parent)
-    return YRES_SUCCESS;
-  child->Parent = parent;
-  XmlNode **link = &parent->FirstChild;
-  while (*link)
-    link = &(*link)->Next;
-  *link = child;
-  return YRES_SUCCESS;
+  return _TreeAddChild(parent, child);
 }
 
 XmlNode *XmlNode_NewChild(XmlNode *parent, void *, const char *name, const char *text)
@@ -122,71 +107,21 @@ XmlNode *XmlAttr_New(XmlNode *element, const char *name, const char *value)
   return attr;
 }
 
-// The node, its children, attributes and later siblings, without recursion.
+// The node, its children, attributes and later siblings.
 void XmlNode_Free(XmlNode *node)
 {
-  if (!node)
-    return;
-  std::vector<XmlNode *> pending;
-  auto release = [](XmlNode *n) {
-    free(n->Name);
-    free(n->Text);
-    free(n);
-  };
-  try {
-    pending.push_back(node);
-    while (!pending.empty()) {
-      XmlNode *n = pending.back();
-      pending.pop_back();
-      for (XmlNode *linked : {n->FirstChild, n->Next, n->Attributes})
-        if (linked)
-          pending.push_back(linked);
-      release(n);
-    }
-  } catch (const std::bad_alloc &) {
-    // Out of room for the work list: splice children and attributes into the
-    // sibling chain and release one node at a time.
-    for (XmlNode *n : pending) {
-      while (n) {
-        XmlNode *inner = n->FirstChild ? n->FirstChild : n->Attributes;
-        if (inner) {
-          (n->FirstChild ? n->FirstChild : n->Attributes) = nullptr;
-          XmlNode *last = inner;
-          while (last->Next)
-            last = last->Next;
-          last->Next = n->Next;
-          n->Next = inner;
-          continue;
-        }
-        XmlNode *next = n->Next;
-        release(n);
-        n = next;
-      }
-    }
-  }
+  _TreeFree(
+      node,
+      [](XmlNode *n) {
+        free(n->Name);
+        free(n->Text);
+        free(n);
+      },
+      &XmlNode::FirstChild, &XmlNode::Attributes);
 }
 
 // --------------------------------------------------------------------------
 // Entities
-
-static void _AppendUtf8(std::string &out, unsigned long cp)
-{
-  if (cp < 0x80) {
-    out += (char)cp;
-  } else if (cp < 0x800) {
-    out += (char)(0xC0 | (cp >> 6));
-    out += (char)(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += (char)(0xE0 | (cp >> 12));
-    out += (char)(0x80 | ((cp >> 6) & 0x3F));
-    out += (char)(0x80 | (cp & 0x3F));
-  } else {
-    out += (char)(0xF0 | (cp >> 18));
-    out += (char)(0x80 | ((cp >> 12) & 0x3F));
-    out += (char)(0x80 | ((cp >> 6) & 0x3F));
-    out += (char)(0x80 | (cp & 0x3F));
-  }
-}
 
 std::string _Xml_DecodeEntities(const std::string &text)
 {
@@ -216,7 +151,7 @@ std::string _Xml_DecodeEntities(const std::string &text)
       unsigned long cp = *digits ? strtoul(digits, &stop, hex ? 16 : 10) : 0;
       if (stop && !*stop && cp > 0 && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF) &&
           (hex ? isxdigit((unsigned char)*digits) : isdigit((unsigned char)*digits))) {
-        _AppendUtf8(out, cp);
+        _TextAppendCodePoint(out, (uint32_t)cp);
         done = true;
       }
     }
@@ -561,53 +496,42 @@ int XmlDoc_SaveToFileEnc(const char *path, XmlDoc *doc)
     return YRES_CANNOT_OPEN_FILE;
   fputs("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n", f);
 
-  const XmlNode *node = doc->Root;
-  int level = 0;
-  while (node) {
-    if (node->Type == XML_TEXT_NODE) {
-      _PutEscaped(f, node->Text);
-      if (_HasElementChild(node->Parent))
-        putc('\n', f);
-    } else if (node->Type == XML_ATTRIBUTE_NODE) {
-      fprintf(f, "%s=\"\"", node->Name ? node->Name : "");
-    } else if (node->Type == XML_ELEMENT_NODE) {
-      _PutTabs(f, level);
-      fprintf(f, "<%s", node->Name ? node->Name : "");
-      for (const XmlNode *a = node->Attributes; a; a = a->Next) {
-        if (!a->FirstChild)
-          continue;
-        fprintf(f, " %s=\"", a->Name ? a->Name : "");
-        _PutEscaped(f, a->FirstChild->Text);
-        putc('"', f);
-      }
-    }
-
-    if (node->FirstChild) {
-      putc('>', f);
-      level++;
-      if (node->FirstChild->Type != XML_TEXT_NODE)
-        putc('\n', f);
-      node = node->FirstChild;
-      continue;
-    }
-    if (node->Type == XML_ELEMENT_NODE)
-      fputs("/>\n", f);
-    while (node && !node->Next) {
-      const XmlNode *parent = node->Parent;
-      if (!parent || level == 0) {
-        node = nullptr;
-        break;
-      }
-      level--;
-      if (node->Type != XML_TEXT_NODE)
-        _PutTabs(f, level);
-      if (parent->Type == XML_ELEMENT_NODE)
-        fprintf(f, "</%s>\n", parent->Name ? parent->Name : "");
-      node = parent;
-    }
-    if (node)
-      node = node->Next;
-  }
+  _TreeWalk(
+      (const XmlNode *)doc->Root,
+      [f](const XmlNode *node, int level) {
+        if (node->Type == XML_TEXT_NODE) {
+          _PutEscaped(f, node->Text);
+          if (_HasElementChild(node->Parent))
+            putc('\n', f);
+        } else if (node->Type == XML_ATTRIBUTE_NODE) {
+          fprintf(f, "%s=\"\"", node->Name ? node->Name : "");
+        } else if (node->Type == XML_ELEMENT_NODE) {
+          _PutTabs(f, level);
+          fprintf(f, "<%s", node->Name ? node->Name : "");
+          for (const XmlNode *a = node->Attributes; a; a = a->Next) {
+            if (!a->FirstChild)
+              continue;
+            fprintf(f, " %s=\"", a->Name ? a->Name : "");
+            _PutEscaped(f, a->FirstChild->Text);
+            putc('"', f);
+          }
+        }
+        if (node->FirstChild) {
+          putc('>', f);
+          if (node->FirstChild->Type != XML_TEXT_NODE)
+            putc('\n', f);
+        } else if (node->Type == XML_ELEMENT_NODE) {
+          fputs("/>\n", f);
+        }
+      },
+      [f](const XmlNode *node, int level, const XmlNode *lastChild) {
+        if (!lastChild)
+          return;
+        if (lastChild->Type != XML_TEXT_NODE)
+          _PutTabs(f, level);
+        if (node->Type == XML_ELEMENT_NODE)
+          fprintf(f, "</%s>\n", node->Name ? node->Name : "");
+      });
   int failed = ferror(f);
   if (fclose(f) != 0 || failed)
     return YRES_WRITE_ERROR;
@@ -619,36 +543,26 @@ int XmlDoc_SaveToFileEnc(const char *path, XmlDoc *doc)
 
 void XmlNode_HrcPrint(XmlNode *node)
 {
-  int depth = 0;
   auto line = [](int indent, const char *text) {
     printf("%*s%s\n", indent, "", text ? text : "");
     fflush(stdout);
   };
-  while (node) {
-    if (node->Type == XML_TEXT_NODE) {
-      line(depth, "XmlTEXT");
-      line(depth, node->Text);
-    } else {
-      line(depth, node->Name);
-    }
-    if (node->FirstChild) {
-      line(depth, "{");
-      node = node->FirstChild;
-      depth++;
-      continue;
-    }
-    while (node && !node->Next) {
-      if (depth == 0 || !node->Parent) {
-        node = nullptr;
-        break;
-      }
-      node = node->Parent;
-      depth--;
-      line(depth, "}");
-    }
-    if (node)
-      node = node->Next;
-  }
+  _TreeWalk(
+      node,
+      [&](XmlNode *n, int depth) {
+        if (n->Type == XML_TEXT_NODE) {
+          line(depth, "XmlTEXT");
+          line(depth, n->Text);
+        } else {
+          line(depth, n->Name);
+        }
+        if (n->FirstChild)
+          line(depth, "{");
+      },
+      [&](XmlNode *, int depth, XmlNode *lastChild) {
+        if (lastChild)
+          line(depth, "}");
+      });
 }
 
 // --------------------------------------------------------------------------
