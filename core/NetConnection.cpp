@@ -782,7 +782,8 @@ static void *_IOThreadMain(void *argument)
         return nullptr;
       }
       fds.clear();
-      if (s->Socket >= 0)
+      // An unbound socket would report a hang-up at once: it is only retried.
+      if (s->Socket >= 0 && s->Bound)
         fds.push_back({s->Socket, POLLIN, 0});
       for (int64_t i = 0; i < s->Connections_Count; i++) {
         YnConnection *c = s->Connections[i];
