@@ -472,6 +472,22 @@ TEST_F(NetServer, SignalDrivenInput)
   ASSERT_EQ(Yn_Initialize(nullptr, "nettest", Callback), 0);
 }
 
+TEST_F(NetServer, ThreadRetriesBinding)
+{
+  int port = FreePort();
+  int holder = RawSocket(SOCK_STREAM, port, false);
+  ASSERT_GE(holder, 0);
+  listen(holder, 1);
+  YnServer *server = Add("waiting", YN_PROTOCOL_TCP, port, YN_MODE_THREAD);
+  ASSERT_NE(server, nullptr);
+  EXPECT_FALSE(server->Bound);
+  close(holder);
+  EXPECT_TRUE(WaitFor([&] { return server->Bound != 0; }));
+  int peer = RawSocket(SOCK_STREAM, port, true);
+  EXPECT_TRUE(WaitFor([&] { return Events.Count(YN_EVENT_ACCEPTED) == 1; }));
+  close(peer);
+}
+
 TEST_F(NetServer, AlarmRetriesBinding)
 {
   struct sigaction before;
