@@ -16,5 +16,9 @@
 #include "ycore/Path.h"
 #include "ycore/Filter.h"
 #include "ycore/StrWide.h"
+#include "ycore/Half.h"
+#include "ycore/Color.h"
+#include "ycore/SplineServices.h"
+#include "ycore/Spectrum.h"
 
 #endif
