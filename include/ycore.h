@@ -20,5 +20,8 @@
 #include "ycore/Color.h"
 #include "ycore/SplineServices.h"
 #include "ycore/Spectrum.h"
+#include "ycore/ResourceASCII.h"
+#include "ycore/SetFile.h"
+#include "ycore/ResourceArgs.h"
 
 #endif
