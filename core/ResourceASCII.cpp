@@ -58,35 +58,14 @@ struct Scalar {
    components); false for types without numbers. */
 static bool _NumericLayout(uint32_t type, Scalar *scalar, int *components)
 {
-  switch (type) {
-  case YRESTYPE_INT8:
-  case YRESTYPE_UINT8:
-  case YRESTYPE_INT16:
-  case YRESTYPE_UINT16:
-  case YRESTYPE_INT32:
-  case YRESTYPE_UINT32:
-  case YRESTYPE_FLOAT16:
-  case YRESTYPE_FLOAT32:
-  case YRESTYPE_FLOAT64:
-  case YRESTYPE_FLOAT16_2:
-  case YRESTYPE_FLOAT16_3:
-  case YRESTYPE_FLOAT16_4:
-  case YRESTYPE_FLOAT32_2:
-  case YRESTYPE_FLOAT32_3:
-  case YRESTYPE_FLOAT32_4:
-  case YRESTYPE_FLOAT64_2:
-  case YRESTYPE_FLOAT64_3:
-  case YRESTYPE_FLOAT64_4:
-    *components = YRes_ComponentInfo(type, &scalar->type);
-    scalar->size = YRes_Size(scalar->type);
-    return true;
-  case YRESTYPE_INT64:
-  case YRESTYPE_UINT64:
-    *components = 1;
-    *scalar = {type, 8};
-    return true;
-  default: return false;
-  }
+  if (type == YRESTYPE_BOOLEAN || type == YRESTYPE_RESERVED00 || type == YRESTYPE_RESERVED01)
+    return false;
+  *components = YRes_ComponentInfo(type, &scalar->type);
+  if (*components == 0)
+    return false;
+  const bool wide = scalar->type == YRESTYPE_INT64 || scalar->type == YRESTYPE_UINT64;
+  scalar->size = wide ? 8 : YRes_Size(scalar->type);
+  return true;
 }
 
 static void _AppendScalar(std::string &out, const Scalar &s, const char *p)
@@ -119,6 +98,16 @@ static void _AppendScalar(std::string &out, const Scalar &s, const char *p)
   default: return;
   }
   out += buf;
+}
+
+/* Reads a float or a double from the text into memory. */
+template <typename T> static bool _StoreReal(const char *text, char *p)
+{
+  T v;
+  if (!_Scan_Real(text, &v))
+    return false;
+  memcpy(p, &v, sizeof v);
+  return true;
 }
 
 /* Reads one element from the text into memory; false (memory unchanged) when
@@ -154,20 +143,8 @@ static bool _ScanScalar(const Scalar &s, const char *text, char *p)
     memcpy(p, &bits, 2);
     return true;
   }
-  case YRESTYPE_FLOAT32: {
-    float v;
-    if (!_Scan_Real(text, &v))
-      return false;
-    memcpy(p, &v, 4);
-    return true;
-  }
-  case YRESTYPE_FLOAT64: {
-    double v;
-    if (!_Scan_Real(text, &v))
-      return false;
-    memcpy(p, &v, 8);
-    return true;
-  }
+  case YRESTYPE_FLOAT32: return _StoreReal<float>(text, p);
+  case YRESTYPE_FLOAT64: return _StoreReal<double>(text, p);
   default: return false;
   }
 }

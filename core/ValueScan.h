@@ -9,6 +9,7 @@
 #include <stdint.h>
 #include <string.h>
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 #include <string>
@@ -25,33 +26,40 @@ static inline const char *_Scan_Sign(const char *text, bool *negative)
   return text;
 }
 
-/* "%lld": saturates at the 64-bit range; false when no digit follows. */
+/* The sign and digits of an integer; false when no digit follows. The
+   magnitude saturates at 2^64 - 1. */
+static inline bool _Scan_Integer(const char *text, bool *negative, uint64_t *magnitude)
+{
+  const char *p = _Scan_Sign(text, negative);
+  *magnitude = 0;
+  auto [end, ec] = std::from_chars(p, p + strlen(p), *magnitude);
+  if (end == p)
+    return false;
+  if (ec == std::errc::result_out_of_range)
+    *magnitude = UINT64_MAX;
+  return true;
+}
+
+/* "%lld": saturates at the 64-bit range. */
 static inline bool _Scan_Int64(const char *text, int64_t *out)
 {
   bool negative;
-  const char *p = _Scan_Sign(text, &negative);
-  uint64_t magnitude = 0;
-  auto [end, ec] = std::from_chars(p, p + strlen(p), magnitude);
-  if (end == p)
+  uint64_t magnitude;
+  if (!_Scan_Integer(text, &negative, &magnitude))
     return false;
   const uint64_t limit = negative ? (uint64_t)INT64_MAX + 1 : (uint64_t)INT64_MAX;
-  if (ec == std::errc::result_out_of_range || magnitude > limit)
-    magnitude = limit;
+  magnitude = std::min(magnitude, limit);
   *out = negative ? (int64_t)(0 - magnitude) : (int64_t)magnitude;
   return true;
 }
 
-/* "%llu": a '-' negates modulo 2^64, as the C library does; saturates at 2^64 - 1. */
+/* "%llu": a '-' negates modulo 2^64, as the C library does. */
 static inline bool _Scan_UInt64(const char *text, uint64_t *out)
 {
   bool negative;
-  const char *p = _Scan_Sign(text, &negative);
-  uint64_t magnitude = 0;
-  auto [end, ec] = std::from_chars(p, p + strlen(p), magnitude);
-  if (end == p)
+  uint64_t magnitude;
+  if (!_Scan_Integer(text, &negative, &magnitude))
     return false;
-  if (ec == std::errc::result_out_of_range)
-    magnitude = UINT64_MAX;
   *out = negative ? 0 - magnitude : magnitude;
   return true;
 }
