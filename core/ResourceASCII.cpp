@@ -21,6 +21,8 @@
 #include <string.h>
 
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 /* Elements of a value: Count as a signed 32-bit number, 0 meaning 1. */
@@ -502,13 +504,25 @@ int YRes_SaveASCII(const char *path, const char *header, const YResource *list, 
 
 /* ---- Reading ---- */
 
-static const YResource *_FindRecord(const YResource *list, const std::string &name)
-{
-  for (const YResource *r = list; r && r->Name && r->Name[0]; r++)
-    if (YStr_Equal(r->Name, name.c_str()))
-      return r;
-  return nullptr;
-}
+namespace {
+// The records by name; the first record of a name wins.
+class RecordIndex {
+public:
+  explicit RecordIndex(const YResource *list)
+  {
+    for (const YResource *r = list; r && r->Name && r->Name[0]; r++)
+      byName.emplace(r->Name, r);
+  }
+  const YResource *Find(const std::string &name) const
+  {
+    auto found = byName.find(name);
+    return found == byName.end() ? nullptr : found->second;
+  }
+
+private:
+  std::unordered_map<std::string_view, const YResource *> byName;
+};
+} // namespace
 
 /* Reads the whole stream; false on a read error. */
 static bool _ReadAll(FILE *f, std::string &text)
@@ -528,6 +542,7 @@ static inline bool _IsBlank(char c)
 /* Reads "Name = value;" entries of the text into the records. */
 static void _ReadEntries(const std::string &text, const YResource *list, void *base)
 {
+  const RecordIndex records(list);
   const size_t end = text.size();
   size_t i = 0;
   std::string name, value;
@@ -563,7 +578,7 @@ static void _ReadEntries(const std::string &text, const YResource *list, void *b
       continue;
     }
     i++;  // past the '='
-    const YResource *record = _FindRecord(list, name);
+    const YResource *record = records.Find(name);
     if (!record)
       continue;
 

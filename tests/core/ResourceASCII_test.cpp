@@ -419,3 +419,18 @@ TEST_F(ASCIISettings, FailuresAreReported)
     EXPECT_EQ(YRes_SaveASCII("/dev/full", std::string(100000, '#').c_str(), SettingsList, &a), 0);
   }
 }
+
+TEST_F(ASCIISettings, FirstRecordOfANameWins)
+{
+  YResource list[] = {
+      {"Value", YRESTYPE_INT8, offsetof(Settings, i8), 0, 0, 0, 0, nullptr, nullptr},
+      {"Value", YRESTYPE_UINT8, offsetof(Settings, u8), 0, 0, 0, 0, nullptr, nullptr},
+      {"", YRESTYPE_UINT16, offsetof(Settings, u16), 0, 0, 0, 0, nullptr, nullptr},  // ends the list
+      {"After", YRESTYPE_UINT16, offsetof(Settings, u16), 0, 0, 0, 0, nullptr, nullptr},
+  };
+  Write("s", "Value = 9;\nAfter = 4;\n");
+  ASSERT_EQ(YRes_ReadASCII(Path("s").c_str(), list, &b), 1);
+  EXPECT_EQ(b.i8, 9);
+  EXPECT_EQ(b.u8, 0);
+  EXPECT_EQ(b.u16, 0);
+}
