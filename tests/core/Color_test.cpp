@@ -35,7 +35,7 @@ float *Floats(std::initializer_list<float> values)
 
 TEST(ColorRecord, InitSetAndGrey)
 {
-  YcColor c;
+  YcColor c{};
   memset(&c, 0xAB, sizeof c);
   c.Flags = 0x80;
   YcColor_InitRGB(&c, 0.2f, 0.2f, 0.2f);
@@ -77,7 +77,7 @@ TEST(ColorRecord, InitSetAndGrey)
 
 TEST(ColorRecord, CopyReplacesTheSpectrum)
 {
-  YcColor src, dst;
+  YcColor src{}, dst{};
   YcColor_InitRGB(&src, 0.1f, 0.2f, 0.3f);
   YcColor_InitRGB(&dst, 1, 1, 1);
   src.Wavelengths = Floats({400, 700});
@@ -100,7 +100,7 @@ TEST(ColorRecord, CopyReplacesTheSpectrum)
   EXPECT_EQ(dst.Flags, 0x40);  // grey bit copied (clear), other bits kept
 
   // From a record without a spectrum onto one with a spectrum.
-  YcColor plain;
+  YcColor plain{};
   YcColor_InitRGB(&plain, 0.5f, 0.5f, 0.5f);
   ASSERT_EQ(YcColor_Copy(&plain, &dst), 0);
   EXPECT_EQ(dst.Values, nullptr);
@@ -129,7 +129,7 @@ TEST(ColorRecord, ClassAndResources)
   EXPECT_EQ(r[3].Type, (uint32_t)(YRESTYPE_FLOAT32 | YRESTYPE_DYNAMIC));
 
   // The DYNAMIC arrays are counted by the record's NumOfValues.
-  YcColor c;
+  YcColor c{};
   YcColor_InitRGB(&c, 0, 0, 0);
   c.Values = Floats({1, 2, 3});
   c.Wavelengths = Floats({1, 2, 3});
@@ -144,7 +144,7 @@ TEST(ColorRecord, ResourceAccess)
   struct Holder {
     int32_t pad;
     YcColor colour;
-  } h;
+  } h{};
   YcColor_InitRGB(&h.colour, 0, 0, 0);
   YResource colour{};
   colour.Type = YRESTYPE_COLOR | YRESTYPE_COUNT;  // modifier bits are ignored
