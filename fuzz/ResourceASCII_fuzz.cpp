@@ -28,7 +28,6 @@ struct Settings {
   float f32x3[2][3];
   char text[16];
   char *ptr;
-  uint16_t *wide;
   int32_t mode;
   char sizeFormat[16];     // the format texts of the FLEX records
   char pointerFormat[16];
@@ -64,7 +63,6 @@ const YResource List[] = {
     R("F32x3", YRESTYPE_FLOAT32_3, f32x3, 2),
     R("Text", YRESTYPE_STRING, text, 16),
     R("Ptr", YRESTYPE_STRINGPTR, ptr, 0),
-    R("Wide", YRESTYPE_STRING16PTR, wide, 0),
     {"Mode", YRESTYPE_SET, offsetof(Settings, mode), 0, (int64_t)(intptr_t)&Modes, 0, 0, nullptr,
      nullptr},
     {"Size", YRESTYPE_FLEX_STRUCT, offsetof(Settings, sizeFormat), 0, (int64_t)(intptr_t)&size, 0,
