@@ -11,5 +11,13 @@
 #include "ycore/List.h"
 #include "ycore/ObjectList.h"
 #include "ycore/StrCompare.h"
+#include "ycore/Time.h"
+#include "ycore/File.h"
+#include "ycore/Sort.h"
+#include "ycore/SysInfo.h"
+#include "ycore/ThreadSet.h"
+#include "ycore/Plugin.h"
+#include "ycore/Undo.h"
+#include "ycore/KeyTable.h"
 
 #endif
