@@ -29,7 +29,7 @@ static const char *const _SlotNames[] = {
   "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12", "F13", "F14", "F15",
   "F16", "Backspace", "Tab", "Return", "Insert", "Delete", "Home", "End", "Begin", "Page up",
   "Page DOWN", "Escape"};
-static_assert(sizeof(_SlotNames) / sizeof(_SlotNames[0]) == Y_KEYTABLE_SLOTS - _SlotUp);
+static_assert(sizeof(_SlotNames) / sizeof(_SlotNames[0]) == (int)Y_KEYTABLE_SLOTS - (int)_SlotUp);
 
 static YKeySlot *_EnsureTable()
 {

@@ -116,7 +116,12 @@ int YPlugin_Load(YPlugin *records, int64_t n, YPlugin *plugin, const char *direc
   void *handle = dlopen(path.c_str(), RTLD_LAZY);
   if (!handle) {
     const char *why = dlerror();
-    return _Fail(plugin, log, why ? why : "dlopen failed");
+    if (!why)
+      why = "dlopen failed";
+    if (log)
+      log(YLOG_WARNING, _Component, "%s", why);
+    _Replace(&plugin->Error, why);
+    return 0;
   }
 
   const char *const *name = (const char *const *)dlsym(handle, "Y_PluginName");

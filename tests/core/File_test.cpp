@@ -65,8 +65,9 @@ TEST_F(FileTest, LoadResults)
     char *buffer = (char *)&buffer;
     int64_t size = -1;
     EXPECT_EQ(YFile_Load(c.path.c_str(), &buffer, &size), c.result) << c.path;
-    if (c.result != YRES_NO_FILE_NAME && c.result != YRES_IS_A_DIRECTORY)
+    if (c.result != YRES_NO_FILE_NAME && c.result != YRES_IS_A_DIRECTORY) {
       EXPECT_EQ(buffer, nullptr) << c.path;
+    }
   }
   char *buffer = nullptr;
   EXPECT_EQ(YFile_Load(nullptr, &buffer, nullptr), YRES_NO_FILE_NAME);
@@ -198,8 +199,9 @@ TEST_F(FileTest, CopyFailures)
             std::string::npos) << out;
 
   EXPECT_EQ(YFile_Copy(source.c_str(), Path("no/dir/copy").c_str()), YRES_NO_DESTINATION);
-  if (access("/dev/full", W_OK) == 0)   // buffered bytes fail at the close
+  if (access("/dev/full", W_OK) == 0) {   // buffered bytes fail at the close
     EXPECT_EQ(YFile_Copy(source.c_str(), "/dev/full"), YRES_WRITE_ERROR);
+  }
   // A directory opens for reading but can't be read: no silent empty copy.
   EXPECT_EQ(YFile_Copy(dir.c_str(), Path("copy").c_str()), YRES_READ_ERROR);
 }

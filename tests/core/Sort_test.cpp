@@ -64,8 +64,9 @@ TEST(QSort, SortsAnyCountAndSize)
         YQSort_r(bytes.data(), count, size, _CompareBytes, &context);
         EXPECT_EQ(_Elements(bytes, size), expected) << count << " x " << size << " shape " << shape;
         EXPECT_EQ(context.foreign, 0);
-        if (count >= 2)
+        if (count >= 2) {
           EXPECT_GT(context.calls, 0);
+        }
       }
     }
   }
