@@ -25,6 +25,17 @@ static bool _EndsWithSlash(const char *path)
   return path[strlen(path) - 1] == '/';
 }
 
+// A file path must name something and must not name a directory by its
+// trailing slash; 0 or the result code.
+static int _CheckFilePath(const char *path)
+{
+  if (_NoName(path))
+    return YRES_NO_FILE_NAME;
+  if (_EndsWithSlash(path))
+    return YRES_IS_A_DIRECTORY;
+  return 0;
+}
+
 // Reads up to size bytes of an open descriptor; the count read, or -1.
 static int64_t _ReadAll(int fd, char *buffer, int64_t size)
 {
@@ -45,10 +56,8 @@ static int64_t _ReadAll(int fd, char *buffer, int64_t size)
 
 int YFile_Load(const char *path, char **buffer, int64_t *size)
 {
-  if (_NoName(path))
-    return YRES_NO_FILE_NAME;
-  if (_EndsWithSlash(path))
-    return YRES_IS_A_DIRECTORY;
+  if (int bad = _CheckFilePath(path))
+    return bad;
   if (!buffer)
     return YRES_NO_DESTINATION;
   *buffer = nullptr;
@@ -116,10 +125,8 @@ static int _StreamLoad(FILE *file, char **buffer, int64_t *size, bool terminate)
 
 int YFile_TextFileLoad(const char *path, char **buffer, int64_t *size, int terminate)
 {
-  if (_NoName(path))
-    return YRES_NO_FILE_NAME;
-  if (_EndsWithSlash(path))
-    return YRES_IS_A_DIRECTORY;
+  if (int bad = _CheckFilePath(path))
+    return bad;
   if (!buffer)
     return YRES_NO_DESTINATION;
   FILE *file = fopen(path, "r");
@@ -140,10 +147,8 @@ int YFile_OpenFileLoad(FILE *file, char **buffer, int64_t *size)
 
 int YFile_Save(const char *path, const void *data, int64_t length)
 {
-  if (_NoName(path))
-    return YRES_NO_FILE_NAME;
-  if (_EndsWithSlash(path))
-    return YRES_IS_A_DIRECTORY;
+  if (int bad = _CheckFilePath(path))
+    return bad;
   if (!data || length <= 0)
     return YRES_NO_DATA;
   FILE *file = fopen(path, "wb");
