@@ -90,9 +90,9 @@ TEST_F(KeyTableTest, BindingSlots)
   EXPECT_EQ(Y_KeyTable[260].Bindings_Count, 1);
   EXPECT_EQ(Y_KeyTable[261].Bindings_Count, 1);   // F2
   EXPECT_EQ(Y_KeyTable[275].Bindings_Count, 1);   // F16
-  EXPECT_EQ(Y_KeyTable['N'].Bindings_Count, 1);
+  EXPECT_EQ(Y_KeyTable[(int)'N'].Bindings_Count, 1);
   EXPECT_EQ(Y_KeySetCallback("k", 'n', 0x14, 0, _Record, nullptr), 0);   // other modifiers
-  EXPECT_EQ(Y_KeyTable['N'].Bindings_Count, 2);
+  EXPECT_EQ(Y_KeyTable[(int)'N'].Bindings_Count, 2);
 }
 
 TEST_F(KeyTableTest, DispatchMapping)
@@ -130,9 +130,9 @@ TEST_F(KeyTableTest, InternalBindingReplaces)
   EXPECT_EQ(Y_KeySetCallback("Other", 'z', 0x10, 0, _Record, (void *)"ignored"), YRES_TAKEN);
   EXPECT_EQ(Y_KeySetInternalCallback("Redo", 'z', 0x10, 0, _Record, (void *)"new"), YRES_UPDATED);
   EXPECT_EQ(Y_KeySetInternalCallback("Fresh", 'y', 0x10, 0, _Record, (void *)"y"), 0);
-  ASSERT_EQ(Y_KeyTable['Z'].Bindings_Count, 1);
-  EXPECT_STREQ(Y_KeyTable['Z'].Bindings[0].Name, "Redo");
-  EXPECT_EQ(Y_KeyTable['Z'].Bindings[0].Priority, 1);
+  ASSERT_EQ(Y_KeyTable[(int)'Z'].Bindings_Count, 1);
+  EXPECT_STREQ(Y_KeyTable[(int)'Z'].Bindings[0].Name, "Redo");
+  EXPECT_EQ(Y_KeyTable[(int)'Z'].Bindings[0].Priority, 1);
   EXPECT_EQ(Y_XProcessKey('z', 0x10, nullptr), 1);
   EXPECT_EQ(calls, std::vector<std::string>{"new 7a 10 0"});
 }
@@ -144,7 +144,7 @@ TEST_F(KeyTableTest, RemoveKeepsOrder)
   EXPECT_EQ(Y_KeyRemoveCallback('x', 0x4), 0);
   EXPECT_EQ(Y_KeyRemoveCallback('x', 0x4), YRES_NOT_FOUND);
   EXPECT_EQ(Y_KeyRemoveCallback(0xFFBE, 0), YRES_NOT_FOUND);
-  const YKeySlot &slot = Y_KeyTable['X'];
+  const YKeySlot &slot = Y_KeyTable[(int)'X'];
   ASSERT_EQ(slot.Bindings_Count, 3);
   EXPECT_EQ(slot.Bindings[0].Modifiers, 0x1u);
   EXPECT_EQ(slot.Bindings[1].Modifiers, 0x8u);
