@@ -268,3 +268,77 @@ TEST(PluginFree, ReleasesTheRecord)
   plugin->SettingsFile = YStrDup("file");
   YPlugin_Free(plugin, 1);   // the sanitizer build sees any leak
 }
+
+namespace {
+
+// How the application reads a plug-in list: the set reader makes the
+// records, the plug-in functions fill and load them. A record the loader
+// does not keep gives its slot to the next set, so its texts go first.
+void _Begin(void *record, void *flags)
+{
+  YPlugin_Init((YPlugin *)record, flags);
+}
+
+void _Pair(void *record, void *flags, const char *key, const char *value)
+{
+  YPlugin_GetFields((YPlugin *)record, flags, key, value);
+}
+
+int _LoadFromTestDir(void *records, int64_t count, void *record, const char *, void *)
+{
+  int result = YPlugin_Load((YPlugin *)records, count, (YPlugin *)record, YLV_TEST_PLUGIN_DIR,
+                            nullptr, _Log);
+  if (result != 0)
+    YPlugin_Free((YPlugin *)record, 0);
+  return result;
+}
+
+} // namespace
+
+TEST(PluginList, ReadWithTheSetReader)
+{
+  char pattern[] = "/tmp/ylv_plugins_XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string dir = pattern;
+  FILE *file = fopen((dir + "/Plugins.list").c_str(), "w");
+  ASSERT_NE(file, nullptr);
+  fputs("Plug-ins of the test\n"
+        "{\nName = Full;\nObject = plugin_full;\nAutoReload = TRUE;\n}\n"
+        "{\nName = Again;\nObject = plugin_full;\n}\n"
+        "{\nName = Off;\nObject = no_such_library;\nLoad = FALSE;\n}\n"
+        "{\nName = Nameless object;\n}\n"
+        "{\nName = Broken;\nObject = plugin_noentry;\n}\n",
+        file);
+  fclose(file);
+
+  logLines.clear();
+  YPlugin *records = nullptr;
+  int64_t count = 0, allocated = 0;
+  testing::internal::CaptureStdout();
+  int result = YSet_ReadSets(dir.c_str(), "Plugins.list", _Begin, _Pair, _LoadFromTestDir,
+                             sizeof(YPlugin), 4, nullptr, (void **)&records, &count, &allocated);
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(result, YSET_OK);
+  ASSERT_EQ(count, 3);
+
+  EXPECT_STREQ(records[0].Name, "Full test plug-in");
+  EXPECT_NE(records[0].Handle, nullptr);
+  EXPECT_EQ(records[0].AutoReload, 1);
+  EXPECT_STREQ(records[1].Name, "Off");          // listed, not loaded
+  EXPECT_EQ(records[1].Handle, nullptr);
+  EXPECT_EQ(records[1].Error, nullptr);
+  EXPECT_STREQ(records[2].Name, "Broken");       // kept with its error
+  EXPECT_EQ(records[2].Handle, nullptr);
+  EXPECT_NE(records[2].Error, nullptr);
+
+  std::vector<int> levels;
+  for (const LogLine &line : logLines)
+    levels.push_back(line.level);
+  EXPECT_EQ(levels, (std::vector<int>{YLOG_ERROR, YLOG_WARNING, YLOG_WARNING}));
+  EXPECT_EQ(logLines[0].text, "Duplicate object name: " YLV_TEST_PLUGIN_DIR "/plugin_full.so");
+
+  for (int64_t i = 0; i < count; ++i)
+    YPlugin_Free(&records[i], 0);
+  free(records);
+  std::system(("rm -rf '" + dir + "'").c_str());
+}
