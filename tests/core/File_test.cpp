@@ -5,40 +5,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
+#include "TempDir.h"
 #include "ycore.h"
 
 namespace {
 
-class FileTest : public testing::Test {
+class FileTest : public TempDirTest {
 protected:
-  std::string dir;
-
-  void SetUp() override
+  // Writes a file and gives its path.
+  std::string Make(const std::string &name, const std::string &content) const
   {
-    char pattern[] = "/tmp/ylv_file_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
-
-  std::string Path(const std::string &name) const { return dir + "/" + name; }
-
-  std::string Write(const std::string &name, const std::string &content) const
-  {
-    std::ofstream(Path(name), std::ios::binary) << content;
+    Write(name, content);
     return Path(name);
-  }
-
-  static std::string Read(const std::string &path)
-  {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
   }
 };
 
@@ -46,7 +26,7 @@ protected:
 
 TEST_F(FileTest, LoadResults)
 {
-  Write("file", "data");
+  Make("file", "data");
   mkfifo(Path("fifo").c_str(), 0600);
   mkdir(Path("sub").c_str(), 0700);
   symlink(Path("sub").c_str(), Path("dirlink").c_str());
@@ -76,7 +56,7 @@ TEST_F(FileTest, LoadResults)
 TEST_F(FileTest, LoadReadsWholeFileWithNul)
 {
   const std::string content("a\0b\nc", 5);
-  Write("file", content);
+  Make("file", content);
   symlink(Path("file").c_str(), Path("link").c_str());
   for (const char *name : {"file", "link"}) {
     char *buffer = nullptr;
@@ -88,7 +68,7 @@ TEST_F(FileTest, LoadReadsWholeFileWithNul)
     free(buffer);
   }
 
-  Write("empty", "");
+  Make("empty", "");
   char *buffer = nullptr;
   int64_t size = -1;
   ASSERT_EQ(YFile_Load(Path("empty").c_str(), &buffer, &size), 0);
@@ -102,7 +82,7 @@ TEST_F(FileTest, LoadReadsWholeFileWithNul)
 // anyone else is refused.
 TEST_F(FileTest, LoadLeavesPermissionToTheSystem)
 {
-  const std::string path = Write("secret", "x");
+  const std::string path = Make("secret", "x");
   chmod(path.c_str(), 0);
   char *buffer = nullptr;
   int64_t size = 0;
@@ -119,7 +99,7 @@ TEST_F(FileTest, LoadLeavesPermissionToTheSystem)
 
 TEST_F(FileTest, TextFileLoad)
 {
-  const std::string path = Write("text", "line\n");
+  const std::string path = Make("text", "line\n");
   char *buffer = nullptr;
   int64_t size = -1;
   ASSERT_EQ(YFile_TextFileLoad(path.c_str(), &buffer, &size, 1), 0);
@@ -137,7 +117,7 @@ TEST_F(FileTest, TextFileLoad)
 
 TEST_F(FileTest, OpenFileLoadReadsFromTheStart)
 {
-  const std::string path = Write("open", "0123456789");
+  const std::string path = Make("open", "0123456789");
   FILE *file = fopen(path.c_str(), "rb");
   ASSERT_NE(file, nullptr);
   fseek(file, 4, SEEK_SET);
@@ -162,7 +142,7 @@ TEST_F(FileTest, SaveResults)
   EXPECT_EQ(YFile_Save(Path("no/dir").c_str(), data, 5), YRES_CANNOT_OPEN_FILE);
 
   ASSERT_EQ(YFile_Save(Path("a").c_str(), data, 5), 0);
-  EXPECT_EQ(Read(Path("a")), "saved");
+  EXPECT_EQ(Read("a"), "saved");
 }
 
 // A device that is always full: the data can't be written, and saying so is
@@ -182,15 +162,15 @@ TEST_F(FileTest, CopyInChunks)
     std::string content(size, '\0');
     for (size_t i = 0; i < size; ++i)
       content[i] = (char)(i * 7 + size);
-    const std::string source = Write("source", content);
+    const std::string source = Make("source", content);
     ASSERT_EQ(YFile_Copy(source.c_str(), Path("copy").c_str()), 0) << size;
-    EXPECT_EQ(Read(Path("copy")), content) << size;
+    EXPECT_EQ(Read("copy"), content) << size;
   }
 }
 
 TEST_F(FileTest, CopyFailures)
 {
-  const std::string source = Write("source", "abc");
+  const std::string source = Make("source", "abc");
   testing::internal::CaptureStdout();
   EXPECT_EQ(YFile_Copy(Path("missing").c_str(), Path("copy").c_str()), YRES_CANNOT_OPEN_FILE);
   std::string out = testing::internal::GetCapturedStdout();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "TempDir.h"
 #include "ycore.h"
 
 // Names the test plug-ins bind to.
@@ -295,21 +296,16 @@ int _LoadFromTestDir(void *records, int64_t count, void *record, const char *, v
 
 } // namespace
 
-TEST(PluginList, ReadWithTheSetReader)
+using PluginList = TempDirTest;
+
+TEST_F(PluginList, ReadWithTheSetReader)
 {
-  char pattern[] = "/tmp/ylv_plugins_XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::string dir = pattern;
-  FILE *file = fopen((dir + "/Plugins.list").c_str(), "w");
-  ASSERT_NE(file, nullptr);
-  fputs("Plug-ins of the test\n"
-        "{\nName = Full;\nObject = plugin_full;\nAutoReload = TRUE;\n}\n"
-        "{\nName = Again;\nObject = plugin_full;\n}\n"
-        "{\nName = Off;\nObject = no_such_library;\nLoad = FALSE;\n}\n"
-        "{\nName = Nameless object;\n}\n"
-        "{\nName = Broken;\nObject = plugin_noentry;\n}\n",
-        file);
-  fclose(file);
+  Write("Plugins.list", "Plug-ins of the test\n"
+                        "{\nName = Full;\nObject = plugin_full;\nAutoReload = TRUE;\n}\n"
+                        "{\nName = Again;\nObject = plugin_full;\n}\n"
+                        "{\nName = Off;\nObject = no_such_library;\nLoad = FALSE;\n}\n"
+                        "{\nName = Nameless object;\n}\n"
+                        "{\nName = Broken;\nObject = plugin_noentry;\n}\n");
 
   logLines.clear();
   YPlugin *records = nullptr;
@@ -340,5 +336,4 @@ TEST(PluginList, ReadWithTheSetReader)
   for (int64_t i = 0; i < count; ++i)
     YPlugin_Free(&records[i], 0);
   free(records);
-  std::system(("rm -rf '" + dir + "'").c_str());
 }
