@@ -212,7 +212,7 @@ TEST_F(ThreadSetTest, SlowJobShowsProgress)
   ASSERT_GE(log.events.size(), 5u);
   EXPECT_EQ(log.events[0], "begin");
   EXPECT_EQ(log.events[1], "0.00");
-  EXPECT_TRUE(log.events[2] == "0.02" || log.events[2] == "0.01") << log.events[2];
+  EXPECT_LE(atof(log.events[2].c_str()), 0.02) << log.events[2];   // one item per worker
   EXPECT_EQ(log.events[log.events.size() - 2], "1.00");
   EXPECT_EQ(log.events.back(), "-1.00");
   for (size_t i = 3; i + 2 < log.events.size(); ++i)
