@@ -601,8 +601,11 @@ static void _ReadEntries(const std::string &text, const YResource *list, void *b
     if (text[i] != ';')
       continue;  // too long: abandoned; go on from the character that reached the limit
     i++;
-    if (char *field = (char *)YResource_FieldAddress(record, base))
-      _ValueRead(*record, field, _Unescape(value));
+    if (char *field = (char *)YResource_FieldAddress(record, base)) {
+      std::string text = _Unescape(value);
+      text.resize(strlen(text.c_str()));  // a text ends at a NUL byte
+      _ValueRead(*record, field, text);
+    }
   }
 }
 
