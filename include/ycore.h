@@ -23,5 +23,13 @@
 #include "ycore/ResourceASCII.h"
 #include "ycore/SetFile.h"
 #include "ycore/ResourceArgs.h"
+#include "ycore/Time.h"
+#include "ycore/File.h"
+#include "ycore/Sort.h"
+#include "ycore/SysInfo.h"
+#include "ycore/ThreadSet.h"
+#include "ycore/Plugin.h"
+#include "ycore/Undo.h"
+#include "ycore/KeyTable.h"
 
 #endif
