@@ -13,6 +13,16 @@
 #include "ycore/Memory.h"
 #include "ycore/Result.h"
 #include "ycore/StrCompare.h"
+#include "ycore/StrParse.h"
+
+// The value of a hexadecimal digit, or -1.
+static int _HexValue(char c)
+{
+  static const bool filled = (YStr_StringToIntHexInit(), true);
+  (void)filled;
+  uint8_t v = YStr_ASCII2Hex[(uint8_t)c];
+  return v == 0xFF ? -1 : v;
+}
 
 // --------------------------------------------------------------------------
 // Documents and nodes
@@ -269,10 +279,7 @@ struct JsReader {
       Text += p ? to[p - from] : (char)c;
       return true;
     }
-    int digit = (c >= '0' && c <= '9') ? c - '0'
-                : (c >= 'a' && c <= 'f') ? c - 'a' + 10
-                : (c >= 'A' && c <= 'F') ? c - 'A' + 10
-                : -1;
+    int digit = _HexValue((char)c);
     if (digit < 0) {
       Escape = 0;
       FlushHigh();
@@ -550,17 +557,6 @@ void YJs_StringToEsc(const char *text, char *destination, int64_t capacity)
     }
   }
   destination[n] = 0;
-}
-
-static int _HexValue(char c)
-{
-  if (c >= '0' && c <= '9')
-    return c - '0';
-  if (c >= 'a' && c <= 'f')
-    return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F')
-    return c - 'A' + 10;
-  return -1;
 }
 
 void YJs_EscToString(char *text)

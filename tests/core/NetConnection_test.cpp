@@ -472,20 +472,29 @@ TEST_F(NetServer, SignalDrivenInput)
   ASSERT_EQ(Yn_Initialize(nullptr, "nettest", Callback), 0);
 }
 
-TEST_F(NetServer, ThreadRetriesBinding)
+// Adds a server whose port a plain socket holds at first: it stays unbound
+// until the port is free, then binds and accepts.
+void ExpectBindingRetried(NetFixture *t, const char *name, int mode)
 {
   int port = FreePort();
   int holder = RawSocket(SOCK_STREAM, port, false);
   ASSERT_GE(holder, 0);
   listen(holder, 1);
-  YnServer *server = Add("waiting", YN_PROTOCOL_TCP, port, YN_MODE_THREAD);
+  YnServer *server = t->Add(name, YN_PROTOCOL_TCP, port, mode);
   ASSERT_NE(server, nullptr);
+  std::this_thread::sleep_for(std::chrono::milliseconds(60));
   EXPECT_FALSE(server->Bound);
   close(holder);
   EXPECT_TRUE(WaitFor([&] { return server->Bound != 0; }));
+  EXPECT_EQ(t->Events.Count(YN_EVENT_BOUND), 1);
   int peer = RawSocket(SOCK_STREAM, port, true);
-  EXPECT_TRUE(WaitFor([&] { return Events.Count(YN_EVENT_ACCEPTED) == 1; }));
+  EXPECT_TRUE(WaitFor([&] { return t->Events.Count(YN_EVENT_ACCEPTED) == 1; }));
   close(peer);
+}
+
+TEST_F(NetServer, ThreadRetriesBinding)
+{
+  ExpectBindingRetried(this, "waiting", YN_MODE_THREAD);
 }
 
 TEST_F(NetServer, AlarmRetriesBinding)
@@ -494,18 +503,7 @@ TEST_F(NetServer, AlarmRetriesBinding)
   sigaction(SIGALRM, nullptr, &before);
   int32_t savedInterval = Yn_Interval;
   Yn_Interval = 20;
-  int port = FreePort();
-  int holder = RawSocket(SOCK_STREAM, port, false);
-  ASSERT_GE(holder, 0);
-  listen(holder, 1);
-  YnServer *server = Add("retry", YN_PROTOCOL_TCP, port, YN_MODE_SIGNAL);
-  ASSERT_NE(server, nullptr);
-  EXPECT_FALSE(server->Bound);
-  std::this_thread::sleep_for(std::chrono::milliseconds(60));
-  EXPECT_FALSE(server->Bound);
-  close(holder);
-  EXPECT_TRUE(WaitFor([&] { return server->Bound != 0; }));
-  EXPECT_EQ(Events.Count(YN_EVENT_BOUND), 1);
+  ExpectBindingRetried(this, "retry", YN_MODE_SIGNAL);
 
   for (YnServer *s : Servers)
     Yn_ServerFree(s);
