@@ -11,5 +11,14 @@
 #include "ycore/List.h"
 #include "ycore/ObjectList.h"
 #include "ycore/StrCompare.h"
+#include "ycore/StrNumber.h"
+#include "ycore/StrParse.h"
+#include "ycore/Path.h"
+#include "ycore/Filter.h"
+#include "ycore/StrWide.h"
+#include "ycore/Half.h"
+#include "ycore/Color.h"
+#include "ycore/SplineServices.h"
+#include "ycore/Spectrum.h"
 
 #endif

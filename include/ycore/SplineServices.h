@@ -1,0 +1,73 @@
+/* The scene library's spline curves as the colour spectra use them. The core
+   library declares these services and calls them; the scene library defines
+   them. Programs without the scene library link the stand-ins of y3dstubs. */
+#ifndef YCORE_SPLINESERVICES_H
+#define YCORE_SPLINESERVICES_H
+
+#include "ycore/Defs.h"
+#include "ycore/Object.h"
+
+Y_BEGIN_DECLS
+
+/* Spline and segment types. */
+enum {
+  Y3DSPLINE_LINEAR = 1,
+  Y3DSPLINE_BEZIER = 2,
+  Y3DSPLINE_HERMITE = 3,
+  Y3DSPLINE_BSPLINE = 4,
+  Y3DSPLINE_CARDINAL = 6
+};
+
+/* The spline geometry object; its record belongs to the scene library. */
+typedef struct Y3dSpline Y3dSpline;
+
+struct Y3dSplineLengthSample;
+
+/* One control vertex and the segment that starts at it. */
+typedef struct Y3dSplineCV {
+  float Position[3];
+  float PrevHandle[3];
+  float NextHandle[3];
+  float Normal[3];
+  uint16_t Flags;
+  int16_t HandleType;
+  int16_t SegmentType;
+  uint16_t SegmentFlags;
+  int32_t Steps;
+  uint8_t Color[4];
+  float LineWidth;
+  float *LinearSegments;
+  int64_t NumOfLinearSegments;
+  float SegmentLength;
+  struct Y3dSplineLengthSample *LengthTable;
+  int32_t NumOfLengthIntervals;
+} Y3dSplineCV;
+
+/* Byte offsets, in the spline record, of the fields the spectra set and read:
+   Type (int32), Tension (float), CVs (Y3dSplineCV pointer, owned by the
+   spline, allocated with malloc) and NumOfCVs, NumOfCVsAllocated (int64). The
+   owner of the record fills it. */
+typedef struct Y3dSplineFieldMap {
+  int64_t Type;
+  int64_t Tension;
+  int64_t CVs;
+  int64_t NumOfCVs;
+  int64_t NumOfCVsAllocated;
+} Y3dSplineFieldMap;
+
+extern YClass Y3dSpline_class;
+extern const Y3dSplineFieldMap Y3dSpline_fieldMap;
+
+/* count control vertices, each set up by Y3dSplineCV_Init with type; null
+   when memory runs out. */
+Y3dSplineCV *Y3dSplineCVs_New(int type, int64_t count);
+void Y3dSplineCV_Init(Y3dSplineCV *cv, int type);
+/* Builds the tessellated segments from the control vertices. */
+void Y3dSpline_CreateLinearSegments(Y3dSpline *spline);
+/* y(x) of a spline whose vertices' x ascend: 0, or -10 (nothing written)
+   without vertices. */
+int Y3dSpline_GetYValueFromX(Y3dSpline *spline, float *y, float x);
+
+Y_END_DECLS
+
+#endif
