@@ -4,6 +4,7 @@
 
 #include "yimage/Copy.h"
 
+#include "ycore/Half.h"
 #include "ycore/Resource.h"
 #include "ycore/Result.h"
 
@@ -21,41 +22,41 @@ namespace {
 void _PutComponent(uint8_t *at, int32_t componentType, int32_t v)
 {
   switch (componentType) {
-  case YpCT_INT8: {
+  case YRESTYPE_INT8: {
     int8_t x = (int8_t)((v >> 9) & 0x7F);
     memcpy(at, &x, 1);
     break;
   }
-  case YpCT_UINT8:
+  case YRESTYPE_UINT8:
     *at = (uint8_t)(v >> 8);
     break;
-  case YpCT_INT16: {
+  case YRESTYPE_INT16: {
     int16_t x = (int16_t)((v >> 1) & 0x7FFF);
     memcpy(at, &x, 2);
     break;
   }
-  case YpCT_UINT16: {
+  case YRESTYPE_UINT16: {
     uint16_t x = (uint16_t)v;
     memcpy(at, &x, 2);
     break;
   }
-  case YpCT_UINT32: {
+  case YRESTYPE_UINT32: {
     uint32_t x = (uint32_t)v;
     memcpy(at, &x, 4);
     break;
   }
-  case YpCT_FLOAT16: {
+  case YRESTYPE_FLOAT16: {
     float f = (float)v * 1.5259022e-05f;
     uint16_t x = (uint16_t)Y_Float32ToFloat16(&f);
     memcpy(at, &x, 2);
     break;
   }
-  case YpCT_FLOAT32: {
+  case YRESTYPE_FLOAT32: {
     float x = (float)v * 1.5259022e-05f;
     memcpy(at, &x, 4);
     break;
   }
-  case YpCT_FLOAT64: {
+  case YRESTYPE_FLOAT64: {
     double x = v / 65535.0;
     memcpy(at, &x, 8);
     break;

@@ -29,7 +29,7 @@ int YpImage_Gain(YpImage *source, YpImage *destination, float gain)
     i++;
     if (!from)
       continue;
-    if (from->Format.ComponentType != YpCT_FLOAT32) {
+    if (from->Format.ComponentType != YRESTYPE_FLOAT32) {
       char type[64];
       printf("%s() %s:%d %sIMPLEMENT ME%s [%s]\n", "YpImage_Gain", "Image", __LINE__, YCodeYellow,
              YCodeNormal, YRes_TypeToString((uint32_t)from->Format.ComponentType, type));

@@ -111,8 +111,7 @@ void YpImageComponent_ClassesFree(void)
       cls->Resources = nullptr;
       cls->NumOfResources = 0;
     } else {
-      YResourceList resources = {cls->Resources, cls->NumOfResources};
-      YResources_Free(&resources, 0);
+      YResources_Free(&cls->Resources, &cls->NumOfResources, 0);
     }
     free(cls->AllResources);
     cls->AllResources = nullptr;

@@ -20,9 +20,6 @@ const char *const YpStringMIPLevelNames[16] = {"MIP0", "MIP1", "MIP2",  "MIP3", 
 
 namespace {
 
-// Resource type codes of the EXIF fields.
-enum : uint32_t { _FLOAT32 = 11, _FLOAT64 = 12, _STRINGPTR = 30 };
-
 // A component class definition with the given slots.
 YpImageComponentClass _Definition(const char *name, int64_t size, YpImageComponentInitFunc init,
                                   YpImageComponentFreeFunc free, YResource *resources = nullptr,
@@ -59,18 +56,18 @@ int _SubImagesInfo_Free(YpImage *, YpImageComponent *component)
 
 #define _EXIF(field) offsetof(YpEXIFInfo, field)
 YResource _EXIF_resources[] = {
-  {"Artist", _STRINGPTR, _EXIF(Artist), 0, 0, 0, 0, nullptr, nullptr},
-  {"Camera make", _STRINGPTR, _EXIF(CameraMake), 0, 0, 0, 0, nullptr, nullptr},
-  {"Camera model", _STRINGPTR, _EXIF(CameraModel), 0, 0, 0, 0, nullptr, nullptr},
-  {"Body serial #", _STRINGPTR, _EXIF(BodySerialNumber), 0, 0, 0, 0, nullptr, nullptr},
-  {"Lens make", _STRINGPTR, _EXIF(LensMake), 0, 0, 0, 0, nullptr, nullptr},
-  {"Lens model", _STRINGPTR, _EXIF(LensModel), 0, 0, 0, 0, nullptr, nullptr},
-  {"GPS position", _STRINGPTR, _EXIF(GPSPosition), 0, 0, 0, 0, nullptr, nullptr},
-  {"Exposure time", _FLOAT64, _EXIF(ExposureTime), 0, 0, 0, 0, nullptr, nullptr},
-  {"Aperture", _FLOAT32, _EXIF(Aperture), 0, 0, 0, 0, nullptr, nullptr},
-  {"ISO", _FLOAT32, _EXIF(ISO), 0, 0, 0, 0, nullptr, nullptr},
-  {"Focal length", _FLOAT32, _EXIF(FocalLength), 0, 0, 0, 0, nullptr, nullptr},
-  {"Subject distance", _FLOAT32, _EXIF(SubjectDistance), 0, 0, 0, 0, nullptr, nullptr},
+  {"Artist", YRESTYPE_STRINGPTR, _EXIF(Artist), 0, 0, 0, 0, nullptr, nullptr},
+  {"Camera make", YRESTYPE_STRINGPTR, _EXIF(CameraMake), 0, 0, 0, 0, nullptr, nullptr},
+  {"Camera model", YRESTYPE_STRINGPTR, _EXIF(CameraModel), 0, 0, 0, 0, nullptr, nullptr},
+  {"Body serial #", YRESTYPE_STRINGPTR, _EXIF(BodySerialNumber), 0, 0, 0, 0, nullptr, nullptr},
+  {"Lens make", YRESTYPE_STRINGPTR, _EXIF(LensMake), 0, 0, 0, 0, nullptr, nullptr},
+  {"Lens model", YRESTYPE_STRINGPTR, _EXIF(LensModel), 0, 0, 0, 0, nullptr, nullptr},
+  {"GPS position", YRESTYPE_STRINGPTR, _EXIF(GPSPosition), 0, 0, 0, 0, nullptr, nullptr},
+  {"Exposure time", YRESTYPE_FLOAT64, _EXIF(ExposureTime), 0, 0, 0, 0, nullptr, nullptr},
+  {"Aperture", YRESTYPE_FLOAT32, _EXIF(Aperture), 0, 0, 0, 0, nullptr, nullptr},
+  {"ISO", YRESTYPE_FLOAT32, _EXIF(ISO), 0, 0, 0, 0, nullptr, nullptr},
+  {"Focal length", YRESTYPE_FLOAT32, _EXIF(FocalLength), 0, 0, 0, 0, nullptr, nullptr},
+  {"Subject distance", YRESTYPE_FLOAT32, _EXIF(SubjectDistance), 0, 0, 0, 0, nullptr, nullptr},
 };
 #undef _EXIF
 

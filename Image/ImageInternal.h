@@ -4,19 +4,9 @@
 
 #include "yimage/Image.h"
 
-#include <span>
+#include "ycore/Resource.h"
 
-// Component types: the core's value-type codes.
-enum : int32_t {
-  YpCT_INT8 = 2,
-  YpCT_UINT8 = 3,
-  YpCT_INT16 = 4,
-  YpCT_UINT16 = 5,
-  YpCT_UINT32 = 7,
-  YpCT_FLOAT16 = 10,
-  YpCT_FLOAT32 = 11,
-  YpCT_FLOAT64 = 12
-};
+#include <span>
 
 // The image's pixel buffers as a range.
 inline std::span<YpPixelBuffer *> _YpBuffers(const YpImage *image)

@@ -16,16 +16,16 @@ namespace {
 int _ColorComponentBytes(int32_t componentType)
 {
   switch (componentType) {
-  case YpCT_INT8:
-  case YpCT_UINT8:
+  case YRESTYPE_INT8:
+  case YRESTYPE_UINT8:
     return 1;
-  case YpCT_INT16:
-  case YpCT_UINT16:
-  case YpCT_FLOAT16:
+  case YRESTYPE_INT16:
+  case YRESTYPE_UINT16:
+  case YRESTYPE_FLOAT16:
     return 2;
-  case YpCT_FLOAT32:
+  case YRESTYPE_FLOAT32:
     return 4;
-  case YpCT_FLOAT64:
+  case YRESTYPE_FLOAT64:
     return 8;
   default:
     return 0;
@@ -34,19 +34,19 @@ int _ColorComponentBytes(int32_t componentType)
 
 int _GrayComponentBytes(int32_t componentType)
 {
-  return componentType == YpCT_FLOAT16 ? 0 : _ColorComponentBytes(componentType);
+  return componentType == YRESTYPE_FLOAT16 ? 0 : _ColorComponentBytes(componentType);
 }
 
 int _ColorIndexComponentBytes(int32_t componentType)
 {
   switch (componentType) {
-  case YpCT_UINT8:
+  case YRESTYPE_UINT8:
     return 1;
-  case YpCT_UINT16:
+  case YRESTYPE_UINT16:
     return 2;
-  case YpCT_UINT32:
+  case YRESTYPE_UINT32:
     return 4;
-  case YpCT_FLOAT64:
+  case YRESTYPE_FLOAT64:
     return 8;
   default:
     return 0;
@@ -133,7 +133,7 @@ int Yp_PixelFormatParamsToComponentsInfo(int32_t pixelType, int32_t componentTyp
     break;
   case YpPIXEL_SPECTRAL:
   case YpPIXEL_SPECTRALA:
-    bytes = componentType == YpCT_FLOAT32 ? 4 : 0;
+    bytes = componentType == YRESTYPE_FLOAT32 ? 4 : 0;
     defaultChannels = channels ? *channels : 0;
     break;
   default:
@@ -192,11 +192,11 @@ char *_YpFormatWrite(const YpPixelFormat *format, char *end, bool bufferForm)
   else
     end = stpcpy(end, _TypeWords[type - 1]);
   switch (format->ComponentType) {
-  case YpCT_INT8: return stpcpy(end, "8");
-  case YpCT_UINT8: return stpcpy(end, "u8");
-  case YpCT_INT16: return stpcpy(end, bufferForm ? "i16" : "16");
-  case YpCT_UINT16: return stpcpy(end, "u16");
-  case YpCT_FLOAT32: return stpcpy(end, "f32");
+  case YRESTYPE_INT8: return stpcpy(end, "8");
+  case YRESTYPE_UINT8: return stpcpy(end, "u8");
+  case YRESTYPE_INT16: return stpcpy(end, bufferForm ? "i16" : "16");
+  case YRESTYPE_UINT16: return stpcpy(end, "u16");
+  case YRESTYPE_FLOAT32: return stpcpy(end, "f32");
   default: return bufferForm ? end : stpcpy(end, "?");
   }
 }
