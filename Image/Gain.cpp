@@ -18,9 +18,11 @@ int YpImage_Gain(YpImage *source, YpImage *destination, float gain)
     return YRES_NO_DESTINATION;
   int rc = YRES_SUCCESS;
   if (source != destination) {
-    destination->Width = source->Width;
-    destination->Height = source->Height;
-    rc = YpImage_CopyPixelBuffers(source, destination, 1, 0);
+    // Sized first, so that buffers the mirror reuses have memory of the new size.
+    if (YpImage_Resize(destination, source->Width, source->Height, 0) == YRES_NO_MEMORY)
+      rc = YRES_NO_MEMORY;
+    if (YpImage_CopyPixelBuffers(source, destination, 1, 0) != YRES_SUCCESS)
+      rc = YRES_NO_MEMORY;
   }
   std::span<YpPixelBuffer *> to = _YpBuffers(destination);
   int64_t i = 0;

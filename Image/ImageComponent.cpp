@@ -194,11 +194,12 @@ int64_t YpImageComponent_CopyAll(YpImage *source, YpImage *destination, int upda
 
 int64_t YpImageComponent_Remove(YpImage *image, YpImageComponent *component)
 {
-  if (!image || !image->Components || !component || !component->Class)
+  if (!image || !image->Components || !component)
     return YRES_NOT_FOUND;
+  // Membership first: a pointer that isn't in the list is never read.
   int64_t index = YLst_PointerGetIndex((void *const *)image->Components, image->Components_Count,
                                        component);
-  if (index < 0)
+  if (index < 0 || !component->Class)
     return YRES_NOT_FOUND;
   if (component->Class->Free)
     component->Class->Free(image, component);

@@ -246,6 +246,16 @@ TEST(Image, GainScalesFloatBuffers)
             std::string::npos)
       << out;
 
+  // A destination buffer of the format but another size is not written past its end.
+  Image small(1, 1);
+  AddPattern(small, YpPIXEL_RGB, 0, F32);
+  CaptureStdout();
+  EXPECT_EQ(YpImage_Gain(source, small, 2.0f), 0);
+  GetCapturedStdout();
+  ASSERT_EQ(small->Width, 2);
+  EXPECT_EQ(small.buffer(0)->BytesPerRow, 24);
+  EXPECT_FLOAT_EQ(((const float *)small.buffer(0)->Data)[11], 22.0f);
+
   CaptureStdout();
   EXPECT_EQ(YpImage_Gain(source, source, 0.5f), 0);
   GetCapturedStdout();
