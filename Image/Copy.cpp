@@ -46,6 +46,14 @@ void _YpPixelBuffer_CopyTo(const YpPixelBuffer *source, YpPixelBuffer *destinati
   destination->RowAlignment = source->RowAlignment;
 }
 
+// True (with the answer in rc) for a missing image, or an image copied onto
+// itself, which has nothing to do.
+bool _NothingToCopy(const YpImage *source, const YpImage *destination, int *rc)
+{
+  *rc = !source ? YRES_NO_DATA : !destination ? YRES_NO_DESTINATION : YRES_SUCCESS;
+  return !source || !destination || source == destination;
+}
+
 bool _SameLayout(const YpPixelBuffer *a, const YpPixelBuffer *b)
 {
   return YpPixelFormat_Equal(&a->Format, &b->Format) && a->BytesPerPixel == b->BytesPerPixel;
@@ -102,12 +110,9 @@ int YpImage_Resize(YpImage *image, int64_t width, int64_t height, uint8_t zero)
 int YpImage_CopyPixelBuffers(YpImage *source, YpImage *destination, uint8_t allocate,
                              uint8_t copyPixels)
 {
-  if (!source)
-    return YRES_NO_DATA;
-  if (!destination)
-    return YRES_NO_DESTINATION;
-  if (source == destination)
-    return YRES_SUCCESS;
+  int rc;
+  if (_NothingToCopy(source, destination, &rc))
+    return rc;
   if (source->PixelBuffers_Count <= 0) {
     YpImage_FreePixelBuffers(destination);
     return YRES_SUCCESS;
@@ -119,7 +124,6 @@ int YpImage_CopyPixelBuffers(YpImage *source, YpImage *destination, uint8_t allo
   destination->PixelBuffers_Count = 0;
   bool samePixels = copyPixels && source->Width == destination->Width &&
                     source->Height == destination->Height;
-  int rc = YRES_SUCCESS;
   for (YpPixelBuffer *from : _YpBuffers(source)) {
     if (!from)
       continue;
@@ -165,12 +169,9 @@ int YpImage_CopyPixelBuffers(YpImage *source, YpImage *destination, uint8_t allo
 
 int YpImage_CopyPixels(YpImage *source, YpImage *destination)
 {
-  if (!source)
-    return YRES_NO_DATA;
-  if (!destination)
-    return YRES_NO_DESTINATION;
-  if (source == destination)
-    return YRES_SUCCESS;
+  int rc;
+  if (_NothingToCopy(source, destination, &rc))
+    return rc;
   YpImage_FreePixelBuffers(destination);
   YpImage_Resize(destination, source->Width, source->Height, 0);
   for (YpPixelBuffer *from : _YpBuffers(source)) {

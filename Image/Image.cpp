@@ -108,12 +108,8 @@ YpImage *YpImage_NewC(YClass *cls, int64_t width, int64_t height, int32_t pixelT
 
 void YpImage_Init(YpImage *image)
 {
-  if (!image)
-    return;
-  image->Header = YObject{};
-  image->Header.Flags = YOBJECT_STATIC;
-  image->Header.Class = &YpImage_class;
-  _ImageInit(&image->Header);
+  if (image)
+    _YpStaticObjectInit(&image->Header, &YpImage_class);
 }
 
 void YpImage_FreeContents(YpImage *image)

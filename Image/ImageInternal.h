@@ -8,6 +8,16 @@
 
 #include <span>
 
+// Initialises an object that lives in the caller's storage: a cleared header
+// marked static (never freed), the class, then its Init (root classes only).
+inline void _YpStaticObjectInit(YObject *header, YClass *cls)
+{
+  *header = YObject{};
+  header->Flags = YOBJECT_STATIC;
+  header->Class = cls;
+  cls->Init(header);
+}
+
 // The image's pixel buffers as a range.
 inline std::span<YpPixelBuffer *> _YpBuffers(const YpImage *image)
 {

@@ -362,12 +362,8 @@ char *YpImage_PixelFormatsToString(const YpImage *image, char *text)
 
 void YpPixelBuffer_Init(YpPixelBuffer *buffer)
 {
-  if (!buffer)
-    return;
-  buffer->Header = YObject{};
-  buffer->Header.Flags = YOBJECT_STATIC;
-  buffer->Header.Class = &YpPixelBuffer_class;
-  _PixelBufferInit(&buffer->Header);
+  if (buffer)
+    _YpStaticObjectInit(&buffer->Header, &YpPixelBuffer_class);
 }
 
 int YpPixelBuffer_FreeContents(YpPixelBuffer *buffer)
