@@ -99,10 +99,15 @@ std::vector<uint8_t> _BackgroundPixel(const YpPixelBuffer *b, const YcRGBAiColor
   return pixel;
 }
 
+// Writes count background pixels, doubling what is already written.
 void _Fill(uint8_t *at, int64_t count, const std::vector<uint8_t> &pixel)
 {
-  for (int64_t i = 0; i < count; i++, at += pixel.size())
-    memcpy(at, pixel.data(), pixel.size());
+  if (count <= 0 || pixel.empty())
+    return;
+  size_t total = (size_t)count * pixel.size(), done = pixel.size();
+  memcpy(at, pixel.data(), done);
+  for (; done < total; done *= 2)
+    memcpy(at + done, at, std::min(done, total - done));
 }
 
 struct CropGeometry {
