@@ -52,8 +52,9 @@ static void *_Records(int64_t n)
   return r;
 }
 
-/* Removes every third record of n. */
-static void BM_StructsRemove(benchmark::State &state)
+/* Removes every third record of n, timing only the removal. */
+template <class Remove>
+static void _RemoveEveryThird(benchmark::State &state, Remove remove)
 {
   const int64_t n = state.range(0);
   std::vector<int64_t> indices;
@@ -64,31 +65,28 @@ static void BM_StructsRemove(benchmark::State &state)
     void *X = _Records(n);
     int64_t X_Count = n;
     state.ResumeTiming();
-    YLst_StructsRemove(&X, &X_Count, indices.data(), (int64_t)indices.size(), sizeof(Record));
+    remove(&X, &X_Count, indices);
     benchmark::DoNotOptimize(X);
     free(X);
   }
   state.SetItemsProcessed(state.iterations() * (int64_t)indices.size());
 }
+
+/* In one pass. */
+static void BM_StructsRemove(benchmark::State &state)
+{
+  _RemoveEveryThird(state, [](void **X, int64_t *X_Count, const std::vector<int64_t> &indices) {
+    YLst_StructsRemove(X, X_Count, indices.data(), (int64_t)indices.size(), sizeof(Record));
+  });
+}
 BENCHMARK(BM_StructsRemove)->Arg(1000)->Arg(100000);
 
-/* The same removals one record at a time, last first. */
+/* One record at a time, last first. */
 static void BM_StructRemoveByIndexLoop(benchmark::State &state)
 {
-  const int64_t n = state.range(0);
-  std::vector<int64_t> indices;
-  for (int64_t i = 0; i < n; i += 3)
-    indices.push_back(i);
-  for (auto _ : state) {
-    state.PauseTiming();
-    void *X = _Records(n);
-    int64_t X_Count = n;
-    state.ResumeTiming();
+  _RemoveEveryThird(state, [](void **X, int64_t *X_Count, const std::vector<int64_t> &indices) {
     for (size_t k = indices.size(); k-- > 0;)
-      YLst_StructRemoveByIndexNoRealloc(&X, &X_Count, sizeof(Record), indices[k]);
-    benchmark::DoNotOptimize(X);
-    free(X);
-  }
-  state.SetItemsProcessed(state.iterations() * (int64_t)indices.size());
+      YLst_StructRemoveByIndexNoRealloc(X, X_Count, sizeof(Record), indices[k]);
+  });
 }
 BENCHMARK(BM_StructRemoveByIndexLoop)->Arg(1000)->Arg(100000);

@@ -164,6 +164,21 @@ void YLst_StructsRemove(void **list, int64_t *count, const int64_t *PIndices, in
 /* Backup and restore. The index lists given to the copying helpers are
    strictly ascending and in range; the public functions check them first. */
 
+/* Calls visit(first, run, k) for each run of consecutive indices
+   indices[k] .. indices[k] + run - 1; without indices, one run of number
+   elements at `append`. Runs are copied with one block copy each. */
+template <class Visit>
+static void _ForRuns(const int64_t *indices, int64_t number, int64_t append, Visit visit)
+{
+  for (int64_t k = 0; k < number;) {
+    int64_t first = indices ? indices[k] : append, run = 1;
+    while (k + run < number && (!indices || indices[k + run] == first + run))
+      run++;
+    visit(first, run, k);
+    k += run;
+  }
+}
+
 /* Moves the elements at the indices into a backup array of number elements
    (resized) and the others into a new array that replaces the list. */
 template <class T>
@@ -182,17 +197,13 @@ static void _BackupAndRemove(T **list, int64_t *count, const int64_t *indices, i
   }
   *backup = static_cast<T *>(static_cast<void *>(saved));
   int64_t from = 0, to = 0;
-  for (int64_t k = 0; k < number;) {
-    /* one run of consecutive indices, and the gap before it */
-    int64_t first = indices[k], run = 1;
-    while (k + run < number && indices[k + run] == first + run)
-      run++;
+  _ForRuns(indices, number, 0, [&](int64_t first, int64_t run, int64_t k) {
+    /* the gap before the run stays, the run goes to the backup */
     _Copy(fresh + to * size, old + from * size, (first - from) * size);
     to += first - from;
     _Copy(saved + k * size, old + first * size, run * size);
     from = first + run;
-    k += run;
-  }
+  });
   _Copy(fresh + to * size, old + from * size, (*count - from) * size);
   free(old);
   *list = static_cast<T *>(static_cast<void *>(fresh));
@@ -214,16 +225,13 @@ static int64_t _InsertFromBackup(T **list, int64_t *count, const int64_t *indice
     return 0;
   const char *old = _Bytes(*list), *saved = static_cast<const char *>(backup);
   int64_t from = 0, to = 0;
-  for (int64_t k = 0; k < number;) {
-    int64_t first = indices ? indices[k] : *count, run = 1;
-    while (k + run < number && (!indices || indices[k + run] == first + run))
-      run++;
+  _ForRuns(indices, number, *count, [&](int64_t first, int64_t run, int64_t k) {
+    /* the list's elements up to the run, then the run from the backup */
     _Copy(fresh + to * size, old + from * size, (first - to) * size);
     from += first - to;
     _Copy(fresh + first * size, saved + k * size, run * size);
     to = first + run;
-    k += run;
-  }
+  });
   _Copy(fresh + to * size, old + from * size, (*count - from) * size);
   free(*list);
   *list = static_cast<T *>(static_cast<void *>(fresh));

@@ -3,11 +3,11 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "ycore.h"
+#include "core/DiagText.h"
 
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
@@ -23,12 +23,6 @@ struct List {
   ~List() { free(X); }
   std::vector<T> Items() const { return X ? std::vector<T>(X, X + X_Count) : std::vector<T>(); }
 };
-
-// A diagnostic line with its line number taken out.
-std::string _NoLineNumber(const std::string &text)
-{
-  return std::regex_replace(text, std::regex(":[0-9]+  "), ":#  ");
-}
 
 // The four element families that share Add, Insert, Remove and RemoveByIndex.
 struct PointerFamily {
@@ -561,7 +555,7 @@ TEST(ListBackup, RecordsWithUnsortedIndices)
   int64_t indices[] = {4, 1};
   CaptureStdout();
   YLst_StructsBackupAndRemove(&l.X, &l.X_Count, indices, 2, &backup.X, sizeof(Rec));
-  EXPECT_EQ(_NoLineNumber(GetCapturedStdout()),
+  EXPECT_EQ(DiagWithoutLineNumbers(GetCapturedStdout()),
             std::string("YLst_StructsBackupAndRemove() ListStruct.cpp:#  ") + YCodeYellow + "PIndices is not sorted" +
                 YCodeNormal + "\n");
   EXPECT_EQ(indices[0], 1);
@@ -572,7 +566,7 @@ TEST(ListBackup, RecordsWithUnsortedIndices)
   int64_t again[] = {4, 1};
   CaptureStdout();
   EXPECT_EQ(YLst_StructsInsertFromBackup(&l.X, &l.X_Count, again, 2, backup.X, sizeof(Rec)), 6);
-  EXPECT_EQ(_NoLineNumber(GetCapturedStdout()),
+  EXPECT_EQ(DiagWithoutLineNumbers(GetCapturedStdout()),
             std::string("YLst_StructsInsertFromBackup() ListStruct.cpp:#  ") + YCodeYellow +
                 "PIndices is not sorted" + YCodeNormal + "\n");
   EXPECT_EQ(l.Letters(), "abcdef");
@@ -626,7 +620,7 @@ TEST(ListBackup, RecordMessagesAndRefusals)
     CaptureStdout();
     YLst_StructsBackupAndRemove(&l.X, &l.X_Count, c.nullIndices ? nullptr : indices.data(), c.nullIndices ? 2 : (int64_t)indices.size(),
                                 &backup.X, c.size);
-    EXPECT_EQ(_NoLineNumber(GetCapturedStdout()), c.out) << c.what;
+    EXPECT_EQ(DiagWithoutLineNumbers(GetCapturedStdout()), c.out) << c.what;
     EXPECT_EQ(l.Letters(), "abcdef") << c.what << ": nothing removed";
     EXPECT_EQ(backup.X, nullptr) << c.what;
   }
@@ -644,7 +638,7 @@ TEST(ListBackup, RecordRestoreForms)
   int64_t at[] = {0};
   CaptureStdout();
   EXPECT_EQ(YLst_StructsInsertFromBackup(&l.X, &l.X_Count, at, 1, saved, 0), 0);
-  EXPECT_EQ(_NoLineNumber(GetCapturedStdout()), std::string("YLst_StructsInsertFromBackup() ListStruct.cpp:#  ") +
+  EXPECT_EQ(DiagWithoutLineNumbers(GetCapturedStdout()), std::string("YLst_StructsInsertFromBackup() ListStruct.cpp:#  ") +
                                                     YCodeRed + "PStructSize is 0" + YCodeNormal + "\n");
   // an index beyond the new count is refused
   int64_t beyond[] = {5};

@@ -5,11 +5,11 @@
 
 #include <algorithm>
 #include <functional>
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "ycore.h"
+#include "core/DiagText.h"
 
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
@@ -34,7 +34,7 @@ void _MInit(YObject *o)
 int _MFree(YObject *o)
 {
   ((M_Object *)o)->Frees++;
-  if (auto *f = ((M_Object *)o)->OnFree)
+  if (auto *f = ((M_Object *)o)->OnFree; f && *f)
     (*f)();
   return 1;
 }
@@ -71,11 +71,6 @@ protected:
   }
   std::vector<YObject *> Items() const { return X ? std::vector<YObject *>(X, X + X_Count) : std::vector<YObject *>(); }
 };
-
-std::string _NoLineNumber(const std::string &text)
-{
-  return std::regex_replace(text, std::regex(":[0-9]+  "), ":#  ");
-}
 
 } // namespace
 
@@ -114,8 +109,8 @@ TEST_F(ObjectLists, CheckedAddsStoreOnce)
     {"_YLstMD_ObjectAddChk", [](YObject ***l, int64_t *c, int64_t *, YObject *o) { return _YLstMD_ObjectAddChk(l, c, o); }, 1, 0},
     {"_YLst_ObjectAddAChk", [](YObject ***l, int64_t *c, int64_t *a, YObject *o) { return _YLst_ObjectAddAChk(l, c, a, 4, o); }, YRES_DONE, 1},
     {"_YLstMD_ObjectAddAChk", [](YObject ***l, int64_t *c, int64_t *a, YObject *o) { return _YLstMD_ObjectAddAChk(l, c, a, 4, o); }, YRES_DONE, 1},
-    {"_YLst_ObjectInsertChk", [](YObject ***l, int64_t *c, int64_t *, YObject *o) { return _YLst_ObjectInsertChk(l, c, -1, o); }, 1, 0},
-    {"_YLstMD_ObjectInsertChk", [](YObject ***l, int64_t *c, int64_t *, YObject *o) { return _YLstMD_ObjectInsertChk(l, c, -1, o); }, 1, 0},
+    {"_YLst_ObjectInsertChk", [](YObject ***l, int64_t *c, int64_t *, YObject *o) { return _YLst_ObjectInsertChk(l, c, 1, o); }, 1, 0},
+    {"_YLstMD_ObjectInsertChk", [](YObject ***l, int64_t *c, int64_t *, YObject *o) { return _YLstMD_ObjectInsertChk(l, c, 1, o); }, 1, 0},
     {"YLst_ObjectInsertAChk", [](YObject ***l, int64_t *c, int64_t *a, YObject *o) { return YLst_ObjectInsertAChk(l, c, a, 4, 9, o); }, 1, 0},
     {"_YLst_ObjectInsertAChk", [](YObject ***l, int64_t *c, int64_t *a, YObject *o) { return _YLst_ObjectInsertAChk(l, c, a, 4, 9, o); }, 1, 0},
     {"_YLstMD_ObjectInsertAChk", [](YObject ***l, int64_t *c, int64_t *a, YObject *o) { return _YLstMD_ObjectInsertAChk(l, c, a, 4, 9, o); }, 1, 0},
@@ -292,7 +287,7 @@ TEST_F(ObjectLists, FreeAAnnouncesUnheldMembers)
   b->RefCnt = 0;
   CaptureStdout();
   YLst_ObjectsFreeA(&X, &X_Count, &X_CountAllocated);
-  EXPECT_EQ(_NoLineNumber(GetCapturedStdout()),
+  EXPECT_EQ(DiagWithoutLineNumbers(GetCapturedStdout()),
             std::string("YLst_ObjectsFreeA() ObjectList.cpp:#  ") + YCodeGreen + "Freeing" + YCodeNormal + " unheld\n");
   EXPECT_EQ(X, nullptr);
   EXPECT_EQ(X_Count, 0);
@@ -339,7 +334,7 @@ TEST(ObjectListRecords, AnnounceAndBehaveLikeRecordLists)
   memcpy(YLst_StructWithObjectsAdd(&X, &X_Count, 8), "first..", 8);
   memcpy(YLst_StructWithObjectsAdd(&X, &X_Count, 8), "second.", 8);
   EXPECT_EQ(YLst_StructWithObjectsRemoveByIndex(&X, &X_Count, 8, 1), 1);
-  EXPECT_EQ(_NoLineNumber(GetCapturedStdout()),
+  EXPECT_EQ(DiagWithoutLineNumbers(GetCapturedStdout()),
             "YLst_StructWithObjectsRemoveByIndex() ObjectList.cpp:#  " + implementMe +
                 "YLst_StructWithObjectsAdd() ObjectList.cpp:#  " + implementMe +
                 "YLst_StructWithObjectsAdd() ObjectList.cpp:#  " + implementMe +

@@ -75,7 +75,8 @@ TEST_F(Objects, NewRunsInitsRootFirst)
 TEST_F(Objects, ReleaseByReferenceCount)
 {
   struct Case { int refs, selfRefs, deletesUntilDestroyed; };
-  const Case cases[] = {{0, 0, 1}, {2, 0, 3}, {2, 1, 1}, {3, 1, 2}};
+  // Two holders: the second release brings the count to 0, which is not above 0.
+  const Case cases[] = {{0, 0, 1}, {2, 0, 2}, {2, 1, 1}, {3, 1, 2}};
   for (const Case &c : cases) {
     C_Object *o = New();
     o->Header.RefCnt = c.refs;
