@@ -188,7 +188,8 @@ char *_YpFormatWrite(const YpPixelFormat *format, char *end, bool bufferForm)
   else if (type == YpPIXEL_SPECTRAL)
     end += sprintf(end, "SPECTRAL%d", format->Channels);
   else if (type == YpPIXEL_SPECTRALA)
-    end += sprintf(end, bufferForm ? "SPECTRAL%dA" : "SPECTRALA%dA", format->Channels - 1);
+    end += sprintf(end, bufferForm ? "SPECTRAL%lldA" : "SPECTRALA%lldA",
+                   (long long)format->Channels - 1);
   else
     end = stpcpy(end, _TypeWords[type - 1]);
   switch (format->ComponentType) {

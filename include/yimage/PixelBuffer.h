@@ -54,6 +54,9 @@ YpPixelBuffer *YpImage_PixelBufferRichest(YpImage *image);
 YpPixelBuffer *YpImage_PixelBuffer_ByTemplate(YpImage *image, const YpPixelBuffer *templ);
 int YpImage_HasContent(const YpImage *image);
 void YpImage_FreePixelBuffers(YpImage *image);
+/* Buffer texts: 48 bytes cover one buffer (a buffer without pixels is
+   printed between the yellow and normal escapes); the image's texts are
+   joined by "|", or "none". */
 char *YpImage_PixelFormatsToString(const YpImage *image, char *text);
 
 void YpPixelBuffer_Init(YpPixelBuffer *buffer);

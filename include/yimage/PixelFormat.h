@@ -66,7 +66,7 @@ int YpPixelFormat_Equal(const YpPixelFormat *a, const YpPixelFormat *b);
 int32_t YpPixelFormatIDToPixelType(int32_t id);
 
 /* Text forms; the caller supplies the text space (32 bytes cover every
-   format, 17 every id). */
+   format and every id). */
 char *YpPixelFormatID_ToString(int32_t id, int32_t ignored, char *text);
 char *YpPixelFormat_ToString(const YpPixelFormat *format, char *text);
 
