@@ -64,15 +64,21 @@ void YcColor_Init(YcColor *color)
   _SetGrey(color, true);
 }
 
+/* Sets R, G, B and the grey bit that goes with them. */
+static void _SetRGB(YcColor *color, float r, float g, float b)
+{
+  color->R = r;
+  color->G = g;
+  color->B = b;
+  _SetGrey(color, r == g && g == b);
+}
+
 void YcColor_InitRGB(YcColor *color, float r, float g, float b)
 {
   if (!color)
     return;
   YcColor_Init(color);
-  color->R = r;
-  color->G = g;
-  color->B = b;
-  _SetGrey(color, r == g && g == b);
+  _SetRGB(color, r, g, b);
 }
 
 void YcColor_FreeContents(YcColor *color)
@@ -91,10 +97,7 @@ void YcColor_SetRGB(YcColor *color, float r, float g, float b)
   if (!color)
     return;
   YcColor_FreeContents(color);
-  color->R = r;
-  color->G = g;
-  color->B = b;
-  _SetGrey(color, r == g && g == b);
+  _SetRGB(color, r, g, b);
   color->NumOfValidSamples = 0;
 }
 

@@ -1,8 +1,9 @@
 // Wildcard filters: patterns compiled into 16-bit tokens and matched against
 // texts; and text search with case and whole-word options.
 //
-// Matching runs the filter as a small automaton over all positions at once,
-// so a '*' tries every split of the text ("*.png" passes "x.png.png") in time
+// A '*' tries every split of the text ("*.png" passes "x.png.png"). Filters
+// of characters, '?' and '*' match by returning to the last '*'; filters with
+// sets or groups run as a small automaton over all positions at once, in time
 // proportional to text length times filter length. Sets ("[a-z]", "[!0-9]")
 // and groups ("(png|jpg)") are matched when they are closed; an unclosed set
 // or group token, and a set end or separator outside one, stands for its own
@@ -375,12 +376,62 @@ private:
 
 }  // namespace
 
+// Filters of characters, '?' and '*' only: the usual two-position match that
+// returns to the last '*' and lets it take one more character on a mismatch.
+// No allocation; linear for the usual patterns, length times length at worst.
+static int _SimplePass(const YFilterToken *filter, const uint8_t *text, const uint8_t *fold)
+{
+  const YFilterToken *star = nullptr;
+  const uint8_t *starText = nullptr;
+  while (*text) {
+    int token = *filter;
+    if (token == YFILTER_MULTI) {
+      star = ++filter;
+      starText = text;
+      continue;
+    }
+    if (token == YFILTER_SINGLE || (token != 0 && fold[token & 0xFF] == fold[*text])) {
+      filter++;
+      text++;
+      continue;
+    }
+    if (!star)
+      return 0;
+    filter = star;
+    text = ++starText;
+  }
+  while (*filter == YFILTER_MULTI)
+    filter++;
+  return *filter == 0;
+}
+
+static bool _HasStructureTokens(const YFilterToken *filter)
+{
+  for (; *filter; filter++)
+    if (*filter >= YFILTER_SET_START && *filter <= YFILTER_GROUP_END)
+      return true;
+  return false;
+}
+
 int YStrFilter_Pass(const YFilterToken *filter, const char *text, int caseSensitive)
 {
   if (YStrFilter_All(filter))
     return 1;
+  if (!text)
+    text = "";
+  if (!_HasStructureTokens(filter)) {
+    static const struct _Identity {
+      uint8_t bytes[256];
+      _Identity()
+      {
+        for (int i = 0; i < 256; i++)
+          bytes[i] = (uint8_t)i;
+      }
+    } identity;
+    return _SimplePass(filter, (const uint8_t *)text, caseSensitive ? identity.bytes : _YStr_UpperCaseTable());
+  }
   Matcher matcher(filter, caseSensitive != 0);
-  return matcher.Pass(text ? text : "");
+  return matcher.Pass(text);
 }
 
 int YStr_FilterStrPass(const char *text, const char *pattern, int caseSensitive,

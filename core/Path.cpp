@@ -198,6 +198,9 @@ int YStr_GetBasePath(const char *path, const char *const *extensions, int stripN
       base = view.substr(0, dot);
   }
 
+  // The whole base must fit before its number is cut off.
+  if (dstSize != 0 && (int64_t)base.size() + 1 > dstSize)
+    return YRES_NO_MEMORY;
   if (stripNumber && !base.empty()) {
     size_t digits = base.size();
     while (digits > 0 && base[digits - 1] >= '0' && base[digits - 1] <= '9')

@@ -269,28 +269,31 @@ static void _ColorRGB(const YcColor *color, float rgb[3])
   rgb[2] = color->B;
 }
 
-int32_t YcColor_RGBToSpectrumCIE(YcColor *color, int32_t n, float gain)
+typedef int32_t (*_ToSpectrumFunc)(const float *rgb, int32_t n, float *samples, float gain);
+
+/* A colour's RGB into its own samples by convert; a positive result makes the
+   n samples valid. */
+static int32_t _ColorToSamples(const char *func, YcColor *color, int32_t n, float gain,
+                               _ToSpectrumFunc convert)
 {
-  if (!color || !_FitsSamples(__func__, n))
+  if (!color || !_FitsSamples(func, n))
     return 0;
   float rgb[3];
   _ColorRGB(color, rgb);
-  int32_t result = YcRGBf32Color_ToSpectrumCIE(rgb, n, color->Samples, gain);
+  int32_t result = convert(rgb, n, color->Samples, gain);
   if (result > 0)
     color->NumOfValidSamples = n;
   return result;
 }
 
+int32_t YcColor_RGBToSpectrumCIE(YcColor *color, int32_t n, float gain)
+{
+  return _ColorToSamples(__func__, color, n, gain, YcRGBf32Color_ToSpectrumCIE);
+}
+
 int32_t YcColor_RGBToSpectrumInterp(YcColor *color, int32_t n, float gain)
 {
-  if (!color || !_FitsSamples(__func__, n))
-    return 0;
-  float rgb[3];
-  _ColorRGB(color, rgb);
-  int32_t result = YcRGBf32Color_ToSpectrumInterp(rgb, n, color->Samples, gain);
-  if (result > 0)
-    color->NumOfValidSamples = n;
-  return result;
+  return _ColorToSamples(__func__, color, n, gain, YcRGBf32Color_ToSpectrumInterp);
 }
 
 int32_t YcColor_RGBToSpectrum(YcColor *color, int32_t n, float gain)

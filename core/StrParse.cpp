@@ -75,6 +75,43 @@ struct _Number {
   }
 };
 
+// One character of a decimal number: '-' makes it negative, '.' starts the
+// decimals, a digit accumulates; each starts the number. False for any other character.
+static bool _TakeDecimal(_Number &n, char c)
+{
+  if (_IsDigit(c))
+    n.Digit(c);
+  else if (c == '-')
+    n.negative = n.started = true;
+  else if (c == '.')
+    n.fraction = n.started = true;
+  else
+    return false;
+  return true;
+}
+
+// The number at the cursor in a list: list separators end it (the cursor is
+// left on the separator) and are skipped before it, other characters are
+// skipped without ending it, and at the end the cursor stays on the NUL. The
+// integer form ignores the digits after '.'.
+static _Number _ReadListNumber(const char **cursor, bool integer)
+{
+  _Number n;
+  if (!cursor || !*cursor)
+    return n;
+  const char *p = *cursor;
+  for (; *p; p++) {
+    if (_IsListSeparator(*p)) {
+      if (n.started)
+        break;
+    } else if (!(integer && n.fraction && _IsDigit(*p))) {
+      _TakeDecimal(n, *p);
+    }
+  }
+  *cursor = p;
+  return n;
+}
+
 int32_t YStr_StringToInt(const char *text, char stop)
 {
   if (!text)
@@ -96,25 +133,7 @@ int32_t YStr_StringToInt(const char *text, char stop)
 
 int64_t YStr_StringToIntI(const char **cursor)
 {
-  if (!cursor || !*cursor)
-    return 0;
-  const char *p = *cursor;
-  _Number n;
-  for (; *p; p++) {
-    char c = *p;
-    if (_IsListSeparator(c)) {
-      if (n.started)
-        break;
-    } else if (c == '-') {
-      n.negative = n.started = true;
-    } else if (c == '.') {
-      n.fraction = n.started = true;  // the fraction is dropped
-    } else if (_IsDigit(c) && !n.fraction) {
-      n.Digit(c);
-    }
-  }
-  *cursor = p;
-  return n.Integer();
+  return _ReadListNumber(cursor, true).Integer();
 }
 
 int64_t YStr_StringToIntIT(const char **cursor, char stop)
@@ -185,21 +204,6 @@ uint32_t YStr_StringToIntHex(const char *text)
   return value;
 }
 
-// One character of a decimal number: '-' makes it negative, '.' starts the
-// decimals, a digit accumulates; each starts the number. False for any other character.
-static bool _TakeDecimal(_Number &n, char c)
-{
-  if (_IsDigit(c))
-    n.Digit(c);
-  else if (c == '-')
-    n.negative = n.started = true;
-  else if (c == '.')
-    n.fraction = n.started = true;
-  else
-    return false;
-  return true;
-}
-
 double YStr_StringToDouble(const char *text)
 {
   if (!text)
@@ -213,20 +217,7 @@ double YStr_StringToDouble(const char *text)
 
 double YStr_StringToDoubleI(const char **cursor)
 {
-  if (!cursor || !*cursor)
-    return 0;
-  const char *p = *cursor;
-  _Number n;
-  for (; *p; p++) {
-    if (_IsListSeparator(*p)) {
-      if (n.started)
-        break;
-    } else {
-      _TakeDecimal(n, *p);
-    }
-  }
-  *cursor = p;
-  return n.Double();
+  return _ReadListNumber(cursor, false).Double();
 }
 
 // The exponent after 'e': digits and '-' up to a scientific separator, stop or

@@ -20,5 +20,16 @@
 #include "ycore/Color.h"
 #include "ycore/SplineServices.h"
 #include "ycore/Spectrum.h"
+#include "ycore/ResourceASCII.h"
+#include "ycore/SetFile.h"
+#include "ycore/ResourceArgs.h"
+#include "ycore/Time.h"
+#include "ycore/File.h"
+#include "ycore/Sort.h"
+#include "ycore/SysInfo.h"
+#include "ycore/ThreadSet.h"
+#include "ycore/Plugin.h"
+#include "ycore/Undo.h"
+#include "ycore/KeyTable.h"
 
 #endif

@@ -39,6 +39,11 @@ typedef struct YSearchOptions {
    the pattern's length + 3 elements). exact 0 matches texts that contain it. */
 int YStr_FilterTokenize(const char *pattern, const char (*tokenSet)[4], YFilterToken **out,
                         int64_t length, int exact);
+/* 1 when text matches. '?' takes one character, '*' any run; a closed set
+   takes one of its characters or ranges ("[a-z]", negated by a leading '!'
+   or '^'), a closed group one of its alternatives ("(png|jpg)"). A set or
+   group token without its partner stands for its own character. Without
+   caseSensitive, 'a'..'z' and 'A'..'Z' compare equal. */
 int YStrFilter_Pass(const YFilterToken *filter, const char *text, int caseSensitive);
 int YStr_FilterStrPass(const char *text, const char *pattern, int caseSensitive,
                        const char (*tokenSet)[4]);

@@ -55,8 +55,11 @@ char *YStr_MillisecondsToString(int64_t ms, char *buf, int fixed);
 char *YStr_MicrosecondsToString(int64_t us, char *buf, int fixed);
 char *YStr_NanosecondsToString(int64_t ns, char *buf, int fixed);
 
-/* The 12-character file-time column ("Mar 05  9:07" or "Mar 05  2023") in
-   dst[13]; 1 on success, 0 (twelve blanks) when the time cannot be broken down. */
+/* The 12-character file-time column in dst[13], in local time: the hour and
+   minute when the time falls in currentYear (the full year, e.g. 2024),
+   else the year ("Mar 05  9:07", "Mar 05  2023"). 1 on success; 0 and
+   twelve blanks when the time cannot be broken down or its year needs more
+   than four characters. */
 int YStr_TimeToString(time_t time, int currentYear, char *dst);
 
 Y_END_DECLS

@@ -419,7 +419,7 @@ TEST(ResourceLists, FreeReleasesOwnedTextsOnly)
   int64_t count = 3;
   YResource *list = (YResource *)calloc(3, sizeof(YResource));
   list[0].Name = strdup("a");
-  list[0].Semantic = strdup("help");
+  list[0].Semantic = borrowedName;  // semantics are borrowed for the whole list below
   list[0].UIData = strdup("opt");
   list[1].Name = borrowedName;  // borrowed by the record's own flag
   list[1].OwnFlags = YRESOURCE_NAME_BORROWED;

@@ -1,0 +1,110 @@
+// Processor count and clock, user name, identifier labels and the constant
+// definitions of a packed string table.
+#include "ycore/SysInfo.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+
+#include "ycore/Log.h"
+
+int32_t Y_NumOfCPUs = 1;
+
+enum { _FlyWeightBufferSize = 0x40000 };
+
+// Clock of the first processor in Hz: its highest frequency from sysfs, or
+// the "cpu MHz" line of /proc/cpuinfo; 0 when neither is there.
+static double _CPUFrequency()
+{
+  std::ifstream sysfs("/sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq");
+  double kHz = 0;
+  if (sysfs >> kHz && kHz > 0)
+    return kHz * 1000.0;
+  std::ifstream info("/proc/cpuinfo");
+  for (std::string line; std::getline(info, line);) {
+    if (line.compare(0, 7, "cpu MHz") != 0)
+      continue;
+    size_t colon = line.find(':');
+    if (colon == std::string::npos)
+      break;
+    double MHz = atof(line.c_str() + colon + 1);
+    return MHz > 0 ? MHz * 1e6 : 0.0;
+  }
+  return 0.0;
+}
+
+int Y_GetCPUInfo(int32_t *kind, double *megahertz, int64_t *cpus)
+{
+  long n = sysconf(_SC_NPROCESSORS_ONLN);
+  Y_NumOfCPUs = n > 0 ? (int32_t)n : 1;
+  if (kind)
+    *kind = 0;
+  if (megahertz)
+    *megahertz = _CPUFrequency() / 1000000.0;
+  if (cpus)
+    *cpus = Y_NumOfCPUs;
+  return 0;
+}
+
+char *Y_GetUserName(char *buf, int64_t size)
+{
+  const char *user = getenv("USER");
+  if (!buf || size <= 0 || !user)
+    return buf;
+  strncpy(buf, user, (size_t)size - 1);
+  buf[size - 1] = '\0';
+  return buf;
+}
+
+char *YStr_Labelify(const char *text, char *buf)
+{
+  if (!buf) {
+    YDiag(YCodeYellow, "IMPLEMENT ME %s", text ? text : "");
+    return nullptr;
+  }
+  char *out = buf;
+  for (const char *in = text ? text : ""; *in; ++in)
+    *out++ = (*in == ' ' || *in == '\t' || *in == '\'') ? '_' : *in;
+  *out = '\0';
+  return buf;
+}
+
+char *YStr_FlyWeightTable(const char *strings, const char *prefix, const char *tableName,
+                          int64_t *length)
+{
+  if (length)
+    *length = 0;
+  if (!strings)
+    return nullptr;
+  if (!prefix)
+    prefix = "";
+  if (!tableName)
+    tableName = "";
+  char *buffer = (char *)malloc(_FlyWeightBufferSize);
+  if (!buffer)
+    return nullptr;
+  buffer[0] = '\0';
+  const size_t prefixLength = strlen(prefix);
+  size_t used = 0;
+  for (const char *s = strings; *s; s += strlen(s) + 1) {
+    const size_t nameLength = prefixLength + strlen(s);
+    const char *tabs = nameLength >= 32 ? "\t" : nameLength > 23 ? "\t\t"
+                     : nameLength > 15 ? "\t\t\t" : nameLength > 7 ? "\t\t\t\t" : "\t\t\t\t\t";
+    int n = snprintf(buffer + used, _FlyWeightBufferSize - used, "#define %s%s%s(%s+%d)\n", prefix,
+                     s, tabs, tableName, (int)(s - strings));
+    // A table whose text does not fit gives no text rather than a cut one.
+    if (n < 0 || (size_t)n >= _FlyWeightBufferSize - used) {
+      YDiag(YCodeRed, "String table too large for %d bytes", (int)_FlyWeightBufferSize);
+      free(buffer);
+      return nullptr;
+    }
+    used += (size_t)n;
+  }
+  if (length)
+    *length = (int64_t)used;
+  return buffer;
+}

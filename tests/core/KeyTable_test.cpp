@@ -1,0 +1,254 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ycore.h"
+
+// Stand-in widgets and display for the key-table tests: a small tree of
+// widgets, each with a base part and optionally a window, and a keyboard
+// whose key map and modifier state the tests set. These definitions take
+// the place of the xystubs ones in this test program.
+struct XyWidget {
+  XyWidget *parent;
+  XyBaseHead *base;        // null: neither manager nor primitive
+  unsigned long window;
+};
+struct XyDisplay {
+  char keys[32];
+  uint32_t state;
+};
+
+namespace {
+struct _XDisplay *const fakeConnection = (struct _XDisplay *)0x1000;
+const unsigned long rootWindow = 77;
+} // namespace
+
+extern "C" {
+struct XyBase *XyWidgetGetBase(XyWidget *widget)
+{
+  return (struct XyBase *)widget->base;
+}
+XyWidget *Xy_Parent(XyWidget *widget)
+{
+  return widget->parent;
+}
+struct _XDisplay *XyX_Display(XyWidget *widget)
+{
+  return widget->window ? fakeConnection : nullptr;
+}
+unsigned long XyX_Window(XyWidget *widget)
+{
+  return widget->window;
+}
+unsigned long XyX_DefaultRootWindow(struct _XDisplay *display)
+{
+  return display == fakeConnection ? rootWindow : 0;
+}
+int XyX_QueryKeyboard(XyDisplay *display, char keys[32], uint32_t *state)
+{
+  memcpy(keys, display->keys, 32);
+  *state = display->state;
+  return 0;
+}
+}
+
+namespace {
+
+std::vector<std::string> calls;
+
+void _Record(uint32_t key, uint32_t modifiers, void *passThrough, void *clientData)
+{
+  char text[96];
+  snprintf(text, sizeof text, "%s %x %x %ld", (const char *)clientData, key, modifiers,
+           (long)(intptr_t)passThrough);
+  calls.push_back(text);
+}
+
+class KeyTableTest : public testing::Test {
+protected:
+  void SetUp() override { calls.clear(); }
+  void TearDown() override { Y_InputFree(); }
+};
+
+} // namespace
+
+TEST_F(KeyTableTest, BindingSlots)
+{
+  struct Case { uint32_t key; int result; };
+  const Case cases[] = {
+    {'n', 0}, {'N', YRES_TAKEN},          // letters share one slot
+    {0xFFBE, YRES_NOT_FOUND},             // F1 has no slot of its own
+    {0xFF6A, 0},                          // Help takes the F1 slot
+    {0xFFBF, 0}, {0xFFCD, 0}, {0xFFCE, YRES_NOT_FOUND},
+    {0xFF1B, YRES_NOT_FOUND},             // Escape binds through Cancel
+    {0xFF69, 0}, {0xFFFF, 0}, {0, YRES_NOT_FOUND},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(Y_KeySetCallback("k", c.key, 0x10, 0, _Record, (void *)"k"), c.result) << std::hex << c.key;
+  EXPECT_EQ(Y_KeyTable_Count, 1);
+  EXPECT_EQ(Y_KeyTable[260].Bindings_Count, 1);
+  EXPECT_EQ(Y_KeyTable[261].Bindings_Count, 1);   // F2
+  EXPECT_EQ(Y_KeyTable[275].Bindings_Count, 1);   // F16
+  EXPECT_EQ(Y_KeyTable[(int)'N'].Bindings_Count, 1);
+  EXPECT_EQ(Y_KeySetCallback("k", 'n', 0x14, 0, _Record, nullptr), 0);   // other modifiers
+  EXPECT_EQ(Y_KeyTable[(int)'N'].Bindings_Count, 2);
+}
+
+TEST_F(KeyTableTest, DispatchMapping)
+{
+  struct Case { uint32_t bindKey, pressKey; };
+  const Case cases[] = {
+    {0xFF0D, 0xFF8D},   // keypad Enter reaches Return
+    {0xFF69, 0xFF1B},   // Escape reaches Cancel's slot
+    {0xFF55, 0xFF9A},   // KP_Prior
+    {0xFF56, 0xFF42},
+    {0xFF51, 0xFF96}, {0xFF52, 0xFF97}, {0xFF53, 0xFF98}, {0xFF54, 0xFF99},
+    {0xFF57, 0xFF9C}, {0xFF50, 0xFF95}, {0xFF58, 0xFF9D}, {0xFF63, 0xFF9E},
+    {0xFFFF, 0xFF9F}, {'*', 0xFFAA}, {'+', 0xFFAB}, {'-', 0xFFAD}, {'/', 0xFFAF},
+    {'z', 'Z'}, {'z', 0x1007A},         // only the low 16 bits count
+    {0xFFC2, 0xFFC2},
+  };
+  for (const Case &c : cases) {
+    calls.clear();
+    ASSERT_EQ(Y_KeySetCallback("k", c.bindKey, 0x04, 0, _Record, (void *)"hit"), 0);
+    EXPECT_EQ(Y_XProcessKey(c.pressKey, 0x04, (void *)7), 1) << std::hex << c.pressKey;
+    EXPECT_EQ(Y_XProcessKey(c.pressKey, 0x05, (void *)7), 0);   // modifiers must be equal
+    ASSERT_EQ(calls.size(), 1u);
+    char expected[64];
+    snprintf(expected, sizeof expected, "hit %x 4 7", c.pressKey);
+    EXPECT_EQ(calls[0], expected);
+    ASSERT_EQ(Y_KeyRemoveCallback(c.bindKey, 0x04), 0);
+  }
+  EXPECT_EQ(Y_XProcessKey(0xFFBE, 0, nullptr), 0);
+  EXPECT_EQ(Y_XProcessKey(0x1234, 0, nullptr), 0);
+}
+
+TEST_F(KeyTableTest, InternalBindingReplaces)
+{
+  ASSERT_EQ(Y_KeySetCallback("Undo", 'z', 0x10, 0, _Record, (void *)"old"), 0);
+  EXPECT_EQ(Y_KeySetCallback("Other", 'z', 0x10, 0, _Record, (void *)"ignored"), YRES_TAKEN);
+  EXPECT_EQ(Y_KeySetInternalCallback("Redo", 'z', 0x10, 0, _Record, (void *)"new"), YRES_UPDATED);
+  EXPECT_EQ(Y_KeySetInternalCallback("Fresh", 'y', 0x10, 0, _Record, (void *)"y"), 0);
+  ASSERT_EQ(Y_KeyTable[(int)'Z'].Bindings_Count, 1);
+  EXPECT_STREQ(Y_KeyTable[(int)'Z'].Bindings[0].Name, "Redo");
+  EXPECT_EQ(Y_KeyTable[(int)'Z'].Bindings[0].Priority, 1);
+  EXPECT_EQ(Y_XProcessKey('z', 0x10, nullptr), 1);
+  EXPECT_EQ(calls, std::vector<std::string>{"new 7a 10 0"});
+}
+
+TEST_F(KeyTableTest, RemoveKeepsOrder)
+{
+  for (uint32_t modifiers : {0x1, 0x4, 0x8, 0x10})
+    ASSERT_EQ(Y_KeySetCallback("k", 'x', modifiers, 0, _Record, nullptr), 0);
+  EXPECT_EQ(Y_KeyRemoveCallback('x', 0x4), 0);
+  EXPECT_EQ(Y_KeyRemoveCallback('x', 0x4), YRES_NOT_FOUND);
+  EXPECT_EQ(Y_KeyRemoveCallback(0xFFBE, 0), YRES_NOT_FOUND);
+  const YKeySlot &slot = Y_KeyTable[(int)'X'];
+  ASSERT_EQ(slot.Bindings_Count, 3);
+  EXPECT_EQ(slot.Bindings[0].Modifiers, 0x1u);
+  EXPECT_EQ(slot.Bindings[1].Modifiers, 0x8u);
+  EXPECT_EQ(slot.Bindings[2].Modifiers, 0x10u);
+}
+
+// The focus widget, its parent, a shell on the root window and the global
+// table.
+TEST_F(KeyTableTest, WidgetTablesComeFirst)
+{
+  XyBaseHead shellBase = {}, parentBase = {}, focusBase = {};
+  XyWidget shell = {nullptr, &shellBase, rootWindow};
+  XyWidget parent = {&shell, &parentBase, 12};
+  XyWidget middle = {&parent, nullptr, 0};          // no base part: passed over
+  XyWidget focus = {&middle, &focusBase, 0};
+
+  EXPECT_EQ(XyWidgetKeySetCallback(&middle, "k", 'a', 0, 0, _Record, nullptr), YRES_NOT_FOUND);
+  EXPECT_EQ(XyWidgetKeySetCallback(&parent, "k", 0xFFBE, 0, 0, _Record, nullptr), YRES_NOT_FOUND);
+  EXPECT_EQ(parentBase.KeyTable, nullptr);
+
+  ASSERT_EQ(Y_KeySetCallback("global", 'a', 0x10, 0, _Record, (void *)"global"), 0);
+  ASSERT_EQ(XyWidgetKeySetCallback(&parent, "parent", 'a', 0x10, 0, _Record, (void *)"parent"), 0);
+  EXPECT_EQ(parentBase.KeyTable_Count, Y_KEYTABLE_SLOTS);
+  EXPECT_EQ(XyWidgetKeySetCallback(&parent, "again", 'A', 0x10, 0, _Record, nullptr), YRES_TAKEN);
+  EXPECT_EQ(Y_XyProcessKey(&focus, 'a', 0x10, (void *)1), 1);
+  EXPECT_EQ(calls, std::vector<std::string>{"parent 61 10 1"});
+
+  // A binding without a callback stops the search and reports nothing done.
+  calls.clear();
+  ASSERT_EQ(XyWidgetKeySetCallback(&focus, "blocker", 'a', 0x10, 0, nullptr, nullptr), 0);
+  EXPECT_EQ(Y_XyProcessKey(&focus, 'a', 0x10, nullptr), 0);
+  EXPECT_TRUE(calls.empty());
+
+  // Other modifiers find nothing in the widgets and fall to the global table.
+  ASSERT_EQ(Y_KeySetCallback("global", 'a', 0x14, 0, _Record, (void *)"global"), 0);
+  EXPECT_EQ(Y_XyProcessKey(&focus, 'a', 0x14, nullptr), 1);
+  EXPECT_EQ(calls, std::vector<std::string>{"global 61 14 0"});
+
+  // The shell stands for the root window: its table is never asked.
+  calls.clear();
+  ASSERT_EQ(XyWidgetKeySetCallback(&shell, "shell", 'b', 0, 0, _Record, (void *)"shell"), 0);
+  EXPECT_EQ(Y_XyProcessKey(&focus, 'b', 0, nullptr), 0);
+  EXPECT_TRUE(calls.empty());
+
+  for (XyBaseHead *base : {&shellBase, &parentBase, &focusBase}) {
+    for (int i = 0; i < Y_KEYTABLE_SLOTS; ++i) {
+      for (int64_t j = 0; j < base->KeyTable[i].Bindings_Count; ++j)
+        free(base->KeyTable[i].Bindings[j].Name);
+      free(base->KeyTable[i].Bindings);
+    }
+    free(base->KeyTable);
+  }
+}
+
+// Without a mask any key counts; with one, the modifier and button state.
+TEST_F(KeyTableTest, IsKeyDown)
+{
+  XyDisplay display = {};
+  EXPECT_EQ(Y_IsKeyDown(&display, 0), 0);
+  display.keys[31] = 0x40;
+  EXPECT_EQ(Y_IsKeyDown(&display, 0), 1);
+  EXPECT_EQ(Y_IsKeyDown(&display, 0x01), 0);   // key codes 1-3 don't exist in X
+  display.state = 0x04 | 0x100;                // Control, Button1
+  EXPECT_NE(Y_IsKeyDown(&display, 0x04), 0);
+  EXPECT_NE(Y_IsKeyDown(&display, 0x100), 0);
+  EXPECT_EQ(Y_IsKeyDown(&display, 0x01 | 0x08), 0);
+  EXPECT_EQ(Y_IsKeyDown(nullptr, 0), 0);
+}
+
+TEST_F(KeyTableTest, PrintKeyTable)
+{
+  ASSERT_EQ(Y_KeySetCallback("Scale", 'x', 0x2000 | 0x04 | 0x10 | 0x01 | 0x08 | 0x20 | 0x40 | 0x80, 0,
+                             _Record, (void *)0x20),
+            0);
+  ASSERT_EQ(Y_KeySetCallback("Page", 0xFF56, 0, 0, _Record, nullptr), 0);
+  ASSERT_EQ(Y_KeySetCallback("Silent", 'q', 0, 0, nullptr, nullptr), 0);   // not printed
+  testing::internal::CaptureStdout();
+  Y_PrintKeyTable();
+  std::string out = testing::internal::GetCapturedStdout();
+
+  char expected[512];
+  snprintf(expected, sizeof expected,
+           "Alt+Control+Command+Shift+Mod1+Mod3+Mod4+Mod5+X:\n Name:       [Scale]\n"
+           " Modifiers:  000020fd\n Callback:   %p\n ClientData: %p\n Priority:   0\n",
+           (void *)_Record, (void *)0x20);
+  EXPECT_EQ(out.rfind("_KeyEntryPrint() KeyTable.cpp:", 0), 0u) << out;
+  EXPECT_NE(out.find(expected), std::string::npos) << out;
+  EXPECT_NE(out.find("  Page DOWN:\n Name:       [Page]\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("Silent"), std::string::npos) << out;
+}
+
+TEST_F(KeyTableTest, FreeStartsAfresh)
+{
+  ASSERT_EQ(Y_KeySetCallback("k", 'x', 0, 0, _Record, nullptr), 0);
+  Y_InputFree();
+  EXPECT_EQ(Y_KeyTable, nullptr);
+  EXPECT_EQ(Y_KeyTable_Count, 0);
+  EXPECT_EQ(Y_KeySetCallback("k", 'x', 0, 0, _Record, nullptr), 0);
+  EXPECT_EQ(Y_KeyTable_Count, 1);
+}
+
+TEST(Language, HooksPassThrough)
+{
+  EXPECT_EQ(Lng_Initialize("/nowhere"), 1);
+  const char *text = "Objects";
+  EXPECT_EQ(Lng_Translate(text), text);
+}
