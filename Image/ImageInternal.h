@@ -1,0 +1,74 @@
+// Helpers shared by the image library's own sources; not a public header.
+#ifndef YIMAGE_IMAGEINTERNAL_H
+#define YIMAGE_IMAGEINTERNAL_H
+
+#include "yimage/Image.h"
+
+#include "ycore/Resource.h"
+
+#include <span>
+
+// Initialises an object that lives in the caller's storage: a cleared header
+// marked static (never freed), the class, then its Init (root classes only).
+inline void _YpStaticObjectInit(YObject *header, YClass *cls)
+{
+  *header = YObject{};
+  header->Flags = YOBJECT_STATIC;
+  header->Class = cls;
+  cls->Init(header);
+}
+
+// The image's pixel buffers as a range.
+inline std::span<YpPixelBuffer *> _YpBuffers(const YpImage *image)
+{
+  if (!image->PixelBuffers || image->PixelBuffers_Count <= 0)
+    return {};
+  return {image->PixelBuffers, (size_t)image->PixelBuffers_Count};
+}
+
+// Bytes per row for a width: width x bytes per pixel rounded up to the
+// alignment; -1 when that does not fit in 64 bits or the width is negative.
+int64_t _YpRowBytes(int64_t width, int64_t bytesPerPixel, uint16_t alignment);
+
+// New pixel memory of rowBytes x height bytes, zero-filled when asked. Null
+// for an empty or unrepresentable size; *failed tells a failure from an
+// empty size.
+uint8_t *_YpPixelsAlloc(int64_t rowBytes, int64_t height, bool zero, bool *failed);
+
+// Releases the buffer's pixel memory when it owns it; the pointer is cleared.
+void _YpPixelBuffer_DropPixels(YpPixelBuffer *buffer);
+
+// A new buffer object of a format (not in any list), or null.
+YpPixelBuffer *_YpPixelBuffer_New(int32_t pixelType, int32_t channels, int32_t componentType,
+                                  int32_t bytesPerPixel);
+
+// Appends a buffer to the image's list, taking a reference; false when
+// memory runs out.
+bool _YpImage_AppendBuffer(YpImage *image, YpPixelBuffer *buffer);
+
+// Removes and releases every buffer of the image other than keep.
+void _YpImage_KeepOnlyBuffer(YpImage *image, const YpPixelBuffer *keep);
+
+// The first buffer of a format (all three fields; -1 channels with a
+// spectral type: any band count), or null.
+YpPixelBuffer *_YpImage_FindBuffer(const YpImage *image, int32_t pixelType, int32_t channels,
+                                   int32_t componentType);
+
+// Copies the pixels of width x height into another buffer of the same pixel
+// size, row by row at each buffer's own bytes per row.
+void _YpPixelBuffer_CopyRows(YpPixelBuffer *destination, const YpPixelBuffer *source,
+                             int64_t width, int64_t height);
+
+// Writes a format's text at end and returns the new end: the format form
+// ("16" for INT16, "?" for other component types) or the buffer form
+// ("i16", nothing, and SPECTRALA as SPECTRAL%dA).
+char *_YpFormatWrite(const YpPixelFormat *format, char *end, bool bufferForm);
+
+// Releases every component of the image (class Free, then the record) and
+// the list; returns how many there were.
+int64_t _YpImage_FreeComponents(YpImage *image);
+
+// Registers the "SubImages" class into YpSubImagesInfo_class.
+struct YpImageComponentClass *_YpSubImagesInfo_ClassRegister();
+
+#endif

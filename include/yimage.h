@@ -1,0 +1,12 @@
+/* The image library: one header for all of its public names. */
+#ifndef YIMAGE_H
+#define YIMAGE_H
+
+#include "yimage/PixelFormat.h"
+#include "yimage/PixelBuffer.h"
+#include "yimage/Image.h"
+#include "yimage/ImageComponent.h"
+#include "yimage/Copy.h"
+#include "yimage/Crop.h"
+
+#endif

@@ -1,0 +1,64 @@
+// Small helpers shared by the image library's tests.
+#ifndef TESTS_IMAGE_IMAGETEST_H
+#define TESTS_IMAGE_IMAGETEST_H
+
+#include "yimage.h"
+
+#include "ycore/Log.h"
+#include "ycore/Resource.h"
+#include "ycore/Result.h"
+
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+namespace imagetest {
+
+constexpr int32_t U8 = YRESTYPE_UINT8, U16 = YRESTYPE_UINT16, I16 = YRESTYPE_INT16,
+                  F16 = YRESTYPE_FLOAT16, F32 = YRESTYPE_FLOAT32, F64 = YRESTYPE_FLOAT64,
+                  I8 = YRESTYPE_INT8, U32 = YRESTYPE_UINT32;
+
+// An image released at the end of the scope.
+struct Image {
+  YpImage *p;
+  explicit Image(YpImage *image) : p(image) {}
+  Image(int64_t w, int64_t h) : p(YpImage_New(w, h, 0, 0, 0, 0)) {}
+  ~Image() { _Y_Delete(&p->Header); }
+  Image(const Image &) = delete;
+  Image &operator=(const Image &) = delete;
+  YpImage *operator->() const { return p; }
+  operator YpImage *() const { return p; }
+  YpPixelBuffer *buffer(int64_t i) const { return p->PixelBuffers[i]; }
+};
+
+// Adds an allocated buffer whose bytes count up from seed.
+inline YpPixelBuffer *AddPattern(YpImage *image, int32_t type, int32_t channels, int32_t component,
+                                 uint8_t seed = 1)
+{
+  YpPixelBuffer *b = nullptr;
+  EXPECT_EQ(YpImage_PixelBufferAdd(image, type, channels, component, YpCREATE_ALLOCATE, &b), 0);
+  if (b && b->Data)
+    for (int64_t i = 0; i < b->BytesPerRow * image->Height; i++)
+      b->Data[i] = (uint8_t)(seed + i);
+  return b;
+}
+
+// The bytes of pixel (x, y) of a buffer.
+inline std::vector<uint8_t> Pixel(const YpPixelBuffer *b, int64_t x, int64_t y)
+{
+  const uint8_t *at = b->Data + y * b->BytesPerRow + x * b->BytesPerPixel;
+  return std::vector<uint8_t>(at, at + b->BytesPerPixel);
+}
+
+inline std::string Formats(const YpImage *image)
+{
+  char text[512];
+  return YpImage_PixelFormatsToString(image, text);
+}
+
+} // namespace imagetest
+
+#endif
