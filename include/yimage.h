@@ -9,5 +9,8 @@
 #include "yimage/Copy.h"
 #include "yimage/Crop.h"
 #include "yimage/Convert.h"
+#include "yimage/LUT.h"
+#include "yimage/ToneMap.h"
+#include "yimage/HDRToSDR.h"
 
 #endif
