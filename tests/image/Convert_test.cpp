@@ -367,6 +367,24 @@ TEST(ConvertFrame, DestinationTakesTheSourceSize)
   EXPECT_EQ(Formats(destination), "GRAYu8|RGBf32");
 }
 
+TEST(ConvertFrame, RowsAreWalkedAtTheirOwnLength)
+{
+  // A gray source whose rows are padded to 4 bytes.
+  Image image(3, 2);
+  YpPixelBuffer *gray = nullptr;
+  ASSERT_EQ(YpImage_PixelBufferAdd(image, YpPIXEL_GRAY, 0, U8, 0, &gray), 0);
+  gray->RowAlignment = 4;
+  YpImage_Resize(image, 3, 2, 1);
+  ASSERT_EQ(gray->BytesPerRow, 4);
+  const uint8_t rows[] = {1, 2, 3, 0, 4, 5, 6, 0};
+  memcpy(gray->Data, rows, sizeof rows);
+  YpPixelBuffer *out = nullptr;
+  EXPECT_EQ(YpImage_CreateRGBA8(image, image, 0, 0, &out), 0);
+  ASSERT_NE(out, nullptr);
+  EXPECT_EQ(Pixel(out, 0, 1), (std::vector<uint8_t>{4, 4, 4, 255}));
+  EXPECT_EQ(Pixel(out, 2, 1), (std::vector<uint8_t>{6, 6, 6, 255}));
+}
+
 TEST(ConvertFrame, EmptySourceGivesEmptyTarget)
 {
   Image image(0, 0);
