@@ -8,5 +8,9 @@
 #include "yimage/ImageComponent.h"
 #include "yimage/Copy.h"
 #include "yimage/Crop.h"
+#include "yimage/PixelAccess.h"
+#include "yimage/PixelLookup.h"
+#include "yimage/RowConvert.h"
+#include "yimage/Clear.h"
 
 #endif
