@@ -58,7 +58,9 @@ template <typename T> void _Set(FillPixel &p, const T *values, int n)
 // The fill of a buffer's format; false for formats that have none. Gray
 // formats take the whole colour whatever the mask; the 16-bit and float RG
 // and RGB formats are written whole too, with a diagnostic for a partial mask.
-bool _FillFor(const YpPixelBuffer *b, const Fills &f, uint32_t mask, FillPixel *p)
+// The diagnostic carries the name of the caller, func.
+bool _FillFor(const YpPixelBuffer *b, const Fills &f, uint32_t mask, FillPixel *p,
+              const char *func)
 {
   int32_t type = b->Format.PixelType, channels = b->Format.Channels;
   int32_t component = b->Format.ComponentType;
@@ -101,9 +103,9 @@ bool _FillFor(const YpPixelBuffer *b, const Fills &f, uint32_t mask, FillPixel *
     else
       return false;
     if (type == YpPIXEL_RG && mask != 15)
-      _YP_IMPLEMENT_ME(" ", "  %08x\n", mask);
+      _YpImplementMe(func, Y_FILE_NAME, __LINE__, " ", "  %08x\n", mask);
     else if (type == YpPIXEL_RGB && (mask & 15) != 15)
-      _YP_IMPLEMENT_ME(" ", "  Channels mask: %08x\n", mask);
+      _YpImplementMe(func, Y_FILE_NAME, __LINE__, " ", "  Channels mask: %08x\n", mask);
     p->selected = all;
     return true;
   case YpPIXEL_RGBA:
@@ -185,7 +187,7 @@ int YpImage_Clear(YpImage *source, YpImage *destination, const YcRGBAiColor *col
     if (!to)
       continue;
     FillPixel pixel;
-    if (!_FillFor(to, fills, channelMask, &pixel)) {
+    if (!_FillFor(to, fills, channelMask, &pixel, __func__)) {
       char format[48];
       _YP_IMPLEMENT_ME("  ", "  [%s]\n", YpPixelBuffer_FormatToString(to, format));
       continue;
