@@ -1,7 +1,7 @@
 // Clearing every pixel buffer of an image to one colour, each in its own
 // format, in the channels of a mask.
 #include "yimage/Clear.h"
-#include "ImageInternal.h"
+#include "Conversion.h"
 
 #include "yimage/Copy.h"
 
@@ -30,11 +30,10 @@ Fills _FillsOf(const YcRGBAiColor &c)
   const int32_t channels[4] = {c.R, c.G, c.B, c.A};
   for (int i = 0; i < 4; i++)
     f.rgba8[i] = (uint8_t)(channels[i] >> 8);
-  uint32_t r = (uint32_t)c.R >> 8, g = (uint32_t)c.G >> 8, b = (uint32_t)c.B >> 8;
-  f.gray8 = (uint8_t)((r * 54 + g * 183 + b * 19) >> 8);
-  f.gray16 = (uint16_t)Yc_LumaRGBAi(&c);
+  f.gray8 = (uint8_t)(_YpLuma8((uint32_t)c.R >> 8, (uint32_t)c.G >> 8, (uint32_t)c.B >> 8) >> 8);
+  f.gray16 = (uint16_t)(_YpLuma16((uint32_t)c.R, (uint32_t)c.G, (uint32_t)c.B) >> 13);
   Yc_RGBAiToRGBAf32(&c, f.rgbaf);
-  f.grayf = (float)_YpLumaF(f.rgbaf[0], f.rgbaf[1], f.rgbaf[2]);
+  f.grayf = _YpLuma(f.rgbaf[0], f.rgbaf[1], f.rgbaf[2]);
   Yc_RGBAiToRGBAi16(&c, f.rgbai16);
   Yc_RGBAiToRGBAu16(&c, f.rgbau16);
   Yc_RGBAiToRGBf32(&c, f.rgbf);

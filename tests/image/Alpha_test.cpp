@@ -27,7 +27,7 @@ struct Fixture {
 
 YpPixelBuffer *Add(YpImage *image, const Fixture &f)
 {
-  return AddValues<uint8_t>(image, f.type, f.channels, f.component, f.pixels);
+  return AddRepeated<uint8_t>(image, f.type, f.channels, f.component, f.pixels);
 }
 
 Bytes AllBytes(const YpPixelBuffer *b, const YpImage *image)
@@ -99,8 +99,9 @@ TEST(AlphaAdd, EveryColourFormatGetsItsAlpha)
       EXPECT_EQ(b->Format.ComponentType, c.source.component);
       EXPECT_EQ(b->ChangeCounter, 1);
       EXPECT_EQ(AllBytes(b, destination), c.result);
-      if (!inPlace)
+      if (!inPlace) {
         EXPECT_EQ(AllBytes(source.buffer(0), source), c.source.pixels);
+      }
     }
   }
 }

@@ -104,7 +104,7 @@ TEST(Clear, UnselectedChannelsKeepTheSourceValues)
     for (bool inPlace : {true, false}) {
       Image source(3, 2);
       YpPixelBuffer *b =
-          AddValues<uint8_t>(source, c.buffer.type, c.buffer.channels, c.buffer.component, c.source);
+          AddRepeated<uint8_t>(source, c.buffer.type, c.buffer.channels, c.buffer.component, c.source);
       SCOPED_TRACE(Formats(source) + " mask " + std::to_string(c.mask) +
                    (inPlace ? " in place" : " copy"));
       Image other(1, 1);
@@ -117,8 +117,9 @@ TEST(Clear, UnselectedChannelsKeepTheSourceValues)
         for (int x = 0; x < 3; x++)
           EXPECT_EQ(Pixel(out, x, y), c.cleared) << x << "," << y;
       EXPECT_EQ(out->ChangeCounter, 1);
-      if (!inPlace)
+      if (!inPlace) {
         EXPECT_EQ(Pixel(b, 2, 1), c.source);
+      }
     }
   }
 }
@@ -140,7 +141,7 @@ TEST(Clear, PartialMasksOfWholeFormatsAreReported)
   const YcRGBAiColor colour = {65535, 65535, 65535, 0};
   for (const Case &c : cases) {
     Image image(2, 2);
-    YpPixelBuffer *b = AddValues<uint8_t>(image, c.buffer.type, c.buffer.channels,
+    YpPixelBuffer *b = AddRepeated<uint8_t>(image, c.buffer.type, c.buffer.channels,
                                           c.buffer.component, {0});
     SCOPED_TRACE(Formats(image) + " mask " + std::to_string(c.mask));
     std::string out = Printed([&] { EXPECT_EQ(YpImage_Clear(image, image, &colour, c.mask), 0); });

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <ctype.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <string>
@@ -57,7 +58,7 @@ inline std::vector<uint8_t> Pixel(const YpPixelBuffer *b, int64_t x, int64_t y)
 // Adds an allocated buffer whose components (or bytes, with uint8_t) are the
 // values in order, repeated over every pixel.
 template <typename T>
-YpPixelBuffer *AddValues(YpImage *image, int32_t type, int32_t channels, int32_t component,
+YpPixelBuffer *AddRepeated(YpImage *image, int32_t type, int32_t channels, int32_t component,
                          std::vector<T> values)
 {
   YpPixelBuffer *b = nullptr;
@@ -111,6 +112,26 @@ inline std::string Formats(const YpImage *image)
 {
   char text[512];
   return YpImage_PixelFormatsToString(image, text);
+}
+
+// Makes lut a cube of size n whose entries are their grid coordinates scaled
+// to 0..1 (or 1 - coordinate when inverted).
+inline void GridLUT(YpLUT *lut, int n, bool inverted = false)
+{
+  YpLUT_Init(lut, 0);
+  lut->SizeR = lut->SizeG = lut->SizeB = n;
+  lut->EntryStride = 3;
+  float *d = (float *)malloc(sizeof(float) * 3 * n * n * n);
+  float den = n > 1 ? (float)(n - 1) : 1.0f;
+  for (int b = 0; b < n; b++)
+    for (int g = 0; g < n; g++)
+      for (int r = 0; r < n; r++) {
+        float *e = d + 3 * (r + n * g + n * n * b);
+        const float v[3] = {r / den, g / den, b / den};
+        for (int c = 0; c < 3; c++)
+          e[c] = inverted ? 1.0f - v[c] : v[c];
+      }
+  lut->Data = d;
 }
 
 } // namespace imagetest

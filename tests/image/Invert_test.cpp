@@ -67,7 +67,7 @@ TEST(Invert, ByFormatAndMask)
     for (bool inPlace : {true, false}) {
       Image source(2, 1);
       YpPixelBuffer *b =
-          AddValues<uint8_t>(source, c.buffer.type, c.buffer.channels, c.buffer.component,
+          AddRepeated<uint8_t>(source, c.buffer.type, c.buffer.channels, c.buffer.component,
                              c.buffer.pixels);
       SCOPED_TRACE(Formats(source) + " mask " + std::to_string(c.mask) +
                    (inPlace ? " in place" : " copy"));
@@ -91,8 +91,8 @@ TEST(Invert, ByFormatAndMask)
 TEST(Invert, FormatsWithoutARowAreReported)
 {
   Image image(2, 1);
-  YpPixelBuffer *f = AddValues<float>(image, YpPIXEL_RGBA, 4, F32, {0.25f});
-  YpPixelBuffer *b = AddValues<uint8_t>(image, YpPIXEL_RGBA, 4, U8, {1, 2, 3, 4});
+  YpPixelBuffer *f = AddRepeated<float>(image, YpPIXEL_RGBA, 4, F32, {0.25f});
+  YpPixelBuffer *b = AddRepeated<uint8_t>(image, YpPIXEL_RGBA, 4, U8, {1, 2, 3, 4});
   Image copy(1, 1);
   std::string out = Printed([&] { EXPECT_EQ(YpImage_Invert(image, copy, 15), 0); });
   EXPECT_EQ(out, ImplementMe("YpImage_Invert", "Invert.cpp", "  ",

@@ -27,7 +27,7 @@ struct Fixture {
 
 YpPixelBuffer *Add(YpImage *image, const Fixture &f)
 {
-  return AddValues<uint8_t>(image, f.type, f.channels, f.component, f.pixel);
+  return AddRepeated<uint8_t>(image, f.type, f.channels, f.component, f.pixel);
 }
 
 // The bytes of pixel (1, 0) of a 2 x 1 image; pixel (0, 0) must keep its

@@ -29,7 +29,7 @@ struct Fixture {
 
 YpPixelBuffer *Add(YpImage *image, const Fixture &f)
 {
-  return AddValues<uint8_t>(image, f.type, f.channels, f.component, f.pixel);
+  return AddRepeated<uint8_t>(image, f.type, f.channels, f.component, f.pixel);
 }
 
 enum Outputs { INT = 1, FLOATS = 2, RECORD = 4 };
@@ -107,8 +107,9 @@ TEST(GetPixelColor, IntegerAndFloatColours)
     EXPECT_EQ(rgbai.G, c.rgbai.G);
     EXPECT_EQ(rgbai.B, c.rgbai.B);
     EXPECT_EQ(rgbai.A, c.rgbai.A);
-    if (!c.rgba.empty())
+    if (!c.rgba.empty()) {
       EXPECT_EQ(std::vector<float>(rgba, rgba + 4), c.rgba);
+    }
     EXPECT_EQ(record.R, 0.0f);
     if (c.rc == 4 || c.rc == 3)
       EXPECT_EQ(out, ImplementMe("YpImage_GetPixelColor", "PixelColor.cpp", "  ",
@@ -169,7 +170,7 @@ TEST(GetPixelColor, SpectraIntoTheColourRecord)
     SCOPED_TRACE(std::to_string(c.type) + "/" + std::to_string(c.channels));
     Image image(2, 1);
     YpPixelBuffer *b =
-        AddValues<float>(image, c.type, c.channels, F32, {0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f});
+        AddRepeated<float>(image, c.type, c.channels, F32, {0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f});
     b->LambdaMin = 400;
     b->LambdaMax = 600;
     YcColor record{};
@@ -260,7 +261,7 @@ TEST(GetPixelColorAvg, WindowInsideTheImage)
 {
   // Red is 10 x + y over a 4 x 3 RGBf32 image.
   Image image(4, 3);
-  YpPixelBuffer *b = AddValues<float>(image, YpPIXEL_RGB, 3, F32, {0});
+  YpPixelBuffer *b = AddRepeated<float>(image, YpPIXEL_RGB, 3, F32, {0});
   for (int y = 0; y < 3; y++)
     for (int x = 0; x < 4; x++)
       ((float *)(b->Data + y * b->BytesPerRow))[x * 3] = (float)(10 * x + y);

@@ -9,7 +9,7 @@ using namespace imagetest;
 TEST(CorrectPixelValues, NonFiniteFloatsBecomeFinite)
 {
   Image image(2, 2);
-  YpPixelBuffer *f = AddValues<float>(image, YpPIXEL_GRAY, 0, F32, {NAN, -INFINITY, INFINITY, 3.5f});
+  YpPixelBuffer *f = AddRepeated<float>(image, YpPIXEL_GRAY, 0, F32, {NAN, -INFINITY, INFINITY, 3.5f});
   YpPixelBuffer *b = AddPattern(image, YpPIXEL_RGBA, 0, U8);
   std::vector<uint8_t> bytes = Values<uint8_t>(b, 2, 2);
   EXPECT_EQ(YpImage_CorrectPixelValues(image), 1);
@@ -23,9 +23,9 @@ TEST(CorrectPixelValues, NonFiniteFloatsBecomeFinite)
 
   // Each FLOAT32 buffer with a change counts once.
   Image two(3, 1);
-  AddValues<float>(two, YpPIXEL_RGBA, 0, F32, {1, 2, NAN});
-  AddValues<float>(two, YpPIXEL_RGB, 0, F32, {1, 2, 3});
-  AddValues<float>(two, YpPIXEL_SPECTRAL, 5, F32, {INFINITY});
+  AddRepeated<float>(two, YpPIXEL_RGBA, 0, F32, {1, 2, NAN});
+  AddRepeated<float>(two, YpPIXEL_RGB, 0, F32, {1, 2, 3});
+  AddRepeated<float>(two, YpPIXEL_SPECTRAL, 5, F32, {INFINITY});
   EXPECT_EQ(YpImage_CorrectPixelValues(two), 2);
 
   Image empty(1, 1);

@@ -18,7 +18,7 @@ TEST(RowConvertToFloats, ComponentTypes)
   };
   for (const Case &c : cases) {
     Image image(3, 1);
-    AddValues<uint8_t>(image, c.type, c.channels, c.component, c.bytes);
+    AddRepeated<uint8_t>(image, c.type, c.channels, c.component, c.bytes);
     std::vector<float> out(c.floats.size(), -9.0f);
     ASSERT_EQ(YpImage_RowConvertToFloats(image, image.buffer(0), nullptr, c.channels, out.data(), 0),
               0);
@@ -27,13 +27,13 @@ TEST(RowConvertToFloats, ComponentTypes)
   }
 
   Image signed16(4, 1);
-  YpPixelBuffer *b = AddValues<int16_t>(signed16, YpPIXEL_GRAY, 1, I16, {-32768, -1, 0, 32767});
+  YpPixelBuffer *b = AddRepeated<int16_t>(signed16, YpPIXEL_GRAY, 1, I16, {-32768, -1, 0, 32767});
   float out[4];
   ASSERT_EQ(YpImage_RowConvertToFloats(signed16, b, nullptr, 1, out, 0), 0);
   EXPECT_EQ(std::vector<float>(out, out + 4), (std::vector<float>{-1.0f, -3.0517578e-05f, 0, 1}));
 
   Image floats(2, 1);
-  b = AddValues<float>(floats, YpPIXEL_RGBA, 4, F32, {NAN, -2, 3e30f, 0.5f});
+  b = AddRepeated<float>(floats, YpPIXEL_RGBA, 4, F32, {NAN, -2, 3e30f, 0.5f});
   float f[8];
   ASSERT_EQ(YpImage_RowConvertToFloats(floats, b, nullptr, 4, f, 0), 0);
   // Floats are copied as they are.
@@ -47,7 +47,7 @@ TEST(RowConvertToFloats, StridesRowsAndComponentsPerPixel)
 {
   // RGBX8 with stride 4: three floats per pixel, every fourth left alone.
   Image rgbx(2, 2);
-  YpPixelBuffer *b = AddValues<uint8_t>(rgbx, YpPIXEL_RGB, 4, U8, {0, 0, 0, 0, 0, 0, 0, 0,
+  YpPixelBuffer *b = AddRepeated<uint8_t>(rgbx, YpPIXEL_RGB, 4, U8, {0, 0, 0, 0, 0, 0, 0, 0,
                                                                    255, 0, 51, 7, 0, 255, 0, 7});
   std::vector<float> out(8, -9.0f);
   ASSERT_EQ(YpImage_RowConvertToFloats(rgbx, b, nullptr, 4, out.data(), 1), 0);
@@ -55,7 +55,7 @@ TEST(RowConvertToFloats, StridesRowsAndComponentsPerPixel)
 
   // Stride 5 leaves gaps of two.
   Image rgb(2, 1);
-  b = AddValues<uint16_t>(rgb, YpPIXEL_RGB, 3, U16, {65535, 0, 65535});
+  b = AddRepeated<uint16_t>(rgb, YpPIXEL_RGB, 3, U16, {65535, 0, 65535});
   out.assign(10, -9.0f);
   ASSERT_EQ(YpImage_RowConvertToFloats(rgb, b, nullptr, 5, out.data(), 0), 0);
   EXPECT_EQ(out, (std::vector<float>{1, 0, 1, -9, -9, 1, 0, 1, -9, -9}));
@@ -65,7 +65,7 @@ TEST(RowConvertToFloats, StridesRowsAndComponentsPerPixel)
   std::vector<float> bands(31);
   for (int i = 0; i < 31; i++)
     bands[(size_t)i] = (float)i;
-  b = AddValues<float>(spectral, YpPIXEL_SPECTRAL, 31, F32, bands);
+  b = AddRepeated<float>(spectral, YpPIXEL_SPECTRAL, 31, F32, bands);
   out.assign(64, -9.0f);
   ASSERT_EQ(YpImage_RowConvertToFloats(spectral, b, nullptr, 32, out.data(), 0), 0);
   EXPECT_EQ(out[30], 30.0f);
@@ -138,7 +138,7 @@ TEST(RowConvertFromFloats, ClampedAndTruncated)
 TEST(RowConvertFromFloats, PacksComponentsAndSkipsTheFourthRGBXByte)
 {
   Image image(2, 1);
-  YpPixelBuffer *b = AddValues<uint8_t>(image, YpPIXEL_RGB, 4, U8, {9});
+  YpPixelBuffer *b = AddRepeated<uint8_t>(image, YpPIXEL_RGB, 4, U8, {9});
   const float in[] = {1, 0, 0.2f, 0, 1, 0};
   YpImage_RowConvertFromFloats(image, b, in, 0, 0);
   EXPECT_EQ(Values<uint8_t>(b, 2, 1), (std::vector<uint8_t>{255, 0, 51, 9, 0, 255, 0, 9}));
@@ -156,7 +156,7 @@ TEST(RowConvertFromFloats, PacksComponentsAndSkipsTheFourthRGBXByte)
 
   // Signed bytes are reported; bad rows and other types are left alone.
   Image int8(2, 1);
-  YpPixelBuffer *s = AddValues<uint8_t>(int8, YpPIXEL_GRAY, 1, I8, {7});
+  YpPixelBuffer *s = AddRepeated<uint8_t>(int8, YpPIXEL_GRAY, 1, I8, {7});
   std::string printed = Printed([&] { YpImage_RowConvertFromFloats(int8, s, in, 0, 0); });
   EXPECT_EQ(printed, ImplementMe("YpImage_RowConvertFromFloats", "RowConvert.cpp", "  ",
                                  std::string("  [") + YCodeYellow + "GRAY8" + YCodeNormal + "]\n"));
