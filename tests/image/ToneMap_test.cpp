@@ -368,3 +368,55 @@ TEST(ToneMapApply, RefusesWhatItCannotMap)
   EXPECT_EQ(YpToneMapper_Apply(&t.t, gray16, gray16, nullptr, 7, 1, nullptr),
             YRES_INCOMPATIBLE_DATA);
 }
+
+// Every other source format, on one thread and (floats) on several: the
+// colour channels through the maps, alpha and padding copied.
+TEST(ToneMapApply, EachSourceFormat)
+{
+  struct Case {
+    int32_t type, channels, component, threads;
+    std::vector<double> in, out;
+  } cases[] = {
+      {YpPIXEL_RGB, 3, F32, 1, {0.25, 0.5, 1}, {0.5, 1, 2}},
+      {YpPIXEL_RGB, 3, F32, 3, {0.25, 0.5, 1}, {0.5, 1, 2}},
+      {YpPIXEL_GRAYA, 2, F32, 1, {0.25, 0.75}, {0.5, 0.75}},
+      {YpPIXEL_GRAYA, 2, F32, 2, {0.25, 0.75}, {0.5, 0.75}},
+      {YpPIXEL_GRAY, 1, F32, 1, {0.125}, {0.25}},
+      {YpPIXEL_GRAY, 1, F32, 4, {0.125}, {0.25}},
+      {YpPIXEL_RGB, 3, U16, 1, {10, 20, 30}, {20, 40, 60}},
+      {YpPIXEL_GRAY, 1, U16, 1, {1000}, {2000}},
+      {YpPIXEL_GRAY, 1, I16, 1, {1000}, {2000}},
+      {YpPIXEL_GRAY, 1, U8, 1, {100}, {200}},
+  };
+  for (const Case &c : cases) {
+    Image image(2, 3);
+    YpPixelBuffer *b = AddPattern(image, c.type, c.channels, c.component);
+    for (int64_t i = 0; i < 6 * c.channels; i++) {
+      double v = c.in[i % c.channels];
+      if (c.component == F32)
+        ((float *)b->Data)[i] = (float)v;
+      else if (c.component == U8)
+        b->Data[i] = (uint8_t)v;
+      else
+        ((uint16_t *)b->Data)[i] = (uint16_t)v;
+    }
+    ToneMapper t;
+    YpToneMapper_UpdateRGBA(&t.t, image, Double, Double, Double, nullptr, nullptr, 0);
+    // 16-bit maps take values scaled to 0..1 and round on the way back: the
+    // entries used here are set to double the raw value outright.
+    for (int64_t m = 0; m < t.t.NumOfChannelMaps; m++)
+      if (int16_t *table = t.t.ChannelMaps[m].Table16)
+        for (int i = 0; i < 100; i++)
+          table[i * 10] = (int16_t)(i * 20);
+    ASSERT_EQ(YpToneMapper_Apply(&t.t, image, image, nullptr, 7, c.threads, nullptr), 0)
+        << c.type << " " << c.component << " " << c.threads;
+    EXPECT_EQ(b->ChangeCounter, 1);
+    for (int64_t i = 0; i < 6 * c.channels; i++) {
+      double v = c.component == F32 ? ((float *)b->Data)[i]
+                 : c.component == U8 ? b->Data[i]
+                                     : ((uint16_t *)b->Data)[i];
+      EXPECT_EQ(v, c.out[i % c.channels]) << c.type << " " << c.component << " " << i;
+    }
+  }
+  Yp_ToneMapFree();
+}
