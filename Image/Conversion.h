@@ -28,6 +28,7 @@ constexpr YpPixelFormat _YpCOLORINDEX16{YpPIXEL_COLORINDEX, 1, YRESTYPE_UINT16};
 constexpr YpPixelFormat _YpRG8{YpPIXEL_RG, 2, YRESTYPE_UINT8};
 constexpr YpPixelFormat _YpRGi16{YpPIXEL_RG, 2, YRESTYPE_INT16};
 constexpr YpPixelFormat _YpRGf32{YpPIXEL_RG, 2, YRESTYPE_FLOAT32};
+constexpr YpPixelFormat _YpRGB8{YpPIXEL_RGB, 3, YRESTYPE_UINT8};
 constexpr YpPixelFormat _YpRGBX8{YpPIXEL_RGB, 4, YRESTYPE_UINT8};
 constexpr YpPixelFormat _YpRGBu16{YpPIXEL_RGB, 3, YRESTYPE_UINT16};
 constexpr YpPixelFormat _YpRGBf32{YpPIXEL_RGB, 3, YRESTYPE_FLOAT32};
