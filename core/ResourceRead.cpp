@@ -115,6 +115,7 @@ struct Read {
   /* Count fields of the arrays this read allocated, with their lengths. */
   struct Array {
     int64_t *countField;
+    void *elements;
     int64_t length;
   };
   std::vector<Array> arrays;
@@ -134,6 +135,25 @@ unsigned long long _Where(const Read &r, const uint8_t *p)
 struct Match {
   int64_t list = -1, index = -1;
   bool Found() const { return list >= 0; }
+};
+
+/* The names of values stored without names, in order: an array ended by a
+   zero record, or of a known length (left not negative). */
+struct Names {
+  const YResource *at = nullptr;
+  int64_t left = -1;
+
+  bool Given() const { return at != nullptr; }
+  const char *Current() const { return at && left != 0 ? at->Name : nullptr; }
+  /* The next name; it stays at the end. */
+  void Next()
+  {
+    if (!at || left == 0 || (!at->Name && !at->Type))
+      return;
+    at++;
+    if (left > 0)
+      left--;
+  }
 };
 
 /* One list (the single-list reader, colours) or the lists of a class chain. */
@@ -532,7 +552,7 @@ int _AddReference(const Read &r, int64_t index, void *base, const YResource &rec
 }
 
 /* Releases what a field of the kind holds before it is read again. */
-void _ReleaseHeld(const Read &r, const YResource &rec, void *base, void *field, Kind kind, int64_t n)
+void _ReleaseHeld(Read &r, const YResource &rec, void *base, void *field, Kind kind, int64_t n)
 {
   const bool dynamic = rec.Type & YRESTYPE_DYNAMIC;
   void **elements = (void **)field;
@@ -544,6 +564,14 @@ void _ReleaseHeld(const Read &r, const YResource &rec, void *base, void *field, 
     count = (rec.Type & YRESTYPE_COUNT_FUNC) ? 0 : *_CountField(rec, base);
     if (count < 0)
       count = 0;
+    // An array this read made is no longer than it was made, whatever its
+    // count field says by now.
+    for (size_t i = 0; i < r.arrays.size(); i++)
+      if (r.arrays[i].elements == elements) {
+        count = std::min(count, r.arrays[i].length);
+        r.arrays.erase(r.arrays.begin() + (ptrdiff_t)i);
+        break;
+      }
   }
   if (kind == K_STRINGPTR || kind == K_STRING16PTR)
     for (int64_t i = 0; i < count; i++) {
@@ -562,8 +590,7 @@ void _ReleaseHeld(const Read &r, const YResource &rec, void *base, void *field, 
   }
 }
 
-int64_t _ReadListInto(Read &r, const ListSet &set, const YResource *names, void *base,
-                      const uint8_t *p);
+int64_t _ReadListInto(Read &r, const ListSet &set, Names names, void *base, const uint8_t *p);
 
 /* Reads a MEMBER value: a pointer to the named record of a class's chain. */
 void _ReadMember(const Read &r, const uint8_t *p, void *field)
@@ -622,7 +649,7 @@ void _ReadMember(const Read &r, const uint8_t *p, void *field)
 /* Reads a colour's nested list into the record in the field. */
 int64_t _ReadColor(Read &r, const uint8_t *p, void *field)
 {
-  const YResource *names = nullptr;
+  Names names;
   if (!(r.context->Flags & YRESCONTEXT_NAMES)) {
     const YResClassEntry *entry = r.context->ColorClassEntry;
     if (!entry || !entry->AllDefinitions) {
@@ -632,7 +659,7 @@ int64_t _ReadColor(Read &r, const uint8_t *p, void *field)
       fflush(stdout);
       return YRES_NO_DICTIONARY;
     }
-    names = entry->AllDefinitions;
+    names = {entry->AllDefinitions, entry->NumOfAllDefinitions};
   }
   const ListSet colour{&YcColor_resources, 1, false};
   int64_t length = _ReadListInto(r, colour, names, field, p);
@@ -666,6 +693,7 @@ int64_t _ReadValue(Read &r, const uint8_t *p, int64_t length, uint32_t tag,
   void *elements = field;
   if (dynamic && array) {
     const bool counted = !(rec.Type & YRESTYPE_COUNT_FUNC);
+    // What the field held goes first (a value stored twice), whatever n is.
     if (n > 0) {
       int64_t size = converter ? converter->declaredSize
                      : e.kind == K_NUMBER ? (int64_t)e.scalar * e.components
@@ -676,7 +704,9 @@ int64_t _ReadValue(Read &r, const uint8_t *p, int64_t length, uint32_t tag,
       _ReleaseHeld(r, rec, base, field, e.kind, n);
       memcpy(field, &elements, sizeof elements);
       if (counted)
-        r.arrays.push_back({_CountField(rec, base), n});
+        r.arrays.push_back({_CountField(rec, base), elements, n});
+    } else {
+      _ReleaseHeld(r, rec, base, field, e.kind, n);
     }
     if (counted)
       *_CountField(rec, base) = n;
@@ -783,21 +813,9 @@ int64_t _ReadValue(Read &r, const uint8_t *p, int64_t length, uint32_t tag,
 
 /* ---- Reading lists ---- */
 
-/* The name that a names array gives the current entry. */
-const char *_GivenName(const YResource *names)
-{
-  return names ? names->Name : nullptr;
-}
-
-/* The next element of a names array; it stays at the zero record that ends it. */
-const YResource *_NextName(const YResource *names)
-{
-  return names && (names->Name || names->Type) ? names + 1 : names;
-}
-
 /* One entry at p (its tag not a marker): matched and read, or skipped.
    Returns the bytes it took or a negative result. */
-int64_t _ReadEntry(Read &r, const ListSet &set, const YResource *names, void *base, Match *expected,
+int64_t _ReadEntry(Read &r, const ListSet &set, const Names &names, void *base, Match *expected,
                    int64_t current, const uint8_t *p, const char *function)
 {
   uint32_t tag;
@@ -806,7 +824,7 @@ int64_t _ReadEntry(Read &r, const ListSet &set, const YResource *names, void *ba
   const int64_t head = _EntryHead(r, p, &tag, &n, &stored);
   if (head < 0)
     return head;
-  const char *name = (r.context->Flags & YRESCONTEXT_NAMES) ? stored : _GivenName(names);
+  const char *name = (r.context->Flags & YRESCONTEXT_NAMES) ? stored : names.Current();
   const uint8_t *value = p + head;
   const Match m = set.Find(name, *expected, current);
 
@@ -854,8 +872,12 @@ int64_t _ReadEntry(Read &r, const ListSet &set, const YResource *names, void *ba
     fflush(stdout);
     if (length < 0)
       return length;
-    if ((rec.Type & YRESTYPE_DYNAMIC) && !(rec.Type & YRESTYPE_COUNT_FUNC))
+    if ((rec.Type & YRESTYPE_DYNAMIC) && !(rec.Type & YRESTYPE_COUNT_FUNC)) {
+      // An array read earlier for the record goes with its count.
+      if (void *field = YResource_FieldAddress(&rec, base))
+        _ReleaseHeld(r, rec, base, field, _Encoding(rec.Type).kind, 0);
       _ZeroCountField(set, rec, base);
+    }
     *expected = {m.list, m.index + 1};
     return head + length;
   }
@@ -869,7 +891,7 @@ int64_t _ReadEntry(Read &r, const ListSet &set, const YResource *names, void *ba
 }
 
 /* Reads one list at p, with its markers. Returns its length or a negative result. */
-int64_t _ReadListInto(Read &r, const ListSet &set, const YResource *names, void *base, const uint8_t *p)
+int64_t _ReadListInto(Read &r, const ListSet &set, Names names, void *base, const uint8_t *p)
 {
   struct DepthGuard {
     YResContext *c;
@@ -886,7 +908,7 @@ int64_t _ReadListInto(Read &r, const ListSet &set, const YResource *names, void 
     if (r.end - q >= 2 && _Get16(q) == 0x00FB)
       return q + 2 - p;
   }
-  if (!(r.context->Flags & YRESCONTEXT_NAMES) && !names)
+  if (!(r.context->Flags & YRESCONTEXT_NAMES) && !names.Given())
     return YRES_NO_DICTIONARY;
   Match expected{0, 0};
   while (q < r.end) {
@@ -900,7 +922,7 @@ int64_t _ReadListInto(Read &r, const ListSet &set, const YResource *names, void 
     if (used < 0)
       return used;
     q += used;
-    names = _NextName(names);
+    names.Next();
   }
   return q - p;
 }
@@ -939,17 +961,18 @@ int64_t YRes_FromBinaryImage(YResContext *context, const uint8_t *imageBase, con
     return total;
   Read r{context, image, imageBase, image + total, fixups, fixupsCount, fixupsAllocated, {}};
   const ListSet set{list, 1, false};
-  int64_t result = _ReadListInto(r, set, names, base, image + headerSize);
+  int64_t result = _ReadListInto(r, set, {names, -1}, base, image + headerSize);
   int settled = _Settle(r);
   if (result < 0)
     return result;
   return settled < 0 ? settled : total;
 }
 
-int64_t YRes_ListsFromBinaryImage(YResContext *context, const YResource *names,
-                                  const YResourceList *lists, int64_t numOfLists, void *base,
-                                  const uint8_t *imageBase, const uint8_t *image, int64_t imageSize,
-                                  YResFixup **fixups, int64_t *fixupsCount, int64_t *fixupsAllocated)
+namespace {
+
+int64_t _ReadLists(YResContext *context, Names names, const YResourceList *lists, int64_t numOfLists,
+                   void *base, const uint8_t *imageBase, const uint8_t *image, int64_t imageSize,
+                   YResFixup **fixups, int64_t *fixupsCount, int64_t *fixupsAllocated)
 {
   if (!context || !image || imageSize < 0)
     return YRES_INVALID_PARAMETERS;
@@ -961,7 +984,7 @@ int64_t YRes_ListsFromBinaryImage(YResContext *context, const YResource *names,
   const int64_t total = headerSize + dataSize;
   if (!lists || numOfLists <= 0)
     return total;
-  if (!(context->Flags & YRESCONTEXT_NAMES) && !names)
+  if (!(context->Flags & YRESCONTEXT_NAMES) && !names.Given())
     return YRES_NO_DICTIONARY;
 
   Read r{context, image, imageBase, image + total, fixups, fixupsCount, fixupsAllocated, {}};
@@ -995,7 +1018,7 @@ int64_t YRes_ListsFromBinaryImage(YResContext *context, const YResource *names,
       break;
     }
     q += used;
-    names = _NextName(names);
+    names.Next();
   }
   context->Depth--;
   int settled = _Settle(r);
@@ -1010,6 +1033,17 @@ int64_t YRes_ListsFromBinaryImage(YResContext *context, const YResource *names,
     return YRES_CORRUPT_DATA;
   }
   return settled < 0 ? settled : total;
+}
+
+} // namespace
+
+int64_t YRes_ListsFromBinaryImage(YResContext *context, const YResource *names,
+                                  const YResourceList *lists, int64_t numOfLists, void *base,
+                                  const uint8_t *imageBase, const uint8_t *image, int64_t imageSize,
+                                  YResFixup **fixups, int64_t *fixupsCount, int64_t *fixupsAllocated)
+{
+  return _ReadLists(context, {names, -1}, lists, numOfLists, base, imageBase, image, imageSize, fixups,
+                    fixupsCount, fixupsAllocated);
 }
 
 int64_t YObject_ResourcesFromBinaryImage(YObject *object, YResContext *context,
@@ -1034,9 +1068,9 @@ int64_t YObject_ResourcesFromBinaryImage(YObject *object, YResContext *context,
     lists.push_back({pairs[i].Resources, pairs[i].Count});
   free(pairs);
   const YResClassEntry *entry = YLst_ClassEntryFind(context->Classes, context->Classes_Count, object->Class);
-  return YRes_ListsFromBinaryImage(context, entry ? entry->AllDefinitions : nullptr, lists.data(),
-                                   (int64_t)lists.size(), object, imageBase, image, imageSize,
-                                   fixups, fixupsCount, fixupsAllocated);
+  const Names names = entry ? Names{entry->AllDefinitions, entry->NumOfAllDefinitions} : Names{};
+  return _ReadLists(context, names, lists.data(), (int64_t)lists.size(), object, imageBase, image,
+                    imageSize, fixups, fixupsCount, fixupsAllocated);
 }
 
 int64_t YRes_ResourceListDefinitionFromBinaryImage(YResContext *context, const uint8_t *block,

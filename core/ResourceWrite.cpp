@@ -133,13 +133,11 @@ int32_t _ObjectIndex(YResContext *context, YObject *object)
 {
   if (!object)
     return -1;
-  int64_t i = YLst_PointerGetIndex((void *const *)context->Objects, context->Objects_Count, object);
-  if (i >= 0)
-    return (int32_t)i;
-  if (_YLst_ObjectAddA(&context->Objects, &context->Objects_Count, &context->Objects_CountAllocated,
-                       64, object) != YRES_SUCCESS)
-    return -1;
-  return (int32_t)(context->Objects_Count - 1);
+  int64_t i = _YLst_ObjectAddAChk(&context->Objects, &context->Objects_Count,
+                                  &context->Objects_CountAllocated, 64, object);
+  if (i == YRES_DONE)
+    return (int32_t)(context->Objects_Count - 1);
+  return i >= 0 ? (int32_t)i : -1;
 }
 
 template <class Sink>
