@@ -532,9 +532,15 @@ int _AddReference(const Read &r, int64_t index, void *base, const YResource &rec
   if (!r.fixups || !r.fixupsCount || !r.fixupsAllocated)
     return YRES_SUCCESS;
   YResFixup *fixup = nullptr;
-  for (int64_t f = 0; *r.fixups && f < *r.fixupsCount && !fixup; f++)
-    if ((*r.fixups)[f].Index == index)
-      fixup = &(*r.fixups)[f];
+  YResFixup *const all = *r.fixups;
+  const int64_t count = all ? *r.fixupsCount : 0;
+  // Objects are mostly referred to in the order they are stored: the fix-up of
+  // index i is often the i-th or the last one. Otherwise newest first.
+  if (index >= 0 && index < count && all[index].Index == index)
+    fixup = &all[index];
+  for (int64_t f = count - 1; f >= 0 && !fixup; f--)
+    if (all[f].Index == index)
+      fixup = &all[f];
   if (!fixup) {
     fixup = (YResFixup *)YLst_StructAddAClr((void **)r.fixups, r.fixupsCount, r.fixupsAllocated, 64,
                                             sizeof(YResFixup));

@@ -337,13 +337,17 @@ TEST_F(ResourceRead, StoredTypeConversions)
 
 TEST_F(ResourceRead, StaticCountMismatch)
 {
-  float three[3] = {1, 2, 3};
-  (void)three;
   in.f32x3[0] = 1;
   const Bytes image = Write({R("F", YRESTYPE_FLOAT32, f32x3, 3)}, 0x31, &in);
   CaptureStdout();
   EXPECT_EQ(Read(image, {R("F", YRESTYPE_FLOAT32, f32x3, 4)}), YRES_INCOMPATIBLE_DATA);
   EXPECT_THAT(GetCapturedStdout(), HasSubstr("Resource 'F' static array count mismatch got '3', expecting '4"));
+  // A conversion checks the count too.
+  CaptureStdout();
+  EXPECT_EQ(Read(image, {R("F", YRESTYPE_FLOAT64, f64x3, 2)}), YRES_INCOMPATIBLE_DATA);
+  GetCapturedStdout();
+  EXPECT_EQ(Read(image, {R("F", YRESTYPE_FLOAT64, f64x3, 3)}), (int64_t)image.size());
+  EXPECT_EQ(out.f64x3[0], 1.0);
 }
 
 TEST_F(ResourceRead, EmptyDynamicArrayKeepsNoArray)

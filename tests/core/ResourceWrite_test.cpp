@@ -346,6 +346,36 @@ TEST_F(ResourceWrite, ObjectImageFollowsTheClassChain)
   _Y_Delete(&thing->header);
 }
 
+namespace {
+
+int64_t Enormous(void *, void *, void *, void *, int mode, uint32_t)
+{
+  return mode == 2 ? (int64_t)1 << 60 : 0;
+}
+
+} // namespace
+
+// A buffer that cannot grow is reported, and the caller's buffer stays usable.
+TEST_F(ResourceWrite, OutOfMemory)
+{
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "the sanitizer stops at an allocation it cannot serve";
+#endif
+  YResource r = {"Huge", YRESTYPE_CUSTOM, 0, 0, (int64_t)(intptr_t)Enormous, 0, 0, nullptr, nullptr};
+  YResourceList list = {&r, 1};
+  uint8_t *buffer = nullptr;
+  int64_t size = 0;
+  uint8_t *position = nullptr;
+  Values v;
+  EXPECT_EQ(YRes_ToBinaryImage(&context, &list, &v, &buffer, &size, &position), YRES_NO_MEMORY);
+  EXPECT_EQ(position, nullptr);
+  ASSERT_NE(buffer, nullptr);
+  YResource gain = Res("Gain", YRESTYPE_FLOAT32, offsetof(Values, gain));
+  YResourceList ok = {&gain, 1};
+  EXPECT_EQ(YRes_ToBinaryImage(&context, &ok, &v, &buffer, &size, &position), 25);
+  free(buffer);
+}
+
 TEST_F(ResourceWrite, DeepClassChainIsRefused)
 {
   std::vector<YClass> chain(64);
