@@ -121,8 +121,6 @@ struct Read {
   std::vector<Array> arrays;
 };
 
-/* Nested lists (colours in colours) are stepped over to this depth. */
-constexpr int kMaxDepth = 8;
 
 /* The position printed in diagnostics. */
 unsigned long long _Where(const Read &r, const uint8_t *p)
@@ -205,200 +203,6 @@ struct ListSet {
     return nullptr;
   }
 };
-
-/* ---- Skipping ---- */
-
-int64_t _SkipList(const Read &r, const uint8_t *p, int depth);
-
-/* Prints a skipped value after the message that announced it. */
-void _PrintSkipped(const uint8_t *p, uint32_t tag, int64_t n)
-{
-  const uint32_t base = tag & YRESTYPE_BASE_MASK;
-  const bool counted = tag & YRESTYPE_COUNT;
-  struct Form {
-    uint32_t type;
-    const char *single, *many, *element;
-  };
-  static const Form forms[] = {
-      {YRESTYPE_BOOLEAN, " BOOLEAN = %d", " BOOLEAN[%lld]", " %02x"},
-      {YRESTYPE_INT8, " CHAR = %02x", " CHAR[%lld]", " %02x"},
-      {YRESTYPE_UINT8, " UCHAR = %02x", " UCHAR[%lld]", " %02x"},
-      {YRESTYPE_INT32, " INT32 = %d", " INT32[%lld]", " %d"},
-      {YRESTYPE_UINT32, " UINT32 %d", " UINT32[%lld]", " %d"},
-      {YRESTYPE_INT64, " INT64 = %lld", " INT64[%lld]", " %lld"},
-      {YRESTYPE_UINT64, " UINT64 %lld", " UINT64[%lld]", " %lld"},
-      {YRESTYPE_FLOAT32, " FLOAT32 = %f", " FLOAT32[%lld]", " %f"},
-      {YRESTYPE_FLOAT64, " FLOAT64 = %lf", " FLOAT64[%lld]", " %lf"},
-  };
-  const Encoding e = _Encoding(tag);
-  if (e.kind != K_NUMBER || (tag & YRESTYPE_PTR_MASK))
-    return;
-  auto print = [&](const char *format, const uint8_t *q) {
-    switch (base) {
-    case YRESTYPE_FLOAT32: {
-      uint32_t bits = _Get32(q);
-      float v;
-      memcpy(&v, &bits, sizeof v);
-      printf(format, (double)v);
-      break;
-    }
-    case YRESTYPE_FLOAT64:
-    case YRESTYPE_FLOAT64_2:
-    case YRESTYPE_FLOAT64_3:
-    case YRESTYPE_FLOAT64_4: {
-      uint64_t bits = _Get64(q);
-      double v;
-      memcpy(&v, &bits, sizeof v);
-      printf(format, v);
-      break;
-    }
-    case YRESTYPE_FLOAT32_2:
-    case YRESTYPE_FLOAT32_3:
-    case YRESTYPE_FLOAT32_4: {
-      uint32_t bits = _Get32(q);
-      float v;
-      memcpy(&v, &bits, sizeof v);
-      printf(format, (double)v);
-      break;
-    }
-    case YRESTYPE_INT64:
-    case YRESTYPE_UINT64: printf(format, (long long)_Get64(q)); break;
-    case YRESTYPE_INT32:
-    case YRESTYPE_UINT32: printf(format, (int)_Get32(q)); break;
-    default: printf(format, (int)q[0]); break;
-    }
-  };
-  if (base >= YRESTYPE_FLOAT32_2 && base <= YRESTYPE_FLOAT64_4) {
-    static const char *const names[] = {"FLOAT32_2", "FLOAT32_3", "FLOAT32_4",
-                                        "FLOAT64_2", "FLOAT64_3", "FLOAT64_4"};
-    printf("\n%s x %lld =", names[base - YRESTYPE_FLOAT32_2], (long long)n);
-    const char *element = base <= YRESTYPE_FLOAT32_4 ? " %f" : " %lf";
-    for (int64_t i = 0; i < n; i++) {
-      if (i > 0)
-        printf(" ");
-      for (int c = 0; c < e.components; c++, p += e.scalar)
-        print(element, p);
-    }
-    return;
-  }
-  for (const Form &form : forms) {
-    if (form.type != base)
-      continue;
-    if (!counted) {
-      print(form.single, p);
-      return;
-    }
-    printf(form.many, (long long)n);
-    printf(" =\n");
-    for (int64_t i = 0; i < n; i++, p += e.scalar)
-      print(form.element, p);
-    return;
-  }
-}
-
-/* The bytes a stored value of the tag with n elements occupies at p, checked
-   against the end of the data. */
-int64_t _SkipValue(const Read &r, const uint8_t *p, uint32_t tag, int64_t n, int depth)
-{
-  const Encoding e = _Encoding(tag);
-  const int64_t left = r.end - p;
-  auto texts = [&](int64_t (*length)(const uint8_t *, const uint8_t *)) -> int64_t {
-    const uint8_t *q = p;
-    for (int64_t i = 0; i < n; i++) {
-      int64_t l = length(q, r.end);
-      if (l < 0)
-        return l;
-      q += l;
-    }
-    return q - p;
-  };
-  switch (e.kind) {
-  case K_EMPTY: return 0;
-  case K_NUMBER: {
-    const int64_t element = (int64_t)e.scalar * e.components;
-    return n <= left / element ? n * element : (int64_t)YRES_PREMATURE_END;
-  }
-  case K_CLASS:
-  case K_OBJECT: return n <= left / 4 ? 4 * n : (int64_t)YRES_PREMATURE_END;
-  case K_STRING: return _TextLength(p, r.end);
-  case K_STRINGPTR: return n <= left ? texts(_TextLength) : (int64_t)YRES_PREMATURE_END;
-  case K_STRING16PTR: return n <= left / 2 ? texts(_Text16Length) : (int64_t)YRES_PREMATURE_END;
-  case K_MEMBER: {
-    int64_t name = _TextLength(p, r.end);
-    if (name <= 1)
-      return name;
-    if (left - name < 4)
-      return YRES_PREMATURE_END;
-    if (!(_Get16(p + name + 2) & 0x8000))
-      return name + 4;
-    int64_t cls = _TextLength(p + name + 4, r.end);
-    return cls < 0 ? cls : name + 4 + cls;
-  }
-  case K_CUSTOM:
-    if (left < 4 || _Get32(p) > (uint64_t)(left - 4))
-      return YRES_PREMATURE_END;
-    return 4 + (int64_t)_Get32(p);
-  case K_COLOR: return depth < kMaxDepth ? _SkipList(r, p, depth + 1) : (int64_t)YRES_CORRUPT_DATA;
-  case K_UNKNOWN: break;
-  }
-  char typeText[YRES_TYPE_TEXT_SIZE];
-  printf("%s() %s:%d   %sIMPLEMENT ME Type: %04x %s%s", "_SkipValue", Y_FILE_NAME, __LINE__, YCodeRed,
-         tag, YRes_TypeToString(tag, typeText), YCodeNormal);
-  return YRES_CORRUPT_DATA;
-}
-
-/* The bytes of an entry's tag, count and name at p: its tag and count are
-   returned; the name, when stored, starts at *name. */
-int64_t _EntryHead(const Read &r, const uint8_t *p, uint32_t *tag, int64_t *n, const char **name)
-{
-  if (r.end - p < 2)
-    return YRES_PREMATURE_END;
-  const uint8_t *q = p;
-  *tag = _Get16(q);
-  q += 2;
-  *n = 1;
-  if (*tag & YRESTYPE_COUNT) {
-    if (r.end - q < 4)
-      return YRES_PREMATURE_END;
-    *n = _Get32(q);
-    q += 4;
-  }
-  *name = nullptr;
-  if (r.context->Flags & YRESCONTEXT_NAMES) {
-    int64_t length = _TextLength(q, r.end);
-    if (length < 0)
-      return length;
-    *name = (const char *)q;
-    q += length;
-  }
-  return q - p;
-}
-
-/* A nested list with its markers, every value stepped over. */
-int64_t _SkipList(const Read &r, const uint8_t *p, int depth)
-{
-  const uint8_t *q = p;
-  if (r.context->Format >= 2) {
-    if (r.end - q < 2)
-      return YRES_PREMATURE_END;
-    q += 2;
-  }
-  while (q < r.end) {
-    if (r.end - q >= 2 && _Get16(q) == 0x00FB)
-      return q + 2 - p;
-    uint32_t tag;
-    int64_t n;
-    const char *name;
-    int64_t head = _EntryHead(r, q, &tag, &n, &name);
-    if (head < 0)
-      return head;
-    int64_t value = _SkipValue(r, q + head, tag, n, depth);
-    if (value < 0)
-      return value;
-    q += head + value;
-  }
-  return YRES_PREMATURE_END;
-}
 
 /* ---- Reading values ---- */
 
@@ -827,7 +631,7 @@ int64_t _ReadEntry(Read &r, const ListSet &set, const Names &names, void *base, 
   uint32_t tag;
   int64_t n;
   const char *stored;
-  const int64_t head = _EntryHead(r, p, &tag, &n, &stored);
+  const int64_t head = _EntryHead(r.context, r.end, p, &tag, &n, &stored);
   if (head < 0)
     return head;
   const char *name = (r.context->Flags & YRESCONTEXT_NAMES) ? stored : names.Current();
@@ -849,7 +653,7 @@ int64_t _ReadEntry(Read &r, const ListSet &set, const Names &names, void *base, 
       printf(" '%s%s%s' not found in Resource list, skipping in input stream.", YCodeYellow,
              name ? name : "", YCodeNormal);
     }
-    const int64_t skipped = _SkipValue(r, value, tag, n, 0);
+    const int64_t skipped = _SkipValue(r.context, r.end, value, tag, n, 0);
     if (skipped >= 0)
       _PrintSkipped(value, tag, n);
     printf("\n");
@@ -864,7 +668,7 @@ int64_t _ReadEntry(Read &r, const ListSet &set, const Names &names, void *base, 
   const YResource &rec = set.At(m);
   const uint32_t ignored = YRESTYPE_COUNT | YRESTYPE_COUNT_FUNC;
   const TypeConverter *converter = nullptr;
-  const int64_t length = _SkipValue(r, value, tag, n, 0);
+  const int64_t length = _SkipValue(r.context, r.end, value, tag, n, 0);
   if ((tag & ~ignored) != (rec.Type & ~ignored) && !(converter = _FindConverter(tag, rec.Type))) {
     char got[YRES_TYPE_TEXT_SIZE], want[YRES_TYPE_TEXT_SIZE];
     printf("%s%08llx%s %s: Resource '%s%s%s' type mismatch: got %s, expecting %s. No converter found: "

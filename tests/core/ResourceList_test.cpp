@@ -210,6 +210,15 @@ struct Holder {
   YObject *child;  // released with the holder
 };
 
+void _ZeroFields(YObject *object)
+{
+  Holder *h = (Holder *)object;
+  h->one = nullptr;
+  h->many = nullptr;
+  h->manyCount = 0;
+  h->child = nullptr;
+}
+
 int _ReleaseChild(YObject *object)
 {
   _Y_Delete(((Holder *)object)->child);
@@ -217,7 +226,7 @@ int _ReleaseChild(YObject *object)
 }
 
 YClass HolderClass = {(char *)"Holder", sizeof(Holder), nullptr, nullptr, 0, nullptr, 0, 0, 0,
-                      nullptr, 0, 0, nullptr, nullptr, _ReleaseChild};
+                      nullptr, 0, 0, _ZeroFields, nullptr, _ReleaseChild};
 YClass Derived = {(char *)"Derived", sizeof(Holder), &HolderClass, nullptr, 0, nullptr, 0, 0, 0,
                   nullptr, 0, 0, nullptr, nullptr, nullptr};
 
