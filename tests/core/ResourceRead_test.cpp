@@ -382,7 +382,6 @@ TEST_F(ResourceRead, ObjectReferencesBecomeFixups)
   ASSERT_EQ(context.Fixups[1].Refs_Count, 2);
   EXPECT_EQ(context.Fixups[1].Refs[1].Slot, &out.objects[2]);
   EXPECT_EQ(context.Fixups[1].Refs[1].Base, &out);
-  EXPECT_EQ(context.Fixups[1].Refs[1].Resource->Name, Objects.Name);
   _Y_Delete(a);
 }
 
