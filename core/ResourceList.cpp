@@ -120,6 +120,7 @@ int64_t YResource_Copy(const YResource *source, YResource *destination, uint32_t
     return 0;
   if (source->Extension)
     YDiagImplementMe();
+  // The destination's OwnFlags stay as they were.
   bool failed = false;
   uint16_t own = destination->OwnFlags;
   destination->Type = source->Type;

@@ -121,7 +121,6 @@ struct Read {
   std::vector<Array> arrays;
 };
 
-
 /* The position printed in diagnostics. */
 unsigned long long _Where(const Read &r, const uint8_t *p)
 {
