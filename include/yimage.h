@@ -9,5 +9,6 @@
 #include "yimage/Copy.h"
 #include "yimage/Crop.h"
 #include "yimage/ImageIO.h"
+#include "yimage/ImageTool.h"
 
 #endif
