@@ -239,6 +239,8 @@ int YDir_GetDir(const char *dir, uint32_t flags, const void *dirPattern, const v
 
   int64_t n = count ? *count : 0, room = capacity ? *capacity : 0, dirs = dirCount ? *dirCount : 0;
   int64_t bytes = 0;
+  if (room < n) // an array of unknown capacity holds at least its entries
+    room = n;
   if (!*entries) {
     *entries = (YDirEntry *)calloc(16, sizeof(YDirEntry));
     if (!*entries) {

@@ -139,7 +139,12 @@ int YpProgressIndicator_Set(void *indicator, int32_t mode, int64_t done, int64_t
                             double fraction, const char *message);
 void YpProgressIndicator_SetMessage(void *indicator, const char *message);
 
-/* Walks a rectangle of a tiled picture piece by piece; see Yp_CacheArea. */
+/* Walks the rectangle (x, y, width, height) of a picture stored in tiles of
+   tileWidth x tileHeight, in bands and pieces that follow the tile grid,
+   each rounded up to whole blocks of blockWidth x blockHeight and limited
+   to what is left; the callback gets each piece's tile, its place inside the
+   tile, its size and its block indices, and the progress callback the
+   fraction of rows done after each band. a, b and c are passed through. */
 typedef void (*YpCacheAreaFunc)(void *a, void *b, int64_t tileWidth, void *c, int64_t tileHeight,
                                 int64_t tileColumn, int64_t tileRow, int64_t columnInTile,
                                 int64_t rowInTile, int64_t columns, int64_t rows,

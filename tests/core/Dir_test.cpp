@@ -304,3 +304,20 @@ TEST_F(DirTest, WalksRefuseOverlongPaths)
   EXPECT_EQ(YDir_RecurseDir(dir.c_str(), 0, 0, 0, _Collect, &seen), YRES_TOO_LARGE);
   EXPECT_TRUE(seen.files.empty());
 }
+
+TEST_F(DirTest, AppendsToAnArrayOfUnknownCapacity)
+{
+  for (int i = 0; i < 20; i++)
+    Write("f" + std::to_string(i), "");
+  YDir_ShowCurrentDir = YDir_ShowParentDir = 0;
+  YDirEntry *entries = nullptr;
+  int64_t count = 0;
+  for (const char *pattern : {"*", "f1"})
+    ASSERT_EQ(YDir_GetDir(dir.c_str(), 3, nullptr, pattern, YDir_UNIXFilterTokens, &entries,
+                          &count, nullptr, nullptr, nullptr),
+              0);
+  ASSERT_EQ(count, 21);
+  EXPECT_STREQ(entries[1].name, "f1");
+  EXPECT_STREQ(entries[2].name, "f1");
+  YDirEntry_FreeArray(entries, count);
+}
