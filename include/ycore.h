@@ -39,5 +39,8 @@
 #include "ycore/Json.h"
 #include "ycore/Xml.h"
 #include "ycore/Net.h"
+#include "ycore/IOModule.h"
+#include "ycore/Dir.h"
+#include "ycore/Tool.h"
 
 #endif

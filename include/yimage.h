@@ -9,6 +9,8 @@
 #include "yimage/Copy.h"
 #include "yimage/Crop.h"
 #include "yimage/Convert.h"
+#include "yimage/ImageIO.h"
+#include "yimage/ImageTool.h"
 #include "yimage/LUT.h"
 #include "yimage/ToneMap.h"
 #include "yimage/HDRToSDR.h"
