@@ -800,9 +800,12 @@ int Y_PluginInit(YPlugin *)
 {
   _Record record = _Template;
   record.common.Icon = YpIcon_FileImage;
-  _FileFormat = YpImage_IOModuleAdd(&record.common);
-  if (_FileFormat)
+  // A failed add keeps the record this module registered before, if any,
+  // for the exit to remove.
+  if (YpImageFormat *added = YpImage_IOModuleAdd(&record.common)) {
+    _FileFormat = added;
     return 0;
+  }
   // An active "KTX" module is there already, or memory ran out.
   return YpImageFormat_ByName("KTX") ? YRES_ALREADY_EXISTS : YRES_NO_MEMORY;
 }

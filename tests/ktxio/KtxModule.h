@@ -4,6 +4,8 @@
 #ifndef TESTS_KTXIO_KTXMODULE_H
 #define TESTS_KTXIO_KTXMODULE_H
 
+#include "yimage.h"
+
 #include "ycore/Plugin.h"
 #include "ycore/SetFile.h"
 #include "ycore/StrCompare.h"
@@ -21,10 +23,12 @@ namespace ktxtest {
 
 inline const std::string kImageIO = YLV_BIN_DIR "/ImageIO";
 
-// The loaded ktxio record of the module list, or null; loaded once.
+// The loaded ktxio record of the module list, or null; loaded and
+// initialised once, after the image library's start.
 inline YPlugin *Module()
 {
   static YPlugin *ktxio = [] {
+    Yp_Init();
     YPlugin *records = nullptr;
     int64_t count = 0, allocated = 0;
     auto begin = [](void *record, void *) { YPlugin_Init((YPlugin *)record, nullptr); };
@@ -37,8 +41,10 @@ inline YPlugin *Module()
     YSet_ReadSets(kImageIO.c_str(), "Formats.list", begin, pair, end, sizeof(YPlugin), 4,
                   nullptr, (void **)&records, &count, &allocated);
     for (int64_t i = 0; i < count; i++)
-      if (YStr_Equal(records[i].Object, "ktxio") && records[i].Handle)
+      if (YStr_Equal(records[i].Object, "ktxio") && records[i].Handle) {
+        EXPECT_EQ(records[i].Init(&records[i]), 0);
         return &records[i];
+      }
     return (YPlugin *)nullptr;
   }();
   return ktxio;
@@ -49,6 +55,12 @@ template <typename T> T Symbol(const char *name)
 {
   YPlugin *module = Module();
   return module ? (T)dlsym(module->Handle, name) : nullptr;
+}
+
+// The registered module, or null.
+inline YpImageFormat *Format()
+{
+  return Module() ? YpImageFormat_ByName("KTX") : nullptr;
 }
 
 inline std::vector<uint8_t> ReadFile(const std::string &path)
