@@ -560,7 +560,7 @@ int _LoadLevels(const KTXHeader &h, const YpPixelFormat &format, const _Data &da
   for (uint32_t n = 0; n < levels; n++) {
     if (n > 0) {
       l.image = YpImage_New(l.width, l.height, format.PixelType, format.Channels,
-                            format.ComponentType, 0);
+                            format.ComponentType, 1);
       if (!l.image)
         return YRES_NO_MEMORY;
       YObject_SetName(&l.image->Header, (char *)YpStringMIPLevelNames[n], 1);
@@ -571,8 +571,12 @@ int _LoadLevels(const KTXHeader &h, const YpPixelFormat &format, const _Data &da
       }
     }
     YpImage_Resize(l.image, l.width, l.height, 0);
+    int made = 0;
     l.buffer = YpImage_PixelBufferByFormat(l.image, format.PixelType, format.Channels,
-                                           format.ComponentType, 1, nullptr);
+                                           format.ComponentType, 1, &made);
+    // A new buffer starts cleared: what a face does not fill shows no old memory.
+    if (l.buffer && l.buffer->Data && made == YRES_SUCCESS)
+      memset(l.buffer->Data, 0, (size_t)(l.buffer->BytesPerRow * l.height));
     if (!l.buffer || !l.buffer->Data) {
       l.width = _Half(l.width);
       l.height = _Half(l.height);

@@ -91,7 +91,8 @@ Bytes Halves(const std::vector<float> &values)
 int Load(const Bytes &file, YpImage *image)
 {
   std::unique_ptr<uint8_t[]> copy(new uint8_t[file.size() ? file.size() : 1]);
-  memcpy(copy.get(), file.data(), file.size());
+  if (!file.empty())
+    memcpy(copy.get(), file.data(), file.size());
   return YpImage_LoadFromMemory(Format(), copy.get(), (int64_t)file.size(), 0, image);
 }
 
