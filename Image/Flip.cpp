@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <array>
+#include <new>
+#include <vector>
 
 namespace {
 
@@ -36,8 +38,9 @@ enum class Direction { Mirror, Flip };
 
 // Mirrors or flips one buffer of width x height into another (the same
 // buffer when working in place).
+// *failed is set when the scratch row of an in-place flip cannot be had.
 void _Turn(Direction direction, const YpPixelBuffer *from, YpPixelBuffer *to, int64_t width,
-           int64_t height)
+           int64_t height, bool *failed)
 {
   const uint8_t *source = from->Data;
   uint8_t *target = to->Data;
@@ -47,13 +50,24 @@ void _Turn(Direction direction, const YpPixelBuffer *from, YpPixelBuffer *to, in
     constexpr size_t N = decltype(size)::value;
     if (direction == Direction::Flip) {
       size_t rowBytes = (size_t)width * N;
-      for (int64_t y = 0; y < (inPlace ? height / 2 : height); y++) {
-        uint8_t *a = target + y * targetRow;
-        const uint8_t *b = source + (height - 1 - y) * sourceRow;
-        if (inPlace)
-          std::swap_ranges(a, a + rowBytes, (uint8_t *)b);
-        else
-          memcpy(a, b, rowBytes);
+      if (!inPlace) {
+        for (int64_t y = 0; y < height; y++)
+          memcpy(target + y * targetRow, source + (height - 1 - y) * sourceRow, rowBytes);
+        return;
+      }
+      // Rows y and height - 1 - y change places through one scratch row.
+      std::vector<uint8_t> scratch;
+      try {
+        scratch.resize(rowBytes);
+      } catch (const std::bad_alloc &) {
+        *failed = true;
+        return;
+      }
+      for (int64_t y = 0; y < height / 2; y++) {
+        uint8_t *a = target + y * targetRow, *b = target + (height - 1 - y) * targetRow;
+        memcpy(scratch.data(), a, rowBytes);
+        memcpy(a, b, rowBytes);
+        memcpy(b, scratch.data(), rowBytes);
       }
       return;
     }
@@ -96,7 +110,10 @@ int _FlipAll(Direction direction, YpImage *source, YpImage *destination)
         _YpGeometric_Destination(destination, format, source->Width, source->Height);
     if (!to)
       return YRES_NO_MEMORY;
-    _Turn(direction, from, to, source->Width, source->Height);
+    bool failed = false;
+    _Turn(direction, from, to, source->Width, source->Height, &failed);
+    if (failed)
+      return YRES_NO_MEMORY;
   }
   return YRES_SUCCESS;
 }

@@ -17,15 +17,17 @@ YpImage *_Filled(int64_t side, int32_t type, int32_t component)
   return image;
 }
 
-template <int (*Operation)(YpImage *, YpImage *), bool InPlace>
-void BM_Turn(benchmark::State &state, int32_t type, int32_t component)
+using Operation = int (*)(YpImage *, YpImage *);
+
+void BM_Turn(benchmark::State &state, Operation operation, bool inPlace, int32_t type,
+             int32_t component)
 {
   YpImage *source = _Filled(state.range(0), type, component);
-  YpImage *destination = InPlace ? source : YpImage_New(1, 1, 0, 0, 0, 0);
+  YpImage *destination = inPlace ? source : YpImage_New(1, 1, 0, 0, 0, 0);
   for (auto _ : state)
-    benchmark::DoNotOptimize(Operation(source, destination));
+    benchmark::DoNotOptimize(operation(source, destination));
   state.SetBytesProcessed(state.iterations() * source->PixelBuffers[0]->BytesPerRow * source->Height);
-  if (!InPlace)
+  if (!inPlace)
     _Y_Delete(&destination->Header);
   _Y_Delete(&source->Header);
 }
@@ -35,9 +37,9 @@ constexpr int32_t _RGBA = YpPIXEL_RGBA, _GRAY = YpPIXEL_GRAY, _U8 = YRESTYPE_UIN
 
 } // namespace
 
-BENCHMARK_CAPTURE((BM_Turn<YpImage_FlipH, false>), MirrorRGBA8, _RGBA, _U8)->Arg(1024);
-BENCHMARK_CAPTURE((BM_Turn<YpImage_FlipH, true>), MirrorRGBA8InPlace, _RGBA, _U8)->Arg(1024);
-BENCHMARK_CAPTURE((BM_Turn<YpImage_FlipV, true>), FlipRGBA8InPlace, _RGBA, _U8)->Arg(1024);
-BENCHMARK_CAPTURE((BM_Turn<YpImage_RotateLeft90, false>), TurnLeftGRAY8, _GRAY, _U8)->Arg(1024);
-BENCHMARK_CAPTURE((BM_Turn<YpImage_RotateLeft90, false>), TurnLeftRGBA8, _RGBA, _U8)->Arg(1024);
-BENCHMARK_CAPTURE((BM_Turn<YpImage_RotateRight90, false>), TurnRightRGBAf32, _RGBA, _F32)->Arg(1024);
+BENCHMARK_CAPTURE(BM_Turn, MirrorRGBA8, YpImage_FlipH, false, _RGBA, _U8)->Arg(1024);
+BENCHMARK_CAPTURE(BM_Turn, MirrorRGBA8InPlace, YpImage_FlipH, true, _RGBA, _U8)->Arg(1024);
+BENCHMARK_CAPTURE(BM_Turn, FlipRGBA8InPlace, YpImage_FlipV, true, _RGBA, _U8)->Arg(1024);
+BENCHMARK_CAPTURE(BM_Turn, TurnLeftGRAY8, YpImage_RotateLeft90, false, _GRAY, _U8)->Arg(1024);
+BENCHMARK_CAPTURE(BM_Turn, TurnLeftRGBA8, YpImage_RotateLeft90, false, _RGBA, _U8)->Arg(1024);
+BENCHMARK_CAPTURE(BM_Turn, TurnRightRGBAf32, YpImage_RotateRight90, false, _RGBA, _F32)->Arg(1024);

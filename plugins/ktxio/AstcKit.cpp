@@ -1,6 +1,6 @@
 // The ASTC adapter on the system's astcenc library: decompress-only contexts
-// kept per thread, error blocks found before decoding so that decoding stops at the
-// first of them, texels copied into the caller's rows.
+// kept per thread, the image decoded whole, and the texels of the blocks
+// before the first one that does not decode copied into the caller's rows.
 #include "AstcKit.h"
 
 #include <astcenc.h>
@@ -52,14 +52,29 @@ astcenc_context *_ContextFor(int32_t blockWidth, int32_t blockHeight)
   return contexts.back().context.get();
 }
 
-// Index of the first block that does not decode, or count when all do.
-size_t _FirstErrorBlock(astcenc_context *context, const uint8_t *data, size_t count)
+// Index of the first block that does not decode, or count when all do. The
+// codec decodes such blocks to opaque magenta, so only blocks decoded all
+// magenta are asked about their encoding.
+size_t _FirstErrorBlock(astcenc_context *context, const uint8_t *data, size_t count,
+                        const uint8_t *texels, size_t width, size_t height, size_t blocksWide,
+                        size_t blockWidth, size_t blockHeight)
 {
-  auto info = std::make_unique<astcenc_block_info>();
-  for (size_t i = 0; i < count; i++)
+  static const uint8_t magenta[4] = {255, 0, 255, 255};
+  std::unique_ptr<astcenc_block_info> info;
+  for (size_t i = 0; i < count; i++) {
+    size_t x0 = i % blocksWide * blockWidth, y0 = i / blocksWide * blockHeight;
+    bool allMagenta = true;
+    for (size_t y = y0; y < std::min(height, y0 + blockHeight) && allMagenta; y++)
+      for (size_t x = x0; x < std::min(width, x0 + blockWidth) && allMagenta; x++)
+        allMagenta = memcmp(texels + (y * width + x) * 4, magenta, 4) == 0;
+    if (!allMagenta)
+      continue;
+    if (!info)
+      info = std::make_unique<astcenc_block_info>();
     if (astcenc_get_block_info(context, data + i * _BlockBytes, info.get()) != ASTCENC_SUCCESS ||
         info->is_error_block)
       return i;
+  }
   return count;
 }
 
@@ -98,8 +113,6 @@ bool _AstcKit_DecompressToImage(const uint8_t *data, size_t size, int32_t width,
   astcenc_context *context = _ContextFor(blockWidth, blockHeight);
   if (!context)
     return false;
-  size_t good = _FirstErrorBlock(context, data, blocks);
-
   std::vector<uint8_t> texels;
   try {
     texels.resize(w * h * 4);
@@ -109,9 +122,10 @@ bool _AstcKit_DecompressToImage(const uint8_t *data, size_t size, int32_t width,
   void *slice = texels.data();
   astcenc_image image{(unsigned)w, (unsigned)h, 1, ASTCENC_TYPE_U8, &slice};
   const astcenc_swizzle identity{ASTCENC_SWZ_R, ASTCENC_SWZ_G, ASTCENC_SWZ_B, ASTCENC_SWZ_A};
-  if (good > 0 && astcenc_decompress_image(context, data, size, &image, &identity, 0) !=
-                      ASTCENC_SUCCESS)
+  if (astcenc_decompress_image(context, data, size, &image, &identity, 0) != ASTCENC_SUCCESS)
     return false;
+  size_t good = _FirstErrorBlock(context, data, blocks, texels.data(), w, h, blocksWide,
+                                 blockWidth, blockHeight);
 
   // The texels of the blocks before the first bad one, in raster order.
   size_t fullRows = std::min(h, good / blocksWide * blockHeight);
