@@ -544,11 +544,6 @@ int _LoadLevels(const KTXHeader &h, const YpPixelFormat &format, const _Data &da
            (int64_t)h.pixelHeight * (cube ? 2 : 1), (int64_t)h.pixelWidth,
            (int64_t)h.pixelHeight, 0};
 
-  // A header asking for far more pixels than its data could fill is not believed.
-  unsigned __int128 pixelBytes = (unsigned __int128)l.width * (uint64_t)l.height * _PixelBytes(format);
-  if (pixelBytes > (unsigned __int128)data.size * _MaxExpansion + _ExpansionSlack)
-    return YRES_PREMATURE_END;
-
   YpSubImagesInfo *levelList = nullptr;
   if (levels >= 2) {
     levelList = (YpSubImagesInfo *)YpImageComponent_ByClass(image, YpSubImagesInfo_class, 1);
@@ -558,6 +553,11 @@ int _LoadLevels(const KTXHeader &h, const YpPixelFormat &format, const _Data &da
   }
   int32_t faces = (int32_t)h.numberOfFaces;
   for (uint32_t n = 0; n < levels; n++) {
+    // A header asking for far more pixels than its data could fill is not believed.
+    unsigned __int128 pixelBytes =
+        (unsigned __int128)l.width * (uint64_t)l.height * _PixelBytes(format);
+    if (pixelBytes > (unsigned __int128)data.size * _MaxExpansion + _ExpansionSlack)
+      return YRES_PREMATURE_END;
     if (n > 0) {
       l.image = YpImage_New(l.width, l.height, format.PixelType, format.Channels,
                             format.ComponentType, 1);

@@ -554,6 +554,14 @@ TEST(KTX, NothingIsReadBeyondTheLoadedBytes)
   Image refused(0, 0);
   EXPECT_EQ(Load(big.Build(), refused), YRES_PREMATURE_END);
   EXPECT_EQ(refused->PixelBuffers_Count, 0);
+  // Nor a later level after a first one without pixels (found by the fuzzer).
+  KtxFile tall;
+  tall.width = 0;
+  tall.height = 0x54750004;
+  tall.levels = 2;
+  tall.levelData = {Count(4), Count(4)};
+  Image tallImage(0, 0);
+  EXPECT_EQ(Load(tall.Build(), tallImage), YRES_PREMATURE_END);
 }
 
 namespace {
