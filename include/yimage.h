@@ -10,5 +10,8 @@
 #include "yimage/Crop.h"
 #include "yimage/Flip.h"
 #include "yimage/ImageIO.h"
+#include "yimage/LUT.h"
+#include "yimage/ToneMap.h"
+#include "yimage/HDRToSDR.h"
 
 #endif
