@@ -158,10 +158,10 @@ TEST(KTX, RegistersFromTheModuleList)
 TEST_F(KTXFiles, ProbeResults)
 {
   ASSERT_NE(Format(), nullptr);
-  KtxFile spec;
-  spec.width = 7;
-  spec.height = 5;
-  Bytes good = spec.Build();
+  KtxFile header;
+  header.width = 7;
+  header.height = 5;
+  Bytes good = header.Build();
   Bytes badIdentifier = good, badOrder = good;
   badIdentifier[1] = 'X';
   badOrder[15] = 5;
