@@ -10,8 +10,13 @@
 #include "yimage/Crop.h"
 #include "yimage/Flip.h"
 #include "yimage/ImageIO.h"
+#include "yimage/Convert.h"
 #include "yimage/LUT.h"
 #include "yimage/ToneMap.h"
 #include "yimage/HDRToSDR.h"
+#include "yimage/PixelAccess.h"
+#include "yimage/PixelLookup.h"
+#include "yimage/RowConvert.h"
+#include "yimage/Clear.h"
 
 #endif
