@@ -56,9 +56,12 @@ Bytes Write(YResContext *context, YResource r, const Values *values)
 Bytes Image(uint16_t flags, const Bytes &list)
 {
   const uint32_t size = (uint32_t)list.size();
-  Bytes out = {0xAC, 0xF4, (uint8_t)(size >> 24), (uint8_t)(size >> 16), (uint8_t)(size >> 8),
-               (uint8_t)size, 0x00, 0x03, (uint8_t)(flags >> 8), (uint8_t)flags};
-  out.insert(out.end(), list.begin(), list.end());
+  const uint8_t header[] = {0xAC, 0xF4, (uint8_t)(size >> 24), (uint8_t)(size >> 16),
+                            (uint8_t)(size >> 8), (uint8_t)size, 0x00, 0x03,
+                            (uint8_t)(flags >> 8), (uint8_t)flags};
+  Bytes out(sizeof header + list.size());
+  std::copy(std::begin(header), std::end(header), out.begin());
+  std::copy(list.begin(), list.end(), out.begin() + sizeof header);
   return out;
 }
 
