@@ -8,6 +8,7 @@
 #include "yimage/ImageComponent.h"
 #include "yimage/Copy.h"
 #include "yimage/Crop.h"
+#include "yimage/Flip.h"
 #include "yimage/Convert.h"
 #include "yimage/ImageIO.h"
 #include "yimage/ImageTool.h"

@@ -1,0 +1,140 @@
+// The ASTC adapter on the system's astcenc library: decompress-only contexts
+// kept per thread, the image decoded whole, and the texels of the blocks
+// before the first one that does not decode copied into the caller's rows.
+#include "AstcKit.h"
+
+#include <astcenc.h>
+
+#include <string.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr size_t _BlockBytes = 16;
+
+struct _ContextFree {
+  void operator()(astcenc_context *context) const { astcenc_context_free(context); }
+};
+using _Context = std::unique_ptr<astcenc_context, _ContextFree>;
+
+_Context _NewContext(int32_t blockWidth, int32_t blockHeight)
+{
+  astcenc_config config;
+  if (astcenc_config_init(ASTCENC_PRF_LDR, (unsigned)blockWidth, (unsigned)blockHeight, 1,
+                          ASTCENC_PRE_FASTEST, ASTCENC_FLG_DECOMPRESS_ONLY,
+                          &config) != ASTCENC_SUCCESS)
+    return nullptr;
+  astcenc_context *context = nullptr;
+  if (astcenc_context_alloc(&config, 1, &context) != ASTCENC_SUCCESS)
+    return nullptr;
+  return _Context(context);
+}
+
+// A context per footprint and thread: making one takes milliseconds, and a
+// context decodes for one thread at a time.
+astcenc_context *_ContextFor(int32_t blockWidth, int32_t blockHeight)
+{
+  struct Cached {
+    int32_t width, height;
+    _Context context;
+  };
+  thread_local std::vector<Cached> contexts;
+  for (Cached &c : contexts)
+    if (c.width == blockWidth && c.height == blockHeight)
+      return c.context.get();
+  _Context context = _NewContext(blockWidth, blockHeight);
+  if (!context)
+    return nullptr;
+  contexts.push_back({blockWidth, blockHeight, std::move(context)});
+  return contexts.back().context.get();
+}
+
+// Index of the first block that does not decode, or count when all do. The
+// codec decodes such blocks to opaque magenta, so only blocks decoded all
+// magenta are asked about their encoding.
+size_t _FirstErrorBlock(astcenc_context *context, const uint8_t *data, size_t count,
+                        const uint8_t *texels, size_t width, size_t height, size_t blocksWide,
+                        size_t blockWidth, size_t blockHeight)
+{
+  static const uint8_t magenta[4] = {255, 0, 255, 255};
+  std::unique_ptr<astcenc_block_info> info;
+  for (size_t i = 0; i < count; i++) {
+    size_t x0 = i % blocksWide * blockWidth, y0 = i / blocksWide * blockHeight;
+    bool allMagenta = true;
+    for (size_t y = y0; y < std::min(height, y0 + blockHeight) && allMagenta; y++)
+      for (size_t x = x0; x < std::min(width, x0 + blockWidth) && allMagenta; x++)
+        allMagenta = memcmp(texels + (y * width + x) * 4, magenta, 4) == 0;
+    if (!allMagenta)
+      continue;
+    if (!info)
+      info = std::make_unique<astcenc_block_info>();
+    if (astcenc_get_block_info(context, data + i * _BlockBytes, info.get()) != ASTCENC_SUCCESS ||
+        info->is_error_block)
+      return i;
+  }
+  return count;
+}
+
+} // namespace
+
+bool _AstcKit_Footprint(int32_t blockWidth, int32_t blockHeight)
+{
+  static const int32_t footprints[][2] = {{4, 4},  {5, 4},  {5, 5},   {6, 5},   {6, 6},
+                                          {8, 5},  {8, 6},  {8, 8},   {10, 5},  {10, 6},
+                                          {10, 8}, {10, 10}, {12, 10}, {12, 12}};
+  return std::any_of(std::begin(footprints), std::end(footprints), [&](const int32_t *f) {
+    return f[0] == blockWidth && f[1] == blockHeight;
+  });
+}
+
+bool _AstcKit_DecompressToImage(const uint8_t *data, size_t size, int32_t width, int32_t height,
+                                int32_t blockWidth, int32_t blockHeight, uint8_t *output,
+                                size_t outputSize, size_t stride)
+{
+  if (!data || !output || !_AstcKit_Footprint(blockWidth, blockHeight) || width <= 0 ||
+      height <= 0)
+    return false;
+  size_t w = (size_t)width, h = (size_t)height;
+  size_t blocksWide = (w + blockWidth - 1) / blockWidth;
+  size_t blocksHigh = (h + blockHeight - 1) / blockHeight;
+  size_t blocks = blocksWide * blocksHigh;
+  if (size % _BlockBytes || size / _BlockBytes != blocks)
+    return false;
+  // Texels go to stride x y + 4 x x: the rows must hold a texel row and the
+  // block every row, but not be larger than stride x height.
+  size_t all;
+  if (stride < 4 * w || __builtin_mul_overflow(stride, h, &all) || all < outputSize ||
+      outputSize < stride * (h - 1) + 4 * w)
+    return false;
+
+  astcenc_context *context = _ContextFor(blockWidth, blockHeight);
+  if (!context)
+    return false;
+  std::vector<uint8_t> texels;
+  try {
+    texels.resize(w * h * 4);
+  } catch (const std::bad_alloc &) {
+    return false;
+  }
+  void *slice = texels.data();
+  astcenc_image image{(unsigned)w, (unsigned)h, 1, ASTCENC_TYPE_U8, &slice};
+  const astcenc_swizzle identity{ASTCENC_SWZ_R, ASTCENC_SWZ_G, ASTCENC_SWZ_B, ASTCENC_SWZ_A};
+  if (astcenc_decompress_image(context, data, size, &image, &identity, 0) != ASTCENC_SUCCESS)
+    return false;
+  size_t good = _FirstErrorBlock(context, data, blocks, texels.data(), w, h, blocksWide,
+                                 blockWidth, blockHeight);
+
+  // The texels of the blocks before the first bad one, in raster order.
+  size_t fullRows = std::min(h, good / blocksWide * blockHeight);
+  size_t lastRowColumns = std::min(w, good % blocksWide * blockWidth);
+  for (size_t y = 0; y < h; y++) {
+    size_t columns = y < fullRows ? w : y < std::min(h, fullRows + blockHeight) ? lastRowColumns : 0;
+    if (!columns)
+      break;
+    memcpy(output + stride * y, texels.data() + w * 4 * y, columns * 4);
+  }
+  return good == blocks;
+}

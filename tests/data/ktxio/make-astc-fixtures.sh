@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Makes the ASTC fixtures of the KTX module tests with the astcenc program
+# (Debian package astcenc, 4.2.0): a small picture per block size is written
+# as an uncompressed TGA, compressed by astcenc into a KTX file
+# (astc<W>x<H>.ktx, a real file of another program) and decompressed again by
+# astcenc into an RGBA8 KTX file (astc<W>x<H>-decoded.ktx), the reference the
+# tests compare decoded texels with.
+set -euo pipefail
+cd "$(dirname "$0")"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+picture() { # width height path
+  python3 - "$@" <<'PY'
+import struct, sys
+w, h, path = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3]
+header = struct.pack('<BBBHHBHHHHBB', 0, 0, 2, 0, 0, 0, 0, 0, w, h, 32, 0x28)  # top-left origin
+pixels = bytearray()
+for y in range(h):
+    for x in range(w):
+        r, g, b, a = x * 255 // w, y * 255 // h, (x * y * 37) % 256, 255 - (x + y) * 8 % 256
+        pixels += bytes([b, g, r, a])
+open(path, 'wb').write(header + pixels)
+PY
+}
+
+for case in "4x4 10 6" "6x6 13 9" "8x8 12 10"; do
+  set -- $case
+  picture "$2" "$3" "$work/$1.tga"
+  astcenc -cl "$work/$1.tga" "astc$1.ktx" "$1" -medium >/dev/null
+  astcenc -dl "astc$1.ktx" "astc$1-decoded.ktx" >/dev/null
+done
