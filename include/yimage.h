@@ -8,5 +8,6 @@
 #include "yimage/ImageComponent.h"
 #include "yimage/Copy.h"
 #include "yimage/Crop.h"
+#include "yimage/Flip.h"
 
 #endif
