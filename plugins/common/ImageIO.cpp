@@ -136,9 +136,13 @@ int ImageIO_WriteFile(const char *path, const uint8_t *data, size_t size)
       free(resolved);
     }
   }
+  // Only regular files are replaced: a device or pipe under the name would
+  // be renamed away.
   bool exists = stat(target.c_str(), &st) == 0;
   if (exists && S_ISDIR(st.st_mode))
     return YRES_IS_A_DIRECTORY;
+  if (exists && !S_ISREG(st.st_mode))
+    return YRES_NOT_A_FILE;
   mode_t mode = exists ? (st.st_mode & 07777) : _NewFileMode();
 
   std::string temporary = target + ".XXXXXX";

@@ -143,12 +143,13 @@ private:
   uint64_t _Position = 0;
 };
 
-// The first layout whose channels the file has, unsubsampled.
+// The first layout whose channels the file has, unsubsampled; floats when
+// one of them is not half, or for gray, whose buffers have no half floats.
 const _Layout *_LayoutOf(const Imf::ChannelList &channels, bool *floats)
 {
   for (const _Layout &l : _Layouts) {
     bool complete = true;
-    *floats = false;
+    *floats = l.PixelType == YpPIXEL_GRAY || l.PixelType == YpPIXEL_GRAYA;
     for (int i = 0; i < l.Channels && complete; i++) {
       const Imf::Channel *c = channels.findChannel(l.Names[i]);
       complete = c && c->xSampling == 1 && c->ySampling == 1;

@@ -3,6 +3,7 @@
 
 #include "../common/ImageIO.h"
 
+#include "ycore/Half.h"
 #include "ycore/Resource.h"
 #include "ycore/Result.h"
 
@@ -141,8 +142,10 @@ TIFF *_Open(_Stream *stream, const char *mode, bool *failed)
   TIFFOpenOptions *options = TIFFOpenOptionsAlloc();
   if (!options)
     return nullptr;
-  TIFFOpenOptionsSetMaxSingleMemAlloc(
-      options, (tmsize_t)std::min<int64_t>(ImageIO_MaxPixelBytes, PTRDIFF_MAX));
+  // libtiff's own blocks (strips, tag arrays) stay within the load limit,
+  // which is never set so low that directories could not be read.
+  int64_t limit = std::max<int64_t>(ImageIO_MaxPixelBytes, (int64_t)1 << 24);
+  TIFFOpenOptionsSetMaxSingleMemAlloc(options, (tmsize_t)std::min<int64_t>(limit, PTRDIFF_MAX));
   TIFFOpenOptionsSetErrorHandlerExtR(options, _OnError, failed);
   TIFFOpenOptionsSetWarningHandlerExtR(options, _OnWarning, nullptr);
   TIFF *tiff = TIFFClientOpenExt("memory", mode, stream, _ReadProc, _WriteProc, _SeekProc,
@@ -177,6 +180,20 @@ _Picture _Describe(TIFF *tiff)
   return p;
 }
 
+// One sample into the buffer: as it is, or a half float widened to a float.
+void _CopySample(const uint8_t *from, uint8_t *to, int bytes, bool widen)
+{
+  if (!widen) {
+    memcpy(to, from, bytes);
+    return;
+  }
+  uint16_t half;
+  float value;
+  memcpy(&half, from, 2);
+  Y_Float16ToFloat32(half, &value);
+  memcpy(to, &value, 4);
+}
+
 // Reads the strips or tiles of a picture of a directly loaded format into the
 // buffer: the colour samples and the first extra sample when the buffer has
 // room for one; further extra samples are skipped.
@@ -195,13 +212,16 @@ int _ReadBlocks(TIFF *tiff, const _Picture &p, YpPixelBuffer *buffer)
     return YRES_FILE_CORRUPTED;
 
   int sampleBytes = p.Sample->Bits / 8, channels = buffer->Format.Channels;
+  int componentBytes = ImageIO_ComponentBytes(buffer->Format.ComponentType);
+  bool widen = componentBytes != sampleBytes;
   int blockSamples = planar ? 1 : p.SamplesPerPixel;
   tmsize_t libSize = tiled ? TIFFTileSize(tiff) : TIFFStripSize(tiff);
   uint64_t blockRow = (uint64_t)blockWidth * blockSamples * sampleBytes;
   uint64_t size = std::max<uint64_t>(blockRow * blockHeight, libSize > 0 ? libSize : 0);
-  if (libSize <= 0 || blockRow * blockHeight / blockHeight != blockRow ||
-      size > (uint64_t)ImageIO_MaxPixelBytes)
+  if (libSize <= 0 || blockRow * blockHeight / blockHeight != blockRow)
     return YRES_FILE_CORRUPTED;
+  if (size > (uint64_t)ImageIO_MaxPixelBytes)
+    return YRES_TOO_LARGE;
   uint8_t *block = (uint8_t *)malloc(size);
   if (!block)
     return YRES_NO_MEMORY;
@@ -224,14 +244,16 @@ int _ReadBlocks(TIFF *tiff, const _Picture &p, YpPixelBuffer *buffer)
         for (uint32_t r = 0; r < rows; r++) {
           const uint8_t *from = block + r * blockRow;
           uint8_t *to = ImageIO_Row(buffer, by + r) + bx * pixelBytes;
-          if (planar)
-            for (uint32_t x = 0; x < cols; x++)
-              memcpy(to + x * pixelBytes + plane * sampleBytes, from + x * sampleBytes,
-                     sampleBytes);
-          else if (blockSamples == channels)
+          if (!planar && !widen && blockSamples == channels) {
             memcpy(to, from, cols * pixelBytes);
-          else
-            ImageIO_PackRow(from, blockSamples, to, channels, sampleBytes, cols);
+            continue;
+          }
+          int copied = planar ? 1 : channels, first = planar ? plane : 0;
+          for (uint32_t x = 0; x < cols; x++)
+            for (int i = 0; i < copied; i++)
+              _CopySample(from + ((size_t)x * blockSamples + i) * sampleBytes,
+                          to + x * pixelBytes + (size_t)(first + i) * componentBytes, sampleBytes,
+                          widen);
         }
       }
   free(block);
@@ -270,10 +292,13 @@ int _Decode(TIFF *tiff, YpImage *image)
       (p.Planar != PLANARCONFIG_CONTIG && p.Planar != PLANARCONFIG_SEPARATE))
     return _ReadRGBA(tiff, p, image);
   bool alpha = p.SamplesPerPixel > p.Layout->Colors;
+  int32_t component = p.Sample->ComponentType;
+  if (component == YRESTYPE_FLOAT16 && p.Layout->Photometric == PHOTOMETRIC_MINISBLACK)
+    component = YRESTYPE_FLOAT32;
   YpPixelBuffer *buffer;
   if (int rc = ImageIO_NewPixels(image, p.Width, p.Height,
                                  alpha ? p.Layout->AlphaType : p.Layout->PixelType,
-                                 p.Layout->Colors + alpha, p.Sample->ComponentType, &buffer))
+                                 p.Layout->Colors + alpha, component, &buffer))
     return rc;
   return _ReadBlocks(tiff, p, buffer);
 }

@@ -26,7 +26,8 @@ struct Format {
   int32_t Type, Channels, Component;
 };
 
-// Component c of pixel (x, y): values that use the whole range of each type
+// Component c of pixel (x, y), for the types the codecs store (UINT8,
+// UINT16, FLOAT16, FLOAT32): values that use the whole range of each type
 // (both bytes of 16-bit values, fractions and negatives of floats).
 inline double PatternValue(int64_t x, int64_t y, int c, int32_t component)
 {

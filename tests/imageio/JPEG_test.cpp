@@ -176,7 +176,8 @@ TEST(JpegCodec, ImagesJpegCannotHoldAreRefused)
   Bytes file;
   for (const Format &f : {Format{"RGBu16", YpPIXEL_RGB, 3, U16}, Format{"RGBAf32", YpPIXEL_RGBA, 4, F32},
                           Format{"COLORINDEX8", YpPIXEL_COLORINDEX, 1, U8}}) {
-    Image image(PatternImage(2, 2, f));
+    Image image(2, 2);
+    AddPattern(image, f.Type, f.Channels, f.Component);
     EXPECT_EQ(JpegIO_Write(image, &file), YRES_UNSUPPORTED_FORMAT) << f.Name;
   }
   Image empty(2, 2);
