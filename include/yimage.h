@@ -9,5 +9,6 @@
 #include "yimage/Copy.h"
 #include "yimage/Crop.h"
 #include "yimage/Flip.h"
+#include "yimage/ImageIO.h"
 
 #endif
