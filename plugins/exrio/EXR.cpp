@@ -60,49 +60,44 @@ int64_t _CoreSize(exr_const_context_t, void *user)
 
 void _CoreQuiet(exr_const_context_t, exr_result_t, const char *) {}
 
-// Checks the header before the C++ library allocates anything for it: a
-// flat (not deep) first part, a chunk table that fits in the file and
-// blocks of a size we would load.
-int _CheckHeader(const uint8_t *data, size_t size)
+// True when every attribute of the headers (one, or one per part, ended by
+// an empty header) holds no more bytes than the file has: the C++ library
+// allocates what an attribute claims before it reads it.
+bool _AttributesFit(const uint8_t *data, size_t size)
 {
-  _Memory memory = {data, size};
-  exr_context_initializer_t init = EXR_DEFAULT_CONTEXT_INITIALIZER;
-  init.user_data = &memory;
-  init.read_fn = _CoreRead;
-  init.size_fn = _CoreSize;
-  init.error_handler_fn = _CoreQuiet;
-  exr_context_t context = nullptr;
-  if (exr_start_read(&context, "memory", &init) != EXR_ERR_SUCCESS) {
-    exr_finish(&context);
-    return YRES_FILE_CORRUPTED;
+  bool multipart = data[5] & 0x10;
+  size_t at = 8;
+  auto text = [&]() { // skips a NUL-terminated name; false at the end of the data
+    const void *end = at < size ? memchr(data + at, 0, size - at) : nullptr;
+    if (!end)
+      return false;
+    at = (const uint8_t *)end - data + 1;
+    return true;
+  };
+  for (bool first = true;; first = false) {
+    if (at >= size)
+      return false;
+    if (!first && data[at] == 0)
+      return true; // the empty header after the last part
+    for (;;) {
+      if (at >= size)
+        return false;
+      if (data[at] == 0) { // end of this header
+        at++;
+        break;
+      }
+      if (!text() || !text() || size - at < 4)
+        return false;
+      int32_t length;
+      memcpy(&length, data + at, 4);
+      at += 4;
+      if (length < 0 || (size_t)length > size - at)
+        return false;
+      at += (size_t)length;
+    }
+    if (!multipart)
+      return true;
   }
-  int result = YRES_SUCCESS;
-  exr_storage_t storage;
-  int32_t chunks = 0;
-  exr_attr_box2i_t window;
-  if (exr_get_storage(context, 0, &storage) != EXR_ERR_SUCCESS ||
-      exr_get_chunk_count(context, 0, &chunks) != EXR_ERR_SUCCESS ||
-      exr_get_data_window(context, 0, &window) != EXR_ERR_SUCCESS)
-    result = YRES_FILE_CORRUPTED;
-  else if (storage != EXR_STORAGE_SCANLINE && storage != EXR_STORAGE_TILED)
-    result = YRES_UNSUPPORTED_FORMAT;
-  else if (chunks <= 0 || (uint64_t)chunks * 8 > size)
-    result = YRES_PREMATURE_END;
-  // Four float channels are the most a pixel loads into.
-  int64_t width = (int64_t)window.max.x - window.min.x + 1,
-          height = (int64_t)window.max.y - window.min.y + 1, limit = ImageIO_MaxPixelBytes / 16;
-  if (result == YRES_SUCCESS && (width <= 0 || height <= 0 || width > limit / height))
-    result = YRES_TOO_LARGE;
-  uint32_t tileWidth, tileHeight;
-  exr_tile_level_mode_t levels;
-  exr_tile_round_mode_t rounding;
-  if (result == YRES_SUCCESS && storage == EXR_STORAGE_TILED &&
-      (exr_get_tile_descriptor(context, 0, &tileWidth, &tileHeight, &levels, &rounding) !=
-           EXR_ERR_SUCCESS ||
-       (int64_t)tileWidth * tileHeight > limit))
-    result = YRES_TOO_LARGE;
-  exr_finish(&context);
-  return result;
 }
 
 class _InStream : public Imf::IStream {
@@ -123,6 +118,66 @@ private:
   const uint8_t *_Data;
   uint64_t _Size, _Position = 0;
 };
+
+// The sizes the C++ library allocates for when it opens a file, from its own
+// reading of the header: a pixel holds four floats once loaded and all the
+// file's channels while decoding, which goes by chunks of up to 256 rows or
+// by tiles. 0, or -25 when that passes the load limit.
+int _CheckSizes(const uint8_t *data, size_t size)
+{
+  _InStream stream(data, size);
+  stream.seekg(8);
+  int version;
+  memcpy(&version, data + 4, 4);
+  Imf::Header header;
+  header.readFrom(stream, version);
+  const Imath::Box2i &window = header.dataWindow();
+  int64_t fileBytes = 0;
+  for (auto c = header.channels().begin(); c != header.channels().end(); ++c)
+    fileBytes += c.channel().type == Imf::HALF ? 2 : 4;
+  int64_t width = (int64_t)window.max.x - window.min.x + 1,
+          height = (int64_t)window.max.y - window.min.y + 1,
+          limit = ImageIO_MaxPixelBytes / std::max<int64_t>(16, fileBytes);
+  if (width <= 0 || height <= 0 || width > limit / std::max<int64_t>(height, 256))
+    return YRES_TOO_LARGE;
+  if (header.hasTileDescription() &&
+      (int64_t)header.tileDescription().xSize * header.tileDescription().ySize > limit)
+    return YRES_TOO_LARGE;
+  return YRES_SUCCESS;
+}
+
+// Checks the file before the C++ library allocates anything for it:
+// attributes within the file, a flat (not deep) first part whose chunk table
+// fits in the file (by the core library's header reader, which validates
+// every field), then the sizes above.
+int _CheckHeader(const uint8_t *data, size_t size)
+{
+  if (!_AttributesFit(data, size))
+    return YRES_FILE_CORRUPTED;
+  _Memory memory = {data, size};
+  exr_context_initializer_t init = EXR_DEFAULT_CONTEXT_INITIALIZER;
+  init.user_data = &memory;
+  init.read_fn = _CoreRead;
+  init.size_fn = _CoreSize;
+  init.error_handler_fn = _CoreQuiet;
+  exr_context_t context = nullptr;
+  if (exr_start_read(&context, "memory", &init) != EXR_ERR_SUCCESS) {
+    exr_finish(&context);
+    return YRES_FILE_CORRUPTED;
+  }
+  int result = YRES_SUCCESS;
+  exr_storage_t storage;
+  int32_t chunks = 0;
+  if (exr_get_storage(context, 0, &storage) != EXR_ERR_SUCCESS ||
+      exr_get_chunk_count(context, 0, &chunks) != EXR_ERR_SUCCESS)
+    result = YRES_FILE_CORRUPTED;
+  else if (storage != EXR_STORAGE_SCANLINE && storage != EXR_STORAGE_TILED)
+    result = YRES_UNSUPPORTED_FORMAT;
+  else if (chunks <= 0 || (uint64_t)chunks * 8 > size)
+    result = YRES_PREMATURE_END;
+  exr_finish(&context);
+  return result == YRES_SUCCESS ? _CheckSizes(data, size) : result;
+}
 
 class _OutStream : public Imf::OStream {
 public:
@@ -212,15 +267,15 @@ int ExrIO_Read(const uint8_t *data, size_t size, YpImage *image)
     return YRES_NO_DESTINATION;
   if (!data || !ExrIO_Probe(data, size))
     return YRES_UNRECOGNIZED_FORMAT;
-  int result = _CheckHeader(data, size);
-  if (result == YRES_SUCCESS) {
-    try {
+  int result;
+  try {
+    result = _CheckHeader(data, size);
+    if (result == YRES_SUCCESS)
       result = _Decode(data, size, image);
-    } catch (const std::bad_alloc &) {
-      result = YRES_NO_MEMORY;
-    } catch (const std::exception &) {
-      result = YRES_FILE_CORRUPTED;
-    }
+  } catch (const std::bad_alloc &) {
+    result = YRES_NO_MEMORY;
+  } catch (const std::exception &) {
+    result = YRES_FILE_CORRUPTED;
   }
   if (result != YRES_SUCCESS)
     ImageIO_Empty(image);
