@@ -65,6 +65,8 @@ void _CoreQuiet(exr_const_context_t, exr_result_t, const char *) {}
 // allocates what an attribute claims before it reads it.
 bool _AttributesFit(const uint8_t *data, size_t size)
 {
+  if (size < 8)
+    return false;
   bool multipart = data[5] & 0x10;
   size_t at = 8;
   auto text = [&]() { // skips a NUL-terminated name; false at the end of the data

@@ -224,6 +224,9 @@ TEST(ExrCodec, DamagedFilesAreRefusedAndLeaveTheImageEmpty)
   EXPECT_EQ(ExrIO_Read(notExr.data(), notExr.size(), loaded), YRES_UNRECOGNIZED_FORMAT);
   Bytes header = {0x76, 0x2f, 0x31, 0x01, 2, 0, 0, 0, 'x'};
   EXPECT_EQ(ExrIO_Read(header.data(), header.size(), loaded), YRES_FILE_CORRUPTED);
+  // Found by fuzzing: the magic number and half a version field.
+  Bytes version = {0x76, 0x2f, 0x31, 0x01, 2};
+  EXPECT_EQ(ExrIO_Read(version.data(), version.size(), loaded), YRES_FILE_CORRUPTED);
 }
 
 TEST(ExrCodec, ImagesWeDoNotWriteAreRefused)
