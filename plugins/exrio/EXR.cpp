@@ -1,6 +1,7 @@
-// OpenEXR reading and writing, from and to memory. The header is checked
-// with the OpenEXR core library first, whose header reader validates every
-// field against the file's size; the pixels then go through the C++ library.
+// OpenEXR reading and writing, from and to memory. Files are read with the
+// OpenEXR core library, whose reader validates every header field and chunk
+// against the file's size before it allocates for them; images are written
+// with the C++ library.
 #include "EXR.h"
 
 #include "../common/ImageIO.h"
@@ -12,13 +13,12 @@
 
 #include <algorithm>
 #include <new>
+#include <vector>
 
-#include <Iex.h>
 #include <ImfChannelList.h>
 #include <ImfFrameBuffer.h>
 #include <ImfHeader.h>
 #include <ImfIO.h>
-#include <ImfInputFile.h>
 #include <ImfOutputFile.h>
 #include <openexr.h>
 
@@ -60,127 +60,6 @@ int64_t _CoreSize(exr_const_context_t, void *user)
 
 void _CoreQuiet(exr_const_context_t, exr_result_t, const char *) {}
 
-// True when every attribute of the headers (one, or one per part, ended by
-// an empty header) holds no more bytes than the file has: the C++ library
-// allocates what an attribute claims before it reads it.
-bool _AttributesFit(const uint8_t *data, size_t size)
-{
-  if (size < 8)
-    return false;
-  bool multipart = data[5] & 0x10;
-  size_t at = 8;
-  auto text = [&]() { // skips a NUL-terminated name; false at the end of the data
-    const void *end = at < size ? memchr(data + at, 0, size - at) : nullptr;
-    if (!end)
-      return false;
-    at = (const uint8_t *)end - data + 1;
-    return true;
-  };
-  for (bool first = true;; first = false) {
-    if (at >= size)
-      return false;
-    if (!first && data[at] == 0)
-      return true; // the empty header after the last part
-    for (;;) {
-      if (at >= size)
-        return false;
-      if (data[at] == 0) { // end of this header
-        at++;
-        break;
-      }
-      if (!text() || !text() || size - at < 4)
-        return false;
-      int32_t length;
-      memcpy(&length, data + at, 4);
-      at += 4;
-      if (length < 0 || (size_t)length > size - at)
-        return false;
-      at += (size_t)length;
-    }
-    if (!multipart)
-      return true;
-  }
-}
-
-class _InStream : public Imf::IStream {
-public:
-  _InStream(const uint8_t *data, size_t size) : Imf::IStream("memory"), _Data(data), _Size(size) {}
-  bool read(char out[], int n) override
-  {
-    if (n < 0 || (uint64_t)n > _Size - _Position)
-      throw Iex::InputExc("Unexpected end of file.");
-    memcpy(out, _Data + _Position, (size_t)n);
-    _Position += (uint64_t)n;
-    return _Position < _Size;
-  }
-  uint64_t tellg() override { return _Position; }
-  void seekg(uint64_t position) override { _Position = std::min<uint64_t>(position, _Size); }
-
-private:
-  const uint8_t *_Data;
-  uint64_t _Size, _Position = 0;
-};
-
-// The sizes the C++ library allocates for when it opens a file, from its own
-// reading of the header: a pixel holds four floats once loaded and all the
-// file's channels while decoding, which goes by chunks of up to 256 rows or
-// by tiles. 0, or -25 when that passes the load limit.
-int _CheckSizes(const uint8_t *data, size_t size)
-{
-  _InStream stream(data, size);
-  stream.seekg(8);
-  int version;
-  memcpy(&version, data + 4, 4);
-  Imf::Header header;
-  header.readFrom(stream, version);
-  const Imath::Box2i &window = header.dataWindow();
-  int64_t fileBytes = 0;
-  for (auto c = header.channels().begin(); c != header.channels().end(); ++c)
-    fileBytes += c.channel().type == Imf::HALF ? 2 : 4;
-  int64_t width = (int64_t)window.max.x - window.min.x + 1,
-          height = (int64_t)window.max.y - window.min.y + 1,
-          limit = ImageIO_MaxPixelBytes / std::max<int64_t>(16, fileBytes);
-  if (width <= 0 || height <= 0 || width > limit / std::max<int64_t>(height, 256))
-    return YRES_TOO_LARGE;
-  if (header.hasTileDescription() &&
-      (int64_t)header.tileDescription().xSize * header.tileDescription().ySize > limit)
-    return YRES_TOO_LARGE;
-  return YRES_SUCCESS;
-}
-
-// Checks the file before the C++ library allocates anything for it:
-// attributes within the file, a flat (not deep) first part whose chunk table
-// fits in the file (by the core library's header reader, which validates
-// every field), then the sizes above.
-int _CheckHeader(const uint8_t *data, size_t size)
-{
-  if (!_AttributesFit(data, size))
-    return YRES_FILE_CORRUPTED;
-  _Memory memory = {data, size};
-  exr_context_initializer_t init = EXR_DEFAULT_CONTEXT_INITIALIZER;
-  init.user_data = &memory;
-  init.read_fn = _CoreRead;
-  init.size_fn = _CoreSize;
-  init.error_handler_fn = _CoreQuiet;
-  exr_context_t context = nullptr;
-  if (exr_start_read(&context, "memory", &init) != EXR_ERR_SUCCESS) {
-    exr_finish(&context);
-    return YRES_FILE_CORRUPTED;
-  }
-  int result = YRES_SUCCESS;
-  exr_storage_t storage;
-  int32_t chunks = 0;
-  if (exr_get_storage(context, 0, &storage) != EXR_ERR_SUCCESS ||
-      exr_get_chunk_count(context, 0, &chunks) != EXR_ERR_SUCCESS)
-    result = YRES_FILE_CORRUPTED;
-  else if (storage != EXR_STORAGE_SCANLINE && storage != EXR_STORAGE_TILED)
-    result = YRES_UNSUPPORTED_FORMAT;
-  else if (chunks <= 0 || (uint64_t)chunks * 8 > size)
-    result = YRES_PREMATURE_END;
-  exr_finish(&context);
-  return result == YRES_SUCCESS ? _CheckSizes(data, size) : result;
-}
-
 class _OutStream : public Imf::OStream {
 public:
   explicit _OutStream(std::vector<uint8_t> *bytes) : Imf::OStream("memory"), _Bytes(bytes) {}
@@ -200,25 +79,6 @@ private:
   uint64_t _Position = 0;
 };
 
-// The first layout whose channels the file has, unsubsampled; floats when
-// one of them is not half, or for gray, whose buffers have no half floats.
-const _Layout *_LayoutOf(const Imf::ChannelList &channels, bool *floats)
-{
-  for (const _Layout &l : _Layouts) {
-    bool complete = true;
-    *floats = l.PixelType == YpPIXEL_GRAY || l.PixelType == YpPIXEL_GRAYA;
-    for (int i = 0; i < l.Channels && complete; i++) {
-      const Imf::Channel *c = channels.findChannel(l.Names[i]);
-      complete = c && c->xSampling == 1 && c->ySampling == 1;
-      if (complete && c->type != Imf::HALF)
-        *floats = true;
-    }
-    if (complete)
-      return &l;
-  }
-  return nullptr;
-}
-
 // One slice per channel of the buffer, for the data window given.
 Imf::FrameBuffer _Slices(const _Layout &layout, const YpPixelBuffer *buffer,
                          const Imath::Box2i &window)
@@ -234,25 +94,145 @@ Imf::FrameBuffer _Slices(const _Layout &layout, const YpPixelBuffer *buffer,
   return frame;
 }
 
+// The first layout whose channels the file has, unsubsampled, with the
+// file's channel of each of its slots; floats when one of them is not half,
+// or for gray, whose buffers have no half floats.
+const _Layout *_LayoutOf(const exr_attr_chlist_t *channels, int slots[4], bool *floats)
+{
+  for (const _Layout &l : _Layouts) {
+    bool complete = true;
+    *floats = l.PixelType == YpPIXEL_GRAY || l.PixelType == YpPIXEL_GRAYA;
+    for (int i = 0; i < l.Channels && complete; i++) {
+      slots[i] = -1;
+      for (int c = 0; c < channels->num_channels; c++) {
+        const exr_attr_chlist_entry_t &e = channels->entries[c];
+        if (strcmp(e.name.str, l.Names[i]) == 0 && e.x_sampling == 1 && e.y_sampling == 1) {
+          slots[i] = c;
+          *floats |= e.pixel_type != EXR_PIXEL_HALF;
+        }
+      }
+      complete = slots[i] >= 0;
+    }
+    if (complete)
+      return &l;
+  }
+  return nullptr;
+}
+
+// The decoding of one file: the chunks of its first part, scan-line blocks
+// or the tiles of the full-resolution level, each decoded straight into the
+// buffer's pixels.
+struct _Reader {
+  exr_context_t Context = nullptr;
+  exr_decode_pipeline_t Decoder = EXR_DECODE_PIPELINE_INITIALIZER;
+  bool Started = false;
+  ~_Reader()
+  {
+    if (Started)
+      exr_decoding_destroy(Context, &Decoder);
+    exr_finish(&Context);
+  }
+};
+
+// Decodes one chunk at pixel (x, y) of the buffer (counted from the data
+// window's corner); targets[c] is the slot of the file's channel c or -1.
+int _DecodeChunk(_Reader &r, const exr_chunk_info_t &chunk, const int *targets,
+                 YpPixelBuffer *buffer, int64_t x, int64_t y)
+{
+  if (!r.Started) {
+    if (exr_decoding_initialize(r.Context, 0, &chunk, &r.Decoder) != EXR_ERR_SUCCESS)
+      return YRES_FILE_CORRUPTED;
+    r.Started = true;
+  } else if (exr_decoding_update(r.Context, 0, &chunk, &r.Decoder) != EXR_ERR_SUCCESS) {
+    return YRES_FILE_CORRUPTED;
+  }
+  bool half = buffer->Format.ComponentType == YRESTYPE_FLOAT16;
+  uint8_t *corner = ImageIO_Row(buffer, y) + x * buffer->BytesPerPixel;
+  for (int c = 0; c < r.Decoder.channel_count; c++) {
+    exr_coding_channel_info_t &channel = r.Decoder.channels[c];
+    channel.decode_to_ptr = targets[c] < 0 ? nullptr : corner + targets[c] * (half ? 2 : 4);
+    channel.user_data_type = half ? EXR_PIXEL_HALF : EXR_PIXEL_FLOAT;
+    channel.user_bytes_per_element = half ? 2 : 4;
+    channel.user_pixel_stride = buffer->BytesPerPixel;
+    channel.user_line_stride = (int32_t)buffer->BytesPerRow;
+  }
+  if (exr_decoding_choose_default_routines(r.Context, 0, &r.Decoder) != EXR_ERR_SUCCESS ||
+      exr_decoding_run(r.Context, 0, &r.Decoder) != EXR_ERR_SUCCESS)
+    return YRES_FILE_CORRUPTED;
+  return YRES_SUCCESS;
+}
+
 int _Decode(const uint8_t *data, size_t size, YpImage *image)
 {
-  _InStream stream(data, size);
-  Imf::InputFile file(stream);
-  const Imath::Box2i &window = file.header().dataWindow();
+  _Memory memory = {data, size};
+  exr_context_initializer_t init = EXR_DEFAULT_CONTEXT_INITIALIZER;
+  init.user_data = &memory;
+  init.read_fn = _CoreRead;
+  init.size_fn = _CoreSize;
+  init.error_handler_fn = _CoreQuiet;
+  _Reader r;
+  if (exr_start_read(&r.Context, "memory", &init) != EXR_ERR_SUCCESS)
+    return YRES_FILE_CORRUPTED;
+  exr_storage_t storage;
+  int32_t chunks = 0;
+  exr_attr_box2i_t window = {};
+  const exr_attr_chlist_t *channels = nullptr;
+  if (exr_get_storage(r.Context, 0, &storage) != EXR_ERR_SUCCESS ||
+      exr_get_chunk_count(r.Context, 0, &chunks) != EXR_ERR_SUCCESS ||
+      exr_get_data_window(r.Context, 0, &window) != EXR_ERR_SUCCESS ||
+      exr_get_channels(r.Context, 0, &channels) != EXR_ERR_SUCCESS || !channels)
+    return YRES_FILE_CORRUPTED;
+  if (storage != EXR_STORAGE_SCANLINE && storage != EXR_STORAGE_TILED)
+    return YRES_UNSUPPORTED_FORMAT;
+  if (chunks <= 0 || (uint64_t)chunks * 8 > size)
+    return YRES_PREMATURE_END; // the chunk table alone does not fit
+  int slots[4];
   bool floats;
-  const _Layout *layout = _LayoutOf(file.header().channels(), &floats);
+  const _Layout *layout = _LayoutOf(channels, slots, &floats);
   if (!layout)
     return YRES_UNSUPPORTED_FORMAT;
-  if (!file.isComplete())
-    return YRES_PREMATURE_END;
+
+  // Blocks of rows (or tiles) are decoded whole, with all the file's channels.
+  bool tiled = storage == EXR_STORAGE_TILED;
+  int32_t blockWidth = 0, blockHeight = 0;
+  if (tiled ? exr_get_tile_sizes(r.Context, 0, 0, 0, &blockWidth, &blockHeight)
+            : exr_get_scanlines_per_chunk(r.Context, 0, &blockHeight))
+    return YRES_FILE_CORRUPTED;
+  int64_t width = (int64_t)window.max.x - window.min.x + 1,
+          height = (int64_t)window.max.y - window.min.y + 1;
+  if (!tiled)
+    blockWidth = (int32_t)std::min<int64_t>(width, INT32_MAX);
+  int64_t fileBytes = 0;
+  for (int c = 0; c < channels->num_channels; c++)
+    fileBytes += channels->entries[c].pixel_type == EXR_PIXEL_HALF ? 2 : 4;
+  int64_t limit = ImageIO_MaxPixelBytes / std::max<int64_t>(16, fileBytes);
+  if (width <= 0 || height <= 0 || blockWidth <= 0 || blockHeight <= 0)
+    return YRES_FILE_CORRUPTED;
+  if (width > limit / height || (int64_t)blockWidth > limit / blockHeight)
+    return YRES_TOO_LARGE;
+
   YpPixelBuffer *buffer;
-  if (int rc = ImageIO_NewPixels(image, (int64_t)window.max.x - window.min.x + 1,
-                                 (int64_t)window.max.y - window.min.y + 1, layout->PixelType,
-                                 layout->Channels, floats ? YRESTYPE_FLOAT32 : YRESTYPE_FLOAT16,
-                                 &buffer))
+  if (int rc = ImageIO_NewPixels(image, width, height, layout->PixelType, layout->Channels,
+                                 floats ? YRESTYPE_FLOAT32 : YRESTYPE_FLOAT16, &buffer))
     return rc;
-  file.setFrameBuffer(_Slices(*layout, buffer, window));
-  file.readPixels(window.min.y, window.max.y);
+  std::vector<int> targets(channels->num_channels, -1);
+  for (int i = 0; i < layout->Channels; i++)
+    targets[slots[i]] = i;
+  int64_t across = tiled ? (width + blockWidth - 1) / blockWidth : 1;
+  int64_t down = (height + blockHeight - 1) / blockHeight;
+  for (int64_t ty = 0; ty < down; ty++)
+    for (int64_t tx = 0; tx < across; tx++) {
+      exr_chunk_info_t chunk = {};
+      exr_result_t found =
+          tiled ? exr_read_tile_chunk_info(r.Context, 0, (int)tx, (int)ty, 0, 0, &chunk)
+                : exr_read_scanline_chunk_info(r.Context, 0,
+                                               (int)(window.min.y + ty * blockHeight), &chunk);
+      if (found != EXR_ERR_SUCCESS)
+        return YRES_FILE_CORRUPTED;
+      if (int rc = _DecodeChunk(r, chunk, targets.data(), buffer, tx * blockWidth,
+                                ty * blockHeight))
+        return rc;
+    }
   return YRES_SUCCESS;
 }
 
@@ -271,13 +251,9 @@ int ExrIO_Read(const uint8_t *data, size_t size, YpImage *image)
     return YRES_UNRECOGNIZED_FORMAT;
   int result;
   try {
-    result = _CheckHeader(data, size);
-    if (result == YRES_SUCCESS)
-      result = _Decode(data, size, image);
+    result = _Decode(data, size, image);
   } catch (const std::bad_alloc &) {
     result = YRES_NO_MEMORY;
-  } catch (const std::exception &) {
-    result = YRES_FILE_CORRUPTED;
   }
   if (result != YRES_SUCCESS)
     ImageIO_Empty(image);
