@@ -1,0 +1,83 @@
+// Encoding and decoding a 1024 x 1024 picture with each image-file codec:
+// PNG, JPEG and TIFF of RGBA8 (JPEG: RGB8), OpenEXR of RGBA half floats.
+#include "exrio/EXR.h"
+#include "jpegio/JPEG.h"
+#include "pngio/PNG.h"
+#include "tiffio/TIFF.h"
+
+#include "ycore/Half.h"
+#include "ycore/Resource.h"
+
+#include <benchmark/benchmark.h>
+
+#include <math.h>
+
+namespace {
+
+using Read = int (*)(const uint8_t *, size_t, YpImage *);
+using Write = int (*)(YpImage *, std::vector<uint8_t> *);
+
+struct Codec {
+  Read Decode;
+  Write Encode;
+  int32_t Type, Channels, Component;
+};
+
+const Codec _Codecs[] = {
+    {PngIO_Read, PngIO_Write, YpPIXEL_RGBA, 4, YRESTYPE_UINT8},
+    {JpegIO_Read, JpegIO_Write, YpPIXEL_RGB, 3, YRESTYPE_UINT8},
+    {TiffIO_Read, TiffIO_Write, YpPIXEL_RGBA, 4, YRESTYPE_UINT8},
+    {ExrIO_Read, ExrIO_Write, YpPIXEL_RGBA, 4, YRESTYPE_FLOAT16},
+};
+
+// A smooth picture with some detail, as photographs and renders have.
+YpImage *_Picture(const Codec &c)
+{
+  const int64_t side = 1024;
+  YpImage *image = YpImage_New(side, side, 0, 0, 0, 0);
+  YpPixelBuffer *b = nullptr;
+  YpImage_PixelBufferAdd(image, c.Type, c.Channels, c.Component, YpCREATE_ALLOCATE, &b);
+  for (int64_t y = 0; y < side; y++)
+    for (int64_t x = 0; x < side; x++)
+      for (int i = 0; i < c.Channels; i++) {
+        float v = 0.5f + 0.25f * sinf(x * 0.02f + i) * cosf(y * 0.03f) + 0.01f * ((x * y) % 7);
+        uint8_t *at = b->Data + y * b->BytesPerRow + x * b->BytesPerPixel;
+        if (c.Component == YRESTYPE_UINT8)
+          at[i] = (uint8_t)(v * 255);
+        else
+          ((uint16_t *)at)[i] = Y_Float32ToFloat16(&v);
+      }
+  return image;
+}
+
+void BM_Encode(benchmark::State &state)
+{
+  const Codec &c = _Codecs[state.range(0)];
+  YpImage *image = _Picture(c);
+  std::vector<uint8_t> bytes;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(c.Encode(image, &bytes));
+  state.SetBytesProcessed(state.iterations() * image->PixelBuffers[0]->BytesPerRow * image->Height);
+  state.counters["file_bytes"] = (double)bytes.size();
+  _Y_Delete(&image->Header);
+}
+
+void BM_Decode(benchmark::State &state)
+{
+  const Codec &c = _Codecs[state.range(0)];
+  YpImage *image = _Picture(c);
+  std::vector<uint8_t> bytes;
+  c.Encode(image, &bytes);
+  YpImage *loaded = YpImage_New(1, 1, 0, 0, 0, 0);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(c.Decode(bytes.data(), bytes.size(), loaded));
+  state.SetBytesProcessed(state.iterations() * image->PixelBuffers[0]->BytesPerRow * image->Height);
+  _Y_Delete(&loaded->Header);
+  _Y_Delete(&image->Header);
+}
+
+// Arguments: 0 PNG, 1 JPEG, 2 TIFF, 3 OpenEXR.
+BENCHMARK(BM_Encode)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Decode)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,300 @@
+// OpenEXR reading and writing, from and to memory. Files are read with the
+// OpenEXR core library, whose reader validates every header field and chunk
+// against the file's size before it allocates for them; images are written
+// with the C++ library.
+#include "EXR.h"
+
+#include "../common/ImageIO.h"
+
+#include "ycore/Resource.h"
+#include "ycore/Result.h"
+
+#include <string.h>
+
+#include <algorithm>
+#include <new>
+#include <vector>
+
+#include <ImfChannelList.h>
+#include <ImfFrameBuffer.h>
+#include <ImfHeader.h>
+#include <ImfIO.h>
+#include <ImfOutputFile.h>
+#include <openexr.h>
+
+namespace {
+
+// Channel sets, their names in the file and the pixel types they load into.
+struct _Layout {
+  int32_t PixelType;
+  int Channels;
+  const char *Names[4];
+};
+constexpr _Layout _Layouts[] = {
+    {YpPIXEL_RGBA, 4, {"R", "G", "B", "A"}},
+    {YpPIXEL_RGB, 3, {"R", "G", "B"}},
+    {YpPIXEL_GRAYA, 2, {"Y", "A"}},
+    {YpPIXEL_GRAY, 1, {"Y"}},
+};
+
+struct _Memory {
+  const uint8_t *Data;
+  size_t Size;
+};
+
+int64_t _CoreRead(exr_const_context_t, void *user, void *buffer, uint64_t count, uint64_t offset,
+                  exr_stream_error_func_ptr_t)
+{
+  const _Memory *m = (const _Memory *)user;
+  if (offset >= m->Size)
+    return 0;
+  uint64_t n = std::min<uint64_t>(count, m->Size - offset);
+  memcpy(buffer, m->Data + offset, n);
+  return (int64_t)n;
+}
+
+int64_t _CoreSize(exr_const_context_t, void *user)
+{
+  return (int64_t)((const _Memory *)user)->Size;
+}
+
+void _CoreQuiet(exr_const_context_t, exr_result_t, const char *) {}
+
+class _OutStream : public Imf::OStream {
+public:
+  explicit _OutStream(std::vector<uint8_t> *bytes) : Imf::OStream("memory"), _Bytes(bytes) {}
+  void write(const char in[], int n) override
+  {
+    uint64_t end = _Position + (uint64_t)n;
+    if (_Bytes->size() < end)
+      _Bytes->resize(end);
+    memcpy(_Bytes->data() + _Position, in, (size_t)n);
+    _Position = end;
+  }
+  uint64_t tellp() override { return _Position; }
+  void seekp(uint64_t position) override { _Position = position; }
+
+private:
+  std::vector<uint8_t> *_Bytes;
+  uint64_t _Position = 0;
+};
+
+// One slice per channel of the buffer, for the data window given.
+Imf::FrameBuffer _Slices(const _Layout &layout, const YpPixelBuffer *buffer,
+                         const Imath::Box2i &window)
+{
+  bool half = buffer->Format.ComponentType == YRESTYPE_FLOAT16;
+  size_t componentBytes = half ? 2 : 4;
+  Imf::FrameBuffer frame;
+  for (int i = 0; i < layout.Channels; i++)
+    frame.insert(layout.Names[i],
+                 Imf::Slice::Make(half ? Imf::HALF : Imf::FLOAT, buffer->Data + i * componentBytes,
+                                  window, (size_t)buffer->BytesPerPixel,
+                                  (size_t)buffer->BytesPerRow));
+  return frame;
+}
+
+// The first layout whose channels the file has, unsubsampled, with the
+// file's channel of each of its slots; floats when one of them is not half,
+// or for gray, whose buffers have no half floats.
+const _Layout *_LayoutOf(const exr_attr_chlist_t *channels, int slots[4], bool *floats)
+{
+  for (const _Layout &l : _Layouts) {
+    bool complete = true;
+    *floats = l.PixelType == YpPIXEL_GRAY || l.PixelType == YpPIXEL_GRAYA;
+    for (int i = 0; i < l.Channels && complete; i++) {
+      slots[i] = -1;
+      for (int c = 0; c < channels->num_channels; c++) {
+        const exr_attr_chlist_entry_t &e = channels->entries[c];
+        if (strcmp(e.name.str, l.Names[i]) == 0 && e.x_sampling == 1 && e.y_sampling == 1) {
+          slots[i] = c;
+          *floats |= e.pixel_type != EXR_PIXEL_HALF;
+        }
+      }
+      complete = slots[i] >= 0;
+    }
+    if (complete)
+      return &l;
+  }
+  return nullptr;
+}
+
+// The decoding of one file: the chunks of its first part, scan-line blocks
+// or the tiles of the full-resolution level, each decoded straight into the
+// buffer's pixels.
+struct _Reader {
+  exr_context_t Context = nullptr;
+  exr_decode_pipeline_t Decoder = EXR_DECODE_PIPELINE_INITIALIZER;
+  bool Started = false;
+  ~_Reader()
+  {
+    if (Started)
+      exr_decoding_destroy(Context, &Decoder);
+    exr_finish(&Context);
+  }
+};
+
+// Decodes one chunk at pixel (x, y) of the buffer (counted from the data
+// window's corner); targets[c] is the slot of the file's channel c or -1.
+int _DecodeChunk(_Reader &r, const exr_chunk_info_t &chunk, const int *targets,
+                 YpPixelBuffer *buffer, int64_t x, int64_t y)
+{
+  if (!r.Started) {
+    if (exr_decoding_initialize(r.Context, 0, &chunk, &r.Decoder) != EXR_ERR_SUCCESS)
+      return YRES_FILE_CORRUPTED;
+    r.Started = true;
+  } else if (exr_decoding_update(r.Context, 0, &chunk, &r.Decoder) != EXR_ERR_SUCCESS) {
+    return YRES_FILE_CORRUPTED;
+  }
+  bool half = buffer->Format.ComponentType == YRESTYPE_FLOAT16;
+  uint8_t *corner = ImageIO_Row(buffer, y) + x * buffer->BytesPerPixel;
+  for (int c = 0; c < r.Decoder.channel_count; c++) {
+    exr_coding_channel_info_t &channel = r.Decoder.channels[c];
+    channel.decode_to_ptr = targets[c] < 0 ? nullptr : corner + targets[c] * (half ? 2 : 4);
+    channel.user_data_type = half ? EXR_PIXEL_HALF : EXR_PIXEL_FLOAT;
+    channel.user_bytes_per_element = half ? 2 : 4;
+    channel.user_pixel_stride = buffer->BytesPerPixel;
+    channel.user_line_stride = (int32_t)buffer->BytesPerRow;
+  }
+  if (exr_decoding_choose_default_routines(r.Context, 0, &r.Decoder) != EXR_ERR_SUCCESS ||
+      exr_decoding_run(r.Context, 0, &r.Decoder) != EXR_ERR_SUCCESS)
+    return YRES_FILE_CORRUPTED;
+  return YRES_SUCCESS;
+}
+
+int _Decode(const uint8_t *data, size_t size, YpImage *image)
+{
+  _Memory memory = {data, size};
+  exr_context_initializer_t init = EXR_DEFAULT_CONTEXT_INITIALIZER;
+  init.user_data = &memory;
+  init.read_fn = _CoreRead;
+  init.size_fn = _CoreSize;
+  init.error_handler_fn = _CoreQuiet;
+  _Reader r;
+  if (exr_start_read(&r.Context, "memory", &init) != EXR_ERR_SUCCESS)
+    return YRES_FILE_CORRUPTED;
+  exr_storage_t storage;
+  int32_t chunks = 0;
+  exr_attr_box2i_t window = {};
+  const exr_attr_chlist_t *channels = nullptr;
+  if (exr_get_storage(r.Context, 0, &storage) != EXR_ERR_SUCCESS ||
+      exr_get_chunk_count(r.Context, 0, &chunks) != EXR_ERR_SUCCESS ||
+      exr_get_data_window(r.Context, 0, &window) != EXR_ERR_SUCCESS ||
+      exr_get_channels(r.Context, 0, &channels) != EXR_ERR_SUCCESS || !channels)
+    return YRES_FILE_CORRUPTED;
+  if (storage != EXR_STORAGE_SCANLINE && storage != EXR_STORAGE_TILED)
+    return YRES_UNSUPPORTED_FORMAT;
+  if (chunks <= 0 || (uint64_t)chunks * 8 > size)
+    return YRES_PREMATURE_END; // the chunk table alone does not fit
+  int slots[4];
+  bool floats;
+  const _Layout *layout = _LayoutOf(channels, slots, &floats);
+  if (!layout)
+    return YRES_UNSUPPORTED_FORMAT;
+
+  // Blocks of rows (or tiles) are decoded whole, with all the file's channels.
+  bool tiled = storage == EXR_STORAGE_TILED;
+  int32_t blockWidth = 0, blockHeight = 0;
+  if (tiled ? exr_get_tile_sizes(r.Context, 0, 0, 0, &blockWidth, &blockHeight)
+            : exr_get_scanlines_per_chunk(r.Context, 0, &blockHeight))
+    return YRES_FILE_CORRUPTED;
+  int64_t width = (int64_t)window.max.x - window.min.x + 1,
+          height = (int64_t)window.max.y - window.min.y + 1;
+  if (!tiled)
+    blockWidth = (int32_t)std::min<int64_t>(width, INT32_MAX);
+  int64_t fileBytes = 0;
+  for (int c = 0; c < channels->num_channels; c++)
+    fileBytes += channels->entries[c].pixel_type == EXR_PIXEL_HALF ? 2 : 4;
+  int64_t limit = ImageIO_MaxPixelBytes / std::max<int64_t>(16, fileBytes);
+  if (width <= 0 || height <= 0 || blockWidth <= 0 || blockHeight <= 0)
+    return YRES_FILE_CORRUPTED;
+  if (width > limit / height || (int64_t)blockWidth > limit / blockHeight)
+    return YRES_TOO_LARGE;
+
+  YpPixelBuffer *buffer;
+  if (int rc = ImageIO_NewPixels(image, width, height, layout->PixelType, layout->Channels,
+                                 floats ? YRESTYPE_FLOAT32 : YRESTYPE_FLOAT16, &buffer))
+    return rc;
+  std::vector<int> targets(channels->num_channels, -1);
+  for (int i = 0; i < layout->Channels; i++)
+    targets[slots[i]] = i;
+  int64_t across = tiled ? (width + blockWidth - 1) / blockWidth : 1;
+  int64_t down = (height + blockHeight - 1) / blockHeight;
+  for (int64_t ty = 0; ty < down; ty++)
+    for (int64_t tx = 0; tx < across; tx++) {
+      exr_chunk_info_t chunk = {};
+      exr_result_t found =
+          tiled ? exr_read_tile_chunk_info(r.Context, 0, (int)tx, (int)ty, 0, 0, &chunk)
+                : exr_read_scanline_chunk_info(r.Context, 0,
+                                               (int)(window.min.y + ty * blockHeight), &chunk);
+      if (found != EXR_ERR_SUCCESS)
+        return YRES_FILE_CORRUPTED;
+      if (int rc = _DecodeChunk(r, chunk, targets.data(), buffer, tx * blockWidth,
+                                ty * blockHeight))
+        return rc;
+    }
+  return YRES_SUCCESS;
+}
+
+} // namespace
+
+bool ExrIO_Probe(const uint8_t *data, size_t size)
+{
+  return size >= 4 && data[0] == 0x76 && data[1] == 0x2f && data[2] == 0x31 && data[3] == 0x01;
+}
+
+int ExrIO_Read(const uint8_t *data, size_t size, YpImage *image)
+{
+  if (!image)
+    return YRES_NO_DESTINATION;
+  if (!data || !ExrIO_Probe(data, size))
+    return YRES_UNRECOGNIZED_FORMAT;
+  int result;
+  try {
+    result = _Decode(data, size, image);
+  } catch (const std::bad_alloc &) {
+    result = YRES_NO_MEMORY;
+  }
+  if (result != YRES_SUCCESS)
+    ImageIO_Empty(image);
+  return result;
+}
+
+int ExrIO_Write(YpImage *image, std::vector<uint8_t> *bytes)
+{
+  if (!image || !bytes)
+    return YRES_INVALID_PARAMETERS;
+  const YpPixelBuffer *buffer = ImageIO_SaveBuffer(image);
+  if (!buffer)
+    return YRES_NO_DATA;
+  const YpPixelFormat &f = buffer->Format;
+  const _Layout *layout = nullptr;
+  for (const _Layout &l : _Layouts)
+    if (l.PixelType == f.PixelType && l.Channels == f.Channels)
+      layout = &l;
+  if (!layout || (f.ComponentType != YRESTYPE_FLOAT16 && f.ComponentType != YRESTYPE_FLOAT32))
+    return YRES_UNSUPPORTED_FORMAT;
+  if (image->Width > INT32_MAX || image->Height > INT32_MAX)
+    return YRES_TOO_LARGE;
+
+  bytes->clear();
+  int result = YRES_SUCCESS;
+  try {
+    Imf::Header header((int)image->Width, (int)image->Height);
+    header.compression() = Imf::ZIP_COMPRESSION;
+    Imf::PixelType type = f.ComponentType == YRESTYPE_FLOAT16 ? Imf::HALF : Imf::FLOAT;
+    for (int i = 0; i < layout->Channels; i++)
+      header.channels().insert(layout->Names[i], Imf::Channel(type));
+    _OutStream stream(bytes);
+    Imf::OutputFile file(stream, header);
+    file.setFrameBuffer(_Slices(*layout, buffer, header.dataWindow()));
+    file.writePixels((int)image->Height);
+  } catch (const std::bad_alloc &) {
+    result = YRES_NO_MEMORY;
+  } catch (const std::exception &) {
+    result = YRES_WRITE_ERROR;
+  }
+  if (result != YRES_SUCCESS)
+    bytes->clear();
+  return result;
+}
