@@ -37,3 +37,57 @@ function(ylv_module name outdir)
   set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".so"
     LIBRARY_OUTPUT_DIRECTORY ${outdir})
 endfunction()
+
+# Listed modules: a module file in a subfolder of the runnable tree (ImageIO,
+# 3DIO, Plugins), named in that folder's list file so the programs load it at
+# start-up, and installed with the list under the prefix's bin/.
+
+# ylv_module_list(SUBDIR LISTFILE HEADER): declares a list file; it is written
+# (with HEADER as its free first line) even when no module is listed in it.
+function(ylv_module_list subdir listfile header)
+  set_property(GLOBAL APPEND PROPERTY YLV_MODULE_LISTS "${subdir}/${listfile}")
+  set_property(GLOBAL PROPERTY "YLV_MODULE_LIST_HEADER_${subdir}/${listfile}" "${header}")
+endfunction()
+
+# ylv_listed_module(NAME SUBDIR LISTFILE [TITLE text] SOURCES src... [LIBS lib...]):
+# builds SUBDIR/NAME.so and lists it in SUBDIR/LISTFILE under TITLE (its
+# Name; NAME when not given). LIBS are outside libraries only: a module binds
+# to our libraries through the host program's exported names.
+function(ylv_listed_module name subdir listfile)
+  cmake_parse_arguments(M "" "TITLE" "SOURCES;LIBS" ${ARGN})
+  if(NOT M_TITLE)
+    set(M_TITLE ${name})
+  endif()
+  ylv_module(${name} ${YLV_BIN_DIR}/${subdir} ${M_SOURCES})
+  if(M_LIBS)
+    target_link_libraries(${name} PRIVATE ${M_LIBS})
+  endif()
+  install(TARGETS ${name} LIBRARY DESTINATION bin/${subdir})
+  set_property(GLOBAL APPEND PROPERTY "YLV_MODULE_LIST_ENTRIES_${subdir}/${listfile}" ${name})
+  set_property(GLOBAL PROPERTY "YLV_MODULE_TITLE_${name}" "${M_TITLE}")
+endfunction()
+
+# ylv_image_module(NAME [TITLE text] SOURCES src... [LIBS lib...]): an
+# image-file module in bin/ImageIO, listed in its Formats.list.
+function(ylv_image_module name)
+  ylv_listed_module(${name} ImageIO Formats.list ${ARGN})
+endfunction()
+
+# ylv_module_lists_write(): writes every declared list file into the runnable
+# tree (rewritten only when its text changes) and installs it; called once,
+# after every module folder was added.
+function(ylv_module_lists_write)
+  get_property(lists GLOBAL PROPERTY YLV_MODULE_LISTS)
+  foreach(list ${lists})
+    get_property(header GLOBAL PROPERTY "YLV_MODULE_LIST_HEADER_${list}")
+    get_property(modules GLOBAL PROPERTY "YLV_MODULE_LIST_ENTRIES_${list}")
+    set(text "${header}\n")
+    foreach(module ${modules})
+      get_property(title GLOBAL PROPERTY "YLV_MODULE_TITLE_${module}")
+      string(APPEND text "{\nName = ${title};\nObject = ${module};\n}\n")
+    endforeach()
+    file(CONFIGURE OUTPUT ${YLV_BIN_DIR}/${list} CONTENT "${text}" @ONLY)
+    get_filename_component(subdir ${list} DIRECTORY)
+    install(FILES ${YLV_BIN_DIR}/${list} DESTINATION bin/${subdir})
+  endforeach()
+endfunction()
