@@ -8,5 +8,8 @@
 #include "yimage/ImageComponent.h"
 #include "yimage/Copy.h"
 #include "yimage/Crop.h"
+#include "yimage/LUT.h"
+#include "yimage/ToneMap.h"
+#include "yimage/HDRToSDR.h"
 
 #endif

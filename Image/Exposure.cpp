@@ -1,0 +1,112 @@
+// Exposure settings and the four tone functions they choose between.
+#include "yimage/Image.h"
+#include "yimage/ToneMap.h"
+
+#include <math.h>
+
+namespace {
+
+// Settings used when a tone function is called without its exposure record.
+const YpExposure &_DefaultExposure()
+{
+  static const YpExposure defaults = [] {
+    YpExposure e;
+    YpExposure_Init(&e);
+    return e;
+  }();
+  return defaults;
+}
+
+const YpExposure &_Settings(void *context)
+{
+  return context ? *(const YpExposure *)context : _DefaultExposure();
+}
+
+// The power of the tone curve: the base is single precision, the power
+// double, the result a float that is never negative (a negative base has no
+// real power and counts as 0).
+float _Curve(float base, float inverseGamma)
+{
+  float v = (float)pow((double)base, (double)inverseGamma);
+  return v > 0.0f ? v : 0.0f;
+}
+
+// 1 - exp(-x), rounded to single precision.
+float _Saturate(float x)
+{
+  return (float)(1.0 - exp(-(double)x));
+}
+
+float _ToneMapComponent(int32_t channel, void *context, float value)
+{
+  const YpExposure &e = _Settings(context);
+  float gain = channel >= 0 && channel < 4 ? e.Gain[channel] : 1.0f;
+  return _Curve((value + e.Bias) * gain * e.Exposure, e.InvGamma);
+}
+
+float _ToneMapAdaptiveExposure(int32_t channel, void *context, float value)
+{
+  const YpExposure &e = _Settings(context);
+  float gain = channel >= 0 && channel < 4 ? e.Gain[channel] : 1.0f;
+  return _Curve(_Saturate((value + e.Bias) * gain * e.Exposure), e.InvGamma);
+}
+
+} // namespace
+
+float Yp_ToneMapComponent(int32_t, void *context, float value)
+{
+  const YpExposure &e = _Settings(context);
+  return _Curve((value + e.Bias) * e.Exposure, e.InvGamma);
+}
+
+float Yp_ToneMapComponentAdaptiveExposure(int32_t, void *context, float value)
+{
+  const YpExposure &e = _Settings(context);
+  return _Curve(_Saturate((value + e.Bias) * e.Exposure), e.InvGamma);
+}
+
+void YpExposure_Init(YpExposure *exposure)
+{
+  if (!exposure)
+    return;
+  for (float &g : exposure->Gain)
+    g = 1.0f;
+  exposure->Bias = 0.0f;
+  exposure->Exposure = 1.0f;
+  exposure->Gamma = 2.2f;
+  exposure->AdaptiveExposure = 1;
+  for (YpToneFunc &f : exposure->ToneFunctions)
+    f = _ToneMapAdaptiveExposure;
+  exposure->UseTables = 0;
+  exposure->InvGamma = 1.0f / exposure->Gamma;
+}
+
+void YpExposure_FreeContents(YpExposure *)
+{
+}
+
+int YpExposure_Update(YpExposure *exposure, YpToneMapper *toneMapper, YpImage *image)
+{
+  if (!exposure)
+    return 0;
+  exposure->InvGamma = 1.0f / exposure->Gamma;
+  // RGB pictures (and no picture) take the per-channel gains; other pictures
+  // map every channel alike.
+  bool rgb = true;
+  if (image) {
+    YpPixelBuffer *richest = YpImage_PixelBufferRichest(image);
+    rgb = richest && (richest->Format.PixelType == YpPIXEL_RGB ||
+                      richest->Format.PixelType == YpPIXEL_RGBA);
+  }
+  YpToneFunc f;
+  if (rgb)
+    f = exposure->AdaptiveExposure ? _ToneMapAdaptiveExposure : _ToneMapComponent;
+  else
+    f = exposure->AdaptiveExposure ? Yp_ToneMapComponentAdaptiveExposure : Yp_ToneMapComponent;
+  for (YpToneFunc &slot : exposure->ToneFunctions)
+    slot = f;
+  if (!toneMapper)
+    return 0;
+  return YpToneMapper_UpdateRGBA(toneMapper, image, f, f, f, nullptr, exposure,
+                                 exposure->UseTables ? 65536 : 0);
+}

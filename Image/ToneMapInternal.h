@@ -1,0 +1,106 @@
+// Helpers shared by the tone mapper, its apply operation, the tone-mapped
+// row workers and the 8-bit conversions; not a public header.
+#ifndef YIMAGE_TONEMAPINTERNAL_H
+#define YIMAGE_TONEMAPINTERNAL_H
+
+#include "yimage/Image.h"
+#include "yimage/ToneMap.h"
+
+#include "ycore/ThreadSet.h"
+
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+// The largest float that still truncates to 255 when 8-bit values are made
+// from the range 0 to 1.
+constexpr float _YpScale8 = 255.9999f;
+
+// An 8-bit value from a float already scaled to 0..256: truncated toward zero
+// and clamped to 0..255; a value that is not a number gives 0.
+inline uint8_t _YpTo8(float scaled)
+{
+  if (!(scaled > 0.0f))
+    return 0;
+  if (scaled >= 255.0f)
+    return 255;
+  return (uint8_t)scaled;
+}
+
+// The entry of a float channel's table for a value: (value - Min) x Scale
+// truncated and held to the table's entries; a value that is not a number
+// takes the first entry.
+inline int64_t _YpToneIndex(const YpToneChannelMap *map, int64_t entries, float value)
+{
+  float f = (value - map->Min) * map->Scale;
+  if (!(f > 0.0f))
+    return 0;
+  if (f >= (float)(entries - 1))
+    return entries - 1;
+  return (int64_t)f;
+}
+
+// How many entries a channel map's 8-bit table holds.
+inline int64_t _YpTable8Entries(const YpToneMapper *toneMapper, const YpToneChannelMap *map)
+{
+  switch (map->ComponentType) {
+  case 3: // UINT8
+    return 256;
+  case 4: // INT16
+  case 5: // UINT16
+    return 65536;
+  default:
+    return toneMapper->TableSize;
+  }
+}
+
+// The first n channel maps, or null when the tone mapper has fewer.
+inline const YpToneChannelMap *_YpToneMaps(const YpToneMapper *toneMapper, int64_t n)
+{
+  if (!toneMapper || !toneMapper->ChannelMaps || toneMapper->NumOfChannelMaps < n)
+    return nullptr;
+  return toneMapper->ChannelMaps;
+}
+
+// Claims the next rows of a job from the set's shared counter: up to chunk
+// rows from *start to *end (exclusive); false when every row is taken.
+inline bool _YpClaimRows(YThreadSet1D *set, int64_t chunk, int64_t *start, int64_t *end)
+{
+  pthread_mutex_lock(&set->ProgressMutex);
+  *start = set->NumOfItemsDone;
+  bool more = *start < set->NumOfItems;
+  if (more) {
+    *end = *start + chunk < set->NumOfItems ? *start + chunk : set->NumOfItems;
+    set->NumOfItemsDone = *end;
+  }
+  pthread_mutex_unlock(&set->ProgressMutex);
+  return more;
+}
+
+// The tone-mapping job: float rows of src mapped through the tone mapper's
+// functions into 8-bit rows of dst on worker threads ("Tonemapping").
+int _YpTonemapRows(const YpToneMapper *toneMapper, int64_t width, int64_t height,
+                   const YpPixelBuffer *src, YpPixelBuffer *dst);
+
+// RGBA 16-bit rows into RGBA 8-bit rows through the tone mapper's 8-bit
+// tables or its 3D LUT: on worker threads in chunks of 32 rows when width
+// and height both exceed 1024, else row by row on the calling thread. The
+// tone mapper has 16-bit tables for channels 0 to 2.
+int _YpRGBA16ToRGBA8Rows(const YpToneMapper *toneMapper, int64_t width, int64_t height,
+                         const YpPixelBuffer *src, YpPixelBuffer *dst);
+
+// One row of 16-bit RGB pixels (srcChannels apart, alpha last when withAlpha)
+// into 8-bit pixels (dstChannels apart) through the tables or the LUT; the
+// alpha byte is the high byte of the 16-bit alpha.
+void _YpRGB16ToRGB8_Row(const YpToneMapper *toneMapper, int64_t width, const uint16_t *src,
+                        int32_t srcChannels, uint8_t *dst, int32_t dstChannels, bool withAlpha);
+
+// The image's pixel formats as text, for diagnostics.
+inline std::string _YpFormats(const YpImage *image)
+{
+  std::vector<char> text((size_t)(image ? image->PixelBuffers_Count + 1 : 1) * 48 + 8);
+  return YpImage_PixelFormatsToString(image, text.data());
+}
+
+#endif

@@ -1,0 +1,171 @@
+// Tone-mapped rows on worker threads: float rows through the tone functions,
+// and 16-bit RGBA rows through the 8-bit tables or the 3D LUT.
+#include "ToneMapInternal.h"
+
+#include "ycore/Resource.h"
+#include "ycore/SysInfo.h"
+#include "ycore/ThreadSet.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Rows claimed per turn by the 16-bit job: keeps the counter's mutex out of
+// the inner loop.
+constexpr int64_t _RowsPerClaim16 = 32;
+
+// The tone-mapping job: the thread set, then what the workers read.
+struct _TonemapJob {
+  YThreadSet1D Set;
+  int64_t Width;
+  const YpPixelBuffer *Source;
+  YpPixelBuffer *Destination;
+  const YpToneMapper *ToneMapper;
+};
+
+// The 16-bit RGBA job.
+struct _Convert16Job {
+  YThreadSet1D Set;
+  int64_t Width;
+  const YpToneMapper *ToneMapper;
+  const YpPixelBuffer *Source;
+  YpPixelBuffer *Destination;
+};
+
+uint8_t _MapTo8(const YpToneChannelMap &m, int32_t c, void *context, float v)
+{
+  return _YpTo8(m.Function(c, context, v) * _YpScale8);
+}
+
+void *_TonemapThreadMain(void *record)
+{
+  _TonemapJob *job = (_TonemapJob *)((YThread *)record)->ThreadSet;
+  const YpToneMapper *t = job->ToneMapper;
+  const YpToneChannelMap *maps = t->ChannelMaps;
+  void *ctx = t->Context;
+  int32_t sc = job->Source->Format.Channels, dc = job->Destination->Format.Channels;
+  // Rows stay as they were when the colour functions are not all there.
+  bool usable = maps && t->NumOfChannelMaps >= 3 && maps[0].Function && maps[1].Function &&
+                maps[2].Function;
+  bool alpha = usable && t->NumOfChannelMaps >= 4 && maps[3].Function && sc >= 4;
+  int64_t from, to;
+  while (_YpClaimRows(&job->Set, 1, &from, &to)) {
+    if (!usable || (!alpha && dc < 3))
+      continue;
+    for (int64_t y = from; y < to; y++) {
+      const float *s = (const float *)(job->Source->Data + y * job->Source->BytesPerRow);
+      uint8_t *d = job->Destination->Data + y * job->Destination->BytesPerRow;
+      for (int64_t x = 0; x < job->Width; x++, s += sc, d += dc) {
+        for (int32_t c = 0; c < 3; c++)
+          d[c] = _MapTo8(maps[c], c, ctx, s[c]);
+        if (alpha)
+          d[3] = _MapTo8(maps[3], 3, ctx, s[3]);
+        else if (dc == 3)
+          continue;
+        else if (sc < 4)
+          d[3] = 255;
+        else
+          d[3] = _YpTo8(s[3] * _YpScale8);
+      }
+    }
+  }
+  return nullptr;
+}
+
+void _RGBA16ToRGBA8_Row(const YpToneMapper *toneMapper, int64_t width, const uint16_t *src,
+                        uint8_t *dst)
+{
+  _YpRGB16ToRGB8_Row(toneMapper, width, src, 4, dst, 4, true);
+}
+
+void *_PixelFormatConvert_Thread(void *record)
+{
+  _Convert16Job *job = (_Convert16Job *)((YThread *)record)->ThreadSet;
+  int64_t from, to;
+  while (_YpClaimRows(&job->Set, _RowsPerClaim16, &from, &to))
+    for (int64_t y = from; y < to; y++)
+      _RGBA16ToRGBA8_Row(job->ToneMapper, job->Width,
+                         (const uint16_t *)(job->Source->Data + y * job->Source->BytesPerRow),
+                         job->Destination->Data + y * job->Destination->BytesPerRow);
+  return nullptr;
+}
+
+// Runs a job whose record starts with its thread set over height rows with
+// the given thread count (0: one per processor), then frees the set.
+template <typename Job> int _Run(Job *job, int64_t height, int64_t threads, YThreadFunc worker)
+{
+  YThreadSet1D_Init(&job->Set);
+  job->Set.Set.NumOfThreads = threads;
+  int rc = YThreadSet_Run1D(&job->Set, height, (int32_t)sizeof(YThread), nullptr, nullptr, worker);
+  YThreadSet1D_FreeContents(&job->Set);
+  return rc < 0 ? rc : 0;
+}
+
+// Threads of the 16-bit job: one per processor; on large machines no more
+// than there are 32-row chunks, two processors left free, and 32 at most.
+int64_t _Threads16(int64_t height)
+{
+  int64_t cpus = 1;
+  Y_GetCPUInfo(nullptr, nullptr, &cpus);
+  if (cpus > 16)
+    cpus = std::min({height / _RowsPerClaim16, cpus - 2, (int64_t)32});
+  return std::max<int64_t>(cpus, 1);
+}
+
+} // namespace
+
+void _YpRGB16ToRGB8_Row(const YpToneMapper *toneMapper, int64_t width, const uint16_t *src,
+                        int32_t srcChannels, uint8_t *dst, int32_t dstChannels, bool withAlpha)
+{
+  const YpToneChannelMap *maps = toneMapper->ChannelMaps;
+  const uint8_t *table[3] = {maps[0].Table8, maps[1].Table8, maps[2].Table8};
+  const YpLUT *lut = toneMapper->LUT;
+  bool useLUT = toneMapper->UseLUT && lut && lut->NumOfChannels == 3 &&
+                lut->ComponentType == YRESTYPE_FLOAT32;
+  for (int64_t x = 0; x < width; x++, src += srcChannels, dst += dstChannels) {
+    if (useLUT) {
+      float in[3], out[3];
+      for (int c = 0; c < 3; c++)
+        in[c] = (float)(src[c] / 65535.0);
+      _YpLUT_Interpolate3D(lut, in, out);
+      for (int c = 0; c < 3; c++) {
+        float v = std::isnan(out[c]) ? 0.0f : std::clamp(out[c], 0.0f, 1.0f);
+        dst[c] = table[c][(uint16_t)(v * 65535.0f)];
+      }
+    } else {
+      for (int c = 0; c < 3; c++)
+        dst[c] = table[c][src[c]];
+    }
+    if (withAlpha)
+      dst[3] = (uint8_t)(src[3] >> 8);
+  }
+}
+
+int _YpTonemapRows(const YpToneMapper *toneMapper, int64_t width, int64_t height,
+                   const YpPixelBuffer *src, YpPixelBuffer *dst)
+{
+  _TonemapJob job{};
+  job.Width = width;
+  job.Source = src;
+  job.Destination = dst;
+  job.ToneMapper = toneMapper;
+  return _Run(&job, height, 0, _TonemapThreadMain);
+}
+
+int _YpRGBA16ToRGBA8Rows(const YpToneMapper *toneMapper, int64_t width, int64_t height,
+                         const YpPixelBuffer *src, YpPixelBuffer *dst)
+{
+  if (width > 1024 && height > 1024) {
+    _Convert16Job job{};
+    job.Width = width;
+    job.ToneMapper = toneMapper;
+    job.Source = src;
+    job.Destination = dst;
+    return _Run(&job, height, _Threads16(height), _PixelFormatConvert_Thread);
+  }
+  for (int64_t y = 0; y < height; y++)
+    _RGBA16ToRGBA8_Row(toneMapper, width, (const uint16_t *)(src->Data + y * src->BytesPerRow),
+                       dst->Data + y * dst->BytesPerRow);
+  return 0;
+}
