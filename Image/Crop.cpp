@@ -4,7 +4,6 @@
 
 #include "yimage/Copy.h"
 
-#include "ycore/Half.h"
 #include "ycore/Resource.h"
 #include "ycore/Result.h"
 
@@ -15,56 +14,6 @@
 #include <vector>
 
 namespace {
-
-// One component of a background value v (0 to 65535): 8-bit types take the
-// high byte, 16-bit types the value, floats v / 65535; the signed types keep
-// the same fraction of their positive range.
-void _PutComponent(uint8_t *at, int32_t componentType, int32_t v)
-{
-  switch (componentType) {
-  case YRESTYPE_INT8: {
-    int8_t x = (int8_t)((v >> 9) & 0x7F);
-    memcpy(at, &x, 1);
-    break;
-  }
-  case YRESTYPE_UINT8:
-    *at = (uint8_t)(v >> 8);
-    break;
-  case YRESTYPE_INT16: {
-    int16_t x = (int16_t)((v >> 1) & 0x7FFF);
-    memcpy(at, &x, 2);
-    break;
-  }
-  case YRESTYPE_UINT16: {
-    uint16_t x = (uint16_t)v;
-    memcpy(at, &x, 2);
-    break;
-  }
-  case YRESTYPE_UINT32: {
-    uint32_t x = (uint32_t)v;
-    memcpy(at, &x, 4);
-    break;
-  }
-  case YRESTYPE_FLOAT16: {
-    float f = (float)v * 1.5259022e-05f;
-    uint16_t x = (uint16_t)Y_Float32ToFloat16(&f);
-    memcpy(at, &x, 2);
-    break;
-  }
-  case YRESTYPE_FLOAT32: {
-    float x = (float)v * 1.5259022e-05f;
-    memcpy(at, &x, 4);
-    break;
-  }
-  case YRESTYPE_FLOAT64: {
-    double x = v / 65535.0;
-    memcpy(at, &x, 8);
-    break;
-  }
-  default:
-    break;
-  }
-}
 
 // One background pixel in a buffer's format. Gray and colour-index buffers
 // take red, gray-alpha red and alpha, RG red and green, RGB red, green and
@@ -95,19 +44,8 @@ std::vector<uint8_t> _BackgroundPixel(const YpPixelBuffer *b, const YcRGBAiColor
   std::vector<uint8_t> pixel((size_t)std::max(b->BytesPerPixel, 0), 0);
   int32_t componentBytes = channels > 0 ? b->BytesPerPixel / channels : 0;
   for (int32_t i = 0; i < channels && componentBytes > 0; i++)
-    _PutComponent(pixel.data() + (size_t)i * componentBytes, b->Format.ComponentType, values[i]);
+    _YpPutComponent(pixel.data() + (size_t)i * componentBytes, b->Format.ComponentType, values[i]);
   return pixel;
-}
-
-// Writes count background pixels, doubling what is already written.
-void _Fill(uint8_t *at, int64_t count, const std::vector<uint8_t> &pixel)
-{
-  if (count <= 0 || pixel.empty())
-    return;
-  size_t total = (size_t)count * pixel.size(), done = pixel.size();
-  memcpy(at, pixel.data(), done);
-  for (; done < total; done *= 2)
-    memcpy(at + done, at, std::min(done, total - done));
 }
 
 struct CropGeometry {
@@ -128,13 +66,13 @@ void _CropRows(uint8_t *target, int64_t rowBytes, const YpPixelBuffer *source,
     int64_t sy;
     if (!source->Data || __builtin_sub_overflow(y, g.top, &sy) || sy < 0 ||
         sy >= g.sourceHeight || x1 == x0) {
-      _Fill(row, g.width, background);
+      _YpFillPixels(row, g.width, background);
       continue;
     }
-    _Fill(row, x0, background);
+    _YpFillPixels(row, x0, background);
     memcpy(row + x0 * bpp, source->Data + sy * source->BytesPerRow + (x0 - g.left) * bpp,
            (size_t)((x1 - x0) * bpp));
-    _Fill(row + x1 * bpp, g.width - x1, background);
+    _YpFillPixels(row + x1 * bpp, g.width - x1, background);
   }
 }
 

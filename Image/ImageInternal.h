@@ -6,7 +6,10 @@
 
 #include "ycore/Resource.h"
 
+#include <limits>
 #include <span>
+#include <string>
+#include <vector>
 
 // Initialises an object that lives in the caller's storage: a cleared header
 // marked static (never freed), the class, then its Init (root classes only).
@@ -63,6 +66,73 @@ void _YpPixelBuffer_CopyRows(YpPixelBuffer *destination, const YpPixelBuffer *so
 // ("16" for INT16, "?" for other component types) or the buffer form
 // ("i16", nothing, and SPECTRALA as SPECTRAL%dA).
 char *_YpFormatWrite(const YpPixelFormat *format, char *end, bool bufferForm);
+
+// Pixel (x, y) of a buffer, at the buffer's own bytes per row.
+inline uint8_t *_YpPixelAt(const YpPixelBuffer *buffer, int64_t x, int64_t y)
+{
+  return buffer->Data + y * buffer->BytesPerRow + x * buffer->BytesPerPixel;
+}
+
+// The short-named formats of the image operations.
+inline constexpr YpPixelFormat _YpGRAY8 = {YpPIXEL_GRAY, 1, YRESTYPE_UINT8},
+                               _YpGRAYu16 = {YpPIXEL_GRAY, 1, YRESTYPE_UINT16},
+                               _YpGRAYf32 = {YpPIXEL_GRAY, 1, YRESTYPE_FLOAT32},
+                               _YpGRAYA8 = {YpPIXEL_GRAYA, 2, YRESTYPE_UINT8},
+                               _YpGRAYAu16 = {YpPIXEL_GRAYA, 2, YRESTYPE_UINT16},
+                               _YpGRAYAf32 = {YpPIXEL_GRAYA, 2, YRESTYPE_FLOAT32},
+                               _YpRGB8 = {YpPIXEL_RGB, 3, YRESTYPE_UINT8},
+                               _YpRGBX8 = {YpPIXEL_RGB, 4, YRESTYPE_UINT8},
+                               _YpRGBu16 = {YpPIXEL_RGB, 3, YRESTYPE_UINT16},
+                               _YpRGBf32 = {YpPIXEL_RGB, 3, YRESTYPE_FLOAT32},
+                               _YpRGBA8 = {YpPIXEL_RGBA, 4, YRESTYPE_UINT8},
+                               _YpRGBAu16 = {YpPIXEL_RGBA, 4, YRESTYPE_UINT16},
+                               _YpRGBAf32 = {YpPIXEL_RGBA, 4, YRESTYPE_FLOAT32};
+
+// The image's first buffer of a format, or null.
+inline YpPixelBuffer *_YpImage_FindFormat(const YpImage *image, const YpPixelFormat &format)
+{
+  return _YpImage_FindBuffer(image, format.PixelType, format.Channels, format.ComponentType);
+}
+
+// The first of the formats that the image holds with pixel memory, and its
+// index in the list of formats; null when none is there.
+YpPixelBuffer *_YpImage_FirstWithPixels(const YpImage *image, std::span<const YpPixelFormat> formats,
+                                        size_t *index);
+
+// The image's formats text (YpImage_PixelFormatsToString) of any length.
+std::string _YpImage_FormatsText(const YpImage *image);
+
+// A double truncated toward zero into T, saturated at T's limits; NaN gives 0.
+template <typename T> T _YpTrunc(double v)
+{
+  if (!(v == v))
+    return 0;
+  if (v <= (double)std::numeric_limits<T>::lowest())
+    return std::numeric_limits<T>::lowest();
+  if (v >= (double)std::numeric_limits<T>::max())
+    return std::numeric_limits<T>::max();
+  return (T)v;
+}
+
+// Luma of float colour channels, in double precision.
+inline double _YpLumaF(double r, double g, double b)
+{
+  return 0.212671 * r + 0.71516 * g + 0.072169 * b;
+}
+
+// One component of a value v (0 to 65535) in a component type: 8-bit types
+// take the high byte, 16-bit types the value, floats v / 65535; the signed
+// types keep the same fraction of their positive range.
+void _YpPutComponent(uint8_t *at, int32_t componentType, int32_t v);
+
+// Writes count copies of a pixel from at on.
+void _YpFillPixels(uint8_t *at, int64_t count, const std::vector<uint8_t> &pixel);
+
+// An unfinished path: "func() file:line" and gap, "IMPLEMENT ME" in yellow,
+// then the formatted tail; standard output, flushed.
+void _YpImplementMe(const char *func, const char *file, int line, const char *gap,
+                    const char *tail, ...) __attribute__((format(printf, 5, 6)));
+#define _YP_IMPLEMENT_ME(gap, ...) _YpImplementMe(__func__, Y_FILE_NAME, __LINE__, gap, __VA_ARGS__)
 
 // Releases every component of the image (class Free, then the record) and
 // the list; returns how many there were.

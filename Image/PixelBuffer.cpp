@@ -121,6 +121,28 @@ YpPixelBuffer *_YpImage_FindBuffer(const YpImage *image, int32_t pixelType, int3
   return nullptr;
 }
 
+YpPixelBuffer *_YpImage_FirstWithPixels(const YpImage *image, std::span<const YpPixelFormat> formats,
+                                        size_t *index)
+{
+  for (size_t i = 0; i < formats.size(); i++) {
+    YpPixelBuffer *b = _YpImage_FindFormat(image, formats[i]);
+    if (b && b->Data) {
+      if (index)
+        *index = i;
+      return b;
+    }
+  }
+  return nullptr;
+}
+
+std::string _YpImage_FormatsText(const YpImage *image)
+{
+  // 48 bytes cover one buffer's text and its separator.
+  size_t buffers = image && image->PixelBuffers_Count > 0 ? (size_t)image->PixelBuffers_Count : 0;
+  std::vector<char> text(buffers * 48 + 8);
+  return YpImage_PixelFormatsToString(image, text.data());
+}
+
 void _YpPixelBuffer_CopyRows(YpPixelBuffer *destination, const YpPixelBuffer *source,
                              int64_t width, int64_t height)
 {

@@ -11,5 +11,9 @@
 #include "yimage/LUT.h"
 #include "yimage/ToneMap.h"
 #include "yimage/HDRToSDR.h"
+#include "yimage/PixelAccess.h"
+#include "yimage/PixelLookup.h"
+#include "yimage/RowConvert.h"
+#include "yimage/Clear.h"
 
 #endif
