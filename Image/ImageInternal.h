@@ -141,4 +141,7 @@ int64_t _YpImage_FreeComponents(YpImage *image);
 // Registers the "SubImages" class into YpSubImagesInfo_class.
 struct YpImageComponentClass *_YpSubImagesInfo_ClassRegister();
 
+// A new generic file icon (reference count 1) over the built-in picture.
+YpImage *_YpIcon_FileImageNew();
+
 #endif

@@ -34,5 +34,6 @@
 #include "ycore/Json.h"
 #include "ycore/Xml.h"
 #include "ycore/Net.h"
+#include "ycore/IOModule.h"
 
 #endif

@@ -15,5 +15,6 @@
 #include "yimage/PixelLookup.h"
 #include "yimage/RowConvert.h"
 #include "yimage/Clear.h"
+#include "yimage/ImageIO.h"
 
 #endif
