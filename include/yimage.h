@@ -16,5 +16,6 @@
 #include "yimage/RowConvert.h"
 #include "yimage/Clear.h"
 #include "yimage/ImageIO.h"
+#include "yimage/Convert.h"
 
 #endif
