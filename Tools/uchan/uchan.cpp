@@ -24,9 +24,9 @@ struct ChannelTool {
 enum { _R, _G, _B, _I, _A, _InvA, _NumOutputs };
 
 // How one output is made from an input pixel.
-enum Op { _None, _Copy, _Luma, _Invert };
+enum ExtractOp { _None, _Copy, _Luma, _Invert };
 struct Extraction {
-  Op Op;
+  ExtractOp Op;
   int Channel;
 };
 
@@ -125,7 +125,7 @@ static bool _SaveImage(YpImage *image, const std::string &base, const char *name
     return false;
   }
   if (Tool.Verbose) {
-    printf(first ? " -> %s\n" : " -> %s\n", path.c_str());
+    printf(" -> %s\n", path.c_str());
     fflush(stdout);
   }
   first = false;

@@ -68,7 +68,7 @@ static void _ForceFormat(YpImage *image)
       return;
     switch (richest->Format.PixelType) {
     case YpPIXEL_GRAY: YpImage_CreateGrayu16(image, image, 0, 1, nullptr); break;
-    case YpPIXEL_GRAYA: YpImage_CreateGrayA16(image, image, 0, 1, nullptr); break;
+    case YpPIXEL_GRAYA: YpImage_CreateGrayA16(image, image, 0, 1); break;
     case YpPIXEL_RGB: YpImage_CreateRGBu16(image, image, 0, 1, nullptr); break;
     case YpPIXEL_RGBA: YpImage_CreateRGBAu16(image, image, 0, 1, nullptr); break;
     default: break;

@@ -11,6 +11,8 @@
 #include <string.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+
 namespace {
 struct CropSettings {
   int32_t Threads;
