@@ -35,5 +35,6 @@
 #include "ycore/Xml.h"
 #include "ycore/Net.h"
 #include "ycore/IOModule.h"
+#include "ycore/Dir.h"
 
 #endif
