@@ -159,39 +159,38 @@ static void _GetDirEntry(std::string &line, const YDirEntry *e, const std::strin
 {
   if (size)
     *size = 0;
-  const unsigned mode = e->Mode;
+  const unsigned mode = e->mode;
   const bool isLink = S_ISLNK(mode);
   const int type = (int)((mode & S_IFMT) >> 12);
-  line += e->IsDir ? 'd' : (type >= 1 && type <= 12 ? _FileTypeLetters[type - 1] : '-');
+  line += e->isDir ? 'd' : (type >= 1 && type <= 12 ? _FileTypeLetters[type - 1] : '-');
   static const char rwx[] = "rwx";
   for (int i = 0; i < 9; i++) {
     char c = (mode & (0400u >> i)) ? rwx[i % 3] : '-';
-    if (!e->IsDir && ((i == 2 && (mode & S_ISUID)) || (i == 5 && (mode & S_ISGID))))
+    if (!e->isDir && ((i == 2 && (mode & S_ISUID)) || (i == 5 && (mode & S_ISGID))))
       c = 's';
     line += c;
   }
-  _Append(line, " %4u ", (unsigned)e->LinkCount);
-  _AppendIdColumn(line, e->Uid, true, 8);
+  _Append(line, " %4u ", (unsigned)e->linkCount);
+  _AppendIdColumn(line, e->uid, true, 8);
   line += ' ';
-  _AppendIdColumn(line, e->Gid, false, 10);
+  _AppendIdColumn(line, e->gid, false, 10);
   line += ' ';
 
   // Size column: width characters and a blank.
-  const std::string full = dirPath.empty() ? std::string(e->Name) : dirPath + "/" + e->Name;
-  const bool computed = e->IsDir && YDir_ComputeDirSizes && (!isLink || YDir_DereferenceSymLinks);
-  if (!e->IsDir) {
+  const std::string full = dirPath.empty() ? std::string(e->name) : dirPath + "/" + e->name;
+  const bool computed = e->isDir && YDir_ComputeDirSizes && (!isLink || YDir_DereferenceSymLinks);
+  if (!e->isDir) {
     if (isLink && YDir_DereferenceSymLinks) {
-      _AppendSize(line, e->LinkTargetSize, width, YCodeGreen);
+      _AppendSize(line, e->linkTargetSize, width, YCodeGreen);
       line += YCodeNormal1;
     } else {
-      _AppendSize(line, e->Size, width, YCodeNormal);
+      _AppendSize(line, e->size, width, YCodeNormal);
     }
     line += ' ';
   } else if (!computed) {
-    if (YDir_ShowNFSDirs && e->NonLocal)
-      _AppendMarker(line, width, "  NFS ", true);
-    else if (YDir_DisplayDirSizes) {
-      _AppendSize(line, e->Size, width, YCodeNormal);
+    // No directory is recognised as non-local here, so -N shows no marker.
+    if (YDir_DisplayDirSizes) {
+      _AppendSize(line, e->size, width, YCodeNormal);
       line += ' ';
     } else
       line.append((size_t)width + 1, ' ');
@@ -217,28 +216,28 @@ static void _GetDirEntry(std::string &line, const YDirEntry *e, const std::strin
     }
   }
 
-  _AppendTime(line, e->ModifyTime);
+  _AppendTime(line, e->modifyTime);
   if (_PrintATime) {
     line += ' ';
-    _AppendTime(line, e->AccessTime);
+    _AppendTime(line, e->accessTime);
   }
 
-  line += isLink ? YCodeGreen : e->IsDir ? YCodeCyan : YCodeNormal1;
-  line += _FullPaths ? full : std::string(e->Name);
+  line += isLink ? YCodeGreen : e->isDir ? YCodeCyan : YCodeNormal1;
+  line += _FullPaths ? full : std::string(e->name);
   if (isLink) {
     struct stat target;
-    const bool resolves = stat(full.c_str(), &target) == 0 && e->LinkTarget;
-    if (e->IsDir)
+    const bool resolves = stat(full.c_str(), &target) == 0 && e->linkTarget;
+    if (e->isDir)
       line += '/';
     if (resolves) {
       line += " -> ";
-      line += e->LinkTarget;
+      line += e->linkTarget;
       if (S_ISDIR(target.st_mode))
         line += '/';
     } else {
       line += " -> ?";
     }
-  } else if (e->IsDir) {
+  } else if (e->isDir) {
     line += '/';
   }
   line += YCodeNormal1;
@@ -329,15 +328,15 @@ static bool _PrintDir(const char *argument, int64_t *total, bool *isDir)
 
   if (!S_ISDIR(status.st_mode)) {
     YDirEntry entry{};
-    entry.LinkCount = (uint16_t)status.st_nlink;
-    entry.Uid = status.st_uid;
-    entry.Gid = status.st_gid;
-    entry.Size = status.st_size;
-    entry.Mode = (uint16_t)status.st_mode;
-    entry.AccessTime = status.st_atime;
-    entry.ChangeTime = status.st_ctime;
-    entry.ModifyTime = status.st_mtime;
-    entry.Name = (char *)argument;
+    entry.linkCount = (uint16_t)status.st_nlink;
+    entry.uid = status.st_uid;
+    entry.gid = status.st_gid;
+    entry.size = status.st_size;
+    entry.mode = (uint16_t)status.st_mode;
+    entry.accessTime = status.st_atime;
+    entry.changeTime = status.st_ctime;
+    entry.modifyTime = status.st_mtime;
+    entry.name = (char *)argument;
     std::string line;
     _GetDirEntry(line, &entry, "", _KindEntry, 10, nullptr);
     _Write(line);
@@ -366,7 +365,7 @@ static bool _PrintDir(const char *argument, int64_t *total, bool *isDir)
     int64_t largest = 0;
     for (int64_t i = 0; i < count; i++) {
       const YDirEntry &e = entries[i];
-      largest = std::max(largest, S_ISLNK(e.Mode) && YDir_DereferenceSymLinks ? e.LinkTargetSize : e.Size);
+      largest = std::max(largest, S_ISLNK(e.mode) && YDir_DereferenceSymLinks ? e.linkTargetSize : e.size);
     }
     width = std::max(_Digits(largest), 5);
   }
@@ -379,7 +378,7 @@ static bool _PrintDir(const char *argument, int64_t *total, bool *isDir)
   int64_t computed = 0, dotsMet = 0;
   for (int64_t i = 0; i < count; i++) {
     const YDirEntry &e = entries[i];
-    const int kind = YStr_Equal(e.Name, ".") ? _KindCurrent : YStr_Equal(e.Name, "..") ? _KindParent : _KindEntry;
+    const int kind = YStr_Equal(e.name, ".") ? _KindCurrent : YStr_Equal(e.name, "..") ? _KindParent : _KindEntry;
     dotsMet += kind != _KindEntry;
     int64_t size = 0;
     _GetDirEntry(out, &e, dirPath, kind, width, kind == _KindEntry ? &size : nullptr);
@@ -443,8 +442,8 @@ static void _ReadOptions(const char *letters)
     case 'n': {
       char *end = nullptr;
       const long value = strtol(c + 1, &end, 10);
-      if (end != c + 1 && c[1] >= '0' && c[1] <= '9' && value <= INT32_MAX)
-        YDir_Max_EntryNum = (int32_t)value;
+      if (end != c + 1 && c[1] >= '0' && c[1] <= '9')
+        YDir_Max_EntryNum = value;
       break;
     }
     default: break;
