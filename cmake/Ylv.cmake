@@ -91,3 +91,18 @@ function(ylv_module_lists_write)
     install(FILES ${YLV_BIN_DIR}/${list} DESTINATION bin/${subdir})
   endforeach()
 endfunction()
+
+# ylv_codec(NAME SOURCES src... [LIBS lib...]): the format code of an
+# image-file module as a static library, which the module is built from and
+# which tests and fuzz targets call directly. Like the module it links
+# outside libraries only; its headers are found as "<folder>/<file>.h" from
+# plugins/. Its names stay inside what links it: a module exports only its
+# entry points.
+function(ylv_codec name)
+  cmake_parse_arguments(C "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} STATIC ${C_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/include ${CMAKE_SOURCE_DIR}/plugins)
+  set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  target_link_libraries(${name} PUBLIC ${C_LIBS})
+  set_property(GLOBAL APPEND PROPERTY YLV_IMAGE_CODECS ${name})
+endfunction()

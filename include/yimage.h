@@ -15,6 +15,7 @@
 #include "yimage/PixelLookup.h"
 #include "yimage/RowConvert.h"
 #include "yimage/Clear.h"
+#include "yimage/Flip.h"
 #include "yimage/ImageIO.h"
 #include "yimage/Convert.h"
 

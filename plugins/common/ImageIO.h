@@ -1,0 +1,55 @@
+// What the image-file modules share: the pixel memory a load fills, the
+// buffer a save writes, a growing byte sink for encoders and the write of a
+// finished file under its name. Compiled into each module; the image-library
+// names it calls are the host's.
+#ifndef PLUGINS_COMMON_IMAGEIO_H
+#define PLUGINS_COMMON_IMAGEIO_H
+
+#include "yimage.h"
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include <vector>
+
+// Most pixel memory one load may allocate; a file that claims more is refused
+// with -25 before anything is allocated. Fuzz targets lower it.
+extern int64_t ImageIO_MaxPixelBytes;
+
+// Gives the image its size and one zeroed pixel buffer of the format (every
+// other buffer and the palette are released). 0, -25 when the size is not
+// positive or the pixels would pass ImageIO_MaxPixelBytes, or the buffer
+// code (-60 when memory runs out).
+int ImageIO_NewPixels(YpImage *image, int64_t width, int64_t height, int32_t pixelType,
+                      int32_t channels, int32_t componentType, YpPixelBuffer **buffer);
+
+// Undoes a failed load: no pixel buffers, no palette, size 0.
+void ImageIO_Empty(YpImage *image);
+
+// The buffer a save writes: the richest one that has pixel memory, or null.
+YpPixelBuffer *ImageIO_SaveBuffer(YpImage *image);
+
+// Bytes per component of a component type (0 for types the modules don't use).
+int ImageIO_ComponentBytes(int32_t componentType);
+
+// Row y of a buffer.
+inline uint8_t *ImageIO_Row(const YpPixelBuffer *buffer, int64_t y)
+{
+  return buffer->Data + y * buffer->BytesPerRow;
+}
+
+// Copies the first `keep` components of each of `width` pixels of
+// `from`-component size into pixels of `keep` components (for dropping
+// alpha or filler channels); components are `bytes` wide.
+void ImageIO_PackRow(const uint8_t *source, int sourceComponents, uint8_t *destination, int keep,
+                     int bytes, int64_t width);
+
+// Writes a finished file: the bytes go to a new file in the target's folder
+// that then replaces the target, so a failed save leaves any earlier file
+// untouched and never a partial one under the name. A link is followed and
+// kept; a replaced file keeps its permissions. 0, -110 without a name, -118
+// a folder, -117 another kind of file (device, pipe), -112 when the folder
+// takes no new file, -116 on a write error, -124 when the disk is full.
+int ImageIO_WriteFile(const char *path, const uint8_t *data, size_t size);
+
+#endif

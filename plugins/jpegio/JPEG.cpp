@@ -1,0 +1,225 @@
+// JPEG reading and writing on libjpeg-turbo, from and to memory.
+#include "JPEG.h"
+
+#include "../common/ImageIO.h"
+
+#include "ycore/Resource.h"
+#include "ycore/Result.h"
+
+#include <limits.h>
+#include <setjmp.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <algorithm>
+#include <new>
+
+#include <jerror.h>
+#include <jpeglib.h>
+
+namespace {
+
+// libjpeg's error manager, with the way back to the caller. Warnings are
+// passed over except the end of the data, which fails the load instead of
+// leaving the rest of the picture gray.
+struct _Errors {
+  jpeg_error_mgr Manager;
+  jmp_buf Jump;
+  int Result;
+};
+
+// Corrupt progressive files can hold endless scans; real files have a few
+// dozen at most.
+constexpr int _MaxScans = 1000;
+
+void _ErrorExit(j_common_ptr cinfo)
+{
+  _Errors *errors = (_Errors *)cinfo->err;
+  if (errors->Result == YRES_SUCCESS)
+    errors->Result = cinfo->err->msg_code == JERR_OUT_OF_MEMORY ? YRES_NO_MEMORY
+                                                                 : YRES_FILE_CORRUPTED;
+  longjmp(errors->Jump, 1);
+}
+
+void _EmitMessage(j_common_ptr cinfo, int level)
+{
+  if (level == -1 && cinfo->err->msg_code == JWRN_JPEG_EOF) {
+    ((_Errors *)cinfo->err)->Result = YRES_PREMATURE_END;
+    _ErrorExit(cinfo);
+  }
+}
+
+void _OutputMessage(j_common_ptr) {}
+
+void _CountScans(j_common_ptr cinfo)
+{
+  if (((j_decompress_ptr)cinfo)->input_scan_number > _MaxScans)
+    _ErrorExit(cinfo);
+}
+
+void _InitErrors(_Errors *errors)
+{
+  jpeg_std_error(&errors->Manager);
+  errors->Manager.error_exit = _ErrorExit;
+  errors->Manager.emit_message = _EmitMessage;
+  errors->Manager.output_message = _OutputMessage;
+  errors->Result = YRES_SUCCESS;
+}
+
+// Decoding under libjpeg's long jump: everything that outlives a jump lives
+// in the caller's frame.
+int _Decode(jpeg_decompress_struct *cinfo, _Errors *errors, const uint8_t *data, size_t size,
+            YpImage *image)
+{
+  if (setjmp(errors->Jump))
+    return errors->Result;
+  jpeg_create_decompress(cinfo);
+  cinfo->mem->max_memory_to_use = (long)std::min<int64_t>(ImageIO_MaxPixelBytes, LONG_MAX);
+  jpeg_progress_mgr *progress = (jpeg_progress_mgr *)(*cinfo->mem->alloc_small)(
+      (j_common_ptr)cinfo, JPOOL_PERMANENT, sizeof(jpeg_progress_mgr));
+  progress->progress_monitor = _CountScans;
+  cinfo->progress = progress;
+  jpeg_mem_src(cinfo, data, (unsigned long)size);
+  jpeg_read_header(cinfo, TRUE);
+
+  int32_t pixelType;
+  switch (cinfo->jpeg_color_space) {
+  case JCS_GRAYSCALE:
+    cinfo->out_color_space = JCS_GRAYSCALE;
+    pixelType = YpPIXEL_GRAY;
+    break;
+  case JCS_YCbCr:
+  case JCS_RGB:
+    cinfo->out_color_space = JCS_RGB;
+    pixelType = YpPIXEL_RGB;
+    break;
+  default:
+    return YRES_UNSUPPORTED_FORMAT;
+  }
+  YpPixelBuffer *buffer;
+  int channels = pixelType == YpPIXEL_GRAY ? 1 : 3;
+  if (int rc = ImageIO_NewPixels(image, cinfo->image_width, cinfo->image_height, pixelType,
+                                 channels, YRESTYPE_UINT8, &buffer))
+    return rc;
+  jpeg_start_decompress(cinfo);
+  if (cinfo->output_components != channels || cinfo->output_width != (JDIMENSION)image->Width ||
+      cinfo->output_height != (JDIMENSION)image->Height)
+    return YRES_FILE_CORRUPTED;
+  while (cinfo->output_scanline < cinfo->output_height) {
+    JSAMPROW row = ImageIO_Row(buffer, cinfo->output_scanline);
+    jpeg_read_scanlines(cinfo, &row, 1);
+  }
+  // Whatever follows the last scan line is not needed.
+  return YRES_SUCCESS;
+}
+
+// The libjpeg input layout of a buffer, or JCS_UNKNOWN. GRAYA8 is packed to
+// gray row by row.
+J_COLOR_SPACE _InputSpace(const YpPixelFormat &f)
+{
+  if (f.ComponentType != YRESTYPE_UINT8)
+    return JCS_UNKNOWN;
+  switch (f.PixelType) {
+  case YpPIXEL_GRAY:
+  case YpPIXEL_GRAYA:
+    return JCS_GRAYSCALE;
+  case YpPIXEL_RGB:
+    return f.Channels == 4 ? JCS_EXT_RGBX : JCS_RGB;
+  case YpPIXEL_RGBA:
+    return JCS_EXT_RGBA;
+  default:
+    return JCS_UNKNOWN;
+  }
+}
+
+struct _Output {
+  unsigned char *Data;
+  unsigned long Size;
+  uint8_t *Row; // gray row of a GRAYA8 buffer
+};
+
+int _Encode(jpeg_compress_struct *cinfo, _Errors *errors, const YpImage *image,
+            const YpPixelBuffer *buffer, J_COLOR_SPACE space, _Output *out)
+{
+  if (setjmp(errors->Jump))
+    return errors->Result == YRES_NO_MEMORY ? YRES_NO_MEMORY : YRES_WRITE_ERROR;
+  jpeg_create_compress(cinfo);
+  jpeg_mem_dest(cinfo, &out->Data, &out->Size);
+  cinfo->image_width = (JDIMENSION)image->Width;
+  cinfo->image_height = (JDIMENSION)image->Height;
+  cinfo->in_color_space = space;
+  cinfo->input_components = space == JCS_GRAYSCALE ? 1 : space == JCS_RGB ? 3 : 4;
+  jpeg_set_defaults(cinfo);
+  jpeg_set_quality(cinfo, std::clamp(image->Quality, 1, 100), TRUE);
+  jpeg_start_compress(cinfo, TRUE);
+  bool packed = buffer->Format.PixelType == YpPIXEL_GRAYA;
+  while (cinfo->next_scanline < cinfo->image_height) {
+    JSAMPROW row = ImageIO_Row(buffer, cinfo->next_scanline);
+    if (packed) {
+      ImageIO_PackRow(row, 2, out->Row, 1, 1, image->Width);
+      row = out->Row;
+    }
+    jpeg_write_scanlines(cinfo, &row, 1);
+  }
+  jpeg_finish_compress(cinfo);
+  return YRES_SUCCESS;
+}
+
+} // namespace
+
+bool JpegIO_Probe(const uint8_t *data, size_t size)
+{
+  return size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
+}
+
+int JpegIO_Read(const uint8_t *data, size_t size, YpImage *image)
+{
+  if (!image)
+    return YRES_NO_DESTINATION;
+  if (!data || !JpegIO_Probe(data, size))
+    return YRES_UNRECOGNIZED_FORMAT;
+  jpeg_decompress_struct cinfo;
+  _Errors errors;
+  _InitErrors(&errors);
+  cinfo.err = &errors.Manager;
+  int result = _Decode(&cinfo, &errors, data, size, image);
+  jpeg_destroy_decompress(&cinfo);
+  if (result != YRES_SUCCESS)
+    ImageIO_Empty(image);
+  return result;
+}
+
+int JpegIO_Write(YpImage *image, std::vector<uint8_t> *bytes)
+{
+  if (!image || !bytes)
+    return YRES_INVALID_PARAMETERS;
+  const YpPixelBuffer *buffer = ImageIO_SaveBuffer(image);
+  if (!buffer)
+    return YRES_NO_DATA;
+  J_COLOR_SPACE space = _InputSpace(buffer->Format);
+  if (space == JCS_UNKNOWN)
+    return YRES_UNSUPPORTED_FORMAT;
+  if (image->Width > JPEG_MAX_DIMENSION || image->Height > JPEG_MAX_DIMENSION)
+    return YRES_TOO_LARGE;
+  _Output out = {nullptr, 0, nullptr};
+  if (buffer->Format.PixelType == YpPIXEL_GRAYA && !(out.Row = (uint8_t *)malloc(image->Width)))
+    return YRES_NO_MEMORY;
+  jpeg_compress_struct cinfo;
+  _Errors errors;
+  _InitErrors(&errors);
+  cinfo.err = &errors.Manager;
+  int result = _Encode(&cinfo, &errors, image, buffer, space, &out);
+  jpeg_destroy_compress(&cinfo);
+  bytes->clear();
+  if (result == YRES_SUCCESS) {
+    try {
+      bytes->assign(out.Data, out.Data + out.Size);
+    } catch (const std::bad_alloc &) {
+      result = YRES_NO_MEMORY;
+    }
+  }
+  free(out.Data);
+  free(out.Row);
+  return result;
+}

@@ -1,0 +1,412 @@
+// TIFF reading and writing on libtiff, from and to memory.
+#include "TIFF.h"
+
+#include "../common/ImageIO.h"
+
+#include "ycore/Half.h"
+#include "ycore/Resource.h"
+#include "ycore/Result.h"
+
+#include <stdarg.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <algorithm>
+#include <new>
+
+#include <tiffio.h>
+
+namespace {
+
+// Sample encodings and the component types they load into, for both
+// directions.
+struct _Sample {
+  uint16_t Format;
+  uint16_t Bits;
+  int32_t ComponentType;
+};
+constexpr _Sample _Samples[] = {
+    {SAMPLEFORMAT_UINT, 8, YRESTYPE_UINT8},
+    {SAMPLEFORMAT_UINT, 16, YRESTYPE_UINT16},
+    {SAMPLEFORMAT_IEEEFP, 16, YRESTYPE_FLOAT16},
+    {SAMPLEFORMAT_IEEEFP, 32, YRESTYPE_FLOAT32},
+};
+
+// Colour layouts: the photometric value, the pixel type without and with an
+// alpha sample and the colour sample count.
+struct _Layout {
+  uint16_t Photometric;
+  int32_t PixelType, AlphaType;
+  int Colors;
+};
+constexpr _Layout _Layouts[] = {
+    {PHOTOMETRIC_MINISBLACK, YpPIXEL_GRAY, YpPIXEL_GRAYA, 1},
+    {PHOTOMETRIC_RGB, YpPIXEL_RGB, YpPIXEL_RGBA, 3},
+};
+
+const _Sample *_SampleOf(uint16_t format, uint16_t bits)
+{
+  for (const _Sample &s : _Samples)
+    if (s.Format == format && s.Bits == bits)
+      return &s;
+  return nullptr;
+}
+
+// A file in memory: the bytes read, or the vector a writer fills.
+struct _Stream {
+  const uint8_t *Data;
+  size_t Size;
+  std::vector<uint8_t> *Out;
+  uint64_t Position;
+
+  const uint8_t *Bytes() const { return Out ? Out->data() : Data; }
+  uint64_t Length() const { return Out ? Out->size() : Size; }
+};
+
+tmsize_t _ReadProc(thandle_t handle, void *buffer, tmsize_t count)
+{
+  _Stream *s = (_Stream *)handle;
+  if (count < 0 || s->Position >= s->Length())
+    return 0;
+  uint64_t n = std::min<uint64_t>((uint64_t)count, s->Length() - s->Position);
+  memcpy(buffer, s->Bytes() + s->Position, n);
+  s->Position += n;
+  return (tmsize_t)n;
+}
+
+tmsize_t _WriteProc(thandle_t handle, void *buffer, tmsize_t count)
+{
+  _Stream *s = (_Stream *)handle;
+  if (!s->Out || count < 0)
+    return -1;
+  uint64_t end = s->Position + (uint64_t)count;
+  try {
+    if (s->Out->size() < end)
+      s->Out->resize(end);
+  } catch (const std::bad_alloc &) {
+    return -1;
+  }
+  memcpy(s->Out->data() + s->Position, buffer, (size_t)count);
+  s->Position = end;
+  return count;
+}
+
+toff_t _SeekProc(thandle_t handle, toff_t offset, int whence)
+{
+  _Stream *s = (_Stream *)handle;
+  uint64_t base = whence == SEEK_CUR ? s->Position : whence == SEEK_END ? s->Length() : 0;
+  uint64_t target = base + offset; // offsets before the base arrive as wrapped values
+  if (target > (uint64_t)INT64_MAX)
+    return (toff_t)-1;
+  s->Position = target;
+  return target;
+}
+
+int _CloseProc(thandle_t)
+{
+  return 0;
+}
+
+toff_t _SizeProc(thandle_t handle)
+{
+  return ((_Stream *)handle)->Length();
+}
+
+// A file being read is mapped as it stands: libtiff then reads strips in place.
+int _MapProc(thandle_t handle, void **base, toff_t *size)
+{
+  _Stream *s = (_Stream *)handle;
+  if (s->Out)
+    return 0;
+  *base = (void *)s->Data;
+  *size = s->Size;
+  return 1;
+}
+
+void _UnmapProc(thandle_t, void *, toff_t) {}
+
+// libtiff reports through the result; nothing is printed.
+int _OnError(TIFF *, void *failed, const char *, const char *, va_list)
+{
+  *(bool *)failed = true;
+  return 1;
+}
+
+int _OnWarning(TIFF *, void *, const char *, const char *, va_list)
+{
+  return 1;
+}
+
+TIFF *_Open(_Stream *stream, const char *mode, bool *failed)
+{
+  TIFFOpenOptions *options = TIFFOpenOptionsAlloc();
+  if (!options)
+    return nullptr;
+  // libtiff's own blocks (strips, tag arrays) stay within the load limit,
+  // which is never set so low that directories could not be read.
+  int64_t limit = std::max<int64_t>(ImageIO_MaxPixelBytes, (int64_t)1 << 24);
+  TIFFOpenOptionsSetMaxSingleMemAlloc(options, (tmsize_t)std::min<int64_t>(limit, PTRDIFF_MAX));
+  TIFFOpenOptionsSetErrorHandlerExtR(options, _OnError, failed);
+  TIFFOpenOptionsSetWarningHandlerExtR(options, _OnWarning, nullptr);
+  TIFF *tiff = TIFFClientOpenExt("memory", mode, stream, _ReadProc, _WriteProc, _SeekProc,
+                                 _CloseProc, _SizeProc, _MapProc, _UnmapProc, options);
+  TIFFOpenOptionsFree(options);
+  return tiff;
+}
+
+// What the first picture of a file holds.
+struct _Picture {
+  uint32_t Width, Height;
+  uint16_t SamplesPerPixel, Planar;
+  const _Sample *Sample;  // null when the samples are not ones we load directly
+  const _Layout *Layout;  // likewise for the colour layout
+};
+
+_Picture _Describe(TIFF *tiff)
+{
+  _Picture p = {};
+  uint16_t bits = 1, format = SAMPLEFORMAT_UINT, photometric = 0xFFFF;
+  TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &p.Width);
+  TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &p.Height);
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &p.SamplesPerPixel);
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLEFORMAT, &format);
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &p.Planar);
+  TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric);
+  p.Sample = _SampleOf(format, bits);
+  for (const _Layout &l : _Layouts)
+    if (l.Photometric == photometric && p.SamplesPerPixel >= l.Colors)
+      p.Layout = &l;
+  return p;
+}
+
+// One sample into the buffer: as it is, or a half float widened to a float.
+void _CopySample(const uint8_t *from, uint8_t *to, int bytes, bool widen)
+{
+  if (!widen) {
+    memcpy(to, from, bytes);
+    return;
+  }
+  uint16_t half;
+  float value;
+  memcpy(&half, from, 2);
+  Y_Float16ToFloat32(half, &value);
+  memcpy(to, &value, 4);
+}
+
+// Reads the strips or tiles of a picture of a directly loaded format into the
+// buffer: the colour samples and the first extra sample when the buffer has
+// room for one; further extra samples are skipped.
+int _ReadBlocks(TIFF *tiff, const _Picture &p, YpPixelBuffer *buffer)
+{
+  bool tiled = TIFFIsTiled(tiff), planar = p.Planar == PLANARCONFIG_SEPARATE;
+  uint32_t blockWidth = p.Width, blockHeight = 0;
+  if (tiled) {
+    TIFFGetField(tiff, TIFFTAG_TILEWIDTH, &blockWidth);
+    TIFFGetField(tiff, TIFFTAG_TILELENGTH, &blockHeight);
+  } else {
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &blockHeight);
+    blockHeight = std::min(blockHeight, p.Height);
+  }
+  if (blockWidth == 0 || blockHeight == 0)
+    return YRES_FILE_CORRUPTED;
+
+  int sampleBytes = p.Sample->Bits / 8, channels = buffer->Format.Channels;
+  int componentBytes = ImageIO_ComponentBytes(buffer->Format.ComponentType);
+  bool widen = componentBytes != sampleBytes;
+  int blockSamples = planar ? 1 : p.SamplesPerPixel;
+  tmsize_t libSize = tiled ? TIFFTileSize(tiff) : TIFFStripSize(tiff);
+  uint64_t blockRow = (uint64_t)blockWidth * blockSamples * sampleBytes;
+  uint64_t size = std::max<uint64_t>(blockRow * blockHeight, libSize > 0 ? libSize : 0);
+  if (libSize <= 0 || blockRow * blockHeight / blockHeight != blockRow)
+    return YRES_FILE_CORRUPTED;
+  if (size > (uint64_t)ImageIO_MaxPixelBytes)
+    return YRES_TOO_LARGE;
+  uint8_t *block = (uint8_t *)malloc(size);
+  if (!block)
+    return YRES_NO_MEMORY;
+
+  int result = YRES_SUCCESS;
+  size_t pixelBytes = (size_t)buffer->BytesPerPixel;
+  int planes = planar ? std::min<int>(p.SamplesPerPixel, channels) : 1;
+  for (int plane = 0; plane < planes && result == YRES_SUCCESS; plane++)
+    for (uint32_t by = 0; by < p.Height && result == YRES_SUCCESS; by += blockHeight)
+      for (uint32_t bx = 0; bx < p.Width; bx += blockWidth) {
+        tmsize_t got = tiled ? TIFFReadEncodedTile(tiff, TIFFComputeTile(tiff, bx, by, 0, plane),
+                                                   block, libSize)
+                             : TIFFReadEncodedStrip(tiff, TIFFComputeStrip(tiff, by, plane),
+                                                    block, libSize);
+        if (got < 0) {
+          result = YRES_FILE_CORRUPTED;
+          break;
+        }
+        uint32_t rows = std::min(blockHeight, p.Height - by), cols = std::min(blockWidth, p.Width - bx);
+        for (uint32_t r = 0; r < rows; r++) {
+          const uint8_t *from = block + r * blockRow;
+          uint8_t *to = ImageIO_Row(buffer, by + r) + bx * pixelBytes;
+          if (!planar && !widen && blockSamples == channels) {
+            memcpy(to, from, cols * pixelBytes);
+            continue;
+          }
+          int copied = planar ? 1 : channels, first = planar ? plane : 0;
+          for (uint32_t x = 0; x < cols; x++)
+            for (int i = 0; i < copied; i++)
+              _CopySample(from + ((size_t)x * blockSamples + i) * sampleBytes,
+                          to + x * pixelBytes + (size_t)(first + i) * componentBytes, sampleBytes,
+                          widen);
+        }
+      }
+  free(block);
+  return result;
+}
+
+// Any other picture through libtiff's RGBA rendering.
+int _ReadRGBA(TIFF *tiff, const _Picture &p, YpImage *image)
+{
+  char message[1024];
+  if (!TIFFRGBAImageOK(tiff, message))
+    return YRES_UNSUPPORTED_FORMAT;
+  YpPixelBuffer *buffer;
+  if (int rc = ImageIO_NewPixels(image, p.Width, p.Height, YpPIXEL_RGBA, 4, YRESTYPE_UINT8, &buffer))
+    return rc;
+  uint32_t *raster = (uint32_t *)buffer->Data;
+  if (!TIFFReadRGBAImageOriented(tiff, p.Width, p.Height, raster, ORIENTATION_TOPLEFT, 0))
+    return YRES_FILE_CORRUPTED;
+  for (uint64_t i = 0, n = (uint64_t)p.Width * p.Height; i < n; i++) {
+    uint32_t v = raster[i];
+    uint8_t *at = buffer->Data + 4 * i;
+    at[0] = (uint8_t)TIFFGetR(v);
+    at[1] = (uint8_t)TIFFGetG(v);
+    at[2] = (uint8_t)TIFFGetB(v);
+    at[3] = (uint8_t)TIFFGetA(v);
+  }
+  return YRES_SUCCESS;
+}
+
+int _Decode(TIFF *tiff, YpImage *image)
+{
+  _Picture p = _Describe(tiff);
+  if (p.Width == 0 || p.Height == 0)
+    return YRES_FILE_CORRUPTED;
+  if (!p.Sample || !p.Layout ||
+      (p.Planar != PLANARCONFIG_CONTIG && p.Planar != PLANARCONFIG_SEPARATE))
+    return _ReadRGBA(tiff, p, image);
+  bool alpha = p.SamplesPerPixel > p.Layout->Colors;
+  int32_t component = p.Sample->ComponentType;
+  if (component == YRESTYPE_FLOAT16 && p.Layout->Photometric == PHOTOMETRIC_MINISBLACK)
+    component = YRESTYPE_FLOAT32;
+  YpPixelBuffer *buffer;
+  if (int rc = ImageIO_NewPixels(image, p.Width, p.Height,
+                                 alpha ? p.Layout->AlphaType : p.Layout->PixelType,
+                                 p.Layout->Colors + alpha, component, &buffer))
+    return rc;
+  return _ReadBlocks(tiff, p, buffer);
+}
+
+int _Encode(TIFF *tiff, const YpImage *image, const YpPixelBuffer *buffer, const _Layout *layout,
+            const _Sample *sample, int samples)
+{
+  bool alpha = samples > layout->Colors, floating = sample->Format == SAMPLEFORMAT_IEEEFP;
+  uint32_t width = (uint32_t)image->Width, height = (uint32_t)image->Height;
+  TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, width);
+  TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, height);
+  TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, (uint16_t)samples);
+  TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, sample->Bits);
+  TIFFSetField(tiff, TIFFTAG_SAMPLEFORMAT, sample->Format);
+  TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, layout->Photometric);
+  TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  TIFFSetField(tiff, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+  TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
+  TIFFSetField(tiff, TIFFTAG_PREDICTOR, floating ? PREDICTOR_FLOATINGPOINT : PREDICTOR_HORIZONTAL);
+  if (alpha) {
+    uint16_t kind = EXTRASAMPLE_UNASSALPHA;
+    TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, &kind);
+  }
+  TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tiff, 0));
+
+  // The encoder works in place (the predictor), so rows go through a copy.
+  int sampleBytes = sample->Bits / 8;
+  uint8_t *row = (uint8_t *)malloc((size_t)width * samples * sampleBytes);
+  if (!row)
+    return YRES_NO_MEMORY;
+  int result = YRES_SUCCESS;
+  for (uint32_t y = 0; y < height && result == YRES_SUCCESS; y++) {
+    ImageIO_PackRow(ImageIO_Row(buffer, y), buffer->Format.Channels, row, samples, sampleBytes,
+                    width);
+    if (TIFFWriteScanline(tiff, row, y, 0) < 0)
+      result = YRES_WRITE_ERROR;
+  }
+  free(row);
+  if (result == YRES_SUCCESS && !TIFFFlush(tiff))
+    result = YRES_WRITE_ERROR;
+  return result;
+}
+
+} // namespace
+
+bool TiffIO_Probe(const uint8_t *data, size_t size)
+{
+  if (size < 4)
+    return false;
+  bool little = data[0] == 'I' && data[1] == 'I', big = data[0] == 'M' && data[1] == 'M';
+  int version = little ? data[2] | data[3] << 8 : data[2] << 8 | data[3];
+  return (little || big) && (version == 42 || version == 43);
+}
+
+int TiffIO_Read(const uint8_t *data, size_t size, YpImage *image)
+{
+  if (!image)
+    return YRES_NO_DESTINATION;
+  if (!data || !TiffIO_Probe(data, size))
+    return YRES_UNRECOGNIZED_FORMAT;
+  _Stream stream = {data, size, nullptr, 0};
+  bool failed = false;
+  TIFF *tiff = _Open(&stream, "r", &failed);
+  int result = tiff ? _Decode(tiff, image) : YRES_FILE_CORRUPTED;
+  if (tiff)
+    TIFFClose(tiff);
+  if (result != YRES_SUCCESS)
+    ImageIO_Empty(image);
+  return result;
+}
+
+int TiffIO_Write(YpImage *image, std::vector<uint8_t> *bytes)
+{
+  if (!image || !bytes)
+    return YRES_INVALID_PARAMETERS;
+  const YpPixelBuffer *buffer = ImageIO_SaveBuffer(image);
+  if (!buffer)
+    return YRES_NO_DATA;
+  const YpPixelFormat &f = buffer->Format;
+  const _Layout *layout = nullptr;
+  for (const _Layout &l : _Layouts)
+    if (f.PixelType == l.PixelType || f.PixelType == l.AlphaType)
+      layout = &l;
+  const _Sample *sample = nullptr;
+  for (const _Sample &s : _Samples)
+    if (s.ComponentType == f.ComponentType)
+      sample = &s;
+  if (!layout || !sample)
+    return YRES_UNSUPPORTED_FORMAT;
+  int samples = layout->Colors + (f.PixelType == layout->AlphaType);
+  if (f.Channels < samples)
+    return YRES_UNSUPPORTED_FORMAT;
+  if (image->Width > UINT32_MAX || image->Height > UINT32_MAX)
+    return YRES_TOO_LARGE;
+
+  // Files past the classic 4 GB offsets are written as BigTIFF.
+  bool big = (uint64_t)buffer->BytesPerRow * image->Height > ((uint64_t)1 << 31);
+  bytes->clear();
+  _Stream stream = {nullptr, 0, bytes, 0};
+  bool failed = false;
+  TIFF *tiff = _Open(&stream, big ? "w8" : "w", &failed);
+  if (!tiff)
+    return YRES_NO_MEMORY;
+  int result = _Encode(tiff, image, buffer, layout, sample, samples);
+  TIFFClose(tiff);
+  if (result == YRES_SUCCESS && failed)
+    result = YRES_WRITE_ERROR;
+  if (result != YRES_SUCCESS)
+    bytes->clear();
+  return result;
+}

@@ -1,0 +1,165 @@
+// The four image-file modules as the programs use them: loaded from the
+// ImageIO folder's Formats.list, registered with their extensions, then
+// loading by content and saving by extension, to files, streams and memory,
+// without ever leaving a partial file behind.
+#include "ImageIOTest.h"
+
+#include "core/TempDir.h"
+
+#include "ycore/Plugin.h"
+#include "ycore/SetFile.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <filesystem>
+
+using namespace imageiotest;
+
+namespace {
+
+void _Begin(void *record, void *flags)
+{
+  YPlugin_Init((YPlugin *)record, flags);
+}
+
+void _Pair(void *record, void *flags, const char *key, const char *value)
+{
+  YPlugin_GetFields((YPlugin *)record, flags, key, value);
+}
+
+int _Load(void *records, int64_t count, void *record, const char *directory, void *)
+{
+  return YPlugin_Load((YPlugin *)records, count, (YPlugin *)record, directory, nullptr, nullptr);
+}
+
+struct Saved {
+  const char *Module, *Name; // the file name picks the module
+  Format Written, Loaded;
+};
+
+const Saved Files[] = {
+    {"PNG", "a.png", {"RGBAu16", YpPIXEL_RGBA, 4, U16}, {"RGBAu16", YpPIXEL_RGBA, 4, U16}},
+    {"JPEG", "b.JPG", {"GRAY8", YpPIXEL_GRAY, 1, U8}, {"GRAY8", YpPIXEL_GRAY, 1, U8}},
+    {"TIFF", "c.tiff", {"RGBf32", YpPIXEL_RGB, 3, F32}, {"RGBf32", YpPIXEL_RGB, 3, F32}},
+    {"OpenEXR", "d.exr", {"RGBAf16", YpPIXEL_RGBA, 4, F16}, {"RGBAf16", YpPIXEL_RGBA, 4, F16}},
+};
+
+} // namespace
+
+class ImageModules : public TempDirTest {
+protected:
+  static void SetUpTestSuite()
+  {
+    Yp_Init();
+    ASSERT_EQ(YSet_ReadSets(YLV_BIN_DIR "/ImageIO", "Formats.list", _Begin, _Pair, _Load,
+                            sizeof(YPlugin), 4, nullptr, (void **)&Plugins, &Count, &Allocated),
+              YSET_OK);
+    for (int64_t i = 0; i < Count; i++) {
+      ASSERT_NE(Plugins[i].Init, nullptr) << (Plugins[i].Error ? Plugins[i].Error : "");
+      ASSERT_EQ(Plugins[i].Init(&Plugins[i]), 0) << Plugins[i].Name;
+    }
+  }
+  static void TearDownTestSuite()
+  {
+    for (int64_t i = 0; i < Count; i++) {
+      YPlugin_Unload(&Plugins[i], 1);
+      YPlugin_Free(&Plugins[i], 0);
+    }
+    free(Plugins);
+    Plugins = nullptr;
+    Count = Allocated = 0;
+  }
+
+  static inline YPlugin *Plugins = nullptr;
+  static inline int64_t Count = 0, Allocated = 0;
+};
+
+TEST_F(ImageModules, TheListRegistersEveryFormatWithItsExtensions)
+{
+  const struct {
+    const char *Extension, *Module;
+  } expected[] = {{".png", "PNG"},  {".PNG", "PNG"},  {".jpg", "JPEG"},     {".jpeg", "JPEG"},
+                  {".JPG", "JPEG"}, {".tif", "TIFF"}, {".tiff", "TIFF"},    {".TIF", "TIFF"},
+                  {".exr", "OpenEXR"}, {".EXR", "OpenEXR"}};
+  for (const auto &e : expected) {
+    YpImageFormat *format = YpImageFormat_ByExtension(e.Extension);
+    ASSERT_NE(format, nullptr) << e.Extension;
+    EXPECT_STREQ(format->Name, e.Module) << e.Extension;
+    EXPECT_EQ(format->NeedsFileStream, 1);
+    EXPECT_EQ(format->Icon, YpIcon_FileImage);
+  }
+}
+
+TEST_F(ImageModules, SaveByExtensionAndLoadByContent)
+{
+  for (const Saved &s : Files) {
+    Image source(PatternImage(9, 5, s.Written));
+    ASSERT_EQ(YpImage_SaveToFile(source, nullptr, Path(s.Name).c_str(), nullptr, 0, nullptr), 0)
+        << s.Name;
+    // A misleading name: the modules recognise their files by content.
+    std::filesystem::rename(Path(s.Name), Path("renamed.dat"));
+    Image loaded(1, 1);
+    YpImageFormat *found = nullptr;
+    ASSERT_EQ(YpImage_LoadFromFile(Path("renamed.dat").c_str(), nullptr, &found, loaded), 0)
+        << s.Name;
+    ASSERT_NE(found, nullptr);
+    EXPECT_STREQ(found->Name, s.Module);
+    if (s.Loaded.Type == YpPIXEL_GRAY && s.Loaded.Component == U8) // JPEG: lossy
+      EXPECT_NE(OnlyBuffer(loaded, s.Loaded), nullptr);
+    else
+      EXPECT_TRUE(HoldsPattern(loaded, 9, 5, s.Loaded));
+  }
+}
+
+TEST_F(ImageModules, NamesWithoutExtensionGetTheModulesFirstOne)
+{
+  Image source(PatternImage(3, 3, {"RGB8", YpPIXEL_RGB, 3, U8}));
+  char name[YpIMAGEFILE_NAME_MAX];
+  YpImageFormat *tiff = YpImageFormat_ByName("TIFF");
+  ASSERT_EQ(YpImage_SaveToFile(source, nullptr, Path("plain").c_str(), name, sizeof name, tiff), 0);
+  EXPECT_EQ(std::string(name), Path("plain.tif"));
+  EXPECT_TRUE(std::filesystem::exists(Path("plain.tif")));
+}
+
+TEST_F(ImageModules, MemoryAndStreamsCarryTheSameFiles)
+{
+  // The start-up's welcome picture: a JPEG in memory through the ".jpg" module.
+  YpImageFormat *jpeg = YpImageFormat_ByExtension(".jpg");
+  ASSERT_NE(jpeg, nullptr);
+  Image picture(PatternImage(8, 8, {"RGB8", YpPIXEL_RGB, 3, U8}));
+  void *data = nullptr;
+  int64_t size = 0;
+  ASSERT_EQ(YpImage_SaveToMemory(picture, "welcome.jpg", nullptr, nullptr, &data, &size), 0);
+  ASSERT_GT(size, 0);
+  Image loaded(1, 1);
+  EXPECT_EQ(YpImage_LoadFromMemory(jpeg, data, size, 0, loaded), 0);
+  EXPECT_NE(OnlyBuffer(loaded, {"RGB8", YpPIXEL_RGB, 3, U8}), nullptr);
+  free(data);
+
+  // An open stream, written and read back by the TIFF module.
+  YpImageFormat *tiff = YpImageFormat_ByName("TIFF");
+  FILE *stream = fopen(Path("stream.tif").c_str(), "wb");
+  ASSERT_NE(stream, nullptr);
+  EXPECT_EQ(YpImage_SaveToOpenFile(picture, stream, tiff), 0);
+  fclose(stream);
+  EXPECT_EQ(YpImage_LoadFromFile(Path("stream.tif").c_str(), tiff, nullptr, loaded), 0);
+  EXPECT_TRUE(HoldsPattern(loaded, 8, 8, {"RGB8", YpPIXEL_RGB, 3, U8}));
+}
+
+TEST_F(ImageModules, AFailedSaveKeepsTheEarlierFile)
+{
+  Write("keep.png", "earlier");
+  Image floats(PatternImage(4, 4, {"RGBf32", YpPIXEL_RGB, 3, F32}));
+  EXPECT_EQ(YpImage_SaveToFile(floats, nullptr, Path("keep.png").c_str(), nullptr, 0, nullptr),
+            YRES_UNSUPPORTED_FORMAT);
+  EXPECT_EQ(Read("keep.png"), "earlier");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
+
+  // A damaged file under a known name: an error, and the image emptied.
+  Write("broken.exr", std::string("\x76\x2f\x31\x01", 4) + "garbage");
+  Image loaded(PatternImage(2, 2, {"RGB8", YpPIXEL_RGB, 3, U8}));
+  EXPECT_EQ(YpImage_LoadFromFile(Path("broken.exr").c_str(), nullptr, nullptr, loaded),
+            YRES_FILE_CORRUPTED);
+  EXPECT_EQ(loaded->PixelBuffers_Count, 0);
+}

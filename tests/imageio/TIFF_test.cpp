@@ -1,0 +1,288 @@
+// TIFF codec: every written format round-trips and reads in libtiff's own
+// RGBA reader; files written by libtiff itself load, in strips and tiles,
+// contiguous and by planes, both byte orders, several compressions, with
+// extra samples, and as RGBA8 when they are palette or white-is-zero
+// pictures; damaged files are refused.
+#include "ImageIOTest.h"
+
+#include "core/TempDir.h"
+
+#include "tiffio/TIFF.h"
+
+#include <tiffio.h>
+
+using namespace imageiotest;
+
+namespace {
+
+struct Sample {
+  uint16_t Format, Bits;
+};
+
+Sample SampleOf(int32_t component)
+{
+  switch (component) {
+  case U8:
+    return {SAMPLEFORMAT_UINT, 8};
+  case U16:
+    return {SAMPLEFORMAT_UINT, 16};
+  case F16:
+    return {SAMPLEFORMAT_IEEEFP, 16};
+  default:
+    return {SAMPLEFORMAT_IEEEFP, 32};
+  }
+}
+
+// How a reference file is laid out; its samples hold the pattern of the
+// component type, sample c of pixel (x, y) PatternValue(x, y, c).
+struct Layout {
+  const char *Name;
+  int32_t Component;
+  uint16_t Samples, Photometric, Planar;
+  uint32_t Tile;       // 0: strips of 3 rows
+  uint16_t Compression;
+  const char *Mode;    // "w" little-endian, "wb" big-endian
+};
+
+class TiffCodec : public TempDirTest {
+protected:
+  // Writes a width x height file with libtiff and returns its bytes.
+  Bytes Reference(const Layout &l, uint32_t width, uint32_t height)
+  {
+    std::string path = Path("reference.tif");
+    TIFF *tiff = TIFFOpen(path.c_str(), l.Mode);
+    EXPECT_NE(tiff, nullptr);
+    if (!tiff)
+      return {};
+    Sample s = SampleOf(l.Component);
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, width);
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, height);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, l.Samples);
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, s.Bits);
+    TIFFSetField(tiff, TIFFTAG_SAMPLEFORMAT, s.Format);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, l.Photometric);
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, l.Planar);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, l.Compression);
+    int colours = l.Photometric == PHOTOMETRIC_RGB ? 3 : 1;
+    if (l.Samples > colours) {
+      std::vector<uint16_t> extra(l.Samples - colours, EXTRASAMPLE_UNSPECIFIED);
+      extra[0] = EXTRASAMPLE_UNASSALPHA;
+      TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, (uint16_t)extra.size(), extra.data());
+    }
+    if (l.Photometric == PHOTOMETRIC_PALETTE) {
+      static uint16_t red[256], green[256], blue[256];
+      for (int i = 0; i < 256; i++)
+        red[i] = (uint16_t)(i * 257), green[i] = (uint16_t)(65535 - i * 257), blue[i] = 0x8080;
+      TIFFSetField(tiff, TIFFTAG_COLORMAP, red, green, blue);
+    }
+    bool planar = l.Planar == PLANARCONFIG_SEPARATE;
+    int blockSamples = planar ? 1 : l.Samples, bytes = s.Bits / 8;
+    uint32_t bw = l.Tile ? l.Tile : width, bh = l.Tile ? l.Tile : 3;
+    if (l.Tile) {
+      TIFFSetField(tiff, TIFFTAG_TILEWIDTH, bw);
+      TIFFSetField(tiff, TIFFTAG_TILELENGTH, bh);
+    } else {
+      TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, bh);
+    }
+    Bytes block((size_t)bw * bh * blockSamples * bytes);
+    for (int plane = 0; plane < (planar ? l.Samples : 1); plane++)
+      for (uint32_t by = 0; by < height; by += bh)
+        for (uint32_t bx = 0; bx < width; bx += bw) {
+          std::fill(block.begin(), block.end(), 0);
+          for (uint32_t y = by; y < std::min(by + bh, height); y++)
+            for (uint32_t x = bx; x < std::min(bx + bw, width); x++)
+              for (int i = 0; i < blockSamples; i++)
+                PutValue(&block[(((y - by) * bw + (x - bx)) * blockSamples + i) * bytes],
+                         l.Component, PatternValue(x, y, planar ? plane : i, l.Component));
+          if (l.Tile)
+            EXPECT_GT(TIFFWriteTile(tiff, block.data(), bx, by, 0, plane), 0);
+          else
+            EXPECT_GT(TIFFWriteEncodedStrip(tiff, TIFFComputeStrip(tiff, by, plane), block.data(),
+                                            (tmsize_t)std::min(bh, height - by) * bw *
+                                                blockSamples * bytes),
+                      0);
+        }
+    TIFFClose(tiff);
+    std::string text = Read("reference.tif");
+    return Bytes(text.begin(), text.end());
+  }
+
+  // Reads bytes we wrote with libtiff's RGBA reader: 8-bit pixels as ABGR words.
+  std::vector<uint32_t> ReadWithLibtiff(const Bytes &file, uint32_t *width, uint32_t *height)
+  {
+    Write("ours.tif", std::string(file.begin(), file.end()));
+    TIFF *tiff = TIFFOpen(Path("ours.tif").c_str(), "r");
+    EXPECT_NE(tiff, nullptr);
+    if (!tiff)
+      return {};
+    TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, width);
+    TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, height);
+    std::vector<uint32_t> raster((size_t)*width * *height);
+    EXPECT_EQ(TIFFReadRGBAImageOriented(tiff, *width, *height, raster.data(), ORIENTATION_TOPLEFT, 0),
+              1);
+    TIFFClose(tiff);
+    return raster;
+  }
+};
+
+const Format Written[] = {
+    {"GRAY8", YpPIXEL_GRAY, 1, U8},       {"GRAYu16", YpPIXEL_GRAY, 1, U16},
+    {"GRAYf32", YpPIXEL_GRAY, 1, F32},    {"GRAYA8", YpPIXEL_GRAYA, 2, U8},
+    {"GRAYAu16", YpPIXEL_GRAYA, 2, U16},  {"GRAYAf32", YpPIXEL_GRAYA, 2, F32},
+    {"RGB8", YpPIXEL_RGB, 3, U8},         {"RGBu16", YpPIXEL_RGB, 3, U16},
+    {"RGBf16", YpPIXEL_RGB, 3, F16},      {"RGBf32", YpPIXEL_RGB, 3, F32},
+    {"RGBA8", YpPIXEL_RGBA, 4, U8},       {"RGBAu16", YpPIXEL_RGBA, 4, U16},
+    {"RGBAf16", YpPIXEL_RGBA, 4, F16},    {"RGBAf32", YpPIXEL_RGBA, 4, F32},
+};
+
+Bytes Encode(YpImage *image)
+{
+  Bytes file;
+  EXPECT_EQ(TiffIO_Write(image, &file), 0);
+  return file;
+}
+
+// Sets the value of a tag of the first directory of a little-endian file to
+// a 32-bit value.
+void SetLongTag(Bytes &file, uint16_t tag, uint32_t value)
+{
+  auto u16 = [&](size_t at) { return (uint16_t)(file[at] | file[at + 1] << 8); };
+  uint32_t ifd = file[4] | file[5] << 8 | file[6] << 16 | (uint32_t)file[7] << 24;
+  for (uint16_t i = 0, n = u16(ifd); i < n; i++) {
+    size_t entry = ifd + 2 + 12 * i;
+    if (u16(entry) != tag)
+      continue;
+    file[entry + 2] = TIFF_LONG, file[entry + 3] = 0;
+    for (int b = 0; b < 4; b++)
+      file[entry + 8 + b] = (uint8_t)(value >> (8 * b));
+    return;
+  }
+  ADD_FAILURE() << "no tag " << tag;
+}
+
+} // namespace
+
+TEST_F(TiffCodec, EveryWrittenFormatRoundTrips)
+{
+  for (const Format &f : Written) {
+    Image source(PatternImage(11, 9, f));
+    Bytes file = Encode(source);
+    Image loaded(1, 1);
+    ASSERT_EQ(TiffIO_Read(file.data(), file.size(), loaded), 0) << f.Name;
+    EXPECT_TRUE(HoldsPattern(loaded, 11, 9, f));
+  }
+  Image rgbx(PatternImage(5, 3, {"RGBX8", YpPIXEL_RGB, 4, U8}));
+  Bytes file = Encode(rgbx);
+  Image loaded(1, 1);
+  ASSERT_EQ(TiffIO_Read(file.data(), file.size(), loaded), 0);
+  EXPECT_TRUE(HoldsPattern(loaded, 5, 3, {"RGB8", YpPIXEL_RGB, 3, U8}));
+}
+
+TEST_F(TiffCodec, WhatWeWriteReadsInLibtiff)
+{
+  Image source(PatternImage(7, 5, {"RGB8", YpPIXEL_RGB, 3, U8}));
+  uint32_t width = 0, height = 0;
+  std::vector<uint32_t> raster = ReadWithLibtiff(Encode(source), &width, &height);
+  ASSERT_EQ(width, 7u);
+  ASSERT_EQ(height, 5u);
+  for (uint32_t y = 0; y < 5; y++)
+    for (uint32_t x = 0; x < 7; x++) {
+      uint32_t v = raster[y * 7 + x];
+      EXPECT_EQ(TIFFGetR(v), PatternValue(x, y, 0, U8));
+      EXPECT_EQ(TIFFGetG(v), PatternValue(x, y, 1, U8));
+      EXPECT_EQ(TIFFGetB(v), PatternValue(x, y, 2, U8));
+      EXPECT_EQ(TIFFGetA(v), 255u);
+    }
+}
+
+TEST_F(TiffCodec, LoadsFilesWrittenByLibtiff)
+{
+  const struct {
+    Layout File;
+    Format Loaded;
+  } cases[] = {
+      {{"big-endian 16-bit LZW strips", U16, 3, PHOTOMETRIC_RGB, PLANARCONFIG_CONTIG, 0,
+        COMPRESSION_LZW, "wb"},
+       {"RGBu16", YpPIXEL_RGB, 3, U16}},
+      {{"float gray-alpha deflate tiles", F32, 2, PHOTOMETRIC_MINISBLACK, PLANARCONFIG_CONTIG, 16,
+        COMPRESSION_ADOBE_DEFLATE, "w"},
+       {"GRAYAf32", YpPIXEL_GRAYA, 2, F32}},
+      {{"planes of RGBA strips", U8, 4, PHOTOMETRIC_RGB, PLANARCONFIG_SEPARATE, 0,
+        COMPRESSION_NONE, "w"},
+       {"RGBA8", YpPIXEL_RGBA, 4, U8}},
+      {{"big-endian planes of 16-bit tiles", U16, 3, PHOTOMETRIC_RGB, PLANARCONFIG_SEPARATE, 16,
+        COMPRESSION_PACKBITS, "wb"},
+       {"RGBu16", YpPIXEL_RGB, 3, U16}},
+      {{"two extra samples", U8, 5, PHOTOMETRIC_RGB, PLANARCONFIG_CONTIG, 0, COMPRESSION_NONE,
+        "w"},
+       {"RGBA8", YpPIXEL_RGBA, 4, U8}},
+      {{"big-endian half-float gray, widened", F16, 1, PHOTOMETRIC_MINISBLACK,
+        PLANARCONFIG_CONTIG, 0, COMPRESSION_NONE, "wb"},
+       {"GRAYf32", YpPIXEL_GRAY, 1, F32}},
+  };
+  for (const auto &c : cases) {
+    Bytes file = Reference(c.File, 40, 20); // tiles of 16 do not divide it
+    Image loaded(1, 1);
+    ASSERT_EQ(TiffIO_Read(file.data(), file.size(), loaded), 0) << c.File.Name;
+    EXPECT_TRUE(HoldsPattern(loaded, 40, 20, c.Loaded)) << c.File.Name;
+  }
+
+  // Pictures that go through libtiff's rendering load as RGBA8.
+  Image loaded(1, 1);
+  Bytes file = Reference({"palette", U8, 1, PHOTOMETRIC_PALETTE, PLANARCONFIG_CONTIG, 0,
+                          COMPRESSION_NONE, "w"},
+                         6, 4);
+  ASSERT_EQ(TiffIO_Read(file.data(), file.size(), loaded), 0);
+  const YpPixelBuffer *b = OnlyBuffer(loaded, {"RGBA8", YpPIXEL_RGBA, 4, U8});
+  ASSERT_NE(b, nullptr);
+  uint8_t index = (uint8_t)PatternValue(5, 3, 0, U8);
+  EXPECT_EQ(Pixel(b, 5, 3), (Bytes{index, (uint8_t)(255 - index), 0x80, 255}));
+
+  file = Reference({"white is zero", U8, 1, PHOTOMETRIC_MINISWHITE, PLANARCONFIG_CONTIG, 0,
+                    COMPRESSION_NONE, "w"},
+                   6, 4);
+  ASSERT_EQ(TiffIO_Read(file.data(), file.size(), loaded), 0);
+  b = OnlyBuffer(loaded, {"RGBA8", YpPIXEL_RGBA, 4, U8});
+  ASSERT_NE(b, nullptr);
+  uint8_t gray = (uint8_t)(255 - PatternValue(2, 1, 0, U8));
+  EXPECT_EQ(Pixel(b, 2, 1), (Bytes{gray, gray, gray, 255}));
+}
+
+TEST_F(TiffCodec, DamagedFilesAreRefusedAndLeaveTheImageEmpty)
+{
+  Bytes good = Reference({"strips", U8, 3, PHOTOMETRIC_RGB, PLANARCONFIG_CONTIG, 0,
+                          COMPRESSION_NONE, "w"},
+                         40, 30);
+  Image loaded(1, 1);
+  for (const Bytes &cut : Truncations(good)) {
+    EXPECT_EQ(TiffIO_Read(cut.data(), cut.size(), loaded), YRES_FILE_CORRUPTED) << cut.size();
+    EXPECT_EQ(loaded->PixelBuffers_Count, 0);
+  }
+
+  Bytes lostDirectory = good;
+  lostDirectory[7] = 0x7F; // directory offset far past the end
+  EXPECT_EQ(TiffIO_Read(lostDirectory.data(), lostDirectory.size(), loaded), YRES_FILE_CORRUPTED);
+
+  Bytes huge = good;
+  SetLongTag(huge, TIFFTAG_IMAGEWIDTH, 200000);
+  SetLongTag(huge, TIFFTAG_IMAGELENGTH, 200000);
+  int rc = TiffIO_Read(huge.data(), huge.size(), loaded);
+  EXPECT_TRUE(rc == YRES_TOO_LARGE || rc == YRES_FILE_CORRUPTED) << rc;
+  EXPECT_EQ(loaded->Width, 0);
+
+  Bytes notTiff = {'I', 'I', 43, 1, 0, 0, 0, 0};
+  EXPECT_EQ(TiffIO_Read(notTiff.data(), notTiff.size(), loaded), YRES_UNRECOGNIZED_FORMAT);
+}
+
+TEST_F(TiffCodec, ImagesWeDoNotWriteAreRefused)
+{
+  Bytes file;
+  for (const Format &f : {Format{"COLORINDEX8", YpPIXEL_COLORINDEX, 1, U8},
+                          Format{"RGBi16", YpPIXEL_RGB, 3, I16}, Format{"RG8", YpPIXEL_RG, 2, U8}}) {
+    Image image(2, 2);
+    AddPattern(image, f.Type, f.Channels, f.Component);
+    EXPECT_EQ(TiffIO_Write(image, &file), YRES_UNSUPPORTED_FORMAT) << f.Name;
+  }
+  Image empty(2, 2);
+  EXPECT_EQ(TiffIO_Write(empty, &file), YRES_NO_DATA);
+}
