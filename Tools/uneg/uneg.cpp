@@ -78,6 +78,73 @@ static void _ForceFormat(YpImage *image)
   }
 }
 
+// The formats whose red, green and blue (or grey) samples the image
+// library's inversion complements.
+static bool _LibraryInverts(const YpPixelFormat &f)
+{
+  static const YpPixelFormat handled[] = {
+      {YpPIXEL_GRAY, 1, YRESTYPE_UINT8},   {YpPIXEL_GRAY, 1, YRESTYPE_UINT16}, {YpPIXEL_GRAY, 1, YRESTYPE_FLOAT32},
+      {YpPIXEL_RGB, 3, YRESTYPE_FLOAT32},  {YpPIXEL_RGB, 4, YRESTYPE_UINT8},   {YpPIXEL_RGB, 3, YRESTYPE_UINT16},
+      {YpPIXEL_RGBA, 4, YRESTYPE_UINT8},   {YpPIXEL_RGBA, 4, YRESTYPE_UINT16},
+  };
+  for (const YpPixelFormat &h : handled)
+    if (YpPixelFormat_Equal(&h, &f))
+      return true;
+  return false;
+}
+
+template <typename T> static void _ComplementSamples(YpPixelBuffer *buffer, int64_t width, int64_t height, int colours)
+{
+  const int n = buffer->Format.Channels;
+  for (int64_t y = 0; y < height; y++) {
+    T *p = (T *)(buffer->Data + y * buffer->BytesPerRow);
+    for (int64_t x = 0; x < width; x++, p += n)
+      for (int c = 0; c < colours; c++) {
+        if constexpr (sizeof(T) == 4)
+          p[c] = 1.0f - p[c];
+        else
+          p[c] = (T)~p[c];
+      }
+  }
+  buffer->ChangeCounter++;
+}
+
+/* Complements the colour samples of a buffer that the library's inversion
+   leaves alone (three 8-bit channels of RGB, grey with alpha, float RGBA):
+   without it such a file, an ordinary RGB PNG or JPEG among them, would be
+   saved unchanged. false for a format that cannot be inverted here either. */
+static bool _ComplementBuffer(YpImage *image, YpPixelBuffer *buffer)
+{
+  const YpPixelFormat &f = buffer->Format;
+  const int colours = f.PixelType == YpPIXEL_GRAY || f.PixelType == YpPIXEL_GRAYA ? 1
+                      : f.PixelType == YpPIXEL_RGB || f.PixelType == YpPIXEL_RGBA ? 3
+                                                                                   : 0;
+  if (!colours || !buffer->Data || f.Channels < colours)
+    return false;
+  switch (f.ComponentType) {
+  case YRESTYPE_UINT8: _ComplementSamples<uint8_t>(buffer, image->Width, image->Height, colours); return true;
+  case YRESTYPE_UINT16: _ComplementSamples<uint16_t>(buffer, image->Width, image->Height, colours); return true;
+  case YRESTYPE_FLOAT32: _ComplementSamples<float>(buffer, image->Width, image->Height, colours); return true;
+  default: return false;
+  }
+}
+
+// Inverts red, green and blue (or grey) of every buffer; alpha stays.
+static int _InvertImage(YpImage *image)
+{
+  bool library = false;
+  for (int64_t i = 0; i < image->PixelBuffers_Count; i++)
+    library |= _LibraryInverts(image->PixelBuffers[i]->Format);
+  if (library)
+    YpImage_Invert(image, image, YpCHANNEL_RED | YpCHANNEL_GREEN | YpCHANNEL_BLUE);
+  for (int64_t i = 0; i < image->PixelBuffers_Count; i++) {
+    YpPixelBuffer *buffer = image->PixelBuffers[i];
+    if (!_LibraryInverts(buffer->Format) && !_ComplementBuffer(image, buffer))
+      return YRES_UNSUPPORTED_FORMAT;
+  }
+  return 0;
+}
+
 // Inverts one file; 0 or a negative result code.
 static int _DoFile(void *, const char *input, const char *output, ShellToolThread *)
 {
@@ -116,9 +183,10 @@ static int _DoFile(void *, const char *input, const char *output, ShellToolThrea
     fflush(stdout);
   }
   image.Quality = Tool.Quality;
-  YpImage_Invert(&image, &image, YpCHANNEL_RED | YpCHANNEL_GREEN | YpCHANNEL_BLUE);
+  result = _InvertImage(&image);
   char written[1024] = "";
-  result = YpImage_SaveToFile(&image, nullptr, output, written, sizeof written, module);
+  if (result == 0)
+    result = YpImage_SaveToFile(&image, nullptr, output, written, sizeof written, module);
   if (Tool.Verbose) {
     if (result < 0)
       printf(" Error saving %s: %s\n", output, YResult_ToString(result));
