@@ -36,5 +36,6 @@
 #include "ycore/Net.h"
 #include "ycore/IOModule.h"
 #include "ycore/Dir.h"
+#include "ycore/Tool.h"
 
 #endif

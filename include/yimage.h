@@ -18,5 +18,6 @@
 #include "yimage/Flip.h"
 #include "yimage/ImageIO.h"
 #include "yimage/Convert.h"
+#include "yimage/ImageTool.h"
 
 #endif
