@@ -1,6 +1,7 @@
 // utrim: crops image files or adds margins to them. Four signed pixel counts
 // say per side how many columns or rows to add (positive, filled with the
 // background colour) or to remove (negative).
+#include "CropTool.h"
 #include "ImageIOPlugins.h"
 #include "ShellTool.h"
 
@@ -13,16 +14,9 @@
 
 #include <algorithm>
 
-namespace {
-struct CropSettings {
-  int32_t Threads;
-  int32_t Quality;
-  uint8_t PreserveTime;
-  uint8_t Verbose;
-};
-} // namespace
-
-static CropSettings Tool;
+// The program's tool record: it reads threads, quality, preserve time and
+// verbose from it; margins and background are the process-wide settings below.
+static CropTool Tool;
 
 // Settings read by every job; written only before the batch driver starts.
 static int32_t Left, Right, Top, Bottom;
@@ -31,7 +25,7 @@ static int32_t StartFrame = -1, EndFrame = -1;
 static int32_t NewSizeX, NewSizeY;
 
 #define _OPTION(name, type, field, option, text)                                                     \
-  {name, type, offsetof(CropSettings, field), 0, 0, 0, 0, text, option}
+  {name, type, offsetof(CropTool, field), 0, 0, 0, 0, text, option}
 
 static const YResource ArgResources[] = {
     _OPTION("PreserveFileStats", YRESTYPE_BOOLEAN, PreserveTime, "P",
@@ -196,8 +190,7 @@ int main(int argc, char **argv)
     _PrintUsage();
     return 0;
   }
-  Tool.Threads = 0;
-  Tool.Quality = 90;
+  CropTool_Prepare(&Tool);
   const int parsed = YRes_GetArguments(argv, argc, ArgResources, &Tool);
   const int own = _GetArguments(argv, argc);
   YpImage_IOPluginsLoad(AppName, argv[0], "Formats.list", Tool.Verbose ? 1 : 0);
