@@ -36,7 +36,15 @@ struct _Conversion {
   float FunctionScale; // scale of function results: 255.9999, or 255 for some float sources
 };
 
-uint8_t _Plain(float v) { return _YpTo8(v * _YpScale8); }
+// Branch-free form of the 8-bit rule, so that whole rows can be done with
+// packed arithmetic; a value that is not a number gives 0 as well.
+uint8_t _Plain(float v)
+{
+  float t = v * _YpScale8;
+  t = t > 0.0f ? t : 0.0f;
+  t = t < 255.0f ? t : 255.0f;
+  return (uint8_t)(int32_t)t;
+}
 uint8_t _Plain(uint16_t v) { return (uint8_t)(v >> 8); }
 uint8_t _Plain(int16_t v) { return v < 0 ? 0 : (uint8_t)(v >> 7); }
 
@@ -56,32 +64,50 @@ float _FunctionInput(int16_t v) { return (float)v / 32767.99f; }
 
 template <typename S, _Kind K> void _ConvertRows(const _Conversion &cv)
 {
-  const YpToneChannelMap *maps = cv.T ? cv.T->ChannelMaps : nullptr;
+  // Everything the loop reads is copied to locals first: the 8-bit stores
+  // could otherwise alias any of it and force reloads for every pixel.
+  YpToneChannelMap maps[3] = {};
   int64_t entries[3] = {};
-  if constexpr (K == _TABLE)
-    for (int32_t c = 0; c < cv.Colour; c++)
+  const int32_t colour = std::min(cv.Colour, 3);
+  if constexpr (K != _PLAIN)
+    for (int32_t c = 0; c < colour; c++) {
+      maps[c] = cv.T->ChannelMaps[c];
       entries[c] = _YpTable8Entries(cv.T, &maps[c]);
-  void *context = cv.T ? cv.T->Context : nullptr;
-  int32_t sc = cv.Src->Format.Channels, dc = cv.Dst->Format.Channels;
+    }
+  void *const context = cv.T ? cv.T->Context : nullptr;
+  const float scale = cv.FunctionScale;
+  const _Fourth fourth = cv.Fourth;
+  const int32_t sc = cv.Src->Format.Channels, dc = cv.Dst->Format.Channels;
+  const int64_t width = cv.Width;
+  if (K == _PLAIN && sc == dc && (fourth == _ALPHA ? colour + 1 : colour) == sc) {
+    // Every component by the same rule: rows as flat runs of values.
+    for (int64_t y = 0; y < cv.Height; y++) {
+      const S *s = (const S *)(cv.Src->Data + y * cv.Src->BytesPerRow);
+      uint8_t *d = cv.Dst->Data + y * cv.Dst->BytesPerRow;
+      for (int64_t i = 0; i < width * sc; i++)
+        d[i] = _Plain(s[i]);
+    }
+    return;
+  }
   for (int64_t y = 0; y < cv.Height; y++) {
     const S *s = (const S *)(cv.Src->Data + y * cv.Src->BytesPerRow);
     uint8_t *d = cv.Dst->Data + y * cv.Dst->BytesPerRow;
-    for (int64_t x = 0; x < cv.Width; x++, s += sc, d += dc) {
-      for (int32_t c = 0; c < cv.Colour; c++) {
+    for (int64_t x = 0; x < width; x++, s += sc, d += dc) {
+      for (int32_t c = 0; c < colour; c++) {
         if constexpr (K == _TABLE) {
           d[c] = maps[c].Table8[_Index(maps[c], entries[c], s[c])];
         } else if constexpr (K == _FUNCTION) {
           // Without its function a channel takes the plain rule.
           YpToneFunc f = maps[c].Function;
-          d[c] = f ? _YpTo8(f(c, context, _FunctionInput(s[c])) * cv.FunctionScale) : _Plain(s[c]);
+          d[c] = f ? _YpTo8(f(c, context, _FunctionInput(s[c])) * scale) : _Plain(s[c]);
         } else {
           d[c] = _Plain(s[c]);
         }
       }
-      if (cv.Fourth == _ALPHA)
-        d[cv.Colour] = _Plain(s[cv.Colour]);
-      else if (cv.Fourth == _OPAQUE)
-        d[cv.Colour] = 255;
+      if (fourth == _ALPHA)
+        d[colour] = _Plain(s[colour]);
+      else if (fourth == _OPAQUE)
+        d[colour] = 255;
     }
   }
 }

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
 #include <string.h>
 
 #include <string>
@@ -57,6 +58,26 @@ inline std::string Formats(const YpImage *image)
 {
   char text[512];
   return YpImage_PixelFormatsToString(image, text);
+}
+
+// Makes lut a cube of size n whose entries are their grid coordinates scaled
+// to 0..1 (or 1 - coordinate when inverted).
+inline void GridLUT(YpLUT *lut, int n, bool inverted = false)
+{
+  YpLUT_Init(lut, 0);
+  lut->SizeR = lut->SizeG = lut->SizeB = n;
+  lut->EntryStride = 3;
+  float *d = (float *)malloc(sizeof(float) * 3 * n * n * n);
+  float den = n > 1 ? (float)(n - 1) : 1.0f;
+  for (int b = 0; b < n; b++)
+    for (int g = 0; g < n; g++)
+      for (int r = 0; r < n; r++) {
+        float *e = d + 3 * (r + n * g + n * n * b);
+        const float v[3] = {r / den, g / den, b / den};
+        for (int c = 0; c < 3; c++)
+          e[c] = inverted ? 1.0f - v[c] : v[c];
+      }
+  lut->Data = d;
 }
 
 } // namespace imagetest

@@ -1,0 +1,89 @@
+// Tone mapping a large float picture to 8 bits: through the exposure's tone
+// functions on worker threads, through its tables on the calling thread, and
+// the plain conversion for reference; and a large 16-bit picture through its
+// tables on worker threads.
+#include "yimage.h"
+
+#include "ycore/Resource.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int64_t _Width = 3840, _Height = 2160;
+
+YpImage *_Picture(int32_t component)
+{
+  YpImage *image = YpImage_New(_Width, _Height, YpPIXEL_RGBA, 0, component, 0);
+  YpPixelBuffer *b = image->PixelBuffers[0];
+  int64_t n = _Width * _Height * 4;
+  if (component == YRESTYPE_FLOAT32)
+    for (int64_t i = 0; i < n; i++)
+      ((float *)b->Data)[i] = (float)((i * 2654435761u) % 4096) / 1024.0f;
+  else
+    for (int64_t i = 0; i < n; i++)
+      ((uint16_t *)b->Data)[i] = (uint16_t)(i * 2654435761u >> 9);
+  return image;
+}
+
+// mode 0: tone functions on worker threads, 1: float tables, 2: no tone mapper.
+void BM_ToneMapRGBAf32ToRGBA8(benchmark::State &state)
+{
+  YpImage *source = _Picture(YRESTYPE_FLOAT32);
+  YpImage *destination = YpImage_New(1, 1, 0, 0, 0, 0);
+  YpExposure exposure;
+  YpExposure_Init(&exposure);
+  exposure.UseTables = state.range(0) == 1;
+  YpToneMapper toneMapper;
+  YpToneMapper_Init(&toneMapper);
+  YpExposure_Update(&exposure, &toneMapper, source);
+  YpToneMapper *used = state.range(0) == 2 ? nullptr : &toneMapper;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(YpImage_RGBAf32ToRGBA8(source, destination, used, 1));
+  state.SetItemsProcessed(state.iterations() * _Width * _Height);
+  YpToneMapper_FreeContents(&toneMapper);
+  _Y_Delete(&destination->Header);
+  _Y_Delete(&source->Header);
+}
+BENCHMARK(BM_ToneMapRGBAf32ToRGBA8)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ToneMapRGBA16ToRGBA8(benchmark::State &state)
+{
+  YpImage *source = _Picture(YRESTYPE_UINT16);
+  YpImage *destination = YpImage_New(1, 1, 0, 0, 0, 0);
+  YpExposure exposure;
+  YpExposure_Init(&exposure);
+  YpToneMapper toneMapper;
+  YpToneMapper_Init(&toneMapper);
+  YpExposure_Update(&exposure, &toneMapper, source);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(YpImage_RGBA16ToRGBA8(source, destination, &toneMapper, 0));
+  state.SetItemsProcessed(state.iterations() * _Width * _Height);
+  YpToneMapper_FreeContents(&toneMapper);
+  _Y_Delete(&destination->Header);
+  _Y_Delete(&source->Header);
+}
+BENCHMARK(BM_ToneMapRGBA16ToRGBA8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The threaded float path of the tone mapper itself.
+void BM_ToneMapperApplyRGBAf32(benchmark::State &state)
+{
+  YpImage *source = _Picture(YRESTYPE_FLOAT32);
+  YpImage *destination = YpImage_New(1, 1, 0, 0, 0, 0);
+  YpExposure exposure;
+  YpExposure_Init(&exposure);
+  YpToneMapper toneMapper;
+  YpToneMapper_Init(&toneMapper);
+  YpExposure_Update(&exposure, &toneMapper, source);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(YpToneMapper_Apply(&toneMapper, source, destination, nullptr, 7,
+                                                (int32_t)state.range(0), &exposure));
+  state.SetItemsProcessed(state.iterations() * _Width * _Height);
+  YpToneMapper_FreeContents(&toneMapper);
+  _Y_Delete(&destination->Header);
+  _Y_Delete(&source->Header);
+  Yp_Free();
+}
+BENCHMARK(BM_ToneMapperApplyRGBAf32)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
