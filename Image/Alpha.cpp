@@ -1,6 +1,6 @@
 // Adding an alpha channel of a fixed value to an image and removing one.
 #include "yimage/PixelAccess.h"
-#include "ImageInternal.h"
+#include "Conversion.h"
 
 #include "yimage/Copy.h"
 

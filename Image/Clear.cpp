@@ -1,7 +1,7 @@
 // Clearing every pixel buffer of an image to one colour, each in its own
 // format, in the channels of a mask.
 #include "yimage/Clear.h"
-#include "ImageInternal.h"
+#include "Conversion.h"
 
 #include "yimage/Copy.h"
 
@@ -30,11 +30,10 @@ Fills _FillsOf(const YcRGBAiColor &c)
   const int32_t channels[4] = {c.R, c.G, c.B, c.A};
   for (int i = 0; i < 4; i++)
     f.rgba8[i] = (uint8_t)(channels[i] >> 8);
-  uint32_t r = (uint32_t)c.R >> 8, g = (uint32_t)c.G >> 8, b = (uint32_t)c.B >> 8;
-  f.gray8 = (uint8_t)((r * 54 + g * 183 + b * 19) >> 8);
-  f.gray16 = (uint16_t)Yc_LumaRGBAi(&c);
+  f.gray8 = (uint8_t)(_YpLuma8((uint32_t)c.R >> 8, (uint32_t)c.G >> 8, (uint32_t)c.B >> 8) >> 8);
+  f.gray16 = (uint16_t)(_YpLuma16((uint32_t)c.R, (uint32_t)c.G, (uint32_t)c.B) >> 13);
   Yc_RGBAiToRGBAf32(&c, f.rgbaf);
-  f.grayf = (float)_YpLumaF(f.rgbaf[0], f.rgbaf[1], f.rgbaf[2]);
+  f.grayf = _YpLuma(f.rgbaf[0], f.rgbaf[1], f.rgbaf[2]);
   Yc_RGBAiToRGBAi16(&c, f.rgbai16);
   Yc_RGBAiToRGBAu16(&c, f.rgbau16);
   Yc_RGBAiToRGBf32(&c, f.rgbf);
@@ -58,7 +57,9 @@ template <typename T> void _Set(FillPixel &p, const T *values, int n)
 // The fill of a buffer's format; false for formats that have none. Gray
 // formats take the whole colour whatever the mask; the 16-bit and float RG
 // and RGB formats are written whole too, with a diagnostic for a partial mask.
-bool _FillFor(const YpPixelBuffer *b, const Fills &f, uint32_t mask, FillPixel *p)
+// The diagnostic carries the name of the caller, func.
+bool _FillFor(const YpPixelBuffer *b, const Fills &f, uint32_t mask, FillPixel *p,
+              const char *func)
 {
   int32_t type = b->Format.PixelType, channels = b->Format.Channels;
   int32_t component = b->Format.ComponentType;
@@ -101,9 +102,9 @@ bool _FillFor(const YpPixelBuffer *b, const Fills &f, uint32_t mask, FillPixel *
     else
       return false;
     if (type == YpPIXEL_RG && mask != 15)
-      _YP_IMPLEMENT_ME(" ", "  %08x\n", mask);
+      _YpImplementMe(func, Y_FILE_NAME, __LINE__, " ", "  %08x\n", mask);
     else if (type == YpPIXEL_RGB && (mask & 15) != 15)
-      _YP_IMPLEMENT_ME(" ", "  Channels mask: %08x\n", mask);
+      _YpImplementMe(func, Y_FILE_NAME, __LINE__, " ", "  Channels mask: %08x\n", mask);
     p->selected = all;
     return true;
   case YpPIXEL_RGBA:
@@ -185,7 +186,7 @@ int YpImage_Clear(YpImage *source, YpImage *destination, const YcRGBAiColor *col
     if (!to)
       continue;
     FillPixel pixel;
-    if (!_FillFor(to, fills, channelMask, &pixel)) {
+    if (!_FillFor(to, fills, channelMask, &pixel, __func__)) {
       char format[48];
       _YP_IMPLEMENT_ME("  ", "  [%s]\n", YpPixelBuffer_FormatToString(to, format));
       continue;

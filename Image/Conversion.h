@@ -14,15 +14,27 @@
 #include <span>
 #include <vector>
 
-// --- formats by their short names (explicit channel counts), besides those
-// of ImageInternal.h ---
+// --- formats by their short names (explicit channel counts) ---
 
+constexpr YpPixelFormat _YpGRAY8{YpPIXEL_GRAY, 1, YRESTYPE_UINT8};
 constexpr YpPixelFormat _YpGRAYi16{YpPIXEL_GRAY, 1, YRESTYPE_INT16};
+constexpr YpPixelFormat _YpGRAYu16{YpPIXEL_GRAY, 1, YRESTYPE_UINT16};
+constexpr YpPixelFormat _YpGRAYf32{YpPIXEL_GRAY, 1, YRESTYPE_FLOAT32};
+constexpr YpPixelFormat _YpGRAYA8{YpPIXEL_GRAYA, 2, YRESTYPE_UINT8};
+constexpr YpPixelFormat _YpGRAYAu16{YpPIXEL_GRAYA, 2, YRESTYPE_UINT16};
+constexpr YpPixelFormat _YpGRAYAf32{YpPIXEL_GRAYA, 2, YRESTYPE_FLOAT32};
 constexpr YpPixelFormat _YpCOLORINDEX8{YpPIXEL_COLORINDEX, 1, YRESTYPE_UINT8};
 constexpr YpPixelFormat _YpCOLORINDEX16{YpPIXEL_COLORINDEX, 1, YRESTYPE_UINT16};
 constexpr YpPixelFormat _YpRG8{YpPIXEL_RG, 2, YRESTYPE_UINT8};
 constexpr YpPixelFormat _YpRGi16{YpPIXEL_RG, 2, YRESTYPE_INT16};
 constexpr YpPixelFormat _YpRGf32{YpPIXEL_RG, 2, YRESTYPE_FLOAT32};
+constexpr YpPixelFormat _YpRGB8{YpPIXEL_RGB, 3, YRESTYPE_UINT8};
+constexpr YpPixelFormat _YpRGBX8{YpPIXEL_RGB, 4, YRESTYPE_UINT8};
+constexpr YpPixelFormat _YpRGBu16{YpPIXEL_RGB, 3, YRESTYPE_UINT16};
+constexpr YpPixelFormat _YpRGBf32{YpPIXEL_RGB, 3, YRESTYPE_FLOAT32};
+constexpr YpPixelFormat _YpRGBA8{YpPIXEL_RGBA, 4, YRESTYPE_UINT8};
+constexpr YpPixelFormat _YpRGBAu16{YpPIXEL_RGBA, 4, YRESTYPE_UINT16};
+constexpr YpPixelFormat _YpRGBAf32{YpPIXEL_RGBA, 4, YRESTYPE_FLOAT32};
 
 // --- value scales ---
 

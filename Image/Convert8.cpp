@@ -4,6 +4,7 @@
 #include "Conversion.h"
 
 #include "yimage/Copy.h"
+#include "yimage/HDRToSDR.h"
 
 #include "ycore/Log.h"
 #include "ycore/Result.h"
@@ -67,11 +68,37 @@ int _AnnounceRGi16(_YpConvertCall &call)
   return _YpGO_ON;
 }
 
+// Float and 16-bit sources go to the high-range conversions (without a
+// tone mapper), which write RGBA8, RGBA8 and RGBX8 whatever was asked;
+// their failures are passed on.
+int _SuccessOrFailure(int rc)
+{
+  return rc < 0 && rc != YRES_NOTHING_TO_DO ? rc : YRES_SUCCESS;
+}
+
+int _HandOnRGBAf32(_YpConvertCall &call)
+{
+  return _SuccessOrFailure(YpImage_RGBAf32ToRGBA8(call.source, call.destination, nullptr, 1));
+}
+
+int _HandOnRGBAu16(_YpConvertCall &call)
+{
+  return YpImage_RGBA16ToRGBA8(call.source, call.destination, nullptr, 0);
+}
+
+int _HandOnRGBf32(_YpConvertCall &call)
+{
+  return _SuccessOrFailure(YpImage_RGBf32ToRGBX8(call.source, call.destination, nullptr, 0));
+}
+
 // Sources with alpha always give RGBA8, in the source's own buffer when forced.
 constexpr _YpTargetRule _AlwaysRGBA8{{_YpRGBA8}, _YpRGBA8};
 constexpr _YpTargetRule _AskedRGBX8{{_YpRGBA8, _YpRGBX8}, _YpRGBX8};
 
 constexpr _YpConvertRow _RGBA8Rows[] = {
+  {_YpRGBAf32, nullptr, _HandOnRGBAf32, {}},
+  {_YpRGBAu16, nullptr, _HandOnRGBAu16, {}},
+  {_YpRGBf32, nullptr, _HandOnRGBf32, {}},
   _YpRow<_YpRGBu16, u8, [](const u16 *s, u8 *d, const Args &) {
     d[0] = (u8)(s[0] >> 8), d[1] = (u8)(s[1] >> 8), d[2] = (u8)(s[2] >> 8), d[3] = 255;
   }, 4>(),

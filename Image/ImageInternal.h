@@ -73,21 +73,6 @@ inline uint8_t *_YpPixelAt(const YpPixelBuffer *buffer, int64_t x, int64_t y)
   return buffer->Data + y * buffer->BytesPerRow + x * buffer->BytesPerPixel;
 }
 
-// The short-named formats of the image operations.
-inline constexpr YpPixelFormat _YpGRAY8 = {YpPIXEL_GRAY, 1, YRESTYPE_UINT8},
-                               _YpGRAYu16 = {YpPIXEL_GRAY, 1, YRESTYPE_UINT16},
-                               _YpGRAYf32 = {YpPIXEL_GRAY, 1, YRESTYPE_FLOAT32},
-                               _YpGRAYA8 = {YpPIXEL_GRAYA, 2, YRESTYPE_UINT8},
-                               _YpGRAYAu16 = {YpPIXEL_GRAYA, 2, YRESTYPE_UINT16},
-                               _YpGRAYAf32 = {YpPIXEL_GRAYA, 2, YRESTYPE_FLOAT32},
-                               _YpRGB8 = {YpPIXEL_RGB, 3, YRESTYPE_UINT8},
-                               _YpRGBX8 = {YpPIXEL_RGB, 4, YRESTYPE_UINT8},
-                               _YpRGBu16 = {YpPIXEL_RGB, 3, YRESTYPE_UINT16},
-                               _YpRGBf32 = {YpPIXEL_RGB, 3, YRESTYPE_FLOAT32},
-                               _YpRGBA8 = {YpPIXEL_RGBA, 4, YRESTYPE_UINT8},
-                               _YpRGBAu16 = {YpPIXEL_RGBA, 4, YRESTYPE_UINT16},
-                               _YpRGBAf32 = {YpPIXEL_RGBA, 4, YRESTYPE_FLOAT32};
-
 // The image's first buffer of a format, or null.
 inline YpPixelBuffer *_YpImage_FindFormat(const YpImage *image, const YpPixelFormat &format)
 {
@@ -112,12 +97,6 @@ template <typename T> T _YpTrunc(double v)
   if (v >= (double)std::numeric_limits<T>::max())
     return std::numeric_limits<T>::max();
   return (T)v;
-}
-
-// Luma of float colour channels, in double precision.
-inline double _YpLumaF(double r, double g, double b)
-{
-  return 0.212671 * r + 0.71516 * g + 0.072169 * b;
 }
 
 // One component of a value v (0 to 65535) in a component type: 8-bit types

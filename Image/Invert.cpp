@@ -1,7 +1,7 @@
 // Inverting the channels of an image selected by a channel mask, in place or
 // into another image.
 #include "yimage/RowConvert.h"
-#include "ImageInternal.h"
+#include "Conversion.h"
 
 #include "yimage/Copy.h"
 

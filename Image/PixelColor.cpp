@@ -1,7 +1,7 @@
 // Reading one pixel of an image as an integer colour, a float colour or a
 // spectrum, and the mean colour of a small window.
 #include "yimage/PixelAccess.h"
-#include "ImageInternal.h"
+#include "Conversion.h"
 
 #include "ycore/Result.h"
 
@@ -216,8 +216,8 @@ int YpImage_GetPixelColorF(YpImage *image, int64_t x, int64_t y, float *rgba)
     double v = _Component(pixel, source.format.ComponentType, i);
     switch (source.scale) {
     case Scale::Float: rgba[i] = (float)v; break;
-    case Scale::Word: rgba[i] = (float)(v * 1.525876577947116e-05); break;
-    case Scale::Byte: rgba[i] = (float)v * 0.0039215f; break;
+    case Scale::Word: rgba[i] = (float)(v * _Yp16ToFloat); break;
+    case Scale::Byte: rgba[i] = (float)v * _Yp8ToFloat; break;
     }
   }
   return YRES_SUCCESS;

@@ -1,7 +1,7 @@
 // Writing one pixel of an image: an integer colour into the selected
 // channels, or a float colour with a blend mode and gamma.
 #include "yimage/PixelAccess.h"
-#include "ImageInternal.h"
+#include "Conversion.h"
 
 #include "ycore/Result.h"
 
@@ -81,7 +81,7 @@ double _FromWord(int32_t componentType, int32_t word)
   switch (componentType) {
   case YRESTYPE_UINT8: return (uint8_t)(word >> 8);
   case YRESTYPE_UINT16: return (uint16_t)word;
-  default: return (float)(word / 65535.999);
+  default: return (float)(word / _YpFloatTo16D);
   }
 }
 
@@ -103,14 +103,14 @@ double _BlendInteger(float v, float scale, float s, float a, uint32_t mode, floa
 {
   float d = v / scale;
   if (mode == YpBLEND_REPLACE)
-    return std::clamp<double>(_YpTrunc<int64_t>(s * scale), 0, scale);
+    return _YpTruncClamp(s * scale, (uint32_t)scale);
   float add = mode == YpBLEND_ALPHA ? s * a : s;
   double r;
   if (gamma == 1.0f)
     r = (d * (1 - a) + add) * scale;
   else
     r = pow(pow((double)d, (double)gamma) * (1 - (double)a) + (double)add, 1.0 / gamma) * scale;
-  return std::clamp<double>(_YpTrunc<int64_t>(r), 0, scale);
+  return _YpTruncClamp(r, (uint32_t)scale);
 }
 
 // The alpha of an alpha channel holding A (0 to 1) after writing alpha a.
@@ -156,7 +156,7 @@ void _BlendColour(uint8_t *pixel, const FloatTarget &t, const float *rgba, uint3
     return;
   float A = _BlendAlpha(_Get(pixel, type, 3) / t.scale, a, mode);
   if (t.kind == Kind::Integer)
-    _Put(pixel, type, 3, std::clamp<double>(_YpTrunc<int64_t>(A * t.scale), 0, t.scale));
+    _Put(pixel, type, 3, _YpTruncClamp(A * t.scale, (uint32_t)t.scale));
   else
     _Put(pixel, type, 3, A);
 }
@@ -222,15 +222,14 @@ int YpImage_SetPixelColorRGBAf(YpImage *image, int64_t x, int64_t y, const float
       _ModeNotDone(__func__, __LINE__, blendMode);
       return YRES_SUCCESS;
     }
-    _Put(pixel, YRESTYPE_FLOAT32, 0, (float)_YpLumaF(rgba[0], rgba[1], rgba[2]));
+    _Put(pixel, YRESTYPE_FLOAT32, 0, _YpLuma(rgba[0], rgba[1], rgba[2]));
     break;
   case Kind::Gray8:
     // Gray buffers take no channel mask: alpha blending uses red alone.
     if (blendMode == YpBLEND_ALPHA)
       pixel[0] = (uint8_t)_BlendInteger(pixel[0], 255, rgba[0], rgba[3], blendMode, gamma);
     else if (blendMode == YpBLEND_REPLACE)
-      pixel[0] = (uint8_t)std::clamp<int64_t>(
-          _YpTrunc<int64_t>((float)_YpLumaF(rgba[0], rgba[1], rgba[2]) * 255.99), 0, 255);
+      pixel[0] = (uint8_t)_YpTruncClamp(_YpLuma(rgba[0], rgba[1], rgba[2]) * 255.99, 255);
     else {
       _ModeNotDone(__func__, __LINE__, blendMode);
       return YRES_SUCCESS;

@@ -1,7 +1,7 @@
 // One row of a pixel buffer to float components and back, for image
 // arithmetic on any component type.
 #include "yimage/RowConvert.h"
-#include "ImageInternal.h"
+#include "Conversion.h"
 
 #include "ycore/Result.h"
 
@@ -89,7 +89,7 @@ void _FromFloat(uint8_t *at, int32_t componentType, float f)
 {
   switch (componentType) {
   case YRESTYPE_UINT8:
-    *at = _YpTrunc<uint8_t>(f * 255.0f);
+    *at = (uint8_t)_YpTruncClamp(f * 255.0f, 255);
     break;
   case YRESTYPE_INT16: {
     int16_t v = _YpTrunc<int16_t>(f < 0 ? f * 32768.0f : f * 32767.0f);
@@ -97,7 +97,7 @@ void _FromFloat(uint8_t *at, int32_t componentType, float f)
     break;
   }
   case YRESTYPE_UINT16: {
-    uint16_t v = _YpTrunc<uint16_t>(f * 65535.0f);
+    uint16_t v = (uint16_t)_YpTruncClamp(f * 65535.0f, 65535);
     memcpy(at, &v, 2);
     break;
   }

@@ -8,6 +8,7 @@
 #include "yimage/ImageComponent.h"
 #include "yimage/Copy.h"
 #include "yimage/Crop.h"
+#include "yimage/Convert.h"
 #include "yimage/LUT.h"
 #include "yimage/ToneMap.h"
 #include "yimage/HDRToSDR.h"
@@ -17,7 +18,6 @@
 #include "yimage/Clear.h"
 #include "yimage/Flip.h"
 #include "yimage/ImageIO.h"
-#include "yimage/Convert.h"
 #include "yimage/ImageTool.h"
 
 #endif

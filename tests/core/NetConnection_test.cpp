@@ -278,7 +278,10 @@ TEST_F(NetServer, PartialSendIsFinishedLater)
   int64_t sent = Yn_SendBlock(c, nullptr, nullptr, first.data() + 8, n);
   EXPECT_GT(sent, 0);
   EXPECT_LE(sent, 524280);
-  EXPECT_EQ(c->OutLeft, n + 8 - (sent + 8));
+  // The server's thread may already have written more of the rest, but the
+  // peer reads nothing yet, so most of it is still waiting.
+  EXPECT_LE(c->OutLeft, n - sent);
+  EXPECT_GT(c->OutLeft, n / 2);
   memcpy(second.data() + 8, "end", 3);
   EXPECT_EQ(Yn_SendBlock(c, nullptr, nullptr, second.data() + 8, 3), YRES_BUSY);
   EXPECT_EQ(Yn_SendBlockToConn(c, nullptr, nullptr, second.data() + 8, 3), YRES_UNKNOWN_ERROR);

@@ -367,6 +367,24 @@ TEST(ConvertFrame, DestinationTakesTheSourceSize)
   EXPECT_EQ(Formats(destination), "GRAYu8|RGBf32");
 }
 
+TEST(ConvertFrame, RowsAreWalkedAtTheirOwnLength)
+{
+  // A gray source whose rows are padded to 4 bytes.
+  Image image(3, 2);
+  YpPixelBuffer *gray = nullptr;
+  ASSERT_EQ(YpImage_PixelBufferAdd(image, YpPIXEL_GRAY, 0, U8, 0, &gray), 0);
+  gray->RowAlignment = 4;
+  YpImage_Resize(image, 3, 2, 1);
+  ASSERT_EQ(gray->BytesPerRow, 4);
+  const uint8_t rows[] = {1, 2, 3, 0, 4, 5, 6, 0};
+  memcpy(gray->Data, rows, sizeof rows);
+  YpPixelBuffer *out = nullptr;
+  EXPECT_EQ(YpImage_CreateRGBA8(image, image, 0, 0, &out), 0);
+  ASSERT_NE(out, nullptr);
+  EXPECT_EQ(Pixel(out, 0, 1), (std::vector<uint8_t>{4, 4, 4, 255}));
+  EXPECT_EQ(Pixel(out, 2, 1), (std::vector<uint8_t>{6, 6, 6, 255}));
+}
+
 TEST(ConvertFrame, EmptySourceGivesEmptyTarget)
 {
   Image image(0, 0);
@@ -485,10 +503,10 @@ const DiagCase diagCases[] = {
      return YpImage_CreateGrayf32Mult(i, i, 1, 0, 0, nullptr, 0); }, 0,
    "YpImage_CreateGrayf32Mult() ConvertGray.cpp:#  " + Yellow("IMPLEMENT ME") +
        "  PFromChannels 00000001\n"},
-  {"RGBA8", RGBAf32, [](YpImage *i) {
+  {"RGBX8", RGB8, [](YpImage *i) {
      return YpImage_CreateRGBX8(i, i, 0, 0, nullptr); }, YRES_UNRECOGNIZED_FORMAT,
    "_ImageCreateRGBA8_or_RGBX8() Convert8.cpp:# " + std::string(YCodeYellow) +
-       "IMPLEMENT ME  [%I:] [RGBAf32]" + YCodeNormal + "\n"},
+       "IMPLEMENT ME  [%I:] [RGBu8]" + YCodeNormal + "\n"},
   {"RGBX8 forced on RGBA8", RGBA8, [](YpImage *i) {
      return YpImage_CreateRGBX8(i, i, 1, 0, nullptr); }, YRES_UNRECOGNIZED_FORMAT,
    "_ImageCreateRGBA8_or_RGBX8() Convert8.cpp:# " + std::string(YCodeYellow) +
@@ -537,6 +555,64 @@ TEST(ConvertGray, SixteenBitsNeedsTheSourceSize)
                                            "\n");
   EXPECT_EQ(destination->PixelBuffers_Count, 0);
   EXPECT_EQ(YpImage_CreateGray16Ch(), YRES_NOT_IMPLEMENTED);
+}
+
+// --- the 8-bit builder ---
+
+TEST(ConvertRGBA8, HighRangeSourcesAreHandedOn)
+{
+  {
+    Image image(2, 1);
+    Add(image, RGBAf32, {1, 0.5, 0, 1});
+    YpPixelBuffer *rgba = Add(image, RGBA8, {1, 2, 3, 4});
+    YpPixelBuffer *out = nullptr;
+    EXPECT_EQ(YpImage_CreateRGBA8(image, image, 0, 0, &out), YRES_NOTHING_TO_DO);
+    EXPECT_EQ(out, rgba);
+    EXPECT_EQ(YpImage_CreateRGBA8(image, image, 1, 1, &out), 0);
+    EXPECT_EQ(out, nullptr);
+    EXPECT_EQ(image->PixelBuffers_Count, 2);
+    EXPECT_EQ(Values(rgba, 1), (std::vector<double>{255, 127, 0, 255}));
+  }
+  {
+    Image image(2, 1);
+    Add(image, RGBAu16, {0x1234, 0, 0xFFFF, 0x8000});
+    EXPECT_EQ(YpImage_CreateRGBX8(image, image, 0, 0, nullptr), 0);
+    YpPixelBuffer *rgba = Find(image, RGBA8);
+    ASSERT_NE(rgba, nullptr);
+    EXPECT_EQ(Values(rgba, 0), (std::vector<double>{0x12, 0, 0xFF, 0x80}));
+  }
+  {
+    Image image(2, 1);
+    Add(image, RGBf32, {1, 0, 0});
+    CaptureStdout();
+    EXPECT_EQ(YpImage_CreateRGBA8(image, image, 0, 0, nullptr), 0);
+    GetCapturedStdout();
+    YpPixelBuffer *rgbx = Find(image, RGBX8);
+    ASSERT_NE(rgbx, nullptr);
+    EXPECT_EQ(Values(rgbx, 1), (std::vector<double>{255, 0, 0, 255}));
+  }
+  {
+    // A float buffer without pixels: the failure of its conversion is passed on.
+    Image image(2, 1);
+    ASSERT_EQ(YpImage_PixelBufferAdd(image, YpPIXEL_RGBA, 0, F32, 0, nullptr), 0);
+    EXPECT_LT(YpImage_CreateRGBA8(image, image, 0, 0, nullptr), 0);
+  }
+}
+
+TEST(ConvertRGBA8, RGBX8BecomesRGBA8WithItsFourthByte)
+{
+  Image image(2, 1);
+  YpPixelBuffer *rgbx = Add(image, RGBX8, {1, 2, 3, 4});
+  YpPixelBuffer *out = nullptr;
+  EXPECT_EQ(YpImage_CreateRGBX8(image, image, 0, 0, &out), YRES_NOTHING_TO_DO);
+  EXPECT_EQ(out, rgbx);
+  // Forced, the RGBX8 buffer is its own target and stays RGBX8.
+  EXPECT_EQ(YpImage_CreateRGBX8(image, image, 1, 0, &out), 0);
+  EXPECT_EQ(out, rgbx);
+  EXPECT_EQ(Formats(image), "RGBXu8");
+  EXPECT_EQ(YpImage_CreateRGBA8(image, image, 0, 1, &out), 0);
+  EXPECT_EQ(Formats(image), "RGBAu8");
+  EXPECT_EQ(Values(out, 1), (std::vector<double>{1, 2, 3, 4}));
 }
 
 // --- palettes ---

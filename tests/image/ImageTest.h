@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctype.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -52,6 +53,59 @@ inline std::vector<uint8_t> Pixel(const YpPixelBuffer *b, int64_t x, int64_t y)
 {
   const uint8_t *at = b->Data + y * b->BytesPerRow + x * b->BytesPerPixel;
   return std::vector<uint8_t>(at, at + b->BytesPerPixel);
+}
+
+// Adds an allocated buffer whose components (or bytes, with uint8_t) are the
+// values in order, repeated over every pixel.
+template <typename T>
+YpPixelBuffer *AddRepeated(YpImage *image, int32_t type, int32_t channels, int32_t component,
+                         std::vector<T> values)
+{
+  YpPixelBuffer *b = nullptr;
+  EXPECT_EQ(YpImage_PixelBufferAdd(image, type, channels, component, YpCREATE_ALLOCATE, &b), 0);
+  if (!b || !b->Data || values.empty())
+    return b;
+  size_t n = (size_t)(image->Width * b->BytesPerPixel) / sizeof(T), k = 0;
+  for (int64_t y = 0; y < image->Height; y++)
+    for (size_t i = 0; i < n; i++, k++)
+      memcpy(b->Data + y * b->BytesPerRow + i * sizeof(T), &values[k % values.size()], sizeof(T));
+  return b;
+}
+
+// Every component of a buffer as T (or its bytes, with uint8_t), row by row.
+template <typename T> std::vector<T> Values(const YpPixelBuffer *b, int64_t width, int64_t height)
+{
+  size_t n = (size_t)(width * b->BytesPerPixel) / sizeof(T);
+  std::vector<T> out(n * (size_t)height);
+  for (int64_t y = 0; y < height; y++)
+    memcpy(out.data() + y * n, b->Data + y * b->BytesPerRow, n * sizeof(T));
+  return out;
+}
+
+// What a call prints on standard output, with the line numbers of its
+// diagnostic lines ("file.cpp:123") as "#".
+template <typename F> std::string Printed(F call)
+{
+  testing::internal::CaptureStdout();
+  call();
+  std::string text = testing::internal::GetCapturedStdout(), out;
+  for (size_t i = 0; i < text.size(); i++) {
+    out += text[i];
+    if (text[i] == ':' && i >= 4 && text.compare(i - 4, 4, ".cpp") == 0 && i + 1 < text.size() &&
+        isdigit((unsigned char)text[i + 1])) {
+      out += '#';
+      while (i + 1 < text.size() && isdigit((unsigned char)text[i + 1]))
+        i++;
+    }
+  }
+  return out;
+}
+
+// A diagnostic line of the form "func() file.cpp:# <gap>IMPLEMENT ME<tail>".
+inline std::string ImplementMe(const std::string &func, const std::string &file,
+                               const std::string &gap, const std::string &tail)
+{
+  return func + "() " + file + ":#" + gap + YCodeYellow + "IMPLEMENT ME" + YCodeNormal + tail;
 }
 
 inline std::string Formats(const YpImage *image)
