@@ -10,3 +10,10 @@ int32_t YpPixelBuffer_SpectrumToRGBConversionInit(struct YpPixelBuffer *)
 {
   return YRES_NOT_IMPLEMENTED;
 }
+
+// Spectral images are converted to RGB by the camera framework; image-file
+// modules that refer to the conversion bind to this in the command-line tools.
+extern "C" int YpImage_SpectralToRGB(struct YpImage *, struct YpImage *)
+{
+  return YRES_NOT_IMPLEMENTED;
+}

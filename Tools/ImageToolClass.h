@@ -1,0 +1,31 @@
+/* The parts of an image tool's class that the image tools share: the two
+   "Image" interfaces of every tool object, the input and the cached output
+   image of an execution, and the FreeCache, Connections and InputChanged
+   slots. */
+#ifndef YTOOLS_IMAGETOOLCLASS_H
+#define YTOOLS_IMAGETOOLCLASS_H
+
+#include "ycore.h"
+#include "yimage.h"
+
+Y_BEGIN_DECLS
+
+/* Gives a tool object its input and its output "Image" interface. */
+void YpTool_AddImageInterfaces(YpTool *tool);
+/* The image of the tool's first interface's connection, or null. */
+YpImage *YpTool_InputImage(YpTool *tool);
+/* The cached output image sized width x height with the input's formats:
+   made (change flags 6), resized (6) or reused (4); null when it cannot be
+   made, with the change flags 4. */
+YpImage *YpTool_OutputImage(YpTool *tool, YpImage *input, int64_t width, int64_t height,
+                            uint32_t *changes);
+/* Marks every output interface with the change flags and the current time. */
+void YpTool_MarkOutputs(YpTool *tool, uint32_t changes);
+
+void YpTool_FreeCache(YTool *tool);
+int YpTool_Connections(YTool *tool);
+int YpTool_InputChanged(YTool *tool, int propagate);
+
+Y_END_DECLS
+
+#endif

@@ -1,0 +1,278 @@
+// utrim, uneg and uchan run as programs on PNG and TIFF files made by
+// ImageMagick; their pixels are compared with what ImageMagick makes of the
+// same crop, inversion or channel split, or with the expected values.
+#include "Magick.h"
+#include "ToolRun.h"
+#include "core/TempDir.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class ImageTools : public TempDirTest {
+protected:
+  void SetUp() override
+  {
+    TempDirTest::SetUp();
+    if (!Magick_Available())
+      return;
+    // 100 x 50 RGBA, 8 bits: a red to blue gradient with alpha rising across it.
+    Magick_Convert({"-size", "100x50", "gradient:rgb(255,0,0)-rgb(0,0,255)", "-alpha", "set", "-channel", "A",
+                    "-fx", "(i+2*j)/200", "+channel", "-depth", "8", "PNG32:rgba8.png"},
+                   dir);
+    Magick_Convert({"-size", "12x8", "gradient:white-black", "-colorspace", "Gray", "-depth", "8", "grey8.png"},
+                   dir);
+    Magick_Convert({"-size", "20x10", "gradient:rgb(0,0,0)-rgb(255,128,64)", "-depth", "8", "PNG24:rgb8.png"},
+                   dir);
+  }
+
+  ToolOutput Tool(const std::string &program, const std::vector<std::string> &args)
+  {
+    return ToolRun(program, args, dir);
+  }
+
+  MagickPixels Pixels(const std::string &file, const std::string &layout = "rgba", int depth = 8)
+  {
+    return Magick_Read(file, layout, depth, dir);
+  }
+
+  bool Exists(const std::string &file) const { return fs::exists(Path(file)); }
+};
+
+} // namespace
+
+TEST_F(ImageTools, UtrimCropsAndAddsMarginsLikeImageMagick)
+{
+  MAGICK_REQUIRED();
+  const struct {
+    std::vector<std::string> utrim, magick;
+  } cases[] = {
+      {{"-c", "-10", "-10", "-5", "-5"}, {"-crop", "80x40+10+5", "+repage"}},
+      {{"-c", "-3", "0", "0", "-7"}, {"-crop", "97x43+3+0", "+repage"}},
+      {{"-c", "10", "10", "5", "5", "-B", "0", "0", "0", "255"},
+       {"-bordercolor", "rgba(0,0,0,1)", "-compose", "Copy", "-border", "10x5"}},
+      {{"-c", "4", "0", "0", "0", "-B", "0", "0", "0", "255"},
+       {"-background", "rgba(0,0,0,1)", "-gravity", "west", "-splice", "4x0"}},
+      {{"-c", "2", "3", "-4", "1", "-B", "30", "60", "90", "255"},
+       {"-crop", "100x46+0+4", "+repage", "-background", "rgba(30,60,90,1)", "-gravity", "northwest", "-splice",
+        "2x0", "-gravity", "southeast", "-splice", "3x1"}},
+  };
+  for (const auto &c : cases) {
+    std::vector<std::string> args = c.utrim;
+    args.insert(args.end(), {"rgba8.png", "out.png"});
+    const ToolOutput run = Tool("utrim", args);
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    std::vector<std::string> magick = {"rgba8.png"};
+    magick.insert(magick.end(), c.magick.begin(), c.magick.end());
+    magick.push_back("PNG32:ref.png");
+    ASSERT_TRUE(Magick_Convert(magick, dir));
+    const MagickPixels out = Pixels("out.png"), ref = Pixels("ref.png");
+    EXPECT_EQ(out.width, ref.width) << c.utrim[1];
+    EXPECT_EQ(out.height, ref.height);
+    EXPECT_TRUE(out.samples == ref.samples) << c.utrim[1];
+  }
+}
+
+TEST_F(ImageTools, UtrimBackgrounds)
+{
+  MAGICK_REQUIRED();
+  // The default background is light grey and transparent.
+  ASSERT_EQ(Tool("utrim", {"-c", "1", "0", "0", "0", "rgba8.png", "wide.png"}).status, 0);
+  const MagickPixels wide = Pixels("wide.png");
+  ASSERT_EQ(wide.width, 101);
+  EXPECT_EQ(std::vector<uint32_t>(wide.samples.begin(), wide.samples.begin() + 4),
+            (std::vector<uint32_t>{248, 248, 248, 0}));
+
+  // A grey image takes the red component.
+  ASSERT_EQ(Tool("utrim", {"-c", "2", "2", "2", "2", "-B", "200", "0", "0", "0", "grey8.png", "framed.png"}).status, 0);
+  const MagickPixels framed = Pixels("framed.png", "gray");
+  const MagickPixels grey = Pixels("grey8.png", "gray");
+  ASSERT_EQ(framed.width, 16);
+  ASSERT_EQ(framed.height, 12);
+  for (int64_t y = 0; y < 12; y++)
+    for (int64_t x = 0; x < 16; x++) {
+      const bool inside = x >= 2 && x < 14 && y >= 2 && y < 10;
+      EXPECT_EQ(framed.samples[y * 16 + x], inside ? grey.samples[(y - 2) * 12 + x - 2] : 200u) << x << "," << y;
+    }
+}
+
+TEST_F(ImageTools, UtrimFailuresAndSequences)
+{
+  MAGICK_REQUIRED();
+  // Margins that remove the whole width write nothing and fail.
+  const ToolOutput gone = Tool("utrim", {"-c", "-60", "-60", "0", "0", "rgba8.png", "gone.png"});
+  EXPECT_EQ(gone.status, 1);
+  EXPECT_FALSE(Exists("gone.png"));
+  EXPECT_NE(gone.err.find("rgba8.png"), std::string::npos);
+
+  const ToolOutput missing = Tool("utrim", {"-c", "1", "1", "1", "1", "nothing.png", "out.png"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_FALSE(missing.err.empty());
+
+  // Numbered frames on worker threads, one of them missing.
+  for (int frame : {1, 2, 4})
+    fs::copy_file(Path("rgba8.png"), Path("in000" + std::to_string(frame) + ".png"));
+  const ToolOutput frames = Tool("utrim", {"-c", "-1", "-1", "-1", "-1", "-f", "1", "4", "in.png", "cut.png"});
+  EXPECT_EQ(frames.status, 1);
+  for (int frame : {1, 2, 4})
+    EXPECT_EQ(Pixels("cut000" + std::to_string(frame) + ".png").width, 98) << frame;
+  EXPECT_FALSE(Exists("cut0003.png"));
+  EXPECT_NE(frames.err.find("in0003.png"), std::string::npos);
+}
+
+TEST_F(ImageTools, UtrimKeepsTheModificationTimeExactly)
+{
+  MAGICK_REQUIRED();
+  const struct timespec when[2] = {{1000000000, 123456789}, {1234567891, 987654321}};
+  ASSERT_EQ(utimensat(AT_FDCWD, Path("rgba8.png").c_str(), when, 0), 0);
+  for (const char *option : {"-P", "-T"}) {
+    ASSERT_EQ(Tool("utrim", {option, "-c", "1", "1", "1", "1", "rgba8.png", "kept.png"}).status, 0);
+    struct stat status;
+    ASSERT_EQ(stat(Path("kept.png").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mtim.tv_sec, 1234567891);
+    EXPECT_EQ(status.st_mtim.tv_nsec, 987654321);
+    fs::remove(Path("kept.png"));
+  }
+}
+
+TEST_F(ImageTools, UnegInvertsLikeImageMagick)
+{
+  MAGICK_REQUIRED();
+  ASSERT_TRUE(Magick_Convert({"-size", "2x1", "xc:rgba(10,20,30,0.156862745)", "PNG32:small.png"}, dir));
+  ASSERT_EQ(Tool("uneg", {"small.png", "small-neg.png"}).status, 0);
+  EXPECT_EQ(Pixels("small-neg.png").samples, (std::vector<uint32_t>{245, 235, 225, 40, 245, 235, 225, 40}));
+
+  // Several inputs into a directory: each compared with ImageMagick's negation.
+  fs::create_directory(Path("out"));
+  const ToolOutput run = Tool("uneg", {"-v", "rgba8.png", "rgb8.png", "out/.png"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("rgba8.png -> out/rgba8.png"), std::string::npos) << run.out;
+  for (const std::string name : {"rgba8.png", "rgb8.png"}) {
+    ASSERT_TRUE(Magick_Convert({name, "-channel", "RGB", "-negate", "+channel", "PNG32:ref.png"}, dir));
+    const MagickPixels out = Pixels("out/" + name), ref = Pixels("ref.png");
+    EXPECT_EQ(out.width, ref.width);
+    EXPECT_TRUE(out.samples == ref.samples) << name;
+  }
+}
+
+TEST_F(ImageTools, UnegFormatsAndFailures)
+{
+  MAGICK_REQUIRED();
+  // -u16 turns 8-bit RGBA into 16-bit RGBA (v x 256) before the inversion.
+  ASSERT_EQ(Tool("uneg", {"-u16", "rgba8.png", "wide.png"}).status, 0);
+  const MagickPixels wide = Pixels("wide.png", "rgba", 16), narrow = Pixels("rgba8.png", "rgba", 8);
+  ASSERT_EQ(wide.samples.size(), narrow.samples.size());
+  for (size_t i = 0; i < narrow.samples.size(); i++)
+    EXPECT_EQ(wide.samples[i], i % 4 == 3 ? narrow.samples[i] * 256u : 65535u - narrow.samples[i] * 256u) << i;
+  EXPECT_EQ(ToolRun(MAGICK_IDENTIFY, {"-format", "%z", "wide.png"}, dir).out, "16");
+
+  // Grey with alpha, which the library's inversion leaves alone, and 8-bit
+  // RGB: inverted all the same, as ImageMagick does.
+  ASSERT_TRUE(Magick_Convert({"rgba8.png", "-colorspace", "Gray", "PNG:ga.png"}, dir));
+  for (const std::string name : {"ga.png", "rgb8.png"}) {
+    ASSERT_EQ(Tool("uneg", {name, "neg-" + name}).status, 0);
+    ASSERT_TRUE(Magick_Convert({name, "-channel", "RGB", "-negate", "+channel", "ref.png"}, dir));
+    EXPECT_TRUE(Pixels("neg-" + name).samples == Pixels("ref.png").samples) << name;
+  }
+
+  // An output extension that no module handles: nothing written, status 1.
+  const ToolOutput unknown = Tool("uneg", {"rgb8.png", "out.unknownext"});
+  EXPECT_EQ(unknown.status, 1);
+  EXPECT_FALSE(Exists("out.unknownext"));
+  EXPECT_NE(unknown.err.find("Unrecognized format"), std::string::npos);
+}
+
+TEST_F(ImageTools, UchanSplitsLikeImageMagick)
+{
+  MAGICK_REQUIRED();
+  const ToolOutput run = Tool("uchan", {"-v", "-i", "rgba8.png", "-oR", "R_.png", "-oG", "out/G_.png", "-oB", "B_.png",
+                                        "-oI", "I_.png", "-oA", "A_.png", "-oiA", "iA_.png"});
+  // out/ does not exist: that channel fails, the others are written.
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find(" Error saving out/G_rgba8.png"), std::string::npos) << run.err;
+  EXPECT_NE(run.out.find("rgba8.png -> R_rgba8.png\n -> B_rgba8.png\n"), std::string::npos) << run.out;
+
+  const struct {
+    std::string file;
+    std::vector<std::string> magick;
+  } channels[] = {
+      {"R_rgba8.png", {"-channel", "R", "-separate"}},
+      {"B_rgba8.png", {"-channel", "B", "-separate"}},
+      {"A_rgba8.png", {"-alpha", "extract"}},
+      {"iA_rgba8.png", {"-alpha", "extract", "-negate"}},
+  };
+  for (const auto &c : channels) {
+    std::vector<std::string> args = {"rgba8.png"};
+    args.insert(args.end(), c.magick.begin(), c.magick.end());
+    args.push_back("ref.png");
+    ASSERT_TRUE(Magick_Convert(args, dir));
+    EXPECT_TRUE(Pixels(c.file, "gray").samples == Pixels("ref.png", "gray").samples) << c.file;
+  }
+  // The luminance with the integer weights 54, 183 and 19.
+  const MagickPixels rgba = Pixels("rgba8.png"), luma = Pixels("I_rgba8.png", "gray");
+  ASSERT_EQ(luma.samples.size() * 4, rgba.samples.size());
+  for (size_t i = 0; i < luma.samples.size(); i++) {
+    const uint32_t *p = &rgba.samples[4 * i];
+    EXPECT_EQ(luma.samples[i], (54 * p[0] + 183 * p[1] + 19 * p[2]) >> 8) << i;
+  }
+}
+
+TEST_F(ImageTools, UchanSixteenBitTiffAndSeveralInputs)
+{
+  MAGICK_REQUIRED();
+  ASSERT_TRUE(Magick_Convert({"rgba8.png", "-depth", "16", "-evaluate", "multiply", "0.9", "rgba16.tif"}, dir));
+  ASSERT_EQ(Tool("uchan", {"-i", "rgba16.tif", "rgba8.png", "-oA", "A_.tif", "-oiA", "iA_.png"}).status, 0);
+  const MagickPixels source = Pixels("rgba16.tif", "rgba", 16);
+  const MagickPixels alpha = Pixels("A_rgba16.tif", "gray", 16), inverse = Pixels("iA_rgba16.png", "gray", 16);
+  ASSERT_EQ(alpha.samples.size() * 4, source.samples.size());
+  ASSERT_EQ(inverse.samples.size(), alpha.samples.size());
+  for (size_t i = 0; i < alpha.samples.size(); i++) {
+    EXPECT_EQ(alpha.samples[i], source.samples[4 * i + 3]) << i;
+    EXPECT_EQ(inverse.samples[i], 65535u - source.samples[4 * i + 3]) << i;
+  }
+  // The output name's extension chooses the format of each file.
+  EXPECT_EQ(ToolRun(MAGICK_IDENTIFY, {"-format", "%m %z", "A_rgba8.tif"}, dir).out, "TIFF 8");
+  EXPECT_EQ(ToolRun(MAGICK_IDENTIFY, {"-format", "%m %z", "iA_rgba8.png"}, dir).out, "PNG 8");
+}
+
+TEST_F(ImageTools, UchanRefusals)
+{
+  MAGICK_REQUIRED();
+  ToolOutput run = Tool("uchan", {"-i", "rgba8.png"});
+  EXPECT_EQ(run.status, 255);
+  EXPECT_EQ(run.out, "No outputs specified\n");
+  run = Tool("uchan", {"-oR", "R.png"});
+  EXPECT_EQ(run.status, 255);
+  EXPECT_EQ(run.out, "No input(s) specified\n");
+  // A grey input already has one channel; an input that does not exist fails;
+  // the other inputs are still split.
+  run = Tool("uchan", {"-i", "grey8.png", "missing.png", "rgba8.png", "-oR", "R_.png"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.out.find("Image format [GRAYu8] already has only one channel"), std::string::npos) << run.out;
+  EXPECT_NE(run.err.find(" Error reading missing.png: "), std::string::npos) << run.err;
+  EXPECT_TRUE(Exists("R_rgba8.png"));
+  EXPECT_FALSE(Exists("R_grey8.png"));
+}
+
+TEST_F(ImageTools, SixteenBitTiffThroughUtrimAndUneg)
+{
+  MAGICK_REQUIRED();
+  ASSERT_TRUE(Magick_Convert({"rgb8.png", "-depth", "16", "-evaluate", "multiply", "1.001", "rgb16.tif"}, dir));
+  ASSERT_EQ(Tool("utrim", {"-c", "-2", "-3", "-1", "-4", "rgb16.tif", "cut.tif"}).status, 0);
+  ASSERT_TRUE(Magick_Convert({"rgb16.tif", "-crop", "15x5+2+1", "+repage", "ref.tif"}, dir));
+  EXPECT_TRUE(Pixels("cut.tif", "rgb", 16).samples == Pixels("ref.tif", "rgb", 16).samples);
+
+  // Several inputs into TIFF files beside them.
+  fs::copy_file(Path("rgb16.tif"), Path("second.tif"));
+  const ToolOutput none = Tool("uneg", {"rgb16.tif", "second.tif", "outdir"});
+  EXPECT_EQ(none.status, 1);
+  EXPECT_EQ(none.out, "No destination file extension was given.\n");
+  ASSERT_EQ(Tool("uneg", {"rgb16.tif", "rgba8.png", ".tiff"}).status, 0);
+  ASSERT_TRUE(Magick_Convert({"rgb16.tif", "-negate", "ref.tif"}, dir));
+  EXPECT_TRUE(Pixels("rgb16.tiff", "rgb", 16).samples == Pixels("ref.tif", "rgb", 16).samples);
+  EXPECT_TRUE(Exists("rgba8.tiff"));
+}
