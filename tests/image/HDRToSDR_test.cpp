@@ -12,8 +12,6 @@ using testing::internal::GetCapturedStdout;
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
 template <typename T> T *AddValues(YpImage *image, int32_t type, int32_t channels,
                                    int32_t component, const std::vector<T> &values)
 {

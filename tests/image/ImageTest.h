@@ -15,6 +15,7 @@
 #include <string.h>
 
 #include <string>
+#include <initializer_list>
 #include <vector>
 
 namespace imagetest {
@@ -22,6 +23,19 @@ namespace imagetest {
 constexpr int32_t U8 = YRESTYPE_UINT8, U16 = YRESTYPE_UINT16, I16 = YRESTYPE_INT16,
                   F16 = YRESTYPE_FLOAT16, F32 = YRESTYPE_FLOAT32, F64 = YRESTYPE_FLOAT64,
                   I8 = YRESTYPE_INT8, U32 = YRESTYPE_UINT32;
+
+using Bytes = std::vector<uint8_t>;
+
+// The bytes of values of one type, in memory order.
+template <typename T> Bytes BytesOf(std::initializer_list<T> values)
+{
+  Bytes out;
+  for (T v : values) {
+    const uint8_t *p = (const uint8_t *)&v;
+    out.insert(out.end(), p, p + sizeof v);
+  }
+  return out;
+}
 
 // An image released at the end of the scope.
 struct Image {

@@ -5,18 +5,6 @@ using namespace imagetest;
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-template <typename T> Bytes BytesOf(std::initializer_list<T> values)
-{
-  Bytes out;
-  for (T v : values) {
-    const uint8_t *p = (const uint8_t *)&v;
-    out.insert(out.end(), p, p + sizeof v);
-  }
-  return out;
-}
-
 struct Fixture {
   int32_t type, channels, component;
   Bytes pixels; // of the 2 x 1 image
