@@ -124,8 +124,9 @@ const _Layout *_LayoutOf(const exr_attr_chlist_t *channels, int slots[4], bool *
 // buffer's pixels.
 struct _Reader {
   exr_context_t Context = nullptr;
-  exr_decode_pipeline_t Decoder = EXR_DECODE_PIPELINE_INITIALIZER;
+  exr_decode_pipeline_t Decoder = {}; // the library's initialiser: all zero
   bool Started = false;
+  std::vector<uint8_t> Scratch; // destination of the channels not kept
   ~_Reader()
   {
     if (Started)
@@ -147,14 +148,25 @@ int _DecodeChunk(_Reader &r, const exr_chunk_info_t &chunk, const int *targets,
     return YRES_FILE_CORRUPTED;
   }
   bool half = buffer->Format.ComponentType == YRESTYPE_FLOAT16;
+  int32_t elementBytes = half ? 2 : 4;
   uint8_t *corner = ImageIO_Row(buffer, y) + x * buffer->BytesPerPixel;
+  // Channels the image does not keep are decoded into a scratch block: the
+  // library's specialised unpackers do not all skip a null destination.
+  int32_t chunkWidth = std::max(r.Decoder.chunk.width, 0);
+  r.Scratch.resize((size_t)chunkWidth * (size_t)std::max(r.Decoder.chunk.height, 0) * 4);
   for (int c = 0; c < r.Decoder.channel_count; c++) {
     exr_coding_channel_info_t &channel = r.Decoder.channels[c];
-    channel.decode_to_ptr = targets[c] < 0 ? nullptr : corner + targets[c] * (half ? 2 : 4);
     channel.user_data_type = half ? EXR_PIXEL_HALF : EXR_PIXEL_FLOAT;
-    channel.user_bytes_per_element = half ? 2 : 4;
-    channel.user_pixel_stride = buffer->BytesPerPixel;
-    channel.user_line_stride = (int32_t)buffer->BytesPerRow;
+    channel.user_bytes_per_element = elementBytes;
+    if (targets[c] < 0) {
+      channel.decode_to_ptr = r.Scratch.data();
+      channel.user_pixel_stride = elementBytes;
+      channel.user_line_stride = chunkWidth * elementBytes;
+    } else {
+      channel.decode_to_ptr = corner + targets[c] * elementBytes;
+      channel.user_pixel_stride = buffer->BytesPerPixel;
+      channel.user_line_stride = (int32_t)buffer->BytesPerRow;
+    }
   }
   if (exr_decoding_choose_default_routines(r.Context, 0, &r.Decoder) != EXR_ERR_SUCCESS ||
       exr_decoding_run(r.Context, 0, &r.Decoder) != EXR_ERR_SUCCESS)

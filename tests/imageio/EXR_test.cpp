@@ -169,6 +169,11 @@ TEST(ExrCodec, LoadsFilesWrittenByOpenExr)
        false, Imf::NO_COMPRESSION, {"RGBAf32", YpPIXEL_RGBA, 4, F32}},
       {"half luminance", {{"Y", Imf::HALF}}, true, Imf::RLE_COMPRESSION,
        {"GRAYf32", YpPIXEL_GRAY, 1, F32}},
+      // Four half channels of which only Y is kept: the others are decoded
+      // and dropped.
+      {"luminance among channels not kept",
+       {{"B", Imf::HALF}, {"G", Imf::HALF}, {"Y", Imf::HALF}, {"Z", Imf::HALF}},
+       false, Imf::ZIP_COMPRESSION, {"GRAYf32", YpPIXEL_GRAY, 1, F32}},
   };
   for (const auto &c : cases) {
     Bytes file = Reference(c.Channels, offset, c.Tiled, c.Compression);
@@ -180,9 +185,10 @@ TEST(ExrCodec, LoadsFilesWrittenByOpenExr)
     ASSERT_NE(b, nullptr) << c.Name;
     int bytes = ImageIO_ComponentBytes(c.Loaded.Component);
     for (size_t ch = 0; ch < c.Channels.size(); ch++) {
-      int into = std::string("RGBA").find(c.Channels[ch].first[0]);
-      if (c.Channels[ch].first[0] == 'Y')
-        into = 0;
+      const std::string kept = c.Loaded.Type == YpPIXEL_GRAY ? "Y" : "RGBA";
+      size_t into = kept.find(c.Channels[ch].first[0]);
+      if (into == std::string::npos)
+        continue;
       for (int y = 0; y < 20; y += 7)
         for (int x = 0; x < 40; x += 9)
           EXPECT_EQ(GetValue(ImageIO_Row(b, y) + x * b->BytesPerPixel + into * bytes,
