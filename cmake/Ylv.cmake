@@ -106,3 +106,15 @@ function(ylv_codec name)
   target_link_libraries(${name} PUBLIC ${C_LIBS})
   set_property(GLOBAL APPEND PROPERTY YLV_IMAGE_CODECS ${name})
 endfunction()
+
+# ylv_codec_module(NAME TITLE text CODEC codec): an image-file module made of
+# its codec, the record in its folder's Module.cpp (name, extensions and the
+# codec's functions) and the shared entry points that register that record.
+function(ylv_codec_module name)
+  cmake_parse_arguments(M "" "TITLE;CODEC" "" ${ARGN})
+  ylv_image_module(${name} TITLE ${M_TITLE}
+    SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/Module.cpp
+            ${CMAKE_SOURCE_DIR}/plugins/common/ImageModuleEntry.cpp
+    LIBS ${M_CODEC})
+  set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+endfunction()

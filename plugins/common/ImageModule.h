@@ -21,6 +21,11 @@ struct ImageCodec {
   int (*Write)(YpImage *image, std::vector<uint8_t> *bytes);
 };
 
+// The codec of the module being built: each image-file module defines it, and
+// the entry points of ImageModuleEntry.cpp register it when the host loads
+// the module.
+extern const ImageCodec ImageModule_Codec;
+
 // Registers the module's record (the host keeps its own copy) and remembers
 // it for ImageModule_Remove; 0, or -50 when the registry refuses it.
 int ImageModule_Add(const ImageCodec *codec);

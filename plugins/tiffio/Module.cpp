@@ -1,27 +1,9 @@
-// The TIFF image-file module: registers the "TIFF" format through the host's
-// image library when it is loaded.
+// The TIFF image-file module: the "TIFF" format on libtiff.
 #include "TIFF.h"
 
 #include "common/ImageModule.h"
 
-#include "ycore/Plugin.h"
+static const char *const _Extensions[] = {".tif", ".tiff", ".TIF", ".TIFF", nullptr};
 
-namespace {
-
-const char *const _Extensions[] = {".tif", ".tiff", ".TIF", ".TIFF", nullptr};
-const ImageCodec _Codec = {"TIFF", _Extensions, 4, TiffIO_Probe, TiffIO_Read, TiffIO_Write};
-
-} // namespace
-
-extern "C" {
-
-__attribute__((visibility("default"))) int Y_PluginInit(YPlugin *)
-{
-  return ImageModule_Add(&_Codec);
-}
-
-__attribute__((visibility("default"))) int Y_PluginExit(int)
-{
-  return ImageModule_Remove();
-}
-}
+const ImageCodec ImageModule_Codec = {"TIFF", _Extensions, 4, TiffIO_Probe,
+                                      TiffIO_Read, TiffIO_Write};

@@ -183,9 +183,9 @@ TEST(FindString, Options)
   EXPECT_EQ(options.Text[0], 0);
   EXPECT_EQ(options.Reserved[2], 1);
   EXPECT_EQ(options.Reserved[4], '*');
-  EXPECT_EQ(options.WordBefore['_'], 1);
-  EXPECT_EQ(options.WordBefore['a'], 0);
-  EXPECT_EQ(options.WordAfter['9'], 0);
+  EXPECT_EQ(options.WordBefore[(unsigned char)'_'], 1);
+  EXPECT_EQ(options.WordBefore[(unsigned char)'a'], 0);
+  EXPECT_EQ(options.WordAfter[(unsigned char)'9'], 0);
   EXPECT_EQ(options.WordAfter[0xE9], 1);
 }
 

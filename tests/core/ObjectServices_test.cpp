@@ -9,6 +9,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+namespace objectservices_test {
+
 namespace {
 
 YClass Plain = {(char *)"Plain", sizeof(YObject), nullptr, nullptr, 0, nullptr, 0, 0, 0,
@@ -140,3 +142,5 @@ TEST(ScriptFunction, CallFillsTheArgumentBlock)
   _Y_Delete(mesh);
   YScriptFunction_Free(f);
 }
+
+} // namespace objectservices_test

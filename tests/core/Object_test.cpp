@@ -6,6 +6,8 @@
 
 #include "ycore.h"
 
+namespace object_test {
+
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
 
@@ -389,3 +391,5 @@ TEST(MemDbg, EntriesPrintFindAndClear)
   EXPECT_EQ(_Y_Objects_Count, 0);
   EXPECT_EQ(_Y_FreedObjects, nullptr);
 }
+
+} // namespace object_test

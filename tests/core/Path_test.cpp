@@ -12,6 +12,8 @@
 
 #include "ycore.h"
 
+namespace path_test {
+
 static const YFilterTokenSet kUnixTokens = {"?", "*", "[", "]", "(", "|", ")"};
 
 static std::string Show(const char *s)
@@ -338,3 +340,5 @@ TEST(PathLaunch, ExecutableDirectory)
   EXPECT_NE(std::string(launch).back(), '/');
   free(launch);
 }
+
+} // namespace path_test

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace resourceread_test {
+
 using testing::HasSubstr;
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
@@ -557,3 +559,5 @@ TEST_F(ResourceRead, ListDefinitions)
     free((void *)entry.Definitions[i].Name);
   free(entry.Definitions);
 }
+
+} // namespace resourceread_test

@@ -13,6 +13,8 @@
 
 #include <vector>
 
+namespace resourcewrite_test {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -361,7 +363,7 @@ int64_t Enormous(void *, void *, void *, void *, int mode, uint32_t)
 // A buffer that cannot grow is reported, and the caller's buffer stays usable.
 TEST_F(ResourceWrite, OutOfMemory)
 {
-#ifdef __SANITIZE_ADDRESS__
+#ifdef YLV_TEST_SANITIZED
   GTEST_SKIP() << "the sanitizer stops at an allocation it cannot serve";
 #endif
   YResource r = {"Huge", YRESTYPE_CUSTOM, 0, 0, (int64_t)(intptr_t)Enormous, 0, 0, nullptr, nullptr};
@@ -422,3 +424,5 @@ TEST_F(ResourceWrite, ListDefinitionBlocks)
     }
   }
 }
+
+} // namespace resourcewrite_test

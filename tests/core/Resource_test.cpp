@@ -15,6 +15,8 @@
 #include <bit>
 #include <string>
 
+namespace resource_test {
+
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
 
@@ -447,3 +449,5 @@ TEST(ResourceLists, FreeReleasesOwnedTextsOnly)
   EXPECT_EQ(allocated, 0);
   EXPECT_EQ(YResources_Free(nullptr, &used, 0), YRES_INVALID_PARAMETERS);
 }
+
+} // namespace resource_test

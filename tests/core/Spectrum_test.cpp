@@ -1,8 +1,8 @@
 // Spectra: RGB to spectrum through the basis tables and by interpolation,
 // stored spectra sampled and turned back into RGB, and CIE sampling. The curves
-// are the test program's stand-in splines (straight segments), so results that
-// depend on cardinal tessellation are checked by their properties.
-#include "SplineStandIn.h"
+// are the scene library stand-in's, switched to straight segments, so results
+// that depend on cardinal tessellation are checked by their properties.
+#include "scene/stubs.h"
 
 #include "ycore/Log.h"
 #include "ycore/Result.h"
@@ -24,11 +24,11 @@ namespace {
 
 class Spectra : public testing::Test {
 protected:
-  void SetUp() override { SplineStandIn_Reset(); }
+  void SetUp() override { Y3dStubs_Reset(true); }
   void TearDown() override
   {
     // Every curve made inside is released before the function returns.
-    EXPECT_EQ(g_SplineStandIn.SplinesMade, g_SplineStandIn.SplinesFreed);
+    EXPECT_EQ(Y3dStubs.SplinesMade, Y3dStubs.SplinesFreed);
     YcColor_FreeContents(&color);
   }
 
@@ -187,13 +187,13 @@ TEST_F(Spectra, RGBToSpectrumInterpolation)
   ASSERT_EQ(YcRGBf32Color_ToSpectrumInterp(rgb, 16, samples, YC_GAIN_NORMALISE), 16);
   EXPECT_NEAR(Sum(samples, 16), 1.0f, 1e-5);
   // The curve: cardinal, tension 0, five vertices blue, blue, green, red, red.
-  EXPECT_EQ(g_SplineStandIn.LastType, Y3DSPLINE_CARDINAL);
-  EXPECT_EQ(g_SplineStandIn.LastTension, 0.0f);
-  ASSERT_EQ(g_SplineStandIn.LastNumOfCVs, 5);
+  EXPECT_EQ(Y3dStubs.LastType, Y3DSPLINE_CARDINAL);
+  EXPECT_EQ(Y3dStubs.LastTension, 0.0f);
+  ASSERT_EQ(Y3dStubs.LastNumOfCVs, 5);
   const float expect[5][2] = {{0, 0.2f}, {0, 0.2f}, {0.5f, 0.4f}, {1, 0.8f}, {1, 0.8f}};
   for (int i = 0; i < 5; i++) {
-    EXPECT_EQ(g_SplineStandIn.LastCVs[i][0], expect[i][0]);
-    EXPECT_EQ(g_SplineStandIn.LastCVs[i][1], expect[i][1]);
+    EXPECT_EQ(Y3dStubs.LastCVs[i][0], expect[i][0]);
+    EXPECT_EQ(Y3dStubs.LastCVs[i][1], expect[i][1]);
   }
 
   // Two samples are the two ends: B and R times the gain.
@@ -213,7 +213,7 @@ TEST_F(Spectra, RGBToSpectrumInterpolation)
 
 TEST_F(Spectra, InterpolationWithoutCurveWritesNothing)
 {
-  g_SplineStandIn.FailCVsNew = true;
+  Y3dStubs.FailCVsNew = true;
   YcColor_InitRGB(&color, 1, 0, 0);
   color.SpectrumMethod = YCSPECTRUM_INTERP;
   color.NumOfValidSamples = 2;
@@ -288,7 +288,7 @@ TEST_F(Spectra, SampleStoredSpectrum)
   EXPECT_NEAR(color.Samples[2], 0.63333f, 1e-5);
   EXPECT_NEAR(color.Samples[3], 0.9f, 1e-5);
   EXPECT_EQ(color.NumOfValidSamples, 0);  // not changed
-  EXPECT_EQ(g_SplineStandIn.LastNumOfCVs, 2);
+  EXPECT_EQ(Y3dStubs.LastNumOfCVs, 2);
 
   YcColor_SampleSpectrum(&color, YCMODEL_SPECTRAL, 4, 300, 800);
   EXPECT_EQ(color.Samples[0], 0.1f);
@@ -361,7 +361,7 @@ TEST_F(Spectra, SampleCIE)
   }
   // Only the rows of the range are built into the curves: 560 to 600 nm.
   ASSERT_EQ(Yc_SampleCIE(Yc_CIE[0], 481, 3, x, y, z, 600, 560, nullptr, nullptr, nullptr), 0);
-  EXPECT_EQ(g_SplineStandIn.LastNumOfCVs, 41);
+  EXPECT_EQ(Y3dStubs.LastNumOfCVs, 41);
   EXPECT_NEAR(y[0], 0.658341f, 1e-6);  // 600 nm first: the samples follow the arguments' order
   // Beyond the table the last row holds.
   ASSERT_EQ(Yc_SampleCIE(Yc_CIE[0], 481, 2, x, y, z, 820, 900, nullptr, nullptr, nullptr), 0);
@@ -377,16 +377,16 @@ TEST_F(Spectra, SampleCIEKeepsCallersCurves)
     c = (Y3dSpline *)YObject_New(&Y3dSpline_class);
   float x[4], y[4], z[4];
   ASSERT_EQ(Yc_SampleCIE(Yc_CIE[0], 481, 4, x, y, z, 400, 700, curves[0], curves[1], curves[2]), 0);
-  EXPECT_EQ(g_SplineStandIn.SplinesFreed, 0);
-  EXPECT_EQ(((StandInSpline *)curves[1])->NumOfCVs, 301);
-  EXPECT_EQ(((StandInSpline *)curves[1])->SegmentsBuilt, 1);
+  EXPECT_EQ(Y3dStubs.SplinesFreed, 0);
+  EXPECT_EQ(((Y3dStubSpline *)curves[1])->NumOfCVs, 301);
+  EXPECT_EQ(((Y3dStubSpline *)curves[1])->SegmentsBuilt, 1);
 
   // Curves that already hold vertices are used as they are, whatever the table.
   float other[2][4] = {{0, 5, 5, 5}, {1000, 5, 5, 5}};
   float x2[4], y2[4], z2[4];
   ASSERT_EQ(Yc_SampleCIE(other[0], 2, 4, x2, y2, z2, 400, 700, curves[0], curves[1], curves[2]), 0);
   EXPECT_EQ(memcmp(y, y2, sizeof y), 0);
-  EXPECT_EQ(((StandInSpline *)curves[1])->SegmentsBuilt, 1);
+  EXPECT_EQ(((Y3dStubSpline *)curves[1])->SegmentsBuilt, 1);
   for (Y3dSpline *c : curves)
     _Y_Delete((YObject *)c);
 }

@@ -8,6 +8,8 @@
 
 #include "ycore.h"
 
+namespace strcompare_test {
+
 static std::string Show(const char *s)
 {
   return s ? std::string("\"") + s + "\"" : "null";
@@ -232,3 +234,5 @@ TEST(StrUnique, GetAndAddUniqueOwnsTheListEntry)
     free(list[i]);
   free(list);
 }
+
+} // namespace strcompare_test

@@ -9,6 +9,8 @@
 
 #include "ycore.h"
 
+namespace threadset_test {
+
 namespace {
 
 // A job record: the set first, the job's fields after it.
@@ -310,3 +312,5 @@ TEST(OwnedThreadSet, OptimalThreadCount)
   const int64_t expected = cpus <= 16 ? cpus : 16 + (cpus - 16) / 8;
   EXPECT_EQ(YThreads_OptimalThreadCount(), expected);
 }
+
+} // namespace threadset_test

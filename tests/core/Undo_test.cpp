@@ -5,6 +5,8 @@
 
 #include "ycore.h"
 
+namespace undo_test {
+
 namespace {
 
 struct TestOperator {
@@ -260,3 +262,5 @@ TEST(OpNodes, LookupsByObjectAndInterface)
   owned->Data = malloc(8);
   YOpNode_Free(owned);
 }
+
+} // namespace undo_test

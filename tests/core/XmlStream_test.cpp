@@ -8,6 +8,8 @@
 
 #include "ycore/Xml.h"
 
+namespace xmlstream_test {
+
 namespace {
 
 // A reader over text held in memory.
@@ -112,3 +114,5 @@ TEST(XmlStream, LongTagsAndNullReader)
 }
 
 } // namespace
+
+} // namespace xmlstream_test

@@ -1,6 +1,8 @@
 // Clearing images to a colour by format and channel mask.
 #include "ImageTest.h"
 
+namespace clear_test {
+
 using namespace imagetest;
 
 namespace {
@@ -183,3 +185,5 @@ TEST(Clear, NothingToClear)
   EXPECT_EQ(YpImage_Clear(image, image, nullptr, 15), 0);
   EXPECT_EQ(Pixel(b, 0, 0), (Bytes{0, 0, 0, 0}));
 }
+
+} // namespace clear_test

@@ -9,6 +9,8 @@
 #include <limits>
 #include <regex>
 
+namespace convert_test {
+
 using namespace imagetest;
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
@@ -808,3 +810,5 @@ TEST(ConvertCImage, BuiltInRecords)
 }
 
 } // namespace
+
+} // namespace convert_test

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+namespace flip_test {
+
 using namespace imagetest;
 
 namespace {
@@ -172,3 +174,5 @@ TEST(FlipAndTurn, OnlyFamilyBuffersReachTheDestination)
   EXPECT_EQ(fresh->Height, 2);
   EXPECT_EQ(Formats(fresh), "GRAYu8|RGBAf32");
 }
+
+} // namespace flip_test

@@ -1,6 +1,8 @@
 // Inverting images by channel mask, in place and into another image.
 #include "ImageTest.h"
 
+namespace invert_test {
+
 using namespace imagetest;
 
 namespace {
@@ -106,3 +108,5 @@ TEST(Invert, NothingToInvert)
   EXPECT_EQ(copy->Width, 1);
   EXPECT_EQ(copy->PixelBuffers_Count, 0);
 }
+
+} // namespace invert_test

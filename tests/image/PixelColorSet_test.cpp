@@ -4,6 +4,8 @@
 
 #include <math.h>
 
+namespace pixelcolorset_test {
+
 using namespace imagetest;
 
 namespace {
@@ -241,3 +243,5 @@ TEST(SetPixelColorRGBAf, FailuresWriteNothing)
   EXPECT_EQ(YpImage_SetPixelColorRGBAf(image, 0, 0, nullptr, 8, 15, 1), YRES_INVALID_PARAMETERS);
   EXPECT_EQ(image.buffer(1)->ChangeCounter, 0);
 }
+
+} // namespace pixelcolorset_test

@@ -6,6 +6,8 @@
 
 #include <math.h>
 
+namespace pixelcolor_test {
+
 using namespace imagetest;
 
 namespace {
@@ -278,3 +280,5 @@ TEST(GetPixelColorAvg, WindowInsideTheImage)
   AddPattern(gray, YpPIXEL_GRAY, 0, U8);
   Printed([&] { EXPECT_EQ(YpImage_GetPixelColorAvg(gray, 0, 0, 3, rgba), YRES_NO_DATA); });
 }
+
+} // namespace pixelcolor_test

@@ -1,7 +1,7 @@
 // Exposure and tone functions, the tone mapper's channel maps and tables,
 // and mapping whole images through it.
 #include "ImageTest.h"
-#include "SpectralStandIn.h"
+#include "camera/stubs.h"
 #include "ToneTest.h"
 
 #include <gmock/gmock.h>
@@ -224,9 +224,9 @@ TEST(ToneMapper, SpectralBuffersAreMappedThroughTheirRGB)
   EXPECT_THAT(GetCapturedStdout(), HasSubstr("IMPLEMENT ME"));
   EXPECT_EQ(t.t.NumOfChannelMaps, 0);
 
-  SpectralWeightsGiven = true;
+  YcameraStubs_WeightsGiven = true;
   YpToneMapper_UpdateRGBA(&t.t, image, Half, Half, Half, Half, nullptr, 65536);
-  SpectralWeightsGiven = false;
+  YcameraStubs_WeightsGiven = false;
   ASSERT_EQ(t.t.NumOfChannelMaps, 4);
   for (int c = 0; c < 3; c++) {
     EXPECT_EQ(t.t.ChannelMaps[c].Min, 0.0f);

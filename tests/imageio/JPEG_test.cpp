@@ -10,6 +10,8 @@
 
 #include <jpeglib.h>
 
+namespace jpeg_test {
+
 using namespace imageiotest;
 
 namespace {
@@ -183,3 +185,5 @@ TEST(JpegCodec, ImagesJpegCannotHoldAreRefused)
   Image empty(2, 2);
   EXPECT_EQ(JpegIO_Write(empty, &file), YRES_NO_DATA);
 }
+
+} // namespace jpeg_test

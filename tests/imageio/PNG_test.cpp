@@ -10,6 +10,8 @@
 #include <setjmp.h>
 #include <zlib.h>
 
+namespace png_test {
+
 using namespace imageiotest;
 
 namespace {
@@ -299,3 +301,5 @@ TEST(PngCodec, ImagesPngCannotHoldAreRefused)
   EXPECT_EQ(PngIO_Write(empty, &file), YRES_NO_DATA);
   EXPECT_TRUE(file.empty());
 }
+
+} // namespace png_test

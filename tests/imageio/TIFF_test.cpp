@@ -11,6 +11,8 @@
 
 #include <tiffio.h>
 
+namespace tiff_test {
+
 using namespace imageiotest;
 
 namespace {
@@ -286,3 +288,5 @@ TEST_F(TiffCodec, ImagesWeDoNotWriteAreRefused)
   Image empty(2, 2);
   EXPECT_EQ(TiffIO_Write(empty, &file), YRES_NO_DATA);
 }
+
+} // namespace tiff_test

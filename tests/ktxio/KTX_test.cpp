@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace ktx_test {
+
 using namespace ktxtest;
 using imagetest::Image;
 using imagetest::Pixel;
@@ -698,3 +700,5 @@ TEST_F(KTXFiles, SaveRefusalsAndSavingToMemory)
   ASSERT_EQ(Load(saved, back), 0);
   EXPECT_EQ(Contents(back.buffer(0), back), Contents(image.buffer(0), image));
 }
+
+} // namespace ktx_test

@@ -138,7 +138,7 @@ TEST(ShellTool, WorkersRunEveryJobOnce)
   EXPECT_EQ(Drive({"f.png", "g.png"}, 1, 0, 99, 0).jobs.size(), 100u);
 }
 
-#ifndef __SANITIZE_ADDRESS__
+#ifndef YLV_TEST_SANITIZED
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
