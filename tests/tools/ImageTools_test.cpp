@@ -15,6 +15,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The 12 bytes a KTX 1.1 file starts with.
+const char kKtxIdentifier[] = "\xABKTX 11\xBB\r\n\x1A\n";
+
 class ImageTools : public TempDirTest {
 protected:
   void SetUp() override
@@ -194,6 +197,21 @@ TEST_F(ImageTools, UnegFormatsAndFailures)
   // Within the precision of halves near 1 (2^-11 of the range).
   for (size_t i = 0; i < inverted.samples.size(); i++)
     ASSERT_NEAR(inverted.samples[i], reference.samples[i], 33) << i;
+
+  // A pixel format that cannot be inverted (a two-channel KTX texture) is
+  // reported as an inversion failure and nothing is saved.
+  std::string rg(kKtxIdentifier, 12);
+  for (uint32_t v : {0x04030201u, 0x1401u, 1u, 0x8227u, 0x8227u, 0x8227u, 2u, 2u, 0u, 0u, 1u, 1u, 0u, 8u})
+    rg.append((const char *)&v, 4);
+  rg.append(8, '\x40');
+  Write("rg.ktx", rg);
+  const ToolOutput rgRun = Tool("uneg", {"-v", "rg.ktx", "rg.png"});
+  EXPECT_EQ(rgRun.status, 1);
+  // (The module's diagnostic while loading stays on its own line.)
+  EXPECT_NE(rgRun.out.find("\nrg.ktx -> Error inverting rg.ktx: Unsupported format\n"), std::string::npos)
+      << rgRun.out;
+  EXPECT_EQ(rgRun.out.find("Error saving"), std::string::npos) << rgRun.out;
+  EXPECT_FALSE(Exists("rg.png"));
 
   // An output extension that no module handles: nothing written, status 1.
   const ToolOutput unknown = Tool("uneg", {"rgb8.png", "out.unknownext"});

@@ -162,15 +162,17 @@ static bool _SplitChannels(const char *input)
   const char *baseName = YStr_GetFileName(base);
   const std::string baseText = baseName ? baseName : "";
 
-  if (Tool.Verbose) {
-    printf("%s", input);
-    fflush(stdout);
-  }
   YpImage in, out;
   YpImage_Init(&in);
   YpImage_Init(&out);
   bool first = true;
+  // The input's name starts the verbose line once the load is done, so that
+  // what a module prints while loading stays on lines of its own.
   const int loaded = YpImage_LoadFromFile(input, nullptr, nullptr, &in);
+  if (Tool.Verbose) {
+    printf("%s", input);
+    fflush(stdout);
+  }
   if (loaded < 0) {
     _EndLine(first);
     char reason[256];

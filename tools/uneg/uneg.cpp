@@ -169,11 +169,13 @@ static int _DoFile(void *, const char *input, const char *output, ShellToolThrea
   YpImage_Init(&image);
   image.Width = Tool.Width;
   image.Height = Tool.Height;
+  // The input's name starts the verbose line once the load is done, so that
+  // what a module prints while loading stays on lines of its own.
+  int result = YpImage_LoadFromFile(input, nullptr, nullptr, &image);
   if (Tool.Verbose) {
     printf("%s", input);
     fflush(stdout);
   }
-  int result = YpImage_LoadFromFile(input, nullptr, nullptr, &image);
   if (result < 0) {
     if (Tool.Verbose) {
       printf(" Error reading file: %s\n", YResult_ToString(result));
