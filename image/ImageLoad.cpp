@@ -25,15 +25,18 @@ int _NotAFile(const struct stat &st)
 }
 
 // Opens the path as the record's stream: 0, -112 when it cannot be opened,
-// or the reason it is no file to read. The open itself never waits (a pipe
-// without a writer would make it).
+// or the reason it is no file to read. Devices are not opened (that can do
+// something), and the open itself never waits (a pipe without a writer would
+// make it); what was opened is checked again.
 int _StreamOpen(YpImageFile *file, const char *path)
 {
   file->File = nullptr;
+  struct stat st;
+  if (path && stat(path, &st) == 0 && _NotAFile(st))
+    return _NotAFile(st);
   int fd = path ? open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
   if (fd < 0)
     return YRES_CANNOT_OPEN_FILE;
-  struct stat st;
   int result = fstat(fd, &st) != 0 ? YRES_CANNOT_OPEN_FILE : _NotAFile(st);
   if (result == 0 && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0 &&
       (file->File = fdopen(fd, "r")))

@@ -3,7 +3,6 @@
 #include "FailureReason.h"
 
 #include <errno.h>
-#include <fcntl.h>
 #include <stdio.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -30,25 +29,22 @@ const char *_Errno(int error, char *text, size_t size)
   return _Lower(strerror_r(error, message, sizeof message), text, size);
 }
 
-// Why the input cannot be read as an image file at all, or null: a file that
-// does not open, a folder, a pipe or device (opened without waiting for a
-// writer), an empty file.
+// Why the input cannot be read as an image file at all, or null: a missing
+// file, a folder, a pipe or device, an empty file, one the user may not
+// read. Nothing is opened: opening a device can do something.
 const char *_InputReason(const char *input, char *text, size_t size)
 {
-  const int fd = open(input, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0)
-    return _Errno(errno, text, size);
   struct stat st;
-  const bool known = fstat(fd, &st) == 0;
-  close(fd);
-  if (!known)
-    return nullptr;
+  if (stat(input, &st) != 0)
+    return _Errno(errno, text, size);
   if (S_ISDIR(st.st_mode))
     return _Errno(EISDIR, text, size);
   if (!S_ISREG(st.st_mode))
     return _Lower("not a regular file", text, size);
   if (st.st_size == 0)
     return _Lower("file is empty", text, size);
+  if (access(input, R_OK) != 0)
+    return _Errno(errno, text, size);
   return nullptr;
 }
 

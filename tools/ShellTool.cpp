@@ -72,7 +72,7 @@ static int _Run(ShellToolJobs *jobs, const std::string &input, const std::string
 
 // Reports a failed job on standard error with the reason, on a line of its
 // own: a progress bar drawn on the open line is ended first (and drawn
-// afresh below). The caller holds the output lock.
+// afresh below). Workers call it under the output lock.
 static void _Report(ShellToolJobs *jobs, const std::string &input, const std::string &output, int result)
 {
   if (jobs->BarLength > 0) {

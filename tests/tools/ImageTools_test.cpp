@@ -233,6 +233,8 @@ TEST_F(ImageTools, FailureLinesSayWhy)
   ASSERT_EQ(chmod(Path("locked").c_str(), 0555), 0);
   fs::copy_file(Path("rgb8.png"), Path("readonly.png"));
   ASSERT_EQ(chmod(Path("readonly.png").c_str(), 0444), 0);
+  fs::copy_file(Path("rgb8.png"), Path("unreadable.png"));
+  ASSERT_EQ(chmod(Path("unreadable.png").c_str(), 0200), 0);
   const struct {
     std::string input, output, reason;
     bool plainUser;
@@ -244,6 +246,7 @@ TEST_F(ImageTools, FailureLinesSayWhy)
       {"pipe.png", "out.png", "not a regular file", false}, // refused, not waited on
       {"rgb8.png", "folder.png", "is a directory", false},
       {"rgb8.png", "nowhere/out.png", "no such file or directory", false},
+      {"unreadable.png", "out.png", "permission denied", true},
       {"rgb8.png", "locked/out.png", "permission denied", true},
       {"rgb8.png", "readonly.png", "permission denied", true},
   };
