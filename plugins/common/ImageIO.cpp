@@ -164,7 +164,7 @@ int ImageIO_WriteFile(const char *path, const uint8_t *data, size_t size)
     return YRES_NOT_A_FILE;
   // A file the user may not write is kept, as writing it in place would
   // keep it; the rename below would replace it regardless of its mode.
-  if (exists && access(target.c_str(), W_OK) != 0)
+  if (exists && faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
     return YRES_NO_FILE_WRITE_PERMISSION;
   mode_t mode = exists ? (st.st_mode & 07777) : _NewFileMode();
 
