@@ -531,8 +531,9 @@ uint64_t _FaceBytesNeeded(const KTXHeader &h, const _Level &l)
 {
   if (l.width <= 0 || l.height <= 0)
     return 0;
-  auto blocks = [&](int64_t size) { return (uint64_t)((l.width + size - 1) / size) *
-                                           (uint64_t)((l.height + size - 1) / size); };
+  auto blocks = [&](int64_t size) {
+    return (uint64_t)((l.width + size - 1) / size) * (uint64_t)((l.height + size - 1) / size);
+  };
   switch (h.glInternalFormat) {
   case GL_COMPRESSED_RGBA_ASTC_4x4: return blocks(4) * 16;
   case GL_COMPRESSED_RGBA_ASTC_6x6: return blocks(6) * 16;
