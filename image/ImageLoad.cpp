@@ -8,16 +8,41 @@
 #include "ycore/Result.h"
 #include "ycore/Time.h"
 
+#include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
-bool _StreamOpen(YpImageFile *file, const char *path)
+// Why a path is no file to read: -118 a folder, -117 a pipe, device or
+// socket, whose reading could wait for ever or never end; else 0.
+int _NotAFile(const struct stat &st)
 {
-  file->File = path ? fopen(path, "r") : nullptr;
-  return file->File != nullptr;
+  return S_ISDIR(st.st_mode) ? YRES_IS_A_DIRECTORY : S_ISREG(st.st_mode) ? 0 : YRES_NOT_A_FILE;
+}
+
+// Opens the path as the record's stream: 0, -112 when it cannot be opened,
+// or the reason it is no file to read. Devices are not opened (that can do
+// something), and the open itself never waits (a pipe without a writer would
+// make it); what was opened is checked again.
+int _StreamOpen(YpImageFile *file, const char *path)
+{
+  file->File = nullptr;
+  struct stat st;
+  if (path && stat(path, &st) == 0 && _NotAFile(st))
+    return _NotAFile(st);
+  int fd = path ? open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+  if (fd < 0)
+    return YRES_CANNOT_OPEN_FILE;
+  int result = fstat(fd, &st) != 0 ? YRES_CANNOT_OPEN_FILE : _NotAFile(st);
+  if (result == 0 && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0 &&
+      (file->File = fdopen(fd, "r")))
+    return 0;
+  close(fd);
+  return result ? result : YRES_CANNOT_OPEN_FILE;
 }
 
 void _StreamClose(YpImageFile *file)
@@ -169,7 +194,7 @@ YpImageFile *YpImageFile_Open(const char *path, YpImageFormat *format, YpImageFo
     YpImageFile *file = _New(path, format);
     if (!file)
       return nullptr;
-    if (!_StreamOpen(file, path) || _Probe(format, file, image) != 0) {
+    if (_StreamOpen(file, path) != 0 || _Probe(format, file, image) != 0) {
       _Release(file);
       return nullptr;
     }
@@ -182,7 +207,7 @@ YpImageFile *YpImageFile_Open(const char *path, YpImageFormat *format, YpImageFo
     return nullptr;
   for (int64_t i = 0; i < YpImage_FileFormats_Count; i++) {
     YpImageFormat *candidate = YpImage_FileFormats[i];
-    if (!candidate->Open || !_StreamOpen(file, path))
+    if (!candidate->Open || _StreamOpen(file, path) != 0)
       continue;
     if (_Probe(candidate, file, image) == 0) {
       file->Format = candidate;
@@ -235,12 +260,19 @@ int YpImage_LoadFromFileAdv(const char *path, YpImageFormat *format, YpImageForm
   if (!file || !image)
     return YRES_INVALID_PARAMETERS;
   file->Path = (char *)path;
+  // A pipe or device under the name is refused before any module reads it.
+  struct stat st;
+  if (!file->File && path && stat(path, &st) == 0 && !S_ISDIR(st.st_mode) && _NotAFile(st)) {
+    if (!format && formatOut)
+      *formatOut = nullptr;
+    return YRES_NOT_A_FILE;
+  }
   bool openedHere = false;
   if (format) {
     if (format->Open) {
       if (format->NeedsFileStream && !file->File) {
-        if (!_StreamOpen(file, path))
-          return YRES_CANNOT_OPEN_FILE;
+        if (int rc = _StreamOpen(file, path))
+          return rc;
         openedHere = true;
       }
       int32_t probe = _Probe(format, file, nullptr);
@@ -249,16 +281,19 @@ int YpImage_LoadFromFileAdv(const char *path, YpImageFormat *format, YpImageForm
           _StreamClose(file);
         return probe;
       }
-    } else if (!file->File && !_StreamOpen(file, path)) {
-      return YRES_CANNOT_OPEN_FILE;
+    } else if (!file->File) {
+      if (int rc = _StreamOpen(file, path))
+        return rc;
     }
   } else {
     if (formatOut)
       *formatOut = nullptr;
     format = _ProbeModules(file, 0);
     if (!format) {
-      if (!file->File && !_StreamOpen(file, path))
-        return YRES_CANNOT_OPEN_FILE;
+      if (!file->File) {
+        if (int rc = _StreamOpen(file, path))
+          return rc;
+      }
       format = _ProbeModules(file, 1);
     }
     if (!format)

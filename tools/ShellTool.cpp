@@ -4,11 +4,14 @@
 // calling thread draws a progress bar.
 #include "ShellTool.h"
 
+#include "FailureReason.h"
+
 #include <stdio.h>
 #include <string.h>
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <string>
 
 namespace {
@@ -25,6 +28,9 @@ struct ShellToolJobs {
   char **Argv;
   int FirstInput;
   std::atomic<int64_t> Failures{0};
+  // Guards the terminal: the progress bar's line and the failure reports.
+  std::mutex Output;
+  int BarLength = 0;              // characters of the bar on the open line; 0: no bar
 };
 
 } // namespace
@@ -53,19 +59,30 @@ static std::string _FrameName(const std::string &prefix, int64_t frame, const st
   return prefix + digits + extension;
 }
 
-// Runs one job and counts and reports a failure on standard error.
+// Runs one job and counts a failure.
 static int _Run(ShellToolJobs *jobs, const std::string &input, const std::string &output,
                 ShellToolThread *thread)
 {
   const int result = jobs->Function(thread ? thread->Tool : jobs->Tool, input.c_str(), output.c_str(),
                                     thread);
-  if (result < 0) {
+  if (result < 0)
     jobs->Failures++;
-    fflush(stdout);
-    fprintf(stderr, "%s: %s -> %s: %s\n", jobs->ProgramName, input.c_str(), output.c_str(),
-            YResult_ToString(result));
-  }
   return result;
+}
+
+// Reports a failed job on standard error with the reason, on a line of its
+// own: a progress bar drawn on the open line is ended first (and drawn
+// afresh below). Workers call it under the output lock.
+static void _Report(ShellToolJobs *jobs, const std::string &input, const std::string &output, int result)
+{
+  if (jobs->BarLength > 0) {
+    printf("\n");
+    jobs->BarLength = 0;
+  }
+  fflush(stdout);
+  char reason[256];
+  fprintf(stderr, "%s: %s -> %s: %s\n", jobs->ProgramName, input.c_str(), output.c_str(),
+          ShellTool_FailureReason(result, input.c_str(), output.c_str(), reason, sizeof reason));
 }
 
 // The names of job c of a sequence or of several inputs.
@@ -101,13 +118,15 @@ static void *_ShellTool_ThreadMain(void *record)
     std::string input, output;
     _JobNames(jobs, c, input, output);
     const int result = _Run(jobs, input, output, thread);
-    if (result < 0 && (jobs->StartFrame >= 0 || jobs->BesideInput)) {
-      if (jobs->StartFrame >= 0)
-        YDiag(YCodeRed, "%s", YResult_ToString(result));
-      else
-        YDiag(YCodeNormal, "%s -> %s %s%s", input.c_str(), output.c_str(), YCodeRed,
-              YResult_ToString(result));
-    }
+    if (result >= 0)
+      continue;
+    std::lock_guard<std::mutex> lock(jobs->Output);
+    _Report(jobs, input, output, result);
+    if (jobs->StartFrame >= 0)
+      YDiag(YCodeRed, "%s", YResult_ToString(result));
+    else if (jobs->BesideInput)
+      YDiag(YCodeNormal, "%s -> %s %s%s", input.c_str(), output.c_str(), YCodeRed,
+            YResult_ToString(result));
   }
 }
 
@@ -118,7 +137,10 @@ static void _RunInOrder(ShellToolJobs *jobs)
     std::string input, output;
     _JobNames(jobs, c, input, output);
     const int result = _Run(jobs, input, output, nullptr);
-    if (result < 0 && jobs->StartFrame < 0 && jobs->BesideInput)
+    if (result >= 0)
+      continue;
+    _Report(jobs, input, output, result);
+    if (jobs->StartFrame < 0 && jobs->BesideInput)
       YDiag(YCodeRed, "%s", YResult_ToString(result));
   }
 }
@@ -151,21 +173,23 @@ static void _RunMultiThreaded(ShellToolJobs *jobs, int threads, int showProgress
     _ShellTool_ThreadMain(first);
   }
 
-  int length = 0;
   pthread_mutex_lock(&jobs->Set.ProgressMutex);
   while (jobs->Set.NumOfItemsDone < count) {
     const double fraction = (double)jobs->Set.NumOfItemsDone / (double)count;
     pthread_mutex_unlock(&jobs->Set.ProgressMutex);
-    if (showProgress)
-      length = YStr_ProgressBarPrint(" ", length, 24, fraction);
+    if (showProgress) {
+      std::lock_guard<std::mutex> lock(jobs->Output);
+      jobs->BarLength = std::max(YStr_ProgressBarPrint(" ", jobs->BarLength, 24, fraction), 0);
+    }
     Y_MicroSleep(100000);
     pthread_mutex_lock(&jobs->Set.ProgressMutex);
   }
   pthread_mutex_unlock(&jobs->Set.ProgressMutex);
   YThreads_WaitForFinish(&jobs->Set.Set);
-  if (length > 0) {
+  if (jobs->BarLength > 0) {
     printf("\n");
     fflush(stdout);
+    jobs->BarLength = 0;
   }
 }
 
@@ -232,7 +256,8 @@ int64_t _YShellTool_ProcessFiles(ShellToolFileFunc function, void *tool, int arg
         output = std::string(outArg, (size_t)(outName - outArg)) + baseName + extension;
       else
         output = outArg;
-      _Run(&jobs, input, output, nullptr);
+      if (const int result = _Run(&jobs, input, output, nullptr); result < 0)
+        _Report(&jobs, input, output, result);
     }
   } else {
     // Several inputs and a destination.

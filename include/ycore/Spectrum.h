@@ -21,6 +21,9 @@ enum { YCMODEL_RGB = 5, YCMODEL_SPECTRAL = 7 };
    830 nm in 1 nm steps; rows 350 to 359 are zero. */
 extern const float Yc_CIE[481][4];
 extern const int32_t Yc_CIE_count;
+/* Stiles and Burch (1959) 10-degree RGB colour-matching functions: 89 rows
+   (nm, r-bar, g-bar, b-bar) from 390 to 830 nm in 5 nm steps. */
+extern const float Yc_CMF[89][4];
 /* The CIE RGB primaries' wavelengths (nm): 700.0, 546.1 and 435.8. */
 extern const float YcCIE_LR, YcCIE_LG, YcCIE_LB;
 /* CIE basis tables: per sample of 380 to 720 nm, the curves of R, G and B. */

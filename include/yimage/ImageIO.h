@@ -104,7 +104,9 @@ int YpImage_FileReadRegion(YpImageFile *file, int64_t r0, int64_t r1, int64_t r2
                            int64_t r4, int64_t r5, YpImage *image);
 int YpImage_LoadFromOpenFile(YpImageFile *file, YpImage *image);
 
-/* Loading: 0 or a negative result code. */
+/* Loading: 0 or a negative result code. Only regular files are read from a
+   path: a folder gives -118, a pipe, device or socket -117 (never waiting
+   for a writer). */
 int YpImage_LoadFromFileAdv(const char *path, YpImageFormat *format, YpImageFormat **formatOut,
                             YpImageFile *file, YpImage *image);
 int YpImage_LoadFromFile(const char *path, YpImageFormat *format, YpImageFormat **formatOut,

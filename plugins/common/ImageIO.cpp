@@ -121,6 +121,25 @@ int _WriteAll(int fd, const uint8_t *data, size_t size)
   return YRES_SUCCESS;
 }
 
+// The result of a new file that cannot be made in the target's folder.
+int _FolderResult(int error)
+{
+  switch (error) {
+  case EACCES:
+  case EPERM:
+  case EROFS:
+    return YRES_NO_DIR_WRITE_PERMISSION;
+  case ENOENT:
+  case ENOTDIR:
+    return YRES_NO_SUCH_DIR;
+  case ENOSPC:
+  case EDQUOT:
+    return YRES_NO_SPACE;
+  default:
+    return YRES_CANNOT_OPEN_FILE;
+  }
+}
+
 } // namespace
 
 int ImageIO_WriteFile(const char *path, const uint8_t *data, size_t size)
@@ -143,12 +162,16 @@ int ImageIO_WriteFile(const char *path, const uint8_t *data, size_t size)
     return YRES_IS_A_DIRECTORY;
   if (exists && !S_ISREG(st.st_mode))
     return YRES_NOT_A_FILE;
+  // A file the user may not write is kept, as writing it in place would
+  // keep it; the rename below would replace it regardless of its mode.
+  if (exists && faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+    return YRES_NO_FILE_WRITE_PERMISSION;
   mode_t mode = exists ? (st.st_mode & 07777) : _NewFileMode();
 
   std::string temporary = target + ".XXXXXX";
   int fd = mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0)
-    return errno == ENOSPC ? YRES_NO_SPACE : YRES_CANNOT_OPEN_FILE;
+    return _FolderResult(errno);
   int result = _WriteAll(fd, data, size);
   if (result == YRES_SUCCESS && fchmod(fd, mode) != 0)
     result = YRES_WRITE_ERROR;

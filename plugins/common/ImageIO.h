@@ -47,9 +47,13 @@ void ImageIO_PackRow(const uint8_t *source, int sourceComponents, uint8_t *desti
 // Writes a finished file: the bytes go to a new file in the target's folder
 // that then replaces the target, so a failed save leaves any earlier file
 // untouched and never a partial one under the name. A link is followed and
-// kept; a replaced file keeps its permissions. 0, -110 without a name, -118
-// a folder, -117 another kind of file (device, pipe), -112 when the folder
-// takes no new file, -116 on a write error, -124 when the disk is full.
+// kept; a replaced file keeps its permissions. A file or a folder that the
+// user may not write is refused alike. 0, -110 without a name, -118 a
+// folder, -117 another kind of file (device, pipe), -103 a file the user
+// may not write, -102 a folder that takes no new file (not writable,
+// read-only file system), -122 no such folder, -112 when the new file
+// cannot be made for another reason, -116 on a write error, -124 when the
+// disk is full.
 int ImageIO_WriteFile(const char *path, const uint8_t *data, size_t size);
 
 #endif

@@ -15,14 +15,17 @@
 #include <algorithm>
 #include <new>
 
-#include <jerror.h>
+// jpeglib.h first: its configuration decides which messages jerror.h lists.
 #include <jpeglib.h>
+#include <jerror.h>
 
 namespace {
 
-// libjpeg's error manager, with the way back to the caller. Warnings are
-// passed over except the end of the data, which fails the load instead of
-// leaving the rest of the picture gray.
+// libjpeg's error manager, with the way back to the caller. Warnings that
+// compressed data is missing (the data ends early, a scan runs into a marker
+// or loses its restart markers, a code that decodes to nothing) fail the
+// load instead of leaving the rest of the picture gray; the others (stray
+// bytes between segments, unusual but readable headers) are passed over.
 struct _Errors {
   jpeg_error_mgr Manager;
   jmp_buf Jump;
@@ -44,10 +47,40 @@ void _ErrorExit(j_common_ptr cinfo)
 
 void _EmitMessage(j_common_ptr cinfo, int level)
 {
-  if (level == -1 && cinfo->err->msg_code == JWRN_JPEG_EOF) {
+  if (level != -1)
+    return;
+  switch (cinfo->err->msg_code) {
+  case JWRN_JPEG_EOF:
+  case JWRN_HIT_MARKER:
+  case JWRN_MUST_RESYNC:
+  case JWRN_HUFF_BAD_CODE:
+  case JWRN_ARITH_BAD_CODE:
     ((_Errors *)cinfo->err)->Result = YRES_PREMATURE_END;
     _ErrorExit(cinfo);
+    break;
+  default:
+    break;
   }
+}
+
+// Whether the compressed data after the frame's first scan header can hold
+// that scan at all. A Huffman code is at least one bit long, so a sequential
+// scan takes at least two bits per block (its DC difference and one AC code),
+// and a progressive DC scan, first or refining, one bit. That bounds the
+// pixels a file of a given size may claim, as zlib's ratio bounds PNG's.
+// Progressive AC scans (end-of-band runs) and arithmetic coding have no
+// useful bound: for them only the pixel-memory limit applies.
+bool _DataCanHoldFirstScan(const jpeg_decompress_struct *cinfo)
+{
+  if (cinfo->arith_code || cinfo->Ss != 0)
+    return true;
+  uint64_t blocks = 0;
+  for (int i = 0; i < cinfo->comps_in_scan; i++) {
+    const jpeg_component_info *c = cinfo->cur_comp_info[i];
+    blocks += (uint64_t)c->width_in_blocks * c->height_in_blocks;
+  }
+  const uint64_t bitsPerBlock = cinfo->progressive_mode || cinfo->Se == 0 ? 1 : 2;
+  return (uint64_t)cinfo->src->bytes_in_buffer * 8 >= blocks * bitsPerBlock;
 }
 
 void _OutputMessage(j_common_ptr) {}
@@ -82,6 +115,8 @@ int _Decode(jpeg_decompress_struct *cinfo, _Errors *errors, const uint8_t *data,
   cinfo->progress = progress;
   jpeg_mem_src(cinfo, data, (unsigned long)size);
   jpeg_read_header(cinfo, TRUE);
+  if (!_DataCanHoldFirstScan(cinfo))
+    return YRES_PREMATURE_END;
 
   int32_t pixelType;
   switch (cinfo->jpeg_color_space) {

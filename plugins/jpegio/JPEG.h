@@ -14,7 +14,8 @@ bool JpegIO_Probe(const uint8_t *data, size_t size);
 
 // Reads a JPEG file held in memory into GRAY8 (gray files) or RGB8 with
 // three channels (colour files). 0, or -128 not JPEG, -127 CMYK and other
-// colour spaces, -14 truncated, -131 corrupt, -25 too large; the image is
+// colour spaces, -14 truncated or missing compressed data (also a size its
+// data cannot hold), -131 corrupt, -25 too large; the image is
 // emptied on failure.
 int JpegIO_Read(const uint8_t *data, size_t size, YpImage *image);
 

@@ -6,6 +6,8 @@
 
 #include "DXT.h"
 
+#include "common/ImageIO.h"
+
 #include "yimage.h"
 #include "yimage/ImageIO.h"
 
@@ -17,6 +19,7 @@
 
 #include <stdarg.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <algorithm>
@@ -521,6 +524,40 @@ _After _Face(const KTXHeader &h, const YpPixelFormat &format, const _Data &data,
   return _After::Next;
 }
 
+// The bytes a whole face of the level takes from the position, for the
+// payloads read by position; the half-float rows check their own length, and
+// the payloads that read nothing need nothing.
+uint64_t _FaceBytesNeeded(const KTXHeader &h, const _Level &l)
+{
+  if (l.width <= 0 || l.height <= 0)
+    return 0;
+  auto blocks = [&](int64_t size) {
+    return (uint64_t)((l.width + size - 1) / size) * (uint64_t)((l.height + size - 1) / size);
+  };
+  switch (h.glInternalFormat) {
+  case GL_COMPRESSED_RGBA_ASTC_4x4: return blocks(4) * 16;
+  case GL_COMPRESSED_RGBA_ASTC_6x6: return blocks(6) * 16;
+  case GL_COMPRESSED_RGBA_ASTC_8x8: return blocks(8) * 16;
+  case GL_COMPRESSED_SRGB_ALPHA_S3TC_DXT1: return blocks(4) * 8;
+  case GL_RGB8:
+  case GL_SRGB8: {
+    uint64_t row = (uint64_t)l.width * 3;
+    return ((row + 3) & ~(uint64_t)3) * (uint64_t)(l.height - 1) + row;
+  }
+  case GL_SRGB8_ALPHA8:
+  case GL_RGBA8:
+  case GL_LUMINANCE16:
+    return (uint64_t)l.width * (uint64_t)l.height * (uint64_t)l.buffer->BytesPerPixel;
+  case GL_RGBA16F:
+  case GL_RGB16F:
+  case GL_RG:
+  case GL_COMPRESSED_RGBA8_ETC2_EAC:
+    return 0;
+  default: // copied as stored: the size the file gives a face
+    return l.imageSize;
+  }
+}
+
 // Bytes per pixel of a format, or 0.
 uint64_t _PixelBytes(const YpPixelFormat &format)
 {
@@ -582,19 +619,25 @@ int _LoadLevels(const KTXHeader &h, const YpPixelFormat &format, const _Data &da
       l.height = _Half(l.height);
       continue;
     }
+    // The base level is read whole or not at all; later levels may end the
+    // load early, keeping the levels read before them.
+    const int shortResult = n == 0 ? YRES_PREMATURE_END : 0;
     if (!data.Word(at, &l.imageSize))
-      return 0;
+      return shortResult;
     at += 4;
     for (int32_t face = 0; face < faces; face++) {
       size_t before = at;
+      if (n == 0 && data.Left(at) < _FaceBytesNeeded(h, l))
+        return YRES_PREMATURE_END;
       bool flip;
       _After after = _Face(h, format, data, at, face, l, &flip);
       if (after == _After::StopLoad)
-        return 0;
+        return shortResult;
       if (flip && flipping)
         YpImage_FlipV(l.image, l.image);
-      // A face that moved nothing, or data used up, leaves nothing for the next.
-      if (after == _After::StopFaces || at == before || at >= data.size)
+      // A face that moved nothing, or data used up, leaves nothing for the
+      // next (which in the base level then finds its data missing).
+      if (after == _After::StopFaces || at == before || (n > 0 && at >= data.size))
         break;
     }
     l.buffer->ChangeCounter++;
@@ -734,31 +777,10 @@ int _WriteLevels(FILE *stream, YpImage *image, YpSubImagesInfo *levels, uint32_t
   return 0;
 }
 
-int32_t _ImageSave(YpImageFile *file, YpImage *image, void *)
+// Writes the whole file to the stream: header, key/value data and levels.
+int _WriteFile(FILE *stream, YpImage *image)
 {
   const char *function = "_ImageSave";
-  if (!file || !image)
-    return YRES_NO_DATA;
-  // A save to memory writes into a block that the caller receives in the file record.
-  char *memory = nullptr;
-  size_t memorySize = 0;
-  bool toMemory = !file->File && file->FromMemory;
-  FILE *stream = file->File                   ? file->File
-                 : toMemory                   ? open_memstream(&memory, &memorySize)
-                 : file->Path                 ? fopen(file->Path, "wb")
-                                              : nullptr;
-  if (!stream)
-    return YRES_CANNOT_OPEN_FILE;
-  auto finish = [&](int rc) {
-    if (stream != file->File && fclose(stream) != 0 && rc == 0)
-      rc = YRES_WRITE_ERROR;
-    if (toMemory) {
-      file->Data = memory;
-      file->DataSize = (int64_t)memorySize;
-    }
-    return rc;
-  };
-
   YpSubImagesInfo *levels = YpSubImagesInfo_class
                                 ? (YpSubImagesInfo *)YpImageComponent_ByClass(
                                       image, YpSubImagesInfo_class, 0)
@@ -775,10 +797,10 @@ int32_t _ImageSave(YpImageFile *file, YpImage *image, void *)
     }
   if (!f) {
     _SAY("%sIMPLEMENT ME%s\n", YCodeYellow, YCodeNormal);
-    return finish(YRES_NOT_IMPLEMENTED);
+    return YRES_NOT_IMPLEMENTED;
   }
   if (image->Width > UINT32_MAX || image->Height > UINT32_MAX)
-    return finish(YRES_TOO_LARGE);
+    return YRES_TOO_LARGE;
 
   std::vector<uint8_t> keyValues = _KeyValueData();
   KTXHeader h{};
@@ -794,8 +816,37 @@ int32_t _ImageSave(YpImageFile *file, YpImage *image, void *)
   h.bytesOfKeyValueData = (uint32_t)keyValues.size();
   if (!_HeaderSave(stream, image, &h) ||
       fwrite(keyValues.data(), 1, keyValues.size(), stream) != keyValues.size())
-    return finish(YRES_WRITE_ERROR);
-  return finish(_WriteLevels(stream, image, levels, count, *f));
+    return YRES_WRITE_ERROR;
+  return _WriteLevels(stream, image, levels, count, *f);
+}
+
+int32_t _ImageSave(YpImageFile *file, YpImage *image, void *)
+{
+  if (!file || !image)
+    return YRES_NO_DATA;
+  if (file->File)
+    return _WriteFile(file->File, image);
+  // The file is made in memory first. A save to memory hands the block to
+  // the caller in the file record; a path gets the finished file through the
+  // image-file modules' write, so a failed save leaves no file, and no part
+  // of one, in place of an earlier file.
+  char *memory = nullptr;
+  size_t memorySize = 0;
+  FILE *stream = open_memstream(&memory, &memorySize);
+  if (!stream)
+    return YRES_NO_MEMORY;
+  int rc = _WriteFile(stream, image);
+  if (fclose(stream) != 0 && rc == 0)
+    rc = YRES_NO_MEMORY;
+  if (file->FromMemory) {
+    file->Data = memory;
+    file->DataSize = (int64_t)memorySize;
+    return rc;
+  }
+  if (rc == 0)
+    rc = ImageIO_WriteFile(file->Path, (const uint8_t *)memory, memorySize);
+  free(memory);
+  return rc;
 }
 
 } // namespace

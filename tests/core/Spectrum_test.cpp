@@ -77,6 +77,32 @@ TEST_F(Spectra, CIETableShape)
   EXPECT_EQ(YcCIE_LB, 435.8f);
 }
 
+TEST_F(Spectra, StilesBurchTableShape)
+{
+  for (int i = 0; i < 89; i++) {
+    ASSERT_EQ(Yc_CMF[i][0], 390.0f + 5 * i);
+    for (int k = 1; k < 4; k++)
+      ASSERT_TRUE(isfinite(Yc_CMF[i][k])) << i;
+  }
+  EXPECT_EQ(Yc_CMF[0][1], 0.0015f);      // 390 nm
+  EXPECT_EQ(Yc_CMF[0][2], -0.0004f);
+  EXPECT_EQ(Yc_CMF[0][3], 0.0062f);
+  EXPECT_EQ(Yc_CMF[42][1], 3.1673f);     // r-bar peaks at 600 nm
+  EXPECT_EQ(Yc_CMF[88][3], 4.42e-11f);   // 830 nm
+  // The CIE 1964 observer was made from these data by one linear transform
+  // (then smoothed, within 0.07): the two tables agree through it.
+  const float toXYZ[3][3] = {{0.341080f, 0.189145f, 0.387529f},
+                             {0.139058f, 0.837460f, 0.073316f},
+                             {0.0f, 0.039553f, 2.026200f}};
+  for (int i = 0; i < 89; i++) {
+    const float *cie = Yc_CIE[(int)Yc_CMF[i][0] - 350];
+    for (int k = 0; k < 3; k++) {
+      float v = toXYZ[k][0] * Yc_CMF[i][1] + toXYZ[k][1] * Yc_CMF[i][2] + toXYZ[k][2] * Yc_CMF[i][3];
+      EXPECT_NEAR(v, cie[k + 1], 0.07f) << Yc_CMF[i][0] << " nm, column " << k;
+    }
+  }
+}
+
 TEST_F(Spectra, BasisTablesColumnSums)
 {
   const struct {

@@ -12,7 +12,9 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -284,7 +286,13 @@ TEST_F(ImageIOTest, ProbeOrder)
       {-1, -1, "f.c", 0, {"A.open1", "B.open1s", "C.load"}},
       {-1, -1, "f.x", -128, {"A.open1", "B.open1s"}},
       {-1, -1, "missing.c", -112, {"A.open1"}},
+      // Only regular files are read: a folder fails where the stream is
+      // opened, a pipe (which would wait for a writer) before any probe.
+      {-1, -1, "folder.c", -118, {"A.open1"}},
+      {0, 0, "pipe.c", -117, {}},
   };
+  std::filesystem::create_directory(Path("folder.c"));
+  ASSERT_EQ(mkfifo(Path("pipe.c").c_str(), 0600), 0);
   for (const Case &c : cases) {
     a->OpenResult = c.openA;
     b->OpenResult = c.openB;
@@ -297,6 +305,10 @@ TEST_F(ImageIOTest, ProbeOrder)
     EXPECT_EQ(YpImage_LoadFromFileAdv(path.c_str(), nullptr, &out, &file, image), c.result);
     EXPECT_EQ(calls, c.calls) << c.name;
     EXPECT_EQ(file.File, nullptr);
+    if (c.result == -117) { // nor through a given module, nor as an open file record
+      EXPECT_EQ(YpImage_LoadFromFile(path.c_str(), &b->Common, nullptr, image), -117);
+      EXPECT_EQ(YpImageFile_Open(path.c_str(), nullptr, nullptr, image, YpIMAGEFILE_READ), nullptr);
+    }
     if (c.result == 0) {
       EXPECT_EQ(out, file.Format);
       EXPECT_STREQ(image->FileName, path.c_str());

@@ -3,6 +3,7 @@
 // names without ever leaving a partial one.
 #include "ImageIOTest.h"
 
+#include "core/SmallDisk.h"
 #include "core/TempDir.h"
 
 #include "exrio/EXR.h"
@@ -97,18 +98,26 @@ TEST_F(WriteFile, ReplacesTheTargetKeepingItsModeAndLinks)
 TEST_F(WriteFile, AFailedWriteLeavesTheOldFileAndNoTemporaryOne)
 {
   const uint8_t data[] = {1, 2, 3};
-  EXPECT_EQ(ImageIO_WriteFile(Path("missing/a.png").c_str(), data, 3), YRES_CANNOT_OPEN_FILE);
+  EXPECT_EQ(ImageIO_WriteFile(Path("missing/a.png").c_str(), data, 3), YRES_NO_SUCH_DIR);
   std::filesystem::create_directory(Path("folder.png"));
   EXPECT_EQ(ImageIO_WriteFile(Path("folder.png").c_str(), data, 3), YRES_IS_A_DIRECTORY);
   EXPECT_EQ(ImageIO_WriteFile("", data, 3), YRES_NO_FILE_NAME);
 
+  // What the user may not write is refused alike, a file as a folder (the
+  // modules' table of refusals runs this as a plain user under root too).
   if (geteuid() != 0) { // root writes anywhere
     std::filesystem::create_directory(Path("locked"));
     std::ofstream(Path("locked/keep.png")) << "keep";
+    Write("readonly.png", "kept");
+    chmod(Path("readonly.png").c_str(), 0444);
     chmod(Path("locked").c_str(), 0555);
-    EXPECT_EQ(ImageIO_WriteFile(Path("locked/keep.png").c_str(), data, 3), YRES_CANNOT_OPEN_FILE);
+    EXPECT_EQ(ImageIO_WriteFile(Path("locked/keep.png").c_str(), data, 3),
+              YRES_NO_DIR_WRITE_PERMISSION);
+    EXPECT_EQ(ImageIO_WriteFile(Path("readonly.png").c_str(), data, 3),
+              YRES_NO_FILE_WRITE_PERMISSION);
     chmod(Path("locked").c_str(), 0755);
     EXPECT_EQ(Read("locked/keep.png"), "keep");
+    EXPECT_EQ(Read("readonly.png"), "kept");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Path("locked")), {}), 1);
   }
 
@@ -118,4 +127,16 @@ TEST_F(WriteFile, AFailedWriteLeavesTheOldFileAndNoTemporaryOne)
   struct stat st;
   ASSERT_EQ(lstat(Path("pipe.png").c_str(), &st), 0);
   EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+TEST_F(WriteFile, AFullDiskKeepsTheOldFileAndLeavesNoTemporaryOne)
+{
+  SmallDisk disk(Path("disk"), 16384);
+  if (!disk.Reason().empty())
+    GTEST_SKIP() << disk.Reason();
+  Write("disk/old.png", "old");
+  const std::vector<uint8_t> data(65536, 7);
+  EXPECT_EQ(ImageIO_WriteFile(Path("disk/old.png").c_str(), data.data(), data.size()), YRES_NO_SPACE);
+  EXPECT_EQ(Read("disk/old.png"), "old");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Path("disk")), {}), 1);
 }

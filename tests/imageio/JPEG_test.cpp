@@ -163,14 +163,49 @@ TEST(JpegCodec, DamagedFilesAreRefusedAndLeaveTheImageEmpty)
   precision[sof + 4] = 9;
   EXPECT_EQ(JpegIO_Read(precision.data(), precision.size(), loaded), YRES_FILE_CORRUPTED);
 
-  Bytes huge = good;
-  huge[sof + 5] = huge[sof + 7] = 0xFF; // 65280 x 65280: 12 GB of pixels
-  huge[sof + 6] = huge[sof + 8] = 0x00;
-  EXPECT_EQ(JpegIO_Read(huge.data(), huge.size(), loaded), YRES_TOO_LARGE);
-  EXPECT_EQ(loaded->Width, 0);
+  // Sizes the compressed data cannot hold are refused before any pixel
+  // memory is taken, even below the pixel-memory limit.
+  for (uint16_t side : {65280, 32768, 4096}) {
+    Bytes huge = good;
+    huge[sof + 5] = huge[sof + 7] = (uint8_t)(side >> 8);
+    huge[sof + 6] = huge[sof + 8] = (uint8_t)side;
+    EXPECT_EQ(JpegIO_Read(huge.data(), huge.size(), loaded), YRES_PREMATURE_END) << side;
+    EXPECT_EQ(loaded->Width, 0);
+    EXPECT_EQ(loaded->PixelBuffers_Count, 0);
+  }
+
+  // A scan that runs into the end-of-image marker halfway: no picture half gray.
+  size_t sos = sof;
+  while (sos + 1 < good.size() && !(good[sos] == 0xFF && good[sos + 1] == 0xDA))
+    sos++;
+  ASSERT_LT(sos + 100, good.size());
+  Bytes halfScan(good.begin(), good.begin() + (sos + good.size()) / 2);
+  if (halfScan.back() == 0xFF)
+    halfScan.pop_back();
+  halfScan.insert(halfScan.end(), {0xFF, 0xD9});
+  EXPECT_EQ(JpegIO_Read(halfScan.data(), halfScan.size(), loaded), YRES_PREMATURE_END);
+  EXPECT_EQ(loaded->PixelBuffers_Count, 0);
 
   Bytes notJpeg = {0xFF, 0xD8, 0x00, 0x00};
   EXPECT_EQ(JpegIO_Read(notJpeg.data(), notJpeg.size(), loaded), YRES_UNRECOGNIZED_FORMAT);
+}
+
+// Files of a single colour, as small as libjpeg makes them (progressive
+// ones with their optimised codes too), are within the bound on what data
+// can hold.
+TEST(JpegCodec, TheMostCompressedFilesLoad)
+{
+  const int side = 1024;
+  for (bool progressive : {false, true})
+    for (int components : {1, 3}) {
+      Bytes samples((size_t)side * side * components, 128);
+      Bytes file = EncodeWithLibjpeg(side, side, components, components == 1 ? JCS_GRAYSCALE : JCS_RGB,
+                                     samples, progressive);
+      Image loaded(1, 1);
+      ASSERT_EQ(JpegIO_Read(file.data(), file.size(), loaded), 0) << progressive << components;
+      EXPECT_EQ(loaded->Width, side);
+      EXPECT_EQ(Pixel(loaded->PixelBuffers[0], side - 1, side - 1)[0], 128);
+    }
 }
 
 TEST(JpegCodec, ImagesJpegCannotHoldAreRefused)

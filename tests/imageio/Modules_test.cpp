@@ -11,8 +11,12 @@
 
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
 using namespace imageiotest;
 
@@ -31,6 +35,25 @@ void _Pair(void *record, void *flags, const char *key, const char *value)
 int _Load(void *records, int64_t count, void *record, const char *directory, void *)
 {
   return YPlugin_Load((YPlugin *)records, count, (YPlugin *)record, directory, nullptr, nullptr);
+}
+
+// Runs the call as a plain user: in a child process that gives up root
+// first, since root writes whatever the permissions say. Its result.
+int _AsPlainUser(const std::function<int()> &call)
+{
+  if (geteuid() != 0)
+    return call();
+  fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    if (setgid(65534) != 0 || setuid(65534) != 0)
+      _exit(255);
+    _exit(-call() & 0xFF);
+  }
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
+    return 1;
+  return -WEXITSTATUS(status);
 }
 
 struct Saved {
@@ -162,4 +185,53 @@ TEST_F(ImageModules, AFailedSaveKeepsTheEarlierFile)
   EXPECT_EQ(YpImage_LoadFromFile(Path("broken.exr").c_str(), nullptr, nullptr, loaded),
             YRES_FILE_CORRUPTED);
   EXPECT_EQ(loaded->PixelBuffers_Count, 0);
+}
+
+TEST_F(ImageModules, EveryModuleRefusesTheSameTargetsAndKeepsTheFile)
+{
+  const struct {
+    const char *Extension;
+    Format Saved;
+  } modules[] = {
+      {".png", {"RGBA8", YpPIXEL_RGBA, 4, U8}}, {".jpg", {"RGB8", YpPIXEL_RGB, 3, U8}},
+      {".tif", {"RGB8", YpPIXEL_RGB, 3, U8}},   {".exr", {"RGBAf32", YpPIXEL_RGBA, 4, F32}},
+      {".ktx", {"RGBAf32", YpPIXEL_RGBA, 4, F32}},
+  };
+  ASSERT_EQ(chmod(dir.c_str(), 0777), 0); // the plain user works here too
+  std::filesystem::create_directory(Path("locked"));
+  for (const auto &m : modules) {
+    const std::string ext = m.Extension;
+    ASSERT_NE(YpImageFormat_ByExtension(m.Extension), nullptr) << ext;
+    Image image(PatternImage(4, 4, m.Saved));
+    auto save = [&](const std::string &name) {
+      return YpImage_SaveToFile(image, nullptr, Path(name).c_str(), nullptr, 0, nullptr);
+    };
+    // A folder or a pipe under the name is neither written nor replaced.
+    std::filesystem::create_directory(Path("folder" + ext));
+    EXPECT_EQ(save("folder" + ext), YRES_IS_A_DIRECTORY) << ext;
+    ASSERT_EQ(mkfifo(Path("pipe" + ext).c_str(), 0666), 0);
+    EXPECT_EQ(save("pipe" + ext), YRES_NOT_A_FILE) << ext;
+    EXPECT_TRUE(std::filesystem::is_fifo(Path("pipe" + ext))) << ext;
+
+    // A file the user may not write, and a writable file in a folder the
+    // user may not write: both refused, both kept.
+    Write("readonly" + ext, "kept");
+    ASSERT_EQ(chmod(Path("readonly" + ext).c_str(), 0444), 0);
+    Write("locked/file" + ext, "kept");
+    ASSERT_EQ(chmod(Path("locked/file" + ext).c_str(), 0666), 0);
+    ASSERT_EQ(chmod(Path("locked").c_str(), 0555), 0);
+    EXPECT_EQ(_AsPlainUser([&] { return save("readonly" + ext); }), YRES_NO_FILE_WRITE_PERMISSION)
+        << ext;
+    EXPECT_EQ(_AsPlainUser([&] { return save("locked/file" + ext); }), YRES_NO_DIR_WRITE_PERMISSION)
+        << ext;
+    ASSERT_EQ(chmod(Path("locked").c_str(), 0755), 0);
+    EXPECT_EQ(Read("readonly" + ext), "kept") << ext;
+    EXPECT_EQ(Read("locked/file" + ext), "kept") << ext;
+
+    // The same image saves where it may.
+    EXPECT_EQ(_AsPlainUser([&] { return save("fine" + ext); }), 0) << ext;
+  }
+  // Nothing else was left behind: no temporary file anywhere.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1 + 4 * 5);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Path("locked")), {}), 5);
 }

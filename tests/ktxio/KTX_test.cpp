@@ -4,6 +4,7 @@
 // loading back.
 #include "KtxModule.h"
 
+#include "../core/SmallDisk.h"
 #include "../core/TempDir.h"
 #include "../image/ImageTest.h"
 
@@ -12,6 +13,7 @@
 
 #include <string.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -390,8 +392,8 @@ TEST(KTX, HalfFloatRowsAndTheirEnd)
   ASSERT_NE(b, nullptr);
   EXPECT_EQ(((float *)b->Data)[3], 4.0f);
 
-  // RGBA halves of a 2 x 2 image ending inside the second row: the first row
-  // is kept and the load ends with 0, the level not counted as changed.
+  // RGBA halves of a 2 x 2 image ending inside the second row: the base
+  // level is not whole, and the load fails.
   KtxFile cut;
   cut.glType = 0x140B;
   cut.glInternalFormat = 0x881A;
@@ -401,11 +403,21 @@ TEST(KTX, HalfFloatRowsAndTheirEnd)
   Bytes file = cut.Build();
   file.resize(file.size() - 10);
   Image cutImage(0, 0);
+  EXPECT_EQ(Load(file, cutImage), YRES_PREMATURE_END);
+
+  // The second level ending inside its row: the whole base level is kept and
+  // the load ends with 0, the cut level not counted as changed.
+  cut.levels = 2;
+  cut.levelData = {rows, Halves({5, 5, 5, 5})};
+  file = cut.Build();
+  file.resize(file.size() - 2);
   ASSERT_EQ(Load(file, cutImage), 0);
   b = Buffer(cutImage, YpPIXEL_RGBA, 0, YRESTYPE_FLOAT32);
   ASSERT_NE(b, nullptr);
-  EXPECT_EQ(((float *)b->Data)[4], 2.0f);
-  EXPECT_EQ(b->ChangeCounter, 0);
+  EXPECT_EQ(((float *)b->Data)[15], 4.0f);
+  EXPECT_EQ(b->ChangeCounter, 1);
+  ASSERT_EQ(Levels(cutImage)->SubImages_Count, 1);
+  EXPECT_EQ(Levels(cutImage)->SubImages[0]->PixelBuffers[0]->ChangeCounter, 0);
 }
 
 TEST(KTX, CompressedPayloads)
@@ -498,8 +510,9 @@ TEST(KTX, AstcFilesOfTheAstcencProgram)
   }
 }
 
-// Every cut of a set of files loads or ends with "Premature end of data",
-// never reading past the loaded bytes; sizes the data cannot fill are refused.
+// Every cut of a set of files inside the header or the base level ends with
+// "Premature end of data", and every later cut loads, never reading past the
+// loaded bytes; sizes the data cannot fill are refused.
 TEST(KTX, NothingIsReadBeyondTheLoadedBytes)
 {
   ASSERT_NE(Format(), nullptr);
@@ -532,13 +545,21 @@ TEST(KTX, NothingIsReadBeyondTheLoadedBytes)
   files[4].height = 6;
   files[5] = files[0];
   files[5].swapped = true;
+  // The bytes each base level needs: 4 x 4 RGBA; three RGB rows, the last
+  // one unpadded; six faces of 2 x 2 RGBA halves; 2 x 2 DXT1 blocks; 3 x 2
+  // ASTC blocks.
+  const size_t baseNeeds[] = {64, 12 + 12 + 9, 6 * 32, 4 * 8, 6 * 16, 64};
   for (size_t i = 0; i < files.size(); i++) {
     Bytes whole = files[i].Build();
+    size_t levelBytes = 0;
+    for (const Bytes &level : files[i].levelData)
+      levelBytes += 4 + level.size();
+    const size_t baseEnd = whole.size() - levelBytes + 4 + baseNeeds[i];
     for (size_t cut = 0; cut <= whole.size(); cut++) {
       Image image(0, 0);
       int rc = 0;
       Captured([&] { rc = Load(Bytes(whole.begin(), whole.begin() + cut), image); });
-      EXPECT_TRUE(rc == 0 || rc == YRES_PREMATURE_END) << "file " << i << " cut " << cut << ": " << rc;
+      EXPECT_EQ(rc, cut < baseEnd ? YRES_PREMATURE_END : 0) << "file " << i << " cut " << cut;
     }
   }
 
@@ -667,14 +688,20 @@ TEST_F(KTXFiles, SavedFilesLoadBackTheRightWayUp)
 TEST_F(KTXFiles, SaveRefusalsAndSavingToMemory)
 {
   ASSERT_NE(Format(), nullptr);
-  // No buffer the module writes: nothing but an empty file.
+  // No buffer the module writes: no file, and an earlier file kept.
   Image rg(YpImage_New(2, 2, YpPIXEL_RG, 0, YRESTYPE_UINT8, 1));
   std::string path = Path("rg.ktx");
   Captured([&] {
     EXPECT_EQ(YpImage_SaveToFile(rg, nullptr, path.c_str(), nullptr, 0, nullptr),
               YRES_NOT_IMPLEMENTED);
   });
-  EXPECT_TRUE(ReadFile(path).empty());
+  EXPECT_FALSE(std::filesystem::exists(path));
+  Write("earlier.ktx", "earlier");
+  Captured([&] {
+    EXPECT_EQ(YpImage_SaveToFile(rg, nullptr, Path("earlier.ktx").c_str(), nullptr, 0, nullptr),
+              YRES_NOT_IMPLEMENTED);
+  });
+  EXPECT_EQ(Read("earlier.ktx"), "earlier");
 
   // A level of another format than the image's.
   SaveCase rgba8{"", YpPIXEL_RGBA, YRESTYPE_UINT8, 0, 0, 0, 4};
@@ -687,6 +714,8 @@ TEST_F(KTXFiles, SaveRefusalsAndSavingToMemory)
               YRES_INCOMPATIBLE_DATA);
   });
   EXPECT_NE(out.find("pixel formats"), std::string::npos) << out;
+  // A level that fails after the header was made: still no file at all.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
 
   // Into memory, and back from it.
   Image image(LevelledImage(rgba8));
@@ -699,6 +728,20 @@ TEST_F(KTXFiles, SaveRefusalsAndSavingToMemory)
   Image back(0, 0);
   ASSERT_EQ(Load(saved, back), 0);
   EXPECT_EQ(Contents(back.buffer(0), back), Contents(image.buffer(0), image));
+}
+
+TEST_F(KTXFiles, AFullDiskKeepsTheEarlierFile)
+{
+  ASSERT_NE(Format(), nullptr);
+  SmallDisk disk(Path("disk"), 16384);
+  if (!disk.Reason().empty())
+    GTEST_SKIP() << disk.Reason();
+  Write("disk/big.ktx", "earlier");
+  Image big(YpImage_New(64, 64, YpPIXEL_RGBA, 0, YRESTYPE_FLOAT32, 1)); // 32 KB of halves
+  EXPECT_EQ(YpImage_SaveToFile(big, nullptr, Path("disk/big.ktx").c_str(), nullptr, 0, nullptr),
+            YRES_NO_SPACE);
+  EXPECT_EQ(Read("disk/big.ktx"), "earlier");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Path("disk")), {}), 1);
 }
 
 } // namespace ktx_test

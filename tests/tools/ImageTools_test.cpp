@@ -6,12 +6,17 @@
 #include "core/TempDir.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <sstream>
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// The 12 bytes a KTX 1.1 file starts with.
+const char kKtxIdentifier[] = "\xABKTX 11\xBB\r\n\x1A\n";
 
 class ImageTools : public TempDirTest {
 protected:
@@ -179,11 +184,98 @@ TEST_F(ImageTools, UnegFormatsAndFailures)
     EXPECT_TRUE(Pixels("neg-" + name).samples == Pixels("ref.png").samples) << name;
   }
 
+  // Half floats, as ImageMagick writes them into floating-point files (and
+  // into OpenEXR ones by default): inverted like floats, not refused.
+  ASSERT_TRUE(Magick_Convert({"rgba8.png", "-define", "quantum:format=floating-point", "-depth", "16", "half.tif"},
+                             dir));
+  const ToolOutput half = Tool("uneg", {"-v", "half.tif", "neg-half.tif"});
+  ASSERT_EQ(half.status, 0) << half.out << half.err;
+  ASSERT_TRUE(Magick_Convert({"half.tif", "-channel", "RGB", "-negate", "+channel", "ref.tif"}, dir));
+  const MagickPixels inverted = Pixels("neg-half.tif", "rgba", 16), reference = Pixels("ref.tif", "rgba", 16);
+  ASSERT_EQ(inverted.samples.size(), reference.samples.size());
+  ASSERT_EQ(inverted.samples.size(), 100u * 50 * 4);
+  // Within the precision of halves near 1 (2^-11 of the range).
+  for (size_t i = 0; i < inverted.samples.size(); i++)
+    ASSERT_NEAR(inverted.samples[i], reference.samples[i], 33) << i;
+
+  // A pixel format that cannot be inverted (a two-channel KTX texture) is
+  // reported as an inversion failure and nothing is saved.
+  std::string rg(kKtxIdentifier, 12);
+  for (uint32_t v : {0x04030201u, 0x1401u, 1u, 0x8227u, 0x8227u, 0x8227u, 2u, 2u, 0u, 0u, 1u, 1u, 0u, 8u})
+    rg.append((const char *)&v, 4);
+  rg.append(8, '\x40');
+  Write("rg.ktx", rg);
+  const ToolOutput rgRun = Tool("uneg", {"-v", "rg.ktx", "rg.png"});
+  EXPECT_EQ(rgRun.status, 1);
+  // (The module's diagnostic while loading stays on its own line.)
+  EXPECT_NE(rgRun.out.find("\nrg.ktx -> Error inverting rg.ktx: Unsupported format\n"), std::string::npos)
+      << rgRun.out;
+  EXPECT_EQ(rgRun.out.find("Error saving"), std::string::npos) << rgRun.out;
+  EXPECT_FALSE(Exists("rg.png"));
+
   // An output extension that no module handles: nothing written, status 1.
   const ToolOutput unknown = Tool("uneg", {"rgb8.png", "out.unknownext"});
   EXPECT_EQ(unknown.status, 1);
   EXPECT_FALSE(Exists("out.unknownext"));
-  EXPECT_NE(unknown.err.find("Unrecognized format"), std::string::npos);
+  EXPECT_EQ(unknown.err, "uneg: rgb8.png -> out.unknownext: unrecognized format\n");
+}
+
+TEST_F(ImageTools, FailureLinesSayWhy)
+{
+  MAGICK_REQUIRED();
+  // The plain user of some cases works here too (root writes anywhere).
+  ASSERT_EQ(chmod(dir.c_str(), 0777), 0);
+  Write("empty.png", "");
+  Write("text.png", "not an image\n");
+  fs::create_directory(Path("folder.png"));
+  ASSERT_EQ(mkfifo(Path("pipe.png").c_str(), 0666), 0);
+  fs::create_directory(Path("locked"));
+  ASSERT_EQ(chmod(Path("locked").c_str(), 0555), 0);
+  fs::copy_file(Path("rgb8.png"), Path("readonly.png"));
+  ASSERT_EQ(chmod(Path("readonly.png").c_str(), 0444), 0);
+  fs::copy_file(Path("rgb8.png"), Path("unreadable.png"));
+  ASSERT_EQ(chmod(Path("unreadable.png").c_str(), 0200), 0);
+  const struct {
+    std::string input, output, reason;
+    bool plainUser;
+  } cases[] = {
+      {"missing.png", "out.png", "no such file or directory", false},
+      {"folder.png", "out.png", "is a directory", false},
+      {"empty.png", "out.png", "file is empty", false},
+      {"text.png", "out.png", "unrecognized format", false},
+      {"pipe.png", "out.png", "not a regular file", false}, // refused, not waited on
+      {"rgb8.png", "folder.png", "is a directory", false},
+      {"rgb8.png", "nowhere/out.png", "no such file or directory", false},
+      {"unreadable.png", "out.png", "permission denied", true},
+      {"rgb8.png", "locked/out.png", "permission denied", true},
+      {"rgb8.png", "readonly.png", "permission denied", true},
+  };
+  for (const auto &c : cases)
+    for (const std::string program : {"uneg", "utrim"}) {
+      std::vector<std::string> args = {YLV_BIN_DIR "/" + program, c.input, c.output};
+      if (program == "utrim")
+        args.insert(args.begin() + 1, {"-c", "1", "1", "1", "1"});
+      if (c.plainUser && geteuid() == 0)
+        args.insert(args.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups"});
+      const ToolOutput run = c.plainUser && geteuid() == 0 ? ToolRun("/usr/bin/setpriv", args, dir)
+                                                           : ToolRun(args[0], {args.begin() + 1, args.end()}, dir);
+      EXPECT_EQ(run.status, 1) << program << " " << c.input << " " << c.output;
+      EXPECT_EQ(run.err, program + ": " + c.input + " -> " + c.output + ": " + c.reason + "\n") << run.out;
+    }
+  EXPECT_EQ(ToolRun_ReadFile(Path("readonly.png")), ToolRun_ReadFile(Path("rgb8.png")));
+
+  // Several files on worker threads: the failures are reported on lines of
+  // their own, never on the progress bar's line.
+  fs::create_directory(Path("out"));
+  const ToolOutput batch = Tool("utrim", {"-t", "2", "-c", "1", "1", "1", "1", "rgb8.png", "missing.png",
+                                          "grey8.png", "empty.png", "rgba8.png", "out/.png"});
+  EXPECT_EQ(batch.status, 1);
+  EXPECT_NE(batch.err.find("utrim: missing.png -> out/missing.png: no such file or directory\n"),
+            std::string::npos) << batch.err;
+  EXPECT_NE(batch.err.find("utrim: empty.png -> out/empty.png: file is empty\n"), std::string::npos);
+  std::istringstream lines(batch.out);
+  for (std::string line; std::getline(lines, line);)
+    EXPECT_FALSE(line.find('|') != std::string::npos && line.find("ShellTool") != std::string::npos) << line;
 }
 
 TEST_F(ImageTools, UchanSplitsLikeImageMagick)
@@ -253,7 +345,8 @@ TEST_F(ImageTools, UchanRefusals)
   run = Tool("uchan", {"-i", "grey8.png", "missing.png", "rgba8.png", "-oR", "R_.png"});
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.out.find("Image format [GRAYu8] already has only one channel"), std::string::npos) << run.out;
-  EXPECT_NE(run.err.find(" Error reading missing.png: "), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find(" Error reading missing.png: no such file or directory\n"), std::string::npos)
+      << run.err;
   EXPECT_TRUE(Exists("R_rgba8.png"));
   EXPECT_FALSE(Exists("R_grey8.png"));
 }

@@ -2,6 +2,7 @@
 // blue, luminance, alpha and inverted alpha, each written only when its
 // output name is given. The file written for a channel is the channel's
 // output name with the input's base name put in front of its extension.
+#include "FailureReason.h"
 #include "ImageIOPlugins.h"
 
 #include "yimage.h"
@@ -108,6 +109,16 @@ static void _Extract(const YpPixelBuffer *in, YpPixelBuffer *out, int64_t width,
   out->ChangeCounter++;
 }
 
+// Ends the verbose line that holds the input's name while no output has been
+// written (first), so that a message does not continue it.
+static void _EndLine(bool &first)
+{
+  if (Tool.Verbose && first)
+    printf("\n");
+  first = false;
+  fflush(stdout);
+}
+
 // Writes the grey image as <directory of name><stem of name><base><extension of name>.
 static bool _SaveImage(YpImage *image, const std::string &base, const char *name, bool &first)
 {
@@ -120,8 +131,10 @@ static bool _SaveImage(YpImage *image, const std::string &base, const char *name
   const std::string path = directory + stem + base + extension;
   const int result = YpImage_SaveToFile(image, nullptr, path.c_str(), nullptr, 0, nullptr);
   if (result < 0) {
-    fflush(stdout);
-    fprintf(stderr, " Error saving %s: %s\n", path.c_str(), YResult_ToString(result));
+    _EndLine(first);
+    char reason[256];
+    fprintf(stderr, " Error saving %s: %s\n", path.c_str(),
+            ShellTool_FailureReason(result, nullptr, path.c_str(), reason, sizeof reason));
     return false;
   }
   if (Tool.Verbose) {
@@ -149,17 +162,22 @@ static bool _SplitChannels(const char *input)
   const char *baseName = YStr_GetFileName(base);
   const std::string baseText = baseName ? baseName : "";
 
+  YpImage in, out;
+  YpImage_Init(&in);
+  YpImage_Init(&out);
+  bool first = true;
+  // The input's name starts the verbose line once the load is done, so that
+  // what a module prints while loading stays on lines of its own.
+  const int loaded = YpImage_LoadFromFile(input, nullptr, nullptr, &in);
   if (Tool.Verbose) {
     printf("%s", input);
     fflush(stdout);
   }
-  YpImage in, out;
-  YpImage_Init(&in);
-  YpImage_Init(&out);
-  const int loaded = YpImage_LoadFromFile(input, nullptr, nullptr, &in);
   if (loaded < 0) {
-    fflush(stdout);
-    fprintf(stderr, " Error reading %s: %s\n", input, YResult_ToString(loaded));
+    _EndLine(first);
+    char reason[256];
+    fprintf(stderr, " Error reading %s: %s\n", input,
+            ShellTool_FailureReason(loaded, input, nullptr, reason, sizeof reason));
     YpImage_FreeContents(&in);
     YpImage_FreeContents(&out);
     return false;
@@ -167,7 +185,7 @@ static bool _SplitChannels(const char *input)
   out.Width = in.Width;
   out.Height = in.Height;
 
-  bool ok = true, first = true;
+  bool ok = true;
   const SplitFormat *format = nullptr;
   YpPixelBuffer *source = nullptr;
   for (const SplitFormat &f : formats)
@@ -181,6 +199,7 @@ static bool _SplitChannels(const char *input)
     const bool grey = YpImage_PixelBufferByFormat(&in, YpPIXEL_GRAY, 0, YRESTYPE_UINT8, 0, nullptr) ||
                       YpImage_PixelBufferByFormat(&in, YpPIXEL_GRAY, 0, YRESTYPE_UINT16, 0, nullptr) ||
                       YpImage_PixelBufferByFormat(&in, YpPIXEL_GRAY, 0, YRESTYPE_FLOAT32, 0, nullptr);
+    _EndLine(first);
     if (grey)
       printf("Image format [%s] already has only one channel\n", text);
     else
@@ -199,7 +218,7 @@ static bool _SplitChannels(const char *input)
       if (!grey &&
           YpImage_PixelBufferAdd(&out, YpPIXEL_GRAY, 0, format->ComponentType, YpCREATE_ALLOCATE | YpCREATE_ZERO,
                                  &grey) < 0) {
-        fflush(stdout);
+        _EndLine(first);
         fprintf(stderr, "uchan: %s: %s\n", input, YResult_ToString(YRES_NO_MEMORY));
         ok = false;
         break;

@@ -6,8 +6,12 @@
 
 #include "yimage.h"
 
+#include "ycore/Half.h"
+
 #include <stdio.h>
 #include <string.h>
+
+#include <type_traits>
 
 namespace {
 struct InvertTool {
@@ -93,6 +97,11 @@ static bool _LibraryInverts(const YpPixelFormat &f)
   return false;
 }
 
+// A half-float sample: its bits, complemented through a float.
+struct _Half {
+  uint16_t Bits;
+};
+
 template <typename T> static void _ComplementSamples(YpPixelBuffer *buffer, int64_t width, int64_t height, int colours)
 {
   const int n = buffer->Format.Channels;
@@ -100,17 +109,24 @@ template <typename T> static void _ComplementSamples(YpPixelBuffer *buffer, int6
     T *p = (T *)(buffer->Data + y * buffer->BytesPerRow);
     for (int64_t x = 0; x < width; x++, p += n)
       for (int c = 0; c < colours; c++) {
-        if constexpr (sizeof(T) == 4)
+        if constexpr (std::is_same_v<T, float>) {
           p[c] = 1.0f - p[c];
-        else
+        } else if constexpr (std::is_same_v<T, _Half>) {
+          float v;
+          Y_Float16ToFloat32(p[c].Bits, &v);
+          v = 1.0f - v;
+          p[c].Bits = Y_Float32ToFloat16(&v);
+        } else {
           p[c] = (T)~p[c];
+        }
       }
   }
   buffer->ChangeCounter++;
 }
 
 /* Complements the colour samples of a buffer that the library's inversion
-   leaves alone (three 8-bit channels of RGB, grey with alpha, float RGBA):
+   leaves alone (three 8-bit channels of RGB, grey with alpha, float RGBA,
+   half floats, which OpenEXR files hold):
    without it such a file, an ordinary RGB PNG or JPEG among them, would be
    saved unchanged. false for a format that cannot be inverted here either. */
 static bool _ComplementBuffer(YpImage *image, YpPixelBuffer *buffer)
@@ -125,6 +141,7 @@ static bool _ComplementBuffer(YpImage *image, YpPixelBuffer *buffer)
   case YRESTYPE_UINT8: _ComplementSamples<uint8_t>(buffer, image->Width, image->Height, colours); return true;
   case YRESTYPE_UINT16: _ComplementSamples<uint16_t>(buffer, image->Width, image->Height, colours); return true;
   case YRESTYPE_FLOAT32: _ComplementSamples<float>(buffer, image->Width, image->Height, colours); return true;
+  case YRESTYPE_FLOAT16: _ComplementSamples<_Half>(buffer, image->Width, image->Height, colours); return true;
   default: return false;
   }
 }
@@ -152,11 +169,13 @@ static int _DoFile(void *, const char *input, const char *output, ShellToolThrea
   YpImage_Init(&image);
   image.Width = Tool.Width;
   image.Height = Tool.Height;
+  // The input's name starts the verbose line once the load is done, so that
+  // what a module prints while loading stays on lines of its own.
+  int result = YpImage_LoadFromFile(input, nullptr, nullptr, &image);
   if (Tool.Verbose) {
     printf("%s", input);
     fflush(stdout);
   }
-  int result = YpImage_LoadFromFile(input, nullptr, nullptr, &image);
   if (result < 0) {
     if (Tool.Verbose) {
       printf(" Error reading file: %s\n", YResult_ToString(result));
@@ -183,10 +202,19 @@ static int _DoFile(void *, const char *input, const char *output, ShellToolThrea
     fflush(stdout);
   }
   image.Quality = Tool.Quality;
+  // A pixel format that cannot be inverted fails the file: saving it as it
+  // is would pass the picture off as inverted.
   result = _InvertImage(&image);
+  if (result < 0) {
+    if (Tool.Verbose) {
+      printf(" Error inverting %s: %s\n", input, YResult_ToString(result));
+      fflush(stdout);
+    }
+    YpImage_FreeContents(&image);
+    return result;
+  }
   char written[1024] = "";
-  if (result == 0)
-    result = YpImage_SaveToFile(&image, nullptr, output, written, sizeof written, module);
+  result = YpImage_SaveToFile(&image, nullptr, output, written, sizeof written, module);
   if (Tool.Verbose) {
     if (result < 0)
       printf(" Error saving %s: %s\n", output, YResult_ToString(result));
