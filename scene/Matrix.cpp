@@ -27,42 +27,79 @@ inline _Column _ProductColumn(_Column b0, _Column b1, _Column b2, _Column b3, co
   return b0 * ai[0] + b1 * ai[1] + b2 * ai[2] + b3 * ai[3];
 }
 
-// The adjugate of m's 3x3 part, at the matrix indices 0-2, 4-6, 8-10.
-struct _Adjugate {
-  float e[11];
-};
-
-inline _Adjugate _Adjugate3x3(const float *m)
-{
-  _Adjugate a;
-  a.e[0] = m[5] * m[10] - m[6] * m[9];
-  a.e[1] = m[2] * m[9] - m[1] * m[10];
-  a.e[2] = m[1] * m[6] - m[2] * m[5];
-  a.e[4] = m[6] * m[8] - m[4] * m[10];
-  a.e[5] = m[0] * m[10] - m[2] * m[8];
-  a.e[6] = m[2] * m[4] - m[0] * m[6];
-  a.e[8] = m[4] * m[9] - m[5] * m[8];
-  a.e[9] = m[1] * m[8] - m[0] * m[9];
-  a.e[10] = m[0] * m[5] - m[1] * m[4];
-  return a;
-}
-
 constexpr int _Index3x3[9] = {0, 1, 2, 4, 5, 6, 8, 9, 10};
 
-// out's 3x3 part := a times the factor; out's translation := -(that·t).
-inline void _StoreAffine(const _Adjugate &a, float factor, const float t[3], float *out)
+// Lanes picked from two columns: 0-3 from a, 4-7 from b.
+#define _SHUFFLE(a, b, x, y, z, w) __builtin_shufflevector(a, b, x, y, z, w)
+#define _SWIZZLE(a, x, y, z, w) __builtin_shufflevector(a, a, x, y, z, w)
+
+// a × b in lanes 0-2 (lane 3 is a.w·b.w - a.w·b.w).
+inline _Column _Cross(_Column a, _Column b)
 {
-  float r[11];
-  for (int i : _Index3x3)
-    r[i] = a.e[i] * factor;
-  float x = -(r[0] * t[0] + r[4] * t[1] + r[8] * t[2]);
-  float y = -(r[1] * t[0] + r[5] * t[1] + r[9] * t[2]);
-  float z = -(r[2] * t[0] + r[6] * t[1] + r[10] * t[2]);
-  for (int i : _Index3x3)
-    out[i] = r[i];
-  out[12] = x;
-  out[13] = y;
-  out[14] = z;
+  return _SWIZZLE(a, 1, 2, 0, 3) * _SWIZZLE(b, 2, 0, 1, 3) -
+         _SWIZZLE(a, 2, 0, 1, 3) * _SWIZZLE(b, 1, 2, 0, 3);
+}
+
+// The columns of m's 3x3 part, lane 3 holding elements 3, 7, 11.
+struct _Columns3 {
+  _Column c0, c1, c2;
+};
+
+// The rows of the adjugate of the 3x3 part are the cross products c1 × c2,
+// c2 × c0 and c0 × c1 of its columns: the products of the cofactor table.
+inline _Columns3 _AdjugateRows(const float *m)
+{
+  _Column c0 = _Load(m), c1 = _Load(m + 4), c2 = _Load(m + 8);
+  return {_Cross(c1, c2), _Cross(c2, c0), _Cross(c0, c1)};
+}
+
+// The rows turned into columns (lane 3 unspecified).
+inline _Columns3 _Transpose3(const _Columns3 &r)
+{
+  _Column low = _SHUFFLE(r.c0, r.c1, 0, 4, 1, 5), high = _SHUFFLE(r.c0, r.c1, 2, 6, 3, 7);
+  return {_SHUFFLE(low, r.c2, 0, 1, 4, 7), _SHUFFLE(low, r.c2, 2, 3, 5, 7),
+          _SHUFFLE(high, r.c2, 0, 1, 6, 7)};
+}
+
+// Lanes 0-2 of each column into the 3x3 part; the rest stays.
+inline void _Store3x3(float *out, const _Columns3 &c)
+{
+  memcpy(out, &c.c0, 3 * sizeof(float));
+  memcpy(out + 4, &c.c1, 3 * sizeof(float));
+  memcpy(out + 8, &c.c2, 3 * sizeof(float));
+}
+
+// out's 3x3 part := the columns a, out's translation := -(a·t), elements 3,
+// 7, 11 and 15 := m's; everything is read before anything is written.
+inline void _StoreAffine(const float *m, const _Columns3 &a, float *out)
+{
+  _Column c0 = _Load(m), c1 = _Load(m + 4), c2 = _Load(m + 8), c3 = _Load(m + 12);
+  _Column t = -(a.c0 * c3[0] + a.c1 * c3[1] + a.c2 * c3[2]);
+  _Store(out, _SHUFFLE(a.c0, c0, 0, 1, 2, 7));
+  _Store(out + 4, _SHUFFLE(a.c1, c1, 0, 1, 2, 7));
+  _Store(out + 8, _SHUFFLE(a.c2, c2, 0, 1, 2, 7));
+  _Store(out + 12, _SHUFFLE(t, c3, 0, 1, 2, 7));
+}
+
+inline _Columns3 _Scaled(_Columns3 c, float factor)
+{
+  return {c.c0 * factor, c.c1 * factor, c.c2 * factor};
+}
+
+// 2x2 matrices held as (m00, m01, m10, m11) in one column register.
+inline _Column _Mat2Mul(_Column a, _Column b)
+{
+  return a * _SWIZZLE(b, 0, 3, 0, 3) + _SWIZZLE(a, 1, 0, 3, 2) * _SWIZZLE(b, 2, 1, 2, 1);
+}
+// adj(a)·b
+inline _Column _Mat2AdjMul(_Column a, _Column b)
+{
+  return _SWIZZLE(a, 3, 3, 0, 0) * b - _SWIZZLE(a, 1, 1, 2, 2) * _SWIZZLE(b, 2, 3, 0, 1);
+}
+// a·adj(b)
+inline _Column _Mat2MulAdj(_Column a, _Column b)
+{
+  return a * _SWIZZLE(b, 3, 0, 3, 0) - _SWIZZLE(a, 1, 0, 3, 2) * _SWIZZLE(b, 2, 1, 2, 1);
 }
 
 } // namespace
@@ -105,8 +142,10 @@ int Y3dMatrix_Equal(const Y3dMatrix a, const Y3dMatrix b)
 void Y3dMatrix_Mult4x4(const Y3dMatrix a, Y3dMatrix b)
 {
   _Column b0 = _Load(b), b1 = _Load(b + 4), b2 = _Load(b + 8), b3 = _Load(b + 12);
-  for (int i = 0; i < 16; i += 4)
-    _Store(b + i, _ProductColumn(b0, b1, b2, b3, a + i));
+  _Store(b, _ProductColumn(b0, b1, b2, b3, a));
+  _Store(b + 4, _ProductColumn(b0, b1, b2, b3, a + 4));
+  _Store(b + 8, _ProductColumn(b0, b1, b2, b3, a + 8));
+  _Store(b + 12, _ProductColumn(b0, b1, b2, b3, a + 12));
 }
 
 void Y3dMatrix_Mult4x4_3(const Y3dMatrix a, const Y3dMatrix b, Y3dMatrix out)
@@ -165,93 +204,69 @@ float Y3dMatrix_Determinant3x3(const Y3dMatrix m)
 
 void Y3dMatrix_Adjoint3x3(const Y3dMatrix m, Y3dMatrix out)
 {
-  _Adjugate a = _Adjugate3x3(m);
-  for (int i : _Index3x3)
-    out[i] = a.e[i];
+  _Store3x3(out, _Transpose3(_AdjugateRows(m)));
 }
 
 void Y3dMatrix_TransposeAdjoint3x3(const Y3dMatrix m, Y3dMatrix out)
 {
-  _Adjugate a = _Adjugate3x3(m);
-  for (int c = 0; c < 3; c++)
-    for (int r = 0; r < 3; r++)
-      out[4 * c + r] = a.e[4 * r + c];
+  _Store3x3(out, _AdjugateRows(m));
 }
 
 void Y3dMatrix_Adjoint3x4(const Y3dMatrix m, Y3dMatrix out)
 {
-  _Adjugate a = _Adjugate3x3(m);
-  float t[3] = {m[12], m[13], m[14]};
-  float p[4] = {m[3], m[7], m[11], m[15]};
-  // The adjugate's translation is -(A·t): the affine inverse scaled by the
-  // determinant.
-  float x = -(a.e[0] * t[0] + a.e[4] * t[1] + a.e[8] * t[2]);
-  float y = -(a.e[1] * t[0] + a.e[5] * t[1] + a.e[9] * t[2]);
-  float z = -(a.e[2] * t[0] + a.e[6] * t[1] + a.e[10] * t[2]);
-  for (int i : _Index3x3)
-    out[i] = a.e[i];
-  out[12] = x;
-  out[13] = y;
-  out[14] = z;
-  out[3] = p[0];
-  out[7] = p[1];
-  out[11] = p[2];
-  out[15] = p[3];
+  _StoreAffine(m, _Transpose3(_AdjugateRows(m)), out);
 }
 
 void Y3dMatrix_Invert3x3(const Y3dMatrix m, Y3dMatrix out)
 {
-  _Adjugate a = _Adjugate3x3(m);
   float factor = 1.0f / Y3dMatrix_Determinant3x3(m);
-  for (int i : _Index3x3)
-    out[i] = a.e[i] * factor;
+  _Store3x3(out, _Scaled(_Transpose3(_AdjugateRows(m)), factor));
 }
 
 void Y3dMatrix_Invert3x4(const Y3dMatrix m, Y3dMatrix out)
 {
-  _Adjugate a = _Adjugate3x3(m);
   float factor = 1.0f / Y3dMatrix_Determinant3x3(m);
-  float t[3] = {m[12], m[13], m[14]};
-  float p[4] = {m[3], m[7], m[11], m[15]};
-  _StoreAffine(a, factor, t, out);
-  out[3] = p[0];
-  out[7] = p[1];
-  out[11] = p[2];
-  out[15] = p[3];
+  _StoreAffine(m, _Scaled(_Transpose3(_AdjugateRows(m)), factor), out);
 }
 
-// The cofactor expansion by the 2x2 minors of the first two and the last two
-// columns: every cofactor is a sum of three products of an element and a
-// minor, and the determinant pairs the minors. The formula is the same for
-// the transpose, so it does not depend on the storage order.
+// The cofactor expansion by 2x2 blocks: with the matrix split into the
+// blocks A, B, C, D, the adjugate's blocks are |D|A - B·adj(D)·C and its
+// three companions, and the determinant is |A||D| + |B||C| -
+// tr(adj(A)·B·adj(D)·C). Computed on the columns as rows, it gives the
+// inverse of the transpose in transposed order: the inverse itself.
 int Y3dMatrix_Invert4x4(const Y3dMatrix m, Y3dMatrix out)
 {
-  float a00 = m[0], a01 = m[1], a02 = m[2], a03 = m[3];
-  float a10 = m[4], a11 = m[5], a12 = m[6], a13 = m[7];
-  float a20 = m[8], a21 = m[9], a22 = m[10], a23 = m[11];
-  float a30 = m[12], a31 = m[13], a32 = m[14], a33 = m[15];
+  _Column r0 = _Load(m), r1 = _Load(m + 4), r2 = _Load(m + 8), r3 = _Load(m + 12);
+  _Column A = _SHUFFLE(r0, r1, 0, 1, 4, 5), B = _SHUFFLE(r0, r1, 2, 3, 6, 7);
+  _Column C = _SHUFFLE(r2, r3, 0, 1, 4, 5), D = _SHUFFLE(r2, r3, 2, 3, 6, 7);
 
-  float b00 = a00 * a11 - a01 * a10, b01 = a00 * a12 - a02 * a10;
-  float b02 = a00 * a13 - a03 * a10, b03 = a01 * a12 - a02 * a11;
-  float b04 = a01 * a13 - a03 * a11, b05 = a02 * a13 - a03 * a12;
-  float b06 = a20 * a31 - a21 * a30, b07 = a20 * a32 - a22 * a30;
-  float b08 = a20 * a33 - a23 * a30, b09 = a21 * a32 - a22 * a31;
-  float b10 = a21 * a33 - a23 * a31, b11 = a22 * a33 - a23 * a32;
+  // (|A|, |B|, |C|, |D|)
+  _Column dets = _SHUFFLE(r0, r2, 0, 2, 4, 6) * _SHUFFLE(r1, r3, 1, 3, 5, 7) -
+                 _SHUFFLE(r0, r2, 1, 3, 5, 7) * _SHUFFLE(r1, r3, 0, 2, 4, 6);
+  _Column detA = _SWIZZLE(dets, 0, 0, 0, 0), detB = _SWIZZLE(dets, 1, 1, 1, 1);
+  _Column detC = _SWIZZLE(dets, 2, 2, 2, 2), detD = _SWIZZLE(dets, 3, 3, 3, 3);
 
-  float det = b00 * b11 - b01 * b10 + b02 * b09 + b03 * b08 - b04 * b07 + b05 * b06;
-  if (det == 0)
+  _Column DC = _Mat2AdjMul(D, C), AB = _Mat2AdjMul(A, B);
+  _Column X = detD * A - _Mat2Mul(B, DC);
+  _Column W = detA * D - _Mat2Mul(C, AB);
+  _Column Y = detB * C - _Mat2MulAdj(D, AB);
+  _Column Z = detC * B - _Mat2MulAdj(A, DC);
+
+  _Column trace = AB * _SWIZZLE(DC, 0, 2, 1, 3);
+  trace = trace + _SWIZZLE(trace, 1, 0, 3, 2);
+  trace = trace + _SWIZZLE(trace, 2, 3, 0, 1);
+  _Column det = detA * detD + detB * detC - trace;
+  if (det[0] == 0)
     return 0;
-  float f = 1.0f / det;
-  float r[16] = {
-      (a11 * b11 - a12 * b10 + a13 * b09) * f, (a02 * b10 - a01 * b11 - a03 * b09) * f,
-      (a31 * b05 - a32 * b04 + a33 * b03) * f, (a22 * b04 - a21 * b05 - a23 * b03) * f,
-      (a12 * b08 - a10 * b11 - a13 * b07) * f, (a00 * b11 - a02 * b08 + a03 * b07) * f,
-      (a32 * b02 - a30 * b05 - a33 * b01) * f, (a20 * b05 - a22 * b02 + a23 * b01) * f,
-      (a10 * b10 - a11 * b08 + a13 * b06) * f, (a01 * b08 - a00 * b10 - a03 * b06) * f,
-      (a30 * b04 - a31 * b02 + a33 * b00) * f, (a21 * b02 - a20 * b04 - a23 * b00) * f,
-      (a11 * b07 - a10 * b09 - a12 * b06) * f, (a00 * b09 - a01 * b07 + a02 * b06) * f,
-      (a31 * b01 - a30 * b03 - a32 * b00) * f, (a20 * b03 - a21 * b01 + a22 * b00) * f};
-  memcpy(out, r, sizeof r);
+
+  // The adjugates of the blocks carry the signs (+, -, -, +).
+  const _Column signs = {1, -1, -1, 1};
+  _Column factor = signs / det;
+  X *= factor, Y *= factor, Z *= factor, W *= factor;
+  _Store(out, _SHUFFLE(X, Y, 3, 1, 7, 5));
+  _Store(out + 4, _SHUFFLE(X, Y, 2, 0, 6, 4));
+  _Store(out + 8, _SHUFFLE(Z, W, 3, 1, 7, 5));
+  _Store(out + 12, _SHUFFLE(Z, W, 2, 0, 6, 4));
   return 1;
 }
 
@@ -279,14 +294,13 @@ void Y3dMatrix_Scale(Y3dMatrix m, float sx, float sy, float sz)
   }
 }
 
+// Lane by lane the same sums as m0·x + m4·y + m8·z + m12 and so on.
 void Y3dMatrix_Transform3DDiv(const Y3dMatrix m, float point[3])
 {
-  float x = point[0], y = point[1], z = point[2];
-  float w = m[3] * x + m[7] * y + m[11] * z + m[15];
-  float factor = w != 0 ? 1.0f / w : 0.0f;
-  point[0] = (m[0] * x + m[4] * y + m[8] * z + m[12]) * factor;
-  point[1] = (m[1] * x + m[5] * y + m[9] * z + m[13]) * factor;
-  point[2] = (m[2] * x + m[6] * y + m[10] * z + m[14]) * factor;
+  _Column h = _Load(m) * point[0] + _Load(m + 4) * point[1] + _Load(m + 8) * point[2] + _Load(m + 12);
+  float w = h[3];
+  h *= w != 0 ? 1.0f / w : 0.0f;
+  memcpy(point, &h, 3 * sizeof(float));
 }
 
 void Y3dMatrix_Print4x4(const Y3dMatrix m)

@@ -149,6 +149,29 @@ TEST(Y3dMatrix, AdjugatesAndInversesOfThe3x3PartMatchEigen)
   }
 }
 
+// The adjugate is the cofactor table's products, float for float.
+TEST(Y3dMatrix, AdjugateIsTheCofactorTable)
+{
+  std::mt19937 random(16);
+  for (int round = 0; round < 20; round++) {
+    Y3dMatrix m, adjugate, normals;
+    RandomMatrix(random, m);
+    Y3dMatrix_Adjoint3x3(m, adjugate);
+    Y3dMatrix_TransposeAdjoint3x3(m, normals);
+    const float table[11] = {m[5] * m[10] - m[6] * m[9], m[2] * m[9] - m[1] * m[10],
+                             m[1] * m[6] - m[2] * m[5],  0,
+                             m[6] * m[8] - m[4] * m[10], m[0] * m[10] - m[2] * m[8],
+                             m[2] * m[4] - m[0] * m[6],  0,
+                             m[4] * m[9] - m[5] * m[8],  m[1] * m[8] - m[0] * m[9],
+                             m[0] * m[5] - m[1] * m[4]};
+    for (int c = 0; c < 3; c++)
+      for (int r = 0; r < 3; r++) {
+        EXPECT_EQ(adjugate[4 * c + r], table[4 * c + r]);
+        EXPECT_EQ(normals[4 * r + c], table[4 * c + r]);
+      }
+  }
+}
+
 TEST(Y3dMatrix, Invert4x4MatchesEigenAndRefusesOnlyAZeroDeterminant)
 {
   std::mt19937 random(3);
@@ -171,6 +194,13 @@ TEST(Y3dMatrix, Invert4x4MatchesEigenAndRefusesOnlyAZeroDeterminant)
   EXPECT_EQ(0, Y3dMatrix_Invert4x4(singular, out));
   for (float e : out)
     EXPECT_EQ(e, 7);
+
+  // A zero row as well.
+  Y3dMatrix_LoadIdentity(singular);
+  singular[1] = 0.5f, singular[13] = 2;
+  singular[2] = singular[6] = singular[10] = singular[14] = 0;
+  EXPECT_EQ(0, Y3dMatrix_Invert4x4(singular, out));
+  EXPECT_EQ(out[0], 7);
 
   // A tiny but non-zero determinant is still inverted.
   Y3dMatrix tiny;
