@@ -20,18 +20,19 @@ inline _Column _Load(const float *p)
 
 inline void _Store(float *p, _Column v) { memcpy(p, &v, sizeof v); }
 
-// Column i of b·a: the columns of b weighted by column i of a, summed in the
-// order k = 0..3 of the scalar formula.
-inline _Column _ProductColumn(_Column b0, _Column b1, _Column b2, _Column b3, const float *ai)
-{
-  return b0 * ai[0] + b1 * ai[1] + b2 * ai[2] + b3 * ai[3];
-}
-
-constexpr int _Index3x3[9] = {0, 1, 2, 4, 5, 6, 8, 9, 10};
-
 // Lanes picked from two columns: 0-3 from a, 4-7 from b.
 #define _SHUFFLE(a, b, x, y, z, w) __builtin_shufflevector(a, b, x, y, z, w)
 #define _SWIZZLE(a, x, y, z, w) __builtin_shufflevector(a, a, x, y, z, w)
+
+// Column i of b·a: the columns of b weighted by column i of a, summed in the
+// order k = 0..3 of the scalar formula.
+inline _Column _ProductColumn(_Column b0, _Column b1, _Column b2, _Column b3, _Column ai)
+{
+  return b0 * _SWIZZLE(ai, 0, 0, 0, 0) + b1 * _SWIZZLE(ai, 1, 1, 1, 1) +
+         b2 * _SWIZZLE(ai, 2, 2, 2, 2) + b3 * _SWIZZLE(ai, 3, 3, 3, 3);
+}
+
+constexpr int _Index3x3[9] = {0, 1, 2, 4, 5, 6, 8, 9, 10};
 
 // a × b in lanes 0-2 (lane 3 is a.w·b.w - a.w·b.w).
 inline _Column _Cross(_Column a, _Column b)
@@ -142,25 +143,20 @@ int Y3dMatrix_Equal(const Y3dMatrix a, const Y3dMatrix b)
 void Y3dMatrix_Mult4x4(const Y3dMatrix a, Y3dMatrix b)
 {
   _Column b0 = _Load(b), b1 = _Load(b + 4), b2 = _Load(b + 8), b3 = _Load(b + 12);
-  _Store(b, _ProductColumn(b0, b1, b2, b3, a));
-  _Store(b + 4, _ProductColumn(b0, b1, b2, b3, a + 4));
-  _Store(b + 8, _ProductColumn(b0, b1, b2, b3, a + 8));
-  _Store(b + 12, _ProductColumn(b0, b1, b2, b3, a + 12));
+  _Store(b, _ProductColumn(b0, b1, b2, b3, _Load(a)));
+  _Store(b + 4, _ProductColumn(b0, b1, b2, b3, _Load(a + 4)));
+  _Store(b + 8, _ProductColumn(b0, b1, b2, b3, _Load(a + 8)));
+  _Store(b + 12, _ProductColumn(b0, b1, b2, b3, _Load(a + 12)));
 }
 
 void Y3dMatrix_Mult4x4_3(const Y3dMatrix a, const Y3dMatrix b, Y3dMatrix out)
 {
-  float ac[16];
-  memcpy(ac, a, sizeof ac);
+  _Column a0 = _Load(a), a1 = _Load(a + 4), a2 = _Load(a + 8), a3 = _Load(a + 12);
   _Column b0 = _Load(b), b1 = _Load(b + 4), b2 = _Load(b + 8), b3 = _Load(b + 12);
-  _Column c0 = _ProductColumn(b0, b1, b2, b3, ac);
-  _Column c1 = _ProductColumn(b0, b1, b2, b3, ac + 4);
-  _Column c2 = _ProductColumn(b0, b1, b2, b3, ac + 8);
-  _Column c3 = _ProductColumn(b0, b1, b2, b3, ac + 12);
-  _Store(out, c0);
-  _Store(out + 4, c1);
-  _Store(out + 8, c2);
-  _Store(out + 12, c3);
+  _Store(out, _ProductColumn(b0, b1, b2, b3, a0));
+  _Store(out + 4, _ProductColumn(b0, b1, b2, b3, a1));
+  _Store(out + 8, _ProductColumn(b0, b1, b2, b3, a2));
+  _Store(out + 12, _ProductColumn(b0, b1, b2, b3, a3));
 }
 
 void Y3dMatrix_Mult3x3_3(const Y3dMatrix a, const Y3dMatrix b, Y3dMatrix out)
