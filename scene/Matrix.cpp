@@ -296,7 +296,9 @@ void Y3dMatrix_Transform3DDiv(const Y3dMatrix m, float point[3])
   _Column h = _Load(m) * point[0] + _Load(m + 4) * point[1] + _Load(m + 8) * point[2] + _Load(m + 12);
   float w = h[3];
   h *= w != 0 ? 1.0f / w : 0.0f;
-  memcpy(point, &h, 3 * sizeof(float));
+  point[0] = h[0];
+  point[1] = h[1];
+  point[2] = h[2];
 }
 
 void Y3dMatrix_Print4x4(const Y3dMatrix m)

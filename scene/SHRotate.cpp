@@ -11,6 +11,8 @@
 
 namespace {
 
+constexpr int32_t _MaxBands = 1 << 16;
+
 // Element (m, n) of a band matrix of band l, m and n from -l to l.
 struct _Band {
   float *values;
@@ -68,6 +70,10 @@ int Y3d_SHMatrixInit(Y3dSHMatrix *sh, int32_t numOfBands)
   *sh = Y3dSHMatrix{};
   if (numOfBands < 1)
     return YRES_INVALID_PARAMETERS;
+  // n(2n - 1)(2n + 1)/3 values: beyond this many bands no memory holds them
+  // (and the count would overflow).
+  if (numOfBands > _MaxBands)
+    return YRES_NO_MEMORY;
   int64_t n = numOfBands;
   sh->Bands = (Y3dSHBand *)calloc((size_t)n, sizeof(Y3dSHBand));
   sh->SHValues = (float *)calloc((size_t)(n * (2 * n - 1) * (2 * n + 1) / 3), sizeof(float));

@@ -29,8 +29,8 @@ typedef struct Y3dSHMatrix {
 } Y3dSHMatrix;
 
 /* Allocates and lays out n ≥ 1 bands; band 0 becomes 1, the others are left
-   for Y3d_SHRotate. 0; -21 for n < 1 (the record is then cleared); -60 when
-   memory runs out. */
+   for Y3d_SHRotate. 0; -21 for n < 1; -60 when memory runs out; the record
+   is cleared on failure. */
 int Y3d_SHMatrixInit(Y3dSHMatrix *sh, int32_t numOfBands);
 /* Frees the storage and the band records (not the record itself). */
 void Y3d_SHMatrixClear(Y3dSHMatrix *sh);

@@ -107,6 +107,9 @@ TEST(Y3dSHRotate, LaysOutTheBands)
 
   EXPECT_EQ(Y3d_SHMatrixInit(&sh, 0), YRES_INVALID_PARAMETERS);
   EXPECT_EQ(sh.SHValues, nullptr);
+  EXPECT_EQ(Y3d_SHMatrixInit(&sh, INT32_MAX), YRES_NO_MEMORY);
+  EXPECT_EQ(sh.NumOfBands, 0);
+  EXPECT_EQ(sh.Bands, nullptr);
 }
 
 TEST(Y3dSHRotate, IdentityAndQuarterTurns)
