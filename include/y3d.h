@@ -1,0 +1,14 @@
+/* The scene library: one header for all of its public names. */
+#ifndef Y3D_H
+#define Y3D_H
+
+#include "ycore.h"
+
+#include "y3d/MathTypes.h"
+#include "y3d/Matrix.h"
+#include "y3d/Vector.h"
+#include "y3d/Quaternion.h"
+#include "y3d/Ray.h"
+#include "y3d/SHRotate.h"
+
+#endif
