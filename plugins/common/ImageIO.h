@@ -44,6 +44,14 @@ inline uint8_t *ImageIO_Row(const YpPixelBuffer *buffer, int64_t y)
 void ImageIO_PackRow(const uint8_t *source, int sourceComponents, uint8_t *destination, int keep,
                      int bytes, int64_t width);
 
+// Turns the image's only pixel buffer from the stored order into the order
+// the picture is meant to be seen in, by a TIFF or EXIF orientation value
+// (1 as stored, 2 mirrored, 3 upside down, 4 mirrored upside down, 5 to 8 the
+// same four with rows and columns exchanged, which swaps width and height).
+// Values outside 2..8 leave it as it is. 0, or the allocation's code. The
+// image's palette is released: only pictures without one are turned.
+int ImageIO_Orient(YpImage *image, int orientation);
+
 // Writes a finished file: the bytes go to a new file in the target's folder
 // that then replaces the target, so a failed save leaves any earlier file
 // untouched and never a partial one under the name. A link is followed and
