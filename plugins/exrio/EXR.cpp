@@ -291,7 +291,7 @@ int _Decode(const uint8_t *data, size_t size, YpImage *image)
       exr_get_channels(r.Context, 0, &channels) != EXR_ERR_SUCCESS || !channels)
     return YRES_FILE_CORRUPTED;
   if (storage != EXR_STORAGE_SCANLINE && storage != EXR_STORAGE_TILED)
-    return YRES_UNSUPPORTED_FORMAT;
+    return ImageIO_Refuse(YRES_UNSUPPORTED_FORMAT, "deep data is not supported");
   if (chunks <= 0 || (uint64_t)chunks * 8 > size)
     return YRES_PREMATURE_END; // the chunk table alone does not fit
   int slots[4];
@@ -306,7 +306,8 @@ int _Decode(const uint8_t *data, size_t size, YpImage *image)
   if (chroma)
     layout = &_Layouts[alpha ? 0 : 1];
   if (!layout)
-    return YRES_UNSUPPORTED_FORMAT;
+    return ImageIO_Refuse(YRES_UNSUPPORTED_FORMAT,
+                          "no R, G, B or Y channel at full resolution in the first part");
   exr_compression_t compression = EXR_COMPRESSION_NONE;
   if (exr_get_compression(r.Context, 0, &compression) != EXR_ERR_SUCCESS)
     return YRES_FILE_CORRUPTED;

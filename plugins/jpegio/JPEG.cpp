@@ -143,7 +143,8 @@ int _Decode(jpeg_decompress_struct *cinfo, _Errors *errors, const uint8_t *data,
     pixelType = YpPIXEL_RGB;
     break;
   default:
-    return YRES_UNSUPPORTED_FORMAT;
+    return ImageIO_Refuse(YRES_UNSUPPORTED_FORMAT, "colour space %d is not supported",
+                          (int)cinfo->jpeg_color_space);
   }
   YpPixelBuffer *buffer;
   int channels = pixelType == YpPIXEL_GRAY ? 1 : 3;

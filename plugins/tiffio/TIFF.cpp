@@ -356,7 +356,7 @@ int _ReadRGBA(TIFF *tiff, const _Picture &p, YpImage *image)
   char message[1024];
   TIFFRGBAImage rendering;
   if (!TIFFRGBAImageOK(tiff, message) || !TIFFRGBAImageBegin(&rendering, tiff, 0, message))
-    return YRES_UNSUPPORTED_FORMAT;
+    return ImageIO_Refuse(YRES_UNSUPPORTED_FORMAT, "%s", message);
   rendering.req_orientation = p.Orientation;
   YpPixelBuffer *buffer;
   int rc = ImageIO_NewPixels(image, p.Width, p.Height, YpPIXEL_RGBA, 4, YRESTYPE_UINT8, &buffer);

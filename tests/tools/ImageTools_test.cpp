@@ -344,3 +344,15 @@ TEST_F(ImageTools, UchanSplitsRgbAndHalfFloatFiles)
   EXPECT_NE(none.err.find("no channel file was written"), std::string::npos) << none.err;
   EXPECT_FALSE(Exists("A_rgb8.png"));
 }
+
+// A file refused for what it holds is named with the reason.
+TEST_F(ImageTools, RefusalsNameTheFileAndTheReason)
+{
+  MAGICK_REQUIRED();
+  ASSERT_TRUE(Magick_Convert({"-size", "4x4", "xc:gray50", "-depth", "32", "int32.tif"}, dir));
+  const ToolOutput run = Tool("uneg", {"int32.tif", "out.png"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("int32.tif: TIFF: Sorry, can not handle images with 32-bit samples\n"), std::string::npos)
+      << run.err;
+  EXPECT_FALSE(Exists("out.png"));
+}
