@@ -39,6 +39,9 @@ void _ErrorExit(j_common_ptr cinfo)
   if (errors->Result == YRES_SUCCESS)
     errors->Result = cinfo->err->msg_code == JERR_OUT_OF_MEMORY ? YRES_NO_MEMORY
                                                                  : YRES_FILE_CORRUPTED;
+  char reason[JMSG_LENGTH_MAX];
+  (*cinfo->err->format_message)(cinfo, reason);
+  ImageIO_Refuse(errors->Result, "%s", reason);
   longjmp(errors->Jump, 1);
 }
 
