@@ -218,6 +218,42 @@ int _CheckChunks(_Reader &r, bool tiled, int64_t across, int64_t down, int32_t t
   return YRES_SUCCESS;
 }
 
+// True when every header attribute lies within the file. The C++ library
+// allocates an attribute at its stated size before it reads it, while the
+// core library passes over attributes whose size does not fit: such a file
+// is not handed on.
+bool _AttributesFit(const uint8_t *data, size_t size)
+{
+  bool multipart = size > 5 && (data[5] & 0x10); // version flag bit 12
+  size_t at = 8;
+  auto text = [&] { // a name or type name: NUL-terminated, at most 255 bytes
+    size_t end = at;
+    while (end < size && end - at <= 255 && data[end])
+      end++;
+    if (end >= size || data[end])
+      return false;
+    at = end + 1;
+    return true;
+  };
+  while (at < size) {
+    if (data[at] == 0) { // the end of a header; two in a row end a multi-part list
+      at++;
+      if (!multipart || (at < size && data[at] == 0))
+        return true;
+      continue;
+    }
+    int32_t bytes;
+    if (!text() || !text() || size - at < 4)
+      return false;
+    memcpy(&bytes, data + at, 4);
+    at += 4;
+    if (bytes < 0 || (size_t)bytes > size - at)
+      return false;
+    at += (size_t)bytes;
+  }
+  return false;
+}
+
 // A validated file through the C++ library: luminance/chroma pictures as its
 // RGBA interface gives them (half floats), other channel sets slice by slice.
 int _DecodeWithLibrary(const uint8_t *data, size_t size, const _Layout *layout, bool half,
@@ -336,6 +372,8 @@ int _Decode(const uint8_t *data, size_t size, YpImage *image)
   int64_t across = tiled ? (width + blockWidth - 1) / blockWidth : 1;
   int64_t down = (height + blockHeight - 1) / blockHeight;
   if (library) {
+    if (!_AttributesFit(data, size))
+      return YRES_FILE_CORRUPTED;
     if (int rc = _CheckChunks(r, tiled, across, down, window.min.y, blockHeight))
       return rc;
     return _DecodeWithLibrary(data, size, layout, chroma || !floats, chroma, window, image);

@@ -13,6 +13,7 @@
 #include <ImfInputFile.h>
 #include <ImfOutputFile.h>
 #include <ImfRgbaFile.h>
+#include <ImfStringAttribute.h>
 #include <ImfTiledOutputFile.h>
 
 #include <algorithm>
@@ -380,6 +381,29 @@ TEST(ExrCodec, DwaFilesLoadAsOpenExrReadsThem)
   SetDataWindowMax(wide, 1 << 30, 46);
   int rc = ExrIO_Read(wide.data(), wide.size(), loaded);
   EXPECT_TRUE(rc == YRES_TOO_LARGE || rc == YRES_FILE_CORRUPTED || rc == YRES_PREMATURE_END) << rc;
+
+  // An attribute of a type the core library does not know, claiming 1.5 GB:
+  // the core library passes over it, the C++ library would allocate it.
+  MemoryOut out;
+  {
+    Imf::Header header(4, 4);
+    header.compression() = Imf::DWAA_COMPRESSION;
+    header.insert("note", Imf::StringAttribute("abcdefgh"));
+    Imf::RgbaOutputFile writer(out, header, Imf::WRITE_RGBA);
+    std::vector<Imf::Rgba> pixels(16, Imf::Rgba(0.5f, 0.25f, 1.0f, 1.0f));
+    writer.setFrameBuffer(pixels.data(), 1, 4);
+    writer.writePixels(4);
+  }
+  Bytes noted = out.Bytes;
+  ASSERT_EQ(ExrIO_Read(noted.data(), noted.size(), loaded), 0);
+  static const char attribute[] = "note\0string";
+  auto note = std::search(noted.begin(), noted.end(), attribute, attribute + sizeof attribute);
+  ASSERT_NE(note, noted.end());
+  size_t type = (note - noted.begin()) + 5;
+  noted[type + 5] = 'q'; // "strinq"
+  int32_t claimed = 0x60000000;
+  memcpy(&noted[type + 7], &claimed, 4);
+  EXPECT_EQ(ExrIO_Read(noted.data(), noted.size(), loaded), YRES_FILE_CORRUPTED);
 }
 
 // Luminance/chroma files (Y, RY, BY, subsampled) load in colour, with or
