@@ -45,6 +45,21 @@ bool _ReadTriple(const char *line, const char *format, float value[3])
   return true;
 }
 
+// True when the line is three numbers and nothing else: an entry, however
+// its numbers are written ("0 0 0", "1.0e-1 0.5 1").
+bool _IsEntry(const char *line)
+{
+  const char *at = line;
+  for (int i = 0; i < 3; i++) {
+    char *end;
+    strtof(at, &end);
+    if (end == at || (i < 2 && !isspace((unsigned char)*end)))
+      return false;
+    at = end;
+  }
+  return *at == '\0';
+}
+
 } // namespace
 
 void YpLUT_Init(YpLUT *table, uint8_t isStatic)
@@ -93,8 +108,14 @@ int YpLUT_CubeLoad(YpLUT *table, const char *path)
   bool inData = false;
   char buffer[1024];
   int rc = YRES_SUCCESS;
+  bool first = true;
   while (rc == YRES_SUCCESS && fgets(buffer, sizeof buffer, file)) {
-    char *line = _Trim(buffer);
+    char *line = buffer;
+    // A UTF-8 byte-order mark before the first line is not part of it.
+    if (first && strncmp(line, "\xEF\xBB\xBF", 3) == 0)
+      line += 3;
+    first = false;
+    line = _Trim(line);
     if (!*line || *line == '#')
       continue;
     if (!inData) {
@@ -126,15 +147,33 @@ int YpLUT_CubeLoad(YpLUT *table, const char *path)
                  table->DomainMin[2]);
         continue;
       }
+      // The one-number form of the domain, for all three axes.
+      if (_StartsWith(line, "LUT_3D_INPUT_RANGE")) {
+        float low, high;
+        if (sscanf(line, "LUT_3D_INPUT_RANGE %f %f", &low, &high) == 2) {
+          std::fill(table->DomainMin, table->DomainMin + 3, low);
+          std::fill(table->DomainMax, table->DomainMax + 3, high);
+          printf("Domain Min: %.3f %.3f %.3f\n", low, low, low);
+          printf("Domain Max: %.3f %.3f %.3f\n", high, high, high);
+        }
+        continue;
+      }
+      // A 1D shaper table comes before the 3D entries; it has no place in
+      // the table, and its entries read as 3D ones would give a wrong table.
+      if (_StartsWith(line, "LUT_1D_SIZE")) {
+        printf("Error: 1D shaper tables are not supported: %s\n", line);
+        rc = YRES_CORRUPT_DATA;
+        break;
+      }
       if (_StartsWith(line, "DOMAIN_MAX")) {
         if (_ReadTriple(line, "DOMAIN_MAX %f %f %f", table->DomainMax))
           printf("Domain Max: %.3f %.3f %.3f\n", table->DomainMax[0], table->DomainMax[1],
                  table->DomainMax[2]);
         continue;
       }
-      // Other lines before the data are unknown keywords, or entries written
-      // without decimals ahead of the first real one: both are passed over.
-      if (!strchr(line, '.') || expected == 0)
+      // Other lines before the data are unknown keywords, passed over; the
+      // first entry after the size starts the data.
+      if (!_IsEntry(line) || expected == 0)
         continue;
       inData = true;
     }
@@ -149,7 +188,9 @@ int YpLUT_CubeLoad(YpLUT *table, const char *path)
     return rc;
   }
 
-  if (read == expected)
+  if (read == 0)
+    printf("Error: No LUT entries read from %s\n", path);
+  else if (read == expected)
     printf("Successfully read %lld LUT entries\n", (long long)read);
   else
     printf("Warning: Expected %lld entries, but read %lld entries\n", (long long)expected,

@@ -6,6 +6,7 @@
 #include "ycore/Result.h"
 
 #include <errno.h>
+#include <stdarg.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <stdio.h>
@@ -15,8 +16,29 @@
 #include <unistd.h>
 
 #include <string>
+#include <utility>
 
 int64_t ImageIO_MaxPixelBytes = (int64_t)1 << 32;
+
+namespace {
+thread_local std::string _Refusal;
+}
+
+int ImageIO_Refuse(int code, const char *format, ...)
+{
+  char text[512];
+  va_list args;
+  va_start(args, format);
+  vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  _Refusal = text;
+  return code;
+}
+
+std::string ImageIO_TakeRefusal()
+{
+  return std::exchange(_Refusal, std::string());
+}
 
 int ImageIO_ComponentBytes(int32_t componentType)
 {

@@ -10,6 +10,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include <string>
 #include <vector>
 
 // Most pixel memory one load may allocate; a file that claims more is refused
@@ -43,6 +44,21 @@ inline uint8_t *ImageIO_Row(const YpPixelBuffer *buffer, int64_t y)
 // alpha or filler channels); components are `bytes` wide.
 void ImageIO_PackRow(const uint8_t *source, int sourceComponents, uint8_t *destination, int keep,
                      int bytes, int64_t width);
+
+// Says why the load under way refuses its file (printf-style, no newline)
+// and returns the code; the module prints the reason with the file's name
+// when the load fails. Kept per thread.
+__attribute__((format(printf, 2, 3))) int ImageIO_Refuse(int code, const char *format, ...);
+// The reason given since the last call, which clears it; empty when none.
+std::string ImageIO_TakeRefusal();
+
+// Turns the image's only pixel buffer from the stored order into the order
+// the picture is meant to be seen in, by a TIFF or EXIF orientation value
+// (1 as stored, 2 mirrored, 3 upside down, 4 mirrored upside down, 5 to 8 the
+// same four with rows and columns exchanged, which swaps width and height).
+// Values outside 2..8 leave it as it is. 0, or the allocation's code. The
+// image's palette is released: only pictures without one are turned.
+int ImageIO_Orient(YpImage *image, int orientation);
 
 // Writes a finished file: the bytes go to a new file in the target's folder
 // that then replaces the target, so a failed save leaves any earlier file

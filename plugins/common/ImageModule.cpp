@@ -111,8 +111,16 @@ int32_t ImageModule_Load(YpImageFile *file, YpImage *image)
   int result = file->File   ? YFile_OpenFileLoad(file->File, &bytes, &size)
                : file->Path ? YFile_Load(file->Path, &bytes, &size)
                             : YRES_CANNOT_OPEN_FILE;
-  if (result == YRES_SUCCESS)
+  if (result == YRES_SUCCESS) {
+    ImageIO_TakeRefusal();
     result = _Codec->Read((const uint8_t *)bytes, (size_t)size, image);
+    // A file refused for what it holds is named with the reason.
+    std::string why = ImageIO_TakeRefusal();
+    if (result != YRES_SUCCESS && !why.empty()) {
+      fflush(stdout);
+      fprintf(stderr, "%s: %s: %s\n", file->Path ? file->Path : _Codec->Name, _Codec->Name, why.c_str());
+    }
+  }
   free(bytes);
   return result;
 }

@@ -1,7 +1,10 @@
 // OpenEXR reading and writing, from and to memory. Files are read with the
 // OpenEXR core library, whose reader validates every header field and chunk
 // against the file's size before it allocates for them; images are written
-// with the C++ library.
+// with the C++ library. Two kinds of file the core library does not decode,
+// luminance/chroma pictures (Y, RY, BY) and DWAA/DWAB compression, are read
+// with the C++ library once the core library has validated their header and
+// every entry of their chunk table.
 #include "EXR.h"
 
 #include "../common/ImageIO.h"
@@ -15,11 +18,14 @@
 #include <new>
 #include <vector>
 
+#include <Iex.h>
 #include <ImfChannelList.h>
 #include <ImfFrameBuffer.h>
 #include <ImfHeader.h>
 #include <ImfIO.h>
+#include <ImfInputFile.h>
 #include <ImfOutputFile.h>
+#include <ImfRgbaFile.h>
 #include <openexr.h>
 
 namespace {
@@ -77,6 +83,27 @@ public:
 private:
   std::vector<uint8_t> *_Bytes;
   uint64_t _Position = 0;
+};
+
+// A file in memory for the C++ library's readers; reading past its end
+// throws, as the library's own file streams do.
+class _InStream : public Imf::IStream {
+public:
+  _InStream(const uint8_t *data, size_t size) : Imf::IStream("memory"), _Data(data), _Size(size) {}
+  bool read(char c[], int n) override
+  {
+    if (n < 0 || (uint64_t)n > _Size - std::min<uint64_t>(_Position, _Size))
+      throw Iex::InputExc("Unexpected end of file.");
+    memcpy(c, _Data + _Position, (size_t)n);
+    _Position += (uint64_t)n;
+    return _Position < _Size;
+  }
+  uint64_t tellg() override { return _Position; }
+  void seekg(uint64_t position) override { _Position = position; }
+
+private:
+  const uint8_t *_Data;
+  uint64_t _Size, _Position = 0;
 };
 
 // One slice per channel of the buffer, for the data window given.
@@ -174,6 +201,111 @@ int _DecodeChunk(_Reader &r, const exr_chunk_info_t &chunk, const int *targets,
   return YRES_SUCCESS;
 }
 
+// Every chunk of the full-resolution picture is where the chunk table says,
+// inside the file, with a leader that matches it.
+int _CheckChunks(_Reader &r, bool tiled, int64_t across, int64_t down, int32_t top,
+                 int32_t blockHeight)
+{
+  for (int64_t ty = 0; ty < down; ty++)
+    for (int64_t tx = 0; tx < across; tx++) {
+      exr_chunk_info_t chunk = {};
+      exr_result_t found =
+          tiled ? exr_read_tile_chunk_info(r.Context, 0, (int)tx, (int)ty, 0, 0, &chunk)
+                : exr_read_scanline_chunk_info(r.Context, 0, (int)(top + ty * blockHeight), &chunk);
+      if (found != EXR_ERR_SUCCESS)
+        return YRES_FILE_CORRUPTED;
+    }
+  return YRES_SUCCESS;
+}
+
+// True when every header attribute lies within the file. The C++ library
+// allocates an attribute at its stated size before it reads it, while the
+// core library passes over attributes whose size does not fit: such a file
+// is not handed on.
+bool _AttributesFit(const uint8_t *data, size_t size)
+{
+  bool multipart = size > 5 && (data[5] & 0x10); // version flag bit 12
+  size_t at = 8;
+  auto text = [&] { // a name or type name: NUL-terminated, at most 255 bytes
+    size_t end = at;
+    while (end < size && end - at <= 255 && data[end])
+      end++;
+    if (end >= size || data[end])
+      return false;
+    at = end + 1;
+    return true;
+  };
+  while (at < size) {
+    if (data[at] == 0) { // the end of a header; two in a row end a multi-part list
+      at++;
+      if (!multipart || (at < size && data[at] == 0))
+        return true;
+      continue;
+    }
+    int32_t bytes;
+    if (!text() || !text() || size - at < 4)
+      return false;
+    memcpy(&bytes, data + at, 4);
+    at += 4;
+    if (bytes < 0 || (size_t)bytes > size - at)
+      return false;
+    at += (size_t)bytes;
+  }
+  return false;
+}
+
+// A validated file through the C++ library: luminance/chroma pictures as its
+// RGBA interface gives them (half floats), other channel sets slice by slice.
+int _DecodeWithLibrary(const uint8_t *data, size_t size, const _Layout *layout, bool half,
+                       bool chroma, const exr_attr_box2i_t &window, YpImage *image)
+{
+  int64_t width = (int64_t)window.max.x - window.min.x + 1,
+          height = (int64_t)window.max.y - window.min.y + 1;
+  YpPixelBuffer *buffer;
+  if (int rc = ImageIO_NewPixels(image, width, height, layout->PixelType, layout->Channels,
+                                 half ? YRESTYPE_FLOAT16 : YRESTYPE_FLOAT32, &buffer))
+    return rc;
+  Imath::Box2i box(Imath::V2i(window.min.x, window.min.y), Imath::V2i(window.max.x, window.max.y));
+  try {
+    _InStream stream(data, size);
+    if (chroma) {
+      Imf::RgbaInputFile file(stream);
+      if (file.dataWindow() != box)
+        return YRES_FILE_CORRUPTED;
+      // A row at a time; the library addresses pixel (x, y) at base + y x
+      // width + x, so the base lies before the row (computed unsigned: it
+      // may lie outside any object).
+      std::vector<Imf::Rgba> row((size_t)width);
+      int channels = layout->Channels;
+      for (int32_t y = window.min.y; y <= window.max.y; y++) {
+        uintptr_t base = (uintptr_t)row.data() -
+                         ((uintptr_t)(intptr_t)window.min.x + (uintptr_t)(intptr_t)y * (uintptr_t)width) *
+                             sizeof(Imf::Rgba);
+        file.setFrameBuffer((Imf::Rgba *)base, 1, (size_t)width);
+        file.readPixels(y);
+        uint16_t *to = (uint16_t *)ImageIO_Row(buffer, y - window.min.y);
+        for (int64_t x = 0; x < width; x++, to += channels) {
+          const Imf::Rgba &p = row[(size_t)x];
+          const Imath::half values[4] = {p.r, p.g, p.b, p.a};
+          for (int c = 0; c < channels; c++)
+            to[c] = values[c].bits();
+        }
+      }
+    } else {
+      Imf::InputFile file(stream);
+      if (file.header().dataWindow() != box)
+        return YRES_FILE_CORRUPTED;
+      file.setFrameBuffer(_Slices(*layout, buffer, box));
+      file.readPixels(window.min.y, window.max.y);
+    }
+  } catch (const std::bad_alloc &) {
+    return YRES_NO_MEMORY;
+  } catch (const std::exception &) {
+    return YRES_FILE_CORRUPTED;
+  }
+  return YRES_SUCCESS;
+}
+
 int _Decode(const uint8_t *data, size_t size, YpImage *image)
 {
   _Memory memory = {data, size};
@@ -195,14 +327,28 @@ int _Decode(const uint8_t *data, size_t size, YpImage *image)
       exr_get_channels(r.Context, 0, &channels) != EXR_ERR_SUCCESS || !channels)
     return YRES_FILE_CORRUPTED;
   if (storage != EXR_STORAGE_SCANLINE && storage != EXR_STORAGE_TILED)
-    return YRES_UNSUPPORTED_FORMAT;
+    return ImageIO_Refuse(YRES_UNSUPPORTED_FORMAT, "deep data is not supported");
   if (chunks <= 0 || (uint64_t)chunks * 8 > size)
     return YRES_PREMATURE_END; // the chunk table alone does not fit
   int slots[4];
   bool floats;
   const _Layout *layout = _LayoutOf(channels, slots, &floats);
+  bool chroma = false, alpha = false;
+  for (int c = 0; c < channels->num_channels; c++) {
+    chroma |= strcmp(channels->entries[c].name.str, "RY") == 0 ||
+              strcmp(channels->entries[c].name.str, "BY") == 0;
+    alpha |= strcmp(channels->entries[c].name.str, "A") == 0;
+  }
+  if (chroma)
+    layout = &_Layouts[alpha ? 0 : 1];
   if (!layout)
-    return YRES_UNSUPPORTED_FORMAT;
+    return ImageIO_Refuse(YRES_UNSUPPORTED_FORMAT,
+                          "no R, G, B or Y channel at full resolution in the first part");
+  exr_compression_t compression = EXR_COMPRESSION_NONE;
+  if (exr_get_compression(r.Context, 0, &compression) != EXR_ERR_SUCCESS)
+    return YRES_FILE_CORRUPTED;
+  bool library = chroma || compression == EXR_COMPRESSION_DWAA ||
+                 compression == EXR_COMPRESSION_DWAB;
 
   // Blocks of rows (or tiles) are decoded whole, with all the file's channels.
   bool tiled = storage == EXR_STORAGE_TILED;
@@ -223,6 +369,16 @@ int _Decode(const uint8_t *data, size_t size, YpImage *image)
   if (width > limit / height || (int64_t)blockWidth > limit / blockHeight)
     return YRES_TOO_LARGE;
 
+  int64_t across = tiled ? (width + blockWidth - 1) / blockWidth : 1;
+  int64_t down = (height + blockHeight - 1) / blockHeight;
+  if (library) {
+    if (!_AttributesFit(data, size))
+      return YRES_FILE_CORRUPTED;
+    if (int rc = _CheckChunks(r, tiled, across, down, window.min.y, blockHeight))
+      return rc;
+    return _DecodeWithLibrary(data, size, layout, chroma || !floats, chroma, window, image);
+  }
+
   YpPixelBuffer *buffer;
   if (int rc = ImageIO_NewPixels(image, width, height, layout->PixelType, layout->Channels,
                                  floats ? YRESTYPE_FLOAT32 : YRESTYPE_FLOAT16, &buffer))
@@ -230,8 +386,6 @@ int _Decode(const uint8_t *data, size_t size, YpImage *image)
   std::vector<int> targets(channels->num_channels, -1);
   for (int i = 0; i < layout->Channels; i++)
     targets[slots[i]] = i;
-  int64_t across = tiled ? (width + blockWidth - 1) / blockWidth : 1;
-  int64_t down = (height + blockHeight - 1) / blockHeight;
   for (int64_t ty = 0; ty < down; ty++)
     for (int64_t tx = 0; tx < across; tx++) {
       exr_chunk_info_t chunk = {};

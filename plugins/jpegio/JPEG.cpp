@@ -42,6 +42,9 @@ void _ErrorExit(j_common_ptr cinfo)
   if (errors->Result == YRES_SUCCESS)
     errors->Result = cinfo->err->msg_code == JERR_OUT_OF_MEMORY ? YRES_NO_MEMORY
                                                                  : YRES_FILE_CORRUPTED;
+  char reason[JMSG_LENGTH_MAX];
+  (*cinfo->err->format_message)(cinfo, reason);
+  ImageIO_Refuse(errors->Result, "%s", reason);
   longjmp(errors->Jump, 1);
 }
 
@@ -100,6 +103,48 @@ void _InitErrors(_Errors *errors)
   errors->Result = YRES_SUCCESS;
 }
 
+// The orientation an EXIF block (an APP1 marker) gives the picture, 1 when
+// it gives none: the Orientation entry of the first directory of the TIFF
+// structure that follows "Exif\0\0".
+int _ExifOrientation(const jpeg_decompress_struct *cinfo)
+{
+  for (jpeg_saved_marker_ptr m = cinfo->marker_list; m; m = m->next) {
+    const uint8_t *d = m->data + 6;
+    if (m->marker != JPEG_APP0 + 1 || m->data_length < 14 || memcmp(m->data, "Exif\0\0", 6) != 0)
+      continue;
+    size_t size = m->data_length - 6;
+    bool little = d[0] == 'I' && d[1] == 'I';
+    if (!little && !(d[0] == 'M' && d[1] == 'M'))
+      continue;
+    auto u16 = [&](size_t at) {
+      return (uint32_t)(little ? d[at] | d[at + 1] << 8 : d[at] << 8 | d[at + 1]);
+    };
+    auto u32 = [&](size_t at) { return u16(little ? at + 2 : at) << 16 | u16(little ? at : at + 2); };
+    uint32_t directory = u32(4);
+    if (u16(2) != 42 || directory > size - 2)
+      continue;
+    size_t entries = (size_t)u16(directory);
+    for (size_t i = 0; i < entries && directory + 2 + 12 * (i + 1) <= size; i++) {
+      size_t entry = directory + 2 + 12 * i;
+      if (u16(entry) == 0x0112 && u16(entry + 2) == 3 && u32(entry + 4) >= 1) // SHORT
+        return (int)u16(entry + 8);
+    }
+  }
+  return 1;
+}
+
+// CMYK pixels into RGB, as the paper left by each ink and black. Files with
+// an Adobe marker store the inks inverted (0 is full ink), as Photoshop
+// writes them; others store them straight.
+void _InksToRGB(const JSAMPLE *inks, uint8_t *rgb, JDIMENSION width, bool inverted)
+{
+  for (JDIMENSION x = 0; x < width; x++, inks += 4, rgb += 3) {
+    unsigned k = inverted ? inks[3] : 255 - inks[3];
+    for (int c = 0; c < 3; c++)
+      rgb[c] = (uint8_t)(k * (inverted ? inks[c] : 255 - inks[c]) / 255);
+  }
+}
+
 // Decoding under libjpeg's long jump: everything that outlives a jump lives
 // in the caller's frame.
 int _Decode(jpeg_decompress_struct *cinfo, _Errors *errors, const uint8_t *data, size_t size,
@@ -114,6 +159,7 @@ int _Decode(jpeg_decompress_struct *cinfo, _Errors *errors, const uint8_t *data,
   progress->progress_monitor = _CountScans;
   cinfo->progress = progress;
   jpeg_mem_src(cinfo, data, (unsigned long)size);
+  jpeg_save_markers(cinfo, JPEG_APP0 + 1, 0xFFFF);
   jpeg_read_header(cinfo, TRUE);
   if (!_DataCanHoldFirstScan(cinfo))
     return YRES_PREMATURE_END;
@@ -129,8 +175,14 @@ int _Decode(jpeg_decompress_struct *cinfo, _Errors *errors, const uint8_t *data,
     cinfo->out_color_space = JCS_RGB;
     pixelType = YpPIXEL_RGB;
     break;
+  case JCS_CMYK:
+  case JCS_YCCK:
+    cinfo->out_color_space = JCS_CMYK;
+    pixelType = YpPIXEL_RGB;
+    break;
   default:
-    return YRES_UNSUPPORTED_FORMAT;
+    return ImageIO_Refuse(YRES_UNSUPPORTED_FORMAT, "colour space %d is not supported",
+                          (int)cinfo->jpeg_color_space);
   }
   YpPixelBuffer *buffer;
   int channels = pixelType == YpPIXEL_GRAY ? 1 : 3;
@@ -138,15 +190,22 @@ int _Decode(jpeg_decompress_struct *cinfo, _Errors *errors, const uint8_t *data,
                                  channels, YRESTYPE_UINT8, &buffer))
     return rc;
   jpeg_start_decompress(cinfo);
-  if (cinfo->output_components != channels || cinfo->output_width != (JDIMENSION)image->Width ||
+  bool inks = cinfo->out_color_space == JCS_CMYK;
+  if (cinfo->output_components != (inks ? 4 : channels) ||
+      cinfo->output_width != (JDIMENSION)image->Width ||
       cinfo->output_height != (JDIMENSION)image->Height)
     return YRES_FILE_CORRUPTED;
+  JSAMPARRAY inkRow = inks ? (*cinfo->mem->alloc_sarray)((j_common_ptr)cinfo, JPOOL_IMAGE,
+                                                         cinfo->output_width * 4, 1)
+                           : nullptr;
   while (cinfo->output_scanline < cinfo->output_height) {
     JSAMPROW row = ImageIO_Row(buffer, cinfo->output_scanline);
-    jpeg_read_scanlines(cinfo, &row, 1);
+    jpeg_read_scanlines(cinfo, inks ? inkRow : &row, 1);
+    if (inks)
+      _InksToRGB(inkRow[0], row, cinfo->output_width, cinfo->saw_Adobe_marker);
   }
   // Whatever follows the last scan line is not needed.
-  return YRES_SUCCESS;
+  return ImageIO_Orient(image, _ExifOrientation(cinfo));
 }
 
 // The libjpeg input layout of a buffer, or JCS_UNKNOWN. GRAYA8 is packed to
@@ -186,7 +245,12 @@ int _Encode(jpeg_compress_struct *cinfo, _Errors *errors, const YpImage *image,
   cinfo->in_color_space = space;
   cinfo->input_components = space == JCS_GRAYSCALE ? 1 : space == JCS_RGB ? 3 : 4;
   jpeg_set_defaults(cinfo);
-  jpeg_set_quality(cinfo, std::clamp(image->Quality, 1, 100), TRUE);
+  int quality = std::clamp(image->Quality, 1, 100);
+  jpeg_set_quality(cinfo, quality, TRUE);
+  // High qualities keep the colour at full resolution (4:4:4), as other
+  // encoders do; below, colour is halved both ways (4:2:0).
+  if (quality >= 90 && cinfo->jpeg_color_space == JCS_YCbCr)
+    cinfo->comp_info[0].h_samp_factor = cinfo->comp_info[0].v_samp_factor = 1;
   jpeg_start_compress(cinfo, TRUE);
   bool packed = buffer->Format.PixelType == YpPIXEL_GRAYA;
   while (cinfo->next_scanline < cinfo->image_height) {

@@ -52,21 +52,38 @@ astcenc_context *_ContextFor(int32_t blockWidth, int32_t blockHeight)
   return contexts.back().context.get();
 }
 
+// True when a block's colours are HDR: some partition's endpoints use an HDR
+// colour endpoint mode (2, 3, 7, 11, 14 or 15). An LDR context does not set
+// the block information's HDR flag, so the modes are looked at.
+bool _HdrEndpoints(const astcenc_block_info &info)
+{
+  if (info.is_constant_block)
+    return info.is_hdr_block;
+  for (unsigned p = 0; p < info.partition_count && p < 4; p++)
+    switch (info.color_endpoint_modes[p]) {
+    case 2: case 3: case 7: case 11: case 14: case 15: return true;
+    default: break;
+    }
+  return false;
+}
+
 // Index of the first block that does not decode, or count when all do. The
 // codec decodes such blocks to opaque magenta, so only blocks decoded all
-// magenta are asked about their encoding.
+// magenta are asked about their encoding. HDR blocks, which an LDR decoder
+// can only turn into magenta, count as not decoding; hdr tells them apart.
 size_t _FirstErrorBlock(astcenc_context *context, const uint8_t *data, size_t count,
                         const uint8_t *texels, size_t width, size_t height, size_t blocksWide,
-                        size_t blockWidth, size_t blockHeight)
+                        size_t blockWidth, size_t blockHeight, bool *hdr)
 {
-  static const uint8_t magenta[4] = {255, 0, 255, 255};
+  // The error colour comes out as 255 or, from HDR blocks, 254.
+  auto magenta = [](const uint8_t *t) { return t[0] >= 254 && t[1] == 0 && t[2] >= 254 && t[3] >= 254; };
   std::unique_ptr<astcenc_block_info> info;
   for (size_t i = 0; i < count; i++) {
     size_t x0 = i % blocksWide * blockWidth, y0 = i / blocksWide * blockHeight;
     bool allMagenta = true;
     for (size_t y = y0; y < std::min(height, y0 + blockHeight) && allMagenta; y++)
       for (size_t x = x0; x < std::min(width, x0 + blockWidth) && allMagenta; x++)
-        allMagenta = memcmp(texels + (y * width + x) * 4, magenta, 4) == 0;
+        allMagenta = magenta(texels + (y * width + x) * 4);
     if (!allMagenta)
       continue;
     if (!info)
@@ -74,6 +91,10 @@ size_t _FirstErrorBlock(astcenc_context *context, const uint8_t *data, size_t co
     if (astcenc_get_block_info(context, data + i * _BlockBytes, info.get()) != ASTCENC_SUCCESS ||
         info->is_error_block)
       return i;
+    if (_HdrEndpoints(*info)) {
+      *hdr = true;
+      return i;
+    }
   }
   return count;
 }
@@ -92,8 +113,11 @@ bool _AstcKit_Footprint(int32_t blockWidth, int32_t blockHeight)
 
 bool _AstcKit_DecompressToImage(const uint8_t *data, size_t size, int32_t width, int32_t height,
                                 int32_t blockWidth, int32_t blockHeight, uint8_t *output,
-                                size_t outputSize, size_t stride)
+                                size_t outputSize, size_t stride, bool *hdr)
 {
+  bool hdrBlock = false;
+  if (hdr)
+    *hdr = false;
   if (!data || !output || !_AstcKit_Footprint(blockWidth, blockHeight) || width <= 0 ||
       height <= 0)
     return false;
@@ -125,7 +149,9 @@ bool _AstcKit_DecompressToImage(const uint8_t *data, size_t size, int32_t width,
   if (astcenc_decompress_image(context, data, size, &image, &identity, 0) != ASTCENC_SUCCESS)
     return false;
   size_t good = _FirstErrorBlock(context, data, blocks, texels.data(), w, h, blocksWide,
-                                 blockWidth, blockHeight);
+                                 blockWidth, blockHeight, &hdrBlock);
+  if (hdr)
+    *hdr = hdrBlock;
 
   // The texels of the blocks before the first bad one, in raster order.
   size_t fullRows = std::min(h, good / blocksWide * blockHeight);

@@ -14,9 +14,10 @@ bool _AstcKit_Footprint(int32_t blockWidth, int32_t blockHeight);
 // footprint, an empty image, a byte count other than 16 per block, a stride
 // below 4 x width, an output block larger than stride x height or too small
 // for the texels; refuses at the first block that does not decode, leaving
-// the blocks before it written.
+// the blocks before it written. A block of HDR values, which only an HDR
+// decoder can decode, is refused likewise and sets hdr when it is given.
 bool _AstcKit_DecompressToImage(const uint8_t *data, size_t size, int32_t width, int32_t height,
                                 int32_t blockWidth, int32_t blockHeight, uint8_t *output,
-                                size_t outputSize, size_t stride);
+                                size_t outputSize, size_t stride, bool *hdr = nullptr);
 
 #endif

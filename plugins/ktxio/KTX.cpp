@@ -4,6 +4,7 @@
 // with their levels.
 #include "KTX.h"
 
+#include "AstcKit.h"
 #include "DXT.h"
 
 #include "common/ImageIO.h"
@@ -48,6 +49,8 @@ enum : uint32_t {
   GL_RGB8 = 0x8051,
   GL_RGBA8 = 0x8058,
   GL_RG = 0x8227,
+  GL_R16F = 0x822D,
+  GL_RG16F = 0x822F,
   GL_RGBA16F = 0x881A,
   GL_RGB16F = 0x881B,
   GL_SRGB8 = 0x8C41,
@@ -333,6 +336,12 @@ int _ChooseFormat(const KTXHeader &h, YpPixelFormat *format)
   case GL_RGBA16F:
     both(YpPIXEL_RGBA, 0, _F32);
     break;
+  case GL_R16F:
+    both(YpPIXEL_GRAY, 0, _F32);
+    break;
+  case GL_RG16F:
+    both(YpPIXEL_RG, 0, _F32);
+    break;
   case 0x9270: case 0x9271: // R11_EAC, SIGNED_R11_EAC
   case GL_LUMINANCE16:
     both(YpPIXEL_GRAY, 0, _U16);
@@ -370,8 +379,9 @@ struct _Cell {
 constexpr _Cell _CubeCells[6] = {{0, 0, false}, {0, 1, false}, {1, 1, true},
                                  {1, 0, true},  {2, 0, false}, {2, 1, false}};
 
-// What the load does after a face.
-enum class _After { Next, StopFaces, StopLoad };
+// What the load does after a face. Refuse fails the load: the payload
+// cannot be shown.
+enum class _After { Next, StopFaces, StopLoad, Refuse };
 
 struct _Level {
   YpImage *image;
@@ -455,10 +465,12 @@ _After _Face(const KTXHeader &h, const YpPixelFormat &format, const _Data &data,
   const char *function = "_ImageLoad";
   uint64_t bufferBytes = (uint64_t)(l.buffer->BytesPerRow * l.height);
   _Cell cell = h.numberOfFaces == 6 ? _CubeCells[face] : _Cell{0, 0, false};
-  int halves = h.glInternalFormat == GL_RGBA16F ? 4
-               : h.glInternalFormat == GL_RGB16F ? 3
-               : h.glInternalFormat == GL_RG && h.glType == GL_HALF_FLOAT ? 2
-                                                                          : 0;
+  int halves = h.glInternalFormat == GL_RGBA16F                               ? 4
+               : h.glInternalFormat == GL_RGB16F                              ? 3
+               : h.glInternalFormat == GL_RG && h.glType == GL_HALF_FLOAT     ? 2
+               : h.glInternalFormat == GL_RG16F                               ? 2
+               : h.glInternalFormat == GL_R16F                                ? 1
+                                                                              : 0;
   *flip = false;
   if (halves && _FloatBuffer(l.buffer, halves))
     return _HalfFace(data, at, halves, l, cell) ? _After::Next : _After::StopLoad;
@@ -476,10 +488,17 @@ _After _Face(const KTXHeader &h, const YpPixelFormat &format, const _Data &data,
     int block = h.glInternalFormat == GL_COMPRESSED_RGBA_ASTC_4x4   ? 4
                 : h.glInternalFormat == GL_COMPRESSED_RGBA_ASTC_6x6 ? 6
                                                                     : 8;
+    // The adapter of _ASTC_Decode, asked whether a block that does not
+    // decode holds HDR values: those would show as the error colour.
+    bool hdr = false;
     if (l.buffer->BytesPerPixel == 4 && _Fits32(l))
-      _ASTC_Decode(block, block, data.At(at), (int64_t)std::min<uint64_t>(l.imageSize, data.Left(at)),
-                   (int32_t)l.width, (int32_t)l.height, l.buffer->Data, (int64_t)bufferBytes,
-                   l.buffer->BytesPerRow);
+      _AstcKit_DecompressToImage(data.At(at), (size_t)std::min<uint64_t>(l.imageSize, data.Left(at)),
+                                 (int32_t)l.width, (int32_t)l.height, block, block, l.buffer->Data,
+                                 (size_t)bufferBytes, (size_t)l.buffer->BytesPerRow, &hdr);
+    if (hdr) {
+      _SAY("%sHDR ASTC payload%s: only LDR ASTC is decoded\n", YCodeRed, YCodeNormal);
+      return _After::Refuse;
+    }
     *flip = true;
     break;
   }
@@ -550,6 +569,8 @@ uint64_t _FaceBytesNeeded(const KTXHeader &h, const _Level &l)
     return (uint64_t)l.width * (uint64_t)l.height * (uint64_t)l.buffer->BytesPerPixel;
   case GL_RGBA16F:
   case GL_RGB16F:
+  case GL_RG16F:
+  case GL_R16F:
   case GL_RG:
   case GL_COMPRESSED_RGBA8_ETC2_EAC:
     return 0;
@@ -633,6 +654,8 @@ int _LoadLevels(const KTXHeader &h, const YpPixelFormat &format, const _Data &da
       _After after = _Face(h, format, data, at, face, l, &flip);
       if (after == _After::StopLoad)
         return shortResult;
+      if (after == _After::Refuse)
+        return YRES_UNSUPPORTED_FORMAT;
       if (flip && flipping)
         YpImage_FlipV(l.image, l.image);
       // A face that moved nothing, or data used up, leaves nothing for the

@@ -13,23 +13,29 @@
 
 #include <algorithm>
 #include <new>
+#include <type_traits>
+#include <vector>
 
 #include <tiffio.h>
 
 namespace {
 
 // Sample encodings and the component types they load into, for both
-// directions.
+// directions. Signed integers are read only: they load shifted by half the
+// range (-128 becomes 0, 127 becomes 255), so their order is kept.
 struct _Sample {
   uint16_t Format;
   uint16_t Bits;
   int32_t ComponentType;
+  bool Signed;
 };
 constexpr _Sample _Samples[] = {
-    {SAMPLEFORMAT_UINT, 8, YRESTYPE_UINT8},
-    {SAMPLEFORMAT_UINT, 16, YRESTYPE_UINT16},
-    {SAMPLEFORMAT_IEEEFP, 16, YRESTYPE_FLOAT16},
-    {SAMPLEFORMAT_IEEEFP, 32, YRESTYPE_FLOAT32},
+    {SAMPLEFORMAT_UINT, 8, YRESTYPE_UINT8, false},
+    {SAMPLEFORMAT_UINT, 16, YRESTYPE_UINT16, false},
+    {SAMPLEFORMAT_IEEEFP, 16, YRESTYPE_FLOAT16, false},
+    {SAMPLEFORMAT_IEEEFP, 32, YRESTYPE_FLOAT32, false},
+    {SAMPLEFORMAT_INT, 8, YRESTYPE_UINT8, true},
+    {SAMPLEFORMAT_INT, 16, YRESTYPE_UINT16, true},
 };
 
 // Colour layouts: the photometric value, the pixel type without and with an
@@ -42,6 +48,8 @@ struct _Layout {
 constexpr _Layout _Layouts[] = {
     {PHOTOMETRIC_MINISBLACK, YpPIXEL_GRAY, YpPIXEL_GRAYA, 1},
     {PHOTOMETRIC_RGB, YpPIXEL_RGB, YpPIXEL_RGBA, 3},
+    // Inks, turned into RGB(A) of the same depth on load; never written.
+    {PHOTOMETRIC_SEPARATED, YpPIXEL_RGB, YpPIXEL_RGBA, 4},
 };
 
 const _Sample *_SampleOf(uint16_t format, uint16_t bits)
@@ -158,6 +166,8 @@ TIFF *_Open(_Stream *stream, const char *mode, bool *failed)
 struct _Picture {
   uint32_t Width, Height;
   uint16_t SamplesPerPixel, Planar;
+  uint16_t Orientation;   // 1 to 8 as in the tag
+  bool Associated;        // the first extra sample is premultiplied alpha
   const _Sample *Sample;  // null when the samples are not ones we load directly
   const _Layout *Layout;  // likewise for the colour layout
 };
@@ -173,10 +183,21 @@ _Picture _Describe(TIFF *tiff)
   TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLEFORMAT, &format);
   TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &p.Planar);
   TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric);
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_ORIENTATION, &p.Orientation);
+  uint16_t extras = 0, *kinds = nullptr;
+  if (TIFFGetField(tiff, TIFFTAG_EXTRASAMPLES, &extras, &kinds) && extras > 0 && kinds)
+    p.Associated = kinds[0] == EXTRASAMPLE_ASSOCALPHA;
+  uint16_t inks = INKSET_CMYK;
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_INKSET, &inks);
   p.Sample = _SampleOf(format, bits);
   for (const _Layout &l : _Layouts)
     if (l.Photometric == photometric && p.SamplesPerPixel >= l.Colors)
       p.Layout = &l;
+  // Inks are read directly only as CMYK in integers; other ink sets and
+  // encodings go through libtiff's rendering.
+  if (p.Layout && p.Layout->Photometric == PHOTOMETRIC_SEPARATED &&
+      (inks != INKSET_CMYK || !p.Sample || p.Sample->Format != SAMPLEFORMAT_UINT))
+    p.Layout = nullptr;
   return p;
 }
 
@@ -260,18 +281,92 @@ int _ReadBlocks(TIFF *tiff, const _Picture &p, YpPixelBuffer *buffer)
   return result;
 }
 
-// Any other picture through libtiff's RGBA rendering.
+// Colour samples divided by alpha, for premultiplied pixels; a colour under
+// zero alpha is black.
+template <typename T> void _Unpremultiply(YpPixelBuffer *buffer, int64_t width, int64_t height,
+                                          int colors)
+{
+  int n = buffer->Format.Channels;
+  for (int64_t y = 0; y < height; y++) {
+    T *p = (T *)ImageIO_Row(buffer, y);
+    for (int64_t x = 0; x < width; x++, p += n) {
+      T a = p[colors];
+      for (int c = 0; c < colors; c++) {
+        if constexpr (std::is_floating_point_v<T>) {
+          p[c] = a != 0 ? p[c] / a : 0;
+        } else {
+          constexpr uint32_t one = (T)~(T)0;
+          p[c] = a ? (T)std::min<uint32_t>(one, ((uint32_t)p[c] * one + a / 2) / a) : 0;
+        }
+      }
+    }
+  }
+}
+
+void _UnpremultiplyBuffer(YpPixelBuffer *buffer, int64_t width, int64_t height, int colors)
+{
+  switch (buffer->Format.ComponentType) {
+  case YRESTYPE_UINT8: _Unpremultiply<uint8_t>(buffer, width, height, colors); break;
+  case YRESTYPE_UINT16: _Unpremultiply<uint16_t>(buffer, width, height, colors); break;
+  case YRESTYPE_FLOAT32: _Unpremultiply<float>(buffer, width, height, colors); break;
+  case YRESTYPE_FLOAT16: {
+    // Through floats, a row at a time.
+    int n = buffer->Format.Channels;
+    std::vector<float> row((size_t)width * n);
+    YpPixelBuffer floats = *buffer;
+    floats.Format.ComponentType = YRESTYPE_FLOAT32;
+    floats.BytesPerPixel = n * 4;
+    floats.BytesPerRow = (int64_t)row.size() * 4;
+    floats.Data = (uint8_t *)row.data();
+    for (int64_t y = 0; y < height; y++) {
+      uint16_t *halves = (uint16_t *)ImageIO_Row(buffer, y);
+      for (size_t i = 0; i < row.size(); i++)
+        Y_Float16ToFloat32(halves[i], &row[i]);
+      _Unpremultiply<float>(&floats, width, 1, colors);
+      for (size_t i = 0; i < row.size(); i++)
+        halves[i] = Y_Float32ToFloat16(&row[i]);
+    }
+    break;
+  }
+  default: break;
+  }
+}
+
+// Signed samples as unsigned ones of the same order: the sign bit flipped
+// adds half the range.
+void _Unsign(YpPixelBuffer *buffer, int64_t width, int64_t height)
+{
+  bool wide = buffer->Format.ComponentType == YRESTYPE_UINT16;
+  int64_t samples = width * buffer->Format.Channels;
+  for (int64_t y = 0; y < height; y++) {
+    uint8_t *row = ImageIO_Row(buffer, y);
+    for (int64_t i = 0; i < samples; i++)
+      if (wide)
+        ((uint16_t *)row)[i] ^= 0x8000;
+      else
+        row[i] ^= 0x80;
+  }
+}
+
+// Any other picture through libtiff's RGBA rendering, in the stored order
+// (the caller turns it). libtiff premultiplies every alpha it renders, so
+// pictures with alpha are divided back.
 int _ReadRGBA(TIFF *tiff, const _Picture &p, YpImage *image)
 {
   char message[1024];
-  if (!TIFFRGBAImageOK(tiff, message))
-    return YRES_UNSUPPORTED_FORMAT;
+  TIFFRGBAImage rendering;
+  if (!TIFFRGBAImageOK(tiff, message) || !TIFFRGBAImageBegin(&rendering, tiff, 0, message))
+    return ImageIO_Refuse(YRES_UNSUPPORTED_FORMAT, "%s", message);
+  rendering.req_orientation = p.Orientation;
   YpPixelBuffer *buffer;
-  if (int rc = ImageIO_NewPixels(image, p.Width, p.Height, YpPIXEL_RGBA, 4, YRESTYPE_UINT8, &buffer))
+  int rc = ImageIO_NewPixels(image, p.Width, p.Height, YpPIXEL_RGBA, 4, YRESTYPE_UINT8, &buffer);
+  uint32_t *raster = buffer ? (uint32_t *)buffer->Data : nullptr;
+  if (rc == YRES_SUCCESS && !TIFFRGBAImageGet(&rendering, raster, p.Width, p.Height))
+    rc = YRES_FILE_CORRUPTED;
+  bool alpha = rendering.alpha != 0;
+  TIFFRGBAImageEnd(&rendering);
+  if (rc != YRES_SUCCESS)
     return rc;
-  uint32_t *raster = (uint32_t *)buffer->Data;
-  if (!TIFFReadRGBAImageOriented(tiff, p.Width, p.Height, raster, ORIENTATION_TOPLEFT, 0))
-    return YRES_FILE_CORRUPTED;
   for (uint64_t i = 0, n = (uint64_t)p.Width * p.Height; i < n; i++) {
     uint32_t v = raster[i];
     uint8_t *at = buffer->Data + 4 * i;
@@ -280,27 +375,95 @@ int _ReadRGBA(TIFF *tiff, const _Picture &p, YpImage *image)
     at[2] = (uint8_t)TIFFGetB(v);
     at[3] = (uint8_t)TIFFGetA(v);
   }
+  if (alpha)
+    _UnpremultiplyBuffer(buffer, p.Width, p.Height, 3);
   return YRES_SUCCESS;
 }
 
-int _Decode(TIFF *tiff, YpImage *image)
+// CMYK inks into RGB(A) as libtiff renders them: each colour is the paper
+// left by its ink and black, R = (1 - C)(1 - K).
+template <typename T> void _InksToRGB(const YpPixelBuffer *inks, YpPixelBuffer *rgb, int64_t width,
+                                      int64_t height)
 {
-  _Picture p = _Describe(tiff);
-  if (p.Width == 0 || p.Height == 0)
-    return YRES_FILE_CORRUPTED;
+  constexpr uint32_t one = (T)~(T)0;
+  int n = inks->Format.Channels, m = rgb->Format.Channels;
+  for (int64_t y = 0; y < height; y++) {
+    const T *s = (const T *)ImageIO_Row(inks, y);
+    T *d = (T *)ImageIO_Row(rgb, y);
+    for (int64_t x = 0; x < width; x++, s += n, d += m) {
+      uint32_t paper = one - s[3];
+      for (int c = 0; c < 3; c++)
+        d[c] = (T)(paper * (one - s[c]) / one);
+      if (m > 3)
+        d[3] = s[4];
+    }
+  }
+}
+
+// A CMYK picture: its inks (and alpha) read into a block of their own, then
+// turned into the image's RGB(A).
+int _ReadInks(TIFF *tiff, const _Picture &p, YpImage *image, YpPixelBuffer *rgb)
+{
+  YpPixelBuffer inks = {};
+  inks.Format = {YpPIXEL_NONE, rgb->Format.Channels + 1, rgb->Format.ComponentType};
+  inks.BytesPerPixel = inks.Format.Channels * ImageIO_ComponentBytes(inks.Format.ComponentType);
+  inks.BytesPerRow = inks.BytesPerPixel * (int64_t)p.Width;
+  std::vector<uint8_t> block;
+  try {
+    block.resize((size_t)(inks.BytesPerRow * p.Height));
+  } catch (const std::bad_alloc &) {
+    return YRES_NO_MEMORY;
+  }
+  inks.Data = block.data();
+  if (int rc = _ReadBlocks(tiff, p, &inks))
+    return rc;
+  if (p.Sample->Signed)
+    _Unsign(&inks, p.Width, p.Height);
+  if (p.Associated && inks.Format.Channels > 4)
+    _UnpremultiplyBuffer(&inks, p.Width, p.Height, 4);
+  if (inks.Format.ComponentType == YRESTYPE_UINT8)
+    _InksToRGB<uint8_t>(&inks, rgb, image->Width, image->Height);
+  else
+    _InksToRGB<uint16_t>(&inks, rgb, image->Width, image->Height);
+  return YRES_SUCCESS;
+}
+
+int _Read(TIFF *tiff, const _Picture &p, YpImage *image)
+{
   if (!p.Sample || !p.Layout ||
       (p.Planar != PLANARCONFIG_CONTIG && p.Planar != PLANARCONFIG_SEPARATE))
     return _ReadRGBA(tiff, p, image);
   bool alpha = p.SamplesPerPixel > p.Layout->Colors;
+  bool inks = p.Layout->Photometric == PHOTOMETRIC_SEPARATED;
+  int colors = inks ? 3 : p.Layout->Colors;
   int32_t component = p.Sample->ComponentType;
   if (component == YRESTYPE_FLOAT16 && p.Layout->Photometric == PHOTOMETRIC_MINISBLACK)
     component = YRESTYPE_FLOAT32;
   YpPixelBuffer *buffer;
   if (int rc = ImageIO_NewPixels(image, p.Width, p.Height,
-                                 alpha ? p.Layout->AlphaType : p.Layout->PixelType,
-                                 p.Layout->Colors + alpha, component, &buffer))
+                                 alpha ? p.Layout->AlphaType : p.Layout->PixelType, colors + alpha,
+                                 component, &buffer))
     return rc;
-  return _ReadBlocks(tiff, p, buffer);
+  if (inks)
+    return _ReadInks(tiff, p, image, buffer);
+  if (int rc = _ReadBlocks(tiff, p, buffer))
+    return rc;
+  if (p.Sample->Signed)
+    _Unsign(buffer, p.Width, p.Height);
+  if (p.Associated && alpha)
+    _UnpremultiplyBuffer(buffer, p.Width, p.Height, colors);
+  return YRES_SUCCESS;
+}
+
+// The picture, turned as its orientation says.
+int _Decode(TIFF *tiff, YpImage *image)
+{
+  _Picture p = _Describe(tiff);
+  if (p.Width == 0 || p.Height == 0)
+    return YRES_FILE_CORRUPTED;
+  if (int rc = _Read(tiff, p, image))
+    return rc;
+  return ImageIO_Orient(image, p.Orientation);
 }
 
 int _Encode(TIFF *tiff, const YpImage *image, const YpPixelBuffer *buffer, const _Layout *layout,
@@ -380,11 +543,11 @@ int TiffIO_Write(YpImage *image, std::vector<uint8_t> *bytes)
   const YpPixelFormat &f = buffer->Format;
   const _Layout *layout = nullptr;
   for (const _Layout &l : _Layouts)
-    if (f.PixelType == l.PixelType || f.PixelType == l.AlphaType)
+    if ((f.PixelType == l.PixelType || f.PixelType == l.AlphaType) && !layout)
       layout = &l;
   const _Sample *sample = nullptr;
   for (const _Sample &s : _Samples)
-    if (s.ComponentType == f.ComponentType)
+    if (s.ComponentType == f.ComponentType && !s.Signed && !sample)
       sample = &s;
   if (!layout || !sample)
     return YRES_UNSUPPORTED_FORMAT;

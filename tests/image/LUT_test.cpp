@@ -137,16 +137,38 @@ TEST_F(CubeFile, ReadsFilesOfOtherPrograms)
   EXPECT_EQ(table.lut.DomainMax[1], 1.0f);
 }
 
-TEST_F(CubeFile, EntriesWithoutDecimalsCountOnlyAfterTheFirstDataLine)
+// Entries written without decimals ("0 0 0", as some programs write the
+// corners) are entries wherever they stand; a byte-order mark is not part
+// of the first line; LUT_3D_INPUT_RANGE gives the domain of all three axes.
+TEST_F(CubeFile, EntriesWithoutDecimalsByteOrderMarkAndInputRange)
 {
-  // The leading "1 1 1" is passed over; the later "0 0 0" is an entry.
-  std::string text = "LUT_3D_SIZE 2\n1 1 1\n0.5 0.5 0.5\n0 0 0\n";
-  for (int k = 0; k < 6; k++)
+  std::string text = "\xEF\xBB\xBFLUT_3D_SIZE 2\nLUT_3D_INPUT_RANGE -0.5 2\n1 1 1\n0.5 0.5 0.5\n0 0 0\n";
+  for (int k = 0; k < 5; k++)
     text += "0.25 0.25 0.25\n";
-  ASSERT_EQ(Load(text), 0);
-  EXPECT_EQ(table.entry(0)[0], 0.5f);
-  EXPECT_EQ(table.entry(1)[0], 0.0f);
+  std::string printed;
+  ASSERT_EQ(Load(text, &printed), 0);
+  EXPECT_THAT(printed, HasSubstr("LUT Size: 2x2x2\n"));
+  EXPECT_THAT(printed, HasSubstr("Successfully read 8 LUT entries\n"));
+  EXPECT_EQ(table.entry(0)[0], 1.0f);
+  EXPECT_EQ(table.entry(1)[0], 0.5f);
+  EXPECT_EQ(table.entry(2)[0], 0.0f);
   EXPECT_EQ(table.entry(7)[0], 0.25f);
+  for (int c = 0; c < 3; c++) {
+    EXPECT_EQ(table.lut.DomainMin[c], -0.5f);
+    EXPECT_EQ(table.lut.DomainMax[c], 2.0f);
+  }
+}
+
+// A 1D shaper before the 3D table is refused, not read as 3D entries.
+TEST_F(CubeFile, ShaperTablesAreRefused)
+{
+  std::string text = "LUT_1D_SIZE 2\nLUT_3D_SIZE 2\n0 0 0\n1 1 1\n";
+  text += _Size2;
+  std::string printed;
+  EXPECT_EQ(Load(text, &printed), YRES_CORRUPT_DATA);
+  EXPECT_THAT(printed, HasSubstr("1D shaper tables are not supported"));
+  EXPECT_THAT(printed, Not(HasSubstr("Successfully")));
+  EXPECT_EQ(table.lut.Data, nullptr);
 }
 
 TEST_F(CubeFile, KeepsTheFirstEntriesOfALongFile)
@@ -166,7 +188,7 @@ TEST_F(CubeFile, FailsOnMissingShortOrOversizedTables)
     int rc;
     const char *printed;
   } cases[] = {
-      {"TITLE \"x\"\n0.1 0.2 0.3\n", YRES_NO_DATA, "read 0 LUT entries"},
+      {"TITLE \"x\"\n0.1 0.2 0.3\n", YRES_NO_DATA, "Error: No LUT entries read"},
       {"LUT_3D_SIZE 2\n0.1 0.2 0.3\n", YRES_PREMATURE_END, "Expected 8 entries, but read 1"},
       {"LUT_3D_SIZE 1\n0.1 0.2 0.3\n", YRES_CORRUPT_DATA, "Invalid LUT size"},
       {"LUT_3D_SIZE 257\n", YRES_CORRUPT_DATA, "Invalid LUT size"},
@@ -178,6 +200,7 @@ TEST_F(CubeFile, FailsOnMissingShortOrOversizedTables)
     std::string printed;
     EXPECT_EQ(Load(c.text, &printed), c.rc) << c.text;
     EXPECT_THAT(printed, HasSubstr(c.printed)) << c.text;
+    EXPECT_THAT(printed, Not(HasSubstr("Successfully"))) << c.text;
     EXPECT_EQ(table.lut.Data, nullptr) << c.text;
   }
 }

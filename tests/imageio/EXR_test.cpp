@@ -10,8 +10,10 @@
 #include <ImfFrameBuffer.h>
 #include <ImfHeader.h>
 #include <ImfIO.h>
+#include <ImfInputFile.h>
 #include <ImfOutputFile.h>
 #include <ImfRgbaFile.h>
+#include <ImfStringAttribute.h>
 #include <ImfTiledOutputFile.h>
 
 #include <algorithm>
@@ -246,4 +248,191 @@ TEST(ExrCodec, ImagesWeDoNotWriteAreRefused)
   }
   Image empty(2, 2);
   EXPECT_EQ(ExrIO_Write(empty, &file), YRES_NO_DATA);
+}
+
+namespace exr_test {
+
+// What OpenEXR's own RGBA reader gives for a file: half RGBA, row by row.
+std::vector<Imf::Rgba> ReadWithOpenExr(const Bytes &file, int *width, int *height)
+{
+  MemoryIn in(file);
+  Imf::RgbaInputFile reader(in);
+  Imath::Box2i w = reader.dataWindow();
+  *width = w.max.x - w.min.x + 1;
+  *height = w.max.y - w.min.y + 1;
+  std::vector<Imf::Rgba> pixels((size_t)*width * *height);
+  reader.setFrameBuffer(pixels.data() - w.min.x - (size_t)w.min.y * *width, 1, *width);
+  reader.readPixels(w.min.y, w.max.y);
+  return pixels;
+}
+
+// The loaded half samples equal OpenEXR's, channel by channel.
+::testing::AssertionResult SameAsOpenExr(const Bytes &file, const YpImage *loaded, int channels)
+{
+  int width, height;
+  std::vector<Imf::Rgba> pixels = ReadWithOpenExr(file, &width, &height);
+  if (loaded->Width != width || loaded->Height != height)
+    return ::testing::AssertionFailure() << "size " << loaded->Width << "x" << loaded->Height;
+  const YpPixelBuffer *b = loaded->PixelBuffers[0];
+  if (b->Format.ComponentType != F16 || b->Format.Channels != channels)
+    return ::testing::AssertionFailure() << "format";
+  for (int y = 0; y < height; y++)
+    for (int x = 0; x < width; x++) {
+      const Imf::Rgba &p = pixels[(size_t)y * width + x];
+      const Imath::half want[4] = {p.r, p.g, p.b, p.a};
+      for (int c = 0; c < channels; c++)
+        if (GetValue(ImageIO_Row(b, y) + x * b->BytesPerPixel + c * 2, F16) != (float)want[c])
+          return ::testing::AssertionFailure() << "pixel " << x << "," << y << " channel " << c;
+    }
+  return ::testing::AssertionSuccess();
+}
+
+// One channel as OpenEXR's own reader gives it in floats, row by row.
+std::vector<float> ChannelWithOpenExr(const Bytes &file, const char *name)
+{
+  MemoryIn in(file);
+  Imf::InputFile reader(in);
+  Imath::Box2i w = reader.header().dataWindow();
+  size_t width = w.max.x - w.min.x + 1, height = w.max.y - w.min.y + 1;
+  std::vector<float> values(width * height);
+  Imf::FrameBuffer frame;
+  frame.insert(name, Imf::Slice::Make(Imf::FLOAT, values.data(), w));
+  reader.setFrameBuffer(frame);
+  reader.readPixels(w.min.y, w.max.y);
+  return values;
+}
+
+// The loaded float channels equal OpenEXR's.
+::testing::AssertionResult SameFloatsAsOpenExr(const Bytes &file, const YpImage *loaded,
+                                               const std::vector<const char *> &names)
+{
+  const YpPixelBuffer *b = loaded->PixelBuffers[0];
+  for (size_t c = 0; c < names.size(); c++) {
+    std::vector<float> want = ChannelWithOpenExr(file, names[c]);
+    for (int64_t y = 0; y < loaded->Height; y++)
+      for (int64_t x = 0; x < loaded->Width; x++)
+        if (GetValue(ImageIO_Row(b, y) + x * b->BytesPerPixel + c * 4, F32) !=
+            want[y * loaded->Width + x])
+          return ::testing::AssertionFailure() << names[c] << " " << x << "," << y;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+} // namespace exr_test
+
+// DWAA and DWAB, which the core library does not decode, load as OpenEXR
+// reads them, in scan lines and tiles; damaged ones are refused.
+TEST(ExrCodec, DwaFilesLoadAsOpenExrReadsThem)
+{
+  const Imath::Box2i offset({-5, 7}, {64, 46}); // 70 x 40, more than one DWA block of rows
+  const std::vector<std::pair<const char *, Imf::PixelType>> rgba = {
+      {"R", Imf::HALF}, {"G", Imf::HALF}, {"B", Imf::HALF}, {"A", Imf::HALF}};
+  for (Imf::Compression compression : {Imf::DWAA_COMPRESSION, Imf::DWAB_COMPRESSION})
+    for (bool tiled : {false, true}) {
+      Bytes file = Reference(rgba, offset, tiled, compression);
+      Image loaded(1, 1);
+      ASSERT_EQ(ExrIO_Read(file.data(), file.size(), loaded), 0) << compression << " " << tiled;
+      EXPECT_TRUE(exr_test::SameAsOpenExr(file, loaded, 4)) << compression << " " << tiled;
+
+      for (const Bytes &cut : Truncations(file)) {
+        int rc = ExrIO_Read(cut.data(), cut.size(), loaded);
+        EXPECT_TRUE(rc == YRES_PREMATURE_END || rc == YRES_FILE_CORRUPTED) << cut.size() << ": " << rc;
+        EXPECT_EQ(loaded->PixelBuffers_Count, 0);
+      }
+    }
+
+  // A float picture keeps its floats; a luminance one loads as gray.
+  Bytes floats = Reference({{"R", Imf::FLOAT}, {"G", Imf::FLOAT}, {"B", Imf::FLOAT}}, offset, false,
+                           Imf::DWAB_COMPRESSION);
+  Image loaded(1, 1);
+  ASSERT_EQ(ExrIO_Read(floats.data(), floats.size(), loaded), 0);
+  ASSERT_NE(OnlyBuffer(loaded, {"RGBf32", YpPIXEL_RGB, 3, F32}), nullptr);
+  EXPECT_TRUE(exr_test::SameFloatsAsOpenExr(floats, loaded, {"R", "G", "B"}));
+  Bytes gray = Reference({{"Y", Imf::HALF}}, offset, true, Imf::DWAA_COMPRESSION);
+  ASSERT_EQ(ExrIO_Read(gray.data(), gray.size(), loaded), 0);
+  ASSERT_NE(OnlyBuffer(loaded, {"GRAYf32", YpPIXEL_GRAY, 1, F32}), nullptr);
+  EXPECT_TRUE(exr_test::SameFloatsAsOpenExr(gray, loaded, {"Y"}));
+
+  // A chunk table entry pointing past the end, and a claimed size the file
+  // cannot hold.
+  Bytes file = Reference(rgba, offset, false, Imf::DWAA_COMPRESSION);
+  Bytes lost = file;
+  // The chunk table follows the header, whose last attribute here is the
+  // 4-byte "screenWindowWidth" float and an empty name.
+  static const char last[] = "screenWindowWidth\0float";
+  auto found = std::search(lost.begin(), lost.end(), last, last + sizeof last);
+  ASSERT_NE(found, lost.end());
+  size_t table = (found - lost.begin()) + sizeof last + 4 + 4 + 1;
+  ASSERT_GT(table, 0u);
+  uint64_t first;
+  memcpy(&first, &lost[table], 8);
+  ASSERT_GT(first, table) << "not the chunk table";
+  ASSERT_LT(first, lost.size()) << "not the chunk table";
+  uint64_t far = lost.size() * 4;
+  memcpy(&lost[table + 8], &far, 8);
+  // OpenEXR rebuilds such a table from the chunks themselves: the picture
+  // loads whole, or not at all.
+  int lostRc = ExrIO_Read(lost.data(), lost.size(), loaded);
+  if (lostRc == 0)
+    EXPECT_TRUE(exr_test::SameAsOpenExr(file, loaded, 4));
+  else
+    EXPECT_EQ(lostRc, YRES_FILE_CORRUPTED);
+  Bytes wide = file;
+  SetDataWindowMax(wide, 1 << 30, 46);
+  int rc = ExrIO_Read(wide.data(), wide.size(), loaded);
+  EXPECT_TRUE(rc == YRES_TOO_LARGE || rc == YRES_FILE_CORRUPTED || rc == YRES_PREMATURE_END) << rc;
+
+  // An attribute of a type the core library does not know, claiming 1.5 GB:
+  // the core library passes over it, the C++ library would allocate it.
+  MemoryOut out;
+  {
+    Imf::Header header(4, 4);
+    header.compression() = Imf::DWAA_COMPRESSION;
+    header.insert("note", Imf::StringAttribute("abcdefgh"));
+    Imf::RgbaOutputFile writer(out, header, Imf::WRITE_RGBA);
+    std::vector<Imf::Rgba> pixels(16, Imf::Rgba(0.5f, 0.25f, 1.0f, 1.0f));
+    writer.setFrameBuffer(pixels.data(), 1, 4);
+    writer.writePixels(4);
+  }
+  Bytes noted = out.Bytes;
+  ASSERT_EQ(ExrIO_Read(noted.data(), noted.size(), loaded), 0);
+  static const char attribute[] = "note\0string";
+  auto note = std::search(noted.begin(), noted.end(), attribute, attribute + sizeof attribute);
+  ASSERT_NE(note, noted.end());
+  size_t type = (note - noted.begin()) + 5;
+  noted[type + 5] = 'q'; // "strinq"
+  int32_t claimed = 0x60000000;
+  memcpy(&noted[type + 7], &claimed, 4);
+  EXPECT_EQ(ExrIO_Read(noted.data(), noted.size(), loaded), YRES_FILE_CORRUPTED);
+}
+
+// Luminance/chroma files (Y, RY, BY, subsampled) load in colour, with or
+// without alpha, as OpenEXR's RGBA interface gives them.
+TEST(ExrCodec, LuminanceChromaFilesLoadInColour)
+{
+  const Imath::Box2i window({2, 4}, {41, 25}); // 40 x 22
+  std::vector<Imf::Rgba> pixels;
+  for (int y = 0; y < 22; y++)
+    for (int x = 0; x < 40; x++)
+      pixels.emplace_back(0.2f + x * 0.02f, 0.5f + y * 0.01f, 0.9f - x * 0.01f, 1.0f - y * 0.03f);
+  for (Imf::RgbaChannels kind : {Imf::WRITE_YC, Imf::WRITE_YCA})
+    for (Imf::Compression compression : {Imf::PIZ_COMPRESSION, Imf::DWAA_COMPRESSION}) {
+      MemoryOut out;
+      {
+        Imf::Header header(Imath::Box2i({0, 0}, {45, 30}), window);
+        header.compression() = compression;
+        Imf::RgbaOutputFile file(out, header, kind);
+        file.setFrameBuffer(pixels.data() - 2 - 4 * 40, 1, 40);
+        file.writePixels(22);
+      }
+      bool alpha = kind == Imf::WRITE_YCA;
+      Image loaded(1, 1);
+      ASSERT_EQ(ExrIO_Read(out.Bytes.data(), out.Bytes.size(), loaded), 0) << kind;
+      ASSERT_EQ(loaded->PixelBuffers[0]->Format.PixelType, alpha ? YpPIXEL_RGBA : YpPIXEL_RGB);
+      EXPECT_TRUE(exr_test::SameAsOpenExr(out.Bytes, loaded, alpha ? 4 : 3)) << kind;
+      // Colour, not gray: red falls and blue rises across the picture.
+      const YpPixelBuffer *b = loaded->PixelBuffers[0];
+      EXPECT_GT(GetValue(ImageIO_Row(b, 5) + 30 * b->BytesPerPixel, F16),
+                GetValue(ImageIO_Row(b, 5) + 30 * b->BytesPerPixel + 4, F16));
+    }
 }

@@ -3,7 +3,9 @@
 // (progressive, unsubsampled, CMYK) and damaged files.
 #include "ImageIOTest.h"
 
+#include "core/TempDir.h"
 #include "jpegio/JPEG.h"
+#include "tools/Magick.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -29,9 +31,11 @@ YpImage *SmoothImage(int32_t type, int channels)
   return image;
 }
 
-// A file written by libjpeg from interleaved samples.
+// A file written by libjpeg from interleaved samples; CMYK with or without
+// the Adobe marker (whose inks are stored inverted), with an APP1 block.
 Bytes EncodeWithLibjpeg(int width, int height, int components, J_COLOR_SPACE space,
-                        const Bytes &samples, bool progressive)
+                        const Bytes &samples, bool progressive, bool adobe = true,
+                        const Bytes &app1 = {})
 {
   jpeg_compress_struct cinfo;
   jpeg_error_mgr errors;
@@ -50,7 +54,10 @@ Bytes EncodeWithLibjpeg(int width, int height, int components, J_COLOR_SPACE spa
     cinfo.comp_info[i].h_samp_factor = cinfo.comp_info[i].v_samp_factor = 1;
   if (progressive)
     jpeg_simple_progression(&cinfo);
+  cinfo.write_Adobe_marker = adobe;
   jpeg_start_compress(&cinfo, TRUE);
+  if (!app1.empty())
+    jpeg_write_marker(&cinfo, JPEG_APP0 + 1, app1.data(), (unsigned)app1.size());
   while (cinfo.next_scanline < cinfo.image_height) {
     JSAMPROW row = (JSAMPROW)samples.data() + cinfo.next_scanline * width * components;
     jpeg_write_scanlines(&cinfo, &row, 1);
@@ -60,6 +67,22 @@ Bytes EncodeWithLibjpeg(int width, int height, int components, J_COLOR_SPACE spa
   Bytes file(data, data + size);
   free(data);
   return file;
+}
+
+// An EXIF block whose first directory holds only an orientation, in either
+// byte order.
+Bytes Exif(uint16_t orientation, bool little)
+{
+  Bytes b = {'E', 'x', 'i', 'f', 0, 0};
+  auto put = [&](uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; i++)
+      b.push_back((uint8_t)(v >> 8 * (little ? i : bytes - 1 - i)));
+  };
+  b.push_back(little ? 'I' : 'M'), b.push_back(little ? 'I' : 'M');
+  put(42, 2), put(8, 4), put(1, 2);
+  put(0x0112, 2), put(3, 2), put(1, 4), put(orientation, 2), put(0, 2);
+  put(0, 4);
+  return b;
 }
 
 Bytes Write(YpImage *image)
@@ -135,12 +158,105 @@ TEST(JpegCodec, LoadsFilesWrittenByLibjpeg)
     EXPECT_NEAR(Pixel(b, 23, 15)[0], 220, 2);
   }
 
-  // Four-colour files have no colour conversion to RGB here.
-  Bytes cmyk(8 * 8 * 4, 100);
-  Bytes file = EncodeWithLibjpeg(8, 8, 4, JCS_CMYK, cmyk, false);
+  // Four-colour files load as RGB: each colour is the paper its ink and
+  // black leave; with the Adobe marker the inks are stored inverted.
+  Bytes cmyk;
+  for (int i = 0; i < 64; i++)
+    cmyk.insert(cmyk.end(), {(uint8_t)(i < 32 ? 40 : 200), 100, 0, (uint8_t)(i % 8 < 4 ? 0 : 60)});
+  for (bool adobe : {false, true}) {
+    Bytes file = EncodeWithLibjpeg(8, 8, 4, JCS_CMYK, cmyk, false, adobe);
+    Image loaded(1, 1);
+    ASSERT_EQ(JpegIO_Read(file.data(), file.size(), loaded), 0) << adobe;
+    const YpPixelBuffer *b = OnlyBuffer(loaded, {"RGB8", YpPIXEL_RGB, 3, U8});
+    ASSERT_NE(b, nullptr);
+    for (int i : {1, 6, 33, 62}) {
+      const uint8_t *ink = &cmyk[i * 4];
+      for (int c = 0; c < 3; c++) {
+        double straight = (255 - ink[c]) * (255 - ink[3]) / 255.0, inverted = ink[c] * ink[3] / 255.0;
+        EXPECT_NEAR(Pixel(b, i % 8, i / 8)[c], adobe ? inverted : straight, 3) << adobe << " " << i;
+      }
+    }
+  }
+}
+
+class JpegFiles : public TempDirTest {};
+
+// A CMYK file of ImageMagick loads in the colours ImageMagick shows.
+TEST_F(JpegFiles, CmykOfImageMagickLoadsInItsColours)
+{
+  MAGICK_REQUIRED();
+  ASSERT_TRUE(Magick_Convert({"-size", "16x8", "gradient:#ff4020-#2080c0", "-colorspace", "CMYK",
+                              "-quality", "100", "inks.jpg"},
+                             dir));
+  MagickPixels shown = Magick_Read("inks.jpg", "rgb", 8, dir);
+  std::string text = Read("inks.jpg");
   Image loaded(1, 1);
-  EXPECT_EQ(JpegIO_Read(file.data(), file.size(), loaded), YRES_UNSUPPORTED_FORMAT);
-  EXPECT_EQ(loaded->PixelBuffers_Count, 0);
+  ASSERT_EQ(JpegIO_Read((const uint8_t *)text.data(), text.size(), loaded), 0);
+  const YpPixelBuffer *b = OnlyBuffer(loaded, {"RGB8", YpPIXEL_RGB, 3, U8});
+  ASSERT_NE(b, nullptr);
+  ASSERT_EQ(shown.width, 16);
+  for (int y = 0; y < 8; y++)
+    for (int x = 0; x < 16; x++)
+      for (int c = 0; c < 3; c++)
+        EXPECT_NEAR(Pixel(b, x, y)[c], shown.samples[(y * 16 + x) * 3 + c], 3) << x << "," << y;
+}
+
+// An EXIF orientation turns the picture; ImageMagick turns it the same way.
+TEST_F(JpegFiles, ExifOrientationIsApplied)
+{
+  Bytes rgb;
+  for (int y = 0; y < 8; y++)
+    for (int x = 0; x < 16; x++)
+      rgb.insert(rgb.end(), {(uint8_t)(x * 16), (uint8_t)(y * 32), (uint8_t)(x < 8 ? 30 : 220)});
+  Image stored(1, 1);
+  Bytes plain = EncodeWithLibjpeg(16, 8, 3, JCS_RGB, rgb, false);
+  ASSERT_EQ(JpegIO_Read(plain.data(), plain.size(), stored), 0);
+  for (uint16_t o = 1; o <= 8; o++) {
+    Bytes file = EncodeWithLibjpeg(16, 8, 3, JCS_RGB, rgb, false, true, Exif(o, o % 2 == 0));
+    Image loaded(1, 1);
+    ASSERT_EQ(JpegIO_Read(file.data(), file.size(), loaded), 0) << o;
+    ASSERT_EQ(loaded->Width, o >= 5 ? 8 : 16) << o;
+    const YpPixelBuffer *a = stored->PixelBuffers[0], *b = loaded->PixelBuffers[0];
+    for (int y = 0; y < 8; y++)
+      for (int x = 0; x < 16; x++) {
+        int sx = o == 2 || o == 3 ? 15 - x : x, sy = o == 3 || o == 4 ? 7 - y : y;
+        if (o >= 5)
+          sx = o == 5 || o == 8 ? y : 7 - y, sy = o == 5 || o == 6 ? x : 15 - x;
+        EXPECT_EQ(Pixel(b, sx, sy), Pixel(a, x, y)) << o << " " << x << "," << y;
+      }
+    if (o == 6 && Magick_Available()) {
+      Write("phone.jpg", std::string(file.begin(), file.end()));
+      ASSERT_TRUE(Magick_Convert({"phone.jpg", "-auto-orient", "shown.png"}, dir));
+      MagickPixels shown = Magick_Read("shown.png", "rgb", 8, dir);
+      ASSERT_EQ(shown.width, 8);
+      for (int y = 0; y < 16; y++)
+        for (int x = 0; x < 8; x++)
+          for (int c = 0; c < 3; c++)
+            EXPECT_EQ(Pixel(b, x, y)[c], shown.samples[(y * 8 + x) * 3 + c]) << x << "," << y;
+    }
+  }
+}
+
+// Quality 90 and above keeps colour at full resolution, below it is halved
+// both ways: as libjpeg reads the sampling factors back.
+TEST(JpegCodec, HighQualityKeepsFullChromaResolution)
+{
+  Image source(SmoothImage(YpPIXEL_RGB, 3));
+  for (int quality : {89, 90, 100}) {
+    source->Quality = quality;
+    Bytes file = Write(source);
+    jpeg_decompress_struct cinfo;
+    jpeg_error_mgr errors;
+    cinfo.err = jpeg_std_error(&errors);
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, file.data(), file.size());
+    ASSERT_EQ(jpeg_read_header(&cinfo, TRUE), JPEG_HEADER_OK);
+    int factor = quality >= 90 ? 1 : 2;
+    EXPECT_EQ(cinfo.comp_info[0].h_samp_factor, factor) << quality;
+    EXPECT_EQ(cinfo.comp_info[0].v_samp_factor, factor) << quality;
+    EXPECT_EQ(cinfo.comp_info[1].h_samp_factor, 1) << quality;
+    jpeg_destroy_decompress(&cinfo);
+  }
 }
 
 TEST(JpegCodec, DamagedFilesAreRefusedAndLeaveTheImageEmpty)

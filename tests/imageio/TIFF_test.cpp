@@ -6,6 +6,7 @@
 #include "ImageIOTest.h"
 
 #include "core/TempDir.h"
+#include "tools/Magick.h"
 
 #include "tiffio/TIFF.h"
 
@@ -44,6 +45,9 @@ struct Layout {
   uint32_t Tile;       // 0: strips of 3 rows
   uint16_t Compression;
   const char *Mode;    // "w" little-endian, "wb" big-endian
+  uint16_t Orientation = ORIENTATION_TOPLEFT;
+  uint16_t AlphaKind = EXTRASAMPLE_UNASSALPHA; // of the first extra sample
+  bool Signed = false;                         // integer samples as signed
 };
 
 class TiffCodec : public TempDirTest {
@@ -61,14 +65,17 @@ protected:
     TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, height);
     TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, l.Samples);
     TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, s.Bits);
-    TIFFSetField(tiff, TIFFTAG_SAMPLEFORMAT, s.Format);
+    TIFFSetField(tiff, TIFFTAG_SAMPLEFORMAT, l.Signed ? SAMPLEFORMAT_INT : s.Format);
+    TIFFSetField(tiff, TIFFTAG_ORIENTATION, l.Orientation);
     TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, l.Photometric);
     TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, l.Planar);
     TIFFSetField(tiff, TIFFTAG_COMPRESSION, l.Compression);
-    int colours = l.Photometric == PHOTOMETRIC_RGB ? 3 : 1;
+    int colours = l.Photometric == PHOTOMETRIC_RGB         ? 3
+                  : l.Photometric == PHOTOMETRIC_SEPARATED ? 4
+                                                           : 1;
     if (l.Samples > colours) {
       std::vector<uint16_t> extra(l.Samples - colours, EXTRASAMPLE_UNSPECIFIED);
-      extra[0] = EXTRASAMPLE_UNASSALPHA;
+      extra[0] = l.AlphaKind;
       TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, (uint16_t)extra.size(), extra.data());
     }
     if (l.Photometric == PHOTOMETRIC_PALETTE) {
@@ -109,7 +116,8 @@ protected:
     return Bytes(text.begin(), text.end());
   }
 
-  // Reads bytes we wrote with libtiff's RGBA reader: 8-bit pixels as ABGR words.
+  // Reads a file with libtiff's RGBA reader: 8-bit pixels as ABGR words,
+  // premultiplied by alpha, turned as orientations 1 to 4 say.
   std::vector<uint32_t> ReadWithLibtiff(const Bytes &file, uint32_t *width, uint32_t *height)
   {
     Write("ours.tif", std::string(file.begin(), file.end()));
@@ -287,6 +295,154 @@ TEST_F(TiffCodec, ImagesWeDoNotWriteAreRefused)
   }
   Image empty(2, 2);
   EXPECT_EQ(TiffIO_Write(empty, &file), YRES_NO_DATA);
+}
+
+// Orientation, alpha kinds, inks and signed samples, each checked against
+// libtiff's own rendering or ImageMagick's.
+TEST_F(TiffCodec, FilesOfOtherProgramsLoadAsTheyAreMeantToBeSeen)
+{
+  const Layout pictures[] = {
+      {"gray", U8, 1, PHOTOMETRIC_MINISBLACK, PLANARCONFIG_CONTIG, 0, COMPRESSION_NONE, "w"},
+      {"RGB 16-bit", U16, 3, PHOTOMETRIC_RGB, PLANARCONFIG_CONTIG, 0, COMPRESSION_LZW, "wb"},
+      {"RGBA tiles", U8, 4, PHOTOMETRIC_RGB, PLANARCONFIG_CONTIG, 16, COMPRESSION_NONE, "w"},
+      {"palette", U8, 1, PHOTOMETRIC_PALETTE, PLANARCONFIG_CONTIG, 0, COMPRESSION_NONE, "w"},
+      {"CMYK", U8, 4, PHOTOMETRIC_SEPARATED, PLANARCONFIG_CONTIG, 0, COMPRESSION_NONE, "w"},
+  };
+  for (const Layout &picture : pictures) {
+    Layout plain = picture;
+    Image reference(1, 1);
+    Bytes file = Reference(plain, 7, 4);
+    ASSERT_EQ(TiffIO_Read(file.data(), file.size(), reference), 0) << plain.Name;
+    for (uint16_t o = 2; o <= 8; o++) {
+      Layout turned = picture;
+      turned.Orientation = o;
+      file = Reference(turned, 7, 4);
+      Image loaded(1, 1);
+      ASSERT_EQ(TiffIO_Read(file.data(), file.size(), loaded), 0) << plain.Name << " " << o;
+      ASSERT_EQ(loaded->Width, o >= 5 ? 4 : 7) << plain.Name << " " << o;
+      ASSERT_EQ(loaded->Height, o >= 5 ? 7 : 4) << plain.Name << " " << o;
+      const YpPixelBuffer *a = reference->PixelBuffers[0], *b = loaded->PixelBuffers[0];
+      ASSERT_TRUE(YpPixelFormat_Equal(&a->Format, &b->Format));
+      // Where stored pixel (x, y) is seen, by the tag's definition.
+      for (int64_t y = 0; y < 4; y++)
+        for (int64_t x = 0; x < 7; x++) {
+          int64_t sx = o == 2 || o == 3 ? 6 - x : x, sy = o == 3 || o == 4 ? 3 - y : y;
+          if (o >= 5)
+            sx = o == 5 || o == 8 ? y : 3 - y, sy = o == 5 || o == 6 ? x : 6 - x;
+          EXPECT_EQ(Pixel(b, sx, sy), Pixel(a, x, y)) << plain.Name << " " << o << " " << x << "," << y;
+        }
+      // libtiff's reader turns orientations 2 to 4 (not the exchanges of
+      // rows and columns) and agrees for RGB8 files.
+      if (o <= 4 && picture.Photometric == PHOTOMETRIC_PALETTE) {
+        uint32_t w, h;
+        std::vector<uint32_t> raster = ReadWithLibtiff(file, &w, &h);
+        for (int64_t y = 0; y < 4; y++)
+          for (int64_t x = 0; x < 7; x++) {
+            uint32_t v = raster[y * 7 + x];
+            EXPECT_EQ(Pixel(b, x, y), (Bytes{(uint8_t)TIFFGetR(v), (uint8_t)TIFFGetG(v),
+                                             (uint8_t)TIFFGetB(v), (uint8_t)TIFFGetA(v)}))
+                << o;
+          }
+      }
+    }
+  }
+
+  // ImageMagick shows a phone picture turned the same way.
+  if (Magick_Available()) {
+    Bytes file = Reference({"RGB", U8, 3, PHOTOMETRIC_RGB, PLANARCONFIG_CONTIG, 0, COMPRESSION_NONE,
+                            "w", ORIENTATION_RIGHTTOP},
+                           7, 4);
+    Write("turned.tif", std::string(file.begin(), file.end()));
+    ASSERT_TRUE(Magick_Convert({"turned.tif", "-auto-orient", "shown.tif"}, dir));
+    MagickPixels shown = Magick_Read("shown.tif", "rgb", 8, dir);
+    Image loaded(1, 1);
+    ASSERT_EQ(TiffIO_Read(file.data(), file.size(), loaded), 0);
+    ASSERT_EQ(shown.width, loaded->Width);
+    ASSERT_EQ(shown.height, loaded->Height);
+    const YpPixelBuffer *b = loaded->PixelBuffers[0];
+    for (int64_t y = 0; y < shown.height; y++)
+      for (int64_t x = 0; x < shown.width; x++)
+        for (int c = 0; c < 3; c++)
+          EXPECT_EQ(Pixel(b, x, y)[c], shown.samples[(y * shown.width + x) * 3 + c]) << x << "," << y;
+  }
+
+  // Premultiplied alpha is divided out: times alpha it gives libtiff's
+  // (premultiplied) rendering again.
+  for (Layout premultiplied :
+       {Layout{"RGBA", U8, 4, PHOTOMETRIC_RGB, PLANARCONFIG_CONTIG, 0, COMPRESSION_NONE, "w",
+               ORIENTATION_TOPLEFT, EXTRASAMPLE_ASSOCALPHA},
+        Layout{"GRAYA float", F32, 2, PHOTOMETRIC_MINISBLACK, PLANARCONFIG_CONTIG, 0,
+               COMPRESSION_NONE, "w", ORIENTATION_TOPLEFT, EXTRASAMPLE_ASSOCALPHA}}) {
+    Bytes file = Reference(premultiplied, 9, 5);
+    Image loaded(1, 1);
+    ASSERT_EQ(TiffIO_Read(file.data(), file.size(), loaded), 0) << premultiplied.Name;
+    const YpPixelBuffer *b = loaded->PixelBuffers[0];
+    uint32_t w, h;
+    std::vector<uint32_t> raster =
+        premultiplied.Component == U8 ? ReadWithLibtiff(file, &w, &h) : std::vector<uint32_t>{};
+    for (int64_t y = 0; y < 5; y++)
+      for (int64_t x = 0; x < 9; x++) {
+        if (premultiplied.Component == F32) {
+          double a = PatternValue(x, y, 1, F32), g = PatternValue(x, y, 0, F32);
+          EXPECT_FLOAT_EQ(GetValue(ImageIO_Row(b, y) + x * 8, F32), a != 0 ? g / a : 0);
+          continue;
+        }
+        Bytes p = Pixel(b, x, y);
+        uint32_t v = raster[y * 9 + x];
+        uint32_t libtiff[3] = {TIFFGetR(v), TIFFGetG(v), TIFFGetB(v)};
+        EXPECT_EQ(p[3], TIFFGetA(v));
+        // Colours above alpha are not premultiplied ones: they load full.
+        for (int c = 0; c < 3; c++)
+          if (libtiff[c] <= p[3])
+            EXPECT_NEAR(p[c] * p[3] / 255.0, libtiff[c], 0.5) << x << "," << y;
+          else
+            EXPECT_EQ(p[c], 255) << x << "," << y;
+      }
+  }
+
+  // CMYK with alpha: libtiff's colours (it drops the alpha), the file's alpha.
+  Bytes inks = Reference({"CMYKA", U8, 5, PHOTOMETRIC_SEPARATED, PLANARCONFIG_CONTIG, 0,
+                          COMPRESSION_NONE, "w"},
+                         6, 5);
+  Image loaded(1, 1);
+  ASSERT_EQ(TiffIO_Read(inks.data(), inks.size(), loaded), 0);
+  const YpPixelBuffer *b = OnlyBuffer(loaded, {"RGBA8", YpPIXEL_RGBA, 4, U8});
+  ASSERT_NE(b, nullptr);
+  uint32_t w, h;
+  Bytes opaque = Reference({"CMYK", U8, 4, PHOTOMETRIC_SEPARATED, PLANARCONFIG_CONTIG, 0,
+                            COMPRESSION_NONE, "w"},
+                           6, 5);
+  std::vector<uint32_t> raster = ReadWithLibtiff(opaque, &w, &h);
+  for (int64_t y = 0; y < 5; y++)
+    for (int64_t x = 0; x < 6; x++) {
+      uint32_t v = raster[y * 6 + x];
+      EXPECT_EQ(Pixel(b, x, y), (Bytes{(uint8_t)TIFFGetR(v), (uint8_t)TIFFGetG(v),
+                                       (uint8_t)TIFFGetB(v), (uint8_t)PatternValue(x, y, 4, U8)}))
+          << x << "," << y;
+    }
+  // 16-bit inks, which libtiff does not render, load as 16-bit RGB.
+  Bytes deep = Reference({"CMYK16", U16, 4, PHOTOMETRIC_SEPARATED, PLANARCONFIG_SEPARATE, 0,
+                          COMPRESSION_NONE, "w"},
+                         6, 5);
+  ASSERT_EQ(TiffIO_Read(deep.data(), deep.size(), loaded), 0);
+  b = OnlyBuffer(loaded, {"RGBu16", YpPIXEL_RGB, 3, U16});
+  ASSERT_NE(b, nullptr);
+  double paper = 65535 - PatternValue(4, 3, 3, U16), cyan = PatternValue(4, 3, 0, U16);
+  EXPECT_EQ(GetValue(ImageIO_Row(b, 3) + 4 * 6, U16), (double)(uint32_t)(paper * (65535 - cyan) / 65535));
+
+  // Signed samples keep their order: the lowest value loads as 0.
+  for (int32_t component : {U8, U16}) {
+    Layout signedGray = {"signed", component, 1, PHOTOMETRIC_MINISBLACK, PLANARCONFIG_CONTIG, 0,
+                         COMPRESSION_NONE, "w"};
+    signedGray.Signed = true;
+    Bytes file = Reference(signedGray, 8, 3);
+    ASSERT_EQ(TiffIO_Read(file.data(), file.size(), loaded), 0);
+    const YpPixelBuffer *g = loaded->PixelBuffers[0];
+    uint32_t half = component == U8 ? 0x80 : 0x8000;
+    for (int64_t x = 0; x < 8; x++)
+      EXPECT_EQ(GetValue(ImageIO_Row(g, 2) + x * (component == U8 ? 1 : 2), component),
+                (double)((uint32_t)PatternValue(x, 2, 0, component) ^ half));
+  }
 }
 
 } // namespace tiff_test

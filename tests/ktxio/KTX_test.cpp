@@ -392,6 +392,26 @@ TEST(KTX, HalfFloatRowsAndTheirEnd)
   ASSERT_NE(b, nullptr);
   EXPECT_EQ(((float *)b->Data)[3], 4.0f);
 
+  // One- and two-channel half floats (R16F, RG16F) load with their values.
+  for (uint32_t internal : {0x822Du, 0x822Fu}) {
+    bool two = internal == 0x822F;
+    KtxFile sized = rgb;
+    sized.glFormat = sized.glBaseInternalFormat = two ? 0x8227 : 0x1903;
+    sized.glInternalFormat = internal;
+    sized.height = 2;
+    std::vector<float> values = {0.5f, -2.0f, 1024.0f, 0.125f, 3.0f, -0.25f, 7.5f, 65504.0f};
+    values.resize(two ? 8 : 4);
+    sized.levelData = {Halves(values)};
+    Image sizedImage(0, 0);
+    Captured([&] { ASSERT_EQ(Load(sized.Build(), sizedImage), 0) << internal; });
+    b = Buffer(sizedImage, two ? YpPIXEL_RG : YpPIXEL_GRAY, 0, YRESTYPE_FLOAT32);
+    ASSERT_NE(b, nullptr) << internal;
+    for (size_t i = 0; i < values.size(); i++)
+      EXPECT_EQ(((float *)(b->Data + i / (two ? 4 : 2) * b->BytesPerRow))[i % (two ? 4 : 2)],
+                values[i])
+          << internal << " " << i;
+  }
+
   // RGBA halves of a 2 x 2 image ending inside the second row: the base
   // level is not whole, and the load fails.
   KtxFile cut;
@@ -508,6 +528,19 @@ TEST(KTX, AstcFilesOfTheAstcencProgram)
     ASSERT_EQ(Load(wrapped.Build(), unflipped), 0);
     EXPECT_EQ(Contents(Buffer(unflipped, YpPIXEL_RGBA, 0, YRESTYPE_UINT8), unflipped), reference);
   }
+}
+
+// An HDR payload of the astcenc program, which an LDR decoder can only show
+// in the error colour, fails the load and says why.
+TEST(KTX, HdrAstcIsRefused)
+{
+  ASSERT_NE(Format(), nullptr);
+  Image image(0, 0);
+  int rc = 0;
+  std::string out = Captured(
+      [&] { rc = YpImage_LoadFromFile(DataPath("astc4x4-hdr.ktx").c_str(), nullptr, nullptr, image); });
+  EXPECT_EQ(rc, YRES_UNSUPPORTED_FORMAT);
+  EXPECT_NE(out.find("HDR ASTC payload"), std::string::npos) << out;
 }
 
 // Every cut of a set of files inside the header or the base level ends with

@@ -65,11 +65,12 @@ TEST_F(ToolCopy, ModulesOfTheProgramDirectory)
   EXPECT_EQ(run.out.find(_NoFormat), std::string::npos) << run.out;
   // A grey file cannot be split further.
   EXPECT_NE(run.out.find("already has only one channel"), std::string::npos) << run.out;
-  // Three 8-bit channels are not split either.
+  // Three 8-bit channels are split.
   Write("in.pgm", std::string("P6\n2 1\n255\n") + "\x10\x20\x30\x40\x50\x60");
   run = Run();
-  EXPECT_NE(run.out.find("IMPLEMENT ME [RGBu8]"), std::string::npos) << run.out;
-  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_EQ(Read("R_in.pgm"), std::string("P5\n2 1\n255\n") + "\x10\x40");
+  fs::remove(Path("R_in.pgm"));
   Write("in.pgm", std::string("P7\nWIDTH 2\nHEIGHT 1\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n") +
                       "\x10\x20\x30\x01\x40\x50\x60\x02");
   run = Run();

@@ -369,3 +369,83 @@ TEST_F(ImageTools, SixteenBitTiffThroughUtrimAndUneg)
   EXPECT_TRUE(Pixels("rgb16.tiff", "rgb", 16).samples == Pixels("ref.tif", "rgb", 16).samples);
   EXPECT_TRUE(Exists("rgba8.tiff"));
 }
+
+// Palette PNGs go through every tool: utrim keeps the indices and the
+// palette, uneg and uchan work on the palette's colours; each compared with
+// what ImageMagick makes of the same file.
+TEST_F(ImageTools, PalettePngsThroughEveryTool)
+{
+  MAGICK_REQUIRED();
+  ASSERT_TRUE(Magick_Convert({"-size", "20x10", "gradient:red-blue", "-colors", "8", "PNG8:pal.png"}, dir));
+
+  ASSERT_EQ(Tool("utrim", {"-c", "-2", "-3", "-1", "-2", "pal.png", "cut.png"}).status, 0);
+  ASSERT_TRUE(Magick_Convert({"pal.png", "-crop", "15x7+2+1", "+repage", "ref.png"}, dir));
+  EXPECT_TRUE(Pixels("cut.png").samples == Pixels("ref.png").samples);
+  // A margin of index 9, past the palette's colours: it gets the background.
+  ASSERT_EQ(Tool("utrim", {"-c", "0", "2", "0", "0", "-B", "9", "200", "100", "255", "pal.png", "wide.png"}).status,
+            0);
+  const MagickPixels wide = Pixels("wide.png");
+  ASSERT_EQ(wide.width, 22);
+  EXPECT_EQ(std::vector<uint32_t>(wide.samples.begin() + 21 * 4, wide.samples.begin() + 22 * 4),
+            (std::vector<uint32_t>{9, 200, 100, 255}));
+
+  ASSERT_EQ(Tool("uneg", {"pal.png", "neg.png"}).status, 0);
+  ASSERT_TRUE(Magick_Convert({"pal.png", "-channel", "RGB", "-negate", "+channel", "ref.png"}, dir));
+  EXPECT_TRUE(Pixels("neg.png").samples == Pixels("ref.png").samples);
+
+  ASSERT_EQ(Tool("uchan", {"-i", "pal.png", "-oG", "G_.png"}).status, 0);
+  ASSERT_TRUE(Magick_Convert({"pal.png", "-channel", "G", "-separate", "ref.png"}, dir));
+  EXPECT_TRUE(Pixels("G_pal.png", "gray").samples == Pixels("ref.png", "gray").samples);
+}
+
+// Three-channel RGB (8 bits, as every JPEG loads) and half-float files are
+// split; a run that writes nothing fails.
+TEST_F(ImageTools, UchanSplitsRgbAndHalfFloatFiles)
+{
+  MAGICK_REQUIRED();
+  ASSERT_EQ(Tool("uchan", {"-i", "rgb8.png", "-oR", "R_.png", "-oB", "B_.png", "-oI", "I_.png"}).status, 0);
+  const MagickPixels rgb = Pixels("rgb8.png", "rgb");
+  const MagickPixels red = Pixels("R_rgb8.png", "gray"), blue = Pixels("B_rgb8.png", "gray");
+  const MagickPixels luma = Pixels("I_rgb8.png", "gray");
+  ASSERT_EQ(red.samples.size() * 3, rgb.samples.size());
+  ASSERT_EQ(luma.samples.size(), red.samples.size());
+  for (size_t i = 0; i < red.samples.size(); i++) {
+    const uint32_t *p = &rgb.samples[3 * i];
+    EXPECT_EQ(red.samples[i], p[0]) << i;
+    EXPECT_EQ(blue.samples[i], p[2]) << i;
+    EXPECT_EQ(luma.samples[i], (54 * p[0] + 183 * p[1] + 19 * p[2]) >> 8) << i;
+  }
+
+  // Half floats from ImageMagick: the green channel comes out as a float
+  // file of the same values.
+  ASSERT_TRUE(Magick_Convert({"rgba8.png", "-define", "quantum:format=floating-point", "-depth", "16", "half.tif"},
+                             dir));
+  ASSERT_EQ(Tool("uchan", {"-i", "half.tif", "-oG", "G_.tif", "-oiA", "iA_.tif"}).status, 0);
+  EXPECT_EQ(ToolRun(MAGICK_IDENTIFY, {"-format", "%z", "G_half.tif"}, dir).out, "32");
+  const MagickPixels source = Pixels("half.tif", "rgba", 16);
+  const MagickPixels green = Pixels("G_half.tif", "gray", 16), inverse = Pixels("iA_half.tif", "gray", 16);
+  ASSERT_EQ(green.samples.size() * 4, source.samples.size());
+  ASSERT_EQ(inverse.samples.size(), green.samples.size());
+  for (size_t i = 0; i < green.samples.size(); i++) {
+    EXPECT_NEAR(green.samples[i], source.samples[4 * i + 1], 1) << i;
+    EXPECT_NEAR(inverse.samples[i], 65535 - source.samples[4 * i + 3], 1) << i;
+  }
+
+  // Alpha of an RGB file: nothing to write, and the run says so.
+  const ToolOutput none = Tool("uchan", {"-i", "rgb8.png", "-oA", "A_.png"});
+  EXPECT_EQ(none.status, 1);
+  EXPECT_NE(none.err.find("no channel file was written"), std::string::npos) << none.err;
+  EXPECT_FALSE(Exists("A_rgb8.png"));
+}
+
+// A file refused for what it holds is named with the reason.
+TEST_F(ImageTools, RefusalsNameTheFileAndTheReason)
+{
+  MAGICK_REQUIRED();
+  ASSERT_TRUE(Magick_Convert({"-size", "4x4", "xc:gray50", "-depth", "32", "int32.tif"}, dir));
+  const ToolOutput run = Tool("uneg", {"int32.tif", "out.png"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("int32.tif: TIFF: Sorry, can not handle images with 32-bit samples\n"), std::string::npos)
+      << run.err;
+  EXPECT_FALSE(Exists("out.png"));
+}

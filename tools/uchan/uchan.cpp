@@ -7,11 +7,14 @@
 
 #include "yimage.h"
 
+#include "ycore/Half.h"
+
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
 #include <string>
+#include <type_traits>
 
 namespace {
 
@@ -85,25 +88,42 @@ template <typename T> static T _Max()
     return (T)~(T)0;
 }
 
+// Half floats, the stored form of the Half input type, are split into floats.
+struct Half {
+  uint16_t bits;
+};
+
+template <typename T> static auto _Widen(T v)
+{
+  if constexpr (std::is_same_v<T, Half>) {
+    float f;
+    Y_Float16ToFloat32(v.bits, &f);
+    return f;
+  } else {
+    return v;
+  }
+}
+
 // Fills the grey buffer from one channel (or the luma, or the inverted
 // channel) of the interleaved input pixels.
 template <typename T>
 static void _Extract(const YpPixelBuffer *in, YpPixelBuffer *out, int64_t width, int64_t height,
                      Extraction e)
 {
+  using Out = decltype(_Widen(T{}));
   const int n = in->Format.Channels;
   for (int64_t y = 0; y < height; y++) {
     const T *src = (const T *)(in->Data + y * in->BytesPerRow);
-    T *dst = (T *)(out->Data + y * out->BytesPerRow);
+    Out *dst = (Out *)(out->Data + y * out->BytesPerRow);
     for (int64_t x = 0; x < width; x++, src += n) {
       if (e.Op == _Copy)
-        dst[x] = src[e.Channel];
+        dst[x] = _Widen(src[e.Channel]);
       else if (e.Op == _Invert)
-        dst[x] = (T)(_Max<T>() - src[e.Channel]);
-      else if constexpr (sizeof(T) == 4)
-        dst[x] = (T)((0.212671 * src[0] + 0.71516 * src[1]) + 0.072169 * src[2]);
+        dst[x] = (Out)(_Max<Out>() - _Widen(src[e.Channel]));
+      else if constexpr (sizeof(Out) == 4)
+        dst[x] = (Out)((0.212671 * _Widen(src[0]) + 0.71516 * _Widen(src[1])) + 0.072169 * _Widen(src[2]));
       else
-        dst[x] = (T)((54u * src[0] + 183u * src[1] + 19u * src[2]) >> 8);
+        dst[x] = (Out)((54u * src[0] + 183u * src[1] + 19u * src[2]) >> 8);
     }
   }
   out->ChangeCounter++;
@@ -118,6 +138,9 @@ static void _EndLine(bool &first)
   first = false;
   fflush(stdout);
 }
+
+// Channel files written over the whole run.
+static int64_t Written;
 
 // Writes the grey image as <directory of name><stem of name><base><extension of name>.
 static bool _SaveImage(YpImage *image, const std::string &base, const char *name, bool &first)
@@ -142,17 +165,23 @@ static bool _SaveImage(YpImage *image, const std::string &base, const char *name
     fflush(stdout);
   }
   first = false;
+  Written++;
   return true;
 }
 
 // Splits one input; false when it could not be read, split or saved.
 static bool _SplitChannels(const char *input)
 {
+  // After the formats of the first programs: three-channel RGB in 8 and 16
+  // bits (every JPEG, most PNGs) and half floats (split into float files).
   static const SplitFormat formats[] = {
       {YpPIXEL_RGBA, 0, YRESTYPE_FLOAT32, {}}, {YpPIXEL_RGBA, 0, YRESTYPE_UINT16, {}},
       {YpPIXEL_RGBA, 0, YRESTYPE_UINT8, {}},   {YpPIXEL_RGB, 4, YRESTYPE_UINT8, {}},
       {YpPIXEL_RGB, 0, YRESTYPE_FLOAT32, {}},  {YpPIXEL_GRAYA, 0, YRESTYPE_FLOAT32, {}},
       {YpPIXEL_GRAYA, 0, YRESTYPE_UINT16, {}}, {YpPIXEL_GRAYA, 0, YRESTYPE_UINT8, {}},
+      {YpPIXEL_RGBA, 0, YRESTYPE_FLOAT16, {}}, {YpPIXEL_RGB, 0, YRESTYPE_FLOAT16, {}},
+      {YpPIXEL_GRAYA, 0, YRESTYPE_FLOAT16, {}}, {YpPIXEL_RGB, 3, YRESTYPE_UINT16, {}},
+      {YpPIXEL_RGB, 3, YRESTYPE_UINT8, {}},
   };
   // The base name: the input without a registered image-file extension and
   // without its directory.
@@ -184,6 +213,10 @@ static bool _SplitChannels(const char *input)
   }
   out.Width = in.Width;
   out.Height = in.Height;
+  // Colour indices have no channels of their own: the palette's colours are.
+  if (YpImage_PixelBufferByFormat(&in, YpPIXEL_COLORINDEX, 0, YRESTYPE_UINT8, 0, nullptr) ||
+      YpImage_PixelBufferByFormat(&in, YpPIXEL_COLORINDEX, 0, YRESTYPE_UINT16, 0, nullptr))
+    YpImage_CreateRGBA8(&in, &in, 0, 1, nullptr);
 
   bool ok = true;
   const SplitFormat *format = nullptr;
@@ -215,15 +248,18 @@ static bool _SplitChannels(const char *input)
       Extraction e = plan[o];
       if (!Tool.OutNames[o] || e.Op == _None || (!hasAlpha && (o == _A || o == _InvA)))
         continue;
+      const bool half = format->ComponentType == YRESTYPE_FLOAT16;
       if (!grey &&
-          YpImage_PixelBufferAdd(&out, YpPIXEL_GRAY, 0, format->ComponentType, YpCREATE_ALLOCATE | YpCREATE_ZERO,
-                                 &grey) < 0) {
+          YpImage_PixelBufferAdd(&out, YpPIXEL_GRAY, 0, half ? YRESTYPE_FLOAT32 : format->ComponentType,
+                                 YpCREATE_ALLOCATE | YpCREATE_ZERO, &grey) < 0) {
         _EndLine(first);
         fprintf(stderr, "uchan: %s: %s\n", input, YResult_ToString(YRES_NO_MEMORY));
         ok = false;
         break;
       }
-      if (format->ComponentType == YRESTYPE_FLOAT32)
+      if (half)
+        _Extract<Half>(source, grey, in.Width, in.Height, e);
+      else if (format->ComponentType == YRESTYPE_FLOAT32)
         _Extract<float>(source, grey, in.Width, in.Height, e);
       else if (format->ComponentType == YRESTYPE_UINT16)
         _Extract<uint16_t>(source, grey, in.Width, in.Height, e);
@@ -267,6 +303,13 @@ int main(int argc, char **argv)
     for (int64_t i = 0; i < Tool.InNames_Count; i++)
       if (!_SplitChannels(Tool.InNames[i]))
         status = 1;
+    // Outputs that no input can give (alpha of an RGB file) are skipped
+    // without a message; a run that wrote nothing at all is a failure.
+    if (Written == 0) {
+      fflush(stdout);
+      fprintf(stderr, "uchan: no channel file was written\n");
+      status = 1;
+    }
   }
   fflush(stdout);
   for (int64_t i = 0; i < Tool.InNames_Count; i++)

@@ -184,6 +184,9 @@ static int _DoFile(void *, const char *input, const char *output, ShellToolThrea
     YpImage_FreeContents(&image);
     return result;
   }
+  // Colour indices have no complement: the picture is inverted in RGBA.
+  if (image.Palette)
+    YpImage_CreateRGBA8(&image, &image, 0, 1, nullptr);
   if (Tool.DiscardAlpha)
     YpImage_AlphaDel(&image);
   YpImageFormat *module = YpImageFormat_ByExtension(ShellTool_Extension(output));

@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
 
@@ -110,6 +111,26 @@ static void _PreserveTime(const char *path, const struct stat &input)
     YDiag(YCodeYellow, "Could not set the modification time of %s", path);
 }
 
+/* A crop of colour indices keeps the source's palette. Margins take the
+   index given as the background's red; an index past the palette gets the
+   background colour, so that every index the picture uses has a colour. */
+static int _KeepPalette(const YpImage *source, YpImage *cropped)
+{
+  if (!source->Palette || cropped->Palette || source->NumOfPaletteColors <= 0)
+    return 0;
+  const bool margins = Left > 0 || Right > 0 || Top > 0 || Bottom > 0;
+  const int64_t index = std::clamp(BackgroundRGBAiColor.R >> 8, 0, 65535);
+  const int64_t count = std::max<int64_t>(source->NumOfPaletteColors, margins ? index + 1 : 0);
+  YcRGBAiColor *palette = (YcRGBAiColor *)calloc((size_t)count, sizeof(YcRGBAiColor));
+  if (!palette)
+    return YRES_NO_MEMORY;
+  std::copy_n(source->Palette, source->NumOfPaletteColors, palette);
+  std::fill(palette + source->NumOfPaletteColors, palette + count, BackgroundRGBAiColor);
+  cropped->Palette = palette;
+  cropped->NumOfPaletteColors = count;
+  return 0;
+}
+
 // Crops or extends one file; 0 or a negative result code.
 static int _ProcessFile(void *, const char *input, const char *output, ShellToolThread *thread)
 {
@@ -151,6 +172,8 @@ static int _ProcessFile(void *, const char *input, const char *output, ShellTool
   YpImage *cropped = YpImage_New(0, 0, 0, 0, 0, 0);
   result = cropped ? YpImage_Crop(image, cropped, Left, Right, Top, Bottom, 0, 0, 0, &BackgroundRGBAiColor)
                    : YRES_NO_MEMORY;
+  if (result >= 0)
+    result = _KeepPalette(image, cropped);
   if (!quiet) {
     printf("Cropping: %s (%lldx%lld)", input, (long long)image->Width, (long long)image->Height);
     fflush(stdout);

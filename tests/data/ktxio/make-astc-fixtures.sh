@@ -4,7 +4,8 @@
 # as an uncompressed TGA, compressed by astcenc into a KTX file
 # (astc<W>x<H>.ktx, a real file of another program) and decompressed again by
 # astcenc into an RGBA8 KTX file (astc<W>x<H>-decoded.ktx), the reference the
-# tests compare decoded texels with.
+# tests compare decoded texels with. astc4x4-hdr.ktx holds HDR blocks, made
+# from a small Radiance picture with values above 1, which the module refuses.
 set -euo pipefail
 cd "$(dirname "$0")"
 work=$(mktemp -d)
@@ -30,3 +31,19 @@ for case in "4x4 10 6" "6x6 13 9" "8x8 12 10"; do
   astcenc -cl "$work/$1.tga" "astc$1.ktx" "$1" -medium >/dev/null
   astcenc -dl "astc$1.ktx" "astc$1-decoded.ktx" >/dev/null
 done
+
+python3 - "$work/hdr.hdr" <<'PY'
+import math, sys
+w, h = 8, 4
+out = b"#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y %d +X %d\n" % (h, w)
+def rgbe(r, g, b):
+    v = max(r, g, b)
+    m, e = math.frexp(v)
+    s = m * 256.0 / v
+    return bytes([int(r * s), int(g * s), int(b * s), e + 128])
+for y in range(h):
+    for x in range(w):
+        out += rgbe(0.5 + x * 1.5, 2.0 + y, 8.0 - x * 0.5)
+open(sys.argv[1], "wb").write(out)
+PY
+astcenc -ch "$work/hdr.hdr" astc4x4-hdr.ktx 4x4 -fast >/dev/null
