@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "NetTestSupport.h"
+#include "core/NetPrivate.h"
 #include "ycore/Net.h"
 #include "ycore/Result.h"
 
@@ -456,8 +457,11 @@ TEST_F(NetServer, SignalDrivenInput)
   ASSERT_TRUE(WaitFor([&] { return Events.BlockCount() == 1; }));
   EXPECT_EQ(Events.Block(0), "signal");
 
-  // While a block is being written the handler's work waits.
+  // While a block is being written the handler's work waits. An input pass
+  // already under way (the one that delivered the first block) finishes
+  // first: it holds the network lock until its end.
   Yn_IOSignalEnable = 0;
+  { _YnGuard passDone; }
   ASSERT_EQ(write(peer, block.data(), block.size()), (ssize_t)block.size());
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_EQ(Events.BlockCount(), 1u);
