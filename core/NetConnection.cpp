@@ -585,6 +585,21 @@ static void _ListenError(int error)
   fflush(stdout);
 }
 
+// Starts listening on a bound TCP socket; false when listen() fails (the
+// next attempt tries again).
+static bool _StartListening(YnServer *s)
+{
+  ServerState *state = _State(s);
+  if (!state->Listening) {
+    if (listen(s->Socket, 5) != 0) {
+      _ListenError(errno);
+      return false;
+    }
+    state->Listening = true;
+  }
+  return true;
+}
+
 // One listening attempt: bind when not bound yet, listen, and accept what
 // is waiting (TCP).
 static void _Listen(YnServer *s)
@@ -604,6 +619,10 @@ static void _Listen(YnServer *s)
         _Yn_RegistryUnlock();
       return;
     }
+    // A TCP server listens before it is announced as bound, so that a peer
+    // told of it (the event, the registry, Bound) is not refused.
+    if (stream)
+      _StartListening(s);
     printf("%-15s %ssocket is bound%s\n", s->Name ? s->Name : "", YCodeGreen, YCodeNormal);
     fflush(stdout);
     s->Bound = 1;
@@ -615,14 +634,9 @@ static void _Listen(YnServer *s)
   }
   if (!stream)
     return;
+  if (!_StartListening(s))
+    return;
   ServerState *state = _State(s);
-  if (!state->Listening) {
-    if (listen(s->Socket, 5) != 0) {
-      _ListenError(errno);
-      return;
-    }
-    state->Listening = true;
-  }
   while (!state->FreePending && s->Socket >= 0) {
     struct sockaddr_in peer = {};
     socklen_t length = sizeof peer;
