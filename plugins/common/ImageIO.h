@@ -45,6 +45,24 @@ inline uint8_t *ImageIO_Row(const YpPixelBuffer *buffer, int64_t y)
 void ImageIO_PackRow(const uint8_t *source, int sourceComponents, uint8_t *destination, int keep,
                      int bytes, int64_t width);
 
+// A row of CMYK inks into RGB, each colour the paper left by its ink and
+// black: R = (1 - C)(1 - K). Inverted inks (0 is full ink) are how files
+// with an Adobe marker store them. A fifth sample (alpha) is copied when the
+// destination has a fourth channel.
+template <typename T>
+void ImageIO_InksToRGB(const T *inks, int inkChannels, T *rgb, int rgbChannels, int64_t width,
+                       bool inverted)
+{
+  constexpr uint32_t one = (T)~(T)0;
+  for (int64_t x = 0; x < width; x++, inks += inkChannels, rgb += rgbChannels) {
+    uint32_t paper = inverted ? inks[3] : one - inks[3];
+    for (int c = 0; c < 3; c++)
+      rgb[c] = (T)(paper * (inverted ? inks[c] : one - inks[c]) / one);
+    if (rgbChannels > 3)
+      rgb[3] = inks[4];
+  }
+}
+
 // Says why the load under way refuses its file (printf-style, no newline)
 // and returns the code; the module prints the reason with the file's name
 // when the load fails. Kept per thread.

@@ -32,22 +32,24 @@ int ImageIO_Orient(YpImage *image, int orientation)
   if (int rc = ImageIO_NewPixels(image, transposed ? height : width, transposed ? width : height,
                                  format.PixelType, format.Channels, format.ComponentType, &shown))
     return rc;
-  const int64_t shownWidth = image->Width, shownHeight = image->Height;
+  // Where stored pixel (0, 0) lands in the shown picture, and how far a
+  // step along a stored row (x) and down a stored column (y) moves there.
+  const int64_t row = shown->BytesPerRow, px = (int64_t)pixelBytes;
+  int64_t start, alongX, alongY;
+  switch (orientation) {
+  case 2: start = (width - 1) * px, alongX = -px, alongY = row; break;                        // mirrored
+  case 3: start = (height - 1) * row + (width - 1) * px, alongX = -px, alongY = -row; break; // upside down
+  case 4: start = (height - 1) * row, alongX = px, alongY = -row; break;   // mirrored upside down
+  case 5: start = 0, alongX = row, alongY = px; break;                     // rows are columns
+  case 6: start = (height - 1) * px, alongX = row, alongY = -px; break;    // turned left
+  case 7: start = (width - 1) * row + (height - 1) * px, alongX = -row, alongY = -px; break;
+  default: start = (width - 1) * row, alongX = -row, alongY = px; break;   // 8: turned right
+  }
   for (int64_t y = 0; y < height; y++) {
     const uint8_t *from = pixels.data() + y * storedRow;
-    for (int64_t x = 0; x < width; x++, from += pixelBytes) {
-      int64_t tx, ty; // where stored pixel (x, y) is seen
-      switch (orientation) {
-      case 2: tx = width - 1 - x, ty = y; break;                      // mirrored
-      case 3: tx = width - 1 - x, ty = height - 1 - y; break;         // upside down
-      case 4: tx = x, ty = height - 1 - y; break;                     // mirrored upside down
-      case 5: tx = y, ty = x; break;                                  // rows are columns
-      case 6: tx = shownWidth - 1 - y, ty = x; break;                 // turned left
-      case 7: tx = shownWidth - 1 - y, ty = shownHeight - 1 - x; break;
-      default: tx = y, ty = shownHeight - 1 - x; break;               // 8: turned right
-      }
-      memcpy(ImageIO_Row(shown, ty) + tx * pixelBytes, from, pixelBytes);
-    }
+    int64_t at = start + y * alongY;
+    for (int64_t x = 0; x < width; x++, from += pixelBytes, at += alongX)
+      memcpy(shown->Data + at, from, pixelBytes);
   }
   return YRES_SUCCESS;
 }

@@ -133,18 +133,6 @@ int _ExifOrientation(const jpeg_decompress_struct *cinfo)
   return 1;
 }
 
-// CMYK pixels into RGB, as the paper left by each ink and black. Files with
-// an Adobe marker store the inks inverted (0 is full ink), as Photoshop
-// writes them; others store them straight.
-void _InksToRGB(const JSAMPLE *inks, uint8_t *rgb, JDIMENSION width, bool inverted)
-{
-  for (JDIMENSION x = 0; x < width; x++, inks += 4, rgb += 3) {
-    unsigned k = inverted ? inks[3] : 255 - inks[3];
-    for (int c = 0; c < 3; c++)
-      rgb[c] = (uint8_t)(k * (inverted ? inks[c] : 255 - inks[c]) / 255);
-  }
-}
-
 // Decoding under libjpeg's long jump: everything that outlives a jump lives
 // in the caller's frame.
 int _Decode(jpeg_decompress_struct *cinfo, _Errors *errors, const uint8_t *data, size_t size,
@@ -202,7 +190,8 @@ int _Decode(jpeg_decompress_struct *cinfo, _Errors *errors, const uint8_t *data,
     JSAMPROW row = ImageIO_Row(buffer, cinfo->output_scanline);
     jpeg_read_scanlines(cinfo, inks ? inkRow : &row, 1);
     if (inks)
-      _InksToRGB(inkRow[0], row, cinfo->output_width, cinfo->saw_Adobe_marker);
+      ImageIO_InksToRGB<uint8_t>(inkRow[0], 4, row, 3, cinfo->output_width,
+                                 cinfo->saw_Adobe_marker);
   }
   // Whatever follows the last scan line is not needed.
   return ImageIO_Orient(image, _ExifOrientation(cinfo));

@@ -385,19 +385,9 @@ int _ReadRGBA(TIFF *tiff, const _Picture &p, YpImage *image)
 template <typename T> void _InksToRGB(const YpPixelBuffer *inks, YpPixelBuffer *rgb, int64_t width,
                                       int64_t height)
 {
-  constexpr uint32_t one = (T)~(T)0;
-  int n = inks->Format.Channels, m = rgb->Format.Channels;
-  for (int64_t y = 0; y < height; y++) {
-    const T *s = (const T *)ImageIO_Row(inks, y);
-    T *d = (T *)ImageIO_Row(rgb, y);
-    for (int64_t x = 0; x < width; x++, s += n, d += m) {
-      uint32_t paper = one - s[3];
-      for (int c = 0; c < 3; c++)
-        d[c] = (T)(paper * (one - s[c]) / one);
-      if (m > 3)
-        d[3] = s[4];
-    }
-  }
+  for (int64_t y = 0; y < height; y++)
+    ImageIO_InksToRGB((const T *)ImageIO_Row(inks, y), inks->Format.Channels,
+                      (T *)ImageIO_Row(rgb, y), rgb->Format.Channels, width, false);
 }
 
 // A CMYK picture: its inks (and alpha) read into a block of their own, then
