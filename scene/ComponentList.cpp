@@ -26,7 +26,7 @@ void _Warn(const char *format, const Y3dComponent *component)
 
 } // namespace
 
-Y3dComponent *New(const Y3dObjectComponentClass *cls)
+Y3dComponent *New(const Y3dObjectComponentClass *cls, uint16_t componentFlags)
 {
   if (!cls || cls->StructSize < (int64_t)sizeof(Y3dComponent))
     return nullptr;
@@ -34,7 +34,7 @@ Y3dComponent *New(const Y3dObjectComponentClass *cls)
   if (!component)
     return nullptr;
   component->Header.Class = (YClass *)cls;
-  component->ComponentFlags = cls->ComponentFlags;
+  component->ComponentFlags = componentFlags;
   component->Mark = 128;
   return component;
 }

@@ -17,10 +17,10 @@ struct List {
   bool InstanceLists;             // classes may keep instance lists
 };
 
-// Allocates a component of the class with a cleared header, the class's
-// component flags and mark 128; null when the class is unusable or memory
-// runs out.
-Y3dComponent *New(const Y3dObjectComponentClass *cls);
+// Allocates a component of the class with a cleared header, the given
+// component flags (the family keeps them at its own place in the class
+// record) and mark 128; null when the class is unusable or memory runs out.
+Y3dComponent *New(const Y3dObjectComponentClass *cls, uint16_t componentFlags);
 // Runs the Init slots from the root class down with (owner, component).
 void InitChain(const Y3dObjectComponentClass *cls, void *owner, Y3dComponent *component);
 // Appends the component to the owner's list (its reference) and, when the

@@ -169,7 +169,7 @@ Y3dNodeComponent *Y3dNodeComponent_Add(Y3dNode *node, Y3dNodeComponentClass *cls
 {
   if (!node || !cls)
     return nullptr;
-  Y3dComponent *component = y3d_component::New(_AsFamily(cls));
+  Y3dComponent *component = y3d_component::New(_AsFamily(cls), cls->ComponentFlags);
   if (!component)
     return nullptr;
   y3d_component::InitChain(_AsFamily(cls), node, component);

@@ -144,7 +144,7 @@ void Y3dObjectComponent_ClassesFree(void)
 
 Y3dObjectComponent *Y3dObjectComponent_New(Y3dObjectComponentClass *cls)
 {
-  Y3dComponent *component = y3d_component::New(cls);
+  Y3dComponent *component = y3d_component::New(cls, cls->ComponentFlags);
   if (component)
     y3d_component::InitChain(cls, nullptr, component);
   return (Y3dObjectComponent *)component;
@@ -154,7 +154,7 @@ Y3dObjectComponent *Y3dObjectComponent_Add(Y3dObject *object, Y3dObjectComponent
 {
   if (!object || !cls)
     return nullptr;
-  Y3dComponent *component = y3d_component::New(cls);
+  Y3dComponent *component = y3d_component::New(cls, cls->ComponentFlags);
   if (!component)
     return nullptr;
   y3d_component::InitChain(cls, object, component);
