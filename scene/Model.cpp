@@ -149,9 +149,9 @@ Y3dObject *Y3dModel_AddObject(Y3dModel *model, Y3dObjectClass *cls)
 
 int64_t Y3dModel_GetIndexOfObject(Y3dModel *model, Y3dObject *object)
 {
-  if (!model)
-    return -1;
-  return YLst_PointerGetIndex((void *const *)model->Objects, model->Objects_Count, object);
+  int64_t index =
+      model ? YLst_PointerGetIndex((void *const *)model->Objects, model->Objects_Count, object) : -1;
+  return index >= 0 ? index : -1;
 }
 
 void Y3dModel_RemoveObject(Y3dModel *model, Y3dObject *object)

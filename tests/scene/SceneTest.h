@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <math.h>
+#include <stdlib.h>
+#include <string.h>
+
 #include <string>
 
 namespace scene_test {
