@@ -1,32 +1,14 @@
-// Component lists of objects and nodes: creation, attaching, destruction and
-// removal, the same for both families.
+// Component lists of objects and nodes: creation, attaching and the parts of
+// removal that do not call the families' slots.
 #include "ComponentList.h"
 
 #include "ycore/List.h"
 #include "ycore/Log.h"
 #include "ycore/ObjectList.h"
-#include "ycore/Result.h"
-
-#include <stdlib.h>
 
 namespace y3d_component {
 
-namespace {
-
-inline Y3dObjectComponentClass *_Class(const Y3dComponent *component)
-{
-  return (Y3dObjectComponentClass *)component->Header.Class;
-}
-
-void _Warn(const char *format, const Y3dComponent *component)
-{
-  const char *name = component->Header.Class ? component->Header.Class->Name : nullptr;
-  YDiag(YCodeYellow, format, YCodeNormal, name ? name : "");
-}
-
-} // namespace
-
-Y3dComponent *New(const Y3dObjectComponentClass *cls, uint16_t componentFlags)
+Y3dComponent *New(const YClass *cls, uint16_t componentFlags)
 {
   if (!cls || cls->StructSize < (int64_t)sizeof(Y3dComponent))
     return nullptr;
@@ -39,35 +21,20 @@ Y3dComponent *New(const Y3dObjectComponentClass *cls, uint16_t componentFlags)
   return component;
 }
 
-void InitChain(const Y3dObjectComponentClass *cls, void *owner, Y3dComponent *component)
-{
-  const Y3dObjectComponentClass *chain[YCLASS_MAX_DEPTH];
-  int depth = 0;
-  for (const YClass *c = (const YClass *)cls; c && depth < YCLASS_MAX_DEPTH; c = c->SuperClass)
-    chain[depth++] = (const Y3dObjectComponentClass *)c;
-  while (depth-- > 0)
-    if (chain[depth]->Init)
-      chain[depth]->Init((Y3dObject *)owner, (Y3dObjectComponent *)component);
-}
-
 bool Attach(const List &list, Y3dComponent *component)
 {
   if (!_YLst_ObjectAdd((YObject ***)list.Components, list.Count, &component->Header))
     return false;
-  Y3dObjectComponentClass *cls = _Class(component);
+  YClass *cls = component->Header.Class;
   if (list.InstanceLists && (cls->Flags & YCLASS_KEEP_INSTANCES))
     YLst_PointerAddAChk((void ***)&cls->Objects, &cls->Objects_Count, &cls->Objects_CountAllocated,
                         64, component);
   return true;
 }
 
-void Destroy(const List &list, void *owner, Y3dComponent *component)
+void Release(const List &list, Y3dComponent *component)
 {
-  Y3dObjectComponentClass *cls = _Class(component);
-  component->Header.RefCnt = 0;
-  component->Header.Flags |= YOBJECT_DESTROYING;
-  if (cls && cls->Free)
-    cls->Free((Y3dObject *)owner, (Y3dObjectComponent *)component);
+  YClass *cls = component->Header.Class;
   free(component->Header.Private);
   if (cls && list.InstanceLists && (cls->Flags & YCLASS_KEEP_INSTANCES))
     YLst_PointerRemoveA((void ***)&cls->Objects, &cls->Objects_Count, &cls->Objects_CountAllocated,
@@ -78,42 +45,20 @@ void Destroy(const List &list, void *owner, Y3dComponent *component)
     free(component);
 }
 
-int Remove(const List &list, void *owner, Y3dComponent *component)
+void Warn(const char *format, const Y3dComponent *component)
 {
-  if (!*list.Components)
-    return YRES_NO_DATA;
-  int64_t index = YLst_PointerGetIndex((void *const *)*list.Components, *list.Count, component);
-  if (index < 0)
-    return YRES_NOT_FOUND;
-  if (component->Header.RefCnt > 1) {
-    _Warn(list.RemoveWarning, component);
-    return YRES_IN_USE;
-  }
-  _YLst_ObjectRemoveByIndexNoDel((YObject ***)list.Components, list.Count, index);
-  Destroy(list, owner, component);
-  return 0;
+  const char *name = component->Header.Class ? component->Header.Class->Name : nullptr;
+  YDiag(YCodeYellow, format, YCodeNormal, name ? name : "");
 }
 
-void RemoveAll(const List &list, void *owner)
+int64_t IndexOf(const List &list, const Y3dComponent *component)
 {
-  Y3dComponent **components = *list.Components;
-  if (!components)
-    return;
-  for (int64_t i = 0; i < *list.Count; i++) {
-    Y3dComponent *component = components[i];
-    if (!component)
-      continue;
-    components[i] = nullptr;
-    if (component->Header.RefCnt > 1) {
-      // Someone else holds it: it outlives the owner with their reference.
-      _Warn(list.RemoveAllWarning, component);
-      component->Header.RefCnt--;
-    } else
-      Destroy(list, owner, component);
-  }
-  free(components);
-  *list.Components = nullptr;
-  *list.Count = 0;
+  return YLst_PointerGetIndex((void *const *)*list.Components, *list.Count, component);
+}
+
+void Detach(const List &list, int64_t index)
+{
+  _YLst_ObjectRemoveByIndexNoDel((YObject ***)list.Components, list.Count, index);
 }
 
 } // namespace y3d_component

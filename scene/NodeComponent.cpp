@@ -36,10 +36,6 @@ inline const YClass *_AsClass(const Y3dNodeComponentClass *cls)
 {
   return (const YClass *)(const void *)cls;
 }
-inline const Y3dObjectComponentClass *_AsFamily(const Y3dNodeComponentClass *cls)
-{
-  return (const Y3dObjectComponentClass *)(const void *)cls;
-}
 
 y3d_component::List _List(Y3dNode *node)
 {
@@ -169,13 +165,13 @@ Y3dNodeComponent *Y3dNodeComponent_Add(Y3dNode *node, Y3dNodeComponentClass *cls
 {
   if (!node || !cls)
     return nullptr;
-  Y3dComponent *component = y3d_component::New(_AsFamily(cls), cls->ComponentFlags);
+  Y3dComponent *component = y3d_component::New(_AsClass(cls), cls->ComponentFlags);
   if (!component)
     return nullptr;
-  y3d_component::InitChain(_AsFamily(cls), node, component);
+  y3d_component::InitChain(cls, node, component);
   y3d_component::List list = _List(node);
   if (!y3d_component::Attach(list, component)) {
-    y3d_component::Destroy(list, node, component);
+    y3d_component::Destroy<Y3dNodeComponentClass>(list, node, component);
     return nullptr;
   }
   return (Y3dNodeComponent *)component;
@@ -227,7 +223,7 @@ Y3dNodeComponent *Y3dNodeComponent_AddCopy(Y3dNode *sourceNode, Y3dNode *destina
   }
   y3d_component::List list = _List(destinationNode);
   if (!y3d_component::Attach(list, copy)) {
-    y3d_component::Destroy(list, destinationNode, copy);
+    y3d_component::Destroy<Y3dNodeComponentClass>(list, destinationNode, copy);
     return nullptr;
   }
   return copy;
@@ -237,7 +233,7 @@ int Y3dNodeComponent_Remove(Y3dNode *node, Y3dNodeComponent *component)
 {
   if (!node || !component)
     return node ? YRES_NOT_FOUND : YRES_NO_DATA;
-  return y3d_component::Remove(_List(node), node, component);
+  return y3d_component::Remove<Y3dNodeComponentClass>(_List(node), node, component);
 }
 
 int64_t Y3dNodeComponents_RemoveByClass(Y3dNode *node, Y3dNodeComponentClass *cls)
@@ -252,7 +248,7 @@ int64_t Y3dNodeComponents_RemoveByClass(Y3dNode *node, Y3dNodeComponentClass *cl
       i++;
       continue;
     }
-    int result = y3d_component::Remove(list, node, component);
+    int result = y3d_component::Remove<Y3dNodeComponentClass>(list, node, component);
     if (result != 0)
       return result;
     removed++;
@@ -263,7 +259,7 @@ int64_t Y3dNodeComponents_RemoveByClass(Y3dNode *node, Y3dNodeComponentClass *cl
 void Y3dNodeComponents_RemoveAll(Y3dNode *node)
 {
   if (node)
-    y3d_component::RemoveAll(_List(node), node);
+    y3d_component::RemoveAll<Y3dNodeComponentClass>(_List(node), node);
 }
 
 // ---- "Constraint" and "OldInterestPoint" ----

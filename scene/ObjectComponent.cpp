@@ -144,9 +144,9 @@ void Y3dObjectComponent_ClassesFree(void)
 
 Y3dObjectComponent *Y3dObjectComponent_New(Y3dObjectComponentClass *cls)
 {
-  Y3dComponent *component = y3d_component::New(cls, cls->ComponentFlags);
+  Y3dComponent *component = y3d_component::New(_AsClass(cls), cls->ComponentFlags);
   if (component)
-    y3d_component::InitChain(cls, nullptr, component);
+    y3d_component::InitChain(cls, (Y3dObject *)nullptr, component);
   return (Y3dObjectComponent *)component;
 }
 
@@ -154,13 +154,13 @@ Y3dObjectComponent *Y3dObjectComponent_Add(Y3dObject *object, Y3dObjectComponent
 {
   if (!object || !cls)
     return nullptr;
-  Y3dComponent *component = y3d_component::New(cls, cls->ComponentFlags);
+  Y3dComponent *component = y3d_component::New(_AsClass(cls), cls->ComponentFlags);
   if (!component)
     return nullptr;
   y3d_component::InitChain(cls, object, component);
   y3d_component::List list = _List(object);
   if (!y3d_component::Attach(list, component)) {
-    y3d_component::Destroy(list, object, component);
+    y3d_component::Destroy<Y3dObjectComponentClass>(list, object, component);
     return nullptr;
   }
   return (Y3dObjectComponent *)component;
@@ -198,7 +198,7 @@ Y3dObjectComponent *Y3dObjectComponent_AddCopy(Y3dObject *sourceObject, Y3dObjec
   copy->ComponentFlags = Y3DCOMPONENT_DEFAULT_FLAGS;
   y3d_component::List list = _List(destinationObject);
   if (!y3d_component::Attach(list, copy)) {
-    y3d_component::Destroy(list, destinationObject, copy);
+    y3d_component::Destroy<Y3dObjectComponentClass>(list, destinationObject, copy);
     return nullptr;
   }
   return copy;
@@ -215,7 +215,7 @@ void Y3dObjectComponent_InitStatic(Y3dObjectComponent *storage, Y3dObjectCompone
   storage->Header.Private = nullptr;
   storage->Header.Class = _AsClass(cls);
   storage->ComponentFlags = Y3DCOMPONENT_DEFAULT_FLAGS;
-  y3d_component::InitChain(cls, nullptr, storage);
+  y3d_component::InitChain(cls, (Y3dObject *)nullptr, storage);
 }
 
 int Y3dObjectComponent_FreeContents(Y3dObjectComponent *component)
@@ -230,11 +230,11 @@ int Y3dObjectComponent_Remove(Y3dObject *object, Y3dObjectComponent *component)
 {
   if (!object || !component)
     return object ? YRES_NOT_FOUND : YRES_NO_DATA;
-  return y3d_component::Remove(_List(object), object, component);
+  return y3d_component::Remove<Y3dObjectComponentClass>(_List(object), object, component);
 }
 
 void Y3dObjectComponent_RemoveAll(Y3dObject *object)
 {
   if (object)
-    y3d_component::RemoveAll(_List(object), object);
+    y3d_component::RemoveAll<Y3dObjectComponentClass>(_List(object), object);
 }

@@ -284,3 +284,31 @@ TEST_F(ComponentTest, OldInterestPointGoesWhenNoAimClassIsRegistered)
 }
 
 } // namespace component_test
+
+namespace component_test {
+
+TEST_F(ComponentTest, ObjectCopiesTakeTheComponentsMarkedForCopying)
+{
+  Y3dObjectComponentClass copied = Description("Copied", 1), kept = Description("Kept", 2);
+  Y3dObjectComponentClass *copiedClass = Y3dObjectComponent_ClassRegister(&copied);
+  Y3dObjectComponentClass *keptClass = Y3dObjectComponent_ClassRegister(&kept);
+  Y3dObject *source = NewObject(&Y3dGeometry_class);
+  Y3dObjectComponent_Add(source, keptClass);
+  Y3dObjectComponent_Add(source, copiedClass);
+  for (uint16_t flags : {0, (int)Y3DCOPY_COMPONENTS}) {
+    Y3dObject *copy = Y3dObject_Copy(source, flags, nullptr);
+    copy->Header.RefCnt = 1;
+    if (flags) {
+      ASSERT_EQ(copy->Components_Count, 1);
+      EXPECT_EQ(copy->Components[0]->Header.Class, (YClass *)copiedClass);
+      EXPECT_EQ(((Counted *)copy->Components[0])->Value, 8);
+    } else
+      EXPECT_EQ(copy->Components_Count, 0);
+    Y3dObjectComponent_RemoveAll(copy);
+    Release(copy);
+  }
+  Y3dObjectComponent_RemoveAll(source);
+  Release(source);
+}
+
+} // namespace component_test

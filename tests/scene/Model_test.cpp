@@ -272,3 +272,49 @@ TEST_F(ModelTest, UnselectingObjects)
 }
 
 } // namespace model_test
+
+namespace model_test {
+
+uint32_t g_updateFlags;
+int g_updates;
+uint32_t _CountUpdate(Y3dObject *, uint32_t flags, uint32_t, Y3dScene *)
+{
+  g_updates++;
+  g_updateFlags = flags;
+  return 0x8000;
+}
+
+TEST_F(ModelTest, HierarchyDisplayUpdateVisitsEachObjectOnce)
+{
+  Y3dObjectClass updating = Y3dMesh_class;
+  updating.Core.SuperClass = &Y3dMesh_class.Core; // a kind of mesh that counts its updates
+  updating.UpdateForDisplay = _CountUpdate;
+  Y3dModel *root = NewModel(), *child = NewModel();
+  Y3dNode_ConnectChild(&root->Node, &child->Node, -1, 0, 0);
+  Y3dNodeHrc_UpdateConnections(&root->Node);
+  Y3dObject *shared = NewObject(&updating);
+  Y3dModel_AppendObject(root, shared);
+  Y3dModel_AppendObject(child, shared);
+  SceneStandIns.Boxes[shared] = Box(0, 0, 0, 1, 2, 3);
+  YObject *material = YObject_New(&Y3dTransform_class.Core); // any object stands for one
+  material->RefCnt = 1;
+  SceneStandIns.Materials = {(Y3dMaterial *)material};
+
+  g_updates = 0;
+  std::string printed = Printed([&] { EXPECT_EQ(Y3dNodeHrc_UpdateForDisplay(&root->Node, 0x400002), 0x8000u); });
+  EXPECT_NE(printed.find("Not used until we implement Y3dInstance"), std::string::npos);
+  EXPECT_EQ(g_updates, 1);
+  EXPECT_EQ(g_updateFlags, 0x2u); // the material and texture bits are the materials' business
+  EXPECT_EQ(SceneStandIns.CollectCalls, 1);
+  EXPECT_EQ(SceneStandIns.MaterialUpdates, 1);
+  EXPECT_EQ(material->RefCnt, 1); // the temporary list let go of it
+  EXPECT_TRUE(SameBox(child->Node.BoundingBox, Box(0, 0, 0, 1, 2, 3)));
+  EXPECT_EQ(child->BBoxGPUData->NumOfLines, 24);
+
+  // Without material bits no materials are collected.
+  Printed([&] { Y3dNodeHrc_UpdateForDisplay(&root->Node, 0x2); });
+  EXPECT_EQ(SceneStandIns.CollectCalls, 1);
+  FreeTree(&root->Node, {root, child, shared, material});
+}
+
+} // namespace model_test

@@ -2,7 +2,7 @@
 // objects, and reading diagnostics.
 #pragma once
 
-#include "SceneStandIns.h"
+#include "standins/SceneStandIns.h"
 #include "y3d.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Stand-ins for the scene library's later parts: the geometry kinds' class
 // records and box functions answer from a table the tests fill.
-#include "SceneStandIns.h"
+#include "standins/SceneStandIns.h"
 
 #include <stdlib.h>
 #include <string.h>
