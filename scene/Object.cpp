@@ -264,7 +264,7 @@ void _CopyLODs(Y3dGeometry *source, Y3dGeometry *destination, uint16_t flags, Y3
     Y3dGeometry *entry = source->LODs[i];
     if (!entry)
       continue;
-    Y3dGeometry *copy = (Y3dGeometry *)malloc((size_t)entry->Object.Header.Class->StructSize);
+    Y3dGeometry *copy = (Y3dGeometry *)calloc(1, (size_t)entry->Object.Header.Class->StructSize);
     if (!copy)
       continue;
     Y3dObject_CopyTo(&entry->Object, &copy->Object, (uint16_t)(flags & ~Y3DCOPY_LODS), scene);
@@ -325,10 +325,9 @@ Y3dObject *Y3dObject_Copy(Y3dObject *source, uint16_t flags, Y3dScene *scene)
 {
   if (!source || !source->Header.Class)
     return nullptr;
-  Y3dObject *copy = (Y3dObject *)malloc((size_t)source->Header.Class->StructSize);
+  Y3dObject *copy = (Y3dObject *)calloc(1, (size_t)source->Header.Class->StructSize);
   if (!copy)
     return nullptr;
-  copy->Header.Flags = 0;
   Y3dObject_CopyTo(source, copy, flags, scene);
   if (flags & Y3DCOPY_UNIQUE_NAME)
     _GiveUniqueName(scene, copy, source->Header.Name);
@@ -400,4 +399,48 @@ uint32_t Y3d_ClassToItemID(const YClass *cls)
     if (_Y_IsSubClass(cls, kind.Class))
       return kind.Bit;
   return 0;
+}
+
+// ---- Objects referenced through resources ----
+
+namespace {
+
+void _AddReferenced(YObject *referenced, Y3dObject ***list, int64_t *count, int64_t *allocated)
+{
+  if (referenced && _Y_IsSubClass(referenced->Class, &Y3dObject_class.Core))
+    YLst_PointerAddAChk((void ***)list, count, allocated, 256, referenced);
+}
+
+} // namespace
+
+void _Object_CheckResourcesForObjects(YObject *object, Y3dObject ***list, int64_t *count,
+                                      int64_t *allocated)
+{
+  if (!object)
+    return;
+  const char *base = (const char *)object;
+  int depth = 0;
+  for (const YClass *cls = object->Class; cls && depth < YCLASS_MAX_DEPTH;
+       cls = cls->SuperClass, depth++)
+    for (int64_t r = 0; r < cls->NumOfResources; r++) {
+      const YResource &resource = cls->Resources[r];
+      uint32_t type = resource.Type;
+      if ((type & YRESTYPE_BASE_MASK) != YRESTYPE_OBJECT || (type & YRESTYPE_PTR_MASK))
+        continue;
+      if (!(type & YRESTYPE_DYNAMIC)) {
+        if (resource.Count < 0)
+          continue;
+        int64_t n = resource.Count ? resource.Count : 1;
+        YObject *const *objects = (YObject *const *)(base + resource.Offset);
+        for (int64_t i = 0; i < n; i++)
+          _AddReferenced(objects[i], list, count, allocated);
+        continue;
+      }
+      YObject *const *objects = *(YObject *const *const *)(base + resource.Offset);
+      int64_t n = (type & YRESTYPE_COUNT_FUNC)
+                      ? ((YResCountFunc)resource.Count)(object)
+                      : *(const int64_t *)(base + resource.Count);
+      for (int64_t i = 0; objects && i < n; i++)
+        _AddReferenced(objects[i], list, count, allocated);
+    }
 }

@@ -11,6 +11,8 @@
 
 Y_BEGIN_DECLS
 
+typedef struct Y3dMaterial Y3dMaterial;
+
 /* ConnectionFlags bits. */
 enum {
   Y3DNODE_LATER_CHILD = 0x1,      /* a later child of a parent with several */
@@ -120,6 +122,8 @@ uint32_t Y3dNodeHrc_CallNodeOutputs(Y3dNode *node, YObjectAndComponentsSet *set)
 uint32_t Y3dNodeHrc_CallNodeInfoUpdateProcs(Y3dNode *node, uint32_t changeFlags, uint8_t flags);
 uint32_t Y3dNodeHrc_UpdateForDisplay(Y3dNode *node, uint32_t updateFlags);
 void Y3dNodeHrc_UpdateMaterialInheritance(Y3dNode *node);
+void Y3dNodeHrc_CollectMaterials(Y3dNode *node, Y3dMaterial ***list, int64_t *count,
+                                 int64_t *allocated);
 void Y3dNodeHrc_CollectObjects(Y3dNode *node, uint32_t mask, Y3dObject ***list, int64_t *count,
                                int64_t *allocated);
 int64_t Y3dNodeHrc_CollectIndependentBranches(Y3dNode **nodes, int64_t count, Y3dNode ***out,
@@ -159,7 +163,6 @@ enum {
 
 /* Services of the change-flag machinery, the materials and the display that
    hierarchies call. */
-typedef struct Y3dMaterial Y3dMaterial;
 uint32_t Y3dSceneChangeFlags_ToUpdateFlags(uint32_t changeFlags);
 uint32_t Y3dObjects_CallOutputs(int mode, YObjectAndChangeFlagsSet *start,
                                 YObjectAndComponentsSet *set);

@@ -169,6 +169,11 @@ int Y3dObject_TypePass(YObject *object, uint32_t mask);
 int Y3dObject_CheckType(YObject *object, uint32_t mask);
 uint32_t Y3d_ClassToItemID(const YClass *cls);
 
+/* Appends (unless present) the scene objects that the object refers to
+   through OBJECT resources of its class chain. */
+void _Object_CheckResourcesForObjects(YObject *object, Y3dObject ***list, int64_t *count,
+                                      int64_t *allocated);
+
 /* A name unique among the scene's objects for the given one: a new text the
    caller owns, or null. */
 char *Y3dScene_GetUniqueObjectName(Y3dScene *scene, const char *name);

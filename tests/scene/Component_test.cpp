@@ -302,8 +302,9 @@ TEST_F(ComponentTest, ObjectCopiesTakeTheComponentsMarkedForCopying)
       ASSERT_EQ(copy->Components_Count, 1);
       EXPECT_EQ(copy->Components[0]->Header.Class, (YClass *)copiedClass);
       EXPECT_EQ(((Counted *)copy->Components[0])->Value, 8);
-    } else
+    } else {
       EXPECT_EQ(copy->Components_Count, 0);
+    }
     Y3dObjectComponent_RemoveAll(copy);
     Release(copy);
   }

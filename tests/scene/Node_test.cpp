@@ -274,6 +274,33 @@ TEST(Y3dNode, HierarchyWalksReachEveryComponentAndOutput)
   EXPECT_EQ(Y3dNodeHrc_RemoveComponents(&t.R->Node), 0);
   EXPECT_EQ(t.A2->Node.Components_Count, 0);
   Release(copy);
+
+  // Objects are collected once each, by kind, from the node to the chain's end.
+  Y3dObject *mesh = NewObject(&Y3dMesh_class), *light = NewObject(&Y3dLight_class);
+  Y3dModel_AppendObject(t.A1, mesh);
+  Y3dModel_AppendObject(t.B, mesh);
+  Y3dModel_AppendObject(t.B, light);
+  Y3dModel_AppendObject(t.R, light);
+  const struct {
+    Y3dNode *From;
+    uint32_t Mask;
+    std::vector<Y3dObject *> Expected;
+  } cases[] = {
+    {&t.R->Node, Y3DITEM_OBJECT, {light, mesh}},
+    {&t.A1->Node, Y3DITEM_OBJECT, {mesh, light}},
+    {&t.R->Node, Y3DITEM_MESH, {mesh}},
+    {&t.R->Node, Y3DITEM_CAMERA, {}},
+  };
+  for (const auto &c : cases) {
+    Y3dObject **list = nullptr;
+    int64_t count = 0, allocated = 0;
+    Y3dNodeHrc_CollectObjects(c.From, c.Mask, &list, &count, &allocated);
+    EXPECT_EQ(std::vector<Y3dObject *>(list, list + count), c.Expected) << c.Mask;
+    free(list);
+  }
+  Y3dModel_RemoveObjects(t.A1), Y3dModel_RemoveObjects(t.B), Y3dModel_RemoveObjects(t.R);
+  Release(mesh);
+  Release(light);
 }
 
 } // namespace node_test

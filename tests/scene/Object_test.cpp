@@ -25,10 +25,11 @@ TEST(Y3dObject, CopyNamesTheCopyByItsFlags)
     Y3dObject *copy = Y3dObject_Copy(source, c.Flags, c.Scene);
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->Header.RefCnt, 0);
-    if (c.Name)
+    if (c.Name) {
       EXPECT_STREQ(copy->Header.Name, c.Name) << c.Flags;
-    else
+    } else {
       EXPECT_EQ(copy->Header.Name, nullptr) << c.Flags;
+    }
     copy->Header.RefCnt = 1;
     Release(copy);
   }
@@ -160,8 +161,9 @@ TEST(Y3dObject, TypeTestsAnswerByClassInTheirOrder)
     EXPECT_FALSE(Y3dObject_TypePass(&object, ~c.TypePassMask));
     EXPECT_FALSE(Y3dObject_TypePass(&object, Y3DITEM_OBJECT));
     EXPECT_EQ(Y3dObject_CheckType(&object, Y3DITEM_OBJECT), c.CheckedAsObject);
-    if (c.CheckedAsObject)
+    if (c.CheckedAsObject) {
       EXPECT_TRUE(Y3dObject_CheckType(&object, c.TypePassMask));
+    }
     EXPECT_EQ(Y3d_ClassToItemID(c.Class), c.ItemID);
   }
   // A model passes as a model even when the mask asks for nodes only.
@@ -220,6 +222,52 @@ TEST(Y3dObject, SelectingAndVisibleModels)
   Release(object);
   Release(hidden);
   Release(shown);
+}
+
+} // namespace object_test
+
+namespace object_test {
+
+// An object that refers to others: two inline references and a counted array.
+struct Referring {
+  Y3dObject Object;
+  YObject *Pair[2];
+  YObject *Single;
+  YObject **Array;
+  int64_t Array_Count;
+  YObject *Ignored;
+};
+
+TEST(Y3dObject, ReferencedObjectsAreFoundThroughResources)
+{
+  YResource resources[] = {
+    {"Pair", YRESTYPE_OBJECT, offsetof(Referring, Pair), 0, 2, 0, 0, nullptr, nullptr},
+    {"Single", YRESTYPE_OBJECT, offsetof(Referring, Single), 0, 0, 0, 0, nullptr, nullptr},
+    {"Array", YRESTYPE_OBJECT | YRESTYPE_DYNAMIC, offsetof(Referring, Array), 0,
+     offsetof(Referring, Array_Count), 0, 0, nullptr, nullptr},
+    {"Ignored", YRESTYPE_OBJECT, offsetof(Referring, Ignored), 0, -1, 0, 0, nullptr, nullptr},
+  };
+  YClass cls = {(char *)"Referring", sizeof(Referring), &Y3dObject_class.Core, resources, 4,
+                nullptr, 0, 0, 0, nullptr, 0, 0, nullptr, nullptr, nullptr};
+  Y3dObject a = {}, b = {}, c = {};
+  a.Header.Class = b.Header.Class = c.Header.Class = &Y3dGeometry_class.Core;
+  YObject notScene = {};
+  notScene.Class = &Y3dTransform_class.Core;
+  YObject *array[] = {&c.Header, &a.Header, &notScene};
+  Referring referring = {};
+  referring.Object.Header.Class = &cls;
+  referring.Pair[0] = &a.Header;
+  referring.Pair[1] = &notScene;
+  referring.Single = &b.Header;
+  referring.Array = array;
+  referring.Array_Count = 3;
+  referring.Ignored = &c.Header;
+
+  Y3dObject **list = nullptr;
+  int64_t count = 0, allocated = 0;
+  _Object_CheckResourcesForObjects(&referring.Object.Header, &list, &count, &allocated);
+  EXPECT_EQ(std::vector<Y3dObject *>(list, list + count), (std::vector<Y3dObject *>{&a, &b, &c}));
+  free(list);
 }
 
 } // namespace object_test
