@@ -45,6 +45,8 @@ void _Geometry_Init(YObject *object)
 int _Geometry_Free(YObject *object)
 {
   Y3dGeometry *geometry = (Y3dGeometry *)object;
+  // The list holds a reference to each level of detail.
+  YLst_ObjectsFree((YObject ***)&geometry->LODs, &geometry->LODs_Count);
   if (geometry->BBoxGPUData) {
     Y3dBBoxGPUData_FreeContents(geometry->BBoxGPUData);
     free(geometry->BBoxGPUData);

@@ -123,13 +123,15 @@ TEST(Y3dObject, CopyWithLODsCopiesEveryLevelUnderAUniqueName)
   EXPECT_STREQ(copy->LODs[1]->Object.Header.Name, "Far 1");
   EXPECT_EQ(copy->LODs[1]->LODReference, 100);
 
-  // The geometry class leaves its list to its owner.
+  // A geometry releases its levels of detail when it goes.
+  lod->Object.Header.RefCnt++;
   for (Y3dGeometry *g : {plain, copy, source}) {
-    YLst_ObjectsFree((YObject ***)&g->LODs, &g->LODs_Count);
     if (g != source)
       g->Object.Header.RefCnt = 1;
     Release(g);
   }
+  EXPECT_EQ(lod->Object.Header.RefCnt, 1);
+  Release(lod);
 }
 
 TEST(Y3dObject, TypeTestsAnswerByClassInTheirOrder)
