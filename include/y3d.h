@@ -10,5 +10,10 @@
 #include "y3d/Quaternion.h"
 #include "y3d/Ray.h"
 #include "y3d/SHRotate.h"
+#include "y3d/Object.h"
+#include "y3d/Component.h"
+#include "y3d/Geometry.h"
+#include "y3d/Transform.h"
+#include "y3d/Node.h"
 
 #endif

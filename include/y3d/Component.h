@@ -1,0 +1,207 @@
+/* Object and node components: the instance header the two families share,
+   their class records and registries, and adding, copying and removing
+   components. */
+#ifndef Y3D_COMPONENT_H
+#define Y3D_COMPONENT_H
+
+#include "y3d/Object.h"
+
+Y_BEGIN_DECLS
+
+/* The header of every object and node component; the class's fields follow. */
+struct Y3dObjectComponent {
+  YObject Header;
+  uint16_t ComponentFlags;        /* bit 0x1: copied with its owner */
+  uint16_t Mark;                  /* 128 at creation */
+  int64_t UpdateCount;            /* counted up by full updates */
+  int64_t Reserved;
+};
+
+/* The two families share the header. */
+typedef struct Y3dObjectComponent Y3dComponent;
+typedef struct Y3dObjectComponent Y3dNodeComponent;
+
+/* Component flags of a class registered with none. */
+#define Y3DCOMPONENT_DEFAULT_FLAGS 31
+
+/* ---- Object components ---- */
+
+typedef struct Y3dObjectComponentClass Y3dObjectComponentClass;
+typedef struct Y3dObjectChanges Y3dObjectChanges;
+
+typedef void (*Y3dObjectComponentInitFunc)(Y3dObject *object, Y3dObjectComponent *component);
+typedef void (*Y3dObjectComponentCopyFunc)(Y3dObject *sourceObject, Y3dObjectComponent *source,
+                                           Y3dObject *destinationObject,
+                                           Y3dObjectComponent *destination);
+typedef int (*Y3dObjectComponentFreeFunc)(Y3dObject *object, Y3dObjectComponent *component);
+typedef Y3dObject *(*Y3dObjectComponentUpdateFunc)(Y3dObject *object,
+                                                   Y3dObjectComponent *component,
+                                                   uint32_t *updateFlags, uint32_t *changeFlags,
+                                                   void *reserved);
+typedef void (*Y3dObjectComponentChangedFunc)(void *reserved, Y3dObject *object,
+                                              Y3dObjectComponent *component,
+                                              Y3dObjectChanges *changes);
+typedef void *(*Y3dComponentGUIFunc)(void *owner, void *component, void *dialog, void *panel,
+                                     int reason);
+typedef void (*Y3dComponentDrawFunc)(void);
+
+/* The class record; a plug-in's description has the same layout. It begins
+   with the core class record's fields up to the instance list. */
+struct Y3dObjectComponentClass {
+  char *Name;
+  int64_t StructSize;
+  YClass *SuperClass;
+  YResource *Resources;
+  int64_t NumOfResources;
+  YResource *AllResources;
+  int64_t NumOfAllResources;
+  uint8_t Flags;
+  uint16_t ResFlags;
+  YObject **Objects;
+  int64_t Objects_Count;
+  int64_t Objects_CountAllocated;
+  Y3dObjectComponentInitFunc Init;
+  Y3dObjectComponentCopyFunc Copy;
+  Y3dObjectComponentFreeFunc Free;
+  Y3dObjectComponentUpdateFunc Update;
+  Y3dObjectComponentChangedFunc Changed;
+  Y3dComponentGUIFunc GUI;
+  uint16_t ComponentFlags;
+  int64_t Reserved;
+  Y3dComponentDrawFunc GLDrawControls;
+  YObject *ClassData;             /* owned by the class */
+};
+
+extern Y3dObjectComponentClass Y3dObjectComponent_class;
+extern Y3dObjectComponentClass **Y3dObjectComponent_Classes;
+extern int64_t Y3dObjectComponent_Classes_Count;
+
+Y3dObjectComponentClass *Y3dObjectComponent_ClassRegister(const Y3dObjectComponentClass *description);
+Y3dObjectComponentClass *Y3dObjectComponent_ClassByName(const char *name);
+void Y3dObjectComponent_ClassDeactivate(Y3dObjectComponentClass *cls);
+void Y3dObjectComponent_ClassesFree(void);
+
+Y3dObjectComponent *Y3dObjectComponent_Add(Y3dObject *object, Y3dObjectComponentClass *cls);
+Y3dObjectComponent *Y3dObjectComponent_ByClass(Y3dObject *object, Y3dObjectComponentClass *cls,
+                                               int create);
+Y3dObjectComponent *Y3dObjectComponent_AddCopy(Y3dObject *sourceObject,
+                                               Y3dObjectComponent *source,
+                                               Y3dObject *destinationObject);
+Y3dObjectComponent *Y3dObjectComponent_New(Y3dObjectComponentClass *cls);
+void Y3dObjectComponent_InitStatic(Y3dObjectComponent *storage, Y3dObjectComponentClass *cls);
+int Y3dObjectComponent_FreeContents(Y3dObjectComponent *component);
+int Y3dObjectComponent_Remove(Y3dObject *object, Y3dObjectComponent *component);
+void Y3dObjectComponent_RemoveAll(Y3dObject *object);
+
+/* ---- Node components ---- */
+
+typedef struct Y3dNodeComponentClass Y3dNodeComponentClass;
+
+typedef void (*Y3dNodeComponentInitFunc)(Y3dNode *node, Y3dNodeComponent *component);
+typedef void (*Y3dNodeComponentCopyFunc)(Y3dNode *sourceNode, Y3dNodeComponent *source,
+                                         Y3dNode *destinationNode, Y3dNodeComponent *destination);
+typedef int (*Y3dNodeComponentFreeFunc)(Y3dNode *node, Y3dNodeComponent *component);
+typedef void (*Y3dNodeComponentRemoveFunc)(Y3dNode *node, Y3dNodeComponent *component);
+typedef uint32_t (*Y3dNodeComponentUpdateFunc)(Y3dNode *root, Y3dNode *node,
+                                               Y3dNodeComponent *component, uint32_t updateFlags,
+                                               uint8_t flags);
+
+struct Y3dNodeComponentClass {
+  char *Name;
+  int64_t StructSize;
+  YClass *SuperClass;
+  YResource *Resources;
+  int64_t NumOfResources;
+  YResource *AllResources;
+  int64_t NumOfAllResources;
+  uint8_t Flags;
+  uint16_t ResFlags;
+  YObject **Objects;
+  int64_t Objects_Count;
+  int64_t Objects_CountAllocated;
+  Y3dNodeComponentInitFunc Init;
+  Y3dNodeComponentCopyFunc Copy;
+  Y3dNodeComponentFreeFunc Free;
+  Y3dObjectSlotFunc Reserved;
+  Y3dNodeComponentRemoveFunc Remove;
+  Y3dNodeComponentUpdateFunc Update;
+  Y3dComponentGUIFunc GUI;
+  uint16_t ComponentFlags;
+  Y3dComponentDrawFunc Draw1;
+  uint16_t Draw1Flags;            /* 0x4: drawn in a later pass */
+  Y3dComponentDrawFunc Draw2;
+  uint16_t Draw2Flags;
+  YObject *ClassData;             /* owned by the class */
+  void *SchematicsIcons;          /* made by the schematics view; freed with the class */
+};
+
+/* GUI reasons the registries pass. */
+enum { Y3DCOMPONENT_GUI_BUILD = 2, Y3DCOMPONENT_GUI_DEACTIVATE = 4, Y3DCOMPONENT_GUI_FREE = 5 };
+
+extern Y3dNodeComponentClass Y3dNodeComponent_class;
+extern Y3dNodeComponentClass **Y3dNodeComponent_Classes;
+extern int64_t Y3dNodeComponent_Classes_Count;
+/* Set by the application: frees the panel data it keeps for a class. */
+extern void (*Y3dNodeComponentClass_GUIFreeFunc)(Y3dNodeComponentClass *cls);
+
+Y3dNodeComponentClass *Y3dNodeComponent_ClassRegister(const Y3dNodeComponentClass *description);
+Y3dNodeComponentClass *Y3dNodeComponent_ClassByName(const char *name);
+void Y3dNodeComponent_ClassDeactivate(Y3dNodeComponentClass *cls);
+void Y3dNodeComponent_ClassesFree(void);
+
+Y3dNodeComponent *Y3dNodeComponent_Add(Y3dNode *node, Y3dNodeComponentClass *cls);
+Y3dNodeComponent *Y3dNodeComponent_ByClass(Y3dNode *node, Y3dNodeComponentClass *cls, int create);
+Y3dNodeComponent *Y3dNodeComponent_BySuperClass(Y3dNode *node, Y3dNodeComponentClass *cls);
+Y3dNodeComponent *Y3dNodeComponent_AddCopy(Y3dNode *sourceNode, Y3dNode *destinationNode,
+                                           Y3dNodeComponent *source);
+int Y3dNodeComponent_Remove(Y3dNode *node, Y3dNodeComponent *component);
+int64_t Y3dNodeComponents_RemoveByClass(Y3dNode *node, Y3dNodeComponentClass *cls);
+void Y3dNodeComponents_RemoveAll(Y3dNode *node);
+
+/* "Constraint": the base of constraints. */
+typedef struct Y3dConstraintNodeComponent {
+  Y3dNodeComponent Head;
+  Y3dNode *Owner;
+  Y3dNode **AffectedNodes;        /* one reference each */
+  int64_t AffectedNodes_Count;
+  int64_t AffectedNodes_CountAllocated;
+  uint8_t ConstraintFlags;
+} Y3dConstraintNodeComponent;
+
+extern Y3dNodeComponentClass Y3dConstraintNodeComponent_class;
+
+/* "OldInterestPoint": the interest point of old scenes, converted on load. */
+typedef struct Y3dOldInterestPointNodeComponent {
+  Y3dNodeComponent Head;
+  Y3dNode *AffectedNode;          /* one reference */
+} Y3dOldInterestPointNodeComponent;
+
+extern Y3dNodeComponentClass Y3dOldInterestPointNodeComponent_class;
+
+/* "AimConstraint": a constraint that aims its node at AimPointNode. */
+typedef struct Y3dAimConstraintNodeComponent {
+  Y3dConstraintNodeComponent Constraint;
+  Y3dNode *AimPointNode;          /* one reference */
+} Y3dAimConstraintNodeComponent;
+
+/* "Joint": a bone's orientation and limits. */
+typedef struct Y3dJointNodeComponent {
+  Y3dNodeComponent Head;
+  float OrientMatrix[16];
+  float PostRotationMatrix[16];   /* multiplied in after the node's rotation */
+  float XAMin, XAMax, YAMin, YAMax, ZAMin, ZAMax; /* degrees */
+  float Extra[3];
+  float BoneWidth;
+  float PreOrientMatrix[16];      /* the node's matrix before the joint's orientation */
+  uint8_t DrawOver;
+} Y3dJointNodeComponent;
+
+/* The registered aim-constraint, joint and inverse-kinematics effector
+   classes, or null. */
+extern Y3dNodeComponentClass *Y3dAimConstraintNodeComponent_class;
+extern Y3dNodeComponentClass *Y3dJointNodeInfo_class;
+extern Y3dNodeComponentClass *Y3dIKEffectorNodeInfo_class;
+
+Y_END_DECLS
+
+#endif

@@ -1,0 +1,177 @@
+/* Nodes, models and node hierarchies: the node and model records, locks,
+   walks along branches, linking, the derived links, the matrix update, the
+   objects of a model, model boxes, levels of detail, bones and unselecting. */
+#ifndef Y3D_NODE_H
+#define Y3D_NODE_H
+
+#include "y3d/Component.h"
+#include "y3d/Geometry.h"
+#include "y3d/Transform.h"
+#include "ycore/ChangeSet.h"
+
+Y_BEGIN_DECLS
+
+typedef struct Y3dMaterial Y3dMaterial;
+
+/* ConnectionFlags bits. */
+enum {
+  Y3DNODE_LATER_CHILD = 0x1,      /* a later child of a parent with several */
+  Y3DNODE_LAST = 0x2              /* the last node of its hierarchy, depth first */
+};
+/* ConnectionFlags2 bits. */
+enum {
+  Y3DNODE_PUSH = 0x1,             /* a later child with a next sibling (and every root) */
+  Y3DNODE_SEVERAL_CHILDREN = 0x2
+};
+
+/* Selection values of nodes. */
+enum {
+  Y3DNODE_UNSELECTED = 0,
+  Y3DNODE_OBJECTS_SELECTED = 1,
+  Y3DNODE_SELECTED = 2,
+  Y3DNODE_IN_SELECTED_BRANCH = 4,
+  Y3DNODE_BRANCH_ROOT = 8
+};
+
+struct Y3dNode {
+  YObject Header;
+  Y3dBasePart Base;
+  void *DisplayBlock;             /* owned by the display, freed with free() */
+  Y3dNodeComponent **Components;  /* one reference each */
+  int64_t Components_Count;
+  Y3dNode *Parent;
+  Y3dNode *PrevSibling;
+  Y3dNode *NextSibling;           /* holds a reference */
+  Y3dNode *FirstChild;            /* holds a reference */
+  Y3dNode *PrevDepthFirst;
+  Y3dNode *NextDepthFirst;
+  uint8_t ConnectionFlags;
+  uint8_t ConnectionFlags2;
+  Y3dMatrix GlobalMatrix;
+  float Determinant;
+  Y3dMatrix NormalMatrix;
+  int64_t MatrixTime;             /* microseconds of the last change */
+  uint8_t Scaled;
+  Y3dBBox BoundingBox;
+  int32_t Selection;
+  uint8_t Visible;
+  uint8_t Reserved;
+  uint8_t BranchOutputsEnabled;
+  uint32_t SubCameras;
+};
+
+/* ModelFlags bits. */
+enum { Y3DMODEL_BBOX_CURRENT = 0x1 };
+
+/* An instance entry of a model: the object it shows is its second field. */
+typedef struct Y3dInstance {
+  void *Reserved;
+  Y3dObject *Object;
+} Y3dInstance;
+
+struct Y3dModel {
+  Y3dNode Node;
+  int64_t ID;
+  Y3dTransformSet Transform;
+  Y3dObject **Objects;            /* one reference each, in drawing order */
+  int64_t Objects_Count;
+  int64_t Objects_CountAllocated;
+  Y3dInstance **Instances;
+  int64_t Instances_Count;
+  int64_t Instances_CountAllocated;
+  uint8_t ModelFlags;
+  Y3dBBoxGPUData *BBoxGPUData;    /* owned */
+};
+
+extern YClass Y3dNode_class;
+extern YClass Y3dModel_class;
+/* The next model ID. */
+extern int64_t Y3dModel_NextID;
+
+/* Nodes. */
+int Y3dNode_IsInHierarchy(const Y3dNode *node);
+int64_t Y3dNode_GetChildIndex(const Y3dNode *node);
+int Y3dNode_HrcIsDescendantOf(const Y3dNode *node, const Y3dNode *ancestor);
+int Y3dNode_IsEffector(Y3dNode *node);
+uint32_t Y3dNode_UpdateForDisplay(Y3dNode *node, uint32_t updateFlags);
+void Y3dNode_FreeRenderData(Y3dNode *node);
+int64_t Y3dNode_LockFind(Y3dNode *node, void *locker);
+uint32_t Y3dNode_LockAdd(Y3dNode *node, void *locker);
+uint32_t Y3dNode_LockDel(Y3dNode *node, void *locker);
+uint32_t Y3dNodes_LockAdd(Y3dNode **nodes, int64_t count, void *locker);
+uint32_t Y3dNodes_LockDel(Y3dNode **nodes, int64_t count, void *locker);
+Y3dNode *Y3dNode_BranchNextNodeDepthFirst(Y3dNode *node, Y3dNode *branchRoot);
+Y3dNode *Y3dNode_BranchGetLastNode(Y3dNode *node);
+Y3dNode *Y3dNode_BranchGetNodeAfter(Y3dNode *node);
+int64_t Y3dNodes_CreateUniqueBranchList(Y3dNode ***nodes, int64_t count);
+void _Y3dNode_ConvertOldInterestPoint(Y3dNode *node);
+
+/* Hierarchies. */
+void Y3dNode_ConnectChild(Y3dNode *parent, Y3dNode *child, int64_t index, int keepWorld,
+                          int update);
+void Y3dNode_AddChild(Y3dNode *parent, Y3dNode *child);
+Y3dNode *Y3dNode_DisconnectFromParent(Y3dNode *node, int keepWorld);
+int Y3dNodeHrc_UpdateChildAndNextSiblingLinks(Y3dNode **nodes, int64_t count);
+void Y3dNodeHrc_UpdateConnections(Y3dNode *root);
+void Y3dNodeHrc_UpdateMatrices(Y3dNode *node, int startFromParent);
+void Y3dNodeHrc_UpdateMatricesNoScaling(Y3dNode *node);
+void Y3dNodeHrc_Free(Y3dNode *node);
+int Y3dNodeHrc_RemoveComponents(Y3dNode *node);
+int Y3dNodeHrc_CloneInfo(void *context, Y3dNode *source, Y3dNode *destination, uint32_t flags);
+uint32_t Y3dNodeHrc_CallNodeOutputs(Y3dNode *node, YObjectAndComponentsSet *set);
+uint32_t Y3dNodeHrc_CallNodeInfoUpdateProcs(Y3dNode *node, uint32_t changeFlags, uint8_t flags);
+uint32_t Y3dNodeHrc_UpdateForDisplay(Y3dNode *node, uint32_t updateFlags);
+void Y3dNodeHrc_UpdateMaterialInheritance(Y3dNode *node);
+void Y3dNodeHrc_CollectMaterials(Y3dNode *node, Y3dMaterial ***list, int64_t *count,
+                                 int64_t *allocated);
+void Y3dNodeHrc_CollectObjects(Y3dNode *node, uint32_t mask, Y3dObject ***list, int64_t *count,
+                               int64_t *allocated);
+int64_t Y3dNodeHrc_CollectIndependentBranches(Y3dNode **nodes, int64_t count, Y3dNode ***out,
+                                              int64_t *outCount, int64_t *outAllocated);
+void Y3dNodeHrc_BonesAutoscale(Y3dNode *node, float factor);
+
+/* Models. */
+Y3dObject *Y3dModel_AppendObject(Y3dModel *model, Y3dObject *object);
+Y3dObject *Y3dModel_InsertObject(Y3dModel *model, Y3dObject *object, int64_t index);
+Y3dObject *Y3dModel_AddObject(Y3dModel *model, Y3dObjectClass *cls);
+int64_t Y3dModel_GetIndexOfObject(Y3dModel *model, Y3dObject *object);
+void Y3dModel_RemoveObject(Y3dModel *model, Y3dObject *object);
+void Y3dModel_RemoveObjects(Y3dModel *model);
+void Y3dModel_RemoveInstances(Y3dModel *model);
+void Y3dModel_ResetTransforms(Y3dModel *model);
+Y3dObject *Y3dVertexGeometry_CastTo(Y3dObject *object);
+int Y3dModel_GetBoundingBox(Y3dModel *model, int kind, int applyScaling, Y3dBBox *box);
+int Y3dModel_GetTransformedBoundingBox(Y3dModel *model, const Y3dMatrix m, int kind,
+                                       Y3dBBox *box);
+int Y3dModel_OrientBone(Y3dModel *model, Y3dNode *joint, float dx, float dy, float dz, float ux,
+                        float uy, float uz);
+uint32_t Y3dObject_Unselect(Y3dScene *scene, Y3dObject *object, uint32_t flags,
+                            int callCallbacks);
+uint32_t Y3dModel_UnselectObjects(Y3dScene *scene, Y3dModel *model, Y3dObject **objects,
+                                  int64_t count, uint32_t flags, int callCallbacks);
+
+/* Unselect flags. */
+enum {
+  Y3DUNSELECT_OBJECT = 0x2,
+  Y3DUNSELECT_POLYGROUPS = 0x4,
+  Y3DUNSELECT_POLYGONS = 0x8,
+  Y3DUNSELECT_EDGES = 0x10,
+  Y3DUNSELECT_VERTICES = 0x20,
+  Y3DUNSELECT_SPLINE_CVS = 0x40,
+  Y3DUNSELECT_TEXTURE_MAPPERS = 0x200
+};
+
+/* Services of the change-flag machinery, the materials and the display that
+   hierarchies call. */
+uint32_t Y3dSceneChangeFlags_ToUpdateFlags(uint32_t changeFlags);
+uint32_t Y3dObjects_CallOutputs(int mode, YObjectAndChangeFlagsSet *start,
+                                YObjectAndComponentsSet *set);
+void Y3dObject_CollectMaterials(Y3dNode *node, Y3dObject *object, Y3dMaterial ***list,
+                                int64_t *count, int64_t *allocated);
+uint32_t Y3dMaterial_UpdateForDisplay(Y3dMaterial *material, Y3dScene *scene, uint32_t flags,
+                                      uint32_t mask);
+void Y3dMaterial_GLConvert(Y3dMaterial *material);
+
+Y_END_DECLS
+
+#endif

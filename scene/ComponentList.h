@@ -1,0 +1,107 @@
+// What object and node components share: a component list on its owner, the
+// destruction of one component and the removal of one or all of them. The
+// two families' class records agree up to the instance list; each family's
+// slots are called through its own record type (Class) with its own owner
+// type (Owner).
+#pragma once
+
+#include "y3d/Component.h"
+
+#include <stdlib.h>
+
+namespace y3d_component {
+
+// A family's view of an owner's list and its warning texts.
+struct List {
+  Y3dComponent ***Components;
+  int64_t *Count;
+  const char *RemoveWarning;      // one component held elsewhere
+  const char *RemoveAllWarning;   // the same while all are removed
+  bool InstanceLists;             // classes may keep instance lists
+};
+
+// Allocates a component of the class with a cleared header, the given
+// component flags and mark 128; null when the class is unusable or memory
+// runs out.
+Y3dComponent *New(const YClass *cls, uint16_t componentFlags);
+// Appends the component to the owner's list (its reference) and, when the
+// class keeps one, to the class's instance list; false when memory runs out.
+bool Attach(const List &list, Y3dComponent *component);
+// Takes a destroyed component out of its class's instance list and frees
+// what the header owns and the record.
+void Release(const List &list, Y3dComponent *component);
+// The warning that a component is held elsewhere.
+void Warn(const char *format, const Y3dComponent *component);
+// The position of the component in the list; -1 when absent.
+int64_t IndexOf(const List &list, const Y3dComponent *component);
+// Takes the entry out of the list without releasing it.
+void Detach(const List &list, int64_t index);
+
+// Runs the Init slots from the root class down with (owner, component).
+template <typename Class, typename Owner>
+void InitChain(const Class *cls, Owner *owner, Y3dComponent *component)
+{
+  const Class *chain[YCLASS_MAX_DEPTH];
+  int depth = 0;
+  for (const YClass *c = (const YClass *)(const void *)cls; c && depth < YCLASS_MAX_DEPTH;
+       c = c->SuperClass)
+    chain[depth++] = (const Class *)(const void *)c;
+  while (depth-- > 0)
+    if (chain[depth]->Init)
+      chain[depth]->Init(owner, component);
+}
+
+// Destroys a component that is no longer in a list.
+template <typename Class, typename Owner>
+void Destroy(const List &list, Owner *owner, Y3dComponent *component)
+{
+  const Class *cls = (const Class *)(const void *)component->Header.Class;
+  component->Header.RefCnt = 0;
+  component->Header.Flags |= YOBJECT_DESTROYING;
+  if (cls && cls->Free)
+    cls->Free(owner, component);
+  Release(list, component);
+}
+
+// 0, -10 without a list, -138 when absent, -79 when held elsewhere.
+template <typename Class, typename Owner>
+int Remove(const List &list, Owner *owner, Y3dComponent *component)
+{
+  if (!*list.Components)
+    return -10;
+  int64_t index = IndexOf(list, component);
+  if (index < 0)
+    return -138;
+  if (component->Header.RefCnt > 1) {
+    Warn(list.RemoveWarning, component);
+    return -79;
+  }
+  Detach(list, index);
+  Destroy<Class>(list, owner, component);
+  return 0;
+}
+
+// Destroys every component; one held elsewhere only loses the list's
+// reference, with the warning, and lives on with its other holders.
+template <typename Class, typename Owner> void RemoveAll(const List &list, Owner *owner)
+{
+  Y3dComponent **components = *list.Components;
+  if (!components)
+    return;
+  for (int64_t i = 0; i < *list.Count; i++) {
+    Y3dComponent *component = components[i];
+    if (!component)
+      continue;
+    components[i] = nullptr;
+    if (component->Header.RefCnt > 1) {
+      Warn(list.RemoveAllWarning, component);
+      component->Header.RefCnt--;
+    } else
+      Destroy<Class>(list, owner, component);
+  }
+  free(components);
+  *list.Components = nullptr;
+  *list.Count = 0;
+}
+
+} // namespace y3d_component

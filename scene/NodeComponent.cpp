@@ -1,0 +1,366 @@
+// Node components: the class registry, adding, finding, copying and removing
+// the components of nodes, and the built-in "Constraint" and
+// "OldInterestPoint" classes.
+#include "y3d/Component.h"
+#include "y3d/Node.h"
+#include "ComponentList.h"
+
+#include "ycore/List.h"
+#include "ycore/ObjectList.h"
+#include "ycore/Resource.h"
+#include "ycore/Result.h"
+#include "ycore/StrCompare.h"
+
+#include <stddef.h>
+#include <stdlib.h>
+
+static_assert(offsetof(Y3dNodeComponentClass, Init) == offsetof(Y3dObjectComponentClass, Init));
+static_assert(offsetof(Y3dNodeComponentClass, Free) == offsetof(Y3dObjectComponentClass, Free));
+
+Y3dNodeComponentClass Y3dNodeComponent_class = {
+  (char *)"Y3dNodeComponent", sizeof(Y3dNodeComponent), nullptr, nullptr, 0, nullptr, 0, 0, 0,
+  nullptr, 0, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, 0,
+  nullptr, 0, nullptr, nullptr};
+Y3dNodeComponentClass **Y3dNodeComponent_Classes = nullptr;
+int64_t Y3dNodeComponent_Classes_Count = 0;
+void (*Y3dNodeComponentClass_GUIFreeFunc)(Y3dNodeComponentClass *cls) = nullptr;
+
+Y3dNodeComponentClass *Y3dAimConstraintNodeComponent_class = nullptr;
+Y3dNodeComponentClass *Y3dJointNodeInfo_class = nullptr;
+Y3dNodeComponentClass *Y3dIKEffectorNodeInfo_class = nullptr;
+
+namespace {
+
+inline YClass *_AsClass(Y3dNodeComponentClass *cls) { return (YClass *)(void *)cls; }
+inline const YClass *_AsClass(const Y3dNodeComponentClass *cls)
+{
+  return (const YClass *)(const void *)cls;
+}
+
+y3d_component::List _List(Y3dNode *node)
+{
+  return {(Y3dComponent ***)&node->Components, &node->Components_Count,
+          "NodeComponent%s {%s} is referenced outside of its Node!",
+          "NodeInfo%s {%s} is referenced outside of its Node!", false};
+}
+
+bool _IsRegistered(const Y3dNodeComponentClass *cls)
+{
+  return YLst_PointerGetIndex((void *const *)Y3dNodeComponent_Classes,
+                              Y3dNodeComponent_Classes_Count, cls) >= 0;
+}
+
+} // namespace
+
+// ---- Registry ----
+
+Y3dNodeComponentClass *Y3dNodeComponent_ClassRegister(const Y3dNodeComponentClass *description)
+{
+  if (!description || !description->Name)
+    return nullptr;
+  Y3dNodeComponentClass *cls = Y3dNodeComponent_ClassByName(description->Name);
+  if (cls) {
+    // The same record again: class data and schematics icons stay.
+    free(cls->AllResources);
+    free(cls->Objects);
+    YCoreClass_Init(_AsClass(description), _AsClass(cls), YCLASS_RES_FROM_DEFINITION, 1);
+  } else {
+    cls = (Y3dNodeComponentClass *)calloc(1, sizeof *cls);
+    if (!cls)
+      return nullptr;
+    YCoreClass_InitNew(_AsClass(description), _AsClass(cls), YCLASS_RES_FROM_DEFINITION, 1);
+    if (!cls->Name || YLst_PointerAdd((void ***)&Y3dNodeComponent_Classes,
+                                      &Y3dNodeComponent_Classes_Count, cls) != 0) {
+      free(cls->Name);
+      free(cls);
+      return nullptr;
+    }
+    cls->ClassData = nullptr;
+    cls->SchematicsIcons = nullptr;
+  }
+  if (!cls->SuperClass)
+    cls->SuperClass = _AsClass(&Y3dNodeComponent_class);
+  cls->Init = description->Init;
+  cls->Copy = description->Copy;
+  cls->Free = description->Free;
+  cls->Reserved = description->Reserved;
+  cls->Remove = description->Remove;
+  cls->Update = description->Update;
+  cls->GUI = description->GUI;
+  cls->ComponentFlags = description->ComponentFlags
+                            ? (uint16_t)(description->ComponentFlags + 0x8000)
+                            : (uint16_t)Y3DCOMPONENT_DEFAULT_FLAGS;
+  cls->Draw1 = description->Draw1;
+  cls->Draw1Flags = 0;
+  cls->Draw2 = description->Draw2;
+  cls->Draw2Flags = 0;
+  return cls;
+}
+
+Y3dNodeComponentClass *Y3dNodeComponent_ClassByName(const char *name)
+{
+  for (int64_t i = 0; i < Y3dNodeComponent_Classes_Count; i++)
+    if (YStr_Equal(Y3dNodeComponent_Classes[i]->Name, name))
+      return Y3dNodeComponent_Classes[i];
+  return nullptr;
+}
+
+void Y3dNodeComponent_ClassDeactivate(Y3dNodeComponentClass *cls)
+{
+  if (!cls || !_IsRegistered(cls))
+    return;
+  if (cls->GUI)
+    cls->GUI(nullptr, nullptr, nullptr, nullptr, Y3DCOMPONENT_GUI_DEACTIVATE);
+  cls->Flags &= (uint8_t)~YCLASS_ACTIVE;
+  free(cls->AllResources);
+  cls->AllResources = nullptr;
+  cls->NumOfAllResources = 0;
+  cls->Init = nullptr;
+  cls->Copy = nullptr;
+  cls->Free = nullptr;
+  cls->Reserved = nullptr;
+  cls->Remove = nullptr;
+  cls->Update = nullptr;
+  cls->GUI = nullptr;
+  cls->Draw1 = nullptr;
+  cls->Draw2 = nullptr;
+  cls->ComponentFlags = 0;
+  YObject *data = cls->ClassData;
+  cls->ClassData = nullptr;
+  if (data)
+    _Y_Delete(data);
+}
+
+void Y3dNodeComponent_ClassesFree(void)
+{
+  for (int64_t i = 0; i < Y3dNodeComponent_Classes_Count; i++) {
+    Y3dNodeComponentClass *cls = Y3dNodeComponent_Classes[i];
+    if (cls->GUI)
+      cls->GUI(nullptr, nullptr, nullptr, nullptr, Y3DCOMPONENT_GUI_FREE);
+    if (Y3dNodeComponentClass_GUIFreeFunc)
+      Y3dNodeComponentClass_GUIFreeFunc(cls);
+    cls->Flags &= (uint8_t)~YCLASS_ACTIVE;
+    if (cls->ResFlags & YCLASS_RES_FROM_DEFINITION) {
+      cls->Resources = nullptr;
+      cls->NumOfResources = 0;
+    } else
+      YResources_Free(&cls->Resources, &cls->NumOfResources, 0);
+    free(cls->AllResources);
+    free(cls->Objects);
+    free(cls->SchematicsIcons);
+    if (cls->ClassData)
+      _Y_Delete(cls->ClassData);
+    if (cls->Flags & YCLASS_NAME_OWNED)
+      free(cls->Name);
+    free(cls);
+  }
+  free(Y3dNodeComponent_Classes);
+  Y3dNodeComponent_Classes = nullptr;
+  Y3dNodeComponent_Classes_Count = 0;
+}
+
+// ---- Components on a node ----
+
+Y3dNodeComponent *Y3dNodeComponent_Add(Y3dNode *node, Y3dNodeComponentClass *cls)
+{
+  if (!node || !cls)
+    return nullptr;
+  Y3dComponent *component = y3d_component::New(_AsClass(cls), cls->ComponentFlags);
+  if (!component)
+    return nullptr;
+  y3d_component::InitChain(cls, node, component);
+  y3d_component::List list = _List(node);
+  if (!y3d_component::Attach(list, component)) {
+    y3d_component::Destroy<Y3dNodeComponentClass>(list, node, component);
+    return nullptr;
+  }
+  return (Y3dNodeComponent *)component;
+}
+
+Y3dNodeComponent *Y3dNodeComponent_ByClass(Y3dNode *node, Y3dNodeComponentClass *cls, int create)
+{
+  if (!node || !cls)
+    return nullptr;
+  for (int64_t i = 0; i < node->Components_Count; i++)
+    if (node->Components[i] && node->Components[i]->Header.Class == _AsClass(cls))
+      return node->Components[i];
+  return create ? Y3dNodeComponent_Add(node, cls) : nullptr;
+}
+
+Y3dNodeComponent *Y3dNodeComponent_BySuperClass(Y3dNode *node, Y3dNodeComponentClass *cls)
+{
+  if (!node || !cls)
+    return nullptr;
+  for (int64_t i = 0; i < node->Components_Count; i++)
+    if (node->Components[i] && _Y_IsSubClass(node->Components[i]->Header.Class, _AsClass(cls)))
+      return node->Components[i];
+  return nullptr;
+}
+
+Y3dNodeComponent *Y3dNodeComponent_AddCopy(Y3dNode *sourceNode, Y3dNode *destinationNode,
+                                           Y3dNodeComponent *source)
+{
+  if (!source || !destinationNode || !(source->ComponentFlags & 0x1))
+    return nullptr;
+  Y3dNodeComponentClass *cls = (Y3dNodeComponentClass *)source->Header.Class;
+  if (!cls || cls->StructSize < (int64_t)sizeof(Y3dComponent))
+    return nullptr;
+  Y3dNodeComponent *copy = (Y3dNodeComponent *)calloc(1, (size_t)cls->StructSize);
+  if (!copy)
+    return nullptr;
+  copy->Header.Class = _AsClass(cls);
+  copy->ComponentFlags = source->ComponentFlags;
+  copy->Mark = source->Mark;
+  const Y3dNodeComponentClass *chain[YCLASS_MAX_DEPTH];
+  int depth = 0;
+  for (const YClass *c = _AsClass(cls); c && depth < YCLASS_MAX_DEPTH; c = c->SuperClass)
+    chain[depth++] = (const Y3dNodeComponentClass *)c;
+  while (depth-- > 0) {
+    if (chain[depth]->Copy)
+      chain[depth]->Copy(sourceNode, source, destinationNode, copy);
+    else if (chain[depth]->Init)
+      chain[depth]->Init(destinationNode, copy);
+  }
+  y3d_component::List list = _List(destinationNode);
+  if (!y3d_component::Attach(list, copy)) {
+    y3d_component::Destroy<Y3dNodeComponentClass>(list, destinationNode, copy);
+    return nullptr;
+  }
+  return copy;
+}
+
+int Y3dNodeComponent_Remove(Y3dNode *node, Y3dNodeComponent *component)
+{
+  if (!node || !component)
+    return node ? YRES_NOT_FOUND : YRES_NO_DATA;
+  return y3d_component::Remove<Y3dNodeComponentClass>(_List(node), node, component);
+}
+
+int64_t Y3dNodeComponents_RemoveByClass(Y3dNode *node, Y3dNodeComponentClass *cls)
+{
+  if (!node || !node->Components)
+    return YRES_NO_DATA;
+  y3d_component::List list = _List(node);
+  int64_t removed = 0;
+  for (int64_t i = 0; i < node->Components_Count;) {
+    Y3dNodeComponent *component = node->Components[i];
+    if (!component || component->Header.Class != _AsClass(cls)) {
+      i++;
+      continue;
+    }
+    int result = y3d_component::Remove<Y3dNodeComponentClass>(list, node, component);
+    if (result != 0)
+      return result;
+    removed++;
+  }
+  return removed ? removed : (int64_t)YRES_NOT_FOUND;
+}
+
+void Y3dNodeComponents_RemoveAll(Y3dNode *node)
+{
+  if (node)
+    y3d_component::RemoveAll<Y3dNodeComponentClass>(_List(node), node);
+}
+
+// ---- "Constraint" and "OldInterestPoint" ----
+
+namespace {
+
+void _Constraint_Init(Y3dNode *node, Y3dNodeComponent *component)
+{
+  Y3dConstraintNodeComponent *constraint = (Y3dConstraintNodeComponent *)component;
+  constraint->Owner = node;
+  constraint->AffectedNodes = nullptr;
+  constraint->AffectedNodes_Count = 0;
+  constraint->AffectedNodes_CountAllocated = 0;
+  constraint->ConstraintFlags = 0;
+}
+
+int _Constraint_Free(Y3dNode *, Y3dNodeComponent *component)
+{
+  Y3dConstraintNodeComponent *constraint = (Y3dConstraintNodeComponent *)component;
+  constraint->Owner = nullptr;
+  YLst_ObjectsFreeA((YObject ***)&constraint->AffectedNodes, &constraint->AffectedNodes_Count,
+                    &constraint->AffectedNodes_CountAllocated);
+  return 0;
+}
+
+#define _CONSTRAINT(field) offsetof(Y3dConstraintNodeComponent, field)
+YResource _Constraint_resources[] = {
+  {"Flags", YRESTYPE_UINT16, _CONSTRAINT(Head.ComponentFlags), 0, 0, 0, 0, nullptr, nullptr},
+  {"ConstraintFlags", YRESTYPE_UINT8, _CONSTRAINT(ConstraintFlags), 0, 0, 0, 0, nullptr, nullptr},
+  {"AffectedNodes", YRESTYPE_OBJECT | YRESTYPE_DYNAMIC, _CONSTRAINT(AffectedNodes), 0,
+   _CONSTRAINT(AffectedNodes_Count), 0, 0, nullptr, nullptr},
+};
+#undef _CONSTRAINT
+
+void _OldInterestPoint_Init(Y3dNode *, Y3dNodeComponent *component)
+{
+  ((Y3dOldInterestPointNodeComponent *)component)->AffectedNode = nullptr;
+}
+
+int _OldInterestPoint_Free(Y3dNode *, Y3dNodeComponent *component)
+{
+  Y3dOldInterestPointNodeComponent *old = (Y3dOldInterestPointNodeComponent *)component;
+  if (old->AffectedNode)
+    _Y_Delete(&old->AffectedNode->Header);
+  old->AffectedNode = nullptr;
+  return 0;
+}
+
+YResource _OldInterestPoint_resources[] = {
+  {"AffectedNode", YRESTYPE_OBJECT, offsetof(Y3dOldInterestPointNodeComponent, AffectedNode), 0, 0,
+   0, 0, nullptr, nullptr},
+};
+
+} // namespace
+
+Y3dNodeComponentClass Y3dConstraintNodeComponent_class = {
+  (char *)"Constraint", sizeof(Y3dConstraintNodeComponent), _AsClass(&Y3dNodeComponent_class),
+  _Constraint_resources, sizeof _Constraint_resources / sizeof _Constraint_resources[0], nullptr, 0,
+  YCLASS_ACTIVE, 0, nullptr, 0, 0, _Constraint_Init, nullptr, _Constraint_Free, nullptr, nullptr,
+  nullptr, nullptr, Y3DCOMPONENT_DEFAULT_FLAGS, nullptr, 0, nullptr, 0, nullptr, nullptr};
+
+Y3dNodeComponentClass Y3dOldInterestPointNodeComponent_class = {
+  (char *)"OldInterestPoint", sizeof(Y3dOldInterestPointNodeComponent),
+  _AsClass(&Y3dNodeComponent_class), _OldInterestPoint_resources, 1, nullptr, 0, YCLASS_ACTIVE, 0,
+  nullptr, 0, 0, _OldInterestPoint_Init, nullptr, _OldInterestPoint_Free, nullptr, nullptr, nullptr,
+  nullptr, Y3DCOMPONENT_DEFAULT_FLAGS, nullptr, 0, nullptr, 0, nullptr, nullptr};
+
+// ---- Old scenes ----
+
+void _Y3dNode_ConvertOldInterestPoint(Y3dNode *node)
+{
+  Y3dOldInterestPointNodeComponent *old = (Y3dOldInterestPointNodeComponent *)
+      Y3dNodeComponent_ByClass(node, &Y3dOldInterestPointNodeComponent_class, 0);
+  if (!old)
+    return;
+  Y3dNode *affected = old->AffectedNode;
+  if (!affected) {
+    affected = node->Parent ? node->Parent->FirstChild : nullptr;
+    if (!affected) {
+      Y3dNodeComponent_Remove(node, &old->Head);
+      return;
+    }
+    affected->Header.RefCnt++;
+    old->AffectedNode = affected;
+  }
+  if (Y3dNodeComponentClass *aim = Y3dAimConstraintNodeComponent_class) {
+    if (Y3dAimConstraintNodeComponent *own =
+            (Y3dAimConstraintNodeComponent *)Y3dNodeComponent_ByClass(node, aim, 0))
+      _YLst_ObjectAddA((YObject ***)&own->Constraint.AffectedNodes,
+                       &own->Constraint.AffectedNodes_Count,
+                       &own->Constraint.AffectedNodes_CountAllocated, 4, &affected->Header);
+    Y3dAimConstraintNodeComponent *target =
+        (Y3dAimConstraintNodeComponent *)Y3dNodeComponent_ByClass(affected, aim, 1);
+    if (target) {
+      node->Header.RefCnt++;
+      if (target->AimPointNode)
+        _Y_Delete(&target->AimPointNode->Header);
+      target->AimPointNode = node;
+      target->Constraint.Head.ComponentFlags &= (uint16_t)~(0x8 | 0x10);
+      target->Constraint.ConstraintFlags |= 0x2;
+    }
+  }
+  Y3dNodeComponent_Remove(node, &old->Head);
+}

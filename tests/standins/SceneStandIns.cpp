@@ -1,0 +1,127 @@
+// Stand-ins for the scene library's later parts: the geometry kinds' class
+// records and box functions answer from a table the tests fill.
+#include "standins/SceneStandIns.h"
+
+#include <stdlib.h>
+#include <string.h>
+
+SceneStandInsState SceneStandIns;
+
+void SceneStandIns_Reset() { SceneStandIns = SceneStandInsState{}; }
+
+#define _GEOMETRY_KIND(name)                                                                   \
+  Y3dObjectClass name##_class = {                                                              \
+    {(char *)#name, sizeof(Y3dGeometry), &Y3dGeometry_class.Core, nullptr, 0, nullptr, 0, 0, 0, \
+     nullptr, 0, 0, nullptr, nullptr, nullptr},                                                \
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+_GEOMETRY_KIND(Y3dMesh)
+_GEOMETRY_KIND(Y3dFace)
+_GEOMETRY_KIND(Y3dPointSet)
+#undef _GEOMETRY_KIND
+
+#define _OBJECT_KIND(name)                                                                   \
+  Y3dObjectClass name##_class = {                                                            \
+    {(char *)#name, sizeof(Y3dObject), &Y3dObject_class.Core, nullptr, 0, nullptr, 0, 0, 0,   \
+     nullptr, 0, 0, nullptr, nullptr, nullptr},                                              \
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+_OBJECT_KIND(Y3dCamera)
+_OBJECT_KIND(Y3dLight)
+#undef _OBJECT_KIND
+
+YClass Y3dPolyGroup_class = {(char *)"Y3dPolyGroup", sizeof(YObject), nullptr, nullptr, 0, nullptr,
+                             0, 0, 0, nullptr, 0, 0, nullptr, nullptr, nullptr};
+
+namespace scene_stand_ins {
+
+int Box(const void *geometry, int kind, Y3dBBox *box)
+{
+  SceneStandIns.BoxQueries++;
+  auto &table = kind == Y3DBBOX_SELECTED ? SceneStandIns.SelectedBoxes : SceneStandIns.Boxes;
+  auto found = table.find(geometry);
+  if (found == table.end())
+    return 0;
+  *box = found->second;
+  return 1;
+}
+
+int TransformedBox(const void *geometry, const float *m, int kind, Y3dBBox *box)
+{
+  Y3dBBox own;
+  if (!Box(geometry, kind, &own))
+    return 0;
+  Y3dBBox_Transform(&own, m, box);
+  return 1;
+}
+
+} // namespace scene_stand_ins
+
+using namespace scene_stand_ins;
+
+int Y3dPointSet_GetBoundingBox(Y3dPointSet *p, int kind, Y3dBBox *box) { return Box(p, kind, box); }
+int Y3dFace_GetBoundingBox(Y3dFace *f, int kind, Y3dBBox *box) { return Box(f, kind, box); }
+int Y3dMesh_GetBoundingBox(Y3dMesh *m, int kind, Y3dBBox *box) { return Box(m, kind, box); }
+int Y3dSpline_GetBoundingBox(Y3dSpline *s, int, Y3dBBox *box) { return Box(s, 15, box); }
+int Y3dPointSet_GetTransformedBoundingBox(Y3dPointSet *p, const Y3dMatrix m, int kind, Y3dBBox *box)
+{
+  return TransformedBox(p, m, kind, box);
+}
+int Y3dMesh_GetTransformedBoundingBox(Y3dMesh *mesh, const Y3dMatrix m, int kind, Y3dBBox *box)
+{
+  return TransformedBox(mesh, m, kind, box);
+}
+int Y3dSpline_GetTransformedBoundingBox(Y3dSpline *s, const Y3dMatrix m, Y3dBBox *box)
+{
+  return TransformedBox(s, m, 15, box);
+}
+int Y3dMesh_GetPerspectiveProjectedBoundingBox(Y3dMesh *, const Y3dMatrix, int, float *, float *,
+                                               Y3dBBox *)
+{
+  return 0;
+}
+int Y3dSpline_GetPerspectiveProjectedBoundingBox(Y3dSpline *, const Y3dMatrix, int, float *,
+                                                 float *, Y3dBBox *)
+{
+  return 0;
+}
+
+uint32_t Y3dSpline_Unselect(Y3dSpline *, uint32_t)
+{
+  SceneStandIns.SplineUnselects++;
+  return SceneStandIns.SplineUnselectResult;
+}
+
+// The scene's unique names: the name with " 1" after it.
+char *Y3dScene_GetUniqueObjectName(Y3dScene *, const char *name)
+{
+  std::string unique = std::string(name) + " 1";
+  return strdup(unique.c_str());
+}
+
+// NodeTRANSFORM stays and the two material bits move up; the rest is dropped.
+uint32_t Y3dSceneChangeFlags_ToUpdateFlags(uint32_t flags)
+{
+  return (flags & 0x100) | (flags & 0x80000 ? 0x400000 : 0) | (flags & 0x100000 ? 0x800000 : 0);
+}
+
+uint32_t Y3dObjects_CallOutputs(int, YObjectAndChangeFlagsSet *start, YObjectAndComponentsSet *)
+{
+  std::vector<const YObject *> run;
+  for (int64_t i = 0; i < start->Entries_Count; i++)
+    run.push_back(start->Entries[i].Object);
+  SceneStandIns.OutputRuns.push_back(run);
+  return SceneStandIns.OutputsResult;
+}
+
+void Y3dObject_CollectMaterials(Y3dNode *, Y3dObject *, Y3dMaterial ***list, int64_t *count,
+                                int64_t *allocated)
+{
+  SceneStandIns.CollectCalls++;
+  for (Y3dMaterial *material : SceneStandIns.Materials)
+    _YLst_ObjectAddAChk((YObject ***)list, count, allocated, 16, (YObject *)material);
+}
+
+uint32_t Y3dMaterial_UpdateForDisplay(Y3dMaterial *, Y3dScene *, uint32_t, uint32_t)
+{
+  SceneStandIns.MaterialUpdates++;
+  return 0;
+}
