@@ -6,6 +6,8 @@
 #pragma once
 
 #include "y3d/Component.h"
+#include "ycore/List.h"
+#include "ycore/Result.h"
 
 #include <stdlib.h>
 
@@ -81,13 +83,54 @@ int Remove(const List &list, Owner *owner, Y3dComponent *component)
   return 0;
 }
 
-// Destroys every component; one held elsewhere only loses the list's
-// reference, with the warning, and lives on with its other holders.
+// Components still held elsewhere when their owner removed them all. The
+// family keeps the list's reference to each until the other holders have let
+// go and then destroys it through its own Free slot, with no owner: left to
+// the core's release, that slot would be called without its component.
+struct Orphans {
+  Y3dComponent **Items;
+  int64_t Count;
+  int64_t Allocated;
+};
+template <typename Class> inline Orphans FamilyOrphans;
+
+// Destroys the family's orphans that nobody else holds any more; with
+// atExit, forgets the others too (the class records are about to go).
+template <typename Class, typename Owner> void SweepOrphans(bool instanceLists, bool atExit = false)
+{
+  Orphans &orphans = FamilyOrphans<Class>;
+  Y3dComponent **ready = nullptr;
+  int64_t readyCount = 0, readyAllocated = 0;
+  for (int64_t i = 0; i < orphans.Count;) {
+    Y3dComponent *component = orphans.Items[i];
+    if (component->Header.RefCnt > 1) {
+      i++;
+      continue;
+    }
+    if (YLst_PointerAddA((void ***)&ready, &readyCount, &readyAllocated, 16, component) < 0)
+      break;
+    orphans.Items[i] = orphans.Items[--orphans.Count];
+  }
+  // The Free slots may remove components themselves: destroy outside the list.
+  List list = {nullptr, nullptr, nullptr, nullptr, instanceLists};
+  for (int64_t i = 0; i < readyCount; i++)
+    Destroy<Class>(list, (Owner *)nullptr, ready[i]);
+  free(ready);
+  if (atExit) {
+    free(orphans.Items);
+    orphans = {};
+  }
+}
+
+// Destroys every component; one held elsewhere is taken out of the list with
+// the warning and lives on with its other holders (see Orphans).
 template <typename Class, typename Owner> void RemoveAll(const List &list, Owner *owner)
 {
   Y3dComponent **components = *list.Components;
   if (!components)
     return;
+  SweepOrphans<Class, Owner>(list.InstanceLists);
+  Orphans &orphans = FamilyOrphans<Class>;
   for (int64_t i = 0; i < *list.Count; i++) {
     Y3dComponent *component = components[i];
     if (!component)
@@ -95,7 +138,11 @@ template <typename Class, typename Owner> void RemoveAll(const List &list, Owner
     components[i] = nullptr;
     if (component->Header.RefCnt > 1) {
       Warn(list.RemoveAllWarning, component);
-      component->Header.RefCnt--;
+      // Kept once: a second list's reference, or one with no room to keep
+      // it, is simply dropped.
+      if (YLst_PointerAddAChk((void ***)&orphans.Items, &orphans.Count, &orphans.Allocated, 16,
+                              component) != YRES_DONE)
+        component->Header.RefCnt--;
     } else
       Destroy<Class>(list, owner, component);
   }

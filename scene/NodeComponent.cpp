@@ -133,6 +133,7 @@ void Y3dNodeComponent_ClassDeactivate(Y3dNodeComponentClass *cls)
 
 void Y3dNodeComponent_ClassesFree(void)
 {
+  y3d_component::SweepOrphans<Y3dNodeComponentClass, Y3dNode>(false, true);
   for (int64_t i = 0; i < Y3dNodeComponent_Classes_Count; i++) {
     Y3dNodeComponentClass *cls = Y3dNodeComponent_Classes[i];
     if (cls->GUI)

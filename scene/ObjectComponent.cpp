@@ -119,6 +119,7 @@ void Y3dObjectComponent_ClassDeactivate(Y3dObjectComponentClass *cls)
 
 void Y3dObjectComponent_ClassesFree(void)
 {
+  y3d_component::SweepOrphans<Y3dObjectComponentClass, Y3dObject>(true, true);
   for (int64_t i = 0; i < Y3dObjectComponent_Classes_Count; i++) {
     Y3dObjectComponentClass *cls = Y3dObjectComponent_Classes[i];
     if (cls->GUI)

@@ -13,6 +13,7 @@ struct Counted {
 };
 
 int g_inits, g_frees, g_copies;
+std::vector<Y3dObject *> g_freedOwners;
 std::vector<int> g_guiReasons;
 
 void _Init(Y3dObject *, Y3dObjectComponent *component)
@@ -20,9 +21,10 @@ void _Init(Y3dObject *, Y3dObjectComponent *component)
   g_inits++;
   ((Counted *)component)->Value = 7;
 }
-int _Free(Y3dObject *, Y3dObjectComponent *)
+int _Free(Y3dObject *owner, Y3dObjectComponent *)
 {
   g_frees++;
+  g_freedOwners.push_back(owner);
   return 0;
 }
 void _Copy(Y3dObject *, Y3dObjectComponent *source, Y3dObject *, Y3dObjectComponent *copy)
@@ -151,7 +153,6 @@ TEST_F(ComponentTest, AComponentHeldElsewhereIsNeverDestroyed)
 {
   Y3dObjectComponentClass d = Description("Held", 0);
   Y3dObjectComponentClass *cls = Y3dObjectComponent_ClassRegister(&d);
-  cls->Free = nullptr; // released through the core by its other holder below
   Y3dObject *object = NewObject(&Y3dGeometry_class);
   Y3dObjectComponent *first = Y3dObjectComponent_Add(object, cls);
   Y3dObjectComponent *held = Y3dObjectComponent_Add(object, cls);
@@ -165,18 +166,31 @@ TEST_F(ComponentTest, AComponentHeldElsewhereIsNeverDestroyed)
   EXPECT_EQ(Y3dObjectComponent_Remove(object, first), 0);
   EXPECT_EQ(Y3dObjectComponent_Remove(object, first), YRES_NOT_FOUND);
 
-  // Removing all: the held one only loses the list's reference, the others
+  // Removing all: the held one leaves the list with the warning, the others
   // after it still go, and the list is freed.
   (void)last;
+  int frees = g_frees;
   printed = Printed([&] { Y3dObjectComponent_RemoveAll(object); });
   EXPECT_NE(printed.find("{Held} is referenced outside of its Object!"), std::string::npos);
   EXPECT_EQ(object->Components, nullptr);
   EXPECT_EQ(object->Components_Count, 0);
+  EXPECT_EQ(g_frees, frees + 1);
   EXPECT_EQ(cls->Objects_Count, 1);
-  EXPECT_EQ(held->Header.RefCnt, 1);
   EXPECT_EQ(Y3dObjectComponent_Remove(object, held), YRES_NO_DATA);
-  Release(held);
   Release(object);
+
+  // It lives until its other holder lets go; the family then destroys it
+  // through its class's Free slot with no owner, never the core's release.
+  Release(held);
+  EXPECT_EQ(g_frees, frees + 1);
+  EXPECT_EQ(cls->Objects_Count, 1);
+  Y3dObject *another = NewObject(&Y3dGeometry_class);
+  Y3dObjectComponent_Add(another, cls);
+  g_freedOwners.clear();
+  Y3dObjectComponent_RemoveAll(another);
+  EXPECT_EQ(g_freedOwners, (std::vector<Y3dObject *>{nullptr, another}));
+  EXPECT_EQ(cls->Objects_Count, 0);
+  Release(another);
 }
 
 // ---- Node components ----
@@ -259,12 +273,12 @@ TEST_F(ComponentTest, NodeComponentsCopyRemoveByClassAndAll)
   printed = Printed([&] { Y3dNodeComponents_RemoveAll(node); });
   EXPECT_NE(printed.find("NodeInfo"), std::string::npos);
   EXPECT_EQ(node->Components, nullptr);
-  EXPECT_EQ(own->Header.RefCnt, 1);
-  own->Header.Class = nullptr; // its holder frees it as a bare record
-  free(own);
+  EXPECT_EQ(g_nodeFrees, 3);
+  Release(own); // its holder lets go: the next removal of all destroys it
+  Y3dNodeComponents_RemoveAll(other);
+  EXPECT_EQ(g_nodeFrees, 5);
   Release(node);
   Release(other);
-  EXPECT_EQ(g_nodeFrees, 4);
 }
 
 TEST_F(ComponentTest, OldInterestPointGoesWhenNoAimClassIsRegistered)
