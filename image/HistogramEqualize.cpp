@@ -1,0 +1,118 @@
+// Histogram equalisation: the luma of an 8-bit image mapped through its
+// normalised cumulative histogram, blended with the unchanged luma.
+#include "yimage/ColorAdjust.h"
+#include "yimage/Statistics.h"
+#include "ImageOps.h"
+
+#include "ycore/Result.h"
+
+#include <stdio.h>
+
+namespace {
+
+// v within 0 to 255; NaN gives 0.
+double _Within255(double v)
+{
+  return v > 0 ? (v < 255 ? v : 255) : 0;
+}
+
+// The luma map: M[i] = C[i] x 255.9999 / N x amount, blended with i in single
+// precision. Blend factors outside 0 to 1 and amounts outside 0 to 1 can take
+// it past 0 or 255: it is held there before it becomes unsigned.
+void _Map(const uint32_t histogram[256], int64_t pixels, float blend, float amount,
+          uint32_t map[256])
+{
+  const float a = blend * 255.9999f, b = 255.0f - a;
+  uint32_t cumulative = 0;
+  for (int i = 0; i < 256; i++) {
+    cumulative += histogram[i];
+    uint32_t m = (uint32_t)_Within255((double)cumulative * 255.99989318847656 / (double)pixels *
+                                      (double)amount);
+    map[i] = (uint32_t)_Within255(((float)m * a + (float)i * b) / 255.0f);
+  }
+}
+
+// Colour pixels: each channel c becomes (c x M[l]) / l for the pixel's luma l,
+// at most 255; pixels of luma 0 become black. The division by l is a
+// multiplication by ceil(2^24 / l), exact for every c x M[l] below 2^16.
+void _MapColour(const YpImage *image, const YpPixelBuffer *from, YpPixelBuffer *to,
+                const uint32_t map[256])
+{
+  uint64_t factor[256] = {};
+  for (uint32_t l = 1; l < 256; l++)
+    factor[l] = ((1u << 24) + l - 1) / l;
+  auto channel = [](uint32_t c, uint32_t m, uint64_t f) {
+    uint64_t v = ((uint64_t)(c * m) * f) >> 24;
+    return (uint8_t)(v < 255 ? v : 255);
+  };
+  for (int64_t y = 0; y < image->Height; y++) {
+    const uint8_t *s = _YpRow(from, y);
+    uint8_t *d = _YpRow(to, y);
+    for (int64_t x = 0; x < image->Width; x++, s += 4, d += 4) {
+      uint32_t r = s[0], g = s[1], b = s[2], sum = 54 * r + 183 * g + 19 * b;
+      uint32_t l = sum >> 8, m = map[l];
+      uint64_t f = factor[l];
+      d[3] = s[3];
+      if (sum < 256) {
+        d[0] = d[1] = d[2] = 0;
+        continue;
+      }
+      d[0] = channel(r, m, f);
+      d[1] = channel(g, m, f);
+      d[2] = channel(b, m, f);
+    }
+  }
+}
+
+// Grey pixels (and their alpha, copied): 0 stays 0, any other g becomes M[g].
+void _MapGrey(const YpImage *image, const YpPixelBuffer *from, YpPixelBuffer *to,
+              const uint32_t map[256])
+{
+  int32_t size = from->BytesPerPixel;
+  for (int64_t y = 0; y < image->Height; y++) {
+    const uint8_t *s = _YpRow(from, y);
+    uint8_t *d = _YpRow(to, y);
+    for (int64_t x = 0; x < image->Width; x++, s += size, d += size) {
+      if (size == 2)
+        d[1] = s[1];
+      d[0] = s[0] ? (uint8_t)map[s[0]] : 0;
+    }
+  }
+}
+
+} // namespace
+
+int YpImage_HistogramEqualize(YpImage *source, YpImage *destination, float blend, float amount)
+{
+  if (!source)
+    return YRES_NO_DATA;
+  uint32_t histogram[256];
+  YpImage_LumaHistogram(source, histogram);
+  size_t format = 0;
+  const _YpGeometricFormat formats[] = {_YpRGBA8, _YpRGBX8, _YpGRAYA8, _YpGRAY8};
+  const YpPixelBuffer *from =
+      _YpOps_Source(source, {formats[0], formats[1], formats[2], formats[3]}, &format);
+  if (!from) {
+    printf("%s() %s:%d IMPLEMENT ME [%s]\n", __func__, Y_FILE_NAME, __LINE__,
+           _YpImage_FormatsText(source).c_str());
+    fflush(stdout);
+    return YRES_UNSUPPORTED_FORMAT;
+  }
+  if (!destination)
+    return YRES_NO_DESTINATION;
+  int64_t pixels = _YpPixelCount(source);
+  if (!pixels)
+    return YRES_SUCCESS;
+  uint32_t map[256];
+  _Map(histogram, pixels, blend, amount, map);
+  YpPixelBuffer *to =
+      _YpGeometric_Destination(destination, formats[format], source->Width, source->Height);
+  if (!to)
+    return YRES_NO_MEMORY;
+  if (from->BytesPerPixel == 4)
+    _MapColour(source, from, to, map);
+  else
+    _MapGrey(source, from, to, map);
+  to->ChangeCounter++;
+  return YRES_SUCCESS;
+}
