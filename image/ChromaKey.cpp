@@ -78,10 +78,11 @@ void _PrintUnsupported(const char *func, int line, const YpImage *image)
 // Calls alphaOf(pixel) for every pixel and writes its result as the alpha.
 template <typename F> void _ForEachPixel(const _Keying &k, F alphaOf)
 {
-  for (int64_t y = 0; y < k.height; y++) {
+  const int64_t width = k.width, height = k.height;
+  for (int64_t y = 0; y < height; y++) {
     const uint8_t *s = _YpRow(k.from, y);
     uint8_t *d = _YpRow(k.to, y);
-    for (int64_t x = 0; x < k.width; x++, s += 4, d += 4)
+    for (int64_t x = 0; x < width; x++, s += 4, d += 4)
       d[3] = alphaOf(s, d[3]);
   }
 }
@@ -229,10 +230,11 @@ unsigned char YpImage_ChromaKeyRGBDist(YpImage *source, YpImage *destination,
         destination->Height != source->Height || !_YpPixelCount(source))
       return 1;
     const uint16_t kr = (uint16_t)key->R, kg = (uint16_t)key->G, kb = (uint16_t)key->B;
-    for (int64_t y = 0; y < source->Height; y++) {
+    const int64_t width = source->Width, height = source->Height;
+    for (int64_t y = 0; y < height; y++) {
       const uint16_t *s = (const uint16_t *)_YpRow(from, y);
       uint16_t *d = (uint16_t *)_YpRow(to, y);
-      for (int64_t x = 0; x < source->Width; x++, s += 4, d += 4)
+      for (int64_t x = 0; x < width; x++, s += 4, d += 4)
         d[3] = s[0] == kr && s[1] == kg && s[2] == kb ? 0 : 65535;
     }
     to->ChangeCounter++;

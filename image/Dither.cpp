@@ -112,12 +112,13 @@ int YpImage_ColorDither(YpImage *source, YpImage *destination, int redLevels, in
       1 + *std::max_element(matrix.entries, matrix.entries + (ptrdiff_t)(n * n));
   const _Channel red(redLevels, a), green(greenLevels, a), blue(blueLevels, a);
 
+  const int64_t width = source->Width, height = source->Height;
   std::atomic_ref<uint8_t>(Yp_CGoOn).store(1, std::memory_order_relaxed);
-  for (int64_t y = 0; y < source->Height; y++) {
+  for (int64_t y = 0; y < height; y++) {
     const uint8_t *s = _YpRow(from, y);
     uint8_t *d = _YpRow(to, y);
     const int16_t *thresholds = matrix.entries + (y % n) * n;
-    for (int64_t x = 0; x < source->Width; x++, s += 4, d += 4) {
+    for (int64_t x = 0; x < width; x++, s += 4, d += 4) {
       int32_t c = thresholds[x % n];
       uint8_t r = s[0], g = s[1], b = s[2], fourth = s[3];
       d[0] = red(r, c);

@@ -7,6 +7,7 @@
 #include "ycore/Result.h"
 
 #include <stdio.h>
+#include <string.h>
 
 namespace {
 
@@ -33,33 +34,39 @@ void _Map(const uint32_t histogram[256], int64_t pixels, float blend, float amou
 }
 
 // Colour pixels: each channel c becomes (c x M[l]) / l for the pixel's luma l,
-// at most 255; pixels of luma 0 become black. The division by l is a
-// multiplication by ceil(2^24 / l), exact for every c x M[l] below 2^16.
+// at most 255; pixels of luma 0 become black. The results are tabulated per
+// luma that occurs (by steps of M[l], without a division per entry).
 void _MapColour(const YpImage *image, const YpPixelBuffer *from, YpPixelBuffer *to,
-                const uint32_t map[256])
+                const uint32_t histogram[256], const uint32_t map[256])
 {
-  uint64_t factor[256] = {};
-  for (uint32_t l = 1; l < 256; l++)
-    factor[l] = ((1u << 24) + l - 1) / l;
-  auto channel = [](uint32_t c, uint32_t m, uint64_t f) {
-    uint64_t v = ((uint64_t)(c * m) * f) >> 24;
-    return (uint8_t)(v < 255 ? v : 255);
-  };
-  for (int64_t y = 0; y < image->Height; y++) {
+  uint8_t scaled[256][256];
+  memset(scaled[0], 0, sizeof scaled[0]);
+  for (uint32_t l = 1; l < 256; l++) {
+    if (!histogram[l])
+      continue;
+    const uint32_t m = map[l], whole = m / l, part = m % l;
+    uint32_t q = 0, r = 0; // (c x m) / l and its remainder
+    for (uint32_t c = 0; c < 256; c++) {
+      scaled[l][c] = (uint8_t)(q < 255 ? q : 255);
+      q += whole;
+      r += part;
+      if (r >= l) {
+        q++;
+        r -= l;
+      }
+    }
+  }
+  const int64_t width = image->Width, height = image->Height;
+  for (int64_t y = 0; y < height; y++) {
     const uint8_t *s = _YpRow(from, y);
     uint8_t *d = _YpRow(to, y);
-    for (int64_t x = 0; x < image->Width; x++, s += 4, d += 4) {
-      uint32_t r = s[0], g = s[1], b = s[2], sum = 54 * r + 183 * g + 19 * b;
-      uint32_t l = sum >> 8, m = map[l];
-      uint64_t f = factor[l];
-      d[3] = s[3];
-      if (sum < 256) {
-        d[0] = d[1] = d[2] = 0;
-        continue;
-      }
-      d[0] = channel(r, m, f);
-      d[1] = channel(g, m, f);
-      d[2] = channel(b, m, f);
+    for (int64_t x = 0; x < width; x++, s += 4, d += 4) {
+      const uint8_t r = s[0], g = s[1], b = s[2], fourth = s[3];
+      const uint8_t *row = scaled[_YpLuma8(r, g, b)];
+      d[0] = row[r];
+      d[1] = row[g];
+      d[2] = row[b];
+      d[3] = fourth;
     }
   }
 }
@@ -69,10 +76,11 @@ void _MapGrey(const YpImage *image, const YpPixelBuffer *from, YpPixelBuffer *to
               const uint32_t map[256])
 {
   int32_t size = from->BytesPerPixel;
-  for (int64_t y = 0; y < image->Height; y++) {
+  const int64_t width = image->Width, height = image->Height;
+  for (int64_t y = 0; y < height; y++) {
     const uint8_t *s = _YpRow(from, y);
     uint8_t *d = _YpRow(to, y);
-    for (int64_t x = 0; x < image->Width; x++, s += size, d += size) {
+    for (int64_t x = 0; x < width; x++, s += size, d += size) {
       if (size == 2)
         d[1] = s[1];
       d[0] = s[0] ? (uint8_t)map[s[0]] : 0;
@@ -110,7 +118,7 @@ int YpImage_HistogramEqualize(YpImage *source, YpImage *destination, float blend
   if (!to)
     return YRES_NO_MEMORY;
   if (from->BytesPerPixel == 4)
-    _MapColour(source, from, to, map);
+    _MapColour(source, from, to, histogram, map);
   else
     _MapGrey(source, from, to, map);
   to->ChangeCounter++;

@@ -30,15 +30,33 @@ void _Count(const YpImage *image, const YpPixelBuffer *b, uint32_t histogram[256
 {
   int64_t width = _YpPixelCount(image) ? image->Width : 0, height = width ? image->Height : 0;
   int32_t size = b->BytesPerPixel;
+  // Four tables in turn, so that runs of one luma do not wait on each other.
+  uint32_t counts[4][256] = {};
   for (int64_t y = 0; y < height; y++) {
-    const uint8_t *p = _YpRow(b, y), *end = p + width * size;
-    if (size == 4)
-      for (; p < end; p += 4)
-        histogram[_YpLuma8(p[0], p[1], p[2])]++;
-    else
-      for (; p < end; p += size)
-        histogram[p[0]]++;
+    const uint8_t *p = _YpRow(b, y);
+    int64_t x = 0;
+    if (size == 4) {
+      for (; x + 4 <= width; x += 4, p += 16) {
+        counts[0][_YpLuma8(p[0], p[1], p[2])]++;
+        counts[1][_YpLuma8(p[4], p[5], p[6])]++;
+        counts[2][_YpLuma8(p[8], p[9], p[10])]++;
+        counts[3][_YpLuma8(p[12], p[13], p[14])]++;
+      }
+      for (; x < width; x++, p += 4)
+        counts[0][_YpLuma8(p[0], p[1], p[2])]++;
+    } else {
+      for (; x + 4 <= width; x += 4, p += 4 * size) {
+        counts[0][p[0]]++;
+        counts[1][p[size]]++;
+        counts[2][p[2 * size]]++;
+        counts[3][p[3 * size]]++;
+      }
+      for (; x < width; x++, p += size)
+        counts[0][p[0]]++;
+    }
   }
+  for (int i = 0; i < 256; i++)
+    histogram[i] += counts[0][i] + counts[1][i] + counts[2][i] + counts[3][i];
 }
 
 // Smallest and largest of the lumas that luma(pixel) gives, by the rule
@@ -49,9 +67,10 @@ void _Range(const YpImage *image, const YpPixelBuffer *b, Luma luma, T *smallest
 {
   bool first = true;
   T lo{}, hi{};
-  for (int64_t y = 0; y < image->Height; y++) {
+  const int64_t width = image->Width, height = image->Height, size = b->BytesPerPixel;
+  for (int64_t y = 0; y < height; y++) {
     const uint8_t *p = _YpRow(b, y);
-    for (int64_t x = 0; x < image->Width; x++, p += b->BytesPerPixel) {
+    for (int64_t x = 0; x < width; x++, p += size) {
       T v = luma(p);
       if (first) {
         if (v == v) {

@@ -25,9 +25,10 @@ template <typename T> T _At(const uint8_t *p, int i)
 // Calls visit(pixel) for every pixel of the buffer, row by row.
 template <typename F> void _ForEachPixel(const YpImage *image, const YpPixelBuffer *b, F visit)
 {
-  for (int64_t y = 0; y < image->Height; y++) {
+  const int64_t width = image->Width, height = image->Height, size = b->BytesPerPixel;
+  for (int64_t y = 0; y < height; y++) {
     const uint8_t *p = _YpRow(b, y);
-    for (int64_t x = 0; x < image->Width; x++, p += b->BytesPerPixel)
+    for (int64_t x = 0; x < width; x++, p += size)
       visit(p);
   }
 }

@@ -6,6 +6,7 @@
 #include "ycore/Log.h"
 #include "ycore/Result.h"
 
+#include <math.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -17,10 +18,11 @@ void _SaturateFloat(const YpImage *image, const YpPixelBuffer *from, YpPixelBuff
   const double w = 1.0f - s;
   const float wr = (float)(0.212671 * w), wg = (float)(0.71516 * w), wb = (float)(0.072169 * w);
   const int channels = from->BytesPerPixel / 4;
-  for (int64_t y = 0; y < image->Height; y++) {
+  const int64_t width = image->Width, height = image->Height;
+  for (int64_t y = 0; y < height; y++) {
     const float *p = (const float *)_YpRow(from, y);
     float *q = (float *)_YpRow(to, y);
-    for (int64_t x = 0; x < image->Width; x++, p += channels, q += channels) {
+    for (int64_t x = 0; x < width; x++, p += channels, q += channels) {
       float r = p[0], g = p[1], b = p[2], luma = r * wr + g * wg + b * wb;
       float out[3] = {r * s + luma, g * s + luma, b * s + luma};
       for (int c = 0; c < 3; c++)
@@ -37,11 +39,15 @@ void _Saturate16(const YpImage *image, const YpPixelBuffer *from, YpPixelBuffer 
 {
   const float w = 1.0f - s, wr = 13937.0f * w, wg = 46868.0f * w, wb = 4730.0f * w;
   const int channels = from->BytesPerPixel / 2;
-  auto limit = [](float v) { return (uint16_t)(v > 0 ? (v < 65535.0f ? v : 65535.0f) : 0); };
-  for (int64_t y = 0; y < image->Height; y++) {
+  auto limit = [](float v) {
+    v = v > 0 ? v : 0; // NaN too
+    return (uint16_t)(int32_t)(v < 65535.0f ? v : 65535.0f);
+  };
+  const int64_t width = image->Width, height = image->Height;
+  for (int64_t y = 0; y < height; y++) {
     const uint16_t *p = (const uint16_t *)_YpRow(from, y);
     uint16_t *q = (uint16_t *)_YpRow(to, y);
-    for (int64_t x = 0; x < image->Width; x++, p += channels, q += channels) {
+    for (int64_t x = 0; x < width; x++, p += channels, q += channels) {
       float r = p[0], g = p[1], b = p[2];
       float luma = (float)((double)(r * wr + g * wg + b * wb) * 1.525876577947116e-5);
       uint16_t a = channels == 4 ? p[3] : 0;
@@ -60,21 +66,37 @@ int32_t _Weight(float v)
   return _YpTrunc<int32_t>((double)v);
 }
 
-// 8-bit buffers: integer weights 54, 183 and 19 times 1 - s, truncated; the
-// weighted sum shifted right by 8 as a signed value (rounding down). Sums are
-// formed in Sum, which must hold 255 x (|wr| + |wg| + |wb|).
+// The weighted sum of 8-bit red, green and blue shifted right by 8 as a
+// signed value (rounding down), as a float. Small weights keep the sum below
+// 2^24, where floats hold it exactly and vector units compute it fastest.
+inline float _Shifted(float sum)
+{
+  const float v = sum * (1.0f / 256), t = (float)(int32_t)v; // towards zero, then down
+  return t - (t > v ? 1.0f : 0.0f);
+}
+inline float _Shifted(int64_t sum)
+{
+  return (float)(sum >> 8);
+}
+
+// 8-bit buffers: integer weights 54, 183 and 19 times 1 - s, truncated, and
+// each result c s + Y in single precision, truncated and held within 0 to 255.
 template <typename Sum>
 void _Saturate8(const YpImage *image, const YpPixelBuffer *from, YpPixelBuffer *to, float s,
-                const Sum weights[3])
+                const int32_t weights[3])
 {
-  const Sum wr = weights[0], wg = weights[1], wb = weights[2];
-  auto limit = [](float v) { return (uint8_t)(v > 0 ? (v < 255.0f ? (int32_t)v : 255) : 0); };
-  for (int64_t y = 0; y < image->Height; y++) {
+  const Sum wr = (Sum)weights[0], wg = (Sum)weights[1], wb = (Sum)weights[2];
+  auto limit = [](float v) {
+    v = v > 0 ? v : 0; // NaN too
+    return (uint8_t)(int32_t)(v < 255.0f ? v : 255.0f);
+  };
+  const int64_t width = image->Width, height = image->Height;
+  for (int64_t y = 0; y < height; y++) {
     const uint8_t *p = _YpRow(from, y);
     uint8_t *q = _YpRow(to, y);
-    for (int64_t x = 0; x < image->Width; x++, p += 4, q += 4) {
+    for (int64_t x = 0; x < width; x++, p += 4, q += 4) {
       uint8_t r = p[0], g = p[1], b = p[2], a = p[3];
-      float luma = (float)((r * wr + g * wg + b * wb) >> 8);
+      float luma = _Shifted((Sum)r * wr + (Sum)g * wg + (Sum)b * wb);
       q[0] = limit((float)r * s + luma);
       q[1] = limit((float)g * s + luma);
       q[2] = limit((float)b * s + luma);
@@ -86,12 +108,11 @@ void _Saturate8(const YpImage *image, const YpPixelBuffer *from, YpPixelBuffer *
 void _Saturate8(const YpImage *image, const YpPixelBuffer *from, YpPixelBuffer *to, float s)
 {
   const float w = 1.0f - s;
-  const int64_t weights[3] = {_Weight(54.0f * w), _Weight(183.0f * w), _Weight(19.0f * w)};
-  // 255 x (54 + 183 + 19) x |w| stays within 32 bits up to |w| of about 32000.
-  if (weights[1] > -5000000 && weights[1] < 5000000) {
-    const int32_t narrow[3] = {(int32_t)weights[0], (int32_t)weights[1], (int32_t)weights[2]};
-    _Saturate8<int32_t>(image, from, to, s, narrow);
-  } else
+  const int32_t weights[3] = {_Weight(54.0f * w), _Weight(183.0f * w), _Weight(19.0f * w)};
+  // 255 x (54 + 183 + 19) x |w| stays below 2^24 up to |w| of 256.
+  if (fabsf(w) < 256)
+    _Saturate8<float>(image, from, to, s, weights);
+  else
     _Saturate8<int64_t>(image, from, to, s, weights);
 }
 
