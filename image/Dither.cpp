@@ -97,8 +97,10 @@ int YpImage_ColorDither(YpImage *source, YpImage *destination, int redLevels, in
     return YRES_OUT_OF_RANGE;
   size_t format = 0;
   const YpPixelBuffer *from = _YpOps_Source(source, {_YpRGBA8, _YpRGBX8}, &format);
-  if (!from || !destination)
+  if (!from)
     return YRES_NO_DATA;
+  if (!destination)
+    return YRES_NO_DESTINATION;
   if (!_YpPixelCount(source))
     return YRES_SUCCESS;
   YpPixelBuffer *to = _YpGeometric_Destination(destination, format ? _YpRGBX8 : _YpRGBA8,

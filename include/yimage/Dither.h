@@ -24,9 +24,10 @@ extern uint8_t Yp_CGoOn;
    matrix) with the threshold matrix of the kind: 2 Bayer 8x8, 3 MatDash 4x4,
    4 Lines 4x4, 5 Dots 8x8, 6 Floyd 8x8, 7 Fax 8x8, any other Bayer 4x4. The
    fourth byte is copied. 0 (also without pixels); -71 when all three counts
-   are 256; -23 for a count below 2; -10 for a null image, without either
-   format, when the destination's buffer cannot be had, or when stopped
-   through Yp_CGoOn (the rows done keep their new values). */
+   are 256; -23 for a count below 2; -10 without either format (or a null
+   source), when the destination's buffer cannot be had, or when stopped
+   through Yp_CGoOn (the rows done keep their new values); -16 for a null
+   destination. */
 int YpImage_ColorDither(YpImage *source, YpImage *destination, int redLevels, int greenLevels,
                         int blueLevels, int kind);
 

@@ -118,6 +118,8 @@ TEST(HistogramEqualize, FormatsAndDestinations)
   // Without pixels there is nothing to map.
   Image empty(YpImage_New(0, 3, YpPIXEL_GRAY, 0, U8, 0));
   EXPECT_EQ(YpImage_HistogramEqualize(empty, empty, 1, 1), 0);
+  EXPECT_EQ(YpImage_HistogramEqualize(nullptr, grey, 1, 1), YRES_NO_DATA);
+  EXPECT_EQ(YpImage_HistogramEqualize(grey, nullptr, 1, 1), YRES_NO_DESTINATION);
 }
 
 TEST(ColorSaturation, WorkedValues)
@@ -204,6 +206,8 @@ TEST(ColorSaturation, FormatsAndDestinations)
   Image rgba(Make<uint8_t>(1, 1, YpPIXEL_RGBA, 0, U8, {255, 0, 0, 255}));
   Image unusable(Unusable(1, 1, YpPIXEL_RGBA, 0, U8));
   EXPECT_EQ(YpImage_ColorSaturation(rgba, unusable, 0), YRES_NO_DATA);
+  EXPECT_EQ(YpImage_ColorSaturation(nullptr, rgba, 0), YRES_NO_DATA);
+  EXPECT_EQ(YpImage_ColorSaturation(rgba, nullptr, 0), YRES_NO_DESTINATION);
 }
 
 } // namespace coloradjust_test

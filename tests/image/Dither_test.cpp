@@ -143,6 +143,8 @@ TEST(ColorDither, FormatsAndRefusals)
   EXPECT_EQ(YpImage_ColorDither(source, unusable, 2, 2, 2, 0), YRES_NO_DATA);
   Image empty(YpImage_New(0, 0, YpPIXEL_RGBA, 0, U8, 0));
   EXPECT_EQ(YpImage_ColorDither(empty, empty, 2, 2, 2, 0), 0);
+  EXPECT_EQ(YpImage_ColorDither(nullptr, source, 2, 2, 2, 0), YRES_NO_DATA);
+  EXPECT_EQ(YpImage_ColorDither(source, nullptr, 2, 2, 2, 0), YRES_NO_DESTINATION);
 }
 
 // Another thread clears the flag once the dither has set it: the dither
