@@ -184,8 +184,9 @@ TEST(ChromaKey, WindowsMatchTheirDefinition)
           seen.insert(expected);
         }
       EXPECT_TRUE(seen.count(0) && seen.count(255));
-      if (r1 > 0)
+      if (r1 > 0) {
         EXPECT_GT(seen.size(), 3u);
+      }
     }
 }
 
