@@ -10,6 +10,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <bit>
+
 namespace {
 
 // Float buffers: Y in single precision, results limited below by 0 only.
@@ -81,26 +83,31 @@ inline float _Shifted(int64_t sum)
 
 // 8-bit buffers: integer weights 54, 183 and 19 times 1 - s, truncated, and
 // each result c s + Y in single precision, truncated and held within 0 to 255.
+// Pixels are handled as 32-bit words, so that vector units keep whole pixels
+// in their lanes.
 template <typename Sum>
 void _Saturate8(const YpImage *image, const YpPixelBuffer *from, YpPixelBuffer *to, float s,
                 const int32_t weights[3])
 {
+  constexpr bool little = std::endian::native == std::endian::little;
+  constexpr int R = little ? 0 : 24, G = little ? 8 : 16, B = little ? 16 : 8, X = little ? 24 : 0;
   const Sum wr = (Sum)weights[0], wg = (Sum)weights[1], wb = (Sum)weights[2];
   auto limit = [](float v) {
     v = v > 0 ? v : 0; // NaN too
-    return (uint8_t)(int32_t)(v < 255.0f ? v : 255.0f);
+    return (uint32_t)(int32_t)(v < 255.0f ? v : 255.0f);
   };
   const int64_t width = image->Width, height = image->Height;
   for (int64_t y = 0; y < height; y++) {
     const uint8_t *p = _YpRow(from, y);
     uint8_t *q = _YpRow(to, y);
     for (int64_t x = 0; x < width; x++, p += 4, q += 4) {
-      uint8_t r = p[0], g = p[1], b = p[2], a = p[3];
+      uint32_t pixel;
+      memcpy(&pixel, p, 4);
+      uint32_t r = (pixel >> R) & 255, g = (pixel >> G) & 255, b = (pixel >> B) & 255;
       float luma = _Shifted((Sum)r * wr + (Sum)g * wg + (Sum)b * wb);
-      q[0] = limit((float)r * s + luma);
-      q[1] = limit((float)g * s + luma);
-      q[2] = limit((float)b * s + luma);
-      q[3] = a;
+      pixel = limit((float)r * s + luma) << R | limit((float)g * s + luma) << G |
+              limit((float)b * s + luma) << B | (pixel & (255u << X));
+      memcpy(q, &pixel, 4);
     }
   }
 }
