@@ -9,6 +9,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <bit>
+
 namespace {
 
 // v within 0 to 255; NaN gives 0.
@@ -56,17 +58,21 @@ void _MapColour(const YpImage *image, const YpPixelBuffer *from, YpPixelBuffer *
       }
     }
   }
+  // Whole pixels as 32-bit words: one load and one store each.
+  constexpr bool little = std::endian::native == std::endian::little;
+  constexpr int R = little ? 0 : 24, G = little ? 8 : 16, B = little ? 16 : 8, X = little ? 24 : 0;
   const int64_t width = image->Width, height = image->Height;
   for (int64_t y = 0; y < height; y++) {
     const uint8_t *s = _YpRow(from, y);
     uint8_t *d = _YpRow(to, y);
     for (int64_t x = 0; x < width; x++, s += 4, d += 4) {
-      const uint8_t r = s[0], g = s[1], b = s[2], fourth = s[3];
+      uint32_t pixel;
+      memcpy(&pixel, s, 4);
+      const uint32_t r = (pixel >> R) & 255, g = (pixel >> G) & 255, b = (pixel >> B) & 255;
       const uint8_t *row = scaled[_YpLuma8(r, g, b)];
-      d[0] = row[r];
-      d[1] = row[g];
-      d[2] = row[b];
-      d[3] = fourth;
+      pixel = (uint32_t)row[r] << R | (uint32_t)row[g] << G | (uint32_t)row[b] << B |
+              (pixel & (255u << X));
+      memcpy(d, &pixel, 4);
     }
   }
 }
