@@ -6,10 +6,16 @@
 #include "ycore/Log.h"
 #include "ycore/Result.h"
 
+#include <stddef.h>
 #include <stdio.h>
 #include <string.h>
 
 #include <algorithm>
+
+// The record's layout, which callers share: 32 minima and maxima, 128 bytes
+// of raw extremes, 32 means.
+static_assert(offsetof(YpPixelStats, Raw) == 256 && sizeof(YpPixelStats::Raw) == 128 &&
+              offsetof(YpPixelStats, Mean) == 384 && sizeof(YpPixelStats) == 512);
 
 namespace {
 
