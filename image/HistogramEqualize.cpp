@@ -36,28 +36,20 @@ void _Map(const uint32_t histogram[256], int64_t pixels, float blend, float amou
 }
 
 // Colour pixels: each channel c becomes (c x M[l]) / l for the pixel's luma l,
-// at most 255; pixels of luma 0 become black. The results are tabulated per
-// luma that occurs (by steps of M[l], without a division per entry).
+// at most 255; pixels of luma 0 become black. The division is a product with
+// F = ceil(M[l] 2^16 / l) shifted right by 16: its excess, below 255 / 2^16
+// for every c, stays under the 1 / l that separates c M[l] / l from the next
+// whole number, so the quotient is exact.
 void _MapColour(const YpImage *image, const YpPixelBuffer *from, YpPixelBuffer *to,
-                const uint32_t histogram[256], const uint32_t map[256])
+                const uint32_t map[256])
 {
-  uint8_t scaled[256][256];
-  memset(scaled[0], 0, sizeof scaled[0]);
-  for (uint32_t l = 1; l < 256; l++) {
-    if (!histogram[l])
-      continue;
-    const uint32_t m = map[l], whole = m / l, part = m % l;
-    uint32_t q = 0, r = 0; // (c x m) / l and its remainder
-    for (uint32_t c = 0; c < 256; c++) {
-      scaled[l][c] = (uint8_t)(q < 255 ? q : 255);
-      q += whole;
-      r += part;
-      if (r >= l) {
-        q++;
-        r -= l;
-      }
-    }
-  }
+  uint32_t factor[256] = {};
+  for (uint32_t l = 1; l < 256; l++)
+    factor[l] = (uint32_t)(((uint64_t)map[l] << 16) + l - 1) / l;
+  auto channel = [](uint32_t c, uint32_t f) {
+    uint32_t v = (c * f) >> 16;
+    return v < 255 ? v : 255;
+  };
   // Whole pixels as 32-bit words: one load and one store each.
   constexpr bool little = std::endian::native == std::endian::little;
   constexpr int R = little ? 0 : 24, G = little ? 8 : 16, B = little ? 16 : 8, X = little ? 24 : 0;
@@ -69,9 +61,8 @@ void _MapColour(const YpImage *image, const YpPixelBuffer *from, YpPixelBuffer *
       uint32_t pixel;
       memcpy(&pixel, s, 4);
       const uint32_t r = (pixel >> R) & 255, g = (pixel >> G) & 255, b = (pixel >> B) & 255;
-      const uint8_t *row = scaled[_YpLuma8(r, g, b)];
-      pixel = (uint32_t)row[r] << R | (uint32_t)row[g] << G | (uint32_t)row[b] << B |
-              (pixel & (255u << X));
+      const uint32_t f = factor[_YpLuma8(r, g, b)];
+      pixel = channel(r, f) << R | channel(g, f) << G | channel(b, f) << B | (pixel & (255u << X));
       memcpy(d, &pixel, 4);
     }
   }
@@ -124,7 +115,7 @@ int YpImage_HistogramEqualize(YpImage *source, YpImage *destination, float blend
   if (!to)
     return YRES_NO_MEMORY;
   if (from->BytesPerPixel == 4)
-    _MapColour(source, from, to, histogram, map);
+    _MapColour(source, from, to, map);
   else
     _MapGrey(source, from, to, map);
   to->ChangeCounter++;
