@@ -19,5 +19,9 @@
 #include "yimage/PixelLookup.h"
 #include "yimage/RowConvert.h"
 #include "yimage/Clear.h"
+#include "yimage/Statistics.h"
+#include "yimage/ColorAdjust.h"
+#include "yimage/Dither.h"
+#include "yimage/ChromaKey.h"
 
 #endif

@@ -1,0 +1,190 @@
+// Luma statistics: the 8-bit luma histogram, the intensity level taken from
+// it, and the luma ranges of 16-bit and float images.
+#include "yimage/Statistics.h"
+#include "ImageOps.h"
+
+#include "ycore/Result.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#include <limits>
+
+namespace {
+
+// The histogram's formats, in the order in which they are looked for.
+#define _HISTOGRAM_FORMATS {_YpRGBA8, _YpRGBX8, _YpGRAYA8, _YpGRAY8}
+
+// The diagnostics of these measurements name the operations' family.
+constexpr const char *_File = "ImageOps";
+
+void _PrintUnsupported(const char *func, int line, const char *gap, const YpImage *image)
+{
+  printf("%s() %s:%d IMPLEMENT ME%s[%s]\n", func, _File, line, gap,
+         _YpImage_FormatsText(image).c_str());
+  fflush(stdout);
+}
+
+// Counts the luma of every pixel of an RGBA8, RGBX8, GRAYA8 or GRAY8 buffer.
+void _Count(const YpImage *image, const YpPixelBuffer *b, uint32_t histogram[256])
+{
+  int64_t width = _YpPixelCount(image) ? image->Width : 0, height = width ? image->Height : 0;
+  int32_t size = b->BytesPerPixel;
+  // Four tables in turn, so that runs of one luma do not wait on each other.
+  uint32_t counts[4][256] = {};
+  for (int64_t y = 0; y < height; y++) {
+    const uint8_t *p = _YpRow(b, y);
+    int64_t x = 0;
+    if (size == 4) {
+      for (; x + 4 <= width; x += 4, p += 16) {
+        counts[0][_YpLuma8(p[0], p[1], p[2])]++;
+        counts[1][_YpLuma8(p[4], p[5], p[6])]++;
+        counts[2][_YpLuma8(p[8], p[9], p[10])]++;
+        counts[3][_YpLuma8(p[12], p[13], p[14])]++;
+      }
+      for (; x < width; x++, p += 4)
+        counts[0][_YpLuma8(p[0], p[1], p[2])]++;
+    } else {
+      for (; x + 4 <= width; x += 4, p += 4 * size) {
+        counts[0][p[0]]++;
+        counts[1][p[size]]++;
+        counts[2][p[2 * size]]++;
+        counts[3][p[3 * size]]++;
+      }
+      for (; x < width; x++, p += size)
+        counts[0][p[0]]++;
+    }
+  }
+  for (int i = 0; i < 256; i++)
+    histogram[i] += counts[0][i] + counts[1][i] + counts[2][i] + counts[3][i];
+}
+
+// Smallest and largest of the lumas that luma(pixel) gives, by the rule
+// "below the smallest, else above the largest"; unordered values (NaN) are
+// passed over, also as the first.
+template <typename T, typename Luma>
+void _Range(const YpImage *image, const YpPixelBuffer *b, Luma luma, T *smallest, T *largest)
+{
+  bool first = true;
+  T lo{}, hi{};
+  const int64_t width = image->Width, height = image->Height, size = b->BytesPerPixel;
+  for (int64_t y = 0; y < height; y++) {
+    const uint8_t *p = _YpRow(b, y);
+    for (int64_t x = 0; x < width; x++, p += size) {
+      T v = luma(p);
+      if (first) {
+        if (v == v) {
+          lo = hi = v;
+          first = false;
+        }
+      } else if (v < lo)
+        lo = v;
+      else if (v > hi)
+        hi = v;
+    }
+  }
+  if (first)
+    lo = hi = std::numeric_limits<T>::has_quiet_NaN ? std::numeric_limits<T>::quiet_NaN() : T{};
+  *smallest = lo;
+  *largest = hi;
+}
+
+template <typename T> T _At(const uint8_t *p, int i)
+{
+  T v;
+  memcpy(&v, p + i * sizeof(T), sizeof v);
+  return v;
+}
+
+} // namespace
+
+void YpImage_LumaHistogram(YpImage *image, uint32_t histogram[256])
+{
+  if (!histogram)
+    return;
+  memset(histogram, 0, 256 * sizeof(uint32_t));
+  if (!image)
+    return;
+  const YpPixelBuffer *b = _YpOps_Source(image, _HISTOGRAM_FORMATS);
+  if (!b) {
+    _PrintUnsupported(__func__, __LINE__, " ", image);
+    return;
+  }
+  _Count(image, b, histogram);
+}
+
+int YpImage_Intensity(YpImage *image, int mode)
+{
+  if (!image)
+    return -1;
+  const YpPixelBuffer *b = _YpOps_Source(image, _HISTOGRAM_FORMATS);
+  if (!b) {
+    _PrintUnsupported(__func__, __LINE__, "  ", image);
+    return -1;
+  }
+  uint32_t histogram[256] = {};
+  _Count(image, b, histogram);
+  if ((int16_t)mode == 1) {
+    for (int level = 255; level >= 0; level--)
+      if (histogram[level] > 16)
+        return level * 256;
+    return 0;
+  }
+  // The sum of all lumas, times 256, held within the result's range.
+  double sum = 0;
+  for (int level = 1; level < 256; level++)
+    sum += (double)level * histogram[level];
+  return sum * 256 >= (double)std::numeric_limits<int>::max() ? std::numeric_limits<int>::max()
+                                                              : (int)(sum * 256);
+}
+
+int YpImage_LumaRange(YpImage *image, int *smallest, int *largest)
+{
+  size_t format = 0;
+  const YpPixelBuffer *b = _YpOps_Source(image, {_YpRGBu16, _YpGRAYu16}, &format);
+  if (!b) {
+    if (image)
+      _PrintUnsupported(__func__, __LINE__, " ", image);
+    return YRES_UNSUPPORTED_FORMAT;
+  }
+  if (!_YpPixelCount(image) || !b->Data)
+    return YRES_NO_DATA;
+  int lo, hi;
+  if (format == 0)
+    _Range<int>(image, b,
+                [](const uint8_t *p) {
+                  return (int)_YpLuma16(_At<uint16_t>(p, 0), _At<uint16_t>(p, 1),
+                                        _At<uint16_t>(p, 2));
+                },
+                &lo, &hi);
+  else
+    _Range<int>(image, b, [](const uint8_t *p) { return (int)_At<uint16_t>(p, 0); }, &lo, &hi);
+  if (smallest)
+    *smallest = lo;
+  if (largest)
+    *largest = hi;
+  return YRES_SUCCESS;
+}
+
+int YpImage_LumaRangef(YpImage *image, float *smallest, float *largest)
+{
+  const YpPixelBuffer *b = _YpOps_Source(image, {_YpRGBAf32, _YpRGBf32});
+  if (!b) {
+    if (image)
+      _PrintUnsupported(__func__, __LINE__, " ", image);
+    return YRES_UNSUPPORTED_FORMAT;
+  }
+  if (!_YpPixelCount(image) || !b->Data)
+    return YRES_NO_DATA;
+  float lo, hi;
+  _Range<float>(image, b,
+                [](const uint8_t *p) {
+                  return _YpLumaf(_At<float>(p, 0), _At<float>(p, 1), _At<float>(p, 2));
+                },
+                &lo, &hi);
+  if (smallest)
+    *smallest = lo;
+  if (largest)
+    *largest = hi;
+  return YRES_SUCCESS;
+}
