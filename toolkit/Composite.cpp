@@ -1,0 +1,192 @@
+// The Composite and Constraint classes: the child list, inherited
+// geometry-management slots and the constraint resources; managing as far
+// as it goes before widgets are realised.
+#include <stdlib.h>
+#include <string.h>
+
+#include "Private.h"
+
+namespace {
+
+void _CompositeClassPartInit(XyWidgetClassRec *cls)
+{
+  XyWidgetClassRec *super = cls->SuperClass;
+  if (cls == &xyCompositeClassRec.Core || !super)
+    return;
+  XyCompositeClassPart *part = _XyCompositeOf(cls), *from = _XyCompositeOf(super);
+  XyProcessLock();
+  if (part->GeometryManager == XyInheritGeometryManager)
+    part->GeometryManager = from->GeometryManager;
+  if (part->ChangeManaged == XyInheritChangeManaged)
+    part->ChangeManaged = from->ChangeManaged;
+  if (part->InsertChild == XyInheritInsertChild)
+    part->InsertChild = from->InsertChild;
+  if (part->DeleteChild == XyInheritDeleteChild)
+    part->DeleteChild = from->DeleteChild;
+  XyProcessUnlock();
+}
+
+void _CompositeInit(XyWidget *, XyWidget *widget, XyArg *, uint32_t)
+{
+  *_XyChildrenOf(widget) = {nullptr, 0, 0};
+}
+
+void _CompositeFree(XyWidget *widget)
+{
+  XyCompositePart *children = _XyChildrenOf(widget);
+  free(children->Children);
+  *children = {nullptr, 0, 0};
+}
+
+void _ConstraintClassPartInit(XyWidgetClassRec *cls)
+{
+  XyConstraintClassPart *part = _XyConstraintOf(cls);
+  if (!(cls->CoreResFlags & XYCLASS_OWN_CONSTRAINTS_KEPT)) {
+    cls->CoreAllResources = part->ConstraintResources;
+    cls->CoreNumOfAllResources = part->NumConstraintResources;
+    cls->CoreResFlags |= XYCLASS_OWN_CONSTRAINTS_KEPT;
+  }
+  if (part->ConstraintResources)
+    _Xy_ResourceListCompile(part->ConstraintResources, part->NumConstraintResources);
+  _XyConstraintResourcesFlatten(cls);
+}
+
+void _ConstraintClassPartFree(XyWidgetClassRec *cls)
+{
+  XyConstraintClassPart *part = _XyConstraintOf(cls);
+  if (cls->CoreResFlags & XYCLASS_CONSTRAINTS_OWNED)
+    free(part->ConstraintResources);
+  cls->CoreResFlags &= (uint16_t)~XYCLASS_CONSTRAINTS_OWNED;
+  part->ConstraintResources = (XyResource *)cls->CoreAllResources;
+  part->NumConstraintResources = (int32_t)cls->CoreNumOfAllResources;
+}
+
+XyResource _CompositeResources[] = {
+  XY_RESOURCE(NumChildren, Count, Int, XyCompositeWidget, Composite.NumChildren, Immediate, 0),
+  XY_RESOURCE(Children, List, WidgetList, XyCompositeWidget, Composite.Children, Immediate, 0),
+};
+
+} // namespace
+
+// "NumChildren" reads the low 32 bits of the count.
+static_assert(offsetof(XyCompositePart, NumChildren) % 8 == 0);
+
+void _WCompositeInsertChild(XyWidget *child, int32_t position)
+{
+  XyCompositePart *list = _XyChildrenOf(child->Parent);
+  int64_t at = position >= 0 && position <= list->NumChildren ? position : list->NumChildren;
+  if (list->NumChildren == list->NumSlots) {
+    int64_t slots = list->NumChildren + list->NumChildren / 2 + 2;
+    XyWidget **grown = (XyWidget **)realloc(list->Children, (size_t)slots * sizeof(XyWidget *));
+    if (!grown)
+      return;
+    list->Children = grown;
+    list->NumSlots = slots;
+  }
+  memmove(list->Children + at + 1, list->Children + at,
+          (size_t)(list->NumChildren - at) * sizeof(XyWidget *));
+  list->Children[at] = child;
+  list->NumChildren++;
+}
+
+void _WCompositeDeleteChild(XyWidget *child)
+{
+  XyCompositePart *list = _XyChildrenOf(child->Parent);
+  for (int64_t i = 0; i < list->NumChildren; i++)
+    if (list->Children[i] == child) {
+      memmove(list->Children + i, list->Children + i + 1,
+              (size_t)(list->NumChildren - i - 1) * sizeof(XyWidget *));
+      list->NumChildren--;
+      return;
+    }
+}
+
+// Before realising, managing only records the state: a parent that is not
+// realised gets no ChangeManaged, and a Manager keeps its cache current.
+void XyWidgets_Manage(XyWidget **widgets, uint32_t count)
+{
+  for (uint32_t i = 0; i < count; i++) {
+    XyWidget *w = widgets[i];
+    if (!w || !XyIsRectObj(w) || _XyBeingDestroyed(w) || w->Managed)
+      continue;
+    w->Managed = 1;
+    if (XyIsWidget(w) && (w->Width == 0 || w->Height == 0)) {
+      w->Width = w->Width ? w->Width : 1;
+      w->Height = w->Height ? w->Height : 1;
+    }
+    if (w->Parent && _Y_IsSubClass(w->Parent->Object.Class, (YClass *)&xyManagerClassRec))
+      XyManager_GetManagedChildren(w->Parent);
+  }
+}
+
+void XyWidget_Manage(XyWidget *widget)
+{
+  XyWidgets_Manage(&widget, 1);
+}
+
+void XyWidget_Unmanage(XyWidget *widget)
+{
+  if (!widget || !XyIsRectObj(widget) || !widget->Managed)
+    return;
+  widget->Managed = 0;
+  if (widget->Parent && _Y_IsSubClass(widget->Parent->Object.Class, (YClass *)&xyManagerClassRec))
+    XyManager_GetManagedChildren(widget->Parent);
+}
+
+int XyWidget_Realized(XyWidget *widget)
+{
+  for (XyWidget *w = widget; w; w = w->Parent) {
+    if (!XyIsWidget(w) || !w->WindowType)
+      continue;
+    if (w->GLRecord && !((XyGLRecord *)w->GLRecord)->Context)
+      return 0;
+    if (w->WindowRecord && !w->WindowRecord->Window)
+      return 0;
+  }
+  return widget != nullptr;
+}
+
+XyCompositeClassRec xyCompositeClassRec = {
+  .Core = {
+    .Name = "Composite",
+    .InstanceSize = sizeof(XyCompositeWidget),
+    .SuperClass = &xyCoreClassRec,
+    .Init = _CompositeInit,
+    .Free = _CompositeFree,
+    .ClassPartInit = _CompositeClassPartInit,
+    .Resources = _CompositeResources,
+    .NumResources = (int32_t)(sizeof _CompositeResources / sizeof _CompositeResources[0]),
+    .SetValuesAlmost = XyInheritSetValuesAlmost,
+    .Realize = XyInheritRealize,
+  },
+  .Composite = {
+    .GeometryManager = nullptr,
+    .ChangeManaged = nullptr,
+    .InsertChild = _WCompositeInsertChild,
+    .DeleteChild = _WCompositeDeleteChild,
+  },
+};
+
+XyConstraintClassRec xyConstraintClassRec = {
+  .Core = {
+    .Name = "Constraint",
+    .InstanceSize = sizeof(XyConstraintWidget),
+    .SuperClass = &xyCompositeClassRec.Core,
+    .ClassPartInit = _ConstraintClassPartInit,
+    .ClassPartFree = _ConstraintClassPartFree,
+    .SetValuesAlmost = XyInheritSetValuesAlmost,
+    .Realize = XyInheritRealize,
+  },
+  .Composite = {
+    .GeometryManager = XyInheritGeometryManager,
+    .ChangeManaged = XyInheritChangeManaged,
+    .InsertChild = XyInheritInsertChild,
+    .DeleteChild = XyInheritDeleteChild,
+  },
+  .Constraint = {
+    .ConstraintSize = sizeof(XyConstraintHead),
+  },
+};
+
+XyWidgetClassRec *XyCompositeWidget_class = &xyCompositeClassRec.Core;
+XyWidgetClassRec *XyConstraintWidget_class = &xyConstraintClassRec.Core;
