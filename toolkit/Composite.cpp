@@ -38,19 +38,6 @@ void _CompositeFree(XyWidget *widget)
   *children = {nullptr, 0, 0};
 }
 
-void _ConstraintClassPartInit(XyWidgetClassRec *cls)
-{
-  XyConstraintClassPart *part = _XyConstraintOf(cls);
-  if (!(cls->CoreResFlags & XYCLASS_OWN_CONSTRAINTS_KEPT)) {
-    cls->CoreAllResources = part->ConstraintResources;
-    cls->CoreNumOfAllResources = part->NumConstraintResources;
-    cls->CoreResFlags |= XYCLASS_OWN_CONSTRAINTS_KEPT;
-  }
-  if (part->ConstraintResources)
-    _Xy_ResourceListCompile(part->ConstraintResources, part->NumConstraintResources);
-  _XyConstraintResourcesFlatten(cls);
-}
-
 void _ConstraintClassPartFree(XyWidgetClassRec *cls)
 {
   XyConstraintClassPart *part = _XyConstraintOf(cls);
@@ -59,6 +46,21 @@ void _ConstraintClassPartFree(XyWidgetClassRec *cls)
   cls->CoreResFlags &= (uint16_t)~XYCLASS_CONSTRAINTS_OWNED;
   part->ConstraintResources = (XyResource *)cls->CoreAllResources;
   part->NumConstraintResources = (int32_t)cls->CoreNumOfAllResources;
+}
+
+void _ConstraintClassPartInit(XyWidgetClassRec *cls)
+{
+  XyConstraintClassPart *part = _XyConstraintOf(cls);
+  if (cls->CoreResFlags & XYCLASS_OWN_CONSTRAINTS_KEPT) {
+    _ConstraintClassPartFree(cls);
+  } else {
+    cls->CoreAllResources = part->ConstraintResources;
+    cls->CoreNumOfAllResources = part->NumConstraintResources;
+    cls->CoreResFlags |= XYCLASS_OWN_CONSTRAINTS_KEPT;
+  }
+  if (part->ConstraintResources)
+    _Xy_ResourceListCompile(part->ConstraintResources, part->NumConstraintResources);
+  _XyConstraintResourcesFlatten(cls);
 }
 
 XyResource _CompositeResources[] = {

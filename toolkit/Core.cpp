@@ -16,9 +16,15 @@ namespace {
 
 // Object: the callback index (own callback resources first, then the
 // superclass's), then the flattened resource list.
+void _ObjectClassPartFree(XyWidgetClassRec *cls);
+
 void _ObjectClassPartInit(XyWidgetClassRec *cls)
 {
-  if (!(cls->CoreResFlags & XYCLASS_OWN_LISTS_KEPT)) {
+  // A class initialised before (its kind bits cleared at exit while its
+  // ancestors kept theirs) starts again from its own list.
+  if (cls->CoreResFlags & XYCLASS_OWN_LISTS_KEPT) {
+    _ObjectClassPartFree(cls);
+  } else {
     cls->CoreResources = cls->Resources;
     cls->CoreNumOfResources = cls->NumResources;
     cls->CoreResFlags |= XYCLASS_OWN_LISTS_KEPT;
@@ -272,7 +278,7 @@ void _ParentVisual(XyWidget *widget, int, XrmValue *value)
 }
 
 XyResource _ObjectResources[] = {
-  XY_RESOURCE(DestroyCallback, Callback, Callback, XyWidget, DestroyCallbacks, Pointer, nullptr),
+  XY_RESOURCE(DestroyCallback, Callback, Callback, XyWidget, DestroyCallbacks, Immediate, 0),
 };
 
 XyResource _RectObjResources[] = {
