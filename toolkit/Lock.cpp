@@ -86,7 +86,7 @@ void _Unlock(pthread_mutex_t *mutex, pthread_cond_t *condition, bool *held, int3
     (*level)--;
   } else {
     *held = false;
-    pthread_cond_signal(condition);
+    pthread_cond_broadcast(condition);
   }
   pthread_mutex_unlock(mutex);
 }
@@ -150,28 +150,30 @@ void _YieldAppLock(XyApp *app, uint8_t *pushThread, uint8_t *pushedThread, int32
     r->StackTop++;
     r->Stack[r->StackTop].Thread = pthread_self();
   }
-  pthread_cond_signal(r->Condition);
   r->Level = 0;
   r->Held = false;
+  pthread_cond_broadcast(r->Condition);
   pthread_mutex_unlock(r->Mutex);
 }
 
+// Waits until the lock is free and no thread that yielded after this one
+// still waits for it. Waiters check their turn under the mutex and the lock
+// wakes them all when it is freed, so that the thread whose turn it is can
+// never sleep through its wake-up.
 void _RestoreAppLock(XyApp *app, int32_t level, uint8_t *pushedThread)
 {
   _AppLockRecord *r = _Record(app);
   pthread_t self = pthread_self();
   pthread_mutex_lock(r->Mutex);
-  while (r->Held)
-    pthread_cond_wait(r->Condition, r->Mutex);
-  if (r->StackTop >= 0 && !pthread_equal(r->Stack[r->StackTop].Thread, self)) {
-    for (int32_t i = r->StackTop - 1; i >= 0; i--) {
-      if (pthread_equal(r->Stack[i].Thread, self)) {
-        pthread_cond_wait(r->Stack[i].Condition, r->Mutex);
-        while (r->Held)
-          pthread_cond_wait(r->Condition, r->Mutex);
-        break;
-      }
-    }
+  for (;;) {
+    while (r->Held)
+      pthread_cond_wait(r->Condition, r->Mutex);
+    int32_t mine = r->StackTop;
+    while (mine >= 0 && !pthread_equal(r->Stack[mine].Thread, self))
+      mine--;
+    if (mine < 0 || mine == r->StackTop)
+      break;
+    pthread_cond_wait(r->Stack[mine].Condition, r->Mutex);
   }
   r->Held = true;
   r->Holder = self;

@@ -199,6 +199,27 @@ TEST_F(XyCreate, PhaseTwoWaitsForTheDispatch)
   EXPECT_EQ(calls, (std::vector<std::string>{"destroy w", "Leaf.Free late", "Leaf.Free w"}));
 }
 
+// A parent freed in a nested dispatch after a child was freed in the outer
+// one goes with the outer level, after the child.
+TEST_F(XyCreate, ParentJoinsTheLevelOfAQueuedDescendant)
+{
+  XyWidget *parent = Add("parent", &RootClass.Core);
+  XyWidget *child = Add("child", &LeafClass, parent);
+  calls.clear();
+  app.DispatchLevel = 1;
+  XyWidget_Free(child);
+  app.DispatchLevel = 2;
+  XyWidget_Free(parent);
+  ASSERT_EQ(app.DestroyCount, 2);
+  EXPECT_EQ(app.DestroyList[1].DispatchLevel, 1);
+  EXPECT_EQ(_XyDoPhase2Destroy(&app, 2), 2);
+  app.DispatchLevel = 1;
+  EXPECT_EQ(_XyDoPhase2Destroy(&app, 1), 0);
+  app.DispatchLevel = 0;
+  EXPECT_EQ(calls, (std::vector<std::string>{"Leaf.Free child", "Root.Free parent"}));
+  EXPECT_TRUE(Children(root).empty());
+}
+
 // Freeing a child from the parent's destroy callback: the child goes
 // within the parent's phase two, before the parent's Free slot.
 TEST_F(XyCreate, FreeingAChildFromTheParentsCallback)

@@ -101,6 +101,35 @@ TEST(XyLocks, WithoutAndWithThreadSupport)
   EXPECT_EQ(app.LockRecord, nullptr);
 }
 
+// Threads that yield the application lock while they wait for input get it
+// back last in, first out; seventeen of them outgrow the first stack.
+TEST(XyLocks, YieldedThreadsComeBackInReverseOrder)
+{
+  XyApp app{};
+  _InitAppLock(&app);
+  std::vector<int> yielded, restored;
+  std::atomic<int> waiting{0};
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 17; i++)
+    threads.emplace_back([&, i] {
+      app.Lock(&app);
+      yielded.push_back(i);
+      uint8_t push = 1, pushed = 0;
+      int32_t level = 0;
+      app.Yield(&app, &push, &pushed, &level);
+      waiting++;
+      while (waiting < 17)
+        std::this_thread::yield();
+      app.Restore(&app, level, &pushed);
+      restored.push_back(i);
+      app.Unlock(&app);
+    });
+  for (std::thread &t : threads)
+    t.join();
+  EXPECT_EQ(restored, std::vector<int>(yielded.rbegin(), yielded.rend()));
+  app.FreeLock(&app);
+}
+
 TEST(XyColorHolder, InitSetAndGet)
 {
   YcRGBAiColor red = {65535, 0, 0, 65535}, shared = {1, 2, 3, 4};
