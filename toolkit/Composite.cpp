@@ -1,6 +1,7 @@
 // The Composite and Constraint classes: the child list, inherited
 // geometry-management slots and the constraint resources; managing as far
 // as it goes before widgets are realised.
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -103,22 +104,42 @@ void _WCompositeDeleteChild(XyWidget *child)
     }
 }
 
-// Before realising, managing only records the state: a parent that is not
-// realised gets no ChangeManaged, and a Manager keeps its cache current.
+static bool _IsManagerWidget(XyWidget *widget)
+{
+  return _Y_IsSubClass(widget->Object.Class, (YClass *)&xyManagerClassRec);
+}
+
+// Managing as far as it goes before widgets have windows: the children are
+// marked managed; a realised parent hears of it through ChangeManaged (the
+// children's windows come with the window layer), and a Manager keeps its
+// cache of managed children current either way.
 void XyWidgets_Manage(XyWidget **widgets, uint32_t count)
 {
-  for (uint32_t i = 0; i < count; i++) {
-    XyWidget *w = widgets[i];
-    if (!w || !XyIsRectObj(w) || _XyBeingDestroyed(w) || w->Managed)
-      continue;
-    w->Managed = 1;
-    if (XyIsWidget(w) && (w->Width == 0 || w->Height == 0)) {
-      w->Width = w->Width ? w->Width : 1;
-      w->Height = w->Height ? w->Height : 1;
+  if (count == 0 || !widgets[0])
+    return;
+  XyWidget *parent = widgets[0]->Parent;
+  if (!parent || _XyBeingDestroyed(parent) || !XyIsComposite(parent))
+    return;
+  XyWidgetProc changeManaged = _XySlot(_XyCompositeOf(_XyClassOf(parent))->ChangeManaged);
+  for (uint32_t i = 0; i < count; i++)
+    if (!widgets[i] || widgets[i]->Parent != parent) {
+      printf("%s() %s:%d  Not all children are under the same parent\n", "XyWidgets_Manage",
+             "Manage", __LINE__);
+      fflush(stdout);
+      return;
     }
-    if (w->Parent && _Y_IsSubClass(w->Parent->Object.Class, (YClass *)&xyManagerClassRec))
-      XyManager_GetManagedChildren(w->Parent);
-  }
+  bool any = false;
+  for (uint32_t i = 0; i < count; i++)
+    if (!widgets[i]->Managed && !_XyBeingDestroyed(widgets[i])) {
+      widgets[i]->Managed = 1;
+      any = true;
+    }
+  if (!any)
+    return;
+  if (changeManaged && XyWidget_Realized(parent))
+    changeManaged(parent);
+  if (_IsManagerWidget(parent))
+    XyManager_GetManagedChildren(parent);
 }
 
 void XyWidget_Manage(XyWidget *widget)
@@ -128,11 +149,19 @@ void XyWidget_Manage(XyWidget *widget)
 
 void XyWidget_Unmanage(XyWidget *widget)
 {
-  if (!widget || !XyIsRectObj(widget) || !widget->Managed)
+  if (!widget || !widget->Managed)
+    return;
+  XyWidget *parent = widget->Parent;
+  if (!parent || _XyBeingDestroyed(parent))
     return;
   widget->Managed = 0;
-  if (widget->Parent && _Y_IsSubClass(widget->Parent->Object.Class, (YClass *)&xyManagerClassRec))
-    XyManager_GetManagedChildren(widget->Parent);
+  if (!XyIsComposite(parent))
+    return;
+  if (_IsManagerWidget(parent))
+    XyManager_GetManagedChildren(parent);
+  XyWidgetProc changeManaged = _XySlot(_XyCompositeOf(_XyClassOf(parent))->ChangeManaged);
+  if (changeManaged && XyWidget_Realized(parent))
+    changeManaged(parent);
 }
 
 int XyWidget_Realized(XyWidget *widget)

@@ -225,7 +225,7 @@ TEST_F(XyResources, DisabledUpdatesKeepTheGeometry)
   form->GeometryUpdateEnabled = 0;
   XyArg args[] = {{XyN(SizeX), 80}, {XyN(PositionX), 9}};
   Xy_SetValues(child, args, 2);
-  EXPECT_EQ(child->Width, 1u);
+  EXPECT_EQ(child->Width, 0u);
   EXPECT_EQ(child->X, 0);
   EXPECT_EQ(((FormConstraint *)child->Constraints)->Head.PreferredWidth, 80);
   XyArg weight[] = {{XyN(Value), 6}};
