@@ -36,24 +36,10 @@ int XyX_QueryKeyboard(XyDisplay *, char *, uint32_t *)
 
 // Names that image-file modules built for the main program refer to when they
 // build their option widgets; in a program without the toolkit they make no
-// widgets and no strings, so such a module receives nulls.
+// widgets, so such a module receives nulls.
 extern "C" {
-struct XyString;
 struct XyArg;
 struct XyWidgetClassRec;
-
-void XyStdSetPushButtonArgs(int, int, int, int, XyArg *, int *)
-{
-}
-
-XyString *XyString_SimpleNew(const char *)
-{
-  return nullptr;
-}
-
-void XyString_Free(XyString *)
-{
-}
 
 void Xy_SetValuesVa(XyWidget *, ...)
 {
@@ -65,10 +51,6 @@ XyWidget *XyWidget_ManagedNew(const char *, XyWidgetClassRec *, XyWidget *, XyAr
 }
 
 void XyAddCallback(XyWidget *, const char *, void (*)(XyWidget *, void *, void *), void *)
-{
-}
-
-void _XyCB_PushButton(XyWidget *, void *, void *)
 {
 }
 }

@@ -1,0 +1,12 @@
+/* The widget toolkit. */
+#ifndef XY_H
+#define XY_H
+
+#include "xy/App.h"
+#include "xy/Callback.h"
+#include "xy/Color.h"
+#include "xy/Resources.h"
+#include "xy/Strings.h"
+#include "xy/Widget.h"
+
+#endif

@@ -1,0 +1,129 @@
+/* The toolkit application and display records, the application and process
+   lock hooks, and the toolkit's warning and error report. */
+#ifndef XY_APP_H
+#define XY_APP_H
+
+#include <sys/select.h>
+
+#include "ycore/Defs.h"
+#include "ycore/Object.h"
+
+Y_BEGIN_DECLS
+
+typedef struct XyWidget XyWidget;
+typedef struct XyApp XyApp;
+typedef struct XyDisplay XyDisplay;
+typedef struct XyCallbackList XyCallbackList;
+struct _XDisplay; /* Xlib's Display */
+
+typedef void (*XyAppProc)(XyApp *app);
+typedef const char *(*XyLanguageProc)(XyDisplay *display, const char *language, void *closure);
+
+/* Application flags. */
+enum { XYAPP_RUNNING = 0x01, XYAPP_BEING_FREED = 0x02 };
+
+/* One entry of the destroy list: the dispatch level that asked for it. */
+typedef struct XyDestroyEntry {
+  int32_t DispatchLevel;
+  XyWidget *Widget;
+} XyDestroyEntry;
+
+/* The application: its displays, shells, destroy list and dispatch level,
+   converters, actions, input sources and lock hooks. Zeroed at creation. */
+struct XyApp {
+  char *Name;
+  void *Reserved[2];
+  uint8_t Flags;
+  void *Process;
+  XyWidget **Shells;
+  int64_t Shells_Count, Shells_CountAllocated;
+  XyDisplay **Displays;
+  int64_t Displays_Count, Displays_CountAllocated;
+  XyDisplay **DisplaysToClose;
+  int64_t DisplaysToClose_Count, DisplaysToClose_CountAllocated;
+  XyWidget *InPhase2Destroy;  /* the widget whose phase two runs, or null */
+  int32_t DestroyCount;
+  XyDestroyEntry *DestroyList;
+  int32_t DestroyCountAllocated;
+  int32_t DispatchLevel;      /* raised by one around each dispatched event */
+  int64_t SelectionTimeout;   /* ms */
+  void *ErrorHandler;
+  void *ConverterTable;
+  void *ActionLists;
+  void *Bindings;
+  XyLanguageProc LanguageProc;
+  void *LanguageClosure;
+  void *InputSources;
+  int32_t InputSources_Count, InputSources_CountAllocated;
+  XyWidget **DeferredWidgets;
+  int64_t DeferredWidgets_Count, DeferredWidgets_CountAllocated;
+  fd_set InputRead, InputWrite, InputExcept;
+  int32_t InputMaxFd;          /* highest descriptor plus one */
+  uint8_t InputSourcesChanged;
+  /* The application lock: null unless the lock initialiser installed it. */
+  XyAppProc Lock, Unlock;
+  void (*Yield)(XyApp *app, uint8_t *pushThread, uint8_t *pushedThread, int32_t *level);
+  void (*Restore)(XyApp *app, int32_t level, uint8_t *pushedThread);
+  XyAppProc FreeLock;
+  void *LockRecord;
+  XyAppProc ExitHook;          /* called by XyApp_Free before the application leaves the lists */
+};
+
+/* Display flags. */
+enum { XYDISPLAY_CLOSING = 0x04 };
+
+/* One X server connection and what the toolkit keeps for it. */
+struct XyDisplay {
+  YObject *References[2];
+  XyApp *App;
+  void *Fonts;
+  int64_t Fonts_Count, Fonts_CountAllocated;
+  uint8_t Flags;
+  struct _XDisplay *XDisplay;
+  YObject **ReferenceBlock;
+  int32_t ScreenNumber;
+  int32_t FocusTraceDepth;     /* depth of the ancestor trace kept for keyboard focus */
+  XyCallbackList *DisplayCallbacks;
+  char *Language;
+};
+
+/* Lock hooks: null unless XyToolkitThreadInitialize installed them. */
+extern void (*_XyProcessLock)(void);
+extern void (*_XyProcessUnlock)(void);
+extern void (*_XyInitAppLock)(XyApp *app);
+
+void XyAppLock(XyApp *app);
+void XyAppUnlock(XyApp *app);
+void XyProcessLock(void);
+void XyProcessUnlock(void);
+int XyToolkitThreadInitialize(void);
+/* The installed lock procedures. */
+void _ProcessLock(void);
+void _ProcessUnlock(void);
+void _InitAppLock(XyApp *app);
+void _AppLock(XyApp *app);
+void _AppUnlock(XyApp *app);
+void _YieldAppLock(XyApp *app, uint8_t *pushThread, uint8_t *pushedThread, int32_t *level);
+void _RestoreAppLock(XyApp *app, int32_t level, uint8_t *pushedThread);
+void _FreeAppLock(XyApp *app);
+
+/* Report types of XyApp_Message. */
+enum { XY_MESSAGE_ERROR = 1, XY_MESSAGE_WARNING = 2 };
+
+/* Prints one report: a heading by type (1 error, 2 warning, others none),
+   where it comes from and the format with its text parameters; name and
+   type name identify the message and are not printed. */
+int XyApp_Message(XyApp *app, int type, const char *name, const char *typeName,
+                  const char *function, const char *file, int line, const char *format,
+                  const char **params, int paramCount);
+
+/* Terminal colour sequences without a terminating NUL; each returns the
+   position behind what it wrote. */
+char *_XyGetNormalColorCode(char *buffer);
+char *_XyGetErrorColorCode(char *buffer);
+char *_XyGetWarningColorCode(char *buffer);
+char *_XyGetDirColorCode(char *buffer);
+
+Y_END_DECLS
+
+#endif

@@ -1,0 +1,98 @@
+#include "toolkit/GuiFixture.h"
+
+#include <X11/Xutil.h>
+#include <stdio.h>
+
+#include <algorithm>
+
+namespace xytest {
+
+int GuiTest::errors = 0;
+
+static int _ReportError(Display *display, XErrorEvent *event)
+{
+  char text[256];
+  XGetErrorText(display, event->error_code, text, sizeof text);
+  fprintf(stderr, "X error: %s (request %d.%d, resource 0x%lx)\n", text, event->request_code,
+          event->minor_code, event->resourceid);
+  GuiTest::errors++;
+  return 0;
+}
+
+static std::vector<Window> _TopWindows(Display *display, Window root)
+{
+  Window r, parent, *children = nullptr;
+  unsigned int count = 0;
+  std::vector<Window> windows;
+  if (XQueryTree(display, root, &r, &parent, &children, &count)) {
+    windows.assign(children, children + count);
+    XFree(children);
+  }
+  std::sort(windows.begin(), windows.end());
+  return windows;
+}
+
+static std::vector<Atom> _RootProperties(Display *display, Window root)
+{
+  int count = 0;
+  Atom *atoms = XListProperties(display, root, &count);
+  std::vector<Atom> properties(atoms, atoms + count);
+  if (atoms)
+    XFree(atoms);
+  std::sort(properties.begin(), properties.end());
+  return properties;
+}
+
+void GuiTest::SetUp()
+{
+  errors = 0;
+  display = XOpenDisplay(nullptr);
+  ASSERT_NE(display, nullptr) << "no X display (DISPLAY unset?)";
+  previous = XSetErrorHandler(_ReportError);
+  rootWindow = DefaultRootWindow(display);
+  ASSERT_EQ(DefaultDepth(display, DefaultScreen(display)), 24);
+  windowsBefore = _TopWindows(display, rootWindow);
+  propertiesBefore = _RootProperties(display, rootWindow);
+}
+
+void GuiTest::TearDown()
+{
+  if (!display)
+    return;
+  XSync(display, False);
+  EXPECT_EQ(errors, 0);
+  // Another client could not grab what the test still holds.
+  Display *other = XOpenDisplay(nullptr);
+  if (other) {
+    Window otherRoot = DefaultRootWindow(other);
+    EXPECT_EQ(XGrabKeyboard(other, otherRoot, False, GrabModeAsync, GrabModeAsync, CurrentTime),
+              GrabSuccess);
+    XUngrabKeyboard(other, CurrentTime);
+    EXPECT_EQ(XGrabPointer(other, otherRoot, False, 0, GrabModeAsync, GrabModeAsync, None, None,
+                           CurrentTime),
+              GrabSuccess);
+    XUngrabPointer(other, CurrentTime);
+    XCloseDisplay(other);
+  }
+  EXPECT_EQ(_TopWindows(display, rootWindow), windowsBefore);
+  EXPECT_EQ(_RootProperties(display, rootWindow), propertiesBefore);
+  XSetErrorHandler(previous);
+  XCloseDisplay(display);
+  display = nullptr;
+}
+
+std::vector<uint32_t> GuiTest::ReadRegion(Window window, int x, int y, int width, int height)
+{
+  std::vector<uint32_t> pixels;
+  XImage *image = XGetImage(display, window, x, y, (unsigned)width, (unsigned)height, AllPlanes,
+                            ZPixmap);
+  if (!image)
+    return pixels;
+  for (int row = 0; row < height; row++)
+    for (int col = 0; col < width; col++)
+      pixels.push_back((uint32_t)XGetPixel(image, col, row) & 0xFFFFFF);
+  XDestroyImage(image);
+  return pixels;
+}
+
+} // namespace xytest

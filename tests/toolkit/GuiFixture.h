@@ -1,0 +1,40 @@
+// The frame of the tests that talk to the X server (suites named Gui...,
+// labelled gui, run one at a time under Xvfb): a connection of the test's
+// own, an X error handler that reports and counts instead of aborting, and
+// a check that a test leaves no grab, window or root-window property.
+#ifndef XY_TESTS_GUIFIXTURE_H
+#define XY_TESTS_GUIFIXTURE_H
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+
+#include <string>
+#include <vector>
+
+namespace xytest {
+
+class GuiTest : public testing::Test {
+public:
+  // X errors reported since the test began.
+  static int errors;
+
+protected:
+  Display *display = nullptr;
+  Window rootWindow = 0;
+
+  void SetUp() override;
+  void TearDown() override;
+
+  // The pixels of a window region as 0xRRGGBB, row by row (XGetImage).
+  std::vector<uint32_t> ReadRegion(Window window, int x, int y, int width, int height);
+
+private:
+  std::vector<Window> windowsBefore;
+  std::vector<Atom> propertiesBefore;
+  XErrorHandler previous = nullptr;
+};
+
+} // namespace xytest
+
+#endif

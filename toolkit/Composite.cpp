@@ -1,0 +1,223 @@
+// The Composite and Constraint classes: the child list, inherited
+// geometry-management slots and the constraint resources; managing as far
+// as it goes before widgets are realised.
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "Private.h"
+
+namespace {
+
+void _CompositeClassPartInit(XyWidgetClassRec *cls)
+{
+  XyWidgetClassRec *super = cls->SuperClass;
+  if (cls == &xyCompositeClassRec.Core || !super)
+    return;
+  XyCompositeClassPart *part = _XyCompositeOf(cls), *from = _XyCompositeOf(super);
+  XyProcessLock();
+  if (part->GeometryManager == XyInheritGeometryManager)
+    part->GeometryManager = from->GeometryManager;
+  if (part->ChangeManaged == XyInheritChangeManaged)
+    part->ChangeManaged = from->ChangeManaged;
+  if (part->InsertChild == XyInheritInsertChild)
+    part->InsertChild = from->InsertChild;
+  if (part->DeleteChild == XyInheritDeleteChild)
+    part->DeleteChild = from->DeleteChild;
+  XyProcessUnlock();
+}
+
+void _CompositeInit(XyWidget *, XyWidget *widget, XyArg *, uint32_t)
+{
+  *_XyChildrenOf(widget) = {nullptr, 0, 0};
+}
+
+void _CompositeFree(XyWidget *widget)
+{
+  XyCompositePart *children = _XyChildrenOf(widget);
+  free(children->Children);
+  *children = {nullptr, 0, 0};
+}
+
+void _ConstraintClassPartFree(XyWidgetClassRec *cls)
+{
+  XyConstraintClassPart *part = _XyConstraintOf(cls);
+  if (cls->CoreResFlags & XYCLASS_CONSTRAINTS_OWNED)
+    free(part->ConstraintResources);
+  cls->CoreResFlags &= (uint16_t)~XYCLASS_CONSTRAINTS_OWNED;
+  part->ConstraintResources = (XyResource *)cls->CoreAllResources;
+  part->NumConstraintResources = (int32_t)cls->CoreNumOfAllResources;
+}
+
+void _ConstraintClassPartInit(XyWidgetClassRec *cls)
+{
+  XyConstraintClassPart *part = _XyConstraintOf(cls);
+  if (cls->CoreResFlags & XYCLASS_OWN_CONSTRAINTS_KEPT) {
+    _ConstraintClassPartFree(cls);
+  } else {
+    cls->CoreAllResources = part->ConstraintResources;
+    cls->CoreNumOfAllResources = part->NumConstraintResources;
+    cls->CoreResFlags |= XYCLASS_OWN_CONSTRAINTS_KEPT;
+  }
+  if (part->ConstraintResources)
+    _Xy_ResourceListCompile(part->ConstraintResources, part->NumConstraintResources);
+  _XyConstraintResourcesFlatten(cls);
+}
+
+XyResource _CompositeResources[] = {
+  XY_RESOURCE(NumChildren, Count, Int, XyCompositeWidget, Composite.NumChildren, Immediate, 0),
+  XY_RESOURCE(Children, List, WidgetList, XyCompositeWidget, Composite.Children, Immediate, 0),
+};
+
+} // namespace
+
+// "NumChildren" reads the low 32 bits of the count.
+static_assert(offsetof(XyCompositePart, NumChildren) % 8 == 0);
+
+void _WCompositeInsertChild(XyWidget *child, int32_t position)
+{
+  XyCompositePart *list = _XyChildrenOf(child->Parent);
+  int64_t at = position >= 0 && position <= list->NumChildren ? position : list->NumChildren;
+  if (list->NumChildren == list->NumSlots) {
+    int64_t slots = list->NumChildren + list->NumChildren / 2 + 2;
+    XyWidget **grown = (XyWidget **)realloc(list->Children, (size_t)slots * sizeof(XyWidget *));
+    if (!grown)
+      return;
+    list->Children = grown;
+    list->NumSlots = slots;
+  }
+  memmove(list->Children + at + 1, list->Children + at,
+          (size_t)(list->NumChildren - at) * sizeof(XyWidget *));
+  list->Children[at] = child;
+  list->NumChildren++;
+}
+
+void _WCompositeDeleteChild(XyWidget *child)
+{
+  XyCompositePart *list = _XyChildrenOf(child->Parent);
+  for (int64_t i = 0; i < list->NumChildren; i++)
+    if (list->Children[i] == child) {
+      memmove(list->Children + i, list->Children + i + 1,
+              (size_t)(list->NumChildren - i - 1) * sizeof(XyWidget *));
+      list->NumChildren--;
+      return;
+    }
+}
+
+static bool _IsManagerWidget(XyWidget *widget)
+{
+  return _Y_IsSubClass(widget->Object.Class, (YClass *)&xyManagerClassRec);
+}
+
+// Managing as far as it goes before widgets have windows: the children are
+// marked managed; a realised parent hears of it through ChangeManaged (the
+// children's windows come with the window layer), and a Manager keeps its
+// cache of managed children current either way.
+void XyWidgets_Manage(XyWidget **widgets, uint32_t count)
+{
+  if (count == 0 || !widgets[0])
+    return;
+  XyWidget *parent = widgets[0]->Parent;
+  if (!parent || _XyBeingDestroyed(parent) || !XyIsComposite(parent))
+    return;
+  XyWidgetProc changeManaged = _XySlot(_XyCompositeOf(_XyClassOf(parent))->ChangeManaged);
+  for (uint32_t i = 0; i < count; i++)
+    if (!widgets[i] || widgets[i]->Parent != parent) {
+      printf("%s() %s:%d  Not all children are under the same parent\n", "XyWidgets_Manage",
+             "Manage", __LINE__);
+      fflush(stdout);
+      return;
+    }
+  bool any = false;
+  for (uint32_t i = 0; i < count; i++)
+    if (!widgets[i]->Managed && !_XyBeingDestroyed(widgets[i])) {
+      widgets[i]->Managed = 1;
+      any = true;
+    }
+  if (!any)
+    return;
+  if (changeManaged && XyWidget_Realized(parent))
+    changeManaged(parent);
+  if (_IsManagerWidget(parent))
+    XyManager_GetManagedChildren(parent);
+}
+
+void XyWidget_Manage(XyWidget *widget)
+{
+  XyWidgets_Manage(&widget, 1);
+}
+
+void XyWidget_Unmanage(XyWidget *widget)
+{
+  if (!widget || !widget->Managed)
+    return;
+  XyWidget *parent = widget->Parent;
+  if (!parent || _XyBeingDestroyed(parent))
+    return;
+  widget->Managed = 0;
+  if (!XyIsComposite(parent))
+    return;
+  if (_IsManagerWidget(parent))
+    XyManager_GetManagedChildren(parent);
+  XyWidgetProc changeManaged = _XySlot(_XyCompositeOf(_XyClassOf(parent))->ChangeManaged);
+  if (changeManaged && XyWidget_Realized(parent))
+    changeManaged(parent);
+}
+
+int XyWidget_Realized(XyWidget *widget)
+{
+  for (XyWidget *w = widget; w; w = w->Parent) {
+    if (!XyIsWidget(w) || !w->WindowType)
+      continue;
+    if (w->GLRecord && !((XyGLRecord *)w->GLRecord)->Context)
+      return 0;
+    if (w->WindowRecord && !w->WindowRecord->Window)
+      return 0;
+  }
+  return widget != nullptr;
+}
+
+XyCompositeClassRec xyCompositeClassRec = {
+  .Core = {
+    .Name = "Composite",
+    .InstanceSize = sizeof(XyCompositeWidget),
+    .SuperClass = &xyCoreClassRec,
+    .Init = _CompositeInit,
+    .Free = _CompositeFree,
+    .ClassPartInit = _CompositeClassPartInit,
+    .Resources = _CompositeResources,
+    .NumResources = (int32_t)(sizeof _CompositeResources / sizeof _CompositeResources[0]),
+    .SetValuesAlmost = XyInheritSetValuesAlmost,
+    .Realize = XyInheritRealize,
+  },
+  .Composite = {
+    .GeometryManager = nullptr,
+    .ChangeManaged = nullptr,
+    .InsertChild = _WCompositeInsertChild,
+    .DeleteChild = _WCompositeDeleteChild,
+  },
+};
+
+XyConstraintClassRec xyConstraintClassRec = {
+  .Core = {
+    .Name = "Constraint",
+    .InstanceSize = sizeof(XyConstraintWidget),
+    .SuperClass = &xyCompositeClassRec.Core,
+    .ClassPartInit = _ConstraintClassPartInit,
+    .ClassPartFree = _ConstraintClassPartFree,
+    .SetValuesAlmost = XyInheritSetValuesAlmost,
+    .Realize = XyInheritRealize,
+  },
+  .Composite = {
+    .GeometryManager = XyInheritGeometryManager,
+    .ChangeManaged = XyInheritChangeManaged,
+    .InsertChild = XyInheritInsertChild,
+    .DeleteChild = XyInheritDeleteChild,
+  },
+  .Constraint = {
+    .ConstraintSize = sizeof(XyConstraintHead),
+  },
+};
+
+XyWidgetClassRec *XyCompositeWidget_class = &xyCompositeClassRec.Core;
+XyWidgetClassRec *XyConstraintWidget_class = &xyConstraintClassRec.Core;

@@ -1,0 +1,67 @@
+// Names shared by the toolkit's own files: the base class records and small
+// helpers for resource tables and locked slot reads.
+#ifndef XY_TOOLKIT_PRIVATE_H
+#define XY_TOOLKIT_PRIVATE_H
+
+#include <stddef.h>
+
+#include "xy.h"
+
+// The base class records (their exported names are pointers to them).
+extern XyWidgetClassRec xyObjectClassRec;
+extern XyWidgetClassRec xyRectObjClassRec;
+extern XyWidgetClassRec xyCoreClassRec;
+extern XyCompositeClassRec xyCompositeClassRec;
+extern XyConstraintClassRec xyConstraintClassRec;
+extern XyManagerClassRec xyManagerClassRec;
+extern XyPrimitiveClassRec xyPrimitiveClassRec;
+
+// One resource record of a field of `type`.
+#define XY_RESOURCE(name, cls, rep, type, field, kind, def)                                      \
+  {XyN(name), XyC(cls), XyR(rep), (uint32_t)sizeof(((type *)nullptr)->field),                   \
+   (uint32_t)offsetof(type, field), XyR(kind), (uint64_t)(def)}
+
+inline XyWidgetClassRec *_XyClassOf(const XyWidget *widget)
+{
+  return (XyWidgetClassRec *)widget->Object.Class;
+}
+
+inline XyCompositeClassPart *_XyCompositeOf(XyWidgetClassRec *cls)
+{
+  return &((XyCompositeClassRec *)cls)->Composite;
+}
+
+inline XyConstraintClassPart *_XyConstraintOf(XyWidgetClassRec *cls)
+{
+  return &((XyConstraintClassRec *)cls)->Constraint;
+}
+
+inline XyCompositePart *_XyChildrenOf(XyWidget *widget)
+{
+  return &((XyCompositeWidget *)widget)->Composite;
+}
+
+inline bool _XyBeingDestroyed(const XyWidget *widget)
+{
+  return widget->Object.Flags & YOBJECT_DESTROYING;
+}
+
+// A class slot read under the process lock.
+template <typename T> T _XySlot(const T &slot)
+{
+  XyProcessLock();
+  T value = slot;
+  XyProcessUnlock();
+  return value;
+}
+
+// The X side of a widget (toolkit/x11/): what the window record holds on
+// the server, the display's default screen and destroying a window.
+void _XyX_WindowRecordRelease(XyWidget *widget);
+void *_XyX_DefaultScreen(XyDisplay *display);
+void _XyX_DestroyWindow(struct _XDisplay *display, unsigned long window);
+
+// Whether the widget and its windowed ancestors have their windows.
+int XyWidget_Realized(XyWidget *widget);
+
+#endif
