@@ -7,7 +7,9 @@
 
 #include "y3d/Component.h"
 #include "ycore/List.h"
+#include "ycore/Resource.h"
 #include "ycore/Result.h"
+#include "ycore/StrCompare.h"
 
 #include <stdlib.h>
 
@@ -38,6 +40,80 @@ void Warn(const char *format, const Y3dComponent *component);
 int64_t IndexOf(const List &list, const Y3dComponent *component);
 // Takes the entry out of the list without releasing it.
 void Detach(const List &list, int64_t index);
+
+// ---- The two families' class registries ----
+// Each is one pointer array of class records, grown by one per new name.
+
+template <typename Class> const YClass *AsClass(const Class *cls)
+{
+  return (const YClass *)(const void *)cls;
+}
+template <typename Class> YClass *AsClass(Class *cls) { return (YClass *)(void *)cls; }
+
+template <typename Class> Class *ClassByName(Class *const *classes, int64_t count, const char *name)
+{
+  for (int64_t i = 0; i < count; i++)
+    if (YStr_Equal(AsClass(classes[i])->Name, name))
+      return classes[i];
+  return nullptr;
+}
+
+template <typename Class> bool IsRegistered(Class *const *classes, int64_t count, const Class *cls)
+{
+  return YLst_PointerGetIndex((void *const *)classes, count, cls) >= 0;
+}
+
+// The record registered under the description's name, its core fields filled
+// from the description: a name seen before fills the same record again, so
+// that live components keep a valid class; a new name gets a zeroed record
+// appended to the registry. The super class defaults to the family's root.
+// Null without a name or when memory runs out. The family copies its slots.
+template <typename Class>
+Class *EnterClass(Class **&classes, int64_t &count, const Class *description, Class *root)
+{
+  const YClass *d = AsClass(description);
+  if (!description || !d->Name)
+    return nullptr;
+  Class *cls = ClassByName(classes, count, d->Name);
+  if (cls) {
+    free(AsClass(cls)->AllResources);
+    free(AsClass(cls)->Objects);
+    YCoreClass_Init(d, AsClass(cls), YCLASS_RES_FROM_DEFINITION, 1);
+  } else {
+    cls = (Class *)calloc(1, sizeof *cls);
+    if (!cls)
+      return nullptr;
+    YCoreClass_InitNew(d, AsClass(cls), YCLASS_RES_FROM_DEFINITION, 1);
+    if (!AsClass(cls)->Name || YLst_PointerAdd((void ***)&classes, &count, cls) != 0) {
+      free(AsClass(cls)->Name);
+      free(cls);
+      return nullptr;
+    }
+  }
+  if (!AsClass(cls)->SuperClass)
+    AsClass(cls)->SuperClass = AsClass(root);
+  return cls;
+}
+
+// Frees a record at the end of its registry: its resource lists (a borrowed
+// list is only forgotten), instance list, class data, name and the record.
+template <typename Class> void FreeClass(Class *cls)
+{
+  YClass *c = AsClass(cls);
+  c->Flags &= (uint8_t)~YCLASS_ACTIVE;
+  if (c->ResFlags & YCLASS_RES_FROM_DEFINITION) {
+    c->Resources = nullptr;
+    c->NumOfResources = 0;
+  } else
+    YResources_Free(&c->Resources, &c->NumOfResources, 0);
+  free(c->AllResources);
+  free(c->Objects);
+  if (cls->ClassData)
+    _Y_Delete(cls->ClassData);
+  if (c->Flags & YCLASS_NAME_OWNED)
+    free(c->Name);
+  free(cls);
+}
 
 // Runs the Init slots from the root class down with (owner, component).
 template <typename Class, typename Owner>

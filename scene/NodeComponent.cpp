@@ -31,11 +31,7 @@ Y3dNodeComponentClass *Y3dIKEffectorNodeInfo_class = nullptr;
 
 namespace {
 
-inline YClass *_AsClass(Y3dNodeComponentClass *cls) { return (YClass *)(void *)cls; }
-inline const YClass *_AsClass(const Y3dNodeComponentClass *cls)
-{
-  return (const YClass *)(const void *)cls;
-}
+using y3d_component::AsClass;
 
 y3d_component::List _List(Y3dNode *node)
 {
@@ -46,8 +42,7 @@ y3d_component::List _List(Y3dNode *node)
 
 bool _IsRegistered(const Y3dNodeComponentClass *cls)
 {
-  return YLst_PointerGetIndex((void *const *)Y3dNodeComponent_Classes,
-                              Y3dNodeComponent_Classes_Count, cls) >= 0;
+  return y3d_component::IsRegistered(Y3dNodeComponent_Classes, Y3dNodeComponent_Classes_Count, cls);
 }
 
 } // namespace
@@ -56,30 +51,12 @@ bool _IsRegistered(const Y3dNodeComponentClass *cls)
 
 Y3dNodeComponentClass *Y3dNodeComponent_ClassRegister(const Y3dNodeComponentClass *description)
 {
-  if (!description || !description->Name)
+  // A name registered again keeps its class data and schematics icons.
+  Y3dNodeComponentClass *cls =
+      y3d_component::EnterClass(Y3dNodeComponent_Classes, Y3dNodeComponent_Classes_Count,
+                                description, &Y3dNodeComponent_class);
+  if (!cls)
     return nullptr;
-  Y3dNodeComponentClass *cls = Y3dNodeComponent_ClassByName(description->Name);
-  if (cls) {
-    // The same record again: class data and schematics icons stay.
-    free(cls->AllResources);
-    free(cls->Objects);
-    YCoreClass_Init(_AsClass(description), _AsClass(cls), YCLASS_RES_FROM_DEFINITION, 1);
-  } else {
-    cls = (Y3dNodeComponentClass *)calloc(1, sizeof *cls);
-    if (!cls)
-      return nullptr;
-    YCoreClass_InitNew(_AsClass(description), _AsClass(cls), YCLASS_RES_FROM_DEFINITION, 1);
-    if (!cls->Name || YLst_PointerAdd((void ***)&Y3dNodeComponent_Classes,
-                                      &Y3dNodeComponent_Classes_Count, cls) != 0) {
-      free(cls->Name);
-      free(cls);
-      return nullptr;
-    }
-    cls->ClassData = nullptr;
-    cls->SchematicsIcons = nullptr;
-  }
-  if (!cls->SuperClass)
-    cls->SuperClass = _AsClass(&Y3dNodeComponent_class);
   cls->Init = description->Init;
   cls->Copy = description->Copy;
   cls->Free = description->Free;
@@ -99,10 +76,7 @@ Y3dNodeComponentClass *Y3dNodeComponent_ClassRegister(const Y3dNodeComponentClas
 
 Y3dNodeComponentClass *Y3dNodeComponent_ClassByName(const char *name)
 {
-  for (int64_t i = 0; i < Y3dNodeComponent_Classes_Count; i++)
-    if (YStr_Equal(Y3dNodeComponent_Classes[i]->Name, name))
-      return Y3dNodeComponent_Classes[i];
-  return nullptr;
+  return y3d_component::ClassByName(Y3dNodeComponent_Classes, Y3dNodeComponent_Classes_Count, name);
 }
 
 void Y3dNodeComponent_ClassDeactivate(Y3dNodeComponentClass *cls)
@@ -140,20 +114,8 @@ void Y3dNodeComponent_ClassesFree(void)
       cls->GUI(nullptr, nullptr, nullptr, nullptr, Y3DCOMPONENT_GUI_FREE);
     if (Y3dNodeComponentClass_GUIFreeFunc)
       Y3dNodeComponentClass_GUIFreeFunc(cls);
-    cls->Flags &= (uint8_t)~YCLASS_ACTIVE;
-    if (cls->ResFlags & YCLASS_RES_FROM_DEFINITION) {
-      cls->Resources = nullptr;
-      cls->NumOfResources = 0;
-    } else
-      YResources_Free(&cls->Resources, &cls->NumOfResources, 0);
-    free(cls->AllResources);
-    free(cls->Objects);
     free(cls->SchematicsIcons);
-    if (cls->ClassData)
-      _Y_Delete(cls->ClassData);
-    if (cls->Flags & YCLASS_NAME_OWNED)
-      free(cls->Name);
-    free(cls);
+    y3d_component::FreeClass(cls);
   }
   free(Y3dNodeComponent_Classes);
   Y3dNodeComponent_Classes = nullptr;
@@ -166,7 +128,7 @@ Y3dNodeComponent *Y3dNodeComponent_Add(Y3dNode *node, Y3dNodeComponentClass *cls
 {
   if (!node || !cls)
     return nullptr;
-  Y3dComponent *component = y3d_component::New(_AsClass(cls), cls->ComponentFlags);
+  Y3dComponent *component = y3d_component::New(AsClass(cls), cls->ComponentFlags);
   if (!component)
     return nullptr;
   y3d_component::InitChain(cls, node, component);
@@ -183,7 +145,7 @@ Y3dNodeComponent *Y3dNodeComponent_ByClass(Y3dNode *node, Y3dNodeComponentClass 
   if (!node || !cls)
     return nullptr;
   for (int64_t i = 0; i < node->Components_Count; i++)
-    if (node->Components[i] && node->Components[i]->Header.Class == _AsClass(cls))
+    if (node->Components[i] && node->Components[i]->Header.Class == AsClass(cls))
       return node->Components[i];
   return create ? Y3dNodeComponent_Add(node, cls) : nullptr;
 }
@@ -193,7 +155,7 @@ Y3dNodeComponent *Y3dNodeComponent_BySuperClass(Y3dNode *node, Y3dNodeComponentC
   if (!node || !cls)
     return nullptr;
   for (int64_t i = 0; i < node->Components_Count; i++)
-    if (node->Components[i] && _Y_IsSubClass(node->Components[i]->Header.Class, _AsClass(cls)))
+    if (node->Components[i] && _Y_IsSubClass(node->Components[i]->Header.Class, AsClass(cls)))
       return node->Components[i];
   return nullptr;
 }
@@ -209,12 +171,12 @@ Y3dNodeComponent *Y3dNodeComponent_AddCopy(Y3dNode *sourceNode, Y3dNode *destina
   Y3dNodeComponent *copy = (Y3dNodeComponent *)calloc(1, (size_t)cls->StructSize);
   if (!copy)
     return nullptr;
-  copy->Header.Class = _AsClass(cls);
+  copy->Header.Class = AsClass(cls);
   copy->ComponentFlags = source->ComponentFlags;
   copy->Mark = source->Mark;
   const Y3dNodeComponentClass *chain[YCLASS_MAX_DEPTH];
   int depth = 0;
-  for (const YClass *c = _AsClass(cls); c && depth < YCLASS_MAX_DEPTH; c = c->SuperClass)
+  for (const YClass *c = AsClass(cls); c && depth < YCLASS_MAX_DEPTH; c = c->SuperClass)
     chain[depth++] = (const Y3dNodeComponentClass *)c;
   while (depth-- > 0) {
     if (chain[depth]->Copy)
@@ -245,7 +207,7 @@ int64_t Y3dNodeComponents_RemoveByClass(Y3dNode *node, Y3dNodeComponentClass *cl
   int64_t removed = 0;
   for (int64_t i = 0; i < node->Components_Count;) {
     Y3dNodeComponent *component = node->Components[i];
-    if (!component || component->Header.Class != _AsClass(cls)) {
+    if (!component || component->Header.Class != AsClass(cls)) {
       i++;
       continue;
     }
@@ -317,14 +279,14 @@ YResource _OldInterestPoint_resources[] = {
 } // namespace
 
 Y3dNodeComponentClass Y3dConstraintNodeComponent_class = {
-  (char *)"Constraint", sizeof(Y3dConstraintNodeComponent), _AsClass(&Y3dNodeComponent_class),
+  (char *)"Constraint", sizeof(Y3dConstraintNodeComponent), AsClass(&Y3dNodeComponent_class),
   _Constraint_resources, sizeof _Constraint_resources / sizeof _Constraint_resources[0], nullptr, 0,
   YCLASS_ACTIVE, 0, nullptr, 0, 0, _Constraint_Init, nullptr, _Constraint_Free, nullptr, nullptr,
   nullptr, nullptr, Y3DCOMPONENT_DEFAULT_FLAGS, nullptr, 0, nullptr, 0, nullptr, nullptr};
 
 Y3dNodeComponentClass Y3dOldInterestPointNodeComponent_class = {
   (char *)"OldInterestPoint", sizeof(Y3dOldInterestPointNodeComponent),
-  _AsClass(&Y3dNodeComponent_class), _OldInterestPoint_resources, 1, nullptr, 0, YCLASS_ACTIVE, 0,
+  AsClass(&Y3dNodeComponent_class), _OldInterestPoint_resources, 1, nullptr, 0, YCLASS_ACTIVE, 0,
   nullptr, 0, 0, _OldInterestPoint_Init, nullptr, _OldInterestPoint_Free, nullptr, nullptr, nullptr,
   nullptr, Y3DCOMPONENT_DEFAULT_FLAGS, nullptr, 0, nullptr, 0, nullptr, nullptr};
 

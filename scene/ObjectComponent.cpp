@@ -27,11 +27,7 @@ int64_t Y3dObjectComponent_Classes_Count = 0;
 
 namespace {
 
-inline YClass *_AsClass(Y3dObjectComponentClass *cls) { return (YClass *)(void *)cls; }
-inline const YClass *_AsClass(const Y3dObjectComponentClass *cls)
-{
-  return (const YClass *)(const void *)cls;
-}
+using y3d_component::AsClass;
 
 y3d_component::List _List(Y3dObject *object)
 {
@@ -42,37 +38,19 @@ y3d_component::List _List(Y3dObject *object)
 
 bool _IsRegistered(const Y3dObjectComponentClass *cls)
 {
-  return YLst_PointerGetIndex((void *const *)Y3dObjectComponent_Classes,
-                              Y3dObjectComponent_Classes_Count, cls) >= 0;
+  return y3d_component::IsRegistered(Y3dObjectComponent_Classes, Y3dObjectComponent_Classes_Count,
+                                     cls);
 }
 
 } // namespace
 
 Y3dObjectComponentClass *Y3dObjectComponent_ClassRegister(const Y3dObjectComponentClass *description)
 {
-  if (!description || !description->Name)
+  Y3dObjectComponentClass *cls =
+      y3d_component::EnterClass(Y3dObjectComponent_Classes, Y3dObjectComponent_Classes_Count,
+                                description, &Y3dObjectComponent_class);
+  if (!cls)
     return nullptr;
-  Y3dObjectComponentClass *cls = Y3dObjectComponent_ClassByName(description->Name);
-  if (cls) {
-    // The same record again, so that live components keep a valid class.
-    free(cls->AllResources);
-    free(cls->Objects);
-    YCoreClass_Init(_AsClass(description), _AsClass(cls), YCLASS_RES_FROM_DEFINITION, 1);
-  } else {
-    cls = (Y3dObjectComponentClass *)calloc(1, sizeof *cls);
-    if (!cls)
-      return nullptr;
-    YCoreClass_InitNew(_AsClass(description), _AsClass(cls), YCLASS_RES_FROM_DEFINITION, 1);
-    if (!cls->Name || YLst_PointerAdd((void ***)&Y3dObjectComponent_Classes,
-                                      &Y3dObjectComponent_Classes_Count, cls) != 0) {
-      free(cls->Name);
-      free(cls);
-      return nullptr;
-    }
-    cls->ClassData = nullptr;
-  }
-  if (!cls->SuperClass)
-    cls->SuperClass = _AsClass(&Y3dObjectComponent_class);
   cls->Init = description->Init;
   cls->Copy = description->Copy;
   cls->Free = description->Free;
@@ -89,10 +67,8 @@ Y3dObjectComponentClass *Y3dObjectComponent_ClassRegister(const Y3dObjectCompone
 
 Y3dObjectComponentClass *Y3dObjectComponent_ClassByName(const char *name)
 {
-  for (int64_t i = 0; i < Y3dObjectComponent_Classes_Count; i++)
-    if (YStr_Equal(Y3dObjectComponent_Classes[i]->Name, name))
-      return Y3dObjectComponent_Classes[i];
-  return nullptr;
+  return y3d_component::ClassByName(Y3dObjectComponent_Classes, Y3dObjectComponent_Classes_Count,
+                                    name);
 }
 
 void Y3dObjectComponent_ClassDeactivate(Y3dObjectComponentClass *cls)
@@ -124,19 +100,7 @@ void Y3dObjectComponent_ClassesFree(void)
     Y3dObjectComponentClass *cls = Y3dObjectComponent_Classes[i];
     if (cls->GUI)
       cls->GUI(nullptr, nullptr, nullptr, nullptr, Y3DCOMPONENT_GUI_FREE);
-    cls->Flags &= (uint8_t)~YCLASS_ACTIVE;
-    if (cls->ResFlags & YCLASS_RES_FROM_DEFINITION) {
-      cls->Resources = nullptr;
-      cls->NumOfResources = 0;
-    } else
-      YResources_Free(&cls->Resources, &cls->NumOfResources, 0);
-    free(cls->AllResources);
-    free(cls->Objects);
-    if (cls->ClassData)
-      _Y_Delete(cls->ClassData);
-    if (cls->Flags & YCLASS_NAME_OWNED)
-      free(cls->Name);
-    free(cls);
+    y3d_component::FreeClass(cls);
   }
   free(Y3dObjectComponent_Classes);
   Y3dObjectComponent_Classes = nullptr;
@@ -145,7 +109,7 @@ void Y3dObjectComponent_ClassesFree(void)
 
 Y3dObjectComponent *Y3dObjectComponent_New(Y3dObjectComponentClass *cls)
 {
-  Y3dComponent *component = y3d_component::New(_AsClass(cls), cls->ComponentFlags);
+  Y3dComponent *component = y3d_component::New(AsClass(cls), cls->ComponentFlags);
   if (component)
     y3d_component::InitChain(cls, (Y3dObject *)nullptr, component);
   return (Y3dObjectComponent *)component;
@@ -155,7 +119,7 @@ Y3dObjectComponent *Y3dObjectComponent_Add(Y3dObject *object, Y3dObjectComponent
 {
   if (!object || !cls)
     return nullptr;
-  Y3dComponent *component = y3d_component::New(_AsClass(cls), cls->ComponentFlags);
+  Y3dComponent *component = y3d_component::New(AsClass(cls), cls->ComponentFlags);
   if (!component)
     return nullptr;
   y3d_component::InitChain(cls, object, component);
@@ -173,7 +137,7 @@ Y3dObjectComponent *Y3dObjectComponent_ByClass(Y3dObject *object, Y3dObjectCompo
   if (!object || !cls)
     return nullptr;
   for (int64_t i = 0; i < object->Components_Count; i++)
-    if (object->Components[i] && object->Components[i]->Header.Class == _AsClass(cls))
+    if (object->Components[i] && object->Components[i]->Header.Class == AsClass(cls))
       return object->Components[i];
   return create ? Y3dObjectComponent_Add(object, cls) : nullptr;
 }
@@ -189,13 +153,13 @@ Y3dObjectComponent *Y3dObjectComponent_AddCopy(Y3dObject *sourceObject, Y3dObjec
   Y3dObjectComponent *copy = (Y3dObjectComponent *)calloc(1, (size_t)cls->StructSize);
   if (!copy)
     return nullptr;
-  copy->Header.Class = _AsClass(cls);
+  copy->Header.Class = AsClass(cls);
   // Only the class's own slots: its Copy, else its Init.
   if (cls->Copy)
     cls->Copy(sourceObject, source, destinationObject, copy);
   else if (cls->Init)
     cls->Init(destinationObject, copy);
-  copy->Header.Class = _AsClass(cls);
+  copy->Header.Class = AsClass(cls);
   copy->ComponentFlags = Y3DCOMPONENT_DEFAULT_FLAGS;
   y3d_component::List list = _List(destinationObject);
   if (!y3d_component::Attach(list, copy)) {
@@ -214,7 +178,7 @@ void Y3dObjectComponent_InitStatic(Y3dObjectComponent *storage, Y3dObjectCompone
   storage->Header.SelfRefCnt = 0;
   storage->Header.Flags = YOBJECT_STATIC;
   storage->Header.Private = nullptr;
-  storage->Header.Class = _AsClass(cls);
+  storage->Header.Class = AsClass(cls);
   storage->ComponentFlags = Y3DCOMPONENT_DEFAULT_FLAGS;
   y3d_component::InitChain(cls, (Y3dObject *)nullptr, storage);
 }
