@@ -493,7 +493,8 @@ void ExpectBindingRetried(NetFixture *t, const char *name, int mode)
   EXPECT_FALSE(server->Bound);
   close(holder);
   EXPECT_TRUE(WaitFor([&] { return server->Bound != 0; }));
-  EXPECT_EQ(t->Events.Count(YN_EVENT_BOUND), 1);
+  // The event follows Bound from the server's own thread.
+  EXPECT_TRUE(WaitFor([&] { return t->Events.Count(YN_EVENT_BOUND) == 1; }));
   // Bound is seen only once the server listens: the connection is not refused.
   int peer = RawSocket(SOCK_STREAM, port, true);
   ASSERT_GE(peer, 0);
