@@ -9,7 +9,9 @@
 
 #include <vector>
 
+#include "ycore/List.h"
 #include "ycore/Log.h"
+#include "ycore/Result.h"
 #include "Private.h"
 
 const char YpAPI_X11[] = "API_X11";
@@ -40,19 +42,10 @@ void _Register(XyWidgetClassRec *cls, uint8_t depth)
 {
   if (cls->ClassFlags & XYCLASS_REGISTERED)
     return;
-  for (int64_t i = 0; i < _Xy_Classes_Count; i++)
-    if (_Xy_Classes[i] == cls)
-      return;
-  if (_Xy_Classes_Count == _Xy_Classes_CountAllocated) {
-    int64_t size = _Xy_Classes_CountAllocated + 16;
-    XyWidgetClassRec **grown =
-        (XyWidgetClassRec **)realloc(_Xy_Classes, (size_t)size * sizeof(XyWidgetClassRec *));
-    if (!grown)
-      return;
-    _Xy_Classes = grown;
-    _Xy_Classes_CountAllocated = size;
-  }
-  _Xy_Classes[_Xy_Classes_Count++] = cls;
+  // Listed already (its index), or out of memory: nothing more to record.
+  if (YLst_PointerAddAChk((void ***)&_Xy_Classes, &_Xy_Classes_Count, &_Xy_Classes_CountAllocated,
+                          16, cls) != YRES_DONE)
+    return;
   cls->ClassFlags |= XYCLASS_REGISTERED;
   cls->Depth = depth;
 }
