@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "ycore/List.h"
 #include "Private.h"
 
 namespace {
@@ -95,13 +96,9 @@ void _WCompositeInsertChild(XyWidget *child, int32_t position)
 void _WCompositeDeleteChild(XyWidget *child)
 {
   XyCompositePart *list = _XyChildrenOf(child->Parent);
-  for (int64_t i = 0; i < list->NumChildren; i++)
-    if (list->Children[i] == child) {
-      memmove(list->Children + i, list->Children + i + 1,
-              (size_t)(list->NumChildren - i - 1) * sizeof(XyWidget *));
-      list->NumChildren--;
-      return;
-    }
+  int64_t at = YLst_PointerGetIndex((void *const *)list->Children, list->NumChildren, child);
+  if (at >= 0)
+    YLst_PointerRemoveByIndexNoRealloc((void ***)&list->Children, &list->NumChildren, at);
 }
 
 static bool _IsManagerWidget(XyWidget *widget)
