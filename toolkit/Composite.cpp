@@ -17,14 +17,10 @@ void _CompositeClassPartInit(XyWidgetClassRec *cls)
     return;
   XyCompositeClassPart *part = _XyCompositeOf(cls), *from = _XyCompositeOf(super);
   XyProcessLock();
-  if (part->GeometryManager == XyInheritGeometryManager)
-    part->GeometryManager = from->GeometryManager;
-  if (part->ChangeManaged == XyInheritChangeManaged)
-    part->ChangeManaged = from->ChangeManaged;
-  if (part->InsertChild == XyInheritInsertChild)
-    part->InsertChild = from->InsertChild;
-  if (part->DeleteChild == XyInheritDeleteChild)
-    part->DeleteChild = from->DeleteChild;
+  _XyInherit(part->GeometryManager, XyInheritGeometryManager, from->GeometryManager);
+  _XyInherit(part->ChangeManaged, XyInheritChangeManaged, from->ChangeManaged);
+  _XyInherit(part->InsertChild, XyInheritInsertChild, from->InsertChild);
+  _XyInherit(part->DeleteChild, XyInheritDeleteChild, from->DeleteChild);
   XyProcessUnlock();
 }
 

@@ -5,6 +5,8 @@
 
 #include <stddef.h>
 
+#include <type_traits>
+
 #include "xy.h"
 
 // The base class records (their exported names are pointers to them).
@@ -53,6 +55,15 @@ template <typename T> T _XySlot(const T &slot)
   T value = slot;
   XyProcessUnlock();
   return value;
+}
+
+// A class slot still holding its inheritance sentinel takes the
+// superclass's slot.
+template <typename T>
+void _XyInherit(T &slot, std::type_identity_t<T> sentinel, std::type_identity_t<T> super)
+{
+  if (slot == sentinel)
+    slot = super;
 }
 
 // The X side of a widget (toolkit/x11/): what the window record holds on
