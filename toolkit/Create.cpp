@@ -50,14 +50,6 @@ void _Register(XyWidgetClassRec *cls, uint8_t depth)
   cls->Depth = depth;
 }
 
-// The request copy: on the stack when it is small.
-struct _Scratch {
-  alignas(16) unsigned char Stack[_StackCopyMax];
-  void *Heap = nullptr;
-  void *Take(size_t size) { return size <= sizeof Stack ? (void *)Stack : (Heap = malloc(size)); }
-  ~_Scratch() { free(Heap); }
-};
-
 bool _IsAncestor(XyWidget *ancestor, XyWidget *widget)
 {
   for (XyWidget *w = widget ? widget->Parent : nullptr; w; w = w->Parent)
@@ -298,7 +290,7 @@ XyWidget *_xyCreate(XyApp *app, const char *name, const char *, XyWidgetClassRec
   }
   XyProcessUnlock();
 
-  _Scratch scratch;
+  _XyScratch<_StackCopyMax> scratch;
   XyWidget *request = (XyWidget *)scratch.Take(size);
   if (!request) {
     _Report(app, "allocError", "_xyCreate", "Cannot perform %s", "request copy");

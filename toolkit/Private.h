@@ -4,6 +4,7 @@
 #define XY_TOOLKIT_PRIVATE_H
 
 #include <stddef.h>
+#include <stdlib.h>
 
 #include <type_traits>
 
@@ -65,6 +66,14 @@ void _XyInherit(T &slot, std::type_identity_t<T> sentinel, std::type_identity_t<
   if (slot == sentinel)
     slot = super;
 }
+
+// A scratch copy of a record: on the stack up to N bytes, else on the heap.
+template <size_t N> struct _XyScratch {
+  alignas(16) unsigned char Stack[N];
+  void *Heap = nullptr;
+  void *Take(size_t size) { return size <= N ? (void *)Stack : (Heap = malloc(size)); }
+  ~_XyScratch() { free(Heap); }
+};
 
 // The X side of a widget (toolkit/x11/): what the window record holds on
 // the server, the display's default screen and destroying a window.

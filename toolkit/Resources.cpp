@@ -201,17 +201,6 @@ bool _IsConstraintChild(XyWidget *w)
   return w->Parent && !XyIsShell(w) && XyIsConstraint(w->Parent);
 }
 
-// Scratch copies: on the stack up to `limit` bytes, else on the heap.
-struct _Copy {
-  alignas(16) unsigned char Stack[800];
-  void *Heap = nullptr;
-  void *Take(size_t size, size_t limit)
-  {
-    return size <= limit && size <= sizeof Stack ? (void *)Stack : (Heap = malloc(size));
-  }
-  ~_Copy() { free(Heap); }
-};
-
 } // namespace
 
 void _Xy_ResourceListCompile(XyResource *, int32_t)
@@ -316,9 +305,9 @@ void _Xy_SetValues(XyWidget *w, XyArg *args, uint32_t count, int geometry, int r
   }
   XyWidgetClassRec *cls = _XyClassOf(w);
   size_t size = (size_t)_XySlot(cls->InstanceSize);
-  _Copy oldCopy, requestCopy;
-  XyWidget *old = (XyWidget *)oldCopy.Take(size, 800);
-  XyWidget *request = (XyWidget *)requestCopy.Take(size, 800);
+  _XyScratch<800> oldCopy, requestCopy;
+  XyWidget *old = (XyWidget *)oldCopy.Take(size);
+  XyWidget *request = (XyWidget *)requestCopy.Take(size);
   if (!old || !request) {
     XyAppUnlock(app);
     return;
@@ -330,14 +319,14 @@ void _Xy_SetValues(XyWidget *w, XyArg *args, uint32_t count, int geometry, int r
   memcpy(request, w, size);
 
   uint16_t flags;
-  _Copy oldConstraint, requestConstraint;
+  _XyScratch<160> oldConstraint, requestConstraint;
   if (_IsConstraintChild(w)) {
     XyWidgetClassRec *k = _XyClassOf(w->Parent);
     XyConstraintClassPart *part = _XyConstraintOf(k);
     size_t csize = (size_t)_XySlot(part->ConstraintSize);
     if (w->Constraints && csize) {
-      old->Constraints = oldConstraint.Take(csize, 160);
-      request->Constraints = requestConstraint.Take(csize, 160);
+      old->Constraints = oldConstraint.Take(csize);
+      request->Constraints = requestConstraint.Take(csize);
       if (old->Constraints && request->Constraints) {
         memcpy(old->Constraints, w->Constraints, csize);
         XyProcessLock();
