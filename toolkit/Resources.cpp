@@ -348,31 +348,32 @@ void _Xy_SetValues(XyWidget *w, XyArg *args, uint32_t count, int geometry, int r
     uint8_t windowless = 0;
     if (geometry) {
       XyWidgetGeometry req = {}, reply = {};
-      struct Field { uint32_t bit; const char *name; };
-      const Field fields[] = {{XYGEOMETRY_X, XyN(PositionX)}, {XYGEOMETRY_Y, XyN(PositionY)},
-                              {XYGEOMETRY_WIDTH, XyN(SizeX)}, {XYGEOMETRY_HEIGHT, XyN(SizeY)},
-                              {XYGEOMETRY_BORDER, XyN(BorderWidth)}};
-      if (w->X != old->X) { req.RequestMode |= XYGEOMETRY_X; req.X = w->X; w->X = old->X; }
-      if (w->Y != old->Y) { req.RequestMode |= XYGEOMETRY_Y; req.Y = w->Y; w->Y = old->Y; }
-      if (w->Width != old->Width) { req.RequestMode |= XYGEOMETRY_WIDTH; req.Width = w->Width; w->Width = old->Width; }
-      if (w->Height != old->Height) { req.RequestMode |= XYGEOMETRY_HEIGHT; req.Height = w->Height; w->Height = old->Height; }
-      if (w->BorderWidth != old->BorderWidth) {
-        req.RequestMode |= XYGEOMETRY_BORDER;
-        req.BorderWidth = w->BorderWidth;
-        w->BorderWidth = old->BorderWidth;
-      }
+      // The geometry fields: request bit, resource name, widget and request members.
+      auto eachField = [](auto &&visit) {
+        visit(XYGEOMETRY_X, XyN(PositionX), &XyWidget::X, &XyWidgetGeometry::X);
+        visit(XYGEOMETRY_Y, XyN(PositionY), &XyWidget::Y, &XyWidgetGeometry::Y);
+        visit(XYGEOMETRY_WIDTH, XyN(SizeX), &XyWidget::Width, &XyWidgetGeometry::Width);
+        visit(XYGEOMETRY_HEIGHT, XyN(SizeY), &XyWidget::Height, &XyWidgetGeometry::Height);
+        visit(XYGEOMETRY_BORDER, XyN(BorderWidth), &XyWidget::BorderWidth,
+              &XyWidgetGeometry::BorderWidth);
+      };
+      // A changed field is asked for and keeps its old value until granted.
+      eachField([&](uint32_t bit, const char *, auto field, auto wanted) {
+        if (w->*field != old->*field) {
+          req.RequestMode |= bit;
+          req.*wanted = w->*field;
+          w->*field = old->*field;
+        }
+      });
       if (req.RequestMode) {
         // Once some geometry changed, every geometry resource named is asked for.
         for (uint32_t a = 0; req.RequestMode != 0x1F && a < count; a++)
-          for (const Field &f : fields)
-            if (args[a].Name == f.name && !(req.RequestMode & f.bit)) {
-              req.RequestMode |= f.bit;
-              if (f.bit == XYGEOMETRY_X) req.X = w->X;
-              if (f.bit == XYGEOMETRY_Y) req.Y = w->Y;
-              if (f.bit == XYGEOMETRY_WIDTH) req.Width = w->Width;
-              if (f.bit == XYGEOMETRY_HEIGHT) req.Height = w->Height;
-              if (f.bit == XYGEOMETRY_BORDER) req.BorderWidth = w->BorderWidth;
+          eachField([&](uint32_t bit, const char *name, auto field, auto wanted) {
+            if (args[a].Name == name && !(req.RequestMode & bit)) {
+              req.RequestMode |= bit;
+              req.*wanted = w->*field;
             }
+          });
         int result;
         do {
           result = _Xy_RequestGeometry(w, &req, &reply, &windowless);
