@@ -660,14 +660,9 @@ void Xy_GetValuesVa(XyWidget *w, ...)
 {
   XyApp *app = w && _XyProcessLock ? w->App : nullptr;
   XyAppLock(app);
-  va_list list, counting;
+  va_list list;
   va_start(list, w);
-  va_copy(counting, list);
-  int total = 0, typed = 0;
-  _XyCountVaList(counting, &total, &typed);
-  va_end(counting);
   std::vector<XyArg> plain;
-  plain.reserve((size_t)(total - typed));
   XyResource *resources = nullptr;
   uint32_t n = 0;
   bool copied = false;
