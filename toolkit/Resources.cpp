@@ -583,6 +583,15 @@ void _XyVaToTypedArgList(va_list list, int total, XyTypedArg **args, int *count)
   }
 }
 
+// The first resource of the list whose name has that text.
+static const XyResource *_NamedByText(const XyResource *list, int32_t n, const char *name)
+{
+  for (int32_t i = 0; i < n; i++)
+    if (YStr_Equal(list[i].Name, name))
+      return &list[i];
+  return nullptr;
+}
+
 // Typed entries at creation: an entry whose type is the resource's own
 // representation (by text) is set as given; other types need a conversion.
 void _XyApplyTypedArgs(XyWidget *widget, XyTypedArg *args, int count)
@@ -591,10 +600,7 @@ void _XyApplyTypedArgs(XyWidget *widget, XyTypedArg *args, int count)
   for (int i = 0; i < count; i++) {
     if (!args[i].Type)
       continue;
-    const XyResource *r = nullptr;
-    for (int32_t j = 0; j < cls->NumResources && !r; j++)
-      if (YStr_Equal(cls->Resources[j].Name, args[i].Name))
-        r = &cls->Resources[j];
+    const XyResource *r = _NamedByText(cls->Resources, cls->NumResources, args[i].Name);
     if (!r) {
       _Warn(widget->App, XY_MESSAGE_WARNING, "unknownType", "_GetTypedArg", "_GetTypedArg",
             __LINE__, "Unable to find type of resource for conversion");
@@ -613,10 +619,7 @@ void _XyApplyTypedArgs(XyWidget *widget, XyTypedArg *args, int count)
 // agree; conversions between representations come with the converters.
 void _GetTypedArg(XyWidget *w, XyTypedArg *entry, XyResource *list, int32_t n)
 {
-  const XyResource *r = nullptr;
-  for (int32_t i = 0; i < n && !r; i++)
-    if (YStr_Equal(list[i].Name, entry->Name))
-      r = &list[i];
+  const XyResource *r = _NamedByText(list, n, entry->Name);
   if (!r) {
     _Warn(w->App, XY_MESSAGE_WARNING, "unknownType", "_GetTypedArg", "_GetTypedArg", __LINE__,
           "Unable to find type of resource for conversion");
