@@ -29,15 +29,6 @@ void _Report(XyApp *app, const char *name, const char *function, const char *tex
                 param ? 1 : 0);
 }
 
-// The class chain, leaf first.
-std::vector<XyWidgetClassRec *> _Chain(XyWidgetClassRec *cls)
-{
-  std::vector<XyWidgetClassRec *> chain;
-  for (XyWidgetClassRec *c = cls; c && chain.size() < YCLASS_MAX_DEPTH; c = c->SuperClass)
-    chain.push_back(c);
-  return chain;
-}
-
 void _Register(XyWidgetClassRec *cls, uint8_t depth)
 {
   if (cls->ClassFlags & XYCLASS_REGISTERED)
@@ -104,7 +95,7 @@ void _Phase2FreeR(XyWidget *w)
         break;
     }
   }
-  std::vector<XyWidgetClassRec *> chain = _Chain(_XyClassOf(w));
+  _XyClassChain chain(_XyClassOf(w));
   for (XyWidgetClassRec *c : chain)
     if (XyWidgetProc free = _XySlot(c->Free))
       free(w);
@@ -248,7 +239,7 @@ XyWidget *_xyCreate(XyApp *app, const char *name, const char *, XyWidgetClassRec
     _XyObjectClass_Init(cls);
   if (cls->Kind & XYCLASS_RECTOBJ)
     w->Managed = 0;
-  std::vector<XyWidgetClassRec *> chain = _Chain(cls);
+  _XyClassChain chain(cls);
 
   bool core = cls->Kind & XYCLASS_CORE;
   void *screen = nullptr;
@@ -302,11 +293,11 @@ XyWidget *_xyCreate(XyApp *app, const char *name, const char *, XyWidgetClassRec
   XyProcessLock();
   for (XyWidgetClassRec *c : chain)
     c->LiveInstances++;
-  for (size_t i = chain.size(); i-- > 0;)
-    _Register(chain[i], (uint8_t)(chain.size() - 1 - i));
-  for (size_t i = chain.size(); i-- > 0;)
-    if (chain[i]->Init)
-      chain[i]->Init(request, w, args, argCount);
+  for (size_t i = chain.Count; i-- > 0;)
+    _Register(chain.Classes[i], (uint8_t)(chain.Count - 1 - i));
+  for (size_t i = chain.Count; i-- > 0;)
+    if (chain.Classes[i]->Init)
+      chain.Classes[i]->Init(request, w, args, argCount);
   XyProcessUnlock();
 
   if (w->Constraints && request != w) {

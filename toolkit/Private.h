@@ -67,6 +67,20 @@ void _XyInherit(T &slot, std::type_identity_t<T> sentinel, std::type_identity_t<
     slot = super;
 }
 
+// A class and its superclasses, leaf first.
+struct _XyClassChain {
+  XyWidgetClassRec *Classes[YCLASS_MAX_DEPTH];
+  size_t Count = 0;
+
+  explicit _XyClassChain(XyWidgetClassRec *cls)
+  {
+    for (XyWidgetClassRec *c = cls; c && Count < YCLASS_MAX_DEPTH; c = c->SuperClass)
+      Classes[Count++] = c;
+  }
+  XyWidgetClassRec **begin() { return Classes; }
+  XyWidgetClassRec **end() { return Classes + Count; }
+};
+
 // A scratch copy of a record: on the stack up to N bytes, else on the heap.
 template <size_t N> struct _XyScratch {
   alignas(16) unsigned char Stack[N];
