@@ -420,8 +420,8 @@ XyWidget *XyAppShell_New(XyApp *app, const char *name, const char *className,
   return w;
 }
 
-static XyWidget *_PopupShell_New(const char *name, XyWidgetClassRec *cls, XyWidget *parent,
-                                 XyArg *args, uint32_t argCount)
+XyWidget *XyPopupShell_New(const char *name, XyWidgetClassRec *cls, XyWidget *parent,
+                           XyArg *args, uint32_t argCount)
 {
   XyApp *app = parent ? parent->App : nullptr;
   if (!cls) {
@@ -439,12 +439,6 @@ static XyWidget *_PopupShell_New(const char *name, XyWidgetClassRec *cls, XyWidg
                           nullptr, _PopupPostFunc);
   XyAppUnlock(app);
   return w;
-}
-
-XyWidget *XyPopupShell_New(const char *name, XyWidgetClassRec *cls, XyWidget *parent,
-                           XyArg *args, uint32_t argCount)
-{
-  return _PopupShell_New(name, cls, parent, args, argCount);
 }
 
 void _XyPopupInitialize(XyApp *)
@@ -470,7 +464,7 @@ static XyWidget *_NewVa(const char *name, XyWidgetClassRec *cls, XyWidget *paren
   for (int i = 0; i < count; i++)
     if (!entries[i].Type)
       plain.push_back({entries[i].Name, entries[i].Value});
-  XyWidget *w = popup ? _PopupShell_New(name, cls, parent, plain.data(), (uint32_t)plain.size())
+  XyWidget *w = popup ? XyPopupShell_New(name, cls, parent, plain.data(), (uint32_t)plain.size())
                       : _NewLocked(name, cls, parent, -1, 3, plain.data(),
                                    (uint32_t)plain.size(), manage);
   if (w && typed)
