@@ -97,11 +97,6 @@ void _WCompositeDeleteChild(XyWidget *child)
     YLst_PointerRemoveByIndexNoRealloc((void ***)&list->Children, &list->NumChildren, at);
 }
 
-static bool _IsManagerWidget(XyWidget *widget)
-{
-  return _Y_IsSubClass(widget->Object.Class, (YClass *)&xyManagerClassRec);
-}
-
 // Managing as far as it goes before widgets have windows: the children are
 // marked managed; a realised parent hears of it through ChangeManaged (the
 // children's windows come with the window layer), and a Manager keeps its
@@ -131,7 +126,7 @@ void XyWidgets_Manage(XyWidget **widgets, uint32_t count)
     return;
   if (changeManaged && XyWidget_Realized(parent))
     changeManaged(parent);
-  if (_IsManagerWidget(parent))
+  if (_XyIsManager(parent))
     XyManager_GetManagedChildren(parent);
 }
 
@@ -150,7 +145,7 @@ void XyWidget_Unmanage(XyWidget *widget)
   widget->Managed = 0;
   if (!XyIsComposite(parent))
     return;
-  if (_IsManagerWidget(parent))
+  if (_XyIsManager(parent))
     XyManager_GetManagedChildren(parent);
   XyWidgetProc changeManaged = _XySlot(_XyCompositeOf(_XyClassOf(parent))->ChangeManaged);
   if (changeManaged && XyWidget_Realized(parent))

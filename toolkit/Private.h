@@ -49,6 +49,13 @@ inline bool _XyBeingDestroyed(const XyWidget *widget)
   return widget->Object.Flags & YOBJECT_DESTROYING;
 }
 
+// Whether the widget is an XyManager (and so keeps a list of its managed
+// children).
+inline bool _XyIsManager(const XyWidget *widget)
+{
+  return widget && _Y_IsSubClass(widget->Object.Class, (YClass *)&xyManagerClassRec);
+}
+
 // A class slot read under the process lock.
 template <typename T> T _XySlot(const T &slot)
 {
