@@ -246,8 +246,7 @@ uint16_t _CoreSetValues(XyWidget *old, XyWidget *, XyWidget *w, XyArg *, uint32_
   if (!w->BackgroundImage && old->BackgroundColor.SharedPtr != w->BackgroundColor.SharedPtr)
     redraw = true;
   _TakeColor(&w->BackgroundColor);
-  bool border = _TakeColor(&w->BorderColor);
-  (void)border;
+  _TakeColor(&w->BorderColor);
   // Window attributes follow once widgets have windows of their own.
   return redraw ? XYUPDATE_REDRAW : 0;
 }
