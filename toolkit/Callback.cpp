@@ -101,6 +101,34 @@ void _NotFound(XyWidget *widget, const char *type, const char *function, const c
                 function, "Callback", __LINE__, text, params, name ? (withWidget ? 2 : 1) : 0);
 }
 
+// Leaves in *field the entries that `keep` takes, in order: in the same
+// block, or in a new one when the block is being called (the old one then
+// goes when its call ends). A list left empty is freed.
+template <typename F> void _Keep(XyCallbackList **field, F &&keep)
+{
+  XyCallbackList *old = *field;
+  XyCallbackList *list = old->CallState ? _Allocate(old->Count) : old;
+  if (!list)
+    return;
+  uint16_t kept = 0;
+  for (uint16_t i = 0; i < old->Count; i++)
+    if (keep(i))
+      list->Entries[kept++] = old->Entries[i];
+  if (old->CallState)
+    old->CallState |= XY_CALLBACKS_FREE_AFTER_CALL;
+  list->Count = kept;
+  list->Padded = 0;
+  list->CallState = 0;
+  if (kept == 0) {
+    free(list);
+    *field = nullptr;
+  } else {
+    XyCallbackList *shrunk =
+        (XyCallbackList *)realloc(list, sizeof(XyCallbackList) + kept * sizeof(XyCallbackRec));
+    *field = shrunk ? shrunk : list;
+  }
+}
+
 // Calls the block as it stood when the call began; a nested call merges its
 // state back, the outermost one frees a block replaced during the call.
 void _Call(XyWidget *widget, XyCallbackList *list, void *callData, XyCallbackConditionProc condition)
@@ -160,31 +188,8 @@ void _XyRemoveCallback(XyCallbackList **field, XyCallbackProc callback, void *cl
   while (at < list->Count &&
          !(list->Entries[at].Callback == callback && list->Entries[at].Closure == closure))
     at++;
-  if (at == list->Count)
-    return;
-  if (list->Count == 1) {
-    _Release(list);
-    *field = nullptr;
-    return;
-  }
-  uint16_t count = list->Count;
-  if (list->CallState) {
-    XyCallbackList *copy = _Allocate(count - 1);
-    if (!copy)
-      return;
-    memcpy(copy->Entries, list->Entries, at * sizeof(XyCallbackRec));
-    memcpy(copy->Entries + at, list->Entries + at + 1, (count - at - 1) * sizeof(XyCallbackRec));
-    copy->Count = count - 1;
-    list->CallState |= XY_CALLBACKS_FREE_AFTER_CALL;
-    *field = copy;
-    return;
-  }
-  memmove(list->Entries + at, list->Entries + at + 1, (count - at - 1) * sizeof(XyCallbackRec));
-  list->Count = count - 1;
-  list->Padded = 0;
-  if (XyCallbackList *shrunk = (XyCallbackList *)realloc(
-          list, sizeof(XyCallbackList) + list->Count * sizeof(XyCallbackRec)))
-    *field = shrunk;
+  if (at < list->Count)
+    _Keep(field, [at](uint16_t i) { return i != at; });
 }
 
 void _XyRemoveAllCallbacks(XyCallbackList **field)
@@ -305,27 +310,7 @@ void XyRemoveCallbacks(XyWidget *widget, const char *name, const XyCallbackRec *
     _NotFound(widget, "XyRemoveCallbacks", "XyRemoveCallbacks",
               "Cannot find callback list in XyRemoveCallbacks", nullptr, false);
   } else if (XyCallbackList *old = *field) {
-    // Keep every entry that equals no pair of the array, in order.
-    XyCallbackList *list = old->CallState ? _Allocate(old->Count) : old;
-    if (list) {
-      uint16_t kept = 0;
-      for (uint16_t i = 0; i < old->Count; i++)
-        if (!_Listed(callbacks, old->Entries[i]))
-          list->Entries[kept++] = old->Entries[i];
-      if (old->CallState)
-        old->CallState |= XY_CALLBACKS_FREE_AFTER_CALL;
-      list->Count = kept;
-      list->Padded = 0;
-      list->CallState = 0;
-      if (kept == 0) {
-        free(list);
-        *field = nullptr;
-      } else {
-        XyCallbackList *shrunk = (XyCallbackList *)realloc(
-            list, sizeof(XyCallbackList) + kept * sizeof(XyCallbackRec));
-        *field = shrunk ? shrunk : list;
-      }
-    }
+    _Keep(field, [&](uint16_t i) { return !_Listed(callbacks, old->Entries[i]); });
   }
   XyAppUnlock(app);
 }

@@ -5,7 +5,7 @@
 #include <string.h>
 
 #include "ycore/Object.h"
-#include "xy/Widget.h"
+#include "Private.h"
 
 XyWidgetClassRec **_Xy_Classes = nullptr;
 int64_t _Xy_Classes_Count = 0, _Xy_Classes_CountAllocated = 0;
@@ -104,13 +104,10 @@ void _XyObjectClass_Init(XyWidgetClassRec *cls)
   if (cls->SuperClass && !cls->SuperClass->Kind)
     _XyObjectClass_Init(cls->SuperClass);
   // ClassPartInit of the chain, root first, each given this class.
-  XyWidgetClassRec *chain[YCLASS_MAX_DEPTH];
-  int n = 0;
-  for (XyWidgetClassRec *c = cls; c && n < YCLASS_MAX_DEPTH; c = c->SuperClass)
-    chain[n++] = c;
-  while (n-- > 0)
-    if (chain[n]->ClassPartInit)
-      chain[n]->ClassPartInit(cls);
+  _XyClassChain chain(cls);
+  for (size_t n = chain.Count; n-- > 0;)
+    if (chain.Classes[n]->ClassPartInit)
+      chain.Classes[n]->ClassPartInit(cls);
   cls->Kind = kind;
 }
 

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "ycore/List.h"
 #include "Private.h"
 
 namespace {
@@ -16,14 +17,10 @@ void _CompositeClassPartInit(XyWidgetClassRec *cls)
     return;
   XyCompositeClassPart *part = _XyCompositeOf(cls), *from = _XyCompositeOf(super);
   XyProcessLock();
-  if (part->GeometryManager == XyInheritGeometryManager)
-    part->GeometryManager = from->GeometryManager;
-  if (part->ChangeManaged == XyInheritChangeManaged)
-    part->ChangeManaged = from->ChangeManaged;
-  if (part->InsertChild == XyInheritInsertChild)
-    part->InsertChild = from->InsertChild;
-  if (part->DeleteChild == XyInheritDeleteChild)
-    part->DeleteChild = from->DeleteChild;
+  _XyInherit(part->GeometryManager, XyInheritGeometryManager, from->GeometryManager);
+  _XyInherit(part->ChangeManaged, XyInheritChangeManaged, from->ChangeManaged);
+  _XyInherit(part->InsertChild, XyInheritInsertChild, from->InsertChild);
+  _XyInherit(part->DeleteChild, XyInheritDeleteChild, from->DeleteChild);
   XyProcessUnlock();
 }
 
@@ -95,18 +92,9 @@ void _WCompositeInsertChild(XyWidget *child, int32_t position)
 void _WCompositeDeleteChild(XyWidget *child)
 {
   XyCompositePart *list = _XyChildrenOf(child->Parent);
-  for (int64_t i = 0; i < list->NumChildren; i++)
-    if (list->Children[i] == child) {
-      memmove(list->Children + i, list->Children + i + 1,
-              (size_t)(list->NumChildren - i - 1) * sizeof(XyWidget *));
-      list->NumChildren--;
-      return;
-    }
-}
-
-static bool _IsManagerWidget(XyWidget *widget)
-{
-  return _Y_IsSubClass(widget->Object.Class, (YClass *)&xyManagerClassRec);
+  int64_t at = YLst_PointerGetIndex((void *const *)list->Children, list->NumChildren, child);
+  if (at >= 0)
+    YLst_PointerRemoveByIndexNoRealloc((void ***)&list->Children, &list->NumChildren, at);
 }
 
 // Managing as far as it goes before widgets have windows: the children are
@@ -138,7 +126,7 @@ void XyWidgets_Manage(XyWidget **widgets, uint32_t count)
     return;
   if (changeManaged && XyWidget_Realized(parent))
     changeManaged(parent);
-  if (_IsManagerWidget(parent))
+  if (_XyIsManager(parent))
     XyManager_GetManagedChildren(parent);
 }
 
@@ -157,7 +145,7 @@ void XyWidget_Unmanage(XyWidget *widget)
   widget->Managed = 0;
   if (!XyIsComposite(parent))
     return;
-  if (_IsManagerWidget(parent))
+  if (_XyIsManager(parent))
     XyManager_GetManagedChildren(parent);
   XyWidgetProc changeManaged = _XySlot(_XyCompositeOf(_XyClassOf(parent))->ChangeManaged);
   if (changeManaged && XyWidget_Realized(parent))

@@ -91,21 +91,15 @@ uint16_t _ObjectSetValues(XyWidget *old, XyWidget *, XyWidget *widget, XyArg *, 
   return 0;
 }
 
-template <typename T> void _Inherit(T &slot, T sentinel, const T &super)
-{
-  if (slot == sentinel)
-    slot = super;
-}
-
 void _RectObjClassPartInit(XyWidgetClassRec *cls)
 {
   XyWidgetClassRec *super = cls->SuperClass;
   if (!super)
     return;
-  _Inherit<XyWidgetProc>(cls->Resize, XyInheritResize, super->Resize);
-  _Inherit<XyRedrawProc>(cls->Redraw, XyInheritRedraw, super->Redraw);
-  _Inherit<XyAlmostProc>(cls->SetValuesAlmost, XyInheritSetValuesAlmost, super->SetValuesAlmost);
-  _Inherit<XyQueryGeometryProc>(cls->QueryGeometry, XyInheritQueryGeometry, super->QueryGeometry);
+  _XyInherit(cls->Resize, XyInheritResize, super->Resize);
+  _XyInherit(cls->Redraw, XyInheritRedraw, super->Redraw);
+  _XyInherit(cls->SetValuesAlmost, XyInheritSetValuesAlmost, super->SetValuesAlmost);
+  _XyInherit(cls->QueryGeometry, XyInheritQueryGeometry, super->QueryGeometry);
 }
 
 // Accepts the compromise: the reply becomes the request.
@@ -123,8 +117,8 @@ void _CoreClassPartInit(XyWidgetClassRec *cls)
   if (!super || cls == &xyCoreClassRec)
     return;
   XyProcessLock();
-  _Inherit<XyRealizeProc>(cls->Realize, XyInheritRealize, super->Realize);
-  _Inherit<XyAcceptFocusProc>(cls->AcceptFocus, XyInheritAcceptFocus, super->AcceptFocus);
+  _XyInherit(cls->Realize, XyInheritRealize, super->Realize);
+  _XyInherit(cls->AcceptFocus, XyInheritAcceptFocus, super->AcceptFocus);
   if (cls->Translations == _XyInheritTranslations)
     cls->Translations = super->Translations;
   XyProcessUnlock();
@@ -252,8 +246,7 @@ uint16_t _CoreSetValues(XyWidget *old, XyWidget *, XyWidget *w, XyArg *, uint32_
   if (!w->BackgroundImage && old->BackgroundColor.SharedPtr != w->BackgroundColor.SharedPtr)
     redraw = true;
   _TakeColor(&w->BackgroundColor);
-  bool border = _TakeColor(&w->BorderColor);
-  (void)border;
+  _TakeColor(&w->BorderColor);
   // Window attributes follow once widgets have windows of their own.
   return redraw ? XYUPDATE_REDRAW : 0;
 }

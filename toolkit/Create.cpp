@@ -9,7 +9,9 @@
 
 #include <vector>
 
+#include "ycore/List.h"
 #include "ycore/Log.h"
+#include "ycore/Result.h"
 #include "Private.h"
 
 const char YpAPI_X11[] = "API_X11";
@@ -27,43 +29,17 @@ void _Report(XyApp *app, const char *name, const char *function, const char *tex
                 param ? 1 : 0);
 }
 
-// The class chain, leaf first.
-std::vector<XyWidgetClassRec *> _Chain(XyWidgetClassRec *cls)
-{
-  std::vector<XyWidgetClassRec *> chain;
-  for (XyWidgetClassRec *c = cls; c && chain.size() < YCLASS_MAX_DEPTH; c = c->SuperClass)
-    chain.push_back(c);
-  return chain;
-}
-
 void _Register(XyWidgetClassRec *cls, uint8_t depth)
 {
   if (cls->ClassFlags & XYCLASS_REGISTERED)
     return;
-  for (int64_t i = 0; i < _Xy_Classes_Count; i++)
-    if (_Xy_Classes[i] == cls)
-      return;
-  if (_Xy_Classes_Count == _Xy_Classes_CountAllocated) {
-    int64_t size = _Xy_Classes_CountAllocated + 16;
-    XyWidgetClassRec **grown =
-        (XyWidgetClassRec **)realloc(_Xy_Classes, (size_t)size * sizeof(XyWidgetClassRec *));
-    if (!grown)
-      return;
-    _Xy_Classes = grown;
-    _Xy_Classes_CountAllocated = size;
-  }
-  _Xy_Classes[_Xy_Classes_Count++] = cls;
+  // Listed already (its index), or out of memory: nothing more to record.
+  if (YLst_PointerAddAChk((void ***)&_Xy_Classes, &_Xy_Classes_Count, &_Xy_Classes_CountAllocated,
+                          16, cls) != YRES_DONE)
+    return;
   cls->ClassFlags |= XYCLASS_REGISTERED;
   cls->Depth = depth;
 }
-
-// The request copy: on the stack when it is small.
-struct _Scratch {
-  alignas(16) unsigned char Stack[_StackCopyMax];
-  void *Heap = nullptr;
-  void *Take(size_t size) { return size <= sizeof Stack ? (void *)Stack : (Heap = malloc(size)); }
-  ~_Scratch() { free(Heap); }
-};
 
 bool _IsAncestor(XyWidget *ancestor, XyWidget *widget)
 {
@@ -119,7 +95,7 @@ void _Phase2FreeR(XyWidget *w)
         break;
     }
   }
-  std::vector<XyWidgetClassRec *> chain = _Chain(_XyClassOf(w));
+  _XyClassChain chain(_XyClassOf(w));
   for (XyWidgetClassRec *c : chain)
     if (XyWidgetProc free = _XySlot(c->Free))
       free(w);
@@ -263,7 +239,7 @@ XyWidget *_xyCreate(XyApp *app, const char *name, const char *, XyWidgetClassRec
     _XyObjectClass_Init(cls);
   if (cls->Kind & XYCLASS_RECTOBJ)
     w->Managed = 0;
-  std::vector<XyWidgetClassRec *> chain = _Chain(cls);
+  _XyClassChain chain(cls);
 
   bool core = cls->Kind & XYCLASS_CORE;
   void *screen = nullptr;
@@ -305,7 +281,7 @@ XyWidget *_xyCreate(XyApp *app, const char *name, const char *, XyWidgetClassRec
   }
   XyProcessUnlock();
 
-  _Scratch scratch;
+  _XyScratch<_StackCopyMax> scratch;
   XyWidget *request = (XyWidget *)scratch.Take(size);
   if (!request) {
     _Report(app, "allocError", "_xyCreate", "Cannot perform %s", "request copy");
@@ -317,11 +293,11 @@ XyWidget *_xyCreate(XyApp *app, const char *name, const char *, XyWidgetClassRec
   XyProcessLock();
   for (XyWidgetClassRec *c : chain)
     c->LiveInstances++;
-  for (size_t i = chain.size(); i-- > 0;)
-    _Register(chain[i], (uint8_t)(chain.size() - 1 - i));
-  for (size_t i = chain.size(); i-- > 0;)
-    if (chain[i]->Init)
-      chain[i]->Init(request, w, args, argCount);
+  for (size_t i = chain.Count; i-- > 0;)
+    _Register(chain.Classes[i], (uint8_t)(chain.Count - 1 - i));
+  for (size_t i = chain.Count; i-- > 0;)
+    if (chain.Classes[i]->Init)
+      chain.Classes[i]->Init(request, w, args, argCount);
   XyProcessUnlock();
 
   if (w->Constraints && request != w) {
@@ -444,8 +420,8 @@ XyWidget *XyAppShell_New(XyApp *app, const char *name, const char *className,
   return w;
 }
 
-static XyWidget *_PopupShell_New(const char *name, XyWidgetClassRec *cls, XyWidget *parent,
-                                 XyArg *args, uint32_t argCount)
+XyWidget *XyPopupShell_New(const char *name, XyWidgetClassRec *cls, XyWidget *parent,
+                           XyArg *args, uint32_t argCount)
 {
   XyApp *app = parent ? parent->App : nullptr;
   if (!cls) {
@@ -463,12 +439,6 @@ static XyWidget *_PopupShell_New(const char *name, XyWidgetClassRec *cls, XyWidg
                           nullptr, _PopupPostFunc);
   XyAppUnlock(app);
   return w;
-}
-
-XyWidget *XyPopupShell_New(const char *name, XyWidgetClassRec *cls, XyWidget *parent,
-                           XyArg *args, uint32_t argCount)
-{
-  return _PopupShell_New(name, cls, parent, args, argCount);
 }
 
 void _XyPopupInitialize(XyApp *)
@@ -494,7 +464,7 @@ static XyWidget *_NewVa(const char *name, XyWidgetClassRec *cls, XyWidget *paren
   for (int i = 0; i < count; i++)
     if (!entries[i].Type)
       plain.push_back({entries[i].Name, entries[i].Value});
-  XyWidget *w = popup ? _PopupShell_New(name, cls, parent, plain.data(), (uint32_t)plain.size())
+  XyWidget *w = popup ? XyPopupShell_New(name, cls, parent, plain.data(), (uint32_t)plain.size())
                       : _NewLocked(name, cls, parent, -1, 3, plain.data(),
                                    (uint32_t)plain.size(), manage);
   if (w && typed)

@@ -37,15 +37,16 @@ void XyProcessUnlock(void)
 
 namespace {
 
-// The process lock: recursive for its holder.
-struct _ProcessLockRecord {
-  bool Initialised;
+// A lock that its holder may take again; each take is matched by a release.
+struct _RecursiveLock {
   pthread_mutex_t Mutex;
+  pthread_cond_t Condition;
   int32_t Level;
   bool Held;
   pthread_t Holder;
-  pthread_cond_t Condition;
-} _Process;
+};
+
+_RecursiveLock _Process = {PTHREAD_MUTEX_INITIALIZER, PTHREAD_COND_INITIALIZER};
 
 struct _StackEntry {
   pthread_t Thread;
@@ -53,42 +54,37 @@ struct _StackEntry {
 };
 
 struct _AppLockRecord {
-  pthread_mutex_t *Mutex;
-  int32_t Level;
+  _RecursiveLock Lock;
   uint32_t StackSize;
   int32_t StackTop;
   _StackEntry *Stack;
-  bool Held;
-  pthread_t Holder;
-  pthread_cond_t *Condition;
 };
 
-void _Lock(pthread_mutex_t *mutex, pthread_cond_t *condition, bool *held, pthread_t *holder,
-           int32_t *level)
+void _Lock(_RecursiveLock *lock)
 {
-  pthread_mutex_lock(mutex);
+  pthread_mutex_lock(&lock->Mutex);
   pthread_t self = pthread_self();
-  if (*held && pthread_equal(*holder, self)) {
-    (*level)++;
+  if (lock->Held && pthread_equal(lock->Holder, self)) {
+    lock->Level++;
   } else {
-    while (*held)
-      pthread_cond_wait(condition, mutex);
-    *held = true;
-    *holder = self;
+    while (lock->Held)
+      pthread_cond_wait(&lock->Condition, &lock->Mutex);
+    lock->Held = true;
+    lock->Holder = self;
   }
-  pthread_mutex_unlock(mutex);
+  pthread_mutex_unlock(&lock->Mutex);
 }
 
-void _Unlock(pthread_mutex_t *mutex, pthread_cond_t *condition, bool *held, int32_t *level)
+void _Unlock(_RecursiveLock *lock)
 {
-  pthread_mutex_lock(mutex);
-  if (*level > 0) {
-    (*level)--;
+  pthread_mutex_lock(&lock->Mutex);
+  if (lock->Level > 0) {
+    lock->Level--;
   } else {
-    *held = false;
-    pthread_cond_broadcast(condition);
+    lock->Held = false;
+    pthread_cond_broadcast(&lock->Condition);
   }
-  pthread_mutex_unlock(mutex);
+  pthread_mutex_unlock(&lock->Mutex);
 }
 
 _AppLockRecord *_Record(XyApp *app)
@@ -115,24 +111,22 @@ bool _GrowStack(_AppLockRecord *record)
 
 void _ProcessLock(void)
 {
-  _Lock(&_Process.Mutex, &_Process.Condition, &_Process.Held, &_Process.Holder, &_Process.Level);
+  _Lock(&_Process);
 }
 
 void _ProcessUnlock(void)
 {
-  _Unlock(&_Process.Mutex, &_Process.Condition, &_Process.Held, &_Process.Level);
+  _Unlock(&_Process);
 }
 
 void _AppLock(XyApp *app)
 {
-  _AppLockRecord *r = _Record(app);
-  _Lock(r->Mutex, r->Condition, &r->Held, &r->Holder, &r->Level);
+  _Lock(&_Record(app)->Lock);
 }
 
 void _AppUnlock(XyApp *app)
 {
-  _AppLockRecord *r = _Record(app);
-  _Unlock(r->Mutex, r->Condition, &r->Held, &r->Level);
+  _Unlock(&_Record(app)->Lock);
 }
 
 // Frees the lock whatever its level, remembering the level; a thread that
@@ -140,8 +134,8 @@ void _AppUnlock(XyApp *app)
 void _YieldAppLock(XyApp *app, uint8_t *pushThread, uint8_t *pushedThread, int32_t *level)
 {
   _AppLockRecord *r = _Record(app);
-  pthread_mutex_lock(r->Mutex);
-  *level = r->Level;
+  pthread_mutex_lock(&r->Lock.Mutex);
+  *level = r->Lock.Level;
   if (*pushThread) {
     *pushThread = 0;
     *pushedThread = 1;
@@ -150,10 +144,10 @@ void _YieldAppLock(XyApp *app, uint8_t *pushThread, uint8_t *pushedThread, int32
     r->StackTop++;
     r->Stack[r->StackTop].Thread = pthread_self();
   }
-  r->Level = 0;
-  r->Held = false;
-  pthread_cond_broadcast(r->Condition);
-  pthread_mutex_unlock(r->Mutex);
+  r->Lock.Level = 0;
+  r->Lock.Held = false;
+  pthread_cond_broadcast(&r->Lock.Condition);
+  pthread_mutex_unlock(&r->Lock.Mutex);
 }
 
 // Waits until the lock is free and no thread that yielded after this one
@@ -164,27 +158,27 @@ void _RestoreAppLock(XyApp *app, int32_t level, uint8_t *pushedThread)
 {
   _AppLockRecord *r = _Record(app);
   pthread_t self = pthread_self();
-  pthread_mutex_lock(r->Mutex);
+  pthread_mutex_lock(&r->Lock.Mutex);
   for (;;) {
-    while (r->Held)
-      pthread_cond_wait(r->Condition, r->Mutex);
+    while (r->Lock.Held)
+      pthread_cond_wait(&r->Lock.Condition, &r->Lock.Mutex);
     int32_t mine = r->StackTop;
     while (mine >= 0 && !pthread_equal(r->Stack[mine].Thread, self))
       mine--;
     if (mine < 0 || mine == r->StackTop)
       break;
-    pthread_cond_wait(r->Stack[mine].Condition, r->Mutex);
+    pthread_cond_wait(r->Stack[mine].Condition, &r->Lock.Mutex);
   }
-  r->Held = true;
-  r->Holder = self;
-  r->Level = level;
+  r->Lock.Held = true;
+  r->Lock.Holder = self;
+  r->Lock.Level = level;
   if (*pushedThread) {
     *pushedThread = 0;
     r->StackTop--;
     if (r->StackTop >= 0)
       pthread_cond_signal(r->Stack[r->StackTop].Condition);
   }
-  pthread_mutex_unlock(r->Mutex);
+  pthread_mutex_unlock(&r->Lock.Mutex);
 }
 
 void _FreeAppLock(XyApp *app)
@@ -192,10 +186,8 @@ void _FreeAppLock(XyApp *app)
   _AppLockRecord *r = _Record(app);
   if (!r)
     return;
-  pthread_mutex_destroy(r->Mutex);
-  free(r->Mutex);
-  pthread_cond_destroy(r->Condition);
-  free(r->Condition);
+  pthread_mutex_destroy(&r->Lock.Mutex);
+  pthread_cond_destroy(&r->Lock.Condition);
   for (uint32_t i = 0; i < r->StackSize; i++) {
     pthread_cond_destroy(r->Stack[i].Condition);
     free(r->Stack[i].Condition);
@@ -210,10 +202,8 @@ void _InitAppLock(XyApp *app)
   _AppLockRecord *r = (_AppLockRecord *)calloc(1, sizeof(_AppLockRecord));
   if (!r)
     return;
-  r->Mutex = (pthread_mutex_t *)malloc(sizeof(pthread_mutex_t));
-  r->Condition = (pthread_cond_t *)malloc(sizeof(pthread_cond_t));
-  pthread_mutex_init(r->Mutex, nullptr);
-  pthread_cond_init(r->Condition, nullptr);
+  pthread_mutex_init(&r->Lock.Mutex, nullptr);
+  pthread_cond_init(&r->Lock.Condition, nullptr);
   r->StackTop = -1;
   _GrowStack(r);
   app->LockRecord = r;
@@ -228,13 +218,6 @@ int XyToolkitThreadInitialize(void)
 {
   if (_XyProcessLock)
     return 1;
-  if (!_Process.Initialised) {
-    pthread_mutex_init(&_Process.Mutex, nullptr);
-    pthread_cond_init(&_Process.Condition, nullptr);
-    _Process.Level = 0;
-    _Process.Held = false;
-    _Process.Initialised = true;
-  }
   _XyProcessLock = _ProcessLock;
   _XyProcessUnlock = _ProcessUnlock;
   _XyInitAppLock = _InitAppLock;

@@ -10,11 +10,6 @@
 
 namespace {
 
-bool _IsManager(XyWidget *widget)
-{
-  return widget && _Y_IsSubClass(widget->Object.Class, (YClass *)&xyManagerClassRec);
-}
-
 bool _IsPrimitive(XyWidget *widget)
 {
   return widget && _Y_IsSubClass(widget->Object.Class, (YClass *)&xyPrimitiveClassRec);
@@ -177,7 +172,7 @@ void _XyBaseFree(XyWidget *, XyBase *base)
 
 XyBase *XyWidgetGetBase(XyWidget *widget)
 {
-  if (_IsManager(widget))
+  if (_XyIsManager(widget))
     return &((XyManagerWidget *)widget)->Manager.Base;
   if (_IsPrimitive(widget))
     return &((XyPrimitiveWidget *)widget)->Primitive.Base;

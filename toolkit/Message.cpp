@@ -1,6 +1,5 @@
 // The toolkit's warning and error report, and its terminal colour codes.
 #include <stdio.h>
-#include <string.h>
 
 #include "ycore/Log.h"
 #include "xy/App.h"
@@ -37,29 +36,24 @@ int XyApp_Message(XyApp *, int type, const char *, const char *, const char *fun
   return fflush(stdout);
 }
 
-static char *_Code(char *buffer, const char *code)
-{
-  size_t n = strlen(code);
-  memcpy(buffer, code, n);
-  return buffer + n;
-}
-
+// The core's colour codes, copied without their NUL; each returns the
+// address after its code.
 char *_XyGetNormalColorCode(char *buffer)
 {
-  return _Code(buffer, "\033[0m");
+  return YStr_GetNormalColorCode(buffer);
 }
 
 char *_XyGetErrorColorCode(char *buffer)
 {
-  return _Code(buffer, "\033[31m");
+  return YStr_GetRedCode(buffer);
 }
 
 char *_XyGetWarningColorCode(char *buffer)
 {
-  return _Code(buffer, "\033[35m");
+  return YStr_GetMagentaCode(buffer);
 }
 
 char *_XyGetDirColorCode(char *buffer)
 {
-  return _Code(buffer, "\033[36m");
+  return YStr_GetCyanCode(buffer);
 }

@@ -4,6 +4,9 @@
 #define XY_TOOLKIT_PRIVATE_H
 
 #include <stddef.h>
+#include <stdlib.h>
+
+#include <type_traits>
 
 #include "xy.h"
 
@@ -46,6 +49,13 @@ inline bool _XyBeingDestroyed(const XyWidget *widget)
   return widget->Object.Flags & YOBJECT_DESTROYING;
 }
 
+// Whether the widget is an XyManager (and so keeps a list of its managed
+// children).
+inline bool _XyIsManager(const XyWidget *widget)
+{
+  return widget && _Y_IsSubClass(widget->Object.Class, (YClass *)&xyManagerClassRec);
+}
+
 // A class slot read under the process lock.
 template <typename T> T _XySlot(const T &slot)
 {
@@ -54,6 +64,37 @@ template <typename T> T _XySlot(const T &slot)
   XyProcessUnlock();
   return value;
 }
+
+// A class slot still holding its inheritance sentinel takes the
+// superclass's slot.
+template <typename T>
+void _XyInherit(T &slot, std::type_identity_t<T> sentinel, std::type_identity_t<T> super)
+{
+  if (slot == sentinel)
+    slot = super;
+}
+
+// A class and its superclasses, leaf first.
+struct _XyClassChain {
+  XyWidgetClassRec *Classes[YCLASS_MAX_DEPTH];
+  size_t Count = 0;
+
+  explicit _XyClassChain(XyWidgetClassRec *cls)
+  {
+    for (XyWidgetClassRec *c = cls; c && Count < YCLASS_MAX_DEPTH; c = c->SuperClass)
+      Classes[Count++] = c;
+  }
+  XyWidgetClassRec **begin() { return Classes; }
+  XyWidgetClassRec **end() { return Classes + Count; }
+};
+
+// A scratch copy of a record: on the stack up to N bytes, else on the heap.
+template <size_t N> struct _XyScratch {
+  alignas(16) unsigned char Stack[N];
+  void *Heap = nullptr;
+  void *Take(size_t size) { return size <= N ? (void *)Stack : (Heap = malloc(size)); }
+  ~_XyScratch() { free(Heap); }
+};
 
 // The X side of a widget (toolkit/x11/): what the window record holds on
 // the server, the display's default screen and destroying a window.

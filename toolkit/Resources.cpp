@@ -201,17 +201,6 @@ bool _IsConstraintChild(XyWidget *w)
   return w->Parent && !XyIsShell(w) && XyIsConstraint(w->Parent);
 }
 
-// Scratch copies: on the stack up to `limit` bytes, else on the heap.
-struct _Copy {
-  alignas(16) unsigned char Stack[800];
-  void *Heap = nullptr;
-  void *Take(size_t size, size_t limit)
-  {
-    return size <= limit && size <= sizeof Stack ? (void *)Stack : (Heap = malloc(size));
-  }
-  ~_Copy() { free(Heap); }
-};
-
 } // namespace
 
 void _Xy_ResourceListCompile(XyResource *, int32_t)
@@ -316,9 +305,9 @@ void _Xy_SetValues(XyWidget *w, XyArg *args, uint32_t count, int geometry, int r
   }
   XyWidgetClassRec *cls = _XyClassOf(w);
   size_t size = (size_t)_XySlot(cls->InstanceSize);
-  _Copy oldCopy, requestCopy;
-  XyWidget *old = (XyWidget *)oldCopy.Take(size, 800);
-  XyWidget *request = (XyWidget *)requestCopy.Take(size, 800);
+  _XyScratch<800> oldCopy, requestCopy;
+  XyWidget *old = (XyWidget *)oldCopy.Take(size);
+  XyWidget *request = (XyWidget *)requestCopy.Take(size);
   if (!old || !request) {
     XyAppUnlock(app);
     return;
@@ -330,14 +319,14 @@ void _Xy_SetValues(XyWidget *w, XyArg *args, uint32_t count, int geometry, int r
   memcpy(request, w, size);
 
   uint16_t flags;
-  _Copy oldConstraint, requestConstraint;
+  _XyScratch<160> oldConstraint, requestConstraint;
   if (_IsConstraintChild(w)) {
     XyWidgetClassRec *k = _XyClassOf(w->Parent);
     XyConstraintClassPart *part = _XyConstraintOf(k);
     size_t csize = (size_t)_XySlot(part->ConstraintSize);
     if (w->Constraints && csize) {
-      old->Constraints = oldConstraint.Take(csize, 160);
-      request->Constraints = requestConstraint.Take(csize, 160);
+      old->Constraints = oldConstraint.Take(csize);
+      request->Constraints = requestConstraint.Take(csize);
       if (old->Constraints && request->Constraints) {
         memcpy(old->Constraints, w->Constraints, csize);
         XyProcessLock();
@@ -359,31 +348,32 @@ void _Xy_SetValues(XyWidget *w, XyArg *args, uint32_t count, int geometry, int r
     uint8_t windowless = 0;
     if (geometry) {
       XyWidgetGeometry req = {}, reply = {};
-      struct Field { uint32_t bit; const char *name; };
-      const Field fields[] = {{XYGEOMETRY_X, XyN(PositionX)}, {XYGEOMETRY_Y, XyN(PositionY)},
-                              {XYGEOMETRY_WIDTH, XyN(SizeX)}, {XYGEOMETRY_HEIGHT, XyN(SizeY)},
-                              {XYGEOMETRY_BORDER, XyN(BorderWidth)}};
-      if (w->X != old->X) { req.RequestMode |= XYGEOMETRY_X; req.X = w->X; w->X = old->X; }
-      if (w->Y != old->Y) { req.RequestMode |= XYGEOMETRY_Y; req.Y = w->Y; w->Y = old->Y; }
-      if (w->Width != old->Width) { req.RequestMode |= XYGEOMETRY_WIDTH; req.Width = w->Width; w->Width = old->Width; }
-      if (w->Height != old->Height) { req.RequestMode |= XYGEOMETRY_HEIGHT; req.Height = w->Height; w->Height = old->Height; }
-      if (w->BorderWidth != old->BorderWidth) {
-        req.RequestMode |= XYGEOMETRY_BORDER;
-        req.BorderWidth = w->BorderWidth;
-        w->BorderWidth = old->BorderWidth;
-      }
+      // The geometry fields: request bit, resource name, widget and request members.
+      auto eachField = [](auto &&visit) {
+        visit(XYGEOMETRY_X, XyN(PositionX), &XyWidget::X, &XyWidgetGeometry::X);
+        visit(XYGEOMETRY_Y, XyN(PositionY), &XyWidget::Y, &XyWidgetGeometry::Y);
+        visit(XYGEOMETRY_WIDTH, XyN(SizeX), &XyWidget::Width, &XyWidgetGeometry::Width);
+        visit(XYGEOMETRY_HEIGHT, XyN(SizeY), &XyWidget::Height, &XyWidgetGeometry::Height);
+        visit(XYGEOMETRY_BORDER, XyN(BorderWidth), &XyWidget::BorderWidth,
+              &XyWidgetGeometry::BorderWidth);
+      };
+      // A changed field is asked for and keeps its old value until granted.
+      eachField([&](uint32_t bit, const char *, auto field, auto wanted) {
+        if (w->*field != old->*field) {
+          req.RequestMode |= bit;
+          req.*wanted = w->*field;
+          w->*field = old->*field;
+        }
+      });
       if (req.RequestMode) {
         // Once some geometry changed, every geometry resource named is asked for.
         for (uint32_t a = 0; req.RequestMode != 0x1F && a < count; a++)
-          for (const Field &f : fields)
-            if (args[a].Name == f.name && !(req.RequestMode & f.bit)) {
-              req.RequestMode |= f.bit;
-              if (f.bit == XYGEOMETRY_X) req.X = w->X;
-              if (f.bit == XYGEOMETRY_Y) req.Y = w->Y;
-              if (f.bit == XYGEOMETRY_WIDTH) req.Width = w->Width;
-              if (f.bit == XYGEOMETRY_HEIGHT) req.Height = w->Height;
-              if (f.bit == XYGEOMETRY_BORDER) req.BorderWidth = w->BorderWidth;
+          eachField([&](uint32_t bit, const char *name, auto field, auto wanted) {
+            if (args[a].Name == name && !(req.RequestMode & bit)) {
+              req.RequestMode |= bit;
+              req.*wanted = w->*field;
             }
+          });
         int result;
         do {
           result = _Xy_RequestGeometry(w, &req, &reply, &windowless);
@@ -593,6 +583,15 @@ void _XyVaToTypedArgList(va_list list, int total, XyTypedArg **args, int *count)
   }
 }
 
+// The first resource of the list whose name has that text.
+static const XyResource *_NamedByText(const XyResource *list, int32_t n, const char *name)
+{
+  for (int32_t i = 0; i < n; i++)
+    if (YStr_Equal(list[i].Name, name))
+      return &list[i];
+  return nullptr;
+}
+
 // Typed entries at creation: an entry whose type is the resource's own
 // representation (by text) is set as given; other types need a conversion.
 void _XyApplyTypedArgs(XyWidget *widget, XyTypedArg *args, int count)
@@ -601,10 +600,7 @@ void _XyApplyTypedArgs(XyWidget *widget, XyTypedArg *args, int count)
   for (int i = 0; i < count; i++) {
     if (!args[i].Type)
       continue;
-    const XyResource *r = nullptr;
-    for (int32_t j = 0; j < cls->NumResources && !r; j++)
-      if (YStr_Equal(cls->Resources[j].Name, args[i].Name))
-        r = &cls->Resources[j];
+    const XyResource *r = _NamedByText(cls->Resources, cls->NumResources, args[i].Name);
     if (!r) {
       _Warn(widget->App, XY_MESSAGE_WARNING, "unknownType", "_GetTypedArg", "_GetTypedArg",
             __LINE__, "Unable to find type of resource for conversion");
@@ -623,10 +619,7 @@ void _XyApplyTypedArgs(XyWidget *widget, XyTypedArg *args, int count)
 // agree; conversions between representations come with the converters.
 void _GetTypedArg(XyWidget *w, XyTypedArg *entry, XyResource *list, int32_t n)
 {
-  const XyResource *r = nullptr;
-  for (int32_t i = 0; i < n && !r; i++)
-    if (YStr_Equal(list[i].Name, entry->Name))
-      r = &list[i];
+  const XyResource *r = _NamedByText(list, n, entry->Name);
   if (!r) {
     _Warn(w->App, XY_MESSAGE_WARNING, "unknownType", "_GetTypedArg", "_GetTypedArg", __LINE__,
           "Unable to find type of resource for conversion");
@@ -670,14 +663,9 @@ void Xy_GetValuesVa(XyWidget *w, ...)
 {
   XyApp *app = w && _XyProcessLock ? w->App : nullptr;
   XyAppLock(app);
-  va_list list, counting;
+  va_list list;
   va_start(list, w);
-  va_copy(counting, list);
-  int total = 0, typed = 0;
-  _XyCountVaList(counting, &total, &typed);
-  va_end(counting);
   std::vector<XyArg> plain;
-  plain.reserve((size_t)(total - typed));
   XyResource *resources = nullptr;
   uint32_t n = 0;
   bool copied = false;

@@ -4,8 +4,6 @@
 // offsets in the block, so that plug-ins find them by name.
 #include "xy/Strings.h"
 
-#include <array>
-
 namespace {
 
 template <size_t N> constexpr size_t _TableSize(const char *const (&list)[N])
@@ -44,19 +42,27 @@ static_assert(_XyRepOffset<_XyRI_Callback> == 60 && _XyRepOffset<_XyRI_CallFunc>
               _XyRepOffset<_XyRI_String> == 393 && _XyRepOffset<_XyRI_TranslationTable> == 412);
 static_assert(_XyNI__Count == 486 && _XyCI__Count == 119 && _XyRI__Count == 65 && _XyHI__Count == 28);
 
-template <size_t N> constexpr void _Put(std::array<char, _BlockSize> &block, size_t at,
+} // namespace
+
+struct _XyStringBlockBytes {
+  char Bytes[_BlockSize];
+};
+
+namespace {
+
+template <size_t N> constexpr void _Put(_XyStringBlockBytes &block, size_t at,
                                         const char *const (&list)[N])
 {
   for (const char *s : list) {
     while (*s)
-      block[at++] = *s++;
-    block[at++] = 0;
+      block.Bytes[at++] = *s++;
+    block.Bytes[at++] = 0;
   }
 }
 
-constexpr std::array<char, _BlockSize> _Build()
+constexpr _XyStringBlockBytes _Build()
 {
-  std::array<char, _BlockSize> block{};
+  _XyStringBlockBytes block{};
   _Put(block, 0, _XyAtomNameList);
   _Put(block, _NamesAt, _XyResourceNameList);
   _Put(block, _ClassesAt, _XyResourceClassList);
@@ -67,26 +73,10 @@ constexpr std::array<char, _BlockSize> _Build()
 
 } // namespace
 
-struct _XyStringBlockBytes {
-  char Bytes[_BlockSize];
-};
-
-namespace {
-
-constexpr _XyStringBlockBytes _Copy(const std::array<char, _BlockSize> &from)
-{
-  _XyStringBlockBytes block{};
-  for (size_t i = 0; i < _BlockSize; i++)
-    block.Bytes[i] = from[i];
-  return block;
-}
-
-} // namespace
-
 // XyStrings itself; the headers see it as a plain array of characters.
 extern "C" {
 extern const _XyStringBlockBytes _XyStringBlock;
-alignas(16) const _XyStringBlockBytes _XyStringBlock = _Copy(_Build());
+alignas(16) const _XyStringBlockBytes _XyStringBlock = _Build();
 }
 
 #define _STR(x) #x

@@ -30,7 +30,7 @@ struct Big {
   char Pad[1500];
   int32_t Value;
 };
-XyResource bigResources[] = {XY_TEST_RESOURCE(Value, Value, Int, Big, Value, Immediate, 5)};
+XyResource bigResources[] = {XY_RESOURCE(Value, Value, Int, Big, Value, Immediate, 5)};
 XyWidgetClassRec BigClass = {.Name = "Big", .InstanceSize = sizeof(Big),
                              .SuperClass = XyCoreWidget_class, .Resources = bigResources,
                              .NumResources = 1};

@@ -39,14 +39,14 @@ static void _CompositeFree(XyWidget *widget)
 }
 
 static XyResource _LeafResources[] = {
-  XY_TEST_RESOURCE(Value, Value, Int, Leaf, Value, Immediate, 7),
-  XY_TEST_RESOURCE(ActivateCallback, Callback, Callback, Leaf, Activate, Immediate, 0),
-  XY_TEST_RESOURCE(ArmCallback, Callback, Callback, Leaf, Arm, Immediate, 0),
-  XY_TEST_RESOURCE(Rows, Count, Int, Leaf, Three, Immediate, 0x0102030405060708ull),
-  XY_TEST_RESOURCE(Columns, Count, Int, Leaf, Five, Immediate, 0x0102030405060708ull),
-  XY_TEST_RESOURCE(Spacing, Spacing, Int, Leaf, Six, Immediate, 0x0102030405060708ull),
-  XY_TEST_RESOURCE(Depth, Depth, Int, Leaf, Seven, Immediate, 0x0102030405060708ull),
-  XY_TEST_RESOURCE(String, String, String, Leaf, Text, Immediate, "default text"),
+  XY_RESOURCE(Value, Value, Int, Leaf, Value, Immediate, 7),
+  XY_RESOURCE(ActivateCallback, Callback, Callback, Leaf, Activate, Immediate, 0),
+  XY_RESOURCE(ArmCallback, Callback, Callback, Leaf, Arm, Immediate, 0),
+  XY_RESOURCE(Rows, Count, Int, Leaf, Three, Immediate, 0x0102030405060708ull),
+  XY_RESOURCE(Columns, Count, Int, Leaf, Five, Immediate, 0x0102030405060708ull),
+  XY_RESOURCE(Spacing, Spacing, Int, Leaf, Six, Immediate, 0x0102030405060708ull),
+  XY_RESOURCE(Depth, Depth, Int, Leaf, Seven, Immediate, 0x0102030405060708ull),
+  XY_RESOURCE(String, String, String, Leaf, Text, Immediate, "default text"),
 };
 
 XyWidgetClassRec LeafClass = {
@@ -90,7 +90,7 @@ static void _FormConstraintFree(XyWidget *widget)
 }
 
 static XyResource _FormConstraints[] = {
-  XY_TEST_RESOURCE(Value, Value, Int, FormConstraint, Weight, Immediate, 3),
+  XY_RESOURCE(Value, Value, Int, FormConstraint, Weight, Immediate, 3),
 };
 
 XyConstraintClassRec FormClass = {

@@ -6,22 +6,17 @@
 
 #include <gtest/gtest.h>
 
-#include <stddef.h>
-
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "toolkit/Private.h"
 #include "xy.h"
 
 namespace xytest {
 
 // Slot calls in order, as "Class.Slot name".
 extern std::vector<std::string> calls;
-
-#define XY_TEST_RESOURCE(name, cls, rep, type, field, kind, def)                                 \
-  {XyN(name), XyC(cls), XyR(rep), (uint32_t)sizeof(((type *)nullptr)->field),                    \
-   (uint32_t)offsetof(type, field), XyR(kind), (uint64_t)(def)}
 
 // A Core widget with a few fields of its own.
 struct Leaf {

@@ -23,7 +23,7 @@ struct Counted {
   int32_t Computed;
 };
 XyResource countedResources[] = {
-  XY_TEST_RESOURCE(Increment, Value, Int, Counted, Computed, CallFunc, CountingDefault),
+  XY_RESOURCE(Increment, Value, Int, Counted, Computed, CallFunc, CountingDefault),
 };
 XyWidgetClassRec CountedClass = {.Name = "Counted", .InstanceSize = sizeof(Counted),
                                  .SuperClass = &LeafClass, .Resources = countedResources,
