@@ -33,17 +33,17 @@ void _Count(const YpImage *image, const YpPixelBuffer *b, uint32_t histogram[256
   // Four tables in turn, so that runs of one luma do not wait on each other.
   uint32_t counts[4][256] = {};
   for (int64_t y = 0; y < height; y++) {
-    const uint8_t *p = _YpRow(b, y);
+    const uint8_t *p = _YpPixelAt(b, 0, y);
     int64_t x = 0;
     if (size == 4) {
       for (; x + 4 <= width; x += 4, p += 16) {
-        counts[0][_YpLuma8(p[0], p[1], p[2])]++;
-        counts[1][_YpLuma8(p[4], p[5], p[6])]++;
-        counts[2][_YpLuma8(p[8], p[9], p[10])]++;
-        counts[3][_YpLuma8(p[12], p[13], p[14])]++;
+        counts[0][_YpLuma8(p[0], p[1], p[2]) >> 8]++;
+        counts[1][_YpLuma8(p[4], p[5], p[6]) >> 8]++;
+        counts[2][_YpLuma8(p[8], p[9], p[10]) >> 8]++;
+        counts[3][_YpLuma8(p[12], p[13], p[14]) >> 8]++;
       }
       for (; x < width; x++, p += 4)
-        counts[0][_YpLuma8(p[0], p[1], p[2])]++;
+        counts[0][_YpLuma8(p[0], p[1], p[2]) >> 8]++;
     } else {
       for (; x + 4 <= width; x += 4, p += 4 * size) {
         counts[0][p[0]]++;
@@ -69,7 +69,7 @@ void _Range(const YpImage *image, const YpPixelBuffer *b, Luma luma, T *smallest
   T lo{}, hi{};
   const int64_t width = image->Width, height = image->Height, size = b->BytesPerPixel;
   for (int64_t y = 0; y < height; y++) {
-    const uint8_t *p = _YpRow(b, y);
+    const uint8_t *p = _YpPixelAt(b, 0, y);
     for (int64_t x = 0; x < width; x++, p += size) {
       T v = luma(p);
       if (first) {
@@ -87,13 +87,6 @@ void _Range(const YpImage *image, const YpPixelBuffer *b, Luma luma, T *smallest
     lo = hi = std::numeric_limits<T>::has_quiet_NaN ? std::numeric_limits<T>::quiet_NaN() : T{};
   *smallest = lo;
   *largest = hi;
-}
-
-template <typename T> T _At(const uint8_t *p, int i)
-{
-  T v;
-  memcpy(&v, p + i * sizeof(T), sizeof v);
-  return v;
 }
 
 } // namespace
@@ -153,12 +146,13 @@ int YpImage_LumaRange(YpImage *image, int *smallest, int *largest)
   if (format == 0)
     _Range<int>(image, b,
                 [](const uint8_t *p) {
-                  return (int)_YpLuma16(_At<uint16_t>(p, 0), _At<uint16_t>(p, 1),
-                                        _At<uint16_t>(p, 2));
+                  return (int)(_YpLuma16(_YpAt<uint16_t>(p, 0), _YpAt<uint16_t>(p, 1),
+                                         _YpAt<uint16_t>(p, 2)) >>
+                               13);
                 },
                 &lo, &hi);
   else
-    _Range<int>(image, b, [](const uint8_t *p) { return (int)_At<uint16_t>(p, 0); }, &lo, &hi);
+    _Range<int>(image, b, [](const uint8_t *p) { return (int)_YpAt<uint16_t>(p, 0); }, &lo, &hi);
   if (smallest)
     *smallest = lo;
   if (largest)
@@ -179,7 +173,7 @@ int YpImage_LumaRangef(YpImage *image, float *smallest, float *largest)
   float lo, hi;
   _Range<float>(image, b,
                 [](const uint8_t *p) {
-                  return _YpLumaf(_At<float>(p, 0), _At<float>(p, 1), _At<float>(p, 2));
+                  return _YpLuma(_YpAt<float>(p, 0), _YpAt<float>(p, 1), _YpAt<float>(p, 2));
                 },
                 &lo, &hi);
   if (smallest)

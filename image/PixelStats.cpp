@@ -21,19 +21,12 @@ namespace {
 
 constexpr int _MaxChannels = 32;
 
-template <typename T> T _At(const uint8_t *p, int i)
-{
-  T v;
-  memcpy(&v, p + i * sizeof(T), sizeof v);
-  return v;
-}
-
 // Calls visit(pixel) for every pixel of the buffer, row by row.
 template <typename F> void _ForEachPixel(const YpImage *image, const YpPixelBuffer *b, F visit)
 {
   const int64_t width = image->Width, height = image->Height, size = b->BytesPerPixel;
   for (int64_t y = 0; y < height; y++) {
-    const uint8_t *p = _YpRow(b, y);
+    const uint8_t *p = _YpPixelAt(b, 0, y);
     for (int64_t x = 0; x < width; x++, p += size)
       visit(p);
   }
@@ -47,10 +40,10 @@ void _Extremes(const YpImage *image, const YpPixelBuffer *b, int channels, T *lo
 {
   const uint8_t *first = b->Data;
   for (int i = 0; i < channels; i++)
-    lo[i] = hi[i] = _At<T>(first, i);
+    lo[i] = hi[i] = _YpAt<T>(first, i);
   _ForEachPixel(image, b, [&](const uint8_t *p) {
     for (int i = 0; i < channels; i++) {
-      T v = _At<T>(p, i);
+      T v = _YpAt<T>(p, i);
       if (lo[i] != lo[i])
         lo[i] = hi[i] = v;
       else if (v < lo[i])
@@ -80,12 +73,12 @@ void _Means(const YpImage *image, const YpPixelBuffer *b, bool weighted, float m
 {
   double sum[4] = {}, counted = 0, pixels = (double)_YpPixelCount(image);
   _ForEachPixel(image, b, [&](const uint8_t *p) {
-    float alpha = weighted ? _At<float>(p, 3) : 1;
+    float alpha = weighted ? _YpAt<float>(p, 3) : 1;
     if (weighted)
       sum[3] += alpha;
     if (alpha > 0.5f) {
       for (int i = 0; i < 3; i++)
-        sum[i] += _At<float>(p, i);
+        sum[i] += _YpAt<float>(p, i);
       counted++;
     }
   });
@@ -182,7 +175,7 @@ void YpImage_Histograms(YpImage *image, YpPixelBuffer *buffer, const float *mini
       return;
     _ForEachPixel(image, b, [&](const uint8_t *p) {
       for (int i = 0; i < k; i++)
-        count(i, type == YRESTYPE_UINT8 ? p[i] : _At<uint16_t>(p, i) >> 8);
+        count(i, type == YRESTYPE_UINT8 ? p[i] : _YpAt<uint16_t>(p, i) >> 8);
     });
     return;
   case YRESTYPE_FLOAT32: {
@@ -207,7 +200,7 @@ void YpImage_Histograms(YpImage *image, YpPixelBuffer *buffer, const float *mini
     };
     _ForEachPixel(image, b, [&](const uint8_t *p) {
       for (int i = 0; i < k; i++) {
-        float v = _At<float>(p, i);
+        float v = _YpAt<float>(p, i);
         if (v == v)
           count(i, binOf(v));
       }
