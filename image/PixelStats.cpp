@@ -3,11 +3,9 @@
 #include "yimage/Statistics.h"
 #include "ImageOps.h"
 
-#include "ycore/Log.h"
 #include "ycore/Result.h"
 
 #include <stddef.h>
-#include <stdio.h>
 #include <string.h>
 
 #include <algorithm>
@@ -104,9 +102,7 @@ int YpImage_PixelStatsAdv(YpImage *image, YpPixelBuffer *buffer, YpPixelStats *s
   char text[64];
   bool known = type == YRESTYPE_UINT8 || type == YRESTYPE_UINT16 || type == YRESTYPE_FLOAT32;
   if (!known) {
-    printf("%s() %s:%d %sIMPLEMENT ME%s  [%s]\n", __func__, Y_FILE_NAME, __LINE__, YCodeYellow,
-           YCodeNormal, YpPixelBuffer_FormatToString(b, text));
-    fflush(stdout);
+    _YP_IMPLEMENT_ME(" ", "  [%s]\n", YpPixelBuffer_FormatToString(b, text));
     return YRES_NOT_IMPLEMENTED;
   }
   if (!_YpPixelCount(image) || !b->Data || channels <= 0)
@@ -120,15 +116,8 @@ int YpImage_PixelStatsAdv(YpImage *image, YpPixelBuffer *buffer, YpPixelStats *s
       _IntegerExtremes<uint16_t>(image, b, channels, stats->Raw.U16.Min, stats->Raw.U16.Max,
                                  stats, 65535);
     // Means of integer buffers are not offered.
-    if (flags & YpSTATS_MEAN_ALPHA) {
-      printf("%s() %s:%d  %sIMPLEMENT ME%s\n", __func__, Y_FILE_NAME, __LINE__, YCodeYellow,
-             YCodeNormal);
-      fflush(stdout);
-    } else if (flags & YpSTATS_MEAN) {
-      printf("%s() %s:%d  %sIMPLEMENT ME%s\n", __func__, Y_FILE_NAME, __LINE__, YCodeYellow,
-             YCodeNormal);
-      fflush(stdout);
-    }
+    if (flags & (YpSTATS_MEAN | YpSTATS_MEAN_ALPHA))
+      _YP_IMPLEMENT_ME("  ", "\n");
     return YRES_SUCCESS;
   }
 
@@ -139,9 +128,7 @@ int YpImage_PixelStatsAdv(YpImage *image, YpPixelBuffer *buffer, YpPixelStats *s
   const int32_t pixelType = b->Format.PixelType;
   bool rgb = pixelType == YpPIXEL_RGB || pixelType == YpPIXEL_RGBA;
   if (!rgb || channels < 3) {
-    printf("%s() %s:%d  %sIMPLEMENT ME%s  [%s]\n", __func__, Y_FILE_NAME, __LINE__, YCodeYellow,
-           YCodeNormal, YpPixelBuffer_FormatToString(b, text));
-    fflush(stdout);
+    _YP_IMPLEMENT_ME("  ", "  [%s]\n", YpPixelBuffer_FormatToString(b, text));
     return YRES_SUCCESS;
   }
   bool weighted = (flags & YpSTATS_MEAN_ALPHA) && pixelType == YpPIXEL_RGBA && channels >= 4;
@@ -208,9 +195,7 @@ void YpImage_Histograms(YpImage *image, YpPixelBuffer *buffer, const float *mini
     return;
   }
   default:
-    printf("%s() %s:%d %sIMPLEMENT ME%s  [%s]\n", __func__, Y_FILE_NAME, __LINE__, YCodeYellow,
-           YCodeNormal, _YpImage_FormatsText(image).c_str());
-    fflush(stdout);
+    _YP_IMPLEMENT_ME(" ", "  [%s]\n", _YpImage_FormatsText(image).c_str());
     return;
   }
 }
