@@ -29,12 +29,19 @@ struct _Keying {
 };
 
 // Finds the source's 8-bit buffer and gives the destination its RGBA8 buffer
-// with the source's colour (unless it is the source's own buffer). False
-// without a source buffer (*served false) or without a destination buffer.
-bool _Prepare(YpImage *source, YpImage *destination, _Keying *k, bool *served)
+// with the source's colour (unless it is the source's own buffer). False when
+// there is nothing to key, with *result what the key returns: 0 without a
+// source buffer (reported for a source), 1 without pixels or a destination.
+bool _Prepare(const char *func, int line, YpImage *source, YpImage *destination, _Keying *k,
+              unsigned char *result)
 {
   k->from = _YpOps_Source(source, {_YpRGBA8, _YpRGBX8});
-  *served = k->from != nullptr;
+  *result = k->from != nullptr;
+  if (!k->from && source) {
+    printf("%s() %s:%d IMPLEMENT ME [%s]\n", func, Y_FILE_NAME, line,
+           _YpImage_FormatsText(source).c_str());
+    fflush(stdout);
+  }
   if (!k->from || !destination || !_YpPixelCount(source))
     return false;
   k->width = source->Width;
@@ -66,13 +73,6 @@ void _Finish(YpImage *destination, YpPixelBuffer *to)
                                                     nullptr);
   if (rgbx)
     YpImage_PixelBufferDel(destination, rgbx);
-}
-
-void _PrintUnsupported(const char *func, int line, const YpImage *image)
-{
-  printf("%s() %s:%d IMPLEMENT ME [%s]\n", func, Y_FILE_NAME, line,
-         _YpImage_FormatsText(image).c_str());
-  fflush(stdout);
 }
 
 // Calls alphaOf(pixel) for every pixel and writes its result as the alpha.
@@ -175,15 +175,9 @@ unsigned char YpImage_ChromaKey(YpImage *source, YpImage *destination, const YcR
   if (!key)
     return 0;
   _Keying k{};
-  bool served = false;
-  bool ready = _Prepare(source, destination, &k, &served);
-  if (!served) {
-    if (source)
-      _PrintUnsupported(__func__, __LINE__, source);
-    return 0;
-  }
-  if (!ready)
-    return 1;
+  unsigned char result;
+  if (!_Prepare(__func__, __LINE__, source, destination, &k, &result))
+    return result;
   if (threshold <= 0) {
     const uint8_t bytes[3] = {_High(key->R), _High(key->G), _High(key->B)};
     _KeyExact(__func__, __LINE__, k, bytes);
@@ -242,15 +236,9 @@ unsigned char YpImage_ChromaKeyRGBDist(YpImage *source, YpImage *destination,
   }
 
   _Keying k{};
-  bool served = false;
-  bool ready = _Prepare(source, destination, &k, &served);
-  if (!served) {
-    if (source)
-      _PrintUnsupported(__func__, __LINE__, source);
-    return 0;
-  }
-  if (!ready)
-    return 1;
+  unsigned char result;
+  if (!_Prepare(__func__, __LINE__, source, destination, &k, &result))
+    return result;
   const uint8_t bytes[3] = {_High(key->R), _High(key->G), _High(key->B)};
   if (r0 <= 0) {
     _KeyExact(__func__, __LINE__, k, bytes);
