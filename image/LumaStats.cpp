@@ -60,8 +60,9 @@ void _Count(const YpImage *image, const YpPixelBuffer *b, uint32_t histogram[256
 }
 
 // Smallest and largest of the lumas that luma(pixel) gives, by the rule
-// "below the smallest, else above the largest"; unordered values (NaN) are
-// passed over, also as the first.
+// "below the smallest, else above the largest", into those of smallest and
+// largest that are given; unordered values (NaN) are passed over, also as the
+// first.
 template <typename T, typename Luma>
 void _Range(const YpImage *image, const YpPixelBuffer *b, Luma luma, T *smallest, T *largest)
 {
@@ -85,8 +86,31 @@ void _Range(const YpImage *image, const YpPixelBuffer *b, Luma luma, T *smallest
   }
   if (first)
     lo = hi = std::numeric_limits<T>::has_quiet_NaN ? std::numeric_limits<T>::quiet_NaN() : T{};
-  *smallest = lo;
-  *largest = hi;
+  if (smallest)
+    *smallest = lo;
+  if (largest)
+    *largest = hi;
+}
+
+// The buffer a luma range is measured on, with *format its place in the
+// list; null with *result set when the image holds none of the formats
+// (reported for an image) or has no pixels.
+const YpPixelBuffer *_RangeSource(const char *func, int line, YpImage *image,
+                                  std::initializer_list<_YpGeometricFormat> formats,
+                                  size_t *format, int *result)
+{
+  const YpPixelBuffer *b = _YpOps_Source(image, formats, format);
+  if (!b) {
+    if (image)
+      _PrintUnsupported(func, line, " ", image);
+    *result = YRES_UNSUPPORTED_FORMAT;
+    return nullptr;
+  }
+  if (!_YpPixelCount(image) || !b->Data) {
+    *result = YRES_NO_DATA;
+    return nullptr;
+  }
+  return b;
 }
 
 } // namespace
@@ -134,15 +158,11 @@ int YpImage_Intensity(YpImage *image, int mode)
 int YpImage_LumaRange(YpImage *image, int *smallest, int *largest)
 {
   size_t format = 0;
-  const YpPixelBuffer *b = _YpOps_Source(image, {_YpRGBu16, _YpGRAYu16}, &format);
-  if (!b) {
-    if (image)
-      _PrintUnsupported(__func__, __LINE__, " ", image);
-    return YRES_UNSUPPORTED_FORMAT;
-  }
-  if (!_YpPixelCount(image) || !b->Data)
-    return YRES_NO_DATA;
-  int lo, hi;
+  int result;
+  const YpPixelBuffer *b =
+      _RangeSource(__func__, __LINE__, image, {_YpRGBu16, _YpGRAYu16}, &format, &result);
+  if (!b)
+    return result;
   if (format == 0)
     _Range<int>(image, b,
                 [](const uint8_t *p) {
@@ -150,35 +170,24 @@ int YpImage_LumaRange(YpImage *image, int *smallest, int *largest)
                                          _YpAt<uint16_t>(p, 2)) >>
                                13);
                 },
-                &lo, &hi);
+                smallest, largest);
   else
-    _Range<int>(image, b, [](const uint8_t *p) { return (int)_YpAt<uint16_t>(p, 0); }, &lo, &hi);
-  if (smallest)
-    *smallest = lo;
-  if (largest)
-    *largest = hi;
+    _Range<int>(image, b, [](const uint8_t *p) { return (int)_YpAt<uint16_t>(p, 0); }, smallest,
+                largest);
   return YRES_SUCCESS;
 }
 
 int YpImage_LumaRangef(YpImage *image, float *smallest, float *largest)
 {
-  const YpPixelBuffer *b = _YpOps_Source(image, {_YpRGBAf32, _YpRGBf32});
-  if (!b) {
-    if (image)
-      _PrintUnsupported(__func__, __LINE__, " ", image);
-    return YRES_UNSUPPORTED_FORMAT;
-  }
-  if (!_YpPixelCount(image) || !b->Data)
-    return YRES_NO_DATA;
-  float lo, hi;
+  int result;
+  const YpPixelBuffer *b =
+      _RangeSource(__func__, __LINE__, image, {_YpRGBAf32, _YpRGBf32}, nullptr, &result);
+  if (!b)
+    return result;
   _Range<float>(image, b,
                 [](const uint8_t *p) {
                   return _YpLuma(_YpAt<float>(p, 0), _YpAt<float>(p, 1), _YpAt<float>(p, 2));
                 },
-                &lo, &hi);
-  if (smallest)
-    *smallest = lo;
-  if (largest)
-    *largest = hi;
+                smallest, largest);
   return YRES_SUCCESS;
 }
