@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <span>
 
 const int16_t Yp_DithBayer44[16] = {0, 8, 2, 10, 12, 4, 14, 6, 3, 11, 1, 9, 15, 7, 13, 5};
 const int16_t Yp_DithMatDash44[16] = {0, 4, 2, 6, 8, 12, 10, 14, 3, 7, 1, 5, 11, 15, 9, 13};

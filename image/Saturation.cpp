@@ -51,12 +51,11 @@ void _Saturate16(const YpImage *image, const YpPixelBuffer *from, YpPixelBuffer 
     for (int64_t x = 0; x < width; x++, p += channels, q += channels) {
       float r = p[0], g = p[1], b = p[2];
       float luma = (float)((double)(r * wr + g * wg + b * wb) * 1.525876577947116e-5);
-      uint16_t a = channels == 4 ? p[3] : 0;
       q[0] = limit(r * s + luma);
       q[1] = limit(g * s + luma);
       q[2] = limit(b * s + luma);
       if (channels == 4)
-        q[3] = a;
+        q[3] = p[3];
     }
   }
 }
