@@ -37,11 +37,8 @@ bool _Prepare(const char *func, int line, YpImage *source, YpImage *destination,
 {
   k->from = _YpOps_Source(source, {_YpRGBA8, _YpRGBX8});
   *result = k->from != nullptr;
-  if (!k->from && source) {
-    printf("%s() %s:%d IMPLEMENT ME [%s]\n", func, Y_FILE_NAME, line,
-           _YpImage_FormatsText(source).c_str());
-    fflush(stdout);
-  }
+  if (!k->from && source)
+    _YpOps_Unsupported(func, Y_FILE_NAME, line, " ", source);
   if (!k->from || !destination || !_YpPixelCount(source))
     return false;
   k->width = source->Width;

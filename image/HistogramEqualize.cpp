@@ -6,7 +6,6 @@
 
 #include "ycore/Result.h"
 
-#include <stdio.h>
 #include <string.h>
 
 
@@ -92,12 +91,9 @@ int YpImage_HistogramEqualize(YpImage *source, YpImage *destination, float blend
   uint32_t histogram[256];
   YpImage_LumaHistogram(source, histogram);
   size_t format = 0;
-  const _YpGeometricFormat formats[] = {_YpRGBA8, _YpRGBX8, _YpGRAYA8, _YpGRAY8};
-  const YpPixelBuffer *from = _YpOps_Source(source, formats, &format);
+  const YpPixelBuffer *from = _YpOps_Source(source, _YpLumaFormats, &format);
   if (!from) {
-    printf("%s() %s:%d IMPLEMENT ME [%s]\n", __func__, Y_FILE_NAME, __LINE__,
-           _YpImage_FormatsText(source).c_str());
-    fflush(stdout);
+    _YpOps_Unsupported(__func__, Y_FILE_NAME, __LINE__, " ", source);
     return YRES_UNSUPPORTED_FORMAT;
   }
   if (!destination)
@@ -108,7 +104,7 @@ int YpImage_HistogramEqualize(YpImage *source, YpImage *destination, float blend
   uint32_t map[256];
   _Map(histogram, pixels, blend, amount, map);
   YpPixelBuffer *to =
-      _YpGeometric_Destination(destination, formats[format], source->Width, source->Height);
+      _YpGeometric_Destination(destination, _YpLumaFormats[format], source->Width, source->Height);
   if (!to)
     return YRES_NO_MEMORY;
   if (from->BytesPerPixel == 4)

@@ -11,6 +11,7 @@
 
 #include <stddef.h>
 #include <stdint.h>
+#include <stdio.h>
 #include <string.h>
 
 #include <bit>
@@ -25,6 +26,10 @@ inline constexpr _YpGeometricFormat _YpGRAY8{YpPIXEL_GRAY, 0, YRESTYPE_UINT8, 1}
     _YpRGBAu16{YpPIXEL_RGBA, 0, YRESTYPE_UINT16, 8},
     _YpRGBf32{YpPIXEL_RGB, 0, YRESTYPE_FLOAT32, 12},
     _YpRGBAf32{YpPIXEL_RGBA, 0, YRESTYPE_FLOAT32, 16};
+
+// The 8-bit formats whose luma the histogram counts, in the order in which
+// they are looked for.
+inline constexpr _YpGeometricFormat _YpLumaFormats[] = {_YpRGBA8, _YpRGBX8, _YpGRAYA8, _YpGRAY8};
 
 // The image's pixel count; 0 for an image without extent.
 inline int64_t _YpPixelCount(const YpImage *image)
@@ -57,6 +62,16 @@ inline YpPixelBuffer *_YpOps_Source(YpImage *image, std::initializer_list<_YpGeo
                                     size_t *index = nullptr)
 {
   return _YpOps_Source(image, std::span(formats.begin(), formats.size()), index);
+}
+
+// The line of an operation that does not serve any of the image's formats:
+// "func() file:line IMPLEMENT ME", the gap and the formats in brackets.
+inline void _YpOps_Unsupported(const char *func, const char *file, int line, const char *gap,
+                               const YpImage *image)
+{
+  printf("%s() %s:%d IMPLEMENT ME%s[%s]\n", func, file, line, gap,
+         _YpImage_FormatsText(image).c_str());
+  fflush(stdout);
 }
 
 // Component i of type T at p, which need not be aligned for T.

@@ -5,25 +5,14 @@
 
 #include "ycore/Result.h"
 
-#include <stdio.h>
 #include <string.h>
 
 #include <limits>
 
 namespace {
 
-// The histogram's formats, in the order in which they are looked for.
-#define _HISTOGRAM_FORMATS {_YpRGBA8, _YpRGBX8, _YpGRAYA8, _YpGRAY8}
-
 // The diagnostics of these measurements name the operations' family.
 constexpr const char *_File = "ImageOps";
-
-void _PrintUnsupported(const char *func, int line, const char *gap, const YpImage *image)
-{
-  printf("%s() %s:%d IMPLEMENT ME%s[%s]\n", func, _File, line, gap,
-         _YpImage_FormatsText(image).c_str());
-  fflush(stdout);
-}
 
 // Counts the luma of every pixel of an RGBA8, RGBX8, GRAYA8 or GRAY8 buffer.
 void _Count(const YpImage *image, const YpPixelBuffer *b, uint32_t histogram[256])
@@ -102,7 +91,7 @@ const YpPixelBuffer *_RangeSource(const char *func, int line, YpImage *image,
   const YpPixelBuffer *b = _YpOps_Source(image, formats, format);
   if (!b) {
     if (image)
-      _PrintUnsupported(func, line, " ", image);
+      _YpOps_Unsupported(func, _File, line, " ", image);
     *result = YRES_UNSUPPORTED_FORMAT;
     return nullptr;
   }
@@ -122,9 +111,9 @@ void YpImage_LumaHistogram(YpImage *image, uint32_t histogram[256])
   memset(histogram, 0, 256 * sizeof(uint32_t));
   if (!image)
     return;
-  const YpPixelBuffer *b = _YpOps_Source(image, _HISTOGRAM_FORMATS);
+  const YpPixelBuffer *b = _YpOps_Source(image, _YpLumaFormats);
   if (!b) {
-    _PrintUnsupported(__func__, __LINE__, " ", image);
+    _YpOps_Unsupported(__func__, _File, __LINE__, " ", image);
     return;
   }
   _Count(image, b, histogram);
@@ -134,9 +123,9 @@ int YpImage_Intensity(YpImage *image, int mode)
 {
   if (!image)
     return -1;
-  const YpPixelBuffer *b = _YpOps_Source(image, _HISTOGRAM_FORMATS);
+  const YpPixelBuffer *b = _YpOps_Source(image, _YpLumaFormats);
   if (!b) {
-    _PrintUnsupported(__func__, __LINE__, "  ", image);
+    _YpOps_Unsupported(__func__, _File, __LINE__, "  ", image);
     return -1;
   }
   uint32_t histogram[256] = {};
