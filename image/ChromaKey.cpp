@@ -29,12 +29,16 @@ struct _Keying {
 };
 
 // Finds the source's 8-bit buffer and gives the destination its RGBA8 buffer
-// with the source's colour (unless it is the source's own buffer). False
-// without a source buffer (*served false) or without a destination buffer.
-bool _Prepare(YpImage *source, YpImage *destination, _Keying *k, bool *served)
+// with the source's colour (unless it is the source's own buffer). False when
+// there is nothing to key, with *result what the key returns: 0 without a
+// source buffer (reported for a source), 1 without pixels or a destination.
+bool _Prepare(const char *func, int line, YpImage *source, YpImage *destination, _Keying *k,
+              unsigned char *result)
 {
   k->from = _YpOps_Source(source, {_YpRGBA8, _YpRGBX8});
-  *served = k->from != nullptr;
+  *result = k->from != nullptr;
+  if (!k->from && source)
+    _YpOps_Unsupported(func, Y_FILE_NAME, line, " ", source);
   if (!k->from || !destination || !_YpPixelCount(source))
     return false;
   k->width = source->Width;
@@ -47,8 +51,8 @@ bool _Prepare(YpImage *source, YpImage *destination, _Keying *k, bool *served)
   // A buffer of its own: the picture is carried over, opaque from RGBX8.
   bool rgbx = k->from->Format.PixelType == YpPIXEL_RGB;
   for (int64_t y = 0; y < k->height; y++) {
-    const uint8_t *s = _YpRow(k->from, y);
-    uint8_t *d = _YpRow(k->to, y);
+    const uint8_t *s = _YpPixelAt(k->from, 0, y);
+    uint8_t *d = _YpPixelAt(k->to, 0, y);
     memcpy(d, s, (size_t)(k->width * 4));
     if (rgbx)
       for (int64_t x = 0; x < k->width; x++)
@@ -68,20 +72,13 @@ void _Finish(YpImage *destination, YpPixelBuffer *to)
     YpImage_PixelBufferDel(destination, rgbx);
 }
 
-void _PrintUnsupported(const char *func, int line, const YpImage *image)
-{
-  printf("%s() %s:%d IMPLEMENT ME [%s]\n", func, Y_FILE_NAME, line,
-         _YpImage_FormatsText(image).c_str());
-  fflush(stdout);
-}
-
 // Calls alphaOf(pixel) for every pixel and writes its result as the alpha.
 template <typename F> void _ForEachPixel(const _Keying &k, F alphaOf)
 {
   const int64_t width = k.width, height = k.height;
   for (int64_t y = 0; y < height; y++) {
-    const uint8_t *s = _YpRow(k.from, y);
-    uint8_t *d = _YpRow(k.to, y);
+    const uint8_t *s = _YpPixelAt(k.from, 0, y);
+    uint8_t *d = _YpPixelAt(k.to, 0, y);
     for (int64_t x = 0; x < width; x++, s += 4, d += 4)
       d[3] = alphaOf(s, d[3]);
   }
@@ -116,7 +113,7 @@ bool _KeyWindows(const _Keying &k, const uint8_t key[3], int64_t n, float K, flo
     return false;
   }
   auto addRow = [&](int64_t y, int64_t sign) {
-    const uint8_t *p = _YpRow(k.from, y);
+    const uint8_t *p = _YpPixelAt(k.from, 0, y);
     for (int64_t x = 0; x < w; x++, p += 4) {
       int64_t dr = p[0] - key[0], dg = p[1] - key[1], db = p[2] - key[2];
       int64_t *c = &columns[(size_t)x * 4];
@@ -154,7 +151,7 @@ bool _KeyWindows(const _Keying &k, const uint8_t key[3], int64_t n, float K, flo
     for (int64_t x = 0; x < 2 * n; x++)
       for (int c = 0; c < 4; c++)
         sum[c] += columns[(size_t)x * 4 + c];
-    uint8_t *d = _YpRow(k.to, y);
+    uint8_t *d = _YpPixelAt(k.to, 0, y);
     for (int64_t x = n; x < w - n; x++) {
       if (x > n)
         for (int c = 0; c < 4; c++)
@@ -175,15 +172,9 @@ unsigned char YpImage_ChromaKey(YpImage *source, YpImage *destination, const YcR
   if (!key)
     return 0;
   _Keying k{};
-  bool served = false;
-  bool ready = _Prepare(source, destination, &k, &served);
-  if (!served) {
-    if (source)
-      _PrintUnsupported(__func__, __LINE__, source);
-    return 0;
-  }
-  if (!ready)
-    return 1;
+  unsigned char result;
+  if (!_Prepare(__func__, __LINE__, source, destination, &k, &result))
+    return result;
   if (threshold <= 0) {
     const uint8_t bytes[3] = {_High(key->R), _High(key->G), _High(key->B)};
     _KeyExact(__func__, __LINE__, k, bytes);
@@ -232,8 +223,8 @@ unsigned char YpImage_ChromaKeyRGBDist(YpImage *source, YpImage *destination,
     const uint16_t kr = (uint16_t)key->R, kg = (uint16_t)key->G, kb = (uint16_t)key->B;
     const int64_t width = source->Width, height = source->Height;
     for (int64_t y = 0; y < height; y++) {
-      const uint16_t *s = (const uint16_t *)_YpRow(from, y);
-      uint16_t *d = (uint16_t *)_YpRow(to, y);
+      const uint16_t *s = (const uint16_t *)_YpPixelAt(from, 0, y);
+      uint16_t *d = (uint16_t *)_YpPixelAt(to, 0, y);
       for (int64_t x = 0; x < width; x++, s += 4, d += 4)
         d[3] = s[0] == kr && s[1] == kg && s[2] == kb ? 0 : 65535;
     }
@@ -242,15 +233,9 @@ unsigned char YpImage_ChromaKeyRGBDist(YpImage *source, YpImage *destination,
   }
 
   _Keying k{};
-  bool served = false;
-  bool ready = _Prepare(source, destination, &k, &served);
-  if (!served) {
-    if (source)
-      _PrintUnsupported(__func__, __LINE__, source);
-    return 0;
-  }
-  if (!ready)
-    return 1;
+  unsigned char result;
+  if (!_Prepare(__func__, __LINE__, source, destination, &k, &result))
+    return result;
   const uint8_t bytes[3] = {_High(key->R), _High(key->G), _High(key->B)};
   if (r0 <= 0) {
     _KeyExact(__func__, __LINE__, k, bytes);

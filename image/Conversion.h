@@ -54,25 +54,6 @@ constexpr double _YpFloatTo16D = 65535.999;
 // Float to 8 bits (255.99989318847656).
 constexpr float _YpFloatTo8 = 255.9999f;
 
-// Float luma, in double precision, blue term added last, rounded to float.
-inline double _YpLumaD(double r, double g, double b)
-{
-  return 0.072169 * b + (0.71516 * g + 0.212671 * r);
-}
-inline float _YpLuma(double r, double g, double b)
-{
-  return (float)_YpLumaD(r, g, b);
-}
-// Integer lumas before their shift: 16-bit weights sum to 8192, 8-bit to 256.
-inline uint32_t _YpLuma16(uint32_t r, uint32_t g, uint32_t b)
-{
-  return 1742 * r + 5859 * g + 591 * b;
-}
-inline uint32_t _YpLuma8(uint32_t r, uint32_t g, uint32_t b)
-{
-  return 54 * r + 183 * g + 19 * b;
-}
-
 // A float clamped to 0..1 (NaN gives 0), times a float scale, truncated.
 inline uint32_t _YpClampScale(float value, float scale)
 {

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <span>
 
 const int16_t Yp_DithBayer44[16] = {0, 8, 2, 10, 12, 4, 14, 6, 3, 11, 1, 9, 15, 7, 13, 5};
 const int16_t Yp_DithMatDash44[16] = {0, 4, 2, 6, 8, 12, 10, 14, 3, 7, 1, 5, 11, 15, 9, 13};
@@ -117,8 +116,8 @@ int YpImage_ColorDither(YpImage *source, YpImage *destination, int redLevels, in
   const int64_t width = source->Width, height = source->Height;
   std::atomic_ref<uint8_t>(Yp_CGoOn).store(1, std::memory_order_relaxed);
   for (int64_t y = 0; y < height; y++) {
-    const uint8_t *s = _YpRow(from, y);
-    uint8_t *d = _YpRow(to, y);
+    const uint8_t *s = _YpPixelAt(from, 0, y);
+    uint8_t *d = _YpPixelAt(to, 0, y);
     const int16_t *thresholds = matrix.entries + (y % n) * n;
     for (int64_t x = 0; x < width; x++, s += 4, d += 4) {
       int32_t c = thresholds[x % n];

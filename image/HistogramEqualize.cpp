@@ -6,10 +6,8 @@
 
 #include "ycore/Result.h"
 
-#include <stdio.h>
 #include <string.h>
 
-#include <bit>
 
 namespace {
 
@@ -51,17 +49,16 @@ void _MapColour(const YpImage *image, const YpPixelBuffer *from, YpPixelBuffer *
     return v < 255 ? v : 255;
   };
   // Whole pixels as 32-bit words: one load and one store each.
-  constexpr bool little = std::endian::native == std::endian::little;
-  constexpr int R = little ? 0 : 24, G = little ? 8 : 16, B = little ? 16 : 8, X = little ? 24 : 0;
+  constexpr int R = _YpWordR, G = _YpWordG, B = _YpWordB, X = _YpWordX;
   const int64_t width = image->Width, height = image->Height;
   for (int64_t y = 0; y < height; y++) {
-    const uint8_t *s = _YpRow(from, y);
-    uint8_t *d = _YpRow(to, y);
+    const uint8_t *s = _YpPixelAt(from, 0, y);
+    uint8_t *d = _YpPixelAt(to, 0, y);
     for (int64_t x = 0; x < width; x++, s += 4, d += 4) {
       uint32_t pixel;
       memcpy(&pixel, s, 4);
       const uint32_t r = (pixel >> R) & 255, g = (pixel >> G) & 255, b = (pixel >> B) & 255;
-      const uint32_t f = factor[_YpLuma8(r, g, b)];
+      const uint32_t f = factor[_YpLuma8(r, g, b) >> 8];
       pixel = channel(r, f) << R | channel(g, f) << G | channel(b, f) << B | (pixel & (255u << X));
       memcpy(d, &pixel, 4);
     }
@@ -75,8 +72,8 @@ void _MapGrey(const YpImage *image, const YpPixelBuffer *from, YpPixelBuffer *to
   int32_t size = from->BytesPerPixel;
   const int64_t width = image->Width, height = image->Height;
   for (int64_t y = 0; y < height; y++) {
-    const uint8_t *s = _YpRow(from, y);
-    uint8_t *d = _YpRow(to, y);
+    const uint8_t *s = _YpPixelAt(from, 0, y);
+    uint8_t *d = _YpPixelAt(to, 0, y);
     for (int64_t x = 0; x < width; x++, s += size, d += size) {
       if (size == 2)
         d[1] = s[1];
@@ -94,13 +91,9 @@ int YpImage_HistogramEqualize(YpImage *source, YpImage *destination, float blend
   uint32_t histogram[256];
   YpImage_LumaHistogram(source, histogram);
   size_t format = 0;
-  const _YpGeometricFormat formats[] = {_YpRGBA8, _YpRGBX8, _YpGRAYA8, _YpGRAY8};
-  const YpPixelBuffer *from =
-      _YpOps_Source(source, {formats[0], formats[1], formats[2], formats[3]}, &format);
+  const YpPixelBuffer *from = _YpOps_Source(source, _YpLumaFormats, &format);
   if (!from) {
-    printf("%s() %s:%d IMPLEMENT ME [%s]\n", __func__, Y_FILE_NAME, __LINE__,
-           _YpImage_FormatsText(source).c_str());
-    fflush(stdout);
+    _YpOps_Unsupported(__func__, Y_FILE_NAME, __LINE__, " ", source);
     return YRES_UNSUPPORTED_FORMAT;
   }
   if (!destination)
@@ -111,7 +104,7 @@ int YpImage_HistogramEqualize(YpImage *source, YpImage *destination, float blend
   uint32_t map[256];
   _Map(histogram, pixels, blend, amount, map);
   YpPixelBuffer *to =
-      _YpGeometric_Destination(destination, formats[format], source->Width, source->Height);
+      _YpGeometric_Destination(destination, _YpLumaFormats[format], source->Width, source->Height);
   if (!to)
     return YRES_NO_MEMORY;
   if (from->BytesPerPixel == 4)

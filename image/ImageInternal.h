@@ -87,6 +87,25 @@ YpPixelBuffer *_YpImage_FirstWithPixels(const YpImage *image, std::span<const Yp
 // The image's formats text (YpImage_PixelFormatsToString) of any length.
 std::string _YpImage_FormatsText(const YpImage *image);
 
+// Float luma, in double precision, blue term added last, rounded to float.
+inline double _YpLumaD(double r, double g, double b)
+{
+  return 0.072169 * b + (0.71516 * g + 0.212671 * r);
+}
+inline float _YpLuma(double r, double g, double b)
+{
+  return (float)_YpLumaD(r, g, b);
+}
+// Integer lumas before their shift: 16-bit weights sum to 8192, 8-bit to 256.
+inline uint32_t _YpLuma16(uint32_t r, uint32_t g, uint32_t b)
+{
+  return 1742 * r + 5859 * g + 591 * b;
+}
+inline uint32_t _YpLuma8(uint32_t r, uint32_t g, uint32_t b)
+{
+  return 54 * r + 183 * g + 19 * b;
+}
+
 // A double truncated toward zero into T, saturated at T's limits; NaN gives 0.
 template <typename T> T _YpTrunc(double v)
 {

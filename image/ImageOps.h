@@ -1,7 +1,6 @@
 // What the per-format image operations (statistics, equalisation,
 // saturation, dithering, keying) share: their formats, the lookup of the one
-// source buffer they work on, the destination preparation of the flips, and
-// the luma weights.
+// source buffer they work on, and the destination preparation of the flips.
 #ifndef YIMAGE_IMAGEOPS_H
 #define YIMAGE_IMAGEOPS_H
 
@@ -12,8 +11,12 @@
 
 #include <stddef.h>
 #include <stdint.h>
+#include <stdio.h>
+#include <string.h>
 
+#include <bit>
 #include <initializer_list>
+#include <span>
 
 inline constexpr _YpGeometricFormat _YpGRAY8{YpPIXEL_GRAY, 0, YRESTYPE_UINT8, 1},
     _YpGRAYA8{YpPIXEL_GRAYA, 0, YRESTYPE_UINT8, 2},
@@ -24,6 +27,10 @@ inline constexpr _YpGeometricFormat _YpGRAY8{YpPIXEL_GRAY, 0, YRESTYPE_UINT8, 1}
     _YpRGBf32{YpPIXEL_RGB, 0, YRESTYPE_FLOAT32, 12},
     _YpRGBAf32{YpPIXEL_RGBA, 0, YRESTYPE_FLOAT32, 16};
 
+// The 8-bit formats whose luma the histogram counts, in the order in which
+// they are looked for.
+inline constexpr _YpGeometricFormat _YpLumaFormats[] = {_YpRGBA8, _YpRGBX8, _YpGRAYA8, _YpGRAY8};
+
 // The image's pixel count; 0 for an image without extent.
 inline int64_t _YpPixelCount(const YpImage *image)
 {
@@ -33,7 +40,7 @@ inline int64_t _YpPixelCount(const YpImage *image)
 // The image's buffer of the first of the formats that it holds, with *index
 // set to that format's place in the list; null when it has none. A buffer
 // counts when it has pixel memory, or when the image has no pixels at all.
-inline YpPixelBuffer *_YpOps_Source(YpImage *image, std::initializer_list<_YpGeometricFormat> formats,
+inline YpPixelBuffer *_YpOps_Source(YpImage *image, std::span<const _YpGeometricFormat> formats,
                                     size_t *index = nullptr)
 {
   if (!image)
@@ -51,26 +58,34 @@ inline YpPixelBuffer *_YpOps_Source(YpImage *image, std::initializer_list<_YpGeo
   }
   return nullptr;
 }
-
-// Row y of a buffer, at the buffer's own bytes per row.
-inline uint8_t *_YpRow(const YpPixelBuffer *b, int64_t y)
+inline YpPixelBuffer *_YpOps_Source(YpImage *image, std::initializer_list<_YpGeometricFormat> formats,
+                                    size_t *index = nullptr)
 {
-  return b->Data + y * b->BytesPerRow;
+  return _YpOps_Source(image, std::span(formats.begin(), formats.size()), index);
 }
 
-// Luma of 8-bit and 16-bit RGB; the weights add up to 256 and 8192.
-inline uint32_t _YpLuma8(uint32_t r, uint32_t g, uint32_t b)
+// The line of an operation that does not serve any of the image's formats:
+// "func() file:line IMPLEMENT ME", the gap and the formats in brackets.
+inline void _YpOps_Unsupported(const char *func, const char *file, int line, const char *gap,
+                               const YpImage *image)
 {
-  return (54 * r + 183 * g + 19 * b) >> 8;
+  printf("%s() %s:%d IMPLEMENT ME%s[%s]\n", func, file, line, gap,
+         _YpImage_FormatsText(image).c_str());
+  fflush(stdout);
 }
-inline uint32_t _YpLuma16(uint32_t r, uint32_t g, uint32_t b)
+
+// Component i of type T at p, which need not be aligned for T.
+template <typename T> T _YpAt(const uint8_t *p, int i)
 {
-  return (1742 * r + 5859 * g + 591 * b) >> 13;
+  T v;
+  memcpy(&v, p + i * sizeof(T), sizeof v);
+  return v;
 }
-// Luma of float RGB, in double precision in this order, then a float.
-inline float _YpLumaf(float r, float g, float b)
-{
-  return (float)(((double)g * 0.71516 + (double)r * 0.212671) + (double)b * 0.072169);
-}
+
+// The shifts of red, green, blue and the fourth byte of an 8-bit RGBA or
+// RGBX pixel loaded as one 32-bit word.
+inline constexpr bool _YpLittle = std::endian::native == std::endian::little;
+inline constexpr int _YpWordR = _YpLittle ? 0 : 24, _YpWordG = _YpLittle ? 8 : 16,
+                     _YpWordB = _YpLittle ? 16 : 8, _YpWordX = _YpLittle ? 24 : 0;
 
 #endif

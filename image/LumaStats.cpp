@@ -5,25 +5,14 @@
 
 #include "ycore/Result.h"
 
-#include <stdio.h>
 #include <string.h>
 
 #include <limits>
 
 namespace {
 
-// The histogram's formats, in the order in which they are looked for.
-#define _HISTOGRAM_FORMATS {_YpRGBA8, _YpRGBX8, _YpGRAYA8, _YpGRAY8}
-
 // The diagnostics of these measurements name the operations' family.
 constexpr const char *_File = "ImageOps";
-
-void _PrintUnsupported(const char *func, int line, const char *gap, const YpImage *image)
-{
-  printf("%s() %s:%d IMPLEMENT ME%s[%s]\n", func, _File, line, gap,
-         _YpImage_FormatsText(image).c_str());
-  fflush(stdout);
-}
 
 // Counts the luma of every pixel of an RGBA8, RGBX8, GRAYA8 or GRAY8 buffer.
 void _Count(const YpImage *image, const YpPixelBuffer *b, uint32_t histogram[256])
@@ -33,17 +22,17 @@ void _Count(const YpImage *image, const YpPixelBuffer *b, uint32_t histogram[256
   // Four tables in turn, so that runs of one luma do not wait on each other.
   uint32_t counts[4][256] = {};
   for (int64_t y = 0; y < height; y++) {
-    const uint8_t *p = _YpRow(b, y);
+    const uint8_t *p = _YpPixelAt(b, 0, y);
     int64_t x = 0;
     if (size == 4) {
       for (; x + 4 <= width; x += 4, p += 16) {
-        counts[0][_YpLuma8(p[0], p[1], p[2])]++;
-        counts[1][_YpLuma8(p[4], p[5], p[6])]++;
-        counts[2][_YpLuma8(p[8], p[9], p[10])]++;
-        counts[3][_YpLuma8(p[12], p[13], p[14])]++;
+        counts[0][_YpLuma8(p[0], p[1], p[2]) >> 8]++;
+        counts[1][_YpLuma8(p[4], p[5], p[6]) >> 8]++;
+        counts[2][_YpLuma8(p[8], p[9], p[10]) >> 8]++;
+        counts[3][_YpLuma8(p[12], p[13], p[14]) >> 8]++;
       }
       for (; x < width; x++, p += 4)
-        counts[0][_YpLuma8(p[0], p[1], p[2])]++;
+        counts[0][_YpLuma8(p[0], p[1], p[2]) >> 8]++;
     } else {
       for (; x + 4 <= width; x += 4, p += 4 * size) {
         counts[0][p[0]]++;
@@ -60,8 +49,9 @@ void _Count(const YpImage *image, const YpPixelBuffer *b, uint32_t histogram[256
 }
 
 // Smallest and largest of the lumas that luma(pixel) gives, by the rule
-// "below the smallest, else above the largest"; unordered values (NaN) are
-// passed over, also as the first.
+// "below the smallest, else above the largest", into those of smallest and
+// largest that are given; unordered values (NaN) are passed over, also as the
+// first.
 template <typename T, typename Luma>
 void _Range(const YpImage *image, const YpPixelBuffer *b, Luma luma, T *smallest, T *largest)
 {
@@ -69,7 +59,7 @@ void _Range(const YpImage *image, const YpPixelBuffer *b, Luma luma, T *smallest
   T lo{}, hi{};
   const int64_t width = image->Width, height = image->Height, size = b->BytesPerPixel;
   for (int64_t y = 0; y < height; y++) {
-    const uint8_t *p = _YpRow(b, y);
+    const uint8_t *p = _YpPixelAt(b, 0, y);
     for (int64_t x = 0; x < width; x++, p += size) {
       T v = luma(p);
       if (first) {
@@ -85,15 +75,31 @@ void _Range(const YpImage *image, const YpPixelBuffer *b, Luma luma, T *smallest
   }
   if (first)
     lo = hi = std::numeric_limits<T>::has_quiet_NaN ? std::numeric_limits<T>::quiet_NaN() : T{};
-  *smallest = lo;
-  *largest = hi;
+  if (smallest)
+    *smallest = lo;
+  if (largest)
+    *largest = hi;
 }
 
-template <typename T> T _At(const uint8_t *p, int i)
+// The buffer a luma range is measured on, with *format its place in the
+// list; null with *result set when the image holds none of the formats
+// (reported for an image) or has no pixels.
+const YpPixelBuffer *_RangeSource(const char *func, int line, YpImage *image,
+                                  std::initializer_list<_YpGeometricFormat> formats,
+                                  size_t *format, int *result)
 {
-  T v;
-  memcpy(&v, p + i * sizeof(T), sizeof v);
-  return v;
+  const YpPixelBuffer *b = _YpOps_Source(image, formats, format);
+  if (!b) {
+    if (image)
+      _YpOps_Unsupported(func, _File, line, " ", image);
+    *result = YRES_UNSUPPORTED_FORMAT;
+    return nullptr;
+  }
+  if (!_YpPixelCount(image) || !b->Data) {
+    *result = YRES_NO_DATA;
+    return nullptr;
+  }
+  return b;
 }
 
 } // namespace
@@ -105,9 +111,9 @@ void YpImage_LumaHistogram(YpImage *image, uint32_t histogram[256])
   memset(histogram, 0, 256 * sizeof(uint32_t));
   if (!image)
     return;
-  const YpPixelBuffer *b = _YpOps_Source(image, _HISTOGRAM_FORMATS);
+  const YpPixelBuffer *b = _YpOps_Source(image, _YpLumaFormats);
   if (!b) {
-    _PrintUnsupported(__func__, __LINE__, " ", image);
+    _YpOps_Unsupported(__func__, _File, __LINE__, " ", image);
     return;
   }
   _Count(image, b, histogram);
@@ -117,9 +123,9 @@ int YpImage_Intensity(YpImage *image, int mode)
 {
   if (!image)
     return -1;
-  const YpPixelBuffer *b = _YpOps_Source(image, _HISTOGRAM_FORMATS);
+  const YpPixelBuffer *b = _YpOps_Source(image, _YpLumaFormats);
   if (!b) {
-    _PrintUnsupported(__func__, __LINE__, "  ", image);
+    _YpOps_Unsupported(__func__, _File, __LINE__, "  ", image);
     return -1;
   }
   uint32_t histogram[256] = {};
@@ -141,50 +147,36 @@ int YpImage_Intensity(YpImage *image, int mode)
 int YpImage_LumaRange(YpImage *image, int *smallest, int *largest)
 {
   size_t format = 0;
-  const YpPixelBuffer *b = _YpOps_Source(image, {_YpRGBu16, _YpGRAYu16}, &format);
-  if (!b) {
-    if (image)
-      _PrintUnsupported(__func__, __LINE__, " ", image);
-    return YRES_UNSUPPORTED_FORMAT;
-  }
-  if (!_YpPixelCount(image) || !b->Data)
-    return YRES_NO_DATA;
-  int lo, hi;
+  int result;
+  const YpPixelBuffer *b =
+      _RangeSource(__func__, __LINE__, image, {_YpRGBu16, _YpGRAYu16}, &format, &result);
+  if (!b)
+    return result;
   if (format == 0)
     _Range<int>(image, b,
                 [](const uint8_t *p) {
-                  return (int)_YpLuma16(_At<uint16_t>(p, 0), _At<uint16_t>(p, 1),
-                                        _At<uint16_t>(p, 2));
+                  return (int)(_YpLuma16(_YpAt<uint16_t>(p, 0), _YpAt<uint16_t>(p, 1),
+                                         _YpAt<uint16_t>(p, 2)) >>
+                               13);
                 },
-                &lo, &hi);
+                smallest, largest);
   else
-    _Range<int>(image, b, [](const uint8_t *p) { return (int)_At<uint16_t>(p, 0); }, &lo, &hi);
-  if (smallest)
-    *smallest = lo;
-  if (largest)
-    *largest = hi;
+    _Range<int>(image, b, [](const uint8_t *p) { return (int)_YpAt<uint16_t>(p, 0); }, smallest,
+                largest);
   return YRES_SUCCESS;
 }
 
 int YpImage_LumaRangef(YpImage *image, float *smallest, float *largest)
 {
-  const YpPixelBuffer *b = _YpOps_Source(image, {_YpRGBAf32, _YpRGBf32});
-  if (!b) {
-    if (image)
-      _PrintUnsupported(__func__, __LINE__, " ", image);
-    return YRES_UNSUPPORTED_FORMAT;
-  }
-  if (!_YpPixelCount(image) || !b->Data)
-    return YRES_NO_DATA;
-  float lo, hi;
+  int result;
+  const YpPixelBuffer *b =
+      _RangeSource(__func__, __LINE__, image, {_YpRGBAf32, _YpRGBf32}, nullptr, &result);
+  if (!b)
+    return result;
   _Range<float>(image, b,
                 [](const uint8_t *p) {
-                  return _YpLumaf(_At<float>(p, 0), _At<float>(p, 1), _At<float>(p, 2));
+                  return _YpLuma(_YpAt<float>(p, 0), _YpAt<float>(p, 1), _YpAt<float>(p, 2));
                 },
-                &lo, &hi);
-  if (smallest)
-    *smallest = lo;
-  if (largest)
-    *largest = hi;
+                smallest, largest);
   return YRES_SUCCESS;
 }

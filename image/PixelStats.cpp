@@ -3,11 +3,9 @@
 #include "yimage/Statistics.h"
 #include "ImageOps.h"
 
-#include "ycore/Log.h"
 #include "ycore/Result.h"
 
 #include <stddef.h>
-#include <stdio.h>
 #include <string.h>
 
 #include <algorithm>
@@ -21,19 +19,12 @@ namespace {
 
 constexpr int _MaxChannels = 32;
 
-template <typename T> T _At(const uint8_t *p, int i)
-{
-  T v;
-  memcpy(&v, p + i * sizeof(T), sizeof v);
-  return v;
-}
-
 // Calls visit(pixel) for every pixel of the buffer, row by row.
 template <typename F> void _ForEachPixel(const YpImage *image, const YpPixelBuffer *b, F visit)
 {
   const int64_t width = image->Width, height = image->Height, size = b->BytesPerPixel;
   for (int64_t y = 0; y < height; y++) {
-    const uint8_t *p = _YpRow(b, y);
+    const uint8_t *p = _YpPixelAt(b, 0, y);
     for (int64_t x = 0; x < width; x++, p += size)
       visit(p);
   }
@@ -47,10 +38,10 @@ void _Extremes(const YpImage *image, const YpPixelBuffer *b, int channels, T *lo
 {
   const uint8_t *first = b->Data;
   for (int i = 0; i < channels; i++)
-    lo[i] = hi[i] = _At<T>(first, i);
+    lo[i] = hi[i] = _YpAt<T>(first, i);
   _ForEachPixel(image, b, [&](const uint8_t *p) {
     for (int i = 0; i < channels; i++) {
-      T v = _At<T>(p, i);
+      T v = _YpAt<T>(p, i);
       if (lo[i] != lo[i])
         lo[i] = hi[i] = v;
       else if (v < lo[i])
@@ -80,12 +71,12 @@ void _Means(const YpImage *image, const YpPixelBuffer *b, bool weighted, float m
 {
   double sum[4] = {}, counted = 0, pixels = (double)_YpPixelCount(image);
   _ForEachPixel(image, b, [&](const uint8_t *p) {
-    float alpha = weighted ? _At<float>(p, 3) : 1;
+    float alpha = weighted ? _YpAt<float>(p, 3) : 1;
     if (weighted)
       sum[3] += alpha;
     if (alpha > 0.5f) {
       for (int i = 0; i < 3; i++)
-        sum[i] += _At<float>(p, i);
+        sum[i] += _YpAt<float>(p, i);
       counted++;
     }
   });
@@ -111,9 +102,7 @@ int YpImage_PixelStatsAdv(YpImage *image, YpPixelBuffer *buffer, YpPixelStats *s
   char text[64];
   bool known = type == YRESTYPE_UINT8 || type == YRESTYPE_UINT16 || type == YRESTYPE_FLOAT32;
   if (!known) {
-    printf("%s() %s:%d %sIMPLEMENT ME%s  [%s]\n", __func__, Y_FILE_NAME, __LINE__, YCodeYellow,
-           YCodeNormal, YpPixelBuffer_FormatToString(b, text));
-    fflush(stdout);
+    _YP_IMPLEMENT_ME(" ", "  [%s]\n", YpPixelBuffer_FormatToString(b, text));
     return YRES_NOT_IMPLEMENTED;
   }
   if (!_YpPixelCount(image) || !b->Data || channels <= 0)
@@ -127,15 +116,8 @@ int YpImage_PixelStatsAdv(YpImage *image, YpPixelBuffer *buffer, YpPixelStats *s
       _IntegerExtremes<uint16_t>(image, b, channels, stats->Raw.U16.Min, stats->Raw.U16.Max,
                                  stats, 65535);
     // Means of integer buffers are not offered.
-    if (flags & YpSTATS_MEAN_ALPHA) {
-      printf("%s() %s:%d  %sIMPLEMENT ME%s\n", __func__, Y_FILE_NAME, __LINE__, YCodeYellow,
-             YCodeNormal);
-      fflush(stdout);
-    } else if (flags & YpSTATS_MEAN) {
-      printf("%s() %s:%d  %sIMPLEMENT ME%s\n", __func__, Y_FILE_NAME, __LINE__, YCodeYellow,
-             YCodeNormal);
-      fflush(stdout);
-    }
+    if (flags & (YpSTATS_MEAN | YpSTATS_MEAN_ALPHA))
+      _YP_IMPLEMENT_ME("  ", "\n");
     return YRES_SUCCESS;
   }
 
@@ -146,9 +128,7 @@ int YpImage_PixelStatsAdv(YpImage *image, YpPixelBuffer *buffer, YpPixelStats *s
   const int32_t pixelType = b->Format.PixelType;
   bool rgb = pixelType == YpPIXEL_RGB || pixelType == YpPIXEL_RGBA;
   if (!rgb || channels < 3) {
-    printf("%s() %s:%d  %sIMPLEMENT ME%s  [%s]\n", __func__, Y_FILE_NAME, __LINE__, YCodeYellow,
-           YCodeNormal, YpPixelBuffer_FormatToString(b, text));
-    fflush(stdout);
+    _YP_IMPLEMENT_ME("  ", "  [%s]\n", YpPixelBuffer_FormatToString(b, text));
     return YRES_SUCCESS;
   }
   bool weighted = (flags & YpSTATS_MEAN_ALPHA) && pixelType == YpPIXEL_RGBA && channels >= 4;
@@ -182,7 +162,7 @@ void YpImage_Histograms(YpImage *image, YpPixelBuffer *buffer, const float *mini
       return;
     _ForEachPixel(image, b, [&](const uint8_t *p) {
       for (int i = 0; i < k; i++)
-        count(i, type == YRESTYPE_UINT8 ? p[i] : _At<uint16_t>(p, i) >> 8);
+        count(i, type == YRESTYPE_UINT8 ? p[i] : _YpAt<uint16_t>(p, i) >> 8);
     });
     return;
   case YRESTYPE_FLOAT32: {
@@ -207,7 +187,7 @@ void YpImage_Histograms(YpImage *image, YpPixelBuffer *buffer, const float *mini
     };
     _ForEachPixel(image, b, [&](const uint8_t *p) {
       for (int i = 0; i < k; i++) {
-        float v = _At<float>(p, i);
+        float v = _YpAt<float>(p, i);
         if (v == v)
           count(i, binOf(v));
       }
@@ -215,9 +195,7 @@ void YpImage_Histograms(YpImage *image, YpPixelBuffer *buffer, const float *mini
     return;
   }
   default:
-    printf("%s() %s:%d %sIMPLEMENT ME%s  [%s]\n", __func__, Y_FILE_NAME, __LINE__, YCodeYellow,
-           YCodeNormal, _YpImage_FormatsText(image).c_str());
-    fflush(stdout);
+    _YP_IMPLEMENT_ME(" ", "  [%s]\n", _YpImage_FormatsText(image).c_str());
     return;
   }
 }

@@ -10,7 +10,6 @@
 #include <stdio.h>
 #include <string.h>
 
-#include <bit>
 
 namespace {
 
@@ -22,8 +21,8 @@ void _SaturateFloat(const YpImage *image, const YpPixelBuffer *from, YpPixelBuff
   const int channels = from->BytesPerPixel / 4;
   const int64_t width = image->Width, height = image->Height;
   for (int64_t y = 0; y < height; y++) {
-    const float *p = (const float *)_YpRow(from, y);
-    float *q = (float *)_YpRow(to, y);
+    const float *p = (const float *)_YpPixelAt(from, 0, y);
+    float *q = (float *)_YpPixelAt(to, 0, y);
     for (int64_t x = 0; x < width; x++, p += channels, q += channels) {
       float r = p[0], g = p[1], b = p[2], luma = r * wr + g * wg + b * wb;
       float out[3] = {r * s + luma, g * s + luma, b * s + luma};
@@ -47,17 +46,16 @@ void _Saturate16(const YpImage *image, const YpPixelBuffer *from, YpPixelBuffer 
   };
   const int64_t width = image->Width, height = image->Height;
   for (int64_t y = 0; y < height; y++) {
-    const uint16_t *p = (const uint16_t *)_YpRow(from, y);
-    uint16_t *q = (uint16_t *)_YpRow(to, y);
+    const uint16_t *p = (const uint16_t *)_YpPixelAt(from, 0, y);
+    uint16_t *q = (uint16_t *)_YpPixelAt(to, 0, y);
     for (int64_t x = 0; x < width; x++, p += channels, q += channels) {
       float r = p[0], g = p[1], b = p[2];
       float luma = (float)((double)(r * wr + g * wg + b * wb) * 1.525876577947116e-5);
-      uint16_t a = channels == 4 ? p[3] : 0;
       q[0] = limit(r * s + luma);
       q[1] = limit(g * s + luma);
       q[2] = limit(b * s + luma);
       if (channels == 4)
-        q[3] = a;
+        q[3] = p[3];
     }
   }
 }
@@ -89,8 +87,7 @@ template <typename Sum>
 void _Saturate8(const YpImage *image, const YpPixelBuffer *from, YpPixelBuffer *to, float s,
                 const int32_t weights[3])
 {
-  constexpr bool little = std::endian::native == std::endian::little;
-  constexpr int R = little ? 0 : 24, G = little ? 8 : 16, B = little ? 16 : 8, X = little ? 24 : 0;
+  constexpr int R = _YpWordR, G = _YpWordG, B = _YpWordB, X = _YpWordX;
   const Sum wr = (Sum)weights[0], wg = (Sum)weights[1], wb = (Sum)weights[2];
   auto limit = [](float v) {
     v = v > 0 ? v : 0; // NaN too
@@ -98,8 +95,8 @@ void _Saturate8(const YpImage *image, const YpPixelBuffer *from, YpPixelBuffer *
   };
   const int64_t width = image->Width, height = image->Height;
   for (int64_t y = 0; y < height; y++) {
-    const uint8_t *p = _YpRow(from, y);
-    uint8_t *q = _YpRow(to, y);
+    const uint8_t *p = _YpPixelAt(from, 0, y);
+    uint8_t *q = _YpPixelAt(to, 0, y);
     for (int64_t x = 0; x < width; x++, p += 4, q += 4) {
       uint32_t pixel;
       memcpy(&pixel, p, 4);
@@ -132,8 +129,7 @@ int YpImage_ColorSaturation(YpImage *source, YpImage *destination, float saturat
   size_t format = 0;
   const _YpGeometricFormat formats[] = {_YpRGBAf32, _YpRGBf32, _YpRGBAu16,
                                         _YpRGBu16,  _YpRGBA8,  _YpRGBX8};
-  const YpPixelBuffer *from = _YpOps_Source(
-      source, {formats[0], formats[1], formats[2], formats[3], formats[4], formats[5]}, &format);
+  const YpPixelBuffer *from = _YpOps_Source(source, formats, &format);
   if (!from) {
     // Named after the image record's file, where this operation began.
     printf("%s() %s:%d %sIMPLEMENT ME [%s]%s\n", __func__, "Image", __LINE__, YCodeYellow,

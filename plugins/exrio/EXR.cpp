@@ -201,10 +201,13 @@ int _DecodeChunk(_Reader &r, const exr_chunk_info_t &chunk, const int *targets,
   return YRES_SUCCESS;
 }
 
-// Every chunk of the full-resolution picture is where the chunk table says,
-// inside the file, with a leader that matches it.
-int _CheckChunks(_Reader &r, bool tiled, int64_t across, int64_t down, int32_t top,
-                 int32_t blockHeight)
+// Calls visit(chunk, tx, ty) for every chunk of the full-resolution picture,
+// tiles (tx, ty) or blocks of rows (0, ty), until it returns other than 0.
+// Each chunk is checked first: where the chunk table says, inside the file,
+// with a leader that matches it.
+template <typename Visit>
+int _ForEachChunk(_Reader &r, bool tiled, int64_t across, int64_t down, int32_t top,
+                  int32_t blockHeight, Visit visit)
 {
   for (int64_t ty = 0; ty < down; ty++)
     for (int64_t tx = 0; tx < across; tx++) {
@@ -214,6 +217,8 @@ int _CheckChunks(_Reader &r, bool tiled, int64_t across, int64_t down, int32_t t
                 : exr_read_scanline_chunk_info(r.Context, 0, (int)(top + ty * blockHeight), &chunk);
       if (found != EXR_ERR_SUCCESS)
         return YRES_FILE_CORRUPTED;
+      if (int rc = visit(chunk, tx, ty))
+        return rc;
     }
   return YRES_SUCCESS;
 }
@@ -374,7 +379,9 @@ int _Decode(const uint8_t *data, size_t size, YpImage *image)
   if (library) {
     if (!_AttributesFit(data, size))
       return YRES_FILE_CORRUPTED;
-    if (int rc = _CheckChunks(r, tiled, across, down, window.min.y, blockHeight))
+    // Every chunk is checked before the library reads any.
+    if (int rc = _ForEachChunk(r, tiled, across, down, window.min.y, blockHeight,
+                               [](const exr_chunk_info_t &, int64_t, int64_t) { return 0; }))
       return rc;
     return _DecodeWithLibrary(data, size, layout, chroma || !floats, chroma, window, image);
   }
@@ -386,20 +393,11 @@ int _Decode(const uint8_t *data, size_t size, YpImage *image)
   std::vector<int> targets(channels->num_channels, -1);
   for (int i = 0; i < layout->Channels; i++)
     targets[slots[i]] = i;
-  for (int64_t ty = 0; ty < down; ty++)
-    for (int64_t tx = 0; tx < across; tx++) {
-      exr_chunk_info_t chunk = {};
-      exr_result_t found =
-          tiled ? exr_read_tile_chunk_info(r.Context, 0, (int)tx, (int)ty, 0, 0, &chunk)
-                : exr_read_scanline_chunk_info(r.Context, 0,
-                                               (int)(window.min.y + ty * blockHeight), &chunk);
-      if (found != EXR_ERR_SUCCESS)
-        return YRES_FILE_CORRUPTED;
-      if (int rc = _DecodeChunk(r, chunk, targets.data(), buffer, tx * blockWidth,
-                                ty * blockHeight))
-        return rc;
-    }
-  return YRES_SUCCESS;
+  return _ForEachChunk(r, tiled, across, down, window.min.y, blockHeight,
+                       [&](const exr_chunk_info_t &chunk, int64_t tx, int64_t ty) {
+                         return _DecodeChunk(r, chunk, targets.data(), buffer, tx * blockWidth,
+                                             ty * blockHeight);
+                       });
 }
 
 } // namespace
