@@ -49,11 +49,8 @@ Y3dJointNodeComponent *_Joint(Y3dNode *node)
 // The transposed inverse of the 3x3 part, with no translation.
 void _NormalMatrix(const Y3dMatrix m, Y3dMatrix out)
 {
-  Y3dMatrix inverse;
-  Y3dMatrix_LoadIdentity(inverse);
-  Y3dMatrix_Invert3x3(m, inverse);
-  Y3dMatrix_Transpose3x3(inverse, inverse);
-  memcpy(out, inverse, sizeof(Y3dMatrix));
+  Y3dMatrix_Invert3x3(m, out);
+  Y3dMatrix_Transpose3x3(out, out);
   out[3] = out[7] = out[11] = out[12] = out[13] = out[14] = 0;
   out[15] = 1.0f;
 }
