@@ -122,6 +122,8 @@ void _Update(Y3dNode *start, _State state, bool scaling)
 {
   Y3dNode *end = Y3dNode_BranchGetNodeAfter(start);
   _Stack stack;
+  // One update happens at one moment: the clock is read at the first change.
+  int64_t now = 0;
   for (Y3dNode *node = start; node && node != end; node = node->NextDepthFirst) {
     Y3dMatrix before;
     memcpy(before, node->GlobalMatrix, sizeof before);
@@ -144,8 +146,11 @@ void _Update(Y3dNode *start, _State state, bool scaling)
       }
     }
     node->Determinant = Y3dMatrix_Determinant3x3(node->GlobalMatrix);
-    if (!Y3dMatrix_Equal(before, node->GlobalMatrix))
-      node->MatrixTime = Y_GetMicroseconds();
+    if (!Y3dMatrix_Equal(before, node->GlobalMatrix)) {
+      if (!now)
+        now = Y_GetMicroseconds();
+      node->MatrixTime = now;
+    }
     if (node->ConnectionFlags2 & Y3DNODE_SEVERAL_CHILDREN)
       stack.Push(state);
     if (node->ConnectionFlags & Y3DNODE_LAST)
