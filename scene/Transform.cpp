@@ -189,11 +189,7 @@ void Y3dTransformSet_Copy(const Y3dTransformSet *source, Y3dTransformSet *destin
 
 void Y3dTransformSet_RotateMatrix(Y3dMatrix m, const Y3dTransformSet *set)
 {
-  const char *axes = _OrderAxes(set->RotationOrder);
-  if (!axes)
-    return;
-  for (const char *a = axes; *a; a++)
-    Y3dMatrix_RotateDeg(m, *a, set->Rotation[*a - 'x']);
+  Y3dMatrix_RotateXYZ(m, set->Rotation, set->RotationOrder);
 }
 
 void Y3dTransformSet_MatrixToRotation(const Y3dMatrix m, Y3dTransformSet *set)
