@@ -97,6 +97,21 @@ Class *EnterClass(Class **&classes, int64_t &count, const Class *description, Cl
   return cls;
 }
 
+// Marks a registered class inactive and frees its merged resource list and
+// its class data; the family clears its own slots.
+template <typename Class> void Deactivate(Class *cls)
+{
+  YClass *c = AsClass(cls);
+  c->Flags &= (uint8_t)~YCLASS_ACTIVE;
+  free(c->AllResources);
+  c->AllResources = nullptr;
+  c->NumOfAllResources = 0;
+  YObject *data = cls->ClassData;
+  cls->ClassData = nullptr;
+  if (data)
+    _Y_Delete(data);
+}
+
 // Frees a record at the end of its registry: its resource lists (a borrowed
 // list is only forgotten), instance list, class data, name and the record.
 template <typename Class> void FreeClass(Class *cls)

@@ -85,10 +85,6 @@ void Y3dNodeComponent_ClassDeactivate(Y3dNodeComponentClass *cls)
     return;
   if (cls->GUI)
     cls->GUI(nullptr, nullptr, nullptr, nullptr, Y3DCOMPONENT_GUI_DEACTIVATE);
-  cls->Flags &= (uint8_t)~YCLASS_ACTIVE;
-  free(cls->AllResources);
-  cls->AllResources = nullptr;
-  cls->NumOfAllResources = 0;
   cls->Init = nullptr;
   cls->Copy = nullptr;
   cls->Free = nullptr;
@@ -99,10 +95,7 @@ void Y3dNodeComponent_ClassDeactivate(Y3dNodeComponentClass *cls)
   cls->Draw1 = nullptr;
   cls->Draw2 = nullptr;
   cls->ComponentFlags = 0;
-  YObject *data = cls->ClassData;
-  cls->ClassData = nullptr;
-  if (data)
-    _Y_Delete(data);
+  y3d_component::Deactivate(cls);
 }
 
 void Y3dNodeComponent_ClassesFree(void)

@@ -75,10 +75,6 @@ void Y3dObjectComponent_ClassDeactivate(Y3dObjectComponentClass *cls)
 {
   if (!cls || !_IsRegistered(cls))
     return;
-  cls->Flags &= (uint8_t)~YCLASS_ACTIVE;
-  free(cls->AllResources);
-  cls->AllResources = nullptr;
-  cls->NumOfAllResources = 0;
   cls->Init = nullptr;
   cls->Copy = nullptr;
   cls->Free = nullptr;
@@ -87,10 +83,7 @@ void Y3dObjectComponent_ClassDeactivate(Y3dObjectComponentClass *cls)
   cls->GUI = nullptr;
   cls->Reserved = 0;
   cls->GLDrawControls = nullptr;
-  YObject *data = cls->ClassData;
-  cls->ClassData = nullptr;
-  if (data)
-    _Y_Delete(data);
+  y3d_component::Deactivate(cls);
 }
 
 void Y3dObjectComponent_ClassesFree(void)
