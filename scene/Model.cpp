@@ -253,12 +253,10 @@ bool _Counts(const Y3dModel *model, const Y3dGeometry *candidate, const Y3dObjec
   return false;
 }
 
-} // namespace
-
-int Y3dModel_GetBoundingBox(Y3dModel *model, int kind, int applyScaling, Y3dBBox *box)
+// The union of the boxes that boxOf (geometry, kind asked, out) gives for the
+// objects of the model that count for the kind; false when none gave one.
+template <typename BoxOf> bool _ObjectBoxes(Y3dModel *model, int kind, Y3dBBox *box, BoxOf boxOf)
 {
-  if (!model || !box || model->Objects_Count == 0)
-    return 0;
   bool written = false;
   for (int64_t i = 0; i < model->Objects_Count; i++) {
     Y3dObject *object = model->Objects[i];
@@ -267,7 +265,7 @@ int Y3dModel_GetBoundingBox(Y3dModel *model, int kind, int applyScaling, Y3dBBox
     if (!candidate || !_Counts(model, candidate, object, kind, &askKind))
       continue;
     Y3dBBox one;
-    if (!Y3dGeometry_GetBoundingBox(candidate, askKind, &one))
+    if (!boxOf(candidate, askKind, &one))
       continue;
     if (written)
       _Widen(box, one);
@@ -275,7 +273,14 @@ int Y3dModel_GetBoundingBox(Y3dModel *model, int kind, int applyScaling, Y3dBBox
       *box = one;
     written = true;
   }
-  if (!written)
+  return written;
+}
+
+} // namespace
+
+int Y3dModel_GetBoundingBox(Y3dModel *model, int kind, int applyScaling, Y3dBBox *box)
+{
+  if (!model || !box || !_ObjectBoxes(model, kind, box, Y3dGeometry_GetBoundingBox))
     return 0;
   if (applyScaling)
     for (int i = 0; i < 3; i++) {
@@ -289,25 +294,10 @@ int Y3dModel_GetTransformedBoundingBox(Y3dModel *model, const Y3dMatrix m, int k
 {
   if (!model || !box)
     return 0;
-  bool written = false;
-  for (int64_t i = 0; i < model->Objects_Count; i++) {
-    Y3dObject *object = model->Objects[i];
-    Y3dGeometry *candidate = _Candidate(object);
-    int askKind;
-    if (!candidate || !_Counts(model, candidate, object, kind, &askKind))
-      continue;
-    if (kind == Y3DBBOX_SELECTED)
-      askKind = Y3DBBOX_SELECTED;
-    Y3dBBox one;
-    if (!Y3dGeometry_GetTransformedBoundingBox(candidate, m, askKind, &one))
-      continue;
-    if (written)
-      _Widen(box, one);
-    else
-      *box = one;
-    written = true;
-  }
-  if (written)
+  if (_ObjectBoxes(model, kind, box, [&](Y3dGeometry *geometry, int askKind, Y3dBBox *one) {
+        return Y3dGeometry_GetTransformedBoundingBox(
+            geometry, m, kind == Y3DBBOX_SELECTED ? Y3DBBOX_SELECTED : askKind, one);
+      }))
     return 1;
   // A bone without geometry: from its joint to its first child.
   if (!Y3dJointNodeInfo_class || !Y3dNodeComponent_ByClass(&model->Node, Y3dJointNodeInfo_class, 0))
