@@ -10,6 +10,8 @@
 #include "ycore/SplineServices.h"
 #include "ycore/Time.h"
 
+#include "Vec3.h"
+
 #include <math.h>
 #include <stddef.h>
 #include <stdlib.h>
@@ -330,18 +332,17 @@ int Y3dModel_OrientBone(Y3dModel *model, Y3dNode *joint, float dx, float dy, flo
       (Y3dJointNodeComponent *)Y3dNodeComponent_ByClass(joint, Y3dJointNodeInfo_class, 0);
   if (!j)
     return 0;
-  float length = sqrtf(dx * dx + dy * dy + dz * dz);
+  const float direction[3] = {dx, dy, dz}, up[3] = {ux, uy, uz};
+  float length = _Length3(direction);
   if (!(length > 0))
     return 0;
   float *t = model->Transform.Translation;
   if (fabsf(dx) > 1e-5f || fabsf(dy) > 1e-5f) {
-    const float r0[3] = {dx / length, dy / length, dz / length};
-    float r1[3] = {r0[1] * uz - r0[2] * uy, r0[2] * ux - r0[0] * uz, r0[0] * uy - r0[1] * ux};
-    float l1 = sqrtf(r1[0] * r1[0] + r1[1] * r1[1] + r1[2] * r1[2]);
-    for (float &c : r1)
-      c = l1 > 0 ? c / l1 : 0.0f;
-    const float r2[3] = {r0[1] * r1[2] - r0[2] * r1[1], r0[2] * r1[0] - r0[0] * r1[2],
-                         r0[0] * r1[1] - r0[1] * r1[0]};
+    float r0[3], r1[3], r2[3];
+    _Normalize3(direction, r0);
+    _Cross3(r0, up, r1);
+    _Normalize3(r1, r1);
+    _Cross3(r0, r1, r2);
     // Rows r0, r1, r2: row r, column c at index 4c + r.
     Y3dMatrix frame;
     Y3dMatrix_LoadIdentity(frame);
