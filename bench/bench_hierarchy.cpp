@@ -64,6 +64,20 @@ void BM_UpdateMatrices(benchmark::State &state)
 }
 BENCHMARK(BM_UpdateMatrices)->Arg(3)->Arg(6);
 
+// The same with the root moving between updates, so that every node's matrix
+// changes, as while animating.
+void BM_UpdateMatricesMoving(benchmark::State &state)
+{
+  _Tree tree(4, (int)state.range(0));
+  float &y = tree.Root->Transform.Translation[1];
+  for (auto _ : state) {
+    y = y == 0 ? 1 : 0;
+    Y3dNodeHrc_UpdateMatrices(&tree.Root->Node, 0);
+  }
+  state.SetItemsProcessed(state.iterations() * (int64_t)tree.Models.size());
+}
+BENCHMARK(BM_UpdateMatricesMoving)->Arg(6);
+
 void BM_UpdateMatricesNoScaling(benchmark::State &state)
 {
   _Tree tree(4, (int)state.range(0));

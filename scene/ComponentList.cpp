@@ -61,4 +61,13 @@ void Detach(const List &list, int64_t index)
   _YLst_ObjectRemoveByIndexNoDel((YObject ***)list.Components, list.Count, index);
 }
 
+Y3dComponent *ByClass(const List &list, const YClass *cls)
+{
+  Y3dComponent **components = *list.Components;
+  for (int64_t i = 0; i < *list.Count; i++)
+    if (components[i] && components[i]->Header.Class == cls)
+      return components[i];
+  return nullptr;
+}
+
 } // namespace y3d_component

@@ -40,6 +40,8 @@ void Warn(const char *format, const Y3dComponent *component);
 int64_t IndexOf(const List &list, const Y3dComponent *component);
 // Takes the entry out of the list without releasing it.
 void Detach(const List &list, int64_t index);
+// The first component of exactly the class; null when there is none.
+Y3dComponent *ByClass(const List &list, const YClass *cls);
 
 // ---- The two families' class registries ----
 // Each is one pointer array of class records, grown by one per new name.
@@ -95,6 +97,21 @@ Class *EnterClass(Class **&classes, int64_t &count, const Class *description, Cl
   return cls;
 }
 
+// Marks a registered class inactive and frees its merged resource list and
+// its class data; the family clears its own slots.
+template <typename Class> void Deactivate(Class *cls)
+{
+  YClass *c = AsClass(cls);
+  c->Flags &= (uint8_t)~YCLASS_ACTIVE;
+  free(c->AllResources);
+  c->AllResources = nullptr;
+  c->NumOfAllResources = 0;
+  YObject *data = cls->ClassData;
+  cls->ClassData = nullptr;
+  if (data)
+    _Y_Delete(data);
+}
+
 // Frees a record at the end of its registry: its resource lists (a borrowed
 // list is only forgotten), instance list, class data, name and the record.
 template <typename Class> void FreeClass(Class *cls)
@@ -115,18 +132,25 @@ template <typename Class> void FreeClass(Class *cls)
   free(cls);
 }
 
+// Calls visit with the class and each of its super classes, the root first.
+template <typename Class, typename Visit> void RootFirst(const Class *cls, Visit visit)
+{
+  const Class *chain[YCLASS_MAX_DEPTH];
+  int depth = 0;
+  for (const YClass *c = AsClass(cls); c && depth < YCLASS_MAX_DEPTH; c = c->SuperClass)
+    chain[depth++] = (const Class *)(const void *)c;
+  while (depth-- > 0)
+    visit(*chain[depth]);
+}
+
 // Runs the Init slots from the root class down with (owner, component).
 template <typename Class, typename Owner>
 void InitChain(const Class *cls, Owner *owner, Y3dComponent *component)
 {
-  const Class *chain[YCLASS_MAX_DEPTH];
-  int depth = 0;
-  for (const YClass *c = (const YClass *)(const void *)cls; c && depth < YCLASS_MAX_DEPTH;
-       c = c->SuperClass)
-    chain[depth++] = (const Class *)(const void *)c;
-  while (depth-- > 0)
-    if (chain[depth]->Init)
-      chain[depth]->Init(owner, component);
+  RootFirst(cls, [&](const Class &c) {
+    if (c.Init)
+      c.Init(owner, component);
+  });
 }
 
 // Destroys a component that is no longer in a list.
@@ -139,6 +163,29 @@ void Destroy(const List &list, Owner *owner, Y3dComponent *component)
   if (cls && cls->Free)
     cls->Free(owner, component);
   Release(list, component);
+}
+
+// Attaches a new component to its owner; when memory runs out it is
+// destroyed and the answer is null.
+template <typename Class, typename Owner>
+Y3dComponent *AttachOrDestroy(const List &list, Owner *owner, Y3dComponent *component)
+{
+  if (Attach(list, component))
+    return component;
+  Destroy<Class>(list, owner, component);
+  return nullptr;
+}
+
+// A new component of the class, initialised from the root class down and
+// attached to the owner; null when it can't be made.
+template <typename Class, typename Owner>
+Y3dComponent *Add(const List &list, Owner *owner, const Class *cls)
+{
+  Y3dComponent *component = New(AsClass(cls), cls->ComponentFlags);
+  if (!component)
+    return nullptr;
+  InitChain(cls, owner, component);
+  return AttachOrDestroy<Class>(list, owner, component);
 }
 
 // 0, -10 without a list, -138 when absent, -79 when held elsewhere.

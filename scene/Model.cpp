@@ -10,6 +10,8 @@
 #include "ycore/SplineServices.h"
 #include "ycore/Time.h"
 
+#include "Vec3.h"
+
 #include <math.h>
 #include <stddef.h>
 #include <stdlib.h>
@@ -253,12 +255,10 @@ bool _Counts(const Y3dModel *model, const Y3dGeometry *candidate, const Y3dObjec
   return false;
 }
 
-} // namespace
-
-int Y3dModel_GetBoundingBox(Y3dModel *model, int kind, int applyScaling, Y3dBBox *box)
+// The union of the boxes that boxOf (geometry, kind asked, out) gives for the
+// objects of the model that count for the kind; false when none gave one.
+template <typename BoxOf> bool _ObjectBoxes(Y3dModel *model, int kind, Y3dBBox *box, BoxOf boxOf)
 {
-  if (!model || !box || model->Objects_Count == 0)
-    return 0;
   bool written = false;
   for (int64_t i = 0; i < model->Objects_Count; i++) {
     Y3dObject *object = model->Objects[i];
@@ -267,7 +267,7 @@ int Y3dModel_GetBoundingBox(Y3dModel *model, int kind, int applyScaling, Y3dBBox
     if (!candidate || !_Counts(model, candidate, object, kind, &askKind))
       continue;
     Y3dBBox one;
-    if (!Y3dGeometry_GetBoundingBox(candidate, askKind, &one))
+    if (!boxOf(candidate, askKind, &one))
       continue;
     if (written)
       _Widen(box, one);
@@ -275,7 +275,14 @@ int Y3dModel_GetBoundingBox(Y3dModel *model, int kind, int applyScaling, Y3dBBox
       *box = one;
     written = true;
   }
-  if (!written)
+  return written;
+}
+
+} // namespace
+
+int Y3dModel_GetBoundingBox(Y3dModel *model, int kind, int applyScaling, Y3dBBox *box)
+{
+  if (!model || !box || !_ObjectBoxes(model, kind, box, Y3dGeometry_GetBoundingBox))
     return 0;
   if (applyScaling)
     for (int i = 0; i < 3; i++) {
@@ -289,25 +296,10 @@ int Y3dModel_GetTransformedBoundingBox(Y3dModel *model, const Y3dMatrix m, int k
 {
   if (!model || !box)
     return 0;
-  bool written = false;
-  for (int64_t i = 0; i < model->Objects_Count; i++) {
-    Y3dObject *object = model->Objects[i];
-    Y3dGeometry *candidate = _Candidate(object);
-    int askKind;
-    if (!candidate || !_Counts(model, candidate, object, kind, &askKind))
-      continue;
-    if (kind == Y3DBBOX_SELECTED)
-      askKind = Y3DBBOX_SELECTED;
-    Y3dBBox one;
-    if (!Y3dGeometry_GetTransformedBoundingBox(candidate, m, askKind, &one))
-      continue;
-    if (written)
-      _Widen(box, one);
-    else
-      *box = one;
-    written = true;
-  }
-  if (written)
+  if (_ObjectBoxes(model, kind, box, [&](Y3dGeometry *geometry, int askKind, Y3dBBox *one) {
+        return Y3dGeometry_GetTransformedBoundingBox(
+            geometry, m, kind == Y3DBBOX_SELECTED ? Y3DBBOX_SELECTED : askKind, one);
+      }))
     return 1;
   // A bone without geometry: from its joint to its first child.
   if (!Y3dJointNodeInfo_class || !Y3dNodeComponent_ByClass(&model->Node, Y3dJointNodeInfo_class, 0))
@@ -340,18 +332,17 @@ int Y3dModel_OrientBone(Y3dModel *model, Y3dNode *joint, float dx, float dy, flo
       (Y3dJointNodeComponent *)Y3dNodeComponent_ByClass(joint, Y3dJointNodeInfo_class, 0);
   if (!j)
     return 0;
-  float length = sqrtf(dx * dx + dy * dy + dz * dz);
+  const float direction[3] = {dx, dy, dz}, up[3] = {ux, uy, uz};
+  float length = _Length3(direction);
   if (!(length > 0))
     return 0;
   float *t = model->Transform.Translation;
   if (fabsf(dx) > 1e-5f || fabsf(dy) > 1e-5f) {
-    const float r0[3] = {dx / length, dy / length, dz / length};
-    float r1[3] = {r0[1] * uz - r0[2] * uy, r0[2] * ux - r0[0] * uz, r0[0] * uy - r0[1] * ux};
-    float l1 = sqrtf(r1[0] * r1[0] + r1[1] * r1[1] + r1[2] * r1[2]);
-    for (float &c : r1)
-      c = l1 > 0 ? c / l1 : 0.0f;
-    const float r2[3] = {r0[1] * r1[2] - r0[2] * r1[1], r0[2] * r1[0] - r0[0] * r1[2],
-                         r0[0] * r1[1] - r0[1] * r1[0]};
+    float r0[3], r1[3], r2[3];
+    _Normalize3(direction, r0);
+    _Cross3(r0, up, r1);
+    _Normalize3(r1, r1);
+    _Cross3(r0, r1, r2);
     // Rows r0, r1, r2: row r, column c at index 4c + r.
     Y3dMatrix frame;
     Y3dMatrix_LoadIdentity(frame);

@@ -85,10 +85,6 @@ void Y3dNodeComponent_ClassDeactivate(Y3dNodeComponentClass *cls)
     return;
   if (cls->GUI)
     cls->GUI(nullptr, nullptr, nullptr, nullptr, Y3DCOMPONENT_GUI_DEACTIVATE);
-  cls->Flags &= (uint8_t)~YCLASS_ACTIVE;
-  free(cls->AllResources);
-  cls->AllResources = nullptr;
-  cls->NumOfAllResources = 0;
   cls->Init = nullptr;
   cls->Copy = nullptr;
   cls->Free = nullptr;
@@ -99,10 +95,7 @@ void Y3dNodeComponent_ClassDeactivate(Y3dNodeComponentClass *cls)
   cls->Draw1 = nullptr;
   cls->Draw2 = nullptr;
   cls->ComponentFlags = 0;
-  YObject *data = cls->ClassData;
-  cls->ClassData = nullptr;
-  if (data)
-    _Y_Delete(data);
+  y3d_component::Deactivate(cls);
 }
 
 void Y3dNodeComponent_ClassesFree(void)
@@ -128,26 +121,15 @@ Y3dNodeComponent *Y3dNodeComponent_Add(Y3dNode *node, Y3dNodeComponentClass *cls
 {
   if (!node || !cls)
     return nullptr;
-  Y3dComponent *component = y3d_component::New(AsClass(cls), cls->ComponentFlags);
-  if (!component)
-    return nullptr;
-  y3d_component::InitChain(cls, node, component);
-  y3d_component::List list = _List(node);
-  if (!y3d_component::Attach(list, component)) {
-    y3d_component::Destroy<Y3dNodeComponentClass>(list, node, component);
-    return nullptr;
-  }
-  return (Y3dNodeComponent *)component;
+  return y3d_component::Add(_List(node), node, cls);
 }
 
 Y3dNodeComponent *Y3dNodeComponent_ByClass(Y3dNode *node, Y3dNodeComponentClass *cls, int create)
 {
   if (!node || !cls)
     return nullptr;
-  for (int64_t i = 0; i < node->Components_Count; i++)
-    if (node->Components[i] && node->Components[i]->Header.Class == AsClass(cls))
-      return node->Components[i];
-  return create ? Y3dNodeComponent_Add(node, cls) : nullptr;
+  Y3dNodeComponent *found = y3d_component::ByClass(_List(node), AsClass(cls));
+  return found || !create ? found : Y3dNodeComponent_Add(node, cls);
 }
 
 Y3dNodeComponent *Y3dNodeComponent_BySuperClass(Y3dNode *node, Y3dNodeComponentClass *cls)
@@ -174,22 +156,14 @@ Y3dNodeComponent *Y3dNodeComponent_AddCopy(Y3dNode *sourceNode, Y3dNode *destina
   copy->Header.Class = AsClass(cls);
   copy->ComponentFlags = source->ComponentFlags;
   copy->Mark = source->Mark;
-  const Y3dNodeComponentClass *chain[YCLASS_MAX_DEPTH];
-  int depth = 0;
-  for (const YClass *c = AsClass(cls); c && depth < YCLASS_MAX_DEPTH; c = c->SuperClass)
-    chain[depth++] = (const Y3dNodeComponentClass *)c;
-  while (depth-- > 0) {
-    if (chain[depth]->Copy)
-      chain[depth]->Copy(sourceNode, source, destinationNode, copy);
-    else if (chain[depth]->Init)
-      chain[depth]->Init(destinationNode, copy);
-  }
-  y3d_component::List list = _List(destinationNode);
-  if (!y3d_component::Attach(list, copy)) {
-    y3d_component::Destroy<Y3dNodeComponentClass>(list, destinationNode, copy);
-    return nullptr;
-  }
-  return copy;
+  y3d_component::RootFirst(cls, [&](const Y3dNodeComponentClass &c) {
+    if (c.Copy)
+      c.Copy(sourceNode, source, destinationNode, copy);
+    else if (c.Init)
+      c.Init(destinationNode, copy);
+  });
+  return y3d_component::AttachOrDestroy<Y3dNodeComponentClass>(_List(destinationNode),
+                                                               destinationNode, copy);
 }
 
 int Y3dNodeComponent_Remove(Y3dNode *node, Y3dNodeComponent *component)

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -324,6 +325,7 @@ uint32_t Y3dNodeHrc_UpdateForDisplay(Y3dNode *node, uint32_t updateFlags)
   Y3dNodeHrc_UpdateMaterialInheritance(node);
   const uint32_t materialFlags = 0x7C00000;
   std::vector<Y3dObject *> objects;
+  std::unordered_set<const Y3dObject *> seen;
   Y3dMaterial **materials = nullptr;
   int64_t materialCount = 0, materialsAllocated = 0;
   for (Y3dNode *n = node; n; n = n->NextDepthFirst) {
@@ -332,7 +334,7 @@ uint32_t Y3dNodeHrc_UpdateForDisplay(Y3dNode *node, uint32_t updateFlags)
     Y3dModel *model = (Y3dModel *)n;
     for (int64_t i = 0; i < model->Objects_Count; i++) {
       Y3dObject *object = model->Objects[i];
-      if (!object || std::find(objects.begin(), objects.end(), object) != objects.end())
+      if (!object || !seen.insert(object).second)
         continue;
       objects.push_back(object);
       if (updateFlags & materialFlags)

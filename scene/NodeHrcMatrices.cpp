@@ -49,11 +49,8 @@ Y3dJointNodeComponent *_Joint(Y3dNode *node)
 // The transposed inverse of the 3x3 part, with no translation.
 void _NormalMatrix(const Y3dMatrix m, Y3dMatrix out)
 {
-  Y3dMatrix inverse;
-  Y3dMatrix_LoadIdentity(inverse);
-  Y3dMatrix_Invert3x3(m, inverse);
-  Y3dMatrix_Transpose3x3(inverse, inverse);
-  memcpy(out, inverse, sizeof(Y3dMatrix));
+  Y3dMatrix_Invert3x3(m, out);
+  Y3dMatrix_Transpose3x3(out, out);
   out[3] = out[7] = out[11] = out[12] = out[13] = out[14] = 0;
   out[15] = 1.0f;
 }
@@ -125,6 +122,8 @@ void _Update(Y3dNode *start, _State state, bool scaling)
 {
   Y3dNode *end = Y3dNode_BranchGetNodeAfter(start);
   _Stack stack;
+  // One update happens at one moment: the clock is read at the first change.
+  int64_t now = 0;
   for (Y3dNode *node = start; node && node != end; node = node->NextDepthFirst) {
     Y3dMatrix before;
     memcpy(before, node->GlobalMatrix, sizeof before);
@@ -147,8 +146,11 @@ void _Update(Y3dNode *start, _State state, bool scaling)
       }
     }
     node->Determinant = Y3dMatrix_Determinant3x3(node->GlobalMatrix);
-    if (!Y3dMatrix_Equal(before, node->GlobalMatrix))
-      node->MatrixTime = Y_GetMicroseconds();
+    if (!Y3dMatrix_Equal(before, node->GlobalMatrix)) {
+      if (!now)
+        now = Y_GetMicroseconds();
+      node->MatrixTime = now;
+    }
     if (node->ConnectionFlags2 & Y3DNODE_SEVERAL_CHILDREN)
       stack.Push(state);
     if (node->ConnectionFlags & Y3DNODE_LAST)

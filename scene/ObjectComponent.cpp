@@ -75,10 +75,6 @@ void Y3dObjectComponent_ClassDeactivate(Y3dObjectComponentClass *cls)
 {
   if (!cls || !_IsRegistered(cls))
     return;
-  cls->Flags &= (uint8_t)~YCLASS_ACTIVE;
-  free(cls->AllResources);
-  cls->AllResources = nullptr;
-  cls->NumOfAllResources = 0;
   cls->Init = nullptr;
   cls->Copy = nullptr;
   cls->Free = nullptr;
@@ -87,10 +83,7 @@ void Y3dObjectComponent_ClassDeactivate(Y3dObjectComponentClass *cls)
   cls->GUI = nullptr;
   cls->Reserved = 0;
   cls->GLDrawControls = nullptr;
-  YObject *data = cls->ClassData;
-  cls->ClassData = nullptr;
-  if (data)
-    _Y_Delete(data);
+  y3d_component::Deactivate(cls);
 }
 
 void Y3dObjectComponent_ClassesFree(void)
@@ -119,16 +112,7 @@ Y3dObjectComponent *Y3dObjectComponent_Add(Y3dObject *object, Y3dObjectComponent
 {
   if (!object || !cls)
     return nullptr;
-  Y3dComponent *component = y3d_component::New(AsClass(cls), cls->ComponentFlags);
-  if (!component)
-    return nullptr;
-  y3d_component::InitChain(cls, object, component);
-  y3d_component::List list = _List(object);
-  if (!y3d_component::Attach(list, component)) {
-    y3d_component::Destroy<Y3dObjectComponentClass>(list, object, component);
-    return nullptr;
-  }
-  return (Y3dObjectComponent *)component;
+  return y3d_component::Add(_List(object), object, cls);
 }
 
 Y3dObjectComponent *Y3dObjectComponent_ByClass(Y3dObject *object, Y3dObjectComponentClass *cls,
@@ -136,10 +120,8 @@ Y3dObjectComponent *Y3dObjectComponent_ByClass(Y3dObject *object, Y3dObjectCompo
 {
   if (!object || !cls)
     return nullptr;
-  for (int64_t i = 0; i < object->Components_Count; i++)
-    if (object->Components[i] && object->Components[i]->Header.Class == AsClass(cls))
-      return object->Components[i];
-  return create ? Y3dObjectComponent_Add(object, cls) : nullptr;
+  Y3dObjectComponent *found = y3d_component::ByClass(_List(object), AsClass(cls));
+  return found || !create ? found : Y3dObjectComponent_Add(object, cls);
 }
 
 Y3dObjectComponent *Y3dObjectComponent_AddCopy(Y3dObject *sourceObject, Y3dObjectComponent *source,
@@ -161,12 +143,8 @@ Y3dObjectComponent *Y3dObjectComponent_AddCopy(Y3dObject *sourceObject, Y3dObjec
     cls->Init(destinationObject, copy);
   copy->Header.Class = AsClass(cls);
   copy->ComponentFlags = Y3DCOMPONENT_DEFAULT_FLAGS;
-  y3d_component::List list = _List(destinationObject);
-  if (!y3d_component::Attach(list, copy)) {
-    y3d_component::Destroy<Y3dObjectComponentClass>(list, destinationObject, copy);
-    return nullptr;
-  }
-  return copy;
+  return y3d_component::AttachOrDestroy<Y3dObjectComponentClass>(_List(destinationObject),
+                                                                 destinationObject, copy);
 }
 
 void Y3dObjectComponent_InitStatic(Y3dObjectComponent *storage, Y3dObjectComponentClass *cls)

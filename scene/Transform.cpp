@@ -189,11 +189,7 @@ void Y3dTransformSet_Copy(const Y3dTransformSet *source, Y3dTransformSet *destin
 
 void Y3dTransformSet_RotateMatrix(Y3dMatrix m, const Y3dTransformSet *set)
 {
-  const char *axes = _OrderAxes(set->RotationOrder);
-  if (!axes)
-    return;
-  for (const char *a = axes; *a; a++)
-    Y3dMatrix_RotateDeg(m, *a, set->Rotation[*a - 'x']);
+  Y3dMatrix_RotateXYZ(m, set->Rotation, set->RotationOrder);
 }
 
 void Y3dTransformSet_MatrixToRotation(const Y3dMatrix m, Y3dTransformSet *set)
@@ -395,80 +391,9 @@ int Y3dTransformSet_ToTraditional(const Y3dTransformSet *set, int32_t order,
 
 // ---- Inversions ----
 
-int Y3d_Matrix4x4Invert(const Y3dMatrix m, Y3dMatrix out)
-{
-  // Cramer's rule on the transposed matrix.
-  float src[16], tmp[12], dst[16];
-  for (int i = 0; i < 4; i++) {
-    src[i] = m[i * 4];
-    src[i + 4] = m[i * 4 + 1];
-    src[i + 8] = m[i * 4 + 2];
-    src[i + 12] = m[i * 4 + 3];
-  }
-  tmp[0] = src[10] * src[15];
-  tmp[1] = src[11] * src[14];
-  tmp[2] = src[9] * src[15];
-  tmp[3] = src[11] * src[13];
-  tmp[4] = src[9] * src[14];
-  tmp[5] = src[10] * src[13];
-  tmp[6] = src[8] * src[15];
-  tmp[7] = src[11] * src[12];
-  tmp[8] = src[8] * src[14];
-  tmp[9] = src[10] * src[12];
-  tmp[10] = src[8] * src[13];
-  tmp[11] = src[9] * src[12];
-  dst[0] = tmp[0] * src[5] + tmp[3] * src[6] + tmp[4] * src[7];
-  dst[0] -= tmp[1] * src[5] + tmp[2] * src[6] + tmp[5] * src[7];
-  dst[1] = tmp[1] * src[4] + tmp[6] * src[6] + tmp[9] * src[7];
-  dst[1] -= tmp[0] * src[4] + tmp[7] * src[6] + tmp[8] * src[7];
-  dst[2] = tmp[2] * src[4] + tmp[7] * src[5] + tmp[10] * src[7];
-  dst[2] -= tmp[3] * src[4] + tmp[6] * src[5] + tmp[11] * src[7];
-  dst[3] = tmp[5] * src[4] + tmp[8] * src[5] + tmp[11] * src[6];
-  dst[3] -= tmp[4] * src[4] + tmp[9] * src[5] + tmp[10] * src[6];
-  dst[4] = tmp[1] * src[1] + tmp[2] * src[2] + tmp[5] * src[3];
-  dst[4] -= tmp[0] * src[1] + tmp[3] * src[2] + tmp[4] * src[3];
-  dst[5] = tmp[0] * src[0] + tmp[7] * src[2] + tmp[8] * src[3];
-  dst[5] -= tmp[1] * src[0] + tmp[6] * src[2] + tmp[9] * src[3];
-  dst[6] = tmp[3] * src[0] + tmp[6] * src[1] + tmp[11] * src[3];
-  dst[6] -= tmp[2] * src[0] + tmp[7] * src[1] + tmp[10] * src[3];
-  dst[7] = tmp[4] * src[0] + tmp[9] * src[1] + tmp[10] * src[2];
-  dst[7] -= tmp[5] * src[0] + tmp[8] * src[1] + tmp[11] * src[2];
-  tmp[0] = src[2] * src[7];
-  tmp[1] = src[3] * src[6];
-  tmp[2] = src[1] * src[7];
-  tmp[3] = src[3] * src[5];
-  tmp[4] = src[1] * src[6];
-  tmp[5] = src[2] * src[5];
-  tmp[6] = src[0] * src[7];
-  tmp[7] = src[3] * src[4];
-  tmp[8] = src[0] * src[6];
-  tmp[9] = src[2] * src[4];
-  tmp[10] = src[0] * src[5];
-  tmp[11] = src[1] * src[4];
-  dst[8] = tmp[0] * src[13] + tmp[3] * src[14] + tmp[4] * src[15];
-  dst[8] -= tmp[1] * src[13] + tmp[2] * src[14] + tmp[5] * src[15];
-  dst[9] = tmp[1] * src[12] + tmp[6] * src[14] + tmp[9] * src[15];
-  dst[9] -= tmp[0] * src[12] + tmp[7] * src[14] + tmp[8] * src[15];
-  dst[10] = tmp[2] * src[12] + tmp[7] * src[13] + tmp[10] * src[15];
-  dst[10] -= tmp[3] * src[12] + tmp[6] * src[13] + tmp[11] * src[15];
-  dst[11] = tmp[5] * src[12] + tmp[8] * src[13] + tmp[11] * src[14];
-  dst[11] -= tmp[4] * src[12] + tmp[9] * src[13] + tmp[10] * src[14];
-  dst[12] = tmp[2] * src[10] + tmp[5] * src[11] + tmp[1] * src[9];
-  dst[12] -= tmp[4] * src[11] + tmp[0] * src[9] + tmp[3] * src[10];
-  dst[13] = tmp[8] * src[11] + tmp[0] * src[8] + tmp[7] * src[10];
-  dst[13] -= tmp[6] * src[10] + tmp[9] * src[11] + tmp[1] * src[8];
-  dst[14] = tmp[6] * src[9] + tmp[11] * src[11] + tmp[3] * src[8];
-  dst[14] -= tmp[10] * src[11] + tmp[2] * src[8] + tmp[7] * src[9];
-  dst[15] = tmp[10] * src[10] + tmp[4] * src[8] + tmp[9] * src[9];
-  dst[15] -= tmp[8] * src[9] + tmp[11] * src[10] + tmp[5] * src[8];
-  float det = src[0] * dst[0] + src[1] * dst[1] + src[2] * dst[2] + src[3] * dst[3];
-  if (det == 0)
-    return 0;
-  det = 1 / det;
-  for (int j = 0; j < 16; j++)
-    out[j] = dst[j] * det;
-  return 1;
-}
+// The cofactor inverse of the matrix library: 0, with out untouched, for a
+// singular matrix.
+int Y3d_Matrix4x4Invert(const Y3dMatrix m, Y3dMatrix out) { return Y3dMatrix_Invert4x4(m, out); }
 
 int Y3d_Matrix4x4InvertOld(const Y3dMatrix m, Y3dMatrix out)
 {

@@ -151,29 +151,9 @@ TEST_F(ModelTest, ABoxIsOnlyReportedWhenOneWasWritten)
     Release(o);
 }
 
-struct Joints {
-  Joints()
-  {
-    Y3dNodeComponentClass joint = {};
-    joint.Name = (char *)"Joint";
-    joint.StructSize = sizeof(Y3dJointNodeComponent);
-    joint.Init = [](Y3dNode *, Y3dNodeComponent *component) {
-      Y3dJointNodeComponent *j = (Y3dJointNodeComponent *)component;
-      Y3dMatrix_LoadIdentity(j->OrientMatrix);
-      j->BoneWidth = 1;
-    };
-    Y3dJointNodeInfo_class = Y3dNodeComponent_ClassRegister(&joint);
-  }
-  ~Joints()
-  {
-    Y3dNodeComponent_ClassesFree();
-    Y3dJointNodeInfo_class = nullptr;
-  }
-};
-
 TEST_F(ModelTest, BonesHaveBoxesWidthsAndOrientations)
 {
-  Joints joints;
+  JointClasses joints;
   Y3dModel *bone = NewModel(), *tip = NewModel();
   Y3dNode_ConnectChild(&bone->Node, &tip->Node, -1, 0, 1);
   tip->Transform.Translation[0] = 3;

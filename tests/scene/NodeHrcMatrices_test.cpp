@@ -147,20 +147,7 @@ TEST(Y3dNodeHrcMatrices, DeepBranchingNeedsNoFixedStack)
 
 TEST(Y3dNodeHrcMatrices, JointsEffectorsAndTransformElements)
 {
-  Y3dNodeComponentClass joint = {};
-  joint.Name = (char *)"Joint";
-  joint.StructSize = sizeof(Y3dJointNodeComponent);
-  joint.Init = [](Y3dNode *, Y3dNodeComponent *component) {
-    Y3dJointNodeComponent *j = (Y3dJointNodeComponent *)component;
-    Y3dMatrix_LoadIdentity(j->OrientMatrix);
-    Y3dMatrix_LoadIdentity(j->PostRotationMatrix);
-    Y3dMatrix_LoadIdentity(j->PreOrientMatrix);
-  };
-  Y3dJointNodeInfo_class = Y3dNodeComponent_ClassRegister(&joint);
-  Y3dNodeComponentClass effector = {};
-  effector.Name = (char *)"IKEffector";
-  effector.StructSize = sizeof(Y3dNodeComponent);
-  Y3dIKEffectorNodeInfo_class = Y3dNodeComponent_ClassRegister(&effector);
+  JointClasses joints;
 
   Y3dModel *root = NewModel(), *bone = NewModel(), *tip = NewModel(), *end = NewModel();
   Connect(root, bone), Connect(bone, tip), Connect(tip, end);
@@ -207,8 +194,6 @@ TEST(Y3dNodeHrcMatrices, JointsEffectorsAndTransformElements)
   EXPECT_TRUE(Near(bone->Node.NormalMatrix, glm::value_ptr(expected), 16, 1e-5));
 
   FreeTree(&root->Node, {root, bone, tip, end});
-  Y3dNodeComponent_ClassesFree();
-  Y3dJointNodeInfo_class = Y3dIKEffectorNodeInfo_class = nullptr;
 }
 
 } // namespace node_hrc_matrices_test

@@ -71,4 +71,32 @@ inline void FreeTree(Y3dNode *root, std::initializer_list<void *> held)
     Release(node);
 }
 
+// The "Joint" and "IKEffector" node component classes, registered for the
+// test's lifetime: a joint starts with identity matrices and bone width 1.
+struct JointClasses {
+  JointClasses()
+  {
+    Y3dNodeComponentClass joint = {};
+    joint.Name = (char *)"Joint";
+    joint.StructSize = sizeof(Y3dJointNodeComponent);
+    joint.Init = [](Y3dNode *, Y3dNodeComponent *component) {
+      Y3dJointNodeComponent *j = (Y3dJointNodeComponent *)component;
+      Y3dMatrix_LoadIdentity(j->OrientMatrix);
+      Y3dMatrix_LoadIdentity(j->PostRotationMatrix);
+      Y3dMatrix_LoadIdentity(j->PreOrientMatrix);
+      j->BoneWidth = 1;
+    };
+    Y3dJointNodeInfo_class = Y3dNodeComponent_ClassRegister(&joint);
+    Y3dNodeComponentClass effector = {};
+    effector.Name = (char *)"IKEffector";
+    effector.StructSize = sizeof(Y3dNodeComponent);
+    Y3dIKEffectorNodeInfo_class = Y3dNodeComponent_ClassRegister(&effector);
+  }
+  ~JointClasses()
+  {
+    Y3dNodeComponent_ClassesFree();
+    Y3dJointNodeInfo_class = Y3dIKEffectorNodeInfo_class = nullptr;
+  }
+};
+
 } // namespace scene_test

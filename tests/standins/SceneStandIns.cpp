@@ -9,24 +9,18 @@ SceneStandInsState SceneStandIns;
 
 void SceneStandIns_Reset() { SceneStandIns = SceneStandInsState{}; }
 
-#define _GEOMETRY_KIND(name)                                                                   \
+// A kind with no slots of its own: the record's size and super class.
+#define _KIND(name, record, super)                                                             \
   Y3dObjectClass name##_class = {                                                              \
-    {(char *)#name, sizeof(Y3dGeometry), &Y3dGeometry_class.Core, nullptr, 0, nullptr, 0, 0, 0, \
-     nullptr, 0, 0, nullptr, nullptr, nullptr},                                                \
+    {(char *)#name, sizeof(record), &super.Core, nullptr, 0, nullptr, 0, 0, 0, nullptr, 0, 0,   \
+     nullptr, nullptr, nullptr},                                                               \
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
-_GEOMETRY_KIND(Y3dMesh)
-_GEOMETRY_KIND(Y3dFace)
-_GEOMETRY_KIND(Y3dPointSet)
-#undef _GEOMETRY_KIND
-
-#define _OBJECT_KIND(name)                                                                   \
-  Y3dObjectClass name##_class = {                                                            \
-    {(char *)#name, sizeof(Y3dObject), &Y3dObject_class.Core, nullptr, 0, nullptr, 0, 0, 0,   \
-     nullptr, 0, 0, nullptr, nullptr, nullptr},                                              \
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
-_OBJECT_KIND(Y3dCamera)
-_OBJECT_KIND(Y3dLight)
-#undef _OBJECT_KIND
+_KIND(Y3dMesh, Y3dGeometry, Y3dGeometry_class)
+_KIND(Y3dFace, Y3dGeometry, Y3dGeometry_class)
+_KIND(Y3dPointSet, Y3dGeometry, Y3dGeometry_class)
+_KIND(Y3dCamera, Y3dObject, Y3dObject_class)
+_KIND(Y3dLight, Y3dObject, Y3dObject_class)
+#undef _KIND
 
 YClass Y3dPolyGroup_class = {(char *)"Y3dPolyGroup", sizeof(YObject), nullptr, nullptr, 0, nullptr,
                              0, 0, 0, nullptr, 0, 0, nullptr, nullptr, nullptr};
