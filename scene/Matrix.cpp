@@ -138,17 +138,8 @@ int Y3dMatrix_Equal(const Y3dMatrix a, const Y3dMatrix b)
   return 1;
 }
 
-// b's columns stay in registers while a is read column by column, so each
-// finished column can be stored at once.
-void Y3dMatrix_Mult4x4(const Y3dMatrix a, Y3dMatrix b)
-{
-  _Column b0 = _Load(b), b1 = _Load(b + 4), b2 = _Load(b + 8), b3 = _Load(b + 12);
-  _Store(b, _ProductColumn(b0, b1, b2, b3, _Load(a)));
-  _Store(b + 4, _ProductColumn(b0, b1, b2, b3, _Load(a + 4)));
-  _Store(b + 8, _ProductColumn(b0, b1, b2, b3, _Load(a + 8)));
-  _Store(b + 12, _ProductColumn(b0, b1, b2, b3, _Load(a + 12)));
-}
-
+// Both operands are read whole before anything is stored, so out may be
+// either of them.
 void Y3dMatrix_Mult4x4_3(const Y3dMatrix a, const Y3dMatrix b, Y3dMatrix out)
 {
   _Column a0 = _Load(a), a1 = _Load(a + 4), a2 = _Load(a + 8), a3 = _Load(a + 12);
@@ -158,6 +149,8 @@ void Y3dMatrix_Mult4x4_3(const Y3dMatrix a, const Y3dMatrix b, Y3dMatrix out)
   _Store(out + 8, _ProductColumn(b0, b1, b2, b3, a2));
   _Store(out + 12, _ProductColumn(b0, b1, b2, b3, a3));
 }
+
+void Y3dMatrix_Mult4x4(const Y3dMatrix a, Y3dMatrix b) { Y3dMatrix_Mult4x4_3(a, b, b); }
 
 void Y3dMatrix_Mult3x3_3(const Y3dMatrix a, const Y3dMatrix b, Y3dMatrix out)
 {
