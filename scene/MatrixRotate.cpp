@@ -59,10 +59,9 @@ void Y3dMatrix_RotateXYZ(Y3dMatrix m, const float angles[3], int32_t order)
 
 void Y3dMatrix_RotateAxisAngle(Y3dMatrix m, const float axis[3], float degrees)
 {
-  float h = degrees * 0.5f * _DegToRad, s = sinf(h);
-  Y3dQuaternion q = {axis[0] * s, axis[1] * s, axis[2] * s, cosf(h)};
+  const Y3dAxisAngle rotation = {axis[0], axis[1], axis[2], degrees};
   Y3dMatrix r;
-  Y3dQuaternion_ToMatrix(&q, r);
+  Y3d_AxisAngleToMatrix(&rotation, r);
   Y3dMatrix_Mult4x4(r, m);
 }
 

@@ -2,6 +2,8 @@
 // and the rotation frames built from a normal or from a tangent and a normal.
 #include "y3d/Matrix.h"
 
+#include "y3d/Quaternion.h"
+
 #include "Vec3.h"
 
 #include <math.h>
@@ -49,8 +51,8 @@ void Y3dQuaternion_ToMatrix(const Y3dQuaternion *q, Y3dMatrix m)
 
 void Y3d_AxisAngleToMatrix(const Y3dAxisAngle *rotation, Y3dMatrix m)
 {
-  float h = rotation->Angle * 0.017453292f * 0.5f, s = sinf(h);
-  Y3dQuaternion q = {rotation->x * s, rotation->y * s, rotation->z * s, cosf(h)};
+  Y3dQuaternion q;
+  Y3d_AxisAngleToQuaternion(rotation, &q);
   Y3dQuaternion_ToMatrix(&q, m);
 }
 
