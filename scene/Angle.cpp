@@ -11,15 +11,14 @@
 
 namespace {
 
-constexpr float _RadToDeg = 57.29578f;
 constexpr double _Pi = 3.141592653, _HalfPi = 1.5707963265, _TwoPi = 6.283185306;
 
 // acos with cosines strictly within 0.00001 of ±1 taken as exactly ±1.
 float _SnappedAcos(float d)
 {
-  if (d > 0.99999f && d < 1.00001f)
+  if (_NearlyOne(d))
     return 0;
-  if (d > -1.00001f && d < -0.99999f)
+  if (_NearlyMinusOne(d))
     return (float)_Pi;
   return acosf(d);
 }

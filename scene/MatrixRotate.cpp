@@ -3,15 +3,14 @@
 // rotation records of the interactive rotation tools.
 #include "y3d/Matrix.h"
 
+#include "Vec3.h"
+
 #include <math.h>
 #include <string.h>
 
 #include <algorithm>
 
 namespace {
-
-constexpr float _DegToRad = 0.017453292f;
-constexpr float _RadToDeg = 57.29578f;
 
 // The axis letters of each rotation order, in the sequence they are applied.
 constexpr char _OrderAxes[7][4] = {"", "xyz", "xzy", "yxz", "yzx", "zxy", "zyx"};

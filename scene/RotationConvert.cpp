@@ -60,11 +60,11 @@ void Y3d_AxisAngleToMatrix(const Y3dAxisAngle *rotation, Y3dMatrix m)
 // any other turns by acos(n.z) about (n.y, -n.x, 0).
 void Y3d_NormalGetDefRotMatrix(const float n[3], Y3dMatrix m)
 {
-  if (n[2] > 0.99999f && n[2] < 1.00001f) {
+  if (_NearlyOne(n[2])) {
     Y3dMatrix_LoadIdentity(m);
     return;
   }
-  if (n[2] > -1.00001f && n[2] < -0.99999f) {
+  if (_NearlyMinusOne(n[2])) {
     Y3dMatrix_LoadIdentity(m);
     m[5] = m[10] = -1;
     return;
