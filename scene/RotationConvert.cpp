@@ -82,12 +82,12 @@ void Y3d_NormalGetDefRotMatrix(const float n[3], Y3dMatrix m)
 void Y3d_TangentAndNormalToRotationMatrix(const float tangent[3], const float normal[3],
                                           Y3dMatrix m)
 {
+  // Column 0, N × B, is T' before it is normalised.
   float b[3], t[3], c0[3], c1[3], c2[3];
   _Cross3(tangent, normal, b);
   _Normalize3(b, b);
-  _Cross3(normal, b, t);
-  _Normalize3(t, t);
   _Cross3(normal, b, c0);
+  _Normalize3(c0, t);
   _Cross3(b, t, c1);
   _Cross3(t, normal, c2);
   for (int r = 0; r < 3; r++) {
