@@ -55,10 +55,7 @@ void Y3d_LonLatToXYZ_rad(float out[3], float longitude, float latitude, float ra
 
 void Y3d_LonLatToXYZUnit_rad(float out[3], float longitude, float latitude)
 {
-  float cosLat = cosf(latitude);
-  out[0] = sinf(longitude) * cosLat;
-  out[1] = sinf(latitude);
-  out[2] = cosf(longitude) * cosLat;
+  Y3d_LonLatToXYZ_rad(out, longitude, latitude, 1);
 }
 
 // Column 2 of identity·Ry(-lon)·Rx(lat), the way the wire spheres are drawn.
