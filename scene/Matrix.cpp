@@ -82,8 +82,14 @@ inline void _StoreAffine(const float *m, const _Columns3 &a, float *out)
   _Store(out + 12, _SHUFFLE(t, c3, 0, 1, 2, 7));
 }
 
-inline _Columns3 _Scaled(_Columns3 c, float factor)
+// The adjugate of the 3x3 part as columns, and the inverse: the adjugate
+// times 1/determinant.
+inline _Columns3 _Adjugate(const float *m) { return _Transpose3(_AdjugateRows(m)); }
+
+inline _Columns3 _Inverse(const float *m)
 {
+  float factor = 1.0f / Y3dMatrix_Determinant3x3(m);
+  _Columns3 c = _Adjugate(m);
   return {c.c0 * factor, c.c1 * factor, c.c2 * factor};
 }
 
@@ -191,32 +197,18 @@ float Y3dMatrix_Determinant3x3(const Y3dMatrix m)
          m[0] * m[6] * m[9] - m[2] * m[5] * m[8];
 }
 
-void Y3dMatrix_Adjoint3x3(const Y3dMatrix m, Y3dMatrix out)
-{
-  _Store3x3(out, _Transpose3(_AdjugateRows(m)));
-}
+void Y3dMatrix_Adjoint3x3(const Y3dMatrix m, Y3dMatrix out) { _Store3x3(out, _Adjugate(m)); }
 
 void Y3dMatrix_TransposeAdjoint3x3(const Y3dMatrix m, Y3dMatrix out)
 {
   _Store3x3(out, _AdjugateRows(m));
 }
 
-void Y3dMatrix_Adjoint3x4(const Y3dMatrix m, Y3dMatrix out)
-{
-  _StoreAffine(m, _Transpose3(_AdjugateRows(m)), out);
-}
+void Y3dMatrix_Adjoint3x4(const Y3dMatrix m, Y3dMatrix out) { _StoreAffine(m, _Adjugate(m), out); }
 
-void Y3dMatrix_Invert3x3(const Y3dMatrix m, Y3dMatrix out)
-{
-  float factor = 1.0f / Y3dMatrix_Determinant3x3(m);
-  _Store3x3(out, _Scaled(_Transpose3(_AdjugateRows(m)), factor));
-}
+void Y3dMatrix_Invert3x3(const Y3dMatrix m, Y3dMatrix out) { _Store3x3(out, _Inverse(m)); }
 
-void Y3dMatrix_Invert3x4(const Y3dMatrix m, Y3dMatrix out)
-{
-  float factor = 1.0f / Y3dMatrix_Determinant3x3(m);
-  _StoreAffine(m, _Scaled(_Transpose3(_AdjugateRows(m)), factor), out);
-}
+void Y3dMatrix_Invert3x4(const Y3dMatrix m, Y3dMatrix out) { _StoreAffine(m, _Inverse(m), out); }
 
 // The cofactor expansion by 2x2 blocks: with the matrix split into the
 // blocks A, B, C, D, the adjugate's blocks are |D|A - B·adj(D)·C and its
