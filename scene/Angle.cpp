@@ -11,15 +11,14 @@
 
 namespace {
 
-constexpr float _RadToDeg = 57.29578f;
 constexpr double _Pi = 3.141592653, _HalfPi = 1.5707963265, _TwoPi = 6.283185306;
 
 // acos with cosines strictly within 0.00001 of ±1 taken as exactly ±1.
 float _SnappedAcos(float d)
 {
-  if (d > 0.99999f && d < 1.00001f)
+  if (_NearlyOne(d))
     return 0;
-  if (d > -1.00001f && d < -0.99999f)
+  if (_NearlyMinusOne(d))
     return (float)_Pi;
   return acosf(d);
 }
@@ -56,10 +55,7 @@ void Y3d_LonLatToXYZ_rad(float out[3], float longitude, float latitude, float ra
 
 void Y3d_LonLatToXYZUnit_rad(float out[3], float longitude, float latitude)
 {
-  float cosLat = cosf(latitude);
-  out[0] = sinf(longitude) * cosLat;
-  out[1] = sinf(latitude);
-  out[2] = cosf(longitude) * cosLat;
+  Y3d_LonLatToXYZ_rad(out, longitude, latitude, 1);
 }
 
 // Column 2 of identity·Ry(-lon)·Rx(lat), the way the wire spheres are drawn.

@@ -82,8 +82,14 @@ inline void _StoreAffine(const float *m, const _Columns3 &a, float *out)
   _Store(out + 12, _SHUFFLE(t, c3, 0, 1, 2, 7));
 }
 
-inline _Columns3 _Scaled(_Columns3 c, float factor)
+// The adjugate of the 3x3 part as columns, and the inverse: the adjugate
+// times 1/determinant.
+inline _Columns3 _Adjugate(const float *m) { return _Transpose3(_AdjugateRows(m)); }
+
+inline _Columns3 _Inverse(const float *m)
 {
+  float factor = 1.0f / Y3dMatrix_Determinant3x3(m);
+  _Columns3 c = _Adjugate(m);
   return {c.c0 * factor, c.c1 * factor, c.c2 * factor};
 }
 
@@ -138,17 +144,8 @@ int Y3dMatrix_Equal(const Y3dMatrix a, const Y3dMatrix b)
   return 1;
 }
 
-// b's columns stay in registers while a is read column by column, so each
-// finished column can be stored at once.
-void Y3dMatrix_Mult4x4(const Y3dMatrix a, Y3dMatrix b)
-{
-  _Column b0 = _Load(b), b1 = _Load(b + 4), b2 = _Load(b + 8), b3 = _Load(b + 12);
-  _Store(b, _ProductColumn(b0, b1, b2, b3, _Load(a)));
-  _Store(b + 4, _ProductColumn(b0, b1, b2, b3, _Load(a + 4)));
-  _Store(b + 8, _ProductColumn(b0, b1, b2, b3, _Load(a + 8)));
-  _Store(b + 12, _ProductColumn(b0, b1, b2, b3, _Load(a + 12)));
-}
-
+// Both operands are read whole before anything is stored, so out may be
+// either of them.
 void Y3dMatrix_Mult4x4_3(const Y3dMatrix a, const Y3dMatrix b, Y3dMatrix out)
 {
   _Column a0 = _Load(a), a1 = _Load(a + 4), a2 = _Load(a + 8), a3 = _Load(a + 12);
@@ -158,6 +155,8 @@ void Y3dMatrix_Mult4x4_3(const Y3dMatrix a, const Y3dMatrix b, Y3dMatrix out)
   _Store(out + 8, _ProductColumn(b0, b1, b2, b3, a2));
   _Store(out + 12, _ProductColumn(b0, b1, b2, b3, a3));
 }
+
+void Y3dMatrix_Mult4x4(const Y3dMatrix a, Y3dMatrix b) { Y3dMatrix_Mult4x4_3(a, b, b); }
 
 void Y3dMatrix_Mult3x3_3(const Y3dMatrix a, const Y3dMatrix b, Y3dMatrix out)
 {
@@ -198,32 +197,18 @@ float Y3dMatrix_Determinant3x3(const Y3dMatrix m)
          m[0] * m[6] * m[9] - m[2] * m[5] * m[8];
 }
 
-void Y3dMatrix_Adjoint3x3(const Y3dMatrix m, Y3dMatrix out)
-{
-  _Store3x3(out, _Transpose3(_AdjugateRows(m)));
-}
+void Y3dMatrix_Adjoint3x3(const Y3dMatrix m, Y3dMatrix out) { _Store3x3(out, _Adjugate(m)); }
 
 void Y3dMatrix_TransposeAdjoint3x3(const Y3dMatrix m, Y3dMatrix out)
 {
   _Store3x3(out, _AdjugateRows(m));
 }
 
-void Y3dMatrix_Adjoint3x4(const Y3dMatrix m, Y3dMatrix out)
-{
-  _StoreAffine(m, _Transpose3(_AdjugateRows(m)), out);
-}
+void Y3dMatrix_Adjoint3x4(const Y3dMatrix m, Y3dMatrix out) { _StoreAffine(m, _Adjugate(m), out); }
 
-void Y3dMatrix_Invert3x3(const Y3dMatrix m, Y3dMatrix out)
-{
-  float factor = 1.0f / Y3dMatrix_Determinant3x3(m);
-  _Store3x3(out, _Scaled(_Transpose3(_AdjugateRows(m)), factor));
-}
+void Y3dMatrix_Invert3x3(const Y3dMatrix m, Y3dMatrix out) { _Store3x3(out, _Inverse(m)); }
 
-void Y3dMatrix_Invert3x4(const Y3dMatrix m, Y3dMatrix out)
-{
-  float factor = 1.0f / Y3dMatrix_Determinant3x3(m);
-  _StoreAffine(m, _Scaled(_Transpose3(_AdjugateRows(m)), factor), out);
-}
+void Y3dMatrix_Invert3x4(const Y3dMatrix m, Y3dMatrix out) { _StoreAffine(m, _Inverse(m), out); }
 
 // The cofactor expansion by 2x2 blocks: with the matrix split into the
 // blocks A, B, C, D, the adjugate's blocks are |D|A - B·adj(D)·C and its

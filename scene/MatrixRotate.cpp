@@ -3,15 +3,14 @@
 // rotation records of the interactive rotation tools.
 #include "y3d/Matrix.h"
 
+#include "Vec3.h"
+
 #include <math.h>
 #include <string.h>
 
 #include <algorithm>
 
 namespace {
-
-constexpr float _DegToRad = 0.017453292f;
-constexpr float _RadToDeg = 57.29578f;
 
 // The axis letters of each rotation order, in the sequence they are applied.
 constexpr char _OrderAxes[7][4] = {"", "xyz", "xzy", "yxz", "yzx", "zxy", "zyx"};
@@ -59,10 +58,9 @@ void Y3dMatrix_RotateXYZ(Y3dMatrix m, const float angles[3], int32_t order)
 
 void Y3dMatrix_RotateAxisAngle(Y3dMatrix m, const float axis[3], float degrees)
 {
-  float h = degrees * 0.5f * _DegToRad, s = sinf(h);
-  Y3dQuaternion q = {axis[0] * s, axis[1] * s, axis[2] * s, cosf(h)};
+  const Y3dAxisAngle rotation = {axis[0], axis[1], axis[2], degrees};
   Y3dMatrix r;
-  Y3dQuaternion_ToMatrix(&q, r);
+  Y3d_AxisAngleToMatrix(&rotation, r);
   Y3dMatrix_Mult4x4(r, m);
 }
 

@@ -90,7 +90,7 @@ void Y3dMatrix_SetFrustum(Y3dMatrix m, float l, float r, float b, float t, float
 
 void Y3dMatrix_SetPerspective(Y3dMatrix m, float fovDegrees, float aspect, float n, float f)
 {
-  float e = tanf(fovDegrees * 0.5f * 0.017453292f);
+  float e = tanf(fovDegrees * 0.5f * _DegToRad);
   memset(m, 0, sizeof(Y3dMatrix));
   m[0] = (1 / e) / aspect;
   m[5] = 1 / e;

@@ -26,9 +26,6 @@ Y3dQuaternion _HalfWay(const float a[3], const float b[3], float d)
   return {c[0] / h, c[1] / h, c[2] / h, h / 2};
 }
 
-bool _NearlyEqual(float d) { return d > 0.99999f && d < 1.00001f; }
-bool _NearlyOpposite(float d) { return d > -1.00001f && d < -0.99999f; }
-
 } // namespace
 
 void Y3d_VectorsGetQuaternion(const float a[3], const float b[3], Y3dQuaternion *out)
@@ -39,11 +36,11 @@ void Y3d_VectorsGetQuaternion(const float a[3], const float b[3], Y3dQuaternion 
 float Y3d_VectorsGetQuaternionOld(const float a[3], const float b[3], Y3dQuaternion *out)
 {
   float d = _Dot3(a, b);
-  if (_NearlyEqual(d)) {
+  if (_NearlyOne(d)) {
     *out = {0, 0, 0, 1};
     return 1;
   }
-  if (_NearlyOpposite(d)) {
+  if (_NearlyMinusOne(d)) {
     *out = {1, 0, 0, 0};
     return 0;
   }
@@ -61,11 +58,11 @@ float Y3d_VectorsGetQuaternionOld(const float a[3], const float b[3], Y3dQuatern
 void Y3d_VectorsGetRotMatrix(const float a[3], const float b[3], Y3dMatrix m)
 {
   float d = _Dot3(a, b);
-  if (_NearlyEqual(d)) {
+  if (_NearlyOne(d)) {
     Y3dMatrix_LoadIdentity(m);
     return;
   }
-  Y3dQuaternion q = _NearlyOpposite(d) ? Y3dQuaternion{1, 0, 0, 0} : _HalfWay(a, b, d);
+  Y3dQuaternion q = _NearlyMinusOne(d) ? Y3dQuaternion{1, 0, 0, 0} : _HalfWay(a, b, d);
   Y3dQuaternion_ToMatrix(&q, m);
 }
 
@@ -117,7 +114,7 @@ float Y3dQuaternion_ToAxisAngle(const Y3dQuaternion *q, Y3dAxisAngle *out)
 
 void Y3d_AxisAngleToQuaternion(const Y3dAxisAngle *rotation, Y3dQuaternion *out)
 {
-  float h = rotation->Angle * 0.017453292f * 0.5f, s = sinf(h);
+  float h = rotation->Angle * _DegToRad * 0.5f, s = sinf(h);
   *out = {rotation->x * s, rotation->y * s, rotation->z * s, cosf(h)};
 }
 

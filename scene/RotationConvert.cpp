@@ -2,6 +2,8 @@
 // and the rotation frames built from a normal or from a tangent and a normal.
 #include "y3d/Matrix.h"
 
+#include "y3d/Quaternion.h"
+
 #include "Vec3.h"
 
 #include <math.h>
@@ -49,8 +51,8 @@ void Y3dQuaternion_ToMatrix(const Y3dQuaternion *q, Y3dMatrix m)
 
 void Y3d_AxisAngleToMatrix(const Y3dAxisAngle *rotation, Y3dMatrix m)
 {
-  float h = rotation->Angle * 0.017453292f * 0.5f, s = sinf(h);
-  Y3dQuaternion q = {rotation->x * s, rotation->y * s, rotation->z * s, cosf(h)};
+  Y3dQuaternion q;
+  Y3d_AxisAngleToQuaternion(rotation, &q);
   Y3dQuaternion_ToMatrix(&q, m);
 }
 
@@ -58,11 +60,11 @@ void Y3d_AxisAngleToMatrix(const Y3dAxisAngle *rotation, Y3dMatrix m)
 // any other turns by acos(n.z) about (n.y, -n.x, 0).
 void Y3d_NormalGetDefRotMatrix(const float n[3], Y3dMatrix m)
 {
-  if (n[2] > 0.99999f && n[2] < 1.00001f) {
+  if (_NearlyOne(n[2])) {
     Y3dMatrix_LoadIdentity(m);
     return;
   }
-  if (n[2] > -1.00001f && n[2] < -0.99999f) {
+  if (_NearlyMinusOne(n[2])) {
     Y3dMatrix_LoadIdentity(m);
     m[5] = m[10] = -1;
     return;
@@ -80,12 +82,12 @@ void Y3d_NormalGetDefRotMatrix(const float n[3], Y3dMatrix m)
 void Y3d_TangentAndNormalToRotationMatrix(const float tangent[3], const float normal[3],
                                           Y3dMatrix m)
 {
+  // Column 0, N × B, is T' before it is normalised.
   float b[3], t[3], c0[3], c1[3], c2[3];
   _Cross3(tangent, normal, b);
   _Normalize3(b, b);
-  _Cross3(normal, b, t);
-  _Normalize3(t, t);
   _Cross3(normal, b, c0);
+  _Normalize3(c0, t);
   _Cross3(b, t, c1);
   _Cross3(t, normal, c2);
   for (int r = 0; r < 3; r++) {

@@ -1,8 +1,18 @@
-// Three-float vector helpers shared by the maths files, in single precision.
+// Three-float vector helpers shared by the maths files, in single precision,
+// with the angle factors and the tolerance of (nearly) equal directions.
 // Each result is formed from locals first, so outputs may alias inputs.
 #pragma once
 
 #include <math.h>
+
+// The degree-to-radian and radian-to-degree factors of every Deg function.
+constexpr float _DegToRad = 0.017453292f;
+constexpr float _RadToDeg = 57.29578f;
+
+// Cosines strictly within 0.00001 of 1 or of -1: the directions count as
+// equal or as opposite.
+static inline bool _NearlyOne(float d) { return d > 0.99999f && d < 1.00001f; }
+static inline bool _NearlyMinusOne(float d) { return d > -1.00001f && d < -0.99999f; }
 
 static inline float _Dot3(const float a[3], const float b[3])
 {

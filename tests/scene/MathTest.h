@@ -53,6 +53,17 @@ inline ::testing::AssertionResult Near(const float *actual, const glm::mat4 &exp
   return Near(actual, glm::value_ptr(expected), 16, tolerance);
 }
 
+inline glm::quat ToGlmQuat(const Y3dQuaternion &q) { return glm::quat(q.w, q.x, q.y, q.z); }
+
+// The four components x, y, z, w within tolerance.
+inline ::testing::AssertionResult QuatNear(const Y3dQuaternion &actual, const glm::quat &expected,
+                                           double tolerance)
+{
+  const float got[4] = {actual.x, actual.y, actual.z, actual.w};
+  const float want[4] = {expected.x, expected.y, expected.z, expected.w};
+  return Near(got, want, 4, tolerance);
+}
+
 // A matrix of random elements in [-1, 1] with a dominant diagonal, so that
 // it is well conditioned.
 inline void RandomMatrix(std::mt19937 &random, float *m)

@@ -7,14 +7,6 @@ namespace quaternion_test {
 
 using namespace math_test;
 
-glm::quat ToGlmQuat(const Y3dQuaternion &q) { return glm::quat(q.w, q.x, q.y, q.z); }
-
-::testing::AssertionResult QuatNear(const Y3dQuaternion &a, const glm::quat &b, double tolerance)
-{
-  const float got[4] = {a.x, a.y, a.z, a.w}, want[4] = {b.x, b.y, b.z, b.w};
-  return Near(got, want, 4, tolerance);
-}
-
 TEST(Y3dQuaternion, RotationsBetweenVectorsMatchGlm)
 {
   std::mt19937 random(11);

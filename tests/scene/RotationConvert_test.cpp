@@ -28,9 +28,7 @@ TEST(Y3dRotationConvert, QuaternionMatricesMatchGlm)
     glm::quat expected = glm::quat_cast(glm::mat3(ToGlm(m)));
     float sign = expected.w * back.w + expected.x * back.x + expected.y * back.y +
                          expected.z * back.z < 0 ? -1.0f : 1.0f;
-    const float got[4] = {back.x, back.y, back.z, back.w};
-    const float want[4] = {sign * expected.x, sign * expected.y, sign * expected.z, sign * expected.w};
-    EXPECT_TRUE(Near(got, want, 4, 2e-6));
+    EXPECT_TRUE(QuatNear(back, sign * expected, 2e-6));
   }
 }
 
@@ -52,9 +50,7 @@ TEST(Y3dRotationConvert, ToQuaternionTakesTheLargestDiagonalElement)
     Y3d_AxisAngleToMatrix(&turn, m);
     Y3dQuaternion q;
     Y3dMatrix_ToQuaternion(m, &q);
-    const float got[4] = {q.x, q.y, q.z, q.w};
-    const float want[4] = {c.expected.x, c.expected.y, c.expected.z, c.expected.w};
-    EXPECT_TRUE(Near(got, want, 4, 1e-6));
+    EXPECT_TRUE(QuatNear(q, ToGlmQuat(c.expected), 1e-6));
   }
 }
 
