@@ -1,0 +1,61 @@
+// What the spline files share: the cubic basis matrices (row-major, row 0 the
+// t³ coefficients, column k weighing geometry row k), the forward-difference
+// matrix, the coefficients of one segment and the forward-difference step.
+#pragma once
+
+#include "y3d/Spline.h"
+
+#include <math.h>
+
+// A 4 × 4 matrix written row by row.
+struct _SplineMatrix {
+  float m[16];
+};
+
+extern const _SplineMatrix _BezierMatrix, _BSplineMatrix, _HermiteMatrix;
+
+// The cardinal basis for a tension, built per call so that splines of
+// different tension can be tessellated on different threads at once.
+_SplineMatrix _Spline_CardinalMatrix(float tension);
+// The forward-difference matrix F(c) of c steps.
+_SplineMatrix _Spline_DifferenceMatrix(int64_t steps);
+// D = F × (basis × G), G the rows (p, 1) of four points. D's row 3 is the
+// point at t = 0, row 2 the first difference, row 1 the second, row 0 the third.
+_SplineMatrix _Spline_Differences(const _SplineMatrix &basis, const _SplineMatrix &f,
+                                  const float *p0, const float *p1, const float *p2,
+                                  const float *p3);
+
+// One forward-difference step: the point advances by the first difference,
+// which advances by the second, which advances by the third.
+static inline void _Spline_Step(_SplineMatrix &d)
+{
+  for (int k = 0; k < 4; k++) {
+    d.m[12 + k] += d.m[8 + k];
+    d.m[8 + k] += d.m[4 + k];
+    d.m[4 + k] += d.m[k];
+  }
+}
+
+// The basis and the four geometry rows of a segment tessellated on its own,
+// from CV a to CV b, by a's SegmentType: false for a straight segment.
+// HERMITE rows are the end tangent, the start tangent, the end point and the
+// start point, with the tangents taken from the handles as three times the
+// handle offsets (the tangents of the Bezier segment with the same handles).
+struct _SplineSegmentGeometry {
+  _SplineMatrix Basis;
+  float Rows[4][3];
+};
+bool _Spline_SegmentGeometry(const Y3dSplineCV &a, const Y3dSplineCV &b, float tension,
+                             _SplineSegmentGeometry *out);
+
+static inline float _Spline_Distance(const float *a, const float *b)
+{
+  const float x = b[0] - a[0], y = b[1] - a[1], z = b[2] - a[2];
+  return sqrtf(x * x + y * y + z * z);
+}
+
+// Whole-spline types: one basis for all of the CVs.
+static inline bool _Spline_IsApproximating(int32_t type)
+{
+  return type == Y3DSPLINE_BSPLINE || type == Y3DSPLINE_CARDINAL;
+}
