@@ -11,6 +11,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+using namespace y3d_spline;
+
 namespace {
 
 // The CV's table for steps intervals; null when memory runs out.
@@ -43,30 +45,30 @@ void _Sample(Y3dSplineLengthSample *s, const float *p, float length)
 float _SampleDistance(const Y3dSplineLengthSample &a, const float *p)
 {
   const float q[3] = {a.X, a.Y, a.Z};
-  return _Spline_Distance(q, p);
+  return Distance(q, p);
 }
 
 // Length and table of a segment tessellated on its own, from CV a to CV b.
-void _BezierSegmentLength(const _SplineMatrix &f, Y3dSplineCV *a, const Y3dSplineCV *b,
+void _BezierSegmentLength(const Matrix &f, Y3dSplineCV *a, const Y3dSplineCV *b,
                           int64_t steps, float tension)
 {
-  _SplineSegmentGeometry geometry;
-  if (!_Spline_SegmentGeometry(*a, *b, tension, &geometry)) {
+  SegmentGeometry geometry;
+  if (!GetSegmentGeometry(*a, *b, tension, &geometry)) {
     _FreeTable(a);
-    a->SegmentLength = _Spline_Distance(a->Position, b->Position);
+    a->SegmentLength = Distance(a->Position, b->Position);
     return;
   }
   Y3dSplineLengthSample *table = _Table(a, steps);
   if (!table) {
-    a->SegmentLength = _Spline_Distance(a->Position, b->Position);
+    a->SegmentLength = Distance(a->Position, b->Position);
     return;
   }
-  _SplineMatrix d = _Spline_Differences(geometry.Basis, f, geometry.Rows[0], geometry.Rows[1],
+  Matrix d = Differences(geometry.Basis, f, geometry.Rows[0], geometry.Rows[1],
                                         geometry.Rows[2], geometry.Rows[3]);
   float length = 0;
   _Sample(&table[0], &d.m[12], 0);
   for (int64_t k = 1; k < steps; k++) {
-    _Spline_Step(d);
+    Step(d);
     length += _SampleDistance(table[k - 1], &d.m[12]);
     _Sample(&table[k], &d.m[12], length);
   }
@@ -76,27 +78,27 @@ void _BezierSegmentLength(const _SplineMatrix &f, Y3dSplineCV *a, const Y3dSplin
 }
 
 // The table of one approximating window, stored in p1.
-float _SplineSegmentTesselateForLength(const _SplineMatrix &basis, const _SplineMatrix &f,
+float _SplineSegmentTesselateForLength(const Matrix &basis, const Matrix &f,
                                        const Y3dSplineCV *p0, Y3dSplineCV *p1,
                                        const Y3dSplineCV *p2, const Y3dSplineCV *p3,
                                        int64_t steps)
 {
-  _SplineMatrix d =
-      _Spline_Differences(basis, f, p0->Position, p1->Position, p2->Position, p3->Position);
+  Matrix d =
+      Differences(basis, f, p0->Position, p1->Position, p2->Position, p3->Position);
   Y3dSplineLengthSample *table = _Table(p1, steps);
   if (!table)
     return p1->SegmentLength = 0;
   float length = 0;
   _Sample(&table[0], &d.m[12], 0);
   for (int64_t k = 1; k <= steps; k++) {
-    _Spline_Step(d);
+    Step(d);
     length += _SampleDistance(table[k - 1], &d.m[12]);
     _Sample(&table[k], &d.m[12], length);
   }
   return p1->SegmentLength = length;
 }
 
-float _SplineTesselateForLength(const _SplineMatrix &basis, Y3dSpline *spline, int64_t steps)
+float _SplineTesselateForLength(const Matrix &basis, Y3dSpline *spline, int64_t steps)
 {
   const int64_t n = spline->NumOfCVs;
   Y3dSplineCV *cv = spline->CVs;
@@ -108,7 +110,7 @@ float _SplineTesselateForLength(const _SplineMatrix &basis, Y3dSpline *spline, i
     spline->Length = 0;
     return 0;
   }
-  const _SplineMatrix f = _Spline_DifferenceMatrix(steps);
+  const Matrix f = DifferenceMatrix(steps);
   float total = 0;
   const int64_t windows = spline->Closed ? n : n - 3;
   for (int64_t w = 0; w < windows; w++)
@@ -133,15 +135,15 @@ float Y3dSpline_UpdateSegmentLengths(Y3dSpline *spline, int32_t steps)
   float total = 0;
   switch (spline->Type) {
   case Y3DSPLINE_CARDINAL:
-    total = _SplineTesselateForLength(_Spline_CardinalMatrix(spline->Tension), spline, steps);
+    total = _SplineTesselateForLength(CardinalBasis(spline->Tension), spline, steps);
     break;
-  case Y3DSPLINE_BSPLINE: total = _SplineTesselateForLength(_BSplineMatrix, spline, steps); break;
+  case Y3DSPLINE_BSPLINE: total = _SplineTesselateForLength(BSplineBasis, spline, steps); break;
   case Y3DSPLINE_LINEAR:
     for (int64_t i = 0; i < (closed ? n : n - 1); i++)
-      total += cv[i].SegmentLength = _Spline_Distance(cv[i].Position, cv[(i + 1) % n].Position);
+      total += cv[i].SegmentLength = Distance(cv[i].Position, cv[(i + 1) % n].Position);
     break;
   default: {
-    const _SplineMatrix f = _Spline_DifferenceMatrix(steps);
+    const Matrix f = DifferenceMatrix(steps);
     for (int64_t i = 0; i < (closed ? n : n - 1); i++) {
       _BezierSegmentLength(f, &cv[i], &cv[(i + 1) % n], steps, spline->Tension);
       total += cv[i].SegmentLength;
@@ -162,7 +164,7 @@ float *Y3dSpline_GetUsAtCVs(Y3dSpline *spline)
     return nullptr;
   const float scale = spline->Length > 0 ? 1.0f / spline->Length : 0.0f;
   const Y3dSplineCV *cv = spline->CVs;
-  if (_Spline_IsApproximating(spline->Type) && !spline->Closed) {
+  if (IsApproximating(spline->Type) && !spline->Closed) {
     // The end CVs are not on the curve, which starts at CV 1.
     float sum = 0;
     for (int64_t k = 0; k < n; k++) {
@@ -205,7 +207,7 @@ float Y3dSpline_GetDrawingArcLengthParameters(Y3dSpline *spline, int reverse, fl
     for (int64_t j = 0; j < cv.NumOfLinearSegments && index < total; j++) {
       values[index++] = p;
       if (shown) {
-        const float step = _Spline_Distance(cv.LinearSegments + j * stride,
+        const float step = Distance(cv.LinearSegments + j * stride,
                                             cv.LinearSegments + (j + 1) * stride);
         p += step;
         length += step;
@@ -356,7 +358,7 @@ int Y3dSpline_Get3DPosition(Y3dSpline *spline, float position[3], float tangent[
     }
     return 0;
   }
-  if (_Spline_IsApproximating(spline->Type)) {
+  if (IsApproximating(spline->Type)) {
     if (!closed && u >= 1) {
       if (spline->Type == Y3DSPLINE_CARDINAL) {
         memcpy(position, cv[n - 2].Position, 3 * sizeof(float));
@@ -421,7 +423,7 @@ _Ends _CurveEnds(const Y3dSpline *spline, float first[2], float last[2])
 {
   const int64_t n = spline->NumOfCVs;
   const Y3dSplineCV *cv = spline->CVs;
-  if (!_Spline_IsApproximating(spline->Type)) {
+  if (!IsApproximating(spline->Type)) {
     first[0] = cv[0].Position[0], first[1] = cv[0].Position[1];
     last[0] = cv[n - 1].Position[0], last[1] = cv[n - 1].Position[1];
     return {true, true};
@@ -484,7 +486,7 @@ int Y3dSpline_GetYValueFromX(Y3dSpline *spline, float *y, float x)
   const Y3dSplineCV &A = cv[a];
   const Y3dSplineCV &B = cv[a + 1 < n ? a + 1 : (spline->Closed ? 0 : a)];
   const bool linear = spline->Type == Y3DSPLINE_LINEAR ||
-                      (!_Spline_IsApproximating(spline->Type) && A.SegmentType == Y3DSPLINE_LINEAR);
+                      (!IsApproximating(spline->Type) && A.SegmentType == Y3DSPLINE_LINEAR);
   if (linear) {
     *y = _YAt(A.Position[0], A.Position[1], B.Position[0], B.Position[1], x);
     return 0;
@@ -521,7 +523,7 @@ int Y3dSpline_GetXYRange(Y3dSpline *spline, float min[2], float max[2])
 {
   if (!spline || !min || !max || !spline->CVs || spline->NumOfCVs <= 0)
     return YRES_NO_DATA;
-  if (_Spline_IsApproximating(spline->Type)) {
+  if (IsApproximating(spline->Type)) {
     min[0] = min[1] = max[0] = max[1] = 0;
     if (spline->NumOfCVs < 4)
       return YRES_NO_DATA;

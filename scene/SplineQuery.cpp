@@ -11,6 +11,8 @@
 
 #include <algorithm>
 
+using namespace y3d_spline;
+
 namespace {
 
 // The distinct points of the tessellation, built when missing; 0 when none.
@@ -210,7 +212,7 @@ int Y3dSpline_GetClosestPointToPoint(Y3dSpline *spline, const float point[3], fl
     return 0;
   }
   if (spline->Type != Y3DSPLINE_BEZIER && spline->Type != Y3DSPLINE_HERMITE &&
-      !_Spline_IsApproximating(spline->Type))
+      !IsApproximating(spline->Type))
     return -1;
   const int64_t count = _DistinctPoints(spline);
   if (count < 2)

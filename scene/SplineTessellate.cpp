@@ -12,14 +12,16 @@
 
 // ---- Basis matrices ----
 
-const _SplineMatrix _BezierMatrix = {{-1, 3, -3, 1, 3, -6, 3, 0, -3, 3, 0, 0, 1, 0, 0, 0}};
-const _SplineMatrix _BSplineMatrix = {{-1 / 6.0f, 3 / 6.0f, -3 / 6.0f, 1 / 6.0f,  //
+namespace y3d_spline {
+
+const Matrix BezierBasis = {{-1, 3, -3, 1, 3, -6, 3, 0, -3, 3, 0, 0, 1, 0, 0, 0}};
+const Matrix BSplineBasis = {{-1 / 6.0f, 3 / 6.0f, -3 / 6.0f, 1 / 6.0f,  //
                                        3 / 6.0f, -6 / 6.0f, 3 / 6.0f, 0,          //
                                        -3 / 6.0f, 0, 3 / 6.0f, 0,                 //
                                        1 / 6.0f, 4 / 6.0f, 1 / 6.0f, 0}};
-const _SplineMatrix _HermiteMatrix = {{1, 1, -2, 2, -1, -2, 3, -3, 0, 1, 0, 0, 0, 0, 0, 1}};
+const Matrix HermiteBasis = {{1, 1, -2, 2, -1, -2, 3, -3, 0, 1, 0, 0, 0, 0, 0, 1}};
 
-_SplineMatrix _Spline_CardinalMatrix(float tension)
+Matrix CardinalBasis(float tension)
 {
   const float s = (float)((1.0 - (double)tension) / 2.0);
   return {{-s, 2 - s, s - 2, s,          //
@@ -28,7 +30,7 @@ _SplineMatrix _Spline_CardinalMatrix(float tension)
            0, 1, 0, 0}};
 }
 
-_SplineMatrix _Spline_DifferenceMatrix(int64_t steps)
+Matrix DifferenceMatrix(int64_t steps)
 {
   const float d = 1.0f / (float)steps, d2 = d * d, d3 = d2 * d;
   return {{6 * d3, 0, 0, 0, 6 * d3, 2 * d2, 0, 0, d3, d2, d, 0, 0, 0, 0, 1}};
@@ -36,18 +38,18 @@ _SplineMatrix _Spline_DifferenceMatrix(int64_t steps)
 
 // The row-major product a × b: the column-major product of the library read
 // with the arguments' roles exchanged.
-static _SplineMatrix _Multiply(const _SplineMatrix &a, const _SplineMatrix &b)
+static Matrix _Multiply(const Matrix &a, const Matrix &b)
 {
-  _SplineMatrix r;
+  Matrix r;
   Y3dMatrix_Mult4x4_3(a.m, b.m, r.m);
   return r;
 }
 
-_SplineMatrix _Spline_Differences(const _SplineMatrix &basis, const _SplineMatrix &f,
+Matrix Differences(const Matrix &basis, const Matrix &f,
                                   const float *p0, const float *p1, const float *p2,
                                   const float *p3)
 {
-  _SplineMatrix g;
+  Matrix g;
   const float *rows[4] = {p0, p1, p2, p3};
   for (int r = 0; r < 4; r++) {
     memcpy(&g.m[4 * r], rows[r], 3 * sizeof(float));
@@ -56,15 +58,15 @@ _SplineMatrix _Spline_Differences(const _SplineMatrix &basis, const _SplineMatri
   return _Multiply(f, _Multiply(basis, g));
 }
 
-bool _Spline_SegmentGeometry(const Y3dSplineCV &a, const Y3dSplineCV &b, float tension,
-                             _SplineSegmentGeometry *out)
+bool GetSegmentGeometry(const Y3dSplineCV &a, const Y3dSplineCV &b, float tension,
+                             SegmentGeometry *out)
 {
   const float *rows[4] = {a.Position, a.NextHandle, b.PrevHandle, b.Position};
   switch (a.SegmentType) {
-  case Y3DSPLINE_CARDINAL: out->Basis = _Spline_CardinalMatrix(tension); break;
-  case Y3DSPLINE_BEZIER: out->Basis = _BezierMatrix; break;
+  case Y3DSPLINE_CARDINAL: out->Basis = CardinalBasis(tension); break;
+  case Y3DSPLINE_BEZIER: out->Basis = BezierBasis; break;
   case Y3DSPLINE_HERMITE:
-    out->Basis = _HermiteMatrix;
+    out->Basis = HermiteBasis;
     for (int k = 0; k < 3; k++) {
       out->Rows[0][k] = 3 * (b.Position[k] - b.PrevHandle[k]);
       out->Rows[1][k] = 3 * (a.NextHandle[k] - a.Position[k]);
@@ -78,6 +80,10 @@ bool _Spline_SegmentGeometry(const Y3dSplineCV &a, const Y3dSplineCV &b, float t
     memcpy(out->Rows[r], rows[r], sizeof out->Rows[r]);
   return true;
 }
+
+} // namespace y3d_spline
+
+using namespace y3d_spline;
 
 // ---- Buffers ----
 
@@ -148,10 +154,10 @@ void _PointAtLength(const Y3dSplineCV *a, const Y3dSplineCV *b, float target, fl
 // buffer. With per-segment steps the difference matrix is rebuilt for a's
 // Steps; otherwise it holds F(LinearSteps).
 void _InterpolatingSplineTesselateSegment(const Y3dSpline *spline, Y3dSplineCV *a,
-                                          const Y3dSplineCV *b, _SplineMatrix *f, bool perSegment)
+                                          const Y3dSplineCV *b, Matrix *f, bool perSegment)
 {
-  _SplineSegmentGeometry geometry;
-  if (!_Spline_SegmentGeometry(*a, *b, spline->Tension, &geometry)) {
+  SegmentGeometry geometry;
+  if (!GetSegmentGeometry(*a, *b, spline->Tension, &geometry)) {
     _LinearSegment(spline, a, b);
     return;
   }
@@ -161,8 +167,8 @@ void _InterpolatingSplineTesselateSegment(const Y3dSpline *spline, Y3dSplineCV *
     return;
   }
   if (perSegment)
-    *f = _Spline_DifferenceMatrix(steps);
-  _SplineMatrix d = _Spline_Differences(geometry.Basis, *f, geometry.Rows[0], geometry.Rows[1],
+    *f = DifferenceMatrix(steps);
+  Matrix d = Differences(geometry.Basis, *f, geometry.Rows[0], geometry.Rows[1],
                                         geometry.Rows[2], geometry.Rows[3]);
   float *buffer = _Buffer(spline, a, steps);
   if (!buffer)
@@ -176,7 +182,7 @@ void _InterpolatingSplineTesselateSegment(const Y3dSpline *spline, Y3dSplineCV *
                      buffer + k * stride);
   } else {
     for (int64_t k = 1; k < steps; k++) {
-      _Spline_Step(d);
+      Step(d);
       _Put(buffer + k * stride, &d.m[12]);
     }
   }
@@ -188,24 +194,24 @@ void _InterpolatingSplineTesselateSegment(const Y3dSpline *spline, Y3dSplineCV *
 // One four-point window into buffer (steps + 1 points); its first point also
 // goes to the previous window's end slot when one is given. Returns the
 // address of the end slot, which the next window fills.
-static float *_SplineSegmentTesselate(const _SplineMatrix &basis, const _SplineMatrix &f,
+static float *_SplineSegmentTesselate(const Matrix &basis, const Matrix &f,
                                       int64_t steps, float *buffer, float *previousEnd,
                                       int stride, const float *p0, const float *p1,
                                       const float *p2, const float *p3)
 {
-  _SplineMatrix d = _Spline_Differences(basis, f, p0, p1, p2, p3);
+  Matrix d = Differences(basis, f, p0, p1, p2, p3);
   _Put(buffer, &d.m[12]);
   if (previousEnd)
     _Put(previousEnd, &d.m[12]);
   for (int64_t k = 1; k < steps; k++) {
-    _Spline_Step(d);
+    Step(d);
     _Put(buffer + k * stride, &d.m[12]);
   }
   return buffer + steps * stride;
 }
 
 // A whole BSPLINE or CARDINAL spline: window k … k + 3 into CV k + 1.
-static bool _ApproximatingSplineTesselateForDrawing(const _SplineMatrix &basis, Y3dSpline *spline)
+static bool _ApproximatingSplineTesselateForDrawing(const Matrix &basis, Y3dSpline *spline)
 {
   const int64_t n = spline->NumOfCVs;
   Y3dSplineCV *cv = spline->CVs;
@@ -223,12 +229,12 @@ static bool _ApproximatingSplineTesselateForDrawing(const _SplineMatrix &basis, 
       return {w, w + 1};
     return {w, (w + 1) % n};  // the closing windows n - 3, n - 2, n - 1
   };
-  _SplineMatrix f;
+  Matrix f;
   if (uniform) {
     const int64_t c = spline->LinearSteps;
     if (closed ? c * n <= 0 : c * (n - 3) + 1 <= 0)
       return false;
-    f = _Spline_DifferenceMatrix(c);
+    f = DifferenceMatrix(c);
   } else if (closed) {
     int64_t sum = 0;
     for (int64_t w = 0; w < windows; w++)
@@ -247,7 +253,7 @@ static bool _ApproximatingSplineTesselateForDrawing(const _SplineMatrix &basis, 
       continue;
     }
     if (!uniform)
-      f = _Spline_DifferenceMatrix(steps);
+      f = DifferenceMatrix(steps);
     float *buffer = _Buffer(spline, holder, steps);
     if (!buffer)
       continue;
@@ -323,7 +329,12 @@ static bool _Join(Y3dSpline *spline, int64_t first, int64_t last)
     written += cv.NumOfLinearSegments;
     lastBuffer = &cv;
   }
-  memcpy(join + written * stride, lastBuffer->LinearSegments + lastBuffer->NumOfLinearSegments * stride,
+  if (!lastBuffer) {
+    free(join);
+    return false;
+  }
+  memcpy(join + written * stride,
+         lastBuffer->LinearSegments + lastBuffer->NumOfLinearSegments * stride,
          sizeof(float) * (size_t)stride);
   spline->LinearSegments = join;
   spline->NumOfLinearSegments = written;
@@ -348,10 +359,10 @@ int Y3dSpline_CreateLinearSegments(Y3dSpline *spline)
   bool made = true;
   switch (spline->Type) {
   case Y3DSPLINE_CARDINAL:
-    made = _ApproximatingSplineTesselateForDrawing(_Spline_CardinalMatrix(spline->Tension), spline);
+    made = _ApproximatingSplineTesselateForDrawing(CardinalBasis(spline->Tension), spline);
     break;
   case Y3DSPLINE_BSPLINE:
-    made = _ApproximatingSplineTesselateForDrawing(_BSplineMatrix, spline);
+    made = _ApproximatingSplineTesselateForDrawing(BSplineBasis, spline);
     break;
   case Y3DSPLINE_LINEAR:
     for (int64_t i = 0; i + 1 < n; i++)
@@ -363,9 +374,9 @@ int Y3dSpline_CreateLinearSegments(Y3dSpline *spline)
     break;
   default: {
     const bool uniform = spline->UniformLinearSteps;
-    _SplineMatrix f;
+    Matrix f;
     if (uniform && spline->LinearSteps >= 1)
-      f = _Spline_DifferenceMatrix(spline->LinearSteps);
+      f = DifferenceMatrix(spline->LinearSteps);
     for (int64_t i = 0; i < (closed ? n : n - 1); i++) {
       Y3dSplineCV *a = &cv[i], *b = &cv[(i + 1) % n];
       if (a->SegmentType == Y3DSPLINE_LINEAR)
@@ -378,7 +389,7 @@ int Y3dSpline_CreateLinearSegments(Y3dSpline *spline)
   bool joined;
   if (closed)
     joined = _Join(spline, 0, n - 1);
-  else if (_Spline_IsApproximating(spline->Type))
+  else if (IsApproximating(spline->Type))
     joined = _Join(spline, 1, n - 1);
   else
     joined = _Join(spline, 0, n - 2);

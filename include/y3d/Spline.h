@@ -115,8 +115,7 @@ int Y3dSpline_Get3DPosition(Y3dSpline *spline, float position[3], float tangent[
                             float normal[3], float u);
 int Y3dSpline_GetXYRange(Y3dSpline *spline, float min[2], float max[2]);
 
-/* Queries. Y3dSpline_GetPerspectiveProjectedBoundingBox (Geometry.h) writes
-   the most extreme point as four floats at the start of its last argument. */
+/* Queries; the box functions are declared with the other kinds' (Geometry.h). */
 int Y3dSpline_GetClosestPointToPoint(Y3dSpline *spline, const float point[3], float closest[3],
                                      float tangent[3], float vector[3]);
 float Y3d_PointClosestPointOnSegment(const float point[3], float closest[3], float *t, float ax,
