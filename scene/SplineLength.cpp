@@ -327,8 +327,6 @@ int Y3dSpline_Get3DPosition(Y3dSpline *spline, float position[3], float tangent[
       break;
     start += length;
   }
-  if (i < 0)
-    i = 0;
   const float local = target - start;
   const int64_t next = closed ? (i + 1) % n : (i + 1 < n ? i + 1 : n - 1);
 

@@ -219,16 +219,9 @@ static bool _ApproximatingSplineTesselateForDrawing(const Matrix &basis, Y3dSpli
     return false;
   const bool closed = spline->Closed;
   const bool uniform = spline->UniformLinearSteps;
-  // The windows: first CV of the window, and the CV that holds it.
-  struct Window {
-    int64_t First, Holder;
-  };
+  // Window w starts at CV w and is held by CV w + 1; on a closed spline the
+  // windows n - 3, n - 2 and n - 1 wrap around, the last held by CV 0.
   const int64_t windows = closed ? n : n - 3;
-  auto window = [&](int64_t w) -> Window {
-    if (w < n - 3)
-      return {w, w + 1};
-    return {w, (w + 1) % n};  // the closing windows n - 3, n - 2, n - 1
-  };
   Matrix f;
   if (uniform) {
     const int64_t c = spline->LinearSteps;
@@ -238,15 +231,14 @@ static bool _ApproximatingSplineTesselateForDrawing(const Matrix &basis, Y3dSpli
   } else if (closed) {
     int64_t sum = 0;
     for (int64_t w = 0; w < windows; w++)
-      sum += cv[window(w).Holder].Steps;
+      sum += cv[(w + 1) % n].Steps;
     if (sum < 1)
       return false;
   }
   const int stride = spline->PointStride;
   float *end = nullptr;
   for (int64_t w = 0; w < windows; w++) {
-    const Window win = window(w);
-    Y3dSplineCV *holder = &cv[win.Holder];
+    Y3dSplineCV *holder = &cv[(w + 1) % n];
     const int64_t steps = uniform ? spline->LinearSteps : holder->Steps;
     if (steps < 1) {
       _FreeBuffer(holder);
@@ -257,10 +249,9 @@ static bool _ApproximatingSplineTesselateForDrawing(const Matrix &basis, Y3dSpli
     float *buffer = _Buffer(spline, holder, steps);
     if (!buffer)
       continue;
-    end = _SplineSegmentTesselate(basis, f, steps, buffer, end, stride, cv[win.First].Position,
-                                  cv[(win.First + 1) % n].Position,
-                                  cv[(win.First + 2) % n].Position,
-                                  cv[(win.First + 3) % n].Position);
+    end = _SplineSegmentTesselate(basis, f, steps, buffer, end, stride, cv[w].Position,
+                                  cv[(w + 1) % n].Position, cv[(w + 2) % n].Position,
+                                  cv[(w + 3) % n].Position);
   }
   if (closed) {
     // The last window, held by CV 0, ends where the first, held by CV 1, starts.
