@@ -33,7 +33,7 @@ template <typename T> static void _Curve_Set(Y3dSpline *spline, int64_t offset, 
 
 static Y3dSpline *_Curve_New(void)
 {
-  return (Y3dSpline *)YObject_New(&Y3dSpline_class);
+  return (Y3dSpline *)YObject_New((YClass *)&Y3dSpline_class);
 }
 
 static void _Curve_Free(Y3dSpline *spline)

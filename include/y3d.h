@@ -13,6 +13,7 @@
 #include "y3d/Object.h"
 #include "y3d/Component.h"
 #include "y3d/Geometry.h"
+#include "y3d/Spline.h"
 #include "y3d/Transform.h"
 #include "y3d/Node.h"
 

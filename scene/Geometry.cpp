@@ -4,7 +4,7 @@
 #include "y3d/Node.h"
 
 #include "ycore/ObjectList.h"
-#include "ycore/SplineServices.h"
+#include "y3d/Spline.h"
 #include "ycore/Time.h"
 
 #include <math.h>
@@ -187,7 +187,7 @@ int Y3dGeometry_GetBoundingBox(Y3dGeometry *geometry, int kind, Y3dBBox *box)
   int written = 0;
   if (_IsA(geometry, &Y3dPointSet_class))
     written = Y3dPointSet_GetBoundingBox((struct Y3dPointSet *)geometry, kind, box);
-  else if (_IsA(geometry, &Y3dSpline_class))
+  else if (_IsA(geometry, &Y3dSpline_class.Core))
     written = Y3dSpline_GetBoundingBox((Y3dSpline *)geometry, 0, box);
   else if (_IsA(geometry, &Y3dFace_class))
     written = Y3dFace_GetBoundingBox((struct Y3dFace *)geometry, kind, box);
@@ -209,7 +209,7 @@ int Y3dGeometry_GetTransformedBoundingBox(Y3dGeometry *geometry, const Y3dMatrix
     return Y3dPointSet_GetTransformedBoundingBox((struct Y3dPointSet *)geometry, m, kind, box);
   if (_IsA(geometry, &Y3dMesh_class))
     return Y3dMesh_GetTransformedBoundingBox((struct Y3dMesh *)geometry, m, kind, box);
-  if (_IsA(geometry, &Y3dSpline_class))
+  if (_IsA(geometry, &Y3dSpline_class.Core))
     return Y3dSpline_GetTransformedBoundingBox((Y3dSpline *)geometry, m, box);
   return 0;
 }
@@ -222,7 +222,7 @@ int Y3dGeometry_GetPerspectiveProjectedBoundingBox(Y3dGeometry *geometry, const 
   if (_IsA(geometry, &Y3dMesh_class))
     return Y3dMesh_GetPerspectiveProjectedBoundingBox((struct Y3dMesh *)geometry, m, kind, near,
                                                       far, box);
-  if (_IsA(geometry, &Y3dSpline_class))
+  if (_IsA(geometry, &Y3dSpline_class.Core))
     return Y3dSpline_GetPerspectiveProjectedBoundingBox((Y3dSpline *)geometry, m, 0, near, far,
                                                         box);
   return 0;

@@ -7,7 +7,7 @@
 #include "ycore/List.h"
 #include "ycore/ObjectList.h"
 #include "ycore/Result.h"
-#include "ycore/SplineServices.h"
+#include "y3d/Spline.h"
 #include "ycore/Time.h"
 
 #include "Vec3.h"
@@ -373,7 +373,7 @@ uint32_t Y3dObject_Unselect(Y3dScene *, Y3dObject *object, uint32_t flags, int)
     object->Selection = 0;
     changes |= 0x2;
   }
-  if (_IsA(object, &Y3dSpline_class))
+  if (_IsA(object, &Y3dSpline_class.Core))
     changes |= Y3dSpline_Unselect((Y3dSpline *)object, flags);
   return changes;
 }

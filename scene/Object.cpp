@@ -8,7 +8,7 @@
 #include "ycore/List.h"
 #include "ycore/ObjectList.h"
 #include "ycore/Result.h"
-#include "ycore/SplineServices.h"
+#include "y3d/Spline.h"
 #include "ycore/Time.h"
 
 #include <stddef.h>
@@ -357,7 +357,7 @@ int Y3dObject_TypePass(YObject *object, uint32_t mask)
   const _KindBit order[] = {
     {&Y3dModel_class, Y3DITEM_MODEL},         {&Y3dNode_class, Y3DITEM_NODE},
     {&Y3dCamera_class.Core, Y3DITEM_CAMERA},  {&Y3dLight_class.Core, Y3DITEM_LIGHT},
-    {&Y3dPointSet_class.Core, Y3DITEM_POINTSET}, {&Y3dSpline_class, Y3DITEM_SPLINE},
+    {&Y3dPointSet_class.Core, Y3DITEM_POINTSET}, {&Y3dSpline_class.Core, Y3DITEM_SPLINE},
     {&Y3dFace_class.Core, Y3DITEM_FACE},      {&Y3dMesh_class.Core, Y3DITEM_MESH},
   };
   for (const _KindBit &kind : order)
@@ -372,7 +372,7 @@ int Y3dObject_CheckType(YObject *object, uint32_t mask)
     return 0;
   const _KindBit kinds[] = {
     {&Y3dLight_class.Core, Y3DITEM_LIGHT},       {&Y3dCamera_class.Core, Y3DITEM_CAMERA},
-    {&Y3dPointSet_class.Core, Y3DITEM_POINTSET}, {&Y3dSpline_class, Y3DITEM_SPLINE},
+    {&Y3dPointSet_class.Core, Y3DITEM_POINTSET}, {&Y3dSpline_class.Core, Y3DITEM_SPLINE},
     {&Y3dFace_class.Core, Y3DITEM_FACE},         {&Y3dMesh_class.Core, Y3DITEM_MESH},
   };
   for (const _KindBit &kind : kinds)
@@ -387,7 +387,7 @@ uint32_t Y3d_ClassToItemID(const YClass *cls)
     {&Y3dModel_class, Y3DITEM_MODEL},
     {&Y3dNode_class, Y3DITEM_NODE},
     {&Y3dPointSet_class.Core, Y3DITEM_POINTSET},
-    {&Y3dSpline_class, Y3DITEM_SPLINE},
+    {&Y3dSpline_class.Core, Y3DITEM_SPLINE},
     {&Y3dFace_class.Core, Y3DITEM_FACE},
     {&Y3dMesh_class.Core, Y3DITEM_MESH},
     {&Y3dGeometry_class.Core, Y3DITEM_GEOMETRY},

@@ -78,12 +78,15 @@ struct Y3dPointSet;
 int Y3dPointSet_GetBoundingBox(struct Y3dPointSet *pointSet, int kind, Y3dBBox *box);
 int Y3dPointSet_GetTransformedBoundingBox(struct Y3dPointSet *pointSet, const Y3dMatrix m,
                                           int kind, Y3dBBox *box);
-int Y3dSpline_GetBoundingBox(struct Y3dSpline *spline, int mask, Y3dBBox *box);
+int Y3dSpline_GetBoundingBox(struct Y3dSpline *spline, int unused, Y3dBBox *box);
 int Y3dSpline_GetTransformedBoundingBox(struct Y3dSpline *spline, const Y3dMatrix m,
                                         Y3dBBox *box);
+/* The 2D box (min, max: x, y) of a spline's points projected with division by
+   w; the most extreme point (x, y, undivided z, its larger |coordinate|) goes
+   to the first four floats of extreme. */
 int Y3dSpline_GetPerspectiveProjectedBoundingBox(struct Y3dSpline *spline, const Y3dMatrix m,
-                                                 int kind, float *near, float *far,
-                                                 Y3dBBox *box);
+                                                 int unused, float *min, float *max,
+                                                 Y3dBBox *extreme);
 int Y3dFace_GetBoundingBox(struct Y3dFace *face, int kind, Y3dBBox *box);
 int Y3dMesh_GetBoundingBox(struct Y3dMesh *mesh, int kind, Y3dBBox *box);
 int Y3dMesh_GetTransformedBoundingBox(struct Y3dMesh *mesh, const Y3dMatrix m, int kind,

@@ -21,7 +21,7 @@ enum {
 /* The spline geometry object; its record belongs to the scene library. */
 typedef struct Y3dSpline Y3dSpline;
 
-struct Y3dSplineLengthSample;
+typedef struct Y3dSplineLengthSample Y3dSplineLengthSample;
 
 /* One control vertex and the segment that starts at it. */
 typedef struct Y3dSplineCV {
@@ -39,7 +39,7 @@ typedef struct Y3dSplineCV {
   float *LinearSegments;
   int64_t NumOfLinearSegments;
   float SegmentLength;
-  struct Y3dSplineLengthSample *LengthTable;
+  Y3dSplineLengthSample *LengthTable;
   int32_t NumOfLengthIntervals;
 } Y3dSplineCV;
 
@@ -55,17 +55,21 @@ typedef struct Y3dSplineFieldMap {
   int64_t NumOfCVsAllocated;
 } Y3dSplineFieldMap;
 
-extern YClass Y3dSpline_class;
+/* The spline class record: an object-family class record of the scene
+   library, which begins with the core class record (cast it to YClass). */
+typedef struct Y3dObjectClass Y3dObjectClass;
+extern Y3dObjectClass Y3dSpline_class;
 extern const Y3dSplineFieldMap Y3dSpline_fieldMap;
 
 /* count control vertices, each set up by Y3dSplineCV_Init with type; null
    when memory runs out. */
 Y3dSplineCV *Y3dSplineCVs_New(int type, int64_t count);
 void Y3dSplineCV_Init(Y3dSplineCV *cv, int type);
-/* Builds the tessellated segments from the control vertices. */
-void Y3dSpline_CreateLinearSegments(Y3dSpline *spline);
+/* Builds the tessellated segments from the control vertices: 1 when a
+   tessellation was produced, else 0. */
+int Y3dSpline_CreateLinearSegments(Y3dSpline *spline);
 /* y(x) of a spline whose vertices' x ascend: 0, or -10 (nothing written)
-   without vertices. */
+   without vertices or without the segment's table. */
 int Y3dSpline_GetYValueFromX(Y3dSpline *spline, float *y, float x);
 
 Y_END_DECLS

@@ -240,13 +240,11 @@ TEST_F(ModelTest, UnselectingObjects)
   EXPECT_EQ(a->Selection, 0);
 
   // A spline's control vertices are its own business.
-  YObject spline = {};
-  spline.Class = &Y3dSpline_class;
-  SceneStandIns.SplineUnselectResult = 0x2;
-  Y3dObject asObject = {};
-  asObject.Header = spline;
-  EXPECT_EQ(Y3dObject_Unselect(nullptr, &asObject, 0x40, 0), 0x2u);
-  EXPECT_EQ(SceneStandIns.SplineUnselects, 1);
+  Y3dSpline *spline = (Y3dSpline *)YObject_New(&Y3dSpline_class.Core);
+  Y3dSpline_AddCVs(spline, 2)[1].SegmentFlags |= Y3DSPLINESEG_SELECTED;
+  EXPECT_EQ(Y3dObject_Unselect(nullptr, &spline->Geometry.Object, 0x40, 0), 0x2u);
+  EXPECT_EQ(spline->CVs[1].SegmentFlags & Y3DSPLINESEG_SELECTED, 0);
+  _Y_Delete(&spline->Geometry.Object.Header);
   for (void *o : {(void *)model, (void *)a, (void *)b})
     Release(o);
 }

@@ -148,7 +148,7 @@ TEST(Y3dObject, TypeTestsAnswerByClassInTheirOrder)
     {&Y3dCamera_class.Core, Y3DITEM_CAMERA, true, Y3DITEM_CAMERA},
     {&Y3dLight_class.Core, Y3DITEM_LIGHT, true, Y3DITEM_LIGHT},
     {&Y3dPointSet_class.Core, Y3DITEM_POINTSET, true, Y3DITEM_POINTSET},
-    {&Y3dSpline_class, Y3DITEM_SPLINE, true, Y3DITEM_SPLINE},
+    {&Y3dSpline_class.Core, Y3DITEM_SPLINE, true, Y3DITEM_SPLINE},
     {&Y3dFace_class.Core, Y3DITEM_FACE, true, Y3DITEM_FACE},
     {&Y3dMesh_class.Core, Y3DITEM_MESH, true, Y3DITEM_MESH},
     {&Y3dGeometry_class.Core, 0, false, Y3DITEM_GEOMETRY},

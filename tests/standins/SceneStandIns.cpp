@@ -54,7 +54,6 @@ using namespace scene_stand_ins;
 int Y3dPointSet_GetBoundingBox(Y3dPointSet *p, int kind, Y3dBBox *box) { return Box(p, kind, box); }
 int Y3dFace_GetBoundingBox(Y3dFace *f, int kind, Y3dBBox *box) { return Box(f, kind, box); }
 int Y3dMesh_GetBoundingBox(Y3dMesh *m, int kind, Y3dBBox *box) { return Box(m, kind, box); }
-int Y3dSpline_GetBoundingBox(Y3dSpline *s, int, Y3dBBox *box) { return Box(s, 15, box); }
 int Y3dPointSet_GetTransformedBoundingBox(Y3dPointSet *p, const Y3dMatrix m, int kind, Y3dBBox *box)
 {
   return TransformedBox(p, m, kind, box);
@@ -63,25 +62,10 @@ int Y3dMesh_GetTransformedBoundingBox(Y3dMesh *mesh, const Y3dMatrix m, int kind
 {
   return TransformedBox(mesh, m, kind, box);
 }
-int Y3dSpline_GetTransformedBoundingBox(Y3dSpline *s, const Y3dMatrix m, Y3dBBox *box)
-{
-  return TransformedBox(s, m, 15, box);
-}
 int Y3dMesh_GetPerspectiveProjectedBoundingBox(Y3dMesh *, const Y3dMatrix, int, float *, float *,
                                                Y3dBBox *)
 {
   return 0;
-}
-int Y3dSpline_GetPerspectiveProjectedBoundingBox(Y3dSpline *, const Y3dMatrix, int, float *,
-                                                 float *, Y3dBBox *)
-{
-  return 0;
-}
-
-uint32_t Y3dSpline_Unselect(Y3dSpline *, uint32_t)
-{
-  SceneStandIns.SplineUnselects++;
-  return SceneStandIns.SplineUnselectResult;
 }
 
 // The scene's unique names: the name with " 1" after it.

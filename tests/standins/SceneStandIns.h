@@ -1,6 +1,6 @@
 // Stand-ins for the scene library's parts that come later (the geometry
-// kinds, splines, unique names, the change-flag machinery and materials), as
-// the scene tests drive and read them.
+// kinds other than splines, unique names, the change-flag machinery and
+// materials), as the scene tests drive and read them.
 #pragma once
 
 #include "y3d.h"
@@ -14,8 +14,6 @@ struct SceneStandInsState {
   std::map<const void *, Y3dBBox> Boxes;          // kind-15 boxes of geometries
   std::map<const void *, Y3dBBox> SelectedBoxes;  // kind-1 boxes
   int BoxQueries = 0;                              // calls of the kinds' box functions
-  uint32_t SplineUnselectResult = 0;
-  int SplineUnselects = 0;
   std::vector<std::vector<const YObject *>> OutputRuns; // start lists of the graph runs
   uint32_t OutputsResult = 0;
   std::vector<Y3dMaterial *> Materials;            // what CollectMaterials hands out

@@ -1,8 +1,8 @@
 // Spectra: RGB to spectrum through the basis tables and by interpolation,
-// stored spectra sampled and turned back into RGB, and CIE sampling. The curves
-// are the scene library stand-in's, switched to straight segments, so results
-// that depend on cardinal tessellation are checked by their properties.
-#include "scene/stubs.h"
+// stored spectra sampled and turned back into RGB, and CIE sampling. The core
+// library's spectra evaluate the scene library's spline curves, so they are
+// tested here, with the real curves.
+#include "y3d.h"
 
 #include "ycore/Log.h"
 #include "ycore/Result.h"
@@ -20,17 +20,11 @@
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
 
-namespace {
+namespace spectrum_test {
 
 class Spectra : public testing::Test {
 protected:
-  void SetUp() override { Y3dStubs_Reset(true); }
-  void TearDown() override
-  {
-    // Every curve made inside is released before the function returns.
-    EXPECT_EQ(Y3dStubs.SplinesMade, Y3dStubs.SplinesFreed);
-    YcColor_FreeContents(&color);
-  }
+  void TearDown() override { YcColor_FreeContents(&color); }
 
   // A colour with the stored spectrum of the given (wavelength, value) pairs.
   void Store(std::initializer_list<std::pair<float, float>> pairs, int method)
@@ -55,7 +49,6 @@ float Sum(const float *v, int n)
   return std::accumulate(v, v + n, 0.0f);
 }
 
-} // namespace
 
 TEST_F(Spectra, CIETableShape)
 {
@@ -208,24 +201,28 @@ TEST_F(Spectra, RecordSamplesHoldAtMost32)
 
 TEST_F(Spectra, RGBToSpectrumInterpolation)
 {
+  // The Catmull-Rom curve through (0,B), (0,B), (0.5,G), (1,R), (1,R) at 16
+  // evenly spaced x, computed once with numpy (tests/data/splines/reference.py).
+  const float kSpectrum[16] = {0.2f, 0.223555385f, 0.245679956f, 0.268392691f, 0.292480426f,
+                               0.318622594f, 0.347678274f, 0.381006158f, 0.421006175f,
+                               0.467678289f, 0.518622606f, 0.572480433f, 0.628392695f,
+                               0.685679961f, 0.743555387f, 0.8f};
   float samples[16];
   const float rgb[3] = {0.8f, 0.4f, 0.2f};
+  ASSERT_EQ(YcRGBf32Color_ToSpectrumInterp(rgb, 16, samples, 1), 16);
+  for (int i = 0; i < 16; i++)
+    EXPECT_NEAR(samples[i], kSpectrum[i], 2e-5) << i;
   ASSERT_EQ(YcRGBf32Color_ToSpectrumInterp(rgb, 16, samples, YC_GAIN_NORMALISE), 16);
   EXPECT_NEAR(Sum(samples, 16), 1.0f, 1e-5);
-  // The curve: cardinal, tension 0, five vertices blue, blue, green, red, red.
-  EXPECT_EQ(Y3dStubs.LastType, Y3DSPLINE_CARDINAL);
-  EXPECT_EQ(Y3dStubs.LastTension, 0.0f);
-  ASSERT_EQ(Y3dStubs.LastNumOfCVs, 5);
-  const float expect[5][2] = {{0, 0.2f}, {0, 0.2f}, {0.5f, 0.4f}, {1, 0.8f}, {1, 0.8f}};
-  for (int i = 0; i < 5; i++) {
-    EXPECT_EQ(Y3dStubs.LastCVs[i][0], expect[i][0]);
-    EXPECT_EQ(Y3dStubs.LastCVs[i][1], expect[i][1]);
-  }
+  const float total = Sum(kSpectrum, 16);
+  for (int i = 0; i < 16; i++)
+    EXPECT_NEAR(samples[i], kSpectrum[i] / total, 2e-6) << i;
 
-  // Two samples are the two ends: B and R times the gain.
+  // Two samples are the two ends: B and R times the gain (the curve's end
+  // comes out of forward differencing, within single-precision drift).
   ASSERT_EQ(YcRGBf32Color_ToSpectrumInterp(rgb, 2, samples, 3), 2);
   EXPECT_FLOAT_EQ(samples[0], 0.6f);
-  EXPECT_FLOAT_EQ(samples[1], 2.4f);
+  EXPECT_NEAR(samples[1], 2.4f, 3e-5);
 
   const float black[3] = {0, 0, 0};
   ASSERT_EQ(YcRGBf32Color_ToSpectrumInterp(black, 8, samples, YC_GAIN_NORMALISE), 8);
@@ -235,18 +232,6 @@ TEST_F(Spectra, RGBToSpectrumInterpolation)
   EXPECT_EQ(YcRGBf32Color_ToSpectrumInterp(rgb, 0, samples, 1), 0);
   EXPECT_EQ(YcRGBf32Color_ToSpectrumInterp(rgb, -3, samples, 1), -3);
   EXPECT_EQ(samples[0], -1.0f);
-}
-
-TEST_F(Spectra, InterpolationWithoutCurveWritesNothing)
-{
-  Y3dStubs.FailCVsNew = true;
-  YcColor_InitRGB(&color, 1, 0, 0);
-  color.SpectrumMethod = YCSPECTRUM_INTERP;
-  color.NumOfValidSamples = 2;
-  color.Samples[0] = 0.5f;
-  EXPECT_EQ(YcColor_RGBToSpectrum(&color, 8, 1), 0);
-  EXPECT_EQ(color.NumOfValidSamples, 2);
-  EXPECT_EQ(color.Samples[0], 0.5f);
 }
 
 TEST_F(Spectra, RecordConversionsByMethod)
@@ -314,7 +299,6 @@ TEST_F(Spectra, SampleStoredSpectrum)
   EXPECT_NEAR(color.Samples[2], 0.63333f, 1e-5);
   EXPECT_NEAR(color.Samples[3], 0.9f, 1e-5);
   EXPECT_EQ(color.NumOfValidSamples, 0);  // not changed
-  EXPECT_EQ(Y3dStubs.LastNumOfCVs, 2);
 
   YcColor_SampleSpectrum(&color, YCMODEL_SPECTRAL, 4, 300, 800);
   EXPECT_EQ(color.Samples[0], 0.1f);
@@ -387,7 +371,6 @@ TEST_F(Spectra, SampleCIE)
   }
   // Only the rows of the range are built into the curves: 560 to 600 nm.
   ASSERT_EQ(Yc_SampleCIE(Yc_CIE[0], 481, 3, x, y, z, 600, 560, nullptr, nullptr, nullptr), 0);
-  EXPECT_EQ(Y3dStubs.LastNumOfCVs, 41);
   EXPECT_NEAR(y[0], 0.658341f, 1e-6);  // 600 nm first: the samples follow the arguments' order
   // Beyond the table the last row holds.
   ASSERT_EQ(Yc_SampleCIE(Yc_CIE[0], 481, 2, x, y, z, 820, 900, nullptr, nullptr, nullptr), 0);
@@ -400,19 +383,22 @@ TEST_F(Spectra, SampleCIEKeepsCallersCurves)
 {
   Y3dSpline *curves[3];
   for (Y3dSpline *&c : curves)
-    c = (Y3dSpline *)YObject_New(&Y3dSpline_class);
+    c = (Y3dSpline *)YObject_New(&Y3dSpline_class.Core);
   float x[4], y[4], z[4];
   ASSERT_EQ(Yc_SampleCIE(Yc_CIE[0], 481, 4, x, y, z, 400, 700, curves[0], curves[1], curves[2]), 0);
-  EXPECT_EQ(Y3dStubs.SplinesFreed, 0);
-  EXPECT_EQ(((Y3dStubSpline *)curves[1])->NumOfCVs, 301);
-  EXPECT_EQ(((Y3dStubSpline *)curves[1])->SegmentsBuilt, 1);
+  EXPECT_EQ(curves[1]->NumOfCVs, 301);
+  EXPECT_EQ(curves[1]->Type, Y3DSPLINE_LINEAR);
+  EXPECT_EQ(curves[1]->NumOfLinearSegments, 300);
+  const float *built = curves[1]->LinearSegments;
 
   // Curves that already hold vertices are used as they are, whatever the table.
   float other[2][4] = {{0, 5, 5, 5}, {1000, 5, 5, 5}};
   float x2[4], y2[4], z2[4];
   ASSERT_EQ(Yc_SampleCIE(other[0], 2, 4, x2, y2, z2, 400, 700, curves[0], curves[1], curves[2]), 0);
   EXPECT_EQ(memcmp(y, y2, sizeof y), 0);
-  EXPECT_EQ(((Y3dStubSpline *)curves[1])->SegmentsBuilt, 1);
+  EXPECT_EQ(curves[1]->LinearSegments, built);  // not built again
   for (Y3dSpline *c : curves)
     _Y_Delete((YObject *)c);
 }
+
+} // namespace spectrum_test

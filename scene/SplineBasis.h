@@ -1,0 +1,65 @@
+// What the spline files share: the cubic basis matrices (row-major, row 0 the
+// t³ coefficients, column k weighing geometry row k), the forward-difference
+// matrix, the coefficients of one segment and the forward-difference step.
+#pragma once
+
+#include "y3d/Spline.h"
+
+#include <math.h>
+
+namespace y3d_spline {
+
+// A 4 × 4 matrix written row by row.
+struct Matrix {
+  float m[16];
+};
+
+extern const Matrix BezierBasis, BSplineBasis, HermiteBasis;
+
+// The cardinal basis for a tension, built per call so that splines of
+// different tension can be tessellated on different threads at once.
+Matrix CardinalBasis(float tension);
+// The forward-difference matrix F(c) of c steps.
+Matrix DifferenceMatrix(int64_t steps);
+// D = F × (basis × G), G the rows (p, 1) of four points. D's row 3 is the
+// point at t = 0, row 2 the first difference, row 1 the second, row 0 the third.
+Matrix Differences(const Matrix &basis, const Matrix &f,
+                                  const float *p0, const float *p1, const float *p2,
+                                  const float *p3);
+
+// One forward-difference step: the point advances by the first difference,
+// which advances by the second, which advances by the third.
+static inline void Step(Matrix &d)
+{
+  for (int k = 0; k < 4; k++) {
+    d.m[12 + k] += d.m[8 + k];
+    d.m[8 + k] += d.m[4 + k];
+    d.m[4 + k] += d.m[k];
+  }
+}
+
+// The basis and the four geometry rows of a segment tessellated on its own,
+// from CV a to CV b, by a's SegmentType: false for a straight segment.
+// HERMITE rows are the end tangent, the start tangent, the end point and the
+// start point, with the tangents taken from the handles as three times the
+// handle offsets (the tangents of the Bezier segment with the same handles).
+struct SegmentGeometry {
+  Matrix Basis;
+  float Rows[4][3];
+};
+bool GetSegmentGeometry(const Y3dSplineCV &a, const Y3dSplineCV &b, float tension,
+                             SegmentGeometry *out);
+
+static inline float Distance(const float *a, const float *b)
+{
+  const float x = b[0] - a[0], y = b[1] - a[1], z = b[2] - a[2];
+  return sqrtf(x * x + y * y + z * z);
+}
+
+// Whole-spline types: one basis for all of the CVs.
+static inline bool IsApproximating(int32_t type)
+{
+  return type == Y3DSPLINE_BSPLINE || type == Y3DSPLINE_CARDINAL;
+}
+
+} // namespace y3d_spline

@@ -1,0 +1,356 @@
+// Geometric questions asked of a spline: its bounding boxes (plain, under a
+// matrix and projected), the closest point to a point, the distance from a
+// point to a line segment, and where a picking ray asks for a new CV.
+#include "SplineBasis.h"
+
+#include "ycore/Result.h"
+
+#include <math.h>
+#include <stdio.h>
+#include <string.h>
+
+#include <algorithm>
+
+using namespace y3d_spline;
+
+namespace {
+
+// The distinct points of the tessellation, built when missing; 0 when none.
+int64_t _DistinctPoints(Y3dSpline *spline)
+{
+  if (!spline)
+    return 0;
+  if (!spline->LinearSegments)
+    Y3dSpline_CreateLinearSegments(spline);
+  if (!spline->LinearSegments)
+    return 0;
+  return spline->NumOfLinearSegments + (spline->Closed ? 0 : 1);
+}
+
+void _TransformPoint(const float *m, const float *p, float *out)
+{
+  const float x = p[0], y = p[1], z = p[2];
+  for (int r = 0; r < 3; r++)
+    out[r] = m[r] * x + m[4 + r] * y + m[8 + r] * z + m[12 + r];
+}
+
+void _Grow(Y3dBBox *box, const float *p, bool first)
+{
+  for (int k = 0; k < 3; k++) {
+    box->Min[k] = first ? p[k] : std::min(box->Min[k], p[k]);
+    box->Max[k] = first ? p[k] : std::max(box->Max[k], p[k]);
+  }
+}
+
+} // namespace
+
+int Y3dSpline_GetBoundingBox(Y3dSpline *spline, int, Y3dBBox *box)
+{
+  const int64_t count = _DistinctPoints(spline);
+  if (count <= 0 || !box)
+    return 0;
+  for (int64_t i = 0; i < count; i++)
+    _Grow(box, spline->LinearSegments + i * spline->PointStride, i == 0);
+  return 1;
+}
+
+int Y3dSpline_GetTransformedBoundingBox(Y3dSpline *spline, const Y3dMatrix m, Y3dBBox *box)
+{
+  const int64_t count = _DistinctPoints(spline);
+  if (count <= 0 || !box)
+    return 0;
+  for (int64_t i = 0; i < count; i++) {
+    float p[3];
+    _TransformPoint(m, spline->LinearSegments + i * spline->PointStride, p);
+    _Grow(box, p, i == 0);
+  }
+  return 1;
+}
+
+int Y3dSpline_GetPerspectiveProjectedBoundingBox(Y3dSpline *spline, const Y3dMatrix m, int,
+                                                 float *min, float *max, Y3dBBox *extreme)
+{
+  const int64_t count = _DistinctPoints(spline);
+  if (count <= 0 || !min || !max || !extreme)
+    return 0;
+  float best[4] = {0, 0, 0, -1};
+  for (int64_t i = 0; i < count; i++) {
+    const float *p = spline->LinearSegments + i * spline->PointStride;
+    const float x = p[0], y = p[1], z = p[2];
+    const float w = m[3] * x + m[7] * y + m[11] * z + m[15];
+    const float px = (m[0] * x + m[4] * y + m[8] * z + m[12]) / w;
+    const float py = (m[1] * x + m[5] * y + m[9] * z + m[13]) / w;
+    min[0] = i == 0 ? px : std::min(min[0], px);
+    min[1] = i == 0 ? py : std::min(min[1], py);
+    max[0] = i == 0 ? px : std::max(max[0], px);
+    max[1] = i == 0 ? py : std::max(max[1], py);
+    const float largest = std::max(fabsf(px), fabsf(py));
+    if (i == 0 || largest > best[3]) {
+      best[0] = px;
+      best[1] = py;
+      best[2] = m[2] * x + m[6] * y + m[10] * z + m[14];
+      best[3] = largest;
+    }
+  }
+  memcpy(extreme, best, sizeof best);
+  return 1;
+}
+
+// ---- Closest points ----
+
+float Y3d_PointClosestPointOnSegment(const float point[3], float closest[3], float *t, float ax,
+                                     float ay, float az, float bx, float by, float bz)
+{
+  const float d[3] = {bx - ax, by - ay, bz - az};
+  const float dd = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+  if (dd <= 1e-5f) {
+    if (t)
+      *t = 0;
+    return YRES_NO_DATA;
+  }
+  const float ap[3] = {ax - point[0], ay - point[1], az - point[2]};
+  const float s = std::clamp(-(ap[0] * d[0] + ap[1] * d[1] + ap[2] * d[2]) / dd, 0.0f, 1.0f);
+  const float c[3] = {ax + s * d[0], ay + s * d[1], az + s * d[2]};
+  if (t)
+    *t = s;
+  if (closest)
+    memcpy(closest, c, sizeof c);
+  const float e[3] = {point[0] - c[0], point[1] - c[1], point[2] - c[2]};
+  return e[0] * e[0] + e[1] * e[1] + e[2] * e[2];
+}
+
+namespace {
+
+float _Length(const float *v) { return sqrtf(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
+
+void _Normalise(float *v)
+{
+  const float l = _Length(v);
+  for (int k = 0; k < 3; k++)
+    v[k] = l > 0 ? v[k] / l : 0.0f;
+}
+
+// The direction of the path at CV c between the CVs p and n.
+void _Direction(const float *p, const float *c, const float *n, float *out)
+{
+  float toN[3], toP[3];
+  for (int k = 0; k < 3; k++)
+    toN[k] = n[k] - c[k], toP[k] = p[k] - c[k];
+  const float ln = _Length(toN), lp = _Length(toP);
+  const bool plain = ln == 0 || lp == 0 || ln == lp;
+  for (int k = 0; k < 3; k++)
+    out[k] = plain ? n[k] - p[k] : toN[k] / ln - toP[k] / lp;
+  _Normalise(out);
+}
+
+// The winner of a search over segments a(k) → b(k), k < count.
+struct _Closest {
+  int64_t Index = -1;
+  float Distance = 0, T = 0;
+  float Point[3] = {0, 0, 0};
+};
+
+template <typename Ends> _Closest _Search(const float *point, int64_t count, Ends ends)
+{
+  _Closest best;
+  for (int64_t k = 0; k < count; k++) {
+    const float *a, *b;
+    ends(k, &a, &b);
+    float c[3], t;
+    const float distance =
+        Y3d_PointClosestPointOnSegment(point, c, &t, a[0], a[1], a[2], b[0], b[1], b[2]);
+    if (distance < 0)  // too short a segment
+      continue;
+    if (best.Index < 0 || distance < best.Distance) {
+      best.Index = k;
+      best.Distance = distance;
+      best.T = t;
+      memcpy(best.Point, c, sizeof c);
+    }
+  }
+  return best;
+}
+
+} // namespace
+
+int Y3dSpline_GetClosestPointToPoint(Y3dSpline *spline, const float point[3], float closest[3],
+                                     float tangent[3], float vector[3])
+{
+  if (!spline || !point || !spline->CVs)
+    return -1;
+  const int64_t n = spline->NumOfCVs;
+  const bool closed = spline->Closed;
+  const Y3dSplineCV *cv = spline->CVs;
+  if (spline->Type == Y3DSPLINE_LINEAR) {
+    const int64_t segments = n < 2 ? 0 : closed ? n : n - 1;
+    const _Closest best = _Search(point, segments, [&](int64_t k, const float **a, const float **b) {
+      *a = cv[k].Position;
+      *b = cv[(k + 1) % n].Position;
+    });
+    printf("%s() %s:%d  LClosestSegment %lld\n", __func__, "Spline", __LINE__,
+           (long long)best.Index);
+    fflush(stdout);
+    if (best.Index < 0)
+      return -1;
+    const int64_t i = best.Index, j = (i + 1) % n;
+    if (closest)
+      memcpy(closest, best.Point, sizeof best.Point);
+    if (vector) {
+      for (int k = 0; k < 3; k++)
+        vector[k] = cv[i].Normal[k] + (cv[j].Normal[k] - cv[i].Normal[k]) * best.T;
+      _Normalise(vector);
+    }
+    if (tangent) {
+      const int64_t before = i > 0 ? i - 1 : (closed ? n - 1 : 0);
+      const int64_t after = closed ? (j + 1) % n : std::min(j + 1, n - 1);
+      float d0[3], d1[3];
+      _Direction(cv[before].Position, cv[i].Position, cv[j].Position, d0);
+      _Direction(cv[i].Position, cv[j].Position, cv[after].Position, d1);
+      for (int k = 0; k < 3; k++)
+        tangent[k] = d0[k] + (d1[k] - d0[k]) * best.T;
+    }
+    return 0;
+  }
+  if (spline->Type != Y3DSPLINE_BEZIER && spline->Type != Y3DSPLINE_HERMITE &&
+      !IsApproximating(spline->Type))
+    return -1;
+  const int64_t count = _DistinctPoints(spline);
+  if (count < 2)
+    return -1;
+  const int stride = spline->PointStride;
+  const float *points = spline->LinearSegments;
+  const _Closest best = _Search(point, closed ? count : count - 1,
+                                [&](int64_t k, const float **a, const float **b) {
+                                  *a = points + k * stride;
+                                  *b = points + ((k + 1) % count) * stride;
+                                });
+  if (best.Index < 0)
+    return -1;
+  if (closest)
+    memcpy(closest, best.Point, sizeof best.Point);
+  if (vector)
+    vector[0] = 0, vector[1] = 1, vector[2] = 0;
+  if (tangent)
+    tangent[0] = 1, tangent[1] = 0, tangent[2] = 0;
+  return 0;
+}
+
+// ---- CV insertion under a ray ----
+
+namespace {
+
+// The winner of the ray tests over segments a(k) → b(k), k < count: its
+// index, or -1.
+template <typename Ends>
+int64_t _RaySearch(const Y3dRay *ray, int64_t count, float *closest, Ends ends)
+{
+  int64_t best = -1;
+  float bestDistance = 0;
+  for (int64_t k = 0; k < count; k++) {
+    const float *a, *b;
+    ends(k, &a, &b);
+    float p[3];
+    const float distance =
+        Y3dRay_ClosestPointOnSegment(ray, p, nullptr, a[0], a[1], a[2], b[0], b[1], b[2]);
+    if (distance < 0)
+      continue;
+    if (best < 0 || distance < bestDistance) {
+      best = k;
+      bestDistance = distance;
+      if (closest)
+        memcpy(closest, p, sizeof p);
+    }
+  }
+  return best;
+}
+
+} // namespace
+
+int64_t Y3dSpline_CVInsertBetween(Y3dSpline *spline, const Y3dMatrix m, float closest[3],
+                                  Y3dRay *ray, Y3dSplineCV *newCV)
+{
+  if (!spline || !ray || !spline->CVs || spline->NumOfCVs <= 0)
+    return -1;
+  if (m) {
+    const float o[3] = {ray->Origin[0], ray->Origin[1], ray->Origin[2]};
+    const float d[3] = {ray->Direction[0], ray->Direction[1], ray->Direction[2]};
+    for (int r = 0; r < 3; r++) {
+      ray->Origin[r] = m[r] * o[0] + m[4 + r] * o[1] + m[8 + r] * o[2] + m[12 + r];
+      ray->Direction[r] = m[r] * d[0] + m[4 + r] * d[1] + m[8 + r] * d[2];
+    }
+  }
+  const int64_t n = spline->NumOfCVs;
+  const Y3dSplineCV *cv = spline->CVs;
+  float hit[3] = {0, 0, 0};
+  switch (spline->Type) {
+  case Y3DSPLINE_BEZIER:
+  case Y3DSPLINE_HERMITE:
+  case Y3DSPLINE_CARDINAL: {
+    const int64_t count = _DistinctPoints(spline);
+    if (count <= 0)
+      return -1;
+    const int stride = spline->PointStride;
+    const float *points = spline->LinearSegments;
+    const int64_t segment = _RaySearch(ray, count, hit, [&](int64_t k, const float **a, const float **b) {
+      *a = points + k * stride;
+      *b = points + ((k + 1) % count) * stride;
+    });
+    if (segment < 0)
+      return -1;
+    if (closest)
+      memcpy(closest, hit, sizeof hit);
+    if (spline->Type == Y3DSPLINE_CARDINAL) {
+      // Windows from CV 0, each with its steps; w windows lie before the hit.
+      int64_t w = 0, sum = 0;
+      for (; w < n; w++) {
+        sum += spline->UniformLinearSteps ? spline->LinearSteps : cv[w].Steps;
+        if (sum > segment)
+          break;
+      }
+      if (newCV) {
+        Y3dSplineCV_Init(newCV, Y3DSPLINE_CARDINAL);
+        memcpy(newCV->Position, hit, sizeof hit);
+      }
+      // On a closed spline the index stays within the CVs.
+      return std::min<int64_t>(w + 2, n);
+    }
+    int64_t r = 0, sum = 0;
+    while (r < n) {
+      const Y3dSplineCV &c = cv[r++];
+      sum += c.SegmentType == Y3DSPLINE_LINEAR ? 1
+             : spline->UniformLinearSteps      ? spline->LinearSteps
+                                               : c.Steps;
+      if (sum > segment)
+        break;
+    }
+    if (newCV) {
+      const Y3dSplineCV &from = cv[r > 0 ? r - 1 : 0];
+      Y3dSplineCV_Init(newCV, spline->Type);
+      memcpy(newCV->Position, hit, sizeof hit);
+      memcpy(newCV->PrevHandle, hit, sizeof hit);
+      memcpy(newCV->NextHandle, hit, sizeof hit);
+      newCV->HandleType = from.HandleType;
+      newCV->SegmentType = from.SegmentType;
+      newCV->Steps = from.Steps;
+    }
+    return r;
+  }
+  case Y3DSPLINE_LINEAR:
+  case Y3DSPLINE_BSPLINE: {
+    const int64_t segment = _RaySearch(ray, n, hit, [&](int64_t k, const float **a, const float **b) {
+      *a = cv[k].Position;
+      *b = cv[(k + 1) % n].Position;
+    });
+    if (segment < 0)
+      return -1;
+    if (closest)
+      memcpy(closest, hit, sizeof hit);
+    if (newCV) {
+      Y3dSplineCV_Init(newCV, Y3DSPLINE_CARDINAL);
+      memcpy(newCV->Position, hit, sizeof hit);
+    }
+    return segment + 1;
+  }
+  default: return -1;
+  }
+}
