@@ -255,7 +255,8 @@ XyCacheRec *_Enter(int32_t hash, XyTypeConverterProc converter, const XrmValue *
   XyCacheRec **head = &CacheHashTable[(uint32_t)hash & 0xFF];
   if (extension) {
     XyCacheRecExt *ext = _Ext(r);
-    *ext = {head, ok ? c->Destructor : nullptr, closure, 1};
+    // Only holders count: a record kept for its destructor alone has none.
+    *ext = {head, ok ? c->Destructor : nullptr, closure, counted ? 1 : 0};
   }
   r->Next = *head;
   if (r->Next)
@@ -512,14 +513,17 @@ void _FreeCacheRec(XyApp *app, XyCacheRec *record, XyCacheRec **link)
 }
 
 // A reference held by a widget: the last release frees the record, also one
-// that a flush has already taken out of the cache.
+// that a flush has already taken out of the cache. A record that was also
+// handed out without a reference stays in the cache until it is flushed.
 void XyCallbackReleaseCacheRef(XyWidget *widget, void *closure, void *)
 {
   auto *record = (XyCacheRec *)closure;
   XyApp *app = widget ? widget->App : nullptr;
   XyAppLock(app);
   XyProcessLock();
-  if (record && record->Flags & XYCACHE_REFCOUNT && --_Ext(record)->RefCount == 0)
+  XyCacheRecExt *ext = record ? _Ext(record) : nullptr;
+  if (ext && ext->RefCount > 0 && --ext->RefCount == 0 &&
+      (record->Flags & XYCACHE_REFCOUNT || !ext->Prev))
     _FreeCacheRec(app, record, nullptr);
   XyProcessUnlock();
   XyAppUnlock(app);
@@ -546,7 +550,7 @@ void _XyCacheFlushTag(XyApp *app, uint64_t tag)
         continue;
       }
       XyCacheRecExt *ext = _Ext(r);
-      if (r->Flags & XYCACHE_REFCOUNT && ext->RefCount > 0) {
+      if (ext && ext->RefCount > 0) {
         _Relink(link, r);
         ext->Prev = nullptr;
         r->Next = nullptr;
