@@ -327,11 +327,6 @@ uint8_t _CallConverter(XyDisplay *display, XyTypeConverterProc converter, XrmVal
 
 } // namespace
 
-XrmQuark _XyQString(void)
-{
-  return _QString;
-}
-
 void _XyConvertInitialize(void)
 {
   _QBool = _XyPermStringToQuark("Bool");

@@ -109,8 +109,6 @@ XrmQuark _XyPermStringToQuark(const char *text);
 const char *_XyQuarkToString(XrmQuark quark);
 // A keysym by name, 0 when there is none.
 uint64_t _XyStringToKeysym(const char *name);
-// The quark of "String".
-XrmQuark _XyQString(void);
 
 // The X side of displays: the connection's descriptor and closing it.
 int _XyX_ConnectionNumber(struct _XDisplay *display);

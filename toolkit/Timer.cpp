@@ -202,22 +202,23 @@ int64_t _Xy_HandleTimers(int64_t now)
       _Release(TimeOutTmpBuffer[i]);
   }
 
-  // Fired time-outs leave; the rest is sorted again by due time (insertion
-  // sort: the list is nearly in order, and ties keep their order).
-  int64_t kept = 0;
-  for (int64_t i = 0; i < XyTimeOut_s_Count; i++) {
-    XyTimer *timer = XyTimeOut_s[i];
-    if (timer->Active)
-      XyTimeOut_s[kept++] = timer;
-    else
-      _Release(timer);
+  // Fired time-outs leave; the rest is sorted again by due time, ties
+  // keeping their order. Without a firing nothing changed.
+  if (due > 0) {
+    int64_t kept = 0;
+    for (int64_t i = 0; i < XyTimeOut_s_Count; i++) {
+      XyTimer *timer = XyTimeOut_s[i];
+      if (timer->Active)
+        XyTimeOut_s[kept++] = timer;
+      else
+        _Release(timer);
+    }
+    XyTimeOut_s_Count = kept;
+    std::stable_sort(XyTimeOut_s, XyTimeOut_s + kept,
+                     [](const XyTimer *a, const XyTimer *b) { return _Compare(&a, &b) < 0; });
   }
-  XyTimeOut_s_Count = kept;
-  if (kept == 0)
+  if (XyTimeOut_s_Count == 0)
     return 0;
-  for (int64_t i = 1; due > 0 && i < kept; i++)
-    for (int64_t j = i; j > 0 && _Compare(&XyTimeOut_s[j - 1], &XyTimeOut_s[j]) > 0; j--)
-      std::swap(XyTimeOut_s[j - 1], XyTimeOut_s[j]);
   return XyTimeOut_s[0]->Due - now;
 }
 

@@ -698,8 +698,6 @@ struct _Parser {
     if (Error)
       return nullptr;
     _ReleaseButtonMask(e, true);
-    if (e->EventType == _MappingNotify)
-      MappingInterest = true;
     if (count == 1 && !open) {
       *last = *target = e;
       return e;
@@ -999,6 +997,7 @@ struct _Parser {
       Heads[at].HasActions = 1;
       Heads[at].More = (uint32_t)actions->Index;
       _FreeActions(actions);
+      MappingInterest |= first->EventType == _MappingNotify;
       return;
     }
     if (Complex.size() > _MaxMore) {
@@ -1020,6 +1019,7 @@ struct _Parser {
       state->ModIndex = (uint16_t)mod;
       *slot = state;
       e->State = state;
+      MappingInterest |= e->EventType == _MappingNotify;
       if (e == Target) {
         state->Actions = actions;
         actions = nullptr;
