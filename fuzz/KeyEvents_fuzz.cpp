@@ -7,6 +7,14 @@
 
 #include "xy.h"
 
+// Xlib's quark table compares a name with the stored ones by memcmp over the
+// name's length, which stops at the stored name's end, where the two differ;
+// ASan's strict check would read the whole length of the stored name.
+extern "C" const char *__asan_default_options()
+{
+  return "strict_memcmp=0";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
   std::string text((const char *)data, size);
