@@ -985,25 +985,24 @@ struct _Parser {
   }
 
   // Enters the parsed line: a simple head for one event with one action
-  // without parameters, else a chain of states.
-  void Enter(XyEventSpec *first, XyActionEntry *actions)
+  // without parameters, else a chain of states, each taking the actions its
+  // descriptor carries.
+  void Enter(XyEventSpec *first)
   {
     uint32_t type = _GetTypeIndex(first), mod = _GetModifierIndex(first);
     if (!AddHead(type, mod))
       return Syntax("Translation table too large.", "");
     size_t at = Heads.size() - 1;
+    XyActionEntry *actions = first->Actions;
     if (!first->Next && actions && !actions->Next && actions->NumParams == 0) {
       Heads[at].IsSimple = 1;
       Heads[at].HasActions = 1;
       Heads[at].More = (uint32_t)actions->Index;
-      _FreeActions(actions);
       MappingInterest |= first->EventType == _MappingNotify;
       return;
     }
-    if (Complex.size() > _MaxMore) {
-      _FreeActions(actions);
+    if (Complex.size() > _MaxMore)
       return Syntax("Translation table too large.", "");
-    }
     if (!first->Next)
       Heads[at].HasActions = 1;
     Heads[at].More = (uint32_t)Complex.size();
@@ -1011,61 +1010,50 @@ struct _Parser {
     XyState **slot = &Complex.back();
     for (XyEventSpec *e = first;;) {
       auto *state = (XyState *)calloc(1, sizeof(XyState));
-      if (!state) {
-        _FreeActions(actions);
+      if (!state)
         return Syntax("Translation table too large.", "");
-      }
       state->TypeIndex = (uint16_t)type;
       state->ModIndex = (uint16_t)mod;
+      state->Actions = e->Actions;
+      e->Actions = nullptr;
       *slot = state;
       e->State = state;
       MappingInterest |= e->EventType == _MappingNotify;
-      if (e == Target) {
-        state->Actions = actions;
-        actions = nullptr;
-      }
       XyEventSpec *next = e->Next;
       if (!next)
-        break;
+        return;
       if (next->State) {
         Heads[at].HasCycles = 1;
         state->NextLevel = next->State;
         next->State->CycleStart = 1;
         state->CycleEnd = 1;
-        break;
+        return;
       }
       type = _GetTypeIndex(next);
       mod = _GetModifierIndex(next);
-      if (type == _TooMany || mod == _TooMany) {
-        _FreeActions(actions);
+      if (!_XyGlobalTM.NewMatchSemantics && !HasHead(type, mod) && !AddHead(type, mod))
         return Syntax("Translation table too large.", "");
-      }
-      if (!_XyGlobalTM.NewMatchSemantics && !HasHead(type, mod)) {
-        if (!AddHead(type, mod)) {
-          _FreeActions(actions);
-          return Syntax("Translation table too large.", "");
-        }
-      }
       slot = &state->NextLevel;
       e = next;
     }
-    _FreeActions(actions);
   }
-
-  XyEventSpec *Target = nullptr;
 
   void Production()
   {
     const char *start = P;
-    Target = nullptr;
-    XyEventSpec *first = EventSeq(&Target);
-    XyActionEntry *actions = nullptr;
+    XyEventSpec *target = nullptr;
+    XyEventSpec *first = EventSeq(&target);
     if (!Error) {
       SkipBlanks();
-      actions = ActionSeq();
+      XyActionEntry *actions = ActionSeq();
+      if (target)
+        target->Actions = actions;
+      else
+        _FreeActions(actions);
     }
-    if (!Error)
-      Enter(first, actions);
+    // An empty quoted string names no event: its line binds nothing.
+    if (!Error && first)
+      Enter(first);
     if (Error) {
       const char *end = strchr(start, '\n');
       std::string line = end ? std::string(start, end) : std::string(start);

@@ -275,6 +275,11 @@ TEST_F(XyTranslationParse, QuotedKeysAndParameters)
   EXPECT_EQ(ctrl->Modifiers, 0x4u);
   EXPECT_EQ(ctrl->ModifierMask, 0u);
 
+  Parsed empty;
+  Parse(empty, "\"\": nothing()\n<Key>a: x()");
+  EXPECT_EQ(empty.Error, 0) << empty.Printed;
+  EXPECT_EQ(empty.Tree()->NumBranchHeads, 1);
+
   Parsed params;
   Parse(params, "<Key>a: foo(\"say \\\"hi\\\"\", \"end\\\\\"  plain,more) bar(x\"y)");
   ASSERT_EQ(params.Error, 0) << params.Printed;
