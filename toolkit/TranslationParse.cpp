@@ -360,8 +360,9 @@ uint32_t _GetModifierIndex(XyEventSpec *e)
   return index;
 }
 
-// Limits of the parsed form: 16-bit counts, 13-bit indexes in branch heads.
-const size_t _MaxHeads = UINT16_MAX, _MaxMore = 0x1FFF;
+// Limits of the parsed form: 16-bit counts, 13-bit indexes in branch heads,
+// and as many events in all as there can be branch heads.
+const size_t _MaxHeads = UINT16_MAX, _MaxMore = 0x1FFF, _MaxEvents = UINT16_MAX;
 
 struct _Parser {
   const char *P;
@@ -371,8 +372,10 @@ struct _Parser {
   std::vector<XyBranchHead> Heads;
   std::vector<XrmQuark> Quarks;
   std::vector<XyState *> Complex;
-  // Every descriptor of the line being parsed, each freed once.
+  // Every descriptor of the line being parsed, each freed once, and how
+  // many the lines before it made.
   std::vector<XyEventSpec *> Specs;
+  size_t Events = 0;
 
   explicit _Parser(const char *text, bool accelerator) : P(text), Accelerator(accelerator)
   {
@@ -438,6 +441,7 @@ struct _Parser {
 
   void FreeSpecs()
   {
+    Events += Specs.size();
     for (XyEventSpec *e : Specs) {
       _LateRelease(e->LateModifiers);
       _FreeActions(e->Actions);
@@ -686,6 +690,10 @@ struct _Parser {
       count = _Number(std::string(start, P).c_str());
       if (count == 0)
         return Syntax("Missing repeat count.", ""), nullptr;
+      // Each repeat adds up to three events: the whole table stays within
+      // what its counts can hold, whatever the text asks for.
+      if (Events + Specs.size() + 3 * count > _MaxEvents)
+        return Syntax("Repeat count too large.", ""), nullptr;
       if (*P == '+') {
         open = true;
         P++;

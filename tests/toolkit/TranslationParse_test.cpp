@@ -334,6 +334,8 @@ TEST_F(XyTranslationParse, ErrorsKeepEarlierLines)
     {"<Key>a: foo", "Missing '(' while parsing action sequence ", 0},
     {"<Key>a: foo(x", "Missing ')' while parsing action sequence ", 0},
     {"<Btn1Down>(1234567): x()", "Repeat count too large. ", 0},
+    // Six digits that would make more events than a table holds.
+    {"<Key>a: x()\n<Btn1Down>(999999): x()", "Repeat count too large. ", 1},
     {"<Btn1Down>(): x()", "Missing repeat count. ", 0},
     {"<Btn1Down>(2: x()", "Missing ')'. ", 0},
     {"<Enter>Bogus: x()", "Unknown Detail Type:   Bogus", 0},
