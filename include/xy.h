@@ -5,8 +5,11 @@
 #include "xy/App.h"
 #include "xy/Callback.h"
 #include "xy/Color.h"
+#include "xy/Convert.h"
 #include "xy/Resources.h"
 #include "xy/Strings.h"
+#include "xy/Timer.h"
+#include "xy/Translations.h"
 #include "xy/Widget.h"
 
 #endif

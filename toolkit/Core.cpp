@@ -109,8 +109,8 @@ void _RectObjSetValuesAlmost(XyWidget *, XyWidget *, XyWidgetGeometry *request,
   *request = *reply;
 }
 
-// Translation texts are parsed and action tables compiled by the
-// translation manager; until then a class keeps what it declared.
+// A class's translation text becomes its parsed default table; action
+// tables are compiled by the translation manager.
 void _CoreClassPartInit(XyWidgetClassRec *cls)
 {
   XyWidgetClassRec *super = cls->SuperClass;
@@ -119,9 +119,14 @@ void _CoreClassPartInit(XyWidgetClassRec *cls)
   XyProcessLock();
   _XyInherit(cls->Realize, XyInheritRealize, super->Realize);
   _XyInherit(cls->AcceptFocus, XyInheritAcceptFocus, super->AcceptFocus);
-  if (cls->Translations == _XyInheritTranslations)
-    cls->Translations = super->Translations;
+  _XyClassTranslationsResolve(cls);
   XyProcessUnlock();
+}
+
+void _CoreClassPartFree(XyWidgetClassRec *cls)
+{
+  if (cls != &xyCoreClassRec)
+    _XyClassTranslationsRelease(cls);
 }
 
 void _CoreInit(XyWidget *, XyWidget *w, XyArg *args, uint32_t argCount)
@@ -374,6 +379,7 @@ XyWidgetClassRec xyCoreClassRec = {
   .Init = _CoreInit,
   .Free = _CoreFree,
   .ClassPartInit = _CoreClassPartInit,
+  .ClassPartFree = _CoreClassPartFree,
   .Resources = _CoreResources,
   .NumResources = (int32_t)(sizeof _CoreResources / sizeof _CoreResources[0]),
   .SetValues = _CoreSetValues,

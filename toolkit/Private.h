@@ -102,6 +102,28 @@ void _XyX_WindowRecordRelease(XyWidget *widget);
 void *_XyX_DefaultScreen(XyDisplay *display);
 void _XyX_DestroyWindow(struct _XDisplay *display, unsigned long window);
 
+// The X resource manager's quarks (toolkit/x11/Quark.cpp).
+void _XyResourceManagerInitialize(void);
+XrmQuark _XyStringToQuark(const char *text);
+XrmQuark _XyPermStringToQuark(const char *text);
+const char *_XyQuarkToString(XrmQuark quark);
+// A keysym by name, 0 when there is none.
+uint64_t _XyStringToKeysym(const char *name);
+
+// The X side of displays: the connection's descriptor and closing it.
+int _XyX_ConnectionNumber(struct _XDisplay *display);
+void _XyX_CloseDisplay(struct _XDisplay *display);
+// The atom of the name, created when absent.
+uint64_t _XyX_InternAtom(struct _XDisplay *display, const char *name);
+// A value of the display's resource database: its type name, bytes and size.
+int _XyX_GetResource(struct _XDisplay *display, const char *name, const char *className,
+                     const char **type, const char **value, uint32_t *size);
+
+// A class's default translations: parsed (or inherited) when the class is
+// initialised, freed and its declaration restored with its class part.
+void _XyClassTranslationsResolve(XyWidgetClassRec *cls);
+void _XyClassTranslationsRelease(XyWidgetClassRec *cls);
+
 // Whether the widget and its windowed ancestors have their windows.
 int XyWidget_Realized(XyWidget *widget);
 

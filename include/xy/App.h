@@ -87,6 +87,40 @@ struct XyDisplay {
   char *Language;
 };
 
+/* The toolkit's process record: its applications, the language procedure
+   and the converters registered process-wide. */
+typedef struct XyProcessRec {
+  XyApp *DefaultApp;
+  XyApp **Apps;
+  int64_t Apps_Count;
+  XyLanguageProc LanguageProc;
+  void *LanguageClosure;
+  struct XyTypeConverter **GlobalConverterTable;
+} XyProcessRec;
+extern XyProcessRec _Xy_Process;
+
+/* Every display record, and every application. */
+extern XyDisplay **Xy_Displays;
+extern int64_t Xy_Displays_Count;
+extern XyApp **Xy_Apps;
+extern int64_t Xy_Apps_Count;
+
+/* Starts the toolkit once for the process (the first application does). */
+void Xy_Init(void);
+/* Shuts it down (the last application freed does). */
+void Xy_Free(void);
+
+XyApp *XyApp_New(const char *name);
+void XyApp_Free(XyApp *app);
+void _XyApps_Free(void);
+void XyApp_CloseDisplays(XyApp *app);
+void _XyApp_CloseMarkedDisplays(XyApp *app);
+XyDisplay *XyDisplay_New(void);
+XyApp *XyDisplay_ToApp(XyDisplay *display);
+XyDisplay *XyApp_GetDisplay(XyApp *app);
+void _XyGetLanguage(XyDisplay *display);
+int _XyAllocError(const char *what);
+
 /* Lock hooks: null unless XyToolkitThreadInitialize installed them. */
 extern void (*_XyProcessLock)(void);
 extern void (*_XyProcessUnlock)(void);

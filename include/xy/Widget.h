@@ -91,6 +91,21 @@ typedef struct XyAction {
   XyActionProc Proc;
 } XyAction;
 
+/* A compiled action table: entries sorted by the quark of their names, in
+   a list node put first in the application's action lists. */
+typedef struct XyActionRec {
+  int32_t Quark;
+  XyActionProc Proc;
+} XyActionRec;
+typedef struct XyActionList XyActionList;
+struct XyActionList {
+  XyActionList *Next;
+  XyActionRec *Table;
+  uint16_t Count;
+};
+void XyApp_AddActions(XyApp *app, XyAction *actions, uint32_t count);
+uint8_t Xy_CallAcceptFocus(XyWidget *widget, uint64_t time);
+
 /* The class's callback index: a count, then the callback-list resources of
    the chain, the class's own first. */
 typedef struct XyCallbackIndex {

@@ -3,6 +3,8 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include "ycore/List.h"
+
 namespace xytest {
 
 std::vector<std::string> calls;
@@ -145,6 +147,21 @@ void ToolkitTest::TearDown()
 {
   XyWidget_Free(root);
   free(app.DestroyList);
+}
+
+void AppTest::SetUp()
+{
+  app = XyApp_New("test");
+  ASSERT_NE(app, nullptr);
+  display = XyDisplay_New();
+  ASSERT_NE(display, nullptr);
+  display->App = app;
+  ASSERT_EQ(YLst_PointerAdd((void ***)&app->Displays, &app->Displays_Count, display), 0);
+}
+
+void AppTest::TearDown()
+{
+  XyApp_Free(app);
 }
 
 XyWidget *ToolkitTest::Add(const char *name, XyWidgetClassRec *cls, XyWidget *parent,

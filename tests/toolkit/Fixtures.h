@@ -64,6 +64,17 @@ protected:
                 std::vector<XyArg> args = {});
 };
 
+// An application made by XyApp_New with one display record that has no X
+// connection.
+class AppTest : public testing::Test {
+protected:
+  XyApp *app = nullptr;
+  XyDisplay *display = nullptr;
+
+  void SetUp() override;
+  void TearDown() override;
+};
+
 } // namespace xytest
 
 #endif
