@@ -191,21 +191,11 @@ YpPixelBuffer *_Destination(YpImage *image, const _YpGeometricFormat &f)
   return b && b->Data ? b : nullptr;
 }
 
-// Calls f(s, b, d) for each pixel of the rectangle, rows from the top and
-// columns from the left: s in the source at (sx, sy), b in the background
-// and d in the destination at (dx, dy), each at its buffer's own row length,
-// the source stepped by its own pixel size and the others by the size given.
-template <int Size, typename F>
-void _EachPixel(const _Rect &r, const YpPixelBuffer *s, const YpPixelBuffer *b, YpPixelBuffer *d,
-                F f)
+// Calls f with std::integral_constant<int, N> for the one of Ns equal to v;
+// false when v is none of them. Each N gets a loop of its own.
+template <int... Ns, typename F> bool _Pick(int v, F &&f)
 {
-  const int64_t step = s->BytesPerPixel;
-  for (int64_t j = 0; j < r.h; j++) {
-    const uint8_t *sp = _YpPixelAt(s, r.sx, r.sy + j), *bp = _YpPixelAt(b, r.dx, r.dy + j);
-    uint8_t *dp = _YpPixelAt(d, r.dx, r.dy + j);
-    for (int64_t i = 0; i < r.w; i++, sp += step, bp += Size, dp += Size)
-      f(sp, bp, dp);
-  }
+  return ((v == Ns ? (f(std::integral_constant<int, Ns>{}), true) : false) || ...);
 }
 
 // A kernel function as a type of its own, so that each loop that runs it is
@@ -214,11 +204,25 @@ template <auto Kernel> struct _K {
   void operator()(const uint8_t *S, const uint8_t *B, uint8_t *D) const { Kernel(S, B, D); }
 };
 
-// Calls f with std::integral_constant<int, N> for the one of Ns equal to v;
-// false when v is none of them. Each N gets a loop of its own.
-template <int... Ns, typename F> bool _Pick(int v, F &&f)
+// Calls f(s, b, d) for each pixel of the rectangle, rows from the top and
+// columns from the left: s in the source at (sx, sy), b in the background
+// and d in the destination at (dx, dy), each at its buffer's own row length.
+// Background and destination pixels have Size bytes; the source's have Size
+// or one of the other sizes listed (others are not drawn). Every step is a
+// constant of its loop, so that the loops vectorise.
+template <int Size, int... SourceSizes, typename F>
+void _EachPixel(const _Rect &r, const YpPixelBuffer *s, const YpPixelBuffer *b, YpPixelBuffer *d,
+                F f)
 {
-  return ((v == Ns ? (f(std::integral_constant<int, Ns>{}), true) : false) || ...);
+  _Pick<Size, SourceSizes...>(s->BytesPerPixel, [&](auto sourceSize) {
+    constexpr int64_t Step = decltype(sourceSize)::value;
+    for (int64_t j = 0; j < r.h; j++) {
+      const uint8_t *sp = _YpPixelAt(s, r.sx, r.sy + j), *bp = _YpPixelAt(b, r.dx, r.dy + j);
+      uint8_t *dp = _YpPixelAt(d, r.dx, r.dy + j);
+      for (int64_t i = 0; i < r.w; i++)
+        f(sp + i * Step, bp + i * Size, dp + i * Size);
+    }
+  });
 }
 
 // --- Integer arithmetic -----------------------------------------------------
@@ -413,8 +417,8 @@ void _ThroughMask(const _Rect &r, YpImage *mask, YpPixelBuffer *to, const _Color
   YpPixelBuffer *from = _Find(mask, _YpGRAY8);
   if (!from || !from->Data)
     return;
-  _EachPixel<4>(r, from, to, to,
-                      [&](const uint8_t *m, const uint8_t *, uint8_t *d) { Paint(d, *m, c); });
+  _EachPixel<4, 1>(r, from, to, to,
+                   [&](const uint8_t *m, const uint8_t *, uint8_t *d) { Paint(d, *m, c); });
 }
 
 // The modes that the plain and the clip form share; false for the others.
@@ -603,7 +607,7 @@ struct _Composite {
 
   // Steps 3 to 5 on the paths written out per format: the source in the
   // working format, the destination prepared, then kernel over every pixel.
-  template <int PixelSize, typename Convert, typename Kernel>
+  template <int PixelSize, int... SourceSizes, typename Convert, typename Kernel>
   void Run(std::initializer_list<_YpGeometricFormat> tried, Convert convert,
            const _YpGeometricFormat &used, const _YpGeometricFormat &working, Kernel kernel,
            std::initializer_list<_YpGeometricFormat> present = {})
@@ -616,12 +620,12 @@ struct _Composite {
     }
     if (!from->Data)
       return;
-    Draw<PixelSize>(from, working, kernel);
+    Draw<PixelSize, SourceSizes...>(from, working, kernel);
   }
 
   // Steps 4 and 5: the destination's buffer, then the kernel over the
   // rectangle; nothing is drawn without pixels to read or write.
-  template <int PixelSize, typename Kernel>
+  template <int PixelSize, int... SourceSizes, typename Kernel>
   void Draw(const YpPixelBuffer *from, const _YpGeometricFormat &working, Kernel kernel)
   {
     YpPixelBuffer *under = _Find(background, working);
@@ -630,7 +634,7 @@ struct _Composite {
       under = to;
     if (!to || !under || !under->Data)
       return;
-    _EachPixel<PixelSize>(r, from, under, to, kernel);
+    _EachPixel<PixelSize, SourceSizes...>(r, from, under, to, kernel);
     to->ChangeCounter++;
   }
 };
@@ -645,7 +649,7 @@ void _ToRGBA8(YpImage *s, YpImage *t)
 // the source (or mask) found or converted, the destination's buffer
 // prepared, then kernel(s, b, d) over the rectangle, each buffer stepped by
 // its own pixel size.
-template <typename Convert, typename Kernel>
+template <int Size, int... SourceSizes, typename Convert, typename Kernel>
 int _PasteCA(YpImage *source, YpImage *background, YpImage *destination, const _Rect &r,
              std::initializer_list<_YpGeometricFormat> tried, Convert convert,
              const _YpGeometricFormat &used, const _YpGeometricFormat &working, Kernel kernel,
@@ -665,13 +669,7 @@ int _PasteCA(YpImage *source, YpImage *background, YpImage *destination, const _
   YpPixelBuffer *under = background == destination ? to : _Find(background, working);
   if (!to || !under || !under->Data)
     return 0;
-  const int step = from->BytesPerPixel, size = working.bytesPerPixel;
-  for (int64_t j = 0; j < r.h; j++) {
-    const uint8_t *sp = _YpPixelAt(from, r.sx, r.sy + j), *bp = _YpPixelAt(under, r.dx, r.dy + j);
-    uint8_t *dp = _YpPixelAt(to, r.dx, r.dy + j);
-    for (int64_t i = 0; i < r.w; i++, sp += step, bp += size, dp += size)
-      kernel(sp, bp, dp);
-  }
+  _EachPixel<Size, SourceSizes...>(r, from, under, to, kernel);
   to->ChangeCounter++;
   return 0;
 }
@@ -699,11 +697,11 @@ int _CompositeRGBAf32(_Composite &c)
   _Pick<1, 2, 3, 4>(std::min(c.alpha, 4), [&](auto A) {
     constexpr int alpha = decltype(A)::value;
     if (hasAlpha)
-      _PasteCA(c.source, c.background, c.destination, c.r, {_YpRGBAf32}, convert, _YpRGBAf32,
-               _YpRGBAf32, _K<_RGBAf32<true, alpha>>{});
+      _PasteCA<16>(c.source, c.background, c.destination, c.r, {_YpRGBAf32}, convert, _YpRGBAf32,
+                   _YpRGBAf32, _K<_RGBAf32<true, alpha>>{});
     else
-      _PasteCA(c.source, c.background, c.destination, c.r, {_YpRGBAf32}, convert, _YpRGBAf32,
-               _YpRGBAf32, _K<_RGBAf32<false, alpha>>{});
+      _PasteCA<16>(c.source, c.background, c.destination, c.r, {_YpRGBAf32}, convert, _YpRGBAf32,
+                   _YpRGBAf32, _K<_RGBAf32<false, alpha>>{});
   });
   return 0;
 }
@@ -743,7 +741,7 @@ int _CompositeRGBA8(_Composite &c)
     };
     _Pick<1, 2, 3>(blend, [&](auto B) {
       _Pick<1, 2, 3, 4, 5, 6>(c.alpha, [&](auto A) {
-        _PasteCA(c.source, c.background, c.destination, c.r, {_YpRGBA8, _YpRGBX8}, convert,
+        _PasteCA<4>(c.source, c.background, c.destination, c.r, {_YpRGBA8, _YpRGBX8}, convert,
                  _YpRGBA8, _YpRGBA8, _K<_RGBA8<decltype(B)::value, decltype(A)::value>>{});
       });
     });
@@ -771,7 +769,7 @@ int _CompositeRGBf32(_Composite &c)
   }
   // The converter leaves an RGBAf32 source as it is: its colour is read
   // from there.
-  c.Run<12>({_YpRGBf32}, [](YpImage *s, YpImage *t) { YpImage_CreateRGBf32(s, t, 0, 0, nullptr); },
+  c.Run<12, 16>({_YpRGBf32}, [](YpImage *s, YpImage *t) { YpImage_CreateRGBf32(s, t, 0, 0, nullptr); },
             _YpRGBf32, _YpRGBf32,
             [](const uint8_t *S, const uint8_t *, uint8_t *D) { memcpy(D, S, 12); }, {_YpRGBAf32});
   return 0;
@@ -914,7 +912,7 @@ int YpImage_Gray8Paste(YpImage *mask, YpImage *destination, int mode, int64_t ma
   if (!to || !to->Data || !from || !from->Data || mode < 1 || mode > 3)
     return 0;
   auto paint = [&](auto M) {
-    _EachPixel<4>(r, from, to, to, [](const uint8_t *m, const uint8_t *, uint8_t *d) {
+    _EachPixel<4, 1>(r, from, to, to, [](const uint8_t *m, const uint8_t *, uint8_t *d) {
       constexpr int mode = decltype(M)::value;
       const uint8_t v = mode == 1 ? 0 : mode == 2 ? 255 : *m;
       d[0] = d[1] = d[2] = v;
@@ -972,7 +970,7 @@ int YpImage_Gray8PasteClipRGBAiColor(YpImage *mask, YpImage *destination, YpImag
       YpImage_CreatePixelFormat(s, t, YpPIXEL_RGBA, 4, YRESTYPE_UINT8, 0, 0);
     };
     auto run = [&](auto A) {
-      _PasteCA(mask, target, target, r, {_YpGRAY8, _YpRGBX8}, convert, _YpRGBA8, _YpRGBA8,
+      _PasteCA<4, 1>(mask, target, target, r, {_YpGRAY8, _YpRGBX8}, convert, _YpRGBA8, _YpRGBA8,
                [&c](const uint8_t *m, const uint8_t *, uint8_t *d) {
                  _Coverage<decltype(A)::value>(m, d, c);
                },
