@@ -216,10 +216,12 @@ void _EachPixel(const _Rect &r, const YpPixelBuffer *s, const YpPixelBuffer *b, 
 {
   _Pick<Size, SourceSizes...>(s->BytesPerPixel, [&](auto sourceSize) {
     constexpr int64_t Step = decltype(sourceSize)::value;
-    for (int64_t j = 0; j < r.h; j++) {
+    // Held apart from the record: byte stores could otherwise change them.
+    const int64_t w = r.w, h = r.h;
+    for (int64_t j = 0; j < h; j++) {
       const uint8_t *sp = _YpPixelAt(s, r.sx, r.sy + j), *bp = _YpPixelAt(b, r.dx, r.dy + j);
       uint8_t *dp = _YpPixelAt(d, r.dx, r.dy + j);
-      for (int64_t i = 0; i < r.w; i++)
+      for (int64_t i = 0; i < w; i++)
         f(sp + i * Step, bp + i * Size, dp + i * Size);
     }
   });
@@ -455,43 +457,51 @@ template <int Alpha> void _Coverage(const uint8_t *M, uint8_t *D, const _Color8 
 // is read before the destination pixel is written, so that compositing in
 // place equals compositing into a copy.
 
-// RGBA8, source with alpha.
+// RGBA8, source with alpha. Written as one formula per channel on values
+// read first, which the compiler turns into vector code.
+template <int Blend> uint32_t _Colour8(uint32_t s, uint32_t b, uint32_t d, uint32_t a, uint32_t q,
+                                      uint32_t w)
+{
+  if constexpr (Blend == 1)
+    return (s * a + b * (256 - a)) >> 8;
+  else if constexpr (Blend == 2)
+    return _Min255(s + ((b * (256 - a)) >> 8));
+  else if constexpr (Blend == 3)
+    return _Min255(s + ((b * a) >> 8));
+  else if constexpr (Blend == 5)
+    return q ? _Min255((s * a + d * w) / q) : 0;
+  else
+    return q ? _Min255(s + (d * w) / q) : 0;
+}
+
 template <int Blend, int Alpha> void _RGBA8(const uint8_t *S, const uint8_t *B, uint8_t *D)
 {
-  const uint32_t sa = S[3], ba = B[3], a = _Widen8(sa), da = _Widen8(D[3]);
-  const uint32_t b[3] = {B[0], B[1], B[2]}, d[3] = {D[0], D[1], D[2]};
+  const uint32_t s0 = S[0], s1 = S[1], s2 = S[2], sa = S[3];
+  const uint32_t b0 = B[0], b1 = B[1], b2 = B[2], ba = B[3];
+  const uint32_t d0 = D[0], d1 = D[1], d2 = D[2], da = _Widen8(D[3]);
+  const uint32_t a = _Widen8(sa);
   uint32_t q = 0, w = 0;
   if constexpr (Blend >= 5) {
     q = 256 - (((256 - da) * (256 - a)) >> 8);
     w = (da * (256 - a)) >> 8;
   }
-  uint8_t out[4];
-  for (int k = 0; k < 3; k++) {
-    const uint32_t s = S[k];
-    if constexpr (Blend == 1)
-      out[k] = (uint8_t)((s * a + b[k] * (256 - a)) >> 8);
-    else if constexpr (Blend == 2)
-      out[k] = (uint8_t)_Min255(s + ((b[k] * (256 - a)) >> 8));
-    else if constexpr (Blend == 3)
-      out[k] = (uint8_t)_Min255(s + ((b[k] * a) >> 8));
-    else if constexpr (Blend == 5)
-      out[k] = q ? (uint8_t)_Min255((s * a + d[k] * w) / q) : 0;
-    else
-      out[k] = q ? (uint8_t)_Min255(s + (d[k] * w) / q) : 0;
-  }
+  uint32_t oa;
   if constexpr (Alpha == YpALPHA_SRC)
-    out[3] = (uint8_t)sa;
+    oa = sa;
   else if constexpr (Alpha == YpALPHA_BG)
-    out[3] = (uint8_t)ba;
+    oa = ba;
   else if constexpr (Alpha == YpALPHA_ADD)
-    out[3] = (uint8_t)_Min255(sa + ba);
+    oa = _Min255(sa + ba);
   else if constexpr (Blend == 3)
-    out[3] = (uint8_t)((da * a * 255) >> 16);
+    oa = (da * a * 255) >> 16;
   else if constexpr (Alpha == YpALPHA_DST_OUT)
-    out[3] = (uint8_t)((da * (256 - a) * 255) >> 16);
+    oa = (da * (256 - a) * 255) >> 16;
   else
-    out[3] = (uint8_t)(255 - (((256 - da) * (256 - a) * 255) >> 16));
-  memcpy(D, out, 4);
+    oa = 255 - (((256 - da) * (256 - a) * 255) >> 16);
+  D[0] = (uint8_t)_Colour8<Blend>(s0, b0, d0, a, q, w);
+  D[1] = (uint8_t)_Colour8<Blend>(s1, b1, d1, a, q, w);
+  D[2] = (uint8_t)_Colour8<Blend>(s2, b2, d2, a, q, w);
+  D[3] = (uint8_t)oa;
 }
 
 // RGBA8, source without alpha: the colour copied (blends 1 to 3) or mixed by

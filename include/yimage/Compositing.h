@@ -35,13 +35,15 @@ enum {
    background, x then y, and answers -500 ("Clipped") with nothing changed
    when nothing remains; a width or height of 0 or less inside both images
    passes and writes nothing. Pixels are addressed row by row at each
-   buffer's own bytes per row. */
+   buffer's own bytes per row. A null image gives -10. */
 
 /* Copies the rectangle into the target in the background's format (the
    first of RGBAf32, RGBAu16, RGBA8, RGBf32, RGBu16, RGBX8, Grayf32, Grayi16,
    Grayu16, Gray8 that it holds), converting a source without it; the target
-   takes the background's size and keeps only that format. 0, -500, or -60
-   when the target's pixels cannot be had. */
+   takes the background's size and keeps only that format. Rectangles may
+   overlap within one image. 0, -500, -60 when the target's pixels cannot be
+   had, or -13 for a target that is the source but not the background and
+   would change size. */
 int YpImage_Paste(YpImage *source, YpImage *background, YpImage *target, int64_t sourceX,
                   int64_t sourceY, int64_t destinationX, int64_t destinationY, int64_t width,
                   int64_t height);
@@ -49,7 +51,7 @@ int YpImage_Paste(YpImage *source, YpImage *background, YpImage *target, int64_t
 /* Mixes the rectangle with the RGBA8 (else RGBX8) background at a fixed
    ratio (0: the background, 1: the source; clamped to 0..1) and adds the
    alphas. 1 when it has run, 0 when the source cannot be had in RGBA8, -500,
-   or -60 when the target's pixels cannot be had. */
+   -60 when the target's pixels cannot be had, or -13 as for the paste. */
 int YpImage_sBlend(YpImage *source, YpImage *background, YpImage *target, int64_t sourceX,
                    int64_t sourceY, int64_t destinationX, int64_t destinationY, int64_t width,
                    int64_t height, float factor);
@@ -86,7 +88,7 @@ int YpImage_BitmapPasteClipRGBAiColor(YpImage *size, const uint8_t *bits, int32_
    (which may be the background) by the background's format (RGBAf32,
    RGBAu16, RGBA8, RGBf32, RGBX8, Gray8), blend mode and alpha mode; the
    destination keeps only that format, and nothing is written past its own
-   size. 0 (also after a diagnostic), -500, or -10 for a null image. */
+   size. 0 (also after a diagnostic) or -500. */
 int YpImage_Composite(YpImage *source, YpImage *background, YpImage *destination, int64_t sourceX,
                       int64_t sourceY, int64_t destinationX, int64_t destinationY, int64_t width,
                       int64_t height, YpBlendMode blendMode, YpAlphaMode alphaMode);
