@@ -766,6 +766,12 @@ TEST(Compositing, CompositeDiagnostics)
             std::string::npos)
       << said;
   EXPECT_EQ(All(gray), Bytes{7});
+  // The same through the routine that the float format shares.
+  Image f32(MakeOf<float>(1, 1, YpPIXEL_RGBA, 0, F32, {0.5f}));
+  said = Said([&] { YpImage_Composite(rg, f32, f32, 0, 0, 0, 0, 1, 1, 1, 4); });
+  EXPECT_NE(said.find("_PasteCA() Compositing.cpp:#  " + Yellow("LSrc0PixelBuffer is NULL") + "\n"),
+            std::string::npos)
+      << said;
 }
 
 TEST(Compositing, CompositeBuffersAndClipping)
