@@ -309,8 +309,8 @@ bool _Is8Bit4(const _YpGeometricFormat &f)
   return f.bytesPerPixel == 4 && f.componentType == YRESTYPE_UINT8;
 }
 
-// Gives the target a buffer of the format, alone, at the background's size.
-// A target that is the source may not change size: its pixels would go.
+// Gives the target a buffer of the format, alone, at the background's size;
+// *result is -60 when it gets no pixel memory.
 YpPixelBuffer *_PasteTarget(YpImage *background, YpImage *target, const _YpGeometricFormat &f,
                             int *result)
 {
