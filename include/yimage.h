@@ -23,5 +23,6 @@
 #include "yimage/ColorAdjust.h"
 #include "yimage/Dither.h"
 #include "yimage/ChromaKey.h"
+#include "yimage/Compositing.h"
 
 #endif
