@@ -5,7 +5,7 @@
 
 #include "y3d/Spline.h"
 
-#include <math.h>
+#include "Vec3.h"
 
 namespace y3d_spline {
 
@@ -52,8 +52,9 @@ bool GetSegmentGeometry(const Y3dSplineCV &a, const Y3dSplineCV &b, float tensio
 
 static inline float Distance(const float *a, const float *b)
 {
-  const float x = b[0] - a[0], y = b[1] - a[1], z = b[2] - a[2];
-  return sqrtf(x * x + y * y + z * z);
+  float d[3];
+  _Sub3(b, a, d);
+  return _Length3(d);
 }
 
 // Whole-spline types: one basis for all of the CVs.

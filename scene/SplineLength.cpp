@@ -229,27 +229,16 @@ float Y3dSpline_GetDrawingArcLengthParameters(Y3dSpline *spline, int reverse, fl
 
 namespace {
 
-float _Length3(const float *v) { return sqrtf(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
-
-void _Normalise(float *v)
-{
-  const float l = _Length3(v);
-  for (int k = 0; k < 3; k++)
-    v[k] = l > 0 ? v[k] / l : 0.0f;
-}
-
 // The direction of the path at a CV between its neighbours p and next.
 void _CVDirection(const float *p, const float *cv, const float *next, float *out)
 {
   float toNext[3], toPrevious[3];
-  for (int k = 0; k < 3; k++) {
-    toNext[k] = next[k] - cv[k];
-    toPrevious[k] = p[k] - cv[k];
-  }
+  _Sub3(next, cv, toNext);
+  _Sub3(p, cv, toPrevious);
   const float ln = _Length3(toNext), lp = _Length3(toPrevious);
   for (int k = 0; k < 3; k++)
     out[k] = ln > 0 && lp > 0 ? toNext[k] / ln - toPrevious[k] / lp : next[k] - p[k];
-  _Normalise(out);
+  _Normalize3(out, out);
 }
 
 // Lookup of the local length in one segment's table.
@@ -282,9 +271,7 @@ void _CVGet3DPosition(const Y3dSplineLengthSample *table, int32_t intervals,
   position[2] = a.Z + (b.Z - a.Z) * f;
   if (tangent) {
     const float d[3] = {b.X - a.X, b.Y - a.Y, b.Z - a.Z};
-    const float l = _Length3(d);
-    for (int k = 0; k < 3; k++)
-      tangent[k] = l > 0 ? d[k] / l : 0.0f;
+    _Normalize3(d, tangent);
   }
 }
 
@@ -349,7 +336,7 @@ int Y3dSpline_Get3DPosition(Y3dSpline *spline, float position[3], float tangent[
     if (normal) {
       if (!_IsZero(cv[i].Normal)) {
         _Lerp(cv[i].Normal, cv[next].Normal, f, normal);
-        _Normalise(normal);
+        _Normalize3(normal, normal);
       } else {
         normal[0] = normal[1] = normal[2] = 0;
       }

@@ -121,26 +121,17 @@ float Y3d_PointClosestPointOnSegment(const float point[3], float closest[3], flo
 
 namespace {
 
-float _Length(const float *v) { return sqrtf(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
-
-void _Normalise(float *v)
-{
-  const float l = _Length(v);
-  for (int k = 0; k < 3; k++)
-    v[k] = l > 0 ? v[k] / l : 0.0f;
-}
-
 // The direction of the path at CV c between the CVs p and n.
 void _Direction(const float *p, const float *c, const float *n, float *out)
 {
   float toN[3], toP[3];
-  for (int k = 0; k < 3; k++)
-    toN[k] = n[k] - c[k], toP[k] = p[k] - c[k];
-  const float ln = _Length(toN), lp = _Length(toP);
+  _Sub3(n, c, toN);
+  _Sub3(p, c, toP);
+  const float ln = _Length3(toN), lp = _Length3(toP);
   const bool plain = ln == 0 || lp == 0 || ln == lp;
   for (int k = 0; k < 3; k++)
     out[k] = plain ? n[k] - p[k] : toN[k] / ln - toP[k] / lp;
-  _Normalise(out);
+  _Normalize3(out, out);
 }
 
 // The winner of a search over segments a(k) → b(k), k < count.
@@ -198,7 +189,7 @@ int Y3dSpline_GetClosestPointToPoint(Y3dSpline *spline, const float point[3], fl
     if (vector) {
       for (int k = 0; k < 3; k++)
         vector[k] = cv[i].Normal[k] + (cv[j].Normal[k] - cv[i].Normal[k]) * best.T;
-      _Normalise(vector);
+      _Normalize3(vector, vector);
     }
     if (tangent) {
       const int64_t before = i > 0 ? i - 1 : (closed ? n - 1 : 0);
