@@ -1,6 +1,7 @@
 // The spline object: its class, its control vertices and the operations that
 // create, copy, edit, select, reverse, transform and release them.
-#include "y3d/Spline.h"
+#include "SplineBasis.h"
+
 #include "y3d/Component.h"
 #include "y3d/Matrix.h"
 
@@ -15,25 +16,9 @@
 
 const int32_t Y3d_FCurveLengthSegmentsForEval = 256;
 
+using namespace y3d_spline;
+
 namespace {
-
-// Frees a CV's tessellation and length table.
-void _CV_FreeBuffers(Y3dSplineCV *cv)
-{
-  free(cv->LinearSegments);
-  cv->LinearSegments = nullptr;
-  cv->NumOfLinearSegments = 0;
-  free(cv->LengthTable);
-  cv->LengthTable = nullptr;
-  cv->NumOfLengthIntervals = 0;
-}
-
-void _FreeJoin(Y3dSpline *spline)
-{
-  free(spline->LinearSegments);
-  spline->LinearSegments = nullptr;
-  spline->NumOfLinearSegments = 0;
-}
 
 void _Spline_Init(YObject *object)
 {
@@ -241,7 +226,7 @@ Y3dSplineCV *Y3dSpline_AddCVs(Y3dSpline *spline, int64_t count)
   if (count < 0) {
     const int64_t kept = n + count > 0 ? n + count : 0;
     for (int64_t i = kept; i < n; i++)
-      _CV_FreeBuffers(&spline->CVs[i]);
+      FreeCVCaches(&spline->CVs[i]);
     if (kept == 0) {
       free(spline->CVs);
       spline->CVs = nullptr;
@@ -275,12 +260,12 @@ void Y3dSpline_FreeCVs(Y3dSpline *spline)
   if (!spline)
     return;
   for (int64_t i = 0; spline->CVs && i < spline->NumOfCVs; i++)
-    _CV_FreeBuffers(&spline->CVs[i]);
+    FreeCVCaches(&spline->CVs[i]);
   free(spline->CVs);
   spline->CVs = nullptr;
   spline->NumOfCVs = spline->NumOfCVsAllocated = 0;
   spline->Length = -1;
-  _FreeJoin(spline);
+  FreeJoin(spline);
 }
 
 void Y3dSpline_FreeRenderData(Y3dSpline *spline)
@@ -289,10 +274,10 @@ void Y3dSpline_FreeRenderData(Y3dSpline *spline)
     return;
   if (spline->CVs && spline->NumOfCVs > 0) {
     for (int64_t i = 0; i < spline->NumOfCVs; i++)
-      _CV_FreeBuffers(&spline->CVs[i]);
+      FreeCVCaches(&spline->CVs[i]);
     spline->Length = -1;
   }
-  _FreeJoin(spline);
+  FreeJoin(spline);
   if (Y3dSplineGLBuffers *gl = spline->GLBuffers) {
     free(gl->SegmentVertices);
     gl->SegmentVertices = nullptr;

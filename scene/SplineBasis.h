@@ -1,11 +1,14 @@
 // What the spline files share: the cubic basis matrices (row-major, row 0 the
 // t³ coefficients, column k weighing geometry row k), the forward-difference
-// matrix, the coefficients of one segment and the forward-difference step.
+// matrix, the coefficients of one segment, the forward-difference step and
+// the freeing of the caches a tessellation builds.
 #pragma once
 
 #include "y3d/Spline.h"
 
 #include "Vec3.h"
+
+#include <stdlib.h>
 
 namespace y3d_spline {
 
@@ -55,6 +58,35 @@ static inline float Distance(const float *a, const float *b)
   float d[3];
   _Sub3(b, a, d);
   return _Length3(d);
+}
+
+// The caches a tessellation builds: a CV's buffer and length table, and the
+// spline's join. Each is freed with its count set to 0.
+static inline void FreeSegments(Y3dSplineCV *cv)
+{
+  free(cv->LinearSegments);
+  cv->LinearSegments = nullptr;
+  cv->NumOfLinearSegments = 0;
+}
+
+static inline void FreeLengthTable(Y3dSplineCV *cv)
+{
+  free(cv->LengthTable);
+  cv->LengthTable = nullptr;
+  cv->NumOfLengthIntervals = 0;
+}
+
+static inline void FreeCVCaches(Y3dSplineCV *cv)
+{
+  FreeSegments(cv);
+  FreeLengthTable(cv);
+}
+
+static inline void FreeJoin(Y3dSpline *spline)
+{
+  free(spline->LinearSegments);
+  spline->LinearSegments = nullptr;
+  spline->NumOfLinearSegments = 0;
 }
 
 // Whole-spline types: one basis for all of the CVs.

@@ -27,13 +27,6 @@ Y3dSplineLengthSample *_Table(Y3dSplineCV *cv, int64_t steps)
   return cv->LengthTable;
 }
 
-void _FreeTable(Y3dSplineCV *cv)
-{
-  free(cv->LengthTable);
-  cv->LengthTable = nullptr;
-  cv->NumOfLengthIntervals = 0;
-}
-
 void _Sample(Y3dSplineLengthSample *s, const float *p, float length)
 {
   s->X = p[0];
@@ -54,7 +47,7 @@ void _BezierSegmentLength(const Matrix &f, Y3dSplineCV *a, const Y3dSplineCV *b,
 {
   SegmentGeometry geometry;
   if (!GetSegmentGeometry(*a, *b, tension, &geometry)) {
-    _FreeTable(a);
+    FreeLengthTable(a);
     a->SegmentLength = Distance(a->Position, b->Position);
     return;
   }
@@ -104,7 +97,7 @@ float _SplineTesselateForLength(const Matrix &basis, Y3dSpline *spline, int64_t 
   Y3dSplineCV *cv = spline->CVs;
   for (int64_t i = 0; i < n; i++) {
     cv[i].SegmentLength = 0;
-    _FreeTable(&cv[i]);
+    FreeLengthTable(&cv[i]);
   }
   if (n < 2 || (spline->Closed && n == 2)) {
     spline->Length = 0;

@@ -101,13 +101,6 @@ float *_Buffer(const Y3dSpline *spline, Y3dSplineCV *cv, int64_t steps)
   return cv->LinearSegments;
 }
 
-void _FreeBuffer(Y3dSplineCV *cv)
-{
-  free(cv->LinearSegments);
-  cv->LinearSegments = nullptr;
-  cv->NumOfLinearSegments = 0;
-}
-
 void _Put(float *point, const float *xyz) { memcpy(point, xyz, 3 * sizeof(float)); }
 
 // A straight segment of one step from CV a to b.
@@ -163,7 +156,7 @@ void _InterpolatingSplineTesselateSegment(const Y3dSpline *spline, Y3dSplineCV *
   }
   const int64_t steps = perSegment ? a->Steps : spline->LinearSteps;
   if (steps < 1) {
-    _FreeBuffer(a);
+    FreeSegments(a);
     return;
   }
   if (perSegment)
@@ -241,7 +234,7 @@ static bool _ApproximatingSplineTesselateForDrawing(const Matrix &basis, Y3dSpli
     Y3dSplineCV *holder = &cv[(w + 1) % n];
     const int64_t steps = uniform ? spline->LinearSteps : holder->Steps;
     if (steps < 1) {
-      _FreeBuffer(holder);
+      FreeSegments(holder);
       continue;
     }
     if (!uniform)
@@ -258,9 +251,9 @@ static bool _ApproximatingSplineTesselateForDrawing(const Matrix &basis, Y3dSpli
     if (end && cv[1].LinearSegments)
       _Put(end, cv[1].LinearSegments);
   } else {
-    _FreeBuffer(&cv[n - 2]);
-    _FreeBuffer(&cv[n - 1]);
-    _FreeBuffer(&cv[0]);
+    FreeSegments(&cv[n - 2]);
+    FreeSegments(&cv[n - 1]);
+    FreeSegments(&cv[0]);
     if (end) {
       if (spline->Type == Y3DSPLINE_CARDINAL) {
         _Put(end, cv[n - 2].Position);
@@ -283,17 +276,10 @@ static bool _ApproximatingSplineTesselateForDrawing(const Matrix &basis, Y3dSpli
 // Frees every CV's caches and the join.
 static void _FreeCaches(Y3dSpline *spline)
 {
-  for (int64_t i = 0; spline->CVs && i < spline->NumOfCVs; i++) {
-    Y3dSplineCV &cv = spline->CVs[i];
-    _FreeBuffer(&cv);
-    free(cv.LengthTable);
-    cv.LengthTable = nullptr;
-    cv.NumOfLengthIntervals = 0;
-  }
+  for (int64_t i = 0; spline->CVs && i < spline->NumOfCVs; i++)
+    FreeCVCaches(&spline->CVs[i]);
   spline->Length = -1;
-  free(spline->LinearSegments);
-  spline->LinearSegments = nullptr;
-  spline->NumOfLinearSegments = 0;
+  FreeJoin(spline);
 }
 
 // Joins the CV buffers first … last in order, each without its end point but
@@ -361,7 +347,7 @@ int Y3dSpline_CreateLinearSegments(Y3dSpline *spline)
     if (closed)
       _LinearSegment(spline, &cv[n - 1], &cv[0]);
     else
-      _FreeBuffer(&cv[n - 1]);
+      FreeSegments(&cv[n - 1]);
     break;
   default: {
     const bool uniform = spline->UniformLinearSteps;
