@@ -377,17 +377,12 @@ void Y3dSpline_Transform(Y3dSpline *spline, const Y3dMatrix m)
     return;
   Y3dMatrix normals;
   Y3dMatrix_TransposeAdjoint3x3(m, normals);
-  auto apply = [](const float *a, float *p, bool translate) {
-    const float x = p[0], y = p[1], z = p[2];
-    for (int r = 0; r < 3; r++)
-      p[r] = a[r] * x + a[4 + r] * y + a[8 + r] * z + (translate ? a[12 + r] : 0.0f);
-  };
   for (int64_t i = 0; i < spline->NumOfCVs; i++) {
     Y3dSplineCV &cv = spline->CVs[i];
-    apply(m, cv.Position, true);
-    apply(m, cv.PrevHandle, true);
-    apply(m, cv.NextHandle, true);
-    apply(normals, cv.Normal, false);
+    Transform(m, cv.Position, cv.Position, true);
+    Transform(m, cv.PrevHandle, cv.PrevHandle, true);
+    Transform(m, cv.NextHandle, cv.NextHandle, true);
+    Transform(normals, cv.Normal, cv.Normal, false);
   }
   Y3dSpline_FreeRenderData(spline);
 }

@@ -1,7 +1,8 @@
 // What the spline files share: the cubic basis matrices (row-major, row 0 the
 // t³ coefficients, column k weighing geometry row k), the forward-difference
-// matrix, the coefficients of one segment, the forward-difference step and
-// the freeing of the caches a tessellation builds.
+// matrix, the coefficients of one segment, the forward-difference step, the
+// distance and transformation of points and the freeing of the caches a
+// tessellation builds.
 #pragma once
 
 #include "y3d/Spline.h"
@@ -58,6 +59,17 @@ static inline float Distance(const float *a, const float *b)
   float d[3];
   _Sub3(b, a, d);
   return _Length3(d);
+}
+
+// m × (p, 1) for a point, or m's 3 × 3 part times p for a direction (m
+// column-major); out may be p.
+static inline void Transform(const float *m, const float *p, float *out, bool point)
+{
+  const float x = p[0], y = p[1], z = p[2];
+  for (int r = 0; r < 3; r++) {
+    const float v = m[r] * x + m[4 + r] * y + m[8 + r] * z;
+    out[r] = point ? v + m[12 + r] : v;
+  }
 }
 
 // The caches a tessellation builds: a CV's buffer and length table, and the

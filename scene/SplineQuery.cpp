@@ -27,13 +27,6 @@ int64_t _DistinctPoints(Y3dSpline *spline)
   return spline->NumOfLinearSegments + (spline->Closed ? 0 : 1);
 }
 
-void _TransformPoint(const float *m, const float *p, float *out)
-{
-  const float x = p[0], y = p[1], z = p[2];
-  for (int r = 0; r < 3; r++)
-    out[r] = m[r] * x + m[4 + r] * y + m[8 + r] * z + m[12 + r];
-}
-
 void _Grow(Y3dBBox *box, const float *p, bool first)
 {
   for (int k = 0; k < 3; k++) {
@@ -61,7 +54,7 @@ int Y3dSpline_GetTransformedBoundingBox(Y3dSpline *spline, const Y3dMatrix m, Y3
     return 0;
   for (int64_t i = 0; i < count; i++) {
     float p[3];
-    _TransformPoint(m, spline->LinearSegments + i * spline->PointStride, p);
+    Transform(m, spline->LinearSegments + i * spline->PointStride, p, true);
     _Grow(box, p, i == 0);
   }
   return 1;
@@ -263,12 +256,8 @@ int64_t Y3dSpline_CVInsertBetween(Y3dSpline *spline, const Y3dMatrix m, float cl
   if (!spline || !ray || !spline->CVs || spline->NumOfCVs <= 0)
     return -1;
   if (m) {
-    const float o[3] = {ray->Origin[0], ray->Origin[1], ray->Origin[2]};
-    const float d[3] = {ray->Direction[0], ray->Direction[1], ray->Direction[2]};
-    for (int r = 0; r < 3; r++) {
-      ray->Origin[r] = m[r] * o[0] + m[4 + r] * o[1] + m[8 + r] * o[2] + m[12 + r];
-      ray->Direction[r] = m[r] * d[0] + m[4 + r] * d[1] + m[8 + r] * d[2];
-    }
+    Transform(m, ray->Origin, ray->Origin, true);
+    Transform(m, ray->Direction, ray->Direction, false);
   }
   const int64_t n = spline->NumOfCVs;
   const Y3dSplineCV *cv = spline->CVs;
