@@ -61,6 +61,15 @@ static inline float Distance(const float *a, const float *b)
   return _Length3(d);
 }
 
+// The point at a local arc length in a segment's length table: a binary
+// search finds the first of the first searched samples whose Length is not
+// below it, and the point interpolates from the sample before (the first
+// interval when that is sample 0); a requested tangent is the interval's unit
+// direction. Without such a sample the point is the next CV's first length
+// sample, or its Position when it has no table, and tangent is not written.
+void PointAtLength(const Y3dSplineLengthSample *table, int64_t searched, const Y3dSplineCV *next,
+                   float local, float *position, float *tangent);
+
 // m × (p, 1) for a point, or m's 3 × 3 part times p for a direction (m
 // column-major); out may be p.
 static inline void Transform(const float *m, const float *p, float *out, bool point)

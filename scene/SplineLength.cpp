@@ -220,25 +220,11 @@ float Y3dSpline_GetDrawingArcLengthParameters(Y3dSpline *spline, int reverse, fl
 
 // ---- Positions ----
 
-namespace {
-
-// The direction of the path at a CV between its neighbours p and next.
-void _CVDirection(const float *p, const float *cv, const float *next, float *out)
+void y3d_spline::PointAtLength(const Y3dSplineLengthSample *table, int64_t searched,
+                               const Y3dSplineCV *next, float local, float *position,
+                               float *tangent)
 {
-  float toNext[3], toPrevious[3];
-  _Sub3(next, cv, toNext);
-  _Sub3(p, cv, toPrevious);
-  const float ln = _Length3(toNext), lp = _Length3(toPrevious);
-  for (int k = 0; k < 3; k++)
-    out[k] = ln > 0 && lp > 0 ? toNext[k] / ln - toPrevious[k] / lp : next[k] - p[k];
-  _Normalize3(out, out);
-}
-
-// Lookup of the local length in one segment's table.
-void _CVGet3DPosition(const Y3dSplineLengthSample *table, int32_t intervals,
-                      const Y3dSplineCV *next, float *position, float *tangent, float local)
-{
-  int64_t lo = 0, hi = table ? intervals : 0;
+  int64_t lo = 0, hi = table ? searched : 0;
   while (lo < hi) {
     const int64_t mid = (lo + hi) / 2;
     if (table[mid].Length < local)
@@ -246,7 +232,7 @@ void _CVGet3DPosition(const Y3dSplineLengthSample *table, int32_t intervals,
     else
       hi = mid;
   }
-  if (!table || lo >= intervals) {
+  if (!table || lo >= searched) {
     if (next->LengthTable) {
       const Y3dSplineLengthSample &s = next->LengthTable[0];
       position[0] = s.X, position[1] = s.Y, position[2] = s.Z;
@@ -266,6 +252,27 @@ void _CVGet3DPosition(const Y3dSplineLengthSample *table, int32_t intervals,
     const float d[3] = {b.X - a.X, b.Y - a.Y, b.Z - a.Z};
     _Normalize3(d, tangent);
   }
+}
+
+namespace {
+
+// The direction of the path at a CV between its neighbours p and next.
+void _CVDirection(const float *p, const float *cv, const float *next, float *out)
+{
+  float toNext[3], toPrevious[3];
+  _Sub3(next, cv, toNext);
+  _Sub3(p, cv, toPrevious);
+  const float ln = _Length3(toNext), lp = _Length3(toPrevious);
+  for (int k = 0; k < 3; k++)
+    out[k] = ln > 0 && lp > 0 ? toNext[k] / ln - toPrevious[k] / lp : next[k] - p[k];
+  _Normalize3(out, out);
+}
+
+// Lookup of the local length in one segment's table.
+void _CVGet3DPosition(const Y3dSplineLengthSample *table, int32_t intervals,
+                      const Y3dSplineCV *next, float *position, float *tangent, float local)
+{
+  PointAtLength(table, intervals, next, local, position, tangent);
 }
 
 void _Lerp(const float *a, const float *b, float f, float *out)

@@ -112,37 +112,6 @@ void _LinearSegment(const Y3dSpline *spline, Y3dSplineCV *a, const Y3dSplineCV *
   }
 }
 
-// The point at arc length target of a's length table, from the first sample
-// whose length is not below it; b's first length sample (or its position)
-// when the table ends before.
-void _PointAtLength(const Y3dSplineCV *a, const Y3dSplineCV *b, float target, float *point)
-{
-  const Y3dSplineLengthSample *s = a->LengthTable;
-  const int64_t count = s ? (int64_t)a->NumOfLengthIntervals + 1 : 0;
-  int64_t lo = 0, hi = count;
-  while (lo < hi) {
-    const int64_t mid = (lo + hi) / 2;
-    if (s[mid].Length < target)
-      lo = mid + 1;
-    else
-      hi = mid;
-  }
-  if (count < 2 || lo >= count) {
-    if (b->LengthTable)
-      point[0] = b->LengthTable[0].X, point[1] = b->LengthTable[0].Y, point[2] = b->LengthTable[0].Z;
-    else
-      _Put(point, b->Position);
-    return;
-  }
-  const int64_t i = lo == 0 ? 1 : lo;
-  const Y3dSplineLengthSample &p = s[i - 1], &q = s[i];
-  const float span = q.Length - p.Length;
-  const float f = span > 0 ? (target - p.Length) / span : 0.0f;
-  point[0] = p.X + (q.X - p.X) * f;
-  point[1] = p.Y + (q.Y - p.Y) * f;
-  point[2] = p.Z + (q.Z - p.Z) * f;
-}
-
 // The segment from CV a to CV b (types BEZIER, HERMITE, CARDINAL) into a's
 // buffer. With per-segment steps the difference matrix is rebuilt for a's
 // Steps; otherwise it holds F(LinearSteps).
@@ -169,10 +138,12 @@ void _InterpolatingSplineTesselateSegment(const Y3dSpline *spline, Y3dSplineCV *
   const int stride = spline->PointStride;
   _Put(buffer, &d.m[12]);
   if ((a->SegmentFlags & Y3DSPLINESEG_ARC_LENGTH) && steps > 1) {
+    // The whole table is searched; a table of one sample counts as empty.
+    const int64_t searched = a->NumOfLengthIntervals > 0 ? a->NumOfLengthIntervals + 1 : 0;
     const float start = a->LengthTable ? a->LengthTable[0].Length : 0.0f;
     for (int64_t k = 1; k < steps; k++)
-      _PointAtLength(a, b, start + (float)k * a->SegmentLength / (float)steps,
-                     buffer + k * stride);
+      PointAtLength(a->LengthTable, searched, b, start + (float)k * a->SegmentLength / (float)steps,
+                    buffer + k * stride, nullptr);
   } else {
     for (int64_t k = 1; k < steps; k++) {
       Step(d);
