@@ -27,37 +27,38 @@ int64_t _DistinctPoints(Y3dSpline *spline)
   return spline->NumOfLinearSegments + (spline->Closed ? 0 : 1);
 }
 
-void _Grow(Y3dBBox *box, const float *p, bool first)
+// The box of the distinct points, each transformed by m first when one is
+// given: false when there are none.
+int _Box(Y3dSpline *spline, const float *m, Y3dBBox *box)
 {
-  for (int k = 0; k < 3; k++) {
-    box->Min[k] = first ? p[k] : std::min(box->Min[k], p[k]);
-    box->Max[k] = first ? p[k] : std::max(box->Max[k], p[k]);
+  const int64_t count = _DistinctPoints(spline);
+  if (count <= 0 || !box)
+    return 0;
+  for (int64_t i = 0; i < count; i++) {
+    const float *point = spline->LinearSegments + i * spline->PointStride;
+    float moved[3];
+    if (m) {
+      Transform(m, point, moved, true);
+      point = moved;
+    }
+    for (int k = 0; k < 3; k++) {
+      box->Min[k] = i == 0 ? point[k] : std::min(box->Min[k], point[k]);
+      box->Max[k] = i == 0 ? point[k] : std::max(box->Max[k], point[k]);
+    }
   }
+  return 1;
 }
 
 } // namespace
 
 int Y3dSpline_GetBoundingBox(Y3dSpline *spline, int, Y3dBBox *box)
 {
-  const int64_t count = _DistinctPoints(spline);
-  if (count <= 0 || !box)
-    return 0;
-  for (int64_t i = 0; i < count; i++)
-    _Grow(box, spline->LinearSegments + i * spline->PointStride, i == 0);
-  return 1;
+  return _Box(spline, nullptr, box);
 }
 
 int Y3dSpline_GetTransformedBoundingBox(Y3dSpline *spline, const Y3dMatrix m, Y3dBBox *box)
 {
-  const int64_t count = _DistinctPoints(spline);
-  if (count <= 0 || !box)
-    return 0;
-  for (int64_t i = 0; i < count; i++) {
-    float p[3];
-    Transform(m, spline->LinearSegments + i * spline->PointStride, p, true);
-    _Grow(box, p, i == 0);
-  }
-  return 1;
+  return _Box(spline, m, box);
 }
 
 int Y3dSpline_GetPerspectiveProjectedBoundingBox(Y3dSpline *spline, const Y3dMatrix m, int,
