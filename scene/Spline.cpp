@@ -20,6 +20,13 @@ using namespace y3d_spline;
 
 namespace {
 
+void _FreeNormalLines(Y3dSplineGLBuffers *gl)
+{
+  free(gl->NormalLines);
+  gl->NormalLines = nullptr;
+  gl->NormalLinesSize = gl->NormalLinesAllocated = 0;
+}
+
 void _Spline_Init(YObject *object)
 {
   Y3dSpline *spline = (Y3dSpline *)object;
@@ -113,12 +120,9 @@ int _Spline_Free(YObject *object)
   Y3dSpline *spline = (Y3dSpline *)object;
   Y3dObjectComponent_RemoveAll(&spline->Geometry.Object);
   YLst_ObjectsFree(&spline->Faces, &spline->NumOfFaces);
-  Y3dSpline_FreeRenderData(spline);
-  if (spline->GLBuffers) {
-    free(spline->GLBuffers->NormalLines);
-    free(spline->GLBuffers);
-    spline->GLBuffers = nullptr;
-  }
+  Y3dSpline_FreeRenderData(spline);  // empties the display buffers
+  free(spline->GLBuffers);
+  spline->GLBuffers = nullptr;
   Y3dSpline_FreeCVs(spline);
   spline->AnimationChannel = nullptr;
   return 0;
@@ -282,9 +286,7 @@ void Y3dSpline_FreeRenderData(Y3dSpline *spline)
     free(gl->SegmentVertices);
     gl->SegmentVertices = nullptr;
     memset(gl->SegmentVerticesWords, 0, sizeof gl->SegmentVerticesWords);
-    free(gl->NormalLines);
-    gl->NormalLines = nullptr;
-    gl->NormalLinesSize = gl->NormalLinesAllocated = 0;
+    _FreeNormalLines(gl);
   }
 }
 
@@ -396,9 +398,7 @@ void Y3dSpline_GLBufferUpdate(Y3dSpline *spline, void *, int on)
     return;
   Y3dSplineGLBuffers *gl = spline->GLBuffers;
   if (!on) {
-    free(gl->NormalLines);
-    gl->NormalLines = nullptr;
-    gl->NormalLinesSize = gl->NormalLinesAllocated = 0;
+    _FreeNormalLines(gl);
     return;
   }
   const int64_t n = spline->CVs ? spline->NumOfCVs : 0;
