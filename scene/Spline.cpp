@@ -1,6 +1,7 @@
 // The spline object: its class, its control vertices and the operations that
 // create, copy, edit, select, reverse, transform and release them.
-#include "y3d/Spline.h"
+#include "SplineBasis.h"
+
 #include "y3d/Component.h"
 #include "y3d/Matrix.h"
 
@@ -15,24 +16,15 @@
 
 const int32_t Y3d_FCurveLengthSegmentsForEval = 256;
 
+using namespace y3d_spline;
+
 namespace {
 
-// Frees a CV's tessellation and length table.
-void _CV_FreeBuffers(Y3dSplineCV *cv)
+void _FreeNormalLines(Y3dSplineGLBuffers *gl)
 {
-  free(cv->LinearSegments);
-  cv->LinearSegments = nullptr;
-  cv->NumOfLinearSegments = 0;
-  free(cv->LengthTable);
-  cv->LengthTable = nullptr;
-  cv->NumOfLengthIntervals = 0;
-}
-
-void _FreeJoin(Y3dSpline *spline)
-{
-  free(spline->LinearSegments);
-  spline->LinearSegments = nullptr;
-  spline->NumOfLinearSegments = 0;
+  free(gl->NormalLines);
+  gl->NormalLines = nullptr;
+  gl->NormalLinesSize = gl->NormalLinesAllocated = 0;
 }
 
 void _Spline_Init(YObject *object)
@@ -128,12 +120,9 @@ int _Spline_Free(YObject *object)
   Y3dSpline *spline = (Y3dSpline *)object;
   Y3dObjectComponent_RemoveAll(&spline->Geometry.Object);
   YLst_ObjectsFree(&spline->Faces, &spline->NumOfFaces);
-  Y3dSpline_FreeRenderData(spline);
-  if (spline->GLBuffers) {
-    free(spline->GLBuffers->NormalLines);
-    free(spline->GLBuffers);
-    spline->GLBuffers = nullptr;
-  }
+  Y3dSpline_FreeRenderData(spline);  // empties the display buffers
+  free(spline->GLBuffers);
+  spline->GLBuffers = nullptr;
   Y3dSpline_FreeCVs(spline);
   spline->AnimationChannel = nullptr;
   return 0;
@@ -241,7 +230,7 @@ Y3dSplineCV *Y3dSpline_AddCVs(Y3dSpline *spline, int64_t count)
   if (count < 0) {
     const int64_t kept = n + count > 0 ? n + count : 0;
     for (int64_t i = kept; i < n; i++)
-      _CV_FreeBuffers(&spline->CVs[i]);
+      FreeCVCaches(&spline->CVs[i]);
     if (kept == 0) {
       free(spline->CVs);
       spline->CVs = nullptr;
@@ -275,12 +264,12 @@ void Y3dSpline_FreeCVs(Y3dSpline *spline)
   if (!spline)
     return;
   for (int64_t i = 0; spline->CVs && i < spline->NumOfCVs; i++)
-    _CV_FreeBuffers(&spline->CVs[i]);
+    FreeCVCaches(&spline->CVs[i]);
   free(spline->CVs);
   spline->CVs = nullptr;
   spline->NumOfCVs = spline->NumOfCVsAllocated = 0;
   spline->Length = -1;
-  _FreeJoin(spline);
+  FreeJoin(spline);
 }
 
 void Y3dSpline_FreeRenderData(Y3dSpline *spline)
@@ -289,17 +278,15 @@ void Y3dSpline_FreeRenderData(Y3dSpline *spline)
     return;
   if (spline->CVs && spline->NumOfCVs > 0) {
     for (int64_t i = 0; i < spline->NumOfCVs; i++)
-      _CV_FreeBuffers(&spline->CVs[i]);
+      FreeCVCaches(&spline->CVs[i]);
     spline->Length = -1;
   }
-  _FreeJoin(spline);
+  FreeJoin(spline);
   if (Y3dSplineGLBuffers *gl = spline->GLBuffers) {
     free(gl->SegmentVertices);
     gl->SegmentVertices = nullptr;
     memset(gl->SegmentVerticesWords, 0, sizeof gl->SegmentVerticesWords);
-    free(gl->NormalLines);
-    gl->NormalLines = nullptr;
-    gl->NormalLinesSize = gl->NormalLinesAllocated = 0;
+    _FreeNormalLines(gl);
   }
 }
 
@@ -392,17 +379,12 @@ void Y3dSpline_Transform(Y3dSpline *spline, const Y3dMatrix m)
     return;
   Y3dMatrix normals;
   Y3dMatrix_TransposeAdjoint3x3(m, normals);
-  auto apply = [](const float *a, float *p, bool translate) {
-    const float x = p[0], y = p[1], z = p[2];
-    for (int r = 0; r < 3; r++)
-      p[r] = a[r] * x + a[4 + r] * y + a[8 + r] * z + (translate ? a[12 + r] : 0.0f);
-  };
   for (int64_t i = 0; i < spline->NumOfCVs; i++) {
     Y3dSplineCV &cv = spline->CVs[i];
-    apply(m, cv.Position, true);
-    apply(m, cv.PrevHandle, true);
-    apply(m, cv.NextHandle, true);
-    apply(normals, cv.Normal, false);
+    Transform(m, cv.Position, cv.Position, true);
+    Transform(m, cv.PrevHandle, cv.PrevHandle, true);
+    Transform(m, cv.NextHandle, cv.NextHandle, true);
+    Transform(normals, cv.Normal, cv.Normal, false);
   }
   Y3dSpline_FreeRenderData(spline);
 }
@@ -416,9 +398,7 @@ void Y3dSpline_GLBufferUpdate(Y3dSpline *spline, void *, int on)
     return;
   Y3dSplineGLBuffers *gl = spline->GLBuffers;
   if (!on) {
-    free(gl->NormalLines);
-    gl->NormalLines = nullptr;
-    gl->NormalLinesSize = gl->NormalLinesAllocated = 0;
+    _FreeNormalLines(gl);
     return;
   }
   const int64_t n = spline->CVs ? spline->NumOfCVs : 0;

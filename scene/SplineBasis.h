@@ -1,11 +1,15 @@
 // What the spline files share: the cubic basis matrices (row-major, row 0 the
 // t³ coefficients, column k weighing geometry row k), the forward-difference
-// matrix, the coefficients of one segment and the forward-difference step.
+// matrix, the coefficients of one segment, the forward-difference step, the
+// distance and transformation of points and the freeing of the caches a
+// tessellation builds.
 #pragma once
 
 #include "y3d/Spline.h"
 
-#include <math.h>
+#include "Vec3.h"
+
+#include <stdlib.h>
 
 namespace y3d_spline {
 
@@ -52,8 +56,58 @@ bool GetSegmentGeometry(const Y3dSplineCV &a, const Y3dSplineCV &b, float tensio
 
 static inline float Distance(const float *a, const float *b)
 {
-  const float x = b[0] - a[0], y = b[1] - a[1], z = b[2] - a[2];
-  return sqrtf(x * x + y * y + z * z);
+  float d[3];
+  _Sub3(b, a, d);
+  return _Length3(d);
+}
+
+// The point at a local arc length in a segment's length table: a binary
+// search finds the first of the first searched samples whose Length is not
+// below it, and the point interpolates from the sample before (the first
+// interval when that is sample 0); a requested tangent is the interval's unit
+// direction. Without such a sample the point is the next CV's first length
+// sample, or its Position when it has no table, and tangent is not written.
+void PointAtLength(const Y3dSplineLengthSample *table, int64_t searched, const Y3dSplineCV *next,
+                   float local, float *position, float *tangent);
+
+// m × (p, 1) for a point, or m's 3 × 3 part times p for a direction (m
+// column-major); out may be p.
+static inline void Transform(const float *m, const float *p, float *out, bool point)
+{
+  const float x = p[0], y = p[1], z = p[2];
+  for (int r = 0; r < 3; r++) {
+    const float v = m[r] * x + m[4 + r] * y + m[8 + r] * z;
+    out[r] = point ? v + m[12 + r] : v;
+  }
+}
+
+// The caches a tessellation builds: a CV's buffer and length table, and the
+// spline's join. Each is freed with its count set to 0.
+static inline void FreeSegments(Y3dSplineCV *cv)
+{
+  free(cv->LinearSegments);
+  cv->LinearSegments = nullptr;
+  cv->NumOfLinearSegments = 0;
+}
+
+static inline void FreeLengthTable(Y3dSplineCV *cv)
+{
+  free(cv->LengthTable);
+  cv->LengthTable = nullptr;
+  cv->NumOfLengthIntervals = 0;
+}
+
+static inline void FreeCVCaches(Y3dSplineCV *cv)
+{
+  FreeSegments(cv);
+  FreeLengthTable(cv);
+}
+
+static inline void FreeJoin(Y3dSpline *spline)
+{
+  free(spline->LinearSegments);
+  spline->LinearSegments = nullptr;
+  spline->NumOfLinearSegments = 0;
 }
 
 // Whole-spline types: one basis for all of the CVs.

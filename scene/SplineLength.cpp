@@ -27,13 +27,6 @@ Y3dSplineLengthSample *_Table(Y3dSplineCV *cv, int64_t steps)
   return cv->LengthTable;
 }
 
-void _FreeTable(Y3dSplineCV *cv)
-{
-  free(cv->LengthTable);
-  cv->LengthTable = nullptr;
-  cv->NumOfLengthIntervals = 0;
-}
-
 void _Sample(Y3dSplineLengthSample *s, const float *p, float length)
 {
   s->X = p[0];
@@ -54,7 +47,7 @@ void _BezierSegmentLength(const Matrix &f, Y3dSplineCV *a, const Y3dSplineCV *b,
 {
   SegmentGeometry geometry;
   if (!GetSegmentGeometry(*a, *b, tension, &geometry)) {
-    _FreeTable(a);
+    FreeLengthTable(a);
     a->SegmentLength = Distance(a->Position, b->Position);
     return;
   }
@@ -104,7 +97,7 @@ float _SplineTesselateForLength(const Matrix &basis, Y3dSpline *spline, int64_t 
   Y3dSplineCV *cv = spline->CVs;
   for (int64_t i = 0; i < n; i++) {
     cv[i].SegmentLength = 0;
-    _FreeTable(&cv[i]);
+    FreeLengthTable(&cv[i]);
   }
   if (n < 2 || (spline->Closed && n == 2)) {
     spline->Length = 0;
@@ -227,36 +220,11 @@ float Y3dSpline_GetDrawingArcLengthParameters(Y3dSpline *spline, int reverse, fl
 
 // ---- Positions ----
 
-namespace {
-
-float _Length3(const float *v) { return sqrtf(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
-
-void _Normalise(float *v)
+void y3d_spline::PointAtLength(const Y3dSplineLengthSample *table, int64_t searched,
+                               const Y3dSplineCV *next, float local, float *position,
+                               float *tangent)
 {
-  const float l = _Length3(v);
-  for (int k = 0; k < 3; k++)
-    v[k] = l > 0 ? v[k] / l : 0.0f;
-}
-
-// The direction of the path at a CV between its neighbours p and next.
-void _CVDirection(const float *p, const float *cv, const float *next, float *out)
-{
-  float toNext[3], toPrevious[3];
-  for (int k = 0; k < 3; k++) {
-    toNext[k] = next[k] - cv[k];
-    toPrevious[k] = p[k] - cv[k];
-  }
-  const float ln = _Length3(toNext), lp = _Length3(toPrevious);
-  for (int k = 0; k < 3; k++)
-    out[k] = ln > 0 && lp > 0 ? toNext[k] / ln - toPrevious[k] / lp : next[k] - p[k];
-  _Normalise(out);
-}
-
-// Lookup of the local length in one segment's table.
-void _CVGet3DPosition(const Y3dSplineLengthSample *table, int32_t intervals,
-                      const Y3dSplineCV *next, float *position, float *tangent, float local)
-{
-  int64_t lo = 0, hi = table ? intervals : 0;
+  int64_t lo = 0, hi = table ? searched : 0;
   while (lo < hi) {
     const int64_t mid = (lo + hi) / 2;
     if (table[mid].Length < local)
@@ -264,7 +232,7 @@ void _CVGet3DPosition(const Y3dSplineLengthSample *table, int32_t intervals,
     else
       hi = mid;
   }
-  if (!table || lo >= intervals) {
+  if (!table || lo >= searched) {
     if (next->LengthTable) {
       const Y3dSplineLengthSample &s = next->LengthTable[0];
       position[0] = s.X, position[1] = s.Y, position[2] = s.Z;
@@ -282,10 +250,29 @@ void _CVGet3DPosition(const Y3dSplineLengthSample *table, int32_t intervals,
   position[2] = a.Z + (b.Z - a.Z) * f;
   if (tangent) {
     const float d[3] = {b.X - a.X, b.Y - a.Y, b.Z - a.Z};
-    const float l = _Length3(d);
-    for (int k = 0; k < 3; k++)
-      tangent[k] = l > 0 ? d[k] / l : 0.0f;
+    _Normalize3(d, tangent);
   }
+}
+
+namespace {
+
+// The direction of the path at a CV between its neighbours p and next.
+void _CVDirection(const float *p, const float *cv, const float *next, float *out)
+{
+  float toNext[3], toPrevious[3];
+  _Sub3(next, cv, toNext);
+  _Sub3(p, cv, toPrevious);
+  const float ln = _Length3(toNext), lp = _Length3(toPrevious);
+  for (int k = 0; k < 3; k++)
+    out[k] = ln > 0 && lp > 0 ? toNext[k] / ln - toPrevious[k] / lp : next[k] - p[k];
+  _Normalize3(out, out);
+}
+
+// Lookup of the local length in one segment's table.
+void _CVGet3DPosition(const Y3dSplineLengthSample *table, int32_t intervals,
+                      const Y3dSplineCV *next, float *position, float *tangent, float local)
+{
+  PointAtLength(table, intervals, next, local, position, tangent);
 }
 
 void _Lerp(const float *a, const float *b, float f, float *out)
@@ -349,7 +336,7 @@ int Y3dSpline_Get3DPosition(Y3dSpline *spline, float position[3], float tangent[
     if (normal) {
       if (!_IsZero(cv[i].Normal)) {
         _Lerp(cv[i].Normal, cv[next].Normal, f, normal);
-        _Normalise(normal);
+        _Normalize3(normal, normal);
       } else {
         normal[0] = normal[1] = normal[2] = 0;
       }

@@ -27,44 +27,38 @@ int64_t _DistinctPoints(Y3dSpline *spline)
   return spline->NumOfLinearSegments + (spline->Closed ? 0 : 1);
 }
 
-void _TransformPoint(const float *m, const float *p, float *out)
+// The box of the distinct points, each transformed by m first when one is
+// given: false when there are none.
+int _Box(Y3dSpline *spline, const float *m, Y3dBBox *box)
 {
-  const float x = p[0], y = p[1], z = p[2];
-  for (int r = 0; r < 3; r++)
-    out[r] = m[r] * x + m[4 + r] * y + m[8 + r] * z + m[12 + r];
-}
-
-void _Grow(Y3dBBox *box, const float *p, bool first)
-{
-  for (int k = 0; k < 3; k++) {
-    box->Min[k] = first ? p[k] : std::min(box->Min[k], p[k]);
-    box->Max[k] = first ? p[k] : std::max(box->Max[k], p[k]);
+  const int64_t count = _DistinctPoints(spline);
+  if (count <= 0 || !box)
+    return 0;
+  for (int64_t i = 0; i < count; i++) {
+    const float *point = spline->LinearSegments + i * spline->PointStride;
+    float moved[3];
+    if (m) {
+      Transform(m, point, moved, true);
+      point = moved;
+    }
+    for (int k = 0; k < 3; k++) {
+      box->Min[k] = i == 0 ? point[k] : std::min(box->Min[k], point[k]);
+      box->Max[k] = i == 0 ? point[k] : std::max(box->Max[k], point[k]);
+    }
   }
+  return 1;
 }
 
 } // namespace
 
 int Y3dSpline_GetBoundingBox(Y3dSpline *spline, int, Y3dBBox *box)
 {
-  const int64_t count = _DistinctPoints(spline);
-  if (count <= 0 || !box)
-    return 0;
-  for (int64_t i = 0; i < count; i++)
-    _Grow(box, spline->LinearSegments + i * spline->PointStride, i == 0);
-  return 1;
+  return _Box(spline, nullptr, box);
 }
 
 int Y3dSpline_GetTransformedBoundingBox(Y3dSpline *spline, const Y3dMatrix m, Y3dBBox *box)
 {
-  const int64_t count = _DistinctPoints(spline);
-  if (count <= 0 || !box)
-    return 0;
-  for (int64_t i = 0; i < count; i++) {
-    float p[3];
-    _TransformPoint(m, spline->LinearSegments + i * spline->PointStride, p);
-    _Grow(box, p, i == 0);
-  }
-  return 1;
+  return _Box(spline, m, box);
 }
 
 int Y3dSpline_GetPerspectiveProjectedBoundingBox(Y3dSpline *spline, const Y3dMatrix m, int,
@@ -121,45 +115,38 @@ float Y3d_PointClosestPointOnSegment(const float point[3], float closest[3], flo
 
 namespace {
 
-float _Length(const float *v) { return sqrtf(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
-
-void _Normalise(float *v)
-{
-  const float l = _Length(v);
-  for (int k = 0; k < 3; k++)
-    v[k] = l > 0 ? v[k] / l : 0.0f;
-}
-
 // The direction of the path at CV c between the CVs p and n.
 void _Direction(const float *p, const float *c, const float *n, float *out)
 {
   float toN[3], toP[3];
-  for (int k = 0; k < 3; k++)
-    toN[k] = n[k] - c[k], toP[k] = p[k] - c[k];
-  const float ln = _Length(toN), lp = _Length(toP);
+  _Sub3(n, c, toN);
+  _Sub3(p, c, toP);
+  const float ln = _Length3(toN), lp = _Length3(toP);
   const bool plain = ln == 0 || lp == 0 || ln == lp;
   for (int k = 0; k < 3; k++)
     out[k] = plain ? n[k] - p[k] : toN[k] / ln - toP[k] / lp;
-  _Normalise(out);
+  _Normalize3(out, out);
 }
 
-// The winner of a search over segments a(k) → b(k), k < count.
+// The winner of a search over segments a(k) → b(k), k < count, measured by
+// measure(a, b, point on the segment, t): the smallest non-negative answer,
+// the first on ties.
 struct _Closest {
   int64_t Index = -1;
   float Distance = 0, T = 0;
   float Point[3] = {0, 0, 0};
 };
 
-template <typename Ends> _Closest _Search(const float *point, int64_t count, Ends ends)
+template <typename Ends, typename Measure>
+_Closest _Search(int64_t count, Ends ends, Measure measure)
 {
   _Closest best;
   for (int64_t k = 0; k < count; k++) {
     const float *a, *b;
     ends(k, &a, &b);
-    float c[3], t;
-    const float distance =
-        Y3d_PointClosestPointOnSegment(point, c, &t, a[0], a[1], a[2], b[0], b[1], b[2]);
-    if (distance < 0)  // too short a segment
+    float c[3], t = 0;
+    const float distance = measure(a, b, c, &t);
+    if (distance < 0)  // too short a segment, or missed
       continue;
     if (best.Index < 0 || distance < best.Distance) {
       best.Index = k;
@@ -169,6 +156,26 @@ template <typename Ends> _Closest _Search(const float *point, int64_t count, End
     }
   }
   return best;
+}
+
+// The segments CV k → CV k + 1 of n CVs, the last CV pairing with the first.
+auto _CVSegments(const Y3dSplineCV *cv, int64_t n)
+{
+  return [cv, n](int64_t k, const float **a, const float **b) {
+    *a = cv[k].Position;
+    *b = cv[(k + 1) % n].Position;
+  };
+}
+
+// The segments from tessellation point k to k + 1 of count points, the last
+// point pairing with the first.
+auto _PointSegments(const Y3dSpline *spline, int64_t count)
+{
+  return [points = spline->LinearSegments, stride = spline->PointStride,
+          count](int64_t k, const float **a, const float **b) {
+    *a = points + k * stride;
+    *b = points + ((k + 1) % count) * stride;
+  };
 }
 
 } // namespace
@@ -181,12 +188,12 @@ int Y3dSpline_GetClosestPointToPoint(Y3dSpline *spline, const float point[3], fl
   const int64_t n = spline->NumOfCVs;
   const bool closed = spline->Closed;
   const Y3dSplineCV *cv = spline->CVs;
+  auto toPoint = [point](const float *a, const float *b, float *c, float *t) {
+    return Y3d_PointClosestPointOnSegment(point, c, t, a[0], a[1], a[2], b[0], b[1], b[2]);
+  };
   if (spline->Type == Y3DSPLINE_LINEAR) {
     const int64_t segments = n < 2 ? 0 : closed ? n : n - 1;
-    const _Closest best = _Search(point, segments, [&](int64_t k, const float **a, const float **b) {
-      *a = cv[k].Position;
-      *b = cv[(k + 1) % n].Position;
-    });
+    const _Closest best = _Search(segments, _CVSegments(cv, n), toPoint);
     printf("%s() %s:%d  LClosestSegment %lld\n", __func__, "Spline", __LINE__,
            (long long)best.Index);
     fflush(stdout);
@@ -198,7 +205,7 @@ int Y3dSpline_GetClosestPointToPoint(Y3dSpline *spline, const float point[3], fl
     if (vector) {
       for (int k = 0; k < 3; k++)
         vector[k] = cv[i].Normal[k] + (cv[j].Normal[k] - cv[i].Normal[k]) * best.T;
-      _Normalise(vector);
+      _Normalize3(vector, vector);
     }
     if (tangent) {
       const int64_t before = i > 0 ? i - 1 : (closed ? n - 1 : 0);
@@ -217,13 +224,7 @@ int Y3dSpline_GetClosestPointToPoint(Y3dSpline *spline, const float point[3], fl
   const int64_t count = _DistinctPoints(spline);
   if (count < 2)
     return -1;
-  const int stride = spline->PointStride;
-  const float *points = spline->LinearSegments;
-  const _Closest best = _Search(point, closed ? count : count - 1,
-                                [&](int64_t k, const float **a, const float **b) {
-                                  *a = points + k * stride;
-                                  *b = points + ((k + 1) % count) * stride;
-                                });
+  const _Closest best = _Search(closed ? count : count - 1, _PointSegments(spline, count), toPoint);
   if (best.Index < 0)
     return -1;
   if (closest)
@@ -237,51 +238,20 @@ int Y3dSpline_GetClosestPointToPoint(Y3dSpline *spline, const float point[3], fl
 
 // ---- CV insertion under a ray ----
 
-namespace {
-
-// The winner of the ray tests over segments a(k) → b(k), k < count: its
-// index, or -1.
-template <typename Ends>
-int64_t _RaySearch(const Y3dRay *ray, int64_t count, float *closest, Ends ends)
-{
-  int64_t best = -1;
-  float bestDistance = 0;
-  for (int64_t k = 0; k < count; k++) {
-    const float *a, *b;
-    ends(k, &a, &b);
-    float p[3];
-    const float distance =
-        Y3dRay_ClosestPointOnSegment(ray, p, nullptr, a[0], a[1], a[2], b[0], b[1], b[2]);
-    if (distance < 0)
-      continue;
-    if (best < 0 || distance < bestDistance) {
-      best = k;
-      bestDistance = distance;
-      if (closest)
-        memcpy(closest, p, sizeof p);
-    }
-  }
-  return best;
-}
-
-} // namespace
-
 int64_t Y3dSpline_CVInsertBetween(Y3dSpline *spline, const Y3dMatrix m, float closest[3],
                                   Y3dRay *ray, Y3dSplineCV *newCV)
 {
   if (!spline || !ray || !spline->CVs || spline->NumOfCVs <= 0)
     return -1;
   if (m) {
-    const float o[3] = {ray->Origin[0], ray->Origin[1], ray->Origin[2]};
-    const float d[3] = {ray->Direction[0], ray->Direction[1], ray->Direction[2]};
-    for (int r = 0; r < 3; r++) {
-      ray->Origin[r] = m[r] * o[0] + m[4 + r] * o[1] + m[8 + r] * o[2] + m[12 + r];
-      ray->Direction[r] = m[r] * d[0] + m[4 + r] * d[1] + m[8 + r] * d[2];
-    }
+    Transform(m, ray->Origin, ray->Origin, true);
+    Transform(m, ray->Direction, ray->Direction, false);
   }
   const int64_t n = spline->NumOfCVs;
   const Y3dSplineCV *cv = spline->CVs;
-  float hit[3] = {0, 0, 0};
+  auto toRay = [ray](const float *a, const float *b, float *c, float *) {
+    return Y3dRay_ClosestPointOnSegment(ray, c, nullptr, a[0], a[1], a[2], b[0], b[1], b[2]);
+  };
   switch (spline->Type) {
   case Y3DSPLINE_BEZIER:
   case Y3DSPLINE_HERMITE:
@@ -289,16 +259,12 @@ int64_t Y3dSpline_CVInsertBetween(Y3dSpline *spline, const Y3dMatrix m, float cl
     const int64_t count = _DistinctPoints(spline);
     if (count <= 0)
       return -1;
-    const int stride = spline->PointStride;
-    const float *points = spline->LinearSegments;
-    const int64_t segment = _RaySearch(ray, count, hit, [&](int64_t k, const float **a, const float **b) {
-      *a = points + k * stride;
-      *b = points + ((k + 1) % count) * stride;
-    });
+    const _Closest best = _Search(count, _PointSegments(spline, count), toRay);
+    const int64_t segment = best.Index;
     if (segment < 0)
       return -1;
     if (closest)
-      memcpy(closest, hit, sizeof hit);
+      memcpy(closest, best.Point, sizeof best.Point);
     if (spline->Type == Y3DSPLINE_CARDINAL) {
       // Windows from CV 0, each with its steps; w windows lie before the hit.
       int64_t w = 0, sum = 0;
@@ -309,7 +275,7 @@ int64_t Y3dSpline_CVInsertBetween(Y3dSpline *spline, const Y3dMatrix m, float cl
       }
       if (newCV) {
         Y3dSplineCV_Init(newCV, Y3DSPLINE_CARDINAL);
-        memcpy(newCV->Position, hit, sizeof hit);
+        memcpy(newCV->Position, best.Point, sizeof best.Point);
       }
       // On a closed spline the index stays within the CVs.
       return std::min<int64_t>(w + 2, n);
@@ -326,9 +292,9 @@ int64_t Y3dSpline_CVInsertBetween(Y3dSpline *spline, const Y3dMatrix m, float cl
     if (newCV) {
       const Y3dSplineCV &from = cv[r > 0 ? r - 1 : 0];
       Y3dSplineCV_Init(newCV, spline->Type);
-      memcpy(newCV->Position, hit, sizeof hit);
-      memcpy(newCV->PrevHandle, hit, sizeof hit);
-      memcpy(newCV->NextHandle, hit, sizeof hit);
+      memcpy(newCV->Position, best.Point, sizeof best.Point);
+      memcpy(newCV->PrevHandle, best.Point, sizeof best.Point);
+      memcpy(newCV->NextHandle, best.Point, sizeof best.Point);
       newCV->HandleType = from.HandleType;
       newCV->SegmentType = from.SegmentType;
       newCV->Steps = from.Steps;
@@ -337,17 +303,15 @@ int64_t Y3dSpline_CVInsertBetween(Y3dSpline *spline, const Y3dMatrix m, float cl
   }
   case Y3DSPLINE_LINEAR:
   case Y3DSPLINE_BSPLINE: {
-    const int64_t segment = _RaySearch(ray, n, hit, [&](int64_t k, const float **a, const float **b) {
-      *a = cv[k].Position;
-      *b = cv[(k + 1) % n].Position;
-    });
+    const _Closest best = _Search(n, _CVSegments(cv, n), toRay);
+    const int64_t segment = best.Index;
     if (segment < 0)
       return -1;
     if (closest)
-      memcpy(closest, hit, sizeof hit);
+      memcpy(closest, best.Point, sizeof best.Point);
     if (newCV) {
       Y3dSplineCV_Init(newCV, Y3DSPLINE_CARDINAL);
-      memcpy(newCV->Position, hit, sizeof hit);
+      memcpy(newCV->Position, best.Point, sizeof best.Point);
     }
     return segment + 1;
   }

@@ -101,13 +101,6 @@ float *_Buffer(const Y3dSpline *spline, Y3dSplineCV *cv, int64_t steps)
   return cv->LinearSegments;
 }
 
-void _FreeBuffer(Y3dSplineCV *cv)
-{
-  free(cv->LinearSegments);
-  cv->LinearSegments = nullptr;
-  cv->NumOfLinearSegments = 0;
-}
-
 void _Put(float *point, const float *xyz) { memcpy(point, xyz, 3 * sizeof(float)); }
 
 // A straight segment of one step from CV a to b.
@@ -117,37 +110,6 @@ void _LinearSegment(const Y3dSpline *spline, Y3dSplineCV *a, const Y3dSplineCV *
     _Put(buffer, a->Position);
     _Put(buffer + spline->PointStride, b->Position);
   }
-}
-
-// The point at arc length target of a's length table, from the first sample
-// whose length is not below it; b's first length sample (or its position)
-// when the table ends before.
-void _PointAtLength(const Y3dSplineCV *a, const Y3dSplineCV *b, float target, float *point)
-{
-  const Y3dSplineLengthSample *s = a->LengthTable;
-  const int64_t count = s ? (int64_t)a->NumOfLengthIntervals + 1 : 0;
-  int64_t lo = 0, hi = count;
-  while (lo < hi) {
-    const int64_t mid = (lo + hi) / 2;
-    if (s[mid].Length < target)
-      lo = mid + 1;
-    else
-      hi = mid;
-  }
-  if (count < 2 || lo >= count) {
-    if (b->LengthTable)
-      point[0] = b->LengthTable[0].X, point[1] = b->LengthTable[0].Y, point[2] = b->LengthTable[0].Z;
-    else
-      _Put(point, b->Position);
-    return;
-  }
-  const int64_t i = lo == 0 ? 1 : lo;
-  const Y3dSplineLengthSample &p = s[i - 1], &q = s[i];
-  const float span = q.Length - p.Length;
-  const float f = span > 0 ? (target - p.Length) / span : 0.0f;
-  point[0] = p.X + (q.X - p.X) * f;
-  point[1] = p.Y + (q.Y - p.Y) * f;
-  point[2] = p.Z + (q.Z - p.Z) * f;
 }
 
 // The segment from CV a to CV b (types BEZIER, HERMITE, CARDINAL) into a's
@@ -163,7 +125,7 @@ void _InterpolatingSplineTesselateSegment(const Y3dSpline *spline, Y3dSplineCV *
   }
   const int64_t steps = perSegment ? a->Steps : spline->LinearSteps;
   if (steps < 1) {
-    _FreeBuffer(a);
+    FreeSegments(a);
     return;
   }
   if (perSegment)
@@ -176,10 +138,12 @@ void _InterpolatingSplineTesselateSegment(const Y3dSpline *spline, Y3dSplineCV *
   const int stride = spline->PointStride;
   _Put(buffer, &d.m[12]);
   if ((a->SegmentFlags & Y3DSPLINESEG_ARC_LENGTH) && steps > 1) {
+    // The whole table is searched; a table of one sample counts as empty.
+    const int64_t searched = a->NumOfLengthIntervals > 0 ? a->NumOfLengthIntervals + 1 : 0;
     const float start = a->LengthTable ? a->LengthTable[0].Length : 0.0f;
     for (int64_t k = 1; k < steps; k++)
-      _PointAtLength(a, b, start + (float)k * a->SegmentLength / (float)steps,
-                     buffer + k * stride);
+      PointAtLength(a->LengthTable, searched, b, start + (float)k * a->SegmentLength / (float)steps,
+                    buffer + k * stride, nullptr);
   } else {
     for (int64_t k = 1; k < steps; k++) {
       Step(d);
@@ -241,7 +205,7 @@ static bool _ApproximatingSplineTesselateForDrawing(const Matrix &basis, Y3dSpli
     Y3dSplineCV *holder = &cv[(w + 1) % n];
     const int64_t steps = uniform ? spline->LinearSteps : holder->Steps;
     if (steps < 1) {
-      _FreeBuffer(holder);
+      FreeSegments(holder);
       continue;
     }
     if (!uniform)
@@ -258,9 +222,9 @@ static bool _ApproximatingSplineTesselateForDrawing(const Matrix &basis, Y3dSpli
     if (end && cv[1].LinearSegments)
       _Put(end, cv[1].LinearSegments);
   } else {
-    _FreeBuffer(&cv[n - 2]);
-    _FreeBuffer(&cv[n - 1]);
-    _FreeBuffer(&cv[0]);
+    FreeSegments(&cv[n - 2]);
+    FreeSegments(&cv[n - 1]);
+    FreeSegments(&cv[0]);
     if (end) {
       if (spline->Type == Y3DSPLINE_CARDINAL) {
         _Put(end, cv[n - 2].Position);
@@ -283,17 +247,10 @@ static bool _ApproximatingSplineTesselateForDrawing(const Matrix &basis, Y3dSpli
 // Frees every CV's caches and the join.
 static void _FreeCaches(Y3dSpline *spline)
 {
-  for (int64_t i = 0; spline->CVs && i < spline->NumOfCVs; i++) {
-    Y3dSplineCV &cv = spline->CVs[i];
-    _FreeBuffer(&cv);
-    free(cv.LengthTable);
-    cv.LengthTable = nullptr;
-    cv.NumOfLengthIntervals = 0;
-  }
+  for (int64_t i = 0; spline->CVs && i < spline->NumOfCVs; i++)
+    FreeCVCaches(&spline->CVs[i]);
   spline->Length = -1;
-  free(spline->LinearSegments);
-  spline->LinearSegments = nullptr;
-  spline->NumOfLinearSegments = 0;
+  FreeJoin(spline);
 }
 
 // Joins the CV buffers first … last in order, each without its end point but
@@ -361,7 +318,7 @@ int Y3dSpline_CreateLinearSegments(Y3dSpline *spline)
     if (closed)
       _LinearSegment(spline, &cv[n - 1], &cv[0]);
     else
-      _FreeBuffer(&cv[n - 1]);
+      FreeSegments(&cv[n - 1]);
     break;
   default: {
     const bool uniform = spline->UniformLinearSteps;

@@ -1,7 +1,7 @@
 // Spline construction helpers (positions, arrow, arc, rounded rectangle) and
 // the CSV reader, on small texts and on files written by Python's csv
 // module, numpy.savetxt and a spreadsheet export.
-#include "y3d.h"
+#include "SplineTest.h"
 
 #include <gtest/gtest.h>
 
@@ -15,14 +15,7 @@
 
 namespace spline_construct_test {
 
-void Delete(Y3dSpline *spline) { _Y_Delete(&spline->Geometry.Object.Header); }
-
-void ExpectPoint(const float *p, float x, float y, float z, float tolerance = 1e-5f)
-{
-  EXPECT_NEAR(p[0], x, tolerance);
-  EXPECT_NEAR(p[1], y, tolerance);
-  EXPECT_NEAR(p[2], z, tolerance);
-}
+using namespace spline_helpers;
 
 TEST(SplineConstruct, FromPositions)
 {

@@ -1,6 +1,6 @@
 // Spline queries: bounding boxes, closest points and where a picking ray
 // inserts a CV.
-#include "y3d.h"
+#include "SplineTest.h"
 
 #include <gtest/gtest.h>
 
@@ -14,26 +14,7 @@ using testing::internal::GetCapturedStdout;
 
 namespace spline_query_test {
 
-Y3dSpline *NewSpline(int type, const std::vector<std::vector<float>> &positions,
-                     bool closed = false)
-{
-  Y3dSpline *spline = (Y3dSpline *)YObject_New(&Y3dSpline_class.Core);
-  spline->Type = type;
-  spline->Closed = closed;
-  Y3dSplineCV *cv = Y3dSpline_AddCVs(spline, (int64_t)positions.size());
-  for (size_t i = 0; i < positions.size(); i++)
-    memcpy(cv[i].Position, positions[i].data(), 3 * sizeof(float));
-  return spline;
-}
-
-void Delete(Y3dSpline *spline) { _Y_Delete(&spline->Geometry.Object.Header); }
-
-void ExpectPoint(const float *p, float x, float y, float z, float tolerance = 1e-5f)
-{
-  EXPECT_NEAR(p[0], x, tolerance);
-  EXPECT_NEAR(p[1], y, tolerance);
-  EXPECT_NEAR(p[2], z, tolerance);
-}
+using namespace spline_helpers;
 
 const Y3dMatrix kIdentity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 

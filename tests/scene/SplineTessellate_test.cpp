@@ -1,7 +1,7 @@
 // Spline tessellation: the join per type, the step rules, arc-length spacing
 // and conversion to LINEAR, with Bezier, B-spline and Catmull-Rom points
 // checked against values computed once with numpy.
-#include "y3d.h"
+#include "SplineTest.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,8 @@
 #include <vector>
 
 namespace spline_tessellate_test {
+
+using namespace spline_helpers;
 
 // Reference points computed once with numpy (python3-numpy 1.24) from the
 // closed forms of the curves, in double precision: tests/data/splines/reference.py.
@@ -53,18 +55,6 @@ const float kCatmullRom[][3] = {
 };
 const std::vector<std::vector<float>> kCVs = {{0, 0, 0}, {1, 2, 0}, {3, 3, 1}, {4, 1, 2}, {6, 0, 0}};
 
-Y3dSpline *NewSpline(int type, const std::vector<std::vector<float>> &positions,
-                     bool closed = false)
-{
-  Y3dSpline *spline = (Y3dSpline *)YObject_New(&Y3dSpline_class.Core);
-  spline->Type = type;
-  spline->Closed = closed;
-  Y3dSplineCV *cv = Y3dSpline_AddCVs(spline, (int64_t)positions.size());
-  for (size_t i = 0; i < positions.size(); i++)
-    memcpy(cv[i].Position, positions[i].data(), 3 * sizeof(float));
-  return spline;
-}
-
 // The Bezier segment of kBezier, optionally as HERMITE with the same handles.
 Y3dSpline *BezierSegment(int type)
 {
@@ -74,8 +64,6 @@ Y3dSpline *BezierSegment(int type)
   memcpy(s->CVs[1].PrevHandle, previous, sizeof previous);
   return s;
 }
-
-void Delete(Y3dSpline *spline) { _Y_Delete(&spline->Geometry.Object.Header); }
 
 const float *Point(const Y3dSpline *s, int64_t i) { return s->LinearSegments + i * s->PointStride; }
 

@@ -1,7 +1,7 @@
 // The spline object and its control vertices: defaults, copying (also of a
 // corrupt spline), adding and dropping CVs, selection, inversion,
 // transformation, the normal lines and the display update.
-#include "y3d.h"
+#include "SplineTest.h"
 
 #include <gtest/gtest.h>
 
@@ -16,18 +16,7 @@ using testing::internal::GetCapturedStdout;
 
 namespace spline_test {
 
-Y3dSpline *NewSpline(int type, std::vector<std::vector<float>> positions, bool closed = false)
-{
-  Y3dSpline *spline = (Y3dSpline *)YObject_New(&Y3dSpline_class.Core);
-  spline->Type = type;
-  spline->Closed = closed;
-  Y3dSplineCV *cv = Y3dSpline_AddCVs(spline, (int64_t)positions.size());
-  for (size_t i = 0; i < positions.size(); i++)
-    memcpy(cv[i].Position, positions[i].data(), 3 * sizeof(float));
-  return spline;
-}
-
-void Delete(Y3dSpline *spline) { _Y_Delete(&spline->Geometry.Object.Header); }
+using namespace spline_helpers;
 
 TEST(Spline, Defaults)
 {
