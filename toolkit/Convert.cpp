@@ -242,14 +242,7 @@ XyCacheRec *_Enter(int32_t hash, XyTypeConverterProc converter, const XrmValue *
       kept = false;
   }
   if (!kept) {
-    r->ArgCount = 0;
-    for (uint32_t i = 0; i < numArgs; i++)
-      free(copies[i].addr);
-    if (r->FromSize > 8)
-      free((void *)r->From);
-    if (r->ToSize > 8)
-      free((void *)r->To);
-    free(r);
+    _Destroy(nullptr, r);
     return nullptr;
   }
   XyCacheRec **head = &CacheHashTable[(uint32_t)hash & 0xFF];
