@@ -25,35 +25,6 @@ void _ExtraArgs(XyDisplay *display, uint32_t *numArgs, const char *function, con
                   "Resources", __LINE__, text, nullptr, 0);
 }
 
-// The converter contract: into the caller's destination when it has room
-// (else the size needed and false), or into the converter's own holder.
-bool _Done(XrmValue *to, const void *value, uint32_t size, void *holder)
-{
-  if (to->addr) {
-    if (to->size < size) {
-      to->size = size;
-      return false;
-    }
-    memcpy(to->addr, value, size);
-  } else {
-    memcpy(holder, value, size);
-    to->addr = holder;
-  }
-  to->size = size;
-  return true;
-}
-
-// A string converter also warns when the destination is too small.
-template <typename T>
-uint8_t _DoneText(XyDisplay *display, XrmValue *from, XrmValue *to, T value, T *holder,
-                  const char *type)
-{
-  if (_Done(to, &value, sizeof(T), holder))
-    return 1;
-  XyDisplayStringConversionWarning(display, (const char *)from->addr, type);
-  return 0;
-}
-
 uint8_t _Fail(XyDisplay *display, XrmValue *from, const char *type)
 {
   XyDisplayStringConversionWarning(display, from->addr ? (const char *)from->addr : "", type);
@@ -154,7 +125,7 @@ const char *_Text(XrmValue *from)
     _ExtraArgs(display, numArgs, #name, message);                                               \
     int32_t value = _Int(from);                                                                  \
     type result = (type)(expression);                                                           \
-    return _Done(to, &result, sizeof result, &holder);                                          \
+    return _XyConverterStore(to, &result, sizeof result, &holder);                               \
   }
 
 XY_INT_CONVERTER(XyCvtIntToBool, int32_t, "Integer to Bool conversion needs no extra arguments",
@@ -180,7 +151,7 @@ uint8_t XyCvtStringToBoolean(XyDisplay *display, XrmValue *, uint32_t *numArgs, 
   int word = _BooleanWord(_Text(from));
   if (word < 0)
     return _Fail(display, from, "Boolean");
-  return _DoneText(display, from, to, (uint8_t)word, &holder, "Boolean");
+  return _XyConverterDone(display, from, to, (uint8_t)word, &holder, "Boolean");
 }
 
 uint8_t XyCvtStringToBool(XyDisplay *display, XrmValue *, uint32_t *numArgs, XrmValue *from,
@@ -192,7 +163,7 @@ uint8_t XyCvtStringToBool(XyDisplay *display, XrmValue *, uint32_t *numArgs, Xrm
   int word = _BooleanWord(_Text(from));
   if (word < 0)
     return _Fail(display, from, "Bool");
-  return _DoneText(display, from, to, (int32_t)word, &holder, "Bool");
+  return _XyConverterDone(display, from, to, (int32_t)word, &holder, "Bool");
 }
 
 uint8_t XyCvtStringToInt(XyDisplay *display, XrmValue *, uint32_t *numArgs, XrmValue *from,
@@ -204,7 +175,7 @@ uint8_t XyCvtStringToInt(XyDisplay *display, XrmValue *, uint32_t *numArgs, XrmV
   int32_t value;
   if (!_ParseNumber(_Text(from), &value))
     return _Fail(display, from, "Int");
-  return _DoneText(display, from, to, value, &holder, "Int");
+  return _XyConverterDone(display, from, to, value, &holder, "Int");
 }
 
 uint8_t XyCvtStringToShort(XyDisplay *display, XrmValue *, uint32_t *numArgs, XrmValue *from,
@@ -216,7 +187,7 @@ uint8_t XyCvtStringToShort(XyDisplay *display, XrmValue *, uint32_t *numArgs, Xr
   int32_t value;
   if (!_ParseNumber(_Text(from), &value))
     return _Fail(display, from, "Short");
-  return _DoneText(display, from, to, (int16_t)value, &holder, "Short");
+  return _XyConverterDone(display, from, to, (int16_t)value, &holder, "Short");
 }
 
 uint8_t XyCvtStringToUnsignedChar(XyDisplay *display, XrmValue *, uint32_t *numArgs,
@@ -230,7 +201,7 @@ uint8_t XyCvtStringToUnsignedChar(XyDisplay *display, XrmValue *, uint32_t *numA
     return _Fail(display, from, "UChar");
   if (value < 0 || value > 255)
     _Fail(display, from, "UChar");
-  return _DoneText(display, from, to, (uint8_t)value, &holder, "UChar");
+  return _XyConverterDone(display, from, to, (uint8_t)value, &holder, "UChar");
 }
 
 uint8_t XyCvtStringToDimension(XyDisplay *display, XrmValue *, uint32_t *numArgs, XrmValue *from,
@@ -244,7 +215,7 @@ uint8_t XyCvtStringToDimension(XyDisplay *display, XrmValue *, uint32_t *numArgs
     return _Fail(display, from, "Dimension");
   if (value < 0)
     _Fail(display, from, "Dimension");
-  return _DoneText(display, from, to, value, &holder, "Dimension");
+  return _XyConverterDone(display, from, to, value, &holder, "Dimension");
 }
 
 uint8_t XyCvtStringToFloat(XyDisplay *display, XrmValue *, uint32_t *numArgs, XrmValue *from,
@@ -261,7 +232,7 @@ uint8_t XyCvtStringToFloat(XyDisplay *display, XrmValue *, uint32_t *numArgs, Xr
     }
     return _Fail(display, from, "Float");
   }
-  return _DoneText(display, from, to, value, &holder, "Float");
+  return _XyConverterDone(display, from, to, value, &holder, "Float");
 }
 
 uint8_t XyCvtStringToInitialState(XyDisplay *display, XrmValue *, uint32_t *numArgs,
@@ -278,7 +249,7 @@ uint8_t XyCvtStringToInitialState(XyDisplay *display, XrmValue *, uint32_t *numA
     value = 3;
   else if (!_ParseNumber(text, &value))
     return _Fail(display, from, "InitialState");
-  return _DoneText(display, from, to, value, &holder, "InitialState");
+  return _XyConverterDone(display, from, to, value, &holder, "InitialState");
 }
 
 uint8_t XyCvtStringToGravity(XyDisplay *display, XrmValue *, uint32_t *numArgs, XrmValue *from,
@@ -303,7 +274,7 @@ uint8_t XyCvtStringToGravity(XyDisplay *display, XrmValue *, uint32_t *numArgs, 
   if (text && strlen(text) <= 39)
     for (const auto &n : names)
       if (_FoldedEqual(text, n.Name))
-        return _DoneText(display, from, to, n.Value, &holder, "WindowGravity");
+        return _XyConverterDone(display, from, to, n.Value, &holder, "WindowGravity");
   return _Fail(display, from, "WindowGravity");
 }
 
@@ -316,7 +287,7 @@ uint8_t XyCvtStringToFile(XyDisplay *display, XrmValue *, uint32_t *numArgs, Xrm
   FILE *file = _Text(from) ? fopen(_Text(from), "r") : nullptr;
   if (!file)
     return _Fail(display, from, "File");
-  if (_DoneText(display, from, to, file, &holder, "File"))
+  if (_XyConverterDone(display, from, to, file, &holder, "File"))
     return 1;
   fclose(file);
   return 0;
@@ -373,7 +344,7 @@ uint8_t XyCvtStringToCommandArgArray(XyDisplay *display, XrmValue *, uint32_t *n
     array[i] = buffer + at;
   if (!count)
     free(buffer);
-  if (!_DoneText(display, from, to, array, &holder, "CommandArgArray")) {
+  if (!_XyConverterDone(display, from, to, array, &holder, "CommandArgArray")) {
     free(buffer);
     free(array);
     return 0;

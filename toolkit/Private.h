@@ -5,6 +5,7 @@
 
 #include <stddef.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include <type_traits>
 
@@ -123,6 +124,36 @@ int _XyX_GetResource(struct _XDisplay *display, const char *name, const char *cl
 // initialised, freed and its declaration restored with its class part.
 void _XyClassTranslationsResolve(XyWidgetClassRec *cls);
 void _XyClassTranslationsRelease(XyWidgetClassRec *cls);
+
+// The converter contract: the result goes into the caller's destination
+// when it has room (else to->size becomes the size needed and false), or
+// into the converter's own holder.
+inline bool _XyConverterStore(XrmValue *to, const void *value, uint32_t size, void *holder)
+{
+  if (to->addr) {
+    if (to->size < size) {
+      to->size = size;
+      return false;
+    }
+    memcpy(to->addr, value, size);
+  } else {
+    memcpy(holder, value, size);
+    to->addr = holder;
+  }
+  to->size = size;
+  return true;
+}
+
+// A converter from text also warns when the destination is too small.
+template <typename T>
+uint8_t _XyConverterDone(XyDisplay *display, XrmValue *from, XrmValue *to, T value, T *holder,
+                         const char *type)
+{
+  if (_XyConverterStore(to, &value, sizeof(T), holder))
+    return 1;
+  XyDisplayStringConversionWarning(display, (const char *)from->addr, type);
+  return 0;
+}
 
 // Whether the widget and its windowed ancestors have their windows.
 int XyWidget_Realized(XyWidget *widget);

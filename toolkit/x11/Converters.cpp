@@ -47,23 +47,6 @@ Display *_DisplayArg(XrmValue *args, uint32_t *numArgs)
   return x;
 }
 
-template <typename T> uint8_t _Done(XyDisplay *display, XrmValue *from, XrmValue *to, T value, T *holder, const char *type)
-{
-  if (to->addr) {
-    if (to->size < sizeof(T)) {
-      to->size = sizeof(T);
-      XyDisplayStringConversionWarning(display, (const char *)from->addr, type);
-      return 0;
-    }
-    memcpy(to->addr, &value, sizeof(T));
-  } else {
-    *holder = value;
-    to->addr = holder;
-  }
-  to->size = sizeof(T);
-  return 1;
-}
-
 } // namespace
 
 uint8_t XyCvtStringToXAtom(XyDisplay *display, XrmValue *args, uint32_t *numArgs, XrmValue *from,
@@ -81,7 +64,8 @@ uint8_t XyCvtStringToXAtom(XyDisplay *display, XrmValue *args, uint32_t *numArgs
     XyDisplayStringConversionWarning(display, "", "XAtom");
     return 0;
   }
-  return _Done(display, from, to, (uint64_t)XInternAtom(x, name, False), &holder, "XAtom");
+  return _XyConverterDone(display, from, to, (uint64_t)XInternAtom(x, name, False), &holder,
+                          "XAtom");
 }
 
 uint8_t XyCvtStringToXCursor(XyDisplay *display, XrmValue *args, uint32_t *numArgs, XrmValue *from,
@@ -99,7 +83,7 @@ uint8_t XyCvtStringToXCursor(XyDisplay *display, XrmValue *args, uint32_t *numAr
     if (strcmp(name, _CursorNames[i]) != 0)
       continue;
     Cursor cursor = XCreateFontCursor(x, 2 * i);
-    if (_Done(display, from, to, (uint64_t)cursor, &holder, "XCursor"))
+    if (_XyConverterDone(display, from, to, (uint64_t)cursor, &holder, "XCursor"))
       return 1;
     XFreeCursor(x, cursor);
     return 0;
@@ -136,7 +120,7 @@ uint8_t XyCvtStringToXDisplay(XyDisplay *display, XrmValue *, uint32_t *numArgs,
                                      "XDisplay");
     return 0;
   }
-  if (_Done(display, from, to, (uint64_t)x, &holder, "XDisplay"))
+  if (_XyConverterDone(display, from, to, (uint64_t)x, &holder, "XDisplay"))
     return 1;
   XCloseDisplay(x);
   return 0;
