@@ -13,16 +13,11 @@
 
 namespace {
 
-XyApp *_App(XyDisplay *display)
-{
-  return display ? display->App : nullptr;
-}
-
 void _ExtraArgs(XyDisplay *display, uint32_t *numArgs, const char *function, const char *text)
 {
   if (numArgs && *numArgs)
-    XyApp_Message(_App(display), XY_MESSAGE_WARNING, "wrongParameters", function, function,
-                  "Resources", __LINE__, text, nullptr, 0);
+    XyApp_Message(XyDisplay_ToApp(display), XY_MESSAGE_WARNING, "wrongParameters", function,
+                  function, "Resources", __LINE__, text, nullptr, 0);
 }
 
 uint8_t _Fail(XyDisplay *display, XrmValue *from, const char *type)
@@ -374,7 +369,7 @@ void XyDisplayStringConversionWarning(XyDisplay *display, const char *text, cons
   // Decided once for the process from the display's resource database:
   // -1 undecided, 0 quiet, 1 report.
   static int report = -1;
-  XyApp *app = _App(display);
+  XyApp *app = XyDisplay_ToApp(display);
   XyAppLock(app);
   XyProcessLock();
   if (report < 0 && display && display->XDisplay) {

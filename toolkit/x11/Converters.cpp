@@ -26,15 +26,10 @@ const char *const _CursorNames[] = {
 };
 static_assert(sizeof _CursorNames / sizeof _CursorNames[0] == 77);
 
-XyApp *_App(XyDisplay *display)
-{
-  return display ? display->App : nullptr;
-}
-
 void _Warn(XyDisplay *display, const char *name, const char *function, const char *text)
 {
-  XyApp_Message(_App(display), XY_MESSAGE_WARNING, name, function, function, "Resources",
-                __LINE__, text, nullptr, 0);
+  XyApp_Message(XyDisplay_ToApp(display), XY_MESSAGE_WARNING, name, function, function,
+                "Resources", __LINE__, text, nullptr, 0);
 }
 
 // The connection of the one display argument, or null.
