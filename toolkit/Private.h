@@ -155,6 +155,32 @@ uint8_t _XyConverterDone(XyDisplay *display, XrmValue *from, XrmValue *to, T val
   return 0;
 }
 
+// A number of translation and key event texts: hexadecimal after "0x",
+// octal after "0", else decimal; false for a character that does not belong.
+inline bool _XyParseNumber(const char *s, uint64_t *value)
+{
+  int base = 10;
+  if (s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
+    base = 16;
+    s += 2;
+  } else if (s[0] == '0') {
+    base = 8;
+    s++;
+  }
+  uint64_t n = 0;
+  for (; *s; s++) {
+    int digit = *s >= '0' && *s <= '9' ? *s - '0'
+                : *s >= 'a' && *s <= 'f' ? *s - 'a' + 10
+                : *s >= 'A' && *s <= 'F' ? *s - 'A' + 10
+                                         : 99;
+    if (digit >= base)
+      return false;
+    n = n * (uint64_t)base + (uint64_t)digit;
+  }
+  *value = n;
+  return true;
+}
+
 // Whether the widget and its windowed ancestors have their windows.
 int XyWidget_Realized(XyWidget *widget);
 

@@ -184,29 +184,11 @@ bool _Digit(char c)
   return c >= '0' && c <= '9';
 }
 
-// Numbers of details and repeat counts: hexadecimal after "0x", octal after
-// "0", else decimal; 0 for any other character.
+// Numbers of details and repeat counts; 0 for text that is none.
 uint64_t _Number(const char *s)
 {
-  int base = 10;
-  if (s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
-    base = 16;
-    s += 2;
-  } else if (s[0] == '0') {
-    base = 8;
-    s++;
-  }
-  uint64_t n = 0;
-  for (; *s; s++) {
-    int digit = _Digit(*s) ? *s - '0'
-                : *s >= 'a' && *s <= 'f' ? *s - 'a' + 10
-                : *s >= 'A' && *s <= 'F' ? *s - 'A' + 10
-                                         : 99;
-    if (digit >= base)
-      return 0;
-    n = n * (uint64_t)base + (uint64_t)digit;
-  }
-  return n;
+  uint64_t n;
+  return _XyParseNumber(s, &n) ? n : 0;
 }
 
 // Late bindings: a list ends with keysym 0; its first entry counts holders.
