@@ -712,47 +712,36 @@ struct _Parser {
     };
     if (w->EventType == _KeyPress || w->EventType == _ButtonPress) {
       XyEventSpec *press = w;
-      if (!open) {
-        for (uint64_t i = 1; i < n; i++) {
-          append(release(w));
-          append(TimerStep());
-          press = append(Copy(w));
-        }
-        *target = press;
-      } else {
-        for (uint64_t i = 0; i < n; i++) {
-          if (i > 0)
-            press = append(Copy(w));
-          append(release(w));
-          append(TimerStep());
-        }
-        tail->Next = press;
-        *target = press;
+      for (uint64_t i = 1; i < n; i++) {
+        append(release(w));
+        append(TimerStep());
+        press = append(Copy(w));
       }
+      // An open count also releases the last press, then starts over at it.
+      if (open) {
+        append(release(w));
+        append(TimerStep());
+        tail->Next = press;
+      }
+      *target = press;
     } else if (w->EventType == _KeyRelease || w->EventType == _ButtonRelease) {
       // The written release is preceded by its press.
       XyEventSpec *written = Copy(w);
       _ReleaseButtonMask(w, false);
       w->EventType = w->EventType == _KeyRelease ? _KeyPress : _ButtonPress;
       XyEventSpec *rel = append(written);
-      if (!open) {
-        for (uint64_t i = 1; i < n; i++) {
-          append(TimerStep());
-          append(Copy(w));
-          rel = append(Copy(written));
-        }
-        *target = rel;
-      } else {
-        for (uint64_t i = 1; i < n; i++) {
-          append(TimerStep());
-          append(Copy(w));
-          rel = append(Copy(written));
-        }
+      for (uint64_t i = 1; i < n; i++) {
+        append(TimerStep());
+        append(Copy(w));
+        rel = append(Copy(written));
+      }
+      // An open count presses again, then goes back to the last release.
+      if (open) {
         append(TimerStep());
         append(Copy(w));
         tail->Next = rel;
-        *target = rel;
       }
+      *target = rel;
     } else {
       for (uint64_t i = 1; i < n; i++)
         append(Copy(w));
