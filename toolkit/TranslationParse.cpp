@@ -1099,14 +1099,7 @@ uint8_t _ConvertText(XyDisplay *, XrmValue *, uint32_t *numArgs, XrmValue *from,
   XyTranslations *table = _ParseTranslationTable((const char *)from->addr, accelerator,
                                                  accelerator ? XyTableAugment : XyTableReplace,
                                                  &error);
-  if (to->addr) {
-    memcpy(to->addr, &table, sizeof table);
-  } else {
-    XyTranslations **slot = accelerator ? &acceleratorSlot : &translationSlot;
-    *slot = table;
-    to->addr = slot;
-  }
-  to->size = sizeof(XyTranslations *);
+  _XyConverterStore(to, &table, sizeof table, accelerator ? &acceleratorSlot : &translationSlot);
   if (error) {
     text = std::string("String to ") + kind + " conversion encountered errors";
     _Message("ParseError", origin, origin, text.c_str());
