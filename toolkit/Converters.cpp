@@ -20,12 +20,6 @@ void _ExtraArgs(XyDisplay *display, uint32_t *numArgs, const char *function, con
                   function, "Resources", __LINE__, text, nullptr, 0);
 }
 
-uint8_t _Fail(XyDisplay *display, XrmValue *from, const char *type)
-{
-  XyDisplayStringConversionWarning(display, from->addr ? (const char *)from->addr : "", type);
-  return 0;
-}
-
 bool _Blank(char c)
 {
   return c == ' ' || c == '\t';
@@ -145,7 +139,7 @@ uint8_t XyCvtStringToBoolean(XyDisplay *display, XrmValue *, uint32_t *numArgs, 
              "String to Boolean conversion needs no extra arguments");
   int word = _BooleanWord(_Text(from));
   if (word < 0)
-    return _Fail(display, from, "Boolean");
+    return _XyConverterFail(display, from, "Boolean");
   return _XyConverterDone(display, from, to, (uint8_t)word, &holder, "Boolean");
 }
 
@@ -157,7 +151,7 @@ uint8_t XyCvtStringToBool(XyDisplay *display, XrmValue *, uint32_t *numArgs, Xrm
              "String to Bool conversion needs no extra arguments");
   int word = _BooleanWord(_Text(from));
   if (word < 0)
-    return _Fail(display, from, "Bool");
+    return _XyConverterFail(display, from, "Bool");
   return _XyConverterDone(display, from, to, (int32_t)word, &holder, "Bool");
 }
 
@@ -169,7 +163,7 @@ uint8_t XyCvtStringToInt(XyDisplay *display, XrmValue *, uint32_t *numArgs, XrmV
              "String to Integer conversion needs no extra arguments");
   int32_t value;
   if (!_ParseNumber(_Text(from), &value))
-    return _Fail(display, from, "Int");
+    return _XyConverterFail(display, from, "Int");
   return _XyConverterDone(display, from, to, value, &holder, "Int");
 }
 
@@ -181,7 +175,7 @@ uint8_t XyCvtStringToShort(XyDisplay *display, XrmValue *, uint32_t *numArgs, Xr
              "String to Integer conversion needs no extra arguments");
   int32_t value;
   if (!_ParseNumber(_Text(from), &value))
-    return _Fail(display, from, "Short");
+    return _XyConverterFail(display, from, "Short");
   return _XyConverterDone(display, from, to, (int16_t)value, &holder, "Short");
 }
 
@@ -193,9 +187,9 @@ uint8_t XyCvtStringToUnsignedChar(XyDisplay *display, XrmValue *, uint32_t *numA
              "String to Integer conversion needs no extra arguments");
   int32_t value;
   if (!_ParseNumber(_Text(from), &value))
-    return _Fail(display, from, "UChar");
+    return _XyConverterFail(display, from, "UChar");
   if (value < 0 || value > 255)
-    _Fail(display, from, "UChar");
+    _XyConverterFail(display, from, "UChar");
   return _XyConverterDone(display, from, to, (uint8_t)value, &holder, "UChar");
 }
 
@@ -207,9 +201,9 @@ uint8_t XyCvtStringToDimension(XyDisplay *display, XrmValue *, uint32_t *numArgs
              "String to Dimension conversion needs no extra arguments");
   int32_t value;
   if (!_ParseNumber(_Text(from), &value))
-    return _Fail(display, from, "Dimension");
+    return _XyConverterFail(display, from, "Dimension");
   if (value < 0)
-    _Fail(display, from, "Dimension");
+    _XyConverterFail(display, from, "Dimension");
   return _XyConverterDone(display, from, to, value, &holder, "Dimension");
 }
 
@@ -225,7 +219,7 @@ uint8_t XyCvtStringToFloat(XyDisplay *display, XrmValue *, uint32_t *numArgs, Xr
       float nan = NAN;
       memcpy(to->addr, &nan, sizeof nan);
     }
-    return _Fail(display, from, "Float");
+    return _XyConverterFail(display, from, "Float");
   }
   return _XyConverterDone(display, from, to, value, &holder, "Float");
 }
@@ -243,7 +237,7 @@ uint8_t XyCvtStringToInitialState(XyDisplay *display, XrmValue *, uint32_t *numA
   else if (text && _FoldedEqual(text, "iconicstate"))
     value = 3;
   else if (!_ParseNumber(text, &value))
-    return _Fail(display, from, "InitialState");
+    return _XyConverterFail(display, from, "InitialState");
   return _XyConverterDone(display, from, to, value, &holder, "InitialState");
 }
 
@@ -270,7 +264,7 @@ uint8_t XyCvtStringToGravity(XyDisplay *display, XrmValue *, uint32_t *numArgs, 
     for (const auto &n : names)
       if (_FoldedEqual(text, n.Name))
         return _XyConverterDone(display, from, to, n.Value, &holder, "WindowGravity");
-  return _Fail(display, from, "WindowGravity");
+  return _XyConverterFail(display, from, "WindowGravity");
 }
 
 uint8_t XyCvtStringToFile(XyDisplay *display, XrmValue *, uint32_t *numArgs, XrmValue *from,
@@ -281,7 +275,7 @@ uint8_t XyCvtStringToFile(XyDisplay *display, XrmValue *, uint32_t *numArgs, Xrm
              "String to File conversion needs no extra arguments");
   FILE *file = _Text(from) ? fopen(_Text(from), "r") : nullptr;
   if (!file)
-    return _Fail(display, from, "File");
+    return _XyConverterFail(display, from, "File");
   if (_XyConverterDone(display, from, to, file, &holder, "File"))
     return 1;
   fclose(file);

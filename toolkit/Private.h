@@ -144,6 +144,13 @@ inline bool _XyConverterStore(XrmValue *to, const void *value, uint32_t size, vo
   return true;
 }
 
+// Text that does not convert: the warning, and the converter's false.
+inline uint8_t _XyConverterFail(XyDisplay *display, XrmValue *from, const char *type)
+{
+  XyDisplayStringConversionWarning(display, from->addr ? (const char *)from->addr : "", type);
+  return 0;
+}
+
 // A converter from text also warns when the destination is too small.
 template <typename T>
 uint8_t _XyConverterDone(XyDisplay *display, XrmValue *from, XrmValue *to, T value, T *holder,

@@ -55,10 +55,8 @@ uint8_t XyCvtStringToXAtom(XyDisplay *display, XrmValue *args, uint32_t *numArgs
     return 0;
   }
   const char *name = (const char *)from->addr;
-  if (!name) {
-    XyDisplayStringConversionWarning(display, "", "XAtom");
-    return 0;
-  }
+  if (!name)
+    return _XyConverterFail(display, from, "XAtom");
   return _XyConverterDone(display, from, to, (uint64_t)XInternAtom(x, name, False), &holder,
                           "XAtom");
 }
@@ -83,8 +81,7 @@ uint8_t XyCvtStringToXCursor(XyDisplay *display, XrmValue *args, uint32_t *numAr
     XFreeCursor(x, cursor);
     return 0;
   }
-  XyDisplayStringConversionWarning(display, name ? name : "", "XCursor");
-  return 0;
+  return _XyConverterFail(display, from, "XCursor");
 }
 
 void _FreeCursor(XyApp *app, XrmValue *to, void *, XrmValue *args, uint32_t *numArgs)
@@ -110,11 +107,8 @@ uint8_t XyCvtStringToXDisplay(XyDisplay *display, XrmValue *, uint32_t *numArgs,
     _Warn(display, "wrongParameters", "XyCvtStringToXDisplay",
           "String to Display conversion needs no extra arguments");
   Display *x = from->addr ? XOpenDisplay((const char *)from->addr) : nullptr;
-  if (!x) {
-    XyDisplayStringConversionWarning(display, from->addr ? (const char *)from->addr : "",
-                                     "XDisplay");
-    return 0;
-  }
+  if (!x)
+    return _XyConverterFail(display, from, "XDisplay");
   if (_XyConverterDone(display, from, to, (uint64_t)x, &holder, "XDisplay"))
     return 1;
   XCloseDisplay(x);
