@@ -304,14 +304,11 @@ void XyApp_AddActions(XyApp *app, XyAction *actions, uint32_t count)
     _XyAllocError("action table");
     return;
   }
-  for (uint32_t i = 0; i < count; i++) {
-    XyActionRec entry = {_XyStringToQuark(actions[i].Name), actions[i].Proc};
-    // Insertion sort by quark: equal names keep the order they were given in.
-    uint32_t at = i;
-    for (; at > 0 && table[at - 1].Quark > entry.Quark; at--)
-      table[at] = table[at - 1];
-    table[at] = entry;
-  }
+  for (uint32_t i = 0; i < count; i++)
+    table[i] = {_XyStringToQuark(actions[i].Name), actions[i].Proc};
+  // Sorted by quark: equal names keep the order they were given in.
+  std::stable_sort(table, table + count,
+                   [](const XyActionRec &a, const XyActionRec &b) { return a.Quark < b.Quark; });
   *list = {(XyActionList *)app->ActionLists, table, (uint16_t)count};
   app->ActionLists = list;
   XyAppUnlock(app);

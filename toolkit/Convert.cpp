@@ -2,7 +2,6 @@
 // through an application's table or directly, and the process-wide cache of
 // their results with reference counts for results that own resources.
 #include <stdint.h>
-#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -156,12 +155,6 @@ XyWidget *_Windowed(XyWidget *widget)
   return nullptr;
 }
 
-void _ImplementMe(const char *function, int line)
-{
-  printf("%s() %s:%d  %sIMPLEMENT ME%s\n", function, "Resources", line, YCodeYellow, YCodeNormal);
-  fflush(stdout);
-}
-
 // One value per descriptor, by its address mode.
 void _ComputeArgs(XyWidget *widget, XyConvertArg *descriptors, XrmValue *values, uint32_t count)
 {
@@ -185,7 +178,7 @@ void _ComputeArgs(XyWidget *widget, XyConvertArg *descriptors, XrmValue *values,
       d->AddressId = (uintptr_t)(uint32_t)_XyStringToQuark((const char *)d->AddressId);
       [[fallthrough]];
     case XyResourceQuark:
-      _ImplementMe("_ComputeArgs", __LINE__);
+      _Y_Diag("_ComputeArgs", "Resources", __LINE__, YCodeYellow, "IMPLEMENT ME");
       break;
     case XyWidgetBaseOffset:
       if (!windowedFound) {
@@ -242,14 +235,7 @@ XyCacheRec *_Enter(int32_t hash, XyTypeConverterProc converter, const XrmValue *
       kept = false;
   }
   if (!kept) {
-    r->ArgCount = 0;
-    for (uint32_t i = 0; i < numArgs; i++)
-      free(copies[i].addr);
-    if (r->FromSize > 8)
-      free((void *)r->From);
-    if (r->ToSize > 8)
-      free((void *)r->To);
-    free(r);
+    _Destroy(nullptr, r);
     return nullptr;
   }
   XyCacheRec **head = &CacheHashTable[(uint32_t)hash & 0xFF];
@@ -456,7 +442,7 @@ uint8_t _XyConvert(XyWidget *widget, XrmQuark from, XrmValue *fromValue, XrmQuar
     static bool told;
     if (!told) {
       told = true;
-      _ImplementMe("_ComputeArgs", __LINE__);
+      _Y_Diag("_ComputeArgs", "Resources", __LINE__, YCodeYellow, "IMPLEMENT ME");
     }
     values = (XrmValue *)scratch.Take(c->ArgCount * sizeof(XrmValue));
     if (!values) {
@@ -467,9 +453,7 @@ uint8_t _XyConvert(XyWidget *widget, XrmQuark from, XrmValue *fromValue, XrmQuar
   }
   if (!(c->Flags & XYCONVERTER_NEW_STYLE)) {
     XyProcessUnlock();
-    printf("%s() %s:%d  %sOBSOLETE%s\n", "_XyConvert", "Resources", __LINE__, YCodeYellow,
-           YCodeNormal);
-    fflush(stdout);
+    _Y_Diag("_XyConvert", "Resources", __LINE__, YCodeYellow, "OBSOLETE");
     return 0;
   }
   uint8_t ok = _CallConverter(widget->Display, c->Converter, values, c->ArgCount, fromValue,

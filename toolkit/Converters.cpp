@@ -13,51 +13,11 @@
 
 namespace {
 
-XyApp *_App(XyDisplay *display)
-{
-  return display ? display->App : nullptr;
-}
-
 void _ExtraArgs(XyDisplay *display, uint32_t *numArgs, const char *function, const char *text)
 {
   if (numArgs && *numArgs)
-    XyApp_Message(_App(display), XY_MESSAGE_WARNING, "wrongParameters", function, function,
-                  "Resources", __LINE__, text, nullptr, 0);
-}
-
-// The converter contract: into the caller's destination when it has room
-// (else the size needed and false), or into the converter's own holder.
-bool _Done(XrmValue *to, const void *value, uint32_t size, void *holder)
-{
-  if (to->addr) {
-    if (to->size < size) {
-      to->size = size;
-      return false;
-    }
-    memcpy(to->addr, value, size);
-  } else {
-    memcpy(holder, value, size);
-    to->addr = holder;
-  }
-  to->size = size;
-  return true;
-}
-
-// A string converter also warns when the destination is too small.
-template <typename T>
-uint8_t _DoneText(XyDisplay *display, XrmValue *from, XrmValue *to, T value, T *holder,
-                  const char *type)
-{
-  if (_Done(to, &value, sizeof(T), holder))
-    return 1;
-  XyDisplayStringConversionWarning(display, (const char *)from->addr, type);
-  return 0;
-}
-
-uint8_t _Fail(XyDisplay *display, XrmValue *from, const char *type)
-{
-  XyDisplayStringConversionWarning(display, from->addr ? (const char *)from->addr : "", type);
-  return 0;
+    XyApp_Message(XyDisplay_ToApp(display), XY_MESSAGE_WARNING, "wrongParameters", function,
+                  function, "Resources", __LINE__, text, nullptr, 0);
 }
 
 bool _Blank(char c)
@@ -154,7 +114,7 @@ const char *_Text(XrmValue *from)
     _ExtraArgs(display, numArgs, #name, message);                                               \
     int32_t value = _Int(from);                                                                  \
     type result = (type)(expression);                                                           \
-    return _Done(to, &result, sizeof result, &holder);                                          \
+    return _XyConverterStore(to, &result, sizeof result, &holder);                               \
   }
 
 XY_INT_CONVERTER(XyCvtIntToBool, int32_t, "Integer to Bool conversion needs no extra arguments",
@@ -179,8 +139,8 @@ uint8_t XyCvtStringToBoolean(XyDisplay *display, XrmValue *, uint32_t *numArgs, 
              "String to Boolean conversion needs no extra arguments");
   int word = _BooleanWord(_Text(from));
   if (word < 0)
-    return _Fail(display, from, "Boolean");
-  return _DoneText(display, from, to, (uint8_t)word, &holder, "Boolean");
+    return _XyConverterFail(display, from, "Boolean");
+  return _XyConverterDone(display, from, to, (uint8_t)word, &holder, "Boolean");
 }
 
 uint8_t XyCvtStringToBool(XyDisplay *display, XrmValue *, uint32_t *numArgs, XrmValue *from,
@@ -191,8 +151,8 @@ uint8_t XyCvtStringToBool(XyDisplay *display, XrmValue *, uint32_t *numArgs, Xrm
              "String to Bool conversion needs no extra arguments");
   int word = _BooleanWord(_Text(from));
   if (word < 0)
-    return _Fail(display, from, "Bool");
-  return _DoneText(display, from, to, (int32_t)word, &holder, "Bool");
+    return _XyConverterFail(display, from, "Bool");
+  return _XyConverterDone(display, from, to, (int32_t)word, &holder, "Bool");
 }
 
 uint8_t XyCvtStringToInt(XyDisplay *display, XrmValue *, uint32_t *numArgs, XrmValue *from,
@@ -203,8 +163,8 @@ uint8_t XyCvtStringToInt(XyDisplay *display, XrmValue *, uint32_t *numArgs, XrmV
              "String to Integer conversion needs no extra arguments");
   int32_t value;
   if (!_ParseNumber(_Text(from), &value))
-    return _Fail(display, from, "Int");
-  return _DoneText(display, from, to, value, &holder, "Int");
+    return _XyConverterFail(display, from, "Int");
+  return _XyConverterDone(display, from, to, value, &holder, "Int");
 }
 
 uint8_t XyCvtStringToShort(XyDisplay *display, XrmValue *, uint32_t *numArgs, XrmValue *from,
@@ -215,8 +175,8 @@ uint8_t XyCvtStringToShort(XyDisplay *display, XrmValue *, uint32_t *numArgs, Xr
              "String to Integer conversion needs no extra arguments");
   int32_t value;
   if (!_ParseNumber(_Text(from), &value))
-    return _Fail(display, from, "Short");
-  return _DoneText(display, from, to, (int16_t)value, &holder, "Short");
+    return _XyConverterFail(display, from, "Short");
+  return _XyConverterDone(display, from, to, (int16_t)value, &holder, "Short");
 }
 
 uint8_t XyCvtStringToUnsignedChar(XyDisplay *display, XrmValue *, uint32_t *numArgs,
@@ -227,10 +187,10 @@ uint8_t XyCvtStringToUnsignedChar(XyDisplay *display, XrmValue *, uint32_t *numA
              "String to Integer conversion needs no extra arguments");
   int32_t value;
   if (!_ParseNumber(_Text(from), &value))
-    return _Fail(display, from, "UChar");
+    return _XyConverterFail(display, from, "UChar");
   if (value < 0 || value > 255)
-    _Fail(display, from, "UChar");
-  return _DoneText(display, from, to, (uint8_t)value, &holder, "UChar");
+    _XyConverterFail(display, from, "UChar");
+  return _XyConverterDone(display, from, to, (uint8_t)value, &holder, "UChar");
 }
 
 uint8_t XyCvtStringToDimension(XyDisplay *display, XrmValue *, uint32_t *numArgs, XrmValue *from,
@@ -241,10 +201,10 @@ uint8_t XyCvtStringToDimension(XyDisplay *display, XrmValue *, uint32_t *numArgs
              "String to Dimension conversion needs no extra arguments");
   int32_t value;
   if (!_ParseNumber(_Text(from), &value))
-    return _Fail(display, from, "Dimension");
+    return _XyConverterFail(display, from, "Dimension");
   if (value < 0)
-    _Fail(display, from, "Dimension");
-  return _DoneText(display, from, to, value, &holder, "Dimension");
+    _XyConverterFail(display, from, "Dimension");
+  return _XyConverterDone(display, from, to, value, &holder, "Dimension");
 }
 
 uint8_t XyCvtStringToFloat(XyDisplay *display, XrmValue *, uint32_t *numArgs, XrmValue *from,
@@ -259,9 +219,9 @@ uint8_t XyCvtStringToFloat(XyDisplay *display, XrmValue *, uint32_t *numArgs, Xr
       float nan = NAN;
       memcpy(to->addr, &nan, sizeof nan);
     }
-    return _Fail(display, from, "Float");
+    return _XyConverterFail(display, from, "Float");
   }
-  return _DoneText(display, from, to, value, &holder, "Float");
+  return _XyConverterDone(display, from, to, value, &holder, "Float");
 }
 
 uint8_t XyCvtStringToInitialState(XyDisplay *display, XrmValue *, uint32_t *numArgs,
@@ -277,8 +237,8 @@ uint8_t XyCvtStringToInitialState(XyDisplay *display, XrmValue *, uint32_t *numA
   else if (text && _FoldedEqual(text, "iconicstate"))
     value = 3;
   else if (!_ParseNumber(text, &value))
-    return _Fail(display, from, "InitialState");
-  return _DoneText(display, from, to, value, &holder, "InitialState");
+    return _XyConverterFail(display, from, "InitialState");
+  return _XyConverterDone(display, from, to, value, &holder, "InitialState");
 }
 
 uint8_t XyCvtStringToGravity(XyDisplay *display, XrmValue *, uint32_t *numArgs, XrmValue *from,
@@ -303,8 +263,8 @@ uint8_t XyCvtStringToGravity(XyDisplay *display, XrmValue *, uint32_t *numArgs, 
   if (text && strlen(text) <= 39)
     for (const auto &n : names)
       if (_FoldedEqual(text, n.Name))
-        return _DoneText(display, from, to, n.Value, &holder, "WindowGravity");
-  return _Fail(display, from, "WindowGravity");
+        return _XyConverterDone(display, from, to, n.Value, &holder, "WindowGravity");
+  return _XyConverterFail(display, from, "WindowGravity");
 }
 
 uint8_t XyCvtStringToFile(XyDisplay *display, XrmValue *, uint32_t *numArgs, XrmValue *from,
@@ -315,8 +275,8 @@ uint8_t XyCvtStringToFile(XyDisplay *display, XrmValue *, uint32_t *numArgs, Xrm
              "String to File conversion needs no extra arguments");
   FILE *file = _Text(from) ? fopen(_Text(from), "r") : nullptr;
   if (!file)
-    return _Fail(display, from, "File");
-  if (_DoneText(display, from, to, file, &holder, "File"))
+    return _XyConverterFail(display, from, "File");
+  if (_XyConverterDone(display, from, to, file, &holder, "File"))
     return 1;
   fclose(file);
   return 0;
@@ -373,7 +333,7 @@ uint8_t XyCvtStringToCommandArgArray(XyDisplay *display, XrmValue *, uint32_t *n
     array[i] = buffer + at;
   if (!count)
     free(buffer);
-  if (!_DoneText(display, from, to, array, &holder, "CommandArgArray")) {
+  if (!_XyConverterDone(display, from, to, array, &holder, "CommandArgArray")) {
     free(buffer);
     free(array);
     return 0;
@@ -403,7 +363,7 @@ void XyDisplayStringConversionWarning(XyDisplay *display, const char *text, cons
   // Decided once for the process from the display's resource database:
   // -1 undecided, 0 quiet, 1 report.
   static int report = -1;
-  XyApp *app = _App(display);
+  XyApp *app = XyDisplay_ToApp(display);
   XyAppLock(app);
   XyProcessLock();
   if (report < 0 && display && display->XDisplay) {

@@ -139,33 +139,6 @@ bool _Modifiers(const char *&s, uint32_t *modifiers)
   return true;
 }
 
-// A number of the detail: hexadecimal after "0x", octal after "0", else
-// decimal; 0 when a character does not belong.
-bool _Number(const std::string &name, uint64_t *value)
-{
-  const char *s = name.c_str();
-  int base = 10;
-  if (s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
-    base = 16;
-    s += 2;
-  } else if (s[0] == '0') {
-    base = 8;
-    s++;
-  }
-  uint64_t n = 0;
-  for (; *s; s++) {
-    int digit = *s >= '0' && *s <= '9' ? *s - '0'
-                : *s >= 'a' && *s <= 'f' ? *s - 'a' + 10
-                : *s >= 'A' && *s <= 'F' ? *s - 'A' + 10
-                                         : 99;
-    if (digit >= base)
-      return false;
-    n = n * (uint64_t)base + (uint64_t)digit;
-  }
-  *value = n;
-  return true;
-}
-
 } // namespace
 
 const char *_ParseKeySym(const char *text, uint64_t, uint64_t *keysym, uint8_t *ok)
@@ -192,7 +165,7 @@ const char *_ParseKeySym(const char *text, uint64_t, uint64_t *keysym, uint8_t *
     *ok = 1;
   } else if (!name.empty() && name[0] >= '0' && name[0] <= '9') {
     uint64_t value;
-    if (_Number(name, &value) && value != (uint64_t)-1) {
+    if (_XyParseNumber(name.c_str(), &value) && value != (uint64_t)-1) {
       *keysym = value;
       *ok = 1;
     }

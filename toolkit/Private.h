@@ -5,6 +5,7 @@
 
 #include <stddef.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include <type_traits>
 
@@ -123,6 +124,69 @@ int _XyX_GetResource(struct _XDisplay *display, const char *name, const char *cl
 // initialised, freed and its declaration restored with its class part.
 void _XyClassTranslationsResolve(XyWidgetClassRec *cls);
 void _XyClassTranslationsRelease(XyWidgetClassRec *cls);
+
+// The converter contract: the result goes into the caller's destination
+// when it has room (else to->size becomes the size needed and false), or
+// into the converter's own holder.
+inline bool _XyConverterStore(XrmValue *to, const void *value, uint32_t size, void *holder)
+{
+  if (to->addr) {
+    if (to->size < size) {
+      to->size = size;
+      return false;
+    }
+    memcpy(to->addr, value, size);
+  } else {
+    memcpy(holder, value, size);
+    to->addr = holder;
+  }
+  to->size = size;
+  return true;
+}
+
+// Text that does not convert: the warning, and the converter's false.
+inline uint8_t _XyConverterFail(XyDisplay *display, XrmValue *from, const char *type)
+{
+  XyDisplayStringConversionWarning(display, from->addr ? (const char *)from->addr : "", type);
+  return 0;
+}
+
+// A converter from text also warns when the destination is too small.
+template <typename T>
+uint8_t _XyConverterDone(XyDisplay *display, XrmValue *from, XrmValue *to, T value, T *holder,
+                         const char *type)
+{
+  if (_XyConverterStore(to, &value, sizeof(T), holder))
+    return 1;
+  XyDisplayStringConversionWarning(display, (const char *)from->addr, type);
+  return 0;
+}
+
+// A number of translation and key event texts: hexadecimal after "0x",
+// octal after "0", else decimal; false for a character that does not belong.
+inline bool _XyParseNumber(const char *s, uint64_t *value)
+{
+  int base = 10;
+  if (s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
+    base = 16;
+    s += 2;
+  } else if (s[0] == '0') {
+    base = 8;
+    s++;
+  }
+  uint64_t n = 0;
+  for (; *s; s++) {
+    int digit = *s >= '0' && *s <= '9' ? *s - '0'
+                : *s >= 'a' && *s <= 'f' ? *s - 'a' + 10
+                : *s >= 'A' && *s <= 'F' ? *s - 'A' + 10
+                                         : 99;
+    if (digit >= base)
+      return false;
+    n = n * (uint64_t)base + (uint64_t)digit;
+  }
+  *value = n;
+  return true;
+}
 
 // Whether the widget and its windowed ancestors have their windows.
 int XyWidget_Realized(XyWidget *widget);

@@ -200,11 +200,9 @@ int64_t _Xy_HandleTimers(int64_t now)
     }
     for (int64_t i = 0; i < due; i++)
       _Release(TimeOutTmpBuffer[i]);
-  }
 
-  // Fired time-outs leave; the rest is sorted again by due time, ties
-  // keeping their order. Without a firing nothing changed.
-  if (due > 0) {
+    // Fired time-outs leave; the rest is sorted again by due time, ties
+    // keeping their order.
     int64_t kept = 0;
     for (int64_t i = 0; i < XyTimeOut_s_Count; i++) {
       XyTimer *timer = XyTimeOut_s[i];

@@ -184,29 +184,11 @@ bool _Digit(char c)
   return c >= '0' && c <= '9';
 }
 
-// Numbers of details and repeat counts: hexadecimal after "0x", octal after
-// "0", else decimal; 0 for any other character.
+// Numbers of details and repeat counts; 0 for text that is none.
 uint64_t _Number(const char *s)
 {
-  int base = 10;
-  if (s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
-    base = 16;
-    s += 2;
-  } else if (s[0] == '0') {
-    base = 8;
-    s++;
-  }
-  uint64_t n = 0;
-  for (; *s; s++) {
-    int digit = _Digit(*s) ? *s - '0'
-                : *s >= 'a' && *s <= 'f' ? *s - 'a' + 10
-                : *s >= 'A' && *s <= 'F' ? *s - 'A' + 10
-                                         : 99;
-    if (digit >= base)
-      return 0;
-    n = n * (uint64_t)base + (uint64_t)digit;
-  }
-  return n;
+  uint64_t n;
+  return _XyParseNumber(s, &n) ? n : 0;
 }
 
 // Late bindings: a list ends with keysym 0; its first entry counts holders.
@@ -730,47 +712,36 @@ struct _Parser {
     };
     if (w->EventType == _KeyPress || w->EventType == _ButtonPress) {
       XyEventSpec *press = w;
-      if (!open) {
-        for (uint64_t i = 1; i < n; i++) {
-          append(release(w));
-          append(TimerStep());
-          press = append(Copy(w));
-        }
-        *target = press;
-      } else {
-        for (uint64_t i = 0; i < n; i++) {
-          if (i > 0)
-            press = append(Copy(w));
-          append(release(w));
-          append(TimerStep());
-        }
-        tail->Next = press;
-        *target = press;
+      for (uint64_t i = 1; i < n; i++) {
+        append(release(w));
+        append(TimerStep());
+        press = append(Copy(w));
       }
+      // An open count also releases the last press, then starts over at it.
+      if (open) {
+        append(release(w));
+        append(TimerStep());
+        tail->Next = press;
+      }
+      *target = press;
     } else if (w->EventType == _KeyRelease || w->EventType == _ButtonRelease) {
       // The written release is preceded by its press.
       XyEventSpec *written = Copy(w);
       _ReleaseButtonMask(w, false);
       w->EventType = w->EventType == _KeyRelease ? _KeyPress : _ButtonPress;
       XyEventSpec *rel = append(written);
-      if (!open) {
-        for (uint64_t i = 1; i < n; i++) {
-          append(TimerStep());
-          append(Copy(w));
-          rel = append(Copy(written));
-        }
-        *target = rel;
-      } else {
-        for (uint64_t i = 1; i < n; i++) {
-          append(TimerStep());
-          append(Copy(w));
-          rel = append(Copy(written));
-        }
+      for (uint64_t i = 1; i < n; i++) {
+        append(TimerStep());
+        append(Copy(w));
+        rel = append(Copy(written));
+      }
+      // An open count presses again, then goes back to the last release.
+      if (open) {
         append(TimerStep());
         append(Copy(w));
         tail->Next = rel;
-        *target = rel;
       }
+      *target = rel;
     } else {
       for (uint64_t i = 1; i < n; i++)
         append(Copy(w));
@@ -1128,14 +1099,7 @@ uint8_t _ConvertText(XyDisplay *, XrmValue *, uint32_t *numArgs, XrmValue *from,
   XyTranslations *table = _ParseTranslationTable((const char *)from->addr, accelerator,
                                                  accelerator ? XyTableAugment : XyTableReplace,
                                                  &error);
-  if (to->addr) {
-    memcpy(to->addr, &table, sizeof table);
-  } else {
-    XyTranslations **slot = accelerator ? &acceleratorSlot : &translationSlot;
-    *slot = table;
-    to->addr = slot;
-  }
-  to->size = sizeof(XyTranslations *);
+  _XyConverterStore(to, &table, sizeof table, accelerator ? &acceleratorSlot : &translationSlot);
   if (error) {
     text = std::string("String to ") + kind + " conversion encountered errors";
     _Message("ParseError", origin, origin, text.c_str());

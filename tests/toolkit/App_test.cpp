@@ -48,11 +48,7 @@ TEST(XyApplication, NewAndFree)
   XySetTypeConverter("String", "Later", XyCvtStringToInt, nullptr, 0, XyCacheAll, nullptr);
   XyApp *second = XyApp_New("second");
   for (XyApp *a : {app, second}) {
-    auto *table = (XyConverterTable)a->ConverterTable;
-    uint32_t f = (uint32_t)_XyStringToQuark("String"), t = (uint32_t)_XyStringToQuark("Later");
-    XyTypeConverter *c = table[(t + 2 * f) & 0xFF];
-    while (c && c->To != t)
-      c = c->Next;
+    XyTypeConverter *c = ConverterFor(a, "String", "Later");
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->Flags, XYCONVERTER_NEW_STYLE | XYCONVERTER_GLOBAL);
   }

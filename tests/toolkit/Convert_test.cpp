@@ -224,28 +224,21 @@ TEST_F(XyConverters, DefaultTable)
       EXPECT_TRUE(c->Flags & XYCONVERTER_GLOBAL);
     }
   EXPECT_EQ(count, 26);
-  auto find = [&](const char *from, const char *to) -> XyTypeConverter * {
-    uint32_t f = (uint32_t)_XyStringToQuark(from), t = (uint32_t)_XyStringToQuark(to);
-    for (XyTypeConverter *c = table[(t + 2 * f) & 0xFF]; c; c = c->Next)
-      if (c->From == f && c->To == t)
-        return c;
-    return nullptr;
-  };
-  XyTypeConverter *file = find("String", "File");
+  XyTypeConverter *file = ConverterFor(app, "String", "File");
   ASSERT_NE(file, nullptr);
   EXPECT_EQ(file->CacheKind, XyCacheAll);
   EXPECT_TRUE(file->Flags & XYCONVERTER_REFCOUNT);
-  XyTypeConverter *cursor = find("String", "XCursor");
+  XyTypeConverter *cursor = ConverterFor(app, "String", "XCursor");
   ASSERT_NE(cursor, nullptr);
   EXPECT_EQ(cursor->CacheKind, XyCacheByDisplay);
   ASSERT_EQ(cursor->ArgCount, 1);
   EXPECT_EQ(cursor->Args[0].AddressMode, XyProcedureArg);
-  EXPECT_EQ(find("Int", "Dimension")->Converter, XyCvtIntToShort);
-  EXPECT_EQ(find("String", "Position")->CacheKind, XyCacheAll);
-  EXPECT_NE(find("String", "TranslationTable"), nullptr);
+  EXPECT_EQ(ConverterFor(app, "Int", "Dimension")->Converter, XyCvtIntToShort);
+  EXPECT_EQ(ConverterFor(app, "String", "Position")->CacheKind, XyCacheAll);
+  EXPECT_NE(ConverterFor(app, "String", "TranslationTable"), nullptr);
 
   // Registering a pair again replaces its record where it stood.
-  XyTypeConverter *before = find("String", "Int");
+  XyTypeConverter *before = ConverterFor(app, "String", "Int");
   std::vector<XyTypeConverter *> chain;
   unsigned at = (before->To + 2 * before->From) & 0xFF;
   for (XyTypeConverter *c = table[at]; c; c = c->Next)
@@ -262,7 +255,7 @@ TEST_F(XyConverters, DefaultTable)
 
   // A kind of 0 without a destructor caches nothing.
   XyApp_SetTypeConverter(app, "String", "LengthNone", Length, nullptr, 0, 0, nullptr);
-  EXPECT_EQ(find("String", "LengthNone")->CacheKind, XyCacheNone);
+  EXPECT_EQ(ConverterFor(app, "String", "LengthNone")->CacheKind, XyCacheNone);
 }
 
 TEST_F(XyConverters, ConvertThroughTheTable)
@@ -297,12 +290,9 @@ TEST_F(XyConverters, CacheRemembersResultsAndFailures)
   EXPECT_TRUE(XyCallConverter(display, Length, nullptr, 0, &from, &to, nullptr));
   EXPECT_EQ(value, 4);
   EXPECT_EQ(converterCalls, 1);
-  auto *table = (XyConverterTable)app->ConverterTable;
-  uint32_t f = (uint32_t)_XyStringToQuark("_XtUnk1"), t = (uint32_t)_XyStringToQuark("_XtUnk2");
-  XyTypeConverter *unknown = table[(t + 2 * f) & 0xFF];
-  while (unknown && unknown->Converter != Length)
-    unknown = unknown->Next;
+  XyTypeConverter *unknown = ConverterFor(app, "_XtUnk1", "_XtUnk2");
   ASSERT_NE(unknown, nullptr);
+  EXPECT_EQ(unknown->Converter, Length);
   EXPECT_EQ(unknown->CacheKind, XyCacheAll);
 
   // Without a destination the cached value is pointed at.

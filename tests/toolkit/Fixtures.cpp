@@ -149,6 +149,16 @@ void ToolkitTest::TearDown()
   free(app.DestroyList);
 }
 
+XyTypeConverter *ConverterFor(XyApp *app, const char *from, const char *to)
+{
+  auto *table = (XyConverterTable)app->ConverterTable;
+  uint32_t f = (uint32_t)_XyStringToQuark(from), t = (uint32_t)_XyStringToQuark(to);
+  for (XyTypeConverter *c = table[(t + 2 * f) & 0xFF]; c; c = c->Next)
+    if (c->From == f && c->To == t)
+      return c;
+  return nullptr;
+}
+
 void AppTest::SetUp()
 {
   app = XyApp_New("test");

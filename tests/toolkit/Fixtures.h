@@ -64,6 +64,9 @@ protected:
                 std::vector<XyArg> args = {});
 };
 
+// The converter an application's table holds for a pair of types, or null.
+XyTypeConverter *ConverterFor(XyApp *app, const char *from, const char *to);
+
 // An application made by XyApp_New with one display record that has no X
 // connection.
 class AppTest : public testing::Test {

@@ -26,15 +26,10 @@ const char *const _CursorNames[] = {
 };
 static_assert(sizeof _CursorNames / sizeof _CursorNames[0] == 77);
 
-XyApp *_App(XyDisplay *display)
-{
-  return display ? display->App : nullptr;
-}
-
 void _Warn(XyDisplay *display, const char *name, const char *function, const char *text)
 {
-  XyApp_Message(_App(display), XY_MESSAGE_WARNING, name, function, function, "Resources",
-                __LINE__, text, nullptr, 0);
+  XyApp_Message(XyDisplay_ToApp(display), XY_MESSAGE_WARNING, name, function, function,
+                "Resources", __LINE__, text, nullptr, 0);
 }
 
 // The connection of the one display argument, or null.
@@ -45,23 +40,6 @@ Display *_DisplayArg(XrmValue *args, uint32_t *numArgs)
   Display *x;
   memcpy(&x, args[0].addr, sizeof x);
   return x;
-}
-
-template <typename T> uint8_t _Done(XyDisplay *display, XrmValue *from, XrmValue *to, T value, T *holder, const char *type)
-{
-  if (to->addr) {
-    if (to->size < sizeof(T)) {
-      to->size = sizeof(T);
-      XyDisplayStringConversionWarning(display, (const char *)from->addr, type);
-      return 0;
-    }
-    memcpy(to->addr, &value, sizeof(T));
-  } else {
-    *holder = value;
-    to->addr = holder;
-  }
-  to->size = sizeof(T);
-  return 1;
 }
 
 } // namespace
@@ -77,11 +55,10 @@ uint8_t XyCvtStringToXAtom(XyDisplay *display, XrmValue *args, uint32_t *numArgs
     return 0;
   }
   const char *name = (const char *)from->addr;
-  if (!name) {
-    XyDisplayStringConversionWarning(display, "", "XAtom");
-    return 0;
-  }
-  return _Done(display, from, to, (uint64_t)XInternAtom(x, name, False), &holder, "XAtom");
+  if (!name)
+    return _XyConverterFail(display, from, "XAtom");
+  return _XyConverterDone(display, from, to, (uint64_t)XInternAtom(x, name, False), &holder,
+                          "XAtom");
 }
 
 uint8_t XyCvtStringToXCursor(XyDisplay *display, XrmValue *args, uint32_t *numArgs, XrmValue *from,
@@ -99,13 +76,12 @@ uint8_t XyCvtStringToXCursor(XyDisplay *display, XrmValue *args, uint32_t *numAr
     if (strcmp(name, _CursorNames[i]) != 0)
       continue;
     Cursor cursor = XCreateFontCursor(x, 2 * i);
-    if (_Done(display, from, to, (uint64_t)cursor, &holder, "XCursor"))
+    if (_XyConverterDone(display, from, to, (uint64_t)cursor, &holder, "XCursor"))
       return 1;
     XFreeCursor(x, cursor);
     return 0;
   }
-  XyDisplayStringConversionWarning(display, name ? name : "", "XCursor");
-  return 0;
+  return _XyConverterFail(display, from, "XCursor");
 }
 
 void _FreeCursor(XyApp *app, XrmValue *to, void *, XrmValue *args, uint32_t *numArgs)
@@ -131,12 +107,9 @@ uint8_t XyCvtStringToXDisplay(XyDisplay *display, XrmValue *, uint32_t *numArgs,
     _Warn(display, "wrongParameters", "XyCvtStringToXDisplay",
           "String to Display conversion needs no extra arguments");
   Display *x = from->addr ? XOpenDisplay((const char *)from->addr) : nullptr;
-  if (!x) {
-    XyDisplayStringConversionWarning(display, from->addr ? (const char *)from->addr : "",
-                                     "XDisplay");
-    return 0;
-  }
-  if (_Done(display, from, to, (uint64_t)x, &holder, "XDisplay"))
+  if (!x)
+    return _XyConverterFail(display, from, "XDisplay");
+  if (_XyConverterDone(display, from, to, (uint64_t)x, &holder, "XDisplay"))
     return 1;
   XCloseDisplay(x);
   return 0;
