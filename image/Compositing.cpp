@@ -199,9 +199,14 @@ template <int... Ns, typename F> bool _Pick(int v, F &&f)
 }
 
 // A kernel function as a type of its own, so that each loop that runs it is
-// compiled with it inline rather than calling through a pointer.
+// compiled with it inline rather than calling through a pointer (forced:
+// the compiler otherwise keeps the larger kernels as calls, and a loop with
+// a call in it is not vectorised).
 template <auto Kernel> struct _K {
-  void operator()(const uint8_t *S, const uint8_t *B, uint8_t *D) const { Kernel(S, B, D); }
+  [[gnu::flatten]] void operator()(const uint8_t *S, const uint8_t *B, uint8_t *D) const
+  {
+    Kernel(S, B, D);
+  }
 };
 
 // Calls f(s, b, d) for each pixel of the rectangle, rows from the top and
@@ -229,22 +234,32 @@ void _EachPixel(const _Rect &r, const YpPixelBuffer *s, const YpPixelBuffer *b, 
 
 // --- Integer arithmetic -----------------------------------------------------
 
-// An 8-bit value as a weight of 0 to 256: floor(x 256 / 255), exactly.
+// An 8-bit value as a weight of 0 to 256: floor(x 256 / 255), which is x
+// itself below 255. Without a multiply, so that vector code needs no wide
+// lanes for it.
 inline uint32_t _Widen8(uint32_t x)
 {
-  return (x * 0x808100u) >> 23;
+  return x + ((x + 1) >> 8);
 }
 
-// A 16-bit value as a weight of 0 to 65536: floor(x 65536 / 65535), exactly.
+// A 16-bit value as a weight of 0 to 65536: floor(x 65536 / 65535), likewise.
 inline uint64_t _Widen16(uint64_t x)
 {
-  return (x * 0x800080010000ull) >> 47;
+  return x + ((x + 1) >> 16);
+}
+
+// The product of two values of 0 to 256 (or other values that fit in 16
+// bits), multiplied as 16-bit lanes widened to 32.
+inline uint32_t _Product16(uint32_t x, uint32_t y)
+{
+  return (uint32_t)(uint16_t)x * (uint16_t)y;
 }
 
 // The alpha of a coverage c (0 to 256) laid over an alpha byte A.
 inline uint32_t _Union8(uint32_t A, uint32_t c)
 {
-  return 255 - (((256 - _Widen8(A)) * (256 - c) * 255) >> 16);
+  const uint32_t t = _Product16(256 - _Widen8(A), 256 - c);
+  return 255 - ((t * 255) >> 16);
 }
 
 inline uint32_t _Min255(uint32_t v)
@@ -439,16 +454,22 @@ bool _PaintByMode(int mode, const _Rect &r, YpImage *mask, YpPixelBuffer *to, co
 
 // Coverage of the coverage routine: union, or the destination's alpha
 // reduced by it.
-template <int Alpha> void _Coverage(const uint8_t *M, uint8_t *D, const _Color8 &k)
+template <int Alpha> [[gnu::always_inline]] inline void _Coverage(const uint8_t *M, uint8_t *D,
+                                                                  const _Color8 &k)
 {
-  const uint32_t m = M[0], c = _Widen8(m);
-  D[0] = (uint8_t)((D[0] * (256 - c) + k.r * m) >> 8);
-  D[1] = (uint8_t)((D[1] * (256 - c) + k.g * m) >> 8);
-  D[2] = (uint8_t)((D[2] * (256 - c) + k.b * m) >> 8);
+  // The pixel as one word, so that the loop vectorises (byte stores do not).
+  constexpr int R = _YpWordR, G = _YpWordG, B = _YpWordB, X = _YpWordX;
+  const uint32_t m = M[0], c = _Widen8(m), d = _YpAt<uint32_t>(D, 0), da = d >> X & 255;
+  // At most 255 (256 - c) + 255 m, within 16 bits as m <= c.
+  auto mix = [&](int shift, uint32_t colour) {
+    return (uint32_t)((uint16_t)((d >> shift & 255) * (256 - c) + colour * m) >> 8) << shift;
+  };
+  uint32_t a;
   if constexpr (Alpha == YpALPHA_UNION)
-    D[3] = (uint8_t)_Union8(D[3], c);
+    a = _Union8(da, c);
   else
-    D[3] = (uint8_t)((_Widen8(D[3]) * (256 - c) * 255) >> 16);
+    a = (_Widen8(da) * (256 - c) * 255) >> 16;
+  _Store<uint32_t>(D, 0, mix(R, k.r) | mix(G, k.g) | mix(B, k.b) | a << X);
 }
 
 // --- Composite kernels --------------------------------------------------------
@@ -463,7 +484,7 @@ template <int Blend> uint32_t _Colour8(uint32_t s, uint32_t b, uint32_t d, uint3
                                       uint32_t w)
 {
   if constexpr (Blend == 1)
-    return (s * a + b * (256 - a)) >> 8;
+    return (uint16_t)(s * a + b * (256 - a)) >> 8; // a mix of bytes: at most 255 x 256
   else if constexpr (Blend == 2)
     return _Min255(s + ((b * (256 - a)) >> 8));
   else if constexpr (Blend == 3)
@@ -476,9 +497,10 @@ template <int Blend> uint32_t _Colour8(uint32_t s, uint32_t b, uint32_t d, uint3
 
 template <int Blend, int Alpha> void _RGBA8(const uint8_t *S, const uint8_t *B, uint8_t *D)
 {
-  const uint32_t s0 = S[0], s1 = S[1], s2 = S[2], sa = S[3];
-  const uint32_t b0 = B[0], b1 = B[1], b2 = B[2], ba = B[3];
-  const uint32_t d0 = D[0], d1 = D[1], d2 = D[2], da = _Widen8(D[3]);
+  // Whole pixels as words, so that the loops vectorise (byte stores do not).
+  constexpr int X = _YpWordX;
+  const uint32_t s = _YpAt<uint32_t>(S, 0), b = _YpAt<uint32_t>(B, 0), d = _YpAt<uint32_t>(D, 0);
+  const uint32_t sa = s >> X & 255, ba = b >> X & 255, da = _Widen8(d >> X & 255);
   const uint32_t a = _Widen8(sa);
   uint32_t q = 0, w = 0;
   if constexpr (Blend >= 5) {
@@ -497,11 +519,11 @@ template <int Blend, int Alpha> void _RGBA8(const uint8_t *S, const uint8_t *B, 
   else if constexpr (Alpha == YpALPHA_DST_OUT)
     oa = (da * (256 - a) * 255) >> 16;
   else
-    oa = 255 - (((256 - da) * (256 - a) * 255) >> 16);
-  D[0] = (uint8_t)_Colour8<Blend>(s0, b0, d0, a, q, w);
-  D[1] = (uint8_t)_Colour8<Blend>(s1, b1, d1, a, q, w);
-  D[2] = (uint8_t)_Colour8<Blend>(s2, b2, d2, a, q, w);
-  D[3] = (uint8_t)oa;
+    oa = _Union8(d >> X & 255, a);
+  auto colour = [&](int shift) {
+    return _Colour8<Blend>(s >> shift & 255, b >> shift & 255, d >> shift & 255, a, q, w) << shift;
+  };
+  _Store<uint32_t>(D, 0, colour(_YpWordR) | colour(_YpWordG) | colour(_YpWordB) | oa << X);
 }
 
 // RGBA8, source without alpha: the colour copied (blends 1 to 3) or mixed by
@@ -981,7 +1003,7 @@ int YpImage_Gray8PasteClipRGBAiColor(YpImage *mask, YpImage *destination, YpImag
     };
     auto run = [&](auto A) {
       _PasteCA<4, 1>(mask, target, target, r, {_YpGRAY8, _YpRGBX8}, convert, _YpRGBA8, _YpRGBA8,
-               [&c](const uint8_t *m, const uint8_t *, uint8_t *d) {
+               [c](const uint8_t *m, const uint8_t *, uint8_t *d) {
                  _Coverage<decltype(A)::value>(m, d, c);
                },
                {_YpRGBA8});
