@@ -30,51 +30,34 @@ struct _Rect {
   int64_t sx, sy, dx, dy, w, h;
 };
 
-// One axis against the source: s, d and n are the source position, the
-// destination position and the length; false when nothing remains.
-bool _ClipToSource(int64_t &s, int64_t &d, int64_t &n, int64_t sourceSize, int64_t destinationSize)
+// One axis against one image: p and n are the position in it and the
+// length, q the position in the other image, which moves with p; false
+// when nothing remains. The rule clips against the source, then against
+// the destination with the roles swapped.
+bool _ClipAxis(int64_t &p, int64_t &q, int64_t &n, int64_t size, int64_t otherSize)
 {
-  if (s >= 0) {
-    if (s >= sourceSize)
+  if (p >= 0) {
+    if (p >= size)
       return false;
-    if (n >= sourceSize - s)
-      n = sourceSize - s;
+    if (n >= size - p)
+      n = size - p;
     return true;
   }
-  if (__builtin_add_overflow(n, s, &n) || n <= 0 || __builtin_sub_overflow(d, s, &d) ||
-      d >= destinationSize)
+  if (__builtin_add_overflow(n, p, &n) || n <= 0 || __builtin_sub_overflow(q, p, &q) ||
+      q >= otherSize)
     return false;
-  n = std::min(n, sourceSize);
-  s = 0;
-  return true;
-}
-
-// The same axis against the destination.
-bool _ClipToDestination(int64_t &s, int64_t &d, int64_t &n, int64_t sourceSize,
-                        int64_t destinationSize)
-{
-  if (d >= 0) {
-    if (d >= destinationSize)
-      return false;
-    if (n >= destinationSize - d)
-      n = destinationSize - d;
-    return true;
-  }
-  if (__builtin_add_overflow(n, d, &n) || n <= 0 || __builtin_sub_overflow(s, d, &s) ||
-      s >= sourceSize)
-    return false;
-  n = std::min(n, destinationSize);
-  d = 0;
+  n = std::min(n, size);
+  p = 0;
   return true;
 }
 
 // The shared rule: x then y, each against the source, then the destination.
 bool _Clip(_Rect &r, const YpImage *source, const YpImage *destination)
 {
-  return _ClipToSource(r.sx, r.dx, r.w, source->Width, destination->Width) &&
-         _ClipToDestination(r.sx, r.dx, r.w, source->Width, destination->Width) &&
-         _ClipToSource(r.sy, r.dy, r.h, source->Height, destination->Height) &&
-         _ClipToDestination(r.sy, r.dy, r.h, source->Height, destination->Height);
+  return _ClipAxis(r.sx, r.dx, r.w, source->Width, destination->Width) &&
+         _ClipAxis(r.dx, r.sx, r.w, destination->Width, source->Width) &&
+         _ClipAxis(r.sy, r.dy, r.h, source->Height, destination->Height) &&
+         _ClipAxis(r.dy, r.sy, r.h, destination->Height, source->Height);
 }
 
 // One axis against the clip interval from start over length (a length of 0
@@ -110,9 +93,9 @@ bool _ClipToInterval(int64_t &s, int64_t &d, int64_t &n, int64_t sourceSize,
 bool _ClipInside(_Rect &r, const YpImage *mask, const YpImage *destination, int64_t clipX,
                  int64_t clipY, int64_t clipWidth, int64_t clipHeight)
 {
-  return _ClipToSource(r.sx, r.dx, r.w, mask->Width, destination->Width) &&
+  return _ClipAxis(r.sx, r.dx, r.w, mask->Width, destination->Width) &&
          _ClipToInterval(r.sx, r.dx, r.w, mask->Width, destination->Width, clipX, clipWidth) &&
-         _ClipToSource(r.sy, r.dy, r.h, mask->Height, destination->Height) &&
+         _ClipAxis(r.sy, r.dy, r.h, mask->Height, destination->Height) &&
          _ClipToInterval(r.sy, r.dy, r.h, mask->Height, destination->Height, clipY, clipHeight);
 }
 
