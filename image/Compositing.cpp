@@ -596,6 +596,21 @@ void _Gray8(const uint8_t *S, const uint8_t *B, uint8_t *D)
 
 // --- Composite steps ----------------------------------------------------------
 
+// The destination's buffer of the working format, then the kernel over the
+// rectangle, reading the background's (the destination's own when they are
+// one image); nothing is drawn without pixels to read or write.
+template <int Size, int... SourceSizes, typename Kernel>
+void _Draw(const _Rect &r, const YpPixelBuffer *from, YpImage *background, YpImage *destination,
+           const _YpGeometricFormat &working, Kernel kernel)
+{
+  YpPixelBuffer *to = _Destination(destination, working);
+  YpPixelBuffer *under = background == destination ? to : _Find(background, working);
+  if (!to || !under || !under->Data)
+    return;
+  _EachPixel<Size, SourceSizes...>(r, from, under, to, kernel);
+  to->ChangeCounter++;
+}
+
 // One composite call once its rectangle is clipped.
 struct _Composite {
   YpImage *source, *background, *destination;
@@ -635,22 +650,7 @@ struct _Composite {
     }
     if (!from->Data)
       return;
-    Draw<PixelSize, SourceSizes...>(from, working, kernel);
-  }
-
-  // Steps 4 and 5: the destination's buffer, then the kernel over the
-  // rectangle; nothing is drawn without pixels to read or write.
-  template <int PixelSize, int... SourceSizes, typename Kernel>
-  void Draw(const YpPixelBuffer *from, const _YpGeometricFormat &working, Kernel kernel)
-  {
-    YpPixelBuffer *under = _Find(background, working);
-    YpPixelBuffer *to = _Destination(destination, working);
-    if (background == destination)
-      under = to;
-    if (!to || !under || !under->Data)
-      return;
-    _EachPixel<PixelSize, SourceSizes...>(r, from, under, to, kernel);
-    to->ChangeCounter++;
+    _Draw<PixelSize, SourceSizes...>(r, from, background, destination, working, kernel);
   }
 };
 
@@ -680,12 +680,7 @@ int _PasteCA(YpImage *source, YpImage *background, YpImage *destination, const _
     YDiag(YCodeYellow, "LSrc0Pixels is NULL");
     return 0;
   }
-  YpPixelBuffer *to = _Destination(destination, working);
-  YpPixelBuffer *under = background == destination ? to : _Find(background, working);
-  if (!to || !under || !under->Data)
-    return 0;
-  _EachPixel<Size, SourceSizes...>(r, from, under, to, kernel);
-  to->ChangeCounter++;
+  _Draw<Size, SourceSizes...>(r, from, background, destination, working, kernel);
   return 0;
 }
 
