@@ -250,10 +250,6 @@ inline uint32_t _Min255(uint32_t v)
   return std::min(v, 255u);
 }
 
-template <typename T> T _Load(const uint8_t *p, int i)
-{
-  return _YpAt<T>(p, i);
-}
 template <typename T> void _Store(uint8_t *p, int i, T v)
 {
   memcpy(p + i * sizeof(T), &v, sizeof v);
@@ -284,7 +280,7 @@ void _ConvertGrayi16(YpImage *source, YpImage *temp)
     const uint8_t *s = _YpPixelAt(from, 0, y);
     uint8_t *d = _YpPixelAt(to, 0, y);
     for (int64_t x = 0; x < temp->Width; x++)
-      _Store<int16_t>(d, (int)x, (int16_t)(_Load<uint16_t>(s, (int)x) >> 1));
+      _Store<int16_t>(d, (int)x, (int16_t)(_YpAt<uint16_t>(s, (int)x) >> 1));
   }
 }
 
@@ -529,11 +525,11 @@ template <bool Mix, int Alpha> void _RGBA8Opaque(const uint8_t *S, const uint8_t
 // RGBAu16: the source's alpha channel always.
 template <int Blend, int Alpha> void _RGBAu16(const uint8_t *S, const uint8_t *B, uint8_t *D)
 {
-  const uint64_t sa = _Load<uint16_t>(S, 3), ba = _Load<uint16_t>(B, 3);
-  const uint64_t a = _Widen16(sa), da = _Widen16(_Load<uint16_t>(D, 3));
+  const uint64_t sa = _YpAt<uint16_t>(S, 3), ba = _YpAt<uint16_t>(B, 3);
+  const uint64_t a = _Widen16(sa), da = _Widen16(_YpAt<uint16_t>(D, 3));
   uint16_t out[4];
   for (int k = 0; k < 3; k++) {
-    const uint64_t s = _Load<uint16_t>(S, k), b = _Load<uint16_t>(B, k);
+    const uint64_t s = _YpAt<uint16_t>(S, k), b = _YpAt<uint16_t>(B, k);
     if constexpr (Blend == 1)
       out[k] = (uint16_t)((s * a + b * (65536 - a)) >> 16);
     else
@@ -553,13 +549,13 @@ template <int Blend, int Alpha> void _RGBAu16(const uint8_t *S, const uint8_t *B
 // RGBAf32, blend 1: alpha modes 4 to 6 are one rule.
 template <bool HasAlpha, int Alpha> void _RGBAf32(const uint8_t *S, const uint8_t *B, uint8_t *D)
 {
-  const float sa = _Load<float>(S, 3), ba = _Load<float>(B, 3), da = _Load<float>(D, 3);
+  const float sa = _YpAt<float>(S, 3), ba = _YpAt<float>(B, 3), da = _YpAt<float>(D, 3);
   float out[4];
   for (int k = 0; k < 3; k++) {
     if constexpr (HasAlpha)
-      out[k] = _Load<float>(S, k) * sa + _Load<float>(B, k) * (1 - sa);
+      out[k] = _YpAt<float>(S, k) * sa + _YpAt<float>(B, k) * (1 - sa);
     else
-      out[k] = _Load<float>(S, k);
+      out[k] = _YpAt<float>(S, k);
   }
   if constexpr (Alpha == YpALPHA_SRC)
     out[3] = sa;
