@@ -30,51 +30,34 @@ struct _Rect {
   int64_t sx, sy, dx, dy, w, h;
 };
 
-// One axis against the source: s, d and n are the source position, the
-// destination position and the length; false when nothing remains.
-bool _ClipToSource(int64_t &s, int64_t &d, int64_t &n, int64_t sourceSize, int64_t destinationSize)
+// One axis against one image: p and n are the position in it and the
+// length, q the position in the other image, which moves with p; false
+// when nothing remains. The rule clips against the source, then against
+// the destination with the roles swapped.
+bool _ClipAxis(int64_t &p, int64_t &q, int64_t &n, int64_t size, int64_t otherSize)
 {
-  if (s >= 0) {
-    if (s >= sourceSize)
+  if (p >= 0) {
+    if (p >= size)
       return false;
-    if (n >= sourceSize - s)
-      n = sourceSize - s;
+    if (n >= size - p)
+      n = size - p;
     return true;
   }
-  if (__builtin_add_overflow(n, s, &n) || n <= 0 || __builtin_sub_overflow(d, s, &d) ||
-      d >= destinationSize)
+  if (__builtin_add_overflow(n, p, &n) || n <= 0 || __builtin_sub_overflow(q, p, &q) ||
+      q >= otherSize)
     return false;
-  n = std::min(n, sourceSize);
-  s = 0;
-  return true;
-}
-
-// The same axis against the destination.
-bool _ClipToDestination(int64_t &s, int64_t &d, int64_t &n, int64_t sourceSize,
-                        int64_t destinationSize)
-{
-  if (d >= 0) {
-    if (d >= destinationSize)
-      return false;
-    if (n >= destinationSize - d)
-      n = destinationSize - d;
-    return true;
-  }
-  if (__builtin_add_overflow(n, d, &n) || n <= 0 || __builtin_sub_overflow(s, d, &s) ||
-      s >= sourceSize)
-    return false;
-  n = std::min(n, destinationSize);
-  d = 0;
+  n = std::min(n, size);
+  p = 0;
   return true;
 }
 
 // The shared rule: x then y, each against the source, then the destination.
 bool _Clip(_Rect &r, const YpImage *source, const YpImage *destination)
 {
-  return _ClipToSource(r.sx, r.dx, r.w, source->Width, destination->Width) &&
-         _ClipToDestination(r.sx, r.dx, r.w, source->Width, destination->Width) &&
-         _ClipToSource(r.sy, r.dy, r.h, source->Height, destination->Height) &&
-         _ClipToDestination(r.sy, r.dy, r.h, source->Height, destination->Height);
+  return _ClipAxis(r.sx, r.dx, r.w, source->Width, destination->Width) &&
+         _ClipAxis(r.dx, r.sx, r.w, destination->Width, source->Width) &&
+         _ClipAxis(r.sy, r.dy, r.h, source->Height, destination->Height) &&
+         _ClipAxis(r.dy, r.sy, r.h, destination->Height, source->Height);
 }
 
 // One axis against the clip interval from start over length (a length of 0
@@ -110,9 +93,9 @@ bool _ClipToInterval(int64_t &s, int64_t &d, int64_t &n, int64_t sourceSize,
 bool _ClipInside(_Rect &r, const YpImage *mask, const YpImage *destination, int64_t clipX,
                  int64_t clipY, int64_t clipWidth, int64_t clipHeight)
 {
-  return _ClipToSource(r.sx, r.dx, r.w, mask->Width, destination->Width) &&
+  return _ClipAxis(r.sx, r.dx, r.w, mask->Width, destination->Width) &&
          _ClipToInterval(r.sx, r.dx, r.w, mask->Width, destination->Width, clipX, clipWidth) &&
-         _ClipToSource(r.sy, r.dy, r.h, mask->Height, destination->Height) &&
+         _ClipAxis(r.sy, r.dy, r.h, mask->Height, destination->Height) &&
          _ClipToInterval(r.sy, r.dy, r.h, mask->Height, destination->Height, clipY, clipHeight);
 }
 
@@ -199,9 +182,14 @@ template <int... Ns, typename F> bool _Pick(int v, F &&f)
 }
 
 // A kernel function as a type of its own, so that each loop that runs it is
-// compiled with it inline rather than calling through a pointer.
+// compiled with it inline rather than calling through a pointer (forced:
+// the compiler otherwise keeps the larger kernels as calls, and a loop with
+// a call in it is not vectorised).
 template <auto Kernel> struct _K {
-  void operator()(const uint8_t *S, const uint8_t *B, uint8_t *D) const { Kernel(S, B, D); }
+  [[gnu::flatten]] void operator()(const uint8_t *S, const uint8_t *B, uint8_t *D) const
+  {
+    Kernel(S, B, D);
+  }
 };
 
 // Calls f(s, b, d) for each pixel of the rectangle, rows from the top and
@@ -229,22 +217,32 @@ void _EachPixel(const _Rect &r, const YpPixelBuffer *s, const YpPixelBuffer *b, 
 
 // --- Integer arithmetic -----------------------------------------------------
 
-// An 8-bit value as a weight of 0 to 256: floor(x 256 / 255), exactly.
+// An 8-bit value as a weight of 0 to 256: floor(x 256 / 255), which is x
+// itself below 255. Without a multiply, so that vector code needs no wide
+// lanes for it.
 inline uint32_t _Widen8(uint32_t x)
 {
-  return (x * 0x808100u) >> 23;
+  return x + ((x + 1) >> 8);
 }
 
-// A 16-bit value as a weight of 0 to 65536: floor(x 65536 / 65535), exactly.
+// A 16-bit value as a weight of 0 to 65536: floor(x 65536 / 65535), likewise.
 inline uint64_t _Widen16(uint64_t x)
 {
-  return (x * 0x800080010000ull) >> 47;
+  return x + ((x + 1) >> 16);
+}
+
+// The product of two values of 0 to 256 (or other values that fit in 16
+// bits), multiplied as 16-bit lanes widened to 32.
+inline uint32_t _Product16(uint32_t x, uint32_t y)
+{
+  return (uint32_t)(uint16_t)x * (uint16_t)y;
 }
 
 // The alpha of a coverage c (0 to 256) laid over an alpha byte A.
 inline uint32_t _Union8(uint32_t A, uint32_t c)
 {
-  return 255 - (((256 - _Widen8(A)) * (256 - c) * 255) >> 16);
+  const uint32_t t = _Product16(256 - _Widen8(A), 256 - c);
+  return 255 - ((t * 255) >> 16);
 }
 
 inline uint32_t _Min255(uint32_t v)
@@ -252,10 +250,6 @@ inline uint32_t _Min255(uint32_t v)
   return std::min(v, 255u);
 }
 
-template <typename T> T _Load(const uint8_t *p, int i)
-{
-  return _YpAt<T>(p, i);
-}
 template <typename T> void _Store(uint8_t *p, int i, T v)
 {
   memcpy(p + i * sizeof(T), &v, sizeof v);
@@ -286,7 +280,7 @@ void _ConvertGrayi16(YpImage *source, YpImage *temp)
     const uint8_t *s = _YpPixelAt(from, 0, y);
     uint8_t *d = _YpPixelAt(to, 0, y);
     for (int64_t x = 0; x < temp->Width; x++)
-      _Store<int16_t>(d, (int)x, (int16_t)(_Load<uint16_t>(s, (int)x) >> 1));
+      _Store<int16_t>(d, (int)x, (int16_t)(_YpAt<uint16_t>(s, (int)x) >> 1));
   }
 }
 
@@ -439,16 +433,22 @@ bool _PaintByMode(int mode, const _Rect &r, YpImage *mask, YpPixelBuffer *to, co
 
 // Coverage of the coverage routine: union, or the destination's alpha
 // reduced by it.
-template <int Alpha> void _Coverage(const uint8_t *M, uint8_t *D, const _Color8 &k)
+template <int Alpha> [[gnu::always_inline]] inline void _Coverage(const uint8_t *M, uint8_t *D,
+                                                                  const _Color8 &k)
 {
-  const uint32_t m = M[0], c = _Widen8(m);
-  D[0] = (uint8_t)((D[0] * (256 - c) + k.r * m) >> 8);
-  D[1] = (uint8_t)((D[1] * (256 - c) + k.g * m) >> 8);
-  D[2] = (uint8_t)((D[2] * (256 - c) + k.b * m) >> 8);
+  // The pixel as one word, so that the loop vectorises (byte stores do not).
+  constexpr int R = _YpWordR, G = _YpWordG, B = _YpWordB, X = _YpWordX;
+  const uint32_t m = M[0], c = _Widen8(m), d = _YpAt<uint32_t>(D, 0), da = d >> X & 255;
+  // At most 255 (256 - c) + 255 m, within 16 bits as m <= c.
+  auto mix = [&](int shift, uint32_t colour) {
+    return (uint32_t)((uint16_t)((d >> shift & 255) * (256 - c) + colour * m) >> 8) << shift;
+  };
+  uint32_t a;
   if constexpr (Alpha == YpALPHA_UNION)
-    D[3] = (uint8_t)_Union8(D[3], c);
+    a = _Union8(da, c);
   else
-    D[3] = (uint8_t)((_Widen8(D[3]) * (256 - c) * 255) >> 16);
+    a = (_Widen8(da) * (256 - c) * 255) >> 16;
+  _Store<uint32_t>(D, 0, mix(R, k.r) | mix(G, k.g) | mix(B, k.b) | a << X);
 }
 
 // --- Composite kernels --------------------------------------------------------
@@ -463,7 +463,7 @@ template <int Blend> uint32_t _Colour8(uint32_t s, uint32_t b, uint32_t d, uint3
                                       uint32_t w)
 {
   if constexpr (Blend == 1)
-    return (s * a + b * (256 - a)) >> 8;
+    return (uint16_t)(s * a + b * (256 - a)) >> 8; // a mix of bytes: at most 255 x 256
   else if constexpr (Blend == 2)
     return _Min255(s + ((b * (256 - a)) >> 8));
   else if constexpr (Blend == 3)
@@ -476,9 +476,10 @@ template <int Blend> uint32_t _Colour8(uint32_t s, uint32_t b, uint32_t d, uint3
 
 template <int Blend, int Alpha> void _RGBA8(const uint8_t *S, const uint8_t *B, uint8_t *D)
 {
-  const uint32_t s0 = S[0], s1 = S[1], s2 = S[2], sa = S[3];
-  const uint32_t b0 = B[0], b1 = B[1], b2 = B[2], ba = B[3];
-  const uint32_t d0 = D[0], d1 = D[1], d2 = D[2], da = _Widen8(D[3]);
+  // Whole pixels as words, so that the loops vectorise (byte stores do not).
+  constexpr int X = _YpWordX;
+  const uint32_t s = _YpAt<uint32_t>(S, 0), b = _YpAt<uint32_t>(B, 0), d = _YpAt<uint32_t>(D, 0);
+  const uint32_t sa = s >> X & 255, ba = b >> X & 255, da = _Widen8(d >> X & 255);
   const uint32_t a = _Widen8(sa);
   uint32_t q = 0, w = 0;
   if constexpr (Blend >= 5) {
@@ -497,11 +498,11 @@ template <int Blend, int Alpha> void _RGBA8(const uint8_t *S, const uint8_t *B, 
   else if constexpr (Alpha == YpALPHA_DST_OUT)
     oa = (da * (256 - a) * 255) >> 16;
   else
-    oa = 255 - (((256 - da) * (256 - a) * 255) >> 16);
-  D[0] = (uint8_t)_Colour8<Blend>(s0, b0, d0, a, q, w);
-  D[1] = (uint8_t)_Colour8<Blend>(s1, b1, d1, a, q, w);
-  D[2] = (uint8_t)_Colour8<Blend>(s2, b2, d2, a, q, w);
-  D[3] = (uint8_t)oa;
+    oa = _Union8(d >> X & 255, a);
+  auto colour = [&](int shift) {
+    return _Colour8<Blend>(s >> shift & 255, b >> shift & 255, d >> shift & 255, a, q, w) << shift;
+  };
+  _Store<uint32_t>(D, 0, colour(_YpWordR) | colour(_YpWordG) | colour(_YpWordB) | oa << X);
 }
 
 // RGBA8, source without alpha: the colour copied (blends 1 to 3) or mixed by
@@ -524,11 +525,11 @@ template <bool Mix, int Alpha> void _RGBA8Opaque(const uint8_t *S, const uint8_t
 // RGBAu16: the source's alpha channel always.
 template <int Blend, int Alpha> void _RGBAu16(const uint8_t *S, const uint8_t *B, uint8_t *D)
 {
-  const uint64_t sa = _Load<uint16_t>(S, 3), ba = _Load<uint16_t>(B, 3);
-  const uint64_t a = _Widen16(sa), da = _Widen16(_Load<uint16_t>(D, 3));
+  const uint64_t sa = _YpAt<uint16_t>(S, 3), ba = _YpAt<uint16_t>(B, 3);
+  const uint64_t a = _Widen16(sa), da = _Widen16(_YpAt<uint16_t>(D, 3));
   uint16_t out[4];
   for (int k = 0; k < 3; k++) {
-    const uint64_t s = _Load<uint16_t>(S, k), b = _Load<uint16_t>(B, k);
+    const uint64_t s = _YpAt<uint16_t>(S, k), b = _YpAt<uint16_t>(B, k);
     if constexpr (Blend == 1)
       out[k] = (uint16_t)((s * a + b * (65536 - a)) >> 16);
     else
@@ -548,13 +549,13 @@ template <int Blend, int Alpha> void _RGBAu16(const uint8_t *S, const uint8_t *B
 // RGBAf32, blend 1: alpha modes 4 to 6 are one rule.
 template <bool HasAlpha, int Alpha> void _RGBAf32(const uint8_t *S, const uint8_t *B, uint8_t *D)
 {
-  const float sa = _Load<float>(S, 3), ba = _Load<float>(B, 3), da = _Load<float>(D, 3);
+  const float sa = _YpAt<float>(S, 3), ba = _YpAt<float>(B, 3), da = _YpAt<float>(D, 3);
   float out[4];
   for (int k = 0; k < 3; k++) {
     if constexpr (HasAlpha)
-      out[k] = _Load<float>(S, k) * sa + _Load<float>(B, k) * (1 - sa);
+      out[k] = _YpAt<float>(S, k) * sa + _YpAt<float>(B, k) * (1 - sa);
     else
-      out[k] = _Load<float>(S, k);
+      out[k] = _YpAt<float>(S, k);
   }
   if constexpr (Alpha == YpALPHA_SRC)
     out[3] = sa;
@@ -590,6 +591,21 @@ void _Gray8(const uint8_t *S, const uint8_t *B, uint8_t *D)
 }
 
 // --- Composite steps ----------------------------------------------------------
+
+// The destination's buffer of the working format, then the kernel over the
+// rectangle, reading the background's (the destination's own when they are
+// one image); nothing is drawn without pixels to read or write.
+template <int Size, int... SourceSizes, typename Kernel>
+void _Draw(const _Rect &r, const YpPixelBuffer *from, YpImage *background, YpImage *destination,
+           const _YpGeometricFormat &working, Kernel kernel)
+{
+  YpPixelBuffer *to = _Destination(destination, working);
+  YpPixelBuffer *under = background == destination ? to : _Find(background, working);
+  if (!to || !under || !under->Data)
+    return;
+  _EachPixel<Size, SourceSizes...>(r, from, under, to, kernel);
+  to->ChangeCounter++;
+}
 
 // One composite call once its rectangle is clipped.
 struct _Composite {
@@ -630,22 +646,7 @@ struct _Composite {
     }
     if (!from->Data)
       return;
-    Draw<PixelSize, SourceSizes...>(from, working, kernel);
-  }
-
-  // Steps 4 and 5: the destination's buffer, then the kernel over the
-  // rectangle; nothing is drawn without pixels to read or write.
-  template <int PixelSize, int... SourceSizes, typename Kernel>
-  void Draw(const YpPixelBuffer *from, const _YpGeometricFormat &working, Kernel kernel)
-  {
-    YpPixelBuffer *under = _Find(background, working);
-    YpPixelBuffer *to = _Destination(destination, working);
-    if (background == destination)
-      under = to;
-    if (!to || !under || !under->Data)
-      return;
-    _EachPixel<PixelSize, SourceSizes...>(r, from, under, to, kernel);
-    to->ChangeCounter++;
+    _Draw<PixelSize, SourceSizes...>(r, from, background, destination, working, kernel);
   }
 };
 
@@ -675,12 +676,7 @@ int _PasteCA(YpImage *source, YpImage *background, YpImage *destination, const _
     YDiag(YCodeYellow, "LSrc0Pixels is NULL");
     return 0;
   }
-  YpPixelBuffer *to = _Destination(destination, working);
-  YpPixelBuffer *under = background == destination ? to : _Find(background, working);
-  if (!to || !under || !under->Data)
-    return 0;
-  _EachPixel<Size, SourceSizes...>(r, from, under, to, kernel);
-  to->ChangeCounter++;
+  _Draw<Size, SourceSizes...>(r, from, background, destination, working, kernel);
   return 0;
 }
 
@@ -981,7 +977,7 @@ int YpImage_Gray8PasteClipRGBAiColor(YpImage *mask, YpImage *destination, YpImag
     };
     auto run = [&](auto A) {
       _PasteCA<4, 1>(mask, target, target, r, {_YpGRAY8, _YpRGBX8}, convert, _YpRGBA8, _YpRGBA8,
-               [&c](const uint8_t *m, const uint8_t *, uint8_t *d) {
+               [c](const uint8_t *m, const uint8_t *, uint8_t *d) {
                  _Coverage<decltype(A)::value>(m, d, c);
                },
                {_YpRGBA8});

@@ -7,7 +7,6 @@
 #include <pixman.h>
 
 #include <bit>
-#include <functional>
 #include <random>
 #include <span>
 
@@ -91,11 +90,6 @@ Bytes Px(std::initializer_list<int> v)
   for (int x : v)
     out.push_back((uint8_t)x);
   return out;
-}
-
-std::string Said(const std::function<void()> &call)
-{
-  return Printed(call);
 }
 
 std::string Yellow(const std::string &s)
@@ -267,14 +261,14 @@ TEST(Compositing, PasteDiagnostics)
   Image source(RGBA8Image(2, 2, {1, 2, 3, 4}));
   Image grayA(MakeOf<uint8_t>(2, 2, YpPIXEL_GRAYA, 0, U8, {0}));
   int rc = -1;
-  EXPECT_EQ(Said([&] { rc = YpImage_Paste(source, grayA, grayA, 0, 0, 0, 0, 1, 1); }),
+  EXPECT_EQ(Printed([&] { rc = YpImage_Paste(source, grayA, grayA, 0, 0, 0, 0, 1, 1); }),
             "YpImage_Paste() Compositing.cpp:# " + Yellow("IMPLEMENT ME " + Formats(grayA)) + "\n");
   EXPECT_EQ(rc, 0);
 
   // A source that no converter turns into the background's format.
   Image rg(MakeOf<uint8_t>(2, 2, YpPIXEL_GRAYA, 0, U8, {1, 2}));
   Image gray(Gray8Image(2, 2, {5}));
-  std::string said = Said([&] { rc = YpImage_Paste(rg, gray, gray, 0, 0, 0, 0, 1, 1); });
+  std::string said = Printed([&] { rc = YpImage_Paste(rg, gray, gray, 0, 0, 0, 0, 1, 1); });
   EXPECT_NE(said.find("YpImage_Paste() Compositing.cpp:# " + std::string(YCodeYellow) +
                       "YpImage_CreateGray8" + YCodeNormal + " failed [GRAYu8]\n"),
             std::string::npos)
@@ -322,7 +316,7 @@ TEST(Compositing, BlendMixesAtAFixedRatio)
   }
   Image source(RGBA8Image(1, 1, {0})), gray(Gray8Image(1, 1, {3}));
   int rc = 0;
-  EXPECT_EQ(Said([&] { rc = YpImage_sBlend(source, gray, gray, 0, 0, 0, 0, 1, 1, 0.5f); }),
+  EXPECT_EQ(Printed([&] { rc = YpImage_sBlend(source, gray, gray, 0, 0, 0, 0, 1, 1, 0.5f); }),
             "YpImage_sBlend() Compositing.cpp:# IMPLEMENT ME [" + Formats(gray) + "]\n");
   EXPECT_EQ(rc, 1);
   EXPECT_EQ(YpImage_sBlend(source, gray, gray, 1, 0, 0, 0, 1, 1, 0.5f), YRES_CLIPPED);
@@ -435,7 +429,7 @@ TEST(Compositing, MaskClipFormModes)
     SCOPED_TRACE(c.what);
     Image mask(Gray8Image(1, 1, {(uint8_t)c.m})), destination(RGBA8Image(1, 1, c.before));
     int rc = -1;
-    EXPECT_EQ(Said([&] {
+    EXPECT_EQ(Printed([&] {
                 rc = YpImage_Gray8PasteClipRGBAiColor(mask, destination, destination, &white, 0, 0,
                                                       0, 0, 1, 1, 0, 0, 0, 0, c.blend, c.alpha);
               }),
@@ -446,7 +440,7 @@ TEST(Compositing, MaskClipFormModes)
 
   // The destination passed twice must be one image.
   Image mask(Gray8Image(1, 1, {255})), one(RGBA8Image(1, 1, {1, 2, 3, 4})), other(RGBA8Image(1, 1, {1, 2, 3, 4}));
-  EXPECT_EQ(Said([&] {
+  EXPECT_EQ(Printed([&] {
               YpImage_Gray8PasteClipRGBAiColor(mask, other, one, &colour, 0, 0, 0, 0, 1, 1, 0, 0,
                                                0, 0, YpBLEND_OVER, YpALPHA_UNION);
             }),
@@ -751,7 +745,7 @@ TEST(Compositing, CompositeDiagnostics)
     if (size_t at = said.find("{}"); at != std::string::npos)
       said.replace(at, 2, Formats(background));
     int rc = -1;
-    EXPECT_EQ(Said([&] {
+    EXPECT_EQ(Printed([&] {
                 rc = YpImage_Composite(source, background, background, 0, 0, 0, 0, 1, 1, c.blend,
                                        c.alpha);
               }),
@@ -761,14 +755,14 @@ TEST(Compositing, CompositeDiagnostics)
   }
   // A source that cannot be had in the working format.
   Image rg(MakeOf<uint8_t>(1, 1, YpPIXEL_GRAYA, 0, U8, {1, 2})), gray(Gray8Image(1, 1, {7}));
-  std::string said = Said([&] { YpImage_Composite(rg, gray, gray, 0, 0, 0, 0, 1, 1, 7, 0); });
+  std::string said = Printed([&] { YpImage_Composite(rg, gray, gray, 0, 0, 0, 0, 1, 1, 7, 0); });
   EXPECT_NE(said.find("YpImage_Composite() Compositing.cpp:#  " + Yellow("lSrc0PixelBuffer is NULL") + "\n"),
             std::string::npos)
       << said;
   EXPECT_EQ(All(gray), Bytes{7});
   // The same through the routine that the float format shares.
   Image f32(MakeOf<float>(1, 1, YpPIXEL_RGBA, 0, F32, {0.5f}));
-  said = Said([&] { YpImage_Composite(rg, f32, f32, 0, 0, 0, 0, 1, 1, 1, 4); });
+  said = Printed([&] { YpImage_Composite(rg, f32, f32, 0, 0, 0, 0, 1, 1, 1, 4); });
   EXPECT_NE(said.find("_PasteCA() Compositing.cpp:#  " + Yellow("LSrc0PixelBuffer is NULL") + "\n"),
             std::string::npos)
       << said;
