@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <new>
+#include <string_view>
 #include <vector>
 
 #include <Iex.h>
@@ -223,14 +224,17 @@ int _ForEachChunk(_Reader &r, bool tiled, int64_t across, int64_t down, int32_t 
   return YRES_SUCCESS;
 }
 
-// True when every header attribute lies within the file. The C++ library
-// allocates an attribute at its stated size before it reads it, while the
-// core library passes over attributes whose size does not fit: such a file
-// is not handed on.
+// True when every header attribute lies within the file and no header names
+// an attribute twice. The C++ library allocates an attribute at its stated
+// size before it reads it, while the core library passes over attributes
+// whose size does not fit; and of a repeated attribute the core library keeps
+// the first, the C++ library the last, so the data window checked here would
+// not be the one the C++ library allocates for. Such a file is not handed on.
 bool _AttributesFit(const uint8_t *data, size_t size)
 {
   bool multipart = size > 5 && (data[5] & 0x10); // version flag bit 12
   size_t at = 8;
+  std::vector<std::string_view> names; // of the current header
   auto text = [&] { // a name or type name: NUL-terminated, at most 255 bytes
     size_t end = at;
     while (end < size && end - at <= 255 && data[end])
@@ -245,10 +249,18 @@ bool _AttributesFit(const uint8_t *data, size_t size)
       at++;
       if (!multipart || (at < size && data[at] == 0))
         return true;
+      names.clear();
       continue;
     }
+    size_t start = at;
+    if (!text())
+      return false;
+    std::string_view name((const char *)data + start, at - 1 - start);
+    if (std::find(names.begin(), names.end(), name) != names.end())
+      return false;
+    names.push_back(name);
     int32_t bytes;
-    if (!text() || !text() || size - at < 4)
+    if (!text() || size - at < 4)
       return false;
     memcpy(&bytes, data + at, 4);
     at += 4;

@@ -17,6 +17,8 @@
 #include <ImfTiledOutputFile.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 
 using namespace imageiotest;
 
@@ -404,6 +406,16 @@ TEST(ExrCodec, DwaFilesLoadAsOpenExrReadsThem)
   int32_t claimed = 0x60000000;
   memcpy(&noted[type + 7], &claimed, 4);
   EXPECT_EQ(ExrIO_Read(noted.data(), noted.size(), loaded), YRES_FILE_CORRUPTED);
+
+  // Found by fuzzing: a luminance/chroma file whose header names its data
+  // window (and compression) twice, the second window vast. The core library
+  // keeps the first, the C++ library the last and allocates its row buffers
+  // for it (gigabytes), so the file is refused before the C++ library sees it.
+  std::ifstream in(std::string(YLV_FUZZ_CORPUS_DIR) + "/EXR_fuzz/repeated-data-window.exr",
+                   std::ios::binary);
+  Bytes repeated((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(repeated.size(), 408u);
+  EXPECT_EQ(ExrIO_Read(repeated.data(), repeated.size(), loaded), YRES_FILE_CORRUPTED);
 }
 
 // Luminance/chroma files (Y, RY, BY, subsampled) load in colour, with or
