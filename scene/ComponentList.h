@@ -132,7 +132,8 @@ template <typename Class> void FreeClass(Class *cls)
   free(cls);
 }
 
-// Calls visit with the class and each of its super classes, the root first.
+// Calls visit with the class and each of its super classes, the root first
+// (object classes use it too, to copy an object level by level).
 template <typename Class, typename Visit> void RootFirst(const Class *cls, Visit visit)
 {
   const Class *chain[YCLASS_MAX_DEPTH];

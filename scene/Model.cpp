@@ -233,9 +233,8 @@ bool _IsBranchSelection(int32_t selection)
          selection == Y3DNODE_BRANCH_ROOT;
 }
 
-// Whether the candidate counts for the kind, and the kind it is asked for.
-bool _Counts(const Y3dModel *model, const Y3dGeometry *candidate, const Y3dObject *object, int kind,
-             int *askKind)
+// Whether the object's geometry counts for the kind, and the kind it is asked for.
+bool _Counts(const Y3dModel *model, const Y3dObject *object, int kind, int *askKind)
 {
   if (kind == Y3DBBOX_ALL) {
     *askKind = Y3DBBOX_ALL;
@@ -248,7 +247,6 @@ bool _Counts(const Y3dModel *model, const Y3dGeometry *candidate, const Y3dObjec
     return true;
   }
   if (model->Node.Selection == Y3DNODE_OBJECTS_SELECTED) {
-    (void)candidate;
     *askKind = Y3DBBOX_SELECTED;
     return object->Selection != 0;
   }
@@ -264,7 +262,7 @@ template <typename BoxOf> bool _ObjectBoxes(Y3dModel *model, int kind, Y3dBBox *
     Y3dObject *object = model->Objects[i];
     Y3dGeometry *candidate = _Candidate(object);
     int askKind;
-    if (!candidate || !_Counts(model, candidate, object, kind, &askKind))
+    if (!candidate || !_Counts(model, object, kind, &askKind))
       continue;
     Y3dBBox one;
     if (!boxOf(candidate, askKind, &one))

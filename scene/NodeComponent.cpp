@@ -148,13 +148,9 @@ Y3dNodeComponent *Y3dNodeComponent_AddCopy(Y3dNode *sourceNode, Y3dNode *destina
   if (!source || !destinationNode || !(source->ComponentFlags & 0x1))
     return nullptr;
   Y3dNodeComponentClass *cls = (Y3dNodeComponentClass *)source->Header.Class;
-  if (!cls || cls->StructSize < (int64_t)sizeof(Y3dComponent))
-    return nullptr;
-  Y3dNodeComponent *copy = (Y3dNodeComponent *)calloc(1, (size_t)cls->StructSize);
+  Y3dNodeComponent *copy = y3d_component::New(AsClass(cls), source->ComponentFlags);
   if (!copy)
     return nullptr;
-  copy->Header.Class = AsClass(cls);
-  copy->ComponentFlags = source->ComponentFlags;
   copy->Mark = source->Mark;
   y3d_component::RootFirst(cls, [&](const Y3dNodeComponentClass &c) {
     if (c.Copy)

@@ -30,10 +30,6 @@ inline void _Unref(Y3dNode *node)
     _Y_Delete(&node->Header);
 }
 
-// The node after the branch's end in a depth-first walk from the node: the
-// walks along the depth-first chain stop there.
-Y3dNode *_ChainEnd(Y3dNode *node) { return Y3dNode_BranchGetNodeAfter(node); }
-
 } // namespace
 
 // ---- Linking ----
@@ -267,7 +263,7 @@ int Y3dNodeHrc_CloneInfo(void *, Y3dNode *source, Y3dNode *destination, uint32_t
 {
   if (!(flags & 0x100))
     return 0;
-  Y3dNode *end = _ChainEnd(source);
+  Y3dNode *end = Y3dNode_BranchGetNodeAfter(source);
   for (Y3dNode *s = source, *d = destination; s && s != end && d;
        s = s->NextDepthFirst, d = d->NextDepthFirst)
     for (int64_t i = 0; i < s->Components_Count; i++) {
@@ -286,7 +282,7 @@ uint32_t Y3dNodeHrc_CallNodeOutputs(Y3dNode *node, YObjectAndComponentsSet *set)
   if (!node)
     return 0;
   YObjectAndChangeFlagsSet start = {};
-  Y3dNode *end = _ChainEnd(node);
+  Y3dNode *end = Y3dNode_BranchGetNodeAfter(node);
   for (Y3dNode *n = node; n && n != end; n = n->NextDepthFirst)
     if (n->Base.Outputs_Count > 0)
       YObjectAndChangeFlags_GetOrAdd(&start, &n->Header, 0x100);
@@ -303,7 +299,7 @@ uint32_t Y3dNodeHrc_CallNodeInfoUpdateProcs(Y3dNode *node, uint32_t changeFlags,
     return 0;
   uint32_t updateFlags = Y3dSceneChangeFlags_ToUpdateFlags(changeFlags);
   uint32_t changes = 0;
-  Y3dNode *end = _ChainEnd(node);
+  Y3dNode *end = Y3dNode_BranchGetNodeAfter(node);
   for (Y3dNode *n = node; n && n != end; n = n->NextDepthFirst)
     for (int64_t i = 0; i < n->Components_Count; i++) {
       Y3dNodeComponent *component = n->Components[i];

@@ -19,6 +19,15 @@ struct _State {
   float S[3];
 };
 
+// The state at the top of an update: no transform and no scaling.
+_State _Identity()
+{
+  _State state;
+  Y3dMatrix_LoadIdentity(state.M);
+  state.S[0] = state.S[1] = state.S[2] = 1.0f;
+  return state;
+}
+
 // The stack grows as deep as the hierarchy's nesting of branchings needs; a
 // pop with nothing pushed (flags not made by the connection rebuild) keeps
 // the running state.
@@ -164,9 +173,7 @@ void Y3dNodeHrc_UpdateMatrices(Y3dNode *node, int startFromParent)
 {
   if (!node)
     return;
-  _State state;
-  Y3dMatrix_LoadIdentity(state.M);
-  state.S[0] = state.S[1] = state.S[2] = 1.0f;
+  _State state = _Identity();
   if (startFromParent && node->Parent) {
     const char *name = node->Header.Name ? node->Header.Name : "";
     YDiag(YCodeYellow, "IMPLEMENT ME%s branch update [%s%s%s]", YCodeNormal, YCodeCyan, name,
@@ -180,8 +187,5 @@ void Y3dNodeHrc_UpdateMatricesNoScaling(Y3dNode *node)
 {
   if (!node)
     return;
-  _State state;
-  Y3dMatrix_LoadIdentity(state.M);
-  state.S[0] = state.S[1] = state.S[2] = 1.0f;
-  _Update(node, state, false);
+  _Update(node, _Identity(), false);
 }

@@ -11,6 +11,8 @@
 #include "y3d/Spline.h"
 #include "ycore/Time.h"
 
+#include "ComponentList.h"
+
 #include <stddef.h>
 #include <stdlib.h>
 #include <string.h>
@@ -293,19 +295,14 @@ void Y3dObject_CopyTo(Y3dObject *source, Y3dObject *destination, uint16_t flags,
   to->Private = nullptr;
 
   // Root class first; each level by its most specific copying slot.
-  Y3dObjectClass *chain[YCLASS_MAX_DEPTH];
-  int depth = 0;
-  for (YClass *c = to->Class; c && depth < YCLASS_MAX_DEPTH; c = c->SuperClass)
-    chain[depth++] = (Y3dObjectClass *)c;
-  while (depth-- > 0) {
-    Y3dObjectClass *c = chain[depth];
-    if (c->CopyWithFlags)
-      c->CopyWithFlags(source, destination, flags, scene);
-    else if (c->Core.Copy)
-      c->Core.Copy(&source->Header, to);
-    else if (c->Core.Init)
-      c->Core.Init(to);
-  }
+  y3d_component::RootFirst((const Y3dObjectClass *)to->Class, [&](const Y3dObjectClass &c) {
+    if (c.CopyWithFlags)
+      c.CopyWithFlags(source, destination, flags, scene);
+    else if (c.Core.Copy)
+      c.Core.Copy(&source->Header, to);
+    else if (c.Core.Init)
+      c.Core.Init(to);
+  });
 
   if (_Y_IsSubClass(to->Class, &Y3dGeometry_class.Core)) {
     Y3dGeometry *from = (Y3dGeometry *)source, *geometry = (Y3dGeometry *)destination;

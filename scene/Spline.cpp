@@ -263,13 +263,10 @@ void Y3dSpline_FreeCVs(Y3dSpline *spline)
 {
   if (!spline)
     return;
-  for (int64_t i = 0; spline->CVs && i < spline->NumOfCVs; i++)
-    FreeCVCaches(&spline->CVs[i]);
+  FreeCaches(spline);
   free(spline->CVs);
   spline->CVs = nullptr;
   spline->NumOfCVs = spline->NumOfCVsAllocated = 0;
-  spline->Length = -1;
-  FreeJoin(spline);
 }
 
 void Y3dSpline_FreeRenderData(Y3dSpline *spline)

@@ -110,6 +110,15 @@ static inline void FreeJoin(Y3dSpline *spline)
   spline->NumOfLinearSegments = 0;
 }
 
+// Every CV's caches and the join; the length is to be measured again.
+static inline void FreeCaches(Y3dSpline *spline)
+{
+  for (int64_t i = 0; spline->CVs && i < spline->NumOfCVs; i++)
+    FreeCVCaches(&spline->CVs[i]);
+  spline->Length = -1;
+  FreeJoin(spline);
+}
+
 // Whole-spline types: one basis for all of the CVs.
 static inline bool IsApproximating(int32_t type)
 {

@@ -268,13 +268,6 @@ void _CVDirection(const float *p, const float *cv, const float *next, float *out
   _Normalize3(out, out);
 }
 
-// Lookup of the local length in one segment's table.
-void _CVGet3DPosition(const Y3dSplineLengthSample *table, int32_t intervals,
-                      const Y3dSplineCV *next, float *position, float *tangent, float local)
-{
-  PointAtLength(table, intervals, next, local, position, tangent);
-}
-
 void _Lerp(const float *a, const float *b, float f, float *out)
 {
   for (int k = 0; k < 3; k++)
@@ -353,8 +346,8 @@ int Y3dSpline_Get3DPosition(Y3dSpline *spline, float position[3], float tangent[
       }
       return 0;
     }
-    _CVGet3DPosition(cv[i].LengthTable, cv[i].NumOfLengthIntervals, &cv[next], position, tangent,
-                     local);
+    PointAtLength(cv[i].LengthTable, cv[i].NumOfLengthIntervals, &cv[next], local, position,
+                  tangent);
     return 0;
   }
   if (!closed && u >= 1) {
@@ -385,8 +378,7 @@ int Y3dSpline_Get3DPosition(Y3dSpline *spline, float position[3], float tangent[
     }
     return 0;
   }
-  _CVGet3DPosition(cv[i].LengthTable, cv[i].NumOfLengthIntervals, &cv[next], position, tangent,
-                   local);
+  PointAtLength(cv[i].LengthTable, cv[i].NumOfLengthIntervals, &cv[next], local, position, tangent);
   return 0;
 }
 

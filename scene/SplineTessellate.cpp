@@ -244,15 +244,6 @@ static bool _ApproximatingSplineTesselateForDrawing(const Matrix &basis, Y3dSpli
   return true;
 }
 
-// Frees every CV's caches and the join.
-static void _FreeCaches(Y3dSpline *spline)
-{
-  for (int64_t i = 0; spline->CVs && i < spline->NumOfCVs; i++)
-    FreeCVCaches(&spline->CVs[i]);
-  spline->Length = -1;
-  FreeJoin(spline);
-}
-
 // Joins the CV buffers first … last in order, each without its end point but
 // the last non-empty one. False when all are empty or memory runs out.
 static bool _Join(Y3dSpline *spline, int64_t first, int64_t last)
@@ -295,7 +286,7 @@ int Y3dSpline_CreateLinearSegments(Y3dSpline *spline)
     return 0;
   pthread_mutex_t *mutex = &spline->Geometry.Object.Base.Mutex;
   pthread_mutex_lock(mutex);
-  _FreeCaches(spline);
+  FreeCaches(spline);
   const int64_t n = spline->CVs ? spline->NumOfCVs : 0;
   const bool closed = spline->Closed;
   if (n < 2 || (closed && n == 2)) {
