@@ -191,4 +191,7 @@ inline bool _XyParseNumber(const char *s, uint64_t *value)
 // Whether the widget and its windowed ancestors have their windows.
 int XyWidget_Realized(XyWidget *widget);
 
+// The nearest ancestor of the widget that has a window, or null.
+XyWidget *_XyWindowedAncestor(XyWidget *widget);
+
 #endif
