@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "ycore/List.h"
@@ -308,12 +309,12 @@ XyWidget *_xyCreate(XyApp *app, const char *name, const char *, XyWidgetClassRec
     head->PreferredHeight = (int32_t)w->Height;
     memcpy(request->Constraints, w->Constraints, constraintSize);
     // ConstraintInit from the class below Constraint down to the parent's.
-    std::vector<XyWidgetClassRec *> constraints;
-    for (XyWidgetClassRec *c = constraintClass; c && c != &xyConstraintClassRec.Core;
-         c = c->SuperClass)
-      constraints.push_back(c);
-    for (size_t i = constraints.size(); i-- > 0;)
-      if (XyInitProc init = _XySlot(_XyConstraintOf(constraints[i])->ConstraintInit))
+    _XyClassChain constraints(constraintClass);
+    size_t below = (size_t)(std::find(constraints.begin(), constraints.end(),
+                                      &xyConstraintClassRec.Core) -
+                            constraints.begin());
+    for (size_t i = below; i-- > 0;)
+      if (XyInitProc init = _XySlot(_XyConstraintOf(constraints.Classes[i])->ConstraintInit))
         init(request, w, args, argCount);
   }
   if (post)
