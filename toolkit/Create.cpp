@@ -66,12 +66,8 @@ template <typename F> void _Subtree(XyWidget *w, F &&visit)
 
 bool _IsPopupOf(XyWidget *parent, XyWidget *w)
 {
-  if (!parent || !XyIsWidget(parent))
-    return false;
-  for (uint32_t i = 0; i < parent->NumPopups; i++)
-    if (parent->Popups[i] == w)
-      return true;
-  return false;
+  return parent && XyIsWidget(parent) &&
+         YLst_PointerGetIndex((void *const *)parent->Popups, parent->NumPopups, w) >= 0;
 }
 
 void _Phase2Free(XyWidget *w);
@@ -197,12 +193,7 @@ void _WidgetPost(XyWidget *widget, int32_t position)
 void _PopupPostFunc(XyWidget *widget, int32_t)
 {
   XyWidget *parent = widget->Parent;
-  XyWidget **grown =
-      (XyWidget **)realloc(parent->Popups, (parent->NumPopups + 1) * sizeof(XyWidget *));
-  if (!grown)
-    return;
-  parent->Popups = grown;
-  parent->Popups[parent->NumPopups++] = widget;
+  YLst_PointerAdd_i32((void ***)&parent->Popups, (int32_t *)&parent->NumPopups, widget);
 }
 
 } // namespace
