@@ -129,6 +129,16 @@ template <typename F> void _Keep(XyCallbackList **field, F &&keep)
   }
 }
 
+// Appends n entries after those in *field.
+void _Append(XyCallbackList **field, const XyCallbackRec *entries, size_t n)
+{
+  size_t count = *field ? (*field)->Count : 0;
+  if (XyCallbackList *list = _Resize(field, count + n, count)) {
+    memcpy(list->Entries + count, entries, n * sizeof(XyCallbackRec));
+    list->Count = (uint16_t)(count + n);
+  }
+}
+
 // Calls the block as it stood when the call began; a nested call merges its
 // state back, the outermost one frees a block replaced during the call.
 void _Call(XyWidget *widget, XyCallbackList *list, void *callData, XyCallbackConditionProc condition)
@@ -160,12 +170,8 @@ void _Call(XyWidget *widget, XyCallbackList *list, void *callData, XyCallbackCon
 
 void _XyAddCallback(XyCallbackList **field, XyCallbackProc callback, void *closure)
 {
-  size_t count = *field ? (*field)->Count : 0;
-  XyCallbackList *list = _Resize(field, count + 1, count);
-  if (!list)
-    return;
-  list->Entries[count] = {callback, closure};
-  list->Count = (uint16_t)(count + 1);
+  XyCallbackRec entry = {callback, closure};
+  _Append(field, &entry, 1);
 }
 
 void _XyAddCallbackOnce(XyCallbackList **field, XyCallbackProc callback, void *closure)
@@ -274,14 +280,8 @@ void XyAddCallbacks(XyWidget *widget, const char *name, const XyCallbackRec *cal
   XyApp *app = widget ? widget->App : nullptr;
   XyAppLock(app);
   if (XyCallbackList **field = _Field(widget, name)) {
-    size_t n = _Count(callbacks);
-    size_t count = *field ? (*field)->Count : 0;
-    if (n > 0) {
-      if (XyCallbackList *list = _Resize(field, count + n, count)) {
-        memcpy(list->Entries + count, callbacks, n * sizeof(XyCallbackRec));
-        list->Count = (uint16_t)(count + n);
-      }
-    }
+    if (size_t n = _Count(callbacks))
+      _Append(field, callbacks, n);
   } else {
     _NotFound(widget, "XyAddCallbacks", "XyAddCallbacks",
               "Cannot find callback list %s on Widget '%s'", name, true);

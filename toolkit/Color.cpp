@@ -61,7 +61,7 @@ YcRGBAiColor *Xy_InheritBackgroundColor(XyWidget *widget)
   for (XyWidget *w = widget; w; w = w->Parent) {
     XyColor *holder = &w->BackgroundColor;
     if (XyIsWidget(w) && holder->Set)
-      return holder->SharedPtr ? holder->SharedPtr : &holder->Value;
+      return XyColor_GetRGBAiPtr(holder);
   }
   return &Xy_BackgroundRGBAiColor;
 }

@@ -149,10 +149,8 @@ XyConverterTable _NewTable()
 // The widget itself when it has a window, else its nearest windowed ancestor.
 XyWidget *_Windowed(XyWidget *widget)
 {
-  for (XyWidget *w = widget; w; w = w->Parent)
-    if (XyIsWidget(w) && w->WindowType)
-      return w;
-  return nullptr;
+  return widget && XyIsWidget(widget) && widget->WindowType ? widget
+                                                            : _XyWindowedAncestor(widget);
 }
 
 // One value per descriptor, by its address mode.

@@ -20,16 +20,6 @@ void _ExtraArgs(XyDisplay *display, uint32_t *numArgs, const char *function, con
                   function, "Resources", __LINE__, text, nullptr, 0);
 }
 
-bool _Blank(char c)
-{
-  return c == ' ' || c == '\t';
-}
-
-bool _Digit(char c)
-{
-  return c >= '0' && c <= '9';
-}
-
 // Blanks, an optional sign right before the first digit, digits, blanks;
 // empty text and a lone sign are 0. The value wraps in 32 bits.
 bool _ParseNumber(const char *s, int32_t *value)
@@ -37,20 +27,20 @@ bool _ParseNumber(const char *s, int32_t *value)
   *value = 0;
   if (!s)
     return false;
-  while (_Blank(*s))
+  while (_XyBlank(*s))
     s++;
   bool negative = false;
   if (*s == '+' || *s == '-') {
     negative = *s++ == '-';
     if (!*s)
       return true;
-    if (!_Digit(*s))
+    if (!_XyDigit(*s))
       return false;
   }
   uint32_t n = 0;
-  while (_Digit(*s))
+  while (_XyDigit(*s))
     n = n * 10 + (uint32_t)(*s++ - '0');
-  while (_Blank(*s))
+  while (_XyBlank(*s))
     s++;
   if (*s)
     return false;

@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "ycore/List.h"
@@ -65,12 +66,8 @@ template <typename F> void _Subtree(XyWidget *w, F &&visit)
 
 bool _IsPopupOf(XyWidget *parent, XyWidget *w)
 {
-  if (!parent || !XyIsWidget(parent))
-    return false;
-  for (uint32_t i = 0; i < parent->NumPopups; i++)
-    if (parent->Popups[i] == w)
-      return true;
-  return false;
+  return parent && XyIsWidget(parent) &&
+         YLst_PointerGetIndex((void *const *)parent->Popups, parent->NumPopups, w) >= 0;
 }
 
 void _Phase2Free(XyWidget *w);
@@ -196,12 +193,7 @@ void _WidgetPost(XyWidget *widget, int32_t position)
 void _PopupPostFunc(XyWidget *widget, int32_t)
 {
   XyWidget *parent = widget->Parent;
-  XyWidget **grown =
-      (XyWidget **)realloc(parent->Popups, (parent->NumPopups + 1) * sizeof(XyWidget *));
-  if (!grown)
-    return;
-  parent->Popups = grown;
-  parent->Popups[parent->NumPopups++] = widget;
+  YLst_PointerAdd_i32((void ***)&parent->Popups, (int32_t *)&parent->NumPopups, widget);
 }
 
 } // namespace
@@ -308,12 +300,12 @@ XyWidget *_xyCreate(XyApp *app, const char *name, const char *, XyWidgetClassRec
     head->PreferredHeight = (int32_t)w->Height;
     memcpy(request->Constraints, w->Constraints, constraintSize);
     // ConstraintInit from the class below Constraint down to the parent's.
-    std::vector<XyWidgetClassRec *> constraints;
-    for (XyWidgetClassRec *c = constraintClass; c && c != &xyConstraintClassRec.Core;
-         c = c->SuperClass)
-      constraints.push_back(c);
-    for (size_t i = constraints.size(); i-- > 0;)
-      if (XyInitProc init = _XySlot(_XyConstraintOf(constraints[i])->ConstraintInit))
+    _XyClassChain constraints(constraintClass);
+    size_t below = (size_t)(std::find(constraints.begin(), constraints.end(),
+                                      &xyConstraintClassRec.Core) -
+                            constraints.begin());
+    for (size_t i = below; i-- > 0;)
+      if (XyInitProc init = _XySlot(_XyConstraintOf(constraints.Classes[i])->ConstraintInit))
         init(request, w, args, argCount);
   }
   if (post)

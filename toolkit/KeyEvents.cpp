@@ -65,19 +65,9 @@ void _MakeQuarks()
   XyProcessUnlock();
 }
 
-bool _Blank(char c)
-{
-  return c == ' ' || c == '\t';
-}
-
-bool _AlNum(char c)
-{
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
-
 const char *_SkipBlanks(const char *s)
 {
-  while (_Blank(*s))
+  while (_XyBlank(*s))
     s++;
   return s;
 }
@@ -86,7 +76,7 @@ const char *_SkipBlanks(const char *s)
 bool _Word(const char *&s, std::string &word)
 {
   const char *start = s;
-  while (_AlNum(*s))
+  while (_XyAlNum(*s))
     s++;
   if (s - start > 99)
     return false;
@@ -163,7 +153,7 @@ const char *_ParseKeySym(const char *text, uint64_t, uint64_t *keysym, uint8_t *
   if (uint64_t found = name.empty() ? 0 : _XyStringToKeysym(name.c_str())) {
     *keysym = found;
     *ok = 1;
-  } else if (!name.empty() && name[0] >= '0' && name[0] <= '9') {
+  } else if (!name.empty() && _XyDigit(name[0])) {
     uint64_t value;
     if (_XyParseNumber(name.c_str(), &value) && value != (uint64_t)-1) {
       *keysym = value;

@@ -162,6 +162,22 @@ uint8_t _XyConverterDone(XyDisplay *display, XrmValue *from, XrmValue *to, T val
   return 0;
 }
 
+// The character classes of the toolkit's text parsers: ASCII, whatever the locale.
+inline bool _XyBlank(char c)
+{
+  return c == ' ' || c == '\t';
+}
+
+inline bool _XyDigit(char c)
+{
+  return c >= '0' && c <= '9';
+}
+
+inline bool _XyAlNum(char c)
+{
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || _XyDigit(c);
+}
+
 // A number of translation and key event texts: hexadecimal after "0x",
 // octal after "0", else decimal; false for a character that does not belong.
 inline bool _XyParseNumber(const char *s, uint64_t *value)
@@ -190,5 +206,8 @@ inline bool _XyParseNumber(const char *s, uint64_t *value)
 
 // Whether the widget and its windowed ancestors have their windows.
 int XyWidget_Realized(XyWidget *widget);
+
+// The nearest ancestor of the widget that has a window, or null.
+XyWidget *_XyWindowedAncestor(XyWidget *widget);
 
 #endif

@@ -291,7 +291,6 @@ int Xy_IsUpdateEnabled(XyWidget *widget);
 int _Xy_RequestGeometry(XyWidget *widget, XyWidgetGeometry *request, XyWidgetGeometry *reply,
                         uint8_t *windowless);
 void _Xy_CallResize(XyWidget *widget, int flags);
-XyWidget *_XyWindowedAncestor(XyWidget *widget);
 
 void _Xy_SetValues(XyWidget *w, XyArg *args, uint32_t count, int geometry, int redraw)
 {

@@ -169,21 +169,6 @@ void _Message(const char *name, const char *type, const char *origin, const char
                 (const char **)params.begin(), (int)params.size());
 }
 
-bool _Blank(char c)
-{
-  return c == ' ' || c == '\t';
-}
-
-bool _AlNum(char c)
-{
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
-
-bool _Digit(char c)
-{
-  return c >= '0' && c <= '9';
-}
-
 // Numbers of details and repeat counts; 0 for text that is none.
 uint64_t _Number(const char *s)
 {
@@ -368,7 +353,7 @@ struct _Parser {
 
   void SkipBlanks()
   {
-    while (_Blank(*P))
+    while (_XyBlank(*P))
       P++;
   }
 
@@ -388,10 +373,10 @@ struct _Parser {
   std::string Identifier()
   {
     const char *start = P;
-    while (_AlNum(*P))
+    while (_XyAlNum(*P))
       P++;
     if (P > start)
-      while (_AlNum(*P) || *P == '$' || *P == '-' || *P == '_')
+      while (_XyAlNum(*P) || *P == '$' || *P == '-' || *P == '_')
         P++;
     return std::string(start, P);
   }
@@ -399,7 +384,7 @@ struct _Parser {
   std::string Word()
   {
     const char *start = P;
-    while (_AlNum(*P))
+    while (_XyAlNum(*P))
       P++;
     return std::string(start, P);
   }
@@ -439,7 +424,7 @@ struct _Parser {
       *known = true;
     if (name.size() == 1 && name[0] >= 0x20 && name[0] <= 0x7E)
       return (uint64_t)(unsigned char)name[0];
-    if (!name.empty() && _Digit(name[0]))
+    if (!name.empty() && _XyDigit(name[0]))
       return _Number(name.c_str());
     if (uint64_t keysym = name.empty() ? 0 : _XyStringToKeysym(name.c_str()))
       return keysym;
@@ -541,12 +526,12 @@ struct _Parser {
       e->EventCodeMask = _All;
       return;
     }
-    if (*P == ',' || *P == ':' || (*P == '(' && _Digit(P[1]))) {
+    if (*P == ',' || *P == ':' || (*P == '(' && _XyDigit(P[1]))) {
       e->EventCode = e->EventCodeMask = 0;
       return;
     }
     const char *start = P;
-    while (*P && !_Blank(*P) && *P != ',' && *P != ':' && *P != '\n' &&
+    while (*P && !_XyBlank(*P) && *P != ',' && *P != ':' && *P != '\n' &&
            !(*P == '(' && P[1] >= '1' && P[1] <= '8'))
       P++;
     std::string name(start, P);
@@ -608,7 +593,7 @@ struct _Parser {
       if (*P == ',' || *P == ':')
         break;
       const char *start = P;
-      while (*P && *P != ',' && *P != ':' && !_Blank(*P) && *P != '\n')
+      while (*P && *P != ',' && *P != ':' && !_XyBlank(*P) && *P != '\n')
         P++;
       if (P - start >= 999)
         return Syntax("Atom name must be less than 1000 characters long.", "");
@@ -662,10 +647,10 @@ struct _Parser {
     P++;
     uint64_t count = 1;
     bool open = false;
-    if (*P == '(' && (_Digit(P[1]) || P[1] == '+' || P[1] == ')')) {
+    if (*P == '(' && (_XyDigit(P[1]) || P[1] == '+' || P[1] == ')')) {
       P++;
       const char *start = P;
-      while (_Digit(*P))
+      while (_XyDigit(*P))
         P++;
       if (P - start > 6)
         return Syntax("Repeat count too large.", ""), nullptr;
@@ -870,7 +855,7 @@ struct _Parser {
           }
         }
       } else {
-        while (*P && !_Blank(*P) && *P != ',' && *P != ')' && *P != '\n')
+        while (*P && !_XyBlank(*P) && *P != ',' && *P != ')' && *P != '\n')
           param += *P++;
       }
       params.push_back(std::move(param));

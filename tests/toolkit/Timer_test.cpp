@@ -105,8 +105,10 @@ TEST_F(XyTimers, NegativeDelayFiresAtTheNextPass)
 
 TEST_F(XyTimers, EqualDueTimesFireInAddingOrder)
 {
-  uint32_t first = XyTimeOut_AddMicro(500, Record, (void *)"first");
-  uint32_t second = XyTimeOut_AddMicro(500, Record, (void *)"second");
+  // Far enough ahead that the time-out added last is due before them
+  // however slowly the test runs.
+  uint32_t first = XyTimeOut_AddMicro(60000000, Record, (void *)"first");
+  uint32_t second = XyTimeOut_AddMicro(60000000, Record, (void *)"second");
   // Added in the same microsecond or not, they now have one due time.
   Find(second)->Due = Find(first)->Due;
   XyTimeOut_AddMicro(-1, Record, (void *)"earlier");
