@@ -74,6 +74,19 @@ inline void _YpOps_Unsupported(const char *func, const char *file, int line, con
   fflush(stdout);
 }
 
+// Calls visit(pixel) for every pixel of the image's extent in the buffer,
+// row by row at the buffer's own bytes per row.
+template <typename F>
+void _YpOps_ForEachPixel(const YpImage *image, const YpPixelBuffer *b, F visit)
+{
+  const int64_t width = image->Width, height = image->Height, size = b->BytesPerPixel;
+  for (int64_t y = 0; y < height; y++) {
+    const uint8_t *p = _YpPixelAt(b, 0, y);
+    for (int64_t x = 0; x < width; x++, p += size)
+      visit(p);
+  }
+}
+
 // Component i of type T at p, which need not be aligned for T.
 template <typename T> T _YpAt(const uint8_t *p, int i)
 {
