@@ -101,4 +101,25 @@ inline constexpr bool _YpLittle = std::endian::native == std::endian::little;
 inline constexpr int _YpWordR = _YpLittle ? 0 : 24, _YpWordG = _YpLittle ? 8 : 16,
                      _YpWordB = _YpLittle ? 16 : 8, _YpWordX = _YpLittle ? 24 : 0;
 
+// Calls rgb(r, g, b) for every pixel of width x height of an 8-bit RGBA or
+// RGBX buffer and writes the red, green and blue that it returns, packed at
+// their shifts, with the pixel's fourth byte. Whole pixels are loaded and
+// stored as 32-bit words, so that vector units keep them in their lanes.
+template <typename F>
+void _YpOps_MapRGB8(const YpPixelBuffer *from, YpPixelBuffer *to, int64_t width, int64_t height,
+                    F rgb)
+{
+  for (int64_t y = 0; y < height; y++) {
+    const uint8_t *s = _YpPixelAt(from, 0, y);
+    uint8_t *d = _YpPixelAt(to, 0, y);
+    for (int64_t x = 0; x < width; x++, s += 4, d += 4) {
+      uint32_t pixel;
+      memcpy(&pixel, s, 4);
+      pixel = rgb((pixel >> _YpWordR) & 255, (pixel >> _YpWordG) & 255, (pixel >> _YpWordB) & 255) |
+              (pixel & (255u << _YpWordX));
+      memcpy(d, &pixel, 4);
+    }
+  }
+}
+
 #endif
