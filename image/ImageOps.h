@@ -37,6 +37,13 @@ inline int64_t _YpPixelCount(const YpImage *image)
   return image->Width > 0 && image->Height > 0 ? image->Width * image->Height : 0;
 }
 
+// The image's first buffer of a format, with pixel memory or without; null
+// when it has none.
+inline YpPixelBuffer *_YpOps_Find(YpImage *image, const _YpGeometricFormat &f)
+{
+  return YpImage_PixelBufferByFormat(image, f.pixelType, f.channels, f.componentType, 0, nullptr);
+}
+
 // The image's buffer of the first of the formats that it holds, with *index
 // set to that format's place in the list; null when it has none. A buffer
 // counts when it has pixel memory, or when the image has no pixels at all.
@@ -47,8 +54,7 @@ inline YpPixelBuffer *_YpOps_Source(YpImage *image, std::span<const _YpGeometric
     return nullptr;
   size_t i = 0;
   for (const _YpGeometricFormat &f : formats) {
-    YpPixelBuffer *b =
-        YpImage_PixelBufferByFormat(image, f.pixelType, f.channels, f.componentType, 0, nullptr);
+    YpPixelBuffer *b = _YpOps_Find(image, f);
     if (b && b->BytesPerPixel == f.bytesPerPixel && (b->Data || _YpPixelCount(image) == 0)) {
       if (index)
         *index = i;
