@@ -271,10 +271,12 @@ void _ConvertGrayi16(YpImage *source, YpImage *temp)
       YpImage_PixelBufferAdd(temp, YpPIXEL_GRAY, 1, YRESTYPE_INT16, YpCREATE_ALLOCATE, &to) != 0 ||
       !to->Data)
     return;
-  for (int64_t y = 0; y < temp->Height; y++) {
+  // Held apart from the record: byte stores could otherwise change them.
+  const int64_t width = temp->Width, height = temp->Height;
+  for (int64_t y = 0; y < height; y++) {
     const uint8_t *s = _YpPixelAt(from, 0, y);
     uint8_t *d = _YpPixelAt(to, 0, y);
-    for (int64_t x = 0; x < temp->Width; x++)
+    for (int64_t x = 0; x < width; x++)
       _Store<int16_t>(d, (int)x, (int16_t)(_YpAt<uint16_t>(s, (int)x) >> 1));
   }
 }
