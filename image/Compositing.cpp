@@ -341,9 +341,11 @@ _Color8 _High(const YcRGBAiColor *c)
 void _Fill(const _Rect &r, YpPixelBuffer *to, const _Color8 &c)
 {
   const uint8_t pixel[4] = {(uint8_t)c.r, (uint8_t)c.g, (uint8_t)c.b, (uint8_t)c.a};
-  for (int64_t j = 0; j < r.h; j++) {
+  // Held apart from the record: byte stores could otherwise change them.
+  const int64_t w = r.w, h = r.h;
+  for (int64_t j = 0; j < h; j++) {
     uint8_t *d = _YpPixelAt(to, r.dx, r.dy + j);
-    for (int64_t i = 0; i < r.w; i++, d += 4)
+    for (int64_t i = 0; i < w; i++, d += 4)
       memcpy(d, pixel, 4);
   }
 }
