@@ -65,10 +65,7 @@ bool _Prepare(const char *func, int line, YpImage *source, YpImage *destination,
 void _Finish(YpImage *destination, YpPixelBuffer *to)
 {
   to->ChangeCounter++;
-  YpPixelBuffer *rgbx = YpImage_PixelBufferByFormat(destination, _YpRGBX8.pixelType,
-                                                    _YpRGBX8.channels, _YpRGBX8.componentType, 0,
-                                                    nullptr);
-  if (rgbx)
+  if (YpPixelBuffer *rgbx = _YpOps_Find(destination, _YpRGBX8))
     YpImage_PixelBufferDel(destination, rgbx);
 }
 
@@ -213,10 +210,7 @@ unsigned char YpImage_ChromaKeyRGBDist(YpImage *source, YpImage *destination,
   if (!key)
     return 0;
   if (const YpPixelBuffer *from = _YpOps_Source(source, {_YpRGBAu16})) {
-    YpPixelBuffer *to =
-        destination ? YpImage_PixelBufferByFormat(destination, YpPIXEL_RGBA, 0, YRESTYPE_UINT16, 0,
-                                                  nullptr)
-                    : nullptr;
+    YpPixelBuffer *to = destination ? _YpOps_Find(destination, _YpRGBAu16) : nullptr;
     if (!to || !to->Data || to->BytesPerPixel != 8 || destination->Width != source->Width ||
         destination->Height != source->Height || !_YpPixelCount(source))
       return 1;

@@ -104,11 +104,6 @@ bool _ClipInside(_Rect &r, const YpImage *mask, const YpImage *destination, int6
 constexpr _YpGeometricFormat _YpGRAYi16{YpPIXEL_GRAY, 0, YRESTYPE_INT16, 2},
     _YpGRAYf32{YpPIXEL_GRAY, 0, YRESTYPE_FLOAT32, 4};
 
-YpPixelBuffer *_Find(YpImage *image, const _YpGeometricFormat &f)
-{
-  return YpImage_PixelBufferByFormat(image, f.pixelType, f.channels, f.componentType, 0, nullptr);
-}
-
 // The pixels that an operation reads from its source in the format it works
 // in: the source's own buffer, held for the call so that the destination's
 // preparation cannot release it, or a buffer of a temporary image that a
@@ -141,16 +136,16 @@ struct _Source {
                       std::initializer_list<_YpGeometricFormat> present = {})
   {
     for (const _YpGeometricFormat &f : tried)
-      if (YpPixelBuffer *b = _Find(source, f); b && (b->Data || !withPixels))
+      if (YpPixelBuffer *b = _YpOps_Find(source, f); b && (b->Data || !withPixels))
         return Hold(b);
     YpImage_Init(&temp);
     made = true;
     YpImage_Resize(&temp, source->Width, source->Height, 0);
     convert(source, &temp);
-    if (YpPixelBuffer *b = _Find(&temp, used))
+    if (YpPixelBuffer *b = _YpOps_Find(&temp, used))
       return b;
     for (const _YpGeometricFormat &f : present)
-      if (YpPixelBuffer *b = _Find(source, f))
+      if (YpPixelBuffer *b = _YpOps_Find(source, f))
         return Hold(b);
     return nullptr;
   }
@@ -271,15 +266,17 @@ struct _PasteFormat {
 void _ConvertGrayi16(YpImage *source, YpImage *temp)
 {
   YpImage_CreateGrayu16(source, temp, 0, 0, nullptr);
-  YpPixelBuffer *from = _Find(temp, _YpGRAYu16), *to = nullptr;
+  YpPixelBuffer *from = _YpOps_Find(temp, _YpGRAYu16), *to = nullptr;
   if (!from || !from->Data ||
       YpImage_PixelBufferAdd(temp, YpPIXEL_GRAY, 1, YRESTYPE_INT16, YpCREATE_ALLOCATE, &to) != 0 ||
       !to->Data)
     return;
-  for (int64_t y = 0; y < temp->Height; y++) {
+  // Held apart from the record: byte stores could otherwise change them.
+  const int64_t width = temp->Width, height = temp->Height;
+  for (int64_t y = 0; y < height; y++) {
     const uint8_t *s = _YpPixelAt(from, 0, y);
     uint8_t *d = _YpPixelAt(to, 0, y);
-    for (int64_t x = 0; x < temp->Width; x++)
+    for (int64_t x = 0; x < width; x++)
       _Store<int16_t>(d, (int)x, (int16_t)(_YpAt<uint16_t>(s, (int)x) >> 1));
   }
 }
@@ -311,7 +308,7 @@ YpPixelBuffer *_PasteTarget(YpImage *background, YpImage *target, const _YpGeome
   YpImage_PixelBufferAdd(target, f.pixelType, f.channels, f.componentType,
                          YpCREATE_REUSE | YpCREATE_ONLY, nullptr);
   YpImage_Resize(target, background->Width, background->Height, 0);
-  YpPixelBuffer *b = _Find(target, f);
+  YpPixelBuffer *b = _YpOps_Find(target, f);
   *result = b && b->Data ? YRES_SUCCESS : YRES_NO_MEMORY;
   return b && b->Data ? b : nullptr;
 }
@@ -344,9 +341,11 @@ _Color8 _High(const YcRGBAiColor *c)
 void _Fill(const _Rect &r, YpPixelBuffer *to, const _Color8 &c)
 {
   const uint8_t pixel[4] = {(uint8_t)c.r, (uint8_t)c.g, (uint8_t)c.b, (uint8_t)c.a};
-  for (int64_t j = 0; j < r.h; j++) {
+  // Held apart from the record: byte stores could otherwise change them.
+  const int64_t w = r.w, h = r.h;
+  for (int64_t j = 0; j < h; j++) {
     uint8_t *d = _YpPixelAt(to, r.dx, r.dy + j);
-    for (int64_t i = 0; i < r.w; i++, d += 4)
+    for (int64_t i = 0; i < w; i++, d += 4)
       memcpy(d, pixel, 4);
   }
 }
@@ -410,7 +409,7 @@ void _OverPremultipliedTranslucent(uint8_t *D, uint32_t m, const _Color8 &k)
 template <void (*Paint)(uint8_t *, uint32_t, const _Color8 &)>
 void _ThroughMask(const _Rect &r, YpImage *mask, YpPixelBuffer *to, const _Color8 &c)
 {
-  YpPixelBuffer *from = _Find(mask, _YpGRAY8);
+  YpPixelBuffer *from = _YpOps_Find(mask, _YpGRAY8);
   if (!from || !from->Data)
     return;
   _EachPixel<4, 1>(r, from, to, to,
@@ -600,7 +599,7 @@ void _Draw(const _Rect &r, const YpPixelBuffer *from, YpImage *background, YpIma
            const _YpGeometricFormat &working, Kernel kernel)
 {
   YpPixelBuffer *to = _Destination(destination, working);
-  YpPixelBuffer *under = background == destination ? to : _Find(background, working);
+  YpPixelBuffer *under = background == destination ? to : _YpOps_Find(background, working);
   if (!to || !under || !under->Data)
     return;
   _EachPixel<Size, SourceSizes...>(r, from, under, to, kernel);
@@ -817,7 +816,7 @@ int YpImage_Paste(YpImage *source, YpImage *background, YpImage *target, int64_t
 
   const _PasteFormat *chosen = nullptr;
   for (const _PasteFormat &f : _PasteFormats)
-    if (_Find(background, f.format)) {
+    if (_YpOps_Find(background, f.format)) {
       chosen = &f;
       break;
     }
@@ -869,9 +868,9 @@ int YpImage_sBlend(YpImage *source, YpImage *background, YpImage *target, int64_
   _Rect r{sourceX, sourceY, destinationX, destinationY, width, height};
   if (!_Clip(r, source, background))
     return YRES_CLIPPED;
-  const _YpGeometricFormat *format = _Find(background, _YpRGBA8)   ? &_YpRGBA8
-                                     : _Find(background, _YpRGBX8) ? &_YpRGBX8
-                                                                    : nullptr;
+  const _YpGeometricFormat *format = _YpOps_Find(background, _YpRGBA8)   ? &_YpRGBA8
+                                     : _YpOps_Find(background, _YpRGBX8) ? &_YpRGBX8
+                                                                          : nullptr;
   if (!format) {
     _YpOps_Unsupported(__func__, Y_FILE_NAME, __LINE__, " ", background);
     return 1;
@@ -887,7 +886,7 @@ int YpImage_sBlend(YpImage *source, YpImage *background, YpImage *target, int64_
   }
   int result;
   YpPixelBuffer *to = _PasteTarget(background, target, *format, &result);
-  YpPixelBuffer *under = background == target ? to : _Find(background, *format);
+  YpPixelBuffer *under = background == target ? to : _YpOps_Find(background, *format);
   if (!to || !under || !under->Data)
     return r.w > 0 && r.h > 0 ? result : 1;
 
@@ -914,7 +913,7 @@ int YpImage_Gray8Paste(YpImage *mask, YpImage *destination, int mode, int64_t ma
   _Rect r{maskX, maskY, destinationX, destinationY, width, height};
   if (!_Clip(r, mask, destination))
     return YRES_CLIPPED;
-  YpPixelBuffer *to = _Find(destination, _YpRGBA8), *from = _Find(mask, _YpGRAY8);
+  YpPixelBuffer *to = _YpOps_Find(destination, _YpRGBA8), *from = _YpOps_Find(mask, _YpGRAY8);
   if (!to || !to->Data || !from || !from->Data || mode < 1 || mode > 3)
     return 0;
   auto paint = [&](auto M) {
@@ -939,7 +938,7 @@ int YpImage_Gray8PasteRGBAiColor(YpImage *mask, YpImage *destination, const YcRG
   _Rect r{maskX, maskY, destinationX, destinationY, width, height};
   if (!_Clip(r, mask, destination))
     return YRES_CLIPPED;
-  YpPixelBuffer *to = _Find(destination, _YpRGBA8);
+  YpPixelBuffer *to = _YpOps_Find(destination, _YpRGBA8);
   if (to && to->Data && _PaintByMode(mode, r, mask, to, _High(color)))
     to->ChangeCounter++;
   return 0;
@@ -957,7 +956,7 @@ int YpImage_Gray8PasteClipRGBAiColor(YpImage *mask, YpImage *destination, YpImag
   _Rect r{maskX, maskY, destinationX, destinationY, width, height};
   if (!_ClipInside(r, mask, target, clipX, clipY, clipWidth, clipHeight))
     return YRES_CLIPPED;
-  YpPixelBuffer *to = _Find(target, _YpRGBA8);
+  YpPixelBuffer *to = _YpOps_Find(target, _YpRGBA8);
   if (!to)
     return 0;
   if (destination != target) {
@@ -1026,7 +1025,7 @@ int YpImage_BitmapPasteRGBAiColor(YpImage *size, const uint8_t *bits, int32_t by
   _Rect r{bitmapX, bitmapY, destinationX, destinationY, width, height};
   if (!_Clip(r, size, destination))
     return YRES_CLIPPED;
-  YpPixelBuffer *to = _Find(destination, _YpRGBA8);
+  YpPixelBuffer *to = _YpOps_Find(destination, _YpRGBA8);
   if (bits && to && to->Data)
     _PaintBits(r, bits, bytesPerRow, to, color);
   return 0;
@@ -1044,7 +1043,7 @@ int YpImage_BitmapPasteClipRGBAiColor(YpImage *size, const uint8_t *bits, int32_
   _Rect r{bitmapX, bitmapY, destinationX, destinationY, width, height};
   if (!_ClipInside(r, size, destination, clipX, clipY, clipWidth, clipHeight))
     return YRES_CLIPPED;
-  YpPixelBuffer *to = _Find(destination, _YpRGBA8);
+  YpPixelBuffer *to = _YpOps_Find(destination, _YpRGBA8);
   if (bits && to && to->Data)
     _PaintBits(r, bits, bytesPerRow, to, color);
   return 0;
@@ -1069,7 +1068,7 @@ int YpImage_Composite(YpImage *source, YpImage *background, YpImage *destination
 
   int working = _WorkNone;
   for (int i = 0; i < _WorkNone && working == _WorkNone; i++)
-    if (_Find(background, _WorkingFormats[i]))
+    if (_YpOps_Find(background, _WorkingFormats[i]))
       working = i;
   switch (working) {
   case _WorkRGBAf32: return _CompositeRGBAf32(c);

@@ -108,7 +108,7 @@ int YpImage_ColorDither(YpImage *source, YpImage *destination, int redLevels, in
     return YRES_NO_DATA;
 
   const _Matrix matrix = _MatrixOfKind(kind);
-  const int n = matrix.size;
+  const int n = matrix.size; // 4 or 8: columns repeat at x & (n - 1)
   const int64_t a =
       1 + *std::max_element(matrix.entries, matrix.entries + (ptrdiff_t)(n * n));
   const _Channel red(redLevels, a), green(greenLevels, a), blue(blueLevels, a);
@@ -120,7 +120,7 @@ int YpImage_ColorDither(YpImage *source, YpImage *destination, int redLevels, in
     uint8_t *d = _YpPixelAt(to, 0, y);
     const int16_t *thresholds = matrix.entries + (y % n) * n;
     for (int64_t x = 0; x < width; x++, s += 4, d += 4) {
-      int32_t c = thresholds[x % n];
+      int32_t c = thresholds[x & (n - 1)];
       uint8_t r = s[0], g = s[1], b = s[2], fourth = s[3];
       d[0] = red(r, c);
       d[1] = green(g, c);

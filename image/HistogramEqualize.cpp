@@ -6,7 +6,6 @@
 
 #include "ycore/Result.h"
 
-#include <string.h>
 
 
 namespace {
@@ -48,21 +47,10 @@ void _MapColour(const YpImage *image, const YpPixelBuffer *from, YpPixelBuffer *
     uint32_t v = (c * f) >> 16;
     return v < 255 ? v : 255;
   };
-  // Whole pixels as 32-bit words: one load and one store each.
-  constexpr int R = _YpWordR, G = _YpWordG, B = _YpWordB, X = _YpWordX;
-  const int64_t width = image->Width, height = image->Height;
-  for (int64_t y = 0; y < height; y++) {
-    const uint8_t *s = _YpPixelAt(from, 0, y);
-    uint8_t *d = _YpPixelAt(to, 0, y);
-    for (int64_t x = 0; x < width; x++, s += 4, d += 4) {
-      uint32_t pixel;
-      memcpy(&pixel, s, 4);
-      const uint32_t r = (pixel >> R) & 255, g = (pixel >> G) & 255, b = (pixel >> B) & 255;
-      const uint32_t f = factor[_YpLuma8(r, g, b) >> 8];
-      pixel = channel(r, f) << R | channel(g, f) << G | channel(b, f) << B | (pixel & (255u << X));
-      memcpy(d, &pixel, 4);
-    }
-  }
+  _YpOps_MapRGB8(from, to, image->Width, image->Height, [&](uint32_t r, uint32_t g, uint32_t b) {
+    const uint32_t f = factor[_YpLuma8(r, g, b) >> 8];
+    return channel(r, f) << _YpWordR | channel(g, f) << _YpWordG | channel(b, f) << _YpWordB;
+  });
 }
 
 // Grey pixels (and their alpha, copied): 0 stays 0, any other g becomes M[g].

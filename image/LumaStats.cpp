@@ -57,22 +57,18 @@ void _Range(const YpImage *image, const YpPixelBuffer *b, Luma luma, T *smallest
 {
   bool first = true;
   T lo{}, hi{};
-  const int64_t width = image->Width, height = image->Height, size = b->BytesPerPixel;
-  for (int64_t y = 0; y < height; y++) {
-    const uint8_t *p = _YpPixelAt(b, 0, y);
-    for (int64_t x = 0; x < width; x++, p += size) {
-      T v = luma(p);
-      if (first) {
-        if (v == v) {
-          lo = hi = v;
-          first = false;
-        }
-      } else if (v < lo)
-        lo = v;
-      else if (v > hi)
-        hi = v;
-    }
-  }
+  _YpOps_ForEachPixel(image, b, [&](const uint8_t *p) {
+    T v = luma(p);
+    if (first) {
+      if (v == v) {
+        lo = hi = v;
+        first = false;
+      }
+    } else if (v < lo)
+      lo = v;
+    else if (v > hi)
+      hi = v;
+  });
   if (first)
     lo = hi = std::numeric_limits<T>::has_quiet_NaN ? std::numeric_limits<T>::quiet_NaN() : T{};
   if (smallest)

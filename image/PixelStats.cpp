@@ -19,17 +19,6 @@ namespace {
 
 constexpr int _MaxChannels = 32;
 
-// Calls visit(pixel) for every pixel of the buffer, row by row.
-template <typename F> void _ForEachPixel(const YpImage *image, const YpPixelBuffer *b, F visit)
-{
-  const int64_t width = image->Width, height = image->Height, size = b->BytesPerPixel;
-  for (int64_t y = 0; y < height; y++) {
-    const uint8_t *p = _YpPixelAt(b, 0, y);
-    for (int64_t x = 0; x < width; x++, p += size)
-      visit(p);
-  }
-}
-
 // Per-channel extremes by the rule "below the smallest, else above the
 // largest", from the first pixel on; unordered float values (NaN) never
 // become an extreme, also not as the first.
@@ -39,7 +28,7 @@ void _Extremes(const YpImage *image, const YpPixelBuffer *b, int channels, T *lo
   const uint8_t *first = b->Data;
   for (int i = 0; i < channels; i++)
     lo[i] = hi[i] = _YpAt<T>(first, i);
-  _ForEachPixel(image, b, [&](const uint8_t *p) {
+  _YpOps_ForEachPixel(image, b, [&](const uint8_t *p) {
     for (int i = 0; i < channels; i++) {
       T v = _YpAt<T>(p, i);
       if (lo[i] != lo[i])
@@ -70,7 +59,7 @@ void _IntegerExtremes(const YpImage *image, const YpPixelBuffer *b, int channels
 void _Means(const YpImage *image, const YpPixelBuffer *b, bool weighted, float mean[4])
 {
   double sum[4] = {}, counted = 0, pixels = (double)_YpPixelCount(image);
-  _ForEachPixel(image, b, [&](const uint8_t *p) {
+  _YpOps_ForEachPixel(image, b, [&](const uint8_t *p) {
     float alpha = weighted ? _YpAt<float>(p, 3) : 1;
     if (weighted)
       sum[3] += alpha;
@@ -160,7 +149,7 @@ void YpImage_Histograms(YpImage *image, YpPixelBuffer *buffer, const float *mini
     // A bin for every high byte.
     if (bins < 256 || !_YpPixelCount(image) || !b->Data)
       return;
-    _ForEachPixel(image, b, [&](const uint8_t *p) {
+    _YpOps_ForEachPixel(image, b, [&](const uint8_t *p) {
       for (int i = 0; i < k; i++)
         count(i, type == YRESTYPE_UINT8 ? p[i] : _YpAt<uint16_t>(p, i) >> 8);
     });
@@ -185,7 +174,7 @@ void YpImage_Histograms(YpImage *image, YpPixelBuffer *buffer, const float *mini
       float f = (v - lo) / span * s;
       return f >= (float)bins ? bins - 1 : f > 0 ? (int)f : 0;
     };
-    _ForEachPixel(image, b, [&](const uint8_t *p) {
+    _YpOps_ForEachPixel(image, b, [&](const uint8_t *p) {
       for (int i = 0; i < k; i++) {
         float v = _YpAt<float>(p, i);
         if (v == v)

@@ -8,7 +8,6 @@
 
 #include <math.h>
 #include <stdio.h>
-#include <string.h>
 
 
 namespace {
@@ -81,32 +80,20 @@ inline float _Shifted(int64_t sum)
 
 // 8-bit buffers: integer weights 54, 183 and 19 times 1 - s, truncated, and
 // each result c s + Y in single precision, truncated and held within 0 to 255.
-// Pixels are handled as 32-bit words, so that vector units keep whole pixels
-// in their lanes.
 template <typename Sum>
 void _Saturate8(const YpImage *image, const YpPixelBuffer *from, YpPixelBuffer *to, float s,
                 const int32_t weights[3])
 {
-  constexpr int R = _YpWordR, G = _YpWordG, B = _YpWordB, X = _YpWordX;
   const Sum wr = (Sum)weights[0], wg = (Sum)weights[1], wb = (Sum)weights[2];
   auto limit = [](float v) {
     v = v > 0 ? v : 0; // NaN too
     return (uint32_t)(int32_t)(v < 255.0f ? v : 255.0f);
   };
-  const int64_t width = image->Width, height = image->Height;
-  for (int64_t y = 0; y < height; y++) {
-    const uint8_t *p = _YpPixelAt(from, 0, y);
-    uint8_t *q = _YpPixelAt(to, 0, y);
-    for (int64_t x = 0; x < width; x++, p += 4, q += 4) {
-      uint32_t pixel;
-      memcpy(&pixel, p, 4);
-      uint32_t r = (pixel >> R) & 255, g = (pixel >> G) & 255, b = (pixel >> B) & 255;
-      float luma = _Shifted((Sum)r * wr + (Sum)g * wg + (Sum)b * wb);
-      pixel = limit((float)r * s + luma) << R | limit((float)g * s + luma) << G |
-              limit((float)b * s + luma) << B | (pixel & (255u << X));
-      memcpy(q, &pixel, 4);
-    }
-  }
+  _YpOps_MapRGB8(from, to, image->Width, image->Height, [&](uint32_t r, uint32_t g, uint32_t b) {
+    float luma = _Shifted((Sum)r * wr + (Sum)g * wg + (Sum)b * wb);
+    return limit((float)r * s + luma) << _YpWordR | limit((float)g * s + luma) << _YpWordG |
+           limit((float)b * s + luma) << _YpWordB;
+  });
 }
 
 void _Saturate8(const YpImage *image, const YpPixelBuffer *from, YpPixelBuffer *to, float s)
