@@ -1,6 +1,7 @@
 // Image components: the component-class registry and adding, finding,
 // copying and removing the components of an image.
 #include "yimage/ImageComponent.h"
+#include "yimage/NormalMap.h"
 #include "ImageInternal.h"
 
 #include "ycore/List.h"
@@ -126,6 +127,7 @@ void YpImageComponent_ClassesFree(void)
   YpSubImagesInfo_class = nullptr;
   YpEXIFInfo_Class = nullptr;
   YpImageFileInfo_class = nullptr;
+  _ImageComponentHeightMaps_class = nullptr;
 }
 
 YpImageComponent *YpImageComponent_Add(YpImage *image, YpImageComponentClass *cls)

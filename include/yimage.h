@@ -24,5 +24,9 @@
 #include "yimage/Dither.h"
 #include "yimage/ChromaKey.h"
 #include "yimage/Compositing.h"
+#include "yimage/Arithmetic.h"
+#include "yimage/Convolve.h"
+#include "yimage/OperatorClass.h"
+#include "yimage/NormalMap.h"
 
 #endif

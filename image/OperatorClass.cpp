@@ -1,0 +1,112 @@
+// The registry of image operator classes: plug-ins hand in templates, the
+// registry keeps its own records, re-registers them in place and frees them
+// at exit.
+#include "yimage/OperatorClass.h"
+
+#include "ycore/List.h"
+#include "ycore/Resource.h"
+#include "ycore/StrCompare.h"
+
+#include <stdlib.h>
+
+YpOperatorClass **Yp_OperatorClasses = nullptr;
+int64_t Yp_OperatorClasses_Count = 0;
+
+namespace {
+
+void _ClearSlots(YpOperatorClass *cls)
+{
+  cls->Class.Init = nullptr;
+  cls->Class.Copy = nullptr;
+  cls->Class.Free = nullptr;
+  cls->Slot1 = nullptr;
+  cls->Slot2 = nullptr;
+}
+
+void _ReleaseCollected(YClass *cls)
+{
+  free(cls->AllResources);
+  cls->AllResources = nullptr;
+  cls->NumOfAllResources = 0;
+}
+
+} // namespace
+
+YpOperatorClass *Yp_OperatorClassRegister(const YpOperatorClass *definition)
+{
+  if (!definition)
+    return nullptr;
+  const YClass *d = &definition->Class;
+  YpOperatorClass *record = Yp_OperatorClassByName(d->Name);
+  if (record) {
+    YCoreClass_Init(d, &record->Class, YCLASS_RES_FROM_DEFINITION, 1);
+  } else {
+    record = (YpOperatorClass *)calloc(1, sizeof(YpOperatorClass));
+    if (!record)
+      return nullptr;
+    YCoreClass_InitNew(d, &record->Class, YCLASS_RES_FROM_DEFINITION, 1);
+    if ((d->Name && !record->Class.Name) ||
+        YLst_PointerAdd((void ***)&Yp_OperatorClasses, &Yp_OperatorClasses_Count, record) != 0) {
+      free(record->Class.Name);
+      free(record);
+      return nullptr;
+    }
+  }
+  YClass &cls = record->Class;
+  cls.Flags |= YCLASS_FAMILY | YCLASS_ACTIVE;
+  cls.ResFlags |= YCLASS_RES_FROM_DEFINITION;
+  cls.Init = d->Init;
+  cls.Copy = d->Copy;
+  cls.Free = d->Free;
+  record->Slot1 = definition->Slot1;
+  record->Slot2 = definition->Slot2;
+  return record;
+}
+
+YpOperatorClass *Yp_OperatorClassByName(const char *name)
+{
+  for (int64_t i = 0; i < Yp_OperatorClasses_Count; i++)
+    if (YStr_Equal(Yp_OperatorClasses[i]->Class.Name, name))
+      return Yp_OperatorClasses[i];
+  return nullptr;
+}
+
+void Yp_OperatorClassDeactivate(YpOperatorClass *cls)
+{
+  for (int64_t i = 0; i < Yp_OperatorClasses_Count; i++) {
+    if (Yp_OperatorClasses[i] != cls)
+      continue;
+    cls->Class.Flags &= (uint8_t)~YCLASS_ACTIVE;
+    _ReleaseCollected(&cls->Class);
+    _ClearSlots(cls);
+  }
+}
+
+void Yp_OperatorClassesFree(void)
+{
+  if (!Yp_OperatorClasses)
+    return;
+  for (int64_t i = 0; i < Yp_OperatorClasses_Count; i++) {
+    YpOperatorClass *record = Yp_OperatorClasses[i];
+    YClass &cls = record->Class;
+    cls.Flags &= (uint8_t)~YCLASS_ACTIVE;
+    if (cls.ResFlags & YCLASS_RES_FROM_DEFINITION) {
+      cls.Resources = nullptr;
+      cls.NumOfResources = 0;
+    } else {
+      YResources_Free(&cls.Resources, &cls.NumOfResources, 0);
+    }
+    _ReleaseCollected(&cls);
+    _ClearSlots(record);
+    free(cls.Name);
+    free(record);
+  }
+  free(Yp_OperatorClasses);
+  Yp_OperatorClasses = nullptr;
+  Yp_OperatorClasses_Count = 0;
+}
+
+void Yp_OpsFree(void)
+{
+  Yp_OperatorClassesFree();
+}
