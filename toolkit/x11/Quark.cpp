@@ -83,6 +83,7 @@ struct XyApp;
 struct XyApp *XyX_DisplayToApp(Display *connection);
 void XyAppLock(struct XyApp *app);
 void XyAppUnlock(struct XyApp *app);
+void *XyX_GetDatabase(Display *connection);
 }
 
 void *XyX_GetDatabase(Display *connection)

@@ -595,9 +595,9 @@ void _XyCastShadow(XyWidget *widget, int32_t x, int32_t y, int32_t width, int32_
     a.colormap = XCreateColormap(d, root, info.visual, AllocNone);
     a.background_pixel = a.border_pixel = 0;
     a.override_redirect = True;
-    a.do_not_propagate_mask = ExposureMask;
-    unsigned long mask = CWBackPixel | CWBorderPixel | CWOverrideRedirect | CWDontPropagate |
-                         CWColormap;
+    // Exposures never propagate, and the server refuses them in a
+    // do-not-propagate mask (BadValue): none is given.
+    unsigned long mask = CWBackPixel | CWBorderPixel | CWOverrideRedirect | CWColormap;
     for (unsigned long *w : {bottom, right})
       if (!*w)
         *w = XCreateWindow(d, root, 0, 0, 1, 1, 0, info.depth, InputOutput, info.visual, mask, &a);
