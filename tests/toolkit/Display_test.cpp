@@ -189,6 +189,9 @@ TEST(XyEventRecord, ConversionByType)
   EXPECT_EQ(e.Button.Time, 5000);
   EXPECT_EQ(e.Button.YRoot, 4);
   EXPECT_EQ(XyX_ModifiersFromEvent(&e), 0x1FFu);
+  x.xbutton.time = ~(Time)0;  // found by fuzzing: times are 32-bit
+  ASSERT_EQ(_XEvent2Event(nullptr, &x, &e), 1);
+  EXPECT_EQ(e.Button.Time, 0xFFFFFFFFll * 1000);
 
   x = {};
   x.type = MotionNotify;

@@ -136,10 +136,13 @@ TEST_F(Shells, ApplicationShellArgumentsAndChildren)
   EXPECT_EQ(a->ArgV[2], nullptr);
   one[0] = 'Y';
   EXPECT_STREQ(a->ArgV[0], "ylv");
-  std::string out = Printed([&] { XyWidget_WindowlessNew("rect", XyRectObj_class, s, nullptr, 0); });
+  XyWidget *rect = nullptr;
+  std::string out =
+      Printed([&] { rect = XyWidget_WindowlessNew("rect", XyRectObj_class, s, nullptr, 0); });
   EXPECT_NE(out.find("ApplicationShell does not accept RectObj children; ignored"),
             std::string::npos);
   EXPECT_EQ(((XyCompositeWidget *)s)->Composite.NumChildren, 0);
+  XyWidget_Free(rect);  // not the shell's child: freed by its maker
 }
 
 TEST_F(Shells, ExtensionRecords)

@@ -14,9 +14,11 @@
 
 namespace {
 
+// X times are 32-bit server milliseconds on the wire; a wider value in an
+// event made by hand is cut to them.
 int64_t _Micro(Time time)
 {
-  return (int64_t)time * 1000;
+  return (int64_t)(time & 0xFFFFFFFFu) * 1000;
 }
 
 // The key's name in accelerator texts, or null.
