@@ -1,8 +1,11 @@
-// The toolkit's timer pass and translation-table parsing.
+// The toolkit's timer pass, translation-table parsing and window lookups.
 #include <benchmark/benchmark.h>
 
 #include <stdio.h>
 
+#include <vector>
+
+#include "ycore/List.h"
 #include "xy.h"
 
 namespace {
@@ -53,5 +56,34 @@ void BM_ParseTranslationTable(benchmark::State &state)
   state.SetBytesProcessed(state.iterations() * (int64_t)(sizeof _TextTable - 1));
 }
 BENCHMARK(BM_ParseTranslationTable);
+
+// Window-to-widget lookups, as the dispatcher makes one per event, in a
+// registry of n windows (ids spaced as a server hands them out) with as
+// many lookups of windows it does not hold.
+void BM_WindowToWidget(benchmark::State &state)
+{
+  int n = (int)state.range(0);
+  XyDisplay *display = XyDisplay_New();
+  display->XDisplay = (struct _XDisplay *)display;  // matched by address only
+  display->WindowTable = _XyWindowTable_New();
+  std::vector<XyWidget> widgets((size_t)n);
+  std::vector<XyXWindowRecord> records((size_t)n);
+  for (int i = 0; i < n; i++) {
+    records[i].Window = 0x1200001 + (unsigned long)i * 3;
+    widgets[i].WindowRecord = &records[i];
+    XyX_DrawableRegister(display->XDisplay, records[i].Window, &widgets[i]);
+  }
+  unsigned long i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(XyX_WindowToWidget(display, 0x1200001 + (i % (unsigned long)n) * 3));
+    benchmark::DoNotOptimize(XyX_WindowToWidget(display, 0x1200002 + (i % (unsigned long)n) * 3));
+    i++;
+  }
+  _XyWindowTable_Free(display->WindowTable);
+  YLst_PointerRemove((void ***)&Xy_Displays, &Xy_Displays_Count, display);
+  free(display);
+  state.SetItemsProcessed(state.iterations() * 2);
+}
+BENCHMARK(BM_WindowToWidget)->Arg(16)->Arg(120)->Arg(1000);
 
 } // namespace

@@ -6,10 +6,13 @@
 #include "xy/Callback.h"
 #include "xy/Color.h"
 #include "xy/Convert.h"
+#include "xy/Display.h"
+#include "xy/Event.h"
 #include "xy/Resources.h"
 #include "xy/Strings.h"
 #include "xy/Timer.h"
 #include "xy/Translations.h"
 #include "xy/Widget.h"
+#include "xy/Shell.h"
 
 #endif

@@ -53,6 +53,7 @@ void _DisplayClose(XyDisplay *display)
   _XyCacheFlushTag(app, 0);
   free(display->Language);
   display->Language = nullptr;
+  _XyX_DisplayRelease(display);
   XyProcessLock();
   _XyX_CloseDisplay(display->XDisplay);
   display->XDisplay = nullptr;

@@ -1,6 +1,5 @@
 // The Composite and Constraint classes: the child list, inherited
-// geometry-management slots and the constraint resources; managing as far
-// as it goes before widgets are realised.
+// geometry-management slots and the constraint resources.
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -95,74 +94,6 @@ void _WCompositeDeleteChild(XyWidget *child)
   int64_t at = YLst_PointerGetIndex((void *const *)list->Children, list->NumChildren, child);
   if (at >= 0)
     YLst_PointerRemoveByIndexNoRealloc((void ***)&list->Children, &list->NumChildren, at);
-}
-
-// Managing as far as it goes before widgets have windows: the children are
-// marked managed; a realised parent hears of it through ChangeManaged (the
-// children's windows come with the window layer), and a Manager keeps its
-// cache of managed children current either way.
-void XyWidgets_Manage(XyWidget **widgets, uint32_t count)
-{
-  if (count == 0 || !widgets[0])
-    return;
-  XyWidget *parent = widgets[0]->Parent;
-  if (!parent || _XyBeingDestroyed(parent) || !XyIsComposite(parent))
-    return;
-  XyWidgetProc changeManaged = _XySlot(_XyCompositeOf(_XyClassOf(parent))->ChangeManaged);
-  for (uint32_t i = 0; i < count; i++)
-    if (!widgets[i] || widgets[i]->Parent != parent) {
-      printf("%s() %s:%d  Not all children are under the same parent\n", "XyWidgets_Manage",
-             "Manage", __LINE__);
-      fflush(stdout);
-      return;
-    }
-  bool any = false;
-  for (uint32_t i = 0; i < count; i++)
-    if (!widgets[i]->Managed && !_XyBeingDestroyed(widgets[i])) {
-      widgets[i]->Managed = 1;
-      any = true;
-    }
-  if (!any)
-    return;
-  if (changeManaged && XyWidget_Realized(parent))
-    changeManaged(parent);
-  if (_XyIsManager(parent))
-    XyManager_GetManagedChildren(parent);
-}
-
-void XyWidget_Manage(XyWidget *widget)
-{
-  XyWidgets_Manage(&widget, 1);
-}
-
-void XyWidget_Unmanage(XyWidget *widget)
-{
-  if (!widget || !widget->Managed)
-    return;
-  XyWidget *parent = widget->Parent;
-  if (!parent || _XyBeingDestroyed(parent))
-    return;
-  widget->Managed = 0;
-  if (!XyIsComposite(parent))
-    return;
-  if (_XyIsManager(parent))
-    XyManager_GetManagedChildren(parent);
-  XyWidgetProc changeManaged = _XySlot(_XyCompositeOf(_XyClassOf(parent))->ChangeManaged);
-  if (changeManaged && XyWidget_Realized(parent))
-    changeManaged(parent);
-}
-
-int XyWidget_Realized(XyWidget *widget)
-{
-  for (XyWidget *w = widget; w; w = w->Parent) {
-    if (!XyIsWidget(w) || !w->WindowType)
-      continue;
-    if (w->GLRecord && !((XyGLRecord *)w->GLRecord)->Context)
-      return 0;
-    if (w->WindowRecord && !w->WindowRecord->Window)
-      return 0;
-  }
-  return widget != nullptr;
 }
 
 XyCompositeClassRec xyCompositeClassRec = {

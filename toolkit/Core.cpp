@@ -340,12 +340,16 @@ XyResource _CoreResources[] = {
   XY_RESOURCE(Visual, Visual, Visual, XyWidget, Visual, CallFunc, _ParentVisual),
 };
 
-// Realising comes with the windows; a widget without a window type only
-// records that it counts as realised.
-void _CoreRealize(XyWidget *widget, void *)
+// A widget with a window type gets its X window; one without only records
+// that it counts as realised.
+void _CoreRealize(XyWidget *widget, void *attributes)
 {
-  if (!widget->WindowType)
+  if (!widget->WindowType) {
     widget->CoreFlags |= XYCORE_WINDOWLESS_REALIZED;
+    return;
+  }
+  XyWindowAttributes *a = (XyWindowAttributes *)attributes;
+  XyX_CreateWindow(widget, a ? a->Mask : 0, a ? (void *)a->Attributes : nullptr);
 }
 
 } // namespace
@@ -393,6 +397,7 @@ XyWidgetClassRec *XyCoreWidget_class = &xyCoreClassRec;
 XyWidgetClassRec *XyWidget_class = &xyCoreClassRec;
 
 XyWidgetClassRec *_Xy_KindClasses[7] = {
-  nullptr, nullptr, nullptr, &xyConstraintClassRec.Core, &xyCompositeClassRec.Core,
+  &xyTopLevelShellClassRec.Core, &xyWMShellClassRec.Core, &xyShellClassRec.Core,
+  &xyConstraintClassRec.Core, &xyCompositeClassRec.Core,
   &xyCoreClassRec, &xyRectObjClassRec,
 };

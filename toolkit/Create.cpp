@@ -198,7 +198,7 @@ void _PopupPostFunc(XyWidget *widget, int32_t)
 
 } // namespace
 
-XyWidget *_xyCreate(XyApp *app, const char *name, const char *, XyWidgetClassRec *cls,
+XyWidget *_xyCreate(XyApp *app, const char *name, const char *className, XyWidgetClassRec *cls,
                     XyWidget *parent, int32_t position, uint16_t windowType, XyDisplay *display,
                     int displayFromParent, XyArg *args, uint32_t argCount,
                     XyWidgetClassRec *constraintClass, XyPostProc post)
@@ -260,7 +260,8 @@ XyWidget *_xyCreate(XyApp *app, const char *name, const char *, XyWidgetClassRec
         w->WindowRecord->Screen = screen;
     }
   }
-  // The application shell keeps its class name once the shell classes exist.
+  if (XyIsApplicationShell(w))
+    ((XyApplicationShellWidget *)w)->Application.ClassName = strdup(className ? className : "");
 
   _XyGetResources(w, args, argCount);
 

@@ -210,7 +210,7 @@ XyManagerClassRec xyManagerClassRec = {
     .SetValuesAlmost = XyInheritSetValuesAlmost,
     .QueryGeometry = XyInheritQueryGeometry,
     .Redraw = XyInheritRedraw,
-    .Realize = XyInheritRealize,
+    .Realize = XyP_Realize,
     .AcceptFocus = XyInheritAcceptFocus,
     .Translations = _XyInheritTranslations,
   },
@@ -239,7 +239,7 @@ XyPrimitiveClassRec xyPrimitiveClassRec = {
   .SetValuesAlmost = XyInheritSetValuesAlmost,
   .QueryGeometry = XyInheritQueryGeometry,
   .Redraw = XyInheritRedraw,
-  .Realize = XyInheritRealize,
+  .Realize = XyP_Realize,
   .AcceptFocus = XyInheritAcceptFocus,
   .Translations = _XyInheritTranslations,
 };

@@ -19,6 +19,9 @@ extern XyCompositeClassRec xyCompositeClassRec;
 extern XyConstraintClassRec xyConstraintClassRec;
 extern XyManagerClassRec xyManagerClassRec;
 extern XyPrimitiveClassRec xyPrimitiveClassRec;
+extern XyCompositeClassRec xyShellClassRec;
+extern XyCompositeClassRec xyWMShellClassRec;
+extern XyCompositeClassRec xyTopLevelShellClassRec;
 
 // One resource record of a field of `type`.
 #define XY_RESOURCE(name, cls, rep, type, field, kind, def)                                      \
@@ -103,6 +106,36 @@ void _XyX_WindowRecordRelease(XyWidget *widget);
 void *_XyX_DefaultScreen(XyDisplay *display);
 void _XyX_DestroyWindow(struct _XDisplay *display, unsigned long window);
 
+// Window requests of managing, realising and geometry (toolkit/x11/).
+XyVisual *_XyVisualOf(XyWidget *widget);
+void _XyX_MapWindow(XyWidget *widget);
+void _XyX_UnmapWindow(XyWidget *widget);
+void _XyX_MapSubwindows(XyWidget *widget);
+void _XyX_RaiseWindow(XyWidget *widget);
+void _XyX_ClearArea(XyWidget *widget, int32_t x, int32_t y, uint32_t width, uint32_t height);
+void _XyX_ApplyShapeMask(XyWidget *widget, unsigned long mask);
+void *_XyX_CreateGC(XyWidget *widget);
+void _XyX_ConfigureWindow(XyWidget *widget, uint32_t mask, int32_t x, int32_t y, uint32_t width,
+                          uint32_t height, uint32_t border, unsigned long sibling,
+                          int32_t stackMode);
+// The X side of shells (toolkit/x11/ShellWindow.cpp).
+void _XyX_ShellCreateWindow(XyWidget *shell, void *attributes, uint8_t saveUnder,
+                            uint8_t overrideRedirect);
+bool _XyX_RootPosition(XyWidget *shell, int32_t *x, int32_t *y);
+void _XyX_ShellSetSaveUnder(XyWidget *shell, uint8_t saveUnder, uint8_t overrideRedirect,
+                            unsigned long mask);
+void _XyX_MapRaised(XyWidget *shell);
+void _XyX_Withdraw(XyWidget *shell);
+void _XyX_Iconify(XyWidget *shell);
+int _XyX_MapState(XyWidget *shell);
+unsigned long _XyX_RootOf(XyWidget *shell);
+
+// Reports a zero width or height with the message given and makes it 1.
+void _XyX_NonZeroSize(XyWidget *widget, uint32_t *width, uint32_t *height, const char *name,
+                      const char *type, const char *function, const char *format);
+// Units at p pixels per millimetre.
+int32_t _XyConvertUnitsAt(double p, int from, int32_t value, int to);
+
 // The X resource manager's quarks (toolkit/x11/Quark.cpp).
 void _XyResourceManagerInitialize(void);
 XrmQuark _XyStringToQuark(const char *text);
@@ -111,7 +144,9 @@ const char *_XyQuarkToString(XrmQuark quark);
 // A keysym by name, 0 when there is none.
 uint64_t _XyStringToKeysym(const char *name);
 
-// The X side of displays: the connection's descriptor and closing it.
+// The X side of displays: what a display holds on its connection (visuals,
+// region, window registry), the connection's descriptor and closing it.
+void _XyX_DisplayRelease(XyDisplay *display);
 int _XyX_ConnectionNumber(struct _XDisplay *display);
 void _XyX_CloseDisplay(struct _XDisplay *display);
 // The atom of the name, created when absent.

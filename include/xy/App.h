@@ -69,6 +69,43 @@ struct XyApp {
   XyAppProc ExitHook;          /* called by XyApp_Free before the application leaves the lists */
 };
 
+/* The atoms a display interns, in this order. */
+enum {
+  XYATOM_WM_LOCALE_NAME, XYATOM_WM_CLIENT_LEADER, XYATOM_WM_WINDOW_ROLE, XYATOM_WM_PROTOCOLS,
+  XYATOM_WM_DELETE_WINDOW, XYATOM_CLIPBOARD, XYATOM_NET_ACTIVE_WINDOW, XYATOM_TARGETS,
+  XYATOM_WIDGET_ID, XYATOM_COMPOUND_TEXT, XYATOM_UTF8_STRING, XYATOM_NET_WM_STATE,
+  XYATOM_NET_WM_STATE_FULLSCREEN, XYATOM_COUNT
+};
+
+/* Grab types of a device. */
+enum { XYGRAB_NONE = 0, XYGRAB_PASSIVE = 1, XYGRAB_ACTIVE = 2, XYGRAB_PSEUDO_PASSIVE = 3 };
+
+/* The grab in force on a device: the compact part of its grab record and
+   the grab type. */
+typedef struct XyGrabDevice {
+  void *Next;
+  XyWidget *Widget;
+  uint8_t Flags;
+  uint32_t KeyOrButton, Modifiers, EventMask;
+  int32_t GrabType;
+} XyGrabDevice;
+
+/* A display's grab list, devices, activating key, ancestor trace and
+   focus-widget cache. */
+typedef struct XyGrabInfo {
+  void *GrabList;
+  XyGrabDevice Keyboard, Pointer;
+  uint32_t ActivatingKey;
+  XyWidget **Trace;
+  int32_t TraceDepth, TraceMax;
+  XyWidget *FocusWidget;
+} XyGrabInfo;
+
+/* A display's key translator: key code and modifiers to the modifiers it
+   used and the keysym. */
+typedef void (*XyKeyTranslatorProc)(XyDisplay *display, uint32_t keycode, uint32_t modifiers,
+                                    uint32_t *modifiersUsed, uint64_t *keysym);
+
 /* Display flags. */
 enum { XYDISPLAY_CLOSING = 0x04 };
 
@@ -85,6 +122,23 @@ struct XyDisplay {
   int32_t FocusTraceDepth;     /* depth of the ancestor trace kept for keyboard focus */
   XyCallbackList *DisplayCallbacks;
   char *Language;
+  /* The X side, filled when the connection is added (toolkit/x11/Display.cpp). */
+  YObject *CurrentVisual;      /* XyVisual every widget of the display draws with */
+  YObject *TruecolorVisual;    /* the chosen true-colour visual, or null */
+  int32_t TruecolorDepth;
+  int32_t PseudoColorDepth;    /* deepest PseudoColor visual of the screen */
+  unsigned long Atoms[XYATOM_COUNT];
+  XyGrabInfo Grabs;
+  int64_t MultiClickTime;      /* µs */
+  XyCallbackList *MappingCallbacks;
+  uint64_t KeysymSerial;
+  void *KeysymTables;
+  int32_t MinKeycode, MaxKeycode;
+  XyKeyTranslatorProc KeyTranslator;
+  void *TMContext;
+  void *ExposeRegion;          /* an X region */
+  uint64_t LastTimestamp;
+  struct XyWindowTable *WindowTable;
 };
 
 /* The toolkit's process record: its applications, the language procedure

@@ -219,6 +219,7 @@ typedef struct XyXWindowRecord {
   unsigned long Pixmap;
   int32_t PixmapWidth, PixmapHeight;
   void *ImageTransfer;         /* an object released through its own procedure */
+  unsigned long ShapeMask;     /* depth-1 pixmap of the window's shape, or 0 */
 } XyXWindowRecord;
 
 /* The OpenGL side of a widget with window type XYWINDOW_OPENGL. */
@@ -250,7 +251,7 @@ typedef struct XyCachedImageVariant {
 /* Core flag bits set and cleared by Init and creation. */
 enum {
   XYCORE_WINDOWLESS_REALIZED = 0x01, XYCORE_MAPPED = 0x02, XYCORE_NOT_YET_MAPPED = 0x04,
-  XYCORE_INITIALISED = 0x08, XYCORE_DRAWN = 0x10
+  XYCORE_INITIALISED = 0x08, XYCORE_RESIZED = 0x08, XYCORE_DRAWN = 0x10
 };
 
 /* Instance: the Object, RectObj and Core parts. Subclasses put their parts
@@ -485,7 +486,7 @@ void XyWidget_Free(XyWidget *widget);
 void XyWidget_FreeChildren(XyWidget *widget);
 int32_t _XyDoPhase2Destroy(XyApp *app, int32_t level);
 
-/* Managing, least path: no widget is realised yet. */
+/* Managing (the rest of it is in xy/Shell.h). */
 void XyWidgets_Manage(XyWidget **widgets, uint32_t count);
 void XyWidget_Manage(XyWidget *widget);
 void XyWidget_Unmanage(XyWidget *widget);

@@ -75,3 +75,22 @@ uint64_t _XyX_InternAtom(Display *display, const char *name)
 {
   return display && name ? (uint64_t)XInternAtom(display, name, False) : 0;
 }
+
+// The connection's resource database, under the application lock of its
+// display.
+extern "C" {
+struct XyApp;
+struct XyApp *XyX_DisplayToApp(Display *connection);
+void XyAppLock(struct XyApp *app);
+void XyAppUnlock(struct XyApp *app);
+void *XyX_GetDatabase(Display *connection);
+}
+
+void *XyX_GetDatabase(Display *connection)
+{
+  struct XyApp *app = XyX_DisplayToApp(connection);
+  XyAppLock(app);
+  XrmDatabase database = XrmGetDatabase(connection);
+  XyAppUnlock(app);
+  return database;
+}

@@ -1,0 +1,114 @@
+/* The X side of displays and widgets: visuals, opening a display, the key
+   translator, widget windows and the window registry, units and drop
+   shadows. */
+#ifndef XY_DISPLAY_H
+#define XY_DISPLAY_H
+
+#include "ycore/Defs.h"
+#include "ycore/Object.h"
+#include "xy/App.h"
+#include "xy/Widget.h"
+
+Y_BEGIN_DECLS
+
+/* Kinds of visual. */
+enum { XYVISUAL_TRUECOLOR = 1, XYVISUAL_PSEUDOCOLOR = 2 };
+
+/* A visual the toolkit draws with (reference-counted object of
+   XyVisual_class). The X pixel of an 8-bit colour is the OR of the three
+   channel-table entries. */
+typedef struct XyVisual {
+  YObject Header;
+  XyDisplay *Display;
+  uint16_t Kind;
+  int32_t Depth;
+  uint64_t RedMask, GreenMask, BlueMask;
+  int32_t RedShift, GreenShift, BlueShift;
+  uint64_t RedTable[256], GreenTable[256], BlueTable[256];
+  void *VisualInfo;            /* XVisualInfo copy */
+  unsigned long Colormap;
+} XyVisual;
+extern YClass XyVisual_class;
+
+extern int32_t Xy_ScreenNumber;
+extern int32_t Xy_ScreenSize[2];
+extern int32_t Xy_DesktopIconSizeX, Xy_DesktopIconSizeY;
+
+XyDisplay *_XyX_OpenDisplay(XyApp *app, const char *name, const char *appName,
+                            const char *appClass, void *options, void *argv);
+XyDisplay *_XyX_AppAddDisplay(XyApp *app, struct _XDisplay *connection);
+XyVisual *Xy_VisualGet(XyDisplay *display, int32_t screen, uint32_t flags, int32_t depth);
+void _XVisualMasks(uint64_t red, uint64_t green, uint64_t blue, XyVisual *visual);
+int YcX_BuildChanelTable8(int32_t shift, uint64_t mask, uint64_t *table);
+uint64_t YcX_RGBAiToXColor(XyVisual *visual, const YcRGBAiColor *rgba);
+void _XyTranslateKey(XyDisplay *display, uint32_t keycode, uint32_t modifiers,
+                     uint32_t *modifiersUsed, uint64_t *keysym);
+void Xy_TranslateKey(XyDisplay *display, uint32_t keycode, uint32_t modifiers,
+                     uint32_t *modifiersUsed, uint64_t *keysym);
+void Xy_TranslateKeycode(XyDisplay *display, uint32_t keycode, uint32_t modifiers,
+                         uint32_t *modifiersUsed, uint64_t *keysym);
+void Xy_KeyTranslatorSet(XyDisplay *display, XyKeyTranslatorProc translator);
+void *XyX_GetDatabase(struct _XDisplay *connection);
+
+/* Window registry of a display: an open-addressed table keyed by each
+   widget's own window, and pairs for windows that are not a widget's own. */
+typedef struct XyWindowPair XyWindowPair;
+struct XyWindowPair {
+  XyWindowPair *Next;
+  unsigned long Window;
+  XyWidget *Widget;
+};
+typedef struct XyWindowTable {
+  uint32_t Mask;
+  uint32_t Rehash;
+  uint32_t Occupied;
+  uint32_t Deleted;
+  XyWidget **Entries;
+  XyWindowPair *Pairs;
+} XyWindowTable;
+XyWindowTable *_XyWindowTable_New(void);
+void _XyWindowTable_Free(XyWindowTable *table);
+
+/* The value mask and attributes that XyX_CreateWindow takes. */
+typedef struct XyWindowAttributes {
+  unsigned long Mask;
+  unsigned char Attributes[112]; /* XSetWindowAttributes */
+} XyWindowAttributes;
+
+void XyX_CreateWindow(XyWidget *widget, unsigned long mask, void *attributes);
+void _XyX_ComputeWindowAttributes(XyWidget *widget, XyWindowAttributes *record);
+uint64_t _XyX_BuildEventMask(XyWidget *widget);
+struct _XDisplay *XyX_Display(XyWidget *widget);
+unsigned long XyX_Window(XyWidget *widget);
+void *XyX_Screen(XyWidget *widget);
+unsigned long XyX_Colormap(XyWidget *widget);
+void *XyX_GetGC(XyWidget *widget);
+unsigned long XyX_GetCachePixmap(XyWidget *widget);
+unsigned long XyX_ClosestDrawableAncestorWindow(XyWidget *widget);
+unsigned long XyX_DrawableWindowAndPosition(XyWidget *widget, int32_t *x, int32_t *y);
+void XyX_DrawableRegister(struct _XDisplay *connection, unsigned long window, XyWidget *widget);
+void XyX_DrawableUnregister(struct _XDisplay *connection, unsigned long window);
+XyWidget *XyX_WindowToWidgetXD(struct _XDisplay *connection, unsigned long window);
+XyWidget *XyX_WindowToWidget(XyDisplay *display, unsigned long window);
+XyDisplay *XyX_XDisplayToDisplay(struct _XDisplay *connection);
+XyApp *XyX_DisplayToApp(struct _XDisplay *connection);
+
+/* Units: 1 pixels, 2 1/100 mm, 3 1/1000 in, 4 1/100 pt, 5 none;
+   orientation 1 horizontal, 2 vertical. */
+int32_t Xy_ConvertUnits(XyWidget *widget, int orientation, int from, int32_t value, int to);
+int _XyGetUnitType(void);
+void _XyFromHorizontalPixels(XyWidget *widget, int offset, void *value);
+void _XyFromVerticalPixels(XyWidget *widget, int offset, void *value);
+int _XyToHorizontalPixels(XyWidget *widget, int offset, void *value);
+int _XyToVerticalPixels(XyWidget *widget, int offset, void *value);
+
+void _XyCastShadow(XyWidget *widget, int32_t x, int32_t y, int32_t width, int32_t height,
+                   unsigned long *bottom, unsigned long *right, unsigned long *bottomMask,
+                   unsigned long *rightMask, int32_t size);
+extern unsigned long XyShadowTile;
+extern void *XyDepth1GC;
+extern void *XyShadowWindowGC;
+
+Y_END_DECLS
+
+#endif
