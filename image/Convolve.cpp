@@ -50,9 +50,7 @@ template <typename T> inline T _Store(float sum)
   if constexpr (std::is_same_v<T, float>) {
     return sum;
   } else {
-    constexpr float top = (float)std::numeric_limits<T>::max();
-    float c = sum > 0.0f ? sum : 0.0f;
-    return (T)(c < top ? c : top);
+    return _YpTruncF<T>(sum);
   }
 }
 

@@ -120,6 +120,16 @@ template <typename T> T _YpTrunc(double v)
   return (T)v;
 }
 
+// A float truncated toward zero into an unsigned integer type, clamped to
+// its range; NaN gives 0. Two selects, so that loops of it become vector
+// code.
+template <typename T> inline T _YpTruncF(float v)
+{
+  constexpr float top = (float)std::numeric_limits<T>::max();
+  const float c = v > 0.0f ? v : 0.0f;
+  return (T)(c < top ? c : top);
+}
+
 // One component of a value v (0 to 65535) in a component type: 8-bit types
 // take the high byte, 16-bit types the value, floats v / 65535; the signed
 // types keep the same fraction of their positive range.
