@@ -53,17 +53,16 @@ YpOperatorClass *Yp_OperatorClassByName(const char *name)
 
 void Yp_OperatorClassDeactivate(YpOperatorClass *cls)
 {
-  for (int64_t i = 0; i < Yp_OperatorClasses_Count; i++) {
-    if (Yp_OperatorClasses[i] != cls)
-      continue;
-    cls->Class.Flags &= (uint8_t)~YCLASS_ACTIVE;
-    _YpClass_ReleaseCollected(&cls->Class);
-    cls->Class.Init = nullptr;
-    cls->Class.Copy = nullptr;
-    cls->Class.Free = nullptr;
-    cls->Slot1 = nullptr;
-    cls->Slot2 = nullptr;
-  }
+  if (!cls || YLst_PointerGetIndex((void *const *)Yp_OperatorClasses, Yp_OperatorClasses_Count,
+                                   cls) < 0)
+    return;
+  cls->Class.Flags &= (uint8_t)~YCLASS_ACTIVE;
+  _YpClass_ReleaseCollected(&cls->Class);
+  cls->Class.Init = nullptr;
+  cls->Class.Copy = nullptr;
+  cls->Class.Free = nullptr;
+  cls->Slot1 = nullptr;
+  cls->Slot2 = nullptr;
 }
 
 void Yp_OperatorClassesFree(void)
