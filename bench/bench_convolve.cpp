@@ -1,7 +1,7 @@
 // A 5 x 5 convolution of a 4K RGBA8 picture, with libvips's convolution of
 // the same picture by the same mask in the same run, and the threaded
 // normal map of a 4096 x 4096 height map.
-#include "yimage.h"
+#include "BenchPicture.h"
 
 #include "ycore/Resource.h"
 
@@ -14,27 +14,7 @@
 
 namespace {
 
-constexpr int64_t _Width = 3840, _Height = 2160;
-
-// A 4K picture of gradients with noise on them.
-YpImage *_Picture()
-{
-  YpImage *image = YpImage_New(_Width, _Height, YpPIXEL_RGBA, 0, YRESTYPE_UINT8, 0);
-  YpPixelBuffer *b = image->PixelBuffers[0];
-  uint32_t seed = 1;
-  for (int64_t y = 0; y < _Height; y++) {
-    uint8_t *p = b->Data + y * b->BytesPerRow;
-    for (int64_t x = 0; x < _Width; x++, p += 4) {
-      seed = seed * 1664525 + 1013904223;
-      const int noise = (int)(seed >> 27);
-      p[0] = (uint8_t)((x * 200 / _Width) + noise);
-      p[1] = (uint8_t)((y * 180 / _Height) + 40 + noise);
-      p[2] = (uint8_t)(((x + y) * 120 / (_Width + _Height)) + noise);
-      p[3] = 255;
-    }
-  }
-  return image;
-}
+using namespace benchpicture;
 
 // A 5 x 5 Gaussian blur of sigma 1, normalised.
 std::vector<float> _Mask()
@@ -57,12 +37,12 @@ void _Report(benchmark::State &state, int64_t pixels, int64_t bytes)
 
 void BM_Convolve5x5(benchmark::State &state)
 {
-  YpImage *source = _Picture();
-  YpImage *destination = YpImage_New(_Width, _Height, YpPIXEL_RGBA, 0, YRESTYPE_UINT8, 0);
+  YpImage *source = Picture();
+  YpImage *destination = YpImage_New(Width, Height, YpPIXEL_RGBA, 0, YRESTYPE_UINT8, 0);
   const std::vector<float> mask = _Mask();
   for (auto _ : state)
     benchmark::DoNotOptimize(YpImage_Convolve(source, destination, mask.data(), 5, 5));
-  _Report(state, _Width * _Height, 4);
+  _Report(state, Width * Height, 4);
   _Y_Delete(&destination->Header);
   _Y_Delete(&source->Header);
 }
@@ -72,19 +52,11 @@ void BM_Convolve5x5(benchmark::State &state)
 // threads (0: its default, one per processor).
 void BM_VipsConv5x5(benchmark::State &state)
 {
-  if (VIPS_INIT("bench_convolve")) {
-    state.SkipWithError("libvips does not start");
+  const int before = VipsStart(state, "bench_convolve");
+  if (before < 0)
     return;
-  }
-  vips_cache_set_max(0);
-  const int threads = (int)state.range(0);
-  const int before = vips_concurrency_get();
-  if (threads > 0)
-    vips_concurrency_set(threads);
-  YpImage *picture = _Picture();
-  VipsImage *in = vips_image_new_from_memory(picture->PixelBuffers[0]->Data,
-                                             (size_t)(_Width * _Height * 4), (int)_Width,
-                                             (int)_Height, 4, VIPS_FORMAT_UCHAR);
+  YpImage *picture = Picture();
+  VipsImage *in = VipsPicture(picture);
   const std::vector<float> weights = _Mask();
   const std::vector<double> values(weights.begin(), weights.end());
   VipsImage *mask = vips_image_new_matrix_from_array(5, 5, values.data(), (int)values.size());
@@ -94,13 +66,9 @@ void BM_VipsConv5x5(benchmark::State &state)
       state.SkipWithError(vips_error_buffer());
       break;
     }
-    size_t size = 0;
-    void *pixels = vips_image_write_to_memory(out, &size);
-    benchmark::DoNotOptimize(pixels);
-    g_free(pixels);
-    g_object_unref(out);
+    VipsFinish(out);
   }
-  _Report(state, _Width * _Height, 4);
+  _Report(state, Width * Height, 4);
   g_object_unref(mask);
   g_object_unref(in);
   vips_concurrency_set(before);

@@ -38,13 +38,6 @@ bool _RowConverted(int32_t componentType)
          componentType == YRESTYPE_UINT16 || componentType == YRESTYPE_FLOAT32;
 }
 
-// A float truncated toward zero and clamped to a byte; NaN gives 0.
-inline uint8_t _Byte(float v)
-{
-  const float c = v > 0.0f ? v : 0.0f;
-  return (uint8_t)(c < 255.0f ? c : 255.0f);
-}
-
 } // namespace
 
 int YpImage_Add(YpImage *source, YpImage *destination)
@@ -127,7 +120,7 @@ void YpImage_Div(YpImage *source, YpImage *destination, int32_t count)
   if (type == YRESTYPE_UINT8) {
     const float f = (float)(255.99999 / c);
     for (int64_t i = 0; i < n; i++)
-      to->Data[i] = _Byte(in[i] * f);
+      to->Data[i] = _YpTruncF<uint8_t>(in[i] * f);
   } else {
     const float f = 1.0f / c;
     float *out = (float *)to->Data;
@@ -157,7 +150,7 @@ int YpImage_GainRGBAi(YpImage *image, const YcRGBAiColor *gain)
                       gain->A >= 65535 ? 1.0f : (float)gain->A / 65535.0f};
   uint8_t *p = b->Data;
   for (int64_t i = 0; i < n; i++)
-    p[i] = _Byte(p[i] * g[i & 3]);
+    p[i] = _YpTruncF<uint8_t>(p[i] * g[i & 3]);
   return YRES_SUCCESS;
 }
 

@@ -50,9 +50,7 @@ template <typename T> inline T _Store(float sum)
   if constexpr (std::is_same_v<T, float>) {
     return sum;
   } else {
-    constexpr float top = (float)std::numeric_limits<T>::max();
-    float c = sum > 0.0f ? sum : 0.0f;
-    return (T)(c < top ? c : top);
+    return _YpTruncF<T>(sum);
   }
 }
 
@@ -218,9 +216,11 @@ int YpImage_EdgeDetect(YpImage *source, const float *, const float *, int64_t,
   if (!source)
     return YRES_NO_DATA;
   const int64_t w = std::max<int64_t>(source->Width, 0), h = std::max<int64_t>(source->Height, 0);
-  const bool isFloat = _YpOps_Find(source, _GRAYf32) != nullptr;
+  YpPixelBuffer *from = _YpOps_Find(source, _GRAYf32);
+  const bool isFloat = from != nullptr;
   const _YpGeometricFormat &format = isFloat ? _GRAYf32 : _YpGRAY8;
-  YpPixelBuffer *from = _YpOps_Find(source, format);
+  if (!isFloat)
+    from = _YpOps_Find(source, _YpGRAY8);
   if (!from) {
     _YP_IMPLEMENT_ME(" ", " [%s]\n", _YpImage_FormatsText(source).c_str());
     return YRES_UNSUPPORTED_FORMAT;

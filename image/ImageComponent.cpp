@@ -107,16 +107,7 @@ void YpImageComponent_ClassesFree(void)
 {
   for (int64_t i = 0; i < YpImageComponent_Classes_Count; i++) {
     YpImageComponentClass *cls = YpImageComponent_Classes[i];
-    cls->Flags &= (uint8_t)~YCLASS_ACTIVE;
-    if (cls->ResFlags & YCLASS_RES_FROM_DEFINITION) {
-      cls->Resources = nullptr;
-      cls->NumOfResources = 0;
-    } else {
-      YResources_Free(&cls->Resources, &cls->NumOfResources, 0);
-    }
-    free(cls->AllResources);
-    cls->AllResources = nullptr;
-    cls->NumOfAllResources = 0;
+    _YpClass_Release(_AsClass(cls));
     if (cls->Flags & YCLASS_NAME_OWNED)
       free(cls->Name);
     free(cls);

@@ -6,6 +6,8 @@
 
 #include "ycore/Resource.h"
 
+#include <stdlib.h>
+
 #include <limits>
 #include <span>
 #include <string>
@@ -118,6 +120,16 @@ template <typename T> T _YpTrunc(double v)
   return (T)v;
 }
 
+// A float truncated toward zero into an unsigned integer type, clamped to
+// its range; NaN gives 0. Two selects, so that loops of it become vector
+// code.
+template <typename T> inline T _YpTruncF(float v)
+{
+  constexpr float top = (float)std::numeric_limits<T>::max();
+  const float c = v > 0.0f ? v : 0.0f;
+  return (T)(c < top ? c : top);
+}
+
 // One component of a value v (0 to 65535) in a component type: 8-bit types
 // take the high byte, 16-bit types the value, floats v / 65535; the signed
 // types keep the same fraction of their positive range.
@@ -131,6 +143,30 @@ void _YpFillPixels(uint8_t *at, int64_t count, const std::vector<uint8_t> &pixel
 void _YpImplementMe(const char *func, const char *file, int line, const char *gap,
                     const char *tail, ...) __attribute__((format(printf, 5, 6)));
 #define _YP_IMPLEMENT_ME(gap, ...) _YpImplementMe(__func__, Y_FILE_NAME, __LINE__, gap, __VA_ARGS__)
+
+// Frees the resource list collected from a registered class and its
+// ancestors.
+inline void _YpClass_ReleaseCollected(YClass *cls)
+{
+  free(cls->AllResources);
+  cls->AllResources = nullptr;
+  cls->NumOfAllResources = 0;
+}
+
+// What a class registry releases of a record at exit: the class made
+// inactive, its resources (only dropped when they are its definition's)
+// and the collected list.
+inline void _YpClass_Release(YClass *cls)
+{
+  cls->Flags &= (uint8_t)~YCLASS_ACTIVE;
+  if (cls->ResFlags & YCLASS_RES_FROM_DEFINITION) {
+    cls->Resources = nullptr;
+    cls->NumOfResources = 0;
+  } else {
+    YResources_Free(&cls->Resources, &cls->NumOfResources, 0);
+  }
+  _YpClass_ReleaseCollected(cls);
+}
 
 // Releases every component of the image (class Free, then the record) and
 // the list; returns how many there were.

@@ -2,6 +2,7 @@
 // image-tool classes that plug-ins register, deactivate and re-register,
 // and the library-wide list of tool objects.
 #include "yimage/ImageTool.h"
+#include "ImageInternal.h"
 
 #include "ycore/List.h"
 #include "ycore/ObjectList.h"
@@ -46,13 +47,6 @@ YpToolClass *_ByName(const char *name)
     if (YStr_Equal(Yp_ToolClasses[i]->Tool.Class.Name, name))
       return Yp_ToolClasses[i];
   return nullptr;
-}
-
-void _ReleaseCollected(YClass *cls)
-{
-  free(cls->AllResources);
-  cls->AllResources = nullptr;
-  cls->NumOfAllResources = 0;
 }
 
 } // namespace
@@ -111,7 +105,7 @@ void YpTool_ClassDeactivate(YpToolClass *record)
     return;
   YClass &cls = record->Tool.Class;
   cls.Flags &= (uint8_t)~YCLASS_ACTIVE;
-  _ReleaseCollected(&cls);
+  _YpClass_ReleaseCollected(&cls);
   cls.Init = nullptr;
   cls.Copy = nullptr;
   cls.Free = nullptr;
@@ -130,14 +124,7 @@ void YpTool_ClassesFree(void)
 {
   for (int64_t i = 0; i < Yp_ToolClasses_Count; i++) {
     YClass &cls = Yp_ToolClasses[i]->Tool.Class;
-    cls.Flags &= (uint8_t)~YCLASS_ACTIVE;
-    if (cls.ResFlags & YCLASS_RES_FROM_DEFINITION) {
-      cls.Resources = nullptr;
-      cls.NumOfResources = 0;
-    } else {
-      YResources_Free(&cls.Resources, &cls.NumOfResources, 0);
-    }
-    _ReleaseCollected(&cls);
+    _YpClass_Release(&cls);
     free(cls.Objects);
     free(cls.Name);
     free(Yp_ToolClasses[i]);

@@ -2,35 +2,15 @@
 // registry keeps its own records, re-registers them in place and frees them
 // at exit.
 #include "yimage/OperatorClass.h"
+#include "ImageInternal.h"
 
 #include "ycore/List.h"
-#include "ycore/Resource.h"
 #include "ycore/StrCompare.h"
 
 #include <stdlib.h>
 
 YpOperatorClass **Yp_OperatorClasses = nullptr;
 int64_t Yp_OperatorClasses_Count = 0;
-
-namespace {
-
-void _ClearSlots(YpOperatorClass *cls)
-{
-  cls->Class.Init = nullptr;
-  cls->Class.Copy = nullptr;
-  cls->Class.Free = nullptr;
-  cls->Slot1 = nullptr;
-  cls->Slot2 = nullptr;
-}
-
-void _ReleaseCollected(YClass *cls)
-{
-  free(cls->AllResources);
-  cls->AllResources = nullptr;
-  cls->NumOfAllResources = 0;
-}
-
-} // namespace
 
 YpOperatorClass *Yp_OperatorClassRegister(const YpOperatorClass *definition)
 {
@@ -73,13 +53,16 @@ YpOperatorClass *Yp_OperatorClassByName(const char *name)
 
 void Yp_OperatorClassDeactivate(YpOperatorClass *cls)
 {
-  for (int64_t i = 0; i < Yp_OperatorClasses_Count; i++) {
-    if (Yp_OperatorClasses[i] != cls)
-      continue;
-    cls->Class.Flags &= (uint8_t)~YCLASS_ACTIVE;
-    _ReleaseCollected(&cls->Class);
-    _ClearSlots(cls);
-  }
+  if (!cls || YLst_PointerGetIndex((void *const *)Yp_OperatorClasses, Yp_OperatorClasses_Count,
+                                   cls) < 0)
+    return;
+  cls->Class.Flags &= (uint8_t)~YCLASS_ACTIVE;
+  _YpClass_ReleaseCollected(&cls->Class);
+  cls->Class.Init = nullptr;
+  cls->Class.Copy = nullptr;
+  cls->Class.Free = nullptr;
+  cls->Slot1 = nullptr;
+  cls->Slot2 = nullptr;
 }
 
 void Yp_OperatorClassesFree(void)
@@ -88,17 +71,8 @@ void Yp_OperatorClassesFree(void)
     return;
   for (int64_t i = 0; i < Yp_OperatorClasses_Count; i++) {
     YpOperatorClass *record = Yp_OperatorClasses[i];
-    YClass &cls = record->Class;
-    cls.Flags &= (uint8_t)~YCLASS_ACTIVE;
-    if (cls.ResFlags & YCLASS_RES_FROM_DEFINITION) {
-      cls.Resources = nullptr;
-      cls.NumOfResources = 0;
-    } else {
-      YResources_Free(&cls.Resources, &cls.NumOfResources, 0);
-    }
-    _ReleaseCollected(&cls);
-    _ClearSlots(record);
-    free(cls.Name);
+    _YpClass_Release(&record->Class);
+    free(record->Class.Name);
     free(record);
   }
   free(Yp_OperatorClasses);

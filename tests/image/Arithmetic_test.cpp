@@ -9,16 +9,6 @@ using namespace imagetest;
 
 namespace {
 
-// An image of one buffer whose components repeat the values.
-template <typename T>
-YpImage *MakeOf(int64_t w, int64_t h, int32_t type, int32_t channels, int32_t component,
-                std::vector<T> values)
-{
-  YpImage *image = YpImage_New(w, h, 0, 0, 0, 0);
-  AddRepeated<T>(image, type, channels, component, values);
-  return image;
-}
-
 // A zeroed float accumulation of a pixel type.
 YpImage *Accumulation(int64_t w, int64_t h, int32_t type)
 {

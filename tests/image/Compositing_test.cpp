@@ -21,15 +21,6 @@ YpImage *Make(int64_t w, int64_t h)
   return YpImage_New(w, h, 0, 0, 0, 0);
 }
 
-// An image of one buffer whose components repeat the values.
-template <typename T>
-YpImage *MakeOf(int64_t w, int64_t h, int32_t type, int32_t channels, int32_t component,
-                std::vector<T> values)
-{
-  YpImage *image = Make(w, h);
-  AddRepeated<T>(image, type, channels, component, values);
-  return image;
-}
 YpImage *RGBA8Image(int64_t w, int64_t h, Bytes pixel)
 {
   return MakeOf<uint8_t>(w, h, YpPIXEL_RGBA, 0, U8, pixel);
@@ -53,16 +44,6 @@ Bytes All(YpImage *image)
 {
   EXPECT_EQ(image->PixelBuffers_Count, 1);
   return Values<uint8_t>(image->PixelBuffers[0], image->Width, image->Height);
-}
-
-// A Gray8 image whose pixel values are 1 + x + 10 y (below 256).
-YpImage *Numbered(int64_t w, int64_t h)
-{
-  Bytes values;
-  for (int64_t y = 0; y < h; y++)
-    for (int64_t x = 0; x < w; x++)
-      values.push_back((uint8_t)(1 + x + 10 * y));
-  return Gray8Image(w, h, values);
 }
 
 // What a request writes by the meaning of the clip: destination pixel

@@ -20,25 +20,6 @@ using namespace imagetest;
 
 namespace {
 
-template <typename T>
-YpImage *MakeOf(int64_t w, int64_t h, int32_t type, int32_t channels, int32_t component,
-                std::vector<T> values)
-{
-  YpImage *image = YpImage_New(w, h, 0, 0, 0, 0);
-  AddRepeated<T>(image, type, channels, component, values);
-  return image;
-}
-
-// A Gray8 image whose pixel values are 1 + x + 10 y.
-YpImage *Numbered(int64_t w, int64_t h)
-{
-  YpImage *image = YpImage_New(w, h, YpPIXEL_GRAY, 1, U8, 0);
-  for (int64_t y = 0; y < h; y++)
-    for (int64_t x = 0; x < w; x++)
-      image->PixelBuffers[0]->Data[y * w + x] = (uint8_t)(1 + x + 10 * y);
-  return image;
-}
-
 Bytes All(YpImage *image)
 {
   return Values<uint8_t>(image->PixelBuffers[0], image->Width, image->Height);

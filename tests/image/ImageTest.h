@@ -86,6 +86,27 @@ YpPixelBuffer *AddRepeated(YpImage *image, int32_t type, int32_t channels, int32
   return b;
 }
 
+// An image of one buffer whose components (or bytes, with uint8_t) repeat
+// the values.
+template <typename T>
+YpImage *MakeOf(int64_t w, int64_t h, int32_t type, int32_t channels, int32_t component,
+                std::vector<T> values)
+{
+  YpImage *image = YpImage_New(w, h, 0, 0, 0, 0);
+  AddRepeated<T>(image, type, channels, component, values);
+  return image;
+}
+
+// A Gray8 image whose pixel values are 1 + x + 10 y (below 256).
+inline YpImage *Numbered(int64_t w, int64_t h)
+{
+  Bytes values;
+  for (int64_t y = 0; y < h; y++)
+    for (int64_t x = 0; x < w; x++)
+      values.push_back((uint8_t)(1 + x + 10 * y));
+  return MakeOf<uint8_t>(w, h, YpPIXEL_GRAY, 0, YRESTYPE_UINT8, values);
+}
+
 // Every component of a buffer as T (or its bytes, with uint8_t), row by row.
 template <typename T> std::vector<T> Values(const YpPixelBuffer *b, int64_t width, int64_t height)
 {
