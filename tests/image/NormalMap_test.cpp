@@ -251,8 +251,9 @@ TEST(NormalMap, TheMaskChoosesTheHeightChannel)
     Image image(Heights<uint8_t>(5, 5, U8, ramp, c.type, c.channels, c.offset));
     NormalMap map(image, RGB, U8, 1.0f, c.mask);
     EXPECT_EQ(map.rc, c.rc) << c.type << " mask " << c.mask;
-    if (c.rc == 0)
+    if (c.rc == 0) {
       EXPECT_EQ(map.At(2, 2), sloped) << c.type << " mask " << c.mask;
+    }
   }
   Image none(5, 5);
   EXPECT_EQ(NormalMap(none, RGB, U8, 1.0f).rc, YRES_CANNOT_READ_SOURCE);
