@@ -9,6 +9,7 @@
 #include "ycore/Time.h"
 
 #include <algorithm>
+#include <deque>
 #include <new>
 #include <unordered_map>
 #include <vector>
@@ -58,12 +59,16 @@ bool _OutputsFullyEnabled(YObject *object, const Y3dBasePart *base)
 }
 
 struct _Run {
+  std::deque<_OpNode> Nodes;      // the nodes' storage; addresses stay put
   std::vector<_OpNode *> Collected;
   std::unordered_map<YInterface *, _OpNode *> Bound;
-  ~_Run()
+
+  _OpNode *New(YObject *object, uint32_t flags, YInterface *input, bool done)
   {
-    for (_OpNode *n : Collected)
-      delete n;
+    Collected.reserve(Collected.size() + 1);
+    _OpNode *node = &Nodes.emplace_back(_OpNode{object, flags, input, {}, done});
+    Collected.push_back(node);
+    return node;
   }
 };
 
@@ -78,8 +83,7 @@ void _Collect(_Run &run, YObjectAndChangeFlagsSet *start, YObjectAndComponentsSe
     YObject *object = start->Entries[i].Object;
     const Y3dBasePart *base = _Base(object);
     const uint32_t pending = base ? base->PendingChangeFlags : 0;
-    queue.reserve(queue.size() + 1);
-    queue.push_back(new _OpNode{object, pending | start->Entries[i].ChangeFlags, nullptr, {}, true});
+    run.New(object, pending | start->Entries[i].ChangeFlags, nullptr, true);
   }
   for (size_t head = 0; head < queue.size(); head++) {
     _OpNode *node = queue[head];
@@ -92,10 +96,7 @@ void _Collect(_Run &run, YObjectAndChangeFlagsSet *start, YObjectAndComponentsSe
       if (!link || !link->InputChanged || !link->Active || !(all || link->AlwaysNotify) ||
           link->Owner == node->Object || run.Bound.count(link))
         continue;
-      queue.reserve(queue.size() + 1);
-      _OpNode *dependant = new _OpNode{link->Owner, 0, link, {}, false};
-      queue.push_back(dependant);
-      run.Bound[link] = dependant;
+      run.Bound[link] = run.New(link->Owner, 0, link, false);
       if (set)
         if (YObjectAndComponents *entry = YObjectAndComponents_GetOrAdd(set, link->Owner))
           if (link->Component)
