@@ -192,6 +192,7 @@ Y3dAnimationClass *Y3dAnimation_ClassRegister(const Y3dAnimationClass *definitio
     return nullptr;
   Y3dAnimationClass *cls = Y3dAnimation_ClassByName(definition->Core.Name);
   if (cls) {
+    free(cls->Core.AllResources); // the collected list is rebuilt from the new resources
     YCoreClass_Init(&definition->Core, &cls->Core, YCLASS_RES_FROM_DEFINITION, 1);
   } else {
     cls = (Y3dAnimationClass *)calloc(1, sizeof *cls);

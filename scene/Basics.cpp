@@ -146,10 +146,14 @@ void _PluginField(void *record, void *, const char *key, const char *value)
 }
 
 // Loads the entry just read; a record it refuses (a duplicate, no library
-// named) gives its slot to the next set.
+// named) lets go of its texts and gives its slot to the next set.
 int _PluginLoad(void *records, int64_t count, void *record, const char *directory, void *)
 {
-  return YPlugin_Load((YPlugin *)records, count, (YPlugin *)record, directory, nullptr, App_Log);
+  const int result =
+      YPlugin_Load((YPlugin *)records, count, (YPlugin *)record, directory, nullptr, App_Log);
+  if (result != YSET_ACCEPT)
+    YPlugin_Free((YPlugin *)record, 0);
+  return result;
 }
 
 } // namespace

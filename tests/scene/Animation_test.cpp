@@ -66,11 +66,11 @@ protected:
                                        int64_t index = 0, YObject *target = nullptr)
   {
     Y3dAnimationChannel *channel = nullptr;
-    for (auto [time, value] : keys)
+    for (const auto &key : keys)
       Printed([&] {
         Y3dKeyFrameAnimation_AddKey(Animation, &channel, g_fields[field].Name, 0xFF0000FF,
-                                    Y3DSPLINE_LINEAR, target ? target : &T->Header, time, 0.001,
-                                    value, 0, nullptr, &g_fields[field], index, 1);
+                                    Y3DSPLINE_LINEAR, target ? target : &T->Header, key.first,
+                                    0.001, key.second, 0, nullptr, &g_fields[field], index, 1);
       });
     return (Y3dKeyFrameAnimationChannel *)channel;
   }

@@ -94,6 +94,7 @@ protected:
     for (int64_t i = 0; i < Y3d_Plugins_Count; i++) {
       YPlugin_Unload(&Y3d_Plugins[i], 1);
       YPlugin_Free(&Y3d_Plugins[i], 0);
+      free(Y3d_Plugins[i].Locks);
     }
     free(Y3d_Plugins);
     Y3d_Plugins = nullptr;

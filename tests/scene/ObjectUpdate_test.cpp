@@ -111,6 +111,7 @@ protected:
   {
     Y3dBaseObject_RemoveOutput((Y3dBaseObject *)object, &Dependant);
     Y3dModel_RemoveObject(model, object);
+    Y3dObjectComponent_RemoveAll(object); // the stand-in kinds have no Free slot of their own
     Release(model);
     Release(object);
   }
