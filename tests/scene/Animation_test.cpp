@@ -256,7 +256,7 @@ TEST_F(AnimationTest, SetFrameWritesEachFieldKind)
 {
   Y3dKeyFrameAnimationChannel *flag = Channel(FLAG, {{0, 0}, {1, 1}});
   Y3dKeyFrameAnimationChannel *integer = Channel(INT, {{0, -1}, {1, 1}});
-  Channel(LONG, {{0, 10}, {1, 20}});
+  Channel(LONG, {{0, 10}, {1, 21}});
   Channel(FLOAT, {{0, 0}, {1, 2}});
   Channel(DOUBLE, {{0, 0}, {1, 4}});
   Channel(NAME, {{0, 0}, {1, 4}}); // a type no channel writes
@@ -267,7 +267,7 @@ TEST_F(AnimationTest, SetFrameWritesEachFieldKind)
   EXPECT_EQ(SetFrame(0.6, &list), 0x110u);
   EXPECT_EQ(T->Flag, 1);
   EXPECT_EQ(T->Int, 0);    // 0.2 truncates
-  EXPECT_EQ(T->Long, 16);  // 16.0 or just below... truncated
+  EXPECT_EQ(T->Long, 16);  // 16.6 truncates
   EXPECT_NEAR(T->Float, 1.2f, 1e-4);
   EXPECT_NEAR(T->Double, 2.4, 1e-4);
   EXPECT_EQ(T->Header.Name, std::string("target"));

@@ -155,8 +155,9 @@ TEST_F(ObjectUpdateTest, NodeComponentsHearTheMaskOfTheGeometryKind)
     Y3dObject_UpdateForDisplay(object, 0x2000000, Y3DCALL_NODE_UPDATEPROCS, nullptr);
     const bool heard = std::find(g_log.begin(), g_log.end(), c.Mask ? c.Mask : "") != g_log.end();
     EXPECT_EQ(heard, c.Mask != nullptr) << c.Kind->Core.Name;
-    if (!c.Mask)
+    if (!c.Mask) {
       EXPECT_EQ(g_log.back(), "class:2000000");
+    }
     Drop(object, model);
   }
 }
