@@ -421,6 +421,31 @@ TEST_F(AnimationTest, SamplingCoversTheKeysAtTheRate)
   free(buffer);
 }
 
+#ifndef YLV_TEST_SANITIZED
+// Allocations too large to succeed: nothing is written.
+TEST_F(AnimationTest, FailedAllocationsWriteNothing)
+{
+  Y3dKeyFrameAnimationChannel *channel = Channel(FLOAT, {{0, 0}, {2, 4}});
+  float *kept = (float *)malloc(sizeof(float));
+  *kept = 3;
+  float *buffer = kept;
+  int64_t allocated = 1;
+  EXPECT_EQ(Y3dAnimationChannel_SampleFrames(&channel->Channel, &buffer, &allocated, 0, 2, 1e17), 0);
+  EXPECT_EQ(buffer, kept);
+  EXPECT_EQ(allocated, 1);
+  EXPECT_EQ(*kept, 3.0f);
+  free(kept);
+
+  Y3dSpline *curve = channel->Curve;
+  const int64_t count = curve->NumOfCVs, room = curve->NumOfCVsAllocated;
+  curve->NumOfCVs = curve->NumOfCVsAllocated = (int64_t)1 << 58;
+  EXPECT_EQ(Y3dAnimationChannel_AddKeyFrame(&channel->Channel, 1, 0, 5, -1, 1, 0), YRES_NO_MEMORY);
+  EXPECT_EQ(curve->NumOfCVs, (int64_t)1 << 58);
+  curve->NumOfCVs = count;
+  curve->NumOfCVsAllocated = room;
+}
+#endif
+
 TEST(Y3dAnimStack, HoldsEachAnimationOnce)
 {
   Y3d_AddBuiltInAnimationClasses();
