@@ -249,17 +249,20 @@ void Y3d_SchematicsIconsFree(Y3dSchematicsIcons *icons)
 
 void Y3dDrawState_Init(Y3dDrawState *state)
 {
-  *state = {1, 0, 1, 1};
+  if (state)
+    *state = {1, 0, 1, 1};
 }
 
 void Y3dOverlaySettings_Init(Y3dOverlaySettings *settings)
 {
-  *settings = {0, 1, 0, 1, 1};
+  if (settings)
+    *settings = {0, 1, 0, 1, 1};
 }
 
 void Y3dShow_Init(Y3dShow *show)
 {
-  *show = {1, 1, 1, 1, 1, 0, 0, 0, 1, 1, 1, 0, 0};
+  if (show)
+    *show = {1, 1, 1, 1, 1, 0, 0, 0, 1, 1, 1, 0, 0};
 }
 
 void Y3dMaterial_DirtyShadeables(void) {}
@@ -275,6 +278,8 @@ float Y3d_SnapCoordinateTo(float value, float step)
 
 void Y3d_ColorShadeByLuma(const int32_t colour[3], const int32_t tint[3], int32_t result[3])
 {
+  if (!colour || !tint || !result)
+    return;
   const uint32_t luma =
       (((uint32_t)colour[0] >> 8) * 54 + ((uint32_t)colour[1] >> 8) * 183 +
        ((uint32_t)colour[2] >> 8) * 19) >> 8;

@@ -67,6 +67,8 @@ const _FlagName _CallNames[] = {
 template <size_t N>
 char *_FlagsText(uint32_t flags, bool colour, char *buffer, const _FlagName (&names)[N])
 {
+  if (!buffer)
+    return nullptr;
   buffer[0] = 0;
   for (const _FlagName &n : names) {
     if (!(flags & n.Bit))

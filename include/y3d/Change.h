@@ -206,7 +206,8 @@ uint32_t Y3dObject_CallOutputs(Y3dObject *object, uint32_t changeFlags);
 uint32_t Y3dObjects_CallOutputs(int mode, YObjectAndChangeFlagsSet *start,
                                 YObjectAndComponentsSet *set);
 /* Set by the application: called with (node, nodes run so far, node count - 1)
-   while a run lasts longer than 500 ms, and with (null, -1, 0) at its end. */
+   while a run lasts longer than 500 ms, and with (null, -1, 0) at its end. A
+   node begins with its object (YObject *) and its change flags (uint32_t). */
 typedef void (*Y3dCallOutputsProgressFunc)(void *opNode, int64_t done, int64_t total);
 extern Y3dCallOutputsProgressFunc Y3dObject_CallOutputsProgressFunc;
 
