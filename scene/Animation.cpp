@@ -581,8 +581,11 @@ void _WriteField(Y3dAnimation *animation, Y3dAnimationChannel *channel, float y)
   }
   switch (type) {
   case YRESTYPE_BOOLEAN: *(uint8_t *)field = y >= 0.5f; break;
-  case YRESTYPE_INT32: *(int32_t *)field = (int32_t)fmaxf(fminf(y, 2147483520.0f), -2147483648.0f); break;
-  case YRESTYPE_INT64: *(int64_t *)field = (int64_t)fmaxf(fminf(y, 9.2233715e18f), -9.2233720e18f); break;
+  // Integers truncate toward zero, held inside their type's range.
+  case YRESTYPE_INT32: *(int32_t *)field = (int32_t)fmaxf(fminf(y, 2147483520.0f), -2147483648.0f);
+    break;
+  case YRESTYPE_INT64: *(int64_t *)field = (int64_t)fmaxf(fminf(y, 9.2233715e18f), -9.2233720e18f);
+    break;
   case YRESTYPE_FLOAT32: *(float *)field = y; break;
   case YRESTYPE_FLOAT64: *(double *)field = y; break;
   default: break;
@@ -612,7 +615,8 @@ uint32_t _KeyFrameAnimationSetFrame(Y3dChangeList *changes, Y3dAnimation *animat
       continue;
     }
     if (!sub) {
-      YDiag(YCodeYellow, "Animation %s%s%s / Channel %s%s%s  %sTargetSubObject is NULL%s (TargetObject = %s)",
+      YDiag(YCodeYellow,
+            "Animation %s%s%s / Channel %s%s%s  %sTargetSubObject is NULL%s (TargetObject = %s)",
             YCodeCyan, _Name(&animation->Header), YCodeNormal, YCodeCyan, _Name(&channel->Header),
             YCodeNormal, YCodeRed, YCodeNormal, target && target->Name ? target->Name : "-");
       continue;

@@ -83,7 +83,8 @@ int _AreaLight_Free(YObject *object)
   YObject *shadeable = area->Shadeable;
   if (!shadeable)
     return 0;
-  if (Y3dAreaLight_ShadeableClass && !_Y_IsSubClass(shadeable->Class, Y3dAreaLight_ShadeableClass)) {
+  if (Y3dAreaLight_ShadeableClass &&
+      !_Y_IsSubClass(shadeable->Class, Y3dAreaLight_ShadeableClass)) {
     YDiag(YCodeRed, "Shadeable type is%s %s", YCodeNormal,
           shadeable->Class && shadeable->Class->Name ? shadeable->Class->Name : "");
     assert(!"the shadeable of an area light is a render poly group");

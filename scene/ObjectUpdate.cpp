@@ -159,7 +159,8 @@ void _StartAppend(YObjectAndChangeFlagsSet *start, YObject *object, uint32_t fla
 {
   if (start->Entries_Count >= start->Entries_CountAllocated) {
     const int64_t grown = start->Entries_CountAllocated + 4;
-    YObjectAndChangeFlags *more = (YObjectAndChangeFlags *)realloc(start->Entries, (size_t)grown * sizeof *more);
+    YObjectAndChangeFlags *more =
+        (YObjectAndChangeFlags *)realloc(start->Entries, (size_t)grown * sizeof *more);
     if (!more)
       return;
     start->Entries = more;
@@ -232,7 +233,8 @@ Y3dChangeListEntry *Y3dChangeList_EntryGetOrAdd(Y3dChangeList *list, YObject *ob
       return &list->Entries[i];
   if (list->Entries_Count >= list->Entries_CountAllocated) {
     const int64_t grown = list->Entries_CountAllocated + 16;
-    Y3dChangeListEntry *more = (Y3dChangeListEntry *)realloc(list->Entries, (size_t)grown * sizeof *more);
+    Y3dChangeListEntry *more =
+        (Y3dChangeListEntry *)realloc(list->Entries, (size_t)grown * sizeof *more);
     if (!more)
       return nullptr;
     list->Entries = more;
@@ -298,7 +300,8 @@ uint32_t Y3dObjectsAndComponents_CallUpdate(YObjectAndComponentsSet *set, int al
   uint32_t result = 0;
   for (int64_t i = 0; i < accumulatorCount; i++)
     if (accumulators[i].Flags)
-      result |= Y3dObject_UpdateForDisplay(accumulators[i].Object, accumulators[i].Flags, 0, nullptr);
+      result |=
+          Y3dObject_UpdateForDisplay(accumulators[i].Object, accumulators[i].Flags, 0, nullptr);
   free(accumulators);
 
   for (int64_t e = 0; e < set->Entries_Count; e++) {

@@ -31,7 +31,10 @@ struct _V3 {
 _V3 operator-(_V3 a, _V3 b) { return {a.X - b.X, a.Y - b.Y, a.Z - b.Z}; }
 _V3 operator+(_V3 a, _V3 b) { return {a.X + b.X, a.Y + b.Y, a.Z + b.Z}; }
 _V3 operator*(float s, _V3 a) { return {s * a.X, s * a.Y, s * a.Z}; }
-_V3 _Cross(_V3 a, _V3 b) { return {a.Y * b.Z - a.Z * b.Y, a.Z * b.X - a.X * b.Z, a.X * b.Y - a.Y * b.X}; }
+_V3 _Cross(_V3 a, _V3 b)
+{
+  return {a.Y * b.Z - a.Z * b.Y, a.Z * b.X - a.X * b.Z, a.X * b.Y - a.Y * b.X};
+}
 
 // The unit vector along v; the zero vector when v has no length.
 _V3 _Normalised(_V3 v)
@@ -413,7 +416,8 @@ int _RearFishEye(void *, void *, Y3dCamera *camera, const float *m, int32_t px, 
 {
   const float *d = camera->OpticsData;
   const float s = d[Y3DOPTICS_INV_W];
-  const float x = d[Y3DOPTICS_SX] - ((float)px + jx) * s, y = d[Y3DOPTICS_SY] - ((float)py + jy) * s;
+  const float x = d[Y3DOPTICS_SX] - ((float)px + jx) * s;
+  const float y = d[Y3DOPTICS_SY] - ((float)py + jy) * s;
   if (sqrtf(x * x + y * y) >= 1)
     return 0;
   return _Ray(ray, _Translation(m), _Rotate(m, {x, y, sqrtf(1 - x * x - y * y)}));
@@ -424,7 +428,8 @@ int _AngleMap(void *, void *, Y3dCamera *camera, const float *m, int32_t px, int
 {
   const float *d = camera->OpticsData;
   const float s = d[Y3DOPTICS_INV_W];
-  const float x = ((float)px + jx) * s - d[Y3DOPTICS_SX], y = d[Y3DOPTICS_SY] - ((float)py + jy) * s;
+  const float x = ((float)px + jx) * s - d[Y3DOPTICS_SX];
+  const float y = d[Y3DOPTICS_SY] - ((float)py + jy) * s;
   const float r = sqrtf(x * x + y * y);
   if (r > 1)
     return 0;
