@@ -16,5 +16,10 @@
 #include "y3d/Spline.h"
 #include "y3d/Transform.h"
 #include "y3d/Node.h"
+#include "y3d/Change.h"
+#include "y3d/Basics.h"
+#include "y3d/Animation.h"
+#include "y3d/Camera.h"
+#include "y3d/Light.h"
 
 #endif

@@ -14,7 +14,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-const int32_t Y3d_FCurveLengthSegmentsForEval = 256;
+int32_t Y3d_FCurveLengthSegmentsForEval = 256;
 
 using namespace y3d_spline;
 

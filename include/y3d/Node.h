@@ -4,6 +4,7 @@
 #ifndef Y3D_NODE_H
 #define Y3D_NODE_H
 
+#include "y3d/Change.h"
 #include "y3d/Component.h"
 #include "y3d/Geometry.h"
 #include "y3d/Transform.h"
@@ -161,11 +162,7 @@ enum {
   Y3DUNSELECT_TEXTURE_MAPPERS = 0x200
 };
 
-/* Services of the change-flag machinery, the materials and the display that
-   hierarchies call. */
-uint32_t Y3dSceneChangeFlags_ToUpdateFlags(uint32_t changeFlags);
-uint32_t Y3dObjects_CallOutputs(int mode, YObjectAndChangeFlagsSet *start,
-                                YObjectAndComponentsSet *set);
+/* Services of the materials and the display that hierarchies call. */
 void Y3dObject_CollectMaterials(Y3dNode *node, Y3dObject *object, Y3dMaterial ***list,
                                 int64_t *count, int64_t *allocated);
 uint32_t Y3dMaterial_UpdateForDisplay(Y3dMaterial *material, Y3dScene *scene, uint32_t flags,

@@ -85,7 +85,7 @@ struct Y3dSpline {
   Y3dSplineGLBuffers *GLBuffers;  /* owned */
 };
 
-extern const int32_t Y3d_FCurveLengthSegmentsForEval;
+extern int32_t Y3d_FCurveLengthSegmentsForEval;
 
 /* Control vertices and the object. */
 void Y3dSplineCVs_Init(Y3dSplineCV *cvs, int type, int64_t count);

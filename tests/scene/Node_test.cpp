@@ -252,17 +252,28 @@ TEST(Y3dNode, BranchListsKeepIndependentBranchesOnce)
 TEST(Y3dNode, HierarchyWalksReachEveryComponentAndOutput)
 {
   Tree t;
+  // A dependant fed by A1 and B: the walk from A reaches A1 only.
+  static std::vector<const YObject *> seen;
+  seen.clear();
   YInterface input;
   YInterface_Init(&input);
+  Y3dModel *dependant = NewModel("dependant");
+  input.Owner = &dependant->Node.Header;
+  input.InputChanged = [](YInterface *, void *inputs) -> uint32_t {
+    Y3dInputs *in = (Y3dInputs *)inputs;
+    for (int64_t i = 0; i < in->Records_Count; i++)
+      seen.push_back(in->Records[i].Object);
+    return 0x40;
+  };
   Y3dBaseObject_AddOutput((Y3dBaseObject *)&t.A1->Node, &input);
   Y3dBaseObject_AddOutput((Y3dBaseObject *)&t.B->Node, &input);
-  SceneStandIns_Reset();
-  SceneStandIns.OutputsResult = 0x40;
   EXPECT_EQ(Y3dNodeHrc_CallNodeOutputs(&t.A->Node, nullptr), 0x40u);
-  ASSERT_EQ(SceneStandIns.OutputRuns.size(), 1u);
-  EXPECT_EQ(SceneStandIns.OutputRuns[0], std::vector<const YObject *>{&t.A1->Node.Header});
+  EXPECT_EQ(seen, std::vector<const YObject *>{&t.A1->Node.Header});
   EXPECT_EQ(Y3dNodeHrc_CallNodeOutputs(&t.A2->Node, nullptr), 0u);
-  EXPECT_EQ(SceneStandIns.OutputRuns.size(), 1u);
+  EXPECT_EQ(seen.size(), 1u);
+  Y3dBaseObject_RemoveOutput((Y3dBaseObject *)&t.A1->Node, &input);
+  Y3dBaseObject_RemoveOutput((Y3dBaseObject *)&t.B->Node, &input);
+  Release(dependant);
 
   EXPECT_EQ(Y3dNodeHrc_RemoveComponents(&t.R->Node), YRES_NOTHING_TO_DO);
   Y3dNodeComponent_Add(&t.A2->Node, &Y3dConstraintNodeComponent_class);

@@ -2,6 +2,8 @@
 // records and box functions answer from a table the tests fill.
 #include "standins/SceneStandIns.h"
 
+#include <stdarg.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -18,8 +20,6 @@ void SceneStandIns_Reset() { SceneStandIns = SceneStandInsState{}; }
 _KIND(Y3dMesh, Y3dGeometry, Y3dGeometry_class)
 _KIND(Y3dFace, Y3dGeometry, Y3dGeometry_class)
 _KIND(Y3dPointSet, Y3dGeometry, Y3dGeometry_class)
-_KIND(Y3dCamera, Y3dObject, Y3dObject_class)
-_KIND(Y3dLight, Y3dObject, Y3dObject_class)
 #undef _KIND
 
 YClass Y3dPolyGroup_class = {(char *)"Y3dPolyGroup", sizeof(YObject), nullptr, nullptr, 0, nullptr,
@@ -75,19 +75,58 @@ char *Y3dScene_GetUniqueObjectName(Y3dScene *, const char *name)
   return strdup(unique.c_str());
 }
 
-// NodeTRANSFORM stays and the two material bits move up; the rest is dropped.
-uint32_t Y3dSceneChangeFlags_ToUpdateFlags(uint32_t flags)
+// The scene's callbacks: the table the tests fill.
+Y3dSceneCallback *_Y3dScene_Callbacks(Y3dScene *, int64_t *count)
 {
-  return (flags & 0x100) | (flags & 0x80000 ? 0x400000 : 0) | (flags & 0x100000 ? 0x800000 : 0);
+  *count = (int64_t)SceneStandIns.SceneCallbacks.size();
+  return SceneStandIns.SceneCallbacks.data();
 }
 
-uint32_t Y3dObjects_CallOutputs(int, YObjectAndChangeFlagsSet *start, YObjectAndComponentsSet *)
+// The application's log: kept as lines "level component: message".
+void App_Log(int level, const char *component, const char *format, ...)
 {
-  std::vector<const YObject *> run;
-  for (int64_t i = 0; i < start->Entries_Count; i++)
-    run.push_back(start->Entries[i].Object);
-  SceneStandIns.OutputRuns.push_back(run);
-  return SceneStandIns.OutputsResult;
+  char message[1024];
+  va_list args;
+  va_start(args, format);
+  vsnprintf(message, sizeof message, format, args);
+  va_end(args);
+  SceneStandIns.AppLog.push_back(std::to_string(level) + " " + (component ? component : "") +
+                                 ": " + message);
+}
+
+// A model's aim: the distance the tests set.
+int Y3dModel_GetAim(Y3dScene *, Y3dModel *model, float target[3], float direction[3],
+                    float *distance, float up[3], float *roll)
+{
+  if (!model)
+    return YRES_NO_DATA;
+  if (target)
+    target[0] = target[1] = target[2] = 0;
+  if (direction) {
+    direction[0] = direction[1] = 0;
+    direction[2] = -1;
+  }
+  if (distance)
+    *distance = SceneStandIns.AimDistance;
+  if (up) {
+    up[0] = up[2] = 0;
+    up[1] = 1;
+  }
+  if (roll)
+    *roll = 0;
+  return 0;
+}
+
+void Y3d_AimConstraintUpdateMatrices(Y3dModel *, const float *, const float *, const float *,
+                                     const float *, int, float)
+{
+  SceneStandIns.AimUpdates++;
+}
+
+void Y3d_AimConstraintUpdate(Y3dScene *, Y3dModel *, const float *, const float *, const float *,
+                             float)
+{
+  SceneStandIns.AimUpdates++;
 }
 
 void Y3dObject_CollectMaterials(Y3dNode *, Y3dObject *, Y3dMaterial ***list, int64_t *count,

@@ -1,6 +1,7 @@
 // Stand-ins for the scene library's parts that come later (the geometry
-// kinds other than splines, unique names, the change-flag machinery and
-// materials), as the scene tests drive and read them.
+// kinds other than splines, unique names, the scene's callbacks, the aim
+// constraint and materials) and for the application's log, as the scene
+// tests drive and read them.
 #pragma once
 
 #include "y3d.h"
@@ -14,8 +15,10 @@ struct SceneStandInsState {
   std::map<const void *, Y3dBBox> Boxes;          // kind-15 boxes of geometries
   std::map<const void *, Y3dBBox> SelectedBoxes;  // kind-1 boxes
   int BoxQueries = 0;                              // calls of the kinds' box functions
-  std::vector<std::vector<const YObject *>> OutputRuns; // start lists of the graph runs
-  uint32_t OutputsResult = 0;
+  std::vector<Y3dSceneCallback> SceneCallbacks;  // the scene's callbacks
+  std::vector<std::string> AppLog;                 // "level component: message"
+  float AimDistance = 0;                           // what Y3dModel_GetAim answers
+  int AimUpdates = 0;                              // calls of the aim-constraint updates
   std::vector<Y3dMaterial *> Materials;            // what CollectMaterials hands out
   int CollectCalls = 0;
   int MaterialUpdates = 0;
