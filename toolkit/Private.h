@@ -147,6 +147,8 @@ uint64_t _XyStringToKeysym(const char *name);
 // The X side of displays: what a display holds on its connection (visuals,
 // region, window registry), the connection's descriptor and closing it.
 void _XyX_DisplayRelease(XyDisplay *display);
+// The window manager's largest icon size, when it gives icon sizes.
+void _XyX_ReadIconSizes(struct _XDisplay *display);
 int _XyX_ConnectionNumber(struct _XDisplay *display);
 void _XyX_CloseDisplay(struct _XDisplay *display);
 // The atom of the name, created when absent.

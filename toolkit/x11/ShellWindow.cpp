@@ -107,14 +107,6 @@ int _XyX_HandleTruecolorIcons(XyDisplay *display, void *xevent)
   XEvent *e = (XEvent *)xevent;
   if (!display || !display->XDisplay || !e || e->type != Expose)
     return 0;
-  Display *x = display->XDisplay;
-  XIconSize *sizes = nullptr;
-  int count = 0;
-  if (XGetIconSizes(x, RootWindow(x, DefaultScreen(x)), &sizes, &count) && sizes && count > 0) {
-    Xy_DesktopIconSizeX = sizes[0].max_width;
-    Xy_DesktopIconSizeY = sizes[0].max_height;
-  }
-  if (sizes)
-    XFree(sizes);
+  _XyX_ReadIconSizes(display->XDisplay);
   return 0;
 }
