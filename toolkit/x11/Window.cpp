@@ -121,9 +121,11 @@ Visual *_XVisual(XyVisual *visual)
                                       : CopyFromParent;
 }
 
+} // namespace
+
 // Reports a zero size; the server refuses such a window, so it gets 1.
-void _NonZeroSize(XyWidget *widget, uint32_t *width, uint32_t *height, const char *name,
-                  const char *type, const char *function, const char *format)
+void _XyX_NonZeroSize(XyWidget *widget, uint32_t *width, uint32_t *height, const char *name,
+                      const char *type, const char *function, const char *format)
 {
   if (*width && *height)
     return;
@@ -132,14 +134,6 @@ void _NonZeroSize(XyWidget *widget, uint32_t *width, uint32_t *height, const cha
                 params, 1);
   *width = std::max(*width, 1u);
   *height = std::max(*height, 1u);
-}
-
-} // namespace
-
-void _XyX_NonZeroSize(XyWidget *widget, uint32_t *width, uint32_t *height, const char *name,
-                      const char *type, const char *function, const char *format)
-{
-  _NonZeroSize(widget, width, height, name, type, function, format);
 }
 
 void XyX_CreateWindow(XyWidget *widget, unsigned long mask, void *attributes)
@@ -158,8 +152,8 @@ void XyX_CreateWindow(XyWidget *widget, unsigned long mask, void *attributes)
   if (!(record->Flags & XYXWINDOW_CLEAR))
     mask &= ~(unsigned long)CWBackPixel;
   uint32_t width = widget->Width, height = widget->Height;
-  _NonZeroSize(widget, &width, &height, "invalidDimension", "xtCreateWindow", "XyX_CreateWindow",
-               "Widget %s has zero width and/or height");
+  _XyX_NonZeroSize(widget, &width, &height, "invalidDimension", "xtCreateWindow",
+                   "XyX_CreateWindow", "Widget %s has zero width and/or height");
   XyWidget *parent = widget->Parent;
   Window parentWindow = parent && XyIsWidget(parent) && parent->WindowRecord
                             ? parent->WindowRecord->Window
