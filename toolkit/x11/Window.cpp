@@ -310,13 +310,6 @@ void _Rebuild(XyWindowTable *table)
   free(old);
 }
 
-XyWindowTable *_TableOf(Display *connection, XyApp **app)
-{
-  XyDisplay *display = XyX_XDisplayToDisplay(connection);
-  *app = display ? display->App : nullptr;
-  return display ? display->WindowTable : nullptr;
-}
-
 } // namespace
 
 XyWindowTable *_XyWindowTable_New(void)
@@ -348,10 +341,11 @@ void _XyWindowTable_Free(XyWindowTable *table)
 
 void XyX_DrawableRegister(struct _XDisplay *connection, unsigned long window, XyWidget *widget)
 {
-  XyApp *app;
-  XyWindowTable *table = _TableOf(connection, &app);
+  XyDisplay *display = XyX_XDisplayToDisplay(connection);
+  XyWindowTable *table = display ? display->WindowTable : nullptr;
   if (!table || !widget)
     return;
+  XyApp *app = display->App;
   XyAppLock(app);
   XyProcessLock();
   if (window != _OwnWindow(widget)) {
@@ -370,11 +364,12 @@ void XyX_DrawableRegister(struct _XDisplay *connection, unsigned long window, Xy
 
 void XyX_DrawableUnregister(struct _XDisplay *connection, unsigned long window)
 {
-  XyApp *app;
-  XyWindowTable *table = _TableOf(connection, &app);
-  XyWidget *widget = XyX_WindowToWidgetXD(connection, window);
+  XyDisplay *display = XyX_XDisplayToDisplay(connection);
+  XyWindowTable *table = display ? display->WindowTable : nullptr;
+  XyWidget *widget = XyX_WindowToWidget(display, window);
   if (!table || !widget)
     return;
+  XyApp *app = display->App;
   XyAppLock(app);
   XyProcessLock();
   if (window != _OwnWindow(widget)) {
