@@ -108,6 +108,9 @@ void _XyX_DestroyWindow(struct _XDisplay *display, unsigned long window);
 
 // Window requests of managing, realising and geometry (toolkit/x11/).
 XyVisual *_XyVisualOf(XyWidget *widget);
+// The attributes get the window record's colormap, the visual's when the
+// record has none yet.
+void _XyX_SetColormap(XyWidget *widget, XyVisual *visual, XyWindowAttributes *attributes);
 void _XyX_MapWindow(XyWidget *widget);
 void _XyX_UnmapWindow(XyWidget *widget);
 void _XyX_MapSubwindows(XyWidget *widget);

@@ -25,10 +25,7 @@ void _XyX_ShellCreateWindow(XyWidget *shell, void *attributes, uint8_t saveUnder
     a->Mask |= CWOverrideRedirect;
   }
   XyVisual *visual = _XyVisualOf(shell);
-  if (!record->Colormap && visual)
-    record->Colormap = visual->Colormap;
-  xa->colormap = record->Colormap;
-  a->Mask |= CWColormap;
+  _XyX_SetColormap(shell, visual, a);
   if (!(record->Flags & XYXWINDOW_CLEAR))
     a->Mask &= ~(unsigned long)CWBackPixel;
   Visual *xv = visual && visual->VisualInfo ? ((XVisualInfo *)visual->VisualInfo)->visual

@@ -113,6 +113,15 @@ XyVisual *_XyVisualOf(XyWidget *widget)
   return widget->Display ? (XyVisual *)widget->Display->CurrentVisual : nullptr;
 }
 
+void _XyX_SetColormap(XyWidget *widget, XyVisual *visual, XyWindowAttributes *attributes)
+{
+  XyXWindowRecord *record = widget->WindowRecord;
+  if (!record->Colormap && visual)
+    record->Colormap = visual->Colormap;
+  ((XSetWindowAttributes *)attributes->Attributes)->colormap = record->Colormap;
+  attributes->Mask |= CWColormap;
+}
+
 namespace {
 
 Visual *_XVisual(XyVisual *visual)
@@ -202,10 +211,7 @@ void _XyX_ComputeWindowAttributes(XyWidget *widget, XyWindowAttributes *out)
   if (!(widget->WindowType & XYWINDOW_DRAWN))
     return;
   XyVisual *visual = _XyVisualOf(widget);
-  if (!record->Colormap && visual)
-    record->Colormap = visual->Colormap;
-  a->colormap = record->Colormap;
-  out->Mask |= CWColormap;
+  _XyX_SetColormap(widget, visual, out);
   if (record->Flags & XYXWINDOW_CLEAR) {
     a->background_pixel = YcX_RGBAiToXColor(visual, XyColor_GetRGBAiPtr(&widget->BackgroundColor));
     out->Mask |= CWBackPixel;
@@ -704,10 +710,7 @@ void XyP_Realize(XyWidget *w, void *attributes)
     } else {
       a->Mask &= ~(unsigned long)CWBackPixel;
     }
-    if (!record->Colormap && visual)
-      record->Colormap = visual->Colormap;
-    xa->colormap = record->Colormap;
-    a->Mask |= CWColormap;
+    _XyX_SetColormap(w, visual, a);
   }
   Display *x = XyX_Display(w);
   if (!x)
