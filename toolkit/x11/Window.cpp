@@ -15,41 +15,50 @@
 #include "ycore/Result.h"
 #include "../Private.h"
 
+namespace {
+
+// The widget's window record, null for a non-widget or a widget without one.
+XyXWindowRecord *_Record(XyWidget *widget)
+{
+  return widget && XyIsWidget(widget) ? widget->WindowRecord : nullptr;
+}
+
+} // namespace
+
 struct _XDisplay *XyX_Display(XyWidget *widget)
 {
-  if (!widget || !XyIsWidget(widget) || !widget->WindowRecord || !widget->WindowRecord->Screen)
-    return nullptr;
-  return DisplayOfScreen((Screen *)widget->WindowRecord->Screen);
+  XyXWindowRecord *record = _Record(widget);
+  return record && record->Screen ? DisplayOfScreen((Screen *)record->Screen) : nullptr;
 }
 
 void *XyX_Screen(XyWidget *widget)
 {
-  return widget && XyIsWidget(widget) && widget->WindowRecord ? widget->WindowRecord->Screen
-                                                               : nullptr;
+  XyXWindowRecord *record = _Record(widget);
+  return record ? record->Screen : nullptr;
 }
 
 unsigned long XyX_Colormap(XyWidget *widget)
 {
-  return widget && XyIsWidget(widget) && widget->WindowRecord ? widget->WindowRecord->Colormap
-                                                               : 0;
+  XyXWindowRecord *record = _Record(widget);
+  return record ? record->Colormap : 0;
 }
 
 void *XyX_GetGC(XyWidget *widget)
 {
-  return widget && XyIsWidget(widget) && widget->WindowRecord ? widget->WindowRecord->GC
-                                                               : nullptr;
+  XyXWindowRecord *record = _Record(widget);
+  return record ? record->GC : nullptr;
 }
 
 unsigned long XyX_GetCachePixmap(XyWidget *widget)
 {
-  return widget && XyIsWidget(widget) && widget->WindowRecord ? widget->WindowRecord->Pixmap : 0;
+  XyXWindowRecord *record = _Record(widget);
+  return record ? record->Pixmap : 0;
 }
 
 unsigned long XyX_Window(XyWidget *widget)
 {
-  if (!widget || !XyIsWidget(widget) || !widget->WindowRecord)
-    return 0;
-  return widget->WindowRecord->Window;
+  XyXWindowRecord *record = _Record(widget);
+  return record ? record->Window : 0;
 }
 
 unsigned long XyX_DefaultRootWindow(struct _XDisplay *display)
