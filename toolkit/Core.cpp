@@ -256,17 +256,6 @@ uint16_t _CoreSetValues(XyWidget *old, XyWidget *, XyWidget *w, XyArg *, uint32_
   return redraw ? XYUPDATE_REDRAW : 0;
 }
 
-// The default of "AncestorSensitive": the parent's sensitivity and its own
-// ancestors'.
-void _AncestorSensitive(XyWidget *widget, int, XrmValue *value)
-{
-  static uint8_t sensitive;
-  XyWidget *parent = widget->Parent;
-  sensitive = parent ? (parent->Sensitive && parent->AncestorSensitive) : 1;
-  value->size = 1;
-  value->addr = &sensitive;
-}
-
 // The default of "Visual": the parent's (none for an application shell).
 void _ParentVisual(XyWidget *widget, int, XrmValue *value)
 {
@@ -287,7 +276,7 @@ XyResource _RectObjResources[] = {
   XY_RESOURCE(BorderWidth, BorderWidth, Dimension, XyWidget, BorderWidth, Immediate, 1),
   XY_RESOURCE(Sensitive, Sensitive, Boolean, XyWidget, Sensitive, Immediate, 1),
   XY_RESOURCE(AncestorSensitive, Sensitive, Boolean, XyWidget, AncestorSensitive, CallFunc,
-              _AncestorSensitive),
+              _ShellAncestorSensitive),
 };
 
 XyResource _CoreResources[] = {

@@ -107,6 +107,14 @@ bool _Managed(XyWidget *c)
   return XyIsRectObj(c) && c->Managed;
 }
 
+// The child takes the position and size its constraint head assigns (at
+// least 1 by 1).
+void _SetToHead(XyWidget *child, const XyConstraintHead *h)
+{
+  Xy_SetGeometry(child, h->X, h->Y, (uint32_t)std::max(h->Width, 1),
+                 (uint32_t)std::max(h->Height, 1), child->BorderWidth);
+}
+
 } // namespace
 
 int _Xy_RequestGeometry(XyWidget *w, XyWidgetGeometry *request, XyWidgetGeometry *reply,
@@ -295,8 +303,7 @@ void _Xy_CallResize(XyWidget *w, int flags)
           fflush(stdout);
           continue;
         }
-        _Xy_SetGeometry(c, h->X, h->Y, (uint32_t)std::max(h->Width, 1),
-                        (uint32_t)std::max(h->Height, 1), c->BorderWidth, 0x18);
+        _SetToHead(c, h);
       }
     }
   }
@@ -331,8 +338,7 @@ void _GiveAssigned(XyWidget *child, XyConstraintHead *h)
 {
   h->AppliedWidth = h->Width;
   h->AppliedHeight = h->Height;
-  Xy_SetGeometry(child, h->X, h->Y, (uint32_t)std::max(h->Width, 1),
-                 (uint32_t)std::max(h->Height, 1), child->BorderWidth);
+  _SetToHead(child, h);
 }
 
 // A compromise: the reply gets the assigned geometry, the head keeps it
@@ -450,10 +456,7 @@ int Xy_DefaultGeometryManager(XyWidget *child, XyWidgetGeometry *request, XyWidg
   case XyGeometryNO:
     runLayout((int32_t)p->Width, (int32_t)p->Height);
     if (wanted()) {
-      h->AppliedWidth = h->Width;
-      h->AppliedHeight = h->Height;
-      Xy_SetGeometry(child, h->X, h->Y, (uint32_t)std::max(W, 1), (uint32_t)std::max(Ht, 1),
-                     child->BorderWidth);
+      _GiveAssigned(child, h);
       XyConstraint_ChildrenSetGeometry(p, child);
       return XyGeometryYES;
     }

@@ -37,9 +37,7 @@ bool _Windowed(XyWidget *w)
 
 XyWidget *_WindowedSelfOrAncestor(XyWidget *w)
 {
-  while (w && !_Windowed(w))
-    w = w->Parent;
-  return w;
+  return w && _Windowed(w) ? w : _XyWindowedAncestor(w);
 }
 
 // Whether the window of the widget (a windowed Core) or of its nearest

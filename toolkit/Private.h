@@ -108,6 +108,9 @@ void _XyX_DestroyWindow(struct _XDisplay *display, unsigned long window);
 
 // Window requests of managing, realising and geometry (toolkit/x11/).
 XyVisual *_XyVisualOf(XyWidget *widget);
+// The attributes get the window record's colormap, the visual's when the
+// record has none yet.
+void _XyX_SetColormap(XyWidget *widget, XyVisual *visual, XyWindowAttributes *attributes);
 void _XyX_MapWindow(XyWidget *widget);
 void _XyX_UnmapWindow(XyWidget *widget);
 void _XyX_MapSubwindows(XyWidget *widget);
@@ -147,6 +150,8 @@ uint64_t _XyStringToKeysym(const char *name);
 // The X side of displays: what a display holds on its connection (visuals,
 // region, window registry), the connection's descriptor and closing it.
 void _XyX_DisplayRelease(XyDisplay *display);
+// The window manager's largest icon size, when it gives icon sizes.
+void _XyX_ReadIconSizes(struct _XDisplay *display);
 int _XyX_ConnectionNumber(struct _XDisplay *display);
 void _XyX_CloseDisplay(struct _XDisplay *display);
 // The atom of the name, created when absent.

@@ -699,6 +699,8 @@ XyWidgetClassRec *XyApplicationShellWidget_class = &xyApplicationShellClassRec.C
 
 // --- default procedures ---
 
+// The default of "AncestorSensitive" of every rectangle object, shells
+// included: the parent's sensitivity and its own ancestors'.
 void _ShellAncestorSensitive(XyWidget *widget, int, XrmValue *value)
 {
   static uint8_t sensitive;

@@ -91,14 +91,7 @@ protected:
   std::vector<Window> Children(Window window)
   {
     XSync(xy->XDisplay, False);
-    Window root, parent, *children = nullptr;
-    unsigned int count = 0;
-    std::vector<Window> list;
-    if (XQueryTree(display, window, &root, &parent, &children, &count)) {
-      list.assign(children, children + count);
-      XFree(children);
-    }
-    return list;
+    return ChildWindows(window);
   }
 };
 

@@ -19,15 +19,8 @@ static int _ReportError(Display *display, XErrorEvent *event)
   return 0;
 }
 
-static std::vector<Window> _TopWindows(Display *display, Window root)
+static std::vector<Window> _Sorted(std::vector<Window> windows)
 {
-  Window r, parent, *children = nullptr;
-  unsigned int count = 0;
-  std::vector<Window> windows;
-  if (XQueryTree(display, root, &r, &parent, &children, &count)) {
-    windows.assign(children, children + count);
-    XFree(children);
-  }
   std::sort(windows.begin(), windows.end());
   return windows;
 }
@@ -51,7 +44,7 @@ void GuiTest::SetUp()
   previous = XSetErrorHandler(_ReportError);
   rootWindow = DefaultRootWindow(display);
   ASSERT_EQ(DefaultDepth(display, DefaultScreen(display)), 24);
-  windowsBefore = _TopWindows(display, rootWindow);
+  windowsBefore = _Sorted(ChildWindows(rootWindow));
   propertiesBefore = _RootProperties(display, rootWindow);
 }
 
@@ -74,11 +67,23 @@ void GuiTest::TearDown()
     XUngrabPointer(other, CurrentTime);
     XCloseDisplay(other);
   }
-  EXPECT_EQ(_TopWindows(display, rootWindow), windowsBefore);
+  EXPECT_EQ(_Sorted(ChildWindows(rootWindow)), windowsBefore);
   EXPECT_EQ(_RootProperties(display, rootWindow), propertiesBefore);
   XSetErrorHandler(previous);
   XCloseDisplay(display);
   display = nullptr;
+}
+
+std::vector<Window> GuiTest::ChildWindows(Window window)
+{
+  Window root, parent, *children = nullptr;
+  unsigned int count = 0;
+  std::vector<Window> windows;
+  if (XQueryTree(display, window, &root, &parent, &children, &count)) {
+    windows.assign(children, children + count);
+    XFree(children);
+  }
+  return windows;
 }
 
 std::vector<uint32_t> GuiTest::ReadRegion(Window window, int x, int y, int width, int height)

@@ -26,6 +26,9 @@ protected:
   void SetUp() override;
   void TearDown() override;
 
+  // The window's children from the bottom of the stack to the top
+  // (XQueryTree).
+  std::vector<Window> ChildWindows(Window window);
   // The pixels of a window region as 0xRRGGBB, row by row (XGetImage).
   std::vector<uint32_t> ReadRegion(Window window, int x, int y, int width, int height);
 

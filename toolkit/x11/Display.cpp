@@ -286,14 +286,7 @@ XyDisplay *_XyX_OpenDisplay(XyApp *app, const char *name, const char *, const ch
   _XyGetLanguage(display);
   display->MultiClickTime = 250000;
   XAddConnectionWatch(x, _ConnectionWatch, (XPointer)x);
-  XIconSize *sizes = nullptr;
-  int count = 0;
-  if (XGetIconSizes(x, RootWindow(x, DefaultScreen(x)), &sizes, &count) && sizes && count > 0) {
-    Xy_DesktopIconSizeX = sizes[0].max_width;
-    Xy_DesktopIconSizeY = sizes[0].max_height;
-  }
-  if (sizes)
-    XFree(sizes);
+  _XyX_ReadIconSizes(x);
   Xy_ScreenSize[0] = DisplayWidth(x, Xy_ScreenNumber);
   Xy_ScreenSize[1] = DisplayHeight(x, Xy_ScreenNumber);
   if (Xy_DesktopIconSizeX < 16)
@@ -302,6 +295,18 @@ XyDisplay *_XyX_OpenDisplay(XyApp *app, const char *name, const char *, const ch
     Xy_DesktopIconSizeY = 67;
   XyAppUnlock(app);
   return display;
+}
+
+void _XyX_ReadIconSizes(struct _XDisplay *x)
+{
+  XIconSize *sizes = nullptr;
+  int count = 0;
+  if (XGetIconSizes(x, RootWindow(x, DefaultScreen(x)), &sizes, &count) && sizes && count > 0) {
+    Xy_DesktopIconSizeX = sizes[0].max_width;
+    Xy_DesktopIconSizeY = sizes[0].max_height;
+  }
+  if (sizes)
+    XFree(sizes);
 }
 
 // What the display holds on its connection goes before it closes.

@@ -25,10 +25,7 @@ void _XyX_ShellCreateWindow(XyWidget *shell, void *attributes, uint8_t saveUnder
     a->Mask |= CWOverrideRedirect;
   }
   XyVisual *visual = _XyVisualOf(shell);
-  if (!record->Colormap && visual)
-    record->Colormap = visual->Colormap;
-  xa->colormap = record->Colormap;
-  a->Mask |= CWColormap;
+  _XyX_SetColormap(shell, visual, a);
   if (!(record->Flags & XYXWINDOW_CLEAR))
     a->Mask &= ~(unsigned long)CWBackPixel;
   Visual *xv = visual && visual->VisualInfo ? ((XVisualInfo *)visual->VisualInfo)->visual
@@ -107,14 +104,6 @@ int _XyX_HandleTruecolorIcons(XyDisplay *display, void *xevent)
   XEvent *e = (XEvent *)xevent;
   if (!display || !display->XDisplay || !e || e->type != Expose)
     return 0;
-  Display *x = display->XDisplay;
-  XIconSize *sizes = nullptr;
-  int count = 0;
-  if (XGetIconSizes(x, RootWindow(x, DefaultScreen(x)), &sizes, &count) && sizes && count > 0) {
-    Xy_DesktopIconSizeX = sizes[0].max_width;
-    Xy_DesktopIconSizeY = sizes[0].max_height;
-  }
-  if (sizes)
-    XFree(sizes);
+  _XyX_ReadIconSizes(display->XDisplay);
   return 0;
 }

@@ -15,41 +15,50 @@
 #include "ycore/Result.h"
 #include "../Private.h"
 
+namespace {
+
+// The widget's window record, null for a non-widget or a widget without one.
+XyXWindowRecord *_Record(XyWidget *widget)
+{
+  return widget && XyIsWidget(widget) ? widget->WindowRecord : nullptr;
+}
+
+} // namespace
+
 struct _XDisplay *XyX_Display(XyWidget *widget)
 {
-  if (!widget || !XyIsWidget(widget) || !widget->WindowRecord || !widget->WindowRecord->Screen)
-    return nullptr;
-  return DisplayOfScreen((Screen *)widget->WindowRecord->Screen);
+  XyXWindowRecord *record = _Record(widget);
+  return record && record->Screen ? DisplayOfScreen((Screen *)record->Screen) : nullptr;
 }
 
 void *XyX_Screen(XyWidget *widget)
 {
-  return widget && XyIsWidget(widget) && widget->WindowRecord ? widget->WindowRecord->Screen
-                                                               : nullptr;
+  XyXWindowRecord *record = _Record(widget);
+  return record ? record->Screen : nullptr;
 }
 
 unsigned long XyX_Colormap(XyWidget *widget)
 {
-  return widget && XyIsWidget(widget) && widget->WindowRecord ? widget->WindowRecord->Colormap
-                                                               : 0;
+  XyXWindowRecord *record = _Record(widget);
+  return record ? record->Colormap : 0;
 }
 
 void *XyX_GetGC(XyWidget *widget)
 {
-  return widget && XyIsWidget(widget) && widget->WindowRecord ? widget->WindowRecord->GC
-                                                               : nullptr;
+  XyXWindowRecord *record = _Record(widget);
+  return record ? record->GC : nullptr;
 }
 
 unsigned long XyX_GetCachePixmap(XyWidget *widget)
 {
-  return widget && XyIsWidget(widget) && widget->WindowRecord ? widget->WindowRecord->Pixmap : 0;
+  XyXWindowRecord *record = _Record(widget);
+  return record ? record->Pixmap : 0;
 }
 
 unsigned long XyX_Window(XyWidget *widget)
 {
-  if (!widget || !XyIsWidget(widget) || !widget->WindowRecord)
-    return 0;
-  return widget->WindowRecord->Window;
+  XyXWindowRecord *record = _Record(widget);
+  return record ? record->Window : 0;
 }
 
 unsigned long XyX_DefaultRootWindow(struct _XDisplay *display)
@@ -113,6 +122,15 @@ XyVisual *_XyVisualOf(XyWidget *widget)
   return widget->Display ? (XyVisual *)widget->Display->CurrentVisual : nullptr;
 }
 
+void _XyX_SetColormap(XyWidget *widget, XyVisual *visual, XyWindowAttributes *attributes)
+{
+  XyXWindowRecord *record = widget->WindowRecord;
+  if (!record->Colormap && visual)
+    record->Colormap = visual->Colormap;
+  ((XSetWindowAttributes *)attributes->Attributes)->colormap = record->Colormap;
+  attributes->Mask |= CWColormap;
+}
+
 namespace {
 
 Visual *_XVisual(XyVisual *visual)
@@ -121,9 +139,11 @@ Visual *_XVisual(XyVisual *visual)
                                       : CopyFromParent;
 }
 
+} // namespace
+
 // Reports a zero size; the server refuses such a window, so it gets 1.
-void _NonZeroSize(XyWidget *widget, uint32_t *width, uint32_t *height, const char *name,
-                  const char *type, const char *function, const char *format)
+void _XyX_NonZeroSize(XyWidget *widget, uint32_t *width, uint32_t *height, const char *name,
+                      const char *type, const char *function, const char *format)
 {
   if (*width && *height)
     return;
@@ -132,14 +152,6 @@ void _NonZeroSize(XyWidget *widget, uint32_t *width, uint32_t *height, const cha
                 params, 1);
   *width = std::max(*width, 1u);
   *height = std::max(*height, 1u);
-}
-
-} // namespace
-
-void _XyX_NonZeroSize(XyWidget *widget, uint32_t *width, uint32_t *height, const char *name,
-                      const char *type, const char *function, const char *format)
-{
-  _NonZeroSize(widget, width, height, name, type, function, format);
 }
 
 void XyX_CreateWindow(XyWidget *widget, unsigned long mask, void *attributes)
@@ -158,8 +170,8 @@ void XyX_CreateWindow(XyWidget *widget, unsigned long mask, void *attributes)
   if (!(record->Flags & XYXWINDOW_CLEAR))
     mask &= ~(unsigned long)CWBackPixel;
   uint32_t width = widget->Width, height = widget->Height;
-  _NonZeroSize(widget, &width, &height, "invalidDimension", "xtCreateWindow", "XyX_CreateWindow",
-               "Widget %s has zero width and/or height");
+  _XyX_NonZeroSize(widget, &width, &height, "invalidDimension", "xtCreateWindow",
+                   "XyX_CreateWindow", "Widget %s has zero width and/or height");
   XyWidget *parent = widget->Parent;
   Window parentWindow = parent && XyIsWidget(parent) && parent->WindowRecord
                             ? parent->WindowRecord->Window
@@ -208,10 +220,7 @@ void _XyX_ComputeWindowAttributes(XyWidget *widget, XyWindowAttributes *out)
   if (!(widget->WindowType & XYWINDOW_DRAWN))
     return;
   XyVisual *visual = _XyVisualOf(widget);
-  if (!record->Colormap && visual)
-    record->Colormap = visual->Colormap;
-  a->colormap = record->Colormap;
-  out->Mask |= CWColormap;
+  _XyX_SetColormap(widget, visual, out);
   if (record->Flags & XYXWINDOW_CLEAR) {
     a->background_pixel = YcX_RGBAiToXColor(visual, XyColor_GetRGBAiPtr(&widget->BackgroundColor));
     out->Mask |= CWBackPixel;
@@ -316,13 +325,6 @@ void _Rebuild(XyWindowTable *table)
   free(old);
 }
 
-XyWindowTable *_TableOf(Display *connection, XyApp **app)
-{
-  XyDisplay *display = XyX_XDisplayToDisplay(connection);
-  *app = display ? display->App : nullptr;
-  return display ? display->WindowTable : nullptr;
-}
-
 } // namespace
 
 XyWindowTable *_XyWindowTable_New(void)
@@ -354,10 +356,11 @@ void _XyWindowTable_Free(XyWindowTable *table)
 
 void XyX_DrawableRegister(struct _XDisplay *connection, unsigned long window, XyWidget *widget)
 {
-  XyApp *app;
-  XyWindowTable *table = _TableOf(connection, &app);
+  XyDisplay *display = XyX_XDisplayToDisplay(connection);
+  XyWindowTable *table = display ? display->WindowTable : nullptr;
   if (!table || !widget)
     return;
+  XyApp *app = display->App;
   XyAppLock(app);
   XyProcessLock();
   if (window != _OwnWindow(widget)) {
@@ -376,11 +379,12 @@ void XyX_DrawableRegister(struct _XDisplay *connection, unsigned long window, Xy
 
 void XyX_DrawableUnregister(struct _XDisplay *connection, unsigned long window)
 {
-  XyApp *app;
-  XyWindowTable *table = _TableOf(connection, &app);
-  XyWidget *widget = XyX_WindowToWidgetXD(connection, window);
+  XyDisplay *display = XyX_XDisplayToDisplay(connection);
+  XyWindowTable *table = display ? display->WindowTable : nullptr;
+  XyWidget *widget = XyX_WindowToWidget(display, window);
   if (!table || !widget)
     return;
+  XyApp *app = display->App;
   XyAppLock(app);
   XyProcessLock();
   if (window != _OwnWindow(widget)) {
@@ -715,10 +719,7 @@ void XyP_Realize(XyWidget *w, void *attributes)
     } else {
       a->Mask &= ~(unsigned long)CWBackPixel;
     }
-    if (!record->Colormap && visual)
-      record->Colormap = visual->Colormap;
-    xa->colormap = record->Colormap;
-    a->Mask |= CWColormap;
+    _XyX_SetColormap(w, visual, a);
   }
   Display *x = XyX_Display(w);
   if (!x)
