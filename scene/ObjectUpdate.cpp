@@ -20,9 +20,9 @@ bool _IsKindOf(const void *object, const Y3dObjectClass &cls)
   return object && _Y_IsSubClass(((const YObject *)object)->Class, &cls.Core);
 }
 
-// The update flags that concern the models, the graph and the callbacks:
-// SplineSHAPE, MeshSHAPE, VERTEX_NORMAL and TextureMAPPING.
-constexpr uint32_t _SHAPE_UPDATES = 0x2028800;
+// The update flags that concern the models, the graph and the callbacks.
+constexpr uint32_t _SHAPE_UPDATES = Y3DUPDATE_SplineSHAPE | Y3DUPDATE_MeshSHAPE |
+                                    Y3DUPDATE_VERTEX_NORMAL | Y3DUPDATE_TextureMAPPING;
 
 // What a model's node components are told about a geometry of this kind.
 uint32_t _ComponentMask(const Y3dObject *object)
