@@ -188,23 +188,11 @@ Y3dAnimationClass *Y3dAnimation_ClassByName(const char *name)
 
 Y3dAnimationClass *Y3dAnimation_ClassRegister(const Y3dAnimationClass *definition)
 {
-  if (!definition)
+  // An animation class keeps the super class its definition names.
+  Y3dAnimationClass *cls = y3d_component::EnterClass(
+      Y3dAnimation_Classes, Y3dAnimation_Classes_Count, definition, (Y3dAnimationClass *)nullptr);
+  if (!cls)
     return nullptr;
-  Y3dAnimationClass *cls = Y3dAnimation_ClassByName(definition->Core.Name);
-  if (cls) {
-    free(cls->Core.AllResources); // the collected list is rebuilt from the new resources
-    YCoreClass_Init(&definition->Core, &cls->Core, YCLASS_RES_FROM_DEFINITION, 1);
-  } else {
-    cls = (Y3dAnimationClass *)calloc(1, sizeof *cls);
-    if (!cls)
-      return nullptr;
-    YCoreClass_InitNew(&definition->Core, &cls->Core, YCLASS_RES_FROM_DEFINITION, 1);
-    if (!cls->Core.Name || !_Append(cls)) {
-      free(cls->Core.Name);
-      free(cls);
-      return nullptr;
-    }
-  }
   cls->Core.Flags |= YCLASS_FAMILY | YCLASS_ACTIVE;
   _CopySlots(cls, definition);
   return cls;
@@ -228,8 +216,7 @@ Y3dAnimationClass *Y3dAnimation_ClassRegisterInactive(const char *name)
 
 void Y3dAnimation_ClassDeactivate(Y3dAnimationClass *cls)
 {
-  if (!cls || YLst_PointerGetIndex((void *const *)Y3dAnimation_Classes,
-                                   Y3dAnimation_Classes_Count, cls) < 0)
+  if (!cls || !y3d_component::IsRegistered(Y3dAnimation_Classes, Y3dAnimation_Classes_Count, cls))
     return;
   cls->Core.Flags &= (uint8_t)~YCLASS_ACTIVE;
   free(cls->Core.AllResources);
