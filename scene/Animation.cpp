@@ -415,18 +415,10 @@ void _EaseInOut(Y3dSpline *curve, int64_t k, int segmentType, float a, float b, 
 // when memory runs out (the curve is then unchanged).
 Y3dSplineCV *_InsertKey(Y3dSpline *curve, int64_t index, int segmentType, float time, float value)
 {
-  if (curve->NumOfCVs >= curve->NumOfCVsAllocated) {
-    const int64_t grown = curve->NumOfCVsAllocated + 16;
-    Y3dSplineCV *more = (Y3dSplineCV *)realloc(curve->CVs, (size_t)grown * sizeof *more);
-    if (!more)
-      return nullptr;
-    curve->CVs = more;
-    curve->NumOfCVsAllocated = grown;
-  }
-  memmove(curve->CVs + index + 1, curve->CVs + index,
-          (size_t)(curve->NumOfCVs - index) * sizeof *curve->CVs);
-  curve->NumOfCVs++;
-  Y3dSplineCV *cv = &curve->CVs[index];
+  Y3dSplineCV *cv = (Y3dSplineCV *)YLst_StructInsertA(
+      (void **)&curve->CVs, &curve->NumOfCVs, &curve->NumOfCVsAllocated, 16, sizeof *cv, index);
+  if (!cv)
+    return nullptr;
   Y3dSplineCV_Init(cv, segmentType);
   cv->HandleType = 4;
   cv->Position[0] = cv->PrevHandle[0] = cv->NextHandle[0] = time;
