@@ -188,23 +188,11 @@ Y3dAnimationClass *Y3dAnimation_ClassByName(const char *name)
 
 Y3dAnimationClass *Y3dAnimation_ClassRegister(const Y3dAnimationClass *definition)
 {
-  if (!definition)
+  // An animation class keeps the super class its definition names.
+  Y3dAnimationClass *cls = y3d_component::EnterClass(
+      Y3dAnimation_Classes, Y3dAnimation_Classes_Count, definition, (Y3dAnimationClass *)nullptr);
+  if (!cls)
     return nullptr;
-  Y3dAnimationClass *cls = Y3dAnimation_ClassByName(definition->Core.Name);
-  if (cls) {
-    free(cls->Core.AllResources); // the collected list is rebuilt from the new resources
-    YCoreClass_Init(&definition->Core, &cls->Core, YCLASS_RES_FROM_DEFINITION, 1);
-  } else {
-    cls = (Y3dAnimationClass *)calloc(1, sizeof *cls);
-    if (!cls)
-      return nullptr;
-    YCoreClass_InitNew(&definition->Core, &cls->Core, YCLASS_RES_FROM_DEFINITION, 1);
-    if (!cls->Core.Name || !_Append(cls)) {
-      free(cls->Core.Name);
-      free(cls);
-      return nullptr;
-    }
-  }
   cls->Core.Flags |= YCLASS_FAMILY | YCLASS_ACTIVE;
   _CopySlots(cls, definition);
   return cls;
@@ -228,8 +216,7 @@ Y3dAnimationClass *Y3dAnimation_ClassRegisterInactive(const char *name)
 
 void Y3dAnimation_ClassDeactivate(Y3dAnimationClass *cls)
 {
-  if (!cls || YLst_PointerGetIndex((void *const *)Y3dAnimation_Classes,
-                                   Y3dAnimation_Classes_Count, cls) < 0)
+  if (!cls || !y3d_component::IsRegistered(Y3dAnimation_Classes, Y3dAnimation_Classes_Count, cls))
     return;
   cls->Core.Flags &= (uint8_t)~YCLASS_ACTIVE;
   free(cls->Core.AllResources);
@@ -428,18 +415,10 @@ void _EaseInOut(Y3dSpline *curve, int64_t k, int segmentType, float a, float b, 
 // when memory runs out (the curve is then unchanged).
 Y3dSplineCV *_InsertKey(Y3dSpline *curve, int64_t index, int segmentType, float time, float value)
 {
-  if (curve->NumOfCVs >= curve->NumOfCVsAllocated) {
-    const int64_t grown = curve->NumOfCVsAllocated + 16;
-    Y3dSplineCV *more = (Y3dSplineCV *)realloc(curve->CVs, (size_t)grown * sizeof *more);
-    if (!more)
-      return nullptr;
-    curve->CVs = more;
-    curve->NumOfCVsAllocated = grown;
-  }
-  memmove(curve->CVs + index + 1, curve->CVs + index,
-          (size_t)(curve->NumOfCVs - index) * sizeof *curve->CVs);
-  curve->NumOfCVs++;
-  Y3dSplineCV *cv = &curve->CVs[index];
+  Y3dSplineCV *cv = (Y3dSplineCV *)YLst_StructInsertA(
+      (void **)&curve->CVs, &curve->NumOfCVs, &curve->NumOfCVsAllocated, 16, sizeof *cv, index);
+  if (!cv)
+    return nullptr;
   Y3dSplineCV_Init(cv, segmentType);
   cv->HandleType = 4;
   cv->Position[0] = cv->PrevHandle[0] = cv->NextHandle[0] = time;

@@ -5,6 +5,7 @@
 #include "y3d/Component.h"
 #include "y3d/Matrix.h"
 
+#include "ycore/List.h"
 #include "ycore/Memory.h"
 
 #include "ComponentList.h"
@@ -140,13 +141,10 @@ Y3dCameraCallback *Y3dCamera_CallbackAdd(Y3dCamera *camera, Y3dSceneCallbackFunc
 {
   if (!camera)
     return nullptr;
-  Y3dCameraCallback *more = (Y3dCameraCallback *)realloc(camera->Callbacks,
-                                            (size_t)(camera->Callbacks_Count + 1) * sizeof *more);
-  if (!more)
-    return nullptr;
-  camera->Callbacks = more;
-  Y3dCameraCallback *callback = &more[camera->Callbacks_Count++];
-  *callback = {function, data, Y3DCHANGE_CAMERA};
+  Y3dCameraCallback *callback = (Y3dCameraCallback *)YLst_StructAdd(
+      (void **)&camera->Callbacks, &camera->Callbacks_Count, sizeof *callback);
+  if (callback)
+    *callback = {function, data, Y3DCHANGE_CAMERA};
   return callback;
 }
 

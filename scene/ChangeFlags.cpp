@@ -115,7 +115,9 @@ uint32_t Y3dSceneChangeFlags_ToUpdateFlags(uint32_t changeFlags)
     update |= Y3DUPDATE_MaterialTYPE;
   if (changeFlags & Y3DCHANGE_MaterialPARAM)
     update |= Y3DUPDATE_MaterialPARAM;
-  if (const uint32_t dropped = changeFlags & 0xFFE7FEFFu) {
+  constexpr uint32_t converted =
+      Y3DCHANGE_NodeTRANSFORM | Y3DCHANGE_MaterialTYPE | Y3DCHANGE_MaterialPARAM;
+  if (const uint32_t dropped = changeFlags & ~converted) {
     char names[Y3DFLAGS_TEXT_SIZE];
     YDiag(YCodeYellow, "Could not convert flags%s %08x (%s)", YCodeNormal, dropped,
           Y3dSceneChangeFlags_ToString(dropped, 1, names));
@@ -125,9 +127,14 @@ uint32_t Y3dSceneChangeFlags_ToUpdateFlags(uint32_t changeFlags)
 
 uint32_t Y3dUpdateFlags_ToChangeFlags(uint32_t updateFlags)
 {
+  constexpr uint32_t kept = Y3DUPDATE_ITEM_NAME | Y3DUPDATE_SELECTION | Y3DUPDATE_LOCK_UNLOCK |
+                            Y3DUPDATE_WIREFRAME | Y3DUPDATE_NodeTRANSFORM | Y3DUPDATE_ATTRIBUTES;
   // Material and texture bits sit three places higher among the update flags.
-  uint32_t change = (updateFlags & 0x4000010Fu) | ((updateFlags & 0x7C00000u) >> 3);
-  if (const uint32_t dropped = updateFlags & 0xB83FFEF0u)
+  constexpr uint32_t moved = Y3DUPDATE_MaterialTYPE | Y3DUPDATE_MaterialPARAM |
+                             Y3DUPDATE_TextureIMAGE | Y3DUPDATE_TextureMAPPING |
+                             Y3DUPDATE_TextureFILTERING;
+  uint32_t change = (updateFlags & kept) | ((updateFlags & moved) >> 3);
+  if (const uint32_t dropped = updateFlags & ~(kept | moved))
     YDiag(YCodeYellow, "Could not convert flags%s %08x of %08x", YCodeNormal, dropped,
           updateFlags);
   return change;

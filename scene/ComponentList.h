@@ -43,7 +43,7 @@ void Detach(const List &list, int64_t index);
 // The first component of exactly the class; null when there is none.
 Y3dComponent *ByClass(const List &list, const YClass *cls);
 
-// ---- The two families' class registries ----
+// ---- The class registries of the two families and of animations ----
 // Each is one pointer array of class records, grown by one per new name.
 
 template <typename Class> const YClass *AsClass(const Class *cls)
@@ -68,7 +68,8 @@ template <typename Class> bool IsRegistered(Class *const *classes, int64_t count
 // The record registered under the description's name, its core fields filled
 // from the description: a name seen before fills the same record again, so
 // that live components keep a valid class; a new name gets a zeroed record
-// appended to the registry. The super class defaults to the family's root.
+// appended to the registry. The super class defaults to the family's root,
+// when there is one.
 // Null without a name or when memory runs out. The family copies its slots.
 template <typename Class>
 Class *EnterClass(Class **&classes, int64_t &count, const Class *description, Class *root)

@@ -65,7 +65,6 @@ struct _Run {
 
   _OpNode *New(YObject *object, uint32_t flags, YInterface *input, bool done)
   {
-    Collected.reserve(Collected.size() + 1);
     _OpNode *node = &Nodes.emplace_back(_OpNode{object, flags, input, {}, done});
     Collected.push_back(node);
     return node;

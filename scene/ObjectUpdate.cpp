@@ -8,6 +8,7 @@
 #include "y3d/Node.h"
 #include "y3d/Spline.h"
 
+#include "ycore/List.h"
 #include "ycore/Log.h"
 
 #include <stdlib.h>
@@ -20,9 +21,9 @@ bool _IsKindOf(const void *object, const Y3dObjectClass &cls)
   return object && _Y_IsSubClass(((const YObject *)object)->Class, &cls.Core);
 }
 
-// The update flags that concern the models, the graph and the callbacks:
-// SplineSHAPE, MeshSHAPE, VERTEX_NORMAL and TextureMAPPING.
-constexpr uint32_t _SHAPE_UPDATES = 0x2028800;
+// The update flags that concern the models, the graph and the callbacks.
+constexpr uint32_t _SHAPE_UPDATES = Y3DUPDATE_SplineSHAPE | Y3DUPDATE_MeshSHAPE |
+                                    Y3DUPDATE_VERTEX_NORMAL | Y3DUPDATE_TextureMAPPING;
 
 // What a model's node components are told about a geometry of this kind.
 uint32_t _ComponentMask(const Y3dObject *object)
@@ -157,16 +158,10 @@ namespace {
 // Appends (object, flags) to a start list, which grows by 4 entries.
 void _StartAppend(YObjectAndChangeFlagsSet *start, YObject *object, uint32_t flags)
 {
-  if (start->Entries_Count >= start->Entries_CountAllocated) {
-    const int64_t grown = start->Entries_CountAllocated + 4;
-    YObjectAndChangeFlags *more =
-        (YObjectAndChangeFlags *)realloc(start->Entries, (size_t)grown * sizeof *more);
-    if (!more)
-      return;
-    start->Entries = more;
-    start->Entries_CountAllocated = grown;
-  }
-  start->Entries[start->Entries_Count++] = {object, 0, flags};
+  if (YObjectAndChangeFlags *entry = (YObjectAndChangeFlags *)YLst_StructAddA(
+          (void **)&start->Entries, &start->Entries_Count, &start->Entries_CountAllocated, 4,
+          sizeof *entry))
+    *entry = {object, 0, flags};
 }
 
 void _CallUpdateSlot(YObject *object, uint32_t updateFlags)
@@ -231,17 +226,11 @@ Y3dChangeListEntry *Y3dChangeList_EntryGetOrAdd(Y3dChangeList *list, YObject *ob
   for (int64_t i = 0; i < list->Entries_Count; i++)
     if (list->Entries[i].Object == object && list->Entries[i].SubObject == subObject)
       return &list->Entries[i];
-  if (list->Entries_Count >= list->Entries_CountAllocated) {
-    const int64_t grown = list->Entries_CountAllocated + 16;
-    Y3dChangeListEntry *more =
-        (Y3dChangeListEntry *)realloc(list->Entries, (size_t)grown * sizeof *more);
-    if (!more)
-      return nullptr;
-    list->Entries = more;
-    list->Entries_CountAllocated = grown;
-  }
-  Y3dChangeListEntry *entry = &list->Entries[list->Entries_Count++];
-  *entry = {object, subObject, 0};
+  Y3dChangeListEntry *entry = (Y3dChangeListEntry *)YLst_StructAddA(
+      (void **)&list->Entries, &list->Entries_Count, &list->Entries_CountAllocated, 16,
+      sizeof *entry);
+  if (entry)
+    *entry = {object, subObject, 0};
   return entry;
 }
 

@@ -9,6 +9,8 @@
 #include "ycore/List.h"
 #include "ycore/StrCompare.h"
 
+#include "Vec3.h"
+
 #include <math.h>
 #include <stdlib.h>
 #include <string.h>
@@ -22,7 +24,6 @@ int64_t Y3d_OpticsClasses_Count = 0;
 namespace {
 
 constexpr float _PI = 3.141592653f;
-constexpr double _DEG_TO_RAD = 0.01745329238474369;
 
 struct _V3 {
   float X, Y, Z;
@@ -87,7 +88,7 @@ bool _Begin(void *renderer, Y3dCamera *camera, Y3dOpticsRendererInfo *info)
 
 float _TanHalfFOV(const Y3dCamera *camera)
 {
-  return tanf((float)(camera->FOV * 0.5 * _DEG_TO_RAD));
+  return tanf((float)(camera->FOV * 0.5 * _DegToRad));
 }
 
 // Focus distance and lens radius.

@@ -11,10 +11,7 @@ using math_test::Near;
 
 Y3dCamera *NewCamera(const char *name = nullptr)
 {
-  Y3dCamera *camera = (Y3dCamera *)NewObject(&Y3dCamera_class);
-  if (name)
-    YObject_SetName(&camera->Object.Header, strdup(name), 0);
-  return camera;
+  return New<Y3dCamera>(&Y3dCamera_class.Core, name);
 }
 
 TEST(Y3dCamera, DefaultsRenderAPerspectiveFocusedAtTheAim)
