@@ -5,7 +5,7 @@
 
 #include <stdlib.h>
 
-YClass *YCoreClass_Enter(const YClass *definition, YClass *existing, size_t recordSize,
+YClass *_YCoreClass_Enter(const YClass *definition, YClass *existing, size_t recordSize,
                          void ***list, int64_t *count, int64_t *allocated, int64_t step)
 {
   if (!definition)
@@ -34,14 +34,14 @@ YClass *YCoreClass_Enter(const YClass *definition, YClass *existing, size_t reco
   return cls;
 }
 
-void YCoreClass_ReleaseCollected(YClass *cls)
+void _YCoreClass_ReleaseCollected(YClass *cls)
 {
   free(cls->AllResources);
   cls->AllResources = nullptr;
   cls->NumOfAllResources = 0;
 }
 
-void YCoreClass_Release(YClass *cls)
+void _YCoreClass_Release(YClass *cls)
 {
   cls->Flags &= (uint8_t)~YCLASS_ACTIVE;
   if (cls->ResFlags & YCLASS_RES_FROM_DEFINITION) {
@@ -50,5 +50,5 @@ void YCoreClass_Release(YClass *cls)
   } else {
     YResources_Free(&cls->Resources, &cls->NumOfResources, 0);
   }
-  YCoreClass_ReleaseCollected(cls);
+  _YCoreClass_ReleaseCollected(cls);
 }

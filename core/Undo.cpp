@@ -43,7 +43,7 @@ YOperatorClass *YOperator_ClassRegister(const YOperatorClass *definition)
     return nullptr;
   // A class registered again keeps its record, so objects made from it stay
   // valid; only its description and slots are replaced.
-  YOperatorClass *cls = (YOperatorClass *)YCoreClass_Enter(
+  YOperatorClass *cls = (YOperatorClass *)_YCoreClass_Enter(
       &definition->Class, (YClass *)YOperatorClass_ByName(definition->Class.Name),
       sizeof(YOperatorClass), (void ***)&YOp_OperatorClasses, &YOp_OperatorClasses_Count,
       &YOp_OperatorClasses_CountAllocated, _ClassStep);
@@ -57,7 +57,7 @@ YOperatorClass *YOperator_ClassRegister(const YOperatorClass *definition)
 static void _Deactivate(YOperatorClass *cls)
 {
   static const YOperatorClass none = {};
-  YCoreClass_Release(&cls->Class);
+  _YCoreClass_Release(&cls->Class);
   _CopySlots(&none, cls);
 }
 

@@ -61,7 +61,7 @@ YpToolClass *YpTool_ClassRegister(const YpToolClass *definition)
 {
   if (!definition)
     return nullptr;
-  YpToolClass *record = (YpToolClass *)YCoreClass_Enter(
+  YpToolClass *record = (YpToolClass *)_YCoreClass_Enter(
       &definition->Tool.Class, (YClass *)_ByName(definition->Tool.Class.Name), sizeof(YpToolClass),
       (void ***)&Yp_ToolClasses, &Yp_ToolClasses_Count, nullptr, 0);
   if (!record)
@@ -88,7 +88,7 @@ void YpTool_ClassDeactivate(YpToolClass *record)
     return;
   YClass &cls = record->Tool.Class;
   cls.Flags &= (uint8_t)~YCLASS_ACTIVE;
-  YCoreClass_ReleaseCollected(&cls);
+  _YCoreClass_ReleaseCollected(&cls);
   cls.Init = nullptr;
   cls.Copy = nullptr;
   cls.Free = nullptr;
@@ -107,7 +107,7 @@ void YpTool_ClassesFree(void)
 {
   for (int64_t i = 0; i < Yp_ToolClasses_Count; i++) {
     YClass &cls = Yp_ToolClasses[i]->Tool.Class;
-    YCoreClass_Release(&cls);
+    _YCoreClass_Release(&cls);
     free(cls.Objects);
     free(cls.Name);
     free(Yp_ToolClasses[i]);

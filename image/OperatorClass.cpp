@@ -15,7 +15,7 @@ YpOperatorClass *Yp_OperatorClassRegister(const YpOperatorClass *definition)
 {
   if (!definition)
     return nullptr;
-  YpOperatorClass *record = (YpOperatorClass *)YCoreClass_Enter(
+  YpOperatorClass *record = (YpOperatorClass *)_YCoreClass_Enter(
       &definition->Class, (YClass *)Yp_OperatorClassByName(definition->Class.Name),
       sizeof(YpOperatorClass), (void ***)&Yp_OperatorClasses, &Yp_OperatorClasses_Count,
       nullptr, 0);
@@ -40,7 +40,7 @@ void Yp_OperatorClassDeactivate(YpOperatorClass *cls)
                                    cls) < 0)
     return;
   cls->Class.Flags &= (uint8_t)~YCLASS_ACTIVE;
-  YCoreClass_ReleaseCollected(&cls->Class);
+  _YCoreClass_ReleaseCollected(&cls->Class);
   cls->Class.Init = nullptr;
   cls->Class.Copy = nullptr;
   cls->Class.Free = nullptr;
@@ -54,7 +54,7 @@ void Yp_OperatorClassesFree(void)
     return;
   for (int64_t i = 0; i < Yp_OperatorClasses_Count; i++) {
     YpOperatorClass *record = Yp_OperatorClasses[i];
-    YCoreClass_Release(&record->Class);
+    _YCoreClass_Release(&record->Class);
     free(record->Class.Name);
     free(record);
   }

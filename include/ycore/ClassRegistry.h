@@ -1,6 +1,7 @@
 /* The steps every class registry shares: entering a definition (a record
    refilled in place or a new one added to the registry's list) and
-   releasing what a registered class collected. */
+   releasing what a registered class collected. Internal to our libraries
+   (hence the leading underscore): plug-ins do not call them. */
 #ifndef YCORE_CLASSREGISTRY_H
 #define YCORE_CLASSREGISTRY_H
 
@@ -18,17 +19,17 @@ Y_BEGIN_DECLS
    one at a time otherwise). Either way the class is active, of a family,
    keeps its instances and takes its resources and its Init, Copy and Free
    from the definition. Null when memory runs out. */
-YClass *YCoreClass_Enter(const YClass *definition, YClass *existing, size_t recordSize,
+YClass *_YCoreClass_Enter(const YClass *definition, YClass *existing, size_t recordSize,
                          void ***list, int64_t *count, int64_t *allocated, int64_t step);
 
 /* Frees the resource list collected from a registered class and its
    ancestors. */
-void YCoreClass_ReleaseCollected(YClass *cls);
+void _YCoreClass_ReleaseCollected(YClass *cls);
 
 /* What a registry releases of a record when it drops the class: the class
    made inactive, its resources (only dropped when they are its
    definition's) and the collected list. */
-void YCoreClass_Release(YClass *cls);
+void _YCoreClass_Release(YClass *cls);
 
 Y_END_DECLS
 
