@@ -256,18 +256,6 @@ void y3d_spline::PointAtLength(const Y3dSplineLengthSample *table, int64_t searc
 
 namespace {
 
-// The direction of the path at a CV between its neighbours p and next.
-void _CVDirection(const float *p, const float *cv, const float *next, float *out)
-{
-  float toNext[3], toPrevious[3];
-  _Sub3(next, cv, toNext);
-  _Sub3(p, cv, toPrevious);
-  const float ln = _Length3(toNext), lp = _Length3(toPrevious);
-  for (int k = 0; k < 3; k++)
-    out[k] = ln > 0 && lp > 0 ? toNext[k] / ln - toPrevious[k] / lp : next[k] - p[k];
-  _Normalize3(out, out);
-}
-
 void _Lerp(const float *a, const float *b, float f, float *out)
 {
   for (int k = 0; k < 3; k++)
@@ -317,8 +305,8 @@ int Y3dSpline_Get3DPosition(Y3dSpline *spline, float position[3], float tangent[
       const int64_t before = i > 0 ? i - 1 : (closed ? n - 1 : 0);
       const int64_t after = closed ? (next + 1) % n : (next + 1 < n ? next + 1 : n - 1);
       float d0[3], d1[3];
-      _CVDirection(cv[before].Position, cv[i].Position, cv[next].Position, d0);
-      _CVDirection(cv[i].Position, cv[next].Position, cv[after].Position, d1);
+      CVDirection(cv[before].Position, cv[i].Position, cv[next].Position, d0);
+      CVDirection(cv[i].Position, cv[next].Position, cv[after].Position, d1);
       _Lerp(d0, d1, f, tangent);
     }
     return f;
