@@ -61,6 +61,13 @@ static inline float Distance(const float *a, const float *b)
   return _Length3(d);
 }
 
+// a + (b - a) × f; out may be a or b.
+static inline void Lerp(const float *a, const float *b, float f, float *out)
+{
+  for (int k = 0; k < 3; k++)
+    out[k] = a[k] + (b[k] - a[k]) * f;
+}
+
 // The unit direction of a path at CV c between the CVs p and n:
 // unit(n - c) - unit(p - c), or n - p when a neighbour coincides with c or
 // both lie equally far; zero when degenerate.

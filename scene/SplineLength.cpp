@@ -256,12 +256,6 @@ void y3d_spline::PointAtLength(const Y3dSplineLengthSample *table, int64_t searc
 
 namespace {
 
-void _Lerp(const float *a, const float *b, float f, float *out)
-{
-  for (int k = 0; k < 3; k++)
-    out[k] = a[k] + (b[k] - a[k]) * f;
-}
-
 bool _IsZero(const float *v) { return v[0] == 0 && v[1] == 0 && v[2] == 0; }
 
 } // namespace
@@ -300,14 +294,14 @@ int Y3dSpline_Get3DPosition(Y3dSpline *spline, float position[3], float tangent[
 
   auto linear = [&](bool withTangent) {
     const float f = cv[i].SegmentLength > 0 ? local / cv[i].SegmentLength : 0.0f;
-    _Lerp(cv[i].Position, cv[next].Position, f, position);
+    Lerp(cv[i].Position, cv[next].Position, f, position);
     if (withTangent && tangent) {
       const int64_t before = i > 0 ? i - 1 : (closed ? n - 1 : 0);
       const int64_t after = closed ? (next + 1) % n : (next + 1 < n ? next + 1 : n - 1);
       float d0[3], d1[3];
       CVDirection(cv[before].Position, cv[i].Position, cv[next].Position, d0);
       CVDirection(cv[i].Position, cv[next].Position, cv[after].Position, d1);
-      _Lerp(d0, d1, f, tangent);
+      Lerp(d0, d1, f, tangent);
     }
     return f;
   };
@@ -316,7 +310,7 @@ int Y3dSpline_Get3DPosition(Y3dSpline *spline, float position[3], float tangent[
     const float f = linear(true);
     if (normal) {
       if (!_IsZero(cv[i].Normal)) {
-        _Lerp(cv[i].Normal, cv[next].Normal, f, normal);
+        Lerp(cv[i].Normal, cv[next].Normal, f, normal);
         _Normalize3(normal, normal);
       } else {
         normal[0] = normal[1] = normal[2] = 0;

@@ -190,8 +190,7 @@ int Y3dSpline_GetClosestPointToPoint(Y3dSpline *spline, const float point[3], fl
     if (closest)
       memcpy(closest, best.Point, sizeof best.Point);
     if (vector) {
-      for (int k = 0; k < 3; k++)
-        vector[k] = cv[i].Normal[k] + (cv[j].Normal[k] - cv[i].Normal[k]) * best.T;
+      Lerp(cv[i].Normal, cv[j].Normal, best.T, vector);
       _Normalize3(vector, vector);
     }
     if (tangent) {
@@ -200,8 +199,7 @@ int Y3dSpline_GetClosestPointToPoint(Y3dSpline *spline, const float point[3], fl
       float d0[3], d1[3];
       CVDirection(cv[before].Position, cv[i].Position, cv[j].Position, d0);
       CVDirection(cv[i].Position, cv[j].Position, cv[after].Position, d1);
-      for (int k = 0; k < 3; k++)
-        tangent[k] = d0[k] + (d1[k] - d0[k]) * best.T;
+      Lerp(d0, d1, best.T, tangent);
     }
     return 0;
   }
