@@ -13,23 +13,6 @@
 
 namespace {
 
-// Up to 128 children on the stack, more on the heap.
-struct _Children {
-  XyWidget *Stack[128];
-  std::vector<XyWidget *> Heap;
-  XyWidget **Items = Stack;
-  uint32_t Count = 0;
-
-  void Add(XyWidget *w, uint32_t capacity)
-  {
-    if (capacity > 128 && Heap.empty()) {
-      Heap.resize(capacity);
-      Items = Heap.data();
-    }
-    Items[Count++] = w;
-  }
-};
-
 bool _Windowed(XyWidget *w)
 {
   return XyIsWidget(w) && w->WindowType;
@@ -243,18 +226,25 @@ void XyWidgets_Manage(XyWidget **children, uint32_t count)
     XyAppUnlock(app);
     return;
   }
-  _Children collected;
+  // Up to 128 children on the stack, more on the heap.
+  _XyScratch<128 * sizeof(XyWidget *)> scratch;
+  auto **collected = (XyWidget **)scratch.Take(count * sizeof(XyWidget *));
+  if (!collected) {
+    XyAppUnlock(app);
+    return;
+  }
+  uint32_t collectedCount = 0;
   for (uint32_t i = 0; i < count; i++)
     if (!children[i]->Managed && !_XyBeingDestroyed(children[i])) {
-      collected.Add(children[i], count);
+      collected[collectedCount++] = children[i];
       children[i]->Managed = 1;
     }
-  if (collected.Count > 0) {
+  if (collectedCount > 0) {
     if (realized) {
       if (changeManaged)
         changeManaged(parent);
-      for (uint32_t i = 0; i < collected.Count; i++)
-        _RealizeAndMap(collected.Items[i]);
+      for (uint32_t i = 0; i < collectedCount; i++)
+        _RealizeAndMap(collected[i]);
     }
     if (_XyIsManager(parent))
       XyManager_GetManagedChildren(parent);
@@ -457,18 +447,23 @@ void _XyWidgets_Manage(XyWidget **children, uint32_t count, XyWidget *parent, ui
   }
   if (!_SameParent(children, count, parent, "_XyWidgets_Manage"))
     return;
+  // Up to 128 children on the stack, more on the heap.
+  _XyScratch<128 * sizeof(XyWidget *)> scratch;
+  auto **fresh = (XyWidget **)scratch.Take(count * sizeof(XyWidget *));
+  if (!fresh)
+    return;
   XyAppLock(parent->App);
-  _Children fresh;
+  uint32_t freshCount = 0;
   for (uint32_t i = 0; i < count; i++)
     if (!children[i]->Managed) {
       children[i]->Managed = 1;
-      fresh.Add(children[i], count);
+      fresh[freshCount++] = children[i];
     }
-  if (_HasWindow(parent) && (notify || fresh.Count))
+  if (_HasWindow(parent) && (notify || freshCount))
     if (XyWidgetProc changeManaged = _ChangeManagedOf(parent))
       changeManaged(parent);
-  for (uint32_t i = 0; i < fresh.Count; i++) {
-    XyWidget *child = fresh.Items[i];
+  for (uint32_t i = 0; i < freshCount; i++) {
+    XyWidget *child = fresh[i];
     if (_Windowed(child)) {
       _RealizeAndMap(child);
     } else {
