@@ -18,16 +18,11 @@ bool _Windowed(XyWidget *w)
   return XyIsWidget(w) && w->WindowType;
 }
 
-XyWidget *_WindowedSelfOrAncestor(XyWidget *w)
-{
-  return w && _Windowed(w) ? w : _XyWindowedAncestor(w);
-}
-
 // Whether the window of the widget (a windowed Core) or of its nearest
 // windowed ancestor exists.
 bool _HasWindow(XyWidget *w)
 {
-  XyWidget *windowed = _WindowedSelfOrAncestor(w);
+  XyWidget *windowed = _XyWindowedSelfOrAncestor(w);
   return windowed && XyX_Window(windowed);
 }
 
@@ -553,7 +548,7 @@ int Xy_IsRealized(XyWidget *w)
     return 0;
   if (XyIsWidget(w) && w->GLRecord)
     return ((XyGLRecord *)w->GLRecord)->Context != nullptr;
-  XyWidget *windowed = _WindowedSelfOrAncestor(w);
+  XyWidget *windowed = _XyWindowedSelfOrAncestor(w);
   if (!windowed) {
     const char *params[] = {w->Object.Name ? w->Object.Name : ""};
     XyApp_Message(w->App, XY_MESSAGE_ERROR, "NoWidgetAncestor", "WindowedAncestor",
