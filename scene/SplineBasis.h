@@ -61,6 +61,28 @@ static inline float Distance(const float *a, const float *b)
   return _Length3(d);
 }
 
+// a + (b - a) × f; out may be a or b.
+static inline void Lerp(const float *a, const float *b, float f, float *out)
+{
+  for (int k = 0; k < 3; k++)
+    out[k] = a[k] + (b[k] - a[k]) * f;
+}
+
+// The unit direction of a path at CV c between the CVs p and n:
+// unit(n - c) - unit(p - c), or n - p when a neighbour coincides with c or
+// both lie equally far; zero when degenerate.
+static inline void CVDirection(const float *p, const float *c, const float *n, float *out)
+{
+  float toN[3], toP[3];
+  _Sub3(n, c, toN);
+  _Sub3(p, c, toP);
+  const float ln = _Length3(toN), lp = _Length3(toP);
+  const bool plain = ln == 0 || lp == 0 || ln == lp;
+  for (int k = 0; k < 3; k++)
+    out[k] = plain ? n[k] - p[k] : toN[k] / ln - toP[k] / lp;
+  _Normalize3(out, out);
+}
+
 // The point at a local arc length in a segment's length table: a binary
 // search finds the first of the first searched samples whose Length is not
 // below it, and the point interpolates from the sample before (the first

@@ -256,24 +256,6 @@ void y3d_spline::PointAtLength(const Y3dSplineLengthSample *table, int64_t searc
 
 namespace {
 
-// The direction of the path at a CV between its neighbours p and next.
-void _CVDirection(const float *p, const float *cv, const float *next, float *out)
-{
-  float toNext[3], toPrevious[3];
-  _Sub3(next, cv, toNext);
-  _Sub3(p, cv, toPrevious);
-  const float ln = _Length3(toNext), lp = _Length3(toPrevious);
-  for (int k = 0; k < 3; k++)
-    out[k] = ln > 0 && lp > 0 ? toNext[k] / ln - toPrevious[k] / lp : next[k] - p[k];
-  _Normalize3(out, out);
-}
-
-void _Lerp(const float *a, const float *b, float f, float *out)
-{
-  for (int k = 0; k < 3; k++)
-    out[k] = a[k] + (b[k] - a[k]) * f;
-}
-
 bool _IsZero(const float *v) { return v[0] == 0 && v[1] == 0 && v[2] == 0; }
 
 } // namespace
@@ -312,14 +294,14 @@ int Y3dSpline_Get3DPosition(Y3dSpline *spline, float position[3], float tangent[
 
   auto linear = [&](bool withTangent) {
     const float f = cv[i].SegmentLength > 0 ? local / cv[i].SegmentLength : 0.0f;
-    _Lerp(cv[i].Position, cv[next].Position, f, position);
+    Lerp(cv[i].Position, cv[next].Position, f, position);
     if (withTangent && tangent) {
       const int64_t before = i > 0 ? i - 1 : (closed ? n - 1 : 0);
       const int64_t after = closed ? (next + 1) % n : (next + 1 < n ? next + 1 : n - 1);
       float d0[3], d1[3];
-      _CVDirection(cv[before].Position, cv[i].Position, cv[next].Position, d0);
-      _CVDirection(cv[i].Position, cv[next].Position, cv[after].Position, d1);
-      _Lerp(d0, d1, f, tangent);
+      CVDirection(cv[before].Position, cv[i].Position, cv[next].Position, d0);
+      CVDirection(cv[i].Position, cv[next].Position, cv[after].Position, d1);
+      Lerp(d0, d1, f, tangent);
     }
     return f;
   };
@@ -328,7 +310,7 @@ int Y3dSpline_Get3DPosition(Y3dSpline *spline, float position[3], float tangent[
     const float f = linear(true);
     if (normal) {
       if (!_IsZero(cv[i].Normal)) {
-        _Lerp(cv[i].Normal, cv[next].Normal, f, normal);
+        Lerp(cv[i].Normal, cv[next].Normal, f, normal);
         _Normalize3(normal, normal);
       } else {
         normal[0] = normal[1] = normal[2] = 0;

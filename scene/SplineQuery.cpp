@@ -115,19 +115,6 @@ float Y3d_PointClosestPointOnSegment(const float point[3], float closest[3], flo
 
 namespace {
 
-// The direction of the path at CV c between the CVs p and n.
-void _Direction(const float *p, const float *c, const float *n, float *out)
-{
-  float toN[3], toP[3];
-  _Sub3(n, c, toN);
-  _Sub3(p, c, toP);
-  const float ln = _Length3(toN), lp = _Length3(toP);
-  const bool plain = ln == 0 || lp == 0 || ln == lp;
-  for (int k = 0; k < 3; k++)
-    out[k] = plain ? n[k] - p[k] : toN[k] / ln - toP[k] / lp;
-  _Normalize3(out, out);
-}
-
 // The winner of a search over segments a(k) → b(k), k < count, measured by
 // measure(a, b, point on the segment, t): the smallest non-negative answer,
 // the first on ties.
@@ -203,18 +190,16 @@ int Y3dSpline_GetClosestPointToPoint(Y3dSpline *spline, const float point[3], fl
     if (closest)
       memcpy(closest, best.Point, sizeof best.Point);
     if (vector) {
-      for (int k = 0; k < 3; k++)
-        vector[k] = cv[i].Normal[k] + (cv[j].Normal[k] - cv[i].Normal[k]) * best.T;
+      Lerp(cv[i].Normal, cv[j].Normal, best.T, vector);
       _Normalize3(vector, vector);
     }
     if (tangent) {
       const int64_t before = i > 0 ? i - 1 : (closed ? n - 1 : 0);
       const int64_t after = closed ? (j + 1) % n : std::min(j + 1, n - 1);
       float d0[3], d1[3];
-      _Direction(cv[before].Position, cv[i].Position, cv[j].Position, d0);
-      _Direction(cv[i].Position, cv[j].Position, cv[after].Position, d1);
-      for (int k = 0; k < 3; k++)
-        tangent[k] = d0[k] + (d1[k] - d0[k]) * best.T;
+      CVDirection(cv[before].Position, cv[i].Position, cv[j].Position, d0);
+      CVDirection(cv[i].Position, cv[j].Position, cv[after].Position, d1);
+      Lerp(d0, d1, best.T, tangent);
     }
     return 0;
   }

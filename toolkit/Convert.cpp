@@ -146,13 +146,6 @@ XyConverterTable _NewTable()
   return (XyConverterTable)calloc(XY_CONVERTER_CHAINS, sizeof(XyTypeConverter *));
 }
 
-// The widget itself when it has a window, else its nearest windowed ancestor.
-XyWidget *_Windowed(XyWidget *widget)
-{
-  return widget && XyIsWidget(widget) && widget->WindowType ? widget
-                                                            : _XyWindowedAncestor(widget);
-}
-
 // One value per descriptor, by its address mode.
 void _ComputeArgs(XyWidget *widget, XyConvertArg *descriptors, XrmValue *values, uint32_t count)
 {
@@ -180,7 +173,7 @@ void _ComputeArgs(XyWidget *widget, XyConvertArg *descriptors, XrmValue *values,
       break;
     case XyWidgetBaseOffset:
       if (!windowedFound) {
-        windowed = _Windowed(widget);
+        windowed = _XyWindowedSelfOrAncestor(widget);
         windowedFound = true;
       }
       values[i].addr = windowed ? (char *)windowed + d->AddressId : nullptr;

@@ -13,38 +13,16 @@
 
 namespace {
 
-// Up to 128 children on the stack, more on the heap.
-struct _Children {
-  XyWidget *Stack[128];
-  std::vector<XyWidget *> Heap;
-  XyWidget **Items = Stack;
-  uint32_t Count = 0;
-
-  void Add(XyWidget *w, uint32_t capacity)
-  {
-    if (capacity > 128 && Heap.empty()) {
-      Heap.resize(capacity);
-      Items = Heap.data();
-    }
-    Items[Count++] = w;
-  }
-};
-
 bool _Windowed(XyWidget *w)
 {
   return XyIsWidget(w) && w->WindowType;
-}
-
-XyWidget *_WindowedSelfOrAncestor(XyWidget *w)
-{
-  return w && _Windowed(w) ? w : _XyWindowedAncestor(w);
 }
 
 // Whether the window of the widget (a windowed Core) or of its nearest
 // windowed ancestor exists.
 bool _HasWindow(XyWidget *w)
 {
-  XyWidget *windowed = _WindowedSelfOrAncestor(w);
+  XyWidget *windowed = _XyWindowedSelfOrAncestor(w);
   return windowed && XyX_Window(windowed);
 }
 
@@ -243,18 +221,25 @@ void XyWidgets_Manage(XyWidget **children, uint32_t count)
     XyAppUnlock(app);
     return;
   }
-  _Children collected;
+  // Up to 128 children on the stack, more on the heap.
+  _XyScratch<128 * sizeof(XyWidget *)> scratch;
+  auto **collected = (XyWidget **)scratch.Take(count * sizeof(XyWidget *));
+  if (!collected) {
+    XyAppUnlock(app);
+    return;
+  }
+  uint32_t collectedCount = 0;
   for (uint32_t i = 0; i < count; i++)
     if (!children[i]->Managed && !_XyBeingDestroyed(children[i])) {
-      collected.Add(children[i], count);
+      collected[collectedCount++] = children[i];
       children[i]->Managed = 1;
     }
-  if (collected.Count > 0) {
+  if (collectedCount > 0) {
     if (realized) {
       if (changeManaged)
         changeManaged(parent);
-      for (uint32_t i = 0; i < collected.Count; i++)
-        _RealizeAndMap(collected.Items[i]);
+      for (uint32_t i = 0; i < collectedCount; i++)
+        _RealizeAndMap(collected[i]);
     }
     if (_XyIsManager(parent))
       XyManager_GetManagedChildren(parent);
@@ -457,18 +442,23 @@ void _XyWidgets_Manage(XyWidget **children, uint32_t count, XyWidget *parent, ui
   }
   if (!_SameParent(children, count, parent, "_XyWidgets_Manage"))
     return;
+  // Up to 128 children on the stack, more on the heap.
+  _XyScratch<128 * sizeof(XyWidget *)> scratch;
+  auto **fresh = (XyWidget **)scratch.Take(count * sizeof(XyWidget *));
+  if (!fresh)
+    return;
   XyAppLock(parent->App);
-  _Children fresh;
+  uint32_t freshCount = 0;
   for (uint32_t i = 0; i < count; i++)
     if (!children[i]->Managed) {
       children[i]->Managed = 1;
-      fresh.Add(children[i], count);
+      fresh[freshCount++] = children[i];
     }
-  if (_HasWindow(parent) && (notify || fresh.Count))
+  if (_HasWindow(parent) && (notify || freshCount))
     if (XyWidgetProc changeManaged = _ChangeManagedOf(parent))
       changeManaged(parent);
-  for (uint32_t i = 0; i < fresh.Count; i++) {
-    XyWidget *child = fresh.Items[i];
+  for (uint32_t i = 0; i < freshCount; i++) {
+    XyWidget *child = fresh[i];
     if (_Windowed(child)) {
       _RealizeAndMap(child);
     } else {
@@ -558,7 +548,7 @@ int Xy_IsRealized(XyWidget *w)
     return 0;
   if (XyIsWidget(w) && w->GLRecord)
     return ((XyGLRecord *)w->GLRecord)->Context != nullptr;
-  XyWidget *windowed = _WindowedSelfOrAncestor(w);
+  XyWidget *windowed = _XyWindowedSelfOrAncestor(w);
   if (!windowed) {
     const char *params[] = {w->Object.Name ? w->Object.Name : ""};
     XyApp_Message(w->App, XY_MESSAGE_ERROR, "NoWidgetAncestor", "WindowedAncestor",

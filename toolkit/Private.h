@@ -250,4 +250,11 @@ int XyWidget_Realized(XyWidget *widget);
 // The nearest ancestor of the widget that has a window, or null.
 XyWidget *_XyWindowedAncestor(XyWidget *widget);
 
+// The widget itself when it has a window, else its nearest windowed ancestor.
+inline XyWidget *_XyWindowedSelfOrAncestor(XyWidget *widget)
+{
+  return widget && XyIsWidget(widget) && widget->WindowType ? widget
+                                                            : _XyWindowedAncestor(widget);
+}
+
 #endif

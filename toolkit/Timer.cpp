@@ -213,7 +213,7 @@ int64_t _Xy_HandleTimers(int64_t now)
     }
     XyTimeOut_s_Count = kept;
     std::stable_sort(XyTimeOut_s, XyTimeOut_s + kept,
-                     [](const XyTimer *a, const XyTimer *b) { return _Compare(&a, &b) < 0; });
+                     [](const XyTimer *a, const XyTimer *b) { return a->Due < b->Due; });
   }
   if (XyTimeOut_s_Count == 0)
     return 0;

@@ -74,11 +74,16 @@ protected:
       });
     return (Y3dKeyFrameAnimationChannel *)channel;
   }
-  uint32_t SetFrame(double time, Y3dChangeList *list)
+  // Evaluates the animation at the time (25 frames a second); what it prints
+  // goes to printed when given.
+  uint32_t SetFrame(double time, Y3dChangeList *list, std::string *printed = nullptr)
   {
     Y3dFrameTime frame = {time, time * 25, 25};
     uint32_t flags = 0;
-    Printed([&] { flags = Y3dKeyFrameAnimation_class->SetFrame(list, Animation, &frame); });
+    std::string text =
+        Printed([&] { flags = Y3dKeyFrameAnimation_class->SetFrame(list, Animation, &frame); });
+    if (printed)
+      *printed = text;
     return flags;
   }
   static std::vector<float> Times(const Y3dSpline *curve)
@@ -297,10 +302,8 @@ TEST_F(AnimationTest, ArrayFieldsTakeOnlyElementsInsideTheArray)
   ints->Channel.ChangeFlags = 0x4;
   Y3dChangeList list;
   Y3dChangeList_Init(&list);
-  Y3dFrameTime frame = {1, 25, 25};
-  uint32_t flags = 0;
-  std::string printed =
-      Printed([&] { flags = Y3dKeyFrameAnimation_class->SetFrame(&list, Animation, &frame); });
+  std::string printed;
+  const uint32_t flags = SetFrame(1, &list, &printed);
   EXPECT_EQ(std::vector<float>(floats, floats + 3), (std::vector<float>{0, 0, 5}));
   EXPECT_NE(printed.find("index 3 outside the 3 elements of Floats"), std::string::npos) << printed;
   EXPECT_NE(printed.find("index -1 outside"), std::string::npos);
@@ -308,7 +311,7 @@ TEST_F(AnimationTest, ArrayFieldsTakeOnlyElementsInsideTheArray)
   EXPECT_EQ(flags, 0xCu); // the flags count whether or not a value was written
   T->Floats = nullptr;
   T->Floats_Count = 5;
-  printed = Printed([&] { Y3dKeyFrameAnimation_class->SetFrame(&list, Animation, &frame); });
+  SetFrame(1, &list, &printed);
   EXPECT_NE(printed.find("index 2 outside the 5 elements"), std::string::npos); // no array
   T->Floats_Count = 0;
   Y3dChangeList_Clear(&list, 1);
@@ -374,10 +377,8 @@ TEST_F(AnimationTest, ChannelsWithoutTargetsAreReportedAndSkipped)
 
   Y3dChangeList list;
   Y3dChangeList_Init(&list);
-  Y3dFrameTime frame = {1, 25, 25};
-  uint32_t flags = 0;
-  std::string printed =
-      Printed([&] { flags = Y3dKeyFrameAnimation_class->SetFrame(&list, Animation, &frame); });
+  std::string printed;
+  const uint32_t flags = SetFrame(1, &list, &printed);
   EXPECT_EQ(flags, 0u);
   EXPECT_EQ(list.Entries_Count, 0);
   EXPECT_EQ(T->Long, 0);
