@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "ycore/ClassRegistry.h"
 #include "ycore/List.h"
 #include "ycore/Memory.h"
 #include "ycore/ObjectList.h"
@@ -42,25 +43,13 @@ YOperatorClass *YOperator_ClassRegister(const YOperatorClass *definition)
     return nullptr;
   // A class registered again keeps its record, so objects made from it stay
   // valid; only its description and slots are replaced.
-  YOperatorClass *cls = YOperatorClass_ByName(definition->Class.Name);
-  if (cls) {
-    YCoreClass_Init(&definition->Class, &cls->Class, YCLASS_RES_FROM_DEFINITION, 1);
-  } else {
-    cls = (YOperatorClass *)calloc(1, sizeof(YOperatorClass));
-    if (!cls)
-      return nullptr;
-    YCoreClass_InitNew(&definition->Class, &cls->Class, YCLASS_RES_FROM_DEFINITION, 1);
-    if (YLst_PointerAddA((void ***)&YOp_OperatorClasses, &YOp_OperatorClasses_Count,
-                         &YOp_OperatorClasses_CountAllocated, _ClassStep, cls) < 0) {
-      if (cls->Class.Flags & YCLASS_NAME_OWNED)
-        free(cls->Class.Name);
-      free(cls);
-      return nullptr;
-    }
-  }
+  YOperatorClass *cls = (YOperatorClass *)_YCoreClass_Enter(
+      &definition->Class, (YClass *)YOperatorClass_ByName(definition->Class.Name),
+      sizeof(YOperatorClass), (void ***)&YOp_OperatorClasses, &YOp_OperatorClasses_Count,
+      &YOp_OperatorClasses_CountAllocated, _ClassStep);
+  if (!cls)
+    return nullptr;
   _CopySlots(definition, cls);
-  cls->Class.Flags |= YCLASS_FAMILY | YCLASS_ACTIVE;
-  cls->Class.ResFlags |= YCLASS_RES_FROM_DEFINITION;
   return cls;
 }
 
@@ -68,14 +57,7 @@ YOperatorClass *YOperator_ClassRegister(const YOperatorClass *definition)
 static void _Deactivate(YOperatorClass *cls)
 {
   static const YOperatorClass none = {};
-  cls->Class.Flags &= (uint8_t)~YCLASS_ACTIVE;
-  if (!(cls->Class.ResFlags & YCLASS_RES_FROM_DEFINITION))
-    YResources_Free(&cls->Class.Resources, &cls->Class.NumOfResources, 0);
-  cls->Class.Resources = nullptr;
-  cls->Class.NumOfResources = 0;
-  free(cls->Class.AllResources);
-  cls->Class.AllResources = nullptr;
-  cls->Class.NumOfAllResources = 0;
+  _YCoreClass_Release(&cls->Class);
   _CopySlots(&none, cls);
 }
 

@@ -4,6 +4,7 @@
 #include "yimage/NormalMap.h"
 #include "ImageInternal.h"
 
+#include "ycore/ClassRegistry.h"
 #include "ycore/List.h"
 #include "ycore/Result.h"
 #include "ycore/StrCompare.h"
@@ -107,7 +108,7 @@ void YpImageComponent_ClassesFree(void)
 {
   for (int64_t i = 0; i < YpImageComponent_Classes_Count; i++) {
     YpImageComponentClass *cls = YpImageComponent_Classes[i];
-    _YpClass_Release(_AsClass(cls));
+    _YCoreClass_Release(_AsClass(cls));
     if (cls->Flags & YCLASS_NAME_OWNED)
       free(cls->Name);
     free(cls);

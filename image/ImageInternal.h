@@ -144,30 +144,6 @@ void _YpImplementMe(const char *func, const char *file, int line, const char *ga
                     const char *tail, ...) __attribute__((format(printf, 5, 6)));
 #define _YP_IMPLEMENT_ME(gap, ...) _YpImplementMe(__func__, Y_FILE_NAME, __LINE__, gap, __VA_ARGS__)
 
-// Frees the resource list collected from a registered class and its
-// ancestors.
-inline void _YpClass_ReleaseCollected(YClass *cls)
-{
-  free(cls->AllResources);
-  cls->AllResources = nullptr;
-  cls->NumOfAllResources = 0;
-}
-
-// What a class registry releases of a record at exit: the class made
-// inactive, its resources (only dropped when they are its definition's)
-// and the collected list.
-inline void _YpClass_Release(YClass *cls)
-{
-  cls->Flags &= (uint8_t)~YCLASS_ACTIVE;
-  if (cls->ResFlags & YCLASS_RES_FROM_DEFINITION) {
-    cls->Resources = nullptr;
-    cls->NumOfResources = 0;
-  } else {
-    YResources_Free(&cls->Resources, &cls->NumOfResources, 0);
-  }
-  _YpClass_ReleaseCollected(cls);
-}
-
 // Releases every component of the image (class Free, then the record) and
 // the list; returns how many there were.
 int64_t _YpImage_FreeComponents(YpImage *image);

@@ -2,8 +2,8 @@
 // image-tool classes that plug-ins register, deactivate and re-register,
 // and the library-wide list of tool objects.
 #include "yimage/ImageTool.h"
-#include "ImageInternal.h"
 
+#include "ycore/ClassRegistry.h"
 #include "ycore/List.h"
 #include "ycore/ObjectList.h"
 #include "ycore/StrCompare.h"
@@ -61,28 +61,11 @@ YpToolClass *YpTool_ClassRegister(const YpToolClass *definition)
 {
   if (!definition)
     return nullptr;
-  const YClass *d = &definition->Tool.Class;
-  YpToolClass *record = _ByName(d->Name);
-  if (record) {
-    YCoreClass_Init(d, &record->Tool.Class, YCLASS_RES_FROM_DEFINITION, 1);
-  } else {
-    record = (YpToolClass *)calloc(1, sizeof(YpToolClass));
-    if (!record)
-      return nullptr;
-    YCoreClass_InitNew(d, &record->Tool.Class, YCLASS_RES_FROM_DEFINITION, 1);
-    if ((d->Name && !record->Tool.Class.Name) ||
-        YLst_PointerAdd((void ***)&Yp_ToolClasses, &Yp_ToolClasses_Count, record) != 0) {
-      free(record->Tool.Class.Name);
-      free(record);
-      return nullptr;
-    }
-  }
-  YClass &cls = record->Tool.Class;
-  cls.Flags |= YCLASS_FAMILY | YCLASS_ACTIVE;
-  cls.ResFlags |= YCLASS_RES_FROM_DEFINITION;
-  cls.Init = d->Init;
-  cls.Copy = d->Copy;
-  cls.Free = d->Free;
+  YpToolClass *record = (YpToolClass *)_YCoreClass_Enter(
+      &definition->Tool.Class, (YClass *)_ByName(definition->Tool.Class.Name), sizeof(YpToolClass),
+      (void ***)&Yp_ToolClasses, &Yp_ToolClasses_Count, nullptr, 0);
+  if (!record)
+    return nullptr;
   record->Tool.Operation = definition->Tool.Operation;
   record->Tool.Execute = definition->Tool.Execute;
   record->Tool.FreeCache = definition->Tool.FreeCache;
@@ -105,7 +88,7 @@ void YpTool_ClassDeactivate(YpToolClass *record)
     return;
   YClass &cls = record->Tool.Class;
   cls.Flags &= (uint8_t)~YCLASS_ACTIVE;
-  _YpClass_ReleaseCollected(&cls);
+  _YCoreClass_ReleaseCollected(&cls);
   cls.Init = nullptr;
   cls.Copy = nullptr;
   cls.Free = nullptr;
@@ -124,7 +107,7 @@ void YpTool_ClassesFree(void)
 {
   for (int64_t i = 0; i < Yp_ToolClasses_Count; i++) {
     YClass &cls = Yp_ToolClasses[i]->Tool.Class;
-    _YpClass_Release(&cls);
+    _YCoreClass_Release(&cls);
     free(cls.Objects);
     free(cls.Name);
     free(Yp_ToolClasses[i]);

@@ -2,8 +2,7 @@
 // registry keeps its own records, re-registers them in place and frees them
 // at exit.
 #include "yimage/OperatorClass.h"
-#include "ImageInternal.h"
-
+#include "ycore/ClassRegistry.h"
 #include "ycore/List.h"
 #include "ycore/StrCompare.h"
 
@@ -16,28 +15,12 @@ YpOperatorClass *Yp_OperatorClassRegister(const YpOperatorClass *definition)
 {
   if (!definition)
     return nullptr;
-  const YClass *d = &definition->Class;
-  YpOperatorClass *record = Yp_OperatorClassByName(d->Name);
-  if (record) {
-    YCoreClass_Init(d, &record->Class, YCLASS_RES_FROM_DEFINITION, 1);
-  } else {
-    record = (YpOperatorClass *)calloc(1, sizeof(YpOperatorClass));
-    if (!record)
-      return nullptr;
-    YCoreClass_InitNew(d, &record->Class, YCLASS_RES_FROM_DEFINITION, 1);
-    if ((d->Name && !record->Class.Name) ||
-        YLst_PointerAdd((void ***)&Yp_OperatorClasses, &Yp_OperatorClasses_Count, record) != 0) {
-      free(record->Class.Name);
-      free(record);
-      return nullptr;
-    }
-  }
-  YClass &cls = record->Class;
-  cls.Flags |= YCLASS_FAMILY | YCLASS_ACTIVE;
-  cls.ResFlags |= YCLASS_RES_FROM_DEFINITION;
-  cls.Init = d->Init;
-  cls.Copy = d->Copy;
-  cls.Free = d->Free;
+  YpOperatorClass *record = (YpOperatorClass *)_YCoreClass_Enter(
+      &definition->Class, (YClass *)Yp_OperatorClassByName(definition->Class.Name),
+      sizeof(YpOperatorClass), (void ***)&Yp_OperatorClasses, &Yp_OperatorClasses_Count,
+      nullptr, 0);
+  if (!record)
+    return nullptr;
   record->Slot1 = definition->Slot1;
   record->Slot2 = definition->Slot2;
   return record;
@@ -57,7 +40,7 @@ void Yp_OperatorClassDeactivate(YpOperatorClass *cls)
                                    cls) < 0)
     return;
   cls->Class.Flags &= (uint8_t)~YCLASS_ACTIVE;
-  _YpClass_ReleaseCollected(&cls->Class);
+  _YCoreClass_ReleaseCollected(&cls->Class);
   cls->Class.Init = nullptr;
   cls->Class.Copy = nullptr;
   cls->Class.Free = nullptr;
@@ -71,7 +54,7 @@ void Yp_OperatorClassesFree(void)
     return;
   for (int64_t i = 0; i < Yp_OperatorClasses_Count; i++) {
     YpOperatorClass *record = Yp_OperatorClasses[i];
-    _YpClass_Release(&record->Class);
+    _YCoreClass_Release(&record->Class);
     free(record->Class.Name);
     free(record);
   }

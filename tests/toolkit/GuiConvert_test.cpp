@@ -23,6 +23,8 @@ protected:
   void SetUp() override
   {
     GuiTest::SetUp();
+    if (HasFatalFailure()) // no X display: fail, not crash
+      return;
     app = XyApp_New("test");
     xyDisplay = XyDisplay_New();
     xyDisplay->App = app;

@@ -56,6 +56,8 @@ protected:
   void SetUp() override
   {
     GuiTest::SetUp();
+    if (HasFatalFailure()) // no X display: fail, not crash
+      return;
     changes.clear();
     app = XyApp_New("gui");
     xy = _XyX_OpenDisplay(app, DisplayString(display), "XyApplication", "XyApplicationClass",
