@@ -218,21 +218,31 @@ void YpImage_FillRectangleRoundedRGBAf(YpImage *image, int64_t x, int64_t y, int
   const uint8_t gray = Yc_RGBAf32ToGray8(inside);
   const bool rgba = b->BytesPerPixel == 4;
 
-  // The straight part: one span a row, inset by the radii of its corners.
+  // The corners' boxes sit flush in the rectangle's corners, R x R pixels
+  // for a radius rounded up to R; the straight part fills each row between
+  // the boxes that reach it, one span a row.
+  const struct {
+    float r;
+    int64_t R;
+    uint8_t corner;
+  } corners[] = {{topLeft, _WholeRadius(topLeft), YpCORNER_TOP_LEFT},
+                 {topRight, _WholeRadius(topRight), YpCORNER_TOP_RIGHT},
+                 {bottomLeft, _WholeRadius(bottomLeft), YpCORNER_BOTTOM_LEFT},
+                 {bottomRight, _WholeRadius(bottomRight), YpCORNER_BOTTOM_RIGHT}};
+  const int64_t tl = corners[0].R, tr = corners[1].R, bl = corners[2].R, br = corners[3].R;
   int64_t first, end;
   _YpRowsInside(image, y, h, &first, &end);
   for (int64_t py = first; py < end; py++) {
     const int64_t i = py - y;
-    const double di = (double)i;
     int64_t sx = x, n = w;
-    if (di < topLeft)
-      sx = (int64_t)((double)x + topLeft), n = (int64_t)((double)w - topLeft);
-    else if (di >= (double)h - bottomLeft)
-      sx = (int64_t)((double)x + bottomLeft), n = (int64_t)((double)w - bottomLeft);
-    if (di < topRight)
-      n = (int64_t)((double)n - topRight);
-    else if (di >= (double)h - bottomRight)
-      n = (int64_t)((double)n - bottomRight);
+    if (i < tl)
+      sx = x + tl, n = w - tl;
+    else if (i >= h - bl)
+      sx = x + bl, n = w - bl;
+    if (i < tr)
+      n -= tr;
+    else if (i >= h - br)
+      n -= br;
     if (_Image_DebugFillRoundedRectangleRGBAi) {
       printf("%s() %s:%d  %sLYC %lld  LX %lld LY %lld  LSizeX %lld%s\n", __func__, Y_FILE_NAME,
              __LINE__, YCodeGreen, (long long)i, (long long)sx, (long long)py, (long long)n,
@@ -249,24 +259,17 @@ void YpImage_FillRectangleRoundedRGBAf(YpImage *image, int64_t x, int64_t y, int
       memset(p, gray, (size_t)count);
   }
 
-  // The corners, always, by the painter; sums in single precision.
-  const float fx = (float)x, fy = (float)y, fxw = (float)(x + w), fyh = (float)(y + h);
-  const struct {
-    float r;
-    float cx, cy;
-    uint8_t corner;
-  } corners[] = {
-      {topLeft, fx + topLeft - 1, fy + topLeft - 1, YpCORNER_TOP_LEFT},
-      {topRight, fxw - topRight, fy + topRight - 1, YpCORNER_TOP_RIGHT},
-      {bottomLeft, fx + bottomLeft - 1, fyh - bottomLeft, YpCORNER_BOTTOM_LEFT},
-      {bottomRight, fxw - bottomRight, fyh - bottomRight, YpCORNER_BOTTOM_RIGHT},
-  };
-  for (const auto &c : corners)
-    if (c.r > 0)
-      _YpImage_DrawQuarterDisc(__func__, image->Width, image->Height, b,
-                               {inside, outside, _YpTrunc<int64_t>(c.cx), _YpTrunc<int64_t>(c.cy),
-                                c.r, c.corner, (uint8_t)flags, YpCORNER_ALPHA_INSIDE,
-                                (int16_t)(premultiplied ? 1 : 0), antiAlias != 0});
+  // The corners, always, by the painter.
+  for (const auto &c : corners) {
+    if (c.R <= 0)
+      continue;
+    int64_t cx, cy;
+    _YpCornerPlace(x, y, w, h, c.R, c.corner, &cx, &cy);
+    _YpImage_DrawQuarterDisc(__func__, image->Width, image->Height, b,
+                             {inside, outside, cx, cy, c.r, c.corner, (uint8_t)flags,
+                              YpCORNER_ALPHA_INSIDE, (int16_t)(premultiplied ? 1 : 0),
+                              antiAlias != 0});
+  }
 }
 
 // --- Rounding off corners ----------------------------------------------------------
