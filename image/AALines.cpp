@@ -158,7 +158,7 @@ void YpImage_DrawAALine(YpImage *image, const YpAALineVertex *vertex1,
   int64_t startValue[4], step[4];
   for (int c = 0; c < 4; c++) {
     startValue[c] = _Channel(vertex2->Color[c]);
-    step[c] = _Channel((vertex1->Color[c] - vertex2->Color[c]) * inverse);
+    step[c] = _Channel(((double)vertex1->Color[c] - vertex2->Color[c]) * (1.0 / std::fabs(along)));
   }
 
   YpPixelBuffer *b = _YpDrawBuffer(image, {draw::RGBA8, draw::RGBX8, draw::Gray8, draw::Grayf32});
