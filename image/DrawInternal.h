@@ -96,9 +96,15 @@ template <typename F> inline void _YpSpanEach(const YpPixelBuffer *b, const _YpS
     f(p);
 }
 
-// Stores a packed colour into count 4-byte pixels from p on.
+// Stores a packed colour into count 4-byte pixels from p on, as whole
+// words where the pixels are word-aligned (always, but for odd row
+// alignments).
 inline void _YpFill32(uint8_t *p, int64_t count, uint32_t word)
 {
+  if (((uintptr_t)p & 3) == 0) {
+    std::fill_n((uint32_t *)(void *)p, count, word);
+    return;
+  }
   for (int64_t i = 0; i < count; i++)
     memcpy(p + 4 * i, &word, 4);
 }

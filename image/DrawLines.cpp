@@ -118,12 +118,20 @@ void _LineBlendRGBA8(const char *func, int line, YpImage *image, bool horizontal
   const uint32_t a = color[3], na = 255 - a;
   if (b->BytesPerPixel == 4) {
     const uint32_t cr = color[0] * a, cg = color[1] * a, cb = color[2] * a;
-    _YpSpanEach(b, s, [=](uint8_t *p) {
+    auto blend = [=](uint8_t *p) {
       p[0] = (uint8_t)((cr + p[0] * na) >> 8);
       p[1] = (uint8_t)((cg + p[1] * na) >> 8);
       p[2] = (uint8_t)((cb + p[2] * na) >> 8);
       p[3] = 255;
-    });
+    };
+    if (!s.horizontal) {
+      _YpSpanEach(b, s, blend);
+      return;
+    }
+    // A row: pixels 4 bytes apart, which the compiler turns into vector code.
+    uint8_t *row = b->Data + s.y * b->BytesPerRow + s.x * 4;
+    for (int64_t i = 0; i < s.count; i++)
+      blend(row + 4 * i);
     return;
   }
   const uint32_t luma = _YpLuma8(color[0], color[1], color[2]) >> 8;
