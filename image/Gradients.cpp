@@ -5,6 +5,8 @@
 
 #include <math.h>
 
+#include <algorithm>
+
 namespace {
 
 // The lines of a gradient: direction 1 one column at a time, 2 one row at a
@@ -21,7 +23,10 @@ bool _EachLine(const YpImage *image, int32_t direction, int64_t x, int64_t y, in
   const bool alongX = direction == YpGRADIENT_X;
   const int64_t n = alongX ? w : h, start = alongX ? x : y;
   const int64_t extent = alongX ? image->Width : image->Height;
-  const int64_t last = start >= extent ? 0 : std::min(n, extent - start);
+  int64_t room;
+  if (__builtin_sub_overflow(extent, start, &room))
+    room = INT64_MAX;
+  const int64_t last = std::min(n, std::max<int64_t>(room, 0));
   for (int64_t i = 0; i < last; i++) {
     if (alongX)
       line(i, x + i, y, h);
