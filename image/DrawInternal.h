@@ -32,8 +32,8 @@ constexpr YpPixelFormat RGBAf32 = {YpPIXEL_RGBA, 4, YRESTYPE_FLOAT32};
 inline YpPixelBuffer *_YpDrawBuffer(YpImage *image, std::initializer_list<YpPixelFormat> formats)
 {
   for (const YpPixelFormat &f : formats)
-    if (YpPixelBuffer *b =
-            YpImage_PixelBufferByFormat(image, f.PixelType, f.Channels, f.ComponentType, 0, nullptr))
+    if (YpPixelBuffer *b = YpImage_PixelBufferByFormat(image, f.PixelType, f.Channels,
+                                                       f.ComponentType, 0, nullptr))
       return b;
   return nullptr;
 }
@@ -143,7 +143,8 @@ inline void _YpColorBytes(uint32_t packed, uint8_t out[4])
 
 // A corner's box of R x R pixels for its code, with (cx, cy) its inner
 // corner pixel; the first column and row.
-inline void _YpCornerBoxOrigin(int64_t cx, int64_t cy, int64_t R, uint8_t corner, int64_t *x, int64_t *y)
+inline void _YpCornerBoxOrigin(int64_t cx, int64_t cy, int64_t R, uint8_t corner, int64_t *x,
+                               int64_t *y)
 {
   switch (corner) {
   case YpCORNER_TOP_RIGHT:
@@ -164,7 +165,7 @@ inline void _YpCornerBoxOrigin(int64_t cx, int64_t cy, int64_t R, uint8_t corner
 // The inner corner pixel of each corner of a rectangle for a whole radius R,
 // so that the box sits flush in its corner.
 inline void _YpCornerPlace(int64_t x, int64_t y, int64_t w, int64_t h, int64_t R, uint8_t corner,
-                  int64_t *cx, int64_t *cy)
+                           int64_t *cx, int64_t *cy)
 {
   const bool right = corner == YpCORNER_TOP_RIGHT || corner > YpCORNER_BOTTOM_LEFT;
   const bool bottom = corner == YpCORNER_BOTTOM_LEFT || corner > YpCORNER_BOTTOM_LEFT;

@@ -43,8 +43,8 @@ void _PackedFrame(const char *func, int line, YpImage *image, uint32_t color, in
 // A rectangle clipped to the image, and the first of the formats the image
 // holds; null (nothing to fill) when the rectangle misses the image, with
 // *missing set when it is the buffer that is absent.
-YpPixelBuffer *_FillBuffer(YpImage *image, _YpBox &box, std::initializer_list<YpPixelFormat> formats,
-                           bool *missing)
+YpPixelBuffer *_FillBuffer(YpImage *image, _YpBox &box,
+                           std::initializer_list<YpPixelFormat> formats, bool *missing)
 {
   *missing = false;
   if (!image || !_YpClipBox(image, box))
@@ -218,7 +218,8 @@ void YpImage_FillRectangleRGBAf_RGBAf(YpImage *image, int64_t x, int64_t y, int6
   if (!image || !color || w <= 0 || h <= 0)
     return;
   if (color[3] < 1) {
-    _EachRowInside(image, y, h, [&](int64_t py) { Yp_DrawHLineBlendRGBAf(image, x, py, w, color); });
+    _EachRowInside(image, y, h,
+                   [&](int64_t py) { Yp_DrawHLineBlendRGBAf(image, x, py, w, color); });
     return;
   }
   _YpBox box = {x, y, w, h};

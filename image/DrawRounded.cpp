@@ -167,17 +167,16 @@ void _DiscGray8(const char *func, int64_t W, int64_t H, YpPixelBuffer *b, const 
   }
 }
 
-// Paints one corner into an RGBA8, RGBX8 or Gray8 buffer; other buffers
-// are left alone.
-void _YpImage_DrawQuarterDisc(const char *func, int64_t W, int64_t H, YpPixelBuffer *b,
-                              const _Disc &d)
+// Paints one corner into an RGBA8, RGBX8 or Gray8 buffer (its messages
+// name the painter); other buffers are left alone.
+void _YpImage_DrawQuarterDisc(int64_t W, int64_t H, YpPixelBuffer *b, const _Disc &d)
 {
   if (!b || !b->Data || !d.c1 || !d.c2)
     return;
   if (_YpIsFormat(b, draw::RGBA8) || _YpIsFormat(b, draw::RGBX8))
-    _DiscRGBA8(func, W, H, b, d);
+    _DiscRGBA8(__func__, W, H, b, d);
   else if (_YpIsFormat(b, draw::Gray8))
-    _DiscGray8(func, W, H, b, d);
+    _DiscGray8(__func__, W, H, b, d);
 }
 
 } // namespace
@@ -265,7 +264,7 @@ void YpImage_FillRectangleRoundedRGBAf(YpImage *image, int64_t x, int64_t y, int
       continue;
     int64_t cx, cy;
     _YpCornerPlace(x, y, w, h, c.R, c.corner, &cx, &cy);
-    _YpImage_DrawQuarterDisc(__func__, image->Width, image->Height, b,
+    _YpImage_DrawQuarterDisc(image->Width, image->Height, b,
                              {inside, outside, cx, cy, c.r, c.corner, (uint8_t)flags,
                               YpCORNER_ALPHA_INSIDE, (int16_t)(premultiplied ? 1 : 0),
                               antiAlias != 0});
@@ -300,7 +299,7 @@ int YpImage_RoundOffCorners(YpImage *image, int64_t x, int64_t y, int64_t w, int
       continue;
     int64_t cx, cy;
     _YpCornerPlace(x, y, w, h, R, c.corner, &cx, &cy);
-    _YpImage_DrawQuarterDisc(__func__, image->Width, image->Height, b,
+    _YpImage_DrawQuarterDisc(image->Width, image->Height, b,
                              {inside, outside, cx, cy, c.r, c.corner, (uint8_t)flags, alphaSource,
                               maskMode, antiAlias != 0});
     painted = true;

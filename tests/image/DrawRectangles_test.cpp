@@ -71,7 +71,9 @@ TEST(DrawRectangles, Frames)
     Image a(12, 8), i(12, 8), f(12, 8), g(12, 8);
     YpPixelBuffer *ab = AddZero(a, YpPIXEL_RGBA, 4, U8), *ib = AddZero(i, YpPIXEL_RGBA, 4, U8);
     YpPixelBuffer *fb = AddZero(f, YpPIXEL_RGB, 3, F32), *gb = AddZero(g, YpPIXEL_GRAY, 1, F32);
-    EXPECT_EQ(Printed([&] { Yp_DrawRectangleRGBA8(a, 0xFFFFFFFF, c.x, c.y, c.w, c.h, c.thickness); }),
+    EXPECT_EQ(Printed([&] {
+                Yp_DrawRectangleRGBA8(a, 0xFFFFFFFF, c.x, c.y, c.w, c.h, c.thickness);
+              }),
               fill);
     std::string fillI = fill;
     if (c.fillMessage)
@@ -128,8 +130,9 @@ TEST(DrawRectangles, OnePixelOutlines)
     const float white[4] = {1, 1, 1, 1};
     Yp_DrawRectangleRGBAf(blended, white, 1, 0, c.w, c.h);
     EXPECT_EQ(Picture(b, 4, 6), c.picture);
-    if (c.w > 0)
+    if (c.w > 0) {
       EXPECT_EQ(Pixel(b, 1, 0), (Bytes{254, 254, 254, 255})); // blended even when opaque
+    }
   }
   // A negative channel gives 0.
   Image image(1, 1);
@@ -201,7 +204,8 @@ TEST(DrawRectangles, Fills)
     const Case &c = cases[k];
     SCOPED_TRACE(k);
     Image image(4, 4);
-    YpPixelBuffer *b = AddZero(image, c.format.PixelType, c.format.Channels, c.format.ComponentType);
+    YpPixelBuffer *b =
+        AddZero(image, c.format.PixelType, c.format.Channels, c.format.ComponentType);
     const Bytes zero(b->BytesPerPixel, 0);
     c.fill(image);
     for (int y = 0; y < 4; y++)

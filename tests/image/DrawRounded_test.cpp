@@ -76,10 +76,11 @@ TEST(DrawRounded, PremultipliedPanel)
     for (int64_t x = 0; x < 24; x++) {
       const bool inRect = x >= 2 && x < 22 && y >= 1 && y < 11;
       const bool span = inRect && ((y >= 5 && y <= 6) || (x >= 6 && x < 18));
-      if (!inRect)
+      if (!inRect) {
         EXPECT_EQ(Pixel(b, x, y), Bytes(4, 0)) << x << "," << y;
-      else if (span)
+      } else if (span) {
         EXPECT_EQ(Pixel(b, x, y), (Bytes{204, 102, 0, 204})) << x << "," << y;
+      }
     }
 
   // Without mode 2 the colours are stored as they are, and rim pixels keep
@@ -208,7 +209,7 @@ TEST(DrawRounded, RoundOffResultsAndMessages)
   EXPECT_EQ(Values<uint8_t>(b, 4, 4), Bytes(64, 0));
   // An alpha source the RGBA painter does not know: a message per pixel.
   const std::string once =
-      ImplementMe("YpImage_RoundOffCorners", "DrawRounded.cpp", "  ", " PAlphaSource 3\n");
+      ImplementMe("_YpImage_DrawQuarterDisc", "DrawRounded.cpp", "  ", " PAlphaSource 3\n");
   std::string fourTimes;
   for (int i = 0; i < 4; i++)
     fourTimes += once;
@@ -270,10 +271,10 @@ TEST(DrawRounded, RoundedOutline)
   const struct Case {
     int64_t w, h;
     int16_t tl, tr, bl, br;
-    std::string picture; // of a 12 x 8 image, outline at (1, 1), no corners
+    std::string picture; // the first rows of a 12 x 8 image, outline at (1, 1), no corners
   } cases[] = {
-      {10, 1, 0, 0, 0, 0, "............\n.##########.\n" + std::string(6 * 13, '.')},
-      {1, 4, 0, 0, 0, 0, "............\n.#..........\n.#..........\n.#..........\n.#.........."},
+      {10, 1, 0, 0, 0, 0, "............\n.##########.\n............\n"},
+      {1, 4, 0, 0, 0, 0, "............\n.#..........\n.#..........\n.#..........\n.#..........\n"},
       {11, 6, 3, 3, 5, 5,
        "............\n....#####...\n............\n............\n............\n............\n"
        "......#.....\n............\n"},
@@ -287,14 +288,10 @@ TEST(DrawRounded, RoundedOutline)
     YpPixelBuffer *b = AddZero(image, YpPIXEL_RGBA, 4, U8);
     YpImage_DrawRectangleRoundedRGBAf32(image, 1, 1, c.w, c.h, c.tl, c.tr, c.bl, c.br, 0, White,
                                         0, 0);
-    std::string expected = c.picture;
-    for (size_t i = 12; i < expected.size(); i += 13)
-      expected[i] = '\n';
-    std::string got = Picture(b, 12, 8, 0);
-    if (expected.empty())
-      EXPECT_EQ(got.find('#'), std::string::npos);
-    else
-      EXPECT_EQ(got.substr(0, expected.size()), expected) << c.w << "x" << c.h;
+    // The rows shown; the rest stay empty.
+    const std::string got = Picture(b, 12, 8, 0);
+    EXPECT_EQ(got.substr(0, c.picture.size()), c.picture) << c.w << "x" << c.h;
+    EXPECT_EQ(got.find('#', c.picture.size()), std::string::npos);
   }
 }
 

@@ -27,8 +27,10 @@ TEST(Gradients, Linear)
   YpImage_FillGradientRectangleRGBAf(image, 1, 1, 0, 4, 2, Black, White);
   for (int y = 0; y < 2; y++) {
     EXPECT_EQ(Pixel(b, 0, y), (Bytes{9, 9, 9, 9}));
-    for (int i = 0; i < 4; i++)
-      EXPECT_EQ(Pixel(b, 1 + i, y), (Bytes{(uint8_t)(64 * i), (uint8_t)(64 * i), (uint8_t)(64 * i), 255}));
+    for (int i = 0; i < 4; i++) {
+      const uint8_t v = (uint8_t)(64 * i);
+      EXPECT_EQ(Pixel(b, 1 + i, y), (Bytes{v, v, v, 255}));
+    }
     EXPECT_EQ(Pixel(b, 5, y), (Bytes{9, 9, 9, 9}));
   }
   // Direction 2, partly outside: rows before the image still advance the
