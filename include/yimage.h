@@ -28,5 +28,6 @@
 #include "yimage/Convolve.h"
 #include "yimage/OperatorClass.h"
 #include "yimage/NormalMap.h"
+#include "yimage/Draw.h"
 
 #endif
