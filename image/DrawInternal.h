@@ -32,8 +32,7 @@ constexpr YpPixelFormat RGBAf32 = {YpPIXEL_RGBA, 4, YRESTYPE_FLOAT32};
 inline YpPixelBuffer *_YpDrawBuffer(YpImage *image, std::initializer_list<YpPixelFormat> formats)
 {
   for (const YpPixelFormat &f : formats)
-    if (YpPixelBuffer *b = YpImage_PixelBufferByFormat(image, f.PixelType, f.Channels,
-                                                       f.ComponentType, 0, nullptr))
+    if (YpPixelBuffer *b = _YpImage_FindFormat(image, f))
       return b;
   return nullptr;
 }
