@@ -37,12 +37,6 @@ inline YpPixelBuffer *_YpDrawBuffer(YpImage *image, std::initializer_list<YpPixe
   return nullptr;
 }
 
-inline bool _YpIsFormat(const YpPixelBuffer *b, const YpPixelFormat &f)
-{
-  return b->Format.PixelType == f.PixelType && b->Format.Channels == f.Channels &&
-         b->Format.ComponentType == f.ComponentType;
-}
-
 // Clips a run from s over n against [0, extent): the count that remains (0
 // for none) with s moved to its first pixel. A run that starts before the
 // image and ends beyond it covers all of it.

@@ -173,9 +173,10 @@ void _YpImage_DrawQuarterDisc(int64_t W, int64_t H, YpPixelBuffer *b, const _Dis
 {
   if (!b || !b->Data || !d.c1 || !d.c2)
     return;
-  if (_YpIsFormat(b, draw::RGBA8) || _YpIsFormat(b, draw::RGBX8))
+  const YpPixelFormat *f = &b->Format;
+  if (YpPixelFormat_Equal(f, &draw::RGBA8) || YpPixelFormat_Equal(f, &draw::RGBX8))
     _DiscRGBA8(__func__, W, H, b, d);
-  else if (_YpIsFormat(b, draw::Gray8))
+  else if (YpPixelFormat_Equal(f, &draw::Gray8))
     _DiscGray8(__func__, W, H, b, d);
 }
 
