@@ -83,7 +83,7 @@ void _BlendPixel(const _Target &t, int64_t col, int64_t row, int64_t weight, con
 {
   if (col < 0 || col >= t.image->Width || row < 0 || row >= t.image->Height)
     return;
-  uint8_t *p = t.buffer->Data + row * t.buffer->BytesPerRow + col * t.buffer->BytesPerPixel;
+  uint8_t *p = _YpPixelAt(t.buffer, col, row);
   if (t.floats) {
     const float w = (float)weight / 255.99f;
     float v;

@@ -83,7 +83,7 @@ inline bool _YpClipLine(const YpImage *image, bool horizontal, int64_t x, int64_
 // Calls f with the address of every pixel of a clipped span of a buffer.
 template <typename F> inline void _YpSpanEach(const YpPixelBuffer *b, const _YpSpan &s, F f)
 {
-  uint8_t *p = b->Data + s.y * b->BytesPerRow + s.x * b->BytesPerPixel;
+  uint8_t *p = _YpPixelAt(b, s.x, s.y);
   const int64_t step = s.horizontal ? b->BytesPerPixel : b->BytesPerRow;
   for (int64_t i = 0; i < s.count; i++, p += step)
     f(p);

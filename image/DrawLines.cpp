@@ -21,7 +21,7 @@ void _EachPoint(YpImage *image, const YpPixelBuffer *b, const Point *points, int
     const Point &p = points[i];
     if (p.X < 0 || p.X >= image->Width || p.Y < 0 || p.Y >= image->Height)
       continue;
-    f(b->Data + p.Y * b->BytesPerRow + p.X * 4, p);
+    f(_YpPixelAt(b, p.X, p.Y), p);
   }
 }
 
@@ -88,7 +88,7 @@ void _LineRGBAp8(YpImage *image, bool horizontal, int64_t x, int64_t y, int64_t 
   if (!b)
     return;
   if (horizontal)
-    _YpFill32(b->Data + s.y * b->BytesPerRow + s.x * 4, s.count, color);
+    _YpFill32(_YpPixelAt(b, s.x, s.y), s.count, color);
   else
     _YpSpanEach(b, s, [color](uint8_t *p) { memcpy(p, &color, 4); });
 }
@@ -129,7 +129,7 @@ void _LineBlendRGBA8(const char *func, int line, YpImage *image, bool horizontal
       return;
     }
     // A row: pixels 4 bytes apart, which the compiler turns into vector code.
-    uint8_t *row = b->Data + s.y * b->BytesPerRow + s.x * 4;
+    uint8_t *row = _YpPixelAt(b, s.x, s.y);
     for (int64_t i = 0; i < s.count; i++)
       blend(row + 4 * i);
     return;

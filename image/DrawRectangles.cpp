@@ -58,7 +58,7 @@ YpPixelBuffer *_FillBuffer(YpImage *image, _YpBox &box,
 // the buffer's bytes per row.
 void _FillWords(const YpPixelBuffer *b, const _YpBox &box, uint32_t word)
 {
-  uint8_t *row = b->Data + box.y * b->BytesPerRow + box.x * 4;
+  uint8_t *row = _YpPixelAt(b, box.x, box.y);
   for (int64_t j = 0; j < box.h; j++, row += b->BytesPerRow)
     _YpFill32(row, box.w, word);
 }
@@ -66,7 +66,7 @@ void _FillWords(const YpPixelBuffer *b, const _YpBox &box, uint32_t word)
 // Fills a clipped box of a Gray8 buffer with one byte.
 void _FillBytes(const YpPixelBuffer *b, const _YpBox &box, uint8_t value)
 {
-  uint8_t *row = b->Data + box.y * b->BytesPerRow + box.x;
+  uint8_t *row = _YpPixelAt(b, box.x, box.y);
   for (int64_t j = 0; j < box.h; j++, row += b->BytesPerRow)
     memset(row, value, (size_t)box.w);
 }
@@ -227,7 +227,7 @@ void YpImage_FillRectangleRGBAf_RGBAf(YpImage *image, int64_t x, int64_t y, int6
   YpPixelBuffer *b = _FillBuffer(image, box, {draw::RGBAf32}, &missing);
   if (!b)
     return;
-  uint8_t *row = b->Data + box.y * b->BytesPerRow + box.x * 16;
+  uint8_t *row = _YpPixelAt(b, box.x, box.y);
   for (int64_t j = 0; j < box.h; j++, row += b->BytesPerRow)
     for (int64_t i = 0; i < box.w; i++)
       memcpy(row + 16 * i, color, 16);

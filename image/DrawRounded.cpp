@@ -54,7 +54,7 @@ void _DiscRGBA8(const char *func, int64_t W, int64_t H, YpPixelBuffer *b, const 
   const bool inside1 = d.flags & YpCORNER_PAINT_INSIDE, outside4 = d.flags & YpCORNER_PAINT_OUTSIDE;
   const double N = (double)R - d.radius;
   for (int64_t row = box.y; row < box.y + box.h; row++) {
-    uint8_t *p = b->Data + row * b->BytesPerRow + box.x * 4;
+    uint8_t *p = _YpPixelAt(b, box.x, row);
     for (int64_t col = box.x; col < box.x + box.w; col++, p += 4) {
       if (!d.antiAlias) {
         // The centre is the inner corner pixel itself.
@@ -124,7 +124,7 @@ void _DiscGray8(const char *func, int64_t W, int64_t H, YpPixelBuffer *b, const 
       _YpImplementMe(func, Y_FILE_NAME, __LINE__, "  ", "\n");
   };
   for (int64_t row = box.y; row < box.y + box.h; row++) {
-    uint8_t *p = b->Data + row * b->BytesPerRow + box.x;
+    uint8_t *p = _YpPixelAt(b, box.x, row);
     for (int64_t col = box.x; col < box.x + box.w; col++, p++) {
       if (!d.antiAlias) {
         const int64_t D = (row - d.cy) * (row - d.cy) + (col - d.cx) * (col - d.cx);
@@ -252,7 +252,7 @@ void YpImage_FillRectangleRoundedRGBAf(YpImage *image, int64_t x, int64_t y, int
     const int64_t count = _YpClipRun(sx, n, image->Width);
     if (count <= 0)
       continue;
-    uint8_t *p = b->Data + py * b->BytesPerRow + sx * b->BytesPerPixel;
+    uint8_t *p = _YpPixelAt(b, sx, py);
     if (rgba)
       _YpFill32(p, count, word);
     else
@@ -448,7 +448,7 @@ int YpImage_DrawDisc(YpImage *image, const float *color, int64_t cx, int64_t cy,
   const float L = _YpLuma(color[0], color[1], color[2]);
   const float outer = radius + 0.5f, inner = outer - falloff;
   for (int64_t row = box.y; row < box.y + box.h; row++) {
-    float *p = (float *)(b->Data + row * b->BytesPerRow) + box.x;
+    float *p = (float *)_YpPixelAt(b, box.x, row);
     for (int64_t col = box.x; col < box.x + box.w; col++, p++) {
       const float dx = (float)(col - cx), dy = (float)(row - cy);
       const float d = sqrtf(dx * dx + dy * dy);
