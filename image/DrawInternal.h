@@ -135,23 +135,18 @@ inline void _YpColorBytes(uint32_t packed, uint8_t out[4])
 }
 
 // A corner's box of R x R pixels for its code, with (cx, cy) its inner
-// corner pixel; the first column and row.
-inline void _YpCornerBoxOrigin(int64_t cx, int64_t cy, int64_t R, uint8_t corner, int64_t *x,
-                               int64_t *y)
+// corner pixel.
+inline _YpBox _YpCornerBox(int64_t cx, int64_t cy, int64_t R, uint8_t corner)
 {
   switch (corner) {
   case YpCORNER_TOP_RIGHT:
-    *x = cx, *y = cy - R + 1;
-    break;
+    return {cx, cy - R + 1, R, R};
   case YpCORNER_TOP_LEFT:
-    *x = cx - R + 1, *y = cy - R + 1;
-    break;
+    return {cx - R + 1, cy - R + 1, R, R};
   case YpCORNER_BOTTOM_LEFT:
-    *x = cx - R + 1, *y = cy;
-    break;
+    return {cx - R + 1, cy, R, R};
   default:
-    *x = cx, *y = cy;
-    break;
+    return {cx, cy, R, R};
   }
 }
 

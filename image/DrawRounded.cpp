@@ -43,9 +43,7 @@ struct _Disc {
 void _DiscRGBA8(const char *func, int64_t W, int64_t H, YpPixelBuffer *b, const _Disc &d)
 {
   const int64_t R = _WholeRadius(d.radius);
-  _YpBox box;
-  _YpCornerBoxOrigin(d.cx, d.cy, R, d.corner, &box.x, &box.y);
-  box.w = box.h = R;
+  _YpBox box = _YpCornerBox(d.cx, d.cy, R, d.corner);
   if (!_YpClipBox(W, H, box))
     return;
   const _Bytes4 c1(Yc_RGBAf32ToRGBA8(d.c1)), c2(Yc_RGBAf32ToRGBA8(d.c2));
@@ -110,8 +108,7 @@ void _DiscGray8(const char *func, int64_t W, int64_t H, YpPixelBuffer *b, const 
   const int64_t R = _WholeRadius(d.radius);
   if (R <= 0)
     return;
-  _YpBox box;
-  _YpCornerBoxOrigin(d.cx, d.cy, R, d.corner, &box.x, &box.y);
+  _YpBox box = _YpCornerBox(d.cx, d.cy, R, d.corner);
   box.w = box.h = (int64_t)d.radius;
   if (!_YpClipBox(W, H, box))
     return;
@@ -363,9 +360,7 @@ void YpImage_DrawQuarterCircleRGBA8(YpImage *image, uint8_t *pixels, const float
   if (!image || !pixels || !colorA || !colorB || !antiAlias || radius <= 0)
     return;
   const int64_t R = radius;
-  _YpBox box;
-  _YpCornerBoxOrigin(cx, cy, R, corner, &box.x, &box.y);
-  box.w = box.h = R;
+  _YpBox box = _YpCornerBox(cx, cy, R, corner);
   if (!_YpClipBox(image, box))
     return;
   const int64_t stride = _YpRGBA8Stride(image, pixels);
