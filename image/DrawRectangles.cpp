@@ -1,8 +1,7 @@
 // Axis-aligned rectangles: outlines and frames made of the one-pixel lines,
 // and fills that write whole rows, stored or blended.
 #include "DrawInternal.h"
-
-#include <stdio.h>
+#include "ImageOps.h"
 
 #include <algorithm>
 
@@ -162,9 +161,7 @@ void Yp_DrawRectangleRGBAf(YpImage *image, const float *color, int64_t x, int64_
   if (!image || !color)
     return;
   if (!_YpDrawBuffer(image, {draw::RGBA8, draw::RGBX8})) {
-    printf("%s() %s:%d IMPLEMENT ME [%s]\n", __func__, Y_FILE_NAME, __LINE__,
-           _YpImage_FormatsText(image).c_str());
-    fflush(stdout);
+    _YpOps_Unsupported(__func__, Y_FILE_NAME, __LINE__, " ", image);
     return;
   }
   uint8_t c[4];
