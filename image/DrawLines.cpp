@@ -53,12 +53,19 @@ struct _RGBAiBlend {
   }
 };
 
+// The RGBA8 buffer points are plotted into, with pixel memory; or null.
+YpPixelBuffer *_PointsBuffer(YpImage *image)
+{
+  YpPixelBuffer *b = image ? _YpDrawBuffer(image, {draw::RGBA8}) : nullptr;
+  return b && b->Data ? b : nullptr;
+}
+
 // The RGBA8 buffer of an integer-colour plotter, after its alpha-mode check;
 // null when nothing is to be plotted.
 YpPixelBuffer *_PlotterBuffer(const char *func, int line, YpImage *image, uint8_t alphaMode)
 {
-  YpPixelBuffer *b = image ? _YpDrawBuffer(image, {draw::RGBA8}) : nullptr;
-  if (!b || !b->Data)
+  YpPixelBuffer *b = _PointsBuffer(image);
+  if (!b)
     return nullptr;
   if (alphaMode != YpDRAW_ALPHA_SET && alphaMode != YpDRAW_ALPHA_OVER) {
     _YpImplementMe(func, Y_FILE_NAME, line, "  ", " %d\n", alphaMode);
@@ -206,8 +213,8 @@ void _LineBlendRGBAf(YpImage *image, bool horizontal, int64_t x, int64_t y, int6
 
 void Yp_DrawPoints2DRGBAp8(YpImage *image, const YpPoint2D *points, int32_t count, uint32_t color)
 {
-  YpPixelBuffer *b = image ? _YpDrawBuffer(image, {draw::RGBA8}) : nullptr;
-  if (!b || !b->Data)
+  YpPixelBuffer *b = _PointsBuffer(image);
+  if (!b)
     return;
   _EachPoint(image, b, points, count, [color](uint8_t *p, const YpPoint2D &) {
     memcpy(p, &color, 4);
@@ -238,8 +245,8 @@ void Yp_DrawColoredPoints2DRGBAi(YpImage *image, const YpColoredPoint2D *points,
 
 void Yp_DrawPoints2DSetA8(YpImage *image, const YpPoint2D *points, int32_t count, int32_t alpha)
 {
-  YpPixelBuffer *b = image ? _YpDrawBuffer(image, {draw::RGBA8}) : nullptr;
-  if (!b || !b->Data)
+  YpPixelBuffer *b = _PointsBuffer(image);
+  if (!b)
     return;
   _EachPoint(image, b, points, count,
              [alpha](uint8_t *p, const YpPoint2D &) { p[3] = (uint8_t)alpha; });
