@@ -270,8 +270,10 @@ void YpImage_FillRectangleRGBA8_RGBAf(YpImage *image, int64_t x, int64_t y, int6
     _EachRowInside(image, y, h, [&](int64_t py) { Yp_DrawHLineBlendRGBA8(image, x, py, w, c); });
     return;
   }
-  const uint32_t packed = Yc_RGBAfVToRGBAp8({color[0], color[1], color[2], color[3]});
-  _EachRowInside(image, y, h, [&](int64_t py) { Yp_DrawHLineRGBAp8(image, x, py, w, packed); });
+  _YpBox box = {x, y, w, h};
+  bool missing;
+  if (YpPixelBuffer *b = _FillBuffer(image, box, {draw::RGBA8, draw::RGBX8}, &missing))
+    _FillWords(b, box, Yc_RGBAfVToRGBAp8({color[0], color[1], color[2], color[3]}));
 }
 
 void Yp_FillRectangle(uint32_t *pixels, int64_t pixelWidth, int64_t, int64_t x, int64_t y,
