@@ -4,9 +4,9 @@
 // weights from a Gaussian filter table, scaled by a weight for the slope and
 // by end weights that soften the first two and the last pixel.
 #include "DrawInternal.h"
+#include "ImageOps.h"
 
 #include <math.h>
-#include <stdio.h>
 
 #include <algorithm>
 #include <cmath>
@@ -83,7 +83,7 @@ void _BlendPixel(const _Target &t, int64_t col, int64_t row, int64_t weight, con
 {
   if (col < 0 || col >= t.image->Width || row < 0 || row >= t.image->Height)
     return;
-  uint8_t *p = t.buffer->Data + row * t.buffer->BytesPerRow + col * t.buffer->BytesPerPixel;
+  uint8_t *p = _YpPixelAt(t.buffer, col, row);
   if (t.floats) {
     const float w = (float)weight / 255.99f;
     float v;
@@ -167,9 +167,7 @@ void YpImage_DrawAALine(YpImage *image, const YpAALineVertex *vertex1,
     return;
   }
   if (!b->Data) {
-    printf("%s() %s:%d IMPLEMENT ME  [%s]\n", __func__, Y_FILE_NAME, __LINE__,
-           _YpImage_FormatsText(image).c_str());
-    fflush(stdout);
+    _YpOps_Unsupported(__func__, Y_FILE_NAME, __LINE__, "  ", image);
     return;
   }
   const _Target target = {image, b, b->BytesPerPixel == 4 ? 3 : 1,

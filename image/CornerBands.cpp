@@ -130,9 +130,7 @@ void YpImage_DrawQuarterDiscBandsRGBA8(YpImage *image, uint8_t *pixels, int64_t 
   if (!image || !pixels || !bands || radius <= 0)
     return;
   const int64_t R = radius;
-  _YpBox box;
-  _YpCornerBoxOrigin(cx, cy, R, corner, &box.x, &box.y);
-  box.w = box.h = R;
+  _YpBox box = _YpCornerBox(cx, cy, R, corner);
   if (!_YpClipBox(image, box))
     return;
   if (!antiAlias) {

@@ -32,16 +32,9 @@ constexpr YpPixelFormat RGBAf32 = {YpPIXEL_RGBA, 4, YRESTYPE_FLOAT32};
 inline YpPixelBuffer *_YpDrawBuffer(YpImage *image, std::initializer_list<YpPixelFormat> formats)
 {
   for (const YpPixelFormat &f : formats)
-    if (YpPixelBuffer *b = YpImage_PixelBufferByFormat(image, f.PixelType, f.Channels,
-                                                       f.ComponentType, 0, nullptr))
+    if (YpPixelBuffer *b = _YpImage_FindFormat(image, f))
       return b;
   return nullptr;
-}
-
-inline bool _YpIsFormat(const YpPixelBuffer *b, const YpPixelFormat &f)
-{
-  return b->Format.PixelType == f.PixelType && b->Format.Channels == f.Channels &&
-         b->Format.ComponentType == f.ComponentType;
 }
 
 // Clips a run from s over n against [0, extent): the count that remains (0
@@ -90,7 +83,7 @@ inline bool _YpClipLine(const YpImage *image, bool horizontal, int64_t x, int64_
 // Calls f with the address of every pixel of a clipped span of a buffer.
 template <typename F> inline void _YpSpanEach(const YpPixelBuffer *b, const _YpSpan &s, F f)
 {
-  uint8_t *p = b->Data + s.y * b->BytesPerRow + s.x * b->BytesPerPixel;
+  uint8_t *p = _YpPixelAt(b, s.x, s.y);
   const int64_t step = s.horizontal ? b->BytesPerPixel : b->BytesPerRow;
   for (int64_t i = 0; i < s.count; i++, p += step)
     f(p);
@@ -142,23 +135,18 @@ inline void _YpColorBytes(uint32_t packed, uint8_t out[4])
 }
 
 // A corner's box of R x R pixels for its code, with (cx, cy) its inner
-// corner pixel; the first column and row.
-inline void _YpCornerBoxOrigin(int64_t cx, int64_t cy, int64_t R, uint8_t corner, int64_t *x,
-                               int64_t *y)
+// corner pixel.
+inline _YpBox _YpCornerBox(int64_t cx, int64_t cy, int64_t R, uint8_t corner)
 {
   switch (corner) {
   case YpCORNER_TOP_RIGHT:
-    *x = cx, *y = cy - R + 1;
-    break;
+    return {cx, cy - R + 1, R, R};
   case YpCORNER_TOP_LEFT:
-    *x = cx - R + 1, *y = cy - R + 1;
-    break;
+    return {cx - R + 1, cy - R + 1, R, R};
   case YpCORNER_BOTTOM_LEFT:
-    *x = cx - R + 1, *y = cy;
-    break;
+    return {cx - R + 1, cy, R, R};
   default:
-    *x = cx, *y = cy;
-    break;
+    return {cx, cy, R, R};
   }
 }
 

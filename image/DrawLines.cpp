@@ -21,7 +21,7 @@ void _EachPoint(YpImage *image, const YpPixelBuffer *b, const Point *points, int
     const Point &p = points[i];
     if (p.X < 0 || p.X >= image->Width || p.Y < 0 || p.Y >= image->Height)
       continue;
-    f(b->Data + p.Y * b->BytesPerRow + p.X * 4, p);
+    f(_YpPixelAt(b, p.X, p.Y), p);
   }
 }
 
@@ -53,12 +53,19 @@ struct _RGBAiBlend {
   }
 };
 
+// The RGBA8 buffer points are plotted into, with pixel memory; or null.
+YpPixelBuffer *_PointsBuffer(YpImage *image)
+{
+  YpPixelBuffer *b = image ? _YpDrawBuffer(image, {draw::RGBA8}) : nullptr;
+  return b && b->Data ? b : nullptr;
+}
+
 // The RGBA8 buffer of an integer-colour plotter, after its alpha-mode check;
 // null when nothing is to be plotted.
 YpPixelBuffer *_PlotterBuffer(const char *func, int line, YpImage *image, uint8_t alphaMode)
 {
-  YpPixelBuffer *b = image ? _YpDrawBuffer(image, {draw::RGBA8}) : nullptr;
-  if (!b || !b->Data)
+  YpPixelBuffer *b = _PointsBuffer(image);
+  if (!b)
     return nullptr;
   if (alphaMode != YpDRAW_ALPHA_SET && alphaMode != YpDRAW_ALPHA_OVER) {
     _YpImplementMe(func, Y_FILE_NAME, line, "  ", " %d\n", alphaMode);
@@ -88,7 +95,7 @@ void _LineRGBAp8(YpImage *image, bool horizontal, int64_t x, int64_t y, int64_t 
   if (!b)
     return;
   if (horizontal)
-    _YpFill32(b->Data + s.y * b->BytesPerRow + s.x * 4, s.count, color);
+    _YpFill32(_YpPixelAt(b, s.x, s.y), s.count, color);
   else
     _YpSpanEach(b, s, [color](uint8_t *p) { memcpy(p, &color, 4); });
 }
@@ -129,7 +136,7 @@ void _LineBlendRGBA8(const char *func, int line, YpImage *image, bool horizontal
       return;
     }
     // A row: pixels 4 bytes apart, which the compiler turns into vector code.
-    uint8_t *row = b->Data + s.y * b->BytesPerRow + s.x * 4;
+    uint8_t *row = _YpPixelAt(b, s.x, s.y);
     for (int64_t i = 0; i < s.count; i++)
       blend(row + 4 * i);
     return;
@@ -206,8 +213,8 @@ void _LineBlendRGBAf(YpImage *image, bool horizontal, int64_t x, int64_t y, int6
 
 void Yp_DrawPoints2DRGBAp8(YpImage *image, const YpPoint2D *points, int32_t count, uint32_t color)
 {
-  YpPixelBuffer *b = image ? _YpDrawBuffer(image, {draw::RGBA8}) : nullptr;
-  if (!b || !b->Data)
+  YpPixelBuffer *b = _PointsBuffer(image);
+  if (!b)
     return;
   _EachPoint(image, b, points, count, [color](uint8_t *p, const YpPoint2D &) {
     memcpy(p, &color, 4);
@@ -238,8 +245,8 @@ void Yp_DrawColoredPoints2DRGBAi(YpImage *image, const YpColoredPoint2D *points,
 
 void Yp_DrawPoints2DSetA8(YpImage *image, const YpPoint2D *points, int32_t count, int32_t alpha)
 {
-  YpPixelBuffer *b = image ? _YpDrawBuffer(image, {draw::RGBA8}) : nullptr;
-  if (!b || !b->Data)
+  YpPixelBuffer *b = _PointsBuffer(image);
+  if (!b)
     return;
   _EachPoint(image, b, points, count,
              [alpha](uint8_t *p, const YpPoint2D &) { p[3] = (uint8_t)alpha; });

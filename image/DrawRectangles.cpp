@@ -1,8 +1,7 @@
 // Axis-aligned rectangles: outlines and frames made of the one-pixel lines,
 // and fills that write whole rows, stored or blended.
 #include "DrawInternal.h"
-
-#include <stdio.h>
+#include "ImageOps.h"
 
 #include <algorithm>
 
@@ -58,7 +57,7 @@ YpPixelBuffer *_FillBuffer(YpImage *image, _YpBox &box,
 // the buffer's bytes per row.
 void _FillWords(const YpPixelBuffer *b, const _YpBox &box, uint32_t word)
 {
-  uint8_t *row = b->Data + box.y * b->BytesPerRow + box.x * 4;
+  uint8_t *row = _YpPixelAt(b, box.x, box.y);
   for (int64_t j = 0; j < box.h; j++, row += b->BytesPerRow)
     _YpFill32(row, box.w, word);
 }
@@ -66,7 +65,7 @@ void _FillWords(const YpPixelBuffer *b, const _YpBox &box, uint32_t word)
 // Fills a clipped box of a Gray8 buffer with one byte.
 void _FillBytes(const YpPixelBuffer *b, const _YpBox &box, uint8_t value)
 {
-  uint8_t *row = b->Data + box.y * b->BytesPerRow + box.x;
+  uint8_t *row = _YpPixelAt(b, box.x, box.y);
   for (int64_t j = 0; j < box.h; j++, row += b->BytesPerRow)
     memset(row, value, (size_t)box.w);
 }
@@ -162,9 +161,7 @@ void Yp_DrawRectangleRGBAf(YpImage *image, const float *color, int64_t x, int64_
   if (!image || !color)
     return;
   if (!_YpDrawBuffer(image, {draw::RGBA8, draw::RGBX8})) {
-    printf("%s() %s:%d IMPLEMENT ME [%s]\n", __func__, Y_FILE_NAME, __LINE__,
-           _YpImage_FormatsText(image).c_str());
-    fflush(stdout);
+    _YpOps_Unsupported(__func__, Y_FILE_NAME, __LINE__, " ", image);
     return;
   }
   uint8_t c[4];
@@ -227,7 +224,7 @@ void YpImage_FillRectangleRGBAf_RGBAf(YpImage *image, int64_t x, int64_t y, int6
   YpPixelBuffer *b = _FillBuffer(image, box, {draw::RGBAf32}, &missing);
   if (!b)
     return;
-  uint8_t *row = b->Data + box.y * b->BytesPerRow + box.x * 16;
+  uint8_t *row = _YpPixelAt(b, box.x, box.y);
   for (int64_t j = 0; j < box.h; j++, row += b->BytesPerRow)
     for (int64_t i = 0; i < box.w; i++)
       memcpy(row + 16 * i, color, 16);
@@ -273,8 +270,10 @@ void YpImage_FillRectangleRGBA8_RGBAf(YpImage *image, int64_t x, int64_t y, int6
     _EachRowInside(image, y, h, [&](int64_t py) { Yp_DrawHLineBlendRGBA8(image, x, py, w, c); });
     return;
   }
-  const uint32_t packed = Yc_RGBAfVToRGBAp8({color[0], color[1], color[2], color[3]});
-  _EachRowInside(image, y, h, [&](int64_t py) { Yp_DrawHLineRGBAp8(image, x, py, w, packed); });
+  _YpBox box = {x, y, w, h};
+  bool missing;
+  if (YpPixelBuffer *b = _FillBuffer(image, box, {draw::RGBA8, draw::RGBX8}, &missing))
+    _FillWords(b, box, Yc_RGBAfVToRGBAp8({color[0], color[1], color[2], color[3]}));
 }
 
 void Yp_FillRectangle(uint32_t *pixels, int64_t pixelWidth, int64_t, int64_t x, int64_t y,

@@ -43,9 +43,7 @@ struct _Disc {
 void _DiscRGBA8(const char *func, int64_t W, int64_t H, YpPixelBuffer *b, const _Disc &d)
 {
   const int64_t R = _WholeRadius(d.radius);
-  _YpBox box;
-  _YpCornerBoxOrigin(d.cx, d.cy, R, d.corner, &box.x, &box.y);
-  box.w = box.h = R;
+  _YpBox box = _YpCornerBox(d.cx, d.cy, R, d.corner);
   if (!_YpClipBox(W, H, box))
     return;
   const _Bytes4 c1(Yc_RGBAf32ToRGBA8(d.c1)), c2(Yc_RGBAf32ToRGBA8(d.c2));
@@ -54,7 +52,7 @@ void _DiscRGBA8(const char *func, int64_t W, int64_t H, YpPixelBuffer *b, const 
   const bool inside1 = d.flags & YpCORNER_PAINT_INSIDE, outside4 = d.flags & YpCORNER_PAINT_OUTSIDE;
   const double N = (double)R - d.radius;
   for (int64_t row = box.y; row < box.y + box.h; row++) {
-    uint8_t *p = b->Data + row * b->BytesPerRow + box.x * 4;
+    uint8_t *p = _YpPixelAt(b, box.x, row);
     for (int64_t col = box.x; col < box.x + box.w; col++, p += 4) {
       if (!d.antiAlias) {
         // The centre is the inner corner pixel itself.
@@ -110,8 +108,7 @@ void _DiscGray8(const char *func, int64_t W, int64_t H, YpPixelBuffer *b, const 
   const int64_t R = _WholeRadius(d.radius);
   if (R <= 0)
     return;
-  _YpBox box;
-  _YpCornerBoxOrigin(d.cx, d.cy, R, d.corner, &box.x, &box.y);
+  _YpBox box = _YpCornerBox(d.cx, d.cy, R, d.corner);
   box.w = box.h = (int64_t)d.radius;
   if (!_YpClipBox(W, H, box))
     return;
@@ -124,7 +121,7 @@ void _DiscGray8(const char *func, int64_t W, int64_t H, YpPixelBuffer *b, const 
       _YpImplementMe(func, Y_FILE_NAME, __LINE__, "  ", "\n");
   };
   for (int64_t row = box.y; row < box.y + box.h; row++) {
-    uint8_t *p = b->Data + row * b->BytesPerRow + box.x;
+    uint8_t *p = _YpPixelAt(b, box.x, row);
     for (int64_t col = box.x; col < box.x + box.w; col++, p++) {
       if (!d.antiAlias) {
         const int64_t D = (row - d.cy) * (row - d.cy) + (col - d.cx) * (col - d.cx);
@@ -173,9 +170,10 @@ void _YpImage_DrawQuarterDisc(int64_t W, int64_t H, YpPixelBuffer *b, const _Dis
 {
   if (!b || !b->Data || !d.c1 || !d.c2)
     return;
-  if (_YpIsFormat(b, draw::RGBA8) || _YpIsFormat(b, draw::RGBX8))
+  const YpPixelFormat *f = &b->Format;
+  if (YpPixelFormat_Equal(f, &draw::RGBA8) || YpPixelFormat_Equal(f, &draw::RGBX8))
     _DiscRGBA8(__func__, W, H, b, d);
-  else if (_YpIsFormat(b, draw::Gray8))
+  else if (YpPixelFormat_Equal(f, &draw::Gray8))
     _DiscGray8(__func__, W, H, b, d);
 }
 
@@ -251,7 +249,7 @@ void YpImage_FillRectangleRoundedRGBAf(YpImage *image, int64_t x, int64_t y, int
     const int64_t count = _YpClipRun(sx, n, image->Width);
     if (count <= 0)
       continue;
-    uint8_t *p = b->Data + py * b->BytesPerRow + sx * b->BytesPerPixel;
+    uint8_t *p = _YpPixelAt(b, sx, py);
     if (rgba)
       _YpFill32(p, count, word);
     else
@@ -362,9 +360,7 @@ void YpImage_DrawQuarterCircleRGBA8(YpImage *image, uint8_t *pixels, const float
   if (!image || !pixels || !colorA || !colorB || !antiAlias || radius <= 0)
     return;
   const int64_t R = radius;
-  _YpBox box;
-  _YpCornerBoxOrigin(cx, cy, R, corner, &box.x, &box.y);
-  box.w = box.h = R;
+  _YpBox box = _YpCornerBox(cx, cy, R, corner);
   if (!_YpClipBox(image, box))
     return;
   const int64_t stride = _YpRGBA8Stride(image, pixels);
@@ -447,7 +443,7 @@ int YpImage_DrawDisc(YpImage *image, const float *color, int64_t cx, int64_t cy,
   const float L = _YpLuma(color[0], color[1], color[2]);
   const float outer = radius + 0.5f, inner = outer - falloff;
   for (int64_t row = box.y; row < box.y + box.h; row++) {
-    float *p = (float *)(b->Data + row * b->BytesPerRow) + box.x;
+    float *p = (float *)_YpPixelAt(b, box.x, row);
     for (int64_t col = box.x; col < box.x + box.w; col++, p++) {
       const float dx = (float)(col - cx), dy = (float)(row - cy);
       const float d = sqrtf(dx * dx + dy * dy);

@@ -10,16 +10,16 @@
 namespace {
 
 // The lines of a gradient: direction 1 one column at a time, 2 one row at a
-// time. Calls line(i, x, y, length) for i = 0 .. n - 1 until the lines leave
+// time. Calls line(x, y, length) for each of the n lines until they leave
 // the image on its far side (lines before it are visited, so that a colour
-// accumulated line by line still advances); false for another direction or
+// accumulated line by line still advances); none for another direction or
 // an empty rectangle.
 template <typename F>
-bool _EachLine(const YpImage *image, int32_t direction, int64_t x, int64_t y, int64_t w,
+void _EachLine(const YpImage *image, int32_t direction, int64_t x, int64_t y, int64_t w,
                int64_t h, F line)
 {
   if ((direction != YpGRADIENT_X && direction != YpGRADIENT_Y) || w <= 0 || h <= 0)
-    return false;
+    return;
   const bool alongX = direction == YpGRADIENT_X;
   const int64_t n = alongX ? w : h, start = alongX ? x : y;
   const int64_t extent = alongX ? image->Width : image->Height;
@@ -29,11 +29,19 @@ bool _EachLine(const YpImage *image, int32_t direction, int64_t x, int64_t y, in
   const int64_t last = std::min(n, std::max<int64_t>(room, 0));
   for (int64_t i = 0; i < last; i++) {
     if (alongX)
-      line(i, x + i, y, h);
+      line(x + i, y, h);
     else
-      line(i, x, y + i, w);
+      line(x, y + i, w);
   }
-  return true;
+}
+
+// One line of a gradient in a packed colour: a column along X, a row along Y.
+void _PackedLine(YpImage *image, bool alongX, int64_t x, int64_t y, int64_t length, uint32_t packed)
+{
+  if (alongX)
+    Yp_DrawVLineRGBAp8(image, x, y, length, packed);
+  else
+    Yp_DrawHLineRGBAp8(image, x, y, length, packed);
 }
 
 // A colour accumulated line by line: start, then start + step, ...
@@ -65,12 +73,8 @@ void YpImage_FillGradientRectangleRGBAf(YpImage *image, int32_t direction, int64
     return;
   const bool alongX = direction == YpGRADIENT_X;
   _Accumulated color(start, end, alongX ? w : h);
-  _EachLine(image, direction, x, y, w, h, [&](int64_t, int64_t lx, int64_t ly, int64_t length) {
-    const uint32_t packed = Yc_RGBAfToRGBAp8(color.c);
-    if (alongX)
-      Yp_DrawVLineRGBAp8(image, lx, ly, length, packed);
-    else
-      Yp_DrawHLineRGBAp8(image, lx, ly, length, packed);
+  _EachLine(image, direction, x, y, w, h, [&](int64_t lx, int64_t ly, int64_t length) {
+    _PackedLine(image, alongX, lx, ly, length, Yc_RGBAfToRGBAp8(color.c));
     color.advance();
   });
 }
@@ -86,7 +90,7 @@ void YpImage_FillGradientRectangleBlendRGBAf(YpImage *image, int32_t direction, 
   _Accumulated color(start, end, alongX ? w : h);
   if (blendMode == 1) {
     const bool blend = start[3] < 1 || end[3] < 1;
-    _EachLine(image, direction, x, y, w, h, [&](int64_t, int64_t lx, int64_t ly, int64_t length) {
+    _EachLine(image, direction, x, y, w, h, [&](int64_t lx, int64_t ly, int64_t length) {
       if (blend) {
         uint8_t c[4];
         _YpColorBytes(Yc_RGBAfVToRGBA8(color.value()), c);
@@ -95,11 +99,8 @@ void YpImage_FillGradientRectangleBlendRGBAf(YpImage *image, int32_t direction, 
         else
           Yp_DrawHLineBlendRGBA8(image, lx, ly, length, c);
       } else {
-        const uint32_t packed = Yc_RGBfToRGBAp8({color.c[0], color.c[1], color.c[2]});
-        if (alongX)
-          Yp_DrawVLineRGBAp8(image, lx, ly, length, packed);
-        else
-          Yp_DrawHLineRGBAp8(image, lx, ly, length, packed);
+        _PackedLine(image, alongX, lx, ly, length,
+                    Yc_RGBfToRGBAp8({color.c[0], color.c[1], color.c[2]}));
       }
       color.advance();
     });
@@ -115,7 +116,7 @@ void YpImage_FillGradientRectangleBlendRGBAf(YpImage *image, int32_t direction, 
   const bool store = start[3] <= 0 && end[3] <= 0;
   if (!store)
     _YP_IMPLEMENT_ME("  ", "\n");
-  _EachLine(image, direction, x, y, w, h, [&](int64_t, int64_t lx, int64_t ly, int64_t length) {
+  _EachLine(image, direction, x, y, w, h, [&](int64_t lx, int64_t ly, int64_t length) {
     if (store)
       Yp_DrawHLineRGBAp8(image, lx, ly, length, Yc_RGBAfVToRGBAp8(color.value()));
     else
@@ -136,15 +137,12 @@ void YpImage_FillGradientRectangleExpRGBAf(YpImage *image, int32_t direction, in
   // t runs from 0 to 1 over the n lines, both ends included.
   const float step = n > 1 ? 1.0f / (float)(n - 1) : 0.0f;
   float t = 0;
-  _EachLine(image, direction, x, y, w, h, [&](int64_t, int64_t lx, int64_t ly, int64_t length) {
+  _EachLine(image, direction, x, y, w, h, [&](int64_t lx, int64_t ly, int64_t length) {
     const float m = (float)pow((double)t, (double)exponent);
-    const uint32_t packed = Yc_RGBfToRGBAp8({(end[0] - start[0]) * m + start[0],
-                                             (end[1] - start[1]) * m + start[1],
-                                             (end[2] - start[2]) * m + start[2]});
-    if (alongX)
-      Yp_DrawVLineRGBAp8(image, lx, ly, length, packed);
-    else
-      Yp_DrawHLineRGBAp8(image, lx, ly, length, packed);
+    _PackedLine(image, alongX, lx, ly, length,
+                Yc_RGBfToRGBAp8({(end[0] - start[0]) * m + start[0],
+                                 (end[1] - start[1]) * m + start[1],
+                                 (end[2] - start[2]) * m + start[2]}));
     t += step;
   });
 }

@@ -22,15 +22,6 @@ YpAALineVertex Vertex(float x, float y, std::array<float, 4> color = {1, 1, 1, 1
   return v;
 }
 
-YpPixelBuffer *AddZero(YpImage *image, int32_t type, int32_t channels, int32_t component)
-{
-  YpPixelBuffer *b = nullptr;
-  EXPECT_EQ(YpImage_PixelBufferAdd(image, type, channels, component,
-                                   YpCREATE_ALLOCATE | YpCREATE_ZERO, &b),
-            0);
-  return b;
-}
-
 // The red byte of white blended at full strength onto black through the
 // middle row's weight for an end weight P and a slope weight Q.
 int Middle(int64_t P, int64_t Q = 181)

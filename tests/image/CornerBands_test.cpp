@@ -30,11 +30,6 @@ std::vector<YpCornerBand> Ramp(int64_t radius)
   return bands;
 }
 
-YpPixelBuffer *AddFilled(YpImage *image, Bytes pixel)
-{
-  return AddRepeated<uint8_t>(image, YpPIXEL_RGBA, 4, U8, pixel);
-}
-
 // Draws only the top-left corner of radius R of a rectangle at (0, 0).
 void TopLeft(YpImage *image, int64_t R, const YpCornerBand *bands, uint16_t e, uint16_t f,
              uint16_t g)

@@ -17,11 +17,7 @@ constexpr YpPixelFormat RGBA8 = {YpPIXEL_RGBA, 4, U8}, RGBX8 = {YpPIXEL_RGB, 4, 
 
 YpPixelBuffer *Add(YpImage *image, const YpPixelFormat &f)
 {
-  YpPixelBuffer *b = nullptr;
-  EXPECT_EQ(YpImage_PixelBufferAdd(image, f.PixelType, f.Channels, f.ComponentType,
-                                   YpCREATE_ALLOCATE | YpCREATE_ZERO, &b),
-            0);
-  return b;
+  return AddZero(image, f.PixelType, f.Channels, f.ComponentType);
 }
 
 // Which pixels of a row (or column) an RGBA8 line set, as a string of 0s

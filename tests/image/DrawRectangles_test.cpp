@@ -10,31 +10,6 @@ namespace drawrectangles_test {
 
 using namespace imagetest;
 
-namespace {
-
-YpPixelBuffer *AddZero(YpImage *image, int32_t type, int32_t channels, int32_t component)
-{
-  YpPixelBuffer *b = nullptr;
-  EXPECT_EQ(YpImage_PixelBufferAdd(image, type, channels, component,
-                                   YpCREATE_ALLOCATE | YpCREATE_ZERO, &b),
-            0);
-  return b;
-}
-
-// The RGBA8 image as rows of '#' (first byte set) and '.'.
-std::string Picture(const YpPixelBuffer *b, int64_t w, int64_t h)
-{
-  std::string out;
-  for (int64_t y = 0; y < h; y++) {
-    for (int64_t x = 0; x < w; x++)
-      out += Pixel(b, x, y)[0] ? '#' : '.';
-    out += '\n';
-  }
-  return out;
-}
-
-} // namespace
-
 TEST(DrawRectangles, Frames)
 {
   std::string Blank;

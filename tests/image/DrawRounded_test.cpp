@@ -12,27 +12,6 @@ using namespace imagetest;
 
 namespace {
 
-YpPixelBuffer *AddZero(YpImage *image, int32_t type, int32_t channels, int32_t component)
-{
-  YpPixelBuffer *b = nullptr;
-  EXPECT_EQ(YpImage_PixelBufferAdd(image, type, channels, component,
-                                   YpCREATE_ALLOCATE | YpCREATE_ZERO, &b),
-            0);
-  return b;
-}
-
-// One byte of every pixel (alpha: 3) as rows of '#' (non-zero) and '.'.
-std::string Picture(const YpPixelBuffer *b, int64_t w, int64_t h, int byte)
-{
-  std::string out;
-  for (int64_t y = 0; y < h; y++) {
-    for (int64_t x = 0; x < w; x++)
-      out += Pixel(b, x, y)[byte] ? '#' : '.';
-    out += '\n';
-  }
-  return out;
-}
-
 constexpr float Inside[4] = {1, 0.5f, 0, 0.8f}, Outside[4] = {0.2f, 0.4f, 0.6f, 0.5f};
 constexpr float Clear[4] = {0, 0, 0, 0}, White[4] = {1, 1, 1, 1};
 

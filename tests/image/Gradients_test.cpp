@@ -10,11 +10,6 @@ using namespace imagetest;
 
 namespace {
 
-YpPixelBuffer *AddFilled(YpImage *image, Bytes pixel)
-{
-  return AddRepeated<uint8_t>(image, YpPIXEL_RGBA, 4, U8, pixel);
-}
-
 constexpr float Black[4] = {0, 0, 0, 1}, White[4] = {1, 1, 1, 1};
 
 } // namespace

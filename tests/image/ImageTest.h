@@ -69,6 +69,28 @@ inline std::vector<uint8_t> Pixel(const YpPixelBuffer *b, int64_t x, int64_t y)
   return std::vector<uint8_t>(at, at + b->BytesPerPixel);
 }
 
+// Adds an allocated buffer of zero bytes.
+inline YpPixelBuffer *AddZero(YpImage *image, int32_t type, int32_t channels, int32_t component)
+{
+  YpPixelBuffer *b = nullptr;
+  EXPECT_EQ(YpImage_PixelBufferAdd(image, type, channels, component,
+                                   YpCREATE_ALLOCATE | YpCREATE_ZERO, &b),
+            0);
+  return b;
+}
+
+// One byte of every pixel (alpha: 3) as rows of '#' (non-zero) and '.'.
+inline std::string Picture(const YpPixelBuffer *b, int64_t w, int64_t h, int byte = 0)
+{
+  std::string out;
+  for (int64_t y = 0; y < h; y++) {
+    for (int64_t x = 0; x < w; x++)
+      out += Pixel(b, x, y)[byte] ? '#' : '.';
+    out += '\n';
+  }
+  return out;
+}
+
 // Adds an allocated buffer whose components (or bytes, with uint8_t) are the
 // values in order, repeated over every pixel.
 template <typename T>
@@ -84,6 +106,12 @@ YpPixelBuffer *AddRepeated(YpImage *image, int32_t type, int32_t channels, int32
     for (size_t i = 0; i < n; i++, k++)
       memcpy(b->Data + y * b->BytesPerRow + i * sizeof(T), &values[k % values.size()], sizeof(T));
   return b;
+}
+
+// Adds an RGBA8 buffer every pixel of which holds the four bytes.
+inline YpPixelBuffer *AddFilled(YpImage *image, Bytes pixel)
+{
+  return AddRepeated<uint8_t>(image, YpPIXEL_RGBA, 4, U8, pixel);
 }
 
 // An image of one buffer whose components (or bytes, with uint8_t) repeat
