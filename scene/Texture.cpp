@@ -174,12 +174,13 @@ void Y3d2DTexture_CopyContents(Y3d2DTexture *s, Y3d2DTexture *d, uint8_t withDat
   d->CDFImageSizeDivider = s->CDFImageSizeDivider;
   d->CDFImageBlurRadius = s->CDFImageBlurRadius;
 
+  // The image first: attaching it drops the destination's own GL objects,
+  // which would otherwise take the shared ones with them.
+  Y3d2DTexture_SetImage(d, s->Image);
   Hold(d->GLTexture2D, s->GLTexture2D);
   Hold(d->GLTextureCube, s->GLTextureCube);
   d->AlphaTestFunc = s->AlphaTestFunc;
   d->AlphaTestRef = s->AlphaTestRef;
-
-  Y3d2DTexture_SetImage(d, s->Image);
 
   const bool sized = s->Image && s->Image->Image.Width && s->Image->Image.Height;
   if (withData) {

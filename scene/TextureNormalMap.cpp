@@ -83,11 +83,13 @@ void Y3d2DTexture_UpdateNormalMap(Y3d2DTexture *texture)
         const int added = normals ? YpImage_PixelBufferAdd(normals, YpPIXEL_RGB, 3, YRESTYPE_FLOAT32,
                                                            YpCREATE_REUSE, &xyz)
                                   : YRES_NO_MEMORY;
-        if ((added == 0 || added == YRES_ALREADY_EXISTS) &&
-            YpImage_Resize(normals, image->Width, image->Height, 0) == 0) {
+        if (added == 0 || added == YRES_ALREADY_EXISTS) {
+          // The size may already be right (a rebuild): what counts is a
+          // buffer covering the image.
+          YpImage_Resize(normals, image->Width, image->Height, 0);
           _Texture_SetNormalMapPixelBuffer(texture);
           xyz = Buffer(normals, YpPIXEL_RGB, 3, YRESTYPE_FLOAT32);
-          if (xyz) {
+          if (xyz && normals->Width == image->Width && normals->Height == image->Height) {
             const int64_t pixels = image->Width * image->Height;
             if (source->Format.ComponentType == YRESTYPE_UINT16)
               _Decode<uint16_t>(source, pixels, (float *)xyz->Data);
@@ -151,7 +153,7 @@ int Y3d2DTexture_BumpMapToNormalMap(Y3d2DTexture *texture)
   YpImage_Resize(normals, image->Width, image->Height, 0);
   _Texture_SetNormalMapPixelBuffer(texture);
   destination = Buffer(normals, YpPIXEL_RGB, channels, component);
-  if (!destination)
+  if (!destination || normals->Width != image->Width || normals->Height != image->Height)
     return YRES_NO_MEMORY;
   int rc = YpImage_BumpmapToNormalmap(image, texture->Bump.Channels, 0, YpPIXEL_RGB, channels,
                                       component, texture->Bump.Factor, destination->Data, nullptr,
