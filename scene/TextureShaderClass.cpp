@@ -69,8 +69,10 @@ void *Y3d2DTextureShader_New(Y3d2DTextureShaderClass *cls)
   void *shader = calloc(1, size);
   if (!shader)
     return nullptr;
+  // The slots have the class record's types; the instance is handed over as
+  // the object pointer they take.
   if (cls->Core.Init)
-    ((void (*)(void *))cls->Core.Init)(shader);
+    cls->Core.Init((YObject *)shader);
   *(Y3d2DTextureShaderClass **)shader = cls;
   return shader;
 }
@@ -81,6 +83,6 @@ void Y3d2DTextureShader_Free(void *shader)
     return;
   auto *cls = *(Y3d2DTextureShaderClass **)shader;
   if (cls && cls->Core.Free)
-    ((int (*)(void *))cls->Core.Free)(shader);
+    cls->Core.Free((YObject *)shader);
   free(shader);
 }

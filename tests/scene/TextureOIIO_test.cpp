@@ -38,8 +38,9 @@ TEST(Y3dTextureOIIO, BilinearAndWrapModesMatchOpenImageIO)
     ASSERT_TRUE(out->write_image(OIIO::TypeDesc::FLOAT, pixels));
     out->close();
   }
-  OIIO::TextureSystem *ts = OIIO::TextureSystem::create(false);
-  ts->attribute("autotile", 0);
+  // The process-wide texture system, kept to the end (destroying a private
+  // one trips the sanitizer over the library's own sized delete).
+  OIIO::TextureSystem *ts = OIIO::TextureSystem::create(true);
   ts->attribute("automip", 0);
   const OIIO::ustring name(path);
 
@@ -72,7 +73,7 @@ TEST(Y3dTextureOIIO, BilinearAndWrapModesMatchOpenImageIO)
         ASSERT_NEAR(ours[k], theirs[k], 2e-6) << "wrap " << (int)mode.Ours << " at " << s << ", " << t;
     }
   }
-  OIIO::TextureSystem::destroy(ts);
+  ts->invalidate(name);
   unlink(path);
   Release(image);
 }
