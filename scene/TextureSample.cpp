@@ -36,14 +36,22 @@ struct Source {
   Format Kind = NONE;
 };
 
+// The first buffer of the image in the order above: one pass over the
+// image's few buffers, keeping the best-ranked one with pixels.
 Source _Find(YpImage *image)
 {
-  for (int k = 0; k < NONE; k++) {
-    const YpPixelFormat &f = _Formats[k];
-    if (const YpPixelBuffer *b = Buffer(image, f.PixelType, f.Channels, f.ComponentType))
-      return {b->Data, b->BytesPerPixel, (Format)k};
+  Source best;
+  for (int64_t i = 0; i < image->PixelBuffers_Count; i++) {
+    const YpPixelBuffer *b = image->PixelBuffers[i];
+    if (!b || !b->Data)
+      continue;
+    for (int k = 0; k < best.Kind; k++)
+      if (YpPixelFormat_Equal(&b->Format, &_Formats[k])) {
+        best = {b->Data, b->BytesPerPixel, (Format)k};
+        break;
+      }
   }
-  return {};
+  return best;
 }
 
 void _Unsupported(YpImage *image)
