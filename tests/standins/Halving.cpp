@@ -6,9 +6,19 @@
 #include "ycore/Result.h"
 #include "yimage.h"
 
-#include <string.h>
+#include <type_traits>
 
 namespace halving_stand_in {
+
+// Integer averages drop the remainder (toward zero for INT16); float ones
+// multiply.
+template <class T, class Acc> T Mean(Acc sum, int count)
+{
+  if constexpr (std::is_floating_point_v<Acc>)
+    return (T)(sum * (count == 2 ? 0.5f : 0.25f));
+  else
+    return (T)(sum / count);
+}
 
 template <class T, class Acc> void Reduce(const T *src, int64_t w, int64_t h, int64_t n, T *dst)
 {
@@ -17,10 +27,7 @@ template <class T, class Acc> void Reduce(const T *src, int64_t w, int64_t h, in
     for (int64_t c = 0; c < n; c++) {
       Acc s = (Acc)src[a * n + c];
       s += (Acc)src[b * n + c];
-      if constexpr (sizeof(Acc) == 4 && (Acc)0.5 != 0)
-        dst[out * n + c] = (T)(s * (Acc)0.5);
-      else
-        dst[out * n + c] = (T)(s / 2);
+      dst[out * n + c] = Mean<T, Acc>(s, 2);
     }
   };
   if (w == 1) {
@@ -38,10 +45,7 @@ template <class T, class Acc> void Reduce(const T *src, int64_t w, int64_t h, in
           s += (Acc)p[n];
           s += (Acc)p[w * n];
           s += (Acc)p[w * n + n];
-          if constexpr ((Acc)0.5 != 0)
-            dst[(y * W + x) * n + c] = (T)(s * (Acc)0.25);
-          else
-            dst[(y * W + x) * n + c] = (T)(s / 4);
+          dst[(y * W + x) * n + c] = Mean<T, Acc>(s, 4);
         }
   }
 }
