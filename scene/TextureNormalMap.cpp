@@ -10,6 +10,7 @@
 #include "yimage/NormalMap.h"
 
 #include <stdlib.h>
+#include <string.h>
 
 using namespace y3d_texture;
 
@@ -188,8 +189,10 @@ void Y3d2DTexture_CreateCDF(Y3d2DTexture *texture)
           (buffer = Buffer(source, YpPIXEL_RGB, 4, YRESTYPE_UINT8));
   }
   if (!buffer) {
+    // No weights: an all-zero distribution, never memory left unwritten.
     char formats[512];
     YDiag(YCodeYellow, "IMPLEMENT ME [%s]", YpImage_PixelFormatsToString(source, formats));
+    memset(cdf, 0, (size_t)(w * h) * sizeof *cdf);
     return;
   }
   const int64_t step = buffer->BytesPerPixel;

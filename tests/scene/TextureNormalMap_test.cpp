@@ -165,6 +165,7 @@ TEST(Y3dTextureCDF, BlackStaysZeroAndUnusableSourcesAreReported)
   testing::internal::CaptureStdout();
   Y3d2DTexture_CreateCDF(texture);
   EXPECT_NE(testing::internal::GetCapturedStdout().find("IMPLEMENT ME ["), std::string::npos);
+  EXPECT_EQ(texture->CDF[1].Value, 0.0f);
   texture->CDFRefImage = nullptr;
   Y3d2DTexture_CreateCDF(texture);
   EXPECT_EQ(texture->CDF, nullptr);
