@@ -21,5 +21,7 @@
 #include "y3d/Animation.h"
 #include "y3d/Camera.h"
 #include "y3d/Light.h"
+#include "y3d/Material.h"
+#include "y3d/Texture.h"
 
 #endif
