@@ -24,10 +24,10 @@ bool _TimersDue(int64_t now)
 // one taken replaces the event.
 void _CollapseConfigure(Display *x, XEvent *event)
 {
-  if (event->type != ConfigureNotify || !event->xconfigure.window)
+  if (event->type != ConfigureNotify || !event->xconfigure.event)
     return;
   XEvent next;
-  while (XCheckTypedWindowEvent(x, event->xconfigure.window, ConfigureNotify, &next))
+  while (XCheckTypedWindowEvent(x, event->xconfigure.event, ConfigureNotify, &next))
     *event = next;
 }
 

@@ -345,8 +345,10 @@ void XyWidget_SetKeyboardFocus(XyWidget *widget, XyWidget *descendant, uint8_t s
   bool proceed = true;
   if (!old) {
     proceed = descendant != nullptr;
-    if (proceed)
+    if (proceed) {
       widget->FocusChild = descendant;
+      _ClearCache(widget);
+    }
   } else if (old != descendant) {
     widget->FocusChild = descendant;
     if (PseudoTraceDepth > 0 && PseudoTrace[0] == oldTarget)
@@ -363,8 +365,9 @@ void XyWidget_SetKeyboardFocus(XyWidget *widget, XyWidget *descendant, uint8_t s
         _Xy_SendFocusEvent(oldTarget, FocusOut);
       oldMask = _XyX_BuildEventMask(oldTarget);
     }
-    if (widget->CoreFlags & XYCORE_HOLDS_FOCUS)
-      _ClearCache(widget);
+    // The cached key destination may be the old target whether or not
+    // this widget holds the focus.
+    _ClearCache(widget);
     if (!XyIsShell(widget) && !descendant) {
       XyEventHandler_Remove(widget, ~(uint64_t)0, 1, _XyH_HandleFocus, widget);
       widget->CoreFlags &= (uint16_t)~XYCORE_HOLDS_FOCUS;
