@@ -248,7 +248,6 @@ int _Deliver(Display *x, XyWidget *widget, XyEvent *toolkit, XEvent *event, XyGr
   XyWidget *receiver = _FindRemapWidget(event, widget, EventMasks[type], grabs);
   list = (XyGrabEntry *)grabs->GrabList;
   int result = 0;
-  bool filtered = false;
   if ((!list || _Xy_InGrabList(receiver, list)) && receiver && _XySensitive(receiver)) {
     if (XFilterEvent(event, XyX_Window(receiver))) {
       _ReleaseBadGrabs(widget, event, grabs);
@@ -258,11 +257,10 @@ int _Deliver(Display *x, XyWidget *widget, XyEvent *toolkit, XEvent *event, XyGr
   } else {
     _ReleaseBadGrabs(widget, event, grabs);
   }
-  if (!filtered) {
-    XyWidget *spring = _SpringLoaded((XyGrabEntry *)grabs->GrabList);
-    if (spring && _XySensitive(spring) && spring != receiver)
-      result |= XFilterEvent(event, XyX_Window(spring));
-  }
+  // A spring-loaded entry gets the event offered to its input method too.
+  XyWidget *spring = _SpringLoaded((XyGrabEntry *)grabs->GrabList);
+  if (spring && _XySensitive(spring) && spring != receiver)
+    result |= XFilterEvent(event, XyX_Window(spring));
   return result;
 }
 
