@@ -124,6 +124,10 @@ void _Phase2Free(XyWidget *w)
     w->Display->Grabs.TraceDepth = 0;
     w->Display->Grabs.FocusWidget = nullptr;
   }
+  // The focus code's traces may hold widgets of the subtree.
+  XyProcessLock();
+  PathTraceDepth = PseudoTraceDepth = 0;
+  XyProcessUnlock();
   XyWidget *parent = w->Parent;
   bool popup = _IsPopupOf(parent, w);
   if (!popup && parent && XyIsComposite(parent)) {
@@ -149,6 +153,9 @@ void _Phase2Free(XyWidget *w)
     // widget that is about to be freed.
     if (XyIsWidget(x))
       _Xy_DestroyServerGrabs(x);
+    // A focus child outside the subtree must not call back a freed setter.
+    if (XyIsWidget(x) && x->FocusChild)
+      XyWidget_SetKeyboardFocus(x, nullptr, 0, 0);
     if (x->DestroyCallbacks)
       XyCallCallbackList(x, x->DestroyCallbacks, nullptr);
   });
