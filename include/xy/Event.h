@@ -1,5 +1,7 @@
 /* The toolkit's event record, made from an X event just before dispatch,
-   and the key utilities of the display layer. */
+   the key utilities of the display layer, event handlers, the grab list,
+   input sources, the event loop and dispatcher, server grabs and keyboard
+   focus. */
 #ifndef XY_EVENT_H
 #define XY_EVENT_H
 

@@ -220,6 +220,35 @@ TEST_F(GuiEvents, TheLoopRunsUntilTheExitFlagIsCleared)
   XyApp_Free(bare);
 }
 
+TEST_F(GuiEvents, WidgetsDestroyedInADispatchGoWhenItReturns)
+{
+  XyWidget *pane = Child("pane", &DrawnClass);
+  static XyWidget *victim;
+  static int levels[2];
+  victim = Child("victim", &DrawnClass, nullptr, 50, 0);
+  Realise();
+  Window victimWindow = XyX_Window(victim);
+  // The press destroys the victim inside a nested dispatch (XyApp_Sync of
+  // the queued release); it is gone only when that dispatch returns.
+  XyEventHandler_Add(pane, ButtonPressMask, 0, [](XyWidget *w, XyEvent *, void *, uint8_t *) {
+    levels[0] = w->App->DispatchLevel;
+    XyApp_Sync(w->App);
+  }, nullptr);
+  XyEventHandler_Add(pane, ButtonReleaseMask, 0, [](XyWidget *w, XyEvent *, void *, uint8_t *) {
+    levels[1] = w->App->DispatchLevel;
+    XyWidget_Free(victim);
+    EXPECT_TRUE(victim->Object.Flags & YOBJECT_DESTROYING);
+  }, nullptr);
+  Queue({Make(ButtonRelease, pane)});
+  XEvent press = Make(ButtonPress, pane);
+  XyX_DispatchEvent(&press);
+  EXPECT_EQ(levels[0], 1);
+  EXPECT_EQ(levels[1], 2);
+  EXPECT_EQ(app->DispatchLevel, 0);
+  EXPECT_EQ(app->DestroyCount, 0);
+  EXPECT_EQ(XyX_WindowToWidget(xy, victimWindow), nullptr);
+}
+
 TEST_F(GuiEvents, ConfigureNotifyRunsCollapseToTheLast)
 {
   XyWidget *pane = Child("pane", &DrawnClass);
