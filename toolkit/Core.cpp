@@ -215,6 +215,9 @@ void _CoreFree(XyWidget *w)
   if (w->GLRecord) {
     free(w->WindowRecord);
   } else if (w->WindowRecord) {
+    // Events still queued for the window must not find the freed widget.
+    if (w->WindowRecord->Window)
+      XyX_DrawableUnregister(XyX_Display(w), w->WindowRecord->Window);
     _XyX_WindowRecordRelease(w);
     free(w->WindowRecord);
   }
