@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include <stdio.h>
+#include <stdlib.h>
 
 #include <vector>
 
@@ -85,5 +86,63 @@ void BM_WindowToWidget(benchmark::State &state)
   state.SetItemsProcessed(state.iterations() * 2);
 }
 BENCHMARK(BM_WindowToWidget)->Arg(16)->Arg(120)->Arg(1000);
+
+} // namespace
+
+namespace {
+
+// A keyboard of 64 two-column keys held in a display record that never
+// talks to a server.
+struct _Keyboard {
+  XyDisplay Display{};
+  _Keyboard()
+  {
+    Display.XDisplay = (struct _XDisplay *)&Display;
+    Display.MinKeycode = 8;
+    Display.MaxKeycode = 71;
+    Display.KeysymsPerKeycode = 2;
+    Display.Keysyms = (uint64_t *)malloc(64 * 2 * sizeof(uint64_t));
+    for (int i = 0; i < 64; i++) {
+      Display.Keysyms[2 * i] = 'a' + i % 26;
+      Display.Keysyms[2 * i + 1] = 'A' + i % 26;
+    }
+    Display.LockMeaning = 0xFFE5;  // Caps_Lock
+    Display.KeyTranslator = Xy_TranslateKey;
+    _Xy_AllocTMContext(&Display);
+  }
+  ~_Keyboard() { _Xy_FreeTMContext(&Display); }
+};
+
+// Key translation through the 64-slot cache (8 keys, plain and shifted:
+// every one a hit after the first pass) against the translator itself.
+void BM_KeyTranslateCached(benchmark::State &state)
+{
+  _Keyboard keyboard;
+  uint32_t returned;
+  uint64_t keysym;
+  for (auto _ : state)
+    for (uint32_t key = 8; key < 16; key++)
+      for (uint32_t modifiers : {0u, 1u}) {
+        _XyTranslateKeyCached(&keyboard.Display, key, modifiers, &returned, &keysym);
+        benchmark::DoNotOptimize(keysym);
+      }
+  state.SetItemsProcessed(state.iterations() * 16);
+}
+BENCHMARK(BM_KeyTranslateCached);
+
+void BM_KeyTranslateUncached(benchmark::State &state)
+{
+  _Keyboard keyboard;
+  uint32_t returned;
+  uint64_t keysym;
+  for (auto _ : state)
+    for (uint32_t key = 8; key < 16; key++)
+      for (uint32_t modifiers : {0u, 1u}) {
+        Xy_TranslateKeycode(&keyboard.Display, key, modifiers, &returned, &keysym);
+        benchmark::DoNotOptimize(keysym);
+      }
+  state.SetItemsProcessed(state.iterations() * 16);
+}
+BENCHMARK(BM_KeyTranslateUncached);
 
 } // namespace

@@ -81,6 +81,7 @@ void _DisplayFree(XyDisplay *display)
 void _AppDestroy(XyApp *app)
 {
   XyApp_CloseDisplays(app);
+  _Xy_RemoveAllInputs(app);
   _XyConverterTable_Free((XyConverterTable)app->ConverterTable);
   app->ConverterTable = nullptr;
   _XyCacheFlushTag(app, 0);

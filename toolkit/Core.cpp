@@ -136,6 +136,8 @@ void _CoreInit(XyWidget *, XyWidget *w, XyArg *args, uint32_t argCount)
   w->UpdateFlags = 0;
   w->RedrawState = 4;
   w->FocusState = 255;
+  // Until focus events say otherwise, the focus is elsewhere.
+  w->FocalPoint = XYFOCUS_UNRELATED;
   w->CoreFlags = (uint16_t)((w->CoreFlags & 0xFE19) | XYCORE_NOT_YET_MAPPED);
   for (int16_t *corner : {&w->CornerTopLeftRadius, &w->CornerTopRightRadius,
                           &w->CornerBottomLeftRadius, &w->CornerBottomRightRadius})
@@ -192,11 +194,7 @@ void _CoreInit(XyWidget *, XyWidget *w, XyArg *args, uint32_t argCount)
 
 void _CoreFree(XyWidget *w)
 {
-  for (XyEventHandler *h = w->EventTable.Handlers, *next; h; h = next) {
-    next = h->Next;
-    free(h);
-  }
-  w->EventTable.Handlers = nullptr;
+  _XyEventTable_Free(&w->EventTable.Handlers);
   free(w->Popups);
   w->Popups = nullptr;
   w->NumPopups = 0;
@@ -217,6 +215,9 @@ void _CoreFree(XyWidget *w)
   if (w->GLRecord) {
     free(w->WindowRecord);
   } else if (w->WindowRecord) {
+    // Events still queued for the window must not find the freed widget.
+    if (w->WindowRecord->Window)
+      XyX_DrawableUnregister(XyX_Display(w), w->WindowRecord->Window);
     _XyX_WindowRecordRelease(w);
     free(w->WindowRecord);
   }

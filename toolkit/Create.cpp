@@ -119,8 +119,15 @@ void _Phase2Free(XyWidget *w)
   XyApp *app = w->App;
   XyWidget *previous = app ? app->InPhase2Destroy : nullptr;
   int32_t mark = app ? app->DestroyCount : 0;
-  if (XyIsWidget(w) && w->Display)
+  if (XyIsWidget(w) && w->Display) {
     w->Display->FocusTraceDepth = 0;
+    w->Display->Grabs.TraceDepth = 0;
+    w->Display->Grabs.FocusWidget = nullptr;
+  }
+  // The focus code's traces may hold widgets of the subtree.
+  XyProcessLock();
+  PathTraceDepth = PseudoTraceDepth = 0;
+  XyProcessUnlock();
   XyWidget *parent = w->Parent;
   bool popup = _IsPopupOf(parent, w);
   if (!popup && parent && XyIsComposite(parent)) {
@@ -142,7 +149,13 @@ void _Phase2Free(XyWidget *w)
     xWindow = XyX_Window(w);
   }
   _Subtree(w, [](XyWidget *x) {
-    // Passive server grabs of the widget go with the grabs module.
+    // The server grabs of every widget go, so that no device keeps a
+    // widget that is about to be freed.
+    if (XyIsWidget(x))
+      _Xy_DestroyServerGrabs(x);
+    // A focus child outside the subtree must not call back a freed setter.
+    if (XyIsWidget(x) && x->FocusChild)
+      XyWidget_SetKeyboardFocus(x, nullptr, 0, 0);
     if (x->DestroyCallbacks)
       XyCallCallbackList(x, x->DestroyCallbacks, nullptr);
   });

@@ -13,12 +13,14 @@ void Xy_Init(void)
   XyProcessLock();
   if (_Initialised) {
     XyProcessUnlock();
+    _XyEvents_Init();
     return;
   }
   _Initialised = true;
   XyProcessUnlock();
   _XyResourceManagerInitialize();
   _XyConvertInitialize();
+  _XyEvents_Init();
   _XyTranslate_Init();
 }
 
@@ -29,6 +31,7 @@ void Xy_Free(void)
 {
   _XyTimersFree();
   _XyTMGlobal_FreeContents();
+  _XyEvents_Free();
   XyProcessLock();
   _XyConverterTable_Free(_Xy_Process.GlobalConverterTable);
   _Xy_Process.GlobalConverterTable = nullptr;

@@ -247,6 +247,16 @@ inline bool _XyParseNumber(const char *s, uint64_t *value)
 // Whether the widget and its windowed ancestors have their windows.
 int XyWidget_Realized(XyWidget *widget);
 
+// A widget counts as sensitive when it is a rectangle and it and its
+// ancestors are sensitive.
+inline bool _XySensitive(XyWidget *widget)
+{
+  return widget && XyIsRectObj(widget) && widget->Sensitive && widget->AncestorSensitive;
+}
+
+// Selects the widget window's input with the mask (toolkit/x11/).
+void _XyX_SelectInput(XyWidget *widget, uint64_t mask);
+
 // The nearest ancestor of the widget that has a window, or null.
 XyWidget *_XyWindowedAncestor(XyWidget *widget);
 

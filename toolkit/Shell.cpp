@@ -1020,7 +1020,8 @@ void Xy_Popup(XyWidget *s, int32_t kind)
   part->PoppedUp = 1;
   if (part->CreatePopupChild)
     part->CreatePopupChild(s);
-  // The grab list entry of kinds 1 and 2 comes with the grab list.
+  if (kind != XyGrabNone)
+    XyGrab_Add(s, kind == XyGrabExclusive, 0);
   if (!XyWidget_Realized(s))
     XyWidget_Realize(s);
   _XyX_MapRaised(s);
@@ -1039,6 +1040,7 @@ void Xy_Popdown(XyWidget *s)
   if (!part->PoppedUp)
     return;
   _XyX_Withdraw(s);
-  // Its grab list entries go with the grab list.
+  if (part->GrabKind != XyGrabNone)
+    XyGrab_Remove(s);
   part->PoppedUp = 0;
 }

@@ -53,8 +53,14 @@ struct XyApp {
   void *Bindings;
   XyLanguageProc LanguageProc;
   void *LanguageClosure;
-  void *InputSources;
+  void *InputSources;          /* XyInputSource lists indexed by descriptor */
   int32_t InputSources_Count, InputSources_CountAllocated;
+  void *InputPending;          /* sources waiting to be called */
+  /* Called before dispatch with the address of a word holding the toolkit
+     event, for the event types of its mask (1 key press, 2 key release,
+     4 button press, 8 button release); cleared at creation. */
+  void (*InputHook)(void *, void *, void *);
+  uint32_t InputHookMask;
   XyWidget **DeferredWidgets;
   int64_t DeferredWidgets_Count, DeferredWidgets_CountAllocated;
   fd_set InputRead, InputWrite, InputExcept;
@@ -106,6 +112,11 @@ typedef struct XyGrabInfo {
 typedef void (*XyKeyTranslatorProc)(XyDisplay *display, uint32_t keycode, uint32_t modifiers,
                                     uint32_t *modifiersUsed, uint64_t *keysym);
 
+/* The run of one modifier's keysyms in a display's modifier keysym list. */
+typedef struct XyModifierKeys {
+  int32_t Mask, Count, Start;
+} XyModifierKeys;
+
 /* Display flags. */
 enum { XYDISPLAY_CLOSING = 0x04 };
 
@@ -131,11 +142,18 @@ struct XyDisplay {
   XyGrabInfo Grabs;
   int64_t MultiClickTime;      /* µs */
   XyCallbackList *MappingCallbacks;
-  uint64_t KeysymSerial;
-  void *KeysymTables;
+  uint64_t KeysymSerial;       /* request number at which the keyboard mapping was fetched */
+  uint64_t *Keysyms;           /* keyboard mapping: a row of KeysymsPerKeycode per key code, or null */
   int32_t MinKeycode, MaxKeycode;
+  int32_t KeysymsPerKeycode;
+  XyModifierKeys Modifiers[8]; /* Shift, Lock, Control, Mod1 ... Mod5 */
+  uint64_t *ModifierKeysyms;
+  int32_t ModifierKeysyms_Count, ModifierKeysyms_CountAllocated;
+  uint8_t ModifierKeycodes[32]; /* bit k: key code k is bound to a modifier */
+  uint32_t ModeSwitchMask, NumLockMask;
+  uint64_t LockMeaning;        /* Caps_Lock, Shift_Lock or 0 */
   XyKeyTranslatorProc KeyTranslator;
-  void *TMContext;
+  void *TMContext;             /* XyKeyContext */
   void *ExposeRegion;          /* an X region */
   uint64_t LastTimestamp;
   struct XyWindowTable *WindowTable;

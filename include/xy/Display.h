@@ -48,6 +48,44 @@ void Xy_TranslateKey(XyDisplay *display, uint32_t keycode, uint32_t modifiers,
 void Xy_TranslateKeycode(XyDisplay *display, uint32_t keycode, uint32_t modifiers,
                          uint32_t *modifiersUsed, uint64_t *keysym);
 void Xy_KeyTranslatorSet(XyDisplay *display, XyKeyTranslatorProc translator);
+
+/* Keysym tables and the key cache. The slot of a key code and modifier
+   byte is (key code - minimum key code + _ModMix[modifiers]) & 63. */
+enum { XYKEYCACHE_SLOTS = 64 };
+typedef struct XyKeyContext {
+  void *Event;                 /* the last key event a key match accepted */
+  uint64_t Serial;
+  uint64_t Keysym;
+  uint32_t Modifiers;
+  uint8_t ModifiersReturned[256]; /* by key code: the modifiers that affect the key */
+  uint8_t Keycodes[XYKEYCACHE_SLOTS];
+  uint8_t SlotModifiers[XYKEYCACHE_SLOTS];
+  uint64_t Keysyms[XYKEYCACHE_SLOTS];
+} XyKeyContext;
+extern const uint8_t _ModMix[256];
+void _Xy_AllocTMContext(XyDisplay *display);
+void _Xy_FreeTMContext(XyDisplay *display);
+void _Xy_BuildKeysymTables(XyDisplay *display);
+uint64_t *Xy_GetKeysymTable(XyDisplay *display, uint8_t *minKeycode, int32_t *keysymsPerKeycode);
+void Xy_KeysymToKeycodeList(XyDisplay *display, uint64_t keysym, uint8_t **keycodes,
+                            uint32_t *count);
+/* A translation through the display's key cache. */
+void _XyTranslateKeyCached(XyDisplay *display, uint32_t keycode, uint32_t modifiers,
+                           uint32_t *modifiersReturned, uint64_t *keysym);
+
+/* The virtual key bindings XyTranslateKey maps keys with: a keysym with
+   modifiers to a virtual keysym, in binding order. */
+typedef struct XyVirtualBinding {
+  uint64_t Keysym;
+  uint32_t Modifiers;
+  uint64_t VirtualKeysym;
+} XyVirtualBinding;
+extern XyVirtualBinding *_XyVirtualBindings;
+extern uint32_t _XyVirtualBindings_Count;
+void XyTranslateKey(XyDisplay *display, uint32_t keycode, uint32_t modifiers,
+                    uint32_t *modifiersReturned, uint64_t *keysym);
+/* The modifiers a key's translation can depend on, from its row. */
+uint32_t _XyStandardMask(XyDisplay *display, uint32_t keycode);
 void *XyX_GetDatabase(struct _XDisplay *connection);
 
 /* Window registry of a display: an open-addressed table keyed by each

@@ -251,7 +251,11 @@ typedef struct XyCachedImageVariant {
 /* Core flag bits set and cleared by Init and creation. */
 enum {
   XYCORE_WINDOWLESS_REALIZED = 0x01, XYCORE_MAPPED = 0x02, XYCORE_NOT_YET_MAPPED = 0x04,
-  XYCORE_INITIALISED = 0x08, XYCORE_RESIZED = 0x08, XYCORE_DRAWN = 0x10
+  XYCORE_INITIALISED = 0x08, XYCORE_RESIZED = 0x08, XYCORE_DRAWN = 0x10,
+  XYCORE_FOCUS_QUERY = 0x20,      /* a structure handler waits for the focus target's window */
+  XYCORE_REALIZE_HANDLER = 0x40,  /* passive grabs wait for the widget's window */
+  XYCORE_ACTIVE_HANDLER = 0x80,   /* the button-release handler of passive button grabs */
+  XYCORE_HOLDS_FOCUS = 0x100      /* this focus-setting widget holds the input focus */
 };
 
 /* Instance: the Object, RectObj and Core parts. Subclasses put their parts
@@ -309,7 +313,7 @@ struct XyWidget {
   int64_t RedrawCounter;
   int64_t RedrawTime;
   uint8_t RedrawState;         /* 4 after Init */
-  uint8_t FocusState;          /* 1 focused, 0 not; 255 after Init */
+  uint8_t FocusState;          /* has focus: 1 after a synthetic FocusIn, 0 after a FocusOut; 255 after Init */
   uint8_t Marker;              /* cleared at creation; for the widget set */
   uint8_t GeometryUpdateEnabled;
   uint8_t RedrawEnabled;
@@ -324,6 +328,11 @@ struct XyWidget {
   uint8_t DrawLocked;
   XyXWindowRecord *WindowRecord;
   void *GLRecord;
+  /* Keyboard focus and passive server grabs. */
+  XyWidget *FocusChild;        /* the descendant that receives this widget's keys, or null */
+  XyWidget *QueryEventDescendant;
+  uint8_t FocalPoint;          /* XYFOCUS_... */
+  struct XyGrabRecord *KeyGrabs, *ButtonGrabs;
   void *CoreLast;
 };
 

@@ -2,6 +2,8 @@
 
 #include <X11/Xutil.h>
 #include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -39,7 +41,13 @@ static std::vector<Atom> _RootProperties(Display *display, Window root)
 void GuiTest::SetUp()
 {
   errors = 0;
+  // A server without clients resets itself, and refuses connections
+  // while it does: the previous test's last close may have started that.
   display = XOpenDisplay(nullptr);
+  for (int attempt = 0; !display && getenv("DISPLAY") && attempt < 100; attempt++) {
+    usleep(10000);
+    display = XOpenDisplay(nullptr);
+  }
   ASSERT_NE(display, nullptr) << "no X display (DISPLAY unset?)";
   previous = XSetErrorHandler(_ReportError);
   rootWindow = DefaultRootWindow(display);

@@ -176,16 +176,29 @@ void _CommandModifier(Display *x)
   XFreeModifiermap(map);
 }
 
-// Xlib's internal connections: the holder keeps the input source the
-// application gets for the descriptor (none until input sources exist).
-void _ConnectionWatch(Display *connection, XPointer, int, Bool opening, XPointer *watchData)
+// Xlib's internal connections are input sources of the display's
+// application; the holder in the watch data keeps the source.
+void _ProcessInternalConnection(void *closure, int32_t *descriptor)
 {
-  (void)connection;
+  XProcessInternalConnection((Display *)closure, *descriptor);
+}
+
+void _ConnectionWatch(Display *connection, XPointer closure, int descriptor, Bool opening,
+                      XPointer *watchData)
+{
   if (opening) {
-    void **holder = (void **)calloc(1, sizeof(void *));
+    auto **holder = (XyInputSource **)calloc(1, sizeof(XyInputSource *));
+    if (!holder)
+      return;
+    XyDisplay *display = XyX_XDisplayToDisplay(connection);
+    if (display && display->App)
+      *holder = XyApp_AddInput(display->App, descriptor, XYINPUT_READ,
+                               _ProcessInternalConnection, closure);
     *watchData = (XPointer)(void *)holder;
-  } else {
-    free(*watchData);
+  } else if (*watchData) {
+    auto **holder = (XyInputSource **)(void *)*watchData;
+    Xy_RemoveInput(*holder);
+    free(holder);
     *watchData = nullptr;
   }
 }
@@ -230,8 +243,9 @@ XyDisplay *_XyX_AppAddDisplay(XyApp *app, struct _XDisplay *connection)
   }
 
   display->KeysymSerial = 0;
-  display->KeysymTables = nullptr;
+  display->Keysyms = nullptr;
   display->KeyTranslator = Xy_TranslateKey;
+  _Xy_AllocTMContext(display);
   display->ExposeRegion = XCreateRegion();
   XDisplayKeycodes(x, &display->MinKeycode, &display->MaxKeycode);
   display->LastTimestamp = 0;
@@ -321,6 +335,13 @@ void _XyX_DisplayRelease(XyDisplay *display)
   display->ExposeRegion = nullptr;
   _XyWindowTable_Free(display->WindowTable);
   display->WindowTable = nullptr;
+  _Xy_FreeTMContext(display);
+  for (auto *e = (XyGrabEntry *)display->Grabs.GrabList, *next = e; e; e = next) {
+    next = e->Next;
+    free(e);
+  }
+  free(display->Grabs.Trace);
+  display->Grabs = {};
 }
 
 XyVisual *Xy_VisualGet(XyDisplay *display, int32_t screen, uint32_t flags, int32_t depth)
@@ -350,41 +371,6 @@ XyVisual *Xy_VisualGet(XyDisplay *display, int32_t screen, uint32_t flags, int32
         XCreateColormap(x, RootWindow(x, Xy_ScreenNumber), choice->visual, AllocNone);
   XFree(list);
   return visual;
-}
-
-// The default translator until the keysym tables come: the keysym of the
-// key's first or (with Shift) second column.
-void Xy_TranslateKey(XyDisplay *display, uint32_t keycode, uint32_t modifiers,
-                     uint32_t *modifiersUsed, uint64_t *keysym)
-{
-  *modifiersUsed = ShiftMask | LockMask;
-  *keysym = 0;
-  if (!display || !display->XDisplay || keycode == 0)
-    return;
-  *keysym = XkbKeycodeToKeysym(display->XDisplay, (KeyCode)keycode, 0,
-                               modifiers & (ShiftMask | LockMask) ? 1 : 0);
-  if (*keysym == NoSymbol && modifiers & (ShiftMask | LockMask))
-    *keysym = XkbKeycodeToKeysym(display->XDisplay, (KeyCode)keycode, 0, 0);
-}
-
-void Xy_TranslateKeycode(XyDisplay *display, uint32_t keycode, uint32_t modifiers,
-                         uint32_t *modifiersUsed, uint64_t *keysym)
-{
-  XyApp *app = display ? display->App : nullptr;
-  XyAppLock(app);
-  XyKeyTranslatorProc translate = display && display->KeyTranslator ? display->KeyTranslator
-                                                                      : Xy_TranslateKey;
-  translate(display, keycode, modifiers, modifiersUsed, keysym);
-  XyAppUnlock(app);
-}
-
-void Xy_KeyTranslatorSet(XyDisplay *display, XyKeyTranslatorProc translator)
-{
-  if (!display)
-    return;
-  XyAppLock(display->App);
-  display->KeyTranslator = translator;
-  XyAppUnlock(display->App);
 }
 
 // The function and cursor keys become the osf keys and F1 the Help key. The
