@@ -173,9 +173,7 @@ void BM_CreateMIPMaps(benchmark::State &state)
     benchmark::DoNotOptimize(
         Y3d_CreateMIPMaps(picture, &YpImage_class, &levels, &count, &allocated, 1, 1));
   state.SetItemsProcessed(state.iterations() * Width * Height);
-  for (int64_t i = 0; i < count; i++)
-    _Y_Delete(&levels[i]->Header);
-  free(levels);
+  YLst_ObjectsFree((YObject ***)&levels, &count);
   _Y_Delete(&picture->Header);
 }
 BENCHMARK(BM_CreateMIPMaps)->Unit(benchmark::kMillisecond);

@@ -2,8 +2,7 @@
 // the scene library calls, for programs and tests without the display.
 #include "y3d/Node.h"
 #include "y3d/Texture.h"
-
-#include <stdlib.h>
+#include "ycore/ObjectList.h"
 
 #include <initializer_list>
 
@@ -21,10 +20,6 @@ void Y3dGL_TextureFreeGLTextures(Y3d2DTexture *texture)
       *field = nullptr;
       _Y_Delete(object);
     }
-  for (int64_t i = 0; i < texture->GLMipMaps_Count; i++)
-    if (texture->GLMipMaps[i])
-      _Y_Delete(&texture->GLMipMaps[i]->Header);
-  free(texture->GLMipMaps);
-  texture->GLMipMaps = nullptr;
-  texture->GLMipMaps_Count = texture->GLMipMaps_CountAllocated = 0;
+  YLst_ObjectsFree((YObject ***)&texture->GLMipMaps, &texture->GLMipMaps_Count);
+  texture->GLMipMaps_CountAllocated = 0;
 }

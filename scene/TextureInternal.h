@@ -3,8 +3,7 @@
 #pragma once
 
 #include "y3d/Texture.h"
-
-#include <stdlib.h>
+#include "ycore/ObjectList.h"
 
 namespace y3d_texture {
 
@@ -27,14 +26,8 @@ template <class T> void Drop(T *&field) { Hold<T>(field, nullptr); }
 // Releases every image of a (pointer, count, allocated) list and frees it.
 inline void EmptyImages(YpImage **&list, int64_t &count, int64_t &allocated)
 {
-  YpImage **images = list;
-  int64_t n = count;
-  list = nullptr;
-  count = allocated = 0;
-  for (int64_t i = 0; i < n; i++)
-    if (images[i])
-      _Y_Delete(&images[i]->Header);
-  free(images);
+  YLst_ObjectsFree((YObject ***)&list, &count);
+  allocated = 0;
 }
 
 // The pixel buffer of exactly this format, or null (nothing is made).

@@ -122,9 +122,8 @@ inline bool _Address(YpImage *image, float s, float t, int8_t ws, int8_t wt, Foo
   return false;
 }
 
-void _Bilinear(YpImage *image, const Footprint &fp, float *rgba)
+void _Bilinear(const Source &src, YpImage *image, const Footprint &fp, float *rgba)
 {
-  const Source src = _Find(image);
   if (src.Kind == NONE) {
     _Unsupported(image);
     rgba[0] = rgba[1] = rgba[2] = 0, rgba[3] = 1;
@@ -137,6 +136,11 @@ void _Bilinear(YpImage *image, const Footprint &fp, float *rgba)
   _Texel(src, fp.X.Main + w * fp.Y.Neighbour, c[2]);
   _Texel(src, fp.X.Neighbour + w * fp.Y.Neighbour, c[3]);
   _Blend4(c[0], c[1], c[2], c[3], fp, rgba);
+}
+
+void _Bilinear(YpImage *image, const Footprint &fp, float *rgba)
+{
+  _Bilinear(_Find(image), image, fp, rgba);
 }
 
 inline float _Linear(float c)
@@ -252,6 +256,14 @@ void _Anisotropic(Y3d2DTexture *x, const Y3dTextureSample *sample, int8_t ws, in
   const int idx = shifted < 0 ? 0 : shifted;
   YpImage *coarse = x->MipMaps[idx];
   YpImage *fine = shifted <= 0 ? &x->Image->Image : x->MipMaps[idx - 1];
+  // Each level's buffer is looked up once for all of its sub-samples.
+  const Source coarseSource = coarse ? _Find(coarse) : Source{};
+  const Source fineSource = fine ? _Find(fine) : Source{};
+  auto lookup = [&](YpImage *level, const Source &src, float s, float t, float *out) {
+    Footprint fp;
+    if (_Address(level, s, t, ws, wt, fp, out))
+      _Bilinear(src, level, fp, out);
+  };
   const int n = sample->SubSamples && sample->NumOfSubSamples > 0 ? sample->NumOfSubSamples : 0;
   const int m = (int)sqrt((double)(n / 4));
   float c[4] = {0, 0, 0, 0}, v[4];
@@ -259,26 +271,26 @@ void _Anisotropic(Y3d2DTexture *x, const Y3dTextureSample *sample, int8_t ws, in
     for (int b = 0; b < m; b++)
       for (int a = 0; a < m; a++) {
         const Y3dTextureSubSample &e = sample->SubSamples[2 * a + 2 * m * b];
-        _SampleBilinear(coarse, ws, wt, v, e.S, e.T);
+        lookup(coarse, coarseSource, e.S, e.T, v);
         for (int i = 0; i < 4; i++)
           c[i] += v[i];
       }
     for (int i = 0; i < 4; i++)
       c[i] /= (float)(m * m);
   } else {
-    _SampleBilinear(coarse, ws, wt, c, sample->S, sample->T);
+    lookup(coarse, coarseSource, sample->S, sample->T, c);
   }
   float fn[4] = {0, 0, 0, 0};
   if (n > 0) {
     for (int j = 0; j < n; j++) {
-      _SampleBilinear(fine, ws, wt, v, sample->SubSamples[j].S, sample->SubSamples[j].T);
+      lookup(fine, fineSource, sample->SubSamples[j].S, sample->SubSamples[j].T, v);
       for (int i = 0; i < 4; i++)
         fn[i] += v[i];
     }
     for (int i = 0; i < 4; i++)
       fn[i] /= (float)n;
   } else {
-    _SampleBilinear(fine, ws, wt, fn, sample->S, sample->T);
+    lookup(fine, fineSource, sample->S, sample->T, fn);
   }
   _Mix(f, c, fn, rgba);
 }
