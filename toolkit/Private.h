@@ -254,6 +254,12 @@ inline bool _XySensitive(XyWidget *widget)
   return widget && XyIsRectObj(widget) && widget->Sensitive && widget->AncestorSensitive;
 }
 
+// The grab list, devices and traces of the widget's display, or null.
+inline XyGrabInfo *_XyGrabsOf(XyWidget *widget)
+{
+  return widget && XyIsWidget(widget) && widget->Display ? &widget->Display->Grabs : nullptr;
+}
+
 // Selects the widget window's input with the mask (toolkit/x11/).
 void _XyX_SelectInput(XyWidget *widget, uint64_t mask);
 

@@ -18,14 +18,9 @@ namespace {
 
 const uint64_t _FocusMasks = FocusChangeMask | EnterWindowMask | LeaveWindowMask;
 
-XyGrabInfo *_Grabs(XyWidget *widget)
-{
-  return widget && XyIsWidget(widget) && widget->Display ? &widget->Display->Grabs : nullptr;
-}
-
 void _ClearCache(XyWidget *widget)
 {
-  if (XyGrabInfo *grabs = _Grabs(widget))
+  if (XyGrabInfo *grabs = _XyGrabsOf(widget))
     grabs->FocusWidget = nullptr;
 }
 
@@ -88,7 +83,7 @@ void _CopyGrab(XyGrabDevice &device, const XyGrabRecord *grab)
 
 XyWidget *Xy_KeyboardFocusWidgetGet(XyWidget *widget)
 {
-  XyGrabInfo *grabs = _Grabs(widget);
+  XyGrabInfo *grabs = _XyGrabsOf(widget);
   if (!grabs)
     return nullptr;
   // The display's trace and cache belong to the last event widget; another
@@ -319,7 +314,7 @@ void _QueryEventMask(XyWidget *target, XyEvent *, void *closure, uint8_t *)
     return;
   XyWidget *descendant = widget->QueryEventDescendant;
   if (descendant && descendant == widget->FocusChild)
-    _AddFocusHandler(widget, descendant, widget, _NearestShell(widget), _Grabs(widget), 0, 1);
+    _AddFocusHandler(widget, descendant, widget, _NearestShell(widget), _XyGrabsOf(widget), 0, 1);
   XyEventHandler_Remove(target, ~(uint64_t)0, 1, _QueryEventMask, closure);
   widget->CoreFlags &= (uint16_t)~XYCORE_FOCUS_QUERY;
 }
@@ -379,7 +374,7 @@ void XyWidget_SetKeyboardFocus(XyWidget *widget, XyWidget *descendant, uint8_t s
   if (proceed) {
     XyWidget *shell = _NearestShell(widget);
     XyAddCallback(descendant, XyN(DestroyCallback), _FocusDestroyCallback, widget);
-    _AddFocusHandler(widget, descendant, widget, shell, _Grabs(widget), oldMask, sendFocusIn);
+    _AddFocusHandler(widget, descendant, widget, shell, _XyGrabsOf(widget), oldMask, sendFocusIn);
     if (widget != shell)
       XyEventHandler_Add(shell, _FocusMasks, 0, _XyH_HandleFocus, shell);
     if (target && !XyWidget_Realized(target)) {
