@@ -260,6 +260,17 @@ inline XyGrabInfo *_XyGrabsOf(XyWidget *widget)
   return widget && XyIsWidget(widget) && widget->Display ? &widget->Display->Grabs : nullptr;
 }
 
+// The device takes the compact part of a passive grab's record.
+inline void _XyGrabDevice_Take(XyGrabDevice &device, const XyGrabRecord *grab)
+{
+  device.Next = grab->Next;
+  device.Widget = grab->Widget;
+  device.Flags = grab->Flags;
+  device.KeyOrButton = grab->KeyOrButton;
+  device.Modifiers = grab->Modifiers;
+  device.EventMask = grab->EventMask;
+}
+
 // Selects the widget window's input with the mask (toolkit/x11/).
 void _XyX_SelectInput(XyWidget *widget, uint64_t mask);
 

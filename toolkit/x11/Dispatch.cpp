@@ -406,12 +406,7 @@ XyWidget *_FindRemapWidget(void *xevent, XyWidget *widget, uint64_t mask, XyGrab
   if (event->type == ButtonPress && !held) {
     for (int32_t i = grabs->TraceDepth - 1; i >= 0; i--)
       if (XyGrabRecord *grab = _Xy_CheckServerGrabsOnWidget(event, grabs->Trace[i], 0)) {
-        pointer.Next = grab->Next;
-        pointer.Widget = grab->Widget;
-        pointer.Flags = grab->Flags;
-        pointer.KeyOrButton = grab->KeyOrButton;
-        pointer.Modifiers = grab->Modifiers;
-        pointer.EventMask = grab->EventMask;
+        _XyGrabDevice_Take(pointer, grab);
         pointer.GrabType = XYGRAB_PASSIVE;
         break;
       }

@@ -69,16 +69,6 @@ bool _IsAncestorOf(XyWidget *ancestor, XyWidget *widget)
   return false;
 }
 
-void _CopyGrab(XyGrabDevice &device, const XyGrabRecord *grab)
-{
-  device.Next = grab->Next;
-  device.Widget = grab->Widget;
-  device.Flags = grab->Flags;
-  device.KeyOrButton = grab->KeyOrButton;
-  device.Modifiers = grab->Modifiers;
-  device.EventMask = grab->EventMask;
-}
-
 } // namespace
 
 XyWidget *Xy_KeyboardFocusWidgetGet(XyWidget *widget)
@@ -131,7 +121,7 @@ XyWidget *_XyProcessKeyboardEvent(void *xevent, XyWidget *widget, XyGrabInfo *gr
         if (previousType == XYGRAB_PSEUDO_PASSIVE) {
           XUngrabKeyboard(XyX_Display(grab->Widget), event->time);
         } else {
-          _CopyGrab(device, grab);
+          _XyGrabDevice_Take(device, grab);
           grabs->ActivatingKey = event->keycode;
           device.GrabType = XYGRAB_PASSIVE;
         }
@@ -190,7 +180,7 @@ XyWidget *_XyProcessKeyboardEvent(void *xevent, XyWidget *widget, XyGrabInfo *gr
           PseudoTraceDepth--;
         for (int32_t i = PseudoTraceDepth - 1; i >= 0; i--)
           if (XyGrabRecord *grab = _Xy_CheckServerGrabsOnWidget(event, PseudoTrace[i], 1)) {
-            _CopyGrab(device, grab);
+            _XyGrabDevice_Take(device, grab);
             device.GrabType = XYGRAB_PSEUDO_PASSIVE;
             grabs->ActivatingKey = event->keycode;
             receiver = grab->Widget;
