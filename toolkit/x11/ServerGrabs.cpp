@@ -238,6 +238,15 @@ void _FreeList(XyGrabRecord **list)
   *list = nullptr;
 }
 
+// The grab of the display is released whoever holds it; a pseudo-passive
+// grab is the toolkit's own and the server knows nothing of it.
+void _Ungrab(XyWidget *widget, XyGrabDevice &device, int (*ungrab)(Display *, Time), uint64_t time)
+{
+  if (device.GrabType != XYGRAB_PSEUDO_PASSIVE && XyWidget_Realized(widget) && widget->WindowRecord)
+    ungrab(XyX_Display(widget), (Time)time);
+  device.GrabType = XYGRAB_NONE;
+}
+
 } // namespace
 
 int Xy_GrabKeyboard(XyWidget *widget, uint8_t ownerEvents, int pointerMode, int keyboardMode,
@@ -273,8 +282,6 @@ int XyX_GrabPointer(XyWidget *widget, uint8_t ownerEvents, uint32_t eventMask, i
   return status;
 }
 
-// The grab of the display is released whoever holds it; a pseudo-passive
-// grab is the toolkit's own and the server knows nothing of it.
 void Xy_UngrabKeyboard(XyWidget *widget, uint64_t time)
 {
   XyGrabInfo *grabs = _XyGrabsOf(widget);
@@ -282,10 +289,7 @@ void Xy_UngrabKeyboard(XyWidget *widget, uint64_t time)
     return;
   XyAppLock(widget->App);
   if (grabs->Keyboard.GrabType != XYGRAB_NONE) {
-    if (grabs->Keyboard.GrabType != XYGRAB_PSEUDO_PASSIVE && XyWidget_Realized(widget) &&
-        widget->WindowRecord)
-      XUngrabKeyboard(XyX_Display(widget), (Time)time);
-    grabs->Keyboard.GrabType = XYGRAB_NONE;
+    _Ungrab(widget, grabs->Keyboard, XUngrabKeyboard, time);
     grabs->ActivatingKey = 0;
   }
   XyAppUnlock(widget->App);
@@ -297,12 +301,8 @@ void Xy_UngrabPointer(XyWidget *widget, uint64_t time)
   if (!grabs)
     return;
   XyAppLock(widget->App);
-  if (grabs->Pointer.GrabType != XYGRAB_NONE) {
-    if (grabs->Pointer.GrabType != XYGRAB_PSEUDO_PASSIVE && XyWidget_Realized(widget) &&
-        widget->WindowRecord)
-      XUngrabPointer(XyX_Display(widget), (Time)time);
-    grabs->Pointer.GrabType = XYGRAB_NONE;
-  }
+  if (grabs->Pointer.GrabType != XYGRAB_NONE)
+    _Ungrab(widget, grabs->Pointer, XUngrabPointer, time);
   XyAppUnlock(widget->App);
 }
 
