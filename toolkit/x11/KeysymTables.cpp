@@ -27,18 +27,7 @@ constexpr uint8_t _Mix(unsigned m)
   return (uint8_t)((((reversed << 2) | 3) ^ ((m >> 4) * 37)) & 63);
 }
 
-constexpr auto _MakeModMix()
-{
-  struct Table {
-    uint8_t Values[256];
-  } t{};
-  for (unsigned m = 0; m < 256; m++)
-    t.Values[m] = _Mix(m);
-  return t;
-}
-constexpr auto _ModMixTable = _MakeModMix();
-static_assert(_ModMixTable.Values[0] == 3 && _ModMixTable.Values[1] == 35 &&
-              _ModMixTable.Values[15] == 63 && _ModMixTable.Values[8] == 7);
+static_assert(_Mix(0) == 3 && _Mix(1) == 35 && _Mix(15) == 63 && _Mix(8) == 7);
 
 XyKeyContext *_Context(XyDisplay *display)
 {
