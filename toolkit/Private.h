@@ -271,6 +271,16 @@ inline void _XyGrabDevice_Take(XyGrabDevice &device, const XyGrabRecord *grab)
   device.EventMask = grab->EventMask;
 }
 
+// The display's key cache (its translation-manager context).
+inline XyKeyContext *_XyKeyContextOf(XyDisplay *display)
+{
+  return (XyKeyContext *)display->TMContext;
+}
+
+// Puts a key's translation into the display's key cache (toolkit/x11/).
+void _XyKeyCache_Store(XyDisplay *display, uint32_t keycode, uint32_t modifiers,
+                       uint32_t modifiersReturned, uint64_t keysym);
+
 // Selects the widget window's input with the mask (toolkit/x11/).
 void _XyX_SelectInput(XyWidget *widget, uint64_t mask);
 

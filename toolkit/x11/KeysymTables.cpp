@@ -29,14 +29,9 @@ constexpr uint8_t _Mix(unsigned m)
 
 static_assert(_Mix(0) == 3 && _Mix(1) == 35 && _Mix(15) == 63 && _Mix(8) == 7);
 
-XyKeyContext *_Context(XyDisplay *display)
-{
-  return (XyKeyContext *)display->TMContext;
-}
-
 void _ClearCache(XyDisplay *display)
 {
-  if (XyKeyContext *c = _Context(display))
+  if (XyKeyContext *c = _XyKeyContextOf(display))
     *c = {};
 }
 
@@ -276,7 +271,7 @@ void _XyTranslateKeyCached(XyDisplay *display, uint32_t keycode, uint32_t modifi
 {
   *modifiersReturned = 0;
   *keysym = 0;
-  XyKeyContext *context = display ? _Context(display) : nullptr;
+  XyKeyContext *context = display ? _XyKeyContextOf(display) : nullptr;
   if (keycode == 0 || keycode > 255 || !context)
     return;
   modifiers &= 0xff;
@@ -287,12 +282,20 @@ void _XyTranslateKeyCached(XyDisplay *display, uint32_t keycode, uint32_t modifi
     return;
   }
   Xy_TranslateKeycode(display, keycode, modifiers, modifiersReturned, keysym);
-  // The translation may have built the tables, which empties the cache.
-  slot = _Slot(display, keycode, modifiers);
+  _XyKeyCache_Store(display, keycode, modifiers, *modifiersReturned, *keysym);
+}
+
+// The slot is found again after the translation: building the tables on
+// the way empties the cache and may move the minimum key code.
+void _XyKeyCache_Store(XyDisplay *display, uint32_t keycode, uint32_t modifiers,
+                       uint32_t modifiersReturned, uint64_t keysym)
+{
+  XyKeyContext *context = _XyKeyContextOf(display);
+  int slot = _Slot(display, keycode, modifiers);
   context->Keycodes[slot] = (uint8_t)keycode;
   context->SlotModifiers[slot] = (uint8_t)modifiers;
-  context->Keysyms[slot] = *keysym;
-  context->ModifiersReturned[keycode] = (uint8_t)*modifiersReturned;
+  context->Keysyms[slot] = keysym;
+  context->ModifiersReturned[keycode] = (uint8_t)modifiersReturned;
 }
 
 uint64_t *Xy_GetKeysymTable(XyDisplay *display, uint8_t *minKeycode, int32_t *keysymsPerKeycode)
