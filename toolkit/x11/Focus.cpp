@@ -5,8 +5,6 @@
 // FocusOut events to their focus targets.
 #include <X11/Xlib.h>
 
-#include <vector>
-
 #include "../Private.h"
 
 XyWidget **WidgetPathTrace = nullptr;

@@ -6,8 +6,6 @@
 #include <X11/keysym.h>
 #include <stdlib.h>
 
-#include <bit>
-
 #include "../Private.h"
 
 XyVirtualBinding *_XyVirtualBindings = nullptr;
