@@ -113,9 +113,9 @@ struct _Keyboard {
   ~_Keyboard() { _Xy_FreeTMContext(&Display); }
 };
 
-// Key translation through the 64-slot cache (8 keys, plain and shifted:
-// every one a hit after the first pass) against the translator itself.
-void BM_KeyTranslateCached(benchmark::State &state)
+// Key translation of 8 keys, plain and shifted: through the 64-slot cache
+// (every one a hit after the first pass) against the translator itself.
+void BM_KeyTranslate(benchmark::State &state, XyKeyTranslatorProc translate)
 {
   _Keyboard keyboard;
   uint32_t returned;
@@ -123,26 +123,12 @@ void BM_KeyTranslateCached(benchmark::State &state)
   for (auto _ : state)
     for (uint32_t key = 8; key < 16; key++)
       for (uint32_t modifiers : {0u, 1u}) {
-        _XyTranslateKeyCached(&keyboard.Display, key, modifiers, &returned, &keysym);
+        translate(&keyboard.Display, key, modifiers, &returned, &keysym);
         benchmark::DoNotOptimize(keysym);
       }
   state.SetItemsProcessed(state.iterations() * 16);
 }
-BENCHMARK(BM_KeyTranslateCached);
-
-void BM_KeyTranslateUncached(benchmark::State &state)
-{
-  _Keyboard keyboard;
-  uint32_t returned;
-  uint64_t keysym;
-  for (auto _ : state)
-    for (uint32_t key = 8; key < 16; key++)
-      for (uint32_t modifiers : {0u, 1u}) {
-        Xy_TranslateKeycode(&keyboard.Display, key, modifiers, &returned, &keysym);
-        benchmark::DoNotOptimize(keysym);
-      }
-  state.SetItemsProcessed(state.iterations() * 16);
-}
-BENCHMARK(BM_KeyTranslateUncached);
+BENCHMARK_CAPTURE(BM_KeyTranslate, Cached, _XyTranslateKeyCached);
+BENCHMARK_CAPTURE(BM_KeyTranslate, Uncached, Xy_TranslateKeycode);
 
 } // namespace

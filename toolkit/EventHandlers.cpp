@@ -22,6 +22,12 @@ bool _Selects(XyWidget *widget)
   return XyWidget_Realized(widget);
 }
 
+// Handlers are told apart by procedure, closure and whether they select.
+bool _Same(const XyEventHandler *h, XyEventHandlerProc proc, void *closure, uint8_t flags)
+{
+  return h->Proc == proc && h->Closure == closure && (h->Flags & _SELECT) == flags;
+}
+
 // Selects the window's input again when the widget's event mask moved away
 // from `before`.
 void _Reselect(XyWidget *widget, uint64_t before)
@@ -44,7 +50,7 @@ void _Add(XyWidget *widget, uint64_t mask, uint8_t nonMaskable, XyEventHandlerPr
   uint64_t before = reselect ? _XyX_BuildEventMask(widget) : 0;
   uint8_t flags = raw ? 0 : _SELECT;
   XyEventHandler **at = &widget->EventTable.Handlers;
-  while (*at && !((*at)->Proc == proc && (*at)->Closure == closure && ((*at)->Flags & _SELECT) == flags))
+  while (*at && !_Same(*at, proc, closure, flags))
     at = &(*at)->Next;
   XyEventHandler *h = *at;
   if (!h) {
@@ -90,7 +96,7 @@ void _Remove(XyWidget *widget, uint64_t mask, uint8_t nonMaskable, XyEventHandle
   uint8_t flags = raw ? 0 : _SELECT;
   for (XyEventHandler **at = &widget->EventTable.Handlers; *at; at = &(*at)->Next) {
     XyEventHandler *h = *at;
-    if (h->Proc != proc || h->Closure != closure || (h->Flags & _SELECT) != flags)
+    if (!_Same(h, proc, closure, flags))
       continue;
     h->Mask &= ~bits;
     if (!h->Mask) {

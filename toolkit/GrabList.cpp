@@ -7,12 +7,6 @@
 
 namespace {
 
-XyGrabInfo *_GrabsOf(XyWidget *widget)
-{
-  XyDisplay *display = widget && XyIsWidget(widget) ? widget->Display : nullptr;
-  return display ? &display->Grabs : nullptr;
-}
-
 void _Warn(XyWidget *widget, const char *type, const char *text)
 {
   XyApp_Message(widget ? widget->App : nullptr, XY_MESSAGE_WARNING, "grabError", type,
@@ -24,7 +18,7 @@ void _Warn(XyWidget *widget, const char *type, const char *text)
 
 void XyGrab_Add(XyWidget *widget, uint8_t exclusive, uint8_t springLoaded)
 {
-  XyGrabInfo *grabs = _GrabsOf(widget);
+  XyGrabInfo *grabs = _XyGrabsOf(widget);
   if (!grabs)
     return;
   XyAppLock(widget->App);
@@ -47,7 +41,7 @@ void XyGrab_Add(XyWidget *widget, uint8_t exclusive, uint8_t springLoaded)
 
 void XyGrab_Remove(XyWidget *widget)
 {
-  XyGrabInfo *grabs = _GrabsOf(widget);
+  XyGrabInfo *grabs = _XyGrabsOf(widget);
   if (!grabs)
     return;
   XyAppLock(widget->App);
@@ -112,7 +106,7 @@ void _Xy_AncestorListFill(XyWidget ***array, int32_t *capacity, int32_t *depth, 
 
 void _Xy_ClearAncestorCache(XyWidget *widget)
 {
-  XyGrabInfo *grabs = _GrabsOf(widget);
+  XyGrabInfo *grabs = _XyGrabsOf(widget);
   if (grabs && grabs->TraceDepth > 0 && grabs->Trace[0] == widget)
     grabs->TraceDepth = 0;
 }

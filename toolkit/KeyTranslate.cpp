@@ -18,14 +18,9 @@ uint32_t _ModifierOf(XyDisplay *display, uint64_t keysym)
   return 0;
 }
 
-XyKeyContext *_Context(XyDisplay *display)
-{
-  return (XyKeyContext *)display->TMContext;
-}
-
 void _Record(XyTMEventRec *event, uint64_t keysym, uint32_t modifiers)
 {
-  if (XyKeyContext *context = _Context(event->Display)) {
+  if (XyKeyContext *context = _XyKeyContextOf(event->Display)) {
     context->Event = event->Event;
     context->Serial = event->Event->Serial;
     context->Keysym = keysym;
@@ -134,7 +129,7 @@ uint8_t _XyMatchUsingStandardMods(XyTypeMatch *typeMatch, XyModifierMatch *modMa
   if (!_KeyEvent(event))
     return _RegularMatch(typeMatch, modMatch, event);
   XyDisplay *display = event->Display;
-  XyKeyContext *context = _Context(display);
+  XyKeyContext *context = _XyKeyContextOf(display);
   uint32_t keycode = event->Event->Key.Keycode;
   uint32_t state = (uint32_t)event->Modifiers;
   uint32_t returned = 0, translateModifiers;
@@ -144,12 +139,7 @@ uint8_t _XyMatchUsingStandardMods(XyTypeMatch *typeMatch, XyModifierMatch *modMa
   if (context->ModifiersReturned[keycode] == 0) {
     Xy_TranslateKeycode(display, keycode, state, &returned, &keysym);
     translateModifiers = state & returned & 0xff;
-    context = _Context(display);
-    int slot = (int)((keycode - (uint32_t)display->MinKeycode + _ModMix[translateModifiers]) & 63);
-    context->Keycodes[slot] = (uint8_t)keycode;
-    context->SlotModifiers[slot] = (uint8_t)translateModifiers;
-    context->Keysyms[slot] = keysym;
-    context->ModifiersReturned[keycode] = (uint8_t)returned;
+    _XyKeyCache_Store(display, keycode, translateModifiers, returned, keysym);
   } else {
     translateModifiers = state & context->ModifiersReturned[keycode];
     _XyTranslateKeyCached(display, keycode, translateModifiers, &returned, &keysym);

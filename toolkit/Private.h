@@ -254,6 +254,33 @@ inline bool _XySensitive(XyWidget *widget)
   return widget && XyIsRectObj(widget) && widget->Sensitive && widget->AncestorSensitive;
 }
 
+// The grab list, devices and traces of the widget's display, or null.
+inline XyGrabInfo *_XyGrabsOf(XyWidget *widget)
+{
+  return widget && XyIsWidget(widget) && widget->Display ? &widget->Display->Grabs : nullptr;
+}
+
+// The device takes the compact part of a passive grab's record.
+inline void _XyGrabDevice_Take(XyGrabDevice &device, const XyGrabRecord *grab)
+{
+  device.Next = grab->Next;
+  device.Widget = grab->Widget;
+  device.Flags = grab->Flags;
+  device.KeyOrButton = grab->KeyOrButton;
+  device.Modifiers = grab->Modifiers;
+  device.EventMask = grab->EventMask;
+}
+
+// The display's key cache (its translation-manager context).
+inline XyKeyContext *_XyKeyContextOf(XyDisplay *display)
+{
+  return (XyKeyContext *)display->TMContext;
+}
+
+// Puts a key's translation into the display's key cache (toolkit/x11/).
+void _XyKeyCache_Store(XyDisplay *display, uint32_t keycode, uint32_t modifiers,
+                       uint32_t modifiersReturned, uint64_t keysym);
+
 // Selects the widget window's input with the mask (toolkit/x11/).
 void _XyX_SelectInput(XyWidget *widget, uint64_t mask);
 

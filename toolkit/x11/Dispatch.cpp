@@ -186,22 +186,23 @@ void _MergeMotion(Display *x, XyWidget *widget, XEvent *event, XyEvent *out)
 // one join it.
 bool _AbsorbExpose(Display *x, XyWidget *widget, XEvent *event)
 {
-  bool compressing = widget && widget->Display && _XySlot(_XyClassOf(widget)->Redraw) &&
-                     (_Compression(widget) & 0x0f) != _COMPRESS_NONE;
+  uint8_t compression =
+      widget && widget->Display && _XySlot(_XyClassOf(widget)->Redraw) ? _Compression(widget) : 0;
+  bool compressing = (compression & 0x0f) != _COMPRESS_NONE;
   if (event->xexpose.count > 0) {
     if (!widget)
       return true;
     if (!compressing)
       return false;
     if (widget->RedrawPolicy != 0)
-      _AddExposure(widget->Display, _Compression(widget), event);
+      _AddExposure(widget->Display, compression, event);
     return true;
   }
   if (compressing) {
     XEvent next;
     while (XCheckTypedWindowEvent(x, event->xexpose.window, Expose, &next)) {
       if (widget->RedrawPolicy != 0)
-        _AddExposure(widget->Display, _Compression(widget), event);
+        _AddExposure(widget->Display, compression, event);
       *event = next;
     }
   }
@@ -406,12 +407,7 @@ XyWidget *_FindRemapWidget(void *xevent, XyWidget *widget, uint64_t mask, XyGrab
   if (event->type == ButtonPress && !held) {
     for (int32_t i = grabs->TraceDepth - 1; i >= 0; i--)
       if (XyGrabRecord *grab = _Xy_CheckServerGrabsOnWidget(event, grabs->Trace[i], 0)) {
-        pointer.Next = grab->Next;
-        pointer.Widget = grab->Widget;
-        pointer.Flags = grab->Flags;
-        pointer.KeyOrButton = grab->KeyOrButton;
-        pointer.Modifiers = grab->Modifiers;
-        pointer.EventMask = grab->EventMask;
+        _XyGrabDevice_Take(pointer, grab);
         pointer.GrabType = XYGRAB_PASSIVE;
         break;
       }

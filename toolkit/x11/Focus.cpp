@@ -5,8 +5,6 @@
 // FocusOut events to their focus targets.
 #include <X11/Xlib.h>
 
-#include <vector>
-
 #include "../Private.h"
 
 XyWidget **WidgetPathTrace = nullptr;
@@ -18,14 +16,9 @@ namespace {
 
 const uint64_t _FocusMasks = FocusChangeMask | EnterWindowMask | LeaveWindowMask;
 
-XyGrabInfo *_Grabs(XyWidget *widget)
-{
-  return widget && XyIsWidget(widget) && widget->Display ? &widget->Display->Grabs : nullptr;
-}
-
 void _ClearCache(XyWidget *widget)
 {
-  if (XyGrabInfo *grabs = _Grabs(widget))
+  if (XyGrabInfo *grabs = _XyGrabsOf(widget))
     grabs->FocusWidget = nullptr;
 }
 
@@ -74,21 +67,11 @@ bool _IsAncestorOf(XyWidget *ancestor, XyWidget *widget)
   return false;
 }
 
-void _CopyGrab(XyGrabDevice &device, const XyGrabRecord *grab)
-{
-  device.Next = grab->Next;
-  device.Widget = grab->Widget;
-  device.Flags = grab->Flags;
-  device.KeyOrButton = grab->KeyOrButton;
-  device.Modifiers = grab->Modifiers;
-  device.EventMask = grab->EventMask;
-}
-
 } // namespace
 
 XyWidget *Xy_KeyboardFocusWidgetGet(XyWidget *widget)
 {
-  XyGrabInfo *grabs = _Grabs(widget);
+  XyGrabInfo *grabs = _XyGrabsOf(widget);
   if (!grabs)
     return nullptr;
   // The display's trace and cache belong to the last event widget; another
@@ -136,7 +119,7 @@ XyWidget *_XyProcessKeyboardEvent(void *xevent, XyWidget *widget, XyGrabInfo *gr
         if (previousType == XYGRAB_PSEUDO_PASSIVE) {
           XUngrabKeyboard(XyX_Display(grab->Widget), event->time);
         } else {
-          _CopyGrab(device, grab);
+          _XyGrabDevice_Take(device, grab);
           grabs->ActivatingKey = event->keycode;
           device.GrabType = XYGRAB_PASSIVE;
         }
@@ -195,7 +178,7 @@ XyWidget *_XyProcessKeyboardEvent(void *xevent, XyWidget *widget, XyGrabInfo *gr
           PseudoTraceDepth--;
         for (int32_t i = PseudoTraceDepth - 1; i >= 0; i--)
           if (XyGrabRecord *grab = _Xy_CheckServerGrabsOnWidget(event, PseudoTrace[i], 1)) {
-            _CopyGrab(device, grab);
+            _XyGrabDevice_Take(device, grab);
             device.GrabType = XYGRAB_PSEUDO_PASSIVE;
             grabs->ActivatingKey = event->keycode;
             receiver = grab->Widget;
@@ -319,7 +302,7 @@ void _QueryEventMask(XyWidget *target, XyEvent *, void *closure, uint8_t *)
     return;
   XyWidget *descendant = widget->QueryEventDescendant;
   if (descendant && descendant == widget->FocusChild)
-    _AddFocusHandler(widget, descendant, widget, _NearestShell(widget), _Grabs(widget), 0, 1);
+    _AddFocusHandler(widget, descendant, widget, _NearestShell(widget), _XyGrabsOf(widget), 0, 1);
   XyEventHandler_Remove(target, ~(uint64_t)0, 1, _QueryEventMask, closure);
   widget->CoreFlags &= (uint16_t)~XYCORE_FOCUS_QUERY;
 }
@@ -379,7 +362,7 @@ void XyWidget_SetKeyboardFocus(XyWidget *widget, XyWidget *descendant, uint8_t s
   if (proceed) {
     XyWidget *shell = _NearestShell(widget);
     XyAddCallback(descendant, XyN(DestroyCallback), _FocusDestroyCallback, widget);
-    _AddFocusHandler(widget, descendant, widget, shell, _Grabs(widget), oldMask, sendFocusIn);
+    _AddFocusHandler(widget, descendant, widget, shell, _XyGrabsOf(widget), oldMask, sendFocusIn);
     if (widget != shell)
       XyEventHandler_Add(shell, _FocusMasks, 0, _XyH_HandleFocus, shell);
     if (target && !XyWidget_Realized(target)) {

@@ -6,8 +6,6 @@
 #include <X11/keysym.h>
 #include <stdlib.h>
 
-#include <bit>
-
 #include "../Private.h"
 
 XyVirtualBinding *_XyVirtualBindings = nullptr;
@@ -27,27 +25,11 @@ constexpr uint8_t _Mix(unsigned m)
   return (uint8_t)((((reversed << 2) | 3) ^ ((m >> 4) * 37)) & 63);
 }
 
-constexpr auto _MakeModMix()
-{
-  struct Table {
-    uint8_t Values[256];
-  } t{};
-  for (unsigned m = 0; m < 256; m++)
-    t.Values[m] = _Mix(m);
-  return t;
-}
-constexpr auto _ModMixTable = _MakeModMix();
-static_assert(_ModMixTable.Values[0] == 3 && _ModMixTable.Values[1] == 35 &&
-              _ModMixTable.Values[15] == 63 && _ModMixTable.Values[8] == 7);
-
-XyKeyContext *_Context(XyDisplay *display)
-{
-  return (XyKeyContext *)display->TMContext;
-}
+static_assert(_Mix(0) == 3 && _Mix(1) == 35 && _Mix(15) == 63 && _Mix(8) == 7);
 
 void _ClearCache(XyDisplay *display)
 {
-  if (XyKeyContext *c = _Context(display))
+  if (XyKeyContext *c = _XyKeyContextOf(display))
     *c = {};
 }
 
@@ -287,7 +269,7 @@ void _XyTranslateKeyCached(XyDisplay *display, uint32_t keycode, uint32_t modifi
 {
   *modifiersReturned = 0;
   *keysym = 0;
-  XyKeyContext *context = display ? _Context(display) : nullptr;
+  XyKeyContext *context = display ? _XyKeyContextOf(display) : nullptr;
   if (keycode == 0 || keycode > 255 || !context)
     return;
   modifiers &= 0xff;
@@ -298,12 +280,20 @@ void _XyTranslateKeyCached(XyDisplay *display, uint32_t keycode, uint32_t modifi
     return;
   }
   Xy_TranslateKeycode(display, keycode, modifiers, modifiersReturned, keysym);
-  // The translation may have built the tables, which empties the cache.
-  slot = _Slot(display, keycode, modifiers);
+  _XyKeyCache_Store(display, keycode, modifiers, *modifiersReturned, *keysym);
+}
+
+// The slot is found again after the translation: building the tables on
+// the way empties the cache and may move the minimum key code.
+void _XyKeyCache_Store(XyDisplay *display, uint32_t keycode, uint32_t modifiers,
+                       uint32_t modifiersReturned, uint64_t keysym)
+{
+  XyKeyContext *context = _XyKeyContextOf(display);
+  int slot = _Slot(display, keycode, modifiers);
   context->Keycodes[slot] = (uint8_t)keycode;
   context->SlotModifiers[slot] = (uint8_t)modifiers;
-  context->Keysyms[slot] = *keysym;
-  context->ModifiersReturned[keycode] = (uint8_t)*modifiersReturned;
+  context->Keysyms[slot] = keysym;
+  context->ModifiersReturned[keycode] = (uint8_t)modifiersReturned;
 }
 
 uint64_t *Xy_GetKeysymTable(XyDisplay *display, uint8_t *minKeycode, int32_t *keysymsPerKeycode)

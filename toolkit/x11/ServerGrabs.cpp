@@ -13,11 +13,6 @@ namespace {
 
 enum { _EXCEPTION_WORDS = 8 }; // 256 bits
 
-XyGrabInfo *_Grabs(XyWidget *widget)
-{
-  return widget && XyIsWidget(widget) && widget->Display ? &widget->Display->Grabs : nullptr;
-}
-
 Window _Window(XyWidget *widget)
 {
   return XyX_Window(_XyWindowedSelfOrAncestor(widget));
@@ -139,7 +134,7 @@ void _GrabKeyOrButton(XyWidget *widget, XyGrabRecord *grab, bool keyboard)
 {
   XyGrabRecord **list = keyboard ? &widget->KeyGrabs : &widget->ButtonGrabs;
   if (XyWidget_Realized(widget) && _Window(widget)) {
-    _MakeGrab(grab, list, keyboard, _Grabs(widget), widget);
+    _MakeGrab(grab, list, keyboard, _XyGrabsOf(widget), widget);
     return;
   }
   if (!(widget->CoreFlags & XYCORE_REALIZE_HANDLER)) {
@@ -243,12 +238,21 @@ void _FreeList(XyGrabRecord **list)
   *list = nullptr;
 }
 
+// The grab of the display is released whoever holds it; a pseudo-passive
+// grab is the toolkit's own and the server knows nothing of it.
+void _Ungrab(XyWidget *widget, XyGrabDevice &device, int (*ungrab)(Display *, Time), uint64_t time)
+{
+  if (device.GrabType != XYGRAB_PSEUDO_PASSIVE && XyWidget_Realized(widget) && widget->WindowRecord)
+    ungrab(XyX_Display(widget), (Time)time);
+  device.GrabType = XYGRAB_NONE;
+}
+
 } // namespace
 
 int Xy_GrabKeyboard(XyWidget *widget, uint8_t ownerEvents, int pointerMode, int keyboardMode,
                     uint64_t time)
 {
-  XyGrabInfo *grabs = _Grabs(widget);
+  XyGrabInfo *grabs = _XyGrabsOf(widget);
   if (!grabs || !XyWidget_Realized(widget) || !_Window(widget))
     return GrabNotViewable;
   XyAppLock(widget->App);
@@ -266,7 +270,7 @@ int XyX_GrabPointer(XyWidget *widget, uint8_t ownerEvents, uint32_t eventMask, i
                     int keyboardMode, unsigned long confineTo, unsigned long cursor,
                     uint64_t time)
 {
-  XyGrabInfo *grabs = _Grabs(widget);
+  XyGrabInfo *grabs = _XyGrabsOf(widget);
   if (!grabs || !widget->WindowRecord || !XyWidget_Realized(widget) || !_Window(widget))
     return GrabNotViewable;
   XyAppLock(widget->App);
@@ -278,19 +282,14 @@ int XyX_GrabPointer(XyWidget *widget, uint8_t ownerEvents, uint32_t eventMask, i
   return status;
 }
 
-// The grab of the display is released whoever holds it; a pseudo-passive
-// grab is the toolkit's own and the server knows nothing of it.
 void Xy_UngrabKeyboard(XyWidget *widget, uint64_t time)
 {
-  XyGrabInfo *grabs = _Grabs(widget);
+  XyGrabInfo *grabs = _XyGrabsOf(widget);
   if (!grabs)
     return;
   XyAppLock(widget->App);
   if (grabs->Keyboard.GrabType != XYGRAB_NONE) {
-    if (grabs->Keyboard.GrabType != XYGRAB_PSEUDO_PASSIVE && XyWidget_Realized(widget) &&
-        widget->WindowRecord)
-      XUngrabKeyboard(XyX_Display(widget), (Time)time);
-    grabs->Keyboard.GrabType = XYGRAB_NONE;
+    _Ungrab(widget, grabs->Keyboard, XUngrabKeyboard, time);
     grabs->ActivatingKey = 0;
   }
   XyAppUnlock(widget->App);
@@ -298,16 +297,12 @@ void Xy_UngrabKeyboard(XyWidget *widget, uint64_t time)
 
 void Xy_UngrabPointer(XyWidget *widget, uint64_t time)
 {
-  XyGrabInfo *grabs = _Grabs(widget);
+  XyGrabInfo *grabs = _XyGrabsOf(widget);
   if (!grabs)
     return;
   XyAppLock(widget->App);
-  if (grabs->Pointer.GrabType != XYGRAB_NONE) {
-    if (grabs->Pointer.GrabType != XYGRAB_PSEUDO_PASSIVE && XyWidget_Realized(widget) &&
-        widget->WindowRecord)
-      XUngrabPointer(XyX_Display(widget), (Time)time);
-    grabs->Pointer.GrabType = XYGRAB_NONE;
-  }
+  if (grabs->Pointer.GrabType != XYGRAB_NONE)
+    _Ungrab(widget, grabs->Pointer, XUngrabPointer, time);
   XyAppUnlock(widget->App);
 }
 
@@ -383,7 +378,7 @@ void _RealizeHandler(XyWidget *widget, XyEvent *, void *, uint8_t *)
   widget->ButtonGrabs = nullptr;
   for (XyGrabRecord *g = buttons, *next; g; g = next) {
     next = g->Next;
-    _MakeGrab(g, &widget->ButtonGrabs, false, _Grabs(widget), widget);
+    _MakeGrab(g, &widget->ButtonGrabs, false, _XyGrabsOf(widget), widget);
   }
   XyEventHandler_Remove(widget, ~(uint64_t)0, 1, _RealizeHandler, widget);
   widget->CoreFlags &= (uint16_t)~XYCORE_REALIZE_HANDLER;
@@ -401,7 +396,7 @@ void _Xy_DestroyServerGrabs(XyWidget *widget)
   if (!widget || !XyIsWidget(widget))
     return;
   _Xy_ClearAncestorCache(widget);
-  if (XyGrabInfo *grabs = _Grabs(widget)) {
+  if (XyGrabInfo *grabs = _XyGrabsOf(widget)) {
     if (grabs->Keyboard.Widget == widget) {
       grabs->Keyboard.GrabType = XYGRAB_NONE;
       grabs->Keyboard.Widget = nullptr;
