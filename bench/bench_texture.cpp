@@ -126,9 +126,9 @@ void BM_OIIOTexture(benchmark::State &state)
   YpImage *picture = Picture();
   {
     auto out = OIIO::ImageOutput::create(path);
-    OIIO::ImageSpec spec((int)Width, (int)Height, 4, OIIO::TypeDesc::UINT8);
-    spec.tile_width = spec.tile_height = 64;
-    if (!out || !out->open(path, spec) ||
+    OIIO::ImageSpec layout((int)Width, (int)Height, 4, OIIO::TypeDesc::UINT8);
+    layout.tile_width = layout.tile_height = 64;
+    if (!out || !out->open(path, layout) ||
         !out->write_image(OIIO::TypeDesc::UINT8, picture->PixelBuffers[0]->Data)) {
       state.SkipWithError("OpenImageIO does not write the picture");
       _Y_Delete(&picture->Header);

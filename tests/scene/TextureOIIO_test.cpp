@@ -33,8 +33,8 @@ TEST(Y3dTextureOIIO, BilinearAndWrapModesMatchOpenImageIO)
   {
     auto out = OIIO::ImageOutput::create(path);
     ASSERT_TRUE(out);
-    OIIO::ImageSpec spec(w, h, 4, OIIO::TypeDesc::FLOAT);
-    ASSERT_TRUE(out->open(path, spec));
+    OIIO::ImageSpec layout(w, h, 4, OIIO::TypeDesc::FLOAT);
+    ASSERT_TRUE(out->open(path, layout));
     ASSERT_TRUE(out->write_image(OIIO::TypeDesc::FLOAT, pixels));
     out->close();
   }
