@@ -38,6 +38,19 @@ bool _SameParent(XyWidget **children, uint32_t count, XyWidget *parent, const ch
   return true;
 }
 
+// The parent all the children share, when it is a composite not being
+// destroyed; else null.
+XyWidget *_CompositeParent(XyWidget **children, uint32_t count, const char *function)
+{
+  if (count == 0 || !children || !children[0])
+    return nullptr;
+  XyWidget *parent = children[0]->Parent;
+  if (!parent || _XyBeingDestroyed(parent) || !XyIsComposite(parent) ||
+      !_SameParent(children, count, parent, function))
+    return nullptr;
+  return parent;
+}
+
 void _Report(XyApp *app, int type, const char *name, const char *typeName, const char *function,
              int line, const char *text)
 {
@@ -367,11 +380,8 @@ void XyWidgets_ChangeManage(XyChangeManageItem *items, uint32_t count)
 
 void XyWidgets_ManageNoNotify(XyWidget **children, uint32_t count)
 {
-  if (count == 0 || !children || !children[0])
-    return;
-  XyWidget *parent = children[0]->Parent;
-  if (!parent || _XyBeingDestroyed(parent) || !XyIsComposite(parent) ||
-      !_SameParent(children, count, parent, "XyWidgets_ManageNoNotify"))
+  XyWidget *parent = _CompositeParent(children, count, "XyWidgets_ManageNoNotify");
+  if (!parent)
     return;
   XyAppLock(parent->App);
   bool any = false;
@@ -398,11 +408,8 @@ void XyWidget_ManageNoNotify(XyWidget *widget)
 
 void XyWidgets_UnmanageNoNotify(XyWidget **children, uint32_t count)
 {
-  if (count == 0 || !children || !children[0])
-    return;
-  XyWidget *parent = children[0]->Parent;
-  if (!parent || _XyBeingDestroyed(parent) || !XyIsComposite(parent) ||
-      !_SameParent(children, count, parent, "XyWidgets_UnmanageNoNotify"))
+  XyWidget *parent = _CompositeParent(children, count, "XyWidgets_UnmanageNoNotify");
+  if (!parent)
     return;
   XyAppLock(parent->App);
   bool any = false;
