@@ -144,7 +144,7 @@ void _Phase2Free(XyWidget *w)
   }
   struct _XDisplay *xDisplay = nullptr;
   unsigned long xWindow = 0;
-  if (XyIsWidget(w) && w->WindowType && !XyIsShell(w)) {
+  if (_XyIsWindowed(w) && !XyIsShell(w)) {
     xDisplay = XyX_Display(w);
     xWindow = XyX_Window(w);
   }

@@ -22,7 +22,7 @@ int Xy_IsUpdateEnabled(XyWidget *widget)
 XyWidget *_XyWindowedAncestor(XyWidget *widget)
 {
   for (XyWidget *w = widget ? widget->Parent : nullptr; w; w = w->Parent)
-    if (XyIsWidget(w) && w->WindowType)
+    if (_XyIsWindowed(w))
       return w;
   return nullptr;
 }
@@ -189,7 +189,7 @@ int _Xy_RequestGeometry(XyWidget *w, XyWidgetGeometry *request, XyWidgetGeometry
     stackMode = request->StackMode;
   if (change & XYGEOMETRY_SIBLING) {
     XyWidget *s = request->Sibling;
-    if (s && XyIsWidget(s) && s->WindowType && s->WindowRecord)
+    if (s && _XyIsWindowed(s) && s->WindowRecord)
       sibling = s->WindowRecord->Window;
     else
       change &= ~(uint32_t)(XYGEOMETRY_SIBLING | XYGEOMETRY_STACK);
@@ -217,7 +217,7 @@ void _Xy_SetGeometry(XyWidget *w, int32_t x, int32_t y, uint32_t width, uint32_t
     return;
   int32_t offsetX = 0, offsetY = 0;
   XyWidget *parent = w->Parent;
-  if (parent && !(XyIsWidget(parent) && parent->WindowType))
+  if (parent && !_XyIsWindowed(parent))
     for (XyWidget *a = parent; a && !XyIsWidget(a); a = a->Parent) {
       offsetX += a->X;
       offsetY += a->Y;
@@ -247,7 +247,7 @@ void _Xy_SetGeometry(XyWidget *w, int32_t x, int32_t y, uint32_t width, uint32_t
   XyAppUnlock(w->App);
   if (!mask)
     return;
-  bool windowed = XyIsWidget(w) && w->WindowType;
+  bool windowed = _XyIsWindowed(w);
   if (windowed)
     _XyX_ConfigureWindow(w, mask, x + offsetX, y + offsetY, width, height, border, 0, 0);
   uint32_t resizing = XYGEOMETRY_WIDTH | XYGEOMETRY_HEIGHT;

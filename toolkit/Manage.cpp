@@ -13,11 +13,6 @@
 
 namespace {
 
-bool _Windowed(XyWidget *w)
-{
-  return XyIsWidget(w) && w->WindowType;
-}
-
 // Whether the window of the widget (a windowed Core) or of its nearest
 // windowed ancestor exists.
 bool _HasWindow(XyWidget *w)
@@ -41,6 +36,19 @@ bool _SameParent(XyWidget **children, uint32_t count, XyWidget *parent, const ch
       return false;
     }
   return true;
+}
+
+// The parent all the children share, when it is a composite not being
+// destroyed; else null.
+XyWidget *_CompositeParent(XyWidget **children, uint32_t count, const char *function)
+{
+  if (count == 0 || !children || !children[0])
+    return nullptr;
+  XyWidget *parent = children[0]->Parent;
+  if (!parent || _XyBeingDestroyed(parent) || !XyIsComposite(parent) ||
+      !_SameParent(children, count, parent, function))
+    return nullptr;
+  return parent;
 }
 
 void _Report(XyApp *app, int type, const char *name, const char *typeName, const char *function,
@@ -115,12 +123,12 @@ void _RealizeWidget(XyWidget *w)
       bool individually = false;
       for (int64_t i = 0; i < list->NumChildren; i++) {
         XyWidget *c = list->Children[i];
-        if (_Windowed(c) && XyX_Window(c) && !(c->Managed && c->MappedWhenManaged))
+        if (_XyIsWindowed(c) && XyX_Window(c) && !(c->Managed && c->MappedWhenManaged))
           individually = true;
       }
       for (int64_t i = 0; i < list->NumChildren; i++) {
         XyWidget *c = list->Children[i];
-        if (_Windowed(c) && c->Managed && c->MappedWhenManaged && XyX_Window(c)) {
+        if (_XyIsWindowed(c) && c->Managed && c->MappedWhenManaged && XyX_Window(c)) {
           mapped.push_back(c);
           if (individually)
             XyWidget_Map(c);
@@ -148,7 +156,7 @@ void _RealizeWidget(XyWidget *w)
 
 void _UnrealizeWidget(XyWidget *w)
 {
-  if (!_Windowed(w) || !XyWidget_Realized(w))
+  if (!_XyIsWindowed(w) || !XyWidget_Realized(w))
     return;
   if (XyIsComposite(w)) {
     XyCompositePart *list = _XyChildrenOf(w);
@@ -179,7 +187,7 @@ void XyWidget_Map(XyWidget *w)
     return;
   XyAppLock(w->App);
   w->CoreFlags |= XYCORE_MAPPED;
-  if (_Windowed(w))
+  if (_XyIsWindowed(w))
     _XyX_MapWindow(w);
   w->CoreFlags &= (uint16_t)~XYCORE_NOT_YET_MAPPED;
   XyAppUnlock(w->App);
@@ -191,7 +199,7 @@ void XyWidget_Unmap(XyWidget *w)
     return;
   XyAppLock(w->App);
   w->CoreFlags &= (uint16_t)~XYCORE_MAPPED;
-  if (_Windowed(w)) {
+  if (_XyIsWindowed(w)) {
     if (w->GLRecord) {
       printf("%s() %s:%d  %sIMPLEMENT ME%s\n", "XyWidget_Unmap", "Manage", __LINE__, YCodeYellow,
              YCodeNormal);
@@ -372,11 +380,8 @@ void XyWidgets_ChangeManage(XyChangeManageItem *items, uint32_t count)
 
 void XyWidgets_ManageNoNotify(XyWidget **children, uint32_t count)
 {
-  if (count == 0 || !children || !children[0])
-    return;
-  XyWidget *parent = children[0]->Parent;
-  if (!parent || _XyBeingDestroyed(parent) || !XyIsComposite(parent) ||
-      !_SameParent(children, count, parent, "XyWidgets_ManageNoNotify"))
+  XyWidget *parent = _CompositeParent(children, count, "XyWidgets_ManageNoNotify");
+  if (!parent)
     return;
   XyAppLock(parent->App);
   bool any = false;
@@ -403,11 +408,8 @@ void XyWidget_ManageNoNotify(XyWidget *widget)
 
 void XyWidgets_UnmanageNoNotify(XyWidget **children, uint32_t count)
 {
-  if (count == 0 || !children || !children[0])
-    return;
-  XyWidget *parent = children[0]->Parent;
-  if (!parent || _XyBeingDestroyed(parent) || !XyIsComposite(parent) ||
-      !_SameParent(children, count, parent, "XyWidgets_UnmanageNoNotify"))
+  XyWidget *parent = _CompositeParent(children, count, "XyWidgets_UnmanageNoNotify");
+  if (!parent)
     return;
   XyAppLock(parent->App);
   bool any = false;
@@ -459,7 +461,7 @@ void _XyWidgets_Manage(XyWidget **children, uint32_t count, XyWidget *parent, ui
       changeManaged(parent);
   for (uint32_t i = 0; i < freshCount; i++) {
     XyWidget *child = fresh[i];
-    if (_Windowed(child)) {
+    if (_XyIsWindowed(child)) {
       _RealizeAndMap(child);
     } else {
       _ClearWindowless(child, "_XyWidgets_Manage");
@@ -532,7 +534,7 @@ int XyWidget_Realized(XyWidget *widget)
   if (!widget)
     return 0;
   for (XyWidget *w = widget; w; w = w->Parent) {
-    if (!_Windowed(w))
+    if (!_XyIsWindowed(w))
       continue;
     if (w->GLRecord && !((XyGLRecord *)w->GLRecord)->Context)
       return 0;

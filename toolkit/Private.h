@@ -284,14 +284,19 @@ void _XyKeyCache_Store(XyDisplay *display, uint32_t keycode, uint32_t modifiers,
 // Selects the widget window's input with the mask (toolkit/x11/).
 void _XyX_SelectInput(XyWidget *widget, uint64_t mask);
 
+// Whether the widget is a Core widget with a window of its own.
+inline bool _XyIsWindowed(XyWidget *widget)
+{
+  return XyIsWidget(widget) && widget->WindowType;
+}
+
 // The nearest ancestor of the widget that has a window, or null.
 XyWidget *_XyWindowedAncestor(XyWidget *widget);
 
 // The widget itself when it has a window, else its nearest windowed ancestor.
 inline XyWidget *_XyWindowedSelfOrAncestor(XyWidget *widget)
 {
-  return widget && XyIsWidget(widget) && widget->WindowType ? widget
-                                                            : _XyWindowedAncestor(widget);
+  return widget && _XyIsWindowed(widget) ? widget : _XyWindowedAncestor(widget);
 }
 
 #endif

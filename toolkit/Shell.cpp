@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -545,11 +546,6 @@ XyResource _ApplicationShellResources[] = {
   XY_RESOURCE(ArgC, Argc, Int, XyApplicationShellWidget, Application.ArgC, Immediate, 0),
 };
 
-template <size_t N> constexpr int32_t _Count(XyResource (&)[N])
-{
-  return (int32_t)N;
-}
-
 } // namespace
 
 // --- class records ---
@@ -562,7 +558,7 @@ XyCompositeClassRec xyShellClassRec = {
     .Init = _WShellInit,
     .Free = _WShellFree,
     .Resources = _ShellResources,
-    .NumResources = _Count(_ShellResources),
+    .NumResources = (int32_t)std::size(_ShellResources),
     .SetValues = _WShellSetValues,
     .GetValuesHook = _WShellGetValuesHook,
     .Resize = _WShellResize,
@@ -583,7 +579,7 @@ XyCompositeClassRec xyOverrideShellClassRec = {
     .InstanceSize = sizeof(XyShellWidget),
     .SuperClass = &xyShellClassRec.Core,
     .Resources = _OverrideShellResources,
-    .NumResources = _Count(_OverrideShellResources),
+    .NumResources = (int32_t)std::size(_OverrideShellResources),
     .Resize = XyInheritResize,
     .SetValuesAlmost = XyInheritSetValuesAlmost,
     .Realize = XyInheritRealize,
@@ -604,7 +600,7 @@ XyCompositeClassRec xyWMShellClassRec = {
     .Init = _WWMShellInit,
     .Free = _WWMShellFree,
     .Resources = _WMShellResources,
-    .NumResources = _Count(_WMShellResources),
+    .NumResources = (int32_t)std::size(_WMShellResources),
     .SetValues = _WWMShellSetValues,
     .Resize = XyInheritResize,
     .SetValuesAlmost = XyInheritSetValuesAlmost,
@@ -627,7 +623,7 @@ XyCompositeClassRec xyTransientShellClassRec = {
     .InstanceSize = sizeof(XyTransientShellWidget),
     .SuperClass = &xyVendorShellClassRec.Core,
     .Resources = _TransientShellResources,
-    .NumResources = _Count(_TransientShellResources),
+    .NumResources = (int32_t)std::size(_TransientShellResources),
     .SetValues = _WTransientShellSetValues,
     .Resize = XyInheritResize,
     .SetValuesAlmost = XyInheritSetValuesAlmost,
@@ -651,7 +647,7 @@ XyCompositeClassRec xyTopLevelShellClassRec = {
     .Init = _WTopLevelShellInit,
     .Free = _WTopLevelShellFree,
     .Resources = _TopLevelShellResources,
-    .NumResources = _Count(_TopLevelShellResources),
+    .NumResources = (int32_t)std::size(_TopLevelShellResources),
     .SetValues = _WTopLevelShellSetValues,
     .Resize = XyInheritResize,
     .SetValuesAlmost = XyInheritSetValuesAlmost,
@@ -674,7 +670,7 @@ XyCompositeClassRec xyApplicationShellClassRec = {
     .Init = _WApplicationShellInit,
     .Free = _WApplicationShellFree,
     .Resources = _ApplicationShellResources,
-    .NumResources = _Count(_ApplicationShellResources),
+    .NumResources = (int32_t)std::size(_ApplicationShellResources),
     .SetValues = _WApplicationShellSetValues,
     .Resize = XyInheritResize,
     .SetValuesAlmost = XyInheritSetValuesAlmost,

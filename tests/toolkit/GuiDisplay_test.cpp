@@ -47,29 +47,21 @@ XyWidgetClassRec PaneClass = {
   .Realize = XyInheritRealize,
 };
 
-class GuiToolkit : public GuiTest {
+class GuiToolkit : public GuiAppTest {
 protected:
-  XyApp *app = nullptr;
-  XyDisplay *xy = nullptr;
   std::vector<XyWidget *> shells;
 
+  GuiToolkit() : GuiAppTest("gui") {}
   void SetUp() override
   {
-    GuiTest::SetUp();
-    if (HasFatalFailure()) // no X display: fail, not crash
-      return;
     changes.clear();
-    app = XyApp_New("gui");
-    xy = _XyX_OpenDisplay(app, DisplayString(display), "XyApplication", "XyApplicationClass",
-                          nullptr, nullptr);
-    ASSERT_NE(xy, nullptr);
+    GuiAppTest::SetUp();
   }
   void TearDown() override
   {
     for (XyWidget *s : shells)
       XyWidget_Free(s);
-    XyApp_Free(app);
-    GuiTest::TearDown();
+    GuiAppTest::TearDown();
   }
   XyWidget *Shell(std::vector<XyArg> args)
   {

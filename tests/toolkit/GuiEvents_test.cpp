@@ -69,25 +69,20 @@ bool HasHandler(XyWidget *w, XyEventHandlerProc proc)
   return false;
 }
 
-class GuiEvents : public GuiTest {
+class GuiEvents : public GuiAppTest {
 protected:
-  XyApp *app = nullptr;
-  XyDisplay *xy = nullptr;
   XyWidget *shell = nullptr;
 
+  GuiEvents() : GuiAppTest("events") {}
   void SetUp() override
   {
-    GuiTest::SetUp();
-    if (HasFatalFailure())
-      return;
     seen.clear();
     redraws.clear();
     DrawnClass.CompressExposure = 0;
     DrawnClass.CompressEnterLeave = 0;
-    app = XyApp_New("events");
-    xy = _XyX_OpenDisplay(app, DisplayString(display), "XyApplication", "XyApplicationClass",
-                          nullptr, nullptr);
-    ASSERT_NE(xy, nullptr);
+    GuiAppTest::SetUp();
+    if (HasFatalFailure())
+      return;
     XyArg args[] = {{XyN(SizeX), 200}, {XyN(SizeY), 100}};
     shell = XyAppShell_New(app, "shell", "Shell", XyApplicationShellWidget_class, xy, args, 2);
   }
@@ -95,8 +90,7 @@ protected:
   {
     if (shell)
       XyWidget_Free(shell);
-    XyApp_Free(app);
-    GuiTest::TearDown();
+    GuiAppTest::TearDown();
   }
   XyWidget *Child(const char *name, XyWidgetClassRec *cls, XyWidget *parent = nullptr,
                   int32_t x = 0, int32_t y = 0)

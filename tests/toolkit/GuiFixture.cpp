@@ -108,4 +108,21 @@ std::vector<uint32_t> GuiTest::ReadRegion(Window window, int x, int y, int width
   return pixels;
 }
 
+void GuiAppTest::SetUp()
+{
+  GuiTest::SetUp();
+  if (HasFatalFailure()) // no X display: fail, not crash
+    return;
+  app = XyApp_New(appName);
+  xy = _XyX_OpenDisplay(app, DisplayString(display), "XyApplication", "XyApplicationClass",
+                        nullptr, nullptr);
+  ASSERT_NE(xy, nullptr);
+}
+
+void GuiAppTest::TearDown()
+{
+  XyApp_Free(app);
+  GuiTest::TearDown();
+}
+
 } // namespace xytest

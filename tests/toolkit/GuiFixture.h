@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "xy.h"
+
 namespace xytest {
 
 class GuiTest : public testing::Test {
@@ -36,6 +38,21 @@ private:
   std::vector<Window> windowsBefore;
   std::vector<Atom> propertiesBefore;
   XErrorHandler previous = nullptr;
+};
+
+// A GuiTest with a toolkit application of the name and its display record
+// opened on the test's server.
+class GuiAppTest : public GuiTest {
+protected:
+  XyApp *app = nullptr;
+  XyDisplay *xy = nullptr;
+
+  explicit GuiAppTest(const char *name) : appName(name) {}
+  void SetUp() override;
+  void TearDown() override;
+
+private:
+  const char *appName;
 };
 
 } // namespace xytest

@@ -19,28 +19,21 @@ namespace guikeysyms_test {
 
 using Row = std::array<uint64_t, 4>;
 
-class GuiKeysyms : public GuiTest {
+class GuiKeysyms : public GuiAppTest {
 protected:
-  XyApp *app = nullptr;
-  XyDisplay *xy = nullptr;
-
+  GuiKeysyms() : GuiAppTest("keys") {}
   void SetUp() override
   {
-    GuiTest::SetUp();
+    GuiAppTest::SetUp();
     if (HasFatalFailure())
       return;
-    app = XyApp_New("keys");
-    xy = _XyX_OpenDisplay(app, DisplayString(display), "XyApplication", "XyApplicationClass",
-                          nullptr, nullptr);
-    ASSERT_NE(xy, nullptr);
     Xy_KeyTranslatorSet(xy, Xy_TranslateKey);
   }
   void TearDown() override
   {
     _XyVirtualBindings = nullptr;
     _XyVirtualBindings_Count = 0;
-    XyApp_Free(app);
-    GuiTest::TearDown();
+    GuiAppTest::TearDown();
   }
   // A keyboard of the rows, key codes from 8, `per` columns each.
   void Install(int per, const std::vector<Row> &rows)

@@ -53,7 +53,7 @@ XyWidget *_FollowChain(XyWidget *const *trace, int32_t depth, bool beyond, bool 
   if (target)
     *target = last && last->FocusChild == trace[0];
   if (beyond)
-    for (int guard = 0; dst && XyIsWidget(dst) && dst->WindowType && dst->FocusChild && guard < 1024;
+    for (int guard = 0; dst && _XyIsWindowed(dst) && dst->FocusChild && guard < 1024;
          guard++)
       dst = dst->FocusChild;
   return dst;
