@@ -3,6 +3,7 @@
 // time, sampling a channel and anim stacks.
 #include "y3d/Animation.h"
 
+#include "ycore/ClassRegistry.h"
 #include "ycore/Log.h"
 #include "ycore/Memory.h"
 #include "ycore/ObjectList.h"
@@ -219,9 +220,7 @@ void Y3dAnimation_ClassDeactivate(Y3dAnimationClass *cls)
   if (!cls || !y3d_component::IsRegistered(Y3dAnimation_Classes, Y3dAnimation_Classes_Count, cls))
     return;
   cls->Core.Flags &= (uint8_t)~YCLASS_ACTIVE;
-  free(cls->Core.AllResources);
-  cls->Core.AllResources = nullptr;
-  cls->Core.NumOfAllResources = 0;
+  _YCoreClass_ReleaseCollected(&cls->Core);
   const Y3dAnimationClass empty = {};
   _CopySlots(cls, &empty);
 }
@@ -230,14 +229,7 @@ void Y3dAnimation_ClassesFree(void)
 {
   for (int64_t i = 0; i < Y3dAnimation_Classes_Count; i++) {
     Y3dAnimationClass *cls = Y3dAnimation_Classes[i];
-    cls->Core.Flags &= (uint8_t)~YCLASS_ACTIVE;
-    if (cls->Core.ResFlags & YCLASS_RES_FROM_DEFINITION) {
-      cls->Core.Resources = nullptr;
-      cls->Core.NumOfResources = 0;
-    } else {
-      YResources_Free(&cls->Core.Resources, &cls->Core.NumOfResources, 0);
-    }
-    free(cls->Core.AllResources);
+    _YCoreClass_Release(&cls->Core);
     free(cls->Core.Name);
     free(cls);
   }

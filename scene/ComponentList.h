@@ -6,6 +6,7 @@
 #pragma once
 
 #include "y3d/Component.h"
+#include "ycore/ClassRegistry.h"
 #include "ycore/List.h"
 #include "ycore/Resource.h"
 #include "ycore/Result.h"
@@ -104,9 +105,7 @@ template <typename Class> void Deactivate(Class *cls)
 {
   YClass *c = AsClass(cls);
   c->Flags &= (uint8_t)~YCLASS_ACTIVE;
-  free(c->AllResources);
-  c->AllResources = nullptr;
-  c->NumOfAllResources = 0;
+  _YCoreClass_ReleaseCollected(c);
   YObject *data = cls->ClassData;
   cls->ClassData = nullptr;
   if (data)
@@ -118,13 +117,7 @@ template <typename Class> void Deactivate(Class *cls)
 template <typename Class> void FreeClass(Class *cls)
 {
   YClass *c = AsClass(cls);
-  c->Flags &= (uint8_t)~YCLASS_ACTIVE;
-  if (c->ResFlags & YCLASS_RES_FROM_DEFINITION) {
-    c->Resources = nullptr;
-    c->NumOfResources = 0;
-  } else
-    YResources_Free(&c->Resources, &c->NumOfResources, 0);
-  free(c->AllResources);
+  _YCoreClass_Release(c);
   free(c->Objects);
   if (cls->ClassData)
     _Y_Delete(cls->ClassData);

@@ -3,8 +3,8 @@
 #include "y3d/Texture.h"
 
 #include "ycore/ClassRegistry.h"
-#include "ycore/List.h"
-#include "ycore/StrCompare.h"
+
+#include "ComponentList.h"
 
 #include <stdlib.h>
 #include <string.h>
@@ -28,8 +28,8 @@ Y3d2DTextureShaderClass *Y3d2DTextureShader_ClassRegister(const Y3d2DTextureShad
 
 void Y3d2DTextureShader_ClassDeactivate(Y3d2DTextureShaderClass *cls)
 {
-  if (!cls || YLst_PointerGetIndex((void *const *)Y3d2DTextureShader_Classes,
-                                   Y3d2DTextureShader_Classes_Count, cls) < 0)
+  if (!cls || !y3d_component::IsRegistered(Y3d2DTextureShader_Classes,
+                                           Y3d2DTextureShader_Classes_Count, cls))
     return;
   cls->Core.Flags &= (uint8_t)~YCLASS_ACTIVE;
   _YCoreClass_ReleaseCollected(&cls->Core);
@@ -54,10 +54,8 @@ void Y3d2DTextureShader_ClassesFree(void)
 
 Y3d2DTextureShaderClass *Y3d2DTextureShader_ClassByName(const char *name)
 {
-  for (int64_t i = 0; i < Y3d2DTextureShader_Classes_Count; i++)
-    if (YStr_Equal(Y3d2DTextureShader_Classes[i]->Core.Name, name))
-      return Y3d2DTextureShader_Classes[i];
-  return nullptr;
+  return y3d_component::ClassByName(Y3d2DTextureShader_Classes, Y3d2DTextureShader_Classes_Count,
+                                    name);
 }
 
 void *Y3d2DTextureShader_New(Y3d2DTextureShaderClass *cls)
