@@ -11,7 +11,6 @@
 
 #include <stddef.h>
 #include <stdint.h>
-#include <stdio.h>
 #include <string.h>
 
 #include <bit>
@@ -69,16 +68,6 @@ inline YpPixelBuffer *_YpOps_Source(YpImage *image, std::initializer_list<_YpGeo
                                     size_t *index = nullptr)
 {
   return _YpOps_Source(image, std::span(formats.begin(), formats.size()), index);
-}
-
-// The line of an operation that does not serve any of the image's formats:
-// "func() file:line IMPLEMENT ME", the gap and the formats in brackets.
-inline void _YpOps_Unsupported(const char *func, const char *file, int line, const char *gap,
-                               const YpImage *image)
-{
-  printf("%s() %s:%d IMPLEMENT ME%s[%s]\n", func, file, line, gap,
-         _YpImage_FormatsText(image).c_str());
-  fflush(stdout);
 }
 
 // Calls visit(pixel) for every pixel of the image's extent in the buffer,
