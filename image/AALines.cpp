@@ -4,7 +4,6 @@
 // weights from a Gaussian filter table, scaled by a weight for the slope and
 // by end weights that soften the first two and the last pixel.
 #include "DrawInternal.h"
-#include "ImageOps.h"
 
 #include <math.h>
 
@@ -161,7 +160,7 @@ void YpImage_DrawAALine(YpImage *image, const YpAALineVertex *vertex1,
     step[c] = _Channel(((double)vertex1->Color[c] - vertex2->Color[c]) * (1.0 / std::fabs(along)));
   }
 
-  YpPixelBuffer *b = _YpDrawBuffer(image, {draw::RGBA8, draw::RGBX8, draw::Gray8, draw::Grayf32});
+  YpPixelBuffer *b = _YpDrawBuffer(image, {_YpRGBA8, _YpRGBX8, _YpGRAY8, _YpGRAYf32});
   if (!b) {
     _YP_IMPLEMENT_ME("  ", " [%s]\n", _YpImage_FormatsText(image).c_str());
     return;

@@ -13,11 +13,11 @@
 
 namespace {
 
-constexpr _YpGeometricFormat _GRAYf32{YpPIXEL_GRAY, 0, YRESTYPE_FLOAT32, 4},
-    _GRAYAf32{YpPIXEL_GRAYA, 0, YRESTYPE_FLOAT32, 8}, _RGB8{YpPIXEL_RGB, 3, YRESTYPE_UINT8, 3};
+constexpr _YpGeometricFormat _GRAYAf32{YpPIXEL_GRAYA, 0, YRESTYPE_FLOAT32, 8},
+    _RGB8{YpPIXEL_RGB, 3, YRESTYPE_UINT8, 3};
 
 // The accumulation formats, in the order in which they are looked for.
-constexpr _YpGeometricFormat _Accumulations[] = {_YpRGBAf32, _YpRGBf32, _GRAYAf32, _GRAYf32};
+constexpr _YpGeometricFormat _Accumulations[] = {_YpRGBAf32, _YpRGBf32, _GRAYAf32, _YpGRAYf32};
 
 // Components per pixel of the pixel types that are added; 0 for the others.
 int _Components(int32_t pixelType)

@@ -101,8 +101,7 @@ bool _ClipInside(_Rect &r, const YpImage *mask, const YpImage *destination, int6
 
 // --- Buffers ----------------------------------------------------------------
 
-constexpr _YpGeometricFormat _YpGRAYi16{YpPIXEL_GRAY, 0, YRESTYPE_INT16, 2},
-    _YpGRAYf32{YpPIXEL_GRAY, 0, YRESTYPE_FLOAT32, 4};
+constexpr _YpGeometricFormat _YpGRAYi16{YpPIXEL_GRAY, 0, YRESTYPE_INT16, 2};
 
 // The pixels that an operation reads from its source in the format it works
 // in: the source's own buffer, held for the call so that the destination's

@@ -18,11 +18,9 @@ const float YpKernel_Scharr3x3Y[9] = {3, 10, 3, 0, 0, 0, -3, -10, -3};
 
 namespace {
 
-constexpr _YpGeometricFormat _GRAYf32{YpPIXEL_GRAY, 0, YRESTYPE_FLOAT32, 4};
-
 // The formats convolved, in the order in which a pair is looked for.
 constexpr _YpGeometricFormat _Formats[] = {_YpRGBAf32, _YpRGBAu16, _YpRGBu16, _YpRGBA8,
-                                           _YpRGBX8,   _GRAYf32,   _YpGRAYu16, _YpGRAY8};
+                                           _YpRGBX8,   _YpGRAYf32, _YpGRAYu16, _YpGRAY8};
 
 struct _Kernel {
   const float *weights;
@@ -216,9 +214,9 @@ int YpImage_EdgeDetect(YpImage *source, const float *, const float *, int64_t,
   if (!source)
     return YRES_NO_DATA;
   const int64_t w = std::max<int64_t>(source->Width, 0), h = std::max<int64_t>(source->Height, 0);
-  YpPixelBuffer *from = _YpOps_Find(source, _GRAYf32);
+  YpPixelBuffer *from = _YpOps_Find(source, _YpGRAYf32);
   const bool isFloat = from != nullptr;
-  const _YpGeometricFormat &format = isFloat ? _GRAYf32 : _YpGRAY8;
+  const _YpGeometricFormat &format = isFloat ? _YpGRAYf32 : _YpGRAY8;
   if (!isFloat)
     from = _YpOps_Find(source, _YpGRAY8);
   if (!from) {

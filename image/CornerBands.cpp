@@ -176,7 +176,7 @@ void YpImage_RectangleDrawCornerBands(YpImage *image, int64_t x, int64_t y, int6
 {
   if (!image)
     return;
-  YpPixelBuffer *b = _YpDrawBuffer(image, {draw::RGBA8, draw::RGBX8});
+  YpPixelBuffer *b = _YpDrawBuffer(image, {_YpRGBA8, _YpRGBX8});
   if (!b) {
     _YP_IMPLEMENT_ME("  ", " [%s]\n", _YpImage_FormatsText(image).c_str());
     return;

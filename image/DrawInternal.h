@@ -4,7 +4,7 @@
 #define YIMAGE_DRAWINTERNAL_H
 
 #include "yimage/Draw.h"
-#include "ImageInternal.h"
+#include "Conversion.h"
 
 #include "ycore/Resource.h"
 #include "ycore/Result.h"
@@ -16,17 +16,6 @@
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
               "packed colours are stored as little-endian words");
-
-// The formats the drawing code draws into.
-namespace draw {
-constexpr YpPixelFormat RGBA8 = {YpPIXEL_RGBA, 4, YRESTYPE_UINT8};
-constexpr YpPixelFormat RGBX8 = {YpPIXEL_RGB, 4, YRESTYPE_UINT8};
-constexpr YpPixelFormat Gray8 = {YpPIXEL_GRAY, 1, YRESTYPE_UINT8};
-constexpr YpPixelFormat Grayu16 = {YpPIXEL_GRAY, 1, YRESTYPE_UINT16};
-constexpr YpPixelFormat Grayf32 = {YpPIXEL_GRAY, 1, YRESTYPE_FLOAT32};
-constexpr YpPixelFormat RGBf32 = {YpPIXEL_RGB, 3, YRESTYPE_FLOAT32};
-constexpr YpPixelFormat RGBAf32 = {YpPIXEL_RGBA, 4, YRESTYPE_FLOAT32};
-} // namespace draw
 
 // The first of the formats the image holds (a pure lookup), or null.
 inline YpPixelBuffer *_YpDrawBuffer(YpImage *image, std::initializer_list<YpPixelFormat> formats)

@@ -56,7 +56,7 @@ struct _RGBAiBlend {
 // The RGBA8 buffer points are plotted into, with pixel memory; or null.
 YpPixelBuffer *_PointsBuffer(YpImage *image)
 {
-  YpPixelBuffer *b = image ? _YpDrawBuffer(image, {draw::RGBA8}) : nullptr;
+  YpPixelBuffer *b = image ? _YpDrawBuffer(image, {_YpRGBA8}) : nullptr;
   return b && b->Data ? b : nullptr;
 }
 
@@ -91,7 +91,7 @@ void _LineRGBAp8(YpImage *image, bool horizontal, int64_t x, int64_t y, int64_t 
                  uint32_t color)
 {
   _YpSpan s;
-  YpPixelBuffer *b = _LineBuffer(image, horizontal, x, y, length, &s, {draw::RGBA8, draw::RGBX8});
+  YpPixelBuffer *b = _LineBuffer(image, horizontal, x, y, length, &s, {_YpRGBA8, _YpRGBX8});
   if (!b)
     return;
   if (horizontal)
@@ -115,7 +115,7 @@ void _LineBlendRGBA8(const char *func, int line, YpImage *image, bool horizontal
   _YpSpan s;
   if (!image || !color || !_YpClipLine(image, horizontal, x, y, length, &s))
     return;
-  YpPixelBuffer *b = _YpDrawBuffer(image, {draw::RGBA8, draw::RGBX8, draw::Grayu16, draw::Gray8});
+  YpPixelBuffer *b = _YpDrawBuffer(image, {_YpRGBA8, _YpRGBX8, _YpGRAYu16, _YpGRAY8});
   if (!b) {
     _YpImplementMe(func, Y_FILE_NAME, line, "  ", "  [%s]\n", _YpImage_FormatsText(image).c_str());
     return;
@@ -162,7 +162,7 @@ void _LineSrcPlusDstAlpha(const char *func, int line, YpImage *image, bool horiz
   _YpSpan s;
   if (!image || !color || !_YpClipLine(image, horizontal, x, y, length, &s))
     return;
-  YpPixelBuffer *b = _YpDrawBuffer(image, {draw::RGBA8, draw::RGBX8});
+  YpPixelBuffer *b = _YpDrawBuffer(image, {_YpRGBA8, _YpRGBX8});
   if (!b) {
     _YpImplementMe(func, Y_FILE_NAME, line, "  ", "  [%s]\n", _YpImage_FormatsText(image).c_str());
     return;
@@ -193,7 +193,7 @@ void _LineBlendRGBAf(YpImage *image, bool horizontal, int64_t x, int64_t y, int6
   _YpSpan s;
   if (!color)
     return;
-  YpPixelBuffer *b = _LineBuffer(image, horizontal, x, y, length, &s, {draw::RGBAf32});
+  YpPixelBuffer *b = _LineBuffer(image, horizontal, x, y, length, &s, {_YpRGBAf32});
   if (!b)
     return;
   const float a = color[3], keep = 1 - a;
@@ -267,35 +267,35 @@ void Yp_DrawVLineRGBAp8(YpImage *image, int64_t x, int64_t y, int64_t length, ui
 void Yp_DrawHLineRGBf32(YpImage *image, int64_t x, int64_t y, int64_t length, YcRGBf32 color)
 {
   const float v[3] = {color.R, color.G, color.B};
-  _LineFloats(image, true, x, y, length, draw::RGBf32, v, 3);
+  _LineFloats(image, true, x, y, length, _YpRGBf32, v, 3);
 }
 
 void Yp_DrawVLineRGBf32(YpImage *image, int64_t x, int64_t y, int64_t length, YcRGBf32 color)
 {
   const float v[3] = {color.R, color.G, color.B};
-  _LineFloats(image, false, x, y, length, draw::RGBf32, v, 3);
+  _LineFloats(image, false, x, y, length, _YpRGBf32, v, 3);
 }
 
 void Yp_DrawHLineGrayf32(YpImage *image, int64_t x, int64_t y, int64_t length, float value)
 {
-  _LineFloats(image, true, x, y, length, draw::Grayf32, &value, 1);
+  _LineFloats(image, true, x, y, length, _YpGRAYf32, &value, 1);
 }
 
 void Yp_DrawVLineGrayf32(YpImage *image, int64_t x, int64_t y, int64_t length, float value)
 {
-  _LineFloats(image, false, x, y, length, draw::Grayf32, &value, 1);
+  _LineFloats(image, false, x, y, length, _YpGRAYf32, &value, 1);
 }
 
 void Yp_DrawHLineRGBAf(YpImage *image, int64_t x, int64_t y, int64_t length, YcRGBAf32 color)
 {
   const float v[4] = {color.R, color.G, color.B, color.A};
-  _LineFloats(image, true, x, y, length, draw::RGBAf32, v, 4);
+  _LineFloats(image, true, x, y, length, _YpRGBAf32, v, 4);
 }
 
 void Yp_DrawVLineRGBAf(YpImage *image, int64_t x, int64_t y, int64_t length, YcRGBAf32 color)
 {
   const float v[4] = {color.R, color.G, color.B, color.A};
-  _LineFloats(image, false, x, y, length, draw::RGBAf32, v, 4);
+  _LineFloats(image, false, x, y, length, _YpRGBAf32, v, 4);
 }
 
 void Yp_DrawHLineBlendRGBA8(YpImage *image, int64_t x, int64_t y, int64_t length,

@@ -1,7 +1,6 @@
 // Axis-aligned rectangles: outlines and frames made of the one-pixel lines,
 // and fills that write whole rows, stored or blended.
 #include "DrawInternal.h"
-#include "ImageOps.h"
 
 #include <algorithm>
 
@@ -77,7 +76,7 @@ void _FillColor(const char *func, int line, YpImage *image, int64_t x, int64_t y
 {
   _YpBox box = {x, y, w, h};
   bool missing;
-  YpPixelBuffer *b = _FillBuffer(image, box, {draw::RGBA8, draw::RGBX8, draw::Gray8}, &missing);
+  YpPixelBuffer *b = _FillBuffer(image, box, {_YpRGBA8, _YpRGBX8, _YpGRAY8}, &missing);
   if (missing)
     _YpImplementMe(func, Y_FILE_NAME, line, "  ", "\n");
   if (!b)
@@ -160,7 +159,7 @@ void Yp_DrawRectangleRGBAf(YpImage *image, const float *color, int64_t x, int64_
 {
   if (!image || !color)
     return;
-  if (!_YpDrawBuffer(image, {draw::RGBA8, draw::RGBX8})) {
+  if (!_YpDrawBuffer(image, {_YpRGBA8, _YpRGBX8})) {
     _YpOps_Unsupported(__func__, Y_FILE_NAME, __LINE__, " ", image);
     return;
   }
@@ -188,7 +187,7 @@ void YpImage_FillRectangleRGBAp8(YpImage *image, int64_t x, int64_t y, int64_t w
 {
   _YpBox box = {x, y, w, h};
   bool missing;
-  YpPixelBuffer *b = _FillBuffer(image, box, {draw::RGBA8, draw::RGBX8}, &missing);
+  YpPixelBuffer *b = _FillBuffer(image, box, {_YpRGBA8, _YpRGBX8}, &missing);
   if (missing)
     _YP_IMPLEMENT_ME("  ", "\n");
   if (b)
@@ -221,7 +220,7 @@ void YpImage_FillRectangleRGBAf_RGBAf(YpImage *image, int64_t x, int64_t y, int6
   }
   _YpBox box = {x, y, w, h};
   bool missing;
-  YpPixelBuffer *b = _FillBuffer(image, box, {draw::RGBAf32}, &missing);
+  YpPixelBuffer *b = _FillBuffer(image, box, {_YpRGBAf32}, &missing);
   if (!b)
     return;
   uint8_t *row = _YpPixelAt(b, box.x, box.y);
@@ -235,7 +234,7 @@ void YpImage_FillRectangleBlendRGBA8_RGBAi(YpImage *image, int64_t x, int64_t y,
 {
   if (!image || !color)
     return;
-  YpPixelBuffer *b = _YpDrawBuffer(image, {draw::RGBA8, draw::RGBX8});
+  YpPixelBuffer *b = _YpDrawBuffer(image, {_YpRGBA8, _YpRGBX8});
   if (!b || !b->Data)
     return;
   if (color->A >= 1 && color->A <= 65534) {
@@ -272,7 +271,7 @@ void YpImage_FillRectangleRGBA8_RGBAf(YpImage *image, int64_t x, int64_t y, int6
   }
   _YpBox box = {x, y, w, h};
   bool missing;
-  if (YpPixelBuffer *b = _FillBuffer(image, box, {draw::RGBA8, draw::RGBX8}, &missing))
+  if (YpPixelBuffer *b = _FillBuffer(image, box, {_YpRGBA8, _YpRGBX8}, &missing))
     _FillWords(b, box, Yc_RGBAfVToRGBAp8({color[0], color[1], color[2], color[3]}));
 }
 

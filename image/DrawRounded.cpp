@@ -171,9 +171,9 @@ void _YpImage_DrawQuarterDisc(int64_t W, int64_t H, YpPixelBuffer *b, const _Dis
   if (!b || !b->Data || !d.c1 || !d.c2)
     return;
   const YpPixelFormat *f = &b->Format;
-  if (YpPixelFormat_Equal(f, &draw::RGBA8) || YpPixelFormat_Equal(f, &draw::RGBX8))
+  if (YpPixelFormat_Equal(f, &_YpRGBA8) || YpPixelFormat_Equal(f, &_YpRGBX8))
     _DiscRGBA8(__func__, W, H, b, d);
-  else if (YpPixelFormat_Equal(f, &draw::Gray8))
+  else if (YpPixelFormat_Equal(f, &_YpGRAY8))
     _DiscGray8(__func__, W, H, b, d);
 }
 
@@ -202,7 +202,7 @@ void YpImage_FillRectangleRoundedRGBAf(YpImage *image, int64_t x, int64_t y, int
     YpImage_FillRectangleRGBAf(image, x, y, w, h, {inside[0], inside[1], inside[2], inside[3]});
     return;
   }
-  YpPixelBuffer *b = _YpDrawBuffer(image, {draw::RGBA8, draw::RGBX8, draw::Gray8});
+  YpPixelBuffer *b = _YpDrawBuffer(image, {_YpRGBA8, _YpRGBX8, _YpGRAY8});
   if (!b) {
     _YP_IMPLEMENT_ME("  ", " [%s]\n", _YpImage_FormatsText(image).c_str());
     return;
@@ -278,7 +278,7 @@ int YpImage_RoundOffCorners(YpImage *image, int64_t x, int64_t y, int64_t w, int
 {
   if (!image)
     return YRES_NO_DATA;
-  YpPixelBuffer *b = _YpDrawBuffer(image, {draw::RGBA8, draw::RGBX8});
+  YpPixelBuffer *b = _YpDrawBuffer(image, {_YpRGBA8, _YpRGBX8});
   if (!b) {
     _YP_IMPLEMENT_ME("  ", " [%s]\n", _YpImage_FormatsText(image).c_str());
     return YRES_INCOMPATIBLE_DATA;
@@ -330,7 +330,7 @@ void YpImage_DrawRectangleRoundedRGBAf32(YpImage *image, int64_t x, int64_t y, i
     if (w >= 2 && h - (a + b) > 0)
       Yp_DrawVLineRGBAp8(image, x + w - 1, y + a, h - (a + b), packed);
   }
-  YpPixelBuffer *rgba = _YpDrawBuffer(image, {draw::RGBA8});
+  YpPixelBuffer *rgba = _YpDrawBuffer(image, {_YpRGBA8});
   if (!drawCorners || !rgba || !rgba->Data)
     return;
   const struct {
@@ -433,7 +433,7 @@ int YpImage_DrawDisc(YpImage *image, const float *color, int64_t cx, int64_t cy,
   _YpBox box = {cx - Rt, cy - Rt, 2 * Rt + 1, 2 * Rt + 1};
   if (!_YpClipBox(image, box))
     return YRES_OUT_OF_RANGE;
-  YpPixelBuffer *b = _YpDrawBuffer(image, {draw::Grayf32});
+  YpPixelBuffer *b = _YpDrawBuffer(image, {_YpGRAYf32});
   if (!b) {
     _YP_IMPLEMENT_ME("  ", " [%s]\n", _YpImage_FormatsText(image).c_str());
     return YRES_INCOMPATIBLE_DATA;

@@ -6,6 +6,7 @@
 
 #include "ycore/Resource.h"
 
+#include <stdio.h>
 #include <stdlib.h>
 
 #include <limits>
@@ -137,6 +138,16 @@ void _YpPutComponent(uint8_t *at, int32_t componentType, int32_t v);
 
 // Writes count copies of a pixel from at on.
 void _YpFillPixels(uint8_t *at, int64_t count, const std::vector<uint8_t> &pixel);
+
+// The line of an operation that does not serve any of the image's formats:
+// "func() file:line IMPLEMENT ME", the gap and the formats in brackets.
+inline void _YpOps_Unsupported(const char *func, const char *file, int line, const char *gap,
+                               const YpImage *image)
+{
+  printf("%s() %s:%d IMPLEMENT ME%s[%s]\n", func, file, line, gap,
+         _YpImage_FormatsText(image).c_str());
+  fflush(stdout);
+}
 
 // An unfinished path: "func() file:line" and gap, "IMPLEMENT ME" in yellow,
 // then the formatted tail; standard output, flushed.

@@ -11,7 +11,6 @@
 
 #include <stddef.h>
 #include <stdint.h>
-#include <stdio.h>
 #include <string.h>
 
 #include <bit>
@@ -24,6 +23,7 @@ inline constexpr _YpGeometricFormat _YpGRAY8{YpPIXEL_GRAY, 0, YRESTYPE_UINT8, 1}
     _YpRGBX8{YpPIXEL_RGB, 4, YRESTYPE_UINT8, 4}, _YpRGBA8{YpPIXEL_RGBA, 0, YRESTYPE_UINT8, 4},
     _YpRGBu16{YpPIXEL_RGB, 0, YRESTYPE_UINT16, 6},
     _YpRGBAu16{YpPIXEL_RGBA, 0, YRESTYPE_UINT16, 8},
+    _YpGRAYf32{YpPIXEL_GRAY, 0, YRESTYPE_FLOAT32, 4},
     _YpRGBf32{YpPIXEL_RGB, 0, YRESTYPE_FLOAT32, 12},
     _YpRGBAf32{YpPIXEL_RGBA, 0, YRESTYPE_FLOAT32, 16};
 
@@ -68,16 +68,6 @@ inline YpPixelBuffer *_YpOps_Source(YpImage *image, std::initializer_list<_YpGeo
                                     size_t *index = nullptr)
 {
   return _YpOps_Source(image, std::span(formats.begin(), formats.size()), index);
-}
-
-// The line of an operation that does not serve any of the image's formats:
-// "func() file:line IMPLEMENT ME", the gap and the formats in brackets.
-inline void _YpOps_Unsupported(const char *func, const char *file, int line, const char *gap,
-                               const YpImage *image)
-{
-  printf("%s() %s:%d IMPLEMENT ME%s[%s]\n", func, file, line, gap,
-         _YpImage_FormatsText(image).c_str());
-  fflush(stdout);
 }
 
 // Calls visit(pixel) for every pixel of the image's extent in the buffer,
