@@ -86,6 +86,7 @@ void _AppDestroy(XyApp *app)
   app->ConverterTable = nullptr;
   _XyCacheFlushTag(app, 0);
   _FreeActionLists(app);
+  _XyDoFreeBindings(app);
   free(app->DestroyList);
   app->DestroyList = nullptr;
   app->DestroyCount = app->DestroyCountAllocated = 0;
