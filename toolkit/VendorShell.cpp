@@ -292,7 +292,7 @@ int _WGeometryManager(XyWidget *child, XyWidgetGeometry *request, XyWidgetGeomet
       mode & (XYGEOMETRY_WIDTH | XYGEOMETRY_HEIGHT | XYGEOMETRY_BORDER))
     return XyGeometryNO;
   XyWidgetGeometry own = {};
-  own.RequestMode = mode | XYGEOMETRY_QUERY;
+  own.RequestMode = mode;
   own.X = request->X;
   own.Y = request->Y;
   auto pick = [](uint32_t asked, uint32_t current, uint8_t policy) {
