@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include <X11/X.h>
 #include <X11/keysym.h>
 
 #include "xy.h"
