@@ -15,6 +15,14 @@
 
 void _XyResourceManagerInitialize(void);
 
+// Xlib's quark table compares a name with the stored ones by memcmp over the
+// name's length, which stops at the stored name's end, where the two differ;
+// ASan's strict check would read the whole length of the stored name.
+extern "C" const char *__asan_default_options()
+{
+  return "strict_memcmp=0";
+}
+
 namespace {
 
 // Four keysyms per key from key code 8: plain, shifted, and the
@@ -42,8 +50,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
   (void)initialised;
   const size_t rows = sizeof _Keyboard / sizeof _Keyboard[0];
   XyDisplay display{};
-  // Never talked to: the tables below are in place, so nothing is fetched.
-  display.XDisplay = (struct _XDisplay *)&display;
+  // Never talked to: the tables below are in place, so nothing is fetched;
+  // a zeroed connection record has no resource database to ask for the
+  // conversion warnings.
+  alignas(64) static unsigned char connection[16384];
+  display.XDisplay = (struct _XDisplay *)connection;
   display.MinKeycode = 8;
   display.MaxKeycode = 8 + (int32_t)rows - 1;
   display.KeysymsPerKeycode = 4;
