@@ -25,11 +25,7 @@ int32_t _DestroyQueue_Count = 0;
 
 void _FreeActionLists(XyApp *app)
 {
-  for (auto *list = (XyActionList *)app->ActionLists, *next = list; list; list = next) {
-    next = list->Next;
-    free(list->Table);
-    free(list);
-  }
+  _XyFreeActions(app->ActionLists);
   app->ActionLists = nullptr;
 }
 

@@ -610,11 +610,6 @@ void _HandleComplexState(XyWidget *widget, _Incoming *in)
   _HandleSimpleState(widget, in);
 }
 
-uint8_t _MappingInterest(XyTranslations *table)
-{
-  return _HasMappingInterest(table);
-}
-
 // Scans one compiled table for the quark; calls the action on a hit.
 bool _CallFrom(XyWidget *widget, XrmQuark q, const XyActionRec *table, uint32_t count,
                XyEvent *event, char **params, uint32_t paramCount, bool unlockProcess)
@@ -862,7 +857,7 @@ void _XyInstallTranslations(XyWidget *widget)
   if (mask.Mask & 0x08)
     mask.Mask |= 0x04;
   table->EventMask = mask.Mask;
-  if (_MappingInterest(table) && widget->Display) {
+  if (_HasMappingInterest(table) && widget->Display) {
     if (widget->Display->MappingCallbacks)
       _XyAddCallbackOnce(&widget->Display->MappingCallbacks, _CB_DispatchMappingNotify, widget);
     else
