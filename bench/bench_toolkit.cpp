@@ -1,4 +1,5 @@
-// The toolkit's timer pass, translation-table parsing and window lookups.
+// The toolkit's timer pass, translation-table parsing, binding and matching,
+// and window lookups.
 #include <benchmark/benchmark.h>
 
 #include <stdio.h>
@@ -130,5 +131,99 @@ void BM_KeyTranslate(benchmark::State &state, XyKeyTranslatorProc translate)
 }
 BENCHMARK_CAPTURE(BM_KeyTranslate, Cached, _XyTranslateKeyCached);
 BENCHMARK_CAPTURE(BM_KeyTranslate, Uncached, Xy_TranslateKeycode);
+
+} // namespace
+
+namespace {
+
+int _Acted;
+void _Act(XyWidget *, XyEvent *, char **, uint32_t *) { _Acted++; }
+
+XyAction _ClickActions[] = {{"click", _Act}, {"twice", _Act}, {"drag", _Act}};
+
+XyWidgetClassRec _ClickClass = {
+  .Name = "BenchClick",
+  .InstanceSize = sizeof(XyWidget),
+  .SuperClass = XyCoreWidget_class,
+  .Realize = XyInheritRealize,
+  .Actions = _ClickActions,
+  .NumActions = 3,
+};
+
+XyCompositeClassRec _HolderClass = {
+  .Core = {
+    .Name = "BenchHolder",
+    .InstanceSize = sizeof(XyCompositeWidget),
+    .SuperClass = XyCompositeWidget_class,
+    .SetValuesAlmost = XyInheritSetValuesAlmost,
+    .Realize = XyInheritRealize,
+  },
+  .Composite = {
+    .GeometryManager = XyInheritGeometryManager,
+    .ChangeManaged = XyInheritChangeManaged,
+    .InsertChild = XyInheritInsertChild,
+    .DeleteChild = XyInheritDeleteChild,
+  },
+};
+
+const char _ClickTable[] = "<Btn1Down>(2): twice()\n<Btn1Down>: click()\n"
+                           "Button1<Motion>: drag()\n<Btn3Down>: click() drag()";
+
+// Widgets of one class with one table: installing binds the table once and
+// shares the binding.
+void BM_InstallSharedBindings(benchmark::State &state)
+{
+  XyApp *app = XyApp_New("bench");
+  XyWidget *root = XyAppShell_New(app, "root", "Root", &_HolderClass.Core, nullptr, nullptr, 0);
+  XyTranslations *table = XyParseTranslationTable(_ClickTable);
+  std::vector<XyWidget *> widgets;
+  for (int i = 0; i < state.range(0); i++) {
+    widgets.push_back(XyWidget_WindowlessNew("w", &_ClickClass, root, nullptr, 0));
+    XyOverrideTranslations(widgets.back(), table);
+  }
+  for (auto _ : state)
+    for (XyWidget *w : widgets) {
+      _XyInstallTranslations(w);
+      // Released again, as unrealising does: the shared entry stays.
+      ((XyBindData *)w->TMState)->Procs[0] = nullptr;
+      ((XyClassActions *)_ClickClass.Actions)->BindCache->RefCount--;
+    }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  XyApp_Free(app);
+  XyTranslations_Free(table);
+}
+BENCHMARK(BM_InstallSharedBindings)->Arg(16)->Arg(256);
+
+// Matching a double click, a single click and a drag event by event.
+void BM_TranslateClicks(benchmark::State &state)
+{
+  XyApp *app = XyApp_New("bench");
+  XyWidget *root = XyAppShell_New(app, "root", "Root", &_HolderClass.Core, nullptr, nullptr, 0);
+  XyTranslations *table = XyParseTranslationTable(_ClickTable);
+  XyWidget *w = XyWidget_WindowlessNew("w", &_ClickClass, root, nullptr, 0);
+  XyOverrideTranslations(w, table);
+  _XyInstallTranslations(w);
+  XyEvent press{}, release{}, motion{};
+  press.Type = 4;
+  press.Button.Button = 1;
+  release.Type = 5;
+  release.Button.Button = 1;
+  motion.Type = 6;
+  motion.Motion.State = 0x100;
+  int64_t now = 0;
+  for (auto _ : state) {
+    for (XyEvent *e : {&press, &release, &press, &release, &press, &motion, &release}) {
+      now += 1000;
+      e->Button.Time = now;
+      _XyTranslateEvent(w, e);
+    }
+    now += 1000000;
+  }
+  benchmark::DoNotOptimize(_Acted);
+  state.SetItemsProcessed(state.iterations() * 7);
+  XyApp_Free(app);
+  XyTranslations_Free(table);
+}
+BENCHMARK(BM_TranslateClicks);
 
 } // namespace

@@ -25,11 +25,7 @@ int32_t _DestroyQueue_Count = 0;
 
 void _FreeActionLists(XyApp *app)
 {
-  for (auto *list = (XyActionList *)app->ActionLists, *next = list; list; list = next) {
-    next = list->Next;
-    free(list->Table);
-    free(list);
-  }
+  _XyFreeActions(app->ActionLists);
   app->ActionLists = nullptr;
 }
 
@@ -86,6 +82,7 @@ void _AppDestroy(XyApp *app)
   app->ConverterTable = nullptr;
   _XyCacheFlushTag(app, 0);
   _FreeActionLists(app);
+  _XyDoFreeBindings(app);
   free(app->DestroyList);
   app->DestroyList = nullptr;
   app->DestroyCount = app->DestroyCountAllocated = 0;

@@ -120,11 +120,13 @@ void _CoreClassPartInit(XyWidgetClassRec *cls)
   _XyInherit(cls->Realize, XyInheritRealize, super->Realize);
   _XyInherit(cls->AcceptFocus, XyInheritAcceptFocus, super->AcceptFocus);
   _XyClassTranslationsResolve(cls);
+  _XyClassActionsResolve(cls);
   XyProcessUnlock();
 }
 
 void _CoreClassPartFree(XyWidgetClassRec *cls)
 {
+  _XyClassActionsRelease(cls);
   if (cls != &xyCoreClassRec)
     _XyClassTranslationsRelease(cls);
 }
@@ -132,7 +134,9 @@ void _CoreClassPartFree(XyWidgetClassRec *cls)
 void _CoreInit(XyWidget *, XyWidget *w, XyArg *args, uint32_t argCount)
 {
   w->EventTable = {};
+  auto *taken = (XyTranslations *)w->TMMerge;
   w->TMState = w->TMMerge = w->TMContext = nullptr;
+  w->LastEventTime = 0;
   w->UpdateFlags = 0;
   w->RedrawState = 4;
   w->FocusState = 255;
@@ -154,7 +158,16 @@ void _CoreInit(XyWidget *, XyWidget *w, XyArg *args, uint32_t argCount)
   w->PreferredWidth = w->Width;
   w->PreferredHeight = w->Height;
   w->CoreFlags |= XYCORE_INITIALISED;
-  // Translation tables are installed by the translation manager.
+  // The class's default table, then the table given to merge and the
+  // "Translations" resource, each in its own mode.
+  auto *resource = (XyTranslations *)w->Translations;
+  XyProcessLock();
+  w->Translations = (void *)_XyClassOf(w)->Translations;
+  XyProcessUnlock();
+  if (taken)
+    _XyMergeTranslations(w, taken, taken->Operation);
+  if (resource)
+    _XyMergeTranslations(w, resource, resource->Operation);
   w->BlendLayers = w->BlendLayersMax > 0 ? calloc((size_t)w->BlendLayersMax, sizeof(void *) * 4)
                                          : nullptr;
   if (w->BackgroundImage)
@@ -195,6 +208,7 @@ void _CoreInit(XyWidget *, XyWidget *w, XyArg *args, uint32_t argCount)
 void _CoreFree(XyWidget *w)
 {
   _XyEventTable_Free(&w->EventTable.Handlers);
+  _XyTMDataFree(w);
   free(w->Popups);
   w->Popups = nullptr;
   w->NumPopups = 0;
@@ -242,6 +256,13 @@ bool _TakeColor(XyColor *holder)
 
 uint16_t _CoreSetValues(XyWidget *old, XyWidget *, XyWidget *w, XyArg *, uint32_t)
 {
+  if (w->Translations != old->Translations) {
+    // The widget keeps its table and merges the new one into it.
+    auto *table = (XyTranslations *)w->Translations;
+    w->Translations = old->Translations;
+    if (table)
+      _XyMergeTranslations(w, table, table->Operation);
+  }
   bool redraw = (old->BackgroundImage == nullptr) != (w->BackgroundImage == nullptr);
   if (old->BackgroundImage != w->BackgroundImage) {
     if (w->BackgroundImage)

@@ -31,6 +31,7 @@ void Xy_Free(void)
 {
   _XyTimersFree();
   _XyTMGlobal_FreeContents();
+  _XyMatchContexts_Free();
   _XyEvents_Free();
   XyProcessLock();
   _XyConverterTable_Free(_Xy_Process.GlobalConverterTable);

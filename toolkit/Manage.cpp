@@ -107,6 +107,8 @@ void _RealizeWidget(XyWidget *w)
   if (w->WindowType && XyX_Window(w))
     return;
   XyRealizeProc realize = _XySlot(_XyClassOf(w)->Realize);
+  if (w->WindowType)
+    _XyInstallTranslations(w);
   XyWindowAttributes attributes{};
   if (w->WindowType && w->WindowRecord)
     _XyX_ComputeWindowAttributes(w, &attributes);
@@ -173,10 +175,13 @@ void _UnrealizeWidget(XyWidget *w)
     if (list)
       XyCallCallbackList(w, list, nullptr);
   }
+  // The procedures stay bound only while the widget has its window.
+  _XyUnbindActions(w, (XyTranslations *)w->Translations, (XyBindData *)w->TMState);
   if (w->WindowRecord && w->WindowRecord->Window) {
     XyX_DrawableUnregister(XyX_Display(w), w->WindowRecord->Window);
     w->WindowRecord->Window = 0;
   }
+  _XyRemoveTranslations(w);
 }
 
 } // namespace

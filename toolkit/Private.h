@@ -133,6 +133,27 @@ void _XyX_Iconify(XyWidget *shell);
 int _XyX_MapState(XyWidget *shell);
 unsigned long _XyX_RootOf(XyWidget *shell);
 
+// The window-manager protocol of shells (toolkit/x11/WMProtocol.cpp).
+void _GetGeometry(XyWidget *shell, XyWidget *child);
+void _EvaluateSizeHints(XyWidget *shell);
+void _EvaluateWMHints(XyWidget *shell);
+void _X_ComputeWMSizeHints(XyWidget *shell, void *xSizeHints);
+void _X_SetProperties(XyWidget *shell);
+void _SetTransientForHint(XyWidget *shell, uint8_t deleteFlag);
+void _XyX_WMShellSetValues(XyWidget *old, XyWidget *shell);
+void _XyX_TopLevelShellSetValues(XyWidget *old, XyWidget *shell);
+void _XyX_ApplicationShellSetValues(XyWidget *old, XyWidget *shell);
+void _XyX_SendActivate(XyWidget *shell);
+void _XyX_SendFullScreen(XyWidget *shell, uint8_t on);
+void _XyX_SetMwmHints(XyWidget *window, uint32_t flags, int32_t functions, int32_t decorations,
+                      int32_t inputMode, int32_t status);
+void _XyX_SetMwmMenu(XyWidget *window, const char *menu);
+void _XyX_SetDeleteProtocol(XyWidget *shell);
+void _XyX_DropConfigureNotify(XyWidget *shell);
+// The vendor shell's process-wide state.
+extern uint8_t _XyDisplayInitialized;
+extern int32_t _VendorShells_Count;
+
 // Reports a zero width or height with the message given and makes it 1.
 void _XyX_NonZeroSize(XyWidget *widget, uint32_t *width, uint32_t *height, const char *name,
                       const char *type, const char *function, const char *format);
@@ -146,6 +167,13 @@ XrmQuark _XyPermStringToQuark(const char *text);
 const char *_XyQuarkToString(XrmQuark quark);
 // A keysym by name, 0 when there is none.
 uint64_t _XyStringToKeysym(const char *name);
+// Parses the text as a resource database and looks up each name with the
+// class: found(index, type name, value, size, closure) for every name set.
+void _XyX_StringDatabaseLookup(const char *text, const char *const *names, int count,
+                               const char *className,
+                               void (*found)(int index, const char *type, const void *value,
+                                             uint32_t size, void *closure),
+                               void *closure);
 
 // The X side of displays: what a display holds on its connection (visuals,
 // region, window registry), the connection's descriptor and closing it.

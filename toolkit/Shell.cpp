@@ -76,22 +76,6 @@ XyWidget *_NearestShell(XyWidget *w)
   return w;
 }
 
-// The shell's position and size before realisation: the child's size for
-// a shell without one. The geometry string and the size hints are the
-// window-manager protocol's.
-void _GetGeometry(XyWidget *shell, XyWidget *child)
-{
-  if (child) {
-    if (XyIsWMShell(shell) && (!shell->Width || !shell->Height))
-      _WM(shell)->SizeHints.Flags |= 0x08; // program size
-    if (!shell->Width)
-      shell->Width = child->Width;
-    if (!shell->Height)
-      shell->Height = child->Height;
-  }
-  _Shell(shell)->ClientFlags |= XYSHELL_GEOMETRY_DONE;
-}
-
 // --- structure events ---
 
 bool _WrongWindow(XyWidget *shell, unsigned long window)
@@ -238,7 +222,8 @@ uint16_t _WShellSetValues(XyWidget *old, XyWidget *, XyWidget *w, XyArg *args, u
     if (before->OverrideRedirect != now->OverrideRedirect)
       mask |= 0x200;
     _XyX_ShellSetSaveUnder(w, now->SaveUnder, now->OverrideRedirect, mask);
-    // The window-manager properties follow when override redirect goes off.
+    if (before->OverrideRedirect && !now->OverrideRedirect)
+      _X_SetProperties(w);
   }
   if (!(before->ClientFlags & XYSHELL_POSITION_KNOWN) && _NamesPosition(args, count)) {
     int32_t x, y;
@@ -284,8 +269,9 @@ void _Realize(XyWidget *w, void *attributes)
   if (!w->WindowRecord)
     return;
   _XyX_ShellCreateWindow(w, attributes, s->SaveUnder, s->OverrideRedirect);
-  // The background image and the window-manager properties follow with
-  // images to pixmaps and the window-manager protocol.
+  // The background image follows with images to pixmaps.
+  if (XyIsWMShell(w))
+    _X_SetProperties(w);
 }
 
 int _WShellGeometryManager(XyWidget *child, XyWidgetGeometry *request, XyWidgetGeometry *)
@@ -370,9 +356,10 @@ void _WWMShellFree(XyWidget *w)
   wm->Title = wm->WindowRole = nullptr;
 }
 
-uint16_t _WWMShellSetValues(XyWidget *, XyWidget *, XyWidget *, XyArg *, uint32_t)
+uint16_t _WWMShellSetValues(XyWidget *old, XyWidget *, XyWidget *w, XyArg *, uint32_t)
 {
-  return 0; // the window-manager side of changed resources
+  _XyX_WMShellSetValues(old, w);
+  return 0;
 }
 
 // --- top-level and application shells ---
@@ -391,8 +378,9 @@ void _WTopLevelShellFree(XyWidget *w)
   _TopLevel(w)->IconName = nullptr;
 }
 
-uint16_t _WTopLevelShellSetValues(XyWidget *, XyWidget *, XyWidget *, XyArg *, uint32_t)
+uint16_t _WTopLevelShellSetValues(XyWidget *old, XyWidget *, XyWidget *w, XyArg *, uint32_t)
 {
+  _XyX_TopLevelShellSetValues(old, w);
   return 0;
 }
 
@@ -432,8 +420,10 @@ void _WApplicationShellFree(XyWidget *w)
   a->ClassName = nullptr;
 }
 
-uint16_t _WApplicationShellSetValues(XyWidget *, XyWidget *, XyWidget *, XyArg *, uint32_t)
+uint16_t _WApplicationShellSetValues(XyWidget *old, XyWidget *, XyWidget *w, XyArg *,
+                                     uint32_t)
 {
+  _XyX_ApplicationShellSetValues(old, w);
   return 0;
 }
 
@@ -454,15 +444,22 @@ void _WApplicationShellInsertChild(XyWidget *child, int32_t position)
 
 // --- transient shells ---
 
-uint16_t _WTransientShellSetValues(XyWidget *, XyWidget *, XyWidget *, XyArg *, uint32_t)
+uint16_t _WTransientShellSetValues(XyWidget *old, XyWidget *, XyWidget *w, XyArg *, uint32_t)
 {
+  XyWidget *before = ((XyTransientShellWidget *)old)->Transient.TransientFor;
+  XyWidget *now = ((XyTransientShellWidget *)w)->Transient.TransientFor;
+  if (XyWidget_Realized(w) &&
+      ((!_WM(old)->Transient && _WM(w)->Transient) || before != now ||
+       (!now && _WM(old)->WMHints.WindowGroup != _WM(w)->WMHints.WindowGroup)))
+    _SetTransientForHint(w, 1);
   return 0;
 }
 
 void _TransientShellRealize(XyWidget *w, void *attributes)
 {
-  _Realize(w, attributes);
-  // Transient-for is set with the window-manager protocol.
+  if (XyRealizeProc super = _XySlot(XyTransientShellWidget_class->SuperClass->Realize))
+    super(w, attributes);
+  _SetTransientForHint(w, 0);
 }
 
 void _EH_StackingPriority(XyWidget *shell, XyEvent *event, void *closure, uint8_t *)
@@ -913,7 +910,7 @@ void XyShell_Raise(XyWidget *s)
   XyShell_Realize(s);
   if (!s || !XyX_Window(s))
     return;
-  // Asking the window manager to activate the window is its protocol's.
+  _XyX_SendActivate(s);
   _XyX_MapRaised(s);
 }
 
@@ -988,7 +985,7 @@ int XyShell_FullScreenMode(XyWidget *s, uint8_t on)
 {
   if (!s || !XyIsVendorShell(s))
     return 0;
-  // The request itself is the window-manager protocol's.
+  _XyX_SendFullScreen(s, on);
   XyWMCallbackData data = {on ? 59 : 60, nullptr};
   if (XyCallbackList *list = _Vendor(s)->WMCallbacks)
     XyCallCallbackList(s, list, &data);

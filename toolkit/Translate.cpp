@@ -57,9 +57,3 @@ void _XyClassTranslationsRelease(XyWidgetClassRec *cls)
   }
   XyProcessUnlock();
 }
-
-// Running a widget's actions for an event is the translation manager's; in
-// this least form a table that wants an event takes no action.
-void _XyTranslateEvent(XyWidget *, XyEvent *)
-{
-}

@@ -1274,6 +1274,9 @@ void _XyAddTMConverters(XyConverterTable table)
   _XyTable_AddConverter(table, string, _XyStringToQuark("AcceleratorTable"),
                         _StringToAcceleratorTable, nullptr, 0, 1, XyCacheAll,
                         _XyFreeTranslations, 1);
+  _XyTable_AddConverter(table, _XyStringToQuark("_XyStateTablePair"),
+                        _XyStringToQuark("TranslationTable"), _XyCvtMergeTranslations, nullptr, 0,
+                        1, XyCacheAll, _XyFreeTranslations, 1);
 }
 
 uint8_t _RegularMatch(XyTypeMatch *typeMatch, XyModifierMatch *modMatch, XyTMEventRec *event)

@@ -73,6 +73,7 @@ struct XyApp {
   XyAppProc FreeLock;
   void *LockRecord;
   XyAppProc ExitHook;          /* called by XyApp_Free before the application leaves the lists */
+  void *ActionHooks;           /* XyActionHook list, called before every action */
 };
 
 /* The atoms a display interns, in this order. */

@@ -4,6 +4,8 @@
 #ifndef XY_DISPLAY_H
 #define XY_DISPLAY_H
 
+#include <stdio.h>
+
 #include "ycore/Defs.h"
 #include "ycore/Object.h"
 #include "xy/App.h"
@@ -82,6 +84,24 @@ typedef struct XyVirtualBinding {
 } XyVirtualBinding;
 extern XyVirtualBinding *_XyVirtualBindings;
 extern uint32_t _XyVirtualBindings_Count;
+/* Where the bindings come from: root-window properties, files, a built-in
+   text per X server vendor, else the built-in default. */
+typedef struct XyFallbackBinding {
+  const char *Vendor;
+  const char *Bindings;
+} XyFallbackBinding;
+extern const XyFallbackBinding _FallbackBindingStrings[17];
+extern const char _XyVirtKeys_FallbackBindingString[];
+/* Loads the table for the display (the first vendor shell does). */
+void _XyVirtKeys_Load(XyDisplay *display);
+/* Replaces the table by the bindings of a resource-database text. */
+void _XyVirtKeys_ParseBindings(XyDisplay *display, const char *text);
+void _XyVirtualBindings_Free(void);
+uint8_t _CvtStringToVirtualBinding(XyDisplay *display, XrmValue *args, uint32_t *numArgs,
+                                   XrmValue *from, XrmValue *to, void **closure);
+int _VirtKeysLoadFileBindings(const char *path, char **text);
+void _ReadVendorBindings(struct _XDisplay *x, const char *directory, FILE *aliases, char **text);
+char *_OSBuildFileName(const char *directory, const char *name);
 void XyTranslateKey(XyDisplay *display, uint32_t keycode, uint32_t modifiers,
                     uint32_t *modifiersReturned, uint64_t *keysym);
 /* The modifiers a key's translation can depend on, from its row. */

@@ -83,6 +83,7 @@ typedef struct XyVendorShellPart {
   int32_t WMInputMode;
   int32_t HintStatus;
   char *WMMenu;
+  uint32_t CompromiseWidth, CompromiseHeight; /* offered to the child; 0 when none */
 } XyVendorShellPart;
 
 typedef struct XyTransientShellPart {

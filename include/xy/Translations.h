@@ -6,6 +6,7 @@
 
 #include "ycore/Defs.h"
 #include "xy/Convert.h"
+#include "xy/Widget.h"
 
 Y_BEGIN_DECLS
 
@@ -143,6 +144,87 @@ int _XyMapKeyEvents(const char *text, int32_t **eventTypes, uint64_t **keysyms,
                     uint32_t **modifiers);
 const char *_ParseKeySym(const char *text, uint64_t value, uint64_t *keysym, uint8_t *ok);
 const char *_ParseImmed(const char *text, uint64_t value, uint64_t *detail, uint8_t *ok);
+
+/* The translation manager: class action caches with their bind caches,
+   match contexts, merging, installation and matching. */
+typedef struct XyBindCache XyBindCache;
+struct XyBindCache {
+  XyBindCache *Next;
+  uint32_t BoundInClass : 1;
+  uint32_t BoundInHierarchy : 1;
+  uint32_t BoundInContext : 1;
+  uint32_t NotFullyBound : 1;
+  uint32_t RefCount : 28;
+  XyStateTree *StateTree;
+  XyActionProc Procs[];        /* one per entry of the tree's quark table */
+};
+
+/* What a class's actions field holds once the class is initialised. */
+typedef struct XyClassActions {
+  XyActionRec *Table;          /* sorted by quark, or null */
+  uint32_t Count;
+  XyBindCache *BindCache;
+} XyClassActions;
+
+typedef struct XyMatchPair {
+  uint16_t CycleStart : 1;
+  uint16_t CycleEnd : 1;
+  uint16_t TypeIndex, ModIndex;
+} XyMatchPair;
+
+typedef struct XyMatchContext {
+  uint16_t Count, Capacity;
+  XyMatchPair *Pairs;
+} XyMatchContext;
+
+/* A widget's bind data: a header word, then one procedure array per state
+   tree of its table. */
+typedef struct XyBindData {
+  uintptr_t Header;
+  XyActionProc *Procs[];
+} XyBindData;
+
+/* An application's action hook, called before every action it runs. */
+typedef void (*XyActionHookProc)(XyWidget *widget, void *closure, const char *actionName,
+                                 XyEvent *event, char **params, uint32_t *paramCount);
+typedef struct XyActionHook XyActionHook;
+struct XyActionHook {
+  XyActionHook *Next;
+  XyActionHookProc Proc;
+  void *Closure;
+};
+
+enum { XyTableUnmerge = 3 };
+
+XyClassActions *_XyActions_Compile(XyAction *actions, int32_t count, uint8_t inPlace);
+void _XyCompiledActions_Free(XyClassActions *cache);
+void _XyClassActionsResolve(XyWidgetClassRec *cls);
+void _XyClassActionsRelease(XyWidgetClassRec *cls);
+void _XyFreeActions(void *actionLists);
+void _XyDoFreeBindings(XyApp *app);
+void XyOverrideTranslations(XyWidget *widget, XyTranslations *table);
+void XyAugmentTranslations(XyWidget *widget, XyTranslations *table);
+void _XyMergeTranslations(XyWidget *widget, XyTranslations *table, uint8_t operation);
+void _XyUnmergeTranslations(XyWidget *widget, XyTranslations *table);
+uint8_t _XyCvtMergeTranslations(XyDisplay *display, XrmValue *args, uint32_t *numArgs,
+                                XrmValue *from, XrmValue *to, void **closure);
+XyTranslations *_XyTranslations_New(XyStateTree **trees, uint16_t count, XyTranslations *first,
+                                    XyTranslations *second);
+void *_XyGetTranslationValue(XyWidget *widget);
+void _XyInstallTranslations(XyWidget *widget);
+void _XyUnbindActions(XyWidget *widget, XyTranslations *table, XyBindData *bindData);
+void _XyRemoveTranslations(XyWidget *widget);
+void XyUninstallTranslations(XyWidget *widget);
+void _XyTMDataFree(XyWidget *widget);
+void _XyTraverseStateTree(XyStateTree *tree, uint8_t (*proc)(XyState *state, void *data),
+                          void *data);
+void XyCallActionFunc(XyWidget *widget, const char *action, XyEvent *event, char **params,
+                      uint32_t paramCount);
+void _CB_DispatchMappingNotify(XyWidget *widget, void *closure, void *callData);
+void _XyRemoveFromMappingCallbacks(XyWidget *widget, void *closure, void *callData);
+/* Frees the two shared match contexts' arrays (toolkit shut-down). */
+void _XyMatchContexts_Free(void);
+extern XyMatchContext contextCache[2];
 
 Y_END_DECLS
 

@@ -285,6 +285,7 @@ struct XyWidget {
   void *TMState;
   void *TMMerge;               /* a table to merge at initialisation */
   void *TMContext;
+  int64_t LastEventTime;       /* µs, of the last event the translations matched */
   void *Accelerators;
   int32_t StackingPriority;
   uint8_t Visible;

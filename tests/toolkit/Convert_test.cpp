@@ -223,7 +223,7 @@ TEST_F(XyConverters, DefaultTable)
       EXPECT_TRUE(c->Flags & XYCONVERTER_NEW_STYLE);
       EXPECT_TRUE(c->Flags & XYCONVERTER_GLOBAL);
     }
-  EXPECT_EQ(count, 26);
+  EXPECT_EQ(count, 27); // with the merge of two translation tables
   XyTypeConverter *file = ConverterFor(app, "String", "File");
   ASSERT_NE(file, nullptr);
   EXPECT_EQ(file->CacheKind, XyCacheAll);

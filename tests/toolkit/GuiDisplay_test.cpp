@@ -371,8 +371,13 @@ TEST_F(GuiToolkit, ShellsRealisePopUpAndDown)
 
 TEST_F(GuiToolkit, ZeroSizedShellIsReportedAndGetsOnePixel)
 {
-  XyWidget *s = Shell({});
-  std::string out = Printed([&] { XyWidget_Realize(s); });
+  // A vendor shell gives itself one pixel quietly; other shells are told.
+  XyWidget *main = Shell({});
+  std::string out = Printed([&] { XyWidget_Realize(main); });
+  EXPECT_EQ(out.find("zero width"), std::string::npos);
+  EXPECT_EQ(Attributes(main).width, 1);
+  XyWidget *s = XyWidget_New("shell", XyOverrideShellWidget_class, main, nullptr, 0);
+  out = Printed([&] { XyWidget_Realize(s); });
   EXPECT_NE(out.find("Shell Widget shell has zero width and/or height"), std::string::npos);
   ASSERT_NE(XyX_Window(s), 0u);
   XWindowAttributes a = Attributes(s);

@@ -481,6 +481,8 @@ TEST_F(GuiEvents, TheGrabListLimitsPointerAndKeys)
   XyWidget *inside = Child("inside", &DrawnClass);
   XyWidget *outside = Child("outside", &DrawnClass, nullptr, 50, 0);
   Realise();
+  // The shell gave the focus to its last managed child: keys go where typed.
+  XyWidget_SetKeyboardFocus(shell, nullptr, 0, 0);
   for (XyWidget *w : {inside, outside})
     XyEventHandler_Add(w, KeyPressMask | ButtonPressMask | PointerMotionMask, 0, Note, nullptr);
   XyGrab_Add(inside, 1, 0);

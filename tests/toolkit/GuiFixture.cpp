@@ -38,6 +38,16 @@ static std::vector<Atom> _RootProperties(Display *display, Window root)
   return properties;
 }
 
+// The first vendor shell publishes the virtual bindings it chose on the
+// root window; the server is shared, so each test starts and ends without.
+static void _DeleteBindingProperties(Display *display, Window root)
+{
+  for (const char *name : {"_MOTIF_BINDINGS", "_MOTIF_DEFAULT_BINDINGS"})
+    if (Atom atom = XInternAtom(display, name, True))
+      XDeleteProperty(display, root, atom);
+  XSync(display, False);
+}
+
 void GuiTest::SetUp()
 {
   errors = 0;
@@ -53,6 +63,7 @@ void GuiTest::SetUp()
   rootWindow = DefaultRootWindow(display);
   ASSERT_EQ(DefaultDepth(display, DefaultScreen(display)), 24);
   windowsBefore = _Sorted(ChildWindows(rootWindow));
+  _DeleteBindingProperties(display, rootWindow);
   propertiesBefore = _RootProperties(display, rootWindow);
 }
 
@@ -76,6 +87,7 @@ void GuiTest::TearDown()
     XCloseDisplay(other);
   }
   EXPECT_EQ(_Sorted(ChildWindows(rootWindow)), windowsBefore);
+  _DeleteBindingProperties(display, rootWindow);
   EXPECT_EQ(_RootProperties(display, rootWindow), propertiesBefore);
   XSetErrorHandler(previous);
   XCloseDisplay(display);

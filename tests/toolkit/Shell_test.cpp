@@ -179,16 +179,14 @@ TEST_F(Shells, StructureEvents)
   e.Type = 22;  // ConfigureNotify from the server, window reparented: position unknown
   s->ClientFlags &= (uint8_t)~XYSHELL_NOT_REPARENTED;
   e.Configure = {40, 50, 300, 200, 0, 0x300, 0x300};
-  std::string out = Printed([&] { Send(top, e); });
+  Send(top, e);
   EXPECT_EQ(top->Width, 300u);
   EXPECT_EQ(top->X, 0);
   EXPECT_FALSE(s->ClientFlags & XYSHELL_POSITION_KNOWN);
-  EXPECT_NE(out.find("_WShellResize() Shell:"), std::string::npos);
-  EXPECT_NE(out.find("300 x 200"), std::string::npos);
   EXPECT_EQ(child->Width, 300u);  // the child follows
   // Sent by a client: the position stands.
   e.SendEvent = 1;
-  out = Printed([&] { Send(top, e); });
+  std::string out = Printed([&] { Send(top, e); });
   EXPECT_EQ(top->X, 40);
   EXPECT_TRUE(s->ClientFlags & XYSHELL_POSITION_KNOWN);
   EXPECT_EQ(out, "");  // same size: no resize
@@ -275,7 +273,7 @@ TEST_F(Shells, StackingPriorityHandler)
 TEST_F(Shells, ChildRequestsForPositionAreRefused)
 {
   for (uint8_t allow : {0, 1}) {
-    XyWidget *s = Shell(XyTopLevelShellWidget_class,
+    XyWidget *s = Shell(XyWMShellWidget_class,
                         {{XyN(SizeX), 50}, {XyN(SizeY), 40}, {XyN(AllowShellResize), allow}});
     XyWidget *child = XyWidget_New("child", &LeafClass, s, nullptr, 0);
     child->Managed = 1;

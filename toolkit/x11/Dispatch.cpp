@@ -385,8 +385,10 @@ int XyX_DispatchEvent(void *xevent)
   if (app->DestroyCount > destroyCount)
     _XyDoPhase2Destroy(app, level);
   app->DispatchLevel = level - 1;
-  if (app->DispatchLevel == 0)
+  if (app->DispatchLevel == 0) {
     _XyApp_CloseMarkedDisplays(app);
+    _XyDoFreeBindings(app);
+  }
   XyAppUnlock(app);
   if (level == 1)
     _XyApps_Free();

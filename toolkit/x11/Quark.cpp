@@ -94,3 +94,23 @@ void *XyX_GetDatabase(Display *connection)
   XyAppUnlock(app);
   return database;
 }
+
+// Parses the text as a resource database and looks up each name with the
+// class: found(index, type name, value, size, closure) for every name set.
+void _XyX_StringDatabaseLookup(const char *text, const char *const *names, int count,
+                               const char *className,
+                               void (*found)(int index, const char *type, const void *value,
+                                             uint32_t size, void *closure),
+                               void *closure)
+{
+  XrmDatabase db = XrmGetStringDatabase(text ? text : "");
+  if (!db)
+    return;
+  for (int i = 0; i < count; i++) {
+    char *type = nullptr;
+    XrmValue value = {0, nullptr};
+    if (XrmGetResource(db, names[i], className, &type, &value) && type)
+      found(i, type, value.addr, value.size, closure);
+  }
+  XrmDestroyDatabase(db);
+}
