@@ -57,6 +57,7 @@ struct _Geometry {
   int64_t w, h, W, H, C, o;
   int64_t Z;          // components stored per pixel
   bool clamp;         // the MITCHELL clamp of integer results
+  bool copy;          // the horizontal table has no entry of two taps or more
 };
 
 // Reads components o to o + C - 1 of source row r.
@@ -77,16 +78,15 @@ template <typename T> void StoreRow(const _Geometry &g, int64_t y, const float *
       p[c] = Store<T>(row[x * g.C + c]);
 }
 
-// The horizontal pass of one row of w pixels into W pixels. When the first
-// entry has fewer than two taps every pixel copies its first sample; an
-// entry past the last sample (an enlargement with a narrow filter) takes
-// the last one.
+// The horizontal pass of one row of w pixels into W pixels. A table of
+// single taps copies each pixel's sample; an entry past the last sample (an
+// enlargement with a narrow filter) takes the last one.
 template <int FixedC>
-void Horizontal(const float *s, float *out, const YpFilterEntry *table, int64_t w, int64_t W,
-                int64_t runtimeC)
+void Horizontal(const float *s, float *out, const YpFilterEntry *table, bool copy, int64_t w,
+                int64_t W, int64_t runtimeC)
 {
   const int64_t C = FixedC ? FixedC : runtimeC;
-  if (table[0].Taps < 2) {
+  if (copy) {
     for (int64_t x = 0; x < W; x++) {
       const float *p = s + std::min(table[x].First, w - 1) * C;
       for (int64_t c = 0; c < C; c++)
@@ -106,15 +106,14 @@ void Horizontal(const float *s, float *out, const YpFilterEntry *table, int64_t 
   }
 }
 
-void HorizontalRow(const float *s, float *out, const YpFilterEntry *table, int64_t w, int64_t W,
-                   int64_t C)
+void HorizontalRow(const _Geometry &g, const float *s, float *out, const YpFilterEntry *table)
 {
-  switch (C) {
-  case 1: return Horizontal<1>(s, out, table, w, W, C);
-  case 2: return Horizontal<2>(s, out, table, w, W, C);
-  case 3: return Horizontal<3>(s, out, table, w, W, C);
-  case 4: return Horizontal<4>(s, out, table, w, W, C);
-  default: return Horizontal<0>(s, out, table, w, W, C);
+  switch (g.C) {
+  case 1: return Horizontal<1>(s, out, table, g.copy, g.w, g.W, 1);
+  case 2: return Horizontal<2>(s, out, table, g.copy, g.w, g.W, 2);
+  case 3: return Horizontal<3>(s, out, table, g.copy, g.w, g.W, 3);
+  case 4: return Horizontal<4>(s, out, table, g.copy, g.w, g.W, 4);
+  default: return Horizontal<0>(s, out, table, g.copy, g.w, g.W, g.C);
   }
 }
 
@@ -181,14 +180,14 @@ int SingleThreaded(const _Geometry &g, const _YpScalePass &pass, float share, fl
     const float *out;
     if (g.h == 1 && g.H == 1) {
       ReadRow<T>(g, 0, source.data());
-      HorizontalRow(source.data(), window[0], pass.horizontal, g.w, g.W, g.C);
+      HorizontalRow(g, source.data(), window[0], pass.horizontal);
       out = window[0];
     } else {
       const int64_t last = std::clamp<int64_t>(e.First + e.Taps - 1, 0, g.h - 1);
       for (; loaded <= last; loaded++) {
         std::rotate(window.begin(), window.begin() + 1, window.end());
         ReadRow<T>(g, loaded, source.data());
-        HorizontalRow(source.data(), window[(size_t)m - 1], pass.horizontal, g.w, g.W, g.C);
+        HorizontalRow(g, source.data(), window[(size_t)m - 1], pass.horizontal);
       }
       if (e.Taps > 1) {
         Vertical(window.data() + (m - e.Taps), e.Weights, e.Taps, result.data(), rowLength);
@@ -266,7 +265,7 @@ void *_ImageScaleX_Thread(void *record)
   while (Claim(&job->Set, &first, &end))
     for (int64_t r = first; r < end; r++) {
       job->readRow(g, r, row);
-      HorizontalRow(row, job->intermediate + r * g.W * g.C, job->pass->horizontal, g.w, g.W, g.C);
+      HorizontalRow(g, row, job->intermediate + r * g.W * g.C, job->pass->horizontal);
     }
   return nullptr;
 }
@@ -376,7 +375,9 @@ int _ScalePixelBuffer(YpImage *source, YpPixelBuffer *buffer, YpImage *destinati
                     channels,
                     offset,
                     buffer->BytesPerPixel / size,
-                    pass.mitchell && f.ComponentType != YRESTYPE_FLOAT32};
+                    pass.mitchell && f.ComponentType != YRESTYPE_FLOAT32,
+                    pass.horizontal && std::all_of(pass.horizontal, pass.horizontal + pass.W,
+                                                   [](const YpFilterEntry &e) { return e.Taps < 2; })};
   if (g.o + g.C > g.Z || to->BytesPerPixel / size != g.Z)
     return 0;
   switch (f.ComponentType) {

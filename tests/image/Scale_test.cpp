@@ -178,6 +178,19 @@ TEST(Scale, NarrowEnlargementTakesTheLastSample)
   }
 }
 
+TEST(Scale, EnlargementFiltersEveryColumn)
+{
+  // Doubling with TRIANGLE: the first column has a single tap, the others
+  // two; every column is filtered, so the edge stays in the middle.
+  Image source(MakeOf<uint8_t>(4, 1, YpPIXEL_GRAY, 0, U8, {0, 0, 255, 255}));
+  const Scaled s = ScaleOf(source, 8, 1, YpFILTER_TRIANGLE);
+  ASSERT_EQ(s.bytes.size(), 8u);
+  EXPECT_TRUE(std::is_sorted(s.bytes.begin(), s.bytes.end()));
+  for (size_t i = 0; i < 4; i++)
+    EXPECT_NEAR(s.bytes[i] + s.bytes[7 - i], 255, 3) << i;
+  EXPECT_GT(s.bytes[4], 128);
+}
+
 TEST(Scale, MitchellClampsIntegerResults)
 {
   // An edge under- and overshoots; integer types stop at 0 and the top
