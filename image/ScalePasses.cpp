@@ -13,6 +13,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <memory>
 #include <new>
 
 namespace {
@@ -97,11 +98,26 @@ void Horizontal(const float *s, float *out, const YpFilterEntry *table, bool cop
   for (int64_t x = 0; x < W; x++) {
     const YpFilterEntry &e = table[x];
     const float *p = s + e.First * C;
-    for (int64_t c = 0; c < C; c++) {
-      float v = e.Bias;
-      for (int32_t j = 0; j < e.Taps; j++)
-        v += e.Weights[j] * p[j * C + c];
-      out[x * C + c] = v;
+    if constexpr (FixedC > 0) {
+      // All channels of a tap at once, so that they share vector lanes;
+      // each channel still adds its taps in order.
+      float v[FixedC];
+      for (int c = 0; c < FixedC; c++)
+        v[c] = e.Bias;
+      for (int32_t j = 0; j < e.Taps; j++, p += FixedC) {
+        const float wj = e.Weights[j];
+        for (int c = 0; c < FixedC; c++)
+          v[c] += wj * p[c];
+      }
+      for (int c = 0; c < FixedC; c++)
+        out[x * FixedC + c] = v[c];
+    } else {
+      for (int64_t c = 0; c < C; c++) {
+        float v = e.Bias;
+        for (int32_t j = 0; j < e.Taps; j++)
+          v += e.Weights[j] * p[j * C + c];
+        out[x * C + c] = v;
+      }
     }
   }
 }
@@ -302,9 +318,11 @@ namespace {
 template <typename T> int Threaded(const _Geometry &g, const _YpScalePass &pass)
 {
   const int64_t rowLength = std::max(g.w, g.W) * g.C;
-  std::vector<float> intermediate, rows;
-  if (!Rows(intermediate, (size_t)(g.h * g.W * g.C)) ||
-      !Rows(rows, (size_t)(rowLength * pass.threads)))
+  // Left unset: the horizontal workers write every value, and the pages are
+  // first touched on their threads.
+  std::unique_ptr<float[]> intermediate(new (std::nothrow) float[(size_t)(g.h * g.W * g.C)]);
+  std::unique_ptr<float[]> rows(new (std::nothrow) float[(size_t)(rowLength * pass.threads)]);
+  if (!intermediate || !rows)
     return YRES_NO_MEMORY;
   int64_t start = Y_GetMicroseconds();
   YpScaleJob job{};
@@ -312,8 +330,8 @@ template <typename T> int Threaded(const _Geometry &g, const _YpScalePass &pass)
   job.Set.Set.NumOfThreads = pass.threads;
   job.g = g;
   job.pass = &pass;
-  job.intermediate = intermediate.data();
-  job.rows = rows.data();
+  job.intermediate = intermediate.get();
+  job.rows = rows.get();
   job.rowLength = rowLength;
   job.readRow = ReadRow<T>;
   job.storeRow = StoreRow<T>;
