@@ -149,7 +149,11 @@ BENCHMARK(BM_VipsResize)
     ->ArgsProduct({{1, 0}, {Reduced, Enlarged}, {YRESTYPE_UINT8, YRESTYPE_FLOAT32}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK(BM_Halve)->ArgName("type")->Arg(YRESTYPE_UINT8)->Arg(YRESTYPE_FLOAT32)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Halve)
+    ->ArgName("type")
+    ->Arg(YRESTYPE_UINT8)
+    ->Arg(YRESTYPE_FLOAT32)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VipsShrink2)
     ->ArgNames({"threads", "type"})
     ->ArgsProduct({{1, 0}, {YRESTYPE_UINT8, YRESTYPE_FLOAT32}})

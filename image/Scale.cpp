@@ -74,8 +74,9 @@ struct _Tables {
   }
 };
 
-// The pixel buffers of the general path: each buffer's channels o to
-// o + C - 1 (offset(b) gives o and C; a negative offset skips the buffer).
+// The general path over the source's buffers: of each, channels o to
+// o + C - 1, which offset(b, &o, &C) sets (all of them unless it changes
+// them); a buffer for which it returns false is passed over.
 template <typename Offset>
 int ScaleBuffers(YpImage *source, YpImage *destination, int64_t W, int64_t H, int kind,
                  int64_t threads, double blur, YpScaleProgressFunc progress, void *userData,
@@ -114,8 +115,8 @@ int ScaleBuffers(YpImage *source, YpImage *destination, int64_t W, int64_t H, in
     _Tables::Pair *t;
     if (!tables.Get(type == YRESTYPE_FLOAT32, &t))
       return YRES_NO_MEMORY;
-    const _YpScalePass pass{W,        H,        kind,    t->x,     t->y,
-                            t->widest, kind == YpFILTER_MITCHELL, threads, progress, userData};
+    const _YpScalePass pass{W,         H,    kind, t->x, t->y, t->widest, kind == YpFILTER_MITCHELL,
+                            threads, progress, userData};
     const int rc = _ScalePixelBuffer(source, b, destination, pass, C, 1.0f / N, (float)i / N, o);
     if (rc != 0)
       return rc;
@@ -170,13 +171,13 @@ int YpImage_Scale(YpImage *source, YpImage *destination, int64_t width, int64_t 
   // complete: the source may be the destination itself, and a failure
   // leaves the destination as it was.
   _YpScaleOutput out;
+  // sized: the result has the new size; without it nothing was scaled, and
+  // an image scaled into itself stays as it was.
   const auto finish = [&](bool sized) {
     if (source != destination)
       YpImage_FreeContents(destination);
     if (sized)
       out.MoveTo(destination);
-    else
-      YpImage_FreePixelBuffers(destination);
     return 1;
   };
 

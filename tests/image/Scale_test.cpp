@@ -146,6 +146,20 @@ TEST(Scale, SameImageOnEveryPath)
   }
 }
 
+TEST(Scale, OnePixelHalvedToNothing)
+{
+  // 1 x 1 to 0 x 0 asks for the halving, which has nothing to do: an image
+  // scaled into itself stays, another destination is emptied.
+  Image image(MakeOf<uint8_t>(1, 1, YpPIXEL_GRAY, 0, U8, {42}));
+  EXPECT_EQ(YpImage_Scale(image, image, 0, 0, YpFILTER_BOX, 1, 1.0, nullptr, nullptr), 1);
+  EXPECT_EQ(image->Width, 1);
+  ASSERT_EQ(image->PixelBuffers_Count, 1);
+  EXPECT_EQ(Pixel(image.buffer(0), 0, 0), Bytes{42});
+  Image out(Pattern(2, 2));
+  EXPECT_EQ(YpImage_Scale(image, out, 0, 0, YpFILTER_QUICK, 1, 1.0, nullptr, nullptr), 1);
+  EXPECT_EQ(out->PixelBuffers_Count, 0);
+}
+
 TEST(Scale, TwoByTwoTriangleToOnePixel)
 {
   Image source(MakeOf<uint8_t>(2, 2, YpPIXEL_GRAY, 0, U8, {0, 255, 255, 0}));
@@ -238,7 +252,8 @@ TEST(Scale, ThreadedAndSingleThreadedPassesAgree)
     EXPECT_EQ(many.w, c.W);
   }
   // Float buffers too.
-  Image f(Grey<float>(130, 140, F32, [](int64_t x, int64_t y) { return sinf(x * 0.3f) * cosf(y * 0.2f) * 4; }));
+  Image f(Grey<float>(130, 140, F32,
+                      [](int64_t x, int64_t y) { return sinf(x * 0.3f) * cosf(y * 0.2f) * 4; }));
   Image a(0, 0), b(0, 0);
   ASSERT_EQ(YpImage_Scale(f, a, 90, 300, YpFILTER_MITCHELL, 1, 1.0, nullptr, nullptr), 1);
   ASSERT_EQ(YpImage_Scale(f, b, 90, 300, YpFILTER_MITCHELL, 6, 1.0, nullptr, nullptr), 1);
@@ -346,11 +361,13 @@ TEST(Scale, Progress)
   EXPECT_FLOAT_EQ(seen.values[0], 0.1f * 0.5f);
   EXPECT_TRUE(std::is_sorted(seen.values.begin(), seen.values.end()));
 
-  // Without buffers the function still hears the end.
+  // Without buffers the function still hears the end, and the image keeps
+  // its size.
   seen.values.clear();
   Image empty(5, 5);
   EXPECT_EQ(YpImage_Scale(empty, empty, 3, 3, YpFILTER_TRIANGLE, 1, 1.0, record, &seen), 1);
   EXPECT_EQ(seen.values, std::vector<float>{1.0f});
+  EXPECT_EQ(empty->Width, 5);
 }
 
 TEST(Scale, RefusalsLeaveTheDestinationAlone)
