@@ -29,5 +29,6 @@
 #include "yimage/OperatorClass.h"
 #include "yimage/NormalMap.h"
 #include "yimage/Draw.h"
+#include "yimage/Scale.h"
 
 #endif
