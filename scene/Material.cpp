@@ -244,8 +244,8 @@ void Y3dMaterial_AppendTexture(Y3dMaterial *material, Y3d2DTexture *texture)
 {
   if (!material || !texture)
     return;
-  if (_YLst_ObjectAddA((YObject ***)&material->Textures, &material->Textures_Count,
-                       &material->Textures_CountAllocated, 4, &texture->Header) != 0)
+  if (!_YLst_ObjectAddA((YObject ***)&material->Textures, &material->Textures_Count,
+                       &material->Textures_CountAllocated, 4, &texture->Header))
     return;
   _AfterAppend(material, texture, 0);
 }
@@ -254,9 +254,9 @@ void Y3dMaterial_InsertTexture(Y3dMaterial *material, Y3d2DTexture *texture, uin
 {
   if (!material || !texture)
     return;
-  if (_YLst_ObjectInsertA((YObject ***)&material->Textures, &material->Textures_Count,
+  if (!_YLst_ObjectInsertA((YObject ***)&material->Textures, &material->Textures_Count,
                           &material->Textures_CountAllocated, 4, (int64_t)position,
-                          &texture->Header) != 0)
+                          &texture->Header))
     return;
   _AfterAppend(material, texture, 0);
 }
@@ -269,7 +269,7 @@ Y3d2DTexture *Y3dMaterial_AddTexture(Y3dMaterial *material)
   if (!texture)
     return nullptr;
   if (_YLst_ObjectAddA((YObject ***)&material->Textures, &material->Textures_Count,
-                       &material->Textures_CountAllocated, 4, &texture->Header) == 0)
+                       &material->Textures_CountAllocated, 4, &texture->Header))
     _AfterAppend(material, texture, 1);
   return texture;
 }
@@ -506,7 +506,7 @@ int32_t _CloneTextures(Y3dMaterial *source, Y3dMaterial *clone, bool typeChanged
       to->ContentStamp = from->ContentStamp;
     }
     if (_YLst_ObjectAddA((YObject ***)&clone->Textures, &clone->Textures_Count,
-                         &clone->Textures_CountAllocated, 4, &to->Header) == 0)
+                         &clone->Textures_CountAllocated, 4, &to->Header))
       _AfterAppend(clone, to, 1);
     else if (to->Header.RefCnt == 0)
       _Y_Delete(&to->Header);

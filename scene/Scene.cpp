@@ -65,8 +65,8 @@ void _AddTexture(Y3dScene *scene, Y3d2DTexture *texture, int64_t step)
 
 bool _AppendMaterial(Y3dScene *scene, Y3dMaterial *material)
 {
-  if (_YLst_ObjectAddA((YObject ***)&scene->Materials, &scene->Materials_Count,
-                       &scene->Materials_CountAllocated, 4, &material->Header) != 0)
+  if (!_YLst_ObjectAddA((YObject ***)&scene->Materials, &scene->Materials_Count,
+                       &scene->Materials_CountAllocated, 4, &material->Header))
     return false;
   for (int64_t i = 0; i < material->Textures_Count; i++)
     _AddTexture(scene, material->Textures[i], 16);
@@ -229,8 +229,8 @@ int Y3dScene_NodeHrcAdd(Y3dScene *scene, Y3dNode *root, uint32_t flags)
   if (!scene || !root ||
       YLst_PointerGetIndex((void *const *)scene->RootNodes, scene->RootNodes_Count, root) >= 0)
     return 0;
-  if (_YLst_ObjectAddA((YObject ***)&scene->RootNodes, &scene->RootNodes_Count,
-                       &scene->RootNodes_CountAllocated, 16, &root->Header) != 0)
+  if (!_YLst_ObjectAddA((YObject ***)&scene->RootNodes, &scene->RootNodes_Count,
+                       &scene->RootNodes_CountAllocated, 16, &root->Header))
     return 0;
   if (flags & Y3DSCENE_ADD_UPDATE_INFO)
     Y3dNodeHrc_CallNodeInfoUpdateProcs(root, 512, 0);
@@ -246,8 +246,8 @@ int Y3dScene_NodeHrcInsert(Y3dScene *scene, Y3dNode *root, int64_t position, int
   if (!scene || !root ||
       YLst_PointerGetIndex((void *const *)scene->RootNodes, scene->RootNodes_Count, root) >= 0)
     return 0;
-  if (_YLst_ObjectInsertA((YObject ***)&scene->RootNodes, &scene->RootNodes_Count,
-                          &scene->RootNodes_CountAllocated, 16, position, &root->Header) != 0)
+  if (!_YLst_ObjectInsertA((YObject ***)&scene->RootNodes, &scene->RootNodes_Count,
+                          &scene->RootNodes_CountAllocated, 16, position, &root->Header))
     return 0;
   if (notify) {
     Y3dNodeHrc_CallNodeInfoUpdateProcs(root, 512, 0);
@@ -369,7 +369,7 @@ int Y3dScene_TextureAdd(Y3dScene *scene, Y3d2DTexture *texture)
       YLst_PointerGetIndex((void *const *)scene->Textures, scene->Textures_Count, texture) >= 0)
     return 0;
   return _YLst_ObjectAddA((YObject ***)&scene->Textures, &scene->Textures_Count,
-                          &scene->Textures_CountAllocated, 4, &texture->Header) == 0;
+                          &scene->Textures_CountAllocated, 4, &texture->Header);
 }
 
 int Y3dScene_TextureRemove(Y3dScene *scene, Y3d2DTexture *texture)
@@ -427,8 +427,8 @@ Y3dMaterial *Y3dScene_MaterialCopy(Y3dScene *scene, void *renderer, Y3dMaterial 
     TimeStamp_POP("Y3d2DTexture_Copy");
     if (!textureCopy)
       continue;
-    if (_YLst_ObjectAddA((YObject ***)&copy->Textures, &copy->Textures_Count,
-                         &copy->Textures_CountAllocated, 4, &textureCopy->Header) != 0)
+    if (!_YLst_ObjectAddA((YObject ***)&copy->Textures, &copy->Textures_Count,
+                         &copy->Textures_CountAllocated, 4, &textureCopy->Header))
       continue;
     if (copy->CurrentTextureIndex < 0)
       copy->CurrentTextureIndex = 0;
@@ -519,8 +519,8 @@ Y3dAnimation *Y3dScene_GlobalAnimationAdd(Y3dScene *scene, YClass *cls, int uniq
   Y3dAnimation *animation = (Y3dAnimation *)YObject_New(cls);
   if (!animation)
     return nullptr;
-  if (_YLst_ObjectAddA((YObject ***)&scene->GlobalAnimations, &scene->GlobalAnimations_Count,
-                       &scene->GlobalAnimations_CountAllocated, 4, &animation->Header) != 0) {
+  if (!_YLst_ObjectAddA((YObject ***)&scene->GlobalAnimations, &scene->GlobalAnimations_Count,
+                       &scene->GlobalAnimations_CountAllocated, 4, &animation->Header)) {
     _Y_Del(&animation->Header);
     return nullptr;
   }
@@ -571,8 +571,8 @@ Y3dAnimation *Y3dScene_AnimationAdd(Y3dScene *scene, YClass *cls)
   if (scene->AnimStacks_Count == 0)
     Y3dScene_AddDefaultAnimStack(scene);
   Y3dAnimStack *stack = scene->CurrentAnimStack;
-  if (!stack || _YLst_ObjectAddA((YObject ***)&stack->Animations, &stack->Animations_Count,
-                                 &stack->Animations_CountAllocated, 4, &animation->Header) != 0) {
+  if (!stack || !_YLst_ObjectAddA((YObject ***)&stack->Animations, &stack->Animations_Count,
+                                 &stack->Animations_CountAllocated, 4, &animation->Header)) {
     _Y_Del(&animation->Header);
     return nullptr;
   }
@@ -621,8 +621,8 @@ Y3dAnimation *Y3dScene_KeyFrameAnimationAdd(Y3dScene *scene, YObject *target, co
   Y3dAnimation *animation = (Y3dAnimation *)YObject_New((YClass *)cls);
   if (!animation)
     return nullptr;
-  if (_YLst_ObjectAddA((YObject ***)&stack->Animations, &stack->Animations_Count,
-                       &stack->Animations_CountAllocated, 4, &animation->Header) != 0) {
+  if (!_YLst_ObjectAddA((YObject ***)&stack->Animations, &stack->Animations_Count,
+                       &stack->Animations_CountAllocated, 4, &animation->Header)) {
     _Y_Del(&animation->Header);
     return nullptr;
   }

@@ -387,6 +387,9 @@ Y3dShaderClass *Y3dShader_ClassRegister(const Y3dShaderClass *description)
     if (cls->Core.StructSize < (int64_t)sizeof(Y3dShader))
       cls->Core.StructSize = sizeof(Y3dShader);
     cls->Core.SuperClass = &Y3dShader_class;
+    cls->Core.Init = description->Core.Init;
+    cls->Core.Copy = description->Core.Copy;
+    cls->Core.Free = description->Core.Free;
     cls->Reserved1 = description->Reserved1;
     _CopyShadingSlots(description, cls);
     cls->RendererBindings = nullptr;
