@@ -194,6 +194,28 @@ void _Rehome(Y3dShaderClass *cls, int64_t index, Y3dShader *old, Y3dShader *move
       Y3d_Materials[m]->Shader = moved;
 }
 
+constexpr uint16_t _SEMANTIC_BORROWED = 0x0200;
+
+bool _SemanticIsClass(const YResource &r)
+{
+  const uint32_t type = r.Type & YRESTYPE_MASK;
+  return type == YRESTYPE_OBJECT || type == YRESTYPE_MEMBER;
+}
+
+// Frees a resource list the registry copied (names, tool tips, UI lists).
+void _FreeCopiedResources(YResource **list, int64_t *count)
+{
+  for (int64_t i = 0; *list && i < *count; i++) {
+    free((void *)(*list)[i].Name);
+    if (!((*list)[i].OwnFlags & _SEMANTIC_BORROWED))
+      free((void *)(*list)[i].Semantic);
+    free((void *)(*list)[i].UIData);
+  }
+  free(*list);
+  *list = nullptr;
+  *count = 0;
+}
+
 } // namespace
 
 YClass Y3dShader_class = {(char *)"Y3dShader", sizeof(Y3dShader), nullptr, nullptr, 0, nullptr, 0,
@@ -242,8 +264,12 @@ void Y3dShaderClass_CopyResources(const YResource *source, int64_t count, YResou
     copy[i] = source[i];
     copy[i].OwnFlags = 0;
     copy[i].Name = source[i].Name ? YStrDup(source[i].Name) : nullptr;
-    copy[i].Semantic = source[i].Semantic ? YStrDup((const char *)source[i].Semantic) : nullptr;
     copy[i].UIData = nullptr;
+    // The tool tip is text; an object field's Semantic is its class, kept.
+    if (_SemanticIsClass(source[i]))
+      copy[i].OwnFlags = _SEMANTIC_BORROWED;
+    else
+      copy[i].Semantic = source[i].Semantic ? YStrDup((const char *)source[i].Semantic) : nullptr;
     ok = (!source[i].Name || copy[i].Name) && (!source[i].Semantic || copy[i].Semantic);
     if (ok && source[i].UIData) {
       int64_t n = 0;
@@ -257,34 +283,13 @@ void Y3dShaderClass_CopyResources(const YResource *source, int64_t count, YResou
     }
   }
   if (!ok) {
-    for (int64_t i = 0; i < count; i++) {
-      free((void *)copy[i].Name);
-      free((void *)copy[i].Semantic);
-      free((void *)copy[i].UIData);
-    }
-    free(copy);
+    int64_t n = count;
+    _FreeCopiedResources(&copy, &n);
     return;
   }
   *destination = copy;
   *destinationCount = count;
 }
-
-namespace {
-
-// Frees a resource list the registry copied (names, tool tips, UI lists).
-void _FreeCopiedResources(YResource **list, int64_t *count)
-{
-  for (int64_t i = 0; *list && i < *count; i++) {
-    free((void *)(*list)[i].Name);
-    free((void *)(*list)[i].Semantic);
-    free((void *)(*list)[i].UIData);
-  }
-  free(*list);
-  *list = nullptr;
-  *count = 0;
-}
-
-} // namespace
 
 namespace {
 

@@ -22,8 +22,14 @@ struct PlugV2 {
   float Added;
 };
 
+struct PlugObject {
+  Y3dShader Base;
+  YObject *Texture;
+};
 YResource V1Resources[] = {{"Value", YRESTYPE_FLOAT32, offsetof(PlugV1, Value), 0, 0, 0, 0,
                             "tip", nullptr}};
+YResource ObjectResources[] = {{"Texture", YRESTYPE_OBJECT, offsetof(PlugObject, Texture), 0, 0,
+                                0, 0, &Y3dShader_class, nullptr}};
 YResource V2Resources[] = {
   {"Added", YRESTYPE_FLOAT32, offsetof(PlugV2, Added), 0, 0, 0, 0, nullptr, nullptr},
   {"Value", YRESTYPE_FLOAT32, offsetof(PlugV2, Value), 0, 0, 0, 0, nullptr, nullptr}};
@@ -93,6 +99,9 @@ TEST_F(ShaderClassTest, DefaultSlotsAreInstalledForNullSlotsOrWhenForced)
   EXPECT_EQ(Y3dShader_ClassByName("Own"), cls);
   EXPECT_NE(cls->Core.Resources, V1Resources); // the registry keeps its own copy
   EXPECT_STREQ((const char *)cls->Core.Resources[0].Semantic, "tip");
+  // An object parameter's class is kept as it is, not copied as text.
+  Y3dShaderClass o = Description("Holder", sizeof(PlugObject), ObjectResources, 1, nullptr);
+  EXPECT_EQ(Y3dShader_ClassRegister(&o)->Core.Resources[0].Semantic, &Y3dShader_class);
 
   d.SampleDirection = OwnSampler;
   Printed([&] { Y3dShader_ClassRegister(&d); });
