@@ -65,6 +65,7 @@ TEST_F(SceneTest, HierarchiesAreAnnouncedWhenAskedFor)
   EXPECT_EQ(root->Node.Header.RefCnt, 1);
   EXPECT_EQ(g_reasons, (std::vector<std::pair<int32_t, int64_t>>{{1, 1}, {2, 1}}));
   Release(root);
+  Release(other); // the scene's reference stays until it is cleared
 }
 
 TEST_F(SceneTest, MaterialsAreAddedOnceWithTheirTextures)
