@@ -1,6 +1,7 @@
 // Stand-ins with the least behaviour for the OpenGL display's services that
 // the scene library calls, for programs and tests without the display.
 #include "y3d/Node.h"
+#include "y3d/Shader.h"
 #include "y3d/Texture.h"
 #include "ycore/ObjectList.h"
 
@@ -23,3 +24,8 @@ void Y3dGL_TextureFreeGLTextures(Y3d2DTexture *texture)
   YLst_ObjectsFree((YObject ***)&texture->GLMipMaps, &texture->GLMipMaps_Count);
   texture->GLMipMaps_CountAllocated = 0;
 }
+
+// Without a display the built-in shader classes draw nothing.
+void Y3dGL_DrawUnlit(void) {}
+void Y3dGL_DrawLambert(void) {}
+void Y3dGL_DrawPhong(void) {}

@@ -23,5 +23,8 @@
 #include "y3d/Light.h"
 #include "y3d/Material.h"
 #include "y3d/Texture.h"
+#include "y3d/Shader.h"
+#include "y3d/Scene.h"
+#include "y3d/IO.h"
 
 #endif

@@ -94,6 +94,44 @@ struct Y3dMaterial {
    address, not its text, is compared. */
 extern const char Y3dNMayComeFromTexture[];
 
+/* Scene change flags a material update reports. */
+enum {
+  Y3DMATERIAL_TYPE = 0x80000,
+  Y3DMATERIAL_PARAM = 0x100000,
+  Y3DTEXTURE_CHANGED = 0xe00000  /* TextureIMAGE | TextureMAPPING | TextureFILTERING */
+};
+
+extern YClass Y3dMaterial_class;
+extern YResource Y3dMaterial_resources[];
+extern int64_t Y3dMaterial_resources_Count;
+extern Y3dMaterial **Y3d_Materials;
+extern int64_t Y3d_Materials_Count;
+extern int64_t Y3d_Materials_CountAllocated;
+
+typedef struct Y3dShaderClass Y3dShaderClass;
+
+Y3dMaterial *Y3dMaterial_New(Y3dShaderClass *cls);
+void Y3dMaterial_SetShader(Y3dMaterial *material, Y3dShader *shader);
+void Y3dMaterial_AppendTexture(Y3dMaterial *material, Y3d2DTexture *texture);
+void Y3dMaterial_InsertTexture(Y3dMaterial *material, Y3d2DTexture *texture, uint64_t position);
+Y3d2DTexture *Y3dMaterial_AddTexture(Y3dMaterial *material);
+void Y3dMaterial_RemoveTexture(Y3dMaterial *material, Y3d2DTexture *texture);
+void Y3dMaterial_Print(Y3dMaterial *material, int32_t indent);
+void _Y3dMaterial_CopyFields(const Y3dMaterial *source, Y3dMaterial *destination);
+float Y3dMaterial_UpdateAreaLightCutoffAngle(Y3dMaterial *material);
+void Y3dMaterial_UpdateForDisplay(Y3dMaterial *material, void *renderer, int32_t updateFlags,
+                                  int32_t textureFlags);
+int32_t Y3dMaterial_UpdateClone(Y3dMaterial *source, void *renderer, Y3dMaterial *clone);
+void Y3dMaterial_ConvertShader(Y3dMaterial *material, Y3dShader *shader);
+int Y3dMaterial_IsAreaLight(Y3dMaterial *material, int64_t *count);
+int Y3dMaterial_GetDiffuseColorRGB(Y3dMaterial *material, float *rgb);
+
+/* Renderer copies see an edit through growing stamps: an edit of a material
+   that is no renderer's copy (SourceID 0) advances its stamps from one
+   process-wide counter, and a texture's ContentStamp on image or setting
+   changes. */
+int64_t Y3d_NextChangeStamp(void);
+
 Y_END_DECLS
 
 #endif

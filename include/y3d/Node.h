@@ -8,6 +8,7 @@
 #include "y3d/Component.h"
 #include "y3d/Geometry.h"
 #include "y3d/Transform.h"
+#include "y3d/Material.h"
 #include "ycore/ChangeSet.h"
 
 Y_BEGIN_DECLS
@@ -165,8 +166,6 @@ enum {
 /* Services of the materials and the display that hierarchies call. */
 void Y3dObject_CollectMaterials(Y3dNode *node, Y3dObject *object, Y3dMaterial ***list,
                                 int64_t *count, int64_t *allocated);
-uint32_t Y3dMaterial_UpdateForDisplay(Y3dMaterial *material, Y3dScene *scene, uint32_t flags,
-                                      uint32_t mask);
 void Y3dMaterial_GLConvert(Y3dMaterial *material);
 
 Y_END_DECLS

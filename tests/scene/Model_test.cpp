@@ -274,9 +274,9 @@ TEST_F(ModelTest, HierarchyDisplayUpdateVisitsEachObjectOnce)
   Y3dModel_AppendObject(root, shared);
   Y3dModel_AppendObject(child, shared);
   SceneStandIns.Boxes[shared] = Box(0, 0, 0, 1, 2, 3);
-  YObject *material = YObject_New(&Y3dTransform_class.Core); // any object stands for one
-  material->RefCnt = 1;
-  SceneStandIns.Materials = {(Y3dMaterial *)material};
+  Y3dMaterial *material = Y3dMaterial_New(nullptr);
+  material->Header.RefCnt = 1;
+  SceneStandIns.Materials = {material};
 
   g_updates = 0;
   std::string printed = Printed([&] { EXPECT_EQ(Y3dNodeHrc_UpdateForDisplay(&root->Node, 0x400002), 0x8000u); });
@@ -284,15 +284,15 @@ TEST_F(ModelTest, HierarchyDisplayUpdateVisitsEachObjectOnce)
   EXPECT_EQ(g_updates, 1);
   EXPECT_EQ(g_updateFlags, 0x2u); // the material and texture bits are the materials' business
   EXPECT_EQ(SceneStandIns.CollectCalls, 1);
-  EXPECT_EQ(SceneStandIns.MaterialUpdates, 1);
-  EXPECT_EQ(material->RefCnt, 1); // the temporary list let go of it
+  EXPECT_NE(printed.find("NO SHADER!"), std::string::npos); // the material was updated
+  EXPECT_EQ(material->Header.RefCnt, 1); // the temporary list let go of it
   EXPECT_TRUE(SameBox(child->Node.BoundingBox, Box(0, 0, 0, 1, 2, 3)));
   EXPECT_EQ(child->BBoxGPUData->NumOfLines, 24);
 
   // Without material bits no materials are collected.
   Printed([&] { Y3dNodeHrc_UpdateForDisplay(&root->Node, 0x2); });
   EXPECT_EQ(SceneStandIns.CollectCalls, 1);
-  FreeTree(&root->Node, {root, child, shared, material});
+  FreeTree(&root->Node, {root, child, shared, &material->Header});
 }
 
 } // namespace model_test

@@ -60,6 +60,7 @@ protected:
   Y3dNodeComponentClass *Listener = nullptr;
   YInterface Dependant;
   Y3dObject *Owner = nullptr;
+  Y3dScene *Scene = nullptr;
 
   void SetUp() override
   {
@@ -86,10 +87,14 @@ protected:
     Owner = NewObject(&Y3dLight_class);
     Dependant.Owner = &Owner->Header;
     Dependant.InputChanged = _InputChanged;
-    SceneStandIns.SceneCallbacks = {{_Callback, nullptr, 0xFFFFFFFF}};
+    Scene = Y3dScene_New("Scene");
+    Scene->Callbacks = (Y3dSceneCallback *)malloc(sizeof(Y3dSceneCallback));
+    Scene->Callbacks[0] = {_Callback, nullptr, 0xFFFFFFFF};
+    Scene->NumOfCallbacks = 1;
   }
   void TearDown() override
   {
+    Y3dScene_Free(Scene);
     Release(Owner);
     Y3dObjectComponent_ClassesFree();
     Y3dNodeComponent_ClassesFree();
@@ -119,7 +124,7 @@ protected:
 
 TEST_F(ObjectUpdateTest, StepsRunInOrderAndOnlyShapeUpdatesGoFurther)
 {
-  Y3dScene *scene = (Y3dScene *)&g_log; // the stand-in scene only has callbacks
+  Y3dScene *scene = Scene;
   Y3dModel *model;
   Y3dObject *mesh = Shown(&Mesh, &model);
   uint32_t r = 0;

@@ -75,13 +75,6 @@ char *Y3dScene_GetUniqueObjectName(Y3dScene *, const char *name)
   return strdup(unique.c_str());
 }
 
-// The scene's callbacks: the table the tests fill.
-Y3dSceneCallback *_Y3dScene_Callbacks(Y3dScene *, int64_t *count)
-{
-  *count = (int64_t)SceneStandIns.SceneCallbacks.size();
-  return SceneStandIns.SceneCallbacks.data();
-}
-
 // The application's log: kept as lines "level component: message".
 void App_Log(int level, const char *component, const char *format, ...)
 {
@@ -135,10 +128,4 @@ void Y3dObject_CollectMaterials(Y3dNode *, Y3dObject *, Y3dMaterial ***list, int
   SceneStandIns.CollectCalls++;
   for (Y3dMaterial *material : SceneStandIns.Materials)
     _YLst_ObjectAddAChk((YObject ***)list, count, allocated, 16, (YObject *)material);
-}
-
-uint32_t Y3dMaterial_UpdateForDisplay(Y3dMaterial *, Y3dScene *, uint32_t, uint32_t)
-{
-  SceneStandIns.MaterialUpdates++;
-  return 0;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "y3d.h"
+#include "y3d/Shader.h"
 
 #include <map>
 #include <string>
@@ -15,13 +16,22 @@ struct SceneStandInsState {
   std::map<const void *, Y3dBBox> Boxes;          // kind-15 boxes of geometries
   std::map<const void *, Y3dBBox> SelectedBoxes;  // kind-1 boxes
   int BoxQueries = 0;                              // calls of the kinds' box functions
-  std::vector<Y3dSceneCallback> SceneCallbacks;  // the scene's callbacks
   std::vector<std::string> AppLog;                 // "level component: message"
   float AimDistance = 0;                           // what Y3dModel_GetAim answers
   int AimUpdates = 0;                              // calls of the aim-constraint updates
   std::vector<Y3dMaterial *> Materials;            // what CollectMaterials hands out
   int CollectCalls = 0;
-  int MaterialUpdates = 0;
+  // The scene library's start-up, the active camera and the profiler.
+  std::vector<std::string> Calls;                  // renderer stops, profiler brackets, ...
+  const Y3dNode *ActiveCameraNode = nullptr;
+  const Y3dNode *ActiveCameraInterestNode = nullptr;
+  // Renderer classes: binding size by class; the class of a name.
+  std::map<const YClass *, int64_t> BindingSizes;
+  std::map<std::string, YClass *> RendererClasses;
+  std::vector<const void *> FreedBindings;        // ShaderClassFree calls
+  // What the stand-in renderer answers.
+  int32_t SubPixels = 1;
+  Y3dRendererShading Shading = {0, 5, 3, 380, 720};
 };
 
 extern SceneStandInsState SceneStandIns;

@@ -1,0 +1,103 @@
+// The shading-language cores of the built-in classes, which the GPU renderer
+// binds as their implementation, with the parameters they take.
+#include "y3d/Shader.h"
+
+#include <iterator>
+
+const char Material_Constant_core_sl[] = R"(
+void Base(vec3 diffuse, vec3 emission, inout vec3 color)
+{
+  color += diffuse + emission;
+}
+
+void Illuminate(vec3 diffuse, vec3 emission, inout vec3 color)
+{
+}
+
+void IlluminateWithShadow(vec4 shadow, vec3 diffuse, vec3 emission, inout vec3 color)
+{
+}
+)";
+
+const char Material_Lambert_core_sl[] = R"(
+void Base(vec3 position, vec3 normal, vec3 ambient, vec3 diffuse, vec3 emission, inout vec3 color)
+{
+  color += ambient + emission;
+}
+
+void Illuminate(vec3 lightPosition, vec4 lightColor, vec3 position, vec3 normal, vec3 ambient,
+                vec3 diffuse, vec3 emission, inout vec3 color)
+{
+  vec3 L = normalize(lightPosition - position);
+  color += ambient + emission + clamp(dot(normal, L), 0.0, 1.0) * diffuse * lightColor.rgb;
+}
+
+void IlluminateWithShadow(vec4 shadow, vec3 lightPosition, vec4 lightColor, vec3 position,
+                          vec3 normal, vec3 ambient, vec3 diffuse, vec3 emission, inout vec3 color)
+{
+  vec3 L = normalize(lightPosition - position);
+  float lit = min(shadow.r + lightColor.a, 1.0);
+  color += ambient + emission + clamp(dot(normal, L), 0.0, 1.0) * diffuse * lightColor.rgb * lit;
+}
+)";
+
+const char Material_Phong_core_sl[] = R"(
+void Base(vec3 position, vec3 normal, vec3 pointToEye, vec3 ambient, vec3 diffuse, vec3 specular,
+          vec3 emission, float shininess, inout vec3 color)
+{
+  color += ambient + emission;
+}
+
+void Illuminate(vec3 lightPosition, vec4 lightColor, vec2 factors, vec3 position, vec3 normal,
+                vec3 pointToEye, vec3 ambient, vec3 diffuse, vec3 specular, vec3 emission,
+                float shininess, inout vec3 color)
+{
+  vec3 L = normalize(lightPosition - position);
+  vec3 H = normalize(L + pointToEye);
+  float d = max(dot(normal, L), 0.0);
+  float s = d > 0.0 ? pow(max(dot(normal, H), 0.0), shininess) * d : 0.0;
+  color += ambient + emission + (d * factors.r * diffuse + s * factors.g * specular) * lightColor.rgb;
+}
+
+void IlluminateWithShadow(vec4 shadow, vec3 lightPosition, vec4 lightColor, vec2 factors,
+                          vec3 position, vec3 normal, vec3 pointToEye, vec3 ambient, vec3 diffuse,
+                          vec3 specular, vec3 emission, float shininess, inout vec3 color)
+{
+  vec3 L = normalize(lightPosition - position);
+  vec3 H = normalize(L + pointToEye);
+  float nl = dot(normal, L);
+  float d = max(nl, 0.0);
+  float s = nl > 0.0 ? pow(max(dot(normal, H), 0.0), shininess) * d : 0.0;
+  float lit = min(shadow.r + lightColor.a, 1.0);
+  color += ambient + emission +
+           (d * factors.r * lit * diffuse + s * factors.g * shadow.r * specular) * lightColor.rgb;
+}
+)";
+
+namespace {
+
+#define _SEM(name, type) {name, YRESTYPE_##type, 0, 0, 0, 0, 0, nullptr, nullptr}
+
+} // namespace
+
+YResource Y3dSL_ConstantResources[] = {_SEM("Diffuse", COLOR), _SEM("Emission", COLOR)};
+int64_t Y3dSL_ConstantResources_Count = std::size(Y3dSL_ConstantResources);
+
+YResource Y3dSL_LambertResources[] = {
+  _SEM("Y3dShaderSemantic::Position", FLOAT32_3), _SEM("Y3dShaderSemantic::Normal", FLOAT32_3),
+  _SEM("Y3dShaderSemantic::LightColor", FLOAT32_4), _SEM("Ambient", COLOR),
+  _SEM("Diffuse", COLOR), _SEM("Emission", COLOR)};
+int64_t Y3dSL_LambertResources_Count = std::size(Y3dSL_LambertResources);
+
+YResource Y3dSL_PhongResources[] = {
+  _SEM("Y3dShaderSemantic::Position", FLOAT32_3),
+  _SEM("Y3dShaderSemantic::Normal", FLOAT32_3),
+  _SEM("Y3dShaderSemantic::PointToEye", FLOAT32_3),
+  _SEM("Y3dShaderSemantic::LightColor", FLOAT32_4),
+  _SEM("Y3dShaderSemantic::LightAmbientDiffuseFactors", FLOAT32_2),
+  _SEM("Ambient", COLOR),
+  _SEM("Diffuse", COLOR),
+  _SEM("Specular", COLOR),
+  _SEM("Emission", COLOR),
+  _SEM("Shininess", FLOAT32)};
+int64_t Y3dSL_PhongResources_Count = std::size(Y3dSL_PhongResources);

@@ -1,0 +1,193 @@
+// The scene record: clearing in its order, the callbacks that announce
+// hierarchies and materials, material copies, lookups and animations.
+#include "ShaderTest.h"
+
+using namespace scene_test;
+using namespace shader_test;
+
+namespace scene_record_test {
+
+std::vector<std::pair<int32_t, int64_t>> g_reasons; // reason, item count
+
+void _Record(void *, void *, Y3dCallbackReason *reason)
+{
+  g_reasons.push_back({reason->Reason, reason->Word2});
+}
+
+struct SceneTest : BuiltIns {
+  Y3dScene *Scene = nullptr;
+  void SetUp() override
+  {
+    BuiltIns::SetUp();
+    Y3d_AddBuiltInAnimationClasses();
+    g_reasons.clear();
+    Scene = Y3dScene_New("Scene");
+    Scene->Callbacks = (Y3dSceneCallback *)malloc(sizeof(Y3dSceneCallback));
+    Scene->Callbacks[0] = {_Record, nullptr, 0xFFFFFFFF};
+    Scene->NumOfCallbacks = 1;
+  }
+  void TearDown() override
+  {
+    Y3dScene_Free(Scene);
+    Y3d_DefaultMaterial = nullptr;
+    Y3dAnimation_ClassesFree();
+    BuiltIns::TearDown();
+  }
+};
+
+} // namespace scene_record_test
+
+using namespace scene_record_test;
+
+TEST_F(SceneTest, NewSceneIsEmptyWithItsSettings)
+{
+  EXPECT_STREQ(Scene->Name, "Scene");
+  EXPECT_EQ(Scene->RootNodes_Count, 0);
+  EXPECT_EQ(Scene->Settings0, 255);
+  EXPECT_EQ(Scene->Settings4, 1.0f);
+  EXPECT_EQ(Scene->CurrentAnimStack, nullptr);
+}
+
+TEST_F(SceneTest, HierarchiesAreAnnouncedWhenAskedFor)
+{
+  Y3dModel *root = NewModel("Root");
+  EXPECT_EQ(Y3dScene_NodeHrcAdd(Scene, &root->Node, Y3DSCENE_ADD_NOTIFY), 1);
+  EXPECT_EQ(Y3dScene_NodeHrcAdd(Scene, &root->Node, Y3DSCENE_ADD_NOTIFY), 0); // present
+  EXPECT_EQ(Y3dScene_NodeHrcAdd(Scene, nullptr, 0), 0);
+  EXPECT_EQ(root->Node.Header.RefCnt, 2);
+  Y3dModel *other = NewModel("Other");
+  EXPECT_EQ(Y3dScene_NodeHrcRemove(Scene, &other->Node, nullptr, 1), 0);
+  EXPECT_EQ(other->Node.Header.RefCnt, 1);
+  EXPECT_EQ(Y3dScene_NodeHrcInsert(Scene, &other->Node, 0, 0), 1);
+  EXPECT_EQ(Scene->RootNodes[0], &other->Node);
+  EXPECT_EQ(Y3dScene_NodeByName(Scene, "Root"), &root->Node);
+  EXPECT_EQ(Y3dScene_NodeHrcRemove(Scene, &root->Node, nullptr, 1), 1);
+  EXPECT_EQ(root->Node.Header.RefCnt, 1);
+  EXPECT_EQ(g_reasons, (std::vector<std::pair<int32_t, int64_t>>{{1, 1}, {2, 1}}));
+  Release(root);
+  Release(other); // the scene's reference stays until it is cleared
+}
+
+TEST_F(SceneTest, MaterialsAreAddedOnceWithTheirTextures)
+{
+  Y3dMaterial *a = NewMaterial(Y3dPhongShader_class, false);
+  Y3dMaterial *b = NewMaterial(Y3dPhongShader_class, false);
+  Y3d2DTexture *shared = Y3dMaterial_AddTexture(a);
+  Y3dMaterial_AppendTexture(b, shared);
+  Y3d2DTexture *own = Y3dMaterial_AddTexture(b);
+  Y3d_DefaultMaterial = NewMaterial(nullptr, false);
+  EXPECT_EQ(Y3dScene_MaterialAdd(Scene, Y3d_DefaultMaterial), 0);
+  EXPECT_TRUE(g_reasons.empty());
+
+  Y3dMaterial *list[] = {a, b, a};
+  EXPECT_EQ(Y3dScene_MaterialsAdd(Scene, list, 3), 2);
+  EXPECT_EQ(Y3dScene_MaterialsAdd(nullptr, list, 3), YRES_NO_DESTINATION);
+  EXPECT_EQ(Y3dScene_MaterialsAdd(Scene, nullptr, 3), YRES_NO_DATA);
+  EXPECT_EQ(Scene->Textures_Count, 2);
+  EXPECT_EQ(Y3dScene_MaterialAdd(Scene, a), 0);
+  YObject_SetName(&b->Header, strdup("B"), 0);
+  EXPECT_EQ(Y3dScene_MaterialByName(Scene, "B"), b);
+
+  EXPECT_EQ(Y3dScene_MaterialRemove(Scene, b), 1);
+  // Removing a material takes its textures out, shared ones included.
+  EXPECT_EQ(Scene->Textures_Count, 0);
+  (void)own;
+  Y3dMaterial *rest[] = {a};
+  EXPECT_EQ(Y3dScene_MaterialsRemove(Scene, rest, 1), 1);
+  EXPECT_EQ(g_reasons, (std::vector<std::pair<int32_t, int64_t>>{{13, 2}, {14, 1}, {14, 1}}));
+  for (Y3dMaterial *m : {a, b, Y3d_DefaultMaterial})
+    Release(m);
+}
+
+TEST_F(SceneTest, ClearStopsRenderersFirstAndKeepsTheDefaultMaterial)
+{
+  Y3dModel *root = NewModel("Root"), *camera = NewModel("Camera");
+  Y3dObject *mesh = NewObject(&Y3dMesh_class);
+  Y3dModel_AppendObject(root, mesh);
+  Release(mesh);
+  Y3dScene_NodeHrcAdd(Scene, &root->Node, 0);
+  Y3dScene_NodeHrcAdd(Scene, &camera->Node, 0);
+  Release(root);
+  SceneStandIns.ActiveCameraNode = &camera->Node;
+  Y3d_DefaultMaterial = NewMaterial(nullptr, false);
+  Y3dMaterial *m = NewMaterial(Y3dLambertShader_class, false);
+  Y3dScene_MaterialAdd(Scene, m);
+  _YLst_ObjectAddA((YObject ***)&Scene->Materials, &Scene->Materials_Count,
+                   &Scene->Materials_CountAllocated, 4, &Y3d_DefaultMaterial->Header);
+  Y3dScene_AnimationAppend(Scene, (Y3dAnimation *)YObject_New(&Y3dKeyFrameAnimation_class->Core));
+  ASSERT_NE(Scene->CurrentAnimStack, nullptr);
+  g_reasons.clear();
+
+  Y3dScene_Clear(Scene, 0, 0);
+  ASSERT_GE(SceneStandIns.Calls.size(), 2u);
+  EXPECT_EQ(SceneStandIns.Calls[0], "Y3dRenderers_Stop");
+  EXPECT_EQ(SceneStandIns.Calls[1], "Y3dRenderers_FreeCaches");
+  EXPECT_NE(std::find(SceneStandIns.Calls.begin(), SceneStandIns.Calls.end(),
+                      "Y3dPolyGroupComponent_RemoveAll"),
+            SceneStandIns.Calls.end());
+  ASSERT_EQ(Scene->RootNodes_Count, 1); // the active camera stays
+  EXPECT_EQ(Scene->RootNodes[0], &camera->Node);
+  ASSERT_EQ(Scene->Materials_Count, 1);
+  EXPECT_EQ(Scene->Materials[0], Y3d_DefaultMaterial);
+  EXPECT_EQ(Scene->CurrentAnimStack, nullptr);
+  EXPECT_EQ(Scene->AnimStacks_Count, 0);
+  EXPECT_EQ(Scene->Name, nullptr);
+  EXPECT_EQ(g_reasons, (std::vector<std::pair<int32_t, int64_t>>{{2, 1}, {14, 1}}));
+
+  Y3dScene_Clear(Scene, 1, 1);
+  EXPECT_EQ(Scene->RootNodes_Count, 0);
+  EXPECT_EQ(Scene->NumOfCallbacks, 1); // callbacks stay registered
+  Release(camera);
+  Release(m);
+  Y3dMaterial *d = Y3d_DefaultMaterial;
+  Y3dScene_Free(Scene);
+  Scene = nullptr;
+  Release(d);
+}
+
+TEST_F(SceneTest, MaterialCopyIsNamedUniquelyAndAdded)
+{
+  Y3dMaterial *m = NewMaterial(Y3dPhongShader_class);
+  YObject_SetName(&m->Header, strdup("Wood"), 0);
+  Y3dMaterial_AddTexture(m);
+  Y3dScene_MaterialAdd(Scene, m);
+  SceneStandIns.Calls.clear();
+  Y3dMaterial *copy = nullptr;
+  Printed([&] { copy = Y3dScene_MaterialCopy(Scene, nullptr, m, 0); });
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->SourceID, m->ID);
+  EXPECT_STRNE(copy->Header.Name, "Wood");
+  EXPECT_EQ(copy->Textures_Count, 1);
+  EXPECT_EQ(Scene->Materials_Count, 2);
+  EXPECT_EQ(Scene->Textures_Count, 2);
+  EXPECT_EQ(SceneStandIns.Calls,
+            (std::vector<std::string>{"push Y3d2DTexture_UpdateForDisplay",
+                                      "pop Y3d2DTexture_UpdateForDisplay",
+                                      "push Y3d2DTexture_Copy", "pop Y3d2DTexture_Copy",
+                                      "push Y3dMaterial_UpdateForDisplay",
+                                      "pop Y3dMaterial_UpdateForDisplay"}));
+  Y3dScene_Clear(Scene, 1, 1);
+  Release(m);
+}
+
+TEST_F(SceneTest, AnimationsGoToTheDefaultStack)
+{
+  Y3dAnimation *animation = (Y3dAnimation *)YObject_New(&Y3dKeyFrameAnimation_class->Core);
+  Y3dScene_AnimationAppend(Scene, animation);
+  ASSERT_NE(Scene->CurrentAnimStack, nullptr);
+  EXPECT_STREQ(Scene->CurrentAnimStack->Header.Name, "Default");
+  EXPECT_EQ(Scene->CurrentAnimStack->Animations_Count, 1);
+
+  Y3dModel *target = NewModel("Target");
+  Y3dAnimation *first =
+      Y3dScene_KeyFrameAnimationAdd(Scene, &target->Node.Header, "Move", nullptr, 0);
+  ASSERT_NE(first, nullptr);
+  EXPECT_STREQ(first->Header.Name, "Move");
+  Y3dScene_GlobalAnimationAppend(Scene, first);
+  EXPECT_EQ(Y3dScene_GlobalAnimationByClass(Scene, &Y3dKeyFrameAnimation_class->Core), first);
+  EXPECT_TRUE(Y3dScene_GlobalAnimationRemove(Scene, first, 1));
+  EXPECT_TRUE(Y3dScene_AnimationRemove(Scene, animation, 1));
+  EXPECT_EQ(Scene->CurrentAnimStack->Animations_Count, 1);
+  Y3dScene_Clear(Scene, 1, 1);
+  Release(target);
+}

@@ -1,0 +1,106 @@
+// Stand-ins for the renderer library's services that the scene library calls
+// (renderer classes' shader bindings, a renderer's shading settings, stopping
+// the renderers) and for the scene library's start-up, scene queries, active
+// camera, poly-group components, hierarchies' remove procedures and profiler.
+// They answer from SceneStandIns and record what they were asked.
+#include "standins/SceneStandIns.h"
+
+#include "ycore/ObjectList.h"
+
+Y3dMaterial *Y3d_DefaultMaterial = nullptr;
+Y3d2DTexture *Y3d_Default2DTexture = nullptr;
+int Y3d_Exiting = 0;
+
+int64_t _Y3dRendererClass_ShaderBindingSize(const YClass *rendererClass)
+{
+  auto found = SceneStandIns.BindingSizes.find(rendererClass);
+  return found == SceneStandIns.BindingSizes.end() ? 0 : found->second;
+}
+
+void _Y3dRendererClass_ShaderClassFree(const YClass *, Y3dShaderClass *,
+                                       Y3dShaderClassRendererBinding *binding)
+{
+  SceneStandIns.FreedBindings.push_back(binding);
+}
+
+YClass *_Y3dRendererClass_ByName(const char *name)
+{
+  auto found = SceneStandIns.RendererClasses.find(name ? name : "");
+  return found == SceneStandIns.RendererClasses.end() ? nullptr : found->second;
+}
+
+int32_t Y3dRenderer_NSubPixels(const void *renderer)
+{
+  return renderer ? SceneStandIns.SubPixels : 1;
+}
+
+void _Y3dRenderer_GetShading(const void *, Y3dRendererShading *shading)
+{
+  *shading = SceneStandIns.Shading;
+}
+
+void Y3dRenderers_Stop(void) { SceneStandIns.Calls.push_back("Y3dRenderers_Stop"); }
+void Y3dRenderers_FreeCaches(void) { SceneStandIns.Calls.push_back("Y3dRenderers_FreeCaches"); }
+
+void TimeStamp_PUSH(const char *name) { SceneStandIns.Calls.push_back(std::string("push ") + name); }
+void TimeStamp_POP(const char *name) { SceneStandIns.Calls.push_back(std::string("pop ") + name); }
+
+int Y3d_IsActiveCameraNode(Y3dNode *node)
+{
+  return node && node == SceneStandIns.ActiveCameraNode;
+}
+
+int Y3d_IsActiveCameraInterestNode(Y3dNode *node)
+{
+  return node && node == SceneStandIns.ActiveCameraInterestNode;
+}
+
+void Y3dPolyGroupComponent_RemoveAll(Y3dObject *)
+{
+  SceneStandIns.Calls.push_back("Y3dPolyGroupComponent_RemoveAll");
+}
+
+uint32_t Y3dNodeHrc_CallRemoveProcs(Y3dNode *) { return 0; }
+
+namespace renderer_stand_ins {
+
+void Collect(Y3dNode *node, Y3dObject ***list, int64_t *count, int64_t *allocated)
+{
+  for (; node; node = node->NextSibling) {
+    if (_Y_IsSubClass(node->Header.Class, &Y3dModel_class)) {
+      Y3dModel *model = (Y3dModel *)node;
+      for (int64_t i = 0; i < model->Objects_Count; i++)
+        _YLst_ObjectAddAChk((YObject ***)list, count, allocated, 16, &model->Objects[i]->Header);
+    }
+    Collect(node->FirstChild, list, count, allocated);
+  }
+}
+
+} // namespace renderer_stand_ins
+
+// Every object of every root hierarchy, each held once by the list.
+void Y3dScene_GetObjects(Y3dScene *scene, int32_t, int, Y3dObject ***list, int64_t *count,
+                         int64_t *allocated)
+{
+  for (int64_t i = 0; scene && i < scene->RootNodes_Count; i++) {
+    Y3dNode *root = scene->RootNodes[i];
+    if (_Y_IsSubClass(root->Header.Class, &Y3dModel_class)) {
+      Y3dModel *model = (Y3dModel *)root;
+      for (int64_t k = 0; k < model->Objects_Count; k++)
+        _YLst_ObjectAddAChk((YObject ***)list, count, allocated, 16, &model->Objects[k]->Header);
+    }
+    renderer_stand_ins::Collect(root->FirstChild, list, count, allocated);
+  }
+}
+
+// The stack "Default", appended and made current.
+void Y3dScene_AddDefaultAnimStack(Y3dScene *scene)
+{
+  Y3dAnimStack *stack = (Y3dAnimStack *)YObject_New(&Y3dAnimStack_class);
+  if (!stack)
+    return;
+  YObject_SetName(&stack->Header, YStrDup("Default"), 0);
+  Y3dScene_AnimStackAppend(scene, stack);
+  stack->Header.RefCnt++;
+  scene->CurrentAnimStack = stack;
+}
