@@ -213,6 +213,15 @@ void _ComposeTranslations(XyWidget *widget, uint8_t operation, XyTranslations *t
 
 // --- binding ---
 
+// The record of a name in a compiled table (sorted by quark; of equal names
+// the first declared), or null.
+const XyActionRec *_FindAction(const XyActionRec *table, uint32_t count, XrmQuark q)
+{
+  const XyActionRec *hit = std::lower_bound(
+      table, table + count, q, [](const XyActionRec &r, XrmQuark k) { return r.Quark < k; });
+  return hit != table + count && hit->Quark == q ? hit : nullptr;
+}
+
 int _BindActions(XyStateTree *tree, XyActionProc *procs, const XyActionRec *table,
                  uint32_t count, int *start)
 {
@@ -221,10 +230,7 @@ int _BindActions(XyStateTree *tree, XyActionProc *procs, const XyActionRec *tabl
   for (int i = *start; i < tree->NumQuarks; i++) {
     if (procs[i])
       continue;
-    XrmQuark q = tree->Quarks[i];
-    const XyActionRec *hit = std::lower_bound(
-        table, table + count, q, [](const XyActionRec &r, XrmQuark k) { return r.Quark < k; });
-    if (hit != table + count && hit->Quark == q) {
+    if (const XyActionRec *hit = _FindAction(table, count, tree->Quarks[i])) {
       procs[i] = hit->Proc;
     } else {
       unbound++;
@@ -610,21 +616,20 @@ void _HandleComplexState(XyWidget *widget, _Incoming *in)
   _HandleSimpleState(widget, in);
 }
 
-// Scans one compiled table for the quark; calls the action on a hit.
+// Looks the quark up in one compiled table; calls the action on a hit.
 bool _CallFrom(XyWidget *widget, XrmQuark q, const XyActionRec *table, uint32_t count,
                XyEvent *event, char **params, uint32_t paramCount, bool unlockProcess)
 {
-  for (uint32_t i = 0; i < count; i++)
-    if (table[i].Quark == q) {
-      XyActionProc proc = table[i].Proc;
-      if (unlockProcess)
-        XyProcessUnlock();
-      uint32_t n = paramCount;
-      _CallHooks(widget, q, event, params, &n);
-      proc(widget, event, params, &n);
-      return true;
-    }
-  return false;
+  const XyActionRec *hit = _FindAction(table, count, q);
+  if (!hit)
+    return false;
+  XyActionProc proc = hit->Proc;
+  if (unlockProcess)
+    XyProcessUnlock();
+  uint32_t n = paramCount;
+  _CallHooks(widget, q, event, params, &n);
+  proc(widget, event, params, &n);
+  return true;
 }
 
 } // namespace
