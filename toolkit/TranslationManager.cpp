@@ -143,6 +143,16 @@ void _FreeContext(XyWidget *widget)
   XyProcessUnlock();
 }
 
+// Takes the widget's table out: its bindings released, its mapping
+// callback removed and its match context dropped.
+void _DropTranslations(XyWidget *widget)
+{
+  _XyUnbindActions(widget, (XyTranslations *)widget->Translations, (XyBindData *)widget->TMState);
+  _XyRemoveTranslations(widget);
+  widget->Translations = nullptr;
+  _FreeContext(widget);
+}
+
 bool _HasMappingInterest(XyTranslations *table)
 {
   for (uint16_t i = 0; table && i < table->NumStateTrees; i++)
@@ -196,10 +206,7 @@ void _ComposeTranslations(XyWidget *widget, uint8_t operation, XyTranslations *t
   uint64_t oldMask = 0;
   if (realized) {
     oldMask = old ? old->EventMask : 0;
-    _XyUnbindActions(widget, old, (XyBindData *)widget->TMState);
-    _XyRemoveTranslations(widget);
-    widget->Translations = nullptr;
-    _FreeContext(widget);
+    _DropTranslations(widget);
   }
   free(widget->TMState);
   widget->TMState = result ? _NewBindData(result->NumStateTrees) : nullptr;
@@ -982,10 +989,7 @@ void XyUninstallTranslations(XyWidget *widget)
     XyAppLock(widget->App);
   if (auto *table = (XyTranslations *)widget->Translations) {
     uint64_t mask = table->EventMask;
-    _XyUnbindActions(widget, table, (XyBindData *)widget->TMState);
-    _XyRemoveTranslations(widget);
-    widget->Translations = nullptr;
-    _FreeContext(widget);
+    _DropTranslations(widget);
     if (XyWidget_Realized(widget) && mask)
       _XyX_SelectInput(widget, _XyX_BuildEventMask(widget));
   }
@@ -995,10 +999,7 @@ void XyUninstallTranslations(XyWidget *widget)
 
 void _XyTMDataFree(XyWidget *widget)
 {
-  _XyUnbindActions(widget, (XyTranslations *)widget->Translations, (XyBindData *)widget->TMState);
-  _XyRemoveTranslations(widget);
-  widget->Translations = nullptr;
-  _FreeContext(widget);
+  _DropTranslations(widget);
   free(widget->TMState);
   widget->TMState = nullptr;
 }
