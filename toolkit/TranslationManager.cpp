@@ -69,6 +69,14 @@ const XyClassActions *_CompiledOf(XyWidgetClassRec *cls)
 
 // --- bind data ---
 
+void _FreeBindCaches(XyBindCache *list)
+{
+  for (XyBindCache *b = list, *next; b; b = next) {
+    next = b->Next;
+    free(b);
+  }
+}
+
 XyBindData *_NewBindData(uint16_t trees)
 {
   if (!trees)
@@ -675,10 +683,7 @@ void _XyCompiledActions_Free(XyClassActions *cache)
 {
   if (!cache)
     return;
-  for (XyBindCache *b = cache->BindCache, *next; b; b = next) {
-    next = b->Next;
-    free(b);
-  }
+  _FreeBindCaches(cache->BindCache);
   free(cache);
 }
 
@@ -728,10 +733,7 @@ void _XyDoFreeBindings(XyApp *app)
   if (!app)
     return;
   XyProcessLock();
-  for (auto *b = (XyBindCache *)app->Bindings, *next = b; b; b = next) {
-    next = b->Next;
-    free(b);
-  }
+  _FreeBindCaches((XyBindCache *)app->Bindings);
   app->Bindings = nullptr;
   XyProcessUnlock();
 }
