@@ -161,6 +161,16 @@ void _DropTranslations(XyWidget *widget)
   _FreeContext(widget);
 }
 
+// Adds the entry unless an equal one is there (the add-once form needs a
+// list that exists).
+void _AddOnce(XyCallbackList **list, XyCallbackProc proc, void *closure)
+{
+  if (*list)
+    _XyAddCallbackOnce(list, proc, closure);
+  else
+    _XyAddCallback(list, proc, closure);
+}
+
 bool _HasMappingInterest(XyTranslations *table)
 {
   for (uint16_t i = 0; table && i < table->NumStateTrees; i++)
@@ -872,14 +882,8 @@ void _XyInstallTranslations(XyWidget *widget)
     mask.Mask |= 0x04;
   table->EventMask = mask.Mask;
   if (_HasMappingInterest(table) && widget->Display) {
-    if (widget->Display->MappingCallbacks)
-      _XyAddCallbackOnce(&widget->Display->MappingCallbacks, _CB_DispatchMappingNotify, widget);
-    else
-      _XyAddCallback(&widget->Display->MappingCallbacks, _CB_DispatchMappingNotify, widget);
-    if (widget->DestroyCallbacks)
-      _XyAddCallbackOnce(&widget->DestroyCallbacks, _XyRemoveFromMappingCallbacks, widget);
-    else
-      _XyAddCallback(&widget->DestroyCallbacks, _XyRemoveFromMappingCallbacks, widget);
+    _AddOnce(&widget->Display->MappingCallbacks, _CB_DispatchMappingNotify, widget);
+    _AddOnce(&widget->DestroyCallbacks, _XyRemoveFromMappingCallbacks, widget);
   }
   auto *bind = (XyBindData *)widget->TMState;
   if (!_XyBeingDestroyed(widget) && table->NumStateTrees && bind) {
