@@ -204,7 +204,9 @@ uint32_t _KeysymToKeycode(XyDisplay *display, uint64_t keysym)
   return 0;
 }
 
-const char *_ReadRootProperty(Display *x, Window root, const char *name)
+// A copy of the root window's text property, or null when it is missing,
+// empty or not an 8-bit STRING.
+char *_ReadRootProperty(Display *x, Window root, const char *name)
 {
   Atom atom = XInternAtom(x, name, True);
   if (atom == None)
@@ -216,11 +218,12 @@ const char *_ReadRootProperty(Display *x, Window root, const char *name)
   if (XGetWindowProperty(x, root, atom, 0, 1000000, False, XA_STRING, &type, &format, &count,
                          &after, &data) != Success)
     return nullptr;
-  if (type == XA_STRING && format == 8 && count > 0 && data)
-    return (const char *)data;
+  char *text = type == XA_STRING && format == 8 && count > 0 && data
+                   ? strdup((const char *)data)
+                   : nullptr;
   if (data)
     XFree(data);
-  return nullptr;
+  return text;
 }
 
 } // namespace
@@ -422,14 +425,10 @@ void _XyVirtKeys_Load(XyDisplay *display)
   }
   _Loaded = {x, strcmp(ServerVendor(x), "Sun Microsystems, Inc.") == 0};
   Window root = RootWindow(x, DefaultScreen(x));
-  char *text = nullptr;
-  if (const char *found = _ReadRootProperty(x, root, "_MOTIF_BINDINGS")) {
-    text = strdup(found);
-    XFree((void *)found);
-  } else if (const char *fallback = _ReadRootProperty(x, root, "_MOTIF_DEFAULT_BINDINGS")) {
-    text = strdup(fallback);
-    XFree((void *)fallback);
-  } else {
+  char *text = _ReadRootProperty(x, root, "_MOTIF_BINDINGS");
+  if (!text)
+    text = _ReadRootProperty(x, root, "_MOTIF_DEFAULT_BINDINGS");
+  if (!text) {
     const char *property = "_MOTIF_BINDINGS";
     std::string home = XyHomeDir() ? XyHomeDir() : "";
     char *path = _OSBuildFileName(home.c_str(), ".motifbind");
