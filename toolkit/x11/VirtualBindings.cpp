@@ -415,6 +415,22 @@ void _XyVirtKeys_ParseBindings(XyDisplay *display, const char *text)
   XyProcessUnlock();
 }
 
+namespace {
+
+// Loads the binding file that the directory's "xmbind.alias" names for this
+// X server, with the directory as base.
+void _ReadAliasFile(Display *x, const std::string &directory, char **text)
+{
+  char *path = _OSBuildFileName(directory.c_str(), "xmbind.alias");
+  if (FILE *aliases = fopen(path, "r")) {
+    _ReadVendorBindings(x, directory.c_str(), aliases, text);
+    fclose(aliases);
+  }
+  free(path);
+}
+
+} // namespace
+
 void _XyVirtKeys_Load(XyDisplay *display)
 {
   Display *x = display ? display->XDisplay : nullptr;
@@ -434,24 +450,12 @@ void _XyVirtKeys_Load(XyDisplay *display)
     char *path = _OSBuildFileName(home.c_str(), ".motifbind");
     bool found = _VirtKeysLoadFileBindings(path, &text);
     free(path);
-    if (!found) {
-      path = _OSBuildFileName(home.c_str(), "xmbind.alias");
-      if (FILE *aliases = fopen(path, "r")) {
-        _ReadVendorBindings(x, home.c_str(), aliases, &text);
-        fclose(aliases);
-      }
-      free(path);
-    }
+    if (!found)
+      _ReadAliasFile(x, home, &text);
     if (!text) {
       property = "_MOTIF_DEFAULT_BINDINGS";
       const char *env = getenv("XMBINDDIR");
-      std::string dir = env ? env : "/usr/lib/Xm/bindings";
-      path = _OSBuildFileName(dir.c_str(), "xmbind.alias");
-      if (FILE *aliases = fopen(path, "r")) {
-        _ReadVendorBindings(x, dir.c_str(), aliases, &text);
-        fclose(aliases);
-      }
-      free(path);
+      _ReadAliasFile(x, env ? env : "/usr/lib/Xm/bindings", &text);
     }
     if (!text) {
       const char *chosen = _XyVirtKeys_FallbackBindingString;
