@@ -401,9 +401,7 @@ void _XyVirtKeys_ParseBindings(XyDisplay *display, const char *text)
       },
       &work);
   XyProcessLock();
-  free(_XyVirtualBindings);
-  _XyVirtualBindings = nullptr;
-  _XyVirtualBindings_Count = 0;
+  _XyVirtualBindings_Free();
   if (!work.Table.empty()) {
     size_t bytes = work.Table.size() * sizeof(XyVirtualBinding);
     _XyVirtualBindings = (XyVirtualBinding *)malloc(bytes);
