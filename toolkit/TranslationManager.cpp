@@ -600,11 +600,12 @@ void _HandleComplexState(XyWidget *widget, _Incoming *in)
   XyProcessLock();
   _Candidate found;
   uint16_t foundTree = 0;
-  for (uint16_t t = 0; t < table->NumStateTrees; t++) {
+  // The first candidate with actions ends the search; else the first one.
+  bool done = false;
+  for (uint16_t t = 0; t < table->NumStateTrees && !done; t++) {
     XyStateTree *tree = table->StateTrees[t];
     if (tree->IsSimple)
       continue;
-    bool done = false;
     for (uint16_t b = 0; b < tree->NumComplexBranches && !done; b++) {
       _Candidate c;
       if (!_BranchCandidate(tree->ComplexBranches[b], context, in, delay, widget->LastEventTime,
@@ -617,8 +618,6 @@ void _HandleComplexState(XyWidget *widget, _Incoming *in)
       }
       done = acting->Actions != nullptr;
     }
-    if (found.State && (found.Timer ? found.State->NextLevel : found.State)->Actions)
-      break;
   }
   XyProcessUnlock();
   if (found.State) {
