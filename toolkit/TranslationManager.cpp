@@ -319,26 +319,22 @@ void _ReportUnboundActions(XyWidget *widget, XyTranslations *table, XyBindData *
 
 // --- event masks ---
 
-struct _MaskData {
-  uint64_t Mask;
-};
-
 uint8_t _AddStateMask(XyState *state, void *data)
 {
-  auto *out = (_MaskData *)data;
+  auto *mask = (uint64_t *)data;
   XyTypeMatch *type = _XyTypeMatchAt(state->TypeIndex);
   XyModifierMatch *mod = _XyModifierMatchAt(state->ModIndex);
   if (type->EventType == 6) { // MotionNotify
     uint64_t buttons = mod->ModifierMask & 0x1F00;
     if (!buttons)
-      out->Mask |= mod->ModifierMask == 0 && mod->Modifiers == 0x10000000 ? 0x2000 : 0x40;
+      *mask |= mod->ModifierMask == 0 && mod->Modifiers == 0x10000000 ? 0x2000 : 0x40;
     else
-      out->Mask |= buttons;
+      *mask |= buttons;
   } else if (type->EventType != _TimerStep) {
     uint64_t m = _XyX_EventTypeToMask((int)type->EventType);
     if ((m & 0x60000) == 0x60000)
       m &= ~(uint64_t)0x40000;
-    out->Mask |= m;
+    *mask |= m;
   }
   return 0;
 }
@@ -870,16 +866,16 @@ void _XyInstallTranslations(XyWidget *widget)
     if (XyWidget_Realized(widget))
       return;
   }
-  _MaskData mask = {0};
+  uint64_t mask = 0;
   XyProcessLock();
   for (uint16_t i = 0; i < table->NumStateTrees; i++)
     _XyTraverseStateTree(table->StateTrees[i], _AddStateMask, &mask);
   XyProcessUnlock();
-  if (mask.Mask & 0x04)
-    mask.Mask |= 0x08;
-  if (mask.Mask & 0x08)
-    mask.Mask |= 0x04;
-  table->EventMask = mask.Mask;
+  if (mask & 0x04)
+    mask |= 0x08;
+  if (mask & 0x08)
+    mask |= 0x04;
+  table->EventMask = mask;
   if (_HasMappingInterest(table) && widget->Display) {
     _AddOnce(&widget->Display->MappingCallbacks, _CB_DispatchMappingNotify, widget);
     _AddOnce(&widget->DestroyCallbacks, _XyRemoveFromMappingCallbacks, widget);
