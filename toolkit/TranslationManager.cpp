@@ -661,21 +661,16 @@ XyClassActions *_XyActions_Compile(XyAction *actions, int32_t count, uint8_t inP
   auto *cache = (XyClassActions *)calloc(1, sizeof(XyClassActions));
   if (!cache || count <= 0 || !actions)
     return cache;
-  XyActionRec *table;
-  if (inPlace) {
-    static_assert(sizeof(XyAction) == sizeof(XyActionRec));
-    table = (XyActionRec *)actions;
-    for (int32_t i = 0; i < count; i++) {
-      XyActionProc proc = actions[i].Proc;
-      XrmQuark q = _XyStringToQuark(actions[i].Name);
-      table[i] = {q, proc};
-    }
-  } else {
-    table = (XyActionRec *)malloc((size_t)count * sizeof(XyActionRec));
-    if (!table)
-      return cache;
-    for (int32_t i = 0; i < count; i++)
-      table[i] = {_XyStringToQuark(actions[i].Name), actions[i].Proc};
+  // In place, each record is read whole before it is overwritten.
+  static_assert(sizeof(XyAction) == sizeof(XyActionRec));
+  auto *table = inPlace ? (XyActionRec *)actions
+                        : (XyActionRec *)malloc((size_t)count * sizeof(XyActionRec));
+  if (!table)
+    return cache;
+  for (int32_t i = 0; i < count; i++) {
+    XyActionProc proc = actions[i].Proc;
+    XrmQuark q = _XyStringToQuark(actions[i].Name);
+    table[i] = {q, proc};
   }
   std::stable_sort(table, table + count,
                    [](const XyActionRec &a, const XyActionRec &b) { return a.Quark < b.Quark; });
