@@ -341,22 +341,12 @@ uint8_t _CvtStringToVirtualBinding(XyDisplay *display, XrmValue *, uint32_t *, X
   free(types);
   free(keysyms);
   free(modifiers);
+  // Without a destination the records go into a new block the caller owns.
   uint32_t size = (uint32_t)(keys.size() * sizeof(_Key));
-  if (to->addr) {
-    if (to->size < size) {
-      to->size = size;
-      return 0;
-    }
-    memcpy(to->addr, keys.data(), size);
-  } else {
-    void *block = malloc(size);
-    if (!block)
-      return 0;
-    memcpy(block, keys.data(), size);
-    to->addr = block;
-  }
-  to->size = size;
-  return 1;
+  void *block = to->addr ? nullptr : malloc(size);
+  if (!to->addr && !block)
+    return 0;
+  return _XyConverterStore(to, keys.data(), size, block);
 }
 
 void _XyVirtualBindings_Free(void)
