@@ -295,19 +295,20 @@ void XyApp_AddActions(XyApp *app, XyAction *actions, uint32_t count)
     return;
   XyAppLock(app);
   auto *list = (XyActionList *)calloc(1, sizeof(XyActionList));
-  XyActionRec *table = count ? (XyActionRec *)malloc(count * sizeof(XyActionRec)) : nullptr;
-  if (!list || (count && !table) || count > UINT16_MAX) {
+  // Compiled as class actions are: sorted by quark, equal names in the order
+  // they were given in.
+  XyClassActions *compiled =
+      count <= UINT16_MAX ? _XyActions_Compile(actions, (int32_t)count, 0) : nullptr;
+  XyActionRec *table = compiled ? compiled->Table : nullptr;
+  if (!list || !compiled || (count && !table)) {
     free(list);
     free(table);
+    free(compiled);
     XyAppUnlock(app);
     _XyAllocError("action table");
     return;
   }
-  for (uint32_t i = 0; i < count; i++)
-    table[i] = {_XyStringToQuark(actions[i].Name), actions[i].Proc};
-  // Sorted by quark: equal names keep the order they were given in.
-  std::stable_sort(table, table + count,
-                   [](const XyActionRec &a, const XyActionRec &b) { return a.Quark < b.Quark; });
+  free(compiled);
   *list = {(XyActionList *)app->ActionLists, table, (uint16_t)count};
   app->ActionLists = list;
   XyAppUnlock(app);

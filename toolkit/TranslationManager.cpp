@@ -69,6 +69,14 @@ const XyClassActions *_CompiledOf(XyWidgetClassRec *cls)
 
 // --- bind data ---
 
+void _FreeBindCaches(XyBindCache *list)
+{
+  for (XyBindCache *b = list, *next; b; b = next) {
+    next = b->Next;
+    free(b);
+  }
+}
+
 XyBindData *_NewBindData(uint16_t trees)
 {
   if (!trees)
@@ -143,6 +151,26 @@ void _FreeContext(XyWidget *widget)
   XyProcessUnlock();
 }
 
+// Takes the widget's table out: its bindings released, its mapping
+// callback removed and its match context dropped.
+void _DropTranslations(XyWidget *widget)
+{
+  _XyUnbindActions(widget, (XyTranslations *)widget->Translations, (XyBindData *)widget->TMState);
+  _XyRemoveTranslations(widget);
+  widget->Translations = nullptr;
+  _FreeContext(widget);
+}
+
+// Adds the entry unless an equal one is there (the add-once form needs a
+// list that exists).
+void _AddOnce(XyCallbackList **list, XyCallbackProc proc, void *closure)
+{
+  if (*list)
+    _XyAddCallbackOnce(list, proc, closure);
+  else
+    _XyAddCallback(list, proc, closure);
+}
+
 bool _HasMappingInterest(XyTranslations *table)
 {
   for (uint16_t i = 0; table && i < table->NumStateTrees; i++)
@@ -196,10 +224,7 @@ void _ComposeTranslations(XyWidget *widget, uint8_t operation, XyTranslations *t
   uint64_t oldMask = 0;
   if (realized) {
     oldMask = old ? old->EventMask : 0;
-    _XyUnbindActions(widget, old, (XyBindData *)widget->TMState);
-    _XyRemoveTranslations(widget);
-    widget->Translations = nullptr;
-    _FreeContext(widget);
+    _DropTranslations(widget);
   }
   free(widget->TMState);
   widget->TMState = result ? _NewBindData(result->NumStateTrees) : nullptr;
@@ -213,6 +238,15 @@ void _ComposeTranslations(XyWidget *widget, uint8_t operation, XyTranslations *t
 
 // --- binding ---
 
+// The record of a name in a compiled table (sorted by quark; of equal names
+// the first declared), or null.
+const XyActionRec *_FindAction(const XyActionRec *table, uint32_t count, XrmQuark q)
+{
+  const XyActionRec *hit = std::lower_bound(
+      table, table + count, q, [](const XyActionRec &r, XrmQuark k) { return r.Quark < k; });
+  return hit != table + count && hit->Quark == q ? hit : nullptr;
+}
+
 int _BindActions(XyStateTree *tree, XyActionProc *procs, const XyActionRec *table,
                  uint32_t count, int *start)
 {
@@ -221,10 +255,7 @@ int _BindActions(XyStateTree *tree, XyActionProc *procs, const XyActionRec *tabl
   for (int i = *start; i < tree->NumQuarks; i++) {
     if (procs[i])
       continue;
-    XrmQuark q = tree->Quarks[i];
-    const XyActionRec *hit = std::lower_bound(
-        table, table + count, q, [](const XyActionRec &r, XrmQuark k) { return r.Quark < k; });
-    if (hit != table + count && hit->Quark == q) {
+    if (const XyActionRec *hit = _FindAction(table, count, tree->Quarks[i])) {
       procs[i] = hit->Proc;
     } else {
       unbound++;
@@ -288,26 +319,22 @@ void _ReportUnboundActions(XyWidget *widget, XyTranslations *table, XyBindData *
 
 // --- event masks ---
 
-struct _MaskData {
-  uint64_t Mask;
-};
-
 uint8_t _AddStateMask(XyState *state, void *data)
 {
-  auto *out = (_MaskData *)data;
+  auto *mask = (uint64_t *)data;
   XyTypeMatch *type = _XyTypeMatchAt(state->TypeIndex);
   XyModifierMatch *mod = _XyModifierMatchAt(state->ModIndex);
   if (type->EventType == 6) { // MotionNotify
     uint64_t buttons = mod->ModifierMask & 0x1F00;
     if (!buttons)
-      out->Mask |= mod->ModifierMask == 0 && mod->Modifiers == 0x10000000 ? 0x2000 : 0x40;
+      *mask |= mod->ModifierMask == 0 && mod->Modifiers == 0x10000000 ? 0x2000 : 0x40;
     else
-      out->Mask |= buttons;
+      *mask |= buttons;
   } else if (type->EventType != _TimerStep) {
     uint64_t m = _XyX_EventTypeToMask((int)type->EventType);
     if ((m & 0x60000) == 0x60000)
       m &= ~(uint64_t)0x40000;
-    out->Mask |= m;
+    *mask |= m;
   }
   return 0;
 }
@@ -569,11 +596,12 @@ void _HandleComplexState(XyWidget *widget, _Incoming *in)
   XyProcessLock();
   _Candidate found;
   uint16_t foundTree = 0;
-  for (uint16_t t = 0; t < table->NumStateTrees; t++) {
+  // The first candidate with actions ends the search; else the first one.
+  bool done = false;
+  for (uint16_t t = 0; t < table->NumStateTrees && !done; t++) {
     XyStateTree *tree = table->StateTrees[t];
     if (tree->IsSimple)
       continue;
-    bool done = false;
     for (uint16_t b = 0; b < tree->NumComplexBranches && !done; b++) {
       _Candidate c;
       if (!_BranchCandidate(tree->ComplexBranches[b], context, in, delay, widget->LastEventTime,
@@ -586,8 +614,6 @@ void _HandleComplexState(XyWidget *widget, _Incoming *in)
       }
       done = acting->Actions != nullptr;
     }
-    if (found.State && (found.Timer ? found.State->NextLevel : found.State)->Actions)
-      break;
   }
   XyProcessUnlock();
   if (found.State) {
@@ -610,21 +636,20 @@ void _HandleComplexState(XyWidget *widget, _Incoming *in)
   _HandleSimpleState(widget, in);
 }
 
-// Scans one compiled table for the quark; calls the action on a hit.
+// Looks the quark up in one compiled table; calls the action on a hit.
 bool _CallFrom(XyWidget *widget, XrmQuark q, const XyActionRec *table, uint32_t count,
                XyEvent *event, char **params, uint32_t paramCount, bool unlockProcess)
 {
-  for (uint32_t i = 0; i < count; i++)
-    if (table[i].Quark == q) {
-      XyActionProc proc = table[i].Proc;
-      if (unlockProcess)
-        XyProcessUnlock();
-      uint32_t n = paramCount;
-      _CallHooks(widget, q, event, params, &n);
-      proc(widget, event, params, &n);
-      return true;
-    }
-  return false;
+  const XyActionRec *hit = _FindAction(table, count, q);
+  if (!hit)
+    return false;
+  XyActionProc proc = hit->Proc;
+  if (unlockProcess)
+    XyProcessUnlock();
+  uint32_t n = paramCount;
+  _CallHooks(widget, q, event, params, &n);
+  proc(widget, event, params, &n);
+  return true;
 }
 
 } // namespace
@@ -636,21 +661,16 @@ XyClassActions *_XyActions_Compile(XyAction *actions, int32_t count, uint8_t inP
   auto *cache = (XyClassActions *)calloc(1, sizeof(XyClassActions));
   if (!cache || count <= 0 || !actions)
     return cache;
-  XyActionRec *table;
-  if (inPlace) {
-    static_assert(sizeof(XyAction) == sizeof(XyActionRec));
-    table = (XyActionRec *)actions;
-    for (int32_t i = 0; i < count; i++) {
-      XyActionProc proc = actions[i].Proc;
-      XrmQuark q = _XyStringToQuark(actions[i].Name);
-      table[i] = {q, proc};
-    }
-  } else {
-    table = (XyActionRec *)malloc((size_t)count * sizeof(XyActionRec));
-    if (!table)
-      return cache;
-    for (int32_t i = 0; i < count; i++)
-      table[i] = {_XyStringToQuark(actions[i].Name), actions[i].Proc};
+  // In place, each record is read whole before it is overwritten.
+  static_assert(sizeof(XyAction) == sizeof(XyActionRec));
+  auto *table = inPlace ? (XyActionRec *)actions
+                        : (XyActionRec *)malloc((size_t)count * sizeof(XyActionRec));
+  if (!table)
+    return cache;
+  for (int32_t i = 0; i < count; i++) {
+    XyActionProc proc = actions[i].Proc;
+    XrmQuark q = _XyStringToQuark(actions[i].Name);
+    table[i] = {q, proc};
   }
   std::stable_sort(table, table + count,
                    [](const XyActionRec &a, const XyActionRec &b) { return a.Quark < b.Quark; });
@@ -663,10 +683,7 @@ void _XyCompiledActions_Free(XyClassActions *cache)
 {
   if (!cache)
     return;
-  for (XyBindCache *b = cache->BindCache, *next; b; b = next) {
-    next = b->Next;
-    free(b);
-  }
+  _FreeBindCaches(cache->BindCache);
   free(cache);
 }
 
@@ -716,10 +733,7 @@ void _XyDoFreeBindings(XyApp *app)
   if (!app)
     return;
   XyProcessLock();
-  for (auto *b = (XyBindCache *)app->Bindings, *next = b; b; b = next) {
-    next = b->Next;
-    free(b);
-  }
+  _FreeBindCaches((XyBindCache *)app->Bindings);
   app->Bindings = nullptr;
   XyProcessUnlock();
 }
@@ -847,25 +861,19 @@ void _XyInstallTranslations(XyWidget *widget)
     if (XyWidget_Realized(widget))
       return;
   }
-  _MaskData mask = {0};
+  uint64_t mask = 0;
   XyProcessLock();
   for (uint16_t i = 0; i < table->NumStateTrees; i++)
     _XyTraverseStateTree(table->StateTrees[i], _AddStateMask, &mask);
   XyProcessUnlock();
-  if (mask.Mask & 0x04)
-    mask.Mask |= 0x08;
-  if (mask.Mask & 0x08)
-    mask.Mask |= 0x04;
-  table->EventMask = mask.Mask;
+  if (mask & 0x04)
+    mask |= 0x08;
+  if (mask & 0x08)
+    mask |= 0x04;
+  table->EventMask = mask;
   if (_HasMappingInterest(table) && widget->Display) {
-    if (widget->Display->MappingCallbacks)
-      _XyAddCallbackOnce(&widget->Display->MappingCallbacks, _CB_DispatchMappingNotify, widget);
-    else
-      _XyAddCallback(&widget->Display->MappingCallbacks, _CB_DispatchMappingNotify, widget);
-    if (widget->DestroyCallbacks)
-      _XyAddCallbackOnce(&widget->DestroyCallbacks, _XyRemoveFromMappingCallbacks, widget);
-    else
-      _XyAddCallback(&widget->DestroyCallbacks, _XyRemoveFromMappingCallbacks, widget);
+    _AddOnce(&widget->Display->MappingCallbacks, _CB_DispatchMappingNotify, widget);
+    _AddOnce(&widget->DestroyCallbacks, _XyRemoveFromMappingCallbacks, widget);
   }
   auto *bind = (XyBindData *)widget->TMState;
   if (!_XyBeingDestroyed(widget) && table->NumStateTrees && bind) {
@@ -977,10 +985,7 @@ void XyUninstallTranslations(XyWidget *widget)
     XyAppLock(widget->App);
   if (auto *table = (XyTranslations *)widget->Translations) {
     uint64_t mask = table->EventMask;
-    _XyUnbindActions(widget, table, (XyBindData *)widget->TMState);
-    _XyRemoveTranslations(widget);
-    widget->Translations = nullptr;
-    _FreeContext(widget);
+    _DropTranslations(widget);
     if (XyWidget_Realized(widget) && mask)
       _XyX_SelectInput(widget, _XyX_BuildEventMask(widget));
   }
@@ -990,10 +995,7 @@ void XyUninstallTranslations(XyWidget *widget)
 
 void _XyTMDataFree(XyWidget *widget)
 {
-  _XyUnbindActions(widget, (XyTranslations *)widget->Translations, (XyBindData *)widget->TMState);
-  _XyRemoveTranslations(widget);
-  widget->Translations = nullptr;
-  _FreeContext(widget);
+  _DropTranslations(widget);
   free(widget->TMState);
   widget->TMState = nullptr;
 }

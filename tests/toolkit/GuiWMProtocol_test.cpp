@@ -50,36 +50,36 @@ protected:
     shells.push_back(s);
     return s;
   }
-  std::string Text(Window w, const char *property)
+  // Reads up to the length in 32-bit words of a property of any type once
+  // the toolkit's requests have arrived: take(format, item count, data).
+  template <class Take> void Read(Window w, const char *property, long length, Take take)
   {
     XSync(xy->XDisplay, False);
     Atom type;
     int format;
     unsigned long count, after;
     unsigned char *data = nullptr;
-    std::string out;
-    if (XGetWindowProperty(display, w, XInternAtom(display, property, False), 0, 100000, False,
+    if (XGetWindowProperty(display, w, XInternAtom(display, property, False), 0, length, False,
                            AnyPropertyType, &type, &format, &count, &after, &data) == Success &&
         data) {
-      out.assign((const char *)data, count * (size_t)format / 8);
+      take(format, count, data);
       XFree(data);
     }
+  }
+  std::string Text(Window w, const char *property)
+  {
+    std::string out;
+    Read(w, property, 100000, [&](int format, unsigned long count, unsigned char *data) {
+      out.assign((const char *)data, count * (size_t)format / 8);
+    });
     return out;
   }
   std::vector<long> Words(Window w, const char *property)
   {
-    XSync(xy->XDisplay, False);
-    Atom type;
-    int format;
-    unsigned long count, after;
-    unsigned char *data = nullptr;
     std::vector<long> out;
-    if (XGetWindowProperty(display, w, XInternAtom(display, property, False), 0, 100, False,
-                           AnyPropertyType, &type, &format, &count, &after, &data) == Success &&
-        data) {
+    Read(w, property, 100, [&](int, unsigned long count, unsigned char *data) {
       out.assign((long *)data, (long *)data + count);
-      XFree(data);
-    }
+    });
     return out;
   }
   XSizeHints NormalHints(XyWidget *s)

@@ -204,7 +204,9 @@ uint32_t _KeysymToKeycode(XyDisplay *display, uint64_t keysym)
   return 0;
 }
 
-const char *_ReadRootProperty(Display *x, Window root, const char *name)
+// A copy of the root window's text property, or null when it is missing,
+// empty or not an 8-bit STRING.
+char *_ReadRootProperty(Display *x, Window root, const char *name)
 {
   Atom atom = XInternAtom(x, name, True);
   if (atom == None)
@@ -216,11 +218,12 @@ const char *_ReadRootProperty(Display *x, Window root, const char *name)
   if (XGetWindowProperty(x, root, atom, 0, 1000000, False, XA_STRING, &type, &format, &count,
                          &after, &data) != Success)
     return nullptr;
-  if (type == XA_STRING && format == 8 && count > 0 && data)
-    return (const char *)data;
+  char *text = type == XA_STRING && format == 8 && count > 0 && data
+                   ? strdup((const char *)data)
+                   : nullptr;
   if (data)
     XFree(data);
-  return nullptr;
+  return text;
 }
 
 } // namespace
@@ -338,22 +341,12 @@ uint8_t _CvtStringToVirtualBinding(XyDisplay *display, XrmValue *, uint32_t *, X
   free(types);
   free(keysyms);
   free(modifiers);
+  // Without a destination the records go into a new block the caller owns.
   uint32_t size = (uint32_t)(keys.size() * sizeof(_Key));
-  if (to->addr) {
-    if (to->size < size) {
-      to->size = size;
-      return 0;
-    }
-    memcpy(to->addr, keys.data(), size);
-  } else {
-    void *block = malloc(size);
-    if (!block)
-      return 0;
-    memcpy(block, keys.data(), size);
-    to->addr = block;
-  }
-  to->size = size;
-  return 1;
+  void *block = to->addr ? nullptr : malloc(size);
+  if (!to->addr && !block)
+    return 0;
+  return _XyConverterStore(to, keys.data(), size, block);
 }
 
 void _XyVirtualBindings_Free(void)
@@ -398,9 +391,7 @@ void _XyVirtKeys_ParseBindings(XyDisplay *display, const char *text)
       },
       &work);
   XyProcessLock();
-  free(_XyVirtualBindings);
-  _XyVirtualBindings = nullptr;
-  _XyVirtualBindings_Count = 0;
+  _XyVirtualBindings_Free();
   if (!work.Table.empty()) {
     size_t bytes = work.Table.size() * sizeof(XyVirtualBinding);
     _XyVirtualBindings = (XyVirtualBinding *)malloc(bytes);
@@ -412,6 +403,22 @@ void _XyVirtKeys_ParseBindings(XyDisplay *display, const char *text)
   XyProcessUnlock();
 }
 
+namespace {
+
+// Loads the binding file that the directory's "xmbind.alias" names for this
+// X server, with the directory as base.
+void _ReadAliasFile(Display *x, const std::string &directory, char **text)
+{
+  char *path = _OSBuildFileName(directory.c_str(), "xmbind.alias");
+  if (FILE *aliases = fopen(path, "r")) {
+    _ReadVendorBindings(x, directory.c_str(), aliases, text);
+    fclose(aliases);
+  }
+  free(path);
+}
+
+} // namespace
+
 void _XyVirtKeys_Load(XyDisplay *display)
 {
   Display *x = display ? display->XDisplay : nullptr;
@@ -422,37 +429,21 @@ void _XyVirtKeys_Load(XyDisplay *display)
   }
   _Loaded = {x, strcmp(ServerVendor(x), "Sun Microsystems, Inc.") == 0};
   Window root = RootWindow(x, DefaultScreen(x));
-  char *text = nullptr;
-  if (const char *found = _ReadRootProperty(x, root, "_MOTIF_BINDINGS")) {
-    text = strdup(found);
-    XFree((void *)found);
-  } else if (const char *fallback = _ReadRootProperty(x, root, "_MOTIF_DEFAULT_BINDINGS")) {
-    text = strdup(fallback);
-    XFree((void *)fallback);
-  } else {
+  char *text = _ReadRootProperty(x, root, "_MOTIF_BINDINGS");
+  if (!text)
+    text = _ReadRootProperty(x, root, "_MOTIF_DEFAULT_BINDINGS");
+  if (!text) {
     const char *property = "_MOTIF_BINDINGS";
     std::string home = XyHomeDir() ? XyHomeDir() : "";
     char *path = _OSBuildFileName(home.c_str(), ".motifbind");
     bool found = _VirtKeysLoadFileBindings(path, &text);
     free(path);
-    if (!found) {
-      path = _OSBuildFileName(home.c_str(), "xmbind.alias");
-      if (FILE *aliases = fopen(path, "r")) {
-        _ReadVendorBindings(x, home.c_str(), aliases, &text);
-        fclose(aliases);
-      }
-      free(path);
-    }
+    if (!found)
+      _ReadAliasFile(x, home, &text);
     if (!text) {
       property = "_MOTIF_DEFAULT_BINDINGS";
       const char *env = getenv("XMBINDDIR");
-      std::string dir = env ? env : "/usr/lib/Xm/bindings";
-      path = _OSBuildFileName(dir.c_str(), "xmbind.alias");
-      if (FILE *aliases = fopen(path, "r")) {
-        _ReadVendorBindings(x, dir.c_str(), aliases, &text);
-        fclose(aliases);
-      }
-      free(path);
+      _ReadAliasFile(x, env ? env : "/usr/lib/Xm/bindings", &text);
     }
     if (!text) {
       const char *chosen = _XyVirtKeys_FallbackBindingString;

@@ -49,6 +49,19 @@ bool _Managed(XyWidget *shell)
   return !_Shell(shell)->OverrideRedirect;
 }
 
+// A string resource that set-values changed: the old copy is freed and the
+// new value copied (a null one as the fallback). True when it changed.
+bool _RenewString(char **old, char **now, const char *fallback)
+{
+  if (*old == *now)
+    return false;
+  free(*old);
+  *old = nullptr;
+  const char *value = *now ? *now : fallback;
+  *now = value ? strdup(value) : nullptr;
+  return true;
+}
+
 // WM_NAME and WM_ICON_NAME: through the locale's text list when the
 // encoding is None, else the text itself with its encoding (STRING for None).
 struct _TextProperty {
@@ -427,12 +440,7 @@ void _XyX_WMShellSetValues(XyWidget *old, XyWidget *shell)
             before->BaseWidth != now->BaseWidth || before->BaseHeight != now->BaseHeight ||
             before->WinGravity != now->WinGravity))
     _SendNormalHints(shell);
-  bool titleChanged = before->Title != now->Title;
-  if (titleChanged) {
-    free(before->Title);
-    before->Title = nullptr;
-    now->Title = strdup(now->Title ? now->Title : "");
-  }
+  bool titleChanged = _RenewString(&before->Title, &now->Title, "");
   if (p && (titleChanged || before->TitleEncoding != now->TitleEncoding)) {
     _TextProperty title(x, now->Title, now->TitleEncoding);
     XSetWMName(x, window, &title.Property);
@@ -457,10 +465,7 @@ void _XyX_WMShellSetValues(XyWidget *old, XyWidget *shell)
   }
   if (before->ClientLeader != now->ClientLeader && window && _Managed(shell))
     _SetClientLeader(shell);
-  if (before->WindowRole != now->WindowRole) {
-    free(before->WindowRole);
-    before->WindowRole = nullptr;
-    now->WindowRole = now->WindowRole ? strdup(now->WindowRole) : nullptr;
+  if (_RenewString(&before->WindowRole, &now->WindowRole, nullptr)) {
     if (p && now->WindowRole)
       _SetRole(shell, now->WindowRole);
     else if (realized && !now->WindowRole)
@@ -471,12 +476,7 @@ void _XyX_WMShellSetValues(XyWidget *old, XyWidget *shell)
 void _XyX_TopLevelShellSetValues(XyWidget *old, XyWidget *shell)
 {
   XyTopLevelShellPart *before = _TopLevel(old), *now = _TopLevel(shell);
-  bool iconNameChanged = before->IconName != now->IconName;
-  if (iconNameChanged) {
-    free(before->IconName);
-    before->IconName = nullptr;
-    now->IconName = strdup(now->IconName ? now->IconName : "");
-  }
+  bool iconNameChanged = _RenewString(&before->IconName, &now->IconName, "");
   Display *x = XyX_Display(shell);
   Window window = XyX_Window(shell);
   if (XyWidget_Realized(shell) && window) {
