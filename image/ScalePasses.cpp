@@ -10,7 +10,9 @@
 
 #include <math.h>
 #include <pthread.h>
+#include <stdlib.h>
 #include <string.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <memory>
@@ -315,12 +317,33 @@ void *_ImageScaleY_Thread(void *record)
 
 namespace {
 
+struct _Free {
+  void operator()(float *p) const { free(p); }
+};
+
+// The intermediate image: count floats in one block used once, left unset
+// (the horizontal workers write every value). It is asked for in huge pages:
+// the fault on first touch of every small page of a block this large costs
+// more than the filtering itself, and the faults do not spread over threads.
+// Null when memory runs out.
+std::unique_ptr<float[], _Free> Intermediate(int64_t count)
+{
+  constexpr size_t huge = (size_t)2 << 20;
+  size_t bytes;
+  if (count < 0 || __builtin_mul_overflow((size_t)count, sizeof(float), &bytes) ||
+      __builtin_add_overflow(bytes, huge - 1, &bytes))
+    return nullptr;
+  bytes -= bytes % huge;
+  float *p = (float *)aligned_alloc(huge, bytes);
+  if (p)
+    madvise(p, bytes, MADV_HUGEPAGE);
+  return std::unique_ptr<float[], _Free>(p);
+}
+
 template <typename T> int Threaded(const _Geometry &g, const _YpScalePass &pass)
 {
   const int64_t rowLength = std::max(g.w, g.W) * g.C;
-  // Left unset: the horizontal workers write every value, and the pages are
-  // first touched on their threads.
-  std::unique_ptr<float[]> intermediate(new (std::nothrow) float[(size_t)(g.h * g.W * g.C)]);
+  const std::unique_ptr<float[], _Free> intermediate = Intermediate(g.h * g.W * g.C);
   std::unique_ptr<float[]> rows(new (std::nothrow) float[(size_t)(rowLength * pass.threads)]);
   if (!intermediate || !rows)
     return YRES_NO_MEMORY;
