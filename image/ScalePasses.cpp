@@ -63,10 +63,16 @@ struct _Geometry {
   bool copy;          // the horizontal table has no entry of two taps or more
 };
 
-// Reads components o to o + C - 1 of source row r.
+// Reads components o to o + C - 1 of source row r. With every component
+// computed, the row is one run of w x C values.
 template <typename T> void ReadRow(const _Geometry &g, int64_t r, float *row)
 {
   const T *p = (const T *)_YpPixelAt(g.from, 0, r) + g.o;
+  if (g.C == g.Z) {
+    for (int64_t i = 0, n = g.w * g.C; i < n; i++)
+      row[i] = Load(p[i]);
+    return;
+  }
   for (int64_t x = 0; x < g.w; x++, p += g.Z)
     for (int64_t c = 0; c < g.C; c++)
       row[x * g.C + c] = Load(p[c]);
@@ -76,6 +82,11 @@ template <typename T> void ReadRow(const _Geometry &g, int64_t r, float *row)
 template <typename T> void StoreRow(const _Geometry &g, int64_t y, const float *row)
 {
   T *p = (T *)_YpPixelAt(g.to, 0, y) + g.o;
+  if (g.C == g.Z) {
+    for (int64_t i = 0, n = g.W * g.C; i < n; i++)
+      p[i] = Store<T>(row[i]);
+    return;
+  }
   for (int64_t x = 0; x < g.W; x++, p += g.Z)
     for (int64_t c = 0; c < g.C; c++)
       p[c] = Store<T>(row[x * g.C + c]);
