@@ -74,20 +74,19 @@ VipsImage *VipsSquare(YpImage *square, int32_t type)
                                     type == YRESTYPE_UINT8 ? VIPS_FORMAT_UCHAR : VIPS_FORMAT_FLOAT);
 }
 
-// libvips's resize with its Mitchell kernel into memory. Arguments: its
-// threads (0: one per processor), output size, component type.
-void BM_VipsResize(benchmark::State &state)
+// Runs a libvips operation op(in, &out) on the square of a component type
+// into memory, with libvips's threads from the first argument (0: one per
+// processor).
+template <typename Op> void VipsRun(benchmark::State &state, int32_t type, Op op)
 {
   const int before = VipsStart(state, "bench_scale");
   if (before < 0)
     return;
-  const int64_t size = state.range(1);
-  const int32_t type = (int32_t)state.range(2);
   YpImage *square = Square(type);
   VipsImage *in = VipsSquare(square, type);
   for (auto _ : state) {
     VipsImage *out = nullptr;
-    if (vips_resize(in, &out, (double)size / (double)Size, "kernel", VIPS_KERNEL_MITCHELL, NULL)) {
+    if (op(in, &out)) {
       state.SkipWithError(vips_error_buffer());
       break;
     }
@@ -97,6 +96,16 @@ void BM_VipsResize(benchmark::State &state)
   g_object_unref(in);
   vips_concurrency_set(before);
   _Y_Delete(&square->Header);
+}
+
+// libvips's resize with its Mitchell kernel. Arguments: its threads, output
+// size, component type.
+void BM_VipsResize(benchmark::State &state)
+{
+  const double scale = (double)state.range(1) / (double)Size;
+  VipsRun(state, (int32_t)state.range(2), [&](VipsImage *in, VipsImage **out) {
+    return vips_resize(in, out, scale, "kernel", VIPS_KERNEL_MITCHELL, NULL);
+  });
 }
 
 // Halving, as every mip level is made. Argument: component type.
@@ -116,24 +125,8 @@ void BM_Halve(benchmark::State &state)
 // type.
 void BM_VipsShrink2(benchmark::State &state)
 {
-  const int before = VipsStart(state, "bench_scale");
-  if (before < 0)
-    return;
-  const int32_t type = (int32_t)state.range(1);
-  YpImage *square = Square(type);
-  VipsImage *in = VipsSquare(square, type);
-  for (auto _ : state) {
-    VipsImage *out = nullptr;
-    if (vips_shrink(in, &out, 2.0, 2.0, NULL)) {
-      state.SkipWithError(vips_error_buffer());
-      break;
-    }
-    VipsFinish(out);
-  }
-  Report(state, type);
-  g_object_unref(in);
-  vips_concurrency_set(before);
-  _Y_Delete(&square->Header);
+  VipsRun(state, (int32_t)state.range(1),
+          [](VipsImage *in, VipsImage **out) { return vips_shrink(in, out, 2.0, 2.0, NULL); });
 }
 
 } // namespace

@@ -51,17 +51,7 @@ int _ImageScaleDownByIntegerBoxFilter(YpImage *source, YpImage *destination, int
   if (n < 1 || w <= 0 || h <= 0)
     return YRES_INVALID_PARAMETERS;
   const int64_t W = w >= n ? w / n : 1, H = h >= n ? h / n : 1;
-  _YpScaleOutput out;
-  if (!_YpScaleOutput_Prepare(source, out, W, H))
-    return YRES_NO_MEMORY;
-  for (YpPixelBuffer *from : _YpBuffers(source)) {
-    YpPixelBuffer *to = from ? _YpImage_FindFormat(&out.image, from->Format) : nullptr;
-    if (!to)
-      continue;
-    if (!from->Data) {
-      YpImage_PixelBufferDel(&out.image, to);
-      continue;
-    }
+  const auto fill = [&](YpPixelBuffer *from, YpPixelBuffer *to) {
     switch (from->Format.ComponentType) {
     case YRESTYPE_INT8: Reduce<int8_t>(from, to, w, h, n, W, H); break;
     case YRESTYPE_UINT8: Reduce<uint8_t>(from, to, w, h, n, W, H); break;
@@ -69,7 +59,6 @@ int _ImageScaleDownByIntegerBoxFilter(YpImage *source, YpImage *destination, int
     case YRESTYPE_UINT16: Reduce<uint16_t>(from, to, w, h, n, W, H); break;
     case YRESTYPE_FLOAT32: Reduce<float>(from, to, w, h, n, W, H); break;
     }
-  }
-  out.MoveTo(destination);
-  return 0;
+  };
+  return _YpScaleOutput_Build(source, destination, W, H, fill) ? 0 : YRES_NO_MEMORY;
 }

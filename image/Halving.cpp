@@ -107,13 +107,7 @@ int YpImage_ScaleQuick50Percent(YpImage *source, YpImage *destination)
       return YRES_NO_DATA;
   // The result is built beside the destination, so that the source may be
   // the destination itself and a failure leaves it as it was.
-  _YpScaleOutput out;
-  if (!_YpScaleOutput_Prepare(source, out, W, H))
-    return YRES_NO_MEMORY;
-  for (YpPixelBuffer *from : _YpBuffers(source)) {
-    YpPixelBuffer *to = from ? _YpImage_FindFormat(&out.image, from->Format) : nullptr;
-    if (!to)
-      continue;
+  const auto fill = [&](YpPixelBuffer *from, YpPixelBuffer *to) {
     const int size = _YpScaleComponentSize(from->Format.ComponentType);
     const int64_t n = from->BytesPerPixel / size;
     const uint8_t *s = from->Data;
@@ -124,7 +118,6 @@ int YpImage_ScaleQuick50Percent(YpImage *source, YpImage *destination)
     case YRESTYPE_UINT16: Halve<uint16_t>(s, w, h, n, from->BytesPerRow, to->Data, to->BytesPerRow); break;
     case YRESTYPE_FLOAT32: Halve<float>(s, w, h, n, from->BytesPerRow, to->Data, to->BytesPerRow); break;
     }
-  }
-  out.MoveTo(destination);
-  return YRES_SUCCESS;
+  };
+  return _YpScaleOutput_Build(source, destination, W, H, fill) ? YRES_SUCCESS : YRES_NO_MEMORY;
 }

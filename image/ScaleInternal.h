@@ -131,10 +131,14 @@ struct _YpScaleOutput {
   }
 };
 
-// Prepares a fast path's result: a buffer of every source format, with
-// pixels of W x H. false when memory runs out.
-inline bool _YpScaleOutput_Prepare(YpImage *source, _YpScaleOutput &out, int64_t W, int64_t H)
+// Builds a fast path's result beside the destination: a buffer of every
+// source format with pixels of W x H, filled by fill(from, to) from each
+// source buffer that has pixels (the others are left out), then handed to
+// the destination. false when memory runs out, the destination unchanged.
+template <typename Fill>
+bool _YpScaleOutput_Build(YpImage *source, YpImage *destination, int64_t W, int64_t H, Fill fill)
 {
+  _YpScaleOutput out;
   if (YpImage_CopyPixelBuffers(source, &out.image, 0, 0) != 0)
     return false;
   const int rc = YpImage_Resize(&out.image, W, H, 0);
@@ -145,6 +149,16 @@ inline bool _YpScaleOutput_Prepare(YpImage *source, _YpScaleOutput &out, int64_t
     for (YpPixelBuffer *b : _YpBuffers(&out.image))
       if (!b->Data)
         return false;
+  for (YpPixelBuffer *from : _YpBuffers(source)) {
+    YpPixelBuffer *to = from ? _YpImage_FindFormat(&out.image, from->Format) : nullptr;
+    if (!to)
+      continue;
+    if (from->Data)
+      fill(from, to);
+    else
+      YpImage_PixelBufferDel(&out.image, to);
+  }
+  out.MoveTo(destination);
   return true;
 }
 

@@ -10,7 +10,9 @@
 
 #include <math.h>
 #include <pthread.h>
+#include <stdlib.h>
 #include <string.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <memory>
@@ -61,10 +63,16 @@ struct _Geometry {
   bool copy;          // the horizontal table has no entry of two taps or more
 };
 
-// Reads components o to o + C - 1 of source row r.
+// Reads components o to o + C - 1 of source row r. With every component
+// computed, the row is one run of w x C values.
 template <typename T> void ReadRow(const _Geometry &g, int64_t r, float *row)
 {
   const T *p = (const T *)_YpPixelAt(g.from, 0, r) + g.o;
+  if (g.C == g.Z) {
+    for (int64_t i = 0, n = g.w * g.C; i < n; i++)
+      row[i] = Load(p[i]);
+    return;
+  }
   for (int64_t x = 0; x < g.w; x++, p += g.Z)
     for (int64_t c = 0; c < g.C; c++)
       row[x * g.C + c] = Load(p[c]);
@@ -74,6 +82,11 @@ template <typename T> void ReadRow(const _Geometry &g, int64_t r, float *row)
 template <typename T> void StoreRow(const _Geometry &g, int64_t y, const float *row)
 {
   T *p = (T *)_YpPixelAt(g.to, 0, y) + g.o;
+  if (g.C == g.Z) {
+    for (int64_t i = 0, n = g.W * g.C; i < n; i++)
+      p[i] = Store<T>(row[i]);
+    return;
+  }
   for (int64_t x = 0; x < g.W; x++, p += g.Z)
     for (int64_t c = 0; c < g.C; c++)
       p[c] = Store<T>(row[x * g.C + c]);
@@ -315,12 +328,33 @@ void *_ImageScaleY_Thread(void *record)
 
 namespace {
 
+struct _Free {
+  void operator()(float *p) const { free(p); }
+};
+
+// The intermediate image: count floats in one block used once, left unset
+// (the horizontal workers write every value). It is asked for in huge pages:
+// the fault on first touch of every small page of a block this large costs
+// more than the filtering itself, and the faults do not spread over threads.
+// Null when memory runs out.
+std::unique_ptr<float[], _Free> Intermediate(int64_t count)
+{
+  constexpr size_t huge = (size_t)2 << 20;
+  size_t bytes;
+  if (count < 0 || __builtin_mul_overflow((size_t)count, sizeof(float), &bytes) ||
+      __builtin_add_overflow(bytes, huge - 1, &bytes))
+    return nullptr;
+  bytes -= bytes % huge;
+  float *p = (float *)aligned_alloc(huge, bytes);
+  if (p)
+    madvise(p, bytes, MADV_HUGEPAGE);
+  return std::unique_ptr<float[], _Free>(p);
+}
+
 template <typename T> int Threaded(const _Geometry &g, const _YpScalePass &pass)
 {
   const int64_t rowLength = std::max(g.w, g.W) * g.C;
-  // Left unset: the horizontal workers write every value, and the pages are
-  // first touched on their threads.
-  std::unique_ptr<float[]> intermediate(new (std::nothrow) float[(size_t)(g.h * g.W * g.C)]);
+  const std::unique_ptr<float[], _Free> intermediate = Intermediate(g.h * g.W * g.C);
   std::unique_ptr<float[]> rows(new (std::nothrow) float[(size_t)(rowLength * pass.threads)]);
   if (!intermediate || !rows)
     return YRES_NO_MEMORY;
