@@ -93,11 +93,12 @@ void _Shader_Init(YObject *object)
   }
 }
 
-void _FreeColors(Y3dShader *shader, const YClass *cls)
+// Frees the spectra of the colour fields that the resources describe.
+void _FreeColors(void *instance, const YResource *resources, int64_t count)
 {
-  for (int64_t i = 0; cls && i < cls->NumOfResources; i++)
-    if ((cls->Resources[i].Type & YRESTYPE_MASK) == YRESTYPE_COLOR)
-      YcColor_FreeContents((YcColor *)((char *)shader + cls->Resources[i].Offset));
+  for (int64_t i = 0; i < count; i++)
+    if ((resources[i].Type & YRESTYPE_MASK) == YRESTYPE_COLOR)
+      YcColor_FreeContents((YcColor *)((char *)instance + resources[i].Offset));
 }
 
 int _Shader_Free(YObject *object)
@@ -115,7 +116,7 @@ int _Shader_Free(YObject *object)
   free(s->BindingData);
   s->BindingData = nullptr;
   if (cls) {
-    _FreeColors(s, &cls->Core);
+    _FreeColors(s, cls->Core.Resources, cls->Core.NumOfResources);
     YLst_PointerRemoveA((void ***)&cls->Core.Objects, &cls->Core.Objects_Count,
                         &cls->Core.Objects_CountAllocated, s);
   }
@@ -325,9 +326,7 @@ void _ConvertInstances(Y3dShaderClass *cls, const YResourceList &oldList, int64_
     if (newList.Count > 0 && oldList.Count > 0)
       YResources_CopyValues2(&oldList, saved, &newList, instance);
     // The saved colours' spectra were copied by value or replaced by Init.
-    for (int64_t r = 0; r < oldList.Count; r++)
-      if ((oldList.Resources[r].Type & YRESTYPE_MASK) == YRESTYPE_COLOR)
-        YcColor_FreeContents((YcColor *)((char *)saved + oldList.Resources[r].Offset));
+    _FreeColors(saved, oldList.Resources, oldList.Count);
     free(saved);
     _UpdateMaterialOf(instance);
     if (cls->Update)
