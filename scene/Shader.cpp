@@ -195,26 +195,10 @@ void _Rehome(Y3dShaderClass *cls, int64_t index, Y3dShader *old, Y3dShader *move
       Y3d_Materials[m]->Shader = moved;
 }
 
-constexpr uint16_t _SEMANTIC_BORROWED = 0x0200;
-
 bool _SemanticIsClass(const YResource &r)
 {
   const uint32_t type = r.Type & YRESTYPE_MASK;
   return type == YRESTYPE_OBJECT || type == YRESTYPE_MEMBER;
-}
-
-// Frees a resource list the registry copied (names, tool tips, UI lists).
-void _FreeCopiedResources(YResource **list, int64_t *count)
-{
-  for (int64_t i = 0; *list && i < *count; i++) {
-    free((void *)(*list)[i].Name);
-    if (!((*list)[i].OwnFlags & _SEMANTIC_BORROWED))
-      free((void *)(*list)[i].Semantic);
-    free((void *)(*list)[i].UIData);
-  }
-  free(*list);
-  *list = nullptr;
-  *count = 0;
 }
 
 } // namespace
@@ -268,7 +252,7 @@ void Y3dShaderClass_CopyResources(const YResource *source, int64_t count, YResou
     copy[i].UIData = nullptr;
     // The tool tip is text; an object field's Semantic is its class, kept.
     if (_SemanticIsClass(source[i]))
-      copy[i].OwnFlags = _SEMANTIC_BORROWED;
+      copy[i].OwnFlags = YRESOURCE_SEMANTIC_BORROWED;
     else
       copy[i].Semantic = source[i].Semantic ? YStrDup((const char *)source[i].Semantic) : nullptr;
     ok = (!source[i].Name || copy[i].Name) && (!source[i].Semantic || copy[i].Semantic);
@@ -285,7 +269,7 @@ void Y3dShaderClass_CopyResources(const YResource *source, int64_t count, YResou
   }
   if (!ok) {
     int64_t n = count;
-    _FreeCopiedResources(&copy, &n);
+    YResources_Free(&copy, &n, 0);
     return;
   }
   *destination = copy;
@@ -350,7 +334,7 @@ void _Convert(const Y3dShaderClass *description, Y3dShaderClass *cls, int64_t ol
                                  &core->Resources, &core->NumOfResources);
   const YResourceList oldList = {oldResources, oldCount};
   _ConvertInstances(cls, oldList, oldSize, newSize);
-  _FreeCopiedResources(&oldResources, &oldCount);
+  YResources_Free(&oldResources, &oldCount, 0);
 }
 
 } // namespace
@@ -460,7 +444,7 @@ void Y3dShader_ClassesFree(void)
     Y3dShaderClass *cls = Y3dShader_Classes[i];
     _FreeBindings(cls);
     cls->Core.Flags &= (uint8_t)~YCLASS_ACTIVE;
-    _FreeCopiedResources(&cls->Core.Resources, &cls->Core.NumOfResources);
+    YResources_Free(&cls->Core.Resources, &cls->Core.NumOfResources, 0);
     _YCoreClass_ReleaseCollected(&cls->Core);
     free(cls->Core.Objects);
     cls->Core.Objects = nullptr;
