@@ -5,6 +5,8 @@
 #include "y3d/Shader.h"
 #include "y3d/Texture.h"
 
+#include "Vec3.h"
+
 #include <math.h>
 #include <string.h>
 
@@ -16,8 +18,6 @@ constexpr double _ToUnit = 2.3283064359965952e-10;
 constexpr double _TwoPi = 6.283185306;
 
 inline float _Draw(YRandom *random) { return (float)(YRandom_Next(random) * _ToUnit); }
-
-inline float _Dot(const float *a, const float *b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 // The uniform sphere direction of (a, b): cos theta uniform in [-1, 1].
 void _SphereDirection(float a, float b, float *d)
@@ -73,7 +73,7 @@ int32_t _Uniform(Y3dShadingHit *hit, Y3dMaterial *material, Y3dShader *shader, Y
 {
   float d[3];
   _SphereDirection(a, b, d);
-  const float cosine = _Dot(hit->Normal, d);
+  const float cosine = _Dot3(hit->Normal, d);
   if (cosine <= 0)
     return 0;
   _Evaluate(hit, material, shader, outside, random, first, n, d, cosine, out);
@@ -95,7 +95,7 @@ int32_t _Importance(Y3dShadingHit *hit, Y3dMaterial *material, Y3dShader *shader
       const float u1 = _Draw(random), u2 = _Draw(random);
       float d[3];
       _SphereDirection((u1 + (float)i) / (float)c, (u2 + (float)k) / (float)c, d);
-      const float cosine = _Dot(hit->Normal, d);
+      const float cosine = _Dot3(hit->Normal, d);
       if (cosine <= 0)
         continue;
       Y3dLightSample &candidate = table[count];
