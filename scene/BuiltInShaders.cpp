@@ -7,6 +7,7 @@
 
 #include "ycore/ResourceList.h"
 
+#include "ShaderSampling.h"
 #include "Vec3.h"
 
 #include <math.h>
@@ -112,10 +113,6 @@ YResource _PhongResources[] = {
   _B("I samples", INT32, ISamples, "BRDF importance-sampling quality.", _RI),
   _B("BRDF SS", INT32, BRDFSS, Y3d_BRDFSS_ToolTip, _RSS),
 };
-
-constexpr double _ToUnit = 2.3283064359965952e-10;
-
-inline float _Draw(YRandom *random) { return (float)(YRandom_Next(random) * _ToUnit); }
 
 // The samples F .. F + n - 1 of a context, within the sample arrays.
 struct _Range {
@@ -372,13 +369,10 @@ int32_t _Lambert_SampleDirections(Y3dShadingHit *hit, Y3dMaterial *, Y3dShader *
   if (_Sum(s->Diffuse, r) == 0 || D <= 0)
     return 0;
   int32_t written = 0;
-  for (int32_t j = 0; j < D; j++)
-    for (int32_t k = 0; k < D; k++) {
-      const float u1 = (_Draw(random) + (float)j) / (float)D;
-      const float u2 = (_Draw(random) + (float)k) / (float)D;
-      written += _DiffuseDirection(hit, s->Diffuse, n == 3, u1, u2, r, 1, -INFINITY, 0,
-                                   out + written);
-    }
+  _ForEachStratum(D, random, [&](float u1, float u2) {
+    written += _DiffuseDirection(hit, s->Diffuse, n == 3, u1, u2, r, 1, -INFINITY, 0,
+                                 out + written);
+  });
   return written;
 }
 
@@ -397,9 +391,8 @@ int32_t _PhongSpecular(Y3dShadingHit *hit, const Y3dPhongShader *s, YRandom *ran
   for (int32_t i = 0; i < c; i++)
     for (int32_t k = 0; k < c; k++) {
       const double a = (_Draw(random) + (double)i) / c, b = (_Draw(random) + (double)k) / c;
-      const double theta = 2 * acos(sqrt(1 - a)), phi = 6.283185306 * b;
-      const float d[3] = {(float)(sin(theta) * cos(phi)), (float)(sin(theta) * sin(phi)),
-                          (float)cos(theta)};
+      float d[3];
+      _SphereDirection(a, b, d);
       const float nd = _Dot3(N, d);
       if (!(nd > 0))
         continue;
@@ -428,19 +421,7 @@ int32_t _PhongSpecular(Y3dShadingHit *hit, const Y3dPhongShader *s, YRandom *ran
     }
   if (count == 0)
     return 0;
-  int chosen = 0;
-  if (count > 1) {
-    const float target = _Draw(random) * total;
-    chosen = (int)(std::lower_bound(table, table + count, target,
-                                    [](const Y3dLightSample &e, float t) {
-                                      return e.CumulativeWeight < t;
-                                    }) -
-                   table);
-    chosen = std::min(chosen, count - 1);
-  }
-  *out = table[chosen];
-  out->Weight = total * (4.0f / (float)(c * c)) / table[chosen].Weight;
-  out->Reserved = 0;
+  _ChooseByRunningSum(table, count, total, c, random, out);
   return 1;
 }
 
@@ -460,12 +441,7 @@ int32_t _Phong_SampleDirections(Y3dShadingHit *hit, Y3dMaterial *, Y3dShader *sh
   };
   if (D * D > 1) {
     if (sd > 0)
-      for (int32_t j = 0; j < D; j++)
-        for (int32_t k = 0; k < D; k++) {
-          const float u1 = (_Draw(random) + (float)j) / (float)D;
-          const float u2 = (_Draw(random) + (float)k) / (float)D;
-          diffuse(u1, u2, 1);
-        }
+      _ForEachStratum(D, random, [&](float u1, float u2) { diffuse(u1, u2, 1); });
     if (ss > 0)
       for (int32_t o = 0; o < D * D; o++)
         written += _PhongSpecular(hit, s, random, r, out + written);
