@@ -7,6 +7,9 @@
 
 #include "ycore/ResourceList.h"
 
+#include "ShaderSampling.h"
+#include "Vec3.h"
+
 #include <math.h>
 #include <stddef.h>
 #include <stdio.h>
@@ -110,11 +113,6 @@ YResource _PhongResources[] = {
   _B("I samples", INT32, ISamples, "BRDF importance-sampling quality.", _RI),
   _B("BRDF SS", INT32, BRDFSS, Y3d_BRDFSS_ToolTip, _RSS),
 };
-
-constexpr double _ToUnit = 2.3283064359965952e-10;
-
-inline float _Draw(YRandom *random) { return (float)(YRandom_Next(random) * _ToUnit); }
-inline float _Dot(const float *a, const float *b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 // The samples F .. F + n - 1 of a context, within the sample arrays.
 struct _Range {
@@ -262,7 +260,7 @@ int32_t _Lambert_UnshadeSurface(void *, Y3dShadingHit *hit, Y3dMaterial *, Y3dSh
       continue;
     }
     const float *L = light.Direction;
-    if ((L[0] != 0 || L[1] != 0 || L[2] != 0) && _Dot(hit->Normal, L) > 0)
+    if ((L[0] != 0 || L[1] != 0 || L[2] != 0) && _Dot3(hit->Normal, L) > 0)
       for (int32_t i = r.First; i < r.End; i++)
         sum[i] += light.Color[i];
   }
@@ -291,7 +289,7 @@ int32_t _Phong_ShadeSurface(void *, Y3dShadingHit *hit, Y3dMaterial *, Y3dShader
   for (int32_t l = 0; l < numOfLights; l++) {
     const Y3dLightSample &light = lights[l];
     const float *L = light.Direction;
-    const float nl = _Dot(N, L);
+    const float nl = _Dot3(N, L);
     if (nl <= 0) { // light through the surface from behind
       for (int32_t i = r.First; i < r.End; i++)
         c->Result[i] -= d[i] * light.Color[i] * _T_i(shader, i) * nl;
@@ -302,7 +300,7 @@ int32_t _Phong_ShadeSurface(void *, Y3dShadingHit *hit, Y3dMaterial *, Y3dShader
     if (light.Flags & 1)
       continue;
     const float h[3] = {L[0] + V[0], L[1] + V[1], L[2] + V[2]};
-    const float nh = _Dot(N, h), hh = _Dot(h, h);
+    const float nh = _Dot3(N, h), hh = _Dot3(h, h);
     float b = nh * nh;
     if (hh > 0)
       b /= hh;
@@ -332,11 +330,10 @@ int32_t _DiffuseDirection(Y3dShadingHit *hit, const YcColor &diffuse, bool tint,
                           Y3dLightSample *out)
 {
   const float *N = hit->Normal, *T = hit->Tangent;
-  const float B[3] = {N[1] * T[2] - N[2] * T[1], N[2] * T[0] - N[0] * T[2],
-                      N[0] * T[1] - N[1] * T[0]};
-  float d[3];
+  float B[3], d[3];
+  _Cross3(N, T, B);
   Y3d_HemisphereSampleCosineWeightTBN(u1, u2, T, B, N, d);
-  const float c = _Dot(N, d);
+  const float c = _Dot3(N, d);
   if (!(c > 0.001f) || threshold > diffuseSum * c)
     return 0;
   *out = {};
@@ -372,13 +369,10 @@ int32_t _Lambert_SampleDirections(Y3dShadingHit *hit, Y3dMaterial *, Y3dShader *
   if (_Sum(s->Diffuse, r) == 0 || D <= 0)
     return 0;
   int32_t written = 0;
-  for (int32_t j = 0; j < D; j++)
-    for (int32_t k = 0; k < D; k++) {
-      const float u1 = (_Draw(random) + (float)j) / (float)D;
-      const float u2 = (_Draw(random) + (float)k) / (float)D;
-      written += _DiffuseDirection(hit, s->Diffuse, n == 3, u1, u2, r, 1, -INFINITY, 0,
-                                   out + written);
-    }
+  _ForEachStratum(D, random, [&](float u1, float u2) {
+    written += _DiffuseDirection(hit, s->Diffuse, n == 3, u1, u2, r, 1, -INFINITY, 0,
+                                 out + written);
+  });
   return written;
 }
 
@@ -397,18 +391,17 @@ int32_t _PhongSpecular(Y3dShadingHit *hit, const Y3dPhongShader *s, YRandom *ran
   for (int32_t i = 0; i < c; i++)
     for (int32_t k = 0; k < c; k++) {
       const double a = (_Draw(random) + (double)i) / c, b = (_Draw(random) + (double)k) / c;
-      const double theta = 2 * acos(sqrt(1 - a)), phi = 6.283185306 * b;
-      const float d[3] = {(float)(sin(theta) * cos(phi)), (float)(sin(theta) * sin(phi)),
-                          (float)cos(theta)};
-      const float nd = _Dot(N, d);
+      float d[3];
+      _SphereDirection(a, b, d);
+      const float nd = _Dot3(N, d);
       if (!(nd > 0))
         continue;
       float h[3] = {V[0] + d[0], V[1] + d[1], V[2] + d[2]};
-      const float len = sqrtf(_Dot(h, h));
+      const float len = sqrtf(_Dot3(h, h));
       if (len > 0)
         for (float &x : h)
           x /= len;
-      const float nh = _Dot(N, h);
+      const float nh = _Dot3(N, h);
       const float b2 = nh * nh;
       const float p = b2 > 0 ? (float)pow((double)b2, (double)s->HalfShininess) : 0;
       const float value = p * nd;
@@ -428,19 +421,7 @@ int32_t _PhongSpecular(Y3dShadingHit *hit, const Y3dPhongShader *s, YRandom *ran
     }
   if (count == 0)
     return 0;
-  int chosen = 0;
-  if (count > 1) {
-    const float target = _Draw(random) * total;
-    chosen = (int)(std::lower_bound(table, table + count, target,
-                                    [](const Y3dLightSample &e, float t) {
-                                      return e.CumulativeWeight < t;
-                                    }) -
-                   table);
-    chosen = std::min(chosen, count - 1);
-  }
-  *out = table[chosen];
-  out->Weight = total * (4.0f / (float)(c * c)) / table[chosen].Weight;
-  out->Reserved = 0;
+  _ChooseByRunningSum(table, count, total, c, random, out);
   return 1;
 }
 
@@ -460,12 +441,7 @@ int32_t _Phong_SampleDirections(Y3dShadingHit *hit, Y3dMaterial *, Y3dShader *sh
   };
   if (D * D > 1) {
     if (sd > 0)
-      for (int32_t j = 0; j < D; j++)
-        for (int32_t k = 0; k < D; k++) {
-          const float u1 = (_Draw(random) + (float)j) / (float)D;
-          const float u2 = (_Draw(random) + (float)k) / (float)D;
-          diffuse(u1, u2, 1);
-        }
+      _ForEachStratum(D, random, [&](float u1, float u2) { diffuse(u1, u2, 1); });
     if (ss > 0)
       for (int32_t o = 0; o < D * D; o++)
         written += _PhongSpecular(hit, s, random, r, out + written);
@@ -490,7 +466,7 @@ void _Fresnel(Y3dShadingHit *hit, Y3dShader *from, Y3dShader *entered, int32_t f
               Y3dShadingContext *c, bool reflection, bool transmission)
 {
   const _Range r = _Samples(first, n);
-  const float cosi = _Dot(hit->Normal, hit->ToViewer);
+  const float cosi = _Dot3(hit->Normal, hit->ToViewer);
   const float a = fabsf(cosi);
   const float sini = sqrtf(std::max(0.0f, 1 - cosi * cosi));
   const float *n1 = from ? from->RefractiveIndices.Samples : Y3d_Ones;
@@ -568,8 +544,8 @@ void Y3d_HGPhaseSample(Y3dShader *shader, const float *in, float *out, float u1,
     const float l = sqrtf(in[1] * in[1] + in[2] * in[2]);
     t[0] = 0, t[1] = in[2] / l, t[2] = -in[1] / l;
   }
-  const float b[3] = {in[1] * t[2] - in[2] * t[1], in[2] * t[0] - in[0] * t[2],
-                      in[0] * t[1] - in[1] * t[0]};
+  float b[3];
+  _Cross3(in, t, b);
   const float cp = cosf(phi), sp = sinf(phi);
   for (int i = 0; i < 3; i++)
     out[i] = cosTheta * in[i] + sinTheta * (cp * t[i] + sp * b[i]);

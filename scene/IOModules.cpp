@@ -100,22 +100,32 @@ Y3dIOModule *_Add(_Registry &registry, const Y3dIOModule *description)
   return record;
 }
 
-void _Remove(_Registry &registry, Y3dIOModule *module)
+bool _Listed(const _Registry &registry, const Y3dIOModule *module)
 {
-  if (registry.Count == 0 || !module ||
-      YLst_PointerGetIndex((void *const *)registry.Modules, registry.Count, module) < 0)
-    return;
-  YLst_PointerRemove((void ***)&registry.Modules, &registry.Count, module);
+  return registry.Count > 0 && module &&
+         YLst_PointerGetIndex((void *const *)registry.Modules, registry.Count, module) >= 0;
+}
+
+// Takes a record out of the list of all file modules and frees it.
+void _Free(Y3dIOModule *module)
+{
   Y_IOModulesRemove(&module->Common);
   _Room.erase(module);
   free(module->Common.Name);
   free(module);
 }
 
+void _Remove(_Registry &registry, Y3dIOModule *module)
+{
+  if (!_Listed(registry, module))
+    return;
+  YLst_PointerRemove((void ***)&registry.Modules, &registry.Count, module);
+  _Free(module);
+}
+
 void _Deactivate(_Registry &registry, Y3dIOModule *module)
 {
-  if (registry.Count == 0 || !module ||
-      YLst_PointerGetIndex((void *const *)registry.Modules, registry.Count, module) < 0)
+  if (!_Listed(registry, module))
     return;
   module->Common.Size = 0;
   module->Common.Reserved1 = nullptr;
@@ -129,13 +139,8 @@ void _Deactivate(_Registry &registry, Y3dIOModule *module)
 
 void _FreeAll(_Registry &registry)
 {
-  for (int64_t i = 0; i < registry.Count; i++) {
-    Y3dIOModule *module = registry.Modules[i];
-    Y_IOModulesRemove(&module->Common);
-    _Room.erase(module);
-    free(module->Common.Name);
-    free(module);
-  }
+  for (int64_t i = 0; i < registry.Count; i++)
+    _Free(registry.Modules[i]);
   free(registry.Modules);
   registry.Modules = nullptr;
   registry.Count = 0;

@@ -13,6 +13,8 @@
 #include "ycore/Spectrum.h"
 #include "ycore/StrCompare.h"
 
+#include "ShaderSampling.h"
+
 #include <math.h>
 #include <stddef.h>
 #include <stdio.h>
@@ -137,8 +139,8 @@ float _PhaseNormalizer(Y3dShaderClass *cls, Y3dShader *shader)
   double sum = 0;
   for (int i = 0; i < 32; i++)
     for (int j = 0; j < 32; j++) {
-      const double u1 = YRandom_Next(&random) * 2.3283064359965952e-10;
-      const double u2 = YRandom_Next(&random) * 2.3283064359965952e-10;
+      const double u1 = _UnitDraw(&random);
+      const double u2 = _UnitDraw(&random);
       const double a = (u1 + i) / 32, b = (u2 + j) / 32;
       const double theta = 2 * acos(sqrt(1 - a)), phi = b * 6.283185306;
       sum += cls->Phase(shader, (float)(sin(theta) * cos(phi)));

@@ -4,12 +4,9 @@
 #include "TextureInternal.h"
 
 #include "ycore/Result.h"
+#include "yimage/Scale.h"
 
 #include <stdlib.h>
-
-// The image library's exact 50 % reduction: gives the destination the
-// source's buffer formats, the halved size and the box-filtered pixels.
-extern "C" int YpImage_ScaleQuick50Percent(YpImage *source, YpImage *destination);
 
 int Y3d_CreateMIPMaps(YpImage *image, YClass *cls, YpImage ***list, int64_t *count,
                       int64_t *allocated, int64_t minWidth, int64_t minHeight)

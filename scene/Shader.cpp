@@ -93,11 +93,12 @@ void _Shader_Init(YObject *object)
   }
 }
 
-void _FreeColors(Y3dShader *shader, const YClass *cls)
+// Frees the spectra of the colour fields that the resources describe.
+void _FreeColors(void *instance, const YResource *resources, int64_t count)
 {
-  for (int64_t i = 0; cls && i < cls->NumOfResources; i++)
-    if ((cls->Resources[i].Type & YRESTYPE_MASK) == YRESTYPE_COLOR)
-      YcColor_FreeContents((YcColor *)((char *)shader + cls->Resources[i].Offset));
+  for (int64_t i = 0; i < count; i++)
+    if ((resources[i].Type & YRESTYPE_MASK) == YRESTYPE_COLOR)
+      YcColor_FreeContents((YcColor *)((char *)instance + resources[i].Offset));
 }
 
 int _Shader_Free(YObject *object)
@@ -115,7 +116,7 @@ int _Shader_Free(YObject *object)
   free(s->BindingData);
   s->BindingData = nullptr;
   if (cls) {
-    _FreeColors(s, &cls->Core);
+    _FreeColors(s, cls->Core.Resources, cls->Core.NumOfResources);
     YLst_PointerRemoveA((void ***)&cls->Core.Objects, &cls->Core.Objects_Count,
                         &cls->Core.Objects_CountAllocated, s);
   }
@@ -194,26 +195,10 @@ void _Rehome(Y3dShaderClass *cls, int64_t index, Y3dShader *old, Y3dShader *move
       Y3d_Materials[m]->Shader = moved;
 }
 
-constexpr uint16_t _SEMANTIC_BORROWED = 0x0200;
-
 bool _SemanticIsClass(const YResource &r)
 {
   const uint32_t type = r.Type & YRESTYPE_MASK;
   return type == YRESTYPE_OBJECT || type == YRESTYPE_MEMBER;
-}
-
-// Frees a resource list the registry copied (names, tool tips, UI lists).
-void _FreeCopiedResources(YResource **list, int64_t *count)
-{
-  for (int64_t i = 0; *list && i < *count; i++) {
-    free((void *)(*list)[i].Name);
-    if (!((*list)[i].OwnFlags & _SEMANTIC_BORROWED))
-      free((void *)(*list)[i].Semantic);
-    free((void *)(*list)[i].UIData);
-  }
-  free(*list);
-  *list = nullptr;
-  *count = 0;
 }
 
 } // namespace
@@ -267,7 +252,7 @@ void Y3dShaderClass_CopyResources(const YResource *source, int64_t count, YResou
     copy[i].UIData = nullptr;
     // The tool tip is text; an object field's Semantic is its class, kept.
     if (_SemanticIsClass(source[i]))
-      copy[i].OwnFlags = _SEMANTIC_BORROWED;
+      copy[i].OwnFlags = YRESOURCE_SEMANTIC_BORROWED;
     else
       copy[i].Semantic = source[i].Semantic ? YStrDup((const char *)source[i].Semantic) : nullptr;
     ok = (!source[i].Name || copy[i].Name) && (!source[i].Semantic || copy[i].Semantic);
@@ -284,7 +269,7 @@ void Y3dShaderClass_CopyResources(const YResource *source, int64_t count, YResou
   }
   if (!ok) {
     int64_t n = count;
-    _FreeCopiedResources(&copy, &n);
+    YResources_Free(&copy, &n, 0);
     return;
   }
   *destination = copy;
@@ -325,9 +310,7 @@ void _ConvertInstances(Y3dShaderClass *cls, const YResourceList &oldList, int64_
     if (newList.Count > 0 && oldList.Count > 0)
       YResources_CopyValues2(&oldList, saved, &newList, instance);
     // The saved colours' spectra were copied by value or replaced by Init.
-    for (int64_t r = 0; r < oldList.Count; r++)
-      if ((oldList.Resources[r].Type & YRESTYPE_MASK) == YRESTYPE_COLOR)
-        YcColor_FreeContents((YcColor *)((char *)saved + oldList.Resources[r].Offset));
+    _FreeColors(saved, oldList.Resources, oldList.Count);
     free(saved);
     _UpdateMaterialOf(instance);
     if (cls->Update)
@@ -351,7 +334,7 @@ void _Convert(const Y3dShaderClass *description, Y3dShaderClass *cls, int64_t ol
                                  &core->Resources, &core->NumOfResources);
   const YResourceList oldList = {oldResources, oldCount};
   _ConvertInstances(cls, oldList, oldSize, newSize);
-  _FreeCopiedResources(&oldResources, &oldCount);
+  YResources_Free(&oldResources, &oldCount, 0);
 }
 
 } // namespace
@@ -461,7 +444,7 @@ void Y3dShader_ClassesFree(void)
     Y3dShaderClass *cls = Y3dShader_Classes[i];
     _FreeBindings(cls);
     cls->Core.Flags &= (uint8_t)~YCLASS_ACTIVE;
-    _FreeCopiedResources(&cls->Core.Resources, &cls->Core.NumOfResources);
+    YResources_Free(&cls->Core.Resources, &cls->Core.NumOfResources, 0);
     _YCoreClass_ReleaseCollected(&cls->Core);
     free(cls->Core.Objects);
     cls->Core.Objects = nullptr;

@@ -2,31 +2,18 @@
 // a shader for one surface point, and the default BRDF direction samplers,
 // which evaluate the class's ShadeSurface under a white test light and, with
 // importance sampling, choose among stratified candidates by their value.
+#include "ShaderSampling.h"
+
 #include "y3d/Shader.h"
 #include "y3d/Texture.h"
 
-#include <math.h>
+#include "Vec3.h"
+
 #include <string.h>
 
 #include <algorithm>
 
 namespace {
-
-constexpr double _ToUnit = 2.3283064359965952e-10;
-constexpr double _TwoPi = 6.283185306;
-
-inline float _Draw(YRandom *random) { return (float)(YRandom_Next(random) * _ToUnit); }
-
-inline float _Dot(const float *a, const float *b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
-// The uniform sphere direction of (a, b): cos theta uniform in [-1, 1].
-void _SphereDirection(float a, float b, float *d)
-{
-  const double theta = 2 * acos(sqrt(1 - (double)a)), phi = _TwoPi * b;
-  d[0] = (float)(sin(theta) * cos(phi));
-  d[1] = (float)(sin(theta) * sin(phi));
-  d[2] = (float)cos(theta);
-}
 
 // Evaluates the shader for the direction under a white light of weight 1;
 // the record gets the direction, the result samples and the cosine, and the
@@ -73,7 +60,7 @@ int32_t _Uniform(Y3dShadingHit *hit, Y3dMaterial *material, Y3dShader *shader, Y
 {
   float d[3];
   _SphereDirection(a, b, d);
-  const float cosine = _Dot(hit->Normal, d);
+  const float cosine = _Dot3(hit->Normal, d);
   if (cosine <= 0)
     return 0;
   _Evaluate(hit, material, shader, outside, random, first, n, d, cosine, out);
@@ -90,43 +77,25 @@ int32_t _Importance(Y3dShadingHit *hit, Y3dMaterial *material, Y3dShader *shader
   Y3dLightSample table[64];
   int count = 0;
   float total = 0;
-  for (int32_t i = 0; i < c; i++)
-    for (int32_t k = 0; k < c; k++) {
-      const float u1 = _Draw(random), u2 = _Draw(random);
-      float d[3];
-      _SphereDirection((u1 + (float)i) / (float)c, (u2 + (float)k) / (float)c, d);
-      const float cosine = _Dot(hit->Normal, d);
-      if (cosine <= 0)
-        continue;
-      Y3dLightSample &candidate = table[count];
-      const float value = _Evaluate(hit, material, shader, outside, random, first, n, d, cosine,
-                                    &candidate);
-      if (!(value > 0.0001f))
-        continue;
-      total += value;
-      candidate.Weight = value;
-      candidate.CumulativeWeight = total;
-      count++;
-    }
+  _ForEachStratum(c, random, [&](float u1, float u2) {
+    float d[3];
+    _SphereDirection(u1, u2, d);
+    const float cosine = _Dot3(hit->Normal, d);
+    if (cosine <= 0)
+      return;
+    Y3dLightSample &candidate = table[count];
+    const float value =
+        _Evaluate(hit, material, shader, outside, random, first, n, d, cosine, &candidate);
+    if (!(value > 0.0001f))
+      return;
+    total += value;
+    candidate.Weight = value;
+    candidate.CumulativeWeight = total;
+    count++;
+  });
   if (count == 0)
     return 0;
-  int chosen = 0;
-  if (count > 1) {
-    const float r = _Draw(random) * total;
-    int lo = 0, hi = count - 1;
-    while (lo < hi) {
-      const int mid = (lo + hi) / 2;
-      if (table[mid].CumulativeWeight >= r)
-        hi = mid;
-      else
-        lo = mid + 1;
-    }
-    chosen = lo;
-  }
-  *out = table[chosen];
-  out->Weight = total * (4.0f / (float)(c * c)) / table[chosen].Weight;
-  out->Reserved = 0;
-  out->Marker = -1;
+  _ChooseByRunningSum(table, count, total, c, random, out);
   return 1;
 }
 
@@ -194,16 +163,14 @@ int32_t Y3dShader_DefaultSampleDirections(Y3dShadingHit *hit, Y3dMaterial *mater
     return 0;
   const int32_t c = _Strata(shader);
   int32_t written = 0;
-  for (int32_t j = 0; j < perAxis; j++)
-    for (int32_t k = 0; k < perAxis; k++) {
-      if (c == 0) {
-        const float u1 = _Draw(random), u2 = _Draw(random);
-        written += _Uniform(hit, material, shader, outsideMedium, random, first, n,
-                            (u1 + (float)j) / (float)perAxis, (u2 + (float)k) / (float)perAxis,
-                            out + written);
-      } else
-        written += _Importance(hit, material, shader, outsideMedium, random, first, n, c,
-                               out + written);
-    }
+  if (c == 0)
+    _ForEachStratum(perAxis, random, [&](float u1, float u2) {
+      written += _Uniform(hit, material, shader, outsideMedium, random, first, n, u1, u2,
+                          out + written);
+    });
+  else
+    for (int64_t o = 0; o < (int64_t)perAxis * perAxis; o++)
+      written += _Importance(hit, material, shader, outsideMedium, random, first, n, c,
+                             out + written);
   return written;
 }

@@ -64,16 +64,16 @@ uint32_t Y3dNodeHrc_CallRemoveProcs(Y3dNode *) { return 0; }
 
 namespace renderer_stand_ins {
 
+// The objects of a node's models, the node's own first, then depth first.
 void Collect(Y3dNode *node, Y3dObject ***list, int64_t *count, int64_t *allocated)
 {
-  for (; node; node = node->NextSibling) {
-    if (_Y_IsSubClass(node->Header.Class, &Y3dModel_class)) {
-      Y3dModel *model = (Y3dModel *)node;
-      for (int64_t i = 0; i < model->Objects_Count; i++)
-        _YLst_ObjectAddAChk((YObject ***)list, count, allocated, 16, &model->Objects[i]->Header);
-    }
-    Collect(node->FirstChild, list, count, allocated);
+  if (_Y_IsSubClass(node->Header.Class, &Y3dModel_class)) {
+    Y3dModel *model = (Y3dModel *)node;
+    for (int64_t i = 0; i < model->Objects_Count; i++)
+      _YLst_ObjectAddAChk((YObject ***)list, count, allocated, 16, &model->Objects[i]->Header);
   }
+  for (Y3dNode *child = node->FirstChild; child; child = child->NextSibling)
+    Collect(child, list, count, allocated);
 }
 
 } // namespace renderer_stand_ins
@@ -82,15 +82,8 @@ void Collect(Y3dNode *node, Y3dObject ***list, int64_t *count, int64_t *allocate
 void Y3dScene_GetObjects(Y3dScene *scene, int32_t, int, Y3dObject ***list, int64_t *count,
                          int64_t *allocated)
 {
-  for (int64_t i = 0; scene && i < scene->RootNodes_Count; i++) {
-    Y3dNode *root = scene->RootNodes[i];
-    if (_Y_IsSubClass(root->Header.Class, &Y3dModel_class)) {
-      Y3dModel *model = (Y3dModel *)root;
-      for (int64_t k = 0; k < model->Objects_Count; k++)
-        _YLst_ObjectAddAChk((YObject ***)list, count, allocated, 16, &model->Objects[k]->Header);
-    }
-    renderer_stand_ins::Collect(root->FirstChild, list, count, allocated);
-  }
+  for (int64_t i = 0; scene && i < scene->RootNodes_Count; i++)
+    renderer_stand_ins::Collect(scene->RootNodes[i], list, count, allocated);
 }
 
 // The stack "Default", appended and made current.
