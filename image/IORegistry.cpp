@@ -6,17 +6,13 @@
 
 #include "yimage/ImageComponent.h"
 
+#include "ycore/IOModuleRecord.h"
 #include "ycore/List.h"
 #include "ycore/Log.h"
-#include "ycore/Memory.h"
 #include "ycore/StrCompare.h"
 
 #include <stdio.h>
 #include <stdlib.h>
-#include <string.h>
-
-#include <algorithm>
-#include <unordered_map>
 
 YpImageFormat **YpImage_FileFormats = nullptr;
 int64_t YpImage_FileFormats_Count = 0;
@@ -25,11 +21,6 @@ int64_t Yp_Extensions_Count = 0;
 YpImage *YpIcon_FileImage = nullptr;
 
 namespace {
-
-// Bytes allocated for each registered record. A record never moves while it
-// is registered: files, directory entries and dialogs keep pointers to it, so
-// a reloaded module re-activates it in place.
-std::unordered_map<const YpImageFormat *, size_t> _Room;
 
 bool _FirstAddDone = false;
 
@@ -41,6 +32,11 @@ int64_t _IndexOf(const YpImageFormat *format)
 YIOModule *_Common(YpImageFormat *format)
 {
   return (YIOModule *)(void *)format;
+}
+
+const YIOModule *_Common(const YpImageFormat *format)
+{
+  return (const YIOModule *)(const void *)format;
 }
 
 void _ExtensionsRebuild()
@@ -73,59 +69,24 @@ void _FirstAdd()
   _FirstAddDone = true;
 }
 
-// Copies a definition into a registered record of room bytes, keeping the
-// record's name; the bytes past the definition are cleared.
-void _CopyInto(YpImageFormat *record, size_t room, const YpImageFormat *definition)
-{
-  char *name = record->Name;
-  memcpy((void *)record, (const void *)definition, definition->Size);
-  memset((char *)record + definition->Size, 0, room - definition->Size);
-  record->Name = name;
-  record->Kind = YIOMODULE_IMAGE;
-}
-
 YpImageFormat *_Reactivate(YpImageFormat *record, const YpImageFormat *definition)
 {
-  size_t room = _Room[record];
-  if (definition->Size > room) {
-    printf("%s() %s:%d  I/O module [%s] has grown to %u bytes: restart the program to load it\n",
-           "YpImage_IOModuleAdd", "IO", __LINE__, record->Name ? record->Name : "",
-           definition->Size);
-    fflush(stdout);
+  if (!_Y_IOModuleRecordRefill(_Common(record), _Common(definition), YIOMODULE_IMAGE,
+                               "YpImage_IOModuleAdd"))
     return nullptr;
-  }
-  _CopyInto(record, room, definition);
   _ExtensionsRebuild();
   return record;
 }
 
 YpImageFormat *_AddNew(const YpImageFormat *definition)
 {
-  size_t room = std::max<size_t>(definition->Size, YpIMAGEFORMAT_RECORD_ROOM);
-  YpImageFormat *record = (YpImageFormat *)malloc(room);
-  char *name = definition->Name ? YStrDup(definition->Name) : nullptr;
-  if (!record || (definition->Name && !name)) {
-    free(record);
-    free(name);
-    _ExtensionsRebuild();
-    return nullptr;
+  auto *record = (YpImageFormat *)(void *)_Y_IOModuleRecordNew(
+      _Common(definition), YpIMAGEFORMAT_RECORD_ROOM, YIOMODULE_IMAGE);
+  if (record &&
+      YLst_PointerAdd((void ***)&YpImage_FileFormats, &YpImage_FileFormats_Count, record) != 0) {
+    _Y_IOModuleRecordFree(_Common(record));
+    record = nullptr;
   }
-  record->Name = name;
-  _CopyInto(record, room, definition);
-  if (YLst_PointerAdd((void ***)&YpImage_FileFormats, &YpImage_FileFormats_Count, record) != 0) {
-    free(name);
-    free(record);
-    _ExtensionsRebuild();
-    return nullptr;
-  }
-  if (Y_IOModulesAdd(_Common(record)) != 0) {
-    YLst_PointerRemove((void ***)&YpImage_FileFormats, &YpImage_FileFormats_Count, record);
-    free(name);
-    free(record);
-    _ExtensionsRebuild();
-    return nullptr;
-  }
-  _Room[record] = room;
   _ExtensionsRebuild();
   return record;
 }
@@ -159,12 +120,10 @@ void YpImage_IOModuleRemove(YpImageFormat *format, int freeRecord)
   if (!format || _IndexOf(format) < 0)
     return;
   YLst_PointerRemove((void ***)&YpImage_FileFormats, &YpImage_FileFormats_Count, format);
-  Y_IOModulesRemove(_Common(format));
-  _Room.erase(format);
-  if (freeRecord) {
-    free(format->Name);
-    free(format);
-  }
+  if (freeRecord)
+    _Y_IOModuleRecordFree(_Common(format));
+  else
+    _Y_IOModuleRecordForget(_Common(format));
   _ExtensionsRebuild();
   if (YpImage_FileFormats_Count == 0 && YpIcon_FileImage) {
     YpImage *icon = YpIcon_FileImage;

@@ -4,16 +4,12 @@
 // list, directory entries and dialogs keep pointers to it.
 #include "y3d/IO.h"
 
+#include "ycore/IOModuleRecord.h"
 #include "ycore/List.h"
-#include "ycore/Memory.h"
 #include "ycore/StrCompare.h"
 
-#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-
-#include <algorithm>
-#include <unordered_map>
 
 Y3dIOModule **Y3d_3DModelFileFormats = nullptr;
 int64_t Y3d_3DModelFileFormats_Count = 0;
@@ -23,9 +19,6 @@ Y3dIOModule **Y3d_3DSceneFileFormats = nullptr;
 int64_t Y3d_3DSceneFileFormats_Count = 0;
 
 namespace {
-
-// Bytes allocated for each registered record.
-std::unordered_map<const Y3dIOModule *, size_t> _Room;
 
 struct _Registry {
   Y3dIOModule **&Modules;
@@ -41,19 +34,6 @@ _Registry _Hierarchies{Y3d_3DHierarchyFileFormats, Y3d_3DHierarchyFileFormats_Co
 _Registry _Scenes{Y3d_3DSceneFileFormats, Y3d_3DSceneFileFormats_Count, Y3DIO_SCENE,
                   "Y3d_3DSceneIOModuleAdd"};
 
-// Copies a description into a record of room bytes, keeping the record's
-// name; the bytes past the description are cleared.
-void _CopyInto(Y3dIOModule *record, size_t room, const Y3dIOModule *description, int32_t kind)
-{
-  char *name = record->Common.Name;
-  const size_t size = std::min<size_t>(description->Common.Size, room);
-  memcpy((void *)record, (const void *)description, size);
-  memset((char *)record + size, 0, room - size);
-  record->Common.Name = name;
-  record->Common.Kind = YIOMODULE_3D;
-  record->Kind = kind;
-}
-
 Y3dIOModule *_Add(_Registry &registry, const Y3dIOModule *description)
 {
   if (!description || description->Common.Size < sizeof(YIOModule))
@@ -64,39 +44,21 @@ Y3dIOModule *_Add(_Registry &registry, const Y3dIOModule *description)
       continue;
     if (record->Common.Size != 0)
       return nullptr; // a live module of that name
-    const size_t room = _Room[record];
-    if (description->Common.Size > room) {
-      printf("%s() %s:%d  I/O module [%s] has grown to %u bytes: restart the program to load it\n",
-             registry.AddName, "IO", __LINE__, record->Common.Name ? record->Common.Name : "",
-             description->Common.Size);
-      fflush(stdout);
+    if (!_Y_IOModuleRecordRefill(&record->Common, &description->Common, YIOMODULE_3D,
+                                 registry.AddName))
       return nullptr;
-    }
-    _CopyInto(record, room, description, registry.Kind);
+    record->Kind = registry.Kind;
     return record;
   }
-  const size_t room = std::max<size_t>(description->Common.Size, sizeof(Y3dIOModule));
-  auto *record = (Y3dIOModule *)calloc(1, room);
-  char *name = description->Common.Name ? YStrDup(description->Common.Name) : nullptr;
-  if (!record || (description->Common.Name && !name)) {
-    free(record);
-    free(name);
+  auto *record = (Y3dIOModule *)(void *)_Y_IOModuleRecordNew(
+      &description->Common, sizeof(Y3dIOModule), YIOMODULE_3D);
+  if (!record)
     return nullptr;
-  }
-  record->Common.Name = name;
-  _CopyInto(record, room, description, registry.Kind);
+  record->Kind = registry.Kind;
   if (YLst_PointerAdd((void ***)&registry.Modules, &registry.Count, record) != 0) {
-    free(name);
-    free(record);
+    _Y_IOModuleRecordFree(&record->Common);
     return nullptr;
   }
-  if (Y_IOModulesAdd(&record->Common) != 0) {
-    YLst_PointerRemove((void ***)&registry.Modules, &registry.Count, record);
-    free(name);
-    free(record);
-    return nullptr;
-  }
-  _Room[record] = room;
   return record;
 }
 
@@ -106,21 +68,12 @@ bool _Listed(const _Registry &registry, const Y3dIOModule *module)
          YLst_PointerGetIndex((void *const *)registry.Modules, registry.Count, module) >= 0;
 }
 
-// Takes a record out of the list of all file modules and frees it.
-void _Free(Y3dIOModule *module)
-{
-  Y_IOModulesRemove(&module->Common);
-  _Room.erase(module);
-  free(module->Common.Name);
-  free(module);
-}
-
 void _Remove(_Registry &registry, Y3dIOModule *module)
 {
   if (!_Listed(registry, module))
     return;
   YLst_PointerRemove((void ***)&registry.Modules, &registry.Count, module);
-  _Free(module);
+  _Y_IOModuleRecordFree(&module->Common);
 }
 
 void _Deactivate(_Registry &registry, Y3dIOModule *module)
@@ -140,7 +93,7 @@ void _Deactivate(_Registry &registry, Y3dIOModule *module)
 void _FreeAll(_Registry &registry)
 {
   for (int64_t i = 0; i < registry.Count; i++)
-    _Free(registry.Modules[i]);
+    _Y_IOModuleRecordFree(&registry.Modules[i]->Common);
   free(registry.Modules);
   registry.Modules = nullptr;
   registry.Count = 0;
