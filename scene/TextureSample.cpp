@@ -220,16 +220,12 @@ void _FastBilinear(Y3d2DTexture *texture, const Y3dTextureSample *sample, int8_t
     _DecodeSRGB(rgba);
 }
 
-// Normal map and sRGB after any mip or nearest lookup.
-void _Finish(Y3d2DTexture *texture, const Y3dTextureSample *sample, int8_t ws, int8_t wt,
+// Normal map and sRGB after a lookup, at the footprint of the texture's own
+// image.
+void _Finish(Y3d2DTexture *texture, const Footprint &fp, const Y3dTextureSample *sample,
              Y3dTextureShading *shading, float *rgba)
 {
-  if (_Decoder(texture)) {
-    Footprint fp;
-    float unused[4];
-    if (_Address(&texture->Image->Image, sample->S, sample->T, ws, wt, fp, unused))
-      _NormalMap(texture, fp, sample, shading);
-  }
+  _NormalMap(texture, fp, sample, shading);
   if (texture->ColorSpace == 2)
     _DecodeSRGB(rgba);
 }
@@ -300,8 +296,8 @@ void _MipSample(Y3d2DTexture *x, const Y3dTextureSample *sample, int8_t ws, int8
                 Y3dTextureShading *shading, float *rgba)
 {
   YpImage *image = x->Image ? &x->Image->Image : nullptr;
-  Footprint unusedFp;
-  if (!_Address(image, sample->S, sample->T, ws, wt, unusedFp, rgba))
+  Footprint fp;
+  if (!_Address(image, sample->S, sample->T, ws, wt, fp, rgba))
     return;
   auto one = [&](YpImage *level, float *out) {
     if (M == Mip::Nearest)
@@ -334,7 +330,7 @@ void _MipSample(Y3d2DTexture *x, const Y3dTextureSample *sample, int8_t ws, int8
   } else {
     one(x->MipMaps[x->MipMaps_Count - 1], rgba);
   }
-  _Finish(x, sample, ws, wt, shading, rgba);
+  _Finish(x, fp, sample, shading, rgba);
 }
 
 } // namespace
@@ -394,9 +390,7 @@ void _2DTexture_Sample_bilinear(Y3d2DTexture *texture, const Y3dTextureSample *s
   if (!_Address(image, sample->S, sample->T, ws, wt, fp, rgba))
     return;
   _Bilinear(image, fp, rgba);
-  _NormalMap(texture, fp, sample, shading);
-  if (texture->ColorSpace == 2)
-    _DecodeSRGB(rgba);
+  _Finish(texture, fp, sample, shading, rgba);
 }
 
 #define _FAST(name, kind, srgb)                                                                 \
@@ -421,7 +415,7 @@ void _TextureSample2D_nearest(Y3d2DTexture *texture, const Y3dTextureSample *sam
   if (!_Address(image, sample->S, sample->T, ws, wt, fp, rgba))
     return;
   _Nearest(image, ws, wt, rgba, sample->S, sample->T);
-  _Finish(texture, sample, ws, wt, shading, rgba);
+  _Finish(texture, fp, sample, shading, rgba);
 }
 
 void _TextureSample2D_trilinear_MIP_MagBilinear(Y3d2DTexture *texture,
