@@ -230,6 +230,18 @@ void _Finish(Y3d2DTexture *texture, const Footprint &fp, const Y3dTextureSample 
     _DecodeSRGB(rgba);
 }
 
+// The texel at the footprint's main corner.
+void _NearestTexel(YpImage *image, const Footprint &fp, float *rgba)
+{
+  const Source src = _Find(image);
+  if (src.Kind == NONE) {
+    _Unsupported(image);
+    rgba[0] = rgba[1] = rgba[2] = 0, rgba[3] = 1;
+    return;
+  }
+  _Texel(src, fp.X.Main + image->Width * fp.Y.Main, rgba);
+}
+
 void _Nearest(YpImage *image, int8_t ws, int8_t wt, float *rgba, float s, float t)
 {
   _Y3d_ImageColorNearest_AUTO_RGBAf32(image, ws, wt, rgba, s * (float)image->Width,
@@ -354,19 +366,13 @@ void _Y3d_ImageColorBilinear_AUTO_RGBAf32(YpImage *image, int64_t x, int64_t y, 
 void _Y3d_ImageColorNearest_AUTO_RGBAf32(YpImage *image, int8_t ws, int8_t wt, float *rgba,
                                          float x, float y)
 {
-  Y3dTexelPair px, py;
-  if (!image || !_Y3d_TexelAddress(x, image->Width, ws, &px) ||
-      !_Y3d_TexelAddress(y, image->Height, wt, &py)) {
+  Footprint fp;
+  if (!image || !_Y3d_TexelAddress(x, image->Width, ws, &fp.X) ||
+      !_Y3d_TexelAddress(y, image->Height, wt, &fp.Y)) {
     rgba[0] = rgba[1] = rgba[2] = rgba[3] = 0;
     return;
   }
-  const Source src = _Find(image);
-  if (src.Kind == NONE) {
-    _Unsupported(image);
-    rgba[0] = rgba[1] = rgba[2] = 0, rgba[3] = 1;
-    return;
-  }
-  _Texel(src, px.Main + image->Width * py.Main, rgba);
+  _NearestTexel(image, fp, rgba);
 }
 
 void _SampleBilinear(YpImage *image, int8_t ws, int8_t wt, float *rgba, float s, float t)
@@ -414,7 +420,7 @@ void _TextureSample2D_nearest(Y3d2DTexture *texture, const Y3dTextureSample *sam
   Footprint fp;
   if (!_Address(image, sample->S, sample->T, ws, wt, fp, rgba))
     return;
-  _Nearest(image, ws, wt, rgba, sample->S, sample->T);
+  _NearestTexel(image, fp, rgba);
   _Finish(texture, fp, sample, shading, rgba);
 }
 
