@@ -50,6 +50,19 @@ template <typename Visit> bool _WalkHierarchy(Y3dNode *root, Visit visit)
   return visit(root) || _Walk(root->FirstChild, visit);
 }
 
+// The first node of the scene's hierarchies, root by root, that matches.
+template <typename Match> Y3dNode *_FirstNode(Y3dScene *scene, Match match)
+{
+  Y3dNode *found = nullptr;
+  for (int64_t i = 0; scene && i < scene->RootNodes_Count && !found; i++)
+    _WalkHierarchy(scene->RootNodes[i], [&](Y3dNode *node) {
+      if (match(node))
+        found = node;
+      return found != nullptr;
+    });
+  return found;
+}
+
 bool _HasMaterial(const Y3dScene *scene, const Y3dMaterial *material)
 {
   return YLst_PointerGetIndex((void *const *)scene->Materials, scene->Materials_Count, material) >= 0;
@@ -446,42 +459,29 @@ Y3dMaterial *Y3dScene_MaterialCopy(Y3dScene *scene, void *renderer, Y3dMaterial 
 
 Y3dNode *Y3dScene_NodeByName(Y3dScene *scene, const char *name)
 {
-  Y3dNode *found = nullptr;
-  for (int64_t i = 0; scene && i < scene->RootNodes_Count && !found; i++)
-    _WalkHierarchy(scene->RootNodes[i], [&](Y3dNode *node) {
-      if (YStr_Equal(node->Header.Name, name))
-        found = node;
-      return found != nullptr;
-    });
-  return found;
+  return _FirstNode(scene, [&](Y3dNode *node) { return YStr_Equal(node->Header.Name, name); });
 }
 
 Y3dObject *Y3dScene_ObjectByName(Y3dScene *scene, const char *name)
 {
   Y3dObject *found = nullptr;
-  for (int64_t i = 0; scene && i < scene->RootNodes_Count && !found; i++)
-    _WalkHierarchy(scene->RootNodes[i], [&](Y3dNode *node) {
-      if (!_Y_IsSubClass(node->Header.Class, &Y3dModel_class))
-        return false;
-      Y3dModel *model = (Y3dModel *)node;
-      for (int64_t k = 0; k < model->Objects_Count && !found; k++)
-        if (YStr_Equal(model->Objects[k]->Header.Name, name))
-          found = model->Objects[k];
-      return found != nullptr;
-    });
+  _FirstNode(scene, [&](Y3dNode *node) {
+    if (!_Y_IsSubClass(node->Header.Class, &Y3dModel_class))
+      return false;
+    Y3dModel *model = (Y3dModel *)node;
+    for (int64_t k = 0; k < model->Objects_Count && !found; k++)
+      if (YStr_Equal(model->Objects[k]->Header.Name, name))
+        found = model->Objects[k];
+    return found != nullptr;
+  });
   return found;
 }
 
 Y3dNode *Y3dScene_NodeByComponentClass(Y3dScene *scene, const YClass *cls)
 {
-  Y3dNode *found = nullptr;
-  for (int64_t i = 0; scene && i < scene->RootNodes_Count && !found; i++)
-    _WalkHierarchy(scene->RootNodes[i], [&](Y3dNode *node) {
-      if (Y3dNodeComponent_ByClass(node, (Y3dNodeComponentClass *)(void *)cls, 0))
-        found = node;
-      return found != nullptr;
-    });
-  return found;
+  return _FirstNode(scene, [&](Y3dNode *node) {
+    return Y3dNodeComponent_ByClass(node, (Y3dNodeComponentClass *)(void *)cls, 0) != nullptr;
+  });
 }
 
 Y3dMaterial *Y3dScene_MaterialByName(Y3dScene *scene, const char *name)

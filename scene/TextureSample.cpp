@@ -220,18 +220,26 @@ void _FastBilinear(Y3d2DTexture *texture, const Y3dTextureSample *sample, int8_t
     _DecodeSRGB(rgba);
 }
 
-// Normal map and sRGB after any mip or nearest lookup.
-void _Finish(Y3d2DTexture *texture, const Y3dTextureSample *sample, int8_t ws, int8_t wt,
+// Normal map and sRGB after a lookup, at the footprint of the texture's own
+// image.
+void _Finish(Y3d2DTexture *texture, const Footprint &fp, const Y3dTextureSample *sample,
              Y3dTextureShading *shading, float *rgba)
 {
-  if (_Decoder(texture)) {
-    Footprint fp;
-    float unused[4];
-    if (_Address(&texture->Image->Image, sample->S, sample->T, ws, wt, fp, unused))
-      _NormalMap(texture, fp, sample, shading);
-  }
+  _NormalMap(texture, fp, sample, shading);
   if (texture->ColorSpace == 2)
     _DecodeSRGB(rgba);
+}
+
+// The texel at the footprint's main corner.
+void _NearestTexel(YpImage *image, const Footprint &fp, float *rgba)
+{
+  const Source src = _Find(image);
+  if (src.Kind == NONE) {
+    _Unsupported(image);
+    rgba[0] = rgba[1] = rgba[2] = 0, rgba[3] = 1;
+    return;
+  }
+  _Texel(src, fp.X.Main + image->Width * fp.Y.Main, rgba);
 }
 
 void _Nearest(YpImage *image, int8_t ws, int8_t wt, float *rgba, float s, float t)
@@ -300,8 +308,8 @@ void _MipSample(Y3d2DTexture *x, const Y3dTextureSample *sample, int8_t ws, int8
                 Y3dTextureShading *shading, float *rgba)
 {
   YpImage *image = x->Image ? &x->Image->Image : nullptr;
-  Footprint unusedFp;
-  if (!_Address(image, sample->S, sample->T, ws, wt, unusedFp, rgba))
+  Footprint fp;
+  if (!_Address(image, sample->S, sample->T, ws, wt, fp, rgba))
     return;
   auto one = [&](YpImage *level, float *out) {
     if (M == Mip::Nearest)
@@ -334,7 +342,7 @@ void _MipSample(Y3d2DTexture *x, const Y3dTextureSample *sample, int8_t ws, int8
   } else {
     one(x->MipMaps[x->MipMaps_Count - 1], rgba);
   }
-  _Finish(x, sample, ws, wt, shading, rgba);
+  _Finish(x, fp, sample, shading, rgba);
 }
 
 } // namespace
@@ -358,19 +366,13 @@ void _Y3d_ImageColorBilinear_AUTO_RGBAf32(YpImage *image, int64_t x, int64_t y, 
 void _Y3d_ImageColorNearest_AUTO_RGBAf32(YpImage *image, int8_t ws, int8_t wt, float *rgba,
                                          float x, float y)
 {
-  Y3dTexelPair px, py;
-  if (!image || !_Y3d_TexelAddress(x, image->Width, ws, &px) ||
-      !_Y3d_TexelAddress(y, image->Height, wt, &py)) {
+  Footprint fp;
+  if (!image || !_Y3d_TexelAddress(x, image->Width, ws, &fp.X) ||
+      !_Y3d_TexelAddress(y, image->Height, wt, &fp.Y)) {
     rgba[0] = rgba[1] = rgba[2] = rgba[3] = 0;
     return;
   }
-  const Source src = _Find(image);
-  if (src.Kind == NONE) {
-    _Unsupported(image);
-    rgba[0] = rgba[1] = rgba[2] = 0, rgba[3] = 1;
-    return;
-  }
-  _Texel(src, px.Main + image->Width * py.Main, rgba);
+  _NearestTexel(image, fp, rgba);
 }
 
 void _SampleBilinear(YpImage *image, int8_t ws, int8_t wt, float *rgba, float s, float t)
@@ -394,9 +396,7 @@ void _2DTexture_Sample_bilinear(Y3d2DTexture *texture, const Y3dTextureSample *s
   if (!_Address(image, sample->S, sample->T, ws, wt, fp, rgba))
     return;
   _Bilinear(image, fp, rgba);
-  _NormalMap(texture, fp, sample, shading);
-  if (texture->ColorSpace == 2)
-    _DecodeSRGB(rgba);
+  _Finish(texture, fp, sample, shading, rgba);
 }
 
 #define _FAST(name, kind, srgb)                                                                 \
@@ -420,8 +420,8 @@ void _TextureSample2D_nearest(Y3d2DTexture *texture, const Y3dTextureSample *sam
   Footprint fp;
   if (!_Address(image, sample->S, sample->T, ws, wt, fp, rgba))
     return;
-  _Nearest(image, ws, wt, rgba, sample->S, sample->T);
-  _Finish(texture, sample, ws, wt, shading, rgba);
+  _NearestTexel(image, fp, rgba);
+  _Finish(texture, fp, sample, shading, rgba);
 }
 
 void _TextureSample2D_trilinear_MIP_MagBilinear(Y3d2DTexture *texture,
