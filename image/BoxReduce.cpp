@@ -52,13 +52,8 @@ int _ImageScaleDownByIntegerBoxFilter(YpImage *source, YpImage *destination, int
     return YRES_INVALID_PARAMETERS;
   const int64_t W = w >= n ? w / n : 1, H = h >= n ? h / n : 1;
   const auto fill = [&](YpPixelBuffer *from, YpPixelBuffer *to) {
-    switch (from->Format.ComponentType) {
-    case YRESTYPE_INT8: Reduce<int8_t>(from, to, w, h, n, W, H); break;
-    case YRESTYPE_UINT8: Reduce<uint8_t>(from, to, w, h, n, W, H); break;
-    case YRESTYPE_INT16: Reduce<int16_t>(from, to, w, h, n, W, H); break;
-    case YRESTYPE_UINT16: Reduce<uint16_t>(from, to, w, h, n, W, H); break;
-    case YRESTYPE_FLOAT32: Reduce<float>(from, to, w, h, n, W, H); break;
-    }
+    _YpScaleWithType(from->Format.ComponentType,
+                     [&]<typename T>(T *) { Reduce<T>(from, to, w, h, n, W, H); });
   };
   return _YpScaleOutput_Build(source, destination, W, H, fill) ? 0 : YRES_NO_MEMORY;
 }

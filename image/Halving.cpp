@@ -108,16 +108,10 @@ int YpImage_ScaleQuick50Percent(YpImage *source, YpImage *destination)
   // The result is built beside the destination, so that the source may be
   // the destination itself and a failure leaves it as it was.
   const auto fill = [&](YpPixelBuffer *from, YpPixelBuffer *to) {
-    const int size = _YpScaleComponentSize(from->Format.ComponentType);
-    const int64_t n = from->BytesPerPixel / size;
-    const uint8_t *s = from->Data;
-    switch (from->Format.ComponentType) {
-    case YRESTYPE_INT8: Halve<int8_t>(s, w, h, n, from->BytesPerRow, to->Data, to->BytesPerRow); break;
-    case YRESTYPE_UINT8: Halve<uint8_t>(s, w, h, n, from->BytesPerRow, to->Data, to->BytesPerRow); break;
-    case YRESTYPE_INT16: Halve<int16_t>(s, w, h, n, from->BytesPerRow, to->Data, to->BytesPerRow); break;
-    case YRESTYPE_UINT16: Halve<uint16_t>(s, w, h, n, from->BytesPerRow, to->Data, to->BytesPerRow); break;
-    case YRESTYPE_FLOAT32: Halve<float>(s, w, h, n, from->BytesPerRow, to->Data, to->BytesPerRow); break;
-    }
+    _YpScaleWithType(from->Format.ComponentType, [&]<typename T>(T *) {
+      Halve<T>(from->Data, w, h, from->BytesPerPixel / (int64_t)sizeof(T), from->BytesPerRow,
+               to->Data, to->BytesPerRow);
+    });
   };
   return _YpScaleOutput_Build(source, destination, W, H, fill) ? YRES_SUCCESS : YRES_NO_MEMORY;
 }

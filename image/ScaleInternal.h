@@ -96,6 +96,19 @@ inline int _YpScaleComponentSize(int32_t componentType)
   }
 }
 
+// Calls f with a null pointer of the C type of a component type the scaler
+// computes (float for any other code) and returns what f returns.
+template <typename F> decltype(auto) _YpScaleWithType(int32_t componentType, F f)
+{
+  switch (componentType) {
+  case YRESTYPE_INT8: return f((int8_t *)nullptr);
+  case YRESTYPE_UINT8: return f((uint8_t *)nullptr);
+  case YRESTYPE_INT16: return f((int16_t *)nullptr);
+  case YRESTYPE_UINT16: return f((uint16_t *)nullptr);
+  default: return f((float *)nullptr);
+  }
+}
+
 // A result image built beside the destination and handed over only when
 // complete, so that a failure leaves the destination as it was.
 struct _YpScaleOutput {

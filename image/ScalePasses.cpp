@@ -432,11 +432,6 @@ int _ScalePixelBuffer(YpImage *source, YpPixelBuffer *buffer, YpImage *destinati
                                                    [](const YpFilterEntry &e) { return e.Taps < 2; })};
   if (g.o + g.C > g.Z || to->BytesPerPixel / size != g.Z)
     return 0;
-  switch (f.ComponentType) {
-  case YRESTYPE_INT8: return Scale<int8_t>(g, pass, share, base);
-  case YRESTYPE_UINT8: return Scale<uint8_t>(g, pass, share, base);
-  case YRESTYPE_INT16: return Scale<int16_t>(g, pass, share, base);
-  case YRESTYPE_UINT16: return Scale<uint16_t>(g, pass, share, base);
-  default: return Scale<float>(g, pass, share, base);
-  }
+  return _YpScaleWithType(f.ComponentType,
+                          [&]<typename T>(T *) { return Scale<T>(g, pass, share, base); });
 }
