@@ -114,7 +114,7 @@ void _EH_Shell(XyWidget *shell, XyEvent *event, void *, uint8_t *)
     XyWidget_Free(shell);
     break;
   case 1:
-    if (((XyShellWidget *)shell)->Shell.PoppedUp)
+    if (_XyShellOf(shell)->PoppedUp)
       Xy_Popdown(shell);
     else
       XyWidget_Unmap(shell);
@@ -278,7 +278,7 @@ int _WGeometryManager(XyWidget *child, XyWidgetGeometry *request, XyWidgetGeomet
     }
   }
   v->CompromiseWidth = v->CompromiseHeight = 0;
-  if (!((XyShellWidget *)shell)->Shell.AllowShellResize && XyWidget_Realized(child) &&
+  if (!_XyShellOf(shell)->AllowShellResize && XyWidget_Realized(child) &&
       mode & (XYGEOMETRY_WIDTH | XYGEOMETRY_HEIGHT | XYGEOMETRY_BORDER))
     return XyGeometryNO;
   XyWidgetGeometry own = {};
