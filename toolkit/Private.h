@@ -48,6 +48,32 @@ inline XyCompositePart *_XyChildrenOf(XyWidget *widget)
   return &((XyCompositeWidget *)widget)->Composite;
 }
 
+// The parts of a shell widget's record, for the shell classes' own code.
+inline XyShellPart *_XyShellOf(XyWidget *widget)
+{
+  return &((XyShellWidget *)widget)->Shell;
+}
+
+inline XyWMShellPart *_XyWMOf(XyWidget *widget)
+{
+  return &((XyWMShellWidget *)widget)->WM;
+}
+
+inline XyVendorShellPart *_XyVendorOf(XyWidget *widget)
+{
+  return &((XyVendorShellWidget *)widget)->Vendor;
+}
+
+inline XyTopLevelShellPart *_XyTopLevelOf(XyWidget *widget)
+{
+  return &((XyTopLevelShellWidget *)widget)->TopLevel;
+}
+
+inline XyApplicationShellPart *_XyApplicationOf(XyWidget *widget)
+{
+  return &((XyApplicationShellWidget *)widget)->Application;
+}
+
 inline bool _XyBeingDestroyed(const XyWidget *widget)
 {
   return widget->Object.Flags & YOBJECT_DESTROYING;

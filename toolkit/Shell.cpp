@@ -22,31 +22,6 @@ XyShellDropShadow XyShell_DropShadow = {16, 64, 6, 0};
 
 namespace {
 
-XyShellPart *_Shell(XyWidget *w)
-{
-  return &((XyShellWidget *)w)->Shell;
-}
-
-XyWMShellPart *_WM(XyWidget *w)
-{
-  return &((XyWMShellWidget *)w)->WM;
-}
-
-XyVendorShellPart *_Vendor(XyWidget *w)
-{
-  return &((XyVendorShellWidget *)w)->Vendor;
-}
-
-XyTopLevelShellPart *_TopLevel(XyWidget *w)
-{
-  return &((XyTopLevelShellWidget *)w)->TopLevel;
-}
-
-XyApplicationShellPart *_Application(XyWidget *w)
-{
-  return &((XyApplicationShellWidget *)w)->Application;
-}
-
 char *_Copy(const char *text)
 {
   return text ? strdup(text) : nullptr;
@@ -89,13 +64,13 @@ bool _WrongWindow(XyWidget *shell, unsigned long window)
 
 void _EventHandler(XyWidget *shell, XyEvent *event, void *, uint8_t *)
 {
-  XyShellPart *s = _Shell(shell);
+  XyShellPart *s = _XyShellOf(shell);
   switch (event->Type) {
   case 18: { // UnmapNotify
     if (_WrongWindow(shell, event->Map.Window))
       return;
     if (XyIsTopLevelShell(shell))
-      _TopLevel(shell)->Iconized = 1;
+      _XyTopLevelOf(shell)->Iconized = 1;
     if (XyDisplay *d = event->Display) {
       XyGrabDevice &pointer = d->Grabs.Pointer, &keyboard = d->Grabs.Keyboard;
       if (pointer.GrabType == XYGRAB_PASSIVE && _NearestShell(pointer.Widget) == shell)
@@ -112,7 +87,7 @@ void _EventHandler(XyWidget *shell, XyEvent *event, void *, uint8_t *)
     if (_WrongWindow(shell, event->Map.Window))
       return;
     if (XyIsTopLevelShell(shell))
-      _TopLevel(shell)->Iconized = 0;
+      _XyTopLevelOf(shell)->Iconized = 0;
     break;
   case 21: // ReparentNotify
     if (!shell->WindowRecord || event->Reparent.Window != shell->WindowRecord->Window)
@@ -142,7 +117,7 @@ void _EventHandler(XyWidget *shell, XyEvent *event, void *, uint8_t *)
       s->ClientFlags &= (uint8_t)~XYSHELL_POSITION_KNOWN;
     }
     if (XyIsWMShell(shell)) {
-      XyWMShellPart *wm = _WM(shell);
+      XyWMShellPart *wm = _XyWMOf(shell);
       const XySizeHints &h = wm->SizeHints;
       if (!wm->WaitForWM && shell->X == h.X && shell->Y == h.Y &&
           (int32_t)shell->Width == h.Width && (int32_t)shell->Height == h.Height)
@@ -161,7 +136,7 @@ void _EventHandler(XyWidget *shell, XyEvent *event, void *, uint8_t *)
 
 void _WShellInit(XyWidget *, XyWidget *w, XyArg *, uint32_t)
 {
-  XyShellPart *s = _Shell(w);
+  XyShellPart *s = _XyShellOf(w);
   s->PoppedUp = 0;
   s->ClientFlags = XYSHELL_POSITION_KNOWN | XYSHELL_NOT_REPARENTED;
   if (w->X == XYSHELL_POSITION_UNSET) {
@@ -214,7 +189,7 @@ bool _NamesPosition(XyArg *args, uint32_t count)
 
 uint16_t _WShellSetValues(XyWidget *old, XyWidget *, XyWidget *w, XyArg *args, uint32_t count)
 {
-  XyShellPart *before = _Shell(old), *now = _Shell(w);
+  XyShellPart *before = _XyShellOf(old), *now = _XyShellOf(w);
   if (XyWidget_Realized(w)) {
     unsigned long mask = 0;
     if (before->SaveUnder != now->SaveUnder)
@@ -234,7 +209,7 @@ uint16_t _WShellSetValues(XyWidget *old, XyWidget *, XyWidget *w, XyArg *args, u
 
 void _WShellGetValuesHook(XyWidget *w, XyArg *args, uint32_t count)
 {
-  if (!XyWidget_Realized(w) || _Shell(w)->ClientFlags & XYSHELL_POSITION_KNOWN)
+  if (!XyWidget_Realized(w) || _XyShellOf(w)->ClientFlags & XYSHELL_POSITION_KNOWN)
     return;
   for (uint32_t i = 0; args && i < count; i++) {
     bool isX = args[i].Name == XyN(PositionX);
@@ -258,7 +233,7 @@ void _WShellResize(XyWidget *w)
 
 void _Realize(XyWidget *w, void *attributes)
 {
-  XyShellPart *s = _Shell(w);
+  XyShellPart *s = _XyShellOf(w);
   if (!(s->ClientFlags & XYSHELL_GEOMETRY_DONE))
     _GetGeometry(w, nullptr);
   // The server refuses a window of no size: after the report it gets 1.
@@ -278,7 +253,7 @@ int _WShellGeometryManager(XyWidget *child, XyWidgetGeometry *request, XyWidgetG
 {
   XyWidget *shell = child->Parent;
   uint32_t mode = request->RequestMode;
-  if (!_Shell(shell)->AllowShellResize && XyWidget_Realized(child))
+  if (!_XyShellOf(shell)->AllowShellResize && XyWidget_Realized(child))
     return XyGeometryNO;
   if (mode & (XYGEOMETRY_X | XYGEOMETRY_Y))
     return XyGeometryNO;
@@ -322,10 +297,10 @@ void _WShellRedraw(XyWidget *w, XyEvent *event)
 
 void _WWMShellInit(XyWidget *, XyWidget *w, XyArg *, uint32_t)
 {
-  XyWMShellPart *wm = _WM(w);
+  XyWMShellPart *wm = _XyWMOf(w);
   const char *title = wm->Title;
   if (!title) {
-    const char *iconName = XyIsTopLevelShell(w) ? _TopLevel(w)->IconName : nullptr;
+    const char *iconName = XyIsTopLevelShell(w) ? _XyTopLevelOf(w)->IconName : nullptr;
     title = iconName && *iconName ? iconName : w->Object.Name;
   }
   wm->Title = _Copy(title ? title : "");
@@ -340,7 +315,7 @@ void _WWMShellInit(XyWidget *, XyWidget *w, XyArg *, uint32_t)
 
 void _WWMShellFree(XyWidget *w)
 {
-  XyWMShellPart *wm = _WM(w);
+  XyWMShellPart *wm = _XyWMOf(w);
   for (int64_t i = 0; i < wm->Extensions_Count; i++) {
     void *record = wm->Extensions[i];
     auto *cls = ((XyWMShellExtensionClass **)record)[3];
@@ -366,16 +341,16 @@ uint16_t _WWMShellSetValues(XyWidget *old, XyWidget *, XyWidget *w, XyArg *, uin
 
 void _WTopLevelShellInit(XyWidget *, XyWidget *w, XyArg *, uint32_t)
 {
-  XyTopLevelShellPart *t = _TopLevel(w);
+  XyTopLevelShellPart *t = _XyTopLevelOf(w);
   t->IconName = _Copy(t->IconName ? t->IconName : w->Object.Name ? w->Object.Name : "");
   if (t->Iconized)
-    _WM(w)->WMHints.InitialState = 3;
+    _XyWMOf(w)->WMHints.InitialState = 3;
 }
 
 void _WTopLevelShellFree(XyWidget *w)
 {
-  free(_TopLevel(w)->IconName);
-  _TopLevel(w)->IconName = nullptr;
+  free(_XyTopLevelOf(w)->IconName);
+  _XyTopLevelOf(w)->IconName = nullptr;
 }
 
 uint16_t _WTopLevelShellSetValues(XyWidget *old, XyWidget *, XyWidget *w, XyArg *, uint32_t)
@@ -386,7 +361,7 @@ uint16_t _WTopLevelShellSetValues(XyWidget *old, XyWidget *, XyWidget *w, XyArg 
 
 void _WApplicationShellInit(XyWidget *, XyWidget *w, XyArg *, uint32_t)
 {
-  XyApplicationShellPart *a = _Application(w);
+  XyApplicationShellPart *a = _XyApplicationOf(w);
   if (a->ArgC <= 0 || !a->ArgV)
     return;
   size_t bytes = ((size_t)a->ArgC + 1) * sizeof(char *);
@@ -412,7 +387,7 @@ void _WApplicationShellInit(XyWidget *, XyWidget *w, XyArg *, uint32_t)
 
 void _WApplicationShellFree(XyWidget *w)
 {
-  XyApplicationShellPart *a = _Application(w);
+  XyApplicationShellPart *a = _XyApplicationOf(w);
   if (a->ArgC > 0)
     free(a->ArgV);
   a->ArgV = nullptr;
@@ -449,8 +424,8 @@ uint16_t _WTransientShellSetValues(XyWidget *old, XyWidget *, XyWidget *w, XyArg
   XyWidget *before = ((XyTransientShellWidget *)old)->Transient.TransientFor;
   XyWidget *now = ((XyTransientShellWidget *)w)->Transient.TransientFor;
   if (XyWidget_Realized(w) &&
-      ((!_WM(old)->Transient && _WM(w)->Transient) || before != now ||
-       (!now && _WM(old)->WMHints.WindowGroup != _WM(w)->WMHints.WindowGroup)))
+      ((!_XyWMOf(old)->Transient && _XyWMOf(w)->Transient) || before != now ||
+       (!now && _XyWMOf(old)->WMHints.WindowGroup != _XyWMOf(w)->WMHints.WindowGroup)))
     _SetTransientForHint(w, 1);
   return 0;
 }
@@ -836,7 +811,7 @@ void *XyWMShellExtensionAdd(XyWidget *shell, XyWMShellExtensionClass *cls)
   while (depth-- > 0)
     if (chain[depth]->Init)
       chain[depth]->Init(shell, record);
-  XyWMShellPart *wm = _WM(shell);
+  XyWMShellPart *wm = _XyWMOf(shell);
   void **grown = (void **)realloc(wm->Extensions, (size_t)(wm->Extensions_Count + 1) * sizeof(void *));
   if (!grown) {
     free(record);
@@ -851,7 +826,7 @@ void *XyWMShellExtensionByClass(XyWidget *shell, XyWMShellExtensionClass *cls)
 {
   if (!shell || !XyIsWMShell(shell))
     return nullptr;
-  XyWMShellPart *wm = _WM(shell);
+  XyWMShellPart *wm = _XyWMOf(shell);
   for (int64_t i = 0; i < wm->Extensions_Count; i++)
     if (((XyWMShellExtensionClass **)wm->Extensions[i])[3] == cls)
       return wm->Extensions[i];
@@ -862,7 +837,7 @@ void *XyWMShellExtensionByClass(XyWidget *shell, XyWMShellExtensionClass *cls)
 
 void _Xy_ShellGetPosition(XyWidget *shell, int32_t *x, int32_t *y)
 {
-  XyShellPart *s = _Shell(shell);
+  XyShellPart *s = _XyShellOf(shell);
   if (XyWidget_Realized(shell) && !(s->ClientFlags & XYSHELL_POSITION_KNOWN)) {
     int32_t rx, ry;
     if (_XyX_RootPosition(shell, &rx, &ry)) {
@@ -987,7 +962,7 @@ int XyShell_FullScreenMode(XyWidget *s, uint8_t on)
     return 0;
   _XyX_SendFullScreen(s, on);
   XyWMCallbackData data = {on ? 59 : 60, nullptr};
-  if (XyCallbackList *list = _Vendor(s)->WMCallbacks)
+  if (XyCallbackList *list = _XyVendorOf(s)->WMCallbacks)
     XyCallCallbackList(s, list, &data);
   return 0;
 }
@@ -1003,7 +978,7 @@ void Xy_Popup(XyWidget *s, int32_t kind)
   }
   if (!XyIsShell(s))
     return;
-  XyShellPart *part = _Shell(s);
+  XyShellPart *part = _XyShellOf(s);
   if (part->PoppedUp) {
     _XyX_RaiseWindow(s);
     return;
@@ -1029,7 +1004,7 @@ void Xy_Popdown(XyWidget *s)
             "Xy_Popdown requires a subclass of XyShellWidget_class", nullptr);
     return;
   }
-  XyShellPart *part = _Shell(s);
+  XyShellPart *part = _XyShellOf(s);
   if (!part->PoppedUp)
     return;
   _XyX_Withdraw(s);

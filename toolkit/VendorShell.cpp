@@ -61,16 +61,6 @@ XyResource _VendorShellResources[] = {
 };
 static_assert(sizeof _VendorShellResources / sizeof _VendorShellResources[0] == 26);
 
-XyVendorShellPart *_Vendor(XyWidget *w)
-{
-  return &((XyVendorShellWidget *)w)->Vendor;
-}
-
-XyWMShellPart *_WM(XyWidget *w)
-{
-  return &((XyWMShellWidget *)w)->WM;
-}
-
 XyWidget *_LastManagedChild(XyWidget *shell)
 {
   XyCompositePart *list = _XyChildrenOf(shell);
@@ -82,7 +72,7 @@ XyWidget *_LastManagedChild(XyWidget *shell)
 
 void _WriteMwmHints(XyWidget *shell)
 {
-  XyVendorShellPart *v = _Vendor(shell);
+  XyVendorShellPart *v = _XyVendorOf(shell);
   XyWidget *parent = v->LogicalParent;
   if (!parent || !XyWidget_Realized(parent))
     return;
@@ -92,7 +82,7 @@ void _WriteMwmHints(XyWidget *shell)
 
 void _SetMwmMenu(XyWidget *shell)
 {
-  XyVendorShellPart *v = _Vendor(shell);
+  XyVendorShellPart *v = _XyVendorOf(shell);
   if (v->LogicalParent && v->WMMenu)
     _XyX_SetMwmMenu(v->LogicalParent, v->WMMenu);
 }
@@ -116,7 +106,7 @@ void _EH_Shell(XyWidget *shell, XyEvent *event, void *, uint8_t *)
   if (event->Type != 33 || !d || event->Client.MessageType != d->Atoms[XYATOM_WM_PROTOCOLS] ||
       _FirstItem(event) != d->Atoms[XYATOM_WM_DELETE_WINDOW])
     return;
-  XyVendorShellPart *v = _Vendor(shell);
+  XyVendorShellPart *v = _XyVendorOf(shell);
   switch (v->DeleteResponse) {
   case 0:
     if (XyIsApplicationShell(shell))
@@ -124,7 +114,7 @@ void _EH_Shell(XyWidget *shell, XyEvent *event, void *, uint8_t *)
     XyWidget_Free(shell);
     break;
   case 1:
-    if (((XyShellWidget *)shell)->Shell.PoppedUp)
+    if (_XyShellOf(shell)->PoppedUp)
       Xy_Popdown(shell);
     else
       XyWidget_Unmap(shell);
@@ -149,9 +139,9 @@ void _WInit(XyWidget *, XyWidget *w, XyArg *, uint32_t)
     if (w->Display)
       Xy_KeyTranslatorSet(w->Display, XyTranslateKey);
   }
-  XyVendorShellPart *v = _Vendor(w);
+  XyVendorShellPart *v = _XyVendorOf(w);
   v->LogicalParent = w;
-  if (_WM(w)->Transient && XyIsTransientShell(w)) {
+  if (_XyWMOf(w)->Transient && XyIsTransientShell(w)) {
     XyWidget *ancestor = w->Parent;
     while (ancestor && !XyIsVendorShell(ancestor))
       ancestor = ancestor->Parent;
@@ -188,8 +178,8 @@ void _WFree(XyWidget *w)
     _XyDisplayInitialized = 0;
   }
   XyProcessUnlock();
-  free(_Vendor(w)->WMMenu);
-  _Vendor(w)->WMMenu = nullptr;
+  free(_XyVendorOf(w)->WMMenu);
+  _XyVendorOf(w)->WMMenu = nullptr;
 }
 
 void _Realize(XyWidget *w, void *attributes)
@@ -201,9 +191,9 @@ void _Realize(XyWidget *w, void *attributes)
   }
   if (!w->WindowRecord)
     return;
-  XyVendorShellPart *v = _Vendor(w);
+  XyVendorShellPart *v = _XyVendorOf(w);
   if (v->LogicalParent && v->LogicalParent != w && XyX_Window(v->LogicalParent))
-    _WM(w)->WMHints.WindowGroup = XyX_Window(v->LogicalParent);
+    _XyWMOf(w)->WMHints.WindowGroup = XyX_Window(v->LogicalParent);
   if (!w->Width)
     w->Width = 1;
   if (!w->Height)
@@ -254,7 +244,7 @@ void _WResize(XyWidget *w)
 int _WGeometryManager(XyWidget *child, XyWidgetGeometry *request, XyWidgetGeometry *reply)
 {
   XyWidget *shell = child->Parent;
-  XyVendorShellPart *v = _Vendor(shell);
+  XyVendorShellPart *v = _XyVendorOf(shell);
   uint32_t mode = request->RequestMode;
   if (!(mode & XYGEOMETRY_QUERY)) {
     uint32_t width = mode & XYGEOMETRY_WIDTH ? request->Width : child->Width;
@@ -288,7 +278,7 @@ int _WGeometryManager(XyWidget *child, XyWidgetGeometry *request, XyWidgetGeomet
     }
   }
   v->CompromiseWidth = v->CompromiseHeight = 0;
-  if (!((XyShellWidget *)shell)->Shell.AllowShellResize && XyWidget_Realized(child) &&
+  if (!_XyShellOf(shell)->AllowShellResize && XyWidget_Realized(child) &&
       mode & (XYGEOMETRY_WIDTH | XYGEOMETRY_HEIGHT | XYGEOMETRY_BORDER))
     return XyGeometryNO;
   XyWidgetGeometry own = {};

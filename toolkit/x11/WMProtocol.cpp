@@ -17,26 +17,6 @@
 
 namespace {
 
-XyShellPart *_Shell(XyWidget *w)
-{
-  return &((XyShellWidget *)w)->Shell;
-}
-
-XyWMShellPart *_WM(XyWidget *w)
-{
-  return &((XyWMShellWidget *)w)->WM;
-}
-
-XyTopLevelShellPart *_TopLevel(XyWidget *w)
-{
-  return &((XyTopLevelShellWidget *)w)->TopLevel;
-}
-
-XyApplicationShellPart *_Application(XyWidget *w)
-{
-  return &((XyApplicationShellWidget *)w)->Application;
-}
-
 XyWidget *_TopMost(XyWidget *w)
 {
   while (w->Parent)
@@ -46,7 +26,7 @@ XyWidget *_TopMost(XyWidget *w)
 
 bool _Managed(XyWidget *shell)
 {
-  return !_Shell(shell)->OverrideRedirect;
+  return !_XyShellOf(shell)->OverrideRedirect;
 }
 
 // A string resource that set-values changed: the old copy is freed and the
@@ -91,7 +71,7 @@ struct _TextProperty {
 
 void _FillWMHints(XyWidget *shell, XWMHints *out)
 {
-  const XyWMHints &h = _WM(shell)->WMHints;
+  const XyWMHints &h = _XyWMOf(shell)->WMHints;
   *out = {};
   out->flags = h.Flags;
   out->input = h.Input;
@@ -108,8 +88,8 @@ void _SetClientLeader(XyWidget *shell)
 {
   XyWidget *leader = nullptr;
   for (XyWidget *w = shell; w && !leader; w = w->Parent)
-    if (XyIsWMShell(w) && _WM(w)->ClientLeader)
-      leader = _WM(w)->ClientLeader;
+    if (XyIsWMShell(w) && _XyWMOf(w)->ClientLeader)
+      leader = _XyWMOf(w)->ClientLeader;
   if (!leader)
     leader = _TopMost(shell);
   Display *x = XyX_Display(shell);
@@ -159,7 +139,7 @@ void _SendRootMessage(XyWidget *shell, unsigned long type, const long data[5])
 
 void _EvaluateSizeHints(XyWidget *shell)
 {
-  XyWMShellPart *wm = _WM(shell);
+  XyWMShellPart *wm = _XyWMOf(shell);
   XySizeHints &h = wm->SizeHints;
   h.X = shell->X;
   h.Y = shell->Y;
@@ -171,7 +151,7 @@ void _EvaluateSizeHints(XyWidget *shell)
     h.Flags |= PSize;
   if (h.Flags & USPosition)
     h.Flags &= ~PPosition;
-  else if (_Shell(shell)->ClientFlags & XYSHELL_POSITION_GIVEN)
+  else if (_XyShellOf(shell)->ClientFlags & XYSHELL_POSITION_GIVEN)
     h.Flags |= PPosition;
   if (h.MinAspectX != -1 || h.MinAspectY != -1 || h.MaxAspectX != -1 || h.MaxAspectY != -1)
     h.Flags |= PAspect;
@@ -207,7 +187,7 @@ void _EvaluateSizeHints(XyWidget *shell)
 
 void _EvaluateWMHints(XyWidget *shell)
 {
-  XyWMShellPart *wm = _WM(shell);
+  XyWMShellPart *wm = _XyWMOf(shell);
   XyWMHints &h = wm->WMHints;
   h.Flags = InputHint | StateHint;
   if (h.IconX != -1 || h.IconY != -1)
@@ -236,7 +216,7 @@ void _EvaluateWMHints(XyWidget *shell)
 void _X_ComputeWMSizeHints(XyWidget *shell, void *xSizeHints)
 {
   auto *out = (XSizeHints *)xSizeHints;
-  XyWMShellPart *wm = _WM(shell);
+  XyWMShellPart *wm = _XyWMOf(shell);
   const XySizeHints &h = wm->SizeHints;
   long flags = (long)h.Flags;
   out->flags = flags;
@@ -277,14 +257,14 @@ void _GetGeometry(XyWidget *shell, XyWidget *child)
   bool wmShell = XyIsWMShell(shell);
   if (child) {
     if (wmShell && (!shell->Width || !shell->Height))
-      _WM(shell)->SizeHints.Flags |= PSize;
+      _XyWMOf(shell)->SizeHints.Flags |= PSize;
     if (!shell->Width)
       shell->Width = child->Width;
     if (!shell->Height)
       shell->Height = child->Height;
   }
   if (shell->GLRecord && wmShell) {
-    const XySizeHints &h = _WM(shell)->SizeHints;
+    const XySizeHints &h = _XyWMOf(shell)->SizeHints;
     if (h.MinWidth > 0 && shell->Width < (uint32_t)h.MinWidth)
       shell->Width = (uint32_t)h.MinWidth;
     if (h.MinHeight > 0 && shell->Height < (uint32_t)h.MinHeight)
@@ -295,14 +275,14 @@ void _GetGeometry(XyWidget *shell, XyWidget *child)
       shell->Height = (uint32_t)h.MaxHeight;
   }
   int result = 0, gravity = 0;
-  const char *geometry = _Shell(shell)->Geometry;
+  const char *geometry = _XyShellOf(shell)->Geometry;
   Display *x = XyX_Display(shell);
   if (geometry && x) {
     int gx = shell->X, gy = shell->Y, width = (int)shell->Width, height = (int)shell->Height;
     XSizeHints hints = {};
     if (wmShell) {
       _EvaluateSizeHints(shell);
-      XyWMShellPart *wm = _WM(shell);
+      XyWMShellPart *wm = _XyWMOf(shell);
       const XySizeHints &h = wm->SizeHints;
       if (h.Flags & PBaseSize) {
         width -= wm->BaseWidth;
@@ -340,7 +320,7 @@ void _GetGeometry(XyWidget *shell, XyWidget *child)
     }
   }
   if (wmShell) {
-    XyWMShellPart *wm = _WM(shell);
+    XyWMShellPart *wm = _XyWMOf(shell);
     if (wm->WinGravity == -1)
       wm->WinGravity = gravity ? gravity : NorthWestGravity;
     wm->SizeHints.Flags |= PWinGravity;
@@ -349,7 +329,7 @@ void _GetGeometry(XyWidget *shell, XyWidget *child)
     if ((result & (WidthValue | HeightValue)) == (WidthValue | HeightValue))
       wm->SizeHints.Flags |= USSize;
   }
-  _Shell(shell)->ClientFlags |= XYSHELL_GEOMETRY_DONE;
+  _XyShellOf(shell)->ClientFlags |= XYSHELL_GEOMETRY_DONE;
 }
 
 void _X_SetProperties(XyWidget *shell)
@@ -360,11 +340,11 @@ void _X_SetProperties(XyWidget *shell)
   Window window = XyX_Window(shell);
   if (!x || !window)
     return;
-  XyWMShellPart *wm = _WM(shell);
+  XyWMShellPart *wm = _XyWMOf(shell);
   _TextProperty title(x, wm->Title, wm->TitleEncoding);
   bool topLevel = XyIsTopLevelShell(shell);
-  _TextProperty icon(x, topLevel ? _TopLevel(shell)->IconName : "",
-                     topLevel ? _TopLevel(shell)->IconNameEncoding : XA_STRING);
+  _TextProperty icon(x, topLevel ? _XyTopLevelOf(shell)->IconName : "",
+                     topLevel ? _XyTopLevelOf(shell)->IconNameEncoding : XA_STRING);
   _EvaluateWMHints(shell);
   _EvaluateSizeHints(shell);
   XSizeHints *size = XAllocSizeHints();
@@ -380,16 +360,16 @@ void _X_SetProperties(XyWidget *shell)
   XClassHint classHint;
   classHint.res_name = (char *)(shell->Object.Name ? shell->Object.Name : "");
   XyProcessLock();
-  const char *className = XyIsApplicationShell(top) && _Application(top)->ClassName
-                              ? _Application(top)->ClassName
+  const char *className = XyIsApplicationShell(top) && _XyApplicationOf(top)->ClassName
+                              ? _XyApplicationOf(top)->ClassName
                               : _XyClassOf(top)->Name;
   XyProcessUnlock();
   classHint.res_class = (char *)(className ? className : "");
   char **argv = nullptr;
   int argc = 0;
-  if (XyIsApplicationShell(shell) && _Application(shell)->ArgC != -1) {
-    argv = _Application(shell)->ArgV;
-    argc = _Application(shell)->ArgC;
+  if (XyIsApplicationShell(shell) && _XyApplicationOf(shell)->ArgC != -1) {
+    argv = _XyApplicationOf(shell)->ArgV;
+    argc = _XyApplicationOf(shell)->ArgC;
   }
   XSetWMProperties(x, window, &title.Property, topLevel ? &icon.Property : nullptr, argv, argc,
                    size, &hints, &classHint);
@@ -409,7 +389,7 @@ void _X_SetProperties(XyWidget *shell)
 
 void _SetTransientForHint(XyWidget *shell, uint8_t deleteFlag)
 {
-  XyWMShellPart *wm = _WM(shell);
+  XyWMShellPart *wm = _XyWMOf(shell);
   Display *x = XyX_Display(shell);
   Window window = XyX_Window(shell);
   if (!wm->Transient || !x || !window)
@@ -425,7 +405,7 @@ void _SetTransientForHint(XyWidget *shell, uint8_t deleteFlag)
 
 void _XyX_WMShellSetValues(XyWidget *old, XyWidget *shell)
 {
-  XyWMShellPart *before = _WM(old), *now = _WM(shell);
+  XyWMShellPart *before = _XyWMOf(old), *now = _XyWMOf(shell);
   bool realized = XyWidget_Realized(shell) && XyX_Window(shell);
   bool p = realized && _Managed(shell);
   Display *x = XyX_Display(shell);
@@ -475,7 +455,7 @@ void _XyX_WMShellSetValues(XyWidget *old, XyWidget *shell)
 
 void _XyX_TopLevelShellSetValues(XyWidget *old, XyWidget *shell)
 {
-  XyTopLevelShellPart *before = _TopLevel(old), *now = _TopLevel(shell);
+  XyTopLevelShellPart *before = _XyTopLevelOf(old), *now = _XyTopLevelOf(shell);
   bool iconNameChanged = _RenewString(&before->IconName, &now->IconName, "");
   Display *x = XyX_Display(shell);
   Window window = XyX_Window(shell);
@@ -485,7 +465,7 @@ void _XyX_TopLevelShellSetValues(XyWidget *old, XyWidget *shell)
         Screen *screen = (Screen *)XyX_Screen(shell);
         XIconifyWindow(x, window, screen ? XScreenNumberOfScreen(screen) : DefaultScreen(x));
       } else {
-        bool wasUp = _Shell(shell)->PoppedUp;
+        bool wasUp = _XyShellOf(shell)->PoppedUp;
         Xy_Popup(shell, XyGrabNone);
         if (wasUp)
           XMapWindow(x, window);
@@ -497,13 +477,13 @@ void _XyX_TopLevelShellSetValues(XyWidget *old, XyWidget *shell)
       XSetWMIconName(x, window, &icon.Property);
     }
   } else if (!before->Iconized && now->Iconized) {
-    _WM(shell)->WMHints.InitialState = IconicState;
+    _XyWMOf(shell)->WMHints.InitialState = IconicState;
   }
 }
 
 void _XyX_ApplicationShellSetValues(XyWidget *old, XyWidget *shell)
 {
-  XyApplicationShellPart *before = _Application(old), *now = _Application(shell);
+  XyApplicationShellPart *before = _XyApplicationOf(old), *now = _XyApplicationOf(shell);
   if (before->ArgC == now->ArgC && before->ArgV == now->ArgV)
     return;
   if (now->ArgC > 0 && now->ArgV) {
