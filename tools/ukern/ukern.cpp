@@ -3,6 +3,7 @@
 #include "ConvolveTool.h"
 #include "ImageIOPlugins.h"
 #include "ShellTool.h"
+#include "WidenRGB8.h"
 
 #include "yimage.h"
 
@@ -62,25 +63,6 @@ static void _PreserveTime(const char *path, const struct stat &input)
     YDiag(YCodeYellow, "Could not set the modification time of %s", path);
 }
 
-/* Replaces a three-byte RGB buffer by an RGBX one (the fourth byte 255);
-   an image with any other buffer stays as it is. */
-static void _WidenRGB8(YpImage *image)
-{
-  YpPixelBuffer *rgb = YpImage_PixelBufferByFormat(image, YpPIXEL_RGB, 3, YRESTYPE_UINT8, 0, nullptr);
-  YpPixelBuffer *rgbx = nullptr;
-  if (!rgb || !rgb->Data || image->PixelBuffers_Count != 1 ||
-      YpImage_PixelBufferAdd(image, YpPIXEL_RGB, 4, YRESTYPE_UINT8, YpCREATE_ALLOCATE, &rgbx) < 0 || !rgbx ||
-      !rgbx->Data)
-    return;
-  for (int64_t y = 0; y < image->Height; y++) {
-    const uint8_t *from = rgb->Data + y * rgb->BytesPerRow;
-    uint8_t *to = rgbx->Data + y * rgbx->BytesPerRow;
-    for (int64_t x = 0; x < image->Width; x++, from += 3, to += 4)
-      to[0] = from[0], to[1] = from[1], to[2] = from[2], to[3] = 255;
-  }
-  YpImage_PixelBufferDel(image, rgb);
-}
-
 // Filters one file; 0 or a negative result code.
 static int _ProcessFile(void *, const char *input, const char *output, ShellToolThread *thread)
 {
@@ -111,11 +93,10 @@ static int _ProcessFile(void *, const char *input, const char *output, ShellTool
     YpImage_FreeContents(&source);
     return YRES_UNRECOGNIZED_FORMAT;
   }
-  // The convolution takes 8-bit colour in four-byte pixels: three-byte RGB,
-  // as PNG and JPEG files hold it, is widened instead of being refused.
-  const bool convolves = Tool.Operation == CONVOLVE_SHARPEN || Tool.Operation == CONVOLVE_EDGE_DETECT;
-  if (convolves)
-    _WidenRGB8(&source);
+  // The convolution takes 8-bit colour in four-byte pixels: three-byte RGB
+  // is widened instead of being refused.
+  if (Tool.Operation == CONVOLVE_SHARPEN || Tool.Operation == CONVOLVE_EDGE_DETECT)
+    ImageTool_WidenRGB8(&source);
   YpImage filtered;
   YpImage_Init(&filtered);
   YpImage_CopyPixelBuffers(&source, &filtered, 0, 0);
