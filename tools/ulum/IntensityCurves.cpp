@@ -6,10 +6,10 @@
 
 #include <algorithm>
 
-// |v| to the power p with the sign of v.
+// |v| to the power p with the sign of v; 0 (and NaN) stay.
 static double _SignedPower(double v, double p)
 {
-  return v < 0 ? -pow(-v, p) : v > 0 ? pow(v, p) : 0.0;
+  return v < 0 ? -pow(-v, p) : v > 0 ? pow(v, p) : v;
 }
 
 // gain < 0 (and NaN) is the inverting curve of every function.
