@@ -39,6 +39,7 @@ struct Window {
   const float *Kernel;
   int64_t Width, Height;   // of the kernel
   float KernelSum;
+  int64_t ImageWidth;
 };
 
 template <typename T, int N> struct Plane {
@@ -61,15 +62,25 @@ void _Pass(const YpPixelBuffer *read, YpPixelBuffer *write, int64_t w, int64_t h
 }
 
 // Calls f(k, neighbour pixel) for every element of the window of (x, y).
+// Columns are looked up in the mirror table only where the window crosses
+// the left or right edge.
 template <typename T, int N, typename F>
 inline void _ForWindow(const Window &win, const Plane<T, N> &in, int64_t x, int64_t y, F f)
 {
   const float *k = win.Kernel;
+  const int64_t left = x - win.Width / 2;
+  const bool inside = left >= 0 && left + win.Width <= win.ImageWidth;
   for (int64_t i = 0; i < win.Height; i++) {
-    const uint8_t *row = in.Data + win.Rows[(size_t)(y + i)] * in.BytesPerRow;
-    const int64_t *cols = &win.Cols[(size_t)x];
-    for (int64_t j = 0; j < win.Width; j++)
-      f(*k++, (const T *)row + cols[j] * N);
+    const T *row = (const T *)(in.Data + win.Rows[(size_t)(y + i)] * in.BytesPerRow);
+    if (inside) {
+      const T *p = row + left * N;
+      for (int64_t j = 0; j < win.Width; j++, p += N)
+        f(*k++, p);
+    } else {
+      const int64_t *cols = &win.Cols[(size_t)x];
+      for (int64_t j = 0; j < win.Width; j++)
+        f(*k++, row + cols[j] * N);
+    }
   }
 }
 
@@ -267,6 +278,7 @@ int _YpImage_ErodeDilate(YpImage *source, YpImage *destination, const float *ker
     win.KernelSum += kernel[i];
   win.Rows = _MirrorTable(h, height / 2);
   win.Cols = _MirrorTable(w, width / 2);
+  win.ImageWidth = w;
 
   // The prepared input: the source's own buffer, or a de-antialiased copy.
   YpPixelBuffer *prepared = read;
