@@ -1,0 +1,54 @@
+// The image-tool class "Convolve": a tool object that filters the image of
+// its input interface into the image it keeps.
+#include "ConvolveTool.h"
+
+static YpToolClass *ToolClass;
+
+void _Init(YObject *object)
+{
+  ConvolveTool *tool = (ConvolveTool *)object;
+  YpTool_AddImageInterfaces(&tool->Tool);
+  ConvolveTool_Prepare(tool);
+}
+
+int YpTool_Execute(YTool *object, int)
+{
+  ConvolveTool *tool = (ConvolveTool *)object;
+  YpImage *input = YpTool_InputImage(&tool->Tool);
+  if (!input)
+    return YRES_NO_DATA;
+  uint32_t changes;
+  if (YpImage *output = YpTool_OutputImage(&tool->Tool, input, input->Width, input->Height, &changes))
+    YpTool_Compute(tool, input, output);
+  YpTool_MarkOutputs(&tool->Tool, changes);
+  return 0;
+}
+
+static const YpToolClass _Template = {
+    {
+        {(char *)"Convolve", sizeof(ConvolveTool), &YpTool_class.Tool.Class, nullptr, 0, nullptr, 0, 0, 0, nullptr,
+         0, 0, _Init, nullptr, nullptr},
+        nullptr,
+        YpTool_Execute,
+        YpTool_FreeCache,
+        YpTool_Connections,
+        YpTool_InputChanged,
+    },
+    nullptr, nullptr, 0, 0, 0, 0,
+};
+
+int Y_PluginInit(YPlugin *)
+{
+  ToolClass = YpTool_ClassRegister(&_Template);
+  return ToolClass ? 0 : YRES_COULD_NOT_INIT;
+}
+
+int Y_PluginExit(int)
+{
+  if (ToolClass) {
+    YpTool_ClassDeactivate(ToolClass);
+    ToolClass = nullptr;
+  }
+  ConvolveTool_FreeKernels();
+  return 0;
+}
