@@ -396,7 +396,6 @@ int main(int argc, char **argv)
   Tool->Tool.Tool.Header.RefCnt = 1;
   Tool->Gain = Tool->Bias = Tool->Gamma = INTENSITY_NOT_GIVEN;
   Tool->Threshold = 32;
-  Tool->Adaptive = Tool->Automatic = 0;
   if (argc < 3) {
     _PrintUsage();
     _Y_Delete(&Tool->Tool.Tool.Header);
