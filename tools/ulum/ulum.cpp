@@ -112,9 +112,7 @@ static YpPixelBuffer *_Buffer(YpImage *image, int32_t type, int32_t channels, in
 static void _GrayToInt16(YpImage *image, YpPixelBuffer *gray)
 {
   YpPixelBuffer *out = nullptr;
-  if (YpImage_PixelBufferAdd(image, YpPIXEL_GRAY, 1, YRESTYPE_INT16, YpCREATE_ALLOCATE | YpCREATE_REUSE, &out) < 0 &&
-      !out)
-    return;
+  YpImage_PixelBufferAdd(image, YpPIXEL_GRAY, 1, YRESTYPE_INT16, YpCREATE_ALLOCATE | YpCREATE_REUSE, &out);
   if (!out || !out->Data)
     return;
   for (int64_t y = 0; y < image->Height; y++) {
@@ -398,7 +396,6 @@ int main(int argc, char **argv)
   Tool->Tool.Tool.Header.RefCnt = 1;
   Tool->Gain = Tool->Bias = Tool->Gamma = INTENSITY_NOT_GIVEN;
   Tool->Threshold = 32;
-  Tool->Adaptive = Tool->Automatic = 0;
   if (argc < 3) {
     _PrintUsage();
     _Y_Delete(&Tool->Tool.Tool.Header);
