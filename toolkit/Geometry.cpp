@@ -24,6 +24,10 @@ XyWidget *_XyWindowedAncestor(XyWidget *widget)
   for (XyWidget *w = widget ? widget->Parent : nullptr; w; w = w->Parent)
     if (_XyIsWindowed(w))
       return w;
+  const char *name = widget && widget->Object.Name ? widget->Object.Name : "";
+  printf("Xy %sError%s:  at %s() %s:%d  Object \"%s\" does not have windowed ancestor\n", YCodeRed,
+         YCodeNormal, "_XyWindowedAncestor", "Geometry", __LINE__, name);
+  fflush(stdout);
   return nullptr;
 }
 
