@@ -9,6 +9,7 @@
 
 #include "ycore/Log.h"
 #include "ycore/Result.h"
+#include "xy/Draw.h"
 #include "Private.h"
 
 int Xy_IsUpdateEnabled(XyWidget *widget)
@@ -313,7 +314,7 @@ void _Xy_CallResize(XyWidget *w, int flags)
   }
   resize(w);
   w->UpdateFlags |= XYUPDATE_REDRAW;
-  // The cached image follows the size with the Core redraw.
+  _Xy_CoreResize(w);
 }
 
 void XyConstraint_ChildrenSetGeometry(XyWidget *c, XyWidget *excluded)

@@ -191,6 +191,10 @@ int32_t _XyConvertUnitsAt(double p, int from, int32_t value, int to);
 void _XyX_InstallErrorHandlers(void);
 void _XyX_RestoreErrorHandlers(void);
 
+// The texture of a widget in an OpenGL shell (toolkit/x11/GLTexture.cpp).
+void _XyGL_GenTexture(XyWidget *widget);
+void _XyGL_UploadCachedImage(XyWidget *widget);
+
 // The X resource manager's quarks (toolkit/x11/Quark.cpp).
 void _XyResourceManagerInitialize(void);
 XrmQuark _XyStringToQuark(const char *text);

@@ -140,6 +140,11 @@ const char *XyRedrawPolicy_ToString(int policy);
 int _XyX_CreateCachePixmap(XyWidget *widget);
 void _XyX_FreeCachePixmap(XyWidget *widget);
 void _XyX_ShowCachePixmap(XyWidget *widget, uint8_t background);
+/* The window background the attributes give: none (the pixel bit cleared),
+   a pixmap or a pixel. */
+enum { XYBACKGROUND_NONE = 0, XYBACKGROUND_PIXMAP = 1, XYBACKGROUND_PIXEL = 2 };
+void _XyX_AttributesBackground(XyWindowAttributes *attributes, int kind, unsigned long value);
+void *_XyX_CreateGCOn(XyWidget *widget, unsigned long drawable);
 void _XyX_SetBackgroundPixel(XyWidget *widget, const YcRGBAiColor *color, uint8_t clear);
 
 /* GL widgets. */
