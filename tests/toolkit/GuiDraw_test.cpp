@@ -6,6 +6,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <png.h>
 
 #include "yimage/Image.h"
 #include "toolkit/Fixtures.h"
@@ -515,4 +516,110 @@ TEST_F(GuiDraw, BackgroundBlendModes)
             std::string::npos);
   EXPECT_EQ(mode, 0);
   _Y_Delete(&image->Header);
+}
+
+// A protocol error is reported and the program goes on.
+TEST_F(GuiDraw, ProtocolErrorsPrintAndReturn)
+{
+  XErrorEvent event{};
+  event.type = 0;
+  event.display = xy->XDisplay;
+  event.error_code = BadWindow;
+  std::string out;
+  int result = -1;
+  out = Printed([&] { result = _X_ErrorHandler(xy->XDisplay, &event); });
+  EXPECT_EQ(result, 0);
+  EXPECT_NE(out.find("_X_ErrorHandler() ErrorHandlers:"), std::string::npos);
+  EXPECT_NE(out.find("Xy X11 Error: \033[31mBadWindow"), std::string::npos);
+  EXPECT_EQ(Printed([&] { _X_IOErrorHandler(xy->XDisplay); }), "Big trouble! Exiting.\n");
+}
+
+namespace guidraw_test {
+
+// The test panel: a gradient background, a raised button bevel and a
+// sunken field in the theme's colours.
+YpImage *_DrawPanel(XyWidget *w, YpImage *image)
+{
+  uint16_t mode;
+  _XyCore_DrawBackgroundAndGetBlendMode(w, 0, 0, image, &mode);
+  return image;
+}
+
+void _SavePNG(const char *path, const std::vector<uint32_t> &pixels, int w, int h)
+{
+  FILE *file = fopen(path, "wb");
+  ASSERT_NE(file, nullptr) << path;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  png_init_io(png, file);
+  png_set_IHDR(png, info, (png_uint_32)w, (png_uint_32)h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  std::vector<uint8_t> row((size_t)w * 3);
+  for (int y = 0; y < h; y++) {
+    for (int x = 0; x < w; x++) {
+      uint32_t p = pixels[(size_t)(y * w + x)];
+      row[(size_t)x * 3] = (uint8_t)(p >> 16), row[(size_t)x * 3 + 1] = (uint8_t)(p >> 8),
+                        row[(size_t)x * 3 + 2] = (uint8_t)p;
+    }
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  fclose(file);
+}
+
+// The PNG's pixels as 0xRRGGBB, read by libpng.
+std::vector<uint32_t> _LoadPNG(const char *path)
+{
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  std::vector<uint32_t> pixels;
+  if (!png_image_begin_read_from_file(&image, path))
+    return pixels;
+  image.format = PNG_FORMAT_RGB;
+  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+  png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr);
+  for (size_t i = 0; i + 2 < rgb.size(); i += 3)
+    pixels.push_back((uint32_t)rgb[i] << 16 | (uint32_t)rgb[i + 1] << 8 | rgb[i + 2]);
+  return pixels;
+}
+
+} // namespace guidraw_test
+
+// The panel in both themes, read back from its window and kept as PNGs.
+TEST_F(GuiDraw, PanelInBothThemes)
+{
+  const int w = 160, h = 100;
+  std::vector<uint32_t> backgrounds;
+  for (bool dark : {false, true}) {
+    Printed([&] { dark ? XyColorTheme_SetDark() : XyColorTheme_SetLight(); });
+    XyWidget *box = Shell();
+    PaintClass.Realize = XyInheritRealize;
+    XyWidget *panel =
+        Paint(box, XyRedrawCACHE_ALL, w, h,
+              {{XyN(BackgroundColorPtr), (uint64_t)&Xy_BackgroundRGBAiColor},
+               {XyN(BackgroundGradient), 1}});
+    PaintClass.Realize = _Realize;
+    Show(box);
+    _XyCore_Redraw(panel, nullptr, _DrawPanel, 1);
+    Window window = XyX_Window(panel);
+    XyX_DrawShadows(visual, window, panel->WindowRecord->GC, 10, 10, 60, 24, 0, 0, nullptr, 2,
+                    XYSHADOW_RAISED, 0, &Xy_ButtonRGBAiColor, &Xy_BackgroundRGBAiColor);
+    XyX_DrawShadows(visual, window, panel->WindowRecord->GC, 10, 50, 120, 30, 0, 0, nullptr, 3,
+                    XYSHADOW_SUNKEN_FIELD, 0, &Xy_ButtonRGBAiColor, &Xy_BackgroundRGBAiColor);
+    std::vector<uint32_t> pixels = Read(window, 0, 0, w, h);
+    ASSERT_EQ(pixels.size(), (size_t)(w * h));
+    std::string path = std::string(dark ? "GuiDraw-panel-dark" : "GuiDraw-panel-light") + ".png";
+    _SavePNG(path.c_str(), pixels, w, h);
+    EXPECT_EQ(_LoadPNG(path.c_str()), pixels);
+    // The gradient starts at the background times the bright factor.
+    float rgba[4], bright[4];
+    Yc_RGBAiToRGBAf32(&Xy_BackgroundRGBAiColor, rgba);
+    Yc_GainRGBAf(rgba, bright, XyGradientBrightFactor);
+    EXPECT_NEAR((int)(pixels[(size_t)w - 5] & 0xFF), (int)(bright[2] * 255), 2);
+    backgrounds.push_back(pixels[(size_t)(h / 2 * w + w - 5)]);
+  }
+  EXPECT_LT(backgrounds[1] & 0xFF, backgrounds[0] & 0xFF);
+  Printed([] { XyColorTheme_SetLight(); });
 }
