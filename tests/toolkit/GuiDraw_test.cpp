@@ -4,6 +4,8 @@
 // back with XGetImage.
 #include <gtest/gtest.h>
 
+#include <GL/gl.h>
+#include <GL/glx.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <png.h>
@@ -622,4 +624,77 @@ TEST_F(GuiDraw, PanelInBothThemes)
   }
   EXPECT_LT(backgrounds[1] & 0xFF, backgrounds[0] & 0xFF);
   Printed([] { XyColorTheme_SetLight(); });
+}
+
+namespace guidraw_test {
+
+// Each pixel's red is its column, green its row.
+YpImage *_DrawCoordinates(XyWidget *w, YpImage *image)
+{
+  draws++;
+  YpPixelBuffer *b = image->PixelBuffers[0];
+  for (int64_t y = 0; y < w->Height; y++)
+    for (int64_t x = 0; x < w->Width; x++) {
+      uint8_t *p = b->Data + y * b->BytesPerRow + x * 4;
+      p[0] = (uint8_t)x, p[1] = (uint8_t)y, p[2] = 7, p[3] = 255;
+    }
+  return image;
+}
+
+} // namespace guidraw_test
+
+// Widgets with a GL record: the texture name first, then the drawn cache
+// uploaded at the widget's size from an image that may be wider.
+TEST_F(GuiDraw, GLRecordTextureFromTheCachedImage)
+{
+  Display *d = xy->XDisplay;
+  int attributes[] = {GLX_RGBA, GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8, None};
+  XVisualInfo *info = glXChooseVisual(d, DefaultScreen(d), attributes);
+  ASSERT_NE(info, nullptr);
+  GLXContext context = glXCreateContext(d, info, nullptr, True);
+  ASSERT_NE(context, nullptr);
+  XSetWindowAttributes a{};
+  a.colormap = XCreateColormap(d, DefaultRootWindow(d), info->visual, AllocNone);
+  Window window = XCreateWindow(d, DefaultRootWindow(d), 0, 0, 8, 8, 0, info->depth, InputOutput,
+                                info->visual, CWColormap, &a);
+  ASSERT_TRUE(glXMakeCurrent(d, window, context));
+  XyWidget *box = Shell();
+  for (int policy : {XyRedrawCACHE_DIRECT, XyRedrawCACHE_ALL}) {
+    draws = 0;
+    XyWidget *w = Paint(box, policy, 60, 4);
+    auto *record = (XyGLRecord *)calloc(1, sizeof(XyGLRecord));
+    w->GLRecord = record;
+    _XyCore_Redraw(w, nullptr, _DrawCoordinates, 1);
+    EXPECT_NE(record->Texture, 0u);
+    EXPECT_EQ(draws, 0);
+    if (policy == XyRedrawCACHE_ALL) {
+      _XyCore_Redraw(w, nullptr, _DrawCoordinates, 1);
+      w->Width = 40; // the kept image stays 60 wide
+    }
+    _XyCore_Redraw(w, nullptr, _DrawCoordinates, 1);
+    EXPECT_GE(draws, 1) << policy;
+    std::vector<uint8_t> texels((size_t)w->Width * w->Height * 4);
+    glBindTexture(GL_TEXTURE_2D, record->Texture);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    GLint width = 0, rowLength = -1;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    glGetIntegerv(GL_UNPACK_ROW_LENGTH, &rowLength);
+    EXPECT_EQ(width, (GLint)w->Width);
+    EXPECT_EQ(rowLength, 0); // put back
+    size_t at = ((size_t)3 * w->Width + 25) * 4; // column 25 of row 3
+    EXPECT_EQ(texels[at], 25) << policy;
+    EXPECT_EQ(texels[at + 1], 3) << policy;
+    EXPECT_EQ(texels[at + 2], 7) << policy;
+    GLuint name = record->Texture;
+    glDeleteTextures(1, &name);
+    // Freed as a widget of an X11 window.
+    w->GLRecord = nullptr;
+    free(record);
+  }
+  glXMakeCurrent(d, None, nullptr);
+  glXDestroyContext(d, context);
+  XDestroyWindow(d, window);
+  XFreeColormap(d, a.colormap);
+  XFree(info);
 }
