@@ -182,8 +182,8 @@ void Xy_Init(void)
     XyProcessUnlock();
     return;
   }
-  if (!_Initialised)
-    for (const _FontRole &role : _FontRoles)
+  for (const _FontRole &role : _FontRoles)
+    if (!*role.Name)
       *role.Name = strdup(role.Default);
   _Initialised = _Running = true;
   XyProcessUnlock();
@@ -205,8 +205,8 @@ void Xy_Init(void)
 }
 
 // The state Xy_Init set up is freed in the reverse order; the quarks and
-// the sorted vocabulary stay. The font-role names go too: the names are
-// made once per process, as the initialised flag is never cleared.
+// the sorted vocabulary stay. A later application of the process builds
+// the state again, the font-role names with it.
 void Xy_Free(void)
 {
   _XyTimersFree();
@@ -223,7 +223,12 @@ void Xy_Free(void)
   _XyTMGlobal_FreeContents();
   _XyMatchContexts_Free();
   _XyX_RestoreErrorHandlers();
+  _XyClassesFree();
   _XyEvents_Free();
+  for (char **name : _FontRolesFreeOrder) {
+    free(*name);
+    *name = nullptr;
+  }
   XyProcessLock();
   _XyConverterTable_Free(_Xy_Process.GlobalConverterTable);
   _Xy_Process.GlobalConverterTable = nullptr;

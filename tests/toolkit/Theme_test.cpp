@@ -316,10 +316,11 @@ TEST_F(AddCallbackN, OnlyWMShellsExtensionListsOfThatName)
     XyCallbackRec *Pairs;
     int64_t Count;
   };
-  XyCallbackListEntry lists[] = {{XyN(ActivateCallback), offsetof(Record, Pairs)}};
-  XyWMShellExtensionClass base = {.Name = "Base", .InstanceSize = sizeof(Record),
+  // The shell's free reads the classes: they outlive the test.
+  static XyCallbackListEntry lists[] = {{XyN(ActivateCallback), offsetof(Record, Pairs)}};
+  static XyWMShellExtensionClass base = {.Name = "Base", .InstanceSize = sizeof(Record),
                                   .CallbackLists = lists, .CallbackLists_Count = 1};
-  XyWMShellExtensionClass derived = {.SuperClass = &base, .Name = "Derived",
+  static XyWMShellExtensionClass derived = {.SuperClass = &base, .Name = "Derived",
                                      .InstanceSize = sizeof(Record)};
   XyWidget *shell = XyWidget_New("shell", XyTopLevelShellWidget_class, root, nullptr, 0);
   ASSERT_NE(shell, nullptr);
