@@ -185,14 +185,19 @@ void Xy_Init(void)
   for (const _FontRole &role : _FontRoles)
     if (!*role.Name)
       *role.Name = strdup(role.Default);
+  bool first = !_Initialised;
   _Initialised = _Running = true;
   XyProcessUnlock();
   pthread_mutex_init(&_ImageScale_mutex, nullptr);
   _XyX_InstallErrorHandlers();
-  _XyResourceManagerInitialize();
-  _XyConvertInitialize();
+  // Quarks and the translation vocabulary are made once per process.
+  if (first) {
+    _XyResourceManagerInitialize();
+    _XyConvertInitialize();
+  }
   _XyEvents_Init();
-  _XyTranslate_Init();
+  if (first)
+    _XyTranslate_Init();
   for (const _CloseBox &box : _CloseBoxes)
     if (!*box.Image)
       *box.Image = _WrapPicture(box.Picture);
