@@ -7,6 +7,7 @@
 #include "xy/Color.h"
 #include "xy/Convert.h"
 #include "xy/Display.h"
+#include "xy/Draw.h"
 #include "xy/Event.h"
 #include "xy/Resources.h"
 #include "xy/Strings.h"

@@ -124,7 +124,8 @@ int _ClassDepthCmp(const void *a, const void *b)
 void _XyClassesFree(void)
 {
   XyProcessLock();
-  qsort(_Xy_Classes, (size_t)_Xy_Classes_Count, sizeof(XyWidgetClassRec *), _ClassDepthCmp);
+  if (_Xy_Classes_Count > 0)
+    qsort(_Xy_Classes, (size_t)_Xy_Classes_Count, sizeof(XyWidgetClassRec *), _ClassDepthCmp);
   for (int64_t i = 0; i < _Xy_Classes_Count; i++) {
     XyWidgetClassRec *t = _Xy_Classes[i];
     // A class part in use would be read by the Free of its last widget.

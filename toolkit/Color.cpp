@@ -2,12 +2,10 @@
 // background colour a widget inherits from its ancestors.
 #include "xy/Color.h"
 
-#include "xy/Widget.h"
+#include <string.h>
 
-YcRGBAiColor Xy_BackgroundRGBAiColor = {49152, 49152, 49152, 65535};
-YcRGBAiColor Xy_ForegroundRGBAiColor = {0, 0, 0, 65535};
-YcRGBAiColor Xy_ToolTipBackgroundRGBAiColor = {63488, 63488, 51200, 65535};
-float XyGapColorFactor = 0.64f;
+#include "xy/Widget.h"
+#include "xy/Draw.h"
 
 static const YcRGBAiColor _OpaqueBlack = {0, 0, 0, 65535};
 
@@ -64,4 +62,30 @@ YcRGBAiColor *Xy_InheritBackgroundColor(XyWidget *widget)
       return XyColor_GetRGBAiPtr(holder);
   }
   return &Xy_BackgroundRGBAiColor;
+}
+
+float *Xy_GetBackgroundColor(float *color, float *out, int blendFunction)
+{
+  static const float white[4] = {1, 1, 1, 1}, clear[4] = {0, 0, 0, 0};
+  if (blendFunction != 3 && blendFunction != 2)
+    return color;
+  memcpy(out, blendFunction == 3 ? white : clear, sizeof white);
+  return out;
+}
+
+int Xy_InheritBackgroundImage(XyWidget *widget, YpImage **image)
+{
+  int steps = 0;
+  for (XyWidget *w = widget; w; w = w->Parent, steps++)
+    if (XyIsWidget(w) && w->BackgroundImage) {
+      *image = w->BackgroundImage;
+      return steps;
+    }
+  *image = nullptr;
+  return -1;
+}
+
+int Xy_HaveBackgroundBlending(XyWidget *widget)
+{
+  return XyGL_IsInGLShell(widget) || (XyIsWidget(widget) && widget->BlendLayersMax > 0);
 }

@@ -9,6 +9,7 @@
 
 #include "ycore/Log.h"
 #include "ycore/Result.h"
+#include "xy/Draw.h"
 #include "Private.h"
 
 int Xy_IsUpdateEnabled(XyWidget *widget)
@@ -24,6 +25,10 @@ XyWidget *_XyWindowedAncestor(XyWidget *widget)
   for (XyWidget *w = widget ? widget->Parent : nullptr; w; w = w->Parent)
     if (_XyIsWindowed(w))
       return w;
+  const char *name = widget && widget->Object.Name ? widget->Object.Name : "";
+  printf("Xy %sError%s:  at %s() %s:%d  Object \"%s\" does not have windowed ancestor\n", YCodeRed,
+         YCodeNormal, "_XyWindowedAncestor", "Geometry", __LINE__, name);
+  fflush(stdout);
   return nullptr;
 }
 
@@ -309,7 +314,7 @@ void _Xy_CallResize(XyWidget *w, int flags)
   }
   resize(w);
   w->UpdateFlags |= XYUPDATE_REDRAW;
-  // The cached image follows the size with the Core redraw.
+  _Xy_CoreResize(w);
 }
 
 void XyConstraint_ChildrenSetGeometry(XyWidget *c, XyWidget *excluded)

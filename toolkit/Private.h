@@ -186,6 +186,15 @@ void _XyX_NonZeroSize(XyWidget *widget, uint32_t *width, uint32_t *height, const
 // Units at p pixels per millimetre.
 int32_t _XyConvertUnitsAt(double p, int from, int32_t value, int to);
 
+// Installs the toolkit's X error handlers, keeping the ones they replace;
+// the restore puts those back (toolkit/x11/ErrorHandlers.cpp).
+void _XyX_InstallErrorHandlers(void);
+void _XyX_RestoreErrorHandlers(void);
+
+// The texture of a widget in an OpenGL shell (toolkit/x11/GLTexture.cpp).
+void _XyGL_GenTexture(XyWidget *widget);
+void _XyGL_UploadCachedImage(XyWidget *widget);
+
 // The X resource manager's quarks (toolkit/x11/Quark.cpp).
 void _XyResourceManagerInitialize(void);
 XrmQuark _XyStringToQuark(const char *text);

@@ -15,6 +15,8 @@
 
 #include "ycore/List.h"
 #include "ycore/Log.h"
+#include "yimage/Image.h"
+#include "xy/Draw.h"
 #include "Private.h"
 
 int32_t XyShell_CornerRadius = 8;
@@ -310,7 +312,19 @@ void _WWMShellInit(XyWidget *, XyWidget *w, XyArg *, uint32_t)
   wm->Extensions = nullptr;
   wm->Extensions_Count = 0;
   wm->WindowRole = _Copy(wm->WindowRole);
-  // The icon pixmaps are made with images to pixmaps.
+  // The icon pixmap from the icon image, and its 1-bit mask when the image
+  // has alpha.
+  auto *icon = (YpImage *)wm->IconImage;
+  XyVisual *visual = _XyVisualOf(w);
+  if (icon && visual) {
+    wm->WMHints.IconPixmap = YpImage_ToXPixmapVa(visual, icon, nullptr);
+    bool alpha = false;
+    for (int64_t i = 0; i < icon->PixelBuffers_Count; i++)
+      alpha |= icon->PixelBuffers[i]->Format.PixelType == YpPIXEL_RGBA;
+    if (alpha)
+      wm->WMHints.IconMask = YpImage_ToXPixmapVa(visual, icon, XyN(Conversion), 1,
+                                                 XyN(AlphaThreshold), 128, nullptr);
+  }
 }
 
 void _WWMShellFree(XyWidget *w)

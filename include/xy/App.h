@@ -158,6 +158,8 @@ struct XyDisplay {
   void *ExposeRegion;          /* an X region */
   uint64_t LastTimestamp;
   struct XyWindowTable *WindowTable;
+  struct XyGCEntry *GCList;     /* shared graphics contexts, most recently matched first */
+  unsigned long **PixmapTable;  /* per screen: 1 by 1 pixmaps by depth - 1, made on need */
 };
 
 /* The toolkit's process record: its applications, the language procedure
@@ -182,6 +184,31 @@ extern int64_t Xy_Apps_Count;
 void Xy_Init(void);
 /* Shuts it down (the last application freed does). */
 void Xy_Free(void);
+
+/* Opens the display named by DISPLAY, else the X library's default, else
+   ":0"; 0, or -2 (with a message) when none opens. */
+int XyApp_InitDisplay(XyApp *app, int argc, char **argv);
+XyDisplay *Xy_OpenDisplay(XyApp *app, const char *name, const char *appName, const char *appClass,
+                          void *options, void *argv);
+void *XyApp_SetErrorHandler(XyApp *app, void *handler);
+void XyDEBUG(const char *text);
+/* The font roles' names; the dialogs' font selector replaces them. */
+extern char *XyFont_LabelFontName, *XyFont_LabelBoldFontName, *XyFont_Header1FontName,
+    *XyFont_FinePrintFontName, *XyFont_FixedWidthFontName, *XyFont_MenuFontName,
+    *XyFont_DropDownPanelFontName, *XyFont_ListFontName, *XyFont_TextFieldFontName,
+    *XyFont_NumbersFontName;
+/* Built-in images, one reference each: the window close boxes (wrapping
+   pixels of the program) and the arrows. */
+typedef struct YpImage YpImage;
+extern YpImage *Image_Close, *Image_Close_Active, *Image_Close_Armed, *Image_CloseButton,
+    *Image_CloseButton_Active, *Image_CloseButton_Armed;
+extern YpImage *Xy_ArrowDownImage, *Xy_ArrowDownImage_Active, *Xy_ArrowLeftImage,
+    *Xy_ArrowLeftImage_Active, *Xy_ArrowRightImage, *Xy_ArrowRightImage_Active;
+extern const char _XyStd_TextWidgetTranslations[];
+/* The X error handlers: an error prints its text and the program goes on;
+   a broken connection prints "Big trouble! Exiting.". */
+int _X_ErrorHandler(struct _XDisplay *display, void *event);
+int _X_IOErrorHandler(struct _XDisplay *display);
 
 XyApp *XyApp_New(const char *name);
 void XyApp_Free(XyApp *app);

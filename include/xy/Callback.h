@@ -51,6 +51,17 @@ void _XyPeekCallback(XyWidget *widget, XyCallbackList *list, XyCallbackProc *cal
 void _XyCallConditionalCallbackList(XyWidget *widget, XyCallbackList *list, void *callData,
                                     XyCallbackConditionProc condition);
 
+/* A plain callback array: pairs called in order by XyCallCallbacks, which
+   sets the call data's reason to 33 and passes the address of the call-data
+   pointer. */
+typedef struct XyCallbackArray {
+  XyCallbackRec *Pairs;
+  uint32_t Count;
+} XyCallbackArray;
+void XyCallCallbacks(XyWidget *widget, XyCallbackArray *list, void *callData);
+/* Adds the pair to the named list of every extension record of a WM shell. */
+void XyAddCallbackN(XyWidget *widget, const char *name, XyCallbackProc callback, void *closure);
+
 /* The user's home directory (HOME, else the password entry), looked up once. */
 const char *XyHomeDir(void);
 

@@ -101,6 +101,7 @@ typedef struct XyStateTree {
 enum { XyTableReplace = 0, XyTableAugment = 1, XyTableOverride = 2 };
 
 typedef struct XyTranslations XyTranslations;
+extern XyTranslations *XyStd_TextWidgetTransTable; /* the text widgets' default table */
 struct XyTranslations {
   uint8_t HasBindings;
   uint8_t Operation;

@@ -126,6 +126,8 @@ void GuiAppTest::SetUp()
   if (HasFatalFailure()) // no X display: fail, not crash
     return;
   app = XyApp_New(appName);
+  // The toolkit's handler only prints an X error; the test counts them.
+  XSetErrorHandler(_ReportError);
   xy = _XyX_OpenDisplay(app, DisplayString(display), "XyApplication", "XyApplicationClass",
                         nullptr, nullptr);
   ASSERT_NE(xy, nullptr);

@@ -13,6 +13,7 @@
 #include "ycore/KeyTable.h"
 #include "ycore/List.h"
 #include "ycore/Log.h"
+#include "xy/Draw.h"
 #include "../Private.h"
 
 int32_t Xy_ScreenNumber = 0;
@@ -336,6 +337,7 @@ void _XyX_DisplayRelease(XyDisplay *display)
   _XyWindowTable_Free(display->WindowTable);
   display->WindowTable = nullptr;
   _Xy_FreeTMContext(display);
+  _XyX_GCsFree(display);
   for (auto *e = (XyGrabEntry *)display->Grabs.GrabList, *next = e; e; e = next) {
     next = e->Next;
     free(e);

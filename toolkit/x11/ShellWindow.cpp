@@ -4,6 +4,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "xy/Draw.h"
 #include "../Private.h"
 
 void _XyX_ShellCreateWindow(XyWidget *shell, void *attributes, uint8_t saveUnder,
@@ -34,6 +35,13 @@ void _XyX_ShellCreateWindow(XyWidget *shell, void *attributes, uint8_t saveUnder
                                  shell->Y, shell->Width, shell->Height, shell->BorderWidth,
                                  visual ? visual->Depth : (int)CopyFromParent, InputOutput, xv,
                                  a->Mask, xa);
+  // A background image becomes the window's background pixmap, which the
+  // server keeps.
+  if (record->Window && shell->BackgroundImage && visual)
+    if (Pixmap background = YpImage_ToXPixmapVa(visual, shell->BackgroundImage, nullptr)) {
+      XSetWindowBackgroundPixmap(x, record->Window, background);
+      XFreePixmap(x, background);
+    }
   if (record->Window && !record->GC)
     record->GC = XCreateGC(x, record->Window, 0, nullptr);
 }
