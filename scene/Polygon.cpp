@@ -31,9 +31,17 @@ void _SetIndex(void *nodes, int32_t nodeSize, int64_t i, int32_t index)
   memcpy((char *)nodes + i * nodeSize, &index, sizeof index);
 }
 
-const float *_Position(const void *vertices, int32_t vertexSize, int32_t index)
+// A position read from a packed vertex record, which need not be aligned.
+struct _Vec3 {
+  float v[3];
+  float operator[](int k) const { return v[k]; }
+};
+
+_Vec3 _Position(const void *vertices, int32_t vertexSize, int32_t index)
 {
-  return (const float *)((const char *)vertices + (int64_t)index * vertexSize);
+  _Vec3 p;
+  memcpy(p.v, (const char *)vertices + (int64_t)index * vertexSize, sizeof p.v);
+  return p;
 }
 
 void *_NewNodes(int64_t count, int32_t nodeSize)
@@ -309,7 +317,7 @@ void Y3dPolygon_UpdateNormal(Y3dPolygon *p, int32_t nodeSize, const void *vertic
   float N[3] = {0, 0, 0};
   auto at = [&](int64_t i) { return _Position(vertices, vertexSize, _Index(p->VertexNodes, nodeSize, i)); };
   if (n == 3) {
-    const float *A = at(0), *B = at(1), *C = at(2);
+    const _Vec3 A = at(0), B = at(1), C = at(2);
     float u[3] = {B[0] - A[0], B[1] - A[1], B[2] - A[2]};
     float v[3] = {C[0] - A[0], C[1] - A[1], C[2] - A[2]};
     N[0] = u[1] * v[2] - u[2] * v[1];
@@ -317,7 +325,7 @@ void Y3dPolygon_UpdateNormal(Y3dPolygon *p, int32_t nodeSize, const void *vertic
     N[2] = u[0] * v[1] - u[1] * v[0];
   } else if (n > 3) {
     for (int64_t i = 0; i < n; i++) {
-      const float *a = at(i), *b = at((i + 1) % n);
+      const _Vec3 a = at(i), b = at((i + 1) % n);
       N[0] += (a[1] - b[1]) * (a[2] + b[2]);
       N[1] += (a[2] - b[2]) * (a[0] + b[0]);
       N[2] += (a[0] - b[0]) * (a[1] + b[1]);
@@ -343,7 +351,7 @@ int Y3dPolygon_TrGetPlane(const Y3dPolygon *p, const void *vertices, int32_t ver
     t[k] = l > 0 ? t[k] / l : 0;
   int32_t first;
   memcpy(&first, p->VertexNodes, sizeof first);
-  const float *v = _Position(vertices, vertexSize, first);
+  const _Vec3 v = _Position(vertices, vertexSize, first);
   float q[3];
   for (int k = 0; k < 3; k++)
     q[k] = m[k] * v[0] + m[4 + k] * v[1] + m[8 + k] * v[2] + m[12 + k];

@@ -391,9 +391,17 @@ int32_t _Index(const void *nodes, int32_t nodeSize, int64_t i)
   return index;
 }
 
-const float *_Position(const void *vertices, int32_t vertexSize, int32_t index)
+// A position read from a packed vertex record, which need not be aligned.
+struct _Vec3 {
+  float v[3];
+  float operator[](int k) const { return v[k]; }
+};
+
+_Vec3 _Position(const void *vertices, int32_t vertexSize, int32_t index)
 {
-  return (const float *)((const char *)vertices + (int64_t)index * vertexSize);
+  _Vec3 p;
+  memcpy(p.v, (const char *)vertices + (int64_t)index * vertexSize, sizeof p.v);
+  return p;
 }
 
 // What a projection needs: the centroid, the rotation onto the plane, the
@@ -418,7 +426,7 @@ struct _Projection {
         }
         Contours.back()++;
         NodeOf.push_back(i);
-        const float *v = _Position(vertices, vertexSize, index);
+        const _Vec3 v = _Position(vertices, vertexSize, index);
         for (int k = 0; k < 3; k++)
           Centroid[k] += v[k];
       }
@@ -439,7 +447,7 @@ struct _Projection {
                float s)
   {
     for (size_t i = 0; i < NodeOf.size(); i++) {
-      const float *v = _Position(vertices, vertexSize, _Index(p->VertexNodes, nodeSize, NodeOf[i]));
+      const _Vec3 v = _Position(vertices, vertexSize, _Index(p->VertexNodes, nodeSize, NodeOf[i]));
       float d[3];
       for (int k = 0; k < 3; k++)
         d[k] = (v[k] - Centroid[k]) * s;
@@ -540,10 +548,17 @@ int _CmpVisListTypes(const void *a, const void *b)
 
 int Y3d_2DPolygonTriangulate(const float *points, int64_t *triangles, const int32_t *contours)
 {
-  _Triangulator t;
+  // Each thread keeps its working arrays from call to call.
+  thread_local _Triangulator t;
   t.Points = points;
   t.Triangles = triangles;
-  return t.Run(contours);
+  t.Obstacles.clear();
+  t.Overflow = false;
+  t.KeptCount = 0;
+  int result = t.Run(contours);
+  if (t.Edges.capacity() > 65536) // a large polygon's table is not kept
+    t = _Triangulator();
+  return result;
 }
 
 int Y3dPolygon_TriangulateM(Y3dPolygon *p, int32_t nodeSize, const void *vertices, int64_t,
@@ -623,8 +638,8 @@ int Y3dPolygon_TriangulateForRendering(Y3dPolygon *p, int32_t nodeSize, const vo
       memset(r, 0, sizeof *r);
       for (int k = 0; k < 3; k++) {
         int64_t node = proj.NodeOf[(size_t)buffer[(size_t)(3 * t + k)]];
-        const float *v = _Position(cornerVertices, vertexSize, _Index(p->VertexNodes, nodeSize, node));
-        memcpy(r->vertices[k], v, 3 * sizeof(float));
+        const _Vec3 v = _Position(cornerVertices, vertexSize, _Index(p->VertexNodes, nodeSize, node));
+        memcpy(r->vertices[k], v.v, sizeof v.v);
       }
       r->polygon = p;
       printf("Y3dPolygon_TriangulateForRendering() is not fully implemented yet!\n");
@@ -644,7 +659,7 @@ void Y3d_FlattenPolygonInit(const Y3dPolygon *p, int32_t nodeSize, const void *v
     int32_t index = _Index(p->VertexNodes, nodeSize, i);
     if (index < 0)
       continue;
-    const float *v = _Position(vertices, vertexSize, index);
+    const _Vec3 v = _Position(vertices, vertexSize, index);
     for (int k = 0; k < 3; k++)
       sum[k] += v[k];
     seen++;
@@ -674,7 +689,7 @@ float *_Flat(const Y3dPolygon *p, int32_t nodeSize, const void *vertices, int32_
         out[2 * i] = out[2 * i + 1] = -99999;
       continue;
     }
-    const float *v = _Position(vertices, vertexSize, index);
+    const _Vec3 v = _Position(vertices, vertexSize, index);
     float d[3];
     for (int k = 0; k < 3; k++)
       d[k] = (v[k] - centroid[k]) * s;

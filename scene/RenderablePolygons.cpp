@@ -258,9 +258,16 @@ float Y3dMeshPolyGroup_Area(const Y3dVertexGeometry *mesh, const Y3dPolyGroup *g
 {
   float area = 0;
   const int32_t nodeSize = g->Base.VertexNodeSize;
+  // Positions of packed records, which need not be aligned.
+  struct Position {
+    float v[3];
+  };
   auto position = [&](const Y3dPolygon *p, int64_t node) {
-    return (const float *)((const char *)mesh->Vertices +
-                           (int64_t)_Index(p->VertexNodes, nodeSize, node) * mesh->VertexSize);
+    Position at;
+    memcpy(at.v, (const char *)mesh->Vertices +
+                   (int64_t)_Index(p->VertexNodes, nodeSize, node) * mesh->VertexSize,
+           sizeof at.v);
+    return at;
   };
   for (int64_t i = 0; i < g->Polygons_Count; i++) {
     const Y3dPolygon *p = &g->Polygons[i];
@@ -274,12 +281,12 @@ float Y3dMeshPolyGroup_Area(const Y3dVertexGeometry *mesh, const Y3dPolyGroup *g
       continue;
     }
     if (p->NumOfVertices == 3) {
-      area += _HalfCross(position(p, 0), position(p, 1), position(p, 2));
+      area += _HalfCross(position(p, 0).v, position(p, 1).v, position(p, 2).v);
       continue;
     }
     for (int64_t t = 0; p->ITriangles && t < p->ITriangles_Count; t++) {
       const int64_t *tri = p->ITriangles + 3 * t;
-      area += _HalfCross(position(p, tri[0]), position(p, tri[1]), position(p, tri[2]));
+      area += _HalfCross(position(p, tri[0]).v, position(p, tri[1]).v, position(p, tri[2]).v);
     }
   }
   return area;

@@ -84,10 +84,17 @@ int64_t _IndexOf(const YResourceList *list, const void *semantic, int32_t n)
   return -1;
 }
 
-float *_F(void *node, int64_t offset) { return (float *)((char *)node + offset); }
-const float *_F(const void *node, int64_t offset)
+// Float k of the value at an offset; values in nodes need not be aligned.
+float _Get(const void *node, int64_t offset, int64_t k)
 {
-  return (const float *)((const char *)node + offset);
+  float x;
+  memcpy(&x, (const char *)node + offset + 4 * k, sizeof x);
+  return x;
+}
+
+void _Put(void *node, int64_t offset, int64_t k, float x)
+{
+  memcpy((char *)node + offset + 4 * k, &x, sizeof x);
 }
 
 // Writes v / |v|, or zeros when the squared length is not positive.
@@ -296,17 +303,18 @@ void Y3dAttributes_Interpolate1D(const YResourceList *list, const void *a, const
         r.Semantic == Y3dVtxAttribute_EdgeIndex)
       continue;
     if (r.Semantic == Y3dVtxAttribute_Normal || r.Semantic == Y3dVtxAttribute_Tangent) {
-      float v[3];
+      float v[3], n[3];
       for (int k = 0; k < 3; k++)
-        v[k] = s * _F(a, o)[k] + t * _F(b, o)[k];
-      _Normalised(v, _F(out, o));
+        v[k] = s * _Get(a, o, k) + t * _Get(b, o, k);
+      _Normalised(v, n);
+      memcpy((char *)out + o, n, sizeof n);
     } else if (r.Semantic == Y3dVtxAttribute_ST) {
       for (int k = 0; k < 2; k++)
-        _F(out, o)[k] = s * _F(a, o)[k] + t * _F(b, o)[k];
+        _Put(out, o, k, s * _Get(a, o, k) + t * _Get(b, o, k));
       memcpy((char *)out + o + Y3D_ST_MARK_OFFSET, (const char *)a + o + Y3D_ST_MARK_OFFSET, 2);
     } else if (r.Semantic == Y3dVtxAttribute_UV) {
       for (int k = 0; k < 2; k++)
-        _F(out, o)[k] = s * _F(a, o)[k] + t * _F(b, o)[k];
+        _Put(out, o, k, s * _Get(a, o, k) + t * _Get(b, o, k));
     } else if (r.Count >= 0) {
       int64_t components = _FloatComponents(r);
       if (components < 0) {
@@ -314,7 +322,7 @@ void Y3dAttributes_Interpolate1D(const YResourceList *list, const void *a, const
         continue;
       }
       for (int64_t k = 0; k < components; k++)
-        _F(out, o)[k] = s * _F(a, o)[k] + t * _F(b, o)[k];
+        _Put(out, o, k, s * _Get(a, o, k) + t * _Get(b, o, k));
     }
   }
 }
@@ -347,13 +355,15 @@ void Y3dAttributes_InterpolateCentroid(const YResourceList *list, const void *no
       continue;
     for (int64_t j = 0; j < count; j++)
       for (int64_t k = 0; k < components; k++)
-        acc[k] += _F(node(j), o)[k];
-    if (unit)
-      _Normalised(acc, _F(out, o));
-    else {
+        acc[k] += _Get(node(j), o, k);
+    if (unit) {
+      float unitVector[3];
+      _Normalised(acc, unitVector);
+      memcpy((char *)out + o, unitVector, sizeof unitVector);
+    } else {
       for (int64_t k = 0; k < components; k++)
         acc[k] /= n;
-      memcpy(_F(out, o), acc, (size_t)components * sizeof(float));
+      memcpy((char *)out + o, acc, (size_t)components * sizeof(float));
     }
     if (r.Semantic == Y3dVtxAttribute_ST)
       memset((char *)out + o + 8, 0, Y3D_ST_SIZE - 8);
@@ -368,8 +378,9 @@ int Y3dAttributes_CompareValues(const YResourceList *list, const void *a, const 
   for (int64_t i = 0; i < _Length(list); i++) {
     const YResource &r = list->Resources[i];
     if (r.Semantic == Y3dVtxAttribute_ST) {
-      const float *p = _F(a, r.Offset), *q = _F(b, r.Offset);
-      if (fabsf(p[0] - q[0]) > tolerance || fabsf(p[1] - q[1]) > tolerance)
+      const int64_t o = r.Offset;
+      if (fabsf(_Get(a, o, 0) - _Get(b, o, 0)) > tolerance ||
+          fabsf(_Get(a, o, 1) - _Get(b, o, 1)) > tolerance)
         return 0;
     } else if (r.Semantic != Y3dVtxAttribute_Normal && r.Semantic != Y3dVtxAttribute_Tangent &&
                r.Semantic != Y3dVtxAttribute_UV && r.Semantic != Y3dVtxAttribute_EdgeIndex)

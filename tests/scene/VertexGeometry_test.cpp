@@ -10,6 +10,12 @@ struct Geometry {
   Geometry() { Y3dVertexGeometry_Init(&G); }
   ~Geometry() { Y3dVertexGeometry_FreeContents(&G); }
   char *Vertex(int64_t i) { return (char *)G.Vertices + i * G.VertexSize; }
+  float X(int64_t i)
+  {
+    float x;
+    memcpy(&x, Vertex(i), sizeof x);
+    return x;
+  }
 };
 
 TEST(Y3dVertexGeometry, DefaultLayoutAndTheSpareBytes)
@@ -43,7 +49,7 @@ TEST(Y3dVertexGeometry, DefaultLayoutAndTheSpareBytes)
   EXPECT_EQ(g.G.VertexSize, 26);
   EXPECT_EQ(normal->Offset, 14);
   EXPECT_EQ(memcmp(g.Vertex(1) + 24, "\xAA\xBB", 2), 0);
-  EXPECT_EQ(((float *)g.Vertex(1))[0], 2.0f);
+  EXPECT_EQ(g.X(1), 2.0f);
   ASSERT_EQ(Y3dVertexGeometry_VertexAttributeClear(&g.G, normal), 0);
   EXPECT_EQ(g.Vertex(1)[24], 0);
 
@@ -67,7 +73,7 @@ TEST(Y3dVertexGeometry, DefaultLayoutAndTheSpareBytes)
   while (g.G.NumOfVertexAttributes > 2)
     ASSERT_EQ(Y3dVertexGeometry_VertexAttributeDelByIndex(&g.G, 2), 0);
   EXPECT_EQ(g.G.VertexSize, 14);
-  EXPECT_EQ(((float *)g.Vertex(1))[0], 2.0f);
+  EXPECT_EQ(g.X(1), 2.0f);
   EXPECT_EQ(Y3dVertexGeometry_VertexAttributeDelByIndex(&g.G, 2), YRES_NOT_FOUND);
 }
 
