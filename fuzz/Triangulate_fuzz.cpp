@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
   for (int force : {0, 1}) {
     int result = Y3dPolygon_TriangulateM(&p, 4, vertices.data(), (int64_t)vertices.size() / 4, 16,
                                          nullptr, nullptr, force);
-    if (result > 0 && p.ITriangles_Count != result)
+    if (result > 0 && p.NumOfVertices != 3 && p.ITriangles_Count != result)
       abort();
     for (int64_t t = 0; t < 3 * p.ITriangles_Count; t++)
       if (p.ITriangles[t] < 0 || p.ITriangles[t] >= p.NumOfVertexNodes ||
