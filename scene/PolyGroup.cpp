@@ -526,3 +526,26 @@ void Y3dPolyGroup_PrintInfo(const Y3dPolyGroup *g, int64_t number, const void *v
   printf("%s}\n", pad);
   fflush(stdout);
 }
+
+int64_t Y3dPolyGroup_GetTextureMappers(Y3dVertexGeometry *geometry, Y3dPolyGroup *g,
+                                       YObjectList *mappers)
+{
+  int64_t total = 0;
+  auto collect = [&](const YResource *attributes, int64_t count, YObject **own, int64_t owned) {
+    for (int64_t i = 0, k = 0; attributes && i < count; i++) {
+      if (attributes[i].Semantic != Y3dVtxAttribute_ST)
+        continue;
+      total++;
+      if (mappers && k < owned && own[k])
+        _YLst_ObjectAdd(&mappers->Objects, &mappers->Count, own[k]);
+      k++;
+    }
+  };
+  if (g)
+    collect(g->Base.VertexNodeAttributes.Resources, g->Base.VertexNodeAttributes.Count,
+            g->Base.TextureMappers, g->Base.TextureMappers_Count);
+  if (geometry)
+    collect(geometry->VertexAttributes, geometry->NumOfVertexAttributes, geometry->TextureMappers,
+            geometry->TextureMappers_Count);
+  return total;
+}

@@ -3,6 +3,7 @@
 // to UV, polygon and vertex-node normals, the check against the mesh, the
 // indexable test, collecting nodes and matching two groups' attributes.
 #include "y3d/PolyGroup.h"
+#include "y3d/Texture.h"
 
 #include "ycore/Log.h"
 #include "ycore/Memory.h"
@@ -442,4 +443,126 @@ void Y3dPolyGroups_MatchVertexAttributes(Y3dPolyGroup *a, Y3dPolyGroup *b)
   };
   add(b, toB);
   add(a, toA);
+}
+
+int64_t Y3dMeshPolyGroup_CollectVertexAttributes(Y3dVertexGeometry *mesh, Y3dPolyGroup *g,
+                                                 const void *semantic, int32_t index,
+                                                 int perVertex, int unsupported, void **data,
+                                                 int32_t *entrySize, int32_t **table,
+                                                 int64_t *count)
+{
+  *data = nullptr;
+  *entrySize = 0;
+  *count = 0;
+  if (table)
+    *table = nullptr;
+  int64_t corners = 0;
+  for (int64_t i = 0; i < g->Polygons_Count; i++)
+    corners += std::max<int64_t>(g->Polygons[i].NumOfVertices, 0);
+  const int64_t entries = perVertex ? (mesh ? mesh->NumOfVertices : 0) : corners;
+  if (g->Polygons_Count <= 0 || entries <= 0)
+    return YRES_NO_DATA;
+  if (unsupported)
+    YDiagImplementMe();
+
+  // The entry: the attribute's first bytes, an ST's tangent only when a
+  // tangent-space normal map of the material reads through this mapper.
+  const int offset = Y3dPolyGroup_VertexAttributeOffset(&g->Base, semantic, index);
+  int32_t size = 0;
+  if (semantic == Y3dVtxAttribute_Normal || semantic == Y3dVtxAttribute_Tangent)
+    size = 12;
+  else if (semantic == Y3dVtxAttribute_UV)
+    size = 8;
+  else if (semantic == Y3dVtxAttribute_ST && index >= 0 && index < 8) {
+    size = 8;
+    Y3dMaterial *material = g->Material ? g->Material
+                                        : Y3dObject_GetDrawingMaterial(nullptr, (Y3dObject *)mesh, 0);
+    YObject *mapper = index < g->Base.TextureMappers_Count ? g->Base.TextureMappers[index] : nullptr;
+    for (int64_t t = 0; material && mapper && t < material->Textures_Count; t++)
+      if (material->Textures[t] && (material->Textures[t]->NormalMapFlags & Y3DNORMALMAP_TANGENT_SPACE) &&
+          t < g->TextureMapperRefs_Count && g->TextureMapperRefs[t] == mapper)
+        size = 20;
+  }
+  if (!size || offset < 0)
+    return YRES_NO_DATA;
+
+  const int32_t nodeSize = g->Base.VertexNodeSize;
+  auto forCorners = [&](auto visit) {
+    for (int64_t i = 0; i < g->Polygons_Count; i++) {
+      const Y3dPolygon &p = g->Polygons[i];
+      for (int64_t j = 0; p.VertexNodes && j < p.NumOfVertexNodes; j++) {
+        const char *node = (const char *)p.VertexNodes + j * nodeSize;
+        if (_Index(node, nodeSize, 0) >= 0)
+          visit(node);
+      }
+    }
+  };
+
+  if (!table) {
+    char *out = (char *)calloc((size_t)entries, (size_t)size);
+    if (!out)
+      return YRES_NO_MEMORY;
+    if (perVertex) {
+      std::vector<uint8_t> written;
+      try {
+        written.assign((size_t)entries, 0);
+      } catch (...) {
+        free(out);
+        return YRES_NO_MEMORY;
+      }
+      forCorners([&](const char *node) {
+        int32_t v = _Index(node, nodeSize, 0);
+        if (v < entries && !written[(size_t)v]) {
+          written[(size_t)v] = 1;
+          memcpy(out + (int64_t)v * size, node + offset, (size_t)size);
+        }
+      });
+    } else {
+      int64_t n = 0;
+      forCorners([&](const char *node) {
+        if (n < entries)
+          memcpy(out + n++ * size, node + offset, (size_t)size);
+      });
+    }
+    *data = out;
+    *entrySize = size;
+    *count = entries;
+    return entries;
+  }
+
+  // Distinct values: the corners sorted by their bytes, equal neighbours merged.
+  std::vector<char> values;
+  std::vector<int64_t> order;
+  int32_t *numbers = (int32_t *)malloc((size_t)corners * sizeof(int32_t));
+  try {
+    values.reserve((size_t)(corners * size));
+    forCorners([&](const char *node) { values.insert(values.end(), node + offset, node + offset + size); });
+    order.resize((size_t)corners);
+  } catch (...) {
+    free(numbers);
+    return YRES_NO_MEMORY;
+  }
+  char *out = (char *)malloc((size_t)corners * (size_t)size);
+  if (!numbers || !out) {
+    free(numbers);
+    free(out);
+    return YRES_NO_MEMORY;
+  }
+  for (int64_t i = 0; i < corners; i++)
+    order[(size_t)i] = i;
+  auto at = [&](int64_t i) { return values.data() + i * size; };
+  std::sort(order.begin(), order.end(),
+            [&](int64_t a, int64_t b) { return memcmp(at(a), at(b), (size_t)size) < 0; });
+  int64_t distinct = 0;
+  for (int64_t k = 0; k < corners; k++) {
+    const int64_t i = order[(size_t)k];
+    if (k == 0 || memcmp(at(i), out + (distinct - 1) * size, (size_t)size) != 0)
+      memcpy(out + distinct++ * size, at(i), (size_t)size);
+    numbers[i] = (int32_t)(distinct - 1);
+  }
+  *data = out;
+  *entrySize = size;
+  *table = numbers;
+  *count = distinct;
+  return distinct;
 }

@@ -10,6 +10,7 @@
 #include "y3d/Material.h"
 #include "y3d/Polygon.h"
 #include "y3d/VertexGeometry.h"
+#include "ycore/ObjectList.h"
 #include "ycore/ThreadSet.h"
 
 Y_BEGIN_DECLS
@@ -313,6 +314,22 @@ void Y3dMeshPolyGroup_RefreshNormals(Y3dVertexGeometry *mesh, Y3dPolyGroup *grou
    normal; the caller frees it. */
 enum { Y3DVERTEXNORMAL_RECORD_SIZE = 16 };
 float *Y3dMesh_GetVertexNormals(Y3dVertexGeometry *mesh, int32_t kind);
+
+/* The number of ST attributes of the group's nodes and of the geometry's
+   vertices; with a list, appends (one reference each) the mapper serving
+   each of them. */
+int64_t Y3dPolyGroup_GetTextureMappers(Y3dVertexGeometry *geometry, Y3dPolyGroup *group,
+                                       YObjectList *mappers);
+/* One attribute of every corner (or, per vertex, of each vertex's first
+   corner) in a flat array; with an index table, the distinct values and
+   each corner's value number. The number of entries, or -10. */
+int64_t Y3dMeshPolyGroup_CollectVertexAttributes(Y3dVertexGeometry *mesh, Y3dPolyGroup *group,
+                                                 const void *semantic, int32_t index,
+                                                 int perVertex, int unsupported, void **data,
+                                                 int32_t *entrySize, int32_t **table,
+                                                 int64_t *count);
+/* The object's drawing material: its own, else the one it inherits. */
+Y3dMaterial *Y3dObject_GetDrawingMaterial(Y3dNode *node, Y3dObject *object, int flags);
 
 /* The texture-mapping part: copies the source's mappers and rebuilds the
    destination's mapper references (as they are, or as free-hand mappers). */

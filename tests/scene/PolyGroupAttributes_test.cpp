@@ -195,3 +195,65 @@ TEST(Y3dPolyGroup_VertexAttributes, IndexableAndMatching)
 }
 
 } // namespace poly_group_attributes_test
+
+namespace poly_group_attributes_test {
+
+TEST(Y3dMeshPolyGroup, CollectVertexAttributes)
+{
+  Y3dVertexGeometry mesh = {};
+  mesh.NumOfVertices = 4;
+  Y3dPolyGroup *g = NewGroup();
+  Y3dPolyGroup_VertexAttributesSetFromFlags(g, Y3DVERTEXNODE_UV | Y3DVERTEXNODE_ST0);
+  const int32_t size = g->Base.VertexNodeSize;
+  ASSERT_EQ(size, 36);
+  // Two triangles sharing an edge; the UV of vertex 2 differs between them.
+  const float uvs[2][3][2] = {{{0, 0}, {1, 0}, {1, 1}}, {{0, 0}, {1, 1}, {0, 2}}};
+  const std::vector<int32_t> corners[2] = {{0, 1, 2}, {0, 2, 3}};
+  for (int i = 0; i < 2; i++) {
+    Y3dPolygon *p = Y3dPolyGroup_AddPolygon(g);
+    SetPolygon(p, size, corners[i]);
+    for (int k = 0; k < 3; k++)
+      memcpy((char *)p->VertexNodes + k * size + 28, uvs[i][k], 8);
+  }
+  void *data;
+  int32_t entry, *table;
+  int64_t count;
+  ASSERT_EQ(Y3dMeshPolyGroup_CollectVertexAttributes(&mesh, g, Y3dVtxAttribute_UV, 0, 0, 0, &data,
+                                                     &entry, nullptr, &count),
+            6);
+  EXPECT_EQ(entry, 8);
+  EXPECT_EQ(((float *)data)[2 * 5 + 1], 2);
+  free(data);
+  ASSERT_EQ(Y3dMeshPolyGroup_CollectVertexAttributes(&mesh, g, Y3dVtxAttribute_UV, 0, 1, 0, &data,
+                                                     &entry, nullptr, &count),
+            4);
+  EXPECT_EQ(((float *)data)[2 * 2 + 1], 1); // vertex 2 from its first corner
+  free(data);
+  ASSERT_EQ(Y3dMeshPolyGroup_CollectVertexAttributes(&mesh, g, Y3dVtxAttribute_UV, 0, 0, 0, &data,
+                                                     &entry, &table, &count),
+            4);
+  EXPECT_EQ(table[0], table[3]);
+  EXPECT_EQ(table[2], table[4]);
+  EXPECT_NE(table[1], table[5]);
+  free(data);
+  free(table);
+
+  // ST entries carry the texture tangent only for a tangent-space normal map.
+  ASSERT_EQ(Y3dMeshPolyGroup_CollectVertexAttributes(&mesh, g, Y3dVtxAttribute_ST, 0, 0, 0, &data,
+                                                     &entry, nullptr, &count),
+            6);
+  EXPECT_EQ(entry, 8);
+  free(data);
+  EXPECT_EQ(Y3dMeshPolyGroup_CollectVertexAttributes(&mesh, g, Y3dVtxAttribute_Normal, 0, 0, 0,
+                                                     &data, &entry, nullptr, &count),
+            YRES_NO_DATA);
+  EXPECT_EQ(data, nullptr);
+
+  // The mappers: one ST of the group, one of the geometry.
+  YObjectList mappers = {};
+  EXPECT_EQ(Y3dPolyGroup_GetTextureMappers(&mesh, g, &mappers), 1);
+  EXPECT_EQ(mappers.Count, 0); // neither has a mapper
+  Release(g);
+}
+
+} // namespace poly_group_attributes_test

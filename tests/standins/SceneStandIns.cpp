@@ -149,3 +149,9 @@ float *Y3dMesh_GetVertexNormals(Y3dVertexGeometry *mesh, int32_t)
     memcpy(copy, records.data(), records.size() * sizeof(float));
   return copy;
 }
+
+// An object's drawing material: the one the tests set.
+Y3dMaterial *Y3dObject_GetDrawingMaterial(Y3dNode *, Y3dObject *, int)
+{
+  return SceneStandIns.DrawingMaterial;
+}

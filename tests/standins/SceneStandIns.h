@@ -35,6 +35,7 @@ struct SceneStandInsState {
   Y3dRendererShading Shading = {0, 5, 3, 380, 720};
   // A mesh's vertex normals: normal and contribution count per vertex.
   std::vector<float> VertexNormals;
+  Y3dMaterial *DrawingMaterial = nullptr;         // what GetDrawingMaterial answers
 };
 
 extern SceneStandInsState SceneStandIns;
