@@ -47,3 +47,6 @@ void Y3dPolyGroup_GLFreeRenderData(Y3dPolyGroup *group)
   Y3dPolyGroup_FreeVertexArrays(group);
   Y3dVertexAttributeVisualization_Free(&group->Display.AttributeVisualization, 1);
 }
+
+// Without a display there are no polygon centres to draw.
+void Y3dGL_MeshPolyGroupRefreshPolyVertices(Y3dVertexGeometry *, Y3dPolyGroup *) {}

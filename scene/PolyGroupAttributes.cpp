@@ -566,3 +566,28 @@ int64_t Y3dMeshPolyGroup_CollectVertexAttributes(Y3dVertexGeometry *mesh, Y3dPol
   *count = distinct;
   return distinct;
 }
+
+void Y3dMeshPolyGroup_UpdateForDisplay(Y3dVertexGeometry *mesh, Y3dPolyGroup *g,
+                                       uint32_t updateFlags, uint32_t callFlags)
+{
+  if (updateFlags & Y3DPOLYGROUPUPDATE_FREE_STRIPS)
+    Y3dPolyGroup_FreeTriangleStrips(g);
+  if (updateFlags & Y3DPOLYGROUPUPDATE_EDGES) {
+    Y3dMesh_VertexLinksNewFree(mesh);
+    Y3dMesh_CreateEdgesFromPolygons(mesh, nullptr, 0, 0);
+  }
+  if (updateFlags & Y3DPOLYGROUPUPDATE_TRIANGLES)
+    Y3dPolyGroup_CreateRenderablePolygons(g, mesh->Vertices, mesh->NumOfVertices, mesh->VertexSize,
+                                          1, 4);
+  if (callFlags & 1)
+    Y3dPolyGroup_CallChangeFuns(mesh, g, updateFlags);
+  const char *meshName = mesh->Geometry.Object.Header.Name;
+  printf("%s() %s:%d  <%s%s%s>/<%s> %08x\n", __func__, Y_FILE_NAME, __LINE__, YCodeCyan,
+         meshName ? meshName : "", YCodeNormal, g->Base.Header.Name ? g->Base.Header.Name : "",
+         updateFlags);
+  fflush(stdout);
+  if (updateFlags & Y3DPOLYGROUPUPDATE_MAPPING)
+    Y3dPolyGroup_TextureMappingUpdate(mesh, g, 1);
+  if (updateFlags & Y3DPOLYGROUPUPDATE_CENTERS)
+    Y3dGL_MeshPolyGroupRefreshPolyVertices(mesh, g);
+}

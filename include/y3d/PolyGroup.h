@@ -331,6 +331,19 @@ int64_t Y3dMeshPolyGroup_CollectVertexAttributes(Y3dVertexGeometry *mesh, Y3dPol
 /* The object's drawing material: its own, else the one it inherits. */
 Y3dMaterial *Y3dObject_GetDrawingMaterial(Y3dNode *node, Y3dObject *object, int flags);
 
+/* Brings a mesh's group up to date for drawing by the update flags
+   (Y3DPOLYGROUPUPDATE_*); call flag bit 0 tells the components. */
+void Y3dMeshPolyGroup_UpdateForDisplay(Y3dVertexGeometry *mesh, Y3dPolyGroup *group,
+                                       uint32_t updateFlags, uint32_t callFlags);
+
+/* The mesh's part: its vertex-link cache and its edges rebuilt from the polygons. */
+int Y3dMesh_VertexLinksNewFree(Y3dVertexGeometry *mesh);
+int Y3dMesh_CreateEdgesFromPolygons(Y3dVertexGeometry *mesh, void *unused, int wingedEdges,
+                                    int keepLinks);
+/* The texture-mapping part: redoes a group's mapping; above 0 when it changed. */
+int64_t Y3dPolyGroup_TextureMappingUpdate(Y3dVertexGeometry *geometry, Y3dPolyGroup *group,
+                                          int flag);
+
 /* The texture-mapping part: copies the source's mappers and rebuilds the
    destination's mapper references (as they are, or as free-hand mappers). */
 void Y3dPolyGroup_TextureMappersCopy(const Y3dPolyGroup *source, Y3dPolyGroup *destination);
@@ -340,6 +353,8 @@ void Y3dPolyGroup_TextureMappersCopyToFreehand(const Y3dPolyGroup *source,
 /* The OpenGL display's part: frees a group's display data and vertex arrays. */
 void Y3dPolyGroup_GLFreeRenderData(Y3dPolyGroup *group);
 void Y3dPolyGroup_FreeVertexArrays(Y3dPolyGroup *group);
+/* Recomputes the centre of every polygon of the group for drawing. */
+void Y3dGL_MeshPolyGroupRefreshPolyVertices(Y3dVertexGeometry *mesh, Y3dPolyGroup *group);
 
 Y_END_DECLS
 

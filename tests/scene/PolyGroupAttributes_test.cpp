@@ -257,3 +257,36 @@ TEST(Y3dMeshPolyGroup, CollectVertexAttributes)
 }
 
 } // namespace poly_group_attributes_test
+
+namespace poly_group_attributes_test {
+
+TEST(Y3dMeshPolyGroup, UpdateForDisplayFollowsTheFlags)
+{
+  Cube c;
+  Y3dPolyGroupComponentClass t = {};
+  t.Name = (char *)"UpdateWatcher";
+  t.StructSize = sizeof(Y3dPolyGroupComponent);
+  static uint32_t seen;
+  t.Change = [](void *, Y3dVertexGeometry *, Y3dPolyGroup *, Y3dPolyGroupComponent *,
+                uint32_t flags) { seen = flags; };
+  Y3dPolyGroupComponentClass *cls = Y3dPolyGroupComponent_ClassRegister(&t);
+  Y3dPolyGroupComponent_Add(c.G, cls);
+  c.G->TriangleStrips = Y3dTriangleStrips_New(1);
+  c.G->TriangleStrips_Count = 1;
+  SceneStandIns.Calls.clear();
+  const uint32_t flags = Y3DPOLYGROUPUPDATE_FREE_STRIPS | Y3DPOLYGROUPUPDATE_EDGES |
+                         Y3DPOLYGROUPUPDATE_TRIANGLES | Y3DPOLYGROUPUPDATE_MAPPING;
+  testing::internal::CaptureStdout();
+  Y3dMeshPolyGroup_UpdateForDisplay(&c.Mesh, c.G, flags, 1);
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(c.G->TriangleStrips, nullptr);
+  EXPECT_EQ(SceneStandIns.Calls,
+            (std::vector<std::string>{"Y3dMesh_VertexLinksNewFree", "Y3dMesh_CreateEdgesFromPolygons",
+                                      "Y3dPolyGroup_TextureMappingUpdate"}));
+  EXPECT_EQ(c.G->Polygons[0].ITriangles_Count, 2);
+  EXPECT_EQ(seen, flags);
+  Y3dPolyGroupComponent_RemoveAll(c.G);
+  Y3dPolyGroupComponent_ClassesFree();
+}
+
+} // namespace poly_group_attributes_test

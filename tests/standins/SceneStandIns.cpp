@@ -155,3 +155,22 @@ Y3dMaterial *Y3dObject_GetDrawingMaterial(Y3dNode *, Y3dObject *, int)
 {
   return SceneStandIns.DrawingMaterial;
 }
+
+// The mesh's link cache, edges and texture mapping: the calls are recorded.
+int Y3dMesh_VertexLinksNewFree(Y3dVertexGeometry *)
+{
+  SceneStandIns.Calls.push_back("Y3dMesh_VertexLinksNewFree");
+  return 0;
+}
+
+int Y3dMesh_CreateEdgesFromPolygons(Y3dVertexGeometry *, void *, int, int)
+{
+  SceneStandIns.Calls.push_back("Y3dMesh_CreateEdgesFromPolygons");
+  return 0;
+}
+
+int64_t Y3dPolyGroup_TextureMappingUpdate(Y3dVertexGeometry *, Y3dPolyGroup *, int)
+{
+  SceneStandIns.Calls.push_back("Y3dPolyGroup_TextureMappingUpdate");
+  return 0;
+}
