@@ -226,7 +226,9 @@ struct _Triangulator {
         key = -key;
       Vis[i] = {Fan[i], (double)key + (dy >= 0 ? 1 : -1)};
     }
-    qsort(Vis.data(), k, sizeof(_VisItem), _CmpVisListTypes);
+    std::sort(Vis.begin(), Vis.end(), [](const _VisItem &a, const _VisItem &b) {
+      return _CmpVisListTypes(&a, &b) < 0;
+    });
 
     // Start and end the fan with the boundary neighbours.
     size_t start = 0, b = 0;
@@ -416,6 +418,9 @@ struct _Projection {
   bool Build(const Y3dPolygon *p, int32_t nodeSize, const void *vertices, int32_t vertexSize)
   {
     try {
+      const size_t nodes = (size_t)std::max<int64_t>(p->NumOfVertexNodes, 0);
+      Contours.reserve(nodes + 3);
+      NodeOf.reserve(nodes);
       Contours.assign(2, 0);
       Contours.push_back(0);
       for (int64_t i = 0; i < p->NumOfVertexNodes; i++) {
