@@ -1,11 +1,13 @@
 // Stand-ins with the least behaviour for the OpenGL display's services that
 // the scene library calls, for programs and tests without the display.
 #include "y3d/Node.h"
+#include "y3d/PolyGroup.h"
 #include "y3d/Shader.h"
 #include "y3d/Texture.h"
 #include "ycore/ObjectList.h"
 
 #include <initializer_list>
+#include <stdlib.h>
 
 // Without a display there is no GL material block to fill.
 void Y3dMaterial_GLConvert(Y3dMaterial *) {}
@@ -29,3 +31,22 @@ void Y3dGL_TextureFreeGLTextures(Y3d2DTexture *texture)
 void Y3dGL_DrawUnlit(void) {}
 void Y3dGL_DrawLambert(void) {}
 void Y3dGL_DrawPhong(void) {}
+
+// Without a display a poly group's display data holds only what the scene
+// library put there: the attribute visualisation list and plain arrays.
+void Y3dPolyGroup_FreeVertexArrays(Y3dPolyGroup *group)
+{
+  free(group->Display.VertexArray);
+  free(group->Display.IndexArray);
+  group->Display.VertexArray = group->Display.IndexArray = nullptr;
+  group->Display.VertexArray_Size = group->Display.IndexArray_Count = 0;
+}
+
+void Y3dPolyGroup_GLFreeRenderData(Y3dPolyGroup *group)
+{
+  Y3dPolyGroup_FreeVertexArrays(group);
+  Y3dVertexAttributeVisualization_Free(&group->Display.AttributeVisualization, 1);
+}
+
+// Without a display there are no polygon centres to draw.
+void Y3dGL_MeshPolyGroupRefreshPolyVertices(Y3dVertexGeometry *, Y3dPolyGroup *) {}

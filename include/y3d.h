@@ -13,6 +13,9 @@
 #include "y3d/Object.h"
 #include "y3d/Component.h"
 #include "y3d/Geometry.h"
+#include "y3d/VertexNode.h"
+#include "y3d/VertexGeometry.h"
+#include "y3d/Polygon.h"
 #include "y3d/Spline.h"
 #include "y3d/Transform.h"
 #include "y3d/Node.h"
@@ -24,6 +27,7 @@
 #include "y3d/Material.h"
 #include "y3d/Texture.h"
 #include "y3d/Shader.h"
+#include "y3d/PolyGroup.h"
 #include "y3d/Scene.h"
 #include "y3d/IO.h"
 

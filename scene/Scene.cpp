@@ -157,7 +157,7 @@ void Y3dScene_Clear(Y3dScene *scene, int all, int allGlobalAnimations)
     for (int64_t i = 0; i < count; i++) {
       Y3dObjectComponent_RemoveAll(objects[i]);
       if (_Y_IsSubClass(objects[i]->Header.Class, &Y3dMesh_class.Core))
-        Y3dPolyGroupComponent_RemoveAll(objects[i]);
+        _Y3dMesh_PolyGroupComponentsRemoveAll(objects[i]);
     }
     YLst_ObjectsFreeA((YObject ***)&objects, &count, &allocated);
     for (Y3dNode *root : roots) {

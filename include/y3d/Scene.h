@@ -89,7 +89,8 @@ void Y3dScene_GetObjects(Y3dScene *scene, int32_t typeMask, int selected, Y3dObj
                          int64_t *count, int64_t *allocated);
 int Y3d_IsActiveCameraNode(Y3dNode *node);
 int Y3d_IsActiveCameraInterestNode(Y3dNode *node);
-void Y3dPolyGroupComponent_RemoveAll(Y3dObject *mesh);
+/* Removes the components of every poly group of a mesh. */
+void _Y3dMesh_PolyGroupComponentsRemoveAll(Y3dObject *mesh);
 uint32_t Y3dNodeHrc_CallRemoveProcs(Y3dNode *root);
 void Y3dScene_AddDefaultAnimStack(Y3dScene *scene);
 void TimeStamp_PUSH(const char *name);

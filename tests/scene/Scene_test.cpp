@@ -123,7 +123,7 @@ TEST_F(SceneTest, ClearStopsRenderersFirstAndKeepsTheDefaultMaterial)
   EXPECT_EQ(SceneStandIns.Calls[0], "Y3dRenderers_Stop");
   EXPECT_EQ(SceneStandIns.Calls[1], "Y3dRenderers_FreeCaches");
   EXPECT_NE(std::find(SceneStandIns.Calls.begin(), SceneStandIns.Calls.end(),
-                      "Y3dPolyGroupComponent_RemoveAll"),
+                      "_Y3dMesh_PolyGroupComponentsRemoveAll"),
             SceneStandIns.Calls.end());
   ASSERT_EQ(Scene->RootNodes_Count, 1); // the active camera stays
   EXPECT_EQ(Scene->RootNodes[0], &camera->Node);

@@ -55,9 +55,9 @@ int Y3d_IsActiveCameraInterestNode(Y3dNode *node)
   return node && node == SceneStandIns.ActiveCameraInterestNode;
 }
 
-void Y3dPolyGroupComponent_RemoveAll(Y3dObject *)
+void _Y3dMesh_PolyGroupComponentsRemoveAll(Y3dObject *)
 {
-  SceneStandIns.Calls.push_back("Y3dPolyGroupComponent_RemoveAll");
+  SceneStandIns.Calls.push_back("_Y3dMesh_PolyGroupComponentsRemoveAll");
 }
 
 uint32_t Y3dNodeHrc_CallRemoveProcs(Y3dNode *) { return 0; }

@@ -22,9 +22,6 @@ _KIND(Y3dFace, Y3dGeometry, Y3dGeometry_class)
 _KIND(Y3dPointSet, Y3dGeometry, Y3dGeometry_class)
 #undef _KIND
 
-YClass Y3dPolyGroup_class = {(char *)"Y3dPolyGroup", sizeof(YObject), nullptr, nullptr, 0, nullptr,
-                             0, 0, 0, nullptr, 0, 0, nullptr, nullptr, nullptr};
-
 namespace scene_stand_ins {
 
 int Box(const void *geometry, int kind, Y3dBBox *box)
@@ -128,4 +125,52 @@ void Y3dObject_CollectMaterials(Y3dNode *, Y3dObject *, Y3dMaterial ***list, int
   SceneStandIns.CollectCalls++;
   for (Y3dMaterial *material : SceneStandIns.Materials)
     _YLst_ObjectAddAChk((YObject ***)list, count, allocated, 16, (YObject *)material);
+}
+
+// Texture mapping of poly groups: the copies are only recorded.
+void Y3dPolyGroup_TextureMappersCopy(const Y3dPolyGroup *, Y3dPolyGroup *)
+{
+  SceneStandIns.Calls.push_back("Y3dPolyGroup_TextureMappersCopy");
+}
+
+void Y3dPolyGroup_TextureMappersCopyToFreehand(const Y3dPolyGroup *, Y3dPolyGroup *)
+{
+  SceneStandIns.Calls.push_back("Y3dPolyGroup_TextureMappersCopyToFreehand");
+}
+
+// A mesh's vertex normals: the records the tests set, one per vertex.
+float *Y3dMesh_GetVertexNormals(Y3dVertexGeometry *mesh, int32_t)
+{
+  const auto &records = SceneStandIns.VertexNormals;
+  if (!mesh || records.empty() || (int64_t)records.size() != mesh->NumOfVertices * 4)
+    return nullptr;
+  float *copy = (float *)malloc(records.size() * sizeof(float));
+  if (copy)
+    memcpy(copy, records.data(), records.size() * sizeof(float));
+  return copy;
+}
+
+// An object's drawing material: the one the tests set.
+Y3dMaterial *Y3dObject_GetDrawingMaterial(Y3dNode *, Y3dObject *, int)
+{
+  return SceneStandIns.DrawingMaterial;
+}
+
+// The mesh's link cache, edges and texture mapping: the calls are recorded.
+int Y3dMesh_VertexLinksNewFree(Y3dVertexGeometry *)
+{
+  SceneStandIns.Calls.push_back("Y3dMesh_VertexLinksNewFree");
+  return 0;
+}
+
+int Y3dMesh_CreateEdgesFromPolygons(Y3dVertexGeometry *, void *, int, int)
+{
+  SceneStandIns.Calls.push_back("Y3dMesh_CreateEdgesFromPolygons");
+  return 0;
+}
+
+int64_t Y3dPolyGroup_TextureMappingUpdate(Y3dVertexGeometry *, Y3dPolyGroup *, int)
+{
+  SceneStandIns.Calls.push_back("Y3dPolyGroup_TextureMappingUpdate");
+  return 0;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "y3d.h"
+#include "y3d/PolyGroup.h"
 #include "y3d/Shader.h"
 
 #include <map>
@@ -32,6 +33,9 @@ struct SceneStandInsState {
   // What the stand-in renderer answers.
   int32_t SubPixels = 1;
   Y3dRendererShading Shading = {0, 5, 3, 380, 720};
+  // A mesh's vertex normals: normal and contribution count per vertex.
+  std::vector<float> VertexNormals;
+  Y3dMaterial *DrawingMaterial = nullptr;         // what GetDrawingMaterial answers
 };
 
 extern SceneStandInsState SceneStandIns;
