@@ -10,6 +10,8 @@
 #include "ycore/ResourceList.h"
 #include "ycore/Result.h"
 
+#include "VertexNodes.h"
+
 #include <stddef.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -109,13 +111,6 @@ YResource _Resources[] = {
   _RES("BranchExpanded", YRESTYPE_BOOLEAN, SchematicsRecord.BranchExpanded),
 };
 #undef _RES
-
-int32_t _Index(const void *nodes, int32_t nodeSize, int64_t i)
-{
-  int32_t index;
-  memcpy(&index, (const char *)nodes + i * nodeSize, sizeof index);
-  return index;
-}
 
 // v := the 3x3 part of the column-major matrix times v.
 void _Rotate(const float *m, void *at)

@@ -10,6 +10,8 @@
 #include "ycore/ResourceList.h"
 #include "ycore/Result.h"
 
+#include "VertexNodes.h"
+
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -19,13 +21,6 @@
 #include <vector>
 
 namespace {
-
-int32_t _Index(const void *nodes, int32_t nodeSize, int64_t i)
-{
-  int32_t index;
-  memcpy(&index, (const char *)nodes + i * nodeSize, sizeof index);
-  return index;
-}
 
 int64_t _Size(const YResource &r)
 {

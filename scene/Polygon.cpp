@@ -7,6 +7,8 @@
 #include "ycore/Log.h"
 #include "ycore/Result.h"
 
+#include "VertexNodes.h"
+
 #include <math.h>
 #include <stdarg.h>
 #include <stdint.h>
@@ -18,31 +20,6 @@
 #include <vector>
 
 namespace {
-
-int32_t _Index(const void *nodes, int32_t nodeSize, int64_t i)
-{
-  int32_t index;
-  memcpy(&index, (const char *)nodes + i * nodeSize, sizeof index);
-  return index;
-}
-
-void _SetIndex(void *nodes, int32_t nodeSize, int64_t i, int32_t index)
-{
-  memcpy((char *)nodes + i * nodeSize, &index, sizeof index);
-}
-
-// A position read from a packed vertex record, which need not be aligned.
-struct _Vec3 {
-  float v[3];
-  float operator[](int k) const { return v[k]; }
-};
-
-_Vec3 _Position(const void *vertices, int32_t vertexSize, int32_t index)
-{
-  _Vec3 p;
-  memcpy(p.v, (const char *)vertices + (int64_t)index * vertexSize, sizeof p.v);
-  return p;
-}
 
 void *_NewNodes(int64_t count, int32_t nodeSize)
 {

@@ -11,6 +11,8 @@
 #include "ycore/Log.h"
 #include "ycore/Result.h"
 
+#include "VertexNodes.h"
+
 #include <math.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -32,6 +34,14 @@ struct _Edge {
   uint8_t Obstacle;
 };
 
+// A segment's end points and bounding box, read once: a candidate diagonal
+// while its obstacle checks run, or an obstacle for the rest of the run.
+struct _Segment {
+  const void *Edge;
+  float Ax, Ay, Bx, By;
+  float MinX, MaxX, MinY, MaxY;
+};
+
 struct _VisItem {
   int32_t Point;
   double Key;
@@ -45,7 +55,7 @@ struct _Triangulator {
   int64_t n = 0, m = 0, N = 0;
   std::vector<int32_t> ContourOf, ContourFirst, ContourCount;
   std::vector<_Edge> Edges;       // n(n-1)/2 pairs row by row, then the sentinel
-  std::vector<_Edge *> Obstacles;
+  std::vector<_Segment> Obstacles;
   int64_t ObstacleCapacity = 0;
   bool Overflow = false;
   std::vector<int32_t> Fan;
@@ -76,20 +86,26 @@ struct _Triangulator {
       return false;
     }
     e.Obstacle = 1;
-    Obstacles.push_back(&e);
+    Obstacles.push_back(Segment(e.A, e.B, &e));
     return true;
+  }
+
+  _Segment Segment(int32_t a, int32_t b, const _Edge *e) const
+  {
+    const float ax = X(a), ay = Y(a), bx = X(b), by = Y(b);
+    return {e, ax, ay, bx, by, std::min(ax, bx), std::max(ax, bx), std::min(ay, by),
+            std::max(ay, by)};
   }
 
   static bool _Same(float ax, float ay, float bx, float by) { return ax == bx && ay == by; }
 
-  // Does the obstacle P–Q block the segment from point l to point x?
-  bool Blocks(int32_t l, int32_t x, const _Edge &o) const
+  // Does the obstacle P–Q block the segment A–B?
+  static bool Blocks(const _Segment &s, const _Segment &o)
   {
-    const float Ax = X(l), Ay = Y(l), Bx = X(x), By = Y(x);
-    const float Px = X(o.A), Py = Y(o.A), Qx = X(o.B), Qy = Y(o.B);
-    if (std::max(Ax, Bx) < std::min(Px, Qx) || std::max(Px, Qx) < std::min(Ax, Bx) ||
-        std::max(Ay, By) < std::min(Py, Qy) || std::max(Py, Qy) < std::min(Ay, By))
+    if (s.MaxX < o.MinX || o.MaxX < s.MinX || s.MaxY < o.MinY || o.MaxY < s.MinY)
       return false;
+    const float Ax = s.Ax, Ay = s.Ay, Bx = s.Bx, By = s.By;
+    const float Px = o.Ax, Py = o.Ay, Qx = o.Bx, Qy = o.By;
     const float sx = Bx - Ax, sy = By - Ay, tx = Qx - Px, ty = Qy - Py;
     float den = sy * tx - sx * ty;
     if (den == 0 && ((tx == 0 && sx == 0) || (ty == 0 && sy == 0)))
@@ -202,9 +218,11 @@ struct _Triangulator {
         e.State = _Unusable;
         continue;
       }
+      const _Segment diagonal = Segment(l, x, &e);
+      const _Segment *obstacles = Obstacles.data();
       bool blocked = false;
       for (size_t o = Obstacles.size(); o-- > 0 && !blocked;)
-        blocked = Obstacles[o] != &e && Blocks(l, x, *Obstacles[o]);
+        blocked = obstacles[o].Edge != &e && Blocks(diagonal, obstacles[o]);
       if (blocked) {
         e.State = _Unusable;
         continue;
@@ -385,26 +403,6 @@ struct _Triangulator {
     }
   }
 };
-
-int32_t _Index(const void *nodes, int32_t nodeSize, int64_t i)
-{
-  int32_t index;
-  memcpy(&index, (const char *)nodes + i * nodeSize, sizeof index);
-  return index;
-}
-
-// A position read from a packed vertex record, which need not be aligned.
-struct _Vec3 {
-  float v[3];
-  float operator[](int k) const { return v[k]; }
-};
-
-_Vec3 _Position(const void *vertices, int32_t vertexSize, int32_t index)
-{
-  _Vec3 p;
-  memcpy(p.v, (const char *)vertices + (int64_t)index * vertexSize, sizeof p.v);
-  return p;
-}
 
 // What a projection needs: the centroid, the rotation onto the plane, the
 // contour table and the node position of every point.

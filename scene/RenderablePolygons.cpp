@@ -7,6 +7,8 @@
 #include "ycore/Log.h"
 #include "ycore/Result.h"
 
+#include "VertexNodes.h"
+
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -65,18 +67,6 @@ void _Range(Y3dPolyGroup *g, const void *vertices, int64_t numOfVertices, int32_
     p->ITriangles[2] = 2;
     ++*triangles;
   }
-}
-
-int32_t _Index(const void *nodes, int32_t nodeSize, int64_t i)
-{
-  int32_t index;
-  memcpy(&index, (const char *)nodes + i * nodeSize, sizeof index);
-  return index;
-}
-
-void _SetIndex(void *nodes, int32_t nodeSize, int64_t i, int32_t index)
-{
-  memcpy((char *)nodes + i * nodeSize, &index, sizeof index);
 }
 
 // Calls rewrite on every non-negative vertex index of polygons and strips.
