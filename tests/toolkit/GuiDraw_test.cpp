@@ -95,20 +95,12 @@ protected:
     pixmaps.push_back(p);
     return p;
   }
-  // The drawable's pixels as 0xRRGGBB, row by row, read on the toolkit's
-  // connection.
+  // The drawable's pixels as 0xRRGGBB, row by row, once the toolkit's
+  // connection has sent everything.
   std::vector<uint32_t> Read(Drawable d, int x, int y, int w, int h)
   {
     XSync(xy->XDisplay, False);
-    std::vector<uint32_t> pixels;
-    XImage *image = XGetImage(xy->XDisplay, d, x, y, (unsigned)w, (unsigned)h, AllPlanes, ZPixmap);
-    if (!image)
-      return pixels;
-    for (int row = 0; row < h; row++)
-      for (int col = 0; col < w; col++)
-        pixels.push_back((uint32_t)XGetPixel(image, col, row) & 0xFFFFFF);
-    XDestroyImage(image);
-    return pixels;
+    return ReadRegion(d, x, y, w, h);
   }
   uint32_t At(Drawable d, int x, int y) { return Read(d, x, y, 1, 1).at(0); }
   // A shell with a box that leaves its children's sizes alone.

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "ycore/Log.h"
 #include "ycore/Result.h"
@@ -61,6 +62,7 @@ Visual *_XVisualOf(XyVisual *visual)
 struct _Canvas {
   XImage *Image = nullptr;
   bool Direct = false;
+  std::vector<uint32_t> Spare;
 
   bool Make(Display *x, XyVisual *visual, int depth, int64_t width, int64_t height)
   {
@@ -93,6 +95,20 @@ struct _Canvas {
       ((uint32_t *)(Image->data + y * Image->bytes_per_line))[x] = (uint32_t)pixel;
     else
       XPutPixel(Image, (int)x, (int)y, pixel);
+  }
+  // Row y from pixel(X) for X in 0..width-1: computed straight into the
+  // data, or into a spare row then moved pixel by pixel when the format
+  // is another.
+  template <typename F> void PutRow(int64_t y, int64_t width, F pixel)
+  {
+    if (!Direct)
+      Spare.resize((size_t)width);
+    uint32_t *out =
+        Direct ? (uint32_t *)(Image->data + y * Image->bytes_per_line) : Spare.data();
+    for (int64_t X = 0; X < width; X++)
+      out[X] = (uint32_t)pixel(X);
+    for (int64_t X = 0; !Direct && X < width; X++)
+      XPutPixel(Image, (int)X, (int)y, out[X]);
   }
   void Destroy()
   {
@@ -466,6 +482,32 @@ bool _Clip(YpImage *image, Display *x, Drawable drawable, int64_t &sx, int64_t &
   return w > 0 && h > 0;
 }
 
+// The RGBA or RGBX buffer of 8-bit channels, or null.
+YpPixelBuffer *_Buffer8(YpImage *image)
+{
+  YpPixelBuffer *b = _Buffer(image, YpPIXEL_RGBA, 4, _U8);
+  return b ? b : _Buffer(image, YpPIXEL_RGB, 4, _U8);
+}
+
+// One row of a background layer under a row of the drawn rectangle: the
+// pixel under rectangle column X, black outside the layer's image.
+struct _LayerRow {
+  const uint8_t *Row = nullptr;
+  int64_t From = 0, Width = 0;
+
+  _LayerRow(const YpPixelBuffer *buffer, const YpImage *of, int64_t x, int64_t y) : From(x)
+  {
+    if (buffer && y >= 0 && y < of->Height)
+      Row = buffer->Data + y * buffer->BytesPerRow, Width = of->Width;
+  }
+  const uint8_t *At(int64_t X) const
+  {
+    static const uint8_t black[4] = {0, 0, 0, 255};
+    int64_t x = From + X;
+    return Row && x >= 0 && x < Width ? Row + x * 4 : black;
+  }
+};
+
 } // namespace
 
 int YpImage_PasteToXDrawable(YpImage *image, XyVisual *visual, void *gc, unsigned long drawable,
@@ -479,7 +521,7 @@ int YpImage_PasteToXDrawable(YpImage *image, XyVisual *visual, void *gc, unsigne
     return YRES_CLIPPED;
   YpPixelBuffer *b = nullptr;
   enum { RGB, RG, GRAY, GRAYF } kind = RGB;
-  if ((b = _Buffer(image, YpPIXEL_RGBA, 4, _U8)) || (b = _Buffer(image, YpPIXEL_RGB, 4, _U8)))
+  if ((b = _Buffer8(image)))
     kind = RGB;
   else if ((b = _Buffer(image, YpPIXEL_RG, 2, _U8)))
     kind = RG;
@@ -503,29 +545,31 @@ int YpImage_PasteToXDrawable(YpImage *image, XyVisual *visual, void *gc, unsigne
     const uint8_t *row = b->Data + (sy + y) * b->BytesPerRow;
     switch (kind) {
     case RGB:
-      for (int64_t X = 0; X < w; X++) {
-        const uint8_t *p = row + (sx + X) * 4;
-        canvas.Put(X, y, _Pixel(visual, p[0], p[1], p[2]));
-      }
+      row += sx * 4;
+      canvas.PutRow(y, w, [&](int64_t X) {
+        const uint8_t *p = row + X * 4;
+        return _Pixel(visual, p[0], p[1], p[2]);
+      });
       break;
     case RG:
-      for (int64_t X = 0; X < w; X++) {
-        const uint8_t *p = row + (sx + X) * 2;
-        canvas.Put(X, y, visual->RedTable[p[0]] | visual->GreenTable[p[1]]);
-      }
+      row += sx * 2;
+      canvas.PutRow(y, w, [&](int64_t X) {
+        const uint8_t *p = row + X * 2;
+        return visual->RedTable[p[0]] | visual->GreenTable[p[1]];
+      });
       break;
     case GRAY:
-      for (int64_t X = 0; X < w; X++) {
-        uint8_t g = row[sx + X];
-        canvas.Put(X, y, _Pixel(visual, g, g, g));
-      }
+      row += sx;
+      canvas.PutRow(y, w, [&](int64_t X) { return _Pixel(visual, row[X], row[X], row[X]); });
       break;
-    case GRAYF:
-      for (int64_t X = 0; X < w; X++) {
-        uint32_t g = (uint32_t)(std::clamp(((const float *)row)[sx + X], 0.0f, 1.0f) * 255.99f);
-        canvas.Put(X, y, _Pixel(visual, g, g, g));
-      }
+    case GRAYF: {
+      const float *f = (const float *)row + sx;
+      canvas.PutRow(y, w, [&](int64_t X) {
+        uint32_t g = (uint32_t)(std::clamp(f[X], 0.0f, 1.0f) * 255.99f);
+        return _Pixel(visual, g, g, g);
+      });
       break;
+    }
     }
   }
   XPutImage(x, drawable, (GC)gc, canvas.Image, 0, 0, (int)dx, (int)dy, (unsigned)w, (unsigned)h);
@@ -542,9 +586,7 @@ int YpImage_CompositeToXDrawable(YpImage *image, XyBlendLayer *layers, int32_t c
                                  unsigned long drawable)
 {
   Display *x = _XOf(visual);
-  YpPixelBuffer *b = _Buffer(image, YpPIXEL_RGBA, 4, _U8);
-  if (!b)
-    b = _Buffer(image, YpPIXEL_RGB, 4, _U8);
+  YpPixelBuffer *b = _Buffer8(image);
   if (!b || !x || !drawable)
     return 0;
   if (!_Clip(image, x, drawable, sx, sy, dx, dy, w, h))
@@ -569,57 +611,51 @@ int YpImage_CompositeToXDrawable(YpImage *image, XyBlendLayer *layers, int32_t c
   if (!canvas.Make(x, visual, visual->Depth, w, h))
     return 0;
   const XyBlendLayer *layer = count == 1 ? layers : nullptr;
-  YpPixelBuffer *under = nullptr, *blurred = nullptr;
   YpImage *bgImage = layer ? layer->Image : nullptr;
-  if (bgImage) {
-    under = _Buffer(bgImage, YpPIXEL_RGBA, 4, _U8);
-    if (!under)
-      under = _Buffer(bgImage, YpPIXEL_RGB, 4, _U8);
-    if (blendType == 2)
-      if (YpImage *variant = _XyBlurVariant(bgImage, layer->VariantKey)) {
-        blurred = _Buffer(variant, YpPIXEL_RGBA, 4, _U8);
-        if (!blurred)
-          blurred = _Buffer(variant, YpPIXEL_RGB, 4, _U8);
-      }
-  }
-  static const uint8_t black[4] = {0, 0, 0, 255};
+  YpImage *variant =
+      bgImage && blendType == 2 ? _XyBlurVariant(bgImage, layer->VariantKey) : nullptr;
+  YpPixelBuffer *under = _Buffer8(bgImage), *blurred = _Buffer8(variant);
   uint8_t solid[4] = {0, 0, 0, 255};
   if (layer && !bgImage && layer->Color)
     solid[0] = (uint8_t)(layer->Color->R >> 8), solid[1] = (uint8_t)(layer->Color->G >> 8),
     solid[2] = (uint8_t)(layer->Color->B >> 8);
-  // The background pixel under image pixel (ix, iy), black outside it.
-  auto pixelOf = [&](YpPixelBuffer *buffer, YpImage *of, int64_t ix, int64_t iy) -> const uint8_t * {
-    int64_t bx = ix + layer->X, by = iy + layer->Y;
-    if (!buffer || bx < 0 || by < 0 || bx >= of->Width || by >= of->Height)
-      return black;
-    return buffer->Data + by * buffer->BytesPerRow + bx * 4;
-  };
-  YpImage *variant = blurred ? _XyBlurVariant(bgImage, layer->VariantKey) : nullptr;
   for (int64_t y = 0; y < h; y++) {
-    const uint8_t *row = b->Data + (sy + y) * b->BytesPerRow;
-    for (int64_t X = 0; X < w; X++) {
-      const uint8_t *p = row + (sx + X) * 4;
-      uint32_t c[3] = {p[0], p[1], p[2]};
-      if (layer) {
-        uint32_t A = p[3], a = _A8(A);
-        const uint8_t *bg = bgImage ? pixelOf(under, bgImage, sx + X, sy + y) : solid;
-        if (blendType == 1) {
-          for (int i = 0; i < 3; i++)
-            c[i] = (p[i] * a + bg[i] * (256 - a)) >> 8;
-        } else if (!blurred) {
-          for (int i = 0; i < 3; i++)
-            c[i] = std::min(255u, p[i] + ((bg[i] * (256 - a)) >> 8));
-        } else {
-          // Frosted glass: the blur fades in over the first 32 alpha levels.
-          const uint8_t *u = pixelOf(blurred, variant, sx + X, sy + y);
-          uint32_t m = (32 * A) / 31;
-          for (int i = 0; i < 3; i++) {
-            uint32_t back = A > 31 ? u[i] : (bg[i] * (32 - m) + u[i] * m) >> 5;
-            c[i] = std::min(255u, p[i] + ((back * (256 - A)) >> 8));
-          }
-        }
-      }
-      canvas.Put(X, y, _Pixel(visual, c[0], c[1], c[2]));
+    const uint8_t *row = b->Data + (sy + y) * b->BytesPerRow + sx * 4;
+    if (!layer) {
+      canvas.PutRow(y, w, [&](int64_t X) {
+        const uint8_t *p = row + X * 4;
+        return _Pixel(visual, p[0], p[1], p[2]);
+      });
+      continue;
+    }
+    const int64_t bx = sx + layer->X, by = sy + y + layer->Y;
+    const _LayerRow back(under, bgImage, bx, by), blur(blurred, variant, bx, by);
+    auto bgAt = [&](int64_t X) { return bgImage ? back.At(X) : solid; };
+    if (blendType == 1) {
+      canvas.PutRow(y, w, [&](int64_t X) {
+        const uint8_t *p = row + X * 4, *bg = bgAt(X);
+        uint32_t a = _A8(p[3]);
+        auto c = [&](int i) { return (p[i] * a + bg[i] * (256 - a)) >> 8; };
+        return _Pixel(visual, c(0), c(1), c(2));
+      });
+    } else if (!blurred) {
+      canvas.PutRow(y, w, [&](int64_t X) {
+        const uint8_t *p = row + X * 4, *bg = bgAt(X);
+        uint32_t a = _A8(p[3]);
+        auto c = [&](int i) { return std::min(255u, p[i] + ((bg[i] * (256 - a)) >> 8)); };
+        return _Pixel(visual, c(0), c(1), c(2));
+      });
+    } else {
+      // Frosted glass: the blur fades in over the first 32 alpha levels.
+      canvas.PutRow(y, w, [&](int64_t X) {
+        const uint8_t *p = row + X * 4, *bg = back.At(X), *u = blur.At(X);
+        uint32_t A = p[3], m = (32 * A) / 31;
+        auto c = [&](int i) {
+          uint32_t backing = A > 31 ? u[i] : (bg[i] * (32 - m) + u[i] * m) >> 5;
+          return std::min(255u, p[i] + ((backing * (256 - A)) >> 8));
+        };
+        return _Pixel(visual, c(0), c(1), c(2));
+      });
     }
   }
   XPutImage(x, drawable, (GC)gc, canvas.Image, 0, 0, (int)dx, (int)dy, (unsigned)w, (unsigned)h);
