@@ -175,17 +175,26 @@ std::vector<float> *Rows(std::vector<float> &v, size_t count)
 
 // --- nearest sampling ---
 
-template <typename T> void Nearest(const _Geometry &g)
+// The source column of every output column is worked out once, not again
+// on every row.
+template <typename T> int Nearest(const _Geometry &g)
 {
+  std::vector<int64_t> columns;
+  try {
+    columns.resize((size_t)g.W);
+  } catch (const std::bad_alloc &) {
+    return YRES_NO_MEMORY;
+  }
+  for (int64_t x = 0; x < g.W; x++)
+    columns[(size_t)x] = (int64_t)((double)x * (double)g.w / (double)g.W) * g.Z;
   for (int64_t y = 0; y < g.H; y++) {
     const int64_t sy = (int64_t)((double)y * (double)g.h / (double)g.H);
     const T *s = (const T *)_YpPixelAt(g.from, 0, sy) + g.o;
     T *d = (T *)_YpPixelAt(g.to, 0, y) + g.o;
-    for (int64_t x = 0; x < g.W; x++) {
-      const int64_t sx = (int64_t)((double)x * (double)g.w / (double)g.W);
-      memcpy(d + x * g.Z, s + sx * g.Z, (size_t)g.C * sizeof(T));
-    }
+    for (int64_t x = 0; x < g.W; x++)
+      memcpy(d + x * g.Z, s + columns[(size_t)x], (size_t)g.C * sizeof(T));
   }
+  return 0;
 }
 
 // --- the single-threaded pass ---
@@ -389,10 +398,8 @@ template <typename T> int Threaded(const _Geometry &g, const _YpScalePass &pass)
 
 template <typename T> int Scale(const _Geometry &g, const _YpScalePass &pass, float share, float base)
 {
-  if (pass.kind == YpFILTER_NEAREST) {
-    Nearest<T>(g);
-    return 0;
-  }
+  if (pass.kind == YpFILTER_NEAREST)
+    return Nearest<T>(g);
   if (pass.threads >= 2 && g.W >= 65 && g.H >= 65 && pass.threads <= g.H / 4)
     return Threaded<T>(g, pass);
   return SingleThreaded<T>(g, pass, share, base);
