@@ -10,6 +10,7 @@
 #include "ycore/ResourceList.h"
 #include "ycore/Result.h"
 
+#include "Vec3.h"
 #include "VertexNodes.h"
 
 #include <math.h>
@@ -76,14 +77,6 @@ template <typename Visit> void _Nodes(Y3dPolyGroup *g, Visit visit)
     for (int64_t j = 0; p.VertexNodes && j < p.NumOfVertexNodes; j++)
       visit(p, (char *)p.VertexNodes + j * g->Base.VertexNodeSize);
   }
-}
-
-void _Normalise(float v[3])
-{
-  float l2 = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
-  float l = l2 > 0 ? sqrtf(l2) : 0;
-  for (int k = 0; k < 3; k++)
-    v[k] = l2 > 0 ? v[k] / l : 0;
 }
 
 } // namespace
@@ -233,7 +226,7 @@ void _PolyGroup_TangentsInit(Y3dPolyGroup *g, int32_t tangentOffset)
       t[1] = 0;
       t[2] = n[0];
     }
-    _Normalise(t);
+    _Normalize3(t, t);
     memcpy(node + tangentOffset, t, sizeof t);
   });
 }
@@ -377,11 +370,11 @@ void Y3dMeshPolyGroup_RefreshNormals(Y3dVertexGeometry *mesh, Y3dPolyGroup *g, i
             if (other == i)
               continue;
             const float *q = g->Polygons[other].Normal;
-            if (p.Normal[0] * q[0] + p.Normal[1] * q[1] + p.Normal[2] * q[2] >= c)
+            if (_Dot3(p.Normal, q) >= c)
               for (int k = 0; k < 3; k++)
                 sum[k] += q[k];
           }
-        _Normalise(sum);
+        _Normalize3(sum, sum);
         memcpy(node + normal, sum, sizeof sum);
       }
     }
