@@ -51,19 +51,13 @@ bool _Relayout(Y3dPolyGroup *g, int32_t oldSize, int32_t newSize, int64_t keep, 
       return false;
     }
   }
-  const int64_t tail = std::min<int64_t>(oldSize - oldFrom, newSize - newFrom);
   for (int64_t i = 0; i < g->Polygons_Count; i++) {
     Y3dPolygon &p = g->Polygons[i];
     char *to = fresh[(size_t)i];
     if (!to)
       continue;
-    for (int64_t j = 0; j < p.NumOfVertexNodes; j++) {
-      const char *a = (const char *)p.VertexNodes + j * oldSize;
-      char *b = to + j * newSize;
-      memcpy(b, a, (size_t)keep);
-      if (tail > 0)
-        memcpy(b + newFrom, a + oldFrom, (size_t)tail);
-    }
+    _RelayoutRecords(p.VertexNodes, oldSize, to, newSize, p.NumOfVertexNodes, keep, oldFrom,
+                     newFrom);
     free(p.VertexNodes);
     p.VertexNodes = to;
   }
