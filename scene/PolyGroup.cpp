@@ -494,8 +494,7 @@ void Y3dPolyGroup_PrintInfo(const Y3dPolyGroup *g, int64_t number, const void *v
         printf("%s  Hole with %lld Vertices:\n", pad, (long long)-(int64_t)index);
         continue;
       }
-      float v[3];
-      memcpy(v, (const char *)vertices + (int64_t)index * vertexSize, sizeof v);
+      const _Vec3 v = _Position(vertices, vertexSize, index);
       printf("%s  %s% 3lld%s : % f, % f, % f\n", pad, YCodeCyan, (long long)index, YCodeNormal,
              v[0], v[1], v[2]);
     }

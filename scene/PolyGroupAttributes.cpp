@@ -10,6 +10,7 @@
 #include "ycore/ResourceList.h"
 #include "ycore/Result.h"
 
+#include "Vec3.h"
 #include "VertexNodes.h"
 
 #include <math.h>
@@ -50,19 +51,13 @@ bool _Relayout(Y3dPolyGroup *g, int32_t oldSize, int32_t newSize, int64_t keep, 
       return false;
     }
   }
-  const int64_t tail = std::min<int64_t>(oldSize - oldFrom, newSize - newFrom);
   for (int64_t i = 0; i < g->Polygons_Count; i++) {
     Y3dPolygon &p = g->Polygons[i];
     char *to = fresh[(size_t)i];
     if (!to)
       continue;
-    for (int64_t j = 0; j < p.NumOfVertexNodes; j++) {
-      const char *a = (const char *)p.VertexNodes + j * oldSize;
-      char *b = to + j * newSize;
-      memcpy(b, a, (size_t)keep);
-      if (tail > 0)
-        memcpy(b + newFrom, a + oldFrom, (size_t)tail);
-    }
+    _RelayoutRecords(p.VertexNodes, oldSize, to, newSize, p.NumOfVertexNodes, keep, oldFrom,
+                     newFrom);
     free(p.VertexNodes);
     p.VertexNodes = to;
   }
@@ -76,14 +71,6 @@ template <typename Visit> void _Nodes(Y3dPolyGroup *g, Visit visit)
     for (int64_t j = 0; p.VertexNodes && j < p.NumOfVertexNodes; j++)
       visit(p, (char *)p.VertexNodes + j * g->Base.VertexNodeSize);
   }
-}
-
-void _Normalise(float v[3])
-{
-  float l2 = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
-  float l = l2 > 0 ? sqrtf(l2) : 0;
-  for (int k = 0; k < 3; k++)
-    v[k] = l2 > 0 ? v[k] / l : 0;
 }
 
 } // namespace
@@ -233,7 +220,7 @@ void _PolyGroup_TangentsInit(Y3dPolyGroup *g, int32_t tangentOffset)
       t[1] = 0;
       t[2] = n[0];
     }
-    _Normalise(t);
+    _Normalize3(t, t);
     memcpy(node + tangentOffset, t, sizeof t);
   });
 }
@@ -377,11 +364,11 @@ void Y3dMeshPolyGroup_RefreshNormals(Y3dVertexGeometry *mesh, Y3dPolyGroup *g, i
             if (other == i)
               continue;
             const float *q = g->Polygons[other].Normal;
-            if (p.Normal[0] * q[0] + p.Normal[1] * q[1] + p.Normal[2] * q[2] >= c)
+            if (_Dot3(p.Normal, q) >= c)
               for (int k = 0; k < 3; k++)
                 sum[k] += q[k];
           }
-        _Normalise(sum);
+        _Normalize3(sum, sum);
         memcpy(node + normal, sum, sizeof sum);
       }
     }

@@ -7,6 +7,7 @@
 #include "ycore/Log.h"
 #include "ycore/Result.h"
 
+#include "Vec3.h"
 #include "VertexNodes.h"
 
 #include <math.h>
@@ -295,11 +296,10 @@ void Y3dPolygon_UpdateNormal(Y3dPolygon *p, int32_t nodeSize, const void *vertic
   auto at = [&](int64_t i) { return _Position(vertices, vertexSize, _Index(p->VertexNodes, nodeSize, i)); };
   if (n == 3) {
     const _Vec3 A = at(0), B = at(1), C = at(2);
-    float u[3] = {B[0] - A[0], B[1] - A[1], B[2] - A[2]};
-    float v[3] = {C[0] - A[0], C[1] - A[1], C[2] - A[2]};
-    N[0] = u[1] * v[2] - u[2] * v[1];
-    N[1] = u[2] * v[0] - u[0] * v[2];
-    N[2] = u[0] * v[1] - u[1] * v[0];
+    float u[3], v[3];
+    _Sub3(B.v, A.v, u);
+    _Sub3(C.v, A.v, v);
+    _Cross3(u, v, N);
   } else if (n > 3) {
     for (int64_t i = 0; i < n; i++) {
       const _Vec3 a = at(i), b = at((i + 1) % n);
@@ -308,10 +308,7 @@ void Y3dPolygon_UpdateNormal(Y3dPolygon *p, int32_t nodeSize, const void *vertic
       N[2] += (a[0] - b[0]) * (a[1] + b[1]);
     }
   }
-  float l2 = N[0] * N[0] + N[1] * N[1] + N[2] * N[2];
-  float l = l2 > 0 ? sqrtf(l2) : 0;
-  for (int k = 0; k < 3; k++)
-    p->Normal[k] = l2 > 0 ? N[k] / l : 0;
+  _Normalize3(N, p->Normal);
 }
 
 int Y3dPolygon_TrGetPlane(const Y3dPolygon *p, const void *vertices, int32_t vertexSize,
@@ -323,9 +320,7 @@ int Y3dPolygon_TrGetPlane(const Y3dPolygon *p, const void *vertices, int32_t ver
   float t[3];
   for (int k = 0; k < 3; k++)
     t[k] = m[k] * n[0] + m[4 + k] * n[1] + m[8 + k] * n[2];
-  float l = sqrtf(t[0] * t[0] + t[1] * t[1] + t[2] * t[2]);
-  for (int k = 0; k < 3; k++)
-    t[k] = l > 0 ? t[k] / l : 0;
+  _Normalize3(t, t);
   int32_t first;
   memcpy(&first, p->VertexNodes, sizeof first);
   const _Vec3 v = _Position(vertices, vertexSize, first);

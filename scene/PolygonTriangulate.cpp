@@ -404,6 +404,17 @@ struct _Triangulator {
   }
 };
 
+// The x and y of (v - centroid) * s in the frame that R turns the polygon's
+// normal onto +z.
+void _ToPlane(const Y3dMatrix R, const _Vec3 &v, const float *centroid, float s, float *xy)
+{
+  float d[3];
+  for (int k = 0; k < 3; k++)
+    d[k] = (v[k] - centroid[k]) * s;
+  xy[0] = R[0] * d[0] + R[4] * d[1] + R[8] * d[2];
+  xy[1] = R[1] * d[0] + R[5] * d[1] + R[9] * d[2];
+}
+
 // What a projection needs: the centroid, the rotation onto the plane, the
 // contour table and the node position of every point.
 struct _Projection {
@@ -451,11 +462,7 @@ struct _Projection {
   {
     for (size_t i = 0; i < NodeOf.size(); i++) {
       const _Vec3 v = _Position(vertices, vertexSize, _Index(p->VertexNodes, nodeSize, NodeOf[i]));
-      float d[3];
-      for (int k = 0; k < 3; k++)
-        d[k] = (v[k] - Centroid[k]) * s;
-      Points[2 * i] = R[0] * d[0] + R[4] * d[1] + R[8] * d[2];
-      Points[2 * i + 1] = R[1] * d[0] + R[5] * d[1] + R[9] * d[2];
+      _ToPlane(R, v, Centroid, s, &Points[2 * i]);
     }
   }
 
@@ -692,12 +699,7 @@ float *_Flat(const Y3dPolygon *p, int32_t nodeSize, const void *vertices, int32_
         out[2 * i] = out[2 * i + 1] = -99999;
       continue;
     }
-    const _Vec3 v = _Position(vertices, vertexSize, index);
-    float d[3];
-    for (int k = 0; k < 3; k++)
-      d[k] = (v[k] - centroid[k]) * s;
-    out[2 * i] = R[0] * d[0] + R[4] * d[1] + R[8] * d[2];
-    out[2 * i + 1] = R[1] * d[0] + R[5] * d[1] + R[9] * d[2];
+    _ToPlane(R, _Position(vertices, vertexSize, index), centroid, s, out + 2 * i);
   }
   return out;
 }
@@ -750,7 +752,7 @@ void Y3dPolygon_RemapAndCreateInverse(const Y3dPolygon *p, Y3dPolygon *out, int3
     int32_t index = _Index(old, nodeSize, from);
     int32_t mapped;
     memcpy(&mapped, (const char *)vertexMap + (int64_t)index * 8, sizeof mapped);
-    memcpy(nodes + to * nodeSize, &mapped, sizeof mapped);
+    _SetIndex(nodes, nodeSize, to, mapped);
     if (normalOffset >= 0) {
       float v[3];
       memcpy(v, nodes + to * nodeSize + normalOffset, sizeof v);
@@ -763,7 +765,7 @@ void Y3dPolygon_RemapAndCreateInverse(const Y3dPolygon *p, Y3dPolygon *out, int3
   for (int64_t k = 0; k < e; k++)
     place(k, e - 1 - k);
   for (int64_t s = e; s < n;) {
-    memcpy(nodes + s * nodeSize, old + s * nodeSize, sizeof(int32_t));
+    _SetIndex(nodes, nodeSize, s, _Index(old, nodeSize, s));
     map[s] = -1;
     int64_t end = s + 1;
     while (end < n && _Index(old, nodeSize, end) >= 0)

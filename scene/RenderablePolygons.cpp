@@ -7,6 +7,7 @@
 #include "ycore/Log.h"
 #include "ycore/Result.h"
 
+#include "Vec3.h"
 #include "VertexNodes.h"
 
 #include <math.h>
@@ -86,13 +87,13 @@ template <typename Rewrite> void _Rewrite(Y3dPolyGroup *g, Rewrite rewrite)
     nodes(g->TriangleStrips[i].VertexNodes, g->TriangleStrips[i].NumOfVertexNodes);
 }
 
-float _HalfCross(const float *a, const float *b, const float *c)
+float _HalfCross(const _Vec3 &a, const _Vec3 &b, const _Vec3 &c)
 {
-  float u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
-  float v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
-  float x = u[1] * v[2] - u[2] * v[1], y = u[2] * v[0] - u[0] * v[2], z = u[0] * v[1] - u[1] * v[0];
-  float l2 = x * x + y * y + z * z;
-  return (float)(sqrt((double)l2) * 0.5);
+  float u[3], v[3], n[3];
+  _Sub3(b.v, a.v, u);
+  _Sub3(c.v, a.v, v);
+  _Cross3(u, v, n);
+  return (float)(sqrt((double)_Dot3(n, n)) * 0.5);
 }
 
 } // namespace
@@ -248,16 +249,8 @@ float Y3dMeshPolyGroup_Area(const Y3dVertexGeometry *mesh, const Y3dPolyGroup *g
 {
   float area = 0;
   const int32_t nodeSize = g->Base.VertexNodeSize;
-  // Positions of packed records, which need not be aligned.
-  struct Position {
-    float v[3];
-  };
   auto position = [&](const Y3dPolygon *p, int64_t node) {
-    Position at;
-    memcpy(at.v, (const char *)mesh->Vertices +
-                   (int64_t)_Index(p->VertexNodes, nodeSize, node) * mesh->VertexSize,
-           sizeof at.v);
-    return at;
+    return _Position(mesh->Vertices, mesh->VertexSize, _Index(p->VertexNodes, nodeSize, node));
   };
   for (int64_t i = 0; i < g->Polygons_Count; i++) {
     const Y3dPolygon *p = &g->Polygons[i];
@@ -271,12 +264,12 @@ float Y3dMeshPolyGroup_Area(const Y3dVertexGeometry *mesh, const Y3dPolyGroup *g
       continue;
     }
     if (p->NumOfVertices == 3) {
-      area += _HalfCross(position(p, 0).v, position(p, 1).v, position(p, 2).v);
+      area += _HalfCross(position(p, 0), position(p, 1), position(p, 2));
       continue;
     }
     for (int64_t t = 0; p->ITriangles && t < p->ITriangles_Count; t++) {
       const int64_t *tri = p->ITriangles + 3 * t;
-      area += _HalfCross(position(p, tri[0]).v, position(p, tri[1]).v, position(p, tri[2]).v);
+      area += _HalfCross(position(p, tri[0]), position(p, tri[1]), position(p, tri[2]));
     }
   }
   return area;
@@ -286,9 +279,9 @@ float Y3dRPolyGroup_Area(const Y3dRPolyGroup *g)
 {
   float area = 0;
   for (int64_t i = 0; g->triangles && i < g->triangleCount; i++) {
-    const float *u = g->triangles[i].edge1, *v = g->triangles[i].edge2;
-    float x = u[1] * v[2] - u[2] * v[1], y = u[2] * v[0] - u[0] * v[2], z = u[0] * v[1] - u[1] * v[0];
-    area += sqrtf(x * x + y * y + z * z) * 0.5f;
+    float n[3];
+    _Cross3(g->triangles[i].edge1, g->triangles[i].edge2, n);
+    area += _Length3(n) * 0.5f;
   }
   return area;
 }

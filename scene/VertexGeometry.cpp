@@ -10,6 +10,8 @@
 #include "ycore/ResourceList.h"
 #include "ycore/Result.h"
 
+#include "VertexNodes.h"
+
 #include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
@@ -118,15 +120,8 @@ void _RemoveRecord(YResource **list, int64_t *count, int64_t i)
 bool _Relayout(Y3dVertexGeometry *g, int64_t newSize, int64_t keep, int64_t oldFrom,
                int64_t newFrom, char *fresh)
 {
-  const int64_t n = g->NumOfVertices, oldSize = g->VertexSize;
-  const int64_t tail = std::min(oldSize - oldFrom, newSize - newFrom);
-  for (int64_t i = 0; i < n; i++) {
-    const char *from = (const char *)g->Vertices + i * oldSize;
-    char *to = fresh + i * newSize;
-    memcpy(to, from, (size_t)keep);
-    if (tail > 0)
-      memcpy(to + newFrom, from + oldFrom, (size_t)tail);
-  }
+  const int64_t n = g->NumOfVertices;
+  _RelayoutRecords(g->Vertices, g->VertexSize, fresh, newSize, n, keep, oldFrom, newFrom);
   free(g->Vertices);
   g->Vertices = fresh;
   g->VerticesAllocated = n;

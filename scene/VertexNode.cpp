@@ -10,6 +10,8 @@
 #include "ycore/ResourceList.h"
 #include "ycore/Result.h"
 
+#include "Vec3.h"
+
 #include <math.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -95,19 +97,6 @@ float _Get(const void *node, int64_t offset, int64_t k)
 void _Put(void *node, int64_t offset, int64_t k, float x)
 {
   memcpy((char *)node + offset + 4 * k, &x, sizeof x);
-}
-
-// Writes v / |v|, or zeros when the squared length is not positive.
-void _Normalised(const float v[3], float *out)
-{
-  float l2 = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
-  if (!(l2 > 0)) {
-    out[0] = out[1] = out[2] = 0;
-    return;
-  }
-  float l = sqrtf(l2);
-  for (int k = 0; k < 3; k++)
-    out[k] = v[k] / l;
 }
 
 // The float components of a plain FLOAT32 record; -1 for other types.
@@ -306,7 +295,7 @@ void Y3dAttributes_Interpolate1D(const YResourceList *list, const void *a, const
       float v[3], n[3];
       for (int k = 0; k < 3; k++)
         v[k] = s * _Get(a, o, k) + t * _Get(b, o, k);
-      _Normalised(v, n);
+      _Normalize3(v, n);
       memcpy((char *)out + o, n, sizeof n);
     } else if (r.Semantic == Y3dVtxAttribute_ST) {
       for (int k = 0; k < 2; k++)
@@ -358,7 +347,7 @@ void Y3dAttributes_InterpolateCentroid(const YResourceList *list, const void *no
         acc[k] += _Get(node(j), o, k);
     if (unit) {
       float unitVector[3];
-      _Normalised(acc, unitVector);
+      _Normalize3(acc, unitVector);
       memcpy((char *)out + o, unitVector, sizeof unitVector);
     } else {
       for (int64_t k = 0; k < components; k++)

@@ -29,3 +29,20 @@ static inline _Vec3 _Position(const void *vertices, int32_t vertexSize, int32_t 
   memcpy(p.v, (const char *)vertices + (int64_t)index * vertexSize, sizeof p.v);
   return p;
 }
+
+// Copies count packed records of oldSize bytes into records of newSize bytes:
+// bytes [0, keep) stay in place and the bytes from oldFrom move to newFrom,
+// as many as both layouts hold.
+static inline void _RelayoutRecords(const void *from, int64_t oldSize, void *to, int64_t newSize,
+                                    int64_t count, int64_t keep, int64_t oldFrom, int64_t newFrom)
+{
+  const int64_t oldTail = oldSize - oldFrom, newTail = newSize - newFrom;
+  const int64_t tail = oldTail < newTail ? oldTail : newTail;
+  for (int64_t i = 0; i < count; i++) {
+    const char *a = (const char *)from + i * oldSize;
+    char *b = (char *)to + i * newSize;
+    memcpy(b, a, (size_t)keep);
+    if (tail > 0)
+      memcpy(b + newFrom, a + oldFrom, (size_t)tail);
+  }
+}
