@@ -74,6 +74,9 @@ inline XyApplicationShellPart *_XyApplicationOf(XyWidget *widget)
   return &((XyApplicationShellWidget *)widget)->Application;
 }
 
+// Gives the application shell its own copy of its command line (Shell.cpp).
+void _XyApplicationCopyArgs(XyApplicationShellPart *a);
+
 inline bool _XyBeingDestroyed(const XyWidget *widget)
 {
   return widget->Object.Flags & YOBJECT_DESTROYING;

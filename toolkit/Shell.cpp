@@ -373,9 +373,13 @@ uint16_t _WTopLevelShellSetValues(XyWidget *old, XyWidget *, XyWidget *w, XyArg 
   return 0;
 }
 
-void _WApplicationShellInit(XyWidget *, XyWidget *w, XyArg *, uint32_t)
+} // namespace
+
+// The shell owns its command line: one block holding the pointers and the
+// texts. A shell with no arguments, or one the block cannot be had for, keeps
+// none.
+void _XyApplicationCopyArgs(XyApplicationShellPart *a)
 {
-  XyApplicationShellPart *a = _XyApplicationOf(w);
   if (a->ArgC <= 0 || !a->ArgV)
     return;
   size_t bytes = ((size_t)a->ArgC + 1) * sizeof(char *);
@@ -397,6 +401,13 @@ void _WApplicationShellInit(XyWidget *, XyWidget *w, XyArg *, uint32_t)
   }
   block[a->ArgC] = nullptr;
   a->ArgV = block;
+}
+
+namespace {
+
+void _WApplicationShellInit(XyWidget *, XyWidget *w, XyArg *, uint32_t)
+{
+  _XyApplicationCopyArgs(_XyApplicationOf(w));
 }
 
 void _WApplicationShellFree(XyWidget *w)

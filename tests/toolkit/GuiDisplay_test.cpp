@@ -49,19 +49,11 @@ XyWidgetClassRec PaneClass = {
 
 class GuiToolkit : public GuiAppTest {
 protected:
-  std::vector<XyWidget *> shells;
-
   GuiToolkit() : GuiAppTest("gui") {}
   void SetUp() override
   {
     changes.clear();
     GuiAppTest::SetUp();
-  }
-  void TearDown() override
-  {
-    for (XyWidget *s : shells)
-      XyWidget_Free(s);
-    GuiAppTest::TearDown();
   }
   XyWidget *Shell(std::vector<XyArg> args)
   {

@@ -61,7 +61,6 @@ YpImage *Picture(int64_t w, int64_t h, std::initializer_list<uint8_t> rgba)
 class GuiDraw : public GuiAppTest {
 protected:
   XyVisual *visual = nullptr;
-  std::vector<XyWidget *> shells;
   std::vector<Pixmap> pixmaps;
   GC gc = nullptr;
 
@@ -78,8 +77,6 @@ protected:
   }
   void TearDown() override
   {
-    for (XyWidget *s : shells)
-      XyWidget_Free(s);
     for (Pixmap p : pixmaps)
       XFreePixmap(xy->XDisplay, p);
     if (gc)

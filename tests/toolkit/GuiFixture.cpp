@@ -135,6 +135,8 @@ void GuiAppTest::SetUp()
 
 void GuiAppTest::TearDown()
 {
+  for (auto it = shells.rbegin(); it != shells.rend(); ++it)
+    XyWidget_Free(*it);
   XyApp_Free(app);
   GuiTest::TearDown();
 }

@@ -46,6 +46,8 @@ class GuiAppTest : public GuiTest {
 protected:
   XyApp *app = nullptr;
   XyDisplay *xy = nullptr;
+  // Shells the test made, freed newest first before the application.
+  std::vector<XyWidget *> shells;
 
   explicit GuiAppTest(const char *name) : appName(name) {}
   void SetUp() override;

@@ -32,15 +32,7 @@ XyWidgetClassRec PlainClass = {
 
 class GuiWMProtocol : public GuiAppTest {
 protected:
-  std::vector<XyWidget *> shells;
-
   GuiWMProtocol() : GuiAppTest("wmprotocol") {}
-  void TearDown() override
-  {
-    for (auto it = shells.rbegin(); it != shells.rend(); ++it)
-      XyWidget_Free(*it);
-    GuiAppTest::TearDown();
-  }
   XyWidget *Top(std::vector<XyArg> args, XyWidgetClassRec *cls = nullptr)
   {
     args.push_back({XyN(SizeX), 120});

@@ -486,26 +486,7 @@ void _XyX_ApplicationShellSetValues(XyWidget *old, XyWidget *shell)
   XyApplicationShellPart *before = _XyApplicationOf(old), *now = _XyApplicationOf(shell);
   if (before->ArgC == now->ArgC && before->ArgV == now->ArgV)
     return;
-  if (now->ArgC > 0 && now->ArgV) {
-    size_t bytes = ((size_t)now->ArgC + 1) * sizeof(char *);
-    for (int32_t i = 0; i < now->ArgC; i++)
-      bytes += strlen(now->ArgV[i] ? now->ArgV[i] : "") + 1;
-    char **block = (char **)malloc(bytes);
-    if (block) {
-      char *text = (char *)(block + now->ArgC + 1);
-      for (int32_t i = 0; i < now->ArgC; i++) {
-        const char *arg = now->ArgV[i] ? now->ArgV[i] : "";
-        size_t n = strlen(arg) + 1;
-        memcpy(text, arg, n);
-        block[i] = text;
-        text += n;
-      }
-      block[now->ArgC] = nullptr;
-    }
-    now->ArgV = block;
-    if (!block)
-      now->ArgC = 0;
-  }
+  _XyApplicationCopyArgs(now);
   if (before->ArgC > 0)
     free(before->ArgV);
   before->ArgV = nullptr;
