@@ -253,6 +253,7 @@ int32_t YpCamera_LoadCalibrationFrame(YpCamera *camera, int64_t exposure, int32_
       record->Gain = gain;
       record->Temperature = (float)bestTemperature;
       record->Image = image;
+      image->Header.RefCnt++;
       free(image->FileName);
       image->FileName = YStrDup(best->name);
       if (frame)

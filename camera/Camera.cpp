@@ -71,7 +71,8 @@ static void _Camera_Init(YObject *object)
 {
   YpCamera *c = (YpCamera *)object;
   for (YpImage *&image : c->Images)
-    image = YpImage_New(0, 0, 0, 0, 0, 0);
+    if ((image = YpImage_New(0, 0, 0, 0, 0, 0)))
+      image->Header.RefCnt++;
   c->CurrentImage = 1;
   YpCameraSettings_Init(&c->Settings);
   c->ThreadedProcessing = 1;
