@@ -2,9 +2,9 @@
 // per demosaic method, on its worker pool and in the calling thread, with
 // OpenCV's Bayer conversions (bilinear, VNG and edge-aware) of the same frame
 // in the same run.
+#include "camera/FakeDevice.h"
+
 #include "ycamera/Camera.h"
-#include "ycore/Memory.h"
-#include "ycore/ObjectList.h"
 #include "yimage/Copy.h"
 #include "yimage/PixelBuffer.h"
 
@@ -18,13 +18,6 @@
 namespace {
 
 enum { W = 2048, H = 1536, RAW12 = 32 };
-
-void _DeviceInit(YObject *object) { YpCameraInterface_Init((YpCameraInterface *)object); }
-int _DeviceFree(YObject *object)
-{
-  YpCameraInterface_Free((YpCameraInterface *)object);
-  return 0;
-}
 
 // A frame of 12-bit samples: smooth colour ramps with some noise, in the
 // G B / R G layout.
@@ -53,18 +46,8 @@ struct _Rig {
 
   _Rig()
   {
-    YpCameraInterfaceClass t = {};
-    t.Core.Name = (char *)"Bench";
-    t.Core.StructSize = sizeof(YpCameraInterface);
-    t.Core.Init = _DeviceInit;
-    t.Core.Free = _DeviceFree;
-    YpCameraInterfaceClass *cls = YpCameraInterface_ClassRegister(&t);
-    Device = (YpCameraInterface *)YObject_New(&cls->Core);
-    Device->DevicePaths = (char **)malloc(sizeof(char *));
-    Device->DevicePaths[0] = YStrDup("bench0");
-    Device->NumOfDevicePaths = 1;
-    _YLst_ObjectAddA(&cls->Devices, &cls->Devices_Count, &cls->Devices_CountAllocated, 1,
-                     &Device->Header);
+    YpCameraInterfaceClass t = fakedevice::Template("Bench");
+    Device = fakedevice::AddDevice(YpCameraInterface_ClassRegister(&t), {"bench0"});
     Device->ActiveSettings.Width = W;
     Device->ActiveSettings.Height = H;
     Device->ActiveSettings.PixelFormat = RAW12;
@@ -78,15 +61,7 @@ struct _Rig {
       YpImage_PixelBufferByFormat(image, YpPIXEL_RGB, 3, 5, 1, &e);
       YpImage_Resize(image, W, H, 1);
     }
-    YpToneMapper &tm = Camera->ToneMapper;
-    tm.ChannelMaps = (YpToneChannelMap *)calloc(3, sizeof(YpToneChannelMap));
-    tm.NumOfChannelMaps = 3;
-    for (int c = 0; c < 3; c++) {
-      tm.ChannelMaps[c].Table16 = (int16_t *)malloc(65536 * sizeof(int16_t));
-      for (int i = 0; i < 65536; i++)
-        tm.ChannelMaps[c].Table16[i] = (int16_t)i;
-    }
-    tm.Ready = 1;
+    fakedevice::Tables(Camera->ToneMapper, 3, fakedevice::Identity, fakedevice::Identity);
   }
 };
 

@@ -2,9 +2,9 @@
 // in: any samples, sizes, pixel formats, methods, targets, dark frames,
 // tone tables and saturation, on the worker pool and in the calling thread.
 // The first eight bytes choose the set-up, the rest are the samples.
+#include "camera/FakeDevice.h"
+
 #include "ycamera/Camera.h"
-#include "ycore/Memory.h"
-#include "ycore/ObjectList.h"
 #include "yimage/Copy.h"
 #include "yimage/PixelBuffer.h"
 
@@ -16,13 +16,6 @@
 
 namespace {
 
-void _DeviceInit(YObject *object) { YpCameraInterface_Init((YpCameraInterface *)object); }
-int _DeviceFree(YObject *object)
-{
-  YpCameraInterface_Free((YpCameraInterface *)object);
-  return 0;
-}
-
 struct _Rig {
   YpCamera *Camera;
   YpCameraInterface *Device;
@@ -30,31 +23,12 @@ struct _Rig {
 
 _Rig _MakeRig()
 {
-  YpCameraInterfaceClass t = {};
-  t.Core.Name = (char *)"Fuzz";
-  t.Core.StructSize = sizeof(YpCameraInterface);
-  t.Core.Init = _DeviceInit;
-  t.Core.Free = _DeviceFree;
-  YpCameraInterfaceClass *cls = YpCameraInterface_ClassRegister(&t);
-  auto *d = (YpCameraInterface *)YObject_New(&cls->Core);
-  d->DevicePaths = (char **)malloc(sizeof(char *));
-  d->DevicePaths[0] = YStrDup("fuzz0");
-  d->NumOfDevicePaths = 1;
-  _YLst_ObjectAddA(&cls->Devices, &cls->Devices_Count, &cls->Devices_CountAllocated, 1, &d->Header);
+  YpCameraInterfaceClass t = fakedevice::Template("Fuzz");
+  YpCameraInterface *d = fakedevice::AddDevice(YpCameraInterface_ClassRegister(&t), {"fuzz0"});
   auto *c = (YpCamera *)YObject_New(&YpCamera_class);
   YpCamera_SetDeviceByPath(c, "fuzz0");
-  YpToneMapper &tm = c->ToneMapper;
-  tm.ChannelMaps = (YpToneChannelMap *)calloc(3, sizeof(YpToneChannelMap));
-  tm.NumOfChannelMaps = 3;
-  for (int k = 0; k < 3; k++) {
-    tm.ChannelMaps[k].Table16 = (int16_t *)malloc(65536 * sizeof(int16_t));
-    tm.ChannelMaps[k].Table8 = (uint8_t *)malloc(256);
-    for (int i = 0; i < 65536; i++)
-      tm.ChannelMaps[k].Table16[i] = (int16_t)(i * 7);
-    for (int i = 0; i < 256; i++)
-      tm.ChannelMaps[k].Table8[i] = (uint8_t)(255 - i);
-  }
-  tm.Ready = 1;
+  fakedevice::Tables(
+      c->ToneMapper, 3, [](int, int i) { return i * 7; }, [](int, int i) { return 255 - i; });
   return {c, d};
 }
 

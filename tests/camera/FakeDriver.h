@@ -4,9 +4,9 @@
 #ifndef TESTS_CAMERA_FAKEDRIVER_H
 #define TESTS_CAMERA_FAKEDRIVER_H
 
+#include "FakeDevice.h"
+
 #include "ycamera/Camera.h"
-#include "ycore/Memory.h"
-#include "ycore/ObjectList.h"
 #include "yimage/Copy.h"
 #include "yimage/PixelBuffer.h"
 
@@ -40,23 +40,12 @@ inline int32_t Disconnect(YpCamera *camera, va_list *args)
   return 0;
 }
 
-inline void DeviceInit(YObject *object) { YpCameraInterface_Init((YpCameraInterface *)object); }
-inline int DeviceFree(YObject *object)
-{
-  YpCameraInterface_Free((YpCameraInterface *)object);
-  return 0;
-}
-
 inline void Marker() {}
 
 // The driver's template of its class.
 inline YpCameraInterfaceClass Template(const char *name, uint16_t flags = 0)
 {
-  YpCameraInterfaceClass t = {};
-  t.Core.Name = (char *)name;
-  t.Core.StructSize = sizeof(YpCameraInterface);
-  t.Core.Init = DeviceInit;
-  t.Core.Free = DeviceFree;
+  YpCameraInterfaceClass t = fakedevice::Template(name);
   t.ClassSlot = Marker;
   t.Connect = Connect;
   t.Disconnect = Disconnect;
@@ -66,18 +55,7 @@ inline YpCameraInterfaceClass Template(const char *name, uint16_t flags = 0)
   return t;
 }
 
-// A device of a registered class with the given paths, held by the class's
-// device list.
-inline YpCameraInterface *AddDevice(YpCameraInterfaceClass *cls, std::vector<std::string> paths)
-{
-  auto *d = (YpCameraInterface *)YObject_New(&cls->Core);
-  for (const std::string &p : paths) {
-    d->DevicePaths = (char **)realloc(d->DevicePaths, (d->NumOfDevicePaths + 1) * sizeof(char *));
-    d->DevicePaths[d->NumOfDevicePaths++] = YStrDup(p.c_str());
-  }
-  _YLst_ObjectAddA(&cls->Devices, &cls->Devices_Count, &cls->Devices_CountAllocated, 4, &d->Header);
-  return d;
-}
+using fakedevice::AddDevice;
 
 // One format with the given resolutions.
 inline void AddFormat(YpCameraInterface *d, int32_t format, std::vector<std::pair<int, int>> sizes)
@@ -104,26 +82,11 @@ inline void Targets(YpCamera *c, int64_t w, int64_t h, int32_t type, int32_t cha
   }
 }
 
-// The tone mapper with n channel maps, each with identity tables (16-bit
-// and 8-bit as asked), marked as built.
+// The tone mapper with n channel maps with identity tables (16-bit and
+// 8-bit as asked), marked as built.
 inline void Tables(YpToneMapper &t, int n, bool with16, bool with8)
 {
-  YpToneMapper_Clear(&t);
-  t.ChannelMaps = (YpToneChannelMap *)calloc((size_t)n, sizeof(YpToneChannelMap));
-  t.NumOfChannelMaps = n;
-  for (int c = 0; c < n; c++) {
-    if (with16) {
-      t.ChannelMaps[c].Table16 = (int16_t *)malloc(65536 * sizeof(int16_t));
-      for (int i = 0; i < 65536; i++)
-        t.ChannelMaps[c].Table16[i] = (int16_t)i;
-    }
-    if (with8) {
-      t.ChannelMaps[c].Table8 = (uint8_t *)malloc(256);
-      for (int i = 0; i < 256; i++)
-        t.ChannelMaps[c].Table8[i] = (uint8_t)i;
-    }
-  }
-  t.Ready = 1;
+  fakedevice::Tables(t, n, fakedevice::Identity, fakedevice::Identity, with16, with8);
 }
 
 // The pixel (x, y) of the front image's buffer of that form.

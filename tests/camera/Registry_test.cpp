@@ -52,7 +52,7 @@ TEST_F(DriverTest, DeactivationClearsTheSlotsAndFreesTheDevices)
   YpCameraInterfaceClass t = Template("Gamma", 8);
   YpCameraInterfaceClass *cls = YpCameraInterface_ClassRegister(&t);
   for (int i = 0; i < 3; i++)
-    AddDevice(cls, {"/dev/g" + std::to_string(i)});
+    AddDevice(cls, {("/dev/g" + std::to_string(i)).c_str()});
   CaptureStdout();
   EXPECT_EQ(YpCameraInterface_ClassDeactivate(cls), 0);
   const std::string out = GetCapturedStdout();
