@@ -126,6 +126,19 @@ static void _Release(YObject **field)
   *field = nullptr;
 }
 
+// Releases the camera's device. A device whose class was deactivated has
+// lost its Free slot: the base Free releases what the device holds before
+// the last reference goes.
+static void _ReleaseDevice(YpCamera *camera)
+{
+  YpCameraInterface *device = camera->Interface;
+  if (!device)
+    return;
+  if (device->Header.Class && !device->Header.Class->Free && device->Header.RefCnt <= 1)
+    YpCameraInterface_Free(device);
+  _Release((YObject **)&camera->Interface);
+}
+
 static void _StopWorkers(YpCamera *camera)
 {
   if (!camera->ProcessingThreadsStarted)
@@ -152,7 +165,7 @@ static int _Camera_Free(YObject *object)
     auto *cls = (YpCameraInterfaceClass *)c->Interface->Header.Class;
     if (cls && cls->Disconnect)
       cls->Disconnect(c, nullptr);
-    _Release((YObject **)&c->Interface);
+    _ReleaseDevice(c);
   }
   _Release((YObject **)&c->DarkFrame);
   _Release(&c->DriverObject);
@@ -184,7 +197,7 @@ int32_t YpCamera_SetDeviceByPath(YpCamera *camera, const char *path)
         if (device == camera->Interface)
           return YRES_NOTHING_TO_DO;
         device->Header.RefCnt++;
-        _Release((YObject **)&camera->Interface);
+        _ReleaseDevice(camera);
         camera->Interface = device;
         return 0;
       }

@@ -43,12 +43,18 @@ YpCameraInterfaceClass *YpCameraInterface_ClassRegister(const YpCameraInterfaceC
 
 int YpCameraInterface_ClassDeactivate(YpCameraInterfaceClass *cls)
 {
-  if (_Registry_Deactivate(YpCameraInterface_Classes, YpCameraInterface_Classes_Count, cls,
-                           [](YpCameraInterfaceClass *c) {
-                             static const YpCameraInterfaceClass none = {};
-                             _CopySlots(c, &none);
-                           }))
-    YpCameraInterfaceClass_DevicesFree(cls);
+  // The devices go first, while the class still has the Free slot that
+  // releases what each device holds.
+  for (int64_t i = 0; i < YpCameraInterface_Classes_Count; i++)
+    if (YpCameraInterface_Classes[i] == cls) {
+      YpCameraInterfaceClass_DevicesFree(cls);
+      break;
+    }
+  _Registry_Deactivate(YpCameraInterface_Classes, YpCameraInterface_Classes_Count, cls,
+                       [](YpCameraInterfaceClass *c) {
+                         static const YpCameraInterfaceClass none = {};
+                         _CopySlots(c, &none);
+                       });
   return 0;
 }
 

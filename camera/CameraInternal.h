@@ -21,15 +21,13 @@ template <typename Record> Record *_Registry_Find(Record **list, int64_t count, 
 
 // Deactivates every entry that is the record: the class and its collected
 // resources are released and its function slots cleared (clearSlots), so the
-// same plug-in can register the name again. True when the record was found.
+// same plug-in can register the name again.
 template <typename Record, typename ClearSlots>
-bool _Registry_Deactivate(Record **list, int64_t count, Record *record, ClearSlots clearSlots)
+void _Registry_Deactivate(Record **list, int64_t count, Record *record, ClearSlots clearSlots)
 {
-  bool found = false;
   for (int64_t i = 0; i < count; i++) {
     if (list[i] != record)
       continue;
-    found = true;
     record->Core.Flags &= (uint8_t)~YCLASS_ACTIVE;
     _YCoreClass_ReleaseCollected(&record->Core);
     record->Core.Init = nullptr;
@@ -37,7 +35,6 @@ bool _Registry_Deactivate(Record **list, int64_t count, Record *record, ClearSlo
     record->Core.Free = nullptr;
     clearSlots(record);
   }
-  return found;
 }
 
 // Frees a registry at exit: each record's class data, name and record, then
