@@ -29,12 +29,13 @@ int32_t YpPixelBuffer_SpectrumToRGBConversionInit(struct YpPixelBuffer *buffer)
     if (w < bands)
       (*weights[w])[w] = 1.0f;
   }
+  buffer->NumOfWeights = bands;
   return 0;
 }
 
 // Spectral images are converted to RGB by the camera framework; image-file
 // modules that refer to the conversion bind to this in the command-line tools.
-extern "C" int YpImage_SpectralToRGB(struct YpImage *, struct YpImage *)
+int YpImage_SpectralToRGB(struct YpImage *, struct YpImage *)
 {
   return YRES_NOT_IMPLEMENTED;
 }

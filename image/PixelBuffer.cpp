@@ -20,6 +20,7 @@ void _PixelBufferInit(YObject *object)
   b->LambdaMin = 380.0f;
   b->LambdaMax = 720.0f;
   b->WeightsX = b->WeightsY = b->WeightsZ = nullptr;
+  b->NumOfWeights = 0;
   b->Format = {0, 0, 0};
   b->BytesPerPixel = 0;
   b->BytesPerRow = 0;
@@ -403,6 +404,7 @@ int YpPixelBuffer_FreeContents(YpPixelBuffer *buffer)
   free(buffer->WeightsY);
   free(buffer->WeightsZ);
   buffer->WeightsX = buffer->WeightsY = buffer->WeightsZ = nullptr;
+  buffer->NumOfWeights = 0;
   return 0;
 }
 

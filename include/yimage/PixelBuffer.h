@@ -39,6 +39,7 @@ typedef struct YpPixelBuffer {
   uint16_t Flags;         /* YpPIXELBUFFER_* */
   uint8_t *Data;          /* Height rows of BytesPerRow bytes, or null */
   int64_t ChangeCounter;  /* advanced by every write of pixels */
+  int32_t NumOfWeights;   /* entries of each weight array, set with them */
 } YpPixelBuffer;
 
 extern YClass YpPixelBuffer_class;
