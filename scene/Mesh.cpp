@@ -469,9 +469,10 @@ int64_t Y3dMesh_NumOfSelectedVertices(Y3dMesh *mesh, int64_t *softCount, float t
 {
   Y3dVertexGeometry *g = _VG(mesh);
   const YResourceList attributes = _Attributes(g);
-  const int64_t index = YResourceList_ResourceBySemanticAndIndex(
-    &attributes, Y3dVtxAttribute_SoftSelection, 0, nullptr);
-  const int64_t offset = index < 0 ? -1 : YResource_OffsetByIndex(&attributes, index);
+  const YResource *weights = nullptr;
+  YResourceList_ResourceBySemanticAndIndex(&attributes, Y3dVtxAttribute_SoftSelection, 0,
+                                           &weights);
+  const int64_t offset = weights ? weights->Offset : -1;
   int64_t count = 0, soft = 0;
   for (int64_t i = 0; i < g->NumOfVertices; i++) {
     bool above = false;
