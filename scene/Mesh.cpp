@@ -86,20 +86,17 @@ int _Mesh_CopyWithFlags(Y3dObject *source, Y3dObject *destination, uint16_t flag
   Y3dMesh *to = (Y3dMesh *)destination;
   Y3dVertexGeometry *g = _VG(to);
   const Y3dVertexGeometry *f = &from->VertexGeometry;
-  g->VertexSize = Y3DVERTEX_DEFAULT_SIZE;
-  g->Vertices = nullptr;
-  g->NumOfVertices = g->VerticesAllocated = 0;
+  // The vertex-geometry fields start as constructed (new GPU data, no
+  // mappers, the default draw scale and opacity); the attributes are copied.
+  Y3dVertexGeometry_Init(g);
+  YResourceList defaults = _Attributes(g);
+  Y3dVertexAttribute_ListFree(&defaults);
   to->VertexLinks = nullptr;
   to->VertexLinksContent = 0;
   to->VertexLinkSize = 0;
   to->WingedEdges = nullptr;
   to->PolyGroups = nullptr;
   to->PolyGroups_Count = 0;
-  g->VectorDrawScale = 1.0f;
-  g->OverlayOpacity = 0.5f;
-  g->GPUData = (Y3dVertexGeometryGPUData *)calloc(1, sizeof(Y3dVertexGeometryGPUData));
-  g->TextureMappers = nullptr;
-  g->TextureMappers_Count = 0;
   to->DisplayArray = to->EdgeDisplayArray = to->EdgeDisplayIndices = nullptr;
   to->EdgeDisplay_Count = 0;
 

@@ -23,25 +23,6 @@
 
 namespace {
 
-Y3dPolygon *_AddZeroed(Y3dPolyGroup *g, int64_t n, int64_t step)
-{
-  const int64_t total = g->Polygons_Count + n;
-  if (n < 0)
-    return nullptr;
-  if (total > g->Polygons_CountAllocated) {
-    const int64_t allocated = step > 0 ? g->Polygons_CountAllocated + std::max(step, n) : total;
-    auto *grown = (Y3dPolygon *)realloc(g->Polygons, (size_t)allocated * sizeof(Y3dPolygon));
-    if (!grown)
-      return nullptr;
-    g->Polygons = grown;
-    g->Polygons_CountAllocated = allocated;
-  }
-  Y3dPolygon *first = g->Polygons + g->Polygons_Count;
-  memset(first, 0, (size_t)n * sizeof(Y3dPolygon));
-  g->Polygons_Count = total;
-  return first;
-}
-
 Y3dTriangleStrip *_AddStrips(Y3dPolyGroup *g, int64_t n)
 {
   const int64_t total = g->TriangleStrips_Count + n;
@@ -201,16 +182,19 @@ void Y3dMesh_ChangePolygonFlags(Y3dMesh *mesh, uint16_t bits, int operation)
   }
 }
 
-Y3dPolygon *Y3dMesh_PolyGroupAddPolygon(Y3dMesh *, Y3dPolyGroup *g) { return _AddZeroed(g, 1, 64); }
+Y3dPolygon *Y3dMesh_PolyGroupAddPolygon(Y3dMesh *, Y3dPolyGroup *g)
+{
+  return Y3dPolyGroup_AddPolygon(g);
+}
 
 Y3dPolygon *Y3dMesh_PolyGroupAddPolygons(Y3dMesh *, Y3dPolyGroup *g, int64_t n)
 {
-  return n > 0 ? _AddZeroed(g, n, 0) : nullptr;
+  return Y3dPolyGroup_AddPolygons(g, n);
 }
 
 Y3dPolygon *Y3dMesh_AddAndInitPolygon(Y3dMesh *, Y3dPolyGroup *g, void *, int64_t count, ...)
 {
-  Y3dPolygon *p = _AddZeroed(g, 1, 64);
+  Y3dPolygon *p = Y3dPolyGroup_AddPolygon(g);
   if (!p || count < 1)
     return p;
   const int32_t nodeSize = g->Base.VertexNodeSize;
@@ -230,12 +214,7 @@ Y3dPolygon *Y3dMesh_AddAndInitPolygon(Y3dMesh *, Y3dPolyGroup *g, void *, int64_
 
 void Y3dMesh_RemovePolygon(Y3dMesh *, Y3dPolyGroup *g, Y3dPolygon *p)
 {
-  if (!g->Polygons || p < g->Polygons || p >= g->Polygons + g->Polygons_Count)
-    return;
-  Y3dPolygon_FreeContents(p);
-  const int64_t j = p - g->Polygons;
-  memmove(p, p + 1, (size_t)(g->Polygons_Count - j - 1) * sizeof(Y3dPolygon));
-  g->Polygons_Count--;
+  Y3dPolyGroup_DeletePolygon(g, p);
 }
 
 Y3dTriangleStrip *Y3dMesh_PolyGroupAddTriangleStrip(Y3dMesh *, Y3dPolyGroup *g)
@@ -356,8 +335,7 @@ int Y3dMesh_GetTransformedBoundingBox(Y3dMesh *mesh, const Y3dMatrix m, int filt
   _Extent extent;
   auto each = [&](const float p[3]) {
     float q[3];
-    for (int r = 0; r < 3; r++)
-      q[r] = m[r] * p[0] + m[4 + r] * p[1] + m[8 + r] * p[2] + m[12 + r];
+    _TransformPoint3(m, p, q);
     extent.Add(q);
   };
   if (!_Filtered(mesh, filter, each) || !extent.Started)
@@ -373,8 +351,9 @@ int Y3dMesh_GetPerspectiveProjectedBoundingBox(Y3dMesh *mesh, const Y3dMatrix m,
   float far[4] = {0, 0, 0, 0};
   auto each = [&](const float p[3]) {
     const float w = m[3] * p[0] + m[7] * p[1] + m[11] * p[2] + m[15];
-    const float x = (m[0] * p[0] + m[4] * p[1] + m[8] * p[2] + m[12]) / w;
-    const float y = (m[1] * p[0] + m[5] * p[1] + m[9] * p[2] + m[13]) / w;
+    float q[3];
+    _TransformPoint3(m, p, q);
+    const float x = q[0] / w, y = q[1] / w;
     const float reach = std::max(fabsf(x), fabsf(y));
     if (!started || reach > far[3]) {
       memcpy(far, p, 3 * sizeof(float));

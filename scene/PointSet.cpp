@@ -11,6 +11,8 @@
 
 #include <algorithm>
 
+#include "Vec3.h"
+
 namespace {
 
 void _PointSet_Init(YObject *object)
@@ -131,10 +133,5 @@ int Y3dPointSet_GetBoundingBox(Y3dPointSet *set, int, Y3dBBox *box)
 
 int Y3dPointSet_GetTransformedBoundingBox(Y3dPointSet *set, const Y3dMatrix m, int, Y3dBBox *box)
 {
-  return _Box(set, box, [&](float *p) {
-    float q[3];
-    for (int r = 0; r < 3; r++)
-      q[r] = m[r] * p[0] + m[4 + r] * p[1] + m[8 + r] * p[2] + m[12 + r];
-    memcpy(p, q, sizeof q);
-  });
+  return _Box(set, box, [&](float *p) { _TransformPoint3(m, p, p); });
 }
