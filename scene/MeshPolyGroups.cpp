@@ -425,21 +425,19 @@ int Y3dMesh_Check(Y3dMesh *mesh, int32_t indent)
       say(" %s%s%s%s", pre, YCodeRed, text, YCodeNormal);
       result = YRES_CORRUPT_DATA;
     };
-    char text[96];
-    if (e.Start < 0)
-      problem("Start < 0");
-    else if (e.Start >= v->NumOfVertices) {
-      snprintf(text, sizeof text, "Start is too big (%lld of %lld)", (long long)e.Start,
-               (long long)v->NumOfVertices);
-      problem(text);
-    }
-    if (e.End < 0)
-      problem("End is < 0");
-    else if (e.End >= v->NumOfVertices) {
-      snprintf(text, sizeof text, "End is too big (%lld of %lld)", (long long)e.End,
-               (long long)v->NumOfVertices);
-      problem(text);
-    }
+    // An end below 0 or beyond the vertices.
+    auto range = [&](const char *negative, const char *which, int32_t value) {
+      char text[96];
+      if (value < 0) {
+        problem(negative);
+      } else if (value >= v->NumOfVertices) {
+        snprintf(text, sizeof text, "%s is too big (%lld of %lld)", which, (long long)value,
+                 (long long)v->NumOfVertices);
+        problem(text);
+      }
+    };
+    range("Start < 0", "Start", e.Start);
+    range("End is < 0", "End", e.End);
     if (e.End < e.Start) {
       problem("Start > End");
       ordered = false;
