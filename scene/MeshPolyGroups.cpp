@@ -214,7 +214,11 @@ Y3dPolygon *Y3dMesh_AddAndInitPolygon(Y3dMesh *, Y3dPolyGroup *g, void *, int64_
 
 void Y3dMesh_RemovePolygon(Y3dMesh *, Y3dPolyGroup *g, Y3dPolygon *p)
 {
-  Y3dPolyGroup_DeletePolygon(g, p);
+  // Only a polygon inside the group's array; addresses are compared as
+  // numbers, since p may point anywhere.
+  const uintptr_t at = (uintptr_t)p, first = (uintptr_t)g->Polygons;
+  if (g->Polygons && at >= first && at < first + (uintptr_t)g->Polygons_Count * sizeof *p)
+    Y3dPolyGroup_DeletePolygon(g, p);
 }
 
 Y3dTriangleStrip *Y3dMesh_PolyGroupAddTriangleStrip(Y3dMesh *, Y3dPolyGroup *g)

@@ -266,6 +266,10 @@ TEST_F(ModelTest, HierarchyDisplayUpdateVisitsEachObjectOnce)
   Y3dObjectClass updating = Y3dMesh_class;
   updating.Core.SuperClass = &Y3dMesh_class.Core; // a kind of mesh that counts its updates
   updating.UpdateForDisplay = _CountUpdate;
+  updating.Core.Init = nullptr; // the mesh's own slots run through the super class
+  updating.Core.Free = nullptr;
+  updating.Core.Resources = nullptr;
+  updating.Core.NumOfResources = 0;
   Y3dModel *root = NewModel(), *child = NewModel();
   Y3dNode_ConnectChild(&root->Node, &child->Node, -1, 0, 0);
   Y3dNodeHrc_UpdateConnections(&root->Node);

@@ -27,7 +27,8 @@ TEST(Y3dPointSet, InitPointsAndBoxes)
   EXPECT_EQ(Y3dPointSet_GetBoundingBox(s.P, 15, &box), 0);
   EXPECT_EQ(Y3dPointSet_GetTransformedBoundingBox(s.P, m, 15, &box), 0);
   EXPECT_TRUE(SameBox(box, scene_test::Box(9, 9, 9, 9, 9, 9)));
-  EXPECT_EQ(Y3dPointSet_PointsAdd(s.P, 0), Y3dVertexGeometry_VerticesAdd(&s.P->VertexGeometry, 0));
+  Y3dPointSet_PointsAdd(s.P, 0);
+  EXPECT_EQ(s.P->VertexGeometry.NumOfVertices, 0);
 
   float *p = (float *)Y3dPointSet_PointsAdd(s.P, 1);
   p[0] = 1, p[1] = 2, p[2] = 3;
