@@ -82,11 +82,13 @@ struct _Builder {
   Y3dEdge *Edges;
   int64_t Used = 0;
 
-  // The edge of the side (lo, hi), made when new; -1 when out of range or
-  // when memory runs out.
+  // The edge of the side (lo, hi), made when new; -1 when out of range,
+  // degenerate or when memory runs out.
   int64_t Register(int32_t va, int32_t vb)
   {
-    if (va < 0 || vb < 0 || va >= NumOfVertices || vb >= NumOfVertices)
+    // A repeated corner joins a vertex to itself: no edge, so that every
+    // edge built runs from a smaller to a larger index.
+    if (va < 0 || vb < 0 || va >= NumOfVertices || vb >= NumOfVertices || va == vb)
       return -1;
     const int32_t lo = va < vb ? va : vb, hi = va < vb ? vb : va;
     Y3dVertexLinks *link = _LinkAt(Links, lo, RecordSize);

@@ -92,6 +92,13 @@ TEST(Y3dMesh_CreateEdgesFromPolygons, GroupsHolesStripsAndBadIndices)
   EXPECT_EQ(Y3dMesh_EdgeGetPolygons(h.M, &h.M->Edges[0], nullptr, &hole), 1);
   EXPECT_EQ(hole, 0);
 
+  // A repeated corner makes no edge from a vertex to itself.
+  TestMesh r;
+  r.Points(3);
+  r.Group({{0, 1, 1, 2}});
+  Y3dMesh_CreateEdgesFromPolygons(&r.V, nullptr, 1, 0);
+  EXPECT_EQ(r.Edges(), (EdgeList{{0, 1}, {1, 2}, {0, 2}}));
+
   // A group of strips alone: the warning and no edges.
   TestMesh s;
   s.Points(4);
