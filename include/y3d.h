@@ -28,6 +28,7 @@
 #include "y3d/Texture.h"
 #include "y3d/Shader.h"
 #include "y3d/PolyGroup.h"
+#include "y3d/Mesh.h"
 #include "y3d/Scene.h"
 #include "y3d/IO.h"
 

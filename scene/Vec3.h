@@ -63,3 +63,15 @@ static inline void _Perpendicular3(const float v[3], float out[3])
   _Cross3(v, e, out);
   _Normalize3(out, out);
 }
+
+// m·p for a point with the column-major matrix's 3x3 part and translation,
+// without the perspective division.
+static inline void _TransformPoint3(const float m[16], const float p[3], float out[3])
+{
+  float x = m[0] * p[0] + m[4] * p[1] + m[8] * p[2] + m[12];
+  float y = m[1] * p[0] + m[5] * p[1] + m[9] * p[2] + m[13];
+  float z = m[2] * p[0] + m[6] * p[1] + m[10] * p[2] + m[14];
+  out[0] = x;
+  out[1] = y;
+  out[2] = z;
+}

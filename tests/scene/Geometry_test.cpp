@@ -102,9 +102,9 @@ TEST(Y3dGeometry, InitAndTheCachedBox)
   Y3dBBox out;
   EXPECT_EQ(Y3dGeometry_GetBoundingBox(mesh, 15, &out), 0);
   EXPECT_FALSE(mesh->GeometryFlags & Y3DGEOMETRY_BBOX_VALID);
-  SceneStandIns.Boxes[mesh] = Box(1, 1, 1, 2, 2, 2);
+  GiveBox(mesh, Box(1, 1, 1, 2, 2, 2));
   EXPECT_EQ(Y3dGeometry_GetBoundingBox(mesh, 15, &out), 1);
-  SceneStandIns.Boxes[mesh] = Box(0, 0, 0, 0, 0, 0);
+  GiveBox(mesh, Box(0, 0, 0, 0, 0, 0));
   EXPECT_EQ(Y3dGeometry_GetBoundingBox(mesh, 15, &out), 1);
   EXPECT_TRUE(SameBox(out, Box(1, 1, 1, 2, 2, 2)));
   Y3dGeometry_InvalidateBBox(mesh);

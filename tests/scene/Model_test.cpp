@@ -75,9 +75,8 @@ TEST_F(ModelTest, BoxesOfTheCountedCandidates)
             *points = NewObject(&Y3dPointSet_class);
   for (Y3dObject *o : {camera, mesh, points})
     Y3dModel_AppendObject(model, o);
-  SceneStandIns.Boxes[mesh] = Box(0, 0, 0, 1, 1, 1);
-  SceneStandIns.Boxes[points] = Box(-1, 0.5f, 0, 0.5f, 2, 0.5f);
-  SceneStandIns.SelectedBoxes[points] = Box(0, 0, 0, 0.25f, 0.25f, 0.25f);
+  GiveBox(mesh, Box(0, 0, 0, 1, 1, 1));
+  GiveBox(points, Box(-1, 0.5f, 0, 0.5f, 2, 0.5f));
 
   ASSERT_EQ(Y3dModel_GetBoundingBox(model, 15, 0, &out), 1);
   EXPECT_TRUE(SameBox(out, Box(-1, 0, 0, 1, 2, 1)));
@@ -98,7 +97,7 @@ TEST_F(ModelTest, BoxesOfTheCountedCandidates)
   } cases[] = {
     {Y3DNODE_SELECTED, 0, 1, Box(-1, 0, 0, 1, 2, 1)},
     {Y3DNODE_BRANCH_ROOT, 0, 1, Box(-1, 0, 0, 1, 2, 1)},
-    {Y3DNODE_OBJECTS_SELECTED, 1, 1, Box(0, 0, 0, 0.25f, 0.25f, 0.25f)},
+    {Y3DNODE_OBJECTS_SELECTED, 1, 1, Box(-1, 0.5f, 0, 0.5f, 2, 0.5f)}, // all points count
     {Y3DNODE_OBJECTS_SELECTED, 0, 0, {}},
     {Y3DNODE_UNSELECTED, 1, 0, {}},
   };
@@ -128,7 +127,7 @@ TEST_F(ModelTest, ABoxIsOnlyReportedWhenOneWasWritten)
   EXPECT_EQ(Y3dModel_GetBoundingBox(model, 15, 0, &out), 0);
   EXPECT_TRUE(SameBox(out, Box(9, 9, 9, 9, 9, 9)));
   Y3dModel_AppendObject(model, mesh);
-  SceneStandIns.Boxes[mesh] = Box(1, 2, 3, 4, 5, 6);
+  GiveBox(mesh, Box(1, 2, 3, 4, 5, 6));
   EXPECT_EQ(Y3dModel_GetBoundingBox(model, 15, 0, &out), 1);
   EXPECT_TRUE(SameBox(out, Box(1, 2, 3, 4, 5, 6)));
 
@@ -142,7 +141,7 @@ TEST_F(ModelTest, ABoxIsOnlyReportedWhenOneWasWritten)
   Y3dObject *light = NewObject(&Y3dLight_class), *standIn = NewObject(&Y3dMesh_class);
   Y3dModel_AppendObject(lit, light);
   EXPECT_EQ(Y3dModel_GetBoundingBox(lit, 15, 0, &out), 0);
-  SceneStandIns.Boxes[standIn] = Box(-1, -1, -1, 1, 1, 1);
+  GiveBox(standIn, Box(-1, -1, -1, 1, 1, 1));
   Y3dLight_class.RepresentativeGeometry = &standIn->Header;
   EXPECT_EQ(Y3dModel_GetBoundingBox(lit, 15, 0, &out), 1);
   EXPECT_TRUE(SameBox(out, Box(-1, -1, -1, 1, 1, 1)));
@@ -267,13 +266,17 @@ TEST_F(ModelTest, HierarchyDisplayUpdateVisitsEachObjectOnce)
   Y3dObjectClass updating = Y3dMesh_class;
   updating.Core.SuperClass = &Y3dMesh_class.Core; // a kind of mesh that counts its updates
   updating.UpdateForDisplay = _CountUpdate;
+  updating.Core.Init = nullptr; // the mesh's own slots run through the super class
+  updating.Core.Free = nullptr;
+  updating.Core.Resources = nullptr;
+  updating.Core.NumOfResources = 0;
   Y3dModel *root = NewModel(), *child = NewModel();
   Y3dNode_ConnectChild(&root->Node, &child->Node, -1, 0, 0);
   Y3dNodeHrc_UpdateConnections(&root->Node);
   Y3dObject *shared = NewObject(&updating);
   Y3dModel_AppendObject(root, shared);
   Y3dModel_AppendObject(child, shared);
-  SceneStandIns.Boxes[shared] = Box(0, 0, 0, 1, 2, 3);
+  GiveBox(shared, Box(0, 0, 0, 1, 2, 3));
   Y3dMaterial *material = Y3dMaterial_New(nullptr);
   material->Header.RefCnt = 1;
   SceneStandIns.Materials = {material};

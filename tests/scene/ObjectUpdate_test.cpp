@@ -71,6 +71,11 @@ protected:
                               : kind == &Face ? &Y3dFace_class.Core
                                               : &Y3dLight_class.Core;
       kind->UpdateForDisplay = _ClassUpdate;
+      // The kind's own slots are those of its super class: not run twice.
+      kind->Core.Init = nullptr;
+      kind->Core.Free = nullptr;
+      kind->Core.Resources = nullptr;
+      kind->Core.NumOfResources = 0;
     }
     Y3dObjectComponentClass watcher = {};
     watcher.Name = (char *)"Watcher";

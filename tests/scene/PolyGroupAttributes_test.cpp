@@ -98,21 +98,24 @@ TEST(Y3dPolyGroup_VertexAttributes, AddAndDeleteRelayNodes)
 struct Cube {
   std::vector<Vertex> V = Vertices({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
                                     {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}});
-  Y3dVertexGeometry Mesh = {};
+  Y3dMesh *M = (Y3dMesh *)scene_test::NewObject(&Y3dMesh_class);
+  Y3dVertexGeometry &Mesh = M->VertexGeometry;
   Y3dPolyGroup *G = NewGroup();
   Cube()
   {
-    Mesh.Vertices = V.data();
-    Mesh.NumOfVertices = 8;
-    Mesh.VertexSize = 16;
-    G->Mesh = &Mesh;
+    memcpy(Y3dMesh_VerticesAdd(M, 8), V.data(), 8 * 16);
+    Y3dMesh_AppendPolyGroup(M, G);
     Y3dPolyGroup_VertexAttributesSetFromFlags(G, Y3DVERTEXNODE_NORMAL);
     for (auto f : std::vector<std::vector<int32_t>>{{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4},
                                                   {2, 3, 7, 6}, {1, 2, 6, 5}, {0, 4, 7, 3}})
       SetPolygon(Y3dPolyGroup_AddPolygon(G), 16, f);
     Y3dMeshPolyGroup_RefreshPolygonNormals(&Mesh, G);
   }
-  ~Cube() { Release(G); }
+  ~Cube()
+  {
+    Release(M);
+    Release(G);
+  }
   std::array<float, 3> NodeNormal(int64_t polygon, int64_t node)
   {
     std::array<float, 3> n;
@@ -135,12 +138,11 @@ TEST(Y3dPolyGroup_Normals, CubeCornersByAngle)
     EXPECT_NEAR(x, s, 1e-6);
   EXPECT_EQ(c.G->Base.DisplayInvalid & 2, 2);
 
-  // From 180 degrees the mesh's vertex normals are copied.
-  SceneStandIns.VertexNormals.assign(8 * 4, 0);
-  SceneStandIns.VertexNormals[6 * 4 + 1] = 1;
+  // From 180 degrees the mesh's vertex normals (from the polygon normals)
+  // are copied: at vertex 6 the mean of +x, +y and +z.
   Y3dMeshPolyGroup_RefreshNormals(&c.Mesh, c.G, 3, 180);
-  EXPECT_EQ(c.NodeNormal(1, 2), (std::array<float, 3>{0, 1, 0}));
-  SceneStandIns.VertexNormals.clear();
+  for (float x : c.NodeNormal(1, 2))
+    EXPECT_NEAR(x, s, 1e-6);
 
   // A polygon with two outer corners has no normal.
   Y3dPolygon two = {};
@@ -281,8 +283,8 @@ TEST(Y3dMeshPolyGroup, UpdateForDisplayFollowsTheFlags)
   testing::internal::GetCapturedStdout();
   EXPECT_EQ(c.G->TriangleStrips, nullptr);
   EXPECT_EQ(SceneStandIns.Calls,
-            (std::vector<std::string>{"Y3dMesh_VertexLinksNewFree", "Y3dMesh_CreateEdgesFromPolygons",
-                                      "Y3dPolyGroup_TextureMappingUpdate"}));
+            (std::vector<std::string>{"Y3dPolyGroup_TextureMappingUpdate"}));
+  EXPECT_EQ(c.M->NumOfEdges, 12); // the cube's edges, rebuilt from its faces
   EXPECT_EQ(c.G->Polygons[0].ITriangles_Count, 2);
   EXPECT_EQ(seen, flags);
   Y3dPolyGroupComponent_RemoveAll(c.G);

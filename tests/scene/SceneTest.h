@@ -52,6 +52,20 @@ inline Y3dBBox Box(float x0, float y0, float z0, float x1, float y1, float z1)
   return Y3dBBox{{x0, y0, z0}, {x1, y1, z1}};
 }
 
+// Gives a mesh the corners of the box, or a point set its two corners.
+inline void GiveBox(void *geometry, const Y3dBBox &box)
+{
+  if (_Y_IsSubClass(((YObject *)geometry)->Class, &Y3dMesh_class.Core)) {
+    Y3dMesh_FromBBox((Y3dMesh *)geometry, &box);
+    return;
+  }
+  Y3dPointSet *points = (Y3dPointSet *)geometry;
+  Y3dPointSet_PointsFree(points);
+  float *p = (float *)Y3dPointSet_PointsAdd(points, 2);
+  memcpy(p, box.Min, sizeof box.Min);
+  memcpy((char *)p + points->VertexGeometry.VertexSize, box.Max, sizeof box.Max);
+}
+
 inline ::testing::AssertionResult SameBox(const Y3dBBox &a, const Y3dBBox &b, float tolerance = 1e-5f)
 {
   for (int i = 0; i < 3; i++)

@@ -105,6 +105,15 @@ TEST_F(SceneTest, ClearStopsRenderersFirstAndKeepsTheDefaultMaterial)
   Y3dObject *mesh = NewObject(&Y3dMesh_class);
   Y3dModel_AppendObject(root, mesh);
   Release(mesh);
+  // A poly group of the mesh with a component, held by the test.
+  Y3dPolyGroupComponentClass kind = {};
+  kind.Name = (char *)"ClearWatcher";
+  kind.StructSize = sizeof(Y3dPolyGroupComponent);
+  Y3dPolyGroupComponentClass *cls = Y3dPolyGroupComponent_ClassRegister(&kind);
+  Y3dPolyGroup *group = Y3dMesh_PolyGroupAdd((Y3dMesh *)mesh);
+  group->Base.Header.RefCnt++;
+  Y3dPolyGroupComponent_Add(group, cls);
+  ASSERT_EQ(group->Components_Count, 1);
   Y3dScene_NodeHrcAdd(Scene, &root->Node, 0);
   Y3dScene_NodeHrcAdd(Scene, &camera->Node, 0);
   Release(root);
@@ -122,9 +131,9 @@ TEST_F(SceneTest, ClearStopsRenderersFirstAndKeepsTheDefaultMaterial)
   ASSERT_GE(SceneStandIns.Calls.size(), 2u);
   EXPECT_EQ(SceneStandIns.Calls[0], "Y3dRenderers_Stop");
   EXPECT_EQ(SceneStandIns.Calls[1], "Y3dRenderers_FreeCaches");
-  EXPECT_NE(std::find(SceneStandIns.Calls.begin(), SceneStandIns.Calls.end(),
-                      "_Y3dMesh_PolyGroupComponentsRemoveAll"),
-            SceneStandIns.Calls.end());
+  EXPECT_EQ(group->Components_Count, 0); // the meshes' group components go first
+  Release(group);
+  Y3dPolyGroupComponent_ClassesFree();
   ASSERT_EQ(Scene->RootNodes_Count, 1); // the active camera stays
   EXPECT_EQ(Scene->RootNodes[0], &camera->Node);
   ASSERT_EQ(Scene->Materials_Count, 1);

@@ -1,7 +1,7 @@
 // Stand-ins for the renderer library's services that the scene library calls
 // (renderer classes' shader bindings, a renderer's shading settings, stopping
 // the renderers) and for the scene library's start-up, scene queries, active
-// camera, poly-group components, hierarchies' remove procedures and profiler.
+// camera, hierarchies' remove procedures and profiler.
 // They answer from SceneStandIns and record what they were asked.
 #include "standins/SceneStandIns.h"
 
@@ -53,11 +53,6 @@ int Y3d_IsActiveCameraNode(Y3dNode *node)
 int Y3d_IsActiveCameraInterestNode(Y3dNode *node)
 {
   return node && node == SceneStandIns.ActiveCameraInterestNode;
-}
-
-void _Y3dMesh_PolyGroupComponentsRemoveAll(Y3dObject *)
-{
-  SceneStandIns.Calls.push_back("_Y3dMesh_PolyGroupComponentsRemoveAll");
 }
 
 uint32_t Y3dNodeHrc_CallRemoveProcs(Y3dNode *) { return 0; }

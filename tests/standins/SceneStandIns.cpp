@@ -17,9 +17,7 @@ void SceneStandIns_Reset() { SceneStandIns = SceneStandInsState{}; }
     {(char *)#name, sizeof(record), &super.Core, nullptr, 0, nullptr, 0, 0, 0, nullptr, 0, 0,   \
      nullptr, nullptr, nullptr},                                                               \
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
-_KIND(Y3dMesh, Y3dGeometry, Y3dGeometry_class)
 _KIND(Y3dFace, Y3dGeometry, Y3dGeometry_class)
-_KIND(Y3dPointSet, Y3dGeometry, Y3dGeometry_class)
 #undef _KIND
 
 namespace scene_stand_ins {
@@ -48,22 +46,7 @@ int TransformedBox(const void *geometry, const float *m, int kind, Y3dBBox *box)
 
 using namespace scene_stand_ins;
 
-int Y3dPointSet_GetBoundingBox(Y3dPointSet *p, int kind, Y3dBBox *box) { return Box(p, kind, box); }
 int Y3dFace_GetBoundingBox(Y3dFace *f, int kind, Y3dBBox *box) { return Box(f, kind, box); }
-int Y3dMesh_GetBoundingBox(Y3dMesh *m, int kind, Y3dBBox *box) { return Box(m, kind, box); }
-int Y3dPointSet_GetTransformedBoundingBox(Y3dPointSet *p, const Y3dMatrix m, int kind, Y3dBBox *box)
-{
-  return TransformedBox(p, m, kind, box);
-}
-int Y3dMesh_GetTransformedBoundingBox(Y3dMesh *mesh, const Y3dMatrix m, int kind, Y3dBBox *box)
-{
-  return TransformedBox(mesh, m, kind, box);
-}
-int Y3dMesh_GetPerspectiveProjectedBoundingBox(Y3dMesh *, const Y3dMatrix, int, float *, float *,
-                                               Y3dBBox *)
-{
-  return 0;
-}
 
 // The scene's unique names: the name with " 1" after it.
 char *Y3dScene_GetUniqueObjectName(Y3dScene *, const char *name)
@@ -138,39 +121,25 @@ void Y3dPolyGroup_TextureMappersCopyToFreehand(const Y3dPolyGroup *, Y3dPolyGrou
   SceneStandIns.Calls.push_back("Y3dPolyGroup_TextureMappersCopyToFreehand");
 }
 
-// A mesh's vertex normals: the records the tests set, one per vertex.
-float *Y3dMesh_GetVertexNormals(Y3dVertexGeometry *mesh, int32_t)
-{
-  const auto &records = SceneStandIns.VertexNormals;
-  if (!mesh || records.empty() || (int64_t)records.size() != mesh->NumOfVertices * 4)
-    return nullptr;
-  float *copy = (float *)malloc(records.size() * sizeof(float));
-  if (copy)
-    memcpy(copy, records.data(), records.size() * sizeof(float));
-  return copy;
-}
-
 // An object's drawing material: the one the tests set.
 Y3dMaterial *Y3dObject_GetDrawingMaterial(Y3dNode *, Y3dObject *, int)
 {
   return SceneStandIns.DrawingMaterial;
 }
 
-// The mesh's link cache, edges and texture mapping: the calls are recorded.
-int Y3dMesh_VertexLinksNewFree(Y3dVertexGeometry *)
-{
-  SceneStandIns.Calls.push_back("Y3dMesh_VertexLinksNewFree");
-  return 0;
-}
-
-int Y3dMesh_CreateEdgesFromPolygons(Y3dVertexGeometry *, void *, int, int)
-{
-  SceneStandIns.Calls.push_back("Y3dMesh_CreateEdgesFromPolygons");
-  return 0;
-}
-
+// The texture mapping and the mesh's vertex normals: the calls are recorded.
 int64_t Y3dPolyGroup_TextureMappingUpdate(Y3dVertexGeometry *, Y3dPolyGroup *, int)
 {
   SceneStandIns.Calls.push_back("Y3dPolyGroup_TextureMappingUpdate");
   return 0;
+}
+
+void Y3dMesh_GenerateVertexNormals(Y3dMesh *)
+{
+  SceneStandIns.Calls.push_back("Y3dMesh_GenerateVertexNormals");
+}
+
+void _Y3dTextureMapper_ClearViewFlags(YObject *mapper, uint8_t bits)
+{
+  SceneStandIns.MapperViewFlags[mapper] |= bits;
 }

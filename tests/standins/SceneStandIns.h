@@ -5,6 +5,7 @@
 #pragma once
 
 #include "y3d.h"
+#include "y3d/Mesh.h"
 #include "y3d/PolyGroup.h"
 #include "y3d/Shader.h"
 
@@ -33,8 +34,8 @@ struct SceneStandInsState {
   // What the stand-in renderer answers.
   int32_t SubPixels = 1;
   Y3dRendererShading Shading = {0, 5, 3, 380, 720};
-  // A mesh's vertex normals: normal and contribution count per vertex.
-  std::vector<float> VertexNormals;
+  // The view-flag bits cleared on each texture mapper.
+  std::map<const void *, uint8_t> MapperViewFlags;
   Y3dMaterial *DrawingMaterial = nullptr;         // what GetDrawingMaterial answers
 };
 

@@ -1,0 +1,532 @@
+// Edges from polygons and winged edges: one walk over every polygon side
+// builds the edge array, the corners' edge indices, the groups' edge lists
+// and the polygons at each edge; the same walk against existing edges
+// rebuilds the winged edges and adds missing edges; the edge queries.
+#include "MeshInternal.h"
+
+#include "ycore/Log.h"
+#include "ycore/ResourceList.h"
+#include "ycore/Result.h"
+#include "ycore/StrNumber.h"
+#include "ycore/Time.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#include <vector>
+
+#include "Vec3.h"
+
+int64_t _EdgeIndexOffset(const Y3dPolyGroup *g)
+{
+  return Y3dVertexNodeAttribute_Offset(&g->Base.VertexNodeAttributes, Y3dVtxAttribute_EdgeIndex, 0);
+}
+
+bool _WingedAddPolygon(Y3dWingedEdge *winged, Y3dPolygon *p, int32_t nodeSize, int64_t group,
+                       const Y3dEdge *edge, uint32_t word)
+{
+  for (int32_t i = 0; i < winged->Polygons_Count; i++)
+    if (winged->Polygons[i].Polygon == p)
+      return true;
+  Y3dWingedEdgePolygon entry = {p, group, -1, -1, 0};
+  for (int64_t i = 0; i < p->NumOfVertexNodes; i++) {
+    const int32_t v = _Index(p->VertexNodes, nodeSize, i);
+    if (v == edge->Start)
+      entry.Low = i;
+    else if (v == edge->End)
+      entry.High = i;
+  }
+  const int64_t exterior = p->NumOfExteriorVertices;
+  entry.Flags = _WingedFlags(word, entry.Low >= exterior && entry.High >= exterior);
+  return _GrowAppend(winged->Polygons, winged->Polygons_Count, winged->Polygons_CountAllocated,
+                     entry, 1);
+}
+
+namespace {
+
+void _WriteEdgeIndex(Y3dPolygon *p, int32_t nodeSize, int64_t offset, int64_t a, uint32_t word,
+                     int64_t edge)
+{
+  if (offset < 0)
+    return;
+  const uint32_t value = word | (uint32_t)edge;
+  memcpy((char *)p->VertexNodes + a * nodeSize + offset, &value, sizeof value);
+}
+
+// Walks every polygon of a group; side(p, j, a, b, va, vb, word) for every side.
+template <typename F> void _GroupSides(Y3dPolyGroup *g, F &&side)
+{
+  if (g->Polygons_Count <= 0 && g->TriangleStrips_Count > 0) {
+    printf("%s() %s:%d  %sIMPLEMENT ME%s TriangleStrips\n", "_Y3dPolyGroup_WalkSides",
+           Y_FILE_NAME, __LINE__, YCodeYellow, YCodeNormal);
+    fflush(stdout);
+    return;
+  }
+  const int32_t nodeSize = g->Base.VertexNodeSize;
+  for (int64_t j = 0; j < g->Polygons_Count; j++) {
+    Y3dPolygon *p = &g->Polygons[j];
+    _PolygonSides(p, nodeSize, [&](int64_t a, int64_t b, uint32_t start) {
+      const int32_t va = _Index(p->VertexNodes, nodeSize, a);
+      const int32_t vb = _Index(p->VertexNodes, nodeSize, b);
+      side(p, a, va, vb, _WalkWord(start, va, vb));
+    });
+  }
+}
+
+// The edge-building walk: a short link array per vertex, the edge array at
+// its upper bound and the next free slot.
+struct _Builder {
+  Y3dVertexLinks *Links;
+  int64_t NumOfVertices;
+  int64_t RecordSize;
+  Y3dEdge *Edges;
+  int64_t Used = 0;
+
+  // The edge of the side (lo, hi), made when new; -1 when out of range,
+  // degenerate or when memory runs out.
+  int64_t Register(int32_t va, int32_t vb)
+  {
+    // A repeated corner joins a vertex to itself: no edge, so that every
+    // edge built runs from a smaller to a larger index.
+    if (va < 0 || vb < 0 || va >= NumOfVertices || vb >= NumOfVertices || va == vb)
+      return -1;
+    const int32_t lo = va < vb ? va : vb, hi = va < vb ? vb : va;
+    Y3dVertexLinks *link = _LinkAt(Links, lo, RecordSize);
+    const int64_t at = _LinkFind(link, hi);
+    if (at >= 0)
+      return link->EdgeEnds[at].Edge;
+    if (!_LinkAppend(link, hi, Used))
+      return -1;
+    _EdgeInit(&Edges[Used], lo, hi);
+    return Used++;
+  }
+};
+
+template <typename T> T *_Shrink(T *array, int64_t count)
+{
+  if (count <= 0) {
+    free(array);
+    return nullptr;
+  }
+  T *shrunk = (T *)realloc(array, (size_t)count * sizeof(T));
+  return shrunk ? shrunk : array;
+}
+
+void _ClearEdgeStates(Y3dMesh *mesh)
+{
+  mesh->EdgeState &= (uint16_t)~7;
+  for (int64_t k = 0; k < mesh->PolyGroups_Count; k++)
+    mesh->PolyGroups[k]->EdgeState &= (uint16_t)~7;
+}
+
+} // namespace
+
+int Y3dMesh_CreateEdgesFromPolygons(Y3dVertexGeometry *geometry, void *, int wingedEdges,
+                                    int keepLinks)
+{
+  Y3dMesh *mesh = (Y3dMesh *)geometry;
+  Y3dMesh_EdgesFree(mesh);
+  const int64_t n = geometry->NumOfVertices, groups = mesh->PolyGroups_Count;
+  const int64_t bound = groups > 0 && n > 0 ? _MeshEdgeBound(mesh) : 0;
+  if (bound <= 0) {
+    _ClearEdgeStates(mesh);
+    return 0;
+  }
+  _Builder b{(Y3dVertexLinks *)calloc((size_t)n, Y3DVERTEXLINKS_SHORT_SIZE), n,
+             Y3DVERTEXLINKS_SHORT_SIZE, Y3dEdges_New(bound)};
+  Y3dWingedEdge *winged =
+    wingedEdges ? (Y3dWingedEdge *)calloc((size_t)bound, sizeof(Y3dWingedEdge)) : nullptr;
+  std::vector<int64_t> lastGroup(groups >= 2 ? (size_t)bound : 0, -1);
+  if (!b.Links || !b.Edges || (wingedEdges && !winged)) {
+    free(b.Links);
+    free(b.Edges);
+    free(winged);
+    _ClearEdgeStates(mesh);
+    return YRES_NO_MEMORY;
+  }
+  for (int64_t k = 0; k < groups; k++) {
+    Y3dPolyGroup *g = mesh->PolyGroups[k];
+    const int64_t offset = _EdgeIndexOffset(g);
+    const int32_t nodeSize = g->Base.VertexNodeSize;
+    int64_t allocated = 0;
+    if (groups >= 2) {
+      allocated = _GroupEdgeBound(g);
+      g->EdgeIndices = allocated > 0 ? (int64_t *)malloc((size_t)allocated * sizeof(int64_t))
+                                     : nullptr;
+      if (!g->EdgeIndices)
+        allocated = 0;
+    }
+    _GroupSides(g, [&](Y3dPolygon *p, int64_t a, int32_t va, int32_t vb, uint32_t word) {
+      const int64_t e = b.Register(va, vb);
+      if (e < 0)
+        return;
+      _WriteEdgeIndex(p, nodeSize, offset, a, word, e);
+      if (winged)
+        _WingedAddPolygon(&winged[e], p, nodeSize, k, &b.Edges[e], word);
+      if (groups >= 2 && lastGroup[(size_t)e] < k) {
+        lastGroup[(size_t)e] = k;
+        if (g->EdgeIndices_Count < allocated)
+          g->EdgeIndices[g->EdgeIndices_Count++] = e;
+      }
+    });
+    g->EdgeIndices = _Shrink(g->EdgeIndices, g->EdgeIndices_Count);
+  }
+  mesh->Edges = _Shrink(b.Edges, b.Used);
+  mesh->NumOfEdges = mesh->EdgesAllocated = b.Used;
+  mesh->WingedEdges = winged ? _Shrink(winged, b.Used) : nullptr;
+  if (keepLinks) {
+    mesh->VertexLinks = b.Links;
+    mesh->VertexLinkSize = Y3DVERTEXLINKS_SHORT_SIZE;
+    mesh->VertexLinksContent = Y3DLINKS_EDGES;
+  } else {
+    Y3dVertexLinks_Free(b.Links, n, Y3DVERTEXLINKS_SHORT_SIZE);
+  }
+  _ClearEdgeStates(mesh);
+  return 0;
+}
+
+int Y3dPolyGroup_CreateEdgesFromPolygons(Y3dPolyGroup *g, int64_t numOfVertices,
+                                         Y3dVertexLinks *links, int64_t recordSize,
+                                         Y3dEdge **edges, int64_t *numOfEdges)
+{
+  *edges = nullptr;
+  *numOfEdges = 0;
+  const int64_t bound = _GroupEdgeBound(g);
+  if (bound <= 0 || numOfVertices <= 0)
+    return 0;
+  const bool own = !links;
+  if (own) {
+    recordSize = Y3DVERTEXLINKS_SHORT_SIZE;
+    links = (Y3dVertexLinks *)calloc((size_t)numOfVertices, (size_t)recordSize);
+  } else {
+    memset(links, 0, (size_t)(numOfVertices * recordSize));
+  }
+  _Builder b{links, numOfVertices, recordSize, Y3dEdges_New(bound)};
+  if (!b.Links || !b.Edges) {
+    if (own)
+      free(b.Links);
+    free(b.Edges);
+    return YRES_NO_MEMORY;
+  }
+  const int64_t offset = _EdgeIndexOffset(g);
+  _GroupSides(g, [&](Y3dPolygon *p, int64_t a, int32_t va, int32_t vb, uint32_t word) {
+    const int64_t e = b.Register(va, vb);
+    if (e >= 0)
+      _WriteEdgeIndex(p, g->Base.VertexNodeSize, offset, a, word, e);
+  });
+  if (own)
+    Y3dVertexLinks_Free(b.Links, numOfVertices, recordSize);
+  *edges = _Shrink(b.Edges, b.Used);
+  *numOfEdges = b.Used;
+  return 0;
+}
+
+int Y3dMesh_CreateWingedEdgesFromEdges(Y3dMesh *mesh, int keepLinks)
+{
+  Y3dMesh_WingedEdgesFree(mesh);
+  Y3dMesh_VertexLinksNewFree(_VG(mesh));
+  const int64_t n = mesh->VertexGeometry.NumOfVertices;
+  if (n <= 0 || mesh->PolyGroups_Count <= 0 || _MeshEdgeBound(mesh) <= 0)
+    return 0;
+  mesh->WingedEdges = (Y3dWingedEdge *)calloc((size_t)(mesh->EdgesAllocated > 0 ? mesh->EdgesAllocated : 1),
+                                              sizeof(Y3dWingedEdge));
+  Y3dVertexLinks *links = mesh->WingedEdges ? Y3dMesh_GetVertexLinksNew(mesh, Y3DLINKS_EDGES)
+                                            : nullptr;
+  if (!links) {
+    printf("%s() %s:%d  <%s%s%s> %sY3dMesh_GetVertexLinksNew()%s failed\n", __func__, Y_FILE_NAME,
+           __LINE__, YCodeCyan, _MeshName(mesh), YCodeNormal, YCodeRed, YCodeNormal);
+    fflush(stdout);
+  } else {
+    const int64_t size = mesh->VertexLinkSize;
+    for (int64_t k = 0; k < mesh->PolyGroups_Count; k++) {
+      Y3dPolyGroup *g = mesh->PolyGroups[k];
+      const int64_t offset = _EdgeIndexOffset(g);
+      const int32_t nodeSize = g->Base.VertexNodeSize;
+      _GroupSides(g, [&](Y3dPolygon *p, int64_t a, int32_t va, int32_t vb, uint32_t word) {
+        if (va < 0 || vb < 0 || va >= n || vb >= n)
+          return;
+        if (va == vb) {
+          printf("%s() %s:%d  <%s> %sLStartV %lld == LEndV %lld%s\n", __func__, Y_FILE_NAME,
+                 __LINE__, mesh ? _MeshName(mesh) : "-", YCodeRed, (long long)va, (long long)vb,
+                 YCodeNormal);
+          fflush(stdout);
+          return;
+        }
+        const int32_t lo = va < vb ? va : vb, hi = va < vb ? vb : va;
+        Y3dVertexLinks *link = _LinkAt(links, lo, size);
+        if (link->EdgeEnds_Count <= 0)
+          return;
+        int64_t at = _LinkFind(link, hi), e;
+        if (at >= 0) {
+          e = link->EdgeEnds[at].Edge;
+        } else {
+          // A side without its edge: the edge is added, the arrays grow by 512.
+          printf("%s() %s:%d  Mesh <%s> %sCORRUPT VertexLink DATA%s  Vertex %lld has no link to "
+                 "Vertex %lld  EdgeEnds_Count = %lld",
+                 __func__, Y_FILE_NAME, __LINE__, _MeshName(mesh), YCodeRed, YCodeNormal,
+                 (long long)lo, (long long)hi, (long long)link->EdgeEnds_Count);
+          e = mesh->NumOfEdges;
+          if (e >= mesh->EdgesAllocated) {
+            const int64_t grown = mesh->EdgesAllocated + 512;
+            auto *edges = (Y3dEdge *)realloc(mesh->Edges, (size_t)grown * sizeof(Y3dEdge));
+            auto *wings = edges ? (Y3dWingedEdge *)realloc(mesh->WingedEdges,
+                                                           (size_t)grown * sizeof(Y3dWingedEdge))
+                                : nullptr;
+            if (edges)
+              mesh->Edges = edges;
+            if (!wings) {
+              printf("\n");
+              fflush(stdout);
+              return;
+            }
+            mesh->WingedEdges = wings;
+            memset(wings + mesh->EdgesAllocated, 0, 512 * sizeof(Y3dWingedEdge));
+            mesh->EdgesAllocated = grown;
+          }
+          if (!_LinkAppend(link, hi, e)) {
+            printf("\n");
+            fflush(stdout);
+            return;
+          }
+          _EdgeInit(&mesh->Edges[e], lo, hi);
+          mesh->NumOfEdges++;
+          printf(" %sAdded missing Edge %lld%s\n", YCodeYellow, (long long)e, YCodeNormal);
+          fflush(stdout);
+        }
+        _WriteEdgeIndex(p, nodeSize, offset, a, word, e);
+        _WingedAddPolygon(&mesh->WingedEdges[e], p, nodeSize, k, &mesh->Edges[e], word);
+      });
+    }
+  }
+  if (!keepLinks)
+    Y3dMesh_VertexLinksNewFree(_VG(mesh));
+  return 0;
+}
+
+int Y3dMesh_PolyGroupsEdgesFromMeshEdges(Y3dMesh *mesh, int keep)
+{
+  const int64_t groups = mesh->PolyGroups_Count;
+  if (groups <= 0)
+    return 0;
+  const int64_t started = Y_GetMicroseconds();
+  char elapsed[64];
+  printf("%s() %s:%d  <%p:%s>  WingedEdges %p\n", __func__, Y_FILE_NAME, __LINE__, (void *)mesh,
+         _MeshName(mesh), (void *)mesh->WingedEdges);
+  const bool hadLinks = mesh->VertexLinks != nullptr;
+  bool built = false;
+  if (!mesh->WingedEdges) {
+    Y3dMesh_CreateWingedEdgesFromEdges(mesh, 1);
+    built = true;
+    printf("%s() %s:%d  <%s%s%s>  Y3dMesh_CreateWingedEdgesFromEdges() %s\n", __func__,
+           Y_FILE_NAME, __LINE__, YCodeCyan, _MeshName(mesh), YCodeNormal,
+           YStr_MicrosecondsToString(Y_GetMicroseconds() - started, elapsed, 0));
+  } else if (!mesh->VertexLinks) {
+    Y3dMesh_GetVertexLinksNew(mesh, Y3DLINKS_EDGES);
+  }
+  if (!mesh->WingedEdges) {
+    printf("%s() %s:%d  <%s> %sCould not build WingedEdges%s\n", __func__, Y_FILE_NAME, __LINE__,
+           _MeshName(mesh), YCodeRed, YCodeNormal);
+    fflush(stdout);
+    return YRES_NO_DATA;
+  }
+  // The groups among an edge's polygons, each once.
+  auto edgeGroups = [&](int64_t i, auto &&each) {
+    const Y3dWingedEdge &w = mesh->WingedEdges[i];
+    std::vector<bool> seen((size_t)groups, false);
+    for (int32_t j = 0; j < w.Polygons_Count; j++) {
+      const int64_t k = w.Polygons[j].PolyGroup;
+      if (k >= 0 && k < groups && !seen[(size_t)k]) {
+        seen[(size_t)k] = true;
+        each(k);
+      }
+    }
+  };
+  std::vector<int64_t> counts((size_t)groups, 0);
+  for (int64_t i = 0; i < mesh->NumOfEdges; i++) {
+    if (!mesh->WingedEdges[i].Polygons)
+      printf("%s() %s:%d  <%s%s%s> Edge %lld  %sLWingedEdge->Polygons is NULL%s\n", __func__,
+             Y_FILE_NAME, __LINE__, YCodeCyan, _MeshName(mesh), YCodeNormal, (long long)i,
+             YCodeRed, YCodeNormal);
+    edgeGroups(i, [&](int64_t k) { counts[(size_t)k]++; });
+  }
+  for (int64_t k = 0; k < groups; k++) {
+    Y3dPolyGroup *g = mesh->PolyGroups[k];
+    free(g->EdgeIndices);
+    g->EdgeIndices = counts[(size_t)k] > 0
+                       ? (int64_t *)malloc((size_t)counts[(size_t)k] * sizeof(int64_t))
+                       : nullptr;
+    g->EdgeIndices_Count = 0;
+  }
+  printf("%s() %s:%d  <%s%s%s>  %s\n", __func__, Y_FILE_NAME, __LINE__, YCodeCyan,
+         _MeshName(mesh), YCodeNormal,
+         YStr_MicrosecondsToString(Y_GetMicroseconds() - started, elapsed, 0));
+  fflush(stdout);
+  for (int64_t i = 0; i < mesh->NumOfEdges; i++)
+    edgeGroups(i, [&](int64_t k) {
+      Y3dPolyGroup *g = mesh->PolyGroups[k];
+      if (g->EdgeIndices)
+        g->EdgeIndices[g->EdgeIndices_Count++] = i;
+    });
+  if (!keep) {
+    if (built)
+      Y3dMesh_WingedEdgesFree(mesh);
+    if (!hadLinks)
+      Y3dMesh_VertexLinksNewFree(_VG(mesh));
+  }
+  return 0;
+}
+
+void Y3dWingedEdges_Free(Y3dWingedEdge **edges, int64_t count)
+{
+  if (!edges || !*edges)
+    return;
+  for (int64_t i = 0; i < count; i++)
+    free((*edges)[i].Polygons);
+  free(*edges);
+  *edges = nullptr;
+}
+
+void Y3dMesh_WingedEdgesFree(Y3dMesh *mesh)
+{
+  Y3dWingedEdges_Free(&mesh->WingedEdges, mesh->NumOfEdges);
+}
+
+float *Y3dMesh_GetEdgeNormals(Y3dMesh *mesh)
+{
+  if (mesh->NumOfEdges <= 0 || !mesh->WingedEdges)
+    return nullptr;
+  float *normals = (float *)calloc((size_t)mesh->NumOfEdges, 4 * sizeof(float));
+  for (int64_t i = 0; normals && i < mesh->NumOfEdges; i++) {
+    float *record = normals + 4 * i;
+    const Y3dWingedEdge &w = mesh->WingedEdges[i];
+    int32_t count = 0;
+    for (int32_t j = 0; j < w.Polygons_Count; j++, count++)
+      for (int c = 0; c < 3; c++)
+        record[c] += w.Polygons[j].Polygon->Normal[c];
+    if (_Dot3(record, record) > 0)
+      _Normalize3(record, record);
+    memcpy(record + 3, &count, sizeof count);
+  }
+  return normals;
+}
+
+int Y3dMesh_EdgePolygonGetInfo(Y3dMesh *mesh, const Y3dEdge *edge, int64_t group, Y3dPolygon *p,
+                               Y3dEdgePolygonInfo **list, int64_t *count, int64_t *allocated,
+                               uint16_t *hole)
+{
+  if (!p || !p->VertexNodes || group < 0 || group >= mesh->PolyGroups_Count)
+    return 0;
+  const int32_t nodeSize = mesh->PolyGroups[group]->Base.VertexNodeSize;
+  bool inHole = false;
+  for (int64_t i = 0; i < p->NumOfVertexNodes; i++) {
+    const int32_t v = _Index(p->VertexNodes, nodeSize, i);
+    if (v < 0) {
+      inHole = true;
+      continue;
+    }
+    if (v != edge->Start)
+      continue;
+    const int64_t next = Y3d_PolygonContourNextVertexNodeI(p, nodeSize, i);
+    const int64_t prev = Y3d_PolygonContourPrevVertexNodeI(p, nodeSize, i);
+    if ((next < 0 || _Index(p->VertexNodes, nodeSize, next) != edge->End) &&
+        (prev < 0 || _Index(p->VertexNodes, nodeSize, prev) != edge->End))
+      continue;
+    if (list) {
+      Y3dEdgePolygonInfo info = {p, group, i, (uint16_t)inHole};
+      if (!_GrowAppend(*list, *count, *allocated, info, (int64_t)4))
+        return 0;
+    } else {
+      ++*count;
+    }
+    if (hole && inHole)
+      *hole |= 1;
+    return 1;
+  }
+  return 0;
+}
+
+int64_t Y3dMesh_EdgeGetPolygons(Y3dMesh *mesh, const Y3dEdge *edge, Y3dEdgePolygonInfo **list,
+                                uint16_t *hole)
+{
+  int64_t count = 0, allocated = 0;
+  if (list)
+    *list = nullptr;
+  if (hole)
+    *hole = 0;
+  for (int64_t k = 0; k < mesh->PolyGroups_Count; k++) {
+    Y3dPolyGroup *g = mesh->PolyGroups[k];
+    for (int64_t j = 0; j < g->Polygons_Count; j++)
+      Y3dMesh_EdgePolygonGetInfo(mesh, edge, k, &g->Polygons[j], list, &count, &allocated, hole);
+  }
+  return count;
+}
+
+int64_t ***Y3dMesh_GetPolygonEdgeIndices(Y3dMesh *mesh)
+{
+  // The table is read from the winged edges; a mesh with edges but without
+  // them gets them built here.
+  if (mesh->NumOfEdges > 0 && !mesh->WingedEdges)
+    Y3dMesh_CreateWingedEdgesFromEdges(mesh, 0);
+  const int64_t groups = mesh->PolyGroups_Count;
+  auto ***table = (int64_t ***)calloc((size_t)(groups > 0 ? groups : 1), sizeof(int64_t **));
+  if (!table)
+    return nullptr;
+  for (int64_t k = 0; k < groups; k++) {
+    const Y3dPolyGroup *g = mesh->PolyGroups[k];
+    if (g->Polygons_Count <= 0)
+      continue;
+    table[k] = (int64_t **)calloc((size_t)g->Polygons_Count, sizeof(int64_t *));
+    bool failed = !table[k];
+    for (int64_t j = 0; !failed && j < g->Polygons_Count; j++) {
+      const int64_t n = g->Polygons[j].NumOfVertexNodes;
+      table[k][j] = (int64_t *)calloc((size_t)(n > 0 ? n : 1), sizeof(int64_t));
+      failed = !table[k][j];
+    }
+    if (failed) {
+      Y3dMesh_FreePolygonEdgeIndices(mesh, table, groups);
+      return nullptr;
+    }
+  }
+  for (int64_t i = 0; mesh->WingedEdges && i < mesh->NumOfEdges; i++) {
+    const Y3dWingedEdge &w = mesh->WingedEdges[i];
+    for (int32_t m = 0; m < w.Polygons_Count; m++) {
+      const Y3dWingedEdgePolygon &entry = w.Polygons[m];
+      if (entry.PolyGroup < 0 || entry.PolyGroup >= groups || entry.Low < 0 || entry.High < 0)
+        continue;
+      const Y3dPolyGroup *g = mesh->PolyGroups[entry.PolyGroup];
+      const int64_t j = entry.Polygon - g->Polygons;
+      if (j < 0 || j >= g->Polygons_Count)
+        continue;
+      const int32_t nodeSize = g->Base.VertexNodeSize;
+      const void *nodes = entry.Polygon->VertexNodes;
+      const int64_t p = entry.Low, q = entry.High;
+      // A node begins its contour when it is the first or follows a separator.
+      auto begins = [&](int64_t at) { return at == 0 || _Index(nodes, nodeSize, at - 1) < 0; };
+      int64_t at;
+      if (begins(p) == begins(q))
+        at = p < q ? p : q;
+      else {
+        const int64_t start = begins(p) ? p : q, other = begins(p) ? q : p;
+        at = other - start == 1 ? start : other;
+      }
+      if (_Index(nodes, nodeSize, at) >= 0)
+        table[entry.PolyGroup][j][at] = i;
+    }
+  }
+  return table;
+}
+
+void Y3dMesh_FreePolygonEdgeIndices(Y3dMesh *mesh, int64_t ***table, int64_t numOfPolyGroups)
+{
+  if (!table)
+    return;
+  for (int64_t k = 0; k < numOfPolyGroups; k++) {
+    if (!table[k])
+      continue;
+    const int64_t count = k < mesh->PolyGroups_Count ? mesh->PolyGroups[k]->Polygons_Count : 0;
+    for (int64_t j = 0; j < count; j++)
+      free(table[k][j]);
+    free(table[k]);
+  }
+  free(table);
+}

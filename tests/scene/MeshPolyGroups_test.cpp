@@ -1,0 +1,212 @@
+// The mesh's poly groups, polygons and strips, normals, bounding boxes and
+// the edge check.
+#include "MeshTest.h"
+
+#include "MathTest.h"
+
+#include <glm/glm.hpp>
+
+namespace mesh_poly_groups_test {
+
+using namespace mesh_test;
+using scene_test::Printed;
+using scene_test::SameBox;
+
+TEST(Y3dMesh_PolyGroups, ListPolygonsAndStrips)
+{
+  TestMesh t;
+  Y3dPolyGroup *g = Y3dMesh_PolyGroupAdd(t.M);
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->Mesh, &t.V);
+  EXPECT_EQ(g->Base.Header.RefCnt, 1);
+  EXPECT_EQ(Y3dMesh_AppendPolyGroup(t.M, g), YRES_ALREADY_EXISTS);
+  EXPECT_EQ(t.M->PolyGroups_Count, 1);
+
+  Y3dPolygon *p = Y3dMesh_PolyGroupAddPolygon(t.M, g);
+  EXPECT_EQ(g->Polygons_CountAllocated, 64);
+  EXPECT_EQ(p->NumOfVertexNodes, 0);
+  p = Y3dMesh_AddAndInitPolygon(t.M, g, nullptr, 3, 4, 5, 6);
+  EXPECT_EQ(poly_test::NodeIndices(*p, 4), (std::vector<int32_t>{4, 5, 6}));
+  EXPECT_EQ(p->NumOfExteriorVertices, 3);
+  p = Y3dMesh_AddAndInitPolygon(t.M, g, nullptr, 0);
+  EXPECT_EQ(p->VertexNodes, nullptr);
+  EXPECT_EQ(g->Polygons_Count, 3);
+  g->Polygons[0].Flags = 3;
+  g->Polygons[1].Flags = 2;
+  Y3dMesh_ChangePolygonFlags(t.M, 2, 2);
+  EXPECT_EQ(g->Polygons[0].Flags, 1);
+  EXPECT_EQ(Y3dMesh_NumOfSelectedPolygons(t.M), 1);
+  Y3dMesh_ChangePolygonFlags(t.M, 4, 1);
+  EXPECT_EQ(g->Polygons[1].Flags, 4);
+  Y3dMesh_ChangePolygonFlags(t.M, 8, 3);
+  EXPECT_EQ(g->Polygons[0].Flags, 8);
+  Y3dMesh_ChangePolygonFlags(t.M, 1, 7);
+  EXPECT_EQ(g->Polygons[0].Flags, 8);
+
+  Y3dMesh_RemovePolygon(t.M, g, &g->Polygons[1]);
+  EXPECT_EQ(g->Polygons_Count, 2);
+  EXPECT_EQ(g->Polygons_CountAllocated, 64);
+  EXPECT_EQ(g->Polygons[1].VertexNodes, nullptr);
+  Y3dPolygon outside = {};
+  Y3dMesh_RemovePolygon(t.M, g, &outside);
+  EXPECT_EQ(g->Polygons_Count, 2);
+  EXPECT_NE(Y3dMesh_PolyGroupAddPolygons(t.M, g, 70), nullptr);
+  EXPECT_EQ(g->Polygons_CountAllocated, 72);
+
+  EXPECT_NE(Y3dMesh_PolyGroupAddTriangleStrips(t.M, g, 3), nullptr);
+  EXPECT_EQ(g->TriangleStrips_Count, 3);
+  Y3dMesh_PolyGroupAddTriangleStrip(t.M, g);
+  EXPECT_EQ(g->TriangleStrips_Count, 4);
+
+  Y3dMesh_PolygonsFree(t.M);
+  EXPECT_EQ(g->Polygons_Count, 0);
+  g->Base.Header.RefCnt++;
+  EXPECT_EQ(Y3dMesh_PolyGroupDel(t.M, g), 0);
+  EXPECT_EQ(Y3dMesh_PolyGroupDel(t.M, g), YRES_NOT_FOUND);
+  EXPECT_EQ(g->Base.Header.RefCnt, 1);
+  EXPECT_EQ(Y3dMesh_AppendPolyGroup(t.M, g), 0);
+  Y3dMesh_PolyGroupsFree(t.M);
+  EXPECT_EQ(t.M->PolyGroups_Count, 0);
+  scene_test::Release(g);
+}
+
+TEST(Y3dMesh_Bounds, PlainTransformedAndProjected)
+{
+  TestMesh t;
+  Y3dBBox box = scene_test::Box(9, 9, 9, 9, 9, 9);
+  EXPECT_EQ(Y3dMesh_GetBoundingBox(t.M, 15, &box), 0);
+  t.Points({{0, 0, 0}, {1, 2, 3}, {-1, 5, 0}});
+  Y3dPolyGroup *g = t.Group({{0, 1, 2}, {0, 1, 1}});
+  EXPECT_EQ(Y3dMesh_GetBoundingBox(t.M, 15, &box), 1);
+  EXPECT_TRUE(SameBox(box, scene_test::Box(-1, 0, 0, 1, 5, 3)));
+  g->Selected = 1;
+  g->Polygons[1].Flags = Y3DPOLYGON_SELECTED;
+  EXPECT_EQ(Y3dMesh_GetBoundingBox(t.M, 1, &box), 1);
+  EXPECT_TRUE(SameBox(box, scene_test::Box(0, 0, 0, 1, 2, 3)));
+  g->Selected = 0;
+  EXPECT_EQ(Y3dMesh_GetBoundingBox(t.M, 1, &box), 0);
+
+  // The transformed box is that of the transformed points (checked with GLM).
+  Y3dMatrix m;
+  Y3dMatrix_LoadIdentity(m);
+  Y3dMatrix_RotateDeg(m, 'z', 30);
+  Y3dMatrix_Translate(m, 1, 2, 3);
+  glm::mat4 reference;
+  memcpy(&reference[0][0], m, sizeof m);
+  glm::vec3 lo(1e9f), hi(-1e9f);
+  for (auto p : {glm::vec3(0, 0, 0), glm::vec3(1, 2, 3), glm::vec3(-1, 5, 0)}) {
+    glm::vec3 q = glm::vec3(reference * glm::vec4(p, 1));
+    lo = glm::min(lo, q);
+    hi = glm::max(hi, q);
+  }
+  EXPECT_EQ(Y3dMesh_GetTransformedBoundingBox(t.M, m, 15, &box), 1);
+  EXPECT_TRUE(SameBox(box, scene_test::Box(lo.x, lo.y, lo.z, hi.x, hi.y, hi.z)));
+
+  // The projected extent and the vertex farthest from the axis.
+  TestMesh p;
+  p.Points({{0.5f, 0, -1}, {0, -0.8f, -2}, {0.1f, 0.1f, 0}});
+  float lo2[2], hi2[2];
+  Y3dBBox extreme;
+  Y3dMatrix_LoadIdentity(m);
+  EXPECT_EQ(Y3dMesh_GetPerspectiveProjectedBoundingBox(p.M, m, 15, lo2, hi2, &extreme), 1);
+  EXPECT_EQ(lo2[0], 0);
+  EXPECT_EQ(lo2[1], -0.8f);
+  EXPECT_EQ(hi2[0], 0.5f);
+  EXPECT_EQ(hi2[1], 0.1f);
+  const float *e = (const float *)&extreme;
+  EXPECT_EQ((std::vector<float>(e, e + 4)), (std::vector<float>{0, -0.8f, -2, 0.8f}));
+}
+
+TEST(Y3dMesh_Normals, RecomputeAndVertexNormals)
+{
+  TestMesh t;
+  t.Points({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}});
+  Y3dPolyGroup *g = t.Group({{0, 1, 2, 3}, {0, 4, 1}}, Y3DVERTEXNODE_NORMAL);
+  SceneStandIns_Reset();
+  Y3dMesh_RecomputeNormals(t.M, 1, 1);
+  EXPECT_EQ(t.M->VertexLinksContent, 3);
+  EXPECT_EQ(g->Polygons[0].Normal[2], 1);
+  EXPECT_EQ(g->Polygons[1].Normal[1], 1);
+  EXPECT_TRUE(g->Base.DisplayInvalid & Y3DPOLYGROUP_NODE_NORMALS_CHANGED);
+  EXPECT_TRUE(SceneStandIns.Calls.empty()); // no Normal vertex attribute
+  Y3dVertexGeometry_VertexAttributeAdd(&t.V, Y3dVtxAttribute_Normal, "Normal", YRESTYPE_FLOAT32,
+                                       3, nullptr);
+  Y3dMesh_RecomputeNormals(t.M, 0, 1);
+  EXPECT_EQ(SceneStandIns.Calls, (std::vector<std::string>{"Y3dMesh_GenerateVertexNormals"}));
+
+  // From polygon normals: the outer corners' polygons, averaged.
+  float *n = Y3dMesh_GetVertexNormals(&t.V, 1);
+  ASSERT_NE(n, nullptr);
+  const float s = 1 / sqrtf(2);
+  EXPECT_NEAR(n[4 * 0 + 1], s, 1e-6);
+  EXPECT_NEAR(n[4 * 0 + 2], s, 1e-6);
+  int32_t count;
+  memcpy(&count, n + 4 * 0 + 3, 4);
+  EXPECT_EQ(count, 2);
+  EXPECT_EQ(n[4 * 2 + 2], 1);
+  free(n);
+  // Another kind gives zero records; without vertices there are none.
+  n = Y3dMesh_GetVertexNormals(&t.V, 5);
+  EXPECT_EQ(n[2], 0);
+  free(n);
+  TestMesh empty;
+  EXPECT_EQ(Y3dMesh_GetVertexNormals(&empty.V, 1), nullptr);
+
+  Y3dMesh_CreateEdgesFromPolygons(&t.V, nullptr, 1, 1);
+  Y3dMesh_CreateRenderablePolygons(t.M, 1);
+  EXPECT_EQ(g->Polygons[0].ITriangles_Count, 2);
+  Y3dMesh_FreeCaches(t.M);
+  EXPECT_EQ(t.M->WingedEdges, nullptr);
+  EXPECT_EQ(t.M->VertexLinks, nullptr);
+  EXPECT_EQ(t.M->NumOfEdges, 6);
+}
+
+TEST(Y3dMesh_Check, Messages)
+{
+  const struct {
+    const char *Name;
+    int Vertices;
+    EdgeList Edges;
+    bool Group;
+    int Result;
+    std::vector<std::string> Found;
+    std::vector<std::string> Absent;
+  } cases[] = {
+    {"empty", 0, {}, false, 0, {"No Vertices", "No PolyGroups", "No Polygons, no Edges"}, {}},
+    {"no edges", 3, {}, true, YRES_CORRUPT_DATA,
+     {"  PolyGroup 0 <<>>  Polygons: 1, but no Edges", "Polygons: 1, but no Edges"},
+     {"No Vertices"}},
+    {"reversed", 3, {{0, 1}, {1, 0}}, true, YRES_CORRUPT_DATA,
+     {"Edge    1 (   1 ->    0):  ", "Start > End"}, {"duplicate"}},
+    {"duplicate", 3, {{0, 1}, {0, 2}, {0, 1}}, true, YRES_CORRUPT_DATA,
+     {"Edge    0 (   0 ->    1):  ", "duplicate(s) found", ": Edge    2 (   0 ->    1)"}, {}},
+    {"out of range", 3, {{-1, 1}, {1, 7}, {2, 2}}, true, YRES_CORRUPT_DATA,
+     {"Start < 0", "End is too big (7 of 3)", "Start = End)"}, {}},
+    {"fine", 3, {{0, 1}, {1, 2}, {0, 2}}, true, 0, {}, {"Edge"}},
+  };
+  for (const auto &c : cases) {
+    TestMesh t;
+    t.Points(c.Vertices);
+    if (c.Group)
+      t.Group({{0, 1, 2}});
+    if (!c.Edges.empty()) {
+      Y3dMesh_EdgesNew(t.M, (int64_t)c.Edges.size(), 1);
+      for (size_t i = 0; i < c.Edges.size(); i++) {
+        t.M->Edges[i].Start = c.Edges[i].first;
+        t.M->Edges[i].End = c.Edges[i].second;
+      }
+    }
+    int result = 1;
+    std::string out = Printed([&] { result = Y3dMesh_Check(t.M, 2); });
+    EXPECT_EQ(result, c.Result) << c.Name;
+    for (const auto &text : c.Found)
+      EXPECT_NE(out.find(text), std::string::npos) << c.Name << ": " << text << "\n" << out;
+    for (const auto &text : c.Absent)
+      EXPECT_EQ(out.find(text), std::string::npos) << c.Name << ": " << text;
+    if (!out.empty()) {
+      EXPECT_EQ(out.find("  Y3dMesh_Check() "), 0u) << c.Name;
+    }
+  }
+}
+
+} // namespace mesh_poly_groups_test
