@@ -8,6 +8,7 @@
 #include "xy/Convert.h"
 #include "xy/Display.h"
 #include "xy/Draw.h"
+#include "xy/ImageDraw.h"
 #include "xy/Event.h"
 #include "xy/Resources.h"
 #include "xy/Strings.h"
