@@ -224,7 +224,7 @@ YpImage *Xy_XPMToImageVa(const char *const *lines, ...)
     *sizeRetX = header.Width;
   if (sizeRetY)
     *sizeRetY = header.Height;
-  if (header.TrueColor()) {
+  if (header.IsTrueColor()) {
     if (header.Width < 1 || header.Height < 1)
       return nullptr;
     printf("%s() %s:%d  %sIMPLEMENT ME%s Truecolor\n", "Xy_XPMToImageVa", "ThemeImages", __LINE__,

@@ -14,7 +14,7 @@ enum { XYXPM_TRUECOLOR = 0x1000000 };
 
 struct _XyXPMHeader {
   int32_t Width = 0, Height = 0, NumColors = 0;
-  bool TrueColor() const { return NumColors == XYXPM_TRUECOLOR; }
+  bool IsTrueColor() const { return NumColors == XYXPM_TRUECOLOR; }
 };
 
 // One colour line. The fields are empty when the line does not give them;
@@ -43,7 +43,7 @@ bool _XyXPM_TrueColorValue(const char *p, uint32_t *value);
 template <typename F>
 int32_t _XyXPM_ForEachColor(const char *const *lines, const _XyXPMHeader &header, F colorOf)
 {
-  int32_t n = header.TrueColor() ? 0 : header.NumColors;
+  int32_t n = header.IsTrueColor() ? 0 : header.NumColors;
   int32_t i = 0;
   for (; i < n && lines[1 + i]; i++) {
     _XyXPMColorLine c;
@@ -59,8 +59,8 @@ int32_t _XyXPM_ForEachColor(const char *const *lines, const _XyXPMHeader &header
 template <typename F>
 void _XyXPM_ForEachRow(const char *const *lines, const _XyXPMHeader &header, F row)
 {
-  int32_t first = 1 + (header.TrueColor() ? 0 : header.NumColors);
-  size_t perPixel = header.TrueColor() ? 4 : 1;
+  int32_t first = 1 + (header.IsTrueColor() ? 0 : header.NumColors);
+  size_t perPixel = header.IsTrueColor() ? 4 : 1;
   size_t want = (size_t)header.Width * perPixel;
   bool ended = false;
   for (int32_t i = 1; i < first && !ended; i++)

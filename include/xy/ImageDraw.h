@@ -148,6 +148,8 @@ int XyCursor_InitFromXPMs(XyDisplay *display, XyCursor *cursor, const char *cons
 int XyCursor_InitFromBuiltIn(XyDisplay *display, XyCursor *cursor, int kind);
 void XyCursor_FreeContents(XyCursor *cursor);
 int XyWidget_SetCursor(XyWidget *widget, XyCursor *cursor);
+/* The screen's black and white pixels, kept from the first display. */
+extern unsigned long XyX_Black, XyX_White;
 
 Y_END_DECLS
 

@@ -311,6 +311,8 @@ XyDisplay *_XyX_OpenDisplay(XyApp *app, const char *name, const char *, const ch
     Xy_DesktopIconSizeY = 67;
   if (!_Xy_Theme)
     _Xy_Theme = _XyTheme_New();
+  XyX_Black = BlackPixel(x, Xy_ScreenNumber);
+  XyX_White = WhitePixel(x, Xy_ScreenNumber);
   XyAppUnlock(app);
   return display;
 }
