@@ -217,6 +217,7 @@ void Xy_Free(void)
 {
   _XyTimersFree();
   _XyTheme_Free();
+  _XyIndentSets_Free();
   for (const _CloseBox &box : _CloseBoxes)
     _Release(box.Image);
   for (const _Arrow &arrow : _Arrows)

@@ -90,6 +90,23 @@ inline bool _XyIsManager(const XyWidget *widget)
   return widget && _Y_IsSubClass(widget->Object.Class, (YClass *)&xyManagerClassRec);
 }
 
+inline bool _XyIsPrimitive(const XyWidget *widget)
+{
+  return widget && _Y_IsSubClass(widget->Object.Class, (YClass *)&xyPrimitiveClassRec);
+}
+
+// The application's lock hook, or the process-wide one when the widget's
+// application has none, held for a scope.
+struct _XyWidgetLock {
+  XyApp *App;
+  explicit _XyWidgetLock(const XyWidget *widget)
+      : App(widget && widget->App && widget->App->Lock ? widget->App : nullptr)
+  {
+    App ? XyAppLock(App) : XyProcessLock();
+  }
+  ~_XyWidgetLock() { App ? XyAppUnlock(App) : XyProcessUnlock(); }
+};
+
 // A class slot read under the process lock.
 template <typename T> T _XySlot(const T &slot)
 {

@@ -14,7 +14,6 @@
 #include "../XPM.h"
 #include "../Private.h"
 
-unsigned long XyX_Black = 0, XyX_White = 1;
 
 namespace {
 
