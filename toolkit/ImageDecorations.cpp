@@ -664,23 +664,23 @@ void XyImageDrawArrowRGBA8(YpImage *image, int32_t x, int32_t y, int32_t w, int3
       _Y_Delete(&scaled->Header);
     return;
   }
+  YpImage *from = turned;
   switch (direction) {
   case 0:
     YpImage_FlipH(arrow, turned);
     break;
   case 1:
-    YpImage_CopyPixelBuffers(arrow, turned, 1, 1);
+    from = arrow;
     break;
   case 2:
     YpImage_RotateLeft90(arrow, turned);
     break;
-  case 3: {
+  case 3:
     YpImage_RotateLeft90(arrow, scaled);
     YpImage_FlipV(scaled, turned);
     break;
   }
-  }
-  YpImage_Scale(turned, scaled, w, h, 6, 1, 0.5, nullptr, nullptr);
+  YpImage_Scale(from, scaled, w, h, 6, 1, 0.5, nullptr, nullptr);
   YpToneMapper tone;
   YpToneMapper_Init(&tone);
   uint32_t c = color;
