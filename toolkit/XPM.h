@@ -18,7 +18,7 @@ struct _XyXPMHeader {
 };
 
 // One colour line. The fields are empty when the line does not give them;
-// each holds at most 31 characters (a longer field does not match).
+// each holds at most 31 characters (a longer one is cut there).
 struct _XyXPMColorLine {
   uint8_t Key = 0;
   char Symbolic[32] = "", Mono[32] = "", Color[32] = "";
