@@ -185,7 +185,7 @@ unsigned long XyX_XPMToPixmapVa(XyVisual *visual, const char *const *lines, ...)
     int64_t py = y - oy;
     if (py < 0 || py >= H)
       return;
-    for (int64_t px = std::max<int64_t>(0, -ox); px < length && px - ox < W; px++) {
+    for (int64_t px = std::max<int64_t>(0, ox); px < length && px - ox < W; px++) {
       unsigned long pixel = k.Background;
       uint32_t v;
       if (!trueColor)
