@@ -105,8 +105,9 @@ int Xy_SetFocus(XyWidget *widget, uint8_t a, uint8_t b)
 {
   if (!widget)
     return 0;
+  // A tree without a shell has its top widget in the shell's place.
   XyWidget *shell = widget, *T = nullptr;
-  while (shell && !XyIsShell(shell))
+  while (shell->Parent && !XyIsShell(shell))
     T = shell, shell = shell->Parent;
   if (!T) {
     _SetFocusState(widget, 1);
