@@ -4,9 +4,11 @@
 #include <ctype.h>
 #include <stdio.h>
 
+// Sizes beyond what an X drawable can have are refused.
 bool _XyXPM_ReadHeader(const char *line, _XyXPMHeader *h)
 {
-  return line && sscanf(line, "%d %d %d", &h->Width, &h->Height, &h->NumColors) == 3;
+  return line && sscanf(line, "%d %d %d", &h->Width, &h->Height, &h->NumColors) == 3 &&
+         h->Width <= XYXPM_MAX_SIZE && h->Height <= XYXPM_MAX_SIZE && h->NumColors >= 0;
 }
 
 bool _XyXPM_ReadColorLine(const char *line, _XyXPMColorLine *c)

@@ -11,6 +11,8 @@
 // Colour count that marks a true-colour XPM: no colour lines, four
 // characters of the 64-letter alphabet per pixel.
 enum { XYXPM_TRUECOLOR = 0x1000000 };
+// The largest width or height read.
+enum { XYXPM_MAX_SIZE = 32767 };
 
 struct _XyXPMHeader {
   int32_t Width = 0, Height = 0, NumColors = 0;
@@ -24,7 +26,8 @@ struct _XyXPMColorLine {
   char Symbolic[32] = "", Mono[32] = "", Color[32] = "";
 };
 
-// Width, height and colour count from line 0; false without three numbers.
+// Width, height and colour count from line 0; false without three numbers
+// or with a side above XYXPM_MAX_SIZE or a negative colour count.
 bool _XyXPM_ReadHeader(const char *line, _XyXPMHeader *header);
 // The key character and the fields of a colour line; false for a null or
 // empty line.
@@ -59,11 +62,11 @@ int32_t _XyXPM_ForEachColor(const char *const *lines, const _XyXPMHeader &header
 template <typename F>
 void _XyXPM_ForEachRow(const char *const *lines, const _XyXPMHeader &header, F row)
 {
-  int32_t first = 1 + (header.IsTrueColor() ? 0 : header.NumColors);
+  int64_t first = 1 + (header.IsTrueColor() ? 0 : (int64_t)header.NumColors);
   size_t perPixel = header.IsTrueColor() ? 4 : 1;
   size_t want = (size_t)header.Width * perPixel;
   bool ended = false;
-  for (int32_t i = 1; i < first && !ended; i++)
+  for (int64_t i = 1; i < first && !ended; i++)
     ended = !lines[i];
   for (int32_t y = 0; y < header.Height; y++) {
     const char *text = ended ? nullptr : lines[first + y];
