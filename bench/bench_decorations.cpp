@@ -3,9 +3,8 @@
 // glass) with their frames and bevels, and a shadowed rounded frame. cairo
 // fills the same rounded rectangles with a vertical gradient in the same
 // run.
+#include "BenchWidgets.h"
 #include "xy.h"
-
-#include "ycore/Resource.h"
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>
@@ -14,31 +13,9 @@
 
 namespace {
 
-constexpr int64_t _Width = 1920, _Height = 1080;
-constexpr int32_t _WidgetWidth = 120, _WidgetHeight = 32;
+using namespace benchwidgets;
 constexpr int16_t _Radius = 6;
-
-struct _Canvas {
-  YpImage *image = YpImage_New(_Width, _Height, YpPIXEL_RGBA, 0, YRESTYPE_UINT8, 1);
-  ~_Canvas() { _Y_Delete(&image->Header); }
-  uint8_t *pixels() const { return image->PixelBuffers[0]->Data; }
-};
-
-template <typename F> void _EachWidget(F f)
-{
-  for (int32_t y = 0; y + _WidgetHeight <= _Height; y += _WidgetHeight)
-    for (int32_t x = 0; x + _WidgetWidth <= _Width; x += _WidgetWidth)
-      f(x, y);
-}
-
-void _Report(benchmark::State &state)
-{
-  int64_t widgets = 0;
-  _EachWidget([&](int32_t, int32_t) { widgets++; });
-  state.SetItemsProcessed(state.iterations() * widgets * _WidgetWidth * _WidgetHeight);
-  state.counters["widgets/s"] =
-      benchmark::Counter((double)widgets, benchmark::Counter::kIsIterationInvariantRate);
-}
+constexpr int32_t _W = (int32_t)WidgetWidth, _H = (int32_t)WidgetHeight;
 
 const YcRGBAiColor _Face = {0x9000, 0xA000, 0xB800, 0xFFFF};
 const YcRGBAiColor _Parent = {0xC000, 0xC000, 0xC000, 0xFFFF};
@@ -47,14 +24,14 @@ const YcRGBAiColor _Frame = {0x2000, 0x2000, 0x2000, 0xFFFF};
 // Argument: the face style, 1 plain, 2 gradient, 3 metal, 4 glass.
 void BM_ButtonFace(benchmark::State &state)
 {
-  _Canvas canvas;
+  Canvas canvas;
   int style = (int)state.range(0);
   for (auto _ : state)
-    _EachWidget([&](int32_t x, int32_t y) {
-      XyImage_DrawButton(canvas.image, style, 0, x, y, _WidgetWidth, 1, 1, _WidgetHeight, 1,
-                         &_Frame, 2, _Radius, _Radius, _Radius, _Radius, &_Face, &_Parent, 0);
+    EachWidget([&](int64_t x, int64_t y) {
+      XyImage_DrawButton(canvas.image, style, 0, (int32_t)x, (int32_t)y, _W, 1, 1, _H, 1, &_Frame,
+                         2, _Radius, _Radius, _Radius, _Radius, &_Face, &_Parent, 0);
     });
-  _Report(state);
+  Report(state);
 }
 BENCHMARK(BM_ButtonFace)->DenseRange(1, 4)->ArgName("style");
 
@@ -62,20 +39,20 @@ BENCHMARK(BM_ButtonFace)->DenseRange(1, 4)->ArgName("style");
 // their bands, over a rounded fill.
 void BM_ShadowedRoundedFrame(benchmark::State &state)
 {
-  _Canvas canvas;
+  Canvas canvas;
   float inside[4], outside[4];
   Yc_RGBAiToRGBAf32(&_Face, inside);
   Yc_RGBAiToRGBAf32(&_Parent, outside);
   float frame[4] = {0.125f, 0.125f, 0.125f, 1};
   for (auto _ : state)
-    _EachWidget([&](int32_t x, int32_t y) {
-      YpImage_FillRectangleRoundedRGBAf(canvas.image, x, y, _WidgetWidth, _WidgetHeight, 7,
-                                        _Radius, _Radius, _Radius, _Radius, inside, outside, 1, 1);
-      XyImage_DrawShadows(canvas.image, x, y, _WidgetWidth, _WidgetHeight, 1, frame, _Radius,
+    EachWidget([&](int64_t x, int64_t y) {
+      YpImage_FillRectangleRoundedRGBAf(canvas.image, x, y, _W, _H, 7, _Radius, _Radius, _Radius,
+                                        _Radius, inside, outside, 1, 1);
+      XyImage_DrawShadows(canvas.image, (int32_t)x, (int32_t)y, _W, _H, 1, frame, _Radius,
                           nullptr, _Radius, nullptr, _Radius, nullptr, _Radius, nullptr, 1, 2, 15,
                           0, &_Face, &_Parent, 2, 2, 4, 0);
     });
-  _Report(state);
+  Report(state);
 }
 BENCHMARK(BM_ShadowedRoundedFrame);
 
@@ -83,13 +60,13 @@ BENCHMARK(BM_ShadowedRoundedFrame);
 // gradient, one path and one pattern each.
 void BM_CairoGradientRounded(benchmark::State &state)
 {
-  _Canvas canvas;
+  Canvas canvas;
   cairo_surface_t *surface = cairo_image_surface_create_for_data(
-      canvas.pixels(), CAIRO_FORMAT_ARGB32, (int)_Width, (int)_Height, (int)_Width * 4);
+      canvas.pixels(), CAIRO_FORMAT_ARGB32, (int)Width, (int)Height, (int)Width * 4);
   cairo_t *cr = cairo_create(surface);
-  const double r = _Radius, w = _WidgetWidth, h = _WidgetHeight;
+  const double r = _Radius, w = _W, h = _H;
   for (auto _ : state) {
-    _EachWidget([&](int32_t x, int32_t y) {
+    EachWidget([&](int64_t x, int64_t y) {
       cairo_pattern_t *gradient = cairo_pattern_create_linear(0, y, 0, y + h);
       cairo_pattern_add_color_stop_rgb(gradient, 0, 0.63, 0.70, 0.81);
       cairo_pattern_add_color_stop_rgb(gradient, 1, 0.54, 0.60, 0.69);
@@ -105,7 +82,7 @@ void BM_CairoGradientRounded(benchmark::State &state)
     });
     cairo_surface_flush(surface);
   }
-  _Report(state);
+  Report(state);
   cairo_destroy(cr);
   cairo_surface_destroy(surface);
 }

@@ -58,30 +58,14 @@ YpImage *Picture(int64_t w, int64_t h, std::initializer_list<uint8_t> rgba)
   return image;
 }
 
-class GuiDraw : public GuiAppTest {
+class GuiDraw : public GuiDrawingTest {
 protected:
-  XyVisual *visual = nullptr;
-  std::vector<Pixmap> pixmaps;
-  GC gc = nullptr;
-
-  GuiDraw() : GuiAppTest("draw") {}
+  GuiDraw() : GuiDrawingTest("draw") {}
   void SetUp() override
   {
     draws = 0;
     fill = 0xFF3060C0;
-    GuiAppTest::SetUp();
-    if (HasFatalFailure())
-      return;
-    visual = (XyVisual *)xy->CurrentVisual;
-    gc = XCreateGC(xy->XDisplay, DefaultRootWindow(xy->XDisplay), 0, nullptr);
-  }
-  void TearDown() override
-  {
-    for (Pixmap p : pixmaps)
-      XFreePixmap(xy->XDisplay, p);
-    if (gc)
-      XFreeGC(xy->XDisplay, gc);
-    GuiAppTest::TearDown();
+    GuiDrawingTest::SetUp();
   }
   Pixmap Canvas(int w, int h, unsigned long pixel = 0x123456)
   {

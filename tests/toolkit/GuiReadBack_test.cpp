@@ -17,29 +17,9 @@ using namespace xytest;
 
 namespace guireadback_test {
 
-class GuiReadBack : public GuiAppTest {
+class GuiReadBack : public GuiDrawingTest {
 protected:
-  XyVisual *visual = nullptr;
-  std::vector<Pixmap> pixmaps;
-  GC gc = nullptr;
-
-  GuiReadBack() : GuiAppTest("readback") {}
-  void SetUp() override
-  {
-    GuiAppTest::SetUp();
-    if (HasFatalFailure())
-      return;
-    visual = (XyVisual *)xy->CurrentVisual;
-    gc = XCreateGC(xy->XDisplay, DefaultRootWindow(xy->XDisplay), 0, nullptr);
-  }
-  void TearDown() override
-  {
-    for (Pixmap p : pixmaps)
-      XFreePixmap(xy->XDisplay, p);
-    if (gc)
-      XFreeGC(xy->XDisplay, gc);
-    GuiAppTest::TearDown();
-  }
+  GuiReadBack() : GuiDrawingTest("readback") {}
   Pixmap Keep(Pixmap p)
   {
     if (p)
