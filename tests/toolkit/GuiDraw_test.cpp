@@ -469,6 +469,29 @@ TEST_F(GuiDraw, BackgroundLayersUnderTheImage)
   (void)all;
 }
 
+TEST_F(GuiDraw, BlurredLayersGetOneVariantPerRadius)
+{
+  XyWidget *box = Shell();
+  YpImage *picture = Picture(40, 30, {10, 200, 30, 255});
+  box->BackgroundImage = picture;
+  XyWidget *leaf = XyWidget_New("leaf", &RootClass.Core, box, nullptr, 0);
+  leaf->BackgroundBlurRadius = 3;
+  XyBlendLayer layers[4];
+  for (int pass = 0; pass < 2; pass++) {
+    int32_t n = Xy_CollectBackgroundLayers(leaf, layers, 4);
+    ASSERT_GE(n, 1);
+    EXPECT_EQ(layers[0].Image, picture);
+    for (int32_t i = 0; i < n; i++)
+      EXPECT_EQ(layers[i].VariantKey, 3) << i;
+  }
+  EXPECT_EQ(picture->Components_Count, 1) << "one variant for the radius, made once";
+  YpImage *variant = _XyBlurVariant(picture, 3);
+  ASSERT_TRUE(variant);
+  EXPECT_EQ(variant->Width, 40);
+  EXPECT_EQ(variant->Height, 30);
+  _Y_Delete(&picture->Header); // the box releases its own reference
+}
+
 TEST_F(GuiDraw, BackgroundBlendModes)
 {
   XyWidget *shell = Shell();
