@@ -489,7 +489,7 @@ TEST_F(GuiDraw, BlurredLayersGetOneVariantPerRadius)
   ASSERT_TRUE(variant);
   EXPECT_EQ(variant->Width, 40);
   EXPECT_EQ(variant->Height, 30);
-  _Y_Delete(&picture->Header); // the box releases its own reference
+  // The box releases the picture with itself.
 }
 
 TEST_F(GuiDraw, BackgroundBlendModes)
