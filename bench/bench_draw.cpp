@@ -3,6 +3,7 @@
 // gradient, each drawn as a grid of 120x32 widgets over the whole image.
 // pixman's rectangle fills and cairo's rounded-rectangle fill draw the same
 // widgets into the same buffer in the same run.
+#include "BenchWidgets.h"
 #include "yimage.h"
 
 #include "ycore/Resource.h"
@@ -18,32 +19,13 @@
 
 namespace {
 
-constexpr int64_t _Width = 1920, _Height = 1080;
-constexpr int64_t _WidgetWidth = 120, _WidgetHeight = 32;
+constexpr int64_t _Width = benchwidgets::Width, _Height = benchwidgets::Height;
+constexpr int64_t _WidgetWidth = benchwidgets::WidgetWidth,
+                  _WidgetHeight = benchwidgets::WidgetHeight;
 constexpr float _Radius = 6;
-
-struct _Canvas {
-  YpImage *image = YpImage_New(_Width, _Height, YpPIXEL_RGBA, 0, YRESTYPE_UINT8, 1);
-  ~_Canvas() { _Y_Delete(&image->Header); }
-  uint8_t *pixels() const { return image->PixelBuffers[0]->Data; }
-};
-
-// Calls f(x, y) for each widget of the grid.
-template <typename F> void _EachWidget(F f)
-{
-  for (int64_t y = 0; y + _WidgetHeight <= _Height; y += _WidgetHeight)
-    for (int64_t x = 0; x + _WidgetWidth <= _Width; x += _WidgetWidth)
-      f(x, y);
-}
-
-void _Report(benchmark::State &state)
-{
-  int64_t widgets = 0;
-  _EachWidget([&](int64_t, int64_t) { widgets++; });
-  state.SetItemsProcessed(state.iterations() * widgets * _WidgetWidth * _WidgetHeight);
-  state.counters["widgets/s"] =
-      benchmark::Counter((double)widgets, benchmark::Counter::kIsIterationInvariantRate);
-}
+using _Canvas = benchwidgets::Canvas;
+using benchwidgets::EachWidget;
+using benchwidgets::Report;
 
 const YcRGBAiColor _Opaque = {0x3000, 0x6000, 0xC000, 0xFFFF};
 const YcRGBAiColor _Half = {0x3000, 0x6000, 0xC000, 0x8000};
@@ -54,10 +36,10 @@ void BM_FillRectangle(benchmark::State &state)
   _Canvas canvas;
   const YcRGBAiColor *color = state.range(0) ? &_Half : &_Opaque;
   for (auto _ : state)
-    _EachWidget([&](int64_t x, int64_t y) {
+    EachWidget([&](int64_t x, int64_t y) {
       YpImage_FillRectangleBlendRGBA8_RGBAi(canvas.image, x, y, _WidgetWidth, _WidgetHeight, color);
     });
-  _Report(state);
+  Report(state);
 }
 BENCHMARK(BM_FillRectangle)->Arg(0)->Arg(1)->ArgName("blended");
 
@@ -68,7 +50,7 @@ void BM_PixmanFillRectangles(benchmark::State &state)
   pixman_image_t *target = pixman_image_create_bits(PIXMAN_a8b8g8r8, (int)_Width, (int)_Height,
                                                     (uint32_t *)canvas.pixels(), (int)_Width * 4);
   std::vector<pixman_rectangle16_t> rects;
-  _EachWidget([&](int64_t x, int64_t y) {
+  EachWidget([&](int64_t x, int64_t y) {
     rects.push_back({(int16_t)x, (int16_t)y, (uint16_t)_WidgetWidth, (uint16_t)_WidgetHeight});
   });
   const bool blended = state.range(0) != 0;
@@ -78,7 +60,7 @@ void BM_PixmanFillRectangles(benchmark::State &state)
   for (auto _ : state)
     pixman_image_fill_rectangles(blended ? PIXMAN_OP_OVER : PIXMAN_OP_SRC, target, &color,
                                  (int)rects.size(), rects.data());
-  _Report(state);
+  Report(state);
   pixman_image_unref(target);
 }
 BENCHMARK(BM_PixmanFillRectangles)->Arg(0)->Arg(1)->ArgName("blended");
@@ -90,11 +72,11 @@ void BM_FillRounded(benchmark::State &state)
   _Canvas canvas;
   const float inside[4] = {0.2f, 0.4f, 0.8f, 1}, outside[4] = {0, 0, 0, 0};
   for (auto _ : state)
-    _EachWidget([&](int64_t x, int64_t y) {
+    EachWidget([&](int64_t x, int64_t y) {
       YpImage_FillRectangleRoundedRGBAf(canvas.image, x, y, _WidgetWidth, _WidgetHeight, 7,
                                         _Radius, _Radius, _Radius, _Radius, inside, outside, 2, 1);
     });
-  _Report(state);
+  Report(state);
 }
 BENCHMARK(BM_FillRounded);
 
@@ -109,7 +91,7 @@ void BM_CairoFillRounded(benchmark::State &state)
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
   const double r = _Radius, w = _WidgetWidth, h = _WidgetHeight;
   for (auto _ : state) {
-    _EachWidget([&](int64_t x, int64_t y) {
+    EachWidget([&](int64_t x, int64_t y) {
       cairo_new_sub_path(cr);
       cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
       cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
@@ -120,7 +102,7 @@ void BM_CairoFillRounded(benchmark::State &state)
     });
     cairo_surface_flush(surface);
   }
-  _Report(state);
+  Report(state);
   cairo_destroy(cr);
   cairo_surface_destroy(surface);
 }
@@ -133,11 +115,11 @@ void BM_Gradient(benchmark::State &state)
   _Canvas canvas;
   const float top[4] = {0.9f, 0.9f, 0.95f, 1}, bottom[4] = {0.6f, 0.65f, 0.75f, 1};
   for (auto _ : state)
-    _EachWidget([&](int64_t x, int64_t y) {
+    EachWidget([&](int64_t x, int64_t y) {
       YpImage_FillGradientRectangleRGBAf(canvas.image, YpGRADIENT_Y, x, y, _WidgetWidth,
                                          _WidgetHeight, top, bottom);
     });
-  _Report(state);
+  Report(state);
 }
 BENCHMARK(BM_Gradient);
 

@@ -8,6 +8,8 @@
 #include "xy/Convert.h"
 #include "xy/Display.h"
 #include "xy/Draw.h"
+#include "xy/ImageDraw.h"
+#include "xy/Traversal.h"
 #include "xy/Event.h"
 #include "xy/Resources.h"
 #include "xy/Strings.h"

@@ -12,11 +12,16 @@
 #include "xy/Draw.h"
 #include "Private.h"
 
+// False while the widget or a composite above it has its updates
+// suspended; the walk ends at the shell.
 int Xy_IsUpdateEnabled(XyWidget *widget)
 {
-  for (XyWidget *w = widget; w; w = w->Parent)
-    if (XyIsWidget(w) && !w->GeometryUpdateEnabled)
+  for (XyWidget *w = widget; w; w = w->Parent) {
+    if (XyIsComposite(w) && !w->GeometryUpdateEnabled)
       return 0;
+    if (XyIsShell(w))
+      return 1;
+  }
   return 1;
 }
 

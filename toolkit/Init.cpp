@@ -9,6 +9,7 @@
 #include "ycore/Log.h"
 #include "yimage/Image.h"
 #include "xy/Draw.h"
+#include "xy/ImageDraw.h"
 #include "Private.h"
 #include "BuiltinImages.h"
 
@@ -215,6 +216,8 @@ void Xy_Init(void)
 void Xy_Free(void)
 {
   _XyTimersFree();
+  _XyTheme_Free();
+  _XyIndentSets_Free();
   for (const _CloseBox &box : _CloseBoxes)
     _Release(box.Image);
   for (const _Arrow &arrow : _Arrows)

@@ -10,11 +10,6 @@
 
 namespace {
 
-bool _IsPrimitive(XyWidget *widget)
-{
-  return widget && _Y_IsSubClass(widget->Object.Class, (YClass *)&xyPrimitiveClassRec);
-}
-
 void _ManagerInit(XyWidget *, XyWidget *widget, XyArg *, uint32_t)
 {
   XyManagerPart *m = &((XyManagerWidget *)widget)->Manager;
@@ -174,7 +169,7 @@ XyBase *XyWidgetGetBase(XyWidget *widget)
 {
   if (_XyIsManager(widget))
     return &((XyManagerWidget *)widget)->Manager.Base;
-  if (_IsPrimitive(widget))
+  if (_XyIsPrimitive(widget))
     return &((XyPrimitiveWidget *)widget)->Primitive.Base;
   return nullptr;
 }
@@ -226,6 +221,12 @@ XyManagerClassRec xyManagerClassRec = {
   .Manager = {nullptr},
 };
 
+namespace {
+
+XyAction _PrimitiveActions[] = {{"traverse", _XyATraverse}};
+
+} // namespace
+
 XyPrimitiveClassRec xyPrimitiveClassRec = {
   .Name = "XyPrimitive",
   .InstanceSize = sizeof(XyPrimitiveWidget),
@@ -240,6 +241,8 @@ XyPrimitiveClassRec xyPrimitiveClassRec = {
   .QueryGeometry = XyInheritQueryGeometry,
   .Redraw = XyInheritRedraw,
   .Realize = XyP_Realize,
+  .Actions = _PrimitiveActions,
+  .NumActions = 1,
   .AcceptFocus = XyInheritAcceptFocus,
   .Translations = _XyInheritTranslations,
 };

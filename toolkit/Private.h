@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
 #include <type_traits>
 
 #include "xy.h"
@@ -89,6 +90,23 @@ inline bool _XyIsManager(const XyWidget *widget)
   return widget && _Y_IsSubClass(widget->Object.Class, (YClass *)&xyManagerClassRec);
 }
 
+inline bool _XyIsPrimitive(const XyWidget *widget)
+{
+  return widget && _Y_IsSubClass(widget->Object.Class, (YClass *)&xyPrimitiveClassRec);
+}
+
+// The application's lock hook, or the process-wide one when the widget's
+// application has none, held for a scope.
+struct _XyWidgetLock {
+  XyApp *App;
+  explicit _XyWidgetLock(const XyWidget *widget)
+      : App(widget && widget->App && widget->App->Lock ? widget->App : nullptr)
+  {
+    App ? XyAppLock(App) : XyProcessLock();
+  }
+  ~_XyWidgetLock() { App ? XyAppUnlock(App) : XyProcessUnlock(); }
+};
+
 // A class slot read under the process lock.
 template <typename T> T _XySlot(const T &slot)
 {
@@ -131,6 +149,24 @@ template <size_t N> struct _XyScratch {
 
 // The X side of a widget (toolkit/x11/): what the window record holds on
 // the server, the display's default screen and destroying a window.
+// Clips a rectangle copied from a source of sw x sh to a target of tw x th:
+// a negative origin on one side cuts the rectangle and moves the other
+// side's origin by as much. False when nothing is left.
+inline bool _XyClipCopy(int64_t &sx, int64_t &sy, int64_t &dx, int64_t &dy, int64_t &w,
+                        int64_t &h, int64_t sw, int64_t sh, int64_t tw, int64_t th)
+{
+  auto axis = [](int64_t &s, int64_t &d, int64_t &n, int64_t sourceSize, int64_t targetSize) {
+    if (s < 0)
+      n += s, d -= s, s = 0;
+    if (d < 0)
+      n += d, s -= d, d = 0;
+    n = std::min({n, sourceSize - s, targetSize - d});
+  };
+  axis(sx, dx, w, sw, tw);
+  axis(sy, dy, h, sh, th);
+  return w > 0 && h > 0;
+}
+
 void _XyX_WindowRecordRelease(XyWidget *widget);
 void *_XyX_DefaultScreen(XyDisplay *display);
 void _XyX_DestroyWindow(struct _XDisplay *display, unsigned long window);

@@ -14,6 +14,7 @@
 #include "yimage/Copy.h"
 #include "yimage/Draw.h"
 #include "yimage/Image.h"
+#include "yimage/Scale.h"
 #include "xy/Draw.h"
 #include "Private.h"
 
@@ -326,6 +327,27 @@ void XyWidget_CacheImageVariante_Free(XyWidget *w)
   w->CachedImageVariants_Count = w->CachedImageVariants_CountAllocated = 0;
 }
 
+namespace {
+
+// Gives the image a blurred copy of itself for the radius, once: a copy of
+// its own size scaled with the radius as the blur factor.
+void _BlurVariantMake(YpImage *image, int32_t radius)
+{
+  if (_XyBlurVariant(image, radius) || !Xy_ImageComponentCropAndBlurVariant_class)
+    return;
+  auto *variant = (XyCropAndBlurVariant *)YpImageComponent_Add(
+      image, Xy_ImageComponentCropAndBlurVariant_class);
+  if (!variant)
+    return;
+  variant->Image = YpImage_New(image->Width, image->Height, YpPIXEL_RGBA, 4, 3, 1);
+  if (variant->Image)
+    YpImage_Scale(image, variant->Image, image->Width, image->Height, 6, 0, radius, nullptr,
+                  nullptr);
+  variant->Radius = radius;
+}
+
+} // namespace
+
 // The backgrounds that show under a widget's image: one layer for each
 // ancestor with a picture or a colour, nearest first, up to the first
 // shell.
@@ -341,11 +363,14 @@ int32_t Xy_CollectBackgroundLayers(XyWidget *w, XyBlendLayer *layers, int32_t ca
     layer.Color = a->BackgroundColor.SharedPtr;
     if (!layer.Image && !layer.Color && a->BackgroundColor.Set)
       layer.Color = &a->BackgroundColor.Value;
-    if (r < 1)
+    if (r < 1) {
       r += a->BackgroundBlurRadius;
-    else
+    } else {
+      if (layer.Image)
+        _BlurVariantMake(layer.Image, r);
       r = r >= 2 && a->BackgroundBlurRadius >= 2 ? r * a->BackgroundBlurRadius
                                                  : r + a->BackgroundBlurRadius;
+    }
     layer.VariantKey = r;
     if (layer.Color || layer.Image)
       n++;

@@ -58,30 +58,14 @@ YpImage *Picture(int64_t w, int64_t h, std::initializer_list<uint8_t> rgba)
   return image;
 }
 
-class GuiDraw : public GuiAppTest {
+class GuiDraw : public GuiDrawingTest {
 protected:
-  XyVisual *visual = nullptr;
-  std::vector<Pixmap> pixmaps;
-  GC gc = nullptr;
-
-  GuiDraw() : GuiAppTest("draw") {}
+  GuiDraw() : GuiDrawingTest("draw") {}
   void SetUp() override
   {
     draws = 0;
     fill = 0xFF3060C0;
-    GuiAppTest::SetUp();
-    if (HasFatalFailure())
-      return;
-    visual = (XyVisual *)xy->CurrentVisual;
-    gc = XCreateGC(xy->XDisplay, DefaultRootWindow(xy->XDisplay), 0, nullptr);
-  }
-  void TearDown() override
-  {
-    for (Pixmap p : pixmaps)
-      XFreePixmap(xy->XDisplay, p);
-    if (gc)
-      XFreeGC(xy->XDisplay, gc);
-    GuiAppTest::TearDown();
+    GuiDrawingTest::SetUp();
   }
   Pixmap Canvas(int w, int h, unsigned long pixel = 0x123456)
   {
@@ -483,6 +467,29 @@ TEST_F(GuiDraw, BackgroundLayersUnderTheImage)
   EXPECT_EQ(pixel >> 8 & 0xFF, 0u);
   EXPECT_NEAR((int)(pixel & 0xFF), 128, 2);
   (void)all;
+}
+
+TEST_F(GuiDraw, BlurredLayersGetOneVariantPerRadius)
+{
+  XyWidget *box = Shell();
+  YpImage *picture = Picture(40, 30, {10, 200, 30, 255});
+  box->BackgroundImage = picture;
+  XyWidget *leaf = XyWidget_New("leaf", &RootClass.Core, box, nullptr, 0);
+  leaf->BackgroundBlurRadius = 3;
+  XyBlendLayer layers[4];
+  for (int pass = 0; pass < 2; pass++) {
+    int32_t n = Xy_CollectBackgroundLayers(leaf, layers, 4);
+    ASSERT_GE(n, 1);
+    EXPECT_EQ(layers[0].Image, picture);
+    for (int32_t i = 0; i < n; i++)
+      EXPECT_EQ(layers[i].VariantKey, 3) << i;
+  }
+  EXPECT_EQ(picture->Components_Count, 1) << "one variant for the radius, made once";
+  YpImage *variant = _XyBlurVariant(picture, 3);
+  ASSERT_TRUE(variant);
+  EXPECT_EQ(variant->Width, 40);
+  EXPECT_EQ(variant->Height, 30);
+  // The box releases the picture with itself.
 }
 
 TEST_F(GuiDraw, BackgroundBlendModes)

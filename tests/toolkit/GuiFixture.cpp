@@ -141,4 +141,22 @@ void GuiAppTest::TearDown()
   GuiTest::TearDown();
 }
 
+void GuiDrawingTest::SetUp()
+{
+  GuiAppTest::SetUp();
+  if (HasFatalFailure())
+    return;
+  visual = (XyVisual *)xy->CurrentVisual;
+  gc = XCreateGC(xy->XDisplay, DefaultRootWindow(xy->XDisplay), 0, nullptr);
+}
+
+void GuiDrawingTest::TearDown()
+{
+  for (Pixmap p : pixmaps)
+    XFreePixmap(xy->XDisplay, p);
+  if (gc)
+    XFreeGC(xy->XDisplay, gc);
+  GuiAppTest::TearDown();
+}
+
 } // namespace xytest

@@ -57,6 +57,19 @@ private:
   const char *appName;
 };
 
+// A GuiAppTest that draws: the display's visual, a graphics context on the
+// root window, and pixmaps freed at the end.
+class GuiDrawingTest : public GuiAppTest {
+protected:
+  XyVisual *visual = nullptr;
+  std::vector<Pixmap> pixmaps;
+  GC gc = nullptr;
+
+  explicit GuiDrawingTest(const char *name) : GuiAppTest(name) {}
+  void SetUp() override;
+  void TearDown() override;
+};
+
 } // namespace xytest
 
 #endif

@@ -14,6 +14,7 @@
 #include "ycore/List.h"
 #include "ycore/Log.h"
 #include "xy/Draw.h"
+#include "xy/ImageDraw.h"
 #include "../Private.h"
 
 int32_t Xy_ScreenNumber = 0;
@@ -308,6 +309,10 @@ XyDisplay *_XyX_OpenDisplay(XyApp *app, const char *name, const char *, const ch
     Xy_DesktopIconSizeX = 85;
   if (Xy_DesktopIconSizeY < 16)
     Xy_DesktopIconSizeY = 67;
+  if (!_Xy_Theme)
+    _Xy_Theme = _XyTheme_New();
+  XyX_Black = BlackPixel(x, Xy_ScreenNumber);
+  XyX_White = WhitePixel(x, Xy_ScreenNumber);
   XyAppUnlock(app);
   return display;
 }

@@ -470,16 +470,7 @@ bool _Clip(YpImage *image, Display *x, Drawable drawable, int64_t &sx, int64_t &
   unsigned gw = 0, gh = 0, border, depth;
   if (!XGetGeometry(x, drawable, &root, &gx, &gy, &gw, &gh, &border, &depth))
     return false;
-  auto axis = [](int64_t &s, int64_t &d, int64_t &n, int64_t sourceSize, int64_t targetSize) {
-    if (s < 0)
-      n += s, d -= s, s = 0;
-    if (d < 0)
-      n += d, s -= d, d = 0;
-    n = std::min({n, sourceSize - s, targetSize - d});
-  };
-  axis(sx, dx, w, image->Width, gw);
-  axis(sy, dy, h, image->Height, gh);
-  return w > 0 && h > 0;
+  return _XyClipCopy(sx, sy, dx, dy, w, h, image->Width, image->Height, gw, gh);
 }
 
 // The RGBA or RGBX buffer of 8-bit channels, or null.

@@ -1,0 +1,45 @@
+// What the widget-drawing benchmarks share: a 1920x1080 RGBA8 canvas
+// covered by a grid of 120x32 widgets, and the report of pixels and
+// widgets drawn per second.
+#ifndef BENCH_BENCHWIDGETS_H
+#define BENCH_BENCHWIDGETS_H
+
+#include "yimage.h"
+
+#include "ycore/Resource.h"
+
+#include <benchmark/benchmark.h>
+
+#include <stdint.h>
+
+namespace benchwidgets {
+
+constexpr int64_t Width = 1920, Height = 1080;
+constexpr int64_t WidgetWidth = 120, WidgetHeight = 32;
+
+struct Canvas {
+  YpImage *image = YpImage_New(Width, Height, YpPIXEL_RGBA, 0, YRESTYPE_UINT8, 1);
+  ~Canvas() { _Y_Delete(&image->Header); }
+  uint8_t *pixels() const { return image->PixelBuffers[0]->Data; }
+};
+
+// f(x, y) for the top-left corner of every widget of the grid.
+template <typename F> void EachWidget(F f)
+{
+  for (int64_t y = 0; y + WidgetHeight <= Height; y += WidgetHeight)
+    for (int64_t x = 0; x + WidgetWidth <= Width; x += WidgetWidth)
+      f(x, y);
+}
+
+inline void Report(benchmark::State &state)
+{
+  int64_t widgets = 0;
+  EachWidget([&](int64_t, int64_t) { widgets++; });
+  state.SetItemsProcessed(state.iterations() * widgets * WidgetWidth * WidgetHeight);
+  state.counters["widgets/s"] =
+      benchmark::Counter((double)widgets, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+} // namespace benchwidgets
+
+#endif

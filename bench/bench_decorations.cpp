@@ -1,0 +1,91 @@
+// The toolkit's look at widget sizes on a 1920x1080 RGBA8 image, drawn as a
+// grid of 120x32 buttons: the four button faces (plain, gradient, metal,
+// glass) with their frames and bevels, and a shadowed rounded frame. cairo
+// fills the same rounded rectangles with a vertical gradient in the same
+// run.
+#include "BenchWidgets.h"
+#include "xy.h"
+
+#include <benchmark/benchmark.h>
+#include <cairo.h>
+
+#include <math.h>
+
+namespace {
+
+using namespace benchwidgets;
+constexpr int16_t _Radius = 6;
+constexpr int32_t _W = (int32_t)WidgetWidth, _H = (int32_t)WidgetHeight;
+
+const YcRGBAiColor _Face = {0x9000, 0xA000, 0xB800, 0xFFFF};
+const YcRGBAiColor _Parent = {0xC000, 0xC000, 0xC000, 0xFFFF};
+const YcRGBAiColor _Frame = {0x2000, 0x2000, 0x2000, 0xFFFF};
+
+// Argument: the face style, 1 plain, 2 gradient, 3 metal, 4 glass.
+void BM_ButtonFace(benchmark::State &state)
+{
+  Canvas canvas;
+  int style = (int)state.range(0);
+  for (auto _ : state)
+    EachWidget([&](int64_t x, int64_t y) {
+      XyImage_DrawButton(canvas.image, style, 0, (int32_t)x, (int32_t)y, _W, 1, 1, _H, 1, &_Frame,
+                         2, _Radius, _Radius, _Radius, _Radius, &_Face, &_Parent, 0);
+    });
+  Report(state);
+}
+BENCHMARK(BM_ButtonFace)->DenseRange(1, 4)->ArgName("style");
+
+// A raised two-pixel bevel inside a one-pixel frame, corners rounded by
+// their bands, over a rounded fill.
+void BM_ShadowedRoundedFrame(benchmark::State &state)
+{
+  Canvas canvas;
+  float inside[4], outside[4];
+  Yc_RGBAiToRGBAf32(&_Face, inside);
+  Yc_RGBAiToRGBAf32(&_Parent, outside);
+  float frame[4] = {0.125f, 0.125f, 0.125f, 1};
+  for (auto _ : state)
+    EachWidget([&](int64_t x, int64_t y) {
+      YpImage_FillRectangleRoundedRGBAf(canvas.image, x, y, _W, _H, 7, _Radius, _Radius, _Radius,
+                                        _Radius, inside, outside, 1, 1);
+      XyImage_DrawShadows(canvas.image, (int32_t)x, (int32_t)y, _W, _H, 1, frame, _Radius,
+                          nullptr, _Radius, nullptr, _Radius, nullptr, _Radius, nullptr, 1, 2, 15,
+                          0, &_Face, &_Parent, 2, 2, 4, 0);
+    });
+  Report(state);
+}
+BENCHMARK(BM_ShadowedRoundedFrame);
+
+// cairo's anti-aliased fill of the same rounded rectangles with a vertical
+// gradient, one path and one pattern each.
+void BM_CairoGradientRounded(benchmark::State &state)
+{
+  Canvas canvas;
+  cairo_surface_t *surface = cairo_image_surface_create_for_data(
+      canvas.pixels(), CAIRO_FORMAT_ARGB32, (int)Width, (int)Height, (int)Width * 4);
+  cairo_t *cr = cairo_create(surface);
+  const double r = _Radius, w = _W, h = _H;
+  for (auto _ : state) {
+    EachWidget([&](int64_t x, int64_t y) {
+      cairo_pattern_t *gradient = cairo_pattern_create_linear(0, y, 0, y + h);
+      cairo_pattern_add_color_stop_rgb(gradient, 0, 0.63, 0.70, 0.81);
+      cairo_pattern_add_color_stop_rgb(gradient, 1, 0.54, 0.60, 0.69);
+      cairo_set_source(cr, gradient);
+      cairo_new_sub_path(cr);
+      cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
+      cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
+      cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
+      cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
+      cairo_close_path(cr);
+      cairo_fill(cr);
+      cairo_pattern_destroy(gradient);
+    });
+    cairo_surface_flush(surface);
+  }
+  Report(state);
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+}
+BENCHMARK(BM_CairoGradientRounded);
+
+} // namespace

@@ -1,0 +1,385 @@
+// Focus traversal along the primitives' links, indentation of labelled
+// widgets and deferred geometry updates, on widget trees without an X
+// server. Text fields, scales and labels are small classes of the test
+// that stand in for the widget set's.
+#include <gtest/gtest.h>
+
+#include "ycore/Result.h"
+#include "toolkit/Fixtures.h"
+#include "xy.h"
+
+using namespace xytest;
+
+namespace traversal_test {
+
+// A text field: its text length and selection.
+struct Field {
+  XyPrimitiveWidget Base;
+  int64_t Length;
+  int64_t From, To;
+};
+
+// A scale with its own text field, and a label; both take a left margin.
+struct Scale {
+  XyPrimitiveWidget Base;
+  XyWidget *Field;
+  int32_t LabelWidth;
+};
+
+XyResource _MarginResources[] = {
+  XY_RESOURCE(MarginLeft, Value, Int, XyPrimitiveWidget, Primitive.MarginLeft, Immediate, 0),
+};
+
+XyWidgetClassRec FieldClass = {
+  .Name = "Field",
+  .InstanceSize = sizeof(Field),
+  .SuperClass = XyPrimitiveWidget_class,
+};
+
+XyWidgetClassRec PushClass = {
+  .Name = "Button",
+  .InstanceSize = sizeof(XyPrimitiveWidget),
+  .SuperClass = XyPrimitiveWidget_class,
+};
+
+XyWidgetClassRec ScaleClass = {
+  .Name = "Scale",
+  .InstanceSize = sizeof(Scale),
+  .SuperClass = XyPrimitiveWidget_class,
+  .Resources = _MarginResources,
+  .NumResources = 1,
+};
+
+XyWidgetClassRec LabelClass = {
+  .Name = "Label",
+  .InstanceSize = sizeof(Scale),
+  .SuperClass = XyPrimitiveWidget_class,
+  .Resources = _MarginResources,
+  .NumResources = 1,
+};
+
+} // namespace traversal_test
+
+using namespace traversal_test;
+
+// The widget set's and text widgets' services, as the stand-in classes
+// above answer them.
+void XyTextField_SetSelection(XyWidget *field, int64_t start, int64_t end, uint64_t)
+{
+  ((Field *)field)->From = start, ((Field *)field)->To = end;
+}
+
+void XyTextField_ClearSelection(XyWidget *field, uint64_t)
+{
+  ((Field *)field)->From = ((Field *)field)->To = -1;
+}
+
+int64_t XyTextField_GetLastPosition(XyWidget *field)
+{
+  return ((Field *)field)->Length;
+}
+
+XyWidget *_XyScale_GetTextField(XyWidget *scale)
+{
+  return ((Scale *)scale)->Field;
+}
+
+int32_t _XyScale_GetLabelWidth(XyWidget *scale)
+{
+  return ((Scale *)scale)->LabelWidth;
+}
+
+int32_t _XyLabel_GetContentWidth(XyWidget *label)
+{
+  return ((Scale *)label)->LabelWidth;
+}
+
+namespace traversal_test {
+
+class Traversal : public ToolkitTest {
+protected:
+  XyWidget *panel = nullptr;
+  void SetUp() override
+  {
+    ToolkitTest::SetUp();
+    XyTextField_class = &FieldClass;
+    XyScaleWidget_class = &ScaleClass;
+    XyLabelWidget_class = &LabelClass;
+    panel = Add("panel", XyManagerWidget_class);
+  }
+  void TearDown() override
+  {
+    XyTextField_class = XyScaleWidget_class = XyLabelWidget_class = nullptr;
+    ToolkitTest::TearDown();
+  }
+  Field *NewField(const char *name, int64_t length)
+  {
+    auto *f = (Field *)Add(name, &FieldClass, panel);
+    f->Length = length;
+    f->From = f->To = 5;
+    XyWidget_Manage(&f->Base.Core);
+    return f;
+  }
+  XyWidget *Managed(const char *name, XyWidgetClassRec *cls)
+  {
+    XyWidget *w = Add(name, cls, panel);
+    XyWidget_Manage(w);
+    return w;
+  }
+  static void Link(XyWidget *from, XyWidget *down)
+  {
+    ((XyPrimitiveWidget *)from)->Primitive.TraverseDown = down;
+  }
+};
+
+TEST_F(Traversal, RingOfTextFields)
+{
+  Field *a = NewField("a", 4), *b = NewField("b", 0), *c = NewField("c", 9);
+  XyWidget *ring[] = {&a->Base.Core, &b->Base.Core, &c->Base.Core};
+  XyTraversal_SetRing(ring, 3);
+  EXPECT_EQ(a->Base.Primitive.TraverseUp, &c->Base.Core);
+  EXPECT_EQ(c->Base.Primitive.TraverseRight, &a->Base.Core);
+
+  _XyTraverse(&c->Base.Core, nullptr, 'N', 0, 0);
+  EXPECT_EQ(a->From, 0);
+  EXPECT_EQ(a->To, 4) << "the whole text is selected";
+  EXPECT_EQ(c->From, -1) << "the field left loses its selection";
+  EXPECT_TRUE(Xy_HasFocus(&a->Base.Core));
+  EXPECT_EQ(a->Base.Core.FocusState, 1);
+
+  _XyTraverse(&a->Base.Core, nullptr, 'U', 0, 0);
+  EXPECT_TRUE(Xy_HasFocus(&c->Base.Core));
+  EXPECT_FALSE(Xy_HasFocus(&a->Base.Core));
+  EXPECT_EQ(a->Base.Core.FocusState, 0);
+  EXPECT_EQ(c->To, 9);
+
+  _XyTraverse(&c->Base.Core, nullptr, 'X', 0, 0);
+  EXPECT_TRUE(Xy_HasFocus(&c->Base.Core)) << "an unknown direction does nothing";
+}
+
+TEST_F(Traversal, InsensitiveWidgetsAreSkipped)
+{
+  XyWidget *a = Managed("a", &PushClass), *b = Managed("b", &PushClass),
+           *c = Managed("c", &PushClass), *d = Managed("d", &PushClass);
+  b->Sensitive = 0;
+  Link(a, b), Link(b, c);
+  _XyTraverse(a, nullptr, 'D', 0, 0);
+  EXPECT_TRUE(Xy_HasFocus(c));
+
+  // Every other widget insensitive: the last one before the start.
+  c->Sensitive = 0;
+  Link(c, a);
+  _XyTraverse(a, nullptr, 'D', 0, 0);
+  EXPECT_TRUE(Xy_HasFocus(c));
+
+  // A cycle of insensitive widgets that does not pass the start ends at
+  // the widget it would visit again.
+  Link(d, b), Link(c, b);
+  _XyTraverse(d, nullptr, 'D', 0, 0);
+  EXPECT_TRUE(Xy_HasFocus(c));
+  // AncestorSensitive is not consulted.
+  b->Sensitive = 1, b->AncestorSensitive = 0;
+  _XyTraverse(d, nullptr, 'D', 0, 0);
+  EXPECT_TRUE(Xy_HasFocus(b));
+}
+
+TEST_F(Traversal, ScalesHandOverToTheirTextFields)
+{
+  Field *source = NewField("source", 3), *own = NewField("own", 2);
+  auto *scale = (Scale *)Managed("scale", &ScaleClass);
+  XyWidget *button = Managed("button", &PushClass);
+  Link(&source->Base.Core, &scale->Base.Core);
+  _XyTraverse(&source->Base.Core, nullptr, 'D', 0, 0);
+  EXPECT_TRUE(Xy_HasFocus(&scale->Base.Core)) << "without a text field the scale itself";
+
+  scale->Field = &own->Base.Core;
+  _XyTraverse(&source->Base.Core, nullptr, 'D', 0, 0);
+  EXPECT_TRUE(Xy_HasFocus(&own->Base.Core));
+  EXPECT_EQ(own->To, 2);
+
+  // From a text field to a push button: the field's selection is cleared.
+  source->From = source->To = 1;
+  Link(&source->Base.Core, button);
+  _XyTraverse(&source->Base.Core, nullptr, 'D', 0, 0);
+  EXPECT_TRUE(Xy_HasFocus(button));
+  EXPECT_EQ(source->From, -1);
+
+  // 'N' takes the down link when the right one is empty.
+  _XyTraverse(&source->Base.Core, nullptr, 'N', 0, 0);
+  EXPECT_TRUE(Xy_HasFocus(button));
+}
+
+TEST_F(Traversal, IndentationLinesUpTheContents)
+{
+  EXPECT_EQ(XyWidgets_IndentFromLeft(nullptr, 0, 6), nullptr);
+  auto *a = (Scale *)Add("a", &LabelClass, panel), *b = (Scale *)Add("b", &ScaleClass, panel),
+       *c = (Scale *)Add("c", &LabelClass, panel);
+  a->LabelWidth = 40, b->LabelWidth = 60, c->LabelWidth = 50;
+  XyWidget *group[] = {&a->Base.Core, &b->Base.Core, &c->Base.Core};
+  XyIndentSet *set = XyWidgets_IndentFromLeft(group, 3, 6);
+  ASSERT_TRUE(set);
+  EXPECT_EQ(a->Base.Primitive.MarginLeft, 26);
+  EXPECT_EQ(b->Base.Primitive.MarginLeft, 6);
+  EXPECT_EQ(c->Base.Primitive.MarginLeft, 16);
+  a->LabelWidth = 70;
+  XyWidgets_IndentUpdate();
+  EXPECT_EQ(a->Base.Primitive.MarginLeft, 6);
+  EXPECT_EQ(b->Base.Primitive.MarginLeft, 16);
+  XyIndentSet_Remove(set);
+  a->LabelWidth = 10;
+  XyWidgets_IndentUpdate();
+  EXPECT_EQ(a->Base.Primitive.MarginLeft, 6) << "a removed set is not applied";
+}
+
+// A manager whose preferred size and layout are fixed by the test; its
+// SetValues slot counts calls.
+int setValuesCalls = 0;
+XyWidgetGeometry *lastProposed = nullptr;
+bool queried = false;
+
+int _BoxQuery(XyWidget *, XyWidgetGeometry *proposed, XyWidgetGeometry *preferred)
+{
+  queried = true;
+  lastProposed = proposed;
+  preferred->Width = 100, preferred->Height = 50;
+  return XyGeometryYES;
+}
+
+// Children side by side, 30 wide; a child named "empty" gets height 0.
+void _BoxLayout(XyWidget *box, int32_t, int32_t height)
+{
+  XyManagerPart *m = &((XyManagerWidget *)box)->Manager;
+  for (int64_t i = 0; i < m->ManagedChildren_Count; i++) {
+    XyWidget *child = m->ManagedChildren[i];
+    auto *h = (XyConstraintHead *)child->Constraints;
+    h->X = 30 * (int32_t)i, h->Y = 0, h->Width = 30;
+    h->Height = strcmp(child->Object.Name, "empty") ? height : 0;
+  }
+}
+
+uint16_t _BoxSetValues(XyWidget *, XyWidget *, XyWidget *newWidget, XyArg *, uint32_t)
+{
+  setValuesCalls++;
+  newWidget->Width = 999;
+  return 0x10;
+}
+
+XyManagerClassRec BoxClass = {
+  .Core = {
+    .Name = "Box",
+    .InstanceSize = sizeof(XyManagerWidget),
+    .SuperClass = XyManagerWidget_class,
+    .SetValues = _BoxSetValues,
+    .QueryGeometry = _BoxQuery,
+    .Redraw = XyInheritRedraw,
+  },
+  .Composite = {.GeometryManager = XyInheritGeometryManager,
+                .ChangeManaged = XyInheritChangeManaged,
+                .InsertChild = XyInheritInsertChild,
+                .DeleteChild = XyInheritDeleteChild},
+  .Constraint = {.ConstraintSize = sizeof(XyConstraintHead), .Layout = _BoxLayout},
+};
+
+// A box without a SetValues slot of its own.
+XyManagerClassRec InnerBoxClassRec = {
+  .Core = {
+    .Name = "InnerBox",
+    .InstanceSize = sizeof(XyManagerWidget),
+    .SuperClass = &BoxClass.Core,
+    .QueryGeometry = _BoxQuery,
+    .Redraw = XyInheritRedraw,
+  },
+  .Composite = BoxClass.Composite,
+  .Constraint = BoxClass.Constraint,
+};
+XyWidgetClassRec &InnerBoxClass = InnerBoxClassRec.Core;
+
+class GeometryUpdate : public ToolkitTest {
+protected:
+  XyWidget *form = nullptr, *box = nullptr;
+  void SetUp() override
+  {
+    ToolkitTest::SetUp();
+    setValuesCalls = 0;
+    queried = false;
+    form = Add("form", &FormClass.Core);
+    box = Add("box", &BoxClass.Core, form);
+    box->Width = 10, box->Height = 10;
+    XyWidget_Manage(box);
+    requests.clear();
+  }
+};
+
+TEST_F(GeometryUpdate, SuspensionDoesNotNest)
+{
+  XyWidget *inner = Add("inner", &InnerBoxClass, box), *leaf = Add("leaf", &LeafClass, box);
+  EXPECT_EQ(Xy_GeometryUpdateDisable(box), 0);
+  EXPECT_FALSE(Xy_IsUpdateEnabled(leaf));
+  EXPECT_EQ(Xy_GeometryUpdateDisable(box), YRES_BUSY);
+  EXPECT_EQ(Xy_GeometryUpdateDisable(inner), YRES_BUSY);
+  EXPECT_EQ(inner->GeometryUpdateEnabled, 1);
+  leaf->GeometryUpdateEnabled = 7;
+  EXPECT_EQ(Xy_GeometryUpdateEnable(leaf, 0x29), 0x29);
+  EXPECT_EQ(leaf->GeometryUpdateEnabled, 7) << "a leaf is left alone";
+  EXPECT_EQ(Xy_GeometryUpdateEnable(box, 0x10), 0x10);
+  EXPECT_EQ(box->GeometryUpdateEnabled, 1);
+  EXPECT_FALSE(queried);
+  EXPECT_EQ(setValuesCalls, 0);
+  EXPECT_TRUE(requests.empty());
+}
+
+TEST_F(GeometryUpdate, EnableNegotiatesLaysOutAndConfigures)
+{
+  XyWidget *a = Add("a", &LeafClass, box), *empty = Add("empty", &LeafClass, box);
+  XyWidget *inner = Add("inner", &InnerBoxClass, box);
+  for (XyWidget *w : {a, empty, inner})
+    XyWidget_Manage(w), w->Width = 5, w->Height = 5;
+  XyWidget *deep = Add("deep", &LeafClass, inner);
+  XyWidget_Manage(deep);
+  XyManager_GetManagedChildren(inner);
+  requests.clear();
+  ASSERT_EQ(Xy_GeometryUpdateDisable(box), 0);
+  EXPECT_EQ(Xy_GeometryUpdateEnable(box, 0x18), 0x18);
+  // The form is not realised: the request is granted at once.
+  EXPECT_EQ(box->Width, 100u);
+  EXPECT_EQ(box->Height, 50u);
+  EXPECT_EQ(a->Width, 30u);
+  EXPECT_EQ(a->Height, 50u);
+  EXPECT_EQ(empty->Width, 5u) << "a record of height 0 is not configured";
+  EXPECT_EQ(inner->X, 60);
+  EXPECT_EQ(deep->Width, 30u) << "managers below are laid out and configured too";
+}
+
+TEST_F(GeometryUpdate, SelfResizePolicyZeroKeepsTheSize)
+{
+  box->SelfResizePolicyX = box->SelfResizePolicyY = 0;
+  Xy_GeometryUpdateEnable(box, 0x08);
+  EXPECT_TRUE(queried);
+  EXPECT_EQ(box->Width, 10u);
+  EXPECT_EQ(box->Height, 10u);
+}
+
+TEST_F(GeometryUpdate, SetValuesReplayCallsOnlyTheOwnSlot)
+{
+  XyWidget *inner = Add("inner", &InnerBoxClass, box);
+  Xy_GeometryUpdate(box, 0x20);
+  EXPECT_EQ(setValuesCalls, 1) << "the inner box's class has no SetValues of its own";
+  EXPECT_EQ(box->Width, 10u) << "the geometry is restored";
+  EXPECT_TRUE(box->UpdateFlags & 0x10);
+  EXPECT_FALSE(inner->UpdateFlags & 0x10);
+}
+
+TEST_F(GeometryUpdate, PreferredSizeProposesOnlyWhatIsGiven)
+{
+  int32_t w = 0, h = 0;
+  EXPECT_EQ(Xy_GetPreferredSize(box, 0, 0, &w, &h), 0);
+  EXPECT_EQ(lastProposed, nullptr);
+  EXPECT_EQ(w, 100);
+  EXPECT_EQ(h, 50);
+  EXPECT_EQ(Xy_GetPreferredSize(box, 20, 0, &w, &h), 0);
+  EXPECT_NE(lastProposed, nullptr);
+  XyWidget *leaf = Add("leaf", &LeafClass, box);
+  EXPECT_EQ(Xy_GetPreferredSize(leaf, 0, 0, &w, &h), YRES_UNSUPPORTED_OPERATION);
+}
+
+} // namespace traversal_test
