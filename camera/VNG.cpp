@@ -39,9 +39,9 @@ inline int _D(int a, int b) { return abs(a - b); }
 inline int _H(int a, int b) { return abs(a - b) >> 1; }
 
 // Estimate p22 + (a - b) / n, truncated towards zero and limited to 0..max.
-inline int _Estimate(int p22, float a, float b, float n, int max)
+inline int _Estimate(int p22, int a, int b, float n, int max)
 {
-  const float v = (a - b) / n + (float)p22;
+  const float v = (float)(a - b) / n + (float)p22;
   const int i = v > 0.0f ? (v < (float)max ? (int)v : max) : 0;
   return i;
 }
@@ -64,55 +64,53 @@ void _VNG_Row(const _Plane<typename Out::Sample> &plane, const _BandJob &job, co
         w.p[i][j] = rows[i][x - 2 + j];
     const auto &p = w.p;
     const int c = p[2][2];
+    // Differences that two opposite directions share, taken once.
+    const int nsD = _D(p[1][2], p[3][2]), weD = _D(p[2][3], p[2][1]);
+    const int nsW = _H(p[1][1], p[3][1]), nsE = _H(p[1][3], p[3][3]);
+    const int weN = _H(p[1][3], p[1][1]), weS = _H(p[3][3], p[3][1]);
+    const int neD = _D(p[1][3], p[3][1]), nwD = _D(p[1][1], p[3][3]);
     int g[8];
-    g[0] = _D(p[1][2], p[3][2]) + _D(p[0][2], p[2][2]) + _H(p[1][1], p[3][1]) +
-           _H(p[1][3], p[3][3]) + _H(p[0][1], p[2][1]) + _H(p[0][3], p[2][3]);
-    g[2] = _D(p[2][3], p[2][1]) + _D(p[2][4], p[2][2]) + _H(p[1][3], p[1][1]) +
-           _H(p[3][3], p[3][1]) + _H(p[1][4], p[1][2]) + _H(p[3][4], p[3][2]);
-    g[4] = _D(p[3][2], p[1][2]) + _D(p[4][2], p[2][2]) + _H(p[3][3], p[1][3]) +
-           _H(p[3][1], p[1][1]) + _H(p[4][3], p[2][3]) + _H(p[4][1], p[2][1]);
-    g[6] = _D(p[2][1], p[2][3]) + _D(p[2][0], p[2][2]) + _H(p[1][1], p[1][3]) +
-           _H(p[3][1], p[3][3]) + _H(p[1][0], p[1][2]) + _H(p[3][0], p[3][2]);
+    g[0] = nsD + _D(p[0][2], p[2][2]) + nsW + nsE + _H(p[0][1], p[2][1]) + _H(p[0][3], p[2][3]);
+    g[2] = weD + _D(p[2][4], p[2][2]) + weN + weS + _H(p[1][4], p[1][2]) + _H(p[3][4], p[3][2]);
+    g[4] = nsD + _D(p[4][2], p[2][2]) + nsE + nsW + _H(p[4][3], p[2][3]) + _H(p[4][1], p[2][1]);
+    g[6] = weD + _D(p[2][0], p[2][2]) + weN + weS + _H(p[1][0], p[1][2]) + _H(p[3][0], p[3][2]);
     const bool colour = phase.RCentre || phase.BCentre;
     if (colour) {
-      g[1] = _D(p[1][3], p[3][1]) + _D(p[0][4], p[2][2]) + _H(p[0][3], p[1][2]) +
-             _H(p[1][2], p[2][1]) + _H(p[1][4], p[2][3]) + _H(p[2][3], p[3][2]);
-      g[3] = _D(p[3][3], p[1][1]) + _D(p[4][4], p[2][2]) + _H(p[2][3], p[1][2]) +
-             _H(p[3][2], p[2][1]) + _H(p[3][4], p[2][3]) + _H(p[4][3], p[3][2]);
-      g[5] = _D(p[3][1], p[1][3]) + _D(p[4][0], p[2][2]) + _H(p[2][1], p[1][2]) +
-             _H(p[3][0], p[2][1]) + _H(p[3][2], p[2][3]) + _H(p[4][1], p[3][2]);
-      g[7] = _D(p[1][1], p[3][3]) + _D(p[0][0], p[2][2]) + _H(p[0][1], p[1][2]) +
-             _H(p[1][0], p[2][1]) + _H(p[1][2], p[2][3]) + _H(p[2][1], p[3][2]);
+      const int nw = _H(p[1][2], p[2][1]), se = _H(p[2][3], p[3][2]);
+      const int ne = _H(p[1][2], p[2][3]), sw = _H(p[2][1], p[3][2]);
+      g[1] = neD + _D(p[0][4], p[2][2]) + _H(p[0][3], p[1][2]) + nw + _H(p[1][4], p[2][3]) + se;
+      g[3] = nwD + _D(p[4][4], p[2][2]) + ne + sw + _H(p[3][4], p[2][3]) + _H(p[4][3], p[3][2]);
+      g[5] = neD + _D(p[4][0], p[2][2]) + nw + _H(p[3][0], p[2][1]) + se + _H(p[4][1], p[3][2]);
+      g[7] = nwD + _D(p[0][0], p[2][2]) + _H(p[0][1], p[1][2]) + _H(p[1][0], p[2][1]) + ne + sw;
     } else {
-      g[1] = _D(p[1][3], p[3][1]) + _D(p[0][4], p[2][2]) + _D(p[0][3], p[2][1]) +
-             _D(p[1][4], p[3][2]);
-      g[3] = _D(p[3][3], p[1][1]) + _D(p[4][4], p[2][2]) + _D(p[3][4], p[1][2]) +
-             _D(p[4][3], p[2][1]);
-      g[5] = _D(p[3][1], p[1][3]) + _D(p[4][0], p[2][2]) + _D(p[4][1], p[2][3]) +
-             _D(p[3][0], p[1][2]);
-      g[7] = _D(p[1][1], p[3][3]) + _D(p[0][0], p[2][2]) + _D(p[1][0], p[3][2]) +
-             _D(p[0][1], p[2][3]);
+      g[1] = neD + _D(p[0][4], p[2][2]) + _D(p[0][3], p[2][1]) + _D(p[1][4], p[3][2]);
+      g[3] = nwD + _D(p[4][4], p[2][2]) + _D(p[3][4], p[1][2]) + _D(p[4][3], p[2][1]);
+      g[5] = neD + _D(p[4][0], p[2][2]) + _D(p[4][1], p[2][3]) + _D(p[3][0], p[1][2]);
+      g[7] = nwD + _D(p[0][0], p[2][2]) + _D(p[1][0], p[3][2]) + _D(p[0][1], p[2][3]);
     }
+    // The directions below (hi - lo) / 2 + 1.5 lo, compared in integers at
+    // twice the scale; each direction's mask is all ones when selected.
     const auto [lo, hi] = std::minmax_element(g, g + 8);
-    const float t = (float)(*hi - *lo) * 0.5f + (float)*lo * 1.5f;
-    bool selected[8];
+    const int t = *hi + 2 * *lo;
+    int selected[8];
     int n = 0;
-    for (int k = 0; k < 8; k++)
-      n += selected[k] = (float)g[k] < t;
+    for (int k = 0; k < 8; k++) {
+      selected[k] = -(2 * g[k] < t);
+      n -= selected[k];
+    }
     // A flat area selects nothing: there every direction votes alike.
     if (n == 0) {
-      std::fill(selected, selected + 8, true);
+      std::fill(selected, selected + 8, -1);
       n = 8;
     }
 
-    // Per direction (north, north-east, ... north-west): the three sums.
-    float s0 = 0, s1 = 0, s2 = 0;
+    // Per direction (north, north-east, ... north-west): the three sums,
+    // exact in integers.
+    int s0 = 0, s1 = 0, s2 = 0;
     auto add = [&](int k, int a, int b, int cc) {
-      if (selected[k]) {
-        s0 += (float)a;
-        s1 += (float)b;
-        s2 += (float)cc;
-      }
+      s0 += a & selected[k];
+      s1 += b & selected[k];
+      s2 += cc & selected[k];
     };
     if (colour) {
       // G sum, X (own colour) sum, Y (other colour) sum.
