@@ -28,11 +28,7 @@ void _Registry_Deactivate(Record **list, int64_t count, Record *record, ClearSlo
   for (int64_t i = 0; i < count; i++) {
     if (list[i] != record)
       continue;
-    record->Core.Flags &= (uint8_t)~YCLASS_ACTIVE;
-    _YCoreClass_ReleaseCollected(&record->Core);
-    record->Core.Init = nullptr;
-    record->Core.Copy = nullptr;
-    record->Core.Free = nullptr;
+    _YCoreClass_Deactivate(&record->Core);
     clearSlots(record);
   }
 }

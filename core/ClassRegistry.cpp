@@ -52,3 +52,12 @@ void _YCoreClass_Release(YClass *cls)
   }
   _YCoreClass_ReleaseCollected(cls);
 }
+
+void _YCoreClass_Deactivate(YClass *cls)
+{
+  cls->Flags &= (uint8_t)~YCLASS_ACTIVE;
+  _YCoreClass_ReleaseCollected(cls);
+  cls->Init = nullptr;
+  cls->Copy = nullptr;
+  cls->Free = nullptr;
+}

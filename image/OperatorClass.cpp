@@ -39,11 +39,7 @@ void Yp_OperatorClassDeactivate(YpOperatorClass *cls)
   if (!cls || YLst_PointerGetIndex((void *const *)Yp_OperatorClasses, Yp_OperatorClasses_Count,
                                    cls) < 0)
     return;
-  cls->Class.Flags &= (uint8_t)~YCLASS_ACTIVE;
-  _YCoreClass_ReleaseCollected(&cls->Class);
-  cls->Class.Init = nullptr;
-  cls->Class.Copy = nullptr;
-  cls->Class.Free = nullptr;
+  _YCoreClass_Deactivate(&cls->Class);
   cls->Slot1 = nullptr;
   cls->Slot2 = nullptr;
 }

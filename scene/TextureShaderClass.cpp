@@ -31,11 +31,7 @@ void Y3d2DTextureShader_ClassDeactivate(Y3d2DTextureShaderClass *cls)
   if (!cls || !y3d_component::IsRegistered(Y3d2DTextureShader_Classes,
                                            Y3d2DTextureShader_Classes_Count, cls))
     return;
-  cls->Core.Flags &= (uint8_t)~YCLASS_ACTIVE;
-  _YCoreClass_ReleaseCollected(&cls->Core);
-  cls->Core.Init = nullptr;
-  cls->Core.Copy = nullptr;
-  cls->Core.Free = nullptr;
+  _YCoreClass_Deactivate(&cls->Core);
   memset(cls->Family, 0, sizeof cls->Family);
 }
 

@@ -31,6 +31,12 @@ void _YCoreClass_ReleaseCollected(YClass *cls);
    definition's) and the collected list. */
 void _YCoreClass_Release(YClass *cls);
 
+/* What deactivating a plug-in's class does to its record: the class made
+   inactive, its collected resources released and its Init, Copy and Free
+   cleared. The record stays registered, so the plug-in can enter the name
+   again. */
+void _YCoreClass_Deactivate(YClass *cls);
+
 Y_END_DECLS
 
 #endif
