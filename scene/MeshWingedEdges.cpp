@@ -329,14 +329,15 @@ int Y3dMesh_PolyGroupsEdgesFromMeshEdges(Y3dMesh *mesh, int keep)
     fflush(stdout);
     return YRES_NO_DATA;
   }
-  // The groups among an edge's polygons, each once.
+  // The groups among an edge's polygons, each once: a group is seen at edge
+  // i when it was last met at edge i (each pass visits the edges in order).
+  std::vector<int64_t> metAt((size_t)groups, -1);
   auto edgeGroups = [&](int64_t i, auto &&each) {
     const Y3dWingedEdge &w = mesh->WingedEdges[i];
-    std::vector<bool> seen((size_t)groups, false);
     for (int32_t j = 0; j < w.Polygons_Count; j++) {
       const int64_t k = w.Polygons[j].PolyGroup;
-      if (k >= 0 && k < groups && !seen[(size_t)k]) {
-        seen[(size_t)k] = true;
+      if (k >= 0 && k < groups && metAt[(size_t)k] != i) {
+        metAt[(size_t)k] = i;
         each(k);
       }
     }
@@ -361,6 +362,7 @@ int Y3dMesh_PolyGroupsEdgesFromMeshEdges(Y3dMesh *mesh, int keep)
          _MeshName(mesh), YCodeNormal,
          YStr_MicrosecondsToString(Y_GetMicroseconds() - started, elapsed, 0));
   fflush(stdout);
+  metAt.assign((size_t)groups, -1);
   for (int64_t i = 0; i < mesh->NumOfEdges; i++)
     edgeGroups(i, [&](int64_t k) {
       Y3dPolyGroup *g = mesh->PolyGroups[k];

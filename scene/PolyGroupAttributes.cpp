@@ -328,19 +328,31 @@ void Y3dMeshPolyGroup_RefreshNormals(Y3dVertexGeometry *mesh, Y3dPolyGroup *g, i
   const int32_t nodeSize = g->Base.VertexNodeSize;
   const int64_t numOfVertices = mesh ? mesh->NumOfVertices : 0;
   if (angle < 180) {
-    // The polygons at each vertex.
-    std::vector<std::vector<int64_t>> links;
-    try {
-      links.resize((size_t)numOfVertices);
+    // The polygons at each vertex, in polygon order, in one table: vertex v's
+    // polygons are polygons[first[v] .. first[v + 1]).
+    std::vector<int64_t> first, polygons, last;
+    auto eachCorner = [&](auto &&at) {
       for (int64_t i = 0; i < g->Polygons_Count; i++) {
         const Y3dPolygon &p = g->Polygons[i];
         for (int64_t j = 0; p.VertexNodes && j < p.NumOfVertexNodes; j++) {
           int32_t v = _Index(p.VertexNodes, nodeSize, j);
-          if (v >= 0 && v < numOfVertices &&
-              (links[(size_t)v].empty() || links[(size_t)v].back() != i))
-            links[(size_t)v].push_back(i);
+          if (v >= 0 && v < numOfVertices && last[(size_t)v] != i) {
+            last[(size_t)v] = i;
+            at(v, i);
+          }
         }
       }
+    };
+    try {
+      first.assign((size_t)numOfVertices + 1, 0);
+      last.assign((size_t)numOfVertices, -1);
+      eachCorner([&](int32_t v, int64_t) { first[(size_t)v + 1]++; });
+      for (size_t v = 0; v < (size_t)numOfVertices; v++)
+        first[v + 1] += first[v];
+      polygons.resize((size_t)first.back());
+      std::vector<int64_t> next(first.begin(), first.end() - 1);
+      last.assign((size_t)numOfVertices, -1);
+      eachCorner([&](int32_t v, int64_t i) { polygons[(size_t)next[(size_t)v]++] = i; });
     } catch (...) {
       return;
     }
@@ -360,7 +372,8 @@ void Y3dMeshPolyGroup_RefreshNormals(Y3dVertexGeometry *mesh, Y3dPolyGroup *g, i
                  (long long)v, YCodeNormal, (long long)numOfVertices);
           fflush(stdout);
         } else if (v >= 0)
-          for (int64_t other : links[(size_t)v]) {
+          for (int64_t at = first[(size_t)v]; at < first[(size_t)v + 1]; at++) {
+            const int64_t other = polygons[(size_t)at];
             if (other == i)
               continue;
             const float *q = g->Polygons[other].Normal;
