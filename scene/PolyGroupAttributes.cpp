@@ -2,6 +2,7 @@
 // vertex-node attribute list with the re-layout of every node, tangents, ST
 // to UV, polygon and vertex-node normals, the check against the mesh, the
 // indexable test, collecting nodes and matching two groups' attributes.
+#include "y3d/Mesh.h"
 #include "y3d/PolyGroup.h"
 #include "y3d/Texture.h"
 
@@ -10,6 +11,7 @@
 #include "ycore/ResourceList.h"
 #include "ycore/Result.h"
 
+#include "MeshInternal.h"
 #include "Vec3.h"
 #include "VertexNodes.h"
 
@@ -328,34 +330,16 @@ void Y3dMeshPolyGroup_RefreshNormals(Y3dVertexGeometry *mesh, Y3dPolyGroup *g, i
   const int32_t nodeSize = g->Base.VertexNodeSize;
   const int64_t numOfVertices = mesh ? mesh->NumOfVertices : 0;
   if (angle < 180) {
-    // The polygons at each vertex, in polygon order, in one table: vertex v's
-    // polygons are polygons[first[v] .. first[v + 1]).
-    std::vector<int64_t> first, polygons, last;
-    auto eachCorner = [&](auto &&at) {
-      for (int64_t i = 0; i < g->Polygons_Count; i++) {
-        const Y3dPolygon &p = g->Polygons[i];
-        for (int64_t j = 0; p.VertexNodes && j < p.NumOfVertexNodes; j++) {
-          int32_t v = _Index(p.VertexNodes, nodeSize, j);
-          if (v >= 0 && v < numOfVertices && last[(size_t)v] != i) {
-            last[(size_t)v] = i;
-            at(v, i);
-          }
-        }
-      }
-    };
-    try {
-      first.assign((size_t)numOfVertices + 1, 0);
-      last.assign((size_t)numOfVertices, -1);
-      eachCorner([&](int32_t v, int64_t) { first[(size_t)v + 1]++; });
-      for (size_t v = 0; v < (size_t)numOfVertices; v++)
-        first[v + 1] += first[v];
-      polygons.resize((size_t)first.back());
-      std::vector<int64_t> next(first.begin(), first.end() - 1);
-      last.assign((size_t)numOfVertices, -1);
-      eachCorner([&](int32_t v, int64_t i) { polygons[(size_t)next[(size_t)v]++] = i; });
-    } catch (...) {
+    // The polygons at each vertex come from the mesh's link cache, so that
+    // polygons of every group meet: a cache without polygon links is rebuilt
+    // (and kept), a missing one is built for this refresh only.
+    Y3dMesh *m = (Y3dMesh *)mesh;
+    const bool cached = m->VertexLinks != nullptr;
+    const uint16_t content = Y3DLINKS_EDGES | Y3DLINKS_POLYGONS;
+    Y3dVertexLinks *links = Y3dMesh_GetVertexLinksNew(m, content);
+    if (!links)
       return;
-    }
+    const int64_t linkSize = m->VertexLinkSize;
     const float c = cosf(angle * 0.017453292f);
     for (int64_t i = 0; i < g->Polygons_Count; i++) {
       Y3dPolygon &p = g->Polygons[i];
@@ -371,20 +355,26 @@ void Y3dMeshPolyGroup_RefreshNormals(Y3dVertexGeometry *mesh, Y3dPolyGroup *g, i
                  g->Base.Header.Name ? g->Base.Header.Name : "", (long long)i, YCodeRed,
                  (long long)v, YCodeNormal, (long long)numOfVertices);
           fflush(stdout);
-        } else if (v >= 0)
-          for (int64_t at = first[(size_t)v]; at < first[(size_t)v + 1]; at++) {
-            const int64_t other = polygons[(size_t)at];
-            if (other == i)
+        } else if (v >= 0) {
+          const Y3dVertexLinks *at = _LinkAt(links, v, linkSize);
+          for (int32_t k = 0; k < at->VertexNodes_Count; k++) {
+            // A polygon holding the vertex twice is listed at each of its
+            // corners, one after the other: it counts once.
+            const Y3dPolygon *other = at->Polygons[k];
+            if (other == &p || (k > 0 && other == at->Polygons[k - 1]))
               continue;
-            const float *q = g->Polygons[other].Normal;
+            const float *q = other->Normal;
             if (_Dot3(p.Normal, q) >= c)
-              for (int k = 0; k < 3; k++)
-                sum[k] += q[k];
+              for (int e = 0; e < 3; e++)
+                sum[e] += q[e];
           }
+        }
         _Normalize3(sum, sum);
         memcpy(node + normal, sum, sizeof sum);
       }
     }
+    if (!cached)
+      Y3dMesh_VertexLinksNewFree(mesh);
   } else {
     float *normals = Y3dMesh_GetVertexNormals(mesh, 1);
     _Nodes(g, [&](Y3dPolygon &, char *node) {

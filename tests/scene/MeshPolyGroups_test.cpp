@@ -161,6 +161,41 @@ TEST(Y3dMesh_Normals, RecomputeAndVertexNormals)
   EXPECT_EQ(t.M->NumOfEdges, 6);
 }
 
+// Corner normals below 180 degrees take the polygons of every group at the
+// vertex from the mesh's link cache: a missing cache is built for the
+// refresh only, one without polygon links is rebuilt and kept.
+TEST(Y3dMesh_Normals, CornersMeetAcrossGroups)
+{
+  TestMesh t;
+  t.Points({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}});
+  Y3dPolyGroup *bottom = t.Group({{0, 3, 2, 1}}, Y3DVERTEXNODE_NORMAL); // -z
+  Y3dPolyGroup *front = t.Group({{0, 1, 5, 4}}, Y3DVERTEXNODE_NORMAL);  // -y
+  for (Y3dPolyGroup *g : {bottom, front})
+    Y3dMeshPolyGroup_RefreshPolygonNormals(&t.V, g);
+  auto corner = [&](int64_t node) {
+    std::array<float, 3> n;
+    memcpy(n.data(), (char *)bottom->Polygons[0].VertexNodes + node * 16 + 4, 12);
+    return n;
+  };
+  const float s = 1 / sqrtf(2);
+
+  Y3dMeshPolyGroup_RefreshNormals(&t.V, bottom, Y3DVERTEXNORMALS_FROM_ANGLE, 91);
+  EXPECT_EQ(t.M->VertexLinks, nullptr);
+  for (int64_t node : {0, 3}) // vertices 0 and 1, on the shared edge
+    for (auto [got, want] : {std::pair{corner(node)[1], -s}, {corner(node)[2], -s}})
+      EXPECT_NEAR(got, want, 1e-6);
+  EXPECT_EQ(corner(1), (std::array<float, 3>{0, 0, -1})); // vertex 3, bottom only
+
+  Y3dMeshPolyGroup_RefreshNormals(&t.V, bottom, Y3DVERTEXNORMALS_FROM_ANGLE, 89);
+  EXPECT_EQ(corner(0), (std::array<float, 3>{0, 0, -1}));
+
+  ASSERT_NE(Y3dMesh_GetVertexLinksNew(t.M, Y3DLINKS_POLYGONS), nullptr);
+  Y3dMeshPolyGroup_RefreshNormals(&t.V, bottom, Y3DVERTEXNORMALS_FROM_ANGLE, 91);
+  EXPECT_NE(t.M->VertexLinks, nullptr);
+  EXPECT_EQ(t.M->VertexLinksContent, Y3DLINKS_EDGES | Y3DLINKS_POLYGONS);
+  EXPECT_NEAR(corner(0)[2], -s, 1e-6);
+}
+
 TEST(Y3dMesh_Check, Messages)
 {
   const struct {
