@@ -112,7 +112,7 @@ int64_t _Half(int64_t a)
 
 unsigned long XyX_XPMToPixmapVa(XyVisual *visual, const char *const *lines, ...)
 {
-  Display *x = visual && visual->Display ? visual->Display->XDisplay : nullptr;
+  Display *x = _XyX_VisualDisplay(visual);
   if (!x || !lines)
     return 0;
   _PixmapArgs a;
