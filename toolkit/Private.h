@@ -49,6 +49,11 @@ inline XyCompositePart *_XyChildrenOf(XyWidget *widget)
   return &((XyCompositeWidget *)widget)->Composite;
 }
 
+inline XyManagerPart *_XyManagerOf(XyWidget *widget)
+{
+  return &((XyManagerWidget *)widget)->Manager;
+}
+
 // The parts of a shell widget's record, for the shell classes' own code.
 inline XyShellPart *_XyShellOf(XyWidget *widget)
 {
