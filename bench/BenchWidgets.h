@@ -1,6 +1,6 @@
 // What the widget-drawing benchmarks share: a 1920x1080 RGBA8 canvas
-// covered by a grid of 120x32 widgets, and the report of pixels and
-// widgets drawn per second.
+// covered by a grid of 120x32 widgets, the report of pixels and widgets
+// drawn per second, and cairo's path of a rounded widget.
 #ifndef BENCH_BENCHWIDGETS_H
 #define BENCH_BENCHWIDGETS_H
 
@@ -9,7 +9,9 @@
 #include "ycore/Resource.h"
 
 #include <benchmark/benchmark.h>
+#include <cairo.h>
 
+#include <math.h>
 #include <stdint.h>
 
 namespace benchwidgets {
@@ -38,6 +40,17 @@ inline void Report(benchmark::State &state)
   state.SetItemsProcessed(state.iterations() * widgets * WidgetWidth * WidgetHeight);
   state.counters["widgets/s"] =
       benchmark::Counter((double)widgets, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+// A closed sub-path of the w x h rectangle at (x, y) with corners of radius r.
+inline void CairoRoundedRectangle(cairo_t *cr, double x, double y, double w, double h, double r)
+{
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
+  cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
+  cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
+  cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
+  cairo_close_path(cr);
 }
 
 } // namespace benchwidgets

@@ -9,8 +9,6 @@
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
-#include <math.h>
-
 namespace {
 
 using namespace benchwidgets;
@@ -71,12 +69,7 @@ void BM_CairoGradientRounded(benchmark::State &state)
       cairo_pattern_add_color_stop_rgb(gradient, 0, 0.63, 0.70, 0.81);
       cairo_pattern_add_color_stop_rgb(gradient, 1, 0.54, 0.60, 0.69);
       cairo_set_source(cr, gradient);
-      cairo_new_sub_path(cr);
-      cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-      cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-      cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-      cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-      cairo_close_path(cr);
+      CairoRoundedRectangle(cr, x, y, w, h, r);
       cairo_fill(cr);
       cairo_pattern_destroy(gradient);
     });

@@ -12,7 +12,6 @@
 #include <cairo.h>
 #include <pixman.h>
 
-#include <math.h>
 #include <stdint.h>
 
 #include <vector>
@@ -26,6 +25,7 @@ constexpr float _Radius = 6;
 using _Canvas = benchwidgets::Canvas;
 using benchwidgets::EachWidget;
 using benchwidgets::Report;
+using benchwidgets::CairoRoundedRectangle;
 
 const YcRGBAiColor _Opaque = {0x3000, 0x6000, 0xC000, 0xFFFF};
 const YcRGBAiColor _Half = {0x3000, 0x6000, 0xC000, 0x8000};
@@ -92,12 +92,7 @@ void BM_CairoFillRounded(benchmark::State &state)
   const double r = _Radius, w = _WidgetWidth, h = _WidgetHeight;
   for (auto _ : state) {
     EachWidget([&](int64_t x, int64_t y) {
-      cairo_new_sub_path(cr);
-      cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-      cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-      cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-      cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-      cairo_close_path(cr);
+      CairoRoundedRectangle(cr, x, y, w, h, r);
       cairo_fill(cr);
     });
     cairo_surface_flush(surface);

@@ -11,11 +11,6 @@
 
 namespace {
 
-XyManagerPart *_ManagerOf(XyWidget *w)
-{
-  return &((XyManagerWidget *)w)->Manager;
-}
-
 // The first Redraw slot up the class chain, the root class excluded.
 XyRedrawProc _NearestRedraw(XyWidget *w)
 {
@@ -55,7 +50,7 @@ XyQueryGeometryProc _QuerySlot(XyWidget *w)
 
 template <typename F> void _ForManagedChildren(XyWidget *manager, F f)
 {
-  XyManagerPart *m = _ManagerOf(manager);
+  XyManagerPart *m = _XyManagerOf(manager);
   for (int64_t i = 0; i < m->ManagedChildren_Count; i++)
     f(m->ManagedChildren[i]);
 }

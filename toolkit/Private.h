@@ -49,6 +49,11 @@ inline XyCompositePart *_XyChildrenOf(XyWidget *widget)
   return &((XyCompositeWidget *)widget)->Composite;
 }
 
+inline XyManagerPart *_XyManagerOf(XyWidget *widget)
+{
+  return &((XyManagerWidget *)widget)->Manager;
+}
+
 // The parts of a shell widget's record, for the shell classes' own code.
 inline XyShellPart *_XyShellOf(XyWidget *widget)
 {
@@ -168,6 +173,11 @@ inline bool _XyClipCopy(int64_t &sx, int64_t &sy, int64_t &dx, int64_t &dy, int6
 }
 
 void _XyX_WindowRecordRelease(XyWidget *widget);
+// The X connection of a visual, or null.
+inline struct _XDisplay *_XyX_VisualDisplay(XyVisual *visual)
+{
+  return visual && visual->Display ? visual->Display->XDisplay : nullptr;
+}
 void *_XyX_DefaultScreen(XyDisplay *display);
 void _XyX_DestroyWindow(struct _XDisplay *display, unsigned long window);
 

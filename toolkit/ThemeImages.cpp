@@ -167,22 +167,16 @@ YcRGBAiColor _ImageColor(const _ImageColors &k, const _XyXPMColorLine &line)
   if (_XyXPM_ParseHex(line.Color, rgb))
     return {rgb[0], rgb[1], rgb[2], 65535};
   const char *s = line.Symbolic;
-  const struct {
-    const char *Name, *Long;
-    const YcRGBAiColor *Color;
-  } names[] = {{"background", "backgroundColor", k.Background},
-               {"bottomShadow", "bottomShadowColor", &k.BottomShadow},
-               {"foreground", "foregroundColor", k.Foreground},
-               {"highlight", "highlightColor", &Xy_HighlightRGBAiColor},
-               {"topShadow", "topShadowColor", &k.TopShadow},
-               {"trough", "troughColor", &Xy_TroughRGBAiColor},
-               {"black", nullptr, &Xy_BlackRGBAiColor},
-               {"white", nullptr, &Xy_WhiteRGBAiColor}};
   if (!strcmp(s, "none"))
     return {};
-  for (const auto &n : names)
-    if (!strcmp(s, n.Name) || (n.Long && !strcmp(s, n.Long)))
-      return *n.Color;
+  const YcRGBAiColor *symbols[] = {k.Background,           &k.BottomShadow, k.Foreground,
+                                   &Xy_HighlightRGBAiColor, &k.TopShadow,    &Xy_TroughRGBAiColor};
+  if (_XyXPMSymbol symbol = _XyXPM_Symbol(s); symbol != XYXPM_NOT_SYMBOLIC)
+    return *symbols[symbol];
+  if (!strcmp(s, "black"))
+    return Xy_BlackRGBAiColor;
+  if (!strcmp(s, "white"))
+    return Xy_WhiteRGBAiColor;
   for (const XyXPMColor *e = k.Table; e && e->Name; e++)
     if (!strcmp(e->Name, s) || !strcmp(e->Name, line.Color))
       return e->Color;

@@ -13,11 +13,6 @@
 
 namespace {
 
-XyManagerPart *_ManagerOf(XyWidget *w)
-{
-  return &((XyManagerWidget *)w)->Manager;
-}
-
 // Shows or hides the widget's focus: the flag, a pending redraw and a
 // redraw by its class.
 void _SetFocusState(XyWidget *w, uint8_t on)
@@ -114,12 +109,12 @@ int Xy_SetFocus(XyWidget *widget, uint8_t a, uint8_t b)
     return 1;
   }
   XyWidget *F = T;
-  while (_XyIsManager(F) && _ManagerOf(F)->InitialFocus)
-    F = _ManagerOf(F)->InitialFocus;
+  while (_XyIsManager(F) && _XyManagerOf(F)->InitialFocus)
+    F = _XyManagerOf(F)->InitialFocus;
   for (XyWidget *W = widget; W && W != shell && W->Parent; W = W->Parent) {
     XyWidget *P = W->Parent;
     if (_XyIsManager(P))
-      _ManagerOf(P)->InitialFocus = W;
+      _XyManagerOf(P)->InitialFocus = W;
     XyWidget_SetKeyboardFocus(P, W, a, b);
   }
   if (F != widget)
@@ -136,7 +131,7 @@ int Xy_HasFocus(XyWidget *widget)
       return 0;
     if (!_XyIsManager(p))
       return 1;
-    if (_ManagerOf(p)->InitialFocus != w)
+    if (_XyManagerOf(p)->InitialFocus != w)
       return 0;
   }
   return 0;

@@ -32,6 +32,18 @@ bool _XyXPM_ReadColorLine(const char *line, _XyXPMColorLine *c)
   return true;
 }
 
+_XyXPMSymbol _XyXPM_Symbol(const char *s)
+{
+  static const char *const names[] = {"background", "bottomShadow", "foreground",
+                                      "highlight",  "topShadow",    "trough"};
+  for (int i = 0; i < (int)(sizeof names / sizeof *names); i++) {
+    size_t n = strlen(names[i]);
+    if (!strncmp(s, names[i], n) && (!s[n] || !strcmp(s + n, "Color")))
+      return (_XyXPMSymbol)i;
+  }
+  return XYXPM_NOT_SYMBOLIC;
+}
+
 bool _XyXPM_ParseHex(const char *text, uint16_t rgb[3])
 {
   if (!text || text[0] != '#')

@@ -32,6 +32,19 @@ bool _XyXPM_ReadHeader(const char *line, _XyXPMHeader *header);
 // The key character and the fields of a colour line; false for a null or
 // empty line.
 bool _XyXPM_ReadColorLine(const char *line, _XyXPMColorLine *color);
+// The theme colours a colour line can name in its symbolic field.
+enum _XyXPMSymbol {
+  XYXPM_NOT_SYMBOLIC = -1,
+  XYXPM_BACKGROUND,
+  XYXPM_BOTTOM_SHADOW,
+  XYXPM_FOREGROUND,
+  XYXPM_HIGHLIGHT,
+  XYXPM_TOP_SHADOW,
+  XYXPM_TROUGH,
+};
+// The theme colour a symbolic name stands for, by its short name
+// ("topShadow") or its long one ("topShadowColor").
+_XyXPMSymbol _XyXPM_Symbol(const char *symbolic);
 // A "#" colour of 3, 6, 9 or 12 hexadecimal digits, split evenly among red,
 // green and blue and scaled to 16 bits; false for anything else.
 bool _XyXPM_ParseHex(const char *text, uint16_t rgb[3]);

@@ -76,14 +76,6 @@ protected:
     pixmaps.push_back(p);
     return p;
   }
-  // The drawable's pixels as 0xRRGGBB, row by row, once the toolkit's
-  // connection has sent everything.
-  std::vector<uint32_t> Read(Drawable d, int x, int y, int w, int h)
-  {
-    XSync(xy->XDisplay, False);
-    return ReadRegion(d, x, y, w, h);
-  }
-  uint32_t At(Drawable d, int x, int y) { return Read(d, x, y, 1, 1).at(0); }
   // A shell with a box that leaves its children's sizes alone.
   XyWidget *Shell()
   {

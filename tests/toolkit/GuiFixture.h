@@ -58,7 +58,7 @@ private:
 };
 
 // A GuiAppTest that draws: the display's visual, a graphics context on the
-// root window, and pixmaps freed at the end.
+// root window, pixmaps freed at the end, and the drawn pixels read back.
 class GuiDrawingTest : public GuiAppTest {
 protected:
   XyVisual *visual = nullptr;
@@ -68,6 +68,14 @@ protected:
   explicit GuiDrawingTest(const char *name) : GuiAppTest(name) {}
   void SetUp() override;
   void TearDown() override;
+  // The drawable's pixels as 0xRRGGBB, row by row, once the toolkit's
+  // connection has sent everything.
+  std::vector<uint32_t> Read(Drawable d, int x, int y, int w, int h)
+  {
+    XSync(xy->XDisplay, False);
+    return ReadRegion(d, x, y, w, h);
+  }
+  uint32_t At(Drawable d, int x, int y) { return Read(d, x, y, 1, 1).at(0); }
 };
 
 } // namespace xytest

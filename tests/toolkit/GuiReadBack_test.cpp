@@ -43,21 +43,15 @@ protected:
   {
     return visual->RedTable[r] | visual->GreenTable[g] | visual->BlueTable[b];
   }
-  unsigned long PixelOf(Drawable d, int x, int y)
+  // The four bytes of an RGBA8 image's pixel; At(drawable, x, y) reads an X pixel.
+  using GuiDrawingTest::At;
+  static std::array<int, 4> At(YpImage *image, int x, int y)
   {
-    XImage *image = XGetImage(xy->XDisplay, d, x, y, 1, 1, AllPlanes, ZPixmap);
-    unsigned long p = XGetPixel(image, 0, 0);
-    XDestroyImage(image);
-    return p;
+    const YpPixelBuffer *b = image->PixelBuffers[0];
+    const uint8_t *p = b->Data + y * b->BytesPerRow + x * 4;
+    return {p[0], p[1], p[2], p[3]};
   }
 };
-
-std::array<int, 4> At(YpImage *image, int x, int y)
-{
-  const YpPixelBuffer *b = image->PixelBuffers[0];
-  const uint8_t *p = b->Data + y * b->BytesPerRow + x * 4;
-  return {p[0], p[1], p[2], p[3]};
-}
 
 TEST_F(GuiReadBack, WholeDrawableBecomesOneRGBA8Buffer)
 {
@@ -117,16 +111,16 @@ TEST_F(GuiReadBack, XPMPixmapsAreCentredInTheGivenSize)
   ASSERT_TRUE(big);
   EXPECT_EQ(w, 16);
   EXPECT_EQ(h, 16);
-  EXPECT_EQ(PixelOf(big, 1, 1), back);
-  EXPECT_EQ(PixelOf(big, 18, 10), back);
-  EXPECT_EQ(PixelOf(big, 2, 2), blue);
-  EXPECT_EQ(PixelOf(big, 10, 10), red);
+  EXPECT_EQ(At(big, 1, 1), back);
+  EXPECT_EQ(At(big, 18, 10), back);
+  EXPECT_EQ(At(big, 2, 2), blue);
+  EXPECT_EQ(At(big, 10, 10), red);
   Pixmap small = Keep(XyX_XPMToPixmapVa(visual, xpm.data(), XyN(SizeX), 12, XyN(SizeY), 12,
                                         nullptr));
   ASSERT_TRUE(small);
   for (int i = 0; i < 12; i++) {
-    EXPECT_EQ(PixelOf(small, i, 0), red) << i;
-    EXPECT_EQ(PixelOf(small, 11, i), red) << i;
+    EXPECT_EQ(At(small, i, 0), red) << i;
+    EXPECT_EQ(At(small, 11, i), red) << i;
   }
 }
 
@@ -137,18 +131,18 @@ TEST_F(GuiReadBack, XPMPixmapColourLines)
                        "q c #FFFF80000000", "nctq"};
   Pixmap p = Keep(XyX_XPMToPixmapVa(visual, xpm, XyN(XBackgroundColor), (uint32_t)back, nullptr));
   ASSERT_TRUE(p);
-  EXPECT_EQ(PixelOf(p, 0, 0), back);
-  EXPECT_EQ(PixelOf(p, 1, 0), BlackPixel(xy->XDisplay, Xy_ScreenNumber));
+  EXPECT_EQ(At(p, 0, 0), back);
+  EXPECT_EQ(At(p, 1, 0), BlackPixel(xy->XDisplay, Xy_ScreenNumber));
   unsigned long top = YcX_GetRGBAiColorShade(xy->XDisplay, visual->Colormap,
                                              &Xy_BackgroundRGBAiColor, XyTopShadowFactor);
-  EXPECT_EQ(PixelOf(p, 2, 0), top);
-  EXPECT_EQ(PixelOf(p, 3, 0), Pixel(255, 128, 0));
+  EXPECT_EQ(At(p, 2, 0), top);
+  EXPECT_EQ(At(p, 3, 0), Pixel(255, 128, 0));
   // True colour: "..3/" is 0, 0, 5, 1: red 65, green 1.
   const char *trueColor[] = {"2 1 16777216", "..3/zzzz"};
   Pixmap t = Keep(XyX_XPMToPixmapVa(visual, trueColor, nullptr));
   ASSERT_TRUE(t);
   uint8_t rgb[3];
-  YcX_XColorToRGB8(visual, PixelOf(t, 0, 0), rgb);
+  YcX_XColorToRGB8(visual, At(t, 0, 0), rgb);
   EXPECT_EQ(rgb[0], 65);
   EXPECT_EQ(rgb[1], 1);
   EXPECT_EQ(rgb[2], 0);

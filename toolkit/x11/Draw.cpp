@@ -163,11 +163,6 @@ uint32_t YcX_ColorToRGB8(Display *display, unsigned long colormap, unsigned long
 
 namespace {
 
-Display *_XOf(XyVisual *visual)
-{
-  return visual && visual->Display ? visual->Display->XDisplay : nullptr;
-}
-
 // The pixel of an 8-bit triple through the channel tables.
 uint64_t _Pixel8(XyVisual *visual, const uint8_t *rgb)
 {
@@ -186,7 +181,7 @@ uint64_t _PixelRGBf(XyVisual *visual, const float *rgb)
 
 unsigned long XyX_GetNamedColor(XyVisual *visual, const char *name)
 {
-  Display *x = _XOf(visual);
+  Display *x = _XyX_VisualDisplay(visual);
   XColor color = {};
   if (!x || !name || !XParseColor(x, visual->Colormap, name, &color))
     return 0;
@@ -196,12 +191,12 @@ unsigned long XyX_GetNamedColor(XyVisual *visual, const char *name)
 
 unsigned long XyX_GetRGBColor(XyVisual *visual, uint8_t r, uint8_t g, uint8_t b)
 {
-  return YcX_GetRGBColor(_XOf(visual), visual ? visual->Colormap : 0, r, g, b);
+  return YcX_GetRGBColor(_XyX_VisualDisplay(visual), visual ? visual->Colormap : 0, r, g, b);
 }
 
 unsigned long XyColor_GetXColor(XyVisual *visual, XyColor *holder)
 {
-  return YcX_GetRGBAiColor(_XOf(visual), visual ? visual->Colormap : 0,
+  return YcX_GetRGBAiColor(_XyX_VisualDisplay(visual), visual ? visual->Colormap : 0,
                            XyColor_GetRGBAiPtr(holder));
 }
 
@@ -209,7 +204,7 @@ void XyX_FillGradientRectangle(XyVisual *visual, unsigned long drawable, void *g
                                int32_t x, int32_t y, int32_t width, int32_t height,
                                const float *start, const float *end)
 {
-  Display *d = _XOf(visual);
+  Display *d = _XyX_VisualDisplay(visual);
   int32_t steps = direction == XYGRADIENT_X ? width : direction == XYGRADIENT_Y ? height : 0;
   if (!d || steps <= 0)
     return;
@@ -236,7 +231,7 @@ void _X_DrawShadows(XyVisual *visual, Drawable drawable, GC gc, int32_t x, int32
                     int32_t h, int32_t t, uint16_t type, uint8_t flags,
                     const YcRGBAiColor *firstColor, const YcRGBAiColor *secondColor)
 {
-  Display *d = _XOf(visual);
+  Display *d = _XyX_VisualDisplay(visual);
   const YcRGBAiColor *base = firstColor;
   float topStart = XyTopShadowFactor, topEnd = XyTopShadow2Factor;
   float bottomStart = XyBottomShadowFactor, bottomEnd = XyBottomShadow2Factor;
@@ -322,7 +317,7 @@ void XyX_DrawShadows(XyVisual *visual, unsigned long drawable, void *gc, int32_t
                      const float *borderColor, int32_t thickness, uint16_t type, uint8_t flags,
                      const YcRGBAiColor *firstColor, const YcRGBAiColor *secondColor)
 {
-  Display *d = _XOf(visual);
+  Display *d = _XyX_VisualDisplay(visual);
   if (!d)
     return;
   GC g = (GC)gc;

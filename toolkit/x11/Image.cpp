@@ -47,11 +47,6 @@ inline uint32_t _Byte(float c, float scale)
   return v >= 255.0f ? 255 : (uint32_t)v;
 }
 
-Display *_XOf(XyVisual *visual)
-{
-  return visual && visual->Display ? visual->Display->XDisplay : nullptr;
-}
-
 Visual *_XVisualOf(XyVisual *visual)
 {
   return visual && visual->VisualInfo ? ((XVisualInfo *)visual->VisualInfo)->visual : nullptr;
@@ -325,7 +320,7 @@ void _ReadArgs(va_list ap, _PixmapArgs &a)
 
 unsigned long YpImage_ToXPixmapVa(XyVisual *visual, YpImage *image, ...)
 {
-  Display *x = _XOf(visual);
+  Display *x = _XyX_VisualDisplay(visual);
   if (!image || image->Width < 1 || image->Height < 1 || !x)
     return 0;
   _PixmapArgs a;
@@ -405,7 +400,7 @@ unsigned long YpImage_ToXPixmapVa(XyVisual *visual, YpImage *image, ...)
 
 unsigned long YpCImage_ToPixmapVa(XyVisual *visual, const YpCImage *record, ...)
 {
-  Display *x = _XOf(visual);
+  Display *x = _XyX_VisualDisplay(visual);
   if (!record || !x || record->Width < 1 || record->Height < 1 || !record->Pixels)
     return 0;
   _PixmapArgs a;
@@ -505,7 +500,7 @@ int YpImage_PasteToXDrawable(YpImage *image, XyVisual *visual, void *gc, unsigne
                              void *xImage, int64_t sx, int64_t sy, int64_t dx, int64_t dy,
                              int64_t w, int64_t h)
 {
-  Display *x = _XOf(visual);
+  Display *x = _XyX_VisualDisplay(visual);
   if (!image || !x || !drawable)
     return YRES_NOTHING_TO_DO;
   if (!_Clip(image, x, drawable, sx, sy, dx, dy, w, h))
@@ -576,7 +571,7 @@ int YpImage_CompositeToXDrawable(YpImage *image, XyBlendLayer *layers, int32_t c
                                  int64_t w, int64_t h, int blendType, void *gc,
                                  unsigned long drawable)
 {
-  Display *x = _XOf(visual);
+  Display *x = _XyX_VisualDisplay(visual);
   YpPixelBuffer *b = _Buffer8(image);
   if (!b || !x || !drawable)
     return 0;

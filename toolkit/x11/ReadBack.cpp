@@ -17,11 +17,6 @@
 
 namespace {
 
-Display *_XOf(XyVisual *visual)
-{
-  return visual && visual->Display ? visual->Display->XDisplay : nullptr;
-}
-
 // The four bytes of an X pixel: red, green and blue by the visual's masks,
 // and alpha 0 for the transparent pixel value, else 255.
 void _RGBA(XyVisual *visual, unsigned long pixel, unsigned long transparent, uint8_t *out)
@@ -35,7 +30,7 @@ void _RGBA(XyVisual *visual, unsigned long pixel, unsigned long transparent, uin
 int XyX_DrawableToImage(XyVisual *visual, unsigned long drawable, unsigned long transparent,
                         YpImage *image)
 {
-  Display *x = _XOf(visual);
+  Display *x = _XyX_VisualDisplay(visual);
   Window root;
   int gx, gy;
   unsigned w = 0, h = 0, border, depth;
@@ -70,7 +65,7 @@ int XyX_DrawablePasteToImage(XyVisual *visual, unsigned long drawable, unsigned 
                              int32_t destinationX, int32_t destinationY, int32_t width,
                              int32_t height)
 {
-  Display *x = _XOf(visual);
+  Display *x = _XyX_VisualDisplay(visual);
   Window root;
   int gx, gy;
   unsigned gw = 0, gh = 0, border, depth;

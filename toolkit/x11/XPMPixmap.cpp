@@ -86,19 +86,12 @@ unsigned long _LinePixel(Display *x, Colormap map, int screen, const _Symbols &k
   if (_XyXPM_ParseHex(line.Color, rgb))
     return _Alloc(x, map, rgb[0], rgb[1], rgb[2]);
   const char *s = line.Symbolic;
-  const struct {
-    const char *Name;
-    unsigned long Pixel;
-  } names[] = {{"none", k.Background},           {"background", k.Background},
-               {"backgroundColor", k.Background}, {"bottomShadow", k.BottomShadow},
-               {"bottomShadowColor", k.BottomShadow}, {"foreground", k.Foreground},
-               {"foregroundColor", k.Foreground}, {"highlight", k.Highlight},
-               {"highlightColor", k.Highlight},   {"topShadow", k.TopShadow},
-               {"topShadowColor", k.TopShadow},   {"trough", k.Trough},
-               {"troughColor", k.Trough}};
-  for (const auto &n : names)
-    if (!strcmp(s, n.Name))
-      return n.Pixel;
+  if (!strcmp(s, "none"))
+    return k.Background;
+  const unsigned long symbols[] = {k.Background, k.BottomShadow, k.Foreground,
+                                   k.Highlight,  k.TopShadow,    k.Trough};
+  if (_XyXPMSymbol symbol = _XyXPM_Symbol(s); symbol != XYXPM_NOT_SYMBOLIC)
+    return symbols[symbol];
   for (const XyXPMPixel *e = colors; e && e->Name; e++)
     if (!strcmp(e->Name, s))
       return e->Pixel ? *e->Pixel : 0;
@@ -119,7 +112,7 @@ int64_t _Half(int64_t a)
 
 unsigned long XyX_XPMToPixmapVa(XyVisual *visual, const char *const *lines, ...)
 {
-  Display *x = visual && visual->Display ? visual->Display->XDisplay : nullptr;
+  Display *x = _XyX_VisualDisplay(visual);
   if (!x || !lines)
     return 0;
   _PixmapArgs a;
