@@ -69,6 +69,15 @@ bool _HasTables16(const YpToneMapper &t, int n)
   return true;
 }
 
+// Whether the gray table is there, read under the tone mapper's lock.
+static bool _HasGrayTable(YpToneMapper &t)
+{
+  pthread_mutex_lock(&t.Mutex);
+  const bool present = _HasTables16(t, 1);
+  pthread_mutex_unlock(&t.Mutex);
+  return present;
+}
+
 bool _HasTables8(const YpToneMapper &t)
 {
   return t.NumOfChannelMaps >= 3 && t.ChannelMaps[0].Table8 && t.ChannelMaps[1].Table8 &&
@@ -169,10 +178,7 @@ void _Camera_ProcessBand(YpCamera *c, _BandScratch *s, const void *frame, int64_
   if (YpPixelBuffer *b = _Target(image, YpPIXEL_GRAY, 1, _U16, width, height)) {
     if (method != 0)
       return;
-    pthread_mutex_lock(&c->ToneMapper.Mutex);
-    const bool table = _HasTables16(c->ToneMapper, 1);
-    pthread_mutex_unlock(&c->ToneMapper.Mutex);
-    if (!table)
+    if (!_HasGrayTable(c->ToneMapper))
       return;
     const uint16_t *dark = _Dark(c, width, height);
     if (!high && dark)
@@ -222,10 +228,7 @@ void _Camera_ProcessInCaller(YpCamera *c, const void *frame, int64_t width, int6
     if (method >= 1 && method <= 5)
       _Camera_Demosaic(job, _Output(b8, _OUT_RGBX8), &plane, &planeSize);
   } else if (YpPixelBuffer *g = _Target(image, YpPIXEL_GRAY, 1, _U16, width, height)) {
-    pthread_mutex_lock(&c->ToneMapper.Mutex);
-    const bool table = _HasTables16(c->ToneMapper, 1);
-    pthread_mutex_unlock(&c->ToneMapper.Mutex);
-    if (method == 0 && table && height > 4)
+    if (method == 0 && height > 4 && _HasGrayTable(c->ToneMapper))
       _Gray((const uint16_t *)frame, nullptr, g, width, 2, height - 2, 0);
   }
   free(plane);

@@ -1,6 +1,7 @@
 // The mesh's poly groups, their polygons and strips, the renderable polygons
 // and normals of every group, the mesh's bounding boxes (plain, transformed
 // and perspective-projected), dropping cached data, and the edge check.
+#include "BBoxExtend.h"
 #include "MeshInternal.h"
 
 #include "ycore/Log.h"
@@ -78,10 +79,7 @@ struct _Extent {
   bool Started = false;
   void Add(const float p[3])
   {
-    for (int c = 0; c < 3; c++) {
-      Box.Min[c] = Started ? std::min(Box.Min[c], p[c]) : p[c];
-      Box.Max[c] = Started ? std::max(Box.Max[c], p[c]) : p[c];
-    }
+    _BBoxExtend(&Box, p, !Started);
     Started = true;
   }
 };

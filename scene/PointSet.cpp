@@ -11,6 +11,7 @@
 
 #include <algorithm>
 
+#include "BBoxExtend.h"
 #include "Vec3.h"
 
 namespace {
@@ -83,10 +84,7 @@ template <typename F> int _Box(Y3dPointSet *set, Y3dBBox *box, F &&map)
     float p[3];
     memcpy(p, (const char *)g->Vertices + i * g->VertexSize, sizeof p);
     map(p);
-    for (int c = 0; c < 3; c++) {
-      box->Min[c] = i ? std::min(box->Min[c], p[c]) : p[c];
-      box->Max[c] = i ? std::max(box->Max[c], p[c]) : p[c];
-    }
+    _BBoxExtend(box, p, i == 0);
   }
   return 1;
 }

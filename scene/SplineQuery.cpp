@@ -1,6 +1,7 @@
 // Geometric questions asked of a spline: its bounding boxes (plain, under a
 // matrix and projected), the closest point to a point, the distance from a
 // point to a line segment, and where a picking ray asks for a new CV.
+#include "BBoxExtend.h"
 #include "SplineBasis.h"
 
 #include "ycore/Result.h"
@@ -41,10 +42,7 @@ int _Box(Y3dSpline *spline, const float *m, Y3dBBox *box)
       Transform(m, point, moved, true);
       point = moved;
     }
-    for (int k = 0; k < 3; k++) {
-      box->Min[k] = i == 0 ? point[k] : std::min(box->Min[k], point[k]);
-      box->Max[k] = i == 0 ? point[k] : std::max(box->Max[k], point[k]);
-    }
+    _BBoxExtend(box, point, i == 0);
   }
   return 1;
 }
