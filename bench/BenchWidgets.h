@@ -1,6 +1,6 @@
 // What the widget-drawing benchmarks share: a 1920x1080 RGBA8 canvas
-// covered by a grid of 120x32 widgets, the report of pixels and widgets
-// drawn per second, and cairo's path of a rounded widget.
+// covered by a grid of 120x32 widgets, cairo drawing into it, the report of
+// pixels and widgets drawn per second, and cairo's path of a rounded widget.
 #ifndef BENCH_BENCHWIDGETS_H
 #define BENCH_BENCHWIDGETS_H
 
@@ -23,6 +23,18 @@ struct Canvas {
   YpImage *image = YpImage_New(Width, Height, YpPIXEL_RGBA, 0, YRESTYPE_UINT8, 1);
   ~Canvas() { _Y_Delete(&image->Header); }
   uint8_t *pixels() const { return image->PixelBuffers[0]->Data; }
+};
+
+// A cairo context drawing straight into a Canvas's pixels.
+struct CairoCanvas : Canvas {
+  cairo_surface_t *surface = cairo_image_surface_create_for_data(
+      pixels(), CAIRO_FORMAT_ARGB32, (int)Width, (int)Height, (int)Width * 4);
+  cairo_t *cr = cairo_create(surface);
+  ~CairoCanvas()
+  {
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+  }
 };
 
 // f(x, y) for the top-left corner of every widget of the grid.

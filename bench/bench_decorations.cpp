@@ -58,10 +58,8 @@ BENCHMARK(BM_ShadowedRoundedFrame);
 // gradient, one path and one pattern each.
 void BM_CairoGradientRounded(benchmark::State &state)
 {
-  Canvas canvas;
-  cairo_surface_t *surface = cairo_image_surface_create_for_data(
-      canvas.pixels(), CAIRO_FORMAT_ARGB32, (int)Width, (int)Height, (int)Width * 4);
-  cairo_t *cr = cairo_create(surface);
+  CairoCanvas canvas;
+  cairo_t *cr = canvas.cr;
   const double r = _Radius, w = _W, h = _H;
   for (auto _ : state) {
     EachWidget([&](int64_t x, int64_t y) {
@@ -73,11 +71,9 @@ void BM_CairoGradientRounded(benchmark::State &state)
       cairo_fill(cr);
       cairo_pattern_destroy(gradient);
     });
-    cairo_surface_flush(surface);
+    cairo_surface_flush(canvas.surface);
   }
   Report(state);
-  cairo_destroy(cr);
-  cairo_surface_destroy(surface);
 }
 BENCHMARK(BM_CairoGradientRounded);
 

@@ -83,10 +83,8 @@ BENCHMARK(BM_FillRounded);
 // cairo's anti-aliased fill of the same rounded rectangles, one path each.
 void BM_CairoFillRounded(benchmark::State &state)
 {
-  _Canvas canvas;
-  cairo_surface_t *surface = cairo_image_surface_create_for_data(
-      canvas.pixels(), CAIRO_FORMAT_ARGB32, (int)_Width, (int)_Height, (int)_Width * 4);
-  cairo_t *cr = cairo_create(surface);
+  benchwidgets::CairoCanvas canvas;
+  cairo_t *cr = canvas.cr;
   cairo_set_source_rgba(cr, 0.2, 0.4, 0.8, 1);
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
   const double r = _Radius, w = _WidgetWidth, h = _WidgetHeight;
@@ -95,11 +93,9 @@ void BM_CairoFillRounded(benchmark::State &state)
       CairoRoundedRectangle(cr, x, y, w, h, r);
       cairo_fill(cr);
     });
-    cairo_surface_flush(surface);
+    cairo_surface_flush(canvas.surface);
   }
   Report(state);
-  cairo_destroy(cr);
-  cairo_surface_destroy(surface);
 }
 BENCHMARK(BM_CairoFillRounded);
 

@@ -118,19 +118,20 @@ constexpr _Pixel _Thermo(int y)
   int light = y < 12 ? 255 - 4 * y : 207 - 3 * (y - 12);
   return _Ink((uint8_t)(light / 4), (uint8_t)light, (uint8_t)(light / 3));
 }
-constexpr auto _ProgressLeft = _Paint<5, 32>([](int x, int y) {
-  _Pixel p = _Thermo(y);
-  int edge = _Abs(2 * y - 31);
-  p.A = (uint8_t)(x == 0 && edge > 25 ? 0 : x == 0 ? 160 : 255);
-  return p;
-});
+// An end of the bar: its outer column `rim` is half covered, and clear near
+// the top and bottom.
+constexpr auto _ProgressEnd(int rim)
+{
+  return _Paint<5, 32>([rim](int x, int y) {
+    _Pixel p = _Thermo(y);
+    int edge = _Abs(2 * y - 31);
+    p.A = (uint8_t)(x == rim && edge > 25 ? 0 : x == rim ? 160 : 255);
+    return p;
+  });
+}
+constexpr auto _ProgressLeft = _ProgressEnd(0);
 constexpr auto _ProgressMiddle = _Paint<42, 32>([](int, int y) { return _Thermo(y); });
-constexpr auto _ProgressRight = _Paint<5, 32>([](int x, int y) {
-  _Pixel p = _Thermo(y);
-  int edge = _Abs(2 * y - 31);
-  p.A = (uint8_t)(x == 4 && edge > 25 ? 0 : x == 4 ? 160 : 255);
-  return p;
-});
+constexpr auto _ProgressRight = _ProgressEnd(4);
 
 // The grey levels across a scroll-bar groove.
 constexpr uint8_t _Groove[17] = {0x93, 0xA7, 0xB8, 0xC6, 0xD4, 0xDF, 0xE9, 0xF1, 0xF8,

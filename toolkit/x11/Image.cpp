@@ -178,22 +178,16 @@ bool _ConvertPicture(XyVisual *v, YpImage *image, YpImage *bgImage, const _Backg
     }
     return true;
   }
-  if (YpPixelBuffer *b = _Buffer(image, YpPIXEL_RGB, 4, _U8)) {
-    for (int64_t y = 0; y < h; y++) {
-      const uint8_t *p = _Row<uint8_t>(b, y);
-      for (int64_t x = 0; x < w; x++, p += 4)
-        canvas.Put(x, y, _Pixel(v, p[0], p[1], p[2]));
+  // Opaque 8-bit colour comes padded to four channels or packed in three.
+  for (int32_t n : {4, 3})
+    if (YpPixelBuffer *b = _Buffer(image, YpPIXEL_RGB, n, _U8)) {
+      for (int64_t y = 0; y < h; y++) {
+        const uint8_t *p = _Row<uint8_t>(b, y);
+        for (int64_t x = 0; x < w; x++, p += n)
+          canvas.Put(x, y, _Pixel(v, p[0], p[1], p[2]));
+      }
+      return true;
     }
-    return true;
-  }
-  if (YpPixelBuffer *b = _Buffer(image, YpPIXEL_RGB, 3, _U8)) {
-    for (int64_t y = 0; y < h; y++) {
-      const uint8_t *p = _Row<uint8_t>(b, y);
-      for (int64_t x = 0; x < w; x++, p += 3)
-        canvas.Put(x, y, _Pixel(v, p[0], p[1], p[2]));
-    }
-    return true;
-  }
   if (YpPixelBuffer *b = _Buffer(image, YpPIXEL_RGBA, 4, _F32)) {
     YpPixelBuffer *under = sameSize(YpPIXEL_RGBA, 4, _U8);
     if (!under)
