@@ -3,6 +3,8 @@
 // until at least one image-file format is registered.
 #include "ImageIOPlugins.h"
 
+#include "ShellTool.h"
+
 #include "yimage.h"
 
 #include <stdarg.h>
@@ -114,4 +116,10 @@ void Yp_Log(int type, const char *component, const char *format, ...)
       printf(form, component ? component : "", message);
   }
   fflush(stdout);
+}
+
+YpImageFormat *ImageTool_OutputFormat(const char *output, YpImageFormat *loader)
+{
+  YpImageFormat *module = YpImageFormat_ByExtension(ShellTool_Extension(output));
+  return module ? module : loader;
 }

@@ -5,6 +5,7 @@
 #define YTOOLS_IMAGEIOPLUGINS_H
 
 #include "ycore.h"
+#include "yimage.h"
 
 Y_BEGIN_DECLS
 
@@ -21,6 +22,9 @@ int YpImage_IOPluginsLoad(const char *appName, const char *programPath, const ch
 int Yp_PluginsLoad(const char *directory, const char *listName);
 /* Unloads and frees every loaded module record. */
 void Yp_PluginsFree(void);
+/* The module that saves a file named output: the one its extension names,
+   else loader (the one that read the input, possibly null). */
+YpImageFormat *ImageTool_OutputFormat(const char *output, YpImageFormat *loader);
 /* The tools' log callback: prints only when the loader was verbose. */
 void Yp_Log(int type, const char *component, const char *format, ...)
     __attribute__((format(printf, 3, 4)));

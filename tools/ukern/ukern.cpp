@@ -86,9 +86,7 @@ static int _ProcessFile(void *, const char *input, const char *output, ShellTool
   }
   struct stat status;
   const bool haveStatus = stat(input, &status) == 0;
-  YpImageFormat *module = YpImageFormat_ByExtension(ShellTool_Extension(output));
-  if (!module)
-    module = loader;
+  YpImageFormat *module = ImageTool_OutputFormat(output, loader);
   if (!module) {
     YpImage_FreeContents(&source);
     return YRES_UNRECOGNIZED_FORMAT;

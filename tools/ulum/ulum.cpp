@@ -282,9 +282,7 @@ static int _ProcessFile(void *object, const char *input, const char *output, She
     const YcRGBAiColor zero = {0, 0, 0, 0};
     YpImage_Clear(&source, &source, &zero, 8);
   }
-  YpImageFormat *module = YpImageFormat_ByExtension(ShellTool_Extension(output));
-  if (!module)
-    module = loader;
+  YpImageFormat *module = ImageTool_OutputFormat(output, loader);
   if (!module) {
     if (!quiet)
       printf("\n");

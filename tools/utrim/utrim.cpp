@@ -150,9 +150,7 @@ static int _ProcessFile(void *, const char *input, const char *output, ShellTool
   }
   struct stat status;
   const bool haveStatus = stat(input, &status) == 0;
-  YpImageFormat *module = YpImageFormat_ByExtension(ShellTool_Extension(output));
-  if (!module)
-    module = loader;
+  YpImageFormat *module = ImageTool_OutputFormat(output, loader);
   if (!module) {
     _Y_Delete((YObject *)image);
     return YRES_UNRECOGNIZED_FORMAT;
