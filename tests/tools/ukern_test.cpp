@@ -46,7 +46,7 @@ protected:
     TempDirTest::SetUp();
     if (!Magick_Available())
       return;
-    Magick_Convert({"-size", "37x23", "plasma:fractal", "-seed", "4", "-depth", "8", "PNG24:rgb.png"}, dir);
+    Magick_Convert({"-seed", "4", "-size", "37x23", "plasma:fractal", "-depth", "8", "PNG24:rgb.png"}, dir);
     Magick_Convert({"rgb.png", "-alpha", "set", "-channel", "A", "-fx", "(i+j)/60", "+channel", "PNG32:rgba.png"},
                    dir);
     Magick_Convert({"rgb.png", "-colorspace", "Gray", "-depth", "8", "grey.png"}, dir);

@@ -23,7 +23,7 @@ protected:
     TempDirTest::SetUp();
     if (!Magick_Available())
       return;
-    Magick_Convert({"-size", "64x32", "plasma:fractal", "-seed", "3", "-depth", "8", "PNG24:rgb.png"}, dir);
+    Magick_Convert({"-seed", "3", "-size", "64x32", "plasma:fractal", "-depth", "8", "PNG24:rgb.png"}, dir);
     Magick_Convert({"rgb.png", "-alpha", "set", "-channel", "A", "-fx", "(i+j)/100", "+channel", "PNG32:rgba.png"},
                    dir);
     Magick_Convert({"rgb.png", "-depth", "16", "rgb16.tif"}, dir);
