@@ -64,7 +64,7 @@ std::string FontTest::Read(const std::string &name)
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-void FontTest::SetPaths(const std::vector<std::string> &paths)
+void SetFontPaths(const std::vector<std::string> &paths)
 {
   for (int32_t i = 0; i < XyFont_Paths_Count; i++)
     free(XyFont_Paths[i]);

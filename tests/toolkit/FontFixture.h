@@ -23,6 +23,8 @@ extern const char kLiberationDir[];
 // kind and spacing.
 using FontRow = std::tuple<std::string, std::string, std::string, std::string, int, int, int>;
 std::vector<FontRow> CatalogueRows();
+// The font directories the collection walks, replacing the defaults.
+void SetFontPaths(const std::vector<std::string> &paths);
 
 // Tests that fill the font catalogue: a scratch folder, and the
 // catalogue freed after each test.
@@ -39,8 +41,6 @@ protected:
   // Writes bytes to a file of the scratch folder.
   void Write(const std::string &name, const std::string &bytes);
   std::string Read(const std::string &name);
-  // The font directories the collection walks, replacing the defaults.
-  static void SetPaths(const std::vector<std::string> &paths);
   // A font collection (.ttc) of the given font files, in order.
   void MakeCollection(const std::vector<std::string> &fonts, const std::string &name);
 };

@@ -282,7 +282,7 @@ protected:
                     std::string(kDejaVuDir) + "/DejaVuSerif-Italic.ttf",
                     std::string(kDejaVuDir) + "/DejaVuSerif-BoldItalic.ttf"},
                    "fonts/a/three.ttc");
-    SetPaths({dir + "/fonts"});
+    SetFontPaths({dir + "/fonts"});
   }
 };
 
@@ -318,7 +318,7 @@ TEST_F(FontScan, CacheReadsBackWhatTheScanFound)
   EXPECT_EQ(file.substr(0, 16), std::string("XyFonts\0\0\1FML=\0\3", 16));
   XyFont_Exit();
   // The cache alone: no directory is scanned.
-  SetPaths({dir + "/nothing"});
+  SetFontPaths({dir + "/nothing"});
   EXPECT_EQ(XyFont_CollectFTFonts(cache.c_str(), 0), 0);
   EXPECT_EQ(CatalogueRows(), scanned);
   // Forced: the cache serves again.
@@ -346,7 +346,7 @@ TEST_F(FontScan, InvalidCachesAreRescannedAndRewritten)
   for (const auto &[what, bytes] : cases) {
     SCOPED_TRACE(what);
     XyFont_Exit();
-    SetPaths({dir + "/fonts"});
+    SetFontPaths({dir + "/fonts"});
     Write("xyfonts.cache", bytes);
     EXPECT_EQ(XyFont_CollectFTFonts(cache.c_str(), 0), 0);
     EXPECT_EQ(CatalogueRows(), scanned);
@@ -354,7 +354,7 @@ TEST_F(FontScan, InvalidCachesAreRescannedAndRewritten)
   }
   // Version 0 is read.
   XyFont_Exit();
-  SetPaths({dir + "/nothing"});
+  SetFontPaths({dir + "/nothing"});
   Write("xyfonts.cache", version0);
   EXPECT_EQ(XyFont_CollectFTFonts(cache.c_str(), 0), 0);
   EXPECT_EQ(CatalogueRows(), scanned);
@@ -392,7 +392,7 @@ TEST_F(FontScan, ThreeHundredFamiliesRoundTrip)
   auto rows = CatalogueRows();
   _FontCacheSave(cache.c_str());
   XyFont_Exit();
-  SetPaths({dir + "/nothing"});
+  SetFontPaths({dir + "/nothing"});
   EXPECT_EQ(XyFont_CollectFTFonts(cache.c_str(), 0), 0);
   EXPECT_EQ(CatalogueRows(), rows);
   EXPECT_EQ(XyFont_Families_Count, 300);
@@ -404,7 +404,7 @@ TEST_F(FontScan, TheFirstFaceOfAFamilyAndStyleKeepsItsRecord)
   MakeCollection({std::string(kDejaVuDir) + "/DejaVuSansMono.ttf",
                   std::string(kDejaVuDir) + "/DejaVuSans.ttf"},
                  "fonts/b.ttc");
-  SetPaths({dir + "/fonts"});
+  SetFontPaths({dir + "/fonts"});
   ASSERT_EQ(XyFont_CollectFTFonts(cache.c_str(), 0), 0);
   std::string f = dir + "/fonts";
   EXPECT_EQ(CatalogueRows(), (std::vector<FontRow>{
@@ -417,14 +417,14 @@ TEST_F(FontScan, LinkedDirectoriesAreScannedOnce)
 {
   Copy(std::string(kDejaVuDir) + "/DejaVuSans.ttf", "fonts/a/DejaVuSans.ttf");
   std::filesystem::create_directory_symlink(dir + "/fonts", dir + "/fonts/a/loop");
-  SetPaths({dir + "/fonts", dir + "/fonts/a"});
+  SetFontPaths({dir + "/fonts", dir + "/fonts/a"});
   ASSERT_EQ(XyFont_CollectFTFonts(cache.c_str(), 0), 0);
   EXPECT_EQ(CatalogueRows().size(), 1u);
 }
 
 TEST_F(FontScan, NoFontsGiveNoData)
 {
-  SetPaths({dir + "/nothing"});
+  SetFontPaths({dir + "/nothing"});
   EXPECT_EQ(XyFont_CollectFTFonts(cache.c_str(), 0), -10);
   EXPECT_TRUE(Read("xyfonts.cache").empty());
 }
@@ -447,7 +447,7 @@ TEST_F(FontScan, TheDefaultDirectories)
 // a file is one style of the scan, with fontconfig's family and style.
 TEST_F(FontScan, FamiliesStylesAndFacesAgreeWithFontconfig)
 {
-  SetPaths({kDejaVuDir, kLiberationDir});
+  SetFontPaths({kDejaVuDir, kLiberationDir});
   ASSERT_EQ(XyFont_CollectFTFonts(cache.c_str(), 0), 0);
   std::map<std::string, std::set<std::pair<std::string, std::string>>> scanned;
   for (const FontRow &row : CatalogueRows())
@@ -492,7 +492,7 @@ protected:
   void SetUp() override
   {
     FontScan::SetUp();
-    SetPaths({kDejaVuDir, kLiberationDir});
+    SetFontPaths({kDejaVuDir, kLiberationDir});
     ASSERT_EQ(XyFont_CollectFTFonts(cache.c_str(), 0), 0);
   }
 };
