@@ -140,17 +140,16 @@ int _FamilyFree(YObject *object)
 
 // The closest size by integer difference: a later size wins only when its
 // difference is below the best one truncated, so the first of equals stays.
-XyFontSize *_Closest(XyFontSize **sizes, int64_t count, float wanted, bool nativeOnly,
-                     int32_t *difference)
+XyFontSize *_Closest(const _XySizeList &list, float wanted, bool nativeOnly, int32_t *difference)
 {
   XyFontSize *best = nullptr;
   int32_t bestDifference = 0;
-  for (int64_t i = 0; i < count; i++) {
-    if (nativeOnly && !sizes[i]->Native)
+  for (XyFontSize *size : list) {
+    if (nativeOnly && !size->Native)
       continue;
-    float d = fabsf(sizes[i]->PixelSize - wanted);
+    float d = fabsf(size->PixelSize - wanted);
     if (!best || d < (float)bestDifference) {
-      best = sizes[i];
+      best = size;
       bestDifference = (int32_t)d;
     }
   }
@@ -158,16 +157,13 @@ XyFontSize *_Closest(XyFontSize **sizes, int64_t count, float wanted, bool nativ
   return best;
 }
 
-XyFontSize **_List(XyFont *font, bool antiAliased, int64_t **count, int64_t **allocated)
+// The size of exactly that pixel size in a list, or null.
+XyFontSize *_Exact(const _XySizeList &list, float pixelSize)
 {
-  if (antiAliased) {
-    *count = &font->AASizes_Count;
-    *allocated = &font->AASizes_CountAllocated;
-    return font->AASizes;
-  }
-  *count = &font->Sizes_Count;
-  *allocated = &font->Sizes_CountAllocated;
-  return font->Sizes;
+  for (XyFontSize *size : list)
+    if (size->PixelSize == pixelSize)
+      return size;
+  return nullptr;
 }
 
 int _CompareSizes(const void *a, const void *b)
@@ -343,19 +339,17 @@ XyFontSize *XyFont_SizeAdd(XyFont *font, int antiAliased, float pixelSize)
 {
   if (!font)
     return nullptr;
-  int64_t *count, *allocated;
-  XyFontSize **sizes = _List(font, antiAliased, &count, &allocated);
-  for (int64_t i = 0; i < *count; i++)
-    if (sizes[i]->PixelSize == pixelSize)
-      return sizes[i];
+  _XySizeList list = _XyFont_SizeList(font, antiAliased);
+  if (XyFontSize *size = _Exact(list, pixelSize))
+    return size;
   auto *size = _Make<XyFontSize>(&XyFontSize_class);
   if (!size)
     return nullptr;
   size->Font = font;
   size->Display = font->Display;
   size->PixelSize = pixelSize;
-  XyFontSize ***list = antiAliased ? &font->AASizes : &font->Sizes;
-  if (_YLst_ObjectAddA((YObject ***)list, count, allocated, kSizeStep, &size->Header) != 1) {
+  if (_YLst_ObjectAddA((YObject ***)list.Sizes, list.Count, list.Allocated, kSizeStep,
+                       &size->Header) != 1) {
     _Y_Delete(&size->Header);
     return nullptr;
   }
@@ -364,14 +358,7 @@ XyFontSize *XyFont_SizeAdd(XyFont *font, int antiAliased, float pixelSize)
 
 XyFontSize *XyFont_SizeGet(XyFont *font, int32_t pixelSize, int antiAliased)
 {
-  if (!font)
-    return nullptr;
-  int64_t *count, *allocated;
-  XyFontSize **sizes = _List(font, antiAliased, &count, &allocated);
-  for (int64_t i = 0; i < *count; i++)
-    if (sizes[i]->PixelSize == (float)pixelSize)
-      return sizes[i];
-  return nullptr;
+  return font ? _Exact(_XyFont_SizeList(font, antiAliased), (float)pixelSize) : nullptr;
 }
 
 XyFontSize *XyFont_FindClosestSize(XyFont *font, int32_t pixelSize, int32_t maxDifference,
@@ -379,14 +366,13 @@ XyFontSize *XyFont_FindClosestSize(XyFont *font, int32_t pixelSize, int32_t maxD
 {
   if (!font)
     return nullptr;
-  int64_t *count, *allocated;
-  XyFontSize **sizes = _List(font, antiAliased, &count, &allocated);
+  _XySizeList list = _XyFont_SizeList(font, antiAliased);
   int32_t difference = 0;
   XyFontSize *best = nullptr;
   if (nativeOnly)
-    best = _Closest(sizes, *count, (float)pixelSize, true, &difference);
+    best = _Closest(list, (float)pixelSize, true, &difference);
   if (!best)
-    best = _Closest(sizes, *count, (float)pixelSize, false, &difference);
+    best = _Closest(list, (float)pixelSize, false, &difference);
   return best && difference <= maxDifference ? best : nullptr;
 }
 
@@ -423,10 +409,9 @@ XyFontSize *_FontSizeCreate(XyDisplay *display, const char *name, float factor)
   XyFont *font = XyFont_FontFamilyGetStyle(family, style);
   if (!font)
     return nullptr;
-  int64_t *count, *allocated;
-  XyFontSize **sizes = _List(font, factor > 1, &count, &allocated);
   int32_t difference = 0;
-  XyFontSize *size = _Closest(sizes, *count, (float)info.PixelSize, false, &difference);
+  XyFontSize *size =
+      _Closest(_XyFont_SizeList(font, factor > 1), (float)info.PixelSize, false, &difference);
   if (!size || difference > kMaxNameDifference)
     return nullptr;
   int result = XyFont_Load(font, size);

@@ -5,6 +5,22 @@
 
 #include "xy/Font.h"
 
+// One of a style's two size lists (plain or anti-aliased), as its array,
+// count and capacity.
+struct _XySizeList {
+  XyFontSize ***Sizes;
+  int64_t *Count, *Allocated;
+
+  XyFontSize **begin() const { return *Sizes; }
+  XyFontSize **end() const { return *Sizes + *Count; }
+};
+
+inline _XySizeList _XyFont_SizeList(XyFont *font, bool antiAliased)
+{
+  return antiAliased ? _XySizeList{&font->AASizes, &font->AASizes_Count, &font->AASizes_CountAllocated}
+                     : _XySizeList{&font->Sizes, &font->Sizes_Count, &font->Sizes_CountAllocated};
+}
+
 // Parses the dash-separated body of a font name (without its leading dash)
 // in the FreeType or the X core layout.
 int _XyFont_ParseBody(const char *body, bool xcore, char *foundry, char *family, char *style,

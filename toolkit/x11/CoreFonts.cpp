@@ -298,23 +298,19 @@ void *_FontGetXFontSet(XyFont *font)
   if (!font)
     return nullptr;
   for (bool antiAliased : {false, true}) {
-    XyFontSize **sizes = antiAliased ? font->AASizes : font->Sizes;
-    int64_t count = antiAliased ? font->AASizes_Count : font->Sizes_Count;
+    _XySizeList list = _XyFont_SizeList(font, antiAliased);
     bool natives = false;
-    for (int64_t i = 0; i < count; i++)
-      if (sizes[i]->Native) {
+    for (XyFontSize *size : list)
+      if (size->Native) {
         natives = true;
-        if (sizes[i]->XFontSet)
-          return sizes[i]->XFontSet;
+        if (size->XFontSet)
+          return size->XFontSet;
       }
-    for (int64_t i = 0; i < count; i++) {
-      if (natives && sizes[i]->Native) {
-        XyFontX_Load(nullptr, sizes[i]);
-        if (sizes[i]->XFontSet)
-          return sizes[i]->XFontSet;
-      } else if (!natives && sizes[i]->XFontSet) {
-        return sizes[i]->XFontSet;
-      }
+    for (XyFontSize *size : list) {
+      if (natives && size->Native)
+        XyFontX_Load(nullptr, size);
+      if (size->XFontSet && (size->Native || !natives))
+        return size->XFontSet;
     }
   }
   return nullptr;
@@ -434,15 +430,12 @@ void _XyX_FontsDisplayClose(XyDisplay *display)
     return;
   for (int64_t i = 0; i < display->Fonts_Count; i++) {
     XyFont *font = _DisplayStyles(display)[i];
-    for (bool antiAliased : {false, true}) {
-      XyFontSize **sizes = antiAliased ? font->AASizes : font->Sizes;
-      int64_t count = antiAliased ? font->AASizes_Count : font->Sizes_Count;
-      for (int64_t s = 0; s < count; s++)
-        if (sizes[s]->Display == display) {
-          _XyX_FontSetFree(sizes[s]);
-          sizes[s]->Display = nullptr;
+    for (bool antiAliased : {false, true})
+      for (XyFontSize *size : _XyFont_SizeList(font, antiAliased))
+        if (size->Display == display) {
+          _XyX_FontSetFree(size);
+          size->Display = nullptr;
         }
-    }
     font->Display = nullptr;
   }
   free(display->Fonts);
