@@ -7,6 +7,8 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>

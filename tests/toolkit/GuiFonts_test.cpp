@@ -5,6 +5,7 @@
 
 #include <X11/Xlib.h>
 #include <math.h>
+#include <string.h>
 #include <unistd.h>
 
 #include <string>
