@@ -128,6 +128,54 @@ TEST_F(GuiFonts, VerifyingKeepsTheStylesThatLoad)
   EXPECT_EQ(XyFont_ByFamilyAndStyle(xy, "Fixed", "Medium", 1), fixed);
 }
 
+TEST_F(GuiFonts, MetricsAgreeWithXlib)
+{
+  XyFontSize *size = XyFontSize_New(xy, (std::string("X:") + kFixed20).c_str(), nullptr, 0);
+  ASSERT_NE(size, nullptr);
+  ASSERT_NE(size->XFontSet, nullptr);
+  XFontStruct *font = XLoadQueryFont(display, kFixed20);
+  ASSERT_NE(font, nullptr);
+  XCharStruct e = font->per_char ? font->per_char['E' - font->min_char_or_byte2] : font->max_bounds;
+  float ink = (float)(e.ascent + e.descent);
+  float cap = (float)font->ascent - fabsf((float)font->ascent - ink);
+  EXPECT_EQ(size->Ascent, font->ascent);
+  EXPECT_EQ(size->Descent, font->descent);
+  EXPECT_EQ(size->CapHeight, cap);
+  EXPECT_EQ(size->MaxAdvance, font->max_bounds.width);
+  EXPECT_EQ(XyFontX_Load(nullptr, size), -71);
+  int32_t text[] = {'E', 'E', 'E'}, width = 0;
+  XyX_WTextExtents(size, text, 3, 0, nullptr, nullptr, &width);
+  EXPECT_EQ(width, 3 * font->max_bounds.width);
+
+  // Asked anti-aliased at 10, the 20-pixel font is drawn reduced by 2.
+  float scale = 0;
+  XyFontSize *half =
+      XyFontSize_New(xy, "AA:X:-misc-fixed-medium-r-normal--10-*-*-*-*-*-iso8859-1", &scale, 0);
+  ASSERT_NE(half, nullptr);
+  EXPECT_EQ(scale, 2);
+  EXPECT_EQ(half->AAFactor, 2);
+  EXPECT_EQ(half->Ascent, font->ascent / 2.0f);
+  EXPECT_EQ(half->Descent, font->descent / 2.0f);
+  EXPECT_EQ(half->CapHeight, cap / 2);
+  EXPECT_EQ(half->MaxAdvance, font->max_bounds.width / 2.0f);
+  XyX_WTextExtents(half, text, 3, 0, nullptr, nullptr, &width);
+  EXPECT_EQ(width, 3 * font->max_bounds.width / 2);
+  XFreeFont(display, font);
+}
+
+TEST_F(GuiFonts, ANameAskedTwiceGivesTheSameSize)
+{
+  const char name[] = "X:-*-*-*-r-normal--14-*-*-*-*-*-*-*";
+  XyFontSize *size = XyFontSize_New(xy, name, nullptr, 0);
+  ASSERT_NE(size, nullptr);
+  void *set = size->XFontSet;
+  EXPECT_EQ(XyFontSize_New(xy, name, nullptr, 0), size);
+  EXPECT_EQ(size->XFontSet, set);
+  EXPECT_STREQ(size->Name, name);
+  EXPECT_EQ(XyFontSize_HasLatin1(size), 1);
+  EXPECT_EQ(XyFontSize_New(xy, "X:-nosuch-font-*-*-*--14-*-*-*-*-*-*-*", nullptr, 0), nullptr);
+}
+
 // The default size comes from the X core names even when FreeType fonts
 // exist: its "AA:" names find no family.
 TEST_F(GuiFonts, TheDefaultSizeIsAnXCoreFont)
