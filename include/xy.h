@@ -11,6 +11,7 @@
 #include "xy/ImageDraw.h"
 #include "xy/Traversal.h"
 #include "xy/Event.h"
+#include "xy/Font.h"
 #include "xy/Resources.h"
 #include "xy/Strings.h"
 #include "xy/Timer.h"

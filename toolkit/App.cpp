@@ -10,6 +10,7 @@
 #include "ycore/List.h"
 #include "ycore/Log.h"
 #include "Private.h"
+#include "FontPrivate.h"
 
 XyProcessRec _Xy_Process = {};
 XyDisplay **Xy_Displays = nullptr;
@@ -47,6 +48,8 @@ void _DisplayClose(XyDisplay *display)
   }
   // Cached results of the display (cursors) go while it is still open.
   _XyCacheFlushTag(app, 0);
+  // X core fonts give up their font sets while the connection is open.
+  _XyX_FontsDisplayClose(display);
   free(display->Language);
   display->Language = nullptr;
   _XyX_DisplayRelease(display);

@@ -49,28 +49,59 @@ bool _Running = false;
 struct _FontRole {
   char **Name;
   const char *Default;
+  XyFontSize **Size;
 };
 
 const _FontRole _FontRoles[] = {
-  {&XyFont_LabelFontName, "AA:-*-Liberation Sans-Regular-15"},
-  {&XyFont_LabelBoldFontName, "AA:-*-Liberation Sans-Bold-15"},
-  {&XyFont_Header1FontName, "AA:-*-Liberation Sans-Bold-17"},
-  {&XyFont_FinePrintFontName, "AA:-*-Liberation Sans-Regular-12"},
-  {&XyFont_FixedWidthFontName, "AA:-*-DejaVu Sans Mono-Book-15"},
-  {&XyFont_MenuFontName, "AA:-*-Liberation Sans-Bold-15"},
-  {&XyFont_DropDownPanelFontName, "AA:-*-Liberation Sans-Bold-15"},
-  {&XyFont_ListFontName, "AA:-*-Liberation Sans-Regular-15"},
-  {&XyFont_TextFieldFontName, "AA:-*-DejaVu Sans Mono-Book-15"},
-  {&XyFont_NumbersFontName, "AA:-*-Liberation Sans-Bold-15"},
+  {&XyFont_LabelFontName, "AA:-*-Liberation Sans-Regular-15", &Xy_LabelFontSize},
+  {&XyFont_LabelBoldFontName, "AA:-*-Liberation Sans-Bold-15", &Xy_LabelBoldFontSize},
+  {&XyFont_Header1FontName, "AA:-*-Liberation Sans-Bold-17", &Xy_Header1FontSize},
+  {&XyFont_FinePrintFontName, "AA:-*-Liberation Sans-Regular-12", &Xy_FinePrintFontSize},
+  {&XyFont_FixedWidthFontName, "AA:-*-DejaVu Sans Mono-Book-15", &Xy_FixedWidthFontSize},
+  {&XyFont_MenuFontName, "AA:-*-Liberation Sans-Bold-15", &Xy_MenuFontSize},
+  {&XyFont_DropDownPanelFontName, "AA:-*-Liberation Sans-Bold-15", &Xy_DropDownPanelFontSize},
+  {&XyFont_ListFontName, "AA:-*-Liberation Sans-Regular-15", &Xy_ListFontSize},
+  {&XyFont_TextFieldFontName, "AA:-*-DejaVu Sans Mono-Book-15", &Xy_TextFieldFontSize},
+  {&XyFont_NumbersFontName, "AA:-*-Liberation Sans-Bold-15", &Xy_NumbersFontSize},
 };
 
-// Shut-down frees the names in this order.
-char **const _FontRolesFreeOrder[] = {
-  &XyFont_LabelFontName, &XyFont_LabelBoldFontName, &XyFont_FixedWidthFontName,
-  &XyFont_FinePrintFontName, &XyFont_Header1FontName, &XyFont_MenuFontName,
-  &XyFont_DropDownPanelFontName, &XyFont_NumbersFontName, &XyFont_ListFontName,
-  &XyFont_TextFieldFontName,
-};
+enum { _LABEL, _LABEL_BOLD, _HEADER1, _FINE_PRINT, _FIXED_WIDTH, _MENU, _DROP_DOWN, _LIST,
+       _TEXT_FIELD, _NUMBERS };
+
+// Shut-down frees the roles in this order.
+const int _FontRolesFreeOrder[] = {_LABEL,   _LABEL_BOLD, _FIXED_WIDTH, _FINE_PRINT,
+                                   _HEADER1, _MENU,       _DROP_DOWN,   _NUMBERS,
+                                   _LIST,    _TEXT_FIELD};
+
+void _ReleaseSize(XyFontSize **size)
+{
+  if (XyFontSize *held = *size) {
+    *size = nullptr;
+    _Y_Delete(&held->Header);
+  }
+}
+
+// Makes the role's font size from its name, any available font when the
+// name finds none, and holds it.
+XyFontSize *_MakeRoleFont(XyDisplay *display, int role)
+{
+  const _FontRole &r = _FontRoles[role];
+  XyFontSize *size = XyFontSize_New(display, *r.Name, nullptr, 1);
+  if (size != *r.Size) {
+    if (size)
+      size->Header.RefCnt++;
+    _ReleaseSize(r.Size);
+    *r.Size = size;
+  }
+  return size;
+}
+
+// Replaces a global font list by a new one of one entry.
+void _SetList(XyFontList **list, const char *tag, XyFontSize *size)
+{
+  XyFont_ListFree(*list);
+  *list = XyFont_ListNew(tag, size);
+}
 
 struct _CloseBox {
   YpImage **Image;
@@ -216,6 +247,7 @@ void Xy_Init(void)
 void Xy_Free(void)
 {
   _XyTimersFree();
+  XyFont_Exit();
   _XyTheme_Free();
   _XyIndentSets_Free();
   for (const _CloseBox &box : _CloseBoxes)
@@ -233,9 +265,10 @@ void Xy_Free(void)
   _XyX_RestoreErrorHandlers();
   _XyClassesFree();
   _XyEvents_Free();
-  for (char **name : _FontRolesFreeOrder) {
-    free(*name);
-    *name = nullptr;
+  for (int role : _FontRolesFreeOrder) {
+    _ReleaseSize(_FontRoles[role].Size);
+    free(*_FontRoles[role].Name);
+    *_FontRoles[role].Name = nullptr;
   }
   XyProcessLock();
   _XyConverterTable_Free(_Xy_Process.GlobalConverterTable);
@@ -271,6 +304,21 @@ int XyApp_InitDisplay(XyApp *app, int argc, char **argv)
     fflush(stdout);
     return -2;
   }
+  for (int role : {_LABEL, _LABEL_BOLD, _HEADER1, _FINE_PRINT, _FIXED_WIDTH})
+    _MakeRoleFont(display, role);
+  _SetList(&Xy_LabelFontList, XyFontDEFAULT, Xy_LabelFontSize);
+  if (Xy_LabelFontList) {
+    XyFont_ListAddEntry(Xy_LabelFontList, XyFontBOLD, Xy_LabelBoldFontSize);
+    XyFont_ListAddEntry(Xy_LabelFontList, XyFontHEADER1, Xy_Header1FontSize);
+    XyFont_ListAddEntry(Xy_LabelFontList, XyFontFINEPRINT, Xy_FinePrintFontSize);
+    XyFont_ListAddEntry(Xy_LabelFontList, XyFontFIXEDWIDTH, Xy_FixedWidthFontSize);
+  }
+  _SetList(&XyMenu_FontList, XyFontDEFAULT, _MakeRoleFont(display, _MENU));
+  _SetList(&Xy_DropDownPanelFontList, XyFontDEFAULT, _MakeRoleFont(display, _DROP_DOWN));
+  _SetList(&Xy_Header1FontList, XyFontDEFAULT, Xy_Header1FontSize);
+  _SetList(&Xy_ListFontList, XyFontDEFAULT, _MakeRoleFont(display, _LIST));
+  _SetList(&Xy_TextFieldFontList, XyFontDEFAULT, _MakeRoleFont(display, _TEXT_FIELD));
+  _SetList(&Xy_NumbersFontList, XyFontDEFAULT, _MakeRoleFont(display, _NUMBERS));
   return 0;
 }
 
