@@ -34,8 +34,13 @@ struct SceneStandInsState {
   // What the stand-in renderer answers.
   int32_t SubPixels = 1;
   Y3dRendererShading Shading = {0, 5, 3, 380, 720};
-  // The view-flag bits cleared on each texture mapper.
-  std::map<const void *, uint8_t> MapperViewFlags;
+  // The wire spheres asked for, argument by argument.
+  struct WireSphere {
+    int32_t LonMajor, LonLines, LonSteps, LatMajor;
+    float Radius, LonStart, LonEnd, LatStart, LatEnd;
+    int32_t LatLines, LatSteps;
+  };
+  std::vector<WireSphere> WireSpheres;
   Y3dMaterial *DrawingMaterial = nullptr;         // what GetDrawingMaterial answers
 };
 
