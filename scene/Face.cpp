@@ -468,7 +468,8 @@ float *Y3dFace_Flatten(Y3dFace *f)
   Y3dMatrix m;
   Y3d_NormalGetDefRotMatrix(f->FaceNormal, m);
   for (int64_t i = 0; i < g->NumOfVertices; i++) {
-    const float *p = (const float *)((const char *)g->Vertices + i * g->VertexSize);
+    float p[3];
+    memcpy(p, (const char *)g->Vertices + i * g->VertexSize, sizeof p);
     points[i * 2] = m[0] * p[0] + m[4] * p[1] + m[8] * p[2];
     points[i * 2 + 1] = m[1] * p[0] + m[5] * p[1] + m[9] * p[2];
   }

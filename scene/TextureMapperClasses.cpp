@@ -108,9 +108,12 @@ void _Point(const float *m, const float v[3], float out[3])
   out[2] += m[14];
 }
 
-const float *_Vertex(const void *vertices, int32_t size, int64_t i)
+// The 3x3 part of m applied to vertex i (packed records: copied out first).
+void _RotateVertex(const float *m, const void *vertices, int32_t size, int64_t i, float out[3])
 {
-  return (const float *)((const char *)vertices + i * size);
+  float v[3];
+  memcpy(v, (const char *)vertices + i * size, sizeof v);
+  _Rotate(m, v, out);
 }
 
 // Bounds of the vertices rotated by the 3x3 part of R.
@@ -119,7 +122,7 @@ void _Bounds(const float *R, const void *vertices, int64_t count, int32_t size, 
 {
   for (int64_t i = 0; i < count; i++) {
     float p[3];
-    _Rotate(R, _Vertex(vertices, size, i), p);
+    _RotateVertex(R, vertices, size, i, p);
     for (int a = 0; a < 3; a++) {
       lo[a] = i == 0 ? p[a] : std::min(lo[a], p[a]);
       hi[a] = i == 0 ? p[a] : std::max(hi[a], p[a]);
@@ -392,7 +395,7 @@ int _CylindricalUpdate(Y3dTextureMapper *m, const void *vertices, int64_t count,
   if (listed) {
     for (int64_t i = 0; i < count; i++) {
       float p[3];
-      _Rotate(R, _Vertex(vertices, size, i), p);
+      _RotateVertex(R, vertices, size, i, p);
       xz[(size_t)i * 2] = p[0];
       xz[(size_t)i * 2 + 1] = p[2];
       miny = i == 0 ? p[1] : std::min(miny, p[1]);
@@ -569,8 +572,10 @@ int _CubeMapInvMapPoint(Y3dTextureMapper *m, const float st[2], Y3dTextureMapper
   switch (face) {
   case 0: local[0] = -1, local[1] = v, local[2] = u; break;
   case 1: local[0] = 1, local[1] = v, local[2] = -u; break;
-  case 2: local[0] = u, local[1] = -1, local[2] = v; break;
-  case 3: local[0] = u, local[1] = 1, local[2] = -v; break;
+  // The Y faces turn u and v round too, so that every face gives the
+  // opposite of the direction MapPoint sends to (s, t).
+  case 2: local[0] = -u, local[1] = -1, local[2] = -v; break;
+  case 3: local[0] = -u, local[1] = 1, local[2] = v; break;
   case 4: local[0] = -u, local[1] = v, local[2] = -1; break;
   default: local[0] = u, local[1] = v, local[2] = 1; break;
   }

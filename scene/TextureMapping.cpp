@@ -10,6 +10,7 @@
 #include "ycore/Result.h"
 
 #include <math.h>
+#include <stddef.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -29,10 +30,14 @@ int64_t _IndexOf(YObject *const *list, int64_t count, const void *object)
   return -1;
 }
 
-const float *_Position(const void *vertices, int32_t size, int64_t i)
-{
-  return (const float *)((const char *)vertices + i * size);
-}
+// A vertex position, copied out: packed records need not keep floats aligned.
+struct _Point3 {
+  float P[3];
+  _Point3(const void *vertices, int32_t size, int64_t i)
+  {
+    memcpy(P, (const char *)vertices + i * size, sizeof P);
+  }
+};
 
 int32_t _Index(const char *node)
 {
@@ -98,11 +103,12 @@ bool _HasAttribute(const Y3dPolyGroup *g, const char *semantic)
 
 int _MapUV(Y3dVertexGeometry *mesh, Y3dPolyGroup *g, Y3dTextureMapper *m, int64_t k)
 {
-  const int uv = Y3dPolyGroup_VertexAttributeOffset(&g->Base, Y3dVtxAttribute_UV, 0);
-  if (uv < 0)
+  if (!_HasAttribute(g, Y3dVtxAttribute_UV))
     return YRES_NO_DATA;
   const int32_t st = _EnsureNodeST(g, k);
-  if (st < 0)
+  // Asked after the ST exists: adding it moves the attributes after it.
+  const int uv = Y3dPolyGroup_VertexAttributeOffset(&g->Base, Y3dVtxAttribute_UV, 0);
+  if (st < 0 || uv < 0)
     return YRES_NO_DATA;
   const float s = m->SScaling != 0 ? 1 / m->SScaling : 0;
   const float t = m->TScaling != 0 ? 1 / m->TScaling : 0;
@@ -160,7 +166,7 @@ int _MapPoints(Y3dVertexGeometry *mesh, Y3dPolyGroup *g, Y3dTextureMapper *m, in
           memcpy(nodeNormal, node + normal, sizeof nodeNormal);
           nrm = nodeNormal;
         }
-        map(m, _Position(mesh->Vertices, mesh->VertexSize, index), nrm, out);
+        map(m, _Point3(mesh->Vertices, mesh->VertexSize, index).P, nrm, out);
       } else {
         out->ST[0] = out->ST[1] = -1;
         memset(out->TexTangent, 0, sizeof out->TexTangent);
@@ -256,9 +262,12 @@ int Y3dVertexGeometry_Map2DTextureByMapper(Y3dVertexGeometry *g, Y3dTextureMappe
   }
   YDiagImplementMe();
   for (int64_t i = 0; i < g->NumOfVertices; i++) {
-    Y3dST *out = (Y3dST *)((char *)g->Vertices + i * g->VertexSize + st);
-    out->ST[0] = _Sanitize(out->ST[0]);
-    out->ST[1] = _Sanitize(out->ST[1]);
+    char *at = (char *)g->Vertices + i * g->VertexSize + st;
+    float value[2];
+    memcpy(value, at, sizeof value);
+    value[0] = _Sanitize(value[0]);
+    value[1] = _Sanitize(value[1]);
+    memcpy(at, value, sizeof value);
   }
   return 0;
 }
@@ -292,7 +301,8 @@ int _Planar_Map2DTexture(const void *vertices, int64_t count, int32_t vertexSize
     return YRES_NO_MEMORY;
   }
   for (int64_t i = 0; i < count; i++) {
-    const float *v = _Position(vertices, vertexSize, i);
+    const _Point3 point(vertices, vertexSize, i);
+    const float *v = point.P;
     float s = P[0] * v[0] + P[4] * v[1] + P[8] * v[2] + P[12];
     float t = P[1] * v[0] + P[5] * v[1] + P[9] * v[2] + P[13];
     if (s == 1)
@@ -333,10 +343,10 @@ int _Planar_Map2DTexture(const void *vertices, int64_t count, int32_t vertexSize
     const int64_t offset = _VertexSTOffset(geometry, k);
     if (offset >= 0)
       for (int64_t i = 0; i < count; i++) {
-        Y3dST *out = (Y3dST *)((char *)geometry->Vertices + i * geometry->VertexSize + offset);
-        out->ST[0] = st[(size_t)i * 2];
-        out->ST[1] = st[(size_t)i * 2 + 1];
-        memset(out->TexTangent, 0, sizeof out->TexTangent);
+        // Vertex records pack their attributes: the ST may be unaligned.
+        char *out = (char *)geometry->Vertices + i * geometry->VertexSize + offset;
+        memcpy(out, &st[(size_t)i * 2], 2 * sizeof(float));
+        memset(out + offsetof(Y3dST, TexTangent), 0, 3 * sizeof(float));
       }
   }
   return 0;
@@ -369,8 +379,7 @@ void _PolygonComputeTextureSpaceTangent(Y3dPolygon *polygon, const void *vertice
     }
     memcpy(corner, polygon->ITriangles, sizeof corner);
   }
-  float S[3], T[3];
-  const float *P[3];
+  float S[3], T[3], P[3][3];
   for (int i = 0; i < 3; i++) {
     const char *node = nodes + corner[i] * nodeSize;
     const Y3dST *st = _ST((char *)node, stOffset);
@@ -379,7 +388,7 @@ void _PolygonComputeTextureSpaceTangent(Y3dPolygon *polygon, const void *vertice
     const int32_t index = _Index(node);
     if (index < 0 || index >= count)
       return;
-    P[i] = _Position(vertices, vertexSize, index);
+    memcpy(P[i], _Point3(vertices, vertexSize, index).P, sizeof P[i]);
   }
   // Division by zero is part of the formula: infinities give reciprocals
   // of 0 and NaNs give a zero tangent.
