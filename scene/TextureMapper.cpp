@@ -376,22 +376,28 @@ void Y3dVertexGeometry_TextureMappersCopy(const Y3dVertexGeometry *s, Y3dVertexG
             &d->TextureMappers_Count, _Copy);
 }
 
-void Y3dPolyGroup_TextureMappersCopy(const Y3dPolyGroup *s, Y3dPolyGroup *d)
+namespace {
+
+template <typename Convert>
+void _CopyGroup(const Y3dPolyGroup *s, Y3dPolyGroup *d, Convert &&convert)
 {
   if (!s || !d)
     return;
   _CopyList(s->Base.TextureMappers, s->Base.TextureMappers_Count, &d->Base.TextureMappers,
-            &d->Base.TextureMappers_Count, _Copy);
+            &d->Base.TextureMappers_Count, convert);
   _Y3dPolyGroup_TextureMapperRefsCopy(s, d);
+}
+
+} // namespace
+
+void Y3dPolyGroup_TextureMappersCopy(const Y3dPolyGroup *s, Y3dPolyGroup *d)
+{
+  _CopyGroup(s, d, _Copy);
 }
 
 void Y3dPolyGroup_TextureMappersCopyToFreehand(const Y3dPolyGroup *s, Y3dPolyGroup *d)
 {
-  if (!s || !d)
-    return;
-  _CopyList(s->Base.TextureMappers, s->Base.TextureMappers_Count, &d->Base.TextureMappers,
-            &d->Base.TextureMappers_Count, _CopyToFreehand);
-  _Y3dPolyGroup_TextureMapperRefsCopy(s, d);
+  _CopyGroup(s, d, _CopyToFreehand);
 }
 
 void _Y3dPolyGroup_TextureMapperRefsCopy(const Y3dPolyGroup *s, Y3dPolyGroup *d)

@@ -139,6 +139,24 @@ void _InverseRotation(const Y3dTextureMapper *m, Y3dMatrix R)
   Y3dMatrix_RotateDeg(R, 'z', -m->Rotation.Z);
 }
 
+// MapperFrame of the planar and perspective classes: Rz(az)·Ry(ay)·Rx(ax),
+// the side view's base turn (about axis, none for 0), the translation to
+// the offset corner of the bounds and the scalings.
+void _SetProjectionFrame(Y3dTextureMapper *m, float ax, float ay, float az, int axis,
+                         float angle, const float lo[3], const float hi[3])
+{
+  float *F = m->MapperFrame;
+  Y3dMatrix_LoadIdentity(F);
+  Y3dMatrix_RotateDeg(F, 'z', az);
+  Y3dMatrix_RotateDeg(F, 'y', ay);
+  Y3dMatrix_RotateDeg(F, 'x', ax);
+  if (axis)
+    Y3dMatrix_RotateDeg(F, axis, angle);
+  Y3dMatrix_Translate(F, lo[0] + m->SOffset * (hi[0] - lo[0]), hi[1] - m->TOffset * (hi[1] - lo[1]),
+                      0);
+  Y3dMatrix_Scale(F, m->SScaling, m->TScaling, 1);
+}
+
 // ---- Free-hand and U-V: tiling only ----
 
 int _TilingUpdate(Y3dTextureMapper *m, const void *, int64_t, int32_t, Y3dPolyGroup *)
@@ -173,18 +191,7 @@ int _PlanarUpdate(Y3dTextureMapper *m, const void *vertices, int64_t count, int3
   _Y3dPlanar_BaseRotations(m, P, xz ? 180.0f : 0.0f, yz ? 180.0f : 0.0f);
   float *lo = p->PlanarBoundsMin, *hi = p->PlanarBoundsMax;
   _Bounds(P, vertices, count, size, lo, hi);
-  float *F = m->MapperFrame;
-  Y3dMatrix_LoadIdentity(F);
-  Y3dMatrix_RotateDeg(F, 'z', az);
-  Y3dMatrix_RotateDeg(F, 'y', ay);
-  Y3dMatrix_RotateDeg(F, 'x', ax);
-  if (yz)
-    Y3dMatrix_RotateDeg(F, 'y', -90);
-  else if (xz)
-    Y3dMatrix_RotateDeg(F, 'x', 90);
-  Y3dMatrix_Translate(F, lo[0] + m->SOffset * (hi[0] - lo[0]), hi[1] - m->TOffset * (hi[1] - lo[1]),
-                      0);
-  Y3dMatrix_Scale(F, m->SScaling, m->TScaling, 1);
+  _SetProjectionFrame(m, ax, ay, az, yz ? 'y' : xz ? 'x' : 0, yz ? -90.0f : 90.0f, lo, hi);
   m->MapSOffset = m->SOffset;
   m->MapTOffset = m->TOffset;
 
@@ -245,13 +252,7 @@ int _PerspectiveUpdate(Y3dTextureMapper *m, const void *vertices, int64_t count,
   float *lo = p->Planar.PlanarBoundsMin, *hi = p->Planar.PlanarBoundsMax;
   _Bounds(R, vertices, count, size, lo, hi);
   const float wx = hi[0] - lo[0], wy = hi[1] - lo[1], dz = hi[2] - lo[2];
-  float *F = m->MapperFrame;
-  Y3dMatrix_LoadIdentity(F);
-  Y3dMatrix_RotateDeg(F, 'z', m->Rotation.Z);
-  Y3dMatrix_RotateDeg(F, 'y', m->Rotation.Y);
-  Y3dMatrix_RotateDeg(F, 'x', m->Rotation.X);
-  Y3dMatrix_Translate(F, lo[0] + m->SOffset * wx, hi[1] - m->TOffset * wy, 0);
-  Y3dMatrix_Scale(F, m->SScaling, m->TScaling, 1);
+  _SetProjectionFrame(m, m->Rotation.X, m->Rotation.Y, m->Rotation.Z, 0, 0, lo, hi);
   m->MapSOffset = m->SOffset;
   m->MapTOffset = -m->TOffset;
 

@@ -75,24 +75,36 @@ void _Frame(Y3dMatrix out, const float c[3], float x, float y, float z, float ex
     Y3dMatrix_RotateDeg(out, 'y', extra);
 }
 
-// out := Ry(first)·Rx(-x)·Ry(y)·Rz(-z)·T(-c).
-void _Inverse(Y3dMatrix out, float first, float x, float y, float z, const float c[3])
+// The first steps of every sphere class's Update: tiling, the six repeats
+// that the fish-eye and mirror-ball displays show, and the shared step.
+int _Begin(Y3dTextureMapper *m, const void *vertices, int64_t count, int32_t size, bool six)
 {
+  Y3dTextureMapper_SetTiling(m);
+  if (six)
+    m->SCount = m->TCount = 6;
+  return Y3d_MinSphereBasedTextureMapperUpdate(vertices, count, size, m);
+}
+
+// out := Ry(first)·Rx(-ax)·Ry(y)·Rz(-az)·T(-c), an inverse orientation.
+void _Inverse(const Y3dTextureMapper *m, float first, float y, Y3dMatrix out)
+{
+  const float *c = ((const Y3dTextureMapperSphere *)m)->Center;
   Y3dMatrix_LoadIdentity(out);
   if (first != 0)
     Y3dMatrix_RotateDeg(out, 'y', first);
-  Y3dMatrix_RotateDeg(out, 'x', -x);
+  Y3dMatrix_RotateDeg(out, 'x', -m->Rotation.X);
   Y3dMatrix_RotateDeg(out, 'y', y);
-  Y3dMatrix_RotateDeg(out, 'z', -z);
+  Y3dMatrix_RotateDeg(out, 'z', -m->Rotation.Z);
   Y3dMatrix_Translate(out, -c[0], -c[1], -c[2]);
 }
 
-// WorldToMapper = ObjectToMapper = M, MapperToWorld its inverse.
-void _SetToMapper(Y3dTextureMapper *m, const Y3dMatrix M)
+// ObjectToMapper = WorldToMapper = that inverse orientation, MapperToWorld
+// its inverse.
+void _SetToMapper(Y3dTextureMapper *m, float first, float y)
 {
-  Y3dMatrix_Copy(M, m->ObjectToMapper);
-  Y3dMatrix_Copy(M, m->WorldToMapper);
-  Y3dMatrix_Invert3x4(M, m->MapperToWorld);
+  _Inverse(m, first, y, m->ObjectToMapper);
+  Y3dMatrix_Copy(m->ObjectToMapper, m->WorldToMapper);
+  Y3dMatrix_Invert3x4(m->WorldToMapper, m->MapperToWorld);
 }
 
 void _ToMapper(const Y3dTextureMapper *m, const float *position, float out[3])
@@ -119,18 +131,14 @@ void _SphericalCopy(YObject *s, YObject *d) { _SphereCopy(s, d, sizeof(Y3dTextur
 int _SphericalUpdate(Y3dTextureMapper *m, const void *vertices, int64_t count, int32_t size,
                      Y3dPolyGroup *)
 {
-  Y3dTextureMapper_SetTiling(m);
-  const int rc = Y3d_MinSphereBasedTextureMapperUpdate(vertices, count, size, m);
+  const int rc = _Begin(m, vertices, count, size, false);
   if (rc < 0)
     return rc;
   auto *p = (Y3dTextureMapperSpherical *)m;
-  const float *c = p->Sphere.Center;
   const float ax = m->Rotation.X, ay = m->Rotation.Y, az = m->Rotation.Z;
-  _Frame(m->MapperFrame, c, ax, ay, az, 180);
-  Y3dMatrix M;
-  _Inverse(M, -180, ax, -ay, az, c);
-  _SetToMapper(m, M);
-  Y3dMatrix_Copy(M, p->NormalMatrix);
+  _Frame(m->MapperFrame, p->Sphere.Center, ax, ay, az, 180);
+  _SetToMapper(m, -180, -ay);
+  Y3dMatrix_Copy(m->WorldToMapper, p->NormalMatrix);
   _Frame(p->RotationMatrix, nullptr, ax, ay, az, 180);
   p->LonFactor = m->SScaling != 0 ? (float)m->SCount / m->SScaling / 6.283185306f : 0;
   p->LatFactor = m->TScaling != 0 ? (float)m->TCount / m->TScaling : 0;
@@ -185,27 +193,15 @@ int _SphericalInvMapPoint(Y3dTextureMapper *m, const float st[2], Y3dTextureMapp
 int _FishEyeUpdate(Y3dTextureMapper *m, const void *vertices, int64_t count, int32_t size,
                    Y3dPolyGroup *)
 {
-  Y3dTextureMapper_SetTiling(m);
-  m->SCount = m->TCount = 6;
-  const int rc = Y3d_MinSphereBasedTextureMapperUpdate(vertices, count, size, m);
+  const int rc = _Begin(m, vertices, count, size, true);
   if (rc < 0)
     return rc;
   auto *f = (Y3dTextureMapperFishEye *)m;
-  const float *c = f->Sphere.Center;
   const float ax = m->Rotation.X, ay = m->Rotation.Y, az = m->Rotation.Z;
-  Y3dMatrix_LoadIdentity(m->MapperFrame);
-  Y3dMatrix_Translate(m->MapperFrame, c[0], c[1], c[2]);
-  Y3dMatrix_RotateDeg(m->MapperFrame, 'z', az);
-  Y3dMatrix_RotateDeg(m->MapperFrame, 'y', ay + 180);
-  Y3dMatrix_RotateDeg(m->MapperFrame, 'x', ax);
-  Y3dMatrix M;
-  _Inverse(M, 0, ax, 180 - ay, az, c);
-  _SetToMapper(m, M);
-  _Inverse(f->InverseOrientation, 0, ax, -180 - ay, az, c);
-  Y3dMatrix_LoadIdentity(f->RotationMatrix);
-  Y3dMatrix_RotateDeg(f->RotationMatrix, 'z', az);
-  Y3dMatrix_RotateDeg(f->RotationMatrix, 'y', 180 + ay);
-  Y3dMatrix_RotateDeg(f->RotationMatrix, 'x', ax);
+  _Frame(m->MapperFrame, f->Sphere.Center, ax, ay + 180, az, 0);
+  _SetToMapper(m, 0, 180 - ay);
+  _Inverse(m, 0, -180 - ay, f->InverseOrientation);
+  _Frame(f->RotationMatrix, nullptr, ax, 180 + ay, az, 0);
   return 0;
 }
 
@@ -236,17 +232,12 @@ void _AngleMapCopy(YObject *s, YObject *d) { _SphereCopy(s, d, sizeof(Y3dTexture
 int _AngleMapUpdate(Y3dTextureMapper *m, const void *vertices, int64_t count, int32_t size,
                     Y3dPolyGroup *)
 {
-  Y3dTextureMapper_SetTiling(m);
-  const int rc = Y3d_MinSphereBasedTextureMapperUpdate(vertices, count, size, m);
+  const int rc = _Begin(m, vertices, count, size, false);
   if (rc < 0)
     return rc;
   auto *a = (Y3dTextureMapperAngleMap *)m;
-  const float *c = a->Sphere.Center;
-  const float ax = m->Rotation.X, ay = m->Rotation.Y, az = m->Rotation.Z;
-  _Frame(m->MapperFrame, c, ax, ay, az, 180);
-  Y3dMatrix M;
-  _Inverse(M, 0, ax, -ay, az, c);
-  _SetToMapper(m, M);
+  _Frame(m->MapperFrame, a->Sphere.Center, m->Rotation.X, m->Rotation.Y, m->Rotation.Z, 180);
+  _SetToMapper(m, 0, -m->Rotation.Y);
   a->SFactor = m->SScaling != 0 ? 1 / m->SScaling / 360 : 0;
   a->TFactor = m->TScaling != 0 ? 1 / m->TScaling : 0;
   a->TOffset = 0.5f - m->TOffset;
@@ -303,18 +294,12 @@ void _MirrorSphereCopy(YObject *s, YObject *d)
 int _MirrorSphereUpdate(Y3dTextureMapper *m, const void *vertices, int64_t count, int32_t size,
                         Y3dPolyGroup *)
 {
-  Y3dTextureMapper_SetTiling(m);
-  m->SCount = m->TCount = 6;
-  const int rc = Y3d_MinSphereBasedTextureMapperUpdate(vertices, count, size, m);
+  const int rc = _Begin(m, vertices, count, size, true);
   if (rc < 0)
     return rc;
   auto *p = (Y3dTextureMapperMirrorSphere *)m;
-  const float *c = p->Sphere.Center;
-  const float ax = m->Rotation.X, ay = m->Rotation.Y, az = m->Rotation.Z;
-  _Frame(m->MapperFrame, c, ax, ay, az, 0);
-  Y3dMatrix M;
-  _Inverse(M, 0, ax, -ay, az, c);
-  _SetToMapper(m, M);
+  _Frame(m->MapperFrame, p->Sphere.Center, m->Rotation.X, m->Rotation.Y, m->Rotation.Z, 0);
+  _SetToMapper(m, 0, -m->Rotation.Y);
   p->Ratio = p->ViewDistance / p->Radius;
   p->Rim = sinf(1.5707963265f - atanf(1 / p->Ratio));
   p->InvRim = 1 / p->Rim;

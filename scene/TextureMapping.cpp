@@ -96,6 +96,16 @@ void _Tangents(Y3dPolyGroup *g, const Y3dVertexGeometry *mesh, int32_t st)
                                        mesh->VertexSize, st, g->Base.VertexNodeSize);
 }
 
+// Whether the mapper's FrontBack setting maps the polygon: front is the
+// side whose normal n has front·(n · the mapper's Z axis) > 0 (front = 1
+// for the planar projection, -1 for the MapPoint classes).
+bool _Mapped(const Y3dTextureMapper *m, const Y3dPolygon &polygon, float front)
+{
+  const int F = m->FrontBack & 3;
+  const float facing = front * _Dot3(polygon.Normal, &m->MapperFrame[8]);
+  return F == 3 || (F == 1 && facing > 0) || (F == 2 && facing < 0);
+}
+
 bool _HasAttribute(const Y3dPolyGroup *g, const char *semantic)
 {
   return Y3dPolyGroup_VertexAttributeOffset(&g->Base, semantic, 0) >= 0;
@@ -144,14 +154,11 @@ int _MapPoints(Y3dVertexGeometry *mesh, Y3dPolyGroup *g, Y3dTextureMapper *m, in
                        ? Y3dPolyGroup_VertexAttributeOffset(&g->Base, Y3dVtxAttribute_Normal, 0)
                        : -1;
   Y3dTextureMapperMapPointFunc map = _Y3dTextureMapper_Class(m)->MapPoint;
-  const float *d = &m->MapperFrame[8];
-  const int F = m->FrontBack & 3;
   const int32_t size = g->Base.VertexNodeSize;
   for (int64_t p = 0; p < g->Polygons_Count; p++) {
     Y3dPolygon &polygon = g->Polygons[p];
-    const float facing = _Dot3(polygon.Normal, d);
     // The MapPoint classes take front as facing against the mapper's Z axis.
-    const bool mapped = F == 3 || (F == 1 && facing < 0) || (F == 2 && facing > 0);
+    const bool mapped = _Mapped(m, polygon, -1);
     char *nodes = (char *)polygon.VertexNodes;
     for (int64_t n = 0; nodes && n < polygon.NumOfVertexNodes; n++) {
       char *node = nodes + n * size;
@@ -319,13 +326,10 @@ int _Planar_Map2DTexture(const void *vertices, int64_t count, int32_t vertexSize
     const int32_t offset = _EnsureNodeST(g, k);
     if (offset < 0)
       return 0;
-    const float *d = &m->MapperFrame[8];
-    const int F = m->FrontBack & 3;
     const int32_t size = g->Base.VertexNodeSize;
     for (int64_t q = 0; q < g->Polygons_Count; q++) {
       Y3dPolygon &polygon = g->Polygons[q];
-      const float facing = _Dot3(polygon.Normal, d);
-      const bool mapped = F == 3 || (F == 1 && facing > 0) || (F == 2 && facing < 0);
+      const bool mapped = _Mapped(m, polygon, 1);
       char *nodes = (char *)polygon.VertexNodes;
       for (int64_t n = 0; nodes && n < polygon.NumOfVertexNodes; n++) {
         char *node = nodes + n * size;

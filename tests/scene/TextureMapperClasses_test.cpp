@@ -154,8 +154,9 @@ TEST(Y3dTextureMapperCylindrical, AxisFromTwoVerticesAndMapPoint)
   for (const auto &k : cases) {
     Y3dST st = Map(m, k.P, {k.P[0], 0, k.P[2]});
     EXPECT_NEAR(st.ST[0], k.S, 1e-5) << k.P[0] << "," << k.P[1] << "," << k.P[2];
-    if (k.S != Y3D_ST_UNCOVERED)
+    if (k.S != Y3D_ST_UNCOVERED) {
       EXPECT_NEAR(st.ST[1], k.T, 1e-5);
+    }
   }
   // Behind the axis from +Z: the seam, 0 or 1.
   Y3dST behind = Map(m, {0, 1, -1});

@@ -73,8 +73,9 @@ TEST(Y3dTextureMapperSpherical, LongitudeLatitudeAndInverse)
   };
   for (const auto &c : cases) {
     Y3dST st = Map(m, c.P, c.P);
-    if (c.S >= 0)
+    if (c.S >= 0) {
       EXPECT_NEAR(st.ST[0], c.S, c.Tolerance) << c.P[0] << "," << c.P[1] << "," << c.P[2];
+    }
     EXPECT_NEAR(st.ST[1], c.T, c.Tolerance) << c.P[0] << "," << c.P[1] << "," << c.P[2];
   }
   EXPECT_LT(Map(m, {0, -1, 0.001f}).ST[1], 1);
