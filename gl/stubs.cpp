@@ -50,3 +50,9 @@ void Y3dPolyGroup_GLFreeRenderData(Y3dPolyGroup *group)
 
 // Without a display there are no polygon centres to draw.
 void Y3dGL_MeshPolyGroupRefreshPolyVertices(Y3dVertexGeometry *, Y3dPolyGroup *) {}
+
+// Without a display there is no vertex array to build.
+int Y3dPolyGroup_GLCreateVertexArray(Y3dPolyGroup *group, const void *, int64_t, int32_t)
+{
+  return group ? 0 : -10;
+}

@@ -29,6 +29,8 @@
 #include "y3d/Shader.h"
 #include "y3d/PolyGroup.h"
 #include "y3d/Mesh.h"
+#include "y3d/Face.h"
+#include "y3d/TextureMapper.h"
 #include "y3d/Scene.h"
 #include "y3d/IO.h"
 

@@ -353,6 +353,10 @@ void Y3dPolyGroup_TextureMappersCopyToFreehand(const Y3dPolyGroup *source,
 /* The OpenGL display's part: frees a group's display data and vertex arrays. */
 void Y3dPolyGroup_GLFreeRenderData(Y3dPolyGroup *group);
 void Y3dPolyGroup_FreeVertexArrays(Y3dPolyGroup *group);
+/* The OpenGL display's part: rebuilds the group's interleaved vertex array
+   for drawing from the vertex records; -10 without a group. */
+int Y3dPolyGroup_GLCreateVertexArray(Y3dPolyGroup *group, const void *vertices, int64_t count,
+                                     int32_t vertexSize);
 /* Recomputes the centre of every polygon of the group for drawing. */
 void Y3dGL_MeshPolyGroupRefreshPolyVertices(Y3dVertexGeometry *mesh, Y3dPolyGroup *group);
 

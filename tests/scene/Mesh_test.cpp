@@ -3,6 +3,8 @@
 // the vertex queries and the two builders.
 #include "MeshTest.h"
 
+#include "y3d/TextureMapper.h"
+
 namespace mesh_class_test {
 
 using namespace mesh_test;
@@ -79,8 +81,11 @@ TEST(Y3dMesh, UpdateForDisplaySteps)
   TestMesh t;
   t.Points({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
   Y3dPolyGroup *g = t.Group({{0, 1, 2, 3}});
-  YObject mapper = {}, groupMapper = {};
-  YObject *mappers[] = {&mapper}, *groupMappers[] = {&groupMapper};
+  Y3dTextureMapper mapper, groupMapper;
+  Y3dTextureMapper_Init(&mapper);
+  Y3dTextureMapper_Init(&groupMapper);
+  mapper.ViewFlags = groupMapper.ViewFlags = 3;
+  YObject *mappers[] = {&mapper.Header}, *groupMappers[] = {&groupMapper.Header};
   t.V.TextureMappers = mappers;
   t.V.TextureMappers_Count = 1;
   g->Base.TextureMappers = groupMappers;
@@ -90,8 +95,9 @@ TEST(Y3dMesh, UpdateForDisplaySteps)
   Y3dObjectClass *cls = Y3D_OBJECT_CLASS(t.M);
   EXPECT_EQ(cls->UpdateForDisplay(&t.V.Geometry.Object, Y3DUPDATE_SELECTION, 0, nullptr),
             (uint32_t)Y3DCHANGE_MeshSHAPE);
-  EXPECT_EQ(SceneStandIns.MapperViewFlags[&mapper], 2);
-  EXPECT_EQ(SceneStandIns.MapperViewFlags[&groupMapper], 2);
+  // A selection clears only the second view-cache bit of every mapper.
+  EXPECT_EQ(mapper.ViewFlags, 1);
+  EXPECT_EQ(groupMapper.ViewFlags, 1);
   // The box is cached whenever it was not valid.
   EXPECT_TRUE(t.V.Geometry.GeometryFlags & Y3DGEOMETRY_BBOX_VALID);
   EXPECT_EQ(t.V.Geometry.BBox.Max[1], 1);
@@ -100,16 +106,16 @@ TEST(Y3dMesh, UpdateForDisplaySteps)
   SceneStandIns_Reset();
   const uint32_t all = Y3DUPDATE_EDGES | Y3DUPDATE_MeshSHAPE | Y3DUPDATE_VERTEX_NORMAL |
                        Y3DUPDATE_TRIANGULATE | Y3DUPDATE_TextureMAPPING;
+  mapper.ViewFlags = 3;
+  const int64_t stamp = g->MappingStamp;
   memset((char *)t.V.Vertices + 4, 0, 4); // vertex 0 moves: the box follows
   EXPECT_EQ(cls->UpdateForDisplay(&t.V.Geometry.Object, all, 0, nullptr),
             (uint32_t)Y3DCHANGE_MeshSHAPE);
   EXPECT_EQ(t.M->NumOfEdges, 4);
   EXPECT_EQ(g->Polygons[0].Normal[2], 1);
   EXPECT_EQ(g->Polygons[0].ITriangles_Count, 2);
-  EXPECT_EQ(SceneStandIns.MapperViewFlags[&mapper], 3);
-  EXPECT_NE(std::find(SceneStandIns.Calls.begin(), SceneStandIns.Calls.end(),
-                      "Y3dPolyGroup_TextureMappingUpdate"),
-            SceneStandIns.Calls.end());
+  EXPECT_EQ(mapper.ViewFlags, 0);
+  EXPECT_GT(g->MappingStamp, stamp); // the texture mapping was redone
   // Without a Normal attribute no per-vertex normals are generated.
   EXPECT_EQ(std::find(SceneStandIns.Calls.begin(), SceneStandIns.Calls.end(),
                       "Y3dMesh_GenerateVertexNormals"),

@@ -80,10 +80,8 @@ TEST_F(ModelTest, BoxesOfTheCountedCandidates)
 
   ASSERT_EQ(Y3dModel_GetBoundingBox(model, 15, 0, &out), 1);
   EXPECT_TRUE(SameBox(out, Box(-1, 0, 0, 1, 2, 1)));
-  // The geometries keep their boxes: asking again asks no one.
-  int queries = SceneStandIns.BoxQueries;
-  Y3dModel_GetBoundingBox(model, 15, 0, &out);
-  EXPECT_EQ(SceneStandIns.BoxQueries, queries);
+  // The geometries keep their boxes.
+  EXPECT_TRUE(((Y3dGeometry *)mesh)->GeometryFlags & Y3DGEOMETRY_BBOX_VALID);
   model->Transform.Scaling[0] = 2;
   ASSERT_EQ(Y3dModel_GetBoundingBox(model, 15, 1, &out), 1);
   EXPECT_TRUE(SameBox(out, Box(-2, 0, 0, 2, 2, 1)));

@@ -275,15 +275,14 @@ TEST(Y3dMeshPolyGroup, UpdateForDisplayFollowsTheFlags)
   Y3dPolyGroupComponent_Add(c.G, cls);
   c.G->TriangleStrips = Y3dTriangleStrips_New(1);
   c.G->TriangleStrips_Count = 1;
-  SceneStandIns.Calls.clear();
+  const int64_t stamp = c.G->MappingStamp;
   const uint32_t flags = Y3DPOLYGROUPUPDATE_FREE_STRIPS | Y3DPOLYGROUPUPDATE_EDGES |
                          Y3DPOLYGROUPUPDATE_TRIANGLES | Y3DPOLYGROUPUPDATE_MAPPING;
   testing::internal::CaptureStdout();
   Y3dMeshPolyGroup_UpdateForDisplay(&c.Mesh, c.G, flags, 1);
   testing::internal::GetCapturedStdout();
   EXPECT_EQ(c.G->TriangleStrips, nullptr);
-  EXPECT_EQ(SceneStandIns.Calls,
-            (std::vector<std::string>{"Y3dPolyGroup_TextureMappingUpdate"}));
+  EXPECT_GT(c.G->MappingStamp, stamp); // the texture mapping was redone
   EXPECT_EQ(c.M->NumOfEdges, 12); // the cube's edges, rebuilt from its faces
   EXPECT_EQ(c.G->Polygons[0].ITriangles_Count, 2);
   EXPECT_EQ(seen, flags);

@@ -1,52 +1,20 @@
-// Stand-ins for the scene library's later parts: the geometry kinds' class
-// records and box functions answer from a table the tests fill.
+// Stand-ins for the scene library's later parts and the services it calls
+// above it, with the answers the tests set and the calls they read.
 #include "standins/SceneStandIns.h"
+
+#include "y3d/TextureMapper.h"
 
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
+#include <math.h>
+
 SceneStandInsState SceneStandIns;
 
 void SceneStandIns_Reset() { SceneStandIns = SceneStandInsState{}; }
-
-// A kind with no slots of its own: the record's size and super class.
-#define _KIND(name, record, super)                                                             \
-  Y3dObjectClass name##_class = {                                                              \
-    {(char *)#name, sizeof(record), &super.Core, nullptr, 0, nullptr, 0, 0, 0, nullptr, 0, 0,   \
-     nullptr, nullptr, nullptr},                                                               \
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
-_KIND(Y3dFace, Y3dGeometry, Y3dGeometry_class)
-#undef _KIND
-
-namespace scene_stand_ins {
-
-int Box(const void *geometry, int kind, Y3dBBox *box)
-{
-  SceneStandIns.BoxQueries++;
-  auto &table = kind == Y3DBBOX_SELECTED ? SceneStandIns.SelectedBoxes : SceneStandIns.Boxes;
-  auto found = table.find(geometry);
-  if (found == table.end())
-    return 0;
-  *box = found->second;
-  return 1;
-}
-
-int TransformedBox(const void *geometry, const float *m, int kind, Y3dBBox *box)
-{
-  Y3dBBox own;
-  if (!Box(geometry, kind, &own))
-    return 0;
-  Y3dBBox_Transform(&own, m, box);
-  return 1;
-}
-
-} // namespace scene_stand_ins
-
-using namespace scene_stand_ins;
-
-int Y3dFace_GetBoundingBox(Y3dFace *f, int kind, Y3dBBox *box) { return Box(f, kind, box); }
 
 // The scene's unique names: the name with " 1" after it.
 char *Y3dScene_GetUniqueObjectName(Y3dScene *, const char *name)
@@ -110,36 +78,64 @@ void Y3dObject_CollectMaterials(Y3dNode *, Y3dObject *, Y3dMaterial ***list, int
     _YLst_ObjectAddAChk((YObject ***)list, count, allocated, 16, (YObject *)material);
 }
 
-// Texture mapping of poly groups: the copies are only recorded.
-void Y3dPolyGroup_TextureMappersCopy(const Y3dPolyGroup *, Y3dPolyGroup *)
-{
-  SceneStandIns.Calls.push_back("Y3dPolyGroup_TextureMappersCopy");
-}
-
-void Y3dPolyGroup_TextureMappersCopyToFreehand(const Y3dPolyGroup *, Y3dPolyGroup *)
-{
-  SceneStandIns.Calls.push_back("Y3dPolyGroup_TextureMappersCopyToFreehand");
-}
-
 // An object's drawing material: the one the tests set.
 Y3dMaterial *Y3dObject_GetDrawingMaterial(Y3dNode *, Y3dObject *, int)
 {
   return SceneStandIns.DrawingMaterial;
 }
 
-// The texture mapping and the mesh's vertex normals: the calls are recorded.
-int64_t Y3dPolyGroup_TextureMappingUpdate(Y3dVertexGeometry *, Y3dPolyGroup *, int)
-{
-  SceneStandIns.Calls.push_back("Y3dPolyGroup_TextureMappingUpdate");
-  return 0;
-}
-
+// The mesh's vertex normals: the call is recorded.
 void Y3dMesh_GenerateVertexNormals(Y3dMesh *)
 {
   SceneStandIns.Calls.push_back("Y3dMesh_GenerateVertexNormals");
 }
 
-void _Y3dTextureMapper_ClearViewFlags(YObject *mapper, uint8_t bits)
+// The smallest enclosing circle and sphere: the centre of the points' box
+// and the distance of the farthest point from it, which is the smallest for
+// the plain sets the tests use (two points, sets symmetric about a centre).
+namespace scene_stand_ins {
+
+float Enclosing(const float *points, int64_t count, int dimensions, float *centre)
 {
-  SceneStandIns.MapperViewFlags[mapper] |= bits;
+  if (count <= 0)
+    return -1;
+  for (int a = 0; a < dimensions; a++) {
+    float lo = points[a], hi = points[a];
+    for (int64_t i = 1; i < count; i++) {
+      lo = std::min(lo, points[i * dimensions + a]);
+      hi = std::max(hi, points[i * dimensions + a]);
+    }
+    centre[a] = (lo + hi) / 2;
+  }
+  float radius = 0;
+  for (int64_t i = 0; i < count; i++) {
+    float d = 0;
+    for (int a = 0; a < dimensions; a++)
+      d += (points[i * dimensions + a] - centre[a]) * (points[i * dimensions + a] - centre[a]);
+    radius = std::max(radius, sqrtf(d));
+  }
+  return radius;
+}
+
+} // namespace scene_stand_ins
+
+float Y3d_MinimalEnclosingCircle(const float *points, int64_t count, float centre[2])
+{
+  return scene_stand_ins::Enclosing(points, count, 2, centre);
+}
+
+float Y3d_MinimalEnclosingSphere(const float *points, int64_t count, float centre[3])
+{
+  return scene_stand_ins::Enclosing(points, count, 3, centre);
+}
+
+// The wire sphere: its arguments are recorded and the mesh is left as it is.
+int64_t Y3dMesh_CreateWireSphere(Y3dMesh *, const float *, int32_t lonMajor, int32_t lonLines,
+                                 int32_t lonSteps, int32_t latMajor, float radius, float lonStart,
+                                 float lonEnd, float latStart, float latEnd, int32_t latLines,
+                                 int32_t latSteps)
+{
+  SceneStandIns.WireSpheres.push_back({lonMajor, lonLines, lonSteps, latMajor, radius, lonStart,
+                                       lonEnd, latStart, latEnd, latLines, latSteps});
+  return 0;
 }

@@ -1,7 +1,7 @@
-// Stand-ins for the scene library's parts that come later (the geometry
-// kinds other than splines, unique names, the scene's callbacks, the aim
-// constraint and materials) and for the application's log, as the scene
-// tests drive and read them.
+// Stand-ins for the scene library's parts that come later (unique names,
+// the scene's callbacks, the aim constraint, materials, the enclosing
+// circle and sphere and the wire sphere) and for the application's log, as
+// the scene tests drive and read them.
 #pragma once
 
 #include "y3d.h"
@@ -15,9 +15,6 @@
 
 // What the stand-ins answer and what they saw; reset by SceneStandIns_Reset.
 struct SceneStandInsState {
-  std::map<const void *, Y3dBBox> Boxes;          // kind-15 boxes of geometries
-  std::map<const void *, Y3dBBox> SelectedBoxes;  // kind-1 boxes
-  int BoxQueries = 0;                              // calls of the kinds' box functions
   std::vector<std::string> AppLog;                 // "level component: message"
   float AimDistance = 0;                           // what Y3dModel_GetAim answers
   int AimUpdates = 0;                              // calls of the aim-constraint updates
@@ -34,8 +31,13 @@ struct SceneStandInsState {
   // What the stand-in renderer answers.
   int32_t SubPixels = 1;
   Y3dRendererShading Shading = {0, 5, 3, 380, 720};
-  // The view-flag bits cleared on each texture mapper.
-  std::map<const void *, uint8_t> MapperViewFlags;
+  // The wire spheres asked for, argument by argument.
+  struct WireSphere {
+    int32_t LonMajor, LonLines, LonSteps, LatMajor;
+    float Radius, LonStart, LonEnd, LatStart, LatEnd;
+    int32_t LatLines, LatSteps;
+  };
+  std::vector<WireSphere> WireSpheres;
   Y3dMaterial *DrawingMaterial = nullptr;         // what GetDrawingMaterial answers
 };
 
