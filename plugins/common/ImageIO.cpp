@@ -201,6 +201,21 @@ int ImageIO_WriteFile(const char *path, const uint8_t *data, size_t size)
   return sink.Finish();
 }
 
+int ImageIO_WriteToMemory(YpImage *image, std::vector<uint8_t> *bytes,
+                          int (*writeTo)(YpImage *image, ImageIO_Sink *sink))
+{
+  if (!image || !bytes)
+    return YRES_INVALID_PARAMETERS;
+  bytes->clear();
+  ImageIO_Sink sink(bytes);
+  int result = writeTo(image, &sink);
+  if (result == YRES_SUCCESS)
+    result = sink.Error();
+  if (result != YRES_SUCCESS)
+    bytes->clear();
+  return result;
+}
+
 ImageIO_Sink::~ImageIO_Sink()
 {
   if (_Fd >= 0) {

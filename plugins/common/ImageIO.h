@@ -91,6 +91,13 @@ int ImageIO_Orient(YpImage *image, int orientation);
 // disk is full.
 int ImageIO_WriteFile(const char *path, const uint8_t *data, size_t size);
 
+class ImageIO_Sink;
+
+// Encodes with a codec's sink writer into a block in memory: 0, or the
+// encoder's or the sink's code, with the block emptied.
+int ImageIO_WriteToMemory(YpImage *image, std::vector<uint8_t> *bytes,
+                          int (*writeTo)(YpImage *image, ImageIO_Sink *sink));
+
 // Runs task(i) for i from 0 to count - 1 on the processors' threads and
 // returns when all are done. Saves running at the same time share the
 // processors, so a batch of saves on every core does not multiply threads.

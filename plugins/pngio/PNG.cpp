@@ -308,16 +308,7 @@ int PngIO_Read(const uint8_t *data, size_t size, YpImage *image)
 
 int PngIO_Write(YpImage *image, std::vector<uint8_t> *bytes)
 {
-  if (!image || !bytes)
-    return YRES_INVALID_PARAMETERS;
-  bytes->clear();
-  ImageIO_Sink sink(bytes);
-  int result = PngIO_WriteTo(image, &sink);
-  if (result == YRES_SUCCESS)
-    result = sink.Error();
-  if (result != YRES_SUCCESS)
-    bytes->clear();
-  return result;
+  return ImageIO_WriteToMemory(image, bytes, PngIO_WriteTo);
 }
 
 int PngIO_WriteTo(YpImage *image, ImageIO_Sink *sink)

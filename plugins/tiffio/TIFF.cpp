@@ -548,16 +548,7 @@ int TiffIO_Read(const uint8_t *data, size_t size, YpImage *image)
 
 int TiffIO_Write(YpImage *image, std::vector<uint8_t> *bytes)
 {
-  if (!image || !bytes)
-    return YRES_INVALID_PARAMETERS;
-  bytes->clear();
-  ImageIO_Sink sink(bytes);
-  int result = TiffIO_WriteTo(image, &sink);
-  if (result == YRES_SUCCESS)
-    result = sink.Error();
-  if (result != YRES_SUCCESS)
-    bytes->clear();
-  return result;
+  return ImageIO_WriteToMemory(image, bytes, TiffIO_WriteTo);
 }
 
 int TiffIO_WriteTo(YpImage *image, ImageIO_Sink *sink)

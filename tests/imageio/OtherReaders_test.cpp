@@ -96,14 +96,7 @@ TEST_F(OtherReaders, ReadWhatIsWrittenOnEveryCore)
   MAGICK_REQUIRED();
   bool vips = access(VIPS, X_OK) == 0;
   for (const Case &c : Cases) {
-    Image image(PatternImage(c.Width, c.Height, c.F));
-    // Noise over the pattern: filters and predictors meet varied rows.
-    YpPixelBuffer *b = ((YpImage *)image)->PixelBuffers[0];
-    uint32_t seed = 11;
-    for (int64_t i = 0; i < b->BytesPerRow * c.Height; i += 5) {
-      seed = seed * 1103515245u + 12345u;
-      b->Data[i] = (uint8_t)(b->Data[i] + (seed >> 28));
-    }
+    Image image(GrainyPatternImage(c.Width, c.Height, c.F, 5, 11));
     Bytes file;
     ASSERT_EQ(c.Write(image, &file), 0) << c.File;
     ASSERT_TRUE(WriteBytes(Path(c.File), file));

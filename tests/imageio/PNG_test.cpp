@@ -176,14 +176,7 @@ TEST(PngCodec, ImageDataIsFilteredAsLibpngFiltersIt)
       {300, 500, RoundTrips[5]},
   };
   for (const Case &c : cases) {
-    Image source(PatternImage(c.Width, c.Height, c.F));
-    // Noise on a gradient, so that the filters' weights differ from row to row.
-    YpPixelBuffer *b = ((YpImage *)source)->PixelBuffers[0];
-    uint32_t seed = 7;
-    for (int64_t i = 0; i < b->BytesPerRow * c.Height; i += 3) {
-      seed = seed * 1103515245u + 12345u;
-      b->Data[i] = (uint8_t)(b->Data[i] + (seed >> 29));
-    }
+    Image source(GrainyPatternImage(c.Width, c.Height, c.F, 3, 7));
     Bytes ours = Write(source);
     int colorType, depth;
     std::vector<Bytes> rows;
