@@ -5,6 +5,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <string.h>
+
+#include <vector>
+
 namespace {
 
 YpImage *_RGBA8(int64_t side)
@@ -48,5 +52,42 @@ void BM_RGBAf32ToRGBA8(benchmark::State &state)
   _Y_Delete(&source->Header);
 }
 BENCHMARK(BM_RGBAf32ToRGBA8)->Arg(4096)->Unit(benchmark::kMillisecond);
+
+// The same bytes as the float side of the conversions copied into a warm
+// buffer: their yardstick.
+void BM_MemcpyRGBAf32(benchmark::State &state)
+{
+  std::vector<float> from((size_t)(state.range(0) * state.range(0) * 4), 0.5f), to(from.size());
+  for (auto _ : state) {
+    memcpy(to.data(), from.data(), from.size() * sizeof(float));
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0) * state.range(0));
+}
+BENCHMARK(BM_MemcpyRGBAf32)->Arg(4096)->Unit(benchmark::kMillisecond);
+
+// RGBA8 of 6000 x 4000 (24 megapixels) to RGBAf32: into a new image each
+// round (1: the buffer's pages are fresh), or into the same one (0: warm).
+void BM_RGBA8ToRGBAf32Fresh(benchmark::State &state)
+{
+  YpImage *source = YpImage_New(6000, 4000, YpPIXEL_RGBA, 0, YRESTYPE_UINT8, 1);
+  YpImage *warm = YpImage_New(1, 1, 0, 0, 0, 0);
+  YpImage_CreateRGBAf32(source, warm, 0, 0, nullptr);
+  for (auto _ : state) {
+    if (state.range(0)) {
+      YpImage *fresh = YpImage_New(1, 1, 0, 0, 0, 0);
+      benchmark::DoNotOptimize(YpImage_CreateRGBAf32(source, fresh, 0, 0, nullptr));
+      state.PauseTiming();
+      _Y_Delete(&fresh->Header);
+      state.ResumeTiming();
+    } else {
+      benchmark::DoNotOptimize(YpImage_CreateRGBAf32(source, warm, 0, 0, nullptr));
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * source->Width * source->Height);
+  _Y_Delete(&warm->Header);
+  _Y_Delete(&source->Header);
+}
+BENCHMARK(BM_RGBA8ToRGBAf32Fresh)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <math.h>
+#include <png.h>
 
 namespace {
 
@@ -75,6 +76,51 @@ void BM_Decode(benchmark::State &state)
   _Y_Delete(&loaded->Header);
   _Y_Delete(&image->Header);
 }
+
+void _Append(png_structp png, png_bytep data, size_t n)
+{
+  std::vector<uint8_t> *out = (std::vector<uint8_t> *)png_get_io_ptr(png);
+  out->insert(out->end(), data, data + n);
+}
+
+// A 24-megapixel RGB8 picture (6000 x 4000), smooth with grain, as PNG:
+// 0 by the PNG codec, 1 by libpng alone with the same (default) filters and
+// compression.
+void BM_EncodePNG24MP(benchmark::State &state)
+{
+  const int64_t width = 6000, height = 4000;
+  YpImage *image = YpImage_New(width, height, YpPIXEL_RGB, 0, YRESTYPE_UINT8, 0);
+  YpPixelBuffer *b = image->PixelBuffers[0];
+  uint32_t seed = 1;
+  for (int64_t y = 0; y < height; y++)
+    for (int64_t x = 0; x < width * 3; x++) {
+      seed = seed * 1664525u + 1013904223u;
+      b->Data[y * b->BytesPerRow + x] =
+          (uint8_t)(128 + 100 * sinf(x * 0.001f) * cosf(y * 0.0013f) + (seed >> 30));
+    }
+  std::vector<uint8_t> bytes;
+  for (auto _ : state) {
+    if (state.range(0) == 0) {
+      benchmark::DoNotOptimize(PngIO_Write(image, &bytes));
+      continue;
+    }
+    bytes.clear();
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_set_write_fn(png, &bytes, _Append, nullptr);
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int64_t y = 0; y < height; y++)
+      png_write_row(png, b->Data + y * b->BytesPerRow);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+  }
+  state.SetBytesProcessed(state.iterations() * b->BytesPerRow * height);
+  state.counters["file_bytes"] = (double)bytes.size();
+  _Y_Delete(&image->Header);
+}
+BENCHMARK(BM_EncodePNG24MP)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Arguments: 0 PNG, 1 JPEG, 2 TIFF, 3 OpenEXR.
 BENCHMARK(BM_Encode)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);

@@ -8,6 +8,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <string.h>
+
+#include <vector>
+
 namespace {
 
 constexpr int64_t _Width = 3840, _Height = 2160;
@@ -46,6 +50,19 @@ void BM_ToneMapRGBAf32ToRGBA8(benchmark::State &state)
   _Y_Delete(&source->Header);
 }
 BENCHMARK(BM_ToneMapRGBAf32ToRGBA8)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The yardstick of the float picture's tone mapping: copying its bytes into
+// a warm buffer.
+void BM_MemcpyRGBAf32(benchmark::State &state)
+{
+  std::vector<float> from((size_t)(_Width * _Height * 4), 0.5f), to(from.size());
+  for (auto _ : state) {
+    memcpy(to.data(), from.data(), from.size() * sizeof(float));
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * _Width * _Height);
+}
+BENCHMARK(BM_MemcpyRGBAf32)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ToneMapRGBA16ToRGBA8(benchmark::State &state)
 {

@@ -5,6 +5,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/mman.h>
 
 #include "ycore/Log.h"
 #include "ycore/Result.h"
@@ -14,7 +15,24 @@
 void Y_MallocInit(void) {}
 void Y_MallocFree(void) {}
 
-void *YMallocClr(size_t size) { return calloc(1, size); }
+void *YMallocClr(size_t size) { return _Y_MallocLarge(size, true); }
+
+// Touching a fresh page costs a fault per 4 KiB page; on a 2 MiB huge page
+// one fault covers 512 of them, which makes writing a new large block about
+// as fast as writing a warm one.
+void *_Y_MallocLarge(size_t size, bool zero)
+{
+  if (size < Y_LARGE_BLOCK)
+    return zero ? calloc(1, size) : malloc(size);
+  void *block = nullptr;
+  if (posix_memalign(&block, Y_LARGE_BLOCK, size) != 0)
+    return nullptr;
+  size_t pages = (size + 4095) & ~(size_t)4095;
+  madvise(block, pages, MADV_HUGEPAGE);
+  if (zero)
+    memset(block, 0, size);
+  return block;
+}
 
 int Y_GetMemoryUse(void) { return YRES_UNSUPPORTED_OPERATION; }
 

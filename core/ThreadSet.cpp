@@ -7,7 +7,13 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <new>
 
 #include "ycore/Log.h"
 #include "ycore/Result.h"
@@ -115,32 +121,38 @@ int32_t YThreads_Init(YThreadSet *set, int64_t count)
   return set->ThreadStructSize;
 }
 
+// Starts the thread of record i running function(argument) and counts it
+// as running; a thread that cannot be made is reported.
+static void _StartOne(YThreadSet *set, int64_t i, YThreadFunc function, void *argument)
+{
+  YThread *record = _Record(set, i);
+  pthread_mutex_lock(&set->Mutex);
+  set->NumOfRunning++;
+  pthread_mutex_unlock(&set->Mutex);
+  int result = pthread_create(&record->Thread, nullptr, function, argument);
+  if (result == 0) {
+    record->Running = 1;
+    _StartedThreads.fetch_add(1, std::memory_order_relaxed);
+    return;
+  }
+  printf("%s() %s:%d  %sthread_create() for thread %lld failed%s (after %lld threads were started "
+         "globally), with %s%s%s\n",
+         "YThreads_Start", Y_FILE_NAME, __LINE__, YCodeYellow, (long long)i, YCodeNormal,
+         (long long)_StartedThreads.load(std::memory_order_relaxed), YCodeRed,
+         YResult_ToString(Y_errnoToIOResult(result)), YCodeNormal);
+  fflush(stdout);
+  pthread_mutex_lock(&set->Mutex);
+  set->NumOfRunning--;
+  pthread_mutex_unlock(&set->Mutex);
+}
+
 int YThreads_Start(YThreadSet *set, YThreadFunc function)
 {
   if (!set || !function || !set->Initialised)
     return YRES_INVALID_PARAMETERS;
   set->Run = 1;
-  for (int64_t i = 0; i < set->Threads_Count; ++i) {
-    YThread *record = _Record(set, i);
-    pthread_mutex_lock(&set->Mutex);
-    set->NumOfRunning++;
-    pthread_mutex_unlock(&set->Mutex);
-    int result = pthread_create(&record->Thread, nullptr, function, record);
-    if (result == 0) {
-      record->Running = 1;
-      _StartedThreads.fetch_add(1, std::memory_order_relaxed);
-      continue;
-    }
-    printf("%s() %s:%d  %sthread_create() for thread %lld failed%s (after %lld threads were started "
-           "globally), with %s%s%s\n",
-           __func__, Y_FILE_NAME, __LINE__, YCodeYellow, (long long)i, YCodeNormal,
-           (long long)_StartedThreads.load(std::memory_order_relaxed), YCodeRed,
-           YResult_ToString(Y_errnoToIOResult(result)), YCodeNormal);
-    fflush(stdout);
-    pthread_mutex_lock(&set->Mutex);
-    set->NumOfRunning--;
-    pthread_mutex_unlock(&set->Mutex);
-  }
+  for (int64_t i = 0; i < set->Threads_Count; ++i)
+    _StartOne(set, i, function, _Record(set, i));
   return 0;
 }
 
@@ -225,6 +237,81 @@ struct _ProgressDisplay {
   }
 };
 
+// What the calling thread of a job waits on: its workers' ends. Shared
+// with the workers, as the caller may stop waiting before they end.
+struct _JobEnd {
+  std::mutex Lock;
+  std::condition_variable Ended;
+  int64_t Running = 0;
+};
+
+// A worker of a job: the job's function on its record, then a signal that
+// it has ended.
+struct _JobWorker {
+  YThreadFunc Function;
+  void *Record;
+  std::shared_ptr<_JobEnd> End;
+};
+
+static void *_JobWorkerMain(void *argument)
+{
+  std::unique_ptr<_JobWorker> worker((_JobWorker *)argument);
+  worker->Function(worker->Record);
+  std::lock_guard<std::mutex> lock(worker->End->Lock);
+  if (--worker->End->Running == 0)
+    worker->End->Ended.notify_all();
+  return nullptr;
+}
+
+void _YThreadSet1D_Work(YThreadSet1D *set, YThreadFunc function,
+                        void (*poll)(void *argument, int64_t done), void *argument)
+{
+  YThreadSet *threads = &set->Set;
+  auto end = std::make_shared<_JobEnd>();
+  threads->Run = 1;
+  int64_t started = 0;
+  for (int64_t i = 0; i < threads->Threads_Count; ++i) {
+    _JobWorker *worker = new (std::nothrow) _JobWorker{function, _Record(threads, i), end};
+    {
+      // Counted before it starts: no worker can signal the end early.
+      std::lock_guard<std::mutex> lock(end->Lock);
+      end->Running++;
+    }
+    if (worker)
+      _StartOne(threads, i, _JobWorkerMain, worker);
+    if (_Record(threads, i)->Running) {
+      started++;
+      continue;
+    }
+    delete worker;
+    std::lock_guard<std::mutex> lock(end->Lock);
+    end->Running--;
+  }
+  // Should no thread start at all, the calling thread works off the job
+  // itself rather than wait for workers that do not exist.
+  if (started == 0 && threads->Threads_Count > 0)
+    function(_Record(threads, 0));
+
+  // The progress is polled at its interval until every item is claimed or
+  // the last worker has ended, whichever comes first: a job never waits out
+  // an interval after its work is done.
+  if (!poll)
+    return;
+  const auto interval = std::chrono::microseconds(std::max<int64_t>(set->PollInterval, 1));
+  std::unique_lock<std::mutex> lock(end->Lock);
+  while (end->Running > 0) {
+    lock.unlock();
+    pthread_mutex_lock(&set->ProgressMutex);
+    int64_t done = set->NumOfItemsDone;
+    pthread_mutex_unlock(&set->ProgressMutex);
+    if (done >= set->NumOfItems)
+      return;
+    poll(argument, done);
+    lock.lock();
+    end->Ended.wait_for(lock, interval, [&] { return end->Running == 0; });
+  }
+}
+
 int YThreadSet_Run1D(YThreadSet1D *set, int64_t numOfItems, int32_t recordSize,
                      YThreadRecordFunc init, YThreadRecordFunc finish, YThreadFunc function)
 {
@@ -250,28 +337,12 @@ int YThreadSet_Run1D(YThreadSet1D *set, int64_t numOfItems, int32_t recordSize,
   if (init)
     for (int64_t i = 0; i < count; ++i)
       init(_Record(&set->Set, i));
-  YThreads_Start(&set->Set, function);
-  // Should no thread start at all, the calling thread works off the job
-  // itself rather than wait for workers that do not exist.
-  bool anyRunning = false;
-  for (int64_t i = 0; i < count && !anyRunning; ++i)
-    anyRunning = _Record(&set->Set, i)->Running;
-  if (!anyRunning)
-    function(_Record(&set->Set, 0));
-
-  if (set->Progress) {
-    pthread_mutex_lock(&set->ProgressMutex);
-    while (set->NumOfItemsDone < set->NumOfItems) {
-      int64_t done = set->NumOfItemsDone;
-      pthread_mutex_unlock(&set->ProgressMutex);
-      display.Poll(done);
-      Y_MicroSleep(set->PollInterval);
-      pthread_mutex_lock(&set->ProgressMutex);
-    }
-    pthread_mutex_unlock(&set->ProgressMutex);
-    if (display.shown)
-      set->Progress(set->UserData, nullptr, nullptr, 1.0f);
-  }
+  void (*poll)(void *, int64_t) = nullptr;
+  if (set->Progress)
+    poll = [](void *shown, int64_t done) { ((_ProgressDisplay *)shown)->Poll(done); };
+  _YThreadSet1D_Work(set, function, poll, &display);
+  if (display.shown)
+    set->Progress(set->UserData, nullptr, nullptr, 1.0f);
 
   _JoinAll(&set->Set);
   if (finish)

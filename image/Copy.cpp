@@ -13,6 +13,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -75,6 +76,42 @@ bool _SizeBuffer(YpPixelBuffer *b, int64_t width, int64_t height, bool allocate,
   b->Flags &= (uint16_t)~YpPIXELBUFFER_NOT_OWNED;
   return !failed;
 }
+
+// The pixel memory of buffers about to be released, kept for new buffers of
+// the same byte size: copying into an image of the same formats and size
+// then writes into warm memory instead of fresh pages. What is left over is
+// released with the pool.
+struct _PixelPool {
+  std::vector<std::pair<uint8_t *, int64_t>> blocks;
+
+  explicit _PixelPool(YpImage *image)
+  {
+    for (YpPixelBuffer *b : _YpBuffers(image))
+      if (b && b->Data && !(b->Flags & YpPIXELBUFFER_NOT_OWNED)) {
+        blocks.emplace_back(b->Data, b->BytesPerRow * image->Height);
+        b->Data = nullptr;
+      }
+  }
+  ~_PixelPool()
+  {
+    for (auto &block : blocks)
+      free(block.first);
+  }
+  // Sizes a buffer for width x height with owned pixel memory: a kept block
+  // of its byte size when there is one. False when memory runs out.
+  bool Give(YpPixelBuffer *b, int64_t width, int64_t height)
+  {
+    if (!_SizeBuffer(b, width, height, false, false))
+      return false;
+    for (auto &block : blocks)
+      if (block.first && block.second == b->BytesPerRow * height) {
+        b->Data = std::exchange(block.first, nullptr);
+        b->Flags &= (uint16_t)~YpPIXELBUFFER_NOT_OWNED;
+        return true;
+      }
+    return _SizeBuffer(b, width, height, true, false);
+  }
+};
 
 } // namespace
 
@@ -172,6 +209,7 @@ int YpImage_CopyPixels(YpImage *source, YpImage *destination)
   int rc;
   if (_NothingToCopy(source, destination, &rc))
     return rc;
+  _PixelPool pool(destination);
   YpImage_FreePixelBuffers(destination);
   YpImage_Resize(destination, source->Width, source->Height, 0);
   for (YpPixelBuffer *from : _YpBuffers(source)) {
@@ -190,7 +228,7 @@ int YpImage_CopyPixels(YpImage *source, YpImage *destination)
         return YRES_NO_MEMORY;
       _YpPixelBuffer_CopyTo(from, to);
     }
-    if (from->Data && !to->Data && !_SizeBuffer(to, source->Width, source->Height, true, false)) {
+    if (from->Data && !to->Data && !pool.Give(to, source->Width, source->Height)) {
       if (added)
         _Y_Delete(&to->Header);
       return YRES_NO_MEMORY;

@@ -2,7 +2,11 @@
 #include "yimage/Image.h"
 #include "yimage/ToneMap.h"
 
+#include "ToneMapInternal.h"
+
 #include <math.h>
+
+#include <cmath>
 
 namespace {
 
@@ -63,6 +67,31 @@ float Yp_ToneMapComponentAdaptiveExposure(int32_t, void *context, float value)
 {
   const YpExposure &e = _Settings(context);
   return _Curve(_Saturate((value + e.Bias) * e.Exposure), e.InvGamma);
+}
+
+float _YpToneFunctionGain(YpToneFunc function, int32_t channel, void *context)
+{
+  const YpExposure &e = _Settings(context);
+  if (function == _ToneMapComponent || function == _ToneMapAdaptiveExposure)
+    return channel >= 0 && channel < 4 ? e.Gain[channel] : 1.0f;
+  if (function == Yp_ToneMapComponent || function == Yp_ToneMapComponentAdaptiveExposure)
+    return 1.0f;
+  return NAN;
+}
+
+bool _YpToneFunctionRises(YpToneFunc function, int32_t channel, void *context)
+{
+  const YpExposure &e = _Settings(context);
+  float gain = _YpToneFunctionGain(function, channel, context);
+  if (!(gain > 0.0f && e.Exposure > 0.0f && e.InvGamma > 0.0f) || !std::isfinite(gain) ||
+      !std::isfinite(e.Exposure) || !std::isfinite(e.InvGamma) || !std::isfinite(e.Bias))
+    return false;
+  // Each step then keeps the order of its input: adding the bias, scaling
+  // by positive factors, 1 - exp(-x) and a positive power, as long as a
+  // negative base (below a negative bias) gives 0: always without a negative
+  // bias, else for powers that are not even integers.
+  bool evenPower = std::trunc(e.InvGamma) == e.InvGamma && std::fmod(e.InvGamma, 2.0f) == 0.0f;
+  return e.Bias >= 0.0f || !evenPower;
 }
 
 void YpExposure_Init(YpExposure *exposure)

@@ -4,6 +4,7 @@
 #include "ImageInternal.h"
 
 #include "ycore/Log.h"
+#include "ycore/Memory.h"
 #include "ycore/ObjectList.h"
 #include "ycore/Result.h"
 
@@ -70,7 +71,7 @@ uint8_t *_YpPixelsAlloc(int64_t rowBytes, int64_t height, bool zero, bool *faile
   }
   if (size == 0)
     return nullptr;
-  uint8_t *data = (uint8_t *)(zero ? calloc(1, (size_t)size) : malloc((size_t)size));
+  uint8_t *data = (uint8_t *)_Y_MallocLarge((size_t)size, zero);
   *failed = data == nullptr;
   return data;
 }

@@ -9,6 +9,7 @@
 #include "ycore/ThreadSet.h"
 
 #include <stdint.h>
+#include <string.h>
 
 #include <string>
 #include <vector>
@@ -26,6 +27,50 @@ inline uint8_t _YpTo8(float scaled)
   if (scaled >= 255.0f)
     return 255;
   return (uint8_t)scaled;
+}
+
+// The 8-bit results of a tone function for one setting, _YpTo8(f(channel,
+// context, v) x _YpScale8), without calling it per sample: for the exposure
+// functions, which never fall as v grows from +0 to +infinity, level k
+// begins at the bit pattern Start[k] of the least such v that reaches it.
+// Other values (negative, not a number) and other functions go through the
+// function itself.
+struct _YpToneLevels {
+  YpToneFunc Function;
+  int32_t Channel;
+  void *Context;
+  bool Thresholds;      // Start holds the thresholds
+  uint32_t Start[256];  // Start[0] = 0; past +infinity for levels never reached
+};
+
+// Whether a tone function never falls on +0 to +infinity for a setting:
+// true only for the exposure functions with positive gain, exposure and
+// inverse gamma.
+bool _YpToneFunctionRises(YpToneFunc function, int32_t channel, void *context);
+// The gain an exposure function applies to a channel under a setting (1 for
+// those without gains), the only way the channel changes its results; not a
+// number for other functions.
+float _YpToneFunctionGain(YpToneFunc function, int32_t channel, void *context);
+
+// Makes the levels of a function for one channel and setting.
+void _YpToneLevels_Make(YpToneFunc function, int32_t channel, void *context, _YpToneLevels *levels);
+// The same for the first n maps of a tone mapper with its context: maps of
+// one function and gain share the work.
+void _YpToneLevels_MakeAll(const YpToneChannelMap *maps, int32_t n, void *context,
+                           _YpToneLevels *levels);
+
+// The 8-bit result for a value.
+inline uint8_t _YpToneLevels_Map(const _YpToneLevels &levels, float value)
+{
+  uint32_t bits;
+  memcpy(&bits, &value, sizeof bits);
+  if (!levels.Thresholds || bits > 0x7F800000u)
+    return _YpTo8(levels.Function(levels.Channel, levels.Context, value) * _YpScale8);
+  // The last level whose start is not past the value, in eight steps.
+  uint32_t level = 0;
+  for (uint32_t step = 128; step; step >>= 1)
+    level += levels.Start[level + step] <= bits ? step : 0;
+  return (uint8_t)level;
 }
 
 // The entry of a float channel's table for a value: (value - Min) x Scale

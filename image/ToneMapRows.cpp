@@ -22,6 +22,7 @@ struct _TonemapJob {
   const YpPixelBuffer *Source;
   YpPixelBuffer *Destination;
   const YpToneMapper *ToneMapper;
+  _YpToneLevels Levels[4];  // of the maps' functions, when they are there
 };
 
 // The 16-bit RGBA job.
@@ -33,17 +34,16 @@ struct _Convert16Job {
   YpPixelBuffer *Destination;
 };
 
-uint8_t _MapTo8(const YpToneChannelMap &m, int32_t c, void *context, float v)
-{
-  return _YpTo8(m.Function(c, context, v) * _YpScale8);
-}
+// Below this many samples, finding the levels' thresholds costs more than
+// calling the functions.
+constexpr int64_t _SamplesForThresholds = 1 << 16;
 
 void *_TonemapThreadMain(void *record)
 {
   _TonemapJob *job = (_TonemapJob *)((YThread *)record)->ThreadSet;
   const YpToneMapper *t = job->ToneMapper;
   const YpToneChannelMap *maps = t->ChannelMaps;
-  void *ctx = t->Context;
+  const _YpToneLevels *levels = job->Levels;
   int32_t sc = job->Source->Format.Channels, dc = job->Destination->Format.Channels;
   // Rows stay as they were when the colour functions are not all there.
   bool usable = maps && t->NumOfChannelMaps >= 3 && maps[0].Function && maps[1].Function &&
@@ -58,9 +58,9 @@ void *_TonemapThreadMain(void *record)
       uint8_t *d = job->Destination->Data + y * job->Destination->BytesPerRow;
       for (int64_t x = 0; x < job->Width; x++, s += sc, d += dc) {
         for (int32_t c = 0; c < 3; c++)
-          d[c] = _MapTo8(maps[c], c, ctx, s[c]);
+          d[c] = _YpToneLevels_Map(levels[c], s[c]);
         if (alpha)
-          d[3] = _MapTo8(maps[3], 3, ctx, s[3]);
+          d[3] = _YpToneLevels_Map(levels[3], s[3]);
         else if (dc == 3)
           continue;
         else if (sc < 4)
@@ -150,6 +150,16 @@ int _YpTonemapRows(const YpToneMapper *toneMapper, int64_t width, int64_t height
   job.Source = src;
   job.Destination = dst;
   job.ToneMapper = toneMapper;
+  // The levels of every function there is: by thresholds for large pictures,
+  // else through the function for each sample.
+  const YpToneChannelMap *maps = toneMapper->ChannelMaps;
+  int32_t n = maps ? (int32_t)std::min<int64_t>(toneMapper->NumOfChannelMaps, 4) : 0;
+  bool thresholds = width * height * src->Format.Channels >= _SamplesForThresholds;
+  for (int32_t c = 0; c < n; c++)
+    if (maps[c].Function && !thresholds)
+      job.Levels[c] = {maps[c].Function, c, toneMapper->Context, false, {}};
+  if (thresholds)
+    _YpToneLevels_MakeAll(maps, n, toneMapper->Context, job.Levels);
   return _Run(&job, height, 0, _TonemapThreadMain);
 }
 

@@ -31,6 +31,7 @@ struct ShellToolJobs {
   // Guards the terminal: the progress bar's line and the failure reports.
   std::mutex Output;
   int BarLength = 0;              // characters of the bar on the open line; 0: no bar
+  bool ShowProgress = false;      // the multi-threaded run draws a progress bar
 };
 
 } // namespace
@@ -145,6 +146,16 @@ static void _RunInOrder(ShellToolJobs *jobs)
   }
 }
 
+static void _ShowProgress(void *argument, int64_t done)
+{
+  ShellToolJobs *jobs = (ShellToolJobs *)argument;
+  if (!jobs->ShowProgress)
+    return;
+  const double fraction = (double)done / (double)jobs->Set.NumOfItems;
+  std::lock_guard<std::mutex> lock(jobs->Output);
+  jobs->BarLength = std::max(YStr_ProgressBarPrint(" ", jobs->BarLength, 24, fraction), 0);
+}
+
 static void _RunMultiThreaded(ShellToolJobs *jobs, int threads, int showProgress)
 {
   int64_t processors = 1;
@@ -161,30 +172,11 @@ static void _RunMultiThreaded(ShellToolJobs *jobs, int threads, int showProgress
   }
   for (int64_t i = 0; i < workers; i++)
     ((ShellToolThread *)jobs->Set.Set.Threads)[i].Tool = jobs->Tool;
-  YThreads_Start(&jobs->Set.Set, _ShellTool_ThreadMain);
-
-  // Without a single worker the calling thread takes every job itself
-  // instead of waiting for workers that do not exist.
-  bool anyRunning = false;
-  for (int64_t i = 0; i < workers; i++)
-    anyRunning |= ((ShellToolThread *)jobs->Set.Set.Threads)[i].Thread.Running != 0;
-  if (!anyRunning) {
-    ShellToolThread *first = (ShellToolThread *)jobs->Set.Set.Threads;
-    _ShellTool_ThreadMain(first);
-  }
-
-  pthread_mutex_lock(&jobs->Set.ProgressMutex);
-  while (jobs->Set.NumOfItemsDone < count) {
-    const double fraction = (double)jobs->Set.NumOfItemsDone / (double)count;
-    pthread_mutex_unlock(&jobs->Set.ProgressMutex);
-    if (showProgress) {
-      std::lock_guard<std::mutex> lock(jobs->Output);
-      jobs->BarLength = std::max(YStr_ProgressBarPrint(" ", jobs->BarLength, 24, fraction), 0);
-    }
-    Y_MicroSleep(100000);
-    pthread_mutex_lock(&jobs->Set.ProgressMutex);
-  }
-  pthread_mutex_unlock(&jobs->Set.ProgressMutex);
+  // The bar is redrawn every tenth of a second while jobs are left to claim;
+  // the wait ends as soon as the last worker does.
+  jobs->Set.PollInterval = 100000;
+  jobs->ShowProgress = showProgress != 0;
+  _YThreadSet1D_Work(&jobs->Set, _ShellTool_ThreadMain, _ShowProgress, jobs);
   YThreads_WaitForFinish(&jobs->Set.Set);
   if (jobs->BarLength > 0) {
     printf("\n");

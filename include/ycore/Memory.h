@@ -38,6 +38,13 @@ void Y_RandomInit(uint32_t seed, YRandom *state);
 Y_END_DECLS
 
 #ifdef __cplusplus
+/* size bytes for a large block, released with free: blocks of
+   Y_LARGE_BLOCK bytes and up are aligned to it and asked to live on huge
+   pages (silently on small pages where the kernel refuses). Zero-filled
+   when asked; null when memory runs out. */
+constexpr size_t Y_LARGE_BLOCK = (size_t)2 << 20;
+void *_Y_MallocLarge(size_t size, bool zero);
+
 /* One step of the generator; returns the new x0. */
 static inline uint32_t YRandom_Next(YRandom *r)
 {

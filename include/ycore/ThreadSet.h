@@ -67,4 +67,14 @@ int64_t YThreads_OptimalThreadCount(void);
 
 Y_END_DECLS
 
+#ifdef __cplusplus
+/* Runs function on every record of a set whose records are made
+   (YThreads_Init) in threads of their own, or on the first record in the
+   calling thread when none can be started. With poll, the calling thread
+   calls poll(argument, items done) every PollInterval microseconds until
+   every item is claimed or the last worker ends; the caller joins them. */
+void _YThreadSet1D_Work(YThreadSet1D *set, YThreadFunc function,
+                        void (*poll)(void *argument, int64_t done), void *argument);
+#endif
+
 #endif

@@ -15,6 +15,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -128,21 +130,6 @@ mode_t _NewFileMode()
   return 0666 & ~mask;
 }
 
-int _WriteAll(int fd, const uint8_t *data, size_t size)
-{
-  while (size > 0) {
-    ssize_t n = write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR)
-        continue;
-      return errno == ENOSPC ? YRES_NO_SPACE : YRES_WRITE_ERROR;
-    }
-    data += n;
-    size -= (size_t)n;
-  }
-  return YRES_SUCCESS;
-}
-
 // The result of a new file that cannot be made in the target's folder.
 int _FolderResult(int error)
 {
@@ -162,14 +149,16 @@ int _FolderResult(int error)
   }
 }
 
-} // namespace
-
-int ImageIO_WriteFile(const char *path, const uint8_t *data, size_t size)
+// Checks the target of a save and makes the new file beside it: the
+// target's path (a link resolved), the mode the result gets, the new file's
+// name and descriptor. 0, or the code ImageIO_WriteFile gives.
+int _MakeFileFor(const char *path, std::string &target, mode_t &mode, std::string &temporary,
+                 int &fd)
 {
   if (!path || !*path)
     return YRES_NO_FILE_NAME;
   // Saving to a link writes the file it points at, and keeps the link.
-  std::string target = path;
+  target = path;
   struct stat st;
   if (lstat(path, &st) == 0 && S_ISLNK(st.st_mode)) {
     if (char *resolved = realpath(path, nullptr)) {
@@ -188,22 +177,184 @@ int ImageIO_WriteFile(const char *path, const uint8_t *data, size_t size)
   // keep it; the rename below would replace it regardless of its mode.
   if (exists && faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
     return YRES_NO_FILE_WRITE_PERMISSION;
-  mode_t mode = exists ? (st.st_mode & 07777) : _NewFileMode();
+  mode = exists ? (st.st_mode & 07777) : _NewFileMode();
+  temporary = target + ".XXXXXX";
+  fd = mkostemp(temporary.data(), O_CLOEXEC);
+  return fd < 0 ? _FolderResult(errno) : YRES_SUCCESS;
+}
 
-  std::string temporary = target + ".XXXXXX";
-  int fd = mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0)
-    return _FolderResult(errno);
-  int result = _WriteAll(fd, data, size);
-  if (result == YRES_SUCCESS && fchmod(fd, mode) != 0)
-    result = YRES_WRITE_ERROR;
-  if (result == YRES_SUCCESS && fdatasync(fd) != 0)
-    result = errno == ENOSPC ? YRES_NO_SPACE : YRES_WRITE_ERROR;
-  if (close(fd) != 0 && result == YRES_SUCCESS)
-    result = errno == ENOSPC ? YRES_NO_SPACE : YRES_WRITE_ERROR;
-  if (result == YRES_SUCCESS && rename(temporary.c_str(), target.c_str()) != 0)
-    result = YRES_WRITE_ERROR;
+// The result of a failed write, sync or close.
+int _WriteResult(int error)
+{
+  return error == ENOSPC ? YRES_NO_SPACE : YRES_WRITE_ERROR;
+}
+
+// Bytes collected before they go to the file in one write.
+constexpr size_t _PendingBytes = (size_t)1 << 20;
+
+} // namespace
+
+int ImageIO_WriteFile(const char *path, const uint8_t *data, size_t size)
+{
+  ImageIO_Sink sink(path);
+  sink.Write(data, size);
+  return sink.Finish();
+}
+
+int ImageIO_WriteToMemory(YpImage *image, std::vector<uint8_t> *bytes,
+                          int (*writeTo)(YpImage *image, ImageIO_Sink *sink))
+{
+  if (!image || !bytes)
+    return YRES_INVALID_PARAMETERS;
+  bytes->clear();
+  ImageIO_Sink sink(bytes);
+  int result = writeTo(image, &sink);
+  if (result == YRES_SUCCESS)
+    result = sink.Error();
   if (result != YRES_SUCCESS)
-    unlink(temporary.c_str());
+    bytes->clear();
+  return result;
+}
+
+ImageIO_Sink::~ImageIO_Sink()
+{
+  if (_Fd >= 0) {
+    close(_Fd);
+    unlink(_Temporary.c_str());
+  }
+}
+
+bool ImageIO_Sink::_Fail(int code)
+{
+  if (!_Error)
+    _Error = code;
+  return false;
+}
+
+bool ImageIO_Sink::_Open()
+{
+  if (_Memory || _Fd >= 0)
+    return true;
+  if (_Error)
+    return false;
+  mode_t mode = 0;
+  if (int rc = _MakeFileFor(_Path.c_str(), _Target, mode, _Temporary, _Fd))
+    return _Fail(rc);
+  _Mode = mode;
+  return true;
+}
+
+bool ImageIO_Sink::_Flush()
+{
+  const uint8_t *data = _Pending.data();
+  size_t size = _Pending.size();
+  uint64_t at = _PendingAt;
+  _Pending.clear();
+  while (size > 0) {
+    ssize_t n = pwrite(_Fd, data, size, (off_t)at);
+    if (n < 0) {
+      if (errno == EINTR)
+        continue;
+      return _Fail(_WriteResult(errno));
+    }
+    data += n;
+    size -= (size_t)n;
+    at += (uint64_t)n;
+  }
+  return true;
+}
+
+bool ImageIO_Sink::Write(const void *data, size_t size)
+{
+  if (_Error || !_Open())
+    return false;
+  uint64_t end = _Position + size;
+  if (_Memory) {
+    try {
+      if (_Position > _Memory->size())
+        _Memory->resize(_Position);
+      size_t inside = (size_t)std::min<uint64_t>(size, _Memory->size() - _Position);
+      if (inside)
+        memcpy(_Memory->data() + _Position, data, inside);
+      _Memory->insert(_Memory->end(), (const uint8_t *)data + inside, (const uint8_t *)data + size);
+    } catch (const std::bad_alloc &) {
+      return _Fail(YRES_NO_MEMORY);
+    }
+  } else {
+    // Bytes that do not continue the pending ones, and large blocks, go
+    // out on their own.
+    if (_PendingAt + _Pending.size() != _Position || _Pending.size() + size > _PendingBytes)
+      if (!_Flush())
+        return false;
+    if (_Pending.empty())
+      _PendingAt = _Position;
+    if (size >= _PendingBytes) {
+      _Pending.assign((const uint8_t *)data, (const uint8_t *)data + size);
+      if (!_Flush())
+        return false;
+    } else {
+      _Pending.reserve(_PendingBytes);
+      _Pending.insert(_Pending.end(), (const uint8_t *)data, (const uint8_t *)data + size);
+    }
+  }
+  _Position = end;
+  _Length = std::max(_Length, end);
+  return true;
+}
+
+bool ImageIO_Sink::Seek(uint64_t position)
+{
+  if (position > (uint64_t)INT64_MAX)
+    return false;
+  _Position = position;
+  return true;
+}
+
+size_t ImageIO_Sink::Read(void *data, size_t size)
+{
+  if (_Position >= _Length || _Error)
+    return 0;
+  size = (size_t)std::min<uint64_t>(size, _Length - _Position);
+  if (_Memory) {
+    memcpy(data, _Memory->data() + _Position, size);
+  } else {
+    if (!_Flush())
+      return 0;
+    ssize_t n = pread(_Fd, data, size, (off_t)_Position);
+    size = n > 0 ? (size_t)n : 0;
+  }
+  _Position += size;
+  return size;
+}
+
+void ImageIO_Sink::Reserve(uint64_t size)
+{
+  if (_Memory && size <= PTRDIFF_MAX) {
+    try {
+      _Memory->reserve((size_t)size);
+    } catch (const std::bad_alloc &) {
+      // Grows as it is written instead.
+    }
+  }
+}
+
+int ImageIO_Sink::Finish()
+{
+  if (_Memory || _Error || !_Open())
+    return _Error;
+  int result = _Flush() ? YRES_SUCCESS : _Error;
+  if (result == YRES_SUCCESS && fchmod(_Fd, (mode_t)_Mode) != 0)
+    result = YRES_WRITE_ERROR;
+  if (result == YRES_SUCCESS && fdatasync(_Fd) != 0)
+    result = _WriteResult(errno);
+  if (close(_Fd) != 0 && result == YRES_SUCCESS)
+    result = _WriteResult(errno);
+  _Fd = -1;
+  if (result == YRES_SUCCESS && rename(_Temporary.c_str(), _Target.c_str()) != 0)
+    result = YRES_WRITE_ERROR;
+  if (result != YRES_SUCCESS) {
+    unlink(_Temporary.c_str());
+    _Fail(result);
+  }
   return result;
 }

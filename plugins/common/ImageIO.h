@@ -10,6 +10,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -89,5 +90,62 @@ int ImageIO_Orient(YpImage *image, int orientation);
 // cannot be made for another reason, -116 on a write error, -124 when the
 // disk is full.
 int ImageIO_WriteFile(const char *path, const uint8_t *data, size_t size);
+
+class ImageIO_Sink;
+
+// Encodes with a codec's sink writer into a block in memory: 0, or the
+// encoder's or the sink's code, with the block emptied.
+int ImageIO_WriteToMemory(YpImage *image, std::vector<uint8_t> *bytes,
+                          int (*writeTo)(YpImage *image, ImageIO_Sink *sink));
+
+// Runs task(i) for i from 0 to count - 1 on the processors' threads and
+// returns when all are done. Saves running at the same time share the
+// processors, so a batch of saves on every core does not multiply threads.
+void ImageIO_ForEach(int64_t count, const std::function<void(int64_t)> &task);
+
+// Where an encoder's bytes go: a block in memory, or a file written as the
+// bytes come, in a new file beside the target that replaces it when the
+// save is finished (as ImageIO_WriteFile does; the same results). Bytes are
+// written at the position, which a seek moves. The file is made at the
+// first byte, so an encoder that refuses the picture leaves nothing behind;
+// one abandoned unfinished is removed.
+class ImageIO_Sink {
+public:
+  explicit ImageIO_Sink(std::vector<uint8_t> *memory) : _Memory(memory) {}
+  explicit ImageIO_Sink(const char *path) : _Path(path ? path : "") {}
+  ~ImageIO_Sink();
+  ImageIO_Sink(const ImageIO_Sink &) = delete;
+  ImageIO_Sink &operator=(const ImageIO_Sink &) = delete;
+
+  // False once the sink has failed: later bytes are dropped.
+  bool Write(const void *data, size_t size);
+  bool Seek(uint64_t position);
+  // Up to size bytes from the position, which moves past them.
+  size_t Read(void *data, size_t size);
+  uint64_t Position() const { return _Position; }
+  uint64_t Length() const { return _Length; }
+  // Room for a memory block of this many bytes, taken once.
+  void Reserve(uint64_t size);
+  // 0, or the code of the first failure.
+  int Error() const { return _Error; }
+  // Completes a file (made empty when nothing was written) and puts it under
+  // its name; 0 or the first failure's code.
+  int Finish();
+
+private:
+  bool _Open();
+  bool _Flush();
+  bool _Fail(int code);
+
+  std::vector<uint8_t> *_Memory = nullptr;
+  std::string _Path, _Target, _Temporary;
+  unsigned _Mode = 0;
+  int _Fd = -1;
+  int _Error = 0;
+  uint64_t _Position = 0, _Length = 0;
+  // Bytes not yet written to the file, which start at _PendingAt.
+  std::vector<uint8_t> _Pending;
+  uint64_t _PendingAt = 0;
+};
 
 #endif

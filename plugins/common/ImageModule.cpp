@@ -129,6 +129,11 @@ int32_t ImageModule_Save(YpImageFile *file, YpImage *image, void *)
 {
   if (!file || !image)
     return YRES_INVALID_PARAMETERS;
+  if (_Codec->WriteTo && !file->FromMemory && !file->File) {
+    ImageIO_Sink sink(file->Path);
+    int rc = _Codec->WriteTo(image, &sink);
+    return sink.Error() ? sink.Error() : rc ? rc : sink.Finish();
+  }
   std::vector<uint8_t> bytes;
   if (int rc = _Codec->Write(image, &bytes))
     return rc;

@@ -7,6 +7,8 @@
 
 #include "yimage.h"
 
+#include "ImageIO.h"
+
 #include <stddef.h>
 #include <stdint.h>
 
@@ -19,6 +21,9 @@ struct ImageCodec {
   bool (*Probe)(const uint8_t *data, size_t size);
   int (*Read)(const uint8_t *data, size_t size, YpImage *image);
   int (*Write)(YpImage *image, std::vector<uint8_t> *bytes);
+  // Encodes into a sink, which a save to a path writes as the bytes come;
+  // codecs without it encode into memory first.
+  int (*WriteTo)(YpImage *image, ImageIO_Sink *sink) = nullptr;
 };
 
 // The codec of the module being built: each image-file module defines it, and
@@ -37,7 +42,7 @@ int ImageModule_Remove();
 // memory block, else the open stream from its start, else the path. Save
 // encodes into memory first, then hands the block to the caller (saves to
 // memory), writes the open stream, or writes the path through a temporary
-// file that then replaces it.
+// file that then replaces it (as the bytes come when the codec can).
 int32_t ImageModule_Open(YpImageFile *file, YpImage *image, int32_t mode);
 int32_t ImageModule_Load(YpImageFile *file, YpImage *image);
 int32_t ImageModule_Save(YpImageFile *file, YpImage *image, void *options);

@@ -1,6 +1,8 @@
 // PNG reading and writing on libpng, from and to memory.
 #include "PNG.h"
 
+#include "PNGData.h"
+
 #include "../common/ImageIO.h"
 
 #include "ycore/Resource.h"
@@ -70,17 +72,10 @@ void _Read(png_structp png, png_bytep out, size_t count)
   source->Position += count;
 }
 
+// Bytes libpng writes go to the sink; a failed sink keeps its code.
 void _Write(png_structp png, png_bytep data, size_t count)
 {
-  std::vector<uint8_t> *bytes = (std::vector<uint8_t> *)png_get_io_ptr(png);
-  bool full = false;
-  try {
-    bytes->insert(bytes->end(), data, data + count);
-  } catch (const std::bad_alloc &) {
-    full = true;
-  }
-  if (full)
-    png_error(png, "out of memory");
+  ((ImageIO_Sink *)png_get_io_ptr(png))->Write(data, count);
 }
 
 void _Flush(png_structp) {}
@@ -228,16 +223,48 @@ int _PaletteOf(const YpImage *image, const YpPixelBuffer *buffer, _Palette *pale
   return YRES_SUCCESS;
 }
 
-int _Encode(png_structp png, png_infop info, YpImage *image, const YpPixelBuffer *buffer,
-            const _Layout *layout, int depth, const _Palette *palette, std::vector<uint8_t> *bytes)
+// The buffer's rows in PNG order: 16-bit samples big-endian, RGBX without
+// its fourth byte.
+PngIO_Rows _RowsOf(const YpImage *image, const YpPixelBuffer *buffer, const _Layout *layout,
+                   int depth)
 {
-  // The only failure left is the byte sink running out of memory.
-  png_bytep *volatile rows = nullptr;
-  if (setjmp(png_jmpbuf(png))) {
-    free(rows);
+  int bytes = depth / 8, channels = layout->Channels;
+  PngIO_Rows rows;
+  rows.Width = image->Width;
+  rows.Height = image->Height;
+  rows.PixelBytes = channels * bytes;
+  rows.RowBytes = (size_t)image->Width * (size_t)rows.PixelBytes;
+  rows.Filtered = layout->PixelType != YpPIXEL_COLORINDEX;
+  int64_t width = image->Width;
+  int32_t stored = buffer->Format.Channels;
+  if (depth == 16 && _LittleEndian)
+    rows.Raw = [buffer, width, stored, channels](int64_t y, uint8_t *row) {
+      const uint16_t *s = (const uint16_t *)ImageIO_Row(buffer, y);
+      for (int64_t x = 0; x < width; x++, s += stored)
+        for (int c = 0; c < channels; c++, row += 2) {
+          row[0] = (uint8_t)(s[c] >> 8);
+          row[1] = (uint8_t)s[c];
+        }
+    };
+  else if (stored != channels)
+    rows.Raw = [buffer, width, stored, channels, bytes](int64_t y, uint8_t *row) {
+      ImageIO_PackRow(ImageIO_Row(buffer, y), stored, row, channels, bytes, width);
+    };
+  else
+    rows.Raw = [buffer, n = rows.RowBytes](int64_t y, uint8_t *row) {
+      memcpy(row, ImageIO_Row(buffer, y), n);
+    };
+  return rows;
+}
+
+// The chunks before the image data come from libpng; the image data (rows
+// filtered and deflated on every core) and the end are written as chunks.
+int _Encode(png_structp png, png_infop info, YpImage *image, const _Layout *layout, int depth,
+            const _Palette *palette, std::vector<std::vector<uint8_t>> &pieces, ImageIO_Sink *sink)
+{
+  if (setjmp(png_jmpbuf(png)))
     return YRES_NO_MEMORY;
-  }
-  png_set_write_fn(png, bytes, _Write, _Flush);
+  png_set_write_fn(png, sink, _Write, _Flush);
   png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
   png_set_IHDR(png, info, (png_uint_32)image->Width, (png_uint_32)image->Height, depth,
                layout->ColorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
@@ -248,19 +275,11 @@ int _Encode(png_structp png, png_infop info, YpImage *image, const YpPixelBuffer
       png_set_tRNS(png, info, palette->Alpha, palette->NumAlpha, nullptr);
   }
   png_write_info(png, info);
-  if (depth == 16 && _LittleEndian)
-    png_set_swap(png);
-  if (buffer->Format.Channels == 4 && layout->PixelType == YpPIXEL_RGB)
-    png_set_filler(png, 0, PNG_FILLER_AFTER);
-  rows = (png_bytep *)malloc(sizeof(png_bytep) * (size_t)image->Height);
-  if (!rows)
-    return YRES_NO_MEMORY;
-  for (int64_t y = 0; y < image->Height; y++)
-    rows[y] = ImageIO_Row(buffer, y);
-  png_write_image(png, rows);
-  png_write_end(png, nullptr);
-  free(rows);
-  rows = nullptr;
+  for (std::vector<uint8_t> &piece : pieces) {
+    png_write_chunk(png, (png_const_bytep) "IDAT", piece.data(), piece.size());
+    std::vector<uint8_t>().swap(piece);
+  }
+  png_write_chunk(png, (png_const_bytep) "IEND", nullptr, 0);
   return YRES_SUCCESS;
 }
 
@@ -289,7 +308,12 @@ int PngIO_Read(const uint8_t *data, size_t size, YpImage *image)
 
 int PngIO_Write(YpImage *image, std::vector<uint8_t> *bytes)
 {
-  if (!image || !bytes)
+  return ImageIO_WriteToMemory(image, bytes, PngIO_WriteTo);
+}
+
+int PngIO_WriteTo(YpImage *image, ImageIO_Sink *sink)
+{
+  if (!image || !sink)
     return YRES_INVALID_PARAMETERS;
   const YpPixelBuffer *buffer = ImageIO_SaveBuffer(image);
   if (!buffer)
@@ -304,12 +328,16 @@ int PngIO_Write(YpImage *image, std::vector<uint8_t> *bytes)
   if (layout->PixelType == YpPIXEL_COLORINDEX)
     if (int rc = _PaletteOf(image, buffer, &palette))
       return rc;
+  std::vector<std::vector<uint8_t>> pieces;
+  if (!PngIO_Deflate(_RowsOf(image, buffer, layout, depth), &pieces))
+    return YRES_NO_MEMORY;
+  uint64_t size = 1024;
+  for (const std::vector<uint8_t> &piece : pieces)
+    size += piece.size() + 12;
+  sink->Reserve(size);
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, _Error, _Warning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
-  bytes->clear();
-  int result = info ? _Encode(png, info, image, buffer, layout, depth, &palette, bytes) : YRES_NO_MEMORY;
+  int result = info ? _Encode(png, info, image, layout, depth, &palette, pieces, sink) : YRES_NO_MEMORY;
   png_destroy_write_struct(&png, &info);
-  if (result != YRES_SUCCESS)
-    bytes->clear();
   return result;
 }

@@ -9,6 +9,8 @@
 
 #include <vector>
 
+class ImageIO_Sink;
+
 // True when the bytes start with the PNG signature (8 bytes are enough).
 bool PngIO_Probe(const uint8_t *data, size_t size);
 
@@ -24,5 +26,7 @@ int PngIO_Read(const uint8_t *data, size_t size, YpImage *image);
 // (1 to 256 colours). 0, -10 no pixels, -127 another format, -13 a palette
 // that does not cover the indices, -60 out of memory.
 int PngIO_Write(YpImage *image, std::vector<uint8_t> *bytes);
+// The same into a sink, which a save to a path writes as the bytes come.
+int PngIO_WriteTo(YpImage *image, ImageIO_Sink *sink);
 
 #endif

@@ -6,4 +6,4 @@
 static const char *const _Extensions[] = {".tif", ".tiff", ".TIF", ".TIFF", nullptr};
 
 const ImageCodec ImageModule_Codec = {"TIFF", _Extensions, 4, TiffIO_Probe,
-                                      TiffIO_Read, TiffIO_Write};
+                                      TiffIO_Read, TiffIO_Write, TiffIO_WriteTo};

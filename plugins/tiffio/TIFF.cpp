@@ -1,6 +1,8 @@
 // TIFF reading and writing on libtiff, from and to memory.
 #include "TIFF.h"
 
+#include "TIFFStrips.h"
+
 #include "../common/ImageIO.h"
 
 #include "ycore/Half.h"
@@ -12,6 +14,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <atomic>
 #include <new>
 #include <type_traits>
 #include <vector>
@@ -19,6 +22,9 @@
 #include <tiffio.h>
 
 namespace {
+
+// Bytes of samples per strip, and per batch of strips encoded at once.
+constexpr uint64_t _StripBytes = 64 << 10, _BatchBytes = 32 << 20;
 
 // Sample encodings and the component types they load into, for both
 // directions. Signed integers are read only: they load shifted by half the
@@ -60,15 +66,14 @@ const _Sample *_SampleOf(uint16_t format, uint16_t bits)
   return nullptr;
 }
 
-// A file in memory: the bytes read, or the vector a writer fills.
+// A file in memory being read, or the sink a writer fills.
 struct _Stream {
   const uint8_t *Data;
   size_t Size;
-  std::vector<uint8_t> *Out;
+  ImageIO_Sink *Out;
   uint64_t Position;
 
-  const uint8_t *Bytes() const { return Out ? Out->data() : Data; }
-  uint64_t Length() const { return Out ? Out->size() : Size; }
+  uint64_t Length() const { return Out ? Out->Length() : Size; }
 };
 
 tmsize_t _ReadProc(thandle_t handle, void *buffer, tmsize_t count)
@@ -77,7 +82,12 @@ tmsize_t _ReadProc(thandle_t handle, void *buffer, tmsize_t count)
   if (count < 0 || s->Position >= s->Length())
     return 0;
   uint64_t n = std::min<uint64_t>((uint64_t)count, s->Length() - s->Position);
-  memcpy(buffer, s->Bytes() + s->Position, n);
+  if (s->Out) {
+    s->Out->Seek(s->Position);
+    n = s->Out->Read(buffer, (size_t)n);
+  } else {
+    memcpy(buffer, s->Data + s->Position, n);
+  }
   s->Position += n;
   return (tmsize_t)n;
 }
@@ -85,17 +95,10 @@ tmsize_t _ReadProc(thandle_t handle, void *buffer, tmsize_t count)
 tmsize_t _WriteProc(thandle_t handle, void *buffer, tmsize_t count)
 {
   _Stream *s = (_Stream *)handle;
-  if (!s->Out || count < 0)
+  if (!s->Out || count < 0 || !s->Out->Seek(s->Position) ||
+      !s->Out->Write(buffer, (size_t)count))
     return -1;
-  uint64_t end = s->Position + (uint64_t)count;
-  try {
-    if (s->Out->size() < end)
-      s->Out->resize(end);
-  } catch (const std::bad_alloc &) {
-    return -1;
-  }
-  memcpy(s->Out->data() + s->Position, buffer, (size_t)count);
-  s->Position = end;
+  s->Position += (uint64_t)count;
   return count;
 }
 
@@ -475,24 +478,44 @@ int _Encode(TIFF *tiff, const YpImage *image, const YpPixelBuffer *buffer, const
     uint16_t kind = EXTRASAMPLE_UNASSALPHA;
     TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, &kind);
   }
-  TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tiff, 0));
-
-  // The encoder works in place (the predictor), so rows go through a copy.
+  // Strips of about 64 KiB, encoded on every core a batch at a time and
+  // written as they are in order.
   int sampleBytes = sample->Bits / 8;
-  uint8_t *row = (uint8_t *)malloc((size_t)width * samples * sampleBytes);
-  if (!row)
+  TiffIO_StripLayout strip = {(size_t)width * (size_t)samples * (size_t)sampleBytes, samples,
+                              sampleBytes, floating};
+  uint32_t rowsPerStrip =
+      (uint32_t)std::clamp<uint64_t>(_StripBytes / strip.RowBytes, 1, height);
+  TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, rowsPerStrip);
+  int64_t strips = ((int64_t)height + rowsPerStrip - 1) / rowsPerStrip;
+  int64_t batch = std::max<int64_t>(1, (int64_t)(_BatchBytes / (strip.RowBytes * rowsPerStrip)));
+  std::vector<std::vector<uint8_t>> encoded;
+  std::vector<uint8_t> rows;
+  try {
+    encoded.resize((size_t)std::min(batch, strips));
+    rows.resize(strip.RowBytes * rowsPerStrip * encoded.size());
+  } catch (const std::bad_alloc &) {
     return YRES_NO_MEMORY;
-  int result = YRES_SUCCESS;
-  for (uint32_t y = 0; y < height && result == YRES_SUCCESS; y++) {
-    ImageIO_PackRow(ImageIO_Row(buffer, y), buffer->Format.Channels, row, samples, sampleBytes,
-                    width);
-    if (TIFFWriteScanline(tiff, row, y, 0) < 0)
-      result = YRES_WRITE_ERROR;
   }
-  free(row);
-  if (result == YRES_SUCCESS && !TIFFFlush(tiff))
-    result = YRES_WRITE_ERROR;
-  return result;
+  for (int64_t first = 0; first < strips; first += batch) {
+    int64_t count = std::min(batch, strips - first);
+    std::atomic<bool> failed{false};
+    ImageIO_ForEach(count, [&](int64_t i) {
+      int64_t y0 = (first + i) * rowsPerStrip, y1 = std::min<int64_t>(y0 + rowsPerStrip, height);
+      uint8_t *block = rows.data() + (size_t)i * strip.RowBytes * rowsPerStrip;
+      for (int64_t y = y0; y < y1; y++)
+        ImageIO_PackRow(ImageIO_Row(buffer, y), buffer->Format.Channels,
+                        block + (size_t)(y - y0) * strip.RowBytes, samples, sampleBytes, width);
+      if (!TiffIO_EncodeStrip(strip, block, y1 - y0, &encoded[(size_t)i]))
+        failed = true;
+    });
+    if (failed)
+      return YRES_NO_MEMORY;
+    for (int64_t i = 0; i < count; i++)
+      if (TIFFWriteRawStrip(tiff, (uint32_t)(first + i), encoded[(size_t)i].data(),
+                            (tmsize_t)encoded[(size_t)i].size()) < 0)
+        return YRES_WRITE_ERROR;
+  }
+  return TIFFFlush(tiff) ? YRES_SUCCESS : YRES_WRITE_ERROR;
 }
 
 } // namespace
@@ -525,7 +548,12 @@ int TiffIO_Read(const uint8_t *data, size_t size, YpImage *image)
 
 int TiffIO_Write(YpImage *image, std::vector<uint8_t> *bytes)
 {
-  if (!image || !bytes)
+  return ImageIO_WriteToMemory(image, bytes, TiffIO_WriteTo);
+}
+
+int TiffIO_WriteTo(YpImage *image, ImageIO_Sink *sink)
+{
+  if (!image || !sink)
     return YRES_INVALID_PARAMETERS;
   const YpPixelBuffer *buffer = ImageIO_SaveBuffer(image);
   if (!buffer)
@@ -548,18 +576,19 @@ int TiffIO_Write(YpImage *image, std::vector<uint8_t> *bytes)
     return YRES_TOO_LARGE;
 
   // Files past the classic 4 GB offsets are written as BigTIFF.
-  bool big = (uint64_t)buffer->BytesPerRow * image->Height > ((uint64_t)1 << 31);
-  bytes->clear();
-  _Stream stream = {nullptr, 0, bytes, 0};
+  uint64_t pixelBytes = (uint64_t)buffer->BytesPerRow * image->Height;
+  bool big = pixelBytes > ((uint64_t)1 << 31);
+  // A file in memory is reserved at about its final size (compressed data
+  // is seldom larger than the samples) instead of growing as it is written.
+  sink->Reserve(pixelBytes / (uint64_t)f.Channels * (uint64_t)samples + 4096);
+  _Stream stream = {nullptr, 0, sink, 0};
   bool failed = false;
   TIFF *tiff = _Open(&stream, big ? "w8" : "w", &failed);
   if (!tiff)
-    return YRES_NO_MEMORY;
+    return sink->Error() ? sink->Error() : YRES_NO_MEMORY;
   int result = _Encode(tiff, image, buffer, layout, sample, samples);
   TIFFClose(tiff);
   if (result == YRES_SUCCESS && failed)
     result = YRES_WRITE_ERROR;
-  if (result != YRES_SUCCESS)
-    bytes->clear();
   return result;
 }

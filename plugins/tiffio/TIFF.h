@@ -9,6 +9,8 @@
 
 #include <vector>
 
+class ImageIO_Sink;
+
 // True when the bytes start with a TIFF or BigTIFF header (4 bytes).
 bool TiffIO_Probe(const uint8_t *data, size_t size);
 
@@ -26,5 +28,7 @@ int TiffIO_Read(const uint8_t *data, size_t size, YpImage *image);
 // deflate-compressed strips. 0, -10 no pixels, -127 another format, -60 out
 // of memory.
 int TiffIO_Write(YpImage *image, std::vector<uint8_t> *bytes);
+// The same into a sink, which a save to a path writes as the bytes come.
+int TiffIO_WriteTo(YpImage *image, ImageIO_Sink *sink);
 
 #endif

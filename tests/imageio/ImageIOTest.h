@@ -95,6 +95,20 @@ inline YpImage *PatternImage(int64_t width, int64_t height, const Format &f)
   return image;
 }
 
+// The pattern with grain on every step-th byte, so that PNG filters and TIFF
+// predictors meet rows that differ.
+inline YpImage *GrainyPatternImage(int64_t width, int64_t height, const Format &f, int step,
+                                   uint32_t seed)
+{
+  YpImage *image = PatternImage(width, height, f);
+  YpPixelBuffer *b = image->PixelBuffers[0];
+  for (int64_t i = 0; i < b->BytesPerRow * height; i += step) {
+    seed = seed * 1103515245u + 12345u;
+    b->Data[i] = (uint8_t)(b->Data[i] + (seed >> 29));
+  }
+  return image;
+}
+
 // The single buffer of a loaded image, checked against a format.
 inline const YpPixelBuffer *OnlyBuffer(const YpImage *image, const Format &f)
 {

@@ -128,7 +128,67 @@ void FixCrc(Bytes &file, size_t chunk)
     file[chunk + 8 + length + i] = (uint8_t)(crc >> (24 - 8 * i));
 }
 
+// The zlib stream of a file's IDAT chunks inflated: the filtered rows.
+Bytes ImageData(const Bytes &file)
+{
+  Bytes stream, out;
+  for (size_t at = 8; at + 12 <= file.size();) {
+    size_t length = (size_t)file[at] << 24 | file[at + 1] << 16 | file[at + 2] << 8 | file[at + 3];
+    if (memcmp(&file[at + 4], "IDAT", 4) == 0)
+      stream.insert(stream.end(), file.begin() + at + 8, file.begin() + at + 8 + length);
+    at += length + 12;
+  }
+  z_stream z = {};
+  inflateInit(&z);
+  z.next_in = stream.data();
+  z.avail_in = (uInt)stream.size();
+  uint8_t part[65536];
+  int rc;
+  do {
+    z.next_out = part;
+    z.avail_out = sizeof part;
+    rc = inflate(&z, Z_NO_FLUSH);
+    out.insert(out.end(), part, part + (sizeof part - z.avail_out));
+  } while (rc == Z_OK);
+  inflateEnd(&z);
+  EXPECT_EQ(rc, Z_STREAM_END) << "the image data is not one complete zlib stream";
+  return out;
+}
+
 } // namespace
+
+// Rows are filtered as libpng's default heuristic filters them, in pictures
+// of one row or column, of every sample layout, and in a picture large
+// enough to be deflated in many segments; the segments form one stream
+// whose size stays close to libpng's own.
+TEST(PngCodec, ImageDataIsFilteredAsLibpngFiltersIt)
+{
+  struct Case {
+    int64_t Width, Height;
+    Format F;
+  } cases[] = {
+      {1, 1, RoundTrips[4]},
+      {1, 9, RoundTrips[6]},
+      {9, 1, RoundTrips[1]},
+      {17, 5, RoundTrips[2]},
+      {31, 11, RoundTrips[7]},
+      {700, 900, RoundTrips[4]},
+      {300, 500, RoundTrips[5]},
+  };
+  for (const Case &c : cases) {
+    Image source(GrainyPatternImage(c.Width, c.Height, c.F, 3, 7));
+    Bytes ours = Write(source);
+    int colorType, depth;
+    std::vector<Bytes> rows;
+    ASSERT_TRUE(DecodeWithLibpng(ours, &colorType, &depth, &rows)) << c.F.Name;
+    Bytes theirs = EncodeWithLibpng(Written((int)c.Width, (int)c.Height, colorType, depth, rows));
+    std::string what = std::string(c.F.Name) + " " + std::to_string(c.Width) + "x" +
+                       std::to_string(c.Height);
+    EXPECT_TRUE(ImageData(ours) == ImageData(theirs)) << what;
+    EXPECT_LT(std::abs((double)ours.size() / (double)theirs.size() - 1.0), 0.01)
+        << what << ": " << ours.size() << " bytes against libpng's " << theirs.size();
+  }
+}
 
 TEST(PngCodec, EveryWrittenFormatRoundTrips)
 {

@@ -1,0 +1,62 @@
+// 8-bit levels of the tone functions by thresholds: for one setting the 255
+// values where the result steps up are found once, by bisection on the bit
+// patterns of non-negative floats (whose order is the order of the values),
+// calling the function exactly as the per-sample path does.
+#include "ToneMapInternal.h"
+
+namespace {
+
+uint8_t _Level(const _YpToneLevels &levels, uint32_t bits)
+{
+  float value;
+  memcpy(&value, &bits, sizeof value);
+  return _YpTo8(levels.Function(levels.Channel, levels.Context, value) * _YpScale8);
+}
+
+} // namespace
+
+void _YpToneLevels_Make(YpToneFunc function, int32_t channel, void *context, _YpToneLevels *levels)
+{
+  levels->Function = function;
+  levels->Channel = channel;
+  levels->Context = context;
+  levels->Thresholds = function && _YpToneFunctionRises(function, channel, context);
+  if (!levels->Thresholds)
+    return;
+  constexpr uint32_t infinity = 0x7F800000u, beyond = infinity + 1;
+  levels->Start[0] = 0;
+  uint32_t low = 0;
+  for (int k = 1; k < 256; k++) {
+    // The least pattern in [low, +infinity] whose level reaches k; beyond
+    // when none does. Levels never fall, so the search for k + 1 starts here.
+    uint32_t lo = low, hi = beyond;
+    while (lo < hi) {
+      uint32_t mid = lo + (hi - lo) / 2;
+      if (_Level(*levels, mid) >= k)
+        hi = mid;
+      else
+        lo = mid + 1;
+    }
+    levels->Start[k] = lo;
+    low = lo > infinity ? infinity : lo;
+  }
+}
+
+void _YpToneLevels_MakeAll(const YpToneChannelMap *maps, int32_t n, void *context,
+                           _YpToneLevels *levels)
+{
+  for (int32_t c = 0; c < n; c++) {
+    YpToneFunc f = maps[c].Function;
+    float gain = _YpToneFunctionGain(f, c, context);
+    int32_t same = 0;
+    while (same < c && !(maps[same].Function == f && levels[same].Thresholds &&
+                         _YpToneFunctionGain(f, same, context) == gain))
+      same++;
+    if (same < c) {
+      levels[c] = levels[same];
+      levels[c].Channel = c;
+    } else {
+      _YpToneLevels_Make(f, c, context, &levels[c]);
+    }
+  }
+}
