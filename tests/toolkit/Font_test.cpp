@@ -480,8 +480,9 @@ TEST_F(FontScan, FamiliesStylesAndFacesAgreeWithFontconfig)
         int spacing = FC_PROPORTIONAL;
         FcPatternGetInteger(set->fonts[i], FC_SPACING, 0, &spacing);
         for (const FontRow &row : CatalogueRows())
-          if (std::get<3>(row) == path)
+          if (std::get<3>(row) == path) {
             EXPECT_EQ(std::get<6>(row), spacing == FC_MONO ? 512 : 256);
+          }
       }
       FcFontSetDestroy(set);
     }
@@ -528,6 +529,14 @@ TEST_F(FontSizes, NamesFindSizesAndSizesGiveNamesBack)
   // Without a display the fallbacks find nothing either.
   EXPECT_EQ(XyFontSize_New(nullptr, "--No Such Family-Regular-12", nullptr, 1), nullptr);
   EXPECT_EQ(Xy_DisplayGetDefaultFontSize(nullptr), nullptr);
+  // An X name scaled by a factor that is huge, infinite or not a number
+  // finds nothing and leaves the scale alone.
+  for (const char *factor : {"1e30", "inf", "nan", "-3"}) {
+    float scale = -1;
+    std::string name = std::string("AA=") + factor + ":X:-misc-fixed-medium-r-normal--20-*-*-*-*-*-*-*";
+    EXPECT_EQ(XyFontSize_New(nullptr, name.c_str(), &scale, 0), nullptr) << factor;
+    EXPECT_EQ(scale, -1) << factor;
+  }
 
   char name[64];
   XyFont_GetNameBySize(aa->Font, 22, 1, name, sizeof name);
