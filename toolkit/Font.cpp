@@ -2,6 +2,7 @@
 // a font size from a font name, the default size, sorting, and freeing the
 // whole catalogue at shut-down.
 #include <math.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -129,6 +130,8 @@ int _FamilyFree(YObject *object)
 
 // The closest size by integer difference: a later size wins only when its
 // difference is below the best one truncated, so the first of equals stays.
+// Differences beyond the integer range (a wanted size near its ends) are
+// held as the largest integer.
 XyFontSize *_Closest(const _XySizeList &list, float wanted, bool nativeOnly, int32_t *difference)
 {
   XyFontSize *best = nullptr;
@@ -139,7 +142,7 @@ XyFontSize *_Closest(const _XySizeList &list, float wanted, bool nativeOnly, int
     float d = fabsf(size->PixelSize - wanted);
     if (!best || d < (float)bestDifference) {
       best = size;
-      bestDifference = (int32_t)d;
+      bestDifference = d < (float)INT32_MAX ? (int32_t)d : INT32_MAX;
     }
   }
   *difference = bestDifference;

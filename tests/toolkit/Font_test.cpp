@@ -197,7 +197,8 @@ TEST_F(Catalogue, ClosestSizes)
     int wanted, maxDifference;
     float found; // 0: none
   } cases[] = {{50, 64, 36}, {120, 64, 0}, {100, 64, 36}, {101, 64, 0}, {21, 64, 20},
-               {23, 0, 0}, {23, 1, 22}, {15, 0, 15}, {3, 7, 10}};
+               {23, 0, 0}, {23, 1, 22}, {15, 0, 15}, {3, 7, 10},
+               {INT32_MAX, 64, 0}, {INT32_MIN, 64, 0}};
   for (const Case &c : cases) {
     XyFontSize *size = XyFont_FindClosestSize(font, c.wanted, c.maxDifference, 1, 0);
     SCOPED_TRACE(c.wanted);
@@ -521,6 +522,7 @@ TEST_F(FontSizes, NamesFindSizesAndSizesGiveNamesBack)
   // Closest sizes, styles by flags, and names that find nothing.
   EXPECT_EQ(XyFontSize_New(nullptr, "AA:--Liberation Sans-Regular-50", nullptr, 0)->PixelSize, 36);
   EXPECT_EQ(XyFontSize_New(nullptr, "AA:--Liberation Sans-Regular-120", nullptr, 0), nullptr);
+  EXPECT_EQ(XyFontSize_New(nullptr, "--Liberation Sans-Regular-2147483647", nullptr, 0), nullptr);
   XyFontSize *roman = XyFontSize_New(nullptr, "--Liberation Sans-Roman-12", nullptr, 0);
   ASSERT_NE(roman, nullptr);
   EXPECT_STREQ(roman->Font->StyleName, "Regular");
