@@ -61,11 +61,10 @@ void _FamilyInit(YObject *object)
   family->Styles_Count = family->Styles_CountAllocated = 0;
 }
 
+// Clears every field, the kind bits with them.
 void _Init(YObject *object)
 {
-  auto *font = (XyFont *)object;
-  memset((char *)font + sizeof(YObject), 0, sizeof(XyFont) - sizeof(YObject));
-  font->Kind &= (uint8_t)~0x07;
+  memset((char *)object + sizeof(YObject), 0, sizeof(XyFont) - sizeof(YObject));
 }
 
 void _SInit(YObject *object)
