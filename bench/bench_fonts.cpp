@@ -1,6 +1,7 @@
 // The font collection: a full scan of the installed font directories (with
 // the cache it writes) and reading that cache back, beside fontconfig
-// scanning the same files with FcFileScan in the same run.
+// scanning the same files with FcFileScan in the same run; and the glyph
+// look-up of text drawing.
 #include <benchmark/benchmark.h>
 
 #include <fontconfig/fontconfig.h>
@@ -95,5 +96,37 @@ void BM_FontconfigFileScan(benchmark::State &state)
   state.counters["files"] = (double)files.size();
 }
 BENCHMARK(BM_FontconfigFileScan)->Unit(benchmark::kMillisecond);
+
+// A line of text whose glyphs are looked up character by character.
+const char kLine[] = "The quick brown fox jumps over the lazy dog 0123456789 (ABC) {xyz}";
+const char kLookupFont[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+// Glyphs of a line through the size's character map and glyph slots, once
+// every glyph is rendered.
+void BM_GlyphLookup(benchmark::State &state)
+{
+  XyFont_Exit();
+  XyFontFamily *family = _XyFont_GetFontFamily(&XyFont_Families, &XyFont_Families_Count,
+                                               &XyFont_Families_CountAllocated, nullptr,
+                                               "DejaVu Sans", 1);
+  XyFont *font = XyFont_FontFamilyAddStyle(family, kLookupFont, "Book", 1);
+  font->Kind |= XYFONT_SCALABLE;
+  XyFontSize *size = XyFont_SizeAdd(font, 1, 15);
+  size->AAFactor = 1;
+  if (XyFont_Load(font, size) != 0 || XyFontSize_GlyphsLoadAndRender(size, 0x7F, nullptr) != 0) {
+    state.SkipWithError("no font");
+    return;
+  }
+  int64_t advance = 0;
+  for (auto _ : state)
+    for (const char *c = kLine; *c; c++)
+      if (XyFontGlyph *glyph =
+              XyFontSize_GlyphLoadAndRender(size, size->CharMap[(uint8_t)*c], 1, 0))
+        advance += glyph->Advance;
+  benchmark::DoNotOptimize(advance);
+  state.SetItemsProcessed(state.iterations() * (int64_t)(sizeof kLine - 1));
+  XyFont_Exit();
+}
+BENCHMARK(BM_GlyphLookup);
 
 } // namespace

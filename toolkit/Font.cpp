@@ -2,10 +2,13 @@
 // a font size from a font name, the default size, sorting, and freeing the
 // whole catalogue at shut-down.
 #include <math.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <strings.h>
+
+#include <algorithm>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -17,6 +20,7 @@
 #include "ycore/Result.h"
 #include "xy/Font.h"
 #include "FontPrivate.h"
+#include "Private.h"
 
 XyFontFamily **XyFont_Families;
 int64_t XyFont_Families_Count, XyFont_Families_CountAllocated;
@@ -36,22 +40,8 @@ namespace {
 constexpr int64_t kStyleStep = 8, kSizeStep = 8, kFamilyStep = 16;
 // Sizes further than this from the wanted one are not taken for a name.
 constexpr int32_t kMaxNameDifference = 64;
-
-template <typename T> void _Release(T **object)
-{
-  if (T *held = *object) {
-    *object = nullptr;
-    _Y_Delete(&held->Header);
-  }
-}
-
-void _ReleaseObject(YObject **object)
-{
-  if (YObject *held = *object) {
-    *object = nullptr;
-    _Y_Delete(held);
-  }
-}
+// The largest pixel size read from an X font name.
+constexpr int kMaxXPixelSize = 100000;
 
 template <typename T> T *_Make(YClass *cls)
 {
@@ -71,11 +61,10 @@ void _FamilyInit(YObject *object)
   family->Styles_Count = family->Styles_CountAllocated = 0;
 }
 
+// Clears every field, the kind bits with them.
 void _Init(YObject *object)
 {
-  auto *font = (XyFont *)object;
-  memset((char *)font + sizeof(YObject), 0, sizeof(XyFont) - sizeof(YObject));
-  font->Kind &= (uint8_t)~0x07;
+  memset((char *)object + sizeof(YObject), 0, sizeof(XyFont) - sizeof(YObject));
 }
 
 void _SInit(YObject *object)
@@ -108,7 +97,7 @@ int _SFree(YObject *object)
   free(size->Glyphs);
   size->Glyphs = nullptr;
   size->Glyphs_Count = size->Glyphs_CountAllocated = 0;
-  _ReleaseObject(&size->GLData);
+  _XyReleaseHeld(&size->GLData);
   free(size->Extra);
   size->Extra = nullptr;
   return 0;
@@ -140,6 +129,8 @@ int _FamilyFree(YObject *object)
 
 // The closest size by integer difference: a later size wins only when its
 // difference is below the best one truncated, so the first of equals stays.
+// Differences beyond the integer range (a wanted size near its ends) are
+// held as the largest integer.
 XyFontSize *_Closest(const _XySizeList &list, float wanted, bool nativeOnly, int32_t *difference)
 {
   XyFontSize *best = nullptr;
@@ -150,7 +141,7 @@ XyFontSize *_Closest(const _XySizeList &list, float wanted, bool nativeOnly, int
     float d = fabsf(size->PixelSize - wanted);
     if (!best || d < (float)bestDifference) {
       best = size;
-      bestDifference = (int32_t)d;
+      bestDifference = d < (float)INT32_MAX ? (int32_t)d : INT32_MAX;
     }
   }
   *difference = bestDifference;
@@ -223,9 +214,9 @@ void XyFontSize_FreeContents(XyFontSize *size)
 {
   if (!size)
     return;
-  _ReleaseObject(&size->GraySample);
-  _ReleaseObject(&size->NormalSample);
-  _ReleaseObject(&size->SelectedSample);
+  _XyReleaseHeld(&size->GraySample);
+  _XyReleaseHeld(&size->NormalSample);
+  _XyReleaseHeld(&size->SelectedSample);
   for (int64_t i = 0; i < size->CharSets_Count; i++)
     free(size->CharSets[i].Name);
   free(size->CharSets);
@@ -431,7 +422,7 @@ static XyFontSize *_ScaledXFontSize(XyDisplay *display, const char *rest, float 
     return nullptr;
   const char *after = field;
   int pixelSize = 0;
-  while (*after >= '0' && *after <= '9' && pixelSize < 100000)
+  while (*after >= '0' && *after <= '9' && pixelSize < kMaxXPixelSize)
     pixelSize = pixelSize * 10 + (*after++ - '0');
   while (*after >= '0' && *after <= '9')
     after++;
@@ -439,7 +430,12 @@ static XyFontSize *_ScaledXFontSize(XyDisplay *display, const char *rest, float 
     pixelSize = 12;
   if (pixelSize <= 0)
     return nullptr;
-  for (int n = (int)((float)pixelSize * factor); n >= 13; n--) {
+  // A factor read from the name may be huge, infinite or not a number: the
+  // multiple starts no higher than the largest pixel size read.
+  float multiple = (float)pixelSize * factor;
+  if (!(multiple >= 13))
+    return nullptr;
+  for (int n = (int)std::min(multiple, (float)kMaxXPixelSize); n >= 13; n--) {
     char name[1024];
     snprintf(name, sizeof name, "%.*s%d%s", (int)(field - rest), rest, n, after);
     float ratio = (float)n / (float)pixelSize;
@@ -498,7 +494,7 @@ XyFontSize *Xy_DisplayGetDefaultFontSize(XyDisplay *display)
       "X:-*-*-*-r-normal--16-*-*-*-*-*-*-*", "X:-*-*-*-r-normal--17-*-*-*-*-*-*-*"};
   for (const char *name : names)
     if (XyFontSize *size = _FontSizeCreate(display, name, 0)) {
-      _Release(&_DefaultFontSize);
+      _XyReleaseHeld(&_DefaultFontSize);
       size->Header.RefCnt++;
       _DefaultFontSize = size;
       return size;
@@ -576,8 +572,8 @@ void XyFont_Exit(void)
                           &Xy_DropDownPanelFontSize, &Xy_MenuFontSize, &Xy_ListFontSize,
                           &Xy_TextFieldFontSize, &Xy_NumbersFontSize};
   for (XyFontSize **size : sizes)
-    _Release(size);
-  _Release(&_DefaultFontSize);
+    _XyReleaseHeld(size);
+  _XyReleaseHeld(&_DefaultFontSize);
   // Displays still open give their X fonts up first.
   for (int64_t i = 0; i < Xy_Displays_Count; i++)
     _XyX_FontsDisplayClose(Xy_Displays[i]);

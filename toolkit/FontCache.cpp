@@ -10,6 +10,7 @@
 
 #include <algorithm>
 
+#include "ycore/Log.h"
 #include "ycore/Result.h"
 #include "xy/Font.h"
 #include "FontPrivate.h"
@@ -83,7 +84,7 @@ bool _ReadFamilies(const uint8_t *body, const uint8_t *end, uint16_t families, b
 void _Write(FILE *file, const void *data, size_t size)
 {
   if (fwrite(data, size, 1, file) != 1) {
-    printf("%s() %s:%d  length mismatch\n", "_FontCacheSave", "FontCache.cpp", __LINE__);
+    printf("%s() %s:%d  length mismatch\n", "_FontCacheSave", Y_FILE_NAME, __LINE__);
     fflush(stdout);
   }
 }

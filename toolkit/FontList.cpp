@@ -7,6 +7,7 @@
 #include "ycore/Result.h"
 #include "ycore/StrCompare.h"
 #include "xy/Font.h"
+#include "Private.h"
 
 const char XyFontDEFAULT[] = "Default";
 const char XyFontBOLD[] = "Bold";
@@ -22,14 +23,6 @@ XyFontList *Xy_LabelFontList, *Xy_Header1FontList, *Xy_DropDownPanelFontList, *X
 namespace {
 
 constexpr int64_t kEntryStep = 4;
-
-void _ReleaseSize(XyFontSize **size)
-{
-  if (XyFontSize *held = *size) {
-    *size = nullptr;
-    _Y_Delete(&held->Header);
-  }
-}
 
 // The first entry that matches, else the first entry, else null.
 template <typename Match> XyFontListEntry *_Find(XyFontList *list, Match match)
@@ -60,7 +53,7 @@ void XyFont_ListEntryFree(XyFontListEntry *entry)
 {
   if (!entry)
     return;
-  _ReleaseSize(&entry->FontSize);
+  _XyReleaseHeld(&entry->FontSize);
   free(entry);
 }
 
@@ -106,7 +99,7 @@ int XyFont_ListSetEntry(XyFontList *list, const char *tag, XyFontSize *size)
       continue;
     if (entry->FontSize == size)
       return YRES_NOTHING_TO_DO;
-    _ReleaseSize(&entry->FontSize);
+    _XyReleaseHeld(&entry->FontSize);
     entry->FontSize = size;
     if (size)
       size->Header.RefCnt++;

@@ -76,26 +76,35 @@ void _SetDefaultPaths(void)
       XyFont_Paths_Count++;
 }
 
-// Every face of a font file, each in the family of its name.
+// Adds one face to the family of its name unless that family is passed
+// over, and closes it.
+void _AddFace(FT_Face face, const char *path, FT_Long index)
+{
+  if (!_SkippedFamily(face->family_name))
+    if (XyFontFamily *family = _XyFont_Family(nullptr, face->family_name))
+      _XyFont_AddFTStyle(family, path, (int32_t)index, face->style_name, XYFONT_SCALABLE,
+                         FT_IS_FIXED_WIDTH(face) ? XYFONT_MONOSPACED : XYFONT_PROPORTIONAL);
+  FT_Done_Face(face);
+}
+
+// Every face of a font file, each in the family of its name. The first
+// face tells how many the file holds, so no file is opened only to count
+// its faces; a file FreeType cannot open adds nothing.
 void _ScanFile(FT_Library library, const std::string &path)
 {
   FT_Face face = nullptr;
-  FT_Long faces = 1;
-  if (!FT_New_Face(library, path.c_str(), -1, &face)) {
-    faces = face->num_faces;
+  if (FT_New_Face(library, path.c_str(), 0, &face))
+    return;
+  FT_Long faces = face->num_faces;
+  if (faces <= 0) {
     FT_Done_Face(face);
-    if (faces <= 0)
-      return;
+    return;
   }
-  for (FT_Long index = 0; index < faces; index++) {
+  _AddFace(face, path.c_str(), 0);
+  for (FT_Long index = 1; index < faces; index++) {
     if (FT_New_Face(library, path.c_str(), index, &face))
       return;
-    if (!_SkippedFamily(face->family_name))
-      if (XyFontFamily *family = _XyFont_Family(nullptr, face->family_name))
-        _XyFont_AddFTStyle(family, path.c_str(), (int32_t)index, face->style_name,
-                           XYFONT_SCALABLE,
-                           FT_IS_FIXED_WIDTH(face) ? XYFONT_MONOSPACED : XYFONT_PROPORTIONAL);
-    FT_Done_Face(face);
+    _AddFace(face, path.c_str(), index);
   }
 }
 

@@ -73,14 +73,6 @@ const int _FontRolesFreeOrder[] = {_LABEL,   _LABEL_BOLD, _FIXED_WIDTH, _FINE_PR
                                    _HEADER1, _MENU,       _DROP_DOWN,   _NUMBERS,
                                    _LIST,    _TEXT_FIELD};
 
-void _ReleaseSize(XyFontSize **size)
-{
-  if (XyFontSize *held = *size) {
-    *size = nullptr;
-    _Y_Delete(&held->Header);
-  }
-}
-
 // Makes the role's font size from its name, any available font when the
 // name finds none, and holds it.
 XyFontSize *_MakeRoleFont(XyDisplay *display, int role)
@@ -90,7 +82,7 @@ XyFontSize *_MakeRoleFont(XyDisplay *display, int role)
   if (size != *r.Size) {
     if (size)
       size->Header.RefCnt++;
-    _ReleaseSize(r.Size);
+    _XyReleaseHeld(r.Size);
     *r.Size = size;
   }
   return size;
@@ -163,15 +155,6 @@ YpImage *_ConvertPicture(const _XyIndexPicture *picture)
   return image;
 }
 
-void _Release(YpImage **image)
-{
-  if (*image) {
-    YpImage *held = *image;
-    *image = nullptr;
-    _Y_Delete(&held->Header);
-  }
-}
-
 const YpImageComponentClass _CropAndBlurVariantDefinition = {
   .Name = (char *)"CropAndBlurVariant",
   .StructSize = sizeof(XyCropAndBlurVariant),
@@ -191,7 +174,7 @@ void _ImageComponentCropAndBlurVariant_Init(YpImage *, YpImageComponent *compone
 
 int _ImageComponentCropAndBlurVariant_Free(YpImage *, YpImageComponent *component)
 {
-  _Release(&((XyCropAndBlurVariant *)component)->Image);
+  _XyReleaseHeld(&((XyCropAndBlurVariant *)component)->Image);
   return 0;
 }
 
@@ -251,9 +234,9 @@ void Xy_Free(void)
   _XyTheme_Free();
   _XyIndentSets_Free();
   for (const _CloseBox &box : _CloseBoxes)
-    _Release(box.Image);
+    _XyReleaseHeld(box.Image);
   for (const _Arrow &arrow : _Arrows)
-    _Release(arrow.Image);
+    _XyReleaseHeld(arrow.Image);
   free(Y_IOModules);
   Y_IOModules = nullptr;
   Y_IOModules_Count = Y_IOModules_CountAllocated = 0;
@@ -266,7 +249,7 @@ void Xy_Free(void)
   _XyClassesFree();
   _XyEvents_Free();
   for (int role : _FontRolesFreeOrder) {
-    _ReleaseSize(_FontRoles[role].Size);
+    _XyReleaseHeld(_FontRoles[role].Size);
     free(*_FontRoles[role].Name);
     *_FontRoles[role].Name = nullptr;
   }

@@ -29,6 +29,24 @@ extern XyCompositeClassRec xyTopLevelShellClassRec;
   {XyN(name), XyC(cls), XyR(rep), (uint32_t)sizeof(((type *)nullptr)->field),                   \
    (uint32_t)offsetof(type, field), XyR(kind), (uint64_t)(def)}
 
+// Releases the counted object a variable holds; the variable is cleared
+// first, so nothing reaches the object while it is freed.
+inline void _XyReleaseHeld(YObject **held)
+{
+  if (YObject *object = *held) {
+    *held = nullptr;
+    _Y_Delete(object);
+  }
+}
+
+template <typename T> void _XyReleaseHeld(T **held)
+{
+  if (T *object = *held) {
+    *held = nullptr;
+    _Y_Delete(&object->Header);
+  }
+}
+
 inline XyWidgetClassRec *_XyClassOf(const XyWidget *widget)
 {
   return (XyWidgetClassRec *)widget->Object.Class;

@@ -6,7 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
+
+#include "toolkit/FontPrivate.h"
 
 namespace xytest {
 
@@ -66,11 +67,8 @@ std::string FontTest::Read(const std::string &name)
 
 void SetFontPaths(const std::vector<std::string> &paths)
 {
-  for (int32_t i = 0; i < XyFont_Paths_Count; i++)
-    free(XyFont_Paths[i]);
-  free(XyFont_Paths);
+  _XyFont_PathsFree();
   XyFont_Paths = (char **)calloc(32, sizeof(char *));
-  XyFont_Paths_Count = 0;
   for (const std::string &path : paths)
     XyFont_Paths[XyFont_Paths_Count++] = strdup(path.c_str());
 }

@@ -197,7 +197,8 @@ TEST_F(Catalogue, ClosestSizes)
     int wanted, maxDifference;
     float found; // 0: none
   } cases[] = {{50, 64, 36}, {120, 64, 0}, {100, 64, 36}, {101, 64, 0}, {21, 64, 20},
-               {23, 0, 0}, {23, 1, 22}, {15, 0, 15}, {3, 7, 10}};
+               {23, 0, 0}, {23, 1, 22}, {15, 0, 15}, {3, 7, 10},
+               {INT32_MAX, 64, 0}, {INT32_MIN, 64, 0}};
   for (const Case &c : cases) {
     XyFontSize *size = XyFont_FindClosestSize(font, c.wanted, c.maxDifference, 1, 0);
     SCOPED_TRACE(c.wanted);
@@ -480,8 +481,9 @@ TEST_F(FontScan, FamiliesStylesAndFacesAgreeWithFontconfig)
         int spacing = FC_PROPORTIONAL;
         FcPatternGetInteger(set->fonts[i], FC_SPACING, 0, &spacing);
         for (const FontRow &row : CatalogueRows())
-          if (std::get<3>(row) == path)
+          if (std::get<3>(row) == path) {
             EXPECT_EQ(std::get<6>(row), spacing == FC_MONO ? 512 : 256);
+          }
       }
       FcFontSetDestroy(set);
     }
@@ -520,6 +522,7 @@ TEST_F(FontSizes, NamesFindSizesAndSizesGiveNamesBack)
   // Closest sizes, styles by flags, and names that find nothing.
   EXPECT_EQ(XyFontSize_New(nullptr, "AA:--Liberation Sans-Regular-50", nullptr, 0)->PixelSize, 36);
   EXPECT_EQ(XyFontSize_New(nullptr, "AA:--Liberation Sans-Regular-120", nullptr, 0), nullptr);
+  EXPECT_EQ(XyFontSize_New(nullptr, "--Liberation Sans-Regular-2147483647", nullptr, 0), nullptr);
   XyFontSize *roman = XyFontSize_New(nullptr, "--Liberation Sans-Roman-12", nullptr, 0);
   ASSERT_NE(roman, nullptr);
   EXPECT_STREQ(roman->Font->StyleName, "Regular");
@@ -528,6 +531,14 @@ TEST_F(FontSizes, NamesFindSizesAndSizesGiveNamesBack)
   // Without a display the fallbacks find nothing either.
   EXPECT_EQ(XyFontSize_New(nullptr, "--No Such Family-Regular-12", nullptr, 1), nullptr);
   EXPECT_EQ(Xy_DisplayGetDefaultFontSize(nullptr), nullptr);
+  // An X name scaled by a factor that is huge, infinite or not a number
+  // finds nothing and leaves the scale alone.
+  for (const char *factor : {"1e30", "inf", "nan", "-3"}) {
+    float scale = -1;
+    std::string name = std::string("AA=") + factor + ":X:-misc-fixed-medium-r-normal--20-*-*-*-*-*-*-*";
+    EXPECT_EQ(XyFontSize_New(nullptr, name.c_str(), &scale, 0), nullptr) << factor;
+    EXPECT_EQ(scale, -1) << factor;
+  }
 
   char name[64];
   XyFont_GetNameBySize(aa->Font, 22, 1, name, sizeof name);
