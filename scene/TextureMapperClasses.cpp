@@ -763,7 +763,11 @@ void Y3d_CubeMapSample(const float *faces, int32_t size, int32_t channels, const
   float s, t;
   const int face = Y3d_CubeMapFaceFromDirection(d, &s, &t);
   const float *texels = faces + (size_t)face * (size_t)size * (size_t)size * (size_t)channels;
-  const float x = s * (float)size - 0.5f, y = t * (float)size - 0.5f;
+  // A direction with an infinite or NaN component gives no face position:
+  // fmaxf and fminf turn NaN into a border texel before the integer casts.
+  const float edge = (float)size;
+  const float x = fminf(fmaxf(s * edge - 0.5f, -1), edge);
+  const float y = fminf(fmaxf(t * edge - 0.5f, -1), edge);
   const float fx = floorf(x), fy = floorf(y);
   const float wx = x - fx, wy = y - fy;
   auto at = [&](int i, int j, int c) {

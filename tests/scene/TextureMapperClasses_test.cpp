@@ -296,6 +296,13 @@ TEST(Y3dCubeMap, SamplerReadsTheSelectedFaceBilinearly)
     Y3d_CubeMapSample(faces.data(), 2, 1, c.D.data(), &value);
     EXPECT_NEAR(value, c.Value, 1e-5) << c.D[0] << "," << c.D[1] << "," << c.D[2];
   }
+  // Directions with no finite face position still read a texel of the faces.
+  const std::array<float, 3> odd[] = {{INFINITY, INFINITY, 0}, {NAN, 0, 1}, {0, 0, 0}};
+  for (const auto &d : odd) {
+    float value = -1;
+    Y3d_CubeMapSample(faces.data(), 2, 1, d.data(), &value);
+    EXPECT_TRUE(value >= 0 && value <= 53) << d[0] << "," << d[1] << "," << d[2];
+  }
 }
 
 } // namespace texture_mapper_classes_test
