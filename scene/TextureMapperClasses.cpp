@@ -516,9 +516,21 @@ void _CylindricalMapPoint(Y3dTextureMapper *m, const float *position, const floa
 
 // ---- Cube maps ----
 
+// The green line every cube-map lookup prints. It comes once per mapped
+// corner, so it is written under one lock and without format parsing.
+void _CubeMapGreenLine()
+{
+  flockfile(stdout);
+  fputs_unlocked(YCodeGreen, stdout);
+  fputs_unlocked("GREEN", stdout);
+  fputs_unlocked(YCodeNormal, stdout);
+  putc_unlocked('\n', stdout);
+  funlockfile(stdout);
+}
+
 void _CubeMapMapPoint(Y3dTextureMapper *, const float *position, const float *, Y3dST *st)
 {
-  printf("%sGREEN%s\n", YCodeGreen, YCodeNormal);
+  _CubeMapGreenLine();
   float d[3];
   _Normalize3(position, d);
   const float ax = fabsf(d[0]), ay = fabsf(d[1]), az = fabsf(d[2]);
