@@ -9,11 +9,13 @@
 #include "ycore/Result.h"
 
 #include <math.h>
+#include <stdint.h>
 #include <stddef.h>
 #include <stdio.h>
 #include <string.h>
 
 #include <algorithm>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -28,6 +30,14 @@ struct Wire {
   std::vector<float> Points;                       // x, y, z each
   std::vector<std::pair<int32_t, int32_t>> Edges;
 
+  // Throws bad_alloc when columns·rows more points would take the wire past
+  // what 32-bit vertex indices reach (repeat counts come from the scene).
+  void Expect(int64_t columns, int64_t rows) const
+  {
+    const int64_t room = INT32_MAX - (int64_t)(Points.size() / 3);
+    if (columns > room / rows)
+      throw std::bad_alloc();
+  }
   int32_t Add(float x, float y, float z)
   {
     Points.insert(Points.end(), {x, y, z});
@@ -38,6 +48,7 @@ struct Wire {
   int32_t Grid(int32_t sc, int32_t tc, float wx, float wy, float z, float f = 1, float cx = 0,
                float cy = 0)
   {
+    Expect((int64_t)sc + 1, (int64_t)tc + 1);
     const int32_t first = (int32_t)(Points.size() / 3);
     for (int32_t i = 0; i <= tc; i++)
       for (int32_t j = 0; j <= sc; j++) {
@@ -59,7 +70,8 @@ struct Wire {
 };
 
 // Fills the mapper's display mesh with the wire: vertex flags 8, edge flags
-// 2; arrays reallocated only when their counts change.
+// 2; arrays reallocated only when their counts change. Throws bad_alloc
+// when they cannot be.
 void _SetDisplayWire(Y3dTextureMapper *m, const Wire &w)
 {
   Y3dMesh *mesh = _Y3dTextureMapper_DisplayMesh(m);
@@ -70,7 +82,7 @@ void _SetDisplayWire(Y3dTextureMapper *m, const Wire &w)
   if (g->NumOfVertices != nv) {
     Y3dMesh_VerticesFree(mesh);
     if (nv > 0 && !Y3dMesh_VerticesAdd(mesh, nv))
-      return;
+      throw std::bad_alloc();
   }
   for (int64_t i = 0; i < g->NumOfVertices; i++) {
     char *v = (char *)g->Vertices + i * g->VertexSize;
@@ -82,11 +94,28 @@ void _SetDisplayWire(Y3dTextureMapper *m, const Wire &w)
   if (mesh->NumOfEdges != ne) {
     Y3dMesh_EdgesFree(mesh);
     if (ne > 0 && !Y3dMesh_EdgesNew(mesh, ne, 1))
-      return;
+      throw std::bad_alloc();
   }
   for (int64_t i = 0; i < mesh->NumOfEdges; i++)
     mesh->Edges[i] = {w.Edges[(size_t)i].first, w.Edges[(size_t)i].second, Y3DEDGE_VISIBLE, 0};
   Y3dMesh_RenderDataFree(mesh);
+}
+
+// Builds the display wire with build (Wire &) and shows it. When memory runs
+// out the mapper is left without display geometry; what the Update computed
+// stays.
+template <typename Build> void _ShowWire(Y3dTextureMapper *m, Build &&build)
+{
+  try {
+    Wire w;
+    build(w);
+    _SetDisplayWire(m, w);
+  } catch (const std::bad_alloc &) {
+    if (YObject *geometry = m->DisplayGeometry) {
+      m->DisplayGeometry = nullptr;
+      _Y_Delete(geometry);
+    }
+  }
 }
 
 int32_t _Count(int32_t count) { return std::max<int32_t>(count, 1); }
@@ -195,17 +224,17 @@ int _PlanarUpdate(Y3dTextureMapper *m, const void *vertices, int64_t count, int3
   m->MapSOffset = m->SOffset;
   m->MapTOffset = m->TOffset;
 
-  Wire w;
-  const int32_t sc = _Count(m->SCount), tc = _Count(m->TCount);
-  const float wx = hi[0] - lo[0], wy = hi[1] - lo[1];
-  int32_t grids[2], n = 0;
-  if (m->FrontBack & Y3DMAPPER_FRONT)
-    grids[n++] = w.Grid(sc, tc, wx, wy, hi[2]);
-  if (m->FrontBack & Y3DMAPPER_BACK)
-    grids[n++] = w.Grid(sc, tc, wx, wy, lo[2]);
-  for (int i = 0; i < n; i++)
-    w.GridEdges(grids[i], sc, tc);
-  _SetDisplayWire(m, w);
+  _ShowWire(m, [&](Wire &w) {
+    const int32_t sc = _Count(m->SCount), tc = _Count(m->TCount);
+    const float wx = hi[0] - lo[0], wy = hi[1] - lo[1];
+    int32_t grids[2], n = 0;
+    if (m->FrontBack & Y3DMAPPER_FRONT)
+      grids[n++] = w.Grid(sc, tc, wx, wy, hi[2]);
+    if (m->FrontBack & Y3DMAPPER_BACK)
+      grids[n++] = w.Grid(sc, tc, wx, wy, lo[2]);
+    for (int i = 0; i < n; i++)
+      w.GridEdges(grids[i], sc, tc);
+  });
   return 0;
 }
 
@@ -276,32 +305,32 @@ int _PerspectiveUpdate(Y3dTextureMapper *m, const void *vertices, int64_t count,
   p->Factors[2] = q;
   p->Factors[3] = -q;
 
-  Wire w;
-  const int32_t sc = _Count(m->SCount), tc = _Count(m->TCount);
-  int32_t front = -1, back = -1;
-  if (m->FrontBack & Y3DMAPPER_FRONT)
-    front = w.Grid(sc, tc, wx, wy, hi[2], near / far, wx / 2, -wy / 2);
-  int32_t corners[4];
-  if (m->FrontBack & Y3DMAPPER_BACK) {
-    back = w.Grid(sc, tc, wx, wy, lo[2]);
-    corners[0] = back;
-    corners[1] = back + sc;
-    corners[2] = back + tc * (sc + 1);
-    corners[3] = back + tc * (sc + 1) + sc;
-  } else {
-    corners[0] = w.Add(0, 0, lo[2]);
-    corners[1] = w.Add(wx, 0, lo[2]);
-    corners[2] = w.Add(0, -wy, lo[2]);
-    corners[3] = w.Add(wx, -wy, lo[2]);
-  }
-  const int32_t projector = w.Add(wx / 2, -wy / 2, near + hi[2]);
-  if (front >= 0)
-    w.GridEdges(front, sc, tc);
-  if (back >= 0)
-    w.GridEdges(back, sc, tc);
-  for (int32_t corner : corners)
-    w.Edges.push_back({projector, corner});
-  _SetDisplayWire(m, w);
+  _ShowWire(m, [&](Wire &w) {
+    const int32_t sc = _Count(m->SCount), tc = _Count(m->TCount);
+    int32_t front = -1, back = -1;
+    if (m->FrontBack & Y3DMAPPER_FRONT)
+      front = w.Grid(sc, tc, wx, wy, hi[2], near / far, wx / 2, -wy / 2);
+    int32_t corners[4];
+    if (m->FrontBack & Y3DMAPPER_BACK) {
+      back = w.Grid(sc, tc, wx, wy, lo[2]);
+      corners[0] = back;
+      corners[1] = back + sc;
+      corners[2] = back + tc * (sc + 1);
+      corners[3] = back + tc * (sc + 1) + sc;
+    } else {
+      corners[0] = w.Add(0, 0, lo[2]);
+      corners[1] = w.Add(wx, 0, lo[2]);
+      corners[2] = w.Add(0, -wy, lo[2]);
+      corners[3] = w.Add(wx, -wy, lo[2]);
+    }
+    const int32_t projector = w.Add(wx / 2, -wy / 2, near + hi[2]);
+    if (front >= 0)
+      w.GridEdges(front, sc, tc);
+    if (back >= 0)
+      w.GridEdges(back, sc, tc);
+    for (int32_t corner : corners)
+      w.Edges.push_back({projector, corner});
+  });
 
   printf("%sGREEN  LFOVTanY %f  Object Z range %f..%f  ZNear %f  ZFar %f\n", YCodeGreen, c, lo[2],
          hi[2], near, far);
@@ -428,19 +457,22 @@ int _CylindricalUpdate(Y3dTextureMapper *m, const void *vertices, int64_t count,
   const float a0 = std::clamp(a0u, -360.0f, 360.0f);
   const float a1 = std::clamp(a0u - m->SScaling * 360, -360.0f, 360.0f);
   const int32_t g = std::max(1, (int32_t)floorf((a0 - a1) * 0.1f));
-  const int32_t sc = _Count(m->SCount), tc = _Count(m->TCount), f = g * sc;
-  Wire w;
-  for (int32_t i = 0; i <= tc; i++)
-    for (int32_t j = 0; j <= f; j++) {
-      const float phi = (a0 + (a1 - a0) * (float)j / (float)f) * 0.017453292f;
-      w.Add(c->Radius * cosf(phi), -(float)i * h / (float)tc, c->Radius * sinf(phi));
-    }
-  for (int32_t i = 0; i <= tc; i++)
-    for (int32_t j = 0; j < f; j++)
-      w.Edges.push_back({i * (f + 1) + j, i * (f + 1) + j + 1});
-  for (int32_t j = 0; j <= f; j += g)
-    w.Edges.push_back({j, tc * (f + 1) + j});
-  _SetDisplayWire(m, w);
+  _ShowWire(m, [&](Wire &w) {
+    const int32_t tc = _Count(m->TCount);
+    const int64_t columns = (int64_t)g * _Count(m->SCount);
+    w.Expect(columns + 1, (int64_t)tc + 1);
+    const int32_t f = (int32_t)columns;
+    for (int32_t i = 0; i <= tc; i++)
+      for (int32_t j = 0; j <= f; j++) {
+        const float phi = (a0 + (a1 - a0) * (float)j / (float)f) * 0.017453292f;
+        w.Add(c->Radius * cosf(phi), -(float)i * h / (float)tc, c->Radius * sinf(phi));
+      }
+    for (int32_t i = 0; i <= tc; i++)
+      for (int32_t j = 0; j < f; j++)
+        w.Edges.push_back({i * (f + 1) + j, i * (f + 1) + j + 1});
+    for (int32_t j = 0; j <= f; j += g)
+      w.Edges.push_back({j, tc * (f + 1) + j});
+  });
 
   Y3dMatrix M;
   Y3dMatrix_LoadIdentity(M);
@@ -516,9 +548,21 @@ void _CylindricalMapPoint(Y3dTextureMapper *m, const float *position, const floa
 
 // ---- Cube maps ----
 
+// The green line every cube-map lookup prints. It comes once per mapped
+// corner, so it is written under one lock and without format parsing.
+void _CubeMapGreenLine()
+{
+  flockfile(stdout);
+  fputs_unlocked(YCodeGreen, stdout);
+  fputs_unlocked("GREEN", stdout);
+  fputs_unlocked(YCodeNormal, stdout);
+  putc_unlocked('\n', stdout);
+  funlockfile(stdout);
+}
+
 void _CubeMapMapPoint(Y3dTextureMapper *, const float *position, const float *, Y3dST *st)
 {
-  printf("%sGREEN%s\n", YCodeGreen, YCodeNormal);
+  _CubeMapGreenLine();
   float d[3];
   _Normalize3(position, d);
   const float ax = fabsf(d[0]), ay = fabsf(d[1]), az = fabsf(d[2]);
@@ -763,7 +807,11 @@ void Y3d_CubeMapSample(const float *faces, int32_t size, int32_t channels, const
   float s, t;
   const int face = Y3d_CubeMapFaceFromDirection(d, &s, &t);
   const float *texels = faces + (size_t)face * (size_t)size * (size_t)size * (size_t)channels;
-  const float x = s * (float)size - 0.5f, y = t * (float)size - 0.5f;
+  // A direction with an infinite or NaN component gives no face position:
+  // fmaxf and fminf turn NaN into a border texel before the integer casts.
+  const float edge = (float)size;
+  const float x = fminf(fmaxf(s * edge - 0.5f, -1), edge);
+  const float y = fminf(fmaxf(t * edge - 0.5f, -1), edge);
   const float fx = floorf(x), fy = floorf(y);
   const float wx = x - fx, wy = y - fy;
   auto at = [&](int i, int j, int c) {

@@ -328,12 +328,18 @@ int _Cubic(float a, float b, float c, float roots[3])
   return 3;
 }
 
-// The real roots of x² + b x + c appended to roots.
+// The real roots of x² + b x + c appended to roots. A discriminant that is
+// negative only by single-precision rounding is a double root: dropping it
+// would lose the mirror-sphere root for directions near 90 degrees off the
+// view axis, where the quartic has a double root.
 void _Quadratic(float b, float c, float *roots, int &n)
 {
-  const float D = b * b - 4 * c;
-  if (D < 0)
-    return;
+  float D = b * b - 4 * c;
+  if (D < 0) {
+    if (D < -1e-6f * (b * b + 4 * fabsf(c)))
+      return;
+    D = 0;
+  }
   const float r = sqrtf(D);
   roots[n++] = (-b + r) / 2;
   roots[n++] = (-b - r) / 2;

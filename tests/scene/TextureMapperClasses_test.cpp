@@ -82,6 +82,25 @@ TEST(Y3dTextureMapperPlanar, SideViewsSwapTheAxes)
   Release(yz);
 }
 
+// Repeat counts whose display grids would need more vertices than 32-bit
+// indices reach: the Update still sets its bounds and frame and leaves the
+// mapper without display geometry instead of failing.
+TEST(Y3dTextureMapperPlanar, HugeRepeatCountsLeaveNoDisplayGeometry)
+{
+  const auto box = Vertices({{0, 0, -1}, {2, 1, 0.5f}});
+  for (Y3dTextureMapperClass *cls : {&Y3dTextureMapperXY_class, &Y3dTextureMapperPerspective_class,
+                                     &Y3dTextureMapperCylindrical_class}) {
+    Y3dTextureMapper *m = NewMapper(cls);
+    Printed([&] { ASSERT_EQ(Update(m, box), 0); });
+    ASSERT_NE(Display(m), nullptr) << cls->Core.Name;
+    m->SCount = m->TCount = 2000000000;
+    Printed([&] { ASSERT_EQ(Update(m, box), 0); });
+    EXPECT_EQ(Display(m), nullptr) << cls->Core.Name;
+    EXPECT_NE(m->MapperFrame[12] + m->MapperFrame[13] + m->MapperFrame[14], 0) << cls->Core.Name;
+    Release(m);
+  }
+}
+
 TEST(Y3dTextureMapperPerspective, ProjectorFactorsAndDiagnostics)
 {
   // An object 2 units high and wide, 1 deep.
@@ -295,6 +314,13 @@ TEST(Y3dCubeMap, SamplerReadsTheSelectedFaceBilinearly)
     float value;
     Y3d_CubeMapSample(faces.data(), 2, 1, c.D.data(), &value);
     EXPECT_NEAR(value, c.Value, 1e-5) << c.D[0] << "," << c.D[1] << "," << c.D[2];
+  }
+  // Directions with no finite face position still read a texel of the faces.
+  const std::array<float, 3> odd[] = {{INFINITY, INFINITY, 0}, {NAN, 0, 1}, {0, 0, 0}};
+  for (const auto &d : odd) {
+    float value = -1;
+    Y3d_CubeMapSample(faces.data(), 2, 1, d.data(), &value);
+    EXPECT_TRUE(value >= 0 && value <= 53) << d[0] << "," << d[1] << "," << d[2];
   }
 }
 

@@ -177,4 +177,26 @@ TEST(Y3dTextureMapperMirrorSphere, BallImage)
   Release(m);
 }
 
+// Near 90 degrees off the view axis the quartic has a double root, which
+// single-precision rounding can push off the real line: the image must stay
+// covered and continuous there, whatever the ball's distance.
+TEST(Y3dTextureMapperMirrorSphere, ContinuousAcrossTheSideRing)
+{
+  for (float ratio : {2.0f, 5.0f, 40.0f, 100.0f}) {
+    Y3dTextureMapper *m = NewMapper(&Y3dTextureMapperMirrorSphere_class);
+    auto *p = (Y3dTextureMapperMirrorSphere *)m;
+    p->Radius = 1 / ratio;
+    ASSERT_EQ(Update(m, kUnitPair), 0);
+    float previous = 0.5f;
+    for (int i = 0; i <= 2000; i++) {
+      const double angle = (89.9 + i * 0.0001) * M_PI / 180;
+      const Y3dST st = Map(m, {(float)std::sin(angle), 0, (float)std::cos(angle)});
+      ASSERT_NE(st.ST[0], Y3D_ST_UNCOVERED) << ratio << " " << i;
+      EXPECT_NEAR(st.ST[0], previous, i ? 0.002 : 0.5) << ratio << " " << i;
+      previous = st.ST[0];
+    }
+    Release(m);
+  }
+}
+
 } // namespace texture_mapper_sphere_test
