@@ -260,8 +260,8 @@ TEST(Y3dTextureMapperCubeMap, InvMapPointGivesTheOppositeDirection)
 
 TEST(Y3dCubeMap, FaceSelectionFollowsTheOpenGLMajorAxisTable)
 {
-  // The major-axis table of the OpenGL specification (cube map texture
-  // selection): face, then sc, tc and ma of the direction (rx, ry, rz).
+  // OpenGL's major-axis table for cube-map texture selection: face, then
+  // sc, tc and ma of the direction (rx, ry, rz).
   struct Row {
     int Face;
     float (*Sc)(float, float, float), (*Tc)(float, float, float), (*Ma)(float, float, float);
