@@ -31,6 +31,10 @@ const Setting Settings[] = {
     // A negative bias under an even power: negative bases come back positive.
     {"even power", 1.0f, -0.2f, 1.0f, 0.5f, 0, false},
     {"negative exposure", 1.0f, 0.0f, -1.0f, 2.2f, 1, false},
+    // Bases that reach -infinity, whose power is +infinity: 1 - exp(-x)
+    // overflowing, and the scaling overflowing.
+    {"saturation overflowing", 1.0f, -0.1f, 10000.0f, 2.2f, 1, false},
+    {"scaling overflowing", 1.0f, -1e38f, 10.0f, 2.2f, 0, false},
 };
 
 uint8_t Direct(YpToneFunc f, int32_t c, YpExposure *e, float v)
