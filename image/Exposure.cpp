@@ -89,9 +89,17 @@ bool _YpToneFunctionRises(YpToneFunc function, int32_t channel, void *context)
   // Each step then keeps the order of its input: adding the bias, scaling
   // by positive factors, 1 - exp(-x) and a positive power, as long as a
   // negative base (below a negative bias) gives 0: always without a negative
-  // bias, else for powers that are not even integers.
+  // bias, else for powers that are not even integers and finite bases. A
+  // base of -infinity (the scaling or exp overflowing) has a power of
+  // +infinity unless the power is an odd integer.
+  if (e.Bias >= 0.0f)
+    return true;
   bool evenPower = std::trunc(e.InvGamma) == e.InvGamma && std::fmod(e.InvGamma, 2.0f) == 0.0f;
-  return e.Bias >= 0.0f || !evenPower;
+  // The least base is the one of +0, as the base never falls.
+  float least = (0.0f + e.Bias) * gain * e.Exposure;
+  if (function == _ToneMapAdaptiveExposure || function == Yp_ToneMapComponentAdaptiveExposure)
+    least = _Saturate(least);
+  return !evenPower && std::isfinite(least);
 }
 
 void YpExposure_Init(YpExposure *exposure)

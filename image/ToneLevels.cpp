@@ -4,6 +4,8 @@
 // calling the function exactly as the per-sample path does.
 #include "ToneMapInternal.h"
 
+#include <algorithm>
+
 namespace {
 
 uint8_t _Level(const _YpToneLevels &levels, uint32_t bits)
@@ -40,6 +42,21 @@ void _YpToneLevels_Make(YpToneFunc function, int32_t channel, void *context, _Yp
     levels->Start[k] = lo;
     low = lo > infinity ? infinity : lo;
   }
+  levels->Start[256] = UINT32_MAX;
+  // Each bucket's first level, and how many more begin inside it.
+  uint32_t level = 0, span = 0;
+  for (uint32_t b = 0; b < _YpToneBuckets; b++) {
+    uint32_t first = b << _YpToneBucketBits;
+    uint32_t last = std::min(first + ((1u << _YpToneBucketBits) - 1), infinity);
+    while (levels->Start[level + 1] <= first)
+      level++;
+    levels->First[b] = (uint8_t)level;
+    uint32_t end = level;
+    while (levels->Start[end + 1] <= last)
+      end++;
+    span = std::max(span, end - level);
+  }
+  levels->Span = (uint8_t)span;
 }
 
 void _YpToneLevels_MakeAll(const YpToneChannelMap *maps, int32_t n, void *context,

@@ -29,18 +29,28 @@ inline uint8_t _YpTo8(float scaled)
   return (uint8_t)scaled;
 }
 
+// Bit patterns of non-negative floats are grouped into buckets by their
+// top bits: 128 buckets per octave.
+constexpr int _YpToneBucketBits = 16;
+constexpr uint32_t _YpToneBuckets = (0x7F800000u >> _YpToneBucketBits) + 1;
+
 // The 8-bit results of a tone function for one setting, _YpTo8(f(channel,
 // context, v) x _YpScale8), without calling it per sample: for the exposure
 // functions, which never fall as v grows from +0 to +infinity, level k
 // begins at the bit pattern Start[k] of the least such v that reaches it.
-// Other values (negative, not a number) and other functions go through the
-// function itself.
+// A value's bucket gives the level its bucket begins with, and at most Span
+// steps along Start reach the value's own (a search of all 256 in eight
+// steps where Span is larger). Other values (negative, not a number) and
+// other functions go through the function itself.
 struct _YpToneLevels {
   YpToneFunc Function;
   int32_t Channel;
   void *Context;
-  bool Thresholds;      // Start holds the thresholds
-  uint32_t Start[256];  // Start[0] = 0; past +infinity for levels never reached
+  bool Thresholds;      // Start and First hold the thresholds
+  uint8_t Span;         // the most levels begun inside one bucket
+  uint32_t Start[257];  // Start[0] = 0; past +infinity for levels never reached
+                        // and for Start[256]
+  uint8_t First[_YpToneBuckets];  // the level at each bucket's first pattern
 };
 
 // Whether a tone function never falls on +0 to +infinity for a setting:
@@ -66,10 +76,16 @@ inline uint8_t _YpToneLevels_Map(const _YpToneLevels &levels, float value)
   memcpy(&bits, &value, sizeof bits);
   if (!levels.Thresholds || bits > 0x7F800000u)
     return _YpTo8(levels.Function(levels.Channel, levels.Context, value) * _YpScale8);
-  // The last level whose start is not past the value, in eight steps.
+  // The last level whose start is not past the value.
   uint32_t level = 0;
-  for (uint32_t step = 128; step; step >>= 1)
-    level += levels.Start[level + step] <= bits ? step : 0;
+  if (levels.Span > 8) {
+    for (uint32_t step = 128; step; step >>= 1)
+      level += levels.Start[level + step] <= bits ? step : 0;
+    return (uint8_t)level;
+  }
+  level = levels.First[bits >> _YpToneBucketBits];
+  for (int step = 0; step < levels.Span; step++)
+    level += levels.Start[level + 1] <= bits;
   return (uint8_t)level;
 }
 

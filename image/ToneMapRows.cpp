@@ -155,9 +155,12 @@ int _YpTonemapRows(const YpToneMapper *toneMapper, int64_t width, int64_t height
   const YpToneChannelMap *maps = toneMapper->ChannelMaps;
   int32_t n = maps ? (int32_t)std::min<int64_t>(toneMapper->NumOfChannelMaps, 4) : 0;
   bool thresholds = width * height * src->Format.Channels >= _SamplesForThresholds;
-  for (int32_t c = 0; c < n; c++)
-    if (maps[c].Function && !thresholds)
-      job.Levels[c] = {maps[c].Function, c, toneMapper->Context, false, {}};
+  for (int32_t c = 0; c < n && !thresholds; c++) {
+    job.Levels[c].Function = maps[c].Function;
+    job.Levels[c].Channel = c;
+    job.Levels[c].Context = toneMapper->Context;
+    job.Levels[c].Thresholds = false;
+  }
   if (thresholds)
     _YpToneLevels_MakeAll(maps, n, toneMapper->Context, job.Levels);
   return _Run(&job, height, 0, _TonemapThreadMain);

@@ -244,12 +244,8 @@ bool ImageIO_Sink::_Open()
   return true;
 }
 
-bool ImageIO_Sink::_Flush()
+bool ImageIO_Sink::_WriteAt(const uint8_t *data, size_t size, uint64_t at)
 {
-  const uint8_t *data = _Pending.data();
-  size_t size = _Pending.size();
-  uint64_t at = _PendingAt;
-  _Pending.clear();
   while (size > 0) {
     ssize_t n = pwrite(_Fd, data, size, (off_t)at);
     if (n < 0) {
@@ -262,6 +258,13 @@ bool ImageIO_Sink::_Flush()
     at += (uint64_t)n;
   }
   return true;
+}
+
+bool ImageIO_Sink::_Flush()
+{
+  bool written = _WriteAt(_Pending.data(), _Pending.size(), _PendingAt);
+  _Pending.clear();
+  return written;
 }
 
 bool ImageIO_Sink::Write(const void *data, size_t size)
@@ -289,8 +292,7 @@ bool ImageIO_Sink::Write(const void *data, size_t size)
     if (_Pending.empty())
       _PendingAt = _Position;
     if (size >= _PendingBytes) {
-      _Pending.assign((const uint8_t *)data, (const uint8_t *)data + size);
-      if (!_Flush())
+      if (!_WriteAt((const uint8_t *)data, size, _Position))
         return false;
     } else {
       _Pending.reserve(_PendingBytes);

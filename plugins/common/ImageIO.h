@@ -134,6 +134,7 @@ public:
 
 private:
   bool _Open();
+  bool _WriteAt(const uint8_t *data, size_t size, uint64_t at);
   bool _Flush();
   bool _Fail(int code);
 

@@ -182,8 +182,11 @@ void _Encode(const PngIO_Rows &rows, unsigned filters, bool last, _Segment &s)
       } while (rc == Z_OK && (z.avail_in > 0 || (flush != Z_NO_FLUSH && z.avail_out == 0)));
     } while (left && rc == Z_OK);
     s.Failed = last ? rc != Z_STREAM_END : rc != Z_OK;
-    s.Deflated.resize(out);
     deflateEnd(&z);
+    // The room for the worst case is about the size of the filtered data:
+    // segments waiting to be written keep only what they hold.
+    s.Deflated.resize(out);
+    s.Deflated.shrink_to_fit();
   } catch (const std::bad_alloc &) {
     s.Failed = true;
   }

@@ -28,9 +28,15 @@ const Setting Settings[] = {
     {"bright, gain", 1.7f, 0.05f, 4.0f, 1.8f, 1, true},
     {"dark, negative bias", 0.6f, -0.1f, 0.3f, 2.4f, 0, true},
     {"linear", 1.0f, 0.0f, 2.5f, 1.0f, 0, true},
+    // Every level within a few buckets: the search over all levels.
+    {"steep", 1.0f, 0.0f, 1.0f, 0.01f, 0, true},
     // A negative bias under an even power: negative bases come back positive.
     {"even power", 1.0f, -0.2f, 1.0f, 0.5f, 0, false},
     {"negative exposure", 1.0f, 0.0f, -1.0f, 2.2f, 1, false},
+    // Bases that reach -infinity, whose power is +infinity: 1 - exp(-x)
+    // overflowing, and the scaling overflowing.
+    {"saturation overflowing", 1.0f, -0.1f, 10000.0f, 2.2f, 1, false},
+    {"scaling overflowing", 1.0f, -1e38f, 10.0f, 2.2f, 0, false},
 };
 
 uint8_t Direct(YpToneFunc f, int32_t c, YpExposure *e, float v)

@@ -4,6 +4,7 @@
 // without ever leaving a partial file behind.
 #include "ImageIOTest.h"
 
+#include "core/SmallDisk.h"
 #include "core/TempDir.h"
 
 #include "ycore/Plugin.h"
@@ -185,6 +186,32 @@ TEST_F(ImageModules, AFailedSaveKeepsTheEarlierFile)
   EXPECT_EQ(YpImage_LoadFromFile(Path("broken.exr").c_str(), nullptr, nullptr, loaded),
             YRES_FILE_CORRUPTED);
   EXPECT_EQ(loaded->PixelBuffers_Count, 0);
+}
+
+// The codecs that write a save as it is encoded: a disk that fills up in
+// the middle leaves the earlier file and no temporary one.
+TEST_F(ImageModules, AStreamedSaveOnAFullDiskKeepsTheEarlierFile)
+{
+  SmallDisk disk(Path("disk"), 65536);
+  if (!disk.Reason().empty())
+    GTEST_SKIP() << disk.Reason();
+  // Noise that no compression brings under the disk's size, past the bytes
+  // a save collects before its first write.
+  Image noise(PatternImage(1024, 512, {"RGBA8", YpPIXEL_RGBA, 4, U8}));
+  YpPixelBuffer *b = noise->PixelBuffers[0];
+  uint32_t seed = 1;
+  for (int64_t i = 0; i < b->BytesPerRow * 512; i++) {
+    seed = seed * 1103515245u + 12345u;
+    b->Data[i] = (uint8_t)(seed >> 24);
+  }
+  for (const std::string name : {"disk/earlier.png", "disk/earlier.tif"}) {
+    Write(name, "earlier");
+    EXPECT_EQ(YpImage_SaveToFile(noise, nullptr, Path(name).c_str(), nullptr, 0, nullptr),
+              YRES_NO_SPACE)
+        << name;
+    EXPECT_EQ(Read(name), "earlier") << name;
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Path("disk")), {}), 2);
 }
 
 TEST_F(ImageModules, EveryModuleRefusesTheSameTargetsAndKeepsTheFile)
