@@ -5,6 +5,7 @@
 // worker threads over a whole intermediate float image.
 #include "ScaleInternal.h"
 
+#include "ycore/Memory.h"
 #include "ycore/StrNumber.h"
 #include "ycore/Time.h"
 
@@ -12,7 +13,6 @@
 #include <pthread.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/mman.h>
 
 #include <algorithm>
 #include <memory>
@@ -342,22 +342,16 @@ struct _Free {
 };
 
 // The intermediate image: count floats in one block used once, left unset
-// (the horizontal workers write every value). It is asked for in huge pages:
-// the fault on first touch of every small page of a block this large costs
-// more than the filtering itself, and the faults do not spread over threads.
-// Null when memory runs out.
+// (the horizontal workers write every value). It is a large block on huge
+// pages: the fault on first touch of every small page of a block this large
+// costs more than the filtering itself, and the faults do not spread over
+// threads. Null when memory runs out.
 std::unique_ptr<float[], _Free> Intermediate(int64_t count)
 {
-  constexpr size_t huge = (size_t)2 << 20;
   size_t bytes;
-  if (count < 0 || __builtin_mul_overflow((size_t)count, sizeof(float), &bytes) ||
-      __builtin_add_overflow(bytes, huge - 1, &bytes))
+  if (count < 0 || __builtin_mul_overflow((size_t)count, sizeof(float), &bytes))
     return nullptr;
-  bytes -= bytes % huge;
-  float *p = (float *)aligned_alloc(huge, bytes);
-  if (p)
-    madvise(p, bytes, MADV_HUGEPAGE);
-  return std::unique_ptr<float[], _Free>(p);
+  return std::unique_ptr<float[], _Free>((float *)_Y_MallocLarge(bytes, false));
 }
 
 template <typename T> int Threaded(const _Geometry &g, const _YpScalePass &pass)

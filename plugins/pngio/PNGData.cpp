@@ -38,54 +38,52 @@ inline uint8_t _PaethPredictor(int a, int b, int c)
   return (uint8_t)((pa <= pb && pa <= pc) ? a : (pb <= pc) ? b : c);
 }
 
+// Bytes [from, n) of a row less their prediction into d, their weights
+// added to sum; stops once sum passes limit.
+template <typename Predict>
+size_t _Subtract(const uint8_t *row, uint8_t *d, size_t from, size_t n, size_t sum, size_t limit,
+                 Predict predict)
+{
+  for (size_t i = from; i < n && sum <= limit; i++) {
+    d[i] = (uint8_t)(row[i] - predict(i));
+    sum += _Weight(d[i]);
+  }
+  return sum;
+}
+
 // One filter of a row into out (filter byte first); its weight, or a value
-// past limit once it is known to exceed it.
+// past limit once it is known to exceed it. The first pixel has no left
+// neighbour: its bytes are predicted apart, so the loop over the rest
+// carries no test for it.
 size_t _FilterRow(int filter, const uint8_t *row, const uint8_t *prior, size_t n, size_t bpp,
                   uint8_t *out, size_t limit)
 {
   out[0] = (uint8_t)filter;
   uint8_t *d = out + 1;
-  size_t sum = 0;
+  size_t first = std::min(bpp, n);
+  auto up = [prior](size_t i) { return prior[i]; };
   switch (filter) {
   case _None:
-    memcpy(d, row, n);
-    for (size_t i = 0; i < n; i++)
-      sum += _Weight(row[i]);
-    return sum;
-  case _Sub:
-    for (size_t i = 0; i < n; i++) {
-      d[i] = (uint8_t)(row[i] - (i >= bpp ? row[i - bpp] : 0));
-      sum += _Weight(d[i]);
-      if (sum > limit)
-        break;
-    }
-    return sum;
+    return _Subtract(row, d, 0, n, 0, limit, [](size_t) { return 0; });
+  case _Sub: {
+    size_t sum = _Subtract(row, d, 0, first, 0, limit, [](size_t) { return 0; });
+    return _Subtract(row, d, first, n, sum, limit, [row, bpp](size_t i) { return row[i - bpp]; });
+  }
   case _Up:
-    for (size_t i = 0; i < n; i++) {
-      d[i] = (uint8_t)(row[i] - prior[i]);
-      sum += _Weight(d[i]);
-      if (sum > limit)
-        break;
-    }
-    return sum;
-  case _Average:
-    for (size_t i = 0; i < n; i++) {
-      int left = i >= bpp ? row[i - bpp] : 0;
-      d[i] = (uint8_t)(row[i] - ((left + prior[i]) >> 1));
-      sum += _Weight(d[i]);
-      if (sum > limit)
-        break;
-    }
-    return sum;
-  default:
-    for (size_t i = 0; i < n; i++) {
-      int a = i >= bpp ? row[i - bpp] : 0, c = i >= bpp ? prior[i - bpp] : 0;
-      d[i] = (uint8_t)(row[i] - _PaethPredictor(a, prior[i], c));
-      sum += _Weight(d[i]);
-      if (sum > limit)
-        break;
-    }
-    return sum;
+    return _Subtract(row, d, 0, n, 0, limit, up);
+  case _Average: {
+    size_t sum = _Subtract(row, d, 0, first, 0, limit, [prior](size_t i) { return prior[i] >> 1; });
+    return _Subtract(row, d, first, n, sum, limit, [row, prior, bpp](size_t i) {
+      return (row[i - bpp] + prior[i]) >> 1;
+    });
+  }
+  default: {
+    // With no left neighbours the Paeth predictor is the byte above.
+    size_t sum = _Subtract(row, d, 0, first, 0, limit, up);
+    return _Subtract(row, d, first, n, sum, limit, [row, prior, bpp](size_t i) {
+      return _PaethPredictor(row[i - bpp], prior[i], prior[i - bpp]);
+    });
+  }
   }
 }
 
