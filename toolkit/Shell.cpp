@@ -17,6 +17,7 @@
 #include "ycore/Log.h"
 #include "yimage/Image.h"
 #include "xy/Draw.h"
+#include "xy/Traversal.h"
 #include "Private.h"
 
 int32_t XyShell_CornerRadius = 8;
@@ -46,13 +47,6 @@ XyWidget *_FirstManagedChild(XyWidget *shell)
   return nullptr;
 }
 
-XyWidget *_NearestShell(XyWidget *w)
-{
-  while (w && !XyIsShell(w))
-    w = w->Parent;
-  return w;
-}
-
 // --- structure events ---
 
 bool _WrongWindow(XyWidget *shell, unsigned long window)
@@ -75,10 +69,10 @@ void _EventHandler(XyWidget *shell, XyEvent *event, void *, uint8_t *)
       _XyTopLevelOf(shell)->Iconized = 1;
     if (XyDisplay *d = event->Display) {
       XyGrabDevice &pointer = d->Grabs.Pointer, &keyboard = d->Grabs.Keyboard;
-      if (pointer.GrabType == XYGRAB_PASSIVE && _NearestShell(pointer.Widget) == shell)
+      if (pointer.GrabType == XYGRAB_PASSIVE && _XyFindTopMostShell(pointer.Widget) == shell)
         pointer.GrabType = XYGRAB_NONE;
       if ((keyboard.GrabType == XYGRAB_PASSIVE || keyboard.GrabType == XYGRAB_PSEUDO_PASSIVE) &&
-          _NearestShell(keyboard.Widget) == shell) {
+          _XyFindTopMostShell(keyboard.Widget) == shell) {
         keyboard.GrabType = XYGRAB_NONE;
         d->Grabs.ActivatingKey = 0;
       }

@@ -120,6 +120,16 @@ unsigned long XyX_XPMToPixmapVa(XyVisual *visual, const char *const *lines, ...)
   va_start(ap, lines);
   _ReadArgs(ap, a);
   va_end(ap);
+  // The header is checked before any colour is allocated on the server.
+  _XyXPMHeader header;
+  if (!_XyXPM_ReadHeader(lines[0], &header))
+    return 0;
+  if (a.SizeRetX)
+    *a.SizeRetX = header.Width;
+  if (a.SizeRetY)
+    *a.SizeRetY = header.Height;
+  if (header.Width < 1 || header.Height < 1)
+    return 0;
   int screen = Xy_ScreenNumber;
   Colormap map = a.XColormap ? a.XColormap : visual->Colormap;
   Window root = RootWindow(x, screen);
@@ -135,15 +145,6 @@ unsigned long XyX_XPMToPixmapVa(XyVisual *visual, const char *const *lines, ...)
   k.TopShadow = YcX_GetRGBAiColorShade(x, map, &background, XyTopShadowFactor);
   k.BottomShadow = YcX_GetRGBAiColorShade(x, map, &background, XyBottomShadowFactor);
   k.Trough = YcX_GetRGBAiColorShade(x, map, &background, XyTroughColorFactor);
-  _XyXPMHeader header;
-  if (!_XyXPM_ReadHeader(lines[0], &header))
-    return 0;
-  if (a.SizeRetX)
-    *a.SizeRetX = header.Width;
-  if (a.SizeRetY)
-    *a.SizeRetY = header.Height;
-  if (header.Width < 1 || header.Height < 1)
-    return 0;
   unsigned long table[256];
   std::fill(table, table + 256, k.Background);
   if (header.IsTrueColor()) {
