@@ -70,8 +70,8 @@ int32_t _XyXPM_ForEachColor(const char *const *lines, const _XyXPMHeader &header
 }
 
 // The pixel rows after the colour lines: row(y, text, length) with length
-// the characters the row really has, at most width (times four for true
-// colour). Rows missing at the end come as length 0.
+// the whole pixels the row really has, at most width (a true-colour pixel
+// takes four characters). Rows missing at the end come as length 0.
 template <typename F>
 void _XyXPM_ForEachRow(const char *const *lines, const _XyXPMHeader &header, F row)
 {
