@@ -358,14 +358,6 @@ YObject *_CopyToFreehand(Y3dTextureMapper *m)
   return &f->Header;
 }
 
-int64_t _IndexOf(YObject *const *list, int64_t count, const YObject *object)
-{
-  for (int64_t i = 0; list && i < count; i++)
-    if (list[i] == object)
-      return i;
-  return -1;
-}
-
 } // namespace
 
 void Y3dVertexGeometry_TextureMappersCopy(const Y3dVertexGeometry *s, Y3dVertexGeometry *d)
@@ -418,13 +410,13 @@ void _Y3dPolyGroup_TextureMapperRefsCopy(const Y3dPolyGroup *s, Y3dPolyGroup *d)
     if (!r)
       continue;
     YObject *entry = nullptr;
-    const int64_t k = _IndexOf(s->Base.TextureMappers, s->Base.TextureMappers_Count, r);
+    const int64_t k = _Y3dTextureMapper_IndexOf(s->Base.TextureMappers, s->Base.TextureMappers_Count, r);
     if (k >= 0) {
       entry = k < d->Base.TextureMappers_Count ? d->Base.TextureMappers[k] : nullptr;
     } else {
       printf("%sIMPLEMENT ME%s\n", YCodeYellow, YCodeNormal);
       if (s->Mesh && d->Mesh) {
-        const int64_t j = _IndexOf(s->Mesh->TextureMappers, s->Mesh->TextureMappers_Count, r);
+        const int64_t j = _Y3dTextureMapper_IndexOf(s->Mesh->TextureMappers, s->Mesh->TextureMappers_Count, r);
         if (j >= 0)
           entry = j < d->Mesh->TextureMappers_Count ? d->Mesh->TextureMappers[j] : nullptr;
         else

@@ -120,21 +120,13 @@ template <typename Build> void _ShowWire(Y3dTextureMapper *m, Build &&build)
 
 int32_t _Count(int32_t count) { return std::max<int32_t>(count, 1); }
 
-// The 3x3 part of m applied to a vector, or all of m (3x4) to a point.
+// The 3x3 part of m applied to a vector.
 void _Rotate(const float *m, const float v[3], float out[3])
 {
   const float x = v[0], y = v[1], z = v[2];
   out[0] = m[0] * x + m[4] * y + m[8] * z;
   out[1] = m[1] * x + m[5] * y + m[9] * z;
   out[2] = m[2] * x + m[6] * y + m[10] * z;
-}
-
-void _Point(const float *m, const float v[3], float out[3])
-{
-  _Rotate(m, v, out);
-  out[0] += m[12];
-  out[1] += m[13];
-  out[2] += m[14];
 }
 
 // The 3x3 part of m applied to vertex i (packed records: copied out first).
@@ -342,8 +334,8 @@ void _PerspectiveMapPoint(Y3dTextureMapper *m, const float *position, const floa
 {
   const auto *p = (const Y3dTextureMapperPerspective *)m;
   float a[3], b[3];
-  _Point(m->WorldToMapper, position, a);
-  _Point(p->ViewMatrix, a, b);
+  _TransformPoint3(m->WorldToMapper, position, a);
+  _TransformPoint3(p->ViewMatrix, a, b);
   const float *F = p->FrustumMatrix;
   const float x = F[0] * b[0] + F[4] * b[1] + F[8] * b[2] + F[12];
   const float y = F[1] * b[0] + F[5] * b[1] + F[9] * b[2] + F[13];
@@ -530,7 +522,7 @@ void _CylindricalMapPoint(Y3dTextureMapper *m, const float *position, const floa
 {
   const auto *c = (const Y3dTextureMapperCylindrical *)m;
   float p[3];
-  _Point(m->WorldToMapper, position, p);
+  _TransformPoint3(m->WorldToMapper, position, p);
   const float dx = p[0] - c->Center[0], dz = p[2] - c->Center[2];
   const float alpha = atan2f(dx, dz);
   float s = (alpha * 0.15915494f + 0.5f) * c->SFactor + m->SOffset;
@@ -763,7 +755,7 @@ void _Y3dTextureMapper_InvMapOutput(const Y3dTextureMapper *m, const float local
   float unit[3];
   _Normalize3(local, unit);
   const float zero[3] = {0, 0, 0};
-  _Point(m->MapperToWorld, centre ? centre : zero, out->Origin);
+  _TransformPoint3(m->MapperToWorld, centre ? centre : zero, out->Origin);
   _Rotate(m->MapperToWorld, unit, out->Direction);
   for (int a = 0; a < 3; a++)
     out->Point[a] = out->Origin[a] + distance * out->Direction[a];

@@ -5,6 +5,7 @@
 
 #include "y3d/Mesh.h"
 #include "y3d/TextureMapper.h"
+#include "ycore/List.h"
 
 inline Y3dTextureMapperClass *_Y3dTextureMapper_Class(const Y3dTextureMapper *m)
 {
@@ -24,6 +25,12 @@ inline Y3dMaterial *_Y3dPolyGroup_Material(const Y3dPolyGroup *g)
   if (g->Material)
     return g->Material;
   return g->Mesh ? Y3dObject_GetDrawingMaterial(nullptr, &g->Mesh->Geometry.Object, 0) : nullptr;
+}
+
+// Where an object sits in a list of mappers; negative when it is not there.
+inline int64_t _Y3dTextureMapper_IndexOf(YObject *const *list, int64_t count, const void *object)
+{
+  return YLst_PointerGetIndex((void *const *)list, count, object);
 }
 
 void _Y3dTextureMapper_BaseInit(YObject *object);

@@ -107,15 +107,6 @@ void _SetToMapper(Y3dTextureMapper *m, float first, float y)
   Y3dMatrix_Invert3x4(m->WorldToMapper, m->MapperToWorld);
 }
 
-void _ToMapper(const Y3dTextureMapper *m, const float *position, float out[3])
-{
-  const float *M = m->WorldToMapper;
-  const float x = position[0], y = position[1], z = position[2];
-  out[0] = M[0] * x + M[4] * y + M[8] * z + M[12];
-  out[1] = M[1] * x + M[5] * y + M[9] * z + M[13];
-  out[2] = M[2] * x + M[6] * y + M[10] * z + M[14];
-}
-
 void _Uncovered(Y3dST *st) { st->ST[0] = st->ST[1] = _UNCOVERED; }
 
 void _SphereCopy(YObject *source, YObject *destination, size_t size)
@@ -151,7 +142,7 @@ void _SphericalMapPoint(Y3dTextureMapper *m, const float *position, const float 
 {
   const auto *p = (const Y3dTextureMapperSpherical *)m;
   float d[3];
-  _ToMapper(m, position, d);
+  _TransformPoint3(m->WorldToMapper, position, d);
   _Normalize3(d, d);
   float lon, lat;
   Y3d_XYZToLonLat_rad(&lon, &lat, d[0], d[1], d[2]);
@@ -208,7 +199,7 @@ int _FishEyeUpdate(Y3dTextureMapper *m, const void *vertices, int64_t count, int
 void _FishEyeMapPoint(Y3dTextureMapper *m, const float *position, const float *, Y3dST *st)
 {
   float p[3], d[3];
-  _ToMapper(m, position, p);
+  _TransformPoint3(m->WorldToMapper, position, p);
   _Normalize3(p, d);
   float n[2] = {p[0], p[1]};
   const float length = sqrtf(n[0] * n[0] + n[1] * n[1]);
@@ -247,7 +238,7 @@ int _AngleMapUpdate(Y3dTextureMapper *m, const void *vertices, int64_t count, in
 void _AngleMapMapPoint(Y3dTextureMapper *m, const float *position, const float *, Y3dST *st)
 {
   float d[3];
-  _ToMapper(m, position, d);
+  _TransformPoint3(m->WorldToMapper, position, d);
   _Normalize3(d, d);
   const float h = sqrtf(d[0] * d[0] + d[1] * d[1]);
   if (h == 0) {
@@ -385,7 +376,7 @@ void _MirrorSphereMapPoint(Y3dTextureMapper *m, const float *position, const flo
 {
   const auto *p = (const Y3dTextureMapperMirrorSphere *)m;
   float d[3];
-  _ToMapper(m, position, d);
+  _TransformPoint3(m->WorldToMapper, position, d);
   _Normalize3(d, d);
   const float h = sqrtf(d[0] * d[0] + d[1] * d[1]);
   const float cosPhi = h > 0 ? -d[0] / h : 0, sinPhi = h > 0 ? d[1] / h : 0;

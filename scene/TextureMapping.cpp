@@ -22,14 +22,6 @@
 
 namespace {
 
-int64_t _IndexOf(YObject *const *list, int64_t count, const void *object)
-{
-  for (int64_t i = 0; list && i < count; i++)
-    if (list[i] == object)
-      return i;
-  return -1;
-}
-
 // A vertex position, copied out: packed records need not keep floats aligned.
 struct _Point3 {
   float P[3];
@@ -217,9 +209,9 @@ int Y3dPolyGroup_Map2DTextureByMapper(Y3dVertexGeometry *mesh, Y3dPolyGroup *g,
 {
   if (!mesh || !mesh->Vertices || !g || !m)
     return YRES_NO_DATA;
-  const int64_t k = _IndexOf(g->Base.TextureMappers, g->Base.TextureMappers_Count, m);
+  const int64_t k = _Y3dTextureMapper_IndexOf(g->Base.TextureMappers, g->Base.TextureMappers_Count, m);
   if (k < 0) {
-    if (_IndexOf(mesh->TextureMappers, mesh->TextureMappers_Count, m) >= 0)
+    if (_Y3dTextureMapper_IndexOf(mesh->TextureMappers, mesh->TextureMappers_Count, m) >= 0)
       return Y3dVertexGeometry_Map2DTextureByMapper(mesh, m);
     printf("%sPTextureMapper not found on either PPolyGroup or PVertexGeometry%s\n", YCodeRed,
            YCodeNormal);
@@ -241,7 +233,7 @@ int Y3dVertexGeometry_Map2DTextureByMapper(Y3dVertexGeometry *g, Y3dTextureMappe
   if (!g || !g->Vertices || !m)
     return YRES_NO_DATA;
   Y3dTextureMapper_CallUpdate(m, g->Vertices, g->NumOfVertices, g->VertexSize, nullptr);
-  const int64_t k = _IndexOf(g->TextureMappers, g->TextureMappers_Count, m);
+  const int64_t k = _Y3dTextureMapper_IndexOf(g->TextureMappers, g->TextureMappers_Count, m);
   if (_Y3dTextureMapper_IsPlanar(m))
     return _Planar_Map2DTexture(g->Vertices, g->NumOfVertices, g->VertexSize, g, nullptr, m, k);
   if (m->Header.Class == &Y3dTextureMapperUV_class.Core) {
@@ -463,11 +455,11 @@ int64_t Y3dPolyGroup_TextureMappingUpdate(Y3dVertexGeometry *mesh, Y3dPolyGroup 
     meshMarked((size_t)meshMappers);
   for (int64_t i = 0; i < g->TextureMapperRefs_Count; i++) {
     YObject *r = g->TextureMapperRefs[i];
-    const int64_t at = _IndexOf(g->Base.TextureMappers, g->Base.TextureMappers_Count, r);
+    const int64_t at = _Y3dTextureMapper_IndexOf(g->Base.TextureMappers, g->Base.TextureMappers_Count, r);
     if (at >= 0)
       groupMarked[(size_t)at] = 1;
     else if (mesh) {
-      const int64_t on = _IndexOf(mesh->TextureMappers, meshMappers, r);
+      const int64_t on = _Y3dTextureMapper_IndexOf(mesh->TextureMappers, meshMappers, r);
       if (on >= 0)
         meshMarked[(size_t)on] = 1;
     }
