@@ -9,6 +9,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <png.h>
+#include <stdio.h>
+#include <unistd.h>
 
 #include "yimage/Image.h"
 #include "toolkit/Fixtures.h"
@@ -600,9 +602,11 @@ TEST_F(GuiDraw, PanelInBothThemes)
                     XYSHADOW_SUNKEN_FIELD, 0, &Xy_ButtonRGBAiColor, &Xy_BackgroundRGBAiColor);
     std::vector<uint32_t> pixels = Read(window, 0, 0, w, h);
     ASSERT_EQ(pixels.size(), (size_t)(w * h));
-    std::string path = std::string(dark ? "GuiDraw-panel-dark" : "GuiDraw-panel-light") + ".png";
+    std::string path = testing::TempDir() + (dark ? "GuiDraw-panel-dark-" : "GuiDraw-panel-light-") +
+                       std::to_string(getpid()) + ".png";
     _SavePNG(path.c_str(), pixels, w, h);
     EXPECT_EQ(_LoadPNG(path.c_str()), pixels);
+    remove(path.c_str());
     // The gradient starts at the background times the bright factor.
     float rgba[4], bright[4];
     Yc_RGBAiToRGBAf32(&Xy_BackgroundRGBAiColor, rgba);
