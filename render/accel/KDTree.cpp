@@ -177,7 +177,7 @@ struct _Builder {
       const float scale = 1024.0f / (hi[a] - lo[a]);
       const auto binOf = [&](float x) {
         const float f = (x - lo[a]) * scale;
-        return f < 0 ? 0 : f > 1023 ? 1024 : (int)f;
+        return !(f >= 0) ? 0 : f > 1023 ? 1024 : (int)f;
       };
       for (int64_t i = 0; i < n; i++) {
         const float m = Boxes[list[i]].Min[a], M = Boxes[list[i]].Max[a];
