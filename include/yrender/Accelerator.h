@@ -271,6 +271,11 @@ int Y3dRay_IntersectBVHBackFaceCull(Y3dRWAccelerator *thread, Y3dRay *ray, void 
 int Y3dShadowRay_IntersectBVH(Y3dRWAccelerator *thread, Y3dRay *ray, void *exclude,
                               float maxDistance);
 
+/* Provided by the application: outlines the box with 8 vertices and 12
+   edges in the mesh (or, with no mesh, in a new model of that name). */
+void Y3dBBox_VisualizeWithMeshEdges(const float boxMin[4], const float boxMax[4], Y3dMesh *mesh,
+                                    const char *name);
+
 /* ---- KD-tree ---- */
 
 void Y3dAccelerator_BuildKDTree(Y3dAccelerator *accelerator);

@@ -19,6 +19,10 @@ void _Y3dAccelerators_BuildForShapes(Y3dRPolyGroup **shapes, int64_t count,
 void _Y3dAccelerator_BuildUniformGrid(Y3dAccelerator *accelerator, Y3dRPolyGroup **shapes,
                                       int64_t count, int32_t nx, int32_t ny, int32_t nz);
 
+/* Rebuilds the BVH's wire-frame model: interior boxes in the mesh "bvh",
+   leaf boxes in "bvh-leafnodes"; window goes to the display update. */
+void _Y3dBVH_Visualize(void *window, Y3dBVH *bvh);
+
 /* Frees the grid's cells and zeroes its counts. */
 void _Y3dUniformGrid_FreeCells(Y3dUniformGrid *grid);
 

@@ -219,26 +219,24 @@ void _Release(Y3dBVH **slot)
   *slot = nullptr;
 }
 
-// The closest-hit walk shared by both face rules.
-template <Faces F>
-int _Closest(Y3dRWAccelerator *thread, Y3dRay *ray, void *exclude, Y3dRayHit *hit)
+// What a leaf tells the walk.
+enum class _Next { Continue, Improved, Stop };
+
+// The walk shared by the searches: boxes by the Plücker test, the child on
+// the side the ray travels to first, the other deferred. After a leaf that
+// improved the hit only deferred nodes that overlap their sibling can hold a
+// closer one. True when a leaf stopped the walk.
+template <typename Leaf> bool _Walk(const Y3dBVH *bvh, Y3dRay *ray, Leaf leaf)
 {
-  const Y3dBVH *bvh = thread ? thread->BVH : nullptr;
-  if (!bvh || !bvh->Nodes || bvh->NumOfNodes <= 0)
-    return 0;
   PrepareRay(ray);
   const int octant = OctantIndex((uint8_t)((ray->Flags & Y3DRAY_OCTANT_MASK) >> 1));
   const Y3dBVHNode *nodes = bvh->Nodes;
-  float best = 1e30f;
-  Y3dRTriangle *bestTriangle = nullptr;
-  bool savedFront = true;
-  int64_t hits = 0;
   uint32_t stack[kStackSize];
   int top = 0;
   uint32_t current = 0;
   for (;;) {
     const Y3dBVHNode *node = &nodes[current];
-    bool popAny = true;
+    _Next next = _Next::Continue;
     if (PlueckerOverlap(ray->Origin, ray->Direction, ray->R0, ray->R1, ray->R3, octant,
                         node->BBoxMin, node->BBoxMax)) {
       const uint32_t axis = node->Flags & 3;
@@ -254,42 +252,37 @@ int _Closest(Y3dRWAccelerator *thread, Y3dRay *ray, void *exclude, Y3dRayHit *hi
         continue;
       }
       const uint32_t count = node->Flags >> 3;
-      Y3dRTriangle *const *triangles = LeafTriangles(&node->Primitives, count);
-      int64_t improved = 0;
-      for (uint32_t i = 0; i < count; i++) {
-        Y3dRTriangle *tri = triangles[i];
-        if (exclude && tri->polygon == exclude)
-          continue;
-        Y3dTriangleHit h;
-        bool front;
-        if (TriangleHit(ray, tri, F, &h, &front)) {
-          SetFrontFlag(ray, front);
-          if (h.T < best) {
-            hit->U = h.U;
-            hit->V = h.V;
-            savedFront = front;
-            best = h.T;
-            bestTriangle = tri;
-            improved++;
-          }
-        }
-      }
-      if (improved) {
-        hits += improved;
-        popAny = false;
-      }
+      next = leaf(LeafTriangles(&node->Primitives, count), count);
+      if (next == _Next::Stop)
+        return true;
     }
-    // After an improving leaf only deferred nodes that overlap their sibling
-    // can still hold a closer hit.
-    while (top > 0 && !popAny && !(nodes[stack[top - 1]].Flags & Y3DBVH_OVERLAP))
+    while (next == _Next::Improved && top > 0 && !(nodes[stack[top - 1]].Flags & Y3DBVH_OVERLAP))
       top--;
     if (top == 0)
-      break;
+      return false;
     current = stack[--top];
   }
-  if (hits <= 0)
+}
+
+bool _HasTree(const Y3dRWAccelerator *thread)
+{
+  return thread && thread->BVH && thread->BVH->Nodes && thread->BVH->NumOfNodes > 0;
+}
+
+template <Faces F>
+int _Closest(Y3dRWAccelerator *thread, Y3dRay *ray, void *exclude, Y3dRayHit *hit)
+{
+  if (!_HasTree(thread))
     return 0;
-  FinishHit(ray, hit, best, bestTriangle, F == Faces::Front || savedFront);
+  Closest best;
+  _Walk(thread->BVH, ray, [&](Y3dRTriangle *const *triangles, uint32_t count) {
+    return ClosestInLeaf<F, false>(thread, 0, ray, triangles, count, exclude, hit, &best)
+               ? _Next::Improved
+               : _Next::Continue;
+  });
+  if (best.Hits <= 0)
+    return 0;
+  FinishHit(ray, hit, best.T, best.Triangle, F == Faces::Front || best.Front);
   return 1;
 }
 
@@ -380,54 +373,12 @@ int Y3dRay_IntersectBVHBackFaceCull(Y3dRWAccelerator *thread, Y3dRay *ray, void 
 int Y3dShadowRay_IntersectBVH(Y3dRWAccelerator *thread, Y3dRay *ray, void *exclude,
                               float maxDistance)
 {
-  const Y3dBVH *bvh = thread ? thread->BVH : nullptr;
-  if (!bvh || !bvh->Nodes || bvh->NumOfNodes <= 0)
+  if (!_HasTree(thread))
     return 0;
   const int64_t stamp = thread->RayCounter++;
-  PrepareRay(ray);
-  const int octant = OctantIndex((uint8_t)((ray->Flags & Y3DRAY_OCTANT_MASK) >> 1));
-  const Y3dBVHNode *nodes = bvh->Nodes;
-  Y3dRayStats &stats = thread->RayStats;
-  uint32_t stack[kStackSize];
-  int top = 0;
-  uint32_t current = 0;
-  for (;;) {
-    const Y3dBVHNode *node = &nodes[current];
-    if (PlueckerOverlap(ray->Origin, ray->Direction, ray->R0, ray->R1, ray->R3, octant,
-                        node->BBoxMin, node->BBoxMax)) {
-      const uint32_t axis = node->Flags & 3;
-      if (axis != Y3DBVH_LEAF) {
-        const uint32_t second = node->Flags >> 3;
-        if (ray->Direction[axis] > 0) {
-          stack[top++] = second;
-          current++;
-        } else {
-          stack[top++] = current + 1;
-          current = second;
-        }
-        continue;
-      }
-      const uint32_t count = node->Flags >> 3;
-      Y3dRTriangle *const *triangles = LeafTriangles(&node->Primitives, count);
-      for (uint32_t i = 0; i < count; i++) {
-        Y3dRTriangle *tri = triangles[i];
-        stats.PrimitiveVisits++;
-        if (exclude && tri->polygon == exclude)
-          continue;
-        stats.CandidateTests++;
-        if (tri->index >= 0 && tri->index < thread->NumOfMailboxes) {
-          Y3dTriangleMailbox &box = thread->Mailboxes[tri->index];
-          if (box.RayId > stamp)
-            continue;
-          box.RayId = stamp + 1;
-        }
-        stats.TriangleTests++;
-        if (ShadowHit(ray, tri, maxDistance))
-          return 1;
-      }
-    }
-    if (top == 0)
-      return 0;
-    current = stack[--top];
-  }
+  return _Walk(thread->BVH, ray, [&](Y3dRTriangle *const *triangles, uint32_t count) {
+    return ShadowInLeaf(thread, stamp, ray, triangles, count, exclude, maxDistance)
+               ? _Next::Stop
+               : _Next::Continue;
+  });
 }

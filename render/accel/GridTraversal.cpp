@@ -93,6 +93,20 @@ int64_t _HitCell(const Y3dVoxelGrid *grid, const Y3dRay *ray, float t)
   return _CellIndex(grid, v);
 }
 
+// A walk's start: the ray's id and the DDA from the origin; false without a
+// grid, for a ray that does not move, or from an origin outside the grid.
+bool _Start(Y3dRWAccelerator *thread, const Y3dRay *ray, Y3dRayDDA *dda, int64_t *id)
+{
+  const Y3dVoxelGrid *grid = thread ? &thread->Grid : nullptr;
+  if (!_HasCells(grid) || !_Moves(ray))
+    return false;
+  *id = ++thread->RayCounter;
+  if (!_VoxelInside(grid, ray->Origin, dda->Voxel))
+    return false;
+  _SetUpAxes(grid, ray, dda);
+  return true;
+}
+
 // A candidate hit of the closest-hit walk.
 struct _Candidate {
   float T = 0, U = 0, V = 0;
@@ -108,14 +122,11 @@ struct _Candidate {
 template <Faces F>
 int _Closest(Y3dRWAccelerator *thread, Y3dRay *ray, void *exclude, Y3dRayHit *hit)
 {
-  const Y3dVoxelGrid *grid = thread ? &thread->Grid : nullptr;
-  if (!_HasCells(grid) || !_Moves(ray))
-    return 0;
-  const int64_t id = ++thread->RayCounter;
   Y3dRayDDA dda;
-  if (!_VoxelInside(grid, ray->Origin, dda.Voxel))
+  int64_t id;
+  if (!_Start(thread, ray, &dda, &id))
     return 0;
-  _SetUpAxes(grid, ray, &dda);
+  const Y3dVoxelGrid *grid = &thread->Grid;
   // The nearest hit deferred so far, from any cell: it is taken once the walk
   // has passed its distance, whether or not its recomputed cell is visited.
   _Candidate deferred;
@@ -237,14 +248,10 @@ int Y3dRay_IntersectVoxelsBackFaceCull(Y3dRWAccelerator *thread, Y3dRay *ray, vo
 int Y3d_ShadowRayIntersectVoxels(Y3dRWAccelerator *thread, Y3dRay *ray, void *exclude,
                                  float maxDistance)
 {
-  const Y3dVoxelGrid *grid = thread ? &thread->Grid : nullptr;
-  if (!_HasCells(grid) || !_Moves(ray))
-    return 0;
-  const int64_t id = ++thread->RayCounter;
   Y3dRayDDA dda;
-  if (!_VoxelInside(grid, ray->Origin, dda.Voxel))
+  int64_t id;
+  if (!_Start(thread, ray, &dda, &id))
     return 0;
-  _SetUpAxes(grid, ray, &dda);
   return _Shadow(thread, ray, &dda, exclude, maxDistance, id);
 }
 

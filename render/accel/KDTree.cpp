@@ -344,8 +344,8 @@ bool _Clip(const Y3dKDTree *tree, const Y3dRay *ray, float *entry, float *exit)
 
 enum class Search { Closest, ClosestFront, Shadow };
 
-// Havran's recursive traversal. The leaf action gets the leaf and the exit
-// distance; it answers 1 to finish with a hit, 0 to go on.
+// Havran's recursive traversal with entry and exit records on a stack; the
+// search ends at the first leaf whose exit is not before the best hit.
 template <Search S>
 int _Traverse(Y3dRWAccelerator *thread, Y3dRay *ray, void *exclude, Y3dRayHit *hit,
               float maxDistance)
@@ -364,11 +364,7 @@ int _Traverse(Y3dRWAccelerator *thread, Y3dRay *ray, void *exclude, Y3dRayHit *h
   int en = 0, ex = 1;
   stack[en] = {tree->Nodes, entry, {o[0], o[1], o[2]}, -1};
   stack[ex] = {nullptr, exit, {o[0] + exit * d[0], o[1] + exit * d[1], o[2] + exit * d[2]}, -1};
-  float best = 1e30f;
-  Y3dRTriangle *bestTriangle = nullptr;
-  bool savedFront = true;
-  int64_t hits = 0;
-  Y3dRayStats &stats = thread->RayStats;
+  Closest best;
   const Y3dKDTreeNode *node = tree->Nodes;
   for (;;) {
     if (stack[en].T > (S == Search::Shadow ? maxDistance : 1e30f))
@@ -411,42 +407,16 @@ int _Traverse(Y3dRWAccelerator *thread, Y3dRay *ray, void *exclude, Y3dRayHit *h
 
     const uint32_t count = node->Flags >> 2;
     Y3dRTriangle *const *triangles = LeafTriangles(&node->Primitives, count);
-    for (uint32_t i = 0; i < count; i++) {
-      Y3dRTriangle *tri = triangles[i];
-      stats.PrimitiveVisits++;
-      if (exclude && tri->polygon == exclude)
-        continue;
-      if (S == Search::Shadow)
-        stats.CandidateTests++;
-      if (tri->index >= 0 && tri->index < thread->NumOfMailboxes) {
-        Y3dTriangleMailbox &box = thread->Mailboxes[tri->index];
-        if (box.RayId > stamp)
-          continue;
-        box.RayId = stamp + 1;
+    if constexpr (S == Search::Shadow) {
+      if (ShadowInLeaf(thread, stamp, ray, triangles, count, exclude, maxDistance))
+        return 1;
+    } else {
+      constexpr Faces F = S == Search::Closest ? Faces::Both : Faces::Front;
+      ClosestInLeaf<F, true>(thread, stamp, ray, triangles, count, exclude, hit, &best);
+      if (best.Hits > 0 && best.T <= stack[ex].T) {
+        FinishHit(ray, hit, best.T, best.Triangle, F == Faces::Front || best.Front);
+        return 1;
       }
-      if constexpr (S == Search::Shadow) {
-        stats.TriangleTests++;
-        if (ShadowHit(ray, tri, maxDistance))
-          return 1;
-      } else {
-        Y3dTriangleHit h;
-        bool front;
-        if (TriangleHit(ray, tri, S == Search::Closest ? Faces::Both : Faces::Front, &h, &front)) {
-          SetFrontFlag(ray, front);
-          if (h.T < best) {
-            hit->U = h.U;
-            hit->V = h.V;
-            savedFront = front;
-            best = h.T;
-            bestTriangle = tri;
-            hits++;
-          }
-        }
-      }
-    }
-    if (S != Search::Shadow && hits > 0 && best <= stack[ex].T) {
-      FinishHit(ray, hit, best, bestTriangle, S == Search::ClosestFront || savedFront);
-      return 1;
     }
     en = ex;
     node = stack[ex].Node;

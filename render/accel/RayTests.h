@@ -137,6 +137,79 @@ inline Y3dRTriangle *const *LeafTriangles(void *const *slot, uint32_t count)
   return count == 1 ? (Y3dRTriangle *const *)slot : (Y3dRTriangle *const *)*slot;
 }
 
+// The mailbox check of the tree searches: false when this ray (stamp + 1)
+// already tested the triangle, else the triangle is marked. A triangle
+// without a mailbox is always tested.
+inline bool FirstTest(Y3dRWAccelerator *thread, const Y3dRTriangle *tri, int64_t stamp)
+{
+  if (tri->index < 0 || tri->index >= thread->NumOfMailboxes)
+    return true;
+  Y3dTriangleMailbox &box = thread->Mailboxes[tri->index];
+  if (box.RayId > stamp)
+    return false;
+  box.RayId = stamp + 1;
+  return true;
+}
+
+// The best hit of a closest-hit search so far.
+struct Closest {
+  float T = 1e30f;
+  Y3dRTriangle *Triangle = nullptr;
+  bool Front = true;
+  int64_t Hits = 0;
+};
+
+// A leaf's triangles against the best hit; u and v of an improvement go to
+// the record. With mailboxes (the KD-tree) each reference counts as a visit
+// and a triangle is tested once per ray.
+template <Faces F, bool Mailboxes>
+inline int64_t ClosestInLeaf(Y3dRWAccelerator *thread, int64_t stamp, Y3dRay *ray,
+                             Y3dRTriangle *const *triangles, uint32_t count, const void *exclude,
+                             Y3dRayHit *hit, Closest *best)
+{
+  int64_t improved = 0;
+  for (uint32_t i = 0; i < count; i++) {
+    Y3dRTriangle *tri = triangles[i];
+    if (Mailboxes)
+      thread->RayStats.PrimitiveVisits++;
+    if ((exclude && tri->polygon == exclude) || (Mailboxes && !FirstTest(thread, tri, stamp)))
+      continue;
+    Y3dTriangleHit h;
+    bool front;
+    if (!TriangleHit(ray, tri, F, &h, &front))
+      continue;
+    SetFrontFlag(ray, front);
+    if (h.T < best->T) {
+      hit->U = h.U;
+      hit->V = h.V;
+      *best = {h.T, tri, front, best->Hits + 1};
+      improved++;
+    }
+  }
+  return improved;
+}
+
+// A leaf's triangles for a shadow ray, counted in the thread's statistics.
+inline bool ShadowInLeaf(Y3dRWAccelerator *thread, int64_t stamp, Y3dRay *ray,
+                         Y3dRTriangle *const *triangles, uint32_t count, const void *exclude,
+                         float maxDistance)
+{
+  Y3dRayStats &stats = thread->RayStats;
+  for (uint32_t i = 0; i < count; i++) {
+    Y3dRTriangle *tri = triangles[i];
+    stats.PrimitiveVisits++;
+    if (exclude && tri->polygon == exclude)
+      continue;
+    stats.CandidateTests++;
+    if (!FirstTest(thread, tri, stamp))
+      continue;
+    stats.TriangleTests++;
+    if (ShadowHit(ray, tri, maxDistance))
+      return true;
+  }
+  return false;
+}
+
 // Closes a closest-hit search: the record, the hit point and the front flag.
 inline void FinishHit(Y3dRay *ray, Y3dRayHit *hit, float t, Y3dRTriangle *tri, bool front)
 {

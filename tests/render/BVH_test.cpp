@@ -1,6 +1,8 @@
 // The BVH's node layout: leaves, splits of primitives that share a centroid,
 // the depth limit, bounds, and the shadow search's counters.
 #include "render/AccelScene.h"
+#include "render/accel/Accelerators.h"
+#include "standins/SceneStandIns.h"
 
 #include <gtest/gtest.h>
 
@@ -113,6 +115,43 @@ TEST(BVHSearch, ShadowCountersAndMailboxes)
   // A later ray tests the triangle again; at exactly its distance it blocks.
   EXPECT_TRUE(Y3dShadowRay_IntersectBVH(&scene.Thread, &ray, &polygons[0], 3.0f));
   EXPECT_EQ(scene.Thread.Mailboxes[2].RayId, 3);
+}
+
+} // namespace bvh_test
+
+namespace bvh_test {
+
+TEST(BVHVisualize, InteriorAndLeafBoxesInTheirMeshes)
+{
+  Scene scene({MakeShape(Soup(40, 0.05f, 8))}, 2);
+  Y3dBVH *bvh = scene.Accelerator->BVH;
+  SceneStandIns_Reset();
+  _Y3dBVH_Visualize(nullptr, bvh);
+  ASSERT_NE(bvh->VisualModel, nullptr);
+  ASSERT_EQ(bvh->VisualModel->Objects_Count, 2);
+  const Y3dMesh *interior = (Y3dMesh *)bvh->VisualModel->Objects[0];
+  const Y3dMesh *leaves = (Y3dMesh *)bvh->VisualModel->Objects[1];
+  EXPECT_STREQ(((YObject *)leaves)->Name, "bvh-leafnodes");
+  EXPECT_FLOAT_EQ(leaves->EdgeRGBAColor[0], 0.5f);
+  EXPECT_EQ(SceneStandIns.BoxOutlines.size(), (size_t)bvh->NumOfNodes);
+  // Depth-first: the root's box first, then its first child.
+  ASSERT_FALSE(SceneStandIns.BoxOutlines.empty());
+  EXPECT_EQ(SceneStandIns.BoxOutlines[0].Mesh, interior);
+  EXPECT_EQ(SceneStandIns.BoxOutlines[0].Min[0], bvh->Nodes[0].BBoxMin[0]);
+  EXPECT_EQ(SceneStandIns.BoxOutlines[1].Min[1], bvh->Nodes[1].BBoxMin[1]);
+  size_t leafOutlines = 0;
+  for (const auto &o : SceneStandIns.BoxOutlines)
+    leafOutlines += o.Mesh == leaves;
+  size_t leafNodes = 0;
+  for (int64_t i = 0; i < bvh->NumOfNodes; i++)
+    leafNodes += (bvh->Nodes[i].Flags & 3) == 3;
+  EXPECT_EQ(leafOutlines, leafNodes);
+  // Again: the same model, outlined afresh.
+  Y3dModel *model = bvh->VisualModel;
+  _Y3dBVH_Visualize(nullptr, bvh);
+  EXPECT_EQ(bvh->VisualModel, model);
+  EXPECT_EQ(SceneStandIns.BoxOutlines.size(), 2 * (size_t)bvh->NumOfNodes);
+  SceneStandIns_Reset();
 }
 
 } // namespace bvh_test

@@ -191,15 +191,18 @@ TEST(RayDDA, StepsAlongXAndTiesGoToX)
   g.XC = g.YC = g.ZC = 0;
 }
 
+// A ray against a box: whether it meets it and at which distance.
+struct BoxCase {
+  const char *Name;
+  float O[3], D[3];
+  bool Hit;
+  float T;
+};
+
 TEST(RayIntersectBBoxOld, ClipsTheRayToTheBox)
 {
   const float box[8] = {0, 0, 0, 0, 2, 2, 2, 0};
-  const struct {
-    const char *Name;
-    float O[3], D[3];
-    bool Hit;
-    float T;
-  } cases[] = {
+  const BoxCase cases[] = {
     {"inside", {1, 1, 1}, {0, 0, 1}, true, 0},
     {"entering", {-1, 1, 1}, {1, 0, 0}, true, 1},
     {"entering diagonally", {-1, -2, 1}, {1, 1, 0}, true, 2},
@@ -222,12 +225,7 @@ TEST(RayIntersectBBoxOld, ClipsTheRayToTheBox)
 TEST(RayIntersectBoundingBox, WoosEntryDistance)
 {
   const float lo[3] = {0, 0, 0}, hi[3] = {1, 1, 1};
-  const struct {
-    const char *Name;
-    float O[3], D[3];
-    bool Hit;
-    float T;
-  } cases[] = {
+  const BoxCase cases[] = {
     {"inside keeps the distance", {0.5f, 0.5f, 0.5f}, {1, 0, 0}, true, -7},
     {"from the left", {-2, 0.5f, 0.5f}, {1, 0, 0}, true, 2},
     {"through the corner region", {-1, -1, 0.5f}, {1, 1, 0}, true, 1},
