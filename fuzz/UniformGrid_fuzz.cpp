@@ -11,7 +11,7 @@
 
 #include "render/accel/Accelerators.h"
 
-// Input: three 32-bit cell counts, a ray (origin, direction: 6 floats), then
+// Input: three 32-bit cell counts (see below), a ray (origin, direction: 6 floats), then
 // up to 256 triangles of 9 floats each. Non-finite coordinates are dropped:
 // render triangles are made from finite geometry.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -21,6 +21,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
   int32_t counts[3];
   float ray6[6];
   memcpy(counts, data, 12);
+  // Most inputs get small counts (0 and negative ones included) so that a
+  // run stays quick; a count whose top bit pattern is 0x7f.. is taken whole.
+  for (int32_t &c : counts)
+    if ((c >> 24) != 0x7f)
+      c = c % 19 - 2;
   memcpy(ray6, data + 12, 24);
   size_t n = std::min<size_t>((size - 36) / 36, 256);
   Y3dRPolyGroup *shape = (Y3dRPolyGroup *)YObject_New(&Y3dRPolyGroup_class);

@@ -13,8 +13,8 @@
 
 namespace {
 
-// More cells than this are refused like a failed allocation.
-constexpr int64_t kMaxCells = int64_t(1) << 26;
+// More cells than this (256³) are refused like a failed allocation.
+constexpr int64_t kMaxCells = int64_t(1) << 24;
 
 // The line from origin along direction against the triangle, Möller–Trumbore
 // with a tolerance on the determinant; true with the distance of a crossing
@@ -129,9 +129,10 @@ void _Y3dAccelerator_BuildUniformGrid(Y3dAccelerator *accelerator, Y3dRPolyGroup
   // Counts come from settings and scene files: at least one cell per axis,
   // and a product that neither wraps nor asks for an absurd array.
   const int32_t counts[3] = {std::max(nx, 1), std::max(ny, 1), std::max(nz, 1)};
-  const int64_t cellCount = (int64_t)counts[0] * counts[1] * counts[2];
-  if (cellCount > kMaxCells)
+  const int64_t columns = (int64_t)counts[0] * counts[1];
+  if (columns > kMaxCells || columns * counts[2] > kMaxCells)
     return;
+  const int64_t cellCount = columns * counts[2];
   Y3dGridCell *cells = (Y3dGridCell *)calloc((size_t)cellCount, sizeof *cells);
   if (!cells)
     return;

@@ -68,6 +68,7 @@ TEST(UniformGridBuild, UnsafeCountsAndVerticesOutsideTheGrid)
     {{2, 1, INT32_MIN}, 2},
     {{2000, 2000, 2000}, 0},       // refused: the 32-bit product would wrap
     {{65536, 65536, 1}, 0},        // refused: the 32-bit product is 0
+    {{INT32_MAX, INT32_MAX, INT32_MAX}, 0}, // refused: even the 64-bit product wraps
   };
   for (const auto &c : cases) {
     // Bounds smaller than the triangles: vertices fall outside the grid.
