@@ -7,12 +7,62 @@
 
 Y_BEGIN_DECLS
 
+struct Y3dMaterial;
+struct Y3dRTriangle;
+struct Y3dRPolyGroup;
+
+/* Bits of a ray's Flags byte. */
+enum {
+  Y3DRAY_FRONT_FACE = 0x01,       /* the last hit was on a front face */
+  Y3DRAY_OCTANT_MASK = 0x3e,      /* the direction's octant code times 2 */
+  Y3DRAY_IN_MEDIUM = 0x40         /* travels through an absorbing or scattering medium */
+};
+
+enum { Y3DRAY_MAX_SUBSAMPLES = 16, Y3DRAY_MAX_CHANNELS = 32, Y3DRAY_MAX_MEDIA = 42 };
+
 /* A ray: the origin, then the direction (not necessarily unit length;
-   distances along the ray are then in units of its length). */
+   distances along the ray are then in units of its length). The interactive
+   tests read only these two; the rest is the ray tracer's: pixel corners,
+   sub-samples and differentials from the camera optics, the last hit, the
+   traversal's precomputed terms and the spectral payload. */
 typedef struct Y3dRay {
   float Origin[3];
   float Direction[3];
+  float CornerDirections[4][3];
+  float SubSampleDirections[Y3DRAY_MAX_SUBSAMPLES][3];
+  float Jitter[Y3DRAY_MAX_SUBSAMPLES][2];
+  float dOdx[3], dOdy[3], dDdx[3], dDdy[3];
+  uint8_t CornersValid;
+  uint8_t DifferentialsValid;
+  float HitPoint[3];
+  uint8_t Flags;                  /* Y3DRAY_* */
+  float InvDirection[3];          /* 1 / Direction, infinite for a zero component */
+  float R0, R1, R3;               /* Plücker products ox·dy − oy·dx, ox·dz − oz·dx, oy·dz − oz·dy */
+  int32_t FirstChannel;
+  int32_t ChannelCount;
+  float Weights[Y3DRAY_MAX_CHANNELS];
+  float Extinction[Y3DRAY_MAX_CHANNELS];
+  struct Y3dMaterial *MediumStack[Y3DRAY_MAX_MEDIA];
+  int16_t MediumCount;
+  int16_t RemainingDepth;
+  void *SkipPrimitive;            /* source polygon the ray starts on */
 } Y3dRay;
+
+/* Bits of a hit record's Flags byte (custom shapes). */
+enum { Y3DRAYHIT_SHAPE_NORMAL = 0x1, Y3DRAYHIT_SHAPE_SHADES = 0x2 };
+
+/* A closest hit: distance along the ray, barycentric u and v (the point is
+   (1 − u − v) V0 + u V1 + v V2), the render triangle or the custom shape hit,
+   and for a custom shape its hit position and normal position. */
+typedef struct Y3dRayHit {
+  float T;
+  float U, V;
+  struct Y3dRTriangle *Triangle;
+  struct Y3dRPolyGroup *CustomShape;
+  float ShapePosition[3];
+  float ShapeNormalPosition[3];
+  uint8_t Flags;                  /* Y3DRAYHIT_* */
+} Y3dRayHit;
 
 /* 0 miss, 1 hit on the front of the counter-clockwise triangle, 2 hit on
    its back; edges count as hits, hits at or behind the origin do not. */

@@ -3,6 +3,7 @@
 #include "standins/SceneStandIns.h"
 
 #include "y3d/TextureMapper.h"
+#include "yrender/Accelerator.h"
 
 #include <stdarg.h>
 #include <stdio.h>
@@ -33,6 +34,14 @@ void App_Log(int level, const char *component, const char *format, ...)
   va_end(args);
   SceneStandIns.AppLog.push_back(std::to_string(level) + " " + (component ? component : "") +
                                  ": " + message);
+}
+
+// The application's box outline: what was asked is recorded.
+void Y3dBBox_VisualizeWithMeshEdges(const float boxMin[4], const float boxMax[4], Y3dMesh *mesh,
+                                    const char *)
+{
+  SceneStandIns.BoxOutlines.push_back(
+      {mesh, {boxMin[0], boxMin[1], boxMin[2]}, {boxMax[0], boxMax[1], boxMax[2]}});
 }
 
 // A model's aim: the distance the tests set.

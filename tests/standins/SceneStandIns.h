@@ -39,6 +39,12 @@ struct SceneStandInsState {
   };
   std::vector<WireSphere> WireSpheres;
   Y3dMaterial *DrawingMaterial = nullptr;         // what GetDrawingMaterial answers
+  // The application's box outlines: the mesh and the box of each call.
+  struct BoxOutline {
+    const Y3dMesh *Mesh;
+    float Min[3], Max[3];
+  };
+  std::vector<BoxOutline> BoxOutlines;
 };
 
 extern SceneStandInsState SceneStandIns;

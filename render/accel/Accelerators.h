@@ -1,0 +1,31 @@
+// What the accelerator files share inside the library: the builds that take
+// the renderer's render shapes and grid settings, given here explicitly.
+#ifndef YRENDER_ACCEL_ACCELERATORS_H
+#define YRENDER_ACCEL_ACCELERATORS_H
+
+#include "yrender/Accelerator.h"
+
+Y_BEGIN_DECLS
+
+/* Releases *accelerator and *shadow and builds them over the render shapes:
+   one accelerator serves both unless the shapes are mixed (some cast
+   shadows, some do not), when the shadow accelerator holds only the shapes
+   that cast shadows. */
+void _Y3dAccelerators_BuildForShapes(Y3dRPolyGroup **shapes, int64_t count,
+                                     Y3dAccelerator **accelerator, Y3dAccelerator **shadow);
+
+/* The uniform grid over the accelerator's bounds with nx × ny × nz cells,
+   filled from the render shapes. */
+void _Y3dAccelerator_BuildUniformGrid(Y3dAccelerator *accelerator, Y3dRPolyGroup **shapes,
+                                      int64_t count, int32_t nx, int32_t ny, int32_t nz);
+
+/* Rebuilds the BVH's wire-frame model: interior boxes in the mesh "bvh",
+   leaf boxes in "bvh-leafnodes"; window goes to the display update. */
+void _Y3dBVH_Visualize(void *window, Y3dBVH *bvh);
+
+/* Frees the grid's cells and zeroes its counts. */
+void _Y3dUniformGrid_FreeCells(Y3dUniformGrid *grid);
+
+Y_END_DECLS
+
+#endif

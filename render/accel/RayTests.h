@@ -1,0 +1,225 @@
+// The hot per-ray pieces the searches share: ray preparation (reciprocal
+// direction, Plücker products, octant), the Plücker ray-box overlap test and
+// the Möller–Trumbore triangle test with its three acceptance rules.
+#ifndef YRENDER_ACCEL_RAYTESTS_H
+#define YRENDER_ACCEL_RAYTESTS_H
+
+#include "yrender/Accelerator.h"
+
+namespace accel {
+
+// The octant code of a direction, by the signs (below 0 is negative) of
+// dx, dy, dz as a 3-bit index; the codes are those the flags byte carries.
+inline constexpr uint8_t kOctantCodes[8] = {0, 1, 3, 8, 9, 14, 18, 25};
+
+inline int OctantIndex(uint8_t code)
+{
+  for (int i = 0; i < 8; i++)
+    if (kOctantCodes[i] == code)
+      return i;
+  return -1;
+}
+
+// Stores the reciprocal direction, the Plücker products and the octant code
+// (times 2 in bits 1-5 of the flags byte; the other bits stay).
+inline void PrepareRay(Y3dRay *ray)
+{
+  const float *o = ray->Origin, *d = ray->Direction;
+  for (int a = 0; a < 3; a++)
+    ray->InvDirection[a] = 1.0f / d[a];
+  ray->R0 = o[0] * d[1] - o[1] * d[0];
+  ray->R1 = o[0] * d[2] - o[2] * d[0];
+  ray->R3 = o[1] * d[2] - o[2] * d[1];
+  const int index = (d[0] < 0 ? 0 : 4) | (d[1] < 0 ? 0 : 2) | (d[2] < 0 ? 0 : 1);
+  ray->Flags = (uint8_t)((ray->Flags & ~Y3DRAY_OCTANT_MASK) | (kOctantCodes[index] << 1));
+}
+
+// Mahovsky and Wyvill's Plücker ray-box test for a prepared ray: the box
+// must not lie behind the origin on any axis, and for each axis pair the
+// ray's line must not pass the box's silhouette on one side (side values all
+// below 0, or all above 0; a value of 0 touches and overlaps). The octant
+// picks the two corners that give the extreme side values.
+inline bool PlueckerOverlap(const float *o, const float *d, float R0, float R1, float R3,
+                            int octant, const float *lo, const float *hi)
+{
+  if (octant < 0)
+    return false;
+  const bool px = octant & 4, py = octant & 2, pz = octant & 1;
+  const float i = d[0], j = d[1], k = d[2];
+  if (px ? o[0] > hi[0] : o[0] < lo[0])
+    return false;
+  if (py ? o[1] > hi[1] : o[1] < lo[1])
+    return false;
+  if (pz ? o[2] > hi[2] : o[2] < lo[2])
+    return false;
+  // Side value of a corner: R0 + i·cy − j·cx (x, y), R1 + i·cz − k·cx (x, z),
+  // R3 + j·cz − k·cy (y, z). The largest takes the coordinate its factor's
+  // sign favours, the smallest the other one.
+  const float xMaxY = py ? lo[0] : hi[0], xMinY = py ? hi[0] : lo[0];   // cx for (x, y)
+  const float yMax = px ? hi[1] : lo[1], yMin = px ? lo[1] : hi[1];     // cy for (x, y)
+  if (R0 + i * yMax - j * xMaxY < 0 || R0 + i * yMin - j * xMinY > 0)
+    return false;
+  const float xMaxZ = pz ? lo[0] : hi[0], xMinZ = pz ? hi[0] : lo[0];
+  const float zMaxX = px ? hi[2] : lo[2], zMinX = px ? lo[2] : hi[2];
+  if (R1 + i * zMaxX - k * xMaxZ < 0 || R1 + i * zMinX - k * xMinZ > 0)
+    return false;
+  const float zMaxY = py ? hi[2] : lo[2], zMinY = py ? lo[2] : hi[2];
+  const float yMaxZ = pz ? lo[1] : hi[1], yMinZ = pz ? hi[1] : lo[1];
+  if (R3 + j * zMaxY - k * yMaxZ < 0 || R3 + j * zMinY - k * yMinZ > 0)
+    return false;
+  return true;
+}
+
+inline bool PlueckerOverlap(const Y3dRay *ray, const float *lo, const float *hi)
+{
+  return PlueckerOverlap(ray->Origin, ray->Direction, ray->R0, ray->R1, ray->R3,
+                         OctantIndex((uint8_t)((ray->Flags & Y3DRAY_OCTANT_MASK) >> 1)), lo, hi);
+}
+
+// What a triangle test accepts beyond a hit in front of the origin.
+enum class Faces { Both, Front };
+
+// Möller–Trumbore in float against the triangle's first vertex and stored
+// edges: det exactly 0 misses, t must exceed 1e-5 (compared in double).
+// Returns the determinant's sign through front and the hit through out. The
+// trees scale by the reciprocal determinant, the grid walks divide by it.
+template <bool Divide = false>
+inline bool TriangleHit(const Y3dRay *ray, const Y3dRTriangle *tri, Faces faces,
+                        Y3dTriangleHit *out, bool *front)
+{
+  const auto scale = [](float x, float det, float inv) { return Divide ? x / det : x * inv; };
+  const float *d = ray->Direction, *e1 = tri->edge1, *e2 = tri->edge2, *a = tri->vertices[0];
+  const float p[3] = {d[1] * e2[2] - d[2] * e2[1], d[2] * e2[0] - d[0] * e2[2],
+                      d[0] * e2[1] - d[1] * e2[0]};
+  const float det = e1[0] * p[0] + e1[1] * p[1] + e1[2] * p[2];
+  if (det == 0.0f || (faces == Faces::Front && det < 0.0f))
+    return false;
+  const float inv = 1.0f / det;
+  const float s[3] = {ray->Origin[0] - a[0], ray->Origin[1] - a[1], ray->Origin[2] - a[2]};
+  const float u = scale(s[0] * p[0] + s[1] * p[1] + s[2] * p[2], det, inv);
+  if (u < 0.0f || u > 1.0f)
+    return false;
+  const float q[3] = {s[1] * e1[2] - s[2] * e1[1], s[2] * e1[0] - s[0] * e1[2],
+                      s[0] * e1[1] - s[1] * e1[0]};
+  const float v = scale(d[0] * q[0] + d[1] * q[1] + d[2] * q[2], det, inv);
+  if (v < 0.0f || u + v > 1.0f)
+    return false;
+  const float t = scale(e2[0] * q[0] + e2[1] * q[1] + e2[2] * q[2], det, inv);
+  if (!((double)t > 1e-5))
+    return false;
+  out->T = t;
+  out->U = u;
+  out->V = v;
+  *front = det > 0.0f;
+  return true;
+}
+
+inline void SetFrontFlag(Y3dRay *ray, bool front)
+{
+  ray->Flags = (uint8_t)((ray->Flags & ~Y3DRAY_FRONT_FACE) | (front ? Y3DRAY_FRONT_FACE : 0));
+}
+
+// The shadow rule: a hit at most at the maximum distance blocks.
+inline bool ShadowHit(Y3dRay *ray, const Y3dRTriangle *tri, float maxDistance)
+{
+  Y3dTriangleHit hit;
+  bool front;
+  if (!TriangleHit(ray, tri, Faces::Both, &hit, &front) || hit.T > maxDistance)
+    return false;
+  SetFrontFlag(ray, front);
+  return true;
+}
+
+// The triangles of a leaf: the single triangle for one, the owned array
+// otherwise.
+inline Y3dRTriangle *const *LeafTriangles(void *const *slot, uint32_t count)
+{
+  return count == 1 ? (Y3dRTriangle *const *)slot : (Y3dRTriangle *const *)*slot;
+}
+
+// The mailbox check of the tree searches: false when this ray (stamp + 1)
+// already tested the triangle, else the triangle is marked. A triangle
+// without a mailbox is always tested.
+inline bool FirstTest(Y3dRWAccelerator *thread, const Y3dRTriangle *tri, int64_t stamp)
+{
+  if (tri->index < 0 || tri->index >= thread->NumOfMailboxes)
+    return true;
+  Y3dTriangleMailbox &box = thread->Mailboxes[tri->index];
+  if (box.RayId > stamp)
+    return false;
+  box.RayId = stamp + 1;
+  return true;
+}
+
+// The best hit of a closest-hit search so far.
+struct Closest {
+  float T = 1e30f;
+  Y3dRTriangle *Triangle = nullptr;
+  bool Front = true;
+  int64_t Hits = 0;
+};
+
+// A leaf's triangles against the best hit; u and v of an improvement go to
+// the record. With mailboxes (the KD-tree) each reference counts as a visit
+// and a triangle is tested once per ray.
+template <Faces F, bool Mailboxes>
+inline int64_t ClosestInLeaf(Y3dRWAccelerator *thread, int64_t stamp, Y3dRay *ray,
+                             Y3dRTriangle *const *triangles, uint32_t count, const void *exclude,
+                             Y3dRayHit *hit, Closest *best)
+{
+  int64_t improved = 0;
+  for (uint32_t i = 0; i < count; i++) {
+    Y3dRTriangle *tri = triangles[i];
+    if (Mailboxes)
+      thread->RayStats.PrimitiveVisits++;
+    if ((exclude && tri->polygon == exclude) || (Mailboxes && !FirstTest(thread, tri, stamp)))
+      continue;
+    Y3dTriangleHit h;
+    bool front;
+    if (!TriangleHit(ray, tri, F, &h, &front))
+      continue;
+    SetFrontFlag(ray, front);
+    if (h.T < best->T) {
+      hit->U = h.U;
+      hit->V = h.V;
+      *best = {h.T, tri, front, best->Hits + 1};
+      improved++;
+    }
+  }
+  return improved;
+}
+
+// A leaf's triangles for a shadow ray, counted in the thread's statistics.
+inline bool ShadowInLeaf(Y3dRWAccelerator *thread, int64_t stamp, Y3dRay *ray,
+                         Y3dRTriangle *const *triangles, uint32_t count, const void *exclude,
+                         float maxDistance)
+{
+  Y3dRayStats &stats = thread->RayStats;
+  for (uint32_t i = 0; i < count; i++) {
+    Y3dRTriangle *tri = triangles[i];
+    stats.PrimitiveVisits++;
+    if (exclude && tri->polygon == exclude)
+      continue;
+    stats.CandidateTests++;
+    if (!FirstTest(thread, tri, stamp))
+      continue;
+    stats.TriangleTests++;
+    if (ShadowHit(ray, tri, maxDistance))
+      return true;
+  }
+  return false;
+}
+
+// Closes a closest-hit search: the record, the hit point and the front flag.
+inline void FinishHit(Y3dRay *ray, Y3dRayHit *hit, float t, Y3dRTriangle *tri, bool front)
+{
+  hit->T = t;
+  hit->Triangle = tri;
+  for (int a = 0; a < 3; a++)
+    ray->HitPoint[a] = ray->Origin[a] + ray->Direction[a] * t;
+  SetFrontFlag(ray, front);
+}
+
+} // namespace accel
+
+#endif

@@ -1,0 +1,157 @@
+// The BVH's node layout: leaves, splits of primitives that share a centroid,
+// the depth limit, bounds, and the shadow search's counters.
+#include "render/AccelScene.h"
+#include "render/accel/Accelerators.h"
+#include "standins/SceneStandIns.h"
+
+#include <gtest/gtest.h>
+
+namespace bvh_test {
+
+using namespace accel_scene;
+
+std::vector<Tri> Copies(size_t n)
+{
+  return std::vector<Tri>(n, Tri{{{{0, 0, 0}}, {{1, 0, 0}}, {{0, 1, 0}}}});
+}
+
+TEST(BVHBuild, SmallSetsAreOneLeaf)
+{
+  for (size_t n = 1; n <= 4; n++) {
+    Scene scene({MakeShape(Soup(n, 0.1f, 1))}, 2);
+    const Y3dBVH *bvh = scene.Accelerator->BVH;
+    ASSERT_NE(bvh, nullptr);
+    ASSERT_EQ(bvh->NumOfNodes, 1);
+    EXPECT_EQ(bvh->Nodes[0].Flags, n * 8 + 3);
+    Y3dRTriangle *first = &scene.Shapes[0]->triangles[0];
+    if (n == 1)
+      EXPECT_EQ(bvh->Nodes[0].Primitives, first);
+    else
+      EXPECT_EQ(((Y3dRTriangle **)bvh->Nodes[0].Primitives)[n - 1], first + n - 1);
+    EXPECT_EQ(bvh->NumOfAllocatedNodes, 512);
+    EXPECT_EQ(bvh->BuildEndTime >= bvh->BuildStartTime, true);
+  }
+}
+
+TEST(BVHBuild, SharedCentroidsSplitOneOffAndStopAtDepth32)
+{
+  // Every split puts all primitives right, then moves one left: a chain of
+  // one-primitive leaves down to depth 32, where the rest becomes one leaf.
+  Scene scene({MakeShape(Copies(40))}, 2);
+  const Y3dBVH *bvh = scene.Accelerator->BVH;
+  ASSERT_NE(bvh, nullptr);
+  ASSERT_EQ(bvh->NumOfNodes, 65);
+  for (int depth = 0; depth < 32; depth++) {
+    const Y3dBVHNode &node = bvh->Nodes[2 * depth];
+    ASSERT_NE(node.Flags & 3, 3u) << depth;
+    EXPECT_EQ(bvh->Nodes[2 * depth + 1].Flags & ~4u, 1u * 8 + 3) << depth;
+    EXPECT_EQ(node.Flags >> 3, (uint32_t)(2 * depth + 2));
+  }
+  EXPECT_EQ(bvh->Nodes[64].Flags & ~4u, 8u * 8 + 3);
+  // Children of identical boxes overlap on the split axis.
+  EXPECT_TRUE(bvh->Nodes[1].Flags & 4);
+  EXPECT_FALSE(bvh->Nodes[0].Flags & 4);
+}
+
+TEST(BVHBuild, BoundsAndGrowth)
+{
+  const std::vector<Tri> tris = Soup(3000, 0.02f, 5);
+  Scene scene({MakeShape(tris)}, 2);
+  const Y3dAccelerator *a = scene.Accelerator;
+  const Y3dBVH *bvh = a->BVH;
+  ASSERT_NE(bvh, nullptr);
+  EXPECT_GT(bvh->NumOfNodes, 512);
+  EXPECT_GE(bvh->NumOfAllocatedNodes, bvh->NumOfNodes);
+  EXPECT_EQ(bvh->NumOfAllocatedNodes % 1024, 0);
+  float lo[3] = {1e30f, 1e30f, 1e30f}, hi[3] = {-1e30f, -1e30f, -1e30f};
+  for (const Tri &t : tris)
+    for (const auto &v : t)
+      for (int k = 0; k < 3; k++) {
+        lo[k] = std::min(lo[k], v[k]);
+        hi[k] = std::max(hi[k], v[k]);
+      }
+  const float e = 1e-4f * std::sqrt((hi[0] - lo[0]) * (hi[0] - lo[0]) +
+                                    (hi[1] - lo[1]) * (hi[1] - lo[1]) +
+                                    (hi[2] - lo[2]) * (hi[2] - lo[2]));
+  for (int k = 0; k < 3; k++) {
+    // Building by flags leaves the BVH's widened bounds on the accelerator.
+    EXPECT_FLOAT_EQ(a->BBoxMin[k], lo[k] - e);
+    EXPECT_FLOAT_EQ(a->BBoxMax[k], hi[k] + e);
+    EXPECT_FLOAT_EQ(bvh->Nodes[0].BBoxMin[k], lo[k] - e);
+  }
+  // The tree's own build leaves the unwidened bounds on the accelerator.
+  Y3dAccelerator_CollectPrimitives(scene.Accelerator, scene.Shapes.data(), 1, 1);
+  Y3dAccelerator_BuildBVH(scene.Accelerator);
+  EXPECT_FLOAT_EQ(scene.Accelerator->BBoxMin[0], lo[0]);
+  // Every primitive sits in exactly one leaf.
+  int64_t total = 0;
+  for (int64_t i = 0; i < scene.Accelerator->BVH->NumOfNodes; i++)
+    if ((scene.Accelerator->BVH->Nodes[i].Flags & 3) == 3)
+      total += scene.Accelerator->BVH->Nodes[i].Flags >> 3;
+  EXPECT_EQ(total, 3000);
+}
+
+TEST(BVHSearch, ShadowCountersAndMailboxes)
+{
+  // Two triangles of one polygon, one of another; the ray passes all three.
+  const std::vector<Tri> tris = {{{{0, 0, 1}, {1, 0, 1}, {0, 1, 1}}},
+                                 {{{0, 0, 2}, {1, 0, 2}, {0, 1, 2}}},
+                                 {{{0, 0, 3}, {1, 0, 3}, {0, 1, 3}}}};
+  Scene scene({MakeShape(tris)}, 2);
+  char polygons[2];
+  scene.Shapes[0]->triangles[0].polygon = (Y3dPolygon *)&polygons[0];
+  scene.Shapes[0]->triangles[1].polygon = (Y3dPolygon *)&polygons[0];
+  scene.Shapes[0]->triangles[2].polygon = (Y3dPolygon *)&polygons[1];
+  const float o[3] = {0.2f, 0.2f, 0}, d[3] = {0, 0, 1};
+  Y3dRay ray = Ray(o, d);
+  EXPECT_EQ(scene.Thread.RayCounter, 1);
+  EXPECT_FALSE(Y3dShadowRay_IntersectBVH(&scene.Thread, &ray, &polygons[0], 2.5f));
+  EXPECT_EQ(scene.Thread.RayCounter, 2);
+  const Y3dRayStats &stats = scene.Thread.RayStats;
+  EXPECT_EQ(stats.PrimitiveVisits, 3u);
+  EXPECT_EQ(stats.CandidateTests, 1u);
+  EXPECT_EQ(stats.TriangleTests, 1u);
+  EXPECT_EQ(scene.Thread.Mailboxes[2].RayId, 2);
+  // A later ray tests the triangle again; at exactly its distance it blocks.
+  EXPECT_TRUE(Y3dShadowRay_IntersectBVH(&scene.Thread, &ray, &polygons[0], 3.0f));
+  EXPECT_EQ(scene.Thread.Mailboxes[2].RayId, 3);
+}
+
+} // namespace bvh_test
+
+namespace bvh_test {
+
+TEST(BVHVisualize, InteriorAndLeafBoxesInTheirMeshes)
+{
+  Scene scene({MakeShape(Soup(40, 0.05f, 8))}, 2);
+  Y3dBVH *bvh = scene.Accelerator->BVH;
+  SceneStandIns_Reset();
+  _Y3dBVH_Visualize(nullptr, bvh);
+  ASSERT_NE(bvh->VisualModel, nullptr);
+  ASSERT_EQ(bvh->VisualModel->Objects_Count, 2);
+  const Y3dMesh *interior = (Y3dMesh *)bvh->VisualModel->Objects[0];
+  const Y3dMesh *leaves = (Y3dMesh *)bvh->VisualModel->Objects[1];
+  EXPECT_STREQ(((YObject *)leaves)->Name, "bvh-leafnodes");
+  EXPECT_FLOAT_EQ(leaves->EdgeRGBAColor[0], 0.5f);
+  EXPECT_EQ(SceneStandIns.BoxOutlines.size(), (size_t)bvh->NumOfNodes);
+  // Depth-first: the root's box first, then its first child.
+  ASSERT_FALSE(SceneStandIns.BoxOutlines.empty());
+  EXPECT_EQ(SceneStandIns.BoxOutlines[0].Mesh, interior);
+  EXPECT_EQ(SceneStandIns.BoxOutlines[0].Min[0], bvh->Nodes[0].BBoxMin[0]);
+  EXPECT_EQ(SceneStandIns.BoxOutlines[1].Min[1], bvh->Nodes[1].BBoxMin[1]);
+  size_t leafOutlines = 0;
+  for (const auto &o : SceneStandIns.BoxOutlines)
+    leafOutlines += o.Mesh == leaves;
+  size_t leafNodes = 0;
+  for (int64_t i = 0; i < bvh->NumOfNodes; i++)
+    leafNodes += (bvh->Nodes[i].Flags & 3) == 3;
+  EXPECT_EQ(leafOutlines, leafNodes);
+  // Again: the same model, outlined afresh.
+  Y3dModel *model = bvh->VisualModel;
+  _Y3dBVH_Visualize(nullptr, bvh);
+  EXPECT_EQ(bvh->VisualModel, model);
+  EXPECT_EQ(SceneStandIns.BoxOutlines.size(), 2 * (size_t)bvh->NumOfNodes);
+  SceneStandIns_Reset();
+}
+
+} // namespace bvh_test
