@@ -470,6 +470,9 @@ int XyString_BinaryCopy(const XyStringBinary *source, XyStringBinary *destinatio
     if ((to->Image = from.Image))
       to->Image->Header.RefCnt++;
     _Hold(to->Font = from.Font);
+    // The tag is a global text: copies keep it, so that their fonts can be
+    // resolved again by tag.
+    to->FontTag = from.FontTag;
     to->Color = from.Color;
     to->Pixel = from.Pixel;
     if (from.Text && !(to->Text = strdup(from.Text)))

@@ -83,7 +83,8 @@ void _Measure(XyStringBinarySegment *s, const XyStringTabs *tabs, int32_t penX)
   s->Size.X = s->AdvanceX = 0;
   s->SecondBearing = 0;
   if (s->Image) {
-    s->Size.X = (int32_t)s->Image->Width;
+    // An inline image advances the pen by its width.
+    s->Size.X = s->AdvanceX = (int32_t)s->Image->Width;
     s->Size.Y = (int32_t)s->Image->Height;
     return;
   }
