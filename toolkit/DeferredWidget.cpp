@@ -130,7 +130,11 @@ void _ItemFree(XyDWidget *item)
 {
   if (!item)
     return;
+  // The application of its widget, else the global one; an item registered
+  // elsewhere leaves that list too, so that no list keeps a freed item.
   _Unregister(item->Widget ? item->Widget->App : _Xy_Process.DefaultApp, item);
+  for (int64_t i = 0; i < Xy_Apps_Count; i++)
+    _Unregister(Xy_Apps[i], item);
   bool composite = false;
   for (XyDClass *c : _Chain(item->Class)) {
     if (c->Destroy)

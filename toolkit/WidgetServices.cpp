@@ -91,6 +91,7 @@ YpImage *Xy_ScaledImageFind(YpImage *image, int64_t width, int64_t height, int c
   YpImage *scaled = YpImage_New(0, 0, 0, 0, 0, 0);
   if (!scaled)
     return nullptr;
+  scaled->Header.RefCnt++; // the cache's
   if (!YpImage_Scale(image, scaled, size[0], size[1], YpFILTER_GAUSSIAN, 1, 0.75, nullptr, nullptr)) {
     _Y_Delete(&scaled->Header);
     return nullptr;
