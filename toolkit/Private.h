@@ -202,6 +202,8 @@ void _XyX_DestroyWindow(struct _XDisplay *display, unsigned long window);
 // when it is on another screen or the query fails.
 int _XyX_QueryPointer(XyDisplay *display, unsigned long window, int32_t *x, int32_t *y,
                       unsigned long *child);
+// The base part's SetValues: a tip set anew is converted and measured again.
+void _XyBaseSetValues(XyWidget *widget, const XyBase *old, XyBase *base);
 // Tooltips of a base part that is freed: the pending delay and check are
 // removed and the widget leaves the list of showing tooltips.
 void _XyToolTip_Forget(XyWidget *widget, XyBase *base);

@@ -129,6 +129,56 @@ void _VisibleRange(const XyStringBinarySegment &s, int64_t length, int64_t x, in
     }
 }
 
+// What drawing a string begins with: the box width measured when not
+// given, the context's colours from the background and from the first
+// segment (its own colour with string colours) or the given text colour,
+// and the X target's pixels. False when there is nothing to draw.
+bool _Begin(XyStringDrawContext *context, XyDisplay *display, XyStringBinary *binary,
+            const XyStringTabs *tabs, const YcRGBAiColor *background,
+            const YcRGBAiColor *textColor, int useStringColors, int64_t *boxWidth)
+{
+  if (!context || !binary || binary->Count <= 0)
+    return false;
+  if (*boxWidth == 0) {
+    XyStringMetrics metrics = {};
+    XyString_BinaryExtent(binary, tabs, 0, &metrics);
+    *boxWidth = metrics.Width;
+  }
+  const XyStringBinarySegment &head = binary->Segments[0];
+  bool own = useStringColors && (head.Flags & XYSEG_COLOR);
+  context->TextColor = own || !textColor ? head.Color : *textColor;
+  context->BackgroundColor = background ? *background : YcRGBAiColor{};
+  if (XyStringXTarget *xt = context->XTarget) {
+    if (display)
+      xt->BackgroundPixel = _Pixel(display, context->BackgroundColor);
+    _XyX_StringTargetForeground(display, xt, own ? head.Pixel : _Pixel(display, context->TextColor));
+  }
+  return true;
+}
+
+// Hands the work image to the target image (pasted with blend mode 0, else
+// composited) or to the X target's drawable.
+void _Deliver(XyStringDrawContext *context, YpImage *target, int blendMode, int64_t x, int64_t y)
+{
+  YpImage *work = &context->WorkImage;
+  XyStringXTarget *xt = context->XTarget;
+  if (target) {
+    if (blendMode == 0)
+      YpImage_Paste(work, target, target, 0, 0, x, y, work->Width, work->Height);
+    else
+      YpImage_Composite(work, target, target, 0, 0, x, y, work->Width, work->Height,
+                        (YpBlendMode)blendMode, YpALPHA_UNION);
+  } else if (xt && xt->Drawable) {
+    if (XyString_Verbosity)
+      YDiag(YCodeNormal, "DstPos/Size %d,%d  %lldx%lld", (int)x, (int)y, (long long)work->Width,
+            (long long)work->Height);
+    YpImage_PasteToXDrawable(work, xt->Visual, xt->GC, xt->Drawable, nullptr, 0, 0, x, y,
+                             work->Width, work->Height);
+  } else {
+    YDiag(YCodeYellow, "WARNING: no PTargetImage, and no LTargetXDrawable");
+  }
+}
+
 } // namespace
 
 void XyStringDrawContext_Init(XyStringDrawContext *context)
@@ -165,7 +215,6 @@ void Xy_DrawString(XyStringDrawContext *context, XyDisplay *display, const char 
     *advance = 0;
   if (!context || !size || count <= 0)
     return;
-  XyStringXTarget *xt = context->XTarget;
   YpImage *work = &context->WorkImage;
   if (_IsXCore(size)) {
     if (!_XyX_DrawCoreText(context, display, size, text, wtext, first, count, baseline))
@@ -179,18 +228,7 @@ void Xy_DrawString(XyStringDrawContext *context, XyDisplay *display, const char 
       YpImage_Scale(work, work, w, h, YpFILTER_GAUSSIAN, 1,
                     shadowSoftness > 0 ? shadowSoftness : 1.0, nullptr, nullptr);
     }
-    if (target) {
-      if (blendMode == 0)
-        YpImage_Paste(work, target, target, 0, 0, x, y, work->Width, work->Height);
-      else
-        YpImage_Composite(work, target, target, 0, 0, x, y, work->Width, work->Height,
-                          (YpBlendMode)blendMode, YpALPHA_UNION);
-    } else if (xt && xt->Drawable) {
-      YpImage_PasteToXDrawable(work, xt->Visual, xt->GC, xt->Drawable, nullptr, 0, 0, x, y,
-                               work->Width, work->Height);
-    } else {
-      YDiag(YCodeYellow, "WARNING: no PTargetImage, and no LTargetXDrawable");
-    }
+    _Deliver(context, target, blendMode, x, y);
     if (advance)
       *advance = width;
     return;
@@ -264,20 +302,7 @@ void Xy_DrawString(XyStringDrawContext *context, XyDisplay *display, const char 
     if (shadowSoftness > 0)
       YpImage_Scale(work, work, work->Width, work->Height, YpFILTER_GAUSSIAN, 1, shadowSoftness,
                     nullptr, nullptr);
-    int64_t m = context->Margin;
-    if (target) {
-      if (blendMode == 0)
-        YpImage_Paste(work, target, target, 0, 0, x - m, y - m, work->Width, work->Height);
-      else
-        YpImage_Composite(work, target, target, 0, 0, x - m, y - m, work->Width, work->Height,
-                          (YpBlendMode)blendMode, YpALPHA_UNION);
-    } else if (xt && xt->Drawable) {
-      if (XyString_Verbosity)
-        YDiag(YCodeNormal, "DstPos/Size %d,%d  %lldx%lld  LTargetImage  %lldx%lld", (int)x,
-              (int)y, (long long)work->Width, (long long)work->Height, 0LL, 0LL);
-      YpImage_PasteToXDrawable(work, xt->Visual, xt->GC, xt->Drawable, nullptr, 0, 0, x - m,
-                               y - m, work->Width, work->Height);
-    }
+    _Deliver(context, target, blendMode, x - context->Margin, y - context->Margin);
   }
   if (advance)
     *advance = (int32_t)pen;
@@ -348,30 +373,8 @@ void XyString_BinaryDraw(XyStringDrawContext *context, XyDisplay *display, YpIma
                          int64_t boxWidth, XyStringBinary *binary, const XyStringTabs *tabs,
                          int defaultAlignment)
 {
-  if (!context || !binary || binary->Count <= 0)
+  if (!_Begin(context, display, binary, tabs, background, textColor, useStringColors, &boxWidth))
     return;
-  if (boxWidth == 0) {
-    XyStringMetrics metrics = {};
-    XyString_BinaryExtent(binary, tabs, 0, &metrics);
-    boxWidth = metrics.Width;
-  }
-  const XyStringBinarySegment &head = binary->Segments[0];
-  context->TextColor = head.Color;
-  context->BackgroundColor = background ? *background : YcRGBAiColor{};
-  XyStringXTarget *xt = context->XTarget;
-  if (display && xt)
-    xt->BackgroundPixel = _Pixel(display, context->BackgroundColor);
-  unsigned long pixel;
-  if (useStringColors && (head.Flags & XYSEG_COLOR)) {
-    context->TextColor = head.Color;
-    pixel = head.Pixel;
-  } else {
-    if (textColor)
-      context->TextColor = *textColor;
-    pixel = _Pixel(display, context->TextColor);
-  }
-  if (xt)
-    _XyX_StringTargetForeground(display, xt, pixel);
   _Lines(binary, [&](const _Line &line) {
     if (XyString_Verbosity)
       YDiag(YCodeNormal, "LYI %lld  LLineSizeY %lld  LSegment->Size.Y %lld", (long long)y,
@@ -398,21 +401,8 @@ void XyString_BinaryLinesDraw(XyStringDrawContext *context, XyDisplay *display, 
                               int64_t, XyStringBinary *binary, const XyStringTabs *tabs,
                               int defaultAlignment)
 {
-  if (!context || !binary || binary->Count <= 0)
+  if (!_Begin(context, display, binary, tabs, background, textColor, useStringColors, &boxWidth))
     return;
-  if (boxWidth == 0) {
-    XyStringMetrics metrics = {};
-    XyString_BinaryExtent(binary, tabs, 0, &metrics);
-    boxWidth = metrics.Width;
-  }
-  const XyStringBinarySegment &head = binary->Segments[0];
-  bool own = useStringColors && (head.Flags & XYSEG_COLOR);
-  context->TextColor = own ? head.Color : textColor ? *textColor : head.Color;
-  context->BackgroundColor = background ? *background : YcRGBAiColor{};
-  if (XyStringXTarget *xt = context->XTarget) {
-    xt->BackgroundPixel = _Pixel(display, context->BackgroundColor);
-    _XyX_StringTargetForeground(display, xt, own ? head.Pixel : _Pixel(display, context->TextColor));
-  }
   _Lines(binary, [&](const _Line &line) {
     _XyString_DrawSegmentsInLine(context, display, target, YpBLEND_OVER_PREMULTIPLIED, 4,
                                  rightLimit, 0, (int32_t)line.Baseline, binary, line.First,

@@ -409,8 +409,9 @@ TEST_F(DrawableString, LinesArePlacedAndLimited)
       bool covered = memcmp(plain->At(x, y), "\x20\x40\x60\xFF", 4) != 0;
       changed += covered;
       spread += !covered && memcmp(shadowed->At(x, y), "\x20\x40\x60\xFF", 4) != 0;
-      if (covered)
+      if (covered) {
         EXPECT_GE(plain->At(x, y)[0], 0x20);
+      }
     }
   EXPECT_GT(changed, 20);
   EXPECT_GT(spread, 0);

@@ -197,6 +197,19 @@ TEST_F(GuiToolTip, PlainTipEqualsItsCompoundString)
   EXPECT_EQ(a->TipWidth, b->TipWidth);
   EXPECT_EQ(a->TipHeight, b->TipHeight);
   EXPECT_EQ((void *)a->TipString, (void *)a->TipBinary.Segments);
+  // Set anew, as a plain text or a compound string, the tip follows.
+  XyArg plainArg = {XyN(TipString8), (uint64_t)(uintptr_t) "Other"};
+  Xy_SetValues(compound, &plainArg, 1);
+  char *text = XyString_BinaryGetString8(&b->TipBinary, nullptr);
+  EXPECT_STREQ(text, "Other");
+  free(text);
+  XyString *again = XyString_NewVa(0, XYSTRING_TEXT, "Again", 0);
+  XyArg compoundArg = {XyN(TipString), (uint64_t)(uintptr_t)again};
+  Xy_SetValues(compound, &compoundArg, 1);
+  XyString_Free(again);
+  text = XyString_BinaryGetString8(&b->TipBinary, nullptr);
+  EXPECT_STREQ(text, "Again");
+  free(text);
 }
 
 } // namespace guitooltip_test

@@ -209,10 +209,12 @@ TEST_F(GuiWidgetServices, ImageHolders)
       EXPECT_EQ(now.ID, k.after->ID);
     }
     if (k.before != k.after) {
-      if (k.after)
+      if (k.after) {
         EXPECT_EQ(k.after->Header.RefCnt, refs + 1);
-      if (k.before)
+      }
+      if (k.before) {
         EXPECT_EQ(k.before->Header.RefCnt, beforeRefs - 1);
+      }
     }
     _XyImage_Free(&now);
   }
