@@ -13,10 +13,14 @@
 #include "xy/Event.h"
 #include "xy/Font.h"
 #include "xy/Resources.h"
+#include "xy/String.h"
 #include "xy/Strings.h"
 #include "xy/Timer.h"
 #include "xy/Translations.h"
 #include "xy/Widget.h"
 #include "xy/Shell.h"
+#include "xy/Deferred.h"
+#include "xy/Progress.h"
+#include "xy/WidgetSet.h"
 
 #endif

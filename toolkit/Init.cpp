@@ -240,6 +240,7 @@ void Xy_Free(void)
   free(Y_IOModules);
   Y_IOModules = nullptr;
   Y_IOModules_Count = Y_IOModules_CountAllocated = 0;
+  _XyScaledImages_Free();
   pthread_mutex_destroy(&_ImageScale_mutex);
   XyTranslations_Free(XyStd_TextWidgetTransTable);
   XyStd_TextWidgetTransTable = nullptr;

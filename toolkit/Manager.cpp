@@ -33,6 +33,8 @@ void _ManagerFree(XyWidget *widget)
 
 uint16_t _ManagerSetValues(XyWidget *old, XyWidget *, XyWidget *widget, XyArg *, uint32_t)
 {
+  _XyBaseSetValues(widget, &((XyManagerWidget *)old)->Manager.Base,
+                   &((XyManagerWidget *)widget)->Manager.Base);
   uint32_t before = ((XyManagerWidget *)old)->Manager.Base.Head.ShadowThickness;
   uint32_t now = ((XyManagerWidget *)widget)->Manager.Base.Head.ShadowThickness;
   if (before == now)
@@ -70,6 +72,8 @@ void _PrimitiveFree(XyWidget *widget)
 // pointer asks for a redraw. Tooltip texts are redrawn by the string layer.
 uint16_t _PrimitiveSetValues(XyWidget *old, XyWidget *, XyWidget *widget, XyArg *, uint32_t)
 {
+  _XyBaseSetValues(widget, &((XyPrimitiveWidget *)old)->Primitive.Base,
+                   &((XyPrimitiveWidget *)widget)->Primitive.Base);
   XyColor *now = &((XyPrimitiveWidget *)widget)->Primitive.ActiveColor;
   XyColor *before = &((XyPrimitiveWidget *)old)->Primitive.ActiveColor;
   bool redraw = false;
@@ -124,23 +128,58 @@ XyResource _PrimitiveResources[] = {
 
 } // namespace
 
-// The tooltip's drawable form comes with the string layer; until then the
-// base part keeps the texts as given.
-void _XyBaseInit(XyWidget *, XyBase *base)
+// The tip in drawable form, measured: from the compound string "TipString",
+// else from the plain text "TipString8". "TipString" then holds the drawable
+// form's segment array, so that a compound string set later is a change.
+void _XyBaseTip(XyWidget *widget, XyBase *base)
+{
+  XyString *made = nullptr;
+  XyString *tip = base->TipString;
+  if (!tip && base->TipString8)
+    tip = made = XyString_NewVa(0, XYSTRING_TEXT, base->TipString8, XYSTRING_END);
+  base->TipWidth = base->TipHeight = 0;
+  if (tip) {
+    XyFontList *fonts = widget->TipFontList ? widget->TipFontList : Xy_LabelFontList;
+    XyString_ConvertToBinary(widget->Display, 2, fonts, &Xy_ForegroundRGBAiColor, tip,
+                             &base->TipBinary);
+    XyStringMetrics metrics = {};
+    XyString_BinaryExtent(&base->TipBinary, nullptr, 1, &metrics);
+    base->TipWidth = metrics.Width;
+    base->TipHeight = metrics.Height;
+    base->TipString = (XyString *)base->TipBinary.Segments;
+  }
+  XyString_Free(made);
+}
+
+void _XyBaseInit(XyWidget *widget, XyBase *base)
 {
   base->TipBinary = {};
-  base->TipWidth = base->TipHeight = 0;
   base->ToolTipShell = base->ToolTipLabel = nullptr;
-  base->ToolTipTimer = 0;
+  base->ToolTipTimer = base->ToolTipCheckTimer = 0;
+  _XyBaseTip(widget, base);
   base->AttachedArrays = nullptr;
   base->AttachedArrays_Count = 0;
 }
 
-// Also frees the widget's key table, which the core library's key tables
-// fill through the head of the part.
-void _XyBaseFree(XyWidget *, XyBase *base)
+// A tip set anew (a compound string other than the drawable form's array,
+// or another plain text) is converted again.
+void _XyBaseSetValues(XyWidget *widget, const XyBase *old, XyBase *base)
 {
-  base->TipBinary = {};
+  if (base->TipString == (XyString *)base->TipBinary.Segments && base->TipString8 == old->TipString8)
+    return;
+  if (base->TipString == (XyString *)base->TipBinary.Segments)
+    base->TipString = nullptr;
+  XyString_BinaryFree(&base->TipBinary);
+  _XyBaseTip(widget, base);
+}
+
+// Also frees the widget's key table, which the core library's key tables
+// fill through the head of the part. A pending tooltip delay or check goes
+// with the widget, which leaves the list of showing tooltips.
+void _XyBaseFree(XyWidget *widget, XyBase *base)
+{
+  _XyToolTip_Forget(widget, base);
+  XyString_BinaryFree(&base->TipBinary);
   base->TipString = nullptr;
   base->TipString8 = nullptr;
   for (int64_t i = 0; i < base->AttachedArrays_Count; i++) {

@@ -198,6 +198,15 @@ inline struct _XDisplay *_XyX_VisualDisplay(XyVisual *visual)
 }
 void *_XyX_DefaultScreen(XyDisplay *display);
 void _XyX_DestroyWindow(struct _XDisplay *display, unsigned long window);
+// The pointer relative to a window and the child window it is in: 1, or 0
+// when it is on another screen or the query fails.
+int _XyX_QueryPointer(XyDisplay *display, unsigned long window, int32_t *x, int32_t *y,
+                      unsigned long *child);
+// The base part's SetValues: a tip set anew is converted and measured again.
+void _XyBaseSetValues(XyWidget *widget, const XyBase *old, XyBase *base);
+// Tooltips of a base part that is freed: the pending delay and check are
+// removed and the widget leaves the list of showing tooltips.
+void _XyToolTip_Forget(XyWidget *widget, XyBase *base);
 
 // Window requests of managing, realising and geometry (toolkit/x11/).
 XyVisual *_XyVisualOf(XyWidget *widget);

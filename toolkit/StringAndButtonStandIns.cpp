@@ -1,7 +1,7 @@
-// Compound strings and push-button arguments in their least form, compiled
-// by the toolkit and by its stand-in library alike: image-file modules built
-// for the main program call them when they build their option widgets, and
-// receive no strings and no button arguments.
+// Compound strings and push-button arguments in their least form, for the
+// programs built without the toolkit: image-file modules built for the main
+// program call them when they build their option widgets, and receive no
+// strings and no button arguments.
 extern "C" {
 struct XyString;
 struct XyArg;

@@ -1,14 +1,100 @@
 // What the toolkit uses of the widget set and the text widgets, in its
-// least form until those classes exist: no scale, text-field or label
-// class, no text to select, and the screen's black and white pixels kept
-// from the first display. The functions are weak, so a program that has
-// the real ones takes them.
-#include "xy/ImageDraw.h"
-#include "xy/Traversal.h"
+// least form until those classes exist: a stand-in label, scale and push
+// button (WidgetSetStandIns.h), no text-field class, no text to select,
+// and the screen's black and white pixels kept from the first display. The
+// functions are weak, so a program that has the real ones takes them.
+#include "WidgetSetStandIns.h"
+#include "Private.h"
 
-XyWidgetClassRec *XyScaleWidget_class = nullptr;
+namespace {
+
+// The label string is copied when given and freed with the widget.
+void _StandInInit(XyWidget *, XyWidget *widget, XyArg *, uint32_t)
+{
+  XyStandInPart *s = &((XyStandInWidget *)widget)->StandIn;
+  s->LabelString = XyString_Copy(s->LabelString);
+  s->String = {};
+}
+
+void _StandInFree(XyWidget *widget)
+{
+  XyStandInPart *s = &((XyStandInWidget *)widget)->StandIn;
+  XyString_Free(s->LabelString);
+  s->LabelString = nullptr;
+  XyString_BinaryFree(&s->String);
+  free(s->ActivateCallback);
+  s->ActivateCallback = nullptr;
+}
+
+uint16_t _StandInSetValues(XyWidget *old, XyWidget *, XyWidget *widget, XyArg *, uint32_t)
+{
+  XyStandInPart *before = &((XyStandInWidget *)old)->StandIn;
+  XyStandInPart *now = &((XyStandInWidget *)widget)->StandIn;
+  if (now->LabelString == before->LabelString)
+    return 0;
+  XyString_Free(before->LabelString);
+  before->LabelString = nullptr;
+  now->LabelString = XyString_Copy(now->LabelString);
+  return XYUPDATE_REDRAW;
+}
+
+#define STANDIN_RESOURCE(name, cls, rep, field) \
+  XY_RESOURCE(name, cls, rep, XyStandInWidget, field, Immediate, 0)
+
+XyResource _StandInResources[] = {
+  STANDIN_RESOURCE(MarginSizeX, Margin, Int, Primitive.MarginSizeX),
+  STANDIN_RESOURCE(MarginSizeY, Margin, Int, Primitive.MarginSizeY),
+  STANDIN_RESOURCE(MarginLeft, Margin, Int, Primitive.MarginLeft),
+  STANDIN_RESOURCE(MarginRight, Margin, Int, Primitive.MarginRight),
+  STANDIN_RESOURCE(MarginTop, Margin, Int, Primitive.MarginTop),
+  STANDIN_RESOURCE(MarginBottom, Margin, Int, Primitive.MarginBottom),
+  STANDIN_RESOURCE(LabelString, LabelString, XyString, StandIn.LabelString),
+  STANDIN_RESOURCE(FontList, FontList, FontList, StandIn.FontList),
+  STANDIN_RESOURCE(LabelType, Type, Int, StandIn.LabelType),
+  STANDIN_RESOURCE(LabelImage, LabelImage, Pointer, StandIn.LabelImage),
+  STANDIN_RESOURCE(ActiveImage, Image, Pointer, StandIn.ActiveImage),
+  STANDIN_RESOURCE(ArmImage, Image, Pointer, StandIn.ArmImage),
+  STANDIN_RESOURCE(ImageBlendMode, Value, Int, StandIn.ImageBlendMode),
+  STANDIN_RESOURCE(ImageSizeXPtr, SizePtr, Pointer, StandIn.ImageSizeXPtr),
+  STANDIN_RESOURCE(ImageSizeYPtr, SizePtr, Pointer, StandIn.ImageSizeYPtr),
+  STANDIN_RESOURCE(ArmColorPtr, Color, Pointer, StandIn.ArmColorPtr),
+  STANDIN_RESOURCE(ActivateCallback, Callback, Callback, StandIn.ActivateCallback),
+  STANDIN_RESOURCE(Value, Value, Int, StandIn.Value),
+  STANDIN_RESOURCE(Minimum, MinValue, Int, StandIn.Minimum),
+  STANDIN_RESOURCE(Maximum, MaxValue, Int, StandIn.Maximum),
+};
+
+constexpr XyWidgetClassRec _StandIn(const char *name)
+{
+  return {
+    .Name = name,
+    .InstanceSize = sizeof(XyStandInWidget),
+    .SuperClass = &xyPrimitiveClassRec,
+    .Init = _StandInInit,
+    .Free = _StandInFree,
+    .Resources = _StandInResources,
+    .NumResources = (int32_t)(sizeof _StandInResources / sizeof _StandInResources[0]),
+    .SetValues = _StandInSetValues,
+    .Resize = XyInheritResize,
+    .SetValuesAlmost = XyInheritSetValuesAlmost,
+    .QueryGeometry = XyInheritQueryGeometry,
+    .Redraw = XyInheritRedraw,
+    .Realize = XyInheritRealize,
+    .AcceptFocus = XyInheritAcceptFocus,
+    .Translations = _XyInheritTranslations,
+  };
+}
+
+} // namespace
+
+XyWidgetClassRec _XyStandInLabel_class = _StandIn("XyLabel");
+XyWidgetClassRec _XyStandInScale_class = _StandIn("XyScale");
+XyWidgetClassRec _XyStandInPushButton_class = _StandIn("XyPushButton");
+
+XyWidgetClassRec *XyScaleWidget_class = &_XyStandInScale_class;
 XyWidgetClassRec *XyTextField_class = nullptr;
-XyWidgetClassRec *XyLabelWidget_class = nullptr;
+XyWidgetClassRec *XyLabelWidget_class = &_XyStandInLabel_class;
+XyWidgetClassRec *XyPushButton_class = &_XyStandInPushButton_class;
 unsigned long XyX_Black = 0, XyX_White = 1;
 
 __attribute__((weak)) void XyTextField_SetSelection(XyWidget *, int64_t, int64_t, uint64_t)
@@ -38,3 +124,64 @@ __attribute__((weak)) int32_t _XyLabel_GetContentWidth(XyWidget *)
 {
   return 0;
 }
+
+// The label keeps a copy of the string and takes its measured size plus
+// its margins.
+__attribute__((weak)) void XyLabel_SetStringBinary(XyWidget *label, const XyStringBinary *binary,
+                                                   int)
+{
+  if (!label || !XyIsSubclass(label, &_XyStandInLabel_class))
+    return;
+  auto *w = (XyStandInWidget *)label;
+  XyString_BinaryCopy(binary, &w->StandIn.String);
+  XyStringMetrics metrics = {};
+  XyString_BinaryExtent(&w->StandIn.String, nullptr, 1, &metrics);
+  label->Width = (uint32_t)std::max(1, metrics.Width + 2 * w->Primitive.MarginSizeX);
+  label->Height = (uint32_t)std::max(1, metrics.Height + 2 * w->Primitive.MarginSizeY);
+}
+
+__attribute__((weak)) void XyScale_SetValue(XyWidget *scale, int32_t value, int)
+{
+  if (scale && XyIsSubclass(scale, &_XyStandInScale_class))
+    ((XyStandInWidget *)scale)->StandIn.Value = value;
+}
+
+// Deferred buttons: the records' callback is called with the button.
+__attribute__((weak)) void _XyCB_PushButton(XyWidget *button, void *record, void *callData)
+{
+  auto *item = (XyDPushButton *)record;
+  if (item && item->Callback)
+    item->Callback(button, item->ClientData, callData);
+}
+
+__attribute__((weak)) void _XyCB_ToggleButton(XyWidget *button, void *record, void *callData)
+{
+  _XyCB_PushButton(button, record, callData);
+}
+
+namespace {
+
+void _DPushButtonDestroy(XyDWidget *item)
+{
+  auto *button = (XyDPushButton *)item;
+  free(button->Accelerator);
+  free(button->AcceleratorText);
+  free(button->Tip);
+  button->Accelerator = button->AcceleratorText = button->Tip = nullptr;
+}
+
+const XyDCallbackEntry _DPushButtonLists[] = {
+  {XyN(ActivateCallback), (int32_t)offsetof(XyDPushButton, ActivateCallback)}};
+const XyDCallbackEntry _DToggleButtonLists[] = {
+  {XyN(ValueChangedCallback), (int32_t)offsetof(XyDPushButton, ActivateCallback)}};
+
+} // namespace
+
+__attribute__((weak)) XyDClass _XyDPushButton_class = {
+  "XyDPushButton", &_XyDWidget_class, sizeof(XyDPushButton), _DPushButtonLists, 1,
+  _DPushButtonDestroy, _XyCB_PushButton};
+__attribute__((weak)) XyDClass _XyDToggleButton_class = {
+  "XyDToggleButton", &_XyDWidget_class, sizeof(XyDPushButton), _DToggleButtonLists, 1,
+  _DPushButtonDestroy, _XyCB_ToggleButton};
+__attribute__((weak)) XyDClass _XyDSeparator_class = {
+  "XyDSeparator", &_XyDWidget_class, sizeof(XyDWidget), nullptr, 0, nullptr, nullptr};

@@ -353,10 +353,11 @@ typedef XyCompositeWidget XyConstraintWidget;
 
 /* The base part of managers and primitives. It begins with the key-table
    head that the core library's key tables use. */
+typedef struct XyStringBinarySegment XyStringBinarySegment;
 typedef struct XyStringBinary {
-  void *Segments;
+  XyStringBinarySegment *Segments;
   int64_t Count;
-  int64_t Flags;
+  int64_t Allocated;
 } XyStringBinary;
 
 typedef struct XyAttachedArray {
@@ -374,6 +375,7 @@ typedef struct XyBase {
   XyWidget *ToolTipShell;
   XyWidget *ToolTipLabel;
   int32_t ToolTipTimer;
+  int32_t ToolTipCheckTimer;   /* the pending one-second check while the tip shows */
   XyAttachedArray *AttachedArrays;
   int64_t AttachedArrays_Count;
 } XyBase;
@@ -520,6 +522,18 @@ int XyIsTopLevelShell(XyWidget *widget);
 /* The base part of managers and primitives (null for other widgets). */
 void _XyBaseInit(XyWidget *widget, XyBase *base);
 void _XyBaseFree(XyWidget *widget, XyBase *base);
+XyBase *XyWidgetGetBase(XyWidget *widget);
+
+/* Tooltips: the widget set starts the delay (Xy_ToolTipDelay) with
+   XyToolTipTimer when the pointer enters a widget and calls
+   XyToolTipPopdown when it leaves. */
+void XyToolTipTimer(XyWidget *widget);
+void XyToolTipPopup(XyWidget *widget);
+void _XyToolTipCheckTimer(XyWidget *widget);
+void XyToolTipPopdown(XyWidget *widget);
+/* The widgets whose tooltip is showing. */
+extern XyWidget **XyToolTip_Showing;
+extern int64_t XyToolTip_Showing_Count;
 
 /* Accessors. */
 XyApp *XyWidget_App(XyWidget *widget);

@@ -284,7 +284,7 @@ void _Record(XyWidget *, void *closure, void *callData)
 
 TEST(Callbacks, CallCallbacksSetsReasonAndPassesThePointersAddress)
 {
-  seen.clear();
+  theme_test::seen.clear();
   XyCallbackRec pairs[] = {{_Record, (void *)1}, {_Record, (void *)2}};
   XyCallbackArray list = {pairs, 2};
   struct {
@@ -293,15 +293,15 @@ TEST(Callbacks, CallCallbacksSetsReasonAndPassesThePointersAddress)
   } data = {0, 7};
   XyCallCallbacks(nullptr, &list, &data);
   EXPECT_EQ(data.Reason, 33);
-  ASSERT_EQ(seen.size(), 2u);
-  EXPECT_EQ(seen[0].first, (void *)1);
-  EXPECT_EQ(seen[0].second, (void *)&data);
-  seen.clear();
+  ASSERT_EQ(theme_test::seen.size(), 2u);
+  EXPECT_EQ(theme_test::seen[0].first, (void *)1);
+  EXPECT_EQ(theme_test::seen[0].second, (void *)&data);
+  theme_test::seen.clear();
   XyCallCallbacks(nullptr, &list, nullptr);
-  ASSERT_EQ(seen.size(), 2u);
-  EXPECT_EQ(seen[1].second, nullptr);
+  ASSERT_EQ(theme_test::seen.size(), 2u);
+  EXPECT_EQ(theme_test::seen[1].second, nullptr);
   XyCallCallbacks(nullptr, nullptr, &data);
-  EXPECT_EQ(seen.size(), 2u);
+  EXPECT_EQ(theme_test::seen.size(), 2u);
 }
 
 class AddCallbackN : public ToolkitTest {};

@@ -99,6 +99,8 @@ namespace traversal_test {
 class Traversal : public ToolkitTest {
 protected:
   XyWidget *panel = nullptr;
+  XyWidgetClassRec *savedField = XyTextField_class, *savedScale = XyScaleWidget_class,
+                   *savedLabel = XyLabelWidget_class;
   void SetUp() override
   {
     ToolkitTest::SetUp();
@@ -109,7 +111,9 @@ protected:
   }
   void TearDown() override
   {
-    XyTextField_class = XyScaleWidget_class = XyLabelWidget_class = nullptr;
+    XyTextField_class = savedField;
+    XyScaleWidget_class = savedScale;
+    XyLabelWidget_class = savedLabel;
     ToolkitTest::TearDown();
   }
   Field *NewField(const char *name, int64_t length)

@@ -740,3 +740,19 @@ void XyP_Realize(XyWidget *w, void *attributes)
   if (drawn && !record->GC)
     record->GC = XCreateGC(x, record->Window, 0, nullptr);
 }
+
+int _XyX_QueryPointer(XyDisplay *display, unsigned long window, int32_t *x, int32_t *y,
+                      unsigned long *child)
+{
+  if (!display || !display->XDisplay || !window)
+    return 0;
+  Window root, under = 0;
+  int rootX, rootY, wx = 0, wy = 0;
+  unsigned int mask = 0;
+  if (!XQueryPointer(display->XDisplay, window, &root, &under, &rootX, &rootY, &wx, &wy, &mask))
+    return 0;
+  *x = wx;
+  *y = wy;
+  *child = under;
+  return 1;
+}
