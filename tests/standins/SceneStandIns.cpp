@@ -90,45 +90,6 @@ void Y3dMesh_GenerateVertexNormals(Y3dMesh *)
   SceneStandIns.Calls.push_back("Y3dMesh_GenerateVertexNormals");
 }
 
-// The smallest enclosing circle and sphere: the centre of the points' box
-// and the distance of the farthest point from it, which is the smallest for
-// the plain sets the tests use (two points, sets symmetric about a centre).
-namespace scene_stand_ins {
-
-float Enclosing(const float *points, int64_t count, int dimensions, float *centre)
-{
-  if (count <= 0)
-    return -1;
-  for (int a = 0; a < dimensions; a++) {
-    float lo = points[a], hi = points[a];
-    for (int64_t i = 1; i < count; i++) {
-      lo = std::min(lo, points[i * dimensions + a]);
-      hi = std::max(hi, points[i * dimensions + a]);
-    }
-    centre[a] = (lo + hi) / 2;
-  }
-  float radius = 0;
-  for (int64_t i = 0; i < count; i++) {
-    float d = 0;
-    for (int a = 0; a < dimensions; a++)
-      d += (points[i * dimensions + a] - centre[a]) * (points[i * dimensions + a] - centre[a]);
-    radius = std::max(radius, sqrtf(d));
-  }
-  return radius;
-}
-
-} // namespace scene_stand_ins
-
-float Y3d_MinimalEnclosingCircle(const float *points, int64_t count, float centre[2])
-{
-  return scene_stand_ins::Enclosing(points, count, 2, centre);
-}
-
-float Y3d_MinimalEnclosingSphere(const float *points, int64_t count, float centre[3])
-{
-  return scene_stand_ins::Enclosing(points, count, 3, centre);
-}
-
 // The wire sphere: its arguments are recorded and the mesh is left as it is.
 int64_t Y3dMesh_CreateWireSphere(Y3dMesh *, const float *, int32_t lonMajor, int32_t lonLines,
                                  int32_t lonSteps, int32_t latMajor, float radius, float lonStart,

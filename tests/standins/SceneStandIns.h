@@ -1,6 +1,6 @@
 // Stand-ins for the scene library's parts that come later (unique names,
-// the scene's callbacks, the aim constraint, materials, the enclosing
-// circle and sphere and the wire sphere) and for the application's log, as
+// the scene's callbacks, the aim constraint, materials and the wire
+// sphere) and for the application's log, as
 // the scene tests drive and read them.
 #pragma once
 
