@@ -35,39 +35,12 @@ void App_Log(int level, const char *component, const char *format, ...)
                                  ": " + message);
 }
 
-// A model's aim: the distance the tests set.
-int Y3dModel_GetAim(Y3dScene *, Y3dModel *model, float target[3], float direction[3],
-                    float *distance, float up[3], float *roll)
+// The application's transform change flags of a branch: the flags the tests
+// set; the branches asked about are recorded.
+uint32_t Y3dNodeHrc_GetTransformChangeFlagsByObjects(Y3dNode *node)
 {
-  if (!model)
-    return YRES_NO_DATA;
-  if (target)
-    target[0] = target[1] = target[2] = 0;
-  if (direction) {
-    direction[0] = direction[1] = 0;
-    direction[2] = -1;
-  }
-  if (distance)
-    *distance = SceneStandIns.AimDistance;
-  if (up) {
-    up[0] = up[2] = 0;
-    up[1] = 1;
-  }
-  if (roll)
-    *roll = 0;
-  return 0;
-}
-
-void Y3d_AimConstraintUpdateMatrices(Y3dModel *, const float *, const float *, const float *,
-                                     const float *, int, float)
-{
-  SceneStandIns.AimUpdates++;
-}
-
-void Y3d_AimConstraintUpdate(Y3dScene *, Y3dModel *, const float *, const float *, const float *,
-                             float)
-{
-  SceneStandIns.AimUpdates++;
+  SceneStandIns.TransformFlagNodes.push_back(node);
+  return SceneStandIns.TransformFlags;
 }
 
 void Y3dObject_CollectMaterials(Y3dNode *, Y3dObject *, Y3dMaterial ***list, int64_t *count,
