@@ -235,6 +235,34 @@ void Y3dMesh_GenerateVertexNormals(Y3dMesh *mesh);
 /* The texture-mapping part: clears view-flag bits of one mapper. */
 void _Y3dTextureMapper_ClearViewFlags(YObject *mapper, uint8_t bits);
 
+/* ---- Connected polygons and grids ---- */
+
+/* A polygon reached from another across shared edges; Flipped is 1 when it
+   runs the other way round than the start polygon. */
+typedef struct Y3dConnectedPolygon {
+  Y3dPolygon *Polygon;
+  Y3dPolyGroup *PolyGroup;
+  int32_t Flipped;
+} Y3dConnectedPolygon;
+/* Polygon marks of the connected-polygon search; callers clear them first. */
+enum { Y3DPOLYGON_VISITED = 0x100, Y3DPOLYGON_COLLECTED = 0x200 };
+/* Every polygon connected to polygon across edges (options bit 4: not
+   across edges with flags bit 0; sameGroup: only within group): the count,
+   the records (free()) into *records, or 0 and null. */
+int64_t Y3dPolygon_GetAllConnectedPolygons(Y3dPolyGroup *group, Y3dPolygon *polygon,
+                                           uint32_t options, int sameGroup,
+                                           Y3dConnectedPolygon **records);
+/* The edges of a grid of X by Y cells (vertex (i, j) is j·(X + 1) + i), with
+   diagonals when asked; the array is resized to the count. Returns it. */
+int64_t Y3d_GridBuildEdges(int32_t X, int32_t Y, int32_t unused, Y3dEdge **edges,
+                           int64_t *numOfEdges, int diagonals);
+/* Writes the grid's X·Y quads (or 2·X·Y triangles) into polygons, with
+   vertices from first, UVs of the grid when the group has them, and builds
+   its edges; returns the polygon after the last one written. */
+Y3dPolygon *Y3d_GridBuildPolygons(Y3dPolyGroup *group, Y3dPolygon *polygons, int32_t X, int32_t Y,
+                                  int32_t first, Y3dEdge **edges, int64_t *numOfEdges,
+                                  int triangles, int flip);
+
 /* ---- Point sets ---- */
 typedef struct Y3dPointSet {
   Y3dVertexGeometry VertexGeometry;
