@@ -34,6 +34,7 @@
 #include "y3d/EnclosingShapes.h"
 #include "y3d/TextureMapper.h"
 #include "y3d/Scene.h"
+#include "y3d/ShapeSnapshot.h"
 #include "y3d/IO.h"
 
 #endif

@@ -35,6 +35,9 @@ void App_Log(int level, const char *component, const char *format, ...)
                                  ": " + message);
 }
 
+// The application's current scene: the tests set it.
+Y3dScene *Y3d_Scene = nullptr;
+
 // The application's transform change flags of a branch: the flags the tests
 // set; the branches asked about are recorded.
 uint32_t Y3dNodeHrc_GetTransformChangeFlagsByObjects(Y3dNode *node)
