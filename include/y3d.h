@@ -33,6 +33,7 @@
 #include "y3d/Face.h"
 #include "y3d/EnclosingShapes.h"
 #include "y3d/TextureMapper.h"
+#include "y3d/GeometryOps.h"
 #include "y3d/Scene.h"
 #include "y3d/ShapeSnapshot.h"
 #include "y3d/IO.h"
