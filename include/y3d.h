@@ -32,6 +32,7 @@
 #include "y3d/Mesh.h"
 #include "y3d/Face.h"
 #include "y3d/EnclosingShapes.h"
+#include "y3d/TextureLayout.h"
 #include "y3d/TextureMapper.h"
 #include "y3d/GeometryOps.h"
 #include "y3d/Scene.h"
