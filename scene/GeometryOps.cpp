@@ -36,6 +36,21 @@ template <typename F> void _ForGroups(Y3dMesh *mesh, F &&each)
   }
 }
 
+// Runs op on the poly groups the mesh's selection touches: -71 for other
+// kinds, noGroups for a mesh without poly groups, else 0 when op succeeded
+// on any group and -71 when on none.
+template <typename F> int _OnMeshGroups(Y3dGeometry *geometry, int noGroups, F &&op)
+{
+  if (!_Is(geometry, Y3dMesh_class))
+    return YRES_NOTHING_TO_DO;
+  Y3dMesh *mesh = (Y3dMesh *)geometry;
+  if (mesh->PolyGroups_Count <= 0)
+    return noGroups;
+  bool any = false;
+  _ForGroups(mesh, [&](Y3dPolyGroup *g) { any |= op(g); });
+  return any ? 0 : YRES_NOTHING_TO_DO;
+}
+
 bool _TesselateGroup(Y3dPolyGroup *g)
 {
   if (g->Polygons_Count <= 0)
@@ -109,14 +124,7 @@ void _TransformMesh(Y3dMesh *mesh, const Y3dMatrix m)
 
 int Y3dGeometry_Tesselate(Y3dGeometry *geometry)
 {
-  if (!_Is(geometry, Y3dMesh_class))
-    return YRES_NOTHING_TO_DO;
-  Y3dMesh *mesh = (Y3dMesh *)geometry;
-  if (mesh->PolyGroups_Count <= 0)
-    return YRES_NO_DATA;
-  bool converted = false;
-  _ForGroups(mesh, [&](Y3dPolyGroup *g) { converted |= _TesselateGroup(g); });
-  return converted ? 0 : YRES_NOTHING_TO_DO;
+  return _OnMeshGroups(geometry, YRES_NO_DATA, _TesselateGroup);
 }
 
 int Y3dModel_Tesselate(Y3dModel *model, int, int)
@@ -181,23 +189,16 @@ int Y3dGeometry_Invert(Y3dGeometry *geometry, uint32_t *updateFlags)
       *updateFlags |= splineFlags;
     return 0;
   }
-  if (!_Is(geometry, Y3dMesh_class))
-    return YRES_NOTHING_TO_DO;
-  Y3dMesh *mesh = (Y3dMesh *)geometry;
-  if (mesh->PolyGroups_Count <= 0)
-    return YRES_NOTHING_TO_DO;
-  bool inverted = false;
-  _ForGroups(mesh, [&](Y3dPolyGroup *g) {
-    if (Y3dPolyGroup_Invert(g) == 0) {
-      inverted = true;
-      if (updateFlags)
-        *updateFlags |= Y3DUPDATE_MeshSHAPE;
-    }
+  const int result = _OnMeshGroups(geometry, YRES_NOTHING_TO_DO, [&](Y3dPolyGroup *g) {
+    if (Y3dPolyGroup_Invert(g) != 0)
+      return false;
+    if (updateFlags)
+      *updateFlags |= Y3DUPDATE_MeshSHAPE;
+    return true;
   });
-  if (!inverted)
-    return YRES_NOTHING_TO_DO;
-  Y3dMesh_RenderDataFree(mesh);
-  return 0;
+  if (result == 0)
+    Y3dMesh_RenderDataFree((Y3dMesh *)geometry);
+  return result;
 }
 
 void Y3dGeometry_Transform(Y3dGeometry *geometry, const Y3dMatrix m)
