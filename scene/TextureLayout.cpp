@@ -277,7 +277,7 @@ int Y3dMeshPolyGroup_TextureLayout(Y3dMesh *mesh, Y3dPolyGroup *group, const voi
     const float width = size * (1 + 2 * mx), height = size * (1 + 2 * my);
     const bool ok = _PolygonsPack2D(records.data(), n, &pages, &coverage, width, height,
                                     width * spx, width * spy);
-    printf("%s() %s:%d  %s  <%s/%d:%s>  LPageSize %fx%f", __func__, Y_FILE_NAME, __LINE__, pass,
+    printf("%s() %s:%d  %s<%s/%d:%s>  LPageSize %fx%f", __func__, Y_FILE_NAME, __LINE__, pass,
            meshName, (int)groupIndex, groupName, width, height);
     if (ok)
       printf(" - Pages %lld  Coverage %f\n", (long long)pages, coverage);
@@ -291,7 +291,7 @@ int Y3dMeshPolyGroup_TextureLayout(Y3dMesh *mesh, Y3dPolyGroup *group, const voi
   int64_t started = Y_GetMicroseconds(), runs = 0, previousPages = -1;
   float best = 0, bestSize = S, beforeGrowth = S;
   for (; runs < 10000;) {
-    const bool ok = pack("Rough pass", S, mX, mY, sX, sY);
+    const bool ok = pack("Rough pass  ", S, mX, mY, sX, sY);
     runs++;
     // A page that cannot take its first record fails the same way again.
     if (!ok)
@@ -324,7 +324,7 @@ int Y3dMeshPolyGroup_TextureLayout(Y3dMesh *mesh, Y3dPolyGroup *group, const voi
     bool stopped = false;
     for (int i = 0; i < 1000; i++) {
       const float smaller = (float)(bestSize / 1.01);
-      if (!pack("Fine tuning", smaller, mX, mY, sX, sY) || pages != 1 || coverage <= best) {
+      if (!pack("Fine tuning ", smaller, mX, mY, sX, sY) || pages != 1 || coverage <= best) {
         stopped = true;
         break;
       }
@@ -332,7 +332,7 @@ int Y3dMeshPolyGroup_TextureLayout(Y3dMesh *mesh, Y3dPolyGroup *group, const voi
       best = coverage;
     }
     if (stopped)
-      pack("Fine tuning", bestSize, marginX, marginY, spacingX, spacingY);
+      pack("Fine tuning ", bestSize, marginX, marginY, spacingX, spacingY);
   } else {
     printf("%s() %s:%d  %sFailed to pack on one page%s\n", __func__, Y_FILE_NAME, __LINE__,
            YCodeRed, YCodeNormal);
