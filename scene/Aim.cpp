@@ -173,7 +173,7 @@ uint32_t _Update(Y3dNode *, Y3dNode *node, Y3dNodeComponent *component, uint32_t
   Aim *aim = (Aim *)component;
   Y3dNode **updated = nullptr;
   int64_t count = 0, allocated = 0;
-  const uint16_t flags = aim->Constraint.Head.ComponentFlags;
+  const uint8_t flags = aim->Constraint.ConstraintFlags;
   if (flags & Y3DAIM_TARGET) {
     if (aim->Constraint.AffectedNodes_Count <= 0) {
       printf("%s() %s:%d  no AffectedNodes\n", __func__, Y_FILE_NAME, __LINE__);

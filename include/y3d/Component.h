@@ -178,8 +178,9 @@ typedef struct Y3dOldInterestPointNodeComponent {
 
 extern Y3dNodeComponentClass Y3dOldInterestPointNodeComponent_class;
 
-/* "AimConstraint": on a target node (Flags bit 0) it aims the AffectedNodes
-   at the node; with Flags bit 1 it aims its own node at AimPointNode. An
+/* "AimConstraint": on a target node (ConstraintFlags bit 0) it aims the
+   AffectedNodes at the node; with ConstraintFlags bit 1 it aims its own node
+   at AimPointNode, as old scenes' interest points convert to. An
    aimed node's own component carries its aim: the axis that points at the
    target, the up direction and roll, and the last distance, direction and
    orbit angles. */

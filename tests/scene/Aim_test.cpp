@@ -80,7 +80,7 @@ protected:
                                                                   Y3dAimConstraintNodeComponent_class);
     Aim = (Y3dAimConstraintNodeComponent *)Y3dNodeComponent_Add(&Target->Node,
                                                                  Y3dAimConstraintNodeComponent_class);
-    Aim->Constraint.Head.ComponentFlags = Y3DAIM_TARGET;
+    Aim->Constraint.ConstraintFlags = Y3DAIM_TARGET;
     _YLst_ObjectAddA((YObject ***)&Aim->Constraint.AffectedNodes,
                      &Aim->Constraint.AffectedNodes_Count,
                      &Aim->Constraint.AffectedNodes_CountAllocated, 4, &Camera->Node.Header);
@@ -111,6 +111,8 @@ protected:
 
 TEST_F(AimTest, UpdateTurnsTheAffectedModelsAndAsksForTheirFlags)
 {
+  // A component with neither role (as added) leaves everything alone.
+  EXPECT_EQ(Printed([&] { EXPECT_EQ(Update(Camera, Info), 0u); }), "");
   Place(Camera, 10, 0, 0);
   SceneStandIns.TransformFlags = 0x100;
   EXPECT_EQ(Update(Target, Aim), 0x100u);
@@ -141,7 +143,7 @@ TEST_F(AimTest, UpdateTurnsTheAffectedModelsAndAsksForTheirFlags)
 TEST_F(AimTest, AimPointNodeTurnsTheComponentsOwnNode)
 {
   Y3dAimConstraintNodeComponent *own = Info;
-  own->Constraint.Head.ComponentFlags = Y3DAIM_AT_POINT_NODE;
+  own->Constraint.ConstraintFlags = Y3DAIM_AT_POINT_NODE;
   Target->Node.Header.RefCnt++;
   own->AimPointNode = &Target->Node;
   Place(Target, 0, 3, 10);
