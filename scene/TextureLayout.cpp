@@ -37,48 +37,52 @@ bool _PolygonsPack2D(Y3d2DPolygonSize *records, int64_t count, int64_t *pagesOut
   std::stable_sort(records, records + count, [](const Y3d2DPolygonSize &a, const Y3d2DPolygonSize &b) {
     return _2DPolygonSizeYCmp(&a, &b) < 0;
   });
-  std::vector<Y3d2DPolygonSize *> list;
+  // The records still to place, as a list that placed records leave: each
+  // entry leads to the next unplaced record at or after it.
+  std::vector<size_t> next;
   try {
-    list.resize((size_t)count);
+    next.resize((size_t)count + 1);
   } catch (const std::bad_alloc &) {
     return false;
   }
   for (int64_t i = 0; i < count; i++) {
-    list[(size_t)i] = &records[i];
+    next[(size_t)i] = (size_t)i;
     records[i].placed = 0;
     records[i].page = -1;
   }
-  const double W = pageWidth, H = pageHeight, sx = spacingX, sy = spacingY;
   const size_t n = (size_t)count;
-  size_t first = 0;  // the first unplaced record
-  auto advance = [&] {
-    while (first < n && list[first]->placed)
-      first++;
-  };
+  next[n] = n;
   auto nextUnplaced = [&](size_t i) {
-    while (i < n && list[i]->placed)
-      i++;
+    while (next[i] != i) {
+      next[i] = next[next[i]];
+      i = next[i];
+    }
     return i;
   };
+  const double W = pageWidth, H = pageHeight, sx = spacingX, sy = spacingY;
+  size_t first = 0;  // the first unplaced record
+  auto advance = [&] { first = nextUnplaced(first); };
   int64_t page = 0;
-  auto place = [&](Y3d2DPolygonSize *r, double x, double y) {
+  auto place = [&](size_t i, double x, double y) {
+    Y3d2DPolygonSize *r = &records[i];
     r->x = (float)x;
     r->y = (float)y;
     r->page = page;
     r->placed = 1;
+    next[i] = i + 1;
   };
-  // Places list[i] at (x, y) and the following records while they fit the
+  // Places records[i] at (x, y) and the following records while they fit the
   // width; returns the x after the last placed one and the index of the
   // record that did not fit (n when none was left).
   auto row = [&](size_t i, double x, double y, size_t *stop) {
-    place(list[i], x, y);
-    double end = x + list[i]->width;
+    place(i, x, y);
+    double end = x + records[i].width;
     for (i = nextUnplaced(i + 1); i < n; i = nextUnplaced(i + 1)) {
       const double at = end + sx;
-      if (at + list[i]->width > W)
+      if (at + records[i].width > W)
         break;
-      place(list[i], at, y);
-      end = at + list[i]->width;
+      place(i, at, y);
+      end = at + records[i].width;
     }
     *stop = i;
     return end + sx;
@@ -86,7 +90,7 @@ bool _PolygonsPack2D(Y3d2DPolygonSize *records, int64_t count, int64_t *pagesOut
   // The first record after i that fits the width left from x.
   auto fitting = [&](size_t i, double x) {
     for (i = nextUnplaced(i + 1); i < n; i = nextUnplaced(i + 1))
-      if (x + list[i]->width <= W)
+      if (x + records[i].width <= W)
         return i;
     return n;
   };
@@ -94,7 +98,7 @@ bool _PolygonsPack2D(Y3d2DPolygonSize *records, int64_t count, int64_t *pagesOut
   while (first < n) {
     double y = 0;
     for (;;) {
-      Y3d2DPolygonSize *head = list[first];
+      Y3d2DPolygonSize *head = &records[first];
       // A record wider than the page fits no page.
       if (head->width > W)
         return false;
@@ -106,28 +110,28 @@ bool _PolygonsPack2D(Y3d2DPolygonSize *records, int64_t count, int64_t *pagesOut
       // Gap fill: one record that fits the rest of the row.
       const size_t gap = fitting(stop, x);
       if (gap < n) {
-        place(list[gap], x, y);
+        place(gap, x, y);
         advance();
         if (first >= n)
           break;
       }
       y += head->height + sy;
-      if (list[first]->height + y <= H)
+      if (records[first].height + y <= H)
         continue;
       // Last row: the first lower record that still fits under the bottom.
       size_t low = nextUnplaced(first + 1);
-      while (low < n && list[low]->height + y > H)
+      while (low < n && records[low].height + y > H)
         low = nextUnplaced(low + 1);
-      if (low < n && list[low]->width > W) {
+      if (low < n && records[low].width > W) {
         low = fitting(low, 0);
         if (low < n)
-          place(list[low], 0, y);
+          place(low, 0, y);
       } else if (low < n) {
         x = row(low, 0, y, &stop);
         if (stop < n) {
           const size_t last = fitting(stop, x);
           if (last < n)
-            place(list[last], x, y);
+            place(last, x, y);
         }
       }
       advance();
