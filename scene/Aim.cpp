@@ -77,17 +77,12 @@ bool _Lists(const Aim *aim, const Y3dNode *node)
   return false;
 }
 
-// The target's component when it lists the aimed node, else the scene's.
+// The given target with its component, or the scene's target of the node.
 Y3dNode *_FindTarget(Y3dScene *scene, Y3dNode *aimed, Y3dNode *target, Aim **aim)
 {
-  *aim = nullptr;
   if (target) {
-    Aim *own = _AimOf(target);
-    if (own && _Lists(own, aimed)) {
-      *aim = own;
-      return target;
-    }
-    return nullptr;
+    *aim = _AimOf(target);
+    return *aim ? target : nullptr;
   }
   return Y3d_AimNodeFind(scene, aimed, aim);
 }
