@@ -68,14 +68,15 @@ TEST_F(SnapshotTest, MeshVerticesBySelectionAndSoftSelection)
   YResource *weights = nullptr;
   ASSERT_EQ(Y3dVertexGeometry_VertexAttributeAdd(&mesh.V, Y3dVtxAttribute_SoftSelection, nullptr,
                                                  YRESTYPE_FLOAT32, 1, &weights), 0);
-  auto weight = [&](int64_t i) {
-    return (float *)((char *)mesh.V.Vertices + i * mesh.V.VertexSize + weights->Offset);
+  // The weights follow the flags word: not aligned for floats.
+  auto setWeight = [&](int64_t i, float w) {
+    memcpy((char *)mesh.V.Vertices + i * mesh.V.VertexSize + weights->Offset, &w, sizeof w);
   };
   mesh.Flags(0) |= Y3DVERTEX_SELECTED;
   mesh.Flags(1) |= Y3DVERTEX_SELECTED;
-  *weight(1) = 0.5f;
-  *weight(2) = 0.5f;
-  *weight(3) = 0.005f; // not above the threshold
+  setWeight(1, 0.5f);
+  setWeight(2, 0.5f);
+  setWeight(3, 0.005f); // not above the threshold
   // Held by two selected models: one snapshot.
   Show({mesh.M}, Y3DNODE_SELECTED);
   Show({mesh.M}, Y3DNODE_IN_SELECTED_BRANCH);
