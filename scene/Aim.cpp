@@ -136,7 +136,6 @@ void _Init(Y3dNode *, Y3dNodeComponent *component)
   aim->OrbitElevation = aim->OrbitAzimuth = aim->Roll = 0;
 }
 
-// The constraint's own Free releases AffectedNodes.
 int _Free(Y3dNode *, Y3dNodeComponent *component)
 {
   Aim *aim = (Aim *)component;
@@ -144,6 +143,8 @@ int _Free(Y3dNode *, Y3dNodeComponent *component)
     aim->AimPointNode = nullptr;
     _Y_Delete(&node->Header);
   }
+  YLst_ObjectsFreeA((YObject ***)&aim->Constraint.AffectedNodes, &aim->Constraint.AffectedNodes_Count,
+                    &aim->Constraint.AffectedNodes_CountAllocated);
   return 0;
 }
 

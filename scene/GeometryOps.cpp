@@ -87,11 +87,14 @@ void _TransformNormal(const Y3dMatrix N, float *n)
 void _TransformMesh(Y3dMesh *mesh, const Y3dMatrix m)
 {
   Y3dVertexGeometry *g = &mesh->VertexGeometry;
+  // Vertex records need not be float-aligned: positions go through copies.
   for (int64_t i = 0; i < g->NumOfVertices; i++) {
-    float *p = (float *)((char *)g->Vertices + i * g->VertexSize);
-    const float x = p[0], y = p[1], z = p[2];
+    char *vertex = (char *)g->Vertices + i * g->VertexSize;
+    float p[3], q[3];
+    memcpy(p, vertex, sizeof p);
     for (int k = 0; k < 3; k++)
-      p[k] = m[k] * x + m[4 + k] * y + m[8 + k] * z + m[12 + k];
+      q[k] = m[k] * p[0] + m[4 + k] * p[1] + m[8 + k] * p[2] + m[12 + k];
+    memcpy(vertex, q, sizeof q);
   }
   if (Y3dSkinMeshInfo_class)
     if (auto *skin = (Y3dSkinMeshInfo *)Y3dObjectComponent_ByClass(&g->Geometry.Object,

@@ -129,6 +129,8 @@ void *Y3dMesh_EdgeAddVertex(Y3dMesh *mesh, Y3dEdge *edge, const float position[3
                  k, t);
   free(infos);
 
+  // The winged edges run parallel to the edge list: built again below.
+  Y3dMesh_WingedEdgesFree(mesh);
   if (mesh->NumOfEdges >= mesh->EdgesAllocated) {
     Y3dEdge *grown = (Y3dEdge *)realloc(mesh->Edges,
                                         (size_t)(mesh->EdgesAllocated + 16) * sizeof(Y3dEdge));
@@ -142,8 +144,6 @@ void *Y3dMesh_EdgeAddVertex(Y3dMesh *mesh, Y3dEdge *edge, const float position[3
   mesh->NumOfEdges++;
   mesh->Edges[e + 1] = {old.End, k, old.Flags, old.Hardness};
   mesh->Edges[e].End = k;
-  // The winged edges ran parallel to the old edge list: built again.
-  Y3dMesh_WingedEdgesFree(mesh);
   Y3dMesh_PolyGroupsEdgesFromMeshEdges(mesh, 1);
   return (char *)g.Vertices + (int64_t)k * g.VertexSize;
 }

@@ -250,8 +250,11 @@ int Y3dMeshPolyGroup_TextureLayout(Y3dMesh *mesh, Y3dPolyGroup *group, const voi
   const float area = Y3dMeshPolyGroup_Area(&g, group);
   const float scale = area > 0 ? 1 / sqrtf(area) : 1;
   for (int64_t i = 0; i < g.NumOfVertices; i++) {
-    float *p = (float *)(scaled.data() + i * g.VertexSize);
+    float p[3];
+    char *vertex = scaled.data() + i * g.VertexSize;
+    memcpy(p, vertex, sizeof p);
     p[0] *= scale, p[1] *= scale, p[2] *= scale;
+    memcpy(vertex, p, sizeof p);
   }
   std::vector<_Flat> flats((size_t)n);
   std::vector<Y3d2DPolygonSize> records((size_t)n);

@@ -56,9 +56,18 @@ protected:
   }
 };
 
-float *Position(TestMesh &mesh, int64_t i)
+// The y of vertex i, read and written byte-wise: with the weights the
+// vertex records are no longer a multiple of four bytes.
+float Y(TestMesh &mesh, int64_t i)
 {
-  return (float *)((char *)mesh.V.Vertices + i * mesh.V.VertexSize);
+  float y;
+  memcpy(&y, (char *)mesh.V.Vertices + i * mesh.V.VertexSize + 4, sizeof y);
+  return y;
+}
+
+void SetY(TestMesh &mesh, int64_t i, float y)
+{
+  memcpy((char *)mesh.V.Vertices + i * mesh.V.VertexSize + 4, &y, sizeof y);
 }
 
 TEST_F(SnapshotTest, MeshVerticesBySelectionAndSoftSelection)
@@ -95,14 +104,14 @@ TEST_F(SnapshotTest, MeshVerticesBySelectionAndSoftSelection)
 
   // Move every point, undo: the collected ones come back.
   for (int64_t i = 0; i < 4; i++)
-    Position(mesh, i)[1] = 9;
+    SetY(mesh, i, 9);
   std::string printed = Printed([&] {
     EXPECT_EQ(Y3dShapeSnapshots_UndoRedo(Snapshots, Count, 2) & 0x8000u, 0x8000u);
   });
   EXPECT_NE(printed.find("LDstOffset"), std::string::npos);
   for (int64_t i = 0; i < 3; i++)
-    EXPECT_EQ(Position(mesh, i)[1], 0);
-  EXPECT_EQ(Position(mesh, 3)[1], 9);
+    EXPECT_EQ(Y(mesh, i), 0);
+  EXPECT_EQ(Y(mesh, 3), 9);
   // Redo without values after the edit: reported, nothing written.
   printed = Printed([&] { EXPECT_EQ(Y3dShapeSnapshots_UndoRedo(Snapshots, Count, 1), 0u); });
   EXPECT_NE(printed.find("LVertexSnapshot"), std::string::npos);
@@ -110,10 +119,10 @@ TEST_F(SnapshotTest, MeshVerticesBySelectionAndSoftSelection)
 
   // A plug-in removed vertices: records past the count are skipped.
   mesh.V.NumOfVertices = 2;
-  Position(mesh, 0)[1] = 5;
+  SetY(mesh, 0, 5);
   Printed([&] { Y3dShapeSnapshots_UndoRedo(Snapshots, Count, 2); });
-  EXPECT_EQ(Position(mesh, 0)[1], 0);
-  EXPECT_EQ(Position(mesh, 2)[1], 0);
+  EXPECT_EQ(Y(mesh, 0), 0);
+  EXPECT_EQ(Y(mesh, 2), 0);
   mesh.V.NumOfVertices = 4;
   Free();
 
