@@ -22,6 +22,7 @@
 #include "y3d/Change.h"
 #include "y3d/Basics.h"
 #include "y3d/Animation.h"
+#include "y3d/Aim.h"
 #include "y3d/Camera.h"
 #include "y3d/Light.h"
 #include "y3d/Material.h"
@@ -30,8 +31,12 @@
 #include "y3d/PolyGroup.h"
 #include "y3d/Mesh.h"
 #include "y3d/Face.h"
+#include "y3d/EnclosingShapes.h"
+#include "y3d/TextureLayout.h"
 #include "y3d/TextureMapper.h"
+#include "y3d/GeometryOps.h"
 #include "y3d/Scene.h"
+#include "y3d/ShapeSnapshot.h"
 #include "y3d/IO.h"
 
 #endif

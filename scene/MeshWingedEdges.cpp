@@ -428,8 +428,8 @@ int Y3dMesh_EdgePolygonGetInfo(Y3dMesh *mesh, const Y3dEdge *edge, int64_t group
     }
     if (v != edge->Start)
       continue;
-    const int64_t next = Y3d_PolygonContourNextVertexNodeI(p, nodeSize, i);
-    const int64_t prev = Y3d_PolygonContourPrevVertexNodeI(p, nodeSize, i);
+    const int64_t next = Y3d_PolygonContourNextVertexNodeIndex(p, nodeSize, i);
+    const int64_t prev = Y3d_PolygonContourPrevVertexNodeIndex(p, nodeSize, i);
     if ((next < 0 || _Index(p->VertexNodes, nodeSize, next) != edge->End) &&
         (prev < 0 || _Index(p->VertexNodes, nodeSize, prev) != edge->End))
       continue;

@@ -6,6 +6,7 @@
 #include "y3d/Component.h"
 #include "y3d/Geometry.h"
 #include "y3d/Node.h"
+#include "y3d/Face.h"
 #include "y3d/Spline.h"
 
 #include "ycore/List.h"
@@ -192,6 +193,34 @@ uint32_t Y3dSpline_Changed(Y3dSpline *spline, uint32_t changeFlags, YObjectAndCh
   if (spline->AnimationChannel)
     changeFlags |= Y3DCHANGE_ANIMATION;
   return changeFlags;
+}
+
+uint32_t Y3dSpline_CallOutputs(Y3dSpline *spline, uint32_t changeFlags, int resetFaces)
+{
+  if (!spline)
+    return 0;
+  YObjectAndChangeFlagsSet changes = {};
+  _StartAppend(&changes, &spline->Geometry.Object.Header, changeFlags);
+  const bool animated = spline->AnimationChannel != nullptr;
+  uint32_t result = animated ? (uint32_t)Y3DCHANGE_ANIMATION : 0u;
+  if (spline->Faces) {
+    result |= Y3DCHANGE_FACE;
+    for (int64_t i = 0; i < spline->NumOfFaces; i++) {
+      Y3dFace *face = (Y3dFace *)spline->Faces[i];
+      // Reset faces are tessellated again from their contours.
+      if (resetFaces) {
+        if (Y3dFace_class.FreeRenderData)
+          Y3dFace_class.FreeRenderData((Y3dObject *)face);
+        if (face->PolyGroup)
+          Y3dPolyGroup_FreePolygons(face->PolyGroup);
+      }
+      _StartAppend(&changes, &face->VertexGeometry.Geometry.Object.Header, Y3DCHANGE_FACE);
+    }
+  }
+  if (changes.Entries_Count > 0)
+    result |= Y3dObjects_CallOutputs(0, &changes, nullptr);
+  free(changes.Entries);
+  return result;
 }
 
 // ---- Change list ----

@@ -262,18 +262,34 @@ int Y3dPolygon_HasVertexIndex(const Y3dPolygon *p, int32_t nodeSize, int32_t ind
   return 0;
 }
 
-int64_t Y3d_PolygonContourNextVertexNodeI(const Y3dPolygon *p, int32_t nodeSize, int64_t i)
+int32_t Y3d_PolygonContourNextVertexNodeIndex(const Y3dPolygon *p, int32_t nodeSize, int64_t i)
 {
   int64_t first, end;
   _Contour(p, nodeSize, i, &first, &end);
-  return i + 1 < end ? i + 1 : first;
+  return (int32_t)(i + 1 < end ? i + 1 : first);
 }
 
-int64_t Y3d_PolygonContourPrevVertexNodeI(const Y3dPolygon *p, int32_t nodeSize, int64_t i)
+int32_t Y3d_PolygonContourPrevVertexNodeIndex(const Y3dPolygon *p, int32_t nodeSize, int64_t i)
 {
   int64_t first, end;
   _Contour(p, nodeSize, i, &first, &end);
-  return i > first ? i - 1 : end - 1;
+  return (int32_t)(i > first ? i - 1 : end - 1);
+}
+
+void *Y3d_PolygonContourNextVertexNodeI(const Y3dPolygon *p, int32_t nodeSize, int64_t i)
+{
+  return (char *)p->VertexNodes + (int64_t)Y3d_PolygonContourNextVertexNodeIndex(p, nodeSize, i) * nodeSize;
+}
+
+void *Y3d_PolygonContourPrevVertexNodeI(const Y3dPolygon *p, int32_t nodeSize, int64_t i)
+{
+  return (char *)p->VertexNodes + (int64_t)Y3d_PolygonContourPrevVertexNodeIndex(p, nodeSize, i) * nodeSize;
+}
+
+void *Y3d_PolygonContourNextVertexNode(const Y3dPolygon *p, int32_t nodeSize, const void *node)
+{
+  return Y3d_PolygonContourNextVertexNodeI(p, nodeSize,
+                                           ((const char *)node - (const char *)p->VertexNodes) / nodeSize);
 }
 
 int Y3dPolygon_HasEdge(const Y3dPolygon *p, int32_t nodeSize, int32_t start, int32_t end)
@@ -281,8 +297,8 @@ int Y3dPolygon_HasEdge(const Y3dPolygon *p, int32_t nodeSize, int32_t start, int
   for (int64_t i = 0; i < p->NumOfVertexNodes; i++) {
     if (_Index(p->VertexNodes, nodeSize, i) != start || start < 0)
       continue;
-    if (_Index(p->VertexNodes, nodeSize, Y3d_PolygonContourNextVertexNodeI(p, nodeSize, i)) == end ||
-        _Index(p->VertexNodes, nodeSize, Y3d_PolygonContourPrevVertexNodeI(p, nodeSize, i)) == end)
+    if (_Index(p->VertexNodes, nodeSize, Y3d_PolygonContourNextVertexNodeIndex(p, nodeSize, i)) == end ||
+        _Index(p->VertexNodes, nodeSize, Y3d_PolygonContourPrevVertexNodeIndex(p, nodeSize, i)) == end)
       return 1;
   }
   return 0;

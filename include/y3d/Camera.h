@@ -7,6 +7,7 @@
 #include "ycore/Memory.h"
 #include "y3d/Change.h"
 #include "y3d/MathTypes.h"
+#include "y3d/Aim.h"
 #include "y3d/Node.h"
 
 Y_BEGIN_DECLS
@@ -130,14 +131,6 @@ void Y3dOptics_ClassesInit(void);
 YClass *Y3dOptics_ClassByName(const char *name);
 void Y3dOptics_ClassesFree(void);
 
-/* Services of the aim constraint. */
-int Y3dModel_GetAim(Y3dScene *scene, Y3dModel *model, float target[3], float direction[3],
-                    float *distance, float up[3], float *roll);
-void Y3d_AimConstraintUpdateMatrices(Y3dModel *model, const float position[3],
-                                     const float target[3], const float aim[3], const float up[3],
-                                     int storeTranslation, float roll);
-void Y3d_AimConstraintUpdate(Y3dScene *scene, Y3dModel *model, const float position[3],
-                             const float target[3], const float up[3], float roll);
 
 Y_END_DECLS
 

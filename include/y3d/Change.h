@@ -193,6 +193,9 @@ Y3dObject *Y3dObject_CustomUpdate(Y3dObject *object, Y3dObjectComponent *compone
 uint32_t Y3dObject_ComponentsCallUpdate(Y3dObject *object, uint32_t callFlags);
 uint32_t Y3dSpline_Changed(Y3dSpline *spline, uint32_t changeFlags,
                            YObjectAndChangeFlagsSet *start);
+/* Tells the spline's dependants (and its faces, freed for tessellation
+   again when asked) that it changed; the change flags that result. */
+uint32_t Y3dSpline_CallOutputs(Y3dSpline *spline, uint32_t changeFlags, int resetFaces);
 
 /* Change list. */
 void Y3dChangeList_Init(Y3dChangeList *list);

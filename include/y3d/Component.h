@@ -178,11 +178,27 @@ typedef struct Y3dOldInterestPointNodeComponent {
 
 extern Y3dNodeComponentClass Y3dOldInterestPointNodeComponent_class;
 
-/* "AimConstraint": a constraint that aims its node at AimPointNode. */
+/* "AimConstraint": on a target node (ConstraintFlags bit 0) it aims the
+   AffectedNodes at the node; with ConstraintFlags bit 1 it aims its own node
+   at AimPointNode, as old scenes' interest points convert to. An
+   aimed node's own component carries its aim: the axis that points at the
+   target, the up direction and roll, and the last distance, direction and
+   orbit angles. */
+enum { Y3DAIM_TARGET = 0x1, Y3DAIM_AT_POINT_NODE = 0x2 };
 typedef struct Y3dAimConstraintNodeComponent {
   Y3dConstraintNodeComponent Constraint;
   Y3dNode *AimPointNode;          /* one reference */
+  float AimVector[3];             /* one of the six axis directions */
+  float UpVector[3];
+  float Distance;
+  float AimDirection[3];          /* unit, from the aimed node to the target */
+  float OrbitElevation;           /* degrees */
+  float OrbitAzimuth;             /* degrees, 0 to 360 from +Z towards +X */
+  float Roll;                     /* degrees about the aim axis */
 } Y3dAimConstraintNodeComponent;
+
+/* The description the scene library registers "AimConstraint" from. */
+extern const Y3dNodeComponentClass Y3dAimConstraintNodeComponent_classdesc;
 
 /* "Joint": a bone's orientation and limits. */
 typedef struct Y3dJointNodeComponent {

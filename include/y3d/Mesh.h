@@ -135,8 +135,31 @@ typedef struct Y3dSkinVertex {
   float *Weights;                 /* owned */
 } Y3dSkinVertex;
 
+/* One (vertex, weight) pair of a joint's cluster list. */
+typedef struct Y3dSkinClusterEntry {
+  int64_t Vertex;
+  float Weight;
+} Y3dSkinClusterEntry;
+
+/* A joint of a skin (240 bytes): its node (a node index in files until it is
+   resolved; the value that identifies the joint), an index, the bind matrix
+   and the cluster list of the vertices it moves. */
+typedef struct Y3dSkinJoint {
+  void *Node;
+  int32_t Index;                  /* -1 when made by a reader */
+  float Matrix[16];
+  Y3dSkinClusterEntry *Cluster;   /* owned */
+  int64_t Cluster_Count;
+  int64_t Cluster_CountAllocated;
+  uint8_t ClusterValid;           /* 1: the cluster list is up to date */
+  uint8_t Reserved[135];
+} Y3dSkinJoint;
+
 typedef struct Y3dSkinMeshInfo {
   Y3dObjectComponent Component;
+  Y3dSkinJoint *Joints;           /* owned */
+  int64_t Joints_Count;
+  int64_t Joints_CountAllocated;
   Y3dSkinVertex *SkinVertices;    /* owned, one per mesh vertex */
   int64_t NumOfSkinVertices;
 } Y3dSkinMeshInfo;
@@ -234,6 +257,49 @@ int64_t Y3dMeshPolyGroup_NumOfSelectedEdges(Y3dMesh *mesh, Y3dPolyGroup *group);
 void Y3dMesh_GenerateVertexNormals(Y3dMesh *mesh);
 /* The texture-mapping part: clears view-flag bits of one mapper. */
 void _Y3dTextureMapper_ClearViewFlags(YObject *mapper, uint8_t bits);
+
+/* ---- Geometry operations ---- */
+
+/* Splits the edge at position with a new vertex (node attributes at t along
+   the edge) in every polygon that has it; the new vertex, or null. */
+void *Y3dMesh_EdgeAddVertex(Y3dMesh *mesh, Y3dEdge *edge, const float position[3], float t);
+/* Merges the first two polygons of infos across the edge into *polygon (a
+   new one of the group when null); 0, or -102 when the edge is not on both
+   outer contours. */
+int Y3dMesh_EdgeMergePolygons(Y3dMesh *mesh, Y3dPolyGroup *group, const Y3dEdge *edge,
+                              const Y3dEdgePolygonInfo *infos, int64_t infoCount,
+                              int deleteOriginals, Y3dPolygon **polygon);
+Y3dSkinVertex *Y3dSkinVertices_New(int64_t count, int clear);
+void Y3dSkinJoint_UpdateClusterData(Y3dSkinJoint *joint, Y3dGeometry *geometry,
+                                    Y3dSkinMeshInfo *skinInfo);
+
+/* ---- Connected polygons and grids ---- */
+
+/* A polygon reached from another across shared edges; Flipped is 1 when it
+   runs the other way round than the start polygon. */
+typedef struct Y3dConnectedPolygon {
+  Y3dPolygon *Polygon;
+  Y3dPolyGroup *PolyGroup;
+  int32_t Flipped;
+} Y3dConnectedPolygon;
+/* Polygon marks of the connected-polygon search; callers clear them first. */
+enum { Y3DPOLYGON_VISITED = 0x100, Y3DPOLYGON_COLLECTED = 0x200 };
+/* Every polygon connected to polygon across edges (options bit 4: not
+   across edges with flags bit 0; sameGroup: only within group): the count,
+   the records (free()) into *records, or 0 and null. */
+int64_t Y3dPolygon_GetAllConnectedPolygons(Y3dPolyGroup *group, Y3dPolygon *polygon,
+                                           uint32_t options, int sameGroup,
+                                           Y3dConnectedPolygon **records);
+/* The edges of a grid of X by Y cells (vertex (i, j) is j·(X + 1) + i), with
+   diagonals when asked; the array is resized to the count. Returns it. */
+int64_t Y3d_GridBuildEdges(int32_t X, int32_t Y, int32_t unused, Y3dEdge **edges,
+                           int64_t *numOfEdges, int diagonals);
+/* Writes the grid's X·Y quads (or 2·X·Y triangles) into polygons, with
+   vertices from first, UVs of the grid when the group has them, and builds
+   its edges; returns the polygon after the last one written. */
+Y3dPolygon *Y3d_GridBuildPolygons(Y3dPolyGroup *group, Y3dPolygon *polygons, int32_t X, int32_t Y,
+                                  int32_t first, Y3dEdge **edges, int64_t *numOfEdges,
+                                  int triangles, int flip);
 
 /* ---- Point sets ---- */
 typedef struct Y3dPointSet {

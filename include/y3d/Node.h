@@ -131,6 +131,9 @@ void Y3dNodeHrc_CollectObjects(Y3dNode *node, uint32_t mask, Y3dObject ***list, 
 int64_t Y3dNodeHrc_CollectIndependentBranches(Y3dNode **nodes, int64_t count, Y3dNode ***out,
                                               int64_t *outCount, int64_t *outAllocated);
 void Y3dNodeHrc_BonesAutoscale(Y3dNode *node, float factor);
+/* The application's: the OR of the transform change flags of the models in
+   the node's branch and of the nodes its constraints drive. */
+uint32_t Y3dNodeHrc_GetTransformChangeFlagsByObjects(Y3dNode *node);
 
 /* Models. */
 Y3dObject *Y3dModel_AppendObject(Y3dModel *model, Y3dObject *object);

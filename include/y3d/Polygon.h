@@ -64,12 +64,20 @@ int Y3dPolygon_TrGetPlane(const Y3dPolygon *polygon, const void *vertices, int32
 void Y3dPolygon_Invert(Y3dPolygon *polygon, int32_t nodeSize, int32_t normalOffset);
 void Y3dPolygon_Copy(const Y3dPolygon *source, Y3dPolygon *destination, int32_t nodeSize);
 void Y3dPolygon_Print(const Y3dPolygon *polygon, int32_t nodeSize);
-/* The node after (before) the given position along its contour, wrapping. */
-int64_t Y3d_PolygonContourNextVertexNodeI(const Y3dPolygon *polygon, int32_t nodeSize,
-                                          int64_t position);
-int64_t Y3d_PolygonContourPrevVertexNodeI(const Y3dPolygon *polygon, int32_t nodeSize,
-                                          int64_t position);
-
+/* The node after (before) the given position along its contour, wrapping
+   at the contour's ends: its position, or a pointer to it. */
+int32_t Y3d_PolygonContourNextVertexNodeIndex(const Y3dPolygon *polygon, int32_t nodeSize,
+                                              int64_t position);
+int32_t Y3d_PolygonContourPrevVertexNodeIndex(const Y3dPolygon *polygon, int32_t nodeSize,
+                                              int64_t position);
+void *Y3d_PolygonContourNextVertexNodeI(const Y3dPolygon *polygon, int32_t nodeSize,
+                                        int64_t position);
+void *Y3d_PolygonContourPrevVertexNodeI(const Y3dPolygon *polygon, int32_t nodeSize,
+                                        int64_t position);
+void *Y3d_PolygonContourNextVertexNode(const Y3dPolygon *polygon, int32_t nodeSize,
+                                       const void *node);
+/* Twice the signed area of the closed 2D polygon: positive counter-clockwise. */
+float Y3d_2DPolygonNormal(const float *points, int64_t count);
 /* Triangulation. A 2D point is two floats; a triangle three 64-bit indices.
    The contour table holds the point count, the contour count and the point
    count of each contour. */

@@ -42,6 +42,9 @@ struct Y3dScene {
 /* Flags of Y3dScene_NodeHrcAdd. */
 enum { Y3DSCENE_ADD_UPDATE_INFO = 4, Y3DSCENE_ADD_NOTIFY = 8 };
 
+/* The application's current scene. */
+extern Y3dScene *Y3d_Scene;
+
 Y3dScene *Y3dScene_New(const char *name);
 void Y3dScene_Init(Y3dScene *scene);
 void Y3dScene_Clear(Y3dScene *scene, int all, int allGlobalAnimations);

@@ -5,6 +5,7 @@
 #define Y3D_SPLINE_H
 
 #include "ycore/SplineServices.h"
+#include "ycore/Undo.h"
 #include "y3d/Geometry.h"
 #include "y3d/Ray.h"
 
@@ -131,6 +132,22 @@ float *Y3d_RectangleSetPoints(int n, float *points, int *count, float x0, float 
                               float y1, float z, float radius, float minimumRadius);
 int Y3dSplines_ReadFromCSV(const char *text, int64_t length, Y3dSpline ***splines,
                            int64_t *count);
+
+/* Undoable CV insertion and deletion: the operator record both classes
+   share, and their registered classes (null before Y3dSplineOps_Init). */
+typedef struct Y3dSplineCVsOperator {
+  YOperator Operator;
+  YObject *Holder;                /* one reference */
+  Y3dSpline *Spline;              /* one reference */
+  int64_t *Indices;               /* ascending, owned */
+  Y3dSplineCV *CVs;               /* the CVs to insert or the removed ones, owned */
+  int64_t Count;
+} Y3dSplineCVsOperator;
+
+extern YOperatorClass *Y3dOperator_AddSplineCVs_class;
+extern YOperatorClass *Y3dOperator_DeleteSplineCVs_class;
+void Y3dSplineOps_Init(void);
+void Y3dSplineOps_Free(void);
 
 Y_END_DECLS
 

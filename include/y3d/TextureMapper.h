@@ -7,6 +7,7 @@
 #ifndef Y3D_TEXTUREMAPPER_H
 #define Y3D_TEXTUREMAPPER_H
 
+#include "y3d/EnclosingShapes.h"
 #include "y3d/Matrix.h"
 #include "y3d/PolyGroup.h"
 #include "y3d/VertexGeometry.h"
@@ -247,11 +248,8 @@ int Y3d_CubeMapFaceFromDirection(const float direction[3], float *s, float *t);
 void Y3d_CubeMapSample(const float *faces, int32_t size, int32_t channels,
                        const float direction[3], float *out);
 
-/* Geometry operations the mappers use: the smallest circle (2D points) and
-   sphere (3D points) enclosing the points, their radius returned and the
-   centre written; and a wire sphere of longitude and latitude lines. */
-float Y3d_MinimalEnclosingCircle(const float *points, int64_t count, float centre[2]);
-float Y3d_MinimalEnclosingSphere(const float *points, int64_t count, float centre[3]);
+/* Geometry operations the mappers use: a wire sphere of longitude and
+   latitude lines. */
 struct Y3dMesh;
 int64_t Y3dMesh_CreateWireSphere(struct Y3dMesh *mesh, const float *centre, int32_t lonMajor,
                                  int32_t lonLines, int32_t lonSteps, int32_t latMajor,

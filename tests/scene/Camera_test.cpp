@@ -150,17 +150,21 @@ TEST(Y3dCamera, ViewPlaneLookAtPrintAndDolly)
   const float position[3] = {0, 0, 5}, interest[3] = {0, 0, 0}, up[3] = {0, 1, 0};
   Y3dCamera_LookAt(nullptr, camera, model, position, interest, up, 0);
   EXPECT_FLOAT_EQ(camera->LensDiameter, 0.0125f);
-  EXPECT_EQ(SceneStandIns.AimUpdates, 2);
+  // Looking down -Z from (0, 0, 5): no turn.
+  Y3dMatrix looking;
+  Y3dMatrix_LoadTranslation(looking, 0, 0, 5);
+  EXPECT_TRUE(Near(model->Node.GlobalMatrix, looking, 16, 1e-6));
   Y3dCamera_LookAt(nullptr, nullptr, nullptr, position, interest, up, 0);
-  EXPECT_EQ(SceneStandIns.AimUpdates, 2);
+  EXPECT_TRUE(Near(model->Node.GlobalMatrix, looking, 16, 1e-6));
 
-  SceneStandIns.AimDistance = 7;
+  // Without a target the interest is where the view axis meets the plane
+  // through the origin.
   std::string printed = Printed([&] { Y3dCamera_Print(camera, model, nullptr); });
-  EXPECT_EQ(printed, "Position     1.000000,2.000000,3.000000\n"
+  EXPECT_EQ(printed, "Position     0.000000,0.000000,5.000000\n"
                      "Interest     0.000000,0.000000,0.000000\n"
                      "UpVector     0.000000,1.000000,0.000000\n"
                      "BankAngle    0.000000\n"
-                     "AimDistance  7.000000\n"
+                     "AimDistance  5.000000\n"
                      "Mag          1.000000,1.000000\n"
                      "SensorSize   0.036000,0.024000\n"
                      "FOV          36.000000\n"

@@ -45,6 +45,9 @@ protected:
     Y3dOptics_RendererInfoFunc = nullptr;
     Y3dOptics_ThreadRandomFunc = nullptr;
   }
+  // A model with no aim focuses where its view axis meets the plane through
+  // the origin: at the distance it stands back along its Z axis.
+  void SetAimDistance(float distance) { Model->Node.GlobalMatrix[14] = distance; }
   int Init(YClass *cls, Y3dCamera *camera = nullptr)
   {
     return Y3D_OPTICS_INIT(cls)(nullptr, nullptr, nullptr, camera ? camera : Camera, Model);
@@ -215,7 +218,7 @@ TEST_F(OpticsTest, SideBySideStereoTracesEachHalfFromItsEye)
 
 TEST_F(OpticsTest, DepthOfFieldSamplesTheLensAndMeetsAtTheFocus)
 {
-  SceneStandIns.AimDistance = 5;
+  SetAimDistance(5);
   ASSERT_EQ(Init(&Y3dOpticsPerspective_class), 0); // focus mode 1: the aim distance
   EXPECT_EQ(Camera->OpticsData[Y3DOPTICS_FOCUS], 5.0f);
   EXPECT_FLOAT_EQ(Camera->OpticsData[Y3DOPTICS_LENS_RADIUS], 0.04f);
@@ -259,7 +262,7 @@ TEST_F(OpticsTest, OrthographicCoversTheMagnifiedExtents)
 TEST_F(OpticsTest, CubeMapFacesLookAlongTheirAxes)
 {
   g_image = {600, 400, 0};
-  SceneStandIns.AimDistance = 5;
+  SetAimDistance(5);
   ASSERT_EQ(Init(&Y3dOpticsCubeMap_class), 0);
   EXPECT_EQ(Dominant(Direction(&Y3dOpticsCubeMap_class, 250, 50)), -2); // face 2
   struct Case {
@@ -286,7 +289,7 @@ TEST_F(OpticsTest, CubeMapFacesLookAlongTheirAxes)
 TEST_F(OpticsTest, CubeMapDepthOfFieldMeetsAtTheFocus)
 {
   g_image = {600, 400, 0};
-  SceneStandIns.AimDistance = 3;
+  SetAimDistance(3);
   ASSERT_EQ(Init(&Y3dOpticsCubeMap_class), 0);
   for (auto [px, py] : {std::pair{100, 100}, {100, 300}, {300, 100}, {300, 300}, {500, 100}, {500, 300}}) {
     glm::vec3 sharp = Direction(&Y3dOpticsCubeMap_class, px, py, 0.3f, 0.7f);

@@ -59,9 +59,9 @@ TEST(Y3dPolygon, AddingAndInsertingNodes)
   // Contour neighbours wrap within their contour.
   Polygon h;
   Y3dPolygon_SetVa(&h.P, 4, 7, 0, 1, 2, -3, 3, 4, 5);
-  EXPECT_EQ(Y3d_PolygonContourNextVertexNodeI(&h.P, 4, 2), 0);
-  EXPECT_EQ(Y3d_PolygonContourNextVertexNodeI(&h.P, 4, 6), 4);
-  EXPECT_EQ(Y3d_PolygonContourPrevVertexNodeI(&h.P, 4, 4), 6);
+  EXPECT_EQ(Y3d_PolygonContourNextVertexNodeIndex(&h.P, 4, 2), 0);
+  EXPECT_EQ(Y3d_PolygonContourNextVertexNodeIndex(&h.P, 4, 6), 4);
+  EXPECT_EQ(Y3d_PolygonContourPrevVertexNodeIndex(&h.P, 4, 4), 6);
   EXPECT_EQ(Y3dPolygon_HasEdge(&h.P, 4, 5, 3), 1);
   EXPECT_EQ(Y3dPolygon_HasEdge(&h.P, 4, 2, 3), 0);
   EXPECT_EQ(Y3dPolygon_HasVertexIndex(&h.P, 4, -3), 1);

@@ -38,13 +38,13 @@ TEST(Y3dMinSphereMapper, SphereAndWireSphereRanges)
     ASSERT_EQ(Y3d_MinSphereBasedTextureMapperUpdate(kUnitPair.data(), 2, 16, m), 0);
     auto *sphere = (Y3dTextureMapperSphere *)m;
     EXPECT_EQ(sphere->Center[0], 0);
-    EXPECT_EQ(sphere->Radius, 1);
+    EXPECT_FLOAT_EQ(sphere->Radius, 1.0001f); // the smallest sphere and its slack
     EXPECT_EQ(m->MapTOffset, c.TOffset);
     ASSERT_EQ(SceneStandIns.WireSpheres.size(), 1u);
     const auto &w = SceneStandIns.WireSpheres[0];
     EXPECT_EQ(w.LonMajor, c.SCount);
     EXPECT_EQ(w.LatMajor, c.TCount);
-    EXPECT_EQ(w.Radius, 1);
+    EXPECT_FLOAT_EQ(w.Radius, 1.0001f);
     EXPECT_FLOAT_EQ(w.LonStart, c.B);
     EXPECT_FLOAT_EQ(w.LonEnd, c.G);
     EXPECT_FLOAT_EQ(w.LatStart, c.A);
@@ -90,8 +90,8 @@ TEST(Y3dTextureMapperSpherical, LongitudeLatitudeAndInverse)
   ASSERT_EQ(Y3dTextureMapperSpherical_class.InvMapPoint(m, middle, &out), 0);
   EXPECT_NEAR(out.Direction[0], 0, 1e-5);
   EXPECT_NEAR(out.Direction[2], 1, 1e-5);
-  EXPECT_NEAR(out.Point[2], 1, 1e-5);
-  EXPECT_EQ(out.Distance, 1);
+  EXPECT_NEAR(out.Point[2], 1, 2e-4);
+  EXPECT_NEAR(out.Distance, 1, 2e-4);
   EXPECT_NEAR(out.Weight, 1, 1e-6);
   EXPECT_FLOAT_EQ(out.HalfAngle, 1.5707963f);
   // Beyond the repeats: uncovered.

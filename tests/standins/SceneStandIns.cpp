@@ -44,39 +44,15 @@ void Y3dBBox_VisualizeWithMeshEdges(const float boxMin[4], const float boxMax[4]
       {mesh, {boxMin[0], boxMin[1], boxMin[2]}, {boxMax[0], boxMax[1], boxMax[2]}});
 }
 
-// A model's aim: the distance the tests set.
-int Y3dModel_GetAim(Y3dScene *, Y3dModel *model, float target[3], float direction[3],
-                    float *distance, float up[3], float *roll)
-{
-  if (!model)
-    return YRES_NO_DATA;
-  if (target)
-    target[0] = target[1] = target[2] = 0;
-  if (direction) {
-    direction[0] = direction[1] = 0;
-    direction[2] = -1;
-  }
-  if (distance)
-    *distance = SceneStandIns.AimDistance;
-  if (up) {
-    up[0] = up[2] = 0;
-    up[1] = 1;
-  }
-  if (roll)
-    *roll = 0;
-  return 0;
-}
+// The application's current scene: the tests set it.
+Y3dScene *Y3d_Scene = nullptr;
 
-void Y3d_AimConstraintUpdateMatrices(Y3dModel *, const float *, const float *, const float *,
-                                     const float *, int, float)
+// The application's transform change flags of a branch: the flags the tests
+// set; the branches asked about are recorded.
+uint32_t Y3dNodeHrc_GetTransformChangeFlagsByObjects(Y3dNode *node)
 {
-  SceneStandIns.AimUpdates++;
-}
-
-void Y3d_AimConstraintUpdate(Y3dScene *, Y3dModel *, const float *, const float *, const float *,
-                             float)
-{
-  SceneStandIns.AimUpdates++;
+  SceneStandIns.TransformFlagNodes.push_back(node);
+  return SceneStandIns.TransformFlags;
 }
 
 void Y3dObject_CollectMaterials(Y3dNode *, Y3dObject *, Y3dMaterial ***list, int64_t *count,
@@ -97,45 +73,6 @@ Y3dMaterial *Y3dObject_GetDrawingMaterial(Y3dNode *, Y3dObject *, int)
 void Y3dMesh_GenerateVertexNormals(Y3dMesh *)
 {
   SceneStandIns.Calls.push_back("Y3dMesh_GenerateVertexNormals");
-}
-
-// The smallest enclosing circle and sphere: the centre of the points' box
-// and the distance of the farthest point from it, which is the smallest for
-// the plain sets the tests use (two points, sets symmetric about a centre).
-namespace scene_stand_ins {
-
-float Enclosing(const float *points, int64_t count, int dimensions, float *centre)
-{
-  if (count <= 0)
-    return -1;
-  for (int a = 0; a < dimensions; a++) {
-    float lo = points[a], hi = points[a];
-    for (int64_t i = 1; i < count; i++) {
-      lo = std::min(lo, points[i * dimensions + a]);
-      hi = std::max(hi, points[i * dimensions + a]);
-    }
-    centre[a] = (lo + hi) / 2;
-  }
-  float radius = 0;
-  for (int64_t i = 0; i < count; i++) {
-    float d = 0;
-    for (int a = 0; a < dimensions; a++)
-      d += (points[i * dimensions + a] - centre[a]) * (points[i * dimensions + a] - centre[a]);
-    radius = std::max(radius, sqrtf(d));
-  }
-  return radius;
-}
-
-} // namespace scene_stand_ins
-
-float Y3d_MinimalEnclosingCircle(const float *points, int64_t count, float centre[2])
-{
-  return scene_stand_ins::Enclosing(points, count, 2, centre);
-}
-
-float Y3d_MinimalEnclosingSphere(const float *points, int64_t count, float centre[3])
-{
-  return scene_stand_ins::Enclosing(points, count, 3, centre);
 }
 
 // The wire sphere: its arguments are recorded and the mesh is left as it is.

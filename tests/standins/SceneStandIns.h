@@ -1,7 +1,7 @@
 // Stand-ins for the scene library's parts that come later (unique names,
-// the scene's callbacks, the aim constraint, materials, the enclosing
-// circle and sphere and the wire sphere) and for the application's log, as
-// the scene tests drive and read them.
+// the scene's callbacks, materials and the wire sphere) and for the
+// application's log, box outlines and transform change flags, as the scene
+// tests drive and read them.
 #pragma once
 
 #include "y3d.h"
@@ -16,8 +16,8 @@
 // What the stand-ins answer and what they saw; reset by SceneStandIns_Reset.
 struct SceneStandInsState {
   std::vector<std::string> AppLog;                 // "level component: message"
-  float AimDistance = 0;                           // what Y3dModel_GetAim answers
-  int AimUpdates = 0;                              // calls of the aim-constraint updates
+  uint32_t TransformFlags = 0;                     // the application's transform flags
+  std::vector<const Y3dNode *> TransformFlagNodes; // the branches they were asked for
   std::vector<Y3dMaterial *> Materials;            // what CollectMaterials hands out
   int CollectCalls = 0;
   // The scene library's start-up, the active camera and the profiler.
