@@ -175,9 +175,11 @@ struct _Builder {
     for (int a = 0; a < 3; a++) {
       std::fill(Bins.begin(), Bins.end(), _Bin{});
       const float scale = 1024.0f / (hi[a] - lo[a]);
+      // The truncated position in bin widths, clamped to 0 .. 1024: bin 1023
+      // takes [1023, 1024), bin 1024 the node's maximum and anything beyond.
       const auto binOf = [&](float x) {
         const float f = (x - lo[a]) * scale;
-        return !(f >= 0) ? 0 : f > 1023 ? 1024 : (int)f;
+        return !(f >= 0) ? 0 : f >= 1024 ? 1024 : (int)f;
       };
       for (int64_t i = 0; i < n; i++) {
         const float m = Boxes[list[i]].Min[a], M = Boxes[list[i]].Max[a];
@@ -389,7 +391,7 @@ int _Traverse(Y3dRWAccelerator *thread, Y3dRay *ray, void *exclude, Y3dRayHit *h
         far = below;
         node = above;
       }
-      if (ex + 1 >= kStackSize)
+      if (ex + 2 >= kStackSize)       // the next record may skip the entry's slot
         return 0;
       const float t = (p - o[a]) * ray->InvDirection[a];
       const int previous = ex;
