@@ -137,17 +137,24 @@ inline Y3dRTriangle *const *LeafTriangles(void *const *slot, uint32_t count)
   return count == 1 ? (Y3dRTriangle *const *)slot : (Y3dRTriangle *const *)*slot;
 }
 
-// The mailbox check of the tree searches: false when this ray (stamp + 1)
-// already tested the triangle, else the triangle is marked. A triangle
-// without a mailbox is always tested.
+// The triangle's mailbox, or null for one outside the thread's mailboxes.
+inline Y3dTriangleMailbox *MailboxOf(Y3dRWAccelerator *thread, const Y3dRTriangle *tri)
+{
+  return tri->index >= 0 && tri->index < thread->NumOfMailboxes ? &thread->Mailboxes[tri->index]
+                                                                 : nullptr;
+}
+
+// The mailbox check: false when this ray (stamp + 1) already tested the
+// triangle, else the triangle is marked. A triangle without a mailbox is
+// always tested.
 inline bool FirstTest(Y3dRWAccelerator *thread, const Y3dRTriangle *tri, int64_t stamp)
 {
-  if (tri->index < 0 || tri->index >= thread->NumOfMailboxes)
+  Y3dTriangleMailbox *box = MailboxOf(thread, tri);
+  if (!box)
     return true;
-  Y3dTriangleMailbox &box = thread->Mailboxes[tri->index];
-  if (box.RayId > stamp)
+  if (box->RayId > stamp)
     return false;
-  box.RayId = stamp + 1;
+  box->RayId = stamp + 1;
   return true;
 }
 

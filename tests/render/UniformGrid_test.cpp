@@ -155,6 +155,14 @@ TEST(UniformGridWalk, DeferredHitTakenInTheNextCellWithoutRetesting)
   ray = Ray(o, d);
   EXPECT_FALSE(Y3d_ShadowRayIntersectVoxels(&scene.Thread, &ray, nullptr, brute.T * 0.9f));
   EXPECT_TRUE(Y3d_ShadowRayIntersectVoxels(&scene.Thread, &ray, nullptr, brute.T * 1.1f));
+  // Without mailboxes (the frame reset not yet run) the triangle is tested in
+  // each cell that lists it, and found all the same.
+  Y3dRWAccelerator bare = {};
+  bare.Grid = scene.Thread.Grid;
+  ray = Ray(o, d);
+  ASSERT_TRUE(Y3dRay_IntersectVoxels(&bare, &ray, nullptr, &hit));
+  EXPECT_FLOAT_EQ(hit.T, brute.T);
+  EXPECT_TRUE(Y3d_ShadowRayIntersectVoxels(&bare, &ray, nullptr, brute.T * 1.1f));
 }
 
 TEST(RayDDA, StepsAlongXAndTiesGoToX)
