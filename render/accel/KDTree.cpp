@@ -5,7 +5,6 @@
 // mailboxes; and its text dump.
 #include "accel/RayTests.h"
 
-#include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -13,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
 #include <vector>
 
 #include "ycore/Log.h"
@@ -469,17 +469,23 @@ Y3dKDTree *Y3dKDTree_Build(Y3dRTriangle **primitives, int64_t n, Y3dKDPrimitiveB
   }
 
   bool built = false;
+  // The working lists are vectors: running out of memory for them fails the
+  // build like a node array that cannot grow.
   if (tree->Nodes) {
-    std::vector<int32_t> indices((size_t)n), scratch((size_t)(3 * n));
-    for (int64_t i = 0; i < n; i++)
-      indices[(size_t)i] = (int32_t)i;
-    _Builder builder;
-    builder.Tree = tree;
-    builder.Boxes = boxes;
-    for (auto &edges : builder.Edges)
-      edges.reserve(2 * (kExactLimit + 1));
-    builder.Build(indices.data(), n, tree->BBoxMin, tree->BBoxMax, 0, 0, scratch.data(), 3 * n);
-    built = !builder.Failed;
+    try {
+      std::vector<int32_t> indices((size_t)n), scratch((size_t)(3 * n));
+      for (int64_t i = 0; i < n; i++)
+        indices[(size_t)i] = (int32_t)i;
+      _Builder builder;
+      builder.Tree = tree;
+      builder.Boxes = boxes;
+      for (auto &edges : builder.Edges)
+        edges.reserve(2 * (kExactLimit + 1));
+      builder.Build(indices.data(), n, tree->BBoxMin, tree->BBoxMax, 0, 0, scratch.data(), 3 * n);
+      built = !builder.Failed;
+    } catch (const std::bad_alloc &) {
+      built = false;
+    }
   }
   tree->BuildEndTime = Y_GetMilliseconds();
   if (!built) {

@@ -54,6 +54,11 @@ TEST(UniformGridBuild, CellsHoldTheTrianglesThatTouchThem)
   EXPECT_EQ(scene.Cell(3, 3, 1).Triangles[0], &scene.Shapes[0]->triangles[1]);
   EXPECT_EQ(scene.Cell(3, 3, 2).NumOfTriangles, 0);
   EXPECT_FLOAT_EQ(g.CellSize[0] * g.InvCellSize[0], 1);
+  // A shape listed twice is listed once per cell.
+  Y3dRPolyGroup *twice[] = {scene.Shapes[0], scene.Shapes[0]};
+  _Y3dAccelerator_BuildUniformGrid(scene.Accelerator, twice, 2, 4, 4, 4);
+  EXPECT_EQ(scene.Cell(1, 2, 3).NumOfTriangles, 1);
+  EXPECT_EQ(scene.Cell(3, 3, 1).NumOfTriangles, 1);
 }
 
 TEST(UniformGridBuild, UnsafeCountsAndVerticesOutsideTheGrid)
