@@ -460,9 +460,7 @@ Y3dKDTree *Y3dKDTree_Build(Y3dRTriangle **primitives, int64_t n, Y3dKDPrimitiveB
   if (log2n > 16)
     tree->TraversalCost = (float)(1.5 + 0.25 * (log2n - 16));
 
-  const float dx = boundsMax[0] - boundsMin[0], dy = boundsMax[1] - boundsMin[1],
-              dz = boundsMax[2] - boundsMin[2];
-  const float e = 1e-4f * std::sqrt(dx * dx + dy * dy + dz * dz);
+  const float e = DiagonalMargin(boundsMin, boundsMax);
   for (int a = 0; a < 4; a++) {
     tree->BBoxMin[a] = a < 3 ? boundsMin[a] - e : boundsMin[a];
     tree->BBoxMax[a] = a < 3 ? boundsMax[a] + e : boundsMax[a];
@@ -512,9 +510,8 @@ void Y3dAccelerator_BuildKDTree(Y3dAccelerator *accelerator)
   float lo[4] = {1e30f, 1e30f, 1e30f, 0}, hi[4] = {-1e30f, -1e30f, -1e30f, 0};
   for (int64_t i = 0; i < n; i++) {
     const Y3dRTriangle *tri = accelerator->Primitives[i];
+    TriangleBounds(tri, boxes[i].Min, boxes[i].Max);
     for (int a = 0; a < 3; a++) {
-      boxes[i].Min[a] = std::min({tri->vertices[0][a], tri->vertices[1][a], tri->vertices[2][a]});
-      boxes[i].Max[a] = std::max({tri->vertices[0][a], tri->vertices[1][a], tri->vertices[2][a]});
       lo[a] = std::min(lo[a], boxes[i].Min[a]);
       hi[a] = std::max(hi[a], boxes[i].Max[a]);
     }

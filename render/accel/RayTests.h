@@ -6,6 +6,9 @@
 
 #include "yrender/Accelerator.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace accel {
 
 // The octant code of a direction, by the signs (below 0 is negative) of
@@ -112,6 +115,24 @@ inline bool TriangleHit(const Y3dRay *ray, const Y3dRTriangle *tri, Faces faces,
   out->V = v;
   *front = det > 0.0f;
   return true;
+}
+
+// The component-wise minimum and maximum of a triangle's corners.
+inline void TriangleBounds(const Y3dRTriangle *tri, float *lo, float *hi)
+{
+  const float(*v)[4] = tri->vertices;
+  for (int a = 0; a < 3; a++) {
+    lo[a] = std::min({v[0][a], v[1][a], v[2][a]});
+    hi[a] = std::max({v[0][a], v[1][a], v[2][a]});
+  }
+}
+
+// The margin the trees widen their bounds by on every side: 1e-4 of the
+// length of the bounds' diagonal.
+inline float DiagonalMargin(const float *lo, const float *hi)
+{
+  const float dx = hi[0] - lo[0], dy = hi[1] - lo[1], dz = hi[2] - lo[2];
+  return 1e-4f * std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
 inline void SetFrontFlag(Y3dRay *ray, bool front)
