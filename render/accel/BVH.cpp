@@ -319,20 +319,16 @@ void Y3dAccelerator_BuildBVH(Y3dAccelerator *accelerator)
     for (int64_t i = 0; i < n; i++) {
       const Y3dRTriangle *tri = accelerator->Primitives[i];
       _PrimitiveInfo &p = info[i];
-      for (int a = 0; a < 3; a++) {
-        p.Min[a] = std::min({tri->vertices[0][a], tri->vertices[1][a], tri->vertices[2][a]});
-        p.Max[a] = std::max({tri->vertices[0][a], tri->vertices[1][a], tri->vertices[2][a]});
+      TriangleBounds(tri, p.Min, p.Max);
+      for (int a = 0; a < 3; a++)
         p.Centroid[a] = (float)(((double)p.Max[a] - p.Min[a]) * 0.5 + p.Min[a]);
-      }
       p.Min[3] = p.Max[3] = p.Centroid[3] = 0;
       bounds.Grow(p.Min, p.Max);
       indices[i] = i;
     }
     memcpy(accelerator->BBoxMin, bounds.Min, sizeof bounds.Min);
     memcpy(accelerator->BBoxMax, bounds.Max, sizeof bounds.Max);
-    const float dx = bounds.Max[0] - bounds.Min[0], dy = bounds.Max[1] - bounds.Min[1],
-                dz = bounds.Max[2] - bounds.Min[2];
-    const float e = 1e-4f * std::sqrt(dx * dx + dy * dy + dz * dz);
+    const float e = DiagonalMargin(bounds.Min, bounds.Max);
     for (int a = 0; a < 3; a++) {
       bounds.Min[a] -= e;
       bounds.Max[a] += e;

@@ -140,30 +140,25 @@ int _Closest(Y3dRWAccelerator *thread, Y3dRay *ray, void *exclude, Y3dRayHit *hi
       Y3dRTriangle *tri = cell.Triangles[i];
       if (exclude && tri->polygon == exclude)
         continue;
-      if (tri->index < 0 || tri->index >= thread->NumOfMailboxes)
+      // A triangle without a mailbox is tested in every cell that lists it.
+      Y3dTriangleMailbox *box = MailboxOf(thread, tri);
+      if (box && box->RayId >= id) {
+        if (box->Cell >= 0 && (box->Cell == c || std::fabs(box->T) <= exit))
+          taken.Offer(std::fabs(box->T), box->U, box->V, tri, box->T >= 0);
         continue;
-      Y3dTriangleMailbox &box = thread->Mailboxes[tri->index];
-      if (box.RayId < id) {
-        box.RayId = id;
-        Y3dTriangleHit h;
-        bool front;
-        if (!TriangleHit<true>(ray, tri, F, &h, &front)) {
-          box.Cell = -1;
-          continue;
-        }
-        const int64_t hitCell = _HitCell(grid, ray, h.T);
-        if (hitCell == c || h.T <= exit) {
-          taken.Offer(h.T, h.U, h.V, tri, front);
-        } else {
-          box.Cell = hitCell;
-          box.U = h.U;
-          box.V = h.V;
-          box.T = front ? h.T : -h.T;
-          deferred.Offer(h.T, h.U, h.V, tri, front);
-        }
-      } else if (box.Cell >= 0 && (box.Cell == c || std::fabs(box.T) <= exit)) {
-        taken.Offer(std::fabs(box.T), box.U, box.V, tri, box.T >= 0);
       }
+      Y3dTriangleHit h = {};
+      bool front = true;
+      const bool hitNow = TriangleHit<true>(ray, tri, F, &h, &front);
+      const int64_t hitCell = hitNow ? _HitCell(grid, ray, h.T) : -1;
+      if (box)
+        *box = {id, hitCell, h.U, h.V, front ? h.T : -h.T};
+      if (!hitNow)
+        continue;
+      if (hitCell == c || h.T <= exit)
+        taken.Offer(h.T, h.U, h.V, tri, front);
+      else
+        deferred.Offer(h.T, h.U, h.V, tri, front);
     }
     if (deferred.Triangle && deferred.T <= exit)
       taken.Offer(deferred.T, deferred.U, deferred.V, deferred.Triangle, deferred.Front);
@@ -195,13 +190,8 @@ int _Shadow(Y3dRWAccelerator *thread, Y3dRay *ray, Y3dRayDDA *dda, void *exclude
     const Y3dGridCell &cell = grid->Cells[_CellIndex(grid, dda->Voxel)];
     for (int64_t i = 0; i < (int32_t)cell.NumOfTriangles; i++) {
       Y3dRTriangle *tri = cell.Triangles[i];
-      if ((exclude && tri->polygon == exclude) || tri->index < 0 ||
-          tri->index >= thread->NumOfMailboxes)
+      if ((exclude && tri->polygon == exclude) || !FirstTest(thread, tri, id - 1))
         continue;
-      Y3dTriangleMailbox &box = thread->Mailboxes[tri->index];
-      if (box.RayId >= id)
-        continue;
-      box.RayId = id;
       Y3dTriangleHit h;
       bool front;
       if (TriangleHit<true>(ray, tri, Faces::Both, &h, &front) && h.T < maxDistance)

@@ -5,7 +5,6 @@
 // mailboxes; and its text dump.
 #include "accel/RayTests.h"
 
-#include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -13,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
 #include <vector>
 
 #include "ycore/Log.h"
@@ -175,9 +175,11 @@ struct _Builder {
     for (int a = 0; a < 3; a++) {
       std::fill(Bins.begin(), Bins.end(), _Bin{});
       const float scale = 1024.0f / (hi[a] - lo[a]);
+      // The truncated position in bin widths, clamped to 0 .. 1024: bin 1023
+      // takes [1023, 1024), bin 1024 the node's maximum and anything beyond.
       const auto binOf = [&](float x) {
         const float f = (x - lo[a]) * scale;
-        return !(f >= 0) ? 0 : f > 1023 ? 1024 : (int)f;
+        return !(f >= 0) ? 0 : f >= 1024 ? 1024 : (int)f;
       };
       for (int64_t i = 0; i < n; i++) {
         const float m = Boxes[list[i]].Min[a], M = Boxes[list[i]].Max[a];
@@ -389,7 +391,7 @@ int _Traverse(Y3dRWAccelerator *thread, Y3dRay *ray, void *exclude, Y3dRayHit *h
         far = below;
         node = above;
       }
-      if (ex + 1 >= kStackSize)
+      if (ex + 2 >= kStackSize)       // the next record may skip the entry's slot
         return 0;
       const float t = (p - o[a]) * ray->InvDirection[a];
       const int previous = ex;
@@ -458,26 +460,30 @@ Y3dKDTree *Y3dKDTree_Build(Y3dRTriangle **primitives, int64_t n, Y3dKDPrimitiveB
   if (log2n > 16)
     tree->TraversalCost = (float)(1.5 + 0.25 * (log2n - 16));
 
-  const float dx = boundsMax[0] - boundsMin[0], dy = boundsMax[1] - boundsMin[1],
-              dz = boundsMax[2] - boundsMin[2];
-  const float e = 1e-4f * std::sqrt(dx * dx + dy * dy + dz * dz);
+  const float e = DiagonalMargin(boundsMin, boundsMax);
   for (int a = 0; a < 4; a++) {
     tree->BBoxMin[a] = a < 3 ? boundsMin[a] - e : boundsMin[a];
     tree->BBoxMax[a] = a < 3 ? boundsMax[a] + e : boundsMax[a];
   }
 
   bool built = false;
+  // The working lists are vectors: running out of memory for them fails the
+  // build like a node array that cannot grow.
   if (tree->Nodes) {
-    std::vector<int32_t> indices((size_t)n), scratch((size_t)(3 * n));
-    for (int64_t i = 0; i < n; i++)
-      indices[(size_t)i] = (int32_t)i;
-    _Builder builder;
-    builder.Tree = tree;
-    builder.Boxes = boxes;
-    for (auto &edges : builder.Edges)
-      edges.reserve(2 * (kExactLimit + 1));
-    builder.Build(indices.data(), n, tree->BBoxMin, tree->BBoxMax, 0, 0, scratch.data(), 3 * n);
-    built = !builder.Failed;
+    try {
+      std::vector<int32_t> indices((size_t)n), scratch((size_t)(3 * n));
+      for (int64_t i = 0; i < n; i++)
+        indices[(size_t)i] = (int32_t)i;
+      _Builder builder;
+      builder.Tree = tree;
+      builder.Boxes = boxes;
+      for (auto &edges : builder.Edges)
+        edges.reserve(2 * (kExactLimit + 1));
+      builder.Build(indices.data(), n, tree->BBoxMin, tree->BBoxMax, 0, 0, scratch.data(), 3 * n);
+      built = !builder.Failed;
+    } catch (const std::bad_alloc &) {
+      built = false;
+    }
   }
   tree->BuildEndTime = Y_GetMilliseconds();
   if (!built) {
@@ -504,9 +510,8 @@ void Y3dAccelerator_BuildKDTree(Y3dAccelerator *accelerator)
   float lo[4] = {1e30f, 1e30f, 1e30f, 0}, hi[4] = {-1e30f, -1e30f, -1e30f, 0};
   for (int64_t i = 0; i < n; i++) {
     const Y3dRTriangle *tri = accelerator->Primitives[i];
+    TriangleBounds(tri, boxes[i].Min, boxes[i].Max);
     for (int a = 0; a < 3; a++) {
-      boxes[i].Min[a] = std::min({tri->vertices[0][a], tri->vertices[1][a], tri->vertices[2][a]});
-      boxes[i].Max[a] = std::max({tri->vertices[0][a], tri->vertices[1][a], tri->vertices[2][a]});
       lo[a] = std::min(lo[a], boxes[i].Min[a]);
       hi[a] = std::max(hi[a], boxes[i].Max[a]);
     }

@@ -6,6 +6,9 @@
 
 #include "yrender/Accelerator.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace accel {
 
 // The octant code of a direction, by the signs (below 0 is negative) of
@@ -114,6 +117,24 @@ inline bool TriangleHit(const Y3dRay *ray, const Y3dRTriangle *tri, Faces faces,
   return true;
 }
 
+// The component-wise minimum and maximum of a triangle's corners.
+inline void TriangleBounds(const Y3dRTriangle *tri, float *lo, float *hi)
+{
+  const float(*v)[4] = tri->vertices;
+  for (int a = 0; a < 3; a++) {
+    lo[a] = std::min({v[0][a], v[1][a], v[2][a]});
+    hi[a] = std::max({v[0][a], v[1][a], v[2][a]});
+  }
+}
+
+// The margin the trees widen their bounds by on every side: 1e-4 of the
+// length of the bounds' diagonal.
+inline float DiagonalMargin(const float *lo, const float *hi)
+{
+  const float dx = hi[0] - lo[0], dy = hi[1] - lo[1], dz = hi[2] - lo[2];
+  return 1e-4f * std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
 inline void SetFrontFlag(Y3dRay *ray, bool front)
 {
   ray->Flags = (uint8_t)((ray->Flags & ~Y3DRAY_FRONT_FACE) | (front ? Y3DRAY_FRONT_FACE : 0));
@@ -137,17 +158,24 @@ inline Y3dRTriangle *const *LeafTriangles(void *const *slot, uint32_t count)
   return count == 1 ? (Y3dRTriangle *const *)slot : (Y3dRTriangle *const *)*slot;
 }
 
-// The mailbox check of the tree searches: false when this ray (stamp + 1)
-// already tested the triangle, else the triangle is marked. A triangle
-// without a mailbox is always tested.
+// The triangle's mailbox, or null for one outside the thread's mailboxes.
+inline Y3dTriangleMailbox *MailboxOf(Y3dRWAccelerator *thread, const Y3dRTriangle *tri)
+{
+  return tri->index >= 0 && tri->index < thread->NumOfMailboxes ? &thread->Mailboxes[tri->index]
+                                                                 : nullptr;
+}
+
+// The mailbox check: false when this ray (stamp + 1) already tested the
+// triangle, else the triangle is marked. A triangle without a mailbox is
+// always tested.
 inline bool FirstTest(Y3dRWAccelerator *thread, const Y3dRTriangle *tri, int64_t stamp)
 {
-  if (tri->index < 0 || tri->index >= thread->NumOfMailboxes)
+  Y3dTriangleMailbox *box = MailboxOf(thread, tri);
+  if (!box)
     return true;
-  Y3dTriangleMailbox &box = thread->Mailboxes[tri->index];
-  if (box.RayId > stamp)
+  if (box->RayId > stamp)
     return false;
-  box.RayId = stamp + 1;
+  box->RayId = stamp + 1;
   return true;
 }
 

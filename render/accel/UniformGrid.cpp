@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -98,6 +100,57 @@ bool _TouchesCell(const Y3dRTriangle *tri, const float *p0, const float *p1, con
          _EdgeIntersectAABox(p0, p1, w, x);
 }
 
+// A triangle listed in a cell.
+struct Pair {
+  int64_t Cell;
+  Y3dRTriangle *Triangle;
+};
+
+// The cells each triangle of the shapes touches, in shape order, triangle
+// order and cell order (z, then y, then x): the cells of its vertices without
+// a test, the others of its vertices' cell range by the overlap tests.
+void _CollectPairs(const Y3dUniformGrid &grid, Y3dRPolyGroup *const *shapes, int64_t count,
+                   std::vector<Pair> *pairs)
+{
+  const int32_t counts[3] = {grid.XC, grid.YC, grid.ZC};
+  // A shape listed twice adds nothing new.
+  std::unordered_set<const Y3dRPolyGroup *> seen;
+  for (int64_t s = 0; s < count && shapes; s++) {
+    Y3dRPolyGroup *shape = shapes[s];
+    if (!seen.insert(shape).second)
+      continue;
+    for (int64_t t = 0; t < shape->triangleCount; t++) {
+      Y3dRTriangle *tri = &shape->triangles[t];
+      int32_t vertexCell[3][3], lo[3], hi[3];
+      for (int a = 0; a < 3; a++) {
+        for (int v = 0; v < 3; v++) {
+          const float f = (tri->vertices[v][a] - grid.Min[a]) * grid.InvCellSize[a];
+          vertexCell[v][a] = f >= 0 ? (f < (float)counts[a] ? (int32_t)f : counts[a] - 1) : 0;
+        }
+        lo[a] = std::min({vertexCell[0][a], vertexCell[1][a], vertexCell[2][a]});
+        hi[a] = std::max({vertexCell[0][a], vertexCell[1][a], vertexCell[2][a]});
+      }
+      for (int32_t z = lo[2]; z <= hi[2]; z++)
+        for (int32_t y = lo[1]; y <= hi[1]; y++)
+          for (int32_t x = lo[0]; x <= hi[0]; x++) {
+            bool take = false;
+            for (int v = 0; v < 3 && !take; v++)
+              take = vertexCell[v][0] == x && vertexCell[v][1] == y && vertexCell[v][2] == z;
+            if (!take) {
+              const float p0[3] = {grid.Min[0] + (float)x * grid.CellSize[0],
+                                   grid.Min[1] + (float)y * grid.CellSize[1],
+                                   grid.Min[2] + (float)z * grid.CellSize[2]};
+              const float p1[3] = {p0[0] + grid.CellSize[0], p0[1] + grid.CellSize[1],
+                                   p0[2] + grid.CellSize[2]};
+              take = _TouchesCell(tri, p0, p1, grid.CellSize);
+            }
+            if (take)
+              pairs->push_back({x + ((int64_t)z * counts[1] + y) * counts[0], tri});
+          }
+    }
+  }
+}
+
 } // namespace
 
 void _Y3dUniformGrid_FreeCells(Y3dUniformGrid *grid)
@@ -147,46 +200,12 @@ void _Y3dAccelerator_BuildUniformGrid(Y3dAccelerator *accelerator, Y3dRPolyGroup
   }
 
   // (cell, triangle) pairs in the order they are found, then one exact array
-  // per cell.
-  struct Pair {
-    int64_t Cell;
-    Y3dRTriangle *Triangle;
-  };
+  // per cell. Running out of memory for them leaves the cells empty.
   std::vector<Pair> pairs;
-  for (int64_t s = 0; s < count && shapes; s++) {
-    Y3dRPolyGroup *shape = shapes[s];
-    // A shape listed twice adds nothing new.
-    if (std::find(shapes, shapes + s, shape) != shapes + s)
-      continue;
-    for (int64_t t = 0; t < shape->triangleCount; t++) {
-      Y3dRTriangle *tri = &shape->triangles[t];
-      int32_t vertexCell[3][3], lo[3], hi[3];
-      for (int a = 0; a < 3; a++) {
-        for (int v = 0; v < 3; v++) {
-          const float f = (tri->vertices[v][a] - grid.Min[a]) * grid.InvCellSize[a];
-          vertexCell[v][a] = f >= 0 ? (f < (float)counts[a] ? (int32_t)f : counts[a] - 1) : 0;
-        }
-        lo[a] = std::min({vertexCell[0][a], vertexCell[1][a], vertexCell[2][a]});
-        hi[a] = std::max({vertexCell[0][a], vertexCell[1][a], vertexCell[2][a]});
-      }
-      for (int32_t z = lo[2]; z <= hi[2]; z++)
-        for (int32_t y = lo[1]; y <= hi[1]; y++)
-          for (int32_t x = lo[0]; x <= hi[0]; x++) {
-            bool take = false;
-            for (int v = 0; v < 3 && !take; v++)
-              take = vertexCell[v][0] == x && vertexCell[v][1] == y && vertexCell[v][2] == z;
-            if (!take) {
-              const float p0[3] = {grid.Min[0] + (float)x * grid.CellSize[0],
-                                   grid.Min[1] + (float)y * grid.CellSize[1],
-                                   grid.Min[2] + (float)z * grid.CellSize[2]};
-              const float p1[3] = {p0[0] + grid.CellSize[0], p0[1] + grid.CellSize[1],
-                                   p0[2] + grid.CellSize[2]};
-              take = _TouchesCell(tri, p0, p1, grid.CellSize);
-            }
-            if (take)
-              pairs.push_back({x + (int64_t)y * counts[0] + (int64_t)z * counts[0] * counts[1], tri});
-          }
-    }
+  try {
+    _CollectPairs(grid, shapes, count, &pairs);
+  } catch (const std::bad_alloc &) {
+    return;
   }
   for (const Pair &p : pairs)
     cells[p.Cell].NumOfTriangles++;

@@ -50,6 +50,29 @@ TEST(KDTreeBuild, ConstantsFromThePrimitiveCount)
   }
 }
 
+TEST(KDTreeBuild, BinnedSweepSplitsInTheLastBinWidth)
+{
+  // 200 boxes that reach past the bounds on every side except that half of
+  // them end at x = 0.9995, inside the last of the 1024 bin widths: that end
+  // is the only plane strictly inside the root, and it must be found although
+  // the other half end beyond the maximum.
+  const int64_t n = 200;
+  Y3dRTriangle triangle = {};
+  std::vector<Y3dRTriangle *> primitives((size_t)n, &triangle);
+  std::vector<Y3dKDPrimitiveBox> boxes((size_t)n);
+  for (int64_t i = 0; i < n; i++)
+    boxes[(size_t)i] = {{-1, -1, -1, 0}, {i % 2 ? 3.0f : 0.9995f, 3, 3, 0}};
+  const float lo[4] = {0, 0, 0, 0}, hi[4] = {1, 1, 1, 0};
+  Y3dKDTree *tree = Y3dKDTree_Build(primitives.data(), n, boxes.data(), lo, hi);
+  ASSERT_NE(tree, nullptr);
+  ASSERT_EQ(tree->NextFreeNodeIndex, 3);
+  EXPECT_EQ(tree->Nodes[0].Flags & 3, 0u);
+  EXPECT_EQ(tree->Nodes[0].Split, 0.9995f);
+  EXPECT_EQ(tree->Nodes[1].Flags, (uint32_t)(n * 4 + 3));      // below: every box
+  EXPECT_EQ(tree->Nodes[2].Flags, (uint32_t)(n / 2 * 4 + 3));  // above: those that reach past
+  _Y_Del((YObject *)tree);
+}
+
 TEST(KDTreeSearch, MailboxesTestAStraddlingTriangleOnce)
 {
   // Large triangles crossing many cells among small ones.

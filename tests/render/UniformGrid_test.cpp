@@ -54,6 +54,11 @@ TEST(UniformGridBuild, CellsHoldTheTrianglesThatTouchThem)
   EXPECT_EQ(scene.Cell(3, 3, 1).Triangles[0], &scene.Shapes[0]->triangles[1]);
   EXPECT_EQ(scene.Cell(3, 3, 2).NumOfTriangles, 0);
   EXPECT_FLOAT_EQ(g.CellSize[0] * g.InvCellSize[0], 1);
+  // A shape listed twice is listed once per cell.
+  Y3dRPolyGroup *twice[] = {scene.Shapes[0], scene.Shapes[0]};
+  _Y3dAccelerator_BuildUniformGrid(scene.Accelerator, twice, 2, 4, 4, 4);
+  EXPECT_EQ(scene.Cell(1, 2, 3).NumOfTriangles, 1);
+  EXPECT_EQ(scene.Cell(3, 3, 1).NumOfTriangles, 1);
 }
 
 TEST(UniformGridBuild, UnsafeCountsAndVerticesOutsideTheGrid)
@@ -155,6 +160,14 @@ TEST(UniformGridWalk, DeferredHitTakenInTheNextCellWithoutRetesting)
   ray = Ray(o, d);
   EXPECT_FALSE(Y3d_ShadowRayIntersectVoxels(&scene.Thread, &ray, nullptr, brute.T * 0.9f));
   EXPECT_TRUE(Y3d_ShadowRayIntersectVoxels(&scene.Thread, &ray, nullptr, brute.T * 1.1f));
+  // Without mailboxes (the frame reset not yet run) the triangle is tested in
+  // each cell that lists it, and found all the same.
+  Y3dRWAccelerator bare = {};
+  bare.Grid = scene.Thread.Grid;
+  ray = Ray(o, d);
+  ASSERT_TRUE(Y3dRay_IntersectVoxels(&bare, &ray, nullptr, &hit));
+  EXPECT_FLOAT_EQ(hit.T, brute.T);
+  EXPECT_TRUE(Y3d_ShadowRayIntersectVoxels(&bare, &ray, nullptr, brute.T * 1.1f));
 }
 
 TEST(RayDDA, StepsAlongXAndTiesGoToX)
