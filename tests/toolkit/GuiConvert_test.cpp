@@ -3,6 +3,8 @@
 #include <X11/Xatom.h>
 #include <X11/cursorfont.h>
 
+#include <unistd.h>
+
 #include <string>
 
 #include "ycore/List.h"
@@ -130,7 +132,8 @@ TEST(GuiXyStringWarnings, ResourceDatabaseSilencesThem)
 
   std::string style = GTEST_FLAG_GET(death_test_style);
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(exit(WarningOfFive().empty() ? 0 : 1), testing::ExitedWithCode(0), "");
+  // _exit: the child leaves at once, its connections and all.
+  EXPECT_EXIT(_exit(WarningOfFive().empty() ? 0 : 1), testing::ExitedWithCode(0), "");
   GTEST_FLAG_SET(death_test_style, style);
 
   if (had)

@@ -116,9 +116,10 @@ TEST_F(GuiStringDraw, FreeTypeTextToADrawableKeepsItsXImage)
   ASSERT_NE(size, nullptr);
   list = XyFont_ListNew(XyFontDEFAULT, size);
   const YcRGBAiColor white = {65535, 65535, 65535, 65535};
-  ASSERT_GT(XyString_ConvertToBinary(nullptr, 2, list, &white,
-                                     XyString_NewVa(1, XYSTRING_TEXT, "Hello", 0), &binary),
-            0);
+  XyString *hello = XyString_NewVa(1, XYSTRING_TEXT, "Hello", 0);
+  int64_t converted = XyString_ConvertToBinary(nullptr, 2, list, &white, hello, &binary);
+  XyString_Free(hello);
+  ASSERT_GT(converted, 0);
   XyString_BinaryExtent(&binary, nullptr, 1, nullptr);
   const XyStringBinarySegment &s = binary.Segments[0];
 
