@@ -215,6 +215,8 @@ XyVisual *_XyVisualOf(XyWidget *widget);
 void _XyX_SetColormap(XyWidget *widget, XyVisual *visual, XyWindowAttributes *attributes);
 void _XyX_MapWindow(XyWidget *widget);
 void _XyX_UnmapWindow(XyWidget *widget);
+// Unmaps the drop-shadow windows a shell has.
+void _XyX_UnmapShadowWindows(XyWidget *shell);
 void _XyX_MapSubwindows(XyWidget *widget);
 void _XyX_RaiseWindow(XyWidget *widget);
 void _XyX_ClearArea(XyWidget *widget, int32_t x, int32_t y, uint32_t width, uint32_t height);

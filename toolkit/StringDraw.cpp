@@ -16,6 +16,7 @@
 #include "yimage/Clear.h"
 #include "yimage/Compositing.h"
 #include "yimage/Copy.h"
+#include "yimage/Draw.h"
 #include "yimage/Scale.h"
 #include "Private.h"
 #include "StringPrivate.h"
@@ -172,8 +173,10 @@ void _Deliver(XyStringDrawContext *context, YpImage *target, int blendMode, int6
     if (XyString_Verbosity)
       YDiag(YCodeNormal, "DstPos/Size %d,%d  %lldx%lld", (int)x, (int)y, (long long)work->Width,
             (long long)work->Height);
-    YpImage_PasteToXDrawable(work, xt->Visual, xt->GC, xt->Drawable, nullptr, 0, 0, x, y,
-                             work->Width, work->Height);
+    // The X image kept at the work image's size carries the pixels to X.
+    bool fits = xt->XImage && xt->XImageWidth == work->Width && xt->XImageHeight == work->Height;
+    YpImage_PasteToXDrawable(work, xt->Visual, xt->GC, xt->Drawable, fits ? xt->XImage : nullptr,
+                             0, 0, x, y, work->Width, work->Height);
   } else {
     YDiag(YCodeYellow, "WARNING: no PTargetImage, and no LTargetXDrawable");
   }
@@ -252,6 +255,8 @@ void Xy_DrawString(XyStringDrawContext *context, XyDisplay *display, const char 
     clear.A = 0;
     YpImage_Clear(work, work, &clear, 15);
     mode = YpBLEND_OVER_TRANSLUCENT;
+    if (context->XTarget)
+      _XyX_StringTargetImage(display, context->XTarget, work->Width, work->Height);
   }
   (void)blendValue;
   if (!wtext) {
@@ -321,6 +326,11 @@ void _XyString_DrawSegmentsInLine(XyStringDrawContext *context, XyDisplay *displ
     x += (boxWidth - lineWidth) / 2;
   else if (alignment == XYALIGN_RIGHT)
     x += boxWidth - lineWidth;
+  if (XyString_Verbosity && target) {
+    // A guide across the image at the line's top, for checking layouts.
+    YcRGBAiColor guide = Yc_RGBAp8ToRGBAi(0xFF00C0C0);
+    YpImage_FillRectangleBlendRGBA8_RGBAi(target, 0, y, target->Width, 1, &guide);
+  }
   XyStringXTarget *xt = context->XTarget;
   for (int64_t i = first; i < first + count && i < binary->Count; i++) {
     XyStringBinarySegment &s = binary->Segments[i];

@@ -52,6 +52,11 @@ int32_t _XyX_TextPositions(XyFontSize *size, const char *text, const int32_t *wi
 // cannot be had.
 bool _XyX_StringTargetPixmap(XyDisplay *display, XyStringXTarget *target, int64_t width,
                              int64_t height);
+// Keeps the X target's X image at width x height: when it has another size
+// it is destroyed, and a pixmap of that size and the display's depth and an
+// X image of it are made. False when there is none afterwards.
+bool _XyX_StringTargetImage(XyDisplay *display, XyStringXTarget *target, int64_t width,
+                            int64_t height);
 // Draws a run of X core text into the X target's pixmap over its
 // background pixel and reads it back into the context's work image.
 bool _XyX_DrawCoreText(XyStringDrawContext *context, XyDisplay *display, XyFontSize *size,

@@ -152,8 +152,10 @@ void XyToolTipPopdown(XyWidget *w)
     return;
   _RemoveTimer(&base->ToolTipTimer);
   _RemoveTimer(&base->ToolTipCheckTimer);
-  if (base->ToolTipShell)
+  if (base->ToolTipShell) {
+    _XyX_UnmapShadowWindows(base->ToolTipShell);
     Xy_Popdown(base->ToolTipShell);
+  }
   _Forget(w);
 }
 

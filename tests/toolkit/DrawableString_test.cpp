@@ -416,6 +416,19 @@ TEST_F(DrawableString, LinesArePlacedAndLimited)
   EXPECT_GT(changed, 20);
   EXPECT_GT(spread, 0);
 
+  // Verbose drawing lays a guide across the image at each line's top.
+  XyString_Verbosity = 1;
+  std::unique_ptr<Image> guided;
+  Printed([&] { guided = draw(two, 0, 5, 0, 0); });
+  XyString_Verbosity = 0;
+  for (int y : {5, 5 + lineHeight}) {
+    const uint8_t *p = guided->At(199, y);
+    EXPECT_NEAR(p[0], 0xC0, 1) << y;
+    EXPECT_NEAR(p[1], 0xC0, 1) << y;
+    EXPECT_EQ(p[2], 0) << y;
+  }
+  EXPECT_EQ(memcmp(guided->At(199, 6), "\x00\x00\x00\xFF", 4), 0);
+
   // Segments without font draw nothing and advance nothing.
   XyStringBinary &fontless = Measured("Word");
   for (int64_t i = 0; i < fontless.Count; i++)

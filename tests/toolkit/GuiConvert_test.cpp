@@ -3,6 +3,8 @@
 #include <X11/Xatom.h>
 #include <X11/cursorfont.h>
 
+#include <unistd.h>
+
 #include <string>
 
 #include "ycore/List.h"
@@ -86,8 +88,28 @@ TEST_F(GuiXyConvert, AtomsNeedTheDisplayArgument)
   EXPECT_NE(said.find("String to Atom conversion needs Display argument"), std::string::npos);
 }
 
+// What converting "five" to an integer prints, with an application of its
+// own on a connection of its own.
+static std::string WarningOfFive()
+{
+  XyApp *app = XyApp_New("test");
+  XyDisplay *d = XyDisplay_New();
+  d->App = app;
+  d->XDisplay = XOpenDisplay(nullptr);
+  YLst_PointerAdd((void ***)&app->Displays, &app->Displays_Count, d);
+  int32_t value = 0;
+  XrmValue from = {5, (void *)"five"}, to = {4, &value};
+  uint32_t none = 0;
+  std::string said = Printed([&] { XyCvtStringToInt(d, nullptr, &none, &from, &to, nullptr); });
+  XyApp_Free(app);
+  fprintf(stderr, "said: [%s]\n", said.c_str());
+  return said;
+}
+
 // "stringConversionWarnings" of the server's resource database turns the
-// warnings of text that does not convert off (decided once per process).
+// warnings of text that does not convert off. The decision is made once per
+// process and any earlier test's warning makes it, so it is tested in a
+// process of its own (the "threadsafe" style starts the binary anew).
 TEST(GuiXyStringWarnings, ResourceDatabaseSilencesThem)
 {
   Display *x = XOpenDisplay(nullptr);
@@ -108,17 +130,11 @@ TEST(GuiXyStringWarnings, ResourceDatabaseSilencesThem)
                   (const unsigned char *)resources, sizeof resources - 1);
   XSync(x, False);
 
-  XyApp *app = XyApp_New("test");
-  XyDisplay *d = XyDisplay_New();
-  d->App = app;
-  d->XDisplay = XOpenDisplay(nullptr);
-  YLst_PointerAdd((void ***)&app->Displays, &app->Displays_Count, d);
-  int32_t value = 0;
-  XrmValue from = {5, (void *)"five"}, to = {4, &value};
-  uint32_t none = 0;
-  std::string said = Printed([&] { XyCvtStringToInt(d, nullptr, &none, &from, &to, nullptr); });
-  EXPECT_EQ(said, "");
-  XyApp_Free(app);
+  std::string style = GTEST_FLAG_GET(death_test_style);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // _exit: the child leaves at once, its connections and all.
+  EXPECT_EXIT(_exit(WarningOfFive().empty() ? 0 : 1), testing::ExitedWithCode(0), "");
+  GTEST_FLAG_SET(death_test_style, style);
 
   if (had)
     XChangeProperty(x, root, XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,

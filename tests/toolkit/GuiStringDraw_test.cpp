@@ -5,8 +5,11 @@
 
 #include <X11/Xlib.h>
 
+#include <unistd.h>
+
 #include <string>
 
+#include "toolkit/FontFixture.h"
 #include "toolkit/GuiFixture.h"
 #include "xy.h"
 #include "yimage/PixelBuffer.h"
@@ -99,6 +102,52 @@ TEST_F(GuiStringDraw, CoreTextGoesThroughThePixmap)
       ASSERT_EQ(Rgb(image, x, y), 0xFFFFFFu) << x << "," << y;
   _Y_Delete(&image->Header);
   XFreeFont(display, font);
+}
+
+// FreeType text drawn straight to a drawable goes through an X image kept
+// at the work image's size, which freeing the context destroys.
+TEST_F(GuiStringDraw, FreeTypeTextToADrawableKeepsItsXImage)
+{
+  SetFontPaths({kDejaVuDir});
+  std::string cache = "/tmp/guistringdraw-" + std::to_string(getpid()) + ".cache";
+  ASSERT_EQ(XyFont_CollectFTFonts(cache.c_str(), 0), 0);
+  unlink(cache.c_str());
+  XyFontSize *size = XyFontSize_New(nullptr, "AA:--DejaVu Sans-Book-16", nullptr, 0);
+  ASSERT_NE(size, nullptr);
+  list = XyFont_ListNew(XyFontDEFAULT, size);
+  const YcRGBAiColor white = {65535, 65535, 65535, 65535};
+  XyString *hello = XyString_NewVa(1, XYSTRING_TEXT, "Hello", 0);
+  int64_t converted = XyString_ConvertToBinary(nullptr, 2, list, &white, hello, &binary);
+  XyString_Free(hello);
+  ASSERT_GT(converted, 0);
+  XyString_BinaryExtent(&binary, nullptr, 1, nullptr);
+  const XyStringBinarySegment &s = binary.Segments[0];
+
+  Pixmap pixmap = XCreatePixmap(xy->XDisplay, DefaultRootWindow(xy->XDisplay), 80, 30,
+                                (unsigned)DefaultDepth(xy->XDisplay, DefaultScreen(xy->XDisplay)));
+  XyStringXTarget target = {};
+  target.GC = XCreateGC(xy->XDisplay, pixmap, 0, nullptr);
+  target.Visual = visual;
+  target.Drawable = pixmap;
+  XSetForeground(xy->XDisplay, (GC)target.GC, 0);
+  XFillRectangle(xy->XDisplay, pixmap, (GC)target.GC, 0, 0, 80, 30);
+  XyStringDrawContext context;
+  XyStringDrawContext_Init(&context);
+  context.XTarget = &target;
+  const YcRGBAiColor black = {0, 0, 0, 65535};
+  XyString_BinaryDraw(&context, xy, nullptr, 0, 0, 1000, 0, 1000, &black, &white, 0, 0, 0, 0,
+                      &binary, nullptr, 0);
+  ASSERT_NE(target.XImage, nullptr);
+  EXPECT_EQ(target.XImageWidth, s.Size.X);
+  EXPECT_EQ(target.XImageHeight, s.Size.Y);
+  int inked = 0;
+  for (uint32_t pixel : Read(pixmap, 0, 0, 80, 30))
+    inked += (pixel & 0xFFFFFF) != 0;
+  EXPECT_GT(inked, 20);
+  XyStringDrawContext_FreeContents(xy, &context);
+  EXPECT_EQ(target.XImage, nullptr);
+  XFreeGC(xy->XDisplay, (GC)target.GC);
+  XFreePixmap(xy->XDisplay, pixmap);
 }
 
 } // namespace guistringdraw_test

@@ -167,6 +167,31 @@ TEST_F(GuiToolTip, PopdownOnlyCancelsAPendingDelay)
   EXPECT_EQ(XyWidgetGetBase(shell), nullptr);
 }
 
+// The tip shell's drop-shadow windows are taken down with it.
+TEST_F(GuiToolTip, PopdownUnmapsTheShadowWindows)
+{
+  XyWidget *button = Button(100, 100);
+  XyToolTipPopup(button);
+  ASSERT_NE(TipShell(button), nullptr);
+  XyShellPart *tip = _XyShellOf(TipShell(button));
+  Window root = DefaultRootWindow(xy->XDisplay);
+  for (unsigned long &window : tip->ShadowWindows) {
+    window = XCreateSimpleWindow(xy->XDisplay, root, 0, 0, 10, 10, 0, 0, 0);
+    XMapWindow(xy->XDisplay, window);
+  }
+  XSync(xy->XDisplay, False);
+  XyToolTipPopdown(button);
+  XSync(xy->XDisplay, False);
+  for (unsigned long &window : tip->ShadowWindows) {
+    XWindowAttributes attributes = {};
+    XGetWindowAttributes(display, window, &attributes);
+    EXPECT_EQ(attributes.map_state, IsUnmapped);
+    XDestroyWindow(xy->XDisplay, window);
+    window = 0;
+  }
+  XSync(xy->XDisplay, False);
+}
+
 // A button that closes its dialog under the pointer is freed while its tip
 // shows: nothing of it is left in the list of tips or among the timers.
 TEST_F(GuiToolTip, FreedWidgetLeavesNoTimerBehind)

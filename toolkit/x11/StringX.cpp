@@ -61,6 +61,24 @@ int32_t _XyX_CharWidth(XyFontSize *size, int32_t character)
   return XwcTextEscapement((XFontSet)size->XFontSet, &c, 1);
 }
 
+namespace {
+
+// Replaces the target's pixmap by one of w x h on the root window with the
+// display's depth.
+bool _NewPixmap(Display *x, XyStringXTarget *target, int32_t w, int32_t h)
+{
+  if (target->AAPixmap)
+    XFreePixmap(x, target->AAPixmap);
+  int screen = DefaultScreen(x);
+  target->AAPixmap = XCreatePixmap(x, RootWindow(x, screen), (unsigned)w, (unsigned)h,
+                                   (unsigned)DefaultDepth(x, screen));
+  target->AAPixmapWidth = target->AAPixmap ? w : 0;
+  target->AAPixmapHeight = target->AAPixmap ? h : 0;
+  return target->AAPixmap != 0;
+}
+
+} // namespace
+
 bool _XyX_StringTargetPixmap(XyDisplay *display, XyStringXTarget *target, int64_t width,
                              int64_t height)
 {
@@ -69,16 +87,31 @@ bool _XyX_StringTargetPixmap(XyDisplay *display, XyStringXTarget *target, int64_
     return false;
   if (target->AAPixmap && target->AAPixmapWidth > width && target->AAPixmapHeight > height)
     return true;
-  int32_t w = (int32_t)std::max<int64_t>(width + 1, target->AAPixmapWidth);
-  int32_t h = (int32_t)std::max<int64_t>(height + 1, target->AAPixmapHeight);
-  if (target->AAPixmap)
-    XFreePixmap(x, target->AAPixmap);
-  int screen = DefaultScreen(x);
-  target->AAPixmap = XCreatePixmap(x, RootWindow(x, screen), (unsigned)w, (unsigned)h,
-                                   (unsigned)DefaultDepth(x, screen));
-  target->AAPixmapWidth = w;
-  target->AAPixmapHeight = h;
-  return target->AAPixmap != 0;
+  return _NewPixmap(x, target, (int32_t)std::max<int64_t>(width + 1, target->AAPixmapWidth),
+                    (int32_t)std::max<int64_t>(height + 1, target->AAPixmapHeight));
+}
+
+bool _XyX_StringTargetImage(XyDisplay *display, XyStringXTarget *target, int64_t width,
+                            int64_t height)
+{
+  Display *x = _Connection(display);
+  if (!x || !target || width < 1 || height < 1)
+    return false;
+  if (target->XImage && target->XImageWidth == width && target->XImageHeight == height)
+    return true;
+  if (target->XImage)
+    XDestroyImage((XImage *)target->XImage);
+  target->XImage = nullptr;
+  target->XImageWidth = target->XImageHeight = 0;
+  if (!_NewPixmap(x, target, (int32_t)width, (int32_t)height))
+    return false;
+  target->XImage = XGetImage(x, target->AAPixmap, 0, 0, (unsigned)width, (unsigned)height,
+                             AllPlanes, ZPixmap);
+  if (!target->XImage)
+    return false;
+  target->XImageWidth = (int32_t)width;
+  target->XImageHeight = (int32_t)height;
+  return true;
 }
 
 void _XyX_StringTargetFree(XyDisplay *display, XyStringXTarget *target)
@@ -93,6 +126,7 @@ void _XyX_StringTargetFree(XyDisplay *display, XyStringXTarget *target)
   target->AAPixmap = 0;
   target->XImage = nullptr;
   target->AAPixmapWidth = target->AAPixmapHeight = 0;
+  target->XImageWidth = target->XImageHeight = 0;
 }
 
 void _XyX_StringTargetForeground(XyDisplay *display, XyStringXTarget *target, unsigned long pixel)

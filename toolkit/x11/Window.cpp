@@ -636,6 +636,16 @@ void _XyX_UnmapWindow(XyWidget *widget)
     XUnmapWindow(x, XyX_Window(widget));
 }
 
+void _XyX_UnmapShadowWindows(XyWidget *shell)
+{
+  Display *x = XyX_Display(shell);
+  if (!x)
+    return;
+  for (unsigned long window : _XyShellOf(shell)->ShadowWindows)
+    if (window)
+      XUnmapWindow(x, window);
+}
+
 void _XyX_MapSubwindows(XyWidget *widget)
 {
   if (Display *x = XyX_Display(widget); x && XyX_Window(widget))
