@@ -278,13 +278,15 @@ int Y3dMeshPolyGroup_TextureLayout(Y3dMesh *mesh, Y3dPolyGroup *group, const voi
   float mX = marginX, mY = marginY, sX = spacingX, sY = spacingY;
   int64_t pages = 0;
   float coverage = 0;
+  const char *const function = __func__;  // inside the lambda __func__ names the lambda
   auto pack = [&](const char *pass, float size, float mx, float my, float spx, float spy) {
     pages = 0;
     coverage = 0;
+    // Spacings are fractions of the square page's side, margins excluded.
     const float width = size * (1 + 2 * mx), height = size * (1 + 2 * my);
     const bool ok = _PolygonsPack2D(records.data(), n, &pages, &coverage, width, height,
-                                    width * spx, width * spy);
-    printf("%s() %s:%d  %s<%s/%d:%s>  LPageSize %fx%f", __func__, Y_FILE_NAME, __LINE__, pass,
+                                    size * spx, size * spy);
+    printf("%s() %s:%d  %s<%s/%d:%s>  LPageSize %fx%f", function, Y_FILE_NAME, __LINE__, pass,
            meshName, (int)groupIndex, groupName, width, height);
     if (ok)
       printf(" - Pages %lld  Coverage %f\n", (long long)pages, coverage);

@@ -69,30 +69,43 @@ TEST(Y3dGeometry_Invert, MeshGroupsBySelection)
 
 TEST(Y3dGeometry_Transform, PositionsAndUnitNormals)
 {
-  TestMesh m;
-  m.Points({{1, 2, 3}});
-  Y3dPolyGroup *g = m.Group({{0, 0, 0}}, 0);
-  Y3dPolyGroup_VertexAttributeAdd(g, nullptr, Y3dVtxAttribute_Normal, 0, nullptr);
-  const int normal = Y3dPolyGroup_VertexAttributeOffset(&g->Base, Y3dVtxAttribute_Normal, 0);
-  Y3dPolygon &p = g->Polygons[0];
-  const float n[3] = {(float)M_SQRT1_2, (float)M_SQRT1_2, 0};
-  memcpy(p.Normal, n, sizeof n);
-  for (int k = 0; k < 3; k++)
-    memcpy((char *)p.VertexNodes + k * g->Base.VertexNodeSize + normal, n, sizeof n);
-  Y3dMatrix s;
-  Y3dMatrix_LoadIdentity(s);
-  Y3dMatrix_Scale(s, 2, 1, 1);
-  s[12] = 10;
-  Y3dGeometry_Transform(&m.M->VertexGeometry.Geometry, s);
-  const float *v = (const float *)m.V.Vertices;
-  EXPECT_EQ(v[0], 12);
-  EXPECT_EQ(v[1], 2);
-  // (1, 1, 0)/√2 under a scale (2, 1, 1) becomes (1, 2, 0)/√5.
-  const float expected[3] = {1 / sqrtf(5), 2 / sqrtf(5), 0};
-  for (int k = 0; k < 3; k++) {
-    EXPECT_NEAR(p.Normal[k], expected[k], 1e-6f);
-    const float *node = (const float *)((char *)p.VertexNodes + g->Base.VertexNodeSize + normal);
-    EXPECT_NEAR(node[k], expected[k], 1e-6f);
+  const float r = (float)M_SQRT1_2;
+  struct Case {
+    const char *name;
+    float columns[3][3];  // the matrix's linear part, column by column
+    float n[3], expected[3];
+  } cases[] = {
+    // (1, 1, 0)/√2 under a scale (2, 1, 1) becomes (1, 2, 0)/√5.
+    {"scale", {{2, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {r, r, 0}, {1 / sqrtf(5), 2 / sqrtf(5), 0}},
+    // x' = x + y turns the plane x = 0 into x = y: normals follow the
+    // inverse transpose, not the matrix or its inverse.
+    {"shear", {{1, 0, 0}, {1, 1, 0}, {0, 0, 1}}, {1, 0, 0}, {r, -r, 0}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    TestMesh m;
+    m.Points({{1, 2, 3}});
+    Y3dPolyGroup *g = m.Group({{0, 0, 0}}, 0);
+    Y3dPolyGroup_VertexAttributeAdd(g, nullptr, Y3dVtxAttribute_Normal, 0, nullptr);
+    const int normal = Y3dPolyGroup_VertexAttributeOffset(&g->Base, Y3dVtxAttribute_Normal, 0);
+    Y3dPolygon &p = g->Polygons[0];
+    memcpy(p.Normal, c.n, sizeof c.n);
+    for (int k = 0; k < 3; k++)
+      memcpy((char *)p.VertexNodes + k * g->Base.VertexNodeSize + normal, c.n, sizeof c.n);
+    Y3dMatrix s;
+    Y3dMatrix_LoadIdentity(s);
+    for (int col = 0; col < 3; col++)
+      memcpy(s + 4 * col, c.columns[col], sizeof c.columns[col]);
+    s[12] = 10;
+    Y3dGeometry_Transform(&m.M->VertexGeometry.Geometry, s);
+    const float *v = (const float *)m.V.Vertices;
+    EXPECT_EQ(v[0], s[0] * 1 + s[4] * 2 + 10);
+    EXPECT_EQ(v[1], 2);
+    for (int k = 0; k < 3; k++) {
+      EXPECT_NEAR(p.Normal[k], c.expected[k], 1e-6f);
+      const float *node = (const float *)((char *)p.VertexNodes + g->Base.VertexNodeSize + normal);
+      EXPECT_NEAR(node[k], c.expected[k], 1e-6f);
+    }
   }
 }
 

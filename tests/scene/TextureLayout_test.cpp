@@ -4,6 +4,7 @@
 #include "MeshTest.h"
 
 #include <random>
+#include <regex>
 
 namespace texture_layout_test {
 
@@ -69,10 +70,30 @@ TEST(Y3dMeshPolyGroup_TextureLayout, OnePolygonFillsThePageInsideTheMargins)
     EXPECT_NEAR(aspect, 2, 1e-5f);
     // One rough run; fine tuning stops at the first shrink.
     EXPECT_NE(m.Printed.find("Iterations: 1"), std::string::npos);
+    // Every packing run names the layout function.
+    EXPECT_TRUE(std::regex_search(
+        m.Printed, std::regex("Y3dMeshPolyGroup_TextureLayout\\(\\) \\S+:[0-9]+  Rough pass")));
     EXPECT_NE(m.Printed.find("Fine tuning"), std::string::npos);
   }
   Rectangles none({});
   EXPECT_EQ(none.Layout(0, 0), YRES_NO_DATA);
+}
+
+TEST(Y3dMeshPolyGroup_TextureLayout, SpacingIsAFractionOfThePageSideWithoutMargins)
+{
+  // Two equal squares of side w end side by side on a page of side S with
+  // margins 0.25, i.e. 1.5·S wide, while 2w + 0.15·S fits: fine tuning stops
+  // near S = 1.485·w, which leaves a gap of about 0.223·w between them.
+  // Spacing taken from the page width with its margins would need two
+  // pages at first and end with a gap above 0.35·w.
+  Rectangles m({{0, 0, 1, 1}, {3, 0, 1, 1}});
+  EXPECT_EQ(m.Layout(0.25f, 0.15f), 0);
+  auto a = m.Box(0), b = m.Box(1);
+  if (a[0] > b[0])
+    std::swap(a, b);
+  EXPECT_FLOAT_EQ(a[1], b[1]);
+  const float w = a[2] - a[0], gap = b[0] - a[2];
+  EXPECT_NEAR(gap / w, 0.223f, 0.01f);
 }
 
 TEST(Y3dMeshPolyGroup_TextureLayout, AFailedPackingEndsTheRoughPass)
