@@ -57,7 +57,7 @@ TEST(XyClass, KindBits)
     {&FormClass.Core, 0x1F}, {&Bare, 0x01},
   };
   for (const Case &c : cases) {
-    _XyObjectClass_Init(c.cls);
+    InitClass(c.cls);
     EXPECT_EQ(c.cls->Kind, c.kind) << c.cls->Name;
   }
   EXPECT_EQ(XyWidget_class, XyCoreWidget_class);
@@ -67,20 +67,20 @@ TEST(XyClass, KindBits)
 
 TEST(XyClass, CallbackIndexOwnEntriesFirst)
 {
-  _XyObjectClass_Init(&LeafClass);
+  InitClass(&LeafClass);
   XyCallbackIndex *index = LeafClass.CallbackIndex;
   ASSERT_EQ(index->Count, 3);
   EXPECT_EQ(index->Resources[0]->Name, XyN(ActivateCallback));
   EXPECT_EQ(index->Resources[1]->Name, XyN(ArmCallback));
   EXPECT_EQ(index->Resources[2]->Name, XyN(DestroyCallback));
-  _XyObjectClass_Init(&Bare);
+  InitClass(&Bare);
   ASSERT_NE(Bare.CallbackIndex, nullptr);
   EXPECT_EQ(Bare.CallbackIndex->Count, 0);
 }
 
 TEST(XyClass, SentinelsTakeTheSuperclassSlot)
 {
-  _XyObjectClass_Init(&Inheriting);
+  InitClass(&Inheriting);
   EXPECT_EQ(Inheriting.Resize, &Resize);
   EXPECT_EQ(Inheriting.QueryGeometry, nullptr);
   // A sentinel that is called reports and answers per slot.

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include "ycore/List.h"
+#include "ycore/Result.h"
 
 namespace xytest {
 
@@ -22,6 +23,22 @@ std::string Printed(const std::function<void()> &run)
   run();
   fflush(stdout);
   return testing::internal::GetCapturedStdout();
+}
+
+void InitClass(XyWidgetClassRec *cls)
+{
+  _XyObjectClass_Init(cls);
+  uint8_t depth = 0;
+  for (XyWidgetClassRec *c = cls->SuperClass; c; c = c->SuperClass)
+    depth++;
+  for (XyWidgetClassRec *c = cls; c; c = c->SuperClass, depth--) {
+    if (c->ClassFlags & XYCLASS_REGISTERED)
+      continue;
+    ASSERT_EQ(YLst_PointerAddAChk((void ***)&_Xy_Classes, &_Xy_Classes_Count,
+                                  &_Xy_Classes_CountAllocated, 16, c), YRES_DONE);
+    c->ClassFlags |= XYCLASS_REGISTERED;
+    c->Depth = depth;
+  }
 }
 
 static void _LeafInit(XyWidget *request, XyWidget *widget, XyArg *, uint32_t)

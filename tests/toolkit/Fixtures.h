@@ -50,6 +50,12 @@ extern XyCompositeClassRec RootClass;
 
 std::string Name(XyWidget *widget);
 
+// Initialises a class without making a widget, then registers it and its
+// ancestors as the first widget would. Unregistered, an initialised class
+// outlives the toolkit's exit: a class without resources of its own would
+// keep pointing at its superclass's freed resource list.
+void InitClass(XyWidgetClassRec *cls);
+
 // Captures what the toolkit prints while it runs.
 std::string Printed(const std::function<void()> &run);
 

@@ -71,10 +71,10 @@ TEST_F(XyResources, Defaults)
 
 TEST_F(XyResources, FlatteningByOffset)
 {
-  _XyObjectClass_Init(&PlainLeafClass);
+  InitClass(&PlainLeafClass);
   EXPECT_EQ(PlainLeafClass.Resources, LeafClass.Resources);  // shared, not copied
   EXPECT_EQ(PlainLeafClass.NumResources, LeafClass.NumResources);
-  _XyObjectClass_Init(XyPrimitiveWidget_class);
+  InitClass(XyPrimitiveWidget_class);
   int sizeX = 0;
   for (int32_t i = 0; i < XyPrimitiveWidget_class->NumResources; i++)
     if (XyPrimitiveWidget_class->Resources[i].Name == XyN(SizeX)) {
@@ -82,7 +82,7 @@ TEST_F(XyResources, FlatteningByOffset)
       EXPECT_EQ(XyPrimitiveWidget_class->Resources[i].Default, 1u);
     }
   EXPECT_EQ(sizeX, 1);
-  std::string printed = Printed([] { _XyObjectClass_Init(&BadSizeClass); });
+  std::string printed = Printed([] { InitClass(&BadSizeClass); });
   EXPECT_NE(printed.find("Representation size 2 must match superclass's to override Value"),
             std::string::npos);
   EXPECT_EQ(badResources[0].Size, 4u);
@@ -118,7 +118,7 @@ TEST_F(XyResources, TooManyResources)
   ManyClass.SuperClass = nullptr;
   ManyClass.Resources = many.data();
   ManyClass.NumResources = 400;
-  _XyObjectClass_Init(&ManyClass);
+  InitClass(&ManyClass);
   // A root class without Core: only the Object part is used.
   XyArg args[] = {{XyN(Value), 1}};
   std::string printed;

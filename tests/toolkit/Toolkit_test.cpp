@@ -193,8 +193,12 @@ TEST_F(XyToolkitTree, KeyTableOfAPrimitive)
   Y_InputFree();
 }
 
+// The directory is kept once found: each case runs in a freshly started
+// process, not in a fork that inherits what an earlier test looked up.
 TEST(XyHomeDir, HomeOrThePasswordEntry)
 {
+  std::string style = GTEST_FLAG_GET(death_test_style);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
         setenv("HOME", "/tmp/somewhere", 1);
@@ -208,4 +212,5 @@ TEST(XyHomeDir, HomeOrThePasswordEntry)
         exit(home[0] == '/' ? 0 : 1);
       },
       testing::ExitedWithCode(0), "");
+  GTEST_FLAG_SET(death_test_style, style);
 }
