@@ -247,7 +247,7 @@ size_t _Format(char *buffer, size_t size, const char *format, va_list *args)
     }
     // The conversion with its flags, width and precision, handed to the C
     // library's formatter for the field itself.
-    auto spec = [&](const char *conversion) {
+    auto conversionFormat = [&](const char *conversion) {
       std::string s = "%" + flags;
       if (width >= 0)
         s += std::to_string(width);
@@ -262,12 +262,12 @@ size_t _Format(char *buffer, size_t size, const char *format, va_list *args)
       out.Put("%");
       break;
     case 'c':
-      snprintf(field, sizeof field, spec("c").c_str(), va_arg(*args, int));
+      snprintf(field, sizeof field, conversionFormat("c").c_str(), va_arg(*args, int));
       out.Put(field);
       break;
     case 's': {
       const char *text = va_arg(*args, const char *);
-      snprintf(field, sizeof field, spec("s").c_str(), text ? text : "<null>");
+      snprintf(field, sizeof field, conversionFormat("s").c_str(), text ? text : "<null>");
       out.Put(field);
       break;
     }
@@ -276,7 +276,7 @@ size_t _Format(char *buffer, size_t size, const char *format, va_list *args)
       long long value = longs ? va_arg(*args, long long) : va_arg(*args, int);
       if (half && !longs)
         value = (short)value;
-      snprintf(field, sizeof field, spec("lld").c_str(), value);
+      snprintf(field, sizeof field, conversionFormat("lld").c_str(), value);
       out.Put(field);
       break;
     }
@@ -288,7 +288,7 @@ size_t _Format(char *buffer, size_t size, const char *format, va_list *args)
       if (half && !longs)
         value = (unsigned short)value;
       const char *c = conversion == 'u' ? "llu" : conversion == 'x' ? "llx" : "llX";
-      snprintf(field, sizeof field, spec(c).c_str(), value);
+      snprintf(field, sizeof field, conversionFormat(c).c_str(), value);
       out.Put(field);
       break;
     }
@@ -297,7 +297,7 @@ size_t _Format(char *buffer, size_t size, const char *format, va_list *args)
       if (width < 0)
         snprintf(field, sizeof field, "%016llx", value);
       else
-        snprintf(field, sizeof field, spec("llx").c_str(), value);
+        snprintf(field, sizeof field, conversionFormat("llx").c_str(), value);
       out.Put(field);
       break;
     }
