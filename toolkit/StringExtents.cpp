@@ -18,7 +18,7 @@
 
 namespace {
 
-// Without a tab specification tabs stop every 8 characters.
+// Without tab settings tabs stop every 8 characters.
 constexpr XyStringTabs kDefaultTabs = {8, 6};
 // Blank width of FreeType fonts for tab stops.
 constexpr int32_t kFTBlankWidth = 8;

@@ -260,7 +260,7 @@ PngIO_Rows _RowsOf(const YpImage *image, const YpPixelBuffer *buffer, const _Lay
 // The chunks before the image data come from libpng; the image data (rows
 // filtered and deflated on every core) and the end are written as chunks.
 int _Encode(png_structp png, png_infop info, YpImage *image, const _Layout *layout, int depth,
-            const _Palette *palette, std::vector<std::vector<uint8_t>> &pieces, ImageIO_Sink *sink)
+            const _Palette *palette, std::vector<std::vector<uint8_t>> &chunks, ImageIO_Sink *sink)
 {
   if (setjmp(png_jmpbuf(png)))
     return YRES_NO_MEMORY;
@@ -275,9 +275,9 @@ int _Encode(png_structp png, png_infop info, YpImage *image, const _Layout *layo
       png_set_tRNS(png, info, palette->Alpha, palette->NumAlpha, nullptr);
   }
   png_write_info(png, info);
-  for (std::vector<uint8_t> &piece : pieces) {
-    png_write_chunk(png, (png_const_bytep) "IDAT", piece.data(), piece.size());
-    std::vector<uint8_t>().swap(piece);
+  for (std::vector<uint8_t> &chunk : chunks) {
+    png_write_chunk(png, (png_const_bytep) "IDAT", chunk.data(), chunk.size());
+    std::vector<uint8_t>().swap(chunk);
   }
   png_write_chunk(png, (png_const_bytep) "IEND", nullptr, 0);
   return YRES_SUCCESS;
@@ -328,16 +328,16 @@ int PngIO_WriteTo(YpImage *image, ImageIO_Sink *sink)
   if (layout->PixelType == YpPIXEL_COLORINDEX)
     if (int rc = _PaletteOf(image, buffer, &palette))
       return rc;
-  std::vector<std::vector<uint8_t>> pieces;
-  if (!PngIO_Deflate(_RowsOf(image, buffer, layout, depth), &pieces))
+  std::vector<std::vector<uint8_t>> chunks;
+  if (!PngIO_Deflate(_RowsOf(image, buffer, layout, depth), &chunks))
     return YRES_NO_MEMORY;
   uint64_t size = 1024;
-  for (const std::vector<uint8_t> &piece : pieces)
-    size += piece.size() + 12;
+  for (const std::vector<uint8_t> &chunk : chunks)
+    size += chunk.size() + 12;
   sink->Reserve(size);
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, _Error, _Warning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
-  int result = info ? _Encode(png, info, image, layout, depth, &palette, pieces, sink) : YRES_NO_MEMORY;
+  int result = info ? _Encode(png, info, image, layout, depth, &palette, chunks, sink) : YRES_NO_MEMORY;
   png_destroy_write_struct(&png, &info);
   return result;
 }

@@ -192,9 +192,9 @@ void _Encode(const PngIO_Rows &rows, unsigned filters, bool last, _Segment &s)
 
 } // namespace
 
-bool PngIO_Deflate(const PngIO_Rows &rows, std::vector<std::vector<uint8_t>> *pieces)
+bool PngIO_Deflate(const PngIO_Rows &rows, std::vector<std::vector<uint8_t>> *chunks)
 {
-  pieces->clear();
+  chunks->clear();
   unsigned filters = _Filters(rows);
   size_t line = rows.RowBytes + 1;
   // Segments of whole rows, a few per processor.
@@ -230,11 +230,11 @@ bool PngIO_Deflate(const PngIO_Rows &rows, std::vector<std::vector<uint8_t>> *pi
   try {
     for (int shift = 24; shift >= 0; shift -= 8)
       tail.push_back((uint8_t)(adler >> shift));
-    pieces->reserve(segments.size());
+    chunks->reserve(segments.size());
   } catch (const std::bad_alloc &) {
     return false;
   }
   for (_Segment &s : segments)
-    pieces->push_back(std::move(s.Deflated));
+    chunks->push_back(std::move(s.Deflated));
   return true;
 }

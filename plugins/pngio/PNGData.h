@@ -19,8 +19,8 @@ struct PngIO_Rows {
   std::function<void(int64_t y, uint8_t *row)> Raw;
 };
 
-// The zlib stream of the image data in pieces that follow each other (one
+// The zlib stream of the image data in chunks that follow each other (one
 // IDAT chunk each). False when memory runs out.
-bool PngIO_Deflate(const PngIO_Rows &rows, std::vector<std::vector<uint8_t>> *pieces);
+bool PngIO_Deflate(const PngIO_Rows &rows, std::vector<std::vector<uint8_t>> *chunks);
 
 #endif
