@@ -18,7 +18,11 @@
 
 #include <initializer_list>
 
+#include "ComponentList.h"
 #include "TextureMapperInternal.h"
+
+using y3d_component::ClassByName;
+using y3d_component::IsRegistered;
 
 Y3dTextureMapperClass **Y3d_TextureMapperClasses = nullptr;
 int32_t Y3d_TextureMapperClasses_Count = 0;
@@ -157,10 +161,8 @@ Y3dTextureMapperClass *Y3dTextureMapper_ClassRegister(const Y3dTextureMapperClas
 {
   if (!templ || !templ->Core.Name)
     return nullptr;
-  Y3dTextureMapperClass *existing = nullptr;
-  for (int32_t i = 0; i < Y3d_TextureMapperClasses_Count; i++)
-    if (YStr_Equal(Y3d_TextureMapperClasses[i]->Core.Name, templ->Core.Name))
-      existing = Y3d_TextureMapperClasses[i];
+  Y3dTextureMapperClass *existing =
+      ClassByName(Y3d_TextureMapperClasses, Y3d_TextureMapperClasses_Count, templ->Core.Name);
   int64_t count = Y3d_TextureMapperClasses_Count;
   YClass *core = _YCoreClass_Enter(&templ->Core, existing ? &existing->Core : nullptr,
                                    sizeof(Y3dTextureMapperClass),
@@ -189,16 +191,12 @@ Y3dTextureMapperClass *Y3dTextureMapper_ClassByName(const char *name)
   for (Y3dTextureMapperClass **c = Y3d_BuiltInTextureMapperClasses; *c; c++)
     if (YStr_Equal((*c)->Core.Name, name))
       return *c;
-  for (int32_t i = 0; i < Y3d_TextureMapperClasses_Count; i++)
-    if (YStr_Equal(Y3d_TextureMapperClasses[i]->Core.Name, name))
-      return Y3d_TextureMapperClasses[i];
-  return nullptr;
+  return ClassByName(Y3d_TextureMapperClasses, Y3d_TextureMapperClasses_Count, name);
 }
 
 void Y3dTextureMapper_ClassDeactivate(Y3dTextureMapperClass *cls)
 {
-  if (!cls || YLst_PointerGetIndex((void *const *)Y3d_TextureMapperClasses,
-                                   Y3d_TextureMapperClasses_Count, cls) < 0)
+  if (!cls || !IsRegistered(Y3d_TextureMapperClasses, Y3d_TextureMapperClasses_Count, cls))
     return;
   _YCoreClass_Deactivate(_Core(cls));
   cls->Reserved1 = nullptr;
