@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchFont.h"
 #include "xy.h"
 
 namespace {
@@ -99,21 +100,13 @@ BENCHMARK(BM_FontconfigFileScan)->Unit(benchmark::kMillisecond);
 
 // A line of text whose glyphs are looked up character by character.
 const char kLine[] = "The quick brown fox jumps over the lazy dog 0123456789 (ABC) {xyz}";
-const char kLookupFont[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 // Glyphs of a line through the size's character map and glyph slots, once
 // every glyph is rendered.
 void BM_GlyphLookup(benchmark::State &state)
 {
-  XyFont_Exit();
-  XyFontFamily *family = _XyFont_GetFontFamily(&XyFont_Families, &XyFont_Families_Count,
-                                               &XyFont_Families_CountAllocated, nullptr,
-                                               "DejaVu Sans", 1);
-  XyFont *font = XyFont_FontFamilyAddStyle(family, kLookupFont, "Book", 1);
-  font->Kind |= XYFONT_SCALABLE;
-  XyFontSize *size = XyFont_SizeAdd(font, 1, 15);
-  size->AAFactor = 1;
-  if (XyFont_Load(font, size) != 0 || XyFontSize_GlyphsLoadAndRender(size, 0x7F, nullptr) != 0) {
+  XyFontSize *size = benchfont::LoadDejaVuSans(15);
+  if (!size || XyFontSize_GlyphsLoadAndRender(size, 0x7F, nullptr) != 0) {
     state.SkipWithError("no font");
     return;
   }

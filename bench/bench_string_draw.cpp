@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "BenchFont.h"
 #include "xy.h"
 
 namespace {
 
-const char kFontFile[] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr int kPixels = 15;
 
 // The font, the label and the text, each in drawable form and as cairo's
@@ -31,15 +31,8 @@ struct Fixture {
 
   Fixture()
   {
-    XyFont_Exit();
-    XyFontFamily *family = _XyFont_GetFontFamily(&XyFont_Families, &XyFont_Families_Count,
-                                                 &XyFont_Families_CountAllocated, nullptr,
-                                                 "DejaVu Sans", 1);
-    XyFont *font = XyFont_FontFamilyAddStyle(family, kFontFile, "Book", 1);
-    font->Kind |= XYFONT_SCALABLE;
-    size = XyFont_SizeAdd(font, 1, kPixels);
-    size->AAFactor = 1;
-    if (XyFont_Load(font, size) != 0)
+    size = benchfont::LoadDejaVuSans(kPixels);
+    if (!size)
       return;
     list = XyFont_ListNew(XyFontDEFAULT, size);
     std::string line = "The quick brown fox jumps over the lazy dog, 0123456789 (ABC) {xyz}! ";
@@ -52,7 +45,7 @@ struct Fixture {
       lines += line + std::to_string(i) + (i < 39 ? "\n" : "");
     Convert(labelText, &label, &labelGlyphs);
     Convert(lines, &text, &textGlyphs);
-    face = cairo_ft_font_face_create_for_ft_face((FT_Face)font->Face, 0);
+    face = cairo_ft_font_face_create_for_ft_face((FT_Face)size->Font->Face, 0);
   }
   ~Fixture()
   {

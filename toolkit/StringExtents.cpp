@@ -69,7 +69,7 @@ int32_t _TabWidth(const XyStringBinarySegment &s, const XyStringTabs *tabs, int3
   return distance - (int32_t)(((int64_t)penX % distance + distance) % distance);
 }
 
-void _SetPositions(XyStringBinarySegment *s, std::vector<int32_t> positions)
+void _SetPositions(XyStringBinarySegment *s, const std::vector<int32_t> &positions)
 {
   free(s->CharPositions);
   s->CharPositions = (int32_t *)malloc(std::max<size_t>(positions.size(), 1) * sizeof(int32_t));
