@@ -4,8 +4,6 @@
 
 #include <stdio.h>
 
-#include <algorithm>
-
 #include "ycore/Log.h"
 
 using namespace lightprobe;
@@ -14,7 +12,7 @@ static void _Pass(LightProbeInfo *lp, void *panel, int64_t width, int64_t height
 {
   lp->RecomputeRequest = 0;
   // Bands come from scene files too: keep them within the table and arrays.
-  lp->SH.Bands = std::clamp(lp->SH.Bands, 0, LIGHTPROBE_MAXBANDS);
+  lp->SH.Bands = Bands(lp);
   float inputMean[3] = {0, 0, 0}, reconstructionMean[3] = {0, 0, 0};
   _SH_Init();
   _SHMap_Update(lp);

@@ -44,6 +44,13 @@ inline double ColumnPhi(int64_t c, int64_t W)
   return (double)(float)(TwoPi * (double)((float)c / (float)W));
 }
 
+// The component's highest band within the table and the arrays.
+inline int Bands(const LightProbeInfo *lp)
+{
+  const int L = lp->SH.Bands;
+  return L < 0 ? 0 : L > LIGHTPROBE_MAXBANDS ? LIGHTPROBE_MAXBANDS : L;
+}
+
 // Coefficients per channel of bands 0..L.
 inline int64_t CoefficientCount(int L) { return (int64_t)(L + 1) * (L + 1); }
 

@@ -235,7 +235,7 @@ static void _EncodeFishEye(LightProbeInfo *lp, YpImage *image, int L)
 
 void _SHEncode(LightProbeInfo *lp)
 {
-  const int L = lp->SH.Bands;
+  const int L = Bands(lp);
   for (float *c : {lp->SH.CoefficientsR, lp->SH.CoefficientsG, lp->SH.CoefficientsB})
     if (c)
       memset(c, 0, LIGHTPROBE_NCOEFFICIENTS * sizeof(float));

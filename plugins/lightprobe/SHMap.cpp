@@ -44,7 +44,7 @@ static void *_SHMapBuild_Thread(void *record)
 
 void _SHMap_Update(LightProbeInfo *lp)
 {
-  const int L = lp->SH.Bands;
+  const int L = Bands(lp);
   if (_SHMap && _SHMap_NBands < L)
     _SHMap_Free();
   if (_SHMap || !_SH_MapUse || _SH_MapSizeX <= 0 || _SH_MapSizeY <= 0)

@@ -86,7 +86,7 @@ void _SHReconstruct(LightProbeInfo *lp, int64_t width, int64_t height)
   if (!pixels || !lp->SH.CoefficientsR || !lp->SH.CoefficientsG || !lp->SH.CoefficientsB)
     return;
   const _ReconstructPass pass{{lp->SH.CoefficientsR, lp->SH.CoefficientsG, lp->SH.CoefficientsB},
-                              pixels, width, height, lp->SH.Bands};
+                              pixels, width, height, Bands(lp)};
   if (lp->IBLOptics == &Y3dOpticsTopDownFisheye_class) {
     _FishEye(lp, pass);
   } else if (lp->IBLOptics == &Y3dOpticsSpherical_class) {

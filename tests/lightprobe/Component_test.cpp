@@ -50,3 +50,27 @@ TEST(MSErrorRGB, ChannelsSizesAndLayouts)
 }
 
 } // namespace component_test
+
+namespace component_test {
+
+using namespace lightprobe_test;
+
+TEST(LightProbeProgress, ShowsTheStopButtonAndSyncs)
+{
+  Hooks hooks;
+  Probe p;
+  p->ComputeContinue = 1;
+  // The thread sets' progress hook: shown with the Stop button, then synced.
+  _LightProbe_ProgressFunc(p.lp, nullptr, nullptr, 0.25f);
+  EXPECT_EQ(hooks.Fractions, std::vector<float>{0.25f});
+  EXPECT_EQ(hooks.Syncs, 1);
+  ASSERT_NE(hooks.Stop, nullptr);
+  EXPECT_EQ(hooks.StopData, p.lp);
+  hooks.Stop(hooks.StopData);
+  EXPECT_EQ(p->ComputeContinue, 0);
+  _LightProbe_ProgressFunc(p.lp, nullptr, nullptr, -1);
+  EXPECT_EQ(hooks.Fractions.back(), -1);
+  EXPECT_EQ(hooks.Stop, nullptr);
+}
+
+} // namespace component_test

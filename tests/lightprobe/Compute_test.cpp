@@ -64,7 +64,8 @@ struct Requests : testing::Test {
         request();
       }
     };
-    return Passes(Printed([&] { _LightProbe_Compute(p.lp, nullptr, 48, 24, LIGHTPROBE_COMPUTE_SG); }));
+    return Passes(
+        Printed([&] { _LightProbe_Compute(p.lp, nullptr, 48, 24, LIGHTPROBE_COMPUTE_SG); }));
   }
 };
 

@@ -81,15 +81,19 @@ struct Hooks {
   std::vector<float> Fractions;
   std::vector<bool> Stoppable;
   std::vector<std::string> Messages;
+  void (*Stop)(void *) = nullptr;  // the last Stop button's callback and data
+  void *StopData = nullptr;
   int Syncs = 0, Swatches = 0;
   std::function<void()> OnSync;
 
   Hooks()
   {
     Current() = this;
-    _LightProbe_Hooks.ProgressSet = [](void (*stop)(void *), void *, float fraction) {
+    _LightProbe_Hooks.ProgressSet = [](void (*stop)(void *), void *data, float fraction) {
       Current()->Fractions.push_back(fraction);
       Current()->Stoppable.push_back(stop != nullptr);
+      Current()->Stop = stop;
+      Current()->StopData = data;
     };
     _LightProbe_Hooks.ProgressMessage = [](const char *m) { Current()->Messages.push_back(m); };
     _LightProbe_Hooks.Sync = []() -> int32_t {
