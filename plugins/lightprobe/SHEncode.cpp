@@ -1,0 +1,267 @@
+// Encoding the SH input image into RGB coefficients: from the SH map on the
+// calling thread, on worker threads, or for the double fish-eye optics.
+#include "LightProbePrivate.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "y3d/Camera.h"
+#include "ycore/Log.h"
+#include "ycore/Resource.h"
+
+using namespace lightprobe;
+
+namespace {
+
+// The pixels of the first buffer the encoder reads, with their scale.
+struct _Pixels {
+  const uint8_t *Data = nullptr;
+  int64_t BytesPerRow = 0;
+  int Step = 0;             // components per pixel
+  int ComponentType = 0;
+  float Scale = 1;
+
+  bool Find(YpImage *image)
+  {
+    static const struct {
+      int32_t Type, Channels, Component;
+      double Scale;
+    } order[] = {
+      {YpPIXEL_RGBA, 4, YRESTYPE_FLOAT32, 1},
+      {YpPIXEL_RGB, 3, YRESTYPE_FLOAT32, 1},
+      {YpPIXEL_RGBA, 4, YRESTYPE_UINT16, 1.5258789295330648e-05},
+      {YpPIXEL_RGB, 3, YRESTYPE_UINT16, 1.5258789295330648e-05},
+      {YpPIXEL_RGBA, 4, YRESTYPE_UINT8, 0.003906265258848667},
+      {YpPIXEL_RGB, 4, YRESTYPE_UINT8, 0.003906265258848667},
+    };
+    for (const auto &f : order) {
+      YpPixelBuffer *b = YpImage_PixelBufferByFormat(image, f.Type, f.Channels, f.Component, 0,
+                                                     nullptr);
+      if (!b || !b->Data)
+        continue;
+      Data = b->Data;
+      BytesPerRow = b->BytesPerRow;
+      Step = f.Channels;
+      ComponentType = f.Component;
+      Scale = (float)f.Scale;
+      return true;
+    }
+    return false;
+  }
+
+  void Read(int64_t r, int64_t c, float rgb[3]) const
+  {
+    const uint8_t *row = Data + r * BytesPerRow;
+    for (int ch = 0; ch < 3; ch++) {
+      const int64_t i = c * Step + ch;
+      rgb[ch] = ComponentType == YRESTYPE_FLOAT32  ? ((const float *)row)[i]
+                : ComponentType == YRESTYPE_UINT16 ? (float)((const uint16_t *)row)[i]
+                                                   : (float)row[i];
+    }
+  }
+};
+
+// What the workers of the threaded encoding read.
+struct _EncodePass {
+  LightProbeInfo *Component;
+  _Pixels Pixels;
+  bool HavePixels;
+  int64_t W, H;
+  int L;
+};
+
+struct _EncodeThread {
+  YThread Header;
+  float *Sum[3];
+};
+
+void _ImplementMeFormats(YpImage *image)
+{
+  char formats[1024];
+  printf("%s() %s:%d  %sIMPLEMENT ME%s  [%s]\n", "_SHEncode", Y_FILE_NAME, __LINE__, YCodeYellow,
+         YCodeNormal, YpImage_PixelFormatsToString(image, formats));
+  fflush(stdout);
+}
+
+// w(r): the row's solid angle times W · H, near 1 per pixel.
+float _RowWeight(int64_t W, int64_t H, int64_t r)
+{
+  return _LatScaleFactor((int)W, (int)H, (int)r) * (float)W * (float)H;
+}
+
+float **_Coefficients(LightProbeInfo *lp, float *out[3])
+{
+  out[0] = lp->SH.CoefficientsR;
+  out[1] = lp->SH.CoefficientsG;
+  out[2] = lp->SH.CoefficientsB;
+  return out;
+}
+
+} // namespace
+
+static void _SHEncodeThreadInit(void *record)
+{
+  _EncodeThread *t = (_EncodeThread *)record;
+  const int64_t n = CoefficientCount(PassOf<_EncodePass>(record)->L);
+  for (float *&sum : t->Sum)
+    sum = (float *)calloc((size_t)n, sizeof(float));
+}
+
+static void _SHEncodeThreadFree(void *record)
+{
+  _EncodeThread *t = (_EncodeThread *)record;
+  _EncodePass *pass = PassOf<_EncodePass>(record);
+  const int64_t n = CoefficientCount(pass->L);
+  float *coefficients[3];
+  _Coefficients(pass->Component, coefficients);
+  for (int ch = 0; ch < 3; ch++) {
+    if (t->Sum[ch])
+      for (int64_t k = 0; k < n; k++)
+        coefficients[ch][k] += t->Sum[ch][k];
+    free(t->Sum[ch]);
+    t->Sum[ch] = nullptr;
+  }
+}
+
+static void *_SHEncode_Thread(void *record)
+{
+  _EncodeThread *t = (_EncodeThread *)record;
+  _EncodePass *pass = PassOf<_EncodePass>(record);
+  YThreadSet1D *set = SetOf(record);
+  // A worker without its sums leaves the rows to the others.
+  if (!t->Sum[0] || !t->Sum[1] || !t->Sum[2])
+    return nullptr;
+  if (!pass->HavePixels)
+    _ImplementMeFormats(pass->Component->SH.SHImage);
+  const int64_t W = pass->W, H = pass->H, n = CoefficientCount(pass->L);
+  const float s = pass->Pixels.Scale;
+  std::vector<double> y((size_t)n);
+  for (int64_t r; (r = NextRow(set)) >= 0;) {
+    if (!pass->HavePixels || W <= 0)
+      continue;
+    const float w = _RowWeight(W, H, r);
+    const SHRow row(pass->L, RowCos(r, H));
+    for (int64_t c = 0; c < W; c++) {
+      float rgb[3];
+      pass->Pixels.Read(r, c, rgb);
+      row.Evaluate(ColumnPhi(c, W), y.data());
+      for (int64_t k = 0; k < n; k++) {
+        const float yw = (float)(y[k] * (double)w);
+        for (int ch = 0; ch < 3; ch++)
+          t->Sum[ch][k] += rgb[ch] * s * yw;
+      }
+    }
+  }
+  return nullptr;
+}
+
+// The map route, on the calling thread.
+static void _EncodeFromMap(LightProbeInfo *lp, YpImage *image, int L)
+{
+  _Pixels pixels;
+  if (!pixels.Find(image)) {
+    _ImplementMeFormats(image);
+    return;
+  }
+  if (lp->RecomputeRequest)
+    return;
+  const int64_t W = image->Width, H = image->Height, n = CoefficientCount(L);
+  const int64_t stride = CoefficientCount(_SHMap_NBands);
+  float *coefficients[3];
+  _Coefficients(lp, coefficients);
+  for (int64_t r = 0; r < H; r++) {
+    const float w = _RowWeight(W, H, r);
+    for (int64_t c = 0; c < W; c++) {
+      float rgb[3];
+      pixels.Read(r, c, rgb);
+      const float *map = _SHMap + (r * W + c) * stride;
+      for (int64_t k = 0; k < n; k++) {
+        const float v = map[k] * w * pixels.Scale;
+        for (int ch = 0; ch < 3; ch++)
+          coefficients[ch][k] += rgb[ch] * v;
+      }
+    }
+  }
+}
+
+static void _EncodeThreaded(LightProbeInfo *lp, YpImage *image, int L)
+{
+  _EncodePass pass{lp, {}, false, image->Width, image->Height, L};
+  pass.HavePixels = pass.Pixels.Find(image);
+  RunRows(lp, "Encoding into spherical harmonics", &pass, image->Height, sizeof(_EncodeThread),
+          _SHEncodeThreadInit, _SHEncodeThreadFree, _SHEncode_Thread);
+}
+
+// The double fish-eye picture, row by row on the calling thread.
+static void _EncodeFishEye(LightProbeInfo *lp, YpImage *image, int L)
+{
+  Message("Encoding into spherical harmonics");
+  const int64_t W = image->Width, H = image->Height, n = CoefficientCount(L);
+  YpPixelBuffer *b = YpImage_PixelBufferByFormat(image, YpPIXEL_RGB, 3, YRESTYPE_FLOAT32, 0,
+                                                 nullptr);
+  const bool tilted = !b || !b->Data;
+  if (tilted)
+    b = YpImage_PixelBufferByFormat(image, YpPIXEL_RGBA, 4, YRESTYPE_FLOAT32, 0, nullptr);
+  if (!b || !b->Data) {
+    YDiagImplementMe();
+    ProgressHide();
+    return;
+  }
+  const int step = tilted ? 4 : 3;
+  const float dPhi = (float)(TwoPi / (double)W);
+  float *coefficients[3];
+  _Coefficients(lp, coefficients);
+  std::vector<double> y((size_t)n);
+  for (int64_t r = 0; r < H && !lp->RecomputeRequest; r++) {
+    const double angle = (double)r * (Pi / (double)H);
+    const double x = tilted ? cos(angle - 1.5707963265) : cos(angle);
+    const double weight = tilted ? x : 1.0;
+    const SHRow row(L, x);
+    const float *p = (const float *)(b->Data + r * b->BytesPerRow);
+    for (int64_t c = 0; c < W; c++, p += step) {
+      row.Evaluate((double)((float)c * dPhi), y.data());
+      for (int64_t k = 0; k < n; k++)
+        for (int ch = 0; ch < 3; ch++)
+          coefficients[ch][k] += (float)(p[ch] * y[k] * weight);
+    }
+    if (r % 16 == 0) {
+      Progress(lp, true, (float)r / (float)H);
+      Sync();
+    }
+  }
+  ProgressHide();
+}
+
+void _SHEncode(LightProbeInfo *lp)
+{
+  const int L = Bands(lp);
+  for (float *c : {lp->SH.CoefficientsR, lp->SH.CoefficientsG, lp->SH.CoefficientsB})
+    if (c)
+      memset(c, 0, LIGHTPROBE_NCOEFFICIENTS * sizeof(float));
+  lp->SH.NCoefficients = CoefficientCount(L);
+  YpImage *image = lp->SH.SHImage;
+  if (!image || !lp->SH.CoefficientsR || !lp->SH.CoefficientsG || !lp->SH.CoefficientsB)
+    return;
+  const int64_t W = image->Width, H = image->Height;
+  double S = 1;
+  if (lp->IBLOptics == &Y3dOpticsSpherical_class) {
+    if (MapFits(W, H, L))
+      _EncodeFromMap(lp, image, L);
+    else
+      _EncodeThreaded(lp, image, L);
+    S = W * H > 0 ? 12.5 / (double)(W * H) : 1;
+  } else if (lp->IBLOptics == &Y3dOpticsTopDownFisheye_class) {
+    _EncodeFishEye(lp, image, L);
+    S = W * H > 0 ? 10.0 / (double)(W * H) : 1;
+  } else {
+    printf("%s() %s:%d  %sIMPLEMENT ME%s %s\n", __func__, Y_FILE_NAME, __LINE__, YCodeYellow,
+           YCodeNormal, lp->IBLOptics && lp->IBLOptics->Name ? lp->IBLOptics->Name : "-");
+    fflush(stdout);
+  }
+  float *coefficients[3];
+  _Coefficients(lp, coefficients);
+  for (float *c : coefficients)
+    for (int64_t k = 0; k < lp->SH.NCoefficients; k++)
+      c[k] *= (float)S;
+}

@@ -1,0 +1,181 @@
+// SH encoding and reconstruction through the computation: both routes,
+// the pixel layouts, the fish-eye optics, the map's life and the band limit.
+#include "LightProbeTest.h"
+
+#include <math.h>
+#include <sys/stat.h>
+
+#include "ycore/Resource.h"
+
+namespace shencode_test {
+
+using namespace lightprobe_test;
+
+// Coefficient 0 of a constant image: 12.5 K(0,0) times the value.
+constexpr double kConstantC0 = 12.5 * 0.28209479177387814;
+
+struct SHEncode : testing::TestWithParam<bool> {};
+
+TEST_P(SHEncode, ConstantImage)
+{
+  SmallGrid grid(64, 32, GetParam());
+  Probe p;
+  SetInput(p.lp, ConstantImage(64, 32, 1, 0.5f, 2));
+  p->SH.Bands = 2;
+  _LightProbe_Compute(p.lp, nullptr, 64, 32, LIGHTPROBE_COMPUTE_SH);
+  EXPECT_EQ(_SHMap != nullptr, GetParam());
+  EXPECT_EQ(p->SH.NCoefficients, 9);
+  EXPECT_NEAR(p->SH.CoefficientsR[0], kConstantC0, 2e-4);
+  EXPECT_NEAR(p->SH.CoefficientsG[0], kConstantC0 * 0.5, 1e-4);
+  EXPECT_NEAR(p->SH.CoefficientsB[0], kConstantC0 * 2, 4e-4);
+  // Every order m other than 0 sums to nothing over the azimuth; the m = 0
+  // terms see the rows sampled at their top edges.
+  for (int k : {1, 3, 4, 5, 7, 8})
+    EXPECT_NEAR(p->SH.CoefficientsR[k], 0, 1e-4) << k;
+  EXPECT_EQ(p->SH.CoefficientsR[9], 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Routes, SHEncode, testing::Values(true, false),
+                         [](const auto &info) { return info.param ? "Map" : "Threaded"; });
+
+// An image that varies in both angles, in some layout.
+YpImage *Pattern(int64_t W, int64_t H)
+{
+  return FloatImage(W, H, [](int64_t r, int64_t c, float *p) {
+    p[0] = (float)((r * 7 + c * 3) % 256) / 255.999f;
+    p[1] = (float)((r * 11 + c) % 256) / 255.999f;
+    p[2] = (float)((c * 5) % 256) / 255.999f;
+  });
+}
+
+TEST(SHEncodeRoutes, MapAndThreadsAgreeAndEightBitMatchesFloat)
+{
+  const int64_t W = 48, H = 24;
+  float mapped[3][16], threaded[3][16], bytes[3][16];
+  auto encode = [&](YpImage *image, bool map, float out[3][16]) {
+    SmallGrid grid((int32_t)W, (int32_t)H, map);
+    Probe p;
+    SetInput(p.lp, image);
+    p->SH.Bands = 3;
+    _LightProbe_Compute(p.lp, nullptr, W, H, LIGHTPROBE_COMPUTE_SH);
+    for (int k = 0; k < 16; k++) {
+      out[0][k] = p->SH.CoefficientsR[k];
+      out[1][k] = p->SH.CoefficientsG[k];
+      out[2][k] = p->SH.CoefficientsB[k];
+    }
+  };
+  encode(Pattern(W, H), true, mapped);
+  encode(Pattern(W, H), false, threaded);
+  // The same pixels as 8-bit RGBA: value v/255.999 stored as v.
+  YpImage *rgba = YpImage_New(W, H, YpPIXEL_RGBA, 4, YRESTYPE_UINT8, 1);
+  for (int64_t r = 0; r < H; r++)
+    for (int64_t c = 0; c < W; c++) {
+      uint8_t *q = rgba->PixelBuffers[0]->Data + (r * W + c) * 4;
+      q[0] = (uint8_t)((r * 7 + c * 3) % 256);
+      q[1] = (uint8_t)((r * 11 + c) % 256);
+      q[2] = (uint8_t)((c * 5) % 256);
+      q[3] = 255;
+    }
+  rgba->Header.RefCnt++;
+  encode(rgba, true, bytes);
+  for (int ch = 0; ch < 3; ch++)
+    for (int k = 0; k < 16; k++) {
+      EXPECT_NEAR(mapped[ch][k], threaded[ch][k], 1e-4) << ch << " " << k;
+      EXPECT_NEAR(mapped[ch][k], bytes[ch][k], 1e-4) << ch << " " << k;
+    }
+}
+
+TEST(SHMap, RebuiltOnlyWhenBandsGrowAndBandsAreClamped)
+{
+  SmallGrid grid(32, 16);
+  Probe p;
+  SetInput(p.lp, ConstantImage(32, 16, 1, 1, 1));
+  p->SH.Bands = 4;
+  _LightProbe_Compute(p.lp, nullptr, 32, 16, 0);
+  ASSERT_NE(_SHMap, nullptr);
+  EXPECT_EQ(_SHMap_NBands, 4);
+  EXPECT_EQ(_SHMap_Size[0], 32);
+  EXPECT_EQ(_SHMap_Size[1], 16);
+  const float *first = _SHMap;
+  p->SH.Bands = 2;
+  _LightProbe_Compute(p.lp, nullptr, 32, 16, LIGHTPROBE_COMPUTE_SH);
+  EXPECT_EQ(_SHMap, first);
+  EXPECT_EQ(_SHMap_NBands, 4);
+  // Band 0 of map entry (r, c) at stride 25.
+  EXPECT_FLOAT_EQ(_SHMap[(3 * 32 + 5) * 25], (float)_K(0, 0));
+  EXPECT_NEAR(p->SH.CoefficientsR[0], kConstantC0, 3e-4);
+
+  // A band count from a scene file beyond the table is clamped.
+  p->SH.Bands = 1000;
+  _LightProbe_Compute(p.lp, nullptr, 32, 16, LIGHTPROBE_COMPUTE_SH);
+  EXPECT_EQ(p->SH.Bands, 85);
+  EXPECT_EQ(p->SH.NCoefficients, 7396);
+  EXPECT_EQ(_SHMap_NBands, 85);
+  EXPECT_NEAR(p->SH.CoefficientsR[0], kConstantC0, 3e-4);
+  p->SH.Bands = -3;
+  _LightProbe_Compute(p.lp, nullptr, 32, 16, LIGHTPROBE_COMPUTE_SH);
+  EXPECT_EQ(p->SH.Bands, 0);
+  EXPECT_EQ(p->SH.NCoefficients, 1);
+}
+
+TEST(SHReconstruct, WritesNoFileBesideTheImage)
+{
+  struct stat before, after;
+  const bool existed = stat("/tmp/SHRecon00.exr", &before) == 0;
+  SmallGrid grid(32, 16);
+  Probe p;
+  _LightProbe_Compute(p.lp, nullptr, 32, 16, 0);
+  const bool exists = stat("/tmp/SHRecon00.exr", &after) == 0;
+  EXPECT_EQ(exists, existed);
+  if (exists && existed)
+    EXPECT_EQ(after.st_mtime, before.st_mtime);
+}
+
+TEST(SHFishEye, EncodesRowsAndReconstructsWithSwappedAxes)
+{
+  SmallGrid grid(32, 16);
+  Hooks hooks;
+  Probe p;
+  SetInput(p.lp, ConstantImage(32, 16, 1, 1, 1));
+  p->IBLOptics = &Y3dOpticsTopDownFisheye_class;
+  p->SH.Bands = 1;
+  _LightProbe_Compute(p.lp, nullptr, 32, 16, LIGHTPROBE_COMPUTE_SH);
+  // Coefficient 0: Σ K00 over all pixels times 10/(W·H).
+  EXPECT_NEAR(p->SH.CoefficientsR[0], 10 * _K(0, 0), 1e-4);
+  // Coefficient 2 (l 1, m 0): K10 · Σ cos(r π/H) over rows, times 10/H.
+  double rows = 0;
+  for (int r = 0; r < 16; r++)
+    rows += cos(r * (3.141592653 / 16));
+  EXPECT_NEAR(p->SH.CoefficientsR[2], 10 * _K(1, 0) * rows / 16, 1e-4);
+  // Reconstruction: the column gives the polar angle.
+  const float *rgb = RGB(p->SH.SHReconImage);
+  const float c0 = p->SH.CoefficientsR[0], c2 = p->SH.CoefficientsR[2];
+  for (int c : {0, 9, 31}) {
+    const double x = cos(c * (3.141592653 / 32));
+    const double expected = c0 * _K(0, 0) + c2 * _K(1, 0) * x;
+    EXPECT_NEAR(rgb[(7 * 32 + c) * 3], expected, 1e-4) << c;
+    EXPECT_NEAR(rgb[(0 * 32 + c) * 3], rgb[(7 * 32 + c) * 3], 1e-4) << c;
+  }
+  // Progress every 16 rows with the Stop button, then hidden.
+  ASSERT_FALSE(hooks.Fractions.empty());
+  EXPECT_TRUE(hooks.Stoppable[0]);
+  EXPECT_EQ(hooks.Fractions.back(), -1.0f);
+  // The lobes of a fish-eye picture are not rendered.
+  EXPECT_EQ(RGB(p->SG.SGReconImage)[0], 0);
+}
+
+TEST(SHOptics, OtherOpticsEncodeNothing)
+{
+  SmallGrid grid(32, 16);
+  Probe p;
+  SetInput(p.lp, ConstantImage(32, 16, 1, 1, 1));
+  p->IBLOptics = &Y3dOpticsPerspective_class;
+  std::string printed = Printed(
+      [&] { _LightProbe_Compute(p.lp, nullptr, 32, 16, LIGHTPROBE_COMPUTE_SH); });
+  EXPECT_NE(printed.find("IMPLEMENT ME"), std::string::npos);
+  EXPECT_NE(printed.find("Perspective"), std::string::npos);
+  EXPECT_EQ(p->SH.CoefficientsR[0], 0);
+  EXPECT_EQ(RGB(p->SH.SHReconImage)[0], 0);
+}
+
+} // namespace shencode_test
