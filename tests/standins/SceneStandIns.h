@@ -45,6 +45,10 @@ struct SceneStandInsState {
     float Min[3], Max[3];
   };
   std::vector<BoxOutline> BoxOutlines;
+  // The application's preferences that the rendering defaults read.
+  YcRGBAiColor PrefsColors[33] = {};
+  int16_t PrefsGLAntialiasing = 1;
+  int32_t PrefsSelectedPointSize = 5;
 };
 
 extern SceneStandInsState SceneStandIns;
