@@ -100,8 +100,15 @@ void _Renderer_Init(YObject *object)
   r->NumOfSpectralSamples = 3;
   r->Wavelengths[0] = 380.0f;
   r->Wavelengths[1] = 720.0f;
-  Yc_RGBtoXYZInit(2, r->RGBtoXYZ);
-  Yc_Matrix3x3Invert_f32(r->RGBtoXYZ, r->XYZtoRGB);
+  // The colour library works on 4 x 4 matrices; the renderer keeps 3 x 3.
+  float toXYZ[16] = {0}, toRGB[16] = {0};
+  Yc_RGBtoXYZInit(YCXYZ_REC709_E, toXYZ);
+  Yc_Matrix3x3Invert_f32(toXYZ, toRGB);
+  for (int row = 0; row < 3; row++)
+    for (int column = 0; column < 3; column++) {
+      r->RGBtoXYZ[3 * row + column] = toXYZ[4 * row + column];
+      r->XYZtoRGB[3 * row + column] = toRGB[4 * row + column];
+    }
   r->UsePointLights = 1;
   r->AntiAliasingType = 2;
   r->TextureAnisoSamples = 4;
