@@ -184,8 +184,9 @@ TEST_F(FrameImages, PassCountsAndDistinctBlocks)
     for (const auto &p : Entries(R->BlockGrid, 0, total))
       blocks.insert(p);
     // Halving block sizes tile without overlap; odd ones may revisit a corner.
-    if ((c.Start & (c.Start - 1)) == 0)
+    if ((c.Start & (c.Start - 1)) == 0) {
       EXPECT_EQ((int64_t)blocks.size(), total) << c.W << "x" << c.H;
+    }
     std::set<std::pair<int64_t, int64_t>> pixels;
     for (const auto &p : Entries(R->FullGrid, 0, (int64_t)c.W * c.H))
       pixels.insert(p);
