@@ -154,6 +154,31 @@ Y3dRendererClass *Y3dRenderer_ClassByName(const char *name)
   return nullptr;
 }
 
+// What the shader registry asks of a renderer class (its own record, a
+// Y3dRendererClass): the size of its bindings, the release of one binding,
+// and the registered class of a name.
+int64_t _Y3dRendererClass_ShaderBindingSize(const YClass *rendererClass)
+{
+  return rendererClass ? ((const Y3dRendererClass *)rendererClass)->ShaderClassRendererBindingSize
+                       : 0;
+}
+
+void _Y3dRendererClass_ShaderClassFree(const YClass *rendererClass, Y3dShaderClass *cls,
+                                       Y3dShaderClassRendererBinding *binding)
+{
+  if (!rendererClass)
+    return;
+  if (Y3dRendererShaderClassFreeFunc release =
+          ((const Y3dRendererClass *)rendererClass)->ShaderClassFree)
+    release(cls, binding);
+}
+
+YClass *_Y3dRendererClass_ByName(const char *name)
+{
+  Y3dRendererClass *cls = Y3dRenderer_ClassByName(name);
+  return cls ? &cls->Core : nullptr;
+}
+
 int64_t Y3dRenderer_ClassActiveSubClasses(const Y3dRendererClass *cls)
 {
   int64_t n = 0;
