@@ -134,12 +134,8 @@ void Y3dRenderer_CheckImageBuffers(Y3dRenderer *renderer)
   _CheckSingleBufferImage(r->Images[1], w, h, Y3d_ShadowPixelType, Y3d_ShadowComponentsPerPixel,
                           Y3d_ShadowPixelComponentType);
   _CheckSingleBufferImage(r->Images[3], w, h, YpPIXEL_GRAY, 1, _FLOAT32);
-  if (changed) {
-    free(r->FullGrid);
-    free(r->BlockGrid);
-    r->FullGrid = r->BlockGrid = nullptr;
+  if (changed)
     Y3d_RendererUpdatePixelRemappingGrids(r);
-  }
 }
 
 void Y3dRenderer_ImagesFree(Y3dRenderer *renderer)

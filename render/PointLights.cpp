@@ -2,6 +2,8 @@
 // shown light of the scene, and the sum of their spectra.
 #include "yrender/Rendering.h"
 
+#include "RendererInternal.h"
+
 #include "ycore/Spectrum.h"
 #include "y3d/Light.h"
 #include "y3d/Scene.h"

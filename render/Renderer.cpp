@@ -1,7 +1,7 @@
 // Renderer objects: the base class "Renderer" with its settings, creation in
 // one fixed-size block, the per-thread records, stopping, cache release, the
 // change queues, the drawing stages and the small queries.
-#include "yrender/Renderer.h"
+#include "RendererInternal.h"
 
 #include "ycore/Color.h"
 #include "ycore/List.h"
@@ -146,9 +146,7 @@ void _Renderer_FreeCaches(Y3dRenderer *r)
   free(r->LightSamples);
   r->LightSamples = nullptr;
   r->LightSamples_Count = 0;
-  free(r->PointLights);
-  r->PointLights = nullptr;
-  r->PointLights_Count = r->PointLights_CountAllocated = 0;
+  _Y3dRenderer_PointLightsFree(r);
   Y3dRenderer_ShapesFree(r);
   Y3dRenderer_ImagesFree(r);
 }
@@ -223,9 +221,7 @@ int _Renderer_Free(YObject *object)
     free(*table);
     *table = nullptr;
   }
-  free(r->PointLights);
-  r->PointLights = nullptr;
-  r->PointLights_Count = r->PointLights_CountAllocated = 0;
+  _Y3dRenderer_PointLightsFree(r);
   YLst_ObjectsFreeA((YObject ***)&r->DrawingStages, &r->DrawingStages_Count,
                     &r->DrawingStages_CountAllocated);
   Y3dRenderer_ClearChangeQueues(r);
@@ -447,6 +443,13 @@ Y3dMaterial *Y3dRenderer_MaterialByName(Y3dRenderer *renderer, const char *name)
       return shape->material;
   }
   return nullptr;
+}
+
+void _Y3dRenderer_PointLightsFree(Y3dRenderer *renderer)
+{
+  free(renderer->PointLights);
+  renderer->PointLights = nullptr;
+  renderer->PointLights_Count = renderer->PointLights_CountAllocated = 0;
 }
 
 void Y3dRenderer_FreeLightSamples(Y3dRenderer *renderer)

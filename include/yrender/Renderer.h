@@ -319,7 +319,6 @@ int Y3dRenderer_ThreadsInit(Y3dRenderer *renderer, int64_t count);
 int Y3dRenderer_Stop(Y3dRenderer *renderer);
 void Y3dRenderer_ClearChangeQueues(Y3dRenderer *renderer);
 void Y3dRenderer_DrawingStagesReset(Y3dRenderer *renderer);
-Y3dDrawingStage *Y3dRenderer_DrawingStageByName(Y3dRenderer *renderer, const char *name);
 char *Y3dRenderer_StateToString(Y3dRenderer *renderer, char *buffer, int64_t size);
 int Y3dRenderer_NeedsToneMapping(const Y3dRenderer *renderer);
 Y3dMaterial *Y3dRenderer_MaterialByName(Y3dRenderer *renderer, const char *name);

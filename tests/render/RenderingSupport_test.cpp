@@ -224,19 +224,26 @@ TEST_F(RenderingSupport, ShadowMatricesEncloseTheBoxesSeenFromTheLight)
   EXPECT_EQ(proj(3, 2), -1.0f);
 
   // Every corner lands inside the map, the extreme ones just inside.
-  float maxX = 0, maxY = 0;
+  float maxX = 0, maxY = 0, nearestZ = -1e30f, farthestZ = 1e30f;
   for (Y3dModel *m : models)
     for (int64_t i = 0; i < m->Objects_Count; i++) {
       const Y3dVertexGeometry &v = ((Y3dMesh *)m->Objects[i])->VertexGeometry;
       for (int64_t k = 0; k < v.NumOfVertices; k++) {
         const float *p = (const float *)((const char *)v.Vertices + k * v.VertexSize);
         const Eigen::Vector4f clip = proj * view * Eigen::Vector4f(p[0], p[1], p[2], 1);
+        const float z = (view * Eigen::Vector4f(p[0], p[1], p[2], 1))[2];
+        nearestZ = std::max(nearestZ, z);
+        farthestZ = std::min(farthestZ, z);
         EXPECT_GT(clip[3], 0.0f);
         EXPECT_LT(std::abs(clip[2] / clip[3]), 1.0f);
         maxX = std::max(maxX, std::abs(clip[0] / clip[3]));
         maxY = std::max(maxY, std::abs(clip[1] / clip[3]));
       }
     }
+  // The depth range: 1 % beyond the farthest corner, 1 % short of the nearest.
+  const float p10 = map.Projection[10], p14 = map.Projection[14];
+  EXPECT_NEAR(p14 / (p10 + 1), farthestZ * -1.01f, 1e-3f);
+  EXPECT_NEAR(p14 / (p10 - 1), nearestZ * -0.99f, 1e-3f);
   EXPECT_NEAR(maxX, 0.998f - 1.0f / 512, 1e-4f);
   EXPECT_NEAR(maxY, 0.998f - 1.0f / 256, 1e-4f);
   EXPECT_NEAR(map.Scale, 256 * 0.5f * (0.998f - 1.0f / 256) / map.Projection[5], 1e-3f);
