@@ -5,9 +5,14 @@
 #include "y3d/Shader.h"
 #include "y3d/Texture.h"
 #include "ycore/ObjectList.h"
+#include "yrender/Rendering.h"
 
 #include <initializer_list>
 #include <stdlib.h>
+
+// Without a display the 3D windows' normal draw context is plain data that
+// the rendering defaults fill.
+Y3dDrawContext Y3dp_NormalDrawContext = {};
 
 // Without a display there is no GL material block to fill.
 void Y3dMaterial_GLConvert(Y3dMaterial *) {}

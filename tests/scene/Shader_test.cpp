@@ -2,6 +2,7 @@
 // converts live instances, deactivation, renderer bindings and the mean
 // transparency.
 #include "ShaderTest.h"
+#include "yrender/Renderer.h"
 
 #include <stddef.h>
 
@@ -69,17 +70,35 @@ void CountInit(Y3dShader *, void *data)
 }
 void CountFree(Y3dShader *, void *) { g_frees++; }
 
+// The renderer classes' release of a binding, recorded.
+std::vector<const void *> g_freedBindings;
+void RecordBindingFree(Y3dShaderClass *, Y3dShaderClassRendererBinding *binding)
+{
+  g_freedBindings.push_back(binding);
+}
+
+Y3dRendererClass RendererClass(const char *name, int32_t bindingSize)
+{
+  Y3dRendererClass cls;
+  memset(&cls, 0, sizeof cls);
+  cls.Core.Name = (char *)name;
+  cls.Core.StructSize = 64;
+  cls.ShaderClassFree = RecordBindingFree;
+  cls.ShaderClassRendererBindingSize = bindingSize;
+  return cls;
+}
+
 struct ShaderClassTest : BuiltIns {
-  YClass Renderer = {(char *)"GLSL", 64, nullptr, nullptr, 0, nullptr, 0, 0, 0, nullptr, 0, 0,
-                     nullptr, nullptr, nullptr};
-  YClass Empty = {(char *)"Cg", 64, nullptr, nullptr, 0, nullptr, 0, 0, 0, nullptr, 0, 0,
-                  nullptr, nullptr, nullptr};
+  Y3dRendererClass RendererRecord =
+      RendererClass("GLSL", sizeof(Y3dShaderClassRendererBinding) + 32);
+  Y3dRendererClass EmptyRecord = RendererClass("Cg", 0);
+  YClass &Renderer = RendererRecord.Core;
+  YClass &Empty = EmptyRecord.Core;
   void SetUp() override
   {
     BuiltIns::SetUp();
-    SceneStandIns.BindingSizes[&Renderer] = sizeof(Y3dShaderClassRendererBinding) + 32;
-    SceneStandIns.BindingSizes[&Empty] = 0;
     g_inits = g_frees = 0;
+    g_freedBindings.clear();
   }
 };
 
@@ -172,7 +191,7 @@ TEST_F(ShaderClassTest, DeactivationKeepsInstancesAndResourcesButNoSlots)
   EXPECT_FALSE(cls->Core.Flags & YCLASS_ACTIVE);
   EXPECT_EQ(cls->SampleDirection, nullptr);
   EXPECT_EQ(cls->RendererBindings_Count, 0);
-  EXPECT_EQ(SceneStandIns.FreedBindings.size(), 1u);
+  EXPECT_EQ(g_freedBindings.size(), 1u);
   EXPECT_EQ(cls->Core.NumOfResources, 1);
   EXPECT_EQ(cls->Core.Objects_Count, 1);
   Release(material);
@@ -198,8 +217,8 @@ TEST_F(ShaderClassTest, BindingsGrowAndShrinkEveryInstance)
   Y3dShader *c = Y3dShader_New(cls);
   EXPECT_EQ(g_inits, 3);
 
-  YClass second = Renderer;
-  SceneStandIns.BindingSizes[&second] = sizeof(Y3dShaderClassRendererBinding);
+  Y3dRendererClass secondRecord = RendererClass("GLSL", sizeof(Y3dShaderClassRendererBinding));
+  YClass &second = secondRecord.Core;
   ASSERT_NE(Y3dShader_ClassAddRenderer(cls, &second, nullptr), nullptr);
   EXPECT_EQ(a->BindingData[1], nullptr); // no per-instance size: no block
 
@@ -209,7 +228,7 @@ TEST_F(ShaderClassTest, BindingsGrowAndShrinkEveryInstance)
   EXPECT_EQ(cls->RendererBindings[0]->RendererClass, &second);
   Y3dShader_ClassRemoveRenderer(cls, &second);
   EXPECT_EQ(a->BindingData, nullptr);
-  EXPECT_EQ(SceneStandIns.FreedBindings.size(), 2u);
+  EXPECT_EQ(g_freedBindings.size(), 2u);
   for (Y3dShader *s : {a, b, c})
     _Y_Del(&s->Header);
   EXPECT_EQ(cls->Core.Objects_Count, 0);
@@ -228,7 +247,10 @@ TEST_F(ShaderClassTest, ZeroBindingSizeIsRefused)
 
 TEST_F(ShaderClassTest, RendererBindingsAddBindsTheNamedRenderers)
 {
-  SceneStandIns.RendererClasses["GLSL"] = &Renderer;
+  // Bindings go to the registered class of the name.
+  Y3dRendererClass *glsl = Y3dRenderer_ClassRegister(&RendererRecord);
+  ASSERT_NE(glsl, nullptr);
+  glsl->ShaderClassRendererBindingSize = RendererRecord.ShaderClassRendererBindingSize;
   Y3dShaderClass *cls = Y3dLambertShader_class;
   Y3dShaderClass_RendererBindingsAdd(cls, Y3dSL_LambertResources, Y3dSL_LambertResources_Count,
                                      0x45, Material_Lambert_core_sl);
@@ -237,7 +259,12 @@ TEST_F(ShaderClassTest, RendererBindingsAddBindsTheNamedRenderers)
   EXPECT_EQ(binding->TermFlags & 0x3f, 0x05);
   EXPECT_EQ(binding->Code, Material_Lambert_core_sl);
   EXPECT_EQ(binding->SLResources, Y3dSL_LambertResources);
-  EXPECT_EQ(Y3dShader_ClassGetRendererBinding(cls, &Renderer), binding);
+  EXPECT_EQ(Y3dShader_ClassGetRendererBinding(cls, &glsl->Core), binding);
+  EXPECT_EQ(Y3dShader_ClassGetRendererBinding(cls, &Renderer), nullptr);
+  // Freeing the renderer classes drops their bindings.
+  Y3dRenderer_ClassesFree();
+  EXPECT_EQ(cls->RendererBindings_Count, 0);
+  EXPECT_EQ(g_freedBindings.size(), 1u);
 }
 
 TEST_F(ShaderClassTest, TransparencyIsTheClampedMean)

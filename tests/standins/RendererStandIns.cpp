@@ -1,6 +1,6 @@
 // Stand-ins for the renderer library's services that the scene library calls
-// (renderer classes' shader bindings, a renderer's shading settings, stopping
-// the renderers) and for the scene library's start-up, scene queries, active
+// and that are still to come (a renderer's shading settings, stopping the
+// renderers), and for the scene library's start-up, scene queries, active
 // camera, hierarchies' remove procedures and profiler.
 // They answer from SceneStandIns and record what they were asked.
 #include "standins/SceneStandIns.h"
@@ -10,24 +10,6 @@
 Y3dMaterial *Y3d_DefaultMaterial = nullptr;
 Y3d2DTexture *Y3d_Default2DTexture = nullptr;
 int Y3d_Exiting = 0;
-
-int64_t _Y3dRendererClass_ShaderBindingSize(const YClass *rendererClass)
-{
-  auto found = SceneStandIns.BindingSizes.find(rendererClass);
-  return found == SceneStandIns.BindingSizes.end() ? 0 : found->second;
-}
-
-void _Y3dRendererClass_ShaderClassFree(const YClass *, Y3dShaderClass *,
-                                       Y3dShaderClassRendererBinding *binding)
-{
-  SceneStandIns.FreedBindings.push_back(binding);
-}
-
-YClass *_Y3dRendererClass_ByName(const char *name)
-{
-  auto found = SceneStandIns.RendererClasses.find(name ? name : "");
-  return found == SceneStandIns.RendererClasses.end() ? nullptr : found->second;
-}
 
 int32_t Y3dRenderer_NSubPixels(const void *renderer)
 {

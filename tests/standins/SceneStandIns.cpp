@@ -4,6 +4,7 @@
 
 #include "y3d/TextureMapper.h"
 #include "yrender/Accelerator.h"
+#include "yrender/Rendering.h"
 
 #include <stdarg.h>
 #include <stdio.h>
@@ -43,6 +44,11 @@ void Y3dBBox_VisualizeWithMeshEdges(const float boxMin[4], const float boxMax[4]
   SceneStandIns.BoxOutlines.push_back(
       {mesh, {boxMin[0], boxMin[1], boxMin[2]}, {boxMax[0], boxMax[1], boxMax[2]}});
 }
+
+// The application's preferences: what the tests set.
+const YcRGBAiColor *Y3dp_PrefsColors(void) { return SceneStandIns.PrefsColors; }
+int16_t Y3dp_PrefsGLAntialiasing(void) { return SceneStandIns.PrefsGLAntialiasing; }
+int32_t Y3dp_PrefsSelectedPointSize(void) { return SceneStandIns.PrefsSelectedPointSize; }
 
 // The application's current scene: the tests set it.
 Y3dScene *Y3d_Scene = nullptr;

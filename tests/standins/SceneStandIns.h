@@ -9,7 +9,6 @@
 #include "y3d/PolyGroup.h"
 #include "y3d/Shader.h"
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -24,10 +23,6 @@ struct SceneStandInsState {
   std::vector<std::string> Calls;                  // renderer stops, profiler brackets, ...
   const Y3dNode *ActiveCameraNode = nullptr;
   const Y3dNode *ActiveCameraInterestNode = nullptr;
-  // Renderer classes: binding size by class; the class of a name.
-  std::map<const YClass *, int64_t> BindingSizes;
-  std::map<std::string, YClass *> RendererClasses;
-  std::vector<const void *> FreedBindings;        // ShaderClassFree calls
   // What the stand-in renderer answers.
   int32_t SubPixels = 1;
   Y3dRendererShading Shading = {0, 5, 3, 380, 720};
@@ -45,6 +40,10 @@ struct SceneStandInsState {
     float Min[3], Max[3];
   };
   std::vector<BoxOutline> BoxOutlines;
+  // The application's preferences that the rendering defaults read.
+  YcRGBAiColor PrefsColors[33] = {};
+  int16_t PrefsGLAntialiasing = 1;
+  int32_t PrefsSelectedPointSize = 5;
 };
 
 extern SceneStandInsState SceneStandIns;

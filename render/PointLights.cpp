@@ -1,0 +1,96 @@
+// The point-light list that GL and GPU renderers light with: one record per
+// shown light of the scene, and the sum of their spectra.
+#include "yrender/Rendering.h"
+
+#include "RendererInternal.h"
+
+#include "ycore/Spectrum.h"
+#include "y3d/Light.h"
+#include "y3d/Scene.h"
+
+#include <math.h>
+#include <stdlib.h>
+#include <string.h>
+
+namespace {
+
+// A cleared record at the end of the list (grown in steps of 64); null when
+// memory runs out.
+Y3dPointLight *_Append(Y3dRenderer *r)
+{
+  if (r->PointLights_Count >= r->PointLights_CountAllocated) {
+    const int64_t allocated = r->PointLights_CountAllocated + 64;
+    void *grown = realloc(r->PointLights, (size_t)allocated * sizeof(Y3dPointLight));
+    if (!grown)
+      return nullptr;
+    r->PointLights = (Y3dPointLight *)grown;
+    r->PointLights_CountAllocated = allocated;
+  }
+  Y3dPointLight *p = &r->PointLights[r->PointLights_Count++];
+  memset(p, 0, sizeof *p);
+  return p;
+}
+
+void _Fill(Y3dPointLight *p, const Y3dModel *model, const Y3dLight *light, int32_t samples)
+{
+  const float *m = model->Node.GlobalMatrix, *nm = model->Node.NormalMatrix;
+  for (int k = 0; k < 3; k++) {
+    p->Position[k] = m[12 + k];
+    p->Direction[k] = -nm[8 + k];
+  }
+  p->Type = light->Type;
+  p->Color[0] = light->Color.R;
+  p->Color[1] = light->Color.G;
+  p->Color[2] = light->Color.B;
+  YcColor_ToSpectrum(&light->Color, samples, p->Spectrum, 1.0f);
+  p->DiffuseFactor = light->DiffuseFactor;
+  p->SpecularFactor = light->SpecularFactor;
+  p->SpotAngle = light->SpotAngle;
+  p->SpotPenumbraAngle = light->SpotPenumbraAngle;
+  p->SpotCutOff = cosf((light->SpotAngle + light->SpotPenumbraAngle) * 0.017453292f);
+  p->SpotExponent = light->SpotExponent;
+  p->Extra[0] = light->Extra[0];
+  p->Extra[1] = light->Extra[1];
+  p->QuadraticAttenuation = light->QuadraticAttenuation;
+  p->ShadowBrightness = light->ShadowBrightness;
+}
+
+void _Collect(Y3dRenderer *r, Y3dNode *node, int32_t samples)
+{
+  if (_Y_IsSubClass(node->Header.Class, &Y3dModel_class) && node->Visible) {
+    const Y3dModel *model = (const Y3dModel *)node;
+    for (int64_t i = 0; i < model->Objects_Count; i++) {
+      const Y3dObject *object = model->Objects[i];
+      if (object && object->Visible && _Y_IsSubClass(object->Header.Class, &Y3dLight_class.Core))
+        if (Y3dPointLight *p = _Append(r))
+          _Fill(p, model, (const Y3dLight *)object, samples);
+    }
+  }
+  for (Y3dNode *child = node->FirstChild; child; child = child->NextSibling)
+    _Collect(r, child, samples);
+}
+
+} // namespace
+
+void Y3dScene_RefreshLights(Y3dScene *scene, Y3dRenderer *renderer)
+{
+  if (!renderer)
+    return;
+  Y3dRenderer *r = renderer;
+  if (!r->UsePointLights) {
+    free(r->PointLights);
+    r->PointLights = nullptr;
+    r->PointLights_Count = r->PointLights_CountAllocated = 0;
+    return;
+  }
+  r->PointLights_Count = 0;
+  const int32_t samples = r->NumOfSpectralSamples;
+  for (int64_t i = 0; scene && i < scene->RootNodes_Count; i++)
+    if (scene->RootNodes[i])
+      _Collect(r, scene->RootNodes[i], samples);
+  const int32_t n = samples < Y3D_MAX_SPECTRAL_SAMPLES ? samples : Y3D_MAX_SPECTRAL_SAMPLES;
+  memset(r->LightSpectrumSum, 0, sizeof(float) * (size_t)(n > 0 ? n : 0));
+  for (int64_t i = 0; i < r->PointLights_Count; i++)
+    for (int32_t k = 0; k < n; k++)
+      r->LightSpectrumSum[k] += r->PointLights[i].Spectrum[k];
+}

@@ -1,0 +1,51 @@
+// What the renderer tests share: class descriptions derived from "Renderer",
+// renderers held by the test, and a registry emptied after each test.
+#pragma once
+
+#include "standins/SceneStandIns.h"
+#include "yrender/Renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+namespace renderer_test {
+
+// A class description; registered classes keep their name pointer's text
+// (the registry copies it).
+inline Y3dRendererClass Describe(const char *name, int64_t size = sizeof(Y3dRenderer),
+                                 Y3dRendererClass *super = &Y3dRenderer_class)
+{
+  Y3dRendererClass d;
+  memset(&d, 0, sizeof d);
+  d.Core.Name = (char *)name;
+  d.Core.StructSize = size;
+  d.Core.SuperClass = super ? &super->Core : nullptr;
+  return d;
+}
+
+inline Y3dRendererClass *Register(const char *name, int64_t size = sizeof(Y3dRenderer),
+                                  Y3dRendererClass *super = &Y3dRenderer_class)
+{
+  const Y3dRendererClass d = Describe(name, size, super);
+  return Y3dRenderer_ClassRegister(&d);
+}
+
+// A renderer held by the test (one reference).
+inline Y3dRenderer *Hold(Y3dRenderer *renderer)
+{
+  if (renderer)
+    renderer->Header.RefCnt++;
+  return renderer;
+}
+
+inline void Release(void *object) { _Y_Delete((YObject *)object); }
+
+// Every test starts and ends with an empty registry.
+class Registry : public ::testing::Test {
+protected:
+  void SetUp() override { Y3dRenderer_ClassesFree(); }
+  void TearDown() override { Y3dRenderer_ClassesFree(); }
+};
+
+} // namespace renderer_test
