@@ -20,7 +20,7 @@ constexpr double Sqrt2 = 1.414213562373095;
 
 // The real SH basis of bands 0..L along one row (one cos θ): the Legendre
 // factors are taken once, the azimuth terms per pixel; the values equal
-// _SH_SampleCosTheta's.
+// _SH_SampleCosTheta's. bands is at most LIGHTPROBE_MAXBANDS.
 class SHRow {
 public:
   SHRow(int bands, double x);
