@@ -28,8 +28,9 @@ TEST(NNLS, MatchesSciPy)
       EXPECT_NEAR(solver.x()(j), ref.x[(size_t)j], 2e-4) << ref.rows << "x" << ref.cols << " " << j;
     // Bound columns are exactly 0.
     for (int j = 0; j < ref.cols; j++)
-      if (ref.x[(size_t)j] == 0)
+      if (ref.x[(size_t)j] == 0) {
         EXPECT_EQ(solver.x()(j), 0) << j;
+      }
   }
 }
 
