@@ -97,18 +97,10 @@ struct Problem {
   {
     Probe p;
     const std::vector<Y3dSGLobe> lobes = RegularLobes();
+    lightprobe::DesignMatrix(p.lp, lobes.data(), NLobes, W, H, M.data());
     const float *pixels = (const float *)p.lp->SG.SGImage->PixelBuffers[0]->Data;
-    for (int64_t r = 0; r < H; r++)
-      for (int64_t c = 0; c < W; c++) {
-        float v[3];
-        lightprobe::PixelDirection(r, c, W, H, v);
-        for (int64_t j = 0; j < NLobes; j++) {
-          const Y3dSGLobe &l = lobes[j];
-          M(r * W + c, j) = expf(l.Sharpness * (l.Axis[0] * v[0] + l.Axis[1] * v[1] +
-                                                l.Axis[2] * v[2] - 1));
-        }
-        b(r * W + c) = pixels[(r * W + c) * 3 + 1];
-      }
+    for (int64_t i = 0; i < W * H; i++)
+      b(i) = pixels[i * 3 + 1];
   }
 };
 const Problem &SharedProblem()

@@ -20,7 +20,7 @@ constexpr double Sqrt2 = 1.414213562373095;
 
 // The real SH basis of bands 0..L along one row (one cos θ): the Legendre
 // factors are taken once, the azimuth terms per pixel; the values equal
-// _SH_SampleCosTheta's.
+// _SH_SampleCosTheta's. bands is at most LIGHTPROBE_MAXBANDS.
 class SHRow {
 public:
   SHRow(int bands, double x);
@@ -100,6 +100,18 @@ void GuardEnd(LightProbeInfo *lp);
 
 // Direction of pixel (r, c) of a W × H lat-long image, as the lobes see it.
 void PixelDirection(int64_t r, int64_t c, int64_t W, int64_t H, float v[3]);
+
+// λ · (μ·v − 1) of the lobe in unit direction v, in single precision: the
+// lobe's value there is its amplitude times the exponential of this.
+inline float LobeExponent(const Y3dSGLobe &lobe, const float v[3])
+{
+  return lobe.Sharpness * (lobe.Axis[0] * v[0] + lobe.Axis[1] * v[1] + lobe.Axis[2] * v[2] - 1);
+}
+
+// Fills the column-major W·H × n design matrix M of the fit on the
+// component's thread set: M(r·W + c, j) is lobe j's unit value at pixel (r, c).
+void DesignMatrix(LightProbeInfo *lp, const Y3dSGLobe *lobes, int64_t n, int64_t W, int64_t H,
+                  float *M);
 
 // Renders count lobes into the SG reconstruction image at width × height
 // (black for optics other than lat-long, mean then untouched); mean, when

@@ -123,8 +123,12 @@ bool NNLS::solve(const VectorType &b, Heuristic heuristic)
       return false;
     _addToP(_argmax_Z(_w));
     for (;;) {
-      if (_max_iter > 0 && _num_iter >= _max_iter)
+      if (_max_iter > 0 && _num_iter >= _max_iter) {
+        // Columns that just reached 0 by a step may lie a rounding error
+        // below it; the iterate handed back is the feasible one.
+        _x = _x.cwiseMax(0.0f);
         return false;
+      }
       _solveLS_P(b);
       // The longest step that keeps every passive value non-negative; the
       // first column in passive order to reach 0 leaves.

@@ -22,8 +22,9 @@ public:
   NNLS(const MatrixType &A, int max_iter, float eps);
 
   // True when the solution passed the stopping test, false when the
-  // iteration limit came first, b has the wrong size or the heuristic is not
-  // 0 (x is then 0). The solution is x().
+  // iteration limit came first (x is then the last iterate, every value at
+  // least 0), b has the wrong size or the heuristic is not 0 (x is then 0).
+  // The solution is x().
   bool solve(const VectorType &b, Heuristic heuristic = SteepestGradient);
   const VectorType &x() const { return _x; }
   int numLeastSquares() const { return _num_iter; }

@@ -22,7 +22,7 @@ namespace {
 struct _DesignPass {
   const Y3dSGLobe *Lobes;
   int64_t Count;
-  Eigen::MatrixXf *M;
+  float *M;
   int64_t W, H;
 };
 
@@ -81,7 +81,7 @@ static void *_SGEncode0_Thread(void *record)
   const _DesignPass *pass = PassOf<_DesignPass>(record);
   YThreadSet1D *set = SetOf(record);
   const int64_t W = pass->W, H = pass->H, m = W * H;
-  float *M = pass->M->data();
+  float *M = pass->M;
   for (int64_t r; (r = NextRow(set)) >= 0;) {
     if (W <= 0 || pass->Count <= 0)
       continue;
@@ -89,15 +89,23 @@ static void *_SGEncode0_Thread(void *record)
       float v[3];
       PixelDirection(r, c, W, H, v);
       const int64_t p = r * W + c;
-      for (int64_t j = 0; j < pass->Count; j++) {
-        const Y3dSGLobe &lobe = pass->Lobes[j];
-        const float d = lobe.Axis[0] * v[0] + lobe.Axis[1] * v[1] + lobe.Axis[2] * v[2];
-        M[j * m + p] = expf(lobe.Sharpness * (d - 1));
-      }
+      for (int64_t j = 0; j < pass->Count; j++)
+        M[j * m + p] = expf(LobeExponent(pass->Lobes[j], v));
     }
   }
   return nullptr;
 }
+
+namespace lightprobe {
+
+void DesignMatrix(LightProbeInfo *lp, const Y3dSGLobe *lobes, int64_t n, int64_t W, int64_t H,
+                  float *M)
+{
+  _DesignPass design{lobes, n, M, W, H};
+  RunRows(lp, "Encoding SG", &design, H, sizeof(YThread), nullptr, nullptr, _SGEncode0_Thread);
+}
+
+} // namespace lightprobe
 
 static void *_SGEncode1_Thread(void *record)
 {
@@ -132,8 +140,7 @@ int _SGFitNNLeastSquaresCPP(LightProbeInfo *lp, int showProgress, const float *p
     Progress(lp, false, 0);
     Sync();
   }
-  _DesignPass design{lobes, n, &M, W, H};
-  RunRows(lp, "Encoding SG", &design, H, sizeof(YThread), nullptr, nullptr, _SGEncode0_Thread);
+  DesignMatrix(lp, lobes, n, W, H, M.data());
   if (showProgress) {
     Progress(lp, false, 0.5f);
     Sync();

@@ -91,8 +91,7 @@ static void *_SGReconstruct_Thread(void *record)
       PixelDirection(r, c, W, H, v);
       for (int64_t j = 0; j < pass->Count; j++) {
         const Y3dSGLobe &lobe = pass->Lobes[j];
-        const float d = lobe.Axis[0] * v[0] + lobe.Axis[1] * v[1] + lobe.Axis[2] * v[2];
-        const float e = (float)exp((double)(lobe.Sharpness * (d - 1)));
+        const float e = (float)exp((double)LobeExponent(lobe, v));
         for (int ch = 0; ch < 3; ch++)
           out[ch] += lobe.Amplitude[ch] * e;
       }

@@ -97,9 +97,21 @@ SHRow::SHRow(int bands, double x) : L(bands), P((size_t)(bands + 1) * (bands + 2
 
 void SHRow::Evaluate(double phi, double *y) const
 {
-  for (int l = 0, k = 0; l <= L; l++)
-    for (int m = -l; m <= l; m++, k++)
-      y[k] = _Basis(l, m, P[(size_t)l * (l + 1) / 2 + abs(m)], phi);
+  // cos(m φ) and sin(m φ) once per order instead of once per coefficient;
+  // the products are those _SH_SampleCosTheta forms.
+  double cosines[LIGHTPROBE_MAXBANDS + 1], sines[LIGHTPROBE_MAXBANDS + 1];
+  for (int m = 1; m <= L; m++) {
+    cosines[m] = cos(m * phi);
+    sines[m] = sin(m * phi);
+  }
+  for (int l = 0, k = 0; l <= L; l++) {
+    const double *p = &P[(size_t)l * (l + 1) / 2];
+    for (int m = l; m > 0; m--)
+      y[k++] = Sqrt2 * _KOf(l, m) * sines[m] * p[m];
+    y[k++] = _KOf(l, 0) * p[0];
+    for (int m = 1; m <= l; m++)
+      y[k++] = Sqrt2 * _KOf(l, m) * cosines[m] * p[m];
+  }
 }
 
 } // namespace lightprobe

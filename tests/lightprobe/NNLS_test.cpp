@@ -28,8 +28,9 @@ TEST(NNLS, MatchesSciPy)
       EXPECT_NEAR(solver.x()(j), ref.x[(size_t)j], 2e-4) << ref.rows << "x" << ref.cols << " " << j;
     // Bound columns are exactly 0.
     for (int j = 0; j < ref.cols; j++)
-      if (ref.x[(size_t)j] == 0)
+      if (ref.x[(size_t)j] == 0) {
         EXPECT_EQ(solver.x()(j), 0) << j;
+      }
   }
 }
 
@@ -89,6 +90,26 @@ TEST(NNLS, IterationLimitLeavesAFeasiblePoint)
   EXPECT_TRUE(full.solve(b));
   for (int j = 0; j < ref.cols; j++)
     EXPECT_NEAR(full.x()(j), ref.x[(size_t)j], 2e-4) << j;
+}
+
+// Stopped by the limit right after a column left the passive set: that
+// column's step ends a rounding error below 0, and the result must still be
+// feasible.
+TEST(NNLS, IterationLimitRightAfterARemovalIsFeasible)
+{
+  MatrixXf A(5, 7);
+  A << 0.969427884f, 0.852996707f, 0.219098851f, 0.163640693f, 0.39829433f, 0.926088572f,
+      0.846781433f, 0.926318586f, 0.262738615f, 0.107925445f, 0.0702915564f, 0.207398161f,
+      0.150545523f, 0.083819367f, 0.625820875f, 0.341439426f, 0.816308141f, 0.0411626771f,
+      0.226775497f, 0.53919369f, 0.755422175f, 0.88342303f, 0.570786238f, 0.00513837719f,
+      0.807018459f, 0.825978994f, 0.474578798f, 0.291332126f, 0.313423157f, 0.200230718f,
+      0.874195814f, 0.973060489f, 0.822713733f, 0.549006283f, 0.981131613f;
+  VectorXf b(5);
+  b << 1.02488923f, -0.798921227f, -0.074935995f, 1.03053582f, 0.126195863f;
+  NNLS solver(A, 3, 1e-10f);
+  EXPECT_FALSE(solver.solve(b));
+  EXPECT_EQ(solver.numLeastSquares(), 3);
+  EXPECT_GE(solver.x().minCoeff(), 0);
 }
 
 TEST(NNLS, ColumnUpdatesEqualAFreshFactorisation)

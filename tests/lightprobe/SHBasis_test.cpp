@@ -1,5 +1,6 @@
 // The real SH basis against SciPy, its order and normalisation, and the
 // solid angle of lat-long rows.
+#include "LightProbePrivate.h"
 #include "LightProbeTest.h"
 
 #include <math.h>
@@ -37,6 +38,25 @@ TEST(SHBasis, BandZeroOrderAndPhase)
   EXPECT_EQ(_SH_SampleCosTheta(1, 2, 0.5, 0.3), 0);
   EXPECT_EQ(_SH_SampleCosTheta(86, 0, 0.5, 0.3), 0);
   EXPECT_EQ(_K(3, 4), 0);
+}
+
+// The passes evaluate a whole row of the basis at once: every value must be
+// the one sampled alone, to the bit, in coefficient order l² + l + m.
+TEST(SHBasis, RowEqualsSingleSamples)
+{
+  _SH_Init();
+  for (int L : {0, 2, 9, LIGHTPROBE_MAXBANDS})
+    for (double x : {-1.0, -0.41, 0.0, 0.73, 1.0}) {
+      const lightprobe::SHRow row(L, x);
+      std::vector<double> y((size_t)((L + 1) * (L + 1)));
+      for (double phi : {0.0, 1.3, 4.9}) {
+        row.Evaluate(phi, y.data());
+        for (int l = 0; l <= L; l++)
+          for (int m = -l; m <= l; m++)
+            ASSERT_EQ(y[(size_t)(l * l + l + m)], _SH_SampleCosTheta(l, m, x, phi))
+                << "L " << L << " l " << l << " m " << m << " x " << x << " phi " << phi;
+      }
+    }
 }
 
 TEST(SHBasis, LatScaleFactorRowsCoverTheSphere)

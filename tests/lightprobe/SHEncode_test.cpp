@@ -127,8 +127,9 @@ TEST(SHReconstruct, WritesNoFileBesideTheImage)
   _LightProbe_Compute(p.lp, nullptr, 32, 16, 0);
   const bool exists = stat("/tmp/SHRecon00.exr", &after) == 0;
   EXPECT_EQ(exists, existed);
-  if (exists && existed)
+  if (exists && existed) {
     EXPECT_EQ(after.st_mtime, before.st_mtime);
+  }
 }
 
 TEST(SHFishEye, EncodesRowsAndReconstructsWithSwappedAxes)
