@@ -40,27 +40,6 @@ int _DrawingStage_Free(YObject *object)
   return 0;
 }
 
-// ---- Holding references ----
-
-template <typename T> void _Release(T *&field)
-{
-  if (T *object = field) {
-    field = nullptr;
-    _Y_Delete((YObject *)object);
-  }
-}
-
-// field holds object (one reference), releasing a different previous one.
-template <typename T> void _Hold(T *&field, T *object)
-{
-  if (field == object)
-    return;
-  _Release(field);
-  if (object)
-    ((YObject *)object)->RefCnt++;
-  field = object;
-}
-
 // The class chain of a renderer, the object's class first.
 template <typename F> void _LeafFirst(const Y3dRenderer *renderer, F &&f)
 {
