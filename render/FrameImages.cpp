@@ -2,7 +2,7 @@
 // the shadow image and the depth image, kept at the renderer's image size
 // and in the formats its settings ask for; and the renderer's colour
 // channels (RGB or a sampled spectrum).
-#include "yrender/Renderer.h"
+#include "RendererInternal.h"
 
 #include "ycore/Spectrum.h"
 #include "yimage/Copy.h"
@@ -105,14 +105,6 @@ void _CheckSingleBufferImage(YpImage *&slot, int64_t w, int64_t h, int32_t pixel
   YpImage_Resize(slot, w, h, 0);
 }
 
-void _ReleaseImage(YpImage *&slot)
-{
-  if (YpImage *image = slot) {
-    slot = nullptr;
-    _Y_Delete(&image->Header);
-  }
-}
-
 } // namespace
 
 void Y3dRenderer_CheckImageBuffers(Y3dRenderer *renderer)
@@ -143,10 +135,10 @@ void Y3dRenderer_ImagesFree(Y3dRenderer *renderer)
   if (!renderer)
     return;
   for (YpImage *&slot : renderer->FrameImages)
-    _ReleaseImage(slot);
+    _Release(slot);
   renderer->RenderImage = renderer->ImageDraw = nullptr;
   for (YpImage *&slot : renderer->Images)
-    _ReleaseImage(slot);
+    _Release(slot);
 }
 
 void _Y3d_ImageSpecsCopy(const Y3dRendererSet *source, Y3dRenderer *destination)

@@ -12,6 +12,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
+
 namespace {
 
 // A cleared record at the end of the list (grown in steps of 64); null when
@@ -78,18 +80,17 @@ void Y3dScene_RefreshLights(Y3dScene *scene, Y3dRenderer *renderer)
     return;
   Y3dRenderer *r = renderer;
   if (!r->UsePointLights) {
-    free(r->PointLights);
-    r->PointLights = nullptr;
-    r->PointLights_Count = r->PointLights_CountAllocated = 0;
+    _Y3dRenderer_PointLightsFree(r);
     return;
   }
   r->PointLights_Count = 0;
-  const int32_t samples = r->NumOfSpectralSamples;
+  // A record and the sum have room for so many samples: a renderer with
+  // more gets the spectra of that many.
+  const int32_t n = std::min<int32_t>(r->NumOfSpectralSamples, Y3D_MAX_SPECTRAL_SAMPLES);
   for (int64_t i = 0; scene && i < scene->RootNodes_Count; i++)
     if (scene->RootNodes[i])
-      _Collect(r, scene->RootNodes[i], samples);
-  const int32_t n = samples < Y3D_MAX_SPECTRAL_SAMPLES ? samples : Y3D_MAX_SPECTRAL_SAMPLES;
-  memset(r->LightSpectrumSum, 0, sizeof(float) * (size_t)(n > 0 ? n : 0));
+      _Collect(r, scene->RootNodes[i], n);
+  memset(r->LightSpectrumSum, 0, sizeof(float) * (size_t)n);
   for (int64_t i = 0; i < r->PointLights_Count; i++)
     for (int32_t k = 0; k < n; k++)
       r->LightSpectrumSum[k] += r->PointLights[i].Spectrum[k];

@@ -27,7 +27,7 @@ float _Dot(const float *a, const float *b) { return a[0] * b[0] + a[1] * b[1] + 
 
 // The plane (a, b, c, d) with the given normal through the point, divided
 // by its value at the corner so that it is worth 1 there (undivided when
-// that value is 0).
+// that value is 0; a NaN is divided by).
 void _BaryPlane(const float *normal, const float *through, const float *corner, float *plane)
 {
   plane[0] = normal[0];
@@ -35,7 +35,7 @@ void _BaryPlane(const float *normal, const float *through, const float *corner, 
   plane[2] = normal[2];
   plane[3] = -_Dot(normal, through);
   const float w = _Dot(plane, corner) + plane[3];
-  if (w != 0.0f || w != w)
+  if (w != 0.0f)
     for (int k = 0; k < 4; k++)
       plane[k] /= w;
 }

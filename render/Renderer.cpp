@@ -40,27 +40,6 @@ int _DrawingStage_Free(YObject *object)
   return 0;
 }
 
-// ---- Holding references ----
-
-template <typename T> void _Release(T *&field)
-{
-  if (T *object = field) {
-    field = nullptr;
-    _Y_Delete((YObject *)object);
-  }
-}
-
-// field holds object (one reference), releasing a different previous one.
-template <typename T> void _Hold(T *&field, T *object)
-{
-  if (field == object)
-    return;
-  _Release(field);
-  if (object)
-    ((YObject *)object)->RefCnt++;
-  field = object;
-}
-
 // The class chain of a renderer, the object's class first.
 template <typename F> void _LeafFirst(const Y3dRenderer *renderer, F &&f)
 {
@@ -83,6 +62,19 @@ Y3dRendererThread *_Thread(Y3dRenderer *renderer, int64_t i)
 {
   return (Y3dRendererThread *)((uint8_t *)renderer->Threads.Threads +
                                i * renderer->Threads.ThreadStructSize);
+}
+
+// The ThreadFree slots of the class chain, derived first, on the records
+// from first up to the thread count.
+void _ThreadsFreeFrom(Y3dRenderer *renderer, int64_t first, Y3dChanges *changes)
+{
+  for (int64_t i = first; i < renderer->Threads.Threads_Count; i++) {
+    Y3dRendererThread *t = _Thread(renderer, i);
+    _LeafFirst(renderer, [&](const Y3dRendererClass *c) {
+      if (c->ThreadFree)
+        c->ThreadFree(t, changes);
+    });
+  }
 }
 
 // ---- The base class slots ----
@@ -338,8 +330,8 @@ int Y3dRenderer_ThreadsInit(Y3dRenderer *renderer, int64_t count)
     return -60;
   const int reinit = renderer->Threads.Threads_CountAllocated < count;
   // Growing the array clears the records: release what they hold first.
-  if (reinit)
-    Y3dRenderer_ThreadsFree(renderer, nullptr, 0);
+  // Records beyond a smaller count are no longer walked: release them too.
+  _ThreadsFreeFrom(renderer, reinit ? 0 : count, nullptr);
   if (YThreads_Init(&renderer->Threads, count) < 0)
     return -60;
   int result = 0;
@@ -359,13 +351,7 @@ void Y3dRenderer_ThreadsFree(Y3dRenderer *renderer, Y3dChanges *changes, int fre
 {
   if (!renderer)
     return;
-  for (int64_t i = 0; i < renderer->Threads.Threads_Count; i++) {
-    Y3dRendererThread *t = _Thread(renderer, i);
-    _LeafFirst(renderer, [&](const Y3dRendererClass *c) {
-      if (c->ThreadFree)
-        c->ThreadFree(t, changes);
-    });
-  }
+  _ThreadsFreeFrom(renderer, 0, changes);
   if (freeRecords) {
     free(renderer->Threads.Threads);
     renderer->Threads.Threads = nullptr;

@@ -19,8 +19,8 @@ namespace {
 
 YClass *_Core(Y3dRendererClass *cls) { return &cls->Core; }
 
-// The slots from Init through ShaderClassFree, the reserved word and the two
-// size words, as a registration or a deactivation leaves them.
+// The family's slots from ClassFree through ShaderClassFree, the reserved
+// word and the two size words, as a deactivation leaves them.
 void _ClearFamilySlots(Y3dRendererClass *cls)
 {
   cls->ClassFree = nullptr;
@@ -57,6 +57,8 @@ Y3dRendererClass *Y3dRenderer_ClassRegister(const Y3dRendererClass *description)
   if (!description || description->Core.StructSize > Y3dRENDERER_MAX_SIZE)
     return nullptr;
   Y3dRendererClass *existing = Y3dRenderer_ClassByName(description->Core.Name);
+  // A record filled again keeps its flags word and takes the description's.
+  const uint16_t keptFlags = existing ? existing->Core.ResFlags : 0;
   if (existing) {
     // Renderers made before stay valid but are no longer listed.
     free(existing->Core.Objects);
@@ -67,7 +69,7 @@ Y3dRendererClass *Y3dRenderer_ClassRegister(const Y3dRendererClass *description)
       (void ***)&Y3dRenderer_Classes, &Y3dRenderer_Classes_Count, nullptr, 0);
   if (!cls)
     return nullptr;
-  cls->Core.ResFlags |= Y3DRENDERERCLASS_RESOURCES_BORROWED;
+  cls->Core.ResFlags |= keptFlags | Y3DRENDERERCLASS_RESOURCES_BORROWED;
   cls->ClassFree = description->ClassFree;
   cls->ThreadInit = description->ThreadInit;
   cls->ThreadFree = description->ThreadFree;

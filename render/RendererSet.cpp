@@ -1,6 +1,6 @@
 // Renderer sets: one renderer of every registered renderer class for one 3D
 // window, with the output settings of rendering to files.
-#include "yrender/Renderer.h"
+#include "RendererInternal.h"
 
 #include "ycore/ObjectList.h"
 #include "ycore/Result.h"
@@ -25,10 +25,7 @@ void _RendererSet_Init(YObject *object)
 int _RendererSet_Free(YObject *object)
 {
   Y3dRendererSet *set = (Y3dRendererSet *)object;
-  if (YObject *held = set->Held) {
-    set->Held = nullptr;
-    _Y_Delete(held);
-  }
+  _Release(set->Held);
   free(set->FileName);
   set->FileName = nullptr;
   for (int64_t i = 0; i < set->Renderers_Count; i++)

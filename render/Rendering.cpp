@@ -3,6 +3,8 @@
 // date from a renderer.
 #include "yrender/Rendering.h"
 
+#include "RendererInternal.h"
+
 #include <string.h>
 
 Y3dMesh *Y3d_3DCrossMesh = nullptr;
@@ -43,16 +45,7 @@ void Y3d_RenderingInit(void)
   if (done)
     return;
   done = true;
-  Y3dMesh *cross = _NewCrossMesh();
-  if (cross != Y3d_3DCrossMesh) {
-    if (Y3dMesh *previous = Y3d_3DCrossMesh) {
-      Y3d_3DCrossMesh = nullptr;
-      _Y_Delete(&previous->VertexGeometry.Geometry.Object.Header);
-    }
-    if (cross)
-      cross->VertexGeometry.Geometry.Object.Header.RefCnt++;
-    Y3d_3DCrossMesh = cross;
-  }
+  _Hold(Y3d_3DCrossMesh, _NewCrossMesh());
   Y3dDrawContext &context = Y3dp_NormalDrawContext;
   if (const YcRGBAiColor *colors = Y3dp_PrefsColors())
     for (int k = 0; k < 25; k++)

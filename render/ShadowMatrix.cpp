@@ -103,11 +103,8 @@ void Y3dModels_ShadowMatrix(Y3dModel **models, int64_t count, const int32_t size
     minDepth = std::min(minDepth, p[2]);
     maxDepth = std::max(maxDepth, p[2]);
   }
-  float near = minDepth * -1.01f, far = maxDepth * -0.99f;
-  if (corners.empty()) {
-    far = 9.9e7f;
-    near = -0.0f;
-  }
+  // Without a corner the starting values give near -0 and far 9.9e7.
+  const float near = minDepth * -1.01f, far = maxDepth * -0.99f;
   const float spanX = std::max(fabsf(minX), maxX), spanY = std::max(fabsf(minY), maxY);
   Y3dMatrix p = {0};
   p[0] = (0.998f - 1.0f / (float)size[0]) / spanX;

@@ -57,6 +57,13 @@ TEST_F(RendererClassRegistry, RegisteringANameAgainFillsTheSameRecord)
   EXPECT_EQ(cls->ClassData, nullptr);
   EXPECT_EQ(r->Header.Class, &cls->Core); // still valid, no longer listed
   Release(r);
+
+  // The flags word gains the description's bits and keeps its own.
+  d.Core.ResFlags = Y3DRENDERERCLASS_ABSTRACT;
+  Y3dRenderer_ClassRegister(&d);
+  d.Core.ResFlags = 0;
+  EXPECT_EQ(Y3dRenderer_ClassRegister(&d), cls);
+  EXPECT_EQ(cls->Core.ResFlags, Y3DRENDERERCLASS_ABSTRACT | Y3DRENDERERCLASS_RESOURCES_BORROWED);
 }
 
 TEST_F(RendererClassRegistry, PlaceholdersAreFilledByALaterRegistration)

@@ -123,6 +123,13 @@ TEST_F(RendererObject, ThreadSlotsRunRootFirstAndFreeDerivedFirst)
   EXPECT_EQ(model->Node.Header.RefCnt, 3);
   Y3dRendererThread *t = (Y3dRendererThread *)r->Threads.Threads;
   EXPECT_EQ(t[1].Renderer, r);
+  // Fewer records: the ones left out let go of what they hold.
+  Calls.clear();
+  ASSERT_EQ(Y3dRenderer_ThreadsInit(r, 1), 0);
+  EXPECT_EQ(Calls, (std::vector<std::string>{"free before base", "init after base"}));
+  EXPECT_EQ(model->Node.Header.RefCnt, 2);
+  ASSERT_EQ(Y3dRenderer_ThreadsInit(r, 2), 0);
+  EXPECT_EQ(model->Node.Header.RefCnt, 3);
   Calls.clear();
   Y3dRenderer_ThreadsFree(r, nullptr, 0);
   EXPECT_EQ(Calls, (std::vector<std::string>{"free before base", "free before base"}));

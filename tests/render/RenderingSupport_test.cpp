@@ -5,6 +5,7 @@
 #include "scene/PolyTest.h"
 
 #include "ycore/Result.h"
+#include "ycore/Spectrum.h"
 #include "y3d.h"
 #include "y3d/Light.h"
 #include "yrender/Rendering.h"
@@ -182,6 +183,33 @@ TEST_F(RenderingSupport, PointLightsOfTheShownLights)
   Y3dScene_RefreshLights(&s.Scene, R);
   EXPECT_EQ(R->PointLights, nullptr);
   EXPECT_EQ(R->PointLights_CountAllocated, 0);
+}
+
+TEST_F(RenderingSupport, PointLightsOfARendererWithMoreSamplesThanARecordHolds)
+{
+  // 64 samples, 64 lights: the last record fills the array's last room.
+  LightScene s;
+  for (int i = 1; i < 64; i++)
+    Y3dModel_AddObject(s.Model, &Y3dLight_class);
+  for (int64_t i = 0; i < s.Model->Objects_Count; i++) {
+    YcColor &c = ((Y3dLight *)s.Model->Objects[i])->Color;
+    c.R = 1;
+    c.G = 0.5f;
+    c.B = 0.25f;
+  }
+  R->NumOfSpectralSamples = 64;
+  Y3dScene_RefreshLights(&s.Scene, R);
+  ASSERT_EQ(R->PointLights_Count, 64);
+  EXPECT_EQ(R->PointLights_CountAllocated, 64);
+  float expected[Y3D_MAX_SPECTRAL_SAMPLES];
+  const float rgb[3] = {1, 0.5f, 0.25f};
+  ASSERT_EQ(YcRGBf32Color_ToSpectrumCIE(rgb, Y3D_MAX_SPECTRAL_SAMPLES, expected, 1.0f),
+            Y3D_MAX_SPECTRAL_SAMPLES);
+  for (int k = 0; k < Y3D_MAX_SPECTRAL_SAMPLES; k++) {
+    EXPECT_FLOAT_EQ(R->PointLights[63].Spectrum[k], expected[k]) << k;
+    EXPECT_NEAR(R->LightSpectrumSum[k], 64 * expected[k], 1e-4f) << k;
+  }
+  EXPECT_EQ(R->PointLights[63].DiffuseFactor, s.Light->DiffuseFactor);
 }
 
 // A model with a box mesh per box, held by the test.
