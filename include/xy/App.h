@@ -160,6 +160,8 @@ struct XyDisplay {
   struct XyWindowTable *WindowTable;
   struct XyGCEntry *GCList;     /* shared graphics contexts, most recently matched first */
   unsigned long **PixmapTable;  /* per screen: 1 by 1 pixmaps by depth - 1, made on need */
+  void *SelectionPropList;      /* XySelectionPropList, made on first use */
+  YObject **AppFrameBuffer;     /* holder of the GPU frame buffer of OpenGL shells */
 };
 
 /* The toolkit's process record: its applications, the language procedure
