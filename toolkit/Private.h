@@ -272,6 +272,8 @@ void _XyX_RestoreErrorHandlers(void);
 // The texture of a widget in an OpenGL shell (toolkit/x11/GLTexture.cpp).
 void _XyGL_GenTexture(XyWidget *widget);
 void _XyGL_UploadCachedImage(XyWidget *widget);
+// An OpenGL shell's realisation: the display's application frame buffer.
+void _XyGL_ShellRealize(XyWidget *shell);
 
 // The X resource manager's quarks (toolkit/x11/Quark.cpp).
 void _XyResourceManagerInitialize(void);

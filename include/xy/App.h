@@ -243,6 +243,11 @@ void _YieldAppLock(XyApp *app, uint8_t *pushThread, uint8_t *pushedThread, int32
 void _RestoreAppLock(XyApp *app, int32_t level, uint8_t *pushedThread);
 void _FreeAppLock(XyApp *app);
 
+/* The start-up alert (its text on standard error) and the start-up
+   routine; both return 0. */
+int Xy_CocoaDialog(void);
+int Xy_CocoaAppStart(void);
+
 /* Report types of XyApp_Message. */
 enum { XY_MESSAGE_ERROR = 1, XY_MESSAGE_WARNING = 2 };
 

@@ -4,6 +4,7 @@
 
 #include "yimage/Image.h"
 #include "xy/Draw.h"
+#include "ygl/GPU.h"
 #include "../Private.h"
 
 int XyGL_IsInGLShell(XyWidget *widget)
@@ -43,4 +44,15 @@ void _XyGL_UploadCachedImage(XyWidget *widget)
                GL_RGBA, GL_UNSIGNED_BYTE, buffer->Data);
   glPixelStorei(GL_UNPACK_ROW_LENGTH, rowLength);
   glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+}
+
+void _XyGL_ShellRealize(XyWidget *shell)
+{
+  XyDisplay *display = shell->App ? XyApp_GetDisplay(shell->App) : nullptr;
+  if (!display)
+    return;
+  if (!display->AppFrameBuffer)
+    display->AppFrameBuffer = (YObject **)calloc(1, sizeof(YObject *));
+  if (display->AppFrameBuffer && !*display->AppFrameBuffer)
+    *display->AppFrameBuffer = YpGPUFrameBuffer_New("XyAppFBO");
 }
