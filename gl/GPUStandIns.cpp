@@ -11,7 +11,8 @@ YpGPUInfo Yp_GPUInfo = {nullptr, nullptr, nullptr, 0, 1.0f, 0, 0, 0, 0};
 int32_t YpGL_MAX_TEXTURE_UNITS = 0;
 
 namespace {
-YClass _FrameBufferClass = {.Name = (char *)"YpGPUFrameBuffer", .StructSize = sizeof(YObject)};
+YClass _FrameBufferClass = {(char *)"YpGPUFrameBuffer", sizeof(YObject), nullptr, nullptr, 0, nullptr,
+                            0, 0, 0, nullptr, 0, 0, nullptr, nullptr, nullptr};
 }
 
 YObject *YpGPUFrameBuffer_New(const char *name)

@@ -39,8 +39,6 @@ bool _XySelectionIncomingStart(XySelectionIncoming *in, uint64_t announced);
 bool _XySelectionIncomingAppend(XySelectionIncoming *in, const void *data, uint64_t items,
                                 int32_t format);
 
-#endif
-
 // The X side (toolkit/x11/Selection*.cpp).
 #include <vector>
 
@@ -90,3 +88,5 @@ int _DoLocalTransfer(XySelectionContext *context, unsigned long selection, unsig
                      unsigned long property);
 // The selection time-out of the widget's application, in ms.
 int32_t _XySelectionTimeout(XyWidget *widget);
+
+#endif

@@ -25,13 +25,13 @@ Display *_Connection(XySelectionContext *context)
 void _Watch(XySelectionContext *context, XyWidget *widget)
 {
   XyEventHandler_Add(widget, 0, 1, _HandleSelectionEvents, context);
-  XyAddCallback(widget, "DestroyCallback", _WidgetDestroyed, context);
+  XyAddCallback(widget, XyN(DestroyCallback), _WidgetDestroyed, context);
 }
 
 void _Unwatch(XySelectionContext *context, XyWidget *widget)
 {
   XyEventHandler_Remove(widget, 0, 1, _HandleSelectionEvents, context);
-  XyRemoveCallback(widget, "DestroyCallback", _WidgetDestroyed, context);
+  XyRemoveCallback(widget, XyN(DestroyCallback), _WidgetDestroyed, context);
 }
 
 bool _Earlier(uint64_t time, uint64_t than)

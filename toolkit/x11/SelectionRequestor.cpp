@@ -104,7 +104,7 @@ XySelectionCallbackInfo *_MakeInfo(XyWidget *widget, XySelectionContext *context
   info->Time = time;
   info->Context = context;
   _XySelectionInfos.push_back(info);
-  XyAddCallback(widget, "DestroyCallback", _XySelectionRequestorDestroyed, info);
+  XyAddCallback(widget, XyN(DestroyCallback), _XySelectionRequestorDestroyed, info);
   return info;
 }
 
@@ -115,7 +115,7 @@ void _FreeInfo(XySelectionCallbackInfo *info, bool destroying = false)
   _CancelTimeOut(info);
   if (!destroying) {
     _SetWaiting(info, nullptr, false);
-    XyRemoveCallback(info->Widget, "DestroyCallback", _XySelectionRequestorDestroyed, info);
+    XyRemoveCallback(info->Widget, XyN(DestroyCallback), _XySelectionRequestorDestroyed, info);
   }
   XyDisplay *display = info->Context->Display;
   _FreeSelectionProperty(display, info->Property);
