@@ -4,7 +4,6 @@
 
 #include "yimage/Image.h"
 #include "xy/Draw.h"
-#include "ygl/GPU.h"
 #include "../Private.h"
 
 int XyGL_IsInGLShell(XyWidget *widget)
@@ -46,13 +45,3 @@ void _XyGL_UploadCachedImage(XyWidget *widget)
   glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
 }
 
-void _XyGL_ShellRealize(XyWidget *shell)
-{
-  XyDisplay *display = shell->App ? XyApp_GetDisplay(shell->App) : nullptr;
-  if (!display)
-    return;
-  if (!display->AppFrameBuffer)
-    display->AppFrameBuffer = (YObject **)calloc(1, sizeof(YObject *));
-  if (display->AppFrameBuffer && !*display->AppFrameBuffer)
-    *display->AppFrameBuffer = YpGPUFrameBuffer_New("XyAppFBO");
-}
