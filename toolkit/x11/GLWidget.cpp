@@ -9,14 +9,14 @@
 #include "ygl/GPU.h"
 #include "../Private.h"
 
+uint8_t _DropShadow_Initialized;
+uint8_t _DropShadow_QuadTriIndices[54];
+float _DropShadow_QuadSTs[16][2];
+
 namespace {
 
 const float _QuadSTs[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
 const uint8_t _QuadTriIndices[6] = {1, 3, 2, 1, 0, 3};
-
-uint8_t _DropShadow_Initialized;
-uint8_t _DropShadow_QuadTriIndices[54];
-float _DropShadow_QuadSTs[16][2];
 
 // k: blur width plus margin; m: the corner cells' side.
 int64_t _ShadowK()
