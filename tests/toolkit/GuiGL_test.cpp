@@ -441,6 +441,55 @@ TEST_F(GuiGLWidgets, BlendingAndTheStateLeftBehind)
   EXPECT_EQ(XyGL_IsInGLShell(shell), 0);
 }
 
+// ---- OpenGL shells -------------------------------------------------------------
+
+TEST_F(GuiGL, ShellsShareOneFrameBufferAndOneShadowTexture)
+{
+  ASSERT_EQ(XyShell_DropShadow.Texture, 0u);
+  XyWidget *made[2];
+  for (XyWidget *&s : made) {
+    XyArg args[] = {{XyN(SizeX), 60}, {XyN(SizeY), 40}, {XyN(GraphicsAPI), (uint64_t)YpAPI_OpenGL}};
+    s = XyAppShell_New(app, "glshell", "GL", XyApplicationShellWidget_class, xy, args, 3);
+    shells.push_back(s);
+    ASSERT_NE(s->GLRecord, nullptr);
+    XyWidget_Realize(s);
+  }
+  ASSERT_NE(xy->AppFrameBuffer, nullptr);
+  YObject *buffer = *xy->AppFrameBuffer;
+  ASSERT_NE(buffer, nullptr);
+  EXPECT_STREQ(buffer->Name, "XyAppFBO");
+  GLuint shadow = XyShell_DropShadow.Texture;
+  EXPECT_TRUE(glIsTexture(shadow));
+
+  // The shadow: white around a blurred rounded square of grey 0.7.
+  std::vector<uint8_t> grey(108 * 108);
+  glBindTexture(GL_TEXTURE_2D, shadow);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_LUMINANCE, GL_UNSIGNED_BYTE, grey.data());
+  EXPECT_EQ(grey[0], 255);
+  EXPECT_NEAR(grey[54 * 108 + 54], 179, 2);
+  EXPECT_GT(grey[54 * 108 + 22], grey[54 * 108 + 54]) << "blurred edge";
+  EXPECT_LT(grey[54 * 108 + 22], 255);
+
+  // Each shell's background: its colour inside, rounded corners outside.
+  for (XyWidget *s : made) {
+    GLuint texture = ((XyGLRecord *)s->GLRecord)->Texture;
+    ASSERT_TRUE(glIsTexture(texture));
+    std::vector<uint8_t> rgba(60 * 40 * 4);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    EXPECT_EQ(rgba[3], 0) << "corner";
+    const uint8_t *middle = &rgba[(20 * 60 + 30) * 4];
+    EXPECT_EQ(middle[3], 255);
+    EXPECT_EQ(middle[0], Xy_BackgroundRGBAiColor.R >> 8);
+    glDeleteTextures(1, &texture);
+  }
+  EXPECT_EQ(XyShell_DropShadow.Texture, shadow);
+  EXPECT_EQ(*xy->AppFrameBuffer, buffer);
+  glDeleteTextures(1, &shadow);
+  XyShell_DropShadow.Texture = 0;
+}
+
 // ---- Visual and error check ----------------------------------------------------
 
 std::vector<std::pair<int, std::string>> logged;
