@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "toolkit/SelectionPrivate.h"
+#include "../toolkit/SelectionPrivate.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

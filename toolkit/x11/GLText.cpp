@@ -254,6 +254,13 @@ void _PrintFormatted(XyFontSize *size, const char *format, va_list args, Real x,
 
 } // namespace
 
+// The float forms end their named parameters with a float, as their callers
+// expect; va_start on the System V ABI finds the variadic arguments from the
+// register save area and never reads that parameter's promoted slot.
+#ifdef __clang__
+#pragma clang diagnostic ignored "-Wvarargs"
+#endif
+
 void XyGL_printff(XyFontSize *size, const char *format, float x, float y, float z,
                   float lineSpacing, ...)
 {

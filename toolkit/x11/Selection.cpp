@@ -17,6 +17,11 @@
 std::vector<XySelectionRequest *> _XySelectionRequests;
 std::vector<XySelectionCallbackInfo *> _XySelectionInfos;
 
+namespace {
+// Every context, so that a display's are freed with it.
+std::vector<XySelectionContext *> _Contexts;
+} // namespace
+
 // Xlib's resource header would clash with the toolkit's own resource names.
 extern "C" XrmQuark XrmUniqueQuark(void);
 
@@ -184,7 +189,37 @@ void _FreeSelectionProperty(XyDisplay *display, unsigned long property)
 
 void _XyX_SelectionFree(XyDisplay *display)
 {
-  auto *list = display ? (XySelectionPropList *)display->SelectionPropList : nullptr;
+  if (!display)
+    return;
+  // Transfers still running when the display closes end without a word.
+  auto ofDisplay = [display](XySelectionContext *c) { return c->Display == display; };
+  std::erase_if(_XySelectionRequests, [&](XySelectionRequest *request) {
+    if (!ofDisplay(request->Context))
+      return false;
+    if (request->TimeOut)
+      XyTimer_Remove(request->TimeOut);
+    if (!request->Context->Done)
+      free(request->Value);
+    free(request);
+    return true;
+  });
+  std::erase_if(_XySelectionInfos, [&](XySelectionCallbackInfo *info) {
+    if (!ofDisplay(info->Context))
+      return false;
+    if (info->TimeOut)
+      XyTimer_Remove(info->TimeOut);
+    free(info->Callbacks);
+    free(info->Closures);
+    free(info->Targets);
+    free(info->PairProperties);
+    free(info->Value);
+    free(info);
+    return true;
+  });
+  for (XySelectionContext *context : std::vector<XySelectionContext *>(_Contexts))
+    if (ofDisplay(context))
+      _XySelectionContextFree(context);
+  auto *list = (XySelectionPropList *)display->SelectionPropList;
   if (!list)
     return;
   XDeleteContext(list->XDisplay, DefaultRootWindow(list->XDisplay), _PropListKey);
@@ -204,6 +239,7 @@ XySelectionContext *_NewContext(XyDisplay *display, unsigned long selection)
   context->Display = display;
   context->PropList = _GetPropList(display);
   XSaveContext(display->XDisplay, selection, _ContextKey, (XPointer)context);
+  _Contexts.push_back(context);
   return context;
 }
 
@@ -229,6 +265,7 @@ void _XySelectionContextFree(XySelectionContext *context)
   Display *x = context->Display->XDisplay;
   if (_Find<XySelectionContext>(x, context->Selection, _ContextKey) == context)
     XDeleteContext(x, context->Selection, _ContextKey);
+  std::erase(_Contexts, context);
   free(context);
 }
 

@@ -38,16 +38,13 @@ int32_t _TargetCount(XySelectionCallbackInfo *info)
   return _IsMultiple(info) ? info->Targets_Count - 1 : 1;
 }
 
-// The handler now waiting, with the event mask it was added for.
+// The handler now waiting: for the reply (an event without mask) or for
+// property changes of the requestor's window.
 void _SetWaiting(XySelectionCallbackInfo *info, XyEventHandlerProc proc, bool property)
 {
-  if (info->Waiting)
-    XyEventHandler_Remove(info->Widget, info->Waiting == _EH_SelectionReply ? 0 : PropertyChangeMask,
-                          info->Waiting == _EH_SelectionReply ? 1 : 0, info->Waiting, info);
-  // _ReqCleanup may wait for either kind; remove both registrations.
-  if (info->Waiting == _ReqCleanup) {
-    XyEventHandler_Remove(info->Widget, 0, 1, _ReqCleanup, info);
-    XyEventHandler_Remove(info->Widget, PropertyChangeMask, 0, _ReqCleanup, info);
+  if (info->Waiting) {
+    XyEventHandler_Remove(info->Widget, 0, 1, info->Waiting, info);
+    XyEventHandler_Remove(info->Widget, PropertyChangeMask, 0, info->Waiting, info);
   }
   info->Waiting = proc;
   if (proc)
@@ -458,6 +455,45 @@ void _XySelectionRequestorDestroyed(XyWidget *, void *closure, void *)
   _FreeInfo(info, true);
 }
 
+namespace {
+
+// Asks the X server for one target, or for several through MULTIPLE: a
+// fresh transfer property of the requestor's window (and one per target,
+// named in the pairs written into it), the request's record, its time-out
+// and the handler waiting for the reply.
+void _AskServer(XyWidget *widget, XySelectionContext *context, XySelectionCallbackProc callback,
+                void **closures, const unsigned long *targets, int32_t count, bool multiple,
+                uint64_t time)
+{
+  XyDisplay *display = widget->Display;
+  Display *x = display->XDisplay;
+  unsigned long window = XyX_Window(widget);
+  unsigned long property = _GetSelectionProperty(display);
+  XDeleteProperty(x, window, property);
+  XySelectionCallbackInfo *info =
+      _MakeInfo(widget, context, callback, closures, targets, count, multiple, time, property);
+  if (!info) {
+    _FreeSelectionProperty(display, property);
+    return;
+  }
+  if (multiple) {
+    std::vector<long> pairs(2 * (size_t)count);
+    for (int32_t i = count - 1; i >= 0; i--) {
+      info->PairProperties[i] = _GetSelectionProperty(display);
+      XDeleteProperty(x, window, info->PairProperties[i]);
+      pairs[2 * i] = (long)targets[i];
+      pairs[2 * i + 1] = (long)info->PairProperties[i];
+    }
+    XChangeProperty(x, window, property, property, 32, PropModeReplace,
+                    (const unsigned char *)pairs.data(), 2 * count);
+  }
+  _StartTimeOut(info);
+  _SetWaiting(info, _EH_SelectionReply, false);
+  XConvertSelection(x, context->Selection, info->Targets[0], property, window, time);
+}
+
+} // namespace
+
 void XyX_GetSelectionValue(XyWidget *widget, unsigned long selection, unsigned long target,
                            XySelectionCallbackProc callback, void *closure, uint64_t time)
 {
@@ -465,8 +501,7 @@ void XyX_GetSelectionValue(XyWidget *widget, unsigned long selection, unsigned l
     return;
   _XyWidgetLock lock(widget);
   _XySelectionTrace("XyX_GetSelectionValue", __LINE__, YCodeGreen, "GetSel");
-  XyDisplay *display = widget->Display;
-  XySelectionContext *context = _XySelectionContextFind(display, selection);
+  XySelectionContext *context = _XySelectionContextFind(widget->Display, selection);
   if (!context)
     return;
   if (_IsLocal(context)) {
@@ -474,19 +509,7 @@ void XyX_GetSelectionValue(XyWidget *widget, unsigned long selection, unsigned l
     _DoLocalTransfer(context, selection, target, widget, callback, closure, None);
     _XySelectionContextRelease(context);
   } else if (!_Windowless(widget, callback, &closure, 1, selection)) {
-    Display *x = display->XDisplay;
-    unsigned long window = XyX_Window(widget);
-    unsigned long property = _GetSelectionProperty(display);
-    XDeleteProperty(x, window, property);
-    XySelectionCallbackInfo *info =
-        _MakeInfo(widget, context, callback, &closure, &target, 1, false, time, property);
-    if (!info) {
-      _FreeSelectionProperty(display, property);
-      return;
-    }
-    _StartTimeOut(info);
-    _SetWaiting(info, _EH_SelectionReply, false);
-    XConvertSelection(x, selection, target, property, window, time);
+    _AskServer(widget, context, callback, &closure, &target, 1, false, time);
   }
   _XySelectionTrace("XyX_GetSelectionValue", __LINE__, YCodeGreen, "GREEN");
 }
@@ -500,8 +523,7 @@ void XyX_GetSelectionValues(XyWidget *widget, unsigned long selection,
       !widget->Display->XDisplay)
     return;
   _XyWidgetLock lock(widget);
-  XyDisplay *display = widget->Display;
-  XySelectionContext *context = _XySelectionContextFind(display, selection);
+  XySelectionContext *context = _XySelectionContextFind(widget->Display, selection);
   if (!context)
     return;
   if (_IsLocal(context)) {
@@ -520,26 +542,5 @@ void XyX_GetSelectionValues(XyWidget *widget, unsigned long selection,
   if (_Windowless(widget, callback, closures, count, selection))
     return;
   _XySelectionTrace("XyX_GetSelectionValues", __LINE__, YCodeGreen, "Different app");
-  Display *x = display->XDisplay;
-  unsigned long window = XyX_Window(widget);
-  unsigned long property = _GetSelectionProperty(display);
-  XDeleteProperty(x, window, property);
-  XySelectionCallbackInfo *info =
-      _MakeInfo(widget, context, callback, closures, targets, count, true, time, property);
-  if (!info) {
-    _FreeSelectionProperty(display, property);
-    return;
-  }
-  std::vector<long> pairs(2 * (size_t)count);
-  for (int32_t i = count - 1; i >= 0; i--) {
-    info->PairProperties[i] = _GetSelectionProperty(display);
-    XDeleteProperty(x, window, info->PairProperties[i]);
-    pairs[2 * i] = (long)targets[i];
-    pairs[2 * i + 1] = (long)info->PairProperties[i];
-  }
-  XChangeProperty(x, window, property, property, 32, PropModeReplace,
-                  (const unsigned char *)pairs.data(), 2 * count);
-  _StartTimeOut(info);
-  _SetWaiting(info, _EH_SelectionReply, false);
-  XConvertSelection(x, selection, _MultipleAtom(info), property, window, time);
+  _AskServer(widget, context, callback, closures, targets, count, true, time);
 }
