@@ -22,8 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     uint64_t count = items.size() / itemSize;
     int64_t pairs = _XySelectionPairCount(format, count);
     if (pairs >= 0) {
-      auto *p = (const long *)items.data();
-      volatile long sum = 0;
+      auto *p = (const unsigned long *)items.data();
+      volatile unsigned long sum = 0;
       for (int64_t i = 0; i < pairs; i++)
         sum = sum + p[2 * i] + p[2 * i + 1];
     }
