@@ -78,6 +78,8 @@ void _RemoveHandler(XySelectionRequest *request, XyEventHandlerProc proc);
 // Transfers in progress, so that a widget's destruction can end them.
 extern std::vector<XySelectionRequest *> _XySelectionRequests;
 extern std::vector<XySelectionCallbackInfo *> _XySelectionInfos;
+// Frees a request record and the arrays it holds.
+void _XySelectionInfoDelete(XySelectionCallbackInfo *info);
 // Ends a requestor's requests silently (its destroy callback).
 void _XySelectionRequestorDestroyed(XyWidget *widget, void *closure, void *callData);
 // Ends an owner's transfer as a time-out does.

@@ -71,6 +71,16 @@ int _LocalErrorHandler(Display *x, XErrorEvent *error)
 
 } // namespace
 
+void _XySelectionInfoDelete(XySelectionCallbackInfo *info)
+{
+  free(info->Callbacks);
+  free(info->Closures);
+  free(info->Targets);
+  free(info->PairProperties);
+  free(info->Value);
+  free(info);
+}
+
 void _XySelectionTrace(const char *function, int line, const char *colour, const char *format,
                        ...)
 {
@@ -208,12 +218,7 @@ void _XyX_SelectionFree(XyDisplay *display)
       return false;
     if (info->TimeOut)
       XyTimer_Remove(info->TimeOut);
-    free(info->Callbacks);
-    free(info->Closures);
-    free(info->Targets);
-    free(info->PairProperties);
-    free(info->Value);
-    free(info);
+    _XySelectionInfoDelete(info);
     return true;
   });
   for (XySelectionContext *context : std::vector<XySelectionContext *>(_Contexts))

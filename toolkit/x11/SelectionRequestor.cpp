@@ -79,13 +79,8 @@ XySelectionCallbackInfo *_MakeInfo(XyWidget *widget, XySelectionContext *context
   }
   if (!info || !info->Callbacks || !info->Closures || !info->Targets ||
       (multiple && !info->PairProperties)) {
-    if (info) {
-      free(info->Callbacks);
-      free(info->Closures);
-      free(info->Targets);
-      free(info->PairProperties);
-      free(info);
-    }
+    if (info)
+      _XySelectionInfoDelete(info);
     return nullptr;
   }
   for (int32_t i = 0; i < count; i++) {
@@ -120,12 +115,7 @@ void _FreeInfo(XySelectionCallbackInfo *info, bool destroying = false)
     for (int32_t i = 0; i < _TargetCount(info); i++)
       _FreeSelectionProperty(display, info->PairProperties[i]);
   std::erase(_XySelectionInfos, info);
-  free(info->Callbacks);
-  free(info->Closures);
-  free(info->Targets);
-  free(info->PairProperties);
-  free(info->Value);
-  free(info);
+  _XySelectionInfoDelete(info);
 }
 
 void _Fail(XySelectionCallbackInfo *info, int32_t index, unsigned long type)
