@@ -272,6 +272,15 @@ void _XyX_RestoreErrorHandlers(void);
 // The texture of a widget in an OpenGL shell (toolkit/x11/GLTexture.cpp).
 void _XyGL_GenTexture(XyWidget *widget);
 void _XyGL_UploadCachedImage(XyWidget *widget);
+// The drop-shadow tables of OpenGL widget drawing, made on first use.
+extern uint8_t _DropShadow_Initialized;
+extern uint8_t _DropShadow_QuadTriIndices[54];
+extern float _DropShadow_QuadSTs[16][2];
+// The widget's cached image, made on demand and grown to its size.
+void _XyEnsureCachedImage(XyWidget *widget);
+// An OpenGL shell's realisation: the display's application frame buffer,
+// the shell's background texture and the shared drop-shadow texture.
+void _XyGL_ShellRealize(XyWidget *shell);
 
 // The X resource manager's quarks (toolkit/x11/Quark.cpp).
 void _XyResourceManagerInitialize(void);

@@ -37,25 +37,6 @@ bool _WantsImage(XyWidget *w)
   return !(w->RedrawPolicy == XyRedrawCACHE_DIRECT && w->BlendLayersMax <= 0 && !w->GLRecord);
 }
 
-// The cached image, made on demand and grown (never shrunk) to the
-// widget's size.
-void _EnsureCachedImage(XyWidget *w)
-{
-  if (!w->CachedImage) {
-    w->CachedImage = YpImage_New(w->Width, w->Height, YpPIXEL_RGBA, 4, 3, 1);
-    if (w->CachedImage)
-      w->CachedImage->Header.RefCnt++;
-    return;
-  }
-  YpImage *image = w->CachedImage;
-  if (image->Width < (int64_t)w->Width || image->Height < (int64_t)w->Height ||
-      image->PixelBuffers_Count == 0) {
-    if (image->PixelBuffers_Count == 0)
-      YpImage_PixelBufferAdd(image, YpPIXEL_RGBA, 4, 3, 0, nullptr);
-    YpImage_Resize(image, std::max<int64_t>(image->Width, w->Width),
-                   std::max<int64_t>(image->Height, w->Height), 1);
-  }
-}
 
 void _ReleaseCachedImage(XyWidget *w)
 {
@@ -102,6 +83,26 @@ void _Trace(XyWidget *w, int line, const char *what)
 
 } // namespace
 
+// The cached image, made on demand and grown (never shrunk) to the
+// widget's size.
+void _XyEnsureCachedImage(XyWidget *w)
+{
+  if (!w->CachedImage) {
+    w->CachedImage = YpImage_New(w->Width, w->Height, YpPIXEL_RGBA, 4, 3, 1);
+    if (w->CachedImage)
+      w->CachedImage->Header.RefCnt++;
+    return;
+  }
+  YpImage *image = w->CachedImage;
+  if (image->Width < (int64_t)w->Width || image->Height < (int64_t)w->Height ||
+      image->PixelBuffers_Count == 0) {
+    if (image->PixelBuffers_Count == 0)
+      YpImage_PixelBufferAdd(image, YpPIXEL_RGBA, 4, 3, 0, nullptr);
+    YpImage_Resize(image, std::max<int64_t>(image->Width, w->Width),
+                   std::max<int64_t>(image->Height, w->Height), 1);
+  }
+}
+
 const char *XyRedrawPolicy_ToString(int policy)
 {
   static const char *const names[] = {"NONE", "ALL", "CACHE_BEFORE_DRAW", "CACHE_ALL",
@@ -147,7 +148,7 @@ void _XyCore_Redraw(XyWidget *w, void *, XyImageProc draw, int force)
   if (w->Width < 1 || w->Height < 1)
     return;
   if (_WantsImage(w))
-    _EnsureCachedImage(w);
+    _XyEnsureCachedImage(w);
   if (w->GLRecord)
     _GLRedraw(w, draw);
   if (record && gc) {
@@ -199,7 +200,7 @@ void XyP_RealizeWithDraw(XyWidget *w, XyWindowAttributes *attributes, XyImagePro
       if (record && !record->Pixmap) {
         if (_XyX_CreateCachePixmap(w)) {
           if (_WantsImage(w))
-            _EnsureCachedImage(w);
+            _XyEnsureCachedImage(w);
           if (draw)
             _XyX_Redraw(w, draw);
         }

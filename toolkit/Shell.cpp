@@ -235,8 +235,10 @@ void _Realize(XyWidget *w, void *attributes)
   // The server refuses a window of no size: after the report it gets 1.
   _XyX_NonZeroSize(w, &w->Width, &w->Height, "InvalidDimension", "InvalidDimension", "_Realize",
                    "Shell Widget %s has zero width and/or height");
-  if (w->GLRecord)
-    return; // shells drawn by OpenGL come with the GL widget
+  if (w->GLRecord) {
+    _XyGL_ShellRealize(w);
+    return;
+  }
   if (!w->WindowRecord)
     return;
   _XyX_ShellCreateWindow(w, attributes, s->SaveUnder, s->OverrideRedirect);

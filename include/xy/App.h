@@ -160,6 +160,8 @@ struct XyDisplay {
   struct XyWindowTable *WindowTable;
   struct XyGCEntry *GCList;     /* shared graphics contexts, most recently matched first */
   unsigned long **PixmapTable;  /* per screen: 1 by 1 pixmaps by depth - 1, made on need */
+  void *SelectionPropList;      /* XySelectionPropList, made on first use */
+  YObject **AppFrameBuffer;     /* holder of the GPU frame buffer of OpenGL shells */
 };
 
 /* The toolkit's process record: its applications, the language procedure
@@ -240,6 +242,11 @@ void _AppUnlock(XyApp *app);
 void _YieldAppLock(XyApp *app, uint8_t *pushThread, uint8_t *pushedThread, int32_t *level);
 void _RestoreAppLock(XyApp *app, int32_t level, uint8_t *pushedThread);
 void _FreeAppLock(XyApp *app);
+
+/* The start-up alert (its text on standard error) and the start-up
+   routine; both return 0. */
+int Xy_CocoaDialog(void);
+int Xy_CocoaAppStart(void);
 
 /* Report types of XyApp_Message. */
 enum { XY_MESSAGE_ERROR = 1, XY_MESSAGE_WARNING = 2 };

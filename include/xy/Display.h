@@ -14,7 +14,7 @@
 Y_BEGIN_DECLS
 
 /* Kinds of visual. */
-enum { XYVISUAL_TRUECOLOR = 1, XYVISUAL_PSEUDOCOLOR = 2 };
+enum { XYVISUAL_TRUECOLOR = 1, XYVISUAL_PSEUDOCOLOR = 2, XYVISUAL_OPENGL = 4 };
 
 /* A visual the toolkit draws with (reference-counted object of
    XyVisual_class). The X pixel of an 8-bit colour is the OR of the three

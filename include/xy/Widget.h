@@ -227,6 +227,8 @@ typedef struct XyGLRecord {
   void *Context;               /* the GL context; none until the widget is realised */
   unsigned long Window;
   uint32_t Texture;
+  float Quad[4][3];            /* the widget's quad, in GL units */
+  float ShadowGrid[16][3];     /* drop shadow of the top widget of a drawn tree */
 } XyGLRecord;
 
 /* One event handler of a widget's event table. */

@@ -15,6 +15,7 @@
 #include "ycore/Log.h"
 #include "xy/Draw.h"
 #include "xy/ImageDraw.h"
+#include "xy/Selection.h"
 #include "../Private.h"
 
 int32_t Xy_ScreenNumber = 0;
@@ -332,6 +333,12 @@ void _XyX_ReadIconSizes(struct _XDisplay *x)
 // What the display holds on its connection goes before it closes.
 void _XyX_DisplayRelease(XyDisplay *display)
 {
+  _XyX_SelectionFree(display);
+  if (display->AppFrameBuffer) {
+    _XyReleaseHeld(display->AppFrameBuffer);
+    free(display->AppFrameBuffer);
+    display->AppFrameBuffer = nullptr;
+  }
   if (display->XDisplay)
     XRemoveConnectionWatch(display->XDisplay, _ConnectionWatch, (XPointer)display->XDisplay);
   _Hold(&display->CurrentVisual, nullptr);

@@ -44,3 +44,4 @@ void _XyGL_UploadCachedImage(XyWidget *widget)
   glPixelStorei(GL_UNPACK_ROW_LENGTH, rowLength);
   glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
 }
+
