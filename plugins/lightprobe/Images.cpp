@@ -5,6 +5,7 @@
 
 #include "yimage/Convert.h"
 #include "yimage/Copy.h"
+#include "yimage/Statistics.h"
 #include "ycore/Resource.h"
 
 namespace lightprobe {
@@ -64,6 +65,16 @@ const float *FloatPixels(YpImage *image, int *channels)
     YpImage_CreateRGBf32(image, image, 0, 0, &rgb);
   *channels = 3;
   return _Packed(image, rgb);
+}
+
+void MeanRGB(YpImage *image, int channels, float mean[3])
+{
+  YpPixelBuffer *buffer = YpImage_PixelBufferByFormat(
+      image, channels == 4 ? YpPIXEL_RGBA : YpPIXEL_RGB, channels, YRESTYPE_FLOAT32, 0, nullptr);
+  YpPixelStats stats;
+  const bool measured = buffer && YpImage_PixelStatsAdv(image, buffer, &stats, YpSTATS_MEAN) == 0;
+  for (int ch = 0; ch < 3; ch++)
+    mean[ch] = measured ? stats.Mean[ch] : 0;
 }
 
 } // namespace lightprobe

@@ -91,6 +91,9 @@ void TouchRGBf32(YpImage *image);
 // The pixels of the image's RGBA or RGB float buffer (channels 4 or 3),
 // made from its richest buffer when it has neither; null when none results.
 const float *FloatPixels(YpImage *image, int *channels);
+// The mean red, green and blue of the image's float buffer that FloatPixels
+// gave with channels; 0 without pixels.
+void MeanRGB(YpImage *image, int channels, float mean[3]);
 
 // The running computation's hold on its component: taken when it starts,
 // let go when it ends; between passes the jobs that waited run.
