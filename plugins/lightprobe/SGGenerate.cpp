@@ -253,7 +253,7 @@ void _SG_Step(LightProbeInfo *lp, void *panel, int64_t width, int64_t height, fl
         _Commit(lp, _SphereLobes(step.NLobes, step.Sharpness));
       return;
     }
-    MeanRGB(step.Image, step.Channels, inputMean);
+    MeanRGB(step.Image, inputMean);
 
     if (mode == LIGHTPROBE_SG_REGULAR)
       _Regular(step);

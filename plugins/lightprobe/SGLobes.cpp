@@ -113,7 +113,7 @@ void RenderLobes(LightProbeInfo *lp, const Y3dSGLobe *lobes, int64_t count, int6
     RunRows(lp, "Reconstructing image from spherical gaussians", (void *)&pass, height,
             sizeof(YThread), nullptr, nullptr, _SGReconstruct_Thread);
     if (mean)
-      MeanRGB(lp->SG.SGReconImage, 3, mean);
+      MeanRGB(lp->SG.SGReconImage, mean);
   }
   TouchRGBf32(lp->SG.SGReconImage);
 }
