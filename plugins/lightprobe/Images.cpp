@@ -5,6 +5,7 @@
 
 #include "yimage/Convert.h"
 #include "yimage/Copy.h"
+#include "yimage/Statistics.h"
 #include "ycore/Resource.h"
 
 namespace lightprobe {
@@ -48,22 +49,32 @@ static const float *_Packed(YpImage *image, YpPixelBuffer *buffer)
   return (const float *)buffer->Data;
 }
 
+YpPixelBuffer *FloatBuffer(YpImage *image)
+{
+  YpPixelBuffer *rgba = YpImage_PixelBufferByFormat(image, YpPIXEL_RGBA, 4, YRESTYPE_FLOAT32, 0,
+                                                    nullptr);
+  return rgba ? rgba
+              : YpImage_PixelBufferByFormat(image, YpPIXEL_RGB, 3, YRESTYPE_FLOAT32, 0, nullptr);
+}
+
 const float *FloatPixels(YpImage *image, int *channels)
 {
   if (!image)
     return nullptr;
-  YpPixelBuffer *rgba = YpImage_PixelBufferByFormat(image, YpPIXEL_RGBA, 4, YRESTYPE_FLOAT32, 0,
-                                                    nullptr);
-  if (rgba) {
-    *channels = 4;
-    return _Packed(image, rgba);
-  }
-  YpPixelBuffer *rgb = YpImage_PixelBufferByFormat(image, YpPIXEL_RGB, 3, YRESTYPE_FLOAT32, 0,
-                                                   nullptr);
-  if (!rgb)
-    YpImage_CreateRGBf32(image, image, 0, 0, &rgb);
-  *channels = 3;
-  return _Packed(image, rgb);
+  YpPixelBuffer *buffer = FloatBuffer(image);
+  if (!buffer)
+    YpImage_CreateRGBf32(image, image, 0, 0, &buffer);
+  *channels = buffer && buffer->Format.Channels == 4 ? 4 : 3;
+  return _Packed(image, buffer);
+}
+
+void MeanRGB(YpImage *image, float mean[3])
+{
+  YpPixelBuffer *buffer = FloatBuffer(image);
+  YpPixelStats stats;
+  const bool measured = buffer && YpImage_PixelStatsAdv(image, buffer, &stats, YpSTATS_MEAN) == 0;
+  for (int ch = 0; ch < 3; ch++)
+    mean[ch] = measured ? stats.Mean[ch] : 0;
 }
 
 } // namespace lightprobe

@@ -88,9 +88,13 @@ void Sync();
 float *PrepareRGBf32(YpImage **image, const char *name, int64_t width, int64_t height);
 // Marks the pixels of the image's RGB float buffer as changed.
 void TouchRGBf32(YpImage *image);
+// The image's RGBA float buffer, else its RGB float one; null when neither.
+YpPixelBuffer *FloatBuffer(YpImage *image);
 // The pixels of the image's RGBA or RGB float buffer (channels 4 or 3),
 // made from its richest buffer when it has neither; null when none results.
 const float *FloatPixels(YpImage *image, int *channels);
+// The mean red, green and blue of the image's FloatBuffer; 0 without pixels.
+void MeanRGB(YpImage *image, float mean[3]);
 
 // The running computation's hold on its component: taken when it starts,
 // let go when it ends; between passes the jobs that waited run.

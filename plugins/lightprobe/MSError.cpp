@@ -4,21 +4,13 @@
 #include "ycore/Resource.h"
 #include "ycore/Result.h"
 
-// The image's RGBA float buffer, else its RGB float one.
-static YpPixelBuffer *_FloatBuffer(YpImage *image)
-{
-  YpPixelBuffer *b = YpImage_PixelBufferByFormat(image, YpPIXEL_RGBA, 4, YRESTYPE_FLOAT32, 0,
-                                                 nullptr);
-  return b ? b : YpImage_PixelBufferByFormat(image, YpPIXEL_RGB, 3, YRESTYPE_FLOAT32, 0, nullptr);
-}
-
 int YpImage_MSErrorRGB(YpImage *a, YpImage *b, float out[3])
 {
   if (!a || !b)
     return YRES_NO_DATA;
   if (a->Width != b->Width || a->Height != b->Height)
     return YRES_INCOMPATIBLE_DATA;
-  YpPixelBuffer *pa = _FloatBuffer(a), *pb = _FloatBuffer(b);
+  YpPixelBuffer *pa = lightprobe::FloatBuffer(a), *pb = lightprobe::FloatBuffer(b);
   if (!pa || !pb)
     return YRES_INCOMPATIBLE_DATA;
   if (!pa->Data || !pb->Data)

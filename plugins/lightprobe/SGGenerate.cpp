@@ -253,13 +253,7 @@ void _SG_Step(LightProbeInfo *lp, void *panel, int64_t width, int64_t height, fl
         _Commit(lp, _SphereLobes(step.NLobes, step.Sharpness));
       return;
     }
-    const int64_t count = step.Image->Width * step.Image->Height;
-    double sum[3] = {0, 0, 0};
-    for (int64_t p = 0; p < count; p++)
-      for (int ch = 0; ch < 3; ch++)
-        sum[ch] += step.Pixels[p * step.Channels + ch];
-    for (int ch = 0; ch < 3; ch++)
-      inputMean[ch] = count > 0 ? (float)(sum[ch] / (double)count) : 0;
+    MeanRGB(step.Image, inputMean);
 
     if (mode == LIGHTPROBE_SG_REGULAR)
       _Regular(step);

@@ -112,14 +112,8 @@ void RenderLobes(LightProbeInfo *lp, const Y3dSGLobe *lobes, int64_t count, int6
     const _RenderPass pass{lobes, count, pixels, width, height};
     RunRows(lp, "Reconstructing image from spherical gaussians", (void *)&pass, height,
             sizeof(YThread), nullptr, nullptr, _SGReconstruct_Thread);
-    if (mean) {
-      double sum[3] = {0, 0, 0};
-      for (int64_t p = 0; p < width * height; p++)
-        for (int ch = 0; ch < 3; ch++)
-          sum[ch] += pixels[p * 3 + ch];
-      for (int ch = 0; ch < 3; ch++)
-        mean[ch] = (float)(sum[ch] / (double)(width * height));
-    }
+    if (mean)
+      MeanRGB(lp->SG.SGReconImage, mean);
   }
   TouchRGBf32(lp->SG.SGReconImage);
 }
