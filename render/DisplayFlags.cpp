@@ -11,12 +11,16 @@ struct _FlagName {
   const char *Name;
 };
 
+#define _DISPLAY(name) {Y3DDISPLAY_##name, #name}
+
 constexpr _FlagName _DisplayNames[] = {
-  {0x1, "WIREFRAME_UNSELECTED"}, {0x2, "WIREFRAME_SELECTED"}, {0x10, "SOLID"},
-  {0x100, "Z_BUFFER"},           {0x400, "COLOR"},            {0x800, "LIGHTING"},
-  {0x1000, "TEXTURES"},          {0x4000, "CONTROLS"},        {0x1000000, "SELECTED"},
-  {0x2000000, "LOCKED"},         {0x4000000, "PICK"},
+  _DISPLAY(WIREFRAME_UNSELECTED), _DISPLAY(WIREFRAME_SELECTED), _DISPLAY(SOLID),
+  _DISPLAY(Z_BUFFER),             _DISPLAY(COLOR),              _DISPLAY(LIGHTING),
+  _DISPLAY(TEXTURES),             _DISPLAY(CONTROLS),           _DISPLAY(SELECTED),
+  _DISPLAY(LOCKED),               _DISPLAY(PICK),
 };
+
+#undef _DISPLAY
 
 constexpr _FlagName _ItemNames[] = {
   {0x1, "WORLD_POSITION"},   {0x2, "SURFACE"},         {0x4, "ANIMATION_CURVE"},

@@ -113,20 +113,20 @@ void Y3dRenderer_CheckImageBuffers(Y3dRenderer *renderer)
     return;
   Y3dRenderer *r = renderer;
   const int64_t w = r->ImageSpecs.Width, h = r->ImageSpecs.Height;
-  if (r->GridsPixelSize != r->StartPixS)
-    Y3d_RendererUpdatePixelRemappingGrids(r);
+  // The grids follow the image size and "StartPixS": rebuilt once, at the
+  // end, when either changed.
+  bool rebuildGrids = r->GridsPixelSize != r->StartPixS;
   const bool spectral = r->NumOfSpectralSamples >= 4 && r->KeepSpectralImage;
   const int32_t n = r->NumOfSpectralSamples + 1;
   const bool firstAbsent = !r->FrameImages[0];
-  bool changed = false;
   for (YpImage *&slot : r->FrameImages)
-    changed |= _CheckFrameImage(slot, w, h, spectral, n);
+    rebuildGrids |= _CheckFrameImage(slot, w, h, spectral, n);
   if (firstAbsent)
     r->RenderImage = r->ImageDraw = r->FrameImages[0];
   _CheckSingleBufferImage(r->Images[1], w, h, Y3d_ShadowPixelType, Y3d_ShadowComponentsPerPixel,
                           Y3d_ShadowPixelComponentType);
   _CheckSingleBufferImage(r->Images[3], w, h, YpPIXEL_GRAY, 1, _FLOAT32);
-  if (changed)
+  if (rebuildGrids)
     Y3d_RendererUpdatePixelRemappingGrids(r);
 }
 

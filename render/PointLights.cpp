@@ -4,34 +4,17 @@
 
 #include "RendererInternal.h"
 
+#include "ycore/List.h"
 #include "ycore/Spectrum.h"
 #include "y3d/Light.h"
 #include "y3d/Scene.h"
 
 #include <math.h>
-#include <stdlib.h>
 #include <string.h>
 
 #include <algorithm>
 
 namespace {
-
-// A cleared record at the end of the list (grown in steps of 64); null when
-// memory runs out.
-Y3dPointLight *_Append(Y3dRenderer *r)
-{
-  if (r->PointLights_Count >= r->PointLights_CountAllocated) {
-    const int64_t allocated = r->PointLights_CountAllocated + 64;
-    void *grown = realloc(r->PointLights, (size_t)allocated * sizeof(Y3dPointLight));
-    if (!grown)
-      return nullptr;
-    r->PointLights = (Y3dPointLight *)grown;
-    r->PointLights_CountAllocated = allocated;
-  }
-  Y3dPointLight *p = &r->PointLights[r->PointLights_Count++];
-  memset(p, 0, sizeof *p);
-  return p;
-}
 
 void _Fill(Y3dPointLight *p, const Y3dModel *model, const Y3dLight *light, int32_t samples)
 {
@@ -63,8 +46,11 @@ void _Collect(Y3dRenderer *r, Y3dNode *node, int32_t samples)
     const Y3dModel *model = (const Y3dModel *)node;
     for (int64_t i = 0; i < model->Objects_Count; i++) {
       const Y3dObject *object = model->Objects[i];
+      // A shown light fills a cleared record at the end (grown in steps of 64).
       if (object && object->Visible && _Y_IsSubClass(object->Header.Class, &Y3dLight_class.Core))
-        if (Y3dPointLight *p = _Append(r))
+        if (auto *p = (Y3dPointLight *)YLst_StructAddAClr(
+                (void **)&r->PointLights, &r->PointLights_Count, &r->PointLights_CountAllocated,
+                64, sizeof(Y3dPointLight)))
           _Fill(p, model, (const Y3dLight *)object, samples);
     }
   }

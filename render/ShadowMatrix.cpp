@@ -44,33 +44,37 @@ void Y3dModels_ShadowMatrix(Y3dModel **models, int64_t count, const int32_t size
 {
   if (!models || !size || !shadowMap || !projection)
     return;
-  std::vector<std::pair<Y3dModel *, Y3dGeometry *>> shown;
-  for (int64_t i = 0; i < count; i++)
-    for (int64_t k = 0; models[i] && k < models[i]->Objects_Count; k++)
-      if (_CastsOrReceives(models[i]->Objects[k]))
-        shown.push_back({models[i], (Y3dGeometry *)models[i]->Objects[k]});
-  if (shown.empty())
-    return;
-
   const float *light = shadowMap->LightPosition;
+  bool any = false;
   std::vector<Vec> corners;
   Vec sum = {0, 0, 0};
   int64_t boxes = 0;
-  for (auto [model, geometry] : shown) {
-    Y3dBBox box;
-    if (!Y3dGeometry_GetTransformedBoundingBox(geometry, model->Node.GlobalMatrix, 6, &box))
-      continue;
-    float points[8][3];
-    Y3dBBox_ToPoints(&box, points);
-    for (const float *p : points)
-      corners.push_back({p[0], p[1], p[2]});
-    const Vec toLight = _Unit({light[0] - (box.Min[0] + box.Max[0]) * 0.5f,
-                              light[1] - (box.Min[1] + box.Max[1]) * 0.5f,
-                              light[2] - (box.Min[2] + box.Max[2]) * 0.5f});
-    for (int a = 0; a < 3; a++)
-      sum[a] += toLight[a];
-    boxes++;
+  for (int64_t i = 0; i < count; i++) {
+    const Y3dModel *model = models[i];
+    for (int64_t k = 0; model && k < model->Objects_Count; k++) {
+      Y3dObject *object = model->Objects[k];
+      if (!_CastsOrReceives(object))
+        continue;
+      any = true;
+      Y3dBBox box;
+      if (!Y3dGeometry_GetTransformedBoundingBox((Y3dGeometry *)object, model->Node.GlobalMatrix, 6,
+                                                 &box))
+        continue;
+      float points[8][3];
+      Y3dBBox_ToPoints(&box, points);
+      for (const float *p : points)
+        corners.push_back({p[0], p[1], p[2]});
+      const Vec toLight = _Unit({light[0] - (box.Min[0] + box.Max[0]) * 0.5f,
+                                light[1] - (box.Min[1] + box.Max[1]) * 0.5f,
+                                light[2] - (box.Min[2] + box.Max[2]) * 0.5f});
+      for (int a = 0; a < 3; a++)
+        sum[a] += toLight[a];
+      boxes++;
+    }
   }
+  // Without shown shadow geometry nothing is written.
+  if (!any)
+    return;
 
   Y3dMatrix view = {0};
   if (boxes > 0) {
