@@ -461,7 +461,10 @@ protected:
     XSelectionEvent n = {SelectionNotify, 0, True, display, r.requestor, r.selection, r.target,
                          property, r.time};
     XSendEvent(display, r.requestor, False, 0, (XEvent *)&n);
-    XFlush(display);
+    // Synced: the requestor's window can be gone once the toolkit saw the
+    // reply (it may end several requests), and the event must reach the
+    // server before.
+    XSync(display, False);
   }
   // Waits until the requestor deleted the property.
   bool Deleted(const XSelectionRequestEvent &r, Atom property)
@@ -602,15 +605,27 @@ TEST_F(GuiSelectionPeer, TransferPropertiesAreReused)
     Reply(q, None);
     ASSERT_TRUE(Pump([&] { return r.Count == i + 1; }));
   }
-  XyX_GetSelectionValue(s, clipboard, XA_STRING, Collect, &r, CurrentTime);
-  XyX_GetSelectionValue(s, clipboard, XA_STRING, Collect, &r, CurrentTime);
+  // Overlapping requests differ only by their properties: each takes the
+  // reply that names its own, whichever comes first.
+  Received first, second;
+  XyX_GetSelectionValue(s, clipboard, XA_STRING, Collect, &first, CurrentTime);
+  XyX_GetSelectionValue(s, clipboard, XA_STRING, Collect, &second, CurrentTime);
   ASSERT_TRUE(Request(&q));
   ASSERT_TRUE(Request(&q2));
   EXPECT_EQ(q.property, A("_XT_SELECTION_0"));
   EXPECT_EQ(q2.property, A("_XT_SELECTION_1"));
-  Reply(q, None);
-  Reply(q2, None);
-  EXPECT_TRUE(Pump([&] { return r.Count == 4; }));
+  XChangeProperty(display, q.requestor, q.property, XA_STRING, 8, PropModeReplace,
+                  (const unsigned char *)"one", 3);
+  XChangeProperty(display, q2.requestor, q2.property, XA_STRING, 8, PropModeReplace,
+                  (const unsigned char *)"two", 3);
+  Reply(q2, q2.property);
+  ASSERT_TRUE(Pump([&] { return second.Count > 0; }));
+  EXPECT_EQ(first.Count, 0);
+  Reply(q, q.property);
+  ASSERT_TRUE(Pump([&] { return first.Count > 0; }));
+  Pump([] { return false; }, 50);
+  EXPECT_TRUE(first.Count == 1 && first.Value == "one");
+  EXPECT_TRUE(second.Count == 1 && second.Value == "two");
 }
 
 TEST_F(GuiSelectionPeer, RequestorDestroyedWhileWaiting)

@@ -226,12 +226,25 @@ bool _HandleNormal(XySelectionCallbackInfo *info, int32_t index, unsigned long p
   return true;
 }
 
+// Whether another request of the widget waits for its value in `property`.
+bool _OthersProperty(XySelectionCallbackInfo *info, unsigned long property)
+{
+  return std::any_of(_XySelectionInfos.begin(), _XySelectionInfos.end(), [&](auto *other) {
+    return other != info && other->Widget == info->Widget && other->Property == property;
+  });
+}
+
+// A reply to this request. Requests of one window for the same selection,
+// target and time differ only by their transfer property: a reply naming
+// another request's property is that request's (taking it would read its
+// value away); a failure (property None) can't be told apart and ends each.
 bool _Matches(XySelectionCallbackInfo *info, const XyEvent *event)
 {
   const auto &t = event->Transfer;
   return event->Type == SelectionNotify && t.Time == info->Time &&
          t.Requestor == XyX_Window(info->Widget) && t.Selection == info->Context->Selection &&
-         t.Target == info->Targets[0];
+         t.Target == info->Targets[0] &&
+         (t.Property == None || t.Property == info->Property || !_OthersProperty(info, t.Property));
 }
 
 // The reply to a MULTIPLE request: the pairs as the owner left them, each
