@@ -1,5 +1,5 @@
 // The selection property readers on arbitrary peer data: the first byte
-// picks the format, the rest is a MULTIPLE property and then INCR pieces
+// picks the format, the rest is a MULTIPLE property and then INCR chunks
 // (each a length byte and its items).
 #include <stdint.h>
 #include <stdlib.h>
@@ -41,8 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     size_t bytes = itemSize ? (size_t)n * itemSize : n;
     if (bytes > size - at)
       break;
-    std::vector<uint8_t> piece(data + at, data + at + bytes);
-    _XySelectionIncomingAppend(&in, piece.data(), n, format);
+    std::vector<uint8_t> chunk(data + at, data + at + bytes);
+    _XySelectionIncomingAppend(&in, chunk.data(), n, format);
     at += bytes;
   }
   free(in.Value);

@@ -33,8 +33,8 @@ struct XySelectionIncoming {
 };
 // The first buffer for the announced size; false when it can't be had.
 bool _XySelectionIncomingStart(XySelectionIncoming *in, uint64_t announced);
-// Appends a piece of `items` items of the format, growing the buffer to
-// the offset plus twice the piece; false (nothing appended) for a bad
+// Appends a chunk of `items` items of the format, growing the buffer to
+// the offset plus twice the chunk; false (nothing appended) for a bad
 // format, a transfer past the ceiling or no memory.
 bool _XySelectionIncomingAppend(XySelectionIncoming *in, const void *data, uint64_t items,
                                 int32_t format);

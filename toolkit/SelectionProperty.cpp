@@ -1,5 +1,5 @@
 // Reading the properties a selection peer wrote: MULTIPLE pairs, the size
-// an INCR property announces and the pieces that follow it. Nothing the
+// an INCR property announces and the chunks that follow it. Nothing the
 // peer wrote is trusted: formats and counts are checked and the gathered
 // value has a fixed ceiling.
 #include <stdlib.h>

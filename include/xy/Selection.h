@@ -1,7 +1,7 @@
 /* Selections: a widget owns PRIMARY or CLIPBOARD with a convert procedure
    and answers every client's conversion requests; a widget asks for a
    selection's value in one or several targets and receives each through a
-   callback. Large values travel in pieces (INCR), several targets at once
+   callback. Large values travel in chunks (INCR), several targets at once
    through MULTIPLE, and a value owned in this process is handed over
    without the X server. Format-32 items occupy 8 bytes in memory. */
 #ifndef XY_SELECTION_H
@@ -114,8 +114,8 @@ void XyX_GetSelectionValues(XyWidget *widget, unsigned long selection,
                             uint8_t stopAtFirst);
 void _XyX_SelectionFree(XyDisplay *display);
 
-/* The largest piece of a value written into one property, in bytes. */
-uint64_t _XyX_SelectionPieceLimit(struct _XDisplay *connection);
+/* The largest chunk of a value written into one property, in bytes. */
+uint64_t _XyX_SelectionChunkLimit(struct _XDisplay *connection);
 
 Y_END_DECLS
 

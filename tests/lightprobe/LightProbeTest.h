@@ -140,7 +140,7 @@ struct SmallGrid {
   }
 };
 
-// What a piece of code prints on standard output.
+// What code prints on standard output.
 inline std::string Printed(const std::function<void()> &run)
 {
   testing::internal::CaptureStdout();

@@ -1,6 +1,6 @@
 // Selections between widgets and other X clients: values exchanged with
-// xclip and xsel both ways around the INCR piece limit, a plain Xlib client
-// that checks the protocol (pieces, TIMESTAMP, MULTIPLE, transfer
+// xclip and xsel both ways around the INCR chunk limit, a plain Xlib client
+// that checks the protocol (chunks, TIMESTAMP, MULTIPLE, transfer
 // properties) and misbehaves on purpose (bad pairs, made-up atoms, a huge
 // INCR size, no answer), local transfers, time-outs and widgets destroyed
 // while their transfers run.
@@ -209,9 +209,9 @@ protected:
     return p;
   }
   // Asks for the selection as the plain client; the reply's property, and
-  // the sizes of the INCR pieces when the value came in pieces.
+  // the sizes of the INCR chunks when the value came in chunks.
   Atom Ask(Atom selection, Atom target, Atom property, std::string *value = nullptr,
-           std::vector<size_t> *pieces = nullptr)
+           std::vector<size_t> *chunks = nullptr)
   {
     XConvertSelection(display, selection, target, property, raw, CurrentTime);
     XFlush(display);
@@ -232,12 +232,12 @@ protected:
         return None;
       if (n.xproperty.atom != property || n.xproperty.state != PropertyNewValue)
         continue;
-      Prop piece = Read(property, true);
-      if (pieces)
-        pieces->push_back(piece.Bytes.size());
-      if (piece.Bytes.empty())
+      Prop chunk = Read(property, true);
+      if (chunks)
+        chunks->push_back(chunk.Bytes.size());
+      if (chunk.Bytes.empty())
         break;
-      *value += piece.Bytes;
+      *value += chunk.Bytes;
     }
     return e.xselection.property;
   }
@@ -299,13 +299,13 @@ std::string WriteTemp(const std::string &text)
   return path;
 }
 
-TEST_F(GuiSelection, PieceLimitOfABigRequestServer)
+TEST_F(GuiSelection, ChunkLimitOfABigRequestServer)
 {
-  EXPECT_EQ(_XyX_SelectionPieceLimit(xy->XDisplay), 262044u);
+  EXPECT_EQ(_XyX_SelectionChunkLimit(xy->XDisplay), 262044u);
   EXPECT_EQ(app->SelectionTimeout, 5000);
 }
 
-TEST_F(GuiSelection, OtherClientsReadOurValueAroundThePieceLimit)
+TEST_F(GuiSelection, OtherClientsReadOurValueAroundTheChunkLimit)
 {
   XyWidget *s = Shell("owner");
   for (size_t size : {10, 262044, 262045, 600000}) {
@@ -326,7 +326,7 @@ TEST_F(GuiSelection, OtherClientsReadOurValueAroundThePieceLimit)
   XyX_DisownSelection(s, XA_PRIMARY, CurrentTime);
 }
 
-TEST_F(GuiSelection, WeReadOtherClientsValuesAroundThePieceLimit)
+TEST_F(GuiSelection, WeReadOtherClientsValuesAroundTheChunkLimit)
 {
   XyWidget *s = Shell("requestor");
   Atom clipboard = A("CLIPBOARD");
@@ -354,20 +354,20 @@ TEST_F(GuiSelection, WeReadOtherClientsValuesAroundThePieceLimit)
   }
 }
 
-TEST_F(GuiSelection, IncrPiecesAtTheLimit)
+TEST_F(GuiSelection, IncrChunksAtTheLimit)
 {
   XyWidget *s = Shell("owner");
   ASSERT_TRUE(XyX_OwnSelection(s, XA_PRIMARY, CurrentTime, Convert, Lose, nullptr));
   struct Case {
     size_t size;
-    std::vector<size_t> pieces;
+    std::vector<size_t> chunks;
   } cases[] = {{262044, {}}, {262045, {262044, 1, 0}}, {524089, {262044, 262044, 1, 0}}};
   for (const Case &c : cases) {
     owner.Value = Pattern(c.size);
     std::string value;
-    std::vector<size_t> pieces;
-    EXPECT_EQ(Ask(XA_PRIMARY, XA_STRING, A("P"), &value, &pieces), A("P"));
-    EXPECT_EQ(pieces, c.pieces) << c.size;
+    std::vector<size_t> chunks;
+    EXPECT_EQ(Ask(XA_PRIMARY, XA_STRING, A("P"), &value, &chunks), A("P"));
+    EXPECT_EQ(chunks, c.chunks) << c.size;
     EXPECT_TRUE(value == owner.Value) << c.size;
   }
 }
@@ -495,11 +495,11 @@ TEST_F(GuiSelectionPeer, HugeIncrAnnouncementIsOnlyAHint)
                   (unsigned char *)&huge, 1);
   Reply(q, q.property);
   ASSERT_TRUE(Deleted(q, q.property));
-  for (const char *piece : {"abc", "de", ""}) {
+  for (const char *chunk : {"abc", "de", ""}) {
     XChangeProperty(display, q.requestor, q.property, XA_STRING, 8, PropModeReplace,
-                    (const unsigned char *)piece, (int)strlen(piece));
+                    (const unsigned char *)chunk, (int)strlen(chunk));
     XFlush(display);
-    if (*piece) {
+    if (*chunk) {
       ASSERT_TRUE(Deleted(q, q.property));
     }
   }

@@ -1,6 +1,6 @@
 // Reading what a selection peer wrote: MULTIPLE pairs need format 32 and an
 // even count, an INCR announcement is only a hint, and the gathered value
-// grows piece by piece up to a fixed ceiling.
+// grows chunk by chunk up to a fixed ceiling.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -38,12 +38,12 @@ TEST(SelectionProperty, AnnouncedSizeIsOnlyAHint)
   EXPECT_EQ(in.Bytes, XYSELECTION_INCR_HINT_LIMIT);
   free(in.Value);
 
-  // Announced 0 (a bad announcement): the buffer grows as pieces come,
-  // to the offset plus twice the piece.
+  // Announced 0 (a bad announcement): the buffer grows as chunks come,
+  // to the offset plus twice the chunk.
   in = {};
   ASSERT_TRUE(_XySelectionIncomingStart(&in, 0));
-  std::vector<char> piece(10, 'x');
-  ASSERT_TRUE(_XySelectionIncomingAppend(&in, piece.data(), 10, 8));
+  std::vector<char> chunk(10, 'x');
+  ASSERT_TRUE(_XySelectionIncomingAppend(&in, chunk.data(), 10, 8));
   EXPECT_EQ(in.Bytes, 20u);
   EXPECT_EQ(in.Offset, 10u);
   long words[3] = {1, 2, 3};
@@ -54,6 +54,6 @@ TEST(SelectionProperty, AnnouncedSizeIsOnlyAHint)
   EXPECT_FALSE(_XySelectionIncomingAppend(&in, words, XYSELECTION_INCR_CEILING, 8))
       << "past the ceiling";
   EXPECT_FALSE(_XySelectionIncomingAppend(&in, words, UINT64_MAX / 4, 32)) << "overflow";
-  EXPECT_EQ(in.Offset, 10 + 3 * sizeof(long)) << "failed pieces append nothing";
+  EXPECT_EQ(in.Offset, 10 + 3 * sizeof(long)) << "failed chunks append nothing";
   free(in.Value);
 }

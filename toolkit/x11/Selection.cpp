@@ -125,7 +125,7 @@ int32_t _XySelectionTimeout(XyWidget *widget)
   return widget && widget->App ? (int32_t)widget->App->SelectionTimeout : 5000;
 }
 
-uint64_t _XyX_SelectionPieceLimit(struct _XDisplay *connection)
+uint64_t _XyX_SelectionChunkLimit(struct _XDisplay *connection)
 {
   long size = XExtendedMaxRequestSize(connection);
   if (size <= 0)

@@ -1,6 +1,6 @@
 // The owner's side of selections: taking and giving up a selection,
 // answering conversion requests (TIMESTAMP itself, MULTIPLE pair by pair,
-// large values in INCR pieces), and ending the transfers of an owner that
+// large values in INCR chunks), and ending the transfers of an owner that
 // goes away.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -85,13 +85,13 @@ void _Track(XySelectionRequest *request)
   _AddHandler(request, _EH_PropertyGone);
 }
 
-// Writes the next piece: at most the piece limit, in whole items.
+// Writes the next chunk: at most the chunk limit, in whole items.
 void _SendIncrement(XySelectionRequest *request)
 {
   Display *x = _Connection(request->Context);
   size_t itemSize = _XySelectionItemSize(request->Format);
-  uint64_t piece = std::min(request->Bytes - request->Offset, _XyX_SelectionPieceLimit(x));
-  uint64_t items = piece / itemSize;
+  uint64_t chunk = std::min(request->Bytes - request->Offset, _XyX_SelectionChunkLimit(x));
+  uint64_t items = chunk / itemSize;
   XChangeProperty(x, request->Requestor, request->Property, request->Type, request->Format,
                   PropModeReplace, request->Value + request->Offset, (int)items);
   request->Offset += items * itemSize;
@@ -146,7 +146,7 @@ bool _GetConversion(XySelectionContext *context, const XyEvent *event, unsigned 
   XySelectionProtect section(x, request->Requestor);
   uint64_t bytes = length * _XySelectionItemSize(format);
   bool tracked = false;
-  if (bytes <= _XyX_SelectionPieceLimit(x)) {
+  if (bytes <= _XyX_SelectionChunkLimit(x)) {
     if (!timestamp && context->Done) {
       *request = {context, nullptr, request->Requestor, property, target, type, format,
                   (uint8_t *)value, bytes, bytes, 0, 1};

@@ -1,6 +1,6 @@
 // The requestor's side of selections: asking for one or several targets,
 // taking the value from an owner of this process directly, else receiving
-// it from the X server in one piece or in INCR pieces, with time-outs that
+// it from the X server in one chunk or in INCR chunks, with time-outs that
 // report failure and absorb what still arrives.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -249,7 +249,7 @@ bool _Matches(XySelectionCallbackInfo *info, const XyEvent *event)
 
 // The reply to a MULTIPLE request: the pairs as the owner left them, each
 // checked against what was asked. Only the first value that arrives in one
-// piece is delivered; failures are reported only before it.
+// chunk is delivered; failures are reported only before it.
 void _HandleMultipleReply(XySelectionCallbackInfo *info, unsigned long replyProperty)
 {
   Display *x = _Connection(info);
@@ -305,21 +305,21 @@ void _EH_GetIncrement(XyWidget *, XyEvent *event, void *closure, uint8_t *)
   auto *info = (XySelectionCallbackInfo *)closure;
   if (!_IsNewValue(info, event))
     return;
-  _Property piece;
-  if (!piece.Read(_Connection(info), XyX_Window(info->Widget), info->Property, 10000000, true) ||
-      piece.Type == None)
+  _Property chunk;
+  if (!chunk.Read(_Connection(info), XyX_Window(info->Widget), info->Property, 10000000, true) ||
+      chunk.Type == None)
     return;
   _CancelTimeOut(info);
-  info->Type = piece.Type;
-  info->Format = piece.Format;
-  if (piece.Items > 0) {
+  info->Type = chunk.Type;
+  info->Format = chunk.Format;
+  if (chunk.Items > 0) {
     XySelectionIncoming in = {info->Value, info->Bytes, info->Offset};
-    bool appended = _XySelectionIncomingAppend(&in, piece.Data, piece.Items, piece.Format);
+    bool appended = _XySelectionIncomingAppend(&in, chunk.Data, chunk.Items, chunk.Format);
     info->Value = in.Value;
     info->Bytes = in.Bytes;
     info->Offset = in.Offset;
     if (!appended) {
-      // A piece of no known format, or a value past the ceiling: the
+      // A chunk of no known format, or a value past the ceiling: the
       // transfer fails; the owner's own time-out ends its side.
       _Fail(info, 0, None);
       _FreeInfo(info);
@@ -365,7 +365,7 @@ void _ReqCleanup(XyWidget *, XyEvent *event, void *closure, uint8_t *)
       _Property reply;
       if (reply.Read(x, window, property, 1, false) &&
           reply.Type == info->Context->PropList->IncrAtom) {
-        // The late value comes in pieces: take them to the end, so that the
+        // The late value comes in chunks: take them to the end, so that the
         // owner's transfer finishes too.
         _SetWaiting(info, _ReqCleanup, true);
         _DeleteProperty(x, window, property);
@@ -378,8 +378,8 @@ void _ReqCleanup(XyWidget *, XyEvent *event, void *closure, uint8_t *)
   }
   if (!_IsNewValue(info, event))
     return;
-  _Property piece;
-  if (piece.Read(x, window, info->Property, 1000000, true) && piece.Items == 0)
+  _Property chunk;
+  if (chunk.Read(x, window, info->Property, 1000000, true) && chunk.Items == 0)
     _FreeInfo(info);
 }
 
