@@ -660,6 +660,29 @@ TEST_F(GuiSelection, OwnerDestroyedDuringIncrTransfer)
   EXPECT_EQ(owner.Done, 1);
 }
 
+// An owner that gave the selection to another widget while a transfer ran
+// for it: its destruction still ends that transfer.
+TEST_F(GuiSelection, FormerOwnerDestroyedDuringIncrTransfer)
+{
+  app->SelectionTimeout = 100;
+  XyWidget *s = Shell("owner"), *next = Shell("next");
+  owner.Value = Pattern(300000);
+  ASSERT_TRUE(XyX_OwnSelection(s, XA_PRIMARY, CurrentTime, ConvertKept, Lose, Done));
+  XConvertSelection(display, XA_PRIMARY, XA_STRING, A("P"), raw, CurrentTime);
+  XEvent e;
+  ASSERT_TRUE(Next(SelectionNotify, &e));
+  EXPECT_EQ(Read(A("P"), false).Type, A("INCR"));
+  ASSERT_TRUE(XyX_OwnSelection(next, XA_PRIMARY, CurrentTime, Convert, Lose, nullptr));
+  EXPECT_EQ(owner.Lost, 1);
+  EXPECT_EQ(_XySelectionRequests.size(), 1u) << "the transfer goes on";
+  Free(s);
+  EXPECT_EQ(owner.Done, 1);
+  EXPECT_TRUE(_XySelectionRequests.empty());
+  XDeleteProperty(display, raw, A("P"));
+  Pump([] { return false; }, 300);
+  EXPECT_EQ(owner.Done, 1);
+}
+
 TEST_F(GuiSelection, LocalTransfersNeverTouchTheServer)
 {
   XyWidget *a = Shell("owner"), *b = Shell("requestor");
