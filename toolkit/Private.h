@@ -272,6 +272,11 @@ void _XyX_RestoreErrorHandlers(void);
 // The texture of a widget in an OpenGL shell (toolkit/x11/GLTexture.cpp).
 void _XyGL_GenTexture(XyWidget *widget);
 void _XyGL_UploadCachedImage(XyWidget *widget);
+// Uploads width x height 8-bit pixels of the buffer (of `format`, e.g.
+// GL_RGBA or GL_LUMINANCE) into the texture, rows at the buffer's own
+// length; the unpack parameters are restored after.
+void _XyGL_TexImage(unsigned texture, const struct YpPixelBuffer *buffer, int64_t width,
+                    int64_t height, unsigned format, int bytesPerPixel);
 // The drop-shadow tables of OpenGL widget drawing, made on first use.
 extern uint8_t _DropShadow_Initialized;
 extern uint8_t _DropShadow_QuadTriIndices[54];

@@ -82,6 +82,10 @@ extern std::vector<XySelectionCallbackInfo *> _XySelectionInfos;
 void _XySelectionInfoDelete(XySelectionCallbackInfo *info);
 // Ends a requestor's requests silently (its destroy callback).
 void _XySelectionRequestorDestroyed(XyWidget *widget, void *closure, void *callData);
+// Makes `widget` (or none) the context's owner. The owner's destruction is
+// watched until then, also after it lost the selection: it ends the
+// transfers the context still runs for it.
+void _XySelectionSetOwner(XySelectionContext *context, XyWidget *widget);
 // Ends an owner's transfer as a time-out does.
 void _OwnerTimedOut(void *closure, uint32_t *id, int32_t elapsed, XyTimer *timer);
 

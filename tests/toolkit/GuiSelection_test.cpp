@@ -642,22 +642,34 @@ TEST_F(GuiSelectionPeer, RequestorDestroyedWhileWaiting)
   EXPECT_TRUE(_XySelectionInfos.empty());
 }
 
+// An owner destroyed while an INCR transfer runs for it ends the transfer,
+// also when it handed the selection to another widget meanwhile.
 TEST_F(GuiSelection, OwnerDestroyedDuringIncrTransfer)
 {
   app->SelectionTimeout = 100;
-  XyWidget *s = Shell("owner");
   owner.Value = Pattern(300000);
-  ASSERT_TRUE(XyX_OwnSelection(s, XA_PRIMARY, CurrentTime, ConvertKept, Lose, Done));
-  XConvertSelection(display, XA_PRIMARY, XA_STRING, A("P"), raw, CurrentTime);
-  XEvent e;
-  ASSERT_TRUE(Next(SelectionNotify, &e));
-  EXPECT_EQ(Read(A("P"), false).Type, A("INCR"));
-  Free(s);
-  EXPECT_EQ(owner.Done, 1);
-  EXPECT_TRUE(_XySelectionRequests.empty());
-  XDeleteProperty(display, raw, A("P"));
-  Pump([] { return false; }, 300);
-  EXPECT_EQ(owner.Done, 1);
+  for (bool handedOn : {false, true}) {
+    SCOPED_TRACE(handedOn ? "handed on" : "owning");
+    owner.Done = owner.Lost = 0;
+    XyWidget *s = Shell("owner");
+    ASSERT_TRUE(XyX_OwnSelection(s, XA_PRIMARY, CurrentTime, ConvertKept, Lose, Done));
+    XConvertSelection(display, XA_PRIMARY, XA_STRING, A("P"), raw, CurrentTime);
+    XEvent e;
+    ASSERT_TRUE(Next(SelectionNotify, &e));
+    EXPECT_EQ(Read(A("P"), false).Type, A("INCR"));
+    if (handedOn) {
+      ASSERT_TRUE(XyX_OwnSelection(Shell("next"), XA_PRIMARY, CurrentTime, Convert, Lose,
+                                   nullptr));
+      EXPECT_EQ(owner.Lost, 1);
+      EXPECT_EQ(_XySelectionRequests.size(), 1u) << "the transfer goes on";
+    }
+    Free(s);
+    EXPECT_EQ(owner.Done, 1);
+    EXPECT_TRUE(_XySelectionRequests.empty());
+    XDeleteProperty(display, raw, A("P"));
+    Pump([] { return false; }, 300);
+    EXPECT_EQ(owner.Done, 1);
+  }
 }
 
 TEST_F(GuiSelection, LocalTransfersNeverTouchTheServer)

@@ -66,18 +66,8 @@ void _ShadowTexture()
                                     radius, radius, grey, white, 1, 1);
   YpImage_Scale(image, image, side, side, 6, 1, (double)s.Blur, nullptr, nullptr);
   YpPixelBuffer *buffer = image->PixelBuffers_Count ? image->PixelBuffers[0] : nullptr;
-  if (buffer && buffer->Data) {
-    GLint alignment = 4, rowLength = 0;
-    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
-    glGetIntegerv(GL_UNPACK_ROW_LENGTH, &rowLength);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, (GLint)buffer->BytesPerRow);
-    glBindTexture(GL_TEXTURE_2D, name);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE, (GLsizei)side, (GLsizei)side, 0, GL_LUMINANCE,
-                 GL_UNSIGNED_BYTE, buffer->Data);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, rowLength);
-  }
+  if (buffer && buffer->Data)
+    _XyGL_TexImage(name, buffer, side, side, GL_LUMINANCE, 1);
   _Y_Delete(&image->Header);
 }
 

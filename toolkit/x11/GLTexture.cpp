@@ -33,14 +33,20 @@ void _XyGL_UploadCachedImage(XyWidget *widget)
   }
   if (!buffer || widget->Width < 1 || widget->Height < 1)
     return;
+  _XyGL_TexImage(record->Texture, buffer, widget->Width, widget->Height, GL_RGBA, 4);
+}
+
+void _XyGL_TexImage(unsigned texture, const YpPixelBuffer *buffer, int64_t width, int64_t height,
+                    unsigned format, int bytesPerPixel)
+{
   GLint rowLength = 0, alignment = 4;
   glGetIntegerv(GL_UNPACK_ROW_LENGTH, &rowLength);
   glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
-  glPixelStorei(GL_UNPACK_ROW_LENGTH, (GLint)(buffer->BytesPerRow / 4));
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  glBindTexture(GL_TEXTURE_2D, record->Texture);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, (GLsizei)widget->Width, (GLsizei)widget->Height, 0,
-               GL_RGBA, GL_UNSIGNED_BYTE, buffer->Data);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, (GLint)(buffer->BytesPerRow / bytesPerPixel));
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexImage2D(GL_TEXTURE_2D, 0, (GLint)format, (GLsizei)width, (GLsizei)height, 0, format,
+               GL_UNSIGNED_BYTE, buffer->Data);
   glPixelStorei(GL_UNPACK_ROW_LENGTH, rowLength);
   glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
 }

@@ -267,6 +267,7 @@ XySelectionContext *_XySelectionContextReplace(XySelectionContext *old)
 
 void _XySelectionContextFree(XySelectionContext *context)
 {
+  _XySelectionSetOwner(context, nullptr);
   Display *x = context->Display->XDisplay;
   if (_Find<XySelectionContext>(x, context->Selection, _ContextKey) == context)
     XDeleteContext(x, context->Selection, _ContextKey);

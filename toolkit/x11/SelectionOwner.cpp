@@ -22,16 +22,17 @@ Display *_Connection(XySelectionContext *context)
   return context->Display->XDisplay;
 }
 
+// The owner answers requests only while it holds the selection; its
+// destruction is watched for as long as it is the context's owner (see
+// _XySelectionSetOwner).
 void _Watch(XySelectionContext *context, XyWidget *widget)
 {
   XyEventHandler_Add(widget, 0, 1, _HandleSelectionEvents, context);
-  XyAddCallback(widget, XyN(DestroyCallback), _WidgetDestroyed, context);
 }
 
 void _Unwatch(XySelectionContext *context, XyWidget *widget)
 {
   XyEventHandler_Remove(widget, 0, 1, _HandleSelectionEvents, context);
-  XyRemoveCallback(widget, XyN(DestroyCallback), _WidgetDestroyed, context);
 }
 
 bool _Earlier(uint64_t time, uint64_t than)
@@ -313,6 +314,17 @@ void _WidgetDestroyed(XyWidget *widget, void *closure, void *)
 
 } // namespace
 
+void _XySelectionSetOwner(XySelectionContext *context, XyWidget *widget)
+{
+  if (context->Owner == widget)
+    return;
+  if (context->Owner)
+    XyRemoveCallback(context->Owner, XyN(DestroyCallback), _WidgetDestroyed, context);
+  context->Owner = widget;
+  if (widget)
+    XyAddCallback(widget, XyN(DestroyCallback), _WidgetDestroyed, context);
+}
+
 void _OwnerTimedOut(void *closure, uint32_t *, int32_t, XyTimer *)
 {
   auto *request = (XySelectionRequest *)closure;
@@ -366,7 +378,7 @@ uint8_t XyX_OwnSelection(XyWidget *widget, unsigned long selection, uint64_t tim
       if (!context)
         return 0;
       _Watch(context, widget);
-      context->Owner = widget;
+      _XySelectionSetOwner(context, widget);
     }
     // A later ownership request of the same widget moves the time and the
     // serial that SelectionClear events are compared with.
