@@ -23,11 +23,6 @@ constexpr int64_t kInsertStep = 32;
 constexpr int64_t k8Step = 64;
 constexpr int64_t kWideStep = 42;
 
-uint16_t _Break(const XyStringBinarySegment &s)
-{
-  return (s.Flags & XYSEG_BREAK_MASK) >> XYSEG_BREAK_SHIFT;
-}
-
 void _SetBreak(XyStringBinarySegment *s, unsigned value)
 {
   s->Flags = (uint16_t)((s->Flags & ~XYSEG_BREAK_MASK) | (value & 3) << XYSEG_BREAK_SHIFT);
@@ -43,21 +38,6 @@ void _Hold(XyFontSize *size)
 {
   if (size)
     size->Header.RefCnt++;
-}
-
-unsigned long _Pixel(XyDisplay *display, const YcRGBAiColor *color)
-{
-  if (!display || !display->CurrentVisual || !color)
-    return 0;
-  return (unsigned long)YcX_RGBAiToXColor((XyVisual *)display->CurrentVisual, color);
-}
-
-int64_t _WLength(const int32_t *text)
-{
-  int64_t n = 0;
-  while (text && text[n])
-    n++;
-  return n;
 }
 
 int32_t *_WDup(const int32_t *text, int64_t n)
@@ -257,7 +237,7 @@ char *_Result(const std::string &text, int64_t *length)
 
 const char *_BreakText(const XyStringBinarySegment &s)
 {
-  unsigned b = _Break(s);
+  unsigned b = _XySegmentBreak(s);
   return b == 1 ? "\n" : b == 2 ? "\r\n" : "";
 }
 
@@ -280,7 +260,7 @@ int64_t XyString_ConvertToBinary(XyDisplay *display, int textMode, XyFontList *f
   _Clear(&segments[0]);
   const YcRGBAiColor *color = defaultColor ? defaultColor : &Xy_ForegroundRGBAiColor;
   _Converter c{segments, count, 0, XyFont_ListGetDefaultEntry(fontList), *color,
-               _Pixel(display, color)};
+               _XyStringPixel(display, color)};
   c.Utf8 = textMode == 2;
   _XyStringSegment s;
   while (reader.Next(&s)) {
@@ -299,7 +279,7 @@ int64_t XyString_ConvertToBinary(XyDisplay *display, int textMode, XyFontList *f
     case XYSTRING_SEPARATOR:
       if (c.TextPending && c.Made > 0) {
         XyStringBinarySegment *last = &segments[c.Made - 1];
-        _SetBreak(last, _Break(*last) + 1);
+        _SetBreak(last, _XySegmentBreak(*last) + 1);
       } else if (XyStringBinarySegment *n = c.Take()) {
         _SetBreak(n, 1);
       }
@@ -437,7 +417,7 @@ void XyStringBinarySegment_SetUTF8(XyStringBinarySegment *segment, XyDisplay *di
   if (color) {
     segment->Color = *color;
     segment->Flags |= XYSEG_COLOR;
-    segment->Pixel = _Pixel(display, color);
+    segment->Pixel = _XyStringPixel(display, color);
   }
   if (utf8)
     segment->WText = YStr_DupUTF8toWChar(utf8);
@@ -477,7 +457,7 @@ int XyString_BinaryCopy(const XyStringBinary *source, XyStringBinary *destinatio
     to->Pixel = from.Pixel;
     if (from.Text && !(to->Text = strdup(from.Text)))
       failed = true;
-    if (from.WText && !(to->WText = _WDup(from.WText, _WLength(from.WText))))
+    if (from.WText && !(to->WText = _WDup(from.WText, _XyWLength(from.WText))))
       failed = true;
     to->Size = from.Size;
     to->AdvanceX = from.AdvanceX;
@@ -504,7 +484,7 @@ void XyString_BinaryDump(const XyStringBinary *binary)
     printf("<%d|%04x:%04x:%04x:%04x|%08x|%p|%3lldx%3lld|%d|%d:%3d|%s>\n",
            !!(s.Flags & XYSEG_COLOR), (unsigned)s.Color.R, (unsigned)s.Color.G,
            (unsigned)s.Color.B, (unsigned)s.Color.A, (unsigned)s.Pixel, (void *)s.Font,
-           (long long)s.Size.X, (long long)s.Size.Y, _Break(s),
+           (long long)s.Size.X, (long long)s.Size.Y, _XySegmentBreak(s),
            (s.Flags & XYSEG_ADVANCE_MASK) >> XYSEG_ADVANCE_SHIFT, s.LineSpacing,
            s.Text ? s.Text : "");
   }
@@ -515,7 +495,7 @@ int64_t XyString_BinaryLength(const XyStringBinary *binary)
 {
   int64_t n = 0;
   _Texts(binary, [&](const XyStringBinarySegment &s) {
-    n += (s.Text ? (int64_t)strlen(s.Text) : 0) + (_Break(s) != 0);
+    n += (s.Text ? (int64_t)strlen(s.Text) : 0) + (_XySegmentBreak(s) != 0);
   });
   return n;
 }
@@ -556,7 +536,7 @@ char *XyString_BinaryGetSubString8(const XyStringBinary *binary, int64_t first, 
   _Texts(binary, [&](const XyStringBinarySegment &s) {
     if (s.Text)
       all += s.Text;
-    if (_Break(s))
+    if (_XySegmentBreak(s))
       all += '\n';
   });
   first = std::clamp<int64_t>(std::min(first, end), 0, (int64_t)all.size());
@@ -608,7 +588,7 @@ void XyString_BinaryUpdateColors(XyDisplay *display, const YcRGBAiColor *default
     XyStringBinarySegment *s = &binary->Segments[i];
     if (!(s->Flags & XYSEG_COLOR))
       s->Color = *color;
-    s->Pixel = _Pixel(display, &s->Color);
+    s->Pixel = _XyStringPixel(display, &s->Color);
   }
 }
 
@@ -624,7 +604,7 @@ int XyString_BinaryEqual(const XyStringBinary *first, const XyStringBinary *seco
       return 0;
     if ((a.Flags & XYSEG_COLOR) && memcmp(&a.Color, &b.Color, sizeof a.Color) != 0)
       return 0;
-    int64_t wa = _WLength(a.WText), wb = _WLength(b.WText);
+    int64_t wa = _XyWLength(a.WText), wb = _XyWLength(b.WText);
     if (!same(a.Text, b.Text) || wa != wb || (wa && memcmp(a.WText, b.WText, (size_t)wa * 4)))
       return 0;
     if (!a.WText != !b.WText)

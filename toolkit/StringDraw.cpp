@@ -23,23 +23,6 @@
 
 namespace {
 
-unsigned long _Pixel(XyDisplay *display, const YcRGBAiColor &color)
-{
-  if (!display || !display->CurrentVisual)
-    return 0;
-  return (unsigned long)YcX_RGBAiToXColor((XyVisual *)display->CurrentVisual, &color);
-}
-
-bool _IsXCore(const XyFontSize *size)
-{
-  return size && size->Font && (size->Font->Kind & XYFONT_XCORE);
-}
-
-unsigned _Break(const XyStringBinarySegment &s)
-{
-  return (s.Flags & XYSEG_BREAK_MASK) >> XYSEG_BREAK_SHIFT;
-}
-
 int _Alignment(const XyStringBinarySegment &s)
 {
   return (s.Flags & XYSEG_ALIGN_MASK) >> XYSEG_ALIGN_SHIFT;
@@ -91,7 +74,7 @@ template <typename Visit> void _Lines(XyStringBinary *binary, Visit visit)
       open = true;
     }
     line.Count = i - line.First + 1;
-    bool ends = _Break(s) != 0, last = i == binary->Count - 1;
+    bool ends = _XySegmentBreak(s) != 0, last = i == binary->Count - 1;
     if (s.Font) {
       line.Width += ends || last ? s.LeftBearing + s.Size.X : s.AdvanceX;
       line.Baseline = std::max<int64_t>(line.Baseline, (int64_t)s.Ascent);
@@ -151,8 +134,8 @@ bool _Begin(XyStringDrawContext *context, XyDisplay *display, XyStringBinary *bi
   context->BackgroundColor = background ? *background : YcRGBAiColor{};
   if (XyStringXTarget *xt = context->XTarget) {
     if (display)
-      xt->BackgroundPixel = _Pixel(display, context->BackgroundColor);
-    _XyX_StringTargetForeground(display, xt, own ? head.Pixel : _Pixel(display, context->TextColor));
+      xt->BackgroundPixel = _XyStringPixel(display, &context->BackgroundColor);
+    _XyX_StringTargetForeground(display, xt, own ? head.Pixel : _XyStringPixel(display, &context->TextColor));
   }
   return true;
 }
@@ -219,7 +202,7 @@ void Xy_DrawString(XyStringDrawContext *context, XyDisplay *display, const char 
   if (!context || !size || count <= 0)
     return;
   YpImage *work = &context->WorkImage;
-  if (_IsXCore(size)) {
+  if (_XyIsXCoreSize(size)) {
     if (!_XyX_DrawCoreText(context, display, size, text, wtext, first, count, baseline))
       return;
     float factor = std::max(size->AAFactor, 1.0f);
@@ -347,7 +330,7 @@ void _XyString_DrawSegmentsInLine(XyStringDrawContext *context, XyDisplay *displ
       if (xt)
         _XyX_StringTargetForeground(display, xt, s.Pixel);
     }
-    if (_IsXCore(s.Font)) {
+    if (_XyIsXCoreSize(s.Font)) {
       float f = std::max(s.Font->AAFactor, 1.0f);
       int64_t w = (int64_t)((float)(s.Size.X + 5) * f), h = (int64_t)((float)(s.Size.Y + 5) * f);
       _SizeWorkImage(&context->WorkImage, w, h);

@@ -23,11 +23,6 @@ constexpr XyStringTabs kDefaultTabs = {8, 6};
 // Blank width of FreeType fonts for tab stops.
 constexpr int32_t kFTBlankWidth = 8;
 
-bool _IsXCore(const XyFontSize *size)
-{
-  return size->Font && (size->Font->Kind & XYFONT_XCORE);
-}
-
 float _XFactor(const XyFontSize *size)
 {
   return std::max(size->AAFactor, 1.0f);
@@ -36,14 +31,6 @@ float _XFactor(const XyFontSize *size)
 int64_t _Length8(const char *text)
 {
   return text ? (int64_t)strlen(text) : 0;
-}
-
-int64_t _LengthW(const int32_t *text)
-{
-  int64_t n = 0;
-  while (text && text[n])
-    n++;
-  return n;
 }
 
 // The width of a tab at pen x.
@@ -59,7 +46,7 @@ int32_t _TabWidth(const XyStringBinarySegment &s, const XyStringTabs *tabs, int3
   if (tabs->Unit == 1) {
     distance = tabs->Size;
   } else if (tabs->Unit == 6) {
-    int32_t blank = _IsXCore(s.Font) ? _XyX_CharWidth(s.Font, ' ') : kFTBlankWidth;
+    int32_t blank = _XyIsXCoreSize(s.Font) ? _XyX_CharWidth(s.Font, ' ') : kFTBlankWidth;
     distance = tabs->Size * (blank > 0 ? blank : kFTBlankWidth);
   } else {
     return 0;
@@ -91,7 +78,7 @@ void _Measure(XyStringBinarySegment *s, const XyStringTabs *tabs, int32_t penX)
   XyFontSize *size = s->Font;
   if (!size)
     return;
-  bool xcore = _IsXCore(size);
+  bool xcore = _XyIsXCoreSize(size);
   if (xcore ? !size->XFontSet : !_XyFontSize_Face(size)) {
     printf("%s() %s:%d  %sNO FONT%s\n", "_XyStringBinarySegment_Extents", Y_FILE_NAME, __LINE__,
            YCodeRed, YCodeNormal);
@@ -108,7 +95,7 @@ void _Measure(XyStringBinarySegment *s, const XyStringTabs *tabs, int32_t penX)
   }
   s->LeftBearing = 0;
   if (s->WText) {
-    int64_t n = _LengthW(s->WText);
+    int64_t n = _XyWLength(s->WText);
     std::vector<int32_t> positions((size_t)n + 1);
     if (xcore) {
       s->Size.X = s->AdvanceX = _XyX_TextPositions(size, nullptr, s->WText, n, positions.data());
@@ -184,7 +171,7 @@ int XyString_WGetExtents(XyFontSize *size, const int32_t *text, int32_t *positio
   if (!size || !text)
     return 0;
   int32_t w = 0, a = 0, d = 0, adv = 0;
-  if (_IsXCore(size)) {
+  if (_XyIsXCoreSize(size)) {
     if (!size->XFontSet)
       return 0;
     float f = _XFactor(size);
@@ -326,7 +313,7 @@ int32_t XyString_WCharPosToPixelX(XyFontSize *size, const int32_t *text, int64_t
 {
   if (!size || !text || index <= 0)
     return 0;
-  if (_IsXCore(size)) {
+  if (_XyIsXCoreSize(size)) {
     int32_t w = 0;
     XyX_WTextExtents(size, text, (int32_t)index, 0, nullptr, nullptr, &w);
     return w;
@@ -367,7 +354,7 @@ int32_t XyStringBinary_CharPosToPixelX(const XyStringBinary *binary, void *, int
   for (int64_t i = 0; binary && i < binary->Count; i++) {
     const XyStringBinarySegment &s = binary->Segments[i];
     if (s.CharPositions && (s.Text || s.WText)) {
-      int64_t n = s.WText ? _LengthW(s.WText) : _Length8(s.Text);
+      int64_t n = s.WText ? _XyWLength(s.WText) : _Length8(s.Text);
       if (index >= counted && index < counted + n)
         return (int32_t)(x + s.CharPositions[index - counted]);
       counted += n;
@@ -391,7 +378,7 @@ int64_t XyStringBinary_PixelXToCharPos(const XyStringBinary *binary, int32_t x)
       counted++;
       continue;
     }
-    int64_t n = s.WText ? _LengthW(s.WText) : _Length8(s.Text);
+    int64_t n = s.WText ? _XyWLength(s.WText) : _Length8(s.Text);
     if (!s.Font)
       continue;
     std::vector<int32_t> wide;
@@ -400,7 +387,7 @@ int64_t XyStringBinary_PixelXToCharPos(const XyStringBinary *binary, int32_t x)
       wide.assign((const uint8_t *)s.Text, (const uint8_t *)s.Text + n);
       text = wide.data();
     }
-    if (_IsXCore(s.Font)) {
+    if (_XyIsXCoreSize(s.Font)) {
       if (!s.Font->XFontSet) {
         YDiag(YCodeRed, "NO FONT");
         return counted;

@@ -7,10 +7,42 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "xy/App.h"
+#include "xy/Display.h"
+#include "xy/Font.h"
 #include "xy/String.h"
 
 // The largest content length the header's 16-bit form holds.
 constexpr size_t kXyStringMaxContent = 0xFFFF;
+
+// The line break a drawable-string segment carries.
+inline unsigned _XySegmentBreak(const XyStringBinarySegment &s)
+{
+  return (s.Flags & XYSEG_BREAK_MASK) >> XYSEG_BREAK_SHIFT;
+}
+
+// True when the size comes from an X core font.
+inline bool _XyIsXCoreSize(const XyFontSize *size)
+{
+  return size && size->Font && (size->Font->Kind & XYFONT_XCORE);
+}
+
+// The X pixel of a colour on the display's visual, 0 without one.
+inline unsigned long _XyStringPixel(XyDisplay *display, const YcRGBAiColor *color)
+{
+  if (!display || !display->CurrentVisual || !color)
+    return 0;
+  return (unsigned long)YcX_RGBAiToXColor((XyVisual *)display->CurrentVisual, color);
+}
+
+// The length of a zero-ended wide text, 0 for none.
+inline int64_t _XyWLength(const int32_t *text)
+{
+  int64_t n = 0;
+  while (text && text[n])
+    n++;
+  return n;
+}
 
 // One segment: its tag, its value and the value's length.
 struct _XyStringSegment {
