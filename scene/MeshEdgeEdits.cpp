@@ -13,30 +13,20 @@
 #include <utility>
 #include <vector>
 
+#include "VertexNodes.h"
+
 namespace {
-
-int32_t _Index(const Y3dPolygon *p, int32_t nodeSize, int64_t k)
-{
-  int32_t index;
-  memcpy(&index, (const char *)p->VertexNodes + k * nodeSize, sizeof index);
-  return index;
-}
-
-void _SetIndex(Y3dPolygon *p, int32_t nodeSize, int64_t k, int32_t index)
-{
-  memcpy((char *)p->VertexNodes + k * nodeSize, &index, sizeof index);
-}
 
 // Every hole separator holds minus the node count of the hole after it.
 void _RewriteSeparators(Y3dPolygon *p, int32_t nodeSize)
 {
   for (int64_t k = p->NumOfExteriorVertices; k < p->NumOfVertexNodes; k++) {
-    if (_Index(p, nodeSize, k) >= 0)
+    if (_Index(p->VertexNodes, nodeSize, k) >= 0)
       continue;
     int64_t end = k + 1;
-    while (end < p->NumOfVertexNodes && _Index(p, nodeSize, end) >= 0)
+    while (end < p->NumOfVertexNodes && _Index(p->VertexNodes, nodeSize, end) >= 0)
       end++;
-    _SetIndex(p, nodeSize, k, (int32_t)-(end - k - 1));
+    _SetIndex(p->VertexNodes, nodeSize, k, (int32_t)-(end - k - 1));
   }
 }
 
@@ -60,15 +50,15 @@ void _SplitSide(Y3dMesh *mesh, Y3dPolyGroup *group, Y3dPolygon *p, int32_t start
   const int32_t nodeSize = group->Base.VertexNodeSize;
   int64_t g = -1, f = -1;
   for (int64_t i = 0; i < p->NumOfVertexNodes && g < 0; i++)
-    if (_Index(p, nodeSize, i) == start)
+    if (_Index(p->VertexNodes, nodeSize, i) == start)
       g = i;
   if (g < 0)
     return;
   for (int64_t i = g - 1; i >= 0 && f < 0; i--)
-    if (_Index(p, nodeSize, i) == end)
+    if (_Index(p->VertexNodes, nodeSize, i) == end)
       f = i;
   for (int64_t i = g + 1; i < p->NumOfVertexNodes && f < 0; i++)
-    if (_Index(p, nodeSize, i) == end)
+    if (_Index(p->VertexNodes, nodeSize, i) == end)
       f = i;
   if (f < 0)
     return;
@@ -91,7 +81,7 @@ bool _FindOnContour(const Y3dPolygon *p, int32_t nodeSize, int32_t s, int32_t e,
 {
   *ps = *pe = -1;
   for (int64_t k = 0; k < p->NumOfVertexNodes && (*ps < 0 || *pe < 0); k++) {
-    const int32_t index = _Index(p, nodeSize, k);
+    const int32_t index = _Index(p->VertexNodes, nodeSize, k);
     if (index < 0)
       return false;
     if (index == s && *ps < 0)
@@ -166,7 +156,7 @@ int Y3dMesh_EdgeMergePolygons(Y3dMesh *mesh, Y3dPolyGroup *group, const Y3dEdge 
   if (!nodes)
     return YRES_NO_MEMORY;
   int64_t aStart, bStart;
-  if (_Index(A, nodeSize, Y3d_PolygonContourNextVertexNodeIndex(A, nodeSize, as)) == e) {
+  if (_Index(A->VertexNodes, nodeSize, Y3d_PolygonContourNextVertexNodeIndex(A, nodeSize, as)) == e) {
     aStart = ae;
     bStart = Y3d_PolygonContourNextVertexNodeIndex(B, nodeSize, bs);
   } else {

@@ -10,6 +10,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "VertexNodes.h"
+
 float Y3d_2DPolygonNormal(const float *p, int64_t count)
 {
   if (count == 3)
@@ -25,13 +27,6 @@ float Y3d_2DPolygonNormal(const float *p, int64_t count)
 }
 
 namespace {
-
-int32_t _Index(const Y3dPolygon *p, int32_t nodeSize, int64_t k)
-{
-  int32_t index;
-  memcpy(&index, (const char *)p->VertexNodes + k * nodeSize, sizeof index);
-  return index;
-}
 
 // Gives every group of the mesh the "Edge index" attribute and the mesh its
 // winged edges; false when there are none even then.
@@ -85,7 +80,7 @@ int64_t Y3dPolygon_GetAllConnectedPolygons(Y3dPolyGroup *group, Y3dPolygon *poly
     const int edgeOffset =
         Y3dPolyGroup_VertexAttributeOffset(&currentGroup->Base, Y3dVtxAttribute_EdgeIndex, 0);
     for (int64_t k = 0; edgeOffset >= 0 && k < current->NumOfVertexNodes; k++) {
-      if (_Index(current, nodeSize, k) < 0)
+      if (_Index(current->VertexNodes, nodeSize, k) < 0)
         continue;
       uint32_t v;
       memcpy(&v, (const char *)current->VertexNodes + k * nodeSize + edgeOffset, sizeof v);

@@ -19,6 +19,8 @@
 #include <new>
 #include <vector>
 
+#include "VertexNodes.h"
+
 namespace {
 
 int _2DPolygonSizeYCmp(const Y3d2DPolygonSize *a, const Y3d2DPolygonSize *b)
@@ -156,13 +158,6 @@ struct _Flat {
   float min[2] = {0, 0}, max[2] = {0, 0};
 };
 
-int32_t _Index(const Y3dPolygon &p, int32_t nodeSize, int64_t k)
-{
-  int32_t index;
-  memcpy(&index, (const char *)p.VertexNodes + k * nodeSize, sizeof index);
-  return index;
-}
-
 // Flattens the polygon and turns it so that its longest contour edge lies
 // along x; its rotated points and their bounding rectangle.
 bool _Flatten(const Y3dPolygon &p, int32_t nodeSize, const void *vertices, int32_t vertexSize,
@@ -179,7 +174,7 @@ bool _Flatten(const Y3dPolygon &p, int32_t nodeSize, const void *vertices, int32
   };
   float best = length2(bestA, bestB);
   for (int64_t k = 0; k < p.NumOfVertexNodes; k++) {
-    if (_Index(p, nodeSize, k) < 0)
+    if (_Index(p.VertexNodes, nodeSize, k) < 0)
       continue;
     const int64_t next = Y3d_PolygonContourNextVertexNodeIndex(&p, nodeSize, k);
     const float l = length2(k, next);
@@ -195,7 +190,7 @@ bool _Flatten(const Y3dPolygon &p, int32_t nodeSize, const void *vertices, int32
                                                pt[2 * bestB + 1] - pt[2 * bestA + 1]));
   bool first = true;
   for (int64_t k = 0; k < p.NumOfVertexNodes; k++) {
-    if (_Index(p, nodeSize, k) < 0)
+    if (_Index(p.VertexNodes, nodeSize, k) < 0)
       continue;
     float *q = pt + 2 * k;
     const float x = m[0] * q[0] + m[4] * q[1], y = m[1] * q[0] + m[5] * q[1];
@@ -362,7 +357,7 @@ int Y3dMeshPolyGroup_TextureLayout(Y3dMesh *mesh, Y3dPolyGroup *group, const voi
   for (const Y3d2DPolygonSize &r : records) {
     const Y3dPolygon &p = group->Polygons[r.polygonIndex];
     for (int64_t k = 0; flats[(size_t)r.polygonIndex].points && k < p.NumOfVertexNodes; k++) {
-      if (_Index(p, nodeSize, k) < 0)
+      if (_Index(p.VertexNodes, nodeSize, k) < 0)
         continue;
       float q[2];
       corner(r, k, q);
@@ -377,7 +372,7 @@ int Y3dMeshPolyGroup_TextureLayout(Y3dMesh *mesh, Y3dPolyGroup *group, const voi
   for (const Y3d2DPolygonSize &r : records) {
     Y3dPolygon &p = group->Polygons[r.polygonIndex];
     for (int64_t k = 0; flats[(size_t)r.polygonIndex].points && k < p.NumOfVertexNodes; k++) {
-      if (_Index(p, nodeSize, k) < 0)
+      if (_Index(p.VertexNodes, nodeSize, k) < 0)
         continue;
       float q[2];
       corner(r, k, q);
