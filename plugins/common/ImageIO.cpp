@@ -23,7 +23,11 @@
 int64_t ImageIO_MaxPixelBytes = (int64_t)1 << 32;
 
 namespace {
-thread_local std::string _Refusal;
+// The modules are loaded with dlopen: initial-exec keeps this in the static
+// thread-local space the loader reserves for such libraries, where every
+// thread has it at a fixed offset, instead of in a block allocated on each
+// thread's first use and found through a lookup at every access.
+__attribute__((tls_model("initial-exec"))) thread_local std::string _Refusal;
 }
 
 int ImageIO_Refuse(int code, const char *format, ...)

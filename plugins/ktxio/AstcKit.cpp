@@ -41,7 +41,8 @@ astcenc_context *_ContextFor(int32_t blockWidth, int32_t blockHeight)
     int32_t width, height;
     _Context context;
   };
-  thread_local std::vector<Cached> contexts;
+  // In the static thread-local space, as the module's other per-thread state.
+  __attribute__((tls_model("initial-exec"))) thread_local std::vector<Cached> contexts;
   for (Cached &c : contexts)
     if (c.width == blockWidth && c.height == blockHeight)
       return c.context.get();
