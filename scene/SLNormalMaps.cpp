@@ -7,7 +7,11 @@
 #include "ygl/GLTexture.h"
 #include "yrender/Renderer.h"
 
+#include "y3d/Node.h"
+#include "y3d/PolyGroup.h"
+#include "y3d/VertexGeometry.h"
 #include "ycore/Log.h"
+#include "ycore/ResourceList.h"
 #include "yimage/PixelBuffer.h"
 
 #include <stdio.h>
@@ -87,6 +91,25 @@ const YpPixelFormat *_Closest(const Y3dSRendererClassData *data, const YpPixelFo
 }
 
 } // namespace
+
+int64_t Y3dShaderVariant_NumOfAttributesBySemantic(Y3dObject *geometry, YObject *polyGroup,
+                                                   Y3dMaterial *material, const char *semantic)
+{
+  int64_t n = 0;
+  if (Y3dObject *v = geometry ? Y3dVertexGeometry_CastTo(geometry) : nullptr) {
+    const Y3dVertexGeometry *vg = (const Y3dVertexGeometry *)v;
+    const YResourceList attributes = {vg->VertexAttributes, vg->NumOfVertexAttributes};
+    n = YResources_CountBySemantic(&attributes, semantic);
+  }
+  const bool receives = material && material->Shader && material->Shader->UsesVertexAttributes;
+  if (polyGroup && _Y_IsSubClass(polyGroup->Class, &Y3dPolyGroup_class))
+    return receives ? n + YResources_CountBySemantic(
+                              &((const Y3dPolyGroupBase *)polyGroup)->VertexNodeAttributes, semantic)
+                    : 0;
+  if (geometry && _Y_IsSubClass(geometry->Header.Class, &Y3dPointSet_class.Core))
+    return receives ? n : 0;
+  return n;
+}
 
 int32_t Y3dSRenderer_ClassFree(YClass *rendererClass)
 {

@@ -73,7 +73,7 @@ struct _Collector {
       Class(&Y3d2DTexture_class);
     for (int64_t i = 0; i < material->Textures_Count; i++)
       if (const Y3d2DTexture *t = material->Textures[i]; t && t->TextureShader)
-        Class(((const YObject *)t->TextureShader)->Class);
+        Class(*(Y3d2DTextureShaderClass *const *)t->TextureShader); // its first word
   }
 
   void PolyGroup(const Y3dPolyGroup *group)

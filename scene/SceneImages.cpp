@@ -139,7 +139,8 @@ bool _IsFilesTexture(const Y3d2DTexture *texture)
   if (texture->Frames_Count <= 0 || !texture->TextureShader)
     return false;
   const Y3d2DTextureShaderClass *files = Y3d2DTextureShader_ClassByName("Files");
-  return files && ((const YObject *)texture->TextureShader)->Class == &files->Core;
+  // A texture shader begins with its class.
+  return files && *(Y3d2DTextureShaderClass *const *)texture->TextureShader == files;
 }
 
 // The path to load for the texture (step 3), or an error; a frame directive

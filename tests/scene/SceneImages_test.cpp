@@ -113,6 +113,81 @@ TEST_F(SceneImages, SharingFramesFallbackAndNotFound)
     Release(t);
 }
 
+// Pixels as ImageMagick wrote them.
+TEST_F(SceneImages, PixelsMatchImageMagicksFile)
+{
+  if (access("/usr/bin/convert", X_OK) != 0)
+    GTEST_SKIP() << "ImageMagick is not installed";
+  const fs::path file = Dir / "magick.png";
+  const std::string command = "/usr/bin/convert -size 1x1 xc:'rgb(10,20,30)' xc:'rgb(200,100,50)' "
+                              "+append -define png:color-type=2 " + file.string();
+  ASSERT_EQ(system(command.c_str()), 0);
+  Y3dImage *image = nullptr;
+  ASSERT_EQ(Y3dScene_ImageLoad(Scene, file.c_str(), &image), 0);
+  ASSERT_EQ(image->Image.Width, 2);
+  const YpPixelBuffer *b = YpImage_PixelBufferRichest(&image->Image);
+  const int n = b->Format.Channels;
+  const uint8_t *p = b->Data;
+  EXPECT_EQ((std::vector<int>{p[0], p[1], p[2], p[n], p[n + 1], p[n + 2]}),
+            (std::vector<int>{10, 20, 30, 200, 100, 50}));
+  Release(image);
+}
+
+// A texture whose shader is "Files" loads its current frame's image.
+TEST_F(SceneImages, FilesTexturesLoadTheirFrame)
+{
+  Write(Dir / "frame.png", 6, 1, 9);
+  Y3d2DTextureShaderClass files = {};
+  files.Core.Name = (char *)"Files";
+  files.Core.StructSize = sizeof(void *);
+  files.Core.Flags = YCLASS_ACTIVE;
+  Y3d2DTextureShaderClass *cls = Y3d2DTextureShader_ClassRegister(&files);
+  Y3d2DTexture *t = Texture("");
+  t->TextureShader = Y3d2DTextureShader_New(cls);
+  YpImage *frame = (YpImage *)YObject_New(&Y3dImage_class);
+  frame->Header.RefCnt = 1;
+  frame->FileName = strdup((Dir / "frame.png").c_str());
+  t->Frames = (YpImage **)calloc(1, sizeof(YpImage *));
+  t->Frames[0] = frame;
+  t->Frames_Count = t->Frames_CountAllocated = 1;
+  EXPECT_EQ(Y3dScene_TextureImageLoad(Scene, t, nullptr, 0, nullptr, 0), 0);
+  EXPECT_EQ(&t->Image->Image, frame);
+  EXPECT_EQ(frame->Width, 6);
+  EXPECT_EQ(Y3dScene_TextureImageLoad(Scene, t, nullptr, 0, nullptr, 0), YRES_NOTHING_TO_DO);
+  EXPECT_EQ(Y3dScene_TextureImageLoad(Scene, t, nullptr, 1, nullptr, 0), 0);
+  Y3d2DTextureShader_Free(t->TextureShader);
+  t->TextureShader = nullptr;
+  Release(t);
+}
+
+// The textures of a hierarchy's meshes, and the materials of its geometry.
+TEST_F(SceneImages, HierarchyTexturesAndMaterials)
+{
+  Write(Dir / "h.png", 2, 2, 1);
+  Y3dModel *model = NewModel("m");
+  Y3dMesh *mesh = (Y3dMesh *)NewObject(&Y3dMesh_class);
+  Y3dModel_AppendObject(model, &mesh->VertexGeometry.Geometry.Object);
+  Y3dNodeHrc_UpdateConnections(&model->Node);
+  EXPECT_EQ(Y3dScene_NodeHrcHasTextures(&model->Node), 0);
+  Y3dPolyGroup *group = Y3dMesh_PolyGroupAdd(mesh);
+  Y3dMaterial *material = Y3dMaterial_New(nullptr);
+  material->Header.RefCnt++;
+  group->Material = material;
+  Y3d2DTexture *texture = Y3d2DTexture_New();
+  texture->FileName = strdup("h.png");
+  Y3dMaterial_AppendTexture(material, texture);
+  EXPECT_EQ(Y3dScene_NodeHrcHasTextures(&model->Node), 1);
+  EXPECT_EQ(Y3dScene_NodeHrcReadTextures(Scene, &model->Node, Dir.c_str(), 0), 1);
+  EXPECT_EQ(Scene->Textures_Count, 1);
+  EXPECT_EQ(texture->Image->Image.Width, 2);
+  EXPECT_EQ(Y3dScene_MaterialsAddFromNodeHrc(Scene, &model->Node), 1);
+  EXPECT_EQ(Y3dScene_MaterialsAddFromObject(Scene, &mesh->VertexGeometry.Geometry.Object), 0);
+  EXPECT_EQ(Scene->Materials_Count, 1);
+  Y3dModel_RemoveObject(model, &mesh->VertexGeometry.Geometry.Object);
+  Release(mesh);
+  Release(model);
+}
+
 TEST_F(SceneImages, FrameDirectiveIsExpandedWithinTheBuffer)
 {
   struct {

@@ -156,4 +156,60 @@ TEST_F(SceneQueries, ClassesAndObjectsKeepTheirOrder)
   YResContext_FreeContents(&context);
 }
 
+TEST_F(SceneQueries, AnimationsOfObjects)
+{
+  Y3dScene_AddDefaultAnimStack(Scene);
+  Y3dAnimStack *first = Scene->CurrentAnimStack;
+  Y3dAnimStack *second = (Y3dAnimStack *)YObject_New(&Y3dAnimStack_class);
+  Y3dScene_AnimStackAppend(Scene, second);
+  Y3dAnimation *animation = Y3dAnimStack_AnimationAdd(first, &Y3dAnimation_class);
+  ASSERT_NE(animation, nullptr);
+  animation->HasChannels = 1;
+  Y3dAnimationChannel *channel = Y3dAnimation_AddChannel(animation);
+  ASSERT_NE(channel, nullptr);
+  Light->Header.RefCnt++;
+  channel->TargetObject = &Light->Header;
+  Y3dAnimStack_AnimationAppend(second, animation);
+
+  // Counted once per stack that holds it.
+  Y3dAnimation **list = nullptr;
+  int64_t count = 0, allocated = 0;
+  EXPECT_EQ(Y3dScene_ObjectAnimations(Scene, Light, nullptr, &list, &count, &allocated), 2);
+  EXPECT_EQ(count, 2);
+  free(list);
+  EXPECT_EQ(Y3dScene_ObjectAnimations(Scene, Light, &Y3dAnimStack_class, nullptr, nullptr, nullptr), 0);
+  EXPECT_EQ(Y3dScene_ObjectAnimations(Scene, Mesh, nullptr, nullptr, nullptr, nullptr), 0);
+
+  Y3dAnimatedObject *records = nullptr;
+  EXPECT_EQ(Y3dScene_GetAnimatedObjects(Scene, 0x200, &records), 1);
+  EXPECT_EQ(records[0].Object, Light);
+  EXPECT_EQ(records[0].Animations_Count, 1);
+  Y3d_AnimatedObjectsFree(records, 1);
+  EXPECT_EQ(Y3dScene_GetAnimatedObjects(Scene, 0x100000, &records), 0);
+  Y3d_AnimatedObjectsFree(records, 0);
+}
+
+TEST_F(SceneQueries, ModelListsAndClassesByName)
+{
+  Y3dScene_ObjectsUpdateModelList(Scene);
+  ASSERT_EQ(Mesh->Models_Count, 2);
+  EXPECT_EQ(Mesh->Models[0], Root);
+  EXPECT_EQ(Mesh->Models[1], Child);
+  EXPECT_EQ(Light->Models_Count, 1);
+
+  Y3d_Init();
+  struct {
+    const char *Name;
+    const void *Class;
+  } cases[] = {{"Y3dMesh", &Y3dMesh_class},
+               {"Y3dScale", &Y3dScale_class},
+               {"Joint", Y3dJointNodeInfo_class},
+               {"VectorTest", Y3d_VectorObjectComponentClass},
+               {"Y3dAnimationChannel", &Y3dAnimationChannel_class},
+               {"NoSuchClass", nullptr}};
+  for (auto c : cases)
+    EXPECT_EQ((const void *)Y3d_ClassByName(c.Name), c.Class) << c.Name;
+  Y3d_Free();
+}
+
 } // namespace scene_queries_test

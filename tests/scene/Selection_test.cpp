@@ -113,6 +113,103 @@ TEST_F(Selection, SelectionListAndSplineSegments)
   Release(spline);
 }
 
+TEST_F(Selection, NodeToggleAndInstances)
+{
+  B->Selection = 1;
+  Y3dNode *plain = New<Y3dNode>(&Y3dNode_class, "plain");
+  // Exclusive on a node that is not a model: the other models' objects are
+  // unselected and none is kept.
+  EXPECT_EQ(Y3dSel_NodeToggleSelection(Scene, plain, 1, 0), plain);
+  EXPECT_EQ(plain->Selection, 2);
+  EXPECT_EQ(B->Selection, 0);
+  Release(plain);
+
+  // An object in two models of one object each selects the model.
+  Y3dModel_AppendObject(Root, A);
+  Y3dScene_ObjectsUpdateModelList(Scene);
+  EXPECT_EQ(Y3dSel_InstanceSelect(Scene, Root, A, 1, 0), 1);
+  EXPECT_EQ(Root->Node.Selection, 2);
+  EXPECT_EQ(A->Selection, 0);
+  EXPECT_EQ(Y3dSel_InstanceSelect(Scene, nullptr, A, 0, 0), 1);
+  EXPECT_EQ(A->Selection, 1);
+  Y3dModel_RemoveObject(Root, A);
+}
+
+TEST_F(Selection, PolyGroupsPolygonsAndFaceContours)
+{
+  mesh_test::TestMesh mesh;
+  mesh.Points(4);
+  Y3dPolyGroup *g1 = mesh.Group({{0, 1, 2}}), *g2 = mesh.Group({{1, 2, 3}});
+  Y3dObject *m = &mesh.M->VertexGeometry.Geometry.Object;
+  Y3dModel_AppendObject(Other, m);
+  Y3dScene_ObjectsUpdateModelList(Scene);
+  B->Selection = 1;
+  Y3dSel_MeshPolyGroupSelect(Scene, mesh.M, g1, 1, 1, 1);
+  EXPECT_EQ(m->Selection, 2);
+  EXPECT_EQ(g1->Selected, 1);
+  EXPECT_EQ(B->Selection, 0); // exclusive
+  EXPECT_EQ(Other->Node.Selection, 1);
+  EXPECT_EQ(Calls, 1);
+  Y3dSel_MeshPolyGroupSelect(Scene, mesh.M, g2, 1, 0, 1);
+  EXPECT_EQ(Calls, 2);
+  // Unselecting one of two keeps the mesh at 2 without a callback; the last
+  // one sets the mesh and its models to 0.
+  Y3dSel_MeshPolyGroupSelect(Scene, mesh.M, g1, 0, 0, 1);
+  EXPECT_EQ(m->Selection, 2);
+  EXPECT_EQ(Calls, 2);
+  Y3dSel_MeshPolyGroupSelect(Scene, mesh.M, g2, 3, 0, 1);
+  EXPECT_EQ(m->Selection, 0);
+  EXPECT_EQ(Other->Node.Selection, 0);
+  EXPECT_EQ(Calls, 3);
+
+  // Polygons toggle only inside a selection.
+  Y3dPolygon *p = &g1->Polygons[0];
+  EXPECT_EQ(Y3dSel_TogglePolygonSelection(Other, m, g1, p), nullptr);
+  Other->Node.Selection = 1;
+  m->Selection = 2;
+  EXPECT_EQ(Y3dSel_TogglePolygonSelection(Other, m, g1, p), nullptr); // group not selected
+  g1->Selected = 1;
+  EXPECT_EQ(Y3dSel_TogglePolygonSelection(Other, m, g1, p), p);
+  EXPECT_EQ(p->Flags & 1, 1);
+  Y3dModel_RemoveObject(Other, m);
+
+  Y3dFace *face = (Y3dFace *)NewObject(&Y3dFace_class);
+  Y3dSpline *outer = (Y3dSpline *)NewObject(&Y3dSpline_class);
+  Y3dFace_SetExterior(face, outer);
+  Y3dModel_AppendObject(Other, &face->VertexGeometry.Geometry.Object);
+  Y3dScene_ObjectsUpdateModelList(Scene);
+  Other->Node.Selection = 0;
+  Y3dSel_FaceContourSetSelection(Scene, face, nullptr, outer, 1, 0, 1);
+  EXPECT_EQ(outer->Geometry.Object.Selection, 1);
+  EXPECT_EQ(face->VertexGeometry.Geometry.Object.Selection, 8);
+  EXPECT_EQ(Other->Node.Selection, 1);
+  EXPECT_EQ(Calls, 3);
+  Y3dSel_FaceContourSetSelection(Scene, face, nullptr, outer, 0, 0, 1);
+  EXPECT_EQ(outer->Geometry.Object.Selection, 0);
+  EXPECT_EQ(Calls, 4);
+  Y3dModel_RemoveObject(Other, &face->VertexGeometry.Geometry.Object);
+  Release(outer);
+  Release(face);
+}
+
+TEST_F(Selection, AnimationSelection)
+{
+  Y3d_Init();
+  EXPECT_EQ(Y3dScene_HasSelectedAnimationChannel(Scene), 0);
+  Y3dScene_AddDefaultAnimStack(Scene);
+  Y3dAnimation *key = Y3dAnimStack_AnimationAdd(Scene->CurrentAnimStack, Y3dKeyFrameAnimation_class);
+  ASSERT_NE(key, nullptr);
+  EXPECT_EQ(Y3dScene_HasSelectedAnimationChannel(Scene), 0);
+  key->SelectionMode = 2;
+  EXPECT_EQ(Y3dScene_HasSelectedAnimationChannel(Scene), 1);
+  EXPECT_EQ(Y3dScene_UnselectAll(Scene, 0x80, 0), 0x20000000u);
+  EXPECT_EQ(key->SelectionMode, 0);
+  EXPECT_EQ(Y3dScene_HasSelectedAnimationChannel(Scene), 0);
+  Y3dScene_RemoveAllCallbacks(Scene);
+  Y3dScene_Clear(Scene, 1, 1);
+  Y3d_Free();
+}
+
 // A mesh of quads from rows of vertices: columns x rows cells; a closed
 // ring joins the last column to the first.
 struct Quads : mesh_test::TestMesh {
