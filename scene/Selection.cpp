@@ -163,7 +163,7 @@ int Y3dSel_ObjectToggleSelection(Y3dScene *scene, Y3dObject *object, int exclusi
     _ClearNodes(scene, Y3DUNSELECT_ALL_BUT_EDGES_VERTICES, nullptr, &object, 1);
   const bool wasSelected = object->Selection == Y3DOBJSEL_WHOLE;
   if (wasSelected) {
-    Y3dObject_Unselect(scene, object, Y3DUNSELECT_OBJECT | Y3DUNSELECT_POLYGROUPS, 0);
+    Y3dObject_Unselect(scene, object, Y3DUNSELECT_GROUPS, 0);
     Y3dSel_ObjectModelsSetSelection(object, Y3DSEL_NONE);
   } else {
     _SelectObject(object);
@@ -237,13 +237,13 @@ Y3dNode *Y3dSel_NodeToggleSelection(Y3dScene *scene, Y3dNode *node, int exclusiv
     return nullptr;
   if (node->Selection == Y3DSEL_NODE) {
     node->Selection = Y3DSEL_NONE;
-    _UnselectObjects(scene, node, Y3DUNSELECT_OBJECT | Y3DUNSELECT_POLYGROUPS | 1);
+    _UnselectObjects(scene, node, Y3DUNSELECT_OBJECTS_AND_GROUPS);
     if (notify)
       _Notify(scene);
     return nullptr;
   }
   node->Selection = Y3DSEL_NODE;
-  _UnselectObjects(scene, node, Y3DUNSELECT_OBJECT | Y3DUNSELECT_POLYGROUPS);
+  _UnselectObjects(scene, node, Y3DUNSELECT_GROUPS);
   if (exclusive) {
     // The toggled model's objects stay as they are in the other models.
     Y3dObject **keep = nullptr;
@@ -270,14 +270,14 @@ Y3dNode *Y3dSel_NodeBranchToggleSelection(Y3dScene *scene, Y3dNode *node, int ex
   case Y3DSEL_NODE:
   case Y3DSEL_IN_BRANCH:
     if (exclusive)
-      _ClearNodes(scene, Y3DUNSELECT_OBJECT | Y3DUNSELECT_POLYGROUPS | 1, node);
+      _ClearNodes(scene, Y3DUNSELECT_OBJECTS_AND_GROUPS, node);
     node->Selection = Y3DSEL_BRANCH_ROOT;
     below = Y3DSEL_IN_BRANCH;
     result = node;
     break;
   case Y3DSEL_BRANCH_ROOT:
     node->Selection = Y3DSEL_NONE;
-    _UnselectObjects(scene, node, Y3DUNSELECT_OBJECT | Y3DUNSELECT_POLYGROUPS | 1);
+    _UnselectObjects(scene, node, Y3DUNSELECT_OBJECTS_AND_GROUPS);
     break;
   default:
     break;
@@ -297,7 +297,7 @@ Y3dNode *Y3dSel_NodeTreeToggleSelection(Y3dScene *scene, Y3dNode *node, int excl
   Y3dNode *root = _Root(node);
   if (!root)
     return nullptr;
-  const uint32_t mask = Y3DUNSELECT_OBJECT | Y3DUNSELECT_POLYGROUPS | 1;
+  const uint32_t mask = Y3DUNSELECT_OBJECTS_AND_GROUPS;
   ForEachNodeFrom(root, [&](Y3dNode *n) { _UnselectObjects(scene, n, mask); });
   if (root->Selection == Y3DSEL_BRANCH_ROOT) {
     ForEachNodeFrom(root, [](Y3dNode *n) { n->Selection = Y3DSEL_NONE; });

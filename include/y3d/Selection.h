@@ -31,7 +31,9 @@ enum {
 enum {
   Y3DUNSELECT_ALL = 1023,
   Y3DUNSELECT_ALL_BUT_POLYGONS_EDGES = 999,
-  Y3DUNSELECT_ALL_BUT_EDGES_VERTICES = 975
+  Y3DUNSELECT_ALL_BUT_EDGES_VERTICES = 975,
+  Y3DUNSELECT_OBJECTS_AND_GROUPS = 7,   /* the objects' Selection and their poly groups */
+  Y3DUNSELECT_GROUPS = 6
 };
 
 /* A saved selection: the item (one reference) and its selection value. */
