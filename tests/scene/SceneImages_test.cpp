@@ -67,7 +67,13 @@ TEST_F(SceneImages, SharingFramesFallbackAndNotFound)
   // The second shares the image without reading the file.
   fs::remove(Dir / "wood.png");
   Y3dImage *shared = nullptr;
-  EXPECT_EQ(Y3dScene_TextureImageLoad(Scene, b, dir.c_str(), 0, &shared, 0), 0);
+  Y3d_Verbosity = 1;
+  std::string printed = Printed(
+      [&] { EXPECT_EQ(Y3dScene_TextureImageLoad(Scene, b, dir.c_str(), 0, &shared, 0), 0); });
+  Y3d_Verbosity = 0;
+  EXPECT_NE(printed.find(" Reusing image:   " + (Dir / "wood.png").string() + " (4x2)"),
+            std::string::npos)
+      << printed;
   EXPECT_EQ(b->Image, a->Image);
   EXPECT_EQ(shared, a->Image);
   EXPECT_EQ(b->PendingUpdates, 31);
