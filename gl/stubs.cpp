@@ -4,6 +4,8 @@
 #include "y3d/PolyGroup.h"
 #include "y3d/Shader.h"
 #include "y3d/Texture.h"
+#include "ygl/GLTexture.h"
+#include "y3d/SLNormalMaps.h"
 #include "ycore/ObjectList.h"
 #include "yrender/Rendering.h"
 
@@ -60,4 +62,51 @@ void Y3dGL_MeshPolyGroupRefreshPolyVertices(Y3dVertexGeometry *, Y3dPolyGroup *)
 int Y3dPolyGroup_GLCreateVertexArray(Y3dPolyGroup *group, const void *, int64_t, int32_t)
 {
   return group ? 0 : -10;
+}
+
+// Without a display a GL texture record only holds what it would upload.
+namespace {
+int _GLTexture_Free(YObject *object)
+{
+  YpGLTexture *t = (YpGLTexture *)object;
+  for (YObject **field : {(YObject **)&t->Image, (YObject **)&t->PixelBuffer, &t->Reserved})
+    if (YObject *held = *field) {
+      *field = nullptr;
+      _Y_Delete(held);
+    }
+  return 0;
+}
+void _GLTexture_Init(YObject *object)
+{
+  YpGLTexture *t = (YpGLTexture *)object;
+  t->Image = nullptr, t->PixelBuffer = nullptr, t->Reserved = nullptr;
+  t->CurrentName = 0, t->Names[0] = t->Names[1] = 0, t->Uploaded = t->FilteringValid = 0;
+}
+} // namespace
+
+YClass YpGLTexture_class = {(char *)"YpGLTexture", sizeof(YpGLTexture), nullptr, nullptr, 0,
+                            nullptr, 0, 0, 0, nullptr, 0, 0, _GLTexture_Init, nullptr,
+                            _GLTexture_Free};
+
+// Without a display the record is made to hold the texture's image; nothing
+// is uploaded.
+int Y3dScene_TextureUpdateGLImage(void *, Y3d2DTexture *texture, void *, void *)
+{
+  if (!texture || !texture->Image)
+    return 0;
+  if (!texture->GLTexture2D) {
+    YObject *record = YObject_New(&YpGLTexture_class);
+    if (!record)
+      return 0;
+    record->RefCnt++;
+    texture->GLTexture2D = record;
+  }
+  YpGLTexture *gl = (YpGLTexture *)texture->GLTexture2D;
+  if (gl->Image != &texture->Image->Image) {
+    texture->Image->Image.Header.RefCnt++;
+    if (gl->Image)
+      _Y_Delete(&gl->Image->Header);
+    gl->Image = &texture->Image->Image;
+  }
+  return 1;
 }

@@ -36,6 +36,11 @@
 #include "y3d/TextureMapper.h"
 #include "y3d/GeometryOps.h"
 #include "y3d/Scene.h"
+#include "y3d/SceneQueries.h"
+#include "y3d/Selection.h"
+#include "y3d/SceneImages.h"
+#include "y3d/Bevel.h"
+#include "y3d/Library.h"
 #include "y3d/ShapeSnapshot.h"
 #include "y3d/IO.h"
 

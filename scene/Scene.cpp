@@ -2,6 +2,7 @@
 // materials and textures with the callbacks that announce them; lookups;
 // global animations and anim stacks; and the material copy for renderers.
 #include "y3d/Scene.h"
+#include "y3d/SceneQueries.h"
 #include "y3d/Light.h"
 #include "y3d/Shader.h"
 
@@ -153,7 +154,7 @@ void Y3dScene_Clear(Y3dScene *scene, int all, int allGlobalAnimations)
       });
     Y3dObject **objects = nullptr;
     int64_t count = 0, allocated = 0;
-    Y3dScene_GetObjects(scene, -1, 0, &objects, &count, &allocated);
+    Y3dScene_GetObjects(scene, -1, 0, 1, &objects, &count, &allocated);
     for (int64_t i = 0; i < count; i++) {
       Y3dObjectComponent_RemoveAll(objects[i]);
       if (_Y_IsSubClass(objects[i]->Header.Class, &Y3dMesh_class.Core))
@@ -541,6 +542,28 @@ void Y3dScene_AnimStackAppend(Y3dScene *scene, Y3dAnimStack *stack)
   if (scene && stack)
     _YLst_ObjectAddAChk((YObject ***)&scene->AnimStacks, &scene->AnimStacks_Count,
                         &scene->AnimStacks_CountAllocated, 16, &stack->Header);
+}
+
+void Y3dScene_AddDefaultAnimStack(Y3dScene *scene)
+{
+  if (!scene)
+    return;
+  Y3dAnimStack *current = nullptr;
+  if (scene->AnimStacks_Count == 0) {
+    current = (Y3dAnimStack *)YObject_New(&Y3dAnimStack_class);
+    if (!current)
+      return;
+    YObject_SetName(&current->Header, YStrDup("Default"), 0);
+    Y3dScene_AnimStackAppend(scene, current);
+  } else if (!scene->CurrentAnimStack) {
+    current = scene->AnimStacks[0];
+  }
+  if (!current || current == scene->CurrentAnimStack)
+    return;
+  current->Header.RefCnt++;
+  if (Y3dAnimStack *previous = scene->CurrentAnimStack)
+    _Y_Delete(&previous->Header);
+  scene->CurrentAnimStack = current;
 }
 
 void Y3dScene_AnimStackRemove(Y3dScene *scene, Y3dAnimStack *stack)

@@ -212,11 +212,27 @@ typedef struct Y3dJointNodeComponent {
   uint8_t DrawOver;
 } Y3dJointNodeComponent;
 
+/* The description the scene library registers "Joint" from. */
+extern const Y3dNodeComponentClass Y3dJointNodeComponent_classdesc;
+
 /* The registered aim-constraint, joint and inverse-kinematics effector
    classes, or null. */
 extern Y3dNodeComponentClass *Y3dAimConstraintNodeComponent_class;
 extern Y3dNodeComponentClass *Y3dJointNodeInfo_class;
 extern Y3dNodeComponentClass *Y3dIKEffectorNodeInfo_class;
+
+/* "VectorTest": an arrow from (X, Y, Z) to (X1, Y1, Z1) on a spline. */
+typedef struct Y3dVectorObjectComponent {
+  Y3dObjectComponent Head;
+  float X, Y, Z;                  /* 0 after init */
+  float X1, Y1, Z1;               /* 1 after init */
+  int8_t Mode;
+  uint8_t Arrow;                  /* 1 after init */
+} Y3dVectorObjectComponent;
+
+extern const Y3dObjectComponentClass Y3dVectorObjectComponent_classdesc;
+/* The registered "VectorTest" class, or null. */
+extern Y3dObjectComponentClass *Y3d_VectorObjectComponentClass;
 
 Y_END_DECLS
 

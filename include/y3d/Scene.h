@@ -82,19 +82,19 @@ int Y3dScene_AnimationRemove(Y3dScene *scene, Y3dAnimation *animation, int force
 Y3dAnimation *Y3dScene_KeyFrameAnimationAdd(Y3dScene *scene, YObject *target, const char *name,
                                             const YResource *member, int64_t index);
 
-/* Services of the scene library's start-up, the scene queries, the active
-   camera, poly groups, hierarchies' remove procedures and the profiler that
-   the scene record calls. */
+/* Services of the active camera, poly groups, hierarchies' remove
+   procedures and the profiler that the scene record calls, and the default
+   objects of the library's start. */
 extern Y3dMaterial *Y3d_DefaultMaterial;
 extern Y3d2DTexture *Y3d_Default2DTexture;
 extern int Y3d_Exiting;
-void Y3dScene_GetObjects(Y3dScene *scene, int32_t typeMask, int selected, Y3dObject ***list,
-                         int64_t *count, int64_t *allocated);
 int Y3d_IsActiveCameraNode(Y3dNode *node);
 int Y3d_IsActiveCameraInterestNode(Y3dNode *node);
 /* Removes the components of every poly group of a mesh. */
 void _Y3dMesh_PolyGroupComponentsRemoveAll(Y3dObject *mesh);
 uint32_t Y3dNodeHrc_CallRemoveProcs(Y3dNode *root);
+/* Gives the scene its first anim stack, "Default", or makes its first stack
+   current when it has none. */
 void Y3dScene_AddDefaultAnimStack(Y3dScene *scene);
 void TimeStamp_PUSH(const char *name);
 void TimeStamp_POP(const char *name);

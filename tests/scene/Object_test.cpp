@@ -11,6 +11,8 @@ TEST(Y3dObject, CopyNamesTheCopyByItsFlags)
 {
   Y3dObject *source = NewObject(&Y3dGeometry_class);
   YObject_SetName(&source->Header, strdup("Cube"), 0);
+  // An empty scene: the unique name is the name itself.
+  Y3dScene *scene = Y3dScene_New("S");
   const struct {
     uint16_t Flags;
     Y3dScene *Scene;
@@ -18,7 +20,7 @@ TEST(Y3dObject, CopyNamesTheCopyByItsFlags)
   } cases[] = {
     {0, nullptr, nullptr},
     {Y3DCOPY_NAME, nullptr, "Cube"},
-    {Y3DCOPY_UNIQUE_NAME, (Y3dScene *)1, "Cube 1"},
+    {Y3DCOPY_UNIQUE_NAME, scene, "Cube"},
     {Y3DCOPY_UNIQUE_NAME, nullptr, nullptr},
   };
   for (const auto &c : cases) {
@@ -34,6 +36,7 @@ TEST(Y3dObject, CopyNamesTheCopyByItsFlags)
     Release(copy);
   }
   Release(source);
+  Y3dScene_Free(scene);
 }
 
 TEST(Y3dObject, CopyStartsAfreshButKeepsVisibleAndShadows)
@@ -115,12 +118,14 @@ TEST(Y3dObject, CopyWithLODsCopiesEveryLevelUnderAUniqueName)
 
   Y3dGeometry *plain = (Y3dGeometry *)Y3dObject_Copy(&source->Object, 0, nullptr);
   EXPECT_EQ(plain->LODs_Count, 0);
-  Y3dGeometry *copy = (Y3dGeometry *)Y3dObject_Copy(&source->Object, Y3DCOPY_LODS, (Y3dScene *)1);
+  Y3dScene *scene = Y3dScene_New("S");
+  Y3dGeometry *copy = (Y3dGeometry *)Y3dObject_Copy(&source->Object, Y3DCOPY_LODS, scene);
+  Y3dScene_Free(scene);
   ASSERT_EQ(copy->LODs_Count, 2);
   EXPECT_EQ(copy->LODs[0], nullptr);
   ASSERT_NE(copy->LODs[1], nullptr);
   EXPECT_NE(copy->LODs[1], lod);
-  EXPECT_STREQ(copy->LODs[1]->Object.Header.Name, "Far 1");
+  EXPECT_STREQ(copy->LODs[1]->Object.Header.Name, "Far");
   EXPECT_EQ(copy->LODs[1]->LODReference, 100);
 
   // A geometry releases its levels of detail when it goes.

@@ -90,17 +90,7 @@ inline void FreeTree(Y3dNode *root, std::initializer_list<void *> held)
 struct JointClasses {
   JointClasses()
   {
-    Y3dNodeComponentClass joint = {};
-    joint.Name = (char *)"Joint";
-    joint.StructSize = sizeof(Y3dJointNodeComponent);
-    joint.Init = [](Y3dNode *, Y3dNodeComponent *component) {
-      Y3dJointNodeComponent *j = (Y3dJointNodeComponent *)component;
-      Y3dMatrix_LoadIdentity(j->OrientMatrix);
-      Y3dMatrix_LoadIdentity(j->PostRotationMatrix);
-      Y3dMatrix_LoadIdentity(j->PreOrientMatrix);
-      j->BoneWidth = 1;
-    };
-    Y3dJointNodeInfo_class = Y3dNodeComponent_ClassRegister(&joint);
+    Y3dJointNodeInfo_class = Y3dNodeComponent_ClassRegister(&Y3dJointNodeComponent_classdesc);
     Y3dNodeComponentClass effector = {};
     effector.Name = (char *)"IKEffector";
     effector.StructSize = sizeof(Y3dNodeComponent);

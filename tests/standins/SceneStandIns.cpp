@@ -18,13 +18,6 @@ SceneStandInsState SceneStandIns;
 
 void SceneStandIns_Reset() { SceneStandIns = SceneStandInsState{}; }
 
-// The scene's unique names: the name with " 1" after it.
-char *Y3dScene_GetUniqueObjectName(Y3dScene *, const char *name)
-{
-  std::string unique = std::string(name) + " 1";
-  return strdup(unique.c_str());
-}
-
 // The application's log: kept as lines "level component: message".
 void App_Log(int level, const char *component, const char *format, ...)
 {
