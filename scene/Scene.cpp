@@ -5,6 +5,7 @@
 #include "y3d/SceneQueries.h"
 #include "y3d/Light.h"
 #include "y3d/Shader.h"
+#include "y3d/TimerStack.h"
 
 #include "ycore/List.h"
 #include "ycore/Memory.h"
@@ -429,16 +430,16 @@ Y3dMaterial *Y3dScene_MaterialCopy(Y3dScene *scene, void *renderer, Y3dMaterial 
   }
   for (int64_t i = 0; i < material->Textures_Count; i++) {
     Y3d2DTexture *texture = material->Textures[i];
-    TimeStamp_PUSH("Y3d2DTexture_UpdateForDisplay");
+    TimeStamp_PUSH("Y3d2DTexture_UpdateForDisplay", __func__, __LINE__);
     Y3d2DTexture_UpdateForDisplay(material, texture, subPixels, samples, model,
                                   texture->PendingUpdates);
-    TimeStamp_POP("Y3d2DTexture_UpdateForDisplay");
-    TimeStamp_PUSH("Y3d2DTexture_Copy");
+    TimeStamp_POP(__LINE__);
+    TimeStamp_PUSH("Y3d2DTexture_Copy", __func__, __LINE__);
     Y3d2DTexture *textureCopy =
         Y3d2DTexture_Copy(texture, (uint8_t)copyFlags,
                           scene ? (YObject *const *)scene->Textures : nullptr,
                           scene ? scene->Textures_Count : 0);
-    TimeStamp_POP("Y3d2DTexture_Copy");
+    TimeStamp_POP(__LINE__);
     if (!textureCopy)
       continue;
     if (!_YLst_ObjectAddA((YObject ***)&copy->Textures, &copy->Textures_Count,
@@ -450,9 +451,9 @@ Y3dMaterial *Y3dScene_MaterialCopy(Y3dScene *scene, void *renderer, Y3dMaterial 
     if (scene)
       _AddTexture(scene, textureCopy, 4);
   }
-  TimeStamp_PUSH("Y3dMaterial_UpdateForDisplay");
+  TimeStamp_PUSH("Y3dMaterial_UpdateForDisplay", __func__, __LINE__);
   Y3dMaterial_UpdateForDisplay(copy, renderer, 0x7FFFFFFF, 0);
-  TimeStamp_POP("Y3dMaterial_UpdateForDisplay");
+  TimeStamp_POP(__LINE__);
   if (scene)
     Y3dScene_MaterialAdd(scene, copy);
   return copy;

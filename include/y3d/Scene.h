@@ -96,8 +96,6 @@ uint32_t Y3dNodeHrc_CallRemoveProcs(Y3dNode *root);
 /* Gives the scene its first anim stack, "Default", or makes its first stack
    current when it has none. */
 void Y3dScene_AddDefaultAnimStack(Y3dScene *scene);
-void TimeStamp_PUSH(const char *name);
-void TimeStamp_POP(const char *name);
 
 Y_END_DECLS
 

@@ -2,6 +2,8 @@
 // hierarchies and materials, material copies, lookups and animations.
 #include "ShaderTest.h"
 
+#include "y3d/TimerStack.h"
+
 using namespace scene_test;
 using namespace shader_test;
 
@@ -160,21 +162,32 @@ TEST_F(SceneTest, MaterialCopyIsNamedUniquelyAndAdded)
   YObject_SetName(&m->Header, strdup("Wood"), 0);
   Y3dMaterial_AddTexture(m);
   Y3dScene_MaterialAdd(Scene, m);
-  SceneStandIns.Calls.clear();
+  // The copy's three steps are profiled sections when the profiler is on.
+  Y3d_TimerStack.Flags = YTIMERSTACK_ENABLED;
   Y3dMaterial *copy = nullptr;
   Printed([&] { copy = Y3dScene_MaterialCopy(Scene, nullptr, m, 0); });
+  Y3d_TimerStack.Flags = 0;
   ASSERT_NE(copy, nullptr);
   EXPECT_EQ(copy->SourceID, m->ID);
   EXPECT_STRNE(copy->Header.Name, "Wood");
   EXPECT_EQ(copy->Textures_Count, 1);
   EXPECT_EQ(Scene->Materials_Count, 2);
   EXPECT_EQ(Scene->Textures_Count, 2);
-  EXPECT_EQ(SceneStandIns.Calls,
-            (std::vector<std::string>{"push Y3d2DTexture_UpdateForDisplay",
-                                      "pop Y3d2DTexture_UpdateForDisplay",
-                                      "push Y3d2DTexture_Copy", "pop Y3d2DTexture_Copy",
-                                      "push Y3dMaterial_UpdateForDisplay",
-                                      "pop Y3dMaterial_UpdateForDisplay"}));
+  std::vector<std::string> sections;
+  for (int32_t i = 0; i < Y3d_TimerStack.Count; i++) {
+    const YTimerStackEntry &e = Y3d_TimerStack.Entries[i];
+    sections.push_back(e.Name);
+    EXPECT_STREQ(e.Function, "Y3dScene_MaterialCopy");
+    EXPECT_EQ(e.Depth, 0);
+    EXPECT_GE(e.End, e.Start);
+  }
+  EXPECT_EQ(sections, (std::vector<std::string>{"Y3d2DTexture_UpdateForDisplay",
+                                                "Y3d2DTexture_Copy",
+                                                "Y3dMaterial_UpdateForDisplay"}));
+  EXPECT_EQ(Y3d_TimerStack.Depth, 0);
+  free(Y3d_TimerStack.Entries);
+  Y3d_TimerStack = {};
+  Y3d_TimerStack.Current = -1;
   Y3dScene_Clear(Scene, 1, 1);
   Release(m);
 }

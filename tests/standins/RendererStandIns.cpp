@@ -23,9 +23,6 @@ void _Y3dRenderer_GetShading(const void *, Y3dRendererShading *shading)
 void Y3dRenderers_Stop(void) { SceneStandIns.Calls.push_back("Y3dRenderers_Stop"); }
 void Y3dRenderers_FreeCaches(void) { SceneStandIns.Calls.push_back("Y3dRenderers_FreeCaches"); }
 
-void TimeStamp_PUSH(const char *name) { SceneStandIns.Calls.push_back(std::string("push ") + name); }
-void TimeStamp_POP(const char *name) { SceneStandIns.Calls.push_back(std::string("pop ") + name); }
-
 int Y3d_IsActiveCameraNode(Y3dNode *node)
 {
   return node && node == SceneStandIns.ActiveCameraNode;
