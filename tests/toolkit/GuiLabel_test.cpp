@@ -90,33 +90,27 @@ YpImage *NewImage(int64_t w, int64_t h, int type, std::vector<uint8_t> pixel)
   return image;
 }
 
-class GuiLabel : public GuiDrawingTest {
+class GuiLabel : public GuiBoxTest {
 protected:
-  XyWidget *box = nullptr;
   std::vector<YpImage *> images;
   std::vector<XyString *> strings;
   XyFontList *fonts = nullptr, *savedFonts = Xy_LabelFontList;
 
-  GuiLabel() : GuiDrawingTest("GuiLabel") {}
+  GuiLabel() : GuiBoxTest("GuiLabel") {}
   void SetUp() override
   {
-    GuiDrawingTest::SetUp();
+    GuiBoxTest::SetUp();
     if (HasFatalFailure())
       return;
     // Labels take the server's fixed font unless told otherwise.
     XyFontSize *size = XyFontSize_New(xy, (std::string("X:") + kFixed).c_str(), nullptr, 0);
     ASSERT_TRUE(size && size->XFontSet);
     Xy_LabelFontList = fonts = XyFont_ListNew(XyFontDEFAULT, size);
-    XyArg args[] = {{XyN(SizeX), 300}, {XyN(SizeY), 200}};
-    XyWidget *shell =
-        XyAppShell_New(app, "shell", "Shell", XyApplicationShellWidget_class, xy, args, 2);
-    shells.push_back(shell);
-    box = XyWidget_ManagedNew("box", &RootClass.Core, shell, args, 2);
   }
   void TearDown() override
   {
     Xy_LabelFontList = savedFonts; // the application frees the toolkit's lists
-    GuiDrawingTest::TearDown();
+    GuiBoxTest::TearDown();
     XyFont_ListFree(fonts);
     for (YpImage *image : images)
       _Y_Delete(&image->Header);
@@ -135,28 +129,10 @@ protected:
   }
   XyWidget *Label(const char *name, std::vector<XyArg> args)
   {
-    return XyWidget_ManagedNew(name, XyLabelWidget_class, box, args.data(),
-                               (uint32_t)args.size());
-  }
-  void Show()
-  {
-    XyWidget *shell = box->Parent;
-    XyWidget_Realize(shell);
-    XMapWindow(xy->XDisplay, XyX_Window(shell));
-    XMapSubwindows(xy->XDisplay, XyX_Window(shell));
-    XMapSubwindows(xy->XDisplay, XyX_Window(box));
-    XSync(xy->XDisplay, False);
-  }
-  // A full redraw, as after a change.
-  void Redraw(XyWidget *w)
-  {
-    w->UpdateFlags |= XYUPDATE_REDRAW;
-    XyWidget_Redraw(w);
-    XSync(xy->XDisplay, False);
+    return Add(name, XyLabelWidget_class, std::move(args));
   }
   static XyLabelPart *Part(XyWidget *w) { return &((XyLabelWidget *)w)->Label; }
   static XyLabelContents *Contents(XyWidget *w) { return &Part(w)->Contents; }
-  uint32_t Pixel(const YcRGBAiColor &c) { return (uint32_t)YcX_RGBAiToXColor(visual, &c); }
 };
 
 TEST_F(GuiLabel, ShowsItsNameUnlessTheStringIsNull)
