@@ -394,3 +394,114 @@ TEST_F(GuiLabel, ShadowAndEtchOffsetsFromTheTextsBox)
 }
 
 } // namespace guilabel_test
+
+namespace guilabel_test {
+
+// Server fonts, no image, no blending, an X window under policy 1 or 4:
+// drawn straight on X, the gradient kept in the label's pixmap until a
+// resize; any other case goes through an image and keeps no pixmap.
+TEST_F(GuiLabel, DirectXPathKeepsTheGradientPixmap)
+{
+  YcRGBAiColor bg = {0x8000, 0x8000, 0xA000, 65535};
+  auto label = [&](std::vector<XyArg> extra) {
+    std::vector<XyArg> args = {{XyN(SizeX), 80},
+                               {XyN(SizeY), 30},
+                               {XyN(BackgroundGradient), 1},
+                               {XyN(BackgroundColor), (uint64_t)(uintptr_t)&bg},
+                               {XyN(LabelString), 0}};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return Label("g", args);
+  };
+  XyWidget *direct = label({});
+  XyWidget *window = label({{XyN(RedrawPolicy), XyRedrawALL}, {XyN(PositionY), 40}});
+  XyWidget *imaged = label({{XyN(LabelType), XYLABEL_STRING_IMAGE},
+                            {XyN(LabelImage), (uint64_t)(uintptr_t)Image(8, 8, YpPIXEL_RGBA,
+                                                                           {9, 9, 9, 128})}});
+  XyWidget *blended = label({{XyN(BlendLayersMax), 1}});
+  XyWidget *cached = label({{XyN(RedrawPolicy), XyRedrawCACHE_ALL}});
+  Show();
+  for (XyWidget *w : {direct, window})
+    Redraw(w);
+  for (XyWidget *w : {direct, window}) {
+    EXPECT_NE(Part(w)->GradientPixmap, 0u);
+    EXPECT_TRUE(Part(w)->GradientValid);
+    // A vertical gradient from bg x 1.12 at the top to bg x 0.96.
+    std::vector<uint32_t> column = Read(XyX_Window(w), 40, 0, 1, 30);
+    EXPECT_GT(column.front() & 0xFF, column.back() & 0xFF);
+  }
+  for (XyWidget *w : {imaged, blended, cached})
+    EXPECT_EQ(Part(w)->GradientPixmap, 0u);
+  // A resize invalidates the gradient; a smaller label keeps the pixmap.
+  unsigned long pixmap = Part(direct)->GradientPixmap;
+  Xy_SetSize(direct, 60, 20, 0);
+  EXPECT_FALSE(Part(direct)->GradientValid);
+  Redraw(direct);
+  EXPECT_TRUE(Part(direct)->GradientValid);
+  EXPECT_EQ(Part(direct)->GradientPixmap, pixmap);
+  Xy_SetSize(direct, 120, 30, 0);
+  Redraw(direct);
+  EXPECT_EQ(Part(direct)->GradientPixmapWidth, 120);
+}
+
+// Labels of every type, alignment, shadow and etching, and arrow buttons
+// in each state, kept as a PNG sheet in the test output folder.
+TEST_F(GuiLabel, SheetOfLabelsAndArrowButtons)
+{
+  YcRGBAiColor light = {0xD000, 0xD000, 0xC800, 65535};
+  YpImage *icon = Image(16, 16, YpPIXEL_RGBA, {30, 90, 200, 255});
+  int x = 4, y = 4;
+  auto place = [&](XyWidget *w) {
+    Xy_SetPosition(w, x, y);
+    y += (int)w->Height + 4;
+    if (y > 160)
+      y = 4, x += 100;
+  };
+  for (int type = 0; type <= 6; type++)
+    place(Label("Type", {{XyN(LabelType), (uint64_t)type},
+                         {XyN(LabelImage), (uint64_t)(uintptr_t)icon},
+                         {XyN(ShadowThickness), 1},
+                         {XyN(BackgroundColor), (uint64_t)(uintptr_t)&light}}));
+  for (int alignment = 0; alignment <= 2; alignment++)
+    place(Label("Align", {{XyN(SizeX), 90},
+                          {XyN(SizeY), 24},
+                          {XyN(LabelAlignmentX), (uint64_t)alignment},
+                          {XyN(ShadowThickness), 2},
+                          {XyN(BackgroundColor), (uint64_t)(uintptr_t)&light}}));
+  place(Label("Shadow", {{XyN(LabelShadowOffset), 3},
+                         {XyN(BackgroundColor), (uint64_t)(uintptr_t)&light},
+                         {XyN(ForegroundColorPtr), (uint64_t)(uintptr_t)&Xy_WhiteRGBAiColor}}));
+  XyWidget *etched = Label("Etched", {{XyN(BackgroundColor), (uint64_t)(uintptr_t)&light}});
+  Xy_SetSensitive(etched, 0);
+  place(etched);
+  x = 200, y = 4;
+  std::vector<std::pair<XyWidget *, int>> arrows;
+  for (int state = 0; state < 4; state++)
+    for (int direction = 0; direction < 4; direction++) {
+      XyWidget *b = Add("arrow", XyArrowButton_class,
+                        {{XyN(SizeX), 20},
+                         {XyN(SizeY), 20},
+                         {XyN(PositionX), (uint64_t)(x + direction * 22)},
+                         {XyN(PositionY), (uint64_t)(y + state * 22)},
+                         {XyN(ArrowDirection), (uint64_t)direction}});
+      arrows.push_back({b, state});
+    }
+  Show();
+  for (auto [b, state] : arrows) {
+    auto *part = &((XyArrowButtonWidget *)b)->Arrow;
+    part->Hover = state == 1;
+    part->Armed = state == 2;
+    if (state == 3)
+      Xy_SetSensitive(b, 0);
+    Redraw(b);
+  }
+  XyCompositePart *children = &((XyCompositeWidget *)box)->Composite;
+  for (int64_t i = 0; i < children->NumChildren; i++)
+    Redraw(children->Children[i]);
+  std::vector<uint32_t> pixels = Read(XyX_Window(box), 0, 0, 300, 200);
+  ASSERT_EQ(pixels.size(), 300u * 200u);
+  std::string path = testing::TempDir() + "GuiLabel-sheet.png";
+  ASSERT_TRUE(SavePNG(path.c_str(), pixels, 300, 200)) << path;
+  EXPECT_EQ(LoadPNG(path.c_str()), pixels);
+}
+
+} // namespace guilabel_test

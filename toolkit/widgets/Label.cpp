@@ -494,8 +494,8 @@ XyResource _LabelResources[] = {
                  XYSHADOW_RAISED),
   CONTENTS_RESOURCE(StringAntiAliasing, Flag, Char, StringAntiAliasing, 0),
   CONTENTS_RESOURCE(ForegroundColor, Color, Color, Foreground.ValuePtr, 0),
-  LABEL_RESOURCE(ForegroundColorPtr, Color, RGBAiColorPtr, Label.Contents.Foreground.SharedPtr,
-                 Pointer, &Xy_ForegroundRGBAiColor),
+  // Unset, Init points it at Xy_ForegroundRGBAiColor.
+  CONTENTS_RESOURCE(ForegroundColorPtr, Color, RGBAiColorPtr, Foreground.SharedPtr, 0),
   CONTENTS_RESOURCE(TabSize, Size, Int, StringOptions.Tabs.Size, 2),
   CONTENTS_RESOURCE(TabUnit, Value, Char, StringOptions.Tabs.Unit, 6),
 };
