@@ -263,7 +263,7 @@ TEST_F(GuiLabel, SetStringBinaryCopiesOrTakesOver)
 // holds the image's pixels.
 TEST_F(GuiLabel, OpaqueImageCoveringTheLabelIsThePicture)
 {
-  for (int policy : {XyRedrawCACHE_DIRECT, XyRedrawALL}) {
+  for (int policy : {XyRedrawCACHE_DIRECT, XyRedrawALL, XyRedrawCACHE_ALL}) {
     YpImage *image = Image(30, 20, YpPIXEL_RGB, {40, 120, 200, 0});
     XyWidget *w = Label("image", {{XyN(SizeX), 30},
                                   {XyN(SizeY), 20},

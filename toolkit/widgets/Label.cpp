@@ -132,8 +132,8 @@ void _DrawnSize(const XyLabelContents &c, const YpImage *image, int32_t box[2])
     _Xy_ImageGetScaledSize(image->Width, image->Height, c.ImageSizeXPtr, c.ImageSizeYPtr, box);
 }
 
-// A picture made apart from the target: shown under the policies that draw
-// on X, else handed to the caller, who releases it.
+// A picture drawn without a target: shown on X under the policies that draw
+// there, else handed to the caller, who releases it.
 YpImage *_Deliver(XyWidget *w, YpImage *picture, bool owned)
 {
   int policy = w->RedrawPolicy;
@@ -297,7 +297,7 @@ YpImage *_Picture(XyWidget *w, YpImage *target)
         picture->Width >= (int64_t)w->Width && picture->Height >= (int64_t)w->Height) {
       w->UpdateFlags &= (uint16_t)~XYUPDATE_REDRAW;
       XyString_Verbosity = 0;
-      return _Deliver(w, picture, false);
+      return target ? picture : _Deliver(w, picture, false);
     }
   }
   XyXWindowRecord *record = w->WindowRecord;
