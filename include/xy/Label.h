@@ -86,8 +86,6 @@ typedef struct XyLabelWidget {
 } XyLabelWidget;
 
 extern XyWidgetClassRec *XyLabelWidget_class;
-/* Non-zero: class operations print trace lines. */
-extern int32_t Xy_Verbosity;
 
 /* The graphics interface _XyLabel_Draw draws through: "API_X11" with the
    drawable and two graphics contexts, or "API_OpenGL". */

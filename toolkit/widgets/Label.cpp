@@ -11,8 +11,6 @@
 #include "../Private.h"
 #include "../StringPrivate.h"
 
-int32_t Xy_Verbosity = 0;
-
 namespace {
 
 XyLabelPart *_Part(XyWidget *w)
