@@ -22,5 +22,8 @@
 #include "xy/Deferred.h"
 #include "xy/Progress.h"
 #include "xy/WidgetSet.h"
+#include "xy/Label.h"
+#include "xy/ArrowButton.h"
+#include "xy/Separator.h"
 
 #endif

@@ -208,6 +208,22 @@ void _XyBaseSetValues(XyWidget *widget, const XyBase *old, XyBase *base);
 // removed and the widget leaves the list of showing tooltips.
 void _XyToolTip_Forget(XyWidget *widget, XyBase *base);
 
+// Drawing straight on X for the widget set (toolkit/x11/WidgetDrawing.cpp).
+void _XyX_FillRectangle(XyVisual *visual, unsigned long drawable, void *gc,
+                        const YcRGBAiColor *color, int32_t x, int32_t y, int32_t width,
+                        int32_t height);
+// Line width 0, solid, butt caps, miter joins.
+void _XyX_SetThinSolidLines(XyVisual *visual, void *gc);
+// A pixmap of the visual's depth on the widget's screen; 0 when refused.
+unsigned long _XyX_CreatePixmap(XyWidget *widget, int32_t width, int32_t height);
+void _XyX_FreePixmap(XyWidget *widget, unsigned long pixmap);
+// Copies the (0, 0, width, height) area of source to the same place.
+void _XyX_CopyArea(XyWidget *widget, unsigned long source, unsigned long destination, void *gc,
+                   int32_t width, int32_t height);
+void _XyX_FreeGC(XyWidget *widget, void *gc);
+// Waits until the X server has handled every request of the widget's display.
+void _XyX_Sync(XyWidget *widget);
+
 // Window requests of managing, realising and geometry (toolkit/x11/).
 XyVisual *_XyVisualOf(XyWidget *widget);
 // The attributes get the window record's colormap, the visual's when the

@@ -84,6 +84,17 @@ bool _CreateShell(XyWidget *w, XyBase *base)
 
 } // namespace
 
+void _XyToolTip_Start(XyWidget *widget)
+{
+  XyBase *base = XyWidgetGetBase(widget);
+  if (!base || base->TipBinary.Count <= 0 || base->ToolTipTimer || !Xy_ToolTips)
+    return;
+  base->ToolTipTimer = (int32_t)XyTimeOut_Add(
+      Xy_ToolTipDelay, [](void *closure, uint32_t *, int32_t, XyTimer *) {
+        XyToolTipTimer((XyWidget *)closure);
+      }, widget);
+}
+
 void XyToolTipTimer(XyWidget *widget)
 {
   XyBase *base = XyWidgetGetBase(widget);

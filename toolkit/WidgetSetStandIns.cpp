@@ -1,8 +1,9 @@
 // What the toolkit uses of the widget set and the text widgets, in its
-// least form until those classes exist: a stand-in label, scale and push
-// button (WidgetSetStandIns.h), no text-field class, no text to select,
-// and the screen's black and white pixels kept from the first display. The
-// functions are weak, so a program that has the real ones takes them.
+// least form until those classes exist: a stand-in scale and push button
+// (WidgetSetStandIns.h), no text-field class, no text to select, no menu
+// panes, and the screen's black and white pixels kept from the first
+// display. The functions are weak, so a program that has the real ones
+// takes them.
 #include "WidgetSetStandIns.h"
 #include "Private.h"
 
@@ -13,7 +14,6 @@ void _StandInInit(XyWidget *, XyWidget *widget, XyArg *, uint32_t)
 {
   XyStandInPart *s = &((XyStandInWidget *)widget)->StandIn;
   s->LabelString = XyString_Copy(s->LabelString);
-  s->String = {};
 }
 
 void _StandInFree(XyWidget *widget)
@@ -21,7 +21,6 @@ void _StandInFree(XyWidget *widget)
   XyStandInPart *s = &((XyStandInWidget *)widget)->StandIn;
   XyString_Free(s->LabelString);
   s->LabelString = nullptr;
-  XyString_BinaryFree(&s->String);
   free(s->ActivateCallback);
   s->ActivateCallback = nullptr;
 }
@@ -87,13 +86,11 @@ constexpr XyWidgetClassRec _StandIn(const char *name)
 
 } // namespace
 
-XyWidgetClassRec _XyStandInLabel_class = _StandIn("XyLabel");
 XyWidgetClassRec _XyStandInScale_class = _StandIn("XyScale");
 XyWidgetClassRec _XyStandInPushButton_class = _StandIn("XyPushButton");
 
 XyWidgetClassRec *XyScaleWidget_class = &_XyStandInScale_class;
 XyWidgetClassRec *XyTextField_class = nullptr;
-XyWidgetClassRec *XyLabelWidget_class = &_XyStandInLabel_class;
 XyWidgetClassRec *XyPushButton_class = &_XyStandInPushButton_class;
 unsigned long XyX_Black = 0, XyX_White = 1;
 
@@ -120,24 +117,10 @@ __attribute__((weak)) int32_t _XyScale_GetLabelWidth(XyWidget *)
   return 0;
 }
 
-__attribute__((weak)) int32_t _XyLabel_GetContentWidth(XyWidget *)
+// No menu class exists yet: no widget is in a menu pane.
+__attribute__((weak)) int _XyIsInMenuPane(XyWidget *)
 {
   return 0;
-}
-
-// The label keeps a copy of the string and takes its measured size plus
-// its margins.
-__attribute__((weak)) void XyLabel_SetStringBinary(XyWidget *label, const XyStringBinary *binary,
-                                                   int)
-{
-  if (!label || !XyIsSubclass(label, &_XyStandInLabel_class))
-    return;
-  auto *w = (XyStandInWidget *)label;
-  XyString_BinaryCopy(binary, &w->StandIn.String);
-  XyStringMetrics metrics = {};
-  XyString_BinaryExtent(&w->StandIn.String, nullptr, 1, &metrics);
-  label->Width = (uint32_t)std::max(1, metrics.Width + 2 * w->Primitive.MarginSizeX);
-  label->Height = (uint32_t)std::max(1, metrics.Height + 2 * w->Primitive.MarginSizeY);
 }
 
 __attribute__((weak)) void XyScale_SetValue(XyWidget *scale, int32_t value, int)
@@ -183,5 +166,3 @@ __attribute__((weak)) XyDClass _XyDPushButton_class = {
 __attribute__((weak)) XyDClass _XyDToggleButton_class = {
   "XyDToggleButton", &_XyDWidget_class, sizeof(XyDPushButton), _DToggleButtonLists, 1,
   _DPushButtonDestroy, _XyCB_ToggleButton};
-__attribute__((weak)) XyDClass _XyDSeparator_class = {
-  "XyDSeparator", &_XyDWidget_class, sizeof(XyDWidget), nullptr, 0, nullptr, nullptr};

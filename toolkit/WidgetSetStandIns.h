@@ -1,7 +1,7 @@
-// The least label, scale and push button that the toolkit's tooltips,
-// tool-bar items and progress indicator need until the widget set exists:
-// one record and resource table for the three, which keep their texts,
-// images, margins and value and lay out nothing but their string's size.
+// The least scale and push button that the toolkit's tool-bar items and
+// progress indicator need until those classes exist: one record and
+// resource table for both, which keep their texts, images, margins and
+// value.
 #ifndef XY_TOOLKIT_WIDGETSETSTANDINS_H
 #define XY_TOOLKIT_WIDGETSETSTANDINS_H
 
@@ -9,7 +9,6 @@
 
 struct XyStandInPart {
   XyString *LabelString;       /* own copy */
-  XyStringBinary String;       /* what XyLabel_SetStringBinary gave */
   XyFontList *FontList;
   uint8_t LabelType;
   YpImage *LabelImage, *ActiveImage, *ArmImage;
@@ -26,6 +25,6 @@ struct XyStandInWidget {
   XyStandInPart StandIn;
 };
 
-extern XyWidgetClassRec _XyStandInLabel_class, _XyStandInScale_class, _XyStandInPushButton_class;
+extern XyWidgetClassRec _XyStandInScale_class, _XyStandInPushButton_class;
 
 #endif

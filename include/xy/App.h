@@ -182,6 +182,9 @@ extern int64_t Xy_Displays_Count;
 extern XyApp **Xy_Apps;
 extern int64_t Xy_Apps_Count;
 
+/* Non-zero: the widget classes print trace lines of their operations. */
+extern int32_t Xy_Verbosity;
+
 /* Starts the toolkit once for the process (the first application does). */
 void Xy_Init(void);
 /* Shuts it down (the last application freed does). */

@@ -533,6 +533,9 @@ void XyToolTipTimer(XyWidget *widget);
 void XyToolTipPopup(XyWidget *widget);
 void _XyToolTipCheckTimer(XyWidget *widget);
 void XyToolTipPopdown(XyWidget *widget);
+/* Starts the tip delay when the widget has a tip text, no delay is pending
+   and tooltips are on. */
+void _XyToolTip_Start(XyWidget *widget);
 /* The widgets whose tooltip is showing. */
 extern XyWidget **XyToolTip_Showing;
 extern int64_t XyToolTip_Showing_Count;

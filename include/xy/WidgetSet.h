@@ -6,14 +6,16 @@
 
 #include "xy/Callback.h"
 #include "xy/Deferred.h"
+#include "xy/Label.h"
 #include "xy/Widget.h"
 
 Y_BEGIN_DECLS
 
 extern XyWidgetClassRec *XyLabelWidget_class, *XyScaleWidget_class, *XyPushButton_class;
 
-/* Gives a label a copy of the drawable string and lays it out again. */
-void XyLabel_SetStringBinary(XyWidget *label, const XyStringBinary *binary, int update);
+/* Gives a label the drawable string (a copy, or with copy 0 the string
+   itself, which the caller must not free) and sizes the label to it. */
+void XyLabel_SetStringBinary(XyWidget *label, XyStringBinary *binary, int copy);
 /* Sets a scale's value; with notify 0 no value-changed callback runs. */
 void XyScale_SetValue(XyWidget *scale, int32_t value, int notify);
 
@@ -30,7 +32,7 @@ typedef struct XyDPushButton {
   int32_t ImageBlendMode;      /* below 0: the button's default */
 } XyDPushButton;
 
-extern XyDClass _XyDPushButton_class, _XyDToggleButton_class, _XyDSeparator_class;
+extern XyDClass _XyDPushButton_class, _XyDToggleButton_class, XyDSeparator_class;
 void _XyCB_PushButton(XyWidget *button, void *record, void *callData);
 void _XyCB_ToggleButton(XyWidget *button, void *record, void *callData);
 

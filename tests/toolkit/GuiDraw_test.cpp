@@ -8,7 +8,6 @@
 #include <GL/glx.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <png.h>
 #include <stdio.h>
 #include <unistd.h>
 
@@ -537,46 +536,6 @@ YpImage *_DrawPanel(XyWidget *w, YpImage *image)
   return image;
 }
 
-void _SavePNG(const char *path, const std::vector<uint32_t> &pixels, int w, int h)
-{
-  FILE *file = fopen(path, "wb");
-  ASSERT_NE(file, nullptr) << path;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  png_init_io(png, file);
-  png_set_IHDR(png, info, (png_uint_32)w, (png_uint_32)h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  std::vector<uint8_t> row((size_t)w * 3);
-  for (int y = 0; y < h; y++) {
-    for (int x = 0; x < w; x++) {
-      uint32_t p = pixels[(size_t)(y * w + x)];
-      row[(size_t)x * 3] = (uint8_t)(p >> 16), row[(size_t)x * 3 + 1] = (uint8_t)(p >> 8),
-                        row[(size_t)x * 3 + 2] = (uint8_t)p;
-    }
-    png_write_row(png, row.data());
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  fclose(file);
-}
-
-// The PNG's pixels as 0xRRGGBB, read by libpng.
-std::vector<uint32_t> _LoadPNG(const char *path)
-{
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  std::vector<uint32_t> pixels;
-  if (!png_image_begin_read_from_file(&image, path))
-    return pixels;
-  image.format = PNG_FORMAT_RGB;
-  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-  png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr);
-  for (size_t i = 0; i + 2 < rgb.size(); i += 3)
-    pixels.push_back((uint32_t)rgb[i] << 16 | (uint32_t)rgb[i + 1] << 8 | rgb[i + 2]);
-  return pixels;
-}
-
 } // namespace guidraw_test
 
 // The panel in both themes, read back from its window and kept as PNGs.
@@ -604,8 +563,8 @@ TEST_F(GuiDraw, PanelInBothThemes)
     ASSERT_EQ(pixels.size(), (size_t)(w * h));
     std::string path = testing::TempDir() + (dark ? "GuiDraw-panel-dark-" : "GuiDraw-panel-light-") +
                        std::to_string(getpid()) + ".png";
-    _SavePNG(path.c_str(), pixels, w, h);
-    EXPECT_EQ(_LoadPNG(path.c_str()), pixels);
+    ASSERT_TRUE(SavePNG(path.c_str(), pixels, w, h)) << path;
+    EXPECT_EQ(LoadPNG(path.c_str()), pixels);
     remove(path.c_str());
     // The gradient starts at the background times the bright factor.
     float rgba[4], bright[4];

@@ -1,6 +1,9 @@
 #include "toolkit/GuiFixture.h"
 
+#include "toolkit/Fixtures.h"
+
 #include <X11/Xutil.h>
+#include <png.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -158,5 +161,100 @@ void GuiDrawingTest::TearDown()
     XFreeGC(xy->XDisplay, gc);
   GuiAppTest::TearDown();
 }
+
+void GuiBoxTest::SetUp()
+{
+  GuiDrawingTest::SetUp();
+  if (HasFatalFailure())
+    return;
+  XyArg args[] = {{XyN(SizeX), 300}, {XyN(SizeY), 200}, {XyN(OverrideRedirect), 1}};
+  XyWidget *shell =
+      XyAppShell_New(app, "shell", "Shell", XyApplicationShellWidget_class, xy, args, 3);
+  shells.push_back(shell);
+  box = XyWidget_ManagedNew("box", &RootClass.Core, shell, args, 2);
+}
+
+XyWidget *GuiBoxTest::Add(const char *name, XyWidgetClassRec *cls, std::vector<XyArg> args)
+{
+  return XyWidget_ManagedNew(name, cls, box, args.data(), (uint32_t)args.size());
+}
+
+void GuiBoxTest::Show()
+{
+  XyWidget *shell = box->Parent;
+  XyWidget_Realize(shell);
+  // Children made after the shell was realised are realised here.
+  XyCompositePart *children = &((XyCompositeWidget *)box)->Composite;
+  for (int64_t i = 0; i < children->NumChildren; i++)
+    if (!XyWidget_Realized(children->Children[i]))
+      XyWidget_Realize(children->Children[i]);
+  XMapWindow(xy->XDisplay, XyX_Window(shell));
+  XMapSubwindows(xy->XDisplay, XyX_Window(shell));
+  XMapSubwindows(xy->XDisplay, XyX_Window(box));
+  XSync(xy->XDisplay, False);
+}
+
+void GuiBoxTest::Redraw(XyWidget *w)
+{
+  w->UpdateFlags |= XYUPDATE_REDRAW;
+  XyWidget_Redraw(w);
+  XSync(xy->XDisplay, False);
+}
+
+void GuiBoxTest::Drain()
+{
+  XSync(xy->XDisplay, False);
+  while (XyApp_Sync(app) > 0) {
+  }
+}
+
+uint32_t GuiBoxTest::Pixel(const YcRGBAiColor &c)
+{
+  return (uint32_t)YcX_RGBAiToXColor(visual, &c);
+}
+
+// Rows of 0xRRGGBB pixels as an 8-bit RGB PNG; false when the file can't
+// be written.
+bool SavePNG(const char *path, const std::vector<uint32_t> &pixels, int w, int h)
+{
+  FILE *file = fopen(path, "wb");
+  if (!file)
+    return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  png_init_io(png, file);
+  png_set_IHDR(png, info, (png_uint_32)w, (png_uint_32)h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  std::vector<uint8_t> row((size_t)w * 3);
+  for (int y = 0; y < h; y++) {
+    for (int x = 0; x < w; x++) {
+      uint32_t p = pixels[(size_t)(y * w + x)];
+      row[(size_t)x * 3] = (uint8_t)(p >> 16), row[(size_t)x * 3 + 1] = (uint8_t)(p >> 8),
+                        row[(size_t)x * 3 + 2] = (uint8_t)p;
+    }
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return fclose(file) == 0;
+}
+
+// The PNG's pixels as 0xRRGGBB, read by libpng.
+std::vector<uint32_t> LoadPNG(const char *path)
+{
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  std::vector<uint32_t> pixels;
+  if (!png_image_begin_read_from_file(&image, path))
+    return pixels;
+  image.format = PNG_FORMAT_RGB;
+  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+  png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr);
+  for (size_t i = 0; i + 2 < rgb.size(); i += 3)
+    pixels.push_back((uint32_t)rgb[i] << 16 | (uint32_t)rgb[i + 1] << 8 | rgb[i + 2]);
+  return pixels;
+}
+
 
 } // namespace xytest

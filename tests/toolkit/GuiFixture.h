@@ -78,6 +78,31 @@ protected:
   uint32_t At(Drawable d, int x, int y) { return Read(d, x, y, 1, 1).at(0); }
 };
 
+// A GuiDrawingTest with a box of 300 x 200 in an application shell at the
+// screen's top left, to put widgets in and show.
+class GuiBoxTest : public GuiDrawingTest {
+protected:
+  XyWidget *box = nullptr;
+
+  explicit GuiBoxTest(const char *name) : GuiDrawingTest(name) {}
+  void SetUp() override;
+  // A managed widget of the class in the box.
+  XyWidget *Add(const char *name, XyWidgetClassRec *cls, std::vector<XyArg> args);
+  // Realises and maps the shell and everything in it.
+  void Show();
+  // A full redraw of the widget, as after a change, sent to the server.
+  void Redraw(XyWidget *w);
+  // Dispatches what the server sent until nothing is left.
+  void Drain();
+  // The X pixel of a colour.
+  uint32_t Pixel(const YcRGBAiColor &c);
+};
+
+// Pixels as 0xRRGGBB, row by row, saved as an 8-bit RGB PNG (false when the
+// file can't be written) and read back by libpng.
+bool SavePNG(const char *path, const std::vector<uint32_t> &pixels, int w, int h);
+std::vector<uint32_t> LoadPNG(const char *path);
+
 } // namespace xytest
 
 #endif

@@ -140,7 +140,7 @@ TEST_F(GuiWidgetServices, DescriptorsAndTheApplicationsList)
   XyApp *global = _Xy_Process.DefaultApp ? _Xy_Process.DefaultApp : app;
   XyDWidget *menu = _XyDeferredWidget_New("Menu", &_XyDComposite_class, nullptr);
   XyDWidget *a = _XyDeferredWidget_New("A", &_XyDPushButton_class, menu);
-  XyDWidget *b = _XyDeferredWidget_New("B", &_XyDSeparator_class, menu);
+  XyDWidget *b = _XyDeferredWidget_New("B", &XyDSeparator_class, menu);
   ASSERT_EQ(menu->Children_Count, 2);
   EXPECT_EQ(menu->Children[1], b);
   for (XyDWidget *item : {menu, a, b})

@@ -1,8 +1,10 @@
 // Focus traversal along the primitives' links, indentation of labelled
 // widgets and deferred geometry updates, on widget trees without an X
-// server. Text fields, scales and labels are small classes of the test
-// that stand in for the widget set's.
+// server. Text fields and scales are small classes of the test that stand
+// in for the widget set's; labels are the real ones, showing an image.
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "ycore/Result.h"
 #include "toolkit/Fixtures.h"
@@ -19,7 +21,7 @@ struct Field {
   int64_t From, To;
 };
 
-// A scale with its own text field, and a label; both take a left margin.
+// A scale with its own text field; it takes a left margin.
 struct Scale {
   XyPrimitiveWidget Base;
   XyWidget *Field;
@@ -50,13 +52,6 @@ XyWidgetClassRec ScaleClass = {
   .NumResources = 1,
 };
 
-XyWidgetClassRec LabelClass = {
-  .Name = "Label",
-  .InstanceSize = sizeof(Scale),
-  .SuperClass = XyPrimitiveWidget_class,
-  .Resources = _MarginResources,
-  .NumResources = 1,
-};
 
 } // namespace traversal_test
 
@@ -89,33 +84,44 @@ int32_t _XyScale_GetLabelWidth(XyWidget *scale)
   return ((Scale *)scale)->LabelWidth;
 }
 
-int32_t _XyLabel_GetContentWidth(XyWidget *label)
-{
-  return ((Scale *)label)->LabelWidth;
-}
-
 namespace traversal_test {
 
 class Traversal : public ToolkitTest {
 protected:
   XyWidget *panel = nullptr;
-  XyWidgetClassRec *savedField = XyTextField_class, *savedScale = XyScaleWidget_class,
-                   *savedLabel = XyLabelWidget_class;
+  XyWidgetClassRec *savedField = XyTextField_class, *savedScale = XyScaleWidget_class;
+  std::vector<YpImage *> images;
   void SetUp() override
   {
     ToolkitTest::SetUp();
     XyTextField_class = &FieldClass;
     XyScaleWidget_class = &ScaleClass;
-    XyLabelWidget_class = &LabelClass;
     panel = Add("panel", XyManagerWidget_class);
   }
   void TearDown() override
   {
     XyTextField_class = savedField;
     XyScaleWidget_class = savedScale;
-    XyLabelWidget_class = savedLabel;
     ToolkitTest::TearDown();
+    for (YpImage *image : images)
+      _Y_Delete(&image->Header);
   }
+  // An image of that width, released after the test.
+  YpImage *Image(int64_t width)
+  {
+    YpImage *image = YpImage_New(width, 10, YpPIXEL_RGBA, 4, YRESTYPE_UINT8, 1);
+    image->Header.RefCnt++;
+    images.push_back(image);
+    return image;
+  }
+  // A label showing an image of that width alone.
+  XyWidget *Label(const char *name, int64_t width)
+  {
+    XyArg args[] = {{XyN(LabelType), XYLABEL_IMAGE},
+                    {XyN(LabelImage), (uint64_t)(uintptr_t)Image(width)}};
+    return XyWidget_New(name, XyLabelWidget_class, panel, args, 2);
+  }
+  static int32_t MarginLeft(XyWidget *w) { return ((XyPrimitiveWidget *)w)->Primitive.MarginLeft; }
   Field *NewField(const char *name, int64_t length)
   {
     auto *f = (Field *)Add(name, &FieldClass, panel);
@@ -216,23 +222,23 @@ TEST_F(Traversal, ScalesHandOverToTheirTextFields)
 TEST_F(Traversal, IndentationLinesUpTheContents)
 {
   EXPECT_EQ(XyWidgets_IndentFromLeft(nullptr, 0, 6), nullptr);
-  auto *a = (Scale *)Add("a", &LabelClass, panel), *b = (Scale *)Add("b", &ScaleClass, panel),
-       *c = (Scale *)Add("c", &LabelClass, panel);
-  a->LabelWidth = 40, b->LabelWidth = 60, c->LabelWidth = 50;
-  XyWidget *group[] = {&a->Base.Core, &b->Base.Core, &c->Base.Core};
+  XyWidget *a = Label("a", 40), *c = Label("c", 50);
+  auto *b = (Scale *)Add("b", &ScaleClass, panel);
+  b->LabelWidth = 60;
+  XyWidget *group[] = {a, &b->Base.Core, c};
   XyIndentSet *set = XyWidgets_IndentFromLeft(group, 3, 6);
   ASSERT_TRUE(set);
-  EXPECT_EQ(a->Base.Primitive.MarginLeft, 26);
+  EXPECT_EQ(MarginLeft(a), 26);
   EXPECT_EQ(b->Base.Primitive.MarginLeft, 6);
-  EXPECT_EQ(c->Base.Primitive.MarginLeft, 16);
-  a->LabelWidth = 70;
+  EXPECT_EQ(MarginLeft(c), 16);
+  Xy_SetValuesVa(a, XyN(LabelImage), (uint64_t)(uintptr_t)Image(70), nullptr);
   XyWidgets_IndentUpdate();
-  EXPECT_EQ(a->Base.Primitive.MarginLeft, 6);
+  EXPECT_EQ(MarginLeft(a), 6);
   EXPECT_EQ(b->Base.Primitive.MarginLeft, 16);
   XyIndentSet_Remove(set);
-  a->LabelWidth = 10;
+  Xy_SetValuesVa(a, XyN(LabelImage), (uint64_t)(uintptr_t)Image(10), nullptr);
   XyWidgets_IndentUpdate();
-  EXPECT_EQ(a->Base.Primitive.MarginLeft, 6) << "a removed set is not applied";
+  EXPECT_EQ(MarginLeft(a), 6) << "a removed set is not applied";
 }
 
 // A manager whose preferred size and layout are fixed by the test; its

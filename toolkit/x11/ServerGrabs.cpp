@@ -412,3 +412,9 @@ void _Xy_DestroyServerGrabs(XyWidget *widget)
   _FreeList(&widget->KeyGrabs);
   _FreeList(&widget->ButtonGrabs);
 }
+
+void _XyX_Sync(XyWidget *widget)
+{
+  if (Display *x = XyX_Display(widget))
+    XSync(x, False);
+}
