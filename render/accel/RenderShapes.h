@@ -1,0 +1,53 @@
+// What the render-shape files share inside the library: reading the
+// geometry's vertex layout, the scene walk, and the settings a render poly
+// group copies from its poly group.
+#ifndef YRENDER_ACCEL_RENDERSHAPES_H
+#define YRENDER_ACCEL_RENDERSHAPES_H
+
+#include "yrender/RenderShapes.h"
+
+#include "y3d/Face.h"
+#include "y3d/Mesh.h"
+
+/* The offset of the first attribute of the semantic in the geometry's
+   vertices, -1 when absent; bytes tells whether its elements are bytes. */
+int32_t _Y3dRenderShapes_VertexOffset(const Y3dVertexGeometry *geometry, const void *semantic,
+                                      bool *bytes);
+
+/* The affine inverse of the renderer's camera world matrix (identity
+   without one) and the level-of-detail factor. */
+float _Y3dRenderShapes_Camera(const Y3dRenderer *renderer, Y3dMatrix cameraInverse);
+
+/* Every visible model with geometries of the scene's hierarchies, depth
+   first. */
+template <typename F> void _Y3dRenderShapes_VisitModels(Y3dScene *scene, F &&f)
+{
+  auto visit = [&](auto &self, Y3dNode *node) -> void {
+    if (_Y_IsSubClass(node->Header.Class, &Y3dModel_class) && node->Visible &&
+        ((Y3dModel *)node)->Objects_Count > 0)
+      f((Y3dModel *)node);
+    for (Y3dNode *child = node->FirstChild; child; child = child->NextSibling)
+      self(self, child);
+  };
+  for (int64_t i = 0; scene && i < scene->RootNodes_Count; i++)
+    if (scene->RootNodes[i])
+      visit(visit, scene->RootNodes[i]);
+}
+
+/* The material the poly group renders with: its own, else the drawing
+   material of the geometry in the model. */
+Y3dMaterial *_Y3dRenderShapes_Material(Y3dModel *model, Y3dObject *geometry, Y3dPolyGroup *group);
+
+/* Copies Flags, node size, DoubleSided and the node attributes; sets the
+   shadow bits; refreshes the texture mappers when the mapping changed. */
+void _Y3dRenderShapes_CopySettings(Y3dGeometry *geometry, Y3dPolyGroup *group, Y3dRPolyGroup *rg);
+
+/* The render poly group of the model's poly group, or null. */
+Y3dRPolyGroup *_Y3dRenderShapes_Find(const Y3dRPolyGroupList *shapes, const Y3dModel *model,
+                                     const Y3dPolyGroup *group);
+
+/* Releases every material of the list (those no group took back are
+   destroyed). */
+void _Y3dMaterialList_Free(Y3dMaterialList *list);
+
+#endif
