@@ -250,9 +250,10 @@ void _SetTextureSlots(Y3dVertexGeometry *geometry, Y3dPolyGroup *g, Y3dRPolyGrou
   bool missing = false, overflow = false;
   for (int64_t k = 0; k < rg->textureSlotCount; k++) {
     const YObject *mapper = g->TextureMapperRefs[k];
-    const int64_t at = mapper ? YLst_PointerGetIndex((void *const *)collected.Objects,
-                                                     collected.Count, mapper)
-                              : -1;
+    const int64_t found = mapper ? YLst_PointerGetIndex((void *const *)collected.Objects,
+                                                        collected.Count, mapper)
+                                 : -1;
+    const int64_t at = found >= 0 ? found : -1;
     rg->textureSlots[k] = (int16_t)(at < kMaxSlots ? at : -1);
     overflow |= at >= kMaxSlots;
     if (at < 0) {
