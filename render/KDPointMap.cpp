@@ -148,6 +148,29 @@ void _PointMapBuildHeap(Y3dKDTreePointMap *map, Y3dKDTreePoint **heap, const Hea
   progress.Show(1.0f);
 }
 
+// Moves the larger child up from `from` for as long as the point does not
+// fit there, then puts the point in the place reached (max-heap on the
+// squared distance). With tiesStop a child as far as the point stays.
+void _SiftDown(Y3dNearestKDTreePoints *r, int64_t from, Y3dKDTreePoint *point, float d2,
+               bool tiesStop)
+{
+  float *dist2 = r->Dist2;
+  Y3dKDTreePoint **found = r->FoundPoints;
+  const int64_t n = r->Found;
+  int64_t parent = from;
+  for (int64_t c = 2 * parent; c <= n; c = 2 * parent) {
+    if (c < n && dist2[c] < dist2[c + 1])
+      c++;
+    if (tiesStop ? d2 >= dist2[c] : d2 > dist2[c])
+      break;
+    found[parent] = found[c];
+    dist2[parent] = dist2[c];
+    parent = c;
+  }
+  found[parent] = point;
+  dist2[parent] = d2;
+}
+
 // Offers a point to the result: kept while there is room, else it replaces
 // the farthest when it is nearer. The radius shrinks to the farthest kept
 // as soon as the result is full, so a farther point never displaces it.
@@ -160,52 +183,22 @@ void _UpdateNearestPoints(Y3dNearestKDTreePoints *r, Y3dKDTreePoint *point)
   }
   if (!(d2 < r->Dist2[0]))
     return;
-  float *dist2 = r->Dist2;
-  Y3dKDTreePoint **found = r->FoundPoints;
   if (r->Found < r->MaxPoints) {
     r->Found++;
-    found[r->Found] = point;
-    dist2[r->Found] = d2;
+    r->FoundPoints[r->Found] = point;
+    r->Dist2[r->Found] = d2;
     return;
   }
-  const int64_t n = r->Found;
   if (!r->GotHeap) {
-    for (int64_t k = n / 2; k >= 1; k--) {
-      int64_t parent = k;
-      Y3dKDTreePoint *kept = found[k];
-      const float keptD2 = dist2[k];
-      while (parent <= n / 2) {
-        int64_t c = 2 * parent;
-        if (c < n && dist2[c] < dist2[c + 1])
-          c++;
-        if (keptD2 >= dist2[c])
-          break;
-        found[parent] = found[c];
-        dist2[parent] = dist2[c];
-        parent = c;
-      }
-      found[parent] = kept;
-      dist2[parent] = keptD2;
-    }
+    for (int64_t k = r->Found / 2; k >= 1; k--)
+      _SiftDown(r, k, r->FoundPoints[k], r->Dist2[k], true);
     r->GotHeap = 1;
-    // From now on only points nearer than the farthest kept get in.
-    dist2[0] = dist2[1];
-    if (!(d2 < dist2[0]))
+    r->Dist2[0] = r->Dist2[1];
+    if (!(d2 < r->Dist2[0]))
       return;
   }
-  int64_t parent = 1;
-  for (int64_t c = 2; c <= n; c += c) {
-    if (c < n && dist2[c] < dist2[c + 1])
-      c++;
-    if (d2 > dist2[c])
-      break;
-    found[parent] = found[c];
-    dist2[parent] = dist2[c];
-    parent = c;
-  }
-  found[parent] = point;
-  dist2[parent] = d2;
-  dist2[0] = dist2[1];
+  _SiftDown(r, 1, point, d2, false);
+  r->Dist2[0] = r->Dist2[1];
 }
 
 } // namespace

@@ -196,7 +196,7 @@ Y3dRendererClass Y3dRayTracer_class = {
 int32_t Y3dRenderer_NSubPixels(const void *renderer)
 {
   const YObject *object = (const YObject *)renderer;
-  if (!object || !_Y_IsSubClass(object->Class, &Y3dRayTracer_class.Core))
+  if (!object || !object->Class || !_Y_IsSubClass(object->Class, &Y3dRayTracer_class.Core))
     return 1;
   return ((const Y3dRenderer *)renderer)->AntiAliasingSamples;
 }

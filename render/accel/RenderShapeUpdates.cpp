@@ -13,17 +13,6 @@
 
 namespace {
 
-bool _Is(const void *object, Y3dObjectClass &cls)
-{
-  return object && _Y_IsSubClass(((const YObject *)object)->Class, &cls.Core);
-}
-
-const char *_NameOr(const void *object, const char *fallback)
-{
-  const YObject *o = (const YObject *)object;
-  return o && o->Name ? o->Name : fallback;
-}
-
 // The level of detail the collection took for the geometry.
 Y3dObject *_LOD(Y3dObject *geometry, Y3dModel *model, const float *cameraInverse, float factor)
 {
@@ -75,7 +64,7 @@ int _Rebind(Y3dObject *geometry, Y3dModel *model, Y3dPolyGroup *group, Y3dRender
     return 0;
   }
   printf("%s() %s:%d  %sNot found <%s/%s/%s/%s>%s\n", __func__, Y_FILE_NAME, __LINE__, YCodeRed,
-         _NameOr(model, "-"), _NameOr(geometry, "-"), _NameOr(group, "-"), _NameOr(group, "-"),
+         _Y3dRenderShapes_Name(model, "-"), _Y3dRenderShapes_Name(geometry, "-"), _Y3dRenderShapes_Name(group, "-"), _Y3dRenderShapes_Name(group, "-"),
          YCodeNormal);
   return YRES_NOT_FOUND;
 }
@@ -88,7 +77,7 @@ int64_t Y3dObject_RPolyGroupsUpdate(Y3dObject *geometry, Y3dModel *model, Y3dRen
                                     int64_t *runningIndex)
 {
   if (!geometry || !model || !renderer || !shapes || !runningIndex || !geometry->Visible ||
-      !_Is(geometry, Y3dGeometry_class))
+      !_Y3dRenderShapes_Is(geometry, Y3dGeometry_class))
     return 0;
   Y3dMatrix cameraInverse;
   const float factor = _Y3dRenderShapes_Camera(renderer, cameraInverse);
@@ -102,14 +91,14 @@ int64_t Y3dObject_RPolyGroupsUpdate(Y3dObject *geometry, Y3dModel *model, Y3dRen
     each(r);
     free(copy);
   };
-  if (_Is(geometry, Y3dFace_class)) {
+  if (_Y3dRenderShapes_Is(geometry, Y3dFace_class)) {
     Y3dPolyGroup *group = ((Y3dFace *)geometry)->PolyGroup;
     Y3dRPolyGroup *rg = group ? _Y3dRenderShapes_Find(shapes, model, group) : nullptr;
     if (rg)
       refresh([&](const Refresh &r) { r.Group(rg, group); });
     return 0;
   }
-  if (!_Is(geometry, Y3dMesh_class) || (((Y3dMesh *)geometry)->DisplayMode & 1))
+  if (!_Y3dRenderShapes_Is(geometry, Y3dMesh_class) || (((Y3dMesh *)geometry)->DisplayMode & 1))
     return 0;
   Y3dMesh *mesh = (Y3dMesh *)geometry;
   int64_t refreshed = 0;
@@ -130,16 +119,16 @@ int Y3dObject_RPolyGroupsUpdateMaterials(Y3dObject *geometry, Y3dModel *model,
                                          const float *cameraInverse, Y3dRPolyGroupList *shapes,
                                          float factor)
 {
-  if (!geometry || !model || !renderer || !geometry->Visible || !_Is(geometry, Y3dGeometry_class))
+  if (!geometry || !model || !renderer || !geometry->Visible || !_Y3dRenderShapes_Is(geometry, Y3dGeometry_class))
     return 0;
   geometry = _LOD(geometry, model, cameraInverse, factor);
-  if (_Is(geometry, Y3dFace_class)) {
+  if (_Y3dRenderShapes_Is(geometry, Y3dFace_class)) {
     Y3dPolyGroup *group = ((Y3dFace *)geometry)->PolyGroup;
     if (!renderer->Show.Faces || !group)
       return 0;
     return _Rebind(geometry, model, group, renderer, oldCopies, shapes);
   }
-  if (!_Is(geometry, Y3dMesh_class) || (((Y3dMesh *)geometry)->DisplayMode & 1))
+  if (!_Y3dRenderShapes_Is(geometry, Y3dMesh_class) || (((Y3dMesh *)geometry)->DisplayMode & 1))
     return 0;
   const Y3dMesh *mesh = (const Y3dMesh *)geometry;
   int64_t missing = 0;

@@ -23,42 +23,14 @@
 
 namespace {
 
-const char *_NameOr(const void *object, const char *fallback)
-{
-  const YObject *o = (const YObject *)object;
-  return o && o->Name ? o->Name : fallback;
-}
-
-bool _Is(const void *object, Y3dObjectClass &cls)
-{
-  return object && _Y_IsSubClass(((const YObject *)object)->Class, &cls.Core);
-}
-
-void _Renormalise(float *v)
-{
-  const float l2 = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
-  const float s = l2 > 0 ? 1.0f / sqrtf(l2) : 0.0f;
-  for (int k = 0; k < 3; k++)
-    v[k] = l2 > 0 ? v[k] * s : 0.0f;
-}
-
-void _Transform3x3(const float *m, const float *v, float *out)
-{
-  const float x = v[0], y = v[1], z = v[2];
-  out[0] = m[0] * x + m[4] * y + m[8] * z;
-  out[1] = m[1] * x + m[5] * y + m[9] * z;
-  out[2] = m[2] * x + m[6] * y + m[10] * z;
-  _Renormalise(out);
-}
-
 // "model/geometry" and, for a mesh poly group, "/poly group"; "_" for a
 // missing name.
 char *_GroupName(const Y3dModel *model, const Y3dObject *geometry, const Y3dPolyGroup *group)
 {
   char *name = nullptr;
-  const char *m = _NameOr(model, "_"), *g = _NameOr(geometry, "_");
+  const char *m = _Y3dRenderShapes_Name(model, "_"), *g = _Y3dRenderShapes_Name(geometry, "_");
   if (group)
-    Yasprintf(&name, "%s/%s/%s", m, g, _NameOr(group, "_"));
+    Yasprintf(&name, "%s/%s/%s", m, g, _Y3dRenderShapes_Name(group, "_"));
   else
     Yasprintf(&name, "%s/%s", m, g);
   return name;
@@ -154,7 +126,7 @@ void _BuildTriangulated(Y3dObject *geometry, Y3dModel *model, Y3dPolyGroup *grou
       Y3dBBoxGPUData_Update(&rg->bounds, &rg->boundsGPUData);
     else if (!material)
       printf("%s() %s:%d  %sFace <%p:%s> couldn't find drawing Material%s\n", __func__,
-             Y_FILE_NAME, __LINE__, YCodeRed, (void *)geometry, _NameOr(geometry, "-"),
+             Y_FILE_NAME, __LINE__, YCodeRed, (void *)geometry, _Y3dRenderShapes_Name(geometry, "-"),
              YCodeNormal);
   } else {
     free(triangles);
@@ -163,10 +135,10 @@ void _BuildTriangulated(Y3dObject *geometry, Y3dModel *model, Y3dPolyGroup *grou
              __LINE__, (void *)renderer, (void *)rg);
     if (n < 0 && meshGroup)
       printf("%s() %s:%d  <%s>/%lld<<%s>> %s%s%s\n", __func__, Y_FILE_NAME, __LINE__,
-             _NameOr(geometry, "-"), (long long)groupIndex, _NameOr(group, "-"), YCodeYellow,
+             _Y3dRenderShapes_Name(geometry, "-"), (long long)groupIndex, _Y3dRenderShapes_Name(group, "-"), YCodeYellow,
              YResult_ToString((int)n), YCodeNormal);
     else if (n < 0)
-      printf("%s() %s:%d  <%s> %s%s%s\n", __func__, Y_FILE_NAME, __LINE__, _NameOr(geometry, "-"),
+      printf("%s() %s:%d  <%s> %s%s%s\n", __func__, Y_FILE_NAME, __LINE__, _Y3dRenderShapes_Name(geometry, "-"),
              YCodeYellow, YResult_ToString((int)n), YCodeNormal);
     rg->Base.Header.RefCnt++;
     _Y_Delete(&rg->Base.Header);
@@ -186,7 +158,7 @@ void _BuildCustomShape(Y3dObject *geometry, Y3dModel *model, Y3dPolyGroup *group
   if (!rg)
     return;
   printf("%s() %s:%d  %s%s/%s%s  has a Y3dPolyGroupComponentRenderCustomShape\n", __func__,
-         Y_FILE_NAME, __LINE__, YCodeGreen, _NameOr(geometry, "-"), _NameOr(group, "-"),
+         Y_FILE_NAME, __LINE__, YCodeGreen, _Y3dRenderShapes_Name(geometry, "-"), _Y3dRenderShapes_Name(group, "-"),
          YCodeNormal);
   _Bind(rg, group, model, (Y3dGeometry *)geometry, material, renderer, oldCopies);
   rg->groupIndex = groupIndex;
@@ -222,7 +194,7 @@ void _CollectMesh(Y3dMesh *mesh, Y3dModel *model, Y3dRenderer *renderer,
   const bool hasVertices = vg->NumOfVertices > 0 && vg->Vertices;
   if (!anyCustom && !hasVertices) {
     printf("%s() %s:%d  <%s%s%s> %shas no Vertices%s\n", __func__, Y_FILE_NAME, __LINE__,
-           YCodeCyan, _NameOr(geometry, "-"), YCodeNormal, YCodeGreen, YCodeNormal);
+           YCodeCyan, _Y3dRenderShapes_Name(geometry, "-"), YCodeNormal, YCodeGreen, YCodeNormal);
     return;
   }
   void *copy = hasVertices && (world || normal)
@@ -239,7 +211,7 @@ void _CollectMesh(Y3dMesh *mesh, Y3dModel *model, Y3dRenderer *renderer,
     const bool built = taken && (custom || (hasVertices && group->Polygons_Count > 0));
     if (!built && !hasVertices && !custom)
       printf("%s() %s:%d  <%s%s%s> %shas no Vertices and no custom RenderShape%s\n", __func__,
-             Y_FILE_NAME, __LINE__, YCodeCyan, _NameOr(group, "-"), YCodeNormal, YCodeGreen,
+             Y_FILE_NAME, __LINE__, YCodeCyan, _Y3dRenderShapes_Name(group, "-"), YCodeNormal, YCodeGreen,
              YCodeNormal);
     if (!built)
       continue;
@@ -335,7 +307,7 @@ void _VertexAttributeCheckTransform3x3(const YResource *attribute, const float *
     return;
   const int64_t at = attribute->Offset;
   for (int64_t i = 0; i < count; i++)
-    _Transform3x3(m, (const float *)((const uint8_t *)source + i * vertexSize + at),
+    _Y3dRenderShapes_TransformNormal(m, (const float *)((const uint8_t *)source + i * vertexSize + at),
                   (float *)((uint8_t *)copy + i * vertexSize + at));
 }
 
@@ -387,7 +359,7 @@ void *_VertexGeometry_TransformVertices(Y3dVertexGeometry *vg, const float *worl
         out[0] = st[0];
         out[1] = st[1];
         if (normal)
-          _Transform3x3(normal, st + 2, out + 2);
+          _Y3dRenderShapes_TransformNormal(normal, st + 2, out + 2);
       }
     }
   }
@@ -461,16 +433,16 @@ int Y3dObject_GetRenderShapes(Y3dObject *geometry, Y3dModel *model, Y3dRenderer 
   const float factor = _Y3dRenderShapes_Camera(renderer, cameraInverse);
   if (!(flags & Y3DRENDERSHAPES_INVISIBLE) && !geometry->Visible)
     return YRES_NO_DATA;
-  if (!_Is(geometry, Y3dGeometry_class))
+  if (!_Y3dRenderShapes_Is(geometry, Y3dGeometry_class))
     return 0;
   if (flags & Y3DRENDERSHAPES_LOD)
     geometry = &Y3dGeometry_GetLODForDrawing(cameraInverse, model ? &model->Node : nullptr,
                                              (Y3dGeometry *)geometry, nullptr, factor)
                     ->Object;
-  if (_Is(geometry, Y3dFace_class))
+  if (_Y3dRenderShapes_Is(geometry, Y3dFace_class))
     return _CollectFace((Y3dFace *)geometry, model, renderer, oldCopies, flags, world, normal,
                         shapes, counters);
-  if (_Is(geometry, Y3dMesh_class))
+  if (_Y3dRenderShapes_Is(geometry, Y3dMesh_class))
     _CollectMesh((Y3dMesh *)geometry, model, renderer, oldCopies, flags, world, normal, shapes,
                  counters);
   return 0;

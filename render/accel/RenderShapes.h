@@ -9,6 +9,45 @@
 #include "y3d/Face.h"
 #include "y3d/Mesh.h"
 
+#include <math.h>
+#include <string.h>
+
+/* v renormalised: zero when it has no length. */
+inline void _Y3dRenderShapes_Renormalise(float *v)
+{
+  const float l2 = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
+  const float s = l2 > 0 ? 1.0f / sqrtf(l2) : 0.0f;
+  for (int k = 0; k < 3; k++)
+    v[k] = l2 > 0 ? v[k] * s : 0.0f;
+}
+
+/* v into out, turned by the upper 3x3 of m (column-major) and renormalised;
+   copied as found without a matrix. out may be v. */
+inline void _Y3dRenderShapes_TransformNormal(const float *m, const float *v, float *out)
+{
+  if (!m) {
+    memmove(out, v, 3 * sizeof(float));
+    return;
+  }
+  const float x = v[0], y = v[1], z = v[2];
+  out[0] = m[0] * x + m[4] * y + m[8] * z;
+  out[1] = m[1] * x + m[5] * y + m[9] * z;
+  out[2] = m[2] * x + m[6] * y + m[10] * z;
+  _Y3dRenderShapes_Renormalise(out);
+}
+
+/* An object's name, or the fallback for a missing object or name. */
+inline const char *_Y3dRenderShapes_Name(const void *object, const char *fallback)
+{
+  const YObject *o = (const YObject *)object;
+  return o && o->Name ? o->Name : fallback;
+}
+
+inline bool _Y3dRenderShapes_Is(const void *object, Y3dObjectClass &cls)
+{
+  return object && _Y_IsSubClass(((const YObject *)object)->Class, &cls.Core);
+}
+
 /* The offset of the first attribute of the semantic in the geometry's
    vertices, -1 when absent; bytes tells whether its elements are bytes. */
 int32_t _Y3dRenderShapes_VertexOffset(const Y3dVertexGeometry *geometry, const void *semantic,

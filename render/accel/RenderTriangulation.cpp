@@ -61,35 +61,6 @@ struct TriangulateJob {
   Y3dRTriangle *Triangles;
 };
 
-// Renormalises v: zero when it has no length.
-void _Renormalise(float *v)
-{
-  const float l2 = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
-  if (l2 > 0) {
-    const float s = 1.0f / sqrtf(l2);
-    v[0] *= s;
-    v[1] *= s;
-    v[2] *= s;
-  } else {
-    v[0] = v[1] = v[2] = 0;
-  }
-}
-
-// Copies v into out, transformed by the upper 3x3 of m (column-major) and
-// renormalised when there is a matrix; as found when there is none.
-void _Transform(const float *m, const float *v, float *out)
-{
-  if (!m) {
-    memcpy(out, v, 3 * sizeof(float));
-    return;
-  }
-  const float x = v[0], y = v[1], z = v[2];
-  out[0] = m[0] * x + m[4] * y + m[8] * z;
-  out[1] = m[1] * x + m[5] * y + m[9] * z;
-  out[2] = m[2] * x + m[6] * y + m[10] * z;
-  _Renormalise(out);
-}
-
 void _ReadColor(const uint8_t *at, bool bytes, float *rgba)
 {
   if (bytes)
@@ -111,7 +82,7 @@ void _FillTriangle(const TriangulateJob &job, Y3dPolygon *p, const int64_t node[
   const int32_t nodeSize = job.Group->Base.VertexNodeSize;
   const float *m = job.NormalMatrix;
   float faceNormal[3];
-  _Transform(m, p->Normal, faceNormal);
+  _Y3dRenderShapes_TransformNormal(m, p->Normal, faceNormal);
   memcpy(t->faceNormal, faceNormal, sizeof faceNormal);
   for (int j = 0; j < 3; j++) {
     const uint8_t *n = (const uint8_t *)p->VertexNodes + node[j] * nodeSize;
@@ -125,14 +96,14 @@ void _FillTriangle(const TriangulateJob &job, Y3dPolygon *p, const int64_t node[
     float *normal = (float *)(block + kNormalAt);
     switch (job.Normals) {
     case FACETED: memcpy(normal, faceNormal, sizeof faceNormal); break;
-    case NODE_NORMALS: _Transform(m, (const float *)(n + job.Normal.Node), normal); break;
+    case NODE_NORMALS: _Y3dRenderShapes_TransformNormal(m, (const float *)(n + job.Normal.Node), normal); break;
     case VERTEX_NORMALS: memcpy(normal, v + job.Normal.Vertex, 3 * sizeof(float)); break;
     }
     // Tangents.
     if (job.Tangent.Present()) {
       float *tangent = (float *)(block + kTangentAt);
       if (job.Tangent.Node >= 0)
-        _Transform(m, (const float *)(n + job.Tangent.Node), tangent);
+        _Y3dRenderShapes_TransformNormal(m, (const float *)(n + job.Tangent.Node), tangent);
       else
         memcpy(tangent, v + job.Tangent.Vertex, 3 * sizeof(float));
     }
@@ -147,7 +118,7 @@ void _FillTriangle(const TriangulateJob &job, Y3dPolygon *p, const int64_t node[
       if (s < job.NodeSlots) {
         memcpy(slot, n + job.ST.Node + s * Y3D_ST_SIZE, Y3D_ST_SIZE);
         if (m)
-          _Transform(m, (const float *)(slot + 8), (float *)(slot + 8));
+          _Y3dRenderShapes_TransformNormal(m, (const float *)(slot + 8), (float *)(slot + 8));
       } else {
         memcpy(slot, v + job.ST.Vertex + (s - job.NodeSlots) * Y3D_ST_SIZE, Y3D_ST_SIZE);
       }
@@ -210,11 +181,6 @@ void *_Worker(void *record)
   return nullptr;
 }
 
-const char *_NameOr(const YObject *object, const char *fallback)
-{
-  return object && object->Name ? object->Name : fallback;
-}
-
 // The shared fallback mapper, made once per process; true when this call
 // made it.
 bool _MakeFallbackMapper()
@@ -259,15 +225,15 @@ void _SetTextureSlots(Y3dVertexGeometry *geometry, Y3dPolyGroup *g, Y3dRPolyGrou
     if (at < 0) {
       missing = true;
       printf("%s() %s:%d  <%s%s/%s%s> %sMapper not found%s  %lld {%s}\n", __func__, Y_FILE_NAME,
-             __LINE__, YCodeGreen, _NameOr((const YObject *)g->Mesh, "-"),
-             _NameOr(&g->Base.Header, "-"), YCodeNormal, YCodeRed, YCodeNormal, (long long)k,
+             __LINE__, YCodeGreen, _Y3dRenderShapes_Name((const YObject *)g->Mesh, "-"),
+             _Y3dRenderShapes_Name(&g->Base.Header, "-"), YCodeNormal, YCodeRed, YCodeNormal, (long long)k,
              mapper && mapper->Class ? mapper->Class->Name : "-");
     }
   }
   if (overflow || *slots > kMaxSlots)
     printf("%s() %s:%d  <%s/%s> %s%lld texture slots, only %lld fit a vertex block%s\n",
-           __func__, Y_FILE_NAME, __LINE__, _NameOr((const YObject *)g->Mesh, "-"),
-           _NameOr(&g->Base.Header, "-"), YCodeYellow, (long long)*slots, (long long)kMaxSlots,
+           __func__, Y_FILE_NAME, __LINE__, _Y3dRenderShapes_Name((const YObject *)g->Mesh, "-"),
+           _Y3dRenderShapes_Name(&g->Base.Header, "-"), YCodeYellow, (long long)*slots, (long long)kMaxSlots,
            YCodeNormal);
   if (missing && rg->Base.TextureMappers_Count == 0) {
     if (_MakeFallbackMapper())

@@ -16,22 +16,8 @@ using renderer_test::Hold;
 using renderer_test::Register;
 using renderer_test::Release;
 
-class RayTracer : public renderer_test::Registry {
+class RayTracer : public renderer_test::RayTracerTest {
 protected:
-  Y3dRayTracer *T = nullptr;
-  Y3dRenderer *R = nullptr;
-  void SetUp() override
-  {
-    Registry::SetUp();
-    SceneStandIns_Reset();
-    R = Hold(Y3dRenderer_New(Register("Tracer", sizeof(Y3dRayTracer), &Y3dRayTracer_class)));
-    T = (Y3dRayTracer *)R;
-  }
-  void TearDown() override
-  {
-    Release(R);
-    Registry::TearDown();
-  }
   std::vector<float> Sets() const
   {
     return std::vector<float>(T->AASamples, T->AASamples + 2 * T->NumOfSampleSets * T->SamplesPerSet);
@@ -160,14 +146,16 @@ TEST(SphereSamples, UnitDirectionsOnTheRightSide)
     for (int64_t i = 0; i < c.Filled; i++) {
       const float *v = d + 3 * i;
       EXPECT_NEAR(v[0] * v[0] + v[1] * v[1] + v[2] * v[2], 1.0, 1e-5) << c.Kind << " " << i;
-      if (c.Hemisphere)
+      if (c.Hemisphere) {
         EXPECT_GE(v[2], 0);
+      }
       zSum += v[2];
     }
     for (int64_t i = c.Filled; i < 20; i++) // the rest stays unfilled
       EXPECT_EQ(d[3 * i + 2], 0.0f);
-    if (!c.Hemisphere)
+    if (!c.Hemisphere) {
       EXPECT_LT(fabs(zSum / (double)c.Filled), 0.35) << c.Kind;
+    }
     free(d);
   }
   // Halton hemisphere: sample 1 is (φ₂, φ₃) = (1/2, 1/3).

@@ -218,38 +218,52 @@ TEST(TriangulateForRendering, TextureSlots)
   const int32_t st7 = Y3dPolyGroup_VertexAttributeOffset(&m.G->Base, Y3dVtxAttribute_ST, 7);
   const Y3dPolygon &p = m.G->Polygons[0];
   EXPECT_EQ(memcmp(t.Block(0, 1, 40 + 7 * 24), (char *)p.VertexNodes + m.G->Base.VertexNodeSize + st7, 24), 0);
-  EXPECT_EQ(memcmp(t.Block(0, 0, 0), t.Block(0, 0, 0), 232), 0);
   for (Y3dTextureMapper *mapper : mappers)
     _Y_Delete(&mapper->Header);
+
+  // No mapper at all: the shared fallback mapper is made once and given to
+  // the group it was made for.
+  Grid bare(1, Y3DVERTEXNODE_ST0);
+  Y3dTextureMapper *lost = Mapper();
+  _YLst_ObjectAdd(&bare.G->TextureMapperRefs, &bare.G->TextureMapperRefs_Count, &lost->Header);
+  const bool existed = Y3d_FallbackTextureMapper != nullptr;
+  Triangles u;
+  out = Printed([&] { u.Make(bare.G); });
+  EXPECT_NE(out.find("NeedFallbackTextureMapper"), std::string::npos) << out;
+  ASSERT_NE(Y3d_FallbackTextureMapper, nullptr);
+  EXPECT_STREQ(Y3d_FallbackTextureMapper->Header.Name, "Fallback");
+  if (!existed) {
+    ASSERT_EQ(u.RG->Base.TextureMappers_Count, 1);
+    EXPECT_EQ(u.RG->Base.TextureMappers[0], &Y3d_FallbackTextureMapper->Header);
+  }
+  EXPECT_EQ(u.RG->textureSlots[0], -1);
+  _Y_Delete(&lost->Header);
 }
 
 // ---- Collection and refresh ----
 
-class RenderShapes : public renderer_test::Registry {
+class RenderShapes : public renderer_test::RayTracerTest {
 protected:
   Y3dScene *S = nullptr;
-  Y3dRenderer *R = nullptr;
   std::vector<void *> Held;
 
   void SetUp() override
   {
-    Registry::SetUp();
-    SceneStandIns_Reset();
+    RayTracerTest::SetUp();
     S = Y3dScene_New("S");
-    R = renderer_test::Hold(
-        Y3dRenderer_New(renderer_test::Register("Tracer", sizeof(Y3dRayTracer), &Y3dRayTracer_class)));
     R->Show.Faces = 1;
   }
   void TearDown() override
   {
     renderer_test::Release(R);
+    R = nullptr;
     for (void *object : Held)
       _Y_Delete((YObject *)object);
     for (int64_t i = 0; i < S->RootNodes_Count; i++)
       _Y_Delete(&S->RootNodes[i]->Header);
     S->RootNodes_Count = 0;
     Y3dScene_Free(S);
-    Registry::TearDown();
+    RayTracerTest::TearDown();
   }
   // A root model of the scene with a mirror in x when asked.
   Y3dModel *Model(const char *name, bool mirrored = false)

@@ -8,28 +8,8 @@ namespace renderer_accelerators_test {
 
 using namespace accel_scene;
 
-class RendererAccelerators : public renderer_test::Registry {
+class RendererAccelerators : public renderer_test::RayTracerTest {
 protected:
-  Y3dRayTracer *T = nullptr;
-  Y3dRenderer *R = nullptr;
-  void SetUp() override
-  {
-    Registry::SetUp();
-    SceneStandIns_Reset();
-    R = renderer_test::Hold(Y3dRenderer_New(renderer_test::Register("Tracer", sizeof(Y3dRayTracer),
-                                                                     &Y3dRayTracer_class)));
-    T = (Y3dRayTracer *)R;
-  }
-  void TearDown() override
-  {
-    for (Y3dAccelerator **a : {&T->Accelerator, &T->ShadowAccelerator})
-      if (*a) {
-        _Y_Delete(&(*a)->Header);
-        *a = nullptr;
-      }
-    renderer_test::Release(R);
-    Registry::TearDown();
-  }
   // The shapes become the renderer's (the list takes their references).
   void Shapes(std::vector<Y3dRPolyGroup *> shapes)
   {
