@@ -307,8 +307,8 @@ void _VertexAttributeCheckTransform3x3(const YResource *attribute, const float *
     return;
   const int64_t at = attribute->Offset;
   for (int64_t i = 0; i < count; i++)
-    _Y3dRenderShapes_TransformNormal(m, (const float *)((const uint8_t *)source + i * vertexSize + at),
-                  (float *)((uint8_t *)copy + i * vertexSize + at));
+    _Y3dRenderShapes_TransformNormal(m, (const uint8_t *)source + i * vertexSize + at,
+                                     (uint8_t *)copy + i * vertexSize + at);
 }
 
 void *_VertexGeometry_TransformVertices(Y3dVertexGeometry *vg, const float *world,
@@ -325,18 +325,16 @@ void *_VertexGeometry_TransformVertices(Y3dVertexGeometry *vg, const float *worl
   // Positions: by the world matrix, else as they are (every caller passes
   // both matrices or neither; a lone normal matrix still gives positions).
   for (int64_t i = 0; i < count; i++) {
-    const float *p = (const float *)(source + i * size);
-    float *q = (float *)(copy + i * size);
+    float p[3];
+    memcpy(p, source + i * size, sizeof p);
     if (world) {
       const float x = p[0], y = p[1], z = p[2];
-      q[0] = world[0] * x + world[4] * y + world[8] * z + world[12];
-      q[1] = world[1] * x + world[5] * y + world[9] * z + world[13];
-      q[2] = world[2] * x + world[6] * y + world[10] * z + world[14];
-    } else {
-      memcpy(q, p, 3 * sizeof(float));
+      p[0] = world[0] * x + world[4] * y + world[8] * z + world[12];
+      p[1] = world[1] * x + world[5] * y + world[9] * z + world[13];
+      p[2] = world[2] * x + world[6] * y + world[10] * z + world[14];
     }
+    memcpy(copy + i * size, p, sizeof p);
   }
-  bool toldTangent = false;
   for (int64_t a = 0; a < vg->NumOfVertexAttributes; a++) {
     const YResource *attribute = &vg->VertexAttributes[a];
     const int64_t at = attribute->Offset;
@@ -348,18 +346,15 @@ void *_VertexGeometry_TransformVertices(Y3dVertexGeometry *vg, const float *worl
         for (int64_t i = 0; i < count; i++)
           memcpy(copy + i * size + at, source + i * size + at, 3 * sizeof(float));
     } else if (attribute->Semantic == Y3dVtxAttribute_ST) {
-      if (normal && !toldTangent) {
+      if (normal)
         printf("%s() %s:%d  %sTexture tangent%s\n", __func__, Y_FILE_NAME, __LINE__, YCodeCyan,
                YCodeNormal);
-        toldTangent = true;
-      }
       for (int64_t i = 0; i < count; i++) {
-        const float *st = (const float *)(source + i * size + at);
-        float *out = (float *)(copy + i * size + at);
-        out[0] = st[0];
-        out[1] = st[1];
+        const uint8_t *st = source + i * size + at;
+        uint8_t *out = copy + i * size + at;
+        memcpy(out, st, 2 * sizeof(float));
         if (normal)
-          _Y3dRenderShapes_TransformNormal(normal, st + 2, out + 2);
+          _Y3dRenderShapes_TransformNormal(normal, st + 8, out + 8);
       }
     }
   }

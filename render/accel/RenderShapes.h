@@ -21,19 +21,22 @@ inline void _Y3dRenderShapes_Renormalise(float *v)
     v[k] = l2 > 0 ? v[k] * s : 0.0f;
 }
 
-/* v into out, turned by the upper 3x3 of m (column-major) and renormalised;
-   copied as found without a matrix. out may be v. */
-inline void _Y3dRenderShapes_TransformNormal(const float *m, const float *v, float *out)
+/* The 3 floats at v into out, turned by the upper 3x3 of m (column-major)
+   and renormalised; copied as found without a matrix. Vertex and node
+   records pack their values without alignment, so both are read and
+   written bytewise; out may be v. */
+inline void _Y3dRenderShapes_TransformNormal(const float *m, const void *v, void *out)
 {
-  if (!m) {
-    memmove(out, v, 3 * sizeof(float));
-    return;
+  float a[3];
+  memcpy(a, v, sizeof a);
+  if (m) {
+    const float x = a[0], y = a[1], z = a[2];
+    a[0] = m[0] * x + m[4] * y + m[8] * z;
+    a[1] = m[1] * x + m[5] * y + m[9] * z;
+    a[2] = m[2] * x + m[6] * y + m[10] * z;
+    _Y3dRenderShapes_Renormalise(a);
   }
-  const float x = v[0], y = v[1], z = v[2];
-  out[0] = m[0] * x + m[4] * y + m[8] * z;
-  out[1] = m[1] * x + m[5] * y + m[9] * z;
-  out[2] = m[2] * x + m[6] * y + m[10] * z;
-  _Y3dRenderShapes_Renormalise(out);
+  memcpy(out, a, sizeof a);
 }
 
 /* An object's name, or the fallback for a missing object or name. */

@@ -86,7 +86,8 @@ void _FillTriangle(const TriangulateJob &job, Y3dPolygon *p, const int64_t node[
   memcpy(t->faceNormal, faceNormal, sizeof faceNormal);
   for (int j = 0; j < 3; j++) {
     const uint8_t *n = (const uint8_t *)p->VertexNodes + node[j] * nodeSize;
-    const uint32_t vertexIndex = *(const uint32_t *)n;
+    uint32_t vertexIndex;
+    memcpy(&vertexIndex, n, sizeof vertexIndex);
     const uint8_t *v = job.Vertices + (int64_t)vertexIndex * job.VertexSize;
     const int corner = job.Order[j];
     uint8_t *block = t->vertexData + corner * Y3DRTRIANGLE_VERTEX_BLOCK_SIZE;
@@ -96,14 +97,14 @@ void _FillTriangle(const TriangulateJob &job, Y3dPolygon *p, const int64_t node[
     float *normal = (float *)(block + kNormalAt);
     switch (job.Normals) {
     case FACETED: memcpy(normal, faceNormal, sizeof faceNormal); break;
-    case NODE_NORMALS: _Y3dRenderShapes_TransformNormal(m, (const float *)(n + job.Normal.Node), normal); break;
+    case NODE_NORMALS: _Y3dRenderShapes_TransformNormal(m, n + job.Normal.Node, normal); break;
     case VERTEX_NORMALS: memcpy(normal, v + job.Normal.Vertex, 3 * sizeof(float)); break;
     }
     // Tangents.
     if (job.Tangent.Present()) {
       float *tangent = (float *)(block + kTangentAt);
       if (job.Tangent.Node >= 0)
-        _Y3dRenderShapes_TransformNormal(m, (const float *)(n + job.Tangent.Node), tangent);
+        _Y3dRenderShapes_TransformNormal(m, n + job.Tangent.Node, tangent);
       else
         memcpy(tangent, v + job.Tangent.Vertex, 3 * sizeof(float));
     }
@@ -118,7 +119,7 @@ void _FillTriangle(const TriangulateJob &job, Y3dPolygon *p, const int64_t node[
       if (s < job.NodeSlots) {
         memcpy(slot, n + job.ST.Node + s * Y3D_ST_SIZE, Y3D_ST_SIZE);
         if (m)
-          _Y3dRenderShapes_TransformNormal(m, (const float *)(slot + 8), (float *)(slot + 8));
+          _Y3dRenderShapes_TransformNormal(m, slot + 8, slot + 8);
       } else {
         memcpy(slot, v + job.ST.Vertex + (s - job.NodeSlots) * Y3D_ST_SIZE, Y3D_ST_SIZE);
       }

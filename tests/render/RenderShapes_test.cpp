@@ -451,9 +451,8 @@ TEST_F(RenderShapes, RefreshReadsVertexNormalsInWorldSpace)
   const int64_t at = YResource_Offset(&attributes, Y3dVtxAttribute_Normal, nullptr, 0, nullptr);
   ASSERT_GE(at, 0);
   for (int64_t i = 0; i < v.NumOfVertices; i++) {
-    float *normal = (float *)((char *)v.Vertices + i * v.VertexSize + at);
-    normal[0] = 1;
-    normal[1] = normal[2] = 0;
+    const float x[3] = {1, 0, 0}; // vertex records pack their values unaligned
+    memcpy((char *)v.Vertices + i * v.VertexSize + at, x, sizeof x);
   }
   for (int64_t i = 0; i < mesh->PolyGroups_Count; i++)
     mesh->PolyGroups[i]->Base.Flags = 2; // vertex normals
