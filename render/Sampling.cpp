@@ -2,6 +2,7 @@
 #include "yrender/Sampling.h"
 
 #include <math.h>
+#include <stdlib.h>
 
 void Y3d_HemisphereSampleCosineWeightTBN(float u, float v, const float *tangent,
                                          const float *bitangent, const float *normal,
@@ -19,4 +20,105 @@ void Y3d_HemisphereSampleCosineWeightTBN(float u, float v, const float *tangent,
   const float length = sqrtf(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
   for (int i = 0; i < 3; i++)
     result[i] = length > 0 ? d[i] / length : 0.0f;
+}
+
+namespace {
+
+constexpr float kTwoPi = 2 * 3.141592653f;
+
+// The next uniform number of the generator: its 32-bit output over 2³².
+float _Uniform(YRandom *random) { return (float)(YRandom_Next(random) * (1.0 / 4294967296.0)); }
+
+// The radical inverse of i in the base: its digits mirrored about the point.
+float _RadicalInverse(int64_t i, int base)
+{
+  double inverse = 0, scale = 1.0 / base;
+  for (; i > 0; i /= base, scale /= base)
+    inverse += (double)(i % base) * scale;
+  return (float)inverse;
+}
+
+int64_t _Side(int64_t count) { return (int64_t)sqrt((double)count); }
+
+void _MapHemisphere(float s, float t, float *d)
+{
+  const float z = sqrtf(1 - s), r = sinf(acosf(z)), phi = kTwoPi * t;
+  d[0] = r * cosf(phi);
+  d[1] = r * sinf(phi);
+  d[2] = z;
+}
+
+void _MapSphere(float s, float t, float *d)
+{
+  const float theta = acosf(sqrtf(1 - s)), phi = kTwoPi * t;
+  d[0] = cosf(phi) * sinf(2 * theta);
+  d[1] = sinf(phi) * sinf(2 * theta);
+  d[2] = cosf(2 * theta);
+}
+
+} // namespace
+
+Y3dSamplingTile **Y3d_SamplingTiles = nullptr;
+int64_t Y3d_SamplingTiles_Count = 0;
+
+float *Y3d_CreateStratifiedSamples2D(int64_t count, int32_t kind, YRandom *random, float *output)
+{
+  if (count < 0)
+    return nullptr;
+  if (!output && !(output = (float *)calloc((size_t)count + 1, 2 * sizeof(float))))
+    return nullptr;
+  if (kind != 1 || !random)
+    return output;
+  const int64_t n = _Side(count);
+  float *p = output;
+  for (int64_t a = 0; a < n; a++)
+    for (int64_t c = 0; c < n; c++) {
+      const float u1 = _Uniform(random), u2 = _Uniform(random);
+      *p++ = (u1 + (float)a) / (float)n;
+      *p++ = (u2 + (float)c) / (float)n;
+    }
+  return output;
+}
+
+float *Y3d_CreateSphereSamples(int64_t count, int32_t kind, YRandom *random, int hemisphere)
+{
+  if (count < 0)
+    return nullptr;
+  float *samples = (float *)calloc((size_t)count + 1, 3 * sizeof(float));
+  if (!samples)
+    return nullptr;
+  auto map = hemisphere ? _MapHemisphere : _MapSphere;
+  const int64_t n = _Side(count);
+  float *d = samples;
+  if (kind == 1 && random) {
+    for (int64_t c = 0; c < n; c++)
+      for (int64_t f = 0; f < n; f++, d += 3) {
+        const float u1 = _Uniform(random), u2 = _Uniform(random);
+        map((u1 + (float)c) / (float)n, (u2 + (float)f) / (float)n, d);
+      }
+  } else if (kind == 2 && hemisphere) {
+    for (int64_t i = 0; i < count; i++, d += 3)
+      map(_RadicalInverse(i, 2), _RadicalInverse(i, 3), d);
+  } else if (kind == 2) {
+    int64_t i = 0;
+    for (int64_t e = 0; e < n; e++)
+      for (int64_t f = 0; f < n; f++, i++, d += 3)
+        map((_RadicalInverse(i, 2) + (float)e) / (float)n,
+            (_RadicalInverse(i, 3) + (float)f) / (float)n, d);
+  }
+  return samples;
+}
+
+void Y3d_SamplingTilesFree(void)
+{
+  for (int64_t i = 0; i < Y3d_SamplingTiles_Count; i++) {
+    if (!Y3d_SamplingTiles[i])
+      continue;
+    for (float *samples : Y3d_SamplingTiles[i]->Samples)
+      free(samples);
+    free(Y3d_SamplingTiles[i]);
+  }
+  free(Y3d_SamplingTiles);
+  Y3d_SamplingTiles = nullptr;
+  Y3d_SamplingTiles_Count = 0;
 }

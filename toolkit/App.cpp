@@ -16,6 +16,7 @@ XyProcessRec _Xy_Process = {};
 XyDisplay **Xy_Displays = nullptr;
 int64_t Xy_Displays_Count = 0;
 XyApp **Xy_Apps = nullptr;
+XyApp *Xy_App = nullptr;
 int64_t Xy_Apps_Count = 0;
 int32_t Xy_Verbosity = 0;
 

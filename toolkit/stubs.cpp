@@ -39,6 +39,26 @@ int XyX_QueryKeyboard(XyDisplay *, char *, uint32_t *)
 // widgets, so such a module receives nulls.
 extern "C" {
 struct XyArg;
+struct XyApp;
+struct XyProgressIndicator;
+
+// No application and no indicator to show progress in.
+XyApp *Xy_App = nullptr;
+
+int32_t XyApp_Sync(XyApp *)
+{
+  return 0;
+}
+
+void XyProgressIndicator_Set(XyProgressIndicator *, void (*)(void *, void *, void *), void *,
+                             float)
+{
+}
+
+void XyProgressIndicator_SetMessage(XyProgressIndicator *, const char *, ...)
+{
+}
+
 struct XyWidgetClassRec;
 
 void Xy_SetValuesVa(XyWidget *, ...)

@@ -181,6 +181,9 @@ extern XyDisplay **Xy_Displays;
 extern int64_t Xy_Displays_Count;
 extern XyApp **Xy_Apps;
 extern int64_t Xy_Apps_Count;
+/* The program's application record, set by the application shell; lower
+   libraries sync the toolkit through it. */
+extern XyApp *Xy_App;
 
 /* Non-zero: the widget classes print trace lines of their operations. */
 extern int32_t Xy_Verbosity;

@@ -227,9 +227,9 @@ struct Y3dRenderer {
   int64_t Reserved2;
   float BGColor[4];
   float LightSpectrumSum[Y3D_MAX_SPECTRAL_SAMPLES];
-  int64_t Reserved3;
+  double LODScale;                  /* level-of-detail scale, kept by the display's view set-up */
   Y3dRPolyGroupList RenderShapes;
-  YObject **Objects;                /* one reference each */
+  YObject **Objects;                /* the material copies; one reference each */
   int64_t Objects_Count;
   int64_t Objects_CountAllocated;
   YObject **AreaLights;             /* one reference each */
@@ -380,10 +380,10 @@ typedef struct Y3dAccelerator Y3dAccelerator;
 
 typedef struct Y3dRayTracer {
   Y3dRenderer Renderer;
-  int32_t DebugRays;
+  int32_t DebugRays;                /* non-zero: debug rays; ray statistics kept across frames */
   float *AASamples;                 /* owned (x, y) pairs, all sets one after another */
-  uint64_t SamplesPerSet;
-  int32_t NumOfSampleSets;
+  uint64_t SamplesPerSet;           /* entries used in each set: a square number */
+  int32_t NumOfSampleSets;          /* 64 */
   void *ShadeFunction;              /* shading with shadows */
   void *ShadeFunctionNoShadows;     /* shading without */
   int32_t MaxRayDepth;

@@ -2,22 +2,34 @@
 // its render shapes, the uniform grid with its grid settings, and the
 // wire-frame view of its BVH.
 #include "accel/Accelerators.h"
-#include "yrender/Renderer.h"
+#include "yrender/RayTracer.h"
+
+namespace {
+
+// The ray tracer a renderer is, or null.
+Y3dRayTracer *_AsRayTracer(Y3dRenderer *renderer)
+{
+  return renderer && _Y_IsSubClass(renderer->Header.Class, &Y3dRayTracer_class.Core)
+             ? (Y3dRayTracer *)renderer
+             : nullptr;
+}
+
+} // namespace
 
 void Y3dRenderer_BuildAccelerator(Y3dRenderer *renderer)
 {
-  if (!renderer)
+  Y3dRayTracer *tracer = _AsRayTracer(renderer);
+  if (!tracer)
     return;
-  Y3dRayTracer *tracer = (Y3dRayTracer *)renderer;
   _Y3dAccelerators_BuildForShapes(renderer->RenderShapes.Groups, renderer->RenderShapes.Count,
                                   &tracer->Accelerator, &tracer->ShadowAccelerator);
 }
 
 void Y3dAccelerator_BuildUniformGrid(Y3dRenderer *renderer, Y3dAccelerator *accelerator)
 {
-  if (!renderer || !accelerator)
+  const Y3dRayTracer *tracer = _AsRayTracer(renderer);
+  if (!tracer || !accelerator)
     return;
-  const Y3dRayTracer *tracer = (const Y3dRayTracer *)renderer;
   _Y3dAccelerator_BuildUniformGrid(accelerator, renderer->RenderShapes.Groups,
                                    renderer->RenderShapes.Count, tracer->GridXC, tracer->GridYC,
                                    tracer->GridZC);
@@ -25,9 +37,7 @@ void Y3dAccelerator_BuildUniformGrid(Y3dRenderer *renderer, Y3dAccelerator *acce
 
 void Y3dBVH_Visualize(void *window, Y3dRenderer *renderer)
 {
-  if (!renderer)
-    return;
-  const Y3dRayTracer *tracer = (const Y3dRayTracer *)renderer;
-  if (tracer->Accelerator)
+  const Y3dRayTracer *tracer = _AsRayTracer(renderer);
+  if (tracer && tracer->Accelerator)
     _Y3dBVH_Visualize(window, tracer->Accelerator->BVH);
 }

@@ -2,32 +2,14 @@
 // shapes, the uniform grid with its grid settings and its BVH's wire frame.
 #include "render/AccelScene.h"
 #include "render/RendererTest.h"
+#include "yrender/RayTracer.h"
 
 namespace renderer_accelerators_test {
 
 using namespace accel_scene;
 
-class RendererAccelerators : public renderer_test::Registry {
+class RendererAccelerators : public renderer_test::RayTracerTest {
 protected:
-  Y3dRayTracer *T = nullptr;
-  Y3dRenderer *R = nullptr;
-  void SetUp() override
-  {
-    Registry::SetUp();
-    SceneStandIns_Reset();
-    R = renderer_test::Hold(Y3dRenderer_New(renderer_test::Register("Tracer", sizeof(Y3dRayTracer))));
-    T = (Y3dRayTracer *)R;
-  }
-  void TearDown() override
-  {
-    for (Y3dAccelerator **a : {&T->Accelerator, &T->ShadowAccelerator})
-      if (*a) {
-        _Y_Delete(&(*a)->Header);
-        *a = nullptr;
-      }
-    renderer_test::Release(R);
-    Registry::TearDown();
-  }
   // The shapes become the renderer's (the list takes their references).
   void Shapes(std::vector<Y3dRPolyGroup *> shapes)
   {
@@ -85,6 +67,28 @@ TEST_F(RendererAccelerators, TheBVHIsOutlined)
   const Y3dBVH *bvh = T->Accelerator->BVH;
   ASSERT_NE(bvh->VisualModel, nullptr);
   EXPECT_EQ((int64_t)SceneStandIns.BoxOutlines.size(), bvh->NumOfNodes);
+}
+
+} // namespace renderer_accelerators_test
+
+namespace renderer_accelerators_test {
+
+class OtherRenderers : public renderer_test::Registry {};
+
+// A renderer that is not a ray tracer has no accelerators to build.
+TEST_F(OtherRenderers, BuildNoAccelerators)
+{
+  Y3dRenderer *gl = renderer_test::Hold(Y3dRenderer_New(renderer_test::Register("GL", 4096)));
+  ASSERT_NE(gl, nullptr);
+  gl->RenderShapes.Groups = (Y3dRPolyGroup **)malloc(sizeof(Y3dRPolyGroup *));
+  gl->RenderShapes.Groups[0] = accel_scene::MakeShape(accel_scene::Soup(10, 0.1f, 5));
+  gl->RenderShapes.Count = gl->RenderShapes.CountAllocated = 1;
+  Y3dRenderer_BuildAccelerator(gl);
+  Y3dBVH_Visualize(nullptr, gl);
+  const Y3dRayTracer *asTracer = (const Y3dRayTracer *)gl;
+  EXPECT_EQ(asTracer->Accelerator, nullptr);
+  EXPECT_EQ(asTracer->ShadowAccelerator, nullptr);
+  renderer_test::Release(gl);
 }
 
 } // namespace renderer_accelerators_test

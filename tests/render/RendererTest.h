@@ -3,6 +3,7 @@
 #pragma once
 
 #include "standins/SceneStandIns.h"
+#include "yrender/RayTracer.h"
 #include "yrender/Renderer.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +47,25 @@ class Registry : public ::testing::Test {
 protected:
   void SetUp() override { Y3dRenderer_ClassesFree(); }
   void TearDown() override { Y3dRenderer_ClassesFree(); }
+};
+
+// A ray tracer of a class registered below "RayTracer", held by the test.
+class RayTracerTest : public Registry {
+protected:
+  Y3dRayTracer *T = nullptr;
+  Y3dRenderer *R = nullptr;
+  void SetUp() override
+  {
+    Registry::SetUp();
+    SceneStandIns_Reset();
+    R = Hold(Y3dRenderer_New(Register("Tracer", sizeof(Y3dRayTracer), &Y3dRayTracer_class)));
+    T = (Y3dRayTracer *)R;
+  }
+  void TearDown() override
+  {
+    Release(R);
+    Registry::TearDown();
+  }
 };
 
 } // namespace renderer_test

@@ -141,7 +141,7 @@ TEST_F(BuiltInShadersTest, VertexColoursTintLambertOnlyInRGB)
     Y3dMaterial *lambert = NewMaterial(Y3dLambertShader_class, false);
     Y3dMaterial *phong = NewMaterial(Y3dPhongShader_class, false);
     SceneStandIns.Shading = {0, 7, (uint16_t)n, 380, 720};
-    int renderer = 0;
+    YObject renderer = {}; // no ray tracer: one sample per pixel
     for (Y3dMaterial *m : {lambert, phong})
       Printed([&] { Y3dMaterial_UpdateForDisplay(m, &renderer, 0, 0); });
     Y3dShadingHit hit = Hit();

@@ -112,7 +112,7 @@ TEST_F(MaterialTest, UpdateWithRendererUsesItsSpectralSettings)
 {
   SceneStandIns.Shading = {0, 7, 16, 380, 720};
   Y3dMaterial *m = NewMaterial(Y3dLambertShader_class, false);
-  int renderer = 0;
+  YObject renderer = {}; // no ray tracer: one sample per pixel
   Printed([&] { Y3dMaterial_UpdateForDisplay(m, &renderer, 0, 0); });
   EXPECT_EQ(m->Shader->Emission.NumOfValidSamples, 16);
   EXPECT_EQ(((Y3dLambertShader *)m->Shader)->Diffuse.NumOfValidSamples, 16);

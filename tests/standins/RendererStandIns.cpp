@@ -10,11 +10,6 @@
 Y3d2DTexture *Y3d_Default2DTexture = nullptr;
 int Y3d_Exiting = 0;
 
-int32_t Y3dRenderer_NSubPixels(const void *renderer)
-{
-  return renderer ? SceneStandIns.SubPixels : 1;
-}
-
 void _Y3dRenderer_GetShading(const void *, Y3dRendererShading *shading)
 {
   *shading = SceneStandIns.Shading;

@@ -24,7 +24,6 @@ struct SceneStandInsState {
   const Y3dNode *ActiveCameraNode = nullptr;
   const Y3dNode *ActiveCameraInterestNode = nullptr;
   // What the stand-in renderer answers.
-  int32_t SubPixels = 1;
   Y3dRendererShading Shading = {0, 5, 3, 380, 720};
   // The wire spheres asked for, argument by argument.
   struct WireSphere {
