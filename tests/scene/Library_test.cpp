@@ -2,6 +2,8 @@
 // default anim stack of a scene.
 #include "SceneTest.h"
 
+#include "yrender/Sampling.h"
+
 namespace library_test {
 
 using namespace scene_test;
@@ -45,7 +47,9 @@ TEST(Library, InitCreatesDefaultsOnceAndReplacesTheNotFoundImage)
   EXPECT_EQ(firstMissing->Image.Header.RefCnt, 1); // the library let go of it
   Release(firstMissing);
 
-  SceneStandIns_Reset();
+  // The renderers' sampling tiles go with the library.
+  Y3d_SamplingTiles = (Y3dSamplingTile **)calloc(2, sizeof(Y3dSamplingTile *));
+  Y3d_SamplingTiles_Count = 2;
   Y3d_Free();
   EXPECT_FALSE(_Image_File3D || Y3d_DefaultMaterial || Y3d_PlasterMaterial ||
                Y3d_NotFound2DTextureImage || Y3dJointNodeInfo_class ||
@@ -53,7 +57,8 @@ TEST(Library, InitCreatesDefaultsOnceAndReplacesTheNotFoundImage)
   EXPECT_EQ(Y3dNodeComponent_Classes_Count, 0);
   EXPECT_EQ(Y3dObjectComponent_Classes_Count, 0);
   EXPECT_EQ(Y3d_SceneFunctions_Count, 0);
-  EXPECT_EQ(SceneStandIns.Calls, std::vector<std::string>{"Y3d_SamplingTilesFree"});
+  EXPECT_EQ(Y3d_SamplingTiles, nullptr);
+  EXPECT_EQ(Y3d_SamplingTiles_Count, 0);
 
   // The library starts again.
   Y3d_Init();

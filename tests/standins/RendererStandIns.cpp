@@ -29,6 +29,3 @@ int Y3d_IsActiveCameraInterestNode(Y3dNode *node)
 }
 
 uint32_t Y3dNodeHrc_CallRemoveProcs(Y3dNode *) { return 0; }
-
-// Without the ray tracer there are no sampling tiles to free.
-void Y3d_SamplingTilesFree(void) { SceneStandIns.Calls.push_back("Y3d_SamplingTilesFree"); }
