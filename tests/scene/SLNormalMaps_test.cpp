@@ -6,6 +6,8 @@
 #include "ygl/GLTexture.h"
 #include "yrender/Renderer.h"
 
+#include <math.h>
+
 namespace sl_normal_maps_test {
 
 using namespace scene_test;
@@ -50,6 +52,17 @@ TEST(SLNormalMaps, FloatNormalsBecomeBytes)
   ASSERT_EQ(b->Format.Channels, 4);
   const uint8_t want[] = {255, 0, 128, 255, 191, 128, 128, 255, 128, 128, 128, 255};
   EXPECT_EQ(std::vector<uint8_t>(b->Data, b->Data + 12), std::vector<uint8_t>(want, want + 12));
+}
+
+TEST(SLNormalMaps, FloatNormalsOutsideTheUnitRangeAreClamped)
+{
+  Fixture f(3, 1);
+  float *in = (float *)f.Texture->NormalMapPixelBuffer->Data;
+  in[0] = 2.5f, in[1] = -3, in[2] = NAN;
+  f.Update();
+  ASSERT_TRUE(f.Texture->GPUFlags & 1);
+  const uint8_t *p = ((YpGLTexture *)f.Texture->GLTexture2D)->PixelBuffer->Data;
+  EXPECT_EQ(std::vector<uint8_t>(p, p + 4), (std::vector<uint8_t>{255, 0, 0, 255}));
 }
 
 TEST(SLNormalMaps, ExactFormatIsAttachedAsItIs)
