@@ -139,19 +139,27 @@ TEST(SLNormalMaps, AttributesBySemanticFollowTheShader)
   Y3dObject *points = NewObject(&Y3dPointSet_class);
   Y3dMaterial *lambert = Y3dMaterial_New(Y3dLambertShader_class);
   Y3dMaterial *constant = Y3dMaterial_New(Y3dUnlitShader_class);
-  EXPECT_EQ(Y3dShaderVariant_NumOfAttributesBySemantic(points, nullptr, lambert,
-                                                       Y3dVtxAttribute_Position),
-            0);
-  EXPECT_EQ(Y3dShaderVariant_NumOfAttributesBySemantic(points, nullptr, constant,
-                                                       Y3dVtxAttribute_Position),
-            1);
   Y3dObject *mesh = NewObject(&Y3dMesh_class);
-  EXPECT_EQ(Y3dShaderVariant_NumOfAttributesBySemantic(mesh, nullptr, lambert,
-                                                       Y3dVtxAttribute_Position),
-            1);
-  EXPECT_EQ(Y3dShaderVariant_NumOfAttributesBySemantic(nullptr, nullptr, nullptr,
-                                                       Y3dVtxAttribute_Position),
-            0);
+  YObject *group = &Y3dMesh_PolyGroupAdd((Y3dMesh *)mesh)->Base.Header;
+  const struct {
+    Y3dObject *Geometry;
+    YObject *PolyGroup;
+    Y3dMaterial *Material;
+    int64_t Count;
+  } cases[] = {
+      // A point set or a poly group only feeds shaders that take vertex attributes.
+      {points, nullptr, lambert, 0},
+      {points, nullptr, constant, 1},
+      {mesh, nullptr, lambert, 1},
+      {mesh, group, lambert, 0},
+      {mesh, group, constant, 1},
+      {nullptr, nullptr, nullptr, 0},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(Y3dShaderVariant_NumOfAttributesBySemantic(c.Geometry, c.PolyGroup, c.Material,
+                                                         Y3dVtxAttribute_Position),
+              c.Count)
+        << (&c - cases);
   for (void *o : {(void *)points, (void *)mesh, (void *)lambert, (void *)constant}) {
     if (((YObject *)o)->RefCnt == 0)
       ((YObject *)o)->RefCnt = 1;
