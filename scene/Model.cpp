@@ -7,9 +7,15 @@
 #include "ycore/List.h"
 #include "ycore/ObjectList.h"
 #include "ycore/Result.h"
+#include "y3d/Change.h"
+#include "y3d/Face.h"
+#include "y3d/Mesh.h"
+#include "y3d/Polygon.h"
+#include "y3d/Scene.h"
 #include "y3d/Spline.h"
 #include "ycore/Time.h"
 
+#include "TextureMapperInternal.h"
 #include "Vec3.h"
 
 #include <math.h>
@@ -362,17 +368,72 @@ int Y3dModel_OrientBone(Y3dModel *model, Y3dNode *joint, float dx, float dy, flo
 
 // ---- Unselecting ----
 
-uint32_t Y3dObject_Unselect(Y3dScene *, Y3dObject *object, uint32_t flags, int)
+namespace {
+
+// The selection marks of a mesh's vertices, edges, poly groups, polygons and
+// texture mappers that the flags name. Unselected polygons are reported per
+// poly group when asked to.
+void _MeshUnselect(Y3dScene *scene, Y3dMesh *mesh, uint32_t flags, int callCallbacks)
+{
+  Y3dVertexGeometry &vertices = mesh->VertexGeometry;
+  if (flags & Y3DUNSELECT_VERTICES)
+    for (int64_t i = 0; vertices.Vertices && i < vertices.NumOfVertices; i++)
+      *(uint16_t *)((char *)vertices.Vertices + i * vertices.VertexSize +
+                    Y3DVERTEX_FLAGS_OFFSET) &=
+          (uint16_t)~(Y3DVERTEX_SELECTED | Y3DVERTEX_ACTIVE | Y3DVERTEX_MARK);
+  if (flags & Y3DUNSELECT_EDGES) {
+    for (int64_t i = 0; mesh->Edges && i < mesh->NumOfEdges; i++)
+      mesh->Edges[i].Flags &= (uint16_t)~(Y3DEDGE_SELECTED | Y3DEDGE_ACTIVE);
+    Y3dMesh_EdgeFlagsUpdate(mesh);
+  }
+  if (flags & Y3DUNSELECT_TEXTURE_MAPPERS)
+    _Y3dTextureMappers_Unselect(vertices.TextureMappers, vertices.TextureMappers_Count);
+  for (int64_t g = 0; g < mesh->PolyGroups_Count; g++) {
+    Y3dPolyGroup *group = mesh->PolyGroups[g];
+    if (!group)
+      continue;
+    if (flags & Y3DUNSELECT_POLYGROUPS)
+      group->Selected = 0;
+    bool polygonsCleared = false;
+    if (flags & Y3DUNSELECT_POLYGONS)
+      for (int64_t p = 0; group->Polygons && p < group->Polygons_Count; p++) {
+        uint16_t &polygonFlags = group->Polygons[p].Flags;
+        polygonsCleared |= (polygonFlags & Y3DPOLYGON_SELECTED) != 0;
+        polygonFlags &= (uint16_t)~Y3DPOLYGON_SELECTED;
+      }
+    if (flags & Y3DUNSELECT_TEXTURE_MAPPERS)
+      _Y3dTextureMappers_Unselect(group->Base.TextureMappers, group->Base.TextureMappers_Count);
+    if (polygonsCleared && callCallbacks && scene) {
+      Y3dCallbackReason reason = {Y3DREASON_POLYGONS_UNSELECTED, (int64_t)(intptr_t)mesh,
+                                  (int64_t)(intptr_t)group};
+      Y3d_CallCallbacks(scene, scene->Callbacks, scene->NumOfCallbacks, &reason);
+    }
+  }
+}
+
+} // namespace
+
+uint32_t Y3dObject_Unselect(Y3dScene *scene, Y3dObject *object, uint32_t flags,
+                            int callCallbacks)
 {
   if (!object)
     return 0;
   uint32_t changes = 0;
   if ((flags & Y3DUNSELECT_OBJECT) && object->Selection) {
     object->Selection = 0;
-    changes |= 0x2;
+    changes |= Y3DCHANGE_SELECTION;
   }
-  if (_IsA(object, &Y3dSpline_class.Core))
+  if (_IsA(object, &Y3dSpline_class.Core)) {
     changes |= Y3dSpline_Unselect((Y3dSpline *)object, flags);
+  } else if (_IsA(object, &Y3dFace_class)) {
+    Y3dFace *face = (Y3dFace *)object;
+    changes |= Y3dSpline_Unselect(face->Exterior, flags);
+    for (int64_t h = 0; face->Holes && h < face->Holes_Count; h++)
+      changes |= Y3dSpline_Unselect(face->Holes[h], flags);
+  } else if (_IsA(object, &Y3dMesh_class)) {
+    _MeshUnselect(scene, (Y3dMesh *)object, flags, callCallbacks);
+    changes |= Y3DCHANGE_SELECTION;
+  }
   return changes;
 }
 

@@ -45,7 +45,12 @@ void _Attach(YpGLTexture *gl, YpImage *image, YpPixelBuffer *buffer)
 
 // One normal component as a byte.
 template <typename T> uint8_t _Byte(T x);
-template <> uint8_t _Byte(float x) { return (uint8_t)(int)(x * 127.9f + 128.0f); }
+template <> uint8_t _Byte(float x)
+{
+  // Components outside [-1, 1] (and NaN) would not fit a byte: clamp them.
+  const float v = x * 127.9f + 128.0f;
+  return v >= 255.0f ? 255 : v > 0.0f ? (uint8_t)(int)v : 0;
+}
 template <> uint8_t _Byte(int16_t x) { return (uint8_t)((x / 256) ^ 0x80); }
 template <> uint8_t _Byte(uint16_t x) { return (uint8_t)(x / 256); }
 

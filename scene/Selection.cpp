@@ -4,6 +4,7 @@
 #include "y3d/Selection.h"
 
 #include "SceneWalk.h"
+#include "TextureMapperInternal.h"
 #include "y3d/Animation.h"
 #include "y3d/Change.h"
 #include "y3d/Spline.h"
@@ -95,22 +96,12 @@ void _SelectObject(Y3dObject *object)
   Y3dSel_ObjectModelsSetSelection(object, Y3DSEL_HOLDS_SELECTED);
 }
 
-// The selected byte of a texture mapper.
-uint8_t &_MapperSelected(YObject *mapper) { return ((Y3dTextureMapper *)mapper)->Byte2; }
-
-void _UnselectMappers(YObject **mappers, int64_t count)
-{
-  for (int64_t i = 0; mappers && i < count; i++)
-    if (mappers[i])
-      _MapperSelected(mappers[i]) = 0;
-}
-
 void _UnselectGroup(Y3dPolyGroup *group)
 {
   if (!group)
     return;
   group->Selected = 0;
-  _UnselectMappers(group->Base.TextureMappers, group->Base.TextureMappers_Count);
+  _Y3dTextureMappers_Unselect(group->Base.TextureMappers, group->Base.TextureMappers_Count);
 }
 
 bool _AnyGroupSelected(const Y3dMesh *mesh)
@@ -142,17 +133,15 @@ int Y3dSel_ObjectSelect(Y3dScene *scene, Y3dObject *object, int exclusive, int n
 {
   if (!object)
     return 0;
-  if (object->Selection == Y3DOBJSEL_WHOLE) {
-    if (exclusive)
-      return 0;
+  const bool wasSelected = object->Selection == Y3DOBJSEL_WHOLE;
+  if (wasSelected && !exclusive)
     return 1;
-  }
   if (exclusive)
     _ClearNodes(scene, Y3DUNSELECT_ALL, nullptr, &object, 1);
   _SelectObject(object);
   if (notify)
     _Notify(scene);
-  return 1;
+  return wasSelected ? 0 : 1;
 }
 
 int Y3dSel_ObjectToggleSelection(Y3dScene *scene, Y3dObject *object, int exclusive, int notify)
@@ -440,7 +429,7 @@ void Y3dSel_MeshPolyGroupSelect(Y3dScene *scene, Y3dMesh *mesh, Y3dPolyGroup *gr
         if (!object)
           continue;
         if (Y3dObject *v = Y3dVertexGeometry_CastTo(object))
-          _UnselectMappers(((Y3dVertexGeometry *)v)->TextureMappers,
+          _Y3dTextureMappers_Unselect(((Y3dVertexGeometry *)v)->TextureMappers,
                            ((Y3dVertexGeometry *)v)->TextureMappers_Count);
         if (_Is(object, &Y3dMesh_class)) {
           Y3dMesh *m = (Y3dMesh *)object;
@@ -448,7 +437,7 @@ void Y3dSel_MeshPolyGroupSelect(Y3dScene *scene, Y3dMesh *mesh, Y3dPolyGroup *gr
             if (m->PolyGroups[g] != group)
               _UnselectGroup(m->PolyGroups[g]);
             else
-              _UnselectMappers(group->Base.TextureMappers, group->Base.TextureMappers_Count);
+              _Y3dTextureMappers_Unselect(group->Base.TextureMappers, group->Base.TextureMappers_Count);
         } else if (_Is(object, &Y3dFace_class)) {
           _UnselectGroup(((Y3dFace *)object)->PolyGroup);
         }

@@ -33,6 +33,14 @@ inline int64_t _Y3dTextureMapper_IndexOf(YObject *const *list, int64_t count, co
   return YLst_PointerGetIndex((void *const *)list, count, object);
 }
 
+// Clears the selected mark of every mapper of a list.
+inline void _Y3dTextureMappers_Unselect(YObject *const *mappers, int64_t count)
+{
+  for (int64_t i = 0; mappers && i < count; i++)
+    if (mappers[i])
+      ((Y3dTextureMapper *)mappers[i])->Byte1 = 0;
+}
+
 void _Y3dTextureMapper_BaseInit(YObject *object);
 // P := P·(the class's base rotation)·Rx(-(X + extraX))·Ry(-(Y + extraY))·Rz(-Z).
 void _Y3dPlanar_BaseRotations(const Y3dTextureMapper *m, Y3dMatrix P, float extraX, float extraY);

@@ -87,7 +87,7 @@ struct Y3dTextureMapper {
   uint32_t Word1;                 /* 0 */
   float Pair[2];                  /* 1, 1 */
   float Value;                    /* 1 */
-  uint8_t Byte1;                  /* 0 */
+  uint8_t Byte1;                  /* 0; set while the mapper is selected in the texture view */
   Y3dEulerRotation Rotation;      /* degrees; order 6 */
   float SScaling, TScaling;       /* 1, 1 */
   float SOffset, TOffset;

@@ -232,7 +232,9 @@ TEST_F(ModelTest, UnselectingObjects)
   EXPECT_EQ(Y3dModel_UnselectObjects(nullptr, model, keep, 1, 0x2, 0), 0x2u);
   EXPECT_EQ(a->Selection, 1);
   EXPECT_EQ(b->Selection, 0);
-  EXPECT_EQ(Y3dModel_UnselectObjects(nullptr, model, nullptr, 0, 0x4, 0), 0u);
+  // A mesh always reports SELECTION; a point set only for its own Selection.
+  EXPECT_EQ(Y3dModel_UnselectObjects(nullptr, model, nullptr, 0, 0x4, 0), 0x2u);
+  EXPECT_EQ(Y3dModel_UnselectObjects(nullptr, model, &a, 1, 0x4, 0), 0u);
   EXPECT_EQ(Y3dModel_UnselectObjects(nullptr, model, nullptr, 0, 0x2, 0), 0x2u);
   EXPECT_EQ(a->Selection, 0);
 

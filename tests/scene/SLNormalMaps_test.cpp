@@ -6,6 +6,8 @@
 #include "ygl/GLTexture.h"
 #include "yrender/Renderer.h"
 
+#include <math.h>
+
 namespace sl_normal_maps_test {
 
 using namespace scene_test;
@@ -50,6 +52,17 @@ TEST(SLNormalMaps, FloatNormalsBecomeBytes)
   ASSERT_EQ(b->Format.Channels, 4);
   const uint8_t want[] = {255, 0, 128, 255, 191, 128, 128, 255, 128, 128, 128, 255};
   EXPECT_EQ(std::vector<uint8_t>(b->Data, b->Data + 12), std::vector<uint8_t>(want, want + 12));
+}
+
+TEST(SLNormalMaps, FloatNormalsOutsideTheUnitRangeAreClamped)
+{
+  Fixture f(3, 1);
+  float *in = (float *)f.Texture->NormalMapPixelBuffer->Data;
+  in[0] = 2.5f, in[1] = -3, in[2] = NAN;
+  f.Update();
+  ASSERT_TRUE(f.Texture->GPUFlags & 1);
+  const uint8_t *p = ((YpGLTexture *)f.Texture->GLTexture2D)->PixelBuffer->Data;
+  EXPECT_EQ(std::vector<uint8_t>(p, p + 4), (std::vector<uint8_t>{255, 0, 0, 255}));
 }
 
 TEST(SLNormalMaps, ExactFormatIsAttachedAsItIs)
@@ -126,19 +139,27 @@ TEST(SLNormalMaps, AttributesBySemanticFollowTheShader)
   Y3dObject *points = NewObject(&Y3dPointSet_class);
   Y3dMaterial *lambert = Y3dMaterial_New(Y3dLambertShader_class);
   Y3dMaterial *constant = Y3dMaterial_New(Y3dUnlitShader_class);
-  EXPECT_EQ(Y3dShaderVariant_NumOfAttributesBySemantic(points, nullptr, lambert,
-                                                       Y3dVtxAttribute_Position),
-            0);
-  EXPECT_EQ(Y3dShaderVariant_NumOfAttributesBySemantic(points, nullptr, constant,
-                                                       Y3dVtxAttribute_Position),
-            1);
   Y3dObject *mesh = NewObject(&Y3dMesh_class);
-  EXPECT_EQ(Y3dShaderVariant_NumOfAttributesBySemantic(mesh, nullptr, lambert,
-                                                       Y3dVtxAttribute_Position),
-            1);
-  EXPECT_EQ(Y3dShaderVariant_NumOfAttributesBySemantic(nullptr, nullptr, nullptr,
-                                                       Y3dVtxAttribute_Position),
-            0);
+  YObject *group = &Y3dMesh_PolyGroupAdd((Y3dMesh *)mesh)->Base.Header;
+  const struct {
+    Y3dObject *Geometry;
+    YObject *PolyGroup;
+    Y3dMaterial *Material;
+    int64_t Count;
+  } cases[] = {
+      // A point set or a poly group only feeds shaders that take vertex attributes.
+      {points, nullptr, lambert, 0},
+      {points, nullptr, constant, 1},
+      {mesh, nullptr, lambert, 1},
+      {mesh, group, lambert, 0},
+      {mesh, group, constant, 1},
+      {nullptr, nullptr, nullptr, 0},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(Y3dShaderVariant_NumOfAttributesBySemantic(c.Geometry, c.PolyGroup, c.Material,
+                                                         Y3dVtxAttribute_Position),
+              c.Count)
+        << (&c - cases);
   for (void *o : {(void *)points, (void *)mesh, (void *)lambert, (void *)constant}) {
     if (((YObject *)o)->RefCnt == 0)
       ((YObject *)o)->RefCnt = 1;

@@ -52,6 +52,12 @@ TEST_F(Selection, ObjectsAndNodes)
   EXPECT_EQ(Calls, 1);
   EXPECT_EQ(Y3dSel_ObjectSelect(Scene, A, 1, 1), 0);
 
+  // Exclusive on an object already selected still unselects the others.
+  B->Selection = 1;
+  EXPECT_EQ(Y3dSel_ObjectSelect(Scene, A, 1, 0), 0);
+  EXPECT_EQ(B->Selection, 0);
+  EXPECT_EQ(A->Selection, 1);
+
   EXPECT_EQ(Y3dSel_ObjectSelect(Scene, B, 1, 0), 1); // exclusive: A unselected
   EXPECT_EQ(A->Selection, 0);
   EXPECT_EQ(Child->Node.Selection, 0);
@@ -187,6 +193,12 @@ TEST_F(Selection, PolyGroupsPolygonsAndFaceContours)
   Y3dSel_FaceContourSetSelection(Scene, face, nullptr, outer, 0, 0, 1);
   EXPECT_EQ(outer->Geometry.Object.Selection, 0);
   EXPECT_EQ(Calls, 4);
+  // Unselecting the face reaches its contours.
+  outer->Geometry.Object.Selection = 1;
+  EXPECT_EQ(Y3dObject_Unselect(Scene, &face->VertexGeometry.Geometry.Object,
+                               Y3DUNSELECT_SPLINE_CVS, 0),
+            2u);
+  EXPECT_EQ(outer->Geometry.Object.Selection, 0);
   Y3dModel_RemoveObject(Other, &face->VertexGeometry.Geometry.Object);
   Release(outer);
   Release(face);
@@ -275,6 +287,116 @@ TEST(EdgeLoop, ClosesAroundACylinderAndStopsAtAStripsBorders)
   Y3dSel_MeshSelectEdgeLoop(strip.M, strip.EdgeBetween(2, 7));
   EXPECT_EQ(strip.Selected(), 6);
   EXPECT_TRUE(strip.M->Edges[strip.EdgeBetween(7, 12)].Flags & 1);
+}
+
+// Two quads in one poly group with one texture mapper on the mesh and one on
+// the group.
+struct MappedQuads : Quads {
+  Y3dTextureMapper MeshMapper, GroupMapper;
+  YObject *MeshMappers[1] = {&MeshMapper.Header}, *GroupMappers[1] = {&GroupMapper.Header};
+
+  MappedQuads() : Quads(2, 1, false)
+  {
+    Y3dTextureMapper_Init(&MeshMapper);
+    Y3dTextureMapper_Init(&GroupMapper);
+    V.TextureMappers = MeshMappers;
+    V.TextureMappers_Count = 1;
+    M->PolyGroups[0]->Base.TextureMappers = GroupMappers;
+    M->PolyGroups[0]->Base.TextureMappers_Count = 1;
+  }
+  ~MappedQuads()
+  {
+    V.TextureMappers = nullptr;
+    V.TextureMappers_Count = 0;
+    M->PolyGroups[0]->Base.TextureMappers = nullptr;
+    M->PolyGroups[0]->Base.TextureMappers_Count = 0;
+  }
+};
+
+// What each unselect mask clears on a mesh: its own selection, poly groups,
+// polygons, edges, vertices and the texture mappers of mesh and groups.
+TEST_F(Selection, UnselectMasksReachTheMeshParts)
+{
+  struct Case {
+    uint32_t mask;
+    bool object, groups, polygons, edges, vertices, mappers;
+  };
+  const Case cases[] = {
+      {1023, true, true, true, true, true, true},
+      {999, true, true, false, false, true, true},
+      {975, true, true, true, false, false, true},
+      {6, true, true, false, false, false, false},
+  };
+  for (const Case &c : cases) {
+    MappedQuads quads;
+    Y3dMesh *mesh = quads.M;
+    Y3dObject *m = &mesh->VertexGeometry.Geometry.Object;
+    Y3dPolyGroup *group = mesh->PolyGroups[0];
+    Y3dModel_AppendObject(Other, m);
+
+    m->Selection = 2;
+    group->Selected = 1;
+    group->Polygons[0].Flags |= Y3DPOLYGON_SELECTED;
+    mesh->Edges[0].Flags |= Y3DEDGE_SELECTED | Y3DEDGE_ACTIVE;
+    quads.Flags(0) |= Y3DVERTEX_SELECTED | Y3DVERTEX_ACTIVE | Y3DVERTEX_MARK;
+    quads.MeshMapper.Byte1 = quads.GroupMapper.Byte1 = 1;
+
+    EXPECT_EQ(Y3dModel_UnselectObjects(Scene, Other, &B, 1, c.mask, 0), 2u) << c.mask;
+    EXPECT_EQ(m->Selection == 0, c.object) << c.mask;
+    EXPECT_EQ(group->Selected == 0, c.groups) << c.mask;
+    EXPECT_EQ((group->Polygons[0].Flags & Y3DPOLYGON_SELECTED) == 0, c.polygons) << c.mask;
+    EXPECT_EQ((mesh->Edges[0].Flags & (Y3DEDGE_SELECTED | Y3DEDGE_ACTIVE)) == 0, c.edges)
+        << c.mask;
+    EXPECT_EQ((quads.Flags(0) & 7) == 0, c.vertices) << c.mask;
+    EXPECT_EQ(quads.MeshMapper.Byte1 == 0 && quads.GroupMapper.Byte1 == 0, c.mappers) << c.mask;
+
+    Y3dModel_RemoveObject(Other, m);
+  }
+}
+
+// Unselected polygons are reported per poly group, and only when asked to.
+TEST_F(Selection, UnselectedPolygonsAreReported)
+{
+  Quads quads(2, 1, false);
+  Y3dPolyGroup *group = quads.M->PolyGroups[0];
+  struct Seen {
+    int calls = 0;
+    int64_t mesh = 0, group = 0;
+  } seen;
+  Scene->Callbacks[0] = {[](void *, void *data, Y3dCallbackReason *reason) {
+                           Seen *s = (Seen *)data;
+                           EXPECT_EQ(reason->Reason, Y3DREASON_POLYGONS_UNSELECTED);
+                           s->calls++;
+                           s->mesh = reason->Word1;
+                           s->group = reason->Word2;
+                         },
+                         &seen, 0xFFFFFFFF};
+  Y3dObject *m = &quads.M->VertexGeometry.Geometry.Object;
+  group->Polygons[1].Flags |= Y3DPOLYGON_SELECTED;
+  EXPECT_EQ(Y3dObject_Unselect(Scene, m, Y3DUNSELECT_POLYGONS, 0), 2u);
+  EXPECT_EQ(seen.calls, 0);
+  group->Polygons[1].Flags |= Y3DPOLYGON_SELECTED;
+  Y3dObject_Unselect(Scene, m, Y3DUNSELECT_POLYGONS, 1);
+  EXPECT_EQ(seen.calls, 1);
+  EXPECT_EQ(seen.mesh, (int64_t)(intptr_t)quads.M);
+  EXPECT_EQ(seen.group, (int64_t)(intptr_t)group);
+  Y3dObject_Unselect(Scene, m, Y3DUNSELECT_POLYGONS, 1); // nothing left to clear
+  EXPECT_EQ(seen.calls, 1);
+}
+
+// The texture view's mapper choice goes with an exclusive poly-group pick.
+TEST_F(Selection, ExclusivePolyGroupPickClearsMapperMarks)
+{
+  MappedQuads quads;
+  Y3dPolyGroup *group = quads.M->PolyGroups[0];
+  Y3dObject *m = &quads.M->VertexGeometry.Geometry.Object;
+  Y3dModel_AppendObject(Other, m);
+  quads.MeshMapper.Byte1 = quads.GroupMapper.Byte1 = 1;
+  Y3dSel_MeshPolyGroupSelect(Scene, quads.M, group, 1, 1, 0);
+  EXPECT_EQ(quads.MeshMapper.Byte1, 0);
+  EXPECT_EQ(quads.GroupMapper.Byte1, 0);
+  EXPECT_EQ(group->Selected, 1);
+  Y3dModel_RemoveObject(Other, m);
 }
 
 } // namespace selection_test

@@ -1,7 +1,7 @@
 // Stand-ins for the renderer library's services that the scene library calls
 // and that are still to come (a renderer's shading settings, stopping the
-// renderers, the sampling tiles), and for the active camera, hierarchies'
-// remove procedures and the profiler.
+// renderers, the sampling tiles), and for the active camera and
+// hierarchies' remove procedures.
 // They answer from SceneStandIns and record what they were asked.
 #include "standins/SceneStandIns.h"
 

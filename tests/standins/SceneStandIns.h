@@ -19,8 +19,8 @@ struct SceneStandInsState {
   std::vector<const Y3dNode *> TransformFlagNodes; // the branches they were asked for
   std::vector<Y3dMaterial *> Materials;            // what CollectMaterials hands out
   int CollectCalls = 0;
-  // The scene library's start-up, the active camera and the profiler.
-  std::vector<std::string> Calls;                  // renderer stops, profiler brackets, ...
+  // The renderer services and the active camera.
+  std::vector<std::string> Calls;                  // renderer stops, sampling tiles freed, ...
   const Y3dNode *ActiveCameraNode = nullptr;
   const Y3dNode *ActiveCameraInterestNode = nullptr;
   // What the stand-in renderer answers.
