@@ -112,6 +112,25 @@ TEST_F(GuiArrowButton, ArrowColourByState)
   EXPECT_EQ(At(window, 1, 1), face);
 }
 
+// A button without a background of its own is hovered in the theme's
+// active button colour: its picture equals that of a button given that
+// colour as its background, not hovered (no gap ring: the gap colour
+// follows the button's own background).
+TEST_F(GuiArrowButton, HoverFaceIsTheThemesActiveColour)
+{
+  Move(150, 150);
+  XyWidget *hovered = Button({{XyN(GapWidth), 0}});
+  XyWidget *given = Button({{XyN(GapWidth), 0},
+                            {XyN(PositionX), 100},
+                            {XyN(BackgroundColorPtr), (uint64_t)(uintptr_t)&Xy_ButtonActiveRGBAiColor}});
+  Show();
+  Drain();
+  Part(hovered)->Hover = 1;
+  Redraw(hovered);
+  Redraw(given);
+  EXPECT_EQ(Read(XyX_Window(hovered), 0, 0, 40, 40), Read(XyX_Window(given), 0, 0, 40, 40));
+}
+
 // With a shadow the radius and gap come from the theme; without, none.
 TEST_F(GuiArrowButton, ShadowDecidesRadiusAndGap)
 {

@@ -72,12 +72,13 @@ void _ArrowInit(XyWidget *, XyWidget *w, XyArg *, uint32_t)
   a->Hover = a->Armed = a->Grabbed = 0;
 }
 
-// A background given anew sets the active colour from it, unless one of
-// its own was given.
+// A background of the button's own sets the active colour from it, unless
+// one of its own was given. The theme colour Init points an unset
+// background at does not count.
 uint16_t _ArrowSetValues(XyWidget *, XyWidget *, XyWidget *w, XyArg *, uint32_t)
 {
   XyColor *background = &w->BackgroundColor;
-  if (!background->Set && !background->SharedPtr)
+  if (!background->Set)
     return 0;
   XyColor *active = &_Primitive(w)->ActiveColor;
   if (!active->Set) {
@@ -102,8 +103,10 @@ YpImage *_Picture(XyWidget *w, YpImage *image)
   const int32_t gap = (int32_t)p->GapWidth;
   const bool shadow = ST > 0;
   const YcRGBAiColor pb = *Xy_InheritBackgroundColor(w->Parent ? w->Parent : w);
+  // Init points an unset background at a theme colour; only a background
+  // given to the button counts as its own.
   XyColor *own = &w->BackgroundColor;
-  const bool ownSet = own->Set || own->SharedPtr;
+  const bool ownSet = own->Set;
   const YcRGBAiColor face = ownSet ? XyColor_GetRGBAi(own)
                             : shadow ? Xy_ButtonRGBAiColor
                                      : *Xy_InheritBackgroundColor(w);
