@@ -70,6 +70,9 @@ void _ArrowInit(XyWidget *, XyWidget *w, XyArg *, uint32_t)
   XyColor_Init(&a->ArrowArmColor);
   a->FrameSpacing = Xy_DefeultButtonFrameSpacing;
   a->Hover = a->Armed = a->Grabbed = 0;
+  // The button paints every pixel itself, also under policy 1.
+  if (w->WindowRecord)
+    w->WindowRecord->Flags &= (uint8_t)~XYXWINDOW_CLEAR;
 }
 
 // A background of the button's own sets the active colour from it, unless
@@ -93,10 +96,26 @@ void _ArrowResize(XyWidget *w)
   _Xy_CoreResize(w);
 }
 
+YpImage *_Picture(XyWidget *w, YpImage *image);
+
+// Without an image to draw into (policy 1, or policy 4 without blend
+// layers) the button draws into one of its own and shows it on X.
+YpImage *_PictureShown(XyWidget *w)
+{
+  YpImage *own = YpImage_New(w->Width, w->Height, YpPIXEL_RGBA, 4, YRESTYPE_UINT8, 1);
+  if (!own)
+    return nullptr;
+  own->Header.RefCnt++;
+  if (own->PixelBuffers_Count && _Picture(w, own) && w->WindowRecord)
+    _XyX_WidgetDrawFromImage(w, own);
+  _Y_Delete(&own->Header);
+  return nullptr;
+}
+
 YpImage *_Picture(XyWidget *w, YpImage *image)
 {
   if (!image)
-    return nullptr;
+    return _PictureShown(w);
   XyArrowButtonPart *a = _Part(w);
   XyPrimitivePart *p = _Primitive(w);
   const int32_t W = (int32_t)w->Width, H = (int32_t)w->Height, ST = _Shadow(w);
