@@ -529,8 +529,11 @@ void XyLabel_SetStringBinary(XyWidget *label, XyStringBinary *binary, int copy)
   if (!label || !binary || !XyIsSubclass(label, XyLabelWidget_class))
     return;
   XyLabelContents *c = &_Part(label)->Contents;
-  if (XyString_BinaryEqual(binary, &c->String))
+  if (XyString_BinaryEqual(binary, &c->String)) {
+    if (!copy) // taken over all the same: the caller no longer owns it
+      XyString_BinaryFree(binary);
     return;
+  }
   int32_t width = c->StringWidth, height = c->StringHeight;
   XyString_BinaryFree(&c->String);
   if (copy) {
