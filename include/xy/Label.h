@@ -104,6 +104,10 @@ void _Xy_ImageGetScaledSize(int64_t width, int64_t height, const int32_t *xPtr,
 /* Measures the drawable string into the string size and offset (all 0
    without segments); true when one of them changed. */
 bool _XyLabel_MeasureString(XyLabelContents *contents);
+/* The image as the contents draw it: at the image box (ImageResizePolicy
+   set) or at the size the size pointers give now; a size other than the
+   image's own takes the cached scaled copy. Null when no copy can be had. */
+YpImage *_XyLabel_DrawnImage(const XyLabelContents *contents, YpImage *image, int32_t box[2]);
 void _XyLabel_Initialize(XyWidget *widget, XyLabelPart *part, YcRGBAiColor *foreground,
                          XyArg *args, uint32_t argCount);
 void _XyLabel_LayoutStringAndImage(XyLabelContents *contents);

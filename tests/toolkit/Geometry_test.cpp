@@ -164,6 +164,18 @@ TEST_F(Geometry, AlmostThenTheCompromiseIsTakenAtOnce)
   EXPECT_EQ(h->PreferredWidth, 120);
 }
 
+// A label asked by set-values for more than its parent gives settles on
+// the parent's compromise instead of asking again for ever.
+TEST_F(Geometry, LabelSettlesOnTheCompromise)
+{
+  XyWidget *grid = Box("grid", &GridClass.Core, {{XyN(SizeX), 300}, {XyN(SizeY), 100}});
+  XyWidget *label = Add("label", XyLabelWidget_class, grid, {{XyN(SizeX), 100}, {XyN(SizeY), 20}});
+  grid->Managed = label->Managed = 1;
+  Xy_SetValuesVa(label, XyN(SizeX), (uint64_t)200, nullptr);
+  EXPECT_EQ(label->Width, 150u);
+  EXPECT_EQ(label->Height, 20u);
+}
+
 TEST_F(Geometry, UnrealisedParentsTakeRequestsDirectly)
 {
   root->WindowRecord->Window = 0;

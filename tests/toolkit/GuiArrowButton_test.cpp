@@ -112,6 +112,49 @@ TEST_F(GuiArrowButton, ArrowColourByState)
   EXPECT_EQ(At(window, 1, 1), face);
 }
 
+// Without blend layers the core gives the button no image to draw into,
+// under policy 4 as under policy 1: the button draws into one of its own,
+// and looks as with a layer over its opaque face.
+TEST_F(GuiArrowButton, DrawnWithoutBlendLayers)
+{
+  Move(150, 150);
+  XyWidget *layered = Button({{XyN(ShadowThickness), 0}});
+  XyWidget *direct = Button({{XyN(ShadowThickness), 0},
+                             {XyN(PositionX), 80},
+                             {XyN(BlendLayersMax), 0}});
+  XyWidget *window = Button({{XyN(ShadowThickness), 0},
+                             {XyN(PositionX), 140},
+                             {XyN(BlendLayersMax), 0},
+                             {XyN(RedrawPolicy), XyRedrawALL}});
+  Show();
+  Drain();
+  for (XyWidget *b : {layered, direct, window})
+    Redraw(b);
+  const std::vector<uint32_t> want = Read(XyX_Window(layered), 0, 0, 40, 40);
+  EXPECT_NE(want[20 * 40 + 20], want[1 * 40 + 1]) << "an arrow over the face";
+  EXPECT_EQ(Read(XyX_Window(direct), 0, 0, 40, 40), want);
+  EXPECT_EQ(Read(XyX_Window(window), 0, 0, 40, 40), want);
+}
+
+// A button without a background of its own is hovered in the theme's
+// active button colour: its picture equals that of a button given that
+// colour as its background, not hovered (no gap ring: the gap colour
+// follows the button's own background).
+TEST_F(GuiArrowButton, HoverFaceIsTheThemesActiveColour)
+{
+  Move(150, 150);
+  XyWidget *hovered = Button({{XyN(GapWidth), 0}});
+  XyWidget *given = Button({{XyN(GapWidth), 0},
+                            {XyN(PositionX), 100},
+                            {XyN(BackgroundColorPtr), (uint64_t)(uintptr_t)&Xy_ButtonActiveRGBAiColor}});
+  Show();
+  Drain();
+  Part(hovered)->Hover = 1;
+  Redraw(hovered);
+  Redraw(given);
+  EXPECT_EQ(Read(XyX_Window(hovered), 0, 0, 40, 40), Read(XyX_Window(given), 0, 0, 40, 40));
+}
+
 // With a shadow the radius and gap come from the theme; without, none.
 TEST_F(GuiArrowButton, ShadowDecidesRadiusAndGap)
 {

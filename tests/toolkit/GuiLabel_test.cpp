@@ -250,13 +250,20 @@ TEST_F(GuiLabel, SetStringBinaryCopiesOrTakesOver)
   EXPECT_GT(binary.Count, 0) << "a copy leaves the caller's string";
   EXPECT_TRUE(XyString_BinaryEqual(&binary, &Contents(w)->String));
   EXPECT_GT(w->Width, 1u);
-  XyStringBinarySegment *segments = binary.Segments;
+  XyString_BinaryFree(&binary);
   XyString_8ConvertToBinary(Xy_LabelFontList, "Taken over", &binary);
-  segments = binary.Segments;
+  XyStringBinarySegment *segments = binary.Segments;
   XyLabel_SetStringBinary(w, &binary, 0);
   EXPECT_EQ(binary.Segments, nullptr);
   EXPECT_EQ(Contents(w)->String.Segments, segments);
   EXPECT_EQ(Contents(w)->LabelString, (XyString *)segments);
+  // The shown text again, taken over: the label keeps its own and frees the
+  // one it was given.
+  XyString_8ConvertToBinary(Xy_LabelFontList, "Taken over", &binary);
+  XyLabel_SetStringBinary(w, &binary, 0);
+  EXPECT_EQ(binary.Segments, nullptr);
+  EXPECT_EQ(binary.Count, 0);
+  EXPECT_EQ(Contents(w)->String.Segments, segments);
 }
 
 // An opaque image covering the label is the picture: read back, the window
@@ -392,10 +399,6 @@ TEST_F(GuiLabel, ShadowAndEtchOffsetsFromTheTextsBox)
   Printed([&] { Redraw(w); });
   EXPECT_EQ(XyString_Verbosity, 0);
 }
-
-} // namespace guilabel_test
-
-namespace guilabel_test {
 
 // Server fonts, no image, no blending, an X window under policy 1 or 4:
 // drawn straight on X, the gradient kept in the label's pixmap until a

@@ -1,11 +1,15 @@
 // What the label part and the arrow button compute without an X server:
 // image boxes from the size pointers, the arrangement of string and image,
-// and the arrow's box inside its face.
+// the picture of a label without a window, and the arrow's box inside its
+// face.
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "toolkit/Fixtures.h"
 #include "xy.h"
+
+using namespace xytest;
 
 namespace label_test {
 
@@ -78,6 +82,37 @@ TEST(LabelPart, DefaultContents)
   _XyLabel_FreeContents(&c); // nothing to free
 }
 
+// Under policy 1 the core shows nothing a picture returns: a label that
+// cannot show its picture itself (no X window record, in an OpenGL shell)
+// keeps no reference to its image and no image of its own.
+class LabelPicture : public ToolkitTest {};
+
+TEST_F(LabelPicture, WithoutAWindowRecordKeepsNothing)
+{
+  XyArg api = {XyN(GraphicsAPI), (uint64_t)(uintptr_t)YpAPI_OpenGL};
+  XyWidget *shell = XyAppShell_New(&app, "gl", "GL", &RootClass.Core, nullptr, &api, 1);
+  ASSERT_NE(shell, nullptr);
+  YpImage *image = YpImage_New(30, 20, YpPIXEL_RGB, 3, YRESTYPE_UINT8, 1);
+  image->Header.RefCnt++;
+  XyArg covered[] = {{XyN(SizeX), 30},
+                     {XyN(SizeY), 20},
+                     {XyN(RedrawPolicy), XyRedrawALL},
+                     {XyN(LabelType), XYLABEL_IMAGE},
+                     {XyN(LabelImage), (uint64_t)(uintptr_t)image}};
+  XyWidget *pictured = XyWidget_New("pictured", XyLabelWidget_class, shell, covered, 5);
+  XyArg plain[] = {{XyN(SizeX), 30}, {XyN(SizeY), 20}, {XyN(RedrawPolicy), XyRedrawALL}};
+  XyWidget *drawn = XyWidget_New("drawn", XyLabelWidget_class, shell, plain, 3);
+  ASSERT_EQ(pictured->WindowRecord, nullptr);
+  const int32_t references = image->Header.RefCnt;
+  for (XyWidget *w : {pictured, drawn}) {
+    w->UpdateFlags |= XYUPDATE_REDRAW;
+    XyLabelWidget_class->Redraw(w, nullptr);
+  }
+  EXPECT_EQ(image->Header.RefCnt, references);
+  XyWidget_Free(shell);
+  _Y_Delete(&image->Header);
+}
+
 // Face W x H, frame (gap + shadow) and margins; the box is x, y, w, h.
 TEST(ArrowButton, ArrowBoxInsideTheFace)
 {
@@ -99,9 +134,10 @@ TEST(ArrowButton, ArrowBoxInsideTheFace)
     bool drawn = _XyArrowButton_ArrowBox(c.W, c.H, c.frame, c.margin, c.margin, c.direction,
                                          c.aspect, box);
     EXPECT_EQ(drawn, c.drawn) << c.W << "x" << c.H << " direction " << c.direction;
-    if (drawn && c.drawn)
+    if (drawn && c.drawn) {
       EXPECT_EQ(std::vector<int32_t>(box, box + 4), std::vector<int32_t>(c.box, c.box + 4))
           << c.W << "x" << c.H << " direction " << c.direction;
+    }
   }
 }
 

@@ -52,7 +52,6 @@ XyWidgetClassRec ScaleClass = {
   .NumResources = 1,
 };
 
-
 } // namespace traversal_test
 
 using namespace traversal_test;

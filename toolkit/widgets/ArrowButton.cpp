@@ -70,14 +70,18 @@ void _ArrowInit(XyWidget *, XyWidget *w, XyArg *, uint32_t)
   XyColor_Init(&a->ArrowArmColor);
   a->FrameSpacing = Xy_DefeultButtonFrameSpacing;
   a->Hover = a->Armed = a->Grabbed = 0;
+  // The button paints every pixel itself, also under policy 1.
+  if (w->WindowRecord)
+    w->WindowRecord->Flags &= (uint8_t)~XYXWINDOW_CLEAR;
 }
 
-// A background given anew sets the active colour from it, unless one of
-// its own was given.
+// A background of the button's own sets the active colour from it, unless
+// one of its own was given. The theme colour Init points an unset
+// background at does not count.
 uint16_t _ArrowSetValues(XyWidget *, XyWidget *, XyWidget *w, XyArg *, uint32_t)
 {
   XyColor *background = &w->BackgroundColor;
-  if (!background->Set && !background->SharedPtr)
+  if (!background->Set)
     return 0;
   XyColor *active = &_Primitive(w)->ActiveColor;
   if (!active->Set) {
@@ -92,18 +96,36 @@ void _ArrowResize(XyWidget *w)
   _Xy_CoreResize(w);
 }
 
+YpImage *_Picture(XyWidget *w, YpImage *image);
+
+// Without an image to draw into (policy 1, or policy 4 without blend
+// layers) the button draws into one of its own and shows it on X.
+YpImage *_PictureShown(XyWidget *w)
+{
+  YpImage *own = YpImage_New(w->Width, w->Height, YpPIXEL_RGBA, 4, YRESTYPE_UINT8, 1);
+  if (!own)
+    return nullptr;
+  own->Header.RefCnt++;
+  if (own->PixelBuffers_Count && _Picture(w, own) && w->WindowRecord)
+    _XyX_WidgetDrawFromImage(w, own);
+  _Y_Delete(&own->Header);
+  return nullptr;
+}
+
 YpImage *_Picture(XyWidget *w, YpImage *image)
 {
   if (!image)
-    return nullptr;
+    return _PictureShown(w);
   XyArrowButtonPart *a = _Part(w);
   XyPrimitivePart *p = _Primitive(w);
   const int32_t W = (int32_t)w->Width, H = (int32_t)w->Height, ST = _Shadow(w);
   const int32_t gap = (int32_t)p->GapWidth;
   const bool shadow = ST > 0;
   const YcRGBAiColor pb = *Xy_InheritBackgroundColor(w->Parent ? w->Parent : w);
+  // Init points an unset background at a theme colour; only a background
+  // given to the button counts as its own.
   XyColor *own = &w->BackgroundColor;
-  const bool ownSet = own->Set || own->SharedPtr;
+  const bool ownSet = own->Set;
   const YcRGBAiColor face = ownSet ? XyColor_GetRGBAi(own)
                             : shadow ? Xy_ButtonRGBAiColor
                                      : *Xy_InheritBackgroundColor(w);

@@ -7,6 +7,7 @@
 #include "ycore/Result.h"
 #include "yimage/Arithmetic.h"
 #include "yimage/Draw.h"
+#include "yimage/PixelAccess.h"
 #include "xy/Label.h"
 #include "../Private.h"
 #include "../StringPrivate.h"
@@ -101,16 +102,6 @@ void _FreeGradientCache(XyWidget *w)
   part->GradientValid = 0;
 }
 
-bool _HasAlpha(const YpImage *image)
-{
-  for (int64_t i = 0; i < image->PixelBuffers_Count; i++) {
-    int32_t type = image->PixelBuffers[i]->Format.PixelType;
-    if (type == YpPIXEL_RGBA || type == YpPIXEL_GRAYA || type == YpPIXEL_SPECTRALA)
-      return true;
-  }
-  return false;
-}
-
 // Every font of the string is drawn by the X server at no more than its size.
 bool _ServerFontsOnly(const XyStringBinary &binary)
 {
@@ -122,28 +113,17 @@ bool _ServerFontsOnly(const XyStringBinary &binary)
   return true;
 }
 
-// The image box an image is drawn at.
-void _DrawnSize(const XyLabelContents &c, const YpImage *image, int32_t box[2])
-{
-  box[0] = c.ImageWidth, box[1] = c.ImageHeight;
-  if (!c.ImageResizePolicy)
-    _Xy_ImageGetScaledSize(image->Width, image->Height, c.ImageSizeXPtr, c.ImageSizeYPtr, box);
-}
-
-// A picture drawn without a target: shown on X under the policies that draw
-// there, else handed to the caller, who releases it.
+// A picture made without a target image is shown here: on the window
+// under policy 1 (the core shows nothing the picture returns there), else
+// in the cache pixmap. An image of the label's own is released; the caller
+// gets none.
 YpImage *_Deliver(XyWidget *w, YpImage *picture, bool owned)
 {
-  int policy = w->RedrawPolicy;
-  if (w->WindowRecord && (policy == XyRedrawALL || policy == XyRedrawCACHE_DIRECT)) {
+  if (w->WindowRecord)
     _XyX_WidgetDrawFromImage(w, picture);
-    if (owned)
-      _Y_Delete(&picture->Header);
-    return nullptr;
-  }
-  if (!owned)
-    picture->Header.RefCnt++;
-  return picture;
+  if (owned)
+    _Y_Delete(&picture->Header);
+  return nullptr;
 }
 
 struct _Colors {
@@ -285,12 +265,9 @@ YpImage *_Picture(XyWidget *w, YpImage *target)
   YpImage *shown = !sensitive && c->LabelInsensitiveImage ? c->LabelInsensitiveImage
                                                           : c->LabelImage;
   YpImage *result = nullptr;
-  if (shown && (c->ImageBlendMode == 0 || !_HasAlpha(shown))) {
+  if (shown && (c->ImageBlendMode == 0 || !YpImage_HasAlpha(shown))) {
     int32_t box[2];
-    _DrawnSize(*c, shown, box);
-    YpImage *picture = shown;
-    if (box[0] != shown->Width || box[1] != shown->Height)
-      picture = box[0] > 0 && box[1] > 0 ? Xy_ScaledImageFind(shown, box[0], box[1], 1) : nullptr;
+    YpImage *picture = _XyLabel_DrawnImage(c, shown, box);
     if (picture && (c->LabelType == XYLABEL_IMAGE || c->String.Count <= 0) &&
         picture->Width >= (int64_t)w->Width && picture->Height >= (int64_t)w->Height) {
       w->UpdateFlags &= (uint16_t)~XYUPDATE_REDRAW;
@@ -552,8 +529,11 @@ void XyLabel_SetStringBinary(XyWidget *label, XyStringBinary *binary, int copy)
   if (!label || !binary || !XyIsSubclass(label, XyLabelWidget_class))
     return;
   XyLabelContents *c = &_Part(label)->Contents;
-  if (XyString_BinaryEqual(binary, &c->String))
+  if (XyString_BinaryEqual(binary, &c->String)) {
+    if (!copy) // taken over all the same: the caller no longer owns it
+      XyString_BinaryFree(binary);
     return;
+  }
   int32_t width = c->StringWidth, height = c->StringHeight;
   XyString_BinaryFree(&c->String);
   if (copy) {

@@ -45,20 +45,39 @@ void _ConvertInto(XyDisplay *display, XyFontList *fonts, XyColor *foreground,
   XyString_ConvertToBinary(display, 2, fonts, _ForegroundOf(foreground), string, binary);
 }
 
+// The size of a drawable string and the offset of its text in that box;
+// all 0 without segments.
+void _Measure(XyStringBinary *binary, const XyStringTabs *tabs, int32_t size[2], int32_t *offset)
+{
+  size[0] = size[1] = 0;
+  if (offset)
+    *offset = 0;
+  if (binary->Count > 0) {
+    XyStringMetrics metrics = {};
+    XyString_BinaryExtent(binary, tabs, 1, &metrics);
+    _XyStringMetrics_ToSizeAndOffset(&metrics, size, offset);
+  }
+}
+
 } // namespace
 
 bool _XyLabel_MeasureString(XyLabelContents *c)
 {
   const int32_t w = c->StringWidth, h = c->StringHeight, o = c->StringOffset;
-  c->StringWidth = c->StringHeight = c->StringOffset = 0;
-  if (c->String.Count > 0) {
-    XyStringMetrics metrics = {};
-    XyString_BinaryExtent(&c->String, &c->StringOptions.Tabs, 1, &metrics);
-    int32_t size[2] = {0, 0};
-    _XyStringMetrics_ToSizeAndOffset(&metrics, size, &c->StringOffset);
-    c->StringWidth = size[0], c->StringHeight = size[1];
-  }
+  int32_t size[2];
+  _Measure(&c->String, &c->StringOptions.Tabs, size, &c->StringOffset);
+  c->StringWidth = size[0], c->StringHeight = size[1];
   return w != c->StringWidth || h != c->StringHeight || o != c->StringOffset;
+}
+
+YpImage *_XyLabel_DrawnImage(const XyLabelContents *c, YpImage *image, int32_t box[2])
+{
+  box[0] = c->ImageWidth, box[1] = c->ImageHeight;
+  if (!c->ImageResizePolicy)
+    _Xy_ImageGetScaledSize(image->Width, image->Height, c->ImageSizeXPtr, c->ImageSizeYPtr, box);
+  if (box[0] == image->Width && box[1] == image->Height)
+    return image;
+  return box[0] > 0 && box[1] > 0 ? Xy_ScaledImageFind(image, box[0], box[1], 1) : nullptr;
 }
 
 void _Xy_ImageGetScaledSize(int64_t width, int64_t height, const int32_t *xPtr,
@@ -162,13 +181,9 @@ void _XyLabel_Initialize(XyWidget *w, XyLabelPart *part, YcRGBAiColor *foregroun
   if (c->AcceleratorText) {
     _ConvertInto(w->Display, part->FontList, &c->Foreground, c->AcceleratorText,
                  &c->AcceleratorString);
-    if (c->AcceleratorString.Count > 0) {
-      XyStringMetrics metrics = {};
-      XyString_BinaryExtent(&c->AcceleratorString, &c->StringOptions.Tabs, 1, &metrics);
-      int32_t size[2] = {0, 0};
-      _XyStringMetrics_ToSizeAndOffset(&metrics, size, nullptr);
-      c->AcceleratorWidth = size[0], c->AcceleratorHeight = size[1];
-    }
+    int32_t size[2];
+    _Measure(&c->AcceleratorString, &c->StringOptions.Tabs, size, nullptr);
+    c->AcceleratorWidth = size[0], c->AcceleratorHeight = size[1];
     c->AcceleratorText = nullptr;
   }
 }
@@ -241,31 +256,10 @@ uint16_t _XyLabel_ValueChanged(XyDisplay *display, XyLabelContents *old, XyLabel
   }
 
   // String: a pointer other than the drawable string's data is a new one.
+  // Both records hold the one drawable string; the new one replaces it.
   if (now->LabelString != (XyString *)now->String.Segments) {
-    if (!now->LabelString) {
-      if (old->String.Segments) {
-        XyString_BinaryFree(&old->String);
-        now->String = {};
-        bits |= XYUPDATE_REDRAW;
-      }
-      if (now->StringWidth || now->StringHeight || now->StringOffset)
-        bits |= XYUPDATE_RESIZE;
-      now->StringWidth = now->StringHeight = now->StringOffset = 0;
-    } else {
-      XyStringBinary converted;
-      _ConvertInto(display, fontList, &now->Foreground, now->LabelString, &converted);
-      if (XyString_BinaryEqual(&converted, &now->String)) {
-        XyString_BinaryFree(&converted);
-      } else {
-        XyString_BinaryFree(&old->String);
-        now->String = converted;
-        bits |= XYUPDATE_REDRAW;
-        if (_XyLabel_MeasureString(now))
-          bits |= XYUPDATE_RESIZE;
-      }
-    }
+    bits |= _XyLabel_SetString(display, now, now->LabelString, fontList);
     old->String = {};
-    _PointAtString(now);
   }
 
   // Image.
@@ -381,17 +375,10 @@ void _XyLabel_Draw(XyLabelContents *c, YpImage *target, int blendMode, int drawK
 
   if (drawImage) {
     YpImage *shown = !sensitive && c->LabelInsensitiveImage ? c->LabelInsensitiveImage : image;
-    if (shown) {
-      int32_t box[2] = {c->ImageWidth, c->ImageHeight};
-      if (!c->ImageResizePolicy)
-        _Xy_ImageGetScaledSize(shown->Width, shown->Height, c->ImageSizeXPtr, c->ImageSizeYPtr,
-                               box);
-      if (box[0] != shown->Width || box[1] != shown->Height)
-        shown = box[0] > 0 && box[1] > 0 ? Xy_ScaledImageFind(shown, box[0], box[1], 1) : nullptr;
-      if (shown)
-        YpImage_Composite(shown, target, target, 0, 0, x + c->ImageX, y + c->ImageY, box[0],
-                          box[1], (YpBlendMode)c->ImageBlendMode, YpALPHA_UNION);
-    }
+    int32_t box[2];
+    if (shown && (shown = _XyLabel_DrawnImage(c, shown, box)))
+      YpImage_Composite(shown, target, target, 0, 0, x + c->ImageX, y + c->ImageY, box[0], box[1],
+                        (YpBlendMode)c->ImageBlendMode, YpALPHA_UNION);
   }
 
   XyStringDrawContext context;

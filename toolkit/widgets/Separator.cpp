@@ -24,10 +24,12 @@ void _PreferredSize(XyWidget *w, int32_t *width, int32_t *height)
   XyPrimitivePart *p = _Primitive(w);
   int32_t st = (int32_t)p->Base.Head.ShadowThickness;
   uint8_t orientation = _Part(w)->Orientation;
-  int32_t acrossX = orientation == XYSEPARATOR_VERTICAL ? st : orientation == 1 ? 1 : 0;
-  int32_t acrossY = orientation == XYSEPARATOR_HORIZONTAL ? st : orientation == 2 ? 1 : 0;
-  *width = acrossX + p->MarginLeft + 2 * p->MarginSizeX + p->MarginRight;
-  *height = acrossY + p->MarginTop + 2 * p->MarginSizeY + p->MarginBottom;
+  const bool vertical = orientation == XYSEPARATOR_VERTICAL,
+             horizontal = orientation == XYSEPARATOR_HORIZONTAL;
+  const int32_t lineX = vertical ? st : horizontal ? 1 : 0;
+  const int32_t lineY = horizontal ? st : vertical ? 1 : 0;
+  *width = lineX + p->MarginLeft + 2 * p->MarginSizeX + p->MarginRight;
+  *height = lineY + p->MarginTop + 2 * p->MarginSizeY + p->MarginBottom;
   if (*width <= 0)
     *width = 1;
   if (*height <= 0)

@@ -56,21 +56,13 @@ void _BlendTrace(XyWidget *widget)
 
 } // namespace
 
-// The cache pixmap is made on the widget's window, or before that exists
-// (a realize that draws first) on the window it will be made in.
+// The cache pixmap, of the widget's size.
 int _XyX_CreateCachePixmap(XyWidget *widget)
 {
   XyXWindowRecord *record = widget->WindowRecord;
-  Display *x = XyX_Display(widget);
-  XyVisual *visual = _XyVisualOf(widget);
-  if (!record || !x || !visual || widget->Width < 1 || widget->Height < 1)
+  if (!record)
     return 0;
-  int32_t px, py;
-  Drawable on = record->Window ? record->Window : XyX_DrawableWindowAndPosition(widget, &px, &py);
-  if (!on)
-    on = RootWindow(x, Xy_ScreenNumber);
-  record->Pixmap = XCreatePixmap(x, on, (unsigned)widget->Width,
-                                 (unsigned)widget->Height, (unsigned)visual->Depth);
+  record->Pixmap = _XyX_CreatePixmap(widget, (int32_t)widget->Width, (int32_t)widget->Height);
   record->PixmapWidth = record->Pixmap ? (int32_t)widget->Width : 0;
   record->PixmapHeight = record->Pixmap ? (int32_t)widget->Height : 0;
   return record->Pixmap != 0;

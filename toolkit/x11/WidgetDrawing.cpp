@@ -23,6 +23,8 @@ void _XyX_SetThinSolidLines(XyVisual *visual, void *gc)
     XSetLineAttributes(d, (GC)gc, 0, LineSolid, CapButt, JoinMiter);
 }
 
+// Made on the widget's window, or before that exists (a realize that draws
+// first) on the window it will be made in.
 unsigned long _XyX_CreatePixmap(XyWidget *widget, int32_t width, int32_t height)
 {
   Display *x = XyX_Display(widget);
