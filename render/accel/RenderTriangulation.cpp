@@ -47,7 +47,8 @@ struct TriangulateJob {
   Y3dPolyGroup *Group;
   Y3dRPolyGroup *RGroup;
   int CopyPositions;
-  const uint8_t *Vertices;
+  const uint8_t *Vertices;        // the records in use: a world-space copy or the geometry's
+  const uint8_t *OwnVertices;     // the geometry's own: the copy leaves colours out
   const float *NormalMatrix;
   int64_t FirstIndex;
   int Prepare;
@@ -88,7 +89,8 @@ void _FillTriangle(const TriangulateJob &job, Y3dPolygon *p, const int64_t node[
     const uint8_t *n = (const uint8_t *)p->VertexNodes + node[j] * nodeSize;
     uint32_t vertexIndex;
     memcpy(&vertexIndex, n, sizeof vertexIndex);
-    const uint8_t *v = job.Vertices + (int64_t)vertexIndex * job.VertexSize;
+    const int64_t vertexAt = (int64_t)vertexIndex * job.VertexSize;
+    const uint8_t *v = job.Vertices + vertexAt;
     const int corner = job.Order[j];
     uint8_t *block = t->vertexData + corner * Y3DRTRIANGLE_VERTEX_BLOCK_SIZE;
     if (job.CopyPositions)
@@ -112,7 +114,8 @@ void _FillTriangle(const TriangulateJob &job, Y3dPolygon *p, const int64_t node[
     if (job.Color.Node >= 0)
       _ReadColor(n + job.Color.Node, job.Color.NodeBytes, (float *)(block + kColorAt));
     else if (job.Color.Vertex >= 0)
-      _ReadColor(v + job.Color.Vertex, job.Color.VertexBytes, (float *)(block + kColorAt));
+      _ReadColor(job.OwnVertices + vertexAt + job.Color.Vertex, job.Color.VertexBytes,
+                 (float *)(block + kColorAt));
     // Texture-coordinate slots: the nodes' first, then the vertices'.
     for (int64_t s = 0; s < job.Slots; s++) {
       uint8_t *slot = block + kSlotsAt + s * Y3D_ST_SIZE;
@@ -316,7 +319,8 @@ int64_t _Y3dPolyGroup_TriangulateForRendering(Y3dPolyGroup *g, Y3dRPolyGroup *rg
   rg->renderFlags = (uint8_t)((rg->renderFlags & ~4) | (reverse ? 4 : 0));
   const int order[2][3] = {{0, 1, 2}, {2, 1, 0}};
   memcpy(job.Order, order[reverse ? 1 : 0], sizeof job.Order);
-  job.Vertices = (const uint8_t *)(vertices ? vertices : geometry->Vertices);
+  job.OwnVertices = (const uint8_t *)geometry->Vertices;
+  job.Vertices = vertices ? (const uint8_t *)vertices : job.OwnVertices;
 
   if (trianglesOut) {
     job.Triangles = (Y3dRTriangle *)calloc((size_t)std::max<int64_t>(count, 1), sizeof(Y3dRTriangle));
@@ -326,7 +330,7 @@ int64_t _Y3dPolyGroup_TriangulateForRendering(Y3dPolyGroup *g, Y3dRPolyGroup *rg
   } else {
     job.Triangles = rg->triangles;
   }
-  if (!job.Triangles || !job.Vertices)
+  if (!job.Triangles || !job.Vertices || !job.OwnVertices)
     return count;
 
   if (threads < 2) {

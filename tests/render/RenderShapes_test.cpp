@@ -468,6 +468,37 @@ TEST_F(RenderShapes, RefreshReadsVertexNormalsInWorldSpace)
     EXPECT_NEAR(normal()[(size_t)k], turned[(size_t)k], 1e-6);
 }
 
+TEST_F(RenderShapes, VertexColoursReachTheColourSlotThroughTheWorldSpaceCopy)
+{
+  Y3dMaterial *material = Material();
+  Y3dModel *model = Model("M");
+  model->Node.GlobalMatrix[12] = 10; // the collection reads a world-space copy
+  Y3dMesh *mesh = Mesh(model, "Mesh", material);
+  Y3dVertexGeometry &v = mesh->VertexGeometry;
+  ASSERT_EQ(Y3dVertexGeometry_VertexAttributeAdd(&v, Y3dVtxAttribute_Color, "Color",
+                                                 YRESTYPE_UINT8, 4, nullptr),
+            0);
+  const YResourceList attributes = {v.VertexAttributes, v.NumOfVertexAttributes};
+  const int64_t at = YResource_Offset(&attributes, Y3dVtxAttribute_Color, nullptr, 0, nullptr);
+  ASSERT_GE(at, 0);
+  for (int64_t i = 0; i < v.NumOfVertices; i++) {
+    const uint8_t rgba[4] = {255, 51, 0, 102};
+    memcpy((char *)v.Vertices + i * v.VertexSize + at, rgba, sizeof rgba);
+  }
+  ASSERT_EQ(Y3dScene_GetRenderShapes(S, R, 0, 1, 0), 2);
+  // The second group's nodes carry no colour: the vertices' colour is used.
+  const Y3dRTriangle &t = Shape(1)->triangles[0];
+  EXPECT_EQ(Shape(1)->colorOffset, 24);
+  for (int corner = 0; corner < 3; corner++) {
+    float c[4];
+    memcpy(c, t.vertexData + corner * Y3DRTRIANGLE_VERTEX_BLOCK_SIZE + 24, sizeof c);
+    EXPECT_FLOAT_EQ(c[0], 1.0f);
+    EXPECT_FLOAT_EQ(c[1], 0.2f);
+    EXPECT_FLOAT_EQ(c[2], 0.0f);
+    EXPECT_FLOAT_EQ(c[3], 0.4f);
+  }
+}
+
 TEST_F(RenderShapes, MaterialRebindingReportsMissingGroups)
 {
   Y3dMaterial *material = Material();
