@@ -171,6 +171,8 @@ TEST(KDPointMap, EdgeCases)
   float radius = 0;
   EXPECT_EQ(line.Nearest({0, 0, 0}, 2, 100.0f, &radius), (std::vector<int32_t>{0, 1}));
   EXPECT_FLOAT_EQ(radius, 1.0f);
+  // Room for no point: nothing is kept (and nothing written past the arrays).
+  EXPECT_TRUE(line.Nearest({0, 0, 0}, 0, 100.0f).empty());
   // An empty map finds nothing.
   Map none({});
   EXPECT_FALSE(Y3dKDTreePointMap_BuildTree(&none.M, nullptr, nullptr, nullptr));
