@@ -430,10 +430,9 @@ int Y3dObject_GetRenderShapes(Y3dObject *geometry, Y3dModel *model, Y3dRenderer 
     return YRES_NO_DATA;
   if (!_Y3dRenderShapes_Is(geometry, Y3dGeometry_class))
     return 0;
-  if (flags & Y3DRENDERSHAPES_LOD)
-    geometry = &Y3dGeometry_GetLODForDrawing(cameraInverse, model ? &model->Node : nullptr,
-                                             (Y3dGeometry *)geometry, nullptr, factor)
-                    ->Object;
+  if ((flags & Y3DRENDERSHAPES_LOD) &&
+      !(geometry = _Y3dRenderShapes_LOD(geometry, model, cameraInverse, factor)))
+    return 0;
   if (_Y3dRenderShapes_Is(geometry, Y3dFace_class))
     return _CollectFace((Y3dFace *)geometry, model, renderer, oldCopies, flags, world, normal,
                         shapes, counters);
@@ -461,11 +460,7 @@ int64_t Y3dScene_GetRenderShapes(Y3dScene *scene, Y3dRenderer *renderer, int fla
     else if (((Y3dRayTracer *)renderer)->Accelerator)
       rebuild = renderer->RenderShapes.Count == 0;
   }
-  // The renderer's copies become the old copies; its list starts empty.
-  Y3dMaterialList oldCopies = {renderer->Objects, renderer->Objects_Count,
-                               renderer->Objects_CountAllocated};
-  renderer->Objects = nullptr;
-  renderer->Objects_Count = renderer->Objects_CountAllocated = 0;
+  Y3dMaterialList oldCopies = _Y3dRenderShapes_TakeCopies(renderer);
 
   if (rebuild) {
     _Y3dMaterialList_Free(&oldCopies);

@@ -499,6 +499,23 @@ TEST_F(RenderShapes, VertexColoursReachTheColourSlotThroughTheWorldSpaceCopy)
   }
 }
 
+TEST_F(RenderShapes, ALevelOfDetailThatGivesNoGeometryIsSkipped)
+{
+  Y3dMaterial *material = Material();
+  Y3dModel *model = Model("M");
+  Y3dMesh *mesh = Mesh(model, "Mesh", material);
+  Y3dGeometry *geometry = &mesh->VertexGeometry.Geometry;
+  geometry->LODFunction = [](Y3dGeometry *, Y3dNode *, Y3dGeometry *, void *,
+                             float) -> Y3dGeometry * { return nullptr; };
+  EXPECT_EQ(Y3dScene_GetRenderShapes(S, R, 0, 1, 0), 0);
+  int64_t index = 0;
+  EXPECT_EQ(Y3dObject_RPolyGroupsUpdate(&geometry->Object, model, R, nullptr, nullptr, nullptr,
+                                        &R->RenderShapes, &index),
+            0);
+  EXPECT_EQ(Y3dScene_RPolyGroupsUpdateMaterials(S, R), 0);
+  geometry->LODFunction = nullptr;
+}
+
 TEST_F(RenderShapes, MaterialRebindingReportsMissingGroups)
 {
   Y3dMaterial *material = Material();
