@@ -237,12 +237,10 @@ int _CollectFace(Y3dFace *face, Y3dModel *model, Y3dRenderer *renderer,
     Y3dFace_Tesselate(face);
   if (vg->NumOfVertices <= 0 || !vg->Vertices)
     return 0;
-  void *copy = world || normal ? _VertexGeometry_TransformVertices(vg, world, normal) : nullptr;
-  if (!face->PolyGroup) {
-    free(copy);
-    return YRES_NO_DATA;
-  }
   Y3dPolyGroup *group = face->PolyGroup;
+  if (!group)
+    return YRES_NO_DATA;
+  void *copy = world || normal ? _VertexGeometry_TransformVertices(vg, world, normal) : nullptr;
   _BuildTriangulated(geometry, model, group, false, 0,
                      _Y3dRenderShapes_Material(model, geometry, group), renderer, oldCopies, flags,
                      world, normal, copy, shapes, counters);
