@@ -56,8 +56,8 @@ int _Rebind(Y3dObject *geometry, Y3dModel *model, Y3dPolyGroup *group, Y3dRender
     return 0;
   }
   printf("%s() %s:%d  %sNot found <%s/%s/%s/%s>%s\n", __func__, Y_FILE_NAME, __LINE__, YCodeRed,
-         _Y3dRenderShapes_Name(model, "-"), _Y3dRenderShapes_Name(geometry, "-"), _Y3dRenderShapes_Name(group, "-"), _Y3dRenderShapes_Name(group, "-"),
-         YCodeNormal);
+         _Y3dRenderShapes_Name(model, "-"), _Y3dRenderShapes_Name(geometry, "-"),
+         _Y3dRenderShapes_Name(group, "-"), _Y3dRenderShapes_Name(group, "-"), YCodeNormal);
   return YRES_NOT_FOUND;
 }
 
@@ -112,7 +112,8 @@ int Y3dObject_RPolyGroupsUpdateMaterials(Y3dObject *geometry, Y3dModel *model,
                                          const float *cameraInverse, Y3dRPolyGroupList *shapes,
                                          float factor)
 {
-  if (!geometry || !model || !renderer || !geometry->Visible || !_Y3dRenderShapes_Is(geometry, Y3dGeometry_class))
+  if (!geometry || !model || !renderer || !geometry->Visible ||
+      !_Y3dRenderShapes_Is(geometry, Y3dGeometry_class))
     return 0;
   if (!(geometry = _Y3dRenderShapes_LOD(geometry, model, cameraInverse, factor)))
     return 0;

@@ -125,8 +125,8 @@ void _BuildTriangulated(Y3dObject *geometry, Y3dModel *model, Y3dPolyGroup *grou
     if (meshGroup)
       Y3dBBoxGPUData_Update(&rg->bounds, &rg->boundsGPUData);
     else if (!material)
-      printf("%s() %s:%d  %sFace <%p:%s> couldn't find drawing Material%s\n", __func__,
-             Y_FILE_NAME, __LINE__, YCodeRed, (void *)geometry, _Y3dRenderShapes_Name(geometry, "-"),
+      printf("%s() %s:%d  %sFace <%p:%s> couldn't find drawing Material%s\n", __func__, Y_FILE_NAME,
+             __LINE__, YCodeRed, (void *)geometry, _Y3dRenderShapes_Name(geometry, "-"),
              YCodeNormal);
   } else {
     free(triangles);
@@ -135,11 +135,12 @@ void _BuildTriangulated(Y3dObject *geometry, Y3dModel *model, Y3dPolyGroup *grou
              __LINE__, (void *)renderer, (void *)rg);
     if (n < 0 && meshGroup)
       printf("%s() %s:%d  <%s>/%lld<<%s>> %s%s%s\n", __func__, Y_FILE_NAME, __LINE__,
-             _Y3dRenderShapes_Name(geometry, "-"), (long long)groupIndex, _Y3dRenderShapes_Name(group, "-"), YCodeYellow,
-             YResult_ToString((int)n), YCodeNormal);
+             _Y3dRenderShapes_Name(geometry, "-"), (long long)groupIndex,
+             _Y3dRenderShapes_Name(group, "-"), YCodeYellow, YResult_ToString((int)n), YCodeNormal);
     else if (n < 0)
-      printf("%s() %s:%d  <%s> %s%s%s\n", __func__, Y_FILE_NAME, __LINE__, _Y3dRenderShapes_Name(geometry, "-"),
-             YCodeYellow, YResult_ToString((int)n), YCodeNormal);
+      printf("%s() %s:%d  <%s> %s%s%s\n", __func__, Y_FILE_NAME, __LINE__,
+             _Y3dRenderShapes_Name(geometry, "-"), YCodeYellow, YResult_ToString((int)n),
+             YCodeNormal);
     rg->Base.Header.RefCnt++;
     _Y_Delete(&rg->Base.Header);
   }
@@ -158,8 +159,8 @@ void _BuildCustomShape(Y3dObject *geometry, Y3dModel *model, Y3dPolyGroup *group
   if (!rg)
     return;
   printf("%s() %s:%d  %s%s/%s%s  has a Y3dPolyGroupComponentRenderCustomShape\n", __func__,
-         Y_FILE_NAME, __LINE__, YCodeGreen, _Y3dRenderShapes_Name(geometry, "-"), _Y3dRenderShapes_Name(group, "-"),
-         YCodeNormal);
+         Y_FILE_NAME, __LINE__, YCodeGreen, _Y3dRenderShapes_Name(geometry, "-"),
+         _Y3dRenderShapes_Name(group, "-"), YCodeNormal);
   _Bind(rg, group, model, (Y3dGeometry *)geometry, material, renderer, oldCopies);
   rg->groupIndex = groupIndex;
   Y3dRenderCustomShape *shape = (Y3dRenderCustomShape *)Y3dPolyGroupComponent_BySubClass(
@@ -211,8 +212,8 @@ void _CollectMesh(Y3dMesh *mesh, Y3dModel *model, Y3dRenderer *renderer,
     const bool built = taken && (custom || (hasVertices && group->Polygons_Count > 0));
     if (!built && !hasVertices && !custom)
       printf("%s() %s:%d  <%s%s%s> %shas no Vertices and no custom RenderShape%s\n", __func__,
-             Y_FILE_NAME, __LINE__, YCodeCyan, _Y3dRenderShapes_Name(group, "-"), YCodeNormal, YCodeGreen,
-             YCodeNormal);
+             Y_FILE_NAME, __LINE__, YCodeCyan, _Y3dRenderShapes_Name(group, "-"), YCodeNormal,
+             YCodeGreen, YCodeNormal);
     if (!built)
       continue;
     if (custom)

@@ -62,6 +62,12 @@ struct TriangulateJob {
   Y3dRTriangle *Triangles;
 };
 
+// Whether an attribute's elements are bytes (colours as 0 .. 255).
+bool _IsBytes(const YResource *attribute)
+{
+  return attribute && (attribute->Type & YRESTYPE_BASE_MASK) == YRESTYPE_UINT8;
+}
+
 void _ReadColor(const uint8_t *at, bool bytes, float *rgba)
 {
   if (bytes)
@@ -230,15 +236,15 @@ void _SetTextureSlots(Y3dVertexGeometry *geometry, Y3dPolyGroup *g, Y3dRPolyGrou
       missing = true;
       printf("%s() %s:%d  <%s%s/%s%s> %sMapper not found%s  %lld {%s}\n", __func__, Y_FILE_NAME,
              __LINE__, YCodeGreen, _Y3dRenderShapes_Name((const YObject *)g->Mesh, "-"),
-             _Y3dRenderShapes_Name(&g->Base.Header, "-"), YCodeNormal, YCodeRed, YCodeNormal, (long long)k,
-             mapper && mapper->Class ? mapper->Class->Name : "-");
+             _Y3dRenderShapes_Name(&g->Base.Header, "-"), YCodeNormal, YCodeRed, YCodeNormal,
+             (long long)k, mapper && mapper->Class ? mapper->Class->Name : "-");
     }
   }
   if (overflow || *slots > kMaxSlots)
-    printf("%s() %s:%d  <%s/%s> %s%lld texture slots, only %lld fit a vertex block%s\n",
-           __func__, Y_FILE_NAME, __LINE__, _Y3dRenderShapes_Name((const YObject *)g->Mesh, "-"),
-           _Y3dRenderShapes_Name(&g->Base.Header, "-"), YCodeYellow, (long long)*slots, (long long)kMaxSlots,
-           YCodeNormal);
+    printf("%s() %s:%d  <%s/%s> %s%lld texture slots, only %lld fit a vertex block%s\n", __func__,
+           Y_FILE_NAME, __LINE__, _Y3dRenderShapes_Name((const YObject *)g->Mesh, "-"),
+           _Y3dRenderShapes_Name(&g->Base.Header, "-"), YCodeYellow, (long long)*slots,
+           (long long)kMaxSlots, YCodeNormal);
   if (missing && rg->Base.TextureMappers_Count == 0) {
     if (_MakeFallbackMapper())
       _YLst_ObjectAdd(&rg->Base.TextureMappers, &rg->Base.TextureMappers_Count,
@@ -258,7 +264,7 @@ int32_t _Y3dRenderShapes_VertexOffset(const Y3dVertexGeometry *geometry, const v
   const YResource *found = nullptr;
   const int64_t offset = YResource_Offset(&list, semantic, nullptr, 0, &found);
   if (bytes)
-    *bytes = found && (found->Type & 0x1ff) == YRESTYPE_UINT8;
+    *bytes = _IsBytes(found);
   return offset >= 0 && found ? (int32_t)offset : -1;
 }
 
@@ -290,8 +296,8 @@ int64_t _Y3dPolyGroup_TriangulateForRendering(Y3dPolyGroup *g, Y3dRPolyGroup *rg
   job.ST = {Y3dPolyGroup_VertexAttributeOffset(base, Y3dVtxAttribute_ST, 0),
             _Y3dRenderShapes_VertexOffset(geometry, Y3dVtxAttribute_ST, nullptr)};
   job.Color.Node = Y3dPolyGroup_VertexAttributeOffset(base, Y3dVtxAttribute_Color, 0);
-  const YResource *nodeColor = Y3dPolyGroup_VertexAttributeResource(base, Y3dVtxAttribute_Color, 0);
-  job.Color.NodeBytes = nodeColor && (nodeColor->Type & 0x1ff) == YRESTYPE_UINT8;
+  job.Color.NodeBytes =
+      _IsBytes(Y3dPolyGroup_VertexAttributeResource(base, Y3dVtxAttribute_Color, 0));
   job.Color.Vertex =
       _Y3dRenderShapes_VertexOffset(geometry, Y3dVtxAttribute_Color, &job.Color.VertexBytes);
 
@@ -323,7 +329,8 @@ int64_t _Y3dPolyGroup_TriangulateForRendering(Y3dPolyGroup *g, Y3dRPolyGroup *rg
   job.Vertices = vertices ? (const uint8_t *)vertices : job.OwnVertices;
 
   if (trianglesOut) {
-    job.Triangles = (Y3dRTriangle *)calloc((size_t)std::max<int64_t>(count, 1), sizeof(Y3dRTriangle));
+    job.Triangles =
+        (Y3dRTriangle *)calloc((size_t)std::max<int64_t>(count, 1), sizeof(Y3dRTriangle));
     if (!job.Triangles)
       return YRES_NO_MEMORY;
     *trianglesOut = job.Triangles;
