@@ -180,10 +180,8 @@ Y3dRendererClass Y3dRayTracer_class = {
 
 int32_t Y3dRenderer_NSubPixels(const void *renderer)
 {
-  const YObject *object = (const YObject *)renderer;
-  if (!object || !object->Class || !_Y_IsSubClass(object->Class, &Y3dRayTracer_class.Core))
-    return 1;
-  return ((const Y3dRenderer *)renderer)->AntiAliasingSamples;
+  const Y3dRayTracer *tracer = _Y3dRenderer_AsRayTracer(renderer);
+  return tracer ? tracer->Renderer.AntiAliasingSamples : 1;
 }
 
 void Y3dRayTracer_UpdateAASamples(void *window, Y3dRayTracer *tracer)

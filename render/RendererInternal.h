@@ -2,6 +2,7 @@
 #ifndef YRENDER_RENDERERINTERNAL_H
 #define YRENDER_RENDERERINTERNAL_H
 
+#include "yrender/RayTracer.h"
 #include "yrender/Renderer.h"
 
 #include <stdlib.h>
@@ -38,6 +39,15 @@ template <typename T> void _Y3dThreadArray_Fit(T *&array, int64_t &count, int64_
     free(array);
   array = n > 0 ? (T *)calloc((size_t)n, sizeof(T)) : nullptr;
   count = array ? n : 0;
+}
+
+/* The renderer as a ray tracer when its class derives from "RayTracer",
+   else null. */
+inline Y3dRayTracer *_Y3dRenderer_AsRayTracer(const void *renderer)
+{
+  const YObject *object = (const YObject *)renderer;
+  return object && _Y_IsSubClass(object->Class, &Y3dRayTracer_class.Core) ? (Y3dRayTracer *)object
+                                                                          : nullptr;
 }
 
 /* Frees the point-light list: pointer, count and allocated count cleared. */

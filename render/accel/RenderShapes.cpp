@@ -4,6 +4,7 @@
 // renderer's own material copies shared by source material.
 #define TIMESTAMP_SOURCE "Accelerators/RPolyGroup"
 #include "accel/RenderShapes.h"
+#include "RendererInternal.h"
 
 #include "yrender/Accelerator.h"
 #include "yrender/RayTracer.h"
@@ -453,10 +454,9 @@ int64_t Y3dScene_GetRenderShapes(Y3dScene *scene, Y3dRenderer *renderer, int fla
       Y3dRenderer_ShapesFree(renderer);
   }
   if (!rebuild) {
-    const bool tracer = _Y_IsSubClass(renderer->Header.Class, &Y3dRayTracer_class.Core);
-    if (!tracer)
-      rebuild = renderer->RenderShapes.Count == 0;
-    else if (((Y3dRayTracer *)renderer)->Accelerator)
+    // A ray tracer without an accelerator never rebuilds on its own.
+    const Y3dRayTracer *tracer = _Y3dRenderer_AsRayTracer(renderer);
+    if (!tracer || tracer->Accelerator)
       rebuild = renderer->RenderShapes.Count == 0;
   }
   Y3dMaterialList oldCopies = _Y3dRenderShapes_TakeCopies(renderer);
