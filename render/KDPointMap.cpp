@@ -181,7 +181,7 @@ void _UpdateNearestPoints(Y3dNearestKDTreePoints *r, Y3dKDTreePoint *point)
     const float d = point->Pos[k] - r->Pos[k];
     d2 += d * d;
   }
-  if (!(d2 < r->Dist2[0]))
+  if (!(d2 < r->Dist2[0]) || r->MaxPoints < 1)
     return;
   if (r->Found < r->MaxPoints) {
     r->Found++;

@@ -60,25 +60,11 @@ int _RayTracer_Free(YObject *object)
   return 0;
 }
 
-// The light-sample scratch holds one entry per light sample of the
-// renderer. Its capacity is kept in the record, so a count that changed
-// without a LIGHT change still gets an array of the right size.
-void _ThreadInitScratch(const Y3dRenderer *r, Y3dRayTracerThread *t, int reinit)
+// The thread set's mutex, under which accelerator states take and release
+// their references to the shared trees.
+pthread_mutex_t *_SetMutex(Y3dRayTracerThread *t)
 {
-  const int64_t n = r->LightSamples ? r->LightSamples_Count : 0;
-  if (n <= 0) {
-    if (!reinit)
-      free(t->SolidAngles);
-    t->SolidAngles = nullptr;
-    t->SolidAngles_Count = 0;
-    return;
-  }
-  if (!reinit && t->SolidAngles && t->SolidAngles_Count == n)
-    return;
-  if (!reinit)
-    free(t->SolidAngles);
-  t->SolidAngles = (Y3dSolidAngleEntry *)calloc((size_t)n, sizeof(Y3dSolidAngleEntry));
-  t->SolidAngles_Count = t->SolidAngles ? n : 0;
+  return t->Renderer.Thread.ThreadSet ? &t->Renderer.Thread.ThreadSet->Mutex : nullptr;
 }
 
 void _ThreadFreeRayStack(Y3dRayTracerThread *t)
@@ -97,7 +83,10 @@ void _RayTracer_ThreadInit(Y3dRenderer *r, Y3dRendererThread *record, int reinit
     t->RayStack = nullptr;
     t->RayStack_Count = 0;
   }
-  _ThreadInitScratch(r, t, reinit);
+  // One scratch entry per light sample of the renderer, fitted to the count
+  // whenever it changed, with or without a LIGHT change.
+  _Y3dThreadArray_Fit(t->SolidAngles, t->SolidAngles_Count,
+                      r->LightSamples ? r->LightSamples_Count : 0, reinit);
   const int64_t rays = (int64_t)r->NumOfSpectralSamples * ((int64_t)tracer->MaxRayDepth + 2);
   if (rays <= 0) {
     _ThreadFreeRayStack(t);
@@ -108,8 +97,7 @@ void _RayTracer_ThreadInit(Y3dRenderer *r, Y3dRendererThread *record, int reinit
       t->RayStack_Count = rays;
     }
   }
-  pthread_mutex_t *mutex = t->Renderer.Thread.ThreadSet ? &t->Renderer.Thread.ThreadSet->Mutex
-                                                        : nullptr;
+  pthread_mutex_t *mutex = _SetMutex(t);
   Y3dAccelerator_CopyToThread(tracer->Accelerator, &t->Accelerators[0], reinit, mutex);
   Y3dAccelerator_CopyToThread(tracer->ShadowAccelerator, &t->Accelerators[1], reinit, mutex);
   std::fill(std::begin(t->Counters), std::end(t->Counters), 0);
@@ -129,11 +117,8 @@ void _RayTracer_ThreadFree(Y3dRendererThread *record, Y3dChanges *changes)
   if (scene & (Y3DCHANGE_MeshCONNECTIVITY | Y3DCHANGE_MeshSHAPE | Y3DCHANGE_MeshTRANSFORM)) {
     const Y3dRayTracer *tracer = (const Y3dRayTracer *)t->Renderer.Renderer;
     const int clearStatistics = !tracer || tracer->DebugRays == 0;
-    pthread_mutex_t *mutex = t->Renderer.Thread.ThreadSet
-                                 ? &t->Renderer.Thread.ThreadSet->Mutex
-                                 : nullptr;
     for (Y3dRWAccelerator &state : t->Accelerators)
-      Y3dRWAccelerator_FreeContents(&state, mutex, clearStatistics);
+      Y3dRWAccelerator_FreeContents(&state, _SetMutex(t), clearStatistics);
   }
 }
 
@@ -195,10 +180,8 @@ Y3dRendererClass Y3dRayTracer_class = {
 
 int32_t Y3dRenderer_NSubPixels(const void *renderer)
 {
-  const YObject *object = (const YObject *)renderer;
-  if (!object || !object->Class || !_Y_IsSubClass(object->Class, &Y3dRayTracer_class.Core))
-    return 1;
-  return ((const Y3dRenderer *)renderer)->AntiAliasingSamples;
+  const Y3dRayTracer *tracer = _Y3dRenderer_AsRayTracer(renderer);
+  return tracer ? tracer->Renderer.AntiAliasingSamples : 1;
 }
 
 void Y3dRayTracer_UpdateAASamples(void *window, Y3dRayTracer *tracer)

@@ -152,22 +152,9 @@ void _Renderer_ThreadInit(Y3dRenderer *r, Y3dRendererThread *t, int reinit)
   t->Renderer = r;
   t->Window = t->Progress = nullptr;
   t->FrameLoopWord = 0;
-  const int64_t n = r->NumOfLightSlots;
-  if (n > 0) {
-    if (reinit || t->NumOfLightSlots != n) {
-      if (!reinit)
-        free(t->LightSlots);
-      // A failed allocation leaves no slots: the light loops must never see
-      // a count without an array, and the frame does not start.
-      t->LightSlots = (Y3dLightSample *)calloc((size_t)n, sizeof(Y3dLightSample));
-      t->NumOfLightSlots = t->LightSlots ? n : 0;
-    }
-  } else {
-    if (!reinit)
-      free(t->LightSlots);
-    t->LightSlots = nullptr;
-    t->NumOfLightSlots = 0;
-  }
+  // A failed allocation leaves no slots: the light loops never see a count
+  // without an array, and the frame does not start.
+  _Y3dThreadArray_Fit(t->LightSlots, t->NumOfLightSlots, r->NumOfLightSlots, reinit);
   Y_RandomInit((uint32_t)t->Thread.Index, &t->Random);
   Y_RandomInit((uint32_t)t->Thread.Index + 1, &t->Random2);
   for (int i = 0; i < 4; i++)

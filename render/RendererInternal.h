@@ -2,7 +2,10 @@
 #ifndef YRENDER_RENDERERINTERNAL_H
 #define YRENDER_RENDERERINTERNAL_H
 
+#include "yrender/RayTracer.h"
 #include "yrender/Renderer.h"
+
+#include <stdlib.h>
 
 /* Releases the object a field holds (one reference) and clears the field. */
 template <typename T> void _Release(T *&field)
@@ -22,6 +25,29 @@ template <typename T> void _Hold(T *&field, T *object)
   if (object)
     ((YObject *)object)->RefCnt++;
   field = object;
+}
+
+/* Fits an owned per-thread array to n zeroed records: made afresh on a
+   fresh thread record (reinit: what the fields hold is not ours to free),
+   remade when the count differs, freed when n is 0. A failed allocation
+   leaves no array and count 0, never a count without an array. */
+template <typename T> void _Y3dThreadArray_Fit(T *&array, int64_t &count, int64_t n, int reinit)
+{
+  if (n > 0 && !reinit && array && count == n)
+    return;
+  if (!reinit)
+    free(array);
+  array = n > 0 ? (T *)calloc((size_t)n, sizeof(T)) : nullptr;
+  count = array ? n : 0;
+}
+
+/* The renderer as a ray tracer when its class derives from "RayTracer",
+   else null. */
+inline Y3dRayTracer *_Y3dRenderer_AsRayTracer(const void *renderer)
+{
+  const YObject *object = (const YObject *)renderer;
+  return object && _Y_IsSubClass(object->Class, &Y3dRayTracer_class.Core) ? (Y3dRayTracer *)object
+                                                                          : nullptr;
 }
 
 /* Frees the point-light list: pointer, count and allocated count cleared. */

@@ -132,7 +132,7 @@ void _ItemFree(XyDWidget *item)
     return;
   // The application of its widget, else the global one; an item registered
   // elsewhere leaves that list too, so that no list keeps a freed item.
-  _Unregister(item->Widget ? item->Widget->App : _Xy_Process.DefaultApp, item);
+  _Unregister(item->Widget ? item->Widget->App : Xy_App, item);
   for (int64_t i = 0; i < Xy_Apps_Count; i++)
     _Unregister(Xy_Apps[i], item);
   bool composite = false;

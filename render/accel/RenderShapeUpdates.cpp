@@ -13,14 +13,6 @@
 
 namespace {
 
-// The level of detail the collection took for the geometry.
-Y3dObject *_LOD(Y3dObject *geometry, Y3dModel *model, const float *cameraInverse, float factor)
-{
-  return &Y3dGeometry_GetLODForDrawing(cameraInverse, model ? &model->Node : nullptr,
-                                       (Y3dGeometry *)geometry, nullptr, factor)
-              ->Object;
-}
-
 struct Refresh {
   Y3dObject *Geometry;
   Y3dModel *Model;
@@ -64,8 +56,8 @@ int _Rebind(Y3dObject *geometry, Y3dModel *model, Y3dPolyGroup *group, Y3dRender
     return 0;
   }
   printf("%s() %s:%d  %sNot found <%s/%s/%s/%s>%s\n", __func__, Y_FILE_NAME, __LINE__, YCodeRed,
-         _Y3dRenderShapes_Name(model, "-"), _Y3dRenderShapes_Name(geometry, "-"), _Y3dRenderShapes_Name(group, "-"), _Y3dRenderShapes_Name(group, "-"),
-         YCodeNormal);
+         _Y3dRenderShapes_Name(model, "-"), _Y3dRenderShapes_Name(geometry, "-"),
+         _Y3dRenderShapes_Name(group, "-"), _Y3dRenderShapes_Name(group, "-"), YCodeNormal);
   return YRES_NOT_FOUND;
 }
 
@@ -81,7 +73,8 @@ int64_t Y3dObject_RPolyGroupsUpdate(Y3dObject *geometry, Y3dModel *model, Y3dRen
     return 0;
   Y3dMatrix cameraInverse;
   const float factor = _Y3dRenderShapes_Camera(renderer, cameraInverse);
-  geometry = _LOD(geometry, model, cameraInverse, factor);
+  if (!(geometry = _Y3dRenderShapes_LOD(geometry, model, cameraInverse, factor)))
+    return 0;
   Y3dVertexGeometry *vg = (Y3dVertexGeometry *)geometry;
   // The same world-space vertices the collection read, shared by the
   // geometry's groups.
@@ -119,9 +112,11 @@ int Y3dObject_RPolyGroupsUpdateMaterials(Y3dObject *geometry, Y3dModel *model,
                                          const float *cameraInverse, Y3dRPolyGroupList *shapes,
                                          float factor)
 {
-  if (!geometry || !model || !renderer || !geometry->Visible || !_Y3dRenderShapes_Is(geometry, Y3dGeometry_class))
+  if (!geometry || !model || !renderer || !geometry->Visible ||
+      !_Y3dRenderShapes_Is(geometry, Y3dGeometry_class))
     return 0;
-  geometry = _LOD(geometry, model, cameraInverse, factor);
+  if (!(geometry = _Y3dRenderShapes_LOD(geometry, model, cameraInverse, factor)))
+    return 0;
   if (_Y3dRenderShapes_Is(geometry, Y3dFace_class)) {
     Y3dPolyGroup *group = ((Y3dFace *)geometry)->PolyGroup;
     if (!renderer->Show.Faces || !group)
@@ -146,10 +141,7 @@ int Y3dScene_RPolyGroupsUpdateMaterials(Y3dScene *scene, Y3dRenderer *renderer)
     return 0;
   Y3dMatrix cameraInverse;
   const float factor = _Y3dRenderShapes_Camera(renderer, cameraInverse);
-  Y3dMaterialList oldCopies = {renderer->Objects, renderer->Objects_Count,
-                               renderer->Objects_CountAllocated};
-  renderer->Objects = nullptr;
-  renderer->Objects_Count = renderer->Objects_CountAllocated = 0;
+  Y3dMaterialList oldCopies = _Y3dRenderShapes_TakeCopies(renderer);
   printf("%s() %s:%d  Scene: [%s%p:%s%s]\n", __func__, Y_FILE_NAME, __LINE__, YCodeGreen,
          (void *)scene, scene && scene->Name ? scene->Name : "", YCodeNormal);
   int result = 0;

@@ -4,6 +4,7 @@
 // renderer's own material copies shared by source material.
 #define TIMESTAMP_SOURCE "Accelerators/RPolyGroup"
 #include "accel/RenderShapes.h"
+#include "RendererInternal.h"
 
 #include "yrender/Accelerator.h"
 #include "yrender/RayTracer.h"
@@ -125,8 +126,8 @@ void _BuildTriangulated(Y3dObject *geometry, Y3dModel *model, Y3dPolyGroup *grou
     if (meshGroup)
       Y3dBBoxGPUData_Update(&rg->bounds, &rg->boundsGPUData);
     else if (!material)
-      printf("%s() %s:%d  %sFace <%p:%s> couldn't find drawing Material%s\n", __func__,
-             Y_FILE_NAME, __LINE__, YCodeRed, (void *)geometry, _Y3dRenderShapes_Name(geometry, "-"),
+      printf("%s() %s:%d  %sFace <%p:%s> couldn't find drawing Material%s\n", __func__, Y_FILE_NAME,
+             __LINE__, YCodeRed, (void *)geometry, _Y3dRenderShapes_Name(geometry, "-"),
              YCodeNormal);
   } else {
     free(triangles);
@@ -135,11 +136,12 @@ void _BuildTriangulated(Y3dObject *geometry, Y3dModel *model, Y3dPolyGroup *grou
              __LINE__, (void *)renderer, (void *)rg);
     if (n < 0 && meshGroup)
       printf("%s() %s:%d  <%s>/%lld<<%s>> %s%s%s\n", __func__, Y_FILE_NAME, __LINE__,
-             _Y3dRenderShapes_Name(geometry, "-"), (long long)groupIndex, _Y3dRenderShapes_Name(group, "-"), YCodeYellow,
-             YResult_ToString((int)n), YCodeNormal);
+             _Y3dRenderShapes_Name(geometry, "-"), (long long)groupIndex,
+             _Y3dRenderShapes_Name(group, "-"), YCodeYellow, YResult_ToString((int)n), YCodeNormal);
     else if (n < 0)
-      printf("%s() %s:%d  <%s> %s%s%s\n", __func__, Y_FILE_NAME, __LINE__, _Y3dRenderShapes_Name(geometry, "-"),
-             YCodeYellow, YResult_ToString((int)n), YCodeNormal);
+      printf("%s() %s:%d  <%s> %s%s%s\n", __func__, Y_FILE_NAME, __LINE__,
+             _Y3dRenderShapes_Name(geometry, "-"), YCodeYellow, YResult_ToString((int)n),
+             YCodeNormal);
     rg->Base.Header.RefCnt++;
     _Y_Delete(&rg->Base.Header);
   }
@@ -158,8 +160,8 @@ void _BuildCustomShape(Y3dObject *geometry, Y3dModel *model, Y3dPolyGroup *group
   if (!rg)
     return;
   printf("%s() %s:%d  %s%s/%s%s  has a Y3dPolyGroupComponentRenderCustomShape\n", __func__,
-         Y_FILE_NAME, __LINE__, YCodeGreen, _Y3dRenderShapes_Name(geometry, "-"), _Y3dRenderShapes_Name(group, "-"),
-         YCodeNormal);
+         Y_FILE_NAME, __LINE__, YCodeGreen, _Y3dRenderShapes_Name(geometry, "-"),
+         _Y3dRenderShapes_Name(group, "-"), YCodeNormal);
   _Bind(rg, group, model, (Y3dGeometry *)geometry, material, renderer, oldCopies);
   rg->groupIndex = groupIndex;
   Y3dRenderCustomShape *shape = (Y3dRenderCustomShape *)Y3dPolyGroupComponent_BySubClass(
@@ -211,8 +213,8 @@ void _CollectMesh(Y3dMesh *mesh, Y3dModel *model, Y3dRenderer *renderer,
     const bool built = taken && (custom || (hasVertices && group->Polygons_Count > 0));
     if (!built && !hasVertices && !custom)
       printf("%s() %s:%d  <%s%s%s> %shas no Vertices and no custom RenderShape%s\n", __func__,
-             Y_FILE_NAME, __LINE__, YCodeCyan, _Y3dRenderShapes_Name(group, "-"), YCodeNormal, YCodeGreen,
-             YCodeNormal);
+             Y_FILE_NAME, __LINE__, YCodeCyan, _Y3dRenderShapes_Name(group, "-"), YCodeNormal,
+             YCodeGreen, YCodeNormal);
     if (!built)
       continue;
     if (custom)
@@ -237,12 +239,10 @@ int _CollectFace(Y3dFace *face, Y3dModel *model, Y3dRenderer *renderer,
     Y3dFace_Tesselate(face);
   if (vg->NumOfVertices <= 0 || !vg->Vertices)
     return 0;
-  void *copy = world || normal ? _VertexGeometry_TransformVertices(vg, world, normal) : nullptr;
-  if (!face->PolyGroup) {
-    free(copy);
-    return YRES_NO_DATA;
-  }
   Y3dPolyGroup *group = face->PolyGroup;
+  if (!group)
+    return YRES_NO_DATA;
+  void *copy = world || normal ? _VertexGeometry_TransformVertices(vg, world, normal) : nullptr;
   _BuildTriangulated(geometry, model, group, false, 0,
                      _Y3dRenderShapes_Material(model, geometry, group), renderer, oldCopies, flags,
                      world, normal, copy, shapes, counters);
@@ -430,10 +430,9 @@ int Y3dObject_GetRenderShapes(Y3dObject *geometry, Y3dModel *model, Y3dRenderer 
     return YRES_NO_DATA;
   if (!_Y3dRenderShapes_Is(geometry, Y3dGeometry_class))
     return 0;
-  if (flags & Y3DRENDERSHAPES_LOD)
-    geometry = &Y3dGeometry_GetLODForDrawing(cameraInverse, model ? &model->Node : nullptr,
-                                             (Y3dGeometry *)geometry, nullptr, factor)
-                    ->Object;
+  if ((flags & Y3DRENDERSHAPES_LOD) &&
+      !(geometry = _Y3dRenderShapes_LOD(geometry, model, cameraInverse, factor)))
+    return 0;
   if (_Y3dRenderShapes_Is(geometry, Y3dFace_class))
     return _CollectFace((Y3dFace *)geometry, model, renderer, oldCopies, flags, world, normal,
                         shapes, counters);
@@ -455,17 +454,12 @@ int64_t Y3dScene_GetRenderShapes(Y3dScene *scene, Y3dRenderer *renderer, int fla
       Y3dRenderer_ShapesFree(renderer);
   }
   if (!rebuild) {
-    const bool tracer = _Y_IsSubClass(renderer->Header.Class, &Y3dRayTracer_class.Core);
-    if (!tracer)
-      rebuild = renderer->RenderShapes.Count == 0;
-    else if (((Y3dRayTracer *)renderer)->Accelerator)
+    // A ray tracer without an accelerator never rebuilds on its own.
+    const Y3dRayTracer *tracer = _Y3dRenderer_AsRayTracer(renderer);
+    if (!tracer || tracer->Accelerator)
       rebuild = renderer->RenderShapes.Count == 0;
   }
-  // The renderer's copies become the old copies; its list starts empty.
-  Y3dMaterialList oldCopies = {renderer->Objects, renderer->Objects_Count,
-                               renderer->Objects_CountAllocated};
-  renderer->Objects = nullptr;
-  renderer->Objects_Count = renderer->Objects_CountAllocated = 0;
+  Y3dMaterialList oldCopies = _Y3dRenderShapes_TakeCopies(renderer);
 
   if (rebuild) {
     _Y3dMaterialList_Free(&oldCopies);

@@ -60,6 +60,27 @@ int32_t _Y3dRenderShapes_VertexOffset(const Y3dVertexGeometry *geometry, const v
    without one) and the level-of-detail factor. */
 float _Y3dRenderShapes_Camera(const Y3dRenderer *renderer, Y3dMatrix cameraInverse);
 
+/* The geometry at the level of detail the camera distance selects; null
+   when the selection gives none. */
+inline Y3dObject *_Y3dRenderShapes_LOD(Y3dObject *geometry, Y3dModel *model,
+                                       const float *cameraInverse, float factor)
+{
+  Y3dGeometry *lod = Y3dGeometry_GetLODForDrawing(cameraInverse, model ? &model->Node : nullptr,
+                                                  (Y3dGeometry *)geometry, nullptr, factor);
+  return lod ? &lod->Object : nullptr;
+}
+
+/* The renderer's material copies moved into a list of old copies, which
+   the caller frees; the renderer's list is left empty. */
+inline Y3dMaterialList _Y3dRenderShapes_TakeCopies(Y3dRenderer *renderer)
+{
+  const Y3dMaterialList old = {renderer->Objects, renderer->Objects_Count,
+                               renderer->Objects_CountAllocated};
+  renderer->Objects = nullptr;
+  renderer->Objects_Count = renderer->Objects_CountAllocated = 0;
+  return old;
+}
+
 /* Every visible model with geometries of the scene's hierarchies, depth
    first. */
 template <typename F> void _Y3dRenderShapes_VisitModels(Y3dScene *scene, F &&f)

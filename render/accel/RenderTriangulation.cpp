@@ -47,7 +47,8 @@ struct TriangulateJob {
   Y3dPolyGroup *Group;
   Y3dRPolyGroup *RGroup;
   int CopyPositions;
-  const uint8_t *Vertices;
+  const uint8_t *Vertices;        // the records in use: a world-space copy or the geometry's
+  const uint8_t *OwnVertices;     // the geometry's own: the copy leaves colours out
   const float *NormalMatrix;
   int64_t FirstIndex;
   int Prepare;
@@ -60,6 +61,12 @@ struct TriangulateJob {
   int64_t Slots, NodeSlots;       // slots filled, of which from the nodes
   Y3dRTriangle *Triangles;
 };
+
+// Whether an attribute's elements are bytes (colours as 0 .. 255).
+bool _IsBytes(const YResource *attribute)
+{
+  return attribute && (attribute->Type & YRESTYPE_BASE_MASK) == YRESTYPE_UINT8;
+}
 
 void _ReadColor(const uint8_t *at, bool bytes, float *rgba)
 {
@@ -88,7 +95,8 @@ void _FillTriangle(const TriangulateJob &job, Y3dPolygon *p, const int64_t node[
     const uint8_t *n = (const uint8_t *)p->VertexNodes + node[j] * nodeSize;
     uint32_t vertexIndex;
     memcpy(&vertexIndex, n, sizeof vertexIndex);
-    const uint8_t *v = job.Vertices + (int64_t)vertexIndex * job.VertexSize;
+    const int64_t vertexAt = (int64_t)vertexIndex * job.VertexSize;
+    const uint8_t *v = job.Vertices + vertexAt;
     const int corner = job.Order[j];
     uint8_t *block = t->vertexData + corner * Y3DRTRIANGLE_VERTEX_BLOCK_SIZE;
     if (job.CopyPositions)
@@ -112,7 +120,8 @@ void _FillTriangle(const TriangulateJob &job, Y3dPolygon *p, const int64_t node[
     if (job.Color.Node >= 0)
       _ReadColor(n + job.Color.Node, job.Color.NodeBytes, (float *)(block + kColorAt));
     else if (job.Color.Vertex >= 0)
-      _ReadColor(v + job.Color.Vertex, job.Color.VertexBytes, (float *)(block + kColorAt));
+      _ReadColor(job.OwnVertices + vertexAt + job.Color.Vertex, job.Color.VertexBytes,
+                 (float *)(block + kColorAt));
     // Texture-coordinate slots: the nodes' first, then the vertices'.
     for (int64_t s = 0; s < job.Slots; s++) {
       uint8_t *slot = block + kSlotsAt + s * Y3D_ST_SIZE;
@@ -227,15 +236,15 @@ void _SetTextureSlots(Y3dVertexGeometry *geometry, Y3dPolyGroup *g, Y3dRPolyGrou
       missing = true;
       printf("%s() %s:%d  <%s%s/%s%s> %sMapper not found%s  %lld {%s}\n", __func__, Y_FILE_NAME,
              __LINE__, YCodeGreen, _Y3dRenderShapes_Name((const YObject *)g->Mesh, "-"),
-             _Y3dRenderShapes_Name(&g->Base.Header, "-"), YCodeNormal, YCodeRed, YCodeNormal, (long long)k,
-             mapper && mapper->Class ? mapper->Class->Name : "-");
+             _Y3dRenderShapes_Name(&g->Base.Header, "-"), YCodeNormal, YCodeRed, YCodeNormal,
+             (long long)k, mapper && mapper->Class ? mapper->Class->Name : "-");
     }
   }
   if (overflow || *slots > kMaxSlots)
-    printf("%s() %s:%d  <%s/%s> %s%lld texture slots, only %lld fit a vertex block%s\n",
-           __func__, Y_FILE_NAME, __LINE__, _Y3dRenderShapes_Name((const YObject *)g->Mesh, "-"),
-           _Y3dRenderShapes_Name(&g->Base.Header, "-"), YCodeYellow, (long long)*slots, (long long)kMaxSlots,
-           YCodeNormal);
+    printf("%s() %s:%d  <%s/%s> %s%lld texture slots, only %lld fit a vertex block%s\n", __func__,
+           Y_FILE_NAME, __LINE__, _Y3dRenderShapes_Name((const YObject *)g->Mesh, "-"),
+           _Y3dRenderShapes_Name(&g->Base.Header, "-"), YCodeYellow, (long long)*slots,
+           (long long)kMaxSlots, YCodeNormal);
   if (missing && rg->Base.TextureMappers_Count == 0) {
     if (_MakeFallbackMapper())
       _YLst_ObjectAdd(&rg->Base.TextureMappers, &rg->Base.TextureMappers_Count,
@@ -255,7 +264,7 @@ int32_t _Y3dRenderShapes_VertexOffset(const Y3dVertexGeometry *geometry, const v
   const YResource *found = nullptr;
   const int64_t offset = YResource_Offset(&list, semantic, nullptr, 0, &found);
   if (bytes)
-    *bytes = found && (found->Type & 0x1ff) == YRESTYPE_UINT8;
+    *bytes = _IsBytes(found);
   return offset >= 0 && found ? (int32_t)offset : -1;
 }
 
@@ -287,8 +296,8 @@ int64_t _Y3dPolyGroup_TriangulateForRendering(Y3dPolyGroup *g, Y3dRPolyGroup *rg
   job.ST = {Y3dPolyGroup_VertexAttributeOffset(base, Y3dVtxAttribute_ST, 0),
             _Y3dRenderShapes_VertexOffset(geometry, Y3dVtxAttribute_ST, nullptr)};
   job.Color.Node = Y3dPolyGroup_VertexAttributeOffset(base, Y3dVtxAttribute_Color, 0);
-  const YResource *nodeColor = Y3dPolyGroup_VertexAttributeResource(base, Y3dVtxAttribute_Color, 0);
-  job.Color.NodeBytes = nodeColor && (nodeColor->Type & 0x1ff) == YRESTYPE_UINT8;
+  job.Color.NodeBytes =
+      _IsBytes(Y3dPolyGroup_VertexAttributeResource(base, Y3dVtxAttribute_Color, 0));
   job.Color.Vertex =
       _Y3dRenderShapes_VertexOffset(geometry, Y3dVtxAttribute_Color, &job.Color.VertexBytes);
 
@@ -316,17 +325,19 @@ int64_t _Y3dPolyGroup_TriangulateForRendering(Y3dPolyGroup *g, Y3dRPolyGroup *rg
   rg->renderFlags = (uint8_t)((rg->renderFlags & ~4) | (reverse ? 4 : 0));
   const int order[2][3] = {{0, 1, 2}, {2, 1, 0}};
   memcpy(job.Order, order[reverse ? 1 : 0], sizeof job.Order);
-  job.Vertices = (const uint8_t *)(vertices ? vertices : geometry->Vertices);
+  job.OwnVertices = (const uint8_t *)geometry->Vertices;
+  job.Vertices = vertices ? (const uint8_t *)vertices : job.OwnVertices;
 
   if (trianglesOut) {
-    job.Triangles = (Y3dRTriangle *)calloc((size_t)std::max<int64_t>(count, 1), sizeof(Y3dRTriangle));
+    job.Triangles =
+        (Y3dRTriangle *)calloc((size_t)std::max<int64_t>(count, 1), sizeof(Y3dRTriangle));
     if (!job.Triangles)
       return YRES_NO_MEMORY;
     *trianglesOut = job.Triangles;
   } else {
     job.Triangles = rg->triangles;
   }
-  if (!job.Triangles || !job.Vertices)
+  if (!job.Triangles || !job.Vertices || !job.OwnVertices)
     return count;
 
   if (threads < 2) {

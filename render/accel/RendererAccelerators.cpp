@@ -2,23 +2,11 @@
 // its render shapes, the uniform grid with its grid settings, and the
 // wire-frame view of its BVH.
 #include "accel/Accelerators.h"
-#include "yrender/RayTracer.h"
-
-namespace {
-
-// The ray tracer a renderer is, or null.
-Y3dRayTracer *_AsRayTracer(Y3dRenderer *renderer)
-{
-  return renderer && _Y_IsSubClass(renderer->Header.Class, &Y3dRayTracer_class.Core)
-             ? (Y3dRayTracer *)renderer
-             : nullptr;
-}
-
-} // namespace
+#include "RendererInternal.h"
 
 void Y3dRenderer_BuildAccelerator(Y3dRenderer *renderer)
 {
-  Y3dRayTracer *tracer = _AsRayTracer(renderer);
+  Y3dRayTracer *tracer = _Y3dRenderer_AsRayTracer(renderer);
   if (!tracer)
     return;
   _Y3dAccelerators_BuildForShapes(renderer->RenderShapes.Groups, renderer->RenderShapes.Count,
@@ -27,7 +15,7 @@ void Y3dRenderer_BuildAccelerator(Y3dRenderer *renderer)
 
 void Y3dAccelerator_BuildUniformGrid(Y3dRenderer *renderer, Y3dAccelerator *accelerator)
 {
-  const Y3dRayTracer *tracer = _AsRayTracer(renderer);
+  const Y3dRayTracer *tracer = _Y3dRenderer_AsRayTracer(renderer);
   if (!tracer || !accelerator)
     return;
   _Y3dAccelerator_BuildUniformGrid(accelerator, renderer->RenderShapes.Groups,
@@ -37,7 +25,7 @@ void Y3dAccelerator_BuildUniformGrid(Y3dRenderer *renderer, Y3dAccelerator *acce
 
 void Y3dBVH_Visualize(void *window, Y3dRenderer *renderer)
 {
-  const Y3dRayTracer *tracer = _AsRayTracer(renderer);
+  const Y3dRayTracer *tracer = _Y3dRenderer_AsRayTracer(renderer);
   if (tracer && tracer->Accelerator)
     _Y3dBVH_Visualize(window, tracer->Accelerator->BVH);
 }

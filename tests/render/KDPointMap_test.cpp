@@ -128,6 +128,21 @@ TEST(KDPointMap, BuildsABalancedHeap)
   EXPECT_FALSE(Y3dKDTreePointMap_BuildTree(&map.M, nullptr, nullptr, nullptr));
 }
 
+TEST(KDPointMap, ShowingProgressBuildsTheSameHeap)
+{
+  // The toolkit's stand-ins take the progress; the reorganisation with it
+  // must move the records exactly as without.
+  for (size_t count : {5u, 1001u}) {
+    const auto points = Cloud(count, 11);
+    Map plain(points), shown(points);
+    ASSERT_TRUE(Y3dKDTreePointMap_BuildTree(&plain.M, nullptr, nullptr, nullptr));
+    int indicator = 0;
+    ASSERT_TRUE(Y3dKDTreePointMap_BuildTree(&shown.M, (XyProgressIndicator *)&indicator,
+                                            [](void *, void *, void *) {}, nullptr));
+    EXPECT_EQ(memcmp(plain.M.Points, shown.M.Points, (count + 1) * sizeof(Record)), 0) << count;
+  }
+}
+
 TEST(KDPointMap, FindsWhatAnExhaustiveSearchFinds)
 {
   for (size_t count : {2u, 3u, 4u, 9u, 100u, 1000u}) {
@@ -171,6 +186,8 @@ TEST(KDPointMap, EdgeCases)
   float radius = 0;
   EXPECT_EQ(line.Nearest({0, 0, 0}, 2, 100.0f, &radius), (std::vector<int32_t>{0, 1}));
   EXPECT_FLOAT_EQ(radius, 1.0f);
+  // Room for no point: nothing is kept (and nothing written past the arrays).
+  EXPECT_TRUE(line.Nearest({0, 0, 0}, 0, 100.0f).empty());
   // An empty map finds nothing.
   Map none({});
   EXPECT_FALSE(Y3dKDTreePointMap_BuildTree(&none.M, nullptr, nullptr, nullptr));

@@ -308,6 +308,20 @@ protected:
     return m;
   }
   Y3dRPolyGroup *Shape(int64_t i) { return R->RenderShapes.Groups[i]; }
+  // Adds a vertex attribute to the mesh with the same value at every vertex
+  // (vertex records pack their values unaligned); false when it can't.
+  static bool VertexAttribute(Y3dMesh *mesh, const char *semantic, uint32_t type, int32_t count,
+                              const void *value, size_t size)
+  {
+    Y3dVertexGeometry &v = mesh->VertexGeometry;
+    if (Y3dVertexGeometry_VertexAttributeAdd(&v, semantic, semantic, type, count, nullptr) != 0)
+      return false;
+    const YResourceList attributes = {v.VertexAttributes, v.NumOfVertexAttributes};
+    const int64_t at = YResource_Offset(&attributes, semantic, nullptr, 0, nullptr);
+    for (int64_t i = 0; at >= 0 && i < v.NumOfVertices; i++)
+      memcpy((char *)v.Vertices + i * v.VertexSize + at, value, size);
+    return at >= 0;
+  }
 };
 
 TEST_F(RenderShapes, CollectsNamedWorldSpaceGroupsNumberedInOrder)
@@ -443,17 +457,8 @@ TEST_F(RenderShapes, RefreshReadsVertexNormalsInWorldSpace)
   w[1] = n[1] = 1;
   w[4] = n[4] = -1;
   Y3dMesh *mesh = Mesh(model, "Mesh", material);
-  Y3dVertexGeometry &v = mesh->VertexGeometry;
-  ASSERT_EQ(Y3dVertexGeometry_VertexAttributeAdd(&v, Y3dVtxAttribute_Normal, "Normal",
-                                                 YRESTYPE_FLOAT32, 3, nullptr),
-            0);
-  const YResourceList attributes = {v.VertexAttributes, v.NumOfVertexAttributes};
-  const int64_t at = YResource_Offset(&attributes, Y3dVtxAttribute_Normal, nullptr, 0, nullptr);
-  ASSERT_GE(at, 0);
-  for (int64_t i = 0; i < v.NumOfVertices; i++) {
-    const float x[3] = {1, 0, 0}; // vertex records pack their values unaligned
-    memcpy((char *)v.Vertices + i * v.VertexSize + at, x, sizeof x);
-  }
+  const float x[3] = {1, 0, 0};
+  ASSERT_TRUE(VertexAttribute(mesh, Y3dVtxAttribute_Normal, YRESTYPE_FLOAT32, 3, x, sizeof x));
   for (int64_t i = 0; i < mesh->PolyGroups_Count; i++)
     mesh->PolyGroups[i]->Base.Flags = 2; // vertex normals
   ASSERT_EQ(Y3dScene_GetRenderShapes(S, R, 0, 1, 0), 2);
@@ -466,6 +471,45 @@ TEST_F(RenderShapes, RefreshReadsVertexNormalsInWorldSpace)
   EXPECT_EQ(Y3dScene_GetRenderShapes(S, R, 0, 0, 0), 2);
   for (int k = 0; k < 3; k++)
     EXPECT_NEAR(normal()[(size_t)k], turned[(size_t)k], 1e-6);
+}
+
+TEST_F(RenderShapes, VertexColoursReachTheColourSlotThroughTheWorldSpaceCopy)
+{
+  Y3dMaterial *material = Material();
+  Y3dModel *model = Model("M");
+  model->Node.GlobalMatrix[12] = 10; // the collection reads a world-space copy
+  Y3dMesh *mesh = Mesh(model, "Mesh", material);
+  const uint8_t rgba[4] = {255, 51, 0, 102};
+  ASSERT_TRUE(VertexAttribute(mesh, Y3dVtxAttribute_Color, YRESTYPE_UINT8, 4, rgba, sizeof rgba));
+  ASSERT_EQ(Y3dScene_GetRenderShapes(S, R, 0, 1, 0), 2);
+  // The second group's nodes carry no colour: the vertices' colour is used.
+  const Y3dRTriangle &t = Shape(1)->triangles[0];
+  EXPECT_EQ(Shape(1)->colorOffset, 24);
+  for (int corner = 0; corner < 3; corner++) {
+    float c[4];
+    memcpy(c, t.vertexData + corner * Y3DRTRIANGLE_VERTEX_BLOCK_SIZE + 24, sizeof c);
+    EXPECT_FLOAT_EQ(c[0], 1.0f);
+    EXPECT_FLOAT_EQ(c[1], 0.2f);
+    EXPECT_FLOAT_EQ(c[2], 0.0f);
+    EXPECT_FLOAT_EQ(c[3], 0.4f);
+  }
+}
+
+TEST_F(RenderShapes, ALevelOfDetailThatGivesNoGeometryIsSkipped)
+{
+  Y3dMaterial *material = Material();
+  Y3dModel *model = Model("M");
+  Y3dMesh *mesh = Mesh(model, "Mesh", material);
+  Y3dGeometry *geometry = &mesh->VertexGeometry.Geometry;
+  geometry->LODFunction = [](Y3dGeometry *, Y3dNode *, Y3dGeometry *, void *,
+                             float) -> Y3dGeometry * { return nullptr; };
+  EXPECT_EQ(Y3dScene_GetRenderShapes(S, R, 0, 1, 0), 0);
+  int64_t index = 0;
+  EXPECT_EQ(Y3dObject_RPolyGroupsUpdate(&geometry->Object, model, R, nullptr, nullptr, nullptr,
+                                        &R->RenderShapes, &index),
+            0);
+  EXPECT_EQ(Y3dScene_RPolyGroupsUpdateMaterials(S, R), 0);
+  geometry->LODFunction = nullptr;
 }
 
 TEST_F(RenderShapes, MaterialRebindingReportsMissingGroups)

@@ -137,7 +137,7 @@ TEST_F(GuiWidgetServices, DescriptorsAndTheApplicationsList)
   static std::vector<XyDWidget *> added;
   added.clear();
   Xy_ItemAddFunction = [](XyDWidget *item) { added.push_back(item); };
-  XyApp *global = _Xy_Process.DefaultApp ? _Xy_Process.DefaultApp : app;
+  XyApp *global = Xy_App ? Xy_App : app;
   XyDWidget *menu = _XyDeferredWidget_New("Menu", &_XyDComposite_class, nullptr);
   XyDWidget *a = _XyDeferredWidget_New("A", &_XyDPushButton_class, menu);
   XyDWidget *b = _XyDeferredWidget_New("B", &XyDSeparator_class, menu);
