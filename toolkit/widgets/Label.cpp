@@ -149,8 +149,7 @@ _Colors _PictureColors(XyWidget *w)
   Yc_GainRGBAf(parent, k.Gap, XyGapColorFactor);
   Yc_GainRGBAi(&k.Background, &k.TopShadow, XyTopShadowFactor);
   Yc_GainRGBAi(&k.Background, &k.BottomShadow, XyBottomShadowFactor);
-  XyColor *fg = &_Part(w)->Contents.Foreground;
-  k.Text = fg->SharedPtr ? *fg->SharedPtr : fg->Value;
+  k.Text = XyColor_GetRGBAi(&_Part(w)->Contents.Foreground);
   return k;
 }
 
