@@ -91,11 +91,6 @@ uint16_t _ArrowSetValues(XyWidget *, XyWidget *, XyWidget *w, XyArg *, uint32_t)
   return XYUPDATE_REDRAW;
 }
 
-void _ArrowResize(XyWidget *w)
-{
-  _Xy_CoreResize(w);
-}
-
 YpImage *_Picture(XyWidget *w, YpImage *image);
 
 // Without an image to draw into (policy 1, or policy 4 without blend
@@ -330,7 +325,7 @@ XyWidgetClassRec _ArrowClass = {
   .Resources = _ArrowResources,
   .NumResources = (int32_t)(sizeof _ArrowResources / sizeof _ArrowResources[0]),
   .SetValues = _ArrowSetValues,
-  .Resize = _ArrowResize,
+  .Resize = _Xy_CoreResize,
   .SetValuesAlmost = XyInheritSetValuesAlmost,
   .QueryGeometry = XyInheritQueryGeometry,
   .Redraw = _ArrowRedraw,

@@ -37,11 +37,12 @@ bool _Named(XyArg *args, uint32_t count, const char *name)
   return false;
 }
 
-// Frame, margins and content; 0 becomes 1.
+// Frame, margins and content, the content laid out first; 0 becomes 1.
 void _PreferredSize(XyWidget *w, int32_t *width, int32_t *height)
 {
   XyPrimitivePart *p = _Primitive(w);
-  const XyLabelContents &c = _Part(w)->Contents;
+  XyLabelContents &c = _Part(w)->Contents;
+  _XyLabel_LayoutStringAndImage(&c);
   int32_t frame = _Shadow(w) + (int32_t)p->GapWidth;
   *width = 2 * (frame + p->MarginSizeX) + p->MarginLeft + c.ContentWidth + p->MarginRight;
   *height = 2 * (frame + p->MarginSizeY) + p->MarginTop + c.ContentHeight + p->MarginBottom;
@@ -84,7 +85,6 @@ void _Layout(XyWidget *w)
 // Lays out, stores the preferred size and takes it as the widget's size.
 void _TakePreferredSize(XyWidget *w)
 {
-  _XyLabel_LayoutStringAndImage(&_Part(w)->Contents);
   int32_t pw, ph;
   _PreferredSize(w, &pw, &ph);
   w->PreferredWidth = (uint32_t)pw;
@@ -149,8 +149,7 @@ _Colors _PictureColors(XyWidget *w)
   Yc_GainRGBAf(parent, k.Gap, XyGapColorFactor);
   Yc_GainRGBAi(&k.Background, &k.TopShadow, XyTopShadowFactor);
   Yc_GainRGBAi(&k.Background, &k.BottomShadow, XyBottomShadowFactor);
-  XyColor *fg = &_Part(w)->Contents.Foreground;
-  k.Text = fg->SharedPtr ? *fg->SharedPtr : fg->Value;
+  k.Text = XyColor_GetRGBAi(&_Part(w)->Contents.Foreground);
   return k;
 }
 
@@ -304,7 +303,6 @@ void _LabelInit(XyWidget *, XyWidget *w, XyArg *args, uint32_t count)
   w->PreferredHeight = w->Height;
   bool givenX = _Named(args, count, XyN(SizeX)), givenY = _Named(args, count, XyN(SizeY));
   if (!(givenX && givenY)) {
-    _XyLabel_LayoutStringAndImage(&part->Contents);
     int32_t pw, ph;
     _PreferredSize(w, &pw, &ph);
     if (!givenX)
@@ -343,7 +341,6 @@ uint16_t _LabelSetValues(XyWidget *old, XyWidget *, XyWidget *w, XyArg *, uint32
   if (bits & XYUPDATE_RESIZE) {
     bits |= XYLABEL_LAYOUT_PENDING;
     if (w->SelfResizePolicyX || w->SelfResizePolicyY) {
-      _XyLabel_LayoutStringAndImage(&now->Contents);
       int32_t pw, ph;
       _PreferredSize(w, &pw, &ph);
       // Policy bit 0 lets the label shrink, bit 1 grow.

@@ -28,11 +28,6 @@ int64_t _ChangeStamp(const YpImage *image)
   return image && image->PixelBuffers_Count ? image->PixelBuffers[0]->ChangeCounter : 0;
 }
 
-const YcRGBAiColor *_ForegroundOf(XyColor *holder)
-{
-  return holder->SharedPtr ? holder->SharedPtr : &holder->Value;
-}
-
 void _PointAtString(XyLabelContents *c)
 {
   c->LabelString = (XyString *)c->String.Segments;
@@ -42,7 +37,7 @@ void _ConvertInto(XyDisplay *display, XyFontList *fonts, XyColor *foreground,
                   const XyString *string, XyStringBinary *binary)
 {
   *binary = {};
-  XyString_ConvertToBinary(display, 2, fonts, _ForegroundOf(foreground), string, binary);
+  XyString_ConvertToBinary(display, 2, fonts, XyColor_GetRGBAiPtr(foreground), string, binary);
 }
 
 // The size of a drawable string and the offset of its text in that box;
@@ -147,7 +142,7 @@ void _XyLabel_Initialize(XyWidget *w, XyLabelPart *part, YcRGBAiColor *foregroun
   c->String = {};
   c->AcceleratorString = {};
   if (foreground)
-    *foreground = *_ForegroundOf(&c->Foreground);
+    *foreground = *XyColor_GetRGBAiPtr(&c->Foreground);
   // Options first: measuring uses them.
   c->StringOptions = {0, nullptr, {2, 6}};
 
