@@ -151,11 +151,8 @@ int _TexturePath(const Y3d2DTexture *texture, const char *directory, double fram
   path[0] = 0;
   if (!texture->FileName)
     return YRES_SUCCESS;
-  const char *name = texture->FileName;
-  for (const char *p = name; *p; p++)
-    if (*p == '/' || *p == '\\')
-      name = p + 1;
-  if (!*name)
+  const char *name = YStr_GetFileName(texture->FileName);
+  if (!name)
     return YRES_NO_FILE_NAME;
   const bool withDirectory = directory && *directory;
   if (!strchr(name, '%')) {
