@@ -215,7 +215,6 @@ int64_t Y3dScene_CollectClassesAndObjects(Y3dScene *scene, Y3dNode **roots, int6
     if (flags & Y3DCOLLECT_CONTEXT_OBJECTS)
       _YLst_ObjectAddAChk(&context->Objects, &context->Objects_Count,
                           &context->Objects_CountAllocated, 256, &object->Header);
-    c.Class(object->Header.Class);
     for (int64_t k = 0; k < object->Components_Count; k++)
       if (object->Components[k])
         c.Class(object->Components[k]->Header.Class);
