@@ -75,6 +75,14 @@ void _ListStart(void ***list, int64_t *count, int64_t *allocated)
     *allocated = 0;
 }
 
+// The names of every node of the scene (borrowed pointers), in walk order.
+std::vector<char *> _NodeNames(Y3dScene *scene)
+{
+  std::vector<char *> names;
+  ForEachNode(scene, [&](Y3dNode *node) { names.push_back(node->Header.Name); });
+  return names;
+}
+
 // A unique name among the given ones (borrowed pointers).
 char *_Unique(const char *name, const std::vector<char *> &names)
 {
@@ -157,8 +165,7 @@ void Y3dSceneInstances_Free(Y3dSceneInstance **list, int64_t count, int held)
 
 int64_t Y3dScene_CollectNodeNames(Y3dScene *scene, char ***names)
 {
-  std::vector<char *> all;
-  ForEachNode(scene, [&](Y3dNode *node) { all.push_back(node->Header.Name); });
+  const std::vector<char *> all = _NodeNames(scene);
   *names = nullptr;
   if (all.empty())
     return 0;
@@ -172,9 +179,7 @@ int64_t Y3dScene_CollectNodeNames(Y3dScene *scene, char ***names)
 
 char *Y3dScene_GetUniqueNodeName(Y3dScene *scene, const char *name)
 {
-  std::vector<char *> names;
-  ForEachNode(scene, [&](Y3dNode *node) { names.push_back(node->Header.Name); });
-  return _Unique(name, names);
+  return _Unique(name, _NodeNames(scene));
 }
 
 char *Y3dScene_GetUniqueObjectName(Y3dScene *scene, const char *name)
