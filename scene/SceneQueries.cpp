@@ -9,6 +9,7 @@
 #include "y3d/Face.h"
 #include "y3d/Mesh.h"
 #include "y3d/PolyGroup.h"
+#include "y3d/Selection.h"
 #include "y3d/Shader.h"
 #include "y3d/Spline.h"
 #include "y3d/Transform.h"
@@ -48,7 +49,8 @@ bool _PassesFilter(const Y3dObject *object, int filter, bool modelSelects)
 bool _ModelSelects(const Y3dModel *model, int filter)
 {
   const int32_t s = model->Node.Selection;
-  return !(filter & Y3DFILTER_OWN_SELECTION) && (s == 2 || s == 4 || s == 8);
+  return !(filter & Y3DFILTER_OWN_SELECTION) &&
+         (s == Y3DSEL_NODE || s == Y3DSEL_IN_BRANCH || s == Y3DSEL_BRANCH_ROOT);
 }
 
 // Calls visit(model, object) for every object that passes the type test and
