@@ -11,18 +11,12 @@
 
 namespace {
 
-void _Identity(float m[16])
-{
-  memset(m, 0, 16 * sizeof(float));
-  m[0] = m[5] = m[10] = m[15] = 1.0f;
-}
-
 void _Init(Y3dNode *, Y3dNodeComponent *component)
 {
   Y3dJointNodeComponent *joint = (Y3dJointNodeComponent *)component;
-  _Identity(joint->OrientMatrix);
-  _Identity(joint->PostRotationMatrix);
-  _Identity(joint->PreOrientMatrix);
+  Y3dMatrix_LoadIdentity(joint->OrientMatrix);
+  Y3dMatrix_LoadIdentity(joint->PostRotationMatrix);
+  Y3dMatrix_LoadIdentity(joint->PreOrientMatrix);
   joint->XAMin = joint->YAMin = joint->ZAMin = -360.0f;
   joint->XAMax = joint->YAMax = joint->ZAMax = 360.0f;
   joint->Extra[0] = joint->Extra[1] = joint->Extra[2] = 0.0f;

@@ -19,12 +19,6 @@
 
 namespace {
 
-bool _Equal(const YpPixelFormat &a, const YpPixelFormat &b)
-{
-  return a.PixelType == b.PixelType && a.Channels == b.Channels &&
-         a.ComponentType == b.ComponentType;
-}
-
 const char *_Name(const Y3d2DTexture *texture)
 {
   return texture->FileName ? texture->FileName : "";
@@ -82,7 +76,7 @@ const YpPixelFormat *_Closest(const Y3dSRendererClassData *data, const YpPixelFo
     const YpPixelFormat &f = data->PixelFormats[i];
     YDiag(nullptr, "  [%d %d %d]  NComponents %lld", f.PixelType, f.Channels, f.ComponentType,
           (long long)f.Channels);
-    if (_Equal(f, source)) {
+    if (YpPixelFormat_Equal(&f, &source)) {
       *exact = true;
       return &f;
     }

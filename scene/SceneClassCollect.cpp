@@ -125,14 +125,6 @@ struct _Collector {
   }
 };
 
-// The nodes of a branch: from its root up to the node that follows it.
-template <typename Visit> void _ForEachBranchNode(Y3dNode *root, Visit visit)
-{
-  Y3dNode *after = Y3dNode_BranchGetNodeAfter(root);
-  for (Y3dNode *node = root; node && node != after; node = node->NextDepthFirst)
-    visit(node);
-}
-
 } // namespace
 
 int64_t Y3dScene_CollectClassesAndObjects(Y3dScene *scene, Y3dNode **roots, int64_t numOfRoots,
@@ -159,7 +151,7 @@ int64_t Y3dScene_CollectClassesAndObjects(Y3dScene *scene, Y3dNode **roots, int6
   }
 
   for (int64_t r = 0; r < numOfRoots; r++)
-    _ForEachBranchNode(roots[r], [&](Y3dNode *node) {
+    y3d_scene::ForEachBranchNode(roots[r], [&](Y3dNode *node) {
       if (!y3d_scene::IsModel(node))
         return;
       const Y3dModel *model = (const Y3dModel *)node;
@@ -212,7 +204,7 @@ int64_t Y3dScene_CollectClassesAndObjects(Y3dScene *scene, Y3dNode **roots, int6
   c.Class(&Y3dAnimationChannel_class);
 
   for (int64_t r = 0; r < numOfRoots; r++)
-    _ForEachBranchNode(roots[r], [&](Y3dNode *node) {
+    y3d_scene::ForEachBranchNode(roots[r], [&](Y3dNode *node) {
       for (int64_t i = 0; i < node->Components_Count; i++)
         if (node->Components[i])
           c.Class(node->Components[i]->Header.Class);
@@ -223,7 +215,6 @@ int64_t Y3dScene_CollectClassesAndObjects(Y3dScene *scene, Y3dNode **roots, int6
     if (flags & Y3DCOLLECT_CONTEXT_OBJECTS)
       _YLst_ObjectAddAChk(&context->Objects, &context->Objects_Count,
                           &context->Objects_CountAllocated, 256, &object->Header);
-    c.Class(object->Header.Class);
     for (int64_t k = 0; k < object->Components_Count; k++)
       if (object->Components[k])
         c.Class(object->Components[k]->Header.Class);

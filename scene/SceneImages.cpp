@@ -151,11 +151,8 @@ int _TexturePath(const Y3d2DTexture *texture, const char *directory, double fram
   path[0] = 0;
   if (!texture->FileName)
     return YRES_SUCCESS;
-  const char *name = texture->FileName;
-  for (const char *p = name; *p; p++)
-    if (*p == '/' || *p == '\\')
-      name = p + 1;
-  if (!*name)
+  const char *name = YStr_GetFileName(texture->FileName);
+  if (!name)
     return YRES_NO_FILE_NAME;
   const bool withDirectory = directory && *directory;
   if (!strchr(name, '%')) {
@@ -430,12 +427,12 @@ int64_t Y3dScene_MaterialsAddFromNodeHrc(Y3dScene *scene, Y3dNode *node)
   if (!node)
     return 0;
   int64_t added = 0;
-  Y3dNode *after = Y3dNode_BranchGetNodeAfter(node);
-  for (Y3dNode *n = node; n && n != after; n = n->NextDepthFirst)
-    if (y3d_scene::IsModel(n)) {
-      const Y3dModel *model = (const Y3dModel *)n;
-      for (int64_t i = 0; i < model->Objects_Count; i++)
-        added += Y3dScene_MaterialsAddFromObject(scene, model->Objects[i]);
-    }
+  y3d_scene::ForEachBranchNode(node, [&](Y3dNode *n) {
+    if (!y3d_scene::IsModel(n))
+      return;
+    const Y3dModel *model = (const Y3dModel *)n;
+    for (int64_t i = 0; i < model->Objects_Count; i++)
+      added += Y3dScene_MaterialsAddFromObject(scene, model->Objects[i]);
+  });
   return added;
 }

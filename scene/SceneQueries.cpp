@@ -9,6 +9,7 @@
 #include "y3d/Face.h"
 #include "y3d/Mesh.h"
 #include "y3d/PolyGroup.h"
+#include "y3d/Selection.h"
 #include "y3d/Shader.h"
 #include "y3d/Spline.h"
 #include "y3d/Transform.h"
@@ -48,7 +49,8 @@ bool _PassesFilter(const Y3dObject *object, int filter, bool modelSelects)
 bool _ModelSelects(const Y3dModel *model, int filter)
 {
   const int32_t s = model->Node.Selection;
-  return !(filter & Y3DFILTER_OWN_SELECTION) && (s == 2 || s == 4 || s == 8);
+  return !(filter & Y3DFILTER_OWN_SELECTION) &&
+         (s == Y3DSEL_NODE || s == Y3DSEL_IN_BRANCH || s == Y3DSEL_BRANCH_ROOT);
 }
 
 // Calls visit(model, object) for every object that passes the type test and
@@ -73,6 +75,14 @@ void _ListStart(void ***list, int64_t *count, int64_t *allocated)
     *count = 0;
   if (allocated)
     *allocated = 0;
+}
+
+// The names of every node of the scene (borrowed pointers), in walk order.
+std::vector<char *> _NodeNames(Y3dScene *scene)
+{
+  std::vector<char *> names;
+  ForEachNode(scene, [&](Y3dNode *node) { names.push_back(node->Header.Name); });
+  return names;
 }
 
 // A unique name among the given ones (borrowed pointers).
@@ -157,8 +167,7 @@ void Y3dSceneInstances_Free(Y3dSceneInstance **list, int64_t count, int held)
 
 int64_t Y3dScene_CollectNodeNames(Y3dScene *scene, char ***names)
 {
-  std::vector<char *> all;
-  ForEachNode(scene, [&](Y3dNode *node) { all.push_back(node->Header.Name); });
+  const std::vector<char *> all = _NodeNames(scene);
   *names = nullptr;
   if (all.empty())
     return 0;
@@ -172,9 +181,7 @@ int64_t Y3dScene_CollectNodeNames(Y3dScene *scene, char ***names)
 
 char *Y3dScene_GetUniqueNodeName(Y3dScene *scene, const char *name)
 {
-  std::vector<char *> names;
-  ForEachNode(scene, [&](Y3dNode *node) { names.push_back(node->Header.Name); });
-  return _Unique(name, names);
+  return _Unique(name, _NodeNames(scene));
 }
 
 char *Y3dScene_GetUniqueObjectName(Y3dScene *scene, const char *name)

@@ -19,6 +19,14 @@ template <typename Visit> void ForEachNodeFrom(Y3dNode *root, Visit visit)
     visit(node);
 }
 
+// Calls visit(node) for the node and every node of its branch.
+template <typename Visit> void ForEachBranchNode(Y3dNode *root, Visit visit)
+{
+  Y3dNode *after = Y3dNode_BranchGetNodeAfter(root);
+  for (Y3dNode *node = root; node && node != after; node = node->NextDepthFirst)
+    visit(node);
+}
+
 template <typename Visit> void ForEachNode(Y3dScene *scene, Visit visit)
 {
   for (int64_t i = 0; scene && i < scene->RootNodes_Count; i++)
