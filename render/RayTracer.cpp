@@ -67,13 +67,6 @@ pthread_mutex_t *_SetMutex(Y3dRayTracerThread *t)
   return t->Renderer.Thread.ThreadSet ? &t->Renderer.Thread.ThreadSet->Mutex : nullptr;
 }
 
-void _ThreadFreeRayStack(Y3dRayTracerThread *t)
-{
-  free(t->RayStack);
-  t->RayStack = nullptr;
-  t->RayStack_Count = 0;
-}
-
 void _RayTracer_ThreadInit(Y3dRenderer *r, Y3dRendererThread *record, int reinit)
 {
   Y3dRayTracer *tracer = (Y3dRayTracer *)r;
@@ -96,12 +89,9 @@ void _RayTracer_ThreadFree(Y3dRendererThread *record, Y3dChanges *changes)
   Y3dRayTracerThread *t = (Y3dRayTracerThread *)record;
   const uint32_t scene = changes ? changes->SceneFlags : Y3DCHANGE_ALL;
   if (!changes || (changes->RendererFlags & Y3DRENDERCHANGE_RAY_SETTINGS))
-    _ThreadFreeRayStack(t);
-  if (scene & (Y3DCHANGE_LIGHT | Y3DCHANGE_LIGHT_SAMPLING)) {
-    free(t->SolidAngles);
-    t->SolidAngles = nullptr;
-    t->SolidAngles_Count = 0;
-  }
+    _Y3dThreadArray_Fit(t->RayStack, t->RayStack_Count, 0, 0);
+  if (scene & (Y3DCHANGE_LIGHT | Y3DCHANGE_LIGHT_SAMPLING))
+    _Y3dThreadArray_Fit(t->SolidAngles, t->SolidAngles_Count, 0, 0);
   if (scene & (Y3DCHANGE_MeshCONNECTIVITY | Y3DCHANGE_MeshSHAPE | Y3DCHANGE_MeshTRANSFORM)) {
     const Y3dRayTracer *tracer = (const Y3dRayTracer *)t->Renderer.Renderer;
     const int clearStatistics = !tracer || tracer->DebugRays == 0;
