@@ -67,36 +67,17 @@ pthread_mutex_t *_SetMutex(Y3dRayTracerThread *t)
   return t->Renderer.Thread.ThreadSet ? &t->Renderer.Thread.ThreadSet->Mutex : nullptr;
 }
 
-void _ThreadFreeRayStack(Y3dRayTracerThread *t)
-{
-  free(t->RayStack);
-  t->RayStack = nullptr;
-  t->RayStack_Count = 0;
-}
-
 void _RayTracer_ThreadInit(Y3dRenderer *r, Y3dRendererThread *record, int reinit)
 {
   Y3dRayTracer *tracer = (Y3dRayTracer *)r;
   Y3dRayTracerThread *t = (Y3dRayTracerThread *)record;
-  if (reinit) {
-    // A fresh record: whatever it holds is not ours to free.
-    t->RayStack = nullptr;
-    t->RayStack_Count = 0;
-  }
   // One scratch entry per light sample of the renderer, fitted to the count
   // whenever it changed, with or without a LIGHT change.
   _Y3dThreadArray_Fit(t->SolidAngles, t->SolidAngles_Count,
                       r->LightSamples ? r->LightSamples_Count : 0, reinit);
+  // (MaxRayDepth + 2) rays per spectral sample.
   const int64_t rays = (int64_t)r->NumOfSpectralSamples * ((int64_t)tracer->MaxRayDepth + 2);
-  if (rays <= 0) {
-    _ThreadFreeRayStack(t);
-  } else if (rays != t->RayStack_Count) {
-    Y3dRay *stack = (Y3dRay *)realloc(t->RayStack, (size_t)rays * sizeof(Y3dRay));
-    if (stack) {
-      t->RayStack = stack;
-      t->RayStack_Count = rays;
-    }
-  }
+  _Y3dThreadArray_Fit(t->RayStack, t->RayStack_Count, rays, reinit);
   pthread_mutex_t *mutex = _SetMutex(t);
   Y3dAccelerator_CopyToThread(tracer->Accelerator, &t->Accelerators[0], reinit, mutex);
   Y3dAccelerator_CopyToThread(tracer->ShadowAccelerator, &t->Accelerators[1], reinit, mutex);
@@ -108,12 +89,9 @@ void _RayTracer_ThreadFree(Y3dRendererThread *record, Y3dChanges *changes)
   Y3dRayTracerThread *t = (Y3dRayTracerThread *)record;
   const uint32_t scene = changes ? changes->SceneFlags : Y3DCHANGE_ALL;
   if (!changes || (changes->RendererFlags & Y3DRENDERCHANGE_RAY_SETTINGS))
-    _ThreadFreeRayStack(t);
-  if (scene & (Y3DCHANGE_LIGHT | Y3DCHANGE_LIGHT_SAMPLING)) {
-    free(t->SolidAngles);
-    t->SolidAngles = nullptr;
-    t->SolidAngles_Count = 0;
-  }
+    _Y3dThreadArray_Fit(t->RayStack, t->RayStack_Count, 0, 0);
+  if (scene & (Y3DCHANGE_LIGHT | Y3DCHANGE_LIGHT_SAMPLING))
+    _Y3dThreadArray_Fit(t->SolidAngles, t->SolidAngles_Count, 0, 0);
   if (scene & (Y3DCHANGE_MeshCONNECTIVITY | Y3DCHANGE_MeshSHAPE | Y3DCHANGE_MeshTRANSFORM)) {
     const Y3dRayTracer *tracer = (const Y3dRayTracer *)t->Renderer.Renderer;
     const int clearStatistics = !tracer || tracer->DebugRays == 0;

@@ -163,11 +163,8 @@ void _Renderer_ThreadInit(Y3dRenderer *r, Y3dRendererThread *t, int reinit)
 
 void _Renderer_ThreadFree(Y3dRendererThread *t, Y3dChanges *changes)
 {
-  if (!changes || (changes->SceneFlags & (Y3DCHANGE_LIGHT | Y3DCHANGE_LIGHT_SAMPLING))) {
-    free(t->LightSlots);
-    t->LightSlots = nullptr;
-    t->NumOfLightSlots = 0;
-  }
+  if (!changes || (changes->SceneFlags & (Y3DCHANGE_LIGHT | Y3DCHANGE_LIGHT_SAMPLING)))
+    _Y3dThreadArray_Fit(t->LightSlots, t->NumOfLightSlots, 0, 0);
   _Release(t->Camera);
   YThreadSet *set = t->Thread.ThreadSet;
   if (set)

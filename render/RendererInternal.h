@@ -29,7 +29,7 @@ template <typename T> void _Hold(T *&field, T *object)
 
 /* Fits an owned per-thread array to n zeroed records: made afresh on a
    fresh thread record (reinit: what the fields hold is not ours to free),
-   remade when the count differs, freed when n is 0. A failed allocation
+   remade when the count differs, freed when n is 0 or less. A failed allocation
    leaves no array and count 0, never a count without an array. */
 template <typename T> void _Y3dThreadArray_Fit(T *&array, int64_t &count, int64_t n, int reinit)
 {

@@ -452,8 +452,7 @@ int64_t Y3dScene_GetRenderShapes(Y3dScene *scene, Y3dRenderer *renderer, int fla
                       &renderer->Objects_CountAllocated);
     if (renderer->RenderShapes.Count > 0)
       Y3dRenderer_ShapesFree(renderer);
-  }
-  if (!rebuild) {
+  } else {
     // A ray tracer without an accelerator never rebuilds on its own.
     const Y3dRayTracer *tracer = _Y3dRenderer_AsRayTracer(renderer);
     if (!tracer || tracer->Accelerator)
