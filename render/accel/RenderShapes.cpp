@@ -368,10 +368,7 @@ void _RPolyGroup_MaterialUpdate(Y3dRPolyGroup *rg, Y3dMaterial *material, Y3dRen
     return;
   if (!material) {
     rg->materialID = 0;
-    if (Y3dMaterial *held = rg->material) {
-      rg->material = nullptr;
-      _Y_Delete(&held->Header);
-    }
+    _Release(rg->material);
     return;
   }
   if (!renderer)
@@ -393,12 +390,7 @@ void _RPolyGroup_MaterialUpdate(Y3dRPolyGroup *rg, Y3dMaterial *material, Y3dRen
     YLst_ObjectRemoveByIndexNoRealloc(&oldCopies->Objects, &oldCopies->Count, at);
   }
   if (copy) {
-    if (rg->material != copy) {
-      copy->Header.RefCnt++;
-      if (Y3dMaterial *held = rg->material)
-        _Y_Delete(&held->Header);
-      rg->material = copy;
-    }
+    _Hold(rg->material, copy);
     rg->materialID = material->ID;
     Y3dMaterial_UpdateClone(material, renderer, copy);
     return;
@@ -410,10 +402,7 @@ void _RPolyGroup_MaterialUpdate(Y3dRPolyGroup *rg, Y3dMaterial *material, Y3dRen
     return;
   _YLst_ObjectAddA(&renderer->Objects, &renderer->Objects_Count,
                    &renderer->Objects_CountAllocated, 64, &copy->Header);
-  copy->Header.RefCnt++;
-  if (Y3dMaterial *held = rg->material)
-    _Y_Delete(&held->Header);
-  rg->material = copy;
+  _Hold(rg->material, copy);
   rg->materialID = material->ID;
 }
 
