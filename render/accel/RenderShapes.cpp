@@ -437,8 +437,6 @@ int64_t Y3dScene_GetRenderShapes(Y3dScene *scene, Y3dRenderer *renderer, int fla
   if (!renderer)
     return 0;
   if (rebuild) {
-    YLst_ObjectsFreeA(&renderer->Objects, &renderer->Objects_Count,
-                      &renderer->Objects_CountAllocated);
     if (renderer->RenderShapes.Count > 0)
       Y3dRenderer_ShapesFree(renderer);
   } else {
@@ -450,6 +448,7 @@ int64_t Y3dScene_GetRenderShapes(Y3dScene *scene, Y3dRenderer *renderer, int fla
   Y3dMaterialList oldCopies = _Y3dRenderShapes_TakeCopies(renderer);
 
   if (rebuild) {
+    // A rebuild makes every material copy afresh.
     _Y3dMaterialList_Free(&oldCopies);
     Y3dRenderShapeCounters counters = {0, 0, 0};
     uint32_t objectFlags = (uint32_t)flags & Y3DRENDERSHAPES_PREPARE;
