@@ -368,10 +368,7 @@ void _RPolyGroup_MaterialUpdate(Y3dRPolyGroup *rg, Y3dMaterial *material, Y3dRen
     return;
   if (!material) {
     rg->materialID = 0;
-    if (Y3dMaterial *held = rg->material) {
-      rg->material = nullptr;
-      _Y_Delete(&held->Header);
-    }
+    _Release(rg->material);
     return;
   }
   if (!renderer)
@@ -393,12 +390,7 @@ void _RPolyGroup_MaterialUpdate(Y3dRPolyGroup *rg, Y3dMaterial *material, Y3dRen
     YLst_ObjectRemoveByIndexNoRealloc(&oldCopies->Objects, &oldCopies->Count, at);
   }
   if (copy) {
-    if (rg->material != copy) {
-      copy->Header.RefCnt++;
-      if (Y3dMaterial *held = rg->material)
-        _Y_Delete(&held->Header);
-      rg->material = copy;
-    }
+    _Hold(rg->material, copy);
     rg->materialID = material->ID;
     Y3dMaterial_UpdateClone(material, renderer, copy);
     return;
@@ -410,10 +402,7 @@ void _RPolyGroup_MaterialUpdate(Y3dRPolyGroup *rg, Y3dMaterial *material, Y3dRen
     return;
   _YLst_ObjectAddA(&renderer->Objects, &renderer->Objects_Count,
                    &renderer->Objects_CountAllocated, 64, &copy->Header);
-  copy->Header.RefCnt++;
-  if (Y3dMaterial *held = rg->material)
-    _Y_Delete(&held->Header);
-  rg->material = copy;
+  _Hold(rg->material, copy);
   rg->materialID = material->ID;
 }
 
@@ -448,8 +437,6 @@ int64_t Y3dScene_GetRenderShapes(Y3dScene *scene, Y3dRenderer *renderer, int fla
   if (!renderer)
     return 0;
   if (rebuild) {
-    YLst_ObjectsFreeA(&renderer->Objects, &renderer->Objects_Count,
-                      &renderer->Objects_CountAllocated);
     if (renderer->RenderShapes.Count > 0)
       Y3dRenderer_ShapesFree(renderer);
   } else {
@@ -461,6 +448,7 @@ int64_t Y3dScene_GetRenderShapes(Y3dScene *scene, Y3dRenderer *renderer, int fla
   Y3dMaterialList oldCopies = _Y3dRenderShapes_TakeCopies(renderer);
 
   if (rebuild) {
+    // A rebuild makes every material copy afresh.
     _Y3dMaterialList_Free(&oldCopies);
     Y3dRenderShapeCounters counters = {0, 0, 0};
     uint32_t objectFlags = (uint32_t)flags & Y3DRENDERSHAPES_PREPARE;
