@@ -5,7 +5,6 @@
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
-#include <stdarg.h>
 #include <stdio.h>
 
 #include <algorithm>
@@ -79,18 +78,6 @@ void _XySelectionInfoDelete(XySelectionCallbackInfo *info)
   free(info->PairProperties);
   free(info->Value);
   free(info);
-}
-
-void _XySelectionTrace(const char *function, int line, const char *colour, const char *format,
-                       ...)
-{
-  printf("%s() %s:%d  %s", function, "Selection", line, colour);
-  va_list args;
-  va_start(args, format);
-  vprintf(format, args);
-  va_end(args);
-  printf("%s\n", YCodeNormal);
-  fflush(stdout);
 }
 
 XySelectionProtect::XySelectionProtect(struct _XDisplay *connection, unsigned long window)
