@@ -37,7 +37,6 @@ bool _WantsImage(XyWidget *w)
   return !(w->RedrawPolicy == XyRedrawCACHE_DIRECT && w->BlendLayersMax <= 0 && !w->GLRecord);
 }
 
-
 void _ReleaseCachedImage(XyWidget *w)
 {
   if (YpImage *image = w->CachedImage) {

@@ -7,6 +7,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "ycore/Log.h"
 #include "xy/Selection.h"
 #include "xy/Timer.h"
 
@@ -42,9 +43,9 @@ bool _XySelectionIncomingAppend(XySelectionIncoming *in, const void *data, uint6
 // The X side (toolkit/x11/Selection*.cpp).
 #include <vector>
 
-// Trace lines of the selection code: "func() file:line  <colour>text<normal>".
-void _XySelectionTrace(const char *function, int line, const char *colour, const char *format,
-                       ...) __attribute__((format(printf, 4, 5)));
+// Trace lines of the selection code: "func() Selection:line  <colour>text<normal>".
+#define _XySelectionTrace(function, line, colour, ...)                                           \
+  _Y_Diag(function, "Selection", line, colour, __VA_ARGS__)
 
 // The context of (display, selection), made on first use.
 XySelectionContext *_XySelectionContextFind(XyDisplay *display, unsigned long selection);

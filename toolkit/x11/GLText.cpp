@@ -147,9 +147,9 @@ int32_t XyGL_UseXyFontSize(XyFontSize *size, int32_t count, int32_t base)
 void XyGL_FontSizeLoadGlyph(XyFontSize *size, int64_t glyph, int32_t base)
 {
   XyFontSize_GlyphLoadAndRender(size, glyph, 0, 1);
-  _UnpackState unpack;
   if (glyph >= size->Glyphs_Count || !size->Glyphs[glyph])
     return;
+  _UnpackState unpack;
   const XyFontGlyph *g = size->Glyphs[glyph];
   std::vector<uint8_t> buffer;
   if (g->BitmapWidth > 0 && g->BitmapRows > 0)

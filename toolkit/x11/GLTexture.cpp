@@ -50,4 +50,3 @@ void _XyGL_TexImage(unsigned texture, const YpPixelBuffer *buffer, int64_t width
   glPixelStorei(GL_UNPACK_ROW_LENGTH, rowLength);
   glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
 }
-

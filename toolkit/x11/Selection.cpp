@@ -5,7 +5,6 @@
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
-#include <stdarg.h>
 #include <stdio.h>
 
 #include <algorithm>
@@ -79,18 +78,6 @@ void _XySelectionInfoDelete(XySelectionCallbackInfo *info)
   free(info->PairProperties);
   free(info->Value);
   free(info);
-}
-
-void _XySelectionTrace(const char *function, int line, const char *colour, const char *format,
-                       ...)
-{
-  printf("%s() %s:%d  %s", function, "Selection", line, colour);
-  va_list args;
-  va_start(args, format);
-  vprintf(format, args);
-  va_end(args);
-  printf("%s\n", YCodeNormal);
-  fflush(stdout);
 }
 
 XySelectionProtect::XySelectionProtect(struct _XDisplay *connection, unsigned long window)
@@ -356,14 +343,12 @@ unsigned long _SelectionAtom(XyWidget *widget, int32_t kind)
 
 // The atom of a target kind: None for one that isn't supported here or
 // by the display.
-unsigned long _TargetAtom(XyWidget *widget, int32_t kind, bool *supported)
+unsigned long _TargetAtom(XyWidget *widget, int32_t kind)
 {
-  *supported = true;
   if (kind == XySelectionTargetSTRING)
     return XA_STRING;
   if (kind == XySelectionTargetUTF8_STRING)
     return widget->Display->Atoms[XYATOM_UTF8_STRING];
-  *supported = false;
   _XySelectionTrace("Xy_GetSelectionValue", __LINE__, YCodeYellow, "IMPLEMENT ME  %d", kind);
   return None;
 }
@@ -380,8 +365,7 @@ int Xy_GetSelectionValue(XyWidget *widget, int32_t selection, int32_t target,
 {
   if (!_HasDisplay(widget))
     return 0;
-  bool supported;
-  unsigned long targetAtom = _TargetAtom(widget, target, &supported);
+  unsigned long targetAtom = _TargetAtom(widget, target);
   if (targetAtom == None)
     return 0;
   unsigned long selectionAtom = _SelectionAtom(widget, selection);
@@ -398,8 +382,7 @@ int Xy_GetSelectionValues(XyWidget *widget, int32_t selection, const int32_t *ta
     return 0;
   std::vector<unsigned long> atoms;
   for (int32_t i = 0; i < count; i++) {
-    bool supported;
-    unsigned long atom = _TargetAtom(widget, targets[i], &supported);
+    unsigned long atom = _TargetAtom(widget, targets[i]);
     if (atom != None)
       atoms.push_back(atom);
   }

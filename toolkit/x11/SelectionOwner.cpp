@@ -306,10 +306,8 @@ void _WidgetDestroyed(XyWidget *widget, void *closure, void *)
       transfers.push_back(request);
   for (XySelectionRequest *request : transfers)
     _EndTransfer(request);
-  context->RefCount--;
   context->Owner = nullptr;
-  if (context->Flags & XYSELECTION_FREE_WHEN_DONE && context->RefCount <= 0)
-    _XySelectionContextFree(context);
+  _XySelectionContextRelease(context);
 }
 
 } // namespace

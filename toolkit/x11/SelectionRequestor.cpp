@@ -148,6 +148,16 @@ struct _Property {
   }
 };
 
+// A value handed to a callback, which owns it: a copy of `bytes` bytes,
+// never a null pointer for an empty value; nullptr without memory.
+void *_CopyValue(const void *data, uint64_t bytes)
+{
+  void *copy = malloc(bytes ? bytes : 1);
+  if (copy && bytes)
+    memcpy(copy, data, bytes);
+  return copy;
+}
+
 void _DeleteProperty(Display *x, unsigned long window, unsigned long property)
 {
   XySelectionProtect section(x, window);
@@ -209,10 +219,7 @@ bool _HandleNormal(XySelectionCallbackInfo *info, int32_t index, unsigned long p
   if (!deliver)
     return true;
   size_t itemSize = _XySelectionItemSize(value.Format);
-  uint64_t bytes = value.Items * itemSize;
-  void *copy = malloc(bytes ? bytes : 1);
-  if (copy && bytes)
-    memcpy(copy, value.Data, bytes);
+  void *copy = _CopyValue(value.Data, value.Items * itemSize);
   if (!copy) {
     _Fail(info, index, None);
     return true;
@@ -434,13 +441,8 @@ int _DoLocalTransfer(XySelectionContext *context, unsigned long selection, unsig
     return -10;
   }
   _XySelectionTrace("_DoLocalTransfer", __LINE__, YCodeGreen, "GREEN");
-  void *given = value;
-  if (context->Done && value) {
-    uint64_t bytes = length * itemSize;
-    given = malloc(bytes ? bytes : 1);
-    if (given && bytes)
-      memcpy(given, value, bytes);
-  }
+  // A value the owner keeps (it has a done procedure) is copied.
+  void *given = context->Done && value ? _CopyValue(value, length * itemSize) : value;
   if (!given)
     given = malloc(1);
   callback(requestor, closure, &selection, &type, given, &length, &format);
