@@ -244,14 +244,13 @@ int Y3d_TraceRay(Y3dRenderer *r, Y3dRayTracerThread *th, Y3dRay *ray, int32_t ma
   memset(&sample, 0, sizeof sample);
   Y3dSurfaceSample *s = &sample;
   for (;;) {
-    while (hitRecord->Triangle) {
+    // A hit on a custom shape, or on nothing, adds nothing.
+    if (hitRecord->Triangle && hitRecord->Triangle->rPolyGroup) {
       Hit h = {};
       h.Triangle = hitRecord->Triangle;
       h.Group = h.Triangle->rPolyGroup;
-      h.Material = h.Group ? h.Group->material : nullptr;
+      h.Material = h.Group->material;
       h.Shader = _ShaderOf(h.Material);
-      if (!h.Group)
-        break;
       const int32_t f = ray->FirstChannel, c = ray->ChannelCount;
       _Prepare(r, th, ray, hitRecord->T, hitRecord->U, hitRecord->V, h, s, f, c, false, scratch);
       const bool front = ray->Flags & Y3DRAY_FRONT_FACE;
@@ -339,7 +338,6 @@ int Y3d_TraceRay(Y3dRenderer *r, Y3dRayTracerThread *th, Y3dRay *ray, int32_t ma
         }
       }
       shaded++;
-      break;
     }
     if (L == 0)
       return shaded;
@@ -381,9 +379,11 @@ int Y3d_TraceRayOpaque(Y3dRenderer *r, Y3dRayTracerThread *th, Y3dRay *ray, int3
       skip = h.Triangle->polygon;
     } else {
       h.Group = hit->CustomShape;
+      if (!h.Group)
+        return shaded;
       Y3dRenderCustomShape *shape =
-          h.Group ? (Y3dRenderCustomShape *)h.Group->customShape : nullptr;
-      h.Material = h.Group ? h.Group->material : nullptr;
+          (Y3dRenderCustomShape *)h.Group->customShape;
+      h.Material = h.Group->material;
       h.Shader = _ShaderOf(h.Material);
       _Prepare(r, th, ray, hit->T, 0, 0, h, s, 0, n, true, scratch);
       if ((hit->Flags & Y3DRAYHIT_SHAPE_NORMAL) && shape && shape->Normal) {
