@@ -15,6 +15,10 @@
 #include <tuple>
 #include <vector>
 
+// Under AddressSanitizer an allocation too large to make returns null, as
+// it does without it, so that the tests can meet a failed allocation.
+extern "C" const char *__asan_default_options() { return "allocator_may_return_null=1"; }
+
 namespace ray_trace_test {
 
 using namespace trace_scene;
