@@ -4,6 +4,7 @@
 // and the opaque variant that follows mirror bounces only.
 #include "RendererInternal.h"
 
+#include "Vec3.h"
 #include "yrender/RayTrace.h"
 #include "ycore/Log.h"
 
@@ -15,17 +16,9 @@
 
 namespace {
 
-constexpr size_t kShaderScratch = 8192;
+using namespace rt;
 
-struct V3 {
-  float X, Y, Z;
-};
-inline V3 _L(const float *p) { return {p[0], p[1], p[2]}; }
-inline void _S(float *p, V3 v) { p[0] = v.X, p[1] = v.Y, p[2] = v.Z; }
-inline V3 operator+(V3 a, V3 b) { return {a.X + b.X, a.Y + b.Y, a.Z + b.Z}; }
-inline V3 operator-(V3 a, V3 b) { return {a.X - b.X, a.Y - b.Y, a.Z - b.Z}; }
-inline V3 operator*(float s, V3 a) { return {s * a.X, s * a.Y, s * a.Z}; }
-inline float _Dot(V3 a, V3 b) { return a.X * b.X + a.Y * b.Y + a.Z * b.Z; }
+constexpr size_t kShaderScratch = 8192;
 
 // The shader's modulated copy lives in this block on the tracing thread's stack.
 struct ShaderScratch {

@@ -4,6 +4,7 @@
 // with a camera at the origin looking down -Z.
 #pragma once
 
+#include "render/AccelScene.h"
 #include "yrender/RayTrace.h"
 
 #include <math.h>
@@ -26,8 +27,10 @@ struct Tri {
 inline Y3dRPolyGroup *Shape(const std::vector<Tri> &tris, Y3dMaterial *material,
                             int64_t firstIndex = 0, bool normals = true, int layers = 0)
 {
-  Y3dRPolyGroup *g = (Y3dRPolyGroup *)YObject_New(&Y3dRPolyGroup_class);
-  g->Base.Header.RefCnt = 1;
+  std::vector<accel_scene::Tri> soup;
+  for (const Tri &t : tris)
+    soup.push_back({t.V[0], t.V[1], t.V[2]});
+  Y3dRPolyGroup *g = accel_scene::MakeShape(soup, firstIndex);
   g->renderFlags = 1 | 2;
   g->vertexBlockSize = Y3DRTRIANGLE_VERTEX_BLOCK_SIZE;
   g->normalOffset = normals ? 0 : -1;
@@ -40,18 +43,9 @@ inline Y3dRPolyGroup *Shape(const std::vector<Tri> &tris, Y3dMaterial *material,
   g->material = material;
   if (material)
     material->Header.RefCnt++;
-  g->triangleCount = (int64_t)tris.size();
-  g->triangles = (Y3dRTriangle *)calloc(tris.size() ? tris.size() : 1, sizeof(Y3dRTriangle));
   for (size_t i = 0; i < tris.size(); i++) {
     Y3dRTriangle &t = g->triangles[i];
-    for (int v = 0; v < 3; v++)
-      for (int a = 0; a < 3; a++)
-        t.vertices[v][a] = tris[i].V[v][a];
-    float e1[3], e2[3];
-    for (int a = 0; a < 3; a++) {
-      e1[a] = t.vertices[1][a] - t.vertices[0][a];
-      e2[a] = t.vertices[2][a] - t.vertices[0][a];
-    }
+    const float *e1 = t.edge1, *e2 = t.edge2;
     float n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
                   e1[0] * e2[1] - e1[1] * e2[0]};
     const float l = sqrtf(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
@@ -66,8 +60,6 @@ inline Y3dRPolyGroup *Shape(const std::vector<Tri> &tris, Y3dMaterial *material,
         memcpy(block + 40 + 24 * k, tris[i].ST[v], 2 * sizeof(float));
     }
     t.polygon = (Y3dPolygon *)&t; // a distinct source polygon per triangle
-    t.index = firstIndex + (int64_t)i;
-    t.rPolyGroup = g;
   }
   return g;
 }
