@@ -132,6 +132,10 @@ TEST_F(RayTrace, AFrameShadesHitsAndShowsTheBackgroundElsewhere)
   EXPECT_EQ(R->ImageDraw, back); // complete: the images were swapped
   EXPECT_NE(R->RenderImage, back);
   EXPECT_EQ(R->UnstartedWorkers, 0);
+  // The accelerator holds a BVH and no custom shapes.
+  EXPECT_EQ(T->IntersectRay, (void *)Y3dRay_IntersectBVH);
+  EXPECT_EQ(T->IntersectRayBackFaceCull, (void *)Y3dRay_IntersectBVHBackFaceCull);
+  EXPECT_EQ(T->ShadowRayIntersect, (void *)Y3dShadowRay_IntersectBVH);
   const float *rgba = Pixels<float>(back, YpPIXEL_RGBA, 4, YRESTYPE_FLOAT32);
   const uint8_t *bytes = Pixels<uint8_t>(back, YpPIXEL_RGBA, 4, YRESTYPE_UINT8);
   const float *depth = Pixels<float>(R->Images[3], YpPIXEL_GRAY, 1, YRESTYPE_FLOAT32);
