@@ -287,7 +287,7 @@ int Y3d_TraceRay(Y3dRenderer *r, Y3dRayTracerThread *th, Y3dRay *ray, int32_t ma
           float sum = 0;
           for (int32_t i = 0; i < c; i++)
             sum += child->Weights[f + i] = ray->Weights[f + i] * s->Reflective[i];
-          if (sum >= (float)c * lumaMin) {
+          if (c > 0 ? sum >= (float)c * lumaMin : 0 >= lumaMin) {
             _CopyMedia(ray, child);
             child->SkipPrimitive = h.Triangle->polygon;
             memcpy(child->Origin, s->Position, sizeof child->Origin);
