@@ -351,6 +351,42 @@ TEST_F(Probe, GivesUpAfterFortyEntries)
   EXPECT_EQ(Find(origin), nullptr);
 }
 
+// A camera inside an absorbing glass cube: the frame finds the glass and
+// every primary ray starts in it, with its extinction.
+TEST_F(Probe, PrimaryRaysStartInTheCameraMedium)
+{
+  Y3dMaterial *glass = NewMaterial();
+  Y3dShader *g = glass->Shader;
+  g->SummaryFlags = Y3DSHADER_TRANSPARENT | Y3DSHADER_ABSORBING;
+  g->Absorption.Samples[0] = 0.5f;
+  g->Scattering.Samples[0] = 0.25f;
+  Y3dModel *model = (Y3dModel *)YObject_New(&Y3dModel_class);
+  model->Node.Header.RefCnt = 1;
+  const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  memcpy(model->Node.GlobalMatrix, identity, sizeof identity);
+  R->CameraModel = model;
+  Image(4, 4, 1);
+  Scene({Shape(Cube(4), glass)});
+  static std::mutex mutex;
+  static std::vector<std::tuple<void *, float, int>> starts;
+  starts.clear();
+  auto trace = [](Y3dRenderer *, Y3dRayTracerThread *, Y3dRay *ray, int32_t, Y3dPixelAccumulator *) {
+    std::lock_guard<std::mutex> lock(mutex);
+    starts.emplace_back((void *)ray->MediumStack[ray->MediumCount], ray->Extinction[0],
+                        ray->Flags & Y3DRAY_IN_MEDIUM);
+    return 1;
+  };
+  ASSERT_EQ(Frame(trace), 0);
+  EXPECT_EQ(R->InsideObject, (YObject *)glass);
+  ASSERT_EQ(starts.size(), 16u);
+  for (const auto &start : starts)
+    EXPECT_EQ(start, std::make_tuple((void *)glass, 0.75f, (int)Y3DRAY_IN_MEDIUM));
+  // Transparency off: no camera medium.
+  R->Transparency = 0;
+  ASSERT_EQ(Frame(trace), 0);
+  EXPECT_EQ(R->InsideObject, nullptr);
+}
+
 // ---- Tracing ----
 
 // Off the squares' diagonals, where their two triangles meet.
