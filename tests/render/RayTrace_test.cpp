@@ -214,6 +214,35 @@ TEST_F(RayTrace, AntiAliasingPassesBlendToTheMean)
     EXPECT_EQ(n, 3);
 }
 
+// Each sample draws its two numbers from the worker's generator: two steps,
+// each output word times 2^-32 (scale B), in the order the worker traces.
+TEST_F(RayTrace, SampleNumbersComeFromTheWorkersGenerator)
+{
+  static std::mutex mutex;
+  static std::map<int32_t, std::vector<std::pair<float, float>>> drawn;
+  drawn.clear();
+  auto trace = [](Y3dRenderer *, Y3dRayTracerThread *t, Y3dRay *, int32_t, Y3dPixelAccumulator *) {
+    std::lock_guard<std::mutex> lock(mutex);
+    drawn[t->Renderer.Thread.Index].emplace_back(t->SampleRandom[0], t->SampleRandom[1]);
+    return 1;
+  };
+  R->TextureAnisoSamples = 0; // the optics draw no sub-samples from it
+  Image(16, 16, 1);
+  Scene({Shape(Square(-5, -5, 5, 5, -1), Plain)});
+  ASSERT_EQ(Frame(trace), 0);
+  size_t samples = 0;
+  for (const auto &[index, pairs] : drawn) {
+    YRandom random;
+    Y_RandomInit((uint32_t)index, &random);
+    for (const auto &[r1, r2] : pairs) {
+      EXPECT_EQ(r1, (float)(YRandom_Next(&random) * 2.3283064359965952e-10));
+      EXPECT_EQ(r2, (float)(YRandom_Next(&random) * 2.3283064359965952e-10));
+    }
+    samples += pairs.size();
+  }
+  EXPECT_EQ(samples, 256u);
+}
+
 // Stopping: workers return after their sample, the state becomes STOPPED
 // and the images are not swapped.
 TEST_F(RayTrace, StoppingKeepsTheImages)
