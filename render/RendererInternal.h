@@ -4,6 +4,8 @@
 
 #include "yrender/RayTracer.h"
 #include "yrender/Renderer.h"
+#include "y3d/Texture.h"
+#include "y3d/TextureMapper.h"
 
 #include <stdlib.h>
 
@@ -48,6 +50,15 @@ inline Y3dRayTracer *_Y3dRenderer_AsRayTracer(const void *renderer)
   const YObject *object = (const YObject *)renderer;
   return object && _Y_IsSubClass(object->Class, &Y3dRayTracer_class.Core) ? (Y3dRayTracer *)object
                                                                           : nullptr;
+}
+
+/* A texture layer's wrap modes for S and T: its mapper's tiling, clamping
+   without a mapper. */
+inline void _Y3dMapper_WrapModes(const YObject *mapper, int8_t *s, int8_t *t)
+{
+  const Y3dTextureMapper *m = (const Y3dTextureMapper *)mapper;
+  *s = m ? (int8_t)m->TilingS : (int8_t)Y3DWRAP_CLAMP;
+  *t = m ? (int8_t)m->TilingT : (int8_t)Y3DWRAP_CLAMP;
 }
 
 /* Frees the point-light list: pointer, count and allocated count cleared. */

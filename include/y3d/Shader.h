@@ -55,6 +55,7 @@ typedef struct Y3dShadingContext {
   float Reflection[Y3D_MAX_SPECTRAL_SAMPLES];
   float Transmission[Y3D_MAX_SPECTRAL_SAMPLES];
   float Emission[Y3D_MAX_SPECTRAL_SAMPLES];
+  float Shadow;                            /* light visibility of the shaded point */
 } Y3dShadingContext;
 
 /* Shader summary flags. */

@@ -269,7 +269,7 @@ struct Y3dRenderer {
   uint64_t PixelSize;
   int64_t PassCounts[Y3DRENDERER_MAX_PASSES];
   int32_t Pass;
-  int32_t Reserved5;
+  int32_t PassesStarted;            /* anti-aliasing passes begun after the first */
   int64_t BlocksAcross, BlocksDown;
   int64_t NextEntry;
   int64_t PixelsPerPacket;

@@ -1,0 +1,693 @@
+// The ray tracer's frame loop: frame start prepares the renderer, chooses
+// the intersection functions, finds the material the camera stands in and
+// starts one worker per processor; the workers trace the image
+// progressively, coarse blocks first in a shuffled order, then refine it in
+// further anti-aliasing passes, and the last one ends the frame.
+#include "RendererInternal.h"
+
+#include "yrender/RayTrace.h"
+#include "ycore/List.h"
+#include "ycore/Log.h"
+#include "ycore/Spectrum.h"
+#include "ycore/SysInfo.h"
+#include "ycore/Time.h"
+#include "yimage/Clear.h"
+#include "yimage/PixelBuffer.h"
+
+#include <math.h>
+#include <stdio.h>
+#include <string.h>
+#include <time.h>
+
+#include <algorithm>
+#include <mutex>
+
+// The application's window services (the 3D window and the GL display own
+// them; programs without them link the stand-ins in UpwardCalls.cpp).
+extern "C" {
+struct XyTimer;
+void Y3dGL_RenderWindowRedraw(void *window, Y3dRenderer *renderer, Y3dScene *scene, int flag);
+uint32_t *Y3dpWindow_ProgressTimer(void *window);
+uint32_t XyTimer_Add(int32_t periodMs, void (*proc)(void *, uint32_t *, int32_t, XyTimer *),
+                     void *closure);
+void _TH_RendererProgressbarUpdateAndRedraw(void *window, uint32_t *id, int32_t elapsed,
+                                            XyTimer *timer);
+}
+
+namespace {
+
+constexpr int32_t kFLOAT32 = 11, kUINT8 = 3;
+constexpr double kScaleB = 2.3283064359965952e-10;
+constexpr float kBackgroundDepth = 1e30f;
+constexpr int64_t kCountEvery = 64;
+constexpr int16_t kProbeStackLimit = 40;
+
+enum { WORK, PIXELS, EXPOSURE, STATISTICS };
+
+Y3dRayTracerThread *_Thread(Y3dRenderer *r, int64_t i)
+{
+  return (Y3dRayTracerThread *)((uint8_t *)r->Threads.Threads + i * r->Threads.ThreadStructSize);
+}
+
+struct Lock {
+  pthread_mutex_t *M;
+  explicit Lock(pthread_mutex_t *m) : M(m) { pthread_mutex_lock(M); }
+  ~Lock() { pthread_mutex_unlock(M); }
+};
+
+void _SetState(Y3dRenderer *r, uint16_t clear, uint16_t set)
+{
+  uint16_t s = r->State.load();
+  while (!r->State.compare_exchange_weak(s, (uint16_t)((s & ~clear) | set))) {
+  }
+}
+
+// The two frame images change roles: the one rendered is shown and the
+// other is rendered next.
+void _SwapImages(Y3dRenderer *r)
+{
+  r->ImageDraw = r->RenderImage;
+  r->RenderImage = r->ImageDraw == r->FrameImages[0] ? r->FrameImages[1] : r->FrameImages[0];
+}
+
+void _AddPixels(Y3dRenderer *r, int64_t &count)
+{
+  Lock lock(&r->Mutexes[PIXELS]);
+  r->PixelsDone += count;
+  count = 0;
+}
+
+// Blocks across and down and the packet size at the current pixel size.
+void _SetLevel(Y3dRenderer *r)
+{
+  const int64_t s = (int64_t)std::max<uint64_t>(r->PixelSize, 1);
+  r->BlocksAcross = (r->ImageSpecs.Width + s - 1) / s;
+  r->BlocksDown = (r->ImageSpecs.Height + s - 1) / s;
+  r->PixelsPerPacket = std::max<int64_t>(16, (r->BlocksAcross / 4) / s);
+}
+
+// What the camera optics read of the renderer and its threads.
+int _OpticsInfo(void *renderer, Y3dOpticsRendererInfo *info)
+{
+  const Y3dRenderer *r = (const Y3dRenderer *)renderer;
+  if (!r)
+    return 1;
+  info->Width = r->ImageSpecs.Width;
+  info->Height = r->ImageSpecs.Height;
+  info->SubPixels = std::clamp(r->TextureAnisoSamples, 0, (int32_t)Y3DRAY_MAX_SUBSAMPLES);
+  return 0;
+}
+YRandom *_OpticsRandom(void *thread)
+{
+  return thread ? &((Y3dRendererThread *)thread)->Random : nullptr;
+}
+
+// The end of the frame, by its last worker under the thread set's mutex.
+void _EndFrame(Y3dRenderer *r)
+{
+  const bool stopped = !(r->State.load() & Y3DRENDERER_RUNNING);
+  _SetState(r, Y3DRENDERER_STATE_MASK, stopped ? Y3DRENDERER_STOPPED : Y3DRENDERER_IDLE);
+  r->TimeStamps[1] = Y_GetMilliseconds();
+  const int64_t expected = (int64_t)r->ImageSpecs.Width * r->ImageSpecs.Height *
+                           std::max(r->AntiAliasingSamples, 1);
+  int64_t done;
+  {
+    Lock lock(&r->Mutexes[PIXELS]);
+    done = r->PixelsDone;
+  }
+  if (done < expected)
+    return;
+  _SwapImages(r);
+  Y3dRender_QueueClear(&r->InWork);
+  if (done != expected) {
+    YDiag(YCodeRed, "pixel count mismatch%s  %d of %d  PixelsPerPacket %d\n", YCodeNormal,
+          (int)done, (int)expected, (int)r->PixelsPerPacket);
+  }
+}
+
+// A worker is done: the last one ends the frame.
+void _WorkerDone(Y3dRenderer *r)
+{
+  YThreadSet *set = &r->Threads;
+  Lock lock(&set->Mutex);
+  if (set->NumOfRunning > 0)
+    set->NumOfRunning--;
+  if (set->NumOfRunning == 0)
+    _EndFrame(r);
+}
+
+// The closest-hit, back-face-culling and shadow functions for the
+// accelerator a thread's state holds.
+void _ChooseIntersections(Y3dRayTracer *t, const Y3dRWAccelerator *state)
+{
+  const bool custom = t->Accelerator && t->Accelerator->NumOfCustomShapes > 0;
+  if (state->KDTree) {
+    t->IntersectRay = custom ? (void *)Y3dRay_IntersectKDTreeAndCustomShapes : (void *)Y3dRay_IntersectKDTree;
+    t->IntersectRayBackFaceCull = custom ? (void *)Y3dRay_IntersectKDTreeAndCustomShapesBackFaceCull
+                                         : (void *)Y3dRay_IntersectKDTreeBackFaceCull;
+    t->ShadowRayIntersect = custom ? (void *)Y3dShadowRay_IntersectKDTreeAndCustomShapes
+                                   : (void *)Y3dShadowRay_IntersectKDTree;
+  } else if (state->BVH) {
+    t->IntersectRay = custom ? (void *)Y3dRay_IntersectBVHAndCustomShapes : (void *)Y3dRay_IntersectBVH;
+    t->IntersectRayBackFaceCull = custom ? (void *)Y3dRay_IntersectBVHAndCustomShapesBackFaceCull
+                                         : (void *)Y3dRay_IntersectBVHBackFaceCull;
+    t->ShadowRayIntersect =
+        custom ? (void *)Y3dShadowRay_IntersectBVHAndCustomShapes : (void *)Y3dShadowRay_IntersectBVH;
+  } else {
+    t->IntersectRay = (void *)Y3dRay_IntersectCustomShapes;
+    t->IntersectRayBackFaceCull = nullptr;
+    t->ShadowRayIntersect = nullptr;
+    printf("%s() %s:%d  %sIMPLEMENT ME%s\n", "Y3d_RayTrace", Y_FILE_NAME, __LINE__, YCodeYellow,
+           YCodeNormal);
+  }
+}
+
+// The camera medium: the material the camera model's position lies inside,
+// when transparency is on.
+Y3dMaterial *_FindCameraMedium(Y3dRayTracer *t, Y3dRayTracerThread *first)
+{
+  Y3dRenderer *r = &t->Renderer;
+  Y3dModel *model = first->Renderer.CameraModel;
+  if (!r->Transparency || !model)
+    return nullptr;
+  Y3dRWAccelerator *state = &first->Accelerators[0];
+  if (Y3dAccelerator_ResetForRendering(t->Accelerator, state) != 0)
+    return nullptr;
+  const Y3dClosestHitFunc probe = state->BVH      ? Y3dRay_IntersectBVH
+                                  : state->KDTree ? Y3dRay_IntersectKDTree
+                                                  : Y3dRay_IntersectVoxels;
+  const float *m = model->Node.GlobalMatrix;
+  const float at[3] = {m[12], m[13], m[14]};
+  return _Y3dRayTracer_ProbeMedium(state, probe, &first->PrimaryRay, &first->Hit, at);
+}
+
+// The order table in use: the progressive one when present.
+const Y3dPixelPosition *_Order(const Y3dRenderer *r)
+{
+  return r->BlockGrid ? r->BlockGrid : r->FullGrid;
+}
+
+// The image buffers a worker writes.
+struct Buffers {
+  float *Spectral = nullptr;
+  int64_t SpectralStride = 0;
+  float *RGBA = nullptr;
+  uint8_t *Bytes = nullptr;
+  float *Shadow = nullptr;
+  float *Depth = nullptr;
+};
+
+template <typename T> T *_Data(YpImage *image, int32_t type, int32_t channels, int32_t component)
+{
+  if (!image)
+    return nullptr;
+  YpPixelBuffer *b = YpImage_PixelBufferByFormat(image, type, channels, component, 0, nullptr);
+  return b ? (T *)b->Data : nullptr;
+}
+
+Buffers _FindBuffers(Y3dRenderer *r)
+{
+  Buffers b;
+  YpImage *back = r->RenderImage;
+  b.RGBA = _Data<float>(back, YpPIXEL_RGBA, 4, kFLOAT32);
+  b.Bytes = _Data<uint8_t>(back, YpPIXEL_RGBA, 4, kUINT8);
+  if (back)
+    if (YpPixelBuffer *s = YpImage_PixelBufferByFormat(back, YpPIXEL_SPECTRALA, -1, kFLOAT32, 0,
+                                                       nullptr))
+      if (s->Data && s->Format.Channels == r->NumOfSpectralSamples + 1) {
+        b.Spectral = (float *)s->Data;
+        b.SpectralStride = s->Format.Channels;
+      }
+  b.Shadow = _Data<float>(r->Images[1], YpPIXEL_GRAY, 1, kFLOAT32);
+  b.Depth = _Data<float>(r->Images[3], YpPIXEL_GRAY, 1, kFLOAT32);
+  return b;
+}
+
+// Where a worker stands in the pixel-order table.
+struct Cursor {
+  int32_t Pass = 0;
+  int32_t LastPass = 0;
+  float WNew = 1, WOld = 0;
+  int64_t Count = 0;
+};
+
+// Claims the next entries [start, end) of the order table; false when the
+// worker is done with every pass.
+bool _Claim(Y3dRenderer *r, Cursor &c, int64_t &start, int64_t &end, uint64_t &pixelSize)
+{
+  for (;;) {
+    pthread_mutex_lock(&r->Mutexes[WORK]);
+    if (r->NextEntry >= r->EndOfPass || r->PassesStarted > c.Pass) {
+      _AddPixels(r, c.Count);
+      _SetState(r, Y3DRENDERER_HAS_WORK, 0);
+      r->ImageDraw = r->RenderImage;
+      if (r->PixelSize >= 2 && r->Pass + 1 < Y3DRENDERER_MAX_PASSES && r->PassesStarted <= c.Pass) {
+        r->PixelSize /= 2;
+        r->Pass++;
+        r->EndOfPass += r->PassCounts[r->Pass];
+        _SetLevel(r);
+      } else {
+        pthread_mutex_unlock(&r->Mutexes[WORK]);
+        if (c.Pass >= c.LastPass)
+          return false;
+        {
+          Lock lock(&r->Mutexes[WORK]);
+          if (r->PassesStarted <= c.Pass) {
+            r->PassesStarted = c.Pass + 1;
+            r->NextEntry = 0;
+            r->EndOfPass = (int64_t)r->ImageSpecs.Width * r->ImageSpecs.Height;
+            _SetLevel(r);
+          }
+          c.WNew = 1.0f / (float)(c.Pass + 2);
+          c.WOld = 1 - c.WNew;
+        }
+        c.Pass++;
+        continue;
+      }
+    }
+    pixelSize = r->PixelSize;
+    start = r->NextEntry;
+    end = std::min(r->NextEntry + r->PixelsPerPacket, r->EndOfPass);
+    r->NextEntry = end;
+    pthread_mutex_unlock(&r->Mutexes[WORK]);
+    if (start < end)
+      return true;
+  }
+}
+
+// The scene-box test of a primary ray: the traversal range, or false for a miss.
+bool _SceneBox(const Y3dAccelerator *a, const Y3dRay *ray, float &tNear, float &tFar)
+{
+  tNear = tFar = -1;
+  for (int axis = 0; axis < 3; axis++) {
+    const float d = ray->Direction[axis];
+    if (d != 0) {
+      const float lo = (a->BBoxMin[axis] - ray->Origin[axis]) / d;
+      const float hi0 = (a->BBoxMax[axis] - ray->Origin[axis]) / d;
+      const float hi = std::max(lo, hi0), near = std::min(lo, hi0);
+      tFar = tFar < 0 ? hi : std::min(tFar, hi);
+      tNear = axis == 0 ? near : std::max(tNear, near);
+    }
+    if (axis < 2 && tFar < 0 && d != 0)
+      return false;
+  }
+  return !(tFar < 0 || tFar < tNear);
+}
+
+// The primary ray starts in the camera medium, with its extinction when
+// the medium absorbs or scatters.
+void _StartMedium(Y3dRenderer *r, Y3dRay *ray)
+{
+  Y3dMaterial *medium = (Y3dMaterial *)r->InsideObject;
+  ray->MediumStack[0] = medium;
+  ray->MediumCount = 0;
+  const Y3dShader *s = medium ? medium->Shader : nullptr;
+  if (s && (s->SummaryFlags & (Y3DSHADER_ABSORBING | Y3DSHADER_SCATTERING))) {
+    for (int32_t i = 0; i < r->NumOfSpectralSamples && i < Y3DRAY_MAX_CHANNELS; i++)
+      ray->Extinction[i] = s->Absorption.Samples[i] + s->Scattering.Samples[i];
+    ray->Flags |= Y3DRAY_IN_MEDIUM;
+  } else {
+    ray->Flags &= (uint8_t)~Y3DRAY_IN_MEDIUM;
+  }
+}
+
+inline uint8_t _Byte(float v)
+{
+  const float b = v * 255.9999f;
+  if (!(b > 0))
+    return 0;
+  return b >= 255 ? 255 : (uint8_t)(int32_t)b;
+}
+
+} // namespace
+
+void _SetPixelHDR_RGB(Y3dRenderer *r, const Y3dPixelAccumulator *a, float *rgba)
+{
+  const int32_t n = r->NumOfSpectralSamples;
+  rgba[0] = a->Result[0];
+  rgba[1] = a->Result[1];
+  rgba[2] = a->Result[2];
+  float alpha = 0;
+  for (int32_t i = 0; i < n; i++)
+    alpha += a->Opacity[i];
+  rgba[3] = n > 0 ? alpha / (float)n : 0;
+}
+
+void _SetPixelHDR_Spectral(Y3dRenderer *r, const Y3dPixelAccumulator *a, float *rgba)
+{
+  const int32_t n = r->NumOfSpectralSamples;
+  float X = 0, Y = 0, Z = 0, alpha = 0;
+  for (int32_t i = 0; i < n; i++) {
+    X += a->Result[i] * r->CIEX[i];
+    Y += a->Result[i] * r->CIEY[i];
+    Z += a->Result[i] * r->CIEZ[i];
+    alpha += a->Opacity[i];
+  }
+  const float *m = r->XYZtoRGB;
+  for (int c = 0; c < 3; c++)
+    rgba[c] = std::max(0.0f, m[c] * X + m[3 + c] * Y + m[6 + c] * Z);
+  rgba[3] = n > 0 ? alpha / (float)n : 0;
+}
+
+Y3dMaterial *_Y3dRayTracer_ProbeMedium(Y3dRWAccelerator *state, Y3dClosestHitFunc probe,
+                                       Y3dRay *ray, Y3dRayHit *hit, const float point[3])
+{
+  static const float kDirections[6][3] = {{1, 0, 0},  {-1, 0, 0}, {0, 1, 0},
+                                          {0, -1, 0}, {0, 0, 1},  {0, 0, -1}};
+  for (const auto &d : kDirections) {
+    ray->MediumCount = 0;
+    ray->MediumStack[0] = nullptr;
+    memcpy(ray->Origin, point, sizeof ray->Origin);
+    memcpy(ray->Direction, d, sizeof ray->Direction);
+    void *skip = nullptr;
+    Y3dMaterial *answer = nullptr;
+    for (;;) {
+      memset(hit, 0, sizeof *hit);
+      if (!probe(state, ray, skip, hit) || !hit->Triangle || !hit->Triangle->rPolyGroup)
+        break;
+      Y3dMaterial *m = hit->Triangle->rPolyGroup->material;
+      if (ray->Flags & Y3DRAY_FRONT_FACE) {
+        if (ray->MediumCount > kProbeStackLimit)
+          break;
+        ray->MediumStack[++ray->MediumCount] = m;
+      } else {
+        if (ray->MediumCount == 0) {
+          answer = m;
+          break;
+        }
+        if (ray->MediumStack[ray->MediumCount--] != m) {
+          answer = m;
+          break;
+        }
+      }
+      memcpy(ray->Origin, ray->HitPoint, sizeof ray->Origin);
+      skip = hit->Triangle->polygon;
+    }
+    if (answer)
+      return answer;
+  }
+  return nullptr;
+}
+
+void Y3dRayTracer_InitThreads(void *window, Y3dRenderer *r, Y3dScene *scene, int64_t count)
+{
+  if (!r)
+    return;
+  // A new count makes the records afresh; the class chain's Init slots then
+  // run root first on every record.
+  if (count != r->Threads.Threads_Count)
+    Y3dRenderer_ThreadsFree(r, nullptr, 1);
+  if (count < 1)
+    return;
+  Y3dRenderer_ThreadsInit(r, count);
+  for (int64_t i = 0; i < r->Threads.Threads_Count; i++) {
+    Y3dRayTracerThread *t = _Thread(r, i);
+    t->Renderer.Window = window;
+    t->Scene = scene;
+  }
+}
+
+int Y3d_RayTrace(void *window, Y3dRenderer *r, Y3dScene *scene, Y3dTraceFunc trace)
+{
+  if (!r || !r->RenderImage)
+    return -503;
+  Y3dRayTracer *tracer = (Y3dRayTracer *)r;
+  int64_t n = 1;
+  Y_GetCPUInfo(nullptr, nullptr, &n);
+  n = std::max<int64_t>(n, 1);
+  YThreads_WaitForFinish(&r->Threads);
+  Y3dOptics_RendererInfoFunc = _OpticsInfo;
+  Y3dOptics_ThreadRandomFunc = _OpticsRandom;
+
+  r->FrameLoopWord = r->FrameCounter;
+  r->TimeStamps[0] = Y_GetMilliseconds();
+  r->TimeStamps[1] = r->TimeStamps[2] = r->TimeStamps[3] = -1;
+  _SetState(r, Y3DRENDERER_PROGRESS_SHOWN, 0);
+  if (tracer->Accelerator)
+    Y3dRayStats_Clear(&tracer->Accelerator->RayStats);
+  if (tracer->ShadowAccelerator)
+    Y3dRayStats_Clear(&tracer->ShadowAccelerator->RayStats);
+  r->Exposure.InvGamma = 1 / r->Exposure.Gamma;
+  const int64_t w = r->ImageSpecs.Width, h = r->ImageSpecs.Height;
+
+  if (r->RenderShapes.Count <= 0) {
+    YcRGBAiColor color;
+    Yc_RGBAf32ToRGBAi(r->BGColor, &color);
+    YpImage_Clear(r->RenderImage, nullptr, &color, 15);
+    r->PixelsDone = w * h;
+    _SwapImages(r);
+    Y3dGL_RenderWindowRedraw(window, r, scene, 0);
+    _SetState(r, Y3DRENDERER_STATE_MASK, Y3DRENDERER_IDLE);
+    Y3dGL_RenderWindowRedraw(window, r, scene, 0);
+    return -71;
+  }
+
+  _SetState(r, 0, Y3DRENDERER_HAS_WORK);
+  r->PixelsDone = r->PixelsAtLastRedraw = 0;
+  // A start pixel size of 0 acts as 1, as it does for the order tables.
+  r->PixelSize = r->BlockGrid ? std::max<uint8_t>(r->GridsPixelSize, 1) : 1;
+  r->Pass = 0;
+  r->PassesStarted = 0;
+  r->NextEntry = 0;
+  r->EndOfPass = r->PassCounts[0];
+  _SetLevel(r);
+
+  Y3dRayTracer_InitThreads(window, r, scene, n);
+  for (int64_t i = 0; i < r->Threads.Threads_Count; i++)
+    _Thread(r, i)->TraceFunction = (void *)trace;
+  _SetState(r, Y3DRENDERER_STATE_MASK | Y3DRENDERER_RUNNING,
+            Y3DRENDERER_RENDERING | Y3DRENDERER_RUNNING);
+  if (r->Threads.Threads_Count > 0) {
+    Y3dRayTracerThread *first = _Thread(r, 0);
+    _ChooseIntersections(tracer, &first->Accelerators[0]);
+    _Hold(r->InsideObject, (YObject *)_FindCameraMedium(tracer, first));
+  }
+
+  // Frame start counts as one running worker until every thread was
+  // created, so that no worker ends the frame before the others exist.
+  YThreadSet *set = &r->Threads;
+  {
+    Lock lock(&set->Mutex);
+    r->UnstartedWorkers = (int32_t)set->Threads_Count;
+    set->NumOfRunning++;
+  }
+  YThreads_Start(set, _RayTrace_Thread);
+  {
+    // Threads that could not be created never run: wait only for the others.
+    Lock lock(&set->Mutex);
+    for (int64_t i = 0; i < set->Threads_Count; i++)
+      if (!_Thread(r, i)->Renderer.Thread.Running && r->UnstartedWorkers > 0)
+        r->UnstartedWorkers--;
+    if (--set->NumOfRunning == 0)
+      _EndFrame(r);
+  }
+
+  if (uint32_t *timer = Y3dpWindow_ProgressTimer(window))
+    if (*timer == 0)
+      *timer = XyTimer_Add(10, _TH_RendererProgressbarUpdateAndRedraw, window);
+
+  for (;;) {
+    {
+      Lock lock(&set->Mutex);
+      if (r->UnstartedWorkers <= 0)
+        break;
+    }
+    const timespec pause = {0, 10};
+    nanosleep(&pause, nullptr);
+  }
+  return 0;
+}
+
+void *_RayTrace_Thread(void *record)
+{
+  Y3dRayTracerThread *t = (Y3dRayTracerThread *)record;
+  Y3dRenderer *r = t->Renderer.Renderer;
+  Y3dRayTracer *tracer = (Y3dRayTracer *)r;
+  {
+    Lock lock(&t->Renderer.Thread.ThreadSet->Mutex);
+    if (r->UnstartedWorkers > 0)
+      r->UnstartedWorkers--;
+  }
+  Y3dCamera *camera = t->Renderer.Camera;
+  YClass *optics = camera ? camera->OpticsClass : nullptr;
+  if (optics && camera->DepthOfFieldOn) {
+    if (optics == &Y3dOpticsPerspective_class)
+      optics = &Y3dOpticsPerspectiveDOF_class;
+    else if (optics == &Y3dOpticsCubeMap_class)
+      optics = &Y3dOpticsCubeMapDOF_class;
+  }
+  // A worker whose accelerator states cannot be made traces nothing, but
+  // still ends the frame when it is the last (the frame stays incomplete).
+  if (Y3dAccelerator_ResetForRendering(tracer->Accelerator, &t->Accelerators[0]) == 0 &&
+      Y3dAccelerator_ResetForRendering(tracer->ShadowAccelerator, &t->Accelerators[1]) == 0) {
+    _Raytrace(r, t, optics, t->Scene, (Y3dTraceFunc)t->TraceFunction);
+    Lock lock(&r->Mutexes[STATISTICS]);
+    const std::pair<Y3dAccelerator *, Y3dRWAccelerator *> pairs[] = {
+        {tracer->Accelerator, &t->Accelerators[0]}, {tracer->ShadowAccelerator, &t->Accelerators[1]}};
+    for (const auto &[shared, own] : pairs)
+      if (shared) {
+        shared->RayStats.PrimitiveVisits += own->RayStats.PrimitiveVisits;
+        shared->RayStats.CandidateTests += own->RayStats.CandidateTests;
+        shared->RayStats.TriangleTests += own->RayStats.TriangleTests;
+      }
+  }
+  _WorkerDone(r);
+  return nullptr;
+}
+
+void _Raytrace(Y3dRenderer *r, Y3dRayTracerThread *t, YClass *optics, Y3dScene *scene,
+               Y3dTraceFunc trace)
+{
+  Y3dRayTracer *tracer = (Y3dRayTracer *)r;
+  const bool debug = tracer->DebugRays != 0;
+  Y3dCamera *camera = t->Renderer.Camera;
+  Y3dModel *model = t->Renderer.CameraModel;
+  const Y3dAccelerator *box = tracer->Accelerator;
+  auto closest = (Y3dClosestHitFunc)(r->Transparency ? tracer->IntersectRay
+                                                     : tracer->IntersectRayBackFaceCull);
+  const int32_t channels = std::clamp((int32_t)r->NumOfSpectralSamples, 0, (int32_t)Y3DRAY_MAX_CHANNELS);
+  float background[Y3DRAY_MAX_CHANNELS + 1] = {};
+  YcRGBf32Color_ToSpectrumCIE(r->BGColor, channels, background, 1);
+  background[channels] = r->BGColor[3];
+  if (!optics || !camera || !optics->Init || !optics->Copy || !closest ||
+      Y3D_OPTICS_INIT(optics)(scene, r, t, camera, model) != 0)
+    return;
+  Y3dMatrix matrix = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  if (model)
+    memcpy(matrix, model->Node.GlobalMatrix, sizeof matrix);
+  const int32_t maxDepth = r->Reflections || r->Transparency ? tracer->MaxRayDepth : 1;
+  const auto setPixel = channels < 4 ? _SetPixelHDR_RGB : _SetPixelHDR_Spectral;
+  const Buffers b = _FindBuffers(r);
+  if (!b.RGBA || !b.Bytes)
+    return;
+  const Y3dOpticsRayFunc generate = Y3D_OPTICS_RAY(optics);
+  const int64_t w = r->ImageSpecs.Width, h = r->ImageSpecs.Height;
+  Cursor c;
+  c.LastPass = std::max(1, r->AntiAliasingSamples) - 1;
+  Y3dRay *ray = &t->PrimaryRay;
+  Y3dRayHit *hit = &t->Hit;
+  Y3dPixelAccumulator acc;
+  memset(&acc, 0, sizeof acc);
+  acc.Random = &t->Renderer.Random;
+  int64_t start, end;
+  uint64_t pixelSize;
+  while (_Claim(r, c, start, end, pixelSize)) {
+    const Y3dPixelPosition *order = _Order(r);
+    for (int64_t e = start; e < end; e++) {
+      const int64_t x = order[e].X, y = order[e].Y, q = y * w + x;
+      const float r1 = (float)(YRandom_Next(&t->Renderer.Random) * kScaleB);
+      const float r2 = (float)(YRandom_Next(&t->Renderer.Random) * kScaleB);
+      t->SampleRandom[0] = r1;
+      t->SampleRandom[1] = r2;
+      const bool jitter = tracer->AASamples != nullptr;
+      const float ox = r->SubFrames >= 2 || jitter ? r1 : 0;
+      const float oy = r->SubFrames >= 2 || jitter ? r2 : 0;
+
+      float color[4];
+      float shadow = 0, depth = kBackgroundDepth;
+      const float *spectrum = background;
+      float sampleSpectrum[Y3DRAY_MAX_CHANNELS + 1];
+      bool shaded = false;
+      float tNear, tFar;
+      memset(hit, 0, sizeof *hit);
+      if (generate(r, t, camera, matrix, (int32_t)x, (int32_t)y, ox, oy, (int32_t)w, (int32_t)h,
+                   (Y3dPrimaryRay *)ray) &&
+          box && _SceneBox(box, ray, tNear, tFar)) {
+        t->Accelerators[0].RangeMin = tNear;
+        t->Accelerators[0].RangeMax = tFar;
+        if (closest(&t->Accelerators[0], ray, nullptr, hit) && (hit->Triangle || hit->CustomShape)) {
+          const float d = hit->T;
+          _StartMedium(r, ray);
+          std::fill(ray->Weights, ray->Weights + Y3DRAY_MAX_CHANNELS, 1.0f);
+          ray->FirstChannel = 0;
+          ray->ChannelCount = channels;
+          ray->SkipPrimitive = nullptr;
+          memset(acc.Result, 0, sizeof acc.Result);
+          memset(acc.Opacity, 0, sizeof acc.Opacity);
+          acc.FirstSample = 0;
+          acc.NumOfSamples = channels;
+          acc.Shadow = 0;
+          if (trace && trace(r, t, ray, maxDepth, &acc) != 0) {
+            setPixel(r, &acc, color);
+            shadow = acc.Shadow;
+            depth = d;
+            memcpy(sampleSpectrum, acc.Result, (size_t)channels * sizeof(float));
+            sampleSpectrum[channels] = color[3];
+            spectrum = sampleSpectrum;
+            shaded = true;
+          }
+        }
+      }
+      if (!shaded)
+        memcpy(color, r->BGColor, sizeof color);
+
+      // Store or blend.
+      float *px = b.RGBA + 4 * q;
+      auto blend = [&](float *dst, const float *src, int64_t count) {
+        for (int64_t k = 0; k < count; k++)
+          dst[k] = c.Pass == 0 ? src[k] : dst[k] * c.WOld + src[k] * c.WNew;
+      };
+      blend(px, color, 4);
+      if (b.Spectral)
+        blend(b.Spectral + q * b.SpectralStride, spectrum, b.SpectralStride);
+      if (b.Shadow)
+        blend(b.Shadow + q, &shadow, 1);
+      if (b.Depth)
+        blend(b.Depth + q, &depth, 1);
+
+      YpExposure exposure;
+      {
+        Lock lock(&r->Mutexes[EXPOSURE]);
+        exposure = r->Exposure;
+      }
+      uint8_t *bytes = b.Bytes + 4 * q;
+      for (int k = 0; k < 3; k++)
+        bytes[k] = _Byte(exposure.ToneFunctions[k] ? exposure.ToneFunctions[k](k, &exposure, px[k])
+                                                   : px[k]);
+      bytes[3] = _Byte(px[3]);
+
+      if (pixelSize >= 2) {
+        const int64_t bw = std::min<int64_t>((int64_t)pixelSize, w - x);
+        const int64_t bh = std::min<int64_t>((int64_t)pixelSize, h - y);
+        for (int64_t yy = y; yy < y + bh; yy++)
+          for (int64_t xx = x; xx < x + bw; xx++) {
+            const int64_t p = yy * w + xx;
+            if (p == q)
+              continue;
+            memcpy(b.Bytes + 4 * p, bytes, 4);
+            memcpy(b.RGBA + 4 * p, px, 4 * sizeof(float));
+            if (b.Spectral)
+              memcpy(b.Spectral + p * b.SpectralStride, b.Spectral + q * b.SpectralStride,
+                     (size_t)b.SpectralStride * sizeof(float));
+            if (b.Shadow)
+              b.Shadow[p] = b.Shadow[q];
+            if (b.Depth)
+              b.Depth[p] = b.Depth[q];
+          }
+      }
+
+      if (debug && (hit->Triangle || hit->CustomShape) &&
+          (!std::isfinite(px[0]) || !std::isfinite(px[1]) || !std::isfinite(px[2]) ||
+           !std::isfinite(px[3]) || px[0] < 0 || px[0] > 1000000)) {
+        Y3dRayStats *stats = &t->Accelerators[0].RayStats;
+        if (auto *d = (Y3dDebugRay *)YLst_StructAddA((void **)&stats->DebugRays,
+                                                     &stats->NumOfDebugRays,
+                                                     &stats->NumOfAllocatedDebugRays, 256,
+                                                     sizeof(Y3dDebugRay))) {
+          d->Ray = *ray;
+          d->Hit = *hit;
+          d->X = x;
+          d->Y = y;
+          d->Accumulator = acc;
+        }
+      }
+
+      if (++c.Count == kCountEvery)
+        _AddPixels(r, c.Count);
+      if (!(r->State.load() & Y3DRENDERER_RUNNING)) {
+        _AddPixels(r, c.Count);
+        return;
+      }
+    }
+  }
+}

@@ -1,0 +1,575 @@
+// The ray-tracing frame loop and the trace functions: frame start and its
+// results, progressive and anti-aliased passes, the display bytes, stopping,
+// a failing worker, the camera-medium probe, mirror chains, refraction with
+// dispersion, absorption and the medium stack's bound.
+#include "render/RendererTest.h"
+#include "render/TraceScene.h"
+#include "yrender/RayTrace.h"
+
+#include <math.h>
+
+#include <algorithm>
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <tuple>
+#include <vector>
+
+// Under AddressSanitizer an allocation too large to make returns null, as
+// it does without it, so that the tests can meet a failed allocation.
+extern "C" const char *__asan_default_options() { return "allocator_may_return_null=1"; }
+
+namespace ray_trace_test {
+
+using namespace trace_scene;
+
+// What the test shading function adds, and what it saw.
+struct ShadeLog {
+  float Radiance[3] = {0.25f, 0.5f, 0.75f};
+  float Shadow = 0.5f;
+  std::atomic<int> Calls{0};
+  std::mutex Mutex;
+  std::vector<std::tuple<int32_t, int32_t, int16_t>> Rays; // channel range, remaining depth
+  bool StopOnFirst = false;
+} Log;
+
+void _Shade(Y3dRenderer *r, Y3dRayTracerThread *, Y3dRTriangle *, Y3dSurfaceSample *, Y3dRay *ray,
+            Y3dMaterial *, Y3dShader *, Y3dShader *, Y3dPixelAccumulator *acc)
+{
+  Log.Calls++;
+  {
+    std::lock_guard<std::mutex> lock(Log.Mutex);
+    Log.Rays.emplace_back(acc->FirstSample, acc->NumOfSamples, ray->RemainingDepth);
+  }
+  for (int i = 0; i < 3; i++)
+    acc->Result[i] += Log.Radiance[i] * ray->Weights[i];
+  for (int i = 0; i < acc->NumOfSamples; i++)
+    acc->Opacity[acc->FirstSample + i] = 1;
+  acc->Shadow = Log.Shadow;
+  if (Log.StopOnFirst)
+    r->State.fetch_and((uint16_t)~Y3DRENDERER_RUNNING);
+}
+
+class RayTrace : public renderer_test::RayTracerTest {
+protected:
+  Y3dMaterial *Plain = nullptr;
+  void SetUp() override
+  {
+    RayTracerTest::SetUp();
+    static const bool shaders = (Y3d_AddBuiltInShaders(), true);
+    (void)shaders;
+    Log.Calls = 0;
+    Log.Rays.clear();
+    Log.StopOnFirst = false;
+    Plain = Material(0);
+    T->ShadeFunction = T->ShadeFunctionNoShadows = (void *)_Shade;
+    R->Camera = Camera(90);
+    R->BGColor[0] = 0.1f, R->BGColor[1] = 0.2f, R->BGColor[2] = 0.3f, R->BGColor[3] = 0.4f;
+  }
+  void TearDown() override
+  {
+    YThreads_WaitForFinish(&R->Threads);
+    renderer_test::Release(Plain);
+    RayTracerTest::TearDown();
+  }
+  void Image(int32_t w, int32_t h, uint8_t startPixelSize = 4)
+  {
+    R->ImageSpecs.Width = w;
+    R->ImageSpecs.Height = h;
+    R->StartPixS = startPixelSize;
+    Y3dRenderer_CheckImageBuffers(R);
+    Y3d_RendererUpdatePixelRemappingGrids(R);
+  }
+  void Scene(const std::vector<Y3dRPolyGroup *> &shapes)
+  {
+    SetShapes(R, shapes);
+    Y3dRenderer_BuildAccelerator(R);
+  }
+  int Frame(Y3dTraceFunc trace = Y3d_TraceRay)
+  {
+    const int result = Y3d_RayTrace(nullptr, R, nullptr, trace);
+    YThreads_WaitForFinish(&R->Threads);
+    return result;
+  }
+  template <typename T_> T_ *Pixels(YpImage *image, int32_t type, int32_t channels, int32_t component)
+  {
+    return (T_ *)YpImage_PixelBufferByFormat(image, type, channels, component, 0, nullptr)->Data;
+  }
+  int State() const { return R->State.load() & Y3DRENDERER_STATE_MASK; }
+};
+
+TEST_F(RayTrace, FrameStartWithoutImageOrShapes)
+{
+  EXPECT_EQ(Y3d_RayTrace(nullptr, R, nullptr, Y3d_TraceRay), -503);
+  Image(5, 3);
+  YpImage *back = R->RenderImage;
+  EXPECT_EQ(Frame(), -71);
+  EXPECT_EQ(State(), Y3DRENDERER_IDLE);
+  EXPECT_EQ(R->ImageDraw, back);
+  EXPECT_NE(R->RenderImage, back);
+  EXPECT_EQ(R->PixelsDone, 15);
+  const uint8_t *bytes = Pixels<uint8_t>(back, YpPIXEL_RGBA, 4, YRESTYPE_UINT8);
+  YcRGBAiColor c;
+  Yc_RGBAf32ToRGBAi(R->BGColor, &c);
+  EXPECT_EQ(bytes[14 * 4 + 2], c.B >> 8);
+  EXPECT_EQ(bytes[14 * 4 + 3], c.A >> 8);
+}
+
+// A square in the middle of the view: its pixels are shaded, the others
+// show the background at depth 1e30; the display bytes pass the tone
+// curve (identity here) times 255.9999, truncated and clamped.
+TEST_F(RayTrace, AFrameShadesHitsAndShowsTheBackgroundElsewhere)
+{
+  Log.Radiance[0] = 0.5f, Log.Radiance[1] = 2.0f, Log.Radiance[2] = -1.0f;
+  Image(13, 9, 4); // not a multiple of the start pixel size: clipped blocks
+  // Red through the renderer's tone curve, green and blue straight.
+  R->Exposure.ToneFunctions[1] = R->Exposure.ToneFunctions[2] = nullptr;
+  Scene({Shape(Square(-0.5f, -0.5f, 0.5f, 0.5f, -2), Plain)});
+  YpImage *back = R->RenderImage;
+  ASSERT_EQ(Frame(), 0);
+  EXPECT_EQ(State(), Y3DRENDERER_IDLE);
+  EXPECT_EQ(R->PixelsDone, 13 * 9);
+  EXPECT_EQ(R->ImageDraw, back); // complete: the images were swapped
+  EXPECT_NE(R->RenderImage, back);
+  EXPECT_EQ(R->UnstartedWorkers, 0);
+  // The accelerator holds a BVH and no custom shapes.
+  EXPECT_EQ(T->IntersectRay, (void *)Y3dRay_IntersectBVH);
+  EXPECT_EQ(T->IntersectRayBackFaceCull, (void *)Y3dRay_IntersectBVHBackFaceCull);
+  EXPECT_EQ(T->ShadowRayIntersect, (void *)Y3dShadowRay_IntersectBVH);
+  const float *rgba = Pixels<float>(back, YpPIXEL_RGBA, 4, YRESTYPE_FLOAT32);
+  const uint8_t *bytes = Pixels<uint8_t>(back, YpPIXEL_RGBA, 4, YRESTYPE_UINT8);
+  const float *depth = Pixels<float>(R->Images[3], YpPIXEL_GRAY, 1, YRESTYPE_FLOAT32);
+  const float *shadow = Pixels<float>(R->Images[1], YpPIXEL_GRAY, 1, YRESTYPE_FLOAT32);
+  const int64_t centre = 4 * 13 + 6, corner = 0;
+  EXPECT_EQ(std::vector<float>(rgba + 4 * centre, rgba + 4 * centre + 4),
+            (std::vector<float>{0.5f, 2.0f, -1.0f, 1.0f}));
+  // Display bytes: the tone curve, times 255.9999, truncated and clamped.
+  ASSERT_NE(R->Exposure.ToneFunctions[0], nullptr);
+  YpExposure &e = R->Exposure;
+  auto byte = [&](int k, float v) {
+    const float t = e.ToneFunctions[k] ? e.ToneFunctions[k](k, &e, v) : v;
+    return std::clamp((int)(t * 255.9999f), 0, 255);
+  };
+  EXPECT_EQ(std::vector<int>(bytes + 4 * centre, bytes + 4 * centre + 4),
+            (std::vector<int>{byte(0, 0.5f), 255, 0, 255}));
+  EXPECT_NEAR(depth[centre], 2.0f, 0.01f);
+  EXPECT_EQ(shadow[centre], 0.5f);
+  EXPECT_EQ(std::vector<float>(rgba, rgba + 4), std::vector<float>(R->BGColor, R->BGColor + 4));
+  EXPECT_EQ(bytes[corner * 4 + 0], byte(0, 0.1f));
+  EXPECT_EQ(bytes[corner * 4 + 3], (int)(0.4f * 255.9999f)); // alpha bypasses the curve
+  EXPECT_EQ(depth[corner], 1e30f);
+  EXPECT_EQ(shadow[corner], 0.0f);
+  // Every pixel was traced once in the end: no block of a coarse level is left.
+  int shaded = 0;
+  for (int64_t i = 0; i < 13 * 9; i++)
+    shaded += rgba[4 * i] == 0.5f;
+  EXPECT_EQ(shaded, Log.Calls.load());
+}
+
+// A start pixel size of 0 acts as 1; packets hold a quarter row, at least 16.
+TEST_F(RayTrace, StartPixelSizeZeroAndPacketSize)
+{
+  Image(1024, 2, 0);
+  Scene({Shape(Square(-0.5f, -0.5f, 0.5f, 0.5f, -2), Plain)});
+  ASSERT_EQ(Frame(), 0);
+  EXPECT_EQ(R->PixelSize, 1u);
+  EXPECT_EQ(R->PixelsPerPacket, 256);
+  EXPECT_EQ(R->PixelsDone, 2048);
+  Image(40, 2, 0);
+  ASSERT_EQ(Frame(), 0);
+  EXPECT_EQ(R->PixelsPerPacket, 16);
+}
+
+// Three anti-aliasing passes: the pixel is the running mean of its samples
+// (new-sample weights 1/2, then 1/3). A worker may begin the next pass while
+// others finish their last packets of the one before, so a few pixels at
+// the passes' seams can blend in another order.
+TEST_F(RayTrace, AntiAliasingPassesBlendToTheMean)
+{
+  static std::mutex mutex;
+  static std::map<std::tuple<float, float, float>, int> seen;
+  seen.clear();
+  auto trace = [](Y3dRenderer *, Y3dRayTracerThread *, Y3dRay *ray, int32_t,
+                  Y3dPixelAccumulator *acc) {
+    std::lock_guard<std::mutex> lock(mutex);
+    const int n = ++seen[{ray->Direction[0], ray->Direction[1], ray->Direction[2]}];
+    acc->Result[0] = (float)n;
+    return 1;
+  };
+  R->AntiAliasingSamples = 3;
+  Image(96, 64, 2);
+  Scene({Shape(Square(-5, -5, 5, 5, -1), Plain)});
+  YpImage *back = R->RenderImage;
+  ASSERT_EQ(Frame(trace), 0);
+  EXPECT_EQ(R->PixelsDone, 96 * 64 * 3);
+  EXPECT_EQ(R->ImageDraw, back);
+  const float *rgba = Pixels<float>(back, YpPIXEL_RGBA, 4, YRESTYPE_FLOAT32);
+  int mean = 0;
+  for (int64_t i = 0; i < 96 * 64; i++) {
+    mean += fabsf(rgba[4 * i] - 2.0f) < 1e-6f;
+    EXPECT_TRUE(rgba[4 * i] >= 1 && rgba[4 * i] <= 3) << i;
+  }
+  EXPECT_GE(mean, 96 * 64 * 9 / 10);
+  for (const auto &[direction, n] : seen)
+    EXPECT_EQ(n, 3);
+}
+
+// Each sample draws its two numbers from the worker's generator: two steps,
+// each output word times 2^-32 (scale B), in the order the worker traces.
+TEST_F(RayTrace, SampleNumbersComeFromTheWorkersGenerator)
+{
+  static std::mutex mutex;
+  static std::map<int32_t, std::vector<std::pair<float, float>>> drawn;
+  drawn.clear();
+  auto trace = [](Y3dRenderer *, Y3dRayTracerThread *t, Y3dRay *, int32_t, Y3dPixelAccumulator *) {
+    std::lock_guard<std::mutex> lock(mutex);
+    drawn[t->Renderer.Thread.Index].emplace_back(t->SampleRandom[0], t->SampleRandom[1]);
+    return 1;
+  };
+  R->TextureAnisoSamples = 0; // the optics draw no sub-samples from it
+  Image(16, 16, 1);
+  Scene({Shape(Square(-5, -5, 5, 5, -1), Plain)});
+  ASSERT_EQ(Frame(trace), 0);
+  size_t samples = 0;
+  for (const auto &[index, pairs] : drawn) {
+    YRandom random;
+    Y_RandomInit((uint32_t)index, &random);
+    for (const auto &[r1, r2] : pairs) {
+      EXPECT_EQ(r1, (float)(YRandom_Next(&random) * 2.3283064359965952e-10));
+      EXPECT_EQ(r2, (float)(YRandom_Next(&random) * 2.3283064359965952e-10));
+    }
+    samples += pairs.size();
+  }
+  EXPECT_EQ(samples, 256u);
+}
+
+// Stopping: workers return after their sample, the state becomes STOPPED
+// and the images are not swapped.
+TEST_F(RayTrace, StoppingKeepsTheImages)
+{
+  Image(32, 32, 1);
+  Scene({Shape(Square(-5, -5, 5, 5, -1), Plain)});
+  Log.StopOnFirst = true;
+  YpImage *back = R->RenderImage;
+  ASSERT_EQ(Frame(), 0);
+  EXPECT_EQ(State(), Y3DRENDERER_STOPPED);
+  EXPECT_EQ(R->RenderImage, back);
+  EXPECT_LT(R->PixelsDone, 32 * 32);
+}
+
+// Workers whose accelerator state cannot be made trace nothing, yet the
+// last of them ends the frame (incomplete: nothing swapped).
+TEST_F(RayTrace, AFailedAcceleratorResetStillEndsTheFrame)
+{
+  Image(8, 8, 1);
+  Scene({Shape(Square(-5, -5, 5, 5, -1), Plain)});
+  const int64_t triangles = T->Accelerator->NumOfTriangles;
+  T->Accelerator->NumOfTriangles = (int64_t)1 << 49; // no mailboxes can be made for so many
+  YpImage *back = R->RenderImage;
+  ASSERT_EQ(Frame(), 0);
+  T->Accelerator->NumOfTriangles = triangles;
+  EXPECT_EQ(State(), Y3DRENDERER_IDLE);
+  EXPECT_NE(R->TimeStamps[1], -1);
+  EXPECT_EQ(R->PixelsDone, 0);
+  EXPECT_EQ(R->RenderImage, back);
+  EXPECT_EQ(Log.Calls.load(), 0);
+}
+
+TEST(SetPixelHDR, RGBAndSpectral)
+{
+  Y3dRenderer r;
+  memset((void *)&r, 0, sizeof r);
+  Y3dPixelAccumulator a;
+  memset(&a, 0, sizeof a);
+  r.NumOfSpectralSamples = 3;
+  a.Result[0] = 1, a.Result[1] = 2, a.Result[2] = 3;
+  a.Opacity[0] = 1, a.Opacity[1] = 0.5f, a.Opacity[2] = 0;
+  float c[4];
+  _SetPixelHDR_RGB(&r, &a, c);
+  EXPECT_EQ(std::vector<float>(c, c + 4), (std::vector<float>{1, 2, 3, 0.5f}));
+  // Four channels: X, Y, Z weighted, then the stored rows; negatives are 0.
+  float x[4] = {1, 0, 0, 0}, y[4] = {0, 1, 0, 0}, z[4] = {0, 0, 1, 1};
+  r.NumOfSpectralSamples = 4;
+  r.CIEX = x, r.CIEY = y, r.CIEZ = z;
+  const float m[9] = {1, 0, 0, 0, 2, 0, 0, 0, -1};
+  memcpy(r.XYZtoRGB, m, sizeof m);
+  a.Result[3] = 4;
+  a.Opacity[3] = 0.5f;
+  _SetPixelHDR_Spectral(&r, &a, c);
+  EXPECT_EQ(std::vector<float>(c, c + 4), (std::vector<float>{1, 4, 0, 0.5f}));
+}
+
+// ---- The camera-medium probe ----
+
+class Probe : public RayTrace {
+protected:
+  std::vector<Y3dMaterial *> Materials;
+  Y3dRayTracerThread *Thread = nullptr;
+  void TearDown() override
+  {
+    for (Y3dMaterial *m : Materials)
+      renderer_test::Release(m);
+    RayTrace::TearDown();
+  }
+  // A closed cube of half size h around the origin, faces outward.
+  std::vector<Tri> Cube(float h)
+  {
+    std::vector<Tri> out;
+    for (int axis = 0; axis < 3; axis++)
+      for (int side = -1; side <= 1; side += 2) {
+        auto at = [&](float u, float v) {
+          P3 p{};
+          p[axis] = side * h;
+          p[(axis + 1) % 3] = u;
+          p[(axis + 2) % 3] = v;
+          return p;
+        };
+        Tri a{{at(-h, -h), at(h, -h), at(h, h)}}, b{{at(-h, -h), at(h, h), at(-h, h)}};
+        if (side < 0) {
+          std::swap(a.V[1], a.V[2]);
+          std::swap(b.V[1], b.V[2]);
+        }
+        out.push_back(a);
+        out.push_back(b);
+      }
+    return out;
+  }
+  Y3dMaterial *Find(const float at[3])
+  {
+    Y3dRenderer_BuildAccelerator(R);
+    Y3dRayTracer_InitThreads(nullptr, R, nullptr, 1);
+    Thread = (Y3dRayTracerThread *)R->Threads.Threads;
+    Y3dAccelerator_ResetForRendering(T->Accelerator, &Thread->Accelerators[0]);
+    return _Y3dRayTracer_ProbeMedium(&Thread->Accelerators[0], Y3dRay_IntersectBVH,
+                                     &Thread->PrimaryRay, &Thread->Hit, at);
+  }
+  Y3dMaterial *NewMaterial()
+  {
+    Materials.push_back(Material(0));
+    return Materials.back();
+  }
+};
+
+TEST_F(Probe, FindsTheInnermostClosedObject)
+{
+  Y3dMaterial *outer = NewMaterial(), *inner = NewMaterial();
+  std::vector<Tri> small = Cube(1);
+  for (Tri &t : small)
+    for (P3 &p : t.V)
+      p[0] += 5; // off the origin
+  SetShapes(R, {Shape(Cube(4), outer, 0), Shape(Cube(1), inner, 12), Shape(small, inner, 24)});
+  const float origin[3] = {0, 0, 0}, between[3] = {2.5f, 0, 0.5f}, outside[3] = {9, 9, 9};
+  EXPECT_EQ(Find(origin), inner);
+  EXPECT_EQ(Find(between), outer);
+  EXPECT_EQ(Find(outside), nullptr);
+}
+
+// Beyond 40 media entered a direction gives no answer.
+TEST_F(Probe, GivesUpAfterFortyEntries)
+{
+  Y3dMaterial *m = NewMaterial();
+  std::vector<Y3dRPolyGroup *> shapes;
+  for (int i = 0; i < 45; i++) {
+    std::vector<Tri> wall = Square(-1, -1, 1, 1, -1.0f - (float)i, true);
+    shapes.push_back(Shape(wall, m, 2 * i));
+  }
+  // Closed behind the walls: a back face the probe never reaches.
+  shapes.push_back(Shape(Square(-1, -1, 1, 1, -50, false), m, 90));
+  SetShapes(R, shapes);
+  const float origin[3] = {0, 0, 0};
+  EXPECT_EQ(Find(origin), nullptr);
+}
+
+// A camera inside an absorbing glass cube: the frame finds the glass and
+// every primary ray starts in it, with its extinction.
+TEST_F(Probe, PrimaryRaysStartInTheCameraMedium)
+{
+  Y3dMaterial *glass = NewMaterial();
+  Y3dShader *g = glass->Shader;
+  g->SummaryFlags = Y3DSHADER_TRANSPARENT | Y3DSHADER_ABSORBING;
+  g->Absorption.Samples[0] = 0.5f;
+  g->Scattering.Samples[0] = 0.25f;
+  Y3dModel *model = (Y3dModel *)YObject_New(&Y3dModel_class);
+  model->Node.Header.RefCnt = 1;
+  const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  memcpy(model->Node.GlobalMatrix, identity, sizeof identity);
+  R->CameraModel = model;
+  Image(4, 4, 1);
+  Scene({Shape(Cube(4), glass)});
+  static std::mutex mutex;
+  static std::vector<std::tuple<void *, float, int>> starts;
+  starts.clear();
+  auto trace = [](Y3dRenderer *, Y3dRayTracerThread *, Y3dRay *ray, int32_t, Y3dPixelAccumulator *) {
+    std::lock_guard<std::mutex> lock(mutex);
+    starts.emplace_back((void *)ray->MediumStack[ray->MediumCount], ray->Extinction[0],
+                        ray->Flags & Y3DRAY_IN_MEDIUM);
+    return 1;
+  };
+  ASSERT_EQ(Frame(trace), 0);
+  EXPECT_EQ(R->InsideObject, (YObject *)glass);
+  ASSERT_EQ(starts.size(), 16u);
+  for (const auto &start : starts)
+    EXPECT_EQ(start, std::make_tuple((void *)glass, 0.75f, (int)Y3DRAY_IN_MEDIUM));
+  // Transparency off: no camera medium.
+  R->Transparency = 0;
+  ASSERT_EQ(Frame(trace), 0);
+  EXPECT_EQ(R->InsideObject, nullptr);
+}
+
+// ---- Tracing ----
+
+// Off the squares' diagonals, where their two triangles meet.
+const P3 kSlant = {0.01f, 0.02f, -1};
+
+class Trace : public RayTrace {
+protected:
+  Y3dRayTracerThread *Th = nullptr;
+  std::vector<Y3dMaterial *> Materials;
+  void TearDown() override
+  {
+    for (Y3dMaterial *m : Materials)
+      renderer_test::Release(m);
+    RayTrace::TearDown();
+  }
+  Y3dMaterial *Keep(Y3dMaterial *m)
+  {
+    Materials.push_back(m);
+    return m;
+  }
+  void Prepare(const std::vector<Y3dRPolyGroup *> &shapes)
+  {
+    Image(4, 4, 1);
+    Scene(shapes);
+    Y3dRayTracer_InitThreads(nullptr, R, nullptr, 1);
+    Th = (Y3dRayTracerThread *)R->Threads.Threads;
+    Y3dAccelerator_ResetForRendering(T->Accelerator, &Th->Accelerators[0]);
+    T->IntersectRay = (void *)Y3dRay_IntersectBVH;
+    T->IntersectRayBackFaceCull = (void *)Y3dRay_IntersectBVHBackFaceCull;
+  }
+  // Traces a primary ray from the origin along d.
+  int Shoot(P3 d, int32_t depth = 12, Y3dTraceFunc trace = Y3d_TraceRay)
+  {
+    Y3dRay *ray = &Th->PrimaryRay;
+    memset(ray, 0, sizeof *ray);
+    const float l = sqrtf(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    for (int a = 0; a < 3; a++)
+      ray->Direction[a] = d[a] / l;
+    std::fill(ray->Weights, ray->Weights + Y3DRAY_MAX_CHANNELS, 1.0f);
+    ray->ChannelCount = R->NumOfSpectralSamples;
+    memset(&Th->Hit, 0, sizeof Th->Hit);
+    if (!((Y3dClosestHitFunc)T->IntersectRay)(&Th->Accelerators[0], ray, nullptr, &Th->Hit))
+      memset(&Th->Hit, 0, sizeof Th->Hit);
+    Y3dPixelAccumulator acc;
+    memset(&acc, 0, sizeof acc);
+    return trace(R, Th, ray, depth, &acc);
+  }
+};
+
+TEST_F(Trace, TheRayStackHoldsDepthPlusTwoRaysPerChannel)
+{
+  T->MaxRayDepth = 5;
+  Prepare({Shape(Square(-1, -1, 1, 1, -1), Plain)});
+  EXPECT_EQ(Th->RayStack_Count, (5 + 2) * 3);
+  EXPECT_EQ(Shoot({0, 0, -1}), 1);
+  EXPECT_EQ(Shoot({0, 1, 0}), 0); // nothing hit: nothing shaded
+}
+
+// Two mirrors facing each other: the chain ends at the depth, or when the
+// weights' sum falls below channels × RayLumaMin.
+TEST_F(Trace, MirrorChainsEndAtTheDepthOrTheThreshold)
+{
+  struct Case {
+    float Reflective;
+    int Shaded;
+  } cases[] = {{1.0f, 1 + 12}, {0.5f, 1 + 5}};
+  for (const Case &c : cases) {
+    Y3dMaterial *mirror = Keep(Material(Y3DSHADER_REFLECTIVE, c.Reflective));
+    Prepare({Shape(Square(-1, -1, 1, 1, -1), mirror, 0), Shape(Square(-1, -1, 1, 1, 1, false), mirror, 2)});
+    Log.Calls = 0;
+    EXPECT_EQ(Shoot(kSlant), c.Shaded) << c.Reflective;
+    EXPECT_EQ(Log.Calls.load(), c.Shaded);
+    R->Reflections = 0;
+    EXPECT_EQ(Shoot(kSlant), 1);
+    R->Reflections = 1;
+  }
+  // The opaque tracer follows the same mirrors a bounce at a time.
+  EXPECT_EQ(Shoot(kSlant, 1, Y3d_TraceRayOpaque), 1);
+  EXPECT_EQ(Shoot(kSlant, 4, Y3d_TraceRayOpaque), 4);
+}
+
+// Reflective glass with dispersion: the reflected child gets r − 1, one
+// refracted child per channel, each r − 2 and one channel wide.
+TEST_F(Trace, DispersionMakesOneRefractedRayPerChannel)
+{
+  Y3dMaterial *glass = Keep(Material(Y3DSHADER_REFLECTIVE | Y3DSHADER_TRANSPARENT, 0.5f, 0.9f, 0,
+                                     {1.4f, 1.5f, 1.6f}));
+  Prepare({Shape(Square(-1, -1, 1, 1, -1), glass)});
+  EXPECT_EQ(Shoot({0.3f, 0, -1}, 7), 1);
+  const Y3dRay *s = Th->RayStack;
+  EXPECT_EQ(s[1].RemainingDepth, 6);
+  EXPECT_EQ(s[1].ChannelCount, 3);
+  for (int j = 0; j < 3; j++) {
+    EXPECT_EQ(s[2 + j].FirstChannel, j);
+    EXPECT_EQ(s[2 + j].ChannelCount, 1);
+    EXPECT_EQ(s[2 + j].RemainingDepth, 5);
+    EXPECT_EQ(s[2 + j].MediumCount, 1);
+    EXPECT_EQ(s[2 + j].MediumStack[1], glass);
+  }
+  // Each channel bends by its own index.
+  EXPECT_NE(s[2].Direction[0], s[4].Direction[0]);
+}
+
+// Entering weights the child by η²; absorption inside takes exp(−t (a + s));
+// leaving gives the η² back: crossing 2 units with absorption 0.5 keeps e⁻¹.
+TEST_F(Trace, AbsorbingGlassBlock)
+{
+  Y3dMaterial *glass = Keep(Material(Y3DSHADER_TRANSPARENT | Y3DSHADER_ABSORBING, 0, 1, 0.5f, {1.5f}));
+  Prepare({Shape(Square(-1, -1, 1, 1, -1), glass, 0), Shape(Square(-1, -1, 1, 1, -3, false), glass, 2)});
+  EXPECT_EQ(Shoot(kSlant), 2);
+  const Y3dRay &out = Th->RayStack[1];
+  EXPECT_EQ(out.MediumCount, 0);
+  for (int i = 0; i < 3; i++)
+    EXPECT_NEAR(out.Weights[i], expf(-1.0f), 1e-3);
+}
+
+TEST_F(Trace, TransmissionWeightsTotalReflectionAndTheMediumBound)
+{
+  Y3dMaterial *glass = Keep(Material(Y3DSHADER_TRANSPARENT, 0, 0.5f, 0, {1.5f}));
+  Prepare({Shape(Square(-1, -1, 1, 1, -1), glass)});
+  Y3dSurfaceSample s;
+  memset(&s, 0, sizeof s);
+  const float up[3] = {0, 0, 1}, transparency[3] = {0.5f, 0.5f, 0.5f};
+  Y3dRay ray, child;
+  memset(&ray, 0, sizeof ray);
+  memset(&child, 0, sizeof child);
+  std::fill(ray.Weights, ray.Weights + 3, 1.0f);
+  ray.Direction[2] = -1;
+  Y3dShader *g = glass->Shader;
+  Y3dRTriangle *t = &((Y3dRPolyGroup *)R->RenderShapes.Groups[0])->triangles[0];
+  // Entering: weight × transparency × (1/1.5)², the glass pushed.
+  ASSERT_EQ(_Y3dRay_CheckTransmission(t, &s, up, 0, 3, 0, 0.06f, transparency, 1, nullptr, g, glass,
+                                      &ray, 0, nullptr, &child), 1);
+  EXPECT_FLOAT_EQ(child.Weights[0], 0.5f / 2.25f);
+  EXPECT_EQ(child.MediumCount, 1);
+  EXPECT_EQ(child.SkipPrimitive, (void *)t->polygon);
+  // Below the threshold: dropped.
+  EXPECT_EQ(_Y3dRay_CheckTransmission(t, &s, up, 0, 3, 0, 0.7f, transparency, 1, nullptr, g, glass,
+                                      &ray, 0, nullptr, &child), 0);
+  // Leaving glass beyond the critical angle: total internal reflection.
+  const float down[3] = {0, 0, -1};
+  ray.Direction[0] = 0.8f, ray.Direction[2] = -0.6f;
+  EXPECT_EQ(_Y3dRay_CheckTransmission(t, &s, up, 0, 3, 0, 0, transparency, 0, g, nullptr, nullptr,
+                                      &ray, 0, nullptr, &child), 0);
+  (void)down;
+  // A full medium stack takes no further entry.
+  ray.Direction[0] = 0, ray.Direction[2] = -1;
+  ray.MediumCount = Y3DRAY_MAX_MEDIA - 1;
+  EXPECT_EQ(_Y3dRay_CheckTransmission(t, &s, up, 0, 3, 0, 0, transparency, 1, nullptr, g, glass,
+                                      &ray, 0, nullptr, &child), 0);
+  ray.MediumCount = Y3DRAY_MAX_MEDIA - 2;
+  EXPECT_EQ(_Y3dRay_CheckTransmission(t, &s, up, 0, 3, 0, 0, transparency, 1, nullptr, g, glass,
+                                      &ray, 0, nullptr, &child), 1);
+  EXPECT_EQ(child.MediumCount, Y3DRAY_MAX_MEDIA - 1);
+}
+
+} // namespace ray_trace_test

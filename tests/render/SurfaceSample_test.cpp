@@ -1,0 +1,253 @@
+// The surface sample at a triangle hit (normal, tangent, colour, texture
+// footprints from the pixel's corner rays, the differentials moved to the
+// hit) and the texture lookups at triangle points.
+#include "render/TraceScene.h"
+#include "scene/TextureTest.h"
+#include "yrender/RayTrace.h"
+
+#include <gtest/gtest.h>
+
+#include <math.h>
+
+#include <vector>
+
+namespace surface_sample_test {
+
+using namespace trace_scene;
+using namespace texture_test;
+
+// The unit right triangle at z = -1 with texture coordinates equal to x, y.
+std::vector<Tri> UnitTriangle()
+{
+  Tri t{{P3{0, 0, -1}, P3{1, 0, -1}, P3{0, 1, -1}}, {{0, 0}, {1, 0}, {0, 1}}};
+  return {t};
+}
+
+class SurfaceSample : public ::testing::Test {
+protected:
+  Y3dRPolyGroup *G = nullptr;
+  Y3dSurfaceSample S;
+  Y3dRay Ray;
+  float Nd[8];
+  void SetUp() override
+  {
+    memset(&S, 0, sizeof S);
+    memset(&Ray, 0, sizeof Ray);
+  }
+  void TearDown() override
+  {
+    if (G)
+      _Y_Delete((YObject *)G);
+  }
+  // A ray from (x, y, 0) down -Z hitting the triangle at distance 1.
+  void Sample(float x, float y, int layers, int differentials, int footprint, int32_t subs = 0)
+  {
+    Ray.Origin[0] = x, Ray.Origin[1] = y;
+    Ray.Direction[2] = -1;
+    S.Position[0] = x, S.Position[1] = y, S.Position[2] = -1;
+    S.Distance = 1;
+    (void)layers;
+    _Y3dRTriangle_SampleD(nullptr, G, &G->triangles[0], x, y, &Ray, differentials, Nd, &S, nullptr,
+                          footprint, subs, nullptr);
+  }
+  // Corner directions through (x ± h, y ± h) on the plane z = -1.
+  void Corners(float x, float y, float h)
+  {
+    const float d[4][2] = {{-h, -h}, {h, -h}, {-h, h}, {h, h}};
+    for (int c = 0; c < 4; c++) {
+      Ray.CornerDirections[c][0] = d[c][0];
+      Ray.CornerDirections[c][1] = d[c][1];
+      Ray.CornerDirections[c][2] = -1;
+    }
+    Ray.CornersValid = 1;
+    (void)x, (void)y;
+  }
+};
+
+// Without normal, tangent and colour attributes: the face normal, the
+// tangent by the 0.75 rule, white, no normal derivatives.
+TEST_F(SurfaceSample, TheTangentRuleAndDefaults)
+{
+  G = Shape(UnitTriangle(), nullptr, 0, false);
+  struct Case {
+    float Ny;
+    P3 Tangent;
+  } cases[] = {{0.75f, {0, 0, 1}}, {0.76f, {1, 0, 0}}};
+  for (const Case &c : cases) {
+    const float nx = sqrtf(1 - c.Ny * c.Ny);
+    const float n[3] = {nx, c.Ny, 0};
+    memcpy(G->triangles[0].faceNormal, n, sizeof n);
+    Sample(0.2f, 0.2f, 0, 0, 0);
+    EXPECT_EQ(std::vector<float>(S.Normal, S.Normal + 3), std::vector<float>(n, n + 3));
+    if (c.Ny == 0.75f) {
+      EXPECT_EQ(std::vector<float>(S.Tangent, S.Tangent + 3), (std::vector<float>{0, 0, 1}));
+    } else {
+      // N × Z = (Ny, −Nx, 0), normalised.
+      EXPECT_NEAR(S.Tangent[0], c.Ny, 1e-6);
+      EXPECT_NEAR(S.Tangent[1], -nx, 1e-6);
+      EXPECT_EQ(S.Tangent[2], 0);
+    }
+    EXPECT_EQ(std::vector<float>(S.VertexColor, S.VertexColor + 4), (std::vector<float>(4, 1)));
+  }
+}
+
+// The pixel's corner rays give the footprint; corners beyond an edge are
+// clamped to it, so the footprint shrinks there.
+TEST_F(SurfaceSample, FootprintsFromCornerRaysWithClampedBarycentrics)
+{
+  G = Shape(UnitTriangle(), nullptr, 0, true, 1);
+  Corners(0, 0, 0.1f);
+  Sample(0.3f, 0.3f, 1, 1, 1);
+  EXPECT_NEAR(S.Layers[0].U, 0.3f, 1e-6);
+  EXPECT_NEAR(S.Layers[0].FootprintU, 0.2f, 1e-5);
+  EXPECT_NEAR(S.Layers[0].FootprintV, 0.2f, 1e-5);
+  // At x = 0.05 the left corners fall at x = -0.05, clamped to 0.
+  memset(&Ray, 0, sizeof Ray);
+  Corners(0, 0, 0.1f);
+  Sample(0.05f, 0.3f, 1, 1, 1);
+  EXPECT_NEAR(S.Layers[0].FootprintU, 0.15f, 1e-5);
+  EXPECT_NEAR(S.Layers[0].FootprintV, 0.2f, 1e-5);
+  // Sub-samples through their own directions.
+  memset(&Ray, 0, sizeof Ray);
+  Corners(0, 0, 0.1f);
+  const float subs[2][3] = {{0.01f, 0.02f, -1}, {-0.5f, 0.03f, -1}};
+  memcpy(Ray.SubSampleDirections, subs, sizeof subs);
+  Sample(0.3f, 0.3f, 1, 1, 1, 2);
+  EXPECT_EQ(S.Layers[0].NumOfSubSamples, 2);
+  EXPECT_NEAR(S.Layers[0].SubSamples[0].U, 0.31f, 1e-5);
+  EXPECT_NEAR(S.Layers[0].SubSamples[0].V, 0.32f, 1e-5);
+  EXPECT_EQ(S.Layers[0].SubSamples[1].U, 0.0f); // clamped to the edge
+  // No differentials: no footprint, no sub-samples, no normal derivatives.
+  memset(&Ray, 0, sizeof Ray);
+  Sample(0.3f, 0.3f, 1, 0, 1, 2);
+  EXPECT_EQ(S.Layers[0].FootprintU, 0.0f);
+  EXPECT_EQ(S.Layers[0].NumOfSubSamples, 0);
+  EXPECT_EQ(std::vector<float>(Nd, Nd + 8), std::vector<float>(8, 0));
+}
+
+// The differentials move to the hit along the ray: a ray one unit from the
+// plane, with its direction changing by (1, 0, 0) per x, moves the hit by
+// (1, 0, 0) per x even though the plane misses the world origin.
+TEST_F(SurfaceSample, DifferentialsMoveToTheHit)
+{
+  G = Shape(UnitTriangle(), nullptr);
+  Ray.dDdx[0] = 1;
+  Ray.dDdy[1] = 2;
+  Ray.DifferentialsValid = 1;
+  Sample(0.3f, 0.3f, 0, 1, 0);
+  EXPECT_EQ(std::vector<float>(Ray.dOdx, Ray.dOdx + 3), (std::vector<float>{1, 0, 0}));
+  EXPECT_EQ(std::vector<float>(Ray.dOdy, Ray.dOdy + 3), (std::vector<float>{0, 2, 0}));
+}
+
+// More layers than the sample holds: the first eight are mapped and
+// nothing past them is written.
+TEST_F(SurfaceSample, LayersBeyondEightAreLeftOut)
+{
+  G = Shape(UnitTriangle(), nullptr, 0, true, 10);
+  S.TextureColors[0][0] = 42;
+  const float p[3] = {0.3f, 0.3f, -1}, n[3] = {0, 0, 1};
+  Y3dRTriangle_MapTextures(&G->triangles[0], p, n, nullptr, S.Layers, 0.3f, 0.3f);
+  EXPECT_NEAR(S.Layers[7].U, 0.3f, 1e-6);
+  EXPECT_EQ(S.TextureColors[0][0], 42);
+}
+
+// ---- Lookups ----
+
+class Lookups : public ::testing::Test {
+protected:
+  Y3dMaterial *M = nullptr;
+  Y3dTextureMapper *Mapper = nullptr;
+  Y3dSurfaceSample S;
+  int16_t Layers[1] = {0};
+  void SetUp() override
+  {
+    memset(&S, 0, sizeof S);
+    M = Y3dMaterial_New(nullptr);
+    M->Header.RefCnt = 1;
+    Mapper = (Y3dTextureMapper *)YObject_New(&Y3dTextureMapper_class.Core);
+    Mapper->Header.RefCnt = 1;
+    Mapper->TilingS = Mapper->TilingT = Y3DWRAP_CLAMP;
+  }
+  void TearDown() override
+  {
+    _Y_Delete(&M->Header);
+    _Y_Delete(&Mapper->Header);
+  }
+  void Texture(Y3dImage *image, int8_t magFilter)
+  {
+    Y3d2DTexture *t = NewTexture();
+    Y3d2DTexture_SetImage(t, image);
+    _Y_Delete(&image->Image.Header);
+    t->MagFilter = magFilter;
+    Y3dMaterial_AppendTexture(M, t);
+    _Y_Delete(&t->Header);
+  }
+  std::vector<float> At(float u, float v)
+  {
+    S.Layers[0].U = u;
+    S.Layers[0].V = v;
+    YObject *mappers[1] = {&Mapper->Header};
+    _Y3d_LightSampleTextures(M, mappers, Layers, &S);
+    return std::vector<float>(S.TextureColors[0], S.TextureColors[0] + 4);
+  }
+};
+
+TEST_F(Lookups, BilinearWeightsAndTexelCentres)
+{
+  Texture(NewImage<float>(2, 1, YpPIXEL_GRAY, 1, YRESTYPE_FLOAT32, {0, 1}), 1);
+  EXPECT_EQ(At(0.25f, 0.5f), (std::vector<float>{0, 0, 0, 1}));          // centre of texel 0
+  EXPECT_EQ(At(0.5f, 0.5f), (std::vector<float>{0.5f, 0.5f, 0.5f, 1}));   // between the two
+  EXPECT_EQ(At(0.375f, 0.5f), (std::vector<float>{0.25f, 0.25f, 0.25f, 1}));
+  EXPECT_EQ(At(Y3D_NO_TEXTURE_COORDINATE, 0.5f), (std::vector<float>{0, 0, 0, 0}));
+}
+
+// 8-bit components scale by 1/256, unsigned 16-bit by 1/65536.1 and signed
+// 16-bit by 1/32768.1, in both lookups.
+TEST_F(Lookups, ComponentScales)
+{
+  Texture(NewImage<uint8_t>(1, 1, YpPIXEL_GRAY, 1, YRESTYPE_UINT8, {255}), 1);
+  Texture(NewImage<uint16_t>(1, 1, YpPIXEL_GRAY, 1, YRESTYPE_UINT16, {65535}), 0);
+  Texture(NewImage<int16_t>(1, 1, YpPIXEL_GRAY, 1, YRESTYPE_INT16, {-32768}), 1);
+  int16_t layers[3] = {0, 0, 0};
+  S.Layers[0].U = S.Layers[0].V = 0.5f;
+  YObject *mappers[1] = {&Mapper->Header};
+  _Y3d_LightSampleTextures(M, mappers, layers, &S);
+  EXPECT_EQ(S.TextureColors[0][0], 0.99609375f);
+  EXPECT_EQ(S.TextureColors[1][0], (float)(65535 * 1.525876577947116e-05));
+  EXPECT_EQ(S.TextureColors[2][0], (float)(-32768 * 3.0517484993026757e-05));
+}
+
+// The first buffer in the order wins: RGBA before GRAY.
+TEST_F(Lookups, FormatOrder)
+{
+  Y3dImage *image = NewImage<uint8_t>(1, 1, YpPIXEL_GRAY, 1, YRESTYPE_UINT8, {128});
+  YpImage_PixelBufferAdd(&image->Image, YpPIXEL_RGBA, 4, YRESTYPE_UINT8, YpCREATE_ALLOCATE, nullptr);
+  YpPixelBuffer *rgba =
+      YpImage_PixelBufferByFormat(&image->Image, YpPIXEL_RGBA, 4, YRESTYPE_UINT8, 0, nullptr);
+  const uint8_t texel[4] = {64, 32, 16, 255};
+  memcpy(rgba->Data, texel, 4);
+  Texture(image, 0);
+  EXPECT_EQ(At(0.5f, 0.5f), (std::vector<float>{0.25f, 0.125f, 0.0625f, 255 / 256.0f}));
+}
+
+// Wrapping takes floor, then OpenGL's REPEAT and MIRRORED_REPEAT.
+TEST_F(Lookups, WrapModes)
+{
+  Texture(NewImage<float>(4, 1, YpPIXEL_GRAY, 1, YRESTYPE_FLOAT32, {0, 1, 2, 3}), 1);
+  struct Case {
+    uint8_t Tiling;
+    float X;    // in texels
+    float Gray;
+  } cases[] = {
+      {Y3DWRAP_REPEAT, -0.5f, 3},           {Y3DWRAP_REPEAT, -1.5f, 2},
+      {Y3DWRAP_REPEAT, 4.5f, 0},            {Y3DWRAP_MIRRORED_REPEAT, -0.5f, 0},
+      {Y3DWRAP_MIRRORED_REPEAT, 4.5f, 3},   {Y3DWRAP_MIRRORED_REPEAT, -4.5f, 3},
+      {Y3DWRAP_CLAMP, -3.5f, 0},            {Y3DWRAP_CLAMP, 9.5f, 3},
+  };
+  for (const Case &c : cases) {
+    Mapper->TilingS = c.Tiling;
+    EXPECT_EQ(At(c.X / 4, 0.5f)[0], c.Gray) << (int)c.Tiling << " " << c.X;
+  }
+}
+
+} // namespace surface_sample_test
