@@ -267,6 +267,7 @@ void _BuildSlider(XyWidget *w)
   const int32_t inner = s->ScaleLengthInPixels - 2 * s->ScaleShadowThickness;
   s->SliderLengthInPixels = std::min(s->ProportionalLength, inner > 0 ? inner : 1);
   const int32_t SL = s->SliderLengthInPixels, SW = s->SliderWidthInPixels;
+  _PlaceSlider(s, _PositionOf(s, s->Value));
   if (SW < 1 || SL < 1)
     return;
   const bool vertical = _Vertical(s);
@@ -969,20 +970,18 @@ void _XyScrollBar_Layout(XyWidget *w, int32_t width, int32_t height, int mode)
   // one "Dn" (the value grows towards the top and towards the right).
   XyWidget *first = vertical ? s->UpButton : s->DownButton;
   XyWidget *second = vertical ? s->DownButton : s->UpButton;
-  XyWidget *const trough = nullptr;
-  std::vector<XyWidget *> order;
-  switch (s->ButtonPlacement) {
-  case 0: order = {first, second, trough}; break;
-  case 1: order = {trough, first, second}; break;
-  case 3: order = {trough}; break;
-  default: order = {first, trough, second}; break;
-  }
-  auto lengthOf = [&](XyWidget *item) {
-    return item == trough ? (s->CreateScale ? s->ScaleLengthInPixels : 0) : managed(item) ? b : 0;
+  // 'T' the trough, 'F' and 'S' the first and second button.
+  const char *order = s->ButtonPlacement == 0   ? "FST"
+                      : s->ButtonPlacement == 1 ? "TFS"
+                      : s->ButtonPlacement == 3 ? "T"
+                                                : "FTS";
+  auto button = [&](char item) { return item == 'F' ? first : item == 'S' ? second : nullptr; };
+  auto lengthOf = [&](char item) {
+    return item == 'T' ? (s->CreateScale ? s->ScaleLengthInPixels : 0) : managed(button(item)) ? b : 0;
   };
   int32_t content = 0;
-  for (XyWidget *item : order)
-    content += lengthOf(item);
+  for (const char *item = order; *item; item++)
+    content += lengthOf(*item);
   const int32_t preferredLength = 2 * alongMargin + content;
   int32_t thickness = s->Thickness;
   if (!vertical && anyButton)
@@ -1014,17 +1013,17 @@ void _XyScrollBar_Layout(XyWidget *w, int32_t width, int32_t height, int mode)
   };
   std::vector<Place> buttons;
   int32_t at = alongMargin;
-  for (XyWidget *item : order) {
-    if (item == trough) {
+  for (const char *item = order; *item; item++) {
+    if (*item == 'T') {
       (vertical ? s->TroughY : s->TroughX) = at;
       (vertical ? s->TroughX : s->TroughY) = troughAcross;
       // The buttons after the trough move by the stretch.
       at += troughLength + shift;
       continue;
     }
-    if (!managed(item))
+    if (!managed(button(*item)))
       continue;
-    buttons.push_back({item, at});
+    buttons.push_back({button(*item), at});
     at += b;
   }
   if (s->ButtonPlacement == 3)
