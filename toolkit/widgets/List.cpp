@@ -714,16 +714,24 @@ void _GrabFocus(XyWidget *w, XyEvent *, char **, uint32_t *)
     _Redraw(w);
 }
 
+// The band of selected rows follows the focus: their pixmaps are stale.
+void _SetFocused(XyWidget *w, uint8_t focused)
+{
+  XyListPart *l = _Part(w);
+  l->Focused = focused;
+  for (int64_t i = 0; i < l->Items_Count; i++)
+    l->Items[i].PixmapValid[1] = 0;
+  _Redraw(w);
+}
+
 void _GettingFocus(XyWidget *w, XyEvent *, char **, uint32_t *)
 {
-  _Part(w)->Focused = 1;
-  _Redraw(w);
+  _SetFocused(w, 1);
 }
 
 void _LosingFocus(XyWidget *w, XyEvent *, char **, uint32_t *)
 {
-  _Part(w)->Focused = 0;
-  _Redraw(w);
+  _SetFocused(w, 0);
 }
 
 XyAction _ListActions[] = {{"XyAs_GrabFocus", _GrabFocus},
