@@ -243,6 +243,13 @@ int GuiBoxTest::RunTimer(uint32_t id, int limit)
   return fired;
 }
 
+XyFontList *FixedFontList(XyDisplay *display)
+{
+  XyFontSize *size = XyFontSize_New(
+      display, "X:-misc-fixed-medium-r-normal--20-200-75-75-c-100-iso8859-1", nullptr, 0);
+  return size && size->XFontSet ? XyFont_ListNew(XyFontDEFAULT, size) : nullptr;
+}
+
 XyTimer *FindTimer(uint32_t id)
 {
   for (int64_t i = 0; id && i < XyTimeOut_s_Count; i++)

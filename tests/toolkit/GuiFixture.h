@@ -106,6 +106,10 @@ protected:
   int RunTimer(uint32_t id, int limit = 1000);
 };
 
+// A font list of the server's 20-pixel fixed font, null when the server
+// has none.
+XyFontList *FixedFontList(XyDisplay *display);
+
 // The listed timer of the id, or null.
 XyTimer *FindTimer(uint32_t id);
 

@@ -47,10 +47,8 @@ protected:
     if (HasFatalFailure())
       return;
     // Lists take the server's fixed font.
-    XyFontSize *size = XyFontSize_New(
-        xy, "X:-misc-fixed-medium-r-normal--20-200-75-75-c-100-iso8859-1", nullptr, 0);
-    ASSERT_TRUE(size && size->XFontSet);
-    Xy_ListFontList = fonts = XyFont_ListNew(XyFontDEFAULT, size);
+    Xy_ListFontList = fonts = FixedFontList(xy);
+    ASSERT_TRUE(fonts);
   }
   void TearDown() override
   {

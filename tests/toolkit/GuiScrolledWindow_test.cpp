@@ -14,6 +14,31 @@ using namespace xytest;
 
 namespace guiscrolledwindow_test {
 
+// A scrolled window of a class of its own: the wheel action passes it by.
+XyManagerClassRec _Subclass = {
+  .Core = {
+    .Name = "TestScrolledWindow",
+    .InstanceSize = sizeof(XyScrolledWindowWidget),
+    .SuperClass = XyScrolledWindowWidget_class,
+    .Resize = XyInheritResize,
+    .SetValuesAlmost = XyInheritSetValuesAlmost,
+    .QueryGeometry = XyInheritQueryGeometry,
+    .Redraw = XyInheritRedraw,
+    .Realize = XyInheritRealize,
+    .AcceptFocus = XyInheritAcceptFocus,
+    .Translations = _XyInheritTranslations,
+  },
+  .Composite = {
+    .GeometryManager = XyInheritGeometryManager,
+    .ChangeManaged = XyInheritChangeManaged,
+    .InsertChild = XyInheritInsertChild,
+    .DeleteChild = XyInheritDeleteChild,
+  },
+  .Constraint = {
+    .ConstraintSize = sizeof(XyConstraintHead),
+  },
+};
+
 class GuiScrolledWindow : public GuiBoxTest {
 protected:
   GuiScrolledWindow() : GuiBoxTest("GuiScrolledWindow") {}
@@ -140,6 +165,18 @@ TEST_F(GuiScrolledWindow, WheelActionFindsTheScrolledWindow)
   EXPECT_EQ(XyScrollBar_GetValue(s->ScrollBarY), top - 10);
   XyA_ScrollWheel(s->ClipWindow, nullptr, params, &one);
   EXPECT_EQ(XyScrollBar_GetValue(s->ScrollBarY), top);
+
+  XyWidget *sub = XyWidget_ManagedNew("sub", &_Subclass.Core, box, nullptr, 0);
+  XyScrolledWindowPart *t = Part(sub);
+  ASSERT_TRUE(t->ClipWindow && t->ScrollBarY);
+  XyWidget *inside = XyWidget_ManagedNew("inside", XySeparatorWidget_class, t->ClipWindow, nullptr, 0);
+  LayOut(sub, 400, 500, 200, 200);
+  Xy_SetValues(t->ScrollBarY, &increment, 1);
+  const int32_t value = XyScrollBar_GetValue(t->ScrollBarY);
+  XyA_ScrollWheel(inside, nullptr, params, &one);
+  params[0] = down;
+  XyA_ScrollWheel(inside, nullptr, params, &one);
+  EXPECT_EQ(XyScrollBar_GetValue(t->ScrollBarY), value);
 }
 
 } // namespace guiscrolledwindow_test

@@ -511,6 +511,22 @@ uint32_t _EventState(XyEvent *event)
   return event->Type == 6 ? event->Motion.State : event->Button.State;
 }
 
+// A press or a drag over an item: the multiple-selection rule under
+// policy 2, else an unselected item selected alone; a change is reported.
+void _SelectByPointer(XyWidget *w, XyEvent *event, int32_t index, uint32_t state, int mode)
+{
+  XyListPart *l = _Part(w);
+  if (l->SelectionPolicy == XYLIST_MULTIPLE) {
+    if (!_MultipleSelection(w, index, state, mode))
+      return;
+  } else if (l->Items[index].Selected) {
+    return;
+  } else {
+    _SelectExclusively(w, index);
+  }
+  _Call(w, l->DefaultActionCallback, XYCR_LIST_SELECTION, event, index + 1);
+}
+
 void _Press1(XyWidget *w, XyEvent *event)
 {
   XyListPart *l = _Part(w);
@@ -534,16 +550,9 @@ void _Press1(XyWidget *w, XyEvent *event)
   const uint32_t state = _EventState(event);
   if (!(state & 0x1))
     l->Anchor = index;
-  if (l->SelectionPolicy == XYLIST_MULTIPLE) {
+  if (l->SelectionPolicy == XYLIST_MULTIPLE)
     l->DragMode = l->Items[index].Selected ? _DESELECT_DRAG : _SELECT_DRAG;
-    if (_MultipleSelection(w, index, state, _PRESS))
-      _Call(w, l->DefaultActionCallback, XYCR_LIST_SELECTION, event, index + 1);
-    return;
-  }
-  if (l->Items[index].Selected)
-    return;
-  _SelectExclusively(w, index);
-  _Call(w, l->DefaultActionCallback, XYCR_LIST_SELECTION, event, index + 1);
+  _SelectByPointer(w, event, index, state, _PRESS);
 }
 
 void _Motion1(XyWidget *w, XyEvent *event)
@@ -554,15 +563,7 @@ void _Motion1(XyWidget *w, XyEvent *event)
   const int32_t index = _XyList_ItemAt(w, _EventY(event));
   if (index < 0)
     return;
-  if (l->SelectionPolicy == XYLIST_MULTIPLE) {
-    if (_MultipleSelection(w, index, _EventState(event), l->DragMode))
-      _Call(w, l->DefaultActionCallback, XYCR_LIST_SELECTION, event, index + 1);
-    return;
-  }
-  if (l->Items[index].Selected)
-    return;
-  _SelectExclusively(w, index);
-  _Call(w, l->DefaultActionCallback, XYCR_LIST_SELECTION, event, index + 1);
+  _SelectByPointer(w, event, index, _EventState(event), l->DragMode);
 }
 
 void _Press3(XyWidget *w, XyEvent *event)
