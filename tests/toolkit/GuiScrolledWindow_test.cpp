@@ -131,14 +131,18 @@ TEST_F(GuiScrolledWindow, ClipWindowTakesOneChild)
   XyWidget *w = Window({});
   XyWidget *clip = Part(w)->ClipWindow;
   XyWidget_ManagedNew("first", XySeparatorWidget_class, clip, nullptr, 0);
+  XyWidget *second = nullptr;
   const std::string printed = Printed([&] {
-    XyWidget_New("second", XySeparatorWidget_class, clip, nullptr, 0);
+    second = XyWidget_New("second", XySeparatorWidget_class, clip, nullptr, 0);
   });
   EXPECT_NE(printed.find("Attempting to add more than one child ('second') to XyClipWindow "
                          "XyWidget 'ClipWindowW'"),
             std::string::npos)
       << printed;
   EXPECT_EQ(((XyCompositeWidget *)clip)->Composite.NumChildren, 1);
+  // The refused widget is the caller's to free.
+  XyWidget_Free(second);
+  Drain();
 }
 
 // The wheel action scrolls the nearest ancestor of exactly the
