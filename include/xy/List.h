@@ -73,6 +73,7 @@ typedef struct XyListPart {
   int32_t Current;             /* index of the item the list last selected, -1 for none */
   XyListItemRecord *Items;
   int64_t Items_Count;
+  int32_t Widest;              /* the widest item's width */
   uint32_t DoubleClickTimer;
   uint8_t DragMode;            /* 1 deselect, 2 select */
   int32_t Anchor;              /* -1 for none */

@@ -77,6 +77,7 @@ void _FreeItems(XyWidget *w)
   free(l->Items);
   l->Items = nullptr;
   l->Items_Count = 0;
+  l->Widest = 0;
 }
 
 YpImage *_Held(YpImage *image)
@@ -115,6 +116,14 @@ void _BuildItem(XyWidget *w, XyListItemRecord &item, const XyListItem &from)
   c->ContentHeight += 2 * l->ItemMarginSizeY;
 }
 
+// After item changes: the widest item, which rows are as wide as.
+void _UpdateWidest(XyListPart *l)
+{
+  l->Widest = 0;
+  for (int64_t i = 0; i < l->Items_Count; i++)
+    l->Widest = std::max(l->Widest, _Width(l->Items[i]));
+}
+
 void _AlignStrings(XyWidget *w)
 {
   XyListPart *l = _Part(w);
@@ -148,9 +157,9 @@ _Size _PreferredSize(XyWidget *w)
     fflush(stdout);
   } else {
     h = 2 * l->ItemMarginSizeY + (int32_t)(entry->FontSize->Ascent + entry->FontSize->Descent);
+    contentW = std::max(contentW, l->Widest);
     int64_t sum = 0;
     for (int64_t i = 0; i < l->Items_Count; i++) {
-      contentW = std::max(contentW, _Width(l->Items[i]));
       tallest = std::max(tallest, _Height(l->Items[i]));
       sum += _Height(l->Items[i]);
     }
@@ -260,12 +269,9 @@ template <typename F> void _ForVisibleRows(XyWidget *w, F f)
   const int32_t ht = (int32_t)p->HighlightThickness, gap = (int32_t)p->GapWidth;
   const int32_t x = gap + ht + p->MarginLeft + p->MarginSizeX - offX;
   const int32_t top = ht + gap + p->MarginTop + p->MarginSizeY;
-  int32_t widest = 0;
-  for (int64_t i = 0; i < l->Items_Count; i++)
-    widest = std::max(widest, _Width(l->Items[i]));
   const int32_t inner = (int32_t)w->Width - 2 * (gap + ht + _Shadow(w)) - p->MarginLeft -
                         p->MarginRight - 2 * p->MarginSizeX;
-  const int32_t rowWidth = std::max(widest, inner);
+  const int32_t rowWidth = std::max(l->Widest, inner);
   int64_t sum = 0;
   for (int64_t i = 0; i < l->Items_Count; i++) {
     const int32_t h = _Height(l->Items[i]);
@@ -639,6 +645,7 @@ void _ListInit(XyWidget *, XyWidget *w, XyArg *, uint32_t)
   l->Current = -1;
   l->Items = nullptr;
   l->Items_Count = 0;
+  l->Widest = 0;
   l->DoubleClickTimer = 0;
   l->MotionAllowed = 1;
   l->Focused = 0;
@@ -921,6 +928,7 @@ void XyList_SetItems(XyWidget *w, XyListItem *items, int32_t count, int keepSele
     }
     l->Items_Count = count;
   }
+  _UpdateWidest(l);
   _AlignStrings(w);
   if (w->GeometryUpdateEnabled)
     _ScrollUpdate(w);
@@ -947,6 +955,7 @@ void XyList_AddItemUnselected(XyWidget *w, XyString *string, int32_t position)
   XyListItem from = {string, nullptr, nullptr, nullptr, 0};
   _BuildItem(w, l->Items[l->Items_Count], from);
   l->Items_Count++;
+  _UpdateWidest(l);
   if (w->GeometryUpdateEnabled) {
     _PreferredSize(w);
     _ResetOffsets(w);
@@ -1067,6 +1076,7 @@ void XyList_ItemUpdate(XyWidget *w, XyListItem *descriptor, int32_t index)
   _XyLabel_FreeContents(&item.Contents);
   _XyReleaseHeld(&item.SecondImage);
   _BuildItem(w, item, *descriptor);
+  _UpdateWidest(_Part(w));
 }
 
 void XyList_UpdateAndRedraw(XyWidget *w)

@@ -43,6 +43,12 @@ YcRGBAiColor _Gained(const YcRGBAiColor &color, float factor)
   return out;
 }
 
+// A colour given by value or as a shared colour.
+bool _ColorGiven(const XyColor *color)
+{
+  return color->Set || color->SharedPtr;
+}
+
 // An alignment below 1 counts as 1 wherever it is used, also when it was
 // set to 0 after creation.
 int32_t _Align(const XyScrollBarPart *s)
@@ -242,7 +248,7 @@ void _BuildTrough(XyWidget *w)
     else
       Xy_BuildHImageFromTheme(&s->TroughTile, image, iw, ih, nullptr,
                               &Image_XyScrollbarGrooveHMiddle, nullptr);
-    if (s->TroughColor.Set) {
+    if (_ColorGiven(&s->TroughColor)) {
       YcRGBAiColor tint = _Gained(XyColor_GetRGBAi(&s->TroughColor), 1.05f);
       tint.A = 0;
       YpImage_GainRGBAi(image, &tint);
@@ -560,16 +566,6 @@ void _ArmDown(XyWidget *button, void *, void *)
 
 // ----- class -----
 
-void _ResolveColor(XyColor *color)
-{
-  XyColor_Init(color);
-}
-
-bool _ColorGiven(const XyColor *color)
-{
-  return color->Set || color->SharedPtr;
-}
-
 void _ScrollBarInit(XyWidget *, XyWidget *w, XyArg *, uint32_t)
 {
   XyScrollBarPart *s = _Part(w);
@@ -590,11 +586,13 @@ void _ScrollBarInit(XyWidget *, XyWidget *w, XyArg *, uint32_t)
   const YcRGBAiColor background = XyColor_GetRGBAi(&w->BackgroundColor);
   for (XyColor *c : {&s->ButtonColor, &s->SliderColor, &s->SliderActiveColor, &s->TroughColor,
                      &s->ActiveColor})
-    _ResolveColor(c);
+    XyColor_Init(c);
   if (!_ColorGiven(&s->TroughColor))
     s->TroughColor.Value = _Gained(background, XyTroughColorFactor);
-  if (!_ColorGiven(&s->SliderColor))
-    XyColor_SetPtr(&s->SliderColor, &Xy_ScrollbarSliderRGBAiColor), s->SliderColor.Set = 0;
+  if (!_ColorGiven(&s->SliderColor)) {
+    XyColor_SetPtr(&s->SliderColor, &Xy_ScrollbarSliderRGBAiColor);
+    s->SliderColor.Set = 0; // the theme's, not given
+  }
   if (!_ColorGiven(&s->SliderActiveColor))
     s->SliderActiveColor.Value = _Gained(XyColor_GetRGBAi(&s->SliderColor), XyActiveColorFactor);
 
@@ -701,7 +699,7 @@ uint16_t _ScrollBarSetValues(XyWidget *oldW, XyWidget *, XyWidget *w, XyArg *, u
   XyManagerPart *m = _XyManagerOf(w), *om = _XyManagerOf(oldW);
   if (m->MarginSizeX != om->MarginSizeX || m->MarginSizeY != om->MarginSizeY ||
       m->Base.Head.ShadowThickness != om->Base.Head.ShadowThickness)
-    flags |= XYUPDATE_REDRAW | XYUPDATE_RESIZE | XYSCROLL_LAYOUT_PENDING;
+    flags |= XYUPDATE_REDRAW | XYUPDATE_RESIZE | (uint16_t)XYSCROLL_LAYOUT_PENDING;
   const bool scaleWidth = s->ScaleWidthInPixels != old->ScaleWidthInPixels;
   const bool sliderWidth = s->SliderWidthInPixels != old->SliderWidthInPixels;
   if (scaleWidth)
@@ -710,11 +708,11 @@ uint16_t _ScrollBarSetValues(XyWidget *oldW, XyWidget *, XyWidget *w, XyArg *, u
     _BuildSlider(w);
   if (scaleWidth || sliderWidth) {
     s->Thickness = std::max(s->ScaleWidthInPixels, s->SliderWidthInPixels);
-    flags |= XYUPDATE_REDRAW | XYSCROLL_LAYOUT_PENDING;
+    flags |= XYUPDATE_REDRAW | (uint16_t)XYSCROLL_LAYOUT_PENDING;
   }
   if (s->SliderColor.SharedPtr != old->SliderColor.SharedPtr ||
       s->SliderColor.ValuePtr != old->SliderColor.ValuePtr) {
-    _ResolveColor(&s->SliderColor);
+    XyColor_Init(&s->SliderColor);
     s->SliderActiveColor.SharedPtr = nullptr;
     s->SliderActiveColor.Value = _Gained(XyColor_GetRGBAi(&s->SliderColor), XyActiveColorFactor);
     _BuildSlider(w);
@@ -722,7 +720,7 @@ uint16_t _ScrollBarSetValues(XyWidget *oldW, XyWidget *, XyWidget *w, XyArg *, u
   }
   if (s->TroughColor.SharedPtr != old->TroughColor.SharedPtr ||
       s->TroughColor.ValuePtr != old->TroughColor.ValuePtr)
-    _ResolveColor(&s->TroughColor);
+    XyColor_Init(&s->TroughColor);
   return flags;
 }
 

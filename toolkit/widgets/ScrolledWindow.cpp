@@ -370,6 +370,10 @@ void _ScrolledRealize(XyWidget *w, void *attributes)
   XyP_RealizeWithDraw(w, (XyWindowAttributes *)attributes, _Draw);
 }
 
+void _ScrolledResize(XyWidget *)
+{
+}
+
 void _ScrolledFree(XyWidget *w)
 {
   XyScrolledWindowPart *s = _Part(w);
@@ -490,7 +494,7 @@ XyManagerClassRec _ScrolledClass = {
     .Free = _ScrolledFree,
     .Resources = _ScrolledResources,
     .NumResources = (int32_t)(sizeof _ScrolledResources / sizeof _ScrolledResources[0]),
-    .Resize = nullptr,
+    .Resize = _ScrolledResize,
     .SetValuesAlmost = XyInheritSetValuesAlmost,
     .QueryGeometry = _ScrolledQueryGeometry,
     .Redraw = _ScrolledRedraw,
