@@ -25,5 +25,8 @@
 #include "xy/Label.h"
 #include "xy/ArrowButton.h"
 #include "xy/Separator.h"
+#include "xy/ScrollBar.h"
+#include "xy/ScrolledWindow.h"
+#include "xy/List.h"
 
 #endif

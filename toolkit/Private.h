@@ -220,6 +220,9 @@ void _XyX_FreePixmap(XyWidget *widget, unsigned long pixmap);
 // Copies the (0, 0, width, height) area of source to the same place.
 void _XyX_CopyArea(XyWidget *widget, unsigned long source, unsigned long destination, void *gc,
                    int32_t width, int32_t height);
+// Copies the (0, 0, width, height) area of source to (x, y) of destination.
+void _XyX_CopyAreaTo(XyWidget *widget, unsigned long source, unsigned long destination, void *gc,
+                     int32_t width, int32_t height, int32_t x, int32_t y);
 void _XyX_FreeGC(XyWidget *widget, void *gc);
 // Waits until the X server has handled every request of the widget's display.
 void _XyX_Sync(XyWidget *widget);

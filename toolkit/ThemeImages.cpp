@@ -62,7 +62,12 @@ YpImage *_CImageScaleToImage(const YpCImage *picture, int32_t w, int32_t h)
     source = YpImage_FromCImage(picture);
   }
   if (source) {
-    YpImage_Scale(source, out, w, h, 6, 1, 0.7, nullptr, nullptr);
+    // At its own size the picture is copied as it is: the resampling
+    // filter would soften its edge pixels.
+    if (picture->Width == w && picture->Height == h)
+      YpImage_Paste(source, out, out, 0, 0, 0, 0, w, h);
+    else
+      YpImage_Scale(source, out, w, h, 6, 1, 0.7, nullptr, nullptr);
     _Y_Delete(&source->Header);
   }
   return out;

@@ -3,6 +3,7 @@
 #include "toolkit/Fixtures.h"
 
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <png.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -211,6 +212,50 @@ void GuiBoxTest::Drain()
 uint32_t GuiBoxTest::Pixel(const YcRGBAiColor &c)
 {
   return (uint32_t)YcX_RGBAiToXColor(visual, &c);
+}
+
+void GuiBoxTest::MovePointer(int x, int y)
+{
+  XTestFakeMotionEvent(display, DefaultScreen(display), x, y, CurrentTime);
+  XSync(display, False);
+  Drain();
+}
+
+void GuiBoxTest::PressButton(unsigned button, bool down)
+{
+  XTestFakeButtonEvent(display, button, down, CurrentTime);
+  XSync(display, False);
+  Drain();
+}
+
+void GuiBoxTest::PressKey(unsigned long keysym, bool down)
+{
+  XTestFakeKeyEvent(display, XKeysymToKeycode(display, keysym), down, CurrentTime);
+  XSync(display, False);
+  Drain();
+}
+
+int GuiBoxTest::RunTimer(uint32_t id, int limit)
+{
+  int fired = 0;
+  for (XyTimer *timer; fired < limit && (timer = FindTimer(id)); fired++)
+    _Xy_HandleTimers(timer->Due);
+  return fired;
+}
+
+XyFontList *FixedFontList(XyDisplay *display)
+{
+  XyFontSize *size = XyFontSize_New(
+      display, "X:-misc-fixed-medium-r-normal--20-200-75-75-c-100-iso8859-1", nullptr, 0);
+  return size && size->XFontSet ? XyFont_ListNew(XyFontDEFAULT, size) : nullptr;
+}
+
+XyTimer *FindTimer(uint32_t id)
+{
+  for (int64_t i = 0; id && i < XyTimeOut_s_Count; i++)
+    if (XyTimeOut_s[i]->Id == id)
+      return XyTimeOut_s[i];
+  return nullptr;
 }
 
 // Rows of 0xRRGGBB pixels as an 8-bit RGB PNG; false when the file can't

@@ -96,7 +96,22 @@ protected:
   void Drain();
   // The X pixel of a colour.
   uint32_t Pixel(const YcRGBAiColor &c);
+  // XTest input, dispatched: the pointer to a screen position, a pointer
+  // button or a key (by keysym) pressed or released.
+  void MovePointer(int x, int y);
+  void PressButton(unsigned button, bool down);
+  void PressKey(unsigned long keysym, bool down);
+  // Fires the timer of the id until it is gone (at most `limit` times);
+  // the number of times it fired.
+  int RunTimer(uint32_t id, int limit = 1000);
 };
+
+// A font list of the server's 20-pixel fixed font, null when the server
+// has none.
+XyFontList *FixedFontList(XyDisplay *display);
+
+// The listed timer of the id, or null.
+XyTimer *FindTimer(uint32_t id);
 
 // Pixels as 0xRRGGBB, row by row, saved as an 8-bit RGB PNG (false when the
 // file can't be written) and read back by libpng.

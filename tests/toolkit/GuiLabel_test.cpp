@@ -22,8 +22,6 @@ using namespace xytest;
 
 namespace guilabel_test {
 
-const char kFixed[] = "-misc-fixed-medium-r-normal--20-200-75-75-c-100-iso8859-1";
-
 // The smallest box around the pixels for which keep(pixel) holds:
 // x0, y0, x1, y1 (exclusive); all -1 when there is none.
 struct Box {
@@ -103,9 +101,8 @@ protected:
     if (HasFatalFailure())
       return;
     // Labels take the server's fixed font unless told otherwise.
-    XyFontSize *size = XyFontSize_New(xy, (std::string("X:") + kFixed).c_str(), nullptr, 0);
-    ASSERT_TRUE(size && size->XFontSet);
-    Xy_LabelFontList = fonts = XyFont_ListNew(XyFontDEFAULT, size);
+    Xy_LabelFontList = fonts = FixedFontList(xy);
+    ASSERT_TRUE(fonts);
   }
   void TearDown() override
   {

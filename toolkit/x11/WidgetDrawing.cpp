@@ -49,9 +49,15 @@ void _XyX_FreePixmap(XyWidget *widget, unsigned long pixmap)
 void _XyX_CopyArea(XyWidget *widget, unsigned long source, unsigned long destination, void *gc,
                    int32_t width, int32_t height)
 {
-  Display *x = XyX_Display(widget);
-  if (x && source && destination && gc && width > 0 && height > 0)
-    XCopyArea(x, source, destination, (GC)gc, 0, 0, (unsigned)width, (unsigned)height, 0, 0);
+  _XyX_CopyAreaTo(widget, source, destination, gc, width, height, 0, 0);
+}
+
+void _XyX_CopyAreaTo(XyWidget *widget, unsigned long source, unsigned long destination, void *gc,
+                     int32_t width, int32_t height, int32_t x, int32_t y)
+{
+  Display *d = XyX_Display(widget);
+  if (d && source && destination && gc && width > 0 && height > 0)
+    XCopyArea(d, source, destination, (GC)gc, 0, 0, (unsigned)width, (unsigned)height, x, y);
 }
 
 void _XyX_FreeGC(XyWidget *widget, void *gc)
