@@ -7,6 +7,7 @@
 #include "yrender/RayTrace.h"
 
 #include <math.h>
+#include <pthread.h>
 
 #include <algorithm>
 #include <atomic>
@@ -14,10 +15,6 @@
 #include <mutex>
 #include <tuple>
 #include <vector>
-
-// Under AddressSanitizer an allocation too large to make returns null, as
-// it does without it, so that the tests can meet a failed allocation.
-extern "C" const char *__asan_default_options() { return "allocator_may_return_null=1"; }
 
 namespace ray_trace_test {
 
@@ -96,6 +93,16 @@ protected:
     return (T_ *)YpImage_PixelBufferByFormat(image, type, channels, component, 0, nullptr)->Data;
   }
   int State() const { return R->State.load() & Y3DRENDERER_STATE_MASK; }
+  // The frame ended (idle, end time set) without a sample: nothing was
+  // shaded or counted, and the back image stays the one rendered next.
+  void ExpectEndedWithNothingTraced(const YpImage *back)
+  {
+    EXPECT_EQ(State(), Y3DRENDERER_IDLE);
+    EXPECT_NE(R->TimeStamps[1], -1);
+    EXPECT_EQ(R->PixelsDone, 0);
+    EXPECT_EQ(R->RenderImage, back);
+    EXPECT_EQ(Log.Calls.load(), 0);
+  }
 };
 
 TEST_F(RayTrace, FrameStartWithoutImageOrShapes)
@@ -268,11 +275,32 @@ TEST_F(RayTrace, AFailedAcceleratorResetStillEndsTheFrame)
   YpImage *back = R->RenderImage;
   ASSERT_EQ(Frame(), 0);
   T->Accelerator->NumOfTriangles = triangles;
-  EXPECT_EQ(State(), Y3DRENDERER_IDLE);
-  EXPECT_NE(R->TimeStamps[1], -1);
-  EXPECT_EQ(R->PixelsDone, 0);
-  EXPECT_EQ(R->RenderImage, back);
-  EXPECT_EQ(Log.Calls.load(), 0);
+  ExpectEndedWithNothingTraced(back);
+}
+
+// Threads that cannot be created never run: frame start waits only for the
+// others and, with none started, ends the frame itself (incomplete). A
+// default stack too large to map makes every thread creation fail.
+TEST_F(RayTrace, FrameStartWaitsOnlyForThreadsThatStarted)
+{
+  Image(8, 8, 1);
+  Scene({Shape(Square(-5, -5, 5, 5, -1), Plain)});
+  YpImage *back = R->RenderImage;
+  pthread_attr_t saved, huge;
+  ASSERT_EQ(pthread_getattr_default_np(&saved), 0);
+  pthread_attr_init(&huge);
+  pthread_attr_setstacksize(&huge, (size_t)1 << 50);
+  ASSERT_EQ(pthread_setattr_default_np(&huge), 0);
+  testing::internal::CaptureStdout();
+  const int result = Y3d_RayTrace(nullptr, R, nullptr, Y3d_TraceRay);
+  pthread_setattr_default_np(&saved);
+  const std::string printed = testing::internal::GetCapturedStdout();
+  pthread_attr_destroy(&huge);
+  pthread_attr_destroy(&saved);
+  YThreads_WaitForFinish(&R->Threads);
+  EXPECT_EQ(result, 0);
+  EXPECT_NE(printed.find("thread_create() for thread 0 failed"), std::string::npos) << printed;
+  ExpectEndedWithNothingTraced(back);
 }
 
 TEST(SetPixelHDR, RGBAndSpectral)
@@ -556,11 +584,9 @@ TEST_F(Trace, TransmissionWeightsTotalReflectionAndTheMediumBound)
   EXPECT_EQ(_Y3dRay_CheckTransmission(t, &s, up, 0, 3, 0, 0.7f, transparency, 1, nullptr, g, glass,
                                       &ray, 0, nullptr, &child), 0);
   // Leaving glass beyond the critical angle: total internal reflection.
-  const float down[3] = {0, 0, -1};
   ray.Direction[0] = 0.8f, ray.Direction[2] = -0.6f;
   EXPECT_EQ(_Y3dRay_CheckTransmission(t, &s, up, 0, 3, 0, 0, transparency, 0, g, nullptr, nullptr,
                                       &ray, 0, nullptr, &child), 0);
-  (void)down;
   // A full medium stack takes no further entry.
   ray.Direction[0] = 0, ray.Direction[2] = -1;
   ray.MediumCount = Y3DRAY_MAX_MEDIA - 1;
