@@ -46,13 +46,6 @@ void _PlanePoint(const Y3dRTriangle *t, V3 o, V3 d, float pair[2], float point[3
   _S(point, o + tt * d);
 }
 
-// The texture coordinates of every layer at a point of the triangle.
-void _MapPoint(Y3dRTriangle *t, const float point[3], const float normal[3],
-               Y3dMaterial *material, const float pair[2], Y3dTexCoordRecord *scratch)
-{
-  Y3dRTriangle_MapTextures(t, point, normal, material, scratch, pair[0], pair[1]);
-}
-
 // The colour of every material texture: its sampler, or the plain lookup
 // for a texture that has none.
 void _SampleTextures(Y3dRPolyGroup *g, Y3dMaterial *material, Y3dSurfaceSample *s)
@@ -163,7 +156,7 @@ Y3dMaterial *_Y3dRTriangle_SampleD(Y3dRayTracerThread *thread, Y3dRPolyGroup *gr
         for (int c = 0; c < 4; c++) {
           float pair[2], point[3];
           _PlanePoint(t, O, _L(ray->CornerDirections[c]), pair, point);
-          _MapPoint(t, point, s->Normal, material, pair, scratch);
+          Y3dRTriangle_MapTextures(t, point, s->Normal, material, scratch, pair[0], pair[1]);
           for (int64_t i = 0; i < layers; i++)
             cu[c][i] = scratch[i].U, cv[c][i] = scratch[i].V;
         }
@@ -180,7 +173,7 @@ Y3dMaterial *_Y3dRTriangle_SampleD(Y3dRayTracerThread *thread, Y3dRPolyGroup *gr
         for (int32_t j = 0; j < count; j++) {
           float pair[2], point[3];
           _PlanePoint(t, O, _L(ray->SubSampleDirections[j]), pair, point);
-          _MapPoint(t, point, s->Normal, material, pair, scratch);
+          Y3dRTriangle_MapTextures(t, point, s->Normal, material, scratch, pair[0], pair[1]);
           for (int64_t i = 0; i < layers; i++) {
             Y3dTexCoordEntry &e = s->Layers[i].SubSamples[j];
             e.U = scratch[i].U;
