@@ -47,24 +47,29 @@ void _PlanePoint(const Y3dRTriangle *t, V3 o, V3 d, float pair[2], float point[3
 }
 
 // The colour of every material texture: its sampler, or the plain lookup
-// for a texture that has none.
+// for a texture that has none. The group's slot table may list fewer
+// textures than the material has: those without a slot get no layer.
 void _SampleTextures(Y3dRPolyGroup *g, Y3dMaterial *material, Y3dSurfaceSample *s)
 {
-  const int64_t n =
-      std::min({material->Textures_Count, g->textureSlotCount, (int64_t)Y3DSAMPLE_MAX_TEXTURES});
+  const int64_t n = std::min<int64_t>(material->Textures_Count, Y3DSAMPLE_MAX_TEXTURES);
   if (n <= 0)
     return;
+  int16_t slots[Y3DSAMPLE_MAX_TEXTURES];
+  std::fill(slots, slots + Y3DSAMPLE_MAX_TEXTURES, (int16_t)-1);
+  if (g->textureSlots)
+    std::copy_n(g->textureSlots, std::clamp<int64_t>(g->textureSlotCount, 0, n), slots);
   bool plain = false;
   for (int64_t i = 0; i < n; i++)
     plain |= !material->Textures[i] || !material->Textures[i]->Sampler;
   if (plain)
-    _Y3d_LightSampleTextures(material, g->Base.TextureMappers, g->textureSlots, s);
+    _Y3d_LightSampleTextures(material, g->Base.TextureMappers, slots, s);
+  const int64_t layers = std::min<int64_t>(g->Base.TextureMappers_Count, Y3DSAMPLE_MAX_LAYERS);
   for (int64_t i = 0; i < n; i++) {
     Y3d2DTexture *x = material->Textures[i];
-    const int16_t layer = g->textureSlots[i];
+    const int16_t layer = slots[i];
     if (!x || !x->Sampler)
       continue;
-    if (layer < 0 || layer >= std::min<int64_t>(g->Base.TextureMappers_Count, Y3DSAMPLE_MAX_LAYERS)) {
+    if (layer < 0 || layer >= layers) {
       memset(s->TextureColors[i], 0, sizeof s->TextureColors[i]);
       continue;
     }

@@ -111,7 +111,7 @@ void Y3dRTriangle_MapTextures(Y3dRTriangle *triangle, const float position[3],
 void _Y3d_LightSampleTextures(Y3dMaterial *material, YObject **mappers, const int16_t *layers,
                               Y3dSurfaceSample *sample)
 {
-  if (!material || !mappers || !layers)
+  if (!material || !layers)
     return;
   // The sample holds sixteen colours; further textures are left out.
   const int64_t n = std::min<int64_t>(material->Textures_Count, Y3DSAMPLE_MAX_TEXTURES);
@@ -121,7 +121,7 @@ void _Y3d_LightSampleTextures(Y3dMaterial *material, YObject **mappers, const in
     const Y3d2DTexture *x = material->Textures[t];
     YpImage *image = x && x->Image ? &x->Image->Image : nullptr;
     const Y3dTexCoordRecord *r =
-        layer >= 0 && layer < Y3DSAMPLE_MAX_LAYERS ? &sample->Layers[layer] : nullptr;
+        mappers && layer >= 0 && layer < Y3DSAMPLE_MAX_LAYERS ? &sample->Layers[layer] : nullptr;
     if (!r || r->U == Y3D_NO_TEXTURE_COORDINATE || !image) {
       rgba[0] = rgba[1] = rgba[2] = rgba[3] = 0;
       continue;

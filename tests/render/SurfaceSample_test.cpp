@@ -26,6 +26,7 @@ std::vector<Tri> UnitTriangle()
 class SurfaceSample : public ::testing::Test {
 protected:
   Y3dRPolyGroup *G = nullptr;
+  Y3dMaterial *Mat = nullptr;
   Y3dSurfaceSample S;
   Y3dRay Ray;
   float Nd[8];
@@ -38,6 +39,8 @@ protected:
   {
     if (G)
       _Y_Delete((YObject *)G);
+    if (Mat)
+      _Y_Delete(&Mat->Header);
   }
   // A ray from (x, y, 0) down -Z hitting the triangle at distance 1.
   void Sample(float x, float y, int differentials, int footprint, int32_t subs = 0)
@@ -46,7 +49,7 @@ protected:
     Ray.Direction[2] = -1;
     S.Position[0] = x, S.Position[1] = y, S.Position[2] = -1;
     S.Distance = 1;
-    _Y3dRTriangle_SampleD(nullptr, G, &G->triangles[0], x, y, &Ray, differentials, Nd, &S, nullptr,
+    _Y3dRTriangle_SampleD(nullptr, G, &G->triangles[0], x, y, &Ray, differentials, Nd, &S, Mat,
                           footprint, subs, nullptr);
   }
   // Corner directions offset by ±h across and down, one unit along -Z.
@@ -143,6 +146,33 @@ TEST_F(SurfaceSample, LayersBeyondEightAreLeftOut)
   Y3dRTriangle_MapTextures(&G->triangles[0], p, n, nullptr, S.Layers, 0.3f, 0.3f);
   EXPECT_NEAR(S.Layers[7].U, 0.3f, 1e-6);
   EXPECT_EQ(S.TextureColors[0][0], 42);
+}
+
+// A material with more textures than the group's slot table lists: the
+// listed one is looked up in its layer, the others get no layer and so
+// transparent black, without reading past the table.
+TEST_F(SurfaceSample, TexturesWithoutASlotGetNoLayer)
+{
+  G = Shape(UnitTriangle(), nullptr, 0, true, 1);
+  G->textureSlots = (int16_t *)calloc(1, sizeof(int16_t));
+  G->textureSlotCount = 1;
+  Mat = Y3dMaterial_New(nullptr);
+  Mat->Header.RefCnt = 1;
+  for (uint8_t gray : {128, 64}) {
+    Y3d2DTexture *t = NewTexture();
+    Y3dImage *image = NewImage<uint8_t>(1, 1, YpPIXEL_GRAY, 1, YRESTYPE_UINT8, {gray});
+    Y3d2DTexture_SetImage(t, image);
+    _Y_Delete(&image->Image.Header);
+    t->Sampler = nullptr; // the plain lookup
+    Y3dMaterial_AppendTexture(Mat, t);
+    _Y_Delete(&t->Header);
+  }
+  S.TextureColors[1][0] = 42;
+  Sample(0.3f, 0.3f, 0, 0);
+  EXPECT_EQ(std::vector<float>(S.TextureColors[0], S.TextureColors[0] + 4),
+            (std::vector<float>{0.5f, 0.5f, 0.5f, 1}));
+  EXPECT_EQ(std::vector<float>(S.TextureColors[1], S.TextureColors[1] + 4),
+            (std::vector<float>(4, 0.0f)));
 }
 
 // ---- Lookups ----
