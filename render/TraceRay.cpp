@@ -89,8 +89,8 @@ void _Prepare(Y3dRenderer *r, Y3dRayTracerThread *th, Y3dRay *ray, float t, floa
     colors = all.data();
   }
   const size_t need = S ? (size_t)S->Header.Class->StructSize : 0;
-  s->Shader = Y3dShader_ModulateWithTextures(m, h.Shader, need <= kShaderScratch ? scratch.Bytes : nullptr,
-                                             colors, first, count);
+  void *copy = need <= kShaderScratch ? scratch.Bytes : nullptr;
+  s->Shader = Y3dShader_ModulateWithTextures(m, h.Shader, copy, colors, first, count);
 }
 
 // The renderer's shading of a hit, with or without shadows; null: no light.
