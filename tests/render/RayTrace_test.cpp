@@ -50,6 +50,7 @@ void _Shade(Y3dRenderer *r, Y3dRayTracerThread *, Y3dRTriangle *, Y3dSurfaceSamp
 class RayTrace : public renderer_test::RayTracerTest {
 protected:
   Y3dMaterial *Plain = nullptr;
+  std::vector<Y3dMaterial *> Materials; // released after the test
   void SetUp() override
   {
     RayTracerTest::SetUp();
@@ -58,7 +59,7 @@ protected:
     Log.Calls = 0;
     Log.Rays.clear();
     Log.StopOnFirst = false;
-    Plain = Material(0);
+    Plain = Keep(Material(0));
     T->ShadeFunction = T->ShadeFunctionNoShadows = (void *)_Shade;
     R->Camera = Camera(90);
     R->BGColor[0] = 0.1f, R->BGColor[1] = 0.2f, R->BGColor[2] = 0.3f, R->BGColor[3] = 0.4f;
@@ -66,8 +67,14 @@ protected:
   void TearDown() override
   {
     YThreads_WaitForFinish(&R->Threads);
-    renderer_test::Release(Plain);
+    for (Y3dMaterial *m : Materials)
+      renderer_test::Release(m);
     RayTracerTest::TearDown();
+  }
+  Y3dMaterial *Keep(Y3dMaterial *m)
+  {
+    Materials.push_back(m);
+    return m;
   }
   void Image(int32_t w, int32_t h, uint8_t startPixelSize = 4)
   {
@@ -331,14 +338,7 @@ TEST(SetPixelHDR, RGBAndSpectral)
 
 class Probe : public RayTrace {
 protected:
-  std::vector<Y3dMaterial *> Materials;
   Y3dRayTracerThread *Thread = nullptr;
-  void TearDown() override
-  {
-    for (Y3dMaterial *m : Materials)
-      renderer_test::Release(m);
-    RayTrace::TearDown();
-  }
   // A closed cube of half size h around the origin, faces outward.
   std::vector<Tri> Cube(float h)
   {
@@ -371,16 +371,11 @@ protected:
     return _Y3dRayTracer_ProbeMedium(&Thread->Accelerators[0], Y3dRay_IntersectBVH,
                                      &Thread->PrimaryRay, &Thread->Hit, at);
   }
-  Y3dMaterial *NewMaterial()
-  {
-    Materials.push_back(Material(0));
-    return Materials.back();
-  }
 };
 
 TEST_F(Probe, FindsTheInnermostClosedObject)
 {
-  Y3dMaterial *outer = NewMaterial(), *inner = NewMaterial();
+  Y3dMaterial *outer = Keep(Material(0)), *inner = Keep(Material(0));
   std::vector<Tri> small = Cube(1);
   for (Tri &t : small)
     for (P3 &p : t.V)
@@ -395,7 +390,7 @@ TEST_F(Probe, FindsTheInnermostClosedObject)
 // Beyond 40 media entered a direction gives no answer.
 TEST_F(Probe, GivesUpAfterFortyEntries)
 {
-  Y3dMaterial *m = NewMaterial();
+  Y3dMaterial *m = Keep(Material(0));
   std::vector<Y3dRPolyGroup *> shapes;
   for (int i = 0; i < 45; i++) {
     std::vector<Tri> wall = Square(-1, -1, 1, 1, -1.0f - (float)i, true);
@@ -412,7 +407,7 @@ TEST_F(Probe, GivesUpAfterFortyEntries)
 // every primary ray starts in it, with its extinction.
 TEST_F(Probe, PrimaryRaysStartInTheCameraMedium)
 {
-  Y3dMaterial *glass = NewMaterial();
+  Y3dMaterial *glass = Keep(Material(0));
   Y3dShader *g = glass->Shader;
   g->SummaryFlags = Y3DSHADER_TRANSPARENT | Y3DSHADER_ABSORBING;
   g->Absorption.Samples[0] = 0.5f;
@@ -452,18 +447,6 @@ const P3 kSlant = {0.01f, 0.02f, -1};
 class Trace : public RayTrace {
 protected:
   Y3dRayTracerThread *Th = nullptr;
-  std::vector<Y3dMaterial *> Materials;
-  void TearDown() override
-  {
-    for (Y3dMaterial *m : Materials)
-      renderer_test::Release(m);
-    RayTrace::TearDown();
-  }
-  Y3dMaterial *Keep(Y3dMaterial *m)
-  {
-    Materials.push_back(m);
-    return m;
-  }
   void Prepare(const std::vector<Y3dRPolyGroup *> &shapes)
   {
     Image(4, 4, 1);
