@@ -118,10 +118,11 @@ void _EndFrame(Y3dRenderer *r)
     return;
   _SwapImages(r);
   Y3dRender_QueueClear(&r->InWork);
-  if (done != expected) {
-    YDiag(YCodeRed, "pixel count mismatch%s  %d of %d  PixelsPerPacket %d\n", YCodeNormal,
-          (int)done, (int)expected, (int)r->PixelsPerPacket);
-  }
+  // Reported as the renderer's workers' line, whichever thread ends the frame.
+  if (done != expected)
+    _Y_Diag("_RayTrace_Thread", "Renderer", __LINE__, YCodeRed,
+            "pixel count mismatch%s  %d of %d  PixelsPerPacket %d\n", YCodeNormal, (int)done,
+            (int)expected, (int)r->PixelsPerPacket);
 }
 
 // A worker is done: the last one ends the frame.
