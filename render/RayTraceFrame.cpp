@@ -36,7 +36,6 @@ void _TH_RendererProgressbarUpdateAndRedraw(void *window, uint32_t *id, int32_t 
 
 namespace {
 
-constexpr int32_t kFLOAT32 = 11, kUINT8 = 3;
 constexpr double kScaleB = 2.3283064359965952e-10;
 constexpr float kBackgroundDepth = 1e30f;
 constexpr int64_t kCountEvery = 64;
@@ -119,10 +118,11 @@ void _EndFrame(Y3dRenderer *r)
     return;
   _SwapImages(r);
   Y3dRender_QueueClear(&r->InWork);
-  if (done != expected) {
-    YDiag(YCodeRed, "pixel count mismatch%s  %d of %d  PixelsPerPacket %d\n", YCodeNormal,
-          (int)done, (int)expected, (int)r->PixelsPerPacket);
-  }
+  // Reported as the renderer's workers' line, whichever thread ends the frame.
+  if (done != expected)
+    _Y_Diag("_RayTrace_Thread", "Renderer", __LINE__, YCodeRed,
+            "pixel count mismatch%s  %d of %d  PixelsPerPacket %d\n", YCodeNormal, (int)done,
+            (int)expected, (int)r->PixelsPerPacket);
 }
 
 // A worker is done: the last one ends the frame.
@@ -209,17 +209,17 @@ Buffers _FindBuffers(Y3dRenderer *r)
 {
   Buffers b;
   YpImage *back = r->RenderImage;
-  b.RGBA = _Data<float>(back, YpPIXEL_RGBA, 4, kFLOAT32);
-  b.Bytes = _Data<uint8_t>(back, YpPIXEL_RGBA, 4, kUINT8);
+  b.RGBA = _Data<float>(back, YpPIXEL_RGBA, 4, YRESTYPE_FLOAT32);
+  b.Bytes = _Data<uint8_t>(back, YpPIXEL_RGBA, 4, YRESTYPE_UINT8);
   if (back)
-    if (YpPixelBuffer *s = YpImage_PixelBufferByFormat(back, YpPIXEL_SPECTRALA, -1, kFLOAT32, 0,
+    if (YpPixelBuffer *s = YpImage_PixelBufferByFormat(back, YpPIXEL_SPECTRALA, -1, YRESTYPE_FLOAT32, 0,
                                                        nullptr))
       if (s->Data && s->Format.Channels == r->NumOfSpectralSamples + 1) {
         b.Spectral = (float *)s->Data;
         b.SpectralStride = s->Format.Channels;
       }
-  b.Shadow = _Data<float>(r->Images[1], YpPIXEL_GRAY, 1, kFLOAT32);
-  b.Depth = _Data<float>(r->Images[3], YpPIXEL_GRAY, 1, kFLOAT32);
+  b.Shadow = _Data<float>(r->Images[1], YpPIXEL_GRAY, 1, YRESTYPE_FLOAT32);
+  b.Depth = _Data<float>(r->Images[3], YpPIXEL_GRAY, 1, YRESTYPE_FLOAT32);
   return b;
 }
 

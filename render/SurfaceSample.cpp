@@ -46,32 +46,30 @@ void _PlanePoint(const Y3dRTriangle *t, V3 o, V3 d, float pair[2], float point[3
   _S(point, o + tt * d);
 }
 
-// The texture coordinates of every layer at a point of the triangle.
-void _MapPoint(Y3dRTriangle *t, const float point[3], const float normal[3],
-               Y3dMaterial *material, const float pair[2], Y3dTexCoordRecord *scratch)
-{
-  Y3dRTriangle_MapTextures(t, point, normal, material, scratch, pair[0], pair[1]);
-}
-
 // The colour of every material texture: its sampler, or the plain lookup
-// for a texture that has none.
+// for a texture that has none. The group's slot table may list fewer
+// textures than the material has: those without a slot get no layer.
 void _SampleTextures(Y3dRPolyGroup *g, Y3dMaterial *material, Y3dSurfaceSample *s)
 {
-  const int64_t n =
-      std::min({material->Textures_Count, g->textureSlotCount, (int64_t)Y3DSAMPLE_MAX_TEXTURES});
+  const int64_t n = std::min<int64_t>(material->Textures_Count, Y3DSAMPLE_MAX_TEXTURES);
   if (n <= 0)
     return;
+  int16_t slots[Y3DSAMPLE_MAX_TEXTURES];
+  std::fill(slots, slots + Y3DSAMPLE_MAX_TEXTURES, (int16_t)-1);
+  if (g->textureSlots)
+    std::copy_n(g->textureSlots, std::clamp<int64_t>(g->textureSlotCount, 0, n), slots);
   bool plain = false;
   for (int64_t i = 0; i < n; i++)
     plain |= !material->Textures[i] || !material->Textures[i]->Sampler;
   if (plain)
-    _Y3d_LightSampleTextures(material, g->Base.TextureMappers, g->textureSlots, s);
+    _Y3d_LightSampleTextures(material, g->Base.TextureMappers, slots, s);
+  const int64_t layers = std::min<int64_t>(g->Base.TextureMappers_Count, Y3DSAMPLE_MAX_LAYERS);
   for (int64_t i = 0; i < n; i++) {
     Y3d2DTexture *x = material->Textures[i];
-    const int16_t layer = g->textureSlots[i];
+    const int16_t layer = slots[i];
     if (!x || !x->Sampler)
       continue;
-    if (layer < 0 || layer >= std::min<int64_t>(g->Base.TextureMappers_Count, Y3DSAMPLE_MAX_LAYERS)) {
+    if (layer < 0 || layer >= layers) {
       memset(s->TextureColors[i], 0, sizeof s->TextureColors[i]);
       continue;
     }
@@ -163,7 +161,7 @@ Y3dMaterial *_Y3dRTriangle_SampleD(Y3dRayTracerThread *thread, Y3dRPolyGroup *gr
         for (int c = 0; c < 4; c++) {
           float pair[2], point[3];
           _PlanePoint(t, O, _L(ray->CornerDirections[c]), pair, point);
-          _MapPoint(t, point, s->Normal, material, pair, scratch);
+          Y3dRTriangle_MapTextures(t, point, s->Normal, material, scratch, pair[0], pair[1]);
           for (int64_t i = 0; i < layers; i++)
             cu[c][i] = scratch[i].U, cv[c][i] = scratch[i].V;
         }
@@ -180,7 +178,7 @@ Y3dMaterial *_Y3dRTriangle_SampleD(Y3dRayTracerThread *thread, Y3dRPolyGroup *gr
         for (int32_t j = 0; j < count; j++) {
           float pair[2], point[3];
           _PlanePoint(t, O, _L(ray->SubSampleDirections[j]), pair, point);
-          _MapPoint(t, point, s->Normal, material, pair, scratch);
+          Y3dRTriangle_MapTextures(t, point, s->Normal, material, scratch, pair[0], pair[1]);
           for (int64_t i = 0; i < layers; i++) {
             Y3dTexCoordEntry &e = s->Layers[i].SubSamples[j];
             e.U = scratch[i].U;

@@ -4,10 +4,13 @@
 #include "RendererInternal.h"
 
 #include "yrender/RayTrace.h"
+#include "ycore/Log.h"
+#include "yimage/PixelBuffer.h"
 
 #include <string.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -18,6 +21,44 @@ const Y3dST *_VertexST(const Y3dRTriangle *t, int64_t k, int64_t i)
 {
   const Y3dRPolyGroup *g = t->rPolyGroup;
   return (const Y3dST *)(t->vertexData + k * g->vertexBlockSize + g->stOffset + i * kLayerBytes);
+}
+
+// The pixel formats the nearest-texel lookup reads: those of the bilinear
+// lookup but the float gray ones.
+const YpPixelFormat kNearestFormats[] = {
+    {YpPIXEL_RGBA, 4, YRESTYPE_FLOAT32}, {YpPIXEL_RGBA, 4, YRESTYPE_UINT16},
+    {YpPIXEL_RGBA, 4, YRESTYPE_UINT8},   {YpPIXEL_RGB, 3, YRESTYPE_FLOAT32},
+    {YpPIXEL_RGB, 3, YRESTYPE_UINT16},   {YpPIXEL_RGB, 4, YRESTYPE_UINT8},
+    {YpPIXEL_RG, 2, YRESTYPE_UINT8},     {YpPIXEL_GRAYA, 2, YRESTYPE_UINT16},
+    {YpPIXEL_GRAYA, 2, YRESTYPE_UINT8},  {YpPIXEL_GRAY, 1, YRESTYPE_UINT16},
+    {YpPIXEL_GRAY, 1, YRESTYPE_INT16},   {YpPIXEL_GRAY, 1, YRESTYPE_UINT8}};
+
+bool _NearestReads(const YpImage *image)
+{
+  for (int64_t i = 0; i < image->PixelBuffers_Count; i++) {
+    const YpPixelBuffer *b = image->PixelBuffers[i];
+    if (b && b->Data)
+      for (const YpPixelFormat &f : kNearestFormats)
+        if (YpPixelFormat_Equal(&b->Format, &f))
+          return true;
+  }
+  return false;
+}
+
+// A nearest lookup of an image it cannot read (one with only float gray
+// pixels, say) says so and yields opaque black.
+void _Nearest(YpImage *image, int8_t ws, int8_t wt, float x, float y, float *rgba)
+{
+  if (_NearestReads(image)) {
+    _Y3d_ImageColorNearest_AUTO_RGBAf32(image, ws, wt, rgba, x, y);
+    return;
+  }
+  // 48 bytes hold one buffer's text.
+  std::vector<char> formats(48 * (size_t)std::max<int64_t>(image->PixelBuffers_Count, 0) + 8);
+  _Y_Diag("_Y3d_ImageColorNearest_AUTO_RGBAf32", Y_FILE_NAME, __LINE__, YCodeYellow,
+          "IMPLEMENT ME%s pixel formats %s", YCodeNormal,
+          YpImage_PixelFormatsToString(image, formats.data()));
+  rgba[0] = rgba[1] = rgba[2] = 0, rgba[3] = 1;
 }
 
 } // namespace
@@ -70,7 +111,7 @@ void Y3dRTriangle_MapTextures(Y3dRTriangle *triangle, const float position[3],
 void _Y3d_LightSampleTextures(Y3dMaterial *material, YObject **mappers, const int16_t *layers,
                               Y3dSurfaceSample *sample)
 {
-  if (!material || !mappers || !layers)
+  if (!material || !layers)
     return;
   // The sample holds sixteen colours; further textures are left out.
   const int64_t n = std::min<int64_t>(material->Textures_Count, Y3DSAMPLE_MAX_TEXTURES);
@@ -80,7 +121,7 @@ void _Y3d_LightSampleTextures(Y3dMaterial *material, YObject **mappers, const in
     const Y3d2DTexture *x = material->Textures[t];
     YpImage *image = x && x->Image ? &x->Image->Image : nullptr;
     const Y3dTexCoordRecord *r =
-        layer >= 0 && layer < Y3DSAMPLE_MAX_LAYERS ? &sample->Layers[layer] : nullptr;
+        mappers && layer >= 0 && layer < Y3DSAMPLE_MAX_LAYERS ? &sample->Layers[layer] : nullptr;
     if (!r || r->U == Y3D_NO_TEXTURE_COORDINATE || !image) {
       rgba[0] = rgba[1] = rgba[2] = rgba[3] = 0;
       continue;
@@ -89,7 +130,7 @@ void _Y3d_LightSampleTextures(Y3dMaterial *material, YObject **mappers, const in
     _Y3dMapper_WrapModes(mappers[layer], &ws, &wt);
     const float px = r->U * (float)image->Width, py = r->V * (float)image->Height;
     if (x->MagFilter != 1) {
-      _Y3d_ImageColorNearest_AUTO_RGBAf32(image, ws, wt, rgba, px, py);
+      _Nearest(image, ws, wt, px, py, rgba);
       continue;
     }
     Y3dTexelPair ax, ay;

@@ -77,18 +77,20 @@ void _Prepare(Y3dRenderer *r, Y3dRayTracerThread *th, Y3dRay *ray, float t, floa
     s->Transparent[i] = S ? S->Transparent.Samples[first + i] : 0;
     s->Accumulated[0][i] = s->Accumulated[1][i] = 0;
   }
-  // The material's textures beyond the sample's sixteen colours modulate nothing.
+  // The modulation reads a colour for every texture of the material: those
+  // beyond the sample's sixteen get transparent black, in a block the thread
+  // keeps for such materials.
   Y3dMaterial *m = h.Material;
-  const size_t need = S ? (size_t)S->Header.Class->StructSize : 0;
+  const float *colors = &s->TextureColors[0][0];
   if (m && m->Textures_Count > Y3DSAMPLE_MAX_TEXTURES) {
-    std::vector<float> colors(4 * (size_t)m->Textures_Count, 0.0f);
-    memcpy(colors.data(), s->TextureColors, sizeof s->TextureColors);
-    s->Shader = Y3dShader_ModulateWithTextures(m, h.Shader, need <= kShaderScratch ? scratch.Bytes : nullptr,
-                                               colors.data(), first, count);
-  } else {
-    s->Shader = Y3dShader_ModulateWithTextures(m, h.Shader, need <= kShaderScratch ? scratch.Bytes : nullptr,
-                                               &s->TextureColors[0][0], first, count);
+    thread_local std::vector<float> all;
+    all.assign(4 * (size_t)m->Textures_Count, 0.0f);
+    memcpy(all.data(), s->TextureColors, sizeof s->TextureColors);
+    colors = all.data();
   }
+  const size_t need = S ? (size_t)S->Header.Class->StructSize : 0;
+  void *copy = need <= kShaderScratch ? scratch.Bytes : nullptr;
+  s->Shader = Y3dShader_ModulateWithTextures(m, h.Shader, copy, colors, first, count);
 }
 
 // The renderer's shading of a hit, with or without shadows; null: no light.

@@ -7,6 +7,7 @@
 #include "yrender/RayTrace.h"
 
 #include <math.h>
+#include <pthread.h>
 
 #include <algorithm>
 #include <atomic>
@@ -14,10 +15,6 @@
 #include <mutex>
 #include <tuple>
 #include <vector>
-
-// Under AddressSanitizer an allocation too large to make returns null, as
-// it does without it, so that the tests can meet a failed allocation.
-extern "C" const char *__asan_default_options() { return "allocator_may_return_null=1"; }
 
 namespace ray_trace_test {
 
@@ -53,6 +50,7 @@ void _Shade(Y3dRenderer *r, Y3dRayTracerThread *, Y3dRTriangle *, Y3dSurfaceSamp
 class RayTrace : public renderer_test::RayTracerTest {
 protected:
   Y3dMaterial *Plain = nullptr;
+  std::vector<Y3dMaterial *> Materials; // released after the test
   void SetUp() override
   {
     RayTracerTest::SetUp();
@@ -61,7 +59,7 @@ protected:
     Log.Calls = 0;
     Log.Rays.clear();
     Log.StopOnFirst = false;
-    Plain = Material(0);
+    Plain = Keep(Material(0));
     T->ShadeFunction = T->ShadeFunctionNoShadows = (void *)_Shade;
     R->Camera = Camera(90);
     R->BGColor[0] = 0.1f, R->BGColor[1] = 0.2f, R->BGColor[2] = 0.3f, R->BGColor[3] = 0.4f;
@@ -69,8 +67,14 @@ protected:
   void TearDown() override
   {
     YThreads_WaitForFinish(&R->Threads);
-    renderer_test::Release(Plain);
+    for (Y3dMaterial *m : Materials)
+      renderer_test::Release(m);
     RayTracerTest::TearDown();
+  }
+  Y3dMaterial *Keep(Y3dMaterial *m)
+  {
+    Materials.push_back(m);
+    return m;
   }
   void Image(int32_t w, int32_t h, uint8_t startPixelSize = 4)
   {
@@ -96,6 +100,16 @@ protected:
     return (T_ *)YpImage_PixelBufferByFormat(image, type, channels, component, 0, nullptr)->Data;
   }
   int State() const { return R->State.load() & Y3DRENDERER_STATE_MASK; }
+  // The frame ended (idle, end time set) without a sample: nothing was
+  // shaded or counted, and the back image stays the one rendered next.
+  void ExpectEndedWithNothingTraced(const YpImage *back)
+  {
+    EXPECT_EQ(State(), Y3DRENDERER_IDLE);
+    EXPECT_NE(R->TimeStamps[1], -1);
+    EXPECT_EQ(R->PixelsDone, 0);
+    EXPECT_EQ(R->RenderImage, back);
+    EXPECT_EQ(Log.Calls.load(), 0);
+  }
 };
 
 TEST_F(RayTrace, FrameStartWithoutImageOrShapes)
@@ -268,11 +282,32 @@ TEST_F(RayTrace, AFailedAcceleratorResetStillEndsTheFrame)
   YpImage *back = R->RenderImage;
   ASSERT_EQ(Frame(), 0);
   T->Accelerator->NumOfTriangles = triangles;
-  EXPECT_EQ(State(), Y3DRENDERER_IDLE);
-  EXPECT_NE(R->TimeStamps[1], -1);
-  EXPECT_EQ(R->PixelsDone, 0);
-  EXPECT_EQ(R->RenderImage, back);
-  EXPECT_EQ(Log.Calls.load(), 0);
+  ExpectEndedWithNothingTraced(back);
+}
+
+// Threads that cannot be created never run: frame start waits only for the
+// others and, with none started, ends the frame itself (incomplete). A
+// default stack too large to map makes every thread creation fail.
+TEST_F(RayTrace, FrameStartWaitsOnlyForThreadsThatStarted)
+{
+  Image(8, 8, 1);
+  Scene({Shape(Square(-5, -5, 5, 5, -1), Plain)});
+  YpImage *back = R->RenderImage;
+  pthread_attr_t saved, huge;
+  ASSERT_EQ(pthread_getattr_default_np(&saved), 0);
+  pthread_attr_init(&huge);
+  pthread_attr_setstacksize(&huge, (size_t)1 << 50);
+  ASSERT_EQ(pthread_setattr_default_np(&huge), 0);
+  testing::internal::CaptureStdout();
+  const int result = Y3d_RayTrace(nullptr, R, nullptr, Y3d_TraceRay);
+  pthread_setattr_default_np(&saved);
+  const std::string printed = testing::internal::GetCapturedStdout();
+  pthread_attr_destroy(&huge);
+  pthread_attr_destroy(&saved);
+  YThreads_WaitForFinish(&R->Threads);
+  EXPECT_EQ(result, 0);
+  EXPECT_NE(printed.find("thread_create() for thread 0 failed"), std::string::npos) << printed;
+  ExpectEndedWithNothingTraced(back);
 }
 
 TEST(SetPixelHDR, RGBAndSpectral)
@@ -303,14 +338,7 @@ TEST(SetPixelHDR, RGBAndSpectral)
 
 class Probe : public RayTrace {
 protected:
-  std::vector<Y3dMaterial *> Materials;
   Y3dRayTracerThread *Thread = nullptr;
-  void TearDown() override
-  {
-    for (Y3dMaterial *m : Materials)
-      renderer_test::Release(m);
-    RayTrace::TearDown();
-  }
   // A closed cube of half size h around the origin, faces outward.
   std::vector<Tri> Cube(float h)
   {
@@ -343,16 +371,11 @@ protected:
     return _Y3dRayTracer_ProbeMedium(&Thread->Accelerators[0], Y3dRay_IntersectBVH,
                                      &Thread->PrimaryRay, &Thread->Hit, at);
   }
-  Y3dMaterial *NewMaterial()
-  {
-    Materials.push_back(Material(0));
-    return Materials.back();
-  }
 };
 
 TEST_F(Probe, FindsTheInnermostClosedObject)
 {
-  Y3dMaterial *outer = NewMaterial(), *inner = NewMaterial();
+  Y3dMaterial *outer = Keep(Material(0)), *inner = Keep(Material(0));
   std::vector<Tri> small = Cube(1);
   for (Tri &t : small)
     for (P3 &p : t.V)
@@ -367,7 +390,7 @@ TEST_F(Probe, FindsTheInnermostClosedObject)
 // Beyond 40 media entered a direction gives no answer.
 TEST_F(Probe, GivesUpAfterFortyEntries)
 {
-  Y3dMaterial *m = NewMaterial();
+  Y3dMaterial *m = Keep(Material(0));
   std::vector<Y3dRPolyGroup *> shapes;
   for (int i = 0; i < 45; i++) {
     std::vector<Tri> wall = Square(-1, -1, 1, 1, -1.0f - (float)i, true);
@@ -384,7 +407,7 @@ TEST_F(Probe, GivesUpAfterFortyEntries)
 // every primary ray starts in it, with its extinction.
 TEST_F(Probe, PrimaryRaysStartInTheCameraMedium)
 {
-  Y3dMaterial *glass = NewMaterial();
+  Y3dMaterial *glass = Keep(Material(0));
   Y3dShader *g = glass->Shader;
   g->SummaryFlags = Y3DSHADER_TRANSPARENT | Y3DSHADER_ABSORBING;
   g->Absorption.Samples[0] = 0.5f;
@@ -424,18 +447,6 @@ const P3 kSlant = {0.01f, 0.02f, -1};
 class Trace : public RayTrace {
 protected:
   Y3dRayTracerThread *Th = nullptr;
-  std::vector<Y3dMaterial *> Materials;
-  void TearDown() override
-  {
-    for (Y3dMaterial *m : Materials)
-      renderer_test::Release(m);
-    RayTrace::TearDown();
-  }
-  Y3dMaterial *Keep(Y3dMaterial *m)
-  {
-    Materials.push_back(m);
-    return m;
-  }
   void Prepare(const std::vector<Y3dRPolyGroup *> &shapes)
   {
     Image(4, 4, 1);
@@ -556,11 +567,9 @@ TEST_F(Trace, TransmissionWeightsTotalReflectionAndTheMediumBound)
   EXPECT_EQ(_Y3dRay_CheckTransmission(t, &s, up, 0, 3, 0, 0.7f, transparency, 1, nullptr, g, glass,
                                       &ray, 0, nullptr, &child), 0);
   // Leaving glass beyond the critical angle: total internal reflection.
-  const float down[3] = {0, 0, -1};
   ray.Direction[0] = 0.8f, ray.Direction[2] = -0.6f;
   EXPECT_EQ(_Y3dRay_CheckTransmission(t, &s, up, 0, 3, 0, 0, transparency, 0, g, nullptr, nullptr,
                                       &ray, 0, nullptr, &child), 0);
-  (void)down;
   // A full medium stack takes no further entry.
   ray.Direction[0] = 0, ray.Direction[2] = -1;
   ray.MediumCount = Y3DRAY_MAX_MEDIA - 1;

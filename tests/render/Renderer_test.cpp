@@ -183,7 +183,6 @@ TEST_F(RendererObject, ThreadRecordsSeedTheirGeneratorsAndKeepTheirLightSlots)
   Release(r);
 }
 
-#ifndef YLV_TEST_SANITIZED
 TEST_F(RendererObject, NoMemoryForLightSlotsLeavesNoSlotsAndNoFrame)
 {
   Y3dRenderer *r = Hold(Y3dRenderer_New(Register("Plain")));
@@ -194,7 +193,6 @@ TEST_F(RendererObject, NoMemoryForLightSlotsLeavesNoSlotsAndNoFrame)
   EXPECT_EQ(t[0].NumOfLightSlots, 0); // the light loops see no slots
   Release(r);
 }
-#endif
 
 void *Work(void *) { return nullptr; }
 

@@ -26,6 +26,7 @@ std::vector<Tri> UnitTriangle()
 class SurfaceSample : public ::testing::Test {
 protected:
   Y3dRPolyGroup *G = nullptr;
+  Y3dMaterial *Mat = nullptr;
   Y3dSurfaceSample S;
   Y3dRay Ray;
   float Nd[8];
@@ -38,20 +39,21 @@ protected:
   {
     if (G)
       _Y_Delete((YObject *)G);
+    if (Mat)
+      _Y_Delete(&Mat->Header);
   }
   // A ray from (x, y, 0) down -Z hitting the triangle at distance 1.
-  void Sample(float x, float y, int layers, int differentials, int footprint, int32_t subs = 0)
+  void Sample(float x, float y, int differentials, int footprint, int32_t subs = 0)
   {
     Ray.Origin[0] = x, Ray.Origin[1] = y;
     Ray.Direction[2] = -1;
     S.Position[0] = x, S.Position[1] = y, S.Position[2] = -1;
     S.Distance = 1;
-    (void)layers;
-    _Y3dRTriangle_SampleD(nullptr, G, &G->triangles[0], x, y, &Ray, differentials, Nd, &S, nullptr,
+    _Y3dRTriangle_SampleD(nullptr, G, &G->triangles[0], x, y, &Ray, differentials, Nd, &S, Mat,
                           footprint, subs, nullptr);
   }
-  // Corner directions through (x ± h, y ± h) on the plane z = -1.
-  void Corners(float x, float y, float h)
+  // Corner directions offset by ±h across and down, one unit along -Z.
+  void Corners(float h)
   {
     const float d[4][2] = {{-h, -h}, {h, -h}, {-h, h}, {h, h}};
     for (int c = 0; c < 4; c++) {
@@ -60,7 +62,6 @@ protected:
       Ray.CornerDirections[c][2] = -1;
     }
     Ray.CornersValid = 1;
-    (void)x, (void)y;
   }
 };
 
@@ -69,24 +70,20 @@ protected:
 TEST_F(SurfaceSample, TheTangentRuleAndDefaults)
 {
   G = Shape(UnitTriangle(), nullptr, 0, false);
+  // Up to |Ny| = 0.75 the tangent is (-Nz, 0, Nx), beyond it (Ny, -Nx, 0),
+  // normalised; the normal lies in the XY plane.
+  const float nx76 = sqrtf(1 - 0.76f * 0.76f);
   struct Case {
     float Ny;
     P3 Tangent;
-  } cases[] = {{0.75f, {0, 0, 1}}, {0.76f, {1, 0, 0}}};
+  } cases[] = {{0.75f, {0, 0, 1}}, {0.76f, {0.76f, -nx76, 0}}};
   for (const Case &c : cases) {
-    const float nx = sqrtf(1 - c.Ny * c.Ny);
-    const float n[3] = {nx, c.Ny, 0};
+    const float n[3] = {sqrtf(1 - c.Ny * c.Ny), c.Ny, 0};
     memcpy(G->triangles[0].faceNormal, n, sizeof n);
-    Sample(0.2f, 0.2f, 0, 0, 0);
+    Sample(0.2f, 0.2f, 0, 0);
     EXPECT_EQ(std::vector<float>(S.Normal, S.Normal + 3), std::vector<float>(n, n + 3));
-    if (c.Ny == 0.75f) {
-      EXPECT_EQ(std::vector<float>(S.Tangent, S.Tangent + 3), (std::vector<float>{0, 0, 1}));
-    } else {
-      // N × Z = (Ny, −Nx, 0), normalised.
-      EXPECT_NEAR(S.Tangent[0], c.Ny, 1e-6);
-      EXPECT_NEAR(S.Tangent[1], -nx, 1e-6);
-      EXPECT_EQ(S.Tangent[2], 0);
-    }
+    for (int a = 0; a < 3; a++)
+      EXPECT_NEAR(S.Tangent[a], c.Tangent[a], 1e-6) << c.Ny << " " << a;
     EXPECT_EQ(std::vector<float>(S.VertexColor, S.VertexColor + 4), (std::vector<float>(4, 1)));
   }
 }
@@ -96,30 +93,30 @@ TEST_F(SurfaceSample, TheTangentRuleAndDefaults)
 TEST_F(SurfaceSample, FootprintsFromCornerRaysWithClampedBarycentrics)
 {
   G = Shape(UnitTriangle(), nullptr, 0, true, 1);
-  Corners(0, 0, 0.1f);
-  Sample(0.3f, 0.3f, 1, 1, 1);
+  Corners(0.1f);
+  Sample(0.3f, 0.3f, 1, 1);
   EXPECT_NEAR(S.Layers[0].U, 0.3f, 1e-6);
   EXPECT_NEAR(S.Layers[0].FootprintU, 0.2f, 1e-5);
   EXPECT_NEAR(S.Layers[0].FootprintV, 0.2f, 1e-5);
   // At x = 0.05 the left corners fall at x = -0.05, clamped to 0.
   memset(&Ray, 0, sizeof Ray);
-  Corners(0, 0, 0.1f);
-  Sample(0.05f, 0.3f, 1, 1, 1);
+  Corners(0.1f);
+  Sample(0.05f, 0.3f, 1, 1);
   EXPECT_NEAR(S.Layers[0].FootprintU, 0.15f, 1e-5);
   EXPECT_NEAR(S.Layers[0].FootprintV, 0.2f, 1e-5);
   // Sub-samples through their own directions.
   memset(&Ray, 0, sizeof Ray);
-  Corners(0, 0, 0.1f);
+  Corners(0.1f);
   const float subs[2][3] = {{0.01f, 0.02f, -1}, {-0.5f, 0.03f, -1}};
   memcpy(Ray.SubSampleDirections, subs, sizeof subs);
-  Sample(0.3f, 0.3f, 1, 1, 1, 2);
+  Sample(0.3f, 0.3f, 1, 1, 2);
   EXPECT_EQ(S.Layers[0].NumOfSubSamples, 2);
   EXPECT_NEAR(S.Layers[0].SubSamples[0].U, 0.31f, 1e-5);
   EXPECT_NEAR(S.Layers[0].SubSamples[0].V, 0.32f, 1e-5);
   EXPECT_EQ(S.Layers[0].SubSamples[1].U, 0.0f); // clamped to the edge
   // No differentials: no footprint, no sub-samples, no normal derivatives.
   memset(&Ray, 0, sizeof Ray);
-  Sample(0.3f, 0.3f, 1, 0, 1, 2);
+  Sample(0.3f, 0.3f, 0, 1, 2);
   EXPECT_EQ(S.Layers[0].FootprintU, 0.0f);
   EXPECT_EQ(S.Layers[0].NumOfSubSamples, 0);
   EXPECT_EQ(std::vector<float>(Nd, Nd + 8), std::vector<float>(8, 0));
@@ -134,7 +131,7 @@ TEST_F(SurfaceSample, DifferentialsMoveToTheHit)
   Ray.dDdx[0] = 1;
   Ray.dDdy[1] = 2;
   Ray.DifferentialsValid = 1;
-  Sample(0.3f, 0.3f, 0, 1, 0);
+  Sample(0.3f, 0.3f, 1, 0);
   EXPECT_EQ(std::vector<float>(Ray.dOdx, Ray.dOdx + 3), (std::vector<float>{1, 0, 0}));
   EXPECT_EQ(std::vector<float>(Ray.dOdy, Ray.dOdy + 3), (std::vector<float>{0, 2, 0}));
 }
@@ -149,6 +146,33 @@ TEST_F(SurfaceSample, LayersBeyondEightAreLeftOut)
   Y3dRTriangle_MapTextures(&G->triangles[0], p, n, nullptr, S.Layers, 0.3f, 0.3f);
   EXPECT_NEAR(S.Layers[7].U, 0.3f, 1e-6);
   EXPECT_EQ(S.TextureColors[0][0], 42);
+}
+
+// A material with more textures than the group's slot table lists: the
+// listed one is looked up in its layer, the others get no layer and so
+// transparent black, without reading past the table.
+TEST_F(SurfaceSample, TexturesWithoutASlotGetNoLayer)
+{
+  G = Shape(UnitTriangle(), nullptr, 0, true, 1);
+  G->textureSlots = (int16_t *)calloc(1, sizeof(int16_t));
+  G->textureSlotCount = 1;
+  Mat = Y3dMaterial_New(nullptr);
+  Mat->Header.RefCnt = 1;
+  for (uint8_t gray : {128, 64}) {
+    Y3d2DTexture *t = NewTexture();
+    Y3dImage *image = NewImage<uint8_t>(1, 1, YpPIXEL_GRAY, 1, YRESTYPE_UINT8, {gray});
+    Y3d2DTexture_SetImage(t, image);
+    _Y_Delete(&image->Image.Header);
+    t->Sampler = nullptr; // the plain lookup
+    Y3dMaterial_AppendTexture(Mat, t);
+    _Y_Delete(&t->Header);
+  }
+  S.TextureColors[1][0] = 42;
+  Sample(0.3f, 0.3f, 0, 0);
+  EXPECT_EQ(std::vector<float>(S.TextureColors[0], S.TextureColors[0] + 4),
+            (std::vector<float>{0.5f, 0.5f, 0.5f, 1}));
+  EXPECT_EQ(std::vector<float>(S.TextureColors[1], S.TextureColors[1] + 4),
+            (std::vector<float>(4, 0.0f)));
 }
 
 // ---- Lookups ----
@@ -217,6 +241,21 @@ TEST_F(Lookups, ComponentScales)
   EXPECT_EQ(S.TextureColors[2][0], (float)(-32768 * 3.0517484993026757e-05));
 }
 
+// More textures than the sample holds: the first sixteen are looked up and
+// nothing past their colours is written.
+TEST_F(Lookups, TexturesBeyondSixteenAreLeftOut)
+{
+  std::vector<int16_t> layers(Y3DSAMPLE_MAX_TEXTURES + 2, 0);
+  for (size_t t = 0; t < layers.size(); t++)
+    Texture(NewImage<uint8_t>(1, 1, YpPIXEL_GRAY, 1, YRESTYPE_UINT8, {(uint8_t)(16 * t)}), 0);
+  S.Layers[0].U = S.Layers[0].V = 0.5f;
+  S.Tangent[0] = 42;
+  YObject *mappers[1] = {&Mapper->Header};
+  _Y3d_LightSampleTextures(M, mappers, layers.data(), &S);
+  EXPECT_EQ(S.TextureColors[Y3DSAMPLE_MAX_TEXTURES - 1][0], 240 / 256.0f);
+  EXPECT_EQ(S.Tangent[0], 42);
+}
+
 // The first buffer in the order wins: RGBA before GRAY.
 TEST_F(Lookups, FormatOrder)
 {
@@ -228,6 +267,40 @@ TEST_F(Lookups, FormatOrder)
   memcpy(rgba->Data, texel, 4);
   Texture(image, 0);
   EXPECT_EQ(At(0.5f, 0.5f), (std::vector<float>{0.25f, 0.125f, 0.0625f, 255 / 256.0f}));
+}
+
+// The nearest lookup reads no float gray pixels: it says so and yields
+// opaque black, where the bilinear lookup reads them; beside a format it
+// reads, it works.
+TEST_F(Lookups, NoNearestLookupOfFloatGray)
+{
+  Texture(NewImage<float>(1, 1, YpPIXEL_GRAY, 1, YRESTYPE_FLOAT32, {0.5f}), 0);
+  Texture(NewImage<float>(1, 1, YpPIXEL_GRAYA, 2, YRESTYPE_FLOAT32, {0.5f, 0.5f}), 0);
+  Y3dImage *both = NewImage<float>(1, 1, YpPIXEL_GRAY, 1, YRESTYPE_FLOAT32, {0.5f});
+  YpPixelBuffer *bytes = nullptr;
+  YpImage_PixelBufferAdd(&both->Image, YpPIXEL_GRAY, 1, YRESTYPE_UINT8, YpCREATE_ALLOCATE, &bytes);
+  bytes->Data[0] = 128;
+  Texture(both, 0);
+  int16_t layers[3] = {0, 0, 0};
+  S.Layers[0].U = S.Layers[0].V = 0.5f;
+  YObject *mappers[1] = {&Mapper->Header};
+  auto colour = [&](int t) { return std::vector<float>(S.TextureColors[t], S.TextureColors[t] + 4); };
+
+  testing::internal::CaptureStdout();
+  _Y3d_LightSampleTextures(M, mappers, layers, &S);
+  const std::string printed = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(colour(0), (std::vector<float>{0, 0, 0, 1}));
+  EXPECT_EQ(colour(1), (std::vector<float>{0, 0, 0, 1}));
+  EXPECT_EQ(colour(2), (std::vector<float>{0.5f, 0.5f, 0.5f, 1}));
+  const std::string line = "_Y3d_ImageColorNearest_AUTO_RGBAf32() ";
+  EXPECT_EQ(printed.rfind(line, 0), 0u) << printed;
+  EXPECT_NE(printed.find("\n" + line), std::string::npos) << printed;
+  EXPECT_NE(printed.find("IMPLEMENT ME"), std::string::npos) << printed;
+
+  M->Textures[0]->MagFilter = M->Textures[1]->MagFilter = 1;
+  _Y3d_LightSampleTextures(M, mappers, layers, &S);
+  EXPECT_EQ(colour(0), (std::vector<float>{0.5f, 0.5f, 0.5f, 1}));
+  EXPECT_EQ(colour(1), (std::vector<float>{0.5f, 0.5f, 0.5f, 0.5f}));
 }
 
 // Wrapping takes floor, then OpenGL's REPEAT and MIRRORED_REPEAT.
