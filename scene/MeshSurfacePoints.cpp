@@ -240,8 +240,10 @@ float *Y3dMesh_GenerateSurfacePoints(Y3dModel *model, Y3dMesh *mesh, Y3dPolyGrou
             continue;
         }
       }
+      // Without a cache the triangles go with this call: the records then
+      // keep the weights only.
       if (records)
-        records[accepted] = {(Y3dRTriangle *)&tri, w1, w2};
+        records[accepted] = {cache ? (Y3dRTriangle *)&tri : nullptr, w1, w2};
       accepted++;
     }
   }

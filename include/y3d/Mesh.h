@@ -263,7 +263,7 @@ float *Y3dMesh_GetRayDisplacements(Y3dMesh *mesh, float distance);
 /* Where a surface point was drawn: its render triangle and the weights of
    the triangle's second and third corners. */
 typedef struct Y3dSurfacePointRecord {
-  Y3dRTriangle *Triangle;
+  Y3dRTriangle *Triangle;         /* null when no render-group cache was given */
   float Weight1;
   float Weight2;
 } Y3dSurfacePointRecord;
