@@ -58,7 +58,7 @@ Y3dNode *Y3dNodeHrc_NearestCommonAncestor(Y3dNode **nodes, int64_t count)
   for (Y3dNode *candidate = nodes[first]->Parent; candidate; candidate = candidate->Parent) {
     bool all = true;
     for (int64_t i = first + 1; i < count && all; i++)
-      all = nodes[i] && (nodes[i] == candidate || Y3dNode_HrcIsDescendantOf(nodes[i], candidate));
+      all = nodes[i] && Y3dNode_HrcIsDescendantOf(nodes[i], candidate) >= 0;
     if (all)
       return candidate;
   }
