@@ -114,7 +114,9 @@ void Y3dMesh_GenerateVertexNormals(Y3dMesh *mesh)
       for (const Y3dPolygon *p : polygons)
         for (int c = 0; c < 3; c++)
           sum[c] += p->Normal[c];
-      _Normalize3(sum, (float *)((char *)_Position(v, i) + normalOffset));
+      _Normalize3(sum, sum);
+      // Attributes need not be aligned within a vertex.
+      memcpy((char *)_Position(v, i) + normalOffset, sum, sizeof sum);
     }
     Y3dNearestKDTreePoints_Free(near);
   }

@@ -57,7 +57,7 @@ struct Y3dNode {
   Y3dBBox BoundingBox;
   int32_t Selection;
   uint8_t Visible;
-  uint8_t Reserved;
+  uint8_t Highlight;              /* set while the pointer is over the node */
   uint8_t BranchOutputsEnabled;
   uint32_t SubCameras;
 };

@@ -138,8 +138,9 @@ TEST(Y3dMesh_Normals, RecomputeAndVertexNormals)
     const YResourceList list = {t.V.VertexAttributes, t.V.NumOfVertexAttributes};
     const int64_t at = YResource_Offset(&list, Y3dVtxAttribute_Normal, nullptr, 0, nullptr);
     ASSERT_GE(at, 0);
-    const float *n0 = (const float *)((char *)t.V.Vertices + at);
-    const float *n2 = (const float *)((char *)t.V.Vertices + 2 * t.V.VertexSize + at);
+    float n0[3], n2[3]; // attributes need not be aligned
+    memcpy(n0, (char *)t.V.Vertices + at, sizeof n0);
+    memcpy(n2, (char *)t.V.Vertices + 2 * t.V.VertexSize + at, sizeof n2);
     EXPECT_NEAR(n0[1], sqrtf(0.5f), 1e-6f);
     EXPECT_NEAR(n0[2], sqrtf(0.5f), 1e-6f);
     EXPECT_EQ(n2[2], 1);

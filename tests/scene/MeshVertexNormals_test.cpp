@@ -2,15 +2,22 @@
 // merge distance, and vertices pushed out along their polygons' normals.
 #include "MeshTest.h"
 
+#include <array>
+#include <cmath>
+
 namespace meshvertexnormals_test {
 
 using mesh_test::TestMesh;
 
-const float *NormalOf(TestMesh &t, int64_t vertex)
+// The vertex's Normal attribute (copied: attributes need not be aligned).
+std::array<float, 3> NormalOf(TestMesh &t, int64_t vertex)
 {
   const YResourceList list = {t.V.VertexAttributes, t.V.NumOfVertexAttributes};
   const int64_t at = YResource_Offset(&list, Y3dVtxAttribute_Normal, nullptr, 0, nullptr);
-  return at < 0 ? nullptr : (const float *)((char *)t.V.Vertices + vertex * t.V.VertexSize + at);
+  std::array<float, 3> n = {NAN, NAN, NAN};
+  if (at >= 0)
+    memcpy(n.data(), (char *)t.V.Vertices + vertex * t.V.VertexSize + at, sizeof n);
+  return n;
 }
 
 // Two quads that meet at a right angle along x, through two pairs of
@@ -32,7 +39,7 @@ TEST(Y3dMesh_GenerateVertexNormals, CoincidentVerticesShareTheirPolygons)
     ASSERT_EQ(t.M->VertexLinks, nullptr);
     Y3dMesh_GenerateVertexNormals(t.M);
     EXPECT_EQ(t.M->VertexLinks, nullptr) << "links made here are freed again";
-    ASSERT_NE(NormalOf(t, 0), nullptr) << "the Normal attribute is added";
+    ASSERT_FALSE(std::isnan(NormalOf(t, 0)[0])) << "the Normal attribute is added";
     const float s = sqrtf(0.5f);
     const float shared[3] = {0, -s, s}, floor[3] = {0, 0, 1}, wall[3] = {0, -1, 0};
     for (int64_t v : {0, 1}) {
