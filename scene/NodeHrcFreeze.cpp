@@ -96,6 +96,28 @@ void _Scale3(float a[3], const float b[3])
     a[k] *= b[k];
 }
 
+// The walk's restore and save before a node (a later child starts from its
+// parent's state; a node with a sibling after it keeps that state).
+void _Before(const Y3dNode *n, _FreezeStack &stack, _FreezeState &s)
+{
+  if (n->ConnectionFlags & Y3DNODE_LATER_CHILD)
+    stack.Restore(s);
+  if (n->ConnectionFlags2 & Y3DNODE_PUSH)
+    stack.Save(s);
+}
+
+// After a node: its matrix time when its global matrix changed, then the
+// save for its later children and the restore after the last node.
+void _After(Y3dNode *n, const Y3dMatrix before, _FreezeStack &stack, _FreezeState &s)
+{
+  if (!Y3dMatrix_Equal(n->GlobalMatrix, before))
+    n->MatrixTime = Y_GetMicroseconds();
+  if (n->ConnectionFlags2 & Y3DNODE_SEVERAL_CHILDREN)
+    stack.Save(s);
+  if (n->ConnectionFlags & Y3DNODE_LAST)
+    stack.Restore(s);
+}
+
 } // namespace
 
 uint32_t Y3dNodeHrc_FreezeRotation(Y3dNode *node)
@@ -120,10 +142,7 @@ uint32_t Y3dNodeHrc_FreezeRotation(Y3dNode *node)
     Y3dTransformSet *set = &model->Transform;
     Y3dMatrix before;
     Y3dMatrix_Copy(n->GlobalMatrix, before);
-    if (n->ConnectionFlags & Y3DNODE_LATER_CHILD)
-      stack.Restore(s);
-    if (n->ConnectionFlags2 & Y3DNODE_PUSH)
-      stack.Save(s);
+    _Before(n, stack, s);
 
     float T[3];
     memcpy(T, set->Translation, sizeof T);
@@ -139,13 +158,7 @@ uint32_t Y3dNodeHrc_FreezeRotation(Y3dNode *node)
     Y3dMatrix_Scale(s.G, s.c[0], s.c[1], s.c[2]);
     _SetGlobal(n, s.M);
     geometries.Transform(model, s.G);
-    if (!Y3dMatrix_Equal(n->GlobalMatrix, before))
-      n->MatrixTime = Y_GetMicroseconds();
-
-    if (n->ConnectionFlags2 & Y3DNODE_SEVERAL_CHILDREN)
-      stack.Save(s);
-    if (n->ConnectionFlags & Y3DNODE_LAST)
-      stack.Restore(s);
+    _After(n, before, stack, s);
   });
   return geometries.Count();
 }
@@ -183,10 +196,7 @@ uint32_t Y3dNodeHrc_FreezeScaling(Y3dNode *node)
     Y3dTransformSet *set = &model->Transform;
     Y3dMatrix before;
     Y3dMatrix_Copy(n->GlobalMatrix, before);
-    if (n->ConnectionFlags & Y3DNODE_LATER_CHILD)
-      stack.Restore(s);
-    if (n->ConnectionFlags2 & Y3DNODE_PUSH)
-      stack.Save(s);
+    _Before(n, stack, s);
     if (inside) {
       _Scale3(set->Translation, s.c);
       Y3dMatrix_Translate(s.M, set->Translation[0], set->Translation[1], set->Translation[2]);
@@ -200,12 +210,7 @@ uint32_t Y3dNodeHrc_FreezeScaling(Y3dNode *node)
       s.G[0] = s.c[0], s.G[5] = s.c[1], s.G[10] = s.c[2];
       geometries.Transform(model, s.G);
     }
-    if (!Y3dMatrix_Equal(n->GlobalMatrix, before))
-      n->MatrixTime = Y_GetMicroseconds();
-    if (n->ConnectionFlags2 & Y3DNODE_SEVERAL_CHILDREN)
-      stack.Save(s);
-    if (n->ConnectionFlags & Y3DNODE_LAST)
-      stack.Restore(s);
+    _After(n, before, stack, s);
   }
   return geometries.Count();
 }

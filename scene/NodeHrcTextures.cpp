@@ -15,52 +15,49 @@
 
 #include <stdlib.h>
 
-#include <vector>
-
 namespace {
 
-// The distinct geometries of the models of the nodes that walk visits.
-template <typename Walk> std::vector<Y3dGeometry *> _Geometries(Y3dNode *node, Walk walk)
+// The sum of op over the distinct geometries of the models of the node's
+// branch, or of the rest of its hierarchy from it; 0 without a node.
+template <typename Sum, typename Op> Sum _SumOverGeometries(Y3dNode *node, bool branch, Op op)
 {
+  if (!node)
+    return 0;
   void **list = nullptr;
   int64_t count = 0, allocated = 0;
-  walk(node, [&](Y3dNode *n) {
+  auto collect = [&](Y3dNode *n) {
     if (!y3d_scene::IsModel(n))
       return;
     Y3dModel *model = (Y3dModel *)n;
     for (int64_t i = 0; i < model->Objects_Count; i++)
       if (_Y_IsSubClass(model->Objects[i]->Header.Class, &Y3dGeometry_class.Core))
         YLst_PointerAddAChk(&list, &count, &allocated, 16, model->Objects[i]);
-  });
-  std::vector<Y3dGeometry *> out((Y3dGeometry **)list, (Y3dGeometry **)list + count);
+  };
+  if (branch)
+    y3d_scene::ForEachBranchNode(node, collect);
+  else
+    y3d_scene::ForEachNodeFrom(node, collect);
+  Sum sum = 0;
+  for (int64_t i = 0; i < count; i++)
+    sum += (Sum)op((Y3dGeometry *)list[i]);
   free(list);
-  return out;
+  return sum;
 }
 
 } // namespace
 
 int64_t Y3dNodeHrc_TextureMappingUpdate(Y3dNode *node, int flag)
 {
-  if (!node)
-    return 0;
-  int64_t sum = 0;
-  for (Y3dGeometry *g : _Geometries(node, [](Y3dNode *n, auto visit) {
-         y3d_scene::ForEachNodeFrom(n, visit);
-       }))
-    sum += Y3dGeometry_TextureMappingUpdate(g, flag);
-  return sum;
+  return _SumOverGeometries<int64_t>(node, false, [flag](Y3dGeometry *g) {
+    return Y3dGeometry_TextureMappingUpdate(g, flag);
+  });
 }
 
 uint32_t Y3dNodeHrc_ReplaceTexturePaths(Y3dNode *node, const char *directory)
 {
-  if (!node)
-    return 0;
-  uint32_t sum = 0;
-  for (Y3dGeometry *g : _Geometries(node, [](Y3dNode *n, auto visit) {
-         y3d_scene::ForEachBranchNode(n, visit);
-       }))
-    sum += Y3dGeometry_ReplaceTexturePaths(g, directory);
-  return sum;
+  return _SumOverGeometries<uint32_t>(node, true, [directory](Y3dGeometry *g) {
+    return Y3dGeometry_ReplaceTexturePaths(g, directory);
+  });
 }
 
 uint32_t Y3dGeometry_ReplaceTexturePaths(Y3dGeometry *geometry, const char *directory)

@@ -50,12 +50,11 @@ TEST(Y3dNodeHrc_ReplaceTexturePaths, DirectoryOrFileNamePart)
 
   // A face takes its poly group's material.
   Y3dFace *face = (Y3dFace *)NewObject(&Y3dFace_class);
-  EXPECT_EQ(Y3dGeometry_ReplaceTexturePaths(&face->VertexGeometry.Geometry, "/f"), 0u);
-  Y3dPolyGroup *group = (Y3dPolyGroup *)YObject_New(&Y3dPolyGroup_class);
-  group->Base.Header.RefCnt = 1;
+  ASSERT_NE(face->PolyGroup, nullptr);
+  EXPECT_EQ(Y3dGeometry_ReplaceTexturePaths(&face->VertexGeometry.Geometry, "/f"), 0u)
+      << "no material";
   material->Header.RefCnt++;
-  group->Material = material;
-  face->PolyGroup = group;
+  face->PolyGroup->Material = material;
   EXPECT_EQ(Y3dGeometry_ReplaceTexturePaths(&face->VertexGeometry.Geometry, "/f"), 3u);
   EXPECT_EQ(Names(material)[0], "/f/wood.png");
 
