@@ -52,14 +52,20 @@ private:
 // order first met, and which of them are transformed already.
 class _Geometries {
 public:
-  void Collect(Y3dModel *model)
+  // Those of the models of the branch.
+  explicit _Geometries(Y3dNode *branch)
   {
-    for (int64_t i = 0; i < model->Objects_Count; i++) {
-      Y3dObject *object = model->Objects[i];
-      if (_Y_IsSubClass(object->Header.Class, &Y3dGeometry_class.Core) &&
-          std::find(List.begin(), List.end(), object) == List.end())
-        List.push_back(object);
-    }
+    y3d_scene::ForEachBranchNode(branch, [&](Y3dNode *n) {
+      if (!IsModel(n))
+        return;
+      Y3dModel *model = (Y3dModel *)n;
+      for (int64_t i = 0; i < model->Objects_Count; i++) {
+        Y3dObject *object = model->Objects[i];
+        if (_Y_IsSubClass(object->Header.Class, &Y3dGeometry_class.Core) &&
+            std::find(List.begin(), List.end(), object) == List.end())
+          List.push_back(object);
+      }
+    });
   }
   // Transforms each geometry of the model that no model transformed yet.
   void Transform(Y3dModel *model, const Y3dMatrix G)
@@ -80,6 +86,20 @@ private:
   std::vector<Y3dObject *> List;
   std::vector<bool> Done;
 };
+
+// The starting state: M the given matrix (the identity when null), G the
+// identity, no scaling.
+_FreezeState _Start(const float *M)
+{
+  _FreezeState s;
+  if (M)
+    Y3dMatrix_Copy(M, s.M);
+  else
+    Y3dMatrix_LoadIdentity(s.M);
+  Y3dMatrix_LoadIdentity(s.G);
+  s.c[0] = s.c[1] = s.c[2] = 1;
+  return s;
+}
 
 // The global matrix becomes M, the normal matrix the transposed inverse of
 // its 3x3 part.
@@ -124,16 +144,10 @@ uint32_t Y3dNodeHrc_FreezeRotation(Y3dNode *node)
 {
   if (!node)
     return 0;
-  _FreezeState s;
-  Y3dMatrix_LoadIdentity(s.M);
-  Y3dMatrix_LoadIdentity(s.G);
-  s.c[0] = s.c[1] = s.c[2] = 1;
+  // The branch as a hierarchy of its own.
+  _FreezeState s = _Start(nullptr);
   _FreezeStack stack(s);
-  _Geometries geometries;
-  y3d_scene::ForEachBranchNode(node, [&](Y3dNode *n) {
-    if (IsModel(n))
-      geometries.Collect((Y3dModel *)n);
-  });
+  _Geometries geometries(node);
 
   y3d_scene::ForEachBranchNode(node, [&](Y3dNode *n) {
     if (!IsModel(n))
@@ -167,19 +181,9 @@ uint32_t Y3dNodeHrc_FreezeScaling(Y3dNode *node)
 {
   if (!node)
     return 0;
-  _FreezeState s;
-  if (node->Parent)
-    Y3dMatrix_Copy(node->Parent->GlobalMatrix, s.M);
-  else
-    Y3dMatrix_LoadIdentity(s.M);
-  Y3dMatrix_LoadIdentity(s.G);
-  s.c[0] = s.c[1] = s.c[2] = 1;
+  _FreezeState s = _Start(node->Parent ? node->Parent->GlobalMatrix : nullptr);
   _FreezeStack stack(s);
-  _Geometries geometries;
-  y3d_scene::ForEachBranchNode(node, [&](Y3dNode *n) {
-    if (IsModel(n))
-      geometries.Collect((Y3dModel *)n);
-  });
+  _Geometries geometries(node);
 
   // From the root of the hierarchy, so that the saves and restores of the
   // nodes before the branch balance; only the branch is changed.
