@@ -116,12 +116,22 @@ TEST_F(CustomObjects, Placements)
   EXPECT_NE(printed.find("Y3dObject_CustomNew()"), std::string::npos);
   EXPECT_EQ(hierarchy, nullptr);
 
-  // No parent and no node: a new root hierarchy, whatever the mode.
+  // No parent and no node: a new root hierarchy, whatever the mode, and
+  // the scene's callbacks hear of it.
+  std::vector<int32_t> reasons;
+  Y3dScene_CallbackAdd(
+      Scene, 0xffffffff,
+      [](void *, void *data, Y3dCallbackReason *r) {
+        ((std::vector<int32_t> *)data)->push_back(r->Reason);
+      },
+      &reasons);
   const int64_t roots = Scene->RootNodes_Count;
   Y3dObject_CustomNew(Scene, nullptr, nullptr, "Torus", Component, 1, 0, &hierarchy);
   ASSERT_NE(hierarchy, nullptr);
   ASSERT_EQ(Scene->RootNodes_Count, roots + 1);
   EXPECT_EQ(Scene->RootNodes[roots], &hierarchy->Node);
+  EXPECT_NE(std::find(reasons.begin(), reasons.end(), Y3DREASON_HIERARCHY_ADDED), reasons.end());
+  Y3dScene_RemoveAllCallbacks(Scene);
 
   // Mode 2 after the second of three children.
   Y3dModel *P = Root("P"), *a = NewModel("a"), *b = NewModel("b"), *c = NewModel("c");
