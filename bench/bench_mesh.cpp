@@ -1,8 +1,9 @@
 // Mesh topology and normals on a large generated mesh (a wavy grid of
 // quads): edges with winged edges from the polygons, the vertex-link cache
-// with polygon corners, and a group's per-corner normals by angle; OpenMesh
-// builds its half-edge connectivity and vertex normals for the same mesh in
-// the same run.
+// with polygon corners, a group's per-corner normals by angle and vertex
+// normals over the polygons of nearby vertices; OpenMesh builds its
+// half-edge connectivity and vertex normals for the same mesh in the same
+// run.
 #include "y3d.h"
 
 #include <OpenMesh/Core/Mesh/PolyMesh_ArrayKernelT.hh>
@@ -91,6 +92,17 @@ void BM_RefreshNormals(benchmark::State &state)
   state.SetItemsProcessed(state.iterations() * g.Group->Polygons_Count);
 }
 BENCHMARK(BM_RefreshNormals)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Vertex normals averaged over the polygons of every vertex within the
+// merge distance: a KD point map of the vertices, one query per vertex.
+void BM_GenerateVertexNormals(benchmark::State &state)
+{
+  _Grid &g = _Shared();
+  for (auto _ : state)
+    Y3dMesh_GenerateVertexNormals(g.Mesh);
+  state.SetItemsProcessed(state.iterations() * g.Mesh->VertexGeometry.NumOfVertices);
+}
+BENCHMARK(BM_GenerateVertexNormals)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 using OMesh = OpenMesh::PolyMesh_ArrayKernelT<>;
 

@@ -38,6 +38,7 @@
 #include "y3d/Scene.h"
 #include "y3d/SceneQueries.h"
 #include "y3d/Selection.h"
+#include "y3d/SnapToSurface.h"
 #include "y3d/SceneImages.h"
 #include "y3d/Bevel.h"
 #include "y3d/Library.h"

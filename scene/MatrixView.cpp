@@ -1,6 +1,8 @@
 // Viewing and projection matrices: the look-at view, its camera-to-world
-// inverse, and OpenGL's orthographic, frustum and perspective projections.
+// inverse, OpenGL's orthographic, frustum and perspective projections, and
+// the inverse of the projection of a window point.
 #include "y3d/Matrix.h"
+#include "y3d/Transform.h"
 
 #include "Vec3.h"
 
@@ -97,4 +99,23 @@ void Y3dMatrix_SetPerspective(Y3dMatrix m, float fovDegrees, float aspect, float
   m[10] = (n + f) / (n - f);
   m[11] = -1;
   m[14] = (float)(2.0 * n * f / (n - f));
+}
+
+int Y3d_UnProject(const int64_t viewport[4], const Y3dMatrix projection,
+                  const Y3dMatrix modelView, float point[3], double winX, double winY,
+                  double winZ)
+{
+  Y3dMatrix product, m;
+  Y3dMatrix_Mult4x4_3(modelView, projection, product);
+  if (!Y3d_Matrix4x4Invert(product, m))
+    return 0;
+  const double nx = 2 * (winX - (double)viewport[0]) / (double)viewport[2] - 1;
+  const double ny = 2 * (winY - (double)viewport[1]) / (double)viewport[3] - 1;
+  const double nz = 2 * winZ - 1;
+  const double w = m[3] * nx + m[7] * ny + m[11] * nz + m[15];
+  if (w == 0)
+    return 0;
+  for (int c = 0; c < 3; c++)
+    point[c] = (float)((m[c] * nx + m[4 + c] * ny + m[8 + c] * nz + m[12 + c]) / w);
+  return 1;
 }

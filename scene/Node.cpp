@@ -35,7 +35,7 @@ void _Node_Init(YObject *header)
   memset(&node->BoundingBox, 0, sizeof node->BoundingBox);
   node->Selection = 0;
   node->Visible = 1;
-  node->Reserved = 0;
+  node->Highlight = 0;
   node->BranchOutputsEnabled = 1;
   node->SubCameras = 255;
 }

@@ -109,6 +109,7 @@ void _Object_Init(YObject *header)
   object->Selection = 0;
   object->VisibleFlags = 3;
   object->Visible = 1;
+  object->Highlight = 0;
 }
 
 void _Object_Copy(YObject *source, YObject *destination)

@@ -234,6 +234,30 @@ extern const Y3dObjectComponentClass Y3dVectorObjectComponent_classdesc;
 /* The registered "VectorTest" class, or null. */
 extern Y3dObjectComponentClass *Y3d_VectorObjectComponentClass;
 
+/* ---- Custom objects made by component classes ---- */
+
+/* The object the component's class builds, named after the class (made
+   unique in the scene when asked) and updated for display; an object the
+   class named already is returned as it is. */
+Y3dObject *Y3dObject_CustomNewInit(Y3dScene *scene, Y3dObjectComponent *component, uint8_t unique);
+/* A new model (not added to the scene) with the object the class builds
+   from its defaults; null for a class without an Update slot. */
+Y3dModel *Y3dModel_CustomObjectNew(Y3dScene *scene, Y3dObjectComponentClass *cls,
+                                   Y3dObject **objectOut, uint8_t unique);
+/* A new model (not added to the scene, always uniquely named after name or
+   the class) with the object the component's class builds. */
+Y3dModel *Y3dModel_CustomObjectNewInit(Y3dScene *scene, Y3dObjectComponent *component,
+                                       Y3dObject **objectOut, const char *name, uint8_t unique);
+/* Makes the object and places it: mode 1 into the model node, 2 a model
+   after node among parent's children (node's parent when parent is null), 3
+   a root hierarchy after node's; without parent and node always 3, without
+   node 2. The model made goes to hierarchyOut. */
+Y3dObject *Y3dObject_CustomNew(Y3dScene *scene, Y3dNode *parent, Y3dNode *node, const char *name,
+                               Y3dObjectComponent *component, int32_t mode, uint8_t unique,
+                               Y3dModel **hierarchyOut);
+/* A new model (not added to the scene) driven by a component of the class. */
+Y3dModel *Y3dModel_CustomNew(Y3dScene *scene, Y3dNodeComponentClass *cls, uint8_t unique);
+
 Y_END_DECLS
 
 #endif

@@ -116,6 +116,13 @@ void Y3dMatrix_SetOrtho(Y3dMatrix m, float left, float right, float bottom, floa
 void Y3dMatrix_SetFrustum(Y3dMatrix m, float left, float right, float bottom, float top, float near,
                           float far);
 void Y3dMatrix_SetPerspective(Y3dMatrix m, float fovDegrees, float aspect, float near, float far);
+/* The point whose window coordinates are (winX, winY, winZ) under the
+   projection and model-view matrices and the viewport (x, y, width,
+   height): 1 with the point written, 0 for a singular product or a point at
+   infinity. */
+int Y3d_UnProject(const int64_t viewport[4], const Y3dMatrix projection,
+                  const Y3dMatrix modelView, float point[3], double winX, double winY,
+                  double winZ);
 
 /* The quaternion of m's rotation (its 3x3 part). */
 void Y3dMatrix_ToQuaternion(const Y3dMatrix m, Y3dQuaternion *out);

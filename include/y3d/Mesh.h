@@ -255,6 +255,32 @@ int64_t Y3dMeshPolyGroup_NumOfSelectedEdges(Y3dMesh *mesh, Y3dPolyGroup *group);
 /* The geometry operations' part: per-vertex normals into the mesh's Normal
    attribute, vertices closer than CoincidenceDistance taken as one. */
 void Y3dMesh_GenerateVertexNormals(Y3dMesh *mesh);
+/* Each vertex moved by the distance along the unit sum of the normals of
+   the polygons that use it: a new array of 3 floats per vertex, or null
+   without vertices or memory. */
+float *Y3dMesh_GetRayDisplacements(Y3dMesh *mesh, float distance);
+
+/* Where a surface point was drawn: its render triangle and the weights of
+   the triangle's second and third corners. */
+typedef struct Y3dSurfacePointRecord {
+  Y3dRTriangle *Triangle;         /* null when no render-group cache was given */
+  float Weight1;
+  float Weight2;
+} Y3dSurfacePointRecord;
+
+/* n points spread over the mesh's poly groups (or only polyGroup) by area,
+   the same for the same seed: 3 floats each, 6 with the unit normal. A
+   density texture (textureIndex of the material, densityMode 4096: the mean
+   of red, green and blue) thins them. renderGroupCache, when given, keeps
+   the render poly groups (one per poly group) between calls; recordsOut,
+   when given, receives a new record per point. Null for a mesh without
+   triangles, and when the density texture accepts too few points (after
+   1000 draws per point asked for). */
+float *Y3dMesh_GenerateSurfacePoints(Y3dModel *model, Y3dMesh *mesh, Y3dPolyGroup *polyGroup,
+                                     int64_t n, uint32_t seed, int withNormals,
+                                     int32_t textureIndex, int32_t densityMode,
+                                     Y3dRPolyGroup ***renderGroupCache,
+                                     Y3dSurfacePointRecord **recordsOut);
 /* The texture-mapping part: clears view-flag bits of one mapper. */
 void _Y3dTextureMapper_ClearViewFlags(YObject *mapper, uint8_t bits);
 

@@ -57,7 +57,7 @@ struct Y3dNode {
   Y3dBBox BoundingBox;
   int32_t Selection;
   uint8_t Visible;
-  uint8_t Reserved;
+  uint8_t Highlight;              /* set while the pointer is over the node */
   uint8_t BranchOutputsEnabled;
   uint32_t SubCameras;
 };
@@ -165,6 +165,52 @@ enum {
   Y3DUNSELECT_SPLINE_CVS = 0x40,
   Y3DUNSELECT_TEXTURE_MAPPERS = 0x200
 };
+
+/* Operations on branches. Copy flag of Y3dNode_Copy: the copy's name is
+   made unique within the scene. */
+enum { Y3DNODECOPY_UNIQUE_NAME = 0x2 };
+/* Bake the rotations and scalings (or only the scalings) of the node's
+   branch into its geometry: the number of distinct geometries met. */
+uint32_t Y3dNodeHrc_FreezeRotation(Y3dNode *node);
+uint32_t Y3dNodeHrc_FreezeScaling(Y3dNode *node);
+/* A copy of the node's branch, not added to the scene; only the root copy's
+   name follows the unique-name flag. */
+Y3dNode *Y3dNodeHrc_BranchCopy(Y3dScene *scene, Y3dNode *node, uint16_t copyFlags, uint8_t share,
+                               uint32_t typeMask, uint8_t visibleOnly, uint8_t update);
+Y3dNode *Y3dNodeHrc_NearestCommonAncestor(Y3dNode **nodes, int64_t count);
+/* Calls the remove slots of the node's components: the model's change
+   flags (0 for other nodes); for the branch, their OR. */
+uint32_t Y3dNode_CallRemoveProcs(Y3dNode *node);
+void Y3dNodeHrc_CreateEdgesFromPolyData(Y3dNode *node);
+/* Over the distinct geometries of the models from the node to the end of
+   its hierarchy: the sum of their texture-mapping updates. */
+int64_t Y3dNodeHrc_TextureMappingUpdate(Y3dNode *node, int flag);
+/* The texture file names of the branch's geometries moved into directory
+   (null: the file-name part alone): the number of names rewritten. */
+uint32_t Y3dNodeHrc_ReplaceTexturePaths(Y3dNode *node, const char *directory);
+uint32_t Y3dGeometry_ReplaceTexturePaths(Y3dGeometry *geometry, const char *directory);
+uint32_t _Material_ReplaceTexturePaths(Y3dMaterial *material, const char *directory);
+/* Turns the aimed camera models of the branch to their targets. */
+void Y3dNode_BranchUpdateCameras(Y3dScene *scene, Y3dNode *node);
+/* The application's: a copy of the node (its objects shared or copied by
+   the type mask, the visible and the selected flags), and the change flags
+   of a model's objects. */
+Y3dNode *Y3dNode_Copy(Y3dScene *scene, Y3dNode *node, uint16_t copyFlags, uint8_t shareObjects,
+                      uint32_t typeMask, uint8_t visibleOnly, uint8_t selectedOnly);
+uint32_t Y3dModel_GetChangeFlagsByObjects(Y3dModel *model);
+
+/* Small services for plug-ins. */
+void Y3dModel_SelectObjects(Y3dModel *model);
+/* The translation column of the model's world matrix (three floats). */
+const float *Y3dModel_GetGlobalPosition(Y3dModel *model);
+/* The first object whose class is cls or derives from it, or null. */
+Y3dObject *Y3dModel_GetObjectByClass(Y3dModel *model, const YClass *cls);
+/* Shows the vector from start to end as a "VectorTest" spline of the model
+   (made when null), with an arrow head when asked: the model, or null when
+   spline is given but is not a spline. */
+Y3dModel *Y3d_VectorTest(Y3dModel *model, Y3dSpline *spline, Y3dSpline **splineOut,
+                         int arrow, float startX, float startY, float startZ, float endX,
+                         float endY, float endZ);
 
 /* Services of the materials and the display that hierarchies call. */
 void Y3dObject_CollectMaterials(Y3dNode *node, Y3dObject *object, Y3dMaterial ***list,

@@ -65,7 +65,8 @@ typedef struct Y3dSchemObject {
   float Scale;                    /* 1.0 after init */
   float Layout[8];                /* layout state of the schematics view */
   uint8_t BranchExpanded;         /* 1 after init */
-  uint8_t Reserved[2];
+  uint8_t Highlight;              /* set while the pointer is over the item */
+  uint8_t Reserved;
 } Y3dSchemObject;
 
 /* The fields that follow the object header in every scene object and node. */
@@ -102,6 +103,7 @@ struct Y3dObject {
   uint8_t Selection;
   uint16_t VisibleFlags;          /* 3 after init */
   uint8_t Visible;                /* 1 after init */
+  uint8_t Highlight;              /* set while the pointer is over the object */
 };
 
 typedef void (*Y3dObjectSlotFunc)(void);

@@ -82,7 +82,7 @@ typedef struct Y3dPolyGroup {
   uint8_t ReceivesShadows;
   uint8_t Selected;
   uint8_t Visible;
-  uint8_t DisplayFlags;
+  uint8_t HighlightFlags;         /* bit 1: the pointer is over the group */
   uint32_t DisplayMode;
   uint16_t EdgeState;
   float VectorDrawScale;

@@ -5,6 +5,7 @@
 #ifndef Y3D_SCENEQUERIES_H
 #define Y3D_SCENEQUERIES_H
 
+#include "y3d/PolyGroup.h"
 #include "y3d/Scene.h"
 #include "ycore/ResourceBinary.h"
 
@@ -61,6 +62,91 @@ enum { Y3DCOLLECT_CONTEXT_OBJECTS = 0x100 };
 int64_t Y3dScene_CollectClassesAndObjects(Y3dScene *scene, Y3dNode **roots, int64_t numOfRoots,
                                           YResContext *context, uint32_t flags,
                                           Y3dObject ***list, int64_t *count);
+
+/* ---- The single selection, node lists, highlights, callbacks and
+   shadeables ---- */
+
+/* A picked or selected item. */
+typedef struct Y3dItem {
+  uint32_t type;                  /* Y3DITEM_* */
+  Y3dModel *model;
+  Y3dObject *object;
+  YObject *subObject;             /* the spline, contour spline or poly group */
+  int64_t index;                  /* contour: 0 the exterior, j + 1 hole j */
+  int64_t word;
+  int64_t pointIndex;             /* the CV that starts the selected segment */
+} Y3dItem;
+
+/* A list of pointers with its capacity. */
+typedef struct Y3dPointerList {
+  void **Pointers;
+  int64_t Count;
+  int64_t CountAllocated;
+} Y3dPointerList;
+
+/* The first selected item of the wanted types (Y3DITEM_* bits), written
+   into item: its type, or 0. Mode bits 2 and 3 (values 4 and 8) keep only
+   visible or only hidden objects of models selected as a whole. */
+uint32_t Y3dScene_GetSingleSelection(Y3dScene *scene, Y3dItem *item, uint32_t wanted,
+                                     uint32_t mode);
+int Y3dAnimationChannel_TargetSelected(Y3dAnimationChannel *channel);
+
+/* Every node (or those whose Selection has a bit of the mask) into a new
+   list stored into list (one reference each when counted; freed when list
+   is null): the number of nodes. Y3dScene_GetSelectedNodes first releases
+   what a counted list holds. */
+int64_t Y3dScene_GetNodes(Y3dScene *scene, uint8_t counted, Y3dPointerList *list);
+int64_t Y3dScene_GetSelectedNodes(Y3dScene *scene, uint32_t mask, uint8_t counted,
+                                  Y3dPointerList *list);
+void Y3dScene_WalkNodes(Y3dScene *scene, void (*function)(Y3dNode *, void *), void *data);
+void Y3dScene_WalkObjects(Y3dScene *scene, void (*function)(Y3dModel *, Y3dObject *, void *),
+                          void *data);
+
+/* Flags of Y3dScene_UnhighlightAll. */
+enum {
+  Y3DUNHIGHLIGHT_NODES = 0x1,
+  Y3DUNHIGHLIGHT_CURVES = 0x80,
+  Y3DUNHIGHLIGHT_TEXTURE_POINTS = 0x100
+};
+/* 1 when a highlight that counts was set. */
+uint8_t Y3dScene_UnhighlightAll(Y3dScene *scene, uint32_t flags);
+
+Y3dSceneCallback *Y3dScene_CallbackAdd(Y3dScene *scene, uint32_t mask,
+                                       Y3dSceneCallbackFunc function, void *data);
+/* Removes every record of the function and data: how many. */
+int64_t Y3dScene_CallbackRemove(Y3dScene *scene, Y3dSceneCallbackFunc function, void *data);
+
+/* A shadeable as a record: each field holds a reference. */
+typedef struct Y3dShadeableRec {
+  Y3dModel *model;
+  Y3dObject *object;
+  Y3dPolyGroup *polyGroup;        /* null for a point set or a face without one */
+} Y3dShadeableRec;
+
+/* A material and the shadeables it draws (no references). */
+typedef struct Y3dMaterialShadeables {
+  Y3dMaterial *Material;
+  Y3dPointerList Shadeables;
+} Y3dMaterialShadeables;
+
+typedef struct Y3dMaterialShadeablesList {
+  Y3dMaterialShadeables *Records;
+  int64_t Count;
+  int64_t CountAllocated;
+} Y3dMaterialShadeablesList;
+
+/* Appends the shadeables drawn with the material: the list's count. */
+int64_t Y3dScene_MaterialCollectShadeables(Y3dScene *scene, Y3dMaterial *material,
+                                           Y3dPointerList *list);
+/* One record per material in the order first met: the number of materials. */
+int64_t Y3dScene_CollectMaterialsAndShadeables(Y3dScene *scene, Y3dMaterialShadeablesList *out);
+void Y3dMaterialShadeablesList_FreeContents(Y3dMaterialShadeablesList *list);
+/* New Y3dShadeableRec records of the shadeables whose material holds the
+   texture, each geometry once: their number. */
+int64_t Y3dScene_TextureCollectShadeableRecs(Y3dScene *scene, Y3d2DTexture *texture,
+                                             Y3dPointerList *out);
+/* Releases the records' references, the records and the array. */
+void Y3dShadeableRecs_Free(Y3dPointerList *list);
 
 Y_END_DECLS
 

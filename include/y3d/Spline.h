@@ -124,6 +124,20 @@ float Y3d_PointClosestPointOnSegment(const float point[3], float closest[3], flo
 int64_t Y3dSpline_CVInsertBetween(Y3dSpline *spline, const Y3dMatrix m, float closest[3],
                                   Y3dRay *ray, Y3dSplineCV *newCV);
 
+/* Frames along the spline: 4 x 4 matrices whose x, y and z axes are the
+   side, the up vector and the path direction, at the tessellation points
+   (count -1: one per CV) or at arc-length parameters (negative: an identity
+   frame). Normal source 1 takes the CVs' normals, 2 the fixed normal, any
+   other value carries the up vector along. The frames array and every
+   asked-for output grow to count entries. 0, or -60 when memory runs out. */
+int Y3dSpline_GetTransforms(Y3dSpline *spline, const float *matrix, const float *parameters,
+                            int64_t count, int source, const float *fixed, Y3dMatrix **frames,
+                            int64_t *framesAllocated, float **positions, float **tangents,
+                            float **normals, float **angleCosines);
+void _SplineTransformsAtTesselationPoints(Y3dSpline *spline, int source, const float *fixed,
+                                          int64_t count, float *positions, float *tangents,
+                                          float *normals, float *angleCosines, Y3dMatrix *frames);
+
 /* Construction helpers and CSV import. */
 Y3dSpline *Y3dSpline_FromPositions(const float *positions, int64_t count, int closed);
 void Y3d_CreateVectorArrow(Y3dSplineCV *cvs, float ex, float ey, float ez);

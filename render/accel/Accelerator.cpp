@@ -384,8 +384,9 @@ void Y3dRWAccelerator_FreeContents(Y3dRWAccelerator *thread, pthread_mutex_t *mu
 
 void Y3dAccelerators_Init(void)
 {
-  static bool registered = false;
-  if (registered)
+  // Registered once, and again after the component classes were freed.
+  if (Y3dAcceleratorObjectComponent_class &&
+      Y3dObjectComponent_ClassByName("Y3dObjectAccelerator") == Y3dAcceleratorObjectComponent_class)
     return;
   Y3dObjectComponentClass description = {};
   description.Name = (char *)"Y3dObjectAccelerator";
@@ -395,7 +396,6 @@ void Y3dAccelerators_Init(void)
   description.Init = _ComponentInit;
   description.Free = _ComponentFree;
   Y3dAcceleratorObjectComponent_class = Y3dObjectComponent_ClassRegister(&description);
-  registered = true;
 }
 
 int Y3dRay_IntersectBVHAndCustomShapes(Y3dRWAccelerator *thread, Y3dRay *ray, void *exclude,

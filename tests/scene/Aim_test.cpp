@@ -140,6 +140,28 @@ TEST_F(AimTest, UpdateTurnsTheAffectedModelsAndAsksForTheirFlags)
   EXPECT_NE(printed.find("no AffectedNodes"), std::string::npos);
 }
 
+// After a scene was read or a branch moved, the aimed camera models of the
+// branch turn to their targets and their cameras' lens values follow.
+TEST_F(AimTest, BranchUpdateCamerasTurnsAimedCameraModels)
+{
+  Y3dCamera *camera = (Y3dCamera *)NewObject(&Y3dCamera_class);
+  camera->FocalLength = 50;
+  camera->Aperture = 2;
+  Y3dModel_AppendObject(Camera, &camera->Object);
+  Place(Camera, 10, 0, 0);
+  Y3dNode_BranchUpdateCameras(Scene, &Camera->Node);
+  EXPECT_FLOAT_EQ(camera->LensDiameter, 25);
+  const float back[3] = {0, 0, -1};
+  EXPECT_LT(glm::length(AimedAxis(Camera->Node.GlobalMatrix, back) - glm::vec3(-1, 0, 0)), 1e-5f);
+  // The target itself is aimed at nothing: it stays as it is.
+  Y3dMatrix before;
+  Y3dMatrix_Copy(Target->Node.GlobalMatrix, before);
+  Y3dNode_BranchUpdateCameras(Scene, &Target->Node);
+  EXPECT_TRUE(Y3dMatrix_Equal(before, Target->Node.GlobalMatrix));
+  Y3dModel_RemoveObjects(Camera);
+  Release(camera);
+}
+
 TEST_F(AimTest, AimPointNodeTurnsTheComponentsOwnNode)
 {
   Y3dAimConstraintNodeComponent *own = Info;

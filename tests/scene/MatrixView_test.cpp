@@ -1,6 +1,8 @@
 // Viewing and projection matrices against GLM's lookAt, ortho, frustum and
-// perspective.
+// perspective, and un-projection against Mesa's GLU.
 #include "MathTest.h"
+
+#include <GL/glu.h>
 
 namespace matrixview_test {
 
@@ -87,6 +89,45 @@ TEST(Y3dMatrixView, LookAtNormalisesOnlyTheViewingDirection)
   for (int i : {0, 1, 2, 4, 5, 6, 8, 9, 10})
     EXPECT_EQ(view[i], 0) << i;
   EXPECT_EQ(view[15], 1);
+}
+
+// Window points un-projected as gluUnProject does, for perspective and
+// orthographic views; singular products and points at infinity give 0.
+TEST(Y3dMatrixView, UnProjectMatchesGlu)
+{
+  Y3dMatrix projections[2], view;
+  Y3dMatrix_SetPerspective(projections[0], 50, 1.5f, 0.5f, 200);
+  Y3dMatrix_SetOrtho(projections[1], -4, 4, -3, 3, -10, 10);
+  const float eye[3] = {3, 4, 10}, interest[3] = {0, 1, 0};
+  Y3dMatrix_SetLookAt(view, eye, interest, nullptr);
+  const int64_t viewport[4] = {10, 20, 640, 480};
+  const GLint glViewport[4] = {10, 20, 640, 480};
+  const double windows[][3] = {{10, 20, 0}, {330, 260, 0.5}, {649, 499, 1}, {100.5, 400.25, 0.9}};
+  for (const Y3dMatrix &projection : projections)
+    for (const auto &w : windows) {
+      GLdouble model[16], proj[16], x, y, z;
+      for (int i = 0; i < 16; i++)
+        model[i] = view[i], proj[i] = projection[i];
+      ASSERT_EQ(gluUnProject(w[0], w[1], w[2], model, proj, glViewport, &x, &y, &z), GL_TRUE);
+      float p[3];
+      ASSERT_EQ(Y3d_UnProject(viewport, projection, view, p, w[0], w[1], w[2]), 1);
+      const double tolerance = 1e-4 * std::max({1.0, fabs(x), fabs(y), fabs(z)});
+      EXPECT_NEAR(p[0], x, tolerance);
+      EXPECT_NEAR(p[1], y, tolerance);
+      EXPECT_NEAR(p[2], z, tolerance);
+    }
+
+  Y3dMatrix singular = {};
+  float p[3] = {7, 7, 7};
+  EXPECT_EQ(Y3d_UnProject(viewport, singular, view, p, 0, 0, 0), 0);
+  EXPECT_EQ(p[0], 7);
+  // A projection whose inverse sends the far window centre to w = 0.
+  Y3dMatrix infinite;
+  Y3dMatrix_LoadIdentity(infinite);
+  infinite[15] = 0;
+  infinite[11] = 1;
+  infinite[14] = 1;
+  EXPECT_EQ(Y3d_UnProject(viewport, infinite, Y3d_IdentityMatrix, p, 330, 260, 1), 0);
 }
 
 } // namespace matrixview_test

@@ -122,17 +122,29 @@ TEST(Y3dMesh_Normals, RecomputeAndVertexNormals)
   TestMesh t;
   t.Points({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}});
   Y3dPolyGroup *g = t.Group({{0, 1, 2, 3}, {0, 4, 1}}, Y3DVERTEXNODE_NORMAL);
-  SceneStandIns_Reset();
   Y3dMesh_RecomputeNormals(t.M, 1, 1);
   EXPECT_EQ(t.M->VertexLinksContent, 3);
   EXPECT_EQ(g->Polygons[0].Normal[2], 1);
   EXPECT_EQ(g->Polygons[1].Normal[1], 1);
   EXPECT_TRUE(g->Base.DisplayInvalid & Y3DPOLYGROUP_NODE_NORMALS_CHANGED);
-  EXPECT_TRUE(SceneStandIns.Calls.empty()); // no Normal vertex attribute
+  const YResourceList none = {t.V.VertexAttributes, t.V.NumOfVertexAttributes};
+  EXPECT_LT(YResource_Offset(&none, Y3dVtxAttribute_Normal, nullptr, 0, nullptr), 0)
+      << "without a Normal vertex attribute no vertex normals are made";
   Y3dVertexGeometry_VertexAttributeAdd(&t.V, Y3dVtxAttribute_Normal, "Normal", YRESTYPE_FLOAT32,
                                        3, nullptr);
   Y3dMesh_RecomputeNormals(t.M, 0, 1);
-  EXPECT_EQ(SceneStandIns.Calls, (std::vector<std::string>{"Y3dMesh_GenerateVertexNormals"}));
+  {
+    // Vertex 0 lies on both polygons, vertex 2 only on the square.
+    const YResourceList list = {t.V.VertexAttributes, t.V.NumOfVertexAttributes};
+    const int64_t at = YResource_Offset(&list, Y3dVtxAttribute_Normal, nullptr, 0, nullptr);
+    ASSERT_GE(at, 0);
+    float n0[3], n2[3]; // attributes need not be aligned
+    memcpy(n0, (char *)t.V.Vertices + at, sizeof n0);
+    memcpy(n2, (char *)t.V.Vertices + 2 * t.V.VertexSize + at, sizeof n2);
+    EXPECT_NEAR(n0[1], sqrtf(0.5f), 1e-6f);
+    EXPECT_NEAR(n0[2], sqrtf(0.5f), 1e-6f);
+    EXPECT_EQ(n2[2], 1);
+  }
 
   // From polygon normals: the outer corners' polygons, averaged.
   float *n = Y3dMesh_GetVertexNormals(&t.V, 1);

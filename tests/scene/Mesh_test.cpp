@@ -117,9 +117,8 @@ TEST(Y3dMesh, UpdateForDisplaySteps)
   EXPECT_EQ(mapper.ViewFlags, 0);
   EXPECT_GT(g->MappingStamp, stamp); // the texture mapping was redone
   // Without a Normal attribute no per-vertex normals are generated.
-  EXPECT_EQ(std::find(SceneStandIns.Calls.begin(), SceneStandIns.Calls.end(),
-                      "Y3dMesh_GenerateVertexNormals"),
-            SceneStandIns.Calls.end());
+  const YResourceList attributes = {t.V.VertexAttributes, t.V.NumOfVertexAttributes};
+  EXPECT_LT(YResource_Offset(&attributes, Y3dVtxAttribute_Normal, nullptr, 0, nullptr), 0);
   t.V.TextureMappers = nullptr;
   t.V.TextureMappers_Count = 0;
   g->Base.TextureMappers = nullptr;

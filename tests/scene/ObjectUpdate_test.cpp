@@ -93,9 +93,7 @@ protected:
     Dependant.Owner = &Owner->Header;
     Dependant.InputChanged = _InputChanged;
     Scene = Y3dScene_New("Scene");
-    Scene->Callbacks = (Y3dSceneCallback *)malloc(sizeof(Y3dSceneCallback));
-    Scene->Callbacks[0] = {_Callback, nullptr, 0xFFFFFFFF};
-    Scene->NumOfCallbacks = 1;
+    Y3dScene_CallbackAdd(Scene, 0xFFFFFFFF, _Callback, nullptr);
   }
   void TearDown() override
   {

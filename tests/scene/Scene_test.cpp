@@ -24,9 +24,7 @@ struct SceneTest : BuiltIns {
     Y3d_AddBuiltInAnimationClasses();
     g_reasons.clear();
     Scene = Y3dScene_New("Scene");
-    Scene->Callbacks = (Y3dSceneCallback *)malloc(sizeof(Y3dSceneCallback));
-    Scene->Callbacks[0] = {_Record, nullptr, 0xFFFFFFFF};
-    Scene->NumOfCallbacks = 1;
+    Y3dScene_CallbackAdd(Scene, 0xFFFFFFFF, _Record, nullptr);
   }
   void TearDown() override
   {

@@ -25,13 +25,13 @@ protected:
     Y3dScene_NodeHrcAdd(Scene, &Root->Node, 0);
     Y3dScene_NodeHrcAdd(Scene, &Other->Node, 0);
     Y3dScene_ObjectsUpdateModelList(Scene);
-    Scene->Callbacks = (Y3dSceneCallback *)calloc(1, sizeof(Y3dSceneCallback));
-    Scene->Callbacks[0] = {[](void *, void *data, Y3dCallbackReason *reason) {
-                             EXPECT_EQ(reason->Reason, 22);
-                             ++*(int *)data;
-                           },
-                           &Calls, 0xFFFFFFFF};
-    Scene->NumOfCallbacks = 1;
+    Y3dScene_CallbackAdd(
+        Scene, 0xFFFFFFFF,
+        [](void *, void *data, Y3dCallbackReason *reason) {
+          EXPECT_EQ(reason->Reason, 22);
+          ++*(int *)data;
+        },
+        &Calls);
   }
   void TearDown() override
   {

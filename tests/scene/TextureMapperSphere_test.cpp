@@ -28,7 +28,6 @@ TEST(Y3dMinSphereMapper, SphereAndWireSphereRanges)
     {0, 1, 0, 1, 0, 0, 0, 360, 90, -90, 1, 1, 2, 2},       // no counts: one line
   };
   for (const auto &c : cases) {
-    SceneStandIns.WireSpheres.clear();
     m->SOffset = c.SOffset;
     m->SScaling = c.SScaling;
     m->TOffset = c.TOffset;
@@ -40,19 +39,19 @@ TEST(Y3dMinSphereMapper, SphereAndWireSphereRanges)
     EXPECT_EQ(sphere->Center[0], 0);
     EXPECT_FLOAT_EQ(sphere->Radius, 1.0001f); // the smallest sphere and its slack
     EXPECT_EQ(m->MapTOffset, c.TOffset);
-    ASSERT_EQ(SceneStandIns.WireSpheres.size(), 1u);
-    const auto &w = SceneStandIns.WireSpheres[0];
-    EXPECT_EQ(w.LonMajor, c.SCount);
-    EXPECT_EQ(w.LatMajor, c.TCount);
-    EXPECT_FLOAT_EQ(w.Radius, 1.0001f);
-    EXPECT_FLOAT_EQ(w.LonStart, c.B);
-    EXPECT_FLOAT_EQ(w.LonEnd, c.G);
-    EXPECT_FLOAT_EQ(w.LatStart, c.A);
-    EXPECT_FLOAT_EQ(w.LatEnd, c.V);
-    EXPECT_EQ(w.LonLines, c.O) << c.SOffset << " " << c.SCount;
-    EXPECT_EQ(w.LatLines, c.W) << c.TOffset << " " << c.TCount;
-    EXPECT_EQ(w.LonSteps, c.LonSteps);
-    EXPECT_EQ(w.LatSteps, c.LatSteps);
+    // The display mesh: one row of vertices per latitude step on the sphere,
+    // a closed ring when the longitudes go round.
+    const int64_t A = (int64_t)c.SCount * c.O * c.LonSteps, R = (int64_t)c.TCount * c.W * c.LatSteps;
+    if (A == 0)
+      continue;
+    const int64_t T = fabsf(c.G - c.B) == 360 ? A : A + 1;
+    const Y3dVertexGeometry &v = Display(m)->VertexGeometry;
+    ASSERT_EQ(v.NumOfVertices, T * (R + 1)) << c.SOffset << " " << c.SCount;
+    for (int64_t i = 0; i < v.NumOfVertices; i++) {
+      const float *p = (const float *)((const char *)v.Vertices + i * v.VertexSize);
+      EXPECT_NEAR(sqrtf(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]), 1.0001f, 1e-5f);
+    }
+    EXPECT_GT(Display(m)->NumOfEdges, 0);
   }
   EXPECT_STREQ(Display(m)->VertexGeometry.Geometry.Object.Header.Name, "Spherical");
   Release(m);

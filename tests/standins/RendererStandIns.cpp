@@ -28,4 +28,3 @@ int Y3d_IsActiveCameraInterestNode(Y3dNode *node)
   return node && node == SceneStandIns.ActiveCameraInterestNode;
 }
 
-uint32_t Y3dNodeHrc_CallRemoveProcs(Y3dNode *) { return 0; }

@@ -68,19 +68,36 @@ Y3dMaterial *Y3dObject_GetDrawingMaterial(Y3dNode *, Y3dObject *, int)
   return SceneStandIns.DrawingMaterial;
 }
 
-// The mesh's vertex normals: the call is recorded.
-void Y3dMesh_GenerateVertexNormals(Y3dMesh *)
+// The application's node copy: a node of the same class with the name (made
+// unique in the scene when asked), visibility, transform set and global
+// matrix, sharing the objects; each call is recorded.
+Y3dNode *Y3dNode_Copy(Y3dScene *scene, Y3dNode *node, uint16_t copyFlags, uint8_t, uint32_t,
+                      uint8_t, uint8_t selectedOnly)
 {
-  SceneStandIns.Calls.push_back("Y3dMesh_GenerateVertexNormals");
+  SceneStandIns.NodeCopies.push_back({node, copyFlags, selectedOnly});
+  Y3dNode *copy = (Y3dNode *)YObject_New(node->Header.Class);
+  if (!copy)
+    return nullptr;
+  const char *name = node->Header.Name ? node->Header.Name : "";
+  YObject_SetName(&copy->Header,
+                  (copyFlags & Y3DNODECOPY_UNIQUE_NAME) && scene
+                      ? Y3dScene_GetUniqueNodeName(scene, name)
+                      : strdup(name),
+                  0);
+  copy->Visible = node->Visible;
+  memcpy(copy->GlobalMatrix, node->GlobalMatrix, sizeof copy->GlobalMatrix);
+  if (_Y_IsSubClass(node->Header.Class, &Y3dModel_class)) {
+    Y3dModel *from = (Y3dModel *)node, *to = (Y3dModel *)copy;
+    Y3dTransformSet_Copy(&from->Transform, &to->Transform);
+    for (int64_t i = 0; i < from->Objects_Count; i++)
+      Y3dModel_AppendObject(to, from->Objects[i]);
+  }
+  return copy;
 }
 
-// The wire sphere: its arguments are recorded and the mesh is left as it is.
-int64_t Y3dMesh_CreateWireSphere(Y3dMesh *, const float *, int32_t lonMajor, int32_t lonLines,
-                                 int32_t lonSteps, int32_t latMajor, float radius, float lonStart,
-                                 float lonEnd, float latStart, float latEnd, int32_t latLines,
-                                 int32_t latSteps)
+// The application's change flags of a model's objects: what the tests set.
+uint32_t Y3dModel_GetChangeFlagsByObjects(Y3dModel *model)
 {
-  SceneStandIns.WireSpheres.push_back({lonMajor, lonLines, lonSteps, latMajor, radius, lonStart,
-                                       lonEnd, latStart, latEnd, latLines, latSteps});
-  return 0;
+  SceneStandIns.ChangeFlagModels.push_back(model);
+  return SceneStandIns.ModelChangeFlags;
 }

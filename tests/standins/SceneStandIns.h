@@ -1,7 +1,7 @@
 // Stand-ins for the scene library's parts that come later (unique names,
-// the scene's callbacks, materials and the wire sphere) and for the
-// application's log, box outlines and transform change flags, as the scene
-// tests drive and read them.
+// the scene's callbacks and materials) and for the application's log, box
+// outlines, node copies and change flags, as the scene tests drive and read
+// them.
 #pragma once
 
 #include "y3d.h"
@@ -25,14 +25,19 @@ struct SceneStandInsState {
   const Y3dNode *ActiveCameraInterestNode = nullptr;
   // What the stand-in renderer answers.
   Y3dRendererShading Shading = {0, 5, 3, 380, 720};
-  // The wire spheres asked for, argument by argument.
-  struct WireSphere {
-    int32_t LonMajor, LonLines, LonSteps, LatMajor;
-    float Radius, LonStart, LonEnd, LatStart, LatEnd;
-    int32_t LatLines, LatSteps;
-  };
-  std::vector<WireSphere> WireSpheres;
   Y3dMaterial *DrawingMaterial = nullptr;         // what GetDrawingMaterial answers
+  // The application's node copies: the node and the copy and selected-only
+  // flags of each call, in order.
+  struct NodeCopy {
+    const Y3dNode *Node;
+    uint16_t CopyFlags;
+    uint8_t SelectedOnly;
+  };
+  std::vector<NodeCopy> NodeCopies;
+  // The application's change flags of a model's objects: the answer and the
+  // models asked about.
+  uint32_t ModelChangeFlags = 0;
+  std::vector<const Y3dModel *> ChangeFlagModels;
   // The application's box outlines: the mesh and the box of each call.
   struct BoxOutline {
     const Y3dMesh *Mesh;
