@@ -9,6 +9,9 @@
 #include <math.h>
 #include <string.h>
 
+#include <algorithm>
+#include <vector>
+
 using namespace y3d_texture;
 
 namespace {
@@ -54,11 +57,13 @@ Source _Find(YpImage *image)
   return best;
 }
 
-void _Unsupported(YpImage *image)
+// A lookup that reads none of the image's formats names them; 48 bytes hold
+// one buffer's text.
+void _Unsupported(const char *lookup, YpImage *image)
 {
-  char formats[512];
-  YDiag(YCodeYellow, "IMPLEMENT ME%s pixel formats %s", YCodeNormal,
-        YpImage_PixelFormatsToString(image, formats));
+  std::vector<char> formats(48 * (size_t)std::max<int64_t>(image->PixelBuffers_Count, 0) + 8);
+  _Y_Diag(lookup, Y_FILE_NAME, __LINE__, YCodeYellow, "IMPLEMENT ME%s pixel formats %s",
+          YCodeNormal, YpImage_PixelFormatsToString(image, formats.data()));
 }
 
 inline float _N(double v, double k) { return (float)(v * k); }
@@ -125,7 +130,7 @@ inline bool _Address(YpImage *image, float s, float t, int8_t ws, int8_t wt, Foo
 void _Bilinear(const Source &src, YpImage *image, const Footprint &fp, float *rgba)
 {
   if (src.Kind == NONE) {
-    _Unsupported(image);
+    _Unsupported("_Y3d_ImageColorBilinear_AUTO_RGBAf32", image);
     rgba[0] = rgba[1] = rgba[2] = 0, rgba[3] = 1;
     return;
   }
@@ -235,7 +240,7 @@ void _NearestTexel(YpImage *image, const Footprint &fp, float *rgba)
 {
   const Source src = _Find(image);
   if (src.Kind == NONE) {
-    _Unsupported(image);
+    _Unsupported("_Y3d_ImageColorNearest_AUTO_RGBAf32", image);
     rgba[0] = rgba[1] = rgba[2] = 0, rgba[3] = 1;
     return;
   }

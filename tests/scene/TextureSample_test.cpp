@@ -3,6 +3,7 @@
 // of sampler, mip levels, anisotropic sampling and normal maps.
 #include "TextureTest.h"
 
+#include <algorithm>
 #include <random>
 
 namespace texture_sample_test {
@@ -144,6 +145,31 @@ TEST(Y3dTextureSampler, UnsupportedFormatGivesOpaqueBlackWithAWarning)
   _SampleBilinear(image, 0, 0, rgba, 0.5f, 0.5f);
   EXPECT_NE(testing::internal::GetCapturedStdout().find("IMPLEMENT ME"), std::string::npos);
   EXPECT_EQ(std::vector<float>(rgba, rgba + 4), (std::vector<float>{0, 0, 0, 1}));
+  _Y_Delete(&image->Header);
+}
+
+// The warning names every buffer, however many the image has.
+TEST(Y3dTextureSampler, UnsupportedWarningListsManyBuffers)
+{
+  YpImage *image = YpImage_New(2, 2, YpPIXEL_RGBA, 4, YRESTYPE_FLOAT64, 1);
+  for (int i = 0; i < 40; i++)
+    ASSERT_EQ(YpImage_PixelBufferAdd(image, YpPIXEL_RGBA, 4, YRESTYPE_FLOAT64, 0, nullptr),
+              YRES_SUCCESS);
+  float rgba[4];
+  for (bool nearest : {false, true}) {
+    testing::internal::CaptureStdout();
+    if (nearest)
+      _Y3d_ImageColorNearest_AUTO_RGBAf32(image, 0, 0, rgba, 0.5f, 0.5f);
+    else
+      _SampleBilinear(image, 0, 0, rgba, 0.5f, 0.5f);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find(nearest ? "_Y3d_ImageColorNearest_AUTO_RGBAf32"
+                               : "_Y3d_ImageColorBilinear_AUTO_RGBAf32"),
+              std::string::npos)
+        << out;
+    size_t bars = std::count(out.begin(), out.end(), '|');
+    EXPECT_EQ(bars, 40u) << out;
+  }
   _Y_Delete(&image->Header);
 }
 
