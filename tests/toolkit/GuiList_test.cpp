@@ -220,6 +220,15 @@ TEST_F(GuiList, MultiplePolicyPresses)
   int rx, ry, wx, wy;
   unsigned int state = 0;
   XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rx, &ry, &wx, &wy, &state);
+  XModifierKeymap *map = XGetModifierMapping(display);
+  const KeyCode numLockKey = XKeysymToKeycode(display, XK_Num_Lock);
+  unsigned numLock = 0;
+  for (int mod = 0; mod < 8 && numLockKey; mod++)
+    for (int k = 0; k < map->max_keypermod; k++)
+      if (map->modifiermap[mod * map->max_keypermod + k] == numLockKey)
+        numLock = 1u << mod;
+  XFreeModifiermap(map);
+  ASSERT_TRUE(numLock & state) << "NumLock is on";
   calls.clear();
   Click(list, 3);
   Click(list, 5);
@@ -236,6 +245,29 @@ TEST_F(GuiList, MultiplePolicyPresses)
   PressButton(1, false);
   RunTimer(Part(list)->DoubleClickTimer);
   EXPECT_EQ(calls, (Calls{{44, 1}, {44, 2}, {44, 3}}));
+  // Control drags: from an unselected item they select what they pass
+  // (reporting each newly selected item), from a selected one they
+  // deselect what they pass without callbacks and leave unselected items
+  // alone.
+  struct Drag {
+    std::vector<int> path;
+    std::vector<int> selected;
+    Calls calls;
+  } drags[] = {{{1, 2, 3}, {1, 2, 3}, {{44, 2}, {44, 4}}}, {{2, 3, 4}, {1}, {}}};
+  ASSERT_EQ(Selected(list), (std::vector<int>{2}));
+  for (const Drag &drag : drags) {
+    calls.clear();
+    PressKey(XK_Control_L, true);
+    MovePointer(list->X + 20, list->Y + Middle(list, drag.path[0]));
+    PressButton(1, true);
+    for (size_t i = 1; i < drag.path.size(); i++)
+      MovePointer(list->X + 20, list->Y + Middle(list, drag.path[i]));
+    PressButton(1, false);
+    PressKey(XK_Control_L, false);
+    RunTimer(Part(list)->DoubleClickTimer);
+    EXPECT_EQ(Selected(list), drag.selected) << drag.path[0];
+    EXPECT_EQ(calls, drag.calls) << drag.path[0];
+  }
   MovePointer(290, 190);
 }
 
@@ -260,7 +292,44 @@ TEST_F(GuiList, KeysAndRebuildReasons)
   calls.clear();
   XyList_DeleteAllItems(list);
   Act(list, "R");
-  EXPECT_EQ(calls, (Calls{{58, 0}}));
+  // Items added later do not take the deleted current item's place.
+  for (int i = 0; i < 3; i++) {
+    XyString *name = XyString_SimpleNew("Again");
+    XyList_AddItemUnselected(list, name, 0);
+    XyString_Free(name);
+  }
+  Act(list, "R");
+  Act(list, "d");
+  EXPECT_EQ(calls, (Calls{{58, 0}, {58, 0}}));
+}
+
+// With keep selection and an equal count the old flags hold by position
+// and are written back into the descriptors; otherwise the descriptors'.
+TEST_F(GuiList, SetItemsKeepsTheSelectionByPosition)
+{
+  XyWidget *list = List(3);
+  XyList_SelectItemByIndex(list, 1);
+  struct Case {
+    int count;
+    std::vector<int> selected;
+  } cases[] = {{3, {1}}, {4, {0}}};
+  for (const Case &k : cases) {
+    std::vector<XyListItem> items((size_t)k.count);
+    for (XyListItem &item : items)
+      item = {XyString_SimpleNew("Item"), nullptr, nullptr, nullptr, 0};
+    items[0].Selected = 1;
+    XyList_SetItems(list, items.data(), k.count, 1, 0);
+    EXPECT_EQ(Selected(list), k.selected) << k.count;
+    for (int i = 0; i < k.count; i++)
+      EXPECT_EQ(items[(size_t)i].Selected, XyList_ItemSelected(list, i)) << k.count << " " << i;
+    for (XyListItem &item : items)
+      XyString_Free(item.String);
+    // Back to three with item 1 selected.
+    SetItems(list, 3);
+    XyList_SelectItemByIndex(list, 1);
+  }  // A count without descriptors empties the list.
+  XyList_SetItems(list, nullptr, 5, 0, 0);
+  EXPECT_EQ(Part(list)->Items_Count, 0);
 }
 
 // Inside its scrolled window: the preferred height of VisibleItemCount
