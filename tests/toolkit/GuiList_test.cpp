@@ -151,6 +151,38 @@ TEST_F(GuiList, ItemUnderThePointer)
     EXPECT_EQ(_XyList_ItemAt(list, y), item) << y;
 }
 
+// The content width is the widest item's, through updates that widen or
+// narrow items and through appends.
+TEST_F(GuiList, ContentWidthFollowsTheWidestItem)
+{
+  XyWidget *list = Add("list", XyListWidget_class,
+                       {{XyN(ShadowThickness), 0}, {XyN(ItemMarginSizeX), 0},
+                        {XyN(ItemMarginSizeY), 0}});
+  std::vector<XyListItem> items = {{nullptr, Image(10, 5), nullptr, nullptr, 0},
+                                   {nullptr, Image(40, 5), nullptr, nullptr, 0},
+                                   {nullptr, Image(20, 5), nullptr, nullptr, 0}};
+  XyList_SetItems(list, items.data(), 3, 0, 0);
+  auto width = [&] {
+    XyWidgetGeometry reply{};
+    XyListWidget_class->QueryGeometry(list, nullptr, &reply);
+    return (int32_t)reply.Width;
+  };
+  EXPECT_EQ(width(), 40);
+  const struct {
+    int32_t index, width, widest;
+  } updates[] = {{1, 15, 20}, {0, 50, 50}, {2, 30, 50}, {0, 5, 30}};
+  for (auto k : updates) {
+    XyListItem item = {nullptr, Image(k.width, 5), nullptr, nullptr, 0};
+    XyList_ItemUpdate(list, &item, k.index);
+    EXPECT_EQ(width(), k.widest) << k.index << " " << k.width;
+  }
+  XyString *name = XyString_SimpleNew("An item name wider than thirty pixels");
+  XyList_AddItemUnselected(list, name, 0);
+  XyString_Free(name);
+  EXPECT_EQ(width(), Part(list)->Items[3].Contents.ContentWidth);
+  EXPECT_GT(width(), 30);
+}
+
 TEST_F(GuiList, SinglePolicyPresses)
 {
   MovePointer(290, 190);

@@ -131,6 +131,16 @@ void _UpdateWidest(XyListPart *l)
     l->Widest = std::max(l->Widest, _Width(l->Items[i]));
 }
 
+// After one item's width went from `before` to `after`: the whole list is
+// measured again only when its widest item became narrower.
+void _ItemWidthChanged(XyListPart *l, int32_t before, int32_t after)
+{
+  if (after >= l->Widest)
+    l->Widest = after;
+  else if (before == l->Widest)
+    _UpdateWidest(l);
+}
+
 void _AlignStrings(XyWidget *w)
 {
   XyListPart *l = _Part(w);
@@ -961,8 +971,8 @@ void XyList_AddItemUnselected(XyWidget *w, XyString *string, int32_t position)
   l->Items[l->Items_Count] = {};
   XyListItem from = {string, nullptr, nullptr, nullptr, 0};
   _BuildItem(w, l->Items[l->Items_Count], from);
+  _ItemWidthChanged(l, 0, _Width(l->Items[l->Items_Count]));
   l->Items_Count++;
-  _UpdateWidest(l);
   if (w->GeometryUpdateEnabled) {
     _PreferredSize(w);
     _ResetOffsets(w);
@@ -1083,11 +1093,12 @@ void XyList_ItemUpdate(XyWidget *w, XyListItem *descriptor, int32_t index)
   if (!w || !descriptor || index < 0 || index >= _Part(w)->Items_Count)
     return;
   XyListItemRecord &item = _Part(w)->Items[index];
+  const int32_t before = _Width(item);
   descriptor->Selected = item.Selected;
   _XyLabel_FreeContents(&item.Contents);
   _XyReleaseHeld(&item.SecondImage);
   _BuildItem(w, item, *descriptor);
-  _UpdateWidest(_Part(w));
+  _ItemWidthChanged(_Part(w), before, _Width(item));
 }
 
 void XyList_UpdateAndRedraw(XyWidget *w)
