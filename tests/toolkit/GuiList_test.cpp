@@ -488,6 +488,22 @@ TEST_F(GuiList, CopiesAndTimersOutliveNothing)
   MovePointer(290, 190);
 }
 
+// A scrolled list freed alone leaves scroll bars that no longer call it.
+TEST_F(GuiList, ScrollBarsOutliveTheirList)
+{
+  XyArg args[] = {{XyN(VisibleItemCount), 4}};
+  XyWidget *list = XyScrolledList_New(box, "names", args, 1);
+  ASSERT_TRUE(list);
+  SetItems(list, 30);
+  Show();
+  XyScrolledWindowPart *s = &((XyScrolledWindowWidget *)list->Parent)->Scrolled;
+  XyWidget *bar = s->ScrollBarY;
+  XyWidget_Free(list);
+  Drain();
+  XyScrollBar_SetValue(bar, 10, 1);
+  EXPECT_EQ(XyScrollBar_GetValue(bar), 10);
+}
+
 // A scrolled list, a plain list with a selection and scroll bars, kept as
 // a PNG sheet in the test output folder.
 TEST_F(GuiList, Sheet)

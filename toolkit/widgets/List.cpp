@@ -683,6 +683,15 @@ void _ListFree(XyWidget *w)
   XyListPart *l = _Part(w);
   // A double click pending must not reach the freed list.
   _StopDoubleClick(l);
+  // Nor may the bars of a scrolled window that outlives it; when the
+  // window goes too, so do its bars.
+  XyScrolledWindowPart *s = _XyScrolledWindow_Part(w->Parent);
+  if (s && !_XyBeingDestroyed(w->Parent)) {
+    if (s->ScrollBarX)
+      XyRemoveCallback(s->ScrollBarX, XyN(ValueChangedCallback), _HorizontalScrolled, w);
+    if (s->ScrollBarY)
+      XyRemoveCallback(s->ScrollBarY, XyN(ValueChangedCallback), _VerticalScrolled, w);
+  }
   _FreeItems(w);
   _XyX_FreeGC(w, l->GC);
   l->GC = nullptr;
