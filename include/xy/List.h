@@ -70,16 +70,17 @@ typedef struct XyListPart {
   XyColor Foreground, ItemHighlightColor;
   /* State. */
   int32_t RowHeight;
-  int32_t Current;             /* index of the item the list last selected, -1 for none */
+  int32_t Current;             /* index of the item the list last selected, -1 for none,
+                                  -2 once all items were deleted */
   XyListItemRecord *Items;
   int64_t Items_Count;
-  int32_t Widest;              /* the widest item's width */
   uint32_t DoubleClickTimer;
   uint8_t DragMode;            /* 1 deselect, 2 select */
   int32_t Anchor;              /* -1 for none */
   uint8_t MotionAllowed;
   void *GC;
   uint8_t Focused;
+  int32_t Widest;              /* the widest item's width */
 } XyListPart;
 
 typedef struct XyListWidget {

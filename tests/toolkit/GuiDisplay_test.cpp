@@ -117,7 +117,8 @@ TEST_F(GuiToolkit, DisplayVisualAtomsAndSizes)
   EXPECT_EQ(XyApp_GetDisplay(app), xy);
   EXPECT_NE(XyX_GetDatabase(xy->XDisplay), (void *)1);
 
-  // The Command modifier is the bit Super_L is bound to.
+  // The Command modifier is the bit Super_L is bound to, none when it is
+  // unbound.
   XModifierKeymap *map = XGetModifierMapping(display);
   KeyCode super = XKeysymToKeycode(display, XK_Super_L);
   uint32_t expected = 0;
@@ -126,9 +127,7 @@ TEST_F(GuiToolkit, DisplayVisualAtomsAndSizes)
       if (map->modifiermap[mod * map->max_keypermod + k] == super && !expected)
         expected = 1u << mod;
   XFreeModifiermap(map);
-  if (expected) {
-    EXPECT_EQ(Y_CommandModifierMask, expected);
-  }
+  EXPECT_EQ(Y_CommandModifierMask, expected);
 
   XyVisual *other = Xy_VisualGet(xy, screen, 1, 24);
   ASSERT_NE(other, nullptr);

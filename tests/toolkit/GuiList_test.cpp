@@ -151,6 +151,38 @@ TEST_F(GuiList, ItemUnderThePointer)
     EXPECT_EQ(_XyList_ItemAt(list, y), item) << y;
 }
 
+// The content width is the widest item's, through updates that widen or
+// narrow items and through appends.
+TEST_F(GuiList, ContentWidthFollowsTheWidestItem)
+{
+  XyWidget *list = Add("list", XyListWidget_class,
+                       {{XyN(ShadowThickness), 0}, {XyN(ItemMarginSizeX), 0},
+                        {XyN(ItemMarginSizeY), 0}});
+  std::vector<XyListItem> items = {{nullptr, Image(10, 5), nullptr, nullptr, 0},
+                                   {nullptr, Image(40, 5), nullptr, nullptr, 0},
+                                   {nullptr, Image(20, 5), nullptr, nullptr, 0}};
+  XyList_SetItems(list, items.data(), 3, 0, 0);
+  auto width = [&] {
+    XyWidgetGeometry reply{};
+    XyListWidget_class->QueryGeometry(list, nullptr, &reply);
+    return (int32_t)reply.Width;
+  };
+  EXPECT_EQ(width(), 40);
+  const struct {
+    int32_t index, width, widest;
+  } updates[] = {{1, 15, 20}, {0, 50, 50}, {2, 30, 50}, {0, 5, 30}};
+  for (auto k : updates) {
+    XyListItem item = {nullptr, Image(k.width, 5), nullptr, nullptr, 0};
+    XyList_ItemUpdate(list, &item, k.index);
+    EXPECT_EQ(width(), k.widest) << k.index << " " << k.width;
+  }
+  XyString *name = XyString_SimpleNew("An item name wider than thirty pixels");
+  XyList_AddItemUnselected(list, name, 0);
+  XyString_Free(name);
+  EXPECT_EQ(width(), Part(list)->Items[3].Contents.ContentWidth);
+  EXPECT_GT(width(), 30);
+}
+
 TEST_F(GuiList, SinglePolicyPresses)
 {
   MovePointer(290, 190);
@@ -220,6 +252,15 @@ TEST_F(GuiList, MultiplePolicyPresses)
   int rx, ry, wx, wy;
   unsigned int state = 0;
   XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rx, &ry, &wx, &wy, &state);
+  XModifierKeymap *map = XGetModifierMapping(display);
+  const KeyCode numLockKey = XKeysymToKeycode(display, XK_Num_Lock);
+  unsigned numLock = 0;
+  for (int mod = 0; mod < 8 && numLockKey; mod++)
+    for (int k = 0; k < map->max_keypermod; k++)
+      if (map->modifiermap[mod * map->max_keypermod + k] == numLockKey)
+        numLock = 1u << mod;
+  XFreeModifiermap(map);
+  ASSERT_TRUE(numLock & state) << "NumLock is on";
   calls.clear();
   Click(list, 3);
   Click(list, 5);
@@ -236,6 +277,29 @@ TEST_F(GuiList, MultiplePolicyPresses)
   PressButton(1, false);
   RunTimer(Part(list)->DoubleClickTimer);
   EXPECT_EQ(calls, (Calls{{44, 1}, {44, 2}, {44, 3}}));
+  // Control drags: from an unselected item they select what they pass
+  // (reporting each newly selected item), from a selected one they
+  // deselect what they pass without callbacks and leave unselected items
+  // alone.
+  struct Drag {
+    std::vector<int> path;
+    std::vector<int> selected;
+    Calls calls;
+  } drags[] = {{{1, 2, 3}, {1, 2, 3}, {{44, 2}, {44, 4}}}, {{2, 3, 4}, {1}, {}}};
+  ASSERT_EQ(Selected(list), (std::vector<int>{2}));
+  for (const Drag &drag : drags) {
+    calls.clear();
+    PressKey(XK_Control_L, true);
+    MovePointer(list->X + 20, list->Y + Middle(list, drag.path[0]));
+    PressButton(1, true);
+    for (size_t i = 1; i < drag.path.size(); i++)
+      MovePointer(list->X + 20, list->Y + Middle(list, drag.path[i]));
+    PressButton(1, false);
+    PressKey(XK_Control_L, false);
+    RunTimer(Part(list)->DoubleClickTimer);
+    EXPECT_EQ(Selected(list), drag.selected) << drag.path[0];
+    EXPECT_EQ(calls, drag.calls) << drag.path[0];
+  }
   MovePointer(290, 190);
 }
 
@@ -260,7 +324,44 @@ TEST_F(GuiList, KeysAndRebuildReasons)
   calls.clear();
   XyList_DeleteAllItems(list);
   Act(list, "R");
-  EXPECT_EQ(calls, (Calls{{58, 0}}));
+  // Items added later do not take the deleted current item's place.
+  for (int i = 0; i < 3; i++) {
+    XyString *name = XyString_SimpleNew("Again");
+    XyList_AddItemUnselected(list, name, 0);
+    XyString_Free(name);
+  }
+  Act(list, "R");
+  Act(list, "d");
+  EXPECT_EQ(calls, (Calls{{58, 0}, {58, 0}}));
+}
+
+// With keep selection and an equal count the old flags hold by position
+// and are written back into the descriptors; otherwise the descriptors'.
+TEST_F(GuiList, SetItemsKeepsTheSelectionByPosition)
+{
+  XyWidget *list = List(3);
+  XyList_SelectItemByIndex(list, 1);
+  struct Case {
+    int count;
+    std::vector<int> selected;
+  } cases[] = {{3, {1}}, {4, {0}}};
+  for (const Case &k : cases) {
+    std::vector<XyListItem> items((size_t)k.count);
+    for (XyListItem &item : items)
+      item = {XyString_SimpleNew("Item"), nullptr, nullptr, nullptr, 0};
+    items[0].Selected = 1;
+    XyList_SetItems(list, items.data(), k.count, 1, 0);
+    EXPECT_EQ(Selected(list), k.selected) << k.count;
+    for (int i = 0; i < k.count; i++)
+      EXPECT_EQ(items[(size_t)i].Selected, XyList_ItemSelected(list, i)) << k.count << " " << i;
+    for (XyListItem &item : items)
+      XyString_Free(item.String);
+    // Back to three with item 1 selected.
+    SetItems(list, 3);
+    XyList_SelectItemByIndex(list, 1);
+  }  // A count without descriptors empties the list.
+  XyList_SetItems(list, nullptr, 5, 0, 0);
+  EXPECT_EQ(Part(list)->Items_Count, 0);
 }
 
 // Inside its scrolled window: the preferred height of VisibleItemCount
@@ -385,6 +486,22 @@ TEST_F(GuiList, CopiesAndTimersOutliveNothing)
   RunTimer(0);
   EXPECT_EQ(((XyCompositeWidget *)box)->Composite.NumChildren, 0);
   MovePointer(290, 190);
+}
+
+// A scrolled list freed alone leaves scroll bars that no longer call it.
+TEST_F(GuiList, ScrollBarsOutliveTheirList)
+{
+  XyArg args[] = {{XyN(VisibleItemCount), 4}};
+  XyWidget *list = XyScrolledList_New(box, "names", args, 1);
+  ASSERT_TRUE(list);
+  SetItems(list, 30);
+  Show();
+  XyScrolledWindowPart *s = &((XyScrolledWindowWidget *)list->Parent)->Scrolled;
+  XyWidget *bar = s->ScrollBarY;
+  XyWidget_Free(list);
+  Drain();
+  XyScrollBar_SetValue(bar, 10, 1);
+  EXPECT_EQ(XyScrollBar_GetValue(bar), 10);
 }
 
 // A scrolled list, a plain list with a selection and scroll bars, kept as

@@ -17,6 +17,13 @@
 
 namespace {
 
+// Current without an item, and after the items it was among were deleted.
+constexpr int32_t _NO_CURRENT = -1, _CURRENT_DELETED = -2;
+
+// X's modifier bits for Shift and Control, and its motion event type.
+constexpr uint32_t _SHIFT = 0x1, _CONTROL = 0x4;
+constexpr int32_t _MOTION_NOTIFY = 6;
+
 XyListPart *_Part(XyWidget *w)
 {
   return &((XyListWidget *)w)->List;
@@ -122,6 +129,16 @@ void _UpdateWidest(XyListPart *l)
   l->Widest = 0;
   for (int64_t i = 0; i < l->Items_Count; i++)
     l->Widest = std::max(l->Widest, _Width(l->Items[i]));
+}
+
+// After one item's width went from `before` to `after`: the whole list is
+// measured again only when its widest item became narrower.
+void _ItemWidthChanged(XyListPart *l, int32_t before, int32_t after)
+{
+  if (after >= l->Widest)
+    l->Widest = after;
+  else if (before == l->Widest)
+    _UpdateWidest(l);
 }
 
 void _AlignStrings(XyWidget *w)
@@ -451,7 +468,7 @@ bool _MultipleSelection(XyWidget *w, int32_t index, uint32_t state, int mode)
 {
   XyListPart *l = _Part(w);
   XyListItemRecord &item = l->Items[index];
-  if (state & (Y_CommandModifierMask | 0x4)) {
+  if (state & (Y_CommandModifierMask | _CONTROL)) {
     switch (mode) {
     case _PRESS:
       item.Selected = !item.Selected;
@@ -477,7 +494,7 @@ bool _MultipleSelection(XyWidget *w, int32_t index, uint32_t state, int mode)
       return true;
     }
   }
-  if (state & 0x1) {
+  if (state & _SHIFT) {
     if (l->Anchor >= 0 && l->Anchor < l->Items_Count && l->Anchor != index) {
       const int32_t lo = std::min(l->Anchor, index), hi = std::max(l->Anchor, index);
       bool changed = false;
@@ -509,12 +526,12 @@ void _StopDoubleClick(XyListPart *l)
 
 int32_t _EventY(XyEvent *event)
 {
-  return event->Type == 6 ? event->Motion.History[0].Y : event->Button.Y;
+  return event->Type == _MOTION_NOTIFY ? event->Motion.History[0].Y : event->Button.Y;
 }
 
 uint32_t _EventState(XyEvent *event)
 {
-  return event->Type == 6 ? event->Motion.State : event->Button.State;
+  return event->Type == _MOTION_NOTIFY ? event->Motion.State : event->Button.State;
 }
 
 // A press or a drag over an item: the multiple-selection rule under
@@ -554,7 +571,7 @@ void _Press1(XyWidget *w, XyEvent *event)
   if (index < 0)
     return;
   const uint32_t state = _EventState(event);
-  if (!(state & 0x1))
+  if (!(state & _SHIFT))
     l->Anchor = index;
   if (l->SelectionPolicy == XYLIST_MULTIPLE)
     l->DragMode = l->Items[index].Selected ? _DESELECT_DRAG : _SELECT_DRAG;
@@ -642,7 +659,7 @@ void _ListInit(XyWidget *, XyWidget *w, XyArg *, uint32_t)
     w->WindowRecord->Flags &= (uint8_t)~XYXWINDOW_CLEAR;
   l->GC = nullptr;
   l->RowHeight = 0;
-  l->Current = -1;
+  l->Current = _NO_CURRENT;
   l->Items = nullptr;
   l->Items_Count = 0;
   l->Widest = 0;
@@ -666,6 +683,15 @@ void _ListFree(XyWidget *w)
   XyListPart *l = _Part(w);
   // A double click pending must not reach the freed list.
   _StopDoubleClick(l);
+  // Nor may the bars of a scrolled window that outlives it; when the
+  // window goes too, so do its bars.
+  XyScrolledWindowPart *s = _XyScrolledWindow_Part(w->Parent);
+  if (s && !_XyBeingDestroyed(w->Parent)) {
+    if (s->ScrollBarX)
+      XyRemoveCallback(s->ScrollBarX, XyN(ValueChangedCallback), _HorizontalScrolled, w);
+    if (s->ScrollBarY)
+      XyRemoveCallback(s->ScrollBarY, XyN(ValueChangedCallback), _VerticalScrolled, w);
+  }
   _FreeItems(w);
   _XyX_FreeGC(w, l->GC);
   l->GC = nullptr;
@@ -880,9 +906,9 @@ void XyA_List(XyWidget *w, XyEvent *event, char **params, uint32_t *count)
     _Key(w, event, -1);
     break;
   case 'R':
-    if (l->Current >= 0)
+    if (l->Current != _NO_CURRENT)
       _Call(w, l->DefaultActionCallback, XYCR_LIST_DELETE, event,
-            l->Current < l->Items_Count ? l->Current + 1 : 0);
+            l->Current >= 0 && l->Current < l->Items_Count ? l->Current + 1 : 0);
     break;
   case 'U':
     _Wheel(w, XYSCROLL_UP);
@@ -909,8 +935,8 @@ void XyList_SetItems(XyWidget *w, XyListItem *items, int32_t count, int keepSele
   XyListPart *l = _Part(w);
   if (resetScroll)
     _ResetOffsets(w);
-  l->Current = -1;
-  count = std::max(count, 0);
+  l->Current = _NO_CURRENT;
+  count = items ? std::max(count, 0) : 0;
   std::vector<uint8_t> kept;
   if (keepSelection && count == l->Items_Count)
     for (int64_t i = 0; i < l->Items_Count; i++)
@@ -954,8 +980,8 @@ void XyList_AddItemUnselected(XyWidget *w, XyString *string, int32_t position)
   l->Items[l->Items_Count] = {};
   XyListItem from = {string, nullptr, nullptr, nullptr, 0};
   _BuildItem(w, l->Items[l->Items_Count], from);
+  _ItemWidthChanged(l, 0, _Width(l->Items[l->Items_Count]));
   l->Items_Count++;
-  _UpdateWidest(l);
   if (w->GeometryUpdateEnabled) {
     _PreferredSize(w);
     _ResetOffsets(w);
@@ -968,6 +994,10 @@ void XyList_DeleteAllItems(XyWidget *w)
 {
   if (!w)
     return;
+  // The current item is gone: items added later must not take its place.
+  XyListPart *l = _Part(w);
+  if (l->Current != _NO_CURRENT)
+    l->Current = _CURRENT_DELETED;
   _FreeItems(w);
   if (w->GeometryUpdateEnabled) {
     _ResetOffsets(w);
@@ -984,7 +1014,7 @@ void XyList_DeselectAllItems(XyWidget *w)
   XyListPart *l = _Part(w);
   for (int64_t i = 0; i < l->Items_Count; i++)
     l->Items[i].Selected = 0;
-  l->Current = -1;
+  l->Current = _NO_CURRENT;
   _Redraw(w);
 }
 
@@ -1072,11 +1102,12 @@ void XyList_ItemUpdate(XyWidget *w, XyListItem *descriptor, int32_t index)
   if (!w || !descriptor || index < 0 || index >= _Part(w)->Items_Count)
     return;
   XyListItemRecord &item = _Part(w)->Items[index];
+  const int32_t before = _Width(item);
   descriptor->Selected = item.Selected;
   _XyLabel_FreeContents(&item.Contents);
   _XyReleaseHeld(&item.SecondImage);
   _BuildItem(w, item, *descriptor);
-  _UpdateWidest(_Part(w));
+  _ItemWidthChanged(_Part(w), before, _Width(item));
 }
 
 void XyList_UpdateAndRedraw(XyWidget *w)

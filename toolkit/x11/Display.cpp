@@ -159,9 +159,12 @@ void _DefaultVisual(XyDisplay *display, Display *x, int screen)
   XFree(list);
 }
 
-// The modifier bit of the Command key: the one Super_L is bound to.
+// The modifier bit of the Command key: the one Super_L is bound to; none
+// when it is unbound, so that no other bit (NumLock's Mod2 above all)
+// stands in for it.
 void _CommandModifier(Display *x)
 {
+  Y_CommandModifierMask = 0;
   KeyCode super = XKeysymToKeycode(x, XK_Super_L);
   XModifierKeymap *map = XGetModifierMapping(x);
   if (!map || !super) {
