@@ -8,8 +8,10 @@
 #include "y3d/TextureMapper.h"
 #include "yrender/RenderShapes.h"
 
+#include "RenderTriangleBlend.h"
 #include "Vec3.h"
 
+#include <stddef.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -101,14 +103,9 @@ void _DensityST(const Y3dRTriangle &tri, int16_t slot, const float w[3], const f
     return;
   }
   st[0] = st[1] = 0;
-  if (rg->stOffset < 0 || slot < 0)
-    return;
-  for (int c = 0; c < 3; c++) {
-    const Y3dST *corner = (const Y3dST *)(tri.vertexData + c * rg->vertexBlockSize +
-                                          rg->stOffset + slot * (int32_t)sizeof(Y3dST));
-    st[0] += w[c] * corner->ST[0];
-    st[1] += w[c] * corner->ST[1];
-  }
+  if (rg->stOffset >= 0 && slot >= 0)
+    _BlendCorners(tri, rg->stOffset + slot * (int32_t)sizeof(Y3dST) + (int32_t)offsetof(Y3dST, ST),
+                  w, 2, st);
 }
 
 } // namespace
@@ -200,12 +197,7 @@ float *Y3dMesh_GenerateSurfacePoints(Y3dModel *model, Y3dMesh *mesh, Y3dPolyGrou
       float normal[3] = {0, 0, 0};
       if (withNormals || group.Density) {
         if ((group.PolyGroup->Base.Flags & 1) && rg->normalOffset >= 0) {
-          for (int corner = 0; corner < 3; corner++) {
-            const float *n3 = (const float *)(tri.vertexData + corner * rg->vertexBlockSize +
-                                              rg->normalOffset);
-            for (int c = 0; c < 3; c++)
-              normal[c] += w[corner] * n3[c];
-          }
+          _BlendCorners(tri, rg->normalOffset, w, 3, normal);
           _Normalize3(normal, normal);
         } else {
           memcpy(normal, tri.faceNormal, sizeof normal);

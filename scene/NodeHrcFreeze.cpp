@@ -13,7 +13,7 @@
 #include <stdio.h>
 #include <string.h>
 
-#include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -61,29 +61,28 @@ public:
       Y3dModel *model = (Y3dModel *)n;
       for (int64_t i = 0; i < model->Objects_Count; i++) {
         Y3dObject *object = model->Objects[i];
-        if (_Y_IsSubClass(object->Header.Class, &Y3dGeometry_class.Core) &&
-            std::find(List.begin(), List.end(), object) == List.end())
-          List.push_back(object);
+        if (_Y_IsSubClass(object->Header.Class, &Y3dGeometry_class.Core))
+          Index.try_emplace(object, Index.size());
       }
     });
+    Done.assign(Index.size(), false);
   }
   // Transforms each geometry of the model that no model transformed yet.
   void Transform(Y3dModel *model, const Y3dMatrix G)
   {
-    Done.resize(List.size(), false);
     for (int64_t i = 0; i < model->Objects_Count; i++) {
-      const size_t at =
-          (size_t)(std::find(List.begin(), List.end(), model->Objects[i]) - List.begin());
-      if (at < List.size() && !Done[at]) {
-        Y3dGeometry_Transform((Y3dGeometry *)List[at], G);
-        Done[at] = true;
+      const auto at = Index.find(model->Objects[i]);
+      if (at != Index.end() && !Done[at->second]) {
+        Y3dGeometry_Transform((Y3dGeometry *)at->first, G);
+        Done[at->second] = true;
       }
     }
   }
-  uint32_t Count() const { return (uint32_t)List.size(); }
+  uint32_t Count() const { return (uint32_t)Index.size(); }
 
 private:
-  std::vector<Y3dObject *> List;
+  // Each geometry's position in the order first met.
+  std::unordered_map<Y3dObject *, size_t> Index;
   std::vector<bool> Done;
 };
 

@@ -11,6 +11,7 @@
 #include "yrender/Accelerator.h"
 #include "yrender/RenderShapes.h"
 
+#include "RenderTriangleBlend.h"
 #include "Vec3.h"
 
 #include <string.h>
@@ -163,14 +164,8 @@ void _SurfaceNormal(const Y3dRTriangle &tri, float s, float t, float n[3])
     return;
   }
   const float w[3] = {1 - s - t, s, t};
-  float sum[3] = {0, 0, 0};
-  for (int corner = 0; corner < 3; corner++) {
-    float c[3];
-    memcpy(c, tri.vertexData + corner * rg->vertexBlockSize + rg->normalOffset, sizeof c);
-    for (int k = 0; k < 3; k++)
-      sum[k] += w[corner] * c[k];
-  }
-  _Normalize3(sum, n);
+  _BlendCorners(tri, rg->normalOffset, w, 3, n);
+  _Normalize3(n, n);
 }
 
 void _Translate(float *frame, const float p[3]) { memcpy(frame + 12, p, sizeof(float) * 3); }

@@ -301,7 +301,12 @@ int Y3dSpline_GetTransforms(Y3dSpline *spline, const float *matrix, const float 
     }
   } else {
     _SplineTransformsAtTesselationPoints(spline, source, fixed, count, P, T, N, A, *frames);
-    clearFrom(spline->LinearSegments ? spline->NumOfLinearSegments + 1 : 0);
+    const int64_t points = spline->LinearSegments ? spline->NumOfLinearSegments + 1 : 0;
+    // A lone point's identity frame leaves its position unwritten: the
+    // origin, as the frame says, rather than what the array held.
+    if (points == 1 && P)
+      memset(P, 0, sizeof(float) * 3);
+    clearFrom(points);
   }
   if (copy)
     _Y_Delete(&copy->Geometry.Object.Header);

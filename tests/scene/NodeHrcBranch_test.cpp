@@ -86,6 +86,7 @@ TEST(Y3dNodeHrc_NearestCommonAncestor, Cases)
     {{R}, nullptr},            // a root alone
     {{A21}, &t.A2->Node},      // a single node: its parent
     {{nullptr, A1, A21}, A},   // leading nulls are skipped
+    {{nullptr, A1, C}, R},     // ... also when the search climbs past a failing entry
     {{A1, C}, R},
     {{A1, nullptr, A21}, nullptr}, // a null after the first node
     {{nullptr, nullptr}, nullptr},

@@ -189,4 +189,27 @@ TEST(Y3dSpline_GetTransforms, ClosedSplineAndFewerPointsThanCVs)
   Delete(cardinal);
 }
 
+// A spline of one point has no segment: one identity frame with the fixed
+// tangent and normal, at the origin whatever the position array held.
+TEST(Y3dSpline_GetTransforms, LonePoint)
+{
+  // A tessellation cut back to its first point.
+  Y3dSpline *lone = Tessellated(Y3DSPLINE_LINEAR, {{3, 4, 5}, {6, 4, 5}});
+  ASSERT_NE(lone->LinearSegments, nullptr);
+  lone->NumOfLinearSegments = 0;
+  for (int64_t count : {1, -1}) {
+    Frames f;
+    f.F = (Y3dMatrix *)malloc(sizeof(Y3dMatrix));
+    f.Allocated = 1;
+    f.P = (float *)malloc(3 * sizeof(float));
+    f.P[0] = f.P[1] = f.P[2] = 7;
+    ASSERT_EQ(f.Get(lone, count), 0);
+    EXPECT_TRUE(Y3dMatrix_Equal(f.F[0], Y3d_IdentityMatrix)) << count;
+    ExpectPoint(f.P, 0, 0, 0);
+    ExpectPoint(f.T, 1, 0, 0);
+    ExpectPoint(f.N, 0, 1, 0);
+  }
+  Delete(lone);
+}
+
 } // namespace spline_frames_test
