@@ -32,12 +32,22 @@ Y3dKDTreePoint *_Record(void *points, int32_t size, int64_t i)
 }
 
 // Jensen's median split: a quickselect with Hoare partitioning that leaves
-// no greater coordinate before the median and no smaller one after it.
+// no greater coordinate before the median and no smaller one after it. The
+// pivot is the median of the first, middle and last records, so ordered runs
+// (a grid's vertices row by row) do not make it quadratic.
 void _MedianSplit(Y3dKDTreePoint **p, int64_t start, int64_t end, int64_t median, int axis)
 {
+  auto at = [&](int64_t k) { return p[k]->Pos[axis]; };
   int64_t left = start, right = end;
   while (right > left) {
-    const float v = p[right]->Pos[axis];
+    const int64_t middle = left + (right - left) / 2;
+    if (at(middle) < at(left))
+      std::swap(p[middle], p[left]);
+    if (at(right) < at(left))
+      std::swap(p[right], p[left]);
+    if (at(middle) < at(right))
+      std::swap(p[middle], p[right]);
+    const float v = at(right);
     int64_t i = left - 1, j = right;
     for (;;) {
       while (p[++i]->Pos[axis] < v) {
