@@ -227,6 +227,16 @@ void _ScrollUpdate(XyWidget *w)
   _XyScrolledWindow_UpdateScrollbars(window, (int32_t)window->Width, (int32_t)window->Height);
 }
 
+// After items were added or deleted: measured again, and inside its own
+// scrolled window resized with the bars following (which measures too).
+void _Remeasure(XyWidget *w)
+{
+  if (_AppScrolled(w))
+    _ScrollUpdate(w);
+  else
+    _PreferredSize(w);
+}
+
 void _ResetOffsets(XyWidget *w)
 {
   if (XyScrolledWindowPart *s = _AppScrolled(w))
@@ -983,9 +993,8 @@ void XyList_AddItemUnselected(XyWidget *w, XyString *string, int32_t position)
   _ItemWidthChanged(l, 0, _Width(l->Items[l->Items_Count]));
   l->Items_Count++;
   if (w->GeometryUpdateEnabled) {
-    _PreferredSize(w);
     _ResetOffsets(w);
-    _ScrollUpdate(w);
+    _Remeasure(w);
   }
   _Redraw(w);
 }
@@ -1001,8 +1010,7 @@ void XyList_DeleteAllItems(XyWidget *w)
   _FreeItems(w);
   if (w->GeometryUpdateEnabled) {
     _ResetOffsets(w);
-    _PreferredSize(w);
-    _ScrollUpdate(w);
+    _Remeasure(w);
   }
   _Redraw(w);
 }
