@@ -215,14 +215,11 @@ void _ScrollUpdate(XyWidget *w)
   XyWidget *window = w->Parent;
   const _Size size = _PreferredSize(w);
   if ((uint32_t)size.width != w->Width || (uint32_t)size.height != w->Height) {
-    XyWidgetGeometry request{}, reply{};
+    XyWidgetGeometry request{};
     request.RequestMode = XYGEOMETRY_WIDTH | XYGEOMETRY_HEIGHT;
     request.Width = (uint32_t)std::max(size.width, 1);
     request.Height = (uint32_t)std::max(size.height, 1);
-    if (_Xy_RequestGeometry(w, &request, &reply, nullptr) == XyGeometryALMOST) {
-      request = reply;
-      _Xy_RequestGeometry(w, &request, &reply, nullptr);
-    }
+    _Xy_RequestGeometryOrOffer(w, &request);
   }
   _XyScrolledWindow_UpdateScrollbars(window, (int32_t)window->Width, (int32_t)window->Height);
 }

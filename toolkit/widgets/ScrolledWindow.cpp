@@ -278,14 +278,10 @@ void _ScrolledChangeManaged(XyWidget *w)
   const int32_t pw = (int32_t)preferred.Width, ph = (int32_t)preferred.Height;
   w->PreferredWidth = (uint32_t)pw, w->PreferredHeight = (uint32_t)ph;
   if ((uint32_t)pw != w->Width || (uint32_t)ph != w->Height) {
-    XyWidgetGeometry request{}, reply{};
+    XyWidgetGeometry request{};
     request.RequestMode = XYGEOMETRY_WIDTH | XYGEOMETRY_HEIGHT | XYGEOMETRY_BORDER;
     request.Width = (uint32_t)pw, request.Height = (uint32_t)ph, request.BorderWidth = w->BorderWidth;
-    int answer = _Xy_RequestGeometry(w, &request, &reply, nullptr);
-    if (answer == XyGeometryALMOST) {
-      request = reply;
-      answer = _Xy_RequestGeometry(w, &request, &reply, nullptr);
-    }
+    _Xy_RequestGeometryOrOffer(w, &request);
   }
   _ScrolledLayout(w, (int32_t)w->Width, (int32_t)w->Height);
 }
