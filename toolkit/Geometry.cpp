@@ -220,6 +220,17 @@ int XyMakeGeometryRequest(XyWidget *widget, XyWidgetGeometry *request)
   return result == XyGeometryDONE ? XyGeometryYES : result;
 }
 
+int _Xy_RequestGeometryOrOffer(XyWidget *w, XyWidgetGeometry *request)
+{
+  XyWidgetGeometry reply{};
+  int answer = _Xy_RequestGeometry(w, request, &reply, nullptr);
+  if (answer == XyGeometryALMOST) {
+    *request = reply;
+    answer = _Xy_RequestGeometry(w, request, &reply, nullptr);
+  }
+  return answer;
+}
+
 void _Xy_SetGeometry(XyWidget *w, int32_t x, int32_t y, uint32_t width, uint32_t height,
                      uint32_t border, int flags)
 {

@@ -101,6 +101,10 @@ inline XyApplicationShellPart *_XyApplicationOf(XyWidget *widget)
 // Gives the application shell its own copy of its command line (Shell.cpp).
 void _XyApplicationCopyArgs(XyApplicationShellPart *a);
 
+// Asks the parent for the request's geometry and, when it offers a
+// compromise, for that once more; the last answer (Geometry.cpp).
+int _Xy_RequestGeometryOrOffer(XyWidget *widget, XyWidgetGeometry *request);
+
 inline bool _XyBeingDestroyed(const XyWidget *widget)
 {
   return widget->Object.Flags & YOBJECT_DESTROYING;

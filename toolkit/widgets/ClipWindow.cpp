@@ -36,14 +36,11 @@ void _Request(XyWidget *clip, int32_t width, int32_t height)
 {
   if ((uint32_t)width == clip->Width && (uint32_t)height == clip->Height)
     return;
-  XyWidgetGeometry request{}, reply{};
+  XyWidgetGeometry request{};
   request.RequestMode = XYGEOMETRY_WIDTH | XYGEOMETRY_HEIGHT | XYGEOMETRY_BORDER;
   request.Width = (uint32_t)std::max(width, 1), request.Height = (uint32_t)std::max(height, 1);
   request.BorderWidth = clip->BorderWidth;
-  if (_Xy_RequestGeometry(clip, &request, &reply, nullptr) == XyGeometryALMOST) {
-    request = reply;
-    _Xy_RequestGeometry(clip, &request, &reply, nullptr);
-  }
+  _Xy_RequestGeometryOrOffer(clip, &request);
 }
 
 void _ClipInit(XyWidget *, XyWidget *clip, XyArg *, uint32_t)

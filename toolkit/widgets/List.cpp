@@ -215,16 +215,23 @@ void _ScrollUpdate(XyWidget *w)
   XyWidget *window = w->Parent;
   const _Size size = _PreferredSize(w);
   if ((uint32_t)size.width != w->Width || (uint32_t)size.height != w->Height) {
-    XyWidgetGeometry request{}, reply{};
+    XyWidgetGeometry request{};
     request.RequestMode = XYGEOMETRY_WIDTH | XYGEOMETRY_HEIGHT;
     request.Width = (uint32_t)std::max(size.width, 1);
     request.Height = (uint32_t)std::max(size.height, 1);
-    if (_Xy_RequestGeometry(w, &request, &reply, nullptr) == XyGeometryALMOST) {
-      request = reply;
-      _Xy_RequestGeometry(w, &request, &reply, nullptr);
-    }
+    _Xy_RequestGeometryOrOffer(w, &request);
   }
   _XyScrolledWindow_UpdateScrollbars(window, (int32_t)window->Width, (int32_t)window->Height);
+}
+
+// After items were added or deleted: measured again, and inside its own
+// scrolled window resized with the bars following (which measures too).
+void _Remeasure(XyWidget *w)
+{
+  if (_AppScrolled(w))
+    _ScrollUpdate(w);
+  else
+    _PreferredSize(w);
 }
 
 void _ResetOffsets(XyWidget *w)
@@ -983,9 +990,8 @@ void XyList_AddItemUnselected(XyWidget *w, XyString *string, int32_t position)
   _ItemWidthChanged(l, 0, _Width(l->Items[l->Items_Count]));
   l->Items_Count++;
   if (w->GeometryUpdateEnabled) {
-    _PreferredSize(w);
     _ResetOffsets(w);
-    _ScrollUpdate(w);
+    _Remeasure(w);
   }
   _Redraw(w);
 }
@@ -1001,8 +1007,7 @@ void XyList_DeleteAllItems(XyWidget *w)
   _FreeItems(w);
   if (w->GeometryUpdateEnabled) {
     _ResetOffsets(w);
-    _PreferredSize(w);
-    _ScrollUpdate(w);
+    _Remeasure(w);
   }
   _Redraw(w);
 }

@@ -600,7 +600,7 @@ void _ScrollBarInit(XyWidget *, XyWidget *w, XyArg *, uint32_t)
     s->AlignTo = 1;
   if (s->AlignOffset < 0)
     s->AlignOffset = 0;
-  s->Value = std::min(_Snap(s, _Clamp(s, s->Value)), s->Maximum);
+  s->Value = _XyScrollBar_Fix(w, s->Value);
   if (s->Increment < s->AlignTo)
     s->Increment = s->AlignTo;
 

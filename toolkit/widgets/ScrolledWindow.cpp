@@ -145,19 +145,18 @@ void _VerticalScrolled(XyWidget *, void *closure, void *callData)
 void _PreferredSize(XyWidget *w, int32_t *width, int32_t *height)
 {
   XyScrolledWindowPart *s = _Part(w);
-  const XyManagerPart *m = _XyManagerOf(w);
-  const int32_t st = _Shadow(w), ws = s->WorkAreaShadowThickness;
-  int32_t pw = 2 * (ws + st + m->MarginSizeX);
-  int32_t ph = _HeaderHeight(w) + 2 * (ws + st + m->MarginSizeY);
+  const _Frame f = _FrameOf(w);
+  int32_t pw = 2 * (f.ws + f.mx);
+  int32_t ph = _HeaderHeight(w) + 2 * (f.ws + f.my);
   if (XyWidget *inner = _Inner(w)) {
     int32_t iw, ih;
     _XyPreferredSizeOf(inner, &iw, &ih);
     pw += iw, ph += ih;
   }
   if (s->ScrollBarDisplayPolicyY == XYSCROLLBAR_ALWAYS)
-    pw += s->ScrollBarWidth + s->Spacing;
+    pw += s->ScrollBarWidth + f.sp;
   if (s->ScrollBarDisplayPolicyX == XYSCROLLBAR_ALWAYS)
-    ph += s->ScrollBarHeight + s->Spacing;
+    ph += s->ScrollBarHeight + f.sp;
   *width = std::max(pw, 1);
   *height = std::max(ph, 1);
 }
@@ -173,17 +172,16 @@ uint32_t _Towards(int32_t preferred, uint32_t current, uint8_t policy)
 void _GrowForBars(XyWidget *w, int32_t *width, int32_t *height)
 {
   XyScrolledWindowPart *s = _Part(w);
-  const XyManagerPart *m = _XyManagerOf(w);
-  const int32_t st = _Shadow(w), ws = s->WorkAreaShadowThickness, sp = s->Spacing;
-  const int32_t frameX = 2 * (ws + st + m->MarginSizeX), frameY = 2 * (ws + st + m->MarginSizeY);
+  const _Frame f = _FrameOf(w);
+  const int32_t frameX = 2 * (f.ws + f.mx), frameY = 2 * (f.ws + f.my);
   const bool horizontal = s->ScrollBarDisplayPolicyX == XYSCROLLBAR_ALWAYS ||
                           *width - frameX < s->WorkWidth;
   const bool vertical = s->ScrollBarDisplayPolicyY == XYSCROLLBAR_ALWAYS ||
                         *height - frameY < s->WorkHeight;
   if (horizontal && w->SelfResizePolicyY & 2)
-    *height = std::max(*height, s->WorkHeight + s->ScrollBarHeight + sp + frameY + _HeaderHeight(w));
+    *height = std::max(*height, s->WorkHeight + s->ScrollBarHeight + f.sp + frameY + _HeaderHeight(w));
   if (vertical && w->SelfResizePolicyX & 2)
-    *width = std::max(*width, s->WorkWidth + s->ScrollBarWidth + sp + frameX);
+    *width = std::max(*width, s->WorkWidth + s->ScrollBarWidth + f.sp + frameX);
 }
 
 int _ScrolledQueryGeometry(XyWidget *w, XyWidgetGeometry *request, XyWidgetGeometry *reply)
@@ -278,14 +276,10 @@ void _ScrolledChangeManaged(XyWidget *w)
   const int32_t pw = (int32_t)preferred.Width, ph = (int32_t)preferred.Height;
   w->PreferredWidth = (uint32_t)pw, w->PreferredHeight = (uint32_t)ph;
   if ((uint32_t)pw != w->Width || (uint32_t)ph != w->Height) {
-    XyWidgetGeometry request{}, reply{};
+    XyWidgetGeometry request{};
     request.RequestMode = XYGEOMETRY_WIDTH | XYGEOMETRY_HEIGHT | XYGEOMETRY_BORDER;
     request.Width = (uint32_t)pw, request.Height = (uint32_t)ph, request.BorderWidth = w->BorderWidth;
-    int answer = _Xy_RequestGeometry(w, &request, &reply, nullptr);
-    if (answer == XyGeometryALMOST) {
-      request = reply;
-      answer = _Xy_RequestGeometry(w, &request, &reply, nullptr);
-    }
+    _Xy_RequestGeometryOrOffer(w, &request);
   }
   _ScrolledLayout(w, (int32_t)w->Width, (int32_t)w->Height);
 }
@@ -445,12 +439,10 @@ void _ScrolledInit(XyWidget *, XyWidget *w, XyArg *, uint32_t)
     s->ClipWindow = XyWidget_ManagedNew("ClipWindowW", XyClipWindowWidget_class, w, args.data(),
                                         (uint32_t)args.size());
   }
-  const XyManagerPart *m = _XyManagerOf(w);
-  const int32_t st = _Shadow(w), ws = s->WorkAreaShadowThickness;
-  w->Width = w->PreferredWidth = (uint32_t)std::max(2 * (st + ws + m->MarginSizeX), 1);
-  w->Height = w->PreferredHeight =
-      (uint32_t)std::max(_HeaderHeight(w) + 2 * (st + ws + m->MarginSizeY), 1);
-  if ((st > 0 || ws > 0) && w->WindowRecord)
+  const _Frame f = _FrameOf(w);
+  w->Width = w->PreferredWidth = (uint32_t)std::max(2 * (f.mx + f.ws), 1);
+  w->Height = w->PreferredHeight = (uint32_t)std::max(_HeaderHeight(w) + 2 * (f.my + f.ws), 1);
+  if ((_Shadow(w) > 0 || f.ws > 0) && w->WindowRecord)
     w->WindowRecord->Flags &= (uint8_t)~XYXWINDOW_CLEAR;
 }
 
