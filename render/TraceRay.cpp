@@ -115,7 +115,8 @@ void _Absorb(Y3dRay *ray, const Y3dShader *medium, float t, int32_t first, int32
     ray->Weights[i] *= expf(-t * (medium->Absorption.Samples[i] + medium->Scattering.Samples[i]));
 }
 
-// D − 2 (D·N) N, and the differentials of the reflected direction.
+// D − 2 (D·N) N, and the differentials of the reflected direction; each
+// vector is read before it is written, so out may be the ray itself.
 void _Reflect(const Y3dRay *ray, V3 N, const float *nd, Y3dRay *out)
 {
   const V3 D = _L(ray->Direction);
@@ -412,11 +413,7 @@ int Y3d_TraceRayOpaque(Y3dRenderer *r, Y3dRayTracerThread *th, Y3dRay *ray, int3
     if (threshold > sum)
       return shaded;
     memcpy(ray->Origin, s->Position, sizeof ray->Origin);
-    Y3dRay reflected = *ray;
-    _Reflect(ray, _L(s->Normal), h.NormalDerivatives, &reflected);
-    memcpy(ray->Direction, reflected.Direction, sizeof ray->Direction);
-    memcpy(ray->dDdx, reflected.dDdx, sizeof ray->dDdx);
-    memcpy(ray->dDdy, reflected.dDdy, sizeof ray->dDdy);
+    _Reflect(ray, _L(s->Normal), h.NormalDerivatives, ray);
     memset(hit, 0, sizeof *hit);
     if (!closest || !closest(&th->Accelerators[0], ray, skip, hit))
       return shaded;
