@@ -388,11 +388,10 @@ int Y3d_TraceRayOpaque(Y3dRenderer *r, Y3dRayTracerThread *th, Y3dRay *ray, int3
         const V3 N = _L(s->Normal);
         _S(s->Position, _L(hit->ShapePosition) + 0.005f * N);
         const float ax = fabsf(N.X), ay = fabsf(N.Y), az = fabsf(N.Z);
-        V3 T = ax <= ay && ax <= az ? V3{0, -N.Z, N.Y}
-               : ay <= az && ax > ay ? V3{-N.Z, 0, N.X}
-                                     : V3{-N.Y, N.X, 0};
-        const float l = sqrtf(_Dot(T, T));
-        _S(s->Tangent, l > 0 ? (1 / l) * T : T);
+        const V3 T = ax <= ay && ax <= az ? V3{0, -N.Z, N.Y}
+                     : ay <= az && ax > ay ? V3{-N.Z, 0, N.X}
+                                           : V3{-N.Y, N.X, 0};
+        _S(s->Tangent, _Unit(T));
       }
       if ((hit->Flags & Y3DRAYHIT_SHAPE_SHADES) && shape && shape->SelfShade) {
         shape->SelfShade(ray, hit, h.Group, shape, acc);
