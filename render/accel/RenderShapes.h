@@ -72,22 +72,6 @@ inline Y3dMaterialList _Y3dRenderShapes_TakeCopies(Y3dRenderer *renderer)
   return old;
 }
 
-/* Every visible model with geometries of the scene's hierarchies, depth
-   first. */
-template <typename F> void _Y3dRenderShapes_VisitModels(Y3dScene *scene, F &&f)
-{
-  auto visit = [&](auto &self, Y3dNode *node) -> void {
-    if (_Y_IsSubClass(node->Header.Class, &Y3dModel_class) && node->Visible &&
-        ((Y3dModel *)node)->Objects_Count > 0)
-      f((Y3dModel *)node);
-    for (Y3dNode *child = node->FirstChild; child; child = child->NextSibling)
-      self(self, child);
-  };
-  for (int64_t i = 0; scene && i < scene->RootNodes_Count; i++)
-    if (scene->RootNodes[i])
-      visit(visit, scene->RootNodes[i]);
-}
-
 /* The material the poly group renders with: its own, else the drawing
    material of the geometry in the model. */
 Y3dMaterial *_Y3dRenderShapes_Material(Y3dModel *model, Y3dObject *geometry, Y3dPolyGroup *group);
