@@ -22,17 +22,22 @@ constexpr _FlagName _DisplayNames[] = {
 
 #undef _DISPLAY
 
+#define _ITEM(name) {Y3DITEM_##name, #name}
+
+// The item bits have no constant for 0x8; its name is MATERIAL.
 constexpr _FlagName _ItemNames[] = {
-  {0x1, "WORLD_POSITION"},   {0x2, "SURFACE"},         {0x4, "ANIMATION_CURVE"},
-  {0x8, "MATERIAL"},         {0x10, "NODE"},           {0x20, "MODEL"},
-  {0x40, "BRANCH"},          {0x80, "TREE"},           {0x100, "OBJECT"},
-  {0x200, "LIGHT"},          {0x400, "CAMERA"},        {0x800, "POINTSET"},
-  {0x1000, "SPLINE"},        {0x2000, "SPLINE_SEGMENT"}, {0x4000, "SPLINE_CV"},
-  {0x8000, "TANGENT_PREVIOUS"}, {0x10000, "TANGENT_NEXT"}, {0x20000, "FACE"},
-  {0x40000, "FACE_CONTOUR"}, {0x80000, "FACE_SURFACE"}, {0x100000, "MESH"},
-  {0x200000, "POLYGROUP"},   {0x400000, "POLYGON"},    {0x800000, "EDGE"},
-  {0x1000000, "VERTEX"},     {0x10000000, "SCHEM_COLLAPSEBUTTON"},
+  _ITEM(WORLD_POSITION),   _ITEM(SURFACE),          _ITEM(ANIMATION_CURVE),
+  {0x8, "MATERIAL"},       _ITEM(NODE),             _ITEM(MODEL),
+  _ITEM(BRANCH),           _ITEM(TREE),             _ITEM(OBJECT),
+  _ITEM(LIGHT),            _ITEM(CAMERA),           _ITEM(POINTSET),
+  _ITEM(SPLINE),           _ITEM(SPLINE_SEGMENT),   _ITEM(SPLINE_CV),
+  _ITEM(TANGENT_PREVIOUS), _ITEM(TANGENT_NEXT),     _ITEM(FACE),
+  _ITEM(FACE_CONTOUR),     _ITEM(FACE_SURFACE),     _ITEM(MESH),
+  _ITEM(POLYGROUP),        _ITEM(POLYGON),          _ITEM(EDGE),
+  _ITEM(VERTEX),           _ITEM(SCHEM_COLLAPSEBUTTON),
 };
+
+#undef _ITEM
 
 // The names of the set bits in table order, one blank apart; "-" for none.
 template <size_t N> char *_ToString(uint32_t flags, const _FlagName (&names)[N], char *buffer)

@@ -12,18 +12,17 @@
 
 int32_t Y3d_ShadowPixelType = YpPIXEL_GRAY;
 int32_t Y3d_ShadowComponentsPerPixel = 1;
-int32_t Y3d_ShadowPixelComponentType = 11;
+int32_t Y3d_ShadowPixelComponentType = YRESTYPE_FLOAT32;
 
 namespace {
 
-constexpr int32_t _UINT8 = 3, _FLOAT32 = 11;
 constexpr uint8_t _SpectralFill = 42;
 constexpr const char *_Comment = "Rendered by YOLVANE-3D";
 
 // The spectral-with-alpha float buffer of any channel count, or null.
 YpPixelBuffer *_SpectralBuffer(YpImage *image)
 {
-  return YpImage_PixelBufferByFormat(image, YpPIXEL_SPECTRALA, -1, _FLOAT32, 0, nullptr);
+  return YpImage_PixelBufferByFormat(image, YpPIXEL_SPECTRALA, -1, YRESTYPE_FLOAT32, 0, nullptr);
 }
 
 void _FillSpectral(YpImage *image)
@@ -35,7 +34,8 @@ void _FillSpectral(YpImage *image)
 
 void _ClearFloatColour(YpImage *image)
 {
-  if (YpPixelBuffer *b = YpImage_PixelBufferByFormat(image, YpPIXEL_RGBA, 4, _FLOAT32, 0, nullptr))
+  if (YpPixelBuffer *b =
+          YpImage_PixelBufferByFormat(image, YpPIXEL_RGBA, 4, YRESTYPE_FLOAT32, 0, nullptr))
     if (b->Data)
       memset(b->Data, 0, (size_t)(b->BytesPerRow * image->Height));
 }
@@ -45,12 +45,13 @@ bool _CheckFrameImage(YpImage *&slot, int64_t w, int64_t h, bool spectral, int32
 {
   const uint32_t allocate = YpCREATE_ALLOCATE | YpCREATE_ZERO;
   if (!slot) {
-    YpImage *image = YpImage_New(w, h, YpPIXEL_RGBA, 4, _UINT8, 1);
+    YpImage *image = YpImage_New(w, h, YpPIXEL_RGBA, 4, YRESTYPE_UINT8, 1);
     if (!image)
       return false;
-    YpImage_PixelBufferAdd(image, YpPIXEL_RGBA, 4, _FLOAT32, allocate, nullptr);
+    YpImage_PixelBufferAdd(image, YpPIXEL_RGBA, 4, YRESTYPE_FLOAT32, allocate, nullptr);
     if (spectral)
-      YpImage_PixelBufferAdd(image, YpPIXEL_SPECTRALA, n, _FLOAT32, YpCREATE_ALLOCATE, nullptr);
+      YpImage_PixelBufferAdd(image, YpPIXEL_SPECTRALA, n, YRESTYPE_FLOAT32, YpCREATE_ALLOCATE,
+                             nullptr);
     image->Header.RefCnt++;
     slot = image;
     free(image->Comment);
@@ -61,10 +62,10 @@ bool _CheckFrameImage(YpImage *&slot, int64_t w, int64_t h, bool spectral, int32
   YpImage *image = slot;
   YpPixelBuffer *found = _SpectralBuffer(image);
   if (image->Width != w || image->Height != h) {
-    YpImage_PixelBufferAdd(image, YpPIXEL_RGBA, 4, _UINT8, YpCREATE_REUSE, nullptr);
-    YpImage_PixelBufferAdd(image, YpPIXEL_RGBA, 4, _FLOAT32, YpCREATE_REUSE, nullptr);
+    YpImage_PixelBufferAdd(image, YpPIXEL_RGBA, 4, YRESTYPE_UINT8, YpCREATE_REUSE, nullptr);
+    YpImage_PixelBufferAdd(image, YpPIXEL_RGBA, 4, YRESTYPE_FLOAT32, YpCREATE_REUSE, nullptr);
     if (spectral && !found)
-      YpImage_PixelBufferAdd(image, YpPIXEL_SPECTRALA, n, _FLOAT32, 0, nullptr);
+      YpImage_PixelBufferAdd(image, YpPIXEL_SPECTRALA, n, YRESTYPE_FLOAT32, 0, nullptr);
     else if (!spectral && found)
       YpImage_PixelBufferDel(image, found);
     YpImage_Resize(image, w, h, 0);
@@ -76,7 +77,8 @@ bool _CheckFrameImage(YpImage *&slot, int64_t w, int64_t h, bool spectral, int32
     if (found)
       YpImage_PixelBufferDel(image, found);
   } else if (!found) {
-    YpImage_PixelBufferAdd(image, YpPIXEL_SPECTRALA, n, _FLOAT32, YpCREATE_ALLOCATE, nullptr);
+    YpImage_PixelBufferAdd(image, YpPIXEL_SPECTRALA, n, YRESTYPE_FLOAT32, YpCREATE_ALLOCATE,
+                           nullptr);
   } else if (found->Format.Channels != n) {
     // Same size, another sample count: new pixels of the new width.
     const int64_t rowBytes = w * 4 * n;
@@ -125,7 +127,7 @@ void Y3dRenderer_CheckImageBuffers(Y3dRenderer *renderer)
     r->RenderImage = r->ImageDraw = r->FrameImages[0];
   _CheckSingleBufferImage(r->Images[1], w, h, Y3d_ShadowPixelType, Y3d_ShadowComponentsPerPixel,
                           Y3d_ShadowPixelComponentType);
-  _CheckSingleBufferImage(r->Images[3], w, h, YpPIXEL_GRAY, 1, _FLOAT32);
+  _CheckSingleBufferImage(r->Images[3], w, h, YpPIXEL_GRAY, 1, YRESTYPE_FLOAT32);
   if (rebuildGrids)
     Y3d_RendererUpdatePixelRemappingGrids(r);
 }

@@ -40,22 +40,18 @@ void _Fill(Y3dPointLight *p, const Y3dModel *model, const Y3dLight *light, int32
   p->ShadowBrightness = light->ShadowBrightness;
 }
 
-void _Collect(Y3dRenderer *r, Y3dNode *node, int32_t samples)
+// A shown light of the model fills a cleared record at the end (grown in
+// steps of 64).
+void _Collect(Y3dRenderer *r, const Y3dModel *model, int32_t samples)
 {
-  if (_Y_IsSubClass(node->Header.Class, &Y3dModel_class) && node->Visible) {
-    const Y3dModel *model = (const Y3dModel *)node;
-    for (int64_t i = 0; i < model->Objects_Count; i++) {
-      const Y3dObject *object = model->Objects[i];
-      // A shown light fills a cleared record at the end (grown in steps of 64).
-      if (object && object->Visible && _Y_IsSubClass(object->Header.Class, &Y3dLight_class.Core))
-        if (auto *p = (Y3dPointLight *)YLst_StructAddAClr(
-                (void **)&r->PointLights, &r->PointLights_Count, &r->PointLights_CountAllocated,
-                64, sizeof(Y3dPointLight)))
-          _Fill(p, model, (const Y3dLight *)object, samples);
-    }
+  for (int64_t i = 0; i < model->Objects_Count; i++) {
+    const Y3dObject *object = model->Objects[i];
+    if (object && object->Visible && _Y_IsSubClass(object->Header.Class, &Y3dLight_class.Core))
+      if (auto *p = (Y3dPointLight *)YLst_StructAddAClr(
+              (void **)&r->PointLights, &r->PointLights_Count, &r->PointLights_CountAllocated, 64,
+              sizeof(Y3dPointLight)))
+        _Fill(p, model, (const Y3dLight *)object, samples);
   }
-  for (Y3dNode *child = node->FirstChild; child; child = child->NextSibling)
-    _Collect(r, child, samples);
 }
 
 } // namespace
@@ -73,9 +69,7 @@ void Y3dScene_RefreshLights(Y3dScene *scene, Y3dRenderer *renderer)
   // A record and the sum have room for so many samples: a renderer with
   // more gets the spectra of that many.
   const int32_t n = std::min<int32_t>(r->NumOfSpectralSamples, Y3D_MAX_SPECTRAL_SAMPLES);
-  for (int64_t i = 0; scene && i < scene->RootNodes_Count; i++)
-    if (scene->RootNodes[i])
-      _Collect(r, scene->RootNodes[i], n);
+  _Y3dScene_VisitShownModels(scene, [&](const Y3dModel *model) { _Collect(r, model, n); });
   memset(r->LightSpectrumSum, 0, sizeof(float) * (size_t)n);
   for (int64_t i = 0; i < r->PointLights_Count; i++)
     for (int32_t k = 0; k < n; k++)

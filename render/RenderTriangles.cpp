@@ -3,6 +3,7 @@
 // release of lists of render poly groups.
 #include "yrender/Renderer.h"
 
+#include "Vec3.h"
 #include "ycore/ObjectList.h"
 #include "y3d/Light.h"
 
@@ -10,31 +11,16 @@
 
 namespace {
 
-void _Sub(const float *a, const float *b, float *out)
-{
-  for (int k = 0; k < 3; k++)
-    out[k] = a[k] - b[k];
-}
-
-void _Cross(const float *a, const float *b, float *out)
-{
-  out[0] = a[1] * b[2] - a[2] * b[1];
-  out[1] = a[2] * b[0] - a[0] * b[2];
-  out[2] = a[0] * b[1] - a[1] * b[0];
-}
-
-float _Dot(const float *a, const float *b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+using namespace rt;
 
 // The plane (a, b, c, d) with the given normal through the point, divided
 // by its value at the corner so that it is worth 1 there (undivided when
 // that value is 0; a NaN is divided by).
-void _BaryPlane(const float *normal, const float *through, const float *corner, float *plane)
+void _BaryPlane(V3 normal, V3 through, V3 corner, float *plane)
 {
-  plane[0] = normal[0];
-  plane[1] = normal[1];
-  plane[2] = normal[2];
+  _S(plane, normal);
   plane[3] = -_Dot(normal, through);
-  const float w = _Dot(plane, corner) + plane[3];
+  const float w = _Dot(normal, corner) + plane[3];
   if (w != 0.0f)
     for (int k = 0; k < 4; k++)
       plane[k] /= w;
@@ -46,19 +32,14 @@ void Y3dRTriangle_PrepForRayTracing(Y3dRTriangle *t)
 {
   if (!t)
     return;
-  const float *v0 = t->vertices[0], *v1 = t->vertices[1], *v2 = t->vertices[2];
-  const float *n = t->faceNormal;
-  _Sub(v1, v0, t->edge1);
-  _Sub(v2, v0, t->edge2);
-  _Cross(t->edge1, t->edge2, t->edgeCross);
-  float opposite[3], normal[3];
-  _Sub(v2, v1, opposite);
-  _Cross(opposite, n, normal);
-  _BaryPlane(normal, v1, v0, t->baryPlanes[0]);
-  _Cross(n, t->edge2, normal);
-  _BaryPlane(normal, v0, v1, t->baryPlanes[1]);
-  _Cross(t->edge1, n, normal);
-  _BaryPlane(normal, v0, v2, t->baryPlanes[2]);
+  const V3 v0 = _L(t->vertices[0]), v1 = _L(t->vertices[1]), v2 = _L(t->vertices[2]);
+  const V3 n = _L(t->faceNormal), e1 = v1 - v0, e2 = v2 - v0;
+  _S(t->edge1, e1);
+  _S(t->edge2, e2);
+  _S(t->edgeCross, _Cross(e1, e2));
+  _BaryPlane(_Cross(v2 - v1, n), v1, v0, t->baryPlanes[0]);
+  _BaryPlane(_Cross(n, e2), v0, v1, t->baryPlanes[1]);
+  _BaryPlane(_Cross(e1, n), v0, v2, t->baryPlanes[2]);
 }
 
 void _SetupTriangleGroup(Y3dRPolyGroup *group)

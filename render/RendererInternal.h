@@ -4,6 +4,7 @@
 
 #include "yrender/RayTracer.h"
 #include "yrender/Renderer.h"
+#include "y3d/Scene.h"
 #include "y3d/Texture.h"
 #include "y3d/TextureMapper.h"
 
@@ -59,6 +60,22 @@ inline void _Y3dMapper_WrapModes(const YObject *mapper, int8_t *s, int8_t *t)
   const Y3dTextureMapper *m = (const Y3dTextureMapper *)mapper;
   *s = m ? (int8_t)m->TilingS : (int8_t)Y3DWRAP_CLAMP;
   *t = m ? (int8_t)m->TilingT : (int8_t)Y3DWRAP_CLAMP;
+}
+
+/* Every visible model with geometries of the scene's hierarchies, depth
+   first (a model before its children). */
+template <typename F> void _Y3dScene_VisitShownModels(Y3dScene *scene, F &&f)
+{
+  auto visit = [&](auto &self, Y3dNode *node) -> void {
+    if (_Y_IsSubClass(node->Header.Class, &Y3dModel_class) && node->Visible &&
+        ((Y3dModel *)node)->Objects_Count > 0)
+      f((Y3dModel *)node);
+    for (Y3dNode *child = node->FirstChild; child; child = child->NextSibling)
+      self(self, child);
+  };
+  for (int64_t i = 0; scene && i < scene->RootNodes_Count; i++)
+    if (scene->RootNodes[i])
+      visit(visit, scene->RootNodes[i]);
 }
 
 /* Frees the point-light list: pointer, count and allocated count cleared. */

@@ -58,11 +58,17 @@ void _SampleTextures(Y3dRPolyGroup *g, Y3dMaterial *material, Y3dSurfaceSample *
   std::fill(slots, slots + Y3DSAMPLE_MAX_TEXTURES, (int16_t)-1);
   if (g->textureSlots)
     std::copy_n(g->textureSlots, std::clamp<int64_t>(g->textureSlotCount, 0, n), slots);
+  // The plain lookup gives the textures without a sampler their colours;
+  // those with one it passes over as layerless, their samplers follow.
+  int16_t plainSlots[Y3DSAMPLE_MAX_TEXTURES];
   bool plain = false;
-  for (int64_t i = 0; i < n; i++)
-    plain |= !material->Textures[i] || !material->Textures[i]->Sampler;
+  for (int64_t i = 0; i < n; i++) {
+    const bool sampled = material->Textures[i] && material->Textures[i]->Sampler;
+    plainSlots[i] = sampled ? (int16_t)-1 : slots[i];
+    plain |= !sampled;
+  }
   if (plain)
-    _Y3d_LightSampleTextures(material, g->Base.TextureMappers, slots, s);
+    _Y3d_LightSampleTextures(material, g->Base.TextureMappers, plainSlots, s);
   const int64_t layers = std::min<int64_t>(g->Base.TextureMappers_Count, Y3DSAMPLE_MAX_LAYERS);
   for (int64_t i = 0; i < n; i++) {
     Y3d2DTexture *x = material->Textures[i];

@@ -115,7 +115,8 @@ void _Absorb(Y3dRay *ray, const Y3dShader *medium, float t, int32_t first, int32
     ray->Weights[i] *= expf(-t * (medium->Absorption.Samples[i] + medium->Scattering.Samples[i]));
 }
 
-// D − 2 (D·N) N, and the differentials of the reflected direction.
+// D − 2 (D·N) N, and the differentials of the reflected direction; each
+// vector is read before it is written, so out may be the ray itself.
 void _Reflect(const Y3dRay *ray, V3 N, const float *nd, Y3dRay *out)
 {
   const V3 D = _L(ray->Direction);
@@ -387,11 +388,10 @@ int Y3d_TraceRayOpaque(Y3dRenderer *r, Y3dRayTracerThread *th, Y3dRay *ray, int3
         const V3 N = _L(s->Normal);
         _S(s->Position, _L(hit->ShapePosition) + 0.005f * N);
         const float ax = fabsf(N.X), ay = fabsf(N.Y), az = fabsf(N.Z);
-        V3 T = ax <= ay && ax <= az ? V3{0, -N.Z, N.Y}
-               : ay <= az && ax > ay ? V3{-N.Z, 0, N.X}
-                                     : V3{-N.Y, N.X, 0};
-        const float l = sqrtf(_Dot(T, T));
-        _S(s->Tangent, l > 0 ? (1 / l) * T : T);
+        const V3 T = ax <= ay && ax <= az ? V3{0, -N.Z, N.Y}
+                     : ay <= az && ax > ay ? V3{-N.Z, 0, N.X}
+                                           : V3{-N.Y, N.X, 0};
+        _S(s->Tangent, _Unit(T));
       }
       if ((hit->Flags & Y3DRAYHIT_SHAPE_SHADES) && shape && shape->SelfShade) {
         shape->SelfShade(ray, hit, h.Group, shape, acc);
@@ -412,11 +412,7 @@ int Y3d_TraceRayOpaque(Y3dRenderer *r, Y3dRayTracerThread *th, Y3dRay *ray, int3
     if (threshold > sum)
       return shaded;
     memcpy(ray->Origin, s->Position, sizeof ray->Origin);
-    Y3dRay reflected = *ray;
-    _Reflect(ray, _L(s->Normal), h.NormalDerivatives, &reflected);
-    memcpy(ray->Direction, reflected.Direction, sizeof ray->Direction);
-    memcpy(ray->dDdx, reflected.dDdx, sizeof ray->dDdx);
-    memcpy(ray->dDdy, reflected.dDdy, sizeof ray->dDdy);
+    _Reflect(ray, _L(s->Normal), h.NormalDerivatives, ray);
     memset(hit, 0, sizeof *hit);
     if (!closest || !closest(&th->Accelerators[0], ray, skip, hit))
       return shaded;

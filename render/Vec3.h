@@ -1,4 +1,4 @@
-// Three-float vectors for the ray-tracing core's arithmetic on the
+// Three-float vectors for the rendering library's arithmetic on the
 // records' float triples.
 #ifndef YRENDER_VEC3_H
 #define YRENDER_VEC3_H

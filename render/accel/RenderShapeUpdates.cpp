@@ -3,6 +3,7 @@
 // settings) while their corners and intersection data stay; and the
 // rebinding of their materials alone.
 #include "accel/RenderShapes.h"
+#include "RendererInternal.h"
 
 #include "ycore/Log.h"
 #include "ycore/Result.h"
@@ -145,7 +146,7 @@ int Y3dScene_RPolyGroupsUpdateMaterials(Y3dScene *scene, Y3dRenderer *renderer)
   printf("%s() %s:%d  Scene: [%s%p:%s%s]\n", __func__, Y_FILE_NAME, __LINE__, YCodeGreen,
          (void *)scene, scene && scene->Name ? scene->Name : "", YCodeNormal);
   int result = 0;
-  _Y3dRenderShapes_VisitModels(scene, [&](Y3dModel *model) {
+  _Y3dScene_VisitShownModels(scene, [&](Y3dModel *model) {
     for (int64_t i = 0; i < model->Objects_Count; i++)
       if (const int r = Y3dObject_RPolyGroupsUpdateMaterials(model->Objects[i], model, renderer,
                                                              &oldCopies, cameraInverse,

@@ -456,7 +456,7 @@ int64_t Y3dScene_GetRenderShapes(Y3dScene *scene, Y3dRenderer *renderer, int fla
       objectFlags |= Y3DRENDERSHAPES_FACES;
     if (areaLightsOnly)
       objectFlags |= Y3DRENDERSHAPES_AREA_LIGHTS;
-    _Y3dRenderShapes_VisitModels(scene, [&](Y3dModel *model) {
+    _Y3dScene_VisitShownModels(scene, [&](Y3dModel *model) {
       const uint32_t modelFlags = objectFlags | Y3DRENDERSHAPES_LOD |
                                   (model->Node.Determinant < 0 ? Y3DRENDERSHAPES_REVERSE : 0);
       for (int64_t i = 0; i < model->Objects_Count; i++)
@@ -467,7 +467,7 @@ int64_t Y3dScene_GetRenderShapes(Y3dScene *scene, Y3dRenderer *renderer, int fla
     return renderer->RenderShapes.Count;
   }
   int64_t refreshed = 0, runningIndex = 0;
-  _Y3dRenderShapes_VisitModels(scene, [&](Y3dModel *model) {
+  _Y3dScene_VisitShownModels(scene, [&](Y3dModel *model) {
     for (int64_t i = 0; i < model->Objects_Count; i++) {
       const int64_t n = Y3dObject_RPolyGroupsUpdate(
           model->Objects[i], model, renderer, &oldCopies, model->Node.GlobalMatrix,

@@ -6,25 +6,16 @@
 
 #include "yrender/RenderShapes.h"
 
+#include "Vec3.h"
 #include "y3d/Face.h"
 #include "y3d/Mesh.h"
 
-#include <math.h>
 #include <string.h>
 
-/* v renormalised: zero when it has no length. */
-inline void _Y3dRenderShapes_Renormalise(float *v)
-{
-  const float l2 = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
-  const float s = l2 > 0 ? 1.0f / sqrtf(l2) : 0.0f;
-  for (int k = 0; k < 3; k++)
-    v[k] = l2 > 0 ? v[k] * s : 0.0f;
-}
-
 /* The 3 floats at v into out, turned by the upper 3x3 of m (column-major)
-   and renormalised; copied as found without a matrix. Vertex and node
-   records pack their values without alignment, so both are read and
-   written bytewise; out may be v. */
+   and renormalised (zero without length); copied as found without a
+   matrix. Vertex and node records pack their values without alignment, so
+   both are read and written bytewise; out may be v. */
 inline void _Y3dRenderShapes_TransformNormal(const float *m, const void *v, void *out)
 {
   float a[3];
@@ -34,7 +25,7 @@ inline void _Y3dRenderShapes_TransformNormal(const float *m, const void *v, void
     a[0] = m[0] * x + m[4] * y + m[8] * z;
     a[1] = m[1] * x + m[5] * y + m[9] * z;
     a[2] = m[2] * x + m[6] * y + m[10] * z;
-    _Y3dRenderShapes_Renormalise(a);
+    rt::_S(a, rt::_Unit(rt::_L(a)));
   }
   memcpy(out, a, sizeof a);
 }
@@ -79,22 +70,6 @@ inline Y3dMaterialList _Y3dRenderShapes_TakeCopies(Y3dRenderer *renderer)
   renderer->Objects = nullptr;
   renderer->Objects_Count = renderer->Objects_CountAllocated = 0;
   return old;
-}
-
-/* Every visible model with geometries of the scene's hierarchies, depth
-   first. */
-template <typename F> void _Y3dRenderShapes_VisitModels(Y3dScene *scene, F &&f)
-{
-  auto visit = [&](auto &self, Y3dNode *node) -> void {
-    if (_Y_IsSubClass(node->Header.Class, &Y3dModel_class) && node->Visible &&
-        ((Y3dModel *)node)->Objects_Count > 0)
-      f((Y3dModel *)node);
-    for (Y3dNode *child = node->FirstChild; child; child = child->NextSibling)
-      self(self, child);
-  };
-  for (int64_t i = 0; scene && i < scene->RootNodes_Count; i++)
-    if (scene->RootNodes[i])
-      visit(visit, scene->RootNodes[i]);
 }
 
 /* The material the poly group renders with: its own, else the drawing

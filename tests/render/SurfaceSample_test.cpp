@@ -9,6 +9,7 @@
 
 #include <math.h>
 
+#include <utility>
 #include <vector>
 
 namespace surface_sample_test {
@@ -62,6 +63,26 @@ protected:
       Ray.CornerDirections[c][2] = -1;
     }
     Ray.CornersValid = 1;
+  }
+  // A one-layer shape whose slot table puts its first `slots` textures in
+  // layer 0, and a material of 1 × 1 gray textures, each with the sampler
+  // given (null: the plain lookup).
+  void Textured(int64_t slots, const std::vector<std::pair<uint8_t, Y3dTextureSampler>> &textures)
+  {
+    G = Shape(UnitTriangle(), nullptr, 0, true, 1);
+    G->textureSlots = (int16_t *)calloc((size_t)slots, sizeof(int16_t));
+    G->textureSlotCount = slots;
+    Mat = Y3dMaterial_New(nullptr);
+    Mat->Header.RefCnt = 1;
+    for (const auto &[gray, sampler] : textures) {
+      Y3d2DTexture *t = NewTexture();
+      Y3dImage *image = NewImage<uint8_t>(1, 1, YpPIXEL_GRAY, 1, YRESTYPE_UINT8, {gray});
+      Y3d2DTexture_SetImage(t, image);
+      _Y_Delete(&image->Image.Header);
+      t->Sampler = sampler;
+      Y3dMaterial_AppendTexture(Mat, t);
+      _Y_Delete(&t->Header);
+    }
   }
 };
 
@@ -153,26 +174,35 @@ TEST_F(SurfaceSample, LayersBeyondEightAreLeftOut)
 // transparent black, without reading past the table.
 TEST_F(SurfaceSample, TexturesWithoutASlotGetNoLayer)
 {
-  G = Shape(UnitTriangle(), nullptr, 0, true, 1);
-  G->textureSlots = (int16_t *)calloc(1, sizeof(int16_t));
-  G->textureSlotCount = 1;
-  Mat = Y3dMaterial_New(nullptr);
-  Mat->Header.RefCnt = 1;
-  for (uint8_t gray : {128, 64}) {
-    Y3d2DTexture *t = NewTexture();
-    Y3dImage *image = NewImage<uint8_t>(1, 1, YpPIXEL_GRAY, 1, YRESTYPE_UINT8, {gray});
-    Y3d2DTexture_SetImage(t, image);
-    _Y_Delete(&image->Image.Header);
-    t->Sampler = nullptr; // the plain lookup
-    Y3dMaterial_AppendTexture(Mat, t);
-    _Y_Delete(&t->Header);
-  }
+  Textured(1, {{128, nullptr}, {64, nullptr}});
   S.TextureColors[1][0] = 42;
   Sample(0.3f, 0.3f, 0, 0);
   EXPECT_EQ(std::vector<float>(S.TextureColors[0], S.TextureColors[0] + 4),
             (std::vector<float>{0.5f, 0.5f, 0.5f, 1}));
   EXPECT_EQ(std::vector<float>(S.TextureColors[1], S.TextureColors[1] + 4),
             (std::vector<float>(4, 0.0f)));
+}
+
+// A material mixing a texture with a sampler and one without: the sampler
+// alone gives its texture's colour, the plain lookup the other's.
+int SamplerCalls = 0;
+void ThreeQuartersGray(Y3d2DTexture *, const Y3dTextureSample *, int8_t, int8_t, Y3dTextureShading *,
+                 float *rgba)
+{
+  SamplerCalls++;
+  rgba[0] = rgba[1] = rgba[2] = 0.75f, rgba[3] = 1;
+}
+
+TEST_F(SurfaceSample, SamplersAndThePlainLookupShareAMaterial)
+{
+  Textured(2, {{64, ThreeQuartersGray}, {64, nullptr}});
+  SamplerCalls = 0;
+  Sample(0.3f, 0.3f, 0, 0);
+  EXPECT_EQ(SamplerCalls, 1);
+  EXPECT_EQ(std::vector<float>(S.TextureColors[0], S.TextureColors[0] + 4),
+            (std::vector<float>{0.75f, 0.75f, 0.75f, 1}));
+  EXPECT_EQ(std::vector<float>(S.TextureColors[1], S.TextureColors[1] + 4),
+            (std::vector<float>{0.25f, 0.25f, 0.25f, 1}));
 }
 
 // ---- Lookups ----
