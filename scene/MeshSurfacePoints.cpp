@@ -40,7 +40,7 @@ struct _Group {
 float _Uniform(YRandom *random) { return (float)((double)YRandom_Next(random) * 0x1p-32); }
 
 // The render poly group of the poly group, from the cache or made and
-// filled with the group's triangles, each with its edges.
+// filled with the group's triangles.
 Y3dRPolyGroup *_RenderGroup(Y3dMesh *mesh, Y3dPolyGroup *group, Y3dRPolyGroup **cached)
 {
   Y3dRPolyGroup *rg = cached ? *cached : nullptr;
@@ -69,11 +69,6 @@ Y3dRPolyGroup *_RenderGroup(Y3dMesh *mesh, Y3dPolyGroup *group, Y3dRPolyGroup **
   }
   if (group->Base.TextureMappers_Count > 0 && rg->Base.TextureMappers_Count == 0)
     Y3dRPolyGroup_UpdateTextureMappers(&mesh->VertexGeometry, rg);
-  for (int64_t t = 0; t < rg->triangleCount; t++) {
-    Y3dRTriangle &tri = rg->triangles[t];
-    _Sub3(tri.vertices[1], tri.vertices[0], tri.edge1);
-    _Sub3(tri.vertices[2], tri.vertices[0], tri.edge2);
-  }
   return rg;
 }
 
@@ -152,6 +147,8 @@ float *Y3dMesh_GenerateSurfacePoints(Y3dModel *model, Y3dMesh *mesh, Y3dPolyGrou
     for (int64_t t = 0; t < rg->triangleCount; t++) {
       Y3dRTriangle &tri = rg->triangles[t];
       tri.rPolyGroup = rg;
+      _Sub3(tri.vertices[1], tri.vertices[0], tri.edge1);
+      _Sub3(tri.vertices[2], tri.vertices[0], tri.edge2);
       float cross[3];
       _Cross3(tri.edge1, tri.edge2, cross);
       cumulative.push_back(total);

@@ -97,9 +97,6 @@ void Y3dMesh_GenerateVertexNormals(Y3dMesh *mesh)
     polygons.reserve(64);
     for (int64_t i = 0; near && i < n; i++) {
       polygons.clear();
-      const int32_t own = _Links(mesh, i)->VertexNodes_Count;
-      if ((size_t)own * 4 > polygons.capacity())
-        polygons.reserve((size_t)own * 4);
       _AddPolygons(mesh, i, polygons);
       memcpy(near->Pos, _Position(v, i), sizeof near->Pos);
       near->Found = 0;
