@@ -10,7 +10,6 @@
 #include <string.h>
 
 #include <algorithm>
-#include <vector>
 
 namespace {
 
@@ -53,11 +52,7 @@ void _Nearest(YpImage *image, int8_t ws, int8_t wt, float x, float y, float *rgb
     _Y3d_ImageColorNearest_AUTO_RGBAf32(image, ws, wt, rgba, x, y);
     return;
   }
-  // 48 bytes hold one buffer's text.
-  std::vector<char> formats(48 * (size_t)std::max<int64_t>(image->PixelBuffers_Count, 0) + 8);
-  _Y_Diag("_Y3d_ImageColorNearest_AUTO_RGBAf32", Y_FILE_NAME, __LINE__, YCodeYellow,
-          "IMPLEMENT ME%s pixel formats %s", YCodeNormal,
-          YpImage_PixelFormatsToString(image, formats.data()));
+  _Y3d_ImageFormatsUnsupported("_Y3d_ImageColorNearest_AUTO_RGBAf32", image);
   rgba[0] = rgba[1] = rgba[2] = 0, rgba[3] = 1;
 }
 

@@ -57,15 +57,6 @@ Source _Find(YpImage *image)
   return best;
 }
 
-// A lookup that reads none of the image's formats names them; 48 bytes hold
-// one buffer's text.
-void _Unsupported(const char *lookup, YpImage *image)
-{
-  std::vector<char> formats(48 * (size_t)std::max<int64_t>(image->PixelBuffers_Count, 0) + 8);
-  _Y_Diag(lookup, Y_FILE_NAME, __LINE__, YCodeYellow, "IMPLEMENT ME%s pixel formats %s",
-          YCodeNormal, YpImage_PixelFormatsToString(image, formats.data()));
-}
-
 inline float _N(double v, double k) { return (float)(v * k); }
 
 // One texel as float RGBA.
@@ -130,7 +121,7 @@ inline bool _Address(YpImage *image, float s, float t, int8_t ws, int8_t wt, Foo
 void _Bilinear(const Source &src, YpImage *image, const Footprint &fp, float *rgba)
 {
   if (src.Kind == NONE) {
-    _Unsupported("_Y3d_ImageColorBilinear_AUTO_RGBAf32", image);
+    _Y3d_ImageFormatsUnsupported("_Y3d_ImageColorBilinear_AUTO_RGBAf32", image);
     rgba[0] = rgba[1] = rgba[2] = 0, rgba[3] = 1;
     return;
   }
@@ -240,7 +231,7 @@ void _NearestTexel(YpImage *image, const Footprint &fp, float *rgba)
 {
   const Source src = _Find(image);
   if (src.Kind == NONE) {
-    _Unsupported("_Y3d_ImageColorNearest_AUTO_RGBAf32", image);
+    _Y3d_ImageFormatsUnsupported("_Y3d_ImageColorNearest_AUTO_RGBAf32", image);
     rgba[0] = rgba[1] = rgba[2] = 0, rgba[3] = 1;
     return;
   }
@@ -499,3 +490,11 @@ _DECODER(_NormalMapXYZu16, uint16_t, 32768.0f, (float)(1 / 32767.99))
 _DECODER(_NormalMapXYZi16, int16_t, 0.0f, 1.0f)
 _DECODER(_NormalMapXYZu8, uint8_t, 128.0f, (float)(1 / 127.9999))
 #undef _DECODER
+
+// 48 bytes hold one buffer's text.
+void _Y3d_ImageFormatsUnsupported(const char *lookup, const YpImage *image)
+{
+  std::vector<char> formats(48 * (size_t)std::max<int64_t>(image->PixelBuffers_Count, 0) + 8);
+  _Y_Diag(lookup, Y_FILE_NAME, __LINE__, YCodeYellow, "IMPLEMENT ME%s pixel formats %s",
+          YCodeNormal, YpImage_PixelFormatsToString(image, formats.data()));
+}

@@ -201,6 +201,9 @@ void _Y3d_TextureSample2D_bilinearSimple(Y3d2DTexture *texture, float s, float t
 void _Y3d_ImageColorBilinear_AUTO_RGBAf32(YpImage *image, int64_t x, int64_t y, int64_t nx,
                                           int64_t ny, float *rgba, float wx, float wy,
                                           float wnx, float wny);
+/* The warning of a lookup that reads none of the image's pixel formats: the
+   lookup's name and every buffer's format. */
+void _Y3d_ImageFormatsUnsupported(const char *lookup, const YpImage *image);
 void _Y3d_ImageColorNearest_AUTO_RGBAf32(YpImage *image, int8_t wrapS, int8_t wrapT, float *rgba,
                                          float x, float y);
 void _SampleBilinear(YpImage *image, int8_t wrapS, int8_t wrapT, float *rgba, float s, float t);
