@@ -311,7 +311,7 @@ template <bool Shadowed, bool Volume> struct AreaLightPass {
   int64_t Run(Y3dAreaLight *light, int64_t divisor)
   {
     Light = light;
-    if (!(G = _Group(light)) || !(M = G->material) || !M->Shader || !T->Renderer.LightSlots)
+    if (!(G = _Group(light)) || !(M = G->material) || !M->Shader)
       return 0;
     if (M->Textures_Count > 0)
       Scratch = alloca((size_t)std::max<int32_t>(M->Shader->Header.Class->StructSize, 1));
