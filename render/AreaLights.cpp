@@ -16,10 +16,6 @@
 #include <algorithm>
 
 using namespace lights;
-using rt::_Cross;
-using rt::_Dot;
-using rt::_L;
-using rt::_Unit;
 
 namespace {
 

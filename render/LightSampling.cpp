@@ -9,8 +9,6 @@
 #include <string.h>
 
 using namespace lights;
-using rt::_Dot;
-using rt::_L;
 
 namespace {
 

@@ -14,6 +14,10 @@
 
 namespace lights {
 
+using rt::_Cross;
+using rt::_Dot;
+using rt::_L;
+using rt::_Unit;
 using rt::V3;
 
 constexpr double kPi = 3.141592653;

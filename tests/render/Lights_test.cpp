@@ -538,6 +538,39 @@ TEST_F(AreaLights, FailedGrowthWritesNothingPastTheArray)
   EXPECT_EQ(Slot(3).Color[0], -7);
 }
 
+// The renderer's own BVH answers the shadow rays: an occluder over half of
+// the light blocks about half the samples, and the light's own triangles,
+// which are in the tree too, never block their samples.
+TEST_F(AreaLights, ShadowRaysThroughTheBVH)
+{
+  Y3dMaterial *m = Emitter(1);
+  m->Light.ShadowBrightness = 0.5f;
+  Y3dAreaLight *light = Light(trace_scene::Square(-1, -1, 1, 1, 2, false), m);
+  Y3dRPolyGroup *shape = (Y3dRPolyGroup *)light->Shadeable;
+  shape->Base.Header.RefCnt++; // the render-shape list's reference
+  Y3dMaterial *plain = trace_scene::Material(0);
+  trace_scene::SetShapes(R, {shape, trace_scene::Shape(trace_scene::Square(0, -5, 5, 5, 1), plain, 2)});
+  _Y_Delete(&plain->Header);
+  Y3dRenderer_BuildAccelerator(R);
+  ASSERT_NE(T->ShadowAccelerator, nullptr);
+  Y3dAccelerator_CopyToThread(T->ShadowAccelerator, &Th->Accelerators[1], 1, nullptr);
+  ASSERT_EQ(Y3dAccelerator_ResetForRendering(T->ShadowAccelerator, &Th->Accelerators[1]), 0);
+  T->ShadowRayIntersect = (void *)Y3dShadowRay_IntersectBVH;
+
+  Slots(0);
+  const int64_t n = _Y3d_AddAreaLightsSh(R, Th, Point, nullptr, 0, 3, 0);
+  ASSERT_GT(n, 100);
+  int64_t shadowed = 0;
+  for (int64_t i = 0; i < n; i++) {
+    const bool behind = Slot(i).Direction[0] > 0; // x > 0 passes the occluder
+    EXPECT_EQ((Slot(i).Flags & 1) != 0, behind) << i;
+    shadowed += behind;
+  }
+  EXPECT_EQ(Passed(), n - shadowed);
+  EXPECT_NEAR((double)shadowed / (double)n, 0.5, 0.1);
+  Y3dRWAccelerator_FreeContents(&Th->Accelerators[1], nullptr, 1);
+}
+
 // ---- Volumes and one-sample forms ----
 
 TEST_F(AreaLights, VolumeFormsDivideTheCountAndIgnoreImportance)
