@@ -412,8 +412,9 @@ TEST_F(AreaLights, ConeLimitedLights)
       // factor / n² · Ω / π with n² ≥ 1: at most factor · Ω / π.
       EXPECT_LE(s.Color[0], c.Factor * omega / kPi * 1.0001);
     }
-    if (c.Cutoff == 45)
+    if (c.Cutoff == 45) {
       EXPECT_GT(written, 0);
+    }
   }
 }
 
@@ -633,8 +634,9 @@ TEST_F(AreaLights, OneSampleStrengthByStrategy)
       EXPECT_EQ(s.Cosine, 1);
     }
     EXPECT_GT(written, 0) << c.Cutoff;
-    if (c.Cutoff != 0)
+    if (c.Cutoff != 0) {
       EXPECT_NEAR(written, 40, 30) << c.Cutoff; // 2 of 10 triangles
+    }
   }
   EXPECT_EQ(Tried(), 0); // the one-sample forms count nothing
 }
@@ -844,10 +846,12 @@ TEST_F(Textured, DeclinedLightsFallBackToLaserSampling)
     testing::internal::CaptureStdout();
     EXPECT_EQ(Sample(n, 5), c.Result) << c.Name;
     const std::string out = testing::internal::GetCapturedStdout();
-    if (std::string(c.Name) == "no image")
+    if (std::string(c.Name) == "no image") {
       EXPECT_NE(out.find("LTexture->CDFRefImage is NULL"), std::string::npos) << out;
-    if (std::string(c.Name) == "bad format")
+    }
+    if (std::string(c.Name) == "bad format") {
       EXPECT_NE(out.find("IMPLEMENT ME"), std::string::npos) << out;
+    }
     EXPECT_EQ(n.Written, 0);
     // The area-light loop then samples by the laser cone (no sample lies
     // within 0.1° here) or, handled, not at all.
