@@ -112,6 +112,8 @@ protected:
       ((Y3dRPolyGroup *)light->Shadeable)->areaLight = nullptr;
       _Y_Delete(&light->Header);
     }
+    free(R->AreaLights);
+    R->AreaLights = nullptr;
     R->AreaLights_Count = 0;
     R->LightSamples_Count = 0;
   }

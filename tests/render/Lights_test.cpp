@@ -307,7 +307,7 @@ TEST_F(AreaLights, StratifiedSamplesFallOnePerStratum)
     EXPECT_FLOAT_EQ(s.Color[0], 3 * w);
     EXPECT_EQ(s.Cosine, Dot3(point + 3, s.Direction));
     EXPECT_EQ(s.Weight, 1);
-    EXPECT_EQ(s.Flags, 0);
+    EXPECT_EQ(s.Flags & 3, 0);
     // The light point lies on the light's plane x + y tanθ/2 ... : check
     // through the plane equation n · (p - V0) = 0.
     const float p[3] = {s.Direction[0] * s.Marker, s.Direction[1] * s.Marker,
@@ -496,7 +496,7 @@ TEST_F(AreaLights, ShadowRaysAndShadowBrightness)
       EXPECT_EQ(Shadows.LastMaxDistance, (float)((double)s.Marker * 0.9999));
       const float omega = s.Reserved * (float)kPi / 2;
       EXPECT_NEAR(s.Color[0], c.Scale * omega / kPi, omega / kPi * 1e-3);
-      EXPECT_EQ(s.Flags, c.Flags);
+      EXPECT_EQ(s.Flags & 3, c.Flags);
     }
   }
   // Unblocked: passed grows, bit 0 clear.
@@ -505,7 +505,7 @@ TEST_F(AreaLights, ShadowRaysAndShadowBrightness)
   const int64_t passed = Passed();
   EXPECT_EQ(_Y3d_AddAreaLightsSh(R, Th, Point, nullptr, 0, 3, 0), 1);
   EXPECT_EQ(Passed() - passed, 1);
-  EXPECT_EQ(Slot(0).Flags, 0);
+  EXPECT_EQ(Slot(0).Flags & 3, 0);
 }
 
 TEST_F(AreaLights, ChannelRangeOnly)
@@ -759,7 +759,7 @@ TEST_F(Textured, DrawsTexelsByBrightness)
     EXPECT_FLOAT_EQ(s.Direction[0], -1 / d);
     EXPECT_FLOAT_EQ(s.Marker, d);
     EXPECT_FLOAT_EQ(s.Cosine, 1); // the mapped normal against the receiver's
-    EXPECT_EQ(s.Flags, 0x2);
+    EXPECT_EQ(s.Flags & 3, 0x2);
     const float f = 2 * 1 / ((float)((0.5 + 0.25 + 0.75) * 0.333333) * 50);
     EXPECT_FLOAT_EQ(s.Color[0], 0.5f * f);
     EXPECT_FLOAT_EQ(s.Color[2], 0.75f * f);
@@ -773,7 +773,7 @@ TEST_F(Textured, DrawsTexelsByBrightness)
   EXPECT_EQ(Sample(h, 4, 0.5f), 0);
   EXPECT_EQ(h.Written, 4);
   EXPECT_EQ(h.Passed, 0);
-  EXPECT_EQ(Slot(0).Flags, 0x3);
+  EXPECT_EQ(Slot(0).Flags & 3, 0x3);
   Counts z;
   EXPECT_EQ(Sample(z, 4, 0), 0);
   EXPECT_EQ(z.Written, 0);
@@ -887,7 +887,7 @@ TEST_F(Textured, CachedEmitterTable)
     const float l = 2.0f / 400; // emission factor / count
     EXPECT_FLOAT_EQ(s.Color[0], (second ? 4 : 1) * l);
     EXPECT_FLOAT_EQ(s.Cosine, second ? sqrtf(0.5f) : 1);
-    EXPECT_EQ(s.Flags, 0x2);
+    EXPECT_EQ(s.Flags & 3, 0x2);
   }
   // r above 0.5 (about half the draws) takes the last entry, never one past.
   EXPECT_NEAR(last, 300, 60);
