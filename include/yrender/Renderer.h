@@ -224,7 +224,7 @@ struct Y3dRenderer {
   uint8_t KeepSpectralImage;
   uint8_t SaveDepthImage;
   uint8_t SaveShadowImage;
-  int64_t Reserved2;
+  int64_t ReservedLightSamples;     /* light-sample records a shading point needs besides area lights */
   float BGColor[4];
   float LightSpectrumSum[Y3D_MAX_SPECTRAL_SAMPLES];
   double LODScale;                  /* level-of-detail scale, kept by the display's view set-up */

@@ -170,6 +170,7 @@ TEST(SphereSamples, UnitDirectionsOnTheRightSide)
 
 TEST(SamplingTiles, FreedWithTheirArrays)
 {
+  Y3d_SamplingTilesFree(); // tiles another test made
   Y3d_SamplingTiles = (Y3dSamplingTile **)calloc(2, sizeof(Y3dSamplingTile *));
   Y3d_SamplingTiles[0] = (Y3dSamplingTile *)calloc(1, sizeof(Y3dSamplingTile));
   Y3d_SamplingTiles[0]->Samples[41] = (float *)malloc(16);

@@ -1,0 +1,198 @@
+// The shared jittered sampling tiles, the point-light samplers and the
+// helpers every light sampler uses.
+#include "LightSampling.h"
+
+#include "ycore/Spectrum.h"
+#include "y3d/Texture.h"
+
+#include <stdlib.h>
+#include <string.h>
+
+using namespace lights;
+
+namespace {
+
+constexpr int kTileSizes = 64;
+
+void _FreeTile(Y3dSamplingTile *tile)
+{
+  if (!tile)
+    return;
+  for (float *samples : tile->Samples)
+    free(samples);
+  free(tile);
+}
+
+// The 42 tiles of size n: one jittered point per cell, row k and column l
+// at k n + l.
+Y3dSamplingTile *_MakeTile(int n, YRandom *random)
+{
+  auto *tile = (Y3dSamplingTile *)calloc(1, sizeof(Y3dSamplingTile));
+  if (!tile)
+    return nullptr;
+  const float r = 1.0f / (float)n;
+  for (float *&points : tile->Samples) {
+    if (!(points = (float *)malloc((size_t)n * (size_t)n * 2 * sizeof(float)))) {
+      _FreeTile(tile);
+      return nullptr;
+    }
+    float *p = points;
+    for (int k = 0; k < n; k++)
+      for (int l = 0; l < n; l++) {
+        const float a = (float)_ScaleA(random), b = (float)_ScaleA(random);
+        *p++ = (a + (float)l) * r;
+        *p++ = (b + (float)k) * r;
+      }
+  }
+  return tile;
+}
+
+// The light's colour in the range, or that colour times the brightness.
+void _CopyColor(const Y3dPointLight &light, float gain, int32_t first, int32_t count, float *color)
+{
+  for (int32_t k = first; k < first + count; k++)
+    color[k] = gain == 1 ? light.Spectrum[k] : light.Spectrum[k] * gain;
+}
+
+template <bool Shadowed>
+int64_t _AddPointLights(Y3dRenderer *r, Y3dRayTracerThread *t, const float *point, void *exclude,
+                        int32_t first, int32_t count, Y3dLightSample *s)
+{
+  if (!r || !t || !point || !s)
+    return 0;
+  _Range(first, count);
+  const V3 P = _L(point), N = _L(point + 3);
+  const Y3dShadowRayFunc test = Shadowed ? _ShadowTest(r) : nullptr;
+  Y3dRay ray;
+  if (Shadowed)
+    memset(&ray, 0, sizeof ray);
+  int64_t written = 0;
+  for (int64_t i = 0; i < r->PointLights_Count; i++) {
+    const Y3dPointLight &light = r->PointLights[i];
+    const V3 d = _L(light.Position) - P;
+    const float q = d.X * d.X + d.Y * d.Y + d.Z * d.Z;
+    if (!(q > 0))
+      continue;
+    const float dist = sqrtf(q);
+    const V3 dir = (1 / dist) * d;
+    if (!Shadowed) {
+      s->Flags &= (uint8_t)~(Y3DLIGHTSAMPLE_SHADOWED | Y3DLIGHTSAMPLE_TESTED);
+      _CopyColor(light, 1, first, count, s->Color);
+    } else if (const float b = light.ShadowBrightness; b < 1) {
+      s->Flags |= Y3DLIGHTSAMPLE_TESTED;
+      rt::_S(ray.Origin, P);
+      rt::_S(ray.Direction, dir);
+      const bool blocked = test && test(&t->Accelerators[1], &ray, exclude, dist) != 0;
+      if (blocked && !(b > 0))
+        continue;
+      _CopyColor(light, blocked ? b : 1, first, count, s->Color);
+      s->Flags = blocked ? (s->Flags | Y3DLIGHTSAMPLE_SHADOWED)
+                         : (uint8_t)(s->Flags & ~Y3DLIGHTSAMPLE_SHADOWED);
+    } else {
+      _CopyColor(light, 1, first, count, s->Color);
+      s->Flags &= (uint8_t)~Y3DLIGHTSAMPLE_SHADOWED;
+    }
+    const float c = N.X * dir.X + N.Y * dir.Y + N.Z * dir.Z;
+    rt::_S(s->Direction, dir);
+    s->Marker = dist;
+    s->Weight = 1;
+    s->Reserved = 0;
+    s->Cosine = s->Factor = c;
+    s++, written++;
+  }
+  t->Renderer.LightSamplesTaken += r->PointLights_Count;
+  return written;
+}
+
+} // namespace
+
+void Y3d_SamplingTilesCreate(void)
+{
+  if (Y3d_SamplingTiles)
+    return;
+  YRandom random;
+  Y_RandomInit((uint32_t)rand(), &random);
+  auto *table = (Y3dSamplingTile **)calloc(kTileSizes, sizeof(Y3dSamplingTile *));
+  if (!table)
+    return;
+  Y3d_SamplingTiles = table;
+  Y3d_SamplingTiles_Count = kTileSizes;
+  for (int n = 1; n <= kTileSizes; n++)
+    if (!(table[n - 1] = _MakeTile(n, &random))) {
+      // A table with missing sizes would be read as complete: none at all.
+      Y3d_SamplingTilesFree();
+      return;
+    }
+}
+
+int64_t _Y3d_AddPointLights(Y3dRenderer *renderer, Y3dRayTracerThread *thread, const float *point,
+                            int32_t first, int32_t count, Y3dLightSample *samples)
+{
+  return _AddPointLights<false>(renderer, thread, point, nullptr, first, count, samples);
+}
+
+int64_t _Y3d_AddPointLightsSh(Y3dRenderer *renderer, Y3dRayTracerThread *thread,
+                              const float *point, void *exclude, int32_t first, int32_t count,
+                              Y3dLightSample *samples)
+{
+  return _AddPointLights<true>(renderer, thread, point, exclude, first, count, samples);
+}
+
+namespace lights {
+
+bool _GrowLightSlots(Y3dRayTracerThread *t, int64_t index, int64_t n)
+{
+  Y3dRendererThread &th = t->Renderer;
+  const int64_t reserved = th.Renderer ? std::max<int64_t>(th.Renderer->ReservedLightSamples, 0) : 0;
+  int64_t needed;
+  size_t bytes;
+  if (__builtin_add_overflow(index, n, &needed) ||
+      __builtin_add_overflow(needed, reserved, &needed) ||
+      __builtin_mul_overflow((size_t)needed, sizeof(Y3dLightSample), &bytes))
+    return false;
+  if (needed <= th.NumOfLightSlots)
+    return true;
+  auto *grown = (Y3dLightSample *)realloc(th.LightSlots, bytes);
+  if (!grown)
+    return false;
+  th.LightSlots = grown;
+  th.NumOfLightSlots = needed;
+  return true;
+}
+
+void _WriteRGB(const Y3dRenderer *r, const float rgb[3], float gain, int32_t first, int32_t count,
+               float *color)
+{
+  const int32_t channels = r ? r->NumOfSpectralSamples : 3;
+  if (channels <= 3) {
+    for (int32_t k = first; k < first + count && k < 3; k++)
+      color[k] = rgb[k] * gain;
+    return;
+  }
+  float spectrum[Y3D_MAX_SPECTRAL_SAMPLES] = {};
+  YcRGBf32Color_ToSpectrumCIE(rgb, std::min<int32_t>(channels, Y3D_MAX_SPECTRAL_SAMPLES),
+                              spectrum, gain);
+  for (int32_t k = first; k < first + count; k++)
+    color[k] = spectrum[k];
+}
+
+TexturedLight _TexturedLight(const Y3dAreaLight *light)
+{
+  TexturedLight x;
+  if (!light || !light->Shadeable ||
+      !_Y_IsSubClass(light->Shadeable->Class, &Y3dRPolyGroup_class))
+    return x;
+  x.Group = (Y3dRPolyGroup *)light->Shadeable;
+  const Y3dMaterial *m = x.Group->material;
+  if (!m || m->Textures_Count <= 0)
+    return x;
+  x.Texture = m->Textures[0];
+  const int16_t layer = x.Group->textureSlots && x.Group->textureSlotCount > 0
+                            ? x.Group->textureSlots[0]
+                            : (int16_t)-1;
+  if (layer >= 0 && layer < x.Group->Base.TextureMappers_Count)
+    x.Mapper = (Y3dTextureMapper *)x.Group->Base.TextureMappers[layer];
+  return x;
+}
+
+} // namespace lights
