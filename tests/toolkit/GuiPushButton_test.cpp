@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/Fixtures.h"
 #include "toolkit/GuiFixture.h"
 #include "xy.h"
 
@@ -346,6 +347,82 @@ TEST_F(GuiPushButton, DeferredButtonRealisedInAToolBar)
   EXPECT_EQ(((XyCompositeWidget *)box)->Composite.NumChildren, children - 1);
   EXPECT_EQ(image->Header.RefCnt, refs);
   _Y_Delete(&image->Header);
+}
+
+// A sheet of push buttons (styles 1 to 4 by row; plain, hovered, armed,
+// default) and toggles (box, LED, sort, tab, no face by row; unset, set,
+// hovered, armed), in the light theme above and the dark one below.
+TEST_F(GuiPushButton, SheetInBothThemes)
+{
+  MovePointer(250, 190);
+  XyFontList *saved = Xy_LabelFontList, *fonts = FixedFontList(xy);
+  ASSERT_TRUE(fonts);
+  Xy_LabelFontList = fonts;
+  Xy_SetValuesVa(box, XyN(BackgroundColorPtr), &Xy_BackgroundRGBAiColor, nullptr);
+  int32_t styles[4] = {1, 2, 3, 4};
+  std::vector<std::pair<XyWidget *, int>> pushes, toggles;
+  for (int row = 0; row < 4; row++)
+    for (int col = 0; col < 4; col++) {
+      std::vector<XyArg> args = {{XyN(PositionX), (uint64_t)(4 + col * 56)},
+                                 {XyN(PositionY), (uint64_t)(4 + row * 24)},
+                                 {XyN(SizeX), 52},
+                                 {XyN(SizeY), 22},
+                                 {XyN(Style), P(&styles[row])}};
+      if (col == 3)
+        args.insert(args.end(), {{XyN(DefaultButtonShadowThickness), 1}, {XyN(ShowAsDefault), 1}});
+      pushes.push_back({Add("Push", XyPushButton_class, args), col});
+    }
+  const int types[5] = {XYTOGGLE_BOX, XYTOGGLE_LED, XYTOGGLE_SORT, XYTOGGLE_TAB,
+                        XYTOGGLE_NO_FACE};
+  for (int row = 0; row < 5; row++)
+    for (int col = 0; col < 4; col++) {
+      const bool faced = types[row] == XYTOGGLE_SORT || types[row] == XYTOGGLE_TAB;
+      std::vector<XyArg> args = {{XyN(PositionX), (uint64_t)(4 + col * 56)},
+                                 {XyN(PositionY), (uint64_t)(104 + row * 19)},
+                                 {XyN(SizeX), 52},
+                                 {XyN(SizeY), 18},
+                                 {XyN(ButtonType), (uint64_t)types[row]},
+                                 {XyN(ArrowDirection), 2},
+                                 {XyN(IndicatorOn), (uint64_t)!faced},
+                                 {XyN(SortDirectionArrowOn), (uint64_t)(types[row] == XYTOGGLE_SORT)},
+                                 {XyN(ShadowThickness), (uint64_t)(faced ? 1 : 0)}};
+      toggles.push_back({Add("Tog", XyToggleButton_class, args), col});
+    }
+  Show();
+  std::vector<uint32_t> sheet;
+  for (bool dark : {false, true}) {
+    Printed([&] { dark ? XyColorTheme_SetDark() : XyColorTheme_SetLight(); });
+    for (auto [b, col] : pushes) {
+      Part(b)->State = col == 1 ? XYBUTTON_HOVER : col == 2 ? XYBUTTON_ARMED : 0;
+      Redraw(b);
+    }
+    for (auto [t, col] : toggles) {
+      XyToggleButton_SetState(t, col == 1, 0);
+      ((XyToggleButtonWidget *)t)->Toggle.State = col == 2   ? XYBUTTON_HOVER
+                                                  : col == 3 ? XYBUTTON_ARMED
+                                                             : 0;
+      Redraw(t);
+    }
+    Redraw(box);
+    std::vector<uint32_t> pixels = Read(XyX_Window(box), 0, 0, 300, 200);
+    ASSERT_EQ(pixels.size(), 300u * 200u);
+    // Each state looks apart from the plain one.
+    const auto &[plainButton, _] = pushes[4];
+    const auto &[armedButton, __] = pushes[6];
+    EXPECT_NE(Read(XyX_Window(plainButton), 0, 0, 52, 22),
+              Read(XyX_Window(armedButton), 0, 0, 52, 22));
+    sheet.insert(sheet.end(), pixels.begin(), pixels.end());
+  }
+  Printed([] { XyColorTheme_SetLight(); });
+  for (auto [w, _] : pushes)
+    XyWidget_Free(w);
+  for (auto [w, _] : toggles)
+    XyWidget_Free(w);
+  Xy_LabelFontList = saved;
+  XyFont_ListFree(fonts);
+  std::string path = testing::TempDir() + "GuiPushButton-sheet.png";
+  ASSERT_TRUE(SavePNG(path.c_str(), sheet, 300, 400)) << path;
+  EXPECT_EQ(LoadPNG(path.c_str()), sheet);
 }
 
 } // namespace guipushbutton_test

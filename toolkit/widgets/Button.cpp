@@ -3,6 +3,7 @@
 #include "Button.h"
 
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <algorithm>
@@ -48,6 +49,15 @@ void _XyButton_ResolveFrame(XyWidget *w, XyPrimitivePart *p, bool face)
     p->HighlightThickness = (uint32_t)Xy_ButtonHighlightThickness;
 }
 
+void _XyButton_ResolveBlendLayers(XyWidget *w, bool layered)
+{
+  if (w->BlendLayersMax != -1)
+    return;
+  w->BlendLayersMax = layered ? 1 : 0;
+  if (layered && !w->BlendLayers)
+    w->BlendLayers = calloc(1, sizeof(XyBlendLayer));
+}
+
 void _XyButton_Grab(XyWidget *w, XyEvent *event)
 {
   const uint32_t mask = (1u << 2) | (1u << 3) | (1u << 4) | (1u << 5) | (1u << 8) | (1u << 9);
@@ -77,10 +87,13 @@ XyButtonLook _XyButton_Look(XyWidget *w, XyPrimitivePart *p, bool shadow, XyColo
   k.Parent = *Xy_InheritBackgroundColor(parent);
   XyColor *own = &w->BackgroundColor;
   k.OwnBackground = own->Set || own->SharedPtr;
-  k.Face = k.OwnBackground      ? XyColor_GetRGBAi(own)
-           : shadow             ? Xy_ButtonRGBAiColor
-           : w->BlendLayersMax < 1 ? *Xy_InheritBackgroundColor(w)
-                                   : own->Value;
+  // A holder never given a value (all zero) counts as unset: the text is
+  // drawn over the inherited background, not over transparent black.
+  const bool valued = own->Value.R || own->Value.G || own->Value.B || own->Value.A;
+  k.Face = k.OwnBackground                      ? XyColor_GetRGBAi(own)
+           : shadow                             ? Xy_ButtonRGBAiColor
+           : w->BlendLayersMax < 1 || !valued ? *Xy_InheritBackgroundColor(w)
+                                                 : own->Value;
   k.Hover = !shadow ? k.Face : k.OwnBackground ? _Gained(k.Face, XyActiveColorFactor)
                                                : Xy_ButtonActiveRGBAiColor;
   k.Gap = p->GapColor.Set || p->GapColor.SharedPtr ? XyColor_GetRGBAi(&p->GapColor)

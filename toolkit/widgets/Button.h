@@ -11,6 +11,10 @@
 // toggle's drawn button) the theme's button values, without one none.
 void _XyButton_ResolveFrame(XyWidget *w, XyPrimitivePart *p, bool face);
 
+// An unset BlendLayersMax (-1): one blend layer, allocated, when layered,
+// else none.
+void _XyButton_ResolveBlendLayers(XyWidget *w, bool layered);
+
 // Grabs the pointer for the button from a press until its release
 // (presses and releases, enter and leave, buttons 1 and 2 motion).
 void _XyButton_Grab(XyWidget *w, XyEvent *event);

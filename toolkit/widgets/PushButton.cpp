@@ -259,8 +259,7 @@ void _Init(XyWidget *, XyWidget *w, XyArg *args, uint32_t count)
   XyPrimitivePart *p = _Primitive(w);
   const bool shadow = _Shadow(w) > 0;
   _XyButton_ResolveFrame(w, p, shadow);
-  if (w->BlendLayersMax == -1)
-    w->BlendLayersMax = shadow ? 1 : 0;
+  _XyButton_ResolveBlendLayers(w, shadow);
   const bool menu = _XyIsInMenuPane(w);
   if (!label->FontList)
     label->FontList = menu ? XyMenu_FontList : Xy_LabelFontList;

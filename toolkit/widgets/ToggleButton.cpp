@@ -146,14 +146,16 @@ void _PreferredSize(XyWidget *w, int32_t *width, int32_t *height)
   XyToggleButtonPart *t = _Part(w);
   XyPrimitivePart *p = _Primitive(w);
   XyLabelContents *c = &_Label(w)->Contents;
+  _XyLabel_LayoutStringAndImage(c);
+  // The indicator is sized also when the creator fixed the toggle's size.
+  if (t->IndicatorOn)
+    _IndicatorSize(w, c->ContentHeight);
   if (w->RequestedWidth > 0 && w->RequestedHeight > 0) {
     *width = (int32_t)w->RequestedWidth, *height = (int32_t)w->RequestedHeight;
     return;
   }
-  _XyLabel_LayoutStringAndImage(c);
   int32_t room = 0, indicatorHeight = 0;
   if (t->IndicatorOn) {
-    _IndicatorSize(w, c->ContentHeight);
     room = t->IndicatorSizeX + (c->ContentWidth ? t->SpacingInUse : 0);
     indicatorHeight = t->IndicatorSizeY;
   }
@@ -513,8 +515,7 @@ void _Init(XyWidget *, XyWidget *w, XyArg *args, uint32_t count)
   }
   const bool face = _HasFace(w);
   _XyButton_ResolveFrame(w, p, face);
-  if (w->BlendLayersMax == -1)
-    w->BlendLayersMax = face || t->IndicatorOn ? 1 : 0;
+  _XyButton_ResolveBlendLayers(w, face || t->IndicatorOn);
   _Retain(t->ActiveImage);
   _Retain(t->ArmImage);
   XyColor *background = &w->BackgroundColor;
