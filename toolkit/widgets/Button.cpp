@@ -79,6 +79,79 @@ uint32_t _XyButton_ResizeTo(uint32_t current, int32_t wanted, uint8_t policy)
   return current;
 }
 
+void _XyButton_Retain(YpImage *image)
+{
+  if (image)
+    image->Header.RefCnt++;
+}
+
+void _XyButton_Release(YpImage *&image)
+{
+  if (image)
+    _Y_Delete(&image->Header);
+  image = nullptr;
+}
+
+uint16_t _XyButton_SwapImage(YpImage *old, YpImage *now)
+{
+  if (old == now)
+    return 0;
+  uint16_t bits = XYUPDATE_REDRAW;
+  if (!old || !now || old->Width != now->Width || old->Height != now->Height)
+    bits |= XYUPDATE_RESIZE;
+  _XyButton_Release(old);
+  _XyButton_Retain(now);
+  return bits;
+}
+
+bool _XyButton_MarginsDiffer(const XyPrimitivePart *a, const XyPrimitivePart *b)
+{
+  return a->MarginSizeX != b->MarginSizeX || a->MarginSizeY != b->MarginSizeY ||
+         a->MarginLeft != b->MarginLeft || a->MarginRight != b->MarginRight ||
+         a->MarginTop != b->MarginTop || a->MarginBottom != b->MarginBottom;
+}
+
+uint16_t _XyButton_Settle(XyWidget *w, uint16_t bits,
+                          void (*preferred)(XyWidget *w, int32_t *width, int32_t *height),
+                          void (*layout)(XyWidget *w, int32_t width, int32_t height))
+{
+  if (bits & XYUPDATE_RESIZE) {
+    bits |= XYLABEL_LAYOUT_PENDING;
+    if (w->SelfResizePolicyX || w->SelfResizePolicyY) {
+      int32_t pw, ph;
+      preferred(w, &pw, &ph);
+      const uint32_t width = _XyButton_ResizeTo(w->Width, pw, w->SelfResizePolicyX);
+      const uint32_t height = _XyButton_ResizeTo(w->Height, ph, w->SelfResizePolicyY);
+      if (width != w->Width || height != w->Height) {
+        w->Width = width, w->Height = height;
+        bits &= (uint16_t)~XYLABEL_LAYOUT_PENDING;
+      }
+      w->PreferredWidth = (uint32_t)pw;
+      w->PreferredHeight = (uint32_t)ph;
+    }
+  }
+  if (bits & XYLABEL_LAYOUT_PENDING)
+    layout(w, (int32_t)w->Width, (int32_t)w->Height);
+  return bits;
+}
+
+YpImage *_XyButton_Canvas(XyWidget *w, YpImage *target, bool *owned)
+{
+  *owned = false;
+  if (target)
+    return target->PixelBuffers_Count ? target : nullptr;
+  YpImage *image = YpImage_New(w->Width, w->Height, YpPIXEL_RGBA, 4, YRESTYPE_UINT8, 1);
+  if (!image)
+    return nullptr;
+  image->Header.RefCnt++;
+  if (!image->PixelBuffers_Count) {
+    _Y_Delete(&image->Header);
+    return nullptr;
+  }
+  *owned = true;
+  return image;
+}
+
 XyButtonLook _XyButton_Look(XyWidget *w, XyPrimitivePart *p, bool shadow, XyColor *arm,
                             XyColor *foreground)
 {

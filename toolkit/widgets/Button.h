@@ -7,6 +7,20 @@
 
 #include "xy.h"
 
+// The Core resources both buttons give their own defaults: blend layers
+// and corner radii unset, the cache-direct redraw policy.
+#define XYBUTTON_CORE_RESOURCE(name, cls, rep, def) \
+  XY_RESOURCE(name, cls, rep, XyWidget, name, Immediate, def)
+#define XYBUTTON_CORE_RESOURCES                                                      \
+  XYBUTTON_CORE_RESOURCE(BlendLayersMax, Count, Int, -1),                            \
+      XYBUTTON_CORE_RESOURCE(BorderWidth, BorderWidth, Dimension, 0),                \
+      XYBUTTON_CORE_RESOURCE(RedrawPolicy, Policy, Int, XyRedrawCACHE_DIRECT),       \
+      XYBUTTON_CORE_RESOURCE(CornerRadius, Size, Dimension, -9999),                  \
+      XYBUTTON_CORE_RESOURCE(CornerBottomLeftRadius, Size, Dimension, -9999),        \
+      XYBUTTON_CORE_RESOURCE(CornerBottomRightRadius, Size, Dimension, -9999),       \
+      XYBUTTON_CORE_RESOURCE(CornerTopLeftRadius, Size, Dimension, -9999),           \
+      XYBUTTON_CORE_RESOURCE(CornerTopRightRadius, Size, Dimension, -9999)
+
 // Unset corner radii, gap and focus ring: with a face (a shadow, or a
 // toggle's drawn button) the theme's button values, without one none.
 void _XyButton_ResolveFrame(XyWidget *w, XyPrimitivePart *p, bool face);
@@ -22,6 +36,23 @@ void _XyButton_Ungrab(XyWidget *w, XyEvent *event);
 
 // A size the self-resize policy allows: policy bit 0 shrinks, bit 1 grows.
 uint32_t _XyButton_ResizeTo(uint32_t current, int32_t wanted, uint8_t policy);
+
+// Counted images held by a button.
+void _XyButton_Retain(YpImage *image);
+void _XyButton_Release(YpImage *&image);
+// An image resource changed by SetValues: the old one released, the new
+// retained; redraw, and a new geometry when the sizes differ.
+uint16_t _XyButton_SwapImage(YpImage *old, YpImage *now);
+bool _XyButton_MarginsDiffer(const XyPrimitivePart *a, const XyPrimitivePart *b);
+// The end of a SetValues with these change bits: with a new geometry the
+// preferred size (from the function) applied as the self-resize policy
+// allows, then a layout (by the function) when one is still pending.
+uint16_t _XyButton_Settle(XyWidget *w, uint16_t bits,
+                          void (*preferred)(XyWidget *w, int32_t *width, int32_t *height),
+                          void (*layout)(XyWidget *w, int32_t width, int32_t height));
+// The image a picture draws into: the target, or a new RGBA8 image of the
+// widget's size (owned, *owned set); null when none can be had.
+YpImage *_XyButton_Canvas(XyWidget *w, YpImage *target, bool *owned);
 
 // The colours and blending of a button's picture.
 struct XyButtonLook {

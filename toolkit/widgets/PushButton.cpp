@@ -46,19 +46,6 @@ bool _IsButton(XyWidget *w)
   return w && XyIsSubclass(w, XyPushButton_class);
 }
 
-void _Retain(YpImage *image)
-{
-  if (image)
-    image->Header.RefCnt++;
-}
-
-void _Release(YpImage *&image)
-{
-  if (image)
-    _Y_Delete(&image->Header);
-  image = nullptr;
-}
-
 // The default-button frame: the ring and the spacing inside it.
 int32_t _DefaultFrame(XyWidget *w)
 {
@@ -139,6 +126,7 @@ void _Layout(XyWidget *w, int32_t W, int32_t H)
 }
 
 const char *const _DebugNames[] = {"Do something", "Stop", nullptr};
+const char *const _NoNames[] = {nullptr};
 
 // The theme's options image, scaled to the sub-button and laid over its
 // place at the right end.
@@ -171,27 +159,21 @@ YpImage *_Picture(XyWidget *w, YpImage *target)
   const int32_t r = std::max(w->CornerRadius + d - 1, 0);
   const int16_t radii[4] = {w->CornerTopLeftRadius, w->CornerTopRightRadius,
                             w->CornerBottomLeftRadius, w->CornerBottomRightRadius};
-  YpImage *image = target;
-  if (!image) {
-    image = YpImage_New(W, H, YpPIXEL_RGBA, 4, YRESTYPE_UINT8, 1);
-    if (!image)
-      return nullptr;
-    image->Header.RefCnt++;
-  }
-  if (!image->PixelBuffers_Count) {
-    if (!target)
-      _Y_Delete(&image->Header);
+  bool owned;
+  YpImage *image = _XyButton_Canvas(w, target, &owned);
+  if (!image)
     return nullptr;
-  }
   const int style = w->Style                                             ? *(const int32_t *)w->Style
                     : c->LabelImage || b->ActiveImage || b->ArmImage ? XyStylePlain
                                                                      : Xy_PushButtonStyle;
   uint16_t blend = 0;
   _XyCore_DrawBackgroundAndGetBlendMode(w, 0, 0, k.Windowless || d > 0 || !shadow ? image : nullptr,
                                         &blend);
-  _XyButton_SaveStage(w, image, "01", _DebugNames);
   const bool menu = _XyIsInMenuPane(w);
   const bool armed = b->State & XYBUTTON_ARMED, hovered = b->State & XYBUTTON_HOVER;
+  // The stages of an armed button's picture, for debugging.
+  const char *const *debugNames = armed ? _DebugNames : _NoNames;
+  _XyButton_SaveStage(w, image, "01", debugNames);
   const bool faceless = !shadow && style == XYSTYLE_PLAIN;
   const float contrast = w->BackgroundGradientContrast;
   YcRGBAiColor text = k.Text;
@@ -230,7 +212,7 @@ YpImage *_Picture(XyWidget *w, YpImage *target)
                          !armed && !hover && style == XYSTYLE_GLASS ? contrast * 0.9f : contrast);
     }
   }
-  _XyButton_SaveStage(w, image, armed ? "armed-03" : "03", _DebugNames);
+  _XyButton_SaveStage(w, image, "armed-03", debugNames);
   YpImage *shown = armed ? (b->ArmImage ? b->ArmImage : c->LabelImage)
                    : hovered && b->ActiveImage ? b->ActiveImage
                                                : c->LabelImage;
@@ -239,12 +221,10 @@ YpImage *_Picture(XyWidget *w, YpImage *target)
   _XyLabel_Draw(c, image, w->BlendFunction, k.TextKind, w->Display, W, H, label->ContentX,
                 label->ContentY, shown, &k.Face, &k.Face, &text, w->Sensitive && w->AncestorSensitive,
                 antiAlias, &api);
-  _XyButton_SaveStage(w, image, armed ? "armed-04" : "04", _DebugNames);
+  _XyButton_SaveStage(w, image, "armed-04", debugNames);
   w->RedrawCounter++;
   XyString_Verbosity = 0;
-  if (target)
-    return target;
-  return _XyButton_Deliver(w, image, true);
+  return owned ? _XyButton_Deliver(w, image, true) : target;
 }
 
 void _Redraw(XyWidget *w)
@@ -267,8 +247,8 @@ void _Init(XyWidget *, XyWidget *w, XyArg *args, uint32_t count)
   if (w->WindowRecord)
     w->WindowRecord->Flags &= (uint8_t)~XYXWINDOW_CLEAR;
   b->PendingImageWidth = b->PendingImageHeight = 0;
-  _Retain(b->ActiveImage);
-  _Retain(b->ArmImage);
+  _XyButton_Retain(b->ActiveImage);
+  _XyButton_Retain(b->ArmImage);
   XyColor_Init(&b->ArmColor);
   if (menu) {
     p->GapWidth = 0;
@@ -292,30 +272,9 @@ void _Init(XyWidget *, XyWidget *w, XyArg *args, uint32_t count)
 void _Free(XyWidget *w)
 {
   XyPushButtonPart *b = _Part(w);
-  _Release(b->ActiveImage);
-  _Release(b->ArmImage);
+  _XyButton_Release(b->ActiveImage);
+  _XyButton_Release(b->ArmImage);
   XyLabelWidget_class->Free(w);
-}
-
-// An image swapped by SetValues: the old one released, the new retained.
-uint16_t _SwapImage(YpImage *old, YpImage *now)
-{
-  if (old == now)
-    return 0;
-  uint16_t bits = XYUPDATE_REDRAW;
-  if (!old || !now || old->Width != now->Width || old->Height != now->Height)
-    bits |= XYUPDATE_RESIZE;
-  YpImage *released = old;
-  _Release(released);
-  _Retain(now);
-  return bits;
-}
-
-bool _MarginsDiffer(const XyPrimitivePart *a, const XyPrimitivePart *b)
-{
-  return a->MarginSizeX != b->MarginSizeX || a->MarginSizeY != b->MarginSizeY ||
-         a->MarginLeft != b->MarginLeft || a->MarginRight != b->MarginRight ||
-         a->MarginTop != b->MarginTop || a->MarginBottom != b->MarginBottom;
 }
 
 uint16_t _SetValues(XyWidget *old, XyWidget *, XyWidget *w, XyArg *, uint32_t)
@@ -325,7 +284,7 @@ uint16_t _SetValues(XyWidget *old, XyWidget *, XyWidget *w, XyArg *, uint32_t)
   uint16_t bits = _XyLabel_ValueChanged(w->Display, &before->Contents, &now->Contents,
                                         now->FontList) |
                   _XyLabel_CheckFontChange(before, now);
-  if (_MarginsDiffer(_Primitive(old), _Primitive(w)))
+  if (_XyButton_MarginsDiffer(_Primitive(old), _Primitive(w)))
     bits |= XYUPDATE_REDRAW | XYUPDATE_RESIZE;
   if (before->ShadowType != now->ShadowType || old->Sensitive != w->Sensitive)
     bits |= XYUPDATE_REDRAW;
@@ -340,25 +299,8 @@ uint16_t _SetValues(XyWidget *old, XyWidget *, XyWidget *w, XyArg *, uint32_t)
     if (!b->ArmColor.Set)
       Yc_GainRGBAi(&background, &b->ArmColor.Value, XyArmColorFactor);
   }
-  bits |= _SwapImage(was->ActiveImage, b->ActiveImage) | _SwapImage(was->ArmImage, b->ArmImage);
-  if (bits & XYUPDATE_RESIZE) {
-    bits |= XYLABEL_LAYOUT_PENDING;
-    if (w->SelfResizePolicyX || w->SelfResizePolicyY) {
-      int32_t pw, ph;
-      _PreferredSize(w, &pw, &ph);
-      const uint32_t width = _XyButton_ResizeTo(w->Width, pw, w->SelfResizePolicyX);
-      const uint32_t height = _XyButton_ResizeTo(w->Height, ph, w->SelfResizePolicyY);
-      if (width != w->Width || height != w->Height) {
-        w->Width = width, w->Height = height;
-        bits &= (uint16_t)~XYLABEL_LAYOUT_PENDING;
-      }
-      w->PreferredWidth = (uint32_t)pw;
-      w->PreferredHeight = (uint32_t)ph;
-    }
-  }
-  if (bits & XYLABEL_LAYOUT_PENDING)
-    _Layout(w, (int32_t)w->Width, (int32_t)w->Height);
-  return bits;
+  bits |= _XyButton_SwapImage(was->ActiveImage, b->ActiveImage) | _XyButton_SwapImage(was->ArmImage, b->ArmImage);
+  return _XyButton_Settle(w, bits, _PreferredSize, _Layout);
 }
 
 void _Resize(XyWidget *w)
@@ -389,14 +331,7 @@ int _QueryGeometry(XyWidget *w, XyWidgetGeometry *request, XyWidgetGeometry *pre
       return 0;
     }
   }
-  preferred->RequestMode = 0;
-  preferred->Width = w->PreferredWidth;
-  preferred->Height = w->PreferredHeight;
-  if (w->PreferredWidth != w->Width)
-    preferred->RequestMode |= XYGEOMETRY_WIDTH;
-  if (w->PreferredHeight != w->Height)
-    preferred->RequestMode |= XYGEOMETRY_HEIGHT;
-  return 0;
+  return XyLabelWidget_class->QueryGeometry(w, request, preferred);
 }
 
 void _ClassRedraw(XyWidget *w, XyEvent *event)
@@ -493,22 +428,13 @@ const char _Translations[] = "<Btn1Down>:\tPushBAction(0) \n"
                              "<LeaveWindow>:\tPushBAction(L) \n"
                              "<Btn2Motion>:\tPushBAction(D)";
 
-#define CORE_RESOURCE(name, cls, rep, field, def) \
-  XY_RESOURCE(name, cls, rep, XyWidget, field, Immediate, def)
 #define BUTTON_RESOURCE(name, cls, rep, field, def) \
   XY_RESOURCE(name, cls, rep, XyPushButtonWidget, field, Immediate, def)
 #define CONTENTS_RESOURCE(name, cls, rep, field, def) \
   BUTTON_RESOURCE(name, cls, rep, Label.Contents.field, def)
 
 XyResource _Resources[] = {
-  CORE_RESOURCE(BlendLayersMax, Count, Int, BlendLayersMax, -1),
-  CORE_RESOURCE(BorderWidth, BorderWidth, Dimension, BorderWidth, 0),
-  CORE_RESOURCE(RedrawPolicy, Policy, Int, RedrawPolicy, XyRedrawCACHE_DIRECT),
-  CORE_RESOURCE(CornerRadius, Size, Dimension, CornerRadius, -9999),
-  CORE_RESOURCE(CornerBottomLeftRadius, Size, Dimension, CornerBottomLeftRadius, -9999),
-  CORE_RESOURCE(CornerBottomRightRadius, Size, Dimension, CornerBottomRightRadius, -9999),
-  CORE_RESOURCE(CornerTopLeftRadius, Size, Dimension, CornerTopLeftRadius, -9999),
-  CORE_RESOURCE(CornerTopRightRadius, Size, Dimension, CornerTopRightRadius, -9999),
+  XYBUTTON_CORE_RESOURCES,
   BUTTON_RESOURCE(ShadowThickness, Size, Dimension, Primitive.Base.Head.ShadowThickness, 2),
   BUTTON_RESOURCE(MarginSizeX, Margin, Dimension, Primitive.MarginSizeX, 4),
   BUTTON_RESOURCE(MarginSizeY, Margin, Dimension, Primitive.MarginSizeY, 2),
@@ -599,7 +525,7 @@ void _DDestroy(XyDWidget *item)
   free(button->Tip);
   button->Accelerator = button->AcceleratorText = button->Tip = nullptr;
   for (YpImage **image : {&button->Image, &button->ActiveImage, &button->ArmImage})
-    _Release(*image);
+    _XyButton_Release(*image);
 }
 
 const XyDCallbackEntry _DLists[] = {
@@ -647,7 +573,7 @@ XyDPushButton *XyPushButton_AddImg(XyApp *app, const char *placement, const char
   item->OptionsButton = options;
   item->Image = image, item->ActiveImage = activeImage, item->ArmImage = armImage;
   for (YpImage *held : {image, activeImage, armImage})
-    _Retain(held);
+    _XyButton_Retain(held);
   item->ImageBlendMode = imageBlendMode;
   _XyDeferredWidget_Register(app, &item->Head);
   return item;

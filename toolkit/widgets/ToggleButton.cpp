@@ -84,19 +84,6 @@ bool _IsToggle(XyWidget *w)
   return w && XyIsSubclass(w, XyToggleButton_class);
 }
 
-void _Retain(YpImage *image)
-{
-  if (image)
-    image->Header.RefCnt++;
-}
-
-void _Release(YpImage *&image)
-{
-  if (image)
-    _Y_Delete(&image->Header);
-  image = nullptr;
-}
-
 YcRGBAiColor _Gained(const YcRGBAiColor &color, float factor)
 {
   YcRGBAiColor out;
@@ -396,18 +383,10 @@ YpImage *_Picture(XyWidget *w, YpImage *target)
   for (int16_t &radius : radii)
     radius = radius < 1 ? 0 : (int16_t)(margin + gap + radius);
   const int16_t square[4] = {0, 0, 0, 0};
-  YpImage *image = target;
-  if (!image) {
-    image = YpImage_New(W, H, YpPIXEL_RGBA, 4, YRESTYPE_UINT8, 1);
-    if (!image)
-      return nullptr;
-    image->Header.RefCnt++;
-  }
-  if (!image->PixelBuffers_Count) {
-    if (!target)
-      _Y_Delete(&image->Header);
+  bool owned;
+  YpImage *image = _XyButton_Canvas(w, target, &owned);
+  if (!image)
     return nullptr;
-  }
   const int style = w->Style ? *(const int32_t *)w->Style
                     : c->LabelImage || t->ActiveImage || t->ArmImage ? XyStylePlain
                     : face                                             ? Xy_PushButtonStyle
@@ -494,9 +473,7 @@ YpImage *_Picture(XyWidget *w, YpImage *target)
   _XyButton_SaveStage(w, image, armed ? "armed-04" : "04", _DebugNames);
   w->RedrawCounter++;
   XyString_Verbosity = 0;
-  if (target)
-    return target;
-  return _XyButton_Deliver(w, image, true);
+  return owned ? _XyButton_Deliver(w, image, true) : target;
 }
 
 void _Redraw(XyWidget *w)
@@ -516,8 +493,8 @@ void _Init(XyWidget *, XyWidget *w, XyArg *args, uint32_t count)
   const bool face = _HasFace(w);
   _XyButton_ResolveFrame(w, p, face);
   _XyButton_ResolveBlendLayers(w, face || t->IndicatorOn);
-  _Retain(t->ActiveImage);
-  _Retain(t->ArmImage);
+  _XyButton_Retain(t->ActiveImage);
+  _XyButton_Retain(t->ArmImage);
   XyColor *background = &w->BackgroundColor;
   if (face && !background->Set && !background->SharedPtr && !background->ValuePtr)
     XyColor_SetPtr(background, &Xy_ButtonRGBAiColor);
@@ -570,8 +547,8 @@ void _Init(XyWidget *, XyWidget *w, XyArg *args, uint32_t count)
 void _Free(XyWidget *w)
 {
   XyToggleButtonPart *t = _Part(w);
-  _Release(t->ActiveImage);
-  _Release(t->ArmImage);
+  _XyButton_Release(t->ActiveImage);
+  _XyButton_Release(t->ArmImage);
   XyLabelWidget_class->Free(w);
   bool last;
   {
@@ -580,19 +557,6 @@ void _Free(XyWidget *w)
   }
   if (last)
     _CacheDrop();
-}
-
-uint16_t _SwapImage(YpImage *old, YpImage *now)
-{
-  if (old == now)
-    return 0;
-  uint16_t bits = XYUPDATE_REDRAW;
-  if (!old || !now || old->Width != now->Width || old->Height != now->Height)
-    bits |= XYUPDATE_RESIZE;
-  YpImage *released = old;
-  _Release(released);
-  _Retain(now);
-  return bits;
 }
 
 uint16_t _SetValues(XyWidget *old, XyWidget *, XyWidget *w, XyArg *, uint32_t)
@@ -628,25 +592,8 @@ uint16_t _SetValues(XyWidget *old, XyWidget *, XyWidget *w, XyArg *, uint32_t)
       t->ArmColor.Value = _Gained(background, XyArmColorFactor);
     bits |= XYUPDATE_REDRAW;
   }
-  bits |= _SwapImage(was->ActiveImage, t->ActiveImage) | _SwapImage(was->ArmImage, t->ArmImage);
-  if (bits & XYUPDATE_RESIZE) {
-    bits |= XYLABEL_LAYOUT_PENDING;
-    if (w->SelfResizePolicyX || w->SelfResizePolicyY) {
-      int32_t pw, ph;
-      _PreferredSize(w, &pw, &ph);
-      const uint32_t width = _XyButton_ResizeTo(w->Width, pw, w->SelfResizePolicyX);
-      const uint32_t height = _XyButton_ResizeTo(w->Height, ph, w->SelfResizePolicyY);
-      if (width != w->Width || height != w->Height) {
-        w->Width = width, w->Height = height;
-        bits &= (uint16_t)~XYLABEL_LAYOUT_PENDING;
-      }
-      w->PreferredWidth = (uint32_t)pw;
-      w->PreferredHeight = (uint32_t)ph;
-    }
-  }
-  if (bits & XYLABEL_LAYOUT_PENDING)
-    _Layout(w, (int32_t)w->Width, (int32_t)w->Height);
-  return bits;
+  bits |= _XyButton_SwapImage(was->ActiveImage, t->ActiveImage) | _XyButton_SwapImage(was->ArmImage, t->ArmImage);
+  return _XyButton_Settle(w, bits, _PreferredSize, _Layout);
 }
 
 void _Resize(XyWidget *w)
@@ -656,18 +603,10 @@ void _Resize(XyWidget *w)
   w->UpdateFlags |= XYUPDATE_REDRAW;
 }
 
-int _QueryGeometry(XyWidget *w, XyWidgetGeometry *, XyWidgetGeometry *preferred)
+// The stored preferred size, as the label answers.
+int _QueryGeometry(XyWidget *w, XyWidgetGeometry *request, XyWidgetGeometry *preferred)
 {
-  if (preferred) {
-    preferred->RequestMode = 0;
-    preferred->Width = w->PreferredWidth;
-    preferred->Height = w->PreferredHeight;
-    if (w->PreferredWidth != w->Width)
-      preferred->RequestMode |= XYGEOMETRY_WIDTH;
-    if (w->PreferredHeight != w->Height)
-      preferred->RequestMode |= XYGEOMETRY_HEIGHT;
-  }
-  return 0;
+  return XyLabelWidget_class->QueryGeometry(w, request, preferred);
 }
 
 void _ClassRedraw(XyWidget *w, XyEvent *event)
@@ -729,7 +668,7 @@ void _Press(XyWidget *w, XyEvent *event)
   }
 }
 
-void _Release(XyWidget *w, XyEvent *event)
+void _XyButton_Release(XyWidget *w, XyEvent *event)
 {
   XyToggleButtonPart *t = _Part(w);
   if (t->Grabbed) {
@@ -776,7 +715,7 @@ void _XyA_ToggleButton(XyWidget *w, XyEvent *event, char **params, uint32_t *cou
     _Press(w, event);
     break;
   case '1':
-    _Release(w, event);
+    _XyButton_Release(w, event);
     break;
   case 'E':
     _XyToolTip_Start(w);
@@ -819,8 +758,6 @@ const char _Translations[] = "<Btn1Down>:\tXyA_ToggleButton(0) \n"
                              "<LeaveWindow>:\tXyA_ToggleButton(L) \n"
                              "<Btn2Motion>:\tXyA_ToggleButton(4)";
 
-#define CORE_RESOURCE(name, cls, rep, field, def) \
-  XY_RESOURCE(name, cls, rep, XyWidget, field, Immediate, def)
 #define TOGGLE_RESOURCE(name, cls, rep, field, def) \
   XY_RESOURCE(name, cls, rep, XyToggleButtonWidget, field, Immediate, def)
 #define CONTENTS_RESOURCE(name, cls, rep, field, def) \
@@ -830,14 +767,7 @@ const char _Translations[] = "<Btn1Down>:\tXyA_ToggleButton(0) \n"
       TOGGLE_RESOURCE(name##ColorPtr, Color, RGBAiColorPtr, Toggle.field.SharedPtr, 0)
 
 XyResource _Resources[] = {
-  CORE_RESOURCE(BlendLayersMax, Count, Int, BlendLayersMax, -1),
-  CORE_RESOURCE(BorderWidth, BorderWidth, Dimension, BorderWidth, 0),
-  CORE_RESOURCE(RedrawPolicy, Policy, Int, RedrawPolicy, XyRedrawCACHE_DIRECT),
-  CORE_RESOURCE(CornerRadius, Size, Dimension, CornerRadius, -9999),
-  CORE_RESOURCE(CornerBottomLeftRadius, Size, Dimension, CornerBottomLeftRadius, -9999),
-  CORE_RESOURCE(CornerBottomRightRadius, Size, Dimension, CornerBottomRightRadius, -9999),
-  CORE_RESOURCE(CornerTopLeftRadius, Size, Dimension, CornerTopLeftRadius, -9999),
-  CORE_RESOURCE(CornerTopRightRadius, Size, Dimension, CornerTopRightRadius, -9999),
+  XYBUTTON_CORE_RESOURCES,
   TOGGLE_RESOURCE(ShadowThickness, Size, Dimension, Primitive.Base.Head.ShadowThickness, 0),
   TOGGLE_RESOURCE(MarginSizeX, Margin, Dimension, Primitive.MarginSizeX, 0),
   TOGGLE_RESOURCE(MarginSizeY, Margin, Dimension, Primitive.MarginSizeY, 2),
