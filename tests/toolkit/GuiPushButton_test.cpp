@@ -160,6 +160,7 @@ TEST_F(GuiPushButton, ArmAndDisarmFromCodeCallNothing)
 TEST_F(GuiPushButton, QueryGeometryFitsTheImage)
 {
   YpImage *image = YpImage_New(24, 24, YpPIXEL_RGBA, 4, YRESTYPE_UINT8, 1);
+  image->Header.RefCnt++; // the test's own hold
   XyWidget *b = Button({{XyN(LabelType), XYLABEL_IMAGE},
                         {XyN(LabelImage), P(image)},
                         {XyN(ImageResizePolicy), 1},

@@ -58,6 +58,9 @@ protected:
     auto *b = (XyDPushButton *)_XyDeferredWidget_New(name, &XyDPushButton_class, nullptr);
     b->Tip = strdup("tip");
     b->Image = image, b->ActiveImage = active, b->ArmImage = arm;
+    for (YpImage *held : {image, active, arm}) // the record keeps what it holds
+      if (held)
+        held->Header.RefCnt++;
     b->ImageBlendMode = blend;
     items.push_back(&b->Head);
     return b;
@@ -78,6 +81,7 @@ protected:
 TEST_F(GuiWidgetServices, ToolBarItems)
 {
   YpImage *arm = YpImage_New(16, 16, YpPIXEL_RGBA, 4, YRESTYPE_UINT8, 1);
+  arm->Header.RefCnt++; // the test's own hold: the button keeps one too
   XyDPushButton *text = Button("Text", nullptr, nullptr, nullptr);
   XyDPushButton *image = Button("Image", nullptr, nullptr, arm, 3);
   int32_t width = 0, height = 0;
