@@ -215,6 +215,30 @@ TEST_F(GuiPushButton, FacesByState)
   MovePointer(150, 150);
   EXPECT_NE(Read(window, 0, 15, 60, 1), armedRow) << "the bevel turns with the press";
 
+  // Without a style given, a button with any image is plain: a flat face.
+  YpImage *arm = YpImage_New(8, 8, YpPIXEL_RGBA, 4, YRESTYPE_UINT8, 1);
+  arm->Header.RefCnt++; // the test's own hold
+  XyWidget *imaged = Button({{XyN(LabelType), XYLABEL_NOTHING},
+                             {XyN(ArmImage), P(arm)},
+                             {XyN(SizeX), 60},
+                             {XyN(SizeY), 30},
+                             {XyN(PositionY), 140}});
+  XyWidget *themed = Button({{XyN(LabelType), XYLABEL_NOTHING},
+                             {XyN(SizeX), 60},
+                             {XyN(SizeY), 30},
+                             {XyN(PositionY), 140},
+                             {XyN(PositionX), 100}});
+  Show();
+  Redraw(imaged);
+  Redraw(themed);
+  EXPECT_EQ(Read(XyX_Window(imaged), 10, 10, 40, 10),
+            std::vector<uint32_t>(400, Pixel(Xy_ButtonRGBAiColor)));
+  if (Xy_PushButtonStyle != XYSTYLE_PLAIN)
+    EXPECT_NE(Read(XyX_Window(themed), 10, 10, 40, 10),
+              std::vector<uint32_t>(400, Pixel(Xy_ButtonRGBAiColor)));
+  XyWidget_Free(imaged);
+  _Y_Delete(&arm->Header);
+
   // With d = 5 the face starts 5 pixels in; the ring lies in that border.
   std::vector<XyArg> ringArgs = flat;
   ringArgs.push_back({XyN(DefaultButtonShadowThickness), 2});
