@@ -254,6 +254,19 @@ void _XyButton_SaveStage(XyWidget *w, YpImage *image, const char *stage,
   YpImage_SaveToFile(image, nullptr, path, nullptr, 0, nullptr);
 }
 
+char *_XyButton_Copy(const char *text)
+{
+  return text ? strdup(text) : nullptr;
+}
+
+void _XyButton_FreeTexts(char **accelerator, char **acceleratorText, char **tip)
+{
+  for (char **text : {accelerator, acceleratorText, tip}) {
+    free(*text);
+    *text = nullptr;
+  }
+}
+
 YpImage *_XyButton_Deliver(XyWidget *w, YpImage *image, bool owned)
 {
   if (w->WindowRecord)

@@ -96,6 +96,10 @@ void _XyButton_DrawArmedFace(YpImage *image, const XyButtonLook &k, int style,
 void _XyButton_SaveStage(XyWidget *w, YpImage *image, const char *stage,
                          const char *const *names);
 
+// The texts of a deferred button record: owned copies, freed and cleared.
+char *_XyButton_Copy(const char *text);
+void _XyButton_FreeTexts(char **accelerator, char **acceleratorText, char **tip);
+
 // A picture drawn into an image of the button's own is shown on its window
 // and released.
 YpImage *_XyButton_Deliver(XyWidget *w, YpImage *image, bool owned);

@@ -512,18 +512,10 @@ void _SetState(XyWidget *w, uint16_t set, uint16_t clear)
   _Redraw(w);
 }
 
-char *_Copy(const char *text)
-{
-  return text ? strdup(text) : nullptr;
-}
-
 void _DDestroy(XyDWidget *item)
 {
   auto *button = (XyDPushButton *)item;
-  free(button->Accelerator);
-  free(button->AcceleratorText);
-  free(button->Tip);
-  button->Accelerator = button->AcceleratorText = button->Tip = nullptr;
+  _XyButton_FreeTexts(&button->Accelerator, &button->AcceleratorText, &button->Tip);
   for (YpImage **image : {&button->Image, &button->ActiveImage, &button->ArmImage})
     _XyButton_Release(*image);
 }
@@ -563,10 +555,10 @@ XyDPushButton *XyPushButton_AddImg(XyApp *app, const char *placement, const char
   auto *item = (XyDPushButton *)_XyDeferredWidget_New(label, &XyDPushButton_class, nullptr);
   if (!item)
     return nullptr;
-  item->Head.Placement = _Copy(placement);
-  item->Tip = _Copy(tip);
-  item->Accelerator = _Copy(accelerator);
-  item->AcceleratorText = _Copy(acceleratorText);
+  item->Head.Placement = _XyButton_Copy(placement);
+  item->Tip = _XyButton_Copy(tip);
+  item->Accelerator = _XyButton_Copy(accelerator);
+  item->AcceleratorText = _XyButton_Copy(acceleratorText);
   item->Mnemonic = mnemonic;
   item->Callback = callback;
   item->ClientData = clientData;

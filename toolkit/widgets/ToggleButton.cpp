@@ -861,18 +861,10 @@ void _SetState(XyWidget *w, uint16_t set, uint16_t clear)
   _Redraw(w);
 }
 
-char *_Copy(const char *text)
-{
-  return text ? strdup(text) : nullptr;
-}
-
 void _DDestroy(XyDWidget *item)
 {
   auto *toggle = (XyDToggleButton *)item;
-  free(toggle->Accelerator);
-  free(toggle->AcceleratorText);
-  free(toggle->Tip);
-  toggle->Accelerator = toggle->AcceleratorText = toggle->Tip = nullptr;
+  _XyButton_FreeTexts(&toggle->Accelerator, &toggle->AcceleratorText, &toggle->Tip);
 }
 
 const XyDCallbackEntry _DLists[] = {
@@ -961,10 +953,10 @@ XyDToggleButton *XyToggleButton_Add(XyApp *app, const char *placement, int state
   auto *item = (XyDToggleButton *)_XyDeferredWidget_New(label, &XyDToggleButton_class, nullptr);
   if (!item)
     return nullptr;
-  item->Head.Placement = _Copy(placement);
-  item->Accelerator = _Copy(accelerator);
-  item->AcceleratorText = _Copy(acceleratorText);
-  item->Tip = _Copy(tip);
+  item->Head.Placement = _XyButton_Copy(placement);
+  item->Accelerator = _XyButton_Copy(accelerator);
+  item->AcceleratorText = _XyButton_Copy(acceleratorText);
+  item->Tip = _XyButton_Copy(tip);
   item->State = (uint8_t)state;
   item->Mnemonic = mnemonic;
   item->Callback = callback;
