@@ -2,9 +2,13 @@
 // grid of 120x32 buttons: the four button faces (plain, gradient, metal,
 // glass) with their frames and bevels, and a shadowed rounded frame. cairo
 // fills the same rounded rectangles with a vertical gradient in the same
-// run.
+// run. Toggle indicators (16x16, one per widget) are composited from the
+// shared indicator cache, beside drawing each face anew and cairo's fill
+// of the same rounded squares.
 #include "BenchWidgets.h"
 #include "xy.h"
+#include "yimage/Clear.h"
+#include "yimage/Compositing.h"
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>
@@ -76,5 +80,62 @@ void BM_CairoGradientRounded(benchmark::State &state)
   Report(state);
 }
 BENCHMARK(BM_CairoGradientRounded);
+
+constexpr int32_t _Indicator = 16;
+const YcRGBAiColor _IndicatorColors[3] = {_Face, {0xFFFF, 0xD000, 0, 0xFFFF}, _Parent};
+
+// The indicator face looked up in the cache (drawn once) and laid over
+// each widget.
+void BM_ToggleIndicatorCached(benchmark::State &state)
+{
+  Canvas canvas;
+  for (auto _ : state)
+    EachWidget([&](int64_t x, int64_t y) {
+      YpImage *face = nullptr;
+      if (_XyToggleIndicator_Find(0, 4, 4, _Indicator, _Indicator, _IndicatorColors, &face) == 0)
+        XyImage_DrawButton(face, 4, 1, 1, 1, _Indicator - 2, 1, 1, _Indicator - 2, 0, &_Frame, 1,
+                           4, 4, 4, 4, &_Face, &_Parent, 0);
+      YpImage_Composite(face, canvas.image, canvas.image, 0, 0, x + 4, y + 8, _Indicator,
+                        _Indicator, YpBLEND_OVER_PREMULTIPLIED, YpALPHA_UNION);
+    });
+  Report(state);
+}
+BENCHMARK(BM_ToggleIndicatorCached);
+
+// The same face drawn anew for every widget, then laid over it.
+void BM_ToggleIndicatorDrawn(benchmark::State &state)
+{
+  Canvas canvas;
+  YpImage *face = YpImage_New(_Indicator, _Indicator, YpPIXEL_RGBA, 4, YRESTYPE_UINT8, 1);
+  const YcRGBAiColor clear = {0, 0, 0, 0};
+  for (auto _ : state)
+    EachWidget([&](int64_t x, int64_t y) {
+      YpImage_Clear(face, face, &clear, 15);
+      XyImage_DrawButton(face, 4, 1, 1, 1, _Indicator - 2, 1, 1, _Indicator - 2, 0, &_Frame, 1, 4,
+                         4, 4, 4, &_Face, &_Parent, 0);
+      YpImage_Composite(face, canvas.image, canvas.image, 0, 0, x + 4, y + 8, _Indicator,
+                        _Indicator, YpBLEND_OVER_PREMULTIPLIED, YpALPHA_UNION);
+    });
+  _Y_Delete(&face->Header);
+  Report(state);
+}
+BENCHMARK(BM_ToggleIndicatorDrawn);
+
+// cairo's anti-aliased fill of the same rounded squares.
+void BM_CairoIndicator(benchmark::State &state)
+{
+  CairoCanvas canvas;
+  cairo_t *cr = canvas.cr;
+  for (auto _ : state) {
+    EachWidget([&](int64_t x, int64_t y) {
+      cairo_set_source_rgb(cr, 0.56, 0.63, 0.72);
+      CairoRoundedRectangle(cr, x + 5, y + 9, _Indicator - 2, _Indicator - 2, 4);
+      cairo_fill(cr);
+    });
+    cairo_surface_flush(canvas.surface);
+  }
+  Report(state);
+}
+BENCHMARK(BM_CairoIndicator);
 
 } // namespace

@@ -24,6 +24,8 @@
 #include "xy/WidgetSet.h"
 #include "xy/Label.h"
 #include "xy/ArrowButton.h"
+#include "xy/PushButton.h"
+#include "xy/ToggleButton.h"
 #include "xy/Separator.h"
 #include "xy/ScrollBar.h"
 #include "xy/ScrolledWindow.h"

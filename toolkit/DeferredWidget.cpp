@@ -171,7 +171,7 @@ XyWidget *Xy_ToolBarItemRealize(XyWidget *toolBar, XyDWidget *item, XyWidget *be
       item->Create(nullptr, nullptr, nullptr, width, height);
     return nullptr;
   }
-  if (item->Class != &_XyDPushButton_class)
+  if (item->Class != &XyDPushButton_class)
     return nullptr;
   auto *button = (XyDPushButton *)item;
   std::vector<XyArg> args = {{XyN(ResizableX), 0}};

@@ -41,6 +41,7 @@ YcRGBAiColor Xy_HighlightRGBAiColor = {61440, 61440, 0, 65535};
 YcRGBAiColor Xy_ProgressBarRGBAiColor = {24576, 40960, 57344, 65535};
 YcRGBAiColor Xy_ToggleButtonLEDRGBAiColor = {32768, 53248, 65280, 65535};
 YcRGBAiColor Xy_TransparentRGBAiColorA1 = {0, 0, 0, 65535};
+YcRGBAiColor Xy_TransparentRGBAiColor = {0, 0, 0, 0};
 uint32_t Xy_ForegroundRGBA8pColor = 0xFF000000u;
 
 float XyActiveColorFactor = 1.12f;

@@ -1,8 +1,8 @@
 // What the toolkit uses of the widget set and the text widgets, in its
-// least form until those classes exist: a stand-in scale and push button
+// least form until those classes exist: a stand-in scale
 // (WidgetSetStandIns.h), no text-field class, no text to select, no menu
-// panes, and the screen's black and white pixels kept from the first
-// display. The functions are weak, so a program that has the real ones
+// panes, no matrix margins, and the screen's black and white pixels kept
+// from the first display. The functions are weak, so a program that has the real ones
 // takes them.
 #include "WidgetSetStandIns.h"
 #include "Private.h"
@@ -87,11 +87,9 @@ constexpr XyWidgetClassRec _StandIn(const char *name)
 } // namespace
 
 XyWidgetClassRec _XyStandInScale_class = _StandIn("XyScale");
-XyWidgetClassRec _XyStandInPushButton_class = _StandIn("XyPushButton");
 
 XyWidgetClassRec *XyScaleWidget_class = &_XyStandInScale_class;
 XyWidgetClassRec *XyTextField_class = nullptr;
-XyWidgetClassRec *XyPushButton_class = &_XyStandInPushButton_class;
 unsigned long XyX_Black = 0, XyX_White = 1;
 
 __attribute__((weak)) void XyTextField_SetSelection(XyWidget *, int64_t, int64_t, uint64_t)
@@ -129,40 +127,8 @@ __attribute__((weak)) void XyScale_SetValue(XyWidget *scale, int32_t value, int)
     ((XyStandInWidget *)scale)->StandIn.Value = value;
 }
 
-// Deferred buttons: the records' callback is called with the button.
-__attribute__((weak)) void _XyCB_PushButton(XyWidget *button, void *record, void *callData)
+// No matrix class exists yet: no widget has matrix margins.
+__attribute__((weak)) int64_t XyWidget_GetMargin(XyWidget *)
 {
-  auto *item = (XyDPushButton *)record;
-  if (item && item->Callback)
-    item->Callback(button, item->ClientData, callData);
+  return 0;
 }
-
-__attribute__((weak)) void _XyCB_ToggleButton(XyWidget *button, void *record, void *callData)
-{
-  _XyCB_PushButton(button, record, callData);
-}
-
-namespace {
-
-void _DPushButtonDestroy(XyDWidget *item)
-{
-  auto *button = (XyDPushButton *)item;
-  free(button->Accelerator);
-  free(button->AcceleratorText);
-  free(button->Tip);
-  button->Accelerator = button->AcceleratorText = button->Tip = nullptr;
-}
-
-const XyDCallbackEntry _DPushButtonLists[] = {
-  {XyN(ActivateCallback), (int32_t)offsetof(XyDPushButton, ActivateCallback)}};
-const XyDCallbackEntry _DToggleButtonLists[] = {
-  {XyN(ValueChangedCallback), (int32_t)offsetof(XyDPushButton, ActivateCallback)}};
-
-} // namespace
-
-__attribute__((weak)) XyDClass _XyDPushButton_class = {
-  "XyDPushButton", &_XyDWidget_class, sizeof(XyDPushButton), _DPushButtonLists, 1,
-  _DPushButtonDestroy, _XyCB_PushButton};
-__attribute__((weak)) XyDClass _XyDToggleButton_class = {
-  "XyDToggleButton", &_XyDWidget_class, sizeof(XyDPushButton), _DToggleButtonLists, 1,
-  _DPushButtonDestroy, _XyCB_ToggleButton};

@@ -1,7 +1,5 @@
-// The least scale and push button that the toolkit's tool-bar items and
-// progress indicator need until those classes exist: one record and
-// resource table for both, which keep their texts, images, margins and
-// value.
+// The least scale that the toolkit's progress indicator needs until that
+// class exists: it keeps its text, images, margins and value.
 #ifndef XY_TOOLKIT_WIDGETSETSTANDINS_H
 #define XY_TOOLKIT_WIDGETSETSTANDINS_H
 
@@ -25,6 +23,6 @@ struct XyStandInWidget {
   XyStandInPart StandIn;
 };
 
-extern XyWidgetClassRec _XyStandInScale_class, _XyStandInPushButton_class;
+extern XyWidgetClassRec _XyStandInScale_class;
 
 #endif

@@ -32,7 +32,7 @@ extern YcRGBAiColor Xy_BlackRGBAiColor, Xy_WhiteRGBAiColor, Xy_RedRGBAiColor,
     Xy_ListItemHighlightRGBAiColor, XyMenu_ButtonArmRGBAiColor, Xy_TextFieldForegroundRGBAiColor,
     Xy_TextFieldFocusRGBAiColor, Xy_TextFieldTextSelectionRGBAiColor, Xy_ButtonActiveRGBAiColor,
     Xy_ScrollbarSliderRGBAiColor, Xy_HighlightRGBAiColor, Xy_ProgressBarRGBAiColor,
-    Xy_ToggleButtonLEDRGBAiColor, Xy_TransparentRGBAiColorA1;
+    Xy_ToggleButtonLEDRGBAiColor, Xy_TransparentRGBAiColorA1, Xy_TransparentRGBAiColor;
 /* The foreground as packed 8-bit RGBA (red in the low byte). */
 extern uint32_t Xy_ForegroundRGBA8pColor;
 

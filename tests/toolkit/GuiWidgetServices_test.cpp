@@ -55,15 +55,19 @@ protected:
   XyDPushButton *Button(const char *name, YpImage *image, YpImage *active, YpImage *arm,
                         int32_t blend = -1)
   {
-    auto *b = (XyDPushButton *)_XyDeferredWidget_New(name, &_XyDPushButton_class, nullptr);
+    auto *b = (XyDPushButton *)_XyDeferredWidget_New(name, &XyDPushButton_class, nullptr);
     b->Tip = strdup("tip");
     b->Image = image, b->ActiveImage = active, b->ArmImage = arm;
+    for (YpImage *held : {image, active, arm}) // the record keeps what it holds
+      if (held)
+        held->Header.RefCnt++;
     b->ImageBlendMode = blend;
     items.push_back(&b->Head);
     return b;
   }
   static XyStandInPart &Part(XyWidget *w) { return ((XyStandInWidget *)w)->StandIn; }
-  static XyPrimitivePart &Primitive(XyWidget *w) { return ((XyStandInWidget *)w)->Primitive; }
+  static XyPrimitivePart &Primitive(XyWidget *w) { return ((XyPrimitiveWidget *)w)->Primitive; }
+  static XyLabelContents &Contents(XyWidget *w) { return ((XyPushButtonWidget *)w)->Label.Contents; }
   std::vector<std::string> Children()
   {
     std::vector<std::string> names;
@@ -77,6 +81,7 @@ protected:
 TEST_F(GuiWidgetServices, ToolBarItems)
 {
   YpImage *arm = YpImage_New(16, 16, YpPIXEL_RGBA, 4, YRESTYPE_UINT8, 1);
+  arm->Header.RefCnt++; // the test's own hold: the button keeps one too
   XyDPushButton *text = Button("Text", nullptr, nullptr, nullptr);
   XyDPushButton *image = Button("Image", nullptr, nullptr, arm, 3);
   int32_t width = 0, height = 0;
@@ -85,20 +90,17 @@ TEST_F(GuiWidgetServices, ToolBarItems)
   EXPECT_EQ(text->Head.Widget, textButton);
   EXPECT_EQ(Primitive(textButton).MarginLeft, 3);
   EXPECT_EQ(Primitive(textButton).MarginRight, 4);
-  EXPECT_EQ(Part(textButton).LabelType, 0);
-  char *label = nullptr;
-  XyString_GetLtoR(Part(textButton).LabelString, "Default", &label);
-  EXPECT_STREQ(label, "Text");
-  free(label);
+  EXPECT_EQ(Contents(textButton).LabelType, 0);
+  EXPECT_EQ(Name(textButton), "Text");
   EXPECT_NE(XyWidgetGetBase(textButton)->TipString, nullptr);
 
   XyWidget *imageButton = Xy_ToolBarItemRealize(bar, &image->Head, textButton, &width, &height);
   ASSERT_NE(imageButton, nullptr);
-  EXPECT_EQ(Part(imageButton).LabelType, 1);
-  EXPECT_EQ(Part(imageButton).ArmImage, arm);
-  EXPECT_EQ(Part(imageButton).LabelImage, nullptr);
-  EXPECT_EQ(Part(imageButton).ImageBlendMode, 3);
-  EXPECT_EQ(Part(imageButton).ImageSizeXPtr, &width);
+  EXPECT_EQ(Contents(imageButton).LabelType, 1);
+  EXPECT_EQ(((XyPushButtonWidget *)imageButton)->PushButton.ArmImage, arm);
+  EXPECT_EQ(Contents(imageButton).LabelImage, nullptr);
+  EXPECT_EQ(Contents(imageButton).ImageBlendMode, 3);
+  EXPECT_EQ(Contents(imageButton).ImageSizeXPtr, &width);
   EXPECT_EQ(Primitive(imageButton).MarginLeft, 0);
   EXPECT_EQ(XyWidgetGetBase(imageButton)->Head.ShadowThickness, 0u);
   // Made last, moved in front of the text button.
@@ -111,7 +113,7 @@ TEST_F(GuiWidgetServices, ToolBarItems)
   XtCallCallbacks(textButton, XyN(ActivateCallback), nullptr);
   EXPECT_EQ(activated, textButton);
 
-  XyDWidget *toggle = _XyDeferredWidget_New("Toggle", &_XyDToggleButton_class, nullptr);
+  XyDWidget *toggle = _XyDeferredWidget_New("Toggle", &XyDToggleButton_class, nullptr);
   items.push_back(toggle);
   EXPECT_EQ(Xy_ToolBarItemRealize(bar, toggle, nullptr, nullptr, nullptr), nullptr);
   static int32_t *asked;
@@ -139,7 +141,7 @@ TEST_F(GuiWidgetServices, DescriptorsAndTheApplicationsList)
   Xy_ItemAddFunction = [](XyDWidget *item) { added.push_back(item); };
   XyApp *global = Xy_App ? Xy_App : app;
   XyDWidget *menu = _XyDeferredWidget_New("Menu", &_XyDComposite_class, nullptr);
-  XyDWidget *a = _XyDeferredWidget_New("A", &_XyDPushButton_class, menu);
+  XyDWidget *a = _XyDeferredWidget_New("A", &XyDPushButton_class, menu);
   XyDWidget *b = _XyDeferredWidget_New("B", &XyDSeparator_class, menu);
   ASSERT_EQ(menu->Children_Count, 2);
   EXPECT_EQ(menu->Children[1], b);

@@ -5,6 +5,7 @@
 
 #include "yimage/Clear.h"
 #include "xy/ArrowButton.h"
+#include "Button.h"
 #include "../Private.h"
 
 namespace {
@@ -32,24 +33,13 @@ YcRGBAiColor _Gained(const YcRGBAiColor &color, float factor)
 }
 
 // Unset corner radii, gap and focus ring follow the shadow as on push
-// buttons: none without a shadow, the theme's button values with one.
+// buttons.
 void _ArrowInit(XyWidget *, XyWidget *w, XyArg *, uint32_t)
 {
   XyPrimitivePart *p = _Primitive(w);
   XyArrowButtonPart *a = _Part(w);
   const bool shadow = _Shadow(w) > 0;
-  if (w->CornerRadius == -9999)
-    w->CornerRadius = shadow ? (int16_t)Xy_ButtonCornerRadius : 0;
-  for (int16_t *corner : {&w->CornerTopLeftRadius, &w->CornerTopRightRadius,
-                          &w->CornerBottomLeftRadius, &w->CornerBottomRightRadius})
-    if (*corner == -9999)
-      *corner = w->CornerRadius;
-  if (!shadow)
-    p->GapWidth = 0;
-  else if ((int32_t)p->GapWidth == -1)
-    p->GapWidth = (uint32_t)Xy_ButtonGapWidth;
-  if ((int32_t)p->HighlightThickness == -1)
-    p->HighlightThickness = (uint32_t)Xy_ButtonHighlightThickness;
+  _XyButton_ResolveFrame(w, p, shadow);
 
   XyColor *background = &w->BackgroundColor;
   if (!background->Set && !background->SharedPtr && !background->ValuePtr)
@@ -194,11 +184,6 @@ void _Call(XyWidget *w, XyCallbackList *list, int32_t reason, XyEvent *event)
   XyCallCallbackList(w, list, &data);
 }
 
-uint64_t _Time(XyWidget *w, XyEvent *event)
-{
-  return event ? (uint64_t)event->Button.Time / 1000 : Xy_LastTimestampProcessed_ms(w->Display);
-}
-
 // "0" press, "1" release, "E" enter, "L" leave; the others do nothing.
 void _XyA_ArrowButton(XyWidget *w, XyEvent *event, char **params, uint32_t *count)
 {
@@ -213,9 +198,7 @@ void _XyA_ArrowButton(XyWidget *w, XyEvent *event, char **params, uint32_t *coun
       return;
     Xy_SetFocus(w, 1, 1);
     if (!a->Grabbed) {
-      // Button press and release, enter and leave, buttons 1 and 2 motion.
-      const uint32_t mask = (1u << 2) | (1u << 3) | (1u << 4) | (1u << 5) | (1u << 8) | (1u << 9);
-      XyX_GrabPointer(w, 1, mask, 1, 1, 0, 0, _Time(w, event));
+      _XyButton_Grab(w, event);
       a->Armed = a->Grabbed = 1;
       _Redraw(w);
       _Call(w, a->ArmCallback, XYCR_ARM, event);
@@ -224,9 +207,8 @@ void _XyA_ArrowButton(XyWidget *w, XyEvent *event, char **params, uint32_t *coun
   case '1':
     XyToolTipPopdown(w);
     if (a->Grabbed) {
-      Xy_UngrabPointer(w, _Time(w, event));
       a->Grabbed = 0;
-      _XyX_Sync(w);
+      _XyButton_Ungrab(w, event);
     }
     if (a->Armed) {
       a->Armed = 0;

@@ -1,0 +1,107 @@
+// What the push and toggle buttons share: the frame defaults their Init
+// resolves, the pointer grab of a press, the colours and faces of their
+// pictures, the self-resize rule, and the stage images written for
+// debugging.
+#ifndef XY_TOOLKIT_WIDGETS_BUTTON_H
+#define XY_TOOLKIT_WIDGETS_BUTTON_H
+
+#include "xy.h"
+
+// The Core resources both buttons give their own defaults: blend layers
+// and corner radii unset, the cache-direct redraw policy.
+#define XYBUTTON_CORE_RESOURCE(name, cls, rep, def) \
+  XY_RESOURCE(name, cls, rep, XyWidget, name, Immediate, def)
+#define XYBUTTON_CORE_RESOURCES                                                      \
+  XYBUTTON_CORE_RESOURCE(BlendLayersMax, Count, Int, -1),                            \
+      XYBUTTON_CORE_RESOURCE(BorderWidth, BorderWidth, Dimension, 0),                \
+      XYBUTTON_CORE_RESOURCE(RedrawPolicy, Policy, Int, XyRedrawCACHE_DIRECT),       \
+      XYBUTTON_CORE_RESOURCE(CornerRadius, Size, Dimension, -9999),                  \
+      XYBUTTON_CORE_RESOURCE(CornerBottomLeftRadius, Size, Dimension, -9999),        \
+      XYBUTTON_CORE_RESOURCE(CornerBottomRightRadius, Size, Dimension, -9999),       \
+      XYBUTTON_CORE_RESOURCE(CornerTopLeftRadius, Size, Dimension, -9999),           \
+      XYBUTTON_CORE_RESOURCE(CornerTopRightRadius, Size, Dimension, -9999)
+
+// Unset corner radii, gap and focus ring: with a face (a shadow, or a
+// toggle's drawn button) the theme's button values, without one none.
+void _XyButton_ResolveFrame(XyWidget *w, XyPrimitivePart *p, bool face);
+
+// An unset BlendLayersMax (-1): one blend layer, allocated, when layered,
+// else none.
+void _XyButton_ResolveBlendLayers(XyWidget *w, bool layered);
+
+// Grabs the pointer for the button from a press until its release
+// (presses and releases, enter and leave, buttons 1 and 2 motion).
+void _XyButton_Grab(XyWidget *w, XyEvent *event);
+void _XyButton_Ungrab(XyWidget *w, XyEvent *event);
+
+// A size the self-resize policy allows: policy bit 0 shrinks, bit 1 grows.
+uint32_t _XyButton_ResizeTo(uint32_t current, int32_t wanted, uint8_t policy);
+
+// Counted images held by a button.
+void _XyButton_Retain(YpImage *image);
+void _XyButton_Release(YpImage *&image);
+// An image resource changed by SetValues: the old one released, the new
+// retained; redraw, and a new geometry when the sizes differ.
+uint16_t _XyButton_SwapImage(YpImage *old, YpImage *now);
+bool _XyButton_MarginsDiffer(const XyPrimitivePart *a, const XyPrimitivePart *b);
+// The end of a SetValues with these change bits: with a new geometry the
+// preferred size (from the function) applied as the self-resize policy
+// allows, then a layout (by the function) when one is still pending.
+uint16_t _XyButton_Settle(XyWidget *w, uint16_t bits,
+                          void (*preferred)(XyWidget *w, int32_t *width, int32_t *height),
+                          void (*layout)(XyWidget *w, int32_t width, int32_t height));
+// The image a picture draws into: the target, or a new RGBA8 image of the
+// widget's size (owned, *owned set); null when none can be had.
+YpImage *_XyButton_Canvas(XyWidget *w, YpImage *target, bool *owned);
+
+// The colours and blending of a button's picture.
+struct XyButtonLook {
+  YcRGBAiColor Parent;         // the parent's inherited background (pb)
+  YcRGBAiColor Face, Hover, Gap, Arm, Text, TopShadow, BottomShadow;
+  bool OwnBackground;          // the button's background holder is set
+  bool Windowless;
+  int TextKind;                // 4 with a window record, 5 windowless
+  int BlendStyle;              // 8 with blend layers, else 2; 3 over a transparent parent
+  uint8_t Transparent;
+};
+// Face, hover and arm colours as the push button takes them; a toggle
+// passes its face flag as shadow.
+XyButtonLook _XyButton_Look(XyWidget *w, XyPrimitivePart *p, bool shadow, XyColor *arm,
+                            XyColor *foreground);
+
+// The face rectangle inside the default-button frame d, at least 2b each way.
+struct XyButtonRect {
+  int32_t X, Y, W, H;
+};
+XyButtonRect _XyButton_FaceRect(XyWidget *w, int32_t d, int32_t b);
+
+// The default-button ring over the whole widget, radius r.
+void _XyButton_DrawRing(YpImage *image, XyWidget *w, const XyButtonLook &k, int32_t r,
+                        int32_t thickness, int32_t shadowType);
+// The raised face: hovered in the hover colour, else in the face colour
+// with an opaque gap (windowless: alphas inverted, gap transparent).
+void _XyButton_DrawFace(YpImage *image, XyWidget *w, const XyButtonLook &k, int style,
+                        const XyButtonRect &rect, int32_t gap, int32_t shadow,
+                        const int16_t radii[4], const YcRGBAiColor &face, bool hovered,
+                        float gain, float contrast);
+// The pressed face in the arm colour, with the painter's corner mode
+// (blend style) and drawing option (kind).
+void _XyButton_DrawArmedFace(YpImage *image, const XyButtonLook &k, int style,
+                             const XyButtonRect &rect, int32_t gap, int32_t shadow,
+                             const int16_t radii[4], const YcRGBAiColor &face,
+                             const YcRGBAiColor &normal, int blendStyle, int kind);
+
+// Writes a stage of a picture to /tmp for the widget names that ask for it,
+// only while Xy_Verbosity is at least XYBUTTON_DEBUG_VERBOSITY.
+void _XyButton_SaveStage(XyWidget *w, YpImage *image, const char *stage,
+                         const char *const *names);
+
+// The texts of a deferred button record: owned copies, freed and cleared.
+char *_XyButton_Copy(const char *text);
+void _XyButton_FreeTexts(char **accelerator, char **acceleratorText, char **tip);
+
+// A picture drawn into an image of the button's own is shown on its window
+// and released.
+YpImage *_XyButton_Deliver(XyWidget *w, YpImage *image, bool owned);
+
+#endif
