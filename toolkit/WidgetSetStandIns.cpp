@@ -1,8 +1,7 @@
 // What the toolkit uses of the widget set and the text widgets, in its
 // least form until those classes exist: a stand-in scale and push button
-// (WidgetSetStandIns.h), no text-field class, no text to select, no menu
-// panes, and the screen's black and white pixels kept from the first
-// display. The functions are weak, so a program that has the real ones
+// (WidgetSetStandIns.h), no menu panes, and the screen's black and white
+// pixels kept from the first display. The functions are weak, so a program that has the real ones
 // takes them.
 #include "WidgetSetStandIns.h"
 #include "Private.h"
@@ -90,22 +89,8 @@ XyWidgetClassRec _XyStandInScale_class = _StandIn("XyScale");
 XyWidgetClassRec _XyStandInPushButton_class = _StandIn("XyPushButton");
 
 XyWidgetClassRec *XyScaleWidget_class = &_XyStandInScale_class;
-XyWidgetClassRec *XyTextField_class = nullptr;
 XyWidgetClassRec *XyPushButton_class = &_XyStandInPushButton_class;
 unsigned long XyX_Black = 0, XyX_White = 1;
-
-__attribute__((weak)) void XyTextField_SetSelection(XyWidget *, int64_t, int64_t, uint64_t)
-{
-}
-
-__attribute__((weak)) void XyTextField_ClearSelection(XyWidget *, uint64_t)
-{
-}
-
-__attribute__((weak)) int64_t XyTextField_GetLastPosition(XyWidget *)
-{
-  return 0;
-}
 
 __attribute__((weak)) XyWidget *_XyScale_GetTextField(XyWidget *)
 {
