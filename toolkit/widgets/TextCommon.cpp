@@ -32,6 +32,12 @@ uint64_t _Now(XyWidget *w)
   return Xy_LastTimestampProcessed_ms(w->Display);
 }
 
+// An atom the display interned; 0 without a display.
+unsigned long _Atom(XyWidget *w, int index)
+{
+  return w->Display ? w->Display->Atoms[index] : 0;
+}
+
 template <typename T> int64_t _Count(const T *text, int64_t length)
 {
   if (!text)
@@ -580,7 +586,7 @@ uint8_t _XyText_CopyToClipboard(XyWidget *w)
     t->Clipboard = _Dup(t->String8 + t->SelectionStart, n);
     t->ClipboardKind = XYTEXT_CLIP_8BIT;
   }
-  return XyX_OwnSelection(w, w->Display->Atoms[XYATOM_CLIPBOARD], _Now(w), _XyText_Convert,
+  return XyX_OwnSelection(w, _Atom(w, XYATOM_CLIPBOARD), _Now(w), _XyText_Convert,
                           _XyText_Lose, nullptr);
 }
 
@@ -590,9 +596,9 @@ uint8_t _XyText_Convert(XyWidget *w, unsigned long *selection, unsigned long *ta
   XyTextPart *t = _XyText_Part(w);
   if (t->ObfuscationCharacter)
     return 0;
-  const unsigned long utf8 = w->Display->Atoms[XYATOM_UTF8_STRING];
-  const unsigned long clipboard = w->Display->Atoms[XYATOM_CLIPBOARD];
-  if (*target == w->Display->Atoms[XYATOM_TARGETS]) {
+  const unsigned long utf8 = _Atom(w, XYATOM_UTF8_STRING);
+  const unsigned long clipboard = _Atom(w, XYATOM_CLIPBOARD);
+  if (*target == _Atom(w, XYATOM_TARGETS)) {
     auto *atoms = (unsigned long *)malloc(2 * sizeof(unsigned long));
     if (!atoms)
       return 0;
@@ -654,7 +660,7 @@ void _XyText_Lose(XyWidget *w, unsigned long *selection)
       t->SelectionStart = t->SelectionEnd = t->CursorPosition;
       _XyText_HooksOf(w)->Redraw(w);
     }
-  } else if (*selection == w->Display->Atoms[XYATOM_CLIPBOARD]) {
+  } else if (*selection == _Atom(w, XYATOM_CLIPBOARD)) {
     free(t->Clipboard);
     t->Clipboard = nullptr;
     t->ClipboardKind = XYTEXT_CLIP_NONE;
@@ -680,7 +686,7 @@ void _XyText_Receive(XyWidget *w, void *closure, unsigned long *selection, unsig
 {
   XyTextPart *t = _XyText_Part(w);
   const int64_t at = (int64_t)(intptr_t)closure;
-  const unsigned long utf8 = w->Display->Atoms[XYATOM_UTF8_STRING];
+  const unsigned long utf8 = _Atom(w, XYATOM_UTF8_STRING);
   if (!value) {
     printf("%s() %s:%d  %sPValue is NULL%s  Type %lld (A_STRING=%lld LDisplay->XA_UTF8_STRING=%lld)\n",
            "_SelectionReceiver", "TextCommon", __LINE__, YCodeYellow, YCodeNormal,
@@ -716,7 +722,7 @@ void _XyText_Receive(XyWidget *w, void *closure, unsigned long *selection, unsig
   if (n == 0)
     return;
   const int64_t before = t->CursorPosition;
-  const bool replace = selected && *selection == w->Display->Atoms[XYATOM_CLIPBOARD];
+  const bool replace = selected && *selection == _Atom(w, XYATOM_CLIPBOARD);
   const int64_t start = replace ? t->SelectionStart : at;
   XyTextEdit edit;
   _XyText_EditBegin(w, edit);

@@ -753,25 +753,29 @@ XyResource _Resources[] = {
   FIELD_RESOURCE(ValueChangedCallback, Callback, Callback, Text.ValueChangedCallback, 0),
 };
 
-const char _Translations[] = "<Btn1Down>:        XyAs_GrabFocus(0)\n"
-                             "<Btn1Up>:           extend-end(0)\n"
-                             "<Btn2Down>:         paste_selection(0)\n"
-                             "<Btn3Down>:         XyAs_GrabFocus(S) \n"
-                             "~c ~m ~a <Btn1Motion>:\tprocess-bselect(extend-adjust)\n"
-                             "<FocusIn>:          getting-focus()\n"
-                             "<FocusOut>:         losing-focus()\n"
-                             "<LeaveNotify>:      leave-notify()\n"
-                             "~s <Key>osfLeft:    backward-character()\n"
-                             "s <Key>osfLeft:     backward-character(S)\n"
-                             "~s <Key>osfRight:   forward-character()\n"
-                             "s <Key>osfRight:    forward-character(S)\n"
-                             "<Key>osfUp:         traverse(U)\n"
-                             "<Key>osfDown:       traverse(D)\n"
-                             "<Key>Return:        activate-and-traverse(N)\n"
-                             "<Key>osfDelete:     delete-next-character()\n"
-                             "<Key>osfBackSpace:  delete-previous-character()\n"
-                             "<Key>osfCancel:     cancel(q) \n"
-                             "<Key>:              self-insert()\n";
+} // namespace
+
+const char _XyTextField_Translations[] = "<Btn1Down>:        XyAs_GrabFocus(0)\n"
+                                         "<Btn1Up>:           extend-end(0)\n"
+                                         "<Btn2Down>:         paste_selection(0)\n"
+                                         "<Btn3Down>:         XyAs_GrabFocus(S) \n"
+                                         "~c ~m ~a <Btn1Motion>:\tprocess-bselect(extend-adjust)\n"
+                                         "<FocusIn>:          getting-focus()\n"
+                                         "<FocusOut>:         losing-focus()\n"
+                                         "<LeaveNotify>:      leave-notify()\n"
+                                         "~s <Key>osfLeft:    backward-character()\n"
+                                         "s <Key>osfLeft:     backward-character(S)\n"
+                                         "~s <Key>osfRight:   forward-character()\n"
+                                         "s <Key>osfRight:    forward-character(S)\n"
+                                         "<Key>osfUp:         traverse(U)\n"
+                                         "<Key>osfDown:       traverse(D)\n"
+                                         "<Key>Return:        activate-and-traverse(N)\n"
+                                         "<Key>osfDelete:     delete-next-character()\n"
+                                         "<Key>osfBackSpace:  delete-previous-character()\n"
+                                         "<Key>osfCancel:     cancel(q) \n"
+                                         "<Key>:              self-insert()\n";
+
+namespace {
 
 XyWidgetClassRec _TextFieldClass = {
   .Name = "XyTextField",
@@ -794,7 +798,7 @@ XyWidgetClassRec _TextFieldClass = {
   .CompressEnterLeave = 1,
   .VisibleInterest = 0,
   .AcceptFocus = nullptr,
-  .Translations = _Translations,
+  .Translations = _XyTextField_Translations,
 };
 
 XyTextPart *_Field(XyWidget *w)

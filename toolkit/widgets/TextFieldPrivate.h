@@ -10,6 +10,9 @@ inline XyPrimitivePart *_XyTextField_Primitive(XyWidget *w)
   return &((XyTextFieldWidget *)w)->Primitive;
 }
 
+// The default translation table of the class.
+extern const char _XyTextField_Translations[];
+
 // The default font of the field's list, or null.
 XyFontSize *_XyTextField_Font(XyWidget *w);
 // The height of one text line and its baseline offset.
