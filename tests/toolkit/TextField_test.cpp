@@ -50,14 +50,22 @@ class TextField : public ToolkitTest {
 protected:
   XyDisplay display{};
   std::vector<Call> calls;
+  XyApp *started = nullptr;
 
   void SetUp() override
   {
+    // An application starts the toolkit: the class's translations parse.
+    started = XyApp_New("TextField");
     ToolkitTest::SetUp();
     display.App = &app;
     display.Atoms[XYATOM_UTF8_STRING] = _UTF8;
     display.Atoms[XYATOM_CLIPBOARD] = _CLIPBOARD;
     root->Display = &display;
+  }
+  void TearDown() override
+  {
+    ToolkitTest::TearDown();
+    XyApp_Free(started);
   }
   XyWidget *Field(const char *text, std::vector<XyArg> args = {})
   {

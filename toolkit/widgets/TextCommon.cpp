@@ -667,18 +667,40 @@ void _XyText_Lose(XyWidget *w, unsigned long *selection)
   }
 }
 
+namespace {
+
+// A paste asked for UTF8_STRING first: STRING is asked only when that
+// failed, so a peer that has both gives the text once.
+struct _PasteRequest {
+  int64_t At;
+  int32_t Selection;
+  uint64_t Time;
+};
+
+void _ReceiveFirst(XyWidget *w, void *closure, unsigned long *selection, unsigned long *type,
+                   void *value, uint64_t *length, int32_t *format)
+{
+  std::unique_ptr<_PasteRequest> request((_PasteRequest *)closure);
+  void *at = (void *)(intptr_t)request->At;
+  if (value)
+    _XyText_Receive(w, at, selection, type, value, length, format);
+  else
+    Xy_GetSelectionValue(w, request->Selection, XySelectionTargetSTRING, _XyText_Receive, at,
+                         request->Time);
+}
+
+} // namespace
+
 void _XyText_RequestPaste(XyWidget *w, int32_t selection, int64_t position, uint64_t timeMs)
 {
   if (position < 0)
     return;
-  void *closure = (void *)(intptr_t)position;
-  if (_XyText_Part(w)->UseWString) {
-    const int32_t targets[] = {XySelectionTargetUTF8_STRING, XySelectionTargetSTRING};
-    void *closures[] = {closure, closure};
-    Xy_GetSelectionValues(w, selection, targets, 2, _XyText_Receive, closures, timeMs);
-  } else {
-    Xy_GetSelectionValue(w, selection, XySelectionTargetSTRING, _XyText_Receive, closure, timeMs);
-  }
+  if (_XyText_Part(w)->UseWString)
+    Xy_GetSelectionValue(w, selection, XySelectionTargetUTF8_STRING, _ReceiveFirst,
+                         new _PasteRequest{position, selection, timeMs}, timeMs);
+  else
+    Xy_GetSelectionValue(w, selection, XySelectionTargetSTRING, _XyText_Receive,
+                         (void *)(intptr_t)position, timeMs);
 }
 
 void _XyText_Receive(XyWidget *w, void *closure, unsigned long *selection, unsigned long *type,

@@ -19,6 +19,8 @@ constexpr uint32_t _SHIFT = 0x1, _CONTROL = 0x4;
 constexpr uint32_t _MOTION_NOTIFY = 6;
 constexpr uint32_t _TAB = 0xFF09, _RETURN = 0xFF0D;
 constexpr int32_t _SCROLL_MS = 20;
+// X's event masks of focus changes and crossings.
+constexpr uint64_t _ENTER_WINDOW = 1 << 4, _LEAVE_WINDOW = 1 << 5, _FOCUS_CHANGE = 1 << 21;
 
 XyTextPart *_T(XyWidget *w)
 {
@@ -348,6 +350,8 @@ void _ClassRedraw(XyWidget *w, XyEvent *event)
     _XyTextField_BlendCursor(w);
 }
 
+void _NoEvent(XyWidget *, XyEvent *, void *, uint8_t *) {}
+
 void _Realize(XyWidget *w, void *attributes)
 {
   XyTextPart *t = _T(w);
@@ -358,6 +362,9 @@ void _Realize(XyWidget *w, void *attributes)
   }
   _Layout(w);
   _XyTextField_SetGCs(w);
+  // The window selects focus changes and crossings, which the translations
+  // bind.
+  XyEventHandler_Add(w, _FOCUS_CHANGE | _ENTER_WINDOW | _LEAVE_WINDOW, 0, _NoEvent, nullptr);
   XyP_RealizeWithDraw(w, (XyWindowAttributes *)attributes, _XyTextField_Draw);
   if (w->BlendLayersMax > 0)
     _XyTextField_BlendCursor(w);

@@ -187,6 +187,13 @@ void _DrawText(XyWidget *w, YpImage *image, const _Colors &k)
     }
   XyStringDrawContext context;
   XyStringDrawContext_Init(&context);
+  // Server fonts draw through X also into an image.
+  XyStringXTarget xTarget = {};
+  if (w->WindowRecord && w->WindowRecord->GC) {
+    xTarget.GC = w->WindowRecord->GC;
+    xTarget.Visual = _XyVisualOf(w);
+    context.XTarget = &xTarget;
+  }
   auto piece = [&](int64_t first, int64_t count) {
     if (count <= 0)
       return;
