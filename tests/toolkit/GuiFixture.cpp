@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 
 extern char **environ;
 
@@ -141,6 +142,18 @@ void GuiAppTest::SetUp()
   xy = _XyX_OpenDisplay(app, DisplayString(display), "XyApplication", "XyApplicationClass",
                         nullptr, nullptr);
   ASSERT_NE(xy, nullptr);
+}
+
+bool GuiAppTest::Pump(const std::function<bool()> &done, int ms)
+{
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (std::chrono::steady_clock::now() < end) {
+    XyApp_Sync(app);
+    if (done())
+      return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return done();
 }
 
 void GuiAppTest::TearDown()

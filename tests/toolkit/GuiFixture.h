@@ -12,6 +12,7 @@
 #include <sys/types.h>
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -56,6 +57,9 @@ protected:
   explicit GuiAppTest(const char *name) : appName(name) {}
   void SetUp() override;
   void TearDown() override;
+  // Runs the application's events until done() holds (true) or the time
+  // is up (false).
+  bool Pump(const std::function<bool()> &done, int ms = 4000);
 
 private:
   const char *appName;

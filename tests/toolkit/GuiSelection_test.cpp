@@ -153,17 +153,6 @@ protected:
   Atom A(const char *name) { return XInternAtom(display, name, False); }
 
   // Runs the toolkit's events and timers until `done` or the time is up.
-  bool Pump(const std::function<bool()> &done, int ms = 4000)
-  {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
-      XyApp_Sync(app);
-      if (done())
-        return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
-  }
   // The next event of the plain client's window of the type.
   bool Next(int type, XEvent *event, int ms = 4000)
   {

@@ -7,10 +7,7 @@
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
-#include <chrono>
-#include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "toolkit/GuiFixture.h"
@@ -94,27 +91,11 @@ protected:
     for (unsigned long m : modifiers)
       PressKey(m, false);
   }
-  bool Pump(const std::function<bool()> &done, int ms = 5000)
-  {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
-      XyApp_Sync(app);
-      if (done())
-        return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
-  }
   std::string Run(const std::string &command)
   {
     Output out(command + " 2>/dev/null");
     EXPECT_TRUE(Pump([&] { return out.Finished.load(); })) << command;
     return out.Text;
-  }
-  // Waits until another client owns the selection.
-  bool Owned(Atom selection)
-  {
-    return Pump([&] { return XGetSelectionOwner(display, selection) != None; });
   }
   uint32_t Window(XyWidget *w, int x, int y) { return At(XyX_Window(w), x, y); }
   // Within one step of 8 bits per channel.

@@ -125,6 +125,20 @@ TEST_F(TextField, EightBitTextIsWidenedByteByByte)
   EXPECT_EQ(Text(Field(nullptr)), "<null>");
 }
 
+// Text held 8-bit (as the multi-line widget may hold it) is widened before
+// a wide edit, never dropped.
+TEST_F(TextField, HeldEightBitTextIsWidenedBeforeAWideEdit)
+{
+  XyWidget *w = Field(nullptr);
+  T(w)->String8 = strdup("ab\xE9");
+  T(w)->StringLength = 3;
+  const int32_t euro[] = {0x20AC, 0};
+  ASSERT_TRUE(_XyText_Insert(w, 1, nullptr, euro, -1, false, nullptr, nullptr, nullptr));
+  EXPECT_EQ(T(w)->String8, nullptr);
+  ASSERT_TRUE(T(w)->StringW);
+  EXPECT_EQ(std::u32string((const char32_t *)T(w)->StringW), U"a\u20ACb\u00E9");
+}
+
 TEST_F(TextField, CreationReplacesSizeAndCursor)
 {
   XyWidget *plain = Field("abc");

@@ -763,36 +763,37 @@ void _XyText_Receive(XyWidget *w, void *closure, unsigned long *selection, unsig
   _XyText_CursorMoved(w, nullptr, before, t->CursorPosition);
 }
 
-int XyText_Undo(XyWidget *w)
+namespace {
+
+// The last step taken back or the next one done again; the cursor the
+// operators left is located, shown and drawn.
+int _Step(XyWidget *w, YOps *(*step)(YUndoStack *))
 {
   if (!w)
     return 0;
   XyTextPart *t = _XyText_Part(w);
-  if (!YUndoStack_Undo(&t->Undo))
+  if (!step(&t->Undo))
     return 0;
   if (t->Undo.ChangeFlags) {
-    _XyText_HooksOf(w)->Locate(w);
+    const XyTextHooks *hooks = _XyText_HooksOf(w);
+    hooks->Locate(w);
     if (t->CursorPositionVisible)
-      _XyText_HooksOf(w)->ShowCursor(w);
-    _XyText_HooksOf(w)->Redraw(w);
+      hooks->ShowCursor(w);
+    hooks->Redraw(w);
   }
   return 1;
 }
 
+} // namespace
+
+int XyText_Undo(XyWidget *w)
+{
+  return _Step(w, YUndoStack_Undo);
+}
+
 int XyText_Redo(XyWidget *w)
 {
-  if (!w)
-    return 0;
-  XyTextPart *t = _XyText_Part(w);
-  if (!YUndoStack_Redo(&t->Undo))
-    return 0;
-  if (t->Undo.ChangeFlags) {
-    _XyText_HooksOf(w)->Locate(w);
-    if (t->CursorPositionVisible)
-      _XyText_HooksOf(w)->ShowCursor(w);
-    _XyText_HooksOf(w)->Redraw(w);
-  }
-  return 1;
+  return _Step(w, YUndoStack_Redo);
 }
 
 static_assert(sizeof(XyTextCallData) == 64, "the text callbacks' call data is 64 bytes");
