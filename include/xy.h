@@ -30,5 +30,7 @@
 #include "xy/ScrollBar.h"
 #include "xy/ScrolledWindow.h"
 #include "xy/List.h"
+#include "xy/Text.h"
+#include "xy/TextField.h"
 
 #endif

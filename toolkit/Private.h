@@ -228,6 +228,19 @@ void _XyX_CopyArea(XyWidget *widget, unsigned long source, unsigned long destina
 void _XyX_CopyAreaTo(XyWidget *widget, unsigned long source, unsigned long destination, void *gc,
                      int32_t width, int32_t height, int32_t x, int32_t y);
 void _XyX_FreeGC(XyWidget *widget, void *gc);
+// The text cursor's X requests (toolkit/x11/TextCursor.cpp): a clip
+// rectangle and a foreground of a graphics context, lines given as
+// (x0, y0, x1, y1), a rectangle copied from (sx, sy) to (dx, dy), and a
+// pixmap made the window's background.
+void _XyX_SetClipRectangle(XyWidget *widget, void *gc, int32_t x, int32_t y, int32_t width,
+                           int32_t height);
+void _XyX_SetForegroundColor(XyWidget *widget, void *gc, const YcRGBAiColor *color);
+void _XyX_DrawLines(XyWidget *widget, unsigned long drawable, void *gc, const int32_t (*lines)[4],
+                    int count);
+void _XyX_CopyRectangle(XyWidget *widget, unsigned long source, unsigned long destination,
+                        void *gc, int32_t sx, int32_t sy, int32_t width, int32_t height,
+                        int32_t dx, int32_t dy);
+void _XyX_SetBackgroundPixmap(XyWidget *widget, unsigned long pixmap);
 // Waits until the X server has handled every request of the widget's display.
 void _XyX_Sync(XyWidget *widget);
 

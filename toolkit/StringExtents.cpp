@@ -331,6 +331,19 @@ int64_t XyString_WGetClosestCharToPositionX(XyFontSize *size, const int32_t *tex
   int64_t result = count;
   bool found = false;
   int32_t pen = 0;
+  // Server fonts have no glyphs of ours to walk: their advances one by one.
+  if (size && text && _XyIsXCoreSize(size)) {
+    for (int64_t i = 0; i < count && !found; i++) {
+      int32_t advance = 0;
+      XyX_WTextExtents(size, text + i, 1, 0, nullptr, nullptr, &advance);
+      if (x <= pen + advance / 2)
+        result = i, found = true;
+      pen += advance;
+    }
+    if (index)
+      *index = result;
+    return result;
+  }
   bool walked = size && text && _WalkGlyphs(size, text, 0, count, [&](int64_t i, XyFontGlyph *g, FT_Pos kern) {
     if (found)
       return;

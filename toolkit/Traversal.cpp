@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "xy/Strings.h"
+#include "xy/TextField.h"
 #include "xy/Traversal.h"
 #include "Private.h"
 
@@ -148,16 +149,16 @@ void _XyTraverse(XyWidget *S, XyEvent *, char direction, uint8_t a, uint8_t b)
   if (found != _Search::FOUND)
     return;
   if (_IsClass(S, XyTextField_class))
-    XyTextField_ClearSelection(S, 0);
+    XyTextField_ClearSelection(S);
   else if (XyWidget *field = _IsClass(S, XyScaleWidget_class) ? _XyScale_GetTextField(S) : nullptr)
-    XyTextField_ClearSelection(field, 0);
+    XyTextField_ClearSelection(field);
   XyWidget *focus = _KeyTaker(target);
   if (!focus)
     focus = target;
   Xy_SetFocus(focus, a, b);
   if (_IsClass(focus, XyTextField_class))
     if (int64_t n = XyTextField_GetLastPosition(focus); n > 0)
-      XyTextField_SetSelection(focus, 0, n, 0);
+      XyTextField_SetSelection(focus, 0, n);
 }
 
 void _XyATraverse(XyWidget *widget, XyEvent *event, char **params, uint32_t *paramCount)

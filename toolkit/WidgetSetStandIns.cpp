@@ -1,9 +1,8 @@
 // What the toolkit uses of the widget set and the text widgets, in its
 // least form until those classes exist: a stand-in scale
-// (WidgetSetStandIns.h), no text-field class, no text to select, no menu
-// panes, no matrix margins, and the screen's black and white pixels kept
-// from the first display. The functions are weak, so a program that has the real ones
-// takes them.
+// (WidgetSetStandIns.h), no menu panes, no matrix margins, and the screen's
+// black and white pixels kept from the first display. The functions are weak,
+// so a program that has the real ones takes them.
 #include "WidgetSetStandIns.h"
 #include "Private.h"
 
@@ -89,21 +88,7 @@ constexpr XyWidgetClassRec _StandIn(const char *name)
 XyWidgetClassRec _XyStandInScale_class = _StandIn("XyScale");
 
 XyWidgetClassRec *XyScaleWidget_class = &_XyStandInScale_class;
-XyWidgetClassRec *XyTextField_class = nullptr;
 unsigned long XyX_Black = 0, XyX_White = 1;
-
-__attribute__((weak)) void XyTextField_SetSelection(XyWidget *, int64_t, int64_t, uint64_t)
-{
-}
-
-__attribute__((weak)) void XyTextField_ClearSelection(XyWidget *, uint64_t)
-{
-}
-
-__attribute__((weak)) int64_t XyTextField_GetLastPosition(XyWidget *)
-{
-  return 0;
-}
 
 __attribute__((weak)) XyWidget *_XyScale_GetTextField(XyWidget *)
 {

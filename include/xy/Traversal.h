@@ -68,11 +68,7 @@ void _BranchConfigure(XyWidget *widget);
 
 /* What the toolkit uses of the widget set and the text widgets. */
 extern XyWidgetClassRec *XyScaleWidget_class;
-extern XyWidgetClassRec *XyTextField_class;
 extern XyWidgetClassRec *XyLabelWidget_class;
-void XyTextField_SetSelection(XyWidget *field, int64_t start, int64_t end, uint64_t ignored);
-void XyTextField_ClearSelection(XyWidget *field, uint64_t ignored);
-int64_t XyTextField_GetLastPosition(XyWidget *field);
 /* A scale's own text field, a scale's LabelWidth, and the width of a
    label's laid-out string and image. */
 XyWidget *_XyScale_GetTextField(XyWidget *scale);

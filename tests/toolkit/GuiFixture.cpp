@@ -7,9 +7,16 @@
 #include <png.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+
+extern char **environ;
 
 namespace xytest {
 
@@ -135,6 +142,18 @@ void GuiAppTest::SetUp()
   xy = _XyX_OpenDisplay(app, DisplayString(display), "XyApplication", "XyApplicationClass",
                         nullptr, nullptr);
   ASSERT_NE(xy, nullptr);
+}
+
+bool GuiAppTest::Pump(const std::function<bool()> &done, int ms)
+{
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (std::chrono::steady_clock::now() < end) {
+    XyApp_Sync(app);
+    if (done())
+      return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return done();
 }
 
 void GuiAppTest::TearDown()
@@ -301,5 +320,48 @@ std::vector<uint32_t> LoadPNG(const char *path)
   return pixels;
 }
 
+
+Child::Child(std::vector<const char *> argv, const char *input)
+{
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (input)
+    posix_spawn_file_actions_addopen(&actions, 0, input, O_RDONLY, 0);
+  argv.push_back(nullptr);
+  if (posix_spawnp(&Pid, argv[0], &actions, nullptr, (char **)argv.data(), environ) != 0)
+    Pid = 0;
+  posix_spawn_file_actions_destroy(&actions);
+}
+
+Child::~Child()
+{
+  if (Pid > 0) {
+    kill(Pid, SIGTERM);
+    waitpid(Pid, nullptr, 0);
+  }
+}
+
+Output::Output(std::string command)
+    : Thread([this, command] {
+        if (FILE *f = popen(command.c_str(), "r")) {
+          char buffer[65536];
+          size_t n;
+          while ((n = fread(buffer, 1, sizeof buffer, f)) > 0)
+            Text.append(buffer, n);
+          pclose(f);
+        }
+        Finished = true;
+      })
+{
+}
+
+std::string WriteTemp(const std::string &text)
+{
+  char path[] = "/tmp/xyselXXXXXX";
+  int fd = mkstemp(path);
+  EXPECT_EQ(write(fd, text.data(), text.size()), (ssize_t)text.size());
+  close(fd);
+  return path;
+}
 
 } // namespace xytest

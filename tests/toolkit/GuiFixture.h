@@ -9,7 +9,12 @@
 
 #include <X11/Xlib.h>
 
+#include <sys/types.h>
+
+#include <atomic>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "xy.h"
@@ -52,6 +57,9 @@ protected:
   explicit GuiAppTest(const char *name) : appName(name) {}
   void SetUp() override;
   void TearDown() override;
+  // Runs the application's events until done() holds (true) or the time
+  // is up (false).
+  bool Pump(const std::function<bool()> &done, int ms = 4000);
 
 private:
   const char *appName;
@@ -117,6 +125,27 @@ XyTimer *FindTimer(uint32_t id);
 // file can't be written) and read back by libpng.
 bool SavePNG(const char *path, const std::vector<uint32_t> &pixels, int w, int h);
 std::vector<uint32_t> LoadPNG(const char *path);
+
+// A program run in the background (its standard input from a file when
+// given); stopped by its own id when the test is over.
+struct Child {
+  pid_t Pid = 0;
+  Child(std::vector<const char *> argv, const char *input);
+  ~Child();
+};
+
+// The output of a command, read on its own thread while the test runs the
+// toolkit's events.
+struct Output {
+  std::string Text;
+  std::atomic<bool> Finished = false;
+  std::thread Thread;
+  explicit Output(std::string command);
+  ~Output() { Thread.join(); }
+};
+
+// A temporary file holding the text; its path.
+std::string WriteTemp(const std::string &text);
 
 } // namespace xytest
 

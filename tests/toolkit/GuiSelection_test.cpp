@@ -153,17 +153,6 @@ protected:
   Atom A(const char *name) { return XInternAtom(display, name, False); }
 
   // Runs the toolkit's events and timers until `done` or the time is up.
-  bool Pump(const std::function<bool()> &done, int ms = 4000)
-  {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
-      XyApp_Sync(app);
-      if (done())
-        return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
-  }
   // The next event of the plain client's window of the type.
   bool Next(int type, XEvent *event, int ms = 4000)
   {
@@ -243,61 +232,6 @@ protected:
   }
   Atom Utf8() { return xy->Atoms[XYATOM_UTF8_STRING]; }
 };
-
-// A program run in the background; stopped by its own id when the test
-// is over.
-struct Child {
-  pid_t Pid = 0;
-  Child(std::vector<const char *> argv, const char *input)
-  {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (input)
-      posix_spawn_file_actions_addopen(&actions, 0, input, O_RDONLY, 0);
-    argv.push_back(nullptr);
-    if (posix_spawnp(&Pid, argv[0], &actions, nullptr, (char **)argv.data(), environ) != 0)
-      Pid = 0;
-    posix_spawn_file_actions_destroy(&actions);
-  }
-  ~Child()
-  {
-    if (Pid > 0) {
-      kill(Pid, SIGTERM);
-      waitpid(Pid, nullptr, 0);
-    }
-  }
-};
-
-// The output of a command, read on its own thread while the test runs the
-// toolkit's events.
-struct Output {
-  std::string Text;
-  std::atomic<bool> Finished = false;
-  std::thread Thread;
-  explicit Output(std::string command)
-      : Thread([this, command] {
-          if (FILE *f = popen(command.c_str(), "r")) {
-            char buffer[65536];
-            size_t n;
-            while ((n = fread(buffer, 1, sizeof buffer, f)) > 0)
-              Text.append(buffer, n);
-            pclose(f);
-          }
-          Finished = true;
-        })
-  {
-  }
-  ~Output() { Thread.join(); }
-};
-
-std::string WriteTemp(const std::string &text)
-{
-  char path[] = "/tmp/xyselXXXXXX";
-  int fd = mkstemp(path);
-  EXPECT_EQ(write(fd, text.data(), text.size()), (ssize_t)text.size());
-  close(fd);
-  return path;
-}
 
 TEST_F(GuiSelection, ChunkLimitOfABigRequestServer)
 {

@@ -1,9 +1,10 @@
 // Focus traversal along the primitives' links, indentation of labelled
 // widgets and deferred geometry updates, on widget trees without an X
-// server. Text fields and scales are small classes of the test that stand
-// in for the widget set's; labels are the real ones, showing an image.
+// server. Scales are a small class of the test that stands in for the
+// widget set's; text fields and labels are the real ones.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "ycore/Result.h"
@@ -14,13 +15,6 @@ using namespace xytest;
 
 namespace traversal_test {
 
-// A text field: its text length and selection.
-struct Field {
-  XyPrimitiveWidget Base;
-  int64_t Length;
-  int64_t From, To;
-};
-
 // A scale with its own text field; it takes a left margin.
 struct Scale {
   XyPrimitiveWidget Base;
@@ -30,12 +24,6 @@ struct Scale {
 
 XyResource _MarginResources[] = {
   XY_RESOURCE(MarginLeft, Value, Int, XyPrimitiveWidget, Primitive.MarginLeft, Immediate, 0),
-};
-
-XyWidgetClassRec FieldClass = {
-  .Name = "Field",
-  .InstanceSize = sizeof(Field),
-  .SuperClass = XyPrimitiveWidget_class,
 };
 
 XyWidgetClassRec PushClass = {
@@ -56,23 +44,7 @@ XyWidgetClassRec ScaleClass = {
 
 using namespace traversal_test;
 
-// The widget set's and text widgets' services, as the stand-in classes
-// above answer them.
-void XyTextField_SetSelection(XyWidget *field, int64_t start, int64_t end, uint64_t)
-{
-  ((Field *)field)->From = start, ((Field *)field)->To = end;
-}
-
-void XyTextField_ClearSelection(XyWidget *field, uint64_t)
-{
-  ((Field *)field)->From = ((Field *)field)->To = -1;
-}
-
-int64_t XyTextField_GetLastPosition(XyWidget *field)
-{
-  return ((Field *)field)->Length;
-}
-
+// The widget set's services, as the stand-in scale above answers them.
 XyWidget *_XyScale_GetTextField(XyWidget *scale)
 {
   return ((Scale *)scale)->Field;
@@ -88,18 +60,16 @@ namespace traversal_test {
 class Traversal : public ToolkitTest {
 protected:
   XyWidget *panel = nullptr;
-  XyWidgetClassRec *savedField = XyTextField_class, *savedScale = XyScaleWidget_class;
+  XyWidgetClassRec *savedScale = XyScaleWidget_class;
   std::vector<YpImage *> images;
   void SetUp() override
   {
     ToolkitTest::SetUp();
-    XyTextField_class = &FieldClass;
     XyScaleWidget_class = &ScaleClass;
     panel = Add("panel", XyManagerWidget_class);
   }
   void TearDown() override
   {
-    XyTextField_class = savedField;
     XyScaleWidget_class = savedScale;
     ToolkitTest::TearDown();
     for (YpImage *image : images)
@@ -121,14 +91,17 @@ protected:
     return XyWidget_New(name, XyLabelWidget_class, panel, args, 2);
   }
   static int32_t MarginLeft(XyWidget *w) { return ((XyPrimitiveWidget *)w)->Primitive.MarginLeft; }
-  Field *NewField(const char *name, int64_t length)
+  // A text field of `length` characters with [1, 2] selected when it can be.
+  XyWidget *NewField(const char *name, int64_t length)
   {
-    auto *f = (Field *)Add(name, &FieldClass, panel);
-    f->Length = length;
-    f->From = f->To = 5;
-    XyWidget_Manage(&f->Base.Core);
+    XyWidget *f = Add(name, XyTextField_class, panel);
+    XyTextField_SetString(f, std::string((size_t)length, 'x').c_str(), 0);
+    XyTextField_SetSelection(f, 1, 2);
+    XyWidget_Manage(f);
     return f;
   }
+  static int64_t From(XyWidget *f) { return ((XyTextFieldWidget *)f)->Text.SelectionStart; }
+  static int64_t To(XyWidget *f) { return ((XyTextFieldWidget *)f)->Text.SelectionEnd; }
   XyWidget *Managed(const char *name, XyWidgetClassRec *cls)
   {
     XyWidget *w = Add(name, cls, panel);
@@ -143,27 +116,28 @@ protected:
 
 TEST_F(Traversal, RingOfTextFields)
 {
-  Field *a = NewField("a", 4), *b = NewField("b", 0), *c = NewField("c", 9);
-  XyWidget *ring[] = {&a->Base.Core, &b->Base.Core, &c->Base.Core};
+  XyWidget *a = NewField("a", 4), *b = NewField("b", 0), *c = NewField("c", 9);
+  XyWidget *ring[] = {a, b, c};
   XyTraversal_SetRing(ring, 3);
-  EXPECT_EQ(a->Base.Primitive.TraverseUp, &c->Base.Core);
-  EXPECT_EQ(c->Base.Primitive.TraverseRight, &a->Base.Core);
+  auto p = [](XyWidget *w) { return &((XyPrimitiveWidget *)w)->Primitive; };
+  EXPECT_EQ(p(a)->TraverseUp, c);
+  EXPECT_EQ(p(c)->TraverseRight, a);
 
-  _XyTraverse(&c->Base.Core, nullptr, 'N', 0, 0);
-  EXPECT_EQ(a->From, 0);
-  EXPECT_EQ(a->To, 4) << "the whole text is selected";
-  EXPECT_EQ(c->From, -1) << "the field left loses its selection";
-  EXPECT_TRUE(Xy_HasFocus(&a->Base.Core));
-  EXPECT_EQ(a->Base.Core.FocusState, 1);
+  _XyTraverse(c, nullptr, 'N', 0, 0);
+  EXPECT_EQ(From(a), 0);
+  EXPECT_EQ(To(a), 4) << "the whole text is selected";
+  EXPECT_EQ(To(c), 0) << "the field left loses its selection";
+  EXPECT_TRUE(Xy_HasFocus(a));
+  EXPECT_EQ(a->FocusState, 1);
 
-  _XyTraverse(&a->Base.Core, nullptr, 'U', 0, 0);
-  EXPECT_TRUE(Xy_HasFocus(&c->Base.Core));
-  EXPECT_FALSE(Xy_HasFocus(&a->Base.Core));
-  EXPECT_EQ(a->Base.Core.FocusState, 0);
-  EXPECT_EQ(c->To, 9);
+  _XyTraverse(a, nullptr, 'U', 0, 0);
+  EXPECT_TRUE(Xy_HasFocus(c));
+  EXPECT_FALSE(Xy_HasFocus(a));
+  EXPECT_EQ(a->FocusState, 0);
+  EXPECT_EQ(To(c), 9);
 
-  _XyTraverse(&c->Base.Core, nullptr, 'X', 0, 0);
-  EXPECT_TRUE(Xy_HasFocus(&c->Base.Core)) << "an unknown direction does nothing";
+  _XyTraverse(c, nullptr, 'X', 0, 0);
+  EXPECT_TRUE(Xy_HasFocus(c)) << "an unknown direction does nothing";
 }
 
 TEST_F(Traversal, InsensitiveWidgetsAreSkipped)
@@ -194,27 +168,27 @@ TEST_F(Traversal, InsensitiveWidgetsAreSkipped)
 
 TEST_F(Traversal, ScalesHandOverToTheirTextFields)
 {
-  Field *source = NewField("source", 3), *own = NewField("own", 2);
+  XyWidget *source = NewField("source", 3), *own = NewField("own", 2);
   auto *scale = (Scale *)Managed("scale", &ScaleClass);
   XyWidget *button = Managed("button", &PushClass);
-  Link(&source->Base.Core, &scale->Base.Core);
-  _XyTraverse(&source->Base.Core, nullptr, 'D', 0, 0);
+  Link(source, &scale->Base.Core);
+  _XyTraverse(source, nullptr, 'D', 0, 0);
   EXPECT_TRUE(Xy_HasFocus(&scale->Base.Core)) << "without a text field the scale itself";
 
-  scale->Field = &own->Base.Core;
-  _XyTraverse(&source->Base.Core, nullptr, 'D', 0, 0);
-  EXPECT_TRUE(Xy_HasFocus(&own->Base.Core));
-  EXPECT_EQ(own->To, 2);
+  scale->Field = own;
+  _XyTraverse(source, nullptr, 'D', 0, 0);
+  EXPECT_TRUE(Xy_HasFocus(own));
+  EXPECT_EQ(To(own), 2);
 
   // From a text field to a push button: the field's selection is cleared.
-  source->From = source->To = 1;
-  Link(&source->Base.Core, button);
-  _XyTraverse(&source->Base.Core, nullptr, 'D', 0, 0);
+  XyTextField_SetSelection(source, 1, 3);
+  Link(source, button);
+  _XyTraverse(source, nullptr, 'D', 0, 0);
   EXPECT_TRUE(Xy_HasFocus(button));
-  EXPECT_EQ(source->From, -1);
+  EXPECT_EQ(To(source), 0);
 
   // 'N' takes the down link when the right one is empty.
-  _XyTraverse(&source->Base.Core, nullptr, 'N', 0, 0);
+  _XyTraverse(source, nullptr, 'N', 0, 0);
   EXPECT_TRUE(Xy_HasFocus(button));
 }
 

@@ -1,0 +1,98 @@
+// The editing machinery of the text widgets, kept once for both: edits of
+// the text with verify callbacks and undo steps, the cursor, the selection,
+// PRIMARY and CLIPBOARD, and pasted text. What differs between the widgets
+// comes in through the hooks their class registers.
+#ifndef XY_TOOLKIT_TEXTCOMMON_H
+#define XY_TOOLKIT_TEXTCOMMON_H
+
+#include "ycore/Undo.h"
+#include "xy/Selection.h"
+#include "xy/Text.h"
+
+// Every text widget: the text part right after the primitive part.
+struct XyTextWidget_ {
+  XyWidget Core;
+  XyPrimitivePart Primitive;
+  XyTextPart Text;
+};
+
+inline XyTextPart *_XyText_Part(XyWidget *w)
+{
+  return &((XyTextWidget_ *)w)->Text;
+}
+
+struct XyTextHooks {
+  // After the drawable string was rebuilt: measure it and fit the scroll.
+  void (*Update)(XyWidget *w);
+  void (*Redraw)(XyWidget *w);
+  // Scrolls so that the cursor shows.
+  void (*ShowCursor)(XyWidget *w);
+  // Cursor column, line and pixel from the insertion position.
+  void (*Locate)(XyWidget *w);
+  // PRIMARY as STRING of wide text blanks the codes of 128 and up.
+  bool BlankHighPrimary;
+  // The text is always held wide, whatever the input.
+  bool AlwaysWide;
+};
+
+void _XyText_SetHooks(XyWidgetClassRec *cls, const XyTextHooks *hooks);
+const XyTextHooks *_XyText_HooksOf(XyWidget *w);
+
+// The shared part of Init and Free.
+void _XyText_Initialize(XyWidget *w);
+void _XyText_Destroy(XyWidget *w);
+
+// Callbacks. The verify calls answer whether the change may go on.
+bool _XyText_ModifyVerify(XyWidget *w, XyEvent *event, int64_t start, int64_t end,
+                          const void *text, int64_t length, int64_t format);
+bool _XyText_MotionVerify(XyWidget *w, XyEvent *event, int64_t from, int64_t to);
+void _XyText_CursorMoved(XyWidget *w, XyEvent *event, int64_t from, int64_t to);
+void _XyText_ValueChanged(XyWidget *w, XyEvent *event);
+void _XyText_Activate(XyWidget *w, XyEvent *event, int32_t reason, int32_t modifiers);
+
+// Primitive edits. Inputs are 8-bit or wide text of `length` characters
+// (-1: up to the terminating 0). Positions are clamped to [0, length].
+// With a list (and steps kept) the edit's operator is appended to it and
+// handed out. The result is false when a verify callback refused.
+bool _XyText_Insert(XyWidget *w, int64_t at, const char *text8, const int32_t *textW,
+                    int64_t length, bool verify, XyEvent *event, YOps *ops,
+                    XyEditTextOperator **out);
+bool _XyText_Replace(XyWidget *w, int64_t start, int64_t end, const char *text8,
+                     const int32_t *textW, int64_t length, bool verify, XyEvent *event,
+                     YOps *ops, XyEditTextOperator **out);
+void _XyText_Delete(XyWidget *w, int64_t at, int64_t count, YOps *ops, XyEditTextOperator **out);
+
+// One user edit as one undo step: begin, run primitives with Ops, end.
+struct XyTextEdit {
+  YOps Ops;
+  YOps *List = nullptr;        // &Ops while steps are recorded
+  XyEditTextOperator *Op = nullptr;
+};
+void _XyText_EditBegin(XyWidget *w, XyTextEdit &edit);
+void _XyText_EditEnd(XyWidget *w, XyTextEdit &edit, const char *label, bool done, int64_t before,
+                     int64_t after);
+
+// Rebuilds the drawable string from the text and runs the update hook.
+void _XyText_Refresh(XyWidget *w);
+// Puts the insertion position (clamped) and locates the cursor.
+void _XyText_PutCursor(XyWidget *w, int64_t position);
+
+// The selection [min, max] of the two; PRIMARY is owned while it is not
+// empty. True when it changed.
+bool _XyText_SetSelection(XyWidget *w, int64_t first, int64_t second);
+// Empties the selection and gives PRIMARY up.
+bool _XyText_ClearSelection(XyWidget *w);
+// One step of the cursor with the extend rules; false when it did not move.
+bool _XyText_Step(XyWidget *w, XyEvent *event, int direction, bool extend);
+
+// CLIPBOARD from a copy of the selected characters.
+uint8_t _XyText_CopyToClipboard(XyWidget *w);
+uint8_t _XyText_Convert(XyWidget *w, unsigned long *selection, unsigned long *target,
+                        unsigned long *type, void **value, uint64_t *length, int32_t *format);
+void _XyText_Lose(XyWidget *w, unsigned long *selection);
+// Asks PRIMARY (1) or CLIPBOARD (2) for text to put at the position.
+void _XyText_RequestPaste(XyWidget *w, int32_t selection, int64_t position, uint64_t timeMs);
+void _XyText_Receive(XyWidget *w, void *closure, unsigned long *selection, unsigned long *type,
+                     void *value, uint64_t *length, int32_t *format);
+
+#endif
