@@ -353,6 +353,13 @@ void _Call(XyWidget *w, XyCallbackList *list, int32_t reason, XyEvent *event)
   XyCallCallbackList(w, list, &data);
 }
 
+// The arm or disarm list of a crossing while the press holds the pointer.
+void _ReportCrossing(XyWidget *w, int32_t reason, XyEvent *event)
+{
+  XyPushButtonPart *b = _Part(w);
+  _Call(w, reason == XYCR_ARM ? b->ArmCallback : b->DisarmCallback, reason, event);
+}
+
 // "0"/"4" press, "1"/"5" release, "E" enter, "L" leave; others do nothing.
 void _XyA_PushButton(XyWidget *w, XyEvent *event, char **params, uint32_t *count)
 {
@@ -387,27 +394,9 @@ void _XyA_PushButton(XyWidget *w, XyEvent *event, char **params, uint32_t *count
     }
     break;
   case 'E':
-    _XyToolTip_Start(w);
-    if (b->Grabbed && !(b->State & XYBUTTON_ARMED)) {
-      b->State |= XYBUTTON_ARMED;
-      _Redraw(w);
-      _Call(w, b->ArmCallback, XYCR_ARM, event);
-    } else if (!(b->State & XYBUTTON_HOVER)) {
-      b->State |= XYBUTTON_HOVER;
-      _Redraw(w);
-    }
-    break;
   case 'L':
-    XyToolTipPopdown(w);
-    if (b->Grabbed && b->State & XYBUTTON_ARMED) {
-      b->State &= (uint16_t)~XYBUTTON_ARMED;
-      _Redraw(w);
-      _Call(w, b->DisarmCallback, XYCR_DISARM, event);
-    }
-    if (b->State & XYBUTTON_HOVER) {
-      b->State &= (uint16_t)~XYBUTTON_HOVER;
-      _Redraw(w);
-    }
+    _XyButton_EnterLeave(w, event, params[0][0] == 'E', &b->State, b->Grabbed, _Redraw,
+                         _ReportCrossing);
     break;
   default:
     break;
