@@ -232,7 +232,7 @@ XyButtonRect _XyButton_FaceRect(XyWidget *w, int32_t d, int32_t b)
           std::max((int32_t)w->Height - 2 * d, 2 * b)};
 }
 
-void _XyButton_DrawRing(YpImage *image, XyWidget *, const XyButtonLook &k, int32_t r,
+void _XyButton_DrawRing(YpImage *image, const XyButtonLook &k, int32_t r,
                         int32_t thickness, int32_t shadowType)
 {
   XyImage_DrawShadows(image, 0, 0, (int32_t)image->Width, (int32_t)image->Height, 0, nullptr,
@@ -241,7 +241,7 @@ void _XyButton_DrawRing(YpImage *image, XyWidget *, const XyButtonLook &k, int32
                       &k.Parent, &k.Parent, 8, 8, 4, 0);
 }
 
-void _XyButton_DrawFace(YpImage *image, XyWidget *w, const XyButtonLook &k, int style,
+void _XyButton_DrawFace(YpImage *image, const XyButtonLook &k, int style,
                         const XyButtonRect &rect, int32_t gap, int32_t shadow,
                         const int16_t radii[4], const YcRGBAiColor &face, bool hovered,
                         float gain, float contrast)
@@ -255,7 +255,6 @@ void _XyButton_DrawFace(YpImage *image, XyWidget *w, const XyButtonLook &k, int 
       gapColor.A = 0;
     }
   }
-  (void)w;
   XyImage_DrawButton(image, style, 1, rect.X, rect.Y, rect.W, gain, contrast, rect.H, gap,
                      &gapColor, shadow, radii[0], radii[1], radii[2], radii[3], &shown, &parent,
                      k.Transparent);

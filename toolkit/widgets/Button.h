@@ -34,6 +34,13 @@ void _XyButton_ResolveFrame(XyWidget *w, XyPrimitivePart *p, bool face);
 // else none.
 void _XyButton_ResolveBlendLayers(XyWidget *w, bool layered);
 
+// The default-button frame: the ring of the given thickness and the
+// spacing inside it, none without a ring.
+inline int32_t _XyButton_DefaultFrame(int32_t thickness, int32_t spacing)
+{
+  return thickness > 0 ? thickness + spacing : 0;
+}
+
 // Grabs the pointer for the button from a press until its release
 // (presses and releases, enter and leave, buttons 1 and 2 motion).
 void _XyButton_Grab(XyWidget *w, XyEvent *event);
@@ -93,11 +100,11 @@ struct XyButtonRect {
 XyButtonRect _XyButton_FaceRect(XyWidget *w, int32_t d, int32_t b);
 
 // The default-button ring over the whole widget, radius r.
-void _XyButton_DrawRing(YpImage *image, XyWidget *w, const XyButtonLook &k, int32_t r,
+void _XyButton_DrawRing(YpImage *image, const XyButtonLook &k, int32_t r,
                         int32_t thickness, int32_t shadowType);
 // The raised face: hovered in the hover colour, else in the face colour
 // with an opaque gap (windowless: alphas inverted, gap transparent).
-void _XyButton_DrawFace(YpImage *image, XyWidget *w, const XyButtonLook &k, int style,
+void _XyButton_DrawFace(YpImage *image, const XyButtonLook &k, int style,
                         const XyButtonRect &rect, int32_t gap, int32_t shadow,
                         const int16_t radii[4], const YcRGBAiColor &face, bool hovered,
                         float gain, float contrast);

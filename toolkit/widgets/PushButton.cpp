@@ -50,8 +50,7 @@ bool _IsButton(XyWidget *w)
 int32_t _DefaultFrame(XyWidget *w)
 {
   const XyPushButtonPart *b = _Part(w);
-  return b->DefaultButtonShadowThickness > 0 ? b->DefaultButtonShadowThickness + b->FrameSpacing
-                                             : 0;
+  return _XyButton_DefaultFrame(b->DefaultButtonShadowThickness, b->FrameSpacing);
 }
 
 // The preferred size; the creator's fixed size wins.
@@ -200,14 +199,14 @@ YpImage *_Picture(XyWidget *w, YpImage *target)
     _DrawOptionsImage(image, w, b->OptionsWidth);
   } else {
     if (d > 0 && b->ShowAsDefault)
-      _XyButton_DrawRing(image, w, k, r, b->DefaultButtonShadowThickness, label->ShadowType);
+      _XyButton_DrawRing(image, k, r, b->DefaultButtonShadowThickness, label->ShadowType);
     if (armed && !(c->LabelType == XYLABEL_IMAGE && b->ArmImage && !shadow)) {
       if (!faceless)
         _XyButton_DrawArmedFace(image, k, style, rect, gap, ST, radii, k.Arm, k.Face,
                                 k.BlendStyle, w->WindowRecord ? 4 : 1);
     } else if (!faceless) {
       const bool hover = hovered && !armed;
-      _XyButton_DrawFace(image, w, k, style, rect, gap, ST, radii, hover ? k.Hover : k.Face,
+      _XyButton_DrawFace(image, k, style, rect, gap, ST, radii, hover ? k.Hover : k.Face,
                          hover, 1.0f,
                          !armed && !hover && style == XYSTYLE_GLASS ? contrast * 0.9f : contrast);
     }

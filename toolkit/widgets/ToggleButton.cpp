@@ -37,9 +37,9 @@ bool _Same(const YcRGBAiColor &a, const YcRGBAiColor &b)
   return a.R == b.R && a.G == b.G && a.B == b.B && a.A == b.A;
 }
 
+// Called with the cache's mutex held.
 void _CacheDrop()
 {
-  std::lock_guard<std::mutex> lock(_CacheMutex);
   for (_Indicator &e : _Cache)
     _Y_Delete(&e.Image->Header);
   _Cache.clear();
@@ -87,8 +87,7 @@ bool _IsToggle(XyWidget *w)
 int32_t _DefaultFrame(XyWidget *w)
 {
   const XyToggleButtonPart *t = _Part(w);
-  return t->DefaultButtonShadowThickness > 0 ? t->DefaultButtonShadowThickness + t->FrameSpacing
-                                             : 0;
+  return _XyButton_DefaultFrame(t->DefaultButtonShadowThickness, t->FrameSpacing);
 }
 
 // The indicator's size from the content's height, unless given.
@@ -414,15 +413,15 @@ YpImage *_Picture(XyWidget *w, YpImage *target)
       _DrawIndicator(w, image, armed, true, style, k.Face);
   } else if (!armed) {
     if (d > 0 && t->ShowAsDefault)
-      _XyButton_DrawRing(image, w, k, r, t->DefaultButtonShadowThickness, label->ShadowType);
+      _XyButton_DrawRing(image, k, r, t->DefaultButtonShadowThickness, label->ShadowType);
     if (t->ButtonType != XYTOGGLE_NO_FACE && face) {
       if (tabLike) {
         const float gain = t->Set ? (hovered ? 3.2f : 2.8f) : 1.2f;
         const YcRGBAiColor shown = t->Set ? select : hovered ? k.Hover : k.Face;
-        _XyButton_DrawFace(image, w, k, style, rect, gap, ST, square, shown, hovered, gain,
+        _XyButton_DrawFace(image, k, style, rect, gap, ST, square, shown, hovered, gain,
                            contrast);
       } else {
-        _XyButton_DrawFace(image, w, k, style, rect, gap, ST, radii, hovered ? k.Hover : k.Face,
+        _XyButton_DrawFace(image, k, style, rect, gap, ST, radii, hovered ? k.Hover : k.Face,
                            hovered, 1.0f,
                            !hovered && style == XYSTYLE_GLASS ? contrast * 0.9f : contrast);
       }
@@ -431,11 +430,11 @@ YpImage *_Picture(XyWidget *w, YpImage *target)
       _DrawIndicator(w, image, false, false, style, k.Face);
   } else {
     if (tabLike) {
-      _XyButton_DrawFace(image, w, k, style, rect, gap, ST, square, t->Set ? select : k.Face,
+      _XyButton_DrawFace(image, k, style, rect, gap, ST, square, t->Set ? select : k.Face,
                          false, t->Set ? 2.4f : 1.0f, contrast);
     } else {
       if (d > 0 && t->ShowAsDefault)
-        _XyButton_DrawRing(image, w, k, r, t->DefaultButtonShadowThickness, label->ShadowType);
+        _XyButton_DrawRing(image, k, r, t->DefaultButtonShadowThickness, label->ShadowType);
       if (face || !t->IndicatorOn)
         _XyButton_DrawArmedFace(image, k, style, rect, gap, ST, radii, k.Arm, k.Face, 8, 4);
       if (t->IndicatorOn)
@@ -543,12 +542,10 @@ void _Free(XyWidget *w)
   _XyButton_Release(t->ActiveImage);
   _XyButton_Release(t->ArmImage);
   XyLabelWidget_class->Free(w);
-  bool last;
-  {
-    std::lock_guard<std::mutex> lock(_CacheMutex);
-    last = --_LiveToggles == 0;
-  }
-  if (last)
+  // Dropped under the same lock, so that a toggle made meanwhile on another
+  // thread cannot find an entry that is about to go.
+  std::lock_guard<std::mutex> lock(_CacheMutex);
+  if (--_LiveToggles == 0)
     _CacheDrop();
 }
 
