@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "toolkit/GuiFixture.h"
+#include "toolkit/Private.h"
 #include "xy.h"
 
 using namespace xytest;
@@ -182,6 +183,22 @@ TEST_F(GuiToggleButton, SetStateFromCode)
   EXPECT_TRUE(calls.empty());
 }
 
+// A background value given later, on a toggle without a face (no shared
+// colour before or after), still gives new active and arm colours.
+TEST_F(GuiToggleButton, NewBackgroundValueRecolours)
+{
+  XyWidget *t = Toggle({});
+  YcRGBAiColor red = {40000, 8000, 8000, 65535}, arm, active;
+  Yc_GainRGBAi(&red, &arm, XyArmColorFactor);
+  Yc_GainRGBAi(&red, &active, XyActiveColorFactor);
+  Xy_SetValuesVa(t, XyN(BackgroundColor), &red, nullptr);
+  const YcRGBAiColor gotArm = Part(t)->ArmColor.Value;
+  const YcRGBAiColor gotActive = XyColor_GetRGBAi(&((XyPrimitiveWidget *)t)->Primitive.ActiveColor);
+  EXPECT_EQ(std::vector<int>({gotArm.R, gotArm.G, gotArm.B}), std::vector<int>({arm.R, arm.G, arm.B}));
+  EXPECT_EQ(std::vector<int>({gotActive.R, gotActive.G, gotActive.B}),
+            std::vector<int>({active.R, active.G, active.B}));
+}
+
 // The indicator's size from the content height (an image here).
 TEST_F(GuiToggleButton, IndicatorSizes)
 {
@@ -239,6 +256,62 @@ TEST_F(GuiToggleButton, LitLEDShowsTheSelectColour)
   XyToggleButton_SetState(t, 0, 0);
   XSync(xy->XDisplay, False);
   EXPECT_NE(At(window, x, y), Pixel(green)) << "dark when unlit";
+}
+
+// A container that keeps one of its toggles set, as matrices and menus do.
+struct RadioBox {
+  XyCompositeWidget Base;
+  uint8_t Radio;
+};
+
+XyResource _RadioResources[] = {
+  XY_RESOURCE(RadioBehavior, Flag, Boolean, RadioBox, Radio, Immediate, 0),
+};
+
+XyCompositeClassRec RadioBoxClass = {
+  .Core = {
+    .Name = "RadioBox",
+    .InstanceSize = sizeof(RadioBox),
+    .SuperClass = XyCompositeWidget_class,
+    .Resources = _RadioResources,
+    .NumResources = 1,
+    .SetValuesAlmost = XyInheritSetValuesAlmost,
+    .Realize = XyInheritRealize,
+  },
+  .Composite = {
+    .GeometryManager = XyInheritGeometryManager,
+    .ChangeManaged = XyInheritChangeManaged,
+    .InsertChild = XyInheritInsertChild,
+    .DeleteChild = XyInheritDeleteChild,
+  },
+};
+
+// Box indicators in a radio container are rounder: the corner radius is
+// 0.44 of the indicator width there, 0.25 elsewhere, so a pixel near the
+// corner is outside the face only in the radio container.
+TEST_F(GuiToggleButton, RadioContainerRoundsTheIndicator)
+{
+  XyWidget *radio = Add("radio", &RadioBoxClass.Core,
+                        {{XyN(PositionX), 100}, {XyN(PositionY), 0}, {XyN(SizeX), 80},
+                         {XyN(SizeY), 60}, {XyN(RadioBehavior), 1}});
+  std::vector<XyArg> args = {{XyN(LabelType), XYLABEL_NOTHING}, {XyN(IndicatorSize), 20},
+                             {XyN(PositionX), 10}, {XyN(PositionY), 10}};
+  XyWidget *plain = Add("plain", XyToggleButton_class, args);
+  XyWidget *round = XyWidget_ManagedNew("round", XyToggleButton_class, radio, args.data(),
+                                        (uint32_t)args.size());
+  Show();
+  Redraw(plain);
+  Redraw(round);
+  for (XyWidget *t : {plain, round}) {
+    const XyToggleButtonPart *p = Part(t);
+    ASSERT_EQ(p->IndicatorSizeX, 20);
+    const uint32_t outside = At(XyX_Window(t), 0, 0);
+    const uint32_t corner = At(XyX_Window(t), p->IndicatorX + 2, p->IndicatorY + 2);
+    if (t == round)
+      EXPECT_EQ(corner, outside) << "radius 8";
+    else
+      EXPECT_NE(corner, outside) << "radius 5";
+  }
 }
 
 // Indicator faces are drawn once per look and shared; the cache goes with

@@ -25,13 +25,6 @@ int32_t _Shadow(XyWidget *w)
   return (int32_t)_Primitive(w)->Base.Head.ShadowThickness;
 }
 
-YcRGBAiColor _Gained(const YcRGBAiColor &color, float factor)
-{
-  YcRGBAiColor out;
-  Yc_GainRGBAi(&color, &out, factor);
-  return out;
-}
-
 // Unset corner radii, gap and focus ring follow the shadow as on push
 // buttons.
 void _ArrowInit(XyWidget *, XyWidget *w, XyArg *, uint32_t)
@@ -75,7 +68,7 @@ uint16_t _ArrowSetValues(XyWidget *, XyWidget *, XyWidget *w, XyArg *, uint32_t)
     return 0;
   XyColor *active = &_Primitive(w)->ActiveColor;
   if (!active->Set) {
-    active->Value = _Gained(XyColor_GetRGBAi(background), XyActiveColorFactor);
+    active->Value = _XyButton_Gained(XyColor_GetRGBAi(background), XyActiveColorFactor);
     active->SharedPtr = nullptr;
   }
   return XYUPDATE_REDRAW;
@@ -115,14 +108,14 @@ YpImage *_Picture(XyWidget *w, YpImage *image)
                             : shadow ? Xy_ButtonRGBAiColor
                                      : *Xy_InheritBackgroundColor(w);
   const YcRGBAiColor hover = !shadow ? face
-                             : ownSet ? _Gained(face, XyActiveColorFactor)
+                             : ownSet ? _XyButton_Gained(face, XyActiveColorFactor)
                                       : Xy_ButtonActiveRGBAiColor;
   const YcRGBAiColor gapColor = p->GapColor.Set || p->GapColor.SharedPtr
                                     ? XyColor_GetRGBAi(&p->GapColor)
-                                    : _Gained(pb, XyGapColorFactor);
+                                    : _XyButton_Gained(pb, XyGapColorFactor);
   const YcRGBAiColor arm = a->ArmColor.Set || a->ArmColor.SharedPtr
                                ? XyColor_GetRGBAi(&a->ArmColor)
-                               : _Gained(face, XyArmColorFactor);
+                               : _XyButton_Gained(face, XyArmColorFactor);
   const int style = w->Style ? *(const int32_t *)w->Style : Xy_ArrowButtonStyle;
 
   if (shadow && a->Armed) {
@@ -132,7 +125,7 @@ YpImage *_Picture(XyWidget *w, YpImage *image)
                             &pb, 1, 8, 4, 0, nullptr);
   } else if (shadow) {
     const YcRGBAiColor shown = !a->Hover                   ? face
-                               : style == 1 || style == 3 ? _Gained(face, XyActiveColorFactor)
+                               : style == 1 || style == 3 ? _XyButton_Gained(face, XyActiveColorFactor)
                                                           : hover;
     XyImage_DrawButton(image, style, a->ButtonOrientation, 0, 0, W, 1.0f, 0.9f, H, gap, &gapColor,
                        ST, w->CornerTopLeftRadius, w->CornerTopRightRadius,

@@ -13,13 +13,6 @@
 
 namespace {
 
-YcRGBAiColor _Gained(const YcRGBAiColor &color, float factor)
-{
-  YcRGBAiColor out;
-  Yc_GainRGBAi(&color, &out, factor);
-  return out;
-}
-
 YcRGBAiColor _AlphaInverted(YcRGBAiColor c)
 {
   c.A = (uint16_t)(65535 - c.A);
@@ -32,6 +25,13 @@ uint64_t _Time(XyWidget *w, XyEvent *event)
 }
 
 } // namespace
+
+YcRGBAiColor _XyButton_Gained(const YcRGBAiColor &color, float factor)
+{
+  YcRGBAiColor out;
+  Yc_GainRGBAi(&color, &out, factor);
+  return out;
+}
 
 void _XyButton_ResolveFrame(XyWidget *w, XyPrimitivePart *p, bool face)
 {
@@ -68,6 +68,34 @@ void _XyButton_Ungrab(XyWidget *w, XyEvent *event)
 {
   Xy_UngrabPointer(w, _Time(w, event));
   _XyX_Sync(w);
+}
+
+void _XyButton_EnterLeave(XyWidget *w, XyEvent *event, bool enter, uint16_t *state, bool grabbed,
+                          void (*redraw)(XyWidget *w),
+                          void (*report)(XyWidget *w, int32_t reason, XyEvent *event))
+{
+  if (enter) {
+    _XyToolTip_Start(w);
+    if (grabbed && !(*state & XYBUTTON_ARMED)) {
+      *state |= XYBUTTON_ARMED;
+      redraw(w);
+      report(w, XYCR_ARM, event);
+    } else if (!(*state & XYBUTTON_HOVER)) {
+      *state |= XYBUTTON_HOVER;
+      redraw(w);
+    }
+    return;
+  }
+  XyToolTipPopdown(w);
+  if (grabbed && *state & XYBUTTON_ARMED) {
+    *state &= (uint16_t)~XYBUTTON_ARMED;
+    redraw(w);
+    report(w, XYCR_DISARM, event);
+  }
+  if (*state & XYBUTTON_HOVER) {
+    *state &= (uint16_t)~XYBUTTON_HOVER;
+    redraw(w);
+  }
 }
 
 uint32_t _XyButton_ResizeTo(uint32_t current, int32_t wanted, uint8_t policy)
@@ -109,6 +137,13 @@ bool _XyButton_MarginsDiffer(const XyPrimitivePart *a, const XyPrimitivePart *b)
   return a->MarginSizeX != b->MarginSizeX || a->MarginSizeY != b->MarginSizeY ||
          a->MarginLeft != b->MarginLeft || a->MarginRight != b->MarginRight ||
          a->MarginTop != b->MarginTop || a->MarginBottom != b->MarginBottom;
+}
+
+bool _XyButton_BackgroundChanged(const XyWidget *old, const XyWidget *w)
+{
+  const XyColor &a = old->BackgroundColor, &b = w->BackgroundColor;
+  return a.SharedPtr != b.SharedPtr || b.ValuePtr || a.Value.R != b.Value.R ||
+         a.Value.G != b.Value.G || a.Value.B != b.Value.B || a.Value.A != b.Value.A;
 }
 
 uint16_t _XyButton_Settle(XyWidget *w, uint16_t bits,
@@ -167,13 +202,13 @@ XyButtonLook _XyButton_Look(XyWidget *w, XyPrimitivePart *p, bool shadow, XyColo
            : shadow                             ? Xy_ButtonRGBAiColor
            : w->BlendLayersMax < 1 || !valued ? *Xy_InheritBackgroundColor(w)
                                                  : own->Value;
-  k.Hover = !shadow ? k.Face : k.OwnBackground ? _Gained(k.Face, XyActiveColorFactor)
+  k.Hover = !shadow ? k.Face : k.OwnBackground ? _XyButton_Gained(k.Face, XyActiveColorFactor)
                                                : Xy_ButtonActiveRGBAiColor;
   k.Gap = p->GapColor.Set || p->GapColor.SharedPtr ? XyColor_GetRGBAi(&p->GapColor)
-                                                    : _Gained(k.Parent, XyGapColorFactor);
-  k.Arm = arm->Set || arm->SharedPtr ? XyColor_GetRGBAi(arm) : _Gained(k.Face, XyArmColorFactor);
-  k.TopShadow = _Gained(k.Parent, XyTopShadowFactor);
-  k.BottomShadow = _Gained(k.Parent, XyBottomShadowFactor);
+                                                    : _XyButton_Gained(k.Parent, XyGapColorFactor);
+  k.Arm = arm->Set || arm->SharedPtr ? XyColor_GetRGBAi(arm) : _XyButton_Gained(k.Face, XyArmColorFactor);
+  k.TopShadow = _XyButton_Gained(k.Parent, XyTopShadowFactor);
+  k.BottomShadow = _XyButton_Gained(k.Parent, XyBottomShadowFactor);
   k.Text = XyColor_GetRGBAi(foreground);
   k.Windowless = !w->WindowRecord;
   w->BlendFunction = k.Windowless ? 3 : 2;
@@ -197,7 +232,7 @@ XyButtonRect _XyButton_FaceRect(XyWidget *w, int32_t d, int32_t b)
           std::max((int32_t)w->Height - 2 * d, 2 * b)};
 }
 
-void _XyButton_DrawRing(YpImage *image, XyWidget *, const XyButtonLook &k, int32_t r,
+void _XyButton_DrawRing(YpImage *image, const XyButtonLook &k, int32_t r,
                         int32_t thickness, int32_t shadowType)
 {
   XyImage_DrawShadows(image, 0, 0, (int32_t)image->Width, (int32_t)image->Height, 0, nullptr,
@@ -206,7 +241,7 @@ void _XyButton_DrawRing(YpImage *image, XyWidget *, const XyButtonLook &k, int32
                       &k.Parent, &k.Parent, 8, 8, 4, 0);
 }
 
-void _XyButton_DrawFace(YpImage *image, XyWidget *w, const XyButtonLook &k, int style,
+void _XyButton_DrawFace(YpImage *image, const XyButtonLook &k, int style,
                         const XyButtonRect &rect, int32_t gap, int32_t shadow,
                         const int16_t radii[4], const YcRGBAiColor &face, bool hovered,
                         float gain, float contrast)
@@ -220,7 +255,6 @@ void _XyButton_DrawFace(YpImage *image, XyWidget *w, const XyButtonLook &k, int 
       gapColor.A = 0;
     }
   }
-  (void)w;
   XyImage_DrawButton(image, style, 1, rect.X, rect.Y, rect.W, gain, contrast, rect.H, gap,
                      &gapColor, shadow, radii[0], radii[1], radii[2], radii[3], &shown, &parent,
                      k.Transparent);

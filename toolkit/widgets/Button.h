@@ -12,7 +12,9 @@
 #define XYBUTTON_CORE_RESOURCE(name, cls, rep, def) \
   XY_RESOURCE(name, cls, rep, XyWidget, name, Immediate, def)
 #define XYBUTTON_CORE_RESOURCES                                                      \
-  XYBUTTON_CORE_RESOURCE(BlendLayersMax, Count, Int, -1),                            \
+  XY_RESOURCE(SizeX, SizeX, Dimension, XyWidget, Width, Immediate, 0),               \
+      XY_RESOURCE(SizeY, SizeY, Dimension, XyWidget, Height, Immediate, 0),          \
+      XYBUTTON_CORE_RESOURCE(BlendLayersMax, Count, Int, -1),                        \
       XYBUTTON_CORE_RESOURCE(BorderWidth, BorderWidth, Dimension, 0),                \
       XYBUTTON_CORE_RESOURCE(RedrawPolicy, Policy, Int, XyRedrawCACHE_DIRECT),       \
       XYBUTTON_CORE_RESOURCE(CornerRadius, Size, Dimension, -9999),                  \
@@ -20,6 +22,9 @@
       XYBUTTON_CORE_RESOURCE(CornerBottomRightRadius, Size, Dimension, -9999),       \
       XYBUTTON_CORE_RESOURCE(CornerTopLeftRadius, Size, Dimension, -9999),           \
       XYBUTTON_CORE_RESOURCE(CornerTopRightRadius, Size, Dimension, -9999)
+
+// The colour scaled by a theme factor (lighter above 1, darker below).
+YcRGBAiColor _XyButton_Gained(const YcRGBAiColor &color, float factor);
 
 // Unset corner radii, gap and focus ring: with a face (a shadow, or a
 // toggle's drawn button) the theme's button values, without one none.
@@ -29,10 +34,26 @@ void _XyButton_ResolveFrame(XyWidget *w, XyPrimitivePart *p, bool face);
 // else none.
 void _XyButton_ResolveBlendLayers(XyWidget *w, bool layered);
 
+// The default-button frame: the ring of the given thickness and the
+// spacing inside it, none without a ring.
+inline int32_t _XyButton_DefaultFrame(int32_t thickness, int32_t spacing)
+{
+  return thickness > 0 ? thickness + spacing : 0;
+}
+
 // Grabs the pointer for the button from a press until its release
 // (presses and releases, enter and leave, buttons 1 and 2 motion).
 void _XyButton_Grab(XyWidget *w, XyEvent *event);
 void _XyButton_Ungrab(XyWidget *w, XyEvent *event);
+
+// The pointer entering ("E") or leaving ("L") a push or toggle button with
+// the state word `state`: while a press holds the pointer the button is
+// armed again on coming back and disarmed on leaving (`report` calls the
+// arm or disarm list with the reason); else the hover bit follows the
+// pointer. Each change is drawn at once by `redraw`.
+void _XyButton_EnterLeave(XyWidget *w, XyEvent *event, bool enter, uint16_t *state, bool grabbed,
+                          void (*redraw)(XyWidget *w),
+                          void (*report)(XyWidget *w, int32_t reason, XyEvent *event));
 
 // A size the self-resize policy allows: policy bit 0 shrinks, bit 1 grows.
 uint32_t _XyButton_ResizeTo(uint32_t current, int32_t wanted, uint8_t policy);
@@ -44,6 +65,9 @@ void _XyButton_Release(YpImage *&image);
 // retained; redraw, and a new geometry when the sizes differ.
 uint16_t _XyButton_SwapImage(YpImage *old, YpImage *now);
 bool _XyButton_MarginsDiffer(const XyPrimitivePart *a, const XyPrimitivePart *b);
+// A new background given to SetValues: a changed shared colour, or a value
+// (the Core has already copied it into the holder by then).
+bool _XyButton_BackgroundChanged(const XyWidget *old, const XyWidget *w);
 // The end of a SetValues with these change bits: with a new geometry the
 // preferred size (from the function) applied as the self-resize policy
 // allows, then a layout (by the function) when one is still pending.
@@ -76,11 +100,11 @@ struct XyButtonRect {
 XyButtonRect _XyButton_FaceRect(XyWidget *w, int32_t d, int32_t b);
 
 // The default-button ring over the whole widget, radius r.
-void _XyButton_DrawRing(YpImage *image, XyWidget *w, const XyButtonLook &k, int32_t r,
+void _XyButton_DrawRing(YpImage *image, const XyButtonLook &k, int32_t r,
                         int32_t thickness, int32_t shadowType);
 // The raised face: hovered in the hover colour, else in the face colour
 // with an opaque gap (windowless: alphas inverted, gap transparent).
-void _XyButton_DrawFace(YpImage *image, XyWidget *w, const XyButtonLook &k, int style,
+void _XyButton_DrawFace(YpImage *image, const XyButtonLook &k, int style,
                         const XyButtonRect &rect, int32_t gap, int32_t shadow,
                         const int16_t radii[4], const YcRGBAiColor &face, bool hovered,
                         float gain, float contrast);

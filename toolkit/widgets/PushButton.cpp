@@ -50,8 +50,7 @@ bool _IsButton(XyWidget *w)
 int32_t _DefaultFrame(XyWidget *w)
 {
   const XyPushButtonPart *b = _Part(w);
-  return b->DefaultButtonShadowThickness > 0 ? b->DefaultButtonShadowThickness + b->FrameSpacing
-                                             : 0;
+  return _XyButton_DefaultFrame(b->DefaultButtonShadowThickness, b->FrameSpacing);
 }
 
 // The preferred size; the creator's fixed size wins.
@@ -200,14 +199,14 @@ YpImage *_Picture(XyWidget *w, YpImage *target)
     _DrawOptionsImage(image, w, b->OptionsWidth);
   } else {
     if (d > 0 && b->ShowAsDefault)
-      _XyButton_DrawRing(image, w, k, r, b->DefaultButtonShadowThickness, label->ShadowType);
+      _XyButton_DrawRing(image, k, r, b->DefaultButtonShadowThickness, label->ShadowType);
     if (armed && !(c->LabelType == XYLABEL_IMAGE && b->ArmImage && !shadow)) {
       if (!faceless)
         _XyButton_DrawArmedFace(image, k, style, rect, gap, ST, radii, k.Arm, k.Face,
                                 k.BlendStyle, w->WindowRecord ? 4 : 1);
     } else if (!faceless) {
       const bool hover = hovered && !armed;
-      _XyButton_DrawFace(image, w, k, style, rect, gap, ST, radii, hover ? k.Hover : k.Face,
+      _XyButton_DrawFace(image, k, style, rect, gap, ST, radii, hover ? k.Hover : k.Face,
                          hover, 1.0f,
                          !armed && !hover && style == XYSTYLE_GLASS ? contrast * 0.9f : contrast);
     }
@@ -353,6 +352,13 @@ void _Call(XyWidget *w, XyCallbackList *list, int32_t reason, XyEvent *event)
   XyCallCallbackList(w, list, &data);
 }
 
+// The arm or disarm list of a crossing while the press holds the pointer.
+void _ReportCrossing(XyWidget *w, int32_t reason, XyEvent *event)
+{
+  XyPushButtonPart *b = _Part(w);
+  _Call(w, reason == XYCR_ARM ? b->ArmCallback : b->DisarmCallback, reason, event);
+}
+
 // "0"/"4" press, "1"/"5" release, "E" enter, "L" leave; others do nothing.
 void _XyA_PushButton(XyWidget *w, XyEvent *event, char **params, uint32_t *count)
 {
@@ -387,27 +393,9 @@ void _XyA_PushButton(XyWidget *w, XyEvent *event, char **params, uint32_t *count
     }
     break;
   case 'E':
-    _XyToolTip_Start(w);
-    if (b->Grabbed && !(b->State & XYBUTTON_ARMED)) {
-      b->State |= XYBUTTON_ARMED;
-      _Redraw(w);
-      _Call(w, b->ArmCallback, XYCR_ARM, event);
-    } else if (!(b->State & XYBUTTON_HOVER)) {
-      b->State |= XYBUTTON_HOVER;
-      _Redraw(w);
-    }
-    break;
   case 'L':
-    XyToolTipPopdown(w);
-    if (b->Grabbed && b->State & XYBUTTON_ARMED) {
-      b->State &= (uint16_t)~XYBUTTON_ARMED;
-      _Redraw(w);
-      _Call(w, b->DisarmCallback, XYCR_DISARM, event);
-    }
-    if (b->State & XYBUTTON_HOVER) {
-      b->State &= (uint16_t)~XYBUTTON_HOVER;
-      _Redraw(w);
-    }
+    _XyButton_EnterLeave(w, event, params[0][0] == 'E', &b->State, b->Grabbed, _Redraw,
+                         _ReportCrossing);
     break;
   default:
     break;

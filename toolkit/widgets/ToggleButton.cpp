@@ -37,9 +37,9 @@ bool _Same(const YcRGBAiColor &a, const YcRGBAiColor &b)
   return a.R == b.R && a.G == b.G && a.B == b.B && a.A == b.A;
 }
 
+// Called with the cache's mutex held.
 void _CacheDrop()
 {
-  std::lock_guard<std::mutex> lock(_CacheMutex);
   for (_Indicator &e : _Cache)
     _Y_Delete(&e.Image->Header);
   _Cache.clear();
@@ -84,18 +84,10 @@ bool _IsToggle(XyWidget *w)
   return w && XyIsSubclass(w, XyToggleButton_class);
 }
 
-YcRGBAiColor _Gained(const YcRGBAiColor &color, float factor)
-{
-  YcRGBAiColor out;
-  Yc_GainRGBAi(&color, &out, factor);
-  return out;
-}
-
 int32_t _DefaultFrame(XyWidget *w)
 {
   const XyToggleButtonPart *t = _Part(w);
-  return t->DefaultButtonShadowThickness > 0 ? t->DefaultButtonShadowThickness + t->FrameSpacing
-                                             : 0;
+  return _XyButton_DefaultFrame(t->DefaultButtonShadowThickness, t->FrameSpacing);
 }
 
 // The indicator's size from the content's height, unless given.
@@ -229,7 +221,7 @@ void _LitBands(YpImage *image, int32_t x, int32_t y, int32_t w, int32_t h,
     return;
   float full[4], dim[4];
   Yc_RGBAiToRGBAf32(&select, full);
-  const YcRGBAiColor dimmed = _Gained(select, 0.85f);
+  const YcRGBAiColor dimmed = _XyButton_Gained(select, 0.85f);
   Yc_RGBAiToRGBAf32(&dimmed, dim);
   dim[3] = full[3];
   const int32_t third = h / 3, middle = h - 2 * third;
@@ -320,7 +312,7 @@ void _DrawIndicator(XyWidget *w, YpImage *image, bool armedLook, bool menu, int 
   k.Active = XyColor_GetRGBAi(&_Primitive(w)->ActiveColor);
   XyPrimitivePart *p = _Primitive(w);
   k.Gap = p->GapColor.Set || p->GapColor.SharedPtr ? XyColor_GetRGBAi(&p->GapColor)
-                                                    : _Gained(k.Outer, XyGapColorFactor);
+                                                    : _XyButton_Gained(k.Outer, XyGapColorFactor);
   k.Gap.A = 65535;
   k.Arm = XyColor_GetRGBAi(&t->ArmColor);
   k.Indicator = XyColor_GetRGBAi(&t->IndicatorColor);
@@ -370,8 +362,8 @@ YpImage *_Picture(XyWidget *w, YpImage *target)
     return nullptr;
   const bool face = _HasFace(w);
   XyButtonLook k = _XyButton_Look(w, p, face, &t->ArmColor, &c->Foreground);
-  k.TopShadow = _Gained(k.Face, XyTopShadowFactor);
-  k.BottomShadow = _Gained(k.Face, XyBottomShadowFactor);
+  k.TopShadow = _XyButton_Gained(k.Face, XyTopShadowFactor);
+  k.BottomShadow = _XyButton_Gained(k.Face, XyBottomShadowFactor);
   const YcRGBAiColor select = XyColor_GetRGBAi(&t->SelectColor);
   const int32_t d = _DefaultFrame(w), gap = (int32_t)p->GapWidth, bw = gap + ST;
   const XyButtonRect rect = _XyButton_FaceRect(w, d, bw);
@@ -421,15 +413,15 @@ YpImage *_Picture(XyWidget *w, YpImage *target)
       _DrawIndicator(w, image, armed, true, style, k.Face);
   } else if (!armed) {
     if (d > 0 && t->ShowAsDefault)
-      _XyButton_DrawRing(image, w, k, r, t->DefaultButtonShadowThickness, label->ShadowType);
+      _XyButton_DrawRing(image, k, r, t->DefaultButtonShadowThickness, label->ShadowType);
     if (t->ButtonType != XYTOGGLE_NO_FACE && face) {
       if (tabLike) {
         const float gain = t->Set ? (hovered ? 3.2f : 2.8f) : 1.2f;
         const YcRGBAiColor shown = t->Set ? select : hovered ? k.Hover : k.Face;
-        _XyButton_DrawFace(image, w, k, style, rect, gap, ST, square, shown, hovered, gain,
+        _XyButton_DrawFace(image, k, style, rect, gap, ST, square, shown, hovered, gain,
                            contrast);
       } else {
-        _XyButton_DrawFace(image, w, k, style, rect, gap, ST, radii, hovered ? k.Hover : k.Face,
+        _XyButton_DrawFace(image, k, style, rect, gap, ST, radii, hovered ? k.Hover : k.Face,
                            hovered, 1.0f,
                            !hovered && style == XYSTYLE_GLASS ? contrast * 0.9f : contrast);
       }
@@ -438,11 +430,11 @@ YpImage *_Picture(XyWidget *w, YpImage *target)
       _DrawIndicator(w, image, false, false, style, k.Face);
   } else {
     if (tabLike) {
-      _XyButton_DrawFace(image, w, k, style, rect, gap, ST, square, t->Set ? select : k.Face,
+      _XyButton_DrawFace(image, k, style, rect, gap, ST, square, t->Set ? select : k.Face,
                          false, t->Set ? 2.4f : 1.0f, contrast);
     } else {
       if (d > 0 && t->ShowAsDefault)
-        _XyButton_DrawRing(image, w, k, r, t->DefaultButtonShadowThickness, label->ShadowType);
+        _XyButton_DrawRing(image, k, r, t->DefaultButtonShadowThickness, label->ShadowType);
       if (face || !t->IndicatorOn)
         _XyButton_DrawArmedFace(image, k, style, rect, gap, ST, radii, k.Arm, k.Face, 8, 4);
       if (t->IndicatorOn)
@@ -501,10 +493,10 @@ void _Init(XyWidget *, XyWidget *w, XyArg *args, uint32_t count)
   XyColor_Init(&t->ArmColor);
   if (!t->ArmColor.Set && !t->ArmColor.SharedPtr)
     t->ArmColor.Value =
-        _Gained(*Xy_InheritBackgroundColor(w->Parent ? w->Parent : w), XyArmColorFactor);
+        _XyButton_Gained(*Xy_InheritBackgroundColor(w->Parent ? w->Parent : w), XyArmColorFactor);
   XyColor_Init(&t->IndicatorColor);
   if (!t->IndicatorColor.Set && !t->IndicatorColor.SharedPtr)
-    t->IndicatorColor.Value = _Gained(Xy_BackgroundRGBAiColor, XyToggleButtonIndicatorColorFactor);
+    t->IndicatorColor.Value = _XyButton_Gained(Xy_BackgroundRGBAiColor, XyToggleButtonIndicatorColorFactor);
   XyColor *active = &p->ActiveColor;
   if (!active->Set && !active->SharedPtr)
     XyColor_SetPtr(active, &Xy_ButtonActiveRGBAiColor);
@@ -550,12 +542,10 @@ void _Free(XyWidget *w)
   _XyButton_Release(t->ActiveImage);
   _XyButton_Release(t->ArmImage);
   XyLabelWidget_class->Free(w);
-  bool last;
-  {
-    std::lock_guard<std::mutex> lock(_CacheMutex);
-    last = --_LiveToggles == 0;
-  }
-  if (last)
+  // Dropped under the same lock, so that a toggle made meanwhile on another
+  // thread cannot find an entry that is about to go.
+  std::lock_guard<std::mutex> lock(_CacheMutex);
+  if (--_LiveToggles == 0)
     _CacheDrop();
 }
 
@@ -567,9 +557,7 @@ uint16_t _SetValues(XyWidget *old, XyWidget *, XyWidget *w, XyArg *, uint32_t)
   uint16_t bits = _XyLabel_ValueChanged(w->Display, &before->Contents, &now->Contents,
                                         now->FontList) |
                   _XyLabel_CheckFontChange(before, now);
-  if (a->MarginSizeX != b->MarginSizeX || a->MarginSizeY != b->MarginSizeY ||
-      a->MarginLeft != b->MarginLeft || a->MarginRight != b->MarginRight ||
-      a->MarginTop != b->MarginTop || a->MarginBottom != b->MarginBottom)
+  if (_XyButton_MarginsDiffer(a, b))
     bits |= XYUPDATE_REDRAW | XYUPDATE_RESIZE;
   if (was->Set != t->Set || old->Sensitive != w->Sensitive || was->Editable != t->Editable ||
       before->ShadowType != now->ShadowType)
@@ -581,15 +569,14 @@ uint16_t _SetValues(XyWidget *old, XyWidget *, XyWidget *w, XyArg *, uint32_t)
     }
     bits |= XYUPDATE_REDRAW;
   }
-  if (w->BackgroundColor.SharedPtr != old->BackgroundColor.SharedPtr ||
-      w->BackgroundColor.ValuePtr) {
+  if (_XyButton_BackgroundChanged(old, w)) {
     const YcRGBAiColor background = XyColor_GetRGBAi(&w->BackgroundColor);
     if (!b->ActiveColor.Set) {
-      b->ActiveColor.Value = _Gained(background, XyActiveColorFactor);
+      b->ActiveColor.Value = _XyButton_Gained(background, XyActiveColorFactor);
       b->ActiveColor.SharedPtr = nullptr;
     }
     if (!t->ArmColor.Set)
-      t->ArmColor.Value = _Gained(background, XyArmColorFactor);
+      t->ArmColor.Value = _XyButton_Gained(background, XyArmColorFactor);
     bits |= XYUPDATE_REDRAW;
   }
   bits |= _XyButton_SwapImage(was->ActiveImage, t->ActiveImage) | _XyButton_SwapImage(was->ArmImage, t->ArmImage);
@@ -668,7 +655,7 @@ void _Press(XyWidget *w, XyEvent *event)
   }
 }
 
-void _XyButton_Release(XyWidget *w, XyEvent *event)
+void _Release(XyWidget *w, XyEvent *event)
 {
   XyToggleButtonPart *t = _Part(w);
   if (t->Grabbed) {
@@ -702,6 +689,13 @@ void _XyButton_Release(XyWidget *w, XyEvent *event)
     _Call(w, t->ValueChangedCallback, XYCR_VALUE_CHANGED, event, changed, directionChanged);
 }
 
+// The arm or disarm list of a crossing while the press holds the pointer.
+void _ReportCrossing(XyWidget *w, int32_t reason, XyEvent *event)
+{
+  XyToggleButtonPart *t = _Part(w);
+  _Call(w, reason == XYCR_ARM ? t->ArmCallback : t->DisarmCallback, reason, event, 0, 0);
+}
+
 // "0" press, "1" release, "E" enter, "L" leave; others do nothing.
 void _XyA_ToggleButton(XyWidget *w, XyEvent *event, char **params, uint32_t *count)
 {
@@ -715,30 +709,12 @@ void _XyA_ToggleButton(XyWidget *w, XyEvent *event, char **params, uint32_t *cou
     _Press(w, event);
     break;
   case '1':
-    _XyButton_Release(w, event);
+    _Release(w, event);
     break;
   case 'E':
-    _XyToolTip_Start(w);
-    if (t->Grabbed && !(t->State & XYBUTTON_ARMED)) {
-      t->State |= XYBUTTON_ARMED;
-      _Redraw(w);
-      _Call(w, t->ArmCallback, XYCR_ARM, event, 0, 0);
-    } else if (!(t->State & XYBUTTON_HOVER)) {
-      t->State |= XYBUTTON_HOVER;
-      _Redraw(w);
-    }
-    break;
   case 'L':
-    XyToolTipPopdown(w);
-    if (t->Grabbed && t->State & XYBUTTON_ARMED) {
-      t->State &= (uint16_t)~XYBUTTON_ARMED;
-      _Redraw(w);
-      _Call(w, t->DisarmCallback, XYCR_DISARM, event, 0, 0);
-    }
-    if (t->State & XYBUTTON_HOVER) {
-      t->State &= (uint16_t)~XYBUTTON_HOVER;
-      _Redraw(w);
-    }
+    _XyButton_EnterLeave(w, event, params[0][0] == 'E', &t->State, t->Grabbed, _Redraw,
+                         _ReportCrossing);
     break;
   default:
     break;
@@ -768,6 +744,7 @@ const char _Translations[] = "<Btn1Down>:\tXyA_ToggleButton(0) \n"
 
 XyResource _Resources[] = {
   XYBUTTON_CORE_RESOURCES,
+  XYBUTTON_CORE_RESOURCE(Sensitive, Sensitive, Boolean, 1),
   TOGGLE_RESOURCE(ShadowThickness, Size, Dimension, Primitive.Base.Head.ShadowThickness, 0),
   TOGGLE_RESOURCE(MarginSizeX, Margin, Dimension, Primitive.MarginSizeX, 0),
   TOGGLE_RESOURCE(MarginSizeY, Margin, Dimension, Primitive.MarginSizeY, 2),
