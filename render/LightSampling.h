@@ -63,6 +63,9 @@ inline void _Range(int32_t &first, int32_t &count)
 void _WriteRGB(const Y3dRenderer *r, const float rgb[3], float gain, int32_t first, int32_t count,
                float *color);
 
+// The light's shape when it is a render poly group, else null.
+Y3dRPolyGroup *_PolyGroup(const Y3dAreaLight *light);
+
 // The first texture of the light's material with the mapper of its layer.
 struct TexturedLight {
   Y3dRPolyGroup *Group = nullptr;
