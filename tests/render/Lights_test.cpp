@@ -336,6 +336,30 @@ TEST_F(AreaLights, SamplesPerTriangleBySolidAngle)
   }
 }
 
+// Sample counts far out of range (a material read from a file can carry
+// any) give the clamped counts: 64 × 64 for a count whose n has no int
+// value, one sample for a negative count; the solid-angle strategy skips a
+// light whose K cannot be made room for.
+TEST_F(AreaLights, SampleCountsOutOfRange)
+{
+  // Nearly a hemisphere: Ω close to 2π, so √(h Ω) exceeds the int range.
+  const std::vector<Tri> wide = {
+      Tri{{P3{100, 0, 1}, P3{-50, -86.6f, 1}, P3{-50, 86.6f, 1}}}};
+  struct Case {
+    int64_t Samples;
+    int ImportanceSampling;
+    int64_t Written;
+  } cases[] = {{INT64_MAX, 0, 64 * 64}, {-1600, 0, 1}, {INT64_MAX, 1, 0}};
+  for (const Case &c : cases) {
+    ClearLights();
+    Y3dMaterial *m = Emitter(1, 90, c.Samples);
+    m->Light.ImportanceSampling = (uint8_t)c.ImportanceSampling;
+    Light(wide, m);
+    Slots(0);
+    EXPECT_EQ(_Y3d_AddAreaLights(R, Th, Point, 0, 3, 0), c.Written) << c.Samples;
+  }
+}
+
 TEST_F(AreaLights, LightsSeenFromBehindGiveNothing)
 {
   Light(trace_scene::Square(-1, -1, 1, 1, 2, true), Emitter()); // faces away from the origin
