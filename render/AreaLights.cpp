@@ -337,9 +337,18 @@ int64_t _AddAreaLight(Y3dRenderer *r, Y3dRayTracerThread *t, const float *point,
   if (!r || !t || !point || !ray || firstFree < 0)
     return 0;
   _Range(first, count);
-  AreaLightPass<Shadowed, Volume> pass{r,       t,     _L(point),  Volume ? V3{0, 0, 0} : _L(point + 3),
-                                       point,   exclude, ray,      b,
-                                       first,   count, firstFree, _ShadowTest(r)};
+  AreaLightPass<Shadowed, Volume> pass{.R = r,
+                                       .T = t,
+                                       .P = _L(point),
+                                       .N = Volume ? V3{0, 0, 0} : _L(point + 3),
+                                       .Point = point,
+                                       .Exclude = exclude,
+                                       .Ray = ray,
+                                       .B = b,
+                                       .First = first,
+                                       .Count = count,
+                                       .FirstFree = firstFree,
+                                       .Test = _ShadowTest(r)};
   return pass.Run(light, divisor);
 }
 
