@@ -352,15 +352,6 @@ int64_t _AddAreaLight(Y3dRenderer *r, Y3dRayTracerThread *t, const float *point,
   return pass.Run(light, divisor);
 }
 
-Y3dRay _RayFrom(const float *point)
-{
-  Y3dRay ray;
-  memset(&ray, 0, sizeof ray);
-  if (point)
-    memcpy(ray.Origin, point, sizeof ray.Origin);
-  return ray;
-}
-
 float _ShadowBrightness(const Y3dAreaLight *light)
 {
   const Y3dRPolyGroup *g = _PolyGroup(light);

@@ -5,7 +5,6 @@
 #include "y3d/Texture.h"
 
 #include <stdlib.h>
-#include <string.h>
 
 using namespace lights;
 
@@ -28,9 +27,7 @@ int64_t _AddPointLights(Y3dRenderer *r, Y3dRayTracerThread *t, const float *poin
   _Range(first, count);
   const V3 P = _L(point), N = _L(point + 3);
   const Y3dShadowRayFunc test = Shadowed ? _ShadowTest(r) : nullptr;
-  Y3dRay ray;
-  if (Shadowed)
-    memset(&ray, 0, sizeof ray);
+  Y3dRay ray = _RayFrom(point);
   int64_t written = 0;
   for (int64_t i = 0; i < r->PointLights_Count; i++) {
     const Y3dPointLight &light = r->PointLights[i];
@@ -45,7 +42,6 @@ int64_t _AddPointLights(Y3dRenderer *r, Y3dRayTracerThread *t, const float *poin
       _CopyColor(light, 1, first, count, s->Color);
     } else if (const float b = light.ShadowBrightness; b < 1) {
       s->Flags |= Y3DLIGHTSAMPLE_TESTED;
-      rt::_S(ray.Origin, P);
       rt::_S(ray.Direction, dir);
       const bool blocked = test && test(&t->Accelerators[1], &ray, exclude, dist) != 0;
       if (blocked && !(b > 0))
