@@ -21,13 +21,6 @@ namespace {
 
 constexpr float kNoCone = -2; // below every cosine
 
-Y3dRPolyGroup *_Group(const Y3dAreaLight *light)
-{
-  return light && light->Shadeable && _Y_IsSubClass(light->Shadeable->Class, &Y3dRPolyGroup_class)
-             ? (Y3dRPolyGroup *)light->Shadeable
-             : nullptr;
-}
-
 // The spherical triangle of a render triangle seen from P: unit vectors
 // toward the corners, interior angles and solid angle. False when the
 // triangle is seen from behind or degenerate.
@@ -212,7 +205,9 @@ template <bool Shadowed, bool Volume> struct AreaLightPass {
       if (!_SetUp(Tr, P, s, true) || s.Omega < 0)
         continue;
       const float x = sqrtf((float)(h * (double)s.Omega));
-      const int n = std::clamp((int)x, 1, 64);
+      // Clamped before the conversion: a huge or not-a-number x (sample
+      // counts out of range) has no integer value.
+      const int n = x >= 64 ? 64 : x >= 1 ? (int)x : 1;
       float multiplier = 1;
       if (lottery && x < 1) {
         if ((float)_ScaleB(random) > x)
@@ -264,9 +259,11 @@ template <bool Shadowed, bool Volume> struct AreaLightPass {
     for (int64_t i = 0; i < entries; i++)
       table[i].Cumulative *= inverse;
     table[entries - 1].Cumulative = 1;
-    int64_t K = (int64_t)((double)(float)S * (double)total /
-                          ((double)(float)G->triangleCount * 0.6366197724870984));
-    K = std::max<int64_t>(K, 1);
+    const double k = (double)(float)S * (double)total /
+                     ((double)(float)G->triangleCount * 0.6366197724870984);
+    // A count past the 64-bit range cannot be made room for: the growth
+    // below fails and the light is skipped.
+    const int64_t K = k >= 0x1p63 ? INT64_MAX : k >= 1 ? (int64_t)k : 1;
     if (!Grow(K))
       return;
     const double wd = (double)(total / (float)K) * kInvPi;
@@ -307,7 +304,7 @@ template <bool Shadowed, bool Volume> struct AreaLightPass {
   int64_t Run(Y3dAreaLight *light, int64_t divisor)
   {
     Light = light;
-    if (!(G = _Group(light)) || !(M = G->material) || !M->Shader)
+    if (!(G = _PolyGroup(light)) || !(M = G->material) || !M->Shader)
       return 0;
     if (M->Textures_Count > 0)
       Scratch = alloca((size_t)std::max<int32_t>(M->Shader->Header.Class->StructSize, 1));
@@ -340,24 +337,24 @@ int64_t _AddAreaLight(Y3dRenderer *r, Y3dRayTracerThread *t, const float *point,
   if (!r || !t || !point || !ray || firstFree < 0)
     return 0;
   _Range(first, count);
-  AreaLightPass<Shadowed, Volume> pass{r,       t,     _L(point),  Volume ? V3{0, 0, 0} : _L(point + 3),
-                                       point,   exclude, ray,      b,
-                                       first,   count, firstFree, _ShadowTest(r)};
+  AreaLightPass<Shadowed, Volume> pass{.R = r,
+                                       .T = t,
+                                       .P = _L(point),
+                                       .N = Volume ? V3{0, 0, 0} : _L(point + 3),
+                                       .Point = point,
+                                       .Exclude = exclude,
+                                       .Ray = ray,
+                                       .B = b,
+                                       .First = first,
+                                       .Count = count,
+                                       .FirstFree = firstFree,
+                                       .Test = _ShadowTest(r)};
   return pass.Run(light, divisor);
-}
-
-Y3dRay _RayFrom(const float *point)
-{
-  Y3dRay ray;
-  memset(&ray, 0, sizeof ray);
-  if (point)
-    memcpy(ray.Origin, point, sizeof ray.Origin);
-  return ray;
 }
 
 float _ShadowBrightness(const Y3dAreaLight *light)
 {
-  const Y3dRPolyGroup *g = _Group(light);
+  const Y3dRPolyGroup *g = _PolyGroup(light);
   return g && g->material ? g->material->Light.ShadowBrightness : 0;
 }
 
@@ -375,7 +372,7 @@ template <typename F> int64_t _EveryLight(Y3dRenderer *r, int64_t firstFree, F &
 // triangles, at most one sample written.
 template <bool Shadowed, bool Volume>
 int64_t _OneSample(Y3dRenderer *r, Y3dRayTracerThread *t, const float *point, void *exclude,
-                   int32_t first, int32_t count, Y3dLightSample *sample, bool textured)
+                   int32_t first, int32_t count, Y3dLightSample *sample)
 {
   if (!r || !t || !point || !sample)
     return 0;
@@ -389,7 +386,7 @@ int64_t _OneSample(Y3dRenderer *r, Y3dRayTracerThread *t, const float *point, vo
   if (Volume) {
     int64_t before = 0;
     for (int64_t i = 0; i < r->AreaLights_Count && !T; i++) {
-      const Y3dRPolyGroup *g = _Group((const Y3dAreaLight *)r->AreaLights[i]);
+      const Y3dRPolyGroup *g = _PolyGroup((const Y3dAreaLight *)r->AreaLights[i]);
       const int64_t m = g ? g->triangleCount : 0;
       if (k < before + m)
         T = &g->triangles[k - before];
@@ -405,7 +402,7 @@ int64_t _OneSample(Y3dRenderer *r, Y3dRayTracerThread *t, const float *point, vo
   const float b = M->Light.ShadowBrightness;
   Y3dRay ray = _RayFrom(point);
   const Y3dShadowRayFunc test = _ShadowTest(r);
-  if (Shadowed && textured && M->Light.CutoffAngle == 0 && _HasEmissionTextures(M)) {
+  if (Shadowed && M->Light.CutoffAngle == 0 && _HasEmissionTextures(M)) {
     Y3dLightSample *cursor = sample;
     int64_t written = 0, tried = 0, passed = 0;
     auto sampler = Volume ? _ImportanceSampleTexturedAreaLight_Volume
@@ -422,7 +419,7 @@ int64_t _OneSample(Y3dRenderer *r, Y3dRayTracerThread *t, const float *point, vo
     return 0;
   V3 d;
   const V3 Cp = _CPerp(s.A, s.C);
-  float *u = ((Y3dRayTracerThread *)t)->SampleRandom;
+  const float *u = t->SampleRandom;
   _SphericalTriangleSample(&s.A.X, &s.B.X, &Cp.X, &d.X, s.Omega, s.Alpha, s.SinAlpha,
                            s.CosAlpha, _Dot(s.A, s.B) * s.SinAlpha, u[0], u[1]);
   LightPoint h;
@@ -452,7 +449,7 @@ int64_t _OneSample(Y3dRenderer *r, Y3dRayTracerThread *t, const float *point, vo
 
 int64_t Y3dAreaLight_NumOfElements(const Y3dAreaLight *light)
 {
-  const Y3dRPolyGroup *g = _Group(light);
+  const Y3dRPolyGroup *g = _PolyGroup(light);
   return g ? g->triangleCount : -127;
 }
 
@@ -538,19 +535,19 @@ int64_t _Y3d_AddAreaLightsOneSample_Volume(Y3dRenderer *renderer, Y3dRayTracerTh
                                            const float *point, void *, int32_t first,
                                            int32_t count, Y3dLightSample *sample)
 {
-  return _OneSample<false, true>(renderer, thread, point, nullptr, first, count, sample, false);
+  return _OneSample<false, true>(renderer, thread, point, nullptr, first, count, sample);
 }
 
 int64_t _Y3d_AddAreaLightsOneSampleSh_Volume(Y3dRenderer *renderer, Y3dRayTracerThread *thread,
                                              const float *point, void *exclude, int32_t first,
                                              int32_t count, Y3dLightSample *sample)
 {
-  return _OneSample<true, true>(renderer, thread, point, exclude, first, count, sample, true);
+  return _OneSample<true, true>(renderer, thread, point, exclude, first, count, sample);
 }
 
 int64_t _Y3d_AddAreaLightsOneSampleSh(Y3dRenderer *renderer, Y3dRayTracerThread *thread,
                                       const float *point, void *exclude, int32_t first,
                                       int32_t count, Y3dLightSample *sample)
 {
-  return _OneSample<true, false>(renderer, thread, point, exclude, first, count, sample, true);
+  return _OneSample<true, false>(renderer, thread, point, exclude, first, count, sample);
 }

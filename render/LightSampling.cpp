@@ -1,57 +1,21 @@
-// The shared jittered sampling tiles, the point-light samplers and the
-// helpers every light sampler uses.
+// The point-light samplers and the helpers every light sampler uses.
 #include "LightSampling.h"
 
 #include "ycore/Spectrum.h"
 #include "y3d/Texture.h"
 
 #include <stdlib.h>
-#include <string.h>
 
 using namespace lights;
 
 namespace {
 
-constexpr int kTileSizes = 64;
-
-void _FreeTile(Y3dSamplingTile *tile)
-{
-  if (!tile)
-    return;
-  for (float *samples : tile->Samples)
-    free(samples);
-  free(tile);
-}
-
-// The 42 tiles of size n: one jittered point per cell, row k and column l
-// at k n + l.
-Y3dSamplingTile *_MakeTile(int n, YRandom *random)
-{
-  auto *tile = (Y3dSamplingTile *)calloc(1, sizeof(Y3dSamplingTile));
-  if (!tile)
-    return nullptr;
-  const float r = 1.0f / (float)n;
-  for (float *&points : tile->Samples) {
-    if (!(points = (float *)malloc((size_t)n * (size_t)n * 2 * sizeof(float)))) {
-      _FreeTile(tile);
-      return nullptr;
-    }
-    float *p = points;
-    for (int k = 0; k < n; k++)
-      for (int l = 0; l < n; l++) {
-        const float a = (float)_ScaleA(random), b = (float)_ScaleA(random);
-        *p++ = (a + (float)l) * r;
-        *p++ = (b + (float)k) * r;
-      }
-  }
-  return tile;
-}
-
-// The light's colour in the range, or that colour times the brightness.
+// The light's colour in the range times the gain (1, or the shadow
+// brightness of a blocked light).
 void _CopyColor(const Y3dPointLight &light, float gain, int32_t first, int32_t count, float *color)
 {
   for (int32_t k = first; k < first + count; k++)
-    color[k] = gain == 1 ? light.Spectrum[k] : light.Spectrum[k] * gain;
+    color[k] = light.Spectrum[k] * gain;
 }
 
 template <bool Shadowed>
@@ -63,9 +27,7 @@ int64_t _AddPointLights(Y3dRenderer *r, Y3dRayTracerThread *t, const float *poin
   _Range(first, count);
   const V3 P = _L(point), N = _L(point + 3);
   const Y3dShadowRayFunc test = Shadowed ? _ShadowTest(r) : nullptr;
-  Y3dRay ray;
-  if (Shadowed)
-    memset(&ray, 0, sizeof ray);
+  Y3dRay ray = _RayFrom(point);
   int64_t written = 0;
   for (int64_t i = 0; i < r->PointLights_Count; i++) {
     const Y3dPointLight &light = r->PointLights[i];
@@ -80,7 +42,6 @@ int64_t _AddPointLights(Y3dRenderer *r, Y3dRayTracerThread *t, const float *poin
       _CopyColor(light, 1, first, count, s->Color);
     } else if (const float b = light.ShadowBrightness; b < 1) {
       s->Flags |= Y3DLIGHTSAMPLE_TESTED;
-      rt::_S(ray.Origin, P);
       rt::_S(ray.Direction, dir);
       const bool blocked = test && test(&t->Accelerators[1], &ray, exclude, dist) != 0;
       if (blocked && !(b > 0))
@@ -105,25 +66,6 @@ int64_t _AddPointLights(Y3dRenderer *r, Y3dRayTracerThread *t, const float *poin
 }
 
 } // namespace
-
-void Y3d_SamplingTilesCreate(void)
-{
-  if (Y3d_SamplingTiles)
-    return;
-  YRandom random;
-  Y_RandomInit((uint32_t)rand(), &random);
-  auto *table = (Y3dSamplingTile **)calloc(kTileSizes, sizeof(Y3dSamplingTile *));
-  if (!table)
-    return;
-  Y3d_SamplingTiles = table;
-  Y3d_SamplingTiles_Count = kTileSizes;
-  for (int n = 1; n <= kTileSizes; n++)
-    if (!(table[n - 1] = _MakeTile(n, &random))) {
-      // A table with missing sizes would be read as complete: none at all.
-      Y3d_SamplingTilesFree();
-      return;
-    }
-}
 
 int64_t _Y3d_AddPointLights(Y3dRenderer *renderer, Y3dRayTracerThread *thread, const float *point,
                             int32_t first, int32_t count, Y3dLightSample *samples)
@@ -176,13 +118,18 @@ void _WriteRGB(const Y3dRenderer *r, const float rgb[3], float gain, int32_t fir
     color[k] = spectrum[k];
 }
 
+Y3dRPolyGroup *_PolyGroup(const Y3dAreaLight *light)
+{
+  return light && light->Shadeable && _Y_IsSubClass(light->Shadeable->Class, &Y3dRPolyGroup_class)
+             ? (Y3dRPolyGroup *)light->Shadeable
+             : nullptr;
+}
+
 TexturedLight _TexturedLight(const Y3dAreaLight *light)
 {
   TexturedLight x;
-  if (!light || !light->Shadeable ||
-      !_Y_IsSubClass(light->Shadeable->Class, &Y3dRPolyGroup_class))
+  if (!(x.Group = _PolyGroup(light)))
     return x;
-  x.Group = (Y3dRPolyGroup *)light->Shadeable;
   const Y3dMaterial *m = x.Group->material;
   if (!m || m->Textures_Count <= 0)
     return x;

@@ -10,6 +10,8 @@
 
 #include "yrender/Lights.h"
 
+#include <string.h>
+
 #include <algorithm>
 
 namespace lights {
@@ -33,6 +35,16 @@ inline double _ScaleB(YRandom *r) { return (double)YRandom_Next(r) * 2.328306435
 inline Y3dShadowRayFunc _ShadowTest(const Y3dRenderer *r)
 {
   return r ? (Y3dShadowRayFunc)((const Y3dRayTracer *)r)->ShadowRayIntersect : nullptr;
+}
+
+// A cleared ray record whose origin is the receiving point.
+inline Y3dRay _RayFrom(const float *point)
+{
+  Y3dRay ray;
+  memset(&ray, 0, sizeof ray);
+  if (point)
+    memcpy(ray.Origin, point, sizeof ray.Origin);
+  return ray;
 }
 
 // Whether anything blocks the ray (origin already set) along d before
@@ -62,6 +74,9 @@ inline void _Range(int32_t &first, int32_t &count)
 // channels, written into the range only.
 void _WriteRGB(const Y3dRenderer *r, const float rgb[3], float gain, int32_t first, int32_t count,
                float *color);
+
+// The light's shape when it is a render poly group, else null.
+Y3dRPolyGroup *_PolyGroup(const Y3dAreaLight *light);
 
 // The first texture of the light's material with the mapper of its layer.
 struct TexturedLight {

@@ -1,6 +1,8 @@
 // Sampling functions shared by the ray tracer and the shaders.
 #include "yrender/Sampling.h"
 
+#include "yrender/Lights.h"
+
 #include <math.h>
 #include <stdlib.h>
 
@@ -8,7 +10,8 @@ namespace {
 
 constexpr float kTwoPi = 2 * 3.141592653f;
 
-// The next uniform number of the generator: its 32-bit output over 2³².
+// The next uniform number of the generator: its 32-bit output over 2³²,
+// rounded to float.
 float _Uniform(YRandom *random) { return (float)(YRandom_Next(random) * (1.0 / 4294967296.0)); }
 
 // The radical inverse of i in the base: its digits mirrored about the point.
@@ -21,6 +24,41 @@ float _RadicalInverse(int64_t i, int base)
 }
 
 int64_t _Side(int64_t count) { return (int64_t)sqrt((double)count); }
+
+constexpr int kTileSizes = 64;
+
+void _FreeTile(Y3dSamplingTile *tile)
+{
+  if (!tile)
+    return;
+  for (float *samples : tile->Samples)
+    free(samples);
+  free(tile);
+}
+
+// The 42 tiles of size n: one jittered point per cell, row k and column l
+// at k n + l.
+Y3dSamplingTile *_MakeTile(int n, YRandom *random)
+{
+  auto *tile = (Y3dSamplingTile *)calloc(1, sizeof(Y3dSamplingTile));
+  if (!tile)
+    return nullptr;
+  const float r = 1.0f / (float)n;
+  for (float *&points : tile->Samples) {
+    if (!(points = (float *)malloc((size_t)n * (size_t)n * 2 * sizeof(float)))) {
+      _FreeTile(tile);
+      return nullptr;
+    }
+    float *p = points;
+    for (int k = 0; k < n; k++)
+      for (int l = 0; l < n; l++) {
+        const float a = _Uniform(random), b = _Uniform(random);
+        *p++ = (a + (float)l) * r;
+        *p++ = (b + (float)k) * r;
+      }
+  }
+  return tile;
+}
 
 void _MapHemisphere(float s, float t, float *d)
 {
@@ -107,15 +145,29 @@ float *Y3d_CreateSphereSamples(int64_t count, int32_t kind, YRandom *random, int
   return samples;
 }
 
+void Y3d_SamplingTilesCreate(void)
+{
+  if (Y3d_SamplingTiles)
+    return;
+  YRandom random;
+  Y_RandomInit((uint32_t)rand(), &random);
+  auto *table = (Y3dSamplingTile **)calloc(kTileSizes, sizeof(Y3dSamplingTile *));
+  if (!table)
+    return;
+  Y3d_SamplingTiles = table;
+  Y3d_SamplingTiles_Count = kTileSizes;
+  for (int n = 1; n <= kTileSizes; n++)
+    if (!(table[n - 1] = _MakeTile(n, &random))) {
+      // A table with missing sizes would be read as complete: none at all.
+      Y3d_SamplingTilesFree();
+      return;
+    }
+}
+
 void Y3d_SamplingTilesFree(void)
 {
-  for (int64_t i = 0; i < Y3d_SamplingTiles_Count; i++) {
-    if (!Y3d_SamplingTiles[i])
-      continue;
-    for (float *samples : Y3d_SamplingTiles[i]->Samples)
-      free(samples);
-    free(Y3d_SamplingTiles[i]);
-  }
+  for (int64_t i = 0; i < Y3d_SamplingTiles_Count; i++)
+    _FreeTile(Y3d_SamplingTiles[i]);
   free(Y3d_SamplingTiles);
   Y3d_SamplingTiles = nullptr;
   Y3d_SamplingTiles_Count = 0;

@@ -20,20 +20,39 @@ namespace {
 constexpr const char *kSource = "LightsIBL";
 constexpr const char *kVolumeSource = "Rendering/LightsIBL";
 
-// A draw's sample: the colour (times gain, in the renderer's channels) with
-// the direction, distance and cosine, shadowed or lit.
-void _WriteDraw(const Y3dRenderer *r, Y3dLightSample *s, const float rgb[3], float gain, V3 dir,
-                float dist, float cosine, bool shadowed, int32_t first, int32_t count)
-{
-  _WriteRGB(r, rgb, gain, first, count, s->Color);
-  rt::_S(s->Direction, dir);
-  s->Marker = dist;
-  s->Cosine = s->Factor = cosine;
-  s->Weight = 1;
-  s->Reserved = 0;
-  s->Flags = (uint8_t)((s->Flags & ~Y3DLIGHTSAMPLE_SHADOWED) | Y3DLIGHTSAMPLE_TESTED |
-                       (shadowed ? Y3DLIGHTSAMPLE_SHADOWED : 0));
-}
+// The draws of a textured emitter, written from the cursor on: each one
+// tested by a shadow ray when the shadow brightness is below 1, dropped
+// when blocked at a brightness of 0 or less, else written with its colour
+// times the strength and the scale (and the brightness when blocked).
+struct Draws {
+  const Y3dRenderer *R;
+  Y3dShadowRayFunc Test;
+  Y3dRayTracerThread *T;
+  Y3dRay *Ray;
+  void *Exclude;
+  float B, Scale;
+  int32_t First, Count;
+  Y3dLightSample *S;
+  int64_t Written, Passed;
+
+  void Add(const float rgb[3], float strength, V3 dir, float dist, float cosine)
+  {
+    const bool blocked = B < 1 && _Blocked(Test, T, Ray, dir, Exclude, dist);
+    if (blocked && !(B > 0))
+      return;
+    rt::_S(Ray->Direction, dir);
+    _WriteRGB(R, rgb, blocked ? strength * (Scale * B) : strength * Scale, First, Count, S->Color);
+    rt::_S(S->Direction, dir);
+    S->Marker = dist;
+    S->Cosine = S->Factor = cosine;
+    S->Weight = 1;
+    S->Reserved = 0;
+    S->Flags = (uint8_t)((S->Flags & ~Y3DLIGHTSAMPLE_SHADOWED) | Y3DLIGHTSAMPLE_TESTED |
+                         (blocked ? Y3DLIGHTSAMPLE_SHADOWED : 0));
+    S++, Written++;
+    Passed += blocked ? 0 : 1;
+  }
+};
 
 // A texel of the reference image as (r, g, b) in 0 .. 1: from RGBA or RGB
 // floats, or from 8-bit RGB in four bytes.
@@ -101,10 +120,6 @@ int _ImportanceSample(Y3dShadowRayFunc test, Y3dRayTracerThread *t, Y3dAreaLight
   }
   if (!x.Texture->CDF)
     return -10;
-  if (Volume) {
-    printf("%s() %s:%d\n", name, source, __LINE__);
-    fflush(stdout);
-  }
   const TexelReader texels(image);
   if (!texels.Data) {
     char formats[1024];
@@ -113,13 +128,17 @@ int _ImportanceSample(Y3dShadowRayFunc test, Y3dRayTracerThread *t, Y3dAreaLight
     fflush(stdout);
     return -13;
   }
+  if (Volume) {
+    printf("%s() %s:%d\n", name, source, __LINE__);
+    fflush(stdout);
+  }
   const Y3dRenderer *r = t->Renderer.Renderer;
   const int64_t W = image->Width, H = image->Height, n = W * H;
   const Y3d2DTextureCDFEntry *table = x.Texture->CDF;
   const V3 O = _L(ray->Origin), N = Volume ? V3{0, 0, 0} : _L(point + 3);
   const float e = x.Texture->EmissionFactor;
-  Y3dLightSample *s = *cursor;
-  int64_t w = *written, tr = *tried, p = *passed;
+  Draws draws{r, test, t, ray, exclude, b, scale, first, channelCount, *cursor, *written, *passed};
+  int64_t tr = *tried;
   for (int64_t i = 0; i < count && n > 0; i++) {
     // The last texel whose share starts at or before u.
     const float u = (float)_ScaleB(&t->Renderer.Random);
@@ -144,19 +163,12 @@ int _ImportanceSample(Y3dShadowRayFunc test, Y3dRayTracerThread *t, Y3dAreaLight
                              : e * cosine / (lum * (float)count);
     if (!Volume)
       tr++;
-    const bool blocked = b < 1 && _Blocked(test, t, ray, dir, exclude, dist);
-    if (blocked && !(b > 0))
-      continue;
-    rt::_S(ray->Direction, dir);
-    _WriteDraw(r, s, rgb, blocked ? f * (scale * b) : f * scale, dir, dist, cosine, blocked, first,
-               channelCount);
-    s++, w++;
-    p += blocked ? 0 : 1;
+    draws.Add(rgb, f, dir, dist, cosine);
   }
   if (Volume)
     tr += std::max<int64_t>(count, 0);
-  *cursor = s;
-  *written = w, *tried = tr, *passed = p;
+  *cursor = draws.S;
+  *written = draws.Written, *tried = tr, *passed = draws.Passed;
   return 0;
 }
 
@@ -238,8 +250,9 @@ void _CDF_ISCachedColor(Y3dRayTracerThread *thread, Y3dAreaLight *light, int vol
   const Y3dShadowRayFunc test = _ShadowTest(r);
   const float b = shadowBrightness, l = x.Texture->EmissionFactor / (float)count;
   const V3 P = _L(receiver), N = volume ? V3{0, 0, 0} : _L(receiver + 3);
-  Y3dLightSample *s = *cursor;
-  int64_t w = *written, tr = *tried, p = *passed;
+  Draws draws{r, test, thread, ray, exclude, b, scale, first, channelCount, *cursor, *written,
+              *passed};
+  int64_t tr = *tried;
   for (int32_t i = 0; i < count; i++) {
     const float u = (float)_ScaleB(&thread->Renderer.Random);
     // The first entry whose cumulative value is not below u; a u above the
@@ -260,15 +273,8 @@ void _CDF_ISCachedColor(Y3dRayTracerThread *thread, Y3dAreaLight *light, int vol
     if (!volume && !((cosine = _Dot(N, dir)) > 0))
       continue;
     tr++;
-    const bool blocked = b < 1 && _Blocked(test, thread, ray, dir, exclude, dist);
-    if (blocked && !(b > 0))
-      continue;
-    rt::_S(ray->Direction, dir);
-    _WriteDraw(r, s, e.Color, blocked ? l * (b * scale) : l * scale, dir, dist, cosine, blocked,
-               first, channelCount);
-    s++, w++;
-    p += blocked ? 0 : 1;
+    draws.Add(e.Color, l, dir, dist, cosine);
   }
-  *cursor = s;
-  *written = w, *tried = tr, *passed = p;
+  *cursor = draws.S;
+  *written = draws.Written, *tried = tr, *passed = draws.Passed;
 }

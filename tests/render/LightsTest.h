@@ -49,8 +49,8 @@ inline Y3dMaterial *Emitter(float emission = 1, float cutoff = 90, int64_t sampl
   return m;
 }
 
-// A ray tracer with one thread record, seeded generators, the sampling
-// tiles and the fake shadow test; area lights are added with Light().
+// A ray tracer with one thread record, seeded generators, sampling tiles
+// of a fixed seed and the fake shadow test; area lights are added with Light().
 class LightsTest : public renderer_test::RayTracerTest {
 protected:
   Y3dRayTracerThread *Th = nullptr;
@@ -68,6 +68,9 @@ protected:
     Y_RandomInit(1235, &Th->Renderer.Random2);
     T->ShadowRayIntersect = (void *)FakeShadowTest;
     Shadows = {};
+    // Tiles of a fixed seed, whatever ran before in this process.
+    Y3d_SamplingTilesFree();
+    srand(1);
     Y3d_SamplingTilesCreate();
   }
   void TearDown() override

@@ -320,6 +320,27 @@ TEST_F(AreaLights, StratifiedSamplesFallOnePerStratum)
   EXPECT_EQ(*std::max_element(cells.begin(), cells.end()), 1);
 }
 
+// The triangle's tile is floor(x0 × (2⁻³² − 2⁻⁶⁴) × 42) of the thread's next
+// step, and its points k n + l are Arvo's numbers of sample k n + l.
+TEST_F(AreaLights, TileOfTheNextStep)
+{
+  const float theta = 1;
+  Light(Lune(theta), Emitter());
+  const int n = 15;
+  for (int call = 0; call < 3; call++) {
+    YRandom next = Th->Renderer.Random;
+    const int tile = (int)floor((double)YRandom_Next(&next) * 2.3283064359965952e-10 * 42);
+    Slots(0);
+    ASSERT_EQ(_Y3d_AddAreaLights(R, Th, Point, 0, 3, 0), n * n);
+    const float *points = Y3d_SamplingTiles[n - 1]->Samples[tile];
+    for (int k = 0; k < n * n; k++) {
+      const float *d = Slot(k).Direction;
+      EXPECT_NEAR(atan2(d[1], d[0]) / theta, points[2 * k], 2e-4) << call << " " << k;
+      EXPECT_NEAR(1 - d[2], points[2 * k + 1], 2e-4) << call << " " << k;
+    }
+  }
+}
+
 TEST_F(AreaLights, SamplesPerTriangleBySolidAngle)
 {
   // n = trunc(√(S · 0.5 / π · Ω)) between 1 and 64.
@@ -333,6 +354,30 @@ TEST_F(AreaLights, SamplesPerTriangleBySolidAngle)
     Light(Lune(c.Theta), Emitter(1, 90, c.Samples));
     Slots(0);
     EXPECT_EQ(_Y3d_AddAreaLights(R, Th, Point, 0, 3, 0), (int64_t)c.N * c.N) << c.Theta;
+  }
+}
+
+// Sample counts far out of range (a material read from a file can carry
+// any) give the clamped counts: 64 × 64 for a count whose n has no int
+// value, one sample for a negative count; the solid-angle strategy skips a
+// light whose K cannot be made room for.
+TEST_F(AreaLights, SampleCountsOutOfRange)
+{
+  // Nearly a hemisphere: Ω close to 2π, so √(h Ω) exceeds the int range.
+  const std::vector<Tri> wide = {
+      Tri{{P3{100, 0, 1}, P3{-50, -86.6f, 1}, P3{-50, 86.6f, 1}}}};
+  struct Case {
+    int64_t Samples;
+    int ImportanceSampling;
+    int64_t Written;
+  } cases[] = {{INT64_MAX, 0, 64 * 64}, {-1600, 0, 1}, {INT64_MAX, 1, 0}};
+  for (const Case &c : cases) {
+    ClearLights();
+    Y3dMaterial *m = Emitter(1, 90, c.Samples);
+    m->Light.ImportanceSampling = (uint8_t)c.ImportanceSampling;
+    Light(wide, m);
+    Slots(0);
+    EXPECT_EQ(_Y3d_AddAreaLights(R, Th, Point, 0, 3, 0), c.Written) << c.Samples;
   }
 }
 
