@@ -179,6 +179,10 @@ TEST_F(TextField, PositionsStayInsideTheText)
   XyTextField_Replace(w, 6, 50, "");
   EXPECT_EQ(Text(w), "[abcde");
   EXPECT_EQ(T(w)->CursorPosition, 6);
+  // A reversed range is an insertion at its first position.
+  XyTextField_Replace(w, 3, 1, "x");
+  EXPECT_EQ(Text(w), "[abxcde");
+  EXPECT_EQ(T(w)->CursorPosition, 4);
 }
 
 TEST_F(TextField, VerifyCallsCarryTheTextBlock)
@@ -257,6 +261,7 @@ TEST_F(TextField, PastedValues)
     {"past the end", 7, 1, _STRING, "X", "abcdef", 0, 2, 4},
     {"clipboard replaces", 0, _CLIPBOARD, _STRING, "XYZ", "abXYZef", 5, 0, 0},
     {"a 0 byte ends it", 0, 1, _STRING, std::string("Q\0R", 3), "Qabcdef", 1, 3, 5},
+    {"a decoded 0 ends it", 0, 1, _UTF8, "Q\xC0\x80R", "Qabcdef", 1, 3, 5},
     {"UTF-8 decoded", 6, 1, _UTF8, "\xE2\x82\xAC\xC3\xA9", "abcdef.\xE9", 8, 2, 4},
     {"other types dropped", 0, 1, 4, "X", "abcdef", 0, 2, 4},
   };

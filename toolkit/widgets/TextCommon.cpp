@@ -5,6 +5,7 @@
 
 #include <stdio.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -693,7 +694,8 @@ void _ReceiveFirst(XyWidget *w, void *closure, unsigned long *selection, unsigne
 
 void _XyText_RequestPaste(XyWidget *w, int32_t selection, int64_t position, uint64_t timeMs)
 {
-  if (position < 0)
+  // Without a connection no answer comes back to free the request.
+  if (position < 0 || !w->Display || !w->Display->XDisplay)
     return;
   if (_XyText_Part(w)->UseWString)
     Xy_GetSelectionValue(w, selection, XySelectionTargetUTF8_STRING, _ReceiveFirst,
@@ -735,8 +737,9 @@ void _XyText_Receive(XyWidget *w, void *closure, unsigned long *selection, unsig
   int64_t n = size;
   if (*type == utf8) {
     decoded.resize((size_t)size + 1);
-    n = std::max<int64_t>(0, YStr_UTF8toWChar(bytes, size, decoded.data(), size + 1));
-    n = std::min<int64_t>(n, size);
+    n = std::clamp<int64_t>(YStr_UTF8toWChar(bytes, size, decoded.data(), size + 1), 0, size);
+    // An overlong form of 0 ends the text as a 0 byte does.
+    n = std::find(decoded.begin(), decoded.begin() + n, 0) - decoded.begin();
   }
   const int32_t *wide = *type == utf8 ? decoded.data() : nullptr;
   const char *narrow = wide ? nullptr : bytes;

@@ -898,7 +898,8 @@ void XyTextField_Replace(XyWidget *w, int64_t from, int64_t to, const char *text
   XyTextPart *t = _Field(w);
   if (!t || !t->Editable)
     return;
-  const int64_t start = std::clamp<int64_t>(std::min(from, to), 0, t->StringLength);
+  // An empty or reversed range is an insertion at `from`.
+  const int64_t start = std::clamp<int64_t>(from, 0, t->StringLength);
   printf("%s() %s:%d  %lld %lld\n", "XyTextField_Replace", "TextField", __LINE__,
          (long long)from, (long long)to);
   fflush(stdout);
