@@ -258,9 +258,7 @@ std::vector<int32_t> _Shown(XyTextPart *t, int64_t first, int64_t count)
 // px over the text as shown.
 int32_t _ShownX(XyWidget *w, const std::vector<int32_t> &all, int64_t n)
 {
-  XyFontSize *font = _XyTextField_Font(w);
-  int32_t x = n > 0 ? XyString_WCharPosToPixelX(font, all.data(), n) : 0;
-  return font && font->AAFactor > 1 ? (int32_t)((float)x / font->AAFactor) : x;
+  return _XyTextField_TextPixelX(w, all.data(), n);
 }
 
 void _DrawText(XyWidget *w, YpImage *image, const _Colors &k)
