@@ -3,6 +3,9 @@
 // pasted values handed to the receiver, and the dialogs' text actions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -408,6 +411,50 @@ TEST_F(TextField, TranslationTableText)
   for (const char *line : lines)
     expected += std::string(line) + "\n";
   EXPECT_EQ(std::string(_XyTextField_Translations), expected);
+}
+
+// The text part's fields lie in their documented order; the undo depth
+// as given comes last, after every named field.
+TEST(TextPart, FieldsInTheirOrder)
+{
+  const size_t offsets[] = {
+    offsetof(XyTextPart, Foreground), offsetof(XyTextPart, TextSelection),
+    offsetof(XyTextPart, Cursor), offsetof(XyTextPart, Rows), offsetof(XyTextPart, Columns),
+    offsetof(XyTextPart, VisibleRows), offsetof(XyTextPart, VisibleColumns),
+    offsetof(XyTextPart, NumOfTextColors), offsetof(XyTextPart, TextAreaWidth),
+    offsetof(XyTextPart, TextAreaHeight), offsetof(XyTextPart, TextMarginSizeX),
+    offsetof(XyTextPart, TextMarginSizeY), offsetof(XyTextPart, TextAreaX),
+    offsetof(XyTextPart, TextAreaY), offsetof(XyTextPart, FontList),
+    offsetof(XyTextPart, FontListOwned), offsetof(XyTextPart, ShadowType),
+    offsetof(XyTextPart, CursorType), offsetof(XyTextPart, StringOffset),
+    offsetof(XyTextPart, StringWidth), offsetof(XyTextPart, StringHeight),
+    offsetof(XyTextPart, ScrollX), offsetof(XyTextPart, ScrollY),
+    offsetof(XyTextPart, TopCharacter), offsetof(XyTextPart, CursorPosition),
+    offsetof(XyTextPart, CursorColumn), offsetof(XyTextPart, CursorLine),
+    offsetof(XyTextPart, CursorX), offsetof(XyTextPart, CursorY),
+    offsetof(XyTextPart, BlinkRate), offsetof(XyTextPart, CursorMovedCallback),
+    offsetof(XyTextPart, ValueChangedCallback), offsetof(XyTextPart, ModifyVerifyCallback),
+    offsetof(XyTextPart, MotionVerifyCallback), offsetof(XyTextPart, ActivateCallback),
+    offsetof(XyTextPart, Editable), offsetof(XyTextPart, ActivateOnLeave),
+    offsetof(XyTextPart, UseWString), offsetof(XyTextPart, EditCompoundString),
+    offsetof(XyTextPart, CursorPositionVisible), offsetof(XyTextPart, StringOptions),
+    offsetof(XyTextPart, Undo), offsetof(XyTextPart, BlinkPhase), offsetof(XyTextPart, DragX),
+    offsetof(XyTextPart, DragY), offsetof(XyTextPart, CursorRectX),
+    offsetof(XyTextPart, CursorRectY), offsetof(XyTextPart, CursorRectWidth),
+    offsetof(XyTextPart, CursorRectHeight), offsetof(XyTextPart, BlinkTimer),
+    offsetof(XyTextPart, ScrollTimer), offsetof(XyTextPart, StringLength),
+    offsetof(XyTextPart, SelectionStart), offsetof(XyTextPart, SelectionEnd),
+    offsetof(XyTextPart, DragAnchor), offsetof(XyTextPart, String8),
+    offsetof(XyTextPart, StringW), offsetof(XyTextPart, CompoundString),
+    offsetof(XyTextPart, String), offsetof(XyTextPart, DoubleClickTimer),
+    offsetof(XyTextPart, Clipboard), offsetof(XyTextPart, ClipboardKind),
+    offsetof(XyTextPart, ObfuscationCharacter), offsetof(XyTextPart, DragExtend),
+    offsetof(XyTextPart, CursorImage), offsetof(XyTextPart, SaveUnder),
+    offsetof(XyTextPart, SaveUnderXImage), offsetof(XyTextPart, TextGC),
+    offsetof(XyTextPart, CursorGC), offsetof(XyTextPart, UndoStepsMax),
+  };
+  EXPECT_EQ(std::adjacent_find(std::begin(offsets), std::end(offsets), std::greater_equal<>()),
+            std::end(offsets));
 }
 
 } // namespace textfield_test
