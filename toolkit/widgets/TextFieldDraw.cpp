@@ -177,10 +177,16 @@ _Rect _DrawFrame(XyWidget *w, YpImage *image, const _Colors &k, int32_t r, bool 
         ring(shadow.Inset(i), r > 0 ? std::max(0, ST + r + GW - i) : 0, c);
       }
     } else {
+      // The shadow's base: on a window the opaque background (mid-grey for
+      // black), else the field's own background or nothing.
       YcRGBAiColor base = k.Background;
-      base.A = 65535;
-      if (!base.R && !base.G && !base.B)
-        base = {32768, 32768, 32768, 65535};
+      if (w->WindowRecord) {
+        base.A = 65535;
+        if (!base.R && !base.G && !base.B)
+          base = {32768, 32768, 32768, 65535};
+      } else if (!w->BackgroundColor.Set) {
+        base = Xy_TransparentRGBAiColor;
+      }
       const bool parentGradient = w->Parent && w->Parent->BackgroundGradient;
       const auto radius = (int16_t)(r > 0 ? ST + r + GW : 0);
       YpCornerBand *none = nullptr;
@@ -463,7 +469,6 @@ void _Warn(XyWidget *w, const char *what)
 
 YpImage *_XyTextField_Draw(XyWidget *w, YpImage *given)
 {
-  XyTextPart *t = _XyText_Part(w);
   if (!_XyTextField_Font(w)) {
     _Warn(w, "LFontListEntry is NULL");
     return given;
@@ -510,10 +515,11 @@ YpImage *_XyTextField_Draw(XyWidget *w, YpImage *given)
   w->RedrawCounter++;
   if (given)
     return given;
-  if (record && drawable && !XyGL_IsInGLShell(w))
+  if (XyGL_IsInGLShell(w))
+    _Warn(w, "IMPLEMENT ME");
+  else if (record && drawable && !blend.Blending)
     _XyX_WidgetDrawFromImage(w, image);
   _Y_Delete(&image->Header);
-  (void)t;
   return nullptr;
 }
 
