@@ -77,7 +77,6 @@ typedef struct XyTextPart {
   uint8_t Editable, ActivateOnLeave, UseWString, EditCompoundString, CursorPositionVisible;
   XyLabelStringOptions StringOptions; /* ends in TabSize, TabUnit */
   YUndoStack Undo;
-  int32_t UndoStepsMax;        /* 0 or less: no steps recorded */
   int32_t BlinkPhase;          /* 255: the next tick shows the cursor */
   float DragX, DragY;          /* -1, 0, +1 while button 1 drags outside */
   int32_t CursorRectX, CursorRectY, CursorRectWidth, CursorRectHeight;
@@ -98,6 +97,9 @@ typedef struct XyTextPart {
   unsigned long SaveUnder;
   void *SaveUnderXImage;
   void *TextGC, *CursorGC;
+  /* The undo stack's depth as given; 0 or less: no steps recorded. Kept
+     last so that it moves none of the fields above. */
+  int32_t UndoStepsMax;
 } XyTextPart;
 
 /* One recorded edit: the range at Position lost DeletedLength characters

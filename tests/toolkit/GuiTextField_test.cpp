@@ -7,6 +7,8 @@
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
+#include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -98,6 +100,46 @@ protected:
     return out.Text;
   }
   uint32_t Window(XyWidget *w, int x, int y) { return At(XyX_Window(w), x, y); }
+  // The field's picture drawn into an image of its own, read as RGBA bytes.
+  struct Picture {
+    int Width = 0;
+    std::vector<uint8_t> Bytes;
+    std::array<int, 4> At(int x, int y) const
+    {
+      const uint8_t *p = &Bytes.at(((size_t)y * Width + x) * 4);
+      return {p[0], p[1], p[2], p[3]};
+    }
+  };
+  static Picture Draw(XyWidget *w)
+  {
+    YpImage *image = YpImage_New(w->Width, w->Height, YpPIXEL_RGBA, 4, YRESTYPE_UINT8, 1);
+    image->Header.RefCnt++;
+    const YcRGBAiColor marker = {0x1100, 0x2200, 0x3300, 0x4400};
+    YpImage_FillRectangleRGBAi(image, 0, 0, w->Width, w->Height, marker);
+    EXPECT_EQ(_XyTextField_Draw(w, image), image);
+    Picture picture;
+    picture.Width = (int)w->Width;
+    const YpPixelBuffer *b = image->PixelBuffers[0];
+    for (uint32_t y = 0; y < w->Height; y++)
+      picture.Bytes.insert(picture.Bytes.end(), b->Data + y * b->BytesPerRow,
+                           b->Data + y * b->BytesPerRow + w->Width * 4);
+    _Y_Delete(&image->Header);
+    return picture;
+  }
+  // Within two steps of 8 bits per channel (alpha too when asked).
+  static void Near8(const std::array<int, 4> &pixel, const YcRGBAiColor &c, const char *what,
+                    bool alpha = false)
+  {
+    const int expected[4] = {c.R >> 8, c.G >> 8, c.B >> 8, c.A >> 8};
+    for (int i = 0; i < (alpha ? 4 : 3); i++)
+      EXPECT_NEAR(pixel[i], expected[i], 2) << what << " channel " << i;
+  }
+  static YcRGBAiColor Mix(const YcRGBAiColor &a, const YcRGBAiColor &b, float f)
+  {
+    auto m = [f](int32_t x, int32_t y) { return (int32_t)((float)x + (float)(y - x) * f); };
+    return {m(a.R, b.R), m(a.G, b.G), m(a.B, b.B), m(a.A, b.A)};
+  }
+  static XyPrimitivePart *P(XyWidget *w) { return &((XyTextFieldWidget *)w)->Primitive; }
   // Within one step of 8 bits per channel.
   static void Near(uint32_t pixel, uint32_t expected, const char *what)
   {
@@ -205,7 +247,6 @@ TEST_F(GuiTextField, SelectionsBothWays)
   Xy_SetValuesVa(w, XyN(ObfuscationCharacter), (uint64_t)0, nullptr);
 
   // CLIPBOARD from xclip replaces the selection, once, the cursor after it.
-  const Atom clipboard = xy->Atoms[XYATOM_CLIPBOARD];
   XyTextField_SetString(w, "0123", 0);
   XyTextField_SetSelection(w, 1, 3);
   {
@@ -357,6 +398,110 @@ TEST_F(GuiTextField, ActivateModifiersAndDialogActions)
   Type(XK_e, {XK_Control_L});
   EXPECT_EQ(Text(w), "");
   XyTranslations_Free(table);
+}
+
+// The corners of the frame are quarter rings drawn from the ring colours
+// by distance from the corner's centre.
+TEST_F(GuiTextField, CornerBandsSmoothTheFocusRing)
+{
+  XyWidget *w = Field("ab");
+  Click(w, 0);
+  ASSERT_TRUE(Xy_HasFocus(w));
+  const int HT = P(w)->HighlightThickness, ST = P(w)->Base.Head.ShadowThickness,
+            GW = P(w)->GapWidth, r = (int)((float)w->Height * 0.1f);
+  ASSERT_GT(r, 0);
+  const int R = ST + r + HT + GW, innermost = ST + r + GW + 1;
+  const YcRGBAiColor inherited = *Xy_InheritBackgroundColor(box);
+  auto ring = [&](int radius) {
+    return Mix(Xy_TextFieldFocusRGBAiColor, inherited, (float)(radius - innermost + 1) / HT);
+  };
+  const Picture picture = Draw(w);
+  const int x0 = P(w)->MarginLeft + P(w)->MarginSizeX, y0 = P(w)->MarginTop + P(w)->MarginSizeY;
+  int checked = 0;
+  for (int k = 1; k <= R; k++) {
+    // The pixel k - 1 up and left of the top-left centre, at distance k x sqrt 2.
+    const float d = (float)k * std::sqrt(2.0f);
+    const int band = (int)d;
+    if (band < innermost || band + 1 > R)
+      continue;
+    const YcRGBAiColor expected = Mix(ring(band), ring(band + 1), d - (float)band);
+    Near8(picture.At(x0 + R - k, y0 + R - k), expected, "corner");
+    checked++;
+  }
+  EXPECT_GT(checked, 0);
+}
+
+TEST_F(GuiTextField, BlendingClearsTransparentAndCompositesTheWell)
+{
+  XyWidget *w = Field("ab");
+  const YcRGBAiColor inherited = *Xy_InheritBackgroundColor(box);
+  const YcRGBAiColor background = Xy_TextFieldBackgroundRGBAiColor;
+  const struct {
+    int X, Y;
+  } frame = {P(w)->MarginLeft + P(w)->MarginSizeX, P(w)->MarginTop + P(w)->MarginSizeY};
+  const int inset = P(w)->HighlightThickness + P(w)->Base.Head.ShadowThickness + P(w)->GapWidth;
+  const int wellX = frame.X + inset, wellY = frame.Y + inset;
+  const int gapX = wellX - 1, middleY = (int)w->Height / 2;
+
+  Picture picture = Draw(w);
+  Near8(picture.At(0, 0), {inherited.R, inherited.G, inherited.B, 65535}, "cleared", true);
+  EXPECT_EQ(w->BlendFunction, 2);
+  // The well's corners rounded off with radius 2.5: its corner pixel shows
+  // the frame under the well, the pixels beside the rounding the well.
+  EXPECT_GT(std::abs(picture.At(wellX, wellY)[0] - (background.R >> 8)), 16) << "rounded off";
+  Near8(picture.At(wellX + 3, wellY), background, "well");
+  Near8(picture.At(wellX, wellY + 3), background, "well");
+
+  // Blending with a window: transparent clear.
+  w->BlendLayersMax = 1;
+  picture = Draw(w);
+  EXPECT_EQ(picture.At(0, 0), (std::array<int, 4>{0, 0, 0, 0}));
+  EXPECT_EQ(w->BlendFunction, 2);
+  Near8(picture.At(wellX + 3, wellY), {background.R, background.G, background.B, 65535},
+        "well over transparent", true);
+
+  // Blending without a window: the blend flag. Opaque black is the clear
+  // and the transparent gap, the well is laid in with alpha inverted.
+  XyXWindowRecord *record = w->WindowRecord;
+  w->WindowRecord = nullptr;
+  picture = Draw(w);
+  w->WindowRecord = record;
+  w->BlendLayersMax = 0;
+  EXPECT_EQ(w->BlendFunction, 3);
+  EXPECT_EQ(picture.At(0, 0), (std::array<int, 4>{0, 0, 0, 255}));
+  EXPECT_EQ(picture.At(gapX, middleY), (std::array<int, 4>{0, 0, 0, 255}));
+  Near8(picture.At(wellX + 3, wellY), {background.R, background.G, background.B, 0},
+        "well, alpha inverted", true);
+}
+
+TEST_F(GuiTextField, FlatWellAndLowFields)
+{
+  // Without the well gradient the well is one rounded fill.
+  XyWidget *w = Field("ab", {{XyN(BackgroundGradient), 0}});
+  const int inset = P(w)->HighlightThickness + P(w)->Base.Head.ShadowThickness + P(w)->GapWidth;
+  const int wellX = P(w)->MarginLeft + P(w)->MarginSizeX + inset;
+  Near8(Draw(w).At(wellX + 3, (int)w->Height - inset - 1), Xy_TextFieldBackgroundRGBAiColor,
+        "flat well");
+
+  // Under 10 pixels high: nothing cleared, no corner bands.
+  const uint32_t height = w->Height;
+  w->Height = 9;
+  const Picture low = Draw(w);
+  w->Height = height;
+  EXPECT_EQ(low.At(0, 0), (std::array<int, 4>{0x11, 0x22, 0x33, 0x44}));
+}
+
+// A hidden text shows the obfuscation character for every letter.
+TEST_F(GuiTextField, ObfuscationCharacterIsDrawnForEveryLetter)
+{
+  XyWidget *w = Field("abc", {{XyN(ObfuscationCharacter), (uint64_t)'*'}});
+  const Picture hidden = Draw(w);
+  Xy_SetValuesVa(w, XyN(ObfuscationCharacter), (uint64_t)0, nullptr);
+  const Picture plain = Draw(w);
+  XyTextField_SetString(w, "***", 0);
+  const Picture stars = Draw(w);
+  EXPECT_EQ(hidden.Bytes, stars.Bytes);
+  EXPECT_NE(hidden.Bytes, plain.Bytes);
 }
 
 } // namespace guitextfield_test

@@ -3,6 +3,9 @@
 // pasted values handed to the receiver, and the dialogs' text actions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -179,6 +182,10 @@ TEST_F(TextField, PositionsStayInsideTheText)
   XyTextField_Replace(w, 6, 50, "");
   EXPECT_EQ(Text(w), "[abcde");
   EXPECT_EQ(T(w)->CursorPosition, 6);
+  // A reversed range is an insertion at its first position.
+  XyTextField_Replace(w, 3, 1, "x");
+  EXPECT_EQ(Text(w), "[abxcde");
+  EXPECT_EQ(T(w)->CursorPosition, 4);
 }
 
 TEST_F(TextField, VerifyCallsCarryTheTextBlock)
@@ -257,6 +264,7 @@ TEST_F(TextField, PastedValues)
     {"past the end", 7, 1, _STRING, "X", "abcdef", 0, 2, 4},
     {"clipboard replaces", 0, _CLIPBOARD, _STRING, "XYZ", "abXYZef", 5, 0, 0},
     {"a 0 byte ends it", 0, 1, _STRING, std::string("Q\0R", 3), "Qabcdef", 1, 3, 5},
+    {"a decoded 0 ends it", 0, 1, _UTF8, "Q\xC0\x80R", "Qabcdef", 1, 3, 5},
     {"UTF-8 decoded", 6, 1, _UTF8, "\xE2\x82\xAC\xC3\xA9", "abcdef.\xE9", 8, 2, 4},
     {"other types dropped", 0, 1, 4, "X", "abcdef", 0, 2, 4},
   };
@@ -403,6 +411,50 @@ TEST_F(TextField, TranslationTableText)
   for (const char *line : lines)
     expected += std::string(line) + "\n";
   EXPECT_EQ(std::string(_XyTextField_Translations), expected);
+}
+
+// The text part's fields lie in their documented order; the undo depth
+// as given comes last, after every named field.
+TEST(TextPart, FieldsInTheirOrder)
+{
+  const size_t offsets[] = {
+    offsetof(XyTextPart, Foreground), offsetof(XyTextPart, TextSelection),
+    offsetof(XyTextPart, Cursor), offsetof(XyTextPart, Rows), offsetof(XyTextPart, Columns),
+    offsetof(XyTextPart, VisibleRows), offsetof(XyTextPart, VisibleColumns),
+    offsetof(XyTextPart, NumOfTextColors), offsetof(XyTextPart, TextAreaWidth),
+    offsetof(XyTextPart, TextAreaHeight), offsetof(XyTextPart, TextMarginSizeX),
+    offsetof(XyTextPart, TextMarginSizeY), offsetof(XyTextPart, TextAreaX),
+    offsetof(XyTextPart, TextAreaY), offsetof(XyTextPart, FontList),
+    offsetof(XyTextPart, FontListOwned), offsetof(XyTextPart, ShadowType),
+    offsetof(XyTextPart, CursorType), offsetof(XyTextPart, StringOffset),
+    offsetof(XyTextPart, StringWidth), offsetof(XyTextPart, StringHeight),
+    offsetof(XyTextPart, ScrollX), offsetof(XyTextPart, ScrollY),
+    offsetof(XyTextPart, TopCharacter), offsetof(XyTextPart, CursorPosition),
+    offsetof(XyTextPart, CursorColumn), offsetof(XyTextPart, CursorLine),
+    offsetof(XyTextPart, CursorX), offsetof(XyTextPart, CursorY),
+    offsetof(XyTextPart, BlinkRate), offsetof(XyTextPart, CursorMovedCallback),
+    offsetof(XyTextPart, ValueChangedCallback), offsetof(XyTextPart, ModifyVerifyCallback),
+    offsetof(XyTextPart, MotionVerifyCallback), offsetof(XyTextPart, ActivateCallback),
+    offsetof(XyTextPart, Editable), offsetof(XyTextPart, ActivateOnLeave),
+    offsetof(XyTextPart, UseWString), offsetof(XyTextPart, EditCompoundString),
+    offsetof(XyTextPart, CursorPositionVisible), offsetof(XyTextPart, StringOptions),
+    offsetof(XyTextPart, Undo), offsetof(XyTextPart, BlinkPhase), offsetof(XyTextPart, DragX),
+    offsetof(XyTextPart, DragY), offsetof(XyTextPart, CursorRectX),
+    offsetof(XyTextPart, CursorRectY), offsetof(XyTextPart, CursorRectWidth),
+    offsetof(XyTextPart, CursorRectHeight), offsetof(XyTextPart, BlinkTimer),
+    offsetof(XyTextPart, ScrollTimer), offsetof(XyTextPart, StringLength),
+    offsetof(XyTextPart, SelectionStart), offsetof(XyTextPart, SelectionEnd),
+    offsetof(XyTextPart, DragAnchor), offsetof(XyTextPart, String8),
+    offsetof(XyTextPart, StringW), offsetof(XyTextPart, CompoundString),
+    offsetof(XyTextPart, String), offsetof(XyTextPart, DoubleClickTimer),
+    offsetof(XyTextPart, Clipboard), offsetof(XyTextPart, ClipboardKind),
+    offsetof(XyTextPart, ObfuscationCharacter), offsetof(XyTextPart, DragExtend),
+    offsetof(XyTextPart, CursorImage), offsetof(XyTextPart, SaveUnder),
+    offsetof(XyTextPart, SaveUnderXImage), offsetof(XyTextPart, TextGC),
+    offsetof(XyTextPart, CursorGC), offsetof(XyTextPart, UndoStepsMax),
+  };
+  EXPECT_EQ(std::adjacent_find(std::begin(offsets), std::end(offsets), std::greater_equal<>()),
+            std::end(offsets));
 }
 
 } // namespace textfield_test

@@ -1,5 +1,6 @@
 // The actions dialogs and panels bind on their text fields: clear the
 // value, insert a tab at the cursor, and report activation.
+#include "TextCommon.h"
 #include "xy/TextField.h"
 #include "../Private.h"
 
@@ -31,8 +32,7 @@ void XyA_TextActivate(XyWidget *w, XyEvent *event, char **, uint32_t *)
 {
   if (!w || !XyIsSubclass(w, XyTextField_class))
     return;
-  XyTextActivateCallData data = {XYCR_TEXT_ACTIVATE, event, 0};
-  XyCallCallbackList(w, ((XyTextFieldWidget *)w)->Text.ActivateCallback, &data);
+  _XyText_Activate(w, event, XYCR_TEXT_ACTIVATE, 0);
 }
 
 void XyDialogs_AddTextActions(XyApp *app)

@@ -5,6 +5,7 @@
 
 #include <stdio.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -83,26 +84,13 @@ template <typename T> T *_Dup(const T *text, int64_t n)
   return copy;
 }
 
-// Bytes taken as the code points 0 to 255.
-std::vector<int32_t> _Widened(const char *text, int64_t n)
-{
-  std::vector<int32_t> wide((size_t)n);
-  for (int64_t i = 0; i < n; i++)
-    wide[(size_t)i] = (unsigned char)text[i];
-  return wide;
-}
-
 // The held 8-bit text moves into the wide buffer before any wide edit.
 void _Widen(XyTextPart *t)
 {
   if (!t->String8)
     return;
-  if (!t->StringW) {
-    std::vector<int32_t> wide = _Widened(t->String8, t->StringLength);
-    t->StringW = _Dup(wide.data(), (int64_t)wide.size());
-    if (!t->StringW)
-      return;
-  }
+  if (!t->StringW && !(t->StringW = _XyText_Widen(t->String8, t->StringLength)))
+    return;
   free(t->String8);
   t->String8 = nullptr;
 }
@@ -208,10 +196,11 @@ void _Edit(XyWidget *w, int64_t at, int64_t removed, const char *text8, const in
   XyTextPart *t = _XyText_Part(w);
   if (_WidePath(w, textW)) {
     _Widen(t);
-    std::vector<int32_t> widened;
+    std::unique_ptr<int32_t, decltype(&free)> widened(nullptr, free);
     if (!textW && text8) {
-      widened = _Widened(text8, n);
-      textW = widened.data();
+      widened.reset(_XyText_Widen(text8, n));
+      if (!(textW = widened.get()))
+        return;
     }
     XyEditTextOperator *op = _Record(w, ops, at, removed, true);
     if (op && n > 0) {
@@ -253,6 +242,20 @@ void _ReceiveTrace(const char *what, long long a, long long b)
 } // namespace
 
 const YOperatorClass OperatorEditText = _Class("Edit text");
+
+int32_t *_XyText_Widen(const char *text, int64_t n)
+{
+  if (!text)
+    return nullptr;
+  n = _Count(text, n);
+  auto *wide = (int32_t *)malloc((size_t)(n + 1) * sizeof(int32_t));
+  if (!wide)
+    return nullptr;
+  for (int64_t i = 0; i < n; i++)
+    wide[i] = (unsigned char)text[i];
+  wide[n] = 0;
+  return wide;
+}
 
 void _XyText_SetHooks(XyWidgetClassRec *cls, const XyTextHooks *hooks)
 {
@@ -693,7 +696,8 @@ void _ReceiveFirst(XyWidget *w, void *closure, unsigned long *selection, unsigne
 
 void _XyText_RequestPaste(XyWidget *w, int32_t selection, int64_t position, uint64_t timeMs)
 {
-  if (position < 0)
+  // Without a connection no answer comes back to free the request.
+  if (position < 0 || !w->Display || !w->Display->XDisplay)
     return;
   if (_XyText_Part(w)->UseWString)
     Xy_GetSelectionValue(w, selection, XySelectionTargetUTF8_STRING, _ReceiveFirst,
@@ -735,8 +739,9 @@ void _XyText_Receive(XyWidget *w, void *closure, unsigned long *selection, unsig
   int64_t n = size;
   if (*type == utf8) {
     decoded.resize((size_t)size + 1);
-    n = std::max<int64_t>(0, YStr_UTF8toWChar(bytes, size, decoded.data(), size + 1));
-    n = std::min<int64_t>(n, size);
+    n = std::clamp<int64_t>(YStr_UTF8toWChar(bytes, size, decoded.data(), size + 1), 0, size);
+    // An overlong form of 0 ends the text as a 0 byte does.
+    n = std::find(decoded.begin(), decoded.begin() + n, 0) - decoded.begin();
   }
   const int32_t *wide = *type == utf8 ? decoded.data() : nullptr;
   const char *narrow = wide ? nullptr : bytes;

@@ -35,6 +35,10 @@ struct XyTextHooks {
   bool AlwaysWide;
 };
 
+// A new zero-terminated wide copy of n bytes (-1: up to the 0 byte),
+// each byte taken as the code point 0 to 255; null for null text.
+int32_t *_XyText_Widen(const char *text, int64_t n);
+
 void _XyText_SetHooks(XyWidgetClassRec *cls, const XyTextHooks *hooks);
 const XyTextHooks *_XyText_HooksOf(XyWidget *w);
 

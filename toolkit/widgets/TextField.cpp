@@ -33,17 +33,10 @@ int32_t _Frame(XyWidget *w)
   return (int32_t)(p->Base.Head.ShadowThickness + p->HighlightThickness + p->GapWidth);
 }
 
-// The font's scale: X fonts drawn reduced measure in their own size.
-int32_t _Scaled(XyFontSize *font, int32_t x)
-{
-  return font && font->AAFactor > 1 ? (int32_t)((float)x / font->AAFactor) : x;
-}
-
 int32_t _Advance69(XyWidget *w)
 {
   const int32_t e[] = {69, 0};
-  XyFontSize *font = _XyTextField_Font(w);
-  return _Scaled(font, XyString_WCharPosToPixelX(font, e, 1));
+  return _XyTextField_TextPixelX(w, e, 1);
 }
 
 // The boundary nearest to the pixel x of the text.
@@ -169,20 +162,6 @@ int32_t *_WideCopy(const int32_t *text)
   return text ? YStrDupW(text) : nullptr;
 }
 
-// 8-bit text widened byte by byte; null stays null.
-int32_t *_Widen8(const char *text)
-{
-  if (!text)
-    return nullptr;
-  const size_t n = strlen(text);
-  auto *wide = (int32_t *)malloc((n + 1) * sizeof(int32_t));
-  for (size_t i = 0; wide && i < n; i++)
-    wide[i] = (unsigned char)text[i];
-  if (wide)
-    wide[n] = 0;
-  return wide;
-}
-
 // The field's text becomes the buffer (taken over): cursor, selection and
 // scroll start again at 0.
 void _TakeText(XyWidget *w, int32_t *text)
@@ -249,7 +228,7 @@ void _Init(XyWidget *, XyWidget *w, XyArg *args, uint32_t count)
   if (w->WindowRecord)
     w->WindowRecord->Flags &= (uint8_t)~XYXWINDOW_CLEAR;
   // The creation pointers are not kept: the field holds its own wide copy.
-  int32_t *text = t->StringW ? _WideCopy(t->StringW) : _Widen8(t->String8);
+  int32_t *text = t->StringW ? _WideCopy(t->StringW) : _XyText_Widen(t->String8, -1);
   t->StringW = nullptr;
   t->String8 = nullptr;
   t->TextAreaWidth = t->TextAreaHeight = 0;
@@ -290,7 +269,7 @@ uint16_t _SetValues(XyWidget *oldW, XyWidget *, XyWidget *w, XyArg *, uint32_t)
   }
   // New text: the wide one copied, an 8-bit one widened byte by byte.
   if (before->StringW != t->StringW || t->String8) {
-    int32_t *text = before->StringW != t->StringW ? _WideCopy(t->StringW) : _Widen8(t->String8);
+    int32_t *text = before->StringW != t->StringW ? _WideCopy(t->StringW) : _XyText_Widen(t->String8, -1);
     t->StringW = before->StringW;
     t->String8 = nullptr;
     _XyText_ClearSelection(w);
@@ -842,8 +821,17 @@ int32_t _XyTextField_PixelX(XyWidget *w, int64_t n)
   XyTextPart *t = _T(w);
   if (n <= 0 || !t->StringW)
     return 0;
+  return _XyTextField_TextPixelX(w, t->StringW, std::min(n, t->StringLength));
+}
+
+int32_t _XyTextField_TextPixelX(XyWidget *w, const int32_t *text, int64_t n)
+{
+  if (n <= 0 || !text)
+    return 0;
+  // A scaled font's advances are in its own pixels.
   XyFontSize *font = _XyTextField_Font(w);
-  return _Scaled(font, XyString_WCharPosToPixelX(font, t->StringW, std::min(n, t->StringLength)));
+  const int32_t x = XyString_WCharPosToPixelX(font, text, n);
+  return font && font->AAFactor > 1 ? (int32_t)((float)x / font->AAFactor) : x;
 }
 
 char *XyTextField_GetString(XyWidget *w)
@@ -867,7 +855,7 @@ int32_t *XyTextField_GetStringW(XyWidget *w)
 void XyTextField_SetString(XyWidget *w, const char *text, int notify)
 {
   if (_Field(w))
-    _SetText(w, _Widen8(text), notify);
+    _SetText(w, _XyText_Widen(text, -1), notify);
 }
 
 void XyTextField_SetStringUTF8(XyWidget *w, const char *utf8, int notify)
@@ -898,7 +886,8 @@ void XyTextField_Replace(XyWidget *w, int64_t from, int64_t to, const char *text
   XyTextPart *t = _Field(w);
   if (!t || !t->Editable)
     return;
-  const int64_t start = std::clamp<int64_t>(std::min(from, to), 0, t->StringLength);
+  // An empty or reversed range is an insertion at `from`.
+  const int64_t start = std::clamp<int64_t>(from, 0, t->StringLength);
   printf("%s() %s:%d  %lld %lld\n", "XyTextField_Replace", "TextField", __LINE__,
          (long long)from, (long long)to);
   fflush(stdout);

@@ -3,10 +3,12 @@
 // pixels under it kept so that blinking never redraws the field.
 #include <stdio.h>
 
+#include <optional>
 #include <vector>
 
 #include "ycore/Log.h"
 #include "yimage/Arithmetic.h"
+#include "yimage/Compositing.h"
 #include "yimage/Draw.h"
 #include "TextFieldPrivate.h"
 #include "../Private.h"
@@ -70,73 +72,182 @@ struct _Rect {
   _Rect Inset(int32_t d) const { return {X + d, Y + d, W - 2 * d, H - 2 * d}; }
 };
 
-void _Ring(YpImage *image, const _Rect &r, int32_t radius, const YcRGBAiColor &color)
+// How the picture is laid down: with the blend flag the picture carries
+// inverted alpha and is composited by premultiplied-inverted blending, so
+// its "nothing here" is opaque black; otherwise it is transparent.
+struct _Blend {
+  bool Blending; // the toolkit blends the field's background
+  bool Flag;     // blending without a window of its own
+  YcRGBAiColor Clear() const { return {0, 0, 0, Flag ? 65535 : 0}; }
+  uint16_t Function() const { return Flag ? YpBLEND_OVER_PREMULTIPLIED_INVERTED
+                                          : YpBLEND_OVER_PREMULTIPLIED; }
+  // A fill colour as the picture stores it.
+  YcRGBAiColor Fill(YcRGBAiColor c) const
+  {
+    if (Flag)
+      c.A = 65535 - std::clamp(c.A, 0, 65535);
+    return c;
+  }
+};
+
+// Per corner, one band per ring radius plus the one beyond the frame, so
+// that the corners are drawn as smooth quarter rings after the rings.
+struct _CornerBands {
+  int32_t R = 0; // the frame's corner radius
+  std::vector<YpCornerBand> Bands;
+
+  _CornerBands(int32_t radius, const YcRGBAiColor &fill) : R(radius)
+  {
+    Bands.resize(4 * (size_t)(R + 1));
+    for (int32_t j = 0; j <= R; j++)
+      Set(j + 1, fill);
+  }
+  YpCornerBand *Corner(int i) { return Bands.data() + (size_t)i * (R + 1); }
+  // The entry of a ring of that radius in all four corners.
+  void Set(int32_t radius, const YcRGBAiColor &color)
+  {
+    if (radius < 1 || radius > R + 1)
+      return;
+    const _F f(color);
+    for (int i = 0; i < 4; i++) {
+      YpCornerBand &b = Corner(i)[radius - 1];
+      memcpy(b.Colors[0], f.V, sizeof f.V);
+      b.Count = 1;
+    }
+  }
+};
+
+// A one-pixel ring; with bands its corners are left to them.
+void _Ring(YpImage *image, const _Rect &r, int32_t radius, const YcRGBAiColor &color,
+           _CornerBands *bands)
 {
   if (r.W <= 0 || r.H <= 0)
     return;
   const auto rad = (int16_t)std::max(0, std::min({radius, r.W / 2, r.H / 2}));
-  YpImage_DrawRectangleRoundedRGBAf32(image, r.X, r.Y, r.W, r.H, rad, rad, rad, rad, 1,
+  YpImage_DrawRectangleRoundedRGBAf32(image, r.X, r.Y, r.W, r.H, rad, rad, rad, rad, !bands,
                                       _F(color).V, 0, 0);
+  if (bands)
+    bands->Set(rad, color);
 }
 
-// Focus ring, shadow and gap around the well; the well's rectangle.
-_Rect _DrawFrame(XyWidget *w, YpImage *image, const _Colors &k, int32_t r, bool focus)
+_Rect _FrameRect(XyWidget *w)
+{
+  XyPrimitivePart *p = _XyTextField_Primitive(w);
+  return {p->MarginLeft + p->MarginSizeX, p->MarginTop + p->MarginSizeY,
+          (int32_t)w->Width - 2 * p->MarginSizeX - p->MarginLeft - p->MarginRight,
+          (int32_t)w->Height - 2 * p->MarginSizeY - p->MarginTop - p->MarginBottom};
+}
+
+// Focus ring, shadow and gap around the well, their corners smoothed from
+// the bands when r is above 0; the well's rectangle.
+_Rect _DrawFrame(XyWidget *w, YpImage *image, const _Colors &k, int32_t r, bool focus,
+                 const _Blend &blend)
 {
   XyPrimitivePart *p = _XyTextField_Primitive(w);
   XyTextPart *t = _XyText_Part(w);
   const auto HT = (int32_t)p->HighlightThickness, ST = (int32_t)p->Base.Head.ShadowThickness,
              GW = (int32_t)p->GapWidth;
-  const _Rect frame = {p->MarginLeft + p->MarginSizeX, p->MarginTop + p->MarginSizeY,
-                       (int32_t)w->Width - 2 * p->MarginSizeX - p->MarginLeft - p->MarginRight,
-                       (int32_t)w->Height - 2 * p->MarginSizeY - p->MarginTop - p->MarginBottom};
+  const _Rect frame = _FrameRect(w);
   const _Rect shadow = frame.Inset(HT), gap = shadow.Inset(ST), well = gap.Inset(GW);
+  const YcRGBAiColor outside = blend.Blending ? blend.Clear() : k.Inherited;
+  std::optional<_CornerBands> bands;
+  if (r > 0)
+    bands.emplace(ST + r + HT + GW, outside);
+  _CornerBands *b = bands ? &*bands : nullptr;
+  // On an opaque picture the rings are opaque: the corners blend their
+  // band colours over what lies there, the edges store them.
+  auto ring = [&](const _Rect &rect, int32_t radius, YcRGBAiColor c) {
+    if (!blend.Blending)
+      c.A = 65535;
+    _Ring(image, rect, radius, c, b);
+  };
   if (HT > 0 && ST + r + GW > 0 && focus)
     for (int32_t i = 0; i < HT; i++) {
       const float f = (float)(i + 1) / (float)HT;
-      _Ring(image, shadow.Inset(-(i + 1)), ST + r + GW + 1 + i, _Mix(k.Highlight, k.Inherited, f));
+      YcRGBAiColor c = _Mix(k.Highlight, k.Inherited, f);
+      if (blend.Blending)
+        c = blend.Fill({k.Highlight.R, k.Highlight.G, k.Highlight.B, (int32_t)(65535 * (1 - f))});
+      ring(shadow.Inset(-(i + 1)), ST + r + GW + 1 + i, c);
     }
   if (ST > 0) {
     if (focus) {
       YcRGBAiColor c = k.Highlight;
       for (int32_t i = 0; i < ST; i++) {
         c = _Gain(c, 0.95f);
-        _Ring(image, shadow.Inset(i), r > 0 ? std::max(0, ST + r + GW - i) : 0, c);
+        ring(shadow.Inset(i), r > 0 ? std::max(0, ST + r + GW - i) : 0, c);
       }
     } else {
+      // The shadow's base: on a window the opaque background (mid-grey for
+      // black), else the field's own background or nothing.
       YcRGBAiColor base = k.Background;
-      base.A = 65535;
-      if (!base.R && !base.G && !base.B)
-        base = {32768, 32768, 32768, 65535};
+      if (w->WindowRecord) {
+        base.A = 65535;
+        if (!base.R && !base.G && !base.B)
+          base = {32768, 32768, 32768, 65535};
+      } else if (!w->BackgroundColor.Set) {
+        base = Xy_TransparentRGBAiColor;
+      }
       const bool parentGradient = w->Parent && w->Parent->BackgroundGradient;
-      XyImage_DrawShadows(image, shadow.X, shadow.Y, shadow.W, shadow.H, 0, nullptr, 0, nullptr, 0,
-                          nullptr, 0, nullptr, 0, nullptr, 0, ST, (uint16_t)t->ShadowType,
-                          parentGradient ? 2 : 0, &base, &k.Inherited, 2, 8, 4, 0);
+      const auto radius = (int16_t)(r > 0 ? ST + r + GW : 0);
+      YpCornerBand *none = nullptr;
+      XyImage_DrawShadows(image, shadow.X, shadow.Y, shadow.W, shadow.H, 0, nullptr, radius,
+                          b ? b->Corner(0) : none, radius, b ? b->Corner(1) : none, radius,
+                          b ? b->Corner(2) : none, radius, b ? b->Corner(3) : none, 0, ST,
+                          (uint16_t)t->ShadowType, parentGradient ? 2 : 0, &base, &k.Inherited,
+                          blend.Function(), 8, 4, 0);
     }
   }
-  const YcRGBAiColor gapColor = focus ? _Mix(k.Gap, k.Highlight, 0.8f) : k.Gap;
+  const YcRGBAiColor gapColor = blend.Flag ? blend.Clear()
+                                : focus    ? _Mix(k.Gap, k.Highlight, 0.8f)
+                                           : k.Gap;
   for (int32_t i = 0; i < GW; i++)
-    _Ring(image, gap.Inset(i), r > 0 ? std::max(0, r + GW - i) : 0, gapColor);
+    ring(gap.Inset(i), r > 0 ? std::max(0, r + GW - i) : 0, gapColor);
+  if (b) {
+    // Inside the gap the well shows, composited later.
+    for (int32_t j = 1; j <= r; j++)
+      b->Set(j, blend.Clear());
+    YpImage_RectangleDrawCornerBands(image, frame.X, frame.Y, frame.W, frame.H, b->R,
+                                     b->Corner(0), b->R, b->Corner(1), b->R, b->Corner(2), b->R,
+                                     b->Corner(3), blend.Function(), blend.Flag ? 3 : 1, 4);
+  }
   return well;
 }
 
+// The well in an image of its own, its corners rounded off, composited
+// over the picture with the blend function.
 void _DrawWell(XyWidget *w, YpImage *image, const _Colors &k, const _Rect &well, int32_t r,
-               bool focus)
+               bool focus, const _Blend &blend)
 {
   if (well.W <= 0 || well.H <= 0)
     return;
+  YpImage *inside = YpImage_New(well.W, well.H, YpPIXEL_RGBA, 4, YRESTYPE_UINT8, 1);
+  if (!inside)
+    return;
+  inside->Header.RefCnt++;
+  const YcRGBAiColor none = {0, 0, 0, 0};
+  YpImage_FillRectangleRGBAi(inside, 0, 0, well.W, well.H, none);
+  YcRGBAiColor fill;
   if (w->BackgroundGradient) {
     const int32_t upper = well.H * 2 / 3;
-    YpImage_FillRectangleRGBAi(image, well.X, well.Y, well.W, upper, k.Well);
-    const YcRGBAiColor end = _Editable(w) ? k.Light : _Gain(k.GreyLight, 1.25f);
-    YpImage_FillGradientRectangleRGBAf(image, YpGRADIENT_Y, well.X, well.Y + upper, well.W,
-                                       well.H - upper, _F(k.Well).V, _F(end).V);
+    fill = blend.Fill(k.Well);
+    YpImage_FillRectangleRGBAi(inside, 0, 0, well.W, upper, fill);
+    const YcRGBAiColor end = blend.Fill(_Editable(w) ? k.Light : _Gain(k.GreyLight, 1.25f));
+    YpImage_FillGradientRectangleRGBAf(inside, YpGRADIENT_Y, 0, upper, well.W, well.H - upper,
+                                       _F(fill).V, _F(end).V);
   } else {
-    const YcRGBAiColor fill = !_Editable(w) ? k.GreyLight
-                              : focus       ? _Mix(k.Well, k.Highlight, 0.25f)
-                                            : k.Well;
-    YpImage_FillRectangleRoundedRGBAf(image, well.X, well.Y, well.W, well.H, 0, (float)r,
-                                      (float)r, (float)r, (float)r, _F(fill).V, nullptr, 0, 1);
+    fill = blend.Fill(!_Editable(w) ? k.GreyLight
+                      : focus       ? _Mix(k.Well, k.Highlight, 0.25f)
+                                    : k.Well);
+    YpImage_FillRectangleRoundedRGBAf(inside, 0, 0, well.W, well.H, 0, (float)r, (float)r,
+                                      (float)r, (float)r, _F(fill).V, _F(none).V, 0, 1);
   }
+  YpImage_RoundOffCorners(inside, 0, 0, well.W, well.H, _F(fill).V, 2.5f, 2.5f, 2.5f, 2.5f,
+                          _F(none).V, YpCORNER_PAINT_OUTSIDE, blend.Flag ? -1 : 1,
+                          YpCORNER_ALPHA_INSIDE, 1);
+  // Under the blend flag alpha is what shows through: the well's own.
+  YpImage_Composite(inside, image, image, 0, 0, well.X, well.Y, well.W, well.H,
+                    w->BlendFunction, blend.Flag ? YpALPHA_SRC : YpALPHA_UNION);
+  _Y_Delete(&inside->Header);
 }
 
 // Characters [first, first + count) as drawn: the obfuscation character
@@ -153,9 +264,7 @@ std::vector<int32_t> _Shown(XyTextPart *t, int64_t first, int64_t count)
 // px over the text as shown.
 int32_t _ShownX(XyWidget *w, const std::vector<int32_t> &all, int64_t n)
 {
-  XyFontSize *font = _XyTextField_Font(w);
-  int32_t x = n > 0 ? XyString_WCharPosToPixelX(font, all.data(), n) : 0;
-  return font && font->AAFactor > 1 ? (int32_t)((float)x / font->AAFactor) : x;
+  return _XyTextField_TextPixelX(w, all.data(), n);
 }
 
 void _DrawText(XyWidget *w, YpImage *image, const _Colors &k)
@@ -360,7 +469,6 @@ void _Warn(XyWidget *w, const char *what)
 
 YpImage *_XyTextField_Draw(XyWidget *w, YpImage *given)
 {
-  XyTextPart *t = _XyText_Part(w);
   if (!_XyTextField_Font(w)) {
     _Warn(w, "LFontListEntry is NULL");
     return given;
@@ -388,25 +496,30 @@ YpImage *_XyTextField_Draw(XyWidget *w, YpImage *given)
   const _Colors k = _PictureColors(w);
   const auto r = (int32_t)((float)w->Height * 0.1f);
   const bool focus = Xy_HasFocus(w) && w->FocusState == 1;
+  _Blend blend;
+  blend.Blending = Xy_HaveBackgroundBlending(w);
+  blend.Flag = blend.Blending && !record;
   if (r > 0)
-    YpImage_FillRectangleRGBAi(image, 0, 0, w->Width, w->Height, k.Inherited);
-  w->BlendFunction = 2;
-  const _Rect well = _DrawFrame(w, image, k, r, focus);
-  if (k.Inherited.A < 65535) {
-    const uint16_t a = (uint16_t)std::max<int32_t>(k.Inherited.A, 16384);
+    YpImage_FillRectangleRGBAi(image, 0, 0, w->Width, w->Height,
+                               blend.Blending ? blend.Clear() : k.Inherited);
+  w->BlendFunction = blend.Function();
+  const _Rect well = _DrawFrame(w, image, k, r, focus, blend);
+  if (!blend.Flag && k.Inherited.A < 65535) {
+    const auto a = (int32_t)std::max<int32_t>(k.Inherited.A, 16384);
     const YcRGBAiColor gain = {a, a, a, a};
     YpImage_GainRGBAi(image, &gain);
   }
-  _DrawWell(w, image, k, well, r, focus);
+  _DrawWell(w, image, k, well, r, focus, blend);
   _DrawText(w, image, k);
   _DrawCursorIntoImage(w, image);
   w->RedrawCounter++;
   if (given)
     return given;
-  if (record && drawable && !XyGL_IsInGLShell(w))
+  if (XyGL_IsInGLShell(w))
+    _Warn(w, "IMPLEMENT ME");
+  else if (record && drawable && !blend.Blending)
     _XyX_WidgetDrawFromImage(w, image);
   _Y_Delete(&image->Header);
-  (void)t;
   return nullptr;
 }
 

@@ -19,6 +19,8 @@ XyFontSize *_XyTextField_Font(XyWidget *w);
 int32_t _XyTextField_LineHeight(XyWidget *w, int32_t *offset);
 // px(n): the pixel x of character boundary n.
 int32_t _XyTextField_PixelX(XyWidget *w, int64_t n);
+// The same over the first n characters of any wide text.
+int32_t _XyTextField_TextPixelX(XyWidget *w, const int32_t *text, int64_t n);
 
 // The draw procedure, the cursor drawn into a drawable (the window or the
 // cache pixmap), the cursor put on top of a blended field, the GCs set up
