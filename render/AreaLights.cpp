@@ -125,8 +125,8 @@ const Y3dShader *_Emitter(Y3dMaterial *m, const Y3dRTriangle &T, V3 at, const Li
   _Y3d_LightSampleTextures(m, g->Base.TextureMappers, g->textureSlots, &s);
   if (m->Textures_Count == 1 && s.Layers[0].U == Y3D_NO_TEXTURE_COORDINATE)
     return m->Shader;
-  return Y3dShader_ModulateWithTextures(m, m->Shader, scratch, &s.TextureColors[0][0], first,
-                                        count);
+  return Y3dShader_ModulateWithTextures(m, m->Shader, scratch,
+                                        _Y3dSurfaceSample_TextureColors(m, &s), first, count);
 }
 
 // Writes the sample of a light point: the emission of the range times the

@@ -10,6 +10,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -138,4 +139,15 @@ void _Y3d_LightSampleTextures(Y3dMaterial *material, YObject **mappers, const in
                                          ax.MainWeight, ay.MainWeight, ax.NeighbourWeight,
                                          ay.NeighbourWeight);
   }
+}
+
+const float *_Y3dSurfaceSample_TextureColors(const Y3dMaterial *material,
+                                             const Y3dSurfaceSample *sample)
+{
+  if (!material || material->Textures_Count <= Y3DSAMPLE_MAX_TEXTURES)
+    return &sample->TextureColors[0][0];
+  thread_local std::vector<float> all;
+  all.assign(4 * (size_t)material->Textures_Count, 0.0f);
+  memcpy(all.data(), sample->TextureColors, sizeof sample->TextureColors);
+  return all.data();
 }

@@ -12,7 +12,6 @@
 #include <string.h>
 
 #include <algorithm>
-#include <vector>
 
 namespace {
 
@@ -77,17 +76,8 @@ void _Prepare(Y3dRenderer *r, Y3dRayTracerThread *th, Y3dRay *ray, float t, floa
     s->Transparent[i] = S ? S->Transparent.Samples[first + i] : 0;
     s->Accumulated[0][i] = s->Accumulated[1][i] = 0;
   }
-  // The modulation reads a colour for every texture of the material: those
-  // beyond the sample's sixteen get transparent black, in a block the thread
-  // keeps for such materials.
   Y3dMaterial *m = h.Material;
-  const float *colors = &s->TextureColors[0][0];
-  if (m && m->Textures_Count > Y3DSAMPLE_MAX_TEXTURES) {
-    thread_local std::vector<float> all;
-    all.assign(4 * (size_t)m->Textures_Count, 0.0f);
-    memcpy(all.data(), s->TextureColors, sizeof s->TextureColors);
-    colors = all.data();
-  }
+  const float *colors = _Y3dSurfaceSample_TextureColors(m, s);
   const size_t need = S ? (size_t)S->Header.Class->StructSize : 0;
   void *copy = need <= kShaderScratch ? scratch.Bytes : nullptr;
   s->Shader = Y3dShader_ModulateWithTextures(m, h.Shader, copy, colors, first, count);

@@ -128,6 +128,11 @@ void Y3dRTriangle_MapTextures(Y3dRTriangle *triangle, const float position[3],
                               Y3dTexCoordRecord *layers, float b1, float b2);
 void _Y3d_LightSampleTextures(Y3dMaterial *material, YObject **mappers, const int16_t *layers,
                               Y3dSurfaceSample *sample);
+/* The sample's texture colours as the modulation of the material's shader
+   reads them, one per texture: the sample's own sixteen, and those beyond
+   them transparent black, in a block the calling thread keeps. */
+const float *_Y3dSurfaceSample_TextureColors(const Y3dMaterial *material,
+                                             const Y3dSurfaceSample *sample);
 
 Y_END_DECLS
 

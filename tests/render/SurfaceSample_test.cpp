@@ -286,6 +286,22 @@ TEST_F(Lookups, TexturesBeyondSixteenAreLeftOut)
   EXPECT_EQ(S.Tangent[0], 42);
 }
 
+// The modulation of a material with more textures than the sample holds reads
+// one colour per texture: the sample's sixteen, then transparent black.
+TEST_F(Lookups, ColoursForEveryTextureOfTheMaterial)
+{
+  for (int t = 0; t < Y3DSAMPLE_MAX_TEXTURES + 2; t++)
+    Texture(NewImage<uint8_t>(1, 1, YpPIXEL_GRAY, 1, YRESTYPE_UINT8, {0}), 0);
+  for (int t = 0; t < Y3DSAMPLE_MAX_TEXTURES; t++)
+    S.TextureColors[t][0] = S.TextureColors[t][3] = (float)(t + 1);
+  const float *colors = _Y3dSurfaceSample_TextureColors(M, &S);
+  for (int t = 0; t < Y3DSAMPLE_MAX_TEXTURES + 2; t++) {
+    const float expected = t < Y3DSAMPLE_MAX_TEXTURES ? (float)(t + 1) : 0.0f;
+    EXPECT_EQ(colors[4 * t], expected) << t;
+    EXPECT_EQ(colors[4 * t + 3], expected) << t;
+  }
+}
+
 // The first buffer in the order wins: RGBA before GRAY.
 TEST_F(Lookups, FormatOrder)
 {
