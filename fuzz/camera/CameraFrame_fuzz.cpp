@@ -94,6 +94,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
   for (YpImage *image : c->Images)
     _SetTarget(image, w, h, target);
   YpCamera_ImageProcess(c, frame.data(), w, h, 6, format, method, c->Images[0], 0);
+  // Workers left running between inputs hold buffers the leak checks that
+  // run during fuzzing take for leaks: every input ends with them stopped.
+  YpCamera_ImageProcessingThreadsStop(c);
 
   c->DarkFrame = nullptr;
   c->DarkFrameSubtraction = 0;
