@@ -76,6 +76,17 @@ TEST_F(GuiPushButton, InitResolvesUnsetValuesByTheShadow)
   }
 }
 
+// A background value given after creation re-derives the hover and arm
+// colours that were not given.
+TEST_F(GuiPushButton, NewBackgroundValueRecolours)
+{
+  XyWidget *b = Button({});
+  YcRGBAiColor red = {40000, 8000, 8000, 65535};
+  Xy_SetValuesVa(b, XyN(BackgroundColor), &red, nullptr);
+  EXPECT_EQ(Pixel(Part(b)->ArmColor.Value), Gained(red, XyArmColorFactor));
+  EXPECT_EQ(Pixel(XyColor_GetRGBAi(&Primitive(b)->ActiveColor)), Gained(red, XyActiveColorFactor));
+}
+
 // The default-button frame d widens each side by d; the options sub-button
 // is not part of the preferred width.
 TEST_F(GuiPushButton, DefaultFrameAndOptionsWidth)
