@@ -336,6 +336,12 @@ TEST_F(GuiTextField, FrameWellSelectionAndCursorPixels)
   YcRGBAiColor grey = {l, l, l, 65535}, light;
   Yc_GainRGBAi(&grey, &light, 1.25f);
   Near(Window(w, wellRight, wellY + 1), Pixel(light), "insensitive well");
+
+  // Sensitive again but not editable: still the grey light well.
+  XyWidget_SetSensitive(w, 1);
+  Xy_SetValuesVa(w, XyN(Editable), (uint64_t)0, nullptr);
+  Redraw(w);
+  Near(Window(w, wellRight, wellY + 1), Pixel(light), "read-only well");
 }
 
 TEST_F(GuiTextField, BlinkPutsBackTheExactPixels)

@@ -158,6 +158,16 @@ TEST_F(GuiToggleButton, FolderFollowsClicksOnly)
   XyToggleButton_SetState(t, 1, 1);
   Click();
   EXPECT_FALSE(folder->Managed);
+
+  // A current tab (set, activated on arm, not to be turned off) keeps its
+  // folder when clicked again.
+  XyToggleButton_SetState(t, 1, 0);
+  XyWidget_Manage(folder);
+  Xy_SetValuesVa(t, XyN(ActivateOnArm), (uint64_t)1, nullptr);
+  Part(t)->TurningOffEnabled = 0;
+  Click();
+  EXPECT_EQ(XyToggleButton_GetState(t), 1);
+  EXPECT_TRUE(folder->Managed);
   MovePointer(150, 150);
 }
 
