@@ -686,32 +686,46 @@ TEST_F(AreaLights, OneSampleStrengthByStrategy)
   EXPECT_EQ(Tried(), 0); // the one-sample forms count nothing
 }
 
-TEST_F(AreaLights, OneSampleShadowedDrawsFromTheSecondState)
+// The shadowed one-sample forms: the surface form draws from the second
+// random state, the volume form from the first; both always trace a ray.
+TEST_F(AreaLights, OneSampleShadowedForms)
 {
-  Light(Lune(1), Emitter(1));
-  Th->SampleRandom[0] = 0.3f, Th->SampleRandom[1] = 0.6f;
-  const YRandom first = Th->Renderer.Random, second = Th->Renderer.Random2;
-  Y3dLightSample s = {};
-  Shadows.Block = false;
-  ASSERT_EQ(_Y3d_AddAreaLightsOneSampleSh(R, Th, Point, nullptr, 0, 3, &s), 1);
-  EXPECT_EQ(memcmp(&first, &Th->Renderer.Random, sizeof first), 0);
-  EXPECT_NE(memcmp(&second, &Th->Renderer.Random2, sizeof second), 0);
-  EXPECT_EQ(Shadows.Calls, 1); // always a ray
-  EXPECT_EQ(s.Flags, 0);
-  EXPECT_FLOAT_EQ(s.Cosine, Dot3(Point + 3, s.Direction));
-  const float lit = s.Color[0];
-  // Blocked at brightness 0.5: half strength, bit 0 set, bit 1 clear.
-  ((Y3dRPolyGroup *)((Y3dAreaLight *)R->AreaLights[0])->Shadeable)->material->Light.ShadowBrightness = 0.5f;
-  Shadows.Block = true;
-  s.Flags = 2;
-  ASSERT_EQ(_Y3d_AddAreaLightsOneSampleSh(R, Th, Point, nullptr, 0, 3, &s), 1);
-  EXPECT_FLOAT_EQ(s.Color[0], lit / 2);
-  EXPECT_EQ(s.Flags, 1);
-  ((Y3dRPolyGroup *)((Y3dAreaLight *)R->AreaLights[0])->Shadeable)->material->Light.ShadowBrightness = 0;
-  EXPECT_EQ(_Y3d_AddAreaLightsOneSampleSh(R, Th, Point, nullptr, 0, 3, &s), 0);
-  // No area-light triangles: nothing.
-  R->LightSamples_Count = 0;
-  EXPECT_EQ(_Y3d_AddAreaLightsOneSampleSh(R, Th, Point, nullptr, 0, 3, &s), 0);
+  const struct Form {
+    const char *what;
+    int64_t (*add)(Y3dRenderer *, Y3dRayTracerThread *, const float *, void *, int32_t, int32_t,
+                   Y3dLightSample *);
+    bool volume;
+  } forms[] = {{"surface", _Y3d_AddAreaLightsOneSampleSh, false},
+               {"volume", _Y3d_AddAreaLightsOneSampleSh_Volume, true}};
+  for (const Form &f : forms) {
+    ClearLights();
+    Light(Lune(1), Emitter(1));
+    Shadows = {};
+    Th->SampleRandom[0] = 0.3f, Th->SampleRandom[1] = 0.6f;
+    const YRandom first = Th->Renderer.Random, second = Th->Renderer.Random2;
+    Y3dLightSample s = {};
+    Shadows.Block = false;
+    ASSERT_EQ(f.add(R, Th, Point, nullptr, 0, 3, &s), 1) << f.what;
+    EXPECT_EQ(memcmp(&first, &Th->Renderer.Random, sizeof first) != 0, f.volume) << f.what;
+    EXPECT_EQ(memcmp(&second, &Th->Renderer.Random2, sizeof second) != 0, !f.volume) << f.what;
+    EXPECT_EQ(Shadows.Calls, 1) << f.what; // always a ray
+    EXPECT_EQ(s.Flags, 0) << f.what;
+    EXPECT_FLOAT_EQ(s.Cosine, f.volume ? 1 : Dot3(Point + 3, s.Direction)) << f.what;
+    const float lit = s.Color[0];
+    // Blocked at brightness 0.5: half strength, bit 0 set, bit 1 clear.
+    Y3dMaterial *m = ((Y3dRPolyGroup *)((Y3dAreaLight *)R->AreaLights[0])->Shadeable)->material;
+    m->Light.ShadowBrightness = 0.5f;
+    Shadows.Block = true;
+    s.Flags = 2;
+    ASSERT_EQ(f.add(R, Th, Point, nullptr, 0, 3, &s), 1) << f.what;
+    EXPECT_FLOAT_EQ(s.Color[0], lit / 2) << f.what;
+    EXPECT_EQ(s.Flags, 1) << f.what;
+    m->Light.ShadowBrightness = 0;
+    EXPECT_EQ(f.add(R, Th, Point, nullptr, 0, 3, &s), 0) << f.what;
+    // No area-light triangles: nothing.
+    R->LightSamples_Count = 0;
+    EXPECT_EQ(f.add(R, Th, Point, nullptr, 0, 3, &s), 0) << f.what;
+  }
 }
 
 // ---- Textured emitters ----
