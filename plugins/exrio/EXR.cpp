@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <new>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <Iex.h>
@@ -224,12 +225,46 @@ int _ForEachChunk(_Reader &r, bool tiled, int64_t across, int64_t down, int32_t 
   return YRES_SUCCESS;
 }
 
+// The size of a value of a fixed-size attribute type; 0 for the others.
+size_t _FixedAttributeSize(std::string_view type)
+{
+  static constexpr std::pair<std::string_view, size_t> sizes[] = {
+      {"box2i", 16},   {"box2f", 16},          {"chromaticities", 32}, {"compression", 1},
+      {"double", 8},   {"envmap", 1},          {"float", 4},           {"int", 4},
+      {"keycode", 28}, {"lineOrder", 1},       {"m33f", 36},           {"m33d", 72},
+      {"m44f", 64},    {"m44d", 128},          {"rational", 8},        {"tiledesc", 9},
+      {"timecode", 8}, {"deepImageState", 1},  {"v2i", 8},             {"v2f", 8},
+      {"v2d", 16},     {"v3i", 12},            {"v3f", 12},            {"v3d", 24}};
+  for (const auto &[name, bytes] : sizes)
+    if (name == type)
+      return bytes;
+  return 0;
+}
+
+// The bytes of a channel list value: entries of a name and 16 bytes, ended
+// by an empty name; 0 when it runs past the end.
+size_t _ChannelListSize(const uint8_t *value, size_t size)
+{
+  size_t at = 0;
+  while (at < size && value[at]) {
+    const uint8_t *end = (const uint8_t *)memchr(value + at, 0, size - at);
+    if (!end || (size_t)(end - value) + 1 + 16 > size)
+      return 0;
+    at = (size_t)(end - value) + 1 + 16;
+  }
+  return at < size ? at + 1 : 0;
+}
+
 // True when every header attribute lies within the file and no header names
 // an attribute twice. The C++ library allocates an attribute at its stated
 // size before it reads it, while the core library passes over attributes
 // whose size does not fit; and of a repeated attribute the core library keeps
 // the first, the C++ library the last, so the data window checked here would
-// not be the one the C++ library allocates for. Such a file is not handed on.
+// not be the one the C++ library allocates for. The C++ library also reads a
+// fixed-size value, and a channel list, to its own end whatever size the file
+// states, and takes what follows for the next attribute: a stated size that
+// differs would let it read another data window out of the value. Such a file
+// is not handed on.
 bool _AttributesFit(const uint8_t *data, size_t size)
 {
   bool multipart = size > 5 && (data[5] & 0x10); // version flag bit 12
@@ -259,12 +294,18 @@ bool _AttributesFit(const uint8_t *data, size_t size)
     if (std::find(names.begin(), names.end(), name) != names.end())
       return false;
     names.push_back(name);
+    const size_t typeStart = at;
     int32_t bytes;
     if (!text() || size - at < 4)
       return false;
+    std::string_view type((const char *)data + typeStart, at - 1 - typeStart);
     memcpy(&bytes, data + at, 4);
     at += 4;
     if (bytes < 0 || (size_t)bytes > size - at)
+      return false;
+    const size_t fixed = _FixedAttributeSize(type);
+    if ((fixed && (size_t)bytes != fixed) ||
+        (type == "chlist" && _ChannelListSize(data + at, (size_t)bytes) != (size_t)bytes))
       return false;
     at += (size_t)bytes;
   }

@@ -416,6 +416,15 @@ TEST(ExrCodec, DwaFilesLoadAsOpenExrReadsThem)
   Bytes repeated((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   ASSERT_EQ(repeated.size(), 408u);
   EXPECT_EQ(ExrIO_Read(repeated.data(), repeated.size(), loaded), YRES_FILE_CORRUPTED);
+
+  // Also found by fuzzing: an attribute of type "compression" stating 10
+  // bytes. The core library passes over the 10, the C++ library reads its one
+  // byte and takes the next nine for a second, vast data window.
+  std::ifstream in2(std::string(YLV_FUZZ_CORPUS_DIR) + "/EXR_fuzz/mis-sized-attribute.exr",
+                    std::ios::binary);
+  Bytes misSized((std::istreambuf_iterator<char>(in2)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(misSized.size(), 374u);
+  EXPECT_EQ(ExrIO_Read(misSized.data(), misSized.size(), loaded), YRES_FILE_CORRUPTED);
 }
 
 // Luminance/chroma files (Y, RY, BY, subsampled) load in colour, with or
