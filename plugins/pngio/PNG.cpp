@@ -130,6 +130,11 @@ int _Decode(png_structp png, png_infop info, _Source *source, YpImage *image)
   }
   png_set_read_fn(png, source, _Read);
   png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
+  // Only IHDR, PLTE, tRNS and the image data are read: libpng passes over
+  // every other chunk as it comes. Handled, an ancillary chunk is allocated
+  // whole at its stated size first (a few bytes claiming gigabytes are only
+  // warned about).
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
   png_read_info(png, info);
 
   png_uint_32 width, height;

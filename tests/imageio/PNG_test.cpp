@@ -339,6 +339,28 @@ TEST(PngCodec, DamagedFilesAreRefusedAndLeaveTheImageEmpty)
   EXPECT_EQ(PngIO_Read(huge.data(), huge.size(), loaded), YRES_PREMATURE_END);
   EXPECT_EQ(loaded->Width, 0);
 
+  // Found by fuzzing: an ancillary chunk after IHDR stating 1.9 GB, which
+  // libpng allocated whole before finding the file too short. It is passed
+  // over as it is read, and the file ends early.
+  Bytes vast(good.begin(), good.begin() + 33);
+  const uint8_t chunk[8] = {0x73, 0x73, 0x73, 0x73, 's', 'P', 'L', 'T'};
+  vast.insert(vast.end(), chunk, chunk + 8);
+  vast.insert(vast.end(), 32, 's');
+  EXPECT_EQ(PngIO_Read(vast.data(), vast.size(), loaded), YRES_PREMATURE_END);
+  EXPECT_EQ(loaded->Width, 0);
+  // A file with chunks that are not read loads as without them.
+  Bytes extra(good.begin(), good.begin() + 33);
+  for (const char *type : {"gAMA", "sPLT", "tEXt", "zzZz"}) {
+    const uint8_t header[8] = {0, 0, 0, 4, (uint8_t)type[0], (uint8_t)type[1], (uint8_t)type[2],
+                               (uint8_t)type[3]};
+    extra.insert(extra.end(), header, header + 8);
+    extra.insert(extra.end(), {0, 1, 0, 0, 0, 0, 0, 0}); // 4 bytes, a CRC
+    FixCrc(extra, extra.size() - 16);
+  }
+  extra.insert(extra.end(), good.begin() + 33, good.end());
+  ASSERT_EQ(PngIO_Read(extra.data(), extra.size(), loaded), 0);
+  EXPECT_EQ(loaded->Width, 40);
+
   Bytes notPng = {'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0};
   EXPECT_EQ(PngIO_Read(notPng.data(), notPng.size(), loaded), YRES_UNRECOGNIZED_FORMAT);
   EXPECT_EQ(PngIO_Read(nullptr, 0, loaded), YRES_UNRECOGNIZED_FORMAT);
