@@ -139,11 +139,21 @@ bool _XyButton_MarginsDiffer(const XyPrimitivePart *a, const XyPrimitivePart *b)
          a->MarginTop != b->MarginTop || a->MarginBottom != b->MarginBottom;
 }
 
-bool _XyButton_BackgroundChanged(const XyWidget *old, const XyWidget *w)
+uint16_t _XyButton_FollowBackground(const XyWidget *old, XyWidget *w, XyColor *active,
+                                    XyColor *arm)
 {
   const XyColor &a = old->BackgroundColor, &b = w->BackgroundColor;
-  return a.SharedPtr != b.SharedPtr || b.ValuePtr || a.Value.R != b.Value.R ||
-         a.Value.G != b.Value.G || a.Value.B != b.Value.B || a.Value.A != b.Value.A;
+  if (a.SharedPtr == b.SharedPtr && !b.ValuePtr && a.Value.R == b.Value.R &&
+      a.Value.G == b.Value.G && a.Value.B == b.Value.B && a.Value.A == b.Value.A)
+    return 0;
+  const YcRGBAiColor background = XyColor_GetRGBAi(&w->BackgroundColor);
+  if (!active->Set) {
+    active->Value = _XyButton_Gained(background, XyActiveColorFactor);
+    active->SharedPtr = nullptr;
+  }
+  if (!arm->Set)
+    arm->Value = _XyButton_Gained(background, XyArmColorFactor);
+  return XYUPDATE_REDRAW;
 }
 
 uint16_t _XyButton_Settle(XyWidget *w, uint16_t bits,

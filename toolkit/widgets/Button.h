@@ -65,9 +65,11 @@ void _XyButton_Release(YpImage *&image);
 // retained; redraw, and a new geometry when the sizes differ.
 uint16_t _XyButton_SwapImage(YpImage *old, YpImage *now);
 bool _XyButton_MarginsDiffer(const XyPrimitivePart *a, const XyPrimitivePart *b);
-// A new background given to SetValues: a changed shared colour, or a value
-// (the Core has already copied it into the holder by then).
-bool _XyButton_BackgroundChanged(const XyWidget *old, const XyWidget *w);
+// A new background given to SetValues (a changed shared colour, or a value,
+// which the Core has already copied into the holder by then): the hover and
+// arm colours that were not given follow it. Returns the redraw bit then.
+uint16_t _XyButton_FollowBackground(const XyWidget *old, XyWidget *w, XyColor *active,
+                                    XyColor *arm);
 // The end of a SetValues with these change bits: with a new geometry the
 // preferred size (from the function) applied as the self-resize policy
 // allows, then a layout (by the function) when one is still pending.

@@ -287,17 +287,7 @@ uint16_t _SetValues(XyWidget *old, XyWidget *, XyWidget *w, XyArg *, uint32_t)
     bits |= XYUPDATE_REDRAW | XYUPDATE_RESIZE;
   if (before->ShadowType != now->ShadowType || old->Sensitive != w->Sensitive)
     bits |= XYUPDATE_REDRAW;
-  if (_XyButton_BackgroundChanged(old, w)) {
-    bits |= XYUPDATE_REDRAW;
-    const YcRGBAiColor background = XyColor_GetRGBAi(&w->BackgroundColor);
-    XyColor *active = &_Primitive(w)->ActiveColor;
-    if (!active->Set) {
-      active->Value = _XyButton_Gained(background, XyActiveColorFactor);
-      active->SharedPtr = nullptr;
-    }
-    if (!b->ArmColor.Set)
-      b->ArmColor.Value = _XyButton_Gained(background, XyArmColorFactor);
-  }
+  bits |= _XyButton_FollowBackground(old, w, &_Primitive(w)->ActiveColor, &b->ArmColor);
   bits |= _XyButton_SwapImage(was->ActiveImage, b->ActiveImage) | _XyButton_SwapImage(was->ArmImage, b->ArmImage);
   return _XyButton_Settle(w, bits, _PreferredSize, _Layout);
 }

@@ -569,16 +569,7 @@ uint16_t _SetValues(XyWidget *old, XyWidget *, XyWidget *w, XyArg *, uint32_t)
     }
     bits |= XYUPDATE_REDRAW;
   }
-  if (_XyButton_BackgroundChanged(old, w)) {
-    const YcRGBAiColor background = XyColor_GetRGBAi(&w->BackgroundColor);
-    if (!b->ActiveColor.Set) {
-      b->ActiveColor.Value = _XyButton_Gained(background, XyActiveColorFactor);
-      b->ActiveColor.SharedPtr = nullptr;
-    }
-    if (!t->ArmColor.Set)
-      t->ArmColor.Value = _XyButton_Gained(background, XyArmColorFactor);
-    bits |= XYUPDATE_REDRAW;
-  }
+  bits |= _XyButton_FollowBackground(old, w, &b->ActiveColor, &t->ArmColor);
   bits |= _XyButton_SwapImage(was->ActiveImage, t->ActiveImage) | _XyButton_SwapImage(was->ArmImage, t->ArmImage);
   return _XyButton_Settle(w, bits, _PreferredSize, _Layout);
 }
