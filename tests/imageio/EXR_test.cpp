@@ -411,18 +411,18 @@ TEST(ExrCodec, DwaFilesLoadAsOpenExrReadsThem)
   // window (and compression) twice, the second window vast. The core library
   // keeps the first, the C++ library the last and allocates its row buffers
   // for it (gigabytes), so the file is refused before the C++ library sees it.
-  std::ifstream in(std::string(YLV_FUZZ_CORPUS_DIR) + "/EXR_fuzz/repeated-data-window.exr",
-                   std::ios::binary);
-  Bytes repeated((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto corpus = [](const char *name) {
+    std::ifstream in(std::string(YLV_FUZZ_CORPUS_DIR) + "/EXR_fuzz/" + name, std::ios::binary);
+    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  Bytes repeated = corpus("repeated-data-window.exr");
   ASSERT_EQ(repeated.size(), 408u);
   EXPECT_EQ(ExrIO_Read(repeated.data(), repeated.size(), loaded), YRES_FILE_CORRUPTED);
 
   // Also found by fuzzing: an attribute of type "compression" stating 10
   // bytes. The core library passes over the 10, the C++ library reads its one
   // byte and takes the next nine for a second, vast data window.
-  std::ifstream in2(std::string(YLV_FUZZ_CORPUS_DIR) + "/EXR_fuzz/mis-sized-attribute.exr",
-                    std::ios::binary);
-  Bytes misSized((std::istreambuf_iterator<char>(in2)), std::istreambuf_iterator<char>());
+  Bytes misSized = corpus("mis-sized-attribute.exr");
   ASSERT_EQ(misSized.size(), 374u);
   EXPECT_EQ(ExrIO_Read(misSized.data(), misSized.size(), loaded), YRES_FILE_CORRUPTED);
 }
