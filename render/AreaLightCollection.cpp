@@ -92,6 +92,21 @@ void _FillLightSamples(Y3dRenderer *r)
   }
 }
 
+// Whether the list holds exactly the lights' triangles in order: a caller
+// that collected the lights itself has had the change reported to it.
+bool _LightSamplesMatch(const Y3dRenderer *r)
+{
+  int64_t k = 0;
+  for (int64_t i = 0; i < r->AreaLights_Count; i++) {
+    Y3dRPolyGroup *g = _PolyGroup((const Y3dAreaLight *)r->AreaLights[i]);
+    const int64_t n = _TriangleCount((const Y3dAreaLight *)r->AreaLights[i]);
+    for (int64_t j = 0; j < n; j++, k++)
+      if (k >= r->LightSamples_Count || r->LightSamples[k] != &g->triangles[j])
+        return false;
+  }
+  return k == r->LightSamples_Count;
+}
+
 } // namespace
 
 void _AreaLightProcess(Y3dRenderer *renderer, Y3dRPolyGroup *group)
@@ -173,7 +188,7 @@ int64_t Y3dScene_SampleLights(void *, Y3dRenderer *renderer, int sample, void *,
   const int64_t base = renderer->PointLights_Count + 100000;
   if (!sample)
     return renderer->NumOfLightSlots = base;
-  if (Y3dScene_CollectAreaLights(nullptr, renderer, rebuild))
+  if (Y3dScene_CollectAreaLights(nullptr, renderer, rebuild) || !_LightSamplesMatch(renderer))
     _FillLightSamples(renderer);
   if (renderer->AreaLights_Count > 0 && !Y3d_SamplingTiles)
     Y3d_SamplingTilesCreate();
