@@ -11,7 +11,7 @@
 
 #include <string.h>
 
-namespace {
+namespace area_light_collection_test {
 
 using lights_test::Emitter;
 using lights_test::Panel;
@@ -178,4 +178,4 @@ TEST_F(AreaLightCollection, SwitchedOff)
   EXPECT_EQ(R->AreaLights_Count, 0);
 }
 
-} // namespace
+} // namespace area_light_collection_test

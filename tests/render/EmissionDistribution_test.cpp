@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace emission_distribution_test {
 
 float AcceptanceWeight = 1;
 
@@ -322,4 +322,4 @@ TEST_F(EmissionDistribution, ReducedCopyByTheDivider)
   }
 }
 
-} // namespace
+} // namespace emission_distribution_test

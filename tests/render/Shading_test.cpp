@@ -11,9 +11,10 @@
 #include <math.h>
 #include <string.h>
 
-namespace lights_test {
+namespace shading_test {
 
-namespace {
+using namespace lights_test;
+
 
 // What the recording shader saw and writes.
 struct ShaderLog {
@@ -354,6 +355,4 @@ TEST_F(Shading, PathTracerCapacities)
   free(p);
 }
 
-} // namespace
-
-} // namespace lights_test
+} // namespace shading_test
