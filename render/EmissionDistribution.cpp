@@ -35,17 +35,6 @@ Y3dMaterial *_DrawingMaterial(const Y3dRPolyGroup *g)
                       : Y3dObject_GetDrawingMaterial(nullptr, (Y3dObject *)pg->Mesh, 0);
 }
 
-template <typename T> void _HoldImage(T *&field, YpImage *image)
-{
-  if (field == image)
-    return;
-  if (image)
-    image->Header.RefCnt++;
-  if (YpImage *old = field)
-    _Y_Delete(&old->Header);
-  field = image;
-}
-
 // The image the distribution of texture j of the light's material is built
 // over, made once per texture: the texture image divided by the texture's
 // divider and blurred, shared with the drawing material's texture at the
@@ -71,7 +60,7 @@ bool _PrepareImage(Y3d2DTexture *t, Y3dMaterial *drawing, int64_t j)
       if (shared == t)
         shared = nullptr;
       if (shared && shared->CDFRefImage) {
-        _HoldImage(t->CDFRefImage, shared->CDFRefImage);
+        _Hold(t->CDFRefImage, shared->CDFRefImage);
         return true;
       }
       YpImage *reduced = YpImage_New(w, h, YpPIXEL_NONE, 0, 0, 0);
@@ -79,9 +68,9 @@ bool _PrepareImage(Y3d2DTexture *t, Y3dMaterial *drawing, int64_t j)
         reduced->Header.RefCnt++;
         if (YpImage_Scale(source, reduced, w, h, YpFILTER_GAUSSIAN, 1,
                           (double)t->CDFImageBlurRadius / 100.0, nullptr, nullptr)) {
-          _HoldImage(t->CDFRefImage, reduced);
+          _Hold(t->CDFRefImage, reduced);
           if (shared)
-            _HoldImage(shared->CDFRefImage, reduced);
+            _Hold(shared->CDFRefImage, reduced);
         }
         _Y_Delete(&reduced->Header);
         if (t->CDFRefImage)
@@ -90,7 +79,7 @@ bool _PrepareImage(Y3d2DTexture *t, Y3dMaterial *drawing, int64_t j)
       // A copy that cannot be made leaves the full image to sample.
     }
   }
-  _HoldImage(t->CDFRefImage, source);
+  _Hold(t->CDFRefImage, source);
   return true;
 }
 

@@ -99,13 +99,20 @@ float _Visibility(const Y3dRayTracerThread *t)
   return taken > 0 ? (float)t->Renderer.LightSamplesLit / (float)taken : 1.0f;
 }
 
+// What the shader slots read of the point; returns the shader instance in
+// use there (the material's without a modulated copy).
+Y3dShader *_ShadingHit(const Y3dSurfaceSample *p, const Entry &e, Y3dShadingHit *hit)
+{
+  _Y3dSurfaceSample_ShadingHit(p, Y3d_Ones, hit);
+  hit->Shader = p->Shader ? p->Shader : e.Shader;
+  return hit->Shader;
+}
+
 void _CallShader(Y3dRayTracerThread *t, Y3dSurfaceSample *p, Y3dMaterial *m, const Entry &e,
                  Y3dShader *incident, Y3dShader *opposite, int64_t n, Y3dShadingContext *result)
 {
   Y3dShadingHit hit;
-  _Y3dSurfaceSample_ShadingHit(p, Y3d_Ones, &hit);
-  Y3dShader *instance = p->Shader ? p->Shader : e.Shader;
-  hit.Shader = instance;
+  Y3dShader *instance = _ShadingHit(p, e, &hit);
   _ClassOf(e.Shader)->ShadeSurface(t, &hit, m, instance, incident, opposite,
                                    t->Renderer.LightSlots,
                                    (int32_t)std::clamp<int64_t>(n, 0, INT32_MAX), result);
@@ -159,9 +166,7 @@ bool _BRDFSampleAreaLights(Y3dRenderer *r, Y3dRayTracerThread *t, void *ignore,
   if (!records)
     return false;
   Y3dShadingHit hit;
-  _Y3dSurfaceSample_ShadingHit(p, Y3d_Ones, &hit);
-  Y3dShader *instance = p->Shader ? p->Shader : e.Shader;
-  hit.Shader = instance;
+  Y3dShader *instance = _ShadingHit(p, e, &hit);
   YRandom *random = &t->Renderer.Random;
   int64_t n = k >= 2 ? cls->SampleDirections(&hit, m, instance, incident, k, random, 0, e.First,
                                               e.Count, records)
