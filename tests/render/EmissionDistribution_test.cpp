@@ -284,7 +284,8 @@ TEST_F(EmissionDistribution, ReducedCopyByTheDivider)
     t->CDFImageBlurRadius = 150;
     auto *source = (Y3dPolyGroup *)YObject_New(&Y3dPolyGroup_class);
     source->Base.Header.RefCnt = 1;
-    source->Material = D;
+    source->Material = D; // the poly group's reference
+    D->Header.RefCnt++;
     testing::internal::CaptureStdout();
     const int64_t n = M->Textures_Count;
     G = trace_scene::Shape(trace_scene::Square(-1, -1, 1, 1, 1, false), M, 0, true, (int)n);

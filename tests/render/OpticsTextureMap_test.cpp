@@ -111,6 +111,8 @@ TEST_F(OpticsTextureMap, InitChecksTheBakeTargets)
   Y3dMaterial *material = Y3dMaterial_New(Y3dLambertShader_class);
   auto *otherMapper = (Y3dTextureMapper *)YObject_New(&Y3dTextureMapper_class.Core);
   auto *otherGroup = (Y3dPolyGroup *)YObject_New(&Y3dPolyGroup_class);
+  // Held by the test besides the targets.
+  material->Header.RefCnt = otherMapper->Header.RefCnt = otherGroup->Base.Header.RefCnt = 1;
   struct Case {
     const char *What;
     int Index;
