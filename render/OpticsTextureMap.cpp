@@ -251,8 +251,10 @@ int _OpticsTextureMapInit(Y3dScene *, void *renderer, void *thread, Y3dCamera *c
   if (!(w > 0 && h > 0))
     return _Fail(__LINE__, YRES_NO_DATA);
   Y3dRPolyGroup *g = nullptr;
+  // Shapes made from no poly group (custom shapes) never match.
   for (int64_t i = 0; i < r->RenderShapes.Count; i++)
-    if (Y3dRPolyGroup *s = r->RenderShapes.Groups[i]; s && &s->polyGroup->Base.Header == target[3])
+    if (Y3dRPolyGroup *s = r->RenderShapes.Groups[i];
+        s && s->polyGroup && &s->polyGroup->Base.Header == target[3])
       g = s;
   if (!g)
     return YRES_NO_DATA;

@@ -74,7 +74,8 @@ protected:
   }
   // The render shape of the source poly group: the triangles with their
   // texture coordinates as world x, y at z = 0 (face normal +Z).
-  void Shape(const std::vector<Tri> &tris, bool doubleSided = false)
+  void Shape(const std::vector<Tri> &tris, bool doubleSided = false,
+             Y3dRPolyGroup *before = nullptr)
   {
     std::vector<Tri> world = tris;
     for (Tri &t : world)
@@ -85,7 +86,10 @@ protected:
     G->Base.DoubleSided = doubleSided;
     G->polyGroup = Source;
     Source->Base.Header.RefCnt++;
-    trace_scene::SetShapes(R, {G});
+    if (before)
+      trace_scene::SetShapes(R, {before, G});
+    else
+      trace_scene::SetShapes(R, {G});
   }
   static Tri UV(float u0, float v0, float u1, float v1, float u2, float v2)
   {
@@ -143,6 +147,16 @@ TEST_F(OpticsTextureMap, InitChecksTheBakeTargets)
   _Y_Delete(&material->Header);
   _Y_Delete(&otherMapper->Header);
   _Y_Delete(&otherGroup->Base.Header);
+}
+
+TEST_F(OpticsTextureMap, ShapesOfNoPolyGroupAreSkipped)
+{
+  // A custom shape made from no poly group ahead of the baked one.
+  Y3dRPolyGroup *custom = trace_scene::Shape({UV(0, 0, 1, 0, 1, 1)}, nullptr, 0, true, 1);
+  Shape({UV(0, 0, 1, 0, 1, 1)}, false, custom);
+  ASSERT_EQ(custom->polyGroup, nullptr);
+  ASSERT_EQ(Init(), 0);
+  EXPECT_EQ(Shoot(48, 16), 1);
 }
 
 TEST_F(OpticsTextureMap, RaysFromTheTexelsSurfacePoints)
@@ -216,6 +230,24 @@ TEST_F(OpticsTextureMap, CoordinatesReachingOneAndTheOffsetOfSubclasses)
   EXPECT_EQ(Shoot(63, 63, 0.95f, 0.85f), 1);
   _OpticsTextureMapClear(&Camera->Object.Header);
   EXPECT_EQ(Shoot(63, 63, 0.95f, 0.85f), 0);
+}
+
+TEST_F(OpticsTextureMap, AWorkersCameraReleasesTheArraysWhenItsOpticsChanges)
+{
+  Shape({UV(0, 0, 1, 0, 1, 1)});
+  Y3dCamera *worker = nullptr;
+  ASSERT_NE(Y3dCamera_Copy(Camera, &worker), nullptr);
+  ASSERT_EQ(_OpticsTextureMapInit(nullptr, R, nullptr, worker, nullptr), 0);
+  ASSERT_EQ(_OpticsTextureMap(R, nullptr, worker, nullptr, 48, 16, 0.5f, 0.5f, 64, 64,
+                              (Y3dPrimaryRay *)&Ray),
+            1);
+  // The next frame's copy of a camera with other optics: the grid goes
+  // (the leak checker sees to it) and the block is the other optics' own.
+  Camera->OpticsClass = &Y3dOpticsPerspective_class;
+  ASSERT_EQ(Y3dCamera_Copy(Camera, &worker), worker);
+  EXPECT_EQ(worker->OpticsClass, &Y3dOpticsPerspective_class);
+  Camera->OpticsClass = &Y3dOpticsTextureMap_class;
+  _Y_Delete(&worker->Object.Header);
 }
 
 TEST_F(OpticsTextureMap, InverseMappingOfTheThreadsMapper)
