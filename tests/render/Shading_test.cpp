@@ -115,6 +115,20 @@ protected:
   {
     return Light(trace_scene::Square(-1, -1, 1, 1, 1, false), Emitter(3, 90, samples));
   }
+  // The panel, which the renderer's closest hit finds along every ray.
+  void BRDFPanel()
+  {
+    HitGroup = (Y3dRPolyGroup *)Panel(16)->Shadeable;
+    T->IntersectRay = (void *)_Closest;
+  }
+  // Shadowed shading with k BRDF samples per axis into a cleared accumulator.
+  void ShadeWithBRDF(uint16_t k)
+  {
+    M->Shader->DSamples = k;
+    Log.Slots = -1;
+    Acc = {};
+    Y3d_ShadePointShadows(R, Th, nullptr, &P, &Ray, M, nullptr, nullptr, &Result, &Acc);
+  }
 };
 
 TEST_F(Shading, WithoutShadeSurfaceNothingIsWritten)
@@ -228,20 +242,15 @@ TEST_F(Shading, ShadowedVisibilityIsLitOverTaken)
 
 TEST_F(Shading, BRDFSamplesAddTheLightsEmissionDirectly)
 {
-  Y3dAreaLight *light = Panel(16);
-  HitGroup = (Y3dRPolyGroup *)light->Shadeable;
-  T->IntersectRay = (void *)_Closest;
+  BRDFPanel();
   Log.DirectionWeight = 0.5f;
   struct Case {
     uint16_t K;
     int Directions;
   } cases[] = {{1, 1}, {3, 18}, {300, 5}}; // 300: 180000 records, more than a stack holds
   for (const Case &c : cases) {
-    M->Shader->DSamples = c.K;
     Log.Directions = c.Directions;
-    Log.Slots = -1;
-    Acc = {};
-    Y3d_ShadePointShadows(R, Th, nullptr, &P, &Ray, M, nullptr, nullptr, &Result, &Acc);
+    ShadeWithBRDF(c.K);
     const double w = 1.0 / c.K;
     // value 2 × emission 3 × weight 0.5 × (1/k)² × cosine 1, per direction
     const double expected = 0.25 + c.Directions * 3.0 * w * w;
@@ -261,9 +270,7 @@ TEST_F(Shading, BRDFSamplesAddTheLightsEmissionDirectly)
 
 TEST_F(Shading, BRDFSamplingFallsBackToLightSampling)
 {
-  Y3dAreaLight *light = Panel(16);
-  HitGroup = (Y3dRPolyGroup *)light->Shadeable;
-  T->IntersectRay = (void *)_Closest;
+  BRDFPanel();
   Log.Directions = 1;
   struct Case {
     const char *What;
@@ -276,10 +283,7 @@ TEST_F(Shading, BRDFSamplingFallsBackToLightSampling)
   };
   for (const Case &c : cases) {
     Class.SampleDirection = c.Single ? _Direction : nullptr;
-    M->Shader->DSamples = c.K;
-    Log.Slots = -1;
-    Acc = {};
-    Y3d_ShadePointShadows(R, Th, nullptr, &P, &Ray, M, nullptr, nullptr, &Result, &Acc);
+    ShadeWithBRDF(c.K);
     EXPECT_GT(Log.Slots, 0) << c.What;
     EXPECT_FLOAT_EQ(Acc.Result[0], 0.25f) << c.What;
   }
