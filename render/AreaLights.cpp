@@ -74,15 +74,7 @@ bool _Hit(const Y3dRTriangle &T, V3 P, V3 d, bool withNormal, LightPoint &h)
     h.B2 = 1 - h.B1;
   if (!withNormal)
     return true;
-  const Y3dRPolyGroup *g = T.rPolyGroup;
-  if (g && g->normalOffset >= 0) {
-    const float w0 = (float)(1.0 - (double)h.B1 - (double)h.B2);
-    auto normal = [&](int k) {
-      return _L((const float *)(T.vertexData + k * g->vertexBlockSize + g->normalOffset));
-    };
-    h.Normal = _Unit(w0 * normal(0) + h.B1 * normal(1) + h.B2 * normal(2));
-  } else
-    h.Normal = _L(T.faceNormal);
+  h.Normal = _SurfaceNormal(T, h.B1, h.B2);
   return true;
 }
 
@@ -106,27 +98,6 @@ Strategy _Strategy(const Y3dMaterial *m)
 bool _HasEmissionTextures(const Y3dMaterial *m)
 {
   return m->Shader && m->Shader->EmissionBlenderCount > 0;
-}
-
-// The emitting shader at a light point: the material's shader, or its copy
-// modulated by the textures there (in scratch).
-const Y3dShader *_Emitter(Y3dMaterial *m, const Y3dRTriangle &T, V3 at, const LightPoint &h,
-                          void *scratch, int32_t first, int32_t count)
-{
-  if (m->Textures_Count <= 0 || !scratch)
-    return m->Shader;
-  Y3dRPolyGroup *g = T.rPolyGroup;
-  Y3dSurfaceSample s;
-  memset(s.Layers, 0, sizeof s.Layers);
-  memset(s.TextureColors, 0, sizeof s.TextureColors);
-  rt::_S(s.Position, at);
-  rt::_S(s.Normal, h.Normal);
-  Y3dRTriangle_MapTextures((Y3dRTriangle *)&T, s.Position, s.Normal, m, s.Layers, h.B1, h.B2);
-  _Y3d_LightSampleTextures(m, g->Base.TextureMappers, g->textureSlots, &s);
-  if (m->Textures_Count == 1 && s.Layers[0].U == Y3D_NO_TEXTURE_COORDINATE)
-    return m->Shader;
-  return Y3dShader_ModulateWithTextures(m, m->Shader, scratch,
-                                        _Y3dSurfaceSample_TextureColors(m, &s), first, count);
 }
 
 // Writes the sample of a light point: the emission of the range times the
@@ -185,7 +156,7 @@ template <bool Shadowed, bool Volume> struct AreaLightPass {
       shadowed = true;
       w = (float)((double)B * wd);
     }
-    const Y3dShader *emitter = _Emitter(M, Tr, P + h.T * d, h, Scratch, First, Count);
+    const Y3dShader *emitter = _Emitter(M, Tr, P + h.T * d, h.Normal, h.B1, h.B2, Scratch, First, Count, false);
     _Write(Cursor(), emitter, w, d, h.T, Volume ? 1.0f : _Dot(N, d), spare, shadowed, First,
            Count);
     Written++;
@@ -439,7 +410,7 @@ int64_t _OneSample(Y3dRenderer *r, Y3dRayTracerThread *t, const float *point, vo
       M->Textures_Count > 0
           ? alloca((size_t)std::max<int32_t>(M->Shader->Header.Class->StructSize, 1))
           : nullptr;
-  const Y3dShader *emitter = _Emitter(M, *T, P + h.T * d, h, scratch, first, count);
+  const Y3dShader *emitter = _Emitter(M, *T, P + h.T * d, h.Normal, h.B1, h.B2, scratch, first, count, false);
   _Write(sample, emitter, (float)wd, d, h.T, Volume ? 1.0f : _Dot(Nrm, d), _Spare(s.Omega),
          shadowed, first, count);
   return 1;

@@ -2,6 +2,7 @@
 #include "LightSampling.h"
 
 #include "ycore/Spectrum.h"
+#include "yrender/RayTrace.h"
 #include "y3d/Texture.h"
 
 #include <stdlib.h>
@@ -140,6 +141,48 @@ TexturedLight _TexturedLight(const Y3dAreaLight *light)
   if (layer >= 0 && layer < x.Group->Base.TextureMappers_Count)
     x.Mapper = (Y3dTextureMapper *)x.Group->Base.TextureMappers[layer];
   return x;
+}
+
+int64_t _MaterialStamp(const Y3dMaterial *m)
+{
+  if (!m)
+    return -1;
+  int64_t stamp = std::max({m->ShaderStamp, m->EmissionStamp, m->LightStamp});
+  for (int64_t i = 0; m->Textures && i < m->Textures_Count; i++)
+    if (m->Textures[i])
+      stamp = std::max(stamp, m->Textures[i]->ContentStamp);
+  return stamp;
+}
+
+V3 _SurfaceNormal(const Y3dRTriangle &T, float b1, float b2)
+{
+  const Y3dRPolyGroup *g = T.rPolyGroup;
+  if (!g || g->normalOffset < 0)
+    return _L(T.faceNormal);
+  const float w0 = (float)(1.0 - (double)b1 - (double)b2);
+  auto normal = [&](int k) {
+    return _L((const float *)(T.vertexData + k * g->vertexBlockSize + g->normalOffset));
+  };
+  return _Unit(w0 * normal(0) + b1 * normal(1) + b2 * normal(2));
+}
+
+const Y3dShader *_Emitter(Y3dMaterial *m, const Y3dRTriangle &T, V3 at, V3 normal, float b1,
+                          float b2, void *scratch, int32_t first, int32_t count, bool firstDecides)
+{
+  if (m->Textures_Count <= 0 || !scratch)
+    return m->Shader;
+  Y3dRPolyGroup *g = T.rPolyGroup;
+  Y3dSurfaceSample s;
+  memset(s.Layers, 0, sizeof s.Layers);
+  memset(s.TextureColors, 0, sizeof s.TextureColors);
+  rt::_S(s.Position, at);
+  rt::_S(s.Normal, normal);
+  Y3dRTriangle_MapTextures((Y3dRTriangle *)&T, s.Position, s.Normal, m, s.Layers, b1, b2);
+  _Y3d_LightSampleTextures(m, g->Base.TextureMappers, g->textureSlots, &s);
+  if ((firstDecides || m->Textures_Count == 1) && s.Layers[0].U == Y3D_NO_TEXTURE_COORDINATE)
+    return m->Shader;
+  return Y3dShader_ModulateWithTextures(m, m->Shader, scratch,
+                                        _Y3dSurfaceSample_TextureColors(m, &s), first, count);
 }
 
 } // namespace lights

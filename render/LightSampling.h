@@ -86,6 +86,25 @@ struct TexturedLight {
 };
 TexturedLight _TexturedLight(const Y3dAreaLight *light);
 
+// How far a material has changed for its area light: the newest of its
+// shader, emission and light stamps and its textures' content stamps; -1
+// without a material.
+int64_t _MaterialStamp(const Y3dMaterial *m);
+
+// The light surface's normal at barycentric (b1, b2) of T: the blend of
+// its vertex normals made unit length (zero for a zero blend), or the face
+// normal when its group has no vertex normals.
+V3 _SurfaceNormal(const Y3dRTriangle &T, float b1, float b2);
+
+// The emitting shader at a point of a light surface: the material's shader,
+// or its copy modulated by the textures there (in scratch, a block of the
+// shader class's instance size). Without a texture coordinate at the point
+// the material's shader stays: for the first texture when firstDecides, else
+// only when the material has a single texture.
+const Y3dShader *_Emitter(Y3dMaterial *m, const Y3dRTriangle &T, V3 at, V3 normal, float b1,
+                          float b2, void *scratch, int32_t first, int32_t count,
+                          bool firstDecides);
+
 } // namespace lights
 
 #endif

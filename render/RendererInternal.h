@@ -2,6 +2,7 @@
 #ifndef YRENDER_RENDERERINTERNAL_H
 #define YRENDER_RENDERERINTERNAL_H
 
+#include "yrender/RayTrace.h"
 #include "yrender/RayTracer.h"
 #include "yrender/Renderer.h"
 #include "y3d/Scene.h"
@@ -9,6 +10,7 @@
 #include "y3d/TextureMapper.h"
 
 #include <stdlib.h>
+#include <string.h>
 
 /* Releases the object a field holds (one reference) and clears the field. */
 template <typename T> void _Release(T *&field)
@@ -76,6 +78,18 @@ template <typename F> void _Y3dScene_VisitShownModels(Y3dScene *scene, F &&f)
   for (int64_t i = 0; scene && i < scene->RootNodes_Count; i++)
     if (scene->RootNodes[i])
       visit(visit, scene->RootNodes[i]);
+}
+
+/* What a shader reads of a surface sample, with the per-sample weights. */
+inline void _Y3dSurfaceSample_ShadingHit(const Y3dSurfaceSample *s, const float *weights,
+                                         Y3dShadingHit *hit)
+{
+  memcpy(hit->Normal, s->Normal, sizeof hit->Normal);
+  memcpy(hit->Tangent, s->Tangent, sizeof hit->Tangent);
+  memcpy(hit->ToViewer, s->ToViewer, sizeof hit->ToViewer);
+  memcpy(hit->Weights, weights, sizeof hit->Weights);
+  memcpy(hit->VertexColor, s->VertexColor, sizeof hit->VertexColor);
+  hit->Shader = s->Shader;
 }
 
 /* Frees the point-light list: pointer, count and allocated count cleared. */

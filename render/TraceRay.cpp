@@ -260,12 +260,7 @@ int Y3d_TraceRay(Y3dRenderer *r, Y3dRayTracerThread *th, Y3dRay *ray, int32_t ma
         _S(s->Normal, -1.0f * _L(s->Normal));
         if (S && S->Header.Class && ((Y3dShaderClass *)S->Header.Class)->ShadeSurface) {
           Y3dShadingHit sh;
-          memcpy(sh.Normal, s->Normal, sizeof sh.Normal);
-          memcpy(sh.Tangent, s->Tangent, sizeof sh.Tangent);
-          memcpy(sh.ToViewer, s->ToViewer, sizeof sh.ToViewer);
-          memcpy(sh.Weights, s->Ones, sizeof sh.Weights);
-          memcpy(sh.VertexColor, s->VertexColor, sizeof sh.VertexColor);
-          sh.Shader = s->Shader;
+          _Y3dSurfaceSample_ShadingHit(s, s->Ones, &sh);
           acc->FirstSample = f;
           acc->NumOfSamples = c;
           ((Y3dShaderClass *)S->Header.Class)

@@ -47,6 +47,9 @@ int _Camera_Free(YObject *object)
   free(camera->Callbacks);
   camera->Callbacks = nullptr;
   camera->Callbacks_Count = 0;
+  // An optics that keeps arrays in the data block releases them first.
+  if (camera->OpticsClass && camera->OpticsClass->Free)
+    camera->OpticsClass->Free(&camera->Object.Header);
   free(camera->OpticsData);
   camera->OpticsData = nullptr;
   return 0;
@@ -125,6 +128,8 @@ Y3dCamera *Y3dCamera_Copy(Y3dCamera *source, Y3dCamera **destination)
   d->FocalDistance = source->FocalDistance;
   d->FocusingMode = source->FocusingMode;
   d->DepthOfFieldOn = source->DepthOfFieldOn;
+  if (d->OpticsClass != source->OpticsClass && d->OpticsClass && d->OpticsClass->Free)
+    d->OpticsClass->Free(&d->Object.Header);
   d->OpticsClass = source->OpticsClass;
   memcpy(d->SensorSize, source->SensorSize, sizeof d->SensorSize);
   memcpy(d->ProjectionMatrix, source->ProjectionMatrix, sizeof(Y3dMatrix));

@@ -8,6 +8,7 @@
 #include <assert.h>
 #include <stddef.h>
 #include <stdlib.h>
+#include <string.h>
 
 YClass *Y3dAreaLight_ShadeableClass = nullptr;
 
@@ -75,6 +76,8 @@ void _AreaLight_Init(YObject *object)
   Y3dAreaLight *area = (Y3dAreaLight *)object;
   area->Shadeable = nullptr;
   area->Counter = 0;
+  memset(area->Emission, 0, sizeof area->Emission);
+  area->Area = 0;
 }
 
 int _AreaLight_Free(YObject *object)

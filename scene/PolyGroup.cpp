@@ -76,7 +76,7 @@ void _RInit(YObject *object)
 {
   Y3dRPolyGroup *g = (Y3dRPolyGroup *)object;
   memset((char *)g + sizeof g->Base, 0, sizeof *g - sizeof g->Base);
-  g->reserved = g->mappingStamp = -1;
+  g->changeStamp = g->mappingStamp = -1;
   g->vertexBlockSize = Y3DRTRIANGLE_VERTEX_BLOCK_SIZE;
   g->normalOffset = 0;
   g->tangentOffset = 12;

@@ -26,6 +26,8 @@ typedef struct Y3dAreaLight {
   YObject Header;
   YObject *Shadeable;              /* one reference: the emitting render poly group */
   int32_t Counter;
+  float Emission[32];              /* the material's emission, one value per colour sample */
+  float Area;                      /* of the emitting surface */
 } Y3dAreaLight;
 
 extern YClass Y3dAreaLight_class;

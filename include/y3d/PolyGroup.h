@@ -136,7 +136,7 @@ struct Y3dRPolyGroup {
   int32_t colorOffset;            /* 24 */
   int32_t stOffset;               /* 40 */
   int64_t materialID;
-  int64_t reserved;               /* -1 */
+  int64_t changeStamp;            /* -1; the material stamp the area light was built for */
   int64_t mappingStamp;           /* -1 until the mappers were refreshed */
   Y3dBBoxGPUData boundsGPUData;
 };
