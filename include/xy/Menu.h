@@ -179,6 +179,8 @@ void XyMenus_Free(void);
 /* The menu translations, parsed with the first tree (null before). */
 extern XyTranslations *_XyMenu_Translations;
 extern const char _XyMenu_TranslationTable[];
+/* Whether the node belongs to a tree not yet freed. */
+int _XyMenuBar_IsLive(const XyMenuBar *node);
 /* The node of a cascade button in its tree (depth first), or null. */
 XyMenuBar *_XyMenuBar_FindNode(XyMenuBarState *state, XyWidget *cascade);
 

@@ -6,6 +6,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <unordered_set>
 #include <vector>
 
 #include "xy/Menu.h"
@@ -32,17 +33,40 @@ const char _XyMenu_TranslationTable[] = "<Btn1Down>:\tYm_MenuBarSelect()\n"
 
 namespace {
 
-// The application the actions were last registered with: each
-// application is given them once.
-XyApp *_registeredWith = nullptr;
+// The nodes of the trees not yet freed: widgets keep their node after the
+// tree is gone, and an event for them must not reach a freed node.
+std::unordered_set<const XyMenuBar *> _live;
 
+XyMenuBar *_Register(XyMenuBar *node)
+{
+  if (node)
+    _live.insert(node);
+  return node;
+}
+
+void _FreeNode(XyMenuBar *node)
+{
+  _live.erase(node);
+  free(node);
+}
+
+// Whether the application's action lists hold the menu actions already.
+bool _HasMenuActions(XyApp *app)
+{
+  const int32_t quark = (int32_t)_XyStringToQuark(_XyMenu_Actions[0].Name);
+  for (auto *list = (XyActionList *)app->ActionLists; list; list = list->Next)
+    for (uint16_t i = 0; i < list->Count; i++)
+      if (list->Table[i].Quark == quark && list->Table[i].Proc == _XyMenu_Actions[0].Proc)
+        return true;
+  return false;
+}
+
+// Each application is given the actions once.
 void _RegisterOnce(XyWidget *w)
 {
   XyApp *app = w ? XyWidget_App(w) : nullptr;
-  if (app && app != _registeredWith) {
+  if (app && !_HasMenuActions(app))
     XyApp_AddActions(app, _XyMenu_Actions, 9);
-    _registeredWith = app;
-  }
   if (!_XyMenu_Translations)
     _XyMenu_Translations = XyParseTranslationTable(_XyMenu_TranslationTable);
 }
@@ -67,6 +91,7 @@ XyMenuBarState *_NewState(XyFontList *fonts, uint8_t style, XyMenuBar **root)
     free(node);
     return nullptr;
   }
+  _Register(node);
   state->Root = node;
   state->Level = -1;
   state->FontList = fonts;
@@ -133,7 +158,7 @@ XyMenuBar *_NewNode(XyMenuBar *parent)
     return nullptr;
   node->State = parent->State;
   _Link(parent, node);
-  return node;
+  return _Register(node);
 }
 
 // The cascade button of a new node, with the menu translations on the
@@ -238,12 +263,17 @@ void _FreeNodes(XyMenuBar *node, XyMenuBar *root)
     XyMenuBar *next = node->Next;
     _FreeNodes(node->FirstChild, root);
     if (node != root)
-      free(node);
+      _FreeNode(node);
     node = next;
   }
 }
 
 } // namespace
+
+int _XyMenuBar_IsLive(const XyMenuBar *node)
+{
+  return node && _live.count(node);
+}
 
 XyMenuBar *_XyMenuBar_FindNode(XyMenuBarState *state, XyWidget *cascade)
 {
@@ -293,7 +323,7 @@ void XyMenuBar_Free(XyMenuBar *root)
   XyMenuBarState *state = root->State;
   _FreeNodes(state->FirstTopLevel, root);
   _XyMenu_ForgetTree(state);
-  free(root);
+  _FreeNode(root);
   free(state);
 }
 
@@ -630,5 +660,4 @@ void XyMenus_Free(void)
   if (_XyMenu_Translations)
     XyTranslations_Free(_XyMenu_Translations);
   _XyMenu_Translations = nullptr;
-  _registeredWith = nullptr;
 }

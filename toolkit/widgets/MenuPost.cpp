@@ -71,7 +71,7 @@ XyMenuBar *_NodeOf(XyWidget *w)
     node = (XyMenuBar *)((XyMenuWidget *)w)->Manager.Base.UserData0;
   else if (_XyCascadeButton_Part(w))
     node = (XyMenuBar *)((XyCascadeButtonWidget *)w)->Primitive.Base.UserData0;
-  return node && node->State ? node : nullptr;
+  return _XyMenuBar_IsLive(node) && node->State ? node : nullptr;
 }
 
 XyWidget *_Highlighted(XyMenuBarState *s, int32_t level)
