@@ -314,6 +314,33 @@ TEST_F(GuiMenuPost, ASecondTreeUnpostsTheFirst)
   XyMenuBar_Free(popup);
 }
 
+// Freeing the active tree forgets it: posting another tree later does not
+// reach into it, and events for its widgets are ignored.
+TEST_F(GuiMenuPost, FreeingTheActiveTreeForgetsIt)
+{
+  BuildBar();
+  MoveTo(file->Cascade);
+  Click();
+  ASSERT_TRUE(State()->Active);
+  XyMenuBar_Free(root);
+  root = nullptr;
+  XUngrabPointer(xy->XDisplay, CurrentTime);
+  XUngrabKeyboard(xy->XDisplay, CurrentTime);
+  Key(XK_Escape);
+  MoveTo(edit->Cascade);
+  Click();
+  EXPECT_TRUE(activated.empty());
+  XyMenuBar *popup = XyPopupMenu_RNew(box, 0, fonts);
+  XyMenu_PushButtonNew(popup, "Item", 0, nullptr, nullptr, 0, nullptr, nullptr);
+  XyMenu_PopUp(popup, 50, 50);
+  EXPECT_TRUE(popup->State->Active);
+  MovePointer(280, 190);
+  Click();
+  EXPECT_FALSE(Up(popup));
+  EXPECT_TRUE(PointerFree());
+  XyMenuBar_Free(popup);
+}
+
 // A tree nested deeper than the posted list holds opens no sub-menu past
 // its 16th and records no highlighted cascade past entry 15.
 TEST_F(GuiMenuPost, DeepTreesStopAtSixteenPostedMenus)
