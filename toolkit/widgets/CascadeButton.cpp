@@ -473,7 +473,9 @@ void _Init(XyWidget *, XyWidget *w, XyArg *args, uint32_t count)
       label->LabelAlignmentX = XYLABEL_ALIGN_CENTER;
   }
   if (type == XYMENU_OPTION) {
-    p->GapWidth = 1;
+    // Without a shadow there is no frame to ring.
+    if (_Shadow(w) > 0)
+      p->GapWidth = 1;
     b->PostMenuTo = XYPOST_OVER;
   }
   if (!_Named(args, count, XyN(ShowArrow)) &&
