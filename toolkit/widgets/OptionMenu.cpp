@@ -7,7 +7,6 @@
 
 #include <vector>
 
-#include "ycore/Log.h"
 #include "xy/Menu.h"
 #include "Button.h"
 #include "../Private.h"
@@ -455,7 +454,9 @@ void _XyOptionMenu_Release(XyWidget *button, XyEvent *event)
       _Call(button, b->DisarmCallback, XYCR_DISARM, event);
       _Call(button, b->ActivateCallback, XYCR_ACTIVATE, event);
     }
-    YDiag("", "%s%s%s ", YCodeGreen, _XyClassOf(item)->Name, YCodeNormal);
+    printf("%s() %s:%d  %s%s%s \n", "_XyOptionMenu_Release", "OptionMenu", __LINE__, YCodeGreen,
+           _XyClassOf(item)->Name, YCodeNormal);
+    fflush(stdout);
     menu->MenuHistory = item;
     _XyCascadeButton_Redraw(button, 1);
     XyPushButtonCallbackData data = {XYCR_ACTIVATE, event, 1, 0};
