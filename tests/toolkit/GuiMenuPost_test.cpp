@@ -148,6 +148,64 @@ TEST_F(GuiMenuPost, DragAndReleaseActivates)
   EXPECT_TRUE(PointerFree());
 }
 
+// While a menu is up for the keyboard, a press on an item arms it, on a
+// cascade item opens its sub-menu, on the bar button closes the sub-menus
+// and hands the menu back to the pointer.
+TEST_F(GuiMenuPost, PressesWhilePosted)
+{
+  BuildBar();
+  MoveTo(file->Cascade);
+  Click();
+  ASSERT_TRUE(State()->Keyboard);
+  MoveTo(save);
+  PressButton(1, true);
+  EXPECT_TRUE(Armed(save));
+  EXPECT_FALSE(Armed(open));
+  MoveTo(recent->Cascade);
+  EXPECT_FALSE(Armed(save));
+  PressButton(1, false);
+  EXPECT_TRUE(Up(recent)) << "released on the cascade item";
+  MoveTo(file->Cascade);
+  PressButton(1, true);
+  EXPECT_FALSE(Up(recent));
+  EXPECT_TRUE(Up(file));
+  EXPECT_FALSE(State()->Keyboard);
+  MoveTo(recent->Cascade);
+  EXPECT_TRUE(Highlighted(recent->Cascade));
+  PressButton(1, false);
+  EXPECT_TRUE(Up(recent));
+  MoveTo(wrap);
+  Click();
+  EXPECT_EQ(activated, (std::vector<std::string>{"Wrap"}));
+  EXPECT_TRUE(PointerFree());
+}
+
+// The rightmost strip of an item with an options sub-button activates it
+// with options (reason 2); the rest of it plainly (reason 1).
+TEST_F(GuiMenuPost, SubButtonStrip)
+{
+  root = XyMenuBar_New("bar", box, 0, fonts);
+  XyMenuBar *m = XyMenu_New(root, "Tools", 'T', 0, 0);
+  XyWidget *item = XyMenu_PushButtonNew(m, "Render", 0, nullptr, nullptr, 1, Record, this);
+  XyWidget_Manage(root->Pane);
+  Show();
+  Drain();
+  const int32_t strip = ((XyPushButtonWidget *)item)->PushButton.OptionsWidth;
+  ASSERT_GT(strip, 2);
+  for (bool sub : {true, false}) {
+    MoveTo(m->Cascade);
+    PressButton(1, true);
+    int32_t x, y;
+    Xy_TranslateCoords(item, 0, 0, &x, &y);
+    const int32_t at = sub ? (int32_t)item->Width - strip + 1 : (int32_t)item->Width - strip - 1;
+    MovePointer(x + at, y + (int)item->Height / 2);
+    EXPECT_TRUE(State()->SubButton == sub) << sub;
+    PressButton(1, false);
+  }
+  EXPECT_EQ(reasons, (std::vector<int32_t>{XYCR_ACTIVATE_OPTIONS, XYCR_ACTIVATE}));
+  EXPECT_TRUE(PointerFree());
+}
+
 // Dragging along the bar switches menus; a release outside everything
 // closes all menus and gives the grabs back; motion with no button held
 // changes nothing.

@@ -24,14 +24,21 @@ void GuiMenuTest::TearDown()
   GuiBoxTest::TearDown();
 }
 
-void GuiMenuTest::Record(XyWidget *w, void *closure, void *)
+void GuiMenuTest::Record(XyWidget *w, void *closure, void *callData)
 {
   auto *self = static_cast<GuiMenuTest *>(closure);
   const char *name = w->Object.Name && *w->Object.Name ? w->Object.Name : "?";
   self->activated.push_back(name);
+  self->reasons.push_back(callData ? *(int32_t *)callData : 0);
   bool down = true;
-  for (XyMenuBar *m : {self->file, self->edit, self->view, self->recent})
-    down = down && !(m && Up(m));
+  for (XyMenuBar *m : {self->file, self->edit, self->view, self->recent}) {
+    if (!m || !m->Pane || !XyX_Window(m->Pane->Parent))
+      continue;
+    // Asked on the test's own connection: what the server shows.
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(self->display, XyX_Window(m->Pane->Parent), &attributes);
+    down = down && !Up(m) && attributes.map_state == IsUnmapped;
+  }
   self->panesDownAtActivation.push_back(down);
 }
 

@@ -20,10 +20,12 @@ protected:
   XyMenuBar *file = nullptr, *edit = nullptr, *view = nullptr, *recent = nullptr;
   XyWidget *open = nullptr, *save = nullptr, *wrap = nullptr, *first = nullptr, *second = nullptr;
   XyWidget *cut = nullptr, *copy = nullptr, *zoom = nullptr;
-  // Names of the items activated, in order, and whether the panes of the
-  // tree were all down when each callback ran.
+  // Names of the items activated, in order, whether the pane windows of
+  // the tree were all unmapped on the server when each callback ran, and
+  // the reasons.
   std::vector<std::string> activated;
   std::vector<bool> panesDownAtActivation;
+  std::vector<int32_t> reasons;
 
   explicit GuiMenuTest(const char *name) : GuiBoxTest(name) {}
   void SetUp() override;
