@@ -307,6 +307,7 @@ TEST_F(GuiMenuPost, MappingDelay)
   ASSERT_NE(FindTimer(id), nullptr);
   XyMenuBar_Free(root);
   root = nullptr;
+  file = edit = view = recent = nullptr;
   EXPECT_EQ(FindTimer(id), nullptr) << "freeing the tree removes the pending delay";
   PressButton(1, false);
   XUngrabPointer(xy->XDisplay, CurrentTime);
@@ -380,12 +381,14 @@ TEST_F(GuiMenuPost, FreeingTheActiveTreeForgetsIt)
   MoveTo(file->Cascade);
   Click();
   ASSERT_TRUE(State()->Active);
+  XyWidget *editButton = edit->Cascade;
   XyMenuBar_Free(root);
   root = nullptr;
+  file = edit = view = recent = nullptr;
   XUngrabPointer(xy->XDisplay, CurrentTime);
   XUngrabKeyboard(xy->XDisplay, CurrentTime);
   Key(XK_Escape);
-  MoveTo(edit->Cascade);
+  MoveTo(editButton);
   Click();
   EXPECT_TRUE(activated.empty());
   XyMenuBar *popup = XyPopupMenu_RNew(box, 0, fonts);
