@@ -33,8 +33,12 @@ protected:
     if (HasFatalFailure())
       return;
     fonts = FixedFontList(xy);
-    if (!fonts)
-      fonts = Xy_LabelFontList;
+    ASSERT_TRUE(fonts);
+  }
+  void TearDown() override
+  {
+    GuiBoxTest::TearDown();
+    XyFont_ListFree(fonts);
   }
   XyWidget *Menu(std::vector<XyArg> args, const char *name = "menu")
   {
@@ -230,6 +234,15 @@ TEST_F(GuiMenu, PanePlacement)
     EXPECT_TRUE(_XyCascadeButton_Part(button)->Posted);
     EXPECT_EQ(_XyPopDownMenuPane(pane), nullptr) << "no posting button of its own";
   }
+  // An item added after the first post: the shell follows the pane.
+  Item(pane, XyPushButton_class, "A much longer item than before");
+  _XyPopUpMenuPane(pane, nullptr, 0, 0);
+  Drain();
+  EXPECT_GT((int32_t)pane->Width, pw);
+  EXPECT_EQ(pane->Parent->Width, pane->Width);
+  EXPECT_EQ(pane->Parent->Height, pane->Height);
+  _XyPopDownMenuPane(pane);
+  pw = (int32_t)pane->Width, ph = (int32_t)pane->Height;
   struct Edge {
     int32_t x, y, wantX, wantY;
   } edges[] = {

@@ -12,8 +12,7 @@ void GuiMenuTest::SetUp()
   if (HasFatalFailure())
     return;
   fonts = FixedFontList(xy);
-  if (!fonts)
-    fonts = Xy_LabelFontList;
+  ASSERT_TRUE(fonts);
   MovePointer(250, 190);
 }
 
@@ -22,6 +21,7 @@ void GuiMenuTest::TearDown()
   XyMenuBar_Free(root);
   root = nullptr;
   GuiBoxTest::TearDown();
+  XyFont_ListFree(fonts);
 }
 
 void GuiMenuTest::Record(XyWidget *w, void *closure, void *callData)

@@ -594,8 +594,7 @@ void _XyPopUpMenuPane(XyWidget *pane, XyWidget *button, int32_t x, int32_t y)
     y = Xy_ScreenSize[1] - height;
   if (!shell)
     return;
-  Xy_SetValuesVa(shell, XyN(InitialFocus), pane, XyN(PositionX), x, XyN(PositionY), y,
-                 XyN(SizeX), width, XyN(SizeY), height, nullptr);
+  Xy_SetValuesVa(shell, XyN(InitialFocus), pane, XyN(PositionX), x, XyN(PositionY), y, nullptr);
   Xy_Popup(shell, 0);
   if (b)
     b->Posted = 1;
