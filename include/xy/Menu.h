@@ -76,6 +76,29 @@ XyWidget *XyMenu_PaneGetItemByNumber(XyWidget *pane, int32_t n);
 XyWidget *XyMenu_GetChild(XyWidget *menu, int32_t code);
 /* The menu part of a menu widget (or subclass), else null. */
 XyMenuPart *_XyMenu_Part(XyWidget *widget);
+/* Whether the widget is exactly a push, toggle or cascade button: the
+   items a pane measures, traverses and arms. */
+int _XyMenu_IsItem(XyWidget *widget);
+/* The entry of the name in an argument list, or null. */
+const XyArg *_XyArgs_Find(const XyArg *args, uint32_t count, const char *name);
+/* Calls an item's "ActivateCallback" list with the button call data:
+   the reason, the event and, but for cascade buttons, click count 1. */
+void _XyMenu_ActivateItem(XyWidget *item, int32_t reason, XyEvent *event);
+/* X event masks of the pointer grabs of posted menus. */
+enum {
+  XYMENU_GRAB_PRESS = 1 << 2, XYMENU_GRAB_RELEASE = 1 << 3, XYMENU_GRAB_ENTER = 1 << 4,
+  XYMENU_GRAB_LEAVE = 1 << 5, XYMENU_GRAB_MOTION = 1 << 6, XYMENU_GRAB_BUTTON1_MOTION = 1 << 8,
+  XYMENU_GRAB_BUTTON2_MOTION = 1 << 9, XYMENU_GRAB_BUTTON3_MOTION = 1 << 10
+};
+/* Grabs the pointer (with the mask) and the keyboard for the widget,
+   owner events off, both asynchronous; and releases both. */
+void _XyMenu_Grab(XyWidget *widget, uint32_t eventMask);
+void _XyMenu_Ungrab(XyWidget *widget);
+/* The pointer's root position (1), or 0 when it can't be had. */
+int _XyMenu_PointerRoot(XyWidget *widget, int32_t *x, int32_t *y);
+/* Whether a root position lies on the widget, its edges included; the x
+   inside it goes to inX when given. */
+int _XyMenu_On(XyWidget *widget, int32_t x, int32_t y, int32_t *inX);
 
 /* The cascade button. */
 typedef struct XyCascadeButtonPart {

@@ -64,10 +64,7 @@ XyMenuPart *_PaneOf(XyWidget *w)
 
 bool _Named(const XyArg *args, uint32_t count, const char *name)
 {
-  for (uint32_t i = 0; args && i < count; i++)
-    if (args[i].Name == name)
-      return true;
-  return false;
+  return _XyArgs_Find(args, count, name) != nullptr;
 }
 
 bool _IsPush(XyWidget *w)
@@ -557,8 +554,7 @@ void _Call(XyWidget *w, XyCallbackList *list, int32_t reason, XyEvent *event)
 
 void _CallActivate(XyWidget *item, XyEvent *event)
 {
-  XyPushButtonCallbackData data = {XYCR_ACTIVATE, event, 1, 0};
-  XtCallCallbacks(item, XyN(ActivateCallback), &data);
+  _XyMenu_ActivateItem(item, XYCR_ACTIVATE, event);
 }
 
 // The item activated last in the pane or, depth first, in the panes of

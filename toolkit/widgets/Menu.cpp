@@ -42,8 +42,7 @@ bool _Exactly(XyWidget *w, XyWidgetClassRec *cls)
 
 bool _IsItem(XyWidget *w)
 {
-  return _Exactly(w, XyPushButton_class) || _Exactly(w, XyToggleButton_class) ||
-         _Exactly(w, XyCascadeButton_class);
+  return _XyMenu_IsItem(w);
 }
 
 // Push, toggle and cascade buttons keep the label part after the
@@ -60,10 +59,7 @@ XyPrimitivePart *_PrimitiveOf(XyWidget *w)
 
 bool _Named(const XyArg *args, uint32_t count, const char *name)
 {
-  for (uint32_t i = 0; args && i < count; i++)
-    if (args[i].Name == name)
-      return true;
-  return false;
+  return _XyArgs_Find(args, count, name) != nullptr;
 }
 
 // Every managed child's outer size from its preferred size.
@@ -503,6 +499,62 @@ XyWidgetClassRec *XyMenuWidget_class = &_Class.Core;
 XyMenuPart *_XyMenu_Part(XyWidget *w)
 {
   return w && _Y_IsSubClass(w->Object.Class, (YClass *)&_Class) ? _Part(w) : nullptr;
+}
+
+int _XyMenu_IsItem(XyWidget *w)
+{
+  return _Exactly(w, XyPushButton_class) || _Exactly(w, XyToggleButton_class) ||
+         _Exactly(w, XyCascadeButton_class);
+}
+
+const XyArg *_XyArgs_Find(const XyArg *args, uint32_t count, const char *name)
+{
+  for (uint32_t i = 0; args && i < count; i++)
+    if (args[i].Name == name)
+      return &args[i];
+  return nullptr;
+}
+
+void _XyMenu_ActivateItem(XyWidget *item, int32_t reason, XyEvent *event)
+{
+  XyPushButtonCallbackData data = {reason, event, _Exactly(item, XyCascadeButton_class) ? 0 : 1,
+                                   0};
+  XtCallCallbacks(item, XyN(ActivateCallback), &data);
+}
+
+void _XyMenu_Grab(XyWidget *w, uint32_t mask)
+{
+  constexpr int kAsync = 1;
+  const uint64_t now = Xy_LastTimestampProcessed_ms(w->Display);
+  XyX_GrabPointer(w, 0, mask, kAsync, kAsync, 0, 0, now);
+  Xy_GrabKeyboard(w, 0, kAsync, kAsync, now);
+}
+
+void _XyMenu_Ungrab(XyWidget *w)
+{
+  if (!w)
+    return;
+  const uint64_t now = Xy_LastTimestampProcessed_ms(w->Display);
+  Xy_UngrabPointer(w, now);
+  Xy_UngrabKeyboard(w, now);
+}
+
+int _XyMenu_PointerRoot(XyWidget *w, int32_t *x, int32_t *y)
+{
+  unsigned long child;
+  return w && w->Display &&
+         _XyX_QueryPointer(w->Display, XyX_DefaultRootWindow(w->Display->XDisplay), x, y, &child);
+}
+
+int _XyMenu_On(XyWidget *w, int32_t px, int32_t py, int32_t *inX)
+{
+  int32_t wx = 0, wy = 0;
+  if (!w || Xy_TranslateCoords(w, 0, 0, &wx, &wy) != 0)
+    return 0;
+  const int32_t x = px - wx, y = py - wy;
+  if (inX)
+    *inX = x;
+  return x >= 0 && x <= (int32_t)w->Width && y >= 0 && y <= (int32_t)w->Height;
 }
 
 int _XyIsInMenuPane(XyWidget *w)

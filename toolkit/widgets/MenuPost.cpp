@@ -25,11 +25,11 @@ struct {
   XyMenuBarState *State;
 } _delay = {};
 
-// X event masks and the asynchronous grab mode.
-constexpr uint32_t kPress = 1u << 2, kRelease = 1u << 3, kEnter = 1u << 4, kLeave = 1u << 5,
-                   kMotion = 1u << 6, kButton1Motion = 1u << 8, kButton2Motion = 1u << 9,
-                   kButton3Motion = 1u << 10;
-constexpr int kAsync = 1;
+constexpr uint32_t kPress = XYMENU_GRAB_PRESS, kRelease = XYMENU_GRAB_RELEASE,
+                   kEnter = XYMENU_GRAB_ENTER, kLeave = XYMENU_GRAB_LEAVE,
+                   kMotion = XYMENU_GRAB_MOTION, kButton1Motion = XYMENU_GRAB_BUTTON1_MOTION,
+                   kButton2Motion = XYMENU_GRAB_BUTTON2_MOTION,
+                   kButton3Motion = XYMENU_GRAB_BUTTON3_MOTION;
 constexpr uint32_t kMotionNotify = 6;
 constexpr uint32_t kButtonsHeld = 0x100 | 0x200 | 0x400;
 
@@ -60,7 +60,7 @@ bool _IsCascade(XyWidget *w)
 
 bool _IsItem(XyWidget *w)
 {
-  return _IsPush(w) || _IsToggle(w) || _IsCascade(w);
+  return _XyMenu_IsItem(w);
 }
 
 // The node a pop-up pane or a cascade button keeps in UserData0.
@@ -84,11 +84,6 @@ void _SetHighlighted(XyMenuBarState *s, int32_t level, XyWidget *w)
 {
   if (level >= 0 && level < XYMENU_MAX_POSTED)
     s->Highlighted[level] = w;
-}
-
-uint64_t _Now(XyWidget *w)
-{
-  return Xy_LastTimestampProcessed_ms(w->Display);
 }
 
 bool _Posted(XyMenuBarState *s, XyMenuBar *node)
@@ -132,10 +127,7 @@ void _RemoveDelay()
 
 void _Ungrab(XyWidget *w)
 {
-  if (!w)
-    return;
-  Xy_UngrabPointer(w, _Now(w));
-  Xy_UngrabKeyboard(w, _Now(w));
+  _XyMenu_Ungrab(w);
 }
 
 void _UnpostMenu(XyMenuBar *node, XyMenuBarState *s, bool release)
@@ -198,8 +190,7 @@ void _CloseCascade(XyMenuBarState *s, XyWidget *cascade)
 
 void _Grab(XyWidget *w, uint32_t mask)
 {
-  XyX_GrabPointer(w, 0, mask, kAsync, kAsync, 0, 0, _Now(w));
-  Xy_GrabKeyboard(w, 0, kAsync, kAsync, _Now(w));
+  _XyMenu_Grab(w, mask);
 }
 
 void _PostMenu(XyMenuBar *node)
@@ -304,26 +295,9 @@ int32_t _SubButtonWidth(XyWidget *w)
   return 0;
 }
 
-// Whether the root position lies on the widget, edges included; x out is
-// the position inside it.
 bool _On(XyWidget *w, int32_t px, int32_t py, int32_t *inX = nullptr)
 {
-  if (!w)
-    return false;
-  int32_t wx = 0, wy = 0;
-  if (Xy_TranslateCoords(w, 0, 0, &wx, &wy) != 0)
-    return false;
-  const int32_t x = px - wx, y = py - wy;
-  if (inX)
-    *inX = x;
-  return x >= 0 && x <= (int32_t)w->Width && y >= 0 && y <= (int32_t)w->Height;
-}
-
-bool _PointerRoot(XyWidget *w, int32_t *x, int32_t *y)
-{
-  unsigned long child;
-  return w->Display &&
-         _XyX_QueryPointer(w->Display, XyX_DefaultRootWindow(w->Display->XDisplay), x, y, &child);
+  return _XyMenu_On(w, px, py, inX);
 }
 
 int _PointerLocation(XyMenuBar *node, XyWidget **item, int32_t *level)
@@ -333,7 +307,7 @@ int _PointerLocation(XyMenuBar *node, XyWidget **item, int32_t *level)
   *level = -1;
   XyWidget *probe = node->Cascade ? node->Cascade : node->Pane;
   int32_t px, py;
-  if (!probe || !_PointerRoot(probe, &px, &py))
+  if (!probe || !_XyMenu_PointerRoot(probe, &px, &py))
     return kOutside;
   XyWidget *bar = s->Root->Pane;
   if (node->Cascade && _On(bar, px, py)) {
@@ -399,8 +373,7 @@ void _Bookkeeping(XyMenuBarState *s, XyWidget *item)
 
 void _Activate(XyWidget *item, int32_t reason, XyEvent *event)
 {
-  XyPushButtonCallbackData data = {reason, event, _IsCascade(item) ? 0 : 1, 0};
-  XtCallCallbacks(item, XyN(ActivateCallback), &data);
+  _XyMenu_ActivateItem(item, reason, event);
 }
 
 void _ToggleBCheckRadio(XyWidget *toggle)

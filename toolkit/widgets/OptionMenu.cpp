@@ -15,10 +15,6 @@ const char *XyOptionMenu_ButtonValueResource = XyN(UserData1);
 
 namespace {
 
-constexpr uint32_t kPress = 1u << 2, kRelease = 1u << 3, kEnter = 1u << 4, kLeave = 1u << 5,
-                   kMotion = 1u << 6, kButton1Motion = 1u << 8;
-constexpr int kAsync = 1;
-
 enum { kOutside = 0, kOnButton = 2, kInPane = 4, kOnChoice = 6 };
 
 uint64_t _P(const void *p)
@@ -28,10 +24,7 @@ uint64_t _P(const void *p)
 
 const XyArg *_Find(const XyArg *args, uint32_t count, const char *name)
 {
-  for (uint32_t i = 0; args && i < count; i++)
-    if (args[i].Name == name)
-      return &args[i];
-  return nullptr;
+  return _XyArgs_Find(args, count, name);
 }
 
 // The shared colour when given, else the value when given.
@@ -56,18 +49,9 @@ XyMenuPart *_OptionPane(XyWidget *button, XyWidget **pane)
   return _XyMenu_Part(*pane);
 }
 
-uint64_t _Now(XyWidget *w)
-{
-  return Xy_LastTimestampProcessed_ms(w->Display);
-}
-
 bool _On(XyWidget *w, int32_t px, int32_t py)
 {
-  int32_t wx = 0, wy = 0;
-  if (!w || Xy_TranslateCoords(w, 0, 0, &wx, &wy) != 0)
-    return false;
-  const int32_t x = px - wx, y = py - wy;
-  return x >= 0 && x <= (int32_t)w->Width && y >= 0 && y <= (int32_t)w->Height;
+  return _XyMenu_On(w, px, py, nullptr);
 }
 
 // Where the pointer is while the pane is posted; the choice under it.
@@ -79,9 +63,7 @@ int _Location(XyWidget *button, XyWidget **item)
   if (!_OptionPane(button, &pane) || !b->Posted || !button->Display)
     return kOutside;
   int32_t px, py;
-  unsigned long child;
-  if (!_XyX_QueryPointer(button->Display, XyX_DefaultRootWindow(button->Display->XDisplay), &px,
-                         &py, &child))
+  if (!_XyMenu_PointerRoot(button, &px, &py))
     return kOutside;
   if (_On(button, px, py))
     return kOnButton;
@@ -119,8 +101,7 @@ void _MakeCurrent(XyMenuPart *pane, XyWidget *choice)
 void _Close(XyWidget *button, XyWidget *pane)
 {
   XyCascadeButtonPart *b = _XyCascadeButton_Part(button);
-  Xy_UngrabPointer(button, _Now(button));
-  Xy_UngrabKeyboard(button, _Now(button));
+  _XyMenu_Ungrab(button);
   b->Pressed = 0;
   _XyPopDownMenuPane(pane);
   b->Posted = 0;
@@ -417,9 +398,8 @@ void _XyOptionMenu_Press(XyWidget *button, XyEvent *event)
   if (menu && !b->Posted) {
     menu->LastActive = menu->MenuHistory;
     _XyPopUpMenuPane(pane, button, 0, 0);
-    XyX_GrabPointer(button, 0, kPress | kRelease | kEnter | kLeave | kMotion | kButton1Motion,
-                    kAsync, kAsync, 0, 0, _Now(button));
-    Xy_GrabKeyboard(button, 0, kAsync, kAsync, _Now(button));
+    _XyMenu_Grab(button, XYMENU_GRAB_PRESS | XYMENU_GRAB_RELEASE | XYMENU_GRAB_ENTER |
+                             XYMENU_GRAB_LEAVE | XYMENU_GRAB_MOTION | XYMENU_GRAB_BUTTON1_MOTION);
     b->Posted = 1;
   }
   b->Pressed = b->Highlighted = 1;
@@ -459,8 +439,7 @@ void _XyOptionMenu_Release(XyWidget *button, XyEvent *event)
     fflush(stdout);
     menu->MenuHistory = item;
     _XyCascadeButton_Redraw(button, 1);
-    XyPushButtonCallbackData data = {XYCR_ACTIVATE, event, 1, 0};
-    XtCallCallbacks(item, XyN(ActivateCallback), &data);
+    _XyMenu_ActivateItem(item, XYCR_ACTIVATE, event);
     break;
   }
   default:
