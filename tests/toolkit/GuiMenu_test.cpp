@@ -125,6 +125,12 @@ TEST_F(GuiMenu, PaneColumns)
   const int32_t frame = 2 * 2 + 2 * 4; // 2 x ShadowThickness + 2 x MarginSizeX
   EXPECT_EQ(Preferred(pane), frame + C) << "the pane's own shadow is not counted";
 
+  // Labels and separators alone leave a pane its margins.
+  XyWidget *bare = Pane();
+  Item(bare, XyLabelWidget_class, "Only a label");
+  Item(bare, XySeparatorWidget_class, "");
+  EXPECT_EQ(Preferred(bare), 1);
+
   XyWidget *label = Item(pane, XyLabelWidget_class, "A label much wider than any button");
   Item(pane, XySeparatorWidget_class, "");
   EXPECT_EQ(Preferred(pane), frame + C);

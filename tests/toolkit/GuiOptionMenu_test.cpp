@@ -104,6 +104,9 @@ TEST_F(GuiOptionMenu, ChoicesAndTheButtonsWidth)
   const uint32_t width = button->Width;
   XyOptionMenu_SetOptionByNumber(om, 0, 1);
   EXPECT_EQ(button->Width, width);
+  // Without its widest choice the button narrows.
+  XyWidget_Free(Choice(2));
+  EXPECT_EQ((int32_t)button->Width, (int32_t)width - CW + Label(Choice(1))->Contents.ContentWidth);
 }
 
 // Press: the pane comes up with the current choice's label exactly on the
