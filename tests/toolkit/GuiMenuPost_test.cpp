@@ -402,6 +402,27 @@ TEST_F(GuiMenuPost, FreeingTheActiveTreeForgetsIt)
   XyMenuBar_Free(popup);
 }
 
+// A widget of a freed tree keeps its node's address, which a node of a
+// newer tree may get: a click on the old widget leaves the newer tree idle.
+TEST_F(GuiMenuPost, AStaleWidgetDoesNotReachANewerTreeAtItsOldAddress)
+{
+  BuildBar();
+  XyWidget *editButton = edit->Cascade;
+  XyMenuBar_Free(root);
+  root = XyMenuBar_New("bar2", box, 0, fonts);
+  XyMenuBar *menu = XyMenu_New(root, "Other", 'O', 0, 0);
+  XyMenu_PushButtonNew(menu, "Item", 0, nullptr, nullptr, 0, Record, this);
+  file = edit = view = recent = nullptr;
+  // The address the freed node had, now taken by the newer tree's node.
+  ((XyCascadeButtonWidget *)editButton)->Primitive.Base.UserData0 = menu;
+  MoveTo(editButton);
+  PressButton(1, true);
+  EXPECT_FALSE(State()->Active) << "the press posts nothing";
+  PressButton(1, false);
+  EXPECT_FALSE(State()->Active);
+  EXPECT_TRUE(PointerFree());
+}
+
 // A tree nested deeper than the posted list holds opens no sub-menu past
 // its 16th and records no highlighted cascade past entry 15.
 TEST_F(GuiMenuPost, DeepTreesStopAtSixteenPostedMenus)

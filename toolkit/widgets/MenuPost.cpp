@@ -63,7 +63,9 @@ bool _IsItem(XyWidget *w)
   return _XyMenu_IsItem(w);
 }
 
-// The node a pop-up pane or a cascade button keeps in UserData0.
+// The node a pop-up pane or a cascade button keeps in UserData0. A widget
+// that outlived its tree may hold an address that a node of a newer tree
+// now has: the node counts only when it names the widget back.
 XyMenuBar *_NodeOf(XyWidget *w)
 {
   XyMenuBar *node = nullptr;
@@ -71,7 +73,9 @@ XyMenuBar *_NodeOf(XyWidget *w)
     node = (XyMenuBar *)((XyMenuWidget *)w)->Manager.Base.UserData0;
   else if (_XyCascadeButton_Part(w))
     node = (XyMenuBar *)((XyCascadeButtonWidget *)w)->Primitive.Base.UserData0;
-  return _XyMenuBar_IsLive(node) && node->State ? node : nullptr;
+  if (!_XyMenuBar_IsLive(node) || !node->State)
+    return nullptr;
+  return node->Cascade == w || (!node->Cascade && node->Pane == w) ? node : nullptr;
 }
 
 XyWidget *_Highlighted(XyMenuBarState *s, int32_t level)
