@@ -211,8 +211,9 @@ XyMenuBar *_XyMenuBar_FindNode(XyMenuBarState *state, XyWidget *cascade);
 void XyMenu_PopUp(XyMenuBar *root, int32_t x, int32_t y);
 /* The pending mapping-delay time-out, 0 when none. */
 extern uint32_t _XyMenu_MappingDelayTimer;
-/* Forgets a tree that is freed: a pending mapping delay for it goes, and
-   it is no longer the active tree. */
+/* Forgets a tree that is about to be freed: a posted tree is unposted and
+   gives its grabs back (its widgets must still exist), a pending mapping
+   delay for it goes, and it is no longer the active tree. */
 void _XyMenu_ForgetTree(XyMenuBarState *state);
 /* The menu actions, registered with the first tree. */
 extern XyAction _XyMenu_Actions[9];

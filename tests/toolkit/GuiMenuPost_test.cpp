@@ -310,6 +310,7 @@ TEST_F(GuiMenuPost, MappingDelay)
   file = edit = view = recent = nullptr;
   EXPECT_EQ(FindTimer(id), nullptr) << "freeing the tree removes the pending delay";
   PressButton(1, false);
+  EXPECT_TRUE(PointerFree()) << "the freed tree gave its grabs back";
   XUngrabPointer(xy->XDisplay, CurrentTime);
   XUngrabKeyboard(xy->XDisplay, CurrentTime);
 }
@@ -382,9 +383,12 @@ TEST_F(GuiMenuPost, FreeingTheActiveTreeForgetsIt)
   Click();
   ASSERT_TRUE(State()->Active);
   XyWidget *editButton = edit->Cascade;
+  XyWidget *fileShell = file->Pane->Parent;
   XyMenuBar_Free(root);
   root = nullptr;
   file = edit = view = recent = nullptr;
+  EXPECT_TRUE(PointerFree()) << "the freed tree gave its grabs back";
+  EXPECT_FALSE(((XyShellWidget *)fileShell)->Shell.PoppedUp) << "and took its pane down";
   XUngrabPointer(xy->XDisplay, CurrentTime);
   XUngrabKeyboard(xy->XDisplay, CurrentTime);
   Key(XK_Escape);

@@ -321,8 +321,8 @@ void XyMenuBar_Free(XyMenuBar *root)
   if (!root || !root->State)
     return;
   XyMenuBarState *state = root->State;
-  _FreeNodes(state->FirstTopLevel, root);
   _XyMenu_ForgetTree(state);
+  _FreeNodes(state->FirstTopLevel, root);
   _FreeNode(root);
   free(state);
 }

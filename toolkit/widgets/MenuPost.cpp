@@ -184,6 +184,21 @@ void _UnpostAll(XyMenuBarState *s)
     XyCascadeButton_Highlight(first->Cascade, 0);
 }
 
+// Ends a posted tree: its menus unposted, the grabs released and the
+// top-level button's highlight taken, also when that button has no menu.
+void _Close(XyMenuBarState *s)
+{
+  XyWidget *c = s->Highlighted[0];
+  if (s->PostedCount > 0) {
+    _UnpostAll(s);
+  } else {
+    s->Active = s->Keyboard = 0;
+    _Ungrab(c);
+  }
+  if (c)
+    XyCascadeButton_Highlight(c, 0);
+}
+
 // Unposts the menu of a highlighted cascade button and takes its highlight.
 void _CloseCascade(XyMenuBarState *s, XyWidget *cascade)
 {
@@ -526,19 +541,10 @@ void _DoSelect(XyWidget *w, XyEvent *event, char **, uint32_t *)
   const int where = _PointerLocation(node, &item, &n);
   switch (where) {
   case kOutside:
-    if (s->FirstTopLevel && s->FirstTopLevel->Cascade) {
-      XyWidget *c = s->Highlighted[0];
-      if (s->PostedCount > 0) {
-        _UnpostAll(s);
-      } else {
-        s->Active = s->Keyboard = 0;
-        _Ungrab(c);
-      }
-      if (c)
-        XyCascadeButton_Highlight(c, 0);
-    } else {
+    if (s->FirstTopLevel && s->FirstTopLevel->Cascade)
+      _Close(s);
+    else
       _UnpostAll(s);
-    }
     break;
   case kOwnButton:
     if (s->PostedCount > 0) {
@@ -844,6 +850,8 @@ void XyMenu_PopUp(XyMenuBar *root, int32_t x, int32_t y)
 
 void _XyMenu_ForgetTree(XyMenuBarState *s)
 {
+  if (s->Active)
+    _Close(s);
   if (_delay.State == s)
     _RemoveDelay();
   if (_active == s) {
