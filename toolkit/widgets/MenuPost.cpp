@@ -445,16 +445,24 @@ void _CloseSiblingCascade(XyMenuBarState *s, int32_t level, XyWidget *item)
   }
 }
 
-void _MenuBarSelect(XyWidget *w, XyEvent *, char **, uint32_t *)
+// The widget's node when its tree is posted; a press or release on an idle
+// tree's widget posts the node instead, and null is returned.
+XyMenuBar *_PostedNode(XyWidget *w)
 {
   XyMenuBar *node = _NodeOf(w);
+  if (node && !node->State->Active) {
+    _PostMenu(node);
+    return nullptr;
+  }
+  return node;
+}
+
+void _MenuBarSelect(XyWidget *w, XyEvent *, char **, uint32_t *)
+{
+  XyMenuBar *node = _PostedNode(w);
   if (!node)
     return;
   XyMenuBarState *s = node->State;
-  if (!s->Active) {
-    _PostMenu(node);
-    return;
-  }
   XyWidget *item;
   int32_t n;
   const int where = _PointerLocation(node, &item, &n);
@@ -528,14 +536,10 @@ void _MenuBarSelect(XyWidget *w, XyEvent *, char **, uint32_t *)
 
 void _DoSelect(XyWidget *w, XyEvent *event, char **, uint32_t *)
 {
-  XyMenuBar *node = _NodeOf(w);
+  XyMenuBar *node = _PostedNode(w);
   if (!node)
     return;
   XyMenuBarState *s = node->State;
-  if (!s->Active) {
-    _PostMenu(node);
-    return;
-  }
   XyWidget *item;
   int32_t n;
   const int where = _PointerLocation(node, &item, &n);
