@@ -683,6 +683,26 @@ void _CleanupMenu(XyWidget *w, XyEvent *, char **, uint32_t *)
     _UnpostAll(s);
 }
 
+// Among the widgets of the list that pass the test, the one `step` places
+// from the current one, wrapping; null when the current one does not pass
+// or is the only one.
+XyWidget *_Neighbour(XyWidget *const *list, int64_t count, bool (*test)(XyWidget *),
+                     XyWidget *current, int step)
+{
+  std::vector<XyWidget *> passing;
+  int64_t at = -1;
+  for (int64_t i = 0; i < count; i++)
+    if (test(list[i])) {
+      if (list[i] == current)
+        at = (int64_t)passing.size();
+      passing.push_back(list[i]);
+    }
+  if (at < 0 || passing.size() < 2)
+    return nullptr;
+  const int64_t n = (int64_t)passing.size();
+  return passing[(size_t)((at + step + n) % n)];
+}
+
 // Left or right along the bar: the cascade button before or after the
 // event widget among its parent's, wrapping.
 void _MoveAlongBar(XyWidget *w, XyMenuBarState *s, int step)
@@ -691,18 +711,7 @@ void _MoveAlongBar(XyWidget *w, XyMenuBarState *s, int step)
   if (!_XyMenu_Part(parent))
     return;
   XyManagerPart *m = &((XyMenuWidget *)parent)->Manager;
-  std::vector<XyWidget *> buttons;
-  int64_t at = -1;
-  for (int64_t i = 0; i < m->ManagedChildren_Count; i++)
-    if (_IsCascade(m->ManagedChildren[i])) {
-      if (m->ManagedChildren[i] == w)
-        at = (int64_t)buttons.size();
-      buttons.push_back(m->ManagedChildren[i]);
-    }
-  if (at < 0 || buttons.size() < 2)
-    return;
-  const int64_t n = (int64_t)buttons.size();
-  XyWidget *chosen = buttons[(size_t)((at + step + n) % n)];
+  XyWidget *chosen = _Neighbour(m->ManagedChildren, m->ManagedChildren_Count, _IsCascade, w, step);
   if (XyMenuBar *node = _NodeOf(chosen)) {
     _PostMenu(node);
     _StartTraversal(chosen, s, 0);
@@ -785,18 +794,8 @@ void _TraverseUpDown(XyWidget *w, int step)
   if (!current)
     return;
   XyCompositePart *children = _XyChildrenOf(pane);
-  std::vector<XyWidget *> items;
-  int64_t at = -1;
-  for (int64_t i = 0; i < children->NumChildren; i++)
-    if (_IsItem(children->Children[i])) {
-      if (children->Children[i] == current)
-        at = (int64_t)items.size();
-      items.push_back(children->Children[i]);
-    }
-  if (at < 0 || items.size() < 2)
-    return;
-  const int64_t n = (int64_t)items.size();
-  _TraverseToButton(items[(size_t)((at + step + n) % n)], s, L);
+  if (XyWidget *chosen = _Neighbour(children->Children, children->NumChildren, _IsItem, current, step))
+    _TraverseToButton(chosen, s, L);
 }
 
 void _TraverseUp(XyWidget *w, XyEvent *, char **, uint32_t *)
