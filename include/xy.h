@@ -26,6 +26,7 @@
 #include "xy/ArrowButton.h"
 #include "xy/PushButton.h"
 #include "xy/ToggleButton.h"
+#include "xy/Menu.h"
 #include "xy/Separator.h"
 #include "xy/ScrollBar.h"
 #include "xy/ScrolledWindow.h"

@@ -244,6 +244,7 @@ void Xy_Free(void)
   pthread_mutex_destroy(&_ImageScale_mutex);
   XyTranslations_Free(XyStd_TextWidgetTransTable);
   XyStd_TextWidgetTransTable = nullptr;
+  XyMenus_Free();
   _XyTMGlobal_FreeContents();
   _XyMatchContexts_Free();
   _XyX_RestoreErrorHandlers();

@@ -381,6 +381,18 @@ struct _Parser {
     return std::string(start, P);
   }
 
+  // An action name is an identifier that may also begin with "_".
+  std::string ActionName()
+  {
+    const char *start = P;
+    while (*P == '_')
+      P++;
+    std::string name(start, P);
+    if (P == start || _XyAlNum(*P))
+      name += Identifier();
+    return name;
+  }
+
   std::string Word()
   {
     const char *start = P;
@@ -882,7 +894,7 @@ struct _Parser {
   {
     XyActionEntry *head = nullptr, **link = &head;
     while (*P && *P != '\n') {
-      std::string name = Identifier();
+      std::string name = ActionName();
       if (name.size() >= 199) {
         Syntax("Action function name is longer than 199 chars", "");
         break;

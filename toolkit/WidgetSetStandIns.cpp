@@ -1,6 +1,6 @@
 // What the toolkit uses of the widget set and the text widgets, in its
 // least form until those classes exist: a stand-in scale
-// (WidgetSetStandIns.h), no menu panes, no matrix margins, and the screen's
+// (WidgetSetStandIns.h), no matrix margins, and the screen's
 // black and white pixels kept from the first display. The functions are weak,
 // so a program that has the real ones takes them.
 #include "WidgetSetStandIns.h"
@@ -96,12 +96,6 @@ __attribute__((weak)) XyWidget *_XyScale_GetTextField(XyWidget *)
 }
 
 __attribute__((weak)) int32_t _XyScale_GetLabelWidth(XyWidget *)
-{
-  return 0;
-}
-
-// No menu class exists yet: no widget is in a menu pane.
-__attribute__((weak)) int _XyIsInMenuPane(XyWidget *)
 {
   return 0;
 }

@@ -77,6 +77,15 @@ TEST_F(XyTranslationParse, SimpleAndComplexLines)
   EXPECT_EQ(mod->Modifiers, 0u);
   EXPECT_EQ(mod->ModifierMask, 0u);
 
+  // An action name may begin with "_".
+  Parsed underscored;
+  Parse(underscored, "<Btn1Down>:\t_OptionMenuSelect()\n<Btn1Up>:\t__x_1()");
+  EXPECT_EQ(underscored.Error, 0) << underscored.Printed;
+  ASSERT_EQ(underscored.Tree()->NumBranchHeads, 2);
+  EXPECT_EQ(QuarkText(underscored.Tree(), underscored.Tree()->BranchHeads[0].More),
+            "_OptionMenuSelect");
+  EXPECT_EQ(QuarkText(underscored.Tree(), underscored.Tree()->BranchHeads[1].More), "__x_1");
+
   for (const char *text : {"<Key>a: foo(x)", "<Key>a: foo() bar()"}) {
     Parsed complex;
     Parse(complex, text);

@@ -89,7 +89,7 @@ void _Layout(XyWidget *w, int32_t W, int32_t H)
   }
   _XyLabel_LayoutStringAndImage(c);
   const int32_t d = _DefaultFrame(w);
-  const int32_t inset = _XyIsInMenuPane(w) ? Xy_LeftIndent : d;
+  const int32_t inset = _XyIsInMenuPane(w) ? _XyMenu_ItemIndent(w) : d;
   const int32_t bx = _Shadow(w) + (int32_t)p->GapWidth + p->MarginSizeX;
   switch (label->LabelAlignmentX) {
   case XYLABEL_ALIGN_BEGINNING:

@@ -166,7 +166,7 @@ void _Layout(XyWidget *w, int32_t W, int32_t H)
   t->IndicatorX = f + p->MarginLeft;
   int32_t left = f;
   if (_XyIsInMenuPane(w))
-    left += Xy_LeftIndent;
+    left += _XyMenu_ItemIndent(w);
   else if (t->IndicatorOn)
     left += t->IndicatorSizeX + (c->ContentWidth ? t->SpacingInUse : 0);
   const int32_t cw = c->ContentWidth, ch = c->ContentHeight, ih = t->IndicatorSizeY;
