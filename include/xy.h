@@ -32,5 +32,6 @@
 #include "xy/List.h"
 #include "xy/Text.h"
 #include "xy/TextField.h"
+#include "xy/Matrix.h"
 
 #endif

@@ -1,6 +1,6 @@
 // What the toolkit uses of the widget set and the text widgets, in its
 // least form until those classes exist: a stand-in scale
-// (WidgetSetStandIns.h), no menu panes, no matrix margins, and the screen's
+// (WidgetSetStandIns.h), no menu panes, and the screen's
 // black and white pixels kept from the first display. The functions are weak,
 // so a program that has the real ones takes them.
 #include "WidgetSetStandIns.h"
@@ -110,10 +110,4 @@ __attribute__((weak)) void XyScale_SetValue(XyWidget *scale, int32_t value, int)
 {
   if (scale && XyIsSubclass(scale, &_XyStandInScale_class))
     ((XyStandInWidget *)scale)->StandIn.Value = value;
-}
-
-// No matrix class exists yet: no widget has matrix margins.
-__attribute__((weak)) int64_t XyWidget_GetMargin(XyWidget *)
-{
-  return 0;
 }
