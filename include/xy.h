@@ -33,5 +33,8 @@
 #include "xy/Text.h"
 #include "xy/TextField.h"
 #include "xy/Matrix.h"
+#include "xy/Frame.h"
+#include "xy/Layout.h"
+#include "xy/MessageBox.h"
 
 #endif
