@@ -36,5 +36,6 @@
 #include "xy/Frame.h"
 #include "xy/Layout.h"
 #include "xy/MessageBox.h"
+#include "xy/Dialog.h"
 
 #endif
