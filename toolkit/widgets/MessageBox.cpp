@@ -302,6 +302,10 @@ void _BoxInsertChild(XyWidget *child, int32_t position)
     child->ResizePolicyY = b->WorkAreaResizePolicyY;
     Xy_SetPosition(child, b->WorkAreaMarginSizeX, b->WorkAreaMarginSizeY);
   } else {
+    // It stays where it is: the layout never writes its constraint.
+    XyConstraintHead *h = _Head(child);
+    h->X = child->X, h->Y = child->Y;
+    h->Width = (int32_t)child->Width, h->Height = (int32_t)child->Height;
     const char *params[] = {b->WorkArea->Object.Name ? b->WorkArea->Object.Name : ""};
     XyApp_Message(w->App, XY_MESSAGE_WARNING, "secondWorkArea", "XyMessageBox", "_WInsertChild",
                   "MessageBox", __LINE__, "MessageBox already has a WorkArea widget: [%s]",
