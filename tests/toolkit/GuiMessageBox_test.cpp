@@ -3,6 +3,8 @@
 // policies, the preferred size and the separator found by its code.
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
+
 #include <vector>
 
 #include "toolkit/ContainerFixture.h"
@@ -167,6 +169,27 @@ TEST_F(GuiMessageBox, PreferredSize)
   Xy_SetGeometry(b, 0, 0, (uint32_t)width, (uint32_t)Preferred(b).second, 0);
   EXPECT_EQ(GeometryOf(separator), (Placement{1, 2 + 50 + 3 + 3 - 2 + 2, width - 2, separatorH}));
   EXPECT_EQ(GeometryOf(area).Y, 5);
+}
+
+// A windowless box has an input-only window: the windows of its children
+// go under the shell's, offset by the box's position.
+TEST_F(GuiMessageBox, WindowlessBoxHoldsWindowedChildren)
+{
+  XyArg pairs[] = {{XyN(SizeX), 80}, {XyN(SizeY), 40}};
+  XyWidget *shell = XyShell_New(app, "s", nullptr, pairs, 2);
+  shells.push_back(shell);
+  XyWidget *b = XyWidget_ManagedWindowlessNew("mb", XyMessageBoxWidget_class, shell, nullptr, 0);
+  XyWidget *area = In(b, "area", XyMatrixWidget_class, {});
+  XyWidget_Realize(shell);
+  Drain();
+  ASSERT_NE(XyX_Window(area), 0u);
+  Window root, parent, *children = nullptr;
+  unsigned count = 0;
+  XQueryTree(xy->XDisplay, XyX_Window(area), &root, &parent, &children, &count);
+  if (children)
+    XFree(children);
+  EXPECT_EQ(parent, XyX_Window(shell));
+  EXPECT_EQ(errors, 0);
 }
 
 } // namespace guimessagebox_test
