@@ -50,7 +50,7 @@ protected:
       out.push_back(GeometryOf(c));
     return out;
   }
-  static XyMatrixConstraint *C(XyWidget *child) { return (XyMatrixConstraint *)child->Constraints; }
+  static XyWidget *Child(XyWidget *w) { return ((XyCompositeWidget *)w)->Composite.Children[0]; }
 };
 
 TEST_F(GuiMatrix, GridShapes)
@@ -495,6 +495,60 @@ TEST_F(GuiMatrixDrawing, MarginBandsWithoutBackgroundClear)
     EXPECT_EQ(At(XyX_Window(m), x, y), Pixel(own)) << x << "," << y;
   for (auto [x, y] : {std::pair{7, 20}, {56, 20}, {30, 2}, {30, 37}})
     EXPECT_EQ(At(XyX_Window(m), x, y), Pixel(marker)) << x << "," << y;
+}
+
+// Matrices in frames in a matrix, shown and saved.
+TEST_F(GuiMatrixDrawing, PictureOfNestedMatricesWithFrames)
+{
+  XyFontList *saved = Xy_LabelFontList, *fonts = FixedFontList(xy);
+  if (fonts)
+    Xy_LabelFontList = fonts;
+  XyWidget *outer = Matrix({{XyN(Orientation), 2},
+                            {XyN(ShadowThickness), 2},
+                            {XyN(MarginSizeX), 6},
+                            {XyN(MarginSizeY), 6},
+                            {XyN(SpacingY), 6},
+                            {XyN(PositionX), 10},
+                            {XyN(PositionY), 10}});
+  std::vector<XyWidget *> frames, inner;
+  for (int i = 0; i < 2; i++) {
+    frames.push_back(In(outer, "frame", XyFrameWidget_class,
+                        {{XyN(MarginSizeX), 4}, {XyN(MarginSizeY), 4},
+                         {XyN(ShadowType), (uint64_t)(i ? XYSHADOW_SUNKEN : XYSHADOW_RAISED)}}));
+    inner.push_back(In(frames[i], "inner", XyMatrixWidget_class,
+                       {{XyN(Columns), (uint64_t)(i ? 2 : 0)}, {XyN(SpacingX), 4}, {XyN(SpacingY), 2}}));
+  }
+  for (const char *name : {"One", "Two", "Three"})
+    In(inner[0], name, XyPushButton_class, {});
+  for (const char *name : {"Left", "Right", "Below", "Last"})
+    In(inner[1], name, XyToggleButton_class, {});
+  Show();
+  auto [pw, ph] = Preferred(outer);
+  Xy_SetGeometry(outer, 10, 10, (uint32_t)pw, (uint32_t)ph, 0);
+  Drain();
+  for (XyWidget *f : frames) {
+    EXPECT_GE(f->X, 8);
+    EXPECT_LE(f->X + (int)f->Width, pw - 8);
+    XyWidget *m = Child(f);
+    EXPECT_EQ(m->X, 2 + 4);
+    EXPECT_EQ((int)m->Width, (int)f->Width - 12);
+  }
+  EXPECT_LT(frames[0]->Y + (int)frames[0]->Height, frames[1]->Y);
+  std::vector<XyWidget *> all = {outer, frames[0], frames[1], inner[0], inner[1]};
+  for (XyWidget *m : inner)
+    for (int64_t i = 0; i < ((XyCompositeWidget *)m)->Composite.NumChildren; i++)
+      all.push_back(((XyCompositeWidget *)m)->Composite.Children[i]);
+  for (XyWidget *w : all)
+    Redraw(w);
+  Drain();
+  std::vector<uint32_t> pixels = Read(XyX_Window(box), 0, 0, 300, 200);
+  ASSERT_EQ(pixels.size(), 300u * 200u);
+  Xy_LabelFontList = saved;
+  XyWidget_Free(outer);
+  if (fonts)
+    XyFont_ListFree(fonts);
+  std::string path = testing::TempDir() + "GuiMatrix-nested.png";
+  ASSERT_TRUE(SavePNG(path.c_str(), pixels, 300, 200)) << path;
 }
 
 } // namespace guimatrix_test
