@@ -32,7 +32,7 @@ XyConstraintHead *_Head(XyWidget *child)
   return (XyConstraintHead *)child->Constraints;
 }
 
-// Step 2: the frame around the child's recorded preferred size.
+// The frame around the child's recorded preferred size.
 void _Measure(XyWidget *w, int32_t *width, int32_t *height)
 {
   const XyFramePart *f = _Part(w);
@@ -130,7 +130,7 @@ void _FrameInsertChild(XyWidget *child, int32_t position)
   _WCompositeInsertChild(child, position);
 }
 
-// Step 9: background and shadow in an image, put on the frame's window or
+// Background and shadow in an image, put on the frame's window or
 // its cache pixmap.
 YpImage *_Draw(XyWidget *w, YpImage *image)
 {

@@ -243,8 +243,8 @@ void _SyncColumnWidthsWithTopHeader(XyWidget *w, std::vector<_Rec> &columns)
   }
 }
 
-// Step 5: the child's cell in its column of width cw at x and its row of
-// height rh at y.
+// The child's cell in its column of width cw at x (and in its row of
+// height rh at y).
 void _PlaceX(XyWidget *w, XyWidget *child, int32_t x, int32_t cw)
 {
   const XyMatrixPart *m = _Part(w);
@@ -495,8 +495,8 @@ void _ComputeLayout(XyWidget *w, int32_t W, int32_t H)
   }
 }
 
-// Step 7: the layout, and once more when a child's preference depends on
-// the size it gets.
+// The layout, and once more when a child's preference depends on the
+// size it gets.
 void _MatrixLayout(XyWidget *w, int32_t width, int32_t height)
 {
   _QueryChildren(w);
@@ -520,8 +520,8 @@ void _ApplyCells(XyWidget *w)
   }
 }
 
-// Steps 13 and 14.2: the preferred size, held at the current size where
-// the self-resize policy forbids shrinking (bit 1) or growing (bit 2).
+// The preferred size, held at the current size where the self-resize
+// policy forbids shrinking (bit 1) or growing (bit 2).
 void _PolicySize(XyWidget *w, XyWidgetGeometry *reply)
 {
   _QueryChildren(w);
@@ -586,7 +586,7 @@ void _MatrixChangeManaged(XyWidget *w)
   _ApplyCells(w);
 }
 
-// Step 18: frame, interior and margin bands on an X drawable.
+// Frame, interior and margin bands on an X drawable.
 void _DrawX(XyWidget *w, XyWidget *ancestor, int32_t x, int32_t y, XyVisual *visual,
             const YcRGBAiColor &own, const YcRGBAiColor &parent, unsigned long drawable)
 {
@@ -650,7 +650,7 @@ void _DrawX(XyWidget *w, XyWidget *ancestor, int32_t x, int32_t y, XyVisual *vis
     _XyX_FillRectangle(visual, drawable, gc, &own, ix, iy + ih - bottom, iw, bottom);
 }
 
-// Step 17: the draw procedure the core's redraw calls.
+// The draw procedure the core's redraw calls.
 YpImage *_Draw(XyWidget *w, YpImage *image)
 {
   const int32_t st = _Shadow(w);
@@ -781,7 +781,7 @@ void _MatrixConstraintInit(XyWidget *, XyWidget *child, XyArg *, uint32_t)
   c->CellX = c->CellY = c->CellWidth = c->CellHeight = 0;
 }
 
-// Step 12: a toggle set turns the others off; with RadioAlwaysOne a toggle
+// A toggle set turns the others off; with RadioAlwaysOne a toggle
 // turned off is set again. Nobody is notified.
 void _XyCB_RadioBehavior(XyWidget *toggle, void *, void *callData)
 {

@@ -47,7 +47,7 @@ bool _Query(XyWidget *child)
   return true;
 }
 
-// Step 3: the button row's measures from the stored preferred sizes.
+// The button row's measures from the stored preferred sizes.
 struct _Row {
   int32_t maxW = 0, maxH = 0, sumW = 0, n = 0, gaps = 0, RW = 0, RH = 0;
 };
@@ -72,7 +72,8 @@ _Row _RowOf(XyWidget *w, bool query)
   return r;
 }
 
-// Step 4.
+// The preferred size; the work area and the separator get their
+// constraint places on the way.
 void _PreferredSize(XyWidget *w, int32_t *width, int32_t *height)
 {
   XyMessageBoxPart *b = _Part(w);
@@ -122,7 +123,8 @@ bool _Stretched(uint8_t policy, int32_t available, int32_t preferred)
                          (available < preferred && (policy & 1)));
 }
 
-// Step 5.
+// The layout: work area, separator and button row from the stored
+// preferred sizes.
 void _BoxLayout(XyWidget *w, int32_t W, int32_t H)
 {
   XyMessageBoxPart *b = _Part(w);
