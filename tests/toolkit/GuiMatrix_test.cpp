@@ -402,6 +402,31 @@ TEST_F(GuiMatrix, RadioGroupKeepsOneToggleSetWithoutCallbacks)
   }
 }
 
+// The wheel over a matrix (through its child, which takes no buttons)
+// scrolls the scrolled window it is in.
+TEST_F(GuiMatrix, WheelScrollsTheEnclosingScrolledWindow)
+{
+  XyWidget *clip = XyScrolledWindow_New(box, "sw", nullptr, 0);
+  ASSERT_TRUE(XyIsSubclass(clip, XyClipWindowWidget_class));
+  XyWidget *sw = clip->Parent;
+  XyWidget_Manage(sw);
+  XyWidget *m = Matrix({}, clip);
+  AddBlock(m, 400, 500);
+  Show();
+  XyScrolledWindowPart *s = _XyScrolledWindow_Part(sw);
+  s->WorkWidth = 400, s->WorkHeight = 500;
+  Xy_SetGeometry(sw, 0, 0, 200, 200, 0);
+  XyArg increment = {XyN(ScrollWheelIncrement), 10};
+  Xy_SetValues(s->ScrollBarY, &increment, 1);
+  const int32_t top = XyScrollBar_GetValue(s->ScrollBarY);
+  MovePointer(50, 50);
+  for (unsigned button : {5u, 5u, 4u}) {
+    PressButton(button, true);
+    PressButton(button, false);
+  }
+  EXPECT_EQ(XyScrollBar_GetValue(s->ScrollBarY), top - 10);
+}
+
 TEST_F(GuiMatrix, InitPicksTheRedrawPolicy)
 {
   for (auto [args, policy] :
