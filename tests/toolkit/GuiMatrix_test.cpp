@@ -403,23 +403,28 @@ TEST_F(GuiMatrix, RadioGroupKeepsOneToggleSetWithoutCallbacks)
 }
 
 // The wheel over a matrix (through its child, which takes no buttons)
-// scrolls the scrolled window it is in.
+// scrolls the scrolled window it is the work window of.
 TEST_F(GuiMatrix, WheelScrollsTheEnclosingScrolledWindow)
 {
-  XyWidget *clip = XyScrolledWindow_New(box, "sw", nullptr, 0);
-  ASSERT_TRUE(XyIsSubclass(clip, XyClipWindowWidget_class));
-  XyWidget *sw = clip->Parent;
+  XyArg policy = {XyN(ScrollingPolicy), XYSCROLLING_APPLICATION_DEFINED};
+  XyWidget *sw = XyScrolledWindow_New(box, "sw", &policy, 1);
+  ASSERT_TRUE(_XyIsScrolledWindow(sw));
   XyWidget_Manage(sw);
-  XyWidget *m = Matrix({}, clip);
-  AddBlock(m, 400, 500);
+  XyWidget *m = Matrix({}, sw);
+  AddBlock(m, 180, 180);
+  XyScrolledWindow_SetAreas(sw, nullptr, nullptr, m);
   Show();
   XyScrolledWindowPart *s = _XyScrolledWindow_Part(sw);
   s->WorkWidth = 400, s->WorkHeight = 500;
   Xy_SetGeometry(sw, 0, 0, 200, 200, 0);
+  _XyConstraintOf(XyScrolledWindowWidget_class)->Layout(sw, 200, 200);
+  XMapSubwindows(xy->XDisplay, XyX_Window(sw));
+  XMapSubwindows(xy->XDisplay, XyX_Window(m));
   XyArg increment = {XyN(ScrollWheelIncrement), 10};
   Xy_SetValues(s->ScrollBarY, &increment, 1);
   const int32_t top = XyScrollBar_GetValue(s->ScrollBarY);
-  MovePointer(50, 50);
+  Drain();
+  MovePointer(60, 70);
   for (unsigned button : {5u, 5u, 4u}) {
     PressButton(button, true);
     PressButton(button, false);
