@@ -527,6 +527,18 @@ TEST_F(GuiMatrixDrawing, MarginBandsWithoutBackgroundClear)
     EXPECT_EQ(At(XyX_Window(m), x, y), Pixel(marker)) << x << "," << y;
 }
 
+TEST_F(GuiMatrixDrawing, PoliciesWithoutDirectDrawing)
+{
+  // Into an image: a gradient matrix draws its frame there, quietly.
+  XyWidget *m = Shown({{XyN(ShadowThickness), 2}, {XyN(BackgroundGradient), 1},
+                       {XyN(RedrawPolicy), XyRedrawCACHE_ALL}});
+  std::string out = Printed([&] { Redraw(m); });
+  EXPECT_EQ(out.find("IMPLEMENT ME"), std::string::npos) << out;
+  m->RedrawPolicy = XyRedrawCACHE_BEFORE_DRAW;
+  out = Printed([&] { Redraw(m); });
+  EXPECT_NE(out.find("IMPLEMENT ME"), std::string::npos) << out;
+}
+
 // Matrices in frames in a matrix, shown and saved.
 TEST_F(GuiMatrixDrawing, PictureOfNestedMatricesWithFrames)
 {

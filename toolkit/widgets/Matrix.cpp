@@ -657,13 +657,15 @@ YpImage *_Draw(XyWidget *w, YpImage *image)
   const bool own = w->BackgroundColor.Set;
   const bool wanted = w->BackgroundGradient ||
                       (own ? XyColor_GetRGBAi(&w->BackgroundColor).A != 0 : !!w->BackgroundImage);
+  // A background pass without a given image draws into one of its own,
+  // made only where a picture is drawn into an image.
   YpImage *temporary = nullptr;
-  if (wanted && !image && w->Width >= 1 && w->Height >= 1) {
-    temporary = YpImage_New(w->Width, w->Height, YpPIXEL_RGBA, 4, 3, 1);
-    if (temporary)
-      temporary->Header.RefCnt++;
-  }
-  YpImage *target = image ? image : temporary;
+  auto target = [&]() -> YpImage * {
+    if (!image && !temporary && wanted && w->Width >= 1 && w->Height >= 1)
+      if ((temporary = YpImage_New(w->Width, w->Height, YpPIXEL_RGBA, 4, 3, 1)))
+        temporary->Header.RefCnt++;
+    return image ? image : temporary;
+  };
   int32_t x = 0, y = 0;
   if (XyWidget *ancestor = Xy_WindowedAncestorAndRelativePosition(w, XYWINDOW_DRAWN, &x, &y)) {
     const YcRGBAiColor ownColor = *Xy_InheritBackgroundColor(w);
@@ -690,15 +692,16 @@ YpImage *_Draw(XyWidget *w, YpImage *image)
       const int32_t count = layerCount();
       if (count < 1 && !w->BackgroundGradient)
         break;
-      if (!target) {
+      YpImage *into = target();
+      if (!into) {
         YDiag("", "XyRedrawCACHE_DIRECT  LNBackgroundLayers %d  NO PImage %sIMPLEMENT ME%s",
               count, YCodeYellow, YCodeNormal);
         break;
       }
       uint16_t blend = 0;
       if (w->BackgroundClear)
-        _XyCore_DrawBackgroundAndGetBlendMode(w, st, st > 0, target, &blend);
-      XyImage_DrawShadows(target, x, y, (int32_t)w->Width, (int32_t)w->Height, 0, nullptr,
+        _XyCore_DrawBackgroundAndGetBlendMode(w, st, st > 0, into, &blend);
+      XyImage_DrawShadows(into, x, y, (int32_t)w->Width, (int32_t)w->Height, 0, nullptr,
                           w->CornerTopLeftRadius, nullptr, w->CornerTopRightRadius, nullptr,
                           w->CornerBottomLeftRadius, nullptr, w->CornerBottomRightRadius, nullptr,
                           1, st, (uint16_t)_Part(w)->ShadowType, w->BackgroundGradient ? 2 : 0,
