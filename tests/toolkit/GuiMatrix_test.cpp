@@ -183,6 +183,33 @@ TEST_F(GuiMatrix, ResizableColumnsStretchByOneFactor)
   }
 }
 
+// Resizable columns of no width between fixed ones (spacers): no factor
+// applies, so the first of them takes the whole difference.
+TEST_F(GuiMatrix, ZeroWidthResizableColumnsTakeTheDifferenceAtTheFirst)
+{
+  struct Case {
+    const char *what;
+    int32_t width;
+    std::vector<int32_t> widths, xs;
+  } cases[] = {
+      {"+50 to the first spacer", 100, {30, 50, 1, 20}, {0, 30, 80, 80}},
+      {"-10: the first spacer negative, its child 1 wide", 40, {30, 1, 1, 20}, {0, 30, 20, 20}},
+      {"exact: nothing changes", 50, {30, 1, 1, 20}, {0, 30, 30, 30}},
+  };
+  for (const Case &c : cases) {
+    XyWidget *m = Matrix({});
+    std::vector<XyWidget *> children = {AddBlock(m, 30, 10, {{XyN(ResizableX), 0}}),
+                                        AddBlock(m, 0, 10), AddBlock(m, 0, 10),
+                                        AddBlock(m, 20, 10, {{XyN(ResizableX), 0}})};
+    Lay(m, c.width, 10);
+    for (size_t i = 0; i < children.size(); i++) {
+      EXPECT_EQ((int32_t)children[i]->Width, c.widths[i]) << c.what << " " << i;
+      EXPECT_EQ(children[i]->X, c.xs[i]) << c.what << " " << i;
+    }
+    XyWidget_Free(m);
+  }
+}
+
 // Rows stretch the same way: two resizable rows of 10 and 30 given 80.
 TEST_F(GuiMatrix, ResizableRowsStretchToo)
 {
