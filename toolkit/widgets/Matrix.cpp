@@ -47,12 +47,6 @@ _Insets _InsetsOf(XyWidget *w)
           2 * (st + m->MarginSizeY) + m->MarginTop + m->MarginBottom};
 }
 
-bool _HasQuery(XyWidget *child)
-{
-  XyQueryGeometryProc query = _XySlot(_XyClassOf(child)->QueryGeometry);
-  return query && query != XyInheritQueryGeometry;
-}
-
 void _Outer(XyWidget *child)
 {
   XyMatrixConstraint *c = _C(child);
@@ -66,18 +60,13 @@ void _Outer(XyWidget *child)
 void _QueryChild(XyWidget *child, bool proposed)
 {
   XyMatrixConstraint *c = _C(child);
-  if (_HasQuery(child)) {
-    XyWidgetGeometry request{}, reply{};
-    reply.Width = child->Width, reply.Height = child->Height;
-    if (proposed) {
-      request.RequestMode = XYGEOMETRY_WIDTH | XYGEOMETRY_HEIGHT;
-      request.Width = (uint32_t)std::max(c->Head.Width, 1);
-      request.Height = (uint32_t)std::max(c->Head.Height, 1);
-    }
-    _XySlot(_XyClassOf(child)->QueryGeometry)(child, proposed ? &request : nullptr, &reply);
-    c->Head.PreferredWidth = (int32_t)reply.Width;
-    c->Head.PreferredHeight = (int32_t)reply.Height;
+  XyWidgetGeometry request{};
+  if (proposed) {
+    request.RequestMode = XYGEOMETRY_WIDTH | XYGEOMETRY_HEIGHT;
+    request.Width = (uint32_t)std::max(c->Head.Width, 1);
+    request.Height = (uint32_t)std::max(c->Head.Height, 1);
   }
+  _XyConstraint_QueryChild(child, proposed ? &request : nullptr);
   _Outer(child);
 }
 
@@ -505,8 +494,7 @@ void _MatrixLayout(XyWidget *w, int32_t width, int32_t height)
   if (std::none_of(children.begin(), children.end(), [](XyWidget *c) { return c->Marker; }))
     return;
   for (XyWidget *c : children)
-    if (_HasQuery(c))
-      _QueryChild(c, true);
+    _QueryChild(c, true);
   _ComputeLayout(w, width, height);
 }
 
@@ -574,8 +562,7 @@ void _MatrixChangeManaged(XyWidget *w)
       XyWidgetGeometry ignored{};
       _Xy_RequestGeometry(w, &reply, &ignored, nullptr);
       for (XyWidget *c : _Placed(w, false))
-        if (_HasQuery(c))
-          _QueryChild(c, true);
+        _QueryChild(c, true);
       break;
     }
     default:

@@ -27,24 +27,11 @@ XyConstraintHead *_Head(XyWidget *child)
   return (XyConstraintHead *)child->Constraints;
 }
 
-bool _HasQuery(XyWidget *child)
-{
-  XyQueryGeometryProc query = _XySlot(_XyClassOf(child)->QueryGeometry);
-  return query && query != XyInheritQueryGeometry;
-}
-
 // Asks the child for its preferred size and stores it in its constraint;
 // false when its class has no QueryGeometry.
 bool _Query(XyWidget *child)
 {
-  if (!_HasQuery(child))
-    return false;
-  XyWidgetGeometry reply{};
-  reply.Width = child->Width, reply.Height = child->Height;
-  _XySlot(_XyClassOf(child)->QueryGeometry)(child, nullptr, &reply);
-  _Head(child)->PreferredWidth = (int32_t)reply.Width;
-  _Head(child)->PreferredHeight = (int32_t)reply.Height;
-  return true;
+  return _XyConstraint_QueryChild(child, nullptr);
 }
 
 // The button row's measures from the stored preferred sizes.
