@@ -218,10 +218,8 @@ uint16_t _FrameSetValues(XyWidget *, XyWidget *, XyWidget *, XyArg *, uint32_t)
 
 void _FrameInit(XyWidget *, XyWidget *w, XyArg *, uint32_t)
 {
-  for (int16_t *corner : {&w->CornerTopLeftRadius, &w->CornerTopRightRadius,
-                          &w->CornerBottomLeftRadius, &w->CornerBottomRightRadius})
-    if (*corner == -9999)
-      *corner = w->CornerRadius;
+  // The core's Init, run before this one, has given the corners left at
+  // -9999 the CornerRadius.
   const XyFramePart *f = _Part(w);
   const int32_t st = _Shadow(w);
   w->Width = w->RequestedWidth = (uint32_t)(2 * (st + f->MarginSizeX) + 1);
