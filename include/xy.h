@@ -33,5 +33,10 @@
 #include "xy/List.h"
 #include "xy/Text.h"
 #include "xy/TextField.h"
+#include "xy/Matrix.h"
+#include "xy/Frame.h"
+#include "xy/Layout.h"
+#include "xy/MessageBox.h"
+#include "xy/Dialog.h"
 
 #endif

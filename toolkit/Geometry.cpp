@@ -163,6 +163,14 @@ int _Xy_RequestGeometry(XyWidget *w, XyWidgetGeometry *request, XyWidgetGeometry
   _Geometry before = _Current(w);
   int result = XyGeometryYES;
   if (direct) {
+    // The parent's manager is passed by: the request is still recorded in
+    // the constraint, so the parent's next measure sees the new size.
+    if (XyConstraintHead *h = parent && XyIsConstraint(parent) ? _Head(w) : nullptr) {
+      if (mode & XYGEOMETRY_WIDTH)
+        h->PreferredWidth = (int32_t)request->Width;
+      if (mode & XYGEOMETRY_HEIGHT)
+        h->PreferredHeight = (int32_t)request->Height;
+    }
     _Apply(w, request, change);
     if (!parentRealized)
       return XyGeometryYES;

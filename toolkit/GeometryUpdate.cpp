@@ -199,6 +199,20 @@ int Xy_BranchRedraw(XyWidget *widget, uint8_t flags, uint8_t force, uint8_t mark
   return 0;
 }
 
+bool _XyConstraint_QueryChild(XyWidget *child, XyWidgetGeometry *proposed)
+{
+  XyQueryGeometryProc query = _QuerySlot(child);
+  auto *head = (XyConstraintHead *)child->Constraints;
+  if (!query || !head)
+    return false;
+  XyWidgetGeometry reply{};
+  reply.Width = child->Width, reply.Height = child->Height;
+  query(child, proposed, &reply);
+  head->PreferredWidth = (int32_t)reply.Width;
+  head->PreferredHeight = (int32_t)reply.Height;
+  return true;
+}
+
 int Xy_GetPreferredSize(XyWidget *widget, int32_t width, int32_t height, int32_t *outWidth,
                         int32_t *outHeight)
 {

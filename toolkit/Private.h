@@ -105,6 +105,11 @@ void _XyApplicationCopyArgs(XyApplicationShellPart *a);
 // compromise, for that once more; the last answer (Geometry.cpp).
 int _Xy_RequestGeometryOrOffer(XyWidget *widget, XyWidgetGeometry *request);
 
+// Asks a constraint child's QueryGeometry for its preferred size (with the
+// proposal, or none) and stores the answer in its constraint head; false,
+// storing nothing, when the class has no QueryGeometry (GeometryUpdate.cpp).
+bool _XyConstraint_QueryChild(XyWidget *child, XyWidgetGeometry *proposed);
+
 inline bool _XyBeingDestroyed(const XyWidget *widget)
 {
   return widget->Object.Flags & YOBJECT_DESTROYING;

@@ -1,8 +1,8 @@
 // What the toolkit uses of the widget set and the text widgets, in its
 // least form until those classes exist: a stand-in scale
-// (WidgetSetStandIns.h), no matrix margins, and the screen's
-// black and white pixels kept from the first display. The functions are weak,
-// so a program that has the real ones takes them.
+// (WidgetSetStandIns.h) and the screen's black and white pixels kept from
+// the first display. The functions are weak, so a program that has the real
+// ones takes them.
 #include "WidgetSetStandIns.h"
 #include "Private.h"
 
@@ -104,10 +104,4 @@ __attribute__((weak)) void XyScale_SetValue(XyWidget *scale, int32_t value, int)
 {
   if (scale && XyIsSubclass(scale, &_XyStandInScale_class))
     ((XyStandInWidget *)scale)->StandIn.Value = value;
-}
-
-// No matrix class exists yet: no widget has matrix margins.
-__attribute__((weak)) int64_t XyWidget_GetMargin(XyWidget *)
-{
-  return 0;
 }

@@ -172,12 +172,14 @@ void XyX_CreateWindow(XyWidget *widget, unsigned long mask, void *attributes)
   uint32_t width = widget->Width, height = widget->Height;
   _XyX_NonZeroSize(widget, &width, &height, "invalidDimension", "xtCreateWindow",
                    "XyX_CreateWindow", "Widget %s has zero width and/or height");
-  XyWidget *parent = widget->Parent;
-  Window parentWindow = parent && XyIsWidget(parent) && parent->WindowRecord
-                            ? parent->WindowRecord->Window
-                            : RootWindowOfScreen((Screen *)record->Screen);
+  // Under the nearest ancestor with a drawn window: an input-only parent
+  // (a windowless manager) cannot hold an input-output window.
+  int32_t px = 0, py = 0;
+  Window parentWindow = XyX_DrawableWindowAndPosition(widget, &px, &py);
+  if (!parentWindow)
+    parentWindow = RootWindowOfScreen((Screen *)record->Screen);
   XyVisual *visual = _XyVisualOf(widget);
-  record->Window = XCreateWindow(x, parentWindow, widget->X, widget->Y, width, height,
+  record->Window = XCreateWindow(x, parentWindow, px, py, width, height,
                                  widget->BorderWidth, drawn && visual ? visual->Depth : 0,
                                  drawn ? InputOutput : InputOnly, _XVisual(visual), mask,
                                  (XSetWindowAttributes *)attributes);
