@@ -11,6 +11,7 @@
 #include "ycore/Log.h"
 #include "xy/Menu.h"
 #include "xy/ScrolledWindow.h"
+#include "Button.h"
 #include "../Private.h"
 
 namespace {
@@ -319,15 +320,6 @@ void _Realize(XyWidget *w, void *attributes)
   XyP_RealizeWithDraw(w, (XyWindowAttributes *)attributes, _Draw);
 }
 
-uint32_t _Allowed(uint32_t current, int32_t wanted, uint8_t policy)
-{
-  if ((uint32_t)wanted > current)
-    return policy & 2 ? (uint32_t)wanted : current;
-  if ((uint32_t)wanted < current)
-    return policy & 1 ? (uint32_t)wanted : current;
-  return current;
-}
-
 void _ChangeManaged(XyWidget *w)
 {
   XyManager_GetManagedChildren(w);
@@ -337,8 +329,8 @@ void _ChangeManaged(XyWidget *w)
   int32_t pw, ph;
   _PreferredSize(w, &pw, &ph);
   const uint32_t width0 = w->Width, height0 = w->Height;
-  const uint32_t width = _Allowed(w->Width, pw, w->SelfResizePolicyX);
-  const uint32_t height = _Allowed(w->Height, ph, w->SelfResizePolicyY);
+  const uint32_t width = _XyButton_ResizeTo(w->Width, pw, w->SelfResizePolicyX);
+  const uint32_t height = _XyButton_ResizeTo(w->Height, ph, w->SelfResizePolicyY);
   if (width != w->Width || height != w->Height) {
     XyWidgetGeometry request{}, reply{};
     request.RequestMode = XYGEOMETRY_WIDTH | XYGEOMETRY_HEIGHT;
