@@ -387,10 +387,8 @@ struct _Parser {
     const char *start = P;
     while (*P == '_')
       P++;
-    std::string name(start, P);
-    if (P == start || _XyAlNum(*P))
-      name += Identifier();
-    return name;
+    Identifier();
+    return std::string(start, P);
   }
 
   std::string Word()

@@ -11,6 +11,7 @@
 #include "ycore/Log.h"
 #include "xy/Menu.h"
 #include "xy/ScrolledWindow.h"
+#include "Button.h"
 #include "../Private.h"
 
 namespace {
@@ -157,46 +158,38 @@ void _PreferredSize(XyWidget *w, int32_t *width, int32_t *height)
   *height = std::max(2 * m->MarginSizeY + ch + m->MarginTop + m->MarginBottom, 1);
 }
 
+// The children follow each other along the orientation: each one's cell is
+// its outer size along it and the menu's inside across it, and the child
+// sits in its cell within its spacing and border.
 void _Layout(XyWidget *w, int32_t W, int32_t H)
 {
   XyManagerPart *m = _Manager(w);
   XyMenuPart *menu = _Part(w);
   _RefreshOuterSizes(w);
+  const bool vertical = menu->Orientation == XYMENU_VERTICAL;
+  if (!vertical && menu->Orientation != XYMENU_HORIZONTAL)
+    return;
   const int64_t n = m->ManagedChildren_Count;
-  if (menu->Orientation == XYMENU_VERTICAL) {
-    const int32_t inner = W - 2 * m->MarginSizeX - m->MarginLeft - m->MarginRight;
-    int32_t y = m->MarginTop + m->MarginSizeY;
-    for (int64_t i = 0; i < n; i++) {
-      XyWidget *child = m->ManagedChildren[i];
-      XyMenuConstraint *c = _Constraint(child);
-      if (!c)
-        continue;
-      const int32_t b = (int32_t)child->BorderWidth;
-      c->CellX = m->MarginLeft + m->MarginSizeX, c->CellY = y;
-      c->CellWidth = inner, c->CellHeight = c->OuterHeight;
-      c->Head.X = c->CellX + c->SpacingLeft;
-      c->Head.Y = y + c->SpacingTop;
-      c->Head.Width = inner - c->SpacingLeft - c->SpacingRight - 2 * b;
-      c->Head.Height = c->OuterHeight - c->SpacingTop - c->SpacingBottom - 2 * b;
-      y += c->OuterHeight + (i + 1 < n ? (int32_t)menu->SpacingY : 0);
-    }
-  } else if (menu->Orientation == XYMENU_HORIZONTAL) {
-    const int32_t inner = H - m->MarginTop - m->MarginBottom - 2 * m->MarginSizeY;
-    const int32_t top = m->MarginTop + m->MarginSizeY;
-    int32_t x = m->MarginLeft + m->MarginSizeX;
-    for (int64_t i = 0; i < n; i++) {
-      XyWidget *child = m->ManagedChildren[i];
-      XyMenuConstraint *c = _Constraint(child);
-      if (!c)
-        continue;
-      const int32_t b = (int32_t)child->BorderWidth;
-      c->CellX = x, c->CellY = top, c->CellWidth = c->OuterWidth, c->CellHeight = inner;
-      c->Head.X = x + c->SpacingLeft;
-      c->Head.Y = top + c->SpacingTop;
-      c->Head.Width = c->OuterWidth - c->SpacingLeft - c->SpacingRight - 2 * b;
-      c->Head.Height = inner - c->SpacingTop - c->SpacingBottom - 2 * b;
-      x += c->OuterWidth + (i + 1 < n ? (int32_t)menu->SpacingX : 0);
-    }
+  const int32_t left = m->MarginLeft + m->MarginSizeX, top = m->MarginTop + m->MarginSizeY;
+  const int32_t across = vertical ? W - 2 * m->MarginSizeX - m->MarginLeft - m->MarginRight
+                                  : H - m->MarginTop - m->MarginBottom - 2 * m->MarginSizeY;
+  const int32_t spacing = (int32_t)(vertical ? menu->SpacingY : menu->SpacingX);
+  int32_t at = vertical ? top : left;
+  for (int64_t i = 0; i < n; i++) {
+    XyWidget *child = m->ManagedChildren[i];
+    XyMenuConstraint *c = _Constraint(child);
+    if (!c)
+      continue;
+    const int32_t b = (int32_t)child->BorderWidth;
+    if (vertical)
+      c->CellX = left, c->CellY = at, c->CellWidth = across, c->CellHeight = c->OuterHeight;
+    else
+      c->CellX = at, c->CellY = top, c->CellWidth = c->OuterWidth, c->CellHeight = across;
+    c->Head.X = c->CellX + c->SpacingLeft;
+    c->Head.Y = c->CellY + c->SpacingTop;
+    c->Head.Width = c->CellWidth - c->SpacingLeft - c->SpacingRight - 2 * b;
+    c->Head.Height = c->CellHeight - c->SpacingTop - c->SpacingBottom - 2 * b;
+    at += (vertical ? c->CellHeight : c->CellWidth) + (i + 1 < n ? spacing : 0);
   }
 }
 
@@ -319,15 +312,6 @@ void _Realize(XyWidget *w, void *attributes)
   XyP_RealizeWithDraw(w, (XyWindowAttributes *)attributes, _Draw);
 }
 
-uint32_t _Allowed(uint32_t current, int32_t wanted, uint8_t policy)
-{
-  if ((uint32_t)wanted > current)
-    return policy & 2 ? (uint32_t)wanted : current;
-  if ((uint32_t)wanted < current)
-    return policy & 1 ? (uint32_t)wanted : current;
-  return current;
-}
-
 void _ChangeManaged(XyWidget *w)
 {
   XyManager_GetManagedChildren(w);
@@ -337,8 +321,8 @@ void _ChangeManaged(XyWidget *w)
   int32_t pw, ph;
   _PreferredSize(w, &pw, &ph);
   const uint32_t width0 = w->Width, height0 = w->Height;
-  const uint32_t width = _Allowed(w->Width, pw, w->SelfResizePolicyX);
-  const uint32_t height = _Allowed(w->Height, ph, w->SelfResizePolicyY);
+  const uint32_t width = _XyButton_ResizeTo(w->Width, pw, w->SelfResizePolicyX);
+  const uint32_t height = _XyButton_ResizeTo(w->Height, ph, w->SelfResizePolicyY);
   if (width != w->Width || height != w->Height) {
     XyWidgetGeometry request{}, reply{};
     request.RequestMode = XYGEOMETRY_WIDTH | XYGEOMETRY_HEIGHT;

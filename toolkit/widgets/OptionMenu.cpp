@@ -199,10 +199,8 @@ XyWidget *XyOptionMenu_New(XyWidget *parent, const char *label, XyWidget **paneO
     _PassColor(a, activePtr, active, XyN(ActiveColorPtr), XyN(ActiveColor));
   else
     a.push_back({XyN(ActiveColorPtr), _P(&Xy_ButtonActiveRGBAiColor)});
-  if (buttonPtr)
-    a.push_back({XyN(BackgroundColorPtr), buttonPtr->Value});
-  else if (button)
-    a.push_back({XyN(BackgroundColor), button->Value});
+  if (buttonPtr || button)
+    _PassColor(a, buttonPtr, button, XyN(BackgroundColorPtr), XyN(BackgroundColor));
   else
     _PassColor(a, bgPtr, bg, XyN(BackgroundColorPtr), XyN(BackgroundColor));
   if (fgPtr)
@@ -283,10 +281,7 @@ XyWidget *XyOptionMenu_CreateAndInit(XyWidget *parent, XyWidget **paneOut,
       a.push_back({XyN(BackgroundColorPtr), choicePtr});
     else if (choiceValue)
       a.push_back({XyN(BackgroundColor), choiceValue});
-    if (fgPtr)
-      a.push_back(*fgPtr);
-    else if (fg)
-      a.push_back(*fg);
+    _PassColor(a, fgPtr, fg, XyN(ForegroundColorPtr), XyN(ForegroundColor));
     for (XyArg x : std::initializer_list<XyArg>{{XyN(ShadowThickness), 2},
                                                 {XyN(HighlightThickness), 0}})
       a.push_back(x);
