@@ -134,8 +134,9 @@ bool _Overlaps(const UVTriangle &T, float x0, float y0, float x1, float y1)
   return false;
 }
 
-// Enters the triangle into every grid cell it overlaps; a triangle that
-// reaches outside the grid is not entered at all.
+// Enters the triangle into every grid cell it overlaps (each cell is
+// visited once, so no cell lists it twice); a triangle that reaches outside
+// the grid is not entered at all.
 void _GridAddTriangle2D(Data *d, const UVTriangle &T)
 {
   int32_t col[3], row[3];
@@ -155,8 +156,6 @@ void _GridAddTriangle2D(Data *d, const UVTriangle &T)
       if (!_Overlaps(T, x0, y0, x0 + d->CellSize[0], y0 + d->CellSize[1]))
         continue;
       Cell &cell = d->Cells[(int64_t)r * d->GridSize[0] + c];
-      if (std::find(cell.Triangles, cell.Triangles + cell.Count, &T) != cell.Triangles + cell.Count)
-        continue;
       auto *grown = (const UVTriangle **)realloc(cell.Triangles,
                                                   ((size_t)cell.Count + 1) * sizeof(UVTriangle *));
       if (!grown)
