@@ -52,7 +52,7 @@ struct Data {
   Y3dRPolyGroup *Group;
   UVTriangle *Triangles;
   Y3dTextureMapperInvMapPointFunc InvMap;
-  void *Word;
+  void *Word; // kept null
   Cell *Cells;
   int32_t GridSize[2];
   float CellSize[2];
@@ -66,8 +66,7 @@ static_assert(sizeof(Data) <= Y3DOPTICS_DATA_FLOATS * sizeof(float),
 
 uint64_t _TagOf(const Data *d)
 {
-  return kTag ^ (uint64_t)(uintptr_t)d->Triangles ^ ((uint64_t)(uintptr_t)d->Cells << 1) ^
-         ((uint64_t)(uintptr_t)d->Word << 2);
+  return kTag ^ (uint64_t)(uintptr_t)d->Triangles ^ ((uint64_t)(uintptr_t)d->Cells << 1);
 }
 
 Data *_DataOf(Y3dCamera *camera)
@@ -80,7 +79,6 @@ Data *_DataOf(Y3dCamera *camera)
 void _Free(Data *d)
 {
   if (d->Tag == _TagOf(d)) {
-    free(d->Word);
     for (int64_t i = 0; d->Cells && i < (int64_t)d->GridSize[0] * d->GridSize[1]; i++)
       free(d->Cells[i].Triangles);
     free(d->Cells);
