@@ -69,13 +69,19 @@ int64_t _TriangleCount(const Y3dAreaLight *light)
   return g && g->triangles ? std::max<int64_t>(g->triangleCount, 0) : 0;
 }
 
-// The flat list of the lights' triangles, light by light; an empty list
-// when it cannot be had.
-void _FillLightSamples(Y3dRenderer *r)
+int64_t _TotalTriangles(const Y3dRenderer *r)
 {
   int64_t total = 0;
   for (int64_t i = 0; i < r->AreaLights_Count; i++)
     total += _TriangleCount((const Y3dAreaLight *)r->AreaLights[i]);
+  return total;
+}
+
+// The flat list of the lights' triangles, light by light; an empty list
+// when it cannot be had.
+void _FillLightSamples(Y3dRenderer *r)
+{
+  int64_t total = _TotalTriangles(r);
   Y3dRTriangle **list = nullptr;
   if (total > 0 &&
       !(list = (Y3dRTriangle **)realloc(r->LightSamples, (size_t)total * sizeof(Y3dRTriangle *))))
@@ -86,8 +92,9 @@ void _FillLightSamples(Y3dRenderer *r)
   r->LightSamples_Count = total;
   int64_t k = 0;
   for (int64_t i = 0; i < r->AreaLights_Count && k < total; i++) {
-    Y3dRPolyGroup *g = _PolyGroup((const Y3dAreaLight *)r->AreaLights[i]);
-    for (int64_t j = 0; g && j < _TriangleCount((const Y3dAreaLight *)r->AreaLights[i]); j++)
+    const auto *light = (const Y3dAreaLight *)r->AreaLights[i];
+    Y3dRPolyGroup *g = _PolyGroup(light);
+    for (int64_t j = 0, n = _TriangleCount(light); j < n; j++)
       list[k++] = &g->triangles[j];
   }
 }
@@ -192,8 +199,5 @@ int64_t Y3dScene_SampleLights(void *, Y3dRenderer *renderer, int sample, void *,
     _FillLightSamples(renderer);
   if (renderer->AreaLights_Count > 0 && !Y3d_SamplingTiles)
     Y3d_SamplingTilesCreate();
-  int64_t triangles = 0;
-  for (int64_t i = 0; i < renderer->AreaLights_Count; i++)
-    triangles += _TriangleCount((const Y3dAreaLight *)renderer->AreaLights[i]);
-  return renderer->NumOfLightSlots = base + 16 * triangles;
+  return renderer->NumOfLightSlots = base + 16 * _TotalTriangles(renderer);
 }

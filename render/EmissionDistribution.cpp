@@ -21,8 +21,7 @@ using namespace lights;
 
 namespace {
 
-constexpr double kUnit = 2.3283064365386963e-10; // 2^-32
-constexpr float kByte = 0.0039215f;              // 1 / 255 as the table reads 8-bit texels
+constexpr float kByte = 0.0039215f; // 1 / 255 as the table reads 8-bit texels
 
 // The material that draws the render shape's source poly group: its own,
 // else the one its geometry inherits; null without a source.
@@ -155,12 +154,11 @@ void _Rebuild(Y3d2DTexture *t, Y3dTextureMapper *mapper, YRandom *random)
     _Y3d_ImageFormatsUnsupported("_RPolyGroupUpdate3D_CDF", image);
     return;
   }
-  auto next = [&] { return (double)YRandom_Next(random) * kUnit; };
   double sum = 0;
   int64_t k = 0;
   for (int64_t r = 0; r < H; r++)
     for (int64_t c = 0; c < W; c++) {
-      const float u1 = (float)next(), u2 = (float)next();
+      const float u1 = (float)_ScaleA(random), u2 = (float)_ScaleA(random);
       const float st[2] = {(u1 + (float)c) / (float)W, (u2 + (float)(H - 1 - r)) / (float)H};
       Y3dTextureMapperInvMap out = {};
       cls->InvMapPoint(mapper, st, &out);
@@ -170,7 +168,7 @@ void _Rebuild(Y3d2DTexture *t, Y3dTextureMapper *mapper, YRandom *random)
       std::copy_n(out.Point, 3, e.Position);
       for (int a = 0; a < 3; a++)
         e.Normal[a] = -out.Direction[a];
-      if (!(out.Weight >= (float)next()))
+      if (!(out.Weight >= (float)_ScaleA(random)))
         continue;
       float rgb[3];
       _Colour(px, c, r, rgb);

@@ -52,7 +52,7 @@ struct Data {
   Y3dRPolyGroup *Group;
   UVTriangle *Triangles;
   Y3dTextureMapperInvMapPointFunc InvMap;
-  void *Word;
+  void *Word; // kept null
   Cell *Cells;
   int32_t GridSize[2];
   float CellSize[2];
@@ -66,8 +66,7 @@ static_assert(sizeof(Data) <= Y3DOPTICS_DATA_FLOATS * sizeof(float),
 
 uint64_t _TagOf(const Data *d)
 {
-  return kTag ^ (uint64_t)(uintptr_t)d->Triangles ^ ((uint64_t)(uintptr_t)d->Cells << 1) ^
-         ((uint64_t)(uintptr_t)d->Word << 2);
+  return kTag ^ (uint64_t)(uintptr_t)d->Triangles ^ ((uint64_t)(uintptr_t)d->Cells << 1);
 }
 
 Data *_DataOf(Y3dCamera *camera)
@@ -80,7 +79,6 @@ Data *_DataOf(Y3dCamera *camera)
 void _Free(Data *d)
 {
   if (d->Tag == _TagOf(d)) {
-    free(d->Word);
     for (int64_t i = 0; d->Cells && i < (int64_t)d->GridSize[0] * d->GridSize[1]; i++)
       free(d->Cells[i].Triangles);
     free(d->Cells);
@@ -134,8 +132,9 @@ bool _Overlaps(const UVTriangle &T, float x0, float y0, float x1, float y1)
   return false;
 }
 
-// Enters the triangle into every grid cell it overlaps; a triangle that
-// reaches outside the grid is not entered at all.
+// Enters the triangle into every grid cell it overlaps (each cell is
+// visited once, so no cell lists it twice); a triangle that reaches outside
+// the grid is not entered at all.
 void _GridAddTriangle2D(Data *d, const UVTriangle &T)
 {
   int32_t col[3], row[3];
@@ -155,8 +154,6 @@ void _GridAddTriangle2D(Data *d, const UVTriangle &T)
       if (!_Overlaps(T, x0, y0, x0 + d->CellSize[0], y0 + d->CellSize[1]))
         continue;
       Cell &cell = d->Cells[(int64_t)r * d->GridSize[0] + c];
-      if (std::find(cell.Triangles, cell.Triangles + cell.Count, &T) != cell.Triangles + cell.Count)
-        continue;
       auto *grown = (const UVTriangle **)realloc(cell.Triangles,
                                                   ((size_t)cell.Count + 1) * sizeof(UVTriangle *));
       if (!grown)

@@ -58,13 +58,26 @@ Y3dShaderClass *_ClassOf(const Y3dShader *s)
   return s ? (Y3dShaderClass *)s->Header.Class : nullptr;
 }
 
-// What every entry starts with: the material's shader with a ShadeSurface
-// slot, the sample range of the result and the thread's counters cleared.
+// What every entry starts with: the material's shader, the sample range
+// from first over the renderer's samples and the thread's counters cleared.
 struct Entry {
   Y3dShader *Shader = nullptr;
   int32_t First = 0, Count = 0;
 };
 
+Entry _Enter(const Y3dRenderer *r, Y3dRayTracerThread *t, Y3dShader *shader, int32_t first)
+{
+  Entry e;
+  e.Shader = shader;
+  e.First = first;
+  e.Count = r->NumOfSpectralSamples;
+  _Range(e.First, e.Count);
+  t->Renderer.LightSamplesTaken = t->Renderer.LightSamplesLit = 0;
+  return e;
+}
+
+// The entry of a shading call whose material's shader has a ShadeSurface
+// slot, over the result's sample range.
 bool _Start(Y3dRenderer *r, Y3dRayTracerThread *t, const Y3dSurfaceSample *p, Y3dMaterial *m,
             Y3dShadingContext *result, Entry &e)
 {
@@ -73,11 +86,7 @@ bool _Start(Y3dRenderer *r, Y3dRayTracerThread *t, const Y3dSurfaceSample *p, Y3
   Y3dShaderClass *cls = _ClassOf(m->Shader);
   if (!cls || !cls->ShadeSurface)
     return false;
-  e.Shader = m->Shader;
-  e.First = result->FirstSample;
-  e.Count = r->NumOfSpectralSamples;
-  _Range(e.First, e.Count);
-  t->Renderer.LightSamplesTaken = t->Renderer.LightSamplesLit = 0;
+  e = _Enter(r, t, m->Shader, result->FirstSample);
   return true;
 }
 
@@ -202,6 +211,27 @@ bool _BRDFSampleAreaLights(Y3dRenderer *r, Y3dRayTracerThread *t, void *ignore,
   return true;
 }
 
+// The shadowed light slots of a point from slot 0 for the entry, with
+// the BRDF samples that reach area lights added to the accumulator.
+int64_t _CollectLightsShadows(Y3dRenderer *renderer, Y3dRayTracerThread *thread,
+                              void *ignoredPolygon, Y3dSurfaceSample *point,
+                              Y3dMaterial *material, Y3dShader *incident, const Entry &e,
+                              Y3dShadingContext *accumulator)
+{
+  const Y3dRayTracer *tracer = _Y3dRenderer_AsRayTracer(renderer);
+  const Y3dShaderClass *cls = _ClassOf(e.Shader);
+  bool handled = false;
+  if (tracer && tracer->DirectLightingMode == 1 && e.Shader->DSamples > 0 && cls &&
+      cls->SampleDirections && renderer->AreaLights_Count > 0)
+    handled = _BRDFSampleAreaLights(renderer, thread, ignoredPolygon, point, material, incident,
+                                    e, accumulator);
+  int64_t n = _PointLights(renderer, thread, point, ignoredPolygon, true, e);
+  if (!handled)
+    n += _Y3d_AddAreaLightsSh(renderer, thread, point->Position, ignoredPolygon, e.First, e.Count,
+                              n);
+  return n;
+}
+
 } // namespace
 
 void Y3d_ShadePoint(Y3dRenderer *renderer, Y3dRayTracerThread *thread, Y3dRTriangle *,
@@ -235,8 +265,8 @@ void Y3d_ShadePointShadows(Y3dRenderer *renderer, Y3dRayTracerThread *thread,
   int64_t n = 0;
   result->Shadow = 1;
   if (e.Shader->Lit) {
-    n = _Y3d_CollectLightsShadows(renderer, thread, ignore, point, material, incident, e.First,
-                                  accumulator);
+    n = _CollectLightsShadows(renderer, thread, ignore, point, material, incident, e,
+                              accumulator);
     result->Shadow = _Visibility(thread);
   }
   _CallShader(thread, point, material, e, incident, opposite, n, result);
@@ -251,24 +281,8 @@ int64_t _Y3d_CollectLightsShadows(Y3dRenderer *renderer, Y3dRayTracerThread *thr
 {
   if (!renderer || !thread || !point || !material || !material->Shader)
     return 0;
-  Entry e;
-  e.Shader = material->Shader;
-  e.First = first;
-  e.Count = renderer->NumOfSpectralSamples;
-  _Range(e.First, e.Count);
-  thread->Renderer.LightSamplesTaken = thread->Renderer.LightSamplesLit = 0;
-  const Y3dRayTracer *tracer = _Y3dRenderer_AsRayTracer(renderer);
-  const Y3dShaderClass *cls = _ClassOf(e.Shader);
-  bool handled = false;
-  if (tracer && tracer->DirectLightingMode == 1 && e.Shader->DSamples > 0 && cls &&
-      cls->SampleDirections && renderer->AreaLights_Count > 0)
-    handled = _BRDFSampleAreaLights(renderer, thread, ignoredPolygon, point, material, incident,
-                                    e, accumulator);
-  int64_t n = _PointLights(renderer, thread, point, ignoredPolygon, true, e);
-  if (!handled)
-    n += _Y3d_AddAreaLightsSh(renderer, thread, point->Position, ignoredPolygon, e.First, e.Count,
-                              n);
-  return n;
+  return _CollectLightsShadows(renderer, thread, ignoredPolygon, point, material, incident,
+                               _Enter(renderer, thread, material->Shader, first), accumulator);
 }
 
 void Y3d_ShadePointShadowsNoBRDF(Y3dRenderer *renderer, Y3dRayTracerThread *thread,
