@@ -28,9 +28,9 @@ struct Placement {
 std::ostream &operator<<(std::ostream &out, const Placement &g);
 Placement GeometryOf(XyWidget *widget);
 
-class GuiContainerTest : public GuiBoxTest {
+class GuiContainerTest : public GuiFixedFontTest {
 protected:
-  explicit GuiContainerTest(const char *name) : GuiBoxTest(name) {}
+  explicit GuiContainerTest(const char *name) : GuiFixedFontTest(name) {}
   // A managed block of the size in the parent, with the extra arguments
   // (constraint resources among them).
   XyWidget *AddBlock(XyWidget *parent, int32_t width, int32_t height,

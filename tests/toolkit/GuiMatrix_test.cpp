@@ -569,9 +569,8 @@ TEST_F(GuiMatrixDrawing, PoliciesWithoutDirectDrawing)
 // Matrices in frames in a matrix, shown and saved.
 TEST_F(GuiMatrixDrawing, PictureOfNestedMatricesWithFrames)
 {
-  XyFontList *saved = Xy_LabelFontList, *fonts = FixedFontList(xy);
-  if (fonts)
-    Xy_LabelFontList = fonts;
+  XyFontList *saved = Xy_LabelFontList;
+  Xy_LabelFontList = fonts;
   XyWidget *outer = Matrix({{XyN(Orientation), 2},
                             {XyN(ShadowThickness), 2},
                             {XyN(MarginSizeX), 6},
@@ -614,8 +613,6 @@ TEST_F(GuiMatrixDrawing, PictureOfNestedMatricesWithFrames)
   ASSERT_EQ(pixels.size(), 300u * 200u);
   Xy_LabelFontList = saved;
   XyWidget_Free(outer);
-  if (fonts)
-    XyFont_ListFree(fonts);
   std::string path = testing::TempDir() + "GuiMatrix-nested.png";
   ASSERT_TRUE(SavePNG(path.c_str(), pixels, 300, 200)) << path;
 }
