@@ -5,6 +5,7 @@
 #define XY_TESTS_CONTAINERFIXTURE_H
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "toolkit/GuiFixture.h"
@@ -37,6 +38,8 @@ protected:
                      std::vector<XyArg> args = {}, const char *name = "block");
   XyWidget *In(XyWidget *parent, const char *name, XyWidgetClassRec *cls,
                std::vector<XyArg> args);
+  // The widget's preferred size with nothing proposed.
+  static std::pair<int32_t, int32_t> Preferred(XyWidget *w);
 };
 
 inline uint64_t P(const void *p)

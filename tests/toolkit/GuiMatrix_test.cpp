@@ -32,12 +32,6 @@ protected:
       out.push_back(AddBlock(m, widths[i], i < heights.size() ? heights[i] : 10, args));
     return out;
   }
-  static std::pair<int32_t, int32_t> Preferred(XyWidget *w)
-  {
-    int32_t width = 0, height = 0;
-    Xy_GetPreferredSize(w, 0, 0, &width, &height);
-    return {width, height};
-  }
   // Lays the matrix out at the size, as its parent would.
   static void Lay(XyWidget *m, int32_t width, int32_t height)
   {
