@@ -183,8 +183,6 @@ XyWidgetClassRec *XyLayoutWidget_class = &_LayoutClass.Core;
 
 void Xy_LayoutUpdateChildren(XyWidget *w)
 {
-  if (!_IsLayout(w))
-    return;
-  _RunLayout(w, (int32_t)w->Width, (int32_t)w->Height);
-  XyConstraint_ChildrenSetGeometry(w, nullptr);
+  if (_IsLayout(w))
+    _LayoutAndApply(w);
 }
