@@ -165,7 +165,7 @@ int _Xy_RequestGeometry(XyWidget *w, XyWidgetGeometry *request, XyWidgetGeometry
   if (direct) {
     // The parent's manager is passed by: the request is still recorded in
     // the constraint, so the parent's next measure sees the new size.
-    if (XyConstraintHead *h = parent && XyIsConstraint(parent) ? _Head(w) : nullptr) {
+    if (XyConstraintHead *h = _Head(w)) {
       if (mode & XYGEOMETRY_WIDTH)
         h->PreferredWidth = (int32_t)request->Width;
       if (mode & XYGEOMETRY_HEIGHT)

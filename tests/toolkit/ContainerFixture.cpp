@@ -65,4 +65,11 @@ XyWidget *GuiContainerTest::In(XyWidget *parent, const char *name, XyWidgetClass
   return XyWidget_ManagedNew(name, cls, parent, args.data(), (uint32_t)args.size());
 }
 
+std::pair<int32_t, int32_t> GuiContainerTest::Preferred(XyWidget *w)
+{
+  int32_t width = 0, height = 0;
+  Xy_GetPreferredSize(w, 0, 0, &width, &height);
+  return {width, height};
+}
+
 } // namespace xytest

@@ -5,6 +5,7 @@
 #define XY_TESTS_CONTAINERFIXTURE_H
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "toolkit/GuiFixture.h"
@@ -28,15 +29,17 @@ struct Placement {
 std::ostream &operator<<(std::ostream &out, const Placement &g);
 Placement GeometryOf(XyWidget *widget);
 
-class GuiContainerTest : public GuiBoxTest {
+class GuiContainerTest : public GuiFixedFontTest {
 protected:
-  explicit GuiContainerTest(const char *name) : GuiBoxTest(name) {}
+  explicit GuiContainerTest(const char *name) : GuiFixedFontTest(name) {}
   // A managed block of the size in the parent, with the extra arguments
   // (constraint resources among them).
   XyWidget *AddBlock(XyWidget *parent, int32_t width, int32_t height,
                      std::vector<XyArg> args = {}, const char *name = "block");
   XyWidget *In(XyWidget *parent, const char *name, XyWidgetClassRec *cls,
                std::vector<XyArg> args);
+  // The widget's preferred size with nothing proposed.
+  static std::pair<int32_t, int32_t> Preferred(XyWidget *w);
 };
 
 inline uint64_t P(const void *p)

@@ -159,23 +159,20 @@ TEST(DialogArgs, VariableListReader)
 
 class GuiDialog : public GuiContainerTest {
 protected:
-  XyFontList *fonts = nullptr, *saved = nullptr;
+  XyFontList *saved = Xy_LabelFontList;
   GuiDialog() : GuiContainerTest("GuiDialog") {}
   void SetUp() override
   {
     GuiContainerTest::SetUp();
-    saved = Xy_LabelFontList;
-    fonts = FixedFontList(xy);
-    if (fonts)
-      Xy_LabelFontList = fonts;
+    if (HasFatalFailure())
+      return;
+    Xy_LabelFontList = fonts;
   }
   void TearDown() override
   {
     for (XyWidget *d : dialogs)
       XyWidget_Free(d);
     Xy_LabelFontList = saved;
-    if (fonts)
-      XyFont_ListFree(fonts);
     GuiContainerTest::TearDown();
   }
   std::vector<XyWidget *> dialogs;

@@ -269,6 +269,21 @@ XyFontList *FixedFontList(XyDisplay *display)
   return size && size->XFontSet ? XyFont_ListNew(XyFontDEFAULT, size) : nullptr;
 }
 
+void GuiFixedFontTest::SetUp()
+{
+  GuiBoxTest::SetUp();
+  if (HasFatalFailure())
+    return;
+  fonts = FixedFontList(xy);
+  ASSERT_TRUE(fonts);
+}
+
+void GuiFixedFontTest::TearDown()
+{
+  GuiBoxTest::TearDown();
+  XyFont_ListFree(fonts);
+}
+
 XyTimer *FindTimer(uint32_t id)
 {
   for (int64_t i = 0; id && i < XyTimeOut_s_Count; i++)

@@ -118,6 +118,17 @@ protected:
 // has none.
 XyFontList *FixedFontList(XyDisplay *display);
 
+// A GuiBoxTest with the fixed font list (the test fails at set-up when the
+// server has no such font), freed after the application.
+class GuiFixedFontTest : public GuiBoxTest {
+protected:
+  XyFontList *fonts = nullptr;
+
+  explicit GuiFixedFontTest(const char *name) : GuiBoxTest(name) {}
+  void SetUp() override;
+  void TearDown() override;
+};
+
 // The listed timer of the id, or null.
 XyTimer *FindTimer(uint32_t id);
 

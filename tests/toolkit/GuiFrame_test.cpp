@@ -50,14 +50,11 @@ TEST_F(GuiFrame, MeasuresAroundItsChild)
   EXPECT_EQ(GeometryOf(f).Width, 110);
   EXPECT_EQ(GeometryOf(f).Height, 30);
   EXPECT_EQ(GeometryOf(child), (Placement{5, 5, 100, 20}));
-  int32_t w = 0, h = 0;
-  Xy_GetPreferredSize(f, 0, 0, &w, &h);
-  EXPECT_EQ(std::pair(w, h), std::pair(110, 30));
+  EXPECT_EQ(Preferred(f), std::pair(110, 30));
   XyWidget_Free(f);
   // Nothing to measure and no shadow: 42 x 42.
   f = Frame({{XyN(ShadowThickness), 0}});
-  Xy_GetPreferredSize(f, 0, 0, &w, &h);
-  EXPECT_EQ(std::pair(w, h), std::pair(42, 42));
+  EXPECT_EQ(Preferred(f), std::pair(42, 42));
   XyWidget_Free(f);
 }
 

@@ -88,27 +88,25 @@ YpImage *NewImage(int64_t w, int64_t h, int type, std::vector<uint8_t> pixel)
   return image;
 }
 
-class GuiLabel : public GuiBoxTest {
+class GuiLabel : public GuiFixedFontTest {
 protected:
   std::vector<YpImage *> images;
   std::vector<XyString *> strings;
-  XyFontList *fonts = nullptr, *savedFonts = Xy_LabelFontList;
+  XyFontList *savedFonts = Xy_LabelFontList;
 
-  GuiLabel() : GuiBoxTest("GuiLabel") {}
+  GuiLabel() : GuiFixedFontTest("GuiLabel") {}
   void SetUp() override
   {
-    GuiBoxTest::SetUp();
+    GuiFixedFontTest::SetUp();
     if (HasFatalFailure())
       return;
     // Labels take the server's fixed font unless told otherwise.
-    Xy_LabelFontList = fonts = FixedFontList(xy);
-    ASSERT_TRUE(fonts);
+    Xy_LabelFontList = fonts;
   }
   void TearDown() override
   {
     Xy_LabelFontList = savedFonts; // the application frees the toolkit's lists
-    GuiBoxTest::TearDown();
-    XyFont_ListFree(fonts);
+    GuiFixedFontTest::TearDown();
     for (YpImage *image : images)
       _Y_Delete(&image->Header);
     for (XyString *s : strings)

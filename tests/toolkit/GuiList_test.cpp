@@ -34,27 +34,25 @@ void _FreeList(XyWidget *list, void *, void *callData)
     XyWidget_Free(list);
 }
 
-class GuiList : public GuiBoxTest {
+class GuiList : public GuiFixedFontTest {
 protected:
   Calls calls;
   std::vector<YpImage *> images;
-  XyFontList *fonts = nullptr, *savedFonts = Xy_ListFontList;
+  XyFontList *savedFonts = Xy_ListFontList;
 
-  GuiList() : GuiBoxTest("GuiList") {}
+  GuiList() : GuiFixedFontTest("GuiList") {}
   void SetUp() override
   {
-    GuiBoxTest::SetUp();
+    GuiFixedFontTest::SetUp();
     if (HasFatalFailure())
       return;
     // Lists take the server's fixed font.
-    Xy_ListFontList = fonts = FixedFontList(xy);
-    ASSERT_TRUE(fonts);
+    Xy_ListFontList = fonts;
   }
   void TearDown() override
   {
     Xy_ListFontList = savedFonts; // the application frees the toolkit's lists
-    GuiBoxTest::TearDown();
-    XyFont_ListFree(fonts);
+    GuiFixedFontTest::TearDown();
     for (YpImage *image : images)
       _Y_Delete(&image->Header);
   }

@@ -32,12 +32,6 @@ protected:
       out.push_back(AddBlock(m, widths[i], i < heights.size() ? heights[i] : 10, args));
     return out;
   }
-  static std::pair<int32_t, int32_t> Preferred(XyWidget *w)
-  {
-    int32_t width = 0, height = 0;
-    Xy_GetPreferredSize(w, 0, 0, &width, &height);
-    return {width, height};
-  }
   // Lays the matrix out at the size, as its parent would.
   static void Lay(XyWidget *m, int32_t width, int32_t height)
   {
@@ -569,9 +563,8 @@ TEST_F(GuiMatrixDrawing, PoliciesWithoutDirectDrawing)
 // Matrices in frames in a matrix, shown and saved.
 TEST_F(GuiMatrixDrawing, PictureOfNestedMatricesWithFrames)
 {
-  XyFontList *saved = Xy_LabelFontList, *fonts = FixedFontList(xy);
-  if (fonts)
-    Xy_LabelFontList = fonts;
+  XyFontList *saved = Xy_LabelFontList;
+  Xy_LabelFontList = fonts;
   XyWidget *outer = Matrix({{XyN(Orientation), 2},
                             {XyN(ShadowThickness), 2},
                             {XyN(MarginSizeX), 6},
@@ -614,8 +607,6 @@ TEST_F(GuiMatrixDrawing, PictureOfNestedMatricesWithFrames)
   ASSERT_EQ(pixels.size(), 300u * 200u);
   Xy_LabelFontList = saved;
   XyWidget_Free(outer);
-  if (fonts)
-    XyFont_ListFree(fonts);
   std::string path = testing::TempDir() + "GuiMatrix-nested.png";
   ASSERT_TRUE(SavePNG(path.c_str(), pixels, 300, 200)) << path;
 }

@@ -23,23 +23,9 @@ uint64_t P(const void *p)
   return (uint64_t)(uintptr_t)p;
 }
 
-class GuiMenu : public GuiBoxTest {
+class GuiMenu : public GuiFixedFontTest {
 protected:
-  XyFontList *fonts = nullptr;
-  GuiMenu() : GuiBoxTest("GuiMenu") {}
-  void SetUp() override
-  {
-    GuiBoxTest::SetUp();
-    if (HasFatalFailure())
-      return;
-    fonts = FixedFontList(xy);
-    ASSERT_TRUE(fonts);
-  }
-  void TearDown() override
-  {
-    GuiBoxTest::TearDown();
-    XyFont_ListFree(fonts);
-  }
+  GuiMenu() : GuiFixedFontTest("GuiMenu") {}
   XyWidget *Menu(std::vector<XyArg> args, const char *name = "menu")
   {
     return Add(name, XyMenuWidget_class, std::move(args));

@@ -21,12 +21,6 @@ protected:
   XyWidget *Box(std::vector<XyArg> args) { return In(box, "mb", XyMessageBoxWidget_class, args); }
   static XyMessageBoxPart *Part(XyWidget *w) { return &((XyMessageBoxWidget *)w)->MessageBox; }
   static XyConstraintHead *Head(XyWidget *w) { return (XyConstraintHead *)w->Constraints; }
-  static std::pair<int32_t, int32_t> Preferred(XyWidget *w)
-  {
-    int32_t width = 0, height = 0;
-    Xy_GetPreferredSize(w, 0, 0, &width, &height);
-    return {width, height};
-  }
 };
 
 TEST_F(GuiMessageBox, ChildrenTakeTheirRolesByClass)

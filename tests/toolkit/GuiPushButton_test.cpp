@@ -29,12 +29,12 @@ uint64_t P(const void *p)
   return (uint64_t)(uintptr_t)p;
 }
 
-class GuiPushButton : public GuiBoxTest {
+class GuiPushButton : public GuiFixedFontTest {
 protected:
   std::vector<int> reasons;
   int32_t plain = XYSTYLE_PLAIN;
 
-  GuiPushButton() : GuiBoxTest("GuiPushButton") {}
+  GuiPushButton() : GuiFixedFontTest("GuiPushButton") {}
   XyWidget *Button(std::vector<XyArg> args, const char *name = "push")
   {
     args.insert(args.begin(), {{XyN(PositionX), 20}, {XyN(PositionY), 20}});
@@ -391,8 +391,7 @@ TEST_F(GuiPushButton, DeferredButtonRealisedInAToolBar)
 TEST_F(GuiPushButton, SheetInBothThemes)
 {
   MovePointer(250, 190);
-  XyFontList *saved = Xy_LabelFontList, *fonts = FixedFontList(xy);
-  ASSERT_TRUE(fonts);
+  XyFontList *saved = Xy_LabelFontList;
   Xy_LabelFontList = fonts;
   Xy_SetValuesVa(box, XyN(BackgroundColorPtr), &Xy_BackgroundRGBAiColor, nullptr);
   int32_t styles[4] = {1, 2, 3, 4};
@@ -455,7 +454,6 @@ TEST_F(GuiPushButton, SheetInBothThemes)
   for (auto [w, _] : toggles)
     XyWidget_Free(w);
   Xy_LabelFontList = saved;
-  XyFont_ListFree(fonts);
   std::string path = testing::TempDir() + "GuiPushButton-sheet.png";
   ASSERT_TRUE(SavePNG(path.c_str(), sheet, 300, 400)) << path;
   EXPECT_EQ(LoadPNG(path.c_str()), sheet);

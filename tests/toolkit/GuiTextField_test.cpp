@@ -36,25 +36,11 @@ void _Refuse(XyWidget *, void *, void *callData)
   ((XyTextCallData *)callData)->Doit = 0;
 }
 
-class GuiTextField : public GuiBoxTest {
+class GuiTextField : public GuiFixedFontTest {
 protected:
-  XyFontList *fonts = nullptr;
   std::vector<int32_t> changed;
 
-  GuiTextField() : GuiBoxTest("GuiTextField") {}
-  void SetUp() override
-  {
-    GuiBoxTest::SetUp();
-    if (HasFatalFailure())
-      return;
-    fonts = FixedFontList(xy);
-    ASSERT_TRUE(fonts);
-  }
-  void TearDown() override
-  {
-    GuiBoxTest::TearDown();
-    XyFont_ListFree(fonts);
-  }
+  GuiTextField() : GuiFixedFontTest("GuiTextField") {}
   static XyTextPart *T(XyWidget *w) { return &((XyTextFieldWidget *)w)->Text; }
   XyWidget *Field(const char *text, std::vector<XyArg> args = {})
   {

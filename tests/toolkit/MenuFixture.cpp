@@ -8,11 +8,9 @@ namespace xytest {
 
 void GuiMenuTest::SetUp()
 {
-  GuiBoxTest::SetUp();
+  GuiFixedFontTest::SetUp();
   if (HasFatalFailure())
     return;
-  fonts = FixedFontList(xy);
-  ASSERT_TRUE(fonts);
   MovePointer(250, 190);
 }
 
@@ -20,8 +18,7 @@ void GuiMenuTest::TearDown()
 {
   XyMenuBar_Free(root);
   root = nullptr;
-  GuiBoxTest::TearDown();
-  XyFont_ListFree(fonts);
+  GuiFixedFontTest::TearDown();
 }
 
 void GuiMenuTest::Record(XyWidget *w, void *closure, void *callData)

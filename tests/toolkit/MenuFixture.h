@@ -13,9 +13,8 @@
 
 namespace xytest {
 
-class GuiMenuTest : public GuiBoxTest {
+class GuiMenuTest : public GuiFixedFontTest {
 protected:
-  XyFontList *fonts = nullptr;
   XyMenuBar *root = nullptr;
   XyMenuBar *file = nullptr, *edit = nullptr, *view = nullptr, *recent = nullptr;
   XyWidget *open = nullptr, *save = nullptr, *wrap = nullptr, *first = nullptr, *second = nullptr;
@@ -27,7 +26,7 @@ protected:
   std::vector<bool> panesDownAtActivation;
   std::vector<int32_t> reasons;
 
-  explicit GuiMenuTest(const char *name) : GuiBoxTest(name) {}
+  explicit GuiMenuTest(const char *name) : GuiFixedFontTest(name) {}
   void SetUp() override;
   void TearDown() override;
   // Builds the bar and its menus and shows them.

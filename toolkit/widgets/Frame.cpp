@@ -179,12 +179,8 @@ YpImage *_Draw(XyWidget *w, YpImage *image)
                       w->CornerBottomRightRadius, nullptr, 1, st, (uint16_t)f->ShadowType, 0,
                       &parent, &parent, 8, 8, 4, 0);
   w->RedrawCounter++;
-  if (w->RedrawPolicy == XyRedrawALL || w->RedrawPolicy == XyRedrawCACHE_DIRECT)
-    YpImage_PasteToXDrawable(target, _XyVisualOf(w), record->GC, drawable, nullptr, 0, 0, 0, 0,
-                             W, H);
-  else
-    YDiag("", "[%s]  %sIMPLEMENT ME%s  %d", w->Object.Name ? w->Object.Name : "", YCodeYellow,
-          YCodeNormal, w->RedrawPolicy);
+  YpImage_PasteToXDrawable(target, _XyVisualOf(w), record->GC, drawable, nullptr, 0, 0, 0, 0, W,
+                           H);
   if (temporary) {
     _Y_Delete(&temporary->Header);
     return nullptr;

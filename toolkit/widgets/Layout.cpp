@@ -74,24 +74,16 @@ void _LayoutChangeManaged(XyWidget *w)
     return;
   }
   XyWidgetGeometry reply{};
-  switch (_Xy_RequestGeometry(w, &wanted, &reply, nullptr)) {
-  case XyGeometryYES:
-  case XyGeometryDONE:
-    _LayoutAndApply(w);
-    break;
-  case XyGeometryALMOST: {
+  const int answer = _Xy_RequestGeometry(w, &wanted, &reply, nullptr);
+  if (answer == XyGeometryALMOST) {
     XyWidgetGeometry ignored{};
     _Xy_RequestGeometry(w, &reply, &ignored, nullptr);
-    _LayoutAndApply(w);
-    break;
+  } else if (answer != XyGeometryYES && answer != XyGeometryDONE && answer != XyGeometryNO) {
+    return;
   }
-  case XyGeometryNO:
-    _LayoutAndApply(w);
+  _LayoutAndApply(w);
+  if (answer == XyGeometryNO)
     w->UpdateFlags |= XYUPDATE_REDRAW;
-    break;
-  default:
-    break;
-  }
 }
 
 void _LayoutRedraw(XyWidget *w, XyEvent *event)
@@ -183,8 +175,6 @@ XyWidgetClassRec *XyLayoutWidget_class = &_LayoutClass.Core;
 
 void Xy_LayoutUpdateChildren(XyWidget *w)
 {
-  if (!_IsLayout(w))
-    return;
-  _RunLayout(w, (int32_t)w->Width, (int32_t)w->Height);
-  XyConstraint_ChildrenSetGeometry(w, nullptr);
+  if (_IsLayout(w))
+    _LayoutAndApply(w);
 }

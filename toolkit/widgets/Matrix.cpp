@@ -764,9 +764,8 @@ void _MatrixInit(XyWidget *, XyWidget *w, XyArg *args, uint32_t count)
 
 void _MatrixConstraintInit(XyWidget *, XyWidget *child, XyArg *, uint32_t)
 {
+  // The core has recorded the creation size as the preferred one.
   XyMatrixConstraint *c = _C(child);
-  c->Head.PreferredWidth = (int32_t)child->Width;
-  c->Head.PreferredHeight = (int32_t)child->Height;
   _Outer(child);
   c->CellX = c->CellY = c->CellWidth = c->CellHeight = 0;
 }

@@ -230,21 +230,14 @@ void _BoxChangeManaged(XyWidget *w)
   XyWidgetGeometry request{}, reply{};
   request.RequestMode = XYGEOMETRY_WIDTH | XYGEOMETRY_HEIGHT;
   request.Width = (uint32_t)W, request.Height = (uint32_t)H;
-  switch (_Xy_RequestGeometry(w, &request, &reply, nullptr)) {
-  case XyGeometryALMOST: {
+  const int answer = _Xy_RequestGeometry(w, &request, &reply, nullptr);
+  if (answer == XyGeometryALMOST) {
     XyWidgetGeometry ignored{};
     _Xy_RequestGeometry(w, &reply, &ignored, nullptr);
-    _LayoutAndApply(w);
-    break;
+  } else if (answer != XyGeometryYES && answer != XyGeometryDONE && answer != XyGeometryNO) {
+    return;
   }
-  case XyGeometryYES:
-  case XyGeometryNO:
-  case XyGeometryDONE:
-    _LayoutAndApply(w);
-    break;
-  default:
-    break;
-  }
+  _LayoutAndApply(w);
 }
 
 void _BoxRedraw(XyWidget *w, XyEvent *event)

@@ -733,23 +733,14 @@ void XyP_Realize(XyWidget *w, void *attributes)
     }
     _XyX_SetColormap(w, visual, a);
   }
-  Display *x = XyX_Display(w);
-  if (!x)
-    return;
-  int32_t px = 0, py = 0;
-  Window parent = XyX_DrawableWindowAndPosition(w, &px, &py);
-  if (!parent)
-    parent = RootWindowOfScreen((Screen *)record->Screen);
-  bool drawn = w->WindowType & XYWINDOW_DRAWN;
-  record->Window = XCreateWindow(x, parent, px, py, w->Width, w->Height,
-                                 w->BorderWidth, drawn && visual ? visual->Depth : 0,
-                                 drawn ? InputOutput : InputOnly, _XVisual(visual), a->Mask, xa);
+  XyX_CreateWindow(w, a->Mask, xa);
   if (!record->Window)
     return;
+  Display *x = XyX_Display(w);
   _XyX_ApplyShapeMask(w, record->ShapeMask);
   if (w->StackingPriority > 0)
     XRaiseWindow(x, record->Window);
-  if (drawn && !record->GC)
+  if (w->WindowType & XYWINDOW_DRAWN && !record->GC)
     record->GC = XCreateGC(x, record->Window, 0, nullptr);
 }
 
