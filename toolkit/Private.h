@@ -29,6 +29,12 @@ extern XyCompositeClassRec xyTopLevelShellClassRec;
   {XyN(name), XyC(cls), XyR(rep), (uint32_t)sizeof(((type *)nullptr)->field),                   \
    (uint32_t)offsetof(type, field), XyR(kind), (uint64_t)(def)}
 
+// A pointer as the value word of an argument entry.
+inline uint64_t _XyArgWord(const void *p)
+{
+  return (uint64_t)(uintptr_t)p;
+}
+
 // Releases the counted object a variable holds; the variable is cleared
 // first, so nothing reaches the object while it is freed.
 inline void _XyReleaseHeld(YObject **held)

@@ -28,11 +28,6 @@ YpImage *_Image_DialogWarning = nullptr;
 
 namespace {
 
-uint64_t _Word(const void *p)
-{
-  return (uint64_t)(uintptr_t)p;
-}
-
 // Sets the record's field of a recognised name; false for any other name.
 // Booleans and bytes take the value's low byte, integers its low 32 bits.
 bool _Set(XyDialogArgs *a, const char *n, uint64_t v, bool array)
@@ -118,11 +113,11 @@ bool _HasIcon(int type)
 void _Background(std::vector<XyArg> &args, XyColor *holder)
 {
   if (holder->SharedPtr)
-    args.push_back({XyN(BackgroundColorPtr), _Word(holder->SharedPtr)});
+    args.push_back({XyN(BackgroundColorPtr), _XyArgWord(holder->SharedPtr)});
   else if (holder->ValuePtr)
-    args.push_back({XyN(BackgroundColor), _Word(holder->ValuePtr)});
+    args.push_back({XyN(BackgroundColor), _XyArgWord(holder->ValuePtr)});
   else
-    args.push_back({XyN(BackgroundColor), _Word(&holder->Value)});
+    args.push_back({XyN(BackgroundColor), _XyArgWord(&holder->Value)});
 }
 
 // The background of the frame and the icon label: whichever pointers the
@@ -130,9 +125,9 @@ void _Background(std::vector<XyArg> &args, XyColor *holder)
 void _BothBackgrounds(std::vector<XyArg> &args, XyColor *holder)
 {
   if (holder->SharedPtr)
-    args.push_back({XyN(BackgroundColorPtr), _Word(holder->SharedPtr)});
+    args.push_back({XyN(BackgroundColorPtr), _XyArgWord(holder->SharedPtr)});
   if (holder->ValuePtr)
-    args.push_back({XyN(BackgroundColor), _Word(holder->ValuePtr)});
+    args.push_back({XyN(BackgroundColor), _XyArgWord(holder->ValuePtr)});
 }
 
 XyWidget *_New(const char *name, XyWidgetClassRec *cls, XyWidget *parent,
@@ -145,10 +140,10 @@ XyWidget *_MessageLabel(XyDialogArgs *a, XyWidget *workArea, std::vector<XyArg> 
 {
   XyColor *bg = &a->Shell.BackgroundColor, *fg = &a->ForegroundColor;
   if (YcRGBAiColor *c = bg->SharedPtr ? bg->SharedPtr : bg->ValuePtr)
-    args.push_back({XyN(BackgroundColor), _Word(c)});
+    args.push_back({XyN(BackgroundColor), _XyArgWord(c)});
   if (YcRGBAiColor *c = fg->SharedPtr ? fg->SharedPtr : fg->ValuePtr)
-    args.push_back({XyN(ForegroundColor), _Word(c)});
-  args.push_back({XyN(FontList), _Word(Xy_LabelFontList)});
+    args.push_back({XyN(ForegroundColor), _XyArgWord(c)});
+  args.push_back({XyN(FontList), _XyArgWord(Xy_LabelFontList)});
   return _New(a->MessageString, XyLabelWidget_class, workArea, args);
 }
 
@@ -451,7 +446,7 @@ XyWidget *_XyDialog_Create(XyApp *app, XyDialogArgs *a, int type, const char *na
       _BothBackgrounds(args, bg);
       for (XyArg arg : {XyArg{XyN(ResizableX), 0}, XyArg{XyN(ResizableY), 0},
                         XyArg{XyN(AlignmentY), 0}, XyArg{XyN(LabelType), XYLABEL_IMAGE},
-                        XyArg{XyN(LabelImage), _Word(a->Image ? a->Image : _Icon(type))}})
+                        XyArg{XyN(LabelImage), _XyArgWord(a->Image ? a->Image : _Icon(type))}})
         args.push_back(arg);
       _New("ImageLabelW", XyLabelWidget_class, frame ? frame : workArea, args);
       if (a->CreateMessageLabel)
@@ -525,7 +520,7 @@ void XyDialog_SetValuesVa(XyWidget *dialog, ...)
       XyWidget *label = _MessageLabelOf(dialog);
       if (text && label) {
         XyString *string = XyString_New(text, "Default");
-        Xy_SetValuesVa(label, XyN(LabelString), _Word(string), nullptr);
+        Xy_SetValuesVa(label, XyN(LabelString), _XyArgWord(string), nullptr);
         XyString_Free(string);
       }
     } else if (n == XyN(FilterList)) {

@@ -71,15 +71,10 @@ void _RegisterOnce(XyWidget *w)
     _XyMenu_Translations = XyParseTranslationTable(_XyMenu_TranslationTable);
 }
 
-uint64_t _P(const void *p)
-{
-  return (uint64_t)(uintptr_t)p;
-}
-
 void _MenuColors(std::vector<XyArg> &args)
 {
-  args.push_back({XyN(BackgroundColorPtr), _P(&XyMenu_BackgroundRGBAiColor)});
-  args.push_back({XyN(ForegroundColorPtr), _P(&XyMenu_ForegroundRGBAiColor)});
+  args.push_back({XyN(BackgroundColorPtr), _XyArgWord(&XyMenu_BackgroundRGBAiColor)});
+  args.push_back({XyN(ForegroundColorPtr), _XyArgWord(&XyMenu_ForegroundRGBAiColor)});
 }
 
 XyMenuBarState *_NewState(XyFontList *fonts, uint8_t style, XyMenuBar **root)
@@ -165,7 +160,7 @@ XyMenuBar *_NewNode(XyMenuBar *parent)
 // top-level ones.
 void _Cascade(XyMenuBar *parent, XyMenuBar *node, const char *name, std::vector<XyArg> &args)
 {
-  args.push_back({XyN(UserData0), _P(node)});
+  args.push_back({XyN(UserData0), _XyArgWord(node)});
   node->Cascade = XyWidget_ManagedNew(name, XyCascadeButton_class, parent->Pane, args.data(),
                                       (uint32_t)args.size());
   if (node->Cascade && _UnderRoot(parent) && _XyMenu_Translations)
@@ -219,10 +214,10 @@ struct _ItemTexts {
     if (acceleratorText) {
       XyString *s = XyString_SimpleNew(acceleratorText);
       Made.push_back(s);
-      args.push_back({XyN(AcceleratorText), _P(s)});
+      args.push_back({XyN(AcceleratorText), _XyArgWord(s)});
     }
     if (accelerator)
-      args.push_back({XyN(Accelerator), _P(accelerator)});
+      args.push_back({XyN(Accelerator), _XyArgWord(accelerator)});
   }
 };
 
@@ -338,13 +333,13 @@ XyMenuBar *XyMenu_New(XyMenuBar *parent, const char *name, char mnemonic, uint32
   node->Pane = _Pane(parent, name, flags, castShadowWidth);
   std::vector<XyArg> args;
   if (node->Pane)
-    args.push_back({XyN(SubMenuId), _P(node->Pane)});
+    args.push_back({XyN(SubMenuId), _XyArgWord(node->Pane)});
   args.push_back({XyN(Mnemonic), (uint64_t)(int64_t)mnemonic});
-  args.push_back({XyN(FontList), _P(s->FontList)});
+  args.push_back({XyN(FontList), _XyArgWord(s->FontList)});
   _MenuColors(args);
   if (s->Style || !_UnderRoot(parent))
     args.push_back({XyN(BackgroundGradient), 1});
-  args.push_back({XyN(ArmColorPtr), _P(&XyMenu_ButtonArmRGBAiColor)});
+  args.push_back({XyN(ArmColorPtr), _XyArgWord(&XyMenu_ButtonArmRGBAiColor)});
   args.push_back({XyN(MarginSizeY), (uint64_t)(s->Style ? 4 : 1)});
   for (XyArg a : std::initializer_list<XyArg>{{XyN(MarginTop), 1},
                                               {XyN(ShadowThickness), 1},
@@ -381,9 +376,9 @@ XyMenuBar *XyMenu_NewVa(XyMenuBar *parent, const char *name, uint32_t flags, ...
   node->Pane = _Pane(parent, name, flags, 0);
   std::vector<XyArg> args;
   if (node->Pane)
-    args.push_back({XyN(SubMenuId), _P(node->Pane)});
+    args.push_back({XyN(SubMenuId), _XyArgWord(node->Pane)});
   args.push_back({XyN(Mnemonic), mnemonic ? (uint64_t)(int64_t)(char)mnemonic->Value : 0});
-  args.push_back({XyN(FontList), _P(parent->State->FontList)});
+  args.push_back({XyN(FontList), _XyArgWord(parent->State->FontList)});
   for (XyArg a : std::initializer_list<XyArg>{{XyN(ShadowThickness), 0},
                                               {XyN(HighlightThickness), 0},
                                               {XyN(MarginSizeX), 8},
@@ -449,7 +444,7 @@ XyMenuBar *XyPopupMenu_RNew(XyWidget *parent, uint32_t flags, XyFontList *fonts)
   std::vector<XyArg> args;
   _MenuColors(args);
   args.push_back({XyN(CastShadowWidth), 0});
-  args.push_back({XyN(UserData0), _P(root)});
+  args.push_back({XyN(UserData0), _XyArgWord(root)});
   if (flags & XYPOPUP_RADIO)
     args.push_back({XyN(RadioBehavior), 1});
   root->Pane = XyPopupMenu_New(parent, "Popup", args.data(), (uint32_t)args.size());
@@ -468,11 +463,11 @@ XyWidget *XyMenu_PushButtonNew(XyMenuBar *node, const char *label, char mnemonic
                                   label ? label : "", XYSTRING_END);
   _ItemTexts texts;
   texts.Made.push_back(text);
-  std::vector<XyArg> args = {{XyN(LabelString), _P(text)}};
+  std::vector<XyArg> args = {{XyN(LabelString), _XyArgWord(text)}};
   texts.Add(args, mnemonic, accelerator, acceleratorText);
-  args.push_back({XyN(FontList), _P(node->State->FontList)});
+  args.push_back({XyN(FontList), _XyArgWord(node->State->FontList)});
   _MenuColors(args);
-  args.push_back({XyN(ArmColorPtr), _P(&XyMenu_ButtonArmRGBAiColor)});
+  args.push_back({XyN(ArmColorPtr), _XyArgWord(&XyMenu_ButtonArmRGBAiColor)});
   for (XyArg a : std::initializer_list<XyArg>{{XyN(MarginSizeX), 4},
                                               {XyN(MarginSizeY), 2},
                                               {XyN(ShadowThickness), 2},
@@ -494,14 +489,14 @@ XyWidget *XyMenu_ToggleButtonNew(XyMenuBar *node, const char *name, int state, c
   _ItemTexts texts;
   std::vector<XyArg> args;
   texts.Add(args, mnemonic, accelerator, acceleratorText);
-  args.push_back({XyN(FontList), _P(node->State->FontList)});
+  args.push_back({XyN(FontList), _XyArgWord(node->State->FontList)});
   _MenuColors(args);
-  args.push_back({XyN(ArmColorPtr), _P(&XyMenu_ButtonArmRGBAiColor)});
+  args.push_back({XyN(ArmColorPtr), _XyArgWord(&XyMenu_ButtonArmRGBAiColor)});
   args.push_back({XyN(Set), (uint64_t)(state != 0)});
   for (XyArg a : std::initializer_list<XyArg>{
            {XyN(MarginSizeX), 4}, {XyN(MarginSizeY), 4}, {XyN(HighlightThickness), 0}})
     args.push_back(a);
-  args.push_back({XyN(SelectColorPtr), _P(&Xy_HighlightRGBAiColor)});
+  args.push_back({XyN(SelectColorPtr), _XyArgWord(&Xy_HighlightRGBAiColor)});
   if (subButtonType)
     args.push_back({XyN(SubButtonType), (uint64_t)subButtonType});
   XyWidget *w = _Managed(name ? name : "", XyToggleButton_class, node->Pane, args);
@@ -515,7 +510,7 @@ XyWidget *XyMenu_LabelNew(XyMenuBar *node, const char *text)
     return nullptr;
   std::vector<XyArg> args;
   _MenuColors(args);
-  args.push_back({XyN(FontList), _P(node->State->FontList)});
+  args.push_back({XyN(FontList), _XyArgWord(node->State->FontList)});
   args.push_back({XyN(MarginTop), 2});
   args.push_back({XyN(MarginBottom), 2});
   return _Managed(text ? text : "", XyLabelWidget_class, node->Pane, args);
@@ -535,8 +530,8 @@ XyWidget *XyMenuBar_SeparatorNew(XyMenuBar *root)
 {
   if (!root)
     return nullptr;
-  std::vector<XyArg> args = {{XyN(BackgroundColorPtr), _P(&XyMenu_BackgroundRGBAiColor)},
-                             {XyN(ForegroundColorPtr), _P(&XyMenu_BackgroundRGBAiColor)},
+  std::vector<XyArg> args = {{XyN(BackgroundColorPtr), _XyArgWord(&XyMenu_BackgroundRGBAiColor)},
+                             {XyN(ForegroundColorPtr), _XyArgWord(&XyMenu_BackgroundRGBAiColor)},
                              {XyN(ShadowThickness), 2}};
   return _Managed("", XySeparatorWidget_class, root->Pane, args);
 }
@@ -552,7 +547,7 @@ XyWidget *_BarPushButton(XyMenuBar *root, const char *name, char mnemonic,
   _ItemTexts texts;
   std::vector<XyArg> args;
   texts.Add(args, mnemonic, accelerator, acceleratorText);
-  args.push_back({XyN(FontList), _P(root->State->FontList)});
+  args.push_back({XyN(FontList), _XyArgWord(root->State->FontList)});
   args.insert(args.end(), extra.begin(), extra.end());
   args.push_back({XyN(HighlightThickness), 0});
   XyWidget *w = _Managed(name ? name : "", XyPushButton_class, root->Pane, args);
@@ -604,7 +599,7 @@ XyWidget *XyMenuBar_ToggleButtonNew(XyMenuBarState *state, XyWidget *parent, con
   _ItemTexts texts;
   std::vector<XyArg> args;
   texts.Add(args, mnemonic, accelerator, acceleratorText);
-  args.push_back({XyN(FontList), _P(state->FontList)});
+  args.push_back({XyN(FontList), _XyArgWord(state->FontList)});
   _MenuColors(args);
   args.push_back({XyN(Set), (uint64_t)(set != 0)});
   for (XyArg a : std::initializer_list<XyArg>{{XyN(ShadowThickness), 0},
@@ -613,7 +608,7 @@ XyWidget *XyMenuBar_ToggleButtonNew(XyMenuBarState *state, XyWidget *parent, con
                                               {XyN(MarginTop), 2},
                                               {XyN(MarginBottom), 2}})
     args.push_back(a);
-  args.push_back({XyN(SelectColorPtr), _P(&Xy_HighlightRGBAiColor)});
+  args.push_back({XyN(SelectColorPtr), _XyArgWord(&Xy_HighlightRGBAiColor)});
   XyWidget *w = _Managed(name ? name : "", XyToggleButton_class, parent, args);
   _Callback(w, XyN(ValueChangedCallback), valueChanged, closure);
   return w;

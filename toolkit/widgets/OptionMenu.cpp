@@ -17,11 +17,6 @@ namespace {
 
 enum { kOutside = 0, kOnButton = 2, kInPane = 4, kOnChoice = 6 };
 
-uint64_t _P(const void *p)
-{
-  return (uint64_t)(uintptr_t)p;
-}
-
 const XyArg *_Find(const XyArg *args, uint32_t count, const char *name)
 {
   return _XyArgs_Find(args, count, name);
@@ -194,11 +189,11 @@ XyWidget *XyOptionMenu_New(XyWidget *parent, const char *label, XyWidget **paneO
   }
   std::vector<XyArg> a;
   if (pane)
-    a.push_back({XyN(SubMenuId), _P(pane)});
+    a.push_back({XyN(SubMenuId), _XyArgWord(pane)});
   if (activePtr || active)
     _PassColor(a, activePtr, active, XyN(ActiveColorPtr), XyN(ActiveColor));
   else
-    a.push_back({XyN(ActiveColorPtr), _P(&Xy_ButtonActiveRGBAiColor)});
+    a.push_back({XyN(ActiveColorPtr), _XyArgWord(&Xy_ButtonActiveRGBAiColor)});
   if (buttonPtr || button)
     _PassColor(a, buttonPtr, button, XyN(BackgroundColorPtr), XyN(BackgroundColor));
   else
@@ -242,7 +237,9 @@ XyWidget *XyOptionMenu_CreateAndInit(XyWidget *parent, XyWidget **paneOut,
               *paneBgPtr = _Find(args, count, XyN(MenuPaneBackgroundColorPtr)),
               *fonts = _Find(args, count, XyN(FontList));
   // The choices take the pane's background.
-  uint64_t choicePtr = paneBgPtr ? paneBgPtr->Value : paneBg ? 0 : _P(&XyOptionMenu_RGBAiColor);
+  uint64_t choicePtr = paneBgPtr ? paneBgPtr->Value
+                      : paneBg  ? 0
+                                : _XyArgWord(&XyOptionMenu_RGBAiColor);
   uint64_t choiceValue = paneBg ? paneBg->Value : 0;
   std::vector<XyArg> own;
   if (!paneBgPtr && !paneBg)
@@ -276,7 +273,7 @@ XyWidget *XyOptionMenu_CreateAndInit(XyWidget *parent, XyWidget **paneOut,
       if (pane->WindowRecord)
         a.push_back({XyN(XColormap), (uint64_t)pane->WindowRecord->Colormap});
     }
-    a.push_back({XyN(FontList), fonts ? fonts->Value : _P(XyMenu_FontList)});
+    a.push_back({XyN(FontList), fonts ? fonts->Value : _XyArgWord(XyMenu_FontList)});
     if (choicePtr)
       a.push_back({XyN(BackgroundColorPtr), choicePtr});
     else if (choiceValue)
@@ -285,9 +282,9 @@ XyWidget *XyOptionMenu_CreateAndInit(XyWidget *parent, XyWidget **paneOut,
     for (XyArg x : std::initializer_list<XyArg>{{XyN(ShadowThickness), 2},
                                                 {XyN(HighlightThickness), 0}})
       a.push_back(x);
-    a.push_back({XyN(UserData0), _P((void *)proc)});
+    a.push_back({XyN(UserData0), _XyArgWord((void *)proc)});
     a.push_back({XyN(UserData1), e.Value});
-    a.push_back({XyN(ArmColorPtr), _P(&XyMenu_ButtonArmRGBAiColor)});
+    a.push_back({XyN(ArmColorPtr), _XyArgWord(&XyMenu_ButtonArmRGBAiColor)});
     XyWidget *choice = XyWidget_ManagedNew(e.Name ? e.Name : "", XyPushButton_class, pane,
                                            a.data(), (uint32_t)a.size());
     if (!choice)
