@@ -389,6 +389,12 @@ Y3dMaterial *_Y3dRayTracer_ProbeMedium(Y3dRWAccelerator *state, Y3dClosestHitFun
   return nullptr;
 }
 
+void _Y3dRayTrace_SetOpticsHooks(void)
+{
+  Y3dOptics_RendererInfoFunc = _OpticsInfo;
+  Y3dOptics_ThreadRandomFunc = _OpticsRandom;
+}
+
 void Y3dRayTracer_InitThreads(void *window, Y3dRenderer *r, Y3dScene *scene, int64_t count)
 {
   if (!r)
@@ -416,8 +422,7 @@ int Y3d_RayTrace(void *window, Y3dRenderer *r, Y3dScene *scene, Y3dTraceFunc tra
   Y_GetCPUInfo(nullptr, nullptr, &n);
   n = std::max<int64_t>(n, 1);
   YThreads_WaitForFinish(&r->Threads);
-  Y3dOptics_RendererInfoFunc = _OpticsInfo;
-  Y3dOptics_ThreadRandomFunc = _OpticsRandom;
+  _Y3dRayTrace_SetOpticsHooks();
 
   r->FrameLoopWord = r->FrameCounter;
   r->TimeStamps[0] = Y_GetMilliseconds();
