@@ -15,6 +15,7 @@
 #include "yimage/PixelBuffer.h"
 
 #include <math.h>
+#include <sched.h>
 #include <stdio.h>
 #include <string.h>
 #include <time.h>
@@ -229,18 +230,33 @@ struct Cursor {
   int32_t LastPass = 0;
   float WNew = 1, WOld = 0;
   int64_t Count = 0;
+  bool Holding = false; // a claimed packet is being traced
 };
 
 // Claims the next entries [start, end) of the order table; false when the
-// worker is done with every pass.
+// worker is done with every pass, or the frame was stopped while it waited.
+// A level or a pass begins only once every packet of the one before has
+// been traced: a late block fill of a coarser level would overwrite pixels
+// of a finer one, and a late first sample would overwrite a blended one.
 bool _Claim(Y3dRenderer *r, Cursor &c, int64_t &start, int64_t &end, uint64_t &pixelSize)
 {
   for (;;) {
     pthread_mutex_lock(&r->Mutexes[WORK]);
+    if (c.Holding) {
+      r->PacketsInWork--;
+      c.Holding = false;
+    }
     if (r->NextEntry >= r->EndOfPass || r->PassesStarted > c.Pass) {
       _AddPixels(r, c.Count);
       _SetState(r, Y3DRENDERER_HAS_WORK, 0);
       r->ImageDraw = r->RenderImage;
+      if (r->PacketsInWork > 0 && r->PassesStarted <= c.Pass) {
+        pthread_mutex_unlock(&r->Mutexes[WORK]);
+        if (!(r->State.load() & Y3DRENDERER_RUNNING))
+          return false;
+        sched_yield();
+        continue;
+      }
       if (r->PixelSize >= 2 && r->Pass + 1 < Y3DRENDERER_MAX_PASSES && r->PassesStarted <= c.Pass) {
         r->PixelSize /= 2;
         r->Pass++;
@@ -269,6 +285,10 @@ bool _Claim(Y3dRenderer *r, Cursor &c, int64_t &start, int64_t &end, uint64_t &p
     start = r->NextEntry;
     end = std::min(r->NextEntry + r->PixelsPerPacket, r->EndOfPass);
     r->NextEntry = end;
+    if (start < end) {
+      r->PacketsInWork++;
+      c.Holding = true;
+    }
     pthread_mutex_unlock(&r->Mutexes[WORK]);
     if (start < end)
       return true;
@@ -453,6 +473,7 @@ int Y3d_RayTrace(void *window, Y3dRenderer *r, Y3dScene *scene, Y3dTraceFunc tra
   r->PixelSize = r->BlockGrid ? std::max<uint8_t>(r->GridsPixelSize, 1) : 1;
   r->Pass = 0;
   r->PassesStarted = 0;
+  r->PacketsInWork = 0;
   r->NextEntry = 0;
   r->EndOfPass = r->PassCounts[0];
   _SetLevel(r);

@@ -36,7 +36,7 @@ Y3dRendererClass *RayTracerPlugin_Register(void)
   Y3dRendererClass d;
   memset(&d, 0, sizeof d);
   d.Core.Name = (char *)"Ray-tracer";
-  d.Core.StructSize = sizeof(Y3dRayTracer);
+  d.Core.StructSize = sizeof(RayTracerPlugin_Renderer);
   d.Core.SuperClass = &Y3dRayTracer_class.Core;
   d.Core.Free = _Free;
   d.RenderFrame = RayTracerPlugin_RenderFrame;

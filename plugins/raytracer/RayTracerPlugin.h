@@ -7,6 +7,13 @@
 
 extern "C" {
 
+// A renderer of the class: the ray tracer, and the scene its render shapes
+// were made from (not counted: only compared).
+typedef struct RayTracerPlugin_Renderer {
+  Y3dRayTracer RayTracer;
+  Y3dScene *ShapesScene;
+} RayTracerPlugin_Renderer;
+
 // The class record the registry gave back; null while not registered.
 extern Y3dRendererClass *RayTracerPlugin_Class;
 
@@ -19,7 +26,7 @@ void RayTracerPlugin_Unregister(void);
 // The class's RenderFrame slot: brings the render shapes, the accelerators
 // and the lights up to date with the changes in work, then starts the
 // frame loop. 0 once the workers run, -71 for a frame with nothing in it,
-// -503 without an image, -10 without a camera.
+// -503 without an image (or an empty one), -10 without a camera.
 int RayTracerPlugin_RenderFrame(void *window, Y3dRenderer *renderer, Y3dScene *scene,
                                 Y3dCamera *camera, Y3dModel *cameraModel, void *progress);
 

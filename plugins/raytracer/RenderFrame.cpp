@@ -51,14 +51,17 @@ void _TakePendingChanges(Y3dRenderer *r)
   r->Pending.SceneFlags = r->Pending.RendererFlags = 0;
 }
 
-// Render shapes and accelerators; true when the shapes were made anew.
-bool _UpdateShapes(Y3dRayTracer *t, Y3dScene *scene, uint32_t sceneChanges,
+// Render shapes and accelerators; true when the shapes were made anew (as
+// they are for another scene than the one they came from).
+bool _UpdateShapes(RayTracerPlugin_Renderer *own, Y3dScene *scene, uint32_t sceneChanges,
                    uint32_t rendererChanges)
 {
+  Y3dRayTracer *t = &own->RayTracer;
   Y3dRenderer *r = &t->Renderer;
   const bool rebuild = !t->Accelerator || r->RenderShapes.Count == 0 ||
-                       (sceneChanges & kRebuild) ||
+                       own->ShapesScene != scene || (sceneChanges & kRebuild) ||
                        (rendererChanges & Y3DRENDERCHANGE_ACCELERATOR_SETTINGS);
+  own->ShapesScene = scene;
   if (rebuild) {
     Y3dScene_GetRenderShapes(scene, r, Y3DRENDERSHAPES_PREPARE, 1, 0);
     Y3dRenderer_BuildAccelerator(r);
@@ -96,6 +99,8 @@ int RayTracerPlugin_RenderFrame(void *window, Y3dRenderer *renderer, Y3dScene *s
   }
   if (!r->Camera)
     return YRES_NO_DATA;
+  if (r->ImageSpecs.Width <= 0 || r->ImageSpecs.Height <= 0)
+    return YRES_NO_TARGET_IMAGE;
 
   _TakePendingChanges(r);
   const uint32_t sceneChanges = r->InWork.SceneFlags, rendererChanges = r->InWork.RendererFlags;
@@ -105,7 +110,8 @@ int RayTracerPlugin_RenderFrame(void *window, Y3dRenderer *renderer, Y3dScene *s
 
   Y3d_RendererUpdateSpectrum(r);
   Y3dRenderer_CheckImageBuffers(r);
-  const bool rebuilt = _UpdateShapes(t, scene, sceneChanges, rendererChanges);
+  const bool rebuilt =
+      _UpdateShapes((RayTracerPlugin_Renderer *)renderer, scene, sceneChanges, rendererChanges);
   _UpdateLights(r, scene, rebuilt);
   Y3dRayTracer_UpdateAASamples(window, t);
 
