@@ -250,9 +250,10 @@ TEST_F(RayTrace, ALateBlockFillOverwritesNoFinerPixel)
     for (int64_t x = 0; x < w; x++)
       for (int64_t s : {2, 4}) {
         const int64_t q = y * w + x, corner = (y - y % s) * w + (x - x % s);
-        if (q != corner)
+        if (q != corner) {
           ASSERT_FALSE(rgba[4 * q] == rgba[4 * corner] && rgba[4 * q + 1] == rgba[4 * corner + 1])
               << x << "," << y << " holds the block of size " << s;
+        }
       }
 }
 

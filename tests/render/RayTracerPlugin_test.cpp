@@ -4,121 +4,21 @@
 // plane under a point light and an area light) checked against the
 // sphere's analytic outline, its shadow and a second render; changes
 // refresh the render shapes in place or rebuild them.
+#include "render/PluginScene.h"
 #include "render/RendererTest.h"
-#include "scene/MeshTest.h"
-#include "y3d.h"
 #include "yrender/RayTrace.h"
-#include "yrender/RenderShapes.h"
 
-#include <math.h>
-
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
-#include <vector>
 
 namespace raytracer_plugin_test {
 
-using mesh_test::Faces;
-using P3 = std::array<float, 3>;
+using namespace plugin_scene;
 
 constexpr int32_t kW = 320, kH = 240;
 constexpr float kFOV = 40;                  // vertical, degrees
 constexpr float kRadius = 1, kDistance = 6; // the sphere, straight ahead of the camera
 constexpr float kFloor = -1.4f;             // the plane's height
-
-// The plug-in, listed in a list file of its own beside a link to the
-// module that the build put into bin/Plugins.
-class Plugin {
-public:
-  std::filesystem::path Dir;
-  Plugin()
-  {
-    char pattern[] = "/tmp/ylvraytracer.XXXXXX";
-    Dir = mkdtemp(pattern);
-    std::filesystem::create_symlink(YLV_BIN_DIR "/Plugins/raytracer.so", Dir / "raytracer.so");
-    std::ofstream(Dir / "Plugins.list") << "Plug-ins\n{\nName = Ray-tracer;\nObject = raytracer;\n}\n";
-  }
-  ~Plugin()
-  {
-    Unload();
-    free(Y3d_Plugins);
-    Y3d_Plugins = nullptr;
-    Y3d_Plugins_Count = Y3d_Plugins_CountAllocated = 0;
-    std::filesystem::remove_all(Dir);
-  }
-  int Load() { return Y3d_PluginsLoad(Dir.c_str(), "Plugins.list"); }
-  void Unload()
-  {
-    for (int64_t i = 0; i < Y3d_Plugins_Count; i++) {
-      YPlugin_Unload(&Y3d_Plugins[i], 0);
-      YPlugin_Free(&Y3d_Plugins[i], 0);
-      free(Y3d_Plugins[i].Locks);
-    }
-    Y3d_Plugins_Count = 0;
-  }
-};
-
-// A mesh with one poly group of the faces and the material, its polygon
-// normals and renderable polygons made; shown by the model.
-void AddMesh(Y3dModel *model, const std::vector<P3> &points, const Faces &faces,
-             Y3dMaterial *material)
-{
-  auto *mesh = new mesh_test::TestMesh;
-  mesh->Points(points);
-  Y3dPolyGroup *g = mesh->Group(faces);
-  Y3dPolyGroup_CreateRenderablePolygons(g, mesh->V.Vertices, mesh->V.NumOfVertices,
-                                        mesh->V.VertexSize, 0, 1);
-  Y3dMeshPolyGroup_RefreshPolygonNormals(&mesh->V, g);
-  g->Material = material;
-  material->Header.RefCnt++;
-  Y3dModel_AppendObject(model, &mesh->M->VertexGeometry.Geometry.Object);
-  delete mesh; // the model's reference stays
-}
-
-// A UV sphere of the radius about the origin, its faces counter-clockwise
-// seen from outside; its corners lie on the sphere.
-void AddSphere(Y3dModel *model, Y3dMaterial *material, int segments = 96, int rings = 48)
-{
-  std::vector<P3> points{{0, kRadius, 0}};
-  for (int j = 1; j < rings; j++) {
-    const double theta = M_PI * j / rings;
-    for (int i = 0; i < segments; i++) {
-      const double phi = 2 * M_PI * i / segments;
-      points.push_back({(float)(kRadius * sin(theta) * cos(phi)), (float)(kRadius * cos(theta)),
-                        (float)(-kRadius * sin(theta) * sin(phi))});
-    }
-  }
-  points.push_back({0, -kRadius, 0});
-  const int32_t south = (int32_t)points.size() - 1;
-  auto at = [&](int j, int i) { return 1 + (j - 1) * segments + (i % segments); };
-  Faces faces;
-  for (int i = 0; i < segments; i++) {
-    faces.push_back({0, at(1, i), at(1, i + 1)});
-    for (int j = 1; j + 1 < rings; j++)
-      faces.push_back({at(j, i), at(j + 1, i), at(j + 1, i + 1), at(j, i + 1)});
-    faces.push_back({at(rings - 1, i), south, at(rings - 1, i + 1)});
-  }
-  AddMesh(model, points, faces, material);
-}
-
-// A rectangle at height y over [x0, x1] × [z0, z1], facing up or down.
-void AddRectangle(Y3dModel *model, Y3dMaterial *material, float y, float x0, float x1, float z0,
-                  float z1, bool up)
-{
-  const std::vector<P3> points{{x0, y, z1}, {x1, y, z1}, {x1, y, z0}, {x0, y, z0}};
-  AddMesh(model, points, up ? Faces{{0, 1, 2, 3}} : Faces{{0, 3, 2, 1}}, material);
-}
-
-Y3dMaterial *Lambert(float r, float g, float b)
-{
-  Y3dMaterial *m = Y3dMaterial_New(Y3dLambertShader_class);
-  m->Header.RefCnt++;
-  auto *s = (Y3dLambertShader *)m->Shader;
-  s->Diffuse.R = r, s->Diffuse.G = g, s->Diffuse.B = b;
-  return m;
-}
 
 class RayTracerPlugin : public renderer_test::Registry {
 protected:
@@ -145,7 +45,7 @@ protected:
     Emitter = Lambert(0, 0, 0);
     Emitter->Shader->Emission.R = Emitter->Shader->Emission.G = Emitter->Shader->Emission.B = 4;
     Sphere = Model("Sphere", {0, 0, -kDistance});
-    AddSphere(Sphere, Red);
+    AddSphere(Sphere, Red, kRadius, 96, 48);
     AddRectangle(Model("Floor", {0, 0, 0}), Grey, kFloor, -8, 8, -20, 0, true);
     AddRectangle(Model("Panel", {0, 0, 0}), Emitter, 5, -1, 1, -7, -5, false);
     // The lamp stands behind and to the right of the sphere, high up: the
@@ -168,28 +68,12 @@ protected:
       renderer_test::Release(r);
     }
     Module.Unload();
-    for (int64_t i = 0; i < S->RootNodes_Count; i++)
-      _Y_Delete(&S->RootNodes[i]->Header);
-    S->RootNodes_Count = 0;
-    Y3dScene_Free(S);
+    FreeScene(S);
     for (void *held : {(void *)Red, (void *)Grey, (void *)Emitter, (void *)Lamp, (void *)Camera})
       renderer_test::Release(held);
     Registry::TearDown();
   }
-  // A root model of the scene at the position.
-  Y3dModel *Model(const char *name, P3 at)
-  {
-    Y3dModel *m = scene_test::NewModel(name);
-    Y3dMatrix_LoadIdentity(m->Node.GlobalMatrix);
-    Y3dMatrix_LoadIdentity(m->Node.NormalMatrix);
-    for (int k = 0; k < 3; k++)
-      m->Node.GlobalMatrix[12 + k] = at[k];
-    m->Node.Determinant = 1;
-    _YLst_ObjectAddA((YObject ***)&S->RootNodes, &S->RootNodes_Count, &S->RootNodes_CountAllocated,
-                     16, &m->Node.Header);
-    m->Node.Header.RefCnt--; // the scene's reference only
-    return m;
-  }
+  Y3dModel *Model(const char *name, P3 at) { return RootModel(S, name, at); }
   Y3dRendererClass *Class() { return Y3dRenderer_ClassByName("Ray-tracer"); }
   // A renderer of the plug-in's class for a kW × kH image, held by the test.
   Y3dRenderer *NewRenderer(int32_t antiAliasing = 1)
@@ -343,6 +227,7 @@ TEST_F(RayTracerPlugin, RendersTheSphereItsShadowAndTheSamePixelsAgain)
   EXPECT_EQ(r->PixelsDone, (int64_t)kW * kH);
   EXPECT_EQ(r->RenderShapes.Count, 3);
   EXPECT_EQ(r->PointLights_Count, 1);
+  EXPECT_EQ(r->RenderShapes.Groups[0]->triangleCount, 2 * 96 * 47);
   EXPECT_EQ(r->AreaLights_Count, 1);
   EXPECT_FALSE(Y3dChanges_HasChanges(&r->InWork)); // a complete frame took the changes
 
