@@ -155,6 +155,9 @@ TEST_F(RayTracerPlugin, RegistersTheRayTracerClassThatRendererSetsMakeCurrent)
   EXPECT_TRUE(cls->Core.Flags & 0x4); // active
   ASSERT_NE(cls->RenderFrame, nullptr);
   // The ray tracer's settings and defaults.
+  YClass_CheckAllResources(&cls->Core);
+  ASSERT_EQ(cls->Core.NumOfAllResources, 27 + 21);
+  EXPECT_STREQ(cls->Core.AllResources[27 + 2].Name, "MaxRayDepth");
   Y3dRenderer *r = NewRenderer();
   const Y3dRayTracer *t = (const Y3dRayTracer *)r;
   EXPECT_EQ(r->AntiAliasingSamples, 1);
