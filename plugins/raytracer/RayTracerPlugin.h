@@ -26,7 +26,8 @@ void RayTracerPlugin_Unregister(void);
 // The class's RenderFrame slot: brings the render shapes, the accelerators
 // and the lights up to date with the changes in work, then starts the
 // frame loop. 0 once the workers run, -71 for a frame with nothing in it,
-// -503 without an image (or an empty one), -10 without a camera.
+// -503 without an image (or an empty one), -10 without a camera, -13 for a
+// renderer of another class.
 int RayTracerPlugin_RenderFrame(void *window, Y3dRenderer *renderer, Y3dScene *scene,
                                 Y3dCamera *camera, Y3dModel *cameraModel, void *progress);
 

@@ -89,6 +89,9 @@ int RayTracerPlugin_RenderFrame(void *window, Y3dRenderer *renderer, Y3dScene *s
 {
   if (!renderer)
     return YRES_NO_DATA;
+  // The record below is this class's own: a renderer of another class has none.
+  if (!RayTracerPlugin_Class || !_Y_IsSubClass(renderer->Header.Class, &RayTracerPlugin_Class->Core))
+    return YRES_INCOMPATIBLE_DATA;
   Y3dRayTracer *t = (Y3dRayTracer *)renderer;
   Y3dRenderer *r = renderer;
   // A frame still running is given up: its shapes and lights change below.

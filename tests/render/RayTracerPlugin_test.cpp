@@ -210,6 +210,10 @@ TEST_F(RayTracerPlugin, UnloadingStopsARunningFrame)
 TEST_F(RayTracerPlugin, FramesWithoutCameraImageOrShapes)
 {
   EXPECT_EQ(Class()->RenderFrame(nullptr, nullptr, S, Camera, CameraModel, nullptr), YRES_NO_DATA);
+  Y3dRenderer *gl = renderer_test::Hold(Y3dRenderer_New(renderer_test::Register("GL")));
+  EXPECT_EQ(Class()->RenderFrame(nullptr, gl, S, Camera, CameraModel, nullptr),
+            YRES_INCOMPATIBLE_DATA);
+  renderer_test::Release(gl);
   Y3dRenderer *r = NewRenderer();
   EXPECT_EQ(Class()->RenderFrame(nullptr, r, S, nullptr, nullptr, nullptr), YRES_NO_DATA);
   r->ImageSpecs.Width = 0;
