@@ -53,7 +53,6 @@ protected:
     Lamp = (Y3dLight *)scene_test::NewObject(&Y3dLight_class);
     Lamp->Color.R = Lamp->Color.G = Lamp->Color.B = 1;
     Lamp->ShadowBrightness = 0;
-
     Y3dModel_AppendObject(Model("Lamp", {2.5f, 5, -8.5f}), &Lamp->Object);
     CameraModel = Model("Camera", {0, 0, 0});
     Camera = (Y3dCamera *)scene_test::NewObject(&Y3dCamera_class);
