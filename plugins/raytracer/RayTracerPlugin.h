@@ -20,14 +20,18 @@ extern Y3dRendererClass *RayTracerPlugin_Class;
 // Registers the class "Ray-tracer" below "RayTracer"; null when the
 // registry refuses it.
 Y3dRendererClass *RayTracerPlugin_Register(void);
-// Stops every renderer of the class and deactivates it.
+// Stops every renderer the module started frames on and deactivates the
+// class.
 void RayTracerPlugin_Unregister(void);
+// Remembers a renderer that a frame is about to start on, so that the
+// unloading stops it; false when there is no room to remember it.
+bool RayTracerPlugin_Framing(Y3dRenderer *renderer);
 
 // The class's RenderFrame slot: brings the render shapes, the accelerators
 // and the lights up to date with the changes in work, then starts the
 // frame loop. 0 once the workers run, -71 for a frame with nothing in it,
 // -503 without an image (or an empty one), -10 without a camera, -13 for a
-// renderer of another class.
+// renderer of another class, -60 out of memory.
 int RayTracerPlugin_RenderFrame(void *window, Y3dRenderer *renderer, Y3dScene *scene,
                                 Y3dCamera *camera, Y3dModel *cameraModel, void *progress);
 

@@ -104,6 +104,8 @@ int RayTracerPlugin_RenderFrame(void *window, Y3dRenderer *renderer, Y3dScene *s
     return YRES_NO_DATA;
   if (r->ImageSpecs.Width <= 0 || r->ImageSpecs.Height <= 0)
     return YRES_NO_TARGET_IMAGE;
+  if (!RayTracerPlugin_Framing(r))
+    return YRES_NO_MEMORY;
 
   _TakePendingChanges(r);
   const uint32_t sceneChanges = r->InWork.SceneFlags, rendererChanges = r->InWork.RendererFlags;

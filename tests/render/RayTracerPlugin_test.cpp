@@ -206,6 +206,22 @@ TEST_F(RayTracerPlugin, UnloadingStopsARunningFrame)
   EXPECT_EQ(((Y3dRayTracer *)r)->ShadeFunctionNoShadows, nullptr);
 }
 
+// A renderer made before the plug-in was loaded again is no longer in its
+// class's instance list; its frame is stopped all the same.
+TEST_F(RayTracerPlugin, UnloadingStopsTheFrameOfARendererFromAnEarlierLoad)
+{
+  Y3dRenderer *r = NewRenderer();
+  Module.Unload();
+  ASSERT_EQ(Module.Load(), 0);
+  Emitter->Light.NumOfSamples = 100000; // a slow frame
+  ASSERT_EQ(Class()->RenderFrame(nullptr, r, S, Camera, CameraModel, nullptr), 0);
+  Module.Unload();
+  EXPECT_EQ(r->Threads.NumOfRunning, 0);
+  EXPECT_NE(r->State.load() & Y3DRENDERER_STATE_MASK, Y3DRENDERER_RENDERING);
+  EXPECT_EQ(((Y3dRayTracer *)r)->ShadeFunction, nullptr);
+  EXPECT_EQ(((Y3dRayTracer *)r)->ShadeFunctionNoShadows, nullptr);
+}
+
 TEST_F(RayTracerPlugin, FramesWithoutCameraImageOrShapes)
 {
   EXPECT_EQ(Class()->RenderFrame(nullptr, nullptr, S, Camera, CameraModel, nullptr), YRES_NO_DATA);
