@@ -15,7 +15,6 @@
 #include "yimage/PixelBuffer.h"
 
 #include <math.h>
-#include <sched.h>
 #include <stdio.h>
 #include <string.h>
 #include <time.h>
@@ -254,7 +253,10 @@ bool _Claim(Y3dRenderer *r, Cursor &c, int64_t &start, int64_t &end, uint64_t &p
         pthread_mutex_unlock(&r->Mutexes[WORK]);
         if (!(r->State.load() & Y3DRENDERER_RUNNING))
           return false;
-        sched_yield();
+        // A packet of costly pixels can take long: the waiting workers
+        // sleep rather than spin beside the ones still tracing.
+        const timespec pause = {0, 50000};
+        nanosleep(&pause, nullptr);
         continue;
       }
       if (r->PixelSize >= 2 && r->Pass + 1 < Y3DRENDERER_MAX_PASSES && r->PassesStarted <= c.Pass) {
