@@ -101,14 +101,15 @@ protected:
     const float *p = Pixels(r->ImageDraw, YpPIXEL_RGBA, 4);
     return std::vector<float>(p, p + 4 * kW * kH);
   }
+  // The width of a pixel on the image plane at distance 1.
+  static double PerPixel() { return 2 * tan(kFOV * 0.5 * M_PI / 180) / kH; }
   // Whether the pixel's hit lies on the sphere (about its centre).
   static bool OnSphere(const float *depth, int32_t x, int32_t y, float centreX = 0)
   {
     const float d = depth[(int64_t)y * kW + x];
     if (d > 1e29f)
       return false;
-    const double perPixel = 2 * tan(kFOV * 0.5 * M_PI / 180) / kH;
-    double v[3] = {(x + 0.5 - kW / 2.0) * perPixel, (kH / 2.0 - y - 0.5) * perPixel, -1};
+    double v[3] = {(x + 0.5 - kW / 2.0) * PerPixel(), (kH / 2.0 - y - 0.5) * PerPixel(), -1};
     const double l = sqrt(v[0] * v[0] + v[1] * v[1] + 1);
     const double p[3] = {v[0] / l * d - centreX, v[1] / l * d, v[2] / l * d + kDistance};
     return sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]) < kRadius + 0.05;
@@ -117,8 +118,7 @@ protected:
   // on the image plane.
   static double OutlineRadius()
   {
-    const double perPixel = 2 * tan(kFOV * 0.5 * M_PI / 180) / kH;
-    return kRadius / sqrt(kDistance * kDistance - kRadius * kRadius) / perPixel;
+    return kRadius / sqrt(kDistance * kDistance - kRadius * kRadius) / PerPixel();
   }
   // A point of the sphere lit by both lights and seen by the camera.
   static constexpr P3 kSphereTop = {0, 0.8f * kRadius, -kDistance + 0.6f * kRadius};
@@ -137,9 +137,8 @@ protected:
   // origin looks down -Z).
   static int64_t PixelAt(P3 p)
   {
-    const double perPixel = 2 * tan(kFOV * 0.5 * M_PI / 180) / kH;
-    const int64_t x = (int64_t)floor(kW / 2.0 + (p[0] / -p[2]) / perPixel);
-    const int64_t y = (int64_t)floor(kH / 2.0 - (p[1] / -p[2]) / perPixel);
+    const int64_t x = (int64_t)floor(kW / 2.0 + (p[0] / -p[2]) / PerPixel());
+    const int64_t y = (int64_t)floor(kH / 2.0 - (p[1] / -p[2]) / PerPixel());
     return y * kW + x;
   }
 };
