@@ -192,33 +192,27 @@ TEST_F(RayTracerPlugin, TheListOfTheRunnableTreeNamesIt)
 }
 
 // A frame that is still running when the plug-in unloads is stopped before
-// the module goes, and nothing of the renderer points into it afterwards.
+// the module goes, and nothing of the renderer points into it afterwards:
+// also for a renderer made before the plug-in was loaded again, which its
+// class's instance list no longer holds.
 TEST_F(RayTracerPlugin, UnloadingStopsARunningFrame)
 {
   Emitter->Light.NumOfSamples = 100000; // a slow frame
-  Y3dRenderer *r = NewRenderer();
-  ASSERT_EQ(Class()->RenderFrame(nullptr, r, S, Camera, CameraModel, nullptr), 0);
-  Module.Unload();
-  EXPECT_EQ(r->Threads.NumOfRunning, 0);
-  EXPECT_NE(r->State.load() & Y3DRENDERER_STATE_MASK, Y3DRENDERER_RENDERING);
-  EXPECT_EQ(((Y3dRayTracer *)r)->ShadeFunction, nullptr);
-  EXPECT_EQ(((Y3dRayTracer *)r)->ShadeFunctionNoShadows, nullptr);
-}
-
-// A renderer made before the plug-in was loaded again is no longer in its
-// class's instance list; its frame is stopped all the same.
-TEST_F(RayTracerPlugin, UnloadingStopsTheFrameOfARendererFromAnEarlierLoad)
-{
-  Y3dRenderer *r = NewRenderer();
-  Module.Unload();
-  ASSERT_EQ(Module.Load(), 0);
-  Emitter->Light.NumOfSamples = 100000; // a slow frame
-  ASSERT_EQ(Class()->RenderFrame(nullptr, r, S, Camera, CameraModel, nullptr), 0);
-  Module.Unload();
-  EXPECT_EQ(r->Threads.NumOfRunning, 0);
-  EXPECT_NE(r->State.load() & Y3DRENDERER_STATE_MASK, Y3DRENDERER_RENDERING);
-  EXPECT_EQ(((Y3dRayTracer *)r)->ShadeFunction, nullptr);
-  EXPECT_EQ(((Y3dRayTracer *)r)->ShadeFunctionNoShadows, nullptr);
+  for (const bool earlierLoad : {false, true}) {
+    SCOPED_TRACE(earlierLoad ? "renderer of an earlier load" : "renderer of this load");
+    Y3dRenderer *r = NewRenderer();
+    if (earlierLoad) {
+      Module.Unload();
+      ASSERT_EQ(Module.Load(), 0);
+    }
+    ASSERT_EQ(Class()->RenderFrame(nullptr, r, S, Camera, CameraModel, nullptr), 0);
+    Module.Unload();
+    EXPECT_EQ(r->Threads.NumOfRunning, 0);
+    EXPECT_NE(r->State.load() & Y3DRENDERER_STATE_MASK, Y3DRENDERER_RENDERING);
+    EXPECT_EQ(((Y3dRayTracer *)r)->ShadeFunction, nullptr);
+    EXPECT_EQ(((Y3dRayTracer *)r)->ShadeFunctionNoShadows, nullptr);
+    ASSERT_EQ(Module.Load(), 0);
+  }
 }
 
 TEST_F(RayTracerPlugin, FramesWithoutCameraImageOrShapes)
