@@ -229,18 +229,36 @@ struct Cursor {
   int32_t LastPass = 0;
   float WNew = 1, WOld = 0;
   int64_t Count = 0;
+  bool Holding = false; // a claimed packet is being traced
 };
 
 // Claims the next entries [start, end) of the order table; false when the
-// worker is done with every pass.
+// worker is done with every pass, or the frame was stopped while it waited.
+// A level or a pass begins only once every packet of the one before has
+// been traced: a late block fill of a coarser level would overwrite pixels
+// of a finer one, and a late first sample would overwrite a blended one.
 bool _Claim(Y3dRenderer *r, Cursor &c, int64_t &start, int64_t &end, uint64_t &pixelSize)
 {
   for (;;) {
     pthread_mutex_lock(&r->Mutexes[WORK]);
+    if (c.Holding) {
+      r->PacketsInWork--;
+      c.Holding = false;
+    }
     if (r->NextEntry >= r->EndOfPass || r->PassesStarted > c.Pass) {
       _AddPixels(r, c.Count);
       _SetState(r, Y3DRENDERER_HAS_WORK, 0);
       r->ImageDraw = r->RenderImage;
+      if (r->PacketsInWork > 0 && r->PassesStarted <= c.Pass) {
+        pthread_mutex_unlock(&r->Mutexes[WORK]);
+        if (!(r->State.load() & Y3DRENDERER_RUNNING))
+          return false;
+        // A packet of costly pixels can take long: the waiting workers
+        // sleep rather than spin beside the ones still tracing.
+        const timespec pause = {0, 50000};
+        nanosleep(&pause, nullptr);
+        continue;
+      }
       if (r->PixelSize >= 2 && r->Pass + 1 < Y3DRENDERER_MAX_PASSES && r->PassesStarted <= c.Pass) {
         r->PixelSize /= 2;
         r->Pass++;
@@ -269,6 +287,10 @@ bool _Claim(Y3dRenderer *r, Cursor &c, int64_t &start, int64_t &end, uint64_t &p
     start = r->NextEntry;
     end = std::min(r->NextEntry + r->PixelsPerPacket, r->EndOfPass);
     r->NextEntry = end;
+    if (start < end) {
+      r->PacketsInWork++;
+      c.Holding = true;
+    }
     pthread_mutex_unlock(&r->Mutexes[WORK]);
     if (start < end)
       return true;
@@ -389,6 +411,12 @@ Y3dMaterial *_Y3dRayTracer_ProbeMedium(Y3dRWAccelerator *state, Y3dClosestHitFun
   return nullptr;
 }
 
+void _Y3dRayTrace_SetOpticsHooks(void)
+{
+  Y3dOptics_RendererInfoFunc = _OpticsInfo;
+  Y3dOptics_ThreadRandomFunc = _OpticsRandom;
+}
+
 void Y3dRayTracer_InitThreads(void *window, Y3dRenderer *r, Y3dScene *scene, int64_t count)
 {
   if (!r)
@@ -416,8 +444,7 @@ int Y3d_RayTrace(void *window, Y3dRenderer *r, Y3dScene *scene, Y3dTraceFunc tra
   Y_GetCPUInfo(nullptr, nullptr, &n);
   n = std::max<int64_t>(n, 1);
   YThreads_WaitForFinish(&r->Threads);
-  Y3dOptics_RendererInfoFunc = _OpticsInfo;
-  Y3dOptics_ThreadRandomFunc = _OpticsRandom;
+  _Y3dRayTrace_SetOpticsHooks();
 
   r->FrameLoopWord = r->FrameCounter;
   r->TimeStamps[0] = Y_GetMilliseconds();
@@ -448,6 +475,7 @@ int Y3d_RayTrace(void *window, Y3dRenderer *r, Y3dScene *scene, Y3dTraceFunc tra
   r->PixelSize = r->BlockGrid ? std::max<uint8_t>(r->GridsPixelSize, 1) : 1;
   r->Pass = 0;
   r->PassesStarted = 0;
+  r->PacketsInWork = 0;
   r->NextEntry = 0;
   r->EndOfPass = r->PassCounts[0];
   _SetLevel(r);

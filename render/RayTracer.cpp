@@ -172,6 +172,7 @@ void Y3dRayTracer_UpdateAASamples(void *window, Y3dRayTracer *tracer)
   const uint8_t type = r->AntiAliasingType;
   if (type == 0 || samples < 2)
     return;
+  _Y3dRayTrace_SetOpticsHooks();
   if (r->Camera && r->Camera->OpticsClass && r->Camera->OpticsClass->Init &&
       Y3D_OPTICS_INIT(r->Camera->OpticsClass)((Y3dScene *)window, tracer, nullptr, r->Camera,
                                               r->CameraModel) != 0)

@@ -46,6 +46,11 @@ template <typename T> void _Y3dThreadArray_Fit(T *&array, int64_t &count, int64_
   count = array ? n : 0;
 }
 
+/* Lets the camera optics ask a renderer for its image size and a worker for
+   its random numbers; the frame start and the anti-aliasing sample sets,
+   whose optics Init asks for both, install it. */
+void _Y3dRayTrace_SetOpticsHooks(void);
+
 /* The renderer as a ray tracer when its class derives from "RayTracer",
    else null. */
 inline Y3dRayTracer *_Y3dRenderer_AsRayTracer(const void *renderer)

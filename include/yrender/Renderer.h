@@ -243,7 +243,7 @@ struct Y3dRenderer {
   uint8_t Transparency;
   uint8_t Byte4;
   uint8_t DrawingMode;
-  int32_t Reserved4;
+  int32_t PacketsInWork;            /* claimed and not yet traced (work mutex) */
   Y3dPixelPosition *FullGrid;       /* owned: every pixel once, shuffled */
   Y3dPixelPosition *BlockGrid;      /* owned: block corners pass after pass */
   YpImage *FrameImages[2];          /* one reference each */

@@ -8,6 +8,7 @@
 
 #include <math.h>
 #include <pthread.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -195,9 +196,8 @@ TEST_F(RayTrace, StartPixelSizeZeroAndPacketSize)
 }
 
 // Three anti-aliasing passes: the pixel is the running mean of its samples
-// (new-sample weights 1/2, then 1/3). A worker may begin the next pass while
-// others finish their last packets of the one before, so a few pixels at
-// the passes' seams can blend in another order.
+// (new-sample weights 1/2, then 1/3). A pass begins only once every packet
+// of the one before was traced, so every pixel blends in pass order.
 TEST_F(RayTrace, AntiAliasingPassesBlendToTheMean)
 {
   static std::mutex mutex;
@@ -218,14 +218,43 @@ TEST_F(RayTrace, AntiAliasingPassesBlendToTheMean)
   EXPECT_EQ(R->PixelsDone, 96 * 64 * 3);
   EXPECT_EQ(R->ImageDraw, back);
   const float *rgba = Pixels<float>(back, YpPIXEL_RGBA, 4, YRESTYPE_FLOAT32);
-  int mean = 0;
-  for (int64_t i = 0; i < 96 * 64; i++) {
-    mean += fabsf(rgba[4 * i] - 2.0f) < 1e-6f;
-    EXPECT_TRUE(rgba[4 * i] >= 1 && rgba[4 * i] <= 3) << i;
-  }
-  EXPECT_GE(mean, 96 * 64 * 9 / 10);
+  for (int64_t i = 0; i < 96 * 64; i++)
+    ASSERT_NEAR(rgba[4 * i], 2.0f, 1e-6f) << i;
   for (const auto &[direction, n] : seen)
     EXPECT_EQ(n, 3);
+}
+
+// A progressive level begins only once the coarser one was traced: the
+// frame's first sample is held up while the other workers would move on to
+// finer levels, and still its block fill overwrites none of their pixels.
+// Every pixel ends with its own sample (the direction of its own ray).
+TEST_F(RayTrace, ALateBlockFillOverwritesNoFinerPixel)
+{
+  static std::atomic<int> calls;
+  calls = 0;
+  auto trace = [](Y3dRenderer *, Y3dRayTracerThread *, Y3dRay *ray, int32_t,
+                  Y3dPixelAccumulator *acc) {
+    if (calls++ == 0)
+      usleep(200000);
+    acc->Result[0] = ray->Direction[0];
+    acc->Result[1] = ray->Direction[1];
+    return 1;
+  };
+  constexpr int64_t w = 64, h = 48;
+  Image(w, h, 4);
+  Scene({Shape(Square(-10, -10, 10, 10, -2), Plain)});
+  ASSERT_EQ(Frame(trace), 0);
+  EXPECT_EQ(R->PixelsDone, w * h);
+  const float *rgba = Pixels<float>(R->ImageDraw, YpPIXEL_RGBA, 4, YRESTYPE_FLOAT32);
+  for (int64_t y = 0; y < h; y++)
+    for (int64_t x = 0; x < w; x++)
+      for (int64_t s : {2, 4}) {
+        const int64_t q = y * w + x, corner = (y - y % s) * w + (x - x % s);
+        if (q != corner) {
+          ASSERT_FALSE(rgba[4 * q] == rgba[4 * corner] && rgba[4 * q + 1] == rgba[4 * corner + 1])
+              << x << "," << y << " holds the block of size " << s;
+        }
+      }
 }
 
 // Each sample draws its two numbers from the worker's generator: two steps,

@@ -116,6 +116,24 @@ TEST_F(RayTracer, SampleSets)
     }
 }
 
+// The camera's optics Init asks the renderer for its image size: the sets
+// are made before any frame has run, too.
+TEST_F(RayTracer, SampleSetsBeforeTheFirstFrame)
+{
+  R->Camera = (Y3dCamera *)YObject_New(&Y3dCamera_class.Core);
+  R->Camera->Object.Header.RefCnt = 1;
+  R->Camera->OpticsClass = &Y3dOpticsPerspective_class;
+  R->ImageSpecs.Width = 8;
+  R->ImageSpecs.Height = 6;
+  Y3dOptics_RendererInfoFunc = nullptr;
+  Y3dOptics_ThreadRandomFunc = nullptr;
+  R->AntiAliasingSamples = 4;
+  R->AntiAliasingType = 2;
+  Y3dRayTracer_UpdateAASamples(nullptr, T);
+  EXPECT_NE(T->AASamples, nullptr);
+  EXPECT_EQ(T->SamplesPerSet, 4u);
+}
+
 TEST(StratifiedSamples2D, KindZeroLeavesTheOutputAndNullAllocates)
 {
   YRandom random;

@@ -1,0 +1,192 @@
+// Whole frames of the "Ray-tracer" plug-in, loaded from bin/Plugins: a
+// sphere mesh of about a million triangles on a floor under one point light,
+// 640 × 480 pixels, one and four anti-aliasing passes on every processor,
+// from the RenderFrame call to the last worker (the render shapes and the
+// accelerators are made by a first frame before the timing; later frames
+// have no changes to take). Beside it Embree 3 casts the same primary rays
+// and, from every hit, the same shadow ray toward the light, on as many
+// threads, in the same run.
+#include "render/AccelScene.h"
+#include "render/PluginScene.h"
+#include "yrender/RayTrace.h"
+
+#include <benchmark/benchmark.h>
+
+#include <math.h>
+
+#include <algorithm>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using plugin_scene::P3;
+
+constexpr int32_t kW = 640, kH = 480;
+constexpr int kSegments = 1024, kRings = 490; // 2 × 1024 × 489 ≈ 1M triangles
+constexpr P3 kLight = {3, 6, -3};
+
+struct Frame {
+  plugin_scene::Plugin Module;
+  Y3dScene *Scene = Y3dScene_New("Bench");
+  Y3dMaterial *Material = nullptr;
+  Y3dCamera *Camera = nullptr;
+  Y3dModel *CameraModel = nullptr;
+  Y3dRendererClass *Class = nullptr;
+  Y3dRenderer *Renderer = nullptr;
+  int64_t Triangles = 0;
+  std::unique_ptr<accel_scene::EmbreeScene> Embree;
+  std::vector<Y3dRay> PrimaryRays;
+
+  Frame()
+  {
+    Y3d_AddBuiltInShaders();
+    Module.Load();
+    Class = Y3dRenderer_ClassByName("Ray-tracer");
+    if (!Class)
+      return;
+    Material = plugin_scene::Lambert(0.7f, 0.7f, 0.7f);
+    plugin_scene::AddSphere(plugin_scene::RootModel(Scene, "Sphere", {0, 0, -4}), Material, 1.5f,
+                            kSegments, kRings);
+    plugin_scene::AddRectangle(plugin_scene::RootModel(Scene, "Floor", {0, 0, 0}), Material, -1.5f,
+                               -10, 10, -20, 0, true);
+    auto *lamp = (Y3dLight *)scene_test::NewObject(&Y3dLight_class);
+    lamp->Color.R = lamp->Color.G = lamp->Color.B = 1;
+    lamp->ShadowBrightness = 0;
+    Y3dModel_AppendObject(plugin_scene::RootModel(Scene, "Lamp", kLight), &lamp->Object);
+    _Y_Delete(&lamp->Object.Header);
+    CameraModel = plugin_scene::RootModel(Scene, "Camera", {0, 0, 0});
+    Camera = (Y3dCamera *)scene_test::NewObject(&Y3dCamera_class);
+    Camera->FOV = 50;
+    Camera->OpticsClass = &Y3dOpticsPerspective_class;
+    Y3dModel_AppendObject(CameraModel, &Camera->Object);
+
+    Renderer = Y3dRenderer_New(Class);
+    Renderer->Header.RefCnt++;
+    Renderer->ImageSpecs.Width = kW;
+    Renderer->ImageSpecs.Height = kH;
+    Render();
+
+    // The renderer's own world-space triangles for Embree.
+    std::vector<accel_scene::Tri> soup;
+    for (int64_t g = 0; g < Renderer->RenderShapes.Count; g++) {
+      const Y3dRPolyGroup *group = Renderer->RenderShapes.Groups[g];
+      for (int64_t t = 0; t < group->triangleCount; t++) {
+        accel_scene::Tri tri;
+        for (int v = 0; v < 3; v++)
+          for (int a = 0; a < 3; a++)
+            tri[v][a] = group->triangles[t].vertices[v][a];
+        soup.push_back(tri);
+      }
+    }
+    Triangles = (int64_t)soup.size();
+    Embree = std::make_unique<accel_scene::EmbreeScene>(soup);
+
+    // The frame's primary rays through the pixel centres, from the same optics.
+    Y3D_OPTICS_INIT(Camera->OpticsClass)(nullptr, Renderer, nullptr, Camera, CameraModel);
+    PrimaryRays.resize((size_t)kW * kH);
+    for (int32_t y = 0; y < kH; y++)
+      for (int32_t x = 0; x < kW; x++)
+        Y3D_OPTICS_RAY(Camera->OpticsClass)(Renderer, nullptr, Camera, CameraModel->Node.GlobalMatrix,
+                                            x, y, 0, 0, kW, kH,
+                                            (Y3dPrimaryRay *)&PrimaryRays[(size_t)y * kW + x]);
+  }
+  ~Frame()
+  {
+    if (Renderer) {
+      Y3dRenderer_Stop(Renderer);
+      _Y_Delete(&Renderer->Header);
+    }
+    Module.Unload();
+    plugin_scene::FreeScene(Scene);
+    if (Material)
+      _Y_Delete(&Material->Header);
+    if (Camera)
+      _Y_Delete(&Camera->Object.Header);
+  }
+  int Render()
+  {
+    const int result = Class->RenderFrame(nullptr, Renderer, Scene, Camera, CameraModel, nullptr);
+    YThreads_WaitForFinish(&Renderer->Threads);
+    return result;
+  }
+};
+
+Frame &_Frame()
+{
+  static Frame frame;
+  return frame;
+}
+
+void BM_RayTracerFrame(benchmark::State &state)
+{
+  Frame &f = _Frame();
+  if (!f.Renderer) {
+    state.SkipWithError("the Ray-tracer plug-in did not load");
+    return;
+  }
+  f.Renderer->AntiAliasingSamples = (int32_t)state.range(0);
+  if (f.Render() != 0) { // the sample sets for the pass count
+    state.SkipWithError("the frame did not start");
+    return;
+  }
+  for (auto _ : state)
+    f.Render();
+  state.counters["samples/s"] = benchmark::Counter(
+      (double)kW * kH * (double)state.range(0) * (double)state.iterations(), benchmark::Counter::kIsRate);
+  state.counters["threads"] = (double)f.Renderer->Threads.Threads_Count;
+  state.counters["triangles"] = (double)f.Triangles;
+}
+BENCHMARK(BM_RayTracerFrame)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Embree's closest hit of every primary ray and its occlusion test toward
+// the light from the hit, the passes split over as many threads as the
+// frame's workers.
+void BM_EmbreePrimaryAndShadowRays(benchmark::State &state)
+{
+  Frame &f = _Frame();
+  if (!f.Renderer) {
+    state.SkipWithError("the Ray-tracer plug-in did not load");
+    return;
+  }
+  const int64_t passes = state.range(0);
+  const int threads = (int)std::max<int64_t>(f.Renderer->Threads.Threads_Count, 1);
+  int64_t shadowRays = 0;
+  for (auto _ : state) {
+    std::vector<std::thread> pool;
+    std::vector<int64_t> lit((size_t)threads), cast((size_t)threads);
+    for (int k = 0; k < threads; k++)
+      pool.emplace_back([&, k] {
+        for (int64_t p = 0; p < passes; p++)
+          for (size_t i = (size_t)k; i < f.PrimaryRays.size(); i += (size_t)threads) {
+            const Y3dRay &primary = f.PrimaryRays[i];
+            const auto [t, primitive] = f.Embree->Closest(primary);
+            if (primitive < 0)
+              continue;
+            float origin[3], d[3];
+            for (int a = 0; a < 3; a++) {
+              origin[a] = primary.Origin[a] + t * primary.Direction[a];
+              d[a] = kLight[a] - origin[a];
+            }
+            const float distance = sqrtf(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+            for (float &c : d)
+              c /= distance;
+            cast[(size_t)k]++;
+            lit[(size_t)k] += !f.Embree->Occluded(accel_scene::Ray(origin, d), distance * 0.9999f);
+          }
+      });
+    for (std::thread &t : pool)
+      t.join();
+    benchmark::DoNotOptimize(lit.data());
+    for (int64_t n : cast)
+      shadowRays += n;
+  }
+  state.counters["samples/s"] = benchmark::Counter(
+      (double)kW * kH * (double)passes * (double)state.iterations(), benchmark::Counter::kIsRate);
+  state.counters["shadow rays/s"] = benchmark::Counter((double)shadowRays, benchmark::Counter::kIsRate);
+  state.counters["threads"] = threads;
+}
+BENCHMARK(BM_EmbreePrimaryAndShadowRays)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
