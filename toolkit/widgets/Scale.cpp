@@ -633,6 +633,7 @@ void _ScaleInit(XyWidget *, XyWidget *w, XyArg *args, uint32_t count)
   _XyScale_PreferredSize(w, &width, &height);
   w->Width = w->PreferredWidth = (uint32_t)std::max(width, 1);
   w->Height = w->PreferredHeight = (uint32_t)std::max(height, 1);
+  _XyScale_Layout(w, (int32_t)w->Width, (int32_t)w->Height, _MODE_APPLY);
 }
 
 void _ScaleFree(XyWidget *w)
@@ -780,8 +781,10 @@ uint16_t _ScaleSetValues(XyWidget *old, XyWidget *, XyWidget *w, XyArg *args, ui
   return bits;
 }
 
+// A new size lays the scale out again at its next redraw.
 void _ScaleResize(XyWidget *w)
 {
+  w->UpdateFlags |= _LAYOUT_PENDING | XYUPDATE_REDRAW;
   _XyScale_LocateFromServer(w);
 }
 

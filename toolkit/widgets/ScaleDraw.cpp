@@ -132,9 +132,10 @@ void _Ruler(XyWidget *w, YpImage *image, int32_t troughY)
     const double start = rem == 0 ? 0 : step - rem;
     const uint32_t c1 = Yc_RGBAiToRGBAp8(&first), c2 = Yc_RGBAiToRGBAp8(&second);
     for (double k = 0;; k++) {
-      const int32_t pixel = (int32_t)((start + k * step) / range * span);
-      if (pixel >= span || h < 1)
+      const double at = (start + k * step) / range * span;
+      if (at >= span || h < 1)
         break;
+      const int32_t pixel = (int32_t)at;
       Yp_DrawVLineRGBAp8(image, x0 + pixel, bottom - h + 1, h, c1);
       if (!dark)
         Yp_DrawVLineRGBAp8(image, x0 + pixel + 1, bottom - h + 1, h, c2);
@@ -396,16 +397,19 @@ void _SliderRepaint(XyWidget *w, int32_t p, bool force)
   s->LastSliderPosition = p;
 }
 
+// Inside the trough's length, across the thicker of trough (its inner
+// part) and slider.
 bool _InTrough(XyScalePart *s, int32_t x, int32_t y)
 {
   const int32_t ST = s->ScaleShadowThickness;
   const bool vertical = _XyScale_Vertical(s);
   const int32_t along = vertical ? y : x, across = vertical ? x : y;
   const int32_t start = vertical ? s->BarY : s->BarX;
-  const int32_t acrossStart = (vertical ? s->BarX : s->BarY) + ST + s->TroughOffset;
-  const int32_t acrossLength = s->SliderWidthInPixels > s->ScaleWidthInPixels
-                                   ? s->SliderWidthInPixels
-                                   : s->ScaleWidthInPixels - 2 * ST;
+  const int32_t bar = vertical ? s->BarX : s->BarY;
+  const bool sliderThicker = s->SliderWidthInPixels > s->ScaleWidthInPixels;
+  const int32_t acrossStart = sliderThicker ? bar + s->SliderOffset : bar + s->TroughOffset + ST;
+  const int32_t acrossLength =
+      sliderThicker ? s->SliderWidthInPixels : s->ScaleWidthInPixels - 2 * ST;
   return along >= start + ST && along < start + s->Length - ST && across >= acrossStart &&
          across < acrossStart + acrossLength;
 }
