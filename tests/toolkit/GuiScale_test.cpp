@@ -732,3 +732,33 @@ TEST_F(GuiScale, VerticalScaleGrowsUpwards)
 }
 
 } // namespace guiscale_test
+
+namespace guiscale_test {
+
+// Scales of each bar kind and orientation, with title, text field and
+// arrow buttons, kept as a PNG sheet in the test output folder.
+TEST_F(GuiScale, Sheet)
+{
+  XyString *title = XyString_SimpleNew("Gain");
+  const int32_t step[] = {5, 55, 105, 155};
+  int i = 0;
+  for (uint64_t type : {1, 2, 3})
+    Scale({{XyN(LabelString), _XyArgWord(title)}, {XyN(ScaleType), type},
+           {XyN(Value), (uint64_t)(30 * (i + 1))}, {XyN(ScaleLengthInPixels), 120},
+           {XyN(CreateUpButton), 1}, {XyN(CreateDownButton), 1}, {XyN(PositionX), 4},
+           {XyN(PositionY), (uint64_t)step[i++]}});
+  Scale({{XyN(Orientation), XYSCALE_VERTICAL}, {XyN(Value), 70}, {XyN(ScaleLengthInPixels), 120},
+         {XyN(PositionX), 240}, {XyN(PositionY), 4}});
+  Show();
+  Drain();
+  XyCompositePart *children = &((XyCompositeWidget *)box)->Composite;
+  for (int64_t k = 0; k < children->NumChildren; k++)
+    Redraw(children->Children[k]);
+  std::vector<uint32_t> pixels = Read(XyX_Window(box), 0, 0, 300, 200);
+  std::string path = testing::TempDir() + "GuiScale-sheet.png";
+  ASSERT_TRUE(SavePNG(path.c_str(), pixels, 300, 200)) << path;
+  EXPECT_EQ(LoadPNG(path.c_str()), pixels);
+  XyString_Free(title);
+}
+
+} // namespace guiscale_test
