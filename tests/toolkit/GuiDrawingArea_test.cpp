@@ -169,11 +169,11 @@ protected:
   }
   void TearDown() override
   {
-    GuiBoxTest::TearDown();
     if (gl) {
-      XFreeColormap(display, gl->Colormap);
+      XFreeColormap(xy->XDisplay, gl->Colormap);
       _Y_Delete(&gl->Header);
     }
+    GuiBoxTest::TearDown();
   }
 };
 

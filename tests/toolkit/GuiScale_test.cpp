@@ -293,7 +293,7 @@ TEST_F(GuiScale, RangeSetters)
 TEST_F(GuiScale, TextOfTheValue)
 {
   XyWidget *f = Scale({{XyN(ValueType), YRESTYPE_FLOAT32}, {XyN(DecimalPoints), 2},
-                       {XyN(Maximum), F32(10.0f)}});
+                       {XyN(Maximum), 1000}});
   XyScale_SetValue_f32(f, 0.126f, 0);
   EXPECT_EQ(Text(f), "0.13");
   EXPECT_FLOAT_EQ(Part(f)->Shown.F32, 0.13f);
@@ -387,7 +387,7 @@ TEST_F(GuiScale, AppliedText)
   }
   // Floating text equal to the shown value does nothing, even activated.
   XyWidget *f = Scale({{XyN(ValueType), YRESTYPE_FLOAT32}, {XyN(DecimalPoints), 2},
-                       {XyN(Maximum), F32(10.0f)}});
+                       {XyN(Maximum), 1000}});
   XyScale_SetValue_f32(f, 0.126f, 0);
   XyTextField_SetString(Part(f)->TextField, "0.13", 0);
   calls.clear();
@@ -396,6 +396,11 @@ TEST_F(GuiScale, AppliedText)
   XyTextField_SetString(Part(f)->TextField, "0.5", 0);
   XtCallCallbacks(Part(f)->TextField, XyN(ActivateCallback), nullptr);
   EXPECT_FLOAT_EQ(XyScale_GetValue_f32(f), 0.5f);
+  // A number beyond the float range is clamped like any other.
+  XyTextField_SetString(Part(f)->TextField, std::string(45, '9').c_str(), 0);
+  XtCallCallbacks(Part(f)->TextField, XyN(ActivateCallback), nullptr);
+  EXPECT_FLOAT_EQ(XyScale_GetValue_f32(f), 10.0f);
+  EXPECT_EQ(Text(f), "10.00");
 }
 
 // Text changes apply after a pause: one time-out, restarted by each change,

@@ -551,8 +551,13 @@ void _XyScale_ValueToPixels(XyWidget *w, int32_t *extent, int32_t *position)
         if (v != v)
           v = smin;
         v = std::clamp(v, lo, hi);
-        e = (int64_t)((v - smin) * (T)thermoTravel / (smax - smin));
-        p = (int64_t)((v - smin) * (T)sliderTravel / (smax - smin));
+        // Pixels of a finite share only: an overflowing range gives 0.
+        auto pixels = [&](int64_t travel) {
+          const double q = (double)((v - smin) * (T)travel / (smax - smin));
+          return std::isfinite(q) ? (int64_t)std::clamp(q, -1e9, 1e9) : 0;
+        };
+        e = pixels(thermoTravel);
+        p = pixels(sliderTravel);
       }
     });
   }

@@ -2,7 +2,10 @@
 // range), the setter and getter family of each kind, the text of the value
 // and typed text applied back, the arrow buttons and the pointer's drag
 // step.
+#include <float.h>
 #include <math.h>
+
+#include <cmath>
 #include <stdio.h>
 
 #include "ycore/Log.h"
@@ -175,7 +178,11 @@ template <typename T> void _ApplyKind(XyWidget *w, const char *text, bool activa
     number = (T)std::clamp<long long>(n, std::numeric_limits<T>::min(),
                                       std::numeric_limits<T>::max());
   } else {
-    number = (T)YStr_StringToDouble(text);
+    const double read = YStr_StringToDouble(text);
+    // A float takes the largest float for a number beyond its range.
+    number = std::is_same_v<T, float> && std::isfinite(read)
+                 ? (T)std::clamp(read, -(double)FLT_MAX, (double)FLT_MAX)
+                 : (T)read;
     if (number == _XyScale_Slot<T>(s->Shown))
       return;
     _XyScale_Slot<T>(s->Shown) = number;
