@@ -8,6 +8,7 @@
 #include "ycore/Result.h"
 #include "xy/ArrowButton.h"
 #include "xy/TextField.h"
+#include "Button.h"
 #include "ScalePrivate.h"
 
 XyTranslations *_XyScaleTextFieldTransTable = nullptr;
@@ -51,18 +52,6 @@ constexpr int32_t _Unset = -9999;
 // children at once; 0 only computes.
 enum { _MODE_MEASURE = 0, _MODE_CONSTRAINTS = 4, _MODE_APPLY = 5 };
 constexpr uint16_t _LAYOUT_PENDING = 0x08;
-
-YcRGBAiColor _Gained(const YcRGBAiColor &color, float factor)
-{
-  YcRGBAiColor out;
-  Yc_GainRGBAi(&color, &out, factor);
-  return out;
-}
-
-bool _ColorGiven(const XyColor *color)
-{
-  return color->Set || color->SharedPtr;
-}
 
 int32_t _FrameShadow(XyWidget *w)
 {
@@ -441,7 +430,7 @@ XyWidget *_NewButton(XyWidget *w, int direction, int32_t sizeX, int32_t sizeY, i
   if (w->BackgroundColor.SharedPtr)
     args.push_back({XyN(BackgroundColorPtr), _XyArgWord(w->BackgroundColor.SharedPtr)});
   args.push_back({XyN(ArrowDirection), (uint64_t)direction});
-  if (_ColorGiven(&s->ActiveColor))
+  if (_XyScale_ColorGiven(&s->ActiveColor))
     args.push_back({XyN(ArrowActiveColor), _XyArgWord(XyColor_GetRGBAiPtr(&s->ActiveColor))});
   XyWidget *button =
       XyWidget_ManagedNew("", XyArrowButton_class, w, args.data(), (uint32_t)args.size());
@@ -511,27 +500,27 @@ void _ResolveColors(XyWidget *w)
   XyScalePart *s = _XyScale_Part(w);
   const YcRGBAiColor background = *Xy_InheritBackgroundColor(w);
   XyColor_Init(&s->TroughColor);
-  if (!_ColorGiven(&s->TroughColor))
-    s->TroughColor.Value = _Gained(background, XyTroughColorFactor);
+  if (!_XyScale_ColorGiven(&s->TroughColor))
+    s->TroughColor.Value = _XyButton_Gained(background, XyTroughColorFactor);
   XyColor_Init(&s->SliderColor);
-  if (!_ColorGiven(&s->SliderColor)) {
-    s->SliderColor.Value = _Gained(Xy_BackgroundRGBAiColor, XySliderColorFactor);
+  if (!_XyScale_ColorGiven(&s->SliderColor)) {
+    s->SliderColor.Value = _XyButton_Gained(Xy_BackgroundRGBAiColor, XySliderColorFactor);
     s->SliderColor.SharedPtr = nullptr;
   }
   XyColor_Init(&s->SliderActiveColor);
-  if (!_ColorGiven(&s->SliderActiveColor))
-    s->SliderActiveColor.Value = _Gained(XyColor_GetRGBAi(&s->SliderColor), XyActiveColorFactor);
+  if (!_XyScale_ColorGiven(&s->SliderActiveColor))
+    s->SliderActiveColor.Value = _XyButton_Gained(XyColor_GetRGBAi(&s->SliderColor), XyActiveColorFactor);
   XyColor_Init(&s->ThermoColor);
-  if (!_ColorGiven(&s->ThermoColor))
-    s->ThermoColor.Value = _Gained(background, 0.7f);
+  if (!_XyScale_ColorGiven(&s->ThermoColor))
+    s->ThermoColor.Value = _XyButton_Gained(background, 0.7f);
   XyColor_Init(&s->ThermoStartColor);
-  if (!_ColorGiven(&s->ThermoStartColor))
+  if (!_XyScale_ColorGiven(&s->ThermoStartColor))
     s->ThermoStartColor.Value = XyColor_GetRGBAi(&s->ThermoColor);
   XyColor_Init(&s->ThermoEndColor);
-  if (!_ColorGiven(&s->ThermoEndColor))
-    s->ThermoEndColor.Value = _Gained(XyColor_GetRGBAi(&s->ThermoStartColor), 2.4f);
+  if (!_XyScale_ColorGiven(&s->ThermoEndColor))
+    s->ThermoEndColor.Value = _XyButton_Gained(XyColor_GetRGBAi(&s->ThermoStartColor), 2.4f);
   XyColor_Init(&s->TextBackgroundColor);
-  if (!_ColorGiven(&s->TextBackgroundColor)) {
+  if (!_XyScale_ColorGiven(&s->TextBackgroundColor)) {
     s->TextBackgroundColor.Value = s->TroughColor.Value;
     s->TextBackgroundColor.SharedPtr = s->TroughColor.SharedPtr;
   }
@@ -723,7 +712,7 @@ uint16_t _ScaleSetValues(XyWidget *old, XyWidget *, XyWidget *w, XyArg *args, ui
       w->BackgroundColor.SharedPtr = nullptr;
       w->BackgroundColor.Set = 1;
     }
-    s->TroughColor.Value = _Gained(*Xy_InheritBackgroundColor(w), XyTroughColorFactor);
+    s->TroughColor.Value = _XyButton_Gained(*Xy_InheritBackgroundColor(w), XyTroughColorFactor);
     s->TroughColor.SharedPtr = nullptr;
     bits |= XYUPDATE_REDRAW;
   }
@@ -747,7 +736,7 @@ uint16_t _ScaleSetValues(XyWidget *old, XyWidget *, XyWidget *w, XyArg *args, ui
       s->ThermoColor.Value = *s->ThermoColor.ValuePtr;
       s->ThermoColor.ValuePtr = s->ThermoColor.SharedPtr = nullptr;
     }
-    s->TroughColor.Value = _Gained(XyColor_GetRGBAi(&s->ThermoColor), XyTroughColorFactor);
+    s->TroughColor.Value = _XyButton_Gained(XyColor_GetRGBAi(&s->ThermoColor), XyTroughColorFactor);
     s->TroughColor.SharedPtr = nullptr;
     if (s->ScaleType & XYSCALE_THERMOMETER)
       _XyScale_BuildThermo(w);

@@ -10,27 +10,16 @@
 #include "yimage/Clear.h"
 #include "yimage/Compositing.h"
 #include "yimage/Copy.h"
+#include "Button.h"
 #include "ScalePrivate.h"
 
 namespace {
 
 const YcRGBAiColor _DarkGrey = {0x1000, 0x1000, 0x1000, 0xFFFF};
 
-YcRGBAiColor _Gained(const YcRGBAiColor &color, float factor)
-{
-  YcRGBAiColor out;
-  Yc_GainRGBAi(&color, &out, factor);
-  return out;
-}
-
 void _ToFloat(const YcRGBAiColor &c, float out[4])
 {
   Yc_RGBAiToRGBAf32(&c, out);
-}
-
-bool _ColorGiven(const XyColor *color)
-{
-  return color->Set || color->SharedPtr;
 }
 
 int32_t _Inner(const XyScalePart *s)
@@ -68,7 +57,7 @@ YpImage *_Sized(YpImage **held, int32_t width, int32_t height)
 // inherited one.
 YcRGBAiColor _Background(XyWidget *w)
 {
-  if (_ColorGiven(&w->BackgroundColor))
+  if (_XyScale_ColorGiven(&w->BackgroundColor))
     return XyColor_GetRGBAi(&w->BackgroundColor);
   return *Xy_InheritBackgroundColor(w);
 }
@@ -109,7 +98,7 @@ void _Ruler(XyWidget *w, YpImage *image, int32_t troughY)
   const bool dark = XyColorTheme_IsDark();
   YcRGBAiColor first = dark ? YcRGBAiColor{0x8000, 0x8000, 0x8000, 0xFFFF}
                             : YcRGBAiColor{0x5000, 0x5000, 0x5000, 0xFFFF};
-  YcRGBAiColor second = _Gained(first, 1.2f);
+  YcRGBAiColor second = _XyButton_Gained(first, 1.2f);
   int32_t h = room / 3;
   bool drawn = false;
   double step = 1;
@@ -119,11 +108,11 @@ void _Ruler(XyWidget *w, YpImage *image, int32_t troughY)
     if (drawn) {
       h = std::min((int32_t)(h * 1.5), room - 2);
       if (dark) {
-        first = _Gained(first, 1.6f);
+        first = _XyButton_Gained(first, 1.6f);
       } else {
-        first = _Gained(second, 0.25f);
+        first = _XyButton_Gained(second, 0.25f);
       }
-      second = _Gained(first, 1.2f);
+      second = _XyButton_Gained(first, 1.2f);
     }
     drawn = true;
     double rem = fmod(minimum, step);
@@ -279,12 +268,12 @@ YpImage *_Compose(XyWidget *w, YpImage *target, int parts)
     YpImage_Resize(image, W, H, 1);
   }
   const YcRGBAiColor B = _Background(w);
-  const bool ownBackground = _ColorGiven(&w->BackgroundColor);
+  const bool ownBackground = _XyScale_ColorGiven(&w->BackgroundColor);
   bool translucent = false;
   if (w->BackgroundGradient) {
     float top[4], bottom[4];
-    _ToFloat(_Gained(B, XyGradientBrightFactor), top);
-    _ToFloat(_Gained(B, XyGradientDarkFactor), bottom);
+    _ToFloat(_XyButton_Gained(B, XyGradientBrightFactor), top);
+    _ToFloat(_XyButton_Gained(B, XyGradientDarkFactor), bottom);
     YpImage_FillGradientRectangleRGBAf(image, YpGRADIENT_Y, 0, 0, W, H, top, bottom);
   } else if (!w->WindowRecord && (!ownBackground || B.A == 0)) {
     translucent = true;
@@ -583,7 +572,7 @@ void _XyScale_BuildTrough(XyWidget *w, bool force)
   const int32_t ST = s->ScaleShadowThickness, I = s->ThermoInset;
   const YcRGBAiColor H = _Base(w);
   const YcRGBAiColor fill =
-      _ColorGiven(&s->TroughColor) ? XyColor_GetRGBAi(&s->TroughColor) : _Gained(H, XyTroughColorFactor);
+      _XyScale_ColorGiven(&s->TroughColor) ? XyColor_GetRGBAi(&s->TroughColor) : _XyButton_Gained(H, XyTroughColorFactor);
   const int32_t R = s->ScaleCornerRadius;
   const int32_t rx = vertical ? s->TroughOffset : 0, ry = vertical ? 0 : s->TroughOffset;
   const int32_t rw = vertical ? s->ScaleWidthInPixels : L, rh = vertical ? L : s->ScaleWidthInPixels;
@@ -600,8 +589,8 @@ void _XyScale_BuildTrough(XyWidget *w, bool force)
   if (iw2 > 0 && ih2 > 0) {
     if (w->BackgroundGradient) {
       float top[4], bottom[4];
-      _ToFloat(_Gained(H, XyTopShadow2Factor), top);
-      _ToFloat(_Gained(H, XyBottomShadow2Factor), bottom);
+      _ToFloat(_XyButton_Gained(H, XyTopShadow2Factor), top);
+      _ToFloat(_XyButton_Gained(H, XyBottomShadow2Factor), bottom);
       YpImage_FillGradientRectangleRGBAf(image, vertical ? YpGRADIENT_X : YpGRADIENT_Y, ix, iy,
                                          iw2, ih2, top, bottom);
     } else {
@@ -667,9 +656,9 @@ void _XyScale_BuildSlider(XyWidget *w, bool force)
     return;
   const bool hover = s->Hover == XYSCALE_OVER_SLIDER;
   const YcRGBAiColor face = XyColor_GetRGBAi(hover ? &s->SliderActiveColor : &s->SliderColor);
-  const YcRGBAiColor top2 = _Gained(face, XyTopShadow2Factor);
-  const YcRGBAiColor bottom = _Gained(face, XyBottomShadowFactor);
-  const YcRGBAiColor bottom2 = _Gained(face, XyBottomShadow2Factor);
+  const YcRGBAiColor top2 = _XyButton_Gained(face, XyTopShadow2Factor);
+  const YcRGBAiColor bottom = _XyButton_Gained(face, XyBottomShadowFactor);
+  const YcRGBAiColor bottom2 = _XyButton_Gained(face, XyBottomShadow2Factor);
   const YcRGBAiColor behind = _Background(w);
   YpImage_Clear(image, image, &behind, 15);
   const int16_t radius = s->RulerMode ? 0 : 3;
@@ -727,8 +716,8 @@ void _XyScale_BuildThermo(XyWidget *w)
     return;
   if (w->BackgroundGradient) {
     float a[4], b[4];
-    _ToFloat(_Gained(thermo, XyTopShadow2Factor), a);
-    _ToFloat(_Gained(thermo, XyBottomShadow2Factor), b);
+    _ToFloat(_XyButton_Gained(thermo, XyTopShadow2Factor), a);
+    _ToFloat(_XyButton_Gained(thermo, XyBottomShadow2Factor), b);
     YpImage_FillGradientRectangleRGBAf(image, YpGRADIENT_X, T, T, across - 2 * T, length - 2 * T,
                                        a, b);
   } else {

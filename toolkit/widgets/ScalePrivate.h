@@ -69,6 +69,12 @@ template <typename F> bool _XyScale_WithKind(uint8_t kind, F &&f)
   }
 }
 
+// A colour holder given a colour by value or as a shared colour.
+inline bool _XyScale_ColorGiven(const XyColor *color)
+{
+  return color->Set || color->SharedPtr;
+}
+
 inline bool _XyScale_HasList(const XyScalePart *s)
 {
   return s->ValueArray && s->ValueCount >= 1;
