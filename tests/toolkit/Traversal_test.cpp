@@ -28,12 +28,30 @@ XyWidgetClassRec PushClass = {
   .SuperClass = XyPrimitiveWidget_class,
 };
 
-XyWidgetClassRec ScaleClass = {
-  .Name = "Scale",
-  .InstanceSize = sizeof(XyScaleWidget),
-  .SuperClass = XyManagerWidget_class,
-  .Resources = _MarginResources,
-  .NumResources = 1,
+XyManagerClassRec ScaleClass = {
+  .Core = {
+    .Name = "Scale",
+    .InstanceSize = sizeof(XyScaleWidget),
+    .SuperClass = XyManagerWidget_class,
+    .Resources = _MarginResources,
+    .NumResources = 1,
+    .Resize = XyInheritResize,
+    .SetValuesAlmost = XyInheritSetValuesAlmost,
+    .QueryGeometry = XyInheritQueryGeometry,
+    .Redraw = XyInheritRedraw,
+    .Realize = XyInheritRealize,
+    .AcceptFocus = XyInheritAcceptFocus,
+    .Translations = _XyInheritTranslations,
+  },
+  .Composite = {
+    .GeometryManager = XyInheritGeometryManager,
+    .ChangeManaged = XyInheritChangeManaged,
+    .InsertChild = XyInheritInsertChild,
+    .DeleteChild = XyInheritDeleteChild,
+  },
+  .Constraint = {
+    .ConstraintSize = sizeof(XyConstraintHead),
+  },
 };
 
 } // namespace traversal_test
@@ -50,7 +68,7 @@ protected:
   void SetUp() override
   {
     ToolkitTest::SetUp();
-    XyScaleWidget_class = &ScaleClass;
+    XyScaleWidget_class = &ScaleClass.Core;
     panel = Add("panel", XyManagerWidget_class);
   }
   void TearDown() override
@@ -154,7 +172,7 @@ TEST_F(Traversal, InsensitiveWidgetsAreSkipped)
 TEST_F(Traversal, ScalesHandOverToTheirTextFields)
 {
   XyWidget *source = NewField("source", 3), *own = NewField("own", 2);
-  auto *scale = (XyScaleWidget *)Managed("scale", &ScaleClass);
+  auto *scale = (XyScaleWidget *)Managed("scale", &ScaleClass.Core);
   XyWidget *button = Managed("button", &PushClass);
   Link(source, &scale->Core);
   _XyTraverse(source, nullptr, 'D', 0, 0);
@@ -181,7 +199,7 @@ TEST_F(Traversal, IndentationLinesUpTheContents)
 {
   EXPECT_EQ(XyWidgets_IndentFromLeft(nullptr, 0, 6), nullptr);
   XyWidget *a = Label("a", 40), *c = Label("c", 50);
-  auto *b = (XyScaleWidget *)Add("b", &ScaleClass, panel);
+  auto *b = (XyScaleWidget *)Add("b", &ScaleClass.Core, panel);
   b->Scale.LabelWidth = 60;
   XyWidget *group[] = {a, &b->Core, c};
   XyIndentSet *set = XyWidgets_IndentFromLeft(group, 3, 6);
