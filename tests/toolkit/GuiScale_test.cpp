@@ -736,6 +736,30 @@ TEST_F(GuiScale, VerticalScaleGrowsUpwards)
   MovePointer(290, 190);
 }
 
+// A thermometer-only scale takes presses on its inner trough alone: the
+// slider's thickness, larger by default, does not widen its band.
+TEST_F(GuiScale, ThermometerPressesInsideTheTroughOnly)
+{
+  XyWidget *w = Bar({{XyN(ScaleType), XYSCALE_THERMOMETER}, {XyN(Value), 0}});
+  Shown(w);
+  XyScalePart *s = Part(w);
+  ASSERT_GT(s->SliderWidthInPixels, s->ScaleWidthInPixels);
+  auto press = [&](int32_t x, int32_t y) {
+    XyEvent event{};
+    event.Type = 4;
+    event.Button.Button = 1, event.Button.X = x, event.Button.Y = y;
+    _XyScale_Action(w, &event, nullptr, nullptr);
+    event.Type = 5;
+    _XyScale_Action(w, &event, nullptr, nullptr);
+  };
+  const int32_t ST = s->ScaleShadowThickness, x = s->BarX + ST + 30;
+  press(x, s->BarY + s->ScaleWidthInPixels - ST + 1);
+  EXPECT_EQ(XyScale_GetValue(w), 0) << "below the trough";
+  // Inner length 64 - 2·2 = 60: position 30 gives 100·30/59.
+  press(x, s->BarY + s->ScaleWidthInPixels / 2);
+  EXPECT_EQ(XyScale_GetValue(w), 100 * 30 / 59);
+}
+
 } // namespace guiscale_test
 
 namespace guiscale_test {

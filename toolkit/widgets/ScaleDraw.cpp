@@ -387,7 +387,7 @@ void _SliderRepaint(XyWidget *w, int32_t p, bool force)
 }
 
 // Inside the trough's length, across the thicker of trough (its inner
-// part) and slider.
+// part) and slider; a scale without a slider has the trough alone.
 bool _InTrough(XyScalePart *s, int32_t x, int32_t y)
 {
   const int32_t ST = s->ScaleShadowThickness;
@@ -395,7 +395,8 @@ bool _InTrough(XyScalePart *s, int32_t x, int32_t y)
   const int32_t along = vertical ? y : x, across = vertical ? x : y;
   const int32_t start = vertical ? s->BarY : s->BarX;
   const int32_t bar = vertical ? s->BarX : s->BarY;
-  const bool sliderThicker = s->SliderWidthInPixels > s->ScaleWidthInPixels;
+  const bool sliderThicker =
+      s->ScaleType & XYSCALE_SLIDER && s->SliderWidthInPixels > s->ScaleWidthInPixels;
   const int32_t acrossStart = sliderThicker ? bar + s->SliderOffset : bar + s->TroughOffset + ST;
   const int32_t acrossLength =
       sliderThicker ? s->SliderWidthInPixels : s->ScaleWidthInPixels - 2 * ST;
