@@ -561,6 +561,18 @@ TEST_F(GuiScale, DragStepsAtTheEdges)
   EXPECT_EQ(XyScale_GetValue(wide), 0);
   _XyScale_DragStep(wide, 43, 42, 0, false);
   EXPECT_EQ(XyScale_GetValue(wide), 2000000000);
+
+  // An INT64 range of 8·10^18 would overflow 64-bit products and sums.
+  XyScaleValue ranges[6] = {};
+  ranges[1].I64 = ranges[3].I64 = -4000000000000000000;
+  ranges[2].I64 = ranges[4].I64 = 4000000000000000000;
+  XyWidget *wide64 = Scale({{XyN(ValueType), YRESTYPE_INT64}, {XyN(ValueAndRanges), _XyArgWord(ranges)}});
+  _XyScale_DragStep(wide64, 43, 21, 0, false);
+  EXPECT_EQ(XyScale_GetValue_i64(wide64), 0);
+  _XyScale_DragStep(wide64, 43, 42, 0, false);
+  EXPECT_EQ(XyScale_GetValue_i64(wide64), 4000000000000000000);
+  _XyScale_DragStep(wide64, 43, 0, -1, false);
+  EXPECT_EQ(XyScale_GetValue_i64(wide64), 4000000000000000000 - 1);
 }
 
 // The slider's edges, the trough's fill and the thermometer's extent read

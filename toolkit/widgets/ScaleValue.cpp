@@ -44,7 +44,8 @@ template <typename T> T _Clamp(XyScalePart *s, T v)
 
 template <typename T> T _Aligned(XyScalePart *s, T v)
 {
-  return (T)_XyScale_Align(s, v, _XyScale_Slot<T>(s->Minimum));
+  return (T)std::clamp<int64_t>(_XyScale_Align(s, v, _XyScale_Slot<T>(s->Minimum)),
+                                std::numeric_limits<T>::min(), std::numeric_limits<T>::max());
 }
 
 // The number's text ("-" when insensitive or undefined); the shown value
@@ -272,17 +273,19 @@ template <typename T> void _DragKind(XyWidget *w, int32_t travel, int32_t positi
   const T smin = _XyScale_Slot<T>(s->ScaleMinimum), smax = _XyScale_Slot<T>(s->ScaleMaximum);
   T next;
   if constexpr (_Integer<T>) {
-    int64_t n;
+    // In 128 bits: the sums and products of a wide INT64 range overflow 64.
+    using Wide = __int128;
+    Wide n;
     if (step > 0)
-      n = std::min<int64_t>((int64_t)v + increment, smax);
+      n = std::min<Wide>((Wide)v + increment, smax);
     else if (step < 0)
-      n = std::max<int64_t>((int64_t)v - increment, smin);
+      n = std::max<Wide>((Wide)v - increment, smin);
     else if (travel <= 1 || position <= 0)
       n = smin;
     else
-      n = std::min<int64_t>(smin + ((int64_t)smax - smin) * position / (travel - 1), smax);
+      n = std::min<Wide>(smin + ((Wide)smax - smin) * position / (travel - 1), smax);
     if (n != v)
-      n = std::min<int64_t>(_XyScale_Align(s, n, _XyScale_Slot<T>(s->Minimum)), smax);
+      n = std::min<Wide>(_Aligned<T>(s, (T)n), smax);
     next = (T)n;
   } else {
     if (step > 0)
@@ -350,12 +353,13 @@ void _XyScale_ShowValue(XyWidget *w)
 
 int64_t _XyScale_Align(const XyScalePart *s, int64_t v, int64_t minimum)
 {
-  const int64_t align = std::max<int64_t>(s->AlignTo.I32, 1);
-  const int64_t r = (v - s->AlignOffset.I32) % align;
-  v -= r;
-  if (r != 0 && v < minimum)
-    v += align;
-  return v;
+  // In 128 bits, so that values at the ends of INT64 do not overflow.
+  const __int128 align = std::max<int32_t>(s->AlignTo.I32, 1);
+  const __int128 r = ((__int128)v - s->AlignOffset.I32) % align;
+  __int128 aligned = (__int128)v - r;
+  if (r != 0 && aligned < minimum)
+    aligned += align;
+  return (int64_t)std::clamp<__int128>(aligned, INT64_MIN, INT64_MAX);
 }
 
 void _XyScale_RemoveTextTimeOut(XyWidget *w)
