@@ -505,6 +505,10 @@ TEST_F(GuiScale, LayoutAlongTheBar)
 TEST_F(GuiScale, ValueToPixels)
 {
   const int32_t five[] = {1, 2, 3, 4, 5};
+  // Value 0 in the whole INT64 range.
+  XyScaleValue whole[6] = {};
+  whole[1].I64 = whole[3].I64 = INT64_MIN;
+  whole[2].I64 = whole[4].I64 = INT64_MAX;
   struct Case {
     const char *what;
     std::vector<XyArg> args;
@@ -522,6 +526,9 @@ TEST_F(GuiScale, ValueToPixels)
       // A wide INT32 range would overflow 32-bit products.
       {"wide range", {{XyN(Minimum), (uint64_t)(int64_t)-2000000000}, {XyN(Maximum), 2000000000},
                       {XyN(Value), 1000000000}}, 43, 31},
+      // Its difference overflows 64 bits.
+      {"whole INT64 range",
+       {{XyN(ValueType), YRESTYPE_INT64}, {XyN(ValueAndRanges), _XyArgWord(whole)}}, 29, 21},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);

@@ -533,10 +533,10 @@ void _XyScale_ValueToPixels(XyWidget *w, int32_t *extent, int32_t *position)
       T v = _XyScale_Slot<T>(s->Value);
       if constexpr (std::is_integral_v<T>) {
         v = std::clamp(v, lo, hi);
-        // In 64 bits: a wide INT32 range overflows a 32-bit product.
-        const int64_t offset = (int64_t)v - smin, range = (int64_t)smax - smin;
-        e = (int64_t)((__int128)offset * thermoTravel / range);
-        p = (int64_t)((__int128)offset * sliderTravel / range);
+        // Wider than the kind: a wide range overflows its products and differences.
+        const __int128 offset = (__int128)v - smin, range = (__int128)smax - smin;
+        e = (int64_t)(offset * thermoTravel / range);
+        p = (int64_t)(offset * sliderTravel / range);
       } else {
         if (v != v)
           v = smin;
