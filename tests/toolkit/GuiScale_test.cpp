@@ -604,6 +604,10 @@ TEST_F(GuiScale, SliderTroughAndThermometerReadBack)
   XSync(xy->XDisplay, False);
   EXPECT_FALSE(Near(PixelAt(w, s->BarX + 2, y), fill)) << "repainted at the start";
   EXPECT_TRUE(Near(PixelAt(w, s->BarX + 30, y), fill)) << "and gone from the middle";
+  const int32_t frameY = s->BarY + s->TroughOffset + s->ScaleShadowThickness;
+  EXPECT_TRUE(Near(PixelAt(w, s->BarX + 30, frameY), Pixel({0x1000, 0x1000, 0x1000, 0xFFFF})))
+      << "the dark frame inside the shadow";
+  EXPECT_TRUE(Near(PixelAt(w, s->BarX + 30, frameY + 1), fill));
 
   XyScalePart *p = Part(t);
   const int32_t ty = p->BarY + p->CrossSize / 2, start = p->BarX + 3;
@@ -632,17 +636,18 @@ TEST_F(GuiScale, RulerTicks)
   const int32_t bottom = s->BarY + s->TroughOffset + 20 - 2 - 1;
   const uint32_t fill = Pixel(kTrough);
   auto tick = [&](int32_t x, int32_t y) { return !Near(PixelAt(w, x, y), fill); };
+  // The bottom row itself is the trough's dark frame: ticks are read above.
   for (int k = 0; k < 10; k++)
-    EXPECT_TRUE(tick(x0 + 20 * k, bottom)) << k;
-  EXPECT_FALSE(tick(x0 + 10, bottom)) << "no level-10 tick between";
-  EXPECT_FALSE(tick(x0 + 2, bottom));
+    EXPECT_TRUE(tick(x0 + 20 * k, bottom - 1)) << k;
+  EXPECT_FALSE(tick(x0 + 10, bottom - 1)) << "no level-10 tick between";
+  EXPECT_FALSE(tick(x0 + 2, bottom - 1));
   EXPECT_TRUE(tick(x0 + 20, bottom - 3));
   EXPECT_FALSE(tick(x0 + 20, bottom - 4)) << "level 100: (20 - 6) / 3 = 4 rows";
   EXPECT_TRUE(tick(x0, bottom - 5)) << "level 1000 is taller";
   // A new range rebuilds the ruler.
   XyScale_SetValueAndRange(w, 100, 0, 100, 0);
   XSync(xy->XDisplay, False);
-  EXPECT_TRUE(tick(x0 + 20, bottom)) << "level 10 now";
+  EXPECT_TRUE(tick(x0 + 20, bottom - 1)) << "level 10 now";
   EXPECT_FALSE(tick(x0 + 20, bottom - 5));
 }
 

@@ -605,9 +605,10 @@ void _XyScale_BuildTrough(XyWidget *w, bool force)
     }
     float grey[4];
     _ToFloat(_DarkGrey, grey);
+    // The thermometer frame, on every trough: a dark rounded outline just
+    // inside the shadow.
     const int16_t fr = (int16_t)std::max(R - ST - 1, 0);
-    if (s->ScaleType & XYSCALE_THERMOMETER)
-      YpImage_DrawRectangleRoundedRGBAf32(image, ix, iy, iw2, ih2, fr, fr, fr, fr, 1, grey, 0, 0);
+    YpImage_DrawRectangleRoundedRGBAf32(image, ix, iy, iw2, ih2, fr, fr, fr, fr, 1, grey, 0, 0);
   }
   if (s->ScaleGroove && L - 2 * ST - 12 > 0) {
     const int32_t middle = (vertical ? rx : ry) + s->ScaleWidthInPixels / 2;
