@@ -186,24 +186,41 @@ int32_t _HorizontalPlace(XyWidget *w, const _Elements &e, int32_t length, _Place
   return x;
 }
 
+// The bar takes the extra length, keeping at least 1 pixel; returns how
+// far what follows the bar moves (the bar's own change, so that nothing
+// after it runs back over it).
+int32_t _StretchBar(_Places &p, int32_t extra)
+{
+  const int32_t length = std::max(1, p.length + extra);
+  const int32_t shift = length - p.length;
+  p.length = length;
+  return shift;
+}
+
+// The across offsets of trough and slider: the thinner one is centred on
+// the other. False without a slider (the trough then lies at 0).
+bool _CrossOffsets(XyScalePart *s)
+{
+  s->TroughOffset = 0;
+  if (!(s->ScaleType & XYSCALE_SLIDER))
+    return false;
+  if (s->ScaleWidthInPixels > s->SliderWidthInPixels) {
+    s->SliderOffset = (s->ScaleWidthInPixels - s->SliderWidthInPixels) >> 1;
+  } else {
+    s->SliderOffset = 0;
+    s->TroughOffset = (s->SliderWidthInPixels - s->ScaleWidthInPixels) >> 1;
+  }
+  return true;
+}
+
 void _Horizontal(XyWidget *w, const _Elements &e, int32_t width, int32_t height, _Places &p)
 {
   XyScalePart *s = _XyScale_Part(w);
   XyManagerPart *m = _XyManagerOf(w);
   const int32_t innerH = height - m->MarginTop - m->MarginBottom;
   s->BarY = m->MarginTop + ((innerH - s->CrossSize) >> 1) + 1;
-  if (s->ScaleType & XYSCALE_SLIDER) {
-    if (s->ScaleWidthInPixels > s->SliderWidthInPixels) {
-      s->SliderOffset = (s->ScaleWidthInPixels - s->SliderWidthInPixels) >> 1;
-      s->TroughOffset = 0;
-    } else {
-      s->SliderOffset = 0;
-      s->TroughOffset = (s->SliderWidthInPixels - s->ScaleWidthInPixels) >> 1;
-    }
+  if (_CrossOffsets(s))
     s->SliderY = s->BarY + s->SliderOffset;
-  } else {
-    s->TroughOffset = 0;
-  }
   if (e.arrowCount == 1) {
     p.upY = p.downY = (height - e.ah) >> 1;
   } else if (e.arrowCount == 2) {
@@ -221,9 +238,7 @@ void _Horizontal(XyWidget *w, const _Elements &e, int32_t width, int32_t height,
   if (width != p.needed) {
     const int32_t extra = width - p.needed;
     if (e.bar) {
-      const int32_t length = std::max(1, p.length + extra);
-      const int32_t shift = length - p.length;
-      p.length = length;
+      const int32_t shift = _StretchBar(p, extra);
       if (after.text)
         p.textX += shift;
       if (after.title)
@@ -346,18 +361,8 @@ void _Vertical(XyWidget *w, const _Elements &e, int32_t width, int32_t height, _
   const int32_t innerW = width - 2 * m->MarginSizeX - m->MarginLeft - m->MarginRight;
   const int32_t left = m->MarginSizeX + m->MarginLeft;
   s->BarX = left + ((innerW - s->CrossSize) >> 1);
-  if (s->ScaleType & XYSCALE_SLIDER) {
-    if (s->ScaleWidthInPixels > s->SliderWidthInPixels) {
-      s->SliderOffset = (s->ScaleWidthInPixels - s->SliderWidthInPixels) >> 1;
-      s->TroughOffset = 0;
-    } else {
-      s->SliderOffset = 0;
-      s->TroughOffset = (s->SliderWidthInPixels - s->ScaleWidthInPixels) >> 1;
-    }
+  if (_CrossOffsets(s))
     s->SliderX = s->BarX + s->SliderOffset;
-  } else {
-    s->TroughOffset = 0;
-  }
   p.titleX = left + ((innerW - e.lw) >> 1);
   _After after;
   p.length = s->Length;
@@ -367,9 +372,7 @@ void _Vertical(XyWidget *w, const _Elements &e, int32_t width, int32_t height, _
   if (height != p.needed) {
     const int32_t extra = height - p.needed;
     if (e.bar) {
-      const int32_t length = std::max(1, p.length + extra);
-      const int32_t shift = length - p.length;
-      p.length = length;
+      const int32_t shift = _StretchBar(p, extra);
       if (after.text)
         p.textY += shift;
       if (after.arrows)
