@@ -773,10 +773,10 @@ uint16_t _ScaleSetValues(XyWidget *old, XyWidget *, XyWidget *w, XyArg *args, ui
   return bits;
 }
 
-// A new size lays the scale out again at its next redraw.
+// The toolkit has laid the scale out at its new size (Layout) before this:
+// only the hover state is re-derived from the pointer.
 void _ScaleResize(XyWidget *w)
 {
-  w->UpdateFlags |= _LAYOUT_PENDING | XYUPDATE_REDRAW;
   _XyScale_LocateFromServer(w);
 }
 
