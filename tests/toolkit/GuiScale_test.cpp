@@ -490,6 +490,16 @@ TEST_F(GuiScale, LayoutAlongTheBar)
   EXPECT_EQ(Part(w)->TextField->X, textX - 30);
   _XyScale_Layout(w, width, height, 5);
 
+  // Each layout starts from ScaleLengthInPixels: a title at placement 1
+  // stands at the extra space however often the scale is laid out.
+  XyWidget *t = Scale({{XyN(LabelPlacement), 1}});
+  const int32_t tw = (int32_t)t->Width, th = (int32_t)t->Height;
+  for (int pass = 0; pass < 2; pass++) {
+    _XyScale_Layout(t, tw + 40, th, 5);
+    EXPECT_EQ(_XyScale_Label(t)->ContentX, 40) << pass;
+    EXPECT_EQ(Part(t)->Length, 104) << pass;
+  }
+
   // Halving by arithmetic shift: a bar thicker than the room starts above.
   _XyScale_Layout(w, width, 19, 5);
   EXPECT_EQ(s->BarY, ((19 - 22) >> 1) + 1);

@@ -228,7 +228,7 @@ void _Horizontal(XyWidget *w, const _Elements &e, int32_t width, int32_t height,
     p.downY = p.upY + e.ah;
   }
   _After after;
-  p.length = s->Length;
+  p.length = s->ScaleLengthInPixels;
   const int32_t x = _HorizontalPlace(w, e, p.length, p, after);
   p.needed = x + m->MarginSizeX + _FrameShadow(w) + m->MarginRight;
   p.titleY = m->MarginTop + ((innerH - e.lh) >> 1);
@@ -365,7 +365,7 @@ void _Vertical(XyWidget *w, const _Elements &e, int32_t width, int32_t height, _
     s->SliderX = s->BarX + s->SliderOffset;
   p.titleX = left + ((innerW - e.lw) >> 1);
   _After after;
-  p.length = s->Length;
+  p.length = s->ScaleLengthInPixels;
   const int32_t y = _VerticalPlace(w, e, p.length, p, after, left + (innerW >> 1));
   p.needed = y + m->MarginSizeY + _FrameShadow(w) + m->MarginBottom;
   p.textW = e.tw;
