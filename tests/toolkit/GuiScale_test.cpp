@@ -276,6 +276,10 @@ TEST_F(GuiScale, RangeSetters)
   EXPECT_EQ(XyScale_GetValue(w), 10);
   EXPECT_EQ(Part(w)->ScaleMaximum.I32, 11);
   calls.clear();
+  XyScale_SetValueAndRange(w, 10, 10, 10, 1);
+  EXPECT_EQ(Reasons(), (std::vector<int32_t>{41, 42}))
+      << "differing arguments repaired to the stored range still store and notify";
+  calls.clear();
   XyScale_SetValueAndRange(w, 10, 0, 50, 1);
   EXPECT_EQ(Reasons(), (std::vector<int32_t>{41, 42})) << "an unchanged value is forced";
   calls.clear();

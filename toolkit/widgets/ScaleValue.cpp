@@ -140,16 +140,28 @@ template <typename T> bool _KindIs(XyWidget *w, const char *function, int line)
   return false;
 }
 
+// Whether the value and every bound equal the stored ones (a NaN never
+// does).
+template <typename T>
+bool _SameRanges(XyScalePart *s, T v, T minimum, T maximum, T scaleMinimum, T scaleMaximum)
+{
+  return v == _XyScale_Slot<T>(s->Value) && minimum == _XyScale_Slot<T>(s->Minimum) &&
+         maximum == _XyScale_Slot<T>(s->Maximum) &&
+         scaleMinimum == _XyScale_Slot<T>(s->ScaleMinimum) &&
+         scaleMaximum == _XyScale_Slot<T>(s->ScaleMaximum);
+}
+
+// Stores the ranges (the display range equal to the value range unless two)
+// and then the value, forced. compared: the caller has already found the
+// arguments different from the stored state.
 template <typename T>
 void _SetRanges(XyWidget *w, T v, T minimum, T maximum, T scaleMinimum, T scaleMaximum,
-                bool two, int notify)
+                bool two, int notify, bool compared = false)
 {
   XyScalePart *s = _XyScale_Part(w);
   if (!two)
     scaleMinimum = minimum, scaleMaximum = maximum;
-  if (v == _XyScale_Slot<T>(s->Value) && minimum == _XyScale_Slot<T>(s->Minimum) &&
-      maximum == _XyScale_Slot<T>(s->Maximum) && scaleMinimum == _XyScale_Slot<T>(s->ScaleMinimum) &&
-      scaleMaximum == _XyScale_Slot<T>(s->ScaleMaximum))
+  if (!compared && _SameRanges(s, v, minimum, maximum, scaleMinimum, scaleMaximum))
     return;
   _XyScale_Slot<T>(s->Minimum) = minimum;
   _XyScale_Slot<T>(s->Maximum) = maximum;
@@ -484,17 +496,17 @@ void XyScale_SetValueAndRange(XyWidget *w, int32_t value, int32_t minimum, int32
 {
   if (!_KindIs<int32_t>(w, __func__, __LINE__))
     return;
-  XyScalePart *s = _XyScale_Part(w);
-  if (value == s->Value.I32 && minimum == s->Minimum.I32 && maximum == s->Maximum.I32 &&
-      minimum == s->ScaleMinimum.I32 && maximum == s->ScaleMaximum.I32)
+  if (_SameRanges<int32_t>(_XyScale_Part(w), value, minimum, maximum, minimum, maximum))
     return;
+  // The arguments differ from the stored state: a repaired maximum that
+  // happens to equal the stored one is still stored and notified.
   if (minimum >= maximum) {
     printf("%s() %s:%d  %sPMaximum is <= PMinimum%s Min %d Max %d\n", __func__, _File, __LINE__,
            YCodeYellow, YCodeNormal, minimum, maximum);
     fflush(stdout);
     maximum = (int32_t)std::min<int64_t>((int64_t)minimum + 1, INT32_MAX);
   }
-  _SetRanges<int32_t>(w, value, minimum, maximum, 0, 0, false, notify);
+  _SetRanges<int32_t>(w, value, minimum, maximum, 0, 0, false, notify, true);
 }
 
 void XyScale_SetValueAndRanges(XyWidget *w, int32_t value, int32_t minimum, int32_t maximum,
