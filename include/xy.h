@@ -38,5 +38,7 @@
 #include "xy/Layout.h"
 #include "xy/MessageBox.h"
 #include "xy/Dialog.h"
+#include "xy/Scale.h"
+#include "xy/DrawingArea.h"
 
 #endif

@@ -2,6 +2,7 @@
 
 #include "toolkit/Fixtures.h"
 
+#include <GL/glx.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <png.h>
@@ -377,6 +378,25 @@ std::string WriteTemp(const std::string &text)
   EXPECT_EQ(write(fd, text.data(), text.size()), (ssize_t)text.size());
   close(fd);
   return path;
+}
+
+// Mesa keeps memory of its own for the life of the process; it is told
+// apart by the driver library it comes from, which must then still be
+// loaded when the leak check runs at exit. A connection that is never
+// closed keeps the driver from being unloaded with the test's display.
+void KeepGLDriverLoaded()
+{
+  static Display *keeper = [] {
+    Display *d = XOpenDisplay(nullptr);
+    int attributes[] = {GLX_RGBA, None};
+    if (XVisualInfo *info = d ? glXChooseVisual(d, DefaultScreen(d), attributes) : nullptr) {
+      if (GLXContext c = glXCreateContext(d, info, nullptr, True))
+        glXDestroyContext(d, c);
+      XFree(info);
+    }
+    return d;
+  }();
+  (void)keeper;
 }
 
 } // namespace xytest

@@ -129,6 +129,10 @@ protected:
   void TearDown() override;
 };
 
+// Keeps Mesa's driver loaded until the process ends: its memory is told
+// apart by the library it comes from, which the leak check at exit needs.
+void KeepGLDriverLoaded();
+
 // The listed timer of the id, or null.
 XyTimer *FindTimer(uint32_t id);
 

@@ -30,25 +30,6 @@ namespace guigl_test {
 
 const int kW = 320, kH = 240;
 
-// Mesa keeps memory of its own for the life of the process; it is told
-// apart by the driver library it comes from, which must then still be
-// loaded when the leak check runs at exit. A connection that is never
-// closed keeps the driver from being unloaded with the test's display.
-void KeepGLDriverLoaded()
-{
-  static Display *keeper = [] {
-    Display *d = XOpenDisplay(nullptr);
-    int attributes[] = {GLX_RGBA, None};
-    if (XVisualInfo *info = d ? glXChooseVisual(d, DefaultScreen(d), attributes) : nullptr) {
-      if (GLXContext c = glXCreateContext(d, info, nullptr, True))
-        glXDestroyContext(d, c);
-      XFree(info);
-    }
-    return d;
-  }();
-  (void)keeper;
-}
-
 class GuiGL : public GuiAppTest {
 protected:
   GuiGL() : GuiAppTest("gl") {}

@@ -13,7 +13,6 @@
 
 #include "toolkit/Fixtures.h"
 #include "toolkit/GuiFixture.h"
-#include "toolkit/WidgetSetStandIns.h"
 #include "xy.h"
 #include "yimage/Copy.h"
 #include "yimage/PixelBuffer.h"
@@ -65,7 +64,15 @@ protected:
     items.push_back(&b->Head);
     return b;
   }
-  static XyStandInPart &Part(XyWidget *w) { return ((XyStandInWidget *)w)->StandIn; }
+  static XyScalePart &Part(XyWidget *w) { return ((XyScaleWidget *)w)->Scale; }
+  // The title the scale shows, as 8-bit text (null without one).
+  static std::string Title(XyWidget *w)
+  {
+    char *text = XyString_BinaryGetString8(&((XyScaleWidget *)w)->Label.Contents.String, nullptr);
+    std::string title = text ? text : "";
+    free(text);
+    return title;
+  }
   static XyPrimitivePart &Primitive(XyWidget *w) { return ((XyPrimitiveWidget *)w)->Primitive; }
   static XyLabelContents &Contents(XyWidget *w) { return ((XyPushButtonWidget *)w)->Label.Contents; }
   std::vector<std::string> Children()
@@ -273,7 +280,7 @@ TEST_F(GuiWidgetServices, ProgressIndicator)
   EXPECT_STREQ(Name(progress.Scale).c_str(), "ProgressScaleW");
   EXPECT_TRUE(progress.StatusLabel->Managed);
   EXPECT_FALSE(progress.Scale->Managed);
-  EXPECT_EQ(Part(progress.Scale).Maximum, 1000);
+  EXPECT_EQ(Part(progress.Scale).Maximum.I32, 1000);
   EXPECT_EQ(Primitive(progress.StopButton).MarginRight, 4);
 
   static int stops;
@@ -298,7 +305,7 @@ TEST_F(GuiWidgetServices, ProgressIndicator)
     XyProgressIndicator_Set(&progress, c.callback, &weight, c.fraction);
     EXPECT_EQ((bool)progress.Scale->Managed, c.scale);
     EXPECT_EQ((bool)progress.StopButton->Managed, c.button);
-    EXPECT_EQ(Part(progress.Scale).Value, c.value);
+    EXPECT_EQ(XyScale_GetValue(progress.Scale), c.value);
   }
   XtCallCallbacks(progress.StopButton, XyN(ActivateCallback), nullptr);
   EXPECT_EQ(stops, 3);
@@ -307,17 +314,12 @@ TEST_F(GuiWidgetServices, ProgressIndicator)
   EXPECT_EQ(stops, 3);
 
   XyProgressIndicator_SetMessage(&progress, "%d%% done", 40);
-  char *text = nullptr;
-  XyString_GetLtoR(Part(progress.Scale).LabelString, nullptr, &text);
-  EXPECT_STREQ(text, "40% done");
-  free(text);
+  EXPECT_EQ(Title(progress.Scale), "40% done");
   std::string longer(5000, 'm');
   XyProgressIndicator_SetMessage(&progress, "%s", longer.c_str());
-  XyString_GetLtoR(Part(progress.Scale).LabelString, nullptr, &text);
-  EXPECT_EQ(strlen(text), 4095u);
-  free(text);
+  EXPECT_EQ(Title(progress.Scale).size(), 4095u);
   SetMessageVa(&progress, nullptr);
-  EXPECT_EQ(Part(progress.Scale).LabelString, nullptr);
+  EXPECT_EQ(Title(progress.Scale), "");
 }
 
 } // namespace guiwidgetservices_test

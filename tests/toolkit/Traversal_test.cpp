@@ -1,7 +1,8 @@
 // Focus traversal along the primitives' links, indentation of labelled
 // widgets and deferred geometry updates, on widget trees without an X
-// server. Scales are a small class of the test that stands in for the
-// widget set's; text fields and labels are the real ones.
+// server. Scales are a small class of the test laid out as the real scale
+// record (the real class needs a display); text fields and labels are the
+// real ones.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,15 +16,10 @@ using namespace xytest;
 
 namespace traversal_test {
 
-// A scale with its own text field; it takes a left margin.
-struct Scale {
-  XyPrimitiveWidget Base;
-  XyWidget *Field;
-  int32_t LabelWidth;
-};
-
+// A scale record with its own text field and title width; it takes a left
+// margin.
 XyResource _MarginResources[] = {
-  XY_RESOURCE(MarginLeft, Value, Int, XyPrimitiveWidget, Primitive.MarginLeft, Immediate, 0),
+  XY_RESOURCE(MarginLeft, Value, Int, XyScaleWidget, Manager.MarginLeft, Immediate, 0),
 };
 
 XyWidgetClassRec PushClass = {
@@ -32,28 +28,35 @@ XyWidgetClassRec PushClass = {
   .SuperClass = XyPrimitiveWidget_class,
 };
 
-XyWidgetClassRec ScaleClass = {
-  .Name = "Scale",
-  .InstanceSize = sizeof(Scale),
-  .SuperClass = XyPrimitiveWidget_class,
-  .Resources = _MarginResources,
-  .NumResources = 1,
+XyManagerClassRec ScaleClass = {
+  .Core = {
+    .Name = "Scale",
+    .InstanceSize = sizeof(XyScaleWidget),
+    .SuperClass = XyManagerWidget_class,
+    .Resources = _MarginResources,
+    .NumResources = 1,
+    .Resize = XyInheritResize,
+    .SetValuesAlmost = XyInheritSetValuesAlmost,
+    .QueryGeometry = XyInheritQueryGeometry,
+    .Redraw = XyInheritRedraw,
+    .Realize = XyInheritRealize,
+    .AcceptFocus = XyInheritAcceptFocus,
+    .Translations = _XyInheritTranslations,
+  },
+  .Composite = {
+    .GeometryManager = XyInheritGeometryManager,
+    .ChangeManaged = XyInheritChangeManaged,
+    .InsertChild = XyInheritInsertChild,
+    .DeleteChild = XyInheritDeleteChild,
+  },
+  .Constraint = {
+    .ConstraintSize = sizeof(XyConstraintHead),
+  },
 };
 
 } // namespace traversal_test
 
 using namespace traversal_test;
-
-// The widget set's services, as the stand-in scale above answers them.
-XyWidget *_XyScale_GetTextField(XyWidget *scale)
-{
-  return ((Scale *)scale)->Field;
-}
-
-int32_t _XyScale_GetLabelWidth(XyWidget *scale)
-{
-  return ((Scale *)scale)->LabelWidth;
-}
 
 namespace traversal_test {
 
@@ -65,7 +68,7 @@ protected:
   void SetUp() override
   {
     ToolkitTest::SetUp();
-    XyScaleWidget_class = &ScaleClass;
+    XyScaleWidget_class = &ScaleClass.Core;
     panel = Add("panel", XyManagerWidget_class);
   }
   void TearDown() override
@@ -169,13 +172,13 @@ TEST_F(Traversal, InsensitiveWidgetsAreSkipped)
 TEST_F(Traversal, ScalesHandOverToTheirTextFields)
 {
   XyWidget *source = NewField("source", 3), *own = NewField("own", 2);
-  auto *scale = (Scale *)Managed("scale", &ScaleClass);
+  auto *scale = (XyScaleWidget *)Managed("scale", &ScaleClass.Core);
   XyWidget *button = Managed("button", &PushClass);
-  Link(source, &scale->Base.Core);
+  Link(source, &scale->Core);
   _XyTraverse(source, nullptr, 'D', 0, 0);
-  EXPECT_TRUE(Xy_HasFocus(&scale->Base.Core)) << "without a text field the scale itself";
+  EXPECT_TRUE(Xy_HasFocus(&scale->Core)) << "without a text field the scale itself";
 
-  scale->Field = own;
+  scale->Scale.TextField = own;
   _XyTraverse(source, nullptr, 'D', 0, 0);
   EXPECT_TRUE(Xy_HasFocus(own));
   EXPECT_EQ(To(own), 2);
@@ -196,18 +199,18 @@ TEST_F(Traversal, IndentationLinesUpTheContents)
 {
   EXPECT_EQ(XyWidgets_IndentFromLeft(nullptr, 0, 6), nullptr);
   XyWidget *a = Label("a", 40), *c = Label("c", 50);
-  auto *b = (Scale *)Add("b", &ScaleClass, panel);
-  b->LabelWidth = 60;
-  XyWidget *group[] = {a, &b->Base.Core, c};
+  auto *b = (XyScaleWidget *)Add("b", &ScaleClass.Core, panel);
+  b->Scale.LabelWidth = 60;
+  XyWidget *group[] = {a, &b->Core, c};
   XyIndentSet *set = XyWidgets_IndentFromLeft(group, 3, 6);
   ASSERT_TRUE(set);
   EXPECT_EQ(MarginLeft(a), 26);
-  EXPECT_EQ(b->Base.Primitive.MarginLeft, 6);
+  EXPECT_EQ(b->Manager.MarginLeft, 6);
   EXPECT_EQ(MarginLeft(c), 16);
   Xy_SetValuesVa(a, XyN(LabelImage), (uint64_t)(uintptr_t)Image(70), nullptr);
   XyWidgets_IndentUpdate();
   EXPECT_EQ(MarginLeft(a), 6);
-  EXPECT_EQ(b->Base.Primitive.MarginLeft, 16);
+  EXPECT_EQ(b->Manager.MarginLeft, 16);
   XyIndentSet_Remove(set);
   Xy_SetValuesVa(a, XyN(LabelImage), (uint64_t)(uintptr_t)Image(10), nullptr);
   XyWidgets_IndentUpdate();

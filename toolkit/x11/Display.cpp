@@ -21,6 +21,8 @@
 int32_t Xy_ScreenNumber = 0;
 int32_t Xy_ScreenSize[2] = {0, 0};
 int32_t Xy_DesktopIconSizeX = 85, Xy_DesktopIconSizeY = 67;
+// The screen's black and white pixels, kept from the first display.
+unsigned long XyX_Black = 0, XyX_White = 1;
 
 namespace {
 
