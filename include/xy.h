@@ -38,5 +38,6 @@
 #include "xy/Layout.h"
 #include "xy/MessageBox.h"
 #include "xy/Dialog.h"
+#include "xy/SharedDialogs.h"
 
 #endif
