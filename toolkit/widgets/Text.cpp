@@ -193,10 +193,25 @@ void _Free(XyWidget *w)
   _XyText_Destroy(w);
 }
 
-uint16_t _SetValues(XyWidget *oldW, XyWidget *, XyWidget *w, XyArg *, uint32_t)
+bool _Named(XyArg *args, uint32_t count, const char *name)
+{
+  for (uint32_t i = 0; args && i < count; i++)
+    if (args[i].Name == name)
+      return true;
+  return false;
+}
+
+uint16_t _SetValues(XyWidget *oldW, XyWidget *, XyWidget *w, XyArg *args, uint32_t count)
 {
   XyTextPart *before = _T(oldW), *t = _T(w);
   uint16_t bits = 0;
+  // The compound-string field doubles as the drawable string's data: a
+  // new LabelString is taken from it, and the field is given back.
+  XyString *label = nullptr;
+  if (_Named(args, count, XyN(LabelString))) {
+    label = t->CompoundString;
+    t->CompoundString = before->CompoundString;
+  }
   if (before->StringOptions.Tabs.Size != t->StringOptions.Tabs.Size ||
       before->StringOptions.Tabs.Unit != t->StringOptions.Tabs.Unit) {
     _XyText_Update(w);
@@ -218,10 +233,10 @@ uint16_t _SetValues(XyWidget *oldW, XyWidget *, XyWidget *w, XyArg *, uint32_t)
     XyFont_ListFree(before->FontList);
     t->FontListOwned = 0;
   }
-  if (before->CompoundString != t->CompoundString || before->FontList != t->FontList)
+  if (label || before->FontList != t->FontList)
     _XyText_SetScrollIncrements(w);
-  if (before->CompoundString != t->CompoundString) {
-    _TakeCompoundString(w, t->CompoundString);
+  if (label) {
+    _TakeCompoundString(w, label);
     _XyText_PutCursor(w, t->CursorPosition);
     bits |= XYUPDATE_REDRAW;
   }

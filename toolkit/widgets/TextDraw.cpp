@@ -27,22 +27,48 @@ struct _Target {
   unsigned long Drawable;
   void *GC;
 
+  // While set, fills of the image change only pixels of this colour.
+  const YcRGBAiColor *Under = nullptr;
+
   void Fill(_Rect r, const YcRGBAiColor &color, const _Rect &clip) const
   {
     const int32_t x0 = std::max(r.X, clip.X), y0 = std::max(r.Y, clip.Y);
     const int32_t x1 = std::min(r.X + r.W, clip.X + clip.W), y1 = std::min(r.Y + r.H, clip.Y + clip.H);
     if (x1 <= x0 || y1 <= y0)
       return;
-    if (Image)
+    if (Image && Under)
+      _FillUnder(x0, y0, x1, y1, color);
+    else if (Image)
       YpImage_FillRectangleRGBAi(Image, x0, y0, x1 - x0, y1 - y0, color);
     else if (Drawable && GC)
       _XyX_FillRectangle(Visual, Drawable, GC, &color, x0, y0, x1 - x0, y1 - y0);
   }
+
+  void _FillUnder(int32_t x0, int32_t y0, int32_t x1, int32_t y1, const YcRGBAiColor &color) const
+  {
+    YpPixelBuffer *b = Image->PixelBuffers_Count ? Image->PixelBuffers[0] : nullptr;
+    if (!b || !b->Data)
+      return;
+    const uint32_t key = Yc_RGBAiToRGBAp8(Under), fill = Yc_RGBAiToRGBAp8(&color);
+    x0 = std::max(x0, 0), y0 = std::max(y0, 0);
+    x1 = std::min<int32_t>(x1, (int32_t)Image->Width), y1 = std::min<int32_t>(y1, (int32_t)Image->Height);
+    for (int32_t y = y0; y < y1; y++) {
+      auto *row = (uint32_t *)(b->Data + (size_t)y * b->BytesPerRow);
+      for (int32_t x = x0; x < x1; x++)
+        if ((row[x] & 0xFFFFFF) == (key & 0xFFFFFF))
+          row[x] = fill;
+    }
+  }
 };
 
-// True when a segment with text draws with a loaded FreeType font.
-bool _NeedsImage(XyTextPart *t)
+// True when a segment with text draws with a loaded FreeType font, or
+// when highlights or a selection lie under the text: X core text put
+// straight on X covers its box with the background, so such a picture is
+// composed in an image.
+bool _NeedsImage(XyWidget *w, XyTextPart *t)
 {
+  if (t->SelectionStart < t->SelectionEnd || _XyTextLines(w)->Highlights_Count > 0)
+    return true;
   for (int64_t i = 0; i < t->String.Count; i++) {
     const XyStringBinarySegment &s = t->String.Segments[i];
     if ((s.Text || s.WText) && s.Text != XyTab && s.Font && !_XyIsXCoreSize(s.Font) &&
@@ -112,16 +138,15 @@ void XyStringDrawHighlight(XyWidget *w, const XyTextHighlight &h, int32_t ox, in
   target.Fill({ox, oy + last.Top, ex, _LineHeight(w, last)}, h.Color, area);
 }
 
-void _DrawText(XyWidget *w, const _Target &target, int32_t ox, int32_t oy,
-               const YcRGBAiColor &background)
+// The highlights, then the selection as one more; under the text the
+// other way round, each taking only what is still background.
+void _DrawHighlights(XyWidget *w, const _Target &target, int32_t ox, int32_t oy)
 {
   XyTextPart *t = _XyText_Part(w);
   XyTextWidgetPart *l = _XyTextLines(w);
-  if (!t->CompoundString || t->String.Count <= 0)
-    return;
-  _Resolve(w);
-  for (int64_t i = 0; l->Highlights && i < l->Highlights_Count; i++)
-    XyStringDrawHighlight(w, l->Highlights[i], ox, oy, target);
+  if (!target.Under)
+    for (int64_t i = 0; l->Highlights && i < l->Highlights_Count; i++)
+      XyStringDrawHighlight(w, l->Highlights[i], ox, oy, target);
   if (t->SelectionStart < t->SelectionEnd) {
     XyTextHighlight selection = {};
     selection.Start = t->SelectionStart;
@@ -131,6 +156,28 @@ void _DrawText(XyWidget *w, const _Target &target, int32_t ox, int32_t oy,
     selection.Color = XyColor_GetRGBAi(&t->TextSelection);
     XyStringDrawHighlight(w, selection, ox, oy, target);
   }
+  if (target.Under)
+    for (int64_t i = l->Highlights_Count - 1; l->Highlights && i >= 0; i--)
+      XyStringDrawHighlight(w, l->Highlights[i], ox, oy, target);
+}
+
+// Whether the string carries colours of its own (a compound string's).
+bool _OwnColors(XyTextPart *t)
+{
+  for (int64_t i = 0; i < t->String.Count; i++)
+    if (t->String.Segments[i].Flags & XYSEG_COLOR)
+      return true;
+  return false;
+}
+
+void _DrawText(XyWidget *w, const _Target &target, int32_t ox, int32_t oy,
+               const YcRGBAiColor &background)
+{
+  XyTextPart *t = _XyText_Part(w);
+  if (!t->CompoundString || t->String.Count <= 0)
+    return;
+  _Resolve(w);
+  _DrawHighlights(w, target, ox, oy);
   const YcRGBAiColor foreground = XyColor_GetRGBAi(&t->Foreground);
   XyStringDrawContext context;
   XyStringDrawContext_Init(&context);
@@ -147,10 +194,17 @@ void _DrawText(XyWidget *w, const _Target &target, int32_t ox, int32_t oy,
     context.XTarget = &xTarget;
   }
   XyString_BinaryLinesDraw(&context, w->Display, target.Image, t->TextAreaX + t->TextAreaWidth,
-                           t->TextAreaY + t->TextAreaHeight, &background, &foreground, 1, ox, oy,
-                           t->StringWidth, 0, 0, &t->String, &t->StringOptions.Tabs,
-                           XYALIGN_LEFT);
+                           t->TextAreaY + t->TextAreaHeight, &background, &foreground,
+                           _OwnColors(t), ox, oy, t->StringWidth, 0, 0, &t->String,
+                           &t->StringOptions.Tabs, XYALIGN_LEFT);
   XyStringDrawContext_FreeContents(w->Display, &context);
+  // X core text comes with its box in the background colour: the
+  // highlights go in again under it.
+  if (target.Image) {
+    _Target under = target;
+    under.Under = &background;
+    _DrawHighlights(w, under, ox, oy);
+  }
 }
 
 void _DrawFrame(XyWidget *w, const _Target &target, const YcRGBAiColor &background)
@@ -211,7 +265,7 @@ YpImage *_XyText_Draw(XyWidget *w, YpImage *given)
   const YcRGBAiColor background = XyColor_GetRGBAi(&w->BackgroundColor);
   _Target target = {given, _XyVisualOf(w), drawable, record ? record->GC : nullptr};
   YpImage *image = given;
-  if (!image && (_NeedsImage(t) || !drawable || !target.GC)) {
+  if (!image && (_NeedsImage(w, t) || !drawable || !target.GC)) {
     image = YpImage_New(w->Width, w->Height, YpPIXEL_RGBA, 4, YRESTYPE_UINT8, 1);
     if (!image)
       return nullptr;
