@@ -474,12 +474,23 @@ TEST_F(GuiText, HighlightsUnderTheSelectionUnderTheText)
   const YcRGBAiColor red = {65535, 0, 0, 65535}, green = {0, 40000, 0, 65535};
   XyWidget *w = Text("WWWW\nWWWW", {{XyN(EditCompoundString), 0},
                                     {XyN(TextSelectionColor), (uint64_t)(uintptr_t)&green}});
-  XyText_SetHighlight(w, 0, 7, XYTEXT_HIGHLIGHT_ADD, red, Pixel(red), 0);
-  XyText_SetSelection(w, 1, 2, 0, 0);
-  Redraw(w);
   const int32_t x = T(w)->TextAreaX, y = T(w)->TextAreaY, h = L(w)->Lines[1].Top;
   const uint32_t fg = Pixel(XyColor_GetRGBAi(&T(w)->Foreground));
   const uint32_t bg = Pixel(XyColor_GetRGBAi(&w->BackgroundColor));
+  // Without highlights the X core text goes straight on X, in the
+  // foreground colour.
+  auto inked = [&] {
+    for (int dy = 0; dy < h; dy++)
+      for (int dx = 0; dx < 9; dx++)
+        if (WindowPixel(w, x + dx, y + dy) == fg)
+          return true;
+    return false;
+  };
+  Redraw(w);
+  EXPECT_TRUE(inked());
+  XyText_SetHighlight(w, 0, 7, XYTEXT_HIGHLIGHT_ADD, red, Pixel(red), 0);
+  XyText_SetSelection(w, 1, 2, 0, 0);
+  Redraw(w);
   // Below the baseline the fixed font's W leaves its cells empty; the
   // cursor stands at the selection's end.
   const int32_t low = y + h - 2;
@@ -488,12 +499,10 @@ TEST_F(GuiText, HighlightsUnderTheSelectionUnderTheText)
   EXPECT_EQ(WindowPixel(w, x + 35, low), Pixel(red));
   EXPECT_EQ(WindowPixel(w, x + 5, low + h), Pixel(red)) << "second line";
   EXPECT_EQ(WindowPixel(w, x + 25, low + h), bg) << "past the highlight";
-  // Text over both: some pixel of the first W is the foreground.
-  bool text = false;
-  for (int dy = 0; dy < h && !text; dy++)
-    for (int dx = 0; dx < 9 && !text; dx++)
-      text = WindowPixel(w, x + dx, y + dy) == fg;
-  EXPECT_TRUE(text);
+  EXPECT_TRUE(inked()) << "the text over both";
+  // Highlight ends follow a shorter text.
+  XyText_SetString(w, "WW", 0, 1);
+  EXPECT_EQ(L(w)->Highlights[0].End, 2);
 }
 
 // A FreeType font: the text is drawn into an image, its 8-bit text goes in
