@@ -224,6 +224,22 @@ TEST_F(GuiText, CompoundStringInsertion)
   EXPECT_EQ(String(w), "\taXb\ncd1\n2\nend");
 }
 
+// Replacing over the segments inserts at the start and keeps the length
+// the text's own (the held value no longer applies).
+TEST_F(GuiText, CompoundStringReplaceKeepsTheLength)
+{
+  XyWidget *w = Text("ab\n\tcd\nef", {{XyN(Editable), 1}});
+  XyText_SetSelection(w, 1, 4, 0, 0);
+  testing::internal::CaptureStdout();
+  XyText_Replace(w, 1, 4, "Z", 1, 1);
+  XyText_Undo(w);
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(String(w), "aZb\n\tcd\nef");
+  EXPECT_EQ(T(w)->StringLength, 10);
+  EXPECT_EQ(T(w)->String8, nullptr);
+  EXPECT_EQ(T(w)->StringW, nullptr);
+}
+
 TEST_F(GuiText, PublicFunctionsClamp)
 {
   XyWidget *w = Text("hello\nworld", {{XyN(EditCompoundString), 0}, {XyN(Editable), 1}});

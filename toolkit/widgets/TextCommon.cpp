@@ -518,8 +518,13 @@ bool _XyText_Insert(XyWidget *w, int64_t at, const char *text8, const int32_t *t
                                       textW ? XYTEXT_FORMAT_WIDE : XYTEXT_FORMAT_8BIT))
     return false;
   if (_XyText_CompoundEditing(w)) {
-    // Into the segments, without an undo step.
+    // Into the segments, without an undo step. The held texts no longer
+    // match them and go: the drawable string holds the text from now on.
     _XyText_HooksOf(w)->InsertCompound(w, at, textW ? nullptr : text8, textW, n);
+    free(t->String8);
+    free(t->StringW);
+    t->String8 = nullptr;
+    t->StringW = nullptr;
   } else {
     _Edit(w, at, 0, text8, textW, n, ops, out);
     _XyText_Refresh(w);
@@ -543,8 +548,7 @@ bool _XyText_Replace(XyWidget *w, int64_t start, int64_t end, const char *text8,
   if (end <= start)
     return _XyText_Insert(w, start, text8, textW, length, verify, event, ops, out);
   // The segments take insertions only: the text goes in at the start.
-  if (_XyText_CompoundEditing(w) && !t->String8 && !t->StringW &&
-      (textW ? _Count(textW, length) : _Count(text8, length)) > 0)
+  if (_XyText_CompoundEditing(w) && (textW ? _Count(textW, length) : _Count(text8, length)) > 0)
     return _XyText_Insert(w, start, text8, textW, length, verify, event, ops, out);
   const int64_t n = textW ? _Count(textW, length) : _Count(text8, length);
   const void *text = n == 0 ? nullptr : textW ? (const void *)textW : text8;
