@@ -70,15 +70,6 @@ protected:
     PressButton(button, false);
     RunTimer(T(w)->DoubleClickTimer);
   }
-  void Type(unsigned long keysym, std::vector<unsigned long> modifiers = {})
-  {
-    for (unsigned long m : modifiers)
-      PressKey(m, true);
-    PressKey(keysym, true);
-    PressKey(keysym, false);
-    for (unsigned long m : modifiers)
-      PressKey(m, false);
-  }
   std::string Run(const std::string &command)
   {
     Output out(command + " 2>/dev/null");

@@ -69,15 +69,6 @@ protected:
     free(s);
     return text;
   }
-  void Type(unsigned long keysym, std::vector<unsigned long> modifiers = {})
-  {
-    for (unsigned long m : modifiers)
-      PressKey(m, true);
-    PressKey(keysym, true);
-    PressKey(keysym, false);
-    for (unsigned long m : modifiers)
-      PressKey(m, false);
-  }
   // A click at a pixel of the text area; the double-click window closed.
   void Click(XyWidget *w, int32_t x, int32_t y)
   {
