@@ -63,8 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
   memcpy(value, data + 2, length);
   _XyText_Receive(field, (void *)(intptr_t)(data[1] % 12), &selection, &type, value, &length,
                   &format);
-  XyText_Undo(field);
-  XyText_Redo(field);
+  XyText_Undo(field, nullptr);
+  XyText_Redo(field, nullptr);
   if (multi) {
     free(XyText_GetString(field, nullptr));
     free(XyText_GetStringUTF8(field, nullptr));

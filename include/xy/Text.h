@@ -120,10 +120,11 @@ typedef struct XyEditTextOperator {
 /* The description the class "Edit text" is registered from on first use. */
 extern const YOperatorClass OperatorEditText;
 
-/* The widget's last undo step taken back, or the next one done again;
-   0 when there was none. */
-int XyText_Undo(XyWidget *widget);
-int XyText_Redo(XyWidget *widget);
+/* The widget's last undo step taken back, or the next one done again: the
+   undo stack's position after it. The step (its label describes it) goes
+   to *step when asked, null when there was none to take. */
+int32_t XyText_Undo(XyWidget *widget, YOps **step);
+int32_t XyText_Redo(XyWidget *widget, YOps **step);
 
 /* The multi-line text widget. */
 

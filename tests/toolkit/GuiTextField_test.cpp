@@ -146,10 +146,13 @@ TEST_F(GuiTextField, TypingUndoAndRefusal)
   EXPECT_EQ(Text(w), "ax");
   EXPECT_STREQ(T(w)->Undo.Items[4]->Label, "Replace character(s)");
 
-  EXPECT_EQ(XyText_Undo(w), 1);
+  YOps *step = nullptr;
+  EXPECT_EQ(XyText_Undo(w, &step), 4);
+  ASSERT_NE(step, nullptr);
+  EXPECT_STREQ(step->Label, "Replace character(s)");
   EXPECT_EQ(Text(w), "ab");
   EXPECT_EQ(T(w)->CursorPosition, 1) << "where it was before the edit";
-  EXPECT_EQ(XyText_Redo(w), 1);
+  EXPECT_EQ(XyText_Redo(w, &step), 5);
   EXPECT_EQ(Text(w), "ax");
 
   XyAddCallback(w, XyN(ModifyVerifyCallback), _Refuse, nullptr);

@@ -223,7 +223,7 @@ TEST_F(GuiText, CompoundStringReplaceKeepsTheLength)
   XyText_SetSelection(w, 1, 4, 0, 0);
   testing::internal::CaptureStdout();
   XyText_Replace(w, 1, 4, "Z", 1, 1);
-  XyText_Undo(w);
+  XyText_Undo(w, nullptr);
   testing::internal::GetCapturedStdout();
   EXPECT_EQ(String(w), "aZb\n\tcd\nef");
   EXPECT_EQ(T(w)->StringLength, 10);

@@ -575,12 +575,12 @@ void _PasteClipboard(XyWidget *w, XyEvent *event, char **, uint32_t *)
 
 void _Undo(XyWidget *w, XyEvent *, char **, uint32_t *)
 {
-  XyText_Undo(w);
+  XyText_Undo(w, nullptr);
 }
 
 void _Redo(XyWidget *w, XyEvent *, char **, uint32_t *)
 {
-  XyText_Redo(w);
+  XyText_Redo(w, nullptr);
 }
 
 } // namespace

@@ -871,34 +871,38 @@ void _XyText_Receive(XyWidget *w, void *closure, unsigned long *selection, unsig
 namespace {
 
 // The last step taken back or the next one done again; the cursor the
-// operators left is located, shown and drawn.
-int _Step(XyWidget *w, YOps *(*step)(YUndoStack *))
+// operators left is located, shown and drawn. Answers the stack's position
+// after it and hands the step out (null when there was none).
+int32_t _Step(XyWidget *w, YOps **out, YOps *(*step)(YUndoStack *))
 {
+  if (out)
+    *out = nullptr;
   if (!w)
     return 0;
   XyTextPart *t = _XyText_Part(w);
-  if (!step(&t->Undo))
-    return 0;
-  if (t->Undo.ChangeFlags) {
+  YOps *taken = step(&t->Undo);
+  if (out)
+    *out = taken;
+  if (taken && t->Undo.ChangeFlags) {
     const XyTextHooks *hooks = _XyText_HooksOf(w);
     hooks->Locate(w);
     if (t->CursorPositionVisible)
       hooks->ShowCursor(w);
     hooks->Redraw(w);
   }
-  return 1;
+  return t->Undo.Position;
 }
 
 } // namespace
 
-int XyText_Undo(XyWidget *w)
+int32_t XyText_Undo(XyWidget *w, YOps **step)
 {
-  return _Step(w, YUndoStack_Undo);
+  return _Step(w, step, YUndoStack_Undo);
 }
 
-int XyText_Redo(XyWidget *w)
+int32_t XyText_Redo(XyWidget *w, YOps **step)
 {
-  return _Step(w, YUndoStack_Redo);
+  return _Step(w, step, YUndoStack_Redo);
 }
 
 static_assert(sizeof(XyTextCallData) == 64, "the text callbacks' call data is 64 bytes");
