@@ -259,6 +259,9 @@ TEST_F(GuiSharedDialogs, WorkingAndProgressMessages)
   while (working && !XyIsShell(working))
     working = working->Parent;
   ASSERT_TRUE(working);
+  // The toolkit keeps its parentless shells until the program ends; the
+  // test destroys them, or their widgets would outlive the application.
+  shells.push_back(working);
   EXPECT_NE(working, message);
   EXPECT_EQ(MapState(working), IsViewable);
   XyWidget *label = XyDialog_GetChild(message, XYDIALOG_MESSAGE_LABEL);
@@ -274,9 +277,13 @@ TEST_F(GuiSharedDialogs, WorkingAndProgressMessages)
   EXPECT_EQ(Xy_ProgressMessageDisplayVa(box, 16, "No", nullptr), nullptr);
   XyWidget *p3 = Xy_ProgressMessageDisplayVa(box, 3, "Three", nullptr);
   ASSERT_TRUE(p3);
+  shells.push_back(p3);
   EXPECT_TRUE(XyIsShell(p3));
   EXPECT_EQ(Xy_ProgressMessageDisplayVa(box, 3, "Three again", nullptr), p3);
-  EXPECT_NE(Xy_ProgressMessageDisplayVa(box, 4, "Four", nullptr), p3);
+  XyWidget *p4 = Xy_ProgressMessageDisplayVa(box, 4, "Four", nullptr);
+  ASSERT_TRUE(p4);
+  shells.push_back(p4);
+  EXPECT_NE(p4, p3);
   ASSERT_TRUE(Xy_ProgressMessageScale(3));
   Xy_GetValuesVa(Xy_ProgressMessageScale(3), XyN(Maximum), &maximum, nullptr);
   EXPECT_EQ(maximum, 1000);
