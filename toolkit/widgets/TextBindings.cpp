@@ -97,11 +97,6 @@ void _ScrollNow(XyScrolledWindowPart *s, int direction, int32_t amount)
 
 // ----- pointer -----
 
-void _DoubleClickOver(void *closure, uint32_t *, int32_t, XyTimer *)
-{
-  _T((XyWidget *)closure)->DoubleClickTimer = 0;
-}
-
 void _GrabFocus(XyWidget *w, XyEvent *event, char **params, uint32_t *count)
 {
   XyTextPart *t = _T(w);
@@ -117,15 +112,8 @@ void _GrabFocus(XyWidget *w, XyEvent *event, char **params, uint32_t *count)
   t->DragAnchor = position;
   changed |= _XyText_ClearSelection(w);
   const int focus = Xy_SetFocus(w, 1, 1);
-  if (t->DoubleClickTimer) {
-    XyTimer_Remove(t->DoubleClickTimer);
-    t->DoubleClickTimer = 0;
-    t->DragExtend = 0;
+  if (_XyText_DoubleClick(w))
     _XyText_SelectWord(w, event);
-  } else {
-    const int64_t delay = std::max<int64_t>(Xy_GetMultiClickDelay_us(w->Display), 1000);
-    t->DoubleClickTimer = XyTimeOut_AddMicro(delay, _DoubleClickOver, w);
-  }
   if (_S(params, count)) {
     changed |= _XyText_SetSelection(w, 0, t->StringLength);
   }
@@ -134,21 +122,6 @@ void _GrabFocus(XyWidget *w, XyEvent *event, char **params, uint32_t *count)
     _Redraw(w);
   else if (w->BlendLayersMax > 0)
     _XyTextField_BlendCursor(w);
-}
-
-void _StopScroll(XyTextPart *t)
-{
-  if (t->ScrollTimer)
-    XyTimer_Remove(t->ScrollTimer);
-  t->ScrollTimer = 0;
-}
-
-void _ExtendEnd(XyWidget *w, XyEvent *, char **, uint32_t *)
-{
-  XyTextPart *t = _T(w);
-  t->DragX = t->DragY = 0;
-  _StopScroll(t);
-  t->DragExtend = 1;
 }
 
 void _PasteSelection(XyWidget *w, XyEvent *event, char **, uint32_t *)
@@ -205,7 +178,7 @@ void _Button1Motion(XyWidget *w, XyEvent *event, char **, uint32_t *)
       _Redraw(w);
   }
   if (still)
-    _StopScroll(t);
+    _XyText_StopScroll(t);
   else if (!t->ScrollTimer)
     t->ScrollTimer = XyTimeOut_Add(_SCROLL_MS, _ScrollTick, w);
 }
@@ -590,7 +563,7 @@ XyAction _XyText_Actions[] = {
   {"XyAs_GrabFocus", _GrabFocus},
   {"XyAs_Undo", _Undo},
   {"XyAs_Redo", _Redo},
-  {"extend-end", _ExtendEnd},
+  {"extend-end", _XyText_ExtendEnd},
   {"select-word", _SelectWordAction},
   {"paste_selection", _PasteSelection},
   {"getting-focus", _GettingFocus},

@@ -907,3 +907,41 @@ int32_t XyText_Redo(XyWidget *w, YOps **step)
 
 static_assert(sizeof(XyTextCallData) == 64, "the text callbacks' call data is 64 bytes");
 static_assert(sizeof(XyEditTextOperator) == 128, "an edit operator is 128 bytes");
+
+namespace {
+
+void _DoubleClickOver(void *closure, uint32_t *, int32_t, XyTimer *)
+{
+  _XyText_Part((XyWidget *)closure)->DoubleClickTimer = 0;
+}
+
+} // namespace
+
+bool _XyText_DoubleClick(XyWidget *w)
+{
+  XyTextPart *t = _XyText_Part(w);
+  if (t->DoubleClickTimer) {
+    XyTimer_Remove(t->DoubleClickTimer);
+    t->DoubleClickTimer = 0;
+    t->DragExtend = 0;
+    return true;
+  }
+  const int64_t delay = std::max<int64_t>(Xy_GetMultiClickDelay_us(w->Display), 1000);
+  t->DoubleClickTimer = XyTimeOut_AddMicro(delay, _DoubleClickOver, w);
+  return false;
+}
+
+void _XyText_StopScroll(XyTextPart *t)
+{
+  if (t->ScrollTimer)
+    XyTimer_Remove(t->ScrollTimer);
+  t->ScrollTimer = 0;
+}
+
+void _XyText_ExtendEnd(XyWidget *w, XyEvent *, char **, uint32_t *)
+{
+  XyTextPart *t = _XyText_Part(w);
+  t->DragX = t->DragY = 0;
+  _XyText_StopScroll(t);
+  t->DragExtend = 1;
+}

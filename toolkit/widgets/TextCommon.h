@@ -109,6 +109,14 @@ bool _XyText_ClearSelection(XyWidget *w);
 // One step of the cursor with the extend rules; false when it did not move.
 bool _XyText_Step(XyWidget *w, XyEvent *event, int direction, bool extend);
 
+// Pointer presses and releases of both widgets. A press that follows the
+// previous one within the multi-click delay is a double click (true, the
+// delay over); otherwise the delay starts. The release ends the drag and
+// its auto-scroll ("extend-end").
+bool _XyText_DoubleClick(XyWidget *w);
+void _XyText_StopScroll(XyTextPart *t);
+void _XyText_ExtendEnd(XyWidget *w, XyEvent *event, char **params, uint32_t *count);
+
 // CLIPBOARD from a copy of the selected characters.
 uint8_t _XyText_CopyToClipboard(XyWidget *w);
 uint8_t _XyText_Convert(XyWidget *w, unsigned long *selection, unsigned long *target,
