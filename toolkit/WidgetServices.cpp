@@ -218,19 +218,11 @@ int XyWidget_Reparent(XyWidget *widget, XyWidget *parent)
     } else if (XyIsComposite(old) && XyIsComposite(parent)) {
       // A shell made as an ordinary child moves between the children
       // lists, so that the old parent frees nothing it no longer holds.
-      XyCompositePart *from = _XyChildrenOf(old), *to = _XyChildrenOf(parent);
-      XyWidget **first = from->Children, **last = first + from->NumChildren;
-      XyWidget **at = std::find(first, last, widget);
-      if (at != last) {
-        auto *grown =
-            (XyWidget **)realloc(to->Children, (size_t)(to->NumChildren + 1) * sizeof(XyWidget *));
-        if (grown) {
-          std::copy(at + 1, last, at);
-          from->NumChildren--;
-          to->Children = grown;
-          to->Children[to->NumChildren++] = widget;
-          to->NumSlots = to->NumChildren;
-        }
+      XyCompositePart *from = _XyChildrenOf(old);
+      if (std::count(from->Children, from->Children + from->NumChildren, widget)) {
+        _WCompositeDeleteChild(widget);
+        widget->Parent = parent;
+        _WCompositeInsertChild(widget, -1);
       }
     }
   }
