@@ -40,5 +40,6 @@
 #include "xy/Dialog.h"
 #include "xy/Scale.h"
 #include "xy/DrawingArea.h"
+#include "xy/SharedDialogs.h"
 
 #endif

@@ -215,6 +215,15 @@ int XyWidget_Reparent(XyWidget *widget, XyWidget *parent)
         parent->Popups = grown;
         parent->Popups[parent->NumPopups++] = widget;
       }
+    } else if (XyIsComposite(old) && XyIsComposite(parent)) {
+      // A shell made as an ordinary child moves between the children
+      // lists, so that the old parent frees nothing it no longer holds.
+      XyCompositePart *from = _XyChildrenOf(old);
+      if (std::count(from->Children, from->Children + from->NumChildren, widget)) {
+        _WCompositeDeleteChild(widget);
+        widget->Parent = parent;
+        _WCompositeInsertChild(widget, -1);
+      }
     }
   }
   widget->Parent = parent;

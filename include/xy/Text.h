@@ -120,10 +120,92 @@ typedef struct XyEditTextOperator {
 /* The description the class "Edit text" is registered from on first use. */
 extern const YOperatorClass OperatorEditText;
 
-/* The widget's last undo step taken back, or the next one done again;
-   0 when there was none. */
-int XyText_Undo(XyWidget *widget);
-int XyText_Redo(XyWidget *widget);
+/* The widget's last undo step taken back, or the next one done again: the
+   undo stack's position after it. The step (its label describes it) goes
+   to *step when asked, null when there was none to take. */
+int32_t XyText_Undo(XyWidget *widget, YOps **step);
+int32_t XyText_Redo(XyWidget *widget, YOps **step);
+
+/* The multi-line text widget. */
+
+/* One line of the drawable string, 40 bytes. */
+typedef struct XyTextLine {
+  XyStringBinarySegment *First;
+  int64_t Segments;
+  int32_t Characters;          /* without the line break */
+  int32_t CharactersWithBreak;
+  int32_t Width, Height;
+  int32_t Top;                 /* y inside the string */
+} XyTextLine;
+
+/* One highlighted range, 72 bytes; columns and lines follow the text. */
+typedef struct XyTextHighlight {
+  int64_t Start, End;
+  int64_t StartColumn, StartLine, EndColumn, EndLine;
+  YcRGBAiColor Color;
+  unsigned long Pixel;
+} XyTextHighlight;
+
+typedef struct XyTextWidgetPart {
+  XyCallbackList *ConvertToCompoundStringCallback;
+  uint8_t WordStart[32], WordEnd[32]; /* terminator bit sets */
+  XyTextLine *Lines;
+  int64_t Lines_Count, Lines_Allocated;
+  XyTextHighlight *Highlights;
+  int64_t Highlights_Count, Highlights_Allocated;
+  uint8_t HighlightsValid;
+  uint8_t Spare[8];            /* keeps the record at its published size */
+} XyTextWidgetPart;
+
+typedef struct XyTextWidget {
+  XyWidget Core;
+  XyPrimitivePart Primitive;
+  XyTextPart Text;
+  XyTextWidgetPart Lines;
+} XyTextWidget;
+
+/* Modes of XyText_SetHighlight. */
+enum { XYTEXT_HIGHLIGHT_REMOVE = 0, XYTEXT_HIGHLIGHT_ADD = 1 };
+
+extern XyWidgetClassRec *XyTextWidget_class;
+
+XyWidget *XyScrolledText_New(XyWidget *parent, const char *name, XyArg *args, uint32_t count);
+void XyText_Redraw(XyWidget *text);
+char *XyText_GetString(XyWidget *text, int64_t *length);
+char *XyText_GetStringUTF8(XyWidget *text, int64_t *length);
+void XyText_SetString(XyWidget *text, const char *value, uint8_t notify, uint8_t redraw);
+void XyText_SetStringUTF8(XyWidget *text, const char *utf8, uint8_t notify, uint8_t redraw);
+void XyText_Insert(XyWidget *text, int64_t position, const char *value, uint8_t recordUndo,
+                   uint8_t redraw);
+void XyText_Replace(XyWidget *text, int64_t from, int64_t to, const char *value,
+                    uint8_t recordUndo, uint8_t redraw);
+int XyText_Cut(XyWidget *text);
+int XyText_Copy(XyWidget *text);
+int XyText_Paste(XyWidget *text);
+char *XyText_GetSelection(XyWidget *text);
+int XyText_GetSelectionPosition(XyWidget *text, int64_t *start, int64_t *end);
+void XyText_SetSelection(XyWidget *text, int64_t from, int64_t to, uint8_t verify, uint8_t redraw);
+void XyText_ClearSelection(XyWidget *text);
+int64_t XyText_GetLastPosition(XyWidget *text);
+int64_t XyText_GetInsertionPosition(XyWidget *text);
+int64_t XyText_GetInsertionPositionXY(XyWidget *text, int64_t *column, int64_t *line);
+void XyText_SetInsertionPosition(XyWidget *text, int64_t position, uint8_t verify, uint8_t redraw);
+int64_t XyText_GetTopPosition(XyWidget *text);
+int64_t XyText_GetTopPositionXY(XyWidget *text, int64_t *column, int64_t *line);
+void XyText_SetTopPosition(XyWidget *text, int64_t position, uint8_t redraw);
+void XyText_SetTopPositionAndInsertionPosition(XyWidget *text, int64_t top, int64_t insertion,
+                                               uint8_t verify, uint8_t redraw);
+int32_t XyText_GetVisibleCols(XyWidget *text);
+int32_t XyText_GetVisibleRows(XyWidget *text);
+int64_t XyText_PixelXYToTextPos(XyWidget *text, int32_t x, int32_t y, int64_t *column,
+                                int64_t *line);
+void XyText_SetHighlight(XyWidget *text, int64_t start, int64_t end, int mode,
+                         YcRGBAiColor color, unsigned long pixel, uint8_t redraw);
+void XyText_SetHighlights(XyWidget *text, XyTextHighlight *highlights, int64_t count,
+                          uint8_t redraw);
+void XyText_ClearHighlights(XyWidget *text);
+int XyText_GetSubstring(XyWidget *text);
+void XyText_SetWordTerminators(XyWidget *text, const char *startTable, const char *endTable);
 
 Y_END_DECLS
 

@@ -74,6 +74,14 @@ void GuiTest::SetUp()
   previous = XSetErrorHandler(_ReportError);
   rootWindow = DefaultRootWindow(display);
   ASSERT_EQ(DefaultDepth(display, DefaultScreen(display)), 24);
+  // A key held down longer than the repeat delay, as a loaded machine may
+  // hold an XTest press before its release, would type again: the tests
+  // press keys without repeat and give the server its setting back.
+  XKeyboardState keyboard;
+  XGetKeyboardControl(display, &keyboard);
+  autoRepeat = keyboard.global_auto_repeat == AutoRepeatModeOn;
+  XAutoRepeatOff(display);
+  XSync(display, False);
   windowsBefore = _Sorted(ChildWindows(rootWindow));
   _DeleteBindingProperties(display, rootWindow);
   propertiesBefore = _RootProperties(display, rootWindow);
@@ -101,6 +109,8 @@ void GuiTest::TearDown()
   EXPECT_EQ(_Sorted(ChildWindows(rootWindow)), windowsBefore);
   _DeleteBindingProperties(display, rootWindow);
   EXPECT_EQ(_RootProperties(display, rootWindow), propertiesBefore);
+  if (autoRepeat)
+    XAutoRepeatOn(display);
   XSetErrorHandler(previous);
   XCloseDisplay(display);
   display = nullptr;
@@ -253,6 +263,16 @@ void GuiBoxTest::PressKey(unsigned long keysym, bool down)
   XTestFakeKeyEvent(display, XKeysymToKeycode(display, keysym), down, CurrentTime);
   XSync(display, False);
   Drain();
+}
+
+void GuiBoxTest::Type(unsigned long keysym, std::vector<unsigned long> modifiers)
+{
+  for (unsigned long m : modifiers)
+    PressKey(m, true);
+  PressKey(keysym, true);
+  PressKey(keysym, false);
+  for (unsigned long m : modifiers)
+    PressKey(m, false);
 }
 
 int GuiBoxTest::RunTimer(uint32_t id, int limit)

@@ -43,6 +43,7 @@ private:
   std::vector<Window> windowsBefore;
   std::vector<Atom> propertiesBefore;
   XErrorHandler previous = nullptr;
+  bool autoRepeat = false;
 };
 
 // A GuiTest with a toolkit application of the name and its display record
@@ -109,6 +110,8 @@ protected:
   void MovePointer(int x, int y);
   void PressButton(unsigned button, bool down);
   void PressKey(unsigned long keysym, bool down);
+  // A key pressed and released with the modifier keys held around it.
+  void Type(unsigned long keysym, std::vector<unsigned long> modifiers = {});
   // Fires the timer of the id until it is gone (at most `limit` times);
   // the number of times it fired.
   int RunTimer(uint32_t id, int limit = 1000);

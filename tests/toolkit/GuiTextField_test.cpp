@@ -70,15 +70,6 @@ protected:
     PressButton(button, false);
     RunTimer(T(w)->DoubleClickTimer);
   }
-  void Type(unsigned long keysym, std::vector<unsigned long> modifiers = {})
-  {
-    for (unsigned long m : modifiers)
-      PressKey(m, true);
-    PressKey(keysym, true);
-    PressKey(keysym, false);
-    for (unsigned long m : modifiers)
-      PressKey(m, false);
-  }
   std::string Run(const std::string &command)
   {
     Output out(command + " 2>/dev/null");
@@ -155,10 +146,13 @@ TEST_F(GuiTextField, TypingUndoAndRefusal)
   EXPECT_EQ(Text(w), "ax");
   EXPECT_STREQ(T(w)->Undo.Items[4]->Label, "Replace character(s)");
 
-  EXPECT_EQ(XyText_Undo(w), 1);
+  YOps *step = nullptr;
+  EXPECT_EQ(XyText_Undo(w, &step), 4);
+  ASSERT_NE(step, nullptr);
+  EXPECT_STREQ(step->Label, "Replace character(s)");
   EXPECT_EQ(Text(w), "ab");
   EXPECT_EQ(T(w)->CursorPosition, 1) << "where it was before the edit";
-  EXPECT_EQ(XyText_Redo(w), 1);
+  EXPECT_EQ(XyText_Redo(w, &step), 5);
   EXPECT_EQ(Text(w), "ax");
 
   XyAddCallback(w, XyN(ModifyVerifyCallback), _Refuse, nullptr);

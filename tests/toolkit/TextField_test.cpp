@@ -294,16 +294,27 @@ TEST_F(TextField, UndoStepsOfEdits)
   ASSERT_EQ(T(w)->Undo.NumOfItems, 2) << "one step per edit, never merged";
   EXPECT_STREQ(T(w)->Undo.Items[0]->Label, "Paste clipboard");
 
-  EXPECT_EQ(XyText_Undo(w), 1);
+  // Each step answers the stack's position after it and hands the step out.
+  YOps *step = nullptr;
+  EXPECT_EQ(XyText_Undo(w, &step), 1);
+  EXPECT_EQ(step, T(w)->Undo.Items[1]);
   EXPECT_EQ(Text(w), "aXYc");
   EXPECT_EQ(T(w)->CursorPosition, 4);
-  EXPECT_EQ(XyText_Undo(w), 1);
+  EXPECT_EQ(XyText_Undo(w, &step), 0);
+  ASSERT_EQ(step, T(w)->Undo.Items[0]);
+  EXPECT_STREQ(step->Label, "Paste clipboard");
   EXPECT_EQ(Text(w), "abc");
   EXPECT_EQ(T(w)->CursorPosition, 0);
-  EXPECT_EQ(XyText_Undo(w), 0);
-  EXPECT_EQ(XyText_Redo(w), 1);
+  EXPECT_EQ(XyText_Undo(w, &step), 0);
+  EXPECT_EQ(step, nullptr) << "nothing left to take back";
+  EXPECT_EQ(XyText_Redo(w, &step), 1);
+  EXPECT_EQ(step, T(w)->Undo.Items[0]);
   EXPECT_EQ(Text(w), "aXYc");
   EXPECT_EQ(T(w)->CursorPosition, 3);
+  EXPECT_EQ(XyText_Redo(w, nullptr), 2) << "the step may be left unasked";
+  EXPECT_EQ(XyText_Undo(nullptr, &step), 0);
+  EXPECT_EQ(step, nullptr);
+  XyText_Undo(w, nullptr);
 
   auto *op = (XyEditTextOperator *)T(w)->Undo.Items[0]->Operators[0];
   EXPECT_STREQ(op->Operator.Object.Class->Name, "Edit text");
@@ -312,10 +323,11 @@ TEST_F(TextField, UndoStepsOfEdits)
   EXPECT_EQ(op->InsertedLength, 2);
 
   // A new edit ends the steps that could be done again.
-  XyText_Undo(w);
+  XyText_Undo(w, nullptr);
   Paste(w, 0, 1, _STRING, "Z");
   EXPECT_EQ(T(w)->Undo.NumOfItems, 1);
-  EXPECT_EQ(XyText_Redo(w), 0);
+  EXPECT_EQ(XyText_Redo(w, &step), 1);
+  EXPECT_EQ(step, nullptr);
 
   // Without steps kept, and for a hidden text, nothing is recorded.
   for (std::vector<XyArg> args : {std::vector<XyArg>{},
@@ -324,7 +336,9 @@ TEST_F(TextField, UndoStepsOfEdits)
     XyWidget *f = Field("abc", args);
     Paste(f, 0, 1, _STRING, "Z");
     EXPECT_EQ(T(f)->Undo.NumOfItems, 0);
-    EXPECT_EQ(XyText_Undo(f), 0);
+    YOps *none = nullptr;
+    EXPECT_EQ(XyText_Undo(f, &none), 0);
+    EXPECT_EQ(none, nullptr);
   }
 }
 

@@ -13,6 +13,10 @@ void XyA_Delete_All(XyWidget *w, XyEvent *, char **, uint32_t *)
       XyTextField_SetString(w, "", 1);
     return;
   }
+  if (XyIsSubclass(w, XyTextWidget_class)) {
+    XyText_SetString(w, "", 1, 1);
+    return;
+  }
   Xy_SetValuesVa(w, XyN(Value), "", nullptr);
 }
 

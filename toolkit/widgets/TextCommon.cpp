@@ -14,6 +14,7 @@
 #include "ycore/ObjectList.h"
 #include "ycore/StrWide.h"
 #include "../Private.h"
+#include "../StringPrivate.h"
 
 namespace {
 
@@ -189,11 +190,50 @@ XyEditTextOperator *_Record(XyWidget *w, YOps *ops, int64_t at, int64_t removed,
   return op;
 }
 
+// The characters of the drawable string as code points: tabs, 8-bit
+// bytes as Latin-1, wide text and the line breaks.
+std::vector<int32_t> _SegmentCodes(const XyStringBinary *binary)
+{
+  std::vector<int32_t> codes;
+  for (int64_t i = 0; binary && i < binary->Count; i++) {
+    const XyStringBinarySegment &s = binary->Segments[i];
+    if (s.Text == XyTab)
+      codes.push_back('\t');
+    else if (s.WText)
+      for (const int32_t *c = s.WText; *c; c++)
+        codes.push_back(*c);
+    else if (s.Text)
+      for (const char *c = s.Text; *c; c++)
+        codes.push_back((unsigned char)*c);
+    const unsigned b = _XySegmentBreak(s);
+    if (b >= 2)
+      codes.push_back('\r');
+    if (b >= 1)
+      codes.push_back('\n');
+  }
+  return codes;
+}
+
+// A widget whose text lives only in its drawable string takes it into the
+// wide buffer before an edit of the buffers.
+void _TakeSegments(XyWidget *w)
+{
+  XyTextPart *t = _XyText_Part(w);
+  if (t->String8 || t->StringW || t->StringLength <= 0)
+    return;
+  std::vector<int32_t> codes = _SegmentCodes(&t->String);
+  codes.resize((size_t)t->StringLength, ' ');
+  t->StringW = _Dup(codes.data(), (int64_t)codes.size());
+  if (!t->StringW)
+    t->StringLength = 0;
+}
+
 // The removed range [at, at + removed) of the text becomes the input.
 void _Edit(XyWidget *w, int64_t at, int64_t removed, const char *text8, const int32_t *textW,
            int64_t n, YOps *ops, XyEditTextOperator **out)
 {
   XyTextPart *t = _XyText_Part(w);
+  _TakeSegments(w);
   if (_WidePath(w, textW)) {
     _Widen(t);
     std::unique_ptr<int32_t, decltype(&free)> widened(nullptr, free);
@@ -412,16 +452,48 @@ void _XyText_Activate(XyWidget *w, XyEvent *event, int32_t reason, int32_t modif
   XyCallCallbackList(w, _XyText_Part(w)->ActivateCallback, &data);
 }
 
-void _XyText_Refresh(XyWidget *w)
+void _XyText_Rebuild(XyWidget *w)
 {
   XyTextPart *t = _XyText_Part(w);
+  const XyTextHooks *hooks = _XyText_HooksOf(w);
   XyString_BinaryFree(&t->String);
-  if (t->StringW)
+  if (hooks->Build)
+    hooks->Build(w);
+  else if (t->StringW)
     XyString_WConvertToBinary(t->FontList, t->StringW, &t->String);
   else if (t->String8)
     XyString_8ConvertToBinary(t->FontList, t->String8, &t->String);
   t->CompoundString = (XyString *)t->String.Segments;
-  _XyText_HooksOf(w)->Update(w);
+  hooks->Update(w);
+}
+
+void _XyText_Refresh(XyWidget *w)
+{
+  if (_XyText_CompoundEditing(w))
+    _XyText_HooksOf(w)->Update(w);
+  else
+    _XyText_Rebuild(w);
+}
+
+bool _XyText_CompoundEditing(XyWidget *w)
+{
+  XyTextPart *t = _XyText_Part(w);
+  return t->EditCompoundString && t->CompoundString && t->String.Count > 0 &&
+         _XyText_HooksOf(w)->InsertCompound;
+}
+
+char *_XyText_SegmentText(XyWidget *w, int64_t first, int64_t end, bool utf8)
+{
+  XyTextPart *t = _XyText_Part(w);
+  const std::vector<int32_t> codes = _SegmentCodes(&t->String);
+  const auto size = (int64_t)codes.size();
+  first = std::clamp<int64_t>(first, 0, size);
+  end = std::clamp<int64_t>(end, first, size);
+  if (end <= first)
+    return nullptr;
+  std::vector<int32_t> range(codes.begin() + first, codes.begin() + end);
+  range.push_back(0);
+  return utf8 ? YStrDupWtoUTF8(range.data()) : YStrDupWto8(range.data());
 }
 
 void _XyText_PutCursor(XyWidget *w, int64_t position)
@@ -445,8 +517,18 @@ bool _XyText_Insert(XyWidget *w, int64_t at, const char *text8, const int32_t *t
   if (verify && !_XyText_ModifyVerify(w, event, at, at, textW ? (const void *)textW : text8, n,
                                       textW ? XYTEXT_FORMAT_WIDE : XYTEXT_FORMAT_8BIT))
     return false;
-  _Edit(w, at, 0, text8, textW, n, ops, out);
-  _XyText_Refresh(w);
+  if (_XyText_CompoundEditing(w)) {
+    // Into the segments, without an undo step. The held texts no longer
+    // match them and go: the drawable string holds the text from now on.
+    _XyText_HooksOf(w)->InsertCompound(w, at, textW ? nullptr : text8, textW, n);
+    free(t->String8);
+    free(t->StringW);
+    t->String8 = nullptr;
+    t->StringW = nullptr;
+  } else {
+    _Edit(w, at, 0, text8, textW, n, ops, out);
+    _XyText_Refresh(w);
+  }
   if (t->SelectionStart < t->SelectionEnd && at < t->SelectionEnd) {
     t->SelectionStart += n;
     t->SelectionEnd += n;
@@ -464,6 +546,9 @@ bool _XyText_Replace(XyWidget *w, int64_t start, int64_t end, const char *text8,
   start = _Clamp(t, start);
   end = _Clamp(t, end);
   if (end <= start)
+    return _XyText_Insert(w, start, text8, textW, length, verify, event, ops, out);
+  // The segments take insertions only: the text goes in at the start.
+  if (_XyText_CompoundEditing(w) && (textW ? _Count(textW, length) : _Count(text8, length)) > 0)
     return _XyText_Insert(w, start, text8, textW, length, verify, event, ops, out);
   const int64_t n = textW ? _Count(textW, length) : _Count(text8, length);
   const void *text = n == 0 ? nullptr : textW ? (const void *)textW : text8;
@@ -490,7 +575,16 @@ void _XyText_Delete(XyWidget *w, int64_t at, int64_t count, YOps *ops, XyEditTex
   XyTextPart *t = _XyText_Part(w);
   at = _Clamp(t, at);
   count = std::min(count, t->StringLength - at);
-  if (count <= 0 || (!t->StringW && !t->String8))
+  if (count <= 0)
+    return;
+  if (_XyText_CompoundEditing(w)) {
+    printf("%s() %s:%d %sDeleting from compound strings is not implemented yet%s\n",
+           "_DeleteCharacters", "TextCommon", __LINE__, YCodeYellow, YCodeNormal);
+    fflush(stdout);
+    return;
+  }
+  _TakeSegments(w);
+  if (!t->StringW && !t->String8)
     return;
   _Edit(w, at, count, nullptr, nullptr, 0, ops, out);
 }
@@ -585,9 +679,15 @@ uint8_t _XyText_CopyToClipboard(XyWidget *w)
   if (t->StringW) {
     t->Clipboard = _Dup(t->StringW + t->SelectionStart, n);
     t->ClipboardKind = XYTEXT_CLIP_WIDE;
-  } else {
+  } else if (t->String8) {
     t->Clipboard = _Dup(t->String8 + t->SelectionStart, n);
     t->ClipboardKind = XYTEXT_CLIP_8BIT;
+  } else {
+    // Text held only by the drawable string.
+    t->Clipboard = _XyText_SegmentText(w, t->SelectionStart, t->SelectionEnd, false);
+    t->ClipboardKind = t->Clipboard ? XYTEXT_CLIP_8BIT : XYTEXT_CLIP_NONE;
+    if (!t->Clipboard)
+      return 0;
   }
   return XyX_OwnSelection(w, _Atom(w, XYATOM_CLIPBOARD), _Now(w), _XyText_Convert,
                           _XyText_Lose, nullptr);
@@ -633,7 +733,7 @@ uint8_t _XyText_Convert(XyWidget *w, unsigned long *selection, unsigned long *ta
       if (text)
         text[n] = 0;
     } else {
-      text = XyString_BinaryGetSubString8(&t->String, start, start + n);
+      text = _XyText_SegmentText(w, start, start + n, *target == utf8);
     }
   } else if (*selection == clipboard) {
     if (t->ClipboardKind == XYTEXT_CLIP_8BIT)
@@ -771,35 +871,77 @@ void _XyText_Receive(XyWidget *w, void *closure, unsigned long *selection, unsig
 namespace {
 
 // The last step taken back or the next one done again; the cursor the
-// operators left is located, shown and drawn.
-int _Step(XyWidget *w, YOps *(*step)(YUndoStack *))
+// operators left is located, shown and drawn. Answers the stack's position
+// after it and hands the step out (null when there was none).
+int32_t _Step(XyWidget *w, YOps **out, YOps *(*step)(YUndoStack *))
 {
+  if (out)
+    *out = nullptr;
   if (!w)
     return 0;
   XyTextPart *t = _XyText_Part(w);
-  if (!step(&t->Undo))
-    return 0;
-  if (t->Undo.ChangeFlags) {
+  YOps *taken = step(&t->Undo);
+  if (out)
+    *out = taken;
+  if (taken && t->Undo.ChangeFlags) {
     const XyTextHooks *hooks = _XyText_HooksOf(w);
     hooks->Locate(w);
     if (t->CursorPositionVisible)
       hooks->ShowCursor(w);
     hooks->Redraw(w);
   }
-  return 1;
+  return t->Undo.Position;
 }
 
 } // namespace
 
-int XyText_Undo(XyWidget *w)
+int32_t XyText_Undo(XyWidget *w, YOps **step)
 {
-  return _Step(w, YUndoStack_Undo);
+  return _Step(w, step, YUndoStack_Undo);
 }
 
-int XyText_Redo(XyWidget *w)
+int32_t XyText_Redo(XyWidget *w, YOps **step)
 {
-  return _Step(w, YUndoStack_Redo);
+  return _Step(w, step, YUndoStack_Redo);
 }
 
 static_assert(sizeof(XyTextCallData) == 64, "the text callbacks' call data is 64 bytes");
 static_assert(sizeof(XyEditTextOperator) == 128, "an edit operator is 128 bytes");
+
+namespace {
+
+void _DoubleClickOver(void *closure, uint32_t *, int32_t, XyTimer *)
+{
+  _XyText_Part((XyWidget *)closure)->DoubleClickTimer = 0;
+}
+
+} // namespace
+
+bool _XyText_DoubleClick(XyWidget *w)
+{
+  XyTextPart *t = _XyText_Part(w);
+  if (t->DoubleClickTimer) {
+    XyTimer_Remove(t->DoubleClickTimer);
+    t->DoubleClickTimer = 0;
+    t->DragExtend = 0;
+    return true;
+  }
+  const int64_t delay = std::max<int64_t>(Xy_GetMultiClickDelay_us(w->Display), 1000);
+  t->DoubleClickTimer = XyTimeOut_AddMicro(delay, _DoubleClickOver, w);
+  return false;
+}
+
+void _XyText_StopScroll(XyTextPart *t)
+{
+  if (t->ScrollTimer)
+    XyTimer_Remove(t->ScrollTimer);
+  t->ScrollTimer = 0;
+}
+
+void _XyText_ExtendEnd(XyWidget *w, XyEvent *, char **, uint32_t *)
+{
+  XyTextPart *t = _XyText_Part(w);
+  t->DragX = t->DragY = 0;
+  _XyText_StopScroll(t);
+  t->DragExtend = 1;
+}

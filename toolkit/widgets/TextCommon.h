@@ -33,6 +33,17 @@ struct XyTextHooks {
   bool BlankHighPrimary;
   // The text is always held wide, whatever the input.
   bool AlwaysWide;
+  // Optional. Builds the drawable string from the held text (the 8-bit or
+  // wide conversion when null).
+  void (*Build)(XyWidget *w);
+  // Optional. Puts n characters of 8-bit or wide text into the drawable
+  // string's segments at the position, while the widget edits its
+  // compound string; rebuilds what depends on the segments.
+  void (*InsertCompound)(XyWidget *w, int64_t at, const char *text8, const int32_t *textW,
+                         int64_t n);
+  // Optional. The cursor's pixel in the text area, scrolling taken off
+  // (the field's single line when null).
+  void (*CursorOrigin)(XyWidget *w, int32_t *x, int32_t *y);
 };
 
 // A new zero-terminated wide copy of n bytes (-1: up to the 0 byte),
@@ -76,8 +87,17 @@ void _XyText_EditBegin(XyWidget *w, XyTextEdit &edit);
 void _XyText_EditEnd(XyWidget *w, XyTextEdit &edit, const char *label, bool done, int64_t before,
                      int64_t after);
 
-// Rebuilds the drawable string from the text and runs the update hook.
+// Rebuilds the drawable string from the text and runs the update hook;
+// while the compound string is edited it only runs the update hook.
 void _XyText_Refresh(XyWidget *w);
+// Rebuilds the drawable string from the held text, whatever the mode.
+void _XyText_Rebuild(XyWidget *w);
+// Edits go into the compound string's segments: the widget edits its
+// compound string, has one and its class can insert into it.
+bool _XyText_CompoundEditing(XyWidget *w);
+// A new copy of the drawable string's characters [first, end): 8-bit
+// (wide characters above 255 as '.') or UTF-8; null when empty.
+char *_XyText_SegmentText(XyWidget *w, int64_t first, int64_t end, bool utf8);
 // Puts the insertion position (clamped) and locates the cursor.
 void _XyText_PutCursor(XyWidget *w, int64_t position);
 
@@ -88,6 +108,14 @@ bool _XyText_SetSelection(XyWidget *w, int64_t first, int64_t second);
 bool _XyText_ClearSelection(XyWidget *w);
 // One step of the cursor with the extend rules; false when it did not move.
 bool _XyText_Step(XyWidget *w, XyEvent *event, int direction, bool extend);
+
+// Pointer presses and releases of both widgets. A press that follows the
+// previous one within the multi-click delay is a double click (true, the
+// delay over); otherwise the delay starts. The release ends the drag and
+// its auto-scroll ("extend-end").
+bool _XyText_DoubleClick(XyWidget *w);
+void _XyText_StopScroll(XyTextPart *t);
+void _XyText_ExtendEnd(XyWidget *w, XyEvent *event, char **params, uint32_t *count);
 
 // CLIPBOARD from a copy of the selected characters.
 uint8_t _XyText_CopyToClipboard(XyWidget *w);

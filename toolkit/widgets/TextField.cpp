@@ -392,11 +392,6 @@ void _SelectAll(XyWidget *w)
   _XyText_SetSelection(w, 0, _T(w)->StringLength);
 }
 
-void _DoubleClickOver(void *closure, uint32_t *, int32_t, XyTimer *)
-{
-  _T((XyWidget *)closure)->DoubleClickTimer = 0;
-}
-
 void _GrabFocus(XyWidget *w, XyEvent *event, char **params, uint32_t *count)
 {
   XyTextPart *t = _T(w);
@@ -410,15 +405,9 @@ void _GrabFocus(XyWidget *w, XyEvent *event, char **params, uint32_t *count)
   changed |= _XyText_ClearSelection(w);
   const int focus = Xy_SetFocus(w, 1, 1);
   bool redraw = changed && focus == 0;
-  if (t->DoubleClickTimer) {
-    XyTimer_Remove(t->DoubleClickTimer);
-    t->DoubleClickTimer = 0;
-    t->DragExtend = 0;
+  if (_XyText_DoubleClick(w)) {
     _SelectAll(w);
     redraw = true;
-  } else {
-    const int64_t delay = std::max<int64_t>(Xy_GetMultiClickDelay_us(w->Display), 1000);
-    t->DoubleClickTimer = XyTimeOut_AddMicro(delay, _DoubleClickOver, w);
   }
   if (_Arg(params, count, 'S')) {
     _SelectAll(w);
@@ -428,21 +417,6 @@ void _GrabFocus(XyWidget *w, XyEvent *event, char **params, uint32_t *count)
     _Redraw(w);
   else if (w->BlendLayersMax > 0)
     _XyTextField_BlendCursor(w);
-}
-
-void _StopScroll(XyTextPart *t)
-{
-  if (t->ScrollTimer)
-    XyTimer_Remove(t->ScrollTimer);
-  t->ScrollTimer = 0;
-}
-
-void _ExtendEnd(XyWidget *w, XyEvent *, char **, uint32_t *)
-{
-  XyTextPart *t = _T(w);
-  t->DragX = t->DragY = 0;
-  _StopScroll(t);
-  t->DragExtend = 1;
 }
 
 void _PasteSelection(XyWidget *w, XyEvent *event, char **, uint32_t *)
@@ -641,7 +615,7 @@ void _ProcessBSelect(XyWidget *w, XyEvent *event, char **, uint32_t *)
       _Redraw(w);
   }
   if (still)
-    _StopScroll(t);
+    _XyText_StopScroll(t);
   else if (!t->ScrollTimer)
     t->ScrollTimer = XyTimeOut_Add(_SCROLL_MS, _ScrollTick, w);
 }
@@ -669,7 +643,7 @@ void _Cancel(XyWidget *, XyEvent *, char **, uint32_t *) {}
 
 XyAction _Actions[] = {
   {"XyAs_GrabFocus", _GrabFocus},
-  {"extend-end", _ExtendEnd},
+  {"extend-end", _XyText_ExtendEnd},
   {"paste_selection", _PasteSelection},
   {"getting-focus", _GettingFocus},
   {"losing-focus", _LosingFocus},

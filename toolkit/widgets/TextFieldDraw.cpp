@@ -342,9 +342,11 @@ bool _CursorBox(XyWidget *w, _Rect *box)
 {
   XyTextPart *t = _XyText_Part(w);
   const int32_t h = _XyTextField_LineHeight(w, nullptr);
-  const int32_t x = (t->StringW ? _XyTextField_PixelX(w, t->CursorColumn) : 0) -
-                    (t->CursorType == 0 ? 3 : 0) - t->ScrollX;
-  const int32_t y = -t->ScrollY;
+  int32_t x = (t->StringW ? _XyTextField_PixelX(w, t->CursorColumn) : 0) - t->ScrollX;
+  int32_t y = -t->ScrollY;
+  if (auto origin = _XyText_HooksOf(w)->CursorOrigin)
+    origin(w, &x, &y);
+  x -= t->CursorType == 0 ? 3 : 0;
   if (x <= -_CURSOR_WIDTH || x >= t->TextAreaWidth || y <= -h || y >= t->TextAreaHeight || h <= 0)
     return false;
   *box = {x + t->TextAreaX, y + t->TextAreaY, _CURSOR_WIDTH, h};
@@ -521,6 +523,11 @@ YpImage *_XyTextField_Draw(XyWidget *w, YpImage *given)
     _XyX_WidgetDrawFromImage(w, image);
   _Y_Delete(&image->Header);
   return nullptr;
+}
+
+void _XyTextField_DrawCursorIntoImage(XyWidget *w, YpImage *image)
+{
+  _DrawCursorIntoImage(w, image);
 }
 
 void _XyTextField_DrawCursor(XyWidget *w, unsigned long drawable)

@@ -27,6 +27,8 @@ int32_t _XyTextField_TextPixelX(XyWidget *w, const int32_t *text, int64_t n);
 // on the text area, and the blink tick.
 YpImage *_XyTextField_Draw(XyWidget *w, YpImage *image);
 void _XyTextField_DrawCursor(XyWidget *w, unsigned long drawable);
+// The cursor into a picture being drawn, the pixels under it saved.
+void _XyTextField_DrawCursorIntoImage(XyWidget *w, YpImage *image);
 void _XyTextField_BlendCursor(XyWidget *w);
 void _XyTextField_SetGCs(XyWidget *w);
 void _XyTextField_StartBlink(XyWidget *w);
