@@ -142,7 +142,7 @@ TEST_F(GuiPushButton, PressesCallArmDisarmAndActivate)
     XyWidget_Free(b);
   }
   // Button 3 presses the button too.
-  XyWidget *b = Button({{XyN(SizeX), 40}, {XyN(SizeY), 30}});
+  Button({{XyN(SizeX), 40}, {XyN(SizeY), 30}});
   Show();
   MovePointer(40, 35);
   reasons.clear();
@@ -244,9 +244,10 @@ TEST_F(GuiPushButton, FacesByState)
   Redraw(themed);
   EXPECT_EQ(Read(XyX_Window(imaged), 10, 10, 40, 10),
             std::vector<uint32_t>(400, Pixel(Xy_ButtonRGBAiColor)));
-  if (Xy_PushButtonStyle != XYSTYLE_PLAIN)
+  if (Xy_PushButtonStyle != XYSTYLE_PLAIN) {
     EXPECT_NE(Read(XyX_Window(themed), 10, 10, 40, 10),
               std::vector<uint32_t>(400, Pixel(Xy_ButtonRGBAiColor)));
+  }
   XyWidget_Free(imaged);
   _Y_Delete(&arm->Header);
 

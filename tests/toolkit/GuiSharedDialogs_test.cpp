@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "toolkit/GuiFixture.h"
-#include "toolkit/WidgetSetStandIns.h"
 #include "xy.h"
 
 using namespace xytest;
