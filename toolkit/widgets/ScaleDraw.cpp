@@ -268,23 +268,22 @@ YpImage *_Compose(XyWidget *w, YpImage *target, int parts)
     YpImage_Resize(image, W, H, 1);
   }
   const YcRGBAiColor B = _Background(w);
-  const bool ownBackground = _XyScale_ColorGiven(&w->BackgroundColor);
-  bool translucent = false;
+  // Without a window of its own the scale is blended over its parent
+  // unless it has an opaque background of its own.
+  const bool translucent =
+      !w->WindowRecord && (!_XyScale_ColorGiven(&w->BackgroundColor) || B.A == 0);
   if (w->BackgroundGradient) {
     float top[4], bottom[4];
     _ToFloat(_XyButton_Gained(B, XyGradientBrightFactor), top);
     _ToFloat(_XyButton_Gained(B, XyGradientDarkFactor), bottom);
     YpImage_FillGradientRectangleRGBAf(image, YpGRADIENT_Y, 0, 0, W, H, top, bottom);
-  } else if (!w->WindowRecord && (!ownBackground || B.A == 0)) {
-    translucent = true;
+  } else if (translucent) {
     YcRGBAiColor clear = B;
     clear.A = (uint16_t)(65535 - B.A);
     YpImage_Clear(image, image, &clear, 15);
   } else {
     YpImage_Clear(image, image, &B, 15);
   }
-  if (!w->WindowRecord)
-    translucent = translucent || !ownBackground || B.A == 0;
   w->BlendFunction = translucent ? 3 : 2;
   if (const int32_t frame = (int32_t)_XyManagerOf(w)->Base.Head.ShadowThickness)
     XyImage_DrawShadows(image, 0, 0, W, H, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0,
@@ -302,10 +301,8 @@ YpImage *_Compose(XyWidget *w, YpImage *target, int parts)
       YpImage_Composite(from, image, image, 0, 0, s->BarX, s->BarY, from->Width, from->Height,
                         (YpBlendMode)(translucent ? 3 : 2), YpALPHA_BG);
   }
-  const YcRGBAiColor used = ownBackground ? XyColor_GetRGBAi(&w->BackgroundColor)
-                                          : *Xy_InheritBackgroundColor(w);
-  if (used.A > 0 && used.A < 65535) {
-    const YcRGBAiColor gain = {used.A, used.A, used.A, used.A};
+  if (B.A > 0 && B.A < 65535) {
+    const YcRGBAiColor gain = {B.A, B.A, B.A, B.A};
     YpImage_GainRGBAi(image, &gain);
   }
   if (bar && s->ScaleType & XYSCALE_THERMOMETER &&
