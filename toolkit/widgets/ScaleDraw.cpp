@@ -799,13 +799,11 @@ void _XyScale_Locate(XyWidget *w, int32_t x, int32_t y)
     return;
   _XyX_WidgetDrawFromImage(w, picture);
   if (picture != cached) {
-    if (w->RedrawPolicy == XyRedrawCACHE_ALL && !w->CachedImage) {
-      picture->Header.RefCnt++;
+    picture->Header.RefCnt++;
+    if (w->RedrawPolicy == XyRedrawCACHE_ALL && !w->CachedImage)
       w->CachedImage = picture;
-    } else {
-      picture->Header.RefCnt++;
+    else
       _Y_Delete(&picture->Header);
-    }
   }
 }
 
