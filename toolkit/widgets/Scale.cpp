@@ -609,7 +609,7 @@ void _ScaleInit(XyWidget *, XyWidget *w, XyArg *args, uint32_t count)
   if (s->ScaleWidthInPixels <= 0 && s->ScaleType & (XYSCALE_SLIDER | XYSCALE_THERMOMETER))
     s->ScaleWidthInPixels = s->ScaleType == XYSCALE_THERMOMETER ? 18 : 11;
   s->LastSliderPosition = -1;
-  s->ThermoImage = s->TroughImage = s->WorkImage = s->SliderPicture = nullptr;
+  s->ThermoImage = s->TroughImage = s->WorkImage = s->SliderPicture = s->BarBase = nullptr;
   s->Length = std::max(s->ScaleLengthInPixels, 1);
 
   if (!label->FontList)

@@ -225,8 +225,28 @@ void _PlaceSlider(XyScalePart *s, int32_t p)
     s->SliderX = s->BarX + ST + p;
 }
 
-// The trough (and what the owner paints over it) into the work image;
-// the image the bar is composed from.
+// The trough composed over the scale's background, kept until the trough
+// is drawn anew or the background changes: each slider repaint starts
+// from a copy of it instead of compositing the trough again.
+YpImage *_TroughOverBackground(XyWidget *w, YpImage *trough)
+{
+  XyScalePart *s = _XyScale_Part(w);
+  const YcRGBAiColor background = _Background(w);
+  const YcRGBAiColor &under = _Transparent(w, background) ? Xy_TransparentRGBAiColor : background;
+  if (s->BarBase && YcRGBAiColor_Equal(&s->BarBaseColor, &under))
+    return s->BarBase;
+  YpImage *base = _Sized(&s->BarBase, (int32_t)trough->Width, (int32_t)trough->Height);
+  if (!base)
+    return nullptr;
+  YpImage_Clear(base, base, &under, 15);
+  YpImage_Composite(trough, base, base, 0, 0, 0, 0, trough->Width, trough->Height, YpBLEND_OVER,
+                    YpALPHA_BG);
+  s->BarBaseColor = under;
+  return base;
+}
+
+// The trough (over the background when clear; and what the owner paints
+// over it) into the work image; the image the bar is composed from.
 YpImage *_BarBackground(XyWidget *w, bool clear)
 {
   XyScalePart *s = _XyScale_Part(w);
@@ -236,19 +256,10 @@ YpImage *_BarBackground(XyWidget *w, bool clear)
   if (!clear && !s->DrawBackgroundCallback)
     return trough;
   YpImage *work = _Sized(&s->WorkImage, (int32_t)trough->Width, (int32_t)trough->Height);
-  if (!work)
+  YpImage *from = clear ? _TroughOverBackground(w, trough) : trough;
+  if (!work || !from)
     return trough;
-  if (clear) {
-    const YcRGBAiColor background = _Background(w);
-    if (_Transparent(w, background))
-      YpImage_Clear(work, work, &Xy_TransparentRGBAiColor, 15);
-    else
-      YpImage_Clear(work, work, &background, 15);
-    YpImage_Composite(trough, work, work, 0, 0, 0, 0, trough->Width, trough->Height,
-                      YpBLEND_OVER, YpALPHA_BG);
-  } else {
-    YpImage_Paste(trough, work, work, 0, 0, 0, 0, trough->Width, trough->Height);
-  }
+  YpImage_Paste(from, work, work, 0, 0, 0, 0, trough->Width, trough->Height);
   _Call29(w, work);
   return work;
 }
@@ -500,6 +511,7 @@ void _XyScale_ReleaseImages(XyScalePart *s)
 {
   _XyReleaseHeld(&s->TroughImage);
   _XyReleaseHeld(&s->WorkImage);
+  _XyReleaseHeld(&s->BarBase);
   _XyReleaseHeld(&s->SliderPicture);
   _XyReleaseHeld(&s->ThermoImage);
 }
@@ -564,6 +576,8 @@ void _XyScale_BuildTrough(XyWidget *w, bool force)
   const int32_t iw = vertical ? C : L, ih = vertical ? L : C;
   if (s->TroughImage && s->TroughImage->Width == iw && s->TroughImage->Height == ih && !force)
     return;
+  // The trough is drawn anew: what was composed from it goes.
+  _XyReleaseHeld(&s->BarBase);
   YpImage *image = _Sized(&s->TroughImage, iw, ih);
   if (!image)
     return;
