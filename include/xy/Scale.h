@@ -95,6 +95,8 @@ typedef struct XyScalePart {
   XyScaleValue Shown;          /* the number the text field shows, read back */
   uint32_t TextTimeOut;
   YpImage *TroughImage, *WorkImage, *SliderPicture, *ThermoImage;
+  YpImage *BarBase;            /* the trough over BarBaseColor; slider repaints start from it */
+  YcRGBAiColor BarBaseColor;
   XyWidget *TextField, *UpButton, *DownButton, *ResetButton;
   XyTile ThemeTile;
   int32_t Length;              /* the bar length, at least 1 */

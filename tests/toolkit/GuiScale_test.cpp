@@ -101,11 +101,8 @@ protected:
   }
   void Type(const char *keys)
   {
-    for (const char *k = keys; *k; k++) {
-      const KeySym sym = *k == '-' ? XK_minus : *k == '.' ? XK_period : (KeySym)*k;
-      PressKey(sym, true);
-      PressKey(sym, false);
-    }
+    for (const char *k = keys; *k; k++)
+      GuiBoxTest::Type(*k == '-' ? XK_minus : *k == '.' ? XK_period : (KeySym)*k);
   }
 };
 

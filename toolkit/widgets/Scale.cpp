@@ -63,6 +63,14 @@ bool _Counts(XyWidget *child)
   return child && child->Managed;
 }
 
+// The bar's thickness: the thicker of trough and slider, the trough alone
+// without a slider.
+int32_t _CrossSize(const XyScalePart *s)
+{
+  return s->ScaleType & XYSCALE_SLIDER ? std::max(s->ScaleWidthInPixels, s->SliderWidthInPixels)
+                                       : s->ScaleWidthInPixels;
+}
+
 // The sizes of the elements along the axis.
 struct _Elements {
   bool title, bar, text, arrows, reset;
@@ -91,9 +99,7 @@ _Elements _Measure(XyWidget *w)
                                               : (int32_t)s->SliderImage->Height;
     s->SliderWidthInPixels = std::max(s->SliderWidthInPixels, thick);
   }
-  s->CrossSize = s->ScaleType & XYSCALE_SLIDER
-                     ? std::max(s->ScaleWidthInPixels, s->SliderWidthInPixels)
-                     : s->ScaleWidthInPixels;
+  s->CrossSize = _CrossSize(s);
   if (_Counts(s->TextField)) {
     e.text = true;
     auto *h = (XyConstraintHead *)s->TextField->Constraints;
@@ -603,7 +609,7 @@ void _ScaleInit(XyWidget *, XyWidget *w, XyArg *args, uint32_t count)
   if (s->ScaleWidthInPixels <= 0 && s->ScaleType & (XYSCALE_SLIDER | XYSCALE_THERMOMETER))
     s->ScaleWidthInPixels = s->ScaleType == XYSCALE_THERMOMETER ? 18 : 11;
   s->LastSliderPosition = -1;
-  s->ThermoImage = s->TroughImage = s->WorkImage = s->SliderPicture = nullptr;
+  s->ThermoImage = s->TroughImage = s->WorkImage = s->SliderPicture = s->BarBase = nullptr;
   s->Length = std::max(s->ScaleLengthInPixels, 1);
 
   if (!label->FontList)
@@ -725,9 +731,7 @@ uint16_t _ScaleSetValues(XyWidget *old, XyWidget *, XyWidget *w, XyArg *args, ui
   const bool scaleWidth = was->ScaleWidthInPixels != s->ScaleWidthInPixels;
   const bool sliderWidth = was->SliderWidthInPixels != s->SliderWidthInPixels;
   if (scaleWidth || sliderWidth) {
-    s->CrossSize = s->ScaleType & XYSCALE_SLIDER
-                       ? std::max(s->ScaleWidthInPixels, s->SliderWidthInPixels)
-                       : s->ScaleWidthInPixels;
+    s->CrossSize = _CrossSize(s);
     if (scaleWidth)
       _XyScale_BuildTrough(w, true);
     if (sliderWidth)

@@ -225,8 +225,28 @@ void _PlaceSlider(XyScalePart *s, int32_t p)
     s->SliderX = s->BarX + ST + p;
 }
 
-// The trough (and what the owner paints over it) into the work image;
-// the image the bar is composed from.
+// The trough composed over the scale's background, kept until the trough
+// is drawn anew or the background changes: each slider repaint starts
+// from a copy of it instead of compositing the trough again.
+YpImage *_TroughOverBackground(XyWidget *w, YpImage *trough)
+{
+  XyScalePart *s = _XyScale_Part(w);
+  const YcRGBAiColor background = _Background(w);
+  const YcRGBAiColor &under = _Transparent(w, background) ? Xy_TransparentRGBAiColor : background;
+  if (s->BarBase && YcRGBAiColor_Equal(&s->BarBaseColor, &under))
+    return s->BarBase;
+  YpImage *base = _Sized(&s->BarBase, (int32_t)trough->Width, (int32_t)trough->Height);
+  if (!base)
+    return nullptr;
+  YpImage_Clear(base, base, &under, 15);
+  YpImage_Composite(trough, base, base, 0, 0, 0, 0, trough->Width, trough->Height, YpBLEND_OVER,
+                    YpALPHA_BG);
+  s->BarBaseColor = under;
+  return base;
+}
+
+// The trough (over the background when clear; and what the owner paints
+// over it) into the work image; the image the bar is composed from.
 YpImage *_BarBackground(XyWidget *w, bool clear)
 {
   XyScalePart *s = _XyScale_Part(w);
@@ -236,19 +256,10 @@ YpImage *_BarBackground(XyWidget *w, bool clear)
   if (!clear && !s->DrawBackgroundCallback)
     return trough;
   YpImage *work = _Sized(&s->WorkImage, (int32_t)trough->Width, (int32_t)trough->Height);
-  if (!work)
+  YpImage *from = clear ? _TroughOverBackground(w, trough) : trough;
+  if (!work || !from)
     return trough;
-  if (clear) {
-    const YcRGBAiColor background = _Background(w);
-    if (_Transparent(w, background))
-      YpImage_Clear(work, work, &Xy_TransparentRGBAiColor, 15);
-    else
-      YpImage_Clear(work, work, &background, 15);
-    YpImage_Composite(trough, work, work, 0, 0, 0, 0, trough->Width, trough->Height,
-                      YpBLEND_OVER, YpALPHA_BG);
-  } else {
-    YpImage_Paste(trough, work, work, 0, 0, 0, 0, trough->Width, trough->Height);
-  }
+  YpImage_Paste(from, work, work, 0, 0, 0, 0, trough->Width, trough->Height);
   _Call29(w, work);
   return work;
 }
@@ -268,23 +279,22 @@ YpImage *_Compose(XyWidget *w, YpImage *target, int parts)
     YpImage_Resize(image, W, H, 1);
   }
   const YcRGBAiColor B = _Background(w);
-  const bool ownBackground = _XyScale_ColorGiven(&w->BackgroundColor);
-  bool translucent = false;
+  // Without a window of its own the scale is blended over its parent
+  // unless it has an opaque background of its own.
+  const bool translucent =
+      !w->WindowRecord && (!_XyScale_ColorGiven(&w->BackgroundColor) || B.A == 0);
   if (w->BackgroundGradient) {
     float top[4], bottom[4];
     _ToFloat(_XyButton_Gained(B, XyGradientBrightFactor), top);
     _ToFloat(_XyButton_Gained(B, XyGradientDarkFactor), bottom);
     YpImage_FillGradientRectangleRGBAf(image, YpGRADIENT_Y, 0, 0, W, H, top, bottom);
-  } else if (!w->WindowRecord && (!ownBackground || B.A == 0)) {
-    translucent = true;
+  } else if (translucent) {
     YcRGBAiColor clear = B;
     clear.A = (uint16_t)(65535 - B.A);
     YpImage_Clear(image, image, &clear, 15);
   } else {
     YpImage_Clear(image, image, &B, 15);
   }
-  if (!w->WindowRecord)
-    translucent = translucent || !ownBackground || B.A == 0;
   w->BlendFunction = translucent ? 3 : 2;
   if (const int32_t frame = (int32_t)_XyManagerOf(w)->Base.Head.ShadowThickness)
     XyImage_DrawShadows(image, 0, 0, W, H, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0,
@@ -302,10 +312,8 @@ YpImage *_Compose(XyWidget *w, YpImage *target, int parts)
       YpImage_Composite(from, image, image, 0, 0, s->BarX, s->BarY, from->Width, from->Height,
                         (YpBlendMode)(translucent ? 3 : 2), YpALPHA_BG);
   }
-  const YcRGBAiColor used = ownBackground ? XyColor_GetRGBAi(&w->BackgroundColor)
-                                          : *Xy_InheritBackgroundColor(w);
-  if (used.A > 0 && used.A < 65535) {
-    const YcRGBAiColor gain = {used.A, used.A, used.A, used.A};
+  if (B.A > 0 && B.A < 65535) {
+    const YcRGBAiColor gain = {B.A, B.A, B.A, B.A};
     YpImage_GainRGBAi(image, &gain);
   }
   if (bar && s->ScaleType & XYSCALE_THERMOMETER &&
@@ -503,6 +511,7 @@ void _XyScale_ReleaseImages(XyScalePart *s)
 {
   _XyReleaseHeld(&s->TroughImage);
   _XyReleaseHeld(&s->WorkImage);
+  _XyReleaseHeld(&s->BarBase);
   _XyReleaseHeld(&s->SliderPicture);
   _XyReleaseHeld(&s->ThermoImage);
 }
@@ -567,6 +576,8 @@ void _XyScale_BuildTrough(XyWidget *w, bool force)
   const int32_t iw = vertical ? C : L, ih = vertical ? L : C;
   if (s->TroughImage && s->TroughImage->Width == iw && s->TroughImage->Height == ih && !force)
     return;
+  // The trough is drawn anew: what was composed from it goes.
+  _XyReleaseHeld(&s->BarBase);
   YpImage *image = _Sized(&s->TroughImage, iw, ih);
   if (!image)
     return;
@@ -802,13 +813,11 @@ void _XyScale_Locate(XyWidget *w, int32_t x, int32_t y)
     return;
   _XyX_WidgetDrawFromImage(w, picture);
   if (picture != cached) {
-    if (w->RedrawPolicy == XyRedrawCACHE_ALL && !w->CachedImage) {
-      picture->Header.RefCnt++;
+    picture->Header.RefCnt++;
+    if (w->RedrawPolicy == XyRedrawCACHE_ALL && !w->CachedImage)
       w->CachedImage = picture;
-    } else {
-      picture->Header.RefCnt++;
+    else
       _Y_Delete(&picture->Header);
-    }
   }
 }
 
