@@ -49,13 +49,8 @@ void _TakeOver(XyStringBinarySegment &s, const XyStringBinarySegment *from)
   s.Flags = (uint16_t)((s.Flags & ~XYSEG_COLOR) | (from->Flags & XYSEG_COLOR));
 }
 
-void _Measure(XyWidget *w, XyStringBinarySegment &s)
-{
-  XyStringMetrics m = {};
-  XyString_BinaryExtentExt(&s, 1, &_XyText_Part(w)->StringOptions.Tabs, 1, &m);
-}
-
-// The whole string measured again and the lines rebuilt.
+// Every segment measured again at its pen position and the lines rebuilt:
+// segments that were put in or changed are measured here and only here.
 void _Remeasure(XyWidget *w)
 {
   _XyText_Update(w);
@@ -102,10 +97,8 @@ void _InsertNewSegments(XyWidget *w, int64_t index, const std::vector<int32_t> &
     const XyStringBinarySegment *neighbour = index > 0                      ? &b->Segments[index - 1]
                                              : index + made.Count < b->Count ? &b->Segments[index + made.Count]
                                                                               : nullptr;
-    for (int64_t i = index; i < index + made.Count; i++) {
+    for (int64_t i = index; i < index + made.Count; i++)
       _TakeOver(b->Segments[i], neighbour);
-      _Measure(w, b->Segments[i]);
-    }
     free(made.Segments);
   } else {
     XyString_BinaryFree(&made);
@@ -361,7 +354,6 @@ void _XyText_InsertCompound(XyWidget *w, int64_t at, const char *text8, const in
     _TakeOver(s, receiver > 0 ? &b->Segments[receiver - 1]
                  : receiver + 1 < b->Count ? &b->Segments[receiver + 1]
                                            : nullptr);
-    _Measure(w, s);
     _Remeasure(w);
     return;
   }
@@ -389,8 +381,6 @@ void _XyText_InsertCompound(XyWidget *w, int64_t at, const char *text8, const in
     _Splice(w, n2, 0, text, &none);
     _SetBreak(n2, i == k ? originalBreak : 1);
     _TakeOver(n2, &b->Segments[receiver + i - 1]);
-    _Measure(w, n2);
   }
-  _Measure(w, s);
   _Remeasure(w);
 }
