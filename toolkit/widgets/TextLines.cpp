@@ -113,10 +113,8 @@ void _InsertNewSegments(XyWidget *w, int64_t index, const std::vector<int32_t> &
 void _Splice(XyWidget *w, XyStringBinarySegment &s, int64_t offset, const std::vector<int32_t> &head,
              const std::vector<int32_t> *tail)
 {
-  std::vector<int32_t> all;
   const int64_t n = _Length(s);
-  for (int64_t i = 0; i < n; i++)
-    all.push_back(s.WText ? s.WText[i] : (int32_t)(unsigned char)s.Text[i]);
+  std::vector<int32_t> all = _Codes(s.Text, s.WText, n);
   offset = std::clamp<int64_t>(offset, 0, n);
   std::vector<int32_t> rest(all.begin() + offset, all.end());
   all.resize((size_t)offset);
@@ -362,12 +360,9 @@ void _XyText_InsertCompound(XyWidget *w, int64_t at, const char *text8, const in
   XyStringBinarySegment &s = b->Segments[receiver];
   // The receiver's text after the offset moves to the last new segment,
   // which ends the line as the receiver did.
-  std::vector<int32_t> tailCodes;
-  {
-    const int64_t len = _Length(s);
-    for (int64_t i = std::clamp<int64_t>(offset, 0, len); i < len; i++)
-      tailCodes.push_back(s.WText ? s.WText[i] : (int32_t)(unsigned char)s.Text[i]);
-  }
+  std::vector<int32_t> tailCodes = _Codes(s.Text, s.WText, _Length(s));
+  tailCodes.erase(tailCodes.begin(),
+                  tailCodes.begin() + std::clamp<int64_t>(offset, 0, (int64_t)tailCodes.size()));
   const unsigned originalBreak = _XySegmentBreak(s);
   const std::vector<int32_t> none;
   _Splice(w, s, offset, parts[0], &none);
