@@ -357,13 +357,13 @@ void XyText_SetStringUTF8(XyWidget *w, const char *utf8, uint8_t notify, uint8_t
   t->StringW = wide;
   t->StringLength = wide ? YStrLenW(wide) : 0;
   _XyText_Rebuild(w);
-  if (t->EditCompoundString)
+  if (t->EditCompoundString) {
+    free(t->StringW);
     t->StringW = nullptr;
+  }
   _Reset(w, notify);
   const int64_t top = _PositionOfXY(w, topColumn, topLine);
   const int64_t cursor = _PositionOfXY(w, cursorColumn, cursorLine);
-  if (t->EditCompoundString)
-    free(wide);
   XyText_SetTopPositionAndInsertionPosition(w, top, cursor, 0, 0);
   if (redraw)
     _XyText_RedrawNow(w);
