@@ -269,15 +269,26 @@ int32_t _XyText_ColumnX(XyWidget *w, int64_t line, int64_t column)
   return column <= 0 ? 0 : XyStringBinary_CharPosToPixelX(&view, nullptr, column);
 }
 
+int64_t _XyText_LineAtY(XyWidget *w, int32_t y)
+{
+  XyTextWidgetPart *l = _XyTextLines(w);
+  if (!l->Lines || l->Lines_Count <= 0)
+    return 0;
+  // The tops only grow down the lines: the first line below y ends the
+  // search.
+  const XyTextLine *first = l->Lines, *end = first + l->Lines_Count;
+  const XyTextLine *below = std::upper_bound(
+      first, end, y, [](int32_t at, const XyTextLine &line) { return at < line.Top; });
+  return below == first ? 0 : below - first - 1;
+}
+
 int64_t _XyText_PositionAtPixel(XyWidget *w, int32_t x, int32_t y, int64_t *column,
                                 int64_t *line)
 {
   XyTextWidgetPart *l = _XyTextLines(w);
   int64_t found = 0, col = 0, position = 0;
   if (l->Lines && l->Lines_Count > 0) {
-    for (int64_t i = 0; i < l->Lines_Count; i++)
-      if (l->Lines[i].Top <= y)
-        found = i;
+    found = _XyText_LineAtY(w, y);
     const XyStringBinary view = _XyText_LineView(l->Lines[found]);
     col = view.Count > 0 ? XyStringBinary_PixelXToCharPos(&view, x) : 0;
     col = std::clamp<int64_t>(col, 0, l->Lines[found].Characters);
