@@ -193,14 +193,6 @@ void _Free(XyWidget *w)
   _XyText_Destroy(w);
 }
 
-bool _Named(XyArg *args, uint32_t count, const char *name)
-{
-  for (uint32_t i = 0; args && i < count; i++)
-    if (args[i].Name == name)
-      return true;
-  return false;
-}
-
 uint16_t _SetValues(XyWidget *oldW, XyWidget *, XyWidget *w, XyArg *args, uint32_t count)
 {
   XyTextPart *before = _T(oldW), *t = _T(w);
@@ -208,7 +200,7 @@ uint16_t _SetValues(XyWidget *oldW, XyWidget *, XyWidget *w, XyArg *args, uint32
   // The compound-string field doubles as the drawable string's data: a
   // new LabelString is taken from it, and the field is given back.
   XyString *label = nullptr;
-  if (_Named(args, count, XyN(LabelString))) {
+  if (_XyArgs_Find(args, count, XyN(LabelString))) {
     label = t->CompoundString;
     t->CompoundString = before->CompoundString;
   }

@@ -547,10 +547,10 @@ bool _XyText_Replace(XyWidget *w, int64_t start, int64_t end, const char *text8,
   end = _Clamp(t, end);
   if (end <= start)
     return _XyText_Insert(w, start, text8, textW, length, verify, event, ops, out);
-  // The segments take insertions only: the text goes in at the start.
-  if (_XyText_CompoundEditing(w) && (textW ? _Count(textW, length) : _Count(text8, length)) > 0)
-    return _XyText_Insert(w, start, text8, textW, length, verify, event, ops, out);
   const int64_t n = textW ? _Count(textW, length) : _Count(text8, length);
+  // The segments take insertions only: the text goes in at the start.
+  if (n > 0 && _XyText_CompoundEditing(w))
+    return _XyText_Insert(w, start, text8, textW, length, verify, event, ops, out);
   const void *text = n == 0 ? nullptr : textW ? (const void *)textW : text8;
   const int64_t format = !text ? XYTEXT_FORMAT_NONE : textW ? XYTEXT_FORMAT_WIDE
                                                             : XYTEXT_FORMAT_8BIT;

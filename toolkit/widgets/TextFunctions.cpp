@@ -124,16 +124,6 @@ int32_t _Top(XyWidget *w, int64_t line)
   return l->Lines && line >= 0 && line < l->Lines_Count ? l->Lines[line].Top : 0;
 }
 
-// The last line whose top is at or above y.
-int64_t _LineAtY(XyWidget *w, int32_t y)
-{
-  int64_t found = 0;
-  for (int64_t i = 0; i < _LineCount(w); i++)
-    if (_Top(w, i) <= y)
-      found = i;
-  return found;
-}
-
 } // namespace
 
 // ----- shared with the actions -----
@@ -215,7 +205,7 @@ int32_t _XyText_PageAmount(XyWidget *w, bool next, int64_t *count)
   const int32_t scrollY = s->OffsetY;
   const int64_t last = lines - 1;
   // The line after the top line.
-  const int64_t from = std::min(_LineAtY(w, scrollY) + 1, last);
+  const int64_t from = std::min(_XyText_LineAtY(w, scrollY) + 1, last);
   const int32_t cursorTop = _Top(w, t->CursorLine);
   if (next) {
     const int32_t remaining = t->StringHeight - (scrollY + page);
@@ -357,13 +347,13 @@ void XyText_SetStringUTF8(XyWidget *w, const char *utf8, uint8_t notify, uint8_t
   t->StringW = wide;
   t->StringLength = wide ? YStrLenW(wide) : 0;
   _XyText_Rebuild(w);
-  if (t->EditCompoundString)
+  if (t->EditCompoundString) {
+    free(t->StringW);
     t->StringW = nullptr;
+  }
   _Reset(w, notify);
   const int64_t top = _PositionOfXY(w, topColumn, topLine);
   const int64_t cursor = _PositionOfXY(w, cursorColumn, cursorLine);
-  if (t->EditCompoundString)
-    free(wide);
   XyText_SetTopPositionAndInsertionPosition(w, top, cursor, 0, 0);
   if (redraw)
     _XyText_RedrawNow(w);

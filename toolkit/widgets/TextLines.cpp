@@ -49,13 +49,8 @@ void _TakeOver(XyStringBinarySegment &s, const XyStringBinarySegment *from)
   s.Flags = (uint16_t)((s.Flags & ~XYSEG_COLOR) | (from->Flags & XYSEG_COLOR));
 }
 
-void _Measure(XyWidget *w, XyStringBinarySegment &s)
-{
-  XyStringMetrics m = {};
-  XyString_BinaryExtentExt(&s, 1, &_XyText_Part(w)->StringOptions.Tabs, 1, &m);
-}
-
-// The whole string measured again and the lines rebuilt.
+// Every segment measured again at its pen position and the lines rebuilt:
+// segments that were put in or changed are measured here and only here.
 void _Remeasure(XyWidget *w)
 {
   _XyText_Update(w);
@@ -102,10 +97,8 @@ void _InsertNewSegments(XyWidget *w, int64_t index, const std::vector<int32_t> &
     const XyStringBinarySegment *neighbour = index > 0                      ? &b->Segments[index - 1]
                                              : index + made.Count < b->Count ? &b->Segments[index + made.Count]
                                                                               : nullptr;
-    for (int64_t i = index; i < index + made.Count; i++) {
+    for (int64_t i = index; i < index + made.Count; i++)
       _TakeOver(b->Segments[i], neighbour);
-      _Measure(w, b->Segments[i]);
-    }
     free(made.Segments);
   } else {
     XyString_BinaryFree(&made);
@@ -120,10 +113,8 @@ void _InsertNewSegments(XyWidget *w, int64_t index, const std::vector<int32_t> &
 void _Splice(XyWidget *w, XyStringBinarySegment &s, int64_t offset, const std::vector<int32_t> &head,
              const std::vector<int32_t> *tail)
 {
-  std::vector<int32_t> all;
   const int64_t n = _Length(s);
-  for (int64_t i = 0; i < n; i++)
-    all.push_back(s.WText ? s.WText[i] : (int32_t)(unsigned char)s.Text[i]);
+  std::vector<int32_t> all = _Codes(s.Text, s.WText, n);
   offset = std::clamp<int64_t>(offset, 0, n);
   std::vector<int32_t> rest(all.begin() + offset, all.end());
   all.resize((size_t)offset);
@@ -278,15 +269,26 @@ int32_t _XyText_ColumnX(XyWidget *w, int64_t line, int64_t column)
   return column <= 0 ? 0 : XyStringBinary_CharPosToPixelX(&view, nullptr, column);
 }
 
+int64_t _XyText_LineAtY(XyWidget *w, int32_t y)
+{
+  XyTextWidgetPart *l = _XyTextLines(w);
+  if (!l->Lines || l->Lines_Count <= 0)
+    return 0;
+  // The tops only grow down the lines: the first line below y ends the
+  // search.
+  const XyTextLine *first = l->Lines, *end = first + l->Lines_Count;
+  const XyTextLine *below = std::upper_bound(
+      first, end, y, [](int32_t at, const XyTextLine &line) { return at < line.Top; });
+  return below == first ? 0 : below - first - 1;
+}
+
 int64_t _XyText_PositionAtPixel(XyWidget *w, int32_t x, int32_t y, int64_t *column,
                                 int64_t *line)
 {
   XyTextWidgetPart *l = _XyTextLines(w);
   int64_t found = 0, col = 0, position = 0;
   if (l->Lines && l->Lines_Count > 0) {
-    for (int64_t i = 0; i < l->Lines_Count; i++)
-      if (l->Lines[i].Top <= y)
-        found = i;
+    found = _XyText_LineAtY(w, y);
     const XyStringBinary view = _XyText_LineView(l->Lines[found]);
     col = view.Count > 0 ? XyStringBinary_PixelXToCharPos(&view, x) : 0;
     col = std::clamp<int64_t>(col, 0, l->Lines[found].Characters);
@@ -361,7 +363,6 @@ void _XyText_InsertCompound(XyWidget *w, int64_t at, const char *text8, const in
     _TakeOver(s, receiver > 0 ? &b->Segments[receiver - 1]
                  : receiver + 1 < b->Count ? &b->Segments[receiver + 1]
                                            : nullptr);
-    _Measure(w, s);
     _Remeasure(w);
     return;
   }
@@ -370,12 +371,9 @@ void _XyText_InsertCompound(XyWidget *w, int64_t at, const char *text8, const in
   XyStringBinarySegment &s = b->Segments[receiver];
   // The receiver's text after the offset moves to the last new segment,
   // which ends the line as the receiver did.
-  std::vector<int32_t> tailCodes;
-  {
-    const int64_t len = _Length(s);
-    for (int64_t i = std::clamp<int64_t>(offset, 0, len); i < len; i++)
-      tailCodes.push_back(s.WText ? s.WText[i] : (int32_t)(unsigned char)s.Text[i]);
-  }
+  std::vector<int32_t> tailCodes = _Codes(s.Text, s.WText, _Length(s));
+  tailCodes.erase(tailCodes.begin(),
+                  tailCodes.begin() + std::clamp<int64_t>(offset, 0, (int64_t)tailCodes.size()));
   const unsigned originalBreak = _XySegmentBreak(s);
   const std::vector<int32_t> none;
   _Splice(w, s, offset, parts[0], &none);
@@ -389,8 +387,6 @@ void _XyText_InsertCompound(XyWidget *w, int64_t at, const char *text8, const in
     _Splice(w, n2, 0, text, &none);
     _SetBreak(n2, i == k ? originalBreak : 1);
     _TakeOver(n2, &b->Segments[receiver + i - 1]);
-    _Measure(w, n2);
   }
-  _Measure(w, s);
   _Remeasure(w);
 }

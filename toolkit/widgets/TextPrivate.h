@@ -36,6 +36,8 @@ int64_t _XyText_LineStart(XyWidget *w, int64_t line);
 XyStringBinary _XyText_LineView(const XyTextLine &line);
 // The pixel x of the column in the line (0 for a line without segments).
 int32_t _XyText_ColumnX(XyWidget *w, int64_t line, int64_t column);
+// The last line whose top is at or above the pixel y (0 when none is).
+int64_t _XyText_LineAtY(XyWidget *w, int32_t y);
 // The position at a pixel inside the string; line and column out.
 int64_t _XyText_PositionAtPixel(XyWidget *w, int32_t x, int32_t y, int64_t *column,
                                 int64_t *line);
