@@ -77,8 +77,7 @@ void _ManagerGetAndRequestPreferredSize(XyWidget *M)
   }
   uint32_t pw = preferred.Width, ph = preferred.Height;
   XyWidgetGeometry request{};
-  request.RequestMode = (pw != M->Width ? (uint32_t)XYGEOMETRY_WIDTH : 0u) |
-                        (ph != M->Height ? (uint32_t)XYGEOMETRY_HEIGHT : 0u);
+  request.RequestMode = _XyGeometry_ChangedMode(M, pw, ph);
   uint32_t W = M->Width + 2 * M->BorderWidth, H = M->Height + 2 * M->BorderWidth;
   pw = _Policy(pw, W, M->SelfResizePolicyX);
   ph = _Policy(ph, H, M->SelfResizePolicyY);

@@ -111,6 +111,22 @@ void _XyApplicationCopyArgs(XyApplicationShellPart *a);
 // compromise, for that once more; the last answer (Geometry.cpp).
 int _Xy_RequestGeometryOrOffer(XyWidget *widget, XyWidgetGeometry *request);
 
+// The request mode of a size answer: each dimension that differs from the
+// widget's current size.
+inline uint32_t _XyGeometry_ChangedMode(const XyWidget *widget, uint32_t width, uint32_t height)
+{
+  return (width != widget->Width ? (uint32_t)XYGEOMETRY_WIDTH : 0u) |
+         (height != widget->Height ? (uint32_t)XYGEOMETRY_HEIGHT : 0u);
+}
+
+// Answers a size query with the widget's preferred size.
+inline void _XyGeometry_Reply(const XyWidget *widget, XyWidgetGeometry *reply, uint32_t width,
+                              uint32_t height)
+{
+  reply->Width = width, reply->Height = height;
+  reply->RequestMode = _XyGeometry_ChangedMode(widget, width, height);
+}
+
 // Asks a constraint child's QueryGeometry for its preferred size (with the
 // proposal, or none) and stores the answer in its constraint head; false,
 // storing nothing, when the class has no QueryGeometry (GeometryUpdate.cpp).

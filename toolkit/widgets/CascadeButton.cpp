@@ -528,9 +528,7 @@ int _QueryGeometry(XyWidget *w, XyWidgetGeometry *, XyWidgetGeometry *reply)
   int32_t width, height;
   _PreferredSize(w, &width, &height);
   if (reply) {
-    reply->Width = (uint32_t)width, reply->Height = (uint32_t)height;
-    reply->RequestMode = ((uint32_t)width != w->Width ? (uint32_t)XYGEOMETRY_WIDTH : 0u) |
-                         ((uint32_t)height != w->Height ? (uint32_t)XYGEOMETRY_HEIGHT : 0u);
+    _XyGeometry_Reply(w, reply, (uint32_t)width, (uint32_t)height);
   }
   return 0;
 }

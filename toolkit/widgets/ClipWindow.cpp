@@ -64,9 +64,7 @@ int _ClipQueryGeometry(XyWidget *clip, XyWidgetGeometry *, XyWidgetGeometry *rep
   int32_t width, height;
   _PreferredSize(clip, &width, &height);
   if (reply) {
-    reply->Width = (uint32_t)width, reply->Height = (uint32_t)height;
-    reply->RequestMode = ((uint32_t)width != clip->Width ? (uint32_t)XYGEOMETRY_WIDTH : 0u) |
-                         ((uint32_t)height != clip->Height ? (uint32_t)XYGEOMETRY_HEIGHT : 0u);
+    _XyGeometry_Reply(clip, reply, (uint32_t)width, (uint32_t)height);
   }
   return 0;
 }

@@ -54,9 +54,7 @@ int _FrameQueryGeometry(XyWidget *w, XyWidgetGeometry *, XyWidgetGeometry *reply
   int32_t W, H;
   _Measure(w, &W, &H);
   if (reply) {
-    reply->Width = (uint32_t)W, reply->Height = (uint32_t)H;
-    reply->RequestMode = ((uint32_t)W != w->Width ? (uint32_t)XYGEOMETRY_WIDTH : 0u) |
-                         ((uint32_t)H != w->Height ? (uint32_t)XYGEOMETRY_HEIGHT : 0u);
+    _XyGeometry_Reply(w, reply, (uint32_t)W, (uint32_t)H);
   }
   return XyGeometryYES;
 }

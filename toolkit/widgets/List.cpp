@@ -717,9 +717,7 @@ int _ListQueryGeometry(XyWidget *w, XyWidgetGeometry *, XyWidgetGeometry *reply)
 {
   const _Size size = _PreferredSize(w);
   if (reply) {
-    reply->Width = (uint32_t)size.width, reply->Height = (uint32_t)size.height;
-    reply->RequestMode = ((uint32_t)size.width != w->Width ? (uint32_t)XYGEOMETRY_WIDTH : 0u) |
-                         ((uint32_t)size.height != w->Height ? (uint32_t)XYGEOMETRY_HEIGHT : 0u);
+    _XyGeometry_Reply(w, reply, (uint32_t)size.width, (uint32_t)size.height);
   }
   return 0;
 }

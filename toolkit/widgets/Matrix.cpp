@@ -359,9 +359,7 @@ void _GetPreferredSize(XyWidget *w, XyWidgetGeometry *reply, bool fromOuter, boo
     width = 1;
   if (height == 0)
     height = 1;
-  reply->Width = (uint32_t)width, reply->Height = (uint32_t)height;
-  reply->RequestMode = ((uint32_t)width != w->Width ? (uint32_t)XYGEOMETRY_WIDTH : 0u) |
-                       ((uint32_t)height != w->Height ? (uint32_t)XYGEOMETRY_HEIGHT : 0u);
+  _XyGeometry_Reply(w, reply, (uint32_t)width, (uint32_t)height);
 }
 
 // The first column x (or row y) of a grid by the alignment code.
@@ -520,8 +518,7 @@ void _PolicySize(XyWidget *w, XyWidgetGeometry *reply)
   };
   hold(reply->Width, w->Width, w->SelfResizePolicyX);
   hold(reply->Height, w->Height, w->SelfResizePolicyY);
-  reply->RequestMode = (reply->Width != w->Width ? (uint32_t)XYGEOMETRY_WIDTH : 0u) |
-                       (reply->Height != w->Height ? (uint32_t)XYGEOMETRY_HEIGHT : 0u);
+  reply->RequestMode = _XyGeometry_ChangedMode(w, reply->Width, reply->Height);
 }
 
 int _MatrixQueryGeometry(XyWidget *w, XyWidgetGeometry *, XyWidgetGeometry *reply)
@@ -530,8 +527,7 @@ int _MatrixQueryGeometry(XyWidget *w, XyWidgetGeometry *, XyWidgetGeometry *repl
     return XyGeometryYES;
   if (w->RequestedWidth && w->RequestedHeight) {
     reply->Width = w->RequestedWidth, reply->Height = w->RequestedHeight;
-    reply->RequestMode = (reply->Width != w->Width ? (uint32_t)XYGEOMETRY_WIDTH : 0u) |
-                         (reply->Height != w->Height ? (uint32_t)XYGEOMETRY_HEIGHT : 0u);
+    reply->RequestMode = _XyGeometry_ChangedMode(w, reply->Width, reply->Height);
     return XyGeometryYES;
   }
   _PolicySize(w, reply);

@@ -792,8 +792,7 @@ int _ScaleQueryGeometry(XyWidget *w, XyWidgetGeometry *, XyWidgetGeometry *reply
   _XyScale_PreferredSize(w, &width, &height);
   reply->Width = (uint32_t)std::max(width, 1);
   reply->Height = (uint32_t)std::max(height, 1);
-  reply->RequestMode = (reply->Width != w->Width ? (uint32_t)XYGEOMETRY_WIDTH : 0u) |
-                       (reply->Height != w->Height ? (uint32_t)XYGEOMETRY_HEIGHT : 0u);
+  reply->RequestMode = _XyGeometry_ChangedMode(w, reply->Width, reply->Height);
   return XyGeometryYES;
 }
 

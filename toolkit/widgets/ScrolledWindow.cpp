@@ -203,9 +203,7 @@ int _ScrolledQueryGeometry(XyWidget *w, XyWidgetGeometry *request, XyWidgetGeome
   if (w->InternalSizeMaxY >= 0)
     ph = std::min(ph, w->InternalSizeMaxY);
   if (reply) {
-    reply->Width = (uint32_t)pw, reply->Height = (uint32_t)ph;
-    reply->RequestMode = ((uint32_t)pw != w->Width ? (uint32_t)XYGEOMETRY_WIDTH : 0u) |
-                         ((uint32_t)ph != w->Height ? (uint32_t)XYGEOMETRY_HEIGHT : 0u);
+    _XyGeometry_Reply(w, reply, (uint32_t)pw, (uint32_t)ph);
   }
   return 0;
 }

@@ -255,10 +255,7 @@ int _QueryGeometry(XyWidget *w, XyWidgetGeometry *, XyWidgetGeometry *preferred)
   if (preferred) {
     int32_t pw, ph;
     _PreferredSize(w, &pw, &ph);
-    preferred->Width = (uint32_t)pw;
-    preferred->Height = (uint32_t)ph;
-    preferred->RequestMode = ((uint32_t)pw != w->Width ? (uint32_t)XYGEOMETRY_WIDTH : 0u) |
-                             ((uint32_t)ph != w->Height ? (uint32_t)XYGEOMETRY_HEIGHT : 0u);
+    _XyGeometry_Reply(w, preferred, (uint32_t)pw, (uint32_t)ph);
   }
   return 0;
 }

@@ -18,7 +18,6 @@
 namespace {
 
 constexpr uint32_t _BUTTON_PRESS = 4, _MOTION_NOTIFY = 6;
-constexpr uint32_t _TAB = 0xFF09, _RETURN = 0xFF0D;
 constexpr int32_t _SCROLL_MS = 20;
 
 XyTextPart *_T(XyWidget *w)
@@ -485,12 +484,8 @@ void _SelfInsert(XyWidget *w, XyEvent *event, char **, uint32_t *)
   XyTextPart *t = _T(w);
   if (!t->Editable || !event)
     return;
-  uint32_t keysym = event->Key.Keysym;
-  if (keysym == _TAB)
-    keysym = 9;
-  else if (keysym == _RETURN)
-    keysym = 10;
-  else if (keysym >= 256 || keysym == 0)
+  const uint32_t keysym = _XyText_TypedCode(event);
+  if (!keysym)
     return;
   const char narrow[] = {(char)keysym, 0};
   const int32_t wide[] = {(int32_t)keysym, 0};

@@ -917,6 +917,17 @@ void _DoubleClickOver(void *closure, uint32_t *, int32_t, XyTimer *)
 
 } // namespace
 
+uint32_t _XyText_TypedCode(const XyEvent *event)
+{
+  constexpr uint32_t tab = 0xFF09, ret = 0xFF0D;
+  const uint32_t keysym = event->Key.Keysym;
+  if (keysym == tab)
+    return 9;
+  if (keysym == ret)
+    return 10;
+  return keysym < 256 ? keysym : 0;
+}
+
 bool _XyText_DoubleClick(XyWidget *w)
 {
   XyTextPart *t = _XyText_Part(w);

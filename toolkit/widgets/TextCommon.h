@@ -109,6 +109,10 @@ bool _XyText_ClearSelection(XyWidget *w);
 // One step of the cursor with the extend rules; false when it did not move.
 bool _XyText_Step(XyWidget *w, XyEvent *event, int direction, bool extend);
 
+// The character a key press types in both widgets: Tab and Return as 9
+// and 10, Latin-1 keysyms as they are; 0 for every other key.
+uint32_t _XyText_TypedCode(const XyEvent *event);
+
 // Pointer presses and releases of both widgets. A press that follows the
 // previous one within the multi-click delay is a double click (true, the
 // delay over); otherwise the delay starts. The release ends the drag and

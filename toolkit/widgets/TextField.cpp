@@ -13,11 +13,9 @@
 
 namespace {
 
-// X's modifier bits for Shift and Control, its motion event type, and
-// the keysyms of Tab and Return.
+// X's modifier bits for Shift and Control and its motion event type.
 constexpr uint32_t _SHIFT = 0x1, _CONTROL = 0x4;
 constexpr uint32_t _MOTION_NOTIFY = 6;
-constexpr uint32_t _TAB = 0xFF09, _RETURN = 0xFF0D;
 constexpr int32_t _SCROLL_MS = 20;
 // X's event masks of focus changes and crossings.
 constexpr uint64_t _ENTER_WINDOW = 1 << 4, _LEAVE_WINDOW = 1 << 5, _FOCUS_CHANGE = 1 << 21;
@@ -310,10 +308,7 @@ int _QueryGeometry(XyWidget *w, XyWidgetGeometry *, XyWidgetGeometry *preferred)
   if (preferred) {
     int32_t pw, ph;
     _PreferredSize(w, &pw, &ph);
-    preferred->Width = (uint32_t)pw;
-    preferred->Height = (uint32_t)ph;
-    preferred->RequestMode = ((uint32_t)pw != w->Width ? (uint32_t)XYGEOMETRY_WIDTH : 0u) |
-                             ((uint32_t)ph != w->Height ? (uint32_t)XYGEOMETRY_HEIGHT : 0u);
+    _XyGeometry_Reply(w, preferred, (uint32_t)pw, (uint32_t)ph);
   }
   return 0;
 }
@@ -515,12 +510,8 @@ void _SelfInsert(XyWidget *w, XyEvent *event, char **, uint32_t *)
   XyTextPart *t = _T(w);
   if (!t->Editable || !event)
     return;
-  uint32_t keysym = event->Key.Keysym;
-  if (keysym == _TAB)
-    keysym = 9;
-  else if (keysym == _RETURN)
-    keysym = 10;
-  else if (keysym >= 256 || keysym == 0)
+  const uint32_t keysym = _XyText_TypedCode(event);
+  if (!keysym)
     return;
   const int32_t typed[] = {(int32_t)keysym, 0};
   const int64_t before = t->CursorPosition;
