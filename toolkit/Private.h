@@ -111,6 +111,17 @@ void _XyApplicationCopyArgs(XyApplicationShellPart *a);
 // compromise, for that once more; the last answer (Geometry.cpp).
 int _Xy_RequestGeometryOrOffer(XyWidget *widget, XyWidgetGeometry *request);
 
+// The Resize and SetValues slots of classes that do nothing there: their
+// children or their redraw take care of the new size and values.
+inline void _XyResizeNothing(XyWidget *)
+{
+}
+
+inline uint16_t _XySetValuesNothing(XyWidget *, XyWidget *, XyWidget *, XyArg *, uint32_t)
+{
+  return 0;
+}
+
 // The request mode of a size answer: each dimension that differs from the
 // widget's current size.
 inline uint32_t _XyGeometry_ChangedMode(const XyWidget *widget, uint32_t width, uint32_t height)

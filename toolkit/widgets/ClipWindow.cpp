@@ -50,15 +50,6 @@ void _ClipInit(XyWidget *, XyWidget *clip, XyArg *, uint32_t)
   clip->Width = (uint32_t)width, clip->Height = (uint32_t)height;
 }
 
-uint16_t _ClipSetValues(XyWidget *, XyWidget *, XyWidget *, XyArg *, uint32_t)
-{
-  return 0;
-}
-
-void _ClipResize(XyWidget *)
-{
-}
-
 int _ClipQueryGeometry(XyWidget *clip, XyWidgetGeometry *, XyWidgetGeometry *reply)
 {
   int32_t width, height;
@@ -155,8 +146,8 @@ XyManagerClassRec _ClipClass = {
     .Init = _ClipInit,
     .Resources = _ClipResources,
     .NumResources = 1,
-    .SetValues = _ClipSetValues,
-    .Resize = _ClipResize,
+    .SetValues = _XySetValuesNothing,
+    .Resize = _XyResizeNothing,
     .SetValuesAlmost = XyInheritSetValuesAlmost,
     .QueryGeometry = _ClipQueryGeometry,
     .Redraw = _ClipRedraw,

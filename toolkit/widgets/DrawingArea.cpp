@@ -98,10 +98,6 @@ uint16_t _DrawSetValues(XyWidget *old, XyWidget *, XyWidget *w, XyArg *, uint32_
   return bits;
 }
 
-void _DrawResize(XyWidget *)
-{
-}
-
 void _DrawRedraw(XyWidget *w, XyEvent *event)
 {
   if (Xy_IsUpdateEnabled(w))
@@ -136,7 +132,7 @@ XyWidgetClassRec _DrawClass = {
   .Resources = _DrawResources,
   .NumResources = (int32_t)(sizeof _DrawResources / sizeof _DrawResources[0]),
   .SetValues = _DrawSetValues,
-  .Resize = _DrawResize,
+  .Resize = _XyResizeNothing,
   .SetValuesAlmost = XyInheritSetValuesAlmost,
   .QueryGeometry = XyInheritQueryGeometry,
   .Redraw = _DrawRedraw,

@@ -201,15 +201,6 @@ void _FrameRealize(XyWidget *w, void *attributes)
   XyP_RealizeWithDraw(w, (XyWindowAttributes *)attributes, _Draw);
 }
 
-void _FrameResize(XyWidget *)
-{
-}
-
-uint16_t _FrameSetValues(XyWidget *, XyWidget *, XyWidget *, XyArg *, uint32_t)
-{
-  return 0;
-}
-
 void _FrameInit(XyWidget *, XyWidget *w, XyArg *, uint32_t)
 {
   // The core's Init, run before this one, has given the corners left at
@@ -255,8 +246,8 @@ XyManagerClassRec xyFrameClassRec = {
     .Init = _FrameInit,
     .Resources = _FrameResources,
     .NumResources = (int32_t)(sizeof _FrameResources / sizeof _FrameResources[0]),
-    .SetValues = _FrameSetValues,
-    .Resize = _FrameResize,
+    .SetValues = _XySetValuesNothing,
+    .Resize = _XyResizeNothing,
     .SetValuesAlmost = XyInheritSetValuesAlmost,
     .QueryGeometry = _FrameQueryGeometry,
     .Redraw = _FrameRedraw,

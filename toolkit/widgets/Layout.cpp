@@ -109,15 +109,6 @@ void _LayoutRealize(XyWidget *w, void *attributes)
   XyP_Realize(w, attributes);
 }
 
-void _LayoutResize(XyWidget *)
-{
-}
-
-uint16_t _LayoutSetValues(XyWidget *, XyWidget *, XyWidget *, XyArg *, uint32_t)
-{
-  return 0;
-}
-
 #define LAYOUT_RESOURCE(name, cls, rep, field, def) \
   XY_RESOURCE(name, cls, rep, XyLayoutWidget, field, Immediate, def)
 
@@ -140,8 +131,8 @@ XyManagerClassRec _LayoutClass = {
     .Init = _LayoutInit,
     .Resources = _LayoutResources,
     .NumResources = (int32_t)(sizeof _LayoutResources / sizeof _LayoutResources[0]),
-    .SetValues = _LayoutSetValues,
-    .Resize = _LayoutResize,
+    .SetValues = _XySetValuesNothing,
+    .Resize = _XyResizeNothing,
     .SetValuesAlmost = XyInheritSetValuesAlmost,
     .QueryGeometry = _LayoutQueryGeometry,
     .Redraw = _LayoutRedraw,

@@ -709,10 +709,6 @@ uint16_t _ListSetValues(XyWidget *oldW, XyWidget *, XyWidget *w, XyArg *, uint32
   return _Part(oldW)->ShadowType != _Part(w)->ShadowType ? XYUPDATE_REDRAW : 0;
 }
 
-void _ListResize(XyWidget *)
-{
-}
-
 int _ListQueryGeometry(XyWidget *w, XyWidgetGeometry *, XyWidgetGeometry *reply)
 {
   const _Size size = _PreferredSize(w);
@@ -850,7 +846,7 @@ XyWidgetClassRec _ListClass = {
   .Resources = _ListResources,
   .NumResources = (int32_t)(sizeof _ListResources / sizeof _ListResources[0]),
   .SetValues = _ListSetValues,
-  .Resize = _ListResize,
+  .Resize = _XyResizeNothing,
   .SetValuesAlmost = XyInheritSetValuesAlmost,
   .QueryGeometry = _ListQueryGeometry,
   .Redraw = _ListRedraw,

@@ -725,15 +725,6 @@ void _MatrixRealize(XyWidget *w, void *attributes)
   XyP_RealizeWithDraw(w, (XyWindowAttributes *)attributes, _Draw);
 }
 
-void _MatrixResize(XyWidget *)
-{
-}
-
-uint16_t _MatrixSetValues(XyWidget *, XyWidget *, XyWidget *, XyArg *, uint32_t)
-{
-  return 0;
-}
-
 bool _Given(XyArg *args, uint32_t count, const char *name)
 {
   for (uint32_t i = 0; args && i < count; i++)
@@ -849,8 +840,8 @@ XyManagerClassRec _MatrixClass = {
     .Init = _MatrixInit,
     .Resources = _MatrixResources,
     .NumResources = (int32_t)(sizeof _MatrixResources / sizeof _MatrixResources[0]),
-    .SetValues = _MatrixSetValues,
-    .Resize = _MatrixResize,
+    .SetValues = _XySetValuesNothing,
+    .Resize = _XyResizeNothing,
     .SetValuesAlmost = XyInheritSetValuesAlmost,
     .QueryGeometry = _MatrixQueryGeometry,
     .Redraw = _MatrixRedraw,

@@ -232,10 +232,6 @@ uint16_t _SetValues(XyWidget *old, XyWidget *, XyWidget *w, XyArg *, uint32_t)
   return 0;
 }
 
-void _Resize(XyWidget *)
-{
-}
-
 int _QueryGeometry(XyWidget *w, XyWidgetGeometry *, XyWidgetGeometry *reply)
 {
   _RefreshOuterSizes(w);
@@ -445,7 +441,7 @@ XyManagerClassRec _Class = {
     .Resources = _Resources,
     .NumResources = (int32_t)(sizeof _Resources / sizeof _Resources[0]),
     .SetValues = _SetValues,
-    .Resize = _Resize,
+    .Resize = _XyResizeNothing,
     .SetValuesAlmost = XyInheritSetValuesAlmost,
     .QueryGeometry = _QueryGeometry,
     .Redraw = _Redraw,

@@ -331,15 +331,6 @@ void _BoxFree(XyWidget *w)
   b->Buttons_Count = 0;
 }
 
-void _BoxResize(XyWidget *)
-{
-}
-
-uint16_t _BoxSetValues(XyWidget *, XyWidget *, XyWidget *, XyArg *, uint32_t)
-{
-  return 0;
-}
-
 #define BOX_RESOURCE(name, cls, rep, field, def) \
   XY_RESOURCE(name, cls, rep, XyMessageBoxWidget, field, Immediate, def)
 
@@ -369,8 +360,8 @@ XyManagerClassRec _BoxClass = {
     .Free = _BoxFree,
     .Resources = _BoxResources,
     .NumResources = (int32_t)(sizeof _BoxResources / sizeof _BoxResources[0]),
-    .SetValues = _BoxSetValues,
-    .Resize = _BoxResize,
+    .SetValues = _XySetValuesNothing,
+    .Resize = _XyResizeNothing,
     .SetValuesAlmost = XyInheritSetValuesAlmost,
     .QueryGeometry = _BoxQueryGeometry,
     .Redraw = _BoxRedraw,

@@ -362,10 +362,6 @@ void _ScrolledRealize(XyWidget *w, void *attributes)
   XyP_RealizeWithDraw(w, (XyWindowAttributes *)attributes, _Draw);
 }
 
-void _ScrolledResize(XyWidget *)
-{
-}
-
 void _ScrolledFree(XyWidget *w)
 {
   XyScrolledWindowPart *s = _Part(w);
@@ -484,7 +480,7 @@ XyManagerClassRec _ScrolledClass = {
     .Free = _ScrolledFree,
     .Resources = _ScrolledResources,
     .NumResources = (int32_t)(sizeof _ScrolledResources / sizeof _ScrolledResources[0]),
-    .Resize = _ScrolledResize,
+    .Resize = _XyResizeNothing,
     .SetValuesAlmost = XyInheritSetValuesAlmost,
     .QueryGeometry = _ScrolledQueryGeometry,
     .Redraw = _ScrolledRedraw,

@@ -49,11 +49,6 @@ void _SeparatorInit(XyWidget *, XyWidget *w, XyArg *, uint32_t)
     w->WindowRecord->Flags &= (uint8_t)~XYXWINDOW_CLEAR;
 }
 
-uint16_t _SeparatorSetValues(XyWidget *, XyWidget *, XyWidget *, XyArg *, uint32_t)
-{
-  return 0;
-}
-
 void _SeparatorResize(XyWidget *w)
 {
   w->UpdateFlags |= XYUPDATE_REDRAW;
@@ -173,7 +168,7 @@ XyWidgetClassRec _SeparatorClass = {
   .Init = _SeparatorInit,
   .Resources = _SeparatorResources,
   .NumResources = (int32_t)(sizeof _SeparatorResources / sizeof _SeparatorResources[0]),
-  .SetValues = _SeparatorSetValues,
+  .SetValues = _XySetValuesNothing,
   .Resize = _SeparatorResize,
   .SetValuesAlmost = XyInheritSetValuesAlmost,
   .QueryGeometry = _SeparatorQueryGeometry,
