@@ -153,11 +153,8 @@ void _Button1Motion(XyWidget *w, XyEvent *event, char **, uint32_t *)
 {
   XyTextPart *t = _T(w);
   const _Point p = _Pointer(event);
-  int32_t dx = p.X - t->TextAreaX, dy = p.Y - t->TextAreaY;
-  t->DragX = dx < 0 ? -1.0f : dx > t->TextAreaWidth ? 1.0f : 0.0f;
-  dx = std::max(dx, 0);
-  t->DragY = dy < 0 ? -1.0f : dy > t->TextAreaHeight ? 1.0f : 0.0f;
-  dy = std::clamp(dy, 0, std::max(0, t->TextAreaHeight));
+  int32_t dx, dy;
+  _XyText_DragPoint(t, p.X, p.Y, &dx, &dy);
   int32_t sx, sy;
   _XyText_ScrollOffset(w, &sx, &sy);
   const bool still = t->DragX == 0 && t->DragY == 0;

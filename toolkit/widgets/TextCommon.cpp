@@ -928,6 +928,15 @@ uint32_t _XyText_TypedCode(const XyEvent *event)
   return keysym < 256 ? keysym : 0;
 }
 
+void _XyText_DragPoint(XyTextPart *t, int32_t x, int32_t y, int32_t *dx, int32_t *dy)
+{
+  const int32_t px = x - t->TextAreaX, py = y - t->TextAreaY;
+  t->DragX = px < 0 ? -1.0f : px > t->TextAreaWidth ? 1.0f : 0.0f;
+  t->DragY = py < 0 ? -1.0f : py > t->TextAreaHeight ? 1.0f : 0.0f;
+  *dx = std::max(px, 0);
+  *dy = std::clamp(py, 0, std::max(0, t->TextAreaHeight));
+}
+
 bool _XyText_DoubleClick(XyWidget *w)
 {
   XyTextPart *t = _XyText_Part(w);

@@ -113,6 +113,11 @@ bool _XyText_Step(XyWidget *w, XyEvent *event, int direction, bool extend);
 // and 10, Latin-1 keysyms as they are; 0 for every other key.
 uint32_t _XyText_TypedCode(const XyEvent *event);
 
+// A drag's pointer (x, y) in the text area: DragX and DragY take the side
+// it left the area by (-1, 0 or 1, for the auto-scroll), and (dx, dy) the
+// point held to the area (x only at its left edge, as text scrolls on).
+void _XyText_DragPoint(XyTextPart *t, int32_t x, int32_t y, int32_t *dx, int32_t *dy);
+
 // Pointer presses and releases of both widgets. A press that follows the
 // previous one within the multi-click delay is a double click (true, the
 // delay over); otherwise the delay starts. The release ends the drag and
