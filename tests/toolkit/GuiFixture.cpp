@@ -167,6 +167,18 @@ bool GuiAppTest::Pump(const std::function<bool()> &done, int ms)
   return done();
 }
 
+void GuiAppTest::CloseByWindowManager(XyWidget *shell)
+{
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.display = xy->XDisplay;
+  e.xclient.window = XyX_Window(shell);
+  e.xclient.message_type = xy->Atoms[XYATOM_WM_PROTOCOLS];
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = (long)xy->Atoms[XYATOM_WM_DELETE_WINDOW];
+  XyX_DispatchEvent(&e);
+}
+
 void GuiAppTest::TearDown()
 {
   for (auto it = shells.rbegin(); it != shells.rend(); ++it)

@@ -61,6 +61,8 @@ protected:
   // Runs the application's events until done() holds (true) or the time
   // is up (false).
   bool Pump(const std::function<bool()> &done, int ms = 4000);
+  // Delivers the window manager's WM_DELETE_WINDOW message to a shell.
+  void CloseByWindowManager(XyWidget *shell);
 
 private:
   const char *appName;

@@ -112,17 +112,6 @@ protected:
     PressButton(1, true);
     PressButton(1, false);
   }
-  void CloseByWindowManager(XyWidget *shell)
-  {
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.display = xy->XDisplay;
-    e.xclient.window = XyX_Window(shell);
-    e.xclient.message_type = xy->Atoms[XYATOM_WM_PROTOCOLS];
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = (long)xy->Atoms[XYATOM_WM_DELETE_WINDOW];
-    XyX_DispatchEvent(&e);
-  }
 };
 
 TEST_F(GuiSharedDialogs, QuestionMovesRelabelsAndAnswers)

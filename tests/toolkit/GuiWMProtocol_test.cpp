@@ -261,16 +261,6 @@ TEST_F(GuiWMProtocol, DeleteWindowFollowsTheDeleteResponse)
 {
   XyWidget *main = Top({});
   XyWidget_Realize(main);
-  auto deleteWindow = [&](XyWidget *s) {
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.display = xy->XDisplay;
-    e.xclient.window = XyX_Window(s);
-    e.xclient.message_type = xy->Atoms[XYATOM_WM_PROTOCOLS];
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = (long)xy->Atoms[XYATOM_WM_DELETE_WINDOW];
-    XyX_DispatchEvent(&e);
-  };
   struct Case {
     uint8_t Response;
     bool PoppedUp, Alive;
@@ -285,7 +275,7 @@ TEST_F(GuiWMProtocol, DeleteWindowFollowsTheDeleteResponse)
     XyAddCallback(dialog, XyN(DestroyCallback),
                   [](XyWidget *, void *closure, void *) { *(bool *)closure = true; }, &freed);
     Xy_Popup(dialog, XyGrabNone);
-    deleteWindow(dialog);
+    CloseByWindowManager(dialog);
     EXPECT_EQ(!freed, c.Alive) << (int)c.Response;
     EXPECT_EQ(reason, 40) << (int)c.Response;
     if (c.Alive) {
@@ -294,7 +284,7 @@ TEST_F(GuiWMProtocol, DeleteWindowFollowsTheDeleteResponse)
     }
   }
   // The application shell ends the process.
-  EXPECT_EXIT(deleteWindow(main), testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(CloseByWindowManager(main), testing::ExitedWithCode(0), "");
 }
 
 TEST_F(GuiWMProtocol, ChildrenGetACompromiseTheyCanTakeUp)
