@@ -13,6 +13,11 @@ Y_BEGIN_DECLS
 /* The largest wheel image, in both directions. */
 enum { YCCOLORWHEEL_MAX_SIZE = 200 };
 
+/* The colour controls' thermometer colours of the red, green, blue and
+   white (value and alpha) sliders; the thermometers run from each to the
+   colour x 8. Defined with the wheel, shared by the colour panel. */
+extern YcRGBAiColor Yc_ThermoColorR, Yc_ThermoColorG, Yc_ThermoColorB, Yc_ThermoColorW;
+
 typedef struct YcColorWheel YcColorWheel;
 
 /* Called as (wheel, client data, null) after a pick or a brightness change. */
