@@ -42,5 +42,6 @@
 #include "xy/DrawingArea.h"
 #include "xy/SharedDialogs.h"
 #include "xy/ColorWheel.h"
+#include "xy/ColorSwatch.h"
 
 #endif
