@@ -43,5 +43,7 @@
 #include "xy/SharedDialogs.h"
 #include "xy/ColorWheel.h"
 #include "xy/ColorSwatch.h"
+#include "xy/Drawer.h"
+#include "xy/ResourceGUI.h"
 
 #endif
