@@ -108,6 +108,16 @@ TEST_F(GuiColorWheel, TablesDescribeTheDisc)
   EXPECT_EQ(w->HueTable[c][c + R + 2], -1.0f);
   EXPECT_EQ(w->HueTable[0][0], -1.0f);
   EXPECT_EQ(w->RadiusTable[c][c], 0.0f);
+
+  // A disc of radius 0 (width 10) is an opaque grey centre in a faded rim.
+  YcColorWheel *dot = Wheel(10, YRESTYPE_UINT16);
+  ASSERT_TRUE(dot && dot->BaseImage);
+  EXPECT_EQ(dot->RadiusTable[5][5], 0.0f);
+  EXPECT_GT(dot->RadiusTable[5][6], 1.0f);
+  const uint32_t centre = ImagePixel(dot->BaseImage, 5, 5);
+  EXPECT_EQ(centre & 0xFF, 0xFFu);
+  EXPECT_EQ(centre >> 24, (centre >> 16) & 0xFF);
+  EXPECT_EQ(ImagePixel(dot->BaseImage, 6, 5) & 0xFF, 0u);
 }
 
 TEST_F(GuiColorWheel, DiscShowsHuesAndTheCursorRing)
