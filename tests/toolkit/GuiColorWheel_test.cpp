@@ -395,4 +395,25 @@ TEST_F(GuiColorWheel, RimFadesOut)
   EXPECT_EQ(rim >> 24, (uint32_t)(powf(powf(1.0f, 2.2f) * (1 - e) * (1 - e), 1 / 2.2f) * 255));
 }
 
+// Freed after its widgets, the wheel touches none of them; freed before a
+// handed-in value control, the control no longer calls into it.
+TEST_F(GuiColorWheel, WidgetsAndRecordPartInEitherOrder)
+{
+  YcColorWheel *first =
+      YcColorWheel_New(box, nullptr, 1, 60, 60, YRESTYPE_UINT16, nullptr, nullptr, _Record, &picked);
+  ASSERT_TRUE(first && first->WheelWidget && first->ValueWidget);
+  XyWidget_Free(first->Matrix);
+  EXPECT_EQ(first->WheelWidget, nullptr);
+  EXPECT_EQ(first->ValueWidget, nullptr);
+  YcColorWheel_Free(first);
+
+  XyWidget *value = Add("value", XyScaleWidget_class, {{XyN(Maximum), 65535}});
+  YcColorWheel *second =
+      YcColorWheel_New(box, value, 1, 60, 60, YRESTYPE_UINT16, nullptr, nullptr, _Record, &picked);
+  ASSERT_TRUE(second);
+  YcColorWheel_Free(second);
+  XyScale_SetValue(value, 1000, 1);
+  EXPECT_EQ(picked.calls, 0);
+}
+
 } // namespace guicolorwheel_test
