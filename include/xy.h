@@ -41,5 +41,9 @@
 #include "xy/Scale.h"
 #include "xy/DrawingArea.h"
 #include "xy/SharedDialogs.h"
+#include "xy/ColorWheel.h"
+#include "xy/ColorSwatch.h"
+#include "xy/Drawer.h"
+#include "xy/ResourceGUI.h"
 
 #endif
