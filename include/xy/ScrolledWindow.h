@@ -61,6 +61,20 @@ void _XyScrolledWindow_SetScrollbars(XyWidget *window, int32_t contentWidth,
                                      int32_t visibleHeight);
 void XyA_ScrollWheel(XyWidget *widget, XyEvent *event, char **params, uint32_t *count);
 
+/* The column header: a row of toggle buttons above the work area, exactly
+   one of them set, whose widths follow the columns of the driving matrices
+   (which are made equally wide across all of them). */
+XyWidget *XyScrolledWindow_TopHeaderAddButton(const char *name, XyWidget *window, XyArg *args,
+                                              uint32_t count);
+void XyScrolledWindow_TopHeaderSetDrivingMatrix(XyWidget *window, XyWidget *matrix);
+void XyScrolledWindow_TopHeaderAddDrivingMatrix(XyWidget *window, XyWidget *matrix);
+/* The header's height: the tallest preferred height of its buttons plus
+   the vertical margin above and below; 0 without buttons. */
+int32_t _XyScrolledWindow_HeaderHeight(XyWidget *window);
+/* The header's part of a layout at width x height: the driving matrices'
+   columns aligned and the buttons placed; returns the header height. */
+int32_t _XyScrolledWindow_HeaderLayout(XyWidget *window, int32_t width, int32_t height);
+
 /* The scrolled-window part of a scrolled window or a subclass, else null. */
 XyScrolledWindowPart *_XyScrolledWindow_Part(XyWidget *widget);
 /* A widget's preferred size (its QueryGeometry without a request), its

@@ -40,11 +40,10 @@ _Frame _FrameOf(XyWidget *w)
   return {st + m->MarginSizeX, st + m->MarginSizeY, s->WorkAreaShadowThickness, s->Spacing};
 }
 
-// The column header comes with its own buttons; without them it has no
-// height.
-int32_t _HeaderHeight(XyWidget *)
+// The column header's height; 0 without header buttons.
+int32_t _HeaderHeight(XyWidget *w)
 {
-  return 0;
+  return _XyScrolledWindow_HeaderHeight(w);
 }
 
 XyWidget *_Inner(XyWidget *w)
@@ -235,7 +234,7 @@ void _ScrolledLayout(XyWidget *w, int32_t width, int32_t height)
       fflush(stdout);
     }
   const _Frame f = _FrameOf(w);
-  const int32_t header = _HeaderHeight(w);
+  const int32_t header = _XyScrolledWindow_HeaderLayout(w, width, height);
   const _Decision d = _Decide(w, width, height, header);
   s->VisibleWidth = d.width, s->VisibleHeight = d.height;
   const int32_t hh = s->ScrollBarHeight, vw = s->ScrollBarWidth;
@@ -346,6 +345,11 @@ YpImage *_Draw(XyWidget *w, YpImage *image)
   if (hShown && vShown)
     _XyX_FillRectangle(visual, drawable, record->GC, &background, v->X, h->Y, (int32_t)v->Width,
                        (int32_t)h->Height);
+  // The header's gaps between the buttons show this colour.
+  const XyManagerPart *m = _XyManagerOf(w);
+  if (m->HeaderChildren_Count > 0)
+    _XyX_FillRectangle(visual, drawable, record->GC, &Xy_GapRGBAiColor, m->HeaderX, m->HeaderY,
+                       m->HeaderWidth, m->HeaderHeight);
   return image;
 }
 
