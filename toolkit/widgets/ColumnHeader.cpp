@@ -106,6 +106,15 @@ int32_t _Share(const XyManagerPart *m, int64_t i, int64_t buttons)
   return m->HeaderGap;
 }
 
+// The button's place, also written into its planned geometry, which the
+// toolkit gives the window's children again after a resize.
+void _Place(XyWidget *button, int32_t x, int32_t y, int32_t width)
+{
+  if (auto *h = (XyConstraintHead *)button->Constraints)
+    h->X = x, h->Y = y, h->Width = width, h->Height = (int32_t)button->Height;
+  Xy_SetGeometry(button, x, y, (uint32_t)width, button->Height, button->BorderWidth);
+}
+
 void _PlaceButtons(XyWidget *w, const std::vector<XyWidget *> &matrices, int32_t columns,
                    int32_t my)
 {
@@ -126,12 +135,12 @@ void _PlaceButtons(XyWidget *w, const std::vector<XyWidget *> &matrices, int32_t
         any = true;
       }
       width = std::max(width, 0);
-      Xy_SetGeometry(button, x, y, (uint32_t)width, button->Height, button->BorderWidth);
+      _Place(button, x, y, width);
       x += width + c;
     } else {
       // Past the last column: the rest of the header.
       width = std::max(m->HeaderX + m->HeaderWidth - x - m->HeaderLeftInset, 1);
-      Xy_SetGeometry(button, x, y, (uint32_t)width, button->Height, button->BorderWidth);
+      _Place(button, x, y, width);
     }
   }
 }
