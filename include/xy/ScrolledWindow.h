@@ -80,6 +80,11 @@ XyScrolledWindowPart *_XyScrolledWindow_Part(XyWidget *widget);
 /* A widget's preferred size (its QueryGeometry without a request), its
    current size when its class has none. */
 void _XyPreferredSizeOf(XyWidget *widget, int32_t *width, int32_t *height);
+/* Places a child of the window or of its clip window, also in the child's
+   planned geometry, which the toolkit gives the children again whenever
+   their parent is resized or one of them is. */
+void _XyScrolledWindow_Place(XyWidget *child, int32_t x, int32_t y, int32_t width,
+                             int32_t height);
 /* Whether the widget's class is exactly the scrolled-window class. */
 int _XyIsScrolledWindow(XyWidget *widget);
 

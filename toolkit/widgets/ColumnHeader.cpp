@@ -106,13 +106,10 @@ int32_t _Share(const XyManagerPart *m, int64_t i, int64_t buttons)
   return m->HeaderGap;
 }
 
-// The button's place, also written into its planned geometry, which the
-// toolkit gives the window's children again after a resize.
+// A button keeps its own height.
 void _Place(XyWidget *button, int32_t x, int32_t y, int32_t width)
 {
-  if (auto *h = (XyConstraintHead *)button->Constraints)
-    h->X = x, h->Y = y, h->Width = width, h->Height = (int32_t)button->Height;
-  Xy_SetGeometry(button, x, y, (uint32_t)width, button->Height, button->BorderWidth);
+  _XyScrolledWindow_Place(button, x, y, width, (int32_t)button->Height);
 }
 
 void _PlaceButtons(XyWidget *w, const std::vector<XyWidget *> &matrices, int32_t columns,

@@ -218,8 +218,7 @@ void _Show(XyWidget *bar, bool shown, int32_t x, int32_t y, int32_t width, int32
   }
   if (!bar->Managed)
     XyWidget_ManageNoNotify(bar);
-  Xy_SetGeometry(bar, x, y, (uint32_t)std::max(width, 1), (uint32_t)std::max(height, 1),
-                 bar->BorderWidth);
+  _XyScrolledWindow_Place(bar, x, y, std::max(width, 1), std::max(height, 1));
   _XyScrollBar_Layout(bar, (int32_t)bar->Width, (int32_t)bar->Height, 6);
 }
 
@@ -248,15 +247,13 @@ void _ScrolledLayout(XyWidget *w, int32_t width, int32_t height)
   if (areaW > 0 && areaH > 0) {
     s->WorkX = f.mx + f.ws, s->WorkY = f.my + header + f.ws;
     if (XyWidget *inner = _Inner(w))
-      Xy_SetGeometry(inner, s->WorkX, s->WorkY, (uint32_t)areaW, (uint32_t)areaH,
-                     inner->BorderWidth);
+      _XyScrolledWindow_Place(inner, s->WorkX, s->WorkY, areaW, areaH);
     if (_Automatic(s) && s->WorkWindow)
-      Xy_SetGeometry(s->WorkWindow, -s->OffsetX, -s->OffsetY,
-                     (uint32_t)std::max(s->WorkWidth, 1), (uint32_t)std::max(s->WorkHeight, 1),
-                     s->WorkWindow->BorderWidth);
+      _XyScrolledWindow_Place(s->WorkWindow, -s->OffsetX, -s->OffsetY,
+                              std::max(s->WorkWidth, 1), std::max(s->WorkHeight, 1));
   } else if (_Automatic(s) && s->WorkWindow) {
-    Xy_SetGeometry(s->WorkWindow, 0, 0, (uint32_t)std::max(s->WorkWidth, 1),
-                   (uint32_t)std::max(s->WorkHeight, 1), s->WorkWindow->BorderWidth);
+    _XyScrolledWindow_Place(s->WorkWindow, 0, 0, std::max(s->WorkWidth, 1),
+                            std::max(s->WorkHeight, 1));
   }
   _Ranges(w, s->WorkWidth, s->WorkHeight, s->VisibleWidth, s->VisibleHeight);
 }
@@ -553,6 +550,13 @@ void XyScrolledWindow_SetAreas(XyWidget *w, XyWidget *horizontal, XyWidget *vert
       XyArg arg = {name, (uint64_t)(uintptr_t)value};
       Xy_SetValues(w, &arg, 1);
     }
+}
+
+void _XyScrolledWindow_Place(XyWidget *child, int32_t x, int32_t y, int32_t width, int32_t height)
+{
+  if (auto *h = (XyConstraintHead *)child->Constraints)
+    h->X = x, h->Y = y, h->Width = width, h->Height = height;
+  Xy_SetGeometry(child, x, y, (uint32_t)width, (uint32_t)height, child->BorderWidth);
 }
 
 void _XyScrolledWindow_UpdateScrollbars(XyWidget *w, int32_t width, int32_t height)
