@@ -69,15 +69,8 @@ protected:
       AddBlock(m, width, 10, {{XyN(ResizableX), 0}});
     return m;
   }
-  // Sizes the window to 280 x 180 and lays it out again until its work
-  // window keeps its size: a matrix laid out anew measures its columns
-  // afresh, and only the window's next pass aligns them again.
-  static void LayOut(XyWidget *w)
-  {
-    Xy_SetGeometry(w, 0, 0, 280, 180, 0);
-    for (int pass = 0; pass < 2; pass++)
-      ((XyManagerClassRec *)XyScrolledWindowWidget_class)->Constraint.Layout(w, 280, 180);
-  }
+  // Sizes the window to 280 x 180, which lays it out.
+  static void LayOut(XyWidget *w) { Xy_SetGeometry(w, 0, 0, 280, 180, 0); }
   // An XTest click in the middle of the widget.
   void Click(XyWidget *w)
   {
@@ -236,9 +229,10 @@ TEST_F(GuiColumnHeader, ButtonsPastTheColumnsAndWithoutMatrices)
       AddBlock(Clip(w), 50, 50);
     Show();
     LayOut(w);
+    // As planned: the toolkit gives a window at least 1 x 1.
     std::vector<int32_t> widths;
     for (XyWidget *b : buttons)
-      widths.push_back((int32_t)b->Width);
+      widths.push_back(((XyConstraintHead *)b->Constraints)->Width);
     if (c.work == XyMatrixWidget_class) {
       // The rest: from x 94 to the header's end (5 + 270) less the inset.
       EXPECT_EQ(buttons[2]->X, 94) << c.what;

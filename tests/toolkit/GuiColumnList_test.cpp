@@ -205,9 +205,8 @@ TEST_F(GuiColumnList, HeaderButtonsFollowTheListColumns)
   for (int32_t width : {120, 20, 30, 10})
     AddBlock(list.ListMatrix, width, 12, {{XyN(ResizableX), 0}});
   Show();
-  Xy_SetGeometry(list.ScrolledWindow, 0, 0, 290, 150, 0);
   XyWidget *w = list.ScrolledWindow;
-  ((XyManagerClassRec *)XyScrolledWindowWidget_class)->Constraint.Layout(w, 290, 150);
+  Xy_SetGeometry(w, 0, 0, 290, 150, 0);
   std::vector<XyWidget *> header = Header();
   ASSERT_EQ(header.size(), 3u);
   XyWidget *m = list.ListMatrix;
