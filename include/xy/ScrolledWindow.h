@@ -68,6 +68,9 @@ XyWidget *XyScrolledWindow_TopHeaderAddButton(const char *name, XyWidget *window
                                               uint32_t count);
 void XyScrolledWindow_TopHeaderSetDrivingMatrix(XyWidget *window, XyWidget *matrix);
 void XyScrolledWindow_TopHeaderAddDrivingMatrix(XyWidget *window, XyWidget *matrix);
+/* Empties the list of driving matrices (a matrix on it that is destroyed
+   leaves it by itself). */
+void _XyScrolledWindow_DrivingMatricesFree(XyWidget *window);
 /* The header's height: the tallest preferred height of its buttons plus
    the vertical margin above and below; 0 without buttons. */
 int32_t _XyScrolledWindow_HeaderHeight(XyWidget *window);

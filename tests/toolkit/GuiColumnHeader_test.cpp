@@ -199,11 +199,20 @@ TEST_F(GuiColumnHeader, ColumnsAreMadeEquallyWideAndButtonsFollowThem)
               XyMatrix_ColumnPreferredSizeX(first, (int32_t)i, 1, 1) - c)
         << "against the matrix " << i;
   }
-  // Setting one driving matrix drops the others.
+  // Setting one driving matrix drops the others; a destroyed one leaves
+  // the list, and the window gone, a matrix destroyed later is no concern
+  // of it.
+  const XyScrolledWindowPart *s = &((XyScrolledWindowWidget *)w)->Scrolled;
   XyScrolledWindow_TopHeaderSetDrivingMatrix(w, second);
-  EXPECT_EQ(((XyScrolledWindowWidget *)w)->Scrolled.DrivingMatrices_Count, 1);
+  ASSERT_EQ(s->DrivingMatrices_Count, 1);
+  EXPECT_EQ(s->DrivingMatrices[0], second);
   XyWidget_Free(second);
+  EXPECT_EQ(s->DrivingMatrices_Count, 0);
+  XyWidget *third = Columns(box, {5});
+  XyScrolledWindow_TopHeaderAddDrivingMatrix(w, third);
+  LayOut(w);
   XyWidget_Free(w);
+  XyWidget_Free(third);
 }
 
 // Buttons past the matrices' columns take the rest of the header; without

@@ -142,7 +142,34 @@ void _PlaceButtons(XyWidget *w, const std::vector<XyWidget *> &matrices, int32_t
   }
 }
 
+// A driving matrix that is destroyed leaves the window's list.
+void _CB_DrivingMatrixDestroyed(XyWidget *matrix, void *closure, void *)
+{
+  XyScrolledWindowPart *s = _Part((XyWidget *)closure);
+  YLst_PointerRemove((void ***)&s->DrivingMatrices, &s->DrivingMatrices_Count, matrix);
+}
+
+void _AddDrivingMatrix(XyWidget *window, XyWidget *matrix)
+{
+  XyScrolledWindowPart *s = _Part(window);
+  if (YLst_PointerAdd((void ***)&s->DrivingMatrices, &s->DrivingMatrices_Count, matrix) >= 0)
+    XyAddCallback(matrix, XyN(DestroyCallback), _CB_DrivingMatrixDestroyed, window);
+}
+
 } // namespace
+
+void _XyScrolledWindow_DrivingMatricesFree(XyWidget *window)
+{
+  XyScrolledWindowPart *s = _XyScrolledWindow_Part(window);
+  if (!s)
+    return;
+  for (int64_t i = 0; i < s->DrivingMatrices_Count; i++)
+    XyRemoveCallback(s->DrivingMatrices[i], XyN(DestroyCallback), _CB_DrivingMatrixDestroyed,
+                     window);
+  free(s->DrivingMatrices);
+  s->DrivingMatrices = nullptr;
+  s->DrivingMatrices_Count = 0;
+}
 
 int32_t _XyScrolledWindow_HeaderHeight(XyWidget *w)
 {
@@ -218,18 +245,14 @@ XyWidget *XyScrolledWindow_TopHeaderAddButton(const char *name, XyWidget *window
 
 void XyScrolledWindow_TopHeaderSetDrivingMatrix(XyWidget *window, XyWidget *matrix)
 {
-  XyScrolledWindowPart *s = _XyScrolledWindow_Part(window);
-  if (!s || !matrix)
+  if (!_XyScrolledWindow_Part(window) || !matrix)
     return;
-  free(s->DrivingMatrices);
-  s->DrivingMatrices = nullptr;
-  s->DrivingMatrices_Count = 0;
-  YLst_PointerAdd((void ***)&s->DrivingMatrices, &s->DrivingMatrices_Count, matrix);
+  _XyScrolledWindow_DrivingMatricesFree(window);
+  _AddDrivingMatrix(window, matrix);
 }
 
 void XyScrolledWindow_TopHeaderAddDrivingMatrix(XyWidget *window, XyWidget *matrix)
 {
-  XyScrolledWindowPart *s = _XyScrolledWindow_Part(window);
-  if (s && matrix)
-    YLst_PointerAdd((void ***)&s->DrivingMatrices, &s->DrivingMatrices_Count, matrix);
+  if (_XyScrolledWindow_Part(window) && matrix)
+    _AddDrivingMatrix(window, matrix);
 }

@@ -365,10 +365,7 @@ void _ScrolledRealize(XyWidget *w, void *attributes)
 
 void _ScrolledFree(XyWidget *w)
 {
-  XyScrolledWindowPart *s = _Part(w);
-  free(s->DrivingMatrices);
-  s->DrivingMatrices = nullptr;
-  s->DrivingMatrices_Count = 0;
+  _XyScrolledWindow_DrivingMatricesFree(w);
 }
 
 // Passes a colour holder on as the shared or the by-value resource.
