@@ -4,8 +4,6 @@
 // against those columns, and the gap colour between the buttons.
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
-
 #include <vector>
 
 #include "toolkit/ContainerFixture.h"
@@ -71,18 +69,6 @@ protected:
   }
   // Sizes the window to 280 x 180, which lays it out.
   static void LayOut(XyWidget *w) { Xy_SetGeometry(w, 0, 0, 280, 180, 0); }
-  // An XTest click in the middle of the widget.
-  void Click(XyWidget *w)
-  {
-    Drain();
-    int x, y;
-    ::Window child;
-    XTranslateCoordinates(display, XyX_Window(w), rootWindow, (int)w->Width / 2,
-                          (int)w->Height / 2, &x, &y, &child);
-    MovePointer(x, y);
-    PressButton(1, true);
-    PressButton(1, false);
-  }
 };
 
 TEST_F(GuiColumnHeader, ButtonsTakeTheHeaderFaceAndFollowTheCaller)
@@ -155,13 +141,13 @@ TEST_F(GuiColumnHeader, ExactlyOneButtonStaysSetUnderClicks)
       out.push_back(XyToggleButton_GetState(b));
     return out;
   };
-  Click(buttons[1]);
+  ClickWidget(buttons[1]);
   EXPECT_EQ(states(), (std::vector<int>{0, 1, 0}));
   EXPECT_EQ(calls[0], 0) << "cleared without its callbacks";
   EXPECT_EQ(calls[1], 1);
-  Click(buttons[1]);
+  ClickWidget(buttons[1]);
   EXPECT_EQ(states(), (std::vector<int>{0, 1, 0})) << "a set button stays set";
-  Click(buttons[2]);
+  ClickWidget(buttons[2]);
   EXPECT_EQ(states(), (std::vector<int>{0, 0, 1}));
   EXPECT_EQ(calls[1], 1);
   // Turned off from code with notification, it is set again.

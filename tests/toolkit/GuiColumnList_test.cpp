@@ -4,8 +4,6 @@
 // buttons' widths against the list's columns.
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
-
 #include <string>
 #include <vector>
 
@@ -67,17 +65,6 @@ protected:
     YLst_PointersFree((void ***)&list.Columns, &list.Columns_Count);
     Xy_LabelFontList = saved;
     GuiContainerTest::TearDown();
-  }
-  void Click(XyWidget *w)
-  {
-    Drain();
-    int x, y;
-    ::Window child;
-    XTranslateCoordinates(display, XyX_Window(w), rootWindow, (int)w->Width / 2,
-                          (int)w->Height / 2, &x, &y, &child);
-    MovePointer(x, y);
-    PressButton(1, true);
-    PressButton(1, false);
   }
   std::vector<XyWidget *> Header() const
   {
@@ -167,9 +154,9 @@ TEST_F(GuiColumnList, HeaderClicksChooseTheSortColumnAndDirection)
   std::vector<XyWidget *> header = Header();
   ASSERT_EQ(header.size(), 3u);
 
-  Click(header[0]);
+  ClickWidget(header[0]);
   EXPECT_EQ(calls, (std::vector<Call>{{-1, &owner, -1, 0}})) << "the current column turned";
-  Click(header[1]);
+  ClickWidget(header[1]);
   EXPECT_EQ(calls.back(), (Call{-1, &owner, 1, 1})) << "another column, ascending";
   EXPECT_EQ(XyToggleButton_GetState(header[0]), 0);
   EXPECT_EQ(XyToggleButton_GetState(header[1]), 1);
@@ -180,7 +167,7 @@ TEST_F(GuiColumnList, HeaderClicksChooseTheSortColumnAndDirection)
   XyToggleButtonCallbackData same = {XYCR_ACTIVATE, nullptr, 1, 1, 0, 2, 0};
   XyCallCallbackList(header[1], Toggle(header[1])->ActivateCallback, &same);
   EXPECT_EQ(calls.size(), 2u);
-  Click(header[1]);
+  ClickWidget(header[1]);
   EXPECT_EQ(calls.back(), (Call{-1, &owner, -1, 1}));
   EXPECT_EQ(calls.size(), 3u);
 

@@ -35,18 +35,6 @@ void _Count(XyWidget *, void *closure, void *)
 class GuiTabPanel : public GuiContainerTest {
 protected:
   GuiTabPanel() : GuiContainerTest("GuiTabPanel") {}
-  // An XTest click in the middle of the widget.
-  void Click(XyWidget *w)
-  {
-    Drain();
-    int x, y;
-    ::Window child;
-    XTranslateCoordinates(display, XyX_Window(w), rootWindow, (int)w->Width / 2,
-                          (int)w->Height / 2, &x, &y, &child);
-    MovePointer(x, y);
-    PressButton(1, true);
-    PressButton(1, false);
-  }
 };
 
 TEST_F(GuiTabPanel, PanelIsAFolderTabMatrixOfOneRadioGroup)
@@ -171,7 +159,7 @@ TEST_F(GuiTabPanel, ChoosingATabShowsItsFolderAndRaisesFolderThenTab)
   EXPECT_EQ(tabs[0]->BackgroundColor.SharedPtr, &Xy_GreenRGBAiColor)
       << "the tab follows its folder's shared colour";
 
-  Click(tabs[1]);
+  ClickWidget(tabs[1]);
   check(1, "second clicked");
   EXPECT_EQ(calls[0], 0) << "the cleared tab hears nothing";
   EXPECT_EQ(calls[1], 1);
@@ -180,10 +168,10 @@ TEST_F(GuiTabPanel, ChoosingATabShowsItsFolderAndRaisesFolderThenTab)
   // The tab overlaps its folder's top edge.
   EXPECT_LT(folders[1]->Y, tabs[1]->Y + (int32_t)tabs[1]->Height);
 
-  Click(tabs[1]);
+  ClickWidget(tabs[1]);
   check(1, "current clicked again");
 
-  Click(tabs[2]);
+  ClickWidget(tabs[2]);
   check(2, "third clicked");
   EXPECT_EQ(Channels(XyColor_GetRGBAi(&tabs[2]->BackgroundColor)), Channels(Xy_TroughRGBAiColor))
       << "a folder without a colour of its own shows the panel's";
