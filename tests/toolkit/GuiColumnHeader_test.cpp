@@ -201,7 +201,7 @@ TEST_F(GuiColumnHeader, ColumnsAreMadeEquallyWideAndButtonsFollowThem)
   XyWidget_Free(third);
 }
 
-// Buttons past the matrices' columns take the rest of the header; without
+// Buttons past the matrices' columns share the rest of the header; without
 // driving matrices the buttons of the columns get no width.
 TEST_F(GuiColumnHeader, ButtonsPastTheColumnsAndWithoutMatrices)
 {
@@ -229,10 +229,11 @@ TEST_F(GuiColumnHeader, ButtonsPastTheColumnsAndWithoutMatrices)
     for (XyWidget *b : buttons)
       widths.push_back(((XyConstraintHead *)b->Constraints)->Width);
     if (c.work == XyMatrixWidget_class) {
-      // The rest: from x 94 to the header's end (5 + 270) less the inset.
+      // The rest, from x 94 to the header's end (5 + 270) less the inset,
+      // shared side by side.
       EXPECT_EQ(buttons[2]->X, 94) << c.what;
-      EXPECT_EQ(buttons[3]->X, 94) << c.what;
-      c.widths[2] = c.widths[3] = 5 + 270 - 94 - 1;
+      EXPECT_EQ(buttons[3]->X, 94 + 90) << c.what;
+      c.widths[2] = c.widths[3] = (5 + 270 - 94 - 1) / 2;
     }
     EXPECT_EQ(widths, c.widths) << c.what;
     XyWidget_Free(w);

@@ -135,9 +135,12 @@ void _PlaceButtons(XyWidget *w, const std::vector<XyWidget *> &matrices, int32_t
       _Place(button, x, y, width);
       x += width + c;
     } else {
-      // Past the last column: the rest of the header.
-      width = std::max(m->HeaderX + m->HeaderWidth - x - m->HeaderLeftInset, 1);
+      // Past the last column: the buttons left share the rest of the
+      // header side by side, the last one taking what division leaves.
+      const int32_t rest = m->HeaderX + m->HeaderWidth - x - m->HeaderLeftInset;
+      width = std::max(rest / (int32_t)(n - i), 1);
       _Place(button, x, y, width);
+      x += width;
     }
   }
 }
