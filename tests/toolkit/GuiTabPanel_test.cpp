@@ -175,6 +175,20 @@ TEST_F(GuiTabPanel, ChoosingATabShowsItsFolderAndRaisesFolderThenTab)
   check(2, "third clicked");
   EXPECT_EQ(Channels(XyColor_GetRGBAi(&tabs[2]->BackgroundColor)), Channels(Xy_TroughRGBAiColor))
       << "a folder without a colour of its own shows the panel's";
+
+  // A tab without a folder hides every folder and still comes on top.
+  XyWidget *bare = XyTabPanel_AddTab("Bare", panel, nullptr);
+  ASSERT_NE(bare, nullptr);
+  Drain();
+  ClickWidget(tabs[0]);
+  ClickWidget(bare);
+  EXPECT_EQ(XyToggleButton_GetState(bare), 1);
+  for (int i = 0; i < 3; i++) {
+    EXPECT_EQ(folders[i]->Managed, 0) << "folder " << i;
+    EXPECT_EQ(tabs[i]->BackgroundColor.SharedPtr, &Xy_TroughRGBAiColor) << i;
+  }
+  Drain();
+  EXPECT_EQ(ChildWindows(XyX_Window(panel)).back(), XyX_Window(bare));
   MovePointer(600, 600);
   XyWidget_Free(panel);
 }

@@ -103,19 +103,20 @@ void XyTabPanel_SetCurrentTab(XyWidget *tab)
       XyArg trough = {XyN(BackgroundColorPtr), (uint64_t)(uintptr_t)&Xy_TroughRGBAiColor};
       Xy_SetValues(child, &trough, 1);
     }
-  if (!folder)
-    return;
-  // The tab takes the folder's colour: the shared one it follows, else
-  // its value (inherited when the folder has none of its own).
-  XyColor *background = &folder->BackgroundColor;
-  XyArg colour = background->SharedPtr
-                     ? XyArg{XyN(BackgroundColorPtr), (uint64_t)(uintptr_t)background->SharedPtr}
-                     : XyArg{XyN(BackgroundColor),
-                             (uint64_t)(uintptr_t)(background->Set
-                                                       ? &background->Value
-                                                       : Xy_InheritBackgroundColor(folder))};
-  Xy_SetValues(tab, &colour, 1);
-  XyWidget_Manage(folder);
-  _XyX_MapRaised(folder);
+  if (folder) {
+    // The tab takes the folder's colour: the shared one it follows, else
+    // its value (inherited when the folder has none of its own).
+    XyColor *background = &folder->BackgroundColor;
+    XyArg colour =
+        background->SharedPtr
+            ? XyArg{XyN(BackgroundColorPtr), (uint64_t)(uintptr_t)background->SharedPtr}
+            : XyArg{XyN(BackgroundColor),
+                    (uint64_t)(uintptr_t)(background->Set ? &background->Value
+                                                          : Xy_InheritBackgroundColor(folder))};
+    Xy_SetValues(tab, &colour, 1);
+    XyWidget_Manage(folder);
+    _XyX_MapRaised(folder);
+  }
+  // A tab without a folder still comes to the top of the row.
   _XyX_MapRaised(tab);
 }
