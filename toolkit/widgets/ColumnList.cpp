@@ -84,13 +84,11 @@ int XyColumnList_Create(XyColumnList *list, XyWidget *parent, XyColumnListCallba
   list->ScrollBarY = _XyScrolledWindow_Part(window)->ScrollBarY;
 
   int result = YRES_SUCCESS;
-  int32_t given = 0;
   bool anyResizable = false;
   va_list ap;
   va_start(ap, clientData);
   for (const char *name; (name = va_arg(ap, const char *)) != nullptr;) {
     const uint8_t resizable = (uint8_t)va_arg(ap, int);
-    given++;
     auto *column = (XyColumnListColumn *)calloc(1, sizeof(XyColumnListColumn));
     if (!column) {
       result = YRES_NO_MEMORY;
@@ -131,7 +129,7 @@ int XyColumnList_Create(XyColumnList *list, XyWidget *parent, XyColumnListCallba
       {XyN(MarginSizeY), 4},
       {XyN(SpacingX), 10},
       {XyN(SpacingY), 2},
-      {XyN(Columns), (uint64_t)given},
+      {XyN(Columns), (uint64_t)list->Columns_Count},
       {XyN(ShadowThickness), 0},
       {XyN(Orientation), XYMATRIX_HORIZONTAL},
       {XyN(BackgroundColorPtr), (uint64_t)(uintptr_t)&Xy_ListBackgroundRGBAiColor},
