@@ -41,5 +41,6 @@
 #include "xy/Scale.h"
 #include "xy/DrawingArea.h"
 #include "xy/SharedDialogs.h"
+#include "xy/FontSelector.h"
 
 #endif
