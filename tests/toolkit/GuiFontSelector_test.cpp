@@ -10,6 +10,7 @@
 #include <X11/Xutil.h>
 
 #include <stdio.h>
+#include <strings.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,6 +25,7 @@
 #include "toolkit/FontPrivate.h"
 #include "toolkit/GuiFixture.h"
 #include "toolkit/widgets/FontSelectorPrivate.h"
+#include "ycore/StrWide.h"
 #include "yimage/PixelBuffer.h"
 #include "xy.h"
 
@@ -173,7 +175,8 @@ protected:
               0);
     built = true;
   }
-  // The font selection dialog over the box's shell, its fonts loaded.
+  // The font selection dialog over the box's shell, shown at its minimum
+// size, its fonts loaded.
   void OpenDialog(int showBitmapFonts)
   {
     dialog = XyFontSelectionDialog_New(&panel, "Fonts", box->Parent, _Record, &calls,
@@ -181,6 +184,9 @@ protected:
     ASSERT_NE(dialog, nullptr);
     built = true;
     Xy_Popup(dialog, XyGrabNone);
+    Drain();
+    // The size a window manager gives it at least (there is none here).
+    Xy_SetSize(dialog, 420, 360, 0);
     Drain();
     ASSERT_EQ(XyFontSelectionDialog_LoadFonts(&panel, cache.c_str()), 0);
     Drain();
@@ -190,8 +196,8 @@ protected:
   {
     for (int64_t i = 0; i < panel.Families_Count; i++) {
       XyFontFamily *f = panel.Families[i];
-      if (!strcmp(f->Header.Name, family) &&
-          (foundry ? f->Foundry && !strcmp(f->Foundry, foundry) : !f->Foundry))
+      if (!strcasecmp(f->Header.Name, family) &&
+          (foundry ? f->Foundry && !strcasecmp(f->Foundry, foundry) : !f->Foundry))
         return i;
     }
     return -1;
@@ -332,6 +338,265 @@ TEST_F(GuiFontSelector, LoadingAndItsResults)
   XyFont_Families = families;
   XyFont_Families_Count = count;
   XyFont_Families_CountAllocated = allocated;
+}
+
+// Every installed DejaVu and Liberation file is one style row of a listed
+// family, with fontconfig's family and style names, and every listed
+// FreeType family is made of such files.
+TEST_F(GuiFontSelector, FamiliesAndStylesAgreeWithFontconfig)
+{
+  OpenDialog(0);
+  std::map<std::string, FcFace> faces = FontconfigFaces({kDejaVuDir, kLiberationDir});
+  ASSERT_GE(faces.size(), 30u);
+  size_t rows = 0;
+  std::set<std::string> seen;
+  for (int64_t i = 0; i < panel.Families_Count; i++) {
+    XyFontFamily *family = panel.Families[i];
+    if (family->Foundry)
+      continue; // the server's fonts
+    SCOPED_TRACE(family->Header.Name);
+    XyFontSelectorPanel_SetFontFaimly(&panel, family);
+    std::vector<std::string> styles = Rows(panel.StyleList);
+    ASSERT_EQ(styles.size(), (size_t)family->Styles_Count);
+    for (int64_t s = 0; s < family->Styles_Count; s++) {
+      XyFont *style = family->Styles[s];
+      ASSERT_TRUE(style->File && faces.count(style->File)) << styles[(size_t)s];
+      const FcFace &face = faces[style->File];
+      EXPECT_TRUE(face.Families.count(family->Header.Name)) << style->File;
+      EXPECT_TRUE(face.Styles.count(styles[(size_t)s])) << style->File;
+      seen.insert(style->File);
+      rows++;
+    }
+  }
+  EXPECT_EQ(rows, faces.size());
+  EXPECT_EQ(seen.size(), faces.size());
+}
+
+// The family rows show the samples: a grey image as wide as the text and
+// three rows taller at each edge with the ink between, coloured into the
+// theme's foreground and into white; the rows read back from the screen
+// carry ink. A family whose sample fails is a text row of its name.
+TEST_F(GuiFontSelector, SampleRowsReadBack)
+{
+  XyFontFamily *broken = _XyFont_Family("acme", "Nowhere Sans");
+  ASSERT_NE(_XyFont_AddFTStyle(broken, "/nonexistent/Nowhere.ttf", 0, "Regular", XYFONT_SCALABLE,
+                               256),
+            nullptr);
+  OpenDialog(0);
+  XyListPart *l = &((XyListWidget *)panel.FamilyList)->List;
+  ASSERT_EQ(l->Items_Count, panel.Families_Count);
+  int64_t brokenRow = Row("Nowhere Sans", "acme");
+  ASSERT_GE(brokenRow, 0);
+  EXPECT_EQ(RowText(panel.FamilyList, brokenRow), "acme / Nowhere Sans");
+  EXPECT_EQ(l->Items[brokenRow].Contents.LabelImage, nullptr);
+
+  const YcRGBAiColor &fg = Xy_ForegroundRGBAiColor;
+  int samples = 0;
+  for (int64_t i = 0; i < l->Items_Count; i++) {
+    if (i == brokenRow)
+      continue;
+    XyFontFamily *family = panel.Families[i];
+    SCOPED_TRACE(family->Header.Name);
+    YpImage *normal = l->Items[i].Contents.LabelImage;
+    ASSERT_NE(normal, nullptr) << RowText(panel.FamilyList, i);
+    EXPECT_EQ(RowText(panel.FamilyList, i), "");
+    XyFontSize *size = nullptr;
+    for (int64_t s = 0; s < family->Styles_Count && !size; s++)
+      for (XyFontSize *candidate : _XyFont_SizeList(family->Styles[s], true))
+        if ((YpImage *)candidate->NormalSample == normal)
+          size = candidate;
+    ASSERT_NE(size, nullptr);
+    EXPECT_EQ(size->PixelSize, 16);
+    EXPECT_EQ((YpImage *)size->SelectedSample, l->Items[i].SecondImage);
+    std::vector<int32_t> text(64, 0);
+    char name[256];
+    _XyFontSelector_SampleText(family, name, sizeof name);
+    YStr_ASCIItoWChar(name, text.data());
+    int32_t width = 0, height = 0;
+    float descent = 0;
+    ASSERT_TRUE(XyString_WGetExtents(size, text.data(), nullptr, 0, (int64_t)strlen(name), nullptr,
+                                     nullptr, &width, &height, nullptr, nullptr, nullptr, &descent,
+                                     nullptr));
+    YpImage *gray = (YpImage *)size->GraySample;
+    ASSERT_EQ(gray->Width, width);
+    ASSERT_EQ(gray->Height, height + 6);
+    YpPixelBuffer *g = Buffer(size->GraySample, YpPIXEL_GRAY, 1);
+    YpPixelBuffer *n = Buffer(size->NormalSample, YpPIXEL_RGBA, 4);
+    YpPixelBuffer *w = Buffer(size->SelectedSample, YpPIXEL_RGBA, 4);
+    ASSERT_TRUE(g && n && w);
+    int inked = 0, top = (int)gray->Height, bottom = -1;
+    for (int y = 0; y < gray->Height; y++)
+      for (int x = 0; x < gray->Width; x++) {
+        uint8_t v = g->Data[y * g->BytesPerRow + x];
+        const uint8_t *np = n->Data + y * n->BytesPerRow + x * 4;
+        const uint8_t *wp = w->Data + y * w->BytesPerRow + x * 4;
+        ASSERT_TRUE(wp[0] == v && wp[1] == v && wp[2] == v && wp[3] == v) << x << "," << y;
+        if (v == 255) {
+          EXPECT_EQ(np[0], fg.R >> 8);
+          EXPECT_EQ(np[2], fg.B >> 8);
+          EXPECT_EQ(np[3], 255);
+        } else if (v == 0) {
+          EXPECT_EQ(np[3], 0);
+        }
+        if (v) {
+          inked++;
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+      }
+    EXPECT_GT(inked, 2 * width);
+    // The baseline sits 3 rows above the descent: the ink keeps 3 rows
+    // clear at the top and the bottom.
+    EXPECT_EQ(top, 3);
+    EXPECT_EQ(bottom, (int)gray->Height - 4);
+    EXPECT_EQ(gray->Height - 3 - (int)descent, 3 + (height - (int)descent));
+    samples++;
+  }
+  EXPECT_GE(samples, 8);
+
+  // On the server: the row pictures the list keeps carry the sample's ink
+  // in the text colour over the list's background.
+  Redraw(panel.FamilyList);
+  Drain();
+  int drawn = 0;
+  for (int64_t i = 0; i < l->Items_Count; i++) {
+    const XyListItemRecord &item = l->Items[i];
+    if (!item.PixmapValid[0] || i == brokenRow)
+      continue;
+    std::vector<uint32_t> row = Read(item.Pixmaps[0], 0, 0, item.PixmapWidths[0],
+                                     item.PixmapHeights[0]);
+    std::map<uint32_t, int> colours;
+    for (uint32_t p : row)
+      colours[p]++;
+    EXPECT_GT(colours.size(), 3u) << "row " << i;
+    drawn++;
+  }
+  EXPECT_GE(drawn, 3);
+}
+
+// The server's fonts get samples drawn by the server: the coverage is
+// where Xlib draws the same text white on black in that X font. A server
+// font that draws nothing is listed by its name.
+TEST_F(GuiFontSelector, XServerFontSamplesAreDrawnByTheServer)
+{
+  OpenDialog(1);
+  int64_t row = Row("fixed", "misc");
+  ASSERT_GE(row, 0) << "the server's misc fixed fonts";
+  XyListPart *l = &((XyListWidget *)panel.FamilyList)->List;
+  YpImage *normal = l->Items[row].Contents.LabelImage;
+  ASSERT_NE(normal, nullptr) << RowText(panel.FamilyList, row);
+  XyFontFamily *family = panel.Families[row];
+  XyFontSize *size = nullptr;
+  for (int64_t s = 0; s < family->Styles_Count && !size; s++)
+    for (bool aa : {false, true})
+      for (XyFontSize *candidate : _XyFont_SizeList(family->Styles[s], aa))
+        if ((YpImage *)candidate->NormalSample == normal)
+          size = candidate;
+  ASSERT_NE(size, nullptr);
+  ASSERT_EQ(size->AAFactor, 0) << "a size of the server's own";
+  ASSERT_GT(size->CharSets_Count, 0);
+  EXPECT_LE(std::abs(size->PixelSize - 16), 64);
+
+  char text[256];
+  _XyFontSelector_SampleText(family, text, sizeof text);
+  std::vector<int32_t> wide(64, 0);
+  YStr_ASCIItoWChar(text, wide.data());
+  int32_t width = 0, height = 0;
+  float descent = 0;
+  ASSERT_TRUE(XyString_WGetExtents(size, wide.data(), nullptr, 0, (int64_t)strlen(text), nullptr,
+                                   nullptr, &width, &height, nullptr, nullptr, nullptr, &descent,
+                                   nullptr));
+  YpImage *gray = (YpImage *)size->GraySample;
+  ASSERT_EQ(gray->Width, width);
+  ASSERT_EQ(gray->Height, height + 6);
+  const int baseline = height + 6 - (int)descent - 3;
+  XFontStruct *font = XLoadQueryFont(display, size->CharSets[0].Name);
+  ASSERT_NE(font, nullptr) << size->CharSets[0].Name;
+  Pixmap reference = XCreatePixmap(display, DefaultRootWindow(display), (unsigned)width,
+                                   (unsigned)gray->Height,
+                                   (unsigned)DefaultDepth(display, DefaultScreen(display)));
+  GC textGC = XCreateGC(display, reference, 0, nullptr);
+  XSetForeground(display, textGC, BlackPixel(display, DefaultScreen(display)));
+  XFillRectangle(display, reference, textGC, 0, 0, (unsigned)width, (unsigned)gray->Height);
+  XSetFont(display, textGC, font->fid);
+  XSetForeground(display, textGC, WhitePixel(display, DefaultScreen(display)));
+  XDrawString(display, reference, textGC, 0, baseline, text, (int)strlen(text));
+  XFreeGC(display, textGC);
+  XFreeFont(display, font);
+  std::vector<uint32_t> expected = ReadRegion(reference, 0, 0, width, (int)gray->Height);
+  XFreePixmap(display, reference);
+  YpPixelBuffer *g = Buffer(size->GraySample, YpPIXEL_GRAY, 1);
+  ASSERT_NE(g, nullptr);
+  int inked = 0;
+  for (int y = 0; y < gray->Height; y++)
+    for (int x = 0; x < width; x++) {
+      bool drawn = (expected[(size_t)(y * width + x)] & 0xFFFFFF) != 0;
+      EXPECT_EQ(g->Data[y * g->BytesPerRow + x] != 0, drawn) << x << "," << y;
+      inked += drawn;
+    }
+  EXPECT_GT(inked, 20);
+
+  // A server font whose font set draws nothing.
+  XyFontFamily *bogus = _XyFont_Family("bogus", "nofont");
+  XyFont *style = XyFont_FontFamilyAddStyle(bogus, nullptr, "medium", 1);
+  ASSERT_NE(style, nullptr);
+  style->Kind |= XYFONT_XCORE;
+  style->Display = xy;
+  XyFontSize *none = XyFont_SizeAdd(style, 0, 16);
+  none->Native = 1;
+  XyFontSize_CharSetAdd(none, "-bogus-nofont-medium-r-normal--16-160-75-75-c-80-iso8859-1");
+  ASSERT_EQ(XyFontSelectorPanel_LoadFonts(&panel, xy), 0);
+  ASSERT_EQ(XyFontSelectorPanel_FaimlyListUpdate(&panel, 1, 0), 0);
+  int64_t bogusRow = Row("nofont", "bogus");
+  ASSERT_GE(bogusRow, 0);
+  EXPECT_EQ(none->NormalSample, nullptr);
+  EXPECT_EQ(RowText(panel.FamilyList, bogusRow), "bogus / nofont");
+  // Bitmap fonts hidden: the server's families leave the list.
+  ASSERT_EQ(XyFontSelectorPanel_FaimlyListUpdate(&panel, 0, 0), 0);
+  EXPECT_LT(Row("fixed", "misc"), 0);
+  EXPECT_LT(Row("nofont", "bogus"), 0);
+}
+
+// A theme change asks the list for a rebuild: the colour samples are made
+// again from the grey ones in the new foreground, which stay as rendered.
+TEST_F(GuiFontSelector, ThemeChangeRecoloursFromTheGreySamples)
+{
+  OpenDialog(0);
+  XyListPart *l = &((XyListWidget *)panel.FamilyList)->List;
+  ASSERT_GT(l->Items_Count, 0);
+  YpImage *normal = l->Items[0].Contents.LabelImage;
+  ASSERT_NE(normal, nullptr);
+  XyFontSize *size = nullptr;
+  for (XyFontSize *candidate : _XyFont_SizeList(panel.Families[0]->Styles[0], true))
+    size = (YpImage *)candidate->NormalSample == normal ? candidate : size;
+  for (int64_t s = 0; !size && s < panel.Families[0]->Styles_Count; s++)
+    for (XyFontSize *candidate : _XyFont_SizeList(panel.Families[0]->Styles[s], true))
+      size = (YpImage *)candidate->NormalSample == normal ? candidate : size;
+  ASSERT_NE(size, nullptr);
+  YObject *gray = size->GraySample;
+  YpPixelBuffer *g = Buffer(gray, YpPIXEL_GRAY, 1);
+  std::vector<uint8_t> before(g->Data, g->Data + g->BytesPerRow * ((YpImage *)gray)->Height);
+
+  const YcRGBAiColor saved = Xy_ForegroundRGBAiColor;
+  Xy_ForegroundRGBAiColor = {0xFF00, 0x1100, 0x2200, 0xFFFF};
+  calls.clear();
+  Choose(_CB_FontFamily, panel.FamilyList, XYCR_LIST_ITEMS_REBUILD, 0);
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(size->GraySample, gray);
+  EXPECT_EQ(std::vector<uint8_t>(g->Data, g->Data + before.size()), before);
+  YpPixelBuffer *n = Buffer(size->NormalSample, YpPIXEL_RGBA, 4);
+  int full = 0;
+  for (int y = 0; y < normal->Height; y++)
+    for (int x = 0; x < normal->Width; x++)
+      if (g->Data[y * g->BytesPerRow + x] == 255) {
+        const uint8_t *p = n->Data + y * n->BytesPerRow + x * 4;
+        EXPECT_TRUE(std::abs(p[0] - 0xFF) <= 2 && std::abs(p[1] - 0x11) <= 2 &&
+                    std::abs(p[2] - 0x22) <= 2)
+            << x << "," << y;
+        full++;
+      }
+  EXPECT_GT(full, 0);
+  Xy_ForegroundRGBAiColor = saved;
 }
 
 } // namespace guifontselector_test

@@ -5,6 +5,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,35 @@ YpImage *_NewImage(const _Extent &e, int32_t pixelType, int32_t channels)
 {
   return YpImage_New(e.Width, e.Height + 2 * _SAMPLE_MARGIN, pixelType, channels, YRESTYPE_UINT8,
                      1);
+}
+
+// The coverage of an RGBA rendering (its strongest channel) as a grey
+// image, which the colour samples are made from; null when nothing was
+// drawn, so that a rendering that drew nothing counts as a failure.
+YpImage *_InkAsGray(YpImage *rgba)
+{
+  YpPixelBuffer *from = YpImage_PixelBufferByFormat(rgba, YpPIXEL_RGBA, 4, YRESTYPE_UINT8, 0,
+                                                    nullptr);
+  if (!from || !from->Data)
+    return nullptr;
+  YpImage *gray = YpImage_New(rgba->Width, rgba->Height, YpPIXEL_GRAY, 1, YRESTYPE_UINT8, 1);
+  YpPixelBuffer *to = gray ? YpImage_PixelBufferByFormat(gray, YpPIXEL_GRAY, 1, YRESTYPE_UINT8, 0,
+                                                         nullptr)
+                           : nullptr;
+  int64_t inked = 0;
+  for (int64_t y = 0; to && to->Data && y < rgba->Height; y++) {
+    const uint8_t *s = from->Data + y * from->BytesPerRow;
+    uint8_t *d = to->Data + y * to->BytesPerRow;
+    for (int64_t x = 0; x < rgba->Width; x++, s += 4) {
+      d[x] = std::max({s[0], s[1], s[2], s[3]});
+      inked += d[x] != 0;
+    }
+  }
+  if (inked == 0) {
+    _Release(gray);
+    return nullptr;
+  }
+  return gray;
 }
 
 // Every style of every family with its family, in order.
@@ -247,12 +277,15 @@ void _XyFontSelector_RenderSamples(XyFontSelectorPanel *panel, XyDisplay *displa
         return;
       YpImage *target = _NewImage(e, YpPIXEL_RGBA, 4), *normal = _NewImage(e, YpPIXEL_RGBA, 4),
               *selected = _NewImage(e, YpPIXEL_RGBA, 4);
+      YpImage *gray = nullptr;
       if (target && normal && selected && scratchBuffer &&
           _StringRenderFontSample(display, list, size, text.data(), _Baseline(e), &scratch,
-                                  scratchBuffer, target)) {
-        _Replace(&size->GraySample, target);
+                                  scratchBuffer, target) &&
+          (gray = _InkAsGray(target))) {
+        _Replace(&size->GraySample, gray);
         _Replace(&size->NormalSample, normal);
         _Replace(&size->SelectedSample, selected);
+        _Release(target);
         return;
       }
       _Release(target);
