@@ -212,10 +212,13 @@ protected:
     y += (l->SpacingY + l->Items[row].Contents.ContentHeight) / 2;
     XyScrolledWindowPart *s = _XyScrolledWindow_Part(list->Parent);
     y -= s ? s->OffsetY : 0;
+    // Inside the list's window as the server has it.
+    XWindowAttributes a;
+    XGetWindowAttributes(xy->XDisplay, XyX_Window(list), &a);
     int rx = 0, ry = 0;
     Window child;
-    XTranslateCoordinates(xy->XDisplay, XyX_Window(list), DefaultRootWindow(xy->XDisplay), 20, y,
-                          &rx, &ry, &child);
+    XTranslateCoordinates(xy->XDisplay, XyX_Window(list), DefaultRootWindow(xy->XDisplay),
+                          std::min(20, a.width / 2), y, &rx, &ry, &child);
     return {rx, ry};
   }
   void Click(XyWidget *list, int64_t row)
@@ -597,6 +600,145 @@ TEST_F(GuiFontSelector, ThemeChangeRecoloursFromTheGreySamples)
       }
   EXPECT_GT(full, 0);
   Xy_ForegroundRGBAiColor = saved;
+}
+
+// Rows clicked with XTest: a family (its style the nearest to the one
+// before, the closest size taken), a style, a size (the sample sentence
+// follows); the current family clicked again calls nothing.
+TEST_F(GuiFontSelector, ClicksChooseFamilyStyleAndSize)
+{
+  OpenDialog(0);
+  XyFont *regular = XyFont_FontFamilyGetStyle(panel.Families[Row("Liberation Serif")], "Regular");
+  ASSERT_NE(regular, nullptr);
+  XyFontSelectorPanel_Update(&panel, regular, nullptr);
+  ASSERT_EQ(panel.CurrentStyle, regular);
+  const int64_t mono = Row("DejaVu Sans Mono");
+  ASSERT_GE(mono, 0);
+  calls.clear();
+  Click(panel.FamilyList, mono);
+  ASSERT_EQ(calls, (std::vector<Call>{{panel.FamilyList, XYCR_FONT_FAMILY, (int)mono}}));
+  EXPECT_EQ(panel.CurrentFamily, panel.Families[mono]);
+  // Regular (20) is not there: Book (19) is the closest of its group.
+  ASSERT_STREQ(panel.CurrentStyle->StyleName, "Book");
+  std::vector<std::string> styles = Rows(panel.StyleList);
+  int64_t book = std::find(styles.begin(), styles.end(), "Book") - styles.begin();
+  int64_t bold = std::find(styles.begin(), styles.end(), "Bold") - styles.begin();
+  ASSERT_LT(bold, (int64_t)styles.size());
+  EXPECT_EQ(Selected(panel.StyleList), (std::vector<int>{(int)book}));
+  XyFontSize **sizes = nullptr;
+  int64_t count = _XyFontSelector_Sizes(&panel, &sizes);
+  ASSERT_GT(count, 4);
+  EXPECT_EQ(panel.CurrentSize, sizes[0]->PixelSize) << "closest to the size before (0)";
+
+  calls.clear();
+  Click(panel.StyleList, bold);
+  EXPECT_EQ(calls, (std::vector<Call>{{panel.StyleList, XYCR_FONT_STYLE, (int)bold}}));
+  EXPECT_STREQ(panel.CurrentStyle->StyleName, "Bold");
+
+  calls.clear();
+  const int64_t changes = panel.SampleFontList->ChangeCount;
+  Click(panel.SizeList, 3);
+  count = _XyFontSelector_Sizes(&panel, &sizes);
+  EXPECT_EQ(calls, (std::vector<Call>{{panel.SizeList, XYCR_FONT_SIZE, 3}}));
+  EXPECT_EQ(panel.CurrentSize, sizes[3]->PixelSize);
+  EXPECT_EQ(XyFontSelectorPanel_CurrentFontSize(&panel), sizes[3]);
+  EXPECT_EQ(panel.SampleFontList->Entries[0]->FontSize, sizes[3]);
+  EXPECT_EQ(panel.SampleFontList->ChangeCount, changes + 1);
+  EXPECT_EQ(((XyLabelWidget *)panel.SampleLabel)->Label.FontChangeSeen, changes + 1);
+  EXPECT_EQ(Selected(panel.SizeList), (std::vector<int>{3}));
+  char label[16];
+  snprintf(label, sizeof label, "% 4.1f", (double)sizes[3]->PixelSize);
+  EXPECT_EQ(RowText(panel.SizeList, 3), label);
+
+  calls.clear();
+  Click(panel.FamilyList, mono);
+  Click(panel.SizeList, 3);
+  EXPECT_TRUE(calls.empty()) << "the current family and size again";
+}
+
+// The style a family choice starts with, by the style code before.
+TEST_F(GuiFontSelector, StyleOfAChosenFamily)
+{
+  Build({{XyN(CreateTopMatrix), 0}});
+  struct Case {
+    const char *what;
+    int previous; // -1: no current style
+    std::vector<int> codes;
+    int expected;
+  } cases[] = {
+      {"the same code", 0x23, {0x14, 0x23, 0x23}, 1},
+      {"closest in the group, earliest of ties", 0x24, {0x14, 0x27, 0x22, 0x26}, 2},
+      {"italic to oblique", 0x24, {0x14, 0x47, 0x43, 0x45}, 2},
+      {"oblique to italic", 0x44, {0x14, 0x21, 0x26}, 2},
+      {"else the first", 0x14, {0x40, 0x28}, 0},
+      {"no current style starts from 20", -1, {0x23, 0x17, 0x13}, 2},
+  };
+  int n = 0;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string name = "Rule " + std::to_string(n++);
+    XyFontFamily *before = _XyFont_Family("rules", (name + " before").c_str());
+    XyFont *previous = XyFont_FontFamilyAddStyle(before, nullptr, "Before", 1);
+    previous->StyleFlags = c.previous;
+    XyFontFamily *family = _XyFont_Family("rules", name.c_str());
+    for (size_t i = 0; i < c.codes.size(); i++) {
+      XyFont *style =
+          _XyFont_AddFTStyle(family, "/nonexistent.ttf", 0, ("S" + std::to_string(i)).c_str(),
+                             XYFONT_SCALABLE, 256);
+      ASSERT_NE(style, nullptr);
+      style->StyleFlags = c.codes[i];
+    }
+    ASSERT_EQ(XyFontSelectorPanel_FaimlyListUpdate(&panel, 0, 0), 0);
+    _XyFontSelector_SetFamily(&panel, before);
+    _XyFontSelector_SetStyle(&panel, c.previous < 0 ? nullptr : previous);
+    int64_t row = Row(name.c_str(), "rules");
+    ASSERT_GE(row, 0);
+    calls.clear();
+    Choose(_CB_FontFamily, panel.FamilyList, XYCR_LIST_SELECTION, (int)row + 1);
+    EXPECT_EQ(panel.CurrentFamily, family);
+    EXPECT_EQ(panel.CurrentStyle, family->Styles[c.expected]);
+    EXPECT_EQ(calls, (std::vector<Call>{{panel.FamilyList, XYCR_FONT_FAMILY, (int)row}}));
+    EXPECT_EQ(Rows(panel.StyleList).size(), c.codes.size());
+    EXPECT_EQ(Selected(panel.StyleList), (std::vector<int>{c.expected}));
+  }
+  // Out of range and the current family again: nothing.
+  calls.clear();
+  XyFont *style = panel.CurrentStyle;
+  Choose(_CB_FontFamily, panel.FamilyList, XYCR_LIST_SELECTION, 0);
+  Choose(_CB_FontFamily, panel.FamilyList, XYCR_LIST_SELECTION, (int)panel.Families_Count + 1);
+  Choose(_CB_FontFamily, panel.FamilyList, XYCR_LIST_SELECTION,
+         (int)Row(panel.CurrentFamily->Header.Name, "rules") + 1);
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(panel.CurrentStyle, style);
+
+  // Set programmatically: after code 0 the first plain style, else the
+  // last of the same low seven bits, else the first; a family without
+  // styles keeps the style.
+  XyFontFamily *plain = _XyFont_Family("rules", "Set");
+  for (int code : {0x14, 0x00, 0x94, 0x00})
+    XyFont_FontFamilyAddStyle(plain, nullptr, ("C" + std::to_string(plain->Styles_Count)).c_str(),
+                              1)
+        ->StyleFlags = code;
+  XyFontFamily *empty = _XyFont_Family("rules", "Empty");
+  XyFontFamily *other = _XyFont_Family("rules", "Other");
+  XyFont *zero = XyFont_FontFamilyAddStyle(other, nullptr, "Zero", 1);
+  zero->StyleFlags = 0;
+  XyFont *twenty = XyFont_FontFamilyAddStyle(other, nullptr, "Twenty", 1);
+  twenty->StyleFlags = 0x14;
+  const struct {
+    XyFont *previous;
+    int expected;
+  } sets[] = {{zero, 1}, {twenty, 2}, {nullptr, 1}};
+  for (auto k : sets) {
+    _XyFontSelector_SetFamily(&panel, other);
+    _XyFontSelector_SetStyle(&panel, k.previous);
+    XyFontSelectorPanel_SetFontFaimly(&panel, plain);
+    EXPECT_EQ(panel.CurrentStyle, plain->Styles[k.expected]) << k.expected;
+  }
+  XyFontSelectorPanel_SetFontFaimly(&panel, empty);
+  EXPECT_EQ(panel.CurrentFamily, empty);
+  EXPECT_EQ(panel.CurrentStyle, plain->Styles[1]);
+  EXPECT_TRUE(Rows(panel.StyleList).empty());
 }
 
 } // namespace guifontselector_test
