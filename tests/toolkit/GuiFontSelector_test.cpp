@@ -134,6 +134,7 @@ protected:
   XyFontList *savedLabelFonts = Xy_LabelFontList, *savedListFonts = Xy_ListFontList;
   std::string cache;
   XyWidget *dialog = nullptr;
+  XyFontSize *bold = nullptr;
   bool built = false;
 
   GuiFontSelector() : GuiFixedFontTest("GuiFontSelector") {}
@@ -149,6 +150,9 @@ protected:
     // starts in DejaVu Sans.
     Xy_LabelFontList = fonts;
     Xy_ListFontList = fonts;
+    bold = XyFontSize_New(nullptr, "AA:--DejaVu Sans-Bold-15", nullptr, 0);
+    ASSERT_NE(bold, nullptr);
+    XyFont_ListAddEntry(fonts, XyFontBOLD, bold);
     XyFontSize *label = XyFontSize_New(nullptr, "AA:--DejaVu Sans-Book-15", nullptr, 0);
     ASSERT_NE(label, nullptr);
     label->Header.RefCnt++;
@@ -739,6 +743,181 @@ TEST_F(GuiFontSelector, StyleOfAChosenFamily)
   EXPECT_EQ(panel.CurrentFamily, empty);
   EXPECT_EQ(panel.CurrentStyle, plain->Styles[1]);
   EXPECT_TRUE(Rows(panel.StyleList).empty());
+}
+
+// The dialog: a plain dialog "Font selector" with its minimum size, icon
+// name and decorations, whose work area holds a panel with the size list
+// and the server's fonts enabled; a null parent is refused with the
+// dialog's message.
+TEST_F(GuiFontSelector, DialogShell)
+{
+  dialog = XyFontSelectionDialog_New(&panel, "Fonts", box->Parent, _Record, &calls, 1);
+  ASSERT_NE(dialog, nullptr);
+  // A dialog with a title is named after it; a transient shell keeps no
+  // icon name of its own.
+  EXPECT_STREQ(dialog->Object.Name, "Fonts");
+  EXPECT_EQ(((XyVendorShellWidget *)dialog)->Vendor.WMDecorations, 14);
+  EXPECT_TRUE(panel.ShowFontSizes && panel.SizeList);
+  EXPECT_EQ(panel.BitmapFontsShow, 1);
+  EXPECT_EQ(panel.BitmapFontsEnabled, 1);
+  EXPECT_EQ(panel.FontFamilyNameSize, 16);
+  EXPECT_EQ(panel.Orientation, 1);
+  EXPECT_EQ(((XyMatrixWidget *)panel.FolderMatrix)->Matrix.Columns, 3);
+  XyWidget *workArea = XyDialog_GetChild(dialog, XYDIALOG_WORK_AREA);
+  ASSERT_NE(workArea, nullptr);
+  bool inside = false;
+  for (XyWidget *w = panel.FamilyList; w; w = w->Parent)
+    inside |= w == workArea;
+  EXPECT_TRUE(inside);
+  Xy_Popup(dialog, XyGrabNone);
+  Drain();
+  Window window = XyX_Window(dialog);
+  XSizeHints hints = {};
+  long supplied = 0;
+  ASSERT_TRUE(XGetWMNormalHints(display, window, &hints, &supplied));
+  EXPECT_TRUE(hints.flags & PMinSize);
+  EXPECT_EQ(hints.min_width, 420);
+  EXPECT_EQ(hints.min_height, 360);
+  char *title = nullptr;
+  ASSERT_TRUE(XFetchName(display, window, &title));
+  EXPECT_STREQ(title, "Fonts");
+  XFree(title);
+
+  XyFontSelectorPanel other = {};
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(XyFontSelectionDialog_New(&other, "Fonts", nullptr, _Record, &calls, 0), nullptr);
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("XyDialog_New() Dialog:"), std::string::npos) << out;
+  EXPECT_NE(out.find("NULL PParentW"), std::string::npos) << out;
+  EXPECT_EQ(other.FamilyList, nullptr);
+}
+
+// Size rows of a server font: "% 4.1f" labels, the current one selected,
+// bold exactly for native sizes (the server's own, and the halved ones
+// drawn from a native size); showing a font of the server turns
+// anti-aliasing off without calling the toggle, and the toggle turned back
+// on lists the anti-aliased sizes.
+TEST_F(GuiFontSelector, SizeRowsOfAServerFont)
+{
+  OpenDialog(1);
+  int64_t row = Row("fixed", "misc");
+  ASSERT_GE(row, 0);
+  XyFontFamily *family = panel.Families[row];
+  XyFont *style = nullptr;
+  for (int64_t s = 0; s < family->Styles_Count && !style; s++)
+    if (family->Styles[s]->Sizes_Count > 1 && family->Styles[s]->AASizes_Count > 0)
+      style = family->Styles[s];
+  ASSERT_NE(style, nullptr);
+  // Sizes that are not native: anti-aliased from a size the server lacks,
+  // and one of gamma 1 without the flag.
+  XyFontSize *orphan = XyFont_SizeAdd(style, 1, 77);
+  orphan->AAFactor = 2;
+  orphan->NativeXSize = 154;
+  XyFontSize *plain = XyFont_SizeAdd(style, 1, 78);
+  plain->AAFactor = 1;
+  XyFontSize *shown = style->Sizes[1];
+  calls.clear();
+  XyFontSelectorPanel_Update(&panel, style, shown);
+  EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(panel.CurrentFamily, family);
+  EXPECT_EQ(panel.CurrentStyle, style);
+  EXPECT_EQ(panel.AntiAliasing, 0);
+  EXPECT_EQ(panel.UserAntiAliasing, 2) << "the toggle's callback did not run";
+  EXPECT_EQ(XyToggleButton_GetState(panel.AntiAliasingToggle), 0);
+  EXPECT_TRUE(panel.AntiAliasingToggle->Sensitive);
+  EXPECT_EQ(Selected(panel.FamilyList), (std::vector<int>{(int)row}));
+  EXPECT_EQ(XyFontSelectorPanel_CurrentFontSize(&panel), shown);
+
+  auto check = [&](const _XySizeList &list) {
+    std::vector<std::string> rows = Rows(panel.SizeList);
+    ASSERT_EQ(rows.size(), (size_t)*list.Count);
+    XyListPart *l = &((XyListWidget *)panel.SizeList)->List;
+    int bolds = 0;
+    for (int64_t i = 0; i < *list.Count; i++) {
+      XyFontSize *size = (*list.Sizes)[i];
+      char label[16];
+      snprintf(label, sizeof label, "% 4.1f", (double)size->PixelSize);
+      EXPECT_EQ(rows[(size_t)i], label);
+      bool native = size->AAFactor <= 1 ? size->Native != 0 : false;
+      if (size->AAFactor > 1)
+        for (XyFontSize *x : _XyFont_SizeList(style, false))
+          native |= x->Native && x->PixelSize == (float)size->NativeXSize;
+      EXPECT_EQ(l->Items[i].Contents.String.Segments[0].Font == bold, native) << label;
+      EXPECT_EQ(XyList_ItemSelected(panel.SizeList, (int32_t)i) != 0,
+                size->PixelSize == panel.CurrentSize)
+          << label;
+      bolds += native;
+    }
+    EXPECT_GT(bolds, 0);
+    EXPECT_LT(bolds, (int)*list.Count);
+  };
+  // Server sizes; the fake ones are not among them, so add one that is not
+  // native there either.
+  XyFontSize *unflagged = XyFont_SizeAdd(style, 0, 79);
+  XyFontSelectorPanel_SizeListUpdate(&panel);
+  check(_XyFont_SizeList(style, false));
+  EXPECT_EQ(unflagged->Native, 0);
+
+  XyToggleButton_SetState(panel.AntiAliasingToggle, 1, 1);
+  EXPECT_EQ(panel.AntiAliasing, 1);
+  EXPECT_EQ(panel.UserAntiAliasing, 1);
+  check(_XyFont_SizeList(style, true));
+}
+
+// Anti-aliasing follows the style: off and insensitive without
+// anti-aliased sizes, back on for a style that has them only when the
+// user had turned it off.
+TEST_F(GuiFontSelector, AntiAliasingSupport)
+{
+  Build({{XyN(ShowFontSizes), 1}});
+  XyFontFamily *family = _XyFont_Family("acme", "Mixed");
+  XyFont *bitmap = XyFont_FontFamilyAddStyle(family, nullptr, "Bitmap", 1);
+  XyFont_SizeAdd(bitmap, 0, 12);
+  XyFont *smooth = XyFont_FontFamilyAddStyle(family, nullptr, "Smooth", 1);
+  XyFont_SizeAdd(smooth, 1, 12)->AAFactor = 1;
+  XyWidget *toggle = panel.AntiAliasingToggle;
+  const struct {
+    const char *what;
+    int user;         // the user's last word: 2 none, 0 off, 1 on
+    int expected;
+  } cases[] = {{"never operated", 2, 0}, {"turned off", 0, 1}};
+  for (auto c : cases) {
+    SCOPED_TRACE(c.what);
+    _XyFontSelector_SetFamily(&panel, family);
+    _XyFontSelector_SetStyle(&panel, bitmap);
+    panel.UserAntiAliasing = (uint8_t)c.user;
+    _CheckAASupport(&panel);
+    EXPECT_EQ(panel.AntiAliasing, 0);
+    EXPECT_FALSE(toggle->Sensitive);
+    EXPECT_EQ(XyToggleButton_GetState(toggle), 0);
+    EXPECT_EQ(panel.UserAntiAliasing, c.user) << "set without notification";
+    _XyFontSelector_SetStyle(&panel, smooth);
+    _CheckAASupport(&panel);
+    EXPECT_TRUE(toggle->Sensitive);
+    EXPECT_EQ(panel.AntiAliasing, c.expected);
+    EXPECT_EQ(XyToggleButton_GetState(toggle), c.expected);
+    EXPECT_EQ(panel.UserAntiAliasing, c.expected ? 1 : c.user);
+  }
+}
+
+// Hiding bitmap fonts while a server style is current moves the choice to
+// the first family and row 0.
+TEST_F(GuiFontSelector, HidingBitmapFontsLeavesTheServerStyle)
+{
+  OpenDialog(1);
+  int64_t row = Row("fixed", "misc");
+  ASSERT_GE(row, 0);
+  XyFont *style = panel.Families[row]->Styles[0];
+  XyFontSelectorPanel_Update(&panel, style, style->Sizes_Count ? style->Sizes[0] : nullptr);
+  ASSERT_EQ(panel.CurrentStyle, style);
+  XyToggleButton_SetState(panel.BitmapFontsToggle, 0, 1);
+  EXPECT_EQ(panel.BitmapFontsShow, 0);
+  EXPECT_LT(Row("fixed", "misc"), 0);
+  EXPECT_EQ(panel.CurrentFamily, XyFont_Families[0]);
+  EXPECT_EQ(Selected(panel.FamilyList), (std::vector<int>{0}));
+  EXPECT_EQ(Rows(panel.StyleList).size(), (size_t)XyFont_Families[0]->Styles_Count);
+  for (int64_t i = 0; i < panel.Families_Count; i++)
+    EXPECT_FALSE(panel.Families[i]->Foundry && !strcasecmp(panel.Families[i]->Foundry, "misc"));
 }
 
 } // namespace guifontselector_test
