@@ -476,9 +476,29 @@ TEST_F(GuiFontSelector, SampleRowsReadBack)
     for (uint32_t p : row)
       colours[p]++;
     EXPECT_GT(colours.size(), 3u) << "row " << i;
+    // Right of the sample only the row's background: the selected sample
+    // is not drawn beside it.
+    const int from = (int)item.Contents.ImageX + (int)item.Contents.ImageWidth + 1;
+    std::set<uint32_t> right;
+    for (int y = 0; y < item.PixmapHeights[0]; y++)
+      for (int x = from; x < item.PixmapWidths[0]; x++)
+        right.insert(row[(size_t)(y * item.PixmapWidths[0] + x)]);
+    EXPECT_LE(right.size(), 1u) << "row " << i;
     drawn++;
   }
   EXPECT_GE(drawn, 3);
+  // The current family's row shows the white sample over the band.
+  const int64_t current = Row(panel.CurrentFamily->Header.Name, panel.CurrentFamily->Foundry);
+  ASSERT_GE(current, 0);
+  XyList_SelectItemByIndex(panel.FamilyList, (int32_t)current);
+  Redraw(panel.FamilyList);
+  Drain();
+  const XyListItemRecord &item = l->Items[current];
+  ASSERT_TRUE(item.PixmapValid[1]);
+  int white = 0;
+  for (uint32_t p : Read(item.Pixmaps[1], 0, 0, item.PixmapWidths[1], item.PixmapHeights[1]))
+    white += (p & 0xFFFFFF) == 0xFFFFFF;
+  EXPECT_GT(white, 10);
 }
 
 // The server's fonts get samples drawn by the server: the coverage is
