@@ -22,7 +22,8 @@ bool _Collect()
     XyFont_Exit();
     XyFont_Paths = (char **)calloc(32, sizeof(char *));
     XyFont_Paths_Count = 0;
-    for (const char *path : {"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/truetype/liberation"})
+    for (const char *path :
+         {"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/truetype/liberation"})
       XyFont_Paths[XyFont_Paths_Count++] = strdup(path);
     std::string cache = "/tmp/bench-fontsamples-" + std::to_string(getpid()) + ".cache";
     int result = XyFont_CollectFTFonts(cache.c_str(), 0);

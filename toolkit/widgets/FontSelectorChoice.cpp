@@ -5,6 +5,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include "ycore/List.h"
 #include "ycore/Log.h"
 #include "xy/List.h"
 #include "xy/Shell.h"
@@ -111,14 +112,6 @@ void _AfterStyle(XyFontSelectorPanel *panel)
   if (panel->ShowFontSizes)
     XyFontSelectorPanel_SizeListUpdate(panel);
   _UpdateFontSample(panel);
-}
-
-int64_t _IndexOf(void *const *array, int64_t count, const void *item)
-{
-  for (int64_t i = 0; i < count; i++)
-    if (array[i] == item)
-      return i;
-  return -1;
 }
 
 } // namespace
@@ -339,16 +332,17 @@ void XyFontSelectorPanel_Update(XyFontSelectorPanel *panel, XyFont *style, XyFon
       XyFontSelectorPanel_SizeListUpdate(panel);
   }
   XyFontFamily *family = style->Family;
-  int64_t row = _IndexOf((void *const *)panel->Families, panel->Families_Count, family);
+  int64_t row =
+      YLst_PointerGetIndex((void *const *)panel->Families, panel->Families_Count, family);
   if (row >= 0)
     XyList_SelectItemByIndex(panel->FamilyList, (int32_t)row);
-  row = _IndexOf((void *const *)family->Styles, family->Styles_Count, style);
+  row = YLst_PointerGetIndex((void *const *)family->Styles, family->Styles_Count, style);
   if (row >= 0)
     XyList_SelectItemByIndex(panel->StyleList, (int32_t)row);
   if (panel->SizeList && size) {
-    row = _IndexOf((void *const *)style->Sizes, style->Sizes_Count, size);
+    row = YLst_PointerGetIndex((void *const *)style->Sizes, style->Sizes_Count, size);
     if (row < 0)
-      row = _IndexOf((void *const *)style->AASizes, style->AASizes_Count, size);
+      row = YLst_PointerGetIndex((void *const *)style->AASizes, style->AASizes_Count, size);
     if (row >= 0)
       XyList_SelectItemByIndex(panel->SizeList, (int32_t)row);
   }

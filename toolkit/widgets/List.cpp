@@ -275,7 +275,8 @@ void _DrawRow(XyWidget *w, XyListItemRecord &item, YpImage *image, int32_t x, in
   }
   // The second image is the item's picture for its selected look (the
   // font selector's white samples over the band).
-  YpImage *picture = item.Selected && item.SecondImage ? item.SecondImage : item.Contents.LabelImage;
+  YpImage *picture =
+      item.Selected && item.SecondImage ? item.SecondImage : item.Contents.LabelImage;
   XyLabelAPIContext api = {YpAPI_X11, 0, nullptr, l->GC};
   _XyLabel_Draw(&item.Contents, image, YpBLEND_OVER_PREMULTIPLIED, 4, w->Display,
                 (int32_t)image->Width, (int32_t)image->Height, x, y, picture, &k.background,
