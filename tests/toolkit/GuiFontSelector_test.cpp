@@ -572,7 +572,10 @@ TEST_F(GuiFontSelector, XServerFontSamplesAreDrawnByTheServer)
   XyFontSize *none = XyFont_SizeAdd(style, 0, 16);
   none->Native = 1;
   XyFontSize_CharSetAdd(none, "-bogus-nofont-medium-r-normal--16-160-75-75-c-80-iso8859-1");
+  testing::internal::CaptureStdout();
   ASSERT_EQ(XyFontSelectorPanel_LoadFonts(&panel, xy), 0);
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(out.find("IMPLEMENT ME"), std::string::npos) << out;
   ASSERT_EQ(XyFontSelectorPanel_FaimlyListUpdate(&panel, 1, 0), 0);
   int64_t bogusRow = Row("nofont", "bogus");
   ASSERT_GE(bogusRow, 0);
