@@ -206,23 +206,31 @@ protected:
     }
     return -1;
   }
+  // A row's place in its list's window: its left and top edges and its
+  // height.
+  struct RowPlace {
+    int X, Y, Height;
+  };
+  RowPlace RowInWindow(XyWidget *list, int64_t row)
+  {
+    XyListPart *l = &((XyListWidget *)list)->List;
+    XyPrimitivePart *p = &((XyPrimitiveWidget *)list)->Primitive;
+    const int edge = (int)(p->HighlightThickness + p->GapWidth);
+    int y = edge + p->MarginTop + p->MarginSizeY;
+    for (int64_t k = 0; k < row; k++)
+      y += l->Items[k].Contents.ContentHeight + l->SpacingY;
+    XyScrolledWindowPart *s = _XyScrolledWindow_Part(list->Parent);
+    return {edge + p->MarginLeft + p->MarginSizeX - (s ? s->OffsetX : 0),
+            y - (s ? s->OffsetY : 0), (int)l->Items[row].Contents.ContentHeight};
+  }
   // The middle of a row of a list on the screen.
   std::pair<int, int> RowOnScreen(XyWidget *list, int64_t row)
   {
-    XyListPart *l = &((XyListWidget *)list)->List;
-    int32_t y = 0;
-    for (int64_t k = 0; k < row; k++)
-      y += l->SpacingY + l->Items[k].Contents.ContentHeight;
-    y += (l->SpacingY + l->Items[row].Contents.ContentHeight) / 2;
-    XyScrolledWindowPart *s = _XyScrolledWindow_Part(list->Parent);
-    y -= s ? s->OffsetY : 0;
-    // Inside the list's window as the server has it.
-    XWindowAttributes a;
-    XGetWindowAttributes(xy->XDisplay, XyX_Window(list), &a);
+    RowPlace place = RowInWindow(list, row);
     int rx = 0, ry = 0;
     Window child;
     XTranslateCoordinates(xy->XDisplay, XyX_Window(list), DefaultRootWindow(xy->XDisplay),
-                          std::min(20, a.width / 2), y, &rx, &ry, &child);
+                          (int)list->Width / 2, place.Y + place.Height / 2, &rx, &ry, &child);
     return {rx, ry};
   }
   void Click(XyWidget *list, int64_t row)
@@ -461,42 +469,54 @@ TEST_F(GuiFontSelector, SampleRowsReadBack)
   }
   EXPECT_GE(samples, 8);
 
-  // On the server: the row pictures the list keeps carry the sample's ink
-  // in the text colour over the list's background.
+  // On the screen: the rows that show in the list's window carry the
+  // sample's ink in the text colour over the list's background.
   Redraw(panel.FamilyList);
   Drain();
+  XyWidget *list = panel.FamilyList;
+  const Window window = XyX_Window(list);
+  const int listWidth = (int)list->Width;
+  // The list's window on the server has the list's size.
+  XWindowAttributes a;
+  ASSERT_TRUE(XGetWindowAttributes(display, window, &a));
+  ASSERT_GT(listWidth, 20);
+  ASSERT_EQ(a.width, listWidth);
+  ASSERT_EQ(a.height, (int)list->Height);
   int drawn = 0;
   for (int64_t i = 0; i < l->Items_Count; i++) {
-    const XyListItemRecord &item = l->Items[i];
-    if (!item.PixmapValid[0] || i == brokenRow)
+    const RowPlace place = RowInWindow(list, i);
+    if (i == brokenRow || place.Y < 0 || place.Y + place.Height > (int)list->Height)
       continue;
-    std::vector<uint32_t> row = Read(item.Pixmaps[0], 0, 0, item.PixmapWidths[0],
-                                     item.PixmapHeights[0]);
+    const XyListItemRecord &item = l->Items[i];
+    std::vector<uint32_t> row = Read(window, 0, place.Y, listWidth, place.Height);
+    ASSERT_EQ(row.size(), (size_t)(listWidth * place.Height)) << "row " << i;
     std::map<uint32_t, int> colours;
     for (uint32_t p : row)
       colours[p]++;
     EXPECT_GT(colours.size(), 3u) << "row " << i;
     // Right of the sample only the row's background: the selected sample
-    // is not drawn beside it.
-    const int from = (int)item.Contents.ImageX + (int)item.Contents.ImageWidth + 1;
+    // is not drawn beside it (a selected row has its band there).
+    if (item.Selected)
+      continue;
+    const int from = place.X + (int)item.Contents.ImageX + (int)item.Contents.ImageWidth + 1;
     std::set<uint32_t> right;
-    for (int y = 0; y < item.PixmapHeights[0]; y++)
-      for (int x = from; x < item.PixmapWidths[0]; x++)
-        right.insert(row[(size_t)(y * item.PixmapWidths[0] + x)]);
+    for (int y = 0; y < place.Height; y++)
+      for (int x = std::max(from, 0); x < listWidth; x++)
+        right.insert(row[(size_t)(y * listWidth + x)]);
     EXPECT_LE(right.size(), 1u) << "row " << i;
     drawn++;
   }
-  EXPECT_GE(drawn, 3);
+  EXPECT_GE(drawn, 3) << "unselected rows read back";
   // The current family's row shows the white sample over the band.
   const int64_t current = Row(panel.CurrentFamily->Header.Name, panel.CurrentFamily->Foundry);
   ASSERT_GE(current, 0);
-  XyList_SelectItemByIndex(panel.FamilyList, (int32_t)current);
-  Redraw(panel.FamilyList);
+  XyList_SelectItemByIndex(list, (int32_t)current);
+  Redraw(list);
   Drain();
-  const XyListItemRecord &item = l->Items[current];
-  ASSERT_TRUE(item.PixmapValid[1]);
+  const RowPlace place = RowInWindow(list, current);
+  ASSERT_TRUE(place.Y >= 0 && place.Y + place.Height <= (int)list->Height) << "row " << current;
   int white = 0;
-  for (uint32_t p : Read(item.Pixmaps[1], 0, 0, item.PixmapWidths[1], item.PixmapHeights[1]))
+  for (uint32_t p : Read(window, 0, place.Y, listWidth, place.Height))
     white += (p & 0xFFFFFF) == 0xFFFFFF;
   EXPECT_GT(white, 10);
 }
