@@ -826,7 +826,14 @@ TEST_F(GuiFontSelector, DialogShell)
   EXPECT_STREQ(title, "Fonts");
   XFree(title);
 
+  // Without a title the shell has the dialog's own name.
   XyFontSelectorPanel other = {};
+  XyWidget *untitled = XyFontSelectionDialog_New(&other, nullptr, box->Parent, _Record, &calls, 0);
+  ASSERT_NE(untitled, nullptr);
+  EXPECT_STREQ(untitled->Object.Name, "Font selector");
+  XyWidget_Free(untitled);
+  _XyFontSelectorPanel_FreeContents(&other);
+
   testing::internal::CaptureStdout();
   EXPECT_EQ(XyFontSelectionDialog_New(&other, "Fonts", nullptr, _Record, &calls, 0), nullptr);
   std::string out = testing::internal::GetCapturedStdout();
