@@ -782,7 +782,11 @@ TEST_F(GuiFontSelector, StyleOfAChosenFamily)
     XyFontSelectorPanel_SetFontFaimly(&panel, plain);
     EXPECT_EQ(panel.CurrentStyle, plain->Styles[k.expected]) << k.expected;
   }
+  testing::internal::CaptureStdout();
   XyFontSelectorPanel_SetFontFaimly(&panel, empty);
+  std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("XyFontSelectorPanel_SetFontFaimly() "), std::string::npos) << out;
+  EXPECT_NE(out.find("No styles under Font family Empty"), std::string::npos) << out;
   EXPECT_EQ(panel.CurrentFamily, empty);
   EXPECT_EQ(panel.CurrentStyle, plain->Styles[1]);
   EXPECT_TRUE(Rows(panel.StyleList).empty());

@@ -102,6 +102,20 @@ void _NoStyles(const char *function, int line, const XyFontFamily *family)
   fflush(stdout);
 }
 
+// The family becomes current with the style picked for it and the style
+// list is refilled; a family without styles keeps the current style, with
+// a message naming the caller.
+void _TakeFamily(XyFontSelectorPanel *panel, XyFontFamily *family, XyFont *style,
+                 const char *function, int line)
+{
+  _XyFontSelector_SetFamily(panel, family);
+  if (style)
+    _XyFontSelector_SetStyle(panel, style);
+  else
+    _NoStyles(function, line, family);
+  XyFontSelectorPanel_StyleListUpdate(panel);
+}
+
 // What follows a new current style: anti-aliasing support, the closest
 // size, the size list and the sample.
 void _AfterStyle(XyFontSelectorPanel *panel)
@@ -161,12 +175,7 @@ void XyFontSelectorPanel_SetFontFaimly(XyFontSelectorPanel *panel, XyFontFamily 
   if (!panel || !family || family == panel->CurrentFamily)
     return;
   int32_t previous = panel->CurrentStyle ? panel->CurrentStyle->StyleFlags : 0;
-  _XyFontSelector_SetFamily(panel, family);
-  if (XyFont *style = _StyleForSetFamily(family, previous))
-    _XyFontSelector_SetStyle(panel, style);
-  else
-    _NoStyles(__func__, __LINE__, family);
-  XyFontSelectorPanel_StyleListUpdate(panel);
+  _TakeFamily(panel, family, _StyleForSetFamily(family, previous), __func__, __LINE__);
   if (panel->ShowFontSizes)
     XyFontSelectorPanel_SizeListUpdate(panel);
 }
@@ -185,12 +194,7 @@ void _CB_FontFamily(XyWidget *list, void *closure, void *callData)
   if (family == panel->CurrentFamily)
     return;
   int32_t previous = panel->CurrentStyle ? panel->CurrentStyle->StyleFlags : _DEFAULT_STYLE_CODE;
-  _XyFontSelector_SetFamily(panel, family);
-  if (XyFont *style = _StyleForListChoice(family, previous))
-    _XyFontSelector_SetStyle(panel, style);
-  else
-    _NoStyles(__func__, __LINE__, family);
-  XyFontSelectorPanel_StyleListUpdate(panel);
+  _TakeFamily(panel, family, _StyleForListChoice(family, previous), __func__, __LINE__);
   _AfterStyle(panel);
   _Notify(panel, list, XYCR_FONT_FAMILY, position - 1);
 }
