@@ -127,6 +127,41 @@ YpPixelBuffer *Buffer(YObject *image, int32_t type, int32_t channels)
   return YpImage_PixelBufferByFormat((YpImage *)image, type, channels, YRESTYPE_UINT8, 0, nullptr);
 }
 
+// A family's sample text and its extent in a size, as loading measures
+// them.
+struct SampleMeasure {
+  std::string Text;
+  int32_t Width = 0, Height = 0;
+  float Descent = 0;
+  bool Measured = false;
+};
+
+SampleMeasure MeasureSample(XyFontFamily *family, XyFontSize *size)
+{
+  SampleMeasure m;
+  char text[512];
+  _XyFontSelector_SampleText(family, text, sizeof text);
+  m.Text = text;
+  std::vector<int32_t> wide(m.Text.size() + 1, 0);
+  YStr_ASCIItoWChar(text, wide.data());
+  m.Measured = XyString_WGetExtents(size, wide.data(), nullptr, 0, (int64_t)m.Text.size(), nullptr,
+                                    nullptr, &m.Width, &m.Height, nullptr, nullptr, nullptr,
+                                    &m.Descent, nullptr);
+  return m;
+}
+
+// The size of one of the family's styles (either size list) whose normal
+// sample is the image; null when none.
+XyFontSize *SizeOfSample(XyFontFamily *family, YpImage *image)
+{
+  for (int64_t s = 0; s < family->Styles_Count; s++)
+    for (bool aa : {true, false})
+      for (XyFontSize *size : _XyFont_SizeList(family->Styles[s], aa))
+        if ((YpImage *)size->NormalSample == image)
+          return size;
+  return nullptr;
+}
+
 class GuiFontSelector : public GuiFixedFontTest {
 protected:
   XyFontSelectorPanel panel = {};
@@ -415,23 +450,14 @@ TEST_F(GuiFontSelector, SampleRowsReadBack)
     YpImage *normal = l->Items[i].Contents.LabelImage;
     ASSERT_NE(normal, nullptr) << RowText(panel.FamilyList, i);
     EXPECT_EQ(RowText(panel.FamilyList, i), "");
-    XyFontSize *size = nullptr;
-    for (int64_t s = 0; s < family->Styles_Count && !size; s++)
-      for (XyFontSize *candidate : _XyFont_SizeList(family->Styles[s], true))
-        if ((YpImage *)candidate->NormalSample == normal)
-          size = candidate;
+    XyFontSize *size = SizeOfSample(family, normal);
     ASSERT_NE(size, nullptr);
     EXPECT_EQ(size->PixelSize, 16);
     EXPECT_EQ((YpImage *)size->SelectedSample, l->Items[i].SecondImage);
-    std::vector<int32_t> text(64, 0);
-    char name[256];
-    _XyFontSelector_SampleText(family, name, sizeof name);
-    YStr_ASCIItoWChar(name, text.data());
-    int32_t width = 0, height = 0;
-    float descent = 0;
-    ASSERT_TRUE(XyString_WGetExtents(size, text.data(), nullptr, 0, (int64_t)strlen(name), nullptr,
-                                     nullptr, &width, &height, nullptr, nullptr, nullptr, &descent,
-                                     nullptr));
+    const SampleMeasure m = MeasureSample(family, size);
+    ASSERT_TRUE(m.Measured);
+    const int32_t width = m.Width, height = m.Height;
+    const float descent = m.Descent;
     YpImage *gray = (YpImage *)size->GraySample;
     ASSERT_EQ(gray->Width, width);
     ASSERT_EQ(gray->Height, height + 6);
@@ -533,26 +559,17 @@ TEST_F(GuiFontSelector, XServerFontSamplesAreDrawnByTheServer)
   YpImage *normal = l->Items[row].Contents.LabelImage;
   ASSERT_NE(normal, nullptr) << RowText(panel.FamilyList, row);
   XyFontFamily *family = panel.Families[row];
-  XyFontSize *size = nullptr;
-  for (int64_t s = 0; s < family->Styles_Count && !size; s++)
-    for (bool aa : {false, true})
-      for (XyFontSize *candidate : _XyFont_SizeList(family->Styles[s], aa))
-        if ((YpImage *)candidate->NormalSample == normal)
-          size = candidate;
+  XyFontSize *size = SizeOfSample(family, normal);
   ASSERT_NE(size, nullptr);
   ASSERT_EQ(size->AAFactor, 0) << "a size of the server's own";
   ASSERT_GT(size->CharSets_Count, 0);
   EXPECT_LE(std::abs(size->PixelSize - 16), 64);
 
-  char text[256];
-  _XyFontSelector_SampleText(family, text, sizeof text);
-  std::vector<int32_t> wide(64, 0);
-  YStr_ASCIItoWChar(text, wide.data());
-  int32_t width = 0, height = 0;
-  float descent = 0;
-  ASSERT_TRUE(XyString_WGetExtents(size, wide.data(), nullptr, 0, (int64_t)strlen(text), nullptr,
-                                   nullptr, &width, &height, nullptr, nullptr, nullptr, &descent,
-                                   nullptr));
+  const SampleMeasure m = MeasureSample(family, size);
+  ASSERT_TRUE(m.Measured);
+  const char *text = m.Text.c_str();
+  const int32_t width = m.Width, height = m.Height;
+  const float descent = m.Descent;
   YpImage *gray = (YpImage *)size->GraySample;
   ASSERT_EQ(gray->Width, width);
   ASSERT_EQ(gray->Height, height + 6);
@@ -616,12 +633,7 @@ TEST_F(GuiFontSelector, ThemeChangeRecoloursFromTheGreySamples)
   ASSERT_GT(l->Items_Count, 0);
   YpImage *normal = l->Items[0].Contents.LabelImage;
   ASSERT_NE(normal, nullptr);
-  XyFontSize *size = nullptr;
-  for (XyFontSize *candidate : _XyFont_SizeList(panel.Families[0]->Styles[0], true))
-    size = (YpImage *)candidate->NormalSample == normal ? candidate : size;
-  for (int64_t s = 0; !size && s < panel.Families[0]->Styles_Count; s++)
-    for (XyFontSize *candidate : _XyFont_SizeList(panel.Families[0]->Styles[s], true))
-      size = (YpImage *)candidate->NormalSample == normal ? candidate : size;
+  XyFontSize *size = SizeOfSample(panel.Families[0], normal);
   ASSERT_NE(size, nullptr);
   YObject *gray = size->GraySample;
   YpPixelBuffer *g = Buffer(gray, YpPIXEL_GRAY, 1);
