@@ -465,7 +465,7 @@ TEST_F(GuiFontSelector, SampleRowsReadBack)
     YpPixelBuffer *n = Buffer(size->NormalSample, YpPIXEL_RGBA, 4);
     YpPixelBuffer *w = Buffer(size->SelectedSample, YpPIXEL_RGBA, 4);
     ASSERT_TRUE(g && n && w);
-    int inked = 0, top = (int)gray->Height, bottom = -1;
+    int inked = 0, top = (int)gray->Height, bottom = -1, left = (int)gray->Width, right = -1;
     for (int y = 0; y < gray->Height; y++)
       for (int x = 0; x < gray->Width; x++) {
         uint8_t v = g->Data[y * g->BytesPerRow + x];
@@ -483,9 +483,15 @@ TEST_F(GuiFontSelector, SampleRowsReadBack)
           inked++;
           top = std::min(top, y);
           bottom = std::max(bottom, y);
+          left = std::min(left, x);
+          right = std::max(right, x);
         }
       }
     EXPECT_GT(inked, 2 * width);
+    // The glyphs follow each other by their advances: the ink runs from
+    // the left edge to the right one, as far as the measured width.
+    EXPECT_LE(left, 3);
+    EXPECT_GE(right, width - 4);
     // The baseline sits 3 rows above the descent: the ink keeps 3 rows
     // clear at the top and the bottom.
     EXPECT_EQ(top, 3);
