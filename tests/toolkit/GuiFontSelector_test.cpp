@@ -721,6 +721,63 @@ TEST_F(GuiFontSelector, ClicksChooseFamilyStyleAndSize)
   EXPECT_TRUE(calls.empty()) << "the current family and size again";
 }
 
+// The size a style's sample is rendered at, for 16 pixels: a scalable
+// style's anti-aliased size of exactly 16 (made once; gamma 2 for the
+// server's fonts), else the closest anti-aliased size within 3, native
+// ones first, else the closest X-core size within 64, native ones first.
+TEST_F(GuiFontSelector, SampleSizeOfAStyle)
+{
+  struct Size {
+    bool antiAliased;
+    float value;
+    bool native;
+  };
+  const struct Case {
+    const char *what;
+    int kind;
+    std::vector<Size> sizes;
+    int expected; // index into sizes; -1 none, -2 a new size of 16
+    float gamma;
+  } cases[] = {
+      {"scalable", XYFONT_SCALABLE, {{true, 15, true}}, -2, 1.0f},
+      {"scalable, of the server", XYFONT_SCALABLE | XYFONT_XCORE, {}, -2, 2.0f},
+      {"anti-aliased, native first", 0, {{true, 15, false}, {true, 18, true}}, 1, 0},
+      {"anti-aliased, else the closest", 0, {{true, 19, false}, {true, 12, false}}, 0, 0},
+      {"anti-aliased too far: X-core, native first", 0,
+       {{true, 20, true}, {false, 17, false}, {false, 40, true}}, 2, 0},
+      {"X-core too far", 0, {{false, 81, true}, {true, 10, true}}, -1, 0},
+  };
+  int n = 0;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    XyFontFamily *family = _XyFont_Family("sizes", ("Rule " + std::to_string(n++)).c_str());
+    XyFont *style = XyFont_FontFamilyAddStyle(family, nullptr, "Regular", 1);
+    ASSERT_NE(style, nullptr);
+    style->Kind = c.kind;
+    std::vector<XyFontSize *> made;
+    for (const Size &s : c.sizes) {
+      XyFontSize *size = XyFont_SizeAdd(style, s.antiAliased, s.value);
+      ASSERT_NE(size, nullptr);
+      size->Native = s.native;
+      made.push_back(size);
+    }
+    XyFontSize *size = _XyFontSelector_SampleSize(style, 16);
+    if (c.expected == -1) {
+      EXPECT_EQ(size, nullptr);
+      continue;
+    }
+    ASSERT_NE(size, nullptr);
+    if (c.expected >= 0) {
+      EXPECT_EQ(size, made[(size_t)c.expected]) << size->PixelSize;
+      continue;
+    }
+    EXPECT_EQ(size->PixelSize, 16);
+    EXPECT_EQ(size->AAFactor, c.gamma);
+    EXPECT_EQ(XyFont_SizeGet(style, 16, 1), size) << "in the anti-aliased list";
+    EXPECT_EQ(_XyFontSelector_SampleSize(style, 16), size) << "made once";
+  }
+}
+
 // The style a family choice starts with, by the style code before.
 TEST_F(GuiFontSelector, StyleOfAChosenFamily)
 {
