@@ -47,5 +47,6 @@
 #include "xy/ColorSwatch.h"
 #include "xy/Drawer.h"
 #include "xy/ResourceGUI.h"
+#include "xy/FontSelector.h"
 
 #endif

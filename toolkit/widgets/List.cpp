@@ -273,14 +273,14 @@ void _DrawRow(XyWidget *w, XyListItemRecord &item, YpImage *image, int32_t x, in
                           1.0f, h, 0, face, 0);
     text = Yc_LumaRGBAi(&k.foreground) >= Yc_LumaRGBAi(&k.light) ? &k.foreground : &k.light;
   }
+  // The second image is the item's picture for its selected look (the
+  // font selector's white samples over the band).
+  YpImage *picture =
+      item.Selected && item.SecondImage ? item.SecondImage : item.Contents.LabelImage;
   XyLabelAPIContext api = {YpAPI_X11, 0, nullptr, l->GC};
   _XyLabel_Draw(&item.Contents, image, YpBLEND_OVER_PREMULTIPLIED, 4, w->Display,
-                (int32_t)image->Width, (int32_t)image->Height, x, y, item.Contents.LabelImage,
-                &k.background, &k.background, text, _XySensitive(w), 1, &api);
-  if (YpImage *second = item.SecondImage)
-    YpImage_Composite(second, image, image, 0, 0, x + rowWidth - (int32_t)second->Width - l->ItemMarginSizeX,
-                      y + (h - (int32_t)second->Height) / 2, second->Width, second->Height,
-                      YpBLEND_OVER_PREMULTIPLIED, YpALPHA_UNION);
+                (int32_t)image->Width, (int32_t)image->Height, x, y, picture, &k.background,
+                &k.background, text, _XySensitive(w), 1, &api);
 }
 
 // Walks the rows that show: (index, x, y, row width) for each.
