@@ -41,5 +41,7 @@
 #include "xy/Scale.h"
 #include "xy/DrawingArea.h"
 #include "xy/SharedDialogs.h"
+#include "xy/ColorWheel.h"
+#include "xy/ColorSwatch.h"
 
 #endif
