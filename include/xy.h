@@ -43,5 +43,7 @@
 #include "xy/SharedDialogs.h"
 #include "xy/ColorWheel.h"
 #include "xy/ColorSwatch.h"
+#include "xy/GraphDisplay.h"
+#include "xy/ColorPanel.h"
 
 #endif

@@ -166,10 +166,9 @@ void _FreeGraph(YpGraph *g)
 }
 
 // The widget goes with its parent, possibly before the display is freed.
-void _WidgetDestroyed(XyWidget *w, void *, void *)
+void _WidgetDestroyed(XyWidget *, void *closure, void *)
 {
-  if (auto *d = (YpGraphDisplay *)w->UserData0)
-    d->Widget = nullptr;
+  ((YpGraphDisplay *)closure)->Widget = nullptr;
 }
 
 } // namespace
@@ -197,11 +196,10 @@ YpGraphDisplay *YpGraphDisplay_New(XyWidget *parent, int64_t width, int64_t heig
         XyN(AlignmentY), 0, nullptr);
     if (frame)
       d->Widget = XyWidget_ManagedNewVa("GraphW", XyDrawWidget_class, frame, XyN(SizeX),
-                                        (uint64_t)width, XyN(SizeY), (uint64_t)height,
-                                        XyN(UserData0), _XyArgWord(d), XyN(Image),
+                                        (uint64_t)width, XyN(SizeY), (uint64_t)height, XyN(Image),
                                         _XyArgWord(&d->Image), nullptr);
     if (d->Widget)
-      XyAddCallback(d->Widget, XyN(DestroyCallback), _WidgetDestroyed, nullptr);
+      XyAddCallback(d->Widget, XyN(DestroyCallback), _WidgetDestroyed, d);
   }
   return d;
 }
@@ -292,9 +290,10 @@ void YpGraphDisplay_Free(YpGraphDisplay *d)
   for (int64_t i = 0; i < d->NumOfGraphs; i++)
     _FreeGraph(d->Graphs[i]);
   free(d->Graphs);
-  if (d->Widget)
-    Xy_SetValuesVa(d->Widget, XyN(Image), _XyArgWord(nullptr), XyN(UserData0),
-                   _XyArgWord(nullptr), nullptr);
+  if (d->Widget) {
+    XyRemoveCallback(d->Widget, XyN(DestroyCallback), _WidgetDestroyed, d);
+    Xy_SetValuesVa(d->Widget, XyN(Image), _XyArgWord(nullptr), nullptr);
+  }
   YpImage_FreeContents(&d->Image);
   free(d);
 }
