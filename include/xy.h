@@ -43,6 +43,8 @@
 #include "xy/SharedDialogs.h"
 #include "xy/ColorWheel.h"
 #include "xy/ColorSwatch.h"
+#include "xy/Drawer.h"
+#include "xy/ResourceGUI.h"
 #include "xy/GraphDisplay.h"
 #include "xy/ColorPanel.h"
 

@@ -222,6 +222,16 @@ TEST_F(GuiColorWheel, PicksInsideOutsideAndAtTheCentre)
   EXPECT_FLOAT_EQ(w->GreenF, 0.8f);
   EXPECT_FLOAT_EQ(w->BlueF, 0.8f);
   EXPECT_EQ(picked.calls, 3);
+
+  // On an integer wheel a pick shades at the value scale's brightness.
+  YcColorWheel *i = Wheel(115, YRESTYPE_UINT16);
+  ASSERT_TRUE(i && i->ValueWidget);
+  Show();
+  Drain();
+  XyScale_SetValue(i->ValueWidget, 16384, 1);
+  Click(i, c, c);
+  EXPECT_NEAR(i->RedF, 0.25f, 1e-3);
+  EXPECT_EQ(i->Red, (int32_t)(i->RedF * 65535));
 }
 
 TEST_F(GuiColorWheel, BrightnessScalesTheReferenceColour)

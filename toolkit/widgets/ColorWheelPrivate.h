@@ -4,6 +4,7 @@
 #define XY_COLORWHEELPRIVATE_H
 
 #include "xy/ColorWheel.h"
+#include "yimage/Image.h"
 
 // The cursor ring's size; its centre is CURSOR_SIZE / 2 from its corner.
 constexpr int _YcCOLORWHEEL_CURSOR_SIZE = 13;
