@@ -18,6 +18,15 @@ int YcCurve_SetPoints(Y3dSpline *spline, int64_t n, const float *x, const float 
 {
   const Y3dSplineFieldMap &map = Y3dSpline_fieldMap;
   Y3dSplineCV *cvs = YcCurve_Get<Y3dSplineCV *>(spline, map.CVs);
+  // The old vertices' tessellation caches go before the vertices are set anew.
+  for (int64_t i = 0, old = cvs ? YcCurve_Get<int64_t>(spline, map.NumOfCVs) : 0; i < old; i++) {
+    free(cvs[i].LinearSegments);
+    free(cvs[i].LengthTable);
+    cvs[i].LinearSegments = nullptr;
+    cvs[i].LengthTable = nullptr;
+    cvs[i].NumOfLinearSegments = 0;
+    cvs[i].NumOfLengthIntervals = 0;
+  }
   Y3dSplineCV *resized = nullptr;
   if (n > 0) {
     resized = (Y3dSplineCV *)realloc(cvs, sizeof(Y3dSplineCV) * (size_t)n);

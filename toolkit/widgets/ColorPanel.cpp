@@ -133,8 +133,9 @@ void _MakeShared(XyWidget *parent)
     const char *const *pictures[] = {RedRamp_pm, GreenRamp_pm, BlueRamp_pm, IntensityRamp_pm,
                                      AlphaRamp_pm};
     for (int k = 0; k < 5; k++)
-      *images[k] = Xy_XPMToImageVa(pictures[k], XyN(BackgroundColor), &Xy_BackgroundRGBAiColor,
-                                   nullptr);
+      if ((*images[k] = Xy_XPMToImageVa(pictures[k], XyN(BackgroundColor),
+                                        &Xy_BackgroundRGBAiColor, nullptr)))
+        (*images[k])->Header.RefCnt++;
   }
   if (_SharedMade || !parent->Display)
     return;

@@ -69,6 +69,15 @@ void _DrawLabel(YcColorPanel *p, XyStringBinary *label, int64_t x, int64_t y)
   XyStringDrawContext_FreeContents(display, &context);
 }
 
+// An RGB image of four 8-bit channels, with the panel's reference.
+YpImage *_NewBandsImage(int64_t width, int64_t height)
+{
+  YpImage *image = YpImage_New(width, height, YpPIXEL_RGB, 4, YRESTYPE_UINT8, 1);
+  if (image)
+    image->Header.RefCnt++;
+  return image;
+}
+
 } // namespace
 
 void _CreateSpectrumSection(YcColorPanel *p, int32_t orientation, uint8_t editable, uint8_t fromRGB)
@@ -106,7 +115,7 @@ void _CreateSpectrumSection(YcColorPanel *p, int32_t orientation, uint8_t editab
   _MakeLabel(&p->EndLabel, "720nm");
   const XyStringMetrics m = _Measure(&p->StartLabel);
   const int32_t h = std::max(1, (int32_t)((float)m.Height - m.Descent - m.CapGap + 2));
-  p->BandsImage = YpImage_New(_GraphWidth, h, YpPIXEL_RGB, 4, YRESTYPE_UINT8, 1);
+  p->BandsImage = _NewBandsImage(_GraphWidth, h);
   if (frame) {
     XyArg args[4] = {{XyN(SizeX), _GraphWidth}, {XyN(SizeY), (uint64_t)h}};
     uint32_t n = 2;
@@ -218,7 +227,7 @@ void _SpectrumBandsRedraw(YcColorPanel *p)
   const int64_t width = std::max<uint32_t>(p->BandsWidget->Width, 1);
   const int64_t height = std::max<uint32_t>(p->BandsWidget->Height, 1);
   if (!p->BandsImage)
-    p->BandsImage = YpImage_New(width, height, YpPIXEL_RGB, 4, YRESTYPE_UINT8, 1);
+    p->BandsImage = _NewBandsImage(width, height);
   if (!p->BandsImage)
     return;
   YpPixelBuffer *buffer = nullptr;
