@@ -130,7 +130,42 @@ TEST_F(GuiColorPanel, Defaults)
   EXPECT_EQ(p->DrawIndices[2], 3);
   EXPECT_EQ(p->RGBAiColors[1].R, 0xFFFF);
   EXPECT_EQ(p->Color.R, 1.0f);
-  EXPECT_FALSE(p->TopWidget->Parent == nullptr);
+  // Thermometers run to the channel's colour x 8, each channel held to 65535.
+  const YcRGBAiColor end = Scale(p->RedScale).ThermoEndColor.Value;
+  EXPECT_EQ(end.R, 0xE000);
+  EXPECT_EQ(end.G, 0x3000);
+  EXPECT_EQ(end.A, 0xFFFF);
+}
+
+// Ramp pictures as slider titles leave the names empty; the "S" button
+// shows and hides the spectrum section.
+TEST_F(GuiColorPanel, RampTitlesAndSpectrumButton)
+{
+  YcColorPanel *p = Panel("LabelType", 1, "IntensityOn", 1, "AlphaOn", 1, "SpectrumCreate", 1);
+  ASSERT_TRUE(p && p->ValueScale && p->AlphaScale && p->SpectrumMatrix);
+  for (XyWidget *s : {p->RedScale, p->GreenScale, p->BlueScale, p->ValueScale, p->AlphaScale})
+    EXPECT_STREQ(s->Object.Name, "");
+  for (YpImage *ramp : {Yc_RedRampImage, Yc_GreenRampImage, Yc_BlueRampImage,
+                        Yc_IntensityRampImage, Yc_AlphaRampImage}) {
+    ASSERT_TRUE(ramp);
+    EXPECT_EQ(ramp->Width, 19);
+    EXPECT_EQ(ramp->Height, 10);
+  }
+  // The value slider drives the wheel's brightness.
+  EXPECT_EQ(p->Wheel->ValueWidget, p->ValueScale);
+  EXPECT_EQ(Scale(p->ValueScale).Value.I32, 255);
+  XyWidget *button = nullptr;
+  XyCompositePart *row = &((XyCompositeWidget *)p->ContentParent)->Composite;
+  for (uint32_t i = 0; i < row->NumChildren; i++)
+    if (!strcmp(row->Children[i]->Object.Name, "S"))
+      button = row->Children[i];
+  ASSERT_TRUE(button);
+  EXPECT_FALSE(p->SpectrumMatrix->Managed);
+  XyScaleCallbackData data = {};
+  for (bool managed : {true, false}) {
+    XyCallCallbackList(button, ((XyPushButtonWidget *)button)->PushButton.ActivateCallback, &data);
+    EXPECT_EQ((bool)p->SpectrumMatrix->Managed, managed);
+  }
 }
 
 // Moving a slider writes both copies of the channel by the component type
