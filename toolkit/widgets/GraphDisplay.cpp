@@ -224,7 +224,8 @@ YpGraph *YpGraphDisplay_AddGraph(YpGraphDisplay *d, int32_t kind, int32_t valueT
     g->Values = malloc(sizeof(int32_t) * (size_t)std::max(count, 1));
   } else if (kind == YPGRAPH_LINE && count == 0) {
     g->ValueType = valueType;
-    g->Spline = YcCurve_New();
+    if ((g->Spline = YcCurve_New()))
+      ((YObject *)g->Spline)->RefCnt++;
   } else {
     g->ValueType = valueType;
     g->Count = count;
