@@ -175,10 +175,12 @@ void _XyBaseSetValues(XyWidget *widget, const XyBase *old, XyBase *base)
 
 // Also frees the widget's key table, which the core library's key tables
 // fill through the head of the part. A pending tooltip delay or check goes
-// with the widget, which leaves the list of showing tooltips.
+// with the widget, which leaves the list of showing tooltips and every
+// indentation set.
 void _XyBaseFree(XyWidget *widget, XyBase *base)
 {
   _XyToolTip_Forget(widget, base);
+  _XyIndentSets_Forget(widget);
   XyString_BinaryFree(&base->TipBinary);
   base->TipString = nullptr;
   base->TipString8 = nullptr;

@@ -266,6 +266,14 @@ void XyIndentSet_Remove(XyIndentSet *set)
   free(set);
 }
 
+// A destroyed widget leaves every set it belongs to, so that a later
+// re-indentation skips its slot instead of touching freed memory.
+void _XyIndentSets_Forget(XyWidget *widget)
+{
+  for (XyIndentSet *set : _IndentSets)
+    std::replace(set->Widgets, set->Widgets + set->Count, widget, (XyWidget *)nullptr);
+}
+
 void _XyIndentSets_Free(void)
 {
   for (XyIndentSet *set : _IndentSets) {

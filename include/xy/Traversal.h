@@ -35,6 +35,7 @@ XyIndentSet *XyWidgets_IndentFromLeft(XyWidget **widgets, uint32_t count, int32_
 void XyWidgets_IndentUpdate(void);
 void XyIndentSet_Remove(XyIndentSet *set);
 void _WidgetsIndent(XyWidget **widgets, uint32_t count, int32_t indent);
+void _XyIndentSets_Forget(XyWidget *widget);
 void _XyIndentSets_Free(void);
 
 /* Class tests and accessors. */

@@ -108,6 +108,16 @@ TEST_F(GuiColorWheel, TablesDescribeTheDisc)
   EXPECT_EQ(w->HueTable[c][c + R + 2], -1.0f);
   EXPECT_EQ(w->HueTable[0][0], -1.0f);
   EXPECT_EQ(w->RadiusTable[c][c], 0.0f);
+
+  // A disc of radius 0 (width 10) is an opaque grey centre in a faded rim.
+  YcColorWheel *dot = Wheel(10, YRESTYPE_UINT16);
+  ASSERT_TRUE(dot && dot->BaseImage);
+  EXPECT_EQ(dot->RadiusTable[5][5], 0.0f);
+  EXPECT_GT(dot->RadiusTable[5][6], 1.0f);
+  const uint32_t centre = ImagePixel(dot->BaseImage, 5, 5);
+  EXPECT_EQ(centre & 0xFF, 0xFFu);
+  EXPECT_EQ(centre >> 24, (centre >> 16) & 0xFF);
+  EXPECT_EQ(ImagePixel(dot->BaseImage, 6, 5) & 0xFF, 0u);
 }
 
 TEST_F(GuiColorWheel, DiscShowsHuesAndTheCursorRing)
@@ -383,6 +393,27 @@ TEST_F(GuiColorWheel, RimFadesOut)
   const float e = std::min(1.0f, (r - 1) * (float)c);
   EXPECT_EQ(rim & 0xFF, (uint32_t)((1 - e) * 255));
   EXPECT_EQ(rim >> 24, (uint32_t)(powf(powf(1.0f, 2.2f) * (1 - e) * (1 - e), 1 / 2.2f) * 255));
+}
+
+// Freed after its widgets, the wheel touches none of them; freed before a
+// handed-in value control, the control no longer calls into it.
+TEST_F(GuiColorWheel, WidgetsAndRecordPartInEitherOrder)
+{
+  YcColorWheel *first =
+      YcColorWheel_New(box, nullptr, 1, 60, 60, YRESTYPE_UINT16, nullptr, nullptr, _Record, &picked);
+  ASSERT_TRUE(first && first->WheelWidget && first->ValueWidget);
+  XyWidget_Free(first->Matrix);
+  EXPECT_EQ(first->WheelWidget, nullptr);
+  EXPECT_EQ(first->ValueWidget, nullptr);
+  YcColorWheel_Free(first);
+
+  XyWidget *value = Add("value", XyScaleWidget_class, {{XyN(Maximum), 65535}});
+  YcColorWheel *second =
+      YcColorWheel_New(box, value, 1, 60, 60, YRESTYPE_UINT16, nullptr, nullptr, _Record, &picked);
+  ASSERT_TRUE(second);
+  YcColorWheel_Free(second);
+  XyScale_SetValue(value, 1000, 1);
+  EXPECT_EQ(picked.calls, 0);
 }
 
 } // namespace guicolorwheel_test

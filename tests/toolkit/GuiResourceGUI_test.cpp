@@ -261,8 +261,14 @@ TEST_F(GuiResourceGUI, IndentAndTraversalRing)
     return n;
   };
   // The ring runs through the scales and the field in list order and wraps;
-  // the field (the last) leads back to the first scale. (Scales keep no
-  // neighbours of their own: the toolkit's scale has no such resources.)
+  // the field (the last) leads back to the first scale. A scale hands its
+  // neighbours to its own text field, where the keys arrive.
+  for (int i : {SMALL, GAIN}) {
+    XyWidget *field = _XyScale_GetTextField(W(i));
+    ASSERT_TRUE(field) << i;
+    EXPECT_EQ(neighbour(field, XyN(TraverseDown)), W(i + 1)) << i;
+    EXPECT_EQ(neighbour(field, XyN(TraverseLeft)), W(i - 1 == FLAG ? TITLE : i - 1)) << i;
+  }
   EXPECT_EQ(neighbour(W(TITLE), XyN(TraverseDown)), W(SMALL));
   EXPECT_EQ(neighbour(W(TITLE), XyN(TraverseRight)), W(SMALL));
   EXPECT_EQ(neighbour(W(TITLE), XyN(TraverseUp)), W(PRECISE));

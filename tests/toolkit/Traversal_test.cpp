@@ -215,6 +215,19 @@ TEST_F(Traversal, IndentationLinesUpTheContents)
   Xy_SetValuesVa(a, XyN(LabelImage), (uint64_t)(uintptr_t)Image(10), nullptr);
   XyWidgets_IndentUpdate();
   EXPECT_EQ(MarginLeft(a), 6) << "a removed set is not applied";
+
+  // A destroyed member leaves its set; re-indenting lines up the others.
+  XyWidget *d = Label("d", 30), *e = Label("e", 20);
+  XyWidget *pair[] = {d, e};
+  XyIndentSet *live = XyWidgets_IndentFromLeft(pair, 2, 4);
+  ASSERT_TRUE(live);
+  XyWidget_Free(d);
+  EXPECT_EQ(live->Widgets[0], nullptr);
+  EXPECT_EQ(live->Widgets[1], e);
+  Xy_SetValuesVa(e, XyN(LabelImage), (uint64_t)(uintptr_t)Image(10), nullptr);
+  XyWidgets_IndentUpdate();
+  EXPECT_EQ(MarginLeft(e), 4);
+  XyIndentSet_Remove(live);
 }
 
 // A manager whose preferred size and layout are fixed by the test; its

@@ -110,6 +110,17 @@ void _EH_Pick(XyWidget *, XyEvent *event, void *closure, uint8_t *)
   _Show(wheel);
 }
 
+// A destroyed widget of the wheel is forgotten, so that freeing the wheel
+// later does not reach it.
+void _CB_Destroyed(XyWidget *w, void *closure, void *)
+{
+  auto *wheel = (YcColorWheel *)closure;
+  if (w == wheel->WheelWidget)
+    wheel->WheelWidget = nullptr;
+  if (w == wheel->ValueWidget)
+    wheel->ValueWidget = nullptr;
+}
+
 // The value scale's range and digits for the type; a float scale also gets
 // the brightness and its ranges.
 void _ConfigureValueControl(YcColorWheel *wheel)
@@ -273,18 +284,22 @@ YcColorWheel *YcColorWheel_New(XyWidget *parent, XyWidget *valueWidget, int make
                     {XyN(Image), _XyArgWord(wheel->ShownImage)}};
     wheel->WheelWidget = XyWidget_ManagedNew("ColorWheelW", XyDrawWidget_class, wheel->Matrix,
                                              args, (uint32_t)(sizeof args / sizeof args[0]));
-    if (wheel->WheelWidget)
+    if (wheel->WheelWidget) {
       XyEventHandler_Add(wheel->WheelWidget, _BUTTON_PRESS_MASK | _BUTTON1_MOTION_MASK, 0,
                          _EH_Pick, wheel);
+      XyAddCallback(wheel->WheelWidget, XyN(DestroyCallback), _CB_Destroyed, wheel);
+    }
   }
 
   if (valueWidget || !makeValueScale)
     wheel->ValueWidget = valueWidget;
   else
     wheel->ValueWidget = _MakeValueScale(wheel, initial);
-  if (wheel->ValueWidget)
+  if (wheel->ValueWidget) {
     XyAddCallback(wheel->ValueWidget, XyN(ValueChangedCallback), _YcCB_ColorWheel_SetValue,
                   wheel);
+    XyAddCallback(wheel->ValueWidget, XyN(DestroyCallback), _CB_Destroyed, wheel);
+  }
 
   if (automatic) {
     const int32_t size =
@@ -310,6 +325,16 @@ void YcColorWheel_Free(YcColorWheel *wheel)
 {
   if (!wheel)
     return;
+  // Widgets that outlive the record (a handed-in value control above all)
+  // stop calling into it.
+  if (XyWidget *w = wheel->WheelWidget) {
+    XyEventHandler_Remove(w, _BUTTON_PRESS_MASK | _BUTTON1_MOTION_MASK, 0, _EH_Pick, wheel);
+    XyRemoveCallback(w, XyN(DestroyCallback), _CB_Destroyed, wheel);
+  }
+  if (XyWidget *v = wheel->ValueWidget) {
+    XyRemoveCallback(v, XyN(ValueChangedCallback), _YcCB_ColorWheel_SetValue, wheel);
+    XyRemoveCallback(v, XyN(DestroyCallback), _CB_Destroyed, wheel);
+  }
   _XyReleaseHeld(&wheel->ShownImage);
   _XyReleaseHeld(&wheel->BaseImage);
   free(wheel);

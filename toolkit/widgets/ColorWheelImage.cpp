@@ -124,7 +124,9 @@ void _YcColorWheel_BuildTables(YcColorWheel *wheel)
       if (angle < 0)
         angle += 360;
       float &hue = wheel->HueTable[y][x], &r = wheel->RadiusTable[y][x];
-      r = 1 - (R - d) / R;
+      // A disc too small to have a radius (widths 10 and 11) is its centre
+      // and a faded rim.
+      r = R > 0 ? 1 - (R - d) / R : d > 0 ? 2.0f : 0.0f;
       if (d <= R)
         hue = (float)angle * 0.0166666f;
       else if (d <= R + 1)

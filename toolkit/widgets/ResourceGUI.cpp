@@ -262,7 +262,9 @@ void YRes_ObjectAutoGUIExt(void *object, const YResource *resources, int64_t cou
   if (!resources || !holder)
     return;
   if (*holder) {
-    for (int64_t i = 0; i < (*holder)->Count; i++)
+    // The holder was built from this list; a shorter list refreshes its own.
+    const int64_t n = std::min((*holder)->Count, count);
+    for (int64_t i = 0; i < n; i++)
       if ((*holder)->Widgets[i])
         YRes_UpdateWidget(&resources[i], object, (*holder)->Widgets[i]);
     return;
