@@ -585,6 +585,9 @@ void YcColorPanel_Free(YcColorPanel *p)
   XyIndentSet_Remove(p->IndentSet);
   p->IndentSet = nullptr;
   _FreeSpectrumSection(p);
+  // The wheel takes its handlers off the widgets while they are there.
+  YcColorWheel_Free(p->Wheel);
+  p->Wheel = nullptr;
   _Destroy(&p->PaletteCommands);
   _Destroy(&p->SwatchWidget);
   _Destroy(&p->SwatchFrame);
@@ -597,7 +600,6 @@ void YcColorPanel_Free(YcColorPanel *p)
   free(p->Pixels);
   free(p->RGBAiColors);
   free(p->RGBAfColors);
-  YcColorWheel_Free(p->Wheel);
   YcColor_FreeContents(&p->Color);
   free(p);
 }
