@@ -34,6 +34,8 @@
 #include "xy/Text.h"
 #include "xy/TextField.h"
 #include "xy/Matrix.h"
+#include "xy/TabPanel.h"
+#include "xy/ColumnList.h"
 #include "xy/Frame.h"
 #include "xy/Layout.h"
 #include "xy/MessageBox.h"

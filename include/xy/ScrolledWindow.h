@@ -61,11 +61,33 @@ void _XyScrolledWindow_SetScrollbars(XyWidget *window, int32_t contentWidth,
                                      int32_t visibleHeight);
 void XyA_ScrollWheel(XyWidget *widget, XyEvent *event, char **params, uint32_t *count);
 
+/* The column header: a row of toggle buttons above the work area, exactly
+   one of them set, whose widths follow the columns of the driving matrices
+   (which are made equally wide across all of them). */
+XyWidget *XyScrolledWindow_TopHeaderAddButton(const char *name, XyWidget *window, XyArg *args,
+                                              uint32_t count);
+void XyScrolledWindow_TopHeaderSetDrivingMatrix(XyWidget *window, XyWidget *matrix);
+void XyScrolledWindow_TopHeaderAddDrivingMatrix(XyWidget *window, XyWidget *matrix);
+/* Empties the list of driving matrices (a matrix on it that is destroyed
+   leaves it by itself). */
+void _XyScrolledWindow_DrivingMatricesFree(XyWidget *window);
+/* The header's height: the tallest preferred height of its buttons plus
+   the vertical margin above and below; 0 without buttons. */
+int32_t _XyScrolledWindow_HeaderHeight(XyWidget *window);
+/* The header's part of a layout at width x height: the driving matrices'
+   columns aligned and the buttons placed; returns the header height. */
+int32_t _XyScrolledWindow_HeaderLayout(XyWidget *window, int32_t width, int32_t height);
+
 /* The scrolled-window part of a scrolled window or a subclass, else null. */
 XyScrolledWindowPart *_XyScrolledWindow_Part(XyWidget *widget);
 /* A widget's preferred size (its QueryGeometry without a request), its
    current size when its class has none. */
 void _XyPreferredSizeOf(XyWidget *widget, int32_t *width, int32_t *height);
+/* Places a child of the window or of its clip window, also in the child's
+   planned geometry, which the toolkit gives the children again whenever
+   their parent is resized or one of them is. */
+void _XyScrolledWindow_Place(XyWidget *child, int32_t x, int32_t y, int32_t width,
+                             int32_t height);
 /* Whether the widget's class is exactly the scrolled-window class. */
 int _XyIsScrolledWindow(XyWidget *widget);
 

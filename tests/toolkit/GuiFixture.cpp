@@ -270,6 +270,20 @@ void GuiBoxTest::PressButton(unsigned button, bool down)
   Drain();
 }
 
+void GuiBoxTest::ClickWidget(XyWidget *w)
+{
+  Drain();
+  int32_t x = 0, y = 0;
+  unsigned long window = XyX_DrawableWindowAndPosition(w, &x, &y);
+  int rx, ry;
+  Window child;
+  XTranslateCoordinates(display, window, rootWindow, x + (int)w->Width / 2,
+                        y + (int)w->Height / 2, &rx, &ry, &child);
+  MovePointer(rx, ry);
+  PressButton(1, true);
+  PressButton(1, false);
+}
+
 void GuiBoxTest::PressKey(unsigned long keysym, bool down)
 {
   XTestFakeKeyEvent(display, XKeysymToKeycode(display, keysym), down, CurrentTime);

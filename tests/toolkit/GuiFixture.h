@@ -112,6 +112,8 @@ protected:
   void MovePointer(int x, int y);
   void PressButton(unsigned button, bool down);
   void PressKey(unsigned long keysym, bool down);
+  // An XTest click of pointer button 1 in the middle of the widget.
+  void ClickWidget(XyWidget *w);
   // A key pressed and released with the modifier keys held around it.
   void Type(unsigned long keysym, std::vector<unsigned long> modifiers = {});
   // Fires the timer of the id until it is gone (at most `limit` times);

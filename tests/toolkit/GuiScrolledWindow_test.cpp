@@ -126,6 +126,26 @@ TEST_F(GuiScrolledWindow, OffsetsMoveTheWorkWindow)
   EXPECT_EQ(work->Y, 0);
 }
 
+// A window resized by its parent keeps the places its layout gave: the
+// toolkit hands the children their planned geometry once the layout is
+// done, and again when one of them changes its size.
+TEST_F(GuiScrolledWindow, ResizeKeepsTheLaidOutPlaces)
+{
+  XyWidget *w = Window({{XyN(ShadowThickness), 2}, {XyN(ScrollBarDisplayPolicyY), 0}});
+  XyScrolledWindowPart *s = Part(w);
+  XyWidget *work = XyWidget_ManagedNew("work", XySeparatorWidget_class, s->ClipWindow, nullptr, 0);
+  Show();
+  Xy_SetGeometry(w, 0, 0, 240, 160, 0);
+  auto where = [](XyWidget *c) {
+    return std::vector<int32_t>{c->X, c->Y, (int32_t)c->Width, (int32_t)c->Height};
+  };
+  const int32_t vw = s->ScrollBarWidth;
+  EXPECT_EQ(where(s->ClipWindow), (std::vector<int32_t>{2, 2, 236 - vw, 156}));
+  EXPECT_EQ(where(s->ScrollBarY), (std::vector<int32_t>{238 - vw, 2, vw, 156}));
+  EXPECT_EQ(where(work), (std::vector<int32_t>{0, 0, s->WorkWidth, s->WorkHeight}));
+  XyWidget_Free(w);
+}
+
 TEST_F(GuiScrolledWindow, ClipWindowTakesOneChild)
 {
   XyWidget *w = Window({});

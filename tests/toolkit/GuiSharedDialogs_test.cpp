@@ -98,20 +98,6 @@ protected:
     XGetWindowAttributes(display, XyX_Window(shell), &a);
     return a.map_state;
   }
-  // An XTest click in the middle of the widget.
-  void Click(XyWidget *w)
-  {
-    Drain();
-    int32_t x = 0, y = 0;
-    unsigned long window = XyX_DrawableWindowAndPosition(w, &x, &y);
-    int rx, ry;
-    Window child;
-    XTranslateCoordinates(display, window, rootWindow, x + (int)w->Width / 2,
-                          y + (int)w->Height / 2, &rx, &ry, &child);
-    MovePointer(rx, ry);
-    PressButton(1, true);
-    PressButton(1, false);
-  }
 };
 
 TEST_F(GuiSharedDialogs, QuestionMovesRelabelsAndAnswers)
@@ -141,7 +127,7 @@ TEST_F(GuiSharedDialogs, QuestionMovesRelabelsAndAnswers)
   uint32_t dw, dh;
   XyShell_GetGeometry(dialog, &dx, &dy, &dw, &dh);
   EXPECT_NEAR(dx + (int32_t)dw / 2, sx + (int32_t)sw / 2, 5) << "centred on the second";
-  Click(buttons[1]);
+  ClickWidget(buttons[1]);
   EXPECT_EQ(answers, std::vector<intptr_t>{1}) << "yes is 1, once";
   EXPECT_EQ(MapState(dialog), IsUnmapped) << "the callback hid it";
 }
@@ -164,7 +150,7 @@ TEST_F(GuiSharedDialogs, SurplusButtonsStayHidden)
   EXPECT_TRUE(three[2]->Managed);
   EXPECT_EQ(Label(three[2]), "H");
   // A press with a callback leaves the dialog up.
-  Click(three[0]);
+  ClickWidget(three[0]);
   EXPECT_EQ(answers, std::vector<intptr_t>{0});
   EXPECT_EQ(MapState(dialog), IsViewable);
   Xy_QuestionUndisplay();
@@ -179,13 +165,13 @@ TEST_F(GuiSharedDialogs, WithoutACallbackEveryButtonHides)
   ASSERT_TRUE(dialog);
   std::vector<XyWidget *> buttons = Buttons(dialog);
   ASSERT_EQ(buttons.size(), 2u);
-  Click(buttons[0]);
+  ClickWidget(buttons[0]);
   EXPECT_EQ(MapState(dialog), IsUnmapped);
   // No "Button" pair: the buttons and their callbacks stay.
   Xy_MessageDisplayVa(top, "Again", "Still there.", _Answer, nullptr);
   EXPECT_EQ(MapState(dialog), IsViewable);
   EXPECT_EQ(Buttons(dialog), buttons);
-  Click(buttons[1]);
+  ClickWidget(buttons[1]);
   EXPECT_TRUE(answers.empty());
   EXPECT_EQ(MapState(dialog), IsUnmapped);
   // The window manager's close hides without calling.
@@ -222,7 +208,7 @@ TEST_F(GuiSharedDialogs, ErrorMessageKeepsItsFirstTitle)
   EXPECT_EQ(Label(label), "second problem");
   std::vector<XyWidget *> buttons = Buttons(dialog);
   ASSERT_EQ(buttons.size(), 1u);
-  Click(buttons[0]);
+  ClickWidget(buttons[0]);
   EXPECT_EQ(MapState(dialog), IsUnmapped);
 }
 

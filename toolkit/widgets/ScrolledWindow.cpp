@@ -40,11 +40,10 @@ _Frame _FrameOf(XyWidget *w)
   return {st + m->MarginSizeX, st + m->MarginSizeY, s->WorkAreaShadowThickness, s->Spacing};
 }
 
-// The column header comes with its own buttons; without them it has no
-// height.
-int32_t _HeaderHeight(XyWidget *)
+// The column header's height; 0 without header buttons.
+int32_t _HeaderHeight(XyWidget *w)
 {
-  return 0;
+  return _XyScrolledWindow_HeaderHeight(w);
 }
 
 XyWidget *_Inner(XyWidget *w)
@@ -219,8 +218,7 @@ void _Show(XyWidget *bar, bool shown, int32_t x, int32_t y, int32_t width, int32
   }
   if (!bar->Managed)
     XyWidget_ManageNoNotify(bar);
-  Xy_SetGeometry(bar, x, y, (uint32_t)std::max(width, 1), (uint32_t)std::max(height, 1),
-                 bar->BorderWidth);
+  _XyScrolledWindow_Place(bar, x, y, std::max(width, 1), std::max(height, 1));
   _XyScrollBar_Layout(bar, (int32_t)bar->Width, (int32_t)bar->Height, 6);
 }
 
@@ -235,7 +233,7 @@ void _ScrolledLayout(XyWidget *w, int32_t width, int32_t height)
       fflush(stdout);
     }
   const _Frame f = _FrameOf(w);
-  const int32_t header = _HeaderHeight(w);
+  const int32_t header = _XyScrolledWindow_HeaderLayout(w, width, height);
   const _Decision d = _Decide(w, width, height, header);
   s->VisibleWidth = d.width, s->VisibleHeight = d.height;
   const int32_t hh = s->ScrollBarHeight, vw = s->ScrollBarWidth;
@@ -249,15 +247,13 @@ void _ScrolledLayout(XyWidget *w, int32_t width, int32_t height)
   if (areaW > 0 && areaH > 0) {
     s->WorkX = f.mx + f.ws, s->WorkY = f.my + header + f.ws;
     if (XyWidget *inner = _Inner(w))
-      Xy_SetGeometry(inner, s->WorkX, s->WorkY, (uint32_t)areaW, (uint32_t)areaH,
-                     inner->BorderWidth);
+      _XyScrolledWindow_Place(inner, s->WorkX, s->WorkY, areaW, areaH);
     if (_Automatic(s) && s->WorkWindow)
-      Xy_SetGeometry(s->WorkWindow, -s->OffsetX, -s->OffsetY,
-                     (uint32_t)std::max(s->WorkWidth, 1), (uint32_t)std::max(s->WorkHeight, 1),
-                     s->WorkWindow->BorderWidth);
+      _XyScrolledWindow_Place(s->WorkWindow, -s->OffsetX, -s->OffsetY,
+                              std::max(s->WorkWidth, 1), std::max(s->WorkHeight, 1));
   } else if (_Automatic(s) && s->WorkWindow) {
-    Xy_SetGeometry(s->WorkWindow, 0, 0, (uint32_t)std::max(s->WorkWidth, 1),
-                   (uint32_t)std::max(s->WorkHeight, 1), s->WorkWindow->BorderWidth);
+    _XyScrolledWindow_Place(s->WorkWindow, 0, 0, std::max(s->WorkWidth, 1),
+                            std::max(s->WorkHeight, 1));
   }
   _Ranges(w, s->WorkWidth, s->WorkHeight, s->VisibleWidth, s->VisibleHeight);
 }
@@ -346,6 +342,11 @@ YpImage *_Draw(XyWidget *w, YpImage *image)
   if (hShown && vShown)
     _XyX_FillRectangle(visual, drawable, record->GC, &background, v->X, h->Y, (int32_t)v->Width,
                        (int32_t)h->Height);
+  // The header's gaps between the buttons show this colour.
+  const XyManagerPart *m = _XyManagerOf(w);
+  if (m->HeaderChildren_Count > 0)
+    _XyX_FillRectangle(visual, drawable, record->GC, &Xy_GapRGBAiColor, m->HeaderX, m->HeaderY,
+                       m->HeaderWidth, m->HeaderHeight);
   return image;
 }
 
@@ -364,10 +365,7 @@ void _ScrolledRealize(XyWidget *w, void *attributes)
 
 void _ScrolledFree(XyWidget *w)
 {
-  XyScrolledWindowPart *s = _Part(w);
-  free(s->DrivingMatrices);
-  s->DrivingMatrices = nullptr;
-  s->DrivingMatrices_Count = 0;
+  _XyScrolledWindow_DrivingMatricesFree(w);
 }
 
 // Passes a colour holder on as the shared or the by-value resource.
@@ -549,6 +547,13 @@ void XyScrolledWindow_SetAreas(XyWidget *w, XyWidget *horizontal, XyWidget *vert
       XyArg arg = {name, (uint64_t)(uintptr_t)value};
       Xy_SetValues(w, &arg, 1);
     }
+}
+
+void _XyScrolledWindow_Place(XyWidget *child, int32_t x, int32_t y, int32_t width, int32_t height)
+{
+  if (auto *h = (XyConstraintHead *)child->Constraints)
+    h->X = x, h->Y = y, h->Width = width, h->Height = height;
+  Xy_SetGeometry(child, x, y, (uint32_t)width, (uint32_t)height, child->BorderWidth);
 }
 
 void _XyScrolledWindow_UpdateScrollbars(XyWidget *w, int32_t width, int32_t height)
