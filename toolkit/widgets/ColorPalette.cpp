@@ -15,9 +15,6 @@
 
 namespace {
 
-constexpr uint64_t _EXPOSURE_MASK = 1u << 15, _BUTTON_PRESS_MASK = 1u << 2,
-                   _BUTTON1_MOTION_MASK = 1u << 8;
-constexpr uint32_t _BUTTON_PRESS = 4, _MOTION_NOTIFY = 6, _EXPOSE = 12;
 constexpr uint32_t _BUTTON1_HELD = 1u << 8, _BUTTON2_HELD = 1u << 9, _BUTTON3_HELD = 1u << 10;
 
 // Cell sizes by depth 1 to 8, in units of 10 pixels across and 7 down.
@@ -111,13 +108,13 @@ int32_t _Spread(YcColorPanel *p, int32_t lo, int32_t hi)
 
 void _EH_PaletteExpose(XyWidget *, XyEvent *event, void *closure, uint8_t *)
 {
-  if (event->Type == _EXPOSE && event->Exposure.Count == 0)
+  if (event->Type == _XY_EXPOSE && event->Exposure.Count == 0)
     _PaletteRedraw((YcColorPanel *)closure);
 }
 
 void _EH_SwatchExpose(XyWidget *, XyEvent *event, void *closure, uint8_t *)
 {
-  if (event->Type == _EXPOSE && event->Exposure.Count == 0)
+  if (event->Type == _XY_EXPOSE && event->Exposure.Count == 0)
     _UpdateColorSwatches((YcColorPanel *)closure);
 }
 
@@ -125,11 +122,9 @@ void _EH_Palette(XyWidget *, XyEvent *event, void *closure, uint8_t *)
 {
   auto *p = (YcColorPanel *)closure;
   int32_t slot, x, y;
-  if (event->Type == _BUTTON_PRESS) {
+  if (event->Type == _XY_BUTTON_PRESS) {
     slot = event->Button.Button == 3 ? 2 : event->Button.Button == 2 ? 1 : 0;
-    x = event->Button.X;
-    y = event->Button.Y;
-  } else if (event->Type == _MOTION_NOTIFY) {
+  } else if (event->Type == _XY_MOTION_NOTIFY) {
     const uint32_t held = event->Motion.State;
     if (held & _BUTTON1_HELD)
       slot = 0;
@@ -139,12 +134,10 @@ void _EH_Palette(XyWidget *, XyEvent *event, void *closure, uint8_t *)
       slot = 2;
     else
       return;
-    const uint32_t n = std::clamp<uint32_t>(event->Motion.HistoryCount, 1, XYEVENT_MOTION_HISTORY);
-    x = event->Motion.History[n - 1].X;
-    y = event->Motion.History[n - 1].Y;
   } else {
     return;
   }
+  _XyEvent_Pointer(event, &x, &y);
   if (p->PaletteCount <= 0 || !p->RGBAiColors || !p->RGBAfColors || p->Columns <= 0)
     return;
   if (!(x > 1 && x < YCPALETTE_WIDTH && y > 1 && y < YCPALETTE_HEIGHT)) {
@@ -329,8 +322,9 @@ void _CreatePaletteWidgets(YcColorPanel *p, int32_t depth)
     args[n++] = {XyN(Visual), _XyArgWord(_Visual(p))};
   p->PaletteWidget = XyWidget_ManagedNew("Palette", XyDrawWidget_class, p->PaletteFrame, args, n);
   if (p->PaletteWidget) {
-    XyEventHandler_Add(p->PaletteWidget, _EXPOSURE_MASK, 0, _EH_PaletteExpose, p);
-    XyEventHandler_Add(p->PaletteWidget, _BUTTON_PRESS_MASK | _BUTTON1_MOTION_MASK, 0, _EH_Palette, p);
+    XyEventHandler_Add(p->PaletteWidget, _XY_EXPOSURE_MASK, 0, _EH_PaletteExpose, p);
+    XyEventHandler_Add(p->PaletteWidget, _XY_BUTTON_PRESS_MASK | _XY_BUTTON1_MOTION_MASK, 0,
+                       _EH_Palette, p);
   }
   p->PaletteCommands = XyWidget_ManagedNewVa(
       "ColorCommands", XyMatrixWidget_class, parent, XyN(SpacingY), 2, XyN(MarginSizeX), 0,
@@ -370,7 +364,7 @@ void _CreateSwatchWidgets(YcColorPanel *p)
     args[n++] = {XyN(Visual), _XyArgWord(_Visual(p))};
   p->SwatchWidget = XyWidget_ManagedNew("DrawColors", XyDrawWidget_class, p->SwatchFrame, args, n);
   if (p->SwatchWidget)
-    XyEventHandler_Add(p->SwatchWidget, _EXPOSURE_MASK, 0, _EH_SwatchExpose, p);
+    XyEventHandler_Add(p->SwatchWidget, _XY_EXPOSURE_MASK, 0, _EH_SwatchExpose, p);
 }
 
 void _RefreshColorInPalette(YcColorPanel *p, int32_t i)
