@@ -53,7 +53,8 @@ void YpGraphDisplay_Free(YpGraphDisplay *display);
 /* A line of the width from (x0, y0) to (x1, y1) (pixel coordinates, y
    downward), blended by its coverage in the colour (R in bits 0 to 7, G 8
    to 15, B 16 to 23, A 24 to 31) into the image's RGBA 8-bit buffer, else
-   its four-channel 8-bit RGB buffer. _PlotAA blends one pixel. */
+   its four-channel 8-bit RGB buffer. Every pixel of the window around the
+   segment is blended, one the band does not reach by 0 (x 255 >> 8). */
 void _DrawAALine(YpImage *image, uint32_t color, float x0, float y0, float x1, float y1,
                  float width);
 

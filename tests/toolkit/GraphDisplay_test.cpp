@@ -193,12 +193,13 @@ struct Canvas {
     YpPixelBuffer *b = image->PixelBuffers[0];
     return b->Data + y * b->BytesPerRow + x * 4;
   }
-  int Changed() const
+  // Pixels the line made redder (the window around it may darken others by 1).
+  int Lit() const
   {
     int n = 0;
     for (int y = 0; y < 64; y++)
       for (int x = 0; x < 64; x++)
-        n += Pixel(x, y)[0] != base;
+        n += Pixel(x, y)[0] > base;
     return n;
   }
   // The added red of all pixels.
@@ -243,23 +244,27 @@ TEST(GraphAALine, EveryDirectionAtItsWidth)
 }
 
 // Full coverage blends by a = min(255, alpha x 5): 255 x 255 >> 8; a
-// quarter-alpha colour covers at 5 / 4 and so is full too; a pixel the
-// band does not reach keeps its colour.
+// quarter-alpha colour covers at 5 / 4 and so is full too; a pixel of the
+// window (rows 20.5 - 3 x 2 to 20.5 + 2) that the band does not reach is
+// blended by a = 0, 100 x 255 >> 8; a pixel outside the window keeps its
+// colour.
 TEST(GraphAALine, CoverageBlend)
 {
   Canvas c;
   _DrawAALine(c.image, 0x30FF0000u, 10, 20.5f, 50, 20.5f, 4);
   EXPECT_EQ(c.Pixel(30, 20)[0], (0 * 240 + 100 * 15) >> 8);
   EXPECT_EQ(c.Pixel(30, 20)[2], (255 * 240 + 100 * 15) >> 8);
+  EXPECT_EQ(c.Pixel(30, 15)[0], 100 * 255 >> 8);
+  EXPECT_EQ(c.Pixel(30, 15)[2], 100 * 255 >> 8);
   EXPECT_EQ(c.Pixel(30, 25)[0], 100);
-  EXPECT_EQ(c.Pixel(30, 15)[0], 100);
+  EXPECT_EQ(c.Pixel(30, 13)[0], 100);
 }
 
 TEST(GraphAALine, TargetsAndDegenerateLines)
 {
   Canvas rgbx(YpPIXEL_RGB);
   _DrawAALine(rgbx.image, _White, 5, 5, 40, 5, 1);
-  EXPECT_GT(rgbx.Changed(), 20);
+  EXPECT_GT(rgbx.Lit(), 20);
   YpImage *grey = YpImage_New(16, 16, YpPIXEL_GRAY, 1, YRESTYPE_UINT8, 1);
   _DrawAALine(grey, _White, 0, 0, 15, 15, 2); // no RGBA or RGBX buffer: unchanged
   EXPECT_EQ(grey->PixelBuffers[0]->Data[0], 0);
@@ -270,7 +275,7 @@ TEST(GraphAALine, TargetsAndDegenerateLines)
   _DrawAALine(c.image, _White, NAN, 5, 40, 5, 1);       // not a number
   _DrawAALine(c.image, _White, -1e30f, 5, 1e30f, 6, 1); // far beyond the image
   _DrawAALine(nullptr, _White, 0, 0, 10, 10, 1);
-  EXPECT_LE(c.Changed(), 64 * 2);
+  EXPECT_LE(c.Lit(), 64 * 2);
 }
 
 } // namespace graphdisplay_test

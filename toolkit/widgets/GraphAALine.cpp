@@ -66,8 +66,7 @@ void _PlotAA(const _Target &t, const _Band &band, int64_t x, int64_t y)
   if (outside)
     for (int i = 4; i < 16; i++)
       outside += _Outside(band, (float)x + _Samples[i].x, (float)y + _Samples[i].y);
-  if (outside == 16)
-    return; // not covered: the pixel stays as it is
+  // An uncovered pixel of the window is blended too, by a = 0.
   const float coverage = (float)(16 - outside) / 16.0f;
   const int a = std::min(255, (int)((float)t.alpha * coverage * 5.0f));
   uint8_t *px = t.data + y * t.bytesPerRow + x * 4;
