@@ -424,7 +424,8 @@ TEST_F(GuiColorPanel, Spread)
 }
 
 // The command buttons set the mode; Configure lays out more than 256
-// colours at depth 8 and small palettes at their own depth.
+// colours at depth 8 and small palettes at their own depth, and makes the
+// capacity the count.
 TEST_F(GuiColorPanel, CommandsAndConfigure)
 {
   YcColorPanel *p = Panel("CreatePalette", 1);
@@ -442,7 +443,7 @@ TEST_F(GuiColorPanel, CommandsAndConfigure)
   Yc_ColorSelectMode = YCSELECT_PICK;
   struct Case {
     int32_t count, depth, cellWidth, cellHeight, capacity;
-  } cases[] = {{300, 0, 10, 14, 512}, {4, 0, 80, 112, 4}, {20, 9, 10, 14, 32}, {16, -3, 160, 112, 16}};
+  } cases[] = {{300, 0, 10, 14, 300}, {4, 0, 80, 112, 4}, {20, 9, 10, 14, 20}, {16, -3, 160, 112, 16}};
   for (const Case &c : cases) {
     EXPECT_EQ(YcColorPanel_Configure(p, YRESTYPE_UINT8, c.count, c.depth, nullptr, nullptr), 1);
     EXPECT_EQ(p->CellWidth, c.cellWidth) << c.count << " " << c.depth;
@@ -455,7 +456,7 @@ TEST_F(GuiColorPanel, CommandsAndConfigure)
   // Own colours, and a change of component type reconfigures the sliders.
   const YcRGBAiColor colors[3] = {{0xFFFF, 0, 0, 0xFFFF}, {0, 0xFFFF, 0, 0xFFFF}, {0, 0, 0xFFFF, 0xFFFF}};
   EXPECT_EQ(YcColorPanel_Configure(p, YRESTYPE_FLOAT32, 3, 2, colors, nullptr), 1);
-  EXPECT_EQ(p->PaletteCapacity, 4);
+  EXPECT_EQ(p->PaletteCapacity, 3);
   EXPECT_EQ(p->RGBAiColors[3].A, 0xFFFF);
   EXPECT_EQ(Scale(p->RedScale).ValueType, YRESTYPE_FLOAT32);
   YcColorPanel_Redraw(p);

@@ -428,6 +428,9 @@ int YcColorPanel_Configure(YcColorPanel *p, int32_t type, int32_t count, int32_t
     }
   // Layouts exist for depths 1 to 8 (up to 256 cells).
   _SetPaletteLayout(p, depth);
+  // The capacity becomes the count in use; the arrays keep their size until
+  // the next initialisation, which compares against it.
+  p->PaletteCapacity = p->PaletteCount;
   return 1;
 }
 
