@@ -248,8 +248,9 @@ void _SpectrumBandsRedraw(YcColorPanel *p)
   const float from = ascending ? p->SpectrumStart : p->SpectrumEnd;
   const float to = ascending ? p->SpectrumEnd : p->SpectrumStart;
   if (Yc_SampleCIE(&Yc_CIE[0][0], Yc_CIE_count, W, x, y, z, from, to, nullptr, nullptr, nullptr) >= 0) {
-    const float scale = (float)W * 0.333333f * 255.0f;
-    auto level = [scale](float v) { return (uint8_t)std::clamp(v * scale, 0.0f, 255.0f); };
+    // The samples carry 3 / W: v x (W x 0.333333) x 255, in that order.
+    const float third = (float)W * 0.333333f;
+    auto level = [third](float v) { return (uint8_t)std::clamp(v * third * 255.0f, 0.0f, 255.0f); };
     for (int64_t row = 0; row < height; row++) {
       uint8_t *px = buffer->Data + row * buffer->BytesPerRow;
       for (int32_t j = 0; j < W; j++, px += 4) {
