@@ -81,8 +81,9 @@ extern unsigned long MyHighlightColor;
 /* The 256 default palette colours. */
 extern const YcRGBAiColor Yc_DefaultColors[256];
 
-/* (parent, name, option name, value, ..., null); null when the record or
-   the content parent cannot be made. */
+/* (parent, name, option name, value, ..., null), the option names being
+   the toolkit's resource names (XyN), matched by pointer; null when the
+   record or the content parent cannot be made. */
 YcColorPanel *YcColorPanel_NewVa(XyWidget *parent, const char *name, ...);
 void YcColorPanel_SetRGBfColor(YcColorPanel *panel, int32_t index, const float *rgb);
 void YcColorPanel_SetRGBAfColor(YcColorPanel *panel, int32_t index, const float *rgba);

@@ -50,8 +50,8 @@ protected:
   // A panel of the options (name, value, ...), managed and shown.
   template <typename... Options> YcColorPanel *Panel(Options... options)
   {
-    YcColorPanel *p = YcColorPanel_NewVa(box, "panel", "ColorChangedCallback", _Record,
-                                         "ColorChangedCallbackClientData", &calls, options...,
+    YcColorPanel *p = YcColorPanel_NewVa(box, "panel", XyN(ColorChangedCallback), _Record,
+                                         XyN(ColorChangedCallbackClientData), &calls, options...,
                                          nullptr);
     if (!p)
       return nullptr;
@@ -137,11 +137,25 @@ TEST_F(GuiColorPanel, Defaults)
   EXPECT_EQ(end.A, 0xFFFF);
 }
 
+// Options are resource names matched by pointer: a name the panel does not
+// know is passed over by itself and its value compared as a word of its
+// own, never read as text.
+TEST_F(GuiColorPanel, OptionWordsByPointer)
+{
+  YcColorPanel *p = Panel(XyN(SizeX), 5, "AlphaOn", 1, XyN(Title), 0x10, XyN(IntensityOn), 1,
+                          XyN(NumOfColors), 16);
+  ASSERT_TRUE(p);
+  EXPECT_FALSE(p->AlphaScale); // the text "AlphaOn" is not the resource name
+  EXPECT_TRUE(p->ValueScale);
+  EXPECT_EQ(p->PaletteCount, 16);
+}
+
 // Ramp pictures as slider titles leave the names empty; the "S" button
 // shows and hides the spectrum section.
 TEST_F(GuiColorPanel, RampTitlesAndSpectrumButton)
 {
-  YcColorPanel *p = Panel("LabelType", 1, "IntensityOn", 1, "AlphaOn", 1, "SpectrumCreate", 1);
+  YcColorPanel *p = Panel(XyN(LabelType), 1, XyN(IntensityOn), 1, XyN(AlphaOn), 1,
+                          XyN(SpectrumCreate), 1);
   ASSERT_TRUE(p && p->ValueScale && p->AlphaScale && p->SpectrumMatrix);
   for (XyWidget *s : {p->RedScale, p->GreenScale, p->BlueScale, p->ValueScale, p->AlphaScale})
     EXPECT_STREQ(s->Object.Name, "");
@@ -186,7 +200,7 @@ TEST_F(GuiColorPanel, SlidersWriteTheCurrentEntry)
       {YRESTYPE_FLOAT32, 100000000.0, 65535, 100000000.0f},
   };
   for (const Case &c : cases) {
-    YcColorPanel *p = Panel("ColorComponentType", c.type, "AlphaOn", 1);
+    YcColorPanel *p = Panel(XyN(ColorComponentType), c.type, XyN(AlphaOn), 1);
     ASSERT_TRUE(p && p->GreenScale && p->AlphaScale);
     calls.changed.clear();
     Slide(p->GreenScale, c.value);
@@ -200,7 +214,7 @@ TEST_F(GuiColorPanel, SlidersWriteTheCurrentEntry)
 
 TEST_F(GuiColorPanel, FloatSlidersSpanZeroToOne)
 {
-  YcColorPanel *p = Panel("ColorComponentType", YRESTYPE_FLOAT32);
+  YcColorPanel *p = Panel(XyN(ColorComponentType), YRESTYPE_FLOAT32);
   ASSERT_TRUE(p);
   XyScalePart &s = Scale(p->RedScale);
   EXPECT_EQ(s.ValueType, YRESTYPE_FLOAT32);
@@ -214,7 +228,7 @@ TEST_F(GuiColorPanel, FloatSlidersSpanZeroToOne)
 // spectrum curve as it was.
 TEST_F(GuiColorPanel, AlphaLeavesTheSpectrum)
 {
-  YcColorPanel *p = Panel("AlphaOn", 1, "SpectrumCreate", 1);
+  YcColorPanel *p = Panel(XyN(AlphaOn), 1, XyN(SpectrumCreate), 1);
   ASSERT_TRUE(p && p->AlphaScale && p->Graph);
   Slide(p->RedScale, 0);
   int64_t segments = 0;
@@ -236,7 +250,7 @@ TEST_F(GuiColorPanel, AlphaLeavesTheSpectrum)
 // none of them reports.
 TEST_F(GuiColorPanel, Setters)
 {
-  YcColorPanel *p = Panel("CreatePalette", 1, "AlphaOn", 1);
+  YcColorPanel *p = Panel(XyN(CreatePalette), 1, XyN(AlphaOn), 1);
   ASSERT_TRUE(p);
   const float half[4] = {0.5f, 0.25f, 0.0f, 0.75f};
   YcColorPanel_SetRGBAfColor(p, 7, half);
@@ -281,7 +295,7 @@ TEST_F(GuiColorPanel, PaletteCapacityAndDefaults)
     int32_t count, capacity;
   } cases[] = {{100, 128}, {256, 256}, {300, 512}, {1, 1}};
   for (const Case &c : cases) {
-    YcColorPanel *p = Panel("NumOfColors", c.count);
+    YcColorPanel *p = Panel(XyN(NumOfColors), c.count);
     ASSERT_TRUE(p);
     EXPECT_EQ(p->PaletteCount, c.count);
     EXPECT_EQ(p->PaletteCapacity, c.capacity);
@@ -313,7 +327,7 @@ TEST_F(GuiColorPanel, PaletteCapacityAndDefaults)
 // outline goes back to black.
 TEST_F(GuiColorPanel, ClicksSelectEntries)
 {
-  YcColorPanel *p = Panel("CreatePalette", 1, "CreateColorSwatches", 1);
+  YcColorPanel *p = Panel(XyN(CreatePalette), 1, XyN(CreateColorSwatches), 1);
   ASSERT_TRUE(p && p->PaletteWidget);
   EXPECT_EQ(p->CellWidth, 10);
   EXPECT_EQ(p->CellHeight, 14);
@@ -349,7 +363,7 @@ TEST_F(GuiColorPanel, ClicksSelectEntries)
 
 TEST_F(GuiColorPanel, CopyAndSwap)
 {
-  YcColorPanel *p = Panel("CreatePalette", 1, "NumOfColors", 100);
+  YcColorPanel *p = Panel(XyN(CreatePalette), 1, XyN(NumOfColors), 100);
   ASSERT_TRUE(p);
   ClickEntry(p, 5); // yellow
   const YcRGBAiColor yellow = p->RGBAiColors[5], red = p->RGBAiColors[23];
@@ -383,7 +397,7 @@ TEST_F(GuiColorPanel, CopyAndSwap)
 TEST_F(GuiColorPanel, Spread)
 {
   for (auto [from, to] : {std::pair{10, 14}, std::pair{14, 10}}) {
-    YcColorPanel *p = Panel("CreatePalette", 1);
+    YcColorPanel *p = Panel(XyN(CreatePalette), 1);
     ASSERT_TRUE(p);
     const YcRGBAiColor a = {0, 0x1000, 0xFFFF, 0x8000}, b = {0xFFFF, 0x1003, 0, 0xFFFF};
     YcColorPanel_SetRGBAiColor(p, from < to ? 10 : 14, &a);
@@ -428,7 +442,7 @@ TEST_F(GuiColorPanel, Spread)
 // capacity the count.
 TEST_F(GuiColorPanel, CommandsAndConfigure)
 {
-  YcColorPanel *p = Panel("CreatePalette", 1);
+  YcColorPanel *p = Panel(XyN(CreatePalette), 1);
   ASSERT_TRUE(p && p->PaletteCommands);
   XyCompositePart *buttons = &((XyCompositeWidget *)p->PaletteCommands)->Composite;
   ASSERT_EQ(buttons->NumChildren, 3u);
@@ -508,7 +522,8 @@ TEST_F(GuiColorPanel, SpectrumCurveAndBands)
   ASSERT_GT(cie.size(), 400u);
   for (int32_t mode : {1, 2}) {
     const float rgb[3] = {0.2f, 0.5f, 0.8f};
-    YcColorPanel *p = Panel("SpectrumCreate", 1, "RGBfColor", rgb, "SpectrumDisplayMode", mode);
+    YcColorPanel *p =
+        Panel(XyN(SpectrumCreate), 1, XyN(RGBfColor), rgb, XyN(SpectrumDisplayMode), mode);
     ASSERT_TRUE(p && p->Graph && p->BandsImage && p->BandsWidget);
     EXPECT_EQ(p->GraphDisplay->XDirection, mode == 2 ? YPGRAPH_X_ASCENDING : YPGRAPH_X_MIRRORED);
     const Y3dSplineCV *cvs = YcCurve_Get<Y3dSplineCV *>(p->Graph->Spline, Y3dSpline_fieldMap.CVs);
@@ -543,7 +558,7 @@ TEST_F(GuiColorPanel, SpectrumCurveAndBands)
 // takes its RGB from it; without a spectrum it falls back to RGB.
 TEST_F(GuiColorPanel, SetColorWithSpectrum)
 {
-  YcColorPanel *p = Panel("SpectrumCreate", 1);
+  YcColorPanel *p = Panel(XyN(SpectrumCreate), 1);
   ASSERT_TRUE(p && p->Graph);
   float wavelengths[4] = {400, 500, 600, 700}, values[4] = {0.1f, 0.9f, 0.2f, 0.1f};
   YcColor c;

@@ -43,67 +43,69 @@ struct _Options {
   int32_t Spacing[4] = {0, 0, 0, 0}; // left, right, top, bottom
 };
 
-// Stores a recognised option's value; false for any other name.
+// Stores a recognised option's value; false for any other word. Names are
+// the toolkit's resource names, matched by pointer, so that a word that is
+// a value is compared and never read.
 bool _SetOption(_Options &o, const char *name, uint64_t v)
 {
-  const auto is = [name](const char *option) { return !strcmp(name, option); };
+  const auto is = [name](const char *option) { return name == option; };
   const int32_t i = (int32_t)v;
   const uint8_t b = (uint8_t)v;
-  if (is("ShadowType"))
+  if (is(XyN(ShadowType)))
     o.ShadowType = v, o.HasShadowType = true;
-  else if (is("ShadowThickness"))
+  else if (is(XyN(ShadowThickness)))
     o.ShadowThickness = v, o.HasShadowThickness = true;
-  else if (is("IntensityOn"))
+  else if (is(XyN(IntensityOn)))
     o.IntensityOn = b;
-  else if (is("AlphaOn"))
+  else if (is(XyN(AlphaOn)))
     o.AlphaOn = b;
-  else if (is("ColorChangedCallback"))
+  else if (is(XyN(ColorChangedCallback)))
     o.Callback = (YcColorPanelCallback)(uintptr_t)v;
-  else if (is("ColorChangedCallbackClientData"))
+  else if (is(XyN(ColorChangedCallbackClientData)))
     o.ClientData = (void *)(uintptr_t)v;
-  else if (is("ColorComponentType"))
+  else if (is(XyN(ColorComponentType)))
     o.ComponentType = i;
-  else if (is("Color"))
+  else if (is(XyN(Color)))
     o.Color = (const YcColor *)(uintptr_t)v;
-  else if (is("RGBfColor"))
+  else if (is(XyN(RGBfColor)))
     o.RGBf = (const float *)(uintptr_t)v;
-  else if (is("RGBAfColor"))
+  else if (is(XyN(RGBAfColor)))
     o.RGBAf = (const float *)(uintptr_t)v;
-  else if (is("RGBAiColor"))
+  else if (is(XyN(RGBAiColor)))
     o.RGBAi = (const YcRGBAiColor *)(uintptr_t)v;
-  else if (is("NumOfColors"))
+  else if (is(XyN(NumOfColors)))
     o.NumOfColors = i;
-  else if (is("CreatePalette"))
+  else if (is(XyN(CreatePalette)))
     o.CreatePalette = b;
-  else if (is("SpectrumCreate"))
+  else if (is(XyN(SpectrumCreate)))
     o.SpectrumCreate = b;
-  else if (is("SpectrumEditable"))
+  else if (is(XyN(SpectrumEditable)))
     o.SpectrumEditable = b;
-  else if (is("CreateColorSwatches"))
+  else if (is(XyN(CreateColorSwatches)))
     o.CreateColorSwatches = b;
-  else if (is("CreateColorWheel"))
+  else if (is(XyN(CreateColorWheel)))
     o.CreateColorWheel = b;
-  else if (is("PaletteDepth"))
+  else if (is(XyN(PaletteDepth)))
     o.PaletteDepth = i;
-  else if (is("PixelValues"))
+  else if (is(XyN(PixelValues)))
     ;
-  else if (is("PaletteXColormap"))
+  else if (is(XyN(PaletteXColormap)))
     o.Colormap = (unsigned long)v;
-  else if (is("Orientation"))
+  else if (is(XyN(Orientation)))
     o.Orientation = i;
-  else if (is("DecimalPoints"))
+  else if (is(XyN(DecimalPoints)))
     o.DecimalPoints = i;
-  else if (is("LabelType"))
+  else if (is(XyN(LabelType)))
     o.LabelType = i;
-  else if (is("SpectrumDisplayMode"))
+  else if (is(XyN(SpectrumDisplayMode)))
     o.SpectrumDisplayMode = i;
-  else if (is("SpacingLeft"))
+  else if (is(XyN(SpacingLeft)))
     o.Spacing[0] = i;
-  else if (is("SpacingRight"))
+  else if (is(XyN(SpacingRight)))
     o.Spacing[1] = i;
-  else if (is("SpacingTop"))
+  else if (is(XyN(SpacingTop)))
     o.Spacing[2] = i;
-  else if (is("SpacingBottom"))
+  else if (is(XyN(SpacingBottom)))
     o.Spacing[3] = i;
   else
     return false;
