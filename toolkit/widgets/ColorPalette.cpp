@@ -441,8 +441,8 @@ int YcColorPanel_Redraw(YcColorPanel *p)
   XyWidget *w = p->Wheel && p->Wheel->WheelWidget ? p->Wheel->WheelWidget
                 : p->PaletteWidget                 ? p->PaletteWidget
                                                    : p->SwatchWidget;
-  if (w && p->IsTrueColor && p->Pixels) {
-    if (!p->RGBAiColors) {
+  if (w && p->IsTrueColor) {
+    if (!p->RGBAiColors || !p->Pixels) {
       printf("%s() %s:%d  %sPColorPanel->RGBAiColors is NULL%s\n", "YcColorPanel_Redraw",
              Y_FILE_NAME, __LINE__, YCodeYellow, YCodeNormal);
       fflush(stdout);
