@@ -79,7 +79,7 @@ int Y3dSpline_GetYValueFromX(Y3dSpline *spline, float *y, float x);
 
 /* The core library's use of these services (core/SplineCurve.cpp). */
 
-/* A new, empty curve with one reference, or null. */
+/* A new, empty curve (reference count 0: its maker owns it), or null. */
 Y3dSpline *YcCurve_New(void);
 /* Makes the spline a LINEAR curve through n points (x[i * stride],
    y[i * stride]): its vertex array resized to exactly n, then its linear
