@@ -273,6 +273,14 @@ TEST_F(GuiColorPanel, Setters)
   YcColor_InitRGB(&grey, 0.5f, 0.5f, 0.5f);
   YcColorPanel_SetColor(p, 3, &grey);
   EXPECT_EQ(p->RGBAiColors[3].G, (int32_t)(0.5f * 65535.99f));
+  // Floats beyond 0 to 1 leave the integer copy at a channel's ends.
+  const float wild[4] = {1e30f, -1e30f, NAN, 2.0f};
+  YcColorPanel_SetRGBAfColor(p, 4, wild);
+  EXPECT_EQ(p->RGBAiColors[4].R, 65535);
+  EXPECT_EQ(p->RGBAiColors[4].G, 0);
+  EXPECT_EQ(p->RGBAiColors[4].B, 0);
+  EXPECT_EQ(p->RGBAiColors[4].A, 65535);
+  EXPECT_EQ(p->RGBAfColors[4][0], 1e30f);
   // Outside 0 to n - 1: nothing is written anywhere.
   const std::vector<YcRGBAiColor> kept(p->RGBAiColors, p->RGBAiColors + p->PaletteCapacity);
   for (int32_t bad : {-1, 256, 1 << 20}) {

@@ -35,15 +35,6 @@ void _ComputePixel(YcColorPanel *p, int32_t i)
     p->Pixels[i] = (unsigned long)YcX_RGBAiToXColor(visual, &p->RGBAiColors[i]);
 }
 
-void _FloatsFromInts(YcColorPanel *p, int32_t i)
-{
-  const YcRGBAiColor &c = p->RGBAiColors[i];
-  p->RGBAfColors[i][0] = (float)c.R / 65535.0f;
-  p->RGBAfColors[i][1] = (float)c.G / 65535.0f;
-  p->RGBAfColors[i][2] = (float)c.B / 65535.0f;
-  p->RGBAfColors[i][3] = (float)c.A / 65535.0f;
-}
-
 void _FreeArrays(YcColorPanel *p)
 {
   free(p->RGBAiColors);
@@ -275,17 +266,15 @@ void _InitPalette(YcColorPanel *p, int32_t type, int32_t n, const YcRGBAiColor *
   }
   for (int32_t i = 0; i < capacity; i++) {
     if (rgbai)
-      p->RGBAiColors[i] = i < n ? rgbai[i] : _OpaqueBlack;
-    else if (rgbaf && i < n)
-      p->RGBAiColors[i] = {(int32_t)(rgbaf[4 * i] * 65535.99f), (int32_t)(rgbaf[4 * i + 1] * 65535.99f),
-                           (int32_t)(rgbaf[4 * i + 2] * 65535.99f),
-                           (int32_t)(rgbaf[4 * i + 3] * 65535.99f)};
-    else
-      p->RGBAiColors[i] = i < 256 ? Yc_DefaultColors[i] : _OpaqueBlack;
-    if (rgbaf && i < n)
+      _SetEntryFromInts(p, i, i < n ? rgbai[i] : _OpaqueBlack);
+    else if (!rgbaf || i >= n)
+      _SetEntryFromInts(p, i, i < 256 ? Yc_DefaultColors[i] : _OpaqueBlack);
+    if (rgbaf && i < n) {
+      // Float colours alone give the integer copy too.
       memcpy(p->RGBAfColors[i], rgbaf + 4 * i, sizeof p->RGBAfColors[i]);
-    else
-      _FloatsFromInts(p, i);
+      if (!rgbai)
+        _SetEntryFromFloats(p, i, p->RGBAfColors[i], 4);
+    }
   }
   p->PaletteCapacity = capacity;
   p->PaletteCount = n;

@@ -171,11 +171,6 @@ void _ColorFromEntry(YcColorPanel *p, int32_t i)
   p->Color.B = p->RGBAfColors[i][2];
 }
 
-int32_t _ToInt16(float f)
-{
-  return (int32_t)(f * 65535.99f);
-}
-
 // The slider's channel: 0 red, 1 green, 2 blue, 3 alpha; -1 for others.
 int _ChannelOf(const YcColorPanel *p, XyWidget *w)
 {
@@ -307,15 +302,13 @@ bool _InitialColor(YcColorPanel *p, const _Options &o)
     p->Color.R = c[0], p->Color.G = c[1], p->Color.B = c[2];
   } else if (o.RGBAi) {
     if (entry) {
-      p->RGBAiColors[i] = *o.RGBAi;
-      p->RGBAfColors[i][0] = (float)o.RGBAi->R / 65535.0f;
-      p->RGBAfColors[i][1] = (float)o.RGBAi->G / 65535.0f;
-      p->RGBAfColors[i][2] = (float)o.RGBAi->B / 65535.0f;
-      p->RGBAfColors[i][3] = (float)o.RGBAi->A / 65535.0f;
+      _SetEntryFromInts(p, i, *o.RGBAi);
+      _ColorFromEntry(p, i);
+    } else {
+      p->Color.R = (float)o.RGBAi->R / 65535.0f;
+      p->Color.G = (float)o.RGBAi->G / 65535.0f;
+      p->Color.B = (float)o.RGBAi->B / 65535.0f;
     }
-    p->Color.R = (float)o.RGBAi->R / 65535.0f;
-    p->Color.G = (float)o.RGBAi->G / 65535.0f;
-    p->Color.B = (float)o.RGBAi->B / 65535.0f;
   } else if (entry) {
     // Nothing given: the current colour is the entry's.
     _ColorFromEntry(p, i);
@@ -352,10 +345,27 @@ void _NotifyChanged(YcColorPanel *p, int32_t count, int32_t *indices)
 
 void _SetEntryFromFloats(YcColorPanel *p, int32_t i, const float *rgba, int channels)
 {
-  for (int ch = 0; ch < channels; ch++) {
-    p->RGBAfColors[i][ch] = rgba[ch];
-    *_Channel(p->RGBAiColors[i], ch) = _ToInt16(rgba[ch]);
-  }
+  float *f = p->RGBAfColors[i];
+  if (f != rgba)
+    memcpy(f, rgba, sizeof(float) * (size_t)channels);
+  YcRGBAiColor &c = p->RGBAiColors[i];
+  const int32_t alpha = c.A;
+  // Floats beyond 0 to 1 (the float sliders take up to 10^8) leave the
+  // integer copy at a channel's ends, as the sliders do.
+  Yc_RGBAf32ToRGBAi(f, &c);
+  for (int ch = 0; ch < 4; ch++)
+    *_Channel(c, ch) = std::clamp(*_Channel(c, ch), 0, 65535);
+  if (channels < 4)
+    c.A = alpha;
+}
+
+void _SetEntryFromInts(YcColorPanel *p, int32_t i, const YcRGBAiColor &c)
+{
+  p->RGBAiColors[i] = c;
+  p->RGBAfColors[i][0] = (float)c.R / 65535.0f;
+  p->RGBAfColors[i][1] = (float)c.G / 65535.0f;
+  p->RGBAfColors[i][2] = (float)c.B / 65535.0f;
+  p->RGBAfColors[i][3] = (float)c.A / 65535.0f;
 }
 
 void _SetSlidersFromCurrent(YcColorPanel *p)
@@ -526,11 +536,7 @@ void YcColorPanel_SetRGBAiColor(YcColorPanel *p, int32_t i, const YcRGBAiColor *
   }
   if (!_HasEntry(p, i))
     return;
-  p->RGBAiColors[i] = *c;
-  p->RGBAfColors[i][0] = (float)c->R / 65535.0f;
-  p->RGBAfColors[i][1] = (float)c->G / 65535.0f;
-  p->RGBAfColors[i][2] = (float)c->B / 65535.0f;
-  p->RGBAfColors[i][3] = (float)c->A / 65535.0f;
+  _SetEntryFromInts(p, i, *c);
   _ColorFromEntry(p, i);
   _SpectrumGraphFromRGB(p);
   _RefreshColorInPalette(p, i);
@@ -574,8 +580,7 @@ void YcColorPanel_SetColor(YcColorPanel *p, int32_t i, const YcColor *c)
       p->Color.R = rgb[0], p->Color.G = rgb[1], p->Color.B = rgb[2];
     }
   }
-  for (int ch = 0; ch < 3; ch++)
-    *_Channel(p->RGBAiColors[i], ch) = _ToInt16(p->RGBAfColors[i][ch]);
+  _SetEntryFromFloats(p, i, p->RGBAfColors[i], 3);
   _UpdateColorSwatches(p);
   _FollowCurrent(p, i);
 }

@@ -22,9 +22,11 @@ uint32_t _RangeArgs(int32_t componentType, int32_t decimalPoints, XyArg *args);
 void _SetSlidersFromCurrent(YcColorPanel *panel);
 // The colour-changed callback with {1, count, indices}, when set.
 void _NotifyChanged(YcColorPanel *panel, int32_t count, int32_t *indices);
-// Entry i of both arrays from floats (RGBAi = float x 65535.99 truncated);
-// channels 3 or 4.
+// Entry i of both arrays from floats (RGBAi = float x 65535.99 truncated,
+// held to the integer range); channels 3 (alpha kept) or 4.
 void _SetEntryFromFloats(YcColorPanel *panel, int32_t index, const float *rgba, int channels);
+// Entry i of both arrays from integers (RGBAf = integer / 65535).
+void _SetEntryFromInts(YcColorPanel *panel, int32_t index, const YcRGBAiColor &rgba);
 
 // Painting on the palette and swatch windows (toolkit/x11/ColorPaletteX.cpp).
 void _PaletteRedraw(YcColorPanel *panel);
