@@ -443,6 +443,17 @@ TEST_F(GuiColorPanel, Spread)
       EXPECT_EQ(calls.changed.size(), 1u);
     }
   }
+  // Integer colours set far beyond a channel spread without overflow.
+  YcColorPanel *p = Panel(XyN(CreatePalette), 1);
+  ASSERT_TRUE(p);
+  const YcRGBAiColor low = {INT32_MIN, 0, 0, 0}, high = {INT32_MAX, 0, 0, 0};
+  YcColorPanel_SetRGBAiColor(p, 20, &low);
+  YcColorPanel_SetRGBAiColor(p, 24, &high);
+  ClickEntry(p, 20);
+  Yc_ColorSelectMode = YCSELECT_SPREAD;
+  ClickEntry(p, 24);
+  EXPECT_LT(p->RGBAiColors[21].R, 0);
+  EXPECT_GT(p->RGBAiColors[23].R, 0);
 }
 
 // The command buttons set the mode; Configure lays out more than 256

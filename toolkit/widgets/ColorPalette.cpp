@@ -82,13 +82,15 @@ int32_t _Spread(YcColorPanel *p, int32_t lo, int32_t hi)
   float value[4], step[4];
   for (int ch = 0; ch < 4; ch++) {
     value[ch] = (float)from[ch];
-    step[ch] = (float)(to[ch] - from[ch]) / (float)(hi - lo);
+    // Channels are exact in single precision, so the difference is taken
+    // there, out of reach of integer overflow for colours set beyond range.
+    step[ch] = ((float)to[ch] - (float)from[ch]) / (float)(hi - lo);
   }
   for (int32_t i = lo + 1; i < hi; i++) {
     int32_t channel[4];
     for (int ch = 0; ch < 4; ch++) {
       value[ch] += step[ch];
-      channel[ch] = (int32_t)value[ch];
+      channel[ch] = (int32_t)std::clamp<double>(value[ch], INT32_MIN, INT32_MAX);
       p->RGBAfColors[i][ch] = value[ch] / 65535.99f;
     }
     p->RGBAiColors[i] = {channel[0], channel[1], channel[2], channel[3]};
