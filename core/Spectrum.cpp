@@ -19,78 +19,28 @@ const float YcCIE_LB = 435.8f;
 
 /* ---- Curves ---- */
 
-template <typename T> static T _Curve_Get(const Y3dSpline *spline, int64_t offset)
-{
-  T value;
-  memcpy(&value, (const char *)spline + offset, sizeof value);
-  return value;
-}
-
-template <typename T> static void _Curve_Set(Y3dSpline *spline, int64_t offset, T value)
-{
-  memcpy((char *)spline + offset, &value, sizeof value);
-}
-
-static Y3dSpline *_Curve_New(void)
-{
-  return (Y3dSpline *)YObject_New((YClass *)&Y3dSpline_class);
-}
-
 static void _Curve_Free(Y3dSpline *spline)
 {
   _Y_Delete((YObject *)spline);
-}
-
-static int64_t _Curve_NumOfCVs(const Y3dSpline *spline)
-{
-  return _Curve_Get<int64_t>(spline, Y3dSpline_fieldMap.NumOfCVs);
 }
 
 /* Stores an array of n control vertices in the spline, which owns it from then on. */
 static void _Curve_AdoptCVs(Y3dSpline *spline, Y3dSplineCV *cvs, int64_t n)
 {
   const Y3dSplineFieldMap &map = Y3dSpline_fieldMap;
-  free(_Curve_Get<Y3dSplineCV *>(spline, map.CVs));
-  _Curve_Set(spline, map.CVs, cvs);
-  _Curve_Set(spline, map.NumOfCVs, n);
-  _Curve_Set(spline, map.NumOfCVsAllocated, n);
-}
-
-/* Makes the spline a LINEAR curve through n points (x[i * stride], y[i * stride]):
-   its vertex array resized to exactly n, then its linear segments built. */
-static int _Curve_SetPoints(Y3dSpline *spline, int64_t n, const float *x, const float *y,
-                            int64_t stride)
-{
-  const Y3dSplineFieldMap &map = Y3dSpline_fieldMap;
-  Y3dSplineCV *cvs = _Curve_Get<Y3dSplineCV *>(spline, map.CVs);
-  Y3dSplineCV *resized = nullptr;
-  if (n > 0) {
-    resized = (Y3dSplineCV *)realloc(cvs, sizeof(Y3dSplineCV) * (size_t)n);
-    if (!resized)
-      return YRES_NO_MEMORY;
-  } else {
-    free(cvs);
-  }
-  for (int64_t i = 0; i < n; i++) {
-    Y3dSplineCV_Init(&resized[i], Y3DSPLINE_LINEAR);
-    resized[i].Position[0] = x[i * stride];
-    resized[i].Position[1] = y[i * stride];
-    resized[i].Position[2] = 0;
-  }
-  _Curve_Set(spline, map.CVs, resized);
-  _Curve_Set(spline, map.NumOfCVs, n);
-  _Curve_Set(spline, map.NumOfCVsAllocated, n);
-  Y3dSpline_CreateLinearSegments(spline);
-  return YRES_SUCCESS;
+  free(YcCurve_Get<Y3dSplineCV *>(spline, map.CVs));
+  YcCurve_Set(spline, map.CVs, cvs);
+  YcCurve_Set(spline, map.NumOfCVs, n);
+  YcCurve_Set(spline, map.NumOfCVsAllocated, n);
 }
 
 /* A new curve through a colour's stored spectrum, or null. */
 static Y3dSpline *_Curve_FromStoredSpectrum(const YcColor *color)
 {
-  Y3dSpline *spline = _Curve_New();
+  Y3dSpline *spline = YcCurve_New();
   if (!spline)
     return nullptr;
-  if (_Curve_SetPoints(spline, color->NumOfValues, color->Wavelengths, color->Values, 1)) {
+  if (YcCurve_SetPoints(spline, color->NumOfValues, color->Wavelengths, color->Values, 1)) {
     _Curve_Free(spline);
     return nullptr;
   }
@@ -220,7 +170,7 @@ int32_t YcRGBf32Color_ToSpectrumInterp(const float *rgb, int32_t n, float *sampl
   if (!rgb || !samples)
     return 0;
   // A cardinal curve over the normalised wavelength, 0 blue to 1 red.
-  Y3dSpline *curve = _Curve_New();
+  Y3dSpline *curve = YcCurve_New();
   if (!curve)
     return 0;
   Y3dSplineCV *cvs = Y3dSplineCVs_New(Y3DSPLINE_CARDINAL, 5);
@@ -234,8 +184,8 @@ int32_t YcRGBf32Color_ToSpectrumInterp(const float *rgb, int32_t n, float *sampl
     cvs[i].Position[1] = points[i][1];
     cvs[i].Position[2] = 0;
   }
-  _Curve_Set<int32_t>(curve, Y3dSpline_fieldMap.Type, Y3DSPLINE_CARDINAL);
-  _Curve_Set<float>(curve, Y3dSpline_fieldMap.Tension, 0.0f);
+  YcCurve_Set<int32_t>(curve, Y3dSpline_fieldMap.Type, Y3DSPLINE_CARDINAL);
+  YcCurve_Set<float>(curve, Y3dSpline_fieldMap.Tension, 0.0f);
   _Curve_AdoptCVs(curve, cvs, 5);
   Y3dSpline_CreateLinearSegments(curve);
 
@@ -366,14 +316,14 @@ int Yc_SampleCIE(const float *table, int32_t rows, int32_t n, float *xSamples, f
 
   Y3dSpline *given[3] = {xCurve, yCurve, zCurve};
   Y3dSpline *curves[3] = {};
-  const bool keepGiven = xCurve && _Curve_NumOfCVs(xCurve) > 0;
+  const bool keepGiven = xCurve && YcCurve_Get<int64_t>(xCurve, Y3dSpline_fieldMap.NumOfCVs) > 0;
   int result = YRES_SUCCESS;
   for (int k = 0; k < 3 && result == YRES_SUCCESS; k++) {
-    curves[k] = given[k] ? given[k] : _Curve_New();
+    curves[k] = given[k] ? given[k] : YcCurve_New();
     if (!curves[k])
       result = YRES_NO_MEMORY;
     else if (!(given[k] && keepGiven))
-      result = _Curve_SetPoints(curves[k], used, table + 4 * first, table + 4 * first + 1 + k, 4);
+      result = YcCurve_SetPoints(curves[k], used, table + 4 * first, table + 4 * first + 1 + k, 4);
   }
 
   if (result == YRES_SUCCESS) {

@@ -48,5 +48,7 @@
 #include "xy/Drawer.h"
 #include "xy/ResourceGUI.h"
 #include "xy/FontSelector.h"
+#include "xy/GraphDisplay.h"
+#include "xy/ColorPanel.h"
 
 #endif

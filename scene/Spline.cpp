@@ -183,6 +183,7 @@ Y3dObjectClass Y3dSpline_class = {
 
 const Y3dSplineFieldMap Y3dSpline_fieldMap = {
   _SPLINE(Type), _SPLINE(Tension), _SPLINE(CVs), _SPLINE(NumOfCVs), _SPLINE(NumOfCVsAllocated),
+  _SPLINE(PointStride), _SPLINE(LinearSegments), _SPLINE(NumOfLinearSegments),
 };
 #undef _SPLINE
 

@@ -21,6 +21,9 @@ struct _StubSpline {
   Y3dSplineCV *CVs;
   int64_t NumOfCVs;
   int64_t NumOfCVsAllocated;
+  int32_t PointStride;
+  float *LinearSegments;
+  int64_t NumOfLinearSegments;
 };
 
 void _StubSpline_Init(YObject *object)
@@ -30,6 +33,9 @@ void _StubSpline_Init(YObject *object)
   spline->Tension = 0.5f;
   spline->CVs = nullptr;
   spline->NumOfCVs = spline->NumOfCVsAllocated = 0;
+  spline->PointStride = 3;
+  spline->LinearSegments = nullptr;
+  spline->NumOfLinearSegments = 0;
 }
 
 int _StubSpline_Free(YObject *object)
@@ -59,6 +65,8 @@ Y3dObjectClass Y3dSpline_class = {
 const Y3dSplineFieldMap Y3dSpline_fieldMap = {
   offsetof(_StubSpline, Type), offsetof(_StubSpline, Tension), offsetof(_StubSpline, CVs),
   offsetof(_StubSpline, NumOfCVs), offsetof(_StubSpline, NumOfCVsAllocated),
+  offsetof(_StubSpline, PointStride), offsetof(_StubSpline, LinearSegments),
+  offsetof(_StubSpline, NumOfLinearSegments),
 };
 
 void Y3dSplineCV_Init(Y3dSplineCV *cv, int type)

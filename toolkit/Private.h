@@ -160,6 +160,25 @@ inline bool _XyIsPrimitive(const XyWidget *widget)
   return widget && _Y_IsSubClass(widget->Object.Class, (YClass *)&xyPrimitiveClassRec);
 }
 
+// The X event masks and types the drawing-area controls select and read
+// (named apart from Xlib's macros, which these files do not include).
+constexpr uint64_t _XY_BUTTON_PRESS_MASK = 1u << 2, _XY_BUTTON1_MOTION_MASK = 1u << 8,
+                   _XY_EXPOSURE_MASK = 1u << 15;
+constexpr uint32_t _XY_BUTTON_PRESS = 4, _XY_MOTION_NOTIFY = 6, _XY_EXPOSE = 12;
+
+// The latest pointer position of a button or (merged) motion event.
+inline void _XyEvent_Pointer(const XyEvent *event, int32_t *x, int32_t *y)
+{
+  if (event->Type == _XY_MOTION_NOTIFY) {
+    const uint32_t n = std::clamp<uint32_t>(event->Motion.HistoryCount, 1, XYEVENT_MOTION_HISTORY);
+    *x = event->Motion.History[n - 1].X;
+    *y = event->Motion.History[n - 1].Y;
+  } else {
+    *x = event->Button.X;
+    *y = event->Button.Y;
+  }
+}
+
 // The application's lock hook, or the process-wide one when the widget's
 // application has none, held for a scope.
 struct _XyWidgetLock {

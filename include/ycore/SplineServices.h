@@ -43,16 +43,21 @@ typedef struct Y3dSplineCV {
   int32_t NumOfLengthIntervals;
 } Y3dSplineCV;
 
-/* Byte offsets, in the spline record, of the fields the spectra set and read:
-   Type (int32), Tension (float), CVs (Y3dSplineCV pointer, owned by the
-   spline, allocated with malloc) and NumOfCVs, NumOfCVsAllocated (int64). The
-   owner of the record fills it. */
+/* Byte offsets, in the spline record, of the fields the lower libraries set
+   and read: Type (int32), Tension (float), CVs (Y3dSplineCV pointer, owned by
+   the spline, allocated with malloc) and NumOfCVs, NumOfCVsAllocated (int64);
+   the joined tessellation: PointStride (int32, floats per point, x and y
+   first), LinearSegments (float pointer, NumOfLinearSegments + 1 points) and
+   NumOfLinearSegments (int64). The owner of the record fills it. */
 typedef struct Y3dSplineFieldMap {
   int64_t Type;
   int64_t Tension;
   int64_t CVs;
   int64_t NumOfCVs;
   int64_t NumOfCVsAllocated;
+  int64_t PointStride;
+  int64_t LinearSegments;
+  int64_t NumOfLinearSegments;
 } Y3dSplineFieldMap;
 
 /* The spline class record: an object-family class record of the scene
@@ -72,6 +77,34 @@ int Y3dSpline_CreateLinearSegments(Y3dSpline *spline);
    without vertices or without the segment's table. */
 int Y3dSpline_GetYValueFromX(Y3dSpline *spline, float *y, float x);
 
+/* The core library's use of these services (core/SplineCurve.cpp). */
+
+/* A new, empty curve (reference count 0: its maker owns it), or null. */
+Y3dSpline *YcCurve_New(void);
+/* Makes the spline a LINEAR curve through n points (x[i * stride],
+   y[i * stride]): its vertex array resized to exactly n, then its linear
+   segments built. 0, or YRES_NO_MEMORY with the curve unchanged. */
+int YcCurve_SetPoints(Y3dSpline *spline, int64_t n, const float *x, const float *y,
+                      int64_t stride);
+/* The joined tessellation: its points (null when there is none), with the
+   segment count and the point stride. */
+const float *YcCurve_LinearPoints(const Y3dSpline *spline, int64_t *segments, int32_t *stride);
+
 Y_END_DECLS
+
+#ifdef __cplusplus
+#include <string.h>
+/* A field of the spline record by its offset in Y3dSpline_fieldMap. */
+template <typename T> inline T YcCurve_Get(const Y3dSpline *spline, int64_t offset)
+{
+  T value;
+  memcpy(&value, (const char *)spline + offset, sizeof value);
+  return value;
+}
+template <typename T> inline void YcCurve_Set(Y3dSpline *spline, int64_t offset, T value)
+{
+  memcpy((char *)spline + offset, &value, sizeof value);
+}
+#endif
 
 #endif

@@ -11,6 +11,7 @@
 #include "toolkit/MenuFixture.h"
 #include "toolkit/Private.h"
 #include "xy.h"
+#include "yimage/Clear.h"
 
 using namespace xytest;
 

@@ -18,9 +18,6 @@
 
 namespace {
 
-constexpr uint64_t _BUTTON_PRESS_MASK = 1u << 2, _BUTTON1_MOTION_MASK = 1u << 8;
-constexpr uint32_t _BUTTON_PRESS = 4, _MOTION_NOTIFY = 6;
-
 int32_t _To16(float f)
 {
   const float x = f * 65535.0f;
@@ -65,27 +62,14 @@ void _Show(YcColorWheel *wheel)
     Xy_SetValuesVa(wheel->WheelWidget, XyN(Image), _XyArgWord(wheel->ShownImage), nullptr);
 }
 
-// The latest pointer position of a press or a (merged) motion event.
-void _PointerOf(const XyEvent *event, int *x, int *y)
-{
-  if (event->Type == _MOTION_NOTIFY) {
-    const uint32_t n = std::clamp<uint32_t>(event->Motion.HistoryCount, 1, XYEVENT_MOTION_HISTORY);
-    *x = event->Motion.History[n - 1].X;
-    *y = event->Motion.History[n - 1].Y;
-  } else {
-    *x = event->Button.X;
-    *y = event->Button.Y;
-  }
-}
-
 void _EH_Pick(XyWidget *, XyEvent *event, void *closure, uint8_t *)
 {
   auto *wheel = (YcColorWheel *)closure;
-  if ((event->Type != _BUTTON_PRESS && event->Type != _MOTION_NOTIFY) || !wheel->TablesValid)
+  if ((event->Type != _XY_BUTTON_PRESS && event->Type != _XY_MOTION_NOTIFY) || !wheel->TablesValid)
     return;
   const int w = wheel->Width, h = wheel->Height, c = w / 2;
-  int x, y;
-  _PointerOf(event, &x, &y);
+  int32_t x, y;
+  _XyEvent_Pointer(event, &x, &y);
   x = std::clamp(x, 0, w - 1);
   y = std::clamp(y, 0, h - 1);
   const float distance = sqrtf((float)((x - c) * (x - c) + (y - c) * (y - c)));
@@ -285,7 +269,7 @@ YcColorWheel *YcColorWheel_New(XyWidget *parent, XyWidget *valueWidget, int make
     wheel->WheelWidget = XyWidget_ManagedNew("ColorWheelW", XyDrawWidget_class, wheel->Matrix,
                                              args, (uint32_t)(sizeof args / sizeof args[0]));
     if (wheel->WheelWidget) {
-      XyEventHandler_Add(wheel->WheelWidget, _BUTTON_PRESS_MASK | _BUTTON1_MOTION_MASK, 0,
+      XyEventHandler_Add(wheel->WheelWidget, _XY_BUTTON_PRESS_MASK | _XY_BUTTON1_MOTION_MASK, 0,
                          _EH_Pick, wheel);
       XyAddCallback(wheel->WheelWidget, XyN(DestroyCallback), _CB_Destroyed, wheel);
     }
@@ -328,7 +312,7 @@ void YcColorWheel_Free(YcColorWheel *wheel)
   // Widgets that outlive the record (a handed-in value control above all)
   // stop calling into it.
   if (XyWidget *w = wheel->WheelWidget) {
-    XyEventHandler_Remove(w, _BUTTON_PRESS_MASK | _BUTTON1_MOTION_MASK, 0, _EH_Pick, wheel);
+    XyEventHandler_Remove(w, _XY_BUTTON_PRESS_MASK | _XY_BUTTON1_MOTION_MASK, 0, _EH_Pick, wheel);
     XyRemoveCallback(w, XyN(DestroyCallback), _CB_Destroyed, wheel);
   }
   if (XyWidget *v = wheel->ValueWidget) {
