@@ -287,20 +287,16 @@ void _UpdateFontSample(XyFontSelectorPanel *panel)
   XyFontList *fonts = panel->SampleFontList;
   if (!panel->SampleLabel || !panel->CurrentStyle || !fonts || fonts->Count < 1)
     return;
-  XyFontSize **sizes = nullptr;
-  int64_t count = _XyFontSelector_Sizes(panel, &sizes);
-  for (int64_t i = 0; i < count; i++) {
-    XyFontSize *size = sizes[i];
-    if (size->PixelSize != panel->CurrentSize)
-      continue;
-    XyFont_Load(panel->CurrentStyle, size);
-    XyFontListEntry *entry = fonts->Entries[0];
-    size->Header.RefCnt++;
-    _XyReleaseHeld(&entry->FontSize);
-    entry->FontSize = size;
-    fonts->ChangeCount++;
-    Xy_SetValuesVa(panel->SampleLabel, XyN(FontList), _XyArgWord(fonts), nullptr);
-  }
+  XyFontSize *size = XyFontSelectorPanel_CurrentFontSize(panel);
+  if (!size)
+    return;
+  XyFont_Load(panel->CurrentStyle, size);
+  XyFontListEntry *entry = fonts->Entries[0];
+  size->Header.RefCnt++;
+  _XyReleaseHeld(&entry->FontSize);
+  entry->FontSize = size;
+  fonts->ChangeCount++;
+  Xy_SetValuesVa(panel->SampleLabel, XyN(FontList), _XyArgWord(fonts), nullptr);
 }
 
 void XyFontSelectorPanel_Update(XyFontSelectorPanel *panel, XyFont *style, XyFontSize *size)
