@@ -11,6 +11,7 @@
 #include "ycore/Result.h"
 #include "xy/List.h"
 #include "xy/String.h"
+#include "../Private.h"
 #include "FontSelectorPrivate.h"
 
 namespace {
@@ -43,10 +44,8 @@ void _SetRows(XyWidget *list, std::vector<XyListItem> &rows)
     XyList_SetItems(list, rows.data(), (int32_t)rows.size(), 0, 0);
   for (XyListItem &row : rows) {
     XyString_Free(row.String);
-    if (row.Image)
-      _Y_Delete(&row.Image->Header);
-    if (row.SecondImage)
-      _Y_Delete(&row.SecondImage->Header);
+    _XyReleaseHeld(&row.Image);
+    _XyReleaseHeld(&row.SecondImage);
   }
   rows.clear();
 }

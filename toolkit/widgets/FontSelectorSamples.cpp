@@ -19,6 +19,7 @@
 #include "yimage/PixelBuffer.h"
 #include "xy/Color.h"
 #include "xy/String.h"
+#include "../Private.h"
 #include "FontSelectorPrivate.h"
 
 namespace {
@@ -33,10 +34,7 @@ void _Replace(YObject **slot, YpImage *image)
 {
   if (image)
     image->Header.RefCnt++;
-  if (YObject *old = *slot) {
-    *slot = nullptr;
-    _Y_Delete(old);
-  }
+  _XyReleaseHeld(slot);
   *slot = image ? &image->Header : nullptr;
 }
 
