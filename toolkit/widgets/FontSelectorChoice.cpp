@@ -81,20 +81,6 @@ XyFont *_StyleForListChoice(XyFontFamily *family, int32_t previous)
   return family->Styles_Count ? family->Styles[0] : nullptr;
 }
 
-// The style of a family chosen programmatically: the first plain one after
-// a plain style, else the last of the same low seven bits, else the first.
-XyFont *_StyleForSetFamily(XyFontFamily *family, int32_t previous)
-{
-  if (previous == 0)
-    for (int64_t i = 0; i < family->Styles_Count; i++)
-      if (family->Styles[i]->StyleFlags == 0)
-        return family->Styles[i];
-  for (int64_t i = family->Styles_Count - 1; i >= 0; i--)
-    if ((family->Styles[i]->StyleFlags & _LOW_SEVEN) == (previous & _LOW_SEVEN))
-      return family->Styles[i];
-  return family->Styles_Count ? family->Styles[0] : nullptr;
-}
-
 void _NoStyles(const char *function, int line, const XyFontFamily *family)
 {
   printf("%s() %s:%d  %sNo styles under Font family %s%s\n", function, Y_FILE_NAME, line,
@@ -129,6 +115,18 @@ void _AfterStyle(XyFontSelectorPanel *panel)
 }
 
 } // namespace
+
+XyFont *_XyFontSelector_StyleForCode(XyFontFamily *family, int32_t code)
+{
+  if (code == 0)
+    for (int64_t i = 0; i < family->Styles_Count; i++)
+      if (family->Styles[i]->StyleFlags == 0)
+        return family->Styles[i];
+  for (int64_t i = family->Styles_Count - 1; i >= 0; i--)
+    if ((family->Styles[i]->StyleFlags & _LOW_SEVEN) == (code & _LOW_SEVEN))
+      return family->Styles[i];
+  return family->Styles_Count ? family->Styles[0] : nullptr;
+}
 
 int64_t _XyFontSelector_Sizes(XyFontSelectorPanel *panel, XyFontSize ***sizes)
 {
@@ -175,7 +173,8 @@ void XyFontSelectorPanel_SetFontFaimly(XyFontSelectorPanel *panel, XyFontFamily 
   if (!panel || !family || family == panel->CurrentFamily)
     return;
   int32_t previous = panel->CurrentStyle ? panel->CurrentStyle->StyleFlags : 0;
-  _TakeFamily(panel, family, _StyleForSetFamily(family, previous), __func__, __LINE__);
+  _TakeFamily(panel, family, _XyFontSelector_StyleForCode(family, previous), __func__,
+              __LINE__);
   if (panel->ShowFontSizes)
     XyFontSelectorPanel_SizeListUpdate(panel);
 }
@@ -287,20 +286,16 @@ void _UpdateFontSample(XyFontSelectorPanel *panel)
   XyFontList *fonts = panel->SampleFontList;
   if (!panel->SampleLabel || !panel->CurrentStyle || !fonts || fonts->Count < 1)
     return;
-  XyFontSize **sizes = nullptr;
-  int64_t count = _XyFontSelector_Sizes(panel, &sizes);
-  for (int64_t i = 0; i < count; i++) {
-    XyFontSize *size = sizes[i];
-    if (size->PixelSize != panel->CurrentSize)
-      continue;
-    XyFont_Load(panel->CurrentStyle, size);
-    XyFontListEntry *entry = fonts->Entries[0];
-    size->Header.RefCnt++;
-    _XyReleaseHeld(&entry->FontSize);
-    entry->FontSize = size;
-    fonts->ChangeCount++;
-    Xy_SetValuesVa(panel->SampleLabel, XyN(FontList), _XyArgWord(fonts), nullptr);
-  }
+  XyFontSize *size = XyFontSelectorPanel_CurrentFontSize(panel);
+  if (!size)
+    return;
+  XyFont_Load(panel->CurrentStyle, size);
+  XyFontListEntry *entry = fonts->Entries[0];
+  size->Header.RefCnt++;
+  _XyReleaseHeld(&entry->FontSize);
+  entry->FontSize = size;
+  fonts->ChangeCount++;
+  Xy_SetValuesVa(panel->SampleLabel, XyN(FontList), _XyArgWord(fonts), nullptr);
 }
 
 void XyFontSelectorPanel_Update(XyFontSelectorPanel *panel, XyFont *style, XyFontSize *size)

@@ -11,22 +11,14 @@
 #include "ycore/Result.h"
 #include "xy/List.h"
 #include "xy/String.h"
+#include "../Private.h"
 #include "FontSelectorPrivate.h"
 
 namespace {
 
-// The code of a family's representative style.
+// A family's representative style is its style for this code: the last
+// whose code has 21 in its low seven bits, else the first.
 constexpr int32_t _REPRESENTATIVE_CODE = 21;
-constexpr int32_t _LOW_SEVEN = 0x7F;
-
-// The last style whose code has 21 in its low seven bits, else the first.
-XyFont *_Representative(XyFontFamily *family)
-{
-  for (int64_t i = family->Styles_Count - 1; i >= 0; i--)
-    if ((family->Styles[i]->StyleFlags & _LOW_SEVEN) == _REPRESENTATIVE_CODE)
-      return family->Styles[i];
-  return family->Styles_Count ? family->Styles[0] : nullptr;
-}
 
 YpImage *_Held(YObject *image)
 {
@@ -43,10 +35,8 @@ void _SetRows(XyWidget *list, std::vector<XyListItem> &rows)
     XyList_SetItems(list, rows.data(), (int32_t)rows.size(), 0, 0);
   for (XyListItem &row : rows) {
     XyString_Free(row.String);
-    if (row.Image)
-      _Y_Delete(&row.Image->Header);
-    if (row.SecondImage)
-      _Y_Delete(&row.SecondImage->Header);
+    _XyReleaseHeld(&row.Image);
+    _XyReleaseHeld(&row.SecondImage);
   }
   rows.clear();
 }
@@ -113,7 +103,7 @@ int XyFontSelectorPanel_FaimlyListUpdate(XyFontSelectorPanel *panel, int showBit
   std::vector<XyListItem> rows;
   for (int64_t f = 0; f < XyFont_Families_Count; f++) {
     XyFontFamily *family = XyFont_Families[f];
-    XyFont *style = _Representative(family);
+    XyFont *style = _XyFontSelector_StyleForCode(family, _REPRESENTATIVE_CODE);
     if (!style)
       continue;
     XyFontSize *size = _XyFontSelector_SampleSize(style, panel->FontFamilyNameSize);

@@ -205,10 +205,7 @@ template <typename T> void _Hold(T **slot, T *object)
     return;
   if (object)
     object->Header.RefCnt++;
-  if (T *old = *slot) {
-    *slot = nullptr;
-    _Y_Delete(&old->Header);
-  }
+  _XyReleaseHeld(slot);
   *slot = object;
 }
 

@@ -32,6 +32,11 @@ void _XyFontSelector_RenderSamples(XyFontSelectorPanel *panel, XyDisplay *displa
 // from its grey sample.
 void _FontSamplesRenderFromGray(int32_t pixelSize);
 
+// The style of the family for a style code, as a family chosen by a call
+// takes it and as the family list's sample is picked: for code 0 the first
+// plain style, else the last whose low seven bits are the code's, else the
+// first; null without styles.
+XyFont *_XyFontSelector_StyleForCode(XyFontFamily *family, int32_t code);
 // The panel's current family and style, each holding one reference.
 void _XyFontSelector_SetFamily(XyFontSelectorPanel *panel, XyFontFamily *family);
 void _XyFontSelector_SetStyle(XyFontSelectorPanel *panel, XyFont *style);

@@ -19,6 +19,7 @@
 #include "yimage/PixelBuffer.h"
 #include "xy/Color.h"
 #include "xy/String.h"
+#include "../Private.h"
 #include "FontSelectorPrivate.h"
 
 namespace {
@@ -33,10 +34,7 @@ void _Replace(YObject **slot, YpImage *image)
 {
   if (image)
     image->Header.RefCnt++;
-  if (YObject *old = *slot) {
-    *slot = nullptr;
-    _Y_Delete(old);
-  }
+  _XyReleaseHeld(slot);
   *slot = image ? &image->Header : nullptr;
 }
 
@@ -184,6 +182,37 @@ bool _RenderFreeType(XyFontSize *size, const int32_t *text, int32_t baseline, Yp
   return all;
 }
 
+// Renders the family's sample in the size into a grey target, or into an
+// RGBA one whose coverage becomes the grey sample, and gives the size that
+// grey sample with new normal and selected pictures; false when the size
+// lacks Latin-1, the text has no extent, or nothing was drawn.
+bool _RenderSample(XyDisplay *display, XyWidget *list, XyFontFamily *family, XyFontSize *size,
+                   bool viaRGBA, YpImage *scratch, YpPixelBuffer *scratchBuffer)
+{
+  std::vector<int32_t> text = _WideSampleText(family);
+  _Extent e;
+  if (!XyFontSize_HasLatin1(size) || !_Measure(size, text, &e))
+    return false;
+  YpImage *target = viaRGBA ? _NewImage(e, YpPIXEL_RGBA, 4) : _NewImage(e, YpPIXEL_GRAY, 1),
+          *normal = _NewImage(e, YpPIXEL_RGBA, 4), *selected = _NewImage(e, YpPIXEL_RGBA, 4);
+  YpImage *gray = nullptr;
+  if (target && normal && selected && scratchBuffer &&
+      _StringRenderFontSample(display, list, size, text.data(), _Baseline(e), scratch,
+                              scratchBuffer, target))
+    gray = viaRGBA ? _InkAsGray(target) : target;
+  if (gray) {
+    _Replace(&size->GraySample, gray);
+    _Replace(&size->NormalSample, normal);
+    _Replace(&size->SelectedSample, selected);
+  } else {
+    _Release(normal);
+    _Release(selected);
+  }
+  if (target != gray)
+    _Release(target);
+  return gray != nullptr;
+}
+
 } // namespace
 
 XyFontSize *_XyFontSelector_SampleSize(XyFont *style, int32_t pixelSize)
@@ -235,62 +264,28 @@ void _XyFontSelector_RenderSamples(XyFontSelectorPanel *panel, XyDisplay *displa
   YpImage_PixelBufferAdd(&scratch, YpPIXEL_GRAY, 1, YRESTYPE_UINT8, 0, &scratchBuffer);
   if (scratchBuffer)
     scratchBuffer->Flags |= YpPIXELBUFFER_NOT_OWNED;
+  auto render = [&](XyFontFamily *family, XyFontSize *size, bool viaRGBA) {
+    return _RenderSample(display, list, family, size, viaRGBA, &scratch, scratchBuffer);
+  };
 
   int64_t failures = 0, successes = 0;
   _EachStyle([&](XyFontFamily *family, XyFont *style) {
-    std::vector<int32_t> text = _WideSampleText(family);
     XyFontSize *size = _XyFontSelector_SampleSize(style, pixelSize);
-    _Extent e;
     // X server sizes get their font set here, FreeType ones their metrics.
     if (size)
       XyFont_Load(style, size);
-    if (!size || !XyFontSize_HasLatin1(size) || !_Measure(size, text, &e)) {
-      failures++;
-      return;
-    }
-    YpImage *gray = _NewImage(e, YpPIXEL_GRAY, 1), *normal = _NewImage(e, YpPIXEL_RGBA, 4),
-            *selected = _NewImage(e, YpPIXEL_RGBA, 4);
-    if (gray && normal && selected && scratchBuffer &&
-        _StringRenderFontSample(display, list, size, text.data(), _Baseline(e), &scratch,
-                                scratchBuffer, gray)) {
-      _Replace(&size->GraySample, gray);
-      _Replace(&size->NormalSample, normal);
-      _Replace(&size->SelectedSample, selected);
+    if (size && render(family, size, false))
       successes++;
-      return;
-    }
-    failures++;
-    _Release(gray);
-    _Release(normal);
-    _Release(selected);
+    else
+      failures++;
   });
 
   // A second try, into RGBA targets, for the sizes that got no sample.
   if (failures > 0 && successes > 0)
     _EachStyle([&](XyFontFamily *family, XyFont *style) {
       XyFontSize *size = _XyFontSelector_SampleSize(style, pixelSize);
-      if (!size || !XyFontSize_HasLatin1(size) || size->NormalSample)
-        return;
-      std::vector<int32_t> text = _WideSampleText(family);
-      _Extent e;
-      if (!_Measure(size, text, &e))
-        return;
-      YpImage *target = _NewImage(e, YpPIXEL_RGBA, 4), *normal = _NewImage(e, YpPIXEL_RGBA, 4),
-              *selected = _NewImage(e, YpPIXEL_RGBA, 4);
-      YpImage *gray = nullptr;
-      if (target && normal && selected && scratchBuffer &&
-          _StringRenderFontSample(display, list, size, text.data(), _Baseline(e), &scratch,
-                                  scratchBuffer, target) &&
-          (gray = _InkAsGray(target))) {
-        _Replace(&size->GraySample, gray);
-        _Replace(&size->NormalSample, normal);
-        _Replace(&size->SelectedSample, selected);
-        _Release(target);
-        return;
-      }
-      _Release(target);
-      _Release(normal);
-      _Release(selected);
+      if (size && !size->NormalSample)
+        render(family, size, true);
     });
 
   _FontSamplesRenderFromGray(pixelSize);
