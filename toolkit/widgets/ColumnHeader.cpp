@@ -29,24 +29,11 @@ bool _IsMatrix(XyWidget *w)
   return w && XyIsSubclass(w, XyMatrixWidget_class);
 }
 
-// A header button turned off is set again; one turned on clears every
-// other toggle of the header. Nobody is notified.
+// The header's buttons are a radio group that always keeps one set.
 void _XyCB_RadioBehavior(XyWidget *button, void *, void *callData)
 {
-  const auto *data = (const XyToggleButtonCallbackData *)callData;
-  XyWidget *parent = button->Parent;
-  if (!data || !parent)
-    return;
-  if (!data->State) {
-    XyToggleButton_SetState(button, 1, 0);
-    return;
-  }
-  XyCompositePart *list = _XyChildrenOf(parent);
-  for (int64_t i = 0; i < list->NumChildren; i++) {
-    XyWidget *child = list->Children[i];
-    if (child != button && XyIsSubclass(child, XyToggleButton_class))
-      XyToggleButton_SetState(child, 0, 0);
-  }
+  if (const auto *data = (const XyToggleButtonCallbackData *)callData; data && button->Parent)
+    _XyRadio_Toggled(button, data->State, true);
 }
 
 // The matrices whose columns the header follows: under the automatic
