@@ -110,15 +110,11 @@ void _PlaceButtons(XyWidget *w, const std::vector<XyWidget *> &matrices, int32_t
     XyWidget *button = m->HeaderChildren[i];
     int32_t width = 0;
     if (matrices.empty() || i < columns) {
-      // A column's button: the column with its spacing less its share.
+      // A column's button: the widest column with its spacing less its
+      // share, at least 0.
       const int32_t c = _Share(m, i, n);
-      bool any = false;
-      for (XyWidget *matrix : matrices) {
-        const int32_t wide = XyMatrix_ColumnPreferredSizeX(matrix, (int32_t)i, 1, 1) - c;
-        width = any ? std::max(width, wide) : wide;
-        any = true;
-      }
-      width = std::max(width, 0);
+      for (XyWidget *matrix : matrices)
+        width = std::max(width, XyMatrix_ColumnPreferredSizeX(matrix, (int32_t)i, 1, 1) - c);
       _Place(button, x, y, width);
       x += width + c;
     } else {
