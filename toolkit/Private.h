@@ -143,6 +143,11 @@ inline void _XyGeometry_Reply(const XyWidget *widget, XyWidgetGeometry *reply, u
 // storing nothing, when the class has no QueryGeometry (GeometryUpdate.cpp).
 bool _XyConstraint_QueryChild(XyWidget *child, XyWidgetGeometry *proposed);
 
+// One step of a radio group among a toggle's siblings: a toggle set turns
+// its sibling toggles off; one turned off is set again when the group
+// always keeps one set. Nobody is notified (Matrix.cpp).
+void _XyRadio_Toggled(XyWidget *toggle, bool set, bool alwaysOne);
+
 inline bool _XyBeingDestroyed(const XyWidget *widget)
 {
   return widget->Object.Flags & YOBJECT_DESTROYING;

@@ -47,6 +47,28 @@ inline uint64_t P(const void *p)
   return (uint64_t)(uintptr_t)p;
 }
 
+inline XyToggleButtonPart *Toggle(XyWidget *w)
+{
+  return &((XyToggleButtonWidget *)w)->Toggle;
+}
+
+inline XyManagerPart *Manager(XyWidget *w)
+{
+  return &((XyManagerWidget *)w)->Manager;
+}
+
+// A colour's channels, for comparisons that print them.
+inline std::vector<int32_t> Channels(const YcRGBAiColor &c)
+{
+  return {c.R, c.G, c.B, c.A};
+}
+
+// A callback that counts its calls in the int its closure points at.
+inline void _Count(XyWidget *, void *closure, void *)
+{
+  ++*(int *)closure;
+}
+
 } // namespace xytest
 
 #endif

@@ -14,26 +14,6 @@ using namespace xytest;
 
 namespace guicolumnheader_test {
 
-XyToggleButtonPart *Toggle(XyWidget *w)
-{
-  return &((XyToggleButtonWidget *)w)->Toggle;
-}
-
-XyManagerPart *Manager(XyWidget *w)
-{
-  return &((XyManagerWidget *)w)->Manager;
-}
-
-std::vector<int32_t> Channels(const YcRGBAiColor &c)
-{
-  return {c.R, c.G, c.B, c.A};
-}
-
-void _Count(XyWidget *, void *closure, void *)
-{
-  ++*(int *)closure;
-}
-
 class GuiColumnHeader : public GuiContainerTest {
 protected:
   GuiColumnHeader() : GuiContainerTest("GuiColumnHeader") {}

@@ -38,16 +38,6 @@ void _Sorted(XyColumnList *list, int32_t item, void *clientData, int32_t directi
   calls.push_back({item, clientData, direction, list->SortColumn});
 }
 
-XyToggleButtonPart *Toggle(XyWidget *w)
-{
-  return &((XyToggleButtonWidget *)w)->Toggle;
-}
-
-XyManagerPart *Manager(XyWidget *w)
-{
-  return &((XyManagerWidget *)w)->Manager;
-}
-
 class GuiColumnList : public GuiContainerTest {
 protected:
   XyColumnList list{};

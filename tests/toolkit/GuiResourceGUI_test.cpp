@@ -122,13 +122,6 @@ protected:
   XyWidget *W(int i) { return holder->Widgets[i]; }
   static XyScalePart *Scale(XyWidget *w) { return &((XyScaleWidget *)w)->Scale; }
   static XyPrimitivePart *Primitive(XyWidget *w) { return &((XyPrimitiveWidget *)w)->Primitive; }
-  // The widget's top left on the screen (the shell is at the screen's origin).
-  static void ScreenOf(XyWidget *w, int *x, int *y)
-  {
-    *x = *y = 0;
-    for (; w && w->Parent; w = w->Parent)
-      *x += w->X, *y += w->Y;
-  }
 };
 
 TEST_F(GuiResourceGUI, ControlsForHandledTypesWithUIInfo)
@@ -215,12 +208,7 @@ TEST_F(GuiResourceGUI, TypingIntoAStringReportsEveryText)
   Build();
   XyWidget *field = W(TITLE);
   Show();
-  Drain();
-  int x, y;
-  ScreenOf(field, &x, &y);
-  MovePointer(x + (int)field->Width / 2, y + (int)field->Height / 2);
-  PressButton(1, true);
-  PressButton(1, false);
+  ClickWidget(field);
   for (unsigned long k : {XK_a, XK_b, XK_c})
     Type(k);
   std::vector<std::string> texts;

@@ -17,21 +17,6 @@ using namespace xytest;
 
 namespace guitabpanel_test {
 
-XyToggleButtonPart *Toggle(XyWidget *w)
-{
-  return &((XyToggleButtonWidget *)w)->Toggle;
-}
-
-std::vector<int32_t> Channels(const YcRGBAiColor &c)
-{
-  return {c.R, c.G, c.B, c.A};
-}
-
-void _Count(XyWidget *, void *closure, void *)
-{
-  ++*(int *)closure;
-}
-
 class GuiTabPanel : public GuiContainerTest {
 protected:
   GuiTabPanel() : GuiContainerTest("GuiTabPanel") {}

@@ -29,24 +29,11 @@ bool _IsMatrix(XyWidget *w)
   return w && XyIsSubclass(w, XyMatrixWidget_class);
 }
 
-// A header button turned off is set again; one turned on clears every
-// other toggle of the header. Nobody is notified.
+// The header's buttons are a radio group that always keeps one set.
 void _XyCB_RadioBehavior(XyWidget *button, void *, void *callData)
 {
-  const auto *data = (const XyToggleButtonCallbackData *)callData;
-  XyWidget *parent = button->Parent;
-  if (!data || !parent)
-    return;
-  if (!data->State) {
-    XyToggleButton_SetState(button, 1, 0);
-    return;
-  }
-  XyCompositePart *list = _XyChildrenOf(parent);
-  for (int64_t i = 0; i < list->NumChildren; i++) {
-    XyWidget *child = list->Children[i];
-    if (child != button && XyIsSubclass(child, XyToggleButton_class))
-      XyToggleButton_SetState(child, 0, 0);
-  }
+  if (const auto *data = (const XyToggleButtonCallbackData *)callData; data && button->Parent)
+    _XyRadio_Toggled(button, data->State, true);
 }
 
 // The matrices whose columns the header follows: under the automatic
@@ -123,15 +110,11 @@ void _PlaceButtons(XyWidget *w, const std::vector<XyWidget *> &matrices, int32_t
     XyWidget *button = m->HeaderChildren[i];
     int32_t width = 0;
     if (matrices.empty() || i < columns) {
-      // A column's button: the column with its spacing less its share.
+      // A column's button: the widest column with its spacing less its
+      // share, at least 0.
       const int32_t c = _Share(m, i, n);
-      bool any = false;
-      for (XyWidget *matrix : matrices) {
-        const int32_t wide = XyMatrix_ColumnPreferredSizeX(matrix, (int32_t)i, 1, 1) - c;
-        width = any ? std::max(width, wide) : wide;
-        any = true;
-      }
-      width = std::max(width, 0);
+      for (XyWidget *matrix : matrices)
+        width = std::max(width, XyMatrix_ColumnPreferredSizeX(matrix, (int32_t)i, 1, 1) - c);
       _Place(button, x, y, width);
       x += width + c;
     } else {

@@ -757,22 +757,14 @@ void _MatrixConstraintInit(XyWidget *, XyWidget *child, XyArg *, uint32_t)
   c->CellX = c->CellY = c->CellWidth = c->CellHeight = 0;
 }
 
-// A toggle set turns the others off; with RadioAlwaysOne a toggle
-// turned off is set again. Nobody is notified.
+// The matrix's radio group, under RadioBehavior (and RadioAlwaysOne).
 void _XyCB_RadioBehavior(XyWidget *toggle, void *, void *callData)
 {
   XyWidget *w = toggle->Parent;
   if (!w || !_IsMatrix(w) || !_Part(w)->RadioBehavior)
     return;
   const auto *data = (XyToggleButtonCallbackData *)callData;
-  if (data && data->State) {
-    XyCompositePart *list = _XyChildrenOf(w);
-    for (int64_t i = 0; i < list->NumChildren; i++)
-      if (list->Children[i] != toggle && _IsToggle(list->Children[i]))
-        XyToggleButton_SetState(list->Children[i], 0, 0);
-  } else if (_Part(w)->RadioAlwaysOne) {
-    XyToggleButton_SetState(toggle, 1, 0);
-  }
+  _XyRadio_Toggled(toggle, data && data->State, _Part(w)->RadioAlwaysOne);
 }
 
 void _MatrixInsertChild(XyWidget *child, int32_t position)
@@ -891,6 +883,18 @@ std::vector<XyWidget *> _ColumnChildren(XyWidget *w, int32_t column, int32_t col
 } // namespace
 
 XyWidgetClassRec *XyMatrixWidget_class = &_MatrixClass.Core;
+
+void _XyRadio_Toggled(XyWidget *toggle, bool set, bool alwaysOne)
+{
+  if (set) {
+    XyCompositePart *list = _XyChildrenOf(toggle->Parent);
+    for (int64_t i = 0; i < list->NumChildren; i++)
+      if (list->Children[i] != toggle && _IsToggle(list->Children[i]))
+        XyToggleButton_SetState(list->Children[i], 0, 0);
+  } else if (alwaysOne) {
+    XyToggleButton_SetState(toggle, 1, 0);
+  }
+}
 
 int32_t XyMatrix_RowSizeY(XyWidget *w, int32_t row)
 {

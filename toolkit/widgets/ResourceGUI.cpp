@@ -18,16 +18,10 @@
 
 namespace {
 
-// The record's value in the object.
-void *_Value(const YResource *r, void *object)
-{
-  return (char *)object + r->Offset;
-}
-
 // A string record's text, "" for none.
 const char *_Text(const YResource *r, void *object)
 {
-  const char *text = *(char *const *)_Value(r, object);
+  const char *text = *(char *const *)YResource_FieldAddress(r, object);
   return text ? text : "";
 }
 
@@ -52,17 +46,6 @@ bool _Handled(uint32_t type)
 {
   return type == YRESTYPE_BOOLEAN || _IsInteger(type) || type == YRESTYPE_FLOAT32 ||
          type == YRESTYPE_FLOAT64 || type == YRESTYPE_STRINGPTR;
-}
-
-// The integer value, sign-extended for the signed types.
-int64_t _IntegerOf(uint32_t type, const void *value)
-{
-  switch (type) {
-  case YRESTYPE_INT16: return *(const int16_t *)value;
-  case YRESTYPE_UINT16: return *(const uint16_t *)value;
-  case YRESTYPE_INT32: return *(const int32_t *)value;
-  default: return *(const uint32_t *)value;
-  }
 }
 
 // The record and client data a control was tagged with; false when it has
@@ -211,20 +194,19 @@ XyWidget *YRes_CreateWidget(const YResource *r, void *object, XyWidget *parent,
             {XyN(AlignmentY), 0}};
   }
   _AppendTags(args, r, clientData);
-  const void *value = _Value(r, object);
   if (enabled) {
     if (type == YRESTYPE_BOOLEAN)
-      args.push_back({XyN(Set), (uint64_t)(int64_t) * (const int8_t *)value});
+      args.push_back({XyN(Set), (uint64_t)(int64_t)YResource_ToBool(r, object)});
     else if (_IsInteger(type))
-      args.push_back({XyN(Value), (uint64_t)_IntegerOf(type, value)});
+      args.push_back({XyN(Value), (uint64_t)(int64_t)YResource_ToInt(r, object)});
   }
   XyWidget *w = _New(r->Name, cls, parent, args, enabled);
   if (!w)
     return nullptr;
   if (enabled && type == YRESTYPE_FLOAT32)
-    XyScale_SetValue_f32(w, *(const float *)value, 0);
+    XyScale_SetValue_f32(w, YResource_ToFloat(r, object), 0);
   else if (enabled && type == YRESTYPE_FLOAT64)
-    XyScale_SetValue_f64(w, *(const double *)value, 0);
+    XyScale_SetValue_f64(w, YResource_ToDouble(r, object), 0);
   XyAddCallback(w, XyN(ValueChangedCallback), handler, (void *)change);
   if (indent)
     *indent = w;
@@ -241,15 +223,14 @@ void YRes_UpdateWidget(const YResource *r, void *object, XyWidget *control)
     XyWidget_Unmanage(shown);
     return;
   }
-  const void *value = _Value(r, object);
   if (type == YRESTYPE_BOOLEAN)
-    XyToggleButton_SetState(control, *(const int8_t *)value, 0);
+    XyToggleButton_SetState(control, YResource_ToBool(r, object), 0);
   else if (_IsInteger(type))
-    XyScale_SetValue(control, (int32_t)_IntegerOf(type, value), 0);
+    XyScale_SetValue(control, YResource_ToInt(r, object), 0);
   else if (type == YRESTYPE_FLOAT32)
-    XyScale_SetValue_f32(control, *(const float *)value, 0);
+    XyScale_SetValue_f32(control, YResource_ToFloat(r, object), 0);
   else if (type == YRESTYPE_FLOAT64)
-    XyScale_SetValue_f64(control, *(const double *)value, 0);
+    XyScale_SetValue_f64(control, YResource_ToDouble(r, object), 0);
   else
     XyTextField_SetString(control, _Text(r, object), 0);
   XyWidget_Manage(shown);

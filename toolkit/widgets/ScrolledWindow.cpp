@@ -40,12 +40,6 @@ _Frame _FrameOf(XyWidget *w)
   return {st + m->MarginSizeX, st + m->MarginSizeY, s->WorkAreaShadowThickness, s->Spacing};
 }
 
-// The column header's height; 0 without header buttons.
-int32_t _HeaderHeight(XyWidget *w)
-{
-  return _XyScrolledWindow_HeaderHeight(w);
-}
-
 XyWidget *_Inner(XyWidget *w)
 {
   XyScrolledWindowPart *s = _Part(w);
@@ -146,7 +140,7 @@ void _PreferredSize(XyWidget *w, int32_t *width, int32_t *height)
   XyScrolledWindowPart *s = _Part(w);
   const _Frame f = _FrameOf(w);
   int32_t pw = 2 * (f.ws + f.mx);
-  int32_t ph = _HeaderHeight(w) + 2 * (f.ws + f.my);
+  int32_t ph = _XyScrolledWindow_HeaderHeight(w) + 2 * (f.ws + f.my);
   if (XyWidget *inner = _Inner(w)) {
     int32_t iw, ih;
     _XyPreferredSizeOf(inner, &iw, &ih);
@@ -178,7 +172,8 @@ void _GrowForBars(XyWidget *w, int32_t *width, int32_t *height)
   const bool vertical = s->ScrollBarDisplayPolicyY == XYSCROLLBAR_ALWAYS ||
                         *height - frameY < s->WorkHeight;
   if (horizontal && w->SelfResizePolicyY & 2)
-    *height = std::max(*height, s->WorkHeight + s->ScrollBarHeight + f.sp + frameY + _HeaderHeight(w));
+    *height = std::max(*height, s->WorkHeight + s->ScrollBarHeight + f.sp + frameY +
+                                    _XyScrolledWindow_HeaderHeight(w));
   if (vertical && w->SelfResizePolicyX & 2)
     *width = std::max(*width, s->WorkWidth + s->ScrollBarWidth + f.sp + frameX);
 }
@@ -433,7 +428,8 @@ void _ScrolledInit(XyWidget *, XyWidget *w, XyArg *, uint32_t)
   }
   const _Frame f = _FrameOf(w);
   w->Width = w->PreferredWidth = (uint32_t)std::max(2 * (f.mx + f.ws), 1);
-  w->Height = w->PreferredHeight = (uint32_t)std::max(_HeaderHeight(w) + 2 * (f.my + f.ws), 1);
+  w->Height = w->PreferredHeight =
+      (uint32_t)std::max(_XyScrolledWindow_HeaderHeight(w) + 2 * (f.my + f.ws), 1);
   if ((_Shadow(w) > 0 || f.ws > 0) && w->WindowRecord)
     w->WindowRecord->Flags &= (uint8_t)~XYXWINDOW_CLEAR;
 }
