@@ -131,8 +131,9 @@ TEST_F(GuiTabPanel, ChoosingATabShowsItsFolderAndRaisesFolderThenTab)
     for (int i = 0; i < 3; i++) {
       EXPECT_EQ(XyToggleButton_GetState(tabs[i]), i == current) << what << " tab " << i;
       EXPECT_EQ(folders[i]->Managed, i == current) << what << " folder " << i;
-      if (i != current)
+      if (i != current) {
         EXPECT_EQ(tabs[i]->BackgroundColor.SharedPtr, &Xy_TroughRGBAiColor) << what << " " << i;
+      }
     }
     Drain();
     std::vector<::Window> stack = ChildWindows(XyX_Window(panel));
