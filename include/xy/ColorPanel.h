@@ -48,6 +48,8 @@ struct YcColorPanel {
   YpGraphDisplay *GraphDisplay;
   YpGraph *Graph;
   YpImage *BandsImage;         /* one reference */
+  float BandsFrom, BandsTo;    /* the range, left to right, the bands image shows */
+  uint8_t BandsDrawn;          /* the image shows BandsFrom to BandsTo at its size */
   XyStringBinary StartLabel, EndLabel; /* "380nm", "720nm" in "FinePrint" */
   int32_t SpectrumDisplayMode; /* 1: 720 nm on the left; 2: 380 nm on the left */
   float SpectrumStart, SpectrumEnd; /* nm */

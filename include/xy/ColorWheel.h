@@ -43,6 +43,7 @@ struct YcColorWheel {
   uint8_t TablesValid;
   YpImage *ShownImage;         /* base image with the cursor on it */
   YpImage *BaseImage;          /* the disc at the current brightness */
+  int32_t BaseLevel;           /* the brightness (0 to 255) the base image shows, -1 for none */
 };
 
 /* Builds the wheel under the parent: rgba (four floats) and rgb (16-bit

@@ -43,12 +43,6 @@ void _FreeArrays(YcColorPanel *p)
   p->RGBAfColors = nullptr;
 }
 
-// Puts g into a draw slot, or (slot 0) makes it the current entry.
-void _PutIntoSlot(YcColorPanel *p, int32_t g, int32_t slot)
-{
-  YcColorPanel_SetDrawColor(p, g, slot);
-}
-
 void _ResetMode(YcColorPanel *p)
 {
   Yc_ColorSelectMode = YCSELECT_PICK;
@@ -147,16 +141,16 @@ void _EH_Palette(XyWidget *, XyEvent *event, void *closure, uint8_t *)
   if (mode != YCSELECT_PICK)
     _ResetMode(p);
   switch (mode) {
-  case YCSELECT_PICK: _PutIntoSlot(p, g, slot); break;
+  case YCSELECT_PICK: YcColorPanel_SetDrawColor(p, g, slot); break;
   case YCSELECT_COPY: {
     _Copy(p, g, c);
-    _PutIntoSlot(p, g, slot);
+    YcColorPanel_SetDrawColor(p, g, slot);
     int32_t changed[1] = {g};
     _NotifyChanged(p, 1, changed);
   } break;
   case YCSELECT_SWAP: {
     _Swap(p, g, c);
-    _PutIntoSlot(p, g, slot);
+    YcColorPanel_SetDrawColor(p, g, slot);
     int32_t changed[2] = {g, c};
     _NotifyChanged(p, 2, changed);
   } break;
@@ -172,7 +166,7 @@ void _EH_Palette(XyWidget *, XyEvent *event, void *closure, uint8_t *)
         free(changed);
       }
     }
-    _PutIntoSlot(p, g, slot);
+    YcColorPanel_SetDrawColor(p, g, slot);
   } break;
   }
 }

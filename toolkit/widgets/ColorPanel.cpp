@@ -264,8 +264,8 @@ XyWidget *_MakeSlider(YcColorPanel *p, XyWidget *matrix, const char *name, int c
   }
   if (o.LabelType == 1 && ramp)
     args[n++] = {XyN(LabelImage), _XyArgWord(ramp)};
-  YcRGBAiColor end = {std::min(thermo->R * 8, 65535), std::min(thermo->G * 8, 65535),
-                      std::min(thermo->B * 8, 65535), std::min(thermo->A * 8, 65535)};
+  YcRGBAiColor end;
+  Yc_GainRGBAi(thermo, &end, 8);
   args[n++] = {XyN(ThermoStartColor), _XyArgWord(thermo)};
   args[n++] = {XyN(ThermoEndColor), _XyArgWord(&end)};
   XyWidget *s = XyWidget_ManagedNew(o.LabelType ? "" : name, XyScaleWidget_class, matrix, args, n);

@@ -116,6 +116,7 @@ void _CreateSpectrumSection(YcColorPanel *p, int32_t orientation, uint8_t editab
   const XyStringMetrics m = _Measure(&p->StartLabel);
   const int32_t h = std::max(1, (int32_t)((float)m.Height - m.Descent - m.CapGap + 2));
   p->BandsImage = _NewBandsImage(_GraphWidth, h);
+  p->BandsDrawn = 0;
   if (frame) {
     XyArg args[4] = {{XyN(SizeX), _GraphWidth}, {XyN(SizeY), (uint64_t)h}};
     uint32_t n = 2;
@@ -226,17 +227,27 @@ void _SpectrumBandsRedraw(YcColorPanel *p)
     return;
   const int64_t width = std::max<uint32_t>(p->BandsWidget->Width, 1);
   const int64_t height = std::max<uint32_t>(p->BandsWidget->Height, 1);
-  if (!p->BandsImage)
+  if (!p->BandsImage) {
     p->BandsImage = _NewBandsImage(width, height);
+    p->BandsDrawn = 0;
+  }
   if (!p->BandsImage)
     return;
-  YpPixelBuffer *buffer = nullptr;
   if (p->BandsImage->Width != width || p->BandsImage->Height != height) {
     YpImage_PixelBufferAdd(p->BandsImage, YpPIXEL_RGB, 4, YRESTYPE_UINT8, YpCREATE_REUSE, nullptr);
     YpImage_Resize(p->BandsImage, width, height, 1);
+    p->BandsDrawn = 0;
   }
+  const bool ascending = p->SpectrumDisplayMode == 2;
+  const float from = ascending ? p->SpectrumStart : p->SpectrumEnd;
+  const float to = ascending ? p->SpectrumEnd : p->SpectrumStart;
+  // The bands and labels depend on the range and the size alone, so a new
+  // RGB colour (always 380 to 720 nm) leaves a drawn image as it is.
+  if (p->BandsDrawn && p->BandsFrom == from && p->BandsTo == to)
+    return;
   int error = 0;
-  buffer = YpImage_PixelBufferByFormat(p->BandsImage, YpPIXEL_RGB, 4, YRESTYPE_UINT8, 0, &error);
+  YpPixelBuffer *buffer =
+      YpImage_PixelBufferByFormat(p->BandsImage, YpPIXEL_RGB, 4, YRESTYPE_UINT8, 0, &error);
   if (!buffer || !buffer->Data)
     return;
   const int32_t W = (int32_t)width;
@@ -244,10 +255,12 @@ void _SpectrumBandsRedraw(YcColorPanel *p)
   if (!curves)
     return;
   float *x = curves, *y = curves + W, *z = curves + 2 * W;
-  const bool ascending = p->SpectrumDisplayMode == 2;
-  const float from = ascending ? p->SpectrumStart : p->SpectrumEnd;
-  const float to = ascending ? p->SpectrumEnd : p->SpectrumStart;
-  if (Yc_SampleCIE(&Yc_CIE[0][0], Yc_CIE_count, W, x, y, z, from, to, nullptr, nullptr, nullptr) >= 0) {
+  // Only bands that were sampled and so cover the whole image count as drawn.
+  p->BandsDrawn =
+      Yc_SampleCIE(&Yc_CIE[0][0], Yc_CIE_count, W, x, y, z, from, to, nullptr, nullptr, nullptr) >= 0;
+  p->BandsFrom = from;
+  p->BandsTo = to;
+  if (p->BandsDrawn) {
     // The samples carry 3 / W: v x (W x 0.333333) x 255, in that order.
     const float third = (float)W * 0.333333f;
     auto level = [third](float v) { return (uint8_t)std::clamp(v * third * 255.0f, 0.0f, 255.0f); };
@@ -286,6 +299,7 @@ void _FreeSpectrumSection(YcColorPanel *p)
   if (p->BandsWidget)
     Xy_SetValuesVa(p->BandsWidget, XyN(Image), _XyArgWord(nullptr), nullptr);
   _XyReleaseHeld(&p->BandsImage);
+  p->BandsDrawn = 0;
   XyString_BinaryFree(&p->StartLabel);
   XyString_BinaryFree(&p->EndLabel);
 }

@@ -135,6 +135,7 @@ void _YcColorWheel_BuildTables(YcColorWheel *wheel)
         hue = -1;
     }
   wheel->TablesValid = 1;
+  wheel->BaseLevel = -1;
 }
 
 bool _YcColorWheel_BuildBase(YcColorWheel *wheel)
@@ -145,13 +146,19 @@ bool _YcColorWheel_BuildBase(YcColorWheel *wheel)
     if (!wheel->BaseImage)
       return false;
     wheel->BaseImage->Header.RefCnt++;
+    wheel->BaseLevel = -1;
   }
   if (!wheel->TablesValid)
     _YcColorWheel_BuildTables(wheel);
+  // The disc depends on the brightness level alone: a setter or a value
+  // step that keeps the level keeps the pixels.
+  const int level = _Brightness8(wheel);
+  if (level == wheel->BaseLevel)
+    return true;
   YpPixelBuffer *buffer = _Pixels(wheel->BaseImage);
   if (!buffer)
     return false;
-  const float v = (float)_Brightness8(wheel) / 255.0f;
+  const float v = (float)level / 255.0f;
   const float c = (float)(w / 2);
   for (int y = 0; y < h; y++) {
     uint8_t *row = buffer->Data + y * buffer->BytesPerRow;
@@ -159,6 +166,7 @@ bool _YcColorWheel_BuildBase(YcColorWheel *wheel)
       _Shade(wheel->HueTable[y][x], wheel->RadiusTable[y][x], v, c, row + 4 * x);
   }
   buffer->ChangeCounter++;
+  wheel->BaseLevel = level;
   return true;
 }
 

@@ -12,7 +12,8 @@ constexpr int _YcCOLORWHEEL_CURSOR_SIZE = 13;
 // Fills both tables for the wheel's current size.
 void _YcColorWheel_BuildTables(YcColorWheel *wheel);
 // Recolours the base image (made, with the tables, when missing) at the
-// current brightness; false when an image can't be had.
+// current brightness, unless it already shows that brightness level; false
+// when an image can't be had.
 bool _YcColorWheel_BuildBase(YcColorWheel *wheel);
 // The base image with the cursor ring on it into the shown image.
 void _YcColorWheel_BuildShown(YcColorWheel *wheel);
