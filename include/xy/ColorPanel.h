@@ -48,8 +48,6 @@ struct YcColorPanel {
   YpGraphDisplay *GraphDisplay;
   YpGraph *Graph;
   YpImage *BandsImage;         /* one reference */
-  float BandsFrom, BandsTo;    /* the range, left to right, the bands image shows */
-  uint8_t BandsDrawn;          /* the image shows BandsFrom to BandsTo at its size */
   XyStringBinary StartLabel, EndLabel; /* "380nm", "720nm" in "FinePrint" */
   int32_t SpectrumDisplayMode; /* 1: 720 nm on the left; 2: 380 nm on the left */
   float SpectrumStart, SpectrumEnd; /* nm */
@@ -67,7 +65,10 @@ struct YcColorPanel {
   uint8_t AlphaOn, IsTrueColor;
   unsigned long XColormap;
   unsigned long *Pixels;       /* one X pixel per palette entry */
+  /* Kept after the public fields, so their layout stays as owners know it. */
   XyIndentSet *IndentSet;      /* the sliders' common column */
+  float BandsFrom, BandsTo;    /* the range, left to right, the bands image shows */
+  uint8_t BandsDrawn;          /* the image shows BandsFrom to BandsTo at its size */
 };
 
 /* Shared by all panels. */
