@@ -500,11 +500,11 @@ TEST_F(GuiColorPanel, CommandsAndConfigure)
 
 // ---- Spectrum ----
 
-// The CIE 1964 10-degree observer from the shared data: nm -> x, y, z.
+// The CIE 1964 10-degree observer as the CIE distributes it: nm -> x, y, z.
 std::map<int, std::array<double, 3>> CIETable()
 {
   std::map<int, std::array<double, 3>> table;
-  std::ifstream in(YLV_SHARED_DATA_DIR "/CIE_xyz_1964_10deg.csv");
+  std::ifstream in(YLV_TEST_DATA_DIR "/cie/CIE_xyz_1964_10deg.csv");
   std::string line;
   while (std::getline(in, line)) {
     // z-bar is NaN where it is zero.
@@ -536,8 +536,7 @@ double CIEAt(const std::map<int, std::array<double, 3>> &table, double nm, int k
 TEST_F(GuiColorPanel, SpectrumCurveAndBands)
 {
   const auto cie = CIETable();
-  if (cie.empty())
-    GTEST_SKIP() << "no CIE table in " YLV_SHARED_DATA_DIR;
+  ASSERT_FALSE(cie.empty()) << "no CIE table in " YLV_TEST_DATA_DIR "/cie";
   ASSERT_GT(cie.size(), 400u);
   for (int32_t mode : {1, 2}) {
     const float rgb[3] = {0.2f, 0.5f, 0.8f};
