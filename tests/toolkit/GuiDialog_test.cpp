@@ -389,11 +389,6 @@ TEST_F(GuiDialog, SetValuesOnALiveDialog)
   EXPECT_NE(out.find("IMPLEMENT ME"), std::string::npos) << out;
 }
 
-void _Noted(XyWidget *, void *closure, void *)
-{
-  ++*(int *)closure;
-}
-
 TEST_F(GuiDialog, ExtensionClassIndexLivesWithItsRecords)
 {
   XyWidget *one = Dialog(4, {}), *two = Dialog(4, {});
@@ -408,8 +403,8 @@ TEST_F(GuiDialog, ExtensionClassIndexLivesWithItsRecords)
   EXPECT_EQ(XyDialog_class->CallbackLists, index);
   EXPECT_EQ(XyDialog_class->LiveRecords, 2);
   int ok = 0;
-  XyAddCallbackN(one, XyN(CancelCallback), _Noted, &ok);
-  XyAddCallbackN(one, XyN(OkCallback), _Noted, &ok);
+  XyAddCallbackN(one, XyN(CancelCallback), _Count, &ok);
+  XyAddCallbackN(one, XyN(OkCallback), _Count, &ok);
   ASSERT_EQ(first->OkCallback.Count, 1);
   EXPECT_EQ(first->CancelCallback.Count, 1);
   EXPECT_EQ(XyWMShellExtensionByClass(one, XyDialog_class), first);

@@ -392,11 +392,6 @@ TEST_F(GuiMatrix, MarginsAsOneValueForMatricesOnly)
   XyWidget_Free(m);
 }
 
-void _Count(XyWidget *, void *closure, void *)
-{
-  ++*(int *)closure;
-}
-
 TEST_F(GuiMatrix, RadioGroupKeepsOneToggleSetWithoutCallbacks)
 {
   struct Case {

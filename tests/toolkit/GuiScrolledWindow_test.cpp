@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/ContainerFixture.h"
 #include "toolkit/Fixtures.h"
 #include "toolkit/GuiFixture.h"
 #include "xy.h"
@@ -136,13 +137,10 @@ TEST_F(GuiScrolledWindow, ResizeKeepsTheLaidOutPlaces)
   XyWidget *work = XyWidget_ManagedNew("work", XySeparatorWidget_class, s->ClipWindow, nullptr, 0);
   Show();
   Xy_SetGeometry(w, 0, 0, 240, 160, 0);
-  auto where = [](XyWidget *c) {
-    return std::vector<int32_t>{c->X, c->Y, (int32_t)c->Width, (int32_t)c->Height};
-  };
   const int32_t vw = s->ScrollBarWidth;
-  EXPECT_EQ(where(s->ClipWindow), (std::vector<int32_t>{2, 2, 236 - vw, 156}));
-  EXPECT_EQ(where(s->ScrollBarY), (std::vector<int32_t>{238 - vw, 2, vw, 156}));
-  EXPECT_EQ(where(work), (std::vector<int32_t>{0, 0, s->WorkWidth, s->WorkHeight}));
+  EXPECT_EQ(GeometryOf(s->ClipWindow), (Placement{2, 2, 236 - vw, 156}));
+  EXPECT_EQ(GeometryOf(s->ScrollBarY), (Placement{238 - vw, 2, vw, 156}));
+  EXPECT_EQ(GeometryOf(work), (Placement{0, 0, s->WorkWidth, s->WorkHeight}));
   XyWidget_Free(w);
 }
 
