@@ -496,14 +496,6 @@ void _NewTextField(XyWidget *w, XyArg *creation, uint32_t count)
   XyAddCallback(s->TextField, XyN(ActivateCallback), _XyScale_TextFieldHandler, (void *)1);
 }
 
-bool _Named(XyArg *args, uint32_t count, const char *name)
-{
-  for (uint32_t i = 0; args && i < count; i++)
-    if (args[i].Name == name)
-      return true;
-  return false;
-}
-
 void _ResolveColors(XyWidget *w)
 {
   XyScalePart *s = _XyScale_Part(w);
@@ -568,9 +560,9 @@ void _ScaleInit(XyWidget *, XyWidget *w, XyArg *args, uint32_t count)
       s->ValueType == YRESTYPE_INT64 ? XYSCALE_DECIMALS_MAX_I64 : XYSCALE_DECIMALS_MAX);
   if (s->DecimalPoints && s->ValueType == YRESTYPE_INT32)
     s->ValueType = YRESTYPE_FLOAT32;
-  if (!_Named(args, count, XyN(ScaleMinimum)))
+  if (!_XyArgs_Find(args, count, XyN(ScaleMinimum)))
     s->ScaleMinimum = s->Minimum;
-  if (!_Named(args, count, XyN(ScaleMaximum)))
+  if (!_XyArgs_Find(args, count, XyN(ScaleMaximum)))
     s->ScaleMaximum = s->Maximum;
   if (XyScaleValue *given = s->ValueAndRanges) {
     s->Value = given[0], s->Minimum = given[1], s->Maximum = given[2];
@@ -594,11 +586,11 @@ void _ScaleInit(XyWidget *, XyWidget *w, XyArg *args, uint32_t count)
     image->Header.RefCnt++;
     s->SliderImageGiven = 1;
     const bool vertical = _XyScale_Vertical(s);
-    if (!_Named(args, count, XyN(SliderWidthInPixels))) {
+    if (!_XyArgs_Find(args, count, XyN(SliderWidthInPixels))) {
       s->SliderWidthInPixels = (int32_t)(vertical ? image->Width : image->Height);
       s->SliderBorderWidth = 0;
     }
-    if (!_Named(args, count, XyN(SliderLengthInPixels))) {
+    if (!_XyArgs_Find(args, count, XyN(SliderLengthInPixels))) {
       s->SliderLengthInPixels = s->CreationSliderLength =
           (int32_t)(vertical ? image->Height : image->Width);
       s->SliderBorderWidth = 0;

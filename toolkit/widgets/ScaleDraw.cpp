@@ -434,20 +434,18 @@ void _Grab(XyWidget *w, XyEvent *event, uint8_t drag)
   _XyScale_Part(w)->Drag = drag;
 }
 
-// The slider position that centres it under the pointer.
-int32_t _JumpPosition(XyScalePart *s, int32_t x, int32_t y)
-{
-  const int32_t ST = s->ScaleShadowThickness, SL = s->SliderLengthInPixels;
-  const int32_t p = _XyScale_Vertical(s) ? s->BarY + s->Length - ST - SL / 2 - y
-                                         : x - (s->BarX + ST) - SL / 2;
-  return std::clamp(p, 0, std::max(_SliderTravel(s) - 1, 0));
-}
-
 // The pointer's distance from the bar's value origin (the minimum's end).
 int32_t _FromOrigin(XyScalePart *s, int32_t x, int32_t y)
 {
   const int32_t ST = s->ScaleShadowThickness;
   return _XyScale_Vertical(s) ? s->BarY + s->Length - ST - y : x - (s->BarX + ST);
+}
+
+// The slider position that centres it under the pointer.
+int32_t _JumpPosition(XyScalePart *s, int32_t x, int32_t y)
+{
+  const int32_t p = _FromOrigin(s, x, y) - s->SliderLengthInPixels / 2;
+  return std::clamp(p, 0, std::max(_SliderTravel(s) - 1, 0));
 }
 
 void _Press(XyWidget *w, XyEvent *event)
@@ -492,10 +490,7 @@ void _Motion(XyWidget *w, int32_t x, int32_t y)
     if (s->Drag == XYSCALE_JUMP_DRAG) {
       p = _JumpPosition(s, x, y);
     } else {
-      const int32_t ST = s->ScaleShadowThickness;
-      p = _XyScale_Vertical(s) ? s->BarY + ST + _Inner(s) - s->GrabOffset - y
-                               : x - (s->BarX + ST) - s->GrabOffset;
-      p = std::max(p, 0);
+      p = std::max(_FromOrigin(s, x, y) - s->GrabOffset, 0);
     }
     _SliderRepaint(w, p, false);
     _XyScale_DragStep(w, _SliderTravel(s), p, 0, false);
