@@ -15,9 +15,6 @@
 
 namespace {
 
-// X's event masks of focus changes and crossings.
-constexpr uint64_t _ENTER_WINDOW = 1 << 4, _LEAVE_WINDOW = 1 << 5, _FOCUS_CHANGE = 1 << 21;
-
 XyTextPart *_T(XyWidget *w)
 {
   return _XyText_Part(w);
@@ -269,22 +266,14 @@ void _ClassRedraw(XyWidget *w, XyEvent *event)
   _XyCore_Redraw(w, event, _XyText_Draw, w->UpdateFlags & XYUPDATE_REDRAW);
 }
 
-void _NoEvent(XyWidget *, XyEvent *, void *, uint8_t *) {}
-
 void _Realize(XyWidget *w, void *attributes)
 {
-  XyTextPart *t = _T(w);
   w->Width = std::max<uint32_t>(w->Width, 2);
   w->Height = std::max<uint32_t>(w->Height, 2);
   XyP_RealizeWithDraw(w, (XyWindowAttributes *)attributes, _XyText_Draw);
-  int32_t x, y;
-  if (unsigned long on = XyX_DrawableWindowAndPosition(w, &x, &y); on && !t->TextGC) {
-    t->TextGC = _XyX_CreateGCOn(w, on);
-    t->CursorGC = _XyX_CreateGCOn(w, on);
-  }
+  _XyText_RealizeCommon(w);
   _Layout(w, (int32_t)w->Width, (int32_t)w->Height);
   _XyTextField_SetGCs(w);
-  XyEventHandler_Add(w, _FOCUS_CHANGE | _ENTER_WINDOW | _LEAVE_WINDOW, 0, _NoEvent, nullptr);
 }
 
 #define TEXT_RESOURCE(name, cls, rep, field, def) \

@@ -910,12 +910,28 @@ static_assert(sizeof(XyEditTextOperator) == 128, "an edit operator is 128 bytes"
 
 namespace {
 
+// X's event masks of focus changes and crossings.
+constexpr uint64_t _ENTER_WINDOW = 1 << 4, _LEAVE_WINDOW = 1 << 5, _FOCUS_CHANGE = 1 << 21;
+
+void _NoEvent(XyWidget *, XyEvent *, void *, uint8_t *) {}
+
 void _DoubleClickOver(void *closure, uint32_t *, int32_t, XyTimer *)
 {
   _XyText_Part((XyWidget *)closure)->DoubleClickTimer = 0;
 }
 
 } // namespace
+
+void _XyText_RealizeCommon(XyWidget *w)
+{
+  XyTextPart *t = _XyText_Part(w);
+  int32_t x, y;
+  if (unsigned long on = XyX_DrawableWindowAndPosition(w, &x, &y); on && !t->TextGC) {
+    t->TextGC = _XyX_CreateGCOn(w, on);
+    t->CursorGC = _XyX_CreateGCOn(w, on);
+  }
+  XyEventHandler_Add(w, _FOCUS_CHANGE | _ENTER_WINDOW | _LEAVE_WINDOW, 0, _NoEvent, nullptr);
+}
 
 uint32_t _XyText_TypedCode(const XyEvent *event)
 {

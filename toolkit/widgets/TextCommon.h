@@ -56,6 +56,10 @@ const XyTextHooks *_XyText_HooksOf(XyWidget *w);
 // The shared part of Init and Free.
 void _XyText_Initialize(XyWidget *w);
 void _XyText_Destroy(XyWidget *w);
+// The shared part of Realize: the text and cursor GCs made once on the
+// widget's drawable, and the focus changes and crossings that the
+// translations bind selected on its window.
+void _XyText_RealizeCommon(XyWidget *w);
 
 // Callbacks. The verify calls answer whether the change may go on.
 bool _XyText_ModifyVerify(XyWidget *w, XyEvent *event, int64_t start, int64_t end,

@@ -138,24 +138,18 @@ void XyStringDrawHighlight(XyWidget *w, const XyTextHighlight &h, int32_t ox, in
   target.Fill({ox, oy + last.Top, ex, _LineHeight(w, last)}, h.Color, area);
 }
 
-// The highlights, then the selection as one more; under the text the
-// other way round, each taking only what is still background.
-void _DrawHighlights(XyWidget *w, const _Target &target, int32_t ox, int32_t oy)
+// The highlights, then the selection (when there is one) as one more;
+// under the text the other way round, each taking only what is still
+// background.
+void _DrawHighlights(XyWidget *w, const _Target &target, int32_t ox, int32_t oy,
+                     const XyTextHighlight *selection)
 {
-  XyTextPart *t = _XyText_Part(w);
   XyTextWidgetPart *l = _XyTextLines(w);
   if (!target.Under)
     for (int64_t i = 0; l->Highlights && i < l->Highlights_Count; i++)
       XyStringDrawHighlight(w, l->Highlights[i], ox, oy, target);
-  if (t->SelectionStart < t->SelectionEnd) {
-    XyTextHighlight selection = {};
-    selection.Start = t->SelectionStart;
-    selection.End = t->SelectionEnd;
-    selection.StartLine = _XyText_LineOf(w, selection.Start, &selection.StartColumn);
-    selection.EndLine = _XyText_LineOf(w, selection.End, &selection.EndColumn);
-    selection.Color = XyColor_GetRGBAi(&t->TextSelection);
-    XyStringDrawHighlight(w, selection, ox, oy, target);
-  }
+  if (selection)
+    XyStringDrawHighlight(w, *selection, ox, oy, target);
   if (target.Under)
     for (int64_t i = l->Highlights_Count - 1; l->Highlights && i >= 0; i--)
       XyStringDrawHighlight(w, l->Highlights[i], ox, oy, target);
@@ -177,7 +171,18 @@ void _DrawText(XyWidget *w, const _Target &target, int32_t ox, int32_t oy,
   if (!t->CompoundString || t->String.Count <= 0)
     return;
   _Resolve(w);
-  _DrawHighlights(w, target, ox, oy);
+  // The selection's lines and columns, found once for both passes.
+  XyTextHighlight selection = {};
+  const XyTextHighlight *selected = nullptr;
+  if (t->SelectionStart < t->SelectionEnd) {
+    selection.Start = t->SelectionStart;
+    selection.End = t->SelectionEnd;
+    selection.StartLine = _XyText_LineOf(w, selection.Start, &selection.StartColumn);
+    selection.EndLine = _XyText_LineOf(w, selection.End, &selection.EndColumn);
+    selection.Color = XyColor_GetRGBAi(&t->TextSelection);
+    selected = &selection;
+  }
+  _DrawHighlights(w, target, ox, oy, selected);
   const YcRGBAiColor foreground = XyColor_GetRGBAi(&t->Foreground);
   XyStringDrawContext context;
   XyStringDrawContext_Init(&context);
@@ -203,7 +208,7 @@ void _DrawText(XyWidget *w, const _Target &target, int32_t ox, int32_t oy,
   if (target.Image) {
     _Target under = target;
     under.Under = &background;
-    _DrawHighlights(w, under, ox, oy);
+    _DrawHighlights(w, under, ox, oy, selected);
   }
 }
 

@@ -17,8 +17,6 @@ namespace {
 constexpr uint32_t _SHIFT = 0x1, _CONTROL = 0x4;
 constexpr uint32_t _MOTION_NOTIFY = 6;
 constexpr int32_t _SCROLL_MS = 20;
-// X's event masks of focus changes and crossings.
-constexpr uint64_t _ENTER_WINDOW = 1 << 4, _LEAVE_WINDOW = 1 << 5, _FOCUS_CHANGE = 1 << 21;
 
 XyTextPart *_T(XyWidget *w)
 {
@@ -324,21 +322,11 @@ void _ClassRedraw(XyWidget *w, XyEvent *event)
     _XyTextField_BlendCursor(w);
 }
 
-void _NoEvent(XyWidget *, XyEvent *, void *, uint8_t *) {}
-
 void _Realize(XyWidget *w, void *attributes)
 {
-  XyTextPart *t = _T(w);
-  int32_t x, y;
-  if (unsigned long on = XyX_DrawableWindowAndPosition(w, &x, &y); on && !t->TextGC) {
-    t->TextGC = _XyX_CreateGCOn(w, on);
-    t->CursorGC = _XyX_CreateGCOn(w, on);
-  }
+  _XyText_RealizeCommon(w);
   _Layout(w);
   _XyTextField_SetGCs(w);
-  // The window selects focus changes and crossings, which the translations
-  // bind.
-  XyEventHandler_Add(w, _FOCUS_CHANGE | _ENTER_WINDOW | _LEAVE_WINDOW, 0, _NoEvent, nullptr);
   XyP_RealizeWithDraw(w, (XyWindowAttributes *)attributes, _XyTextField_Draw);
   if (w->BlendLayersMax > 0)
     _XyTextField_BlendCursor(w);
