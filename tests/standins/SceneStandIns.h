@@ -23,8 +23,6 @@ struct SceneStandInsState {
   std::vector<std::string> Calls;                  // renderer stops, sampling tiles freed, ...
   const Y3dNode *ActiveCameraNode = nullptr;
   const Y3dNode *ActiveCameraInterestNode = nullptr;
-  // What the stand-in renderer answers.
-  Y3dRendererShading Shading = {0, 5, 3, 380, 720};
   Y3dMaterial *DrawingMaterial = nullptr;         // what GetDrawingMaterial answers
   // The application's node copies: the node and the copy and selected-only
   // flags of each call, in order.
