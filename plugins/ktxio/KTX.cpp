@@ -813,6 +813,9 @@ int _WriteLevels(FILE *stream, YpImage *image, YpSubImagesInfo *levels, uint32_t
   int64_t w = image->Width, h = image->Height;
   for (uint32_t n = 0; n < count; n++, w = _Half(w), h = _Half(h)) {
     YpImage *level = n ? _LevelImage(levels, n) : image;
+    ImageIO_SaveForm expanded;
+    if (n && level && ImageIO_ExpandPalette(level, true, &expanded) == 0)
+      level = expanded.Image;
     YpPixelBuffer *b = level ? _SaveBuffer(level, f) : nullptr;
     if (!b || level->Width < w || level->Height < h) {
       char text[512];
@@ -846,6 +849,7 @@ int _WriteLevels(FILE *stream, YpImage *image, YpSubImagesInfo *levels, uint32_t
 }
 
 // Writes the whole file to the stream: header, key/value data and levels.
+// Palette pictures are written as the RGBA colours of their pixels.
 int _WriteFile(FILE *stream, YpImage *image)
 {
   const char *function = "_ImageSave";
@@ -856,6 +860,9 @@ int _WriteFile(FILE *stream, YpImage *image)
   uint32_t count = 1;
   while (count < _MaxLevels && _LevelImage(levels, count))
     count++;
+  ImageIO_SaveForm expanded;
+  if (ImageIO_ExpandPalette(image, true, &expanded) == 0)
+    image = expanded.Image;
 
   const _SaveFormat *f = nullptr;
   for (const _SaveFormat &candidate : _SaveFormats)

@@ -823,6 +823,44 @@ TEST_F(KTXFiles, SaveRefusalsAndSavingToMemory)
   EXPECT_EQ(Contents(back.buffer(0), back), Contents(image.buffer(0), image));
 }
 
+// A palette picture and its levels are written as the RGBA colours of their
+// pixels (indices past the palette black); the caller's image stays as it was.
+TEST_F(KTXFiles, PalettePicturesSaveAsTheirColours)
+{
+  ASSERT_NE(Format(), nullptr);
+  const YcRGBAiColor palette[] = {{65535, 0, 0, 65535}, {0, 32896, 65535, 65535}, {257, 514, 771, 32896}};
+  auto indexed = [&](int64_t w, int64_t h, const Bytes &indices) {
+    YpImage *image = YpImage_New(w, h, YpPIXEL_COLORINDEX, 0, YRESTYPE_UINT8, 1);
+    memcpy(image->PixelBuffers[0]->Data, indices.data(), indices.size());
+    image->Palette = (YcRGBAiColor *)malloc(sizeof palette);
+    memcpy(image->Palette, palette, sizeof palette);
+    image->NumOfPaletteColors = 3;
+    return image;
+  };
+  Image image(indexed(3, 2, {0, 1, 2, 2, 7, 0}));
+  YpSubImagesInfo *levels = (YpSubImagesInfo *)YpImageComponent_ByClass(image, YpSubImagesInfo_class, 1);
+  YpImage *level = indexed(1, 1, {1});
+  YObject_SetName(&level->Header, (char *)YpStringMIPLevelNames[1], 1);
+  _YLst_ObjectAdd((YObject ***)&levels->SubImages, &levels->SubImages_Count, &level->Header);
+  const Bytes before = Contents(image.buffer(0), image);
+
+  ASSERT_EQ(YpImage_SaveToFile(image, nullptr, Path("indexed.ktx").c_str(), nullptr, 0, nullptr), 0);
+  EXPECT_EQ(image->PixelBuffers_Count, 1);
+  EXPECT_EQ(Contents(image.buffer(0), image), before);
+  EXPECT_EQ(image->NumOfPaletteColors, 3);
+
+  Image back(0, 0);
+  ASSERT_EQ(YpImage_LoadFromFile(Path("indexed.ktx").c_str(), nullptr, nullptr, back), 0);
+  EXPECT_EQ(Contents(Buffer(back, YpPIXEL_RGBA, 0, YRESTYPE_UINT8), back),
+            (Bytes{255, 0, 0, 255, 0, 128, 255, 255, 1, 2, 3, 128,
+                   1, 2, 3, 128, 0, 0, 0, 255, 255, 0, 0, 255}));
+  ASSERT_NE(Levels(back), nullptr);
+  ASSERT_EQ(Levels(back)->SubImages_Count, 1);
+  YpImage *backLevel = Levels(back)->SubImages[0];
+  EXPECT_EQ(Contents(Buffer(backLevel, YpPIXEL_RGBA, 0, YRESTYPE_UINT8), backLevel),
+            (Bytes{0, 128, 255, 255}));
+}
+
 TEST_F(KTXFiles, AFullDiskKeepsTheEarlierFile)
 {
   ASSERT_NE(Format(), nullptr);
