@@ -95,7 +95,7 @@ int ImageIO_WriteFile(const char *path, const uint8_t *data, size_t size);
 // The bit of a component type in the sets of ImageIO_Holds.
 constexpr uint32_t ImageIO_Bit(int32_t componentType)
 {
-  return 1u << componentType;
+  return componentType >= 0 && componentType < 32 ? 1u << componentType : 0;
 }
 
 // What a file format holds: the component types (ImageIO_Bit sets) it stores

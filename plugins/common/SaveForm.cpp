@@ -34,9 +34,15 @@ struct _Source {
   bool Palette;
 };
 
+// The palette's colours; none without a palette.
+int32_t _PaletteColors(const YpImage *image)
+{
+  return image->Palette ? std::max(image->NumOfPaletteColors, 0) : 0;
+}
+
 bool _OpaquePalette(const YpImage *image)
 {
-  return std::all_of(image->Palette, image->Palette + image->NumOfPaletteColors,
+  return std::all_of(image->Palette, image->Palette + _PaletteColors(image),
                      [](const YcRGBAiColor &c) { return (c.A >> 8) >= 255; });
 }
 
@@ -71,8 +77,8 @@ bool _Held(const YpImage *image, const _Source &s, const ImageIO_Holds &holds)
   case YpPIXEL_RGB: return (holds.Rgb & bit) && (f.Channels == 3 || (f.Channels == 4 && f.ComponentType == _U8));
   case YpPIXEL_RGBA: return (holds.RgbAlpha & bit) && f.Channels == 4;
   case YpPIXEL_COLORINDEX:
-    return f.ComponentType == _U8 && image->Palette && image->NumOfPaletteColors >= 1 &&
-           image->NumOfPaletteColors <= holds.PaletteColors && (holds.PaletteAlpha || !s.Alpha);
+    return f.ComponentType == _U8 && _PaletteColors(image) >= 1 &&
+           _PaletteColors(image) <= holds.PaletteColors && (holds.PaletteAlpha || !s.Alpha);
   default: return false;
   }
 }
@@ -129,14 +135,12 @@ int32_t _NearestType(const _Source &s, const ImageIO_Holds &holds, uint32_t *hel
     uint32_t Held;
   };
   const Candidate gray = {YpPIXEL_GRAY, holds.Gray}, grayAlpha = {YpPIXEL_GRAYA, holds.GrayAlpha},
-                  rgb = {YpPIXEL_RGB, holds.Rgb}, rgbAlpha = {YpPIXEL_RGBA, holds.RgbAlpha};
-  std::vector<Candidate> order;
-  if (s.Colours == 1)
-    order = s.Alpha ? std::vector{grayAlpha, rgbAlpha, gray, rgb}
-                  : std::vector{gray, rgb, grayAlpha, rgbAlpha};
-  else
-    order = s.Alpha ? std::vector{rgbAlpha, rgb} : std::vector{rgb, rgbAlpha};
-  for (const Candidate &c : order)
+                  rgb = {YpPIXEL_RGB, holds.Rgb}, rgbAlpha = {YpPIXEL_RGBA, holds.RgbAlpha},
+                  none = {YpPIXEL_NONE, 0};
+  // By whether the picture has alpha (index 1) or not.
+  const Candidate grayOrder[2][4] = {{gray, rgb, grayAlpha, rgbAlpha}, {grayAlpha, rgbAlpha, gray, rgb}};
+  const Candidate colourOrder[2][4] = {{rgb, rgbAlpha, none, none}, {rgbAlpha, rgb, none, none}};
+  for (const Candidate &c : (s.Colours == 1 ? grayOrder : colourOrder)[s.Alpha])
     if (c.Held) {
       *held = c.Held;
       return c.Type;
@@ -265,7 +269,7 @@ int _Convert(YpImage *image, const _Source &s, const YpPixelFormat &target, Imag
   std::vector<float> colours;
   try {
     if (s.Palette)
-      for (int32_t i = 0; i < image->NumOfPaletteColors; i++) {
+      for (int32_t i = 0; i < _PaletteColors(image); i++) {
         const YcRGBAiColor &c = image->Palette[i];
         for (int32_t word : {c.R, c.G, c.B, c.A})
           colours.push_back((float)(std::clamp(word, 0, 65535) >> 8) / 255);

@@ -432,10 +432,11 @@ TEST_F(ImageModules, SavesConvertToTheNearestFormatTheFileHolds)
     EXPECT_EQ(image->PixelBuffers_Count, 1);
     EXPECT_EQ(Bytes(image.buffer(0)->Data, image.buffer(0)->Data + before.size()), before);
     EXPECT_EQ(Notes.size(), c.AlphaDropped ? 1u : 0u);
-    if (c.AlphaDropped && !Notes.empty())
+    if (c.AlphaDropped && !Notes.empty()) {
       EXPECT_NE(Notes[0].find("8 JPEG > " + Path(c.File) + ": saved without its alpha channel"),
                 std::string::npos)
           << Notes[0];
+    }
 
     Image loaded(1, 1);
     ASSERT_EQ(YpImage_LoadFromFile(Path(c.File).c_str(), nullptr, nullptr, loaded), 0);
@@ -466,13 +467,15 @@ TEST_F(ImageModules, SavesConvertToTheNearestFormatTheFileHolds)
                                   GetValue(ImageIO_Row(b, y) + x * b->BytesPerPixel + k * bytes,
                                            c.Loaded.Component));
           error += std::fabs(got - expected);
-          if (!jpeg)
+          if (!jpeg) {
             EXPECT_NEAR(got, expected, step ? step / 2 + 1e-9 : std::max(1e-6, std::fabs(expected) / 1024))
                 << x << "," << y << " channel " << k;
+          }
         }
       }
-    if (jpeg)
+    if (jpeg) {
       EXPECT_LT(error / (35 * (colours + alpha)), 0.04);
+    }
   }
   // Without the verbosity bit nothing is said.
   Yp_Verbosity &= ~YpVERBOSITY_SAVE_NOTES;

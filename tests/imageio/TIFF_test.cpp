@@ -341,8 +341,9 @@ TEST_F(TiffCodec, PalettePicturesAreWrittenWithTheirColourMap)
     const YcRGBAiColor &c = palette[i * 7 % 3];
     const std::vector<uint32_t> want = {(uint32_t)c.R >> 8, (uint32_t)c.G >> 8, (uint32_t)c.B >> 8};
     EXPECT_EQ((std::vector<uint32_t>{TIFFGetR(raster[i]), TIFFGetG(raster[i]), TIFFGetB(raster[i])}), want) << i;
-    if (!magick.empty())
+    if (!magick.empty()) {
       EXPECT_EQ(std::vector<uint32_t>(magick.begin() + 3 * i, magick.begin() + 3 * i + 3), want) << i;
+    }
   }
 }
 

@@ -116,8 +116,9 @@ protected:
       std::vector<std::string> args = {"picture.png"};
       args.insert(args.end(), in.Magick.begin(), in.Magick.end());
       EXPECT_TRUE(Magick(args));
-      if (in.Copied)
+      if (in.Copied) {
         EXPECT_EQ(ToolRun("utrim", {"-c", "0", "0", "0", "0", in.Copied, in.Name}, dir).status, 0);
+      }
       return in.Name;
     }
     fs::copy_file(std::string(YLV_TEST_DATA_DIR) + "/ktxio/" + in.Name, Path(in.Name));
