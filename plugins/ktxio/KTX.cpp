@@ -74,6 +74,7 @@ constexpr const char *_TopFirst = "S=r,T=d";
 constexpr uint32_t _MaxLevels = 16;
 // Decodable payloads hold at most this many pixel bytes per file byte (ASTC
 // 8x8 into 8-bit RGBA); a header that asks for far more is not believed.
+// HDR blocks, found only by decoding them, take twice as many bytes.
 constexpr uint64_t _MaxExpansion = 16, _ExpansionSlack = 65536;
 
 constexpr int32_t _U8 = YRESTYPE_UINT8, _U16 = YRESTYPE_UINT16, _U32 = YRESTYPE_UINT32,
