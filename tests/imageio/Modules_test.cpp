@@ -382,6 +382,7 @@ const Conversion Conversions[] = {
     {{"COLORINDEX8", YpPIXEL_COLORINDEX, 1, U8}, false, "d.exr", {"RGBf16", YpPIXEL_RGB, 3, F16}, false},
     {{"COLORINDEX8", YpPIXEL_COLORINDEX, 1, U8}, true, "e.exr", {"RGBAf16", YpPIXEL_RGBA, 4, F16}, false},
     {{"COLORINDEX8", YpPIXEL_COLORINDEX, 1, U8}, true, "f.jpg", {"RGB8", YpPIXEL_RGB, 3, U8}, true},
+    {{"COLORINDEX16", YpPIXEL_COLORINDEX, 1, U16}, false, "f.png", {"RGB8", YpPIXEL_RGB, 3, U8}, false},
     {{"GRAY8", YpPIXEL_GRAY, 1, U8}, false, "g.exr", {"GRAYf32", YpPIXEL_GRAY, 1, F32}, false},
     {{"GRAYAu16", YpPIXEL_GRAYA, 2, U16}, false, "h.exr", {"GRAYAf32", YpPIXEL_GRAYA, 2, F32}, false},
     {{"GRAYAu16", YpPIXEL_GRAYA, 2, U16}, false, "i.jpg", {"GRAY8", YpPIXEL_GRAY, 1, U8}, true},
