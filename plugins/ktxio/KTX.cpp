@@ -455,8 +455,6 @@ bool _Fits32(const _Level &l)
   return l.width <= INT32_MAX && l.height <= INT32_MAX;
 }
 
-// Decodes one face at the position by the internal format; flip tells
-// whether the face is flipped top to bottom afterwards.
 // ASTC faces: an RGBA8 level of LDR or sRGB texels, or RGBA half floats
 // once the blocks are HDR ones (the level's buffer is replaced then);
 // Refuse for HDR blocks in an sRGB payload, which can hold none.
@@ -497,6 +495,8 @@ _After _AstcFace(const KTXHeader &h, const _Data &data, size_t at, _Level &l)
   return _After::Next;
 }
 
+// Decodes one face at the position by the internal format; flip tells
+// whether the face is flipped top to bottom afterwards.
 _After _Face(const KTXHeader &h, const YpPixelFormat &format, const _Data &data, size_t &at,
              int face, _Level &l, bool *flip)
 {
