@@ -71,6 +71,10 @@ int YpImage_IOPluginsLoad(const char *appName, const char *programPath, const ch
 {
   Yp_Init();
   Verbosity = verbosity;
+  // Verbose runs also hear what a save leaves out of a picture (alpha in a
+  // format without it).
+  if (verbosity)
+    Yp_Verbosity |= YpVERBOSITY_SAVE_NOTES;
   char *launch = programPath ? Y_LaunchPath() : nullptr;
   const std::string own = launch ? std::string(launch) + "/ImageIO" : std::string();
   free(launch);

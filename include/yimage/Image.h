@@ -54,7 +54,10 @@ extern uint8_t Yp_GammaTable8[256];    /* 255 (i/255)^(1/2.2), filled by Yp_Init
 extern uint8_t Yp_InvGammaTable8[256]; /* 255 (i/255)^2.2, filled by Yp_Init */
 extern void (*Yp_ToneMapFree)(void);   /* installed by the tone mapper, called by Yp_Free */
 extern char *YpImage_IOPluginPath;     /* owned when set; released by Yp_Free */
-extern int32_t Yp_Verbosity;           /* bit 0: pixel-buffer creation trace */
+extern int32_t Yp_Verbosity;           /* bit 0: pixel-buffer creation trace; bit 1: save notes */
+/* Bit of Yp_Verbosity: image-file modules say through Yp_LogFunc what a save
+   leaves out of a picture because the file cannot hold it (alpha). */
+enum { YpVERBOSITY_SAVE_NOTES = 0x2 };
 
 extern YLogFunc Yp_LogFunc;            /* log hook of the image library (YStr_Log) */
 

@@ -11,6 +11,7 @@
 #include <stdint.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,54 @@ int ImageIO_Orient(YpImage *image, int orientation);
 // cannot be made for another reason, -116 on a write error, -124 when the
 // disk is full.
 int ImageIO_WriteFile(const char *path, const uint8_t *data, size_t size);
+
+// The bit of a component type in the sets of ImageIO_Holds.
+constexpr uint32_t ImageIO_Bit(int32_t componentType)
+{
+  return componentType >= 0 && componentType < 32 ? 1u << componentType : 0;
+}
+
+// What a file format holds: the component types (ImageIO_Bit sets) it stores
+// each pixel type with, and palette pictures.
+struct ImageIO_Holds {
+  const char *Name;     // the format's name, for the notes of a save
+  uint32_t Gray, GrayAlpha, Rgb, RgbAlpha;
+  int PaletteColors;    // palettes of at most this many colours; 0: none
+  bool PaletteAlpha;    // whose colours may be transparent
+};
+
+// Releases an image made for a save.
+struct ImageIO_ImageFree {
+  void operator()(YpImage *image) const;
+};
+
+// What a save encodes: the caller's image when the file holds the pixel
+// format of its save buffer, else a copy in the nearest format the file
+// holds. The caller's image is never changed.
+struct ImageIO_SaveForm {
+  YpImage *Image = nullptr;                       // the caller's image, or Copy
+  std::unique_ptr<YpImage, ImageIO_ImageFree> Copy;
+  bool AlphaDropped = false;                      // the file holds no alpha with the colours
+};
+
+// Chooses the form of a save. The nearest format keeps the colours (grey
+// stays grey where the file holds grey) and alpha where the file holds it;
+// a palette picture the file cannot hold is expanded through its palette
+// into 8-bit RGB, or RGBA when a colour is transparent; then the component
+// type is kept, else the next wider one the file holds (integers before
+// floats, so 8 and 16 bits go to half floats where the file holds only
+// floats), else the widest narrower one (floats to 16 bits where the file
+// holds only integers). RG pictures are saved as RGB with blue 0. Dropped
+// alpha is noted through the image library's log hook when its verbosity
+// asks for save notes; path names the file there. 0, -10 no pixels, -127 a
+// picture with no nearest format (spectral, depth), -60 out of memory.
+int ImageIO_MakeSaveForm(YpImage *image, const ImageIO_Holds &holds, const char *path,
+                         ImageIO_SaveForm *form);
+
+// The image itself, or a copy with its palette picture expanded into 8-bit
+// RGBA (RGB when every colour is opaque and alpha is false): the form of
+// files that hold no palette. 0, -10 no pixels, -60 out of memory.
+int ImageIO_ExpandPalette(YpImage *image, bool alpha, ImageIO_SaveForm *form);
 
 class ImageIO_Sink;
 

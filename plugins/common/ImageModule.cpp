@@ -129,6 +129,10 @@ int32_t ImageModule_Save(YpImageFile *file, YpImage *image, void *)
 {
   if (!file || !image)
     return YRES_INVALID_PARAMETERS;
+  ImageIO_SaveForm form;
+  if (int rc = ImageIO_MakeSaveForm(image, *_Codec->Holds, file->Path, &form))
+    return rc;
+  image = form.Image;
   if (_Codec->WriteTo && !file->FromMemory && !file->File) {
     ImageIO_Sink sink(file->Path);
     int rc = _Codec->WriteTo(image, &sink);

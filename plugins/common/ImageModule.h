@@ -21,6 +21,8 @@ struct ImageCodec {
   bool (*Probe)(const uint8_t *data, size_t size);
   int (*Read)(const uint8_t *data, size_t size, YpImage *image);
   int (*Write)(YpImage *image, std::vector<uint8_t> *bytes);
+  // What the encoder writes: a save converts a copy of any other picture.
+  const ImageIO_Holds *Holds;
   // Encodes into a sink, which a save to a path writes as the bytes come;
   // codecs without it encode into memory first.
   int (*WriteTo)(YpImage *image, ImageIO_Sink *sink) = nullptr;
@@ -42,7 +44,9 @@ int ImageModule_Remove();
 // memory block, else the open stream from its start, else the path. Save
 // encodes into memory first, then hands the block to the caller (saves to
 // memory), writes the open stream, or writes the path through a temporary
-// file that then replaces it (as the bytes come when the codec can).
+// file that then replaces it (as the bytes come when the codec can). A
+// picture the codec does not hold is saved from a copy in the nearest
+// format it holds (ImageIO_MakeSaveForm).
 int32_t ImageModule_Open(YpImageFile *file, YpImage *image, int32_t mode);
 int32_t ImageModule_Load(YpImageFile *file, YpImage *image);
 int32_t ImageModule_Save(YpImageFile *file, YpImage *image, void *options);

@@ -455,6 +455,13 @@ int _Decode(const uint8_t *data, size_t size, YpImage *image)
 
 } // namespace
 
+// RGB and RGBA in half and single floats; Y and YA in single floats, the
+// only floats of grey pictures.
+const ImageIO_Holds ExrIO_Holds = {
+    "OpenEXR", ImageIO_Bit(YRESTYPE_FLOAT32), ImageIO_Bit(YRESTYPE_FLOAT32),
+    ImageIO_Bit(YRESTYPE_FLOAT16) | ImageIO_Bit(YRESTYPE_FLOAT32),
+    ImageIO_Bit(YRESTYPE_FLOAT16) | ImageIO_Bit(YRESTYPE_FLOAT32), 0, false};
+
 bool ExrIO_Probe(const uint8_t *data, size_t size)
 {
   return size >= 4 && data[0] == 0x76 && data[1] == 0x2f && data[2] == 0x31 && data[3] == 0x01;

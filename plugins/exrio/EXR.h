@@ -4,6 +4,8 @@
 
 #include "yimage.h"
 
+#include "common/ImageIO.h"
+
 #include <stddef.h>
 #include <stdint.h>
 
@@ -25,5 +27,7 @@ int ExrIO_Read(const uint8_t *data, size_t size, YpImage *image);
 // channels R, G, B (A) or Y (A). 0, -10 no pixels, -127 another format, -60
 // out of memory.
 int ExrIO_Write(YpImage *image, std::vector<uint8_t> *bytes);
+// What the encoder writes, for the module's saves: floats only.
+extern const ImageIO_Holds ExrIO_Holds;
 
 #endif

@@ -6,4 +6,4 @@
 static const char *const _Extensions[] = {".exr", ".EXR", nullptr};
 
 const ImageCodec ImageModule_Codec = {"OpenEXR", _Extensions, 4, ExrIO_Probe,
-                                      ExrIO_Read, ExrIO_Write};
+                                      ExrIO_Read, ExrIO_Write, &ExrIO_Holds};

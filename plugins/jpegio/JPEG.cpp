@@ -256,6 +256,10 @@ int _Encode(jpeg_compress_struct *cinfo, _Errors *errors, const YpImage *image,
 
 } // namespace
 
+// Grey and RGB of 8 bits.
+const ImageIO_Holds JpegIO_Holds = {"JPEG", ImageIO_Bit(YRESTYPE_UINT8), 0,
+                                    ImageIO_Bit(YRESTYPE_UINT8), 0, 0, false};
+
 bool JpegIO_Probe(const uint8_t *data, size_t size)
 {
   return size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;

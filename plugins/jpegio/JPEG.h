@@ -4,6 +4,8 @@
 
 #include "yimage.h"
 
+#include "common/ImageIO.h"
+
 #include <stddef.h>
 #include <stdint.h>
 
@@ -23,5 +25,7 @@ int JpegIO_Read(const uint8_t *data, size_t size, YpImage *image);
 // GRAYA8 and RGBA8 is dropped), at the image's Quality (1 to 100). 0, -10 no
 // pixels, -127 another format, -60 out of memory.
 int JpegIO_Write(YpImage *image, std::vector<uint8_t> *bytes);
+// What the encoder writes, for the module's saves: no alpha.
+extern const ImageIO_Holds JpegIO_Holds;
 
 #endif

@@ -6,4 +6,4 @@
 static const char *const _Extensions[] = {".jpg", ".jpeg", ".JPG", ".JPEG", nullptr};
 
 const ImageCodec ImageModule_Codec = {"JPEG", _Extensions, 3, JpegIO_Probe,
-                                      JpegIO_Read, JpegIO_Write};
+                                      JpegIO_Read, JpegIO_Write, &JpegIO_Holds};

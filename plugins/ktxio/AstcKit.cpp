@@ -1,6 +1,7 @@
 // The ASTC adapter on the system's astcenc library: decompress-only contexts
-// kept per thread, the image decoded whole, and the texels of the blocks
-// before the first one that does not decode copied into the caller's rows.
+// kept per thread and profile, the image decoded whole, and the texels of
+// the blocks before the first one that does not decode copied into the
+// caller's rows.
 #include "AstcKit.h"
 
 #include <astcenc.h>
@@ -20,10 +21,19 @@ struct _ContextFree {
 };
 using _Context = std::unique_ptr<astcenc_context, _ContextFree>;
 
-_Context _NewContext(int32_t blockWidth, int32_t blockHeight)
+astcenc_profile _CodecProfile(_AstcKit_Profile profile)
+{
+  switch (profile) {
+  case _AstcKit_Profile::Srgb: return ASTCENC_PRF_LDR_SRGB;
+  case _AstcKit_Profile::Hdr: return ASTCENC_PRF_HDR;
+  default: return ASTCENC_PRF_LDR;
+  }
+}
+
+_Context _NewContext(int32_t blockWidth, int32_t blockHeight, _AstcKit_Profile profile)
 {
   astcenc_config config;
-  if (astcenc_config_init(ASTCENC_PRF_LDR, (unsigned)blockWidth, (unsigned)blockHeight, 1,
+  if (astcenc_config_init(_CodecProfile(profile), (unsigned)blockWidth, (unsigned)blockHeight, 1,
                           ASTCENC_PRE_FASTEST, ASTCENC_FLG_DECOMPRESS_ONLY,
                           &config) != ASTCENC_SUCCESS)
     return nullptr;
@@ -33,23 +43,24 @@ _Context _NewContext(int32_t blockWidth, int32_t blockHeight)
   return _Context(context);
 }
 
-// A context per footprint and thread: making one takes milliseconds, and a
-// context decodes for one thread at a time.
-astcenc_context *_ContextFor(int32_t blockWidth, int32_t blockHeight)
+// A context per footprint, profile and thread: making one takes
+// milliseconds, and a context decodes for one thread at a time.
+astcenc_context *_ContextFor(int32_t blockWidth, int32_t blockHeight, _AstcKit_Profile profile)
 {
   struct Cached {
     int32_t width, height;
+    _AstcKit_Profile profile;
     _Context context;
   };
   // In the static thread-local space, as the module's other per-thread state.
   __attribute__((tls_model("initial-exec"))) thread_local std::vector<Cached> contexts;
   for (Cached &c : contexts)
-    if (c.width == blockWidth && c.height == blockHeight)
+    if (c.width == blockWidth && c.height == blockHeight && c.profile == profile)
       return c.context.get();
-  _Context context = _NewContext(blockWidth, blockHeight);
+  _Context context = _NewContext(blockWidth, blockHeight, profile);
   if (!context)
     return nullptr;
-  contexts.push_back({blockWidth, blockHeight, std::move(context)});
+  contexts.push_back({blockWidth, blockHeight, profile, std::move(context)});
   return contexts.back().context.get();
 }
 
@@ -68,31 +79,40 @@ bool _HdrEndpoints(const astcenc_block_info &info)
   return false;
 }
 
+// Whether a decoded texel has the error colour: opaque magenta of 8 bits
+// (254 from HDR blocks in an LDR decoder), or half floats that are all NaN.
+bool _ErrorColour(const uint8_t *t, bool halves)
+{
+  if (halves) {
+    static const uint8_t nan[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    return memcmp(t, nan, sizeof nan) == 0;
+  }
+  return t[0] >= 254 && t[1] == 0 && t[2] >= 254 && t[3] >= 254;
+}
+
 // Index of the first block that does not decode, or count when all do. The
-// codec decodes such blocks to opaque magenta, so only blocks decoded all
-// magenta are asked about their encoding. HDR blocks, which an LDR decoder
+// codec decodes such blocks to the error colour, so only blocks decoded all
+// in it are asked about their encoding. HDR blocks, which an LDR decoder
 // can only turn into magenta, count as not decoding; hdr tells them apart.
 size_t _FirstErrorBlock(astcenc_context *context, const uint8_t *data, size_t count,
-                        const uint8_t *texels, size_t width, size_t height, size_t blocksWide,
-                        size_t blockWidth, size_t blockHeight, bool *hdr)
+                        const uint8_t *texels, size_t texelBytes, size_t width, size_t height,
+                        size_t blocksWide, size_t blockWidth, size_t blockHeight, bool *hdr)
 {
-  // The error colour comes out as 255 or, from HDR blocks, 254.
-  auto magenta = [](const uint8_t *t) { return t[0] >= 254 && t[1] == 0 && t[2] >= 254 && t[3] >= 254; };
   std::unique_ptr<astcenc_block_info> info;
   for (size_t i = 0; i < count; i++) {
     size_t x0 = i % blocksWide * blockWidth, y0 = i / blocksWide * blockHeight;
-    bool allMagenta = true;
-    for (size_t y = y0; y < std::min(height, y0 + blockHeight) && allMagenta; y++)
-      for (size_t x = x0; x < std::min(width, x0 + blockWidth) && allMagenta; x++)
-        allMagenta = magenta(texels + (y * width + x) * 4);
-    if (!allMagenta)
+    bool allError = true;
+    for (size_t y = y0; y < std::min(height, y0 + blockHeight) && allError; y++)
+      for (size_t x = x0; x < std::min(width, x0 + blockWidth) && allError; x++)
+        allError = _ErrorColour(texels + (y * width + x) * texelBytes, texelBytes == 8);
+    if (!allError)
       continue;
     if (!info)
       info = std::make_unique<astcenc_block_info>();
     if (astcenc_get_block_info(context, data + i * _BlockBytes, info.get()) != ASTCENC_SUCCESS ||
         info->is_error_block)
       return i;
-    if (_HdrEndpoints(*info)) {
+    if (texelBytes == 4 && _HdrEndpoints(*info)) {
       *hdr = true;
       return i;
     }
@@ -112,9 +132,15 @@ bool _AstcKit_Footprint(int32_t blockWidth, int32_t blockHeight)
   });
 }
 
+size_t _AstcKit_TexelBytes(_AstcKit_Profile profile)
+{
+  return profile == _AstcKit_Profile::Hdr ? 8 : 4;
+}
+
 bool _AstcKit_DecompressToImage(const uint8_t *data, size_t size, int32_t width, int32_t height,
                                 int32_t blockWidth, int32_t blockHeight, uint8_t *output,
-                                size_t outputSize, size_t stride, bool *hdr)
+                                size_t outputSize, size_t stride, bool *hdr,
+                                _AstcKit_Profile profile)
 {
   bool hdrBlock = false;
   if (hdr)
@@ -128,29 +154,31 @@ bool _AstcKit_DecompressToImage(const uint8_t *data, size_t size, int32_t width,
   size_t blocks = blocksWide * blocksHigh;
   if (size % _BlockBytes || size / _BlockBytes != blocks)
     return false;
-  // Texels go to stride x y + 4 x x: the rows must hold a texel row and the
-  // block every row, but not be larger than stride x height.
+  // Texels go to stride x y + texel bytes x x: the rows must hold a texel
+  // row and the block every row, but not be larger than stride x height.
+  const size_t texelBytes = _AstcKit_TexelBytes(profile), row = texelBytes * w;
   size_t all;
-  if (stride < 4 * w || __builtin_mul_overflow(stride, h, &all) || all < outputSize ||
-      outputSize < stride * (h - 1) + 4 * w)
+  if (stride < row || __builtin_mul_overflow(stride, h, &all) || all < outputSize ||
+      outputSize < stride * (h - 1) + row)
     return false;
 
-  astcenc_context *context = _ContextFor(blockWidth, blockHeight);
+  astcenc_context *context = _ContextFor(blockWidth, blockHeight, profile);
   if (!context)
     return false;
   std::vector<uint8_t> texels;
   try {
-    texels.resize(w * h * 4);
+    texels.resize(row * h);
   } catch (const std::bad_alloc &) {
     return false;
   }
   void *slice = texels.data();
-  astcenc_image image{(unsigned)w, (unsigned)h, 1, ASTCENC_TYPE_U8, &slice};
+  astcenc_image image{(unsigned)w, (unsigned)h, 1, texelBytes == 8 ? ASTCENC_TYPE_F16 : ASTCENC_TYPE_U8,
+                      &slice};
   const astcenc_swizzle identity{ASTCENC_SWZ_R, ASTCENC_SWZ_G, ASTCENC_SWZ_B, ASTCENC_SWZ_A};
   if (astcenc_decompress_image(context, data, size, &image, &identity, 0) != ASTCENC_SUCCESS)
     return false;
-  size_t good = _FirstErrorBlock(context, data, blocks, texels.data(), w, h, blocksWide,
-                                 blockWidth, blockHeight, &hdrBlock);
+  size_t good = _FirstErrorBlock(context, data, blocks, texels.data(), texelBytes, w, h,
+                                 blocksWide, blockWidth, blockHeight, &hdrBlock);
   if (hdr)
     *hdr = hdrBlock;
 
@@ -161,7 +189,7 @@ bool _AstcKit_DecompressToImage(const uint8_t *data, size_t size, int32_t width,
     size_t columns = y < fullRows ? w : y < std::min(h, fullRows + blockHeight) ? lastRowColumns : 0;
     if (!columns)
       break;
-    memcpy(output + stride * y, texels.data() + w * 4 * y, columns * 4);
+    memcpy(output + stride * y, texels.data() + row * y, columns * texelBytes);
   }
   return good == blocks;
 }

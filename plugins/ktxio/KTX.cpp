@@ -1,7 +1,7 @@
 // KTX 1.1 texture files: the "KTX" image-file module with its registration,
 // probe, header reading and writing, the load of every payload with mip
-// levels and half-float cube maps, and the save of float and 8-bit images
-// with their levels.
+// levels and half-float cube maps (HDR ASTC into half floats), and the save
+// of float and 8-bit images with their levels.
 #include "KTX.h"
 
 #include "AstcKit.h"
@@ -74,6 +74,7 @@ constexpr const char *_TopFirst = "S=r,T=d";
 constexpr uint32_t _MaxLevels = 16;
 // Decodable payloads hold at most this many pixel bytes per file byte (ASTC
 // 8x8 into 8-bit RGBA); a header that asks for far more is not believed.
+// HDR blocks, found only by decoding them, take twice as many bytes.
 constexpr uint64_t _MaxExpansion = 16, _ExpansionSlack = 65536;
 
 constexpr int32_t _U8 = YRESTYPE_UINT8, _U16 = YRESTYPE_UINT16, _U32 = YRESTYPE_UINT32,
@@ -277,8 +278,8 @@ bool _FlipWanted(const _Data &data, uint32_t keyValueBytes)
 int _ChooseFormat(const KTXHeader &h, YpPixelFormat *format)
 {
   const char *function = "_ImageLoad";
-  auto implementMe = [&](uint32_t value, const char *also = "") {
-    _SAY("%sIMPLEMENT ME %04x%s%s\n", YCodeYellow, value, YCodeNormal, also);
+  auto implementMe = [&](uint32_t value) {
+    _SAY("%sIMPLEMENT ME %04x%s\n", YCodeYellow, value, YCodeNormal);
   };
   *format = {YpPIXEL_NONE, 0, 0};
   auto layout = [](uint32_t gl) -> int32_t {
@@ -330,7 +331,7 @@ int _ChooseFormat(const KTXHeader &h, YpPixelFormat *format)
   case 0x83F2: case 0x83F3: case 0x8C42: case GL_SRGB8_ALPHA8: case 0x8C48: case 0x8C49:
   case GL_COMPRESSED_SRGB_ALPHA_S3TC_DXT1: case 0x9276: case 0x9277: case 0x9278: case 0x9279:
   case GL_COMPRESSED_RGBA_ASTC_4x4: case GL_COMPRESSED_RGBA_ASTC_6x6:
-  case GL_COMPRESSED_RGBA_ASTC_8x8: case GL_RGBA8:
+  case GL_COMPRESSED_RGBA_ASTC_8x8: case GL_COMPRESSED_SRGB8_ALPHA8_ASTC_4x4: case GL_RGBA8:
     both(YpPIXEL_RGBA, 0, _U8);
     break;
   case GL_RGBA16F:
@@ -358,9 +359,6 @@ int _ChooseFormat(const KTXHeader &h, YpPixelFormat *format)
   case GL_RGB: case GL_RGBA: case GL_LUMINANCE: case GL_LUMINANCE_ALPHA: case GL_RG:
     format->PixelType = layout(h.glInternalFormat);
     format->Channels = 0;
-    break;
-  case GL_COMPRESSED_SRGB8_ALPHA8_ASTC_4x4:
-    implementMe(h.glInternalFormat, " GL_COMPRESSED_SRGB8_ALPHA8_ASTC_4x4_KHR");
     break;
   default:
     implementMe(h.glInternalFormat);
@@ -457,10 +455,50 @@ bool _Fits32(const _Level &l)
   return l.width <= INT32_MAX && l.height <= INT32_MAX;
 }
 
+// ASTC faces: an RGBA8 level of LDR or sRGB texels, or RGBA half floats
+// once the blocks are HDR ones (the level's buffer is replaced then);
+// Refuse for HDR blocks in an sRGB payload, which can hold none.
+_After _AstcFace(const KTXHeader &h, const _Data &data, size_t at, _Level &l)
+{
+  const char *function = "_ImageLoad";
+  const bool srgb = h.glInternalFormat == GL_COMPRESSED_SRGB8_ALPHA8_ASTC_4x4;
+  const int block = h.glInternalFormat == GL_COMPRESSED_RGBA_ASTC_6x6   ? 6
+                    : h.glInternalFormat == GL_COMPRESSED_RGBA_ASTC_8x8 ? 8
+                                                                        : 4;
+  const size_t bytes = (size_t)std::min<uint64_t>(l.imageSize, data.Left(at));
+  auto decode = [&](_AstcKit_Profile profile, bool *hdr) {
+    if (l.buffer->BytesPerPixel == (int32_t)_AstcKit_TexelBytes(profile) && _Fits32(l))
+      _AstcKit_DecompressToImage(data.At(at), bytes, (int32_t)l.width, (int32_t)l.height, block,
+                                 block, l.buffer->Data, (size_t)(l.buffer->BytesPerRow * l.height),
+                                 (size_t)l.buffer->BytesPerRow, hdr, profile);
+  };
+  if (l.buffer->Format.ComponentType == YRESTYPE_FLOAT16) {
+    decode(_AstcKit_Profile::Hdr, nullptr);
+    return _After::Next;
+  }
+  // The adapter of _ASTC_Decode, asked whether a block that does not decode
+  // holds HDR values: those would show as the error colour.
+  bool hdr = false;
+  decode(srgb ? _AstcKit_Profile::Srgb : _AstcKit_Profile::Ldr, &hdr);
+  if (!hdr)
+    return _After::Next;
+  if (srgb) {
+    _SAY("%sHDR ASTC blocks in an sRGB payload%s\n", YCodeRed, YCodeNormal);
+    return _After::Refuse;
+  }
+  YpPixelBuffer *halves;
+  if (YpImage_PixelBufferAdd(l.image, YpPIXEL_RGBA, 4, YRESTYPE_FLOAT16,
+                             YpCREATE_ALLOCATE | YpCREATE_ZERO | YpCREATE_ONLY, &halves) != 0)
+    return _After::Refuse;
+  l.buffer = halves;
+  decode(_AstcKit_Profile::Hdr, nullptr);
+  return _After::Next;
+}
+
 // Decodes one face at the position by the internal format; flip tells
 // whether the face is flipped top to bottom afterwards.
 _After _Face(const KTXHeader &h, const YpPixelFormat &format, const _Data &data, size_t &at,
-             int face, const _Level &l, bool *flip)
+             int face, _Level &l, bool *flip)
 {
   const char *function = "_ImageLoad";
   uint64_t bufferBytes = (uint64_t)(l.buffer->BytesPerRow * l.height);
@@ -484,24 +522,12 @@ _After _Face(const KTXHeader &h, const YpPixelFormat &format, const _Data &data,
   switch (h.glInternalFormat) {
   case GL_COMPRESSED_RGBA_ASTC_4x4:
   case GL_COMPRESSED_RGBA_ASTC_6x6:
-  case GL_COMPRESSED_RGBA_ASTC_8x8: {
-    int block = h.glInternalFormat == GL_COMPRESSED_RGBA_ASTC_4x4   ? 4
-                : h.glInternalFormat == GL_COMPRESSED_RGBA_ASTC_6x6 ? 6
-                                                                    : 8;
-    // The adapter of _ASTC_Decode, asked whether a block that does not
-    // decode holds HDR values: those would show as the error colour.
-    bool hdr = false;
-    if (l.buffer->BytesPerPixel == 4 && _Fits32(l))
-      _AstcKit_DecompressToImage(data.At(at), (size_t)std::min<uint64_t>(l.imageSize, data.Left(at)),
-                                 (int32_t)l.width, (int32_t)l.height, block, block, l.buffer->Data,
-                                 (size_t)bufferBytes, (size_t)l.buffer->BytesPerRow, &hdr);
-    if (hdr) {
-      _SAY("%sHDR ASTC payload%s: only LDR ASTC is decoded\n", YCodeRed, YCodeNormal);
+  case GL_COMPRESSED_RGBA_ASTC_8x8:
+  case GL_COMPRESSED_SRGB8_ALPHA8_ASTC_4x4:
+    if (_AstcFace(h, data, at, l) == _After::Refuse)
       return _After::Refuse;
-    }
     *flip = true;
     break;
-  }
   case GL_COMPRESSED_SRGB_ALPHA_S3TC_DXT1: {
     // The trace reads the 128 bytes before the face, when they were loaded.
     if (at >= 128 && at <= data.size) {
@@ -554,7 +580,8 @@ uint64_t _FaceBytesNeeded(const KTXHeader &h, const _Level &l)
     return (uint64_t)((l.width + size - 1) / size) * (uint64_t)((l.height + size - 1) / size);
   };
   switch (h.glInternalFormat) {
-  case GL_COMPRESSED_RGBA_ASTC_4x4: return blocks(4) * 16;
+  case GL_COMPRESSED_RGBA_ASTC_4x4:
+  case GL_COMPRESSED_SRGB8_ALPHA8_ASTC_4x4: return blocks(4) * 16;
   case GL_COMPRESSED_RGBA_ASTC_6x6: return blocks(6) * 16;
   case GL_COMPRESSED_RGBA_ASTC_8x8: return blocks(8) * 16;
   case GL_COMPRESSED_SRGB_ALPHA_S3TC_DXT1: return blocks(4) * 8;
@@ -591,7 +618,23 @@ uint64_t _PixelBytes(const YpPixelFormat &format)
 
 // ---- Load ----
 
-int _LoadLevels(const KTXHeader &h, const YpPixelFormat &format, const _Data &data, size_t at,
+// Flips a level top to bottom: through the image library, or for the half
+// floats of HDR ASTC, which its flips do not turn, through the modules' own
+// orientation (the level's buffer is replaced then).
+int _FlipLevel(_Level &l)
+{
+  if (l.buffer->Format.ComponentType != YRESTYPE_FLOAT16) {
+    YpImage_FlipV(l.image, l.image);
+    return 0;
+  }
+  constexpr int upsideDown = 4; // the TIFF orientation of rows stored bottom first
+  int rc = ImageIO_Orient(l.image, upsideDown);
+  if (rc == 0 && l.image->PixelBuffers_Count == 1)
+    l.buffer = l.image->PixelBuffers[0];
+  return rc ? rc : l.image->PixelBuffers_Count == 1 ? 0 : YRES_NO_MEMORY;
+}
+
+int _LoadLevels(const KTXHeader &h, YpPixelFormat format, const _Data &data, size_t at,
                 bool flipping, YpImage *image)
 {
   uint32_t levels = std::min(h.numberOfMipmapLevels, _MaxLevels);
@@ -657,13 +700,16 @@ int _LoadLevels(const KTXHeader &h, const YpPixelFormat &format, const _Data &da
       if (after == _After::Refuse)
         return YRES_UNSUPPORTED_FORMAT;
       if (flip && flipping)
-        YpImage_FlipV(l.image, l.image);
+        if (int rc = _FlipLevel(l))
+          return rc;
       // A face that moved nothing, or data used up, leaves nothing for the
       // next (which in the base level then finds its data missing).
       if (after == _After::StopFaces || at == before || (n > 0 && at >= data.size))
         break;
     }
     l.buffer->ChangeCounter++;
+    // A level of HDR blocks holds half floats: the levels after it are made so.
+    format = l.buffer->Format;
     l.width = _Half(l.width);
     l.height = _Half(l.height);
     l.faceWidth = _Half(l.faceWidth);
@@ -768,6 +814,9 @@ int _WriteLevels(FILE *stream, YpImage *image, YpSubImagesInfo *levels, uint32_t
   int64_t w = image->Width, h = image->Height;
   for (uint32_t n = 0; n < count; n++, w = _Half(w), h = _Half(h)) {
     YpImage *level = n ? _LevelImage(levels, n) : image;
+    ImageIO_SaveForm expanded;
+    if (n && level && ImageIO_ExpandPalette(level, true, &expanded) == 0)
+      level = expanded.Image;
     YpPixelBuffer *b = level ? _SaveBuffer(level, f) : nullptr;
     if (!b || level->Width < w || level->Height < h) {
       char text[512];
@@ -801,6 +850,7 @@ int _WriteLevels(FILE *stream, YpImage *image, YpSubImagesInfo *levels, uint32_t
 }
 
 // Writes the whole file to the stream: header, key/value data and levels.
+// Palette pictures are written as the RGBA colours of their pixels.
 int _WriteFile(FILE *stream, YpImage *image)
 {
   const char *function = "_ImageSave";
@@ -811,6 +861,9 @@ int _WriteFile(FILE *stream, YpImage *image)
   uint32_t count = 1;
   while (count < _MaxLevels && _LevelImage(levels, count))
     count++;
+  ImageIO_SaveForm expanded;
+  if (ImageIO_ExpandPalette(image, true, &expanded) == 0)
+    image = expanded.Image;
 
   const _SaveFormat *f = nullptr;
   for (const _SaveFormat &candidate : _SaveFormats)

@@ -290,6 +290,14 @@ int _Encode(png_structp png, png_infop info, YpImage *image, const _Layout *layo
 
 } // namespace
 
+// Grey, grey-alpha, RGB and RGBA of 8 and 16 bits, and palettes of up to
+// 256 colours, transparent ones among them.
+const ImageIO_Holds PngIO_Holds = {
+    "PNG", ImageIO_Bit(YRESTYPE_UINT8) | ImageIO_Bit(YRESTYPE_UINT16),
+    ImageIO_Bit(YRESTYPE_UINT8) | ImageIO_Bit(YRESTYPE_UINT16),
+    ImageIO_Bit(YRESTYPE_UINT8) | ImageIO_Bit(YRESTYPE_UINT16),
+    ImageIO_Bit(YRESTYPE_UINT8) | ImageIO_Bit(YRESTYPE_UINT16), 256, true};
+
 bool PngIO_Probe(const uint8_t *data, size_t size)
 {
   return size >= 8 && png_sig_cmp(data, 0, 8) == 0;

@@ -4,6 +4,8 @@
 
 #include "yimage.h"
 
+#include "common/ImageIO.h"
+
 #include <stddef.h>
 #include <stdint.h>
 
@@ -28,5 +30,7 @@ int PngIO_Read(const uint8_t *data, size_t size, YpImage *image);
 int PngIO_Write(YpImage *image, std::vector<uint8_t> *bytes);
 // The same into a sink, which a save to a path writes as the bytes come.
 int PngIO_WriteTo(YpImage *image, ImageIO_Sink *sink);
+// What the encoder writes, for the module's saves.
+extern const ImageIO_Holds PngIO_Holds;
 
 #endif

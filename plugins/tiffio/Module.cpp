@@ -6,4 +6,5 @@
 static const char *const _Extensions[] = {".tif", ".tiff", ".TIF", ".TIFF", nullptr};
 
 const ImageCodec ImageModule_Codec = {"TIFF", _Extensions, 4, TiffIO_Probe,
-                                      TiffIO_Read, TiffIO_Write, TiffIO_WriteTo};
+                                      TiffIO_Read, TiffIO_Write, &TiffIO_Holds,
+                                      TiffIO_WriteTo};

@@ -57,6 +57,10 @@ constexpr _Layout _Layouts[] = {
     // Inks, turned into RGB(A) of the same depth on load; never written.
     {PHOTOMETRIC_SEPARATED, YpPIXEL_RGB, YpPIXEL_RGBA, 4},
 };
+// Palette pictures, 8-bit indices with a colour map; written only (they load
+// through libtiff's rendering).
+constexpr _Layout _PaletteLayout = {PHOTOMETRIC_PALETTE, YpPIXEL_COLORINDEX, YpPIXEL_NONE, 1};
+constexpr int _MapColors = 256;
 
 const _Sample *_SampleOf(uint16_t format, uint16_t bits)
 {
@@ -478,6 +482,18 @@ int _Encode(TIFF *tiff, const YpImage *image, const YpPixelBuffer *buffer, const
     uint16_t kind = EXTRASAMPLE_UNASSALPHA;
     TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, &kind);
   }
+  if (layout == &_PaletteLayout) {
+    // Red, green and blue maps of every index; those past the palette black.
+    std::vector<uint16_t> map(3 * _MapColors, 0);
+    for (int i = 0; i < image->NumOfPaletteColors; i++) {
+      const YcRGBAiColor &c = image->Palette[i];
+      map[i] = (uint16_t)std::clamp(c.R, 0, 65535);
+      map[_MapColors + i] = (uint16_t)std::clamp(c.G, 0, 65535);
+      map[2 * _MapColors + i] = (uint16_t)std::clamp(c.B, 0, 65535);
+    }
+    TIFFSetField(tiff, TIFFTAG_COLORMAP, map.data(), map.data() + _MapColors,
+                 map.data() + 2 * _MapColors);
+  }
   // Strips of about 64 KiB, encoded on every core a batch at a time and
   // written as they are in order.
   int sampleBytes = sample->Bits / 8;
@@ -519,6 +535,19 @@ int _Encode(TIFF *tiff, const YpImage *image, const YpPixelBuffer *buffer, const
 }
 
 } // namespace
+
+// Grey, grey-alpha, RGB and RGBA of 8 and 16 bits and single floats, RGB and
+// RGBA also in half floats (grey pictures have none), and opaque palettes of
+// up to 256 colours.
+const ImageIO_Holds TiffIO_Holds = {
+    "TIFF",
+    ImageIO_Bit(YRESTYPE_UINT8) | ImageIO_Bit(YRESTYPE_UINT16) | ImageIO_Bit(YRESTYPE_FLOAT32),
+    ImageIO_Bit(YRESTYPE_UINT8) | ImageIO_Bit(YRESTYPE_UINT16) | ImageIO_Bit(YRESTYPE_FLOAT32),
+    ImageIO_Bit(YRESTYPE_UINT8) | ImageIO_Bit(YRESTYPE_UINT16) | ImageIO_Bit(YRESTYPE_FLOAT16) |
+        ImageIO_Bit(YRESTYPE_FLOAT32),
+    ImageIO_Bit(YRESTYPE_UINT8) | ImageIO_Bit(YRESTYPE_UINT16) | ImageIO_Bit(YRESTYPE_FLOAT16) |
+        ImageIO_Bit(YRESTYPE_FLOAT32),
+    _MapColors, false};
 
 bool TiffIO_Probe(const uint8_t *data, size_t size)
 {
@@ -563,6 +592,9 @@ int TiffIO_WriteTo(YpImage *image, ImageIO_Sink *sink)
   for (const _Layout &l : _Layouts)
     if ((f.PixelType == l.PixelType || f.PixelType == l.AlphaType) && !layout)
       layout = &l;
+  if (f.PixelType == YpPIXEL_COLORINDEX && f.ComponentType == YRESTYPE_UINT8 && image->Palette &&
+      image->NumOfPaletteColors >= 1 && image->NumOfPaletteColors <= _MapColors)
+    layout = &_PaletteLayout;
   const _Sample *sample = nullptr;
   for (const _Sample &s : _Samples)
     if (s.ComponentType == f.ComponentType && !s.Signed && !sample)

@@ -4,6 +4,8 @@
 
 #include "yimage.h"
 
+#include "common/ImageIO.h"
+
 #include <stddef.h>
 #include <stdint.h>
 
@@ -24,11 +26,14 @@ bool TiffIO_Probe(const uint8_t *data, size_t size);
 int TiffIO_Read(const uint8_t *data, size_t size, YpImage *image);
 
 // Encodes the image's richest buffer: GRAY, GRAYA, RGB (RGBX8 without its
-// fourth byte) and RGBA in UINT8, UINT16, FLOAT16 (RGB, RGBA) or FLOAT32, in
-// deflate-compressed strips. 0, -10 no pixels, -127 another format, -60 out
+// fourth byte) and RGBA in UINT8, UINT16, FLOAT16 (RGB, RGBA) or FLOAT32, and
+// COLORINDEX8 with the image's palette (1 to 256 colours, their alpha left
+// out) as a palette picture, in deflate-compressed strips. 0, -10 no pixels, -127 another format, -60 out
 // of memory.
 int TiffIO_Write(YpImage *image, std::vector<uint8_t> *bytes);
 // The same into a sink, which a save to a path writes as the bytes come.
 int TiffIO_WriteTo(YpImage *image, ImageIO_Sink *sink);
+// What the encoder writes, for the module's saves.
+extern const ImageIO_Holds TiffIO_Holds;
 
 #endif

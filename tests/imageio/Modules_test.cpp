@@ -10,12 +10,15 @@
 #include "ycore/Plugin.h"
 #include "ycore/SetFile.h"
 
+#include <math.h>
+#include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -174,8 +177,10 @@ TEST_F(ImageModules, MemoryAndStreamsCarryTheSameFiles)
 TEST_F(ImageModules, AFailedSaveKeepsTheEarlierFile)
 {
   Write("keep.png", "earlier");
-  Image floats(PatternImage(4, 4, {"RGBf32", YpPIXEL_RGB, 3, F32}));
-  EXPECT_EQ(YpImage_SaveToFile(floats, nullptr, Path("keep.png").c_str(), nullptr, 0, nullptr),
+  // Spectral bands: no file format of ours has a nearest form of them.
+  Image bands(4, 4);
+  AddPattern(bands, YpPIXEL_SPECTRAL, 8, F32);
+  EXPECT_EQ(YpImage_SaveToFile(bands, nullptr, Path("keep.png").c_str(), nullptr, 0, nullptr),
             YRES_UNSUPPORTED_FORMAT);
   EXPECT_EQ(Read("keep.png"), "earlier");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
@@ -261,4 +266,223 @@ TEST_F(ImageModules, EveryModuleRefusesTheSameTargetsAndKeepsTheFile)
   // Nothing else was left behind: no temporary file anywhere.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1 + 4 * 5);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Path("locked")), {}), 5);
+}
+
+namespace {
+
+// Value of channel c of pixel (x, y) of the conversion pictures, from 0 to 1;
+// float pictures also hold values above 1 and below 0.
+double UnitValue(int64_t x, int64_t y, int c, bool beyond)
+{
+  double v = fmod(0.05 + 0.137 * (double)x + 0.291 * (double)y + 0.173 * c, 1.0);
+  if (beyond && (x + y) % 5 == 0)
+    v = c % 2 ? v + 0.75 : v - 0.5;
+  return v;
+}
+
+double Stored(int32_t component, double unit)
+{
+  switch (component) {
+  case U8: return std::round(unit * 255);
+  case U16: return std::round(unit * 65535);
+  case I16: return std::round(unit * 32767);
+  default: return unit;
+  }
+}
+
+double Unit(int32_t component, double stored)
+{
+  switch (component) {
+  case U8: return stored / 255;
+  case U16: return stored / 65535;
+  case I16: return stored / 32767;
+  default: return stored;
+  }
+}
+
+void PutAny(uint8_t *at, int32_t component, double v)
+{
+  if (component == I16) {
+    int16_t i = (int16_t)v;
+    memcpy(at, &i, 2);
+  } else if (component == F64) {
+    memcpy(at, &v, 8);
+  } else {
+    PutValue(at, component, v);
+  }
+}
+
+// A picture of the unit values in a format; palette pictures index a
+// palette of 5 colours, one of them half transparent when alpha is asked.
+YpImage *UnitImage(const Format &f, bool paletteAlpha = false)
+{
+  YpImage *image = YpImage_New(7, 5, 0, 0, 0, 0);
+  YpPixelBuffer *b = AddZero(image, f.Type, f.Channels, f.Component);
+  int bytes = f.Component == F64 ? 8 : ImageIO_ComponentBytes(f.Component);
+  bool floats = f.Component == F16 || f.Component == F32 || f.Component == F64;
+  for (int64_t y = 0; y < 5; y++)
+    for (int64_t x = 0; x < 7; x++)
+      for (int c = 0; c < f.Channels; c++) {
+        uint8_t *at = ImageIO_Row(b, y) + x * b->BytesPerPixel + c * bytes;
+        if (f.Type == YpPIXEL_COLORINDEX)
+          *at = (uint8_t)((x + 2 * y) % 5);
+        else
+          PutAny(at, f.Component, Stored(f.Component, UnitValue(x, y, c, floats)));
+      }
+  if (f.Type == YpPIXEL_COLORINDEX) {
+    image->Palette = (YcRGBAiColor *)malloc(5 * sizeof(YcRGBAiColor));
+    image->NumOfPaletteColors = 5;
+    for (int i = 0; i < 5; i++)
+      image->Palette[i] = {i * 13107, 65535 - i * 9000, (i * 20000) % 65536,
+                           paletteAlpha && i == 3 ? 32896 : 65535};
+  }
+  return image;
+}
+
+// Red, green, blue and alpha of a pixel of the source, as units.
+std::vector<double> SourceRGBA(const YpImage *image, const Format &f, int64_t x, int64_t y)
+{
+  if (f.Type == YpPIXEL_COLORINDEX) {
+    const YcRGBAiColor &c = image->Palette[(x + 2 * y) % 5];
+    return {(c.R >> 8) / 255.0, (c.G >> 8) / 255.0, (c.B >> 8) / 255.0, (c.A >> 8) / 255.0};
+  }
+  const bool floats = f.Component == F16 || f.Component == F32 || f.Component == F64;
+  auto unit = [&](int c) {
+    double v = Unit(f.Component, Stored(f.Component, UnitValue(x, y, c, floats)));
+    if (f.Component == F16) {
+      float h = (float)v;
+      uint16_t bits = Y_Float32ToFloat16(&h);
+      Y_Float16ToFloat32(bits, &h);
+      v = h;
+    }
+    return v;
+  };
+  switch (f.Type) {
+  case YpPIXEL_GRAY: return {unit(0), unit(0), unit(0), 1};
+  case YpPIXEL_GRAYA: return {unit(0), unit(0), unit(0), unit(1)};
+  case YpPIXEL_RG: return {unit(0), unit(1), 0, 1};
+  case YpPIXEL_RGB: return {unit(0), unit(1), unit(2), 1};
+  default: return {unit(0), unit(1), unit(2), unit(3)};
+  }
+}
+
+struct Conversion {
+  Format Source;
+  bool PaletteAlpha;
+  const char *File;
+  Format Loaded;
+  bool AlphaDropped;
+};
+
+// (The TIFF module loads palette pictures as RGBA8 through libtiff.)
+const Conversion Conversions[] = {
+    {{"COLORINDEX8", YpPIXEL_COLORINDEX, 1, U8}, false, "a.png", {"COLORINDEX8", YpPIXEL_COLORINDEX, 1, U8}, false},
+    {{"COLORINDEX8", YpPIXEL_COLORINDEX, 1, U8}, false, "b.tif", {"RGBA8", YpPIXEL_RGBA, 4, U8}, false},
+    {{"COLORINDEX8", YpPIXEL_COLORINDEX, 1, U8}, true, "c.tif", {"RGBA8", YpPIXEL_RGBA, 4, U8}, false},
+    {{"COLORINDEX8", YpPIXEL_COLORINDEX, 1, U8}, false, "d.exr", {"RGBf16", YpPIXEL_RGB, 3, F16}, false},
+    {{"COLORINDEX8", YpPIXEL_COLORINDEX, 1, U8}, true, "e.exr", {"RGBAf16", YpPIXEL_RGBA, 4, F16}, false},
+    {{"COLORINDEX8", YpPIXEL_COLORINDEX, 1, U8}, true, "f.jpg", {"RGB8", YpPIXEL_RGB, 3, U8}, true},
+    {{"COLORINDEX16", YpPIXEL_COLORINDEX, 1, U16}, false, "f.png", {"RGB8", YpPIXEL_RGB, 3, U8}, false},
+    {{"GRAY8", YpPIXEL_GRAY, 1, U8}, false, "g.exr", {"GRAYf32", YpPIXEL_GRAY, 1, F32}, false},
+    {{"GRAYAu16", YpPIXEL_GRAYA, 2, U16}, false, "h.exr", {"GRAYAf32", YpPIXEL_GRAYA, 2, F32}, false},
+    {{"GRAYAu16", YpPIXEL_GRAYA, 2, U16}, false, "i.jpg", {"GRAY8", YpPIXEL_GRAY, 1, U8}, true},
+    {{"RGB8", YpPIXEL_RGB, 3, U8}, false, "j.exr", {"RGBf16", YpPIXEL_RGB, 3, F16}, false},
+    {{"RGBX8", YpPIXEL_RGB, 4, U8}, false, "k.exr", {"RGBf16", YpPIXEL_RGB, 3, F16}, false},
+    {{"RGBAu16", YpPIXEL_RGBA, 4, U16}, false, "l.exr", {"RGBAf16", YpPIXEL_RGBA, 4, F16}, false},
+    {{"RGBf32", YpPIXEL_RGB, 3, F32}, false, "m.png", {"RGBu16", YpPIXEL_RGB, 3, U16}, false},
+    {{"RGBAf16", YpPIXEL_RGBA, 4, F16}, false, "n.png", {"RGBAu16", YpPIXEL_RGBA, 4, U16}, false},
+    {{"GRAYf32", YpPIXEL_GRAY, 1, F32}, false, "o.png", {"GRAYu16", YpPIXEL_GRAY, 1, U16}, false},
+    {{"GRAYAf32", YpPIXEL_GRAYA, 2, F32}, false, "p.png", {"GRAYAu16", YpPIXEL_GRAYA, 2, U16}, false},
+    {{"RGBAf32", YpPIXEL_RGBA, 4, F32}, false, "q.jpg", {"RGB8", YpPIXEL_RGB, 3, U8}, true},
+    {{"RGBf16", YpPIXEL_RGB, 3, F16}, false, "r.jpg", {"RGB8", YpPIXEL_RGB, 3, U8}, false},
+    {{"RG8", YpPIXEL_RG, 2, U8}, false, "s.png", {"RGB8", YpPIXEL_RGB, 3, U8}, false},
+    {{"RGBi16", YpPIXEL_RGB, 3, I16}, false, "t.png", {"RGBu16", YpPIXEL_RGB, 3, U16}, false},
+    {{"RGBf64", YpPIXEL_RGB, 3, F64}, false, "u.tif", {"RGBf32", YpPIXEL_RGB, 3, F32}, false},
+    {{"RGBAf16", YpPIXEL_RGBA, 4, F16}, false, "v.tif", {"RGBAf16", YpPIXEL_RGBA, 4, F16}, false},
+};
+
+std::vector<std::string> Notes;
+
+void _Note(int level, const char *prefix, const char *format, ...)
+{
+  char text[512];
+  va_list args;
+  va_start(args, format);
+  vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  Notes.push_back(std::to_string(level) + " " + prefix + " > " + text);
+}
+
+} // namespace
+
+// Every picture the modules load saves in every format: as it is where the
+// file holds it, else as a copy in the nearest format the file holds, which
+// loads back with the picture's values; the caller's image stays as it was.
+// Dropped alpha is noted when the image library's verbosity asks for it.
+TEST_F(ImageModules, SavesConvertToTheNearestFormatTheFileHolds)
+{
+  YLogFunc log = Yp_LogFunc;
+  Yp_LogFunc = _Note;
+  Yp_Verbosity |= YpVERBOSITY_SAVE_NOTES;
+  for (const Conversion &c : Conversions) {
+    SCOPED_TRACE(std::string(c.Source.Name) + " -> " + c.File);
+    Image image(UnitImage(c.Source, c.PaletteAlpha));
+    const Bytes before(image.buffer(0)->Data, image.buffer(0)->Data + image.buffer(0)->BytesPerRow * 5);
+    Notes.clear();
+    ASSERT_EQ(YpImage_SaveToFile(image, nullptr, Path(c.File).c_str(), nullptr, 0, nullptr), 0);
+    EXPECT_EQ(image->PixelBuffers_Count, 1);
+    EXPECT_EQ(Bytes(image.buffer(0)->Data, image.buffer(0)->Data + before.size()), before);
+    EXPECT_EQ(Notes.size(), c.AlphaDropped ? 1u : 0u);
+    if (c.AlphaDropped && !Notes.empty()) {
+      EXPECT_NE(Notes[0].find("8 JPEG > " + Path(c.File) + ": saved without its alpha channel"),
+                std::string::npos)
+          << Notes[0];
+    }
+
+    Image loaded(1, 1);
+    ASSERT_EQ(YpImage_LoadFromFile(Path(c.File).c_str(), nullptr, nullptr, loaded), 0);
+    const YpPixelBuffer *b = OnlyBuffer(loaded, c.Loaded);
+    ASSERT_NE(b, nullptr);
+    if (c.Loaded.Type == YpPIXEL_COLORINDEX) {
+      EXPECT_EQ(Values<uint8_t>(b, 7, 5), Values<uint8_t>(image.buffer(0), 7, 5));
+      continue;
+    }
+    // Within half a step of the stored precision; JPEG is lossy: on average
+    // within a few steps.
+    const bool jpeg = std::string(c.File).ends_with(".jpg");
+    double error = 0;
+    const double step = c.Loaded.Component == U8 ? 1.0 / 255 : c.Loaded.Component == U16 ? 1.0 / 65535 : 0;
+    const int bytes = ImageIO_ComponentBytes(c.Loaded.Component);
+    const bool gray = c.Loaded.Type == YpPIXEL_GRAY || c.Loaded.Type == YpPIXEL_GRAYA;
+    const bool alpha = c.Loaded.Type == YpPIXEL_GRAYA || c.Loaded.Type == YpPIXEL_RGBA;
+    const int colours = gray ? 1 : 3;
+    for (int64_t y = 0; y < 5; y++)
+      for (int64_t x = 0; x < 7; x++) {
+        const std::vector<double> want = SourceRGBA(image, c.Source, x, y);
+        for (int k = 0; k < colours + alpha; k++) {
+          const int channel = k < colours ? k : 3;
+          double expected = want[channel];
+          if (step)
+            expected = std::clamp(expected, 0.0, 1.0);
+          const double got = Unit(c.Loaded.Component,
+                                  GetValue(ImageIO_Row(b, y) + x * b->BytesPerPixel + k * bytes,
+                                           c.Loaded.Component));
+          error += std::fabs(got - expected);
+          if (!jpeg) {
+            EXPECT_NEAR(got, expected, step ? step / 2 + 1e-9 : std::max(1e-6, std::fabs(expected) / 1024))
+                << x << "," << y << " channel " << k;
+          }
+        }
+      }
+    if (jpeg) {
+      EXPECT_LT(error / (35 * (colours + alpha)), 0.04);
+    }
+  }
+  // Without the verbosity bit nothing is said.
+  Yp_Verbosity &= ~YpVERBOSITY_SAVE_NOTES;
+  Notes.clear();
+  Image rgba(UnitImage({"RGBA8", YpPIXEL_RGBA, 4, U8}));
+  EXPECT_EQ(YpImage_SaveToFile(rgba, nullptr, Path("quiet.jpg").c_str(), nullptr, 0, nullptr), 0);
+  EXPECT_TRUE(Notes.empty());
+  Yp_LogFunc = log;
 }

@@ -297,6 +297,56 @@ TEST_F(TiffCodec, ImagesWeDoNotWriteAreRefused)
   EXPECT_EQ(TiffIO_Write(empty, &file), YRES_NO_DATA);
 }
 
+// A palette picture becomes a palette TIFF: its indices and a colour map of
+// its colours, read as those colours by libtiff and by ImageMagick.
+TEST_F(TiffCodec, PalettePicturesAreWrittenWithTheirColourMap)
+{
+  const YcRGBAiColor palette[] = {{65535, 0, 0, 65535}, {0, 32896, 65535, 65535}, {257, 514, 771, 65535}};
+  Image image(5, 3);
+  YpPixelBuffer *indices = AddZero(image, YpPIXEL_COLORINDEX, 1, U8);
+  for (int64_t i = 0; i < 15; i++)
+    indices->Data[i / 5 * indices->BytesPerRow + i % 5] = (uint8_t)(i * 7 % 3);
+  image->Palette = (YcRGBAiColor *)malloc(sizeof palette);
+  memcpy(image->Palette, palette, sizeof palette);
+  image->NumOfPaletteColors = 3;
+  const Bytes file = Encode(image);
+
+  Write("palette.tif", std::string(file.begin(), file.end()));
+  TIFF *tiff = TIFFOpen(Path("palette.tif").c_str(), "r");
+  ASSERT_NE(tiff, nullptr);
+  uint16_t photometric = 0, bits = 0, samples = 0, *red, *green, *blue;
+  TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric);
+  TIFFGetField(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
+  TIFFGetField(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
+  ASSERT_EQ(TIFFGetField(tiff, TIFFTAG_COLORMAP, &red, &green, &blue), 1);
+  EXPECT_EQ(photometric, PHOTOMETRIC_PALETTE);
+  EXPECT_EQ(bits, 8);
+  EXPECT_EQ(samples, 1);
+  for (int i = 0; i < 3; i++)
+    EXPECT_EQ((std::vector<int32_t>{red[i], green[i], blue[i]}),
+              (std::vector<int32_t>{palette[i].R, palette[i].G, palette[i].B}));
+  EXPECT_EQ(red[3] | green[255] | blue[100], 0) << "entries past the palette are black";
+  TIFFClose(tiff);
+
+  uint32_t width = 0, height = 0;
+  const std::vector<uint32_t> raster = ReadWithLibtiff(file, &width, &height);
+  ASSERT_EQ(raster.size(), 15u);
+  std::vector<uint32_t> magick;
+  if (Magick_Available()) {
+    EXPECT_EQ(ToolRun(MAGICK_IDENTIFY, {"-format", "%[type]", "palette.tif"}, dir).out, "Palette");
+    magick = Magick_Read("palette.tif", "rgb", 8, dir).samples;
+    ASSERT_EQ(magick.size(), 45u);
+  }
+  for (int64_t i = 0; i < 15; i++) {
+    const YcRGBAiColor &c = palette[i * 7 % 3];
+    const std::vector<uint32_t> want = {(uint32_t)c.R >> 8, (uint32_t)c.G >> 8, (uint32_t)c.B >> 8};
+    EXPECT_EQ((std::vector<uint32_t>{TIFFGetR(raster[i]), TIFFGetG(raster[i]), TIFFGetB(raster[i])}), want) << i;
+    if (!magick.empty()) {
+      EXPECT_EQ(std::vector<uint32_t>(magick.begin() + 3 * i, magick.begin() + 3 * i + 3), want) << i;
+    }
+  }
+}
+
 // Orientation, alpha kinds, inks and signed samples, each checked against
 // libtiff's own rendering or ImageMagick's.
 TEST_F(TiffCodec, FilesOfOtherProgramsLoadAsTheyAreMeantToBeSeen)

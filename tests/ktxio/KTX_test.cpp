@@ -467,13 +467,6 @@ TEST(KTX, CompressedPayloads)
   EXPECT_NE(out.find("Len 116"), std::string::npos) << out;
   EXPECT_EQ(Pixel(Buffer(traced, YpPIXEL_RGBA, 0, YRESTYPE_UINT8), 2, 3), (Bytes{165, 0, 83, 255}));
 
-  // sRGB ASTC is not decoded: no component type is chosen.
-  KtxFile srgbAstc = dxt1;
-  srgbAstc.glInternalFormat = 0x93D0;
-  Image refused(0, 0);
-  out = Captured([&] { EXPECT_EQ(Load(srgbAstc.Build(), refused), YRES_UNSUPPORTED_FORMAT); });
-  EXPECT_NE(out.find("IMPLEMENT ME 93d0"), std::string::npos) << out;
-
   // Formats without a decoder load their bytes as stored; ETC2 RGBA8 leaves the buffer.
   for (uint32_t internal : {0x83F2u, 0x83F3u, 0x9274u, 0x9278u}) {
     KtxFile raw = dxt1;
@@ -491,12 +484,15 @@ TEST(KTX, CompressedPayloads)
   }
 }
 
-// Files written by the astcenc program, and the same payloads wrapped here.
+// Files written by the astcenc program, and the same payloads wrapped here:
+// the three RGBA block sizes and the sRGB 4 x 4 one, decoded in the sRGB
+// profile.
 TEST(KTX, AstcFilesOfTheAstcencProgram)
 {
   ASSERT_NE(Format(), nullptr);
-  for (int block : {4, 6, 8}) {
-    std::string size = std::to_string(block) + "x" + std::to_string(block);
+  for (std::string size : {"4x4", "6x6", "8x8", "4x4-srgb"}) {
+    const int block = size[0] - '0';
+    const bool srgb = size == "4x4-srgb";
     SCOPED_TRACE(size);
     Bytes file = ReadFile(DataPath("astc" + size + ".ktx"));
     Bytes decoded = ReadFile(DataPath("astc" + size + "-decoded.ktx"));
@@ -518,7 +514,7 @@ TEST(KTX, AstcFilesOfTheAstcencProgram)
     // Its payload in a byte-swapped file whose rows run downwards.
     KtxFile wrapped;
     wrapped.glType = wrapped.glFormat = 0;
-    wrapped.glInternalFormat = block == 4 ? 0x93B0 : block == 6 ? 0x93B4 : 0x93B7;
+    wrapped.glInternalFormat = srgb ? 0x93D0 : block == 4 ? 0x93B0 : block == 6 ? 0x93B4 : 0x93B7;
     wrapped.width = w;
     wrapped.height = h;
     wrapped.swapped = true;
@@ -527,20 +523,84 @@ TEST(KTX, AstcFilesOfTheAstcencProgram)
     Image unflipped(0, 0);
     ASSERT_EQ(Load(wrapped.Build(), unflipped), 0);
     EXPECT_EQ(Contents(Buffer(unflipped, YpPIXEL_RGBA, 0, YRESTYPE_UINT8), unflipped), reference);
+    // The sRGB profile is the one that decodes these blocks to the reference.
+    if (srgb) {
+      wrapped.glInternalFormat = 0x93B0;
+      Image linear(0, 0);
+      ASSERT_EQ(Load(wrapped.Build(), linear), 0);
+      EXPECT_NE(Contents(Buffer(linear, YpPIXEL_RGBA, 0, YRESTYPE_UINT8), linear), reference);
+    }
   }
 }
 
-// An HDR payload of the astcenc program, which an LDR decoder can only show
-// in the error colour, fails the load and says why.
-TEST(KTX, HdrAstcIsRefused)
+// An HDR payload of the astcenc program (astcenc -ch) loads as RGBA half
+// floats with the values of astcenc's own decompression (astcenc -dh),
+// levels after an HDR level too; HDR blocks in an sRGB payload are refused.
+TEST(KTX, HdrAstcLoadsAsHalfFloats)
 {
   ASSERT_NE(Format(), nullptr);
-  Image image(0, 0);
-  int rc = 0;
-  std::string out = Captured(
-      [&] { rc = YpImage_LoadFromFile(DataPath("astc4x4-hdr.ktx").c_str(), nullptr, nullptr, image); });
-  EXPECT_EQ(rc, YRES_UNSUPPORTED_FORMAT);
-  EXPECT_NE(out.find("HDR ASTC payload"), std::string::npos) << out;
+  Image image(0, 0), reference(0, 0);
+  std::string out = Captured([&] {
+    ASSERT_EQ(YpImage_LoadFromFile(DataPath("astc4x4-hdr.ktx").c_str(), nullptr, nullptr, image), 0);
+    ASSERT_EQ(YpImage_LoadFromFile(DataPath("astc4x4-hdr-decoded.ktx").c_str(), nullptr, nullptr,
+                                   reference), 0);
+  });
+  EXPECT_EQ(out.find("HDR"), std::string::npos) << out;
+  ASSERT_EQ(image->PixelBuffers_Count, 1) << imagetest::Formats(image);
+  YpPixelBuffer *halves = Buffer(image, YpPIXEL_RGBA, 4, YRESTYPE_FLOAT16);
+  YpPixelBuffer *floats = Buffer(reference, YpPIXEL_RGB, 0, YRESTYPE_FLOAT32); // RGB16F rows
+  ASSERT_NE(halves, nullptr) << imagetest::Formats(image);
+  ASSERT_NE(floats, nullptr) << imagetest::Formats(reference);
+  ASSERT_EQ(image->Width, 8);
+  ASSERT_EQ(image->Height, 4);
+  // The ASTC rows are flipped (no orientation entry), the half-float rows are not.
+  float brightest = 0;
+  for (int64_t y = 0; y < 4; y++)
+    for (int64_t x = 0; x < 8; x++) {
+      const uint16_t *got = (const uint16_t *)(halves->Data + (3 - y) * halves->BytesPerRow) + x * 4;
+      const float *want = (const float *)(floats->Data + y * floats->BytesPerRow) + x * 3;
+      for (int c = 0; c < 3; c++) {
+        EXPECT_EQ(got[c], Y_Float32ToFloat16(&want[c])) << x << "," << y << " channel " << c;
+        brightest = std::max(brightest, want[c]);
+      }
+      EXPECT_EQ(got[3], 0x3C00) << "opaque";
+    }
+  EXPECT_GT(brightest, 4.0f) << "values above 1 are kept";
+
+  // Two levels: the second (the payload's first block, 4 x 2) is made in
+  // half floats at once.
+  Bytes file = ReadFile(DataPath("astc4x4-hdr.ktx"));
+  Bytes payload(file.begin() + 68, file.end());
+  ASSERT_EQ(payload.size(), 32u);
+  KtxFile levels;
+  levels.glType = levels.glFormat = 0;
+  levels.glInternalFormat = 0x93B0;
+  levels.width = 8;
+  levels.height = 4;
+  levels.levels = 2;
+  levels.levelData = {payload, Bytes(payload.begin(), payload.begin() + 16)};
+  Image levelled(0, 0);
+  ASSERT_EQ(Load(levels.Build(), levelled), 0);
+  EXPECT_EQ(Contents(Buffer(levelled, YpPIXEL_RGBA, 4, YRESTYPE_FLOAT16), levelled),
+            Contents(halves, image));
+  ASSERT_NE(Levels(levelled), nullptr);
+  ASSERT_EQ(Levels(levelled)->SubImages_Count, 1);
+  YpImage *second = Levels(levelled)->SubImages[0];
+  EXPECT_EQ(second->PixelBuffers_Count, 1);
+  YpPixelBuffer *small = Buffer(second, YpPIXEL_RGBA, 4, YRESTYPE_FLOAT16);
+  ASSERT_NE(small, nullptr) << imagetest::Formats(second);
+  // Its rows are those of the first block's left half, flipped.
+  for (int64_t y = 0; y < 2; y++)
+    EXPECT_EQ(memcmp(small->Data + y * small->BytesPerRow,
+                     halves->Data + (3 - (1 - y)) * halves->BytesPerRow, 4 * 8), 0) << y;
+
+  KtxFile srgb = levels;
+  srgb.glInternalFormat = 0x93D0;
+  srgb.levels = 1;
+  srgb.levelData.resize(1);
+  Image refused(0, 0);
+  out = Captured([&] { EXPECT_EQ(Load(srgb.Build(), refused), YRES_UNSUPPORTED_FORMAT); });
+  EXPECT_NE(out.find("HDR ASTC blocks in an sRGB payload"), std::string::npos) << out;
 }
 
 // Every cut of a set of files inside the header or the base level ends with
@@ -761,6 +821,44 @@ TEST_F(KTXFiles, SaveRefusalsAndSavingToMemory)
   Image back(0, 0);
   ASSERT_EQ(Load(saved, back), 0);
   EXPECT_EQ(Contents(back.buffer(0), back), Contents(image.buffer(0), image));
+}
+
+// A palette picture and its levels are written as the RGBA colours of their
+// pixels (indices past the palette black); the caller's image stays as it was.
+TEST_F(KTXFiles, PalettePicturesSaveAsTheirColours)
+{
+  ASSERT_NE(Format(), nullptr);
+  const YcRGBAiColor palette[] = {{65535, 0, 0, 65535}, {0, 32896, 65535, 65535}, {257, 514, 771, 32896}};
+  auto indexed = [&](int64_t w, int64_t h, const Bytes &indices) {
+    YpImage *image = YpImage_New(w, h, YpPIXEL_COLORINDEX, 0, YRESTYPE_UINT8, 1);
+    memcpy(image->PixelBuffers[0]->Data, indices.data(), indices.size());
+    image->Palette = (YcRGBAiColor *)malloc(sizeof palette);
+    memcpy(image->Palette, palette, sizeof palette);
+    image->NumOfPaletteColors = 3;
+    return image;
+  };
+  Image image(indexed(3, 2, {0, 1, 2, 2, 7, 0}));
+  YpSubImagesInfo *levels = (YpSubImagesInfo *)YpImageComponent_ByClass(image, YpSubImagesInfo_class, 1);
+  YpImage *level = indexed(1, 1, {1});
+  YObject_SetName(&level->Header, (char *)YpStringMIPLevelNames[1], 1);
+  _YLst_ObjectAdd((YObject ***)&levels->SubImages, &levels->SubImages_Count, &level->Header);
+  const Bytes before = Contents(image.buffer(0), image);
+
+  ASSERT_EQ(YpImage_SaveToFile(image, nullptr, Path("indexed.ktx").c_str(), nullptr, 0, nullptr), 0);
+  EXPECT_EQ(image->PixelBuffers_Count, 1);
+  EXPECT_EQ(Contents(image.buffer(0), image), before);
+  EXPECT_EQ(image->NumOfPaletteColors, 3);
+
+  Image back(0, 0);
+  ASSERT_EQ(YpImage_LoadFromFile(Path("indexed.ktx").c_str(), nullptr, nullptr, back), 0);
+  EXPECT_EQ(Contents(Buffer(back, YpPIXEL_RGBA, 0, YRESTYPE_UINT8), back),
+            (Bytes{255, 0, 0, 255, 0, 128, 255, 255, 1, 2, 3, 128,
+                   1, 2, 3, 128, 0, 0, 0, 255, 255, 0, 0, 255}));
+  ASSERT_NE(Levels(back), nullptr);
+  ASSERT_EQ(Levels(back)->SubImages_Count, 1);
+  YpImage *backLevel = Levels(back)->SubImages[0];
+  EXPECT_EQ(Contents(Buffer(backLevel, YpPIXEL_RGBA, 0, YRESTYPE_UINT8), backLevel),
+            (Bytes{0, 128, 255, 255}));
 }
 
 TEST_F(KTXFiles, AFullDiskKeepsTheEarlierFile)

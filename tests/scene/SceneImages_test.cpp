@@ -14,7 +14,8 @@ using namespace scene_test;
 namespace fs = std::filesystem;
 
 const char *const Extensions[] = {".png", nullptr};
-const ImageCodec Png = {"PNG", Extensions, 8, PngIO_Probe, PngIO_Read, PngIO_Write, PngIO_WriteTo};
+const ImageCodec Png = {"PNG", Extensions, 8, PngIO_Probe, PngIO_Read, PngIO_Write, &PngIO_Holds,
+                        PngIO_WriteTo};
 
 class SceneImages : public ::testing::Test {
 protected:

@@ -169,16 +169,12 @@ static int _DoFile(void *, const char *input, const char *output, ShellToolThrea
   YpImage_Init(&image);
   image.Width = Tool.Width;
   image.Height = Tool.Height;
-  // The input's name starts the verbose line once the load is done, so that
-  // what a module prints while loading stays on lines of its own.
+  // The verbose line is printed whole once the file is done, so that what a
+  // module prints while loading or saving stays on lines of its own.
   int result = YpImage_LoadFromFile(input, nullptr, nullptr, &image);
-  if (Tool.Verbose) {
-    printf("%s", input);
-    fflush(stdout);
-  }
   if (result < 0) {
     if (Tool.Verbose) {
-      printf(" Error reading file: %s\n", YResult_ToString(result));
+      printf("%s Error reading file: %s\n", input, YResult_ToString(result));
       fflush(stdout);
     }
     YpImage_FreeContents(&image);
@@ -192,7 +188,7 @@ static int _DoFile(void *, const char *input, const char *output, ShellToolThrea
   YpImageFormat *module = YpImageFormat_ByExtension(ShellTool_Extension(output));
   if (!module) {
     if (Tool.Verbose) {
-      printf("\n");
+      printf("%s\n", input);
       fflush(stdout);
     }
     YpImage_FreeContents(&image);
@@ -200,17 +196,13 @@ static int _DoFile(void *, const char *input, const char *output, ShellToolThrea
   }
   Yp_IOModuleSetResource1b(module, "Mipmaps", Tool.Mipmaps);
   _ForceFormat(&image);
-  if (Tool.Verbose) {
-    printf(" ->");
-    fflush(stdout);
-  }
   image.Quality = Tool.Quality;
   // A pixel format that cannot be inverted fails the file: saving it as it
   // is would pass the picture off as inverted.
   result = _InvertImage(&image);
   if (result < 0) {
     if (Tool.Verbose) {
-      printf(" Error inverting %s: %s\n", input, YResult_ToString(result));
+      printf("%s -> Error inverting %s: %s\n", input, input, YResult_ToString(result));
       fflush(stdout);
     }
     YpImage_FreeContents(&image);
@@ -220,9 +212,9 @@ static int _DoFile(void *, const char *input, const char *output, ShellToolThrea
   result = YpImage_SaveToFile(&image, nullptr, output, written, sizeof written, module);
   if (Tool.Verbose) {
     if (result < 0)
-      printf(" Error saving %s: %s\n", output, YResult_ToString(result));
+      printf("%s -> Error saving %s: %s\n", input, output, YResult_ToString(result));
     else
-      printf(" %s\n", written[0] ? written : output);
+      printf("%s -> %s\n", input, written[0] ? written : output);
     fflush(stdout);
   }
   YpImage_FreeContents(&image);

@@ -172,12 +172,14 @@ static int _ProcessFile(void *, const char *input, const char *output, ShellTool
                    : YRES_NO_MEMORY;
   if (result >= 0)
     result = _KeepPalette(image, cropped);
-  if (!quiet) {
+  // The verbose line is printed whole once the file is done, so that what a
+  // module prints while saving stays on lines of its own.
+  const auto cropping = [&] {
     printf("Cropping: %s (%lldx%lld)", input, (long long)image->Width, (long long)image->Height);
-    fflush(stdout);
-  }
+  };
   if (result < 0) {
     if (!quiet) {
+      cropping();
       printf("\n");
       fflush(stdout);
     }
@@ -194,9 +196,12 @@ static int _ProcessFile(void *, const char *input, const char *output, ShellTool
   if (result >= 0) {
     if (Tool.PreserveTime && haveStatus)
       _PreserveTime(name, status);
-    if (!quiet)
+    if (!quiet) {
+      cropping();
       printf("  ->  %s (%lldx%lld)\n", name, (long long)width, (long long)height);
+    }
   } else if (!quiet) {
+    cropping();
     printf(" Error saving %s: %s\n", output, YResult_ToString(result));
   }
   fflush(stdout);

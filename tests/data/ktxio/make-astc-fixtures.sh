@@ -4,8 +4,11 @@
 # as an uncompressed TGA, compressed by astcenc into a KTX file
 # (astc<W>x<H>.ktx, a real file of another program) and decompressed again by
 # astcenc into an RGBA8 KTX file (astc<W>x<H>-decoded.ktx), the reference the
-# tests compare decoded texels with. astc4x4-hdr.ktx holds HDR blocks, made
-# from a small Radiance picture with values above 1, which the module refuses.
+# tests compare decoded texels with. astc4x4-srgb.ktx is the 4x4 picture
+# compressed in the sRGB profile (-cs), astc4x4-srgb-decoded.ktx its sRGB
+# decompression (-ds). astc4x4-hdr.ktx holds HDR blocks, made from a small
+# Radiance picture with values above 1 (-ch), and astc4x4-hdr-decoded.ktx
+# is astcenc's HDR decompression of it (-dh), RGB half floats.
 set -euo pipefail
 cd "$(dirname "$0")"
 work=$(mktemp -d)
@@ -31,6 +34,8 @@ for case in "4x4 10 6" "6x6 13 9" "8x8 12 10"; do
   astcenc -cl "$work/$1.tga" "astc$1.ktx" "$1" -medium >/dev/null
   astcenc -dl "astc$1.ktx" "astc$1-decoded.ktx" >/dev/null
 done
+astcenc -cs "$work/4x4.tga" astc4x4-srgb.ktx 4x4 -medium >/dev/null
+astcenc -ds astc4x4-srgb.ktx astc4x4-srgb-decoded.ktx >/dev/null
 
 python3 - "$work/hdr.hdr" <<'PY'
 import math, sys
@@ -47,3 +52,4 @@ for y in range(h):
 open(sys.argv[1], "wb").write(out)
 PY
 astcenc -ch "$work/hdr.hdr" astc4x4-hdr.ktx 4x4 -fast >/dev/null
+astcenc -dh astc4x4-hdr.ktx astc4x4-hdr-decoded.ktx >/dev/null
