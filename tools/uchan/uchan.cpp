@@ -285,6 +285,7 @@ int main(int argc, char **argv)
   }
   memset(&Tool, 0, sizeof Tool);
   YRes_GetArguments(argv, argc, ArgResources, &Tool);
+  YTempFile_RemoveOnSignals();
   bool anyOutput = false;
   for (const char *name : Tool.OutNames)
     anyOutput |= name != nullptr;

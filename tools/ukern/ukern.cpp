@@ -140,6 +140,7 @@ int main(int argc, char **argv)
   _Init(&Tool.Tool.Tool.Header);
   Tool.DeAntialias = 0;
   const int first = YRes_GetArguments(argv, argc, ArgResources, &Tool);
+  YTempFile_RemoveOnSignals();
   Tool.Operation = Tool.Sharpen         ? CONVOLVE_SHARPEN
                    : Tool.EdgeDetect    ? CONVOLVE_EDGE_DETECT
                    : Tool.Erode         ? CONVOLVE_ERODE

@@ -413,6 +413,7 @@ int main(int argc, char **argv)
     Tool->Bias = 0;
   if (Tool->Gamma == INTENSITY_NOT_GIVEN)
     Tool->Gamma = 1;
+  YTempFile_RemoveOnSignals();
   YpImage_IOPluginsLoad(AppName, argv[0], "Formats.list", Tool->Verbose ? 1 : 0);
   const int64_t failures = _YShellTool_ProcessFiles(_ProcessFile, Tool, argc, argv, first, StartFrame, EndFrame,
                                                     Tool->Threads, Tool->Verbose, !Tool->Verbose);

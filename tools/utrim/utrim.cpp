@@ -214,6 +214,7 @@ int main(int argc, char **argv)
   CropTool_Prepare(&Tool);
   const int parsed = YRes_GetArguments(argv, argc, ArgResources, &Tool);
   const int own = _GetArguments(argv, argc);
+  YTempFile_RemoveOnSignals();
   YpImage_IOPluginsLoad(AppName, argv[0], "Formats.list", Tool.Verbose ? 1 : 0);
   const int64_t failures = _YShellTool_ProcessFiles(_ProcessFile, &Tool, argc, argv, std::max(parsed, own),
                                                     StartFrame, EndFrame, Tool.Threads, Tool.Verbose, !Tool.Verbose);
