@@ -453,6 +453,40 @@ TEST_F(ImageTools, RefusalsNameTheFileAndTheReason)
   EXPECT_FALSE(Exists("out.png"));
 }
 
+// A value that is not a number where a number is asked is refused with the
+// option's name and status 255, before any file is touched: in the options
+// of the table and in those the tools read themselves.
+TEST_F(ImageTools, OptionValuesThatAreNotNumbersAreRefused)
+{
+  MAGICK_REQUIRED();
+  const struct {
+    std::vector<std::string> command;
+    std::string message;
+  } cases[] = {
+      {{"ukern", "-k", "abc"}, "ukern: -k abc: not an integer\n"},
+      {{"ukern", "-k", "3.9"}, "ukern: -k 3.9: not an integer\n"},
+      {{"ulum", "-g", "abc"}, "ulum: -g abc: not a number\n"},
+      {{"ulum", "-c", "2", "-q", "1e3"}, "ulum: -q 1e3: not an integer\n"},
+      {{"ulum", "-c", "2", "-f", "1", "x"}, "ulum: -f x: not an integer\n"},
+      {{"utrim", "-c", "1", "x", "1", "1"}, "utrim: -c x: not an integer\n"},
+      {{"utrim", "-c", "1", "1", "1", "1", "-B", "0", "0", "0", "half"}, "utrim: -B half: not an integer\n"},
+      {{"uneg", "-q", "high"}, "uneg: -q high: not an integer\n"},
+      {{"seqlink", "-r", "twice"}, "seqlink: -r twice: not an integer\n"},
+  };
+  for (const auto &c : cases) {
+    std::vector<std::string> args(c.command.begin() + 1, c.command.end());
+    args.insert(args.end(), {"rgb8.png", "out.png"});
+    const ToolOutput run = Tool(c.command[0], args);
+    EXPECT_EQ(run.status, 255) << c.message;
+    EXPECT_EQ(run.err, c.message);
+    EXPECT_FALSE(Exists("out.png")) << c.message;
+  }
+  // Values missing at the end of the line are refused alike.
+  const ToolOutput missing = Tool("utrim", {"rgb8.png", "out.png", "-c", "1", "2"});
+  EXPECT_EQ(missing.status, 255);
+  EXPECT_EQ(missing.err, "utrim: -c: a value is missing\n");
+}
+
 // A save cut short by SIGINT or SIGTERM removes the new file it was
 // writing beside the output; the file already under the output's name
 // stays as it was, and the program ends by the signal.

@@ -140,6 +140,8 @@ int main(int argc, char **argv)
   _Init(&Tool.Tool.Tool.Header);
   Tool.DeAntialias = 0;
   const int first = YRes_GetArguments(argv, argc, ArgResources, &Tool);
+  if (first < 0)
+    return -1;
   YTempFile_RemoveOnSignals();
   Tool.Operation = Tool.Sharpen         ? CONVOLVE_SHARPEN
                    : Tool.EdgeDetect    ? CONVOLVE_EDGE_DETECT

@@ -355,7 +355,8 @@ static int _ProcessFile(void *object, const char *input, const char *output, She
 }
 
 // -A, -H and -f, which the scan finds by their last character; returns the
-// first file index the scan requires (at least 1).
+// first file index the scan requires (at least 1), or -21 when a frame
+// number of -f is not an integer or missing.
 static int _ScanArguments(int argc, char **argv)
 {
   int first = 1;
@@ -371,15 +372,12 @@ static int _ScanArguments(int argc, char **argv)
         Tool->Gain = 1;
       first = std::max(first, i + 1);
       break;
-    case 'f': {
-      int start, end;
-      if (i + 2 >= argc || sscanf(argv[i + 1], "%d", &start) != 1 || sscanf(argv[i + 2], "%d", &end) != 1)
-        return first;
-      StartFrame = start, EndFrame = end;
-      first = std::max(first, i + 3);
-      i += 2;
+    case 'f':
+      for (int32_t *frame : {&StartFrame, &EndFrame})
+        if (YRes_ArgumentValue(argv[0], a + 1, YRESTYPE_INT32, ++i < argc ? argv[i] : nullptr, frame) < 0)
+          return YRES_INVALID_PARAMETERS;
+      first = std::max(first, i + 1);
       break;
-    }
     default: break;
     }
   }
@@ -400,7 +398,12 @@ int main(int argc, char **argv)
     return 0;
   }
   const int parsed = YRes_GetArguments(argv, argc, ArgResources, Tool);
-  const int first = std::max(parsed, _ScanArguments(argc, argv));
+  const int scanned = parsed < 0 ? parsed : _ScanArguments(argc, argv);
+  if (scanned < 0) {
+    _Y_Delete(&Tool->Tool.Tool.Header);
+    return -1;
+  }
+  const int first = std::max(parsed, scanned);
   if (Tool->Gain == INTENSITY_NOT_GIVEN && Tool->Bias == INTENSITY_NOT_GIVEN && Tool->Gamma == INTENSITY_NOT_GIVEN &&
       !Tool->Adaptive && !Tool->Automatic && !Tool->Satellite) {
     printf("image intensity: no adaptive exposure, gain, bias or gamma value was given!\n");

@@ -238,6 +238,8 @@ int main(int argc, char **argv)
   memset(&Tool, 0, sizeof Tool);
   Tool.Quality = 90;
   const int first = YRes_GetArguments(argv, argc, ArgResources, &Tool);
+  if (first < 0)
+    return -1;
   YTempFile_RemoveOnSignals();
   YpImage_IOPluginsLoad(AppName, argv[0], "Formats.list", Tool.Verbose ? 1 : 0);
   // The files are inverted one after another in this thread. A file that
