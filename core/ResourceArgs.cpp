@@ -2,11 +2,11 @@
 // record, and the usage lines.
 #include "ycore/ResourceArgs.h"
 
-#include "ValueScan.h"
-
 #include "ycore/List.h"
 #include "ycore/Log.h"
 #include "ycore/Memory.h"
+#include "ycore/Path.h"
+#include "ycore/Result.h"
 #include "ycore/StrCompare.h"
 
 #include <stdio.h>
@@ -14,6 +14,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <charconv>
 #include <string>
 
 /* The option whose name equals the argument without its '-'. */
@@ -31,34 +32,98 @@ static int64_t _ValueCount(const YResource *r)
   return r->Count == 0 ? 1 : r->Count;
 }
 
-/* Reads one value argument into element k of a numeric field. */
-static void _ReadValue(const YResource *r, char *field, int64_t k, const char *text)
+namespace {
+
+// Why a value text is refused; null for a number.
+const char *_NotANumber = "not a number";
+const char *_NotAnInteger = "not an integer";
+const char *_OutOfRange = "out of range";
+
+/* An integer that is the whole text (an optional sign and the digits) and
+   lies from lowest to highest. */
+const char *_ReadInteger(const char *text, int64_t lowest, int64_t highest, int64_t *out)
 {
-  switch (r->Type) {
-  case YRESTYPE_INT8:
-  case YRESTYPE_INT32:
-  case YRESTYPE_INT64: {
-    int64_t v;
-    if (!_Scan_Int64(text, &v))
-      return;
-    if (r->Type == YRESTYPE_INT8) {
-      field[k] = (char)(uint8_t)v;
-    } else if (r->Type == YRESTYPE_INT32) {
-      int32_t v32 = (int32_t)(uint32_t)v;
-      memcpy(field + 4 * k, &v32, 4);
-    } else {
-      memcpy(field + 8 * k, &v, 8);
-    }
-    break;
-  }
-  case YRESTYPE_FLOAT32: {
+  const bool negative = *text == '-';
+  const char *p = text + (negative || *text == '+');
+  const char *end = p + strlen(p);
+  uint64_t magnitude = 0;
+  auto [stop, ec] = std::from_chars(p, end, magnitude);
+  if (stop == p || stop != end)
+    return _NotAnInteger;
+  if (ec == std::errc::result_out_of_range || magnitude > (uint64_t)INT64_MAX + negative)
+    return _OutOfRange;
+  const int64_t v = negative ? (int64_t)(0 - magnitude) : (int64_t)magnitude;
+  if (v < lowest || v > highest)
+    return _OutOfRange;
+  *out = v;
+  return nullptr;
+}
+
+/* A float that is the whole text: decimal or exponent form, "inf" or "nan",
+   with an optional sign. */
+const char *_ReadReal(const char *text, float *out)
+{
+  const bool negative = *text == '-';
+  const char *p = text + (negative || *text == '+');
+  const char *end = p + strlen(p);
+  float v = 0;
+  auto [stop, ec] = std::from_chars(p, end, v, std::chars_format::general);
+  if (stop == p || stop != end || *p == '-' || *p == '+')
+    return _NotANumber;
+  if (ec == std::errc::result_out_of_range)
+    return _OutOfRange;
+  *out = negative ? -v : v;
+  return nullptr;
+}
+
+/* Reads the text into the value of the type; the reason when it is refused. */
+const char *_ReadValue(uint32_t type, const char *text, void *value)
+{
+  if (type == YRESTYPE_FLOAT32) {
     float v;
-    if (_Scan_Real(text, &v))
-      memcpy(field + 4 * k, &v, 4);
-    break;
+    const char *why = _ReadReal(text, &v);
+    if (!why)
+      memcpy(value, &v, sizeof v);
+    return why;
   }
-  default: break;
+  if (type != YRESTYPE_INT8 && type != YRESTYPE_INT32 && type != YRESTYPE_INT64)
+    return _NotANumber;
+  // INT8 keeps the low byte of a 32-bit value, as "%d" read into a byte.
+  const bool wide = type == YRESTYPE_INT64;
+  int64_t v;
+  const char *why = _ReadInteger(text, wide ? INT64_MIN : INT32_MIN, wide ? INT64_MAX : INT32_MAX, &v);
+  if (why)
+    return why;
+  if (type == YRESTYPE_INT8) {
+    *(uint8_t *)value = (uint8_t)v;
+  } else if (type == YRESTYPE_INT32) {
+    const int32_t v32 = (int32_t)v;
+    memcpy(value, &v32, sizeof v32);
+  } else {
+    memcpy(value, &v, sizeof v);
   }
+  return nullptr;
+}
+
+} // namespace
+
+int YRes_ArgumentValue(const char *program, const char *option, uint32_t type, const char *text,
+                       void *value)
+{
+  const char *why = text ? _ReadValue(type, text, value) : "a value is missing";
+  if (!why)
+    return YRES_SUCCESS;
+  const char *name = program ? YStr_GetFileName(program) : nullptr;
+  if (!name)
+    name = program ? program : "";
+  if (!option)
+    option = "";
+  fflush(stdout);
+  if (text)
+    fprintf(stderr, "%s: -%s %s: %s\n", name, option, text, why);
+  else
+    fprintf(stderr, "%s: -%s: %s\n", name, option, why);
+  return YRES_INVALID_PARAMETERS;
 }
 
 int YRes_GetArguments(char **argv, int argc, const YResource *options, void *base)
@@ -83,9 +148,15 @@ int YRes_GetArguments(char **argv, int argc, const YResource *options, void *bas
     case YRESTYPE_INT32:
     case YRESTYPE_INT64:
     case YRESTYPE_FLOAT32: {
+      // Every value is a number of the option's type; a value that is not,
+      // or one missing at the end, refuses the whole command line.
       const int64_t k = _ValueCount(r);
-      for (int64_t j = 0; j < k && i + 1 < argc; j++)
-        _ReadValue(r, field, j, argv[++i]);
+      const int64_t size = r->Type == YRESTYPE_INT8 ? 1 : r->Type == YRESTYPE_INT64 ? 8 : 4;
+      for (int64_t j = 0; j < k; j++) {
+        const char *text = i + 1 < argc ? argv[++i] : nullptr;
+        if (YRes_ArgumentValue(argv[0], (const char *)r->UIData, r->Type, text, field + size * j) < 0)
+          return YRES_INVALID_PARAMETERS;
+      }
       last = i;
       break;
     }

@@ -2,6 +2,8 @@
 // deliver them: any format, any values, any palette size (or a palette
 // count without colours). Every converter runs in place and into a second
 // image; every buffer of a result must hold whole rows of its image.
+#include "FuzzBytes.h"
+#include "FuzzPixelFormats.h"
 #include "yimage.h"
 
 #include "ycore/Resource.h"
@@ -12,34 +14,8 @@
 
 namespace {
 
-const YpPixelFormat _Formats[] = {
-  {YpPIXEL_GRAY, 1, YRESTYPE_UINT8},     {YpPIXEL_GRAY, 1, YRESTYPE_INT16},
-  {YpPIXEL_GRAY, 1, YRESTYPE_UINT16},    {YpPIXEL_GRAY, 1, YRESTYPE_FLOAT32},
-  {YpPIXEL_GRAYA, 2, YRESTYPE_UINT8},    {YpPIXEL_GRAYA, 2, YRESTYPE_UINT16},
-  {YpPIXEL_GRAYA, 2, YRESTYPE_FLOAT32},  {YpPIXEL_COLORINDEX, 1, YRESTYPE_UINT8},
-  {YpPIXEL_COLORINDEX, 1, YRESTYPE_UINT16}, {YpPIXEL_RG, 2, YRESTYPE_UINT8},
-  {YpPIXEL_RG, 2, YRESTYPE_INT16},       {YpPIXEL_RG, 2, YRESTYPE_FLOAT32},
-  {YpPIXEL_RGB, 3, YRESTYPE_UINT8},      {YpPIXEL_RGB, 4, YRESTYPE_UINT8},
-  {YpPIXEL_RGB, 3, YRESTYPE_UINT16},     {YpPIXEL_RGB, 3, YRESTYPE_FLOAT32},
-  {YpPIXEL_RGBA, 4, YRESTYPE_UINT8},     {YpPIXEL_RGBA, 4, YRESTYPE_UINT16},
-  {YpPIXEL_RGBA, 4, YRESTYPE_FLOAT32},
-};
-constexpr size_t _FormatCount = sizeof _Formats / sizeof _Formats[0];
-
-struct Input {
-  const uint8_t *data;
-  size_t size;
-  uint8_t Byte()
-  {
-    if (!size)
-      return 0;
-    size--;
-    return *data++;
-  }
-};
-
 // An image of one or two buffers, its pixels and palette taken from the input.
-YpImage *_Image(Input &in)
+YpImage *_Image(FuzzBytes &in)
 {
   int64_t width = in.Byte() % 9, height = in.Byte() % 9;
   YpImage *image = YpImage_New(width, height, 0, 0, 0, 0);
@@ -47,7 +23,7 @@ YpImage *_Image(Input &in)
     return nullptr;
   int buffers = 1 + in.Byte() % 2;
   for (int i = 0; i < buffers; i++) {
-    const YpPixelFormat &f = _Formats[in.Byte() % _FormatCount];
+    const YpPixelFormat &f = FuzzPixelFormats[in.Byte() % FuzzPixelFormats_Count];
     YpPixelBuffer *b = nullptr;
     YpImage_PixelBufferAdd(image, f.PixelType, f.Channels, f.ComponentType, YpCREATE_ALLOCATE, &b);
     if (b && b->Data)
@@ -68,17 +44,6 @@ YpImage *_Image(Input &in)
   return image;
 }
 
-// Every buffer of the result holds whole rows of its image's width.
-void _Check(const YpImage *result)
-{
-  for (int64_t i = 0; i < result->PixelBuffers_Count; i++) {
-    const YpPixelBuffer *b = result->PixelBuffers[i];
-    if (result->Width > 0 && result->Height > 0 && b->Data &&
-        b->BytesPerRow < result->Width * b->BytesPerPixel)
-      __builtin_trap();
-  }
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -86,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
   // The converters report on standard output; keep the run quiet.
   static FILE *quiet = freopen("/dev/null", "w", stdout);
   (void)quiet;
-  Input in{data, size};
+  FuzzBytes in{data, size};
   uint8_t flags = in.Byte();
   YpImage *image = _Image(in);
   if (!image)
@@ -97,7 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
   for (int32_t type : types)
     for (int32_t component : components) {
       YpImage_CreatePixelFormat(image, other, type, 0, component, flags & 1, flags & 2);
-      _Check(other);
+      if (!FuzzImage_HasWholeRows(other))
+        __builtin_trap();
     }
   YpImage_CreateGray8FromChannels(image, other, 1u << (flags >> 4), flags & 1, 0, nullptr);
   YpImage_CreateRGBf32Mult(image, other, flags & 1, 0, nullptr, (float)(flags >> 2));
@@ -108,7 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
   for (int32_t type : types)
     for (int32_t component : components) {
       YpImage_CreatePixelFormat(image, image, type, 0, component, flags & 1, flags & 4);
-      _Check(image);
+      if (!FuzzImage_HasWholeRows(image))
+        __builtin_trap();
     }
   _Y_Delete(&other->Header);
   _Y_Delete(&image->Header);

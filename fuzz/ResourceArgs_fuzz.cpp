@@ -1,5 +1,6 @@
 // Fuzzes the command-line parser: the input's lines are the arguments.
 #include "ycore/ResourceArgs.h"
+#include "ycore/Result.h"
 
 #include <stdlib.h>
 #include <string.h>
@@ -59,8 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
   if (strings > 1)
     return 0;
   Options o{};
+  // A value that is not a number of its option's type refuses the line.
   int first = YRes_GetArguments(argv.data(), (int)argv.size(), List, &o);
-  if (first < 1 || first > (int)argv.size() + 1)
+  if (first != YRES_INVALID_PARAMETERS && (first < 1 || first > (int)argv.size() + 1))
     __builtin_trap();
   free(o.out);
   for (int64_t i = 0; i < o.filesCount; i++)

@@ -30,6 +30,7 @@
 #include "ycore/ScriptFunction.h"
 #include "ycore/Time.h"
 #include "ycore/File.h"
+#include "ycore/TempFile.h"
 #include "ycore/Sort.h"
 #include "ycore/SysInfo.h"
 #include "ycore/ThreadSet.h"

@@ -4,6 +4,7 @@
 
 #include "ycore/Resource.h"
 #include "ycore/Result.h"
+#include "ycore/TempFile.h"
 
 #include <errno.h>
 #include <stdarg.h>
@@ -182,8 +183,10 @@ int _MakeFileFor(const char *path, std::string &target, mode_t &mode, std::strin
   if (exists && faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
     return YRES_NO_FILE_WRITE_PERMISSION;
   mode = exists ? (st.st_mode & 07777) : _NewFileMode();
+  // The new file is noted until it is renamed or removed: a program ended by
+  // a signal meanwhile removes it.
   temporary = target + ".XXXXXX";
-  fd = mkostemp(temporary.data(), O_CLOEXEC);
+  fd = YTempFile_Create(temporary.data());
   return fd < 0 ? _FolderResult(errno) : YRES_SUCCESS;
 }
 
@@ -225,6 +228,7 @@ ImageIO_Sink::~ImageIO_Sink()
   if (_Fd >= 0) {
     close(_Fd);
     unlink(_Temporary.c_str());
+    YTempFile_Forget(_Temporary.c_str());
   }
 }
 
@@ -358,9 +362,10 @@ int ImageIO_Sink::Finish()
   _Fd = -1;
   if (result == YRES_SUCCESS && rename(_Temporary.c_str(), _Target.c_str()) != 0)
     result = YRES_WRITE_ERROR;
-  if (result != YRES_SUCCESS) {
+  if (result != YRES_SUCCESS)
     unlink(_Temporary.c_str());
+  YTempFile_Forget(_Temporary.c_str());
+  if (result != YRES_SUCCESS)
     _Fail(result);
-  }
   return result;
 }

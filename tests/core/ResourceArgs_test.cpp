@@ -2,9 +2,12 @@
 // usage lines.
 #include "ycore/Log.h"
 #include "ycore/ResourceArgs.h"
+#include "ycore/Result.h"
 
 #include <gtest/gtest.h>
 
+#include <math.h>
+#include <stdint.h>
 #include <stdlib.h>
 
 #include <string>
@@ -93,16 +96,44 @@ TEST_F(CommandLine, OptionsAndPositionalArguments)
   EXPECT_EQ(o.gain[1], 1000.0f);
 }
 
-TEST_F(CommandLine, MissingValuesLeaveFieldsUnchanged)
+// A numeric option's values are numbers of its type, every one of them:
+// anything else refuses the command line with the option's name, and the
+// fields keep what they had.
+TEST_F(CommandLine, ValuesThatAreNotNumbersAreRefused)
 {
-  o.size[1] = 7;
-  o.size[2] = 8;
-  EXPECT_EQ(Parse({"ylv", "-size", "5"}), 3);
-  EXPECT_EQ(o.size[0], 5);
-  EXPECT_EQ(o.size[1], 7);
-  EXPECT_EQ(o.size[2], 8);
-  EXPECT_EQ(Parse({"ylv", "-rn_AA", "many"}), 3);  // no number: unchanged
-  EXPECT_EQ(o.aa, 0);
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"-rn_AA", "abc"}, "ylv: -rn_AA abc: not an integer\n"},
+      {{"-rn_AA", "3.9"}, "ylv: -rn_AA 3.9: not an integer\n"},
+      {{"-rn_AA", "4x"}, "ylv: -rn_AA 4x: not an integer\n"},
+      {{"-rn_AA", ""}, "ylv: -rn_AA : not an integer\n"},
+      {{"-rn_AA", " 4"}, "ylv: -rn_AA  4: not an integer\n"},
+      {{"-rn_AA", "2147483648"}, "ylv: -rn_AA 2147483648: out of range\n"},
+      {{"-big", "9223372036854775808"}, "ylv: -big 9223372036854775808: out of range\n"},
+      {{"-gain", "1", "two"}, "ylv: -gain two: not a number\n"},
+      {{"-gain", "1e99", "1"}, "ylv: -gain 1e99: out of range\n"},
+      {{"-gain", "0.5", "--1"}, "ylv: -gain --1: not a number\n"},
+      {{"-size", "5"}, "ylv: -size: a value is missing\n"},
+      {{"in.ylv", "-rn_AA"}, "ylv: -rn_AA: a value is missing\n"},
+  };
+  for (const auto &c : cases) {
+    o.aa = 7;
+    o.size[0] = 1;
+    std::vector<std::string> args = {"/opt/bin/ylv"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Parse(args), YRES_INVALID_PARAMETERS) << c.args[1];
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.message);
+    EXPECT_EQ(o.aa, 7);
+  }
+  // Signs, exponents and the texts "%f" takes are numbers.
+  EXPECT_EQ(Parse({"ylv", "-rn_AA", "+8", "-big", "-9223372036854775808", "-gain", "-inf", "2.5e-1"}), 8);
+  EXPECT_EQ(o.aa, 8);
+  EXPECT_EQ(o.big, INT64_MIN);
+  EXPECT_EQ(o.gain[0], -INFINITY);
+  EXPECT_EQ(o.gain[1], 0.25f);
 }
 
 TEST_F(CommandLine, Strings)

@@ -5,7 +5,10 @@
 #include "ToolRun.h"
 #include "core/TempDir.h"
 
+#include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -448,4 +451,80 @@ TEST_F(ImageTools, RefusalsNameTheFileAndTheReason)
   EXPECT_NE(run.err.find("int32.tif: TIFF: Sorry, can not handle images with 32-bit samples\n"), std::string::npos)
       << run.err;
   EXPECT_FALSE(Exists("out.png"));
+}
+
+// A value that is not a number where a number is asked is refused with the
+// option's name and status 255, before any file is touched: in the options
+// of the table and in those the tools read themselves.
+TEST_F(ImageTools, OptionValuesThatAreNotNumbersAreRefused)
+{
+  MAGICK_REQUIRED();
+  const struct {
+    std::vector<std::string> command;
+    std::string message;
+  } cases[] = {
+      {{"ukern", "-k", "abc"}, "ukern: -k abc: not an integer\n"},
+      {{"ukern", "-k", "3.9"}, "ukern: -k 3.9: not an integer\n"},
+      {{"ulum", "-g", "abc"}, "ulum: -g abc: not a number\n"},
+      {{"ulum", "-c", "2", "-q", "1e3"}, "ulum: -q 1e3: not an integer\n"},
+      {{"ulum", "-c", "2", "-f", "1", "x"}, "ulum: -f x: not an integer\n"},
+      {{"utrim", "-c", "1", "x", "1", "1"}, "utrim: -c x: not an integer\n"},
+      {{"utrim", "-c", "1", "1", "1", "1", "-B", "0", "0", "0", "half"}, "utrim: -B half: not an integer\n"},
+      {{"uneg", "-q", "high"}, "uneg: -q high: not an integer\n"},
+      {{"seqlink", "-r", "twice"}, "seqlink: -r twice: not an integer\n"},
+  };
+  for (const auto &c : cases) {
+    std::vector<std::string> args(c.command.begin() + 1, c.command.end());
+    args.insert(args.end(), {"rgb8.png", "out.png"});
+    const ToolOutput run = Tool(c.command[0], args);
+    EXPECT_EQ(run.status, 255) << c.message;
+    EXPECT_EQ(run.err, c.message);
+    EXPECT_FALSE(Exists("out.png")) << c.message;
+  }
+  // Values missing at the end of the line are refused alike.
+  const ToolOutput missing = Tool("utrim", {"rgb8.png", "out.png", "-c", "1", "2"});
+  EXPECT_EQ(missing.status, 255);
+  EXPECT_EQ(missing.err, "utrim: -c: a value is missing\n");
+}
+
+// A save cut short by SIGINT or SIGTERM removes the new file it was
+// writing beside the output; the file already under the output's name
+// stays as it was, and the program ends by the signal.
+TEST_F(ImageTools, AnInterruptedSaveLeavesNoTemporaryFile)
+{
+  MAGICK_REQUIRED();
+  // Noise deflates slowly: the save lasts long enough to be caught.
+  ASSERT_TRUE(Magick_Convert({"-size", "3000x2000", "xc:", "+noise", "Random", "-depth", "16", "noise.tif"}, dir));
+  Write("out.png", "the earlier output");
+  for (int signal : {SIGINT, SIGTERM}) {
+    const std::string program = std::string(YLV_BIN_DIR) + "/uneg";
+    std::vector<char *> argv = {(char *)program.c_str(), (char *)"noise.tif", (char *)"out.png", nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+    pid_t pid;
+    ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    // The temporary file appears beside the output once the save begins.
+    auto temporaries = [&] {
+      int count = 0;
+      for (const auto &entry : fs::directory_iterator(dir))
+        count += entry.path().filename().string().rfind("out.png.", 0) == 0;
+      return count;
+    };
+    bool seen = false;
+    for (int i = 0; i < 60000 && !seen; i++) {
+      seen = temporaries() > 0;
+      if (!seen)
+        usleep(1000);
+    }
+    kill(pid, signal);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(seen) << "the save was never seen under way";
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), signal);
+    EXPECT_EQ(temporaries(), 0) << signal;
+    EXPECT_EQ(Read("out.png"), "the earlier output");
+  }
 }

@@ -3,6 +3,7 @@
 // ImageMagick's -gamma, -colorspace and -negate, the satellite correction
 // with the values its metadata file gives.
 #include "Magick.h"
+#include "OpenCV.h"
 #include "ToolRun.h"
 #include "core/TempDir.h"
 
@@ -211,4 +212,103 @@ TEST_F(Ulum, ForcedSampleFormats)
   ASSERT_EQ(run.status, 0) << run.out << run.err;
   EXPECT_EQ(ToolRun(MAGICK_IDENTIFY, {"-format", "%z", "narrow.tif"}, dir).out, "8");
   EXPECT_LE(Difference("narrow.tif", "rgba.png", "rgba", 8), 1);
+}
+
+// -A on 8-bit pictures, by hand: 20 pixels at level 200 and 20 at 100 make
+// L = 200, so the automatic gain is 0.25 / (200 / 256) = 0.32, and a sample
+// x (0 to 1) becomes 0.32 x: 200 gives 64 and 100 gives 32. A 16-bit
+// picture is measured on its 8-bit grey and converted in 16 bits.
+TEST_F(Ulum, AutomaticGainByHand)
+{
+  MAGICK_REQUIRED();
+  ASSERT_TRUE(Magick_Convert({"-size", "10x4", "xc:gray(100)", "-fill", "gray(200)", "-draw", "rectangle 0,0 9,1",
+                              "-colorspace", "Gray", "-depth", "8", "levels8.png"},
+                             dir));
+  ASSERT_TRUE(Magick_Convert({"levels8.png", "-depth", "16", "-define", "png:bit-depth=16", "levels16.png"}, dir));
+  for (const std::string source : {"levels8.png", "levels16.png"}) {
+    const ToolOutput run = Run({"-A", source, "out.png"});
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(run.out, "MaxLuma = 200.000000  AutoGain = 0.320000\n") << source;
+    const int depth = source == "levels8.png" ? 8 : 16;
+    const MagickPixels out = Magick_Read("out.png", "gray", depth, dir);
+    ASSERT_EQ(out.samples.size(), 40u);
+    const double scale = depth == 8 ? 1.0 : 257.0;
+    EXPECT_NEAR(out.samples[0], 64 * scale, scale) << source;
+    EXPECT_NEAR(out.samples[39], 32 * scale, scale) << source;
+  }
+  // Below the threshold (-th, in levels) the gain is 0.
+  const ToolOutput dark = Run({"-A", "-th", "250", "levels8.png", "dark.png"});
+  EXPECT_EQ(dark.out, "MaxLuma = 200.000000  AutoGain = 0.000000\n");
+}
+
+// -s16, -u16 and -u8 give every picture their depth, in every format that
+// holds it. -s16 holds the signed values offset by 32768 (a float s becomes
+// trunc(s x 32767.99) + 32768); -u16 widens 8 bits by 256.
+TEST_F(Ulum, ForcedDepthsOfEveryPicture)
+{
+  MAGICK_REQUIRED();
+  ASSERT_TRUE(Magick_Convert({"-size", "2x1", "xc:black", "-fill", "white", "-draw", "point 1,0", "-colorspace",
+                              "Gray", "-depth", "8", "ends.png"},
+                             dir));
+  ASSERT_TRUE(Magick_Convert({"ends.png", "-define", "quantum:format=floating-point", "-depth", "32", "ends.tif"}, dir));
+  for (const std::string out : {"signed.png", "signed.tif"}) {
+    const ToolOutput run = Run({"-b", "-0.5", "-s16", "ends.tif", out});
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(Magick_Read(out, "gray", 16, dir).samples, (std::vector<uint32_t>{16385, 49151})) << out;
+  }
+  ASSERT_TRUE(Magick_Convert({"rgba.png", "-colorspace", "Gray", "PNG:ga.png"}, dir));
+  ASSERT_TRUE(Magick_Convert({"rgb.png", "-colorspace", "Gray", "grey.png"}, dir));
+  const struct {
+    std::string source, layout;
+  } sources[] = {{"grey.png", "gray"}, {"ga.png", "rgba"}, {"rgb.png", "rgb"}, {"rgba.png", "rgba"}};
+  for (const auto &s : sources) {
+    for (const std::string out : {"wide.png", "wide.tif"}) {
+      const ToolOutput run = Run({"-c", "1", "-u16", s.source, out});
+      ASSERT_EQ(run.status, 0) << s.source << run.out << run.err;
+      EXPECT_EQ(ToolRun(MAGICK_IDENTIFY, {"-format", "%z", out}, dir).out, "16") << s.source << " " << out;
+      const MagickPixels narrow = Magick_Read(s.source, s.layout, 8, dir), wide = Magick_Read(out, s.layout, 16, dir);
+      ASSERT_EQ(wide.samples.size(), narrow.samples.size()) << s.source;
+      for (size_t i = 0; i < narrow.samples.size(); i++)
+        ASSERT_EQ(wide.samples[i], narrow.samples[i] * 256) << s.source << " " << i;
+      ASSERT_EQ(Run({"-c", "1", "-s16", s.source, out}).status, 0) << s.source;
+      EXPECT_EQ(ToolRun(MAGICK_IDENTIFY, {"-format", "%z", out}, dir).out, "16") << s.source << " " << out;
+    }
+  }
+  // -u8 of a 16-bit picture keeps no 16-bit samples.
+  ASSERT_EQ(Run({"-c", "1", "-u8", "rgb16.tif", "narrow.tif"}).status, 0);
+  EXPECT_EQ(ToolRun(MAGICK_IDENTIFY, {"-format", "%z", "narrow.tif"}, dir).out, "8");
+  EXPECT_LE(Difference("narrow.tif", "rgb.png", "rgb", 8), 1);
+}
+
+// Half floats (OpenEXR and TIFF) are converted in floats and colour
+// indices through their palette, with no unfinished-path line.
+TEST_F(Ulum, HalfFloatAndPalettePictures)
+{
+  MAGICK_REQUIRED();
+  ASSERT_TRUE(Magick_Convert({"rgba.png", "-depth", "16", "half.exr"}, dir));
+  ASSERT_TRUE(Magick_Convert({"rgb.png", "-define", "quantum:format=floating-point", "-depth", "16", "half.tif"},
+                             dir));
+  ASSERT_TRUE(Magick_Convert({"half.tif", "-define", "quantum:format=floating-point", "-depth", "32", "full.tif"},
+                             dir));
+  const struct {
+    std::string source, reference, out;
+  } cases[] = {{"half.exr", "half.exr", "root.exr"}, {"half.tif", "full.tif", "root.tif"}};
+  for (const auto &c : cases) {
+    const ToolOutput run = Run({"-g", "2", c.source, c.out});
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(ToolRun_Plain(run.out).find("IMPLEMENT ME"), std::string::npos) << run.out;
+    const OpenCVPixels in = OpenCV_Read(c.reference, dir), out = OpenCV_Read(c.out, dir);
+    ASSERT_EQ(out.samples.size(), in.samples.size()) << c.source;
+    ASSERT_FALSE(in.samples.empty());
+    for (size_t i = 0; i < in.samples.size(); i++) {
+      const bool alpha = in.channels == 4 && i % 4 == 3;
+      // (ImageMagick's float copy of the half floats holds them in 16 bits.)
+      ASSERT_NEAR(out.samples[i], alpha ? in.samples[i] : std::sqrt(in.samples[i]), 1e-4) << c.source << " " << i;
+    }
+  }
+  ASSERT_TRUE(Magick_Convert({"rgba.png", "-colors", "12", "PNG8:pal.png"}, dir));
+  const ToolOutput run = Run({"-c", "1", "pal.png", "copy.png"});
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_EQ(ToolRun_Plain(run.out).find("IMPLEMENT ME"), std::string::npos) << run.out;
+  EXPECT_EQ(Difference("copy.png", "pal.png", "rgba", 8), 0);
 }

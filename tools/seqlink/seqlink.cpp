@@ -69,6 +69,8 @@ int main(int argc, char **argv)
   Tool.Verbose = 0;
   Tool.PingPong = 0;
   const int first = YRes_GetArguments(argv, argc, ArgResources, &Tool);
+  if (first < 0)
+    return -1;
   const int64_t n = argc - first;
   if (Tool.Repeats <= 0 || n <= 0)
     return 0;

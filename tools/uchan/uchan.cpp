@@ -173,15 +173,16 @@ static bool _SaveImage(YpImage *image, const std::string &base, const char *name
 static bool _SplitChannels(const char *input)
 {
   // After the formats of the first programs: three-channel RGB in 8 and 16
-  // bits (every JPEG, most PNGs) and half floats (split into float files).
+  // bits (every JPEG, most PNGs) and half-float colour (split into float
+  // files; grey never comes in half floats, which the image library does
+  // not hold).
   static const SplitFormat formats[] = {
       {YpPIXEL_RGBA, 0, YRESTYPE_FLOAT32, {}}, {YpPIXEL_RGBA, 0, YRESTYPE_UINT16, {}},
       {YpPIXEL_RGBA, 0, YRESTYPE_UINT8, {}},   {YpPIXEL_RGB, 4, YRESTYPE_UINT8, {}},
       {YpPIXEL_RGB, 0, YRESTYPE_FLOAT32, {}},  {YpPIXEL_GRAYA, 0, YRESTYPE_FLOAT32, {}},
       {YpPIXEL_GRAYA, 0, YRESTYPE_UINT16, {}}, {YpPIXEL_GRAYA, 0, YRESTYPE_UINT8, {}},
       {YpPIXEL_RGBA, 0, YRESTYPE_FLOAT16, {}}, {YpPIXEL_RGB, 0, YRESTYPE_FLOAT16, {}},
-      {YpPIXEL_GRAYA, 0, YRESTYPE_FLOAT16, {}}, {YpPIXEL_RGB, 3, YRESTYPE_UINT16, {}},
-      {YpPIXEL_RGB, 3, YRESTYPE_UINT8, {}},
+      {YpPIXEL_RGB, 3, YRESTYPE_UINT16, {}},   {YpPIXEL_RGB, 3, YRESTYPE_UINT8, {}},
   };
   // The base name: the input without a registered image-file extension and
   // without its directory.
@@ -285,6 +286,7 @@ int main(int argc, char **argv)
   }
   memset(&Tool, 0, sizeof Tool);
   YRes_GetArguments(argv, argc, ArgResources, &Tool);
+  YTempFile_RemoveOnSignals();
   bool anyOutput = false;
   for (const char *name : Tool.OutNames)
     anyOutput |= name != nullptr;

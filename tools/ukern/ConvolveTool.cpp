@@ -169,10 +169,8 @@ static int _Neighbourhood(const ConvolveTool *tool, YpImage *input, YpImage *out
   const int64_t n = tool->KernelSize;
   if (n < 3 || !(n & 1) || tool->Passes < 0)
     return YRES_OUT_OF_RANGE;
-  // Kernels past 1 GiB are not attempted: memory handed out lazily would
-  // only run out while they are filled.
-  if (n > 16383)
-    return YRES_NO_MEMORY;
+  if (n > CONVOLVE_MAX_KERNEL_SIZE)
+    return YRES_OUT_OF_RANGE;
   const float *kernel;
   if (tool->CircleKernel) {
     _CircleKernelPrep(n);
@@ -195,5 +193,80 @@ int YpTool_Compute(ConvolveTool *tool, YpImage *input, YpImage *output)
   case CONVOLVE_DILATE:
   case CONVOLVE_DILATE_BY_ALPHA: return _Neighbourhood(tool, input, output);
   default: return YRES_OUT_OF_RANGE;
+  }
+}
+
+namespace {
+
+// A picture format and the format an operation runs on for it (the same
+// where the operation finishes that format itself). RGB with 8-bit
+// components is RGBX, as ImageTool_Widen leaves it.
+struct _Way {
+  int32_t PixelType, ComponentType, WorkType, WorkComponent;
+};
+
+constexpr int32_t _U8 = YRESTYPE_UINT8, _U16 = YRESTYPE_UINT16, _F32 = YRESTYPE_FLOAT32;
+
+// The convolution's own formats; grey with alpha through RGBA of its depth,
+// float RGB through float RGBA (alpha 1).
+const _Way _ConvolveWays[] = {
+    {YpPIXEL_RGBA, _F32, YpPIXEL_RGBA, _F32},  {YpPIXEL_RGBA, _U16, YpPIXEL_RGBA, _U16},
+    {YpPIXEL_RGB, _U16, YpPIXEL_RGB, _U16},    {YpPIXEL_RGBA, _U8, YpPIXEL_RGBA, _U8},
+    {YpPIXEL_RGB, _U8, YpPIXEL_RGB, _U8},      {YpPIXEL_GRAY, _F32, YpPIXEL_GRAY, _F32},
+    {YpPIXEL_GRAY, _U16, YpPIXEL_GRAY, _U16},  {YpPIXEL_GRAY, _U8, YpPIXEL_GRAY, _U8},
+    {YpPIXEL_GRAYA, _U8, YpPIXEL_RGBA, _U8},   {YpPIXEL_GRAYA, _U16, YpPIXEL_RGBA, _U16},
+    {YpPIXEL_GRAYA, _F32, YpPIXEL_RGBA, _F32}, {YpPIXEL_RGB, _F32, YpPIXEL_RGBA, _F32},
+};
+// Scharr gradients of grey; 16 bits in floats.
+const _Way _ScharrWays[] = {
+    {YpPIXEL_GRAY, _F32, YpPIXEL_GRAY, _F32},
+    {YpPIXEL_GRAY, _U8, YpPIXEL_GRAY, _U8},
+    {YpPIXEL_GRAY, _U16, YpPIXEL_GRAY, _F32},
+};
+// The float forms carry the finished rules: erode of RGBA and grey, dilate
+// of grey, dilate by alpha of RGBA (also in 8 bits) and grey.
+const _Way _ErodeWays[] = {
+    {YpPIXEL_RGBA, _F32, YpPIXEL_RGBA, _F32},  {YpPIXEL_RGBA, _U16, YpPIXEL_RGBA, _F32},
+    {YpPIXEL_RGBA, _U8, YpPIXEL_RGBA, _F32},   {YpPIXEL_GRAYA, _F32, YpPIXEL_RGBA, _F32},
+    {YpPIXEL_GRAYA, _U16, YpPIXEL_RGBA, _F32}, {YpPIXEL_GRAYA, _U8, YpPIXEL_RGBA, _F32},
+    {YpPIXEL_GRAY, _F32, YpPIXEL_GRAY, _F32},  {YpPIXEL_GRAY, _U16, YpPIXEL_GRAY, _F32},
+    {YpPIXEL_GRAY, _U8, YpPIXEL_GRAY, _F32},
+};
+const _Way _DilateWays[] = {
+    {YpPIXEL_GRAY, _F32, YpPIXEL_GRAY, _F32},
+    {YpPIXEL_GRAY, _U16, YpPIXEL_GRAY, _F32},
+    {YpPIXEL_GRAY, _U8, YpPIXEL_GRAY, _F32},
+};
+const _Way _DilateByAlphaWays[] = {
+    {YpPIXEL_RGBA, _F32, YpPIXEL_RGBA, _F32},  {YpPIXEL_RGBA, _U16, YpPIXEL_RGBA, _F32},
+    {YpPIXEL_RGBA, _U8, YpPIXEL_RGBA, _U8},    {YpPIXEL_GRAYA, _F32, YpPIXEL_RGBA, _F32},
+    {YpPIXEL_GRAYA, _U16, YpPIXEL_RGBA, _F32}, {YpPIXEL_GRAYA, _U8, YpPIXEL_RGBA, _U8},
+    {YpPIXEL_GRAY, _F32, YpPIXEL_GRAY, _F32},  {YpPIXEL_GRAY, _U16, YpPIXEL_GRAY, _F32},
+    {YpPIXEL_GRAY, _U8, YpPIXEL_GRAY, _F32},
+};
+
+template <size_t N> int _Find(const _Way (&ways)[N], const YpPixelFormat &picture, YpPixelFormat *work)
+{
+  for (const _Way &w : ways)
+    if (w.PixelType == picture.PixelType && w.ComponentType == picture.ComponentType) {
+      const bool same = w.WorkType == w.PixelType && w.WorkComponent == w.ComponentType;
+      *work = same ? picture : YpPixelFormat{w.WorkType, w.WorkType == YpPIXEL_GRAY ? 1 : 4, w.WorkComponent};
+      return YRES_SUCCESS;
+    }
+  return YRES_NOT_IMPLEMENTED;
+}
+
+} // namespace
+
+int ConvolveTool_WorkFormat(const ConvolveTool *tool, YpPixelFormat picture, YpPixelFormat *work)
+{
+  switch (tool->Operation) {
+  case CONVOLVE_SHARPEN: return _Find(_ConvolveWays, picture, work);
+  case CONVOLVE_EDGE_DETECT:
+    return tool->KernelSize == 3 ? _Find(_ScharrWays, picture, work) : _Find(_ConvolveWays, picture, work);
+  case CONVOLVE_ERODE: return _Find(_ErodeWays, picture, work);
+  case CONVOLVE_DILATE: return _Find(_DilateWays, picture, work);
+  case CONVOLVE_DILATE_BY_ALPHA: return _Find(_DilateByAlphaWays, picture, work);
+  default: return YRES_NOT_IMPLEMENTED;
   }
 }

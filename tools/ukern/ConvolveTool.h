@@ -31,6 +31,10 @@ typedef struct ConvolveTool {
   uint8_t Sharpen, EdgeDetect, Erode, Dilate, DilateByAlpha;
 } ConvolveTool;
 
+/* The largest kernel size: erode and dilate cost grows with its square, and
+   no real use comes near it. */
+#define CONVOLVE_MAX_KERNEL_SIZE 255
+
 extern const float SharpenKernel3x3[9];
 extern const float SharpenKernel5x5[25];
 extern const float EdgeKernel5x5[25];
@@ -45,9 +49,18 @@ extern int64_t BoxKernels_Count;
    normalise on, one pass, de-antialias on). */
 void ConvolveTool_Prepare(ConvolveTool *tool);
 /* Computes the output from the input: 0 when it was written; -23 for a
-   kernel size or pass count the operation does not handle, -60 when a
-   kernel cannot be made, or the result of the filter. */
+   kernel size or pass count the operation does not handle (sizes above
+   CONVOLVE_MAX_KERNEL_SIZE included), -60 when a kernel cannot be made, or
+   the result of the filter. */
 int YpTool_Compute(ConvolveTool *tool, YpImage *input, YpImage *output);
+/* The pixel format the tool's operation runs on for a picture of the format
+   (as ImageTool_Widen leaves it): the picture's own where the operation
+   finishes it, else one it finishes that the picture converts into and
+   back without loss of what the operation reads. 0, or -42 when the
+   operation has no finished way for such a picture (erode and dilate of
+   colour without alpha, dilate of pictures with alpha, Scharr gradients of
+   anything but grey). */
+int ConvolveTool_WorkFormat(const ConvolveTool *tool, YpPixelFormat picture, YpPixelFormat *work);
 /* Makes and caches the circle kernel of an odd size of 3 or more. */
 void _CircleKernelPrep(int64_t size);
 /* Frees both kernel caches. */

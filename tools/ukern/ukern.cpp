@@ -1,9 +1,9 @@
 // ukern: sharpens image files, detects their edges, or erodes or dilates
 // them with a square or circular kernel, and saves the result.
 #include "ConvolveTool.h"
+#include "ImageConvert.h"
 #include "ImageIOPlugins.h"
 #include "ShellTool.h"
-#include "WidenRGB8.h"
 
 #include "yimage.h"
 
@@ -91,18 +91,27 @@ static int _ProcessFile(void *, const char *input, const char *output, ShellTool
     YpImage_FreeContents(&source);
     return YRES_UNRECOGNIZED_FORMAT;
   }
-  // The convolution takes 8-bit colour in four-byte pixels: three-byte RGB
-  // is widened instead of being refused.
-  if (Tool.Operation == CONVOLVE_SHARPEN || Tool.Operation == CONVOLVE_EDGE_DETECT)
-    ImageTool_WidenRGB8(&source);
+  // A picture the operation does not finish in its own format runs in one
+  // it does, and its result is turned back; one that has no such way fails.
+  ImageTool_Widen(&source);
+  const YpPixelFormat picture = ImageTool_Format(&source);
+  YpPixelFormat work;
+  result = ConvolveTool_WorkFormat(&Tool, picture, &work);
+  const bool converted = result >= 0 && !YpPixelFormat_Equal(&work, &picture);
+  if (converted)
+    result = ImageTool_Reformat(&source, work);
   YpImage filtered;
   YpImage_Init(&filtered);
-  YpImage_CopyPixelBuffers(&source, &filtered, 0, 0);
-  result = YpImage_Resize(&filtered, source.Width, source.Height, 0);
+  if (result >= 0) {
+    YpImage_CopyPixelBuffers(&source, &filtered, 0, 0);
+    result = YpImage_Resize(&filtered, source.Width, source.Height, 0);
+  }
   // An output that the filter did not write holds no picture: the file
   // fails and nothing is saved.
   if (result >= 0)
     result = YpTool_Compute(&Tool, &source, &filtered);
+  if (result >= 0 && converted)
+    result = ImageTool_Reformat(&filtered, picture);
   if (result < 0) {
     if (!quiet) {
       printf(" %s : %s%s%s\n", input, YCodeRed, YResult_ToString(result), YCodeNormal);
@@ -140,6 +149,13 @@ int main(int argc, char **argv)
   _Init(&Tool.Tool.Tool.Header);
   Tool.DeAntialias = 0;
   const int first = YRes_GetArguments(argv, argc, ArgResources, &Tool);
+  if (first < 0)
+    return -1;
+  if (Tool.KernelSize > CONVOLVE_MAX_KERNEL_SIZE) {
+    fprintf(stderr, "%s: -k %d: kernel sizes go up to %d\n", AppName, Tool.KernelSize, CONVOLVE_MAX_KERNEL_SIZE);
+    return -1;
+  }
+  YTempFile_RemoveOnSignals();
   Tool.Operation = Tool.Sharpen         ? CONVOLVE_SHARPEN
                    : Tool.EdgeDetect    ? CONVOLVE_EDGE_DETECT
                    : Tool.Erode         ? CONVOLVE_ERODE

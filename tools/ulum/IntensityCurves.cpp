@@ -72,11 +72,37 @@ float _ConvertComponentL7(int32_t channel, void *object, float x)
   return (x + t->BandOffsets[c]) * t->BandGains[c];
 }
 
+// Whether the image has a buffer the luma histogram reads.
+static bool _HasLumaBuffer(YpImage *image)
+{
+  static const YpPixelFormat measured[] = {{YpPIXEL_RGBA, 4, YRESTYPE_UINT8},
+                                           {YpPIXEL_RGB, 4, YRESTYPE_UINT8},
+                                           {YpPIXEL_GRAYA, 2, YRESTYPE_UINT8},
+                                           {YpPIXEL_GRAY, 1, YRESTYPE_UINT8}};
+  for (const YpPixelFormat &f : measured)
+    if (YpImage_PixelBufferByFormat(image, f.PixelType, f.Channels, f.ComponentType, 0, nullptr))
+      return true;
+  return false;
+}
+
 float IntensityTool_AutoGain(IntensityTool *tool, YpImage *image)
 {
-  const float luma = (float)YpImage_Intensity(image, 1) * 0.00390625f;
+  // 16-bit and float pictures are measured on an 8-bit copy of their grey.
+  int intensity = -1;
+  if (!image || _HasLumaBuffer(image)) {
+    intensity = YpImage_Intensity(image, 1);
+  } else {
+    YpImage view;
+    YpImage_Init(&view);
+    if (YpImage_CreateGrayA8(image, &view, 1, 1) >= 0)
+      intensity = YpImage_Intensity(&view, 1);
+    YpImage_FreeContents(&view);
+  }
+  // The level L (0 to 255) is compared and divided on the scale of the
+  // samples the curve is given, 0 to 1 for the whole range.
+  const float level = (float)intensity * 0.00390625f, luma = level * 0.00390625f;
   tool->AutoGain = luma > tool->Threshold * 0.00390625f ? tool->Gain * 0.25f / luma : 0.0f;
-  return luma;
+  return level;
 }
 
 void IntensityTool_Prepare(IntensityTool *tool)

@@ -52,9 +52,11 @@ float _ConvertComponent_From_sRGB(int32_t channel, void *tool, float x);
 float _ConvertComponent_To_sRGB(int32_t channel, void *tool, float x);
 float _ConvertComponentL7(int32_t channel, void *tool, float x);
 
-/* The brightest well-populated 8-bit luma level L of the image (-1/256
-   without an 8-bit buffer); the tool's automatic gain becomes gain * 0.25 /
-   L when L is above the threshold / 256, otherwise 0. Returns L. */
+/* The brightest well-populated 8-bit luma level L (0 to 255) of the image,
+   measured on an 8-bit grey copy of a 16-bit or float picture; the tool's
+   automatic gain becomes gain * 0.25 / (L / 256) when L is above the
+   threshold, otherwise 0, so that samples at that level (0 to 1 for the
+   whole range) become a quarter of the gain. Returns L. */
 float IntensityTool_AutoGain(IntensityTool *tool, YpImage *image);
 
 /* LANDSAT 7 metadata record: sun azimuth, sun elevation, then per band

@@ -2,10 +2,10 @@
 // or applies an adaptive exposure curve, an automatic gain, sRGB decoding or
 // encoding or the LANDSAT 7 radiometric correction, and saves the result,
 // possibly in another format or sample type.
+#include "ImageConvert.h"
 #include "ImageIOPlugins.h"
 #include "IntensityTool.h"
 #include "ShellTool.h"
-#include "WidenRGB8.h"
 
 #include "yimage.h"
 
@@ -88,100 +88,98 @@ static void _PrintUsage(void)
 #define _DIAG(line, colour, ...) _Y_Diag("_DoFile", "ulum", line, colour, __VA_ARGS__)
 
 // Converts the input's samples to 32-bit floats (-f32).
-static void _ToFloat(YpImage *image)
+static int _ToFloat(YpImage *image)
 {
-  const YpPixelBuffer *richest = YpImage_PixelBufferRichest(image);
-  if (!richest || richest->Format.ComponentType == YRESTYPE_FLOAT32)
-    return;
-  switch (richest->Format.PixelType) {
-  case YpPIXEL_GRAY: YpImage_CreateGrayf32(image, image, 0, 1, nullptr); break;
-  case YpPIXEL_RGB: YpImage_CreateRGBf32(image, image, 0, 1, nullptr); break;
-  case YpPIXEL_RGBA: YpImage_CreateRGBAf32(image, image, 0, 1, nullptr); break;
-  case YpPIXEL_GRAYA: _DIAG(1062, YCodeYellow, "IMPLEMENT ME"); break;
-  default: break;
-  }
+  const YpPixelFormat f = ImageTool_Format(image);
+  return f.ComponentType == YRESTYPE_FLOAT32 ? 0 : ImageTool_ConvertTo(image, f.PixelType, YRESTYPE_FLOAT32);
 }
 
-static YpPixelBuffer *_Buffer(YpImage *image, int32_t type, int32_t channels, int32_t component)
+/* -s16: each sample s as the signed 16-bit value trunc(s x 32767.99),
+   clamped to -32768..32767. The value is held offset by 32768 in the
+   unsigned 16-bit buffer of the same pixel type, the way the image-file
+   modules load signed samples, so that every format of 16 bits saves it;
+   pictures not in floats are converted to floats first. */
+static int _ToInt16(YpImage *image)
 {
-  YpPixelBuffer *b = YpImage_PixelBufferByFormat(image, type, channels, component, 0, nullptr);
-  return b && b->Data ? b : nullptr;
-}
-
-// Grey floats into signed 16-bit samples, which replace them.
-static void _GrayToInt16(YpImage *image, YpPixelBuffer *gray)
-{
+  if (const int result = _ToFloat(image))
+    return result;
+  YpPixelBuffer *floats = YpImage_PixelBufferRichest(image);
+  const YpPixelFormat f = floats->Format;
+  static const struct {
+    int32_t type, line;
+    const char *name;
+  } names[] = {{YpPIXEL_RGBA, 1145, "RGBAf32"}, {YpPIXEL_RGB, 1149, "RGBf32"},
+               {YpPIXEL_GRAYA, 1153, "GrayAf32"}, {YpPIXEL_GRAY, 1157, "Grayf32"}};
+  for (const auto &n : names)
+    if (n.type == f.PixelType)
+      _DIAG(n.line, YCodeNormal, "%s", n.name);
   YpPixelBuffer *out = nullptr;
-  YpImage_PixelBufferAdd(image, YpPIXEL_GRAY, 1, YRESTYPE_INT16, YpCREATE_ALLOCATE | YpCREATE_REUSE, &out);
-  if (!out || !out->Data)
-    return;
+  if (YpImage_PixelBufferAdd(image, f.PixelType, f.Channels, YRESTYPE_UINT16, YpCREATE_ALLOCATE, &out) < 0 ||
+      !out || (!out->Data && image->Width > 0 && image->Height > 0))
+    return YRES_NO_MEMORY;
   for (int64_t y = 0; y < image->Height; y++) {
-    const float *s = (const float *)(gray->Data + y * gray->BytesPerRow);
-    int16_t *d = (int16_t *)(out->Data + y * out->BytesPerRow);
-    for (int64_t x = 0; x < image->Width; x++) {
-      const double v = trunc((double)s[x] * 32767.99);
-      d[x] = (int16_t)(std::isnan(v) ? 0 : std::clamp(v, -32768.0, 32767.0));
+    const float *s = (const float *)(floats->Data + y * floats->BytesPerRow);
+    uint16_t *d = (uint16_t *)(out->Data + y * out->BytesPerRow);
+    for (int64_t i = 0; i < image->Width * f.Channels; i++) {
+      const double v = trunc((double)s[i] * 32767.99);
+      d[i] = (uint16_t)((std::isnan(v) ? 0 : (int)std::clamp(v, -32768.0, 32767.0)) + 32768);
     }
   }
   out->ChangeCounter++;
-  YpImage_PixelBufferDel(image, gray);
+  YpImage_PixelBufferDel(image, floats);
+  return 0;
 }
 
-// The sample format forced by -s16, -u16 or -u8, on the converted output.
-static void _ForceFormat(const IntensityTool *tool, YpImage *image)
+// The sample format forced by -s16, -u16 or -u8, on the converted output:
+// 0, or the code of a conversion that failed.
+static int _ForceFormat(const IntensityTool *tool, YpImage *image)
 {
   char formats[1024];
-  if (tool->OutputInt16) {
-    const struct {
-      int32_t type, channels, line;
-      const char *name;
-    } floats[] = {{YpPIXEL_RGBA, 4, 1145, "RGBAf32"}, {YpPIXEL_RGB, 3, 1149, "RGBf32"},
-                  {YpPIXEL_GRAYA, 2, 1153, "GrayAf32"}, {YpPIXEL_GRAY, 1, 1157, "Grayf32"}};
-    for (const auto &f : floats)
-      if (YpPixelBuffer *b = _Buffer(image, f.type, f.channels, YRESTYPE_FLOAT32)) {
-        _DIAG(f.line, YCodeNormal, "%s", f.name);
-        if (f.type == YpPIXEL_GRAY)
-          _GrayToInt16(image, b);
-        return;
-      }
-  }
+  if (tool->OutputInt16)
+    return _ToInt16(image);
   if (tool->OutputUInt16) {
     _DIAG(1169, YCodeGreen, "%s", YpImage_PixelFormatsToString(image, formats));
-    if (_Buffer(image, YpPIXEL_RGB, 3, YRESTYPE_UINT16))
-      return;
-    if (_Buffer(image, YpPIXEL_RGBA, 4, YRESTYPE_FLOAT32))
-      YpImage_CreateRGBAu16(image, image, 0, 1, nullptr);
-    else if (_Buffer(image, YpPIXEL_RGB, 3, YRESTYPE_FLOAT32))
-      YpImage_CreateRGBu16(image, image, 0, 1, nullptr);
-    else if (_Buffer(image, YpPIXEL_GRAYA, 2, YRESTYPE_FLOAT32))
-      YpImage_CreateGrayA16(image, image, 0, 1);
-    else if (_Buffer(image, YpPIXEL_GRAY, 1, YRESTYPE_FLOAT32))
-      YpImage_CreateGrayu16(image, image, 0, 1, nullptr);
-    else
-      _DIAG(1177, YCodeYellow, "IMPLEMENT ME");
-    return;
+    const YpPixelFormat f = ImageTool_Format(image);
+    return f.ComponentType == YRESTYPE_UINT16 ? 0 : ImageTool_ConvertTo(image, f.PixelType, YRESTYPE_UINT16);
   }
   if (tool->OutputUInt8) {
     _DIAG(1182, YCodeGreen, "%s", YpImage_PixelFormatsToString(image, formats));
-    const struct {
-      int32_t type, channels, component;
-    } wide[] = {{YpPIXEL_RGBA, 4, YRESTYPE_FLOAT32},
-                {YpPIXEL_RGB, 3, YRESTYPE_FLOAT32},
-                {YpPIXEL_RGB, 3, YRESTYPE_UINT16},
-                {YpPIXEL_GRAYA, 2, YRESTYPE_FLOAT32},
-                {YpPIXEL_GRAY, 1, YRESTYPE_FLOAT32}};
-    std::vector<YpPixelBuffer *> before;
-    for (const auto &f : wide)
-      if (YpPixelBuffer *b = _Buffer(image, f.type, f.channels, f.component))
-        before.push_back(b);
-    YpImage_HDRToSDR(image, image, nullptr, 1, nullptr);
-    for (YpPixelBuffer *b : before)
-      for (int64_t i = 0; i < image->PixelBuffers_Count; i++)
-        if (image->PixelBuffers[i] == b) {
-          YpImage_PixelBufferDel(image, b);
-          break;
-        }
+    const YpPixelFormat f = ImageTool_Format(image);
+    return ImageTool_ConvertTo(image, f.PixelType, YRESTYPE_UINT8);
   }
+  return 0;
+}
+
+// Premultiplies the colour by alpha (-ma); a picture without alpha has
+// nothing to multiply. 8-bit grey with alpha is multiplied in RGBA.
+static int _MultiplyByAlpha(YpImage *image)
+{
+  const YpPixelFormat f = ImageTool_Format(image);
+  if (!ImageTool_HasAlpha(f.PixelType))
+    return 0;
+  if (f.ComponentType != YRESTYPE_UINT8)
+    return YRES_NOT_IMPLEMENTED;
+  if (f.PixelType == YpPIXEL_GRAYA)
+    if (const int result = ImageTool_ConvertTo(image, YpPIXEL_RGBA, YRESTYPE_UINT8))
+      return result;
+  const int result = YpImage_MultiplyColorByAlpha(image);
+  if (result < 0)
+    return result;
+  return f.PixelType == YpPIXEL_GRAYA ? ImageTool_ConvertTo(image, YpPIXEL_GRAYA, YRESTYPE_UINT8) : 0;
+}
+
+// Whether the tone mapper converts pictures of the format.
+static bool _ToneMapped(const YpPixelFormat &f)
+{
+  static const YpPixelFormat mapped[] = {
+      {YpPIXEL_RGBA, 4, YRESTYPE_FLOAT32}, {YpPIXEL_RGBA, 4, YRESTYPE_UINT16}, {YpPIXEL_RGBA, 4, YRESTYPE_UINT8},
+      {YpPIXEL_RGB, 4, YRESTYPE_UINT8},    {YpPIXEL_RGB, 3, YRESTYPE_FLOAT32}, {YpPIXEL_RGB, 3, YRESTYPE_UINT16},
+      {YpPIXEL_GRAY, 1, YRESTYPE_FLOAT32}, {YpPIXEL_GRAY, 1, YRESTYPE_UINT16}, {YpPIXEL_GRAY, 1, YRESTYPE_UINT8},
+  };
+  for (const YpPixelFormat &m : mapped)
+    if (YpPixelFormat_Equal(&m, &f))
+      return true;
+  return false;
 }
 
 // Gives the output file the input's access and modification times exactly.
@@ -265,29 +263,34 @@ static int _ProcessFile(void *object, const char *input, const char *output, She
     printf(" (%lldx%lld)", (long long)source.Width, (long long)source.Height);
     fflush(stdout);
   }
-  ImageTool_WidenRGB8(&source);
-  // Equalisation comes before every other step, in the loaded image.
-  if (tool->Equalize) {
-    result = YpImage_HistogramEqualize(&source, &source, 1.0f, tool->Gain);
-    if (result < 0) {
-      if (!quiet)
-        printf("\n");
-      YpImage_FreeContents(&source);
-      return result;
-    }
-  }
-  if (tool->DiscardAlpha)
-    YpImage_AlphaDel(&source);
-  if (tool->ClearAlpha) {
-    const YcRGBAiColor zero = {0, 0, 0, 0};
-    YpImage_Clear(&source, &source, &zero, 8);
-  }
+  // Pictures as files deliver them are widened into formats the tone mapper
+  // takes; grey with alpha is converted in RGBA (its colour the grey) and
+  // turned back into grey once converted.
+  ImageTool_Widen(&source);
+  const bool grey = ImageTool_Format(&source).PixelType == YpPIXEL_GRAYA;
+  if (grey)
+    result = ImageTool_ConvertTo(&source, YpPIXEL_RGBA, ImageTool_Format(&source).ComponentType);
+  // Equalisation comes before every other step, in the loaded image; its
+  // histogram is one of 8-bit luma.
+  if (result >= 0 && tool->Equalize)
+    result = ImageTool_Format(&source).ComponentType == YRESTYPE_UINT8
+                 ? YpImage_HistogramEqualize(&source, &source, 1.0f, tool->Gain)
+                 : YRES_NOT_IMPLEMENTED;
   YpImageFormat *module = ImageTool_OutputFormat(output, loader);
-  if (!module) {
+  if (result >= 0 && !module)
+    result = YRES_UNRECOGNIZED_FORMAT;
+  if (result < 0) {
     if (!quiet)
       printf("\n");
     YpImage_FreeContents(&source);
-    return YRES_UNRECOGNIZED_FORMAT;
+    return result;
+  }
+  if (tool->DiscardAlpha)
+    YpImage_AlphaDel(&source);
+  // A picture without alpha has none to clear.
+  if (tool->ClearAlpha && ImageTool_HasAlpha(ImageTool_Format(&source).PixelType)) {
+    const YcRGBAiColor zero = {0, 0, 0, 0};
+    YpImage_Clear(&source, &source, &zero, 8);
   }
 
   const float gain = tool->Gain, bias = tool->Bias, gamma = tool->Gamma;
@@ -299,31 +302,42 @@ static int _ProcessFile(void *object, const char *input, const char *output, She
   YpImage_Init(&converted);
   YpImageComponent_CopyAll(&source, &converted, 0);
   if (tool->OutputFloat32)
-    _ToFloat(&source);
-  if (tool->Automatic) {
-    const float luma = IntensityTool_AutoGain(tool, &source);
+    result = _ToFloat(&source);
+  if (result >= 0 && !_ToneMapped(ImageTool_Format(&source)))
+    result = YRES_NOT_IMPLEMENTED;
+  if (result >= 0) {
+    if (tool->Automatic) {
+      const float luma = IntensityTool_AutoGain(tool, &source);
+      if (!quiet)
+        printf("MaxLuma = %f\n", (double)luma);
+      printf("MaxLuma = %f  AutoGain = %f\n", (double)luma, (double)tool->AutoGain);
+      fflush(stdout);
+    }
+    YpToneFunc function = tool->SRGBIn      ? _ConvertComponent_From_sRGB
+                          : tool->SRGBOut   ? _ConvertComponent_To_sRGB
+                          : tool->Adaptive  ? _ConvertComponentAdaptive
+                          : tool->Automatic ? _ConvertComponentAutoGain
+                          : satellite       ? satellite
+                                            : _ConvertComponent;
+    YpToneMapper_UpdateRGBA(&tool->ToneMapper, &source, function, function, function, nullptr, tool,
+                            tool->FastMode ? 65536 : 0);
     if (!quiet)
-      printf("MaxLuma = %f\n", (double)luma);
-    printf("MaxLuma = %f  AutoGain = %f\n", (double)luma, (double)tool->AutoGain);
-    fflush(stdout);
+      printf("  -");
+    result = YpToneMapper_Apply(&tool->ToneMapper, &source, &converted, nullptr, 7, tool->ThreadsPerImage, tool);
   }
-  YpToneFunc function = tool->SRGBIn      ? _ConvertComponent_From_sRGB
-                        : tool->SRGBOut   ? _ConvertComponent_To_sRGB
-                        : tool->Adaptive  ? _ConvertComponentAdaptive
-                        : tool->Automatic ? _ConvertComponentAutoGain
-                        : satellite       ? satellite
-                                          : _ConvertComponent;
-  YpToneMapper_UpdateRGBA(&tool->ToneMapper, &source, function, function, function, nullptr, tool,
-                          tool->FastMode ? 65536 : 0);
-  if (!quiet)
-    printf("  -");
-  result = YpToneMapper_Apply(&tool->ToneMapper, &source, &converted, nullptr, 7, tool->ThreadsPerImage, tool);
+  if (result >= 0 && grey) {
+    const YpPixelFormat f = ImageTool_Format(&converted);
+    result = ImageTool_ConvertTo(&converted, ImageTool_HasAlpha(f.PixelType) ? YpPIXEL_GRAYA : YpPIXEL_GRAY,
+                                 f.ComponentType);
+  }
   if (result >= 0)
-    _ForceFormat(tool, &converted);
+    result = _ForceFormat(tool, &converted);
+  if (result >= 0 && tool->MultiplyByAlpha)
+    result = _MultiplyByAlpha(&converted);
   tool->Gain = gain, tool->Bias = bias, tool->Gamma = gamma;
   if (!quiet)
     printf(">");
-  // A picture the tone mapper could not convert is not saved as if it had.
+  // A picture that could not be converted is not saved as if it had been.
   if (result < 0) {
     if (!quiet) {
       printf(" %s%s%s\n", YCodeRed, YResult_ToString(result), YCodeNormal);
@@ -334,8 +348,6 @@ static int _ProcessFile(void *object, const char *input, const char *output, She
     return result;
   }
   converted.Quality = tool->Quality;
-  if (tool->MultiplyByAlpha)
-    YpImage_MultiplyColorByAlpha(&converted);
   char written[1024] = "";
   result = YpImage_SaveToFile(&converted, nullptr, output, written, sizeof written, module);
   const char *name = written[0] ? written : output;
@@ -355,7 +367,8 @@ static int _ProcessFile(void *object, const char *input, const char *output, She
 }
 
 // -A, -H and -f, which the scan finds by their last character; returns the
-// first file index the scan requires (at least 1).
+// first file index the scan requires (at least 1), or -21 when a frame
+// number of -f is not an integer or missing.
 static int _ScanArguments(int argc, char **argv)
 {
   int first = 1;
@@ -371,15 +384,12 @@ static int _ScanArguments(int argc, char **argv)
         Tool->Gain = 1;
       first = std::max(first, i + 1);
       break;
-    case 'f': {
-      int start, end;
-      if (i + 2 >= argc || sscanf(argv[i + 1], "%d", &start) != 1 || sscanf(argv[i + 2], "%d", &end) != 1)
-        return first;
-      StartFrame = start, EndFrame = end;
-      first = std::max(first, i + 3);
-      i += 2;
+    case 'f':
+      for (int32_t *frame : {&StartFrame, &EndFrame})
+        if (YRes_ArgumentValue(argv[0], a + 1, YRESTYPE_INT32, ++i < argc ? argv[i] : nullptr, frame) < 0)
+          return YRES_INVALID_PARAMETERS;
+      first = std::max(first, i + 1);
       break;
-    }
     default: break;
     }
   }
@@ -400,7 +410,12 @@ int main(int argc, char **argv)
     return 0;
   }
   const int parsed = YRes_GetArguments(argv, argc, ArgResources, Tool);
-  const int first = std::max(parsed, _ScanArguments(argc, argv));
+  const int scanned = parsed < 0 ? parsed : _ScanArguments(argc, argv);
+  if (scanned < 0) {
+    _Y_Delete(&Tool->Tool.Tool.Header);
+    return -1;
+  }
+  const int first = std::max(parsed, scanned);
   if (Tool->Gain == INTENSITY_NOT_GIVEN && Tool->Bias == INTENSITY_NOT_GIVEN && Tool->Gamma == INTENSITY_NOT_GIVEN &&
       !Tool->Adaptive && !Tool->Automatic && !Tool->Satellite) {
     printf("image intensity: no adaptive exposure, gain, bias or gamma value was given!\n");
@@ -413,6 +428,7 @@ int main(int argc, char **argv)
     Tool->Bias = 0;
   if (Tool->Gamma == INTENSITY_NOT_GIVEN)
     Tool->Gamma = 1;
+  YTempFile_RemoveOnSignals();
   YpImage_IOPluginsLoad(AppName, argv[0], "Formats.list", Tool->Verbose ? 1 : 0);
   const int64_t failures = _YShellTool_ProcessFiles(_ProcessFile, Tool, argc, argv, first, StartFrame, EndFrame,
                                                     Tool->Threads, Tool->Verbose, !Tool->Verbose);

@@ -1,6 +1,7 @@
 // uneg: inverts image files: every colour (or grey) sample v becomes its
 // complement, alpha stays, and the result is saved, possibly in another
 // format, with an optional forced sample format.
+#include "ImageConvert.h"
 #include "ImageIOPlugins.h"
 #include "ShellTool.h"
 
@@ -61,25 +62,23 @@ static void _PrintUsage(void)
   YRes_ArgsPrintUsage(ArgResources, 23);
 }
 
-// Converts the image to the forced output format.
-static void _ForceFormat(YpImage *image)
+// Converts the image to the forced output format: 0, or the code of a
+// conversion that has no way there.
+static int _ForceFormat(YpImage *image)
 {
-  if (Tool.OutputRGB8) {
-    YpImage_CreateRGBA8(image, image, 0, 1, nullptr);
-  } else if (Tool.Output16) {
-    const YpPixelBuffer *richest = YpImage_PixelBufferRichest(image);
-    if (!richest || richest->Format.ComponentType == YRESTYPE_UINT16)
-      return;
-    switch (richest->Format.PixelType) {
-    case YpPIXEL_GRAY: YpImage_CreateGrayu16(image, image, 0, 1, nullptr); break;
-    case YpPIXEL_GRAYA: YpImage_CreateGrayA16(image, image, 0, 1); break;
-    case YpPIXEL_RGB: YpImage_CreateRGBu16(image, image, 0, 1, nullptr); break;
-    case YpPIXEL_RGBA: YpImage_CreateRGBAu16(image, image, 0, 1, nullptr); break;
-    default: break;
-    }
-  } else if (Tool.OutputGray16) {
-    YpImage_CreateGrayu16(image, image, 0, 1, nullptr);
+  const YpPixelFormat f = ImageTool_Format(image);
+  if (Tool.OutputRGB8)
+    return ImageTool_ConvertTo(image, YpPIXEL_RGBA, YRESTYPE_UINT8);
+  if (Tool.Output16) {
+    // Pixel types without a 16-bit form (RG, spectral) stay as they are.
+    const bool typed = f.PixelType == YpPIXEL_GRAY || f.PixelType == YpPIXEL_GRAYA || f.PixelType == YpPIXEL_RGB ||
+                       f.PixelType == YpPIXEL_RGBA;
+    return !typed || f.ComponentType == YRESTYPE_UINT16 ? 0
+                                                        : ImageTool_ConvertTo(image, f.PixelType, YRESTYPE_UINT16);
   }
+  if (Tool.OutputGray16)
+    return ImageTool_ConvertTo(image, YpPIXEL_GRAY, YRESTYPE_UINT16);
+  return 0;
 }
 
 // The formats whose red, green and blue (or grey) samples the image
@@ -195,11 +194,12 @@ static int _DoFile(void *, const char *input, const char *output, ShellToolThrea
     return YRES_UNRECOGNIZED_FORMAT;
   }
   Yp_IOModuleSetResource1b(module, "Mipmaps", Tool.Mipmaps);
-  _ForceFormat(&image);
+  result = _ForceFormat(&image);
   image.Quality = Tool.Quality;
   // A pixel format that cannot be inverted fails the file: saving it as it
   // is would pass the picture off as inverted.
-  result = _InvertImage(&image);
+  if (result >= 0)
+    result = _InvertImage(&image);
   if (result < 0) {
     if (Tool.Verbose) {
       printf("%s -> Error inverting %s: %s\n", input, input, YResult_ToString(result));
@@ -230,6 +230,9 @@ int main(int argc, char **argv)
   memset(&Tool, 0, sizeof Tool);
   Tool.Quality = 90;
   const int first = YRes_GetArguments(argv, argc, ArgResources, &Tool);
+  if (first < 0)
+    return -1;
+  YTempFile_RemoveOnSignals();
   YpImage_IOPluginsLoad(AppName, argv[0], "Formats.list", Tool.Verbose ? 1 : 0);
   // The files are inverted one after another in this thread. A file that
   // could not be read, inverted or saved makes the status 1.

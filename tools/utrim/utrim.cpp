@@ -56,14 +56,9 @@ static void _PrintUsage(void)
   YRes_ArgsPrintUsage(ArgResources, 24);
 }
 
-static bool _ReadInt(const char *text, int32_t *value)
-{
-  return sscanf(text, "%d", value) == 1;
-}
-
 /* The options -c, -B, -f and -s, which take their values from the following
-   arguments; returns the index after the last value read (at least 1), or -1
-   when a value does not read or -c or -f lack values. */
+   arguments; returns the index after the last value read (at least 1), or
+   -21 when a value is not an integer or missing (said on standard error). */
 static int _GetArguments(char **argv, int argc)
 {
   if (argc <= 0)
@@ -72,8 +67,11 @@ static int _GetArguments(char **argv, int argc)
   for (int i = 0; i < argc; i++) {
     if (!argv[i] || argv[i][0] != '-')
       continue;
-    for (const char *letter = argv[i] + 1; *letter; letter++) {
-      int32_t *targets[4] = {};
+    // The letters of this argument; i moves on past the values they take.
+    const int at = i;
+    for (const char *letter = argv[at] + 1; *letter; letter++) {
+      int32_t background[4];
+      int32_t *targets[4] = {&background[0], &background[1], &background[2], &background[3]};
       int count = 0;
       switch (*letter) {
       case 'c': count = 4, targets[0] = &Left, targets[1] = &Right, targets[2] = &Top, targets[3] = &Bottom; break;
@@ -82,21 +80,13 @@ static int _GetArguments(char **argv, int argc)
       case 'B': count = 4; break;
       default: continue;
       }
-      if (i + count >= argc) {
-        if (*letter == 'B')
-          continue;
-        return -1;
-      }
-      for (int k = 0; k < count; k++) {
-        int32_t value;
-        if (!_ReadInt(argv[i + 1 + k], &value))
-          return -1;
-        if (*letter == 'B')
-          (&BackgroundRGBAiColor.R)[k] = value * 256;
-        else
-          *targets[k] = value;
-      }
-      i += count;
+      const char option[2] = {*letter, 0};
+      for (int k = 0; k < count; k++)
+        if (YRes_ArgumentValue(argv[0], option, YRESTYPE_INT32, i + 1 < argc ? argv[++i] : nullptr, targets[k]) < 0)
+          return YRES_INVALID_PARAMETERS;
+      if (*letter == 'B')
+        for (int k = 0; k < 4; k++)
+          (&BackgroundRGBAiColor.R)[k] = background[k] * 256;
       result = std::max(result, i + 1);
     }
   }
@@ -218,7 +208,10 @@ int main(int argc, char **argv)
   }
   CropTool_Prepare(&Tool);
   const int parsed = YRes_GetArguments(argv, argc, ArgResources, &Tool);
-  const int own = _GetArguments(argv, argc);
+  const int own = parsed < 0 ? parsed : _GetArguments(argv, argc);
+  if (own < 0)
+    return -1;
+  YTempFile_RemoveOnSignals();
   YpImage_IOPluginsLoad(AppName, argv[0], "Formats.list", Tool.Verbose ? 1 : 0);
   const int64_t failures = _YShellTool_ProcessFiles(_ProcessFile, &Tool, argc, argv, std::max(parsed, own),
                                                     StartFrame, EndFrame, Tool.Threads, Tool.Verbose, !Tool.Verbose);

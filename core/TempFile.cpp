@@ -1,0 +1,107 @@
+// Temporary files of saves under way, noted in a table of slots that the
+// handler of SIGINT and SIGTERM walks to remove them before the program
+// ends. Noting and forgetting take a lock; the handler takes none and reads
+// only atomic slots, and the names it may be reading are never freed once it
+// has started.
+#include "ycore/TempFile.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <mutex>
+
+namespace {
+
+// More saves at once than a program runs; a file past them is still made,
+// only not removed on a signal.
+constexpr int _SlotCount = 256;
+std::atomic<char *> _Noted[_SlotCount];
+std::mutex _NotedMutex;
+// Set by the handler before it reads a slot: names forgotten from then on
+// are left allocated, as the handler may be reading them.
+std::atomic<bool> _Removing{false};
+
+constexpr int _Signals[] = {SIGINT, SIGTERM};
+struct sigaction _Previous[2];
+
+void _Note(const char *path)
+{
+  char *copy = strdup(path);
+  if (!copy)
+    return;
+  std::lock_guard<std::mutex> lock(_NotedMutex);
+  for (std::atomic<char *> &slot : _Noted)
+    if (!slot.load()) {
+      slot.store(copy);
+      return;
+    }
+  free(copy);
+}
+
+void _RemoveNoted(int signal)
+{
+  const int saved = errno;
+  _Removing.store(true);
+  for (std::atomic<char *> &slot : _Noted)
+    if (const char *path = slot.load())
+      unlink(path);
+  // The signal again, as the program had it: it ends the program.
+  for (int i = 0; i < 2; i++)
+    if (_Signals[i] == signal)
+      sigaction(signal, &_Previous[i], nullptr);
+  errno = saved;
+  raise(signal);
+}
+
+} // namespace
+
+int YTempFile_Create(char *pathTemplate)
+{
+  if (!pathTemplate) {
+    errno = EINVAL;
+    return -1;
+  }
+  const int fd = mkostemp(pathTemplate, O_CLOEXEC);
+  if (fd >= 0)
+    _Note(pathTemplate);
+  return fd;
+}
+
+void YTempFile_Forget(const char *path)
+{
+  if (!path)
+    return;
+  std::lock_guard<std::mutex> lock(_NotedMutex);
+  for (std::atomic<char *> &slot : _Noted) {
+    char *noted = slot.load();
+    if (noted && strcmp(noted, path) == 0) {
+      slot.store(nullptr);
+      if (!_Removing.load())
+        free(noted);
+      return;
+    }
+  }
+}
+
+void YTempFile_RemoveOnSignals(void)
+{
+  for (int i = 0; i < 2; i++) {
+    struct sigaction current;
+    if (sigaction(_Signals[i], nullptr, &current) != 0 || current.sa_handler == SIG_IGN ||
+        current.sa_handler == _RemoveNoted)
+      continue;
+    struct sigaction action = {};
+    action.sa_handler = _RemoveNoted;
+    // Neither signal interrupts the removal.
+    sigemptyset(&action.sa_mask);
+    for (int s : _Signals)
+      sigaddset(&action.sa_mask, s);
+    _Previous[i] = current;
+    sigaction(_Signals[i], &action, nullptr);
+  }
+}
