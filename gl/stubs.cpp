@@ -7,6 +7,7 @@
 #include "ygl/GLTexture.h"
 #include "y3d/SLNormalMaps.h"
 #include "ycore/ObjectList.h"
+#include "yrender/RayTrace.h"
 #include "yrender/Rendering.h"
 
 #include <initializer_list>
@@ -15,6 +16,9 @@
 // Without a display the 3D windows' normal draw context is plain data that
 // the rendering defaults fill.
 Y3dDrawContext Y3dp_NormalDrawContext = {};
+
+// Without a display there is no window to redraw.
+void Y3dGL_RenderWindowRedraw(void *, Y3dRenderer *, Y3dScene *, int) {}
 
 // Without a display there is no GL material block to fill.
 void Y3dMaterial_GLConvert(Y3dMaterial *) {}

@@ -13,6 +13,7 @@
 #include "ycore/Time.h"
 #include "yimage/Clear.h"
 #include "yimage/PixelBuffer.h"
+#include "xy/Timer.h"
 
 #include <math.h>
 #include <stdio.h>
@@ -21,18 +22,6 @@
 
 #include <algorithm>
 #include <mutex>
-
-// The application's window services (the 3D window and the GL display own
-// them; programs without them link the stand-ins in UpwardCalls.cpp).
-extern "C" {
-struct XyTimer;
-void Y3dGL_RenderWindowRedraw(void *window, Y3dRenderer *renderer, Y3dScene *scene, int flag);
-uint32_t *Y3dpWindow_ProgressTimer(void *window);
-uint32_t XyTimer_Add(int32_t periodMs, void (*proc)(void *, uint32_t *, int32_t, XyTimer *),
-                     void *closure);
-void _TH_RendererProgressbarUpdateAndRedraw(void *window, uint32_t *id, int32_t elapsed,
-                                            XyTimer *timer);
-}
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "ycore/Color.h"
 #include "ycore/List.h"
 #include "ycore/ObjectList.h"
+#include "ycore/Spectrum.h"
 #include "ycore/StrCompare.h"
 #include "y3d/Light.h"
 
@@ -403,6 +404,21 @@ int Y3dRenderer_NeedsToneMapping(const Y3dRenderer *renderer)
 {
   return renderer && !(renderer->Exposure.Gain[0] == 1.0f && renderer->Exposure.Gamma == 1.0f &&
                        !renderer->Exposure.AdaptiveExposure);
+}
+
+void _Y3dRenderer_GetShading(const void *renderer, Y3dRendererShading *shading)
+{
+  if (!shading)
+    return;
+  const YObject *object = (const YObject *)renderer;
+  if (!object || !object->Class || !_Y_IsSubClass(object->Class, &Y3dRenderer_class.Core)) {
+    // What a renderer starts with, without anisotropic texture samples.
+    *shading = {0, YCMODEL_RGB, 3, 380.0f, 720.0f};
+    return;
+  }
+  const Y3dRenderer *r = (const Y3dRenderer *)renderer;
+  *shading = {r->TextureAnisoSamples, r->ColorPixelType, r->NumOfSpectralSamples,
+              r->Wavelengths[0], r->Wavelengths[1]};
 }
 
 Y3dMaterial *Y3dRenderer_MaterialByName(Y3dRenderer *renderer, const char *name)

@@ -1,6 +1,7 @@
 // The geometry base class and the box queries of geometries; the
 // bounding-box record's transformation, corners and corner marks.
 #include "y3d/Geometry.h"
+#include "y3d/Face.h"
 #include "y3d/Node.h"
 
 #include "ycore/ObjectList.h"
@@ -211,6 +212,9 @@ int Y3dGeometry_GetTransformedBoundingBox(Y3dGeometry *geometry, const Y3dMatrix
     return Y3dMesh_GetTransformedBoundingBox((struct Y3dMesh *)geometry, m, kind, box);
   if (_IsA(geometry, &Y3dSpline_class.Core))
     return Y3dSpline_GetTransformedBoundingBox((Y3dSpline *)geometry, m, box);
+  // A face is bounded by its outer contour.
+  if (_IsA(geometry, &Y3dFace_class))
+    return Y3dSpline_GetTransformedBoundingBox(((Y3dFace *)geometry)->Exterior, m, box);
   return 0;
 }
 
@@ -225,6 +229,9 @@ int Y3dGeometry_GetPerspectiveProjectedBoundingBox(Y3dGeometry *geometry, const 
   if (_IsA(geometry, &Y3dSpline_class.Core))
     return Y3dSpline_GetPerspectiveProjectedBoundingBox((Y3dSpline *)geometry, m, 0, near, far,
                                                         box);
+  if (_IsA(geometry, &Y3dFace_class))
+    return Y3dSpline_GetPerspectiveProjectedBoundingBox(((Y3dFace *)geometry)->Exterior, m, 0,
+                                                        near, far, box);
   return 0;
 }
 

@@ -2,6 +2,7 @@
 // light record that the ray tracer attaches to an emitting surface.
 #include "y3d/Light.h"
 #include "y3d/Component.h"
+#include "y3d/PolyGroup.h"
 
 #include "ycore/Log.h"
 
@@ -10,7 +11,8 @@
 #include <stdlib.h>
 #include <string.h>
 
-YClass *Y3dAreaLight_ShadeableClass = nullptr;
+// An area light's shadeable is always a render poly group.
+YClass *Y3dAreaLight_ShadeableClass = &Y3dRPolyGroup_class;
 
 namespace {
 

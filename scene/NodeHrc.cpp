@@ -358,17 +358,6 @@ uint32_t Y3dNodeHrc_UpdateForDisplay(Y3dNode *node, uint32_t updateFlags)
 
 // ---- Collecting ----
 
-void Y3dNodeHrc_CollectMaterials(Y3dNode *node, Y3dMaterial ***list, int64_t *count,
-                                 int64_t *allocated)
-{
-  for (Y3dNode *n = node; n; n = n->NextDepthFirst)
-    if (_IsModel(n)) {
-      Y3dModel *model = (Y3dModel *)n;
-      for (int64_t i = 0; i < model->Objects_Count; i++)
-        Y3dObject_CollectMaterials(n, model->Objects[i], list, count, allocated);
-    }
-}
-
 void Y3dNodeHrc_CollectObjects(Y3dNode *node, uint32_t mask, Y3dObject ***list, int64_t *count,
                                int64_t *allocated)
 {

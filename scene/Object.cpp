@@ -1,14 +1,19 @@
 // Scene objects: the base part shared with nodes, the object class, locks,
 // outputs, the models that show an object, copying and the type tests.
 #include "y3d/Object.h"
+#include "y3d/Animation.h"
 #include "y3d/Component.h"
 #include "y3d/Geometry.h"
 #include "y3d/Node.h"
+#include "y3d/PolyGroup.h"
+#include "y3d/Shader.h"
+#include "y3d/Spline.h"
+#include "yimage/Image.h"
+#include "yrender/Renderer.h"
 
 #include "ycore/List.h"
 #include "ycore/ObjectList.h"
 #include "ycore/Result.h"
-#include "y3d/Spline.h"
 #include "ycore/Time.h"
 
 #include "ComponentList.h"
@@ -16,6 +21,9 @@
 #include <stddef.h>
 #include <stdlib.h>
 #include <string.h>
+
+#include <algorithm>
+#include <iterator>
 
 // ---- Base part ----
 
@@ -397,6 +405,39 @@ uint32_t Y3d_ClassToItemID(const YClass *cls)
     if (_Y_IsSubClass(cls, kind.Class))
       return kind.Bit;
   return 0;
+}
+
+namespace {
+
+// True when cls is one of the classes of the registry, by identity.
+template <typename Class> bool _Registered(Class *const *classes, int64_t count, const YClass *cls)
+{
+  return classes && std::any_of(classes, classes + count,
+                                [cls](const Class *c) { return (const void *)c == cls; });
+}
+
+} // namespace
+
+int Y3d_IsObject(const YObject *object)
+{
+  const YClass *cls = object ? object->Class : nullptr;
+  if (!cls)
+    return 0;
+  if (_Registered(Y3dAnimation_Classes, Y3dAnimation_Classes_Count, cls) ||
+      _Registered(Y3dRenderer_Classes, Y3dRenderer_Classes_Count, cls) ||
+      _Registered(Y3dShader_Classes, Y3dShader_Classes_Count, cls) ||
+      _Registered(Y3dPolyGroupComponent_Classes, Y3dPolyGroupComponent_Classes_Count, cls) ||
+      _Registered(Y3dObjectComponent_Classes, Y3dObjectComponent_Classes_Count, cls) ||
+      _Registered(Y3dNodeComponent_Classes, Y3dNodeComponent_Classes_Count, cls))
+    return 1;
+  const void *exact[] = {
+    &YpImage_class,          &Y3dNode_class,           &Y3dModel_class,
+    &Y3dObject_class,        &Y3dGeometry_class,       &Y3dPointSet_class,
+    &Y3dSpline_class,        &Y3dFace_class,           &Y3dMesh_class,
+    &Y3dLight_class,         &Y3dCamera_class,         &Y3dPolyGroup_class,
+    &Y3dAnimation_class,     Y3dKeyFrameAnimation_class, &Y3dKeyFrameAnimationChannel_class,
+  };
+  return std::find(std::begin(exact), std::end(exact), (const void *)cls) != std::end(exact);
 }
 
 // ---- Objects referenced through resources ----

@@ -19,6 +19,10 @@
 #include <algorithm>
 #include <vector>
 
+// The default 2D texture that the scene never removes; nothing sets it, so
+// only null is refused in practice.
+Y3d2DTexture *Y3d_Default2DTexture = nullptr;
+
 namespace {
 
 void _Call(Y3dScene *scene, int32_t reason, void *const *items, int64_t count)

@@ -5,6 +5,7 @@
 // geometry into the scene.
 #include "y3d/SceneImages.h"
 
+#include "MaterialSlots.h"
 #include "SceneWalk.h"
 #include "y3d/Face.h"
 #include "y3d/Library.h"
@@ -405,19 +406,9 @@ int64_t Y3dScene_MaterialsAddFromObject(Y3dScene *scene, Y3dObject *object)
   const Y3dGeometry *geometry = (const Y3dGeometry *)object;
   for (int64_t level = -1; level < geometry->LODs_Count; level++) {
     const YObject *g = level < 0 ? &object->Header : (const YObject *)geometry->LODs[level];
-    if (!g)
-      continue;
-    if (_Y_IsSubClass(g->Class, &Y3dPointSet_class.Core)) {
-      add(((const Y3dPointSet *)g)->Material);
-    } else if (_Y_IsSubClass(g->Class, &Y3dFace_class.Core)) {
-      if (const Y3dPolyGroup *group = ((const Y3dFace *)g)->PolyGroup)
-        add(group->Material);
-    } else if (_Y_IsSubClass(g->Class, &Y3dMesh_class.Core)) {
-      const Y3dMesh *mesh = (const Y3dMesh *)g;
-      for (int64_t k = 0; k < mesh->PolyGroups_Count; k++)
-        if (mesh->PolyGroups[k])
-          add(mesh->PolyGroups[k]->Material);
-    }
+    y3d_materials::ForEachMaterialSlot(g, [&](y3d_materials::Slot, Y3dMaterial *material) {
+      add(material);
+    });
   }
   return added;
 }

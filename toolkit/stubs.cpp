@@ -1,8 +1,9 @@
-// Stand-ins for the toolkit's widget and display services, for programs
-// built without the toolkit: no widget has a base part, a parent or a
-// window, and there is no keyboard to ask.
+// Stand-ins for the toolkit's widget, display and timer services, for
+// programs built without the toolkit: no widget has a base part, a parent or
+// a window, there is no keyboard to ask and no timer runs.
 #include "ycore/KeyTable.h"
 #include "ycore/Result.h"
+#include "xy/Timer.h"
 
 struct XyBase *XyWidgetGetBase(XyWidget *)
 {
@@ -32,6 +33,12 @@ unsigned long XyX_DefaultRootWindow(struct _XDisplay *)
 int XyX_QueryKeyboard(XyDisplay *, char *, uint32_t *)
 {
   return YRES_NOT_IMPLEMENTED;
+}
+
+// Without the toolkit's event loop no timer fires: none is made (id 0).
+uint32_t XyTimer_Add(int32_t, XyTimerProc, void *)
+{
+  return 0;
 }
 
 // Names that image-file modules built for the main program refer to when they

@@ -31,8 +31,8 @@ typedef struct Y3dAreaLight {
 } Y3dAreaLight;
 
 extern YClass Y3dAreaLight_class;
-/* The class of the render poly groups that emit, set by the ray tracer when
-   it starts; the area lights' shadeables must be of it. */
+/* The class the area lights' shadeables must be of: the render poly groups
+   (Y3dRPolyGroup_class) from the start. */
 extern YClass *Y3dAreaLight_ShadeableClass;
 
 Y_END_DECLS

@@ -124,8 +124,25 @@ uint32_t Y3dNodeHrc_CallNodeOutputs(Y3dNode *node, YObjectAndComponentsSet *set)
 uint32_t Y3dNodeHrc_CallNodeInfoUpdateProcs(Y3dNode *node, uint32_t changeFlags, uint8_t flags);
 uint32_t Y3dNodeHrc_UpdateForDisplay(Y3dNode *node, uint32_t updateFlags);
 void Y3dNodeHrc_UpdateMaterialInheritance(Y3dNode *node);
+/* Materials through the hierarchy. The lists are object lists grown 16 at a
+   time: each material is added once and holds one reference there. */
+/* Walking from the node up through its parents, the first material that an
+   object of a model names (objects in list order: a point set's own, a
+   face's poly group's, a mesh's first poly group's that has one); else
+   Y3d_DefaultMaterial when useDefault is set, or null. No reference is
+   taken. */
+Y3dMaterial *Y3dNode_InheritMaterial(Y3dNode *node, int useDefault);
+/* The materials the objects of the models from the node to the end of its
+   hierarchy are drawn with (Y3dObject_CollectMaterials). */
 void Y3dNodeHrc_CollectMaterials(Y3dNode *node, Y3dMaterial ***list, int64_t *count,
                                  int64_t *allocated);
+/* The materials the faces' poly groups and the meshes' poly groups of the
+   model name themselves: nothing inherited, point sets left out. */
+void Y3dModel_CollectMaterials(Y3dModel *model, Y3dMaterial ***list, int64_t *count,
+                               int64_t *allocated);
+/* Releases and clears the mapper of every texture of the branch's materials
+   (collected as Y3dNodeHrc_CollectMaterials does). */
+void Y3dNodeHrc_RemoveMappersFromTextures(Y3dNode *node);
 void Y3dNodeHrc_CollectObjects(Y3dNode *node, uint32_t mask, Y3dObject ***list, int64_t *count,
                                int64_t *allocated);
 int64_t Y3dNodeHrc_CollectIndependentBranches(Y3dNode **nodes, int64_t count, Y3dNode ***out,
@@ -212,9 +229,13 @@ Y3dModel *Y3d_VectorTest(Y3dModel *model, Y3dSpline *spline, Y3dSpline **splineO
                          int arrow, float startX, float startY, float startZ, float endX,
                          float endY, float endZ);
 
-/* Services of the materials and the display that hierarchies call. */
+/* The materials the object is drawn with: a mesh's poly groups', a point
+   set's or a face's own, and for a place that names none the inherited one
+   (through the node, or the object's first model without one); other
+   objects add nothing. */
 void Y3dObject_CollectMaterials(Y3dNode *node, Y3dObject *object, Y3dMaterial ***list,
                                 int64_t *count, int64_t *allocated);
+/* The display's conversion of a material for drawing. */
 void Y3dMaterial_GLConvert(Y3dMaterial *material);
 
 Y_END_DECLS

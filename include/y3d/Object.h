@@ -170,6 +170,12 @@ void Y3dObject_CopyTo(Y3dObject *source, Y3dObject *destination, uint16_t flags,
 int Y3dObject_TypePass(YObject *object, uint32_t mask);
 int Y3dObject_CheckType(YObject *object, uint32_t mask);
 uint32_t Y3d_ClassToItemID(const YClass *cls);
+/* True when the object's class is one of a registry's (animation, renderer,
+   shader, poly-group, object- and node-component classes) or exactly one of
+   the image, node, model, object, geometry kinds, light, camera, poly-group,
+   animation, key-frame animation and key-frame channel classes; subclasses
+   registered nowhere are not accepted. */
+int Y3d_IsObject(const YObject *object);
 
 /* Appends (unless present) the scene objects that the object refers to
    through OBJECT resources of its class chain. */

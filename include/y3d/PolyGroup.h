@@ -328,8 +328,11 @@ int64_t Y3dMeshPolyGroup_CollectVertexAttributes(Y3dVertexGeometry *mesh, Y3dPol
                                                  int perVertex, int unsupported, void **data,
                                                  int32_t *entrySize, int32_t **table,
                                                  int64_t *count);
-/* The object's drawing material: its own, else the one it inherits. */
-Y3dMaterial *Y3dObject_GetDrawingMaterial(Y3dNode *node, Y3dObject *object, int flags);
+/* The material the object inherits (Y3dNode_InheritMaterial) through the
+   node, or without one through the object's first model; the object's own
+   materials are not looked at. Without node and model: Y3d_DefaultMaterial
+   when useDefault is set, else null. */
+Y3dMaterial *Y3dObject_GetDrawingMaterial(Y3dNode *node, Y3dObject *object, int useDefault);
 
 /* Brings a mesh's group up to date for drawing by the update flags
    (Y3DPOLYGROUPUPDATE_*); call flag bit 0 tells the components. */

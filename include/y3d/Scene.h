@@ -82,11 +82,13 @@ int Y3dScene_AnimationRemove(Y3dScene *scene, Y3dAnimation *animation, int force
 Y3dAnimation *Y3dScene_KeyFrameAnimationAdd(Y3dScene *scene, YObject *target, const char *name,
                                             const YResource *member, int64_t index);
 
-/* Services of the active camera, poly groups, hierarchies' remove
-   procedures and the profiler that the scene record calls, and the default
-   objects of the library's start. */
+/* The default objects of the library's start, and the scene's default 2D
+   texture (never removed from a scene; null unless a program sets it). */
 extern Y3dMaterial *Y3d_DefaultMaterial;
 extern Y3d2DTexture *Y3d_Default2DTexture;
+/* The application's exit flag and active-camera tests, the services of poly
+   groups, hierarchies' remove procedures and the profiler that the scene
+   record calls. */
 extern int Y3d_Exiting;
 int Y3d_IsActiveCameraNode(Y3dNode *node);
 int Y3d_IsActiveCameraInterestNode(Y3dNode *node);

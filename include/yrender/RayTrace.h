@@ -98,6 +98,16 @@ void _SetPixelHDR_RGB(Y3dRenderer *renderer, const Y3dPixelAccumulator *accumula
                       float *rgba);
 void _SetPixelHDR_Spectral(Y3dRenderer *renderer, const Y3dPixelAccumulator *accumulator,
                            float *rgba);
+/* The window services the frame loop calls (programs without the 3D windows
+   link the stand-ins of their owners): the display's redraw of a window from
+   the renderer's front image, the application window's progress-timer id
+   (null for anything that is not an application 3D window), and the progress
+   timer's callback, which the frame loop starts with XyTimer_Add. */
+void Y3dGL_RenderWindowRedraw(void *window, Y3dRenderer *renderer, Y3dScene *scene, int flag);
+uint32_t *Y3dpWindow_ProgressTimer(void *window);
+struct XyTimer;
+void _TH_RendererProgressbarUpdateAndRedraw(void *window, uint32_t *id, int32_t elapsed,
+                                            struct XyTimer *timer);
 /* The material a point lies inside, found by rays along ±X, ±Y, ±Z; null
    for none. */
 Y3dMaterial *_Y3dRayTracer_ProbeMedium(Y3dRWAccelerator *state, Y3dClosestHitFunc probe,

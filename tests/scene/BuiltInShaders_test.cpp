@@ -140,10 +140,10 @@ TEST_F(BuiltInShadersTest, VertexColoursTintLambertOnlyInRGB)
   for (int32_t n : {3, 16}) {
     Y3dMaterial *lambert = NewMaterial(Y3dLambertShader_class, false);
     Y3dMaterial *phong = NewMaterial(Y3dPhongShader_class, false);
-    SceneStandIns.Shading = {0, 7, (uint16_t)n, 380, 720};
-    YObject renderer = {}; // no ray tracer: one sample per pixel
+    Y3dRenderer *renderer = SpectralRenderer((uint16_t)n);
     for (Y3dMaterial *m : {lambert, phong})
-      Printed([&] { Y3dMaterial_UpdateForDisplay(m, &renderer, 0, 0); });
+      Printed([&] { Y3dMaterial_UpdateForDisplay(m, renderer, 0, 0); });
+    Release(renderer);
     Y3dShadingHit hit = Hit();
     hit.VertexColor[0] = 0.5f;
     const Y3dLightSample light = Light(0, 0, 1, n);

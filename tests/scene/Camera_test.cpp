@@ -224,29 +224,24 @@ TEST(Y3dLight, DefaultsAndCopies)
 
 TEST(Y3dAreaLight, ReleasesItsShadeable)
 {
-  YClass renderGroup = {(char *)"Y3dRPolyGroup", sizeof(YObject), nullptr, nullptr, 0, nullptr,
-                        0, 0, 0, nullptr, 0, 0, nullptr, nullptr, nullptr};
-  Y3dAreaLight_ShadeableClass = &renderGroup;
   Y3dAreaLight *empty = New<Y3dAreaLight>(&Y3dAreaLight_class);
   EXPECT_EQ(empty->Shadeable, nullptr);
   EXPECT_EQ(empty->Counter, 0);
   Release(empty); // nothing more to do
 
   Y3dAreaLight *area = New<Y3dAreaLight>(&Y3dAreaLight_class);
-  YObject *group = New<YObject>(&renderGroup);
+  YObject *group = New<YObject>(&Y3dRPolyGroup_class);
   group->RefCnt = 2;
   area->Shadeable = group;
   Release(area);
   EXPECT_EQ(group->RefCnt, 1);
   Release(group);
-  Y3dAreaLight_ShadeableClass = nullptr;
 }
 
+// The check holds from the start: nothing has to set the class first.
 TEST(Y3dAreaLightDeathTest, AShadeableOfAnotherClassStopsTheProgram)
 {
-  YClass renderGroup = {(char *)"Y3dRPolyGroup", sizeof(YObject), nullptr, nullptr, 0, nullptr,
-                        0, 0, 0, nullptr, 0, 0, nullptr, nullptr, nullptr};
-  Y3dAreaLight_ShadeableClass = &renderGroup;
+  EXPECT_EQ(Y3dAreaLight_ShadeableClass, &Y3dRPolyGroup_class);
   Y3dAreaLight *area = New<Y3dAreaLight>(&Y3dAreaLight_class);
   Y3dObject *wrong = NewObject(&Y3dLight_class);
   area->Shadeable = &wrong->Header;
@@ -254,7 +249,6 @@ TEST(Y3dAreaLightDeathTest, AShadeableOfAnotherClassStopsTheProgram)
   area->Shadeable = nullptr;
   Release(area);
   Release(wrong);
-  Y3dAreaLight_ShadeableClass = nullptr;
 }
 
 } // namespace camera_test

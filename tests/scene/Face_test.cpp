@@ -272,4 +272,73 @@ TEST(Y3dFace, FullUpdateOfAChangedSpline)
   Drop(square);
 }
 
+// The transformed and projected boxes of a face are those of its outer
+// contour: checked against every contour point mapped by hand.
+TEST(Y3dFace, TransformedAndProjectedBoxesAreThoseOfTheOuterContour)
+{
+  const std::vector<std::vector<float>> outline = {
+    {0, 0, 0}, {4, 1, 0.5f}, {3, 5, -1}, {-1, 3, 2}, {1, 2, -2}};
+  TestFace t;
+  Y3dSpline *exterior = Contour(outline);
+  Y3dSpline *hole = Contour({{-9, 1, 0}, {1, 1, 0}, {1, 2, 0}}); // reaches out: not counted
+  Y3dFace_SetExterior(t.F, exterior);
+  Y3dFace_AppendHole(t.F, hole);
+  Y3dGeometry *face = &t.F->VertexGeometry.Geometry;
+
+  // An affine map (column-major) and a perspective one that looks down -z
+  // from 8 units away: w = 8 - z.
+  const Y3dMatrix affine = {0.8f, 0.3f, -0.2f, 0, -0.4f, 1.1f, 0.5f, 0,
+                            0.1f, -0.6f, 0.9f, 0, 2, -1, 3, 1};
+  const float f = 1.5f, a = -1.2f, b = -2.2f;
+  const Y3dMatrix projection = {f, 0, 0, 0, 0, f, 0, 0, 0, 0, a, -1, 0, 0, -8 * a + b, 8};
+  auto map = [](const float *m, const std::vector<float> &p, int row) {
+    return m[row] * p[0] + m[4 + row] * p[1] + m[8 + row] * p[2] + m[12 + row];
+  };
+
+  Y3dBBox expected = scene_test::Box(1e30f, 1e30f, 1e30f, -1e30f, -1e30f, -1e30f);
+  float low[2] = {1e30f, 1e30f}, high[2] = {-1e30f, -1e30f}, extreme[4] = {0, 0, 0, -1};
+  for (const auto &p : outline) {
+    for (int i = 0; i < 3; i++) {
+      expected.Min[i] = std::min(expected.Min[i], map(affine, p, i));
+      expected.Max[i] = std::max(expected.Max[i], map(affine, p, i));
+    }
+    const float w = map(projection, p, 3);
+    const float x = map(projection, p, 0) / w, y = map(projection, p, 1) / w;
+    low[0] = std::min(low[0], x), low[1] = std::min(low[1], y);
+    high[0] = std::max(high[0], x), high[1] = std::max(high[1], y);
+    const float largest = std::max(fabsf(x), fabsf(y));
+    if (largest > extreme[3]) {
+      extreme[0] = x, extreme[1] = y, extreme[3] = largest;
+      extreme[2] = map(projection, p, 2); // not divided
+    }
+  }
+
+  Y3dBBox box;
+  EXPECT_EQ(Y3dGeometry_GetTransformedBoundingBox(face, affine, 15, &box), 1);
+  EXPECT_TRUE(scene_test::SameBox(box, expected));
+  float near[2], far[2];
+  Y3dBBox farthest;
+  EXPECT_EQ(Y3dGeometry_GetPerspectiveProjectedBoundingBox(face, projection, 15, near, far,
+                                                           &farthest), 1);
+  for (int i = 0; i < 2; i++) {
+    EXPECT_NEAR(near[i], low[i], 1e-5f) << i;
+    EXPECT_NEAR(far[i], high[i], 1e-5f) << i;
+  }
+  const float *written = (const float *)&farthest;
+  for (int i = 0; i < 4; i++)
+    EXPECT_NEAR(written[i], extreme[i], 1e-5f) << i;
+
+  // Without an outer contour there is no box, and the output stays as it was.
+  TestFace bare;
+  Y3dBBox untouched = scene_test::Box(7, 7, 7, 7, 7, 7);
+  box = untouched;
+  Y3dGeometry *none = &bare.F->VertexGeometry.Geometry;
+  EXPECT_EQ(Y3dGeometry_GetTransformedBoundingBox(none, affine, 15, &box), 0);
+  EXPECT_EQ(Y3dGeometry_GetPerspectiveProjectedBoundingBox(none, projection, 15, near, far, &box),
+            0);
+  EXPECT_TRUE(scene_test::SameBox(box, untouched));
+  Drop(exterior);
+  Drop(hole);
+}
+
 } // namespace face_test

@@ -110,13 +110,13 @@ TEST_F(MaterialTest, UpdateDerivesValuesInItsOrder)
 
 TEST_F(MaterialTest, UpdateWithRendererUsesItsSpectralSettings)
 {
-  SceneStandIns.Shading = {0, 7, 16, 380, 720};
   Y3dMaterial *m = NewMaterial(Y3dLambertShader_class, false);
-  YObject renderer = {}; // no ray tracer: one sample per pixel
-  Printed([&] { Y3dMaterial_UpdateForDisplay(m, &renderer, 0, 0); });
+  Y3dRenderer *renderer = SpectralRenderer(16);
+  Printed([&] { Y3dMaterial_UpdateForDisplay(m, renderer, 0, 0); });
   EXPECT_EQ(m->Shader->Emission.NumOfValidSamples, 16);
   EXPECT_EQ(((Y3dLambertShader *)m->Shader)->Diffuse.NumOfValidSamples, 16);
   Release(m);
+  Release(renderer);
 }
 
 TEST_F(MaterialTest, EmissionMakesAnAreaLight)

@@ -277,24 +277,27 @@ TEST_F(ModelTest, HierarchyDisplayUpdateVisitsEachObjectOnce)
   Y3dModel_AppendObject(root, shared);
   Y3dModel_AppendObject(child, shared);
   GiveBox(shared, Box(0, 0, 0, 1, 2, 3));
+  // The mesh's one poly group holds a material without a shader, whose
+  // update says so.
   Y3dMaterial *material = Y3dMaterial_New(nullptr);
-  material->Header.RefCnt = 1;
-  SceneStandIns.Materials = {material};
+  material->Header.RefCnt = 2;
+  Y3dMesh_PolyGroupAdd((Y3dMesh *)shared)->Material = material;
 
   g_updates = 0;
   std::string printed = Printed([&] { EXPECT_EQ(Y3dNodeHrc_UpdateForDisplay(&root->Node, 0x400002), 0x8000u); });
   EXPECT_NE(printed.find("Not used until we implement Y3dInstance"), std::string::npos);
   EXPECT_EQ(g_updates, 1);
   EXPECT_EQ(g_updateFlags, 0x2u); // the material and texture bits are the materials' business
-  EXPECT_EQ(SceneStandIns.CollectCalls, 1);
-  EXPECT_NE(printed.find("NO SHADER!"), std::string::npos); // the material was updated
-  EXPECT_EQ(material->Header.RefCnt, 1); // the temporary list let go of it
+  size_t first = printed.find("NO SHADER!");
+  EXPECT_NE(first, std::string::npos); // the material was updated
+  EXPECT_EQ(printed.find("NO SHADER!", first + 1), std::string::npos) << "once for both models";
+  EXPECT_EQ(material->Header.RefCnt, 2); // the temporary list let go of it
   EXPECT_TRUE(SameBox(child->Node.BoundingBox, Box(0, 0, 0, 1, 2, 3)));
   EXPECT_EQ(child->BBoxGPUData->NumOfLines, 24);
 
   // Without material bits no materials are collected.
-  Printed([&] { Y3dNodeHrc_UpdateForDisplay(&root->Node, 0x2); });
-  EXPECT_EQ(SceneStandIns.CollectCalls, 1);
+  printed = Printed([&] { Y3dNodeHrc_UpdateForDisplay(&root->Node, 0x2); });
+  EXPECT_EQ(printed.find("NO SHADER!"), std::string::npos);
   FreeTree(&root->Node, {root, child, shared, &material->Header});
 }
 

@@ -2,6 +2,7 @@
 // with, levels of detail, components), the type tests, outputs, locks and the
 // models that show an object.
 #include "SceneTest.h"
+#include "yrender/Renderer.h"
 
 namespace object_test {
 
@@ -177,6 +178,65 @@ TEST(Y3dObject, TypeTestsAnswerByClassInTheirOrder)
   YObject model = {};
   model.Class = &Y3dModel_class;
   EXPECT_FALSE(Y3dObject_TypePass(&model, Y3DITEM_NODE));
+}
+
+TEST(Y3dObject, IsObjectAcceptsTheRegistriesClassesAndTheExactKinds)
+{
+  auto isObject = [](const void *cls) {
+    YObject object = {};
+    object.Class = (YClass *)cls;
+    return Y3d_IsObject(&object) != 0;
+  };
+  // One class of each registry, registered for the test.
+  Y3dPolyGroupComponentClass group = {};
+  group.Name = (char *)"IsObject";
+  group.StructSize = sizeof(Y3dPolyGroupComponent);
+  Y3dObjectComponentClass component = {};
+  component.Name = (char *)"IsObject";
+  component.StructSize = sizeof(Y3dObjectComponent);
+  Y3dNodeComponentClass nodeComponent = {};
+  nodeComponent.Name = (char *)"IsObject";
+  nodeComponent.StructSize = sizeof(Y3dNodeComponent);
+  Printed([] { Y3d_AddBuiltInAnimationClasses(); });
+  const void *registered[] = {
+    Y3dAnimation_ClassRegisterInactive("IsObject"),
+    Y3dRenderer_ClassRegisterInactive("IsObject"),
+    Y3dShader_ClassRegisterInactive("IsObject"),
+    Y3dPolyGroupComponent_ClassRegister(&group),
+    Y3dObjectComponent_ClassRegister(&component),
+    Y3dNodeComponent_ClassRegister(&nodeComponent),
+  };
+  for (const void *cls : registered) {
+    ASSERT_NE(cls, nullptr);
+    EXPECT_TRUE(isObject(cls)) << ((const YClass *)cls)->Name;
+  }
+  const void *exact[] = {
+    &YpImage_class,     &Y3dNode_class,        &Y3dModel_class,      &Y3dObject_class,
+    &Y3dGeometry_class, &Y3dPointSet_class,    &Y3dSpline_class,     &Y3dFace_class,
+    &Y3dMesh_class,     &Y3dLight_class,       &Y3dCamera_class,     &Y3dPolyGroup_class,
+    &Y3dAnimation_class, Y3dKeyFrameAnimation_class, &Y3dKeyFrameAnimationChannel_class,
+  };
+  for (const void *cls : exact)
+    EXPECT_TRUE(isObject(cls)) << ((const YClass *)cls)->Name;
+
+  // A plain record, a kind of mesh registered nowhere, and classes of the
+  // library that are in no list.
+  YClass plain = {(char *)"Plain", sizeof(YObject), nullptr, nullptr, 0, nullptr, 0, 0, 0,
+                  nullptr, 0, 0, nullptr, nullptr, nullptr};
+  Y3dObjectClass meshKind = Y3dMesh_class;
+  meshKind.Core.SuperClass = &Y3dMesh_class.Core;
+  for (const void *cls : {(const void *)&plain, (const void *)&meshKind,
+                          (const void *)&Y3dMaterial_class, (const void *)&Y3dRPolyGroup_class})
+    EXPECT_FALSE(isObject(cls)) << ((const YClass *)cls)->Name;
+  EXPECT_FALSE(isObject(nullptr));
+  EXPECT_FALSE(Y3d_IsObject(nullptr));
+
+  Y3dAnimation_ClassesFree();
+  Y3dRenderer_ClassesFree();
+  Printed([] { Y3dShader_ClassesFree(); });
+  Y3dPolyGroupComponent_ClassesFree();
+  Y3dObjectComponent_ClassesFree();
+  Y3dNodeComponent_ClassesFree();
 }
 
 TEST(Y3dObject, OutputsAndLocksAreIdentityLists)

@@ -6,43 +6,52 @@ namespace scene_shadeables_test {
 
 using namespace scene_test;
 
+// A wooden mesh shown by the roots A (with a light) and B, and under the
+// root R, whose pebbles are of stone, a child C with a plain mesh and points
+// that name no material: those are drawn with the stone they inherit.
 struct Scene {
   Y3dScene *S = Y3dScene_New("s");
   Y3dMaterial *Wood = (Y3dMaterial *)YObject_New(&Y3dMaterial_class);
   Y3dMaterial *Stone = (Y3dMaterial *)YObject_New(&Y3dMaterial_class);
   Y3d2DTexture *Grain;
-  mesh_test::TestMesh Mesh;
+  mesh_test::TestMesh Mesh, Plain;
   Y3dPolyGroup *G0, *G1, *G2;
+  Y3dPointSet *Pebbles = (Y3dPointSet *)NewObject(&Y3dPointSet_class);
   Y3dPointSet *Points = (Y3dPointSet *)NewObject(&Y3dPointSet_class);
   Y3dObject *Light = NewObject(&Y3dLight_class);
-  Y3dModel *A = NewModel("A"), *B = NewModel("B");
+  Y3dModel *A = NewModel("A"), *B = NewModel("B"), *R = NewModel("R"), *C = NewModel("C");
   Scene()
   {
     SceneStandIns_Reset();
     Wood->Header.RefCnt = Stone->Header.RefCnt = 1;
     Grain = Y3dMaterial_AddTexture(Wood);
-    Mesh.Points({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+    for (mesh_test::TestMesh *m : {&Mesh, &Plain})
+      m->Points({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
     G0 = Mesh.Group({{0, 1, 2}});
     G1 = Mesh.Group({{0, 1, 2}});
-    G2 = Mesh.Group({{0, 1, 2}}); // no material: the drawing material
+    G2 = Plain.Group({{0, 1, 2}}); // no material: the inherited one
     for (Y3dPolyGroup *g : {G0, G1}) {
       Wood->Header.RefCnt++;
       g->Material = Wood;
     }
-    SceneStandIns.DrawingMaterial = Stone;
+    Pebbles->Material = Stone; // a point set holds no reference to it
     Y3dModel_AppendObject(A, &Mesh.V.Geometry.Object);
-    Y3dModel_AppendObject(A, &Points->VertexGeometry.Geometry.Object);
+    Y3dModel_AppendObject(A, Light);
     Y3dModel_AppendObject(B, &Mesh.V.Geometry.Object); // shown twice
-    Y3dModel_AppendObject(B, Light);
-    Y3dScene_NodeHrcAdd(S, &A->Node, 0);
-    Y3dScene_NodeHrcAdd(S, &B->Node, 0);
+    Y3dModel_AppendObject(R, &Pebbles->VertexGeometry.Geometry.Object);
+    Y3dModel_AppendObject(C, &Plain.V.Geometry.Object);
+    Y3dModel_AppendObject(C, &Points->VertexGeometry.Geometry.Object);
+    Y3dNode_ConnectChild(&R->Node, &C->Node, -1, 0, 0);
+    Y3dNodeHrc_UpdateConnections(&R->Node);
+    for (Y3dModel *root : {A, B, R})
+      Y3dScene_NodeHrcAdd(S, &root->Node, 0);
   }
   ~Scene()
   {
     Y3dScene_Free(S);
-    for (void *o : {(void *)A, (void *)B, (void *)Points, (void *)Light, (void *)Wood, (void *)Stone})
+    for (void *o : {(void *)A, (void *)B, (void *)R, (void *)C, (void *)Pebbles, (void *)Points,
+                    (void *)Light, (void *)Wood, (void *)Stone})
       Release(o);
-    SceneStandIns.DrawingMaterial = nullptr;
   }
 };
 
@@ -56,8 +65,10 @@ TEST(Y3dScene_Shadeables, ByMaterial)
   free(list.Pointers);
   list = {};
   EXPECT_EQ(Y3dScene_MaterialCollectShadeables(s.S, s.Stone, &list), 3)
-      << "the point set once, the third group twice";
-  EXPECT_EQ(list.Pointers[1], &s.Points->VertexGeometry.Geometry.Object);
+      << "the pebbles, then what the child inherits from them";
+  EXPECT_EQ(list.Pointers[0], &s.Pebbles->VertexGeometry.Geometry.Object);
+  EXPECT_EQ(list.Pointers[1], s.G2);
+  EXPECT_EQ(list.Pointers[2], &s.Points->VertexGeometry.Geometry.Object);
   free(list.Pointers);
   EXPECT_EQ(Y3dScene_MaterialCollectShadeables(s.S, s.Stone, nullptr), 0);
 
@@ -66,7 +77,7 @@ TEST(Y3dScene_Shadeables, ByMaterial)
   EXPECT_EQ(materials.Records[0].Material, s.Wood);
   EXPECT_EQ(materials.Records[0].Shadeables.Count, 2) << "one record holds both groups";
   EXPECT_EQ(materials.Records[1].Material, s.Stone);
-  EXPECT_EQ(materials.Records[1].Shadeables.Count, 2);
+  EXPECT_EQ(materials.Records[1].Shadeables.Count, 3);
   Y3dMaterialShadeablesList_FreeContents(&materials);
 }
 

@@ -3,6 +3,8 @@
 #pragma once
 
 #include "SceneTest.h"
+#include "ycore/Spectrum.h"
+#include "yrender/Renderer.h"
 
 #include <math.h>
 #include <string.h>
@@ -37,6 +39,19 @@ inline Y3dMaterial *NewMaterial(Y3dShaderClass *cls, bool update = true)
   if (update)
     Printed([&] { Y3dMaterial_UpdateForDisplay(material, nullptr, 0, 0); });
   return material;
+}
+
+// A renderer of the base class (no ray tracer: one sample per pixel) that
+// shades in the spectral model with n samples and no anisotropic texture
+// samples; the caller holds its one reference.
+inline Y3dRenderer *SpectralRenderer(uint16_t n)
+{
+  Y3dRenderer *renderer = Y3dRenderer_New(&Y3dRenderer_class);
+  renderer->Header.RefCnt = 1;
+  renderer->ColorPixelType = YCMODEL_SPECTRAL;
+  renderer->NumOfSpectralSamples = n;
+  renderer->TextureAnisoSamples = 0;
+  return renderer;
 }
 
 inline void Normalize(float *v)

@@ -1,5 +1,5 @@
-// Stand-ins for the scene library's later parts and the services it calls
-// above it, with the answers the tests set and the calls they read.
+// Stand-ins for the application's services that the scene and renderer
+// libraries call, with the answers the tests set and the calls they read.
 #include "standins/SceneStandIns.h"
 
 #include "y3d/TextureMapper.h"
@@ -52,20 +52,6 @@ uint32_t Y3dNodeHrc_GetTransformChangeFlagsByObjects(Y3dNode *node)
 {
   SceneStandIns.TransformFlagNodes.push_back(node);
   return SceneStandIns.TransformFlags;
-}
-
-void Y3dObject_CollectMaterials(Y3dNode *, Y3dObject *, Y3dMaterial ***list, int64_t *count,
-                                int64_t *allocated)
-{
-  SceneStandIns.CollectCalls++;
-  for (Y3dMaterial *material : SceneStandIns.Materials)
-    _YLst_ObjectAddAChk((YObject ***)list, count, allocated, 16, (YObject *)material);
-}
-
-// An object's drawing material: the one the tests set.
-Y3dMaterial *Y3dObject_GetDrawingMaterial(Y3dNode *, Y3dObject *, int)
-{
-  return SceneStandIns.DrawingMaterial;
 }
 
 // The application's node copy: a node of the same class with the name (made

@@ -1,7 +1,7 @@
-// Stand-ins for the scene library's parts that come later (unique names,
-// the scene's callbacks and materials) and for the application's log, box
-// outlines, node copies and change flags, as the scene tests drive and read
-// them.
+// Stand-ins for the application's services that the scene and renderer
+// libraries call: its log, preferences, current scene, box outlines, node
+// copies, change flags, active-camera tests and renderer control, as the
+// tests drive and read them.
 #pragma once
 
 #include "y3d.h"
@@ -17,15 +17,10 @@ struct SceneStandInsState {
   std::vector<std::string> AppLog;                 // "level component: message"
   uint32_t TransformFlags = 0;                     // the application's transform flags
   std::vector<const Y3dNode *> TransformFlagNodes; // the branches they were asked for
-  std::vector<Y3dMaterial *> Materials;            // what CollectMaterials hands out
-  int CollectCalls = 0;
-  // The renderer services and the active camera.
-  std::vector<std::string> Calls;                  // renderer stops, sampling tiles freed, ...
+  // The renderer control and the active camera.
+  std::vector<std::string> Calls;                  // renderer stops and cache releases
   const Y3dNode *ActiveCameraNode = nullptr;
   const Y3dNode *ActiveCameraInterestNode = nullptr;
-  // What the stand-in renderer answers.
-  Y3dRendererShading Shading = {0, 5, 3, 380, 720};
-  Y3dMaterial *DrawingMaterial = nullptr;         // what GetDrawingMaterial answers
   // The application's node copies: the node and the copy and selected-only
   // flags of each call, in order.
   struct NodeCopy {
