@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/KeyCalls.h"
 #include "toolkit/Fixtures.h"
 #include "toolkit/GuiFixture.h"
 #include "xy.h"
@@ -19,15 +20,8 @@ using namespace xytest;
 
 namespace guikeytable_test {
 
-std::vector<std::string> calls;
-
-void _Record(uint32_t key, uint32_t modifiers, void *passThrough, void *clientData)
-{
-  char text[96];
-  snprintf(text, sizeof text, "%s %x %x %ld", (const char *)clientData, key, modifiers,
-           (long)(intptr_t)passThrough);
-  calls.push_back(text);
-}
+using key_calls::_Record;
+using key_calls::calls;
 
 class GuiKeyTable : public GuiBoxTest {
 protected:
