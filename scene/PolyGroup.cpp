@@ -336,16 +336,13 @@ int64_t Y3dPolyGroup_DeletePolygonsByIndex(Y3dPolyGroup *g, const int64_t *indic
     Y3dPolyGroup_FreePolygons(g);
     return n;
   }
-  std::basic_string<bool> doomed;
   Y3dPolygon *kept = (Y3dPolygon *)calloc((size_t)(count - n), sizeof(Y3dPolygon));
-  try {
-    doomed.assign((size_t)count, false);
-  } catch (...) {
+  bool *doomed = (bool *)calloc((size_t)count, sizeof(bool));
+  if (!kept || !doomed) {
     free(kept);
-    kept = nullptr;
-  }
-  if (!kept)
+    free(doomed);
     return YRES_NO_MEMORY;
+  }
   for (int64_t i = 0; i < n; i++)
     if (indices[i] >= 0 && indices[i] < count)
       doomed[(size_t)indices[i]] = true;
@@ -358,6 +355,7 @@ int64_t Y3dPolyGroup_DeletePolygonsByIndex(Y3dPolyGroup *g, const int64_t *indic
     else
       Y3dPolygon_FreeContents(&g->Polygons[i]);
   }
+  free(doomed);
   free(g->Polygons);
   g->Polygons = kept;
   g->Polygons_Count = g->Polygons_CountAllocated = count - n;

@@ -3,67 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "core/KeyCalls.h"
 #include "ycore.h"
 
-// Stand-in widgets and display for the key-table tests: a small tree of
-// widgets, each with a base part and optionally a window, and a keyboard
-// whose key map and modifier state the tests set. These definitions take
-// the place of the xystubs ones in this test program.
-struct XyWidget {
-  XyWidget *parent;
-  XyBaseHead *base;        // null: neither manager nor primitive
-  unsigned long window;
-};
-struct XyDisplay {
-  char keys[32];
-  uint32_t state;
-};
-
-namespace {
-struct _XDisplay *const fakeConnection = (struct _XDisplay *)0x1000;
-const unsigned long rootWindow = 77;
-} // namespace
-
-extern "C" {
-struct XyBase *XyWidgetGetBase(XyWidget *widget)
-{
-  return (struct XyBase *)widget->base;
-}
-XyWidget *Xy_Parent(XyWidget *widget)
-{
-  return widget->parent;
-}
-struct _XDisplay *XyX_Display(XyWidget *widget)
-{
-  return widget->window ? fakeConnection : nullptr;
-}
-unsigned long XyX_Window(XyWidget *widget)
-{
-  return widget->window;
-}
-unsigned long XyX_DefaultRootWindow(struct _XDisplay *display)
-{
-  return display == fakeConnection ? rootWindow : 0;
-}
-int XyX_QueryKeyboard(XyDisplay *display, char keys[32], uint32_t *state)
-{
-  memcpy(keys, display->keys, 32);
-  *state = display->state;
-  return 0;
-}
-}
-
 namespace {
 
-std::vector<std::string> calls;
-
-void _Record(uint32_t key, uint32_t modifiers, void *passThrough, void *clientData)
-{
-  char text[96];
-  snprintf(text, sizeof text, "%s %x %x %ld", (const char *)clientData, key, modifiers,
-           (long)(intptr_t)passThrough);
-  calls.push_back(text);
-}
+using key_calls::_Record;
+using key_calls::calls;
 
 class KeyTableTest : public testing::Test {
 protected:
@@ -149,69 +95,6 @@ TEST_F(KeyTableTest, RemoveKeepsOrder)
   EXPECT_EQ(slot.Bindings[0].Modifiers, 0x1u);
   EXPECT_EQ(slot.Bindings[1].Modifiers, 0x8u);
   EXPECT_EQ(slot.Bindings[2].Modifiers, 0x10u);
-}
-
-// The focus widget, its parent, a shell on the root window and the global
-// table.
-TEST_F(KeyTableTest, WidgetTablesComeFirst)
-{
-  XyBaseHead shellBase = {}, parentBase = {}, focusBase = {};
-  XyWidget shell = {nullptr, &shellBase, rootWindow};
-  XyWidget parent = {&shell, &parentBase, 12};
-  XyWidget middle = {&parent, nullptr, 0};          // no base part: passed over
-  XyWidget focus = {&middle, &focusBase, 0};
-
-  EXPECT_EQ(XyWidgetKeySetCallback(&middle, "k", 'a', 0, 0, _Record, nullptr), YRES_NOT_FOUND);
-  EXPECT_EQ(XyWidgetKeySetCallback(&parent, "k", 0xFFBE, 0, 0, _Record, nullptr), YRES_NOT_FOUND);
-  EXPECT_EQ(parentBase.KeyTable, nullptr);
-
-  ASSERT_EQ(Y_KeySetCallback("global", 'a', 0x10, 0, _Record, (void *)"global"), 0);
-  ASSERT_EQ(XyWidgetKeySetCallback(&parent, "parent", 'a', 0x10, 0, _Record, (void *)"parent"), 0);
-  EXPECT_EQ(parentBase.KeyTable_Count, Y_KEYTABLE_SLOTS);
-  EXPECT_EQ(XyWidgetKeySetCallback(&parent, "again", 'A', 0x10, 0, _Record, nullptr), YRES_TAKEN);
-  EXPECT_EQ(Y_XyProcessKey(&focus, 'a', 0x10, (void *)1), 1);
-  EXPECT_EQ(calls, std::vector<std::string>{"parent 61 10 1"});
-
-  // A binding without a callback stops the search and reports nothing done.
-  calls.clear();
-  ASSERT_EQ(XyWidgetKeySetCallback(&focus, "blocker", 'a', 0x10, 0, nullptr, nullptr), 0);
-  EXPECT_EQ(Y_XyProcessKey(&focus, 'a', 0x10, nullptr), 0);
-  EXPECT_TRUE(calls.empty());
-
-  // Other modifiers find nothing in the widgets and fall to the global table.
-  ASSERT_EQ(Y_KeySetCallback("global", 'a', 0x14, 0, _Record, (void *)"global"), 0);
-  EXPECT_EQ(Y_XyProcessKey(&focus, 'a', 0x14, nullptr), 1);
-  EXPECT_EQ(calls, std::vector<std::string>{"global 61 14 0"});
-
-  // The shell stands for the root window: its table is never asked.
-  calls.clear();
-  ASSERT_EQ(XyWidgetKeySetCallback(&shell, "shell", 'b', 0, 0, _Record, (void *)"shell"), 0);
-  EXPECT_EQ(Y_XyProcessKey(&focus, 'b', 0, nullptr), 0);
-  EXPECT_TRUE(calls.empty());
-
-  for (XyBaseHead *base : {&shellBase, &parentBase, &focusBase}) {
-    for (int i = 0; i < Y_KEYTABLE_SLOTS; ++i) {
-      for (int64_t j = 0; j < base->KeyTable[i].Bindings_Count; ++j)
-        free(base->KeyTable[i].Bindings[j].Name);
-      free(base->KeyTable[i].Bindings);
-    }
-    free(base->KeyTable);
-  }
-}
-
-// Without a mask any key counts; with one, the modifier and button state.
-TEST_F(KeyTableTest, IsKeyDown)
-{
-  XyDisplay display = {};
-  EXPECT_EQ(Y_IsKeyDown(&display, 0), 0);
-  display.keys[31] = 0x40;
-  EXPECT_EQ(Y_IsKeyDown(&display, 0), 1);
-  EXPECT_EQ(Y_IsKeyDown(&display, 0x01), 0);   // key codes 1-3 don't exist in X
-  display.state = 0x04 | 0x100;                // Control, Button1
-  EXPECT_NE(Y_IsKeyDown(&display, 0x04), 0);
-  EXPECT_NE(Y_IsKeyDown(&display, 0x100), 0);
-  EXPECT_EQ(Y_IsKeyDown(&display, 0x01 | 0x08), 0);
-  EXPECT_EQ(Y_IsKeyDown(nullptr, 0), 0);
 }
 
 TEST_F(KeyTableTest, PrintKeyTable)

@@ -363,9 +363,6 @@ int64_t Enormous(void *, void *, void *, void *, int mode, uint32_t)
 // A buffer that cannot grow is reported, and the caller's buffer stays usable.
 TEST_F(ResourceWrite, OutOfMemory)
 {
-#ifdef YLV_TEST_SANITIZED
-  GTEST_SKIP() << "the sanitizer stops at an allocation it cannot serve";
-#endif
   YResource r = {"Huge", YRESTYPE_CUSTOM, 0, 0, (int64_t)(intptr_t)Enormous, 0, 0, nullptr, nullptr};
   YResourceList list = {&r, 1};
   uint8_t *buffer = nullptr;

@@ -392,7 +392,6 @@ TEST(Scale, RefusalsLeaveTheDestinationAlone)
   EXPECT_EQ(YpImage_Scale(source, nullptr, 3, 3, YpFILTER_BOX, 1, 1.0, nullptr, nullptr), 0);
 }
 
-#ifndef YLV_TEST_SANITIZED
 TEST(Scale, FailedAllocationIsReported)
 {
   // Pixels of some terabytes: addressable, but no machine gives them.
@@ -403,7 +402,6 @@ TEST(Scale, FailedAllocationIsReported)
   EXPECT_EQ(out->Width, 2);
   EXPECT_EQ(out->PixelBuffers_Count, 1);
 }
-#endif
 
 TEST(Scale, VerbosePrintsTheTimes)
 {

@@ -422,7 +422,6 @@ TEST_F(AnimationTest, SamplingCoversTheKeysAtTheRate)
   free(buffer);
 }
 
-#ifndef YLV_TEST_SANITIZED
 // Allocations too large to succeed: nothing is written.
 TEST_F(AnimationTest, FailedAllocationsWriteNothing)
 {
@@ -445,7 +444,6 @@ TEST_F(AnimationTest, FailedAllocationsWriteNothing)
   curve->NumOfCVs = count;
   curve->NumOfCVsAllocated = room;
 }
-#endif
 
 TEST(Y3dAnimStack, HoldsEachAnimationOnce)
 {

@@ -111,13 +111,11 @@ TEST(Y3dPolyGroup, DeletingPolygons)
   EXPECT_EQ(NodeIndex(g->Polygons[2], 52, 0), 2);
   EXPECT_EQ(g->EdgeIndices_Count, 2);
 
-#ifndef YLV_TEST_SANITIZED
   // No memory for the new array: -60 and nothing changed.
   const int64_t real = g->Polygons_Count;
   g->Polygons_Count = INT64_MAX / 2;
   EXPECT_EQ(Y3dPolyGroup_DeletePolygonsByIndex(g, drop, 1), YRES_NO_MEMORY);
   g->Polygons_Count = real;
-#endif
 
   EXPECT_EQ(Y3dPolyGroup_DeletePolygon(g, &g->Polygons[0]), 0);
   EXPECT_EQ(g->Polygons_Count, 2);

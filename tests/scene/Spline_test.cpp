@@ -176,7 +176,6 @@ TEST(Spline, CopyOfCorruptSplineHasNoCVs)
   Delete(s);
 }
 
-#ifndef YLV_TEST_SANITIZED
 // An allocation that cannot succeed: the copy is left without CVs, count and
 // allocation 0, and the answer is "No memory"; inversion changes nothing.
 TEST(Spline, FailedAllocationsAnswerNoMemory)
@@ -198,7 +197,6 @@ TEST(Spline, FailedAllocationsAnswerNoMemory)
   Delete(copy);
   Delete(s);
 }
-#endif
 
 TEST(Spline, SelectionAndCollection)
 {

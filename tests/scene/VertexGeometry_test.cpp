@@ -176,10 +176,8 @@ TEST(Y3dVertices, NewAndAdd)
   EXPECT_EQ(more[4 * 24 + 12], 8);
   EXPECT_EQ(Y3dVertices_Add(more, 24, 5, INT64_MAX / 2, 1), nullptr);
   Y3dVertices_Free(more, 5, 24, nullptr);
-#ifndef YLV_TEST_SANITIZED
   // An allocation too large to succeed.
   EXPECT_EQ(Y3dVertices_New(16, INT64_MAX / 8, 1), nullptr);
-#endif
 }
 
 } // namespace vertex_geometry_test

@@ -598,6 +598,7 @@ YpImage *_DrawCoordinates(XyWidget *w, YpImage *image)
 // uploaded at the widget's size from an image that may be wider.
 TEST_F(GuiDraw, GLRecordTextureFromTheCachedImage)
 {
+  KeepGLDriverLoaded();
   Display *d = xy->XDisplay;
   int attributes[] = {GLX_RGBA, GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8, None};
   XVisualInfo *info = glXChooseVisual(d, DefaultScreen(d), attributes);

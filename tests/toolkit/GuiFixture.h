@@ -136,8 +136,10 @@ protected:
   void TearDown() override;
 };
 
-// Keeps Mesa's driver loaded until the process ends: its memory is told
-// apart by the library it comes from, which the leak check at exit needs.
+// Keeps Mesa's driver loaded until the process ends. Every test that makes
+// a GL context calls it: the driver keeps memory for the life of the
+// process (its processor detection, run once), which the leak check at exit
+// finds reachable only while the driver's globals are still mapped.
 void KeepGLDriverLoaded();
 
 // The listed timer of the id, or null.

@@ -83,7 +83,8 @@ YResource kResources[] = {
     RES("Dynamic", YRESTYPE_INT32 | YRESTYPE_DYNAMIC, Dynamic, 0, nullptr, kNone),
 };
 constexpr int64_t kCount = sizeof kResources / sizeof kResources[0];
-enum { FLAG, SMALL, U16, COUNT, U32, GAIN, PRECISE, TITLE, HIDDEN, DYNAMIC };
+// (Not COUNT: the X input extension, which XTest brings in, defines it.)
+enum { FLAG, SMALL, U16, COUNTER, U32, GAIN, PRECISE, TITLE, HIDDEN, DYNAMIC };
 
 class GuiResourceGUI : public GuiBoxTest {
 protected:
@@ -130,12 +131,12 @@ TEST_F(GuiResourceGUI, ControlsForHandledTypesWithUIInfo)
   ASSERT_TRUE(holder);
   ASSERT_EQ(holder->Count, kCount);
   EXPECT_TRUE(XyIsSubclass(W(FLAG), XyToggleButton_class));
-  for (int i : {SMALL, U16, COUNT, U32, GAIN, PRECISE})
+  for (int i : {SMALL, U16, COUNTER, U32, GAIN, PRECISE})
     EXPECT_TRUE(XyIsSubclass(W(i), XyScaleWidget_class)) << i;
   EXPECT_TRUE(XyIsSubclass(W(TITLE), XyTextField_class));
   EXPECT_EQ(W(HIDDEN), nullptr);    // no UI info
   EXPECT_EQ(W(DYNAMIC), nullptr);   // modifier bits
-  for (int i : {FLAG, COUNT, TITLE}) {
+  for (int i : {FLAG, COUNTER, TITLE}) {
     EXPECT_STREQ(W(i)->Object.Name, kResources[i].Name);
     void *record = nullptr, *data = nullptr;
     Xy_GetValuesVa(W(i), XyN(UserData0), &record, XyN(UserData1), &data, nullptr);
@@ -143,7 +144,7 @@ TEST_F(GuiResourceGUI, ControlsForHandledTypesWithUIInfo)
     EXPECT_EQ(data, &client);
   }
   char *tip = nullptr;
-  Xy_GetValuesVa(W(COUNT), XyN(TipString8), &tip, nullptr);
+  Xy_GetValuesVa(W(COUNTER), XyN(TipString8), &tip, nullptr);
   ASSERT_TRUE(tip);
   EXPECT_STREQ(tip, "How many");
 
@@ -158,7 +159,7 @@ TEST_F(GuiResourceGUI, ControlsForHandledTypesWithUIInfo)
   free(text);
 
   // Defaults and the UI pairs after them.
-  XyScalePart *count = Scale(W(COUNT));
+  XyScalePart *count = Scale(W(COUNTER));
   EXPECT_EQ(count->Minimum.I32, 1);
   EXPECT_EQ(count->Maximum.I32, 32);
   EXPECT_EQ(count->ScaleLengthInPixels, 120);
@@ -178,7 +179,7 @@ TEST_F(GuiResourceGUI, ControlsForHandledTypesWithUIInfo)
 TEST_F(GuiResourceGUI, ChangesReachTheChangeFunction)
 {
   Build();
-  XyScale_SetValue(W(COUNT), 12, 1);
+  XyScale_SetValue(W(COUNTER), 12, 1);
   XyScale_SetValue_f32(W(GAIN), 0.75f, 1);
   settings.Enable = 1;
   Build();  // a refresh manages the enabled control
@@ -236,7 +237,7 @@ TEST_F(GuiResourceGUI, EnablingWordManagesTheControl)
   settings.Count = 30;
   Build();
   EXPECT_FALSE(precise->Managed);
-  EXPECT_EQ(XyScale_GetValue(W(COUNT)), 30);
+  EXPECT_EQ(XyScale_GetValue(W(COUNTER)), 30);
   EXPECT_TRUE(changes.empty());
 }
 
@@ -269,7 +270,7 @@ TEST_F(GuiResourceGUI, IndentAndTraversalRing)
     Xy_GetValuesVa(w, XyN(MarginLeft), &m, nullptr);
     return m;
   };
-  for (XyWidget *w : {W(FLAG), W(COUNT)})
+  for (XyWidget *w : {W(FLAG), W(COUNTER)})
     EXPECT_GE(marginLeft(w), XyDrawer_LeftIndent);
   XyCompositePart *kids = &((XyCompositeWidget *)W(TITLE)->Parent)->Composite;
   ASSERT_EQ(kids->NumChildren, 2);
@@ -289,7 +290,7 @@ TEST_F(GuiResourceGUI, ObjectCallbackBuildsRefreshesAndForgets)
   YResCB_ObjectAutoGUI(&settings, &folder, _Changed, &client, 2);
   auto *first = (YResWidgetHolder *)folder.GUIData;
   ASSERT_TRUE(first);
-  XyWidget *count = first->Widgets[COUNT];
+  XyWidget *count = first->Widgets[COUNTER];
   EXPECT_EQ(count->Parent, column);
   const int64_t children = ((XyCompositeWidget *)column)->Composite.NumChildren;
   settings.Count = 20;

@@ -223,11 +223,46 @@ TEST_F(ImageTools, UnegFormatsAndFailures)
   EXPECT_EQ(unknown.err, "uneg: rgb8.png -> out.unknownext: unrecognized format\n");
 }
 
+// The user nobody must reach a program it runs, and the modules beside it,
+// wherever the build lies (a root user's home is closed to it): copies of
+// the programs of bin/ and of bin/ImageIO in a folder of the test's, whose
+// path nobody can walk. Empty (with the reason in `why`) when it can't.
+namespace {
+std::string PlainUserPrograms(const std::string &dir, const std::vector<std::string> &programs,
+                              std::string &why)
+{
+  for (fs::path p = fs::path(dir).parent_path(); p != p.root_path(); p = p.parent_path()) {
+    struct stat st;
+    if (stat(p.c_str(), &st) != 0 || !(st.st_mode & S_IXOTH)) {
+      why = "the unprivileged user can't enter " + p.string() + ", where the test's folder lies";
+      return "";
+    }
+  }
+  const std::string bin = dir + "/plain-bin";
+  std::error_code error;
+  fs::create_directory(bin, error);
+  for (const std::string &program : programs)
+    fs::copy_file(YLV_BIN_DIR "/" + program, bin + "/" + program, error);
+  fs::copy(YLV_BIN_DIR "/ImageIO", bin + "/ImageIO", fs::copy_options::recursive, error);
+  if (error) {
+    why = "copying the programs for the unprivileged user: " + error.message();
+    return "";
+  }
+  return bin;
+}
+} // namespace
+
 TEST_F(ImageTools, FailureLinesSayWhy)
 {
   MAGICK_REQUIRED();
   // The plain user of some cases works here too (root writes anywhere).
   ASSERT_EQ(chmod(dir.c_str(), 0777), 0);
+  std::string plainBin = YLV_BIN_DIR, why;
+  if (geteuid() == 0) {
+    plainBin = PlainUserPrograms(dir, {"uneg", "utrim"}, why);
+    if (plainBin.empty())
+      GTEST_SKIP() << why;
+  }
   Write("empty.png", "");
   Write("text.png", "not an image\n");
   fs::create_directory(Path("folder.png"));
@@ -255,7 +290,8 @@ TEST_F(ImageTools, FailureLinesSayWhy)
   };
   for (const auto &c : cases)
     for (const std::string program : {"uneg", "utrim"}) {
-      std::vector<std::string> args = {YLV_BIN_DIR "/" + program, c.input, c.output};
+      std::vector<std::string> args = {(c.plainUser ? plainBin : YLV_BIN_DIR) + "/" + program, c.input,
+                                       c.output};
       if (program == "utrim")
         args.insert(args.begin() + 1, {"-c", "1", "1", "1", "1"});
       if (c.plainUser && geteuid() == 0)

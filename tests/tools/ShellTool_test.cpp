@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <fstream>
 #include <mutex>
 #include <set>
 #include <string>
@@ -138,13 +143,6 @@ TEST(ShellTool, WorkersRunEveryJobOnce)
   EXPECT_EQ(Drive({"f.png", "g.png"}, 1, 0, 99, 0).jobs.size(), 100u);
 }
 
-#ifndef YLV_TEST_SANITIZED
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <fstream>
-
 // When not a single worker can be started (here: no address space left for a
 // thread stack) the calling thread runs the jobs instead of waiting forever.
 TEST(ShellTool, JobsRunWithoutAnyWorker)
@@ -168,4 +166,3 @@ TEST(ShellTool, JobsRunWithoutAnyWorker)
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 4);
 }
-#endif

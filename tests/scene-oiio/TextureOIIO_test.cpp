@@ -1,6 +1,6 @@
 // Texture addressing and bilinear values checked against OpenImageIO's
 // texture system: periodic, mirror and clamp lookups of the same image.
-#include "TextureTest.h"
+#include "scene/TextureTest.h"
 
 #include <OpenImageIO/imageio.h>
 #include <OpenImageIO/texture.h>
