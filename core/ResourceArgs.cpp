@@ -2,6 +2,8 @@
 // record, and the usage lines.
 #include "ycore/ResourceArgs.h"
 
+#include "ValueScan.h"
+
 #include "ycore/List.h"
 #include "ycore/Log.h"
 #include "ycore/Memory.h"
@@ -14,7 +16,6 @@
 #include <string.h>
 
 #include <algorithm>
-#include <charconv>
 #include <string>
 
 /* The option whose name equals the argument without its '-'. */
@@ -43,14 +44,12 @@ const char *_OutOfRange = "out of range";
    lies from lowest to highest. */
 const char *_ReadInteger(const char *text, int64_t lowest, int64_t highest, int64_t *out)
 {
-  const bool negative = *text == '-';
-  const char *p = text + (negative || *text == '+');
-  const char *end = p + strlen(p);
-  uint64_t magnitude = 0;
-  auto [stop, ec] = std::from_chars(p, end, magnitude);
-  if (stop == p || stop != end)
+  bool negative;
+  uint64_t magnitude;
+  _ScanEnd at;
+  if (isspace((unsigned char)*text) || !_Scan_Integer(text, &negative, &magnitude, &at) || *at.End)
     return _NotAnInteger;
-  if (ec == std::errc::result_out_of_range || magnitude > (uint64_t)INT64_MAX + negative)
+  if (at.OutOfRange || magnitude > (uint64_t)INT64_MAX + negative)
     return _OutOfRange;
   const int64_t v = negative ? (int64_t)(0 - magnitude) : (int64_t)magnitude;
   if (v < lowest || v > highest)
@@ -63,16 +62,13 @@ const char *_ReadInteger(const char *text, int64_t lowest, int64_t highest, int6
    with an optional sign. */
 const char *_ReadReal(const char *text, float *out)
 {
-  const bool negative = *text == '-';
-  const char *p = text + (negative || *text == '+');
-  const char *end = p + strlen(p);
   float v = 0;
-  auto [stop, ec] = std::from_chars(p, end, v, std::chars_format::general);
-  if (stop == p || stop != end || *p == '-' || *p == '+')
+  _ScanEnd at;
+  if (isspace((unsigned char)*text) || !_Scan_Real(text, &v, &at) || *at.End)
     return _NotANumber;
-  if (ec == std::errc::result_out_of_range)
+  if (at.OutOfRange)
     return _OutOfRange;
-  *out = negative ? -v : v;
+  *out = v;
   return nullptr;
 }
 

@@ -26,9 +26,16 @@ static inline const char *_Scan_Sign(const char *text, bool *negative)
   return text;
 }
 
+/* Where a scanned number ended, and whether it lay beyond its type. */
+struct _ScanEnd {
+  const char *End = nullptr;
+  bool OutOfRange = false;
+};
+
 /* The sign and digits of an integer; false when no digit follows. The
    magnitude saturates at 2^64 - 1. */
-static inline bool _Scan_Integer(const char *text, bool *negative, uint64_t *magnitude)
+static inline bool _Scan_Integer(const char *text, bool *negative, uint64_t *magnitude,
+                                 _ScanEnd *at = nullptr)
 {
   const char *p = _Scan_Sign(text, negative);
   *magnitude = 0;
@@ -37,6 +44,8 @@ static inline bool _Scan_Integer(const char *text, bool *negative, uint64_t *mag
     return false;
   if (ec == std::errc::result_out_of_range)
     *magnitude = UINT64_MAX;
+  if (at)
+    *at = {end, ec == std::errc::result_out_of_range};
   return true;
 }
 
@@ -67,7 +76,7 @@ static inline bool _Scan_UInt64(const char *text, uint64_t *out)
 /* "%f" / "%lf" into a float or a double: decimal or exponent form, "inf" and
    "nan"; out-of-range values become infinity or zero; false when no number
    starts here. */
-template <typename T> static inline bool _Scan_Real(const char *text, T *out)
+template <typename T> static inline bool _Scan_Real(const char *text, T *out, _ScanEnd *at = nullptr)
 {
   bool negative;
   const char *p = _Scan_Sign(text, &negative);
@@ -88,6 +97,8 @@ template <typename T> static inline bool _Scan_Real(const char *text, T *out)
                                                    std::string(p, end).find("-") != std::string::npos;
     value = tiny ? 0 : std::numeric_limits<T>::infinity();
   }
+  if (at)
+    *at = {end, ec == std::errc::result_out_of_range};
   *out = negative ? -value : value;
   return true;
 }
