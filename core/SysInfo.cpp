@@ -2,11 +2,14 @@
 // definitions of a packed string table.
 #include "ycore/SysInfo.h"
 
+#include <sched.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <string>
 
@@ -37,9 +40,33 @@ static double _CPUFrequency()
   return 0.0;
 }
 
+// Processors this process may run on: its affinity mask, so that a program
+// started under taskset or in a container limited to some cores sizes its
+// thread sets to those cores. Falls back on the machine's online count.
+static long _UsableProcessors()
+{
+  long online = sysconf(_SC_NPROCESSORS_ONLN);
+  long configured = std::max(sysconf(_SC_NPROCESSORS_CONF), online);
+  for (long size = std::max(configured, 1024L); size <= (1L << 20); size *= 2) {
+    cpu_set_t *mask = CPU_ALLOC((size_t)size);
+    if (!mask)
+      break;
+    size_t bytes = CPU_ALLOC_SIZE((size_t)size);
+    CPU_ZERO_S(bytes, mask);
+    int made = sched_getaffinity(0, bytes, mask);
+    long count = made == 0 ? CPU_COUNT_S(bytes, mask) : 0;
+    CPU_FREE(mask);
+    if (made == 0)
+      return count > 0 ? count : online;
+    if (errno != EINVAL)
+      break;  // EINVAL: the kernel's mask is wider than ours
+  }
+  return online;
+}
+
 int Y_GetCPUInfo(int32_t *kind, double *megahertz, int64_t *cpus)
 {
-  long n = sysconf(_SC_NPROCESSORS_ONLN);
+  long n = _UsableProcessors();
   Y_NumOfCPUs = n > 0 ? (int32_t)n : 1;
   if (kind)
     *kind = 0;

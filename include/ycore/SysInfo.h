@@ -7,11 +7,12 @@
 
 Y_BEGIN_DECLS
 
-/* Processor count, filled by Y_GetCPUInfo; at least 1 after a call. */
+/* Processors the process may run on (its affinity mask), filled by
+   Y_GetCPUInfo; at least 1 after a call. */
 extern int32_t Y_NumOfCPUs;
 
-/* kind gets 0, megahertz the clock (0 when unknown), cpus the processor
-   count; each output may be null. Returns 0. */
+/* kind gets 0, megahertz the clock (0 when unknown), cpus the count of
+   processors the process may run on; each output may be null. Returns 0. */
 int Y_GetCPUInfo(int32_t *kind, double *megahertz, int64_t *cpus);
 /* Copies $USER into buf (at most size - 1 characters); buf is left as it
    is when USER is not set. Returns buf. */

@@ -1,6 +1,8 @@
 // Encoder work spread over the processors.
 #include "ImageIO.h"
 
+#include "ycore/SysInfo.h"
+
 #include <algorithm>
 #include <atomic>
 #include <thread>
@@ -16,7 +18,8 @@ void ImageIO_ForEach(int64_t count, const std::function<void(int64_t)> &task)
   if (count <= 0)
     return;
   int active = _Active.fetch_add(1) + 1;
-  int64_t processors = std::max(1u, std::thread::hardware_concurrency());
+  int64_t processors = 1;
+  Y_GetCPUInfo(nullptr, nullptr, &processors);
   int64_t threads = std::min(count, std::max<int64_t>(1, processors / active));
   std::atomic<int64_t> next{0};
   auto work = [&] {

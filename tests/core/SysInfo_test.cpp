@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sched.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "ycore.h"
 
@@ -11,7 +13,9 @@ TEST(CPUInfo, ProcessorCountAndClock)
 {
   Y_NumOfCPUs = 0;
   EXPECT_EQ(Y_GetCPUInfo(nullptr, nullptr, nullptr), 0);
-  EXPECT_EQ(Y_NumOfCPUs, (int32_t)sysconf(_SC_NPROCESSORS_ONLN));
+  cpu_set_t mask;
+  ASSERT_EQ(sched_getaffinity(0, sizeof mask, &mask), 0);
+  EXPECT_EQ(Y_NumOfCPUs, CPU_COUNT(&mask));
 
   int32_t kind = -1;
   double megahertz = -1;
@@ -22,6 +26,34 @@ TEST(CPUInfo, ProcessorCountAndClock)
   EXPECT_LT(megahertz, 100000.0);
   EXPECT_EQ(cpus, Y_NumOfCPUs);
   EXPECT_GE(cpus, 1);
+}
+
+// Under taskset or a container's CPU limit the count is the processors the
+// process may use, not the machine's: thread sets sized from it would
+// otherwise run several threads per core.
+TEST(CPUInfo, CountsTheProcessorsTheProcessMayRunOn)
+{
+  cpu_set_t saved;
+  ASSERT_EQ(sched_getaffinity(0, sizeof saved, &saved), 0);
+  std::vector<int> allowed;
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+    if (CPU_ISSET(cpu, &saved))
+      allowed.push_back(cpu);
+
+  for (size_t want : {size_t(1), size_t(2), allowed.size()}) {
+    if (want > allowed.size())
+      continue;
+    cpu_set_t mask;
+    CPU_ZERO(&mask);
+    for (size_t i = 0; i < want; ++i)
+      CPU_SET(allowed[i], &mask);
+    ASSERT_EQ(sched_setaffinity(0, sizeof mask, &mask), 0);
+    int64_t cpus = 0;
+    Y_GetCPUInfo(nullptr, nullptr, &cpus);
+    EXPECT_EQ(cpus, (int64_t)want);
+    EXPECT_EQ(Y_NumOfCPUs, (int32_t)want);
+  }
+  ASSERT_EQ(sched_setaffinity(0, sizeof saved, &saved), 0);
 }
 
 TEST(UserName, CopiesAtMostSizeMinusOne)
