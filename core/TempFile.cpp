@@ -7,6 +7,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <string.h>
@@ -66,9 +67,19 @@ int YTempFile_Create(char *pathTemplate)
     errno = EINVAL;
     return -1;
   }
+  // The two signals wait while the file is made and noted: one arriving in
+  // between would end the program with the new file left behind.
+  sigset_t signals, previous;
+  sigemptyset(&signals);
+  for (int s : _Signals)
+    sigaddset(&signals, s);
+  pthread_sigmask(SIG_BLOCK, &signals, &previous);
   const int fd = mkostemp(pathTemplate, O_CLOEXEC);
+  const int made = errno;
   if (fd >= 0)
     _Note(pathTemplate);
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  errno = made;
   return fd;
 }
 
