@@ -14,6 +14,7 @@
 #include <atomic>
 #include <map>
 #include <mutex>
+#include <set>
 #include <tuple>
 #include <vector>
 
@@ -255,6 +256,34 @@ TEST_F(RayTrace, ALateBlockFillOverwritesNoFinerPixel)
               << x << "," << y << " holds the block of size " << s;
         }
       }
+}
+
+// Every start pixel size finishes the frame: each pixel is traced once and
+// counted, the images are swapped and every pixel ends with its own sample
+// (the direction of its own ray), also where a halving leaves a remainder.
+TEST_F(RayTrace, EveryStartPixelSizeFinishesTheFrame)
+{
+  auto trace = [](Y3dRenderer *, Y3dRayTracerThread *, Y3dRay *ray, int32_t,
+                  Y3dPixelAccumulator *acc) {
+    acc->Result[0] = ray->Direction[0];
+    acc->Result[1] = ray->Direction[1];
+    return 1;
+  };
+  constexpr int64_t w = 29, h = 23;
+  for (const uint8_t start : {1, 2, 3, 4, 5, 6, 7, 8, 12, 255}) {
+    Image(w, h, start);
+    Scene({Shape(Square(-10, -10, 10, 10, -2), Plain)});
+    YpImage *back = R->RenderImage;
+    ASSERT_EQ(Frame(trace), 0);
+    EXPECT_EQ(R->PixelsDone, w * h) << (int)start;
+    EXPECT_EQ(R->ImageDraw, back) << (int)start;
+    EXPECT_EQ(R->PixelSize, 1u) << (int)start;
+    const float *rgba = Pixels<float>(back, YpPIXEL_RGBA, 4, YRESTYPE_FLOAT32);
+    std::set<std::pair<float, float>> samples;
+    for (int64_t q = 0; q < w * h; q++)
+      samples.insert({rgba[4 * q], rgba[4 * q + 1]});
+    EXPECT_EQ((int64_t)samples.size(), w * h) << (int)start;
+  }
 }
 
 // Each sample draws its two numbers from the worker's generator: two steps,
