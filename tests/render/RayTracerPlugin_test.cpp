@@ -331,6 +331,35 @@ TEST_F(RayTracerPlugin, ChangesRefreshTheShapesInPlaceOrRebuildThem)
   EXPECT_TRUE(OnSphere(depth, (int32_t)(moved % kW), (int32_t)(moved / kW), 2));
 }
 
+// A scene freed and another made in its place can share its address: the
+// new one is still another scene, whose shapes are made afresh without any
+// change being announced. Here the new scene, with the floor alone, is made
+// in the old one's record, as the allocator may hand the address out again.
+TEST_F(RayTracerPlugin, ASceneMadeWhereAFreedOneLayIsRenderedAfresh)
+{
+  Y3dRenderer *r = NewRenderer();
+  ASSERT_EQ(Render(r), 0);
+  ASSERT_EQ(r->RenderShapes.Count, 3);
+  const float *depth = Pixels(r->Images[3], YpPIXEL_GRAY, 1);
+  ASSERT_TRUE(OnSphere(depth, kW / 2, kH / 2));
+
+  for (int64_t i = 0; i < S->RootNodes_Count; i++)
+    _Y_Delete(&S->RootNodes[i]->Header);
+  S->RootNodes_Count = 0;
+  Y3dScene_Clear(S, 1, 1);
+  for (void *list : {(void *)S->RootNodes, (void *)S->Materials, (void *)S->Textures,
+                     (void *)S->Callbacks})
+    free(list);
+  Y3dScene_Init(S);
+  AddRectangle(Model("Floor", {0, 0, 0}), Grey, kFloor, -8, 8, -20, 0, true);
+
+  ASSERT_EQ(Render(r), 0);
+  EXPECT_EQ(r->RenderShapes.Count, 1);
+  depth = Pixels(r->Images[3], YpPIXEL_GRAY, 1);
+  EXPECT_FALSE(OnSphere(depth, kW / 2, kH / 2));
+  EXPECT_GT(depth[(int64_t)kH / 2 * kW + kW / 2], 1e29f); // the background
+}
+
 // Four jittered anti-aliasing passes: the sample sets exist from the first
 // frame on, every pass is counted, and the outline's pixels blend sphere
 // and background while the middle of the sphere stays as it was.
