@@ -9,7 +9,8 @@
 // The reference hashes were made by rendering each case with this file's
 // code and printing the hashes it reports on a mismatch (a reference of 0
 // always mismatches); a change that must alter a picture re-makes the
-// reference of that case the same way.
+// reference of that case the same way. Re-made so far: the shadow images,
+// once point lights that reach a point counted toward its visibility.
 #include "render/PluginScene.h"
 #include "render/RendererTest.h"
 #include "yrender/RayTrace.h"
@@ -186,13 +187,13 @@ protected:
 
 const Case kCases[] = {
     {"lamps", LAMPS, 96, 72, 1, true, false,
-     {0x7036bfcf320b8204ull, 0xa7b441b482fa59c3ull, 0xdcf378da3059b43dull, 0x665fb29f8837fdffull}},
+     {0x7036bfcf320b8204ull, 0xa7b441b482fa59c3ull, 0xfec86e8b1f9e9ddcull, 0x665fb29f8837fdffull}},
     {"lamps, 4 passes on one worker", LAMPS, 96, 72, 4, true, true,
-     {0x1f580661fea990f8ull, 0x3de2d41393295b39ull, 0x10261968a984cfcfull, 0x74e660298d8cb676ull}},
+     {0x1f580661fea990f8ull, 0x3de2d41393295b39ull, 0x13923688156eace2ull, 0x74e660298d8cb676ull}},
     {"pair", PAIR, 101, 77, 1, true, false,
-     {0x5a4dcd3b13b1e753ull, 0x2516f4df92ba7475ull, 0x293cc6e7739ab1f5ull, 0xcf52f93beeee39c0ull}},
+     {0x5a4dcd3b13b1e753ull, 0x2516f4df92ba7475ull, 0xab9a2092f77b02c8ull, 0xcf52f93beeee39c0ull}},
     {"pair, back faces culled", PAIR, 101, 77, 1, false, false,
-     {0x5a4dcd3b13b1e753ull, 0x2516f4df92ba7475ull, 0x293cc6e7739ab1f5ull, 0xcf52f93beeee39c0ull}},
+     {0x5a4dcd3b13b1e753ull, 0x2516f4df92ba7475ull, 0xab9a2092f77b02c8ull, 0xcf52f93beeee39c0ull}},
 };
 
 void PrintTo(const Case &c, std::ostream *os) { *os << c.Name; }
