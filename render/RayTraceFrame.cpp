@@ -345,6 +345,20 @@ void _StartMedium(Y3dRenderer *r, Y3dRay *ray)
   }
 }
 
+// The seed of a sample's random numbers: its pixel, its anti-aliasing pass
+// and the sub-frame, mixed. A sample draws the same numbers whichever
+// worker traces it after whichever other pixel, so the same settings give
+// the same picture, jittered or not.
+uint32_t _SampleSeed(int64_t x, int64_t y, int32_t pass, int32_t subFrame)
+{
+  uint64_t h = (uint64_t)x * 0x9E3779B97F4A7C15ull ^ (uint64_t)y * 0xC2B2AE3D27D4EB4Full ^
+               ((uint64_t)(uint32_t)pass << 32 | (uint32_t)subFrame) * 0x165667B19E3779F9ull;
+  h ^= h >> 31;
+  h *= 0xBF58476D1CE4E5B9ull;
+  h ^= h >> 29;
+  return (uint32_t)(h ^ (h >> 32));
+}
+
 inline uint8_t _Byte(float v)
 {
   const float b = v * 255.9999f;
@@ -616,6 +630,9 @@ void _Raytrace(Y3dRenderer *r, Y3dRayTracerThread *t, YClass *optics, Y3dScene *
     const CoarserCorners kept(r, pixelSize);
     for (int64_t e = start; e < end; e++) {
       const int64_t x = order[e].X, y = order[e].Y, q = y * w + x;
+      const uint32_t seed = _SampleSeed(x, y, c.Pass, r->SubFrame);
+      Y_RandomInit(seed, &t->Renderer.Random);
+      Y_RandomInit(seed + 1, &t->Renderer.Random2);
       const float r1 = (float)(YRandom_Next(&t->Renderer.Random) * kScaleB);
       const float r2 = (float)(YRandom_Next(&t->Renderer.Random) * kScaleB);
       t->SampleRandom[0] = r1;

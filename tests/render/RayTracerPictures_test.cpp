@@ -10,15 +10,18 @@
 // code and printing the hashes it reports on a mismatch (a reference of 0
 // always mismatches); a change that must alter a picture re-makes the
 // reference of that case the same way. Re-made so far: the shadow images,
-// once point lights that reach a point counted toward its visibility.
+// once point lights that reach a point counted toward its visibility; the
+// jittered passes, once a sample's numbers followed its pixel and pass
+// instead of what its worker had traced before (which made them differ
+// from run to run on more than one worker).
 #include "render/PluginScene.h"
 #include "render/RendererTest.h"
 #include "yrender/RayTrace.h"
 #include "yrender/Sampling.h"
 
-#include <sched.h>
 #include <stdio.h>
 
+#include <optional>
 #include <string>
 
 namespace raytracer_pictures_test {
@@ -63,27 +66,6 @@ struct Case {
   bool Transparency;
   bool OneWorker; // the frame on a single worker thread
   Hashes Reference;
-};
-
-// The process (and the workers it starts) runs on one processor while the
-// object lives.
-class OneProcessor {
-  cpu_set_t Saved;
-
-public:
-  OneProcessor()
-  {
-    sched_getaffinity(0, sizeof Saved, &Saved);
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    for (int c = 0; c < CPU_SETSIZE; c++)
-      if (CPU_ISSET(c, &Saved)) {
-        CPU_SET(c, &one);
-        break;
-      }
-    sched_setaffinity(0, sizeof one, &one);
-  }
-  ~OneProcessor() { sched_setaffinity(0, sizeof Saved, &Saved); }
 };
 
 class RayTracerPictures : public renderer_test::Registry {
@@ -164,7 +146,9 @@ protected:
     r->AntiAliasingSamples = c.AntiAliasing;
     r->Transparency = c.Transparency;
     {
-      std::unique_ptr<OneProcessor> one(c.OneWorker ? new OneProcessor : nullptr);
+      std::optional<renderer_test::OneProcessor> one;
+      if (c.OneWorker)
+        one.emplace();
       EXPECT_EQ(cls->RenderFrame(nullptr, r, S, Camera, CameraModel, nullptr), 0);
       YThreads_WaitForFinish(&r->Threads);
     }
@@ -188,8 +172,10 @@ protected:
 const Case kCases[] = {
     {"lamps", LAMPS, 96, 72, 1, true, false,
      {0x7036bfcf320b8204ull, 0xa7b441b482fa59c3ull, 0xfec86e8b1f9e9ddcull, 0x665fb29f8837fdffull}},
+    {"lamps, 4 passes", LAMPS, 96, 72, 4, true, false,
+     {0x004e7cfac6b57cacull, 0xcefe3ad2e35b52edull, 0x3c92e3257377cf1eull, 0xfdb38dc779995af4ull}},
     {"lamps, 4 passes on one worker", LAMPS, 96, 72, 4, true, true,
-     {0x1f580661fea990f8ull, 0x3de2d41393295b39ull, 0x13923688156eace2ull, 0x74e660298d8cb676ull}},
+     {0x004e7cfac6b57cacull, 0xcefe3ad2e35b52edull, 0x3c92e3257377cf1eull, 0xfdb38dc779995af4ull}},
     {"pair", PAIR, 101, 77, 1, true, false,
      {0x5a4dcd3b13b1e753ull, 0x2516f4df92ba7475ull, 0xab9a2092f77b02c8ull, 0xcf52f93beeee39c0ull}},
     {"pair, back faces culled", PAIR, 101, 77, 1, false, false,
