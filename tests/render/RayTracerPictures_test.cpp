@@ -14,8 +14,7 @@
 // jittered passes, once a sample's numbers followed its pixel and pass
 // instead of what its worker had traced before (which made them differ
 // from run to run on more than one worker).
-#include "render/PluginScene.h"
-#include "render/RendererTest.h"
+#include "render/PluginTest.h"
 #include "yrender/RayTrace.h"
 #include "yrender/Sampling.h"
 
@@ -68,41 +67,24 @@ struct Case {
   Hashes Reference;
 };
 
-class RayTracerPictures : public renderer_test::Registry {
+class RayTracerPictures : public plugin_test::PluginTest {
 protected:
-  Plugin Module;
-  Y3dScene *S = nullptr;
-  Y3dModel *CameraModel = nullptr;
-  Y3dCamera *Camera = nullptr;
   std::vector<void *> Held;
 
   void SetUp() override
   {
-    Registry::SetUp();
-    SceneStandIns_Reset();
-    static const bool shaders = (Y3d_AddBuiltInShaders(), true);
-    (void)shaders;
-    ASSERT_EQ(Module.Load(), 0);
     // The area lights' jittered tiles come from the C generator: the same
     // tiles whatever ran before in this process.
     Y3d_SamplingTilesFree();
     srand(1);
-    S = Y3dScene_New("Pictures");
-    CameraModel = RootModel(S, "Camera", {0, 0, 0});
-    Camera = (Y3dCamera *)scene_test::NewObject(&Y3dCamera_class);
-    Camera->FOV = 40;
-    Camera->OpticsClass = &Y3dOpticsPerspective_class;
-    Y3dModel_AppendObject(CameraModel, &Camera->Object);
-    Held.push_back(Camera);
+    PluginTest::SetUp();
   }
   void TearDown() override
   {
-    Module.Unload();
-    FreeScene(S);
     for (void *object : Held)
       renderer_test::Release(object);
     Y3d_SamplingTilesFree();
-    Registry::TearDown();
+    PluginTest::TearDown();
   }
   Y3dMaterial *Material(float r, float g, float b)
   {
@@ -115,23 +97,23 @@ protected:
     auto *lamp = (Y3dLight *)scene_test::NewObject(&Y3dLight_class);
     lamp->Color.R = lamp->Color.G = lamp->Color.B = 0.8f;
     lamp->ShadowBrightness = shadowBrightness;
-    Y3dModel_AppendObject(RootModel(S, "Lamp", at), &lamp->Object);
+    Y3dModel_AppendObject(Model("Lamp", at), &lamp->Object);
     Held.push_back(lamp);
   }
   void Build(SceneKind kind)
   {
     Y3dMaterial *grey = Material(0.7f, 0.7f, 0.7f);
-    AddRectangle(RootModel(S, "Floor", {0, 0, 0}), grey, -1.4f, -8, 8, -20, 0, true);
+    AddRectangle(Model("Floor", {0, 0, 0}), grey, -1.4f, -8, 8, -20, 0, true);
     if (kind == LAMPS) {
-      AddSphere(RootModel(S, "Sphere", {0, 0, -6}), Material(0.8f, 0.2f, 0.2f), 1, 48, 24);
+      AddSphere(Model("Sphere", {0, 0, -6}), Material(0.8f, 0.2f, 0.2f), 1, 48, 24);
       Y3dMaterial *emitter = Material(0, 0, 0);
       emitter->Shader->Emission.R = emitter->Shader->Emission.G = emitter->Shader->Emission.B = 4;
       emitter->Light.NumOfSamples = 64;
-      AddRectangle(RootModel(S, "Panel", {0, 0, 0}), emitter, 5, -1, 1, -7, -5, false);
+      AddRectangle(Model("Panel", {0, 0, 0}), emitter, 5, -1, 1, -7, -5, false);
       Lamp({2.5f, 5, -8.5f}, 0);
     } else {
-      AddSphere(RootModel(S, "Left", {-0.9f, -0.3f, -7}), Material(0.2f, 0.7f, 0.3f), 1.1f, 64, 32);
-      AddSphere(RootModel(S, "Right", {1.2f, 0.4f, -8.5f}), Material(0.3f, 0.3f, 0.9f), 1.3f, 40,
+      AddSphere(Model("Left", {-0.9f, -0.3f, -7}), Material(0.2f, 0.7f, 0.3f), 1.1f, 64, 32);
+      AddSphere(Model("Right", {1.2f, 0.4f, -8.5f}), Material(0.3f, 0.3f, 0.9f), 1.3f, 40,
                 20);
       Lamp({-4, 6, -2}, 0.3f);
       Lamp({5, 3, -4}, 1);
@@ -139,7 +121,7 @@ protected:
   }
   Hashes Render(const Case &c)
   {
-    Y3dRendererClass *cls = Y3dRenderer_ClassByName("Ray-tracer");
+    Y3dRendererClass *cls = Class();
     Y3dRenderer *r = renderer_test::Hold(Y3dRenderer_New(cls));
     r->ImageSpecs.Width = c.W;
     r->ImageSpecs.Height = c.H;
