@@ -29,7 +29,7 @@ int64_t _AddPointLights(Y3dRenderer *r, Y3dRayTracerThread *t, const float *poin
   const V3 P = _L(point), N = _L(point + 3);
   const Y3dShadowRayFunc test = Shadowed ? _ShadowTest(r) : nullptr;
   Y3dRay ray = _RayFrom(point);
-  int64_t written = 0;
+  int64_t written = 0, passed = 0;
   for (int64_t i = 0; i < r->PointLights_Count; i++) {
     const Y3dPointLight &light = r->PointLights[i];
     const V3 d = _L(light.Position) - P;
@@ -60,9 +60,14 @@ int64_t _AddPointLights(Y3dRenderer *r, Y3dRayTracerThread *t, const float *poin
     s->Weight = 1;
     s->Reserved = 0;
     s->Cosine = s->Factor = c;
+    passed += !(s->Flags & Y3DLIGHTSAMPLE_SHADOWED);
     s++, written++;
   }
+  // Every light is tried, also one at the point itself; those that reach
+  // the point unblocked pass, so that passed / tried is the point's
+  // visibility.
   t->Renderer.LightSamplesTaken += r->PointLights_Count;
+  t->Renderer.LightSamplesLit += passed;
   return written;
 }
 

@@ -34,20 +34,26 @@ void _Clear(Y3dRenderer *r)
   memset(r->PassCounts, 0, sizeof r->PassCounts);
 }
 
-// Appends the passes of block sizes s, s / 2, … 1 to the block grid; later
-// passes take only the blocks the pass before did not cover (odd rows
-// whole, even rows at odd columns).
+// Appends the passes of block sizes s, s / 2, … 1 (each halving
+// truncated) to the block grid: each pass takes the corners of its grid
+// that no coarser pass took, so that the passes together list every pixel
+// once, also when a halving leaves a remainder (3, 1 or 6, 3, 1).
 void _BuildPasses(Y3dRenderer *r, int64_t w, int64_t h, int64_t capacity, YRandom *random)
 {
+  int64_t steps[Y3DRENDERER_MAX_PASSES];
   int64_t used = 0;
   int pass = 0;
   for (int64_t s = r->StartPixS; s >= 1 && pass < Y3DRENDERER_MAX_PASSES; s /= 2, pass++) {
-    const int64_t cols = (w + s - 1) / s, rows = (h + s - 1) / s;
+    steps[pass] = s;
     const int64_t first = used;
-    for (int64_t row = 0; row < rows; row++)
-      for (int64_t col = 0; col < cols && used < capacity; col++)
-        if (pass == 0 || (row & 1) || (col & 1))
-          r->BlockGrid[used++] = {col * s, row * s};
+    for (int64_t y = 0; y < h; y += s)
+      for (int64_t x = 0; x < w && used < capacity; x += s) {
+        bool taken = false;
+        for (int k = 0; k < pass && !taken; k++)
+          taken = x % steps[k] == 0 && y % steps[k] == 0;
+        if (!taken)
+          r->BlockGrid[used++] = {x, y};
+      }
     r->PassCounts[pass] = used - first;
     _Shuffle(r->BlockGrid + first, used - first, random);
   }

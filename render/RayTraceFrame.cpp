@@ -286,6 +286,29 @@ bool _Claim(Y3dRenderer *r, Cursor &c, int64_t &start, int64_t &end, uint64_t &p
   }
 }
 
+// The corners of coarser progressive levels that a block of the given size
+// can hold: those of the sizes that are not multiples of it (a 2-pixel
+// block at (4, 4) holds the corner (5, 5) of the 5-pixel level). They hold
+// samples of their own, which the block fill must keep.
+struct CoarserCorners {
+  int64_t Sizes[Y3DRENDERER_MAX_PASSES];
+  int Count = 0;
+  CoarserCorners(const Y3dRenderer *r, uint64_t pixelSize)
+  {
+    const uint64_t start = r->BlockGrid ? r->GridsPixelSize : 1;
+    for (uint64_t s = start; s > pixelSize && Count < Y3DRENDERER_MAX_PASSES; s /= 2)
+      if (s % pixelSize)
+        Sizes[Count++] = (int64_t)s;
+  }
+  bool Holds(int64_t x, int64_t y) const
+  {
+    for (int k = 0; k < Count; k++)
+      if (x % Sizes[k] == 0 && y % Sizes[k] == 0)
+        return true;
+    return false;
+  }
+};
+
 // The scene-box test of a primary ray: the traversal range, or false for a miss.
 bool _SceneBox(const Y3dAccelerator *a, const Y3dRay *ray, float &tNear, float &tFar)
 {
@@ -320,6 +343,20 @@ void _StartMedium(Y3dRenderer *r, Y3dRay *ray)
   } else {
     ray->Flags &= (uint8_t)~Y3DRAY_IN_MEDIUM;
   }
+}
+
+// The seed of a sample's random numbers: its pixel, its anti-aliasing pass
+// and the sub-frame, mixed. A sample draws the same numbers whichever
+// worker traces it after whichever other pixel, so the same settings give
+// the same picture, jittered or not.
+uint32_t _SampleSeed(int64_t x, int64_t y, int32_t pass, int32_t subFrame)
+{
+  uint64_t h = (uint64_t)x * 0x9E3779B97F4A7C15ull ^ (uint64_t)y * 0xC2B2AE3D27D4EB4Full ^
+               ((uint64_t)(uint32_t)pass << 32 | (uint32_t)subFrame) * 0x165667B19E3779F9ull;
+  h ^= h >> 31;
+  h *= 0xBF58476D1CE4E5B9ull;
+  h ^= h >> 29;
+  return (uint32_t)(h ^ (h >> 32));
 }
 
 inline uint8_t _Byte(float v)
@@ -590,8 +627,12 @@ void _Raytrace(Y3dRenderer *r, Y3dRayTracerThread *t, YClass *optics, Y3dScene *
   uint64_t pixelSize;
   while (_Claim(r, c, start, end, pixelSize)) {
     const Y3dPixelPosition *order = _Order(r);
+    const CoarserCorners kept(r, pixelSize);
     for (int64_t e = start; e < end; e++) {
       const int64_t x = order[e].X, y = order[e].Y, q = y * w + x;
+      const uint32_t seed = _SampleSeed(x, y, c.Pass, r->SubFrame);
+      Y_RandomInit(seed, &t->Renderer.Random);
+      Y_RandomInit(seed + 1, &t->Renderer.Random2);
       const float r1 = (float)(YRandom_Next(&t->Renderer.Random) * kScaleB);
       const float r2 = (float)(YRandom_Next(&t->Renderer.Random) * kScaleB);
       t->SampleRandom[0] = r1;
@@ -669,7 +710,7 @@ void _Raytrace(Y3dRenderer *r, Y3dRayTracerThread *t, YClass *optics, Y3dScene *
         for (int64_t yy = y; yy < y + bh; yy++)
           for (int64_t xx = x; xx < x + bw; xx++) {
             const int64_t p = yy * w + xx;
-            if (p == q)
+            if (p == q || kept.Holds(xx, yy))
               continue;
             memcpy(b.Bytes + 4 * p, bytes, 4);
             memcpy(b.RGBA + 4 * p, px, 4 * sizeof(float));

@@ -17,6 +17,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 // The default 2D texture that the scene never removes; nothing sets it, so
@@ -132,6 +133,8 @@ void Y3dScene_Init(Y3dScene *scene)
   if (!scene)
     return;
   memset(scene, 0, sizeof *scene);
+  static std::atomic<uint64_t> serials{0};
+  scene->Serial = ++serials;
   _Settings(scene);
   Y3dChangeList_Init(&scene->ChangeList);
 }

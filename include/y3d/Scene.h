@@ -37,6 +37,9 @@ struct Y3dScene {
   int64_t GlobalAnimations_Count;
   int64_t GlobalAnimations_CountAllocated;
   Y3dChangeList ChangeList;
+  uint64_t Serial; /* set by Y3dScene_Init, never given to another scene: a
+                      scene made where a freed one lay has an address of
+                      the old one, not its serial */
 };
 
 /* Flags of Y3dScene_NodeHrcAdd. */

@@ -7,11 +7,12 @@
 
 extern "C" {
 
-// A renderer of the class: the ray tracer, and the scene its render shapes
-// were made from (not counted: only compared).
+// A renderer of the class: the ray tracer, and the serial of the scene its
+// render shapes were made from (0 for none). The serial, unlike the
+// scene's address, is never reused by another scene.
 typedef struct RayTracerPlugin_Renderer {
   Y3dRayTracer RayTracer;
-  Y3dScene *ShapesScene;
+  uint64_t ShapesSceneSerial;
 } RayTracerPlugin_Renderer;
 
 // The class record the registry gave back; null while not registered.

@@ -58,10 +58,11 @@ bool _UpdateShapes(RayTracerPlugin_Renderer *own, Y3dScene *scene, uint32_t scen
 {
   Y3dRayTracer *t = &own->RayTracer;
   Y3dRenderer *r = &t->Renderer;
-  const bool rebuild = !t->Accelerator || r->RenderShapes.Count == 0 ||
-                       own->ShapesScene != scene || (sceneChanges & kRebuild) ||
+  const uint64_t serial = scene ? scene->Serial : 0;
+  const bool rebuild = !t->Accelerator || r->RenderShapes.Count == 0 || serial == 0 ||
+                       own->ShapesSceneSerial != serial || (sceneChanges & kRebuild) ||
                        (rendererChanges & Y3DRENDERCHANGE_ACCELERATOR_SETTINGS);
-  own->ShapesScene = scene;
+  own->ShapesSceneSerial = serial;
   if (rebuild) {
     Y3dScene_GetRenderShapes(scene, r, Y3DRENDERSHAPES_PREPARE, 1, 0);
     Y3dRenderer_BuildAccelerator(r);

@@ -169,7 +169,11 @@ TEST_F(FrameImages, PassCountsAndDistinctBlocks)
     std::vector<int64_t> Counts;
   } cases[] = {
     {1, 1, 4, {1, 0, 0}}, {3, 3, 4, {1, 3, 5}}, {8, 4, 4, {2, 6, 24}},
-    {5, 2, 2, {3, 7}},    {6, 6, 3, {4, 27}},
+    {5, 2, 2, {3, 7}},    {6, 6, 3, {4, 32}},
+    // Halvings with a remainder: each pass leaves out every corner of the
+    // coarser grids, not only those of the one before.
+    {13, 11, 3, {20, 123}}, {13, 11, 5, {9, 38, 96}}, {13, 11, 6, {6, 14, 123}},
+    {13, 11, 7, {4, 19, 120}}, {13, 11, 255, {1, 0, 0, 0, 0, 3, 19, 120}},
   };
   for (const Case &c : cases) {
     Size(c.W, c.H);
@@ -183,10 +187,9 @@ TEST_F(FrameImages, PassCountsAndDistinctBlocks)
     }
     for (const auto &p : Entries(R->BlockGrid, 0, total))
       blocks.insert(p);
-    // Halving block sizes tile without overlap; odd ones may revisit a corner.
-    if ((c.Start & (c.Start - 1)) == 0) {
-      EXPECT_EQ((int64_t)blocks.size(), total) << c.W << "x" << c.H;
-    }
+    // The passes list every pixel once.
+    EXPECT_EQ(total, (int64_t)c.W * c.H) << c.W << "x" << c.H << " from " << (int)c.Start;
+    EXPECT_EQ((int64_t)blocks.size(), total) << c.W << "x" << c.H << " from " << (int)c.Start;
     std::set<std::pair<int64_t, int64_t>> pixels;
     for (const auto &p : Entries(R->FullGrid, 0, (int64_t)c.W * c.H))
       pixels.insert(p);

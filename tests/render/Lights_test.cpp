@@ -99,6 +99,7 @@ protected:
   }
 };
 
+// Every light is tried; the samples written pass, no light being blocked.
 TEST_F(PointLights, NoAttenuationNoCullingEveryLightTried)
 {
   Add({0, 0, 4}, 1, 2);  // above: cosine 1, no attenuation
@@ -108,7 +109,7 @@ TEST_F(PointLights, NoAttenuationNoCullingEveryLightTried)
   Slot(0).Flags = 3;
   EXPECT_EQ(_Y3d_AddPointLights(R, Th, Point, 1, 1, &Slot(0)), 2);
   EXPECT_EQ(Tried(), 3);
-  EXPECT_EQ(Passed(), 0);
+  EXPECT_EQ(Passed(), 2);
   EXPECT_EQ(Slot(0).Marker, 4);
   EXPECT_EQ(Slot(0).Cosine, 1);
   EXPECT_EQ(Slot(0).Factor, 1);
@@ -126,6 +127,7 @@ TEST_F(PointLights, NoAttenuationNoCullingEveryLightTried)
   EXPECT_EQ(_Y3d_AddPointLights(R, Th, Point, 0, 0, &Slot(0)), 2);
   EXPECT_EQ(Slot(0).Color[1], 4);
   EXPECT_EQ(Tried(), 6);
+  EXPECT_EQ(Passed(), 4);
 }
 
 TEST_F(PointLights, ShadowRaysByShadowBrightness)
@@ -137,13 +139,14 @@ TEST_F(PointLights, ShadowRaysByShadowBrightness)
     int Rays;
     float Color; // of channel 0, light colour 1
     uint8_t Flags;
+    int64_t Passed; // a light that reaches the point unblocked passes
   } cases[] = {
-      {1, true, 1, 0, 1, 0x2},    // no ray at 1 or more; bit 1 kept
-      {2, true, 1, 0, 1, 0x2},
-      {0.25f, true, 1, 1, 0.25f, 0x3},
-      {0.25f, false, 1, 1, 1, 0x2},
-      {0, true, 0, 1, -7, 0x3},  // dropped: nothing written
-      {NAN, true, 1, 0, 1, 0x2}, // a NaN is not below 1
+      {1, true, 1, 0, 1, 0x2, 1},    // no ray at 1 or more; bit 1 kept
+      {2, true, 1, 0, 1, 0x2, 1},
+      {0.25f, true, 1, 1, 0.25f, 0x3, 0},
+      {0.25f, false, 1, 1, 1, 0x2, 1},
+      {0, true, 0, 1, -7, 0x3, 0},  // dropped: nothing written
+      {NAN, true, 1, 0, 1, 0x2, 1}, // a NaN is not below 1
   };
   for (const Case &c : cases) {
     R->PointLights_Count = 0;
@@ -152,11 +155,11 @@ TEST_F(PointLights, ShadowRaysByShadowBrightness)
     Slot(0).Flags = 0x3;
     Shadows = {};
     Shadows.Block = c.Block;
-    const int64_t tried = Tried();
+    const int64_t tried = Tried(), passed = Passed();
     EXPECT_EQ(_Y3d_AddPointLightsSh(R, Th, Point, (void *)0x55, 0, 3, &Slot(0)), c.Written)
         << c.Brightness;
     EXPECT_EQ(Tried() - tried, 1);
-    EXPECT_EQ(Passed(), 0);
+    EXPECT_EQ(Passed() - passed, c.Passed) << c.Brightness;
     EXPECT_EQ(Shadows.Calls, c.Rays) << c.Brightness;
     EXPECT_EQ(Slot(0).Color[0], c.Color) << c.Brightness;
     EXPECT_EQ(Slot(0).Flags, c.Flags) << c.Brightness;

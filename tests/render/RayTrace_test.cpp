@@ -11,9 +11,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <set>
 #include <tuple>
 #include <vector>
 
@@ -257,33 +260,81 @@ TEST_F(RayTrace, ALateBlockFillOverwritesNoFinerPixel)
       }
 }
 
-// Each sample draws its two numbers from the worker's generator: two steps,
-// each output word times 2^-32 (scale B), in the order the worker traces.
-TEST_F(RayTrace, SampleNumbersComeFromTheWorkersGenerator)
+// Every start pixel size finishes the frame: each pixel is traced once and
+// counted, the images are swapped and every pixel ends with its own sample
+// (the direction of its own ray), also where a halving leaves a remainder.
+TEST_F(RayTrace, EveryStartPixelSizeFinishesTheFrame)
 {
-  static std::mutex mutex;
-  static std::map<int32_t, std::vector<std::pair<float, float>>> drawn;
-  drawn.clear();
-  auto trace = [](Y3dRenderer *, Y3dRayTracerThread *t, Y3dRay *, int32_t, Y3dPixelAccumulator *) {
-    std::lock_guard<std::mutex> lock(mutex);
-    drawn[t->Renderer.Thread.Index].emplace_back(t->SampleRandom[0], t->SampleRandom[1]);
+  auto trace = [](Y3dRenderer *, Y3dRayTracerThread *, Y3dRay *ray, int32_t,
+                  Y3dPixelAccumulator *acc) {
+    acc->Result[0] = ray->Direction[0];
+    acc->Result[1] = ray->Direction[1];
     return 1;
   };
-  R->TextureAnisoSamples = 0; // the optics draw no sub-samples from it
+  constexpr int64_t w = 29, h = 23;
+  for (const uint8_t start : {1, 2, 3, 4, 5, 6, 7, 8, 12, 255}) {
+    Image(w, h, start);
+    Scene({Shape(Square(-10, -10, 10, 10, -2), Plain)});
+    YpImage *back = R->RenderImage;
+    ASSERT_EQ(Frame(trace), 0);
+    EXPECT_EQ(R->PixelsDone, w * h) << (int)start;
+    EXPECT_EQ(R->ImageDraw, back) << (int)start;
+    EXPECT_EQ(R->PixelSize, 1u) << (int)start;
+    const float *rgba = Pixels<float>(back, YpPIXEL_RGBA, 4, YRESTYPE_FLOAT32);
+    std::set<std::pair<float, float>> samples;
+    for (int64_t q = 0; q < w * h; q++)
+      samples.insert({rgba[4 * q], rgba[4 * q + 1]});
+    EXPECT_EQ((int64_t)samples.size(), w * h) << (int)start;
+  }
+}
+
+// Each sample draws its two numbers from the worker's generator, seeded
+// for the sample from its pixel and pass: two steps, each output word
+// times 2^-32 (scale B). Which worker traces which pixel after which other
+// changes nothing: the numbers, and where the generators stand when the
+// trace function takes over, are the same on one worker and on many, and
+// differ from pixel to pixel and from pass to pass.
+TEST_F(RayTrace, SampleNumbersFollowThePixelAndPassNotTheWorker)
+{
+  using Drawn = std::map<std::tuple<float, float, float>, std::vector<std::array<double, 4>>>;
+  static std::mutex mutex;
+  static Drawn drawn;
+  auto trace = [](Y3dRenderer *, Y3dRayTracerThread *t, Y3dRay *ray, int32_t,
+                  Y3dPixelAccumulator *) {
+    std::lock_guard<std::mutex> lock(mutex);
+    drawn[{ray->Direction[0], ray->Direction[1], ray->Direction[2]}].push_back(
+        {t->SampleRandom[0], t->SampleRandom[1], (double)YRandom_Next(&t->Renderer.Random),
+         (double)YRandom_Next(&t->Renderer.Random2)});
+    return 1;
+  };
+  R->TextureAnisoSamples = 0; // the optics draw no sub-samples from the generator
+  R->AntiAliasingSamples = 2; // without a sample-set table: the same rays in both passes
   Image(16, 16, 1);
   Scene({Shape(Square(-5, -5, 5, 5, -1), Plain)});
-  ASSERT_EQ(Frame(trace), 0);
-  size_t samples = 0;
-  for (const auto &[index, pairs] : drawn) {
-    YRandom random;
-    Y_RandomInit((uint32_t)index, &random);
-    for (const auto &[r1, r2] : pairs) {
-      EXPECT_EQ(r1, (float)(YRandom_Next(&random) * 2.3283064359965952e-10));
-      EXPECT_EQ(r2, (float)(YRandom_Next(&random) * 2.3283064359965952e-10));
-    }
-    samples += pairs.size();
+  std::vector<Drawn> frames;
+  for (const bool one : {false, true, false}) {
+    drawn.clear();
+    std::optional<renderer_test::OneProcessor> pinned;
+    if (one)
+      pinned.emplace();
+    ASSERT_EQ(Frame(trace), 0);
+    frames.push_back(drawn);
   }
-  EXPECT_EQ(samples, 256u);
+  EXPECT_EQ(frames[0].size(), 256u);
+  EXPECT_TRUE(frames[1] == frames[0]);
+  EXPECT_TRUE(frames[2] == frames[0]);
+  std::set<float> first;
+  for (const auto &[direction, passes] : frames[0]) {
+    ASSERT_EQ(passes.size(), 2u);
+    EXPECT_NE(passes[0], passes[1]);
+    for (const auto &sample : passes)
+      for (int k = 0; k < 2; k++) {
+        EXPECT_GE(sample[k], 0);
+        EXPECT_LT(sample[k], 1);
+      }
+    first.insert((float)passes[0][0]);
+  }
+  EXPECT_GT(first.size(), 250u);
 }
 
 // Stopping: workers return after their sample, the state becomes STOPPED

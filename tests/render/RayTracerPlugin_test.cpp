@@ -4,8 +4,7 @@
 // plane under a point light and an area light) checked against the
 // sphere's analytic outline, its shadow and a second render; changes
 // refresh the render shapes in place or rebuild them.
-#include "render/PluginScene.h"
-#include "render/RendererTest.h"
+#include "render/PluginTest.h"
 #include "yrender/RayTrace.h"
 
 #include <sstream>
@@ -16,30 +15,21 @@ namespace raytracer_plugin_test {
 using namespace plugin_scene;
 
 constexpr int32_t kW = 320, kH = 240;
-constexpr float kFOV = 40;                  // vertical, degrees
 constexpr float kRadius = 1, kDistance = 6; // the sphere, straight ahead of the camera
 constexpr float kFloor = -1.4f;             // the plane's height
 
-class RayTracerPlugin : public renderer_test::Registry {
+class RayTracerPlugin : public plugin_test::PluginTest {
 protected:
-  Plugin Module;
-  Y3dScene *S = nullptr;
-  Y3dModel *Sphere = nullptr, *CameraModel = nullptr;
-  Y3dCamera *Camera = nullptr;
+  Y3dModel *Sphere = nullptr;
   Y3dMaterial *Red = nullptr, *Grey = nullptr, *Emitter = nullptr;
   Y3dLight *Lamp = nullptr;
   std::vector<Y3dRenderer *> Renderers;
 
   void SetUp() override
   {
-    Registry::SetUp();
-    SceneStandIns_Reset();
-    static const bool shaders = (Y3d_AddBuiltInShaders(), true);
-    (void)shaders;
-    ASSERT_EQ(Module.Load(), 0);
-    ASSERT_EQ(Y3d_Plugins_Count, 1);
-    ASSERT_NE(Y3d_Plugins[0].Handle, nullptr) << (Y3d_Plugins[0].Error ? Y3d_Plugins[0].Error : "");
-    S = Y3dScene_New("S");
+    PluginTest::SetUp();
+    if (HasFatalFailure())
+      return;
     Red = Lambert(0.8f, 0.2f, 0.2f);
     Grey = Lambert(0.7f, 0.7f, 0.7f);
     Emitter = Lambert(0, 0, 0);
@@ -54,11 +44,6 @@ protected:
     Lamp->Color.R = Lamp->Color.G = Lamp->Color.B = 1;
     Lamp->ShadowBrightness = 0;
     Y3dModel_AppendObject(Model("Lamp", {2.5f, 5, -8.5f}), &Lamp->Object);
-    CameraModel = Model("Camera", {0, 0, 0});
-    Camera = (Y3dCamera *)scene_test::NewObject(&Y3dCamera_class);
-    Camera->FOV = kFOV;
-    Camera->OpticsClass = &Y3dOpticsPerspective_class;
-    Y3dModel_AppendObject(CameraModel, &Camera->Object);
   }
   void TearDown() override
   {
@@ -66,14 +51,11 @@ protected:
       Y3dRenderer_Stop(r);
       renderer_test::Release(r);
     }
-    Module.Unload();
-    FreeScene(S);
-    for (void *held : {(void *)Red, (void *)Grey, (void *)Emitter, (void *)Lamp, (void *)Camera})
-      renderer_test::Release(held);
-    Registry::TearDown();
+    for (void *held : {(void *)Red, (void *)Grey, (void *)Emitter, (void *)Lamp})
+      if (held)
+        renderer_test::Release(held);
+    PluginTest::TearDown();
   }
-  Y3dModel *Model(const char *name, P3 at) { return RootModel(S, name, at); }
-  Y3dRendererClass *Class() { return Y3dRenderer_ClassByName("Ray-tracer"); }
   // A renderer of the plug-in's class for a kW × kH image, held by the test.
   Y3dRenderer *NewRenderer(int32_t antiAliasing = 1)
   {
@@ -329,6 +311,35 @@ TEST_F(RayTracerPlugin, ChangesRefreshTheShapesInPlaceOrRebuildThem)
   EXPECT_FALSE(OnSphere(depth, kW / 2, kH / 2));
   const int64_t moved = PixelAt({2, 0, -kDistance + kRadius});
   EXPECT_TRUE(OnSphere(depth, (int32_t)(moved % kW), (int32_t)(moved / kW), 2));
+}
+
+// A scene freed and another made in its place can share its address: the
+// new one is still another scene, whose shapes are made afresh without any
+// change being announced. Here the new scene, with the floor alone, is made
+// in the old one's record, as the allocator may hand the address out again.
+TEST_F(RayTracerPlugin, ASceneMadeWhereAFreedOneLayIsRenderedAfresh)
+{
+  Y3dRenderer *r = NewRenderer();
+  ASSERT_EQ(Render(r), 0);
+  ASSERT_EQ(r->RenderShapes.Count, 3);
+  const float *depth = Pixels(r->Images[3], YpPIXEL_GRAY, 1);
+  ASSERT_TRUE(OnSphere(depth, kW / 2, kH / 2));
+
+  for (int64_t i = 0; i < S->RootNodes_Count; i++)
+    _Y_Delete(&S->RootNodes[i]->Header);
+  S->RootNodes_Count = 0;
+  Y3dScene_Clear(S, 1, 1);
+  for (void *list : {(void *)S->RootNodes, (void *)S->Materials, (void *)S->Textures,
+                     (void *)S->Callbacks})
+    free(list);
+  Y3dScene_Init(S);
+  AddRectangle(Model("Floor", {0, 0, 0}), Grey, kFloor, -8, 8, -20, 0, true);
+
+  ASSERT_EQ(Render(r), 0);
+  EXPECT_EQ(r->RenderShapes.Count, 1);
+  depth = Pixels(r->Images[3], YpPIXEL_GRAY, 1);
+  EXPECT_FALSE(OnSphere(depth, kW / 2, kH / 2));
+  EXPECT_GT(depth[(int64_t)kH / 2 * kW + kW / 2], 1e29f); // the background
 }
 
 // Four jittered anti-aliasing passes: the sample sets exist from the first

@@ -1,5 +1,6 @@
 // What the renderer tests share: class descriptions derived from "Renderer",
-// renderers held by the test, and a registry emptied after each test.
+// renderers held by the test, a registry emptied after each test, and
+// frames on a single worker.
 #pragma once
 
 #include "standins/SceneStandIns.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
 #include <string.h>
 
 namespace renderer_test {
@@ -41,6 +43,27 @@ inline Y3dRenderer *Hold(Y3dRenderer *renderer)
 }
 
 inline void Release(void *object) { _Y_Delete((YObject *)object); }
+
+// The calling thread, and the workers it starts, run on one processor
+// while the object lives: a frame started then has one worker.
+class OneProcessor {
+  cpu_set_t Saved;
+
+public:
+  OneProcessor()
+  {
+    sched_getaffinity(0, sizeof Saved, &Saved);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int c = 0; c < CPU_SETSIZE; c++)
+      if (CPU_ISSET(c, &Saved)) {
+        CPU_SET(c, &one);
+        break;
+      }
+    sched_setaffinity(0, sizeof one, &one);
+  }
+  ~OneProcessor() { sched_setaffinity(0, sizeof Saved, &Saved); }
+};
 
 // Every test starts and ends with an empty registry.
 class Registry : public ::testing::Test {

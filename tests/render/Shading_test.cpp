@@ -238,6 +238,27 @@ TEST_F(Shading, ShadowedVisibilityIsLitOverTaken)
     f(R, Th, hit, &P, &Ray, M, nullptr, nullptr, &Result, &Acc);
     EXPECT_EQ(Result.Shadow, 0);
   }
+  // Point lights count like area-light samples: those that reach the
+  // point unblocked pass (a light of shadow brightness 1 casts no ray).
+  ClearLights();
+  struct Case {
+    float Brightness[2];
+    bool Block;
+    float Visibility;
+  } cases[] = {{{1, 1}, true, 1}, {{1, 0.5f}, true, 0.5f}, {{0.5f, 0.5f}, false, 1}};
+  R->PointLights_Count = 2;
+  R->PointLights = (Y3dPointLight *)calloc(2, sizeof(Y3dPointLight));
+  R->PointLights[0].Position[2] = 3;
+  R->PointLights[1].Position[2] = 5;
+  for (const Case &c : cases)
+    for (ShadeEntry f : {Y3d_ShadePointShadows, Y3d_ShadePointShadowsNoBRDF}) {
+      for (int i = 0; i < 2; i++)
+        R->PointLights[i].ShadowBrightness = c.Brightness[i];
+      Shadows.Block = c.Block;
+      f(R, Th, nullptr, &P, &Ray, M, nullptr, nullptr, &Result, &Acc);
+      EXPECT_EQ(Tried(), 2);
+      EXPECT_EQ(Result.Shadow, c.Visibility) << c.Brightness[1];
+    }
 }
 
 TEST_F(Shading, BRDFSamplesAddTheLightsEmissionDirectly)

@@ -48,6 +48,19 @@ TEST_F(SceneTest, NewSceneIsEmptyWithItsSettings)
   EXPECT_EQ(Scene->CurrentAnimStack, nullptr);
 }
 
+// Every scene has a serial of its own, also one made again in a record
+// that held another: renderers tell scenes apart by it.
+TEST_F(SceneTest, EverySceneHasASerialOfItsOwn)
+{
+  EXPECT_NE(Scene->Serial, 0u);
+  Y3dScene *other = Y3dScene_New(nullptr); // no name: nothing to lose to Init
+  EXPECT_GT(other->Serial, Scene->Serial);
+  const uint64_t before = other->Serial;
+  Y3dScene_Init(other);
+  EXPECT_GT(other->Serial, before);
+  Y3dScene_Free(other);
+}
+
 TEST_F(SceneTest, HierarchiesAreAnnouncedWhenAskedFor)
 {
   Y3dModel *root = NewModel("Root");
