@@ -71,10 +71,6 @@ int _ScalePixelBuffer(YpImage *source, YpPixelBuffer *buffer, YpImage *destinati
                       const _YpScalePass &pass, int64_t channels, float share, float base,
                       int64_t offset);
 
-// The workers of the threaded pass: horizontal rows into the intermediate
-// image, then vertical rows out of it.
-void *_ImageScaleX_Thread(void *record);
-void *_ImageScaleY_Thread(void *record);
 
 // Clamps a finished row of an integer buffer: whole numbers, none below 0.
 void _RowClamp(const float *source, float *destination, int64_t count);
