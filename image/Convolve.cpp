@@ -1,5 +1,5 @@
 // Convolution with float kernels over mirrored borders, and edge detection
-// with the Scharr gradient pair. Source rows are read once into float rows
+// with the Scharr gradient pair. Source rows are read into float rows
 // padded with their mirrored neighbours, so that every output component is
 // the same run of products over the rows and the borders need no path of
 // their own; large images are split into bands of rows over the core's
@@ -140,16 +140,18 @@ template <typename In, typename Out> struct _Job {
   _RowFunc<Out> row;
 };
 
-// Rows claimed at a time by a worker.
-constexpr int64_t _BandRows = 16;
+// Rows claimed at a time by a worker, and the columns computed at a time
+// over all of them: the slices of the rows that a tile reads stay in the
+// processor's cache while the band's rows go over them.
+constexpr int64_t _BandRows = 32;
+constexpr int64_t _TileFloats = 512;
 
-// One worker's padded source rows: slot s holds the virtual row v (-hy to
-// h - 1 + hy) with (v + hy) mod kh = s, that is source row mirror(v) as
-// floats with hx mirrored pixels on either side and zeros after them.
+// One worker's padded source rows for a band of output rows y0 to y1 - 1:
+// virtual rows y0 - hy to y1 - 1 + hy, each source row mirror(v) as floats
+// with hx mirrored pixels on either side and zeros after them.
 template <typename In, typename Out> struct _Window {
   const _Job<In, Out> &job;
   std::vector<float> store;
-  std::vector<int64_t> held;
   std::vector<const float *> rows;
 
   explicit _Window(const _Job<In, Out> &j) : job(j) {}
@@ -157,8 +159,7 @@ template <typename In, typename Out> struct _Window {
   bool Allocate()
   {
     try {
-      store.assign((size_t)(job.stride * job.k.height), 0.0f);
-      held.assign((size_t)job.k.height, INT64_MIN);
+      store.assign((size_t)(job.stride * (std::min(_BandRows, job.h) + job.k.height - 1)), 0.0f);
       rows.resize((size_t)job.k.height);
     } catch (const std::bad_alloc &) {
       return false;
@@ -180,22 +181,26 @@ template <typename In, typename Out> struct _Window {
       }
   }
 
-  // Output rows y0 to y1 - 1.
+  // Output rows y0 to y1 - 1, at most _BandRows of them.
   void Band(int64_t y0, int64_t y1)
   {
     const int64_t kh = job.k.height, hy = job.k.hy, count = job.w * job.C;
-    for (int64_t y = y0; y < y1; y++) {
-      for (int64_t j = 0; j < kh; j++) {
-        const int64_t v = y - hy + j, slot = (v + hy) % kh;
-        float *at = store.data() + slot * job.stride;
-        if (held[(size_t)slot] != v) {
-          Load(v, at);
-          held[(size_t)slot] = v;
-        }
-        rows[(size_t)j] = at;
+    for (int64_t v = y0 - hy; v < y1 + hy; v++)
+      Load(v, store.data() + (v - y0 + hy) * job.stride);
+    for (int64_t t = 0; t < count; t += _TileFloats) {
+      const int64_t n = std::min(_TileFloats, count - t);
+      for (int64_t y = y0; y < y1; y++) {
+        for (int64_t j = 0; j < kh; j++)
+          rows[(size_t)j] = store.data() + (y - y0 + j) * job.stride + t;
+        job.row(rows.data(), job.k, job.C, n, job.dst + y * count + t);
       }
-      job.row(rows.data(), job.k, job.C, count, job.dst + y * count);
     }
+  }
+
+  void All()
+  {
+    for (int64_t y = 0; y < job.h; y += _BandRows)
+      Band(y, std::min(y + _BandRows, job.h));
   }
 };
 
@@ -239,7 +244,7 @@ bool _ConvolvePixels(const In *src, Out *dst, int64_t w, int64_t h, int64_t C, c
     _Window<In, Out> window(job);
     if (!window.Allocate())
       return false;
-    window.Band(0, h);
+    window.All();
     return true;
   }
   YThreadSet1D_Init(&job.Set);
@@ -256,7 +261,7 @@ bool _ConvolvePixels(const In *src, Out *dst, int64_t w, int64_t h, int64_t C, c
     _Window<In, Out> window(job);
     if (!window.Allocate())
       return false;
-    window.Band(0, h);
+    window.All();
   }
   return true;
 }
