@@ -13,8 +13,8 @@ namespace benchpicture {
 constexpr int64_t Width = 3840, Height = 2160;
 
 // Smooth gradients with noise on them, so that the histogram is spread like
-// a photograph's.
-inline YpImage *Picture()
+// a photograph's; 4K unless another size is given.
+inline YpImage *Picture(int64_t Width = benchpicture::Width, int64_t Height = benchpicture::Height)
 {
   YpImage *image = YpImage_New(Width, Height, YpPIXEL_RGBA, 0, YRESTYPE_UINT8, 0);
   YpPixelBuffer *b = image->PixelBuffers[0];
@@ -51,11 +51,15 @@ inline int VipsStart(benchmark::State &state, const char *program)
   return before;
 }
 
-// The picture's pixels as a libvips image of four bands of bytes.
+// The first buffer of a picture (RGBA of bytes or floats) as a libvips image
+// of four bands on the same pixels.
 inline VipsImage *VipsPicture(const YpImage *picture)
 {
-  return vips_image_new_from_memory(picture->PixelBuffers[0]->Data, (size_t)(Width * Height * 4),
-                                    (int)Width, (int)Height, 4, VIPS_FORMAT_UCHAR);
+  const YpPixelBuffer *b = picture->PixelBuffers[0];
+  const bool real = b->Format.ComponentType == YRESTYPE_FLOAT32;
+  return vips_image_new_from_memory(b->Data, (size_t)(picture->Width * picture->Height * b->BytesPerPixel),
+                                    (int)picture->Width, (int)picture->Height, 4,
+                                    real ? VIPS_FORMAT_FLOAT : VIPS_FORMAT_UCHAR);
 }
 
 // Writes a libvips result into memory, which computes it, and releases both.

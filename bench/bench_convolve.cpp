@@ -1,9 +1,11 @@
-// A 5 x 5 convolution of a 4K RGBA8 picture, with libvips's convolution of
-// the same picture by the same mask in the same run, and the threaded
-// normal map of a 4096 x 4096 height map.
+// 3 x 3, 5 x 5 and 9 x 9 convolutions of a 24-megapixel RGBA picture in
+// bytes and in floats, with libvips's convolution of the same pixels by the
+// same mask on as many threads in the same run, and the threaded normal map
+// of a 4096 x 4096 height map.
 #include "BenchPicture.h"
 
 #include "ycore/Resource.h"
+#include "ycore/ThreadSet.h"
 
 #include <benchmark/benchmark.h>
 #include <vips/vips.h>
@@ -16,14 +18,34 @@ namespace {
 
 using namespace benchpicture;
 
-// A 5 x 5 Gaussian blur of sigma 1, normalised.
-std::vector<float> _Mask()
+// The picture: 24 megapixels of RGBA, in bytes or in floats of
+// the same values over 255.
+constexpr int64_t BigWidth = 6000, BigHeight = 4000;
+
+YpImage *BigPicture(int32_t type)
 {
-  std::vector<float> mask(25);
+  YpImage *bytes = Picture(BigWidth, BigHeight);
+  if (type == YRESTYPE_UINT8)
+    return bytes;
+  YpImage *floats = YpImage_New(BigWidth, BigHeight, YpPIXEL_RGBA, 4, YRESTYPE_FLOAT32, 0);
+  const uint8_t *s = bytes->PixelBuffers[0]->Data;
+  float *d = (float *)floats->PixelBuffers[0]->Data;
+  for (int64_t i = 0; i < BigWidth * BigHeight * 4; i++)
+    d[i] = s[i] / 255.0f;
+  _Y_Delete(&bytes->Header);
+  return floats;
+}
+
+// A size x size Gaussian blur of sigma size / 5, normalised.
+std::vector<float> _Mask(int64_t size)
+{
+  std::vector<float> mask((size_t)(size * size));
+  const float sigma = (float)size / 5.0f, c = (float)(size / 2);
   float sum = 0;
-  for (int j = 0; j < 5; j++)
-    for (int i = 0; i < 5; i++)
-      sum += mask[j * 5 + i] = expf(-((i - 2) * (i - 2) + (j - 2) * (j - 2)) / 2.0f);
+  for (int64_t j = 0; j < size; j++)
+    for (int64_t i = 0; i < size; i++)
+      sum += mask[(size_t)(j * size + i)] =
+          expf(-((i - c) * (i - c) + (j - c) * (j - c)) / (2 * sigma * sigma));
   for (float &w : mask)
     w /= sum;
   return mask;
@@ -35,40 +57,49 @@ void _Report(benchmark::State &state, int64_t pixels, int64_t bytes)
   state.SetBytesProcessed(state.iterations() * pixels * bytes);
 }
 
-void BM_Convolve5x5(benchmark::State &state)
+// Ours on every processor the process may use. Arguments: kernel size,
+// component type.
+void BM_Convolve(benchmark::State &state)
 {
-  YpImage *source = Picture();
-  YpImage *destination = YpImage_New(Width, Height, YpPIXEL_RGBA, 0, YRESTYPE_UINT8, 0);
-  const std::vector<float> mask = _Mask();
+  const int64_t size = state.range(0);
+  const int32_t type = (int32_t)state.range(1);
+  YpImage *source = BigPicture(type);
+  YpImage *destination = YpImage_New(BigWidth, BigHeight, YpPIXEL_RGBA, 4, type, 0);
+  const std::vector<float> mask = _Mask(size);
   for (auto _ : state)
-    benchmark::DoNotOptimize(YpImage_Convolve(source, destination, mask.data(), 5, 5));
-  _Report(state, Width * Height, 4);
+    benchmark::DoNotOptimize(YpImage_Convolve(source, destination, mask.data(), size, size));
+  _Report(state, BigWidth * BigHeight, type == YRESTYPE_UINT8 ? 4 : 16);
   _Y_Delete(&destination->Header);
   _Y_Delete(&source->Header);
 }
 
-// libvips convolves with float sums, like ours; its operation cache is off
-// so that every iteration computes, into memory. Argument: its worker
-// threads (0: its default, one per processor).
-void BM_VipsConv5x5(benchmark::State &state)
+// libvips's convolution of the same pixels by the same mask, with as many
+// worker threads as ours (its operation cache off, so that every iteration
+// computes, into memory): its integer mode for bytes, its float mode for
+// floats. Arguments: kernel size, component type.
+void BM_VipsConv(benchmark::State &state)
 {
   const int before = VipsStart(state, "bench_convolve");
   if (before < 0)
     return;
-  YpImage *picture = Picture();
+  vips_concurrency_set((int)YThreads_OptimalThreadCount());
+  const int64_t size = state.range(0);
+  const int32_t type = (int32_t)state.range(1);
+  YpImage *picture = BigPicture(type);
   VipsImage *in = VipsPicture(picture);
-  const std::vector<float> weights = _Mask();
+  const std::vector<float> weights = _Mask(size);
   const std::vector<double> values(weights.begin(), weights.end());
-  VipsImage *mask = vips_image_new_matrix_from_array(5, 5, values.data(), (int)values.size());
+  VipsImage *mask = vips_image_new_matrix_from_array((int)size, (int)size, values.data(), (int)values.size());
+  const VipsPrecision precision = type == YRESTYPE_UINT8 ? VIPS_PRECISION_INTEGER : VIPS_PRECISION_FLOAT;
   for (auto _ : state) {
     VipsImage *out = nullptr;
-    if (vips_conv(in, &out, mask, "precision", VIPS_PRECISION_FLOAT, NULL)) {
+    if (vips_conv(in, &out, mask, "precision", precision, NULL)) {
       state.SkipWithError(vips_error_buffer());
       break;
     }
     VipsFinish(out);
   }
-  _Report(state, Width * Height, 4);
+  _Report(state, BigWidth * BigHeight, type == YRESTYPE_UINT8 ? 4 : 16);
   g_object_unref(mask);
   g_object_unref(in);
   vips_concurrency_set(before);
@@ -104,6 +135,14 @@ void BM_NormalMap4096(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_Convolve5x5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_VipsConv5x5)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Convolve)
+    ->ArgNames({"size", "type"})
+    ->ArgsProduct({{3, 5, 9}, {YRESTYPE_UINT8, YRESTYPE_FLOAT32}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_VipsConv)
+    ->ArgNames({"size", "type"})
+    ->ArgsProduct({{3, 5, 9}, {YRESTYPE_UINT8, YRESTYPE_FLOAT32}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_NormalMap4096)->Arg(YRESTYPE_UINT8)->Arg(YRESTYPE_UINT16)->Unit(benchmark::kMillisecond)->UseRealTime();

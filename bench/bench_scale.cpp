@@ -1,10 +1,11 @@
-// Filtered reductions and enlargements of a 4096 x 4096 picture (RGBA8 and
-// RGBA float) on one thread and on all, and halving, with libvips's resize
-// (its Mitchell kernel) and its shrink by 2 on the same pixels in the same
-// run.
+// Filtered reductions of a 24-megapixel picture to 2400 x 1600 and its
+// enlargement by 1.2 (RGBA8 and RGBA float) on one thread and on all, and
+// halving, with libvips's resize (its Mitchell and Lanczos kernels) and its
+// shrink by 2 on the same pixels with as many threads in the same run.
 #include "BenchPicture.h"
 
 #include "ycore/Resource.h"
+#include "ycore/ThreadSet.h"
 
 #include <benchmark/benchmark.h>
 #include <vips/vips.h>
@@ -13,24 +14,25 @@ namespace {
 
 using namespace benchpicture;
 
-constexpr int64_t Size = 4096;
-// A reduction by a ratio no fast path serves, and an enlargement.
-constexpr int64_t Reduced = 1536, Enlarged = 5120;
+constexpr int64_t SourceWidth = 6000, SourceHeight = 4000;
+// A reduction by a ratio no fast path serves, and an enlargement, by their
+// widths; the heights keep the aspect ratio.
+constexpr int64_t Reduced = 2400, Enlarged = 7200;
 
 // Gradients with noise, in 8-bit or float components.
 YpImage *Square(int32_t type)
 {
-  YpImage *image = YpImage_New(Size, Size, YpPIXEL_RGBA, 4, type, 0);
+  YpImage *image = YpImage_New(SourceWidth, SourceHeight, YpPIXEL_RGBA, 4, type, 0);
   YpPixelBuffer *b = image->PixelBuffers[0];
   uint32_t seed = 1;
-  for (int64_t y = 0; y < Size; y++)
-    for (int64_t x = 0; x < Size; x++) {
+  for (int64_t y = 0; y < SourceHeight; y++)
+    for (int64_t x = 0; x < SourceWidth; x++) {
       seed = seed * 1664525 + 1013904223;
       const int noise = (int)(seed >> 27);
-      const int v[4] = {(int)(x * 200 / Size) + noise, (int)(y * 180 / Size) + 40 + noise,
-                        (int)((x + y) * 120 / (2 * Size)) + noise, 255};
+      const int v[4] = {(int)(x * 200 / SourceWidth) + noise, (int)(y * 180 / SourceHeight) + 40 + noise,
+                        (int)((x + y) * 120 / (SourceWidth + SourceHeight)) + noise, 255};
       for (int c = 0; c < 4; c++) {
-        const int64_t i = (y * Size + x) * 4 + c;
+        const int64_t i = (y * SourceWidth + x) * 4 + c;
         if (type == YRESTYPE_UINT8)
           b->Data[i] = (uint8_t)v[c];
         else
@@ -42,11 +44,11 @@ YpImage *Square(int32_t type)
 
 void Report(benchmark::State &state, int32_t type)
 {
-  state.SetItemsProcessed(state.iterations() * Size * Size);
-  state.SetBytesProcessed(state.iterations() * Size * Size * (type == YRESTYPE_UINT8 ? 4 : 16));
+  state.SetItemsProcessed(state.iterations() * SourceWidth * SourceHeight);
+  state.SetBytesProcessed(state.iterations() * SourceWidth * SourceHeight * (type == YRESTYPE_UINT8 ? 4 : 16));
 }
 
-// Arguments: filter kind, output size, thread count (0: one per
+// Arguments: filter kind, output width, thread count (0: one per
 // processor), component type.
 void BM_Scale(benchmark::State &state)
 {
@@ -56,7 +58,8 @@ void BM_Scale(benchmark::State &state)
   YpImage *source = Square(type);
   YpImage *destination = YpImage_New(0, 0, 0, 0, 0, 0);
   for (auto _ : state)
-    if (!YpImage_Scale(source, destination, size, size, kind, threads, 1.0, nullptr, nullptr)) {
+    if (!YpImage_Scale(source, destination, size, size * SourceHeight / SourceWidth, kind, threads, 1.0,
+                       nullptr, nullptr)) {
       state.SkipWithError("YpImage_Scale failed");
       break;
     }
@@ -69,19 +72,21 @@ void BM_Scale(benchmark::State &state)
 VipsImage *VipsSquare(YpImage *square, int32_t type)
 {
   return vips_image_new_from_memory(square->PixelBuffers[0]->Data,
-                                    (size_t)(Size * Size * (type == YRESTYPE_UINT8 ? 4 : 16)),
-                                    (int)Size, (int)Size, 4,
+                                    (size_t)(SourceWidth * SourceHeight * (type == YRESTYPE_UINT8 ? 4 : 16)),
+                                    (int)SourceWidth, (int)SourceHeight, 4,
                                     type == YRESTYPE_UINT8 ? VIPS_FORMAT_UCHAR : VIPS_FORMAT_FLOAT);
 }
 
 // Runs a libvips operation op(in, &out) on the square of a component type
-// into memory, with libvips's threads from the first argument (0: one per
-// processor).
+// into memory, with libvips's threads from the first argument (0: as many
+// as ours, one per processor the process may use).
 template <typename Op> void VipsRun(benchmark::State &state, int32_t type, Op op)
 {
   const int before = VipsStart(state, "bench_scale");
   if (before < 0)
     return;
+  if (state.range(0) == 0)
+    vips_concurrency_set((int)YThreads_OptimalThreadCount());
   YpImage *square = Square(type);
   VipsImage *in = VipsSquare(square, type);
   for (auto _ : state) {
@@ -98,13 +103,15 @@ template <typename Op> void VipsRun(benchmark::State &state, int32_t type, Op op
   _Y_Delete(&square->Header);
 }
 
-// libvips's resize with its Mitchell kernel. Arguments: its threads, output
-// size, component type.
+// libvips's resize with its Mitchell kernel, or its Lanczos kernel of
+// three lobes (argument 3). Arguments: its threads, output width,
+// component type, kernel.
 void BM_VipsResize(benchmark::State &state)
 {
-  const double scale = (double)state.range(1) / (double)Size;
+  const double scale = (double)state.range(1) / (double)SourceWidth;
+  const VipsKernel kernel = state.range(3) == 3 ? VIPS_KERNEL_LANCZOS3 : VIPS_KERNEL_MITCHELL;
   VipsRun(state, (int32_t)state.range(2), [&](VipsImage *in, VipsImage **out) {
-    return vips_resize(in, out, scale, "kernel", VIPS_KERNEL_MITCHELL, NULL);
+    return vips_resize(in, out, scale, "kernel", kernel, NULL);
   });
 }
 
@@ -138,8 +145,8 @@ BENCHMARK(BM_Scale)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_VipsResize)
-    ->ArgNames({"threads", "size", "type"})
-    ->ArgsProduct({{1, 0}, {Reduced, Enlarged}, {YRESTYPE_UINT8, YRESTYPE_FLOAT32}})
+    ->ArgNames({"threads", "size", "type", "kernel"})
+    ->ArgsProduct({{1, 0}, {Reduced, Enlarged}, {YRESTYPE_UINT8, YRESTYPE_FLOAT32}, {YpFILTER_MITCHELL, 3}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_Halve)

@@ -1,5 +1,6 @@
 // Reduction by an integer factor n: every result pixel averages an n x n
-// block of source pixels, component by component.
+// block of source pixels, component by component; integer averages round to
+// nearest, halves to even.
 #include "ScaleInternal.h"
 
 #include <type_traits>
@@ -37,7 +38,7 @@ void Reduce(const YpPixelBuffer *from, YpPixelBuffer *to, int64_t w, int64_t h, 
         if constexpr (std::is_floating_point_v<T>)
           d[c] = sum[(size_t)c] * r;
         else
-          d[c] = (T)(sum[(size_t)c] / (_Sum<T>)count);
+          d[c] = (T)_YpRoundedQuotient<_Sum<T>>(sum[(size_t)c], (_Sum<T>)count);
       }
     }
   }

@@ -1,5 +1,9 @@
 // Convolution with float kernels over mirrored borders, and edge detection
-// with the Scharr gradient pair.
+// with the Scharr gradient pair. Source rows are read into float rows
+// padded with their mirrored neighbours, so that every output component is
+// the same run of products over the rows and the borders need no path of
+// their own; large images are split into bands of rows over the core's
+// thread set.
 #include "yimage/Convolve.h"
 #include "ImageOps.h"
 
@@ -7,9 +11,17 @@
 
 #include "ycore/Result.h"
 
+#include "ycore/SysInfo.h"
+#include "ycore/ThreadSet.h"
+
 #include <math.h>
+#include <pthread.h>
+#include <string.h>
 
 #include <algorithm>
+#include <new>
+#include <type_traits>
+#include <vector>
 
 const float YpKernel_Sobel3x3X[9] = {-1, 0, 1, -2, 0, 2, -1, 0, 1};
 const float YpKernel_Sobel3x3Y[9] = {-1, -2, -1, 0, 0, 0, 1, 2, 1};
@@ -52,105 +64,233 @@ template <typename T> inline T _Store(float sum)
   }
 }
 
-// Sums of C components per pixel. Within each sum the terms are added
-// kernel row by kernel row from the top, each row from the left.
-template <typename T, int C>
-void _ConvolvePixels(const T *src, T *dst, int64_t w, int64_t h, const _Kernel &k)
+// Sums are computed 32 components at a time, in four vectors of eight
+// floats that stay in registers over all the taps.
+typedef float _F8 __attribute__((vector_size(32)));
+// The same vector read from any float in memory.
+typedef float _F8Unaligned __attribute__((vector_size(32), aligned(4), may_alias));
+constexpr int64_t _Block = 32;
+
+// One output row of count components from kh padded float rows: component
+// t sums weight (j, i) times rows[j][t + i x C], kernel row by kernel row
+// from the top and each row from the left, starting from 0. The rows hold
+// readable floats up to count rounded up to the block plus (kw - 1) x C.
+template <typename Out>
+inline __attribute__((always_inline)) void _RowBody(const float *const *rows, const _Kernel &k,
+                                                    int64_t C, int64_t count, Out *out)
 {
-  const float *weights = k.weights;
-  const int64_t kw = k.width, kh = k.height, hx = k.hx, hy = k.hy;
-
-  // Interior: every neighbour lies inside the image. The sums of a run of
-  // pixels are kept side by side so that they are computed as vectors.
-  constexpr int64_t run = 64;
-  for (int64_t y = hy; y < h - hy; y++)
-    for (int64_t x0 = hx; x0 < w - hx; x0 += run) {
-      const int64_t n = std::min(run, w - hx - x0) * C;
-      float sums[run * C] = {};
-      for (int64_t j = 0; j < kh; j++) {
-        const T *row = src + ((y - hy + j) * w + x0 - hx) * C;
-        for (int64_t i = 0; i < kw; i++) {
-          const float weight = weights[j * kw + i];
-          const T *s = row + i * C;
-          for (int64_t t = 0; t < n; t++)
-            sums[t] += weight * (float)s[t];
-        }
-      }
-      T *out = dst + (y * w + x0) * C;
-      for (int64_t t = 0; t < n; t++)
-        out[t] = _Store<T>(sums[t]);
-    }
-
-  // Bands along the borders, with every neighbour's index mirrored.
-  auto border = [&](int64_t x, int64_t y) {
-    float sums[C] = {};
+  const int64_t kw = k.width, kh = k.height;
+  for (int64_t t = 0; t < count; t += _Block) {
+    _F8 a0 = {}, a1 = {}, a2 = {}, a3 = {};
+    const float *weight = k.weights;
     for (int64_t j = 0; j < kh; j++) {
-      const T *row = src + _Mirror(y - hy + j, h) * w * C;
-      for (int64_t i = 0; i < kw; i++) {
-        const float weight = weights[j * kw + i];
-        const T *s = row + _Mirror(x - hx + i, w) * C;
-        for (int c = 0; c < C; c++)
-          sums[c] += weight * (float)s[c];
+      const float *p = rows[j] + t;
+      for (int64_t i = 0; i < kw; i++, p += C) {
+        const _F8 w = _F8{} + *weight++;
+        a0 += w * *(const _F8Unaligned *)p;
+        a1 += w * *(const _F8Unaligned *)(p + 8);
+        a2 += w * *(const _F8Unaligned *)(p + 16);
+        a3 += w * *(const _F8Unaligned *)(p + 24);
       }
     }
-    T *out = dst + (y * w + x) * C;
-    for (int c = 0; c < C; c++)
-      out[c] = _Store<T>(sums[c]);
-  };
-  auto rows = [&](int64_t from, int64_t to) {
-    for (int64_t y = std::max<int64_t>(from, 0); y < std::min(to, h); y++)
-      for (int64_t x = 0; x < w; x++)
-        border(x, y);
-  };
-  if (hy > 0) {
-    rows(0, hy);
-    rows(std::max(h - hy, hy), h);
+    float sums[_Block];
+    memcpy(sums, &a0, sizeof a0);
+    memcpy(sums + 8, &a1, sizeof a1);
+    memcpy(sums + 16, &a2, sizeof a2);
+    memcpy(sums + 24, &a3, sizeof a3);
+    const int64_t n = std::min(_Block, count - t);
+    for (int64_t u = 0; u < n; u++)
+      out[t + u] = _Store<Out>(sums[u]);
   }
-  if (hx > 0)
-    for (int64_t y = hy; y < h - hy; y++) {
-      for (int64_t x = 0; x < std::min(hx, w); x++)
-        border(x, y);
-      for (int64_t x = std::max(w - hx, hx); x < w; x++)
-        border(x, y);
+}
+
+// The row kernel for processors without AVX2, and with it (chosen once at
+// run time; the build assumes no more than the base instruction set). The
+// products and sums are separate instructions in both, never fused, so that
+// every sum is the same on every processor.
+template <typename Out>
+void _RowBase(const float *const *rows, const _Kernel &k, int64_t C, int64_t count, Out *out)
+{
+  _RowBody(rows, k, C, count, out);
+}
+template <typename Out>
+__attribute__((target("avx2"))) void _RowAvx2(const float *const *rows, const _Kernel &k, int64_t C,
+                                               int64_t count, Out *out)
+{
+  _RowBody(rows, k, C, count, out);
+}
+
+template <typename Out>
+using _RowFunc = void (*)(const float *const *, const _Kernel &, int64_t, int64_t, Out *);
+
+template <typename Out> _RowFunc<Out> _RowKernel()
+{
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  return avx2 ? _RowAvx2<Out> : _RowBase<Out>;
+}
+
+// A convolution of w x h pixels of C components from In into Out.
+template <typename In, typename Out> struct _Job {
+  YThreadSet1D Set; // first: the workers reach the job through it
+  const In *src;
+  Out *dst;
+  int64_t w, h, C;
+  _Kernel k;
+  int64_t stride; // floats per padded row
+  _RowFunc<Out> row;
+};
+
+// Rows claimed at a time by a worker, and the columns computed at a time
+// over all of them: the slices of the rows that a tile reads stay in the
+// processor's cache while the band's rows go over them.
+constexpr int64_t _BandRows = 32;
+constexpr int64_t _TileFloats = 512;
+
+// One worker's padded source rows for a band of output rows y0 to y1 - 1:
+// virtual rows y0 - hy to y1 - 1 + hy, each source row mirror(v) as floats
+// with hx mirrored pixels on either side and zeros after them.
+template <typename In, typename Out> struct _Window {
+  const _Job<In, Out> &job;
+  std::vector<float> store;
+  std::vector<const float *> rows;
+
+  explicit _Window(const _Job<In, Out> &j) : job(j) {}
+
+  bool Allocate()
+  {
+    try {
+      store.assign((size_t)(job.stride * (std::min(_BandRows, job.h) + job.k.height - 1)), 0.0f);
+      rows.resize((size_t)job.k.height);
+    } catch (const std::bad_alloc &) {
+      return false;
     }
+    return true;
+  }
+
+  void Load(int64_t v, float *to) const
+  {
+    const int64_t w = job.w, C = job.C, hx = job.k.hx;
+    const In *s = job.src + _Mirror(v, job.h) * w * C;
+    float *middle = to + hx * C;
+    for (int64_t i = 0, n = w * C; i < n; i++)
+      middle[i] = (float)s[i];
+    for (int64_t x = 1; x <= hx; x++)
+      for (int64_t c = 0; c < C; c++) {
+        to[(hx - x) * C + c] = (float)s[_Mirror(-x, w) * C + c];
+        middle[(w - 1 + x) * C + c] = (float)s[_Mirror(w - 1 + x, w) * C + c];
+      }
+  }
+
+  // Output rows y0 to y1 - 1, at most _BandRows of them.
+  void Band(int64_t y0, int64_t y1)
+  {
+    const int64_t kh = job.k.height, hy = job.k.hy, count = job.w * job.C;
+    for (int64_t v = y0 - hy; v < y1 + hy; v++)
+      Load(v, store.data() + (v - y0 + hy) * job.stride);
+    for (int64_t t = 0; t < count; t += _TileFloats) {
+      const int64_t n = std::min(_TileFloats, count - t);
+      for (int64_t y = y0; y < y1; y++) {
+        for (int64_t j = 0; j < kh; j++)
+          rows[(size_t)j] = store.data() + (y - y0 + j) * job.stride + t;
+        job.row(rows.data(), job.k, job.C, n, job.dst + y * count + t);
+      }
+    }
+  }
+
+  void All()
+  {
+    for (int64_t y = 0; y < job.h; y += _BandRows)
+      Band(y, std::min(y + _BandRows, job.h));
+  }
+};
+
+template <typename In, typename Out> void *_Worker(void *record)
+{
+  _Job<In, Out> *job = (_Job<In, Out> *)((YThread *)record)->ThreadSet;
+  _Window<In, Out> window(*job);
+  if (!window.Allocate())
+    return nullptr;
+  YThreadSet1D *set = &job->Set;
+  for (;;) {
+    pthread_mutex_lock(&set->ProgressMutex);
+    const int64_t band = set->NumOfItemsDone++;
+    pthread_mutex_unlock(&set->ProgressMutex);
+    if (band >= set->NumOfItems)
+      return nullptr;
+    window.Band(band * _BandRows, std::min((band + 1) * _BandRows, job->h));
+  }
+}
+
+// Below this many products a convolution stays on the calling thread.
+constexpr int64_t _ThreadedProducts = 1 << 21;
+
+// Convolves w x h pixels of C components of src into dst, on the thread
+// set's workers when the job is large. false when memory runs out.
+template <typename In, typename Out>
+bool _ConvolvePixels(const In *src, Out *dst, int64_t w, int64_t h, int64_t C, const _Kernel &k)
+{
+  const int64_t count = w * C;
+  _Job<In, Out> job{};
+  job.src = src;
+  job.dst = dst;
+  job.w = w;
+  job.h = h;
+  job.C = C;
+  job.k = k;
+  job.stride = (count + _Block - 1) / _Block * _Block + (k.width - 1) * C;
+  job.row = _RowKernel<Out>();
+  const int64_t bands = (h + _BandRows - 1) / _BandRows;
+  if (bands < 2 || count * h * k.width * k.height < _ThreadedProducts) {
+    _Window<In, Out> window(job);
+    if (!window.Allocate())
+      return false;
+    window.All();
+    return true;
+  }
+  YThreadSet1D_Init(&job.Set);
+  int64_t processors = 1;
+  Y_GetCPUInfo(nullptr, nullptr, &processors);
+  job.Set.Set.NumOfThreads = std::clamp<int64_t>(processors, 1, bands);
+  const int rc = YThreadSet_Run1D(&job.Set, bands, (int32_t)sizeof(YThread), nullptr, nullptr,
+                                  _Worker<In, Out>);
+  // A worker that found no memory left its bands to the others; a band
+  // no one took is done here.
+  bool done = rc == 0 && job.Set.NumOfItemsDone >= bands;
+  YThreadSet1D_FreeContents(&job.Set);
+  if (!done) {
+    _Window<In, Out> window(job);
+    if (!window.Allocate())
+      return false;
+    window.All();
+  }
+  return true;
 }
 
 // Convolves the pixels of one buffer into another of the same format and
-// an image's size; false for a format that is not convolved.
+// an image's size; false for a format that is not convolved or when memory
+// runs out.
 bool _ConvolveBuffer(const YpPixelBuffer *from, YpPixelBuffer *to, int64_t w, int64_t h,
                      const _Kernel &k)
 {
   const void *s = from->Data;
   void *d = to->Data;
   const YpPixelFormat &f = from->Format;
+  const bool rgba = f.PixelType == YpPIXEL_RGBA && f.Channels == 4;
+  const bool grey = f.PixelType == YpPIXEL_GRAY && f.Channels == 1;
   switch (f.ComponentType) {
   case YRESTYPE_FLOAT32:
-    if (f.PixelType == YpPIXEL_RGBA && f.Channels == 4)
-      _ConvolvePixels<float, 4>((const float *)s, (float *)d, w, h, k);
-    else if (f.PixelType == YpPIXEL_GRAY && f.Channels == 1)
-      _ConvolvePixels<float, 1>((const float *)s, (float *)d, w, h, k);
-    else
+    if (!rgba && !grey)
       return false;
-    return true;
+    return _ConvolvePixels((const float *)s, (float *)d, w, h, f.Channels, k);
   case YRESTYPE_UINT16:
-    if (f.PixelType == YpPIXEL_RGBA && f.Channels == 4)
-      _ConvolvePixels<uint16_t, 4>((const uint16_t *)s, (uint16_t *)d, w, h, k);
-    else if (f.PixelType == YpPIXEL_RGB && f.Channels == 3)
-      _ConvolvePixels<uint16_t, 3>((const uint16_t *)s, (uint16_t *)d, w, h, k);
-    else if (f.PixelType == YpPIXEL_GRAY && f.Channels == 1)
-      _ConvolvePixels<uint16_t, 1>((const uint16_t *)s, (uint16_t *)d, w, h, k);
-    else
+    if (!rgba && !grey && !(f.PixelType == YpPIXEL_RGB && f.Channels == 3))
       return false;
-    return true;
+    return _ConvolvePixels((const uint16_t *)s, (uint16_t *)d, w, h, f.Channels, k);
   case YRESTYPE_UINT8:
     // RGBA8 and RGBX8 alike: all four bytes, the filler too.
-    if ((f.PixelType == YpPIXEL_RGBA || f.PixelType == YpPIXEL_RGB) && f.Channels == 4)
-      _ConvolvePixels<uint8_t, 4>((const uint8_t *)s, (uint8_t *)d, w, h, k);
-    else if (f.PixelType == YpPIXEL_GRAY && f.Channels == 1)
-      _ConvolvePixels<uint8_t, 1>((const uint8_t *)s, (uint8_t *)d, w, h, k);
-    else
+    if (!grey && !(f.PixelType == YpPIXEL_RGB && f.Channels == 4) && !rgba)
       return false;
-    return true;
+    return _ConvolvePixels((const uint8_t *)s, (uint8_t *)d, w, h, f.Channels, k);
   default:
     return false;
   }
@@ -200,8 +340,9 @@ int YpImage_Convolve(YpImage *source, YpImage *destination, const float *kernel,
       return YRES_NO_DATA;
     if (destination->Width != w || destination->Height != h || !to->Data)
       return YRES_INCOMPATIBLE_DATA;
-    _ConvolveBuffer(from, to, w, h,
-                    {kernel, kernelWidth, kernelHeight, kernelWidth >> 1, kernelHeight >> 1});
+    if (!_ConvolveBuffer(from, to, w, h,
+                         {kernel, kernelWidth, kernelHeight, kernelWidth >> 1, kernelHeight >> 1}))
+      return YRES_NO_MEMORY;
   }
   to->ChangeCounter++;
   return YRES_SUCCESS;
@@ -243,50 +384,61 @@ int YpImage_EdgeDetect(YpImage *source, const float *, const float *, int64_t,
     if (!g[i])
       rc = YRES_NO_MEMORY;
   }
-  const float *kernels[2] = {YpKernel_Scharr3x3X, YpKernel_Scharr3x3Y};
   YpPixelBuffer *m = _Sized(magnitude, format, w, h);
   float sx = 0, sy = 0, s = 0;
-  if (rc == YRES_SUCCESS && w * h > 0) {
-    for (int i = 0; i < 2; i++) {
-      _ConvolveBuffer(from, g[i], w, h, {kernels[i], 3, 3, 1, 1});
+  const int64_t n = w * h;
+  // The signed gradients in floats: in the float path the gradient images
+  // themselves; for bytes rows of their own, of which the gradient images
+  // get the bytes (negative gradients clamped to 0), while the magnitude
+  // comes from both signs.
+  std::vector<float> byteGradients;
+  const float *gradient[2] = {};
+  if (rc == YRES_SUCCESS && n > 0) {
+    const float *kernels[2] = {YpKernel_Scharr3x3X, YpKernel_Scharr3x3Y};
+    try {
+      if (!isFloat)
+        byteGradients.resize((size_t)(2 * n));
+    } catch (const std::bad_alloc &) {
+      rc = YRES_NO_MEMORY;
+    }
+    for (int i = 0; i < 2 && rc == YRES_SUCCESS; i++) {
+      const _Kernel k{kernels[i], 3, 3, 1, 1};
+      if (isFloat) {
+        if (!_ConvolveBuffer(from, g[i], w, h, k))
+          rc = YRES_NO_MEMORY;
+        gradient[i] = (const float *)g[i]->Data;
+      } else {
+        float *to = byteGradients.data() + i * n;
+        if (!_ConvolvePixels(from->Data, to, w, h, 1, k))
+          rc = YRES_NO_MEMORY;
+        for (int64_t p = 0; p < n; p++)
+          g[i]->Data[p] = _Store<uint8_t>(to[p]);
+        gradient[i] = to;
+      }
       g[i]->ChangeCounter++;
     }
-    const int64_t n = w * h;
-    if (isFloat) {
-      const float *gx = (const float *)g[0]->Data, *gy = (const float *)g[1]->Data;
-      float *out = m ? (float *)m->Data : nullptr;
-      int64_t crossed = 0; // pixels whose gradients differ in sign
-      for (int64_t i = 0; i < n; i++) {
-        const float a = sqrtf(gx[i] * gx[i] + gy[i] * gy[i]);
-        if (out)
-          out[i] = a;
-        sx += a * fabsf(gx[i]);
-        sy += a * fabsf(gy[i]);
-        s += a;
-        crossed += (gx[i] < 0) != (gy[i] < 0);
-      }
-      if (s > 0) {
-        sx /= s;
-        sy /= s;
-        if (crossed < n / 2)
-          sx = -sx;
-      }
-    } else {
-      const uint8_t *gx = g[0]->Data, *gy = g[1]->Data;
-      uint8_t *out = m ? m->Data : nullptr;
-      for (int64_t i = 0; i < n; i++) {
-        const float a = sqrtf((float)(gx[i] * gx[i] + gy[i] * gy[i]));
-        // An edge mask: any gradient at all reaches 255.
-        if (out)
-          out[i] = (uint8_t)std::min(a * 255.99, 255.0);
-        sx += a * gx[i];
-        sy += a * gy[i];
-        s += a;
-      }
-      if (s > 0) {
-        sx /= s;
-        sy /= s;
-      }
+  }
+  if (rc == YRES_SUCCESS && n > 0) {
+    const float *gx = gradient[0], *gy = gradient[1];
+    int64_t crossed = 0; // pixels whose gradients differ in sign
+    for (int64_t i = 0; i < n; i++) {
+      const float a = sqrtf(gx[i] * gx[i] + gy[i] * gy[i]);
+      // Bytes take the magnitude itself, truncated and clamped at 255.
+      if (m && isFloat)
+        ((float *)m->Data)[i] = a;
+      else if (m)
+        m->Data[i] = _Store<uint8_t>(a);
+      sx += a * fabsf(gx[i]);
+      sy += a * fabsf(gy[i]);
+      s += a;
+      crossed += (gx[i] < 0) != (gy[i] < 0);
+    }
+    if (s > 0) {
+      sx /= s;
+      sy /= s;
+      // The orientation's sign is the float path's alone.
+      if (isFloat && crossed < n / 2)
+        sx = -sx;
     }
     if (m)
       m->ChangeCounter++;

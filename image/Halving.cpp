@@ -1,14 +1,15 @@
 // Halving: every result pixel averages a 2 x 2 block of source pixels (a
-// pair for single rows and columns), component by component, with no
-// rounding term. The mip-map chains are built with it.
+// pair for single rows and columns), component by component, rounded to
+// nearest. The mip-map chains are built with it.
 #include "ScaleInternal.h"
 
 #include <type_traits>
 
 namespace {
 
-// Integer averages drop the remainder (toward zero for signed types); float
-// ones multiply. The sums are added in the order a, b, c, d.
+// Integer averages round to nearest with halves to even, so that a chain of
+// halvings neither darkens nor brightens; float ones multiply. The sums are
+// added in the order a, b, c, d.
 template <typename T> using _Acc = std::conditional_t<std::is_floating_point_v<T>, float, int32_t>;
 
 template <typename T> T Average(_Acc<T> sum, int count)
@@ -16,7 +17,7 @@ template <typename T> T Average(_Acc<T> sum, int count)
   if constexpr (std::is_floating_point_v<T>)
     return sum * (count == 2 ? 0.5f : 0.25f);
   else
-    return (T)(sum / count);
+    return (T)_YpRoundedQuotient<int32_t>(sum, count);
 }
 
 // Halves w x h packed pixels of n components; rows are bytesIn and

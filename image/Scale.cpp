@@ -16,19 +16,22 @@ int32_t YpScale_Verbosity = 0;
 
 namespace {
 
-// The factors of the integer box reduction, tried in this order.
-constexpr std::array<int64_t, 25> _BoxFactors = {3,  4,  5,  6,   7,   8,   9,   10,   11,
-                                                12, 13, 14, 15,  16,  17,  18,  19,   20,
-                                                32, 64, 128, 256, 512, 1024, 2048};
+// The factors of the exact reductions: 2 is the halving, the others the
+// integer box reduction.
+constexpr std::array<int64_t, 26> _BoxFactors = {2,  3,  4,  5,  6,  7,  8,   9,   10,
+                                                 11, 12, 13, 14, 15, 16, 17,  18,  19,
+                                                 20, 32, 64, 128, 256, 512, 1024, 2048};
 
-// The factor n of the list that is the exact ratio of both sides (w / W and
-// h / H, truncating) and gives the size asked for; 0 when there is none.
+// The factor n of the list that divides both sides exactly into the size
+// asked for; 0 when there is none. A side that leaves a remainder goes to
+// the filtered box, which reads every source pixel, rather than to blocks
+// that would drop the last columns or rows and stretch the picture.
 int64_t BoxFactor(int64_t w, int64_t h, int64_t W, int64_t H)
 {
-  if (W <= 0 || H <= 0 || w / W != h / H)
+  if (W <= 0 || H <= 0)
     return 0;
   const int64_t n = w / W;
-  if (n < 3 || w / n != W || h / n != H)
+  if (n * W != w || n * H != h)
     return 0;
   return std::find(_BoxFactors.begin(), _BoxFactors.end(), n) != _BoxFactors.end() ? n : 0;
 }
@@ -183,11 +186,15 @@ int YpImage_Scale(YpImage *source, YpImage *destination, int64_t width, int64_t 
 
   int kind = filter;
   if (kind == YpFILTER_BOX || kind == YpFILTER_QUICK) {
-    if (W == w / 2 && H == h / 2) {
+    // A single pixel asked for half its size keeps the halving's answer:
+    // nothing to do.
+    const bool single = w <= 1 && h <= 1 && W == w / 2 && H == h / 2;
+    const int64_t n = single ? 2 : BoxFactor(w, h, W, H);
+    if (n == 2) {
       const int rc = YpImage_ScaleQuick50Percent(source, &out.image);
       return rc == 0 ? finish(true) : rc == YRES_NOTHING_TO_DO ? finish(false) : 0;
     }
-    if (const int64_t n = BoxFactor(w, h, W, H))
+    if (n)
       return _ImageScaleDownByIntegerBoxFilter(source, &out.image, n) == 0 ? finish(true) : 0;
     kind = YpFILTER_BOX;
   }

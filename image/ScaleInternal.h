@@ -13,6 +13,7 @@
 
 #include <stdint.h>
 
+#include <type_traits>
 #include <vector>
 
 // A filter curve of radius R, kept as a normalised running sum of 250
@@ -70,10 +71,6 @@ int _ScalePixelBuffer(YpImage *source, YpPixelBuffer *buffer, YpImage *destinati
                       const _YpScalePass &pass, int64_t channels, float share, float base,
                       int64_t offset);
 
-// The workers of the threaded pass: horizontal rows into the intermediate
-// image, then vertical rows out of it.
-void *_ImageScaleX_Thread(void *record);
-void *_ImageScaleY_Thread(void *record);
 
 // Clamps a finished row of an integer buffer: whole numbers, none below 0.
 void _RowClamp(const float *source, float *destination, int64_t count);
@@ -82,6 +79,22 @@ void _RowClamp(const float *source, float *destination, int64_t count);
 // destination by averaging n x n blocks. 0, or -60 without memory (the
 // destination then unchanged).
 int _ImageScaleDownByIntegerBoxFilter(YpImage *source, YpImage *destination, int64_t n);
+
+// sum / count rounded to the nearest whole number, halves to the even one,
+// so that averages over many pixels are biased neither up nor down. count
+// is positive; signed sums round alike on both sides of 0.
+template <typename S> S _YpRoundedQuotient(S sum, S count)
+{
+  S q = sum / count, r = sum % count;
+  if constexpr (std::is_signed_v<S>)
+    if (r < 0) {
+      q--;
+      r += count;
+    }
+  if (2 * r > count || (2 * r == count && (q & 1)))
+    q++;
+  return q;
+}
 
 // The component size of the types the scaler computes; 0 for the others.
 inline int _YpScaleComponentSize(int32_t componentType)

@@ -1,8 +1,9 @@
 // The separable passes of the filtered scaler: source rows filtered
 // horizontally into float rows, then combined vertically into output rows
-// and stored in the buffer's component type. Small jobs run on the calling
-// thread with a sliding window of filtered rows; large ones run each pass on
-// worker threads over a whole intermediate float image.
+// and stored in the buffer's component type, through a sliding window of
+// filtered rows. Small jobs run on the calling thread; large ones split the
+// output rows into bands that worker threads take, each with a window of
+// its own.
 #include "ScaleInternal.h"
 
 #include "ycore/Memory.h"
@@ -92,6 +93,55 @@ template <typename T> void StoreRow(const _Geometry &g, int64_t y, const float *
       p[c] = Store<T>(row[x * g.C + c]);
 }
 
+// Four floats: all channels of an RGBA tap in one vector.
+typedef float _F4 __attribute__((vector_size(16)));
+typedef float _F4Unaligned __attribute__((vector_size(16), aligned(4), may_alias));
+
+// Output pixels x to x + 3 together: their sums are independent, so that the
+// processor works on all four at once instead of waiting for each addition.
+// The taps that all four have are added side by side, then each pixel's
+// remaining ones; every sum still starts from its entry's bias and adds its
+// taps in order.
+template <int FixedC> inline void Horizontal4(const float *s, float *out, const YpFilterEntry *e)
+{
+  const float *p[4], *w[4];
+  int32_t n = e[0].Taps;
+  for (int k = 0; k < 4; k++) {
+    p[k] = s + e[k].First * FixedC;
+    w[k] = e[k].Weights;
+    n = std::min(n, e[k].Taps);
+  }
+  if constexpr (FixedC == 4) {
+    _F4 v[4];
+    for (int k = 0; k < 4; k++)
+      v[k] = _F4{} + e[k].Bias;
+    for (int32_t j = 0; j < n; j++)
+      for (int k = 0; k < 4; k++)
+        v[k] += w[k][j] * *(const _F4Unaligned *)(p[k] + j * 4);
+    for (int k = 0; k < 4; k++) {
+      for (int32_t j = n; j < e[k].Taps; j++)
+        v[k] += w[k][j] * *(const _F4Unaligned *)(p[k] + j * 4);
+      *(_F4Unaligned *)(out + k * 4) = v[k];
+    }
+  } else {
+    float v[4][FixedC];
+    for (int k = 0; k < 4; k++)
+      for (int c = 0; c < FixedC; c++)
+        v[k][c] = e[k].Bias;
+    for (int32_t j = 0; j < n; j++)
+      for (int k = 0; k < 4; k++)
+        for (int c = 0; c < FixedC; c++)
+          v[k][c] += w[k][j] * p[k][j * FixedC + c];
+    for (int k = 0; k < 4; k++) {
+      for (int32_t j = n; j < e[k].Taps; j++)
+        for (int c = 0; c < FixedC; c++)
+          v[k][c] += w[k][j] * p[k][j * FixedC + c];
+      for (int c = 0; c < FixedC; c++)
+        out[k * FixedC + c] = v[k][c];
+    }
+  }
+}
+
 // The horizontal pass of one row of w pixels into W pixels. A table of
 // single taps copies each pixel's sample; an entry past the last sample (an
 // enlargement with a narrow filter) takes the last one.
@@ -110,6 +160,12 @@ void Horizontal(const float *s, float *out, const YpFilterEntry *table, bool cop
   }
   for (int64_t x = 0; x < W; x++) {
     const YpFilterEntry &e = table[x];
+    if constexpr (FixedC > 0)
+      if (x + 4 <= W) {
+        Horizontal4<FixedC>(s, out + x * FixedC, &e);
+        x += 3;
+        continue;
+      }
     const float *p = s + e.First * C;
     if constexpr (FixedC > 0) {
       // All channels of a tap at once, so that they share vector lanes;
@@ -197,195 +253,210 @@ template <typename T> int Nearest(const _Geometry &g)
   return 0;
 }
 
-// --- the single-threaded pass ---
+// --- the windowed pass over bands of output rows ---
 
-template <typename T>
-int SingleThreaded(const _Geometry &g, const _YpScalePass &pass, float share, float base)
-{
-  const int64_t m = std::max<int64_t>(pass.window, 1), rowLength = g.W * g.C;
+// The rows of one windowed pass: a source row, a scratch and a result row
+// of the output width, and the window of the m most recently filtered rows.
+struct _Work {
   std::vector<float> source, scratch, result, store;
-  if (!Rows(source, (size_t)(g.w * g.C)) || !Rows(scratch, (size_t)rowLength) ||
-      !Rows(result, (size_t)rowLength) || !Rows(store, (size_t)(rowLength * m)))
-    return YRES_NO_MEMORY;
-  std::vector<float *> window((size_t)m);
-  for (int64_t i = 0; i < m; i++)
-    window[(size_t)i] = store.data() + i * rowLength;
+  std::vector<float *> window;
 
-  int64_t loaded = 0; // source rows filtered so far
-  int64_t lastCall = 0;
-  for (int64_t y = 0; y < g.H; y++) {
+  bool Allocate(const _Geometry &g, int64_t m)
+  {
+    const int64_t rowLength = g.W * g.C;
+    if (!Rows(source, (size_t)(g.w * g.C)) || !Rows(scratch, (size_t)rowLength) ||
+        !Rows(result, (size_t)rowLength) || !Rows(store, (size_t)(rowLength * m)))
+      return false;
+    try {
+      window.resize((size_t)m);
+    } catch (const std::bad_alloc &) {
+      return false;
+    }
+    for (int64_t i = 0; i < m; i++)
+      window[(size_t)i] = store.data() + i * rowLength;
+    return true;
+  }
+};
+
+// Output rows y0 to y1 - 1, through a window that starts empty: each source
+// row is filtered horizontally once, when the first row that needs it comes,
+// and the vertical pass takes the last n rows of the window. done(y) follows
+// every stored row. With times, the microseconds spent in the horizontal and
+// in the vertical pass are added to times[0] and times[1].
+template <typename T, typename Done>
+void Band(const _Geometry &g, const _YpScalePass &pass, _Work &work, int64_t y0, int64_t y1, Done done,
+          int64_t *times)
+{
+  const int64_t m = (int64_t)work.window.size(), rowLength = g.W * g.C;
+  std::vector<float *> &window = work.window;
+  const auto clock = [&](int64_t &since, int i) {
+    if (!times)
+      return;
+    const int64_t now = Y_GetMicroseconds();
+    times[i] += now - since;
+    since = now;
+  };
+  int64_t since = times ? Y_GetMicroseconds() : 0;
+  // The rows the window holds begin where the band's first row reads.
+  const YpFilterEntry &e0 = pass.vertical[y0];
+  int64_t loaded = std::clamp<int64_t>(std::min(e0.First, e0.First + e0.Taps - 1), 0, g.h - 1);
+  for (int64_t y = y0; y < y1; y++) {
     const YpFilterEntry &e = pass.vertical[y];
     const float *out;
     if (g.h == 1 && g.H == 1) {
-      ReadRow<T>(g, 0, source.data());
-      HorizontalRow(g, source.data(), window[0], pass.horizontal);
+      ReadRow<T>(g, 0, work.source.data());
+      HorizontalRow(g, work.source.data(), window[0], pass.horizontal);
       out = window[0];
+      clock(since, 0);
     } else {
       const int64_t last = std::clamp<int64_t>(e.First + e.Taps - 1, 0, g.h - 1);
       for (; loaded <= last; loaded++) {
         std::rotate(window.begin(), window.begin() + 1, window.end());
-        ReadRow<T>(g, loaded, source.data());
-        HorizontalRow(g, source.data(), window[(size_t)m - 1], pass.horizontal);
+        ReadRow<T>(g, loaded, work.source.data());
+        HorizontalRow(g, work.source.data(), window[(size_t)m - 1], pass.horizontal);
       }
+      clock(since, 0);
       if (e.Taps > 1) {
-        Vertical(window.data() + (m - e.Taps), e.Weights, e.Taps, result.data(), rowLength);
-        out = result.data();
+        Vertical(window.data() + (m - e.Taps), e.Weights, e.Taps, work.result.data(), rowLength);
+        out = work.result.data();
       } else {
         out = window[(size_t)m - 1];
       }
     }
     if (g.clamp) {
-      _RowClamp(out, scratch.data(), rowLength);
-      out = scratch.data();
+      _RowClamp(out, work.scratch.data(), rowLength);
+      out = work.scratch.data();
     }
     StoreRow<T>(g, y, out);
-    if (pass.progress) {
-      const int64_t now = Y_GetMicroseconds();
-      if (y == 0 || now - lastCall > _ProgressInterval) {
-        lastCall = now;
-        pass.progress(pass.userData, (float)(y + 1) / (float)g.H * share + base);
-      }
-    }
+    clock(since, 1);
+    done(y);
   }
+}
+
+template <typename T>
+int SingleThreaded(const _Geometry &g, const _YpScalePass &pass, float share, float base)
+{
+  _Work work;
+  if (!work.Allocate(g, std::max<int64_t>(pass.window, 1)))
+    return YRES_NO_MEMORY;
+  int64_t lastCall = 0;
+  Band<T>(
+      g, pass, work, 0, g.H,
+      [&](int64_t y) {
+        if (!pass.progress)
+          return;
+        const int64_t now = Y_GetMicroseconds();
+        if (y == 0 || now - lastCall > _ProgressInterval) {
+          lastCall = now;
+          pass.progress(pass.userData, (float)(y + 1) / (float)g.H * share + base);
+        }
+      },
+      nullptr);
   return 0;
 }
 
 // --- the threaded pass ---
 
-// The job of both worker passes; the workers reach it through the first
-// field of their per-thread record.
+// The job of the workers; they reach it through the first field of their
+// per-thread record. Each claims bands of output rows and runs the windowed
+// pass over them, so that the filtered rows stay in the processor's cache
+// instead of going through a whole intermediate image in memory.
 struct YpScaleJob {
   YThreadSet1D Set;
   _Geometry g;
   const _YpScalePass *pass;
-  float *intermediate;       // h rows of W x C floats
-  float *rows;               // per thread: one row of max(w, W) x C floats
-  int64_t rowLength;
-  void (*readRow)(const _Geometry &, int64_t, float *);
-  void (*storeRow)(const _Geometry &, int64_t, const float *);
+  int64_t bandRows;
+  void (*band)(YpScaleJob *job, _Work &work, int64_t y0, int64_t y1);
+  bool timed;                 // the verbose times are measured
+  pthread_mutex_t timesMutex; // guards times
+  int64_t times[2];           // microseconds in the two passes, all workers
 };
 
-// Claims the next rows of the set; false when none remain.
-bool Claim(YThreadSet1D *set, int64_t *first, int64_t *end)
+template <typename T> void JobBand(YpScaleJob *job, _Work &work, int64_t y0, int64_t y1)
 {
-  pthread_mutex_lock(&set->ProgressMutex);
-  *first = set->NumOfItemsDone;
-  *end = std::min(*first + _RowsPerClaim, set->NumOfItems);
-  set->NumOfItemsDone = std::max(*first, *end);
-  pthread_mutex_unlock(&set->ProgressMutex);
-  return *first < *end;
+  int64_t times[2] = {};
+  Band<T>(job->g, *job->pass, work, y0, y1, [](int64_t) {}, job->timed ? times : nullptr);
+  if (job->timed) {
+    pthread_mutex_lock(&job->timesMutex);
+    job->times[0] += times[0];
+    job->times[1] += times[1];
+    pthread_mutex_unlock(&job->timesMutex);
+  }
 }
 
-YpScaleJob *JobOf(void *record, float **row)
+// Claims the next band of the set; false when none remain.
+bool Claim(YThreadSet1D *set, int64_t *band)
 {
-  YThread *t = (YThread *)record;
-  YpScaleJob *job = (YpScaleJob *)t->ThreadSet;
-  *row = job->rows + t->Index * job->rowLength;
-  return job;
+  pthread_mutex_lock(&set->ProgressMutex);
+  *band = set->NumOfItemsDone;
+  if (*band < set->NumOfItems)
+    set->NumOfItemsDone++;
+  pthread_mutex_unlock(&set->ProgressMutex);
+  return *band < set->NumOfItems;
+}
+
+void *_ScaleBands_Thread(void *record)
+{
+  YpScaleJob *job = (YpScaleJob *)((YThread *)record)->ThreadSet;
+  _Work work;
+  // Without memory for its rows a worker leaves the bands to the others.
+  if (!work.Allocate(job->g, std::max<int64_t>(job->pass->window, 1)))
+    return nullptr;
+  int64_t band;
+  while (Claim(&job->Set, &band))
+    job->band(job, work, band * job->bandRows, std::min((band + 1) * job->bandRows, job->g.H));
+  return nullptr;
 }
 
 } // namespace
 
 void _RowClamp(const float *source, float *destination, int64_t count)
 {
+  // Negative values and NaN give 0; floats from 2^23 on are whole already,
+  // smaller ones are truncated through a 32-bit integer, which vectorises
+  // where truncf would not.
   for (int64_t i = 0; i < count; i++) {
-    const float t = truncf(source[i]);
-    destination[i] = t > 0.0f ? t : 0.0f;
+    const float v = source[i];
+    const float t = v >= 8388608.0f ? v : (float)(int32_t)v;
+    destination[i] = v > 0.0f ? t : 0.0f;
   }
-}
-
-void *_ImageScaleX_Thread(void *record)
-{
-  float *row;
-  YpScaleJob *job = JobOf(record, &row);
-  const _Geometry &g = job->g;
-  int64_t first, end;
-  while (Claim(&job->Set, &first, &end))
-    for (int64_t r = first; r < end; r++) {
-      job->readRow(g, r, row);
-      HorizontalRow(g, row, job->intermediate + r * g.W * g.C, job->pass->horizontal);
-    }
-  return nullptr;
-}
-
-void *_ImageScaleY_Thread(void *record)
-{
-  float *row;
-  YpScaleJob *job = JobOf(record, &row);
-  const _Geometry &g = job->g;
-  const int64_t length = g.W * g.C;
-  std::vector<const float *> rows;
-  int64_t first, end;
-  while (Claim(&job->Set, &first, &end))
-    for (int64_t y = first; y < end; y++) {
-      const YpFilterEntry &e = job->pass->vertical[y];
-      if (e.Taps > 1) {
-        rows.resize((size_t)e.Taps);
-        for (int32_t k = 0; k < e.Taps; k++)
-          rows[(size_t)k] = job->intermediate + (e.First + k) * length;
-        Vertical(rows.data(), e.Weights, e.Taps, row, length);
-      } else {
-        const int64_t r = std::clamp<int64_t>(e.First + e.Taps - 1, 0, g.h - 1);
-        memcpy(row, job->intermediate + r * length, (size_t)length * sizeof(float));
-      }
-      if (g.clamp)
-        _RowClamp(row, row, length);
-      job->storeRow(g, y, row);
-    }
-  return nullptr;
 }
 
 namespace {
 
-struct _Free {
-  void operator()(float *p) const { free(p); }
-};
-
-// The intermediate image: count floats in one block used once, left unset
-// (the horizontal workers write every value). It is a large block on huge
-// pages: the fault on first touch of every small page of a block this large
-// costs more than the filtering itself, and the faults do not spread over
-// threads. Null when memory runs out.
-std::unique_ptr<float[], _Free> Intermediate(int64_t count)
-{
-  size_t bytes;
-  if (count < 0 || __builtin_mul_overflow((size_t)count, sizeof(float), &bytes))
-    return nullptr;
-  return std::unique_ptr<float[], _Free>((float *)_Y_MallocLarge(bytes, false));
-}
-
 template <typename T> int Threaded(const _Geometry &g, const _YpScalePass &pass)
 {
-  const int64_t rowLength = std::max(g.w, g.W) * g.C;
-  const std::unique_ptr<float[], _Free> intermediate = Intermediate(g.h * g.W * g.C);
-  std::unique_ptr<float[]> rows(new (std::nothrow) float[(size_t)(rowLength * pass.threads)]);
-  if (!intermediate || !rows)
-    return YRES_NO_MEMORY;
-  int64_t start = Y_GetMicroseconds();
   YpScaleJob job{};
   YThreadSet1D_Init(&job.Set);
   job.Set.Set.NumOfThreads = pass.threads;
   job.g = g;
   job.pass = &pass;
-  job.intermediate = intermediate.get();
-  job.rows = rows.get();
-  job.rowLength = rowLength;
-  job.readRow = ReadRow<T>;
-  job.storeRow = StoreRow<T>;
-  char text[64];
-  int rc = YThreadSet_Run1D(&job.Set, g.h, (int32_t)sizeof(YThread), nullptr, nullptr,
-                            _ImageScaleX_Thread);
-  if (rc == 0 && (YpScale_Verbosity & 4)) {
-    printf("%s() %s:%d  _ImageScaleX_Thread() %s\n", "_ScalePixelBuffer", Y_FILE_NAME, __LINE__,
-           YStr_MicrosecondsToString(Y_GetMicroseconds() - start, text, 0));
-    start = Y_GetMicroseconds();
+  // Four bands or more per thread, so that they even out, and bands long
+  // enough that the rows filtered again at their starts cost little.
+  job.bandRows = std::clamp<int64_t>(g.H / (pass.threads * 4), 8, 64);
+  job.band = JobBand<T>;
+  job.timed = (YpScale_Verbosity & 4) != 0;
+  pthread_mutex_init(&job.timesMutex, nullptr);
+  const int64_t bands = (g.H + job.bandRows - 1) / job.bandRows;
+  int rc = YThreadSet_Run1D(&job.Set, bands, (int32_t)sizeof(YThread), nullptr, nullptr,
+                            _ScaleBands_Thread);
+  // Bands that no worker could take are done here.
+  if (rc == 0 && job.Set.NumOfItemsDone < bands) {
+    _Work work;
+    if (!work.Allocate(g, std::max<int64_t>(pass.window, 1)))
+      rc = YRES_NO_MEMORY;
+    else
+      JobBand<T>(&job, work, 0, g.H);
   }
-  if (rc == 0)
-    rc = YThreadSet_Run1D(&job.Set, g.H, (int32_t)sizeof(YThread), nullptr, nullptr,
-                          _ImageScaleY_Thread);
-  if (rc == 0 && (YpScale_Verbosity & 4))
+  if (rc == 0 && job.timed) {
+    // Each pass's time as the threads spent it, shared among them.
+    char text[64];
+    printf("%s() %s:%d  _ImageScaleX_Thread() %s\n", "_ScalePixelBuffer", Y_FILE_NAME, __LINE__,
+           YStr_MicrosecondsToString(job.times[0] / pass.threads, text, 0));
     printf("%s() %s:%d  _ImageScaleY_Thread() %s\n", "_ScalePixelBuffer", Y_FILE_NAME, __LINE__,
-           YStr_MicrosecondsToString(Y_GetMicroseconds() - start, text, 0));
+           YStr_MicrosecondsToString(job.times[1] / pass.threads, text, 0));
+  }
+  pthread_mutex_destroy(&job.timesMutex);
   YThreadSet1D_FreeContents(&job.Set);
   return rc == 0 ? 0 : YRES_NO_MEMORY;
 }

@@ -30,7 +30,8 @@ extern int32_t YpScale_Verbosity;
 /* Scales every pixel buffer of source into destination (which may be the
    same image) at width x height; 0 in one of them follows the aspect ratio.
    threads: a positive count as is, 0 one per processor, -n processors - n
-   (at least 2). 1 on success; 0 when the kind is unknown, a size is
+   (at least 2). The box kinds reduce by 2 x 2 or n x n blocks when the
+   sides divide exactly, else filter. 1 on success; 0 when the kind is unknown, a size is
    negative or memory runs out, the destination then unchanged. */
 int YpImage_Scale(YpImage *source, YpImage *destination, int64_t width, int64_t height,
                   int filter, int64_t threads, double blurFactor, YpScaleProgressFunc progress,
@@ -47,8 +48,9 @@ int YpImage_ScaleAlpha(YpImage *source, YpImage *destination, int64_t width, int
 void Yp_ScaleFree(void);
 
 /* Halves every UINT8, INT8, UINT16, INT16 and FLOAT32 buffer of source into
-   destination by 2 x 2 averages (pairs for single rows and columns); other
-   buffers are not kept. 0; -71 for a source of at most 1 x 1, -10 for a
+   destination by 2 x 2 averages (pairs for single rows and columns), integer
+   ones rounded to nearest (halves to even); an odd last column or row is
+   left out. Other buffers are not kept. 0; -71 for a source of at most 1 x 1, -10 for a
    buffer without pixels, -60 without memory: the destination then
    unchanged. */
 int YpImage_ScaleQuick50Percent(YpImage *source, YpImage *destination);

@@ -186,28 +186,34 @@ TEST(ImageEdgeDetect, FloatSignFollowsTheCountOfCrossedGradients)
   }
 }
 
-TEST(ImageEdgeDetect, ByteGradientsAreClampedAndTheMagnitudeIsAMask)
+TEST(ImageEdgeDetect, ByteMagnitudesTakeBothSignsOfTheGradient)
 {
+  // A step up and a step down give the same magnitude, the gradient itself
+  // clamped at 255; the gradient images keep bytes, negative ones 0.
   struct Case {
     Bytes row;
     float x;
-    uint8_t edge;
+    uint8_t edge, gradient;
   };
-  for (const Case &c : {Case{{0, 0, 0, 0, 255, 255, 255, 255}, 0.0f, 0},
-                        Case{{255, 255, 255, 255, 0, 0, 0, 0}, 255.0f, 255},
-                        Case{{0, 0, 0, 0, 1, 1, 1, 1}, 0.0f, 0},
-                        Case{{1, 1, 1, 1, 0, 0, 0, 0}, 16.0f, 255}}) {
+  for (const Case &c : {Case{{0, 0, 0, 0, 255, 255, 255, 255}, 4080.0f, 255, 0},
+                        Case{{255, 255, 255, 255, 0, 0, 0, 0}, 4080.0f, 255, 255},
+                        Case{{0, 0, 0, 0, 1, 1, 1, 1}, 16.0f, 16, 0},
+                        Case{{1, 1, 1, 1, 0, 0, 0, 0}, 16.0f, 16, 16}}) {
     Image source(MakeOf<uint8_t>(8, 8, YpPIXEL_GRAY, 1, U8, c.row));
     Image magnitude(Target(8, 8, YpPIXEL_GRAY, 1, U8));
+    Image gx(0, 0);
     float x = -1, y = -1;
-    ASSERT_EQ(YpImage_EdgeDetect(source, YpKernel_Scharr3x3X, YpKernel_Scharr3x3Y, 3, nullptr,
-                                 nullptr, magnitude, &x, &y),
+    ASSERT_EQ(YpImage_EdgeDetect(source, YpKernel_Scharr3x3X, YpKernel_Scharr3x3Y, 3, gx, nullptr,
+                                 magnitude, &x, &y),
               0);
     EXPECT_EQ(x, c.x);
     EXPECT_EQ(y, 0.0f);
-    Bytes m = All(magnitude);
-    for (int i = 0; i < 64; i++)
-      ASSERT_EQ(m[i], i % 8 == 3 || i % 8 == 4 ? c.edge : 0) << i;
+    const Bytes m = All(magnitude), g = All(gx);
+    for (int i = 0; i < 64; i++) {
+      const bool edge = i % 8 == 3 || i % 8 == 4;
+      ASSERT_EQ(m[i], edge ? c.edge : 0) << i;
+      ASSERT_EQ(g[i], edge ? c.gradient : 0) << i;
+    }
   }
 }
 

@@ -2,6 +2,14 @@
 #include "ImageTest.h"
 #include "image/ScaleInternal.h"
 
+#include "core/TempDir.h"
+#include "tools/ToolRun.h"
+
+#include <math.h>
+#include <unistd.h>
+
+#include <random>
+
 namespace halving_test {
 
 using namespace imagetest;
@@ -20,13 +28,20 @@ TEST(Halving, Averages)
     int32_t type;
     std::vector<double> in, out;
   } cases[] = {
-      {2, 2, U8, {1, 2, 2, 2}, {1}},
+      // To nearest, halves to even: 1.75 gives 2, 1.25 gives 1, 0.5 gives
+      // 0 and 1.5 gives 2, on either side of 0.
+      {2, 2, U8, {1, 2, 2, 2}, {2}},
+      {2, 2, U8, {1, 1, 1, 2}, {1}},
+      {2, 2, U8, {0, 0, 1, 1}, {0}},
+      {2, 2, U8, {1, 1, 2, 2}, {2}},
       {2, 2, U8, {255, 255, 255, 255}, {255}},
-      {2, 2, I16, {-1, -2, -2, -2}, {-1}},
-      {2, 2, I16, {1, 2, 2, 2}, {1}},
+      {2, 2, I16, {-1, -2, -2, -2}, {-2}},
+      {2, 2, I16, {1, 2, 2, 2}, {2}},
+      {2, 2, I16, {-1, -1, 0, 0}, {0}},
+      {2, 2, I16, {-3, -3, 0, 0}, {-2}},
       {1, 2, I16, {-3, -2}, {-2}},
-      {2, 2, I8, {-1, -2, -2, -2}, {-1}},
-      {2, 2, U16, {65535, 65535, 65534, 65535}, {65534}},
+      {2, 2, I8, {-1, -2, -2, -2}, {-2}},
+      {2, 2, U16, {65535, 65535, 65534, 65535}, {65535}},
       // Single precision in the order a, b, c, d: the large values cancel
       // only after one of the ones is lost.
       {2, 2, F32, {100000000, 1, -100000000, 1}, {0.25}},
@@ -67,7 +82,7 @@ TEST(Halving, AlphaIsAveragedLikeColour)
 {
   Image source(MakeOf<uint8_t>(2, 1, YpPIXEL_RGBA, 4, U8, {255, 0, 0, 0, 0, 0, 255, 255}));
   Halved h(source);
-  EXPECT_EQ(Pixel(h.out.buffer(0), 0, 0), (Bytes{127, 0, 127, 127}));
+  EXPECT_EQ(Pixel(h.out.buffer(0), 0, 0), (Bytes{128, 0, 128, 128}));
 }
 
 TEST(Halving, UncomputedBuffersAreNotKept)
@@ -131,7 +146,7 @@ TEST(Halving, PackedArrays)
   int16_t oi[2] = {};
   EXPECT_EQ(YpPixels_Scale50Percent_i16(i16, 1, 4, 1, oi), 0);
   EXPECT_EQ(oi[0], -2);
-  EXPECT_EQ(oi[1], 5);
+  EXPECT_EQ(oi[1], 6);
   EXPECT_EQ(YpPixels_Scale50Percent_u8(u8, 1, 1, 1, o8), YRES_NOTHING_TO_DO);
   uint8_t untouched = 77;
   EXPECT_EQ(YpPixels_Scale50Percent_u8(u8, 2, 2, 0, &untouched), 0);
@@ -149,7 +164,7 @@ struct Reduced {
 TEST(BoxReduce, Averages)
 {
   {
-    // Blocks of 0..8 and of eight 1s and one 2; the remainder is dropped.
+    // Blocks of 0..8 and of eight 1s and one 2, rounded to nearest.
     Image source(MakeOf<uint8_t>(6, 6, YpPIXEL_GRAY, 0, U8,
                                  {0, 1, 2, 1, 1, 1, 3, 4, 5, 1, 2, 1, 6, 7, 8, 1, 1, 1,
                                   0, 0, 0, 9, 9, 9, 0, 0, 0, 9, 9, 9, 0, 0, 1, 9, 9, 9}));
@@ -161,6 +176,21 @@ TEST(BoxReduce, Averages)
     Image source(MakeOf<int16_t>(3, 3, YpPIXEL_GRAY, 0, I16, {-2, -1, -1, -1, -1, -1, -1, -1, -1}));
     Reduced r(source, 3);
     EXPECT_EQ(Values<int16_t>(r.out.buffer(0), 1, 1), std::vector<int16_t>{-1});
+  }
+  {
+    // 17 / 9 and -17 / 9 are nearer to 2 and -2 than to 1 and -1.
+    Image bytes(MakeOf<uint8_t>(3, 3, YpPIXEL_GRAY, 0, U8, {1, 2, 2, 2, 2, 2, 2, 2, 2}));
+    Reduced b(bytes, 3);
+    EXPECT_EQ(Values<uint8_t>(b.out.buffer(0), 1, 1), Bytes{2});
+    Image signed16(MakeOf<int16_t>(3, 3, YpPIXEL_GRAY, 0, I16, {-1, -2, -2, -2, -2, -2, -2, -2, -2}));
+    Reduced s(signed16, 3);
+    EXPECT_EQ(Values<int16_t>(s.out.buffer(0), 1, 1), std::vector<int16_t>{-2});
+    // 4 x 4 blocks: 24 / 16 = 1.5 gives 2, 40 / 16 = 2.5 gives 2.
+    Image even(MakeOf<uint8_t>(8, 4, YpPIXEL_GRAY, 0, U8,
+                               {1, 1, 1, 1, 2, 2, 2, 2, 1, 1, 1, 1, 2, 2, 2, 2,
+                                2, 2, 2, 2, 3, 3, 3, 3, 2, 2, 2, 2, 3, 3, 3, 3}));
+    Reduced e(even, 4);
+    EXPECT_EQ(Values<uint8_t>(e.out.buffer(0), 2, 1), (Bytes{2, 2}));
   }
   // Single precision: 121 times 1/121 falls short of 1, 9 times 1/9 does not.
   for (auto [n, expected] : {std::pair{11, 0.99999994f}, std::pair{3, 1.0f}}) {
@@ -210,6 +240,118 @@ TEST(BoxReduce, UncomputedBuffersAreNotKept)
   Reduced r(source, 3);
   ASSERT_EQ(r.out->PixelBuffers_Count, 1);
   EXPECT_EQ(Pixel(r.out.buffer(0), 1, 1), (Bytes{1, 2, 3, 4}));
+}
+
+// --- rounding and the sides the exact reductions take ---
+
+namespace {
+
+template <typename T> YpImage *Noise(int64_t w, int64_t h, int32_t type, int32_t channels, uint32_t seed)
+{
+  std::mt19937 random(seed);
+  YpImage *image = MakeOf<T>(w, h, channels == 1 ? YpPIXEL_GRAY : YpPIXEL_RGBA, channels, type, {0});
+  T *p = (T *)image->PixelBuffers[0]->Data;
+  for (int64_t i = 0; i < w * h * channels; i++)
+    p[i] = (T)random();
+  return image;
+}
+
+template <typename T> double Mean(YpImage *image)
+{
+  const YpPixelBuffer *b = image->PixelBuffers[0];
+  const int64_t n = image->Width * image->Height * (b->BytesPerPixel / (int64_t)sizeof(T));
+  double sum = 0;
+  for (int64_t i = 0; i < n; i++)
+    sum += ((const T *)b->Data)[i];
+  return sum / (double)n;
+}
+
+} // namespace
+
+TEST(ExactReductions, RoundWithoutBias)
+{
+  // Blocks that tile the picture exactly keep its mean: before, every
+  // average was rounded down and the mean fell by 3/8 of a level or more.
+  Image bytes(Noise<uint8_t>(960, 960, U8, 1, 5));
+  for (int64_t n : {2, 3, 4, 8}) {
+    Image out(0, 0);
+    ASSERT_EQ(YpImage_Scale(bytes, out, 960 / n, 960 / n, YpFILTER_BOX, 1, 1.0, nullptr, nullptr), 1);
+    EXPECT_NEAR(Mean<uint8_t>(out), Mean<uint8_t>(bytes), 0.01) << n;
+  }
+  Image words(Noise<uint16_t>(960, 960, U16, 1, 6));
+  Image halved(0, 0);
+  ASSERT_EQ(YpImage_ScaleQuick50Percent(words, halved), 0);
+  EXPECT_NEAR(Mean<uint16_t>(halved), Mean<uint16_t>(words), 0.01);
+
+  // A mip chain of four halvings stays as bright as its first level.
+  Image level(Noise<uint8_t>(1024, 1024, U8, 4, 7));
+  const double first = Mean<uint8_t>(level);
+  for (int i = 0; i < 4; i++) {
+    Image next(0, 0);
+    ASSERT_EQ(YpImage_ScaleQuick50Percent(level, next), 0);
+    EXPECT_NEAR(Mean<uint8_t>(next), first, 0.05) << "level " << i + 1;
+    std::swap(level.p, next.p);
+  }
+}
+
+// The box kinds beside OpenCV's INTER_AREA, on the exact reductions and on
+// sides they do not divide, which are filtered over every source pixel: a
+// 720 x 477 picture halved to 360 x 238 keeps its last row.
+class ScaleOpenCV : public TempDirTest {};
+
+TEST_F(ScaleOpenCV, BoxReductionsMatchInterArea)
+{
+  const char *python = "/usr/bin/python3";
+  ASSERT_EQ(access(python, X_OK), 0) << "python3-opencv (scripts/install-deps)";
+  struct Case {
+    int64_t w, h, W, H, channels;
+    int kind;
+    double tolerance; // the largest difference in levels
+  } cases[] = {
+      {64, 64, 32, 32, 4, YpFILTER_BOX, 1},     {90, 60, 30, 20, 4, YpFILTER_QUICK, 1},
+      {96, 64, 24, 16, 1, YpFILTER_BOX, 1},     {720, 477, 360, 238, 4, YpFILTER_BOX, 2},
+      {101, 51, 50, 25, 1, YpFILTER_QUICK, 2},
+  };
+  std::string jobs;
+  std::vector<std::unique_ptr<Image>> sources;
+  for (const Case &c : cases) {
+    const std::string id = std::to_string(sources.size());
+    sources.push_back(std::make_unique<Image>(Noise<uint8_t>(c.w, c.h, U8, (int32_t)c.channels, 9)));
+    YpPixelBuffer *b = sources.back()->buffer(0);
+    // The last source row bright, the one before dark: a dropped row shows.
+    memset(b->Data + (c.h - 2) * c.w * c.channels, 0, (size_t)(c.w * c.channels));
+    memset(b->Data + (c.h - 1) * c.w * c.channels, 255, (size_t)(c.w * c.channels));
+    Write("in" + id, std::string((const char *)b->Data, (size_t)(c.w * c.h * c.channels)));
+    jobs += std::to_string(c.w) + " " + std::to_string(c.h) + " " + std::to_string(c.channels) + " in" + id +
+            " " + std::to_string(c.W) + " " + std::to_string(c.H) + " out" + id + "\n";
+  }
+  Write("jobs", jobs);
+  const ToolOutput run = ToolRun(python, {std::string(YLV_TEST_DATA_DIR) + "/opencv/resize_area.py", "jobs"}, dir);
+  ASSERT_EQ(run.status, 0) << run.err;
+  for (size_t k = 0; k < sources.size(); k++) {
+    const Case &c = cases[k];
+    const std::string reference = Read("out" + std::to_string(k));
+    const int64_t n = c.W * c.H * c.channels;
+    ASSERT_EQ((int64_t)reference.size(), n);
+    Image out(0, 0);
+    ASSERT_EQ(YpImage_Scale(*sources[k], out, c.W, c.H, c.kind, 1, 1.0, nullptr, nullptr), 1);
+    ASSERT_EQ(out->Width, c.W);
+    ASSERT_EQ(out->Height, c.H);
+    const uint8_t *o = out.buffer(0)->Data;
+    int worst = 0;
+    double bias = 0;
+    for (int64_t i = 0; i < n; i++) {
+      const int d = (int)o[i] - (int)(uint8_t)reference[(size_t)i];
+      worst = std::max(worst, abs(d));
+      bias += d;
+    }
+    const std::string what = std::to_string(c.w) + "x" + std::to_string(c.h) + " to " + std::to_string(c.W) +
+                             "x" + std::to_string(c.H);
+    EXPECT_LE(worst, c.tolerance) << what;
+    // OpenCV rounds the halves of its exact blocks up, which lifts its mean
+    // by 1/8 of a level.
+    EXPECT_LT(fabs(bias / (double)n), 0.2) << what;
+  }
 }
 
 } // namespace halving_test

@@ -45,7 +45,7 @@ std::vector<uint8_t> BoxAverage(YpImage *image, int64_t n)
       for (int64_t j = 0; j < n; j++)
         for (int64_t i = 0; i < n; i++)
           sum += v[(size_t)((Y * n + j) * image->Width + X * n + i)];
-      out.push_back((uint8_t)(sum / (n * n)));
+      out.push_back((uint8_t)nearbyint((double)sum / (double)(n * n))); // halves to even
     }
   return out;
 }
@@ -88,14 +88,17 @@ TEST(Scale, CorrectNewSize)
 
 TEST(Scale, BoxKindsTakeTheExactReductions)
 {
-  // Blocks whose sums leave a remainder: the fast paths drop it, the
-  // filtered box rounds it, so each path shows in the values.
+  // Blocks whose sums leave a remainder: the fast paths round it to
+  // nearest with halves to even, the filtered box weighs the pixels of its
+  // own blocks, so each path shows in the values. Sides that the factor
+  // does not divide exactly (101 x 51 by 2) are filtered.
   auto busy = [](int64_t x, int64_t y) { return (x * 7 + y * 13) % 5 == 0 ? 0 : 1 + (x + y) % 3; };
   struct Case {
     int64_t w, h, W, H, n; // n: the block averaged; 0 for the general path
     int kind;
   } cases[] = {
-      {101, 51, 50, 25, 2, YpFILTER_BOX},  {100, 100, 50, 50, 2, YpFILTER_QUICK},
+      {101, 51, 50, 25, 0, YpFILTER_BOX},  {100, 100, 50, 50, 2, YpFILTER_QUICK},
+      {90, 61, 30, 20, 0, YpFILTER_QUICK},
       {90, 60, 30, 20, 3, YpFILTER_BOX},   {64, 64, 2, 2, 32, YpFILTER_BOX},
       {64, 64, 1, 1, 64, YpFILTER_BOX},    {60, 60, 5, 5, 12, YpFILTER_QUICK},
       {100, 100, 40, 40, 0, YpFILTER_BOX}, {100, 100, 75, 75, 0, YpFILTER_QUICK},

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <sstream>
 
 namespace ukern_test {
 
@@ -149,6 +150,31 @@ TEST_F(Ukern, EdgeDetection)
   EXPECT_NE(ToolRun_Plain(run.out).find("YpTool_Compute() ukern:867  LDominantAngle  "), std::string::npos)
       << run.out;
   EXPECT_TRUE(fs::exists(Path("scharr.png")));
+}
+
+TEST_F(Ukern, ScharrEdgesOfBothPolaritiesLikeOpenCV)
+{
+  MAGICK_REQUIRED();
+  // A white disc on black: every part of its outline is lit, whichever way
+  // the brightness changes there, in 8 and in 16 bits, and the photo-like
+  // plasma picture too.
+  ASSERT_TRUE(Magick_Convert({"-size", "101x101", "xc:black", "-fill", "white", "-draw", "circle 50,50 50,20",
+                              "-colorspace", "Gray", "-depth", "8", "disc.png"},
+                             dir));
+  ASSERT_TRUE(Magick_Convert({"disc.png", "-depth", "16", "disc16.png"}, dir));
+  for (const std::string source : {"disc.png", "disc16.png", "grey.png"}) {
+    const ToolOutput run = Run({"-E", "-k", "3", source, "edges.png"});
+    ASSERT_EQ(run.status, 0) << source << run.out << run.err;
+    const ToolOutput compare = ToolRun(
+        "/usr/bin/python3", {std::string(YLV_TEST_DATA_DIR) + "/opencv/scharr_file.py", source, "edges.png"}, dir);
+    ASSERT_EQ(compare.status, 0) << compare.out << compare.err;
+    double difference = 1e9;
+    int64_t dark = -1;
+    std::istringstream(compare.out) >> difference >> dark;
+    EXPECT_LE(difference, kOneLevel) << source;
+    EXPECT_EQ(dark, 0) << source;
+    fs::remove(Path("edges.png"));
+  }
 }
 
 TEST_F(Ukern, OperationChoiceAndVerboseLines)
