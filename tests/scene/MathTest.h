@@ -22,10 +22,20 @@
 #include <math.h>
 #include <string.h>
 
+#include <array>
 #include <random>
 #include <string>
 
 namespace math_test {
+
+// A ray from origin along direction, every other field zero.
+inline Y3dRay RayFrom(const std::array<float, 3> &origin, const std::array<float, 3> &direction)
+{
+  Y3dRay ray{};
+  memcpy(ray.Origin, origin.data(), sizeof ray.Origin);
+  memcpy(ray.Direction, direction.data(), sizeof ray.Direction);
+  return ray;
+}
 
 inline glm::mat4 ToGlm(const float *m) { return glm::make_mat4(m); }
 

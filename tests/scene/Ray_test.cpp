@@ -4,6 +4,8 @@
 
 namespace ray_test {
 
+using math_test::RayFrom;
+
 TEST(Y3dRay, TrianglesTellFrontFromBack)
 {
   const float p0[3] = {0, 0, 0}, p1[3] = {1, 0, 0}, p2[3] = {0, 1, 0};
@@ -11,17 +13,17 @@ TEST(Y3dRay, TrianglesTellFrontFromBack)
     Y3dRay ray;
     int result;
   } cases[] = {
-      {{{0.25f, 0.25f, 1}, {0, 0, -1}}, 1},
-      {{{0.25f, 0.25f, -1}, {0, 0, 1}}, 2},
-      {{{0.25f, 0.25f, 0}, {0, 0, -1}}, 0},   // starts on the plane
-      {{{0.25f, 0.25f, 1}, {0, 0, 1}}, 0},    // points away
-      {{{1, 0, 1}, {0, 0, -1}}, 1},           // through a vertex (u = 1, v = 0)
-      {{{0.5f, 0.5f, 1}, {0, 0, -1}}, 1},     // on the edge u + v = 1
-      {{{0.6f, 0.6f, 1}, {0, 0, -1}}, 0},
-      {{{-0.1f, 0.2f, 1}, {0, 0, -1}}, 0},
-      {{{0.2f, 0.2f, 1}, {1, 0, 0}}, 0},      // parallel to the plane
-      {{{0.25f, 0.25f, 0.000005f}, {0, 0, -1}}, 0}, // within 0.00001 of the origin
-      {{{0, 0, 4}, {0.05f, 0.05f, -2}}, 1},   // a longer direction
+      {RayFrom({0.25f, 0.25f, 1}, {0, 0, -1}), 1},
+      {RayFrom({0.25f, 0.25f, -1}, {0, 0, 1}), 2},
+      {RayFrom({0.25f, 0.25f, 0}, {0, 0, -1}), 0},   // starts on the plane
+      {RayFrom({0.25f, 0.25f, 1}, {0, 0, 1}), 0},    // points away
+      {RayFrom({1, 0, 1}, {0, 0, -1}), 1},           // through a vertex (u = 1, v = 0)
+      {RayFrom({0.5f, 0.5f, 1}, {0, 0, -1}), 1},     // on the edge u + v = 1
+      {RayFrom({0.6f, 0.6f, 1}, {0, 0, -1}), 0},
+      {RayFrom({-0.1f, 0.2f, 1}, {0, 0, -1}), 0},
+      {RayFrom({0.2f, 0.2f, 1}, {1, 0, 0}), 0},      // parallel to the plane
+      {RayFrom({0.25f, 0.25f, 0.000005f}, {0, 0, -1}), 0}, // within 0.00001 of the origin
+      {RayFrom({0, 0, 4}, {0.05f, 0.05f, -2}), 1},   // a longer direction
   };
   for (const auto &c : cases)
     EXPECT_EQ(Y3dRay_IntersectTriangle3FrontBack(&c.ray, p0, p1, p2), c.result)
@@ -41,19 +43,19 @@ TEST(Y3dRay, Spheres)
   EXPECT_EQ(untouched[0], 7);
   EXPECT_EQ(alsoUntouched[2], 7);
 
-  Y3dRay ray = {{0, 0, 5}, {0, 0, -1}};
+  Y3dRay ray = RayFrom({0, 0, 5}, {0, 0, -1});
   EXPECT_EQ(Y3dRay_IntersectSphereNear(&ray, 25, 1), 4);
   // A miss gives the closest approach.
-  Y3dRay miss = {{3, 0, 5}, {0, 0, -1}};
+  Y3dRay miss = RayFrom({3, 0, 5}, {0, 0, -1});
   EXPECT_EQ(Y3dRay_IntersectSphereNear(&miss, 34, 1), 5);
   // From inside, the intersection behind the origin.
-  Y3dRay inside = {{0, 0, 0}, {1, 0, 0}};
+  Y3dRay inside = RayFrom({0, 0, 0}, {1, 0, 0});
   EXPECT_EQ(Y3dRay_IntersectSphereNear(&inside, 0, 4), -2);
 }
 
 TEST(Y3dRay, ClosestPointOnASegment)
 {
-  Y3dRay ray = {{0, 0, 5}, {0, 0, -1}};
+  Y3dRay ray = RayFrom({0, 0, 5}, {0, 0, -1});
   float p[3] = {7, 7, 7}, s = 7;
   EXPECT_EQ(Y3dRay_ClosestPointOnSegment(&ray, p, &s, -1, 0, 0, 1, 0, 0), 0);
   EXPECT_EQ(p[0], 0);
@@ -62,7 +64,7 @@ TEST(Y3dRay, ClosestPointOnASegment)
   EXPECT_EQ(s, 0.5f);
 
   // Skew: the segment passes 2 below the ray's line at x = 0.5.
-  Y3dRay skew = {{0.5f, -5, 2}, {0, 2, 0}};
+  Y3dRay skew = RayFrom({0.5f, -5, 2}, {0, 2, 0});
   EXPECT_FLOAT_EQ(Y3dRay_ClosestPointOnSegment(&skew, p, nullptr, 0, 0, 0, 2, 0, 0), 4);
   EXPECT_FLOAT_EQ(p[0], 0.5f);
 

@@ -142,7 +142,9 @@ TEST(SplineQuery, InsertingUnderARay)
 {
   // An open LINEAR spline; the ray passes the line from the last CV to the first.
   Y3dSpline *s = NewSpline(Y3DSPLINE_LINEAR, {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}});
-  Y3dRay ray = {{2, 2, 10}, {0, 0, -1}};
+  Y3dRay ray{};
+  ray.Origin[0] = ray.Origin[1] = 2, ray.Origin[2] = 10;
+  ray.Direction[2] = -1;
   float c[3];
   Y3dSplineCV cv;
   EXPECT_EQ(Y3dSpline_CVInsertBetween(s, nullptr, c, &ray, &cv), 3);
