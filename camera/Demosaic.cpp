@@ -5,6 +5,8 @@
 #include "Demosaic.h"
 
 #include <algorithm>
+#include <memory>
+#include <new>
 
 namespace {
 
@@ -148,21 +150,29 @@ template <typename Out> struct _Pass {
 };
 
 // Smooth hue (colour-ratio interpolation) into a 16-bit RGB target, without
-// the output stage: greens on rows row0 + 1 .. row1 - 1, then the colours of
-// rows row0 + 2 .. row1 - 2 from ratios to those greens.
+// the output stage. The greens are estimated first for the band's rows and
+// columns and one more on every side, from the mirrored plane, into memory
+// of the band's own: the rows next to the band are another worker's, so
+// with its own copies of their greens every pixel of the band is completed.
 void _SmoothHue(const _Plane<uint16_t> &p, const _BandJob &job, const _Out16<false> &o, int max)
 {
-  const int64_t w = job.Width;
-  for (int64_t y = job.Row0 + 1; y < job.Row1; y++) {
+  const int64_t w = job.Width, top = job.Row0 - 1, stride = w + 2;
+  const size_t count = (size_t)((job.Row1 - job.Row0 + 2) * stride);
+  std::unique_ptr<uint16_t[]> greens(new (std::nothrow) uint16_t[count]);
+  if (!greens)
+    return;
+  // The green at row y (Row0 - 1 .. Row1) and column x (-1 .. width).
+  auto green = [&](int64_t y, int64_t x) -> uint16_t & {
+    return greens[(size_t)((y - top) * stride + x + 1)];
+  };
+  for (int64_t y = top; y <= job.Row1; y++) {
     const uint16_t *u = p.Row(y - 1), *s = p.Row(y), *d = p.Row(y + 1);
-    uint16_t *out = o.Row(y);
-    for (int64_t x = 1; x < w - 1; x++) {
-      const bool green = ((x & 1) != 0) == ((y & 1) != 0);
-      out[3 * x + 1] =
-          green ? s[x] : (uint16_t)std::min((u[x] + s[x - 1] + s[x + 1] + d[x]) >> 2, max);
+    for (int64_t x = -1; x <= w; x++) {
+      const bool isGreen = ((x & 1) != 0) == ((y & 1) != 0);
+      green(y, x) =
+          isGreen ? s[x] : (uint16_t)std::min((u[x] + s[x - 1] + s[x + 1] + d[x]) >> 2, max);
     }
   }
-  auto green = [&](int64_t y, int64_t x) { return (float)o.Row(y)[3 * x + 1]; };
   auto ratio = [&](int64_t y, int64_t x) {
     const float g = green(y, x);
     return (float)p.Row(y)[x] / (g == 0.0f ? 1.0f : g);
@@ -171,13 +181,13 @@ void _SmoothHue(const _Plane<uint16_t> &p, const _BandJob &job, const _Out16<fal
     const float v = (float)g * sum;
     return (uint16_t)(v >= (float)max ? max : (int)v);
   };
-  for (int64_t y = job.Row0 + 2; y <= job.Row1 - 2; y++) {
+  for (int64_t y = job.Row0; y < job.Row1; y++) {
     const bool redRow = y & 1;
     uint16_t *out = o.Row(y);
     const uint16_t *s = p.Row(y);
-    for (int64_t x = 2; x < w - 2; x++) {
+    for (int64_t x = 0; x < w; x++) {
       uint16_t *q = out + 3 * x;
-      const int g = q[1];
+      const int g = q[1] = green(y, x);
       const bool isGreen = ((x & 1) != 0) == redRow;
       if (!isGreen) {
         const float diagonal =
@@ -224,7 +234,7 @@ void _Camera_Demosaic(const _BandJob &job, const _BandOutput &out, void **scratc
   const _Out16<false> raw = {out.Pixels, out.BytesPerRow, {}, 0};
   if (job.Method == 6) {
     const _Plane<uint16_t> plane = _Plane_Build<uint16_t>(job, scratch, scratchSize);
-    if (plane.Data && job.Width >= 4)
+    if (plane.Data)
       _SmoothHue(plane, job, raw, max);
   } else if (out.Tables16[0]) {
     const _Out16<true> o = {out.Pixels, out.BytesPerRow,
