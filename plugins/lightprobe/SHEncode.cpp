@@ -250,7 +250,9 @@ void _SHEncode(LightProbeInfo *lp)
       _EncodeFromMap(lp, image, L);
     else
       _EncodeThreaded(lp, image, L);
-    S = W * H > 0 ? 12.5 / (double)(W * H) : 1;
+    // The row weights are the pixels' solid angles over 4π times W · H, so
+    // this makes each coefficient the integral of the image times the basis.
+    S = W * H > 0 ? FourPi / (double)(W * H) : 1;
   } else if (lp->IBLOptics == &Y3dOpticsTopDownFisheye_class) {
     _EncodeFishEye(lp, image, L);
     S = W * H > 0 ? 10.0 / (double)(W * H) : 1;
