@@ -5,6 +5,7 @@
 #include <math.h>
 #include <sys/stat.h>
 
+#include "y3d/Matrix.h"
 #include "ycore/Resource.h"
 
 #include <array>
@@ -71,13 +72,16 @@ YpImage *EnvironmentImage(int64_t W, int64_t H, const glm::dmat3 &r = glm::dmat3
 }
 
 // The coefficients of bands 0..9 of an image at the default 560 x 280 grid.
-std::array<std::vector<double>, 3> Encode(YpImage *image, bool map)
+std::array<std::vector<double>, 3> Encode(YpImage *image, bool map,
+                                          const Y3dMatrix rotation = nullptr)
 {
   SmallGrid grid(560, 280, map);
   Probe p;
   SetInput(p.lp, image);
   p->SH.Bands = 9;
   _LightProbe_Compute(p.lp, nullptr, 560, 280, LIGHTPROBE_COMPUTE_SH);
+  if (rotation)
+    EXPECT_EQ(_SH_Rotate(p.lp, rotation), 0);
   std::array<std::vector<double>, 3> out;
   const float *c[3] = {p->SH.CoefficientsR, p->SH.CoefficientsG, p->SH.CoefficientsB};
   for (int ch = 0; ch < 3; ch++)
@@ -106,6 +110,35 @@ TEST_P(SHEncode, BandsMatchANumPyQuadrature)
       if (getenv("YLV_SH_PRINT"))
         printf("channel %d band %d: %.5f\n", ch, l, error);
     }
+}
+
+// Turning a probe's coefficients gives those of the turned environment, about
+// every axis: the probe's basis and the band matrices agree on the signs.
+TEST(SHRotate, TurnedCoefficientsEncodeTheTurnedEnvironment)
+{
+  const struct {
+    const char *name;
+    std::vector<std::pair<char, float>> turns;
+  } cases[] = {{"x", {{'x', 90}}},
+               {"y", {{'y', 90}}},
+               {"z", {{'z', 50}}},
+               {"general", {{'x', 30}, {'y', -65}, {'z', 140}}}};
+  for (const auto &t : cases) {
+    Y3dMatrix m;
+    Y3dMatrix_LoadIdentity(m);
+    for (auto [axis, degrees] : t.turns)
+      Y3dMatrix_RotateDeg(m, axis, degrees);
+    glm::dmat3 r;
+    for (int col = 0; col < 3; col++)
+      for (int row = 0; row < 3; row++)
+        r[col][row] = m[4 * col + row];
+    const auto turned = Encode(EnvironmentImage(560, 280, r), false);
+    const auto rotated = Encode(EnvironmentImage(560, 280), false, m);
+    for (int ch = 0; ch < 3; ch++)
+      for (int l = 0; l <= 9; l++)
+        EXPECT_LT(BandError(rotated[ch], turned[ch].data(), l), 3e-3)
+            << t.name << " channel " << ch << " band " << l;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Routes, SHEncode, testing::Values(true, false),
