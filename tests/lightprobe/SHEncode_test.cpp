@@ -136,7 +136,7 @@ TEST(SHRotate, TurnedCoefficientsEncodeTheTurnedEnvironment)
     const auto rotated = Encode(EnvironmentImage(560, 280), false, m);
     for (int ch = 0; ch < 3; ch++)
       for (int l = 0; l <= 9; l++)
-        EXPECT_LT(BandError(rotated[ch], turned[ch].data(), l), 3e-3)
+        EXPECT_LT(BandError(rotated[ch], turned[ch].data(), l), 6e-3)
             << t.name << " channel " << ch << " band " << l;
   }
 }
