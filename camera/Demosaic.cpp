@@ -5,8 +5,6 @@
 #include "Demosaic.h"
 
 #include <algorithm>
-#include <memory>
-#include <new>
 
 namespace {
 
@@ -149,21 +147,25 @@ template <typename Out> struct _Pass {
   }
 };
 
+// The greens smooth hue estimates: the band's rows and one more above and
+// below, its columns and one more on each side.
+size_t _SmoothHue_GreensBytes(const _BandJob &job)
+{
+  return (size_t)((job.Row1 - job.Row0 + 2) * (job.Width + 2)) * sizeof(uint16_t);
+}
+
 // Smooth hue (colour-ratio interpolation) into a 16-bit RGB target, without
-// the output stage. The greens are estimated first for the band's rows and
-// columns and one more on every side, from the mirrored plane, into memory
-// of the band's own: the rows next to the band are another worker's, so
-// with its own copies of their greens every pixel of the band is completed.
+// the output stage. The greens are estimated first, from the mirrored
+// plane, into the plane's extra memory: the rows next to the band are
+// another worker's, so with its own copies of their greens every pixel of
+// the band is completed.
 void _SmoothHue(const _Plane<uint16_t> &p, const _BandJob &job, const _Out16<false> &o, int max)
 {
   const int64_t w = job.Width, top = job.Row0 - 1, stride = w + 2;
-  const size_t count = (size_t)((job.Row1 - job.Row0 + 2) * stride);
-  std::unique_ptr<uint16_t[]> greens(new (std::nothrow) uint16_t[count]);
-  if (!greens)
-    return;
+  uint16_t *greens = (uint16_t *)p.Extra;
   // The green at row y (Row0 - 1 .. Row1) and column x (-1 .. width).
   auto green = [&](int64_t y, int64_t x) -> uint16_t & {
-    return greens[(size_t)((y - top) * stride + x + 1)];
+    return greens[(y - top) * stride + x + 1];
   };
   for (int64_t y = top; y <= job.Row1; y++) {
     const uint16_t *u = p.Row(y - 1), *s = p.Row(y), *d = p.Row(y + 1);
@@ -233,7 +235,8 @@ void _Camera_Demosaic(const _BandJob &job, const _BandOutput &out, void **scratc
   }
   const _Out16<false> raw = {out.Pixels, out.BytesPerRow, {}, 0};
   if (job.Method == 6) {
-    const _Plane<uint16_t> plane = _Plane_Build<uint16_t>(job, scratch, scratchSize);
+    const _Plane<uint16_t> plane =
+        _Plane_Build<uint16_t>(job, scratch, scratchSize, _SmoothHue_GreensBytes(job));
     if (plane.Data)
       _SmoothHue(plane, job, raw, max);
   } else if (out.Tables16[0]) {
