@@ -159,6 +159,15 @@ size_t _SmoothHue_GreensBytes(const _BandJob &job)
 // plane, into the plane's extra memory: the rows next to the band are
 // another worker's, so with its own copies of their greens every pixel of
 // the band is completed.
+//
+// The ratios are taken between colour and green each raised by a full
+// scale, (C + 2^bits) / (G + 2^bits), and a colour is (G + 2^bits) times
+// their mean less 2^bits. Plain ratios give a pixel whose green is 0 no
+// colour at all, so saturated areas came out as a checkerboard, and they
+// multiply the error of an estimated green by the colour's ratio to it,
+// which is large wherever a colour is much brighter than its green. The
+// raised ratios lie between 1/2 and 2, and flat areas still come out as
+// they are.
 void _SmoothHue(const _Plane<uint16_t> &p, const _BandJob &job, const _Out16<false> &o, int max)
 {
   const int64_t w = job.Width, top = job.Row0 - 1, stride = w + 2;
@@ -175,13 +184,18 @@ void _SmoothHue(const _Plane<uint16_t> &p, const _BandJob &job, const _Out16<fal
           isGreen ? s[x] : (uint16_t)std::min((u[x] + s[x - 1] + s[x + 1] + d[x]) >> 2, max);
     }
   }
+  const int offset = max + 1;
+  const float offsetF = (float)offset;
   auto ratio = [&](int64_t y, int64_t x) {
-    const float g = green(y, x);
-    return (float)p.Row(y)[x] / (g == 0.0f ? 1.0f : g);
+    return ((float)p.Row(y)[x] + offsetF) / ((float)green(y, x) + offsetF);
   };
-  auto value = [&](int g, float sum) {
-    const float v = (float)g * sum;
-    return (uint16_t)(v >= (float)max ? max : (int)v);
+  // The raised green shifted right by 2 for four ratios or 1 for two, times
+  // their sum, less the offset; rounded, as subtracting the offset leaves a
+  // flat area's product a few ulps either side of its level, and kept
+  // within 0 .. max.
+  auto value = [&](int g, int shift, float sum) {
+    const float v = (float)((g + offset) >> shift) * sum - offsetF + 0.5f;
+    return (uint16_t)(v >= (float)max ? max : v < 0.0f ? 0 : (int)v);
   };
   for (int64_t y = job.Row0; y < job.Row1; y++) {
     const bool redRow = y & 1;
@@ -195,13 +209,13 @@ void _SmoothHue(const _Plane<uint16_t> &p, const _BandJob &job, const _Out16<fal
         const float diagonal =
             ratio(y - 1, x - 1) + ratio(y - 1, x + 1) + ratio(y + 1, x - 1) + ratio(y + 1, x + 1);
         q[redRow ? 0 : 2] = s[x];
-        q[redRow ? 2 : 0] = value(g >> 2, diagonal);
+        q[redRow ? 2 : 0] = value(g, 2, diagonal);
         continue;
       }
       const float horizontal = ratio(y, x - 1) + ratio(y, x + 1);
       const float vertical = ratio(y - 1, x) + ratio(y + 1, x);
-      q[0] = value(g >> 1, redRow ? horizontal : vertical);
-      q[2] = value(g >> 1, redRow ? vertical : horizontal);
+      q[0] = value(g, 1, redRow ? horizontal : vertical);
+      q[2] = value(g, 1, redRow ? vertical : horizontal);
     }
   }
 }

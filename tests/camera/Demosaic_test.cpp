@@ -69,26 +69,28 @@ TEST_F(DemosaicTest, FlatColoursComeOutWhole)
 
 TEST_F(DemosaicTest, SmoothHue)
 {
-  // Every pixel is completed, the rows where two bands of workers meet and
-  // the outer columns too.
+  // Every pixel of a flat colour is that colour, the rows where two bands
+  // of workers meet and the outer columns too. Saturated colours included:
+  // where green is 0, ratios to green used to leave the pixels between the
+  // colour's samples black, a checkerboard.
   Setup(RAW16, 6);
-  Run(Mosaic(w, h, 200, 100, 50));
-  for (int64_t y = 0; y < h; y++)
-    for (int64_t x = 0; x < w; x++) {
-      Expect(x, y, 200, 100, 50);
-      if (HasFailure())
-        return;
-    }
+  const int colours[][3] = {{200, 100, 50}, {65535, 0, 0}, {0, 65535, 0}, {0, 0, 65535},
+                            {8, 0, 8},      {40000, 0, 900}};
+  for (const auto &c : colours) {
+    Run(Mosaic(w, h, c[0], c[1], c[2]));
+    for (int64_t y = 0; y < h; y++)
+      for (int64_t x = 0; x < w; x++) {
+        Expect(x, y, c[0], c[1], c[2]);
+        if (HasFailure())
+          return;
+      }
+  }
   // Flat 5: green 5, and the ratios of 1 times the shifted greens give 4.
   Run(Mosaic(w, h, 5, 5, 5));
   Expect(2, 3, 5, 5, 4);  // R: blue (5 >> 2) x 4
   Expect(3, 3, 4, 5, 4);  // G2: (5 >> 1) x 2
   Expect(0, 31, 5, 5, 4); // R at the edge of a band and of the frame
   Expect(0, 32, 4, 5, 4); // G1 at the next band's first row
-  // A green of 0 beside a colour sample divides by 1.
-  std::vector<uint16_t> m = Mosaic(w, h, 8, 0, 8);
-  Run(m);
-  Expect(2, 5, 8, 0, 0);
 }
 
 // Squared errors of 16-bit RGB pixels against the original, summed over the
@@ -121,18 +123,30 @@ struct RowErrors {
   }
 };
 
-// The mosaic of a photo against the photo, beside OpenCV's bilinear
-// demosaicing. Ratios of colour to green follow saturated colours less
-// closely than bilinear averages do, so smooth hue trails bilinear on these
-// pictures; the rows where the bands meet must do no worse than the others.
+// The mosaics of pictures against the pictures, beside OpenCV's bilinear
+// demosaicing: smooth hue is at least as good, and the rows where the bands
+// meet do no worse than the others. The palette picture of flat web colours
+// is the exception: its channels change independently from block to block,
+// so no rule that follows green's detail can match each channel's own
+// averages there.
 TEST_F(DemosaicTest, SmoothHueOnPhotosBesideOpenCVBilinear)
 {
   MAGICK_REQUIRED();
   char pattern[] = "/tmp/ylvtest-XXXXXX";
   ASSERT_TRUE(mkdtemp(pattern));
   const std::string dir = pattern;
-  for (const auto &maker :
-       std::vector<std::vector<std::string>>{{"rose:", "-resize", "400%"}, {"logo:"}}) {
+  const struct {
+    std::vector<std::string> Maker;
+    double Behind; // dB smooth hue may trail bilinear by
+  } pictures[] = {
+      {{"rose:", "-resize", "400%"}, 0.0},
+      {{"rose:"}, 0.0},
+      {{"logo:"}, 0.0},
+      {{"wizard:", "-crop", "264x320+0+0", "+repage"}, 0.0},
+      {{"granite:"}, 0.0},
+      {{"netscape:"}, 2.0},
+  };
+  for (const auto &[maker, behind] : pictures) {
     std::vector<std::string> args = maker;
     args.push_back("photo.png");
     ASSERT_TRUE(Magick_Convert(args, dir));
@@ -157,9 +171,9 @@ TEST_F(DemosaicTest, SmoothHueOnPhotosBesideOpenCVBilinear)
     const RowErrors bilinear(w, h, photo.samples, [&](int64_t x, int64_t y) {
       return &rgb.at<cv::Vec3w>((int)y, (int)x)[0];
     });
+    EXPECT_GE(ours.Psnr(2), bilinear.Psnr(2) - behind) << maker[0];
     // Against bilinear, the meeting rows lose no more than the others.
     EXPECT_GE(ours.Psnr(0) - bilinear.Psnr(0), ours.Psnr(1) - bilinear.Psnr(1) - 1.0) << maker[0];
-    EXPECT_GE(ours.Psnr(2), 20.0) << maker[0];
     if (getenv("YLV_DEMOSAIC_PRINT"))
       printf("%s %ldx%ld  smooth hue %.2f dB (meeting rows %.2f, others %.2f), OpenCV bilinear "
              "%.2f dB (%.2f, %.2f)\n",
