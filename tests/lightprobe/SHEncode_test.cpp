@@ -73,11 +73,13 @@ YpImage *EnvironmentImage(int64_t W, int64_t H, const glm::dmat3 &r = glm::dmat3
 
 // The coefficients of bands 0..9 of an image at the default 560 x 280 grid.
 std::array<std::vector<double>, 3> Encode(YpImage *image, bool map,
-                                          const Y3dMatrix rotation = nullptr)
+                                          const Y3dMatrix rotation = nullptr,
+                                          YClass *optics = &Y3dOpticsSpherical_class)
 {
   SmallGrid grid(560, 280, map);
   Probe p;
   SetInput(p.lp, image);
+  p->IBLOptics = optics;
   p->SH.Bands = 9;
   _LightProbe_Compute(p.lp, nullptr, 560, 280, LIGHTPROBE_COMPUTE_SH);
   if (rotation)
@@ -247,13 +249,10 @@ TEST(SHFishEye, EncodesRowsAndReconstructsWithSwappedAxes)
   p->IBLOptics = &Y3dOpticsTopDownFisheye_class;
   p->SH.Bands = 1;
   _LightProbe_Compute(p.lp, nullptr, 32, 16, LIGHTPROBE_COMPUTE_SH);
-  // Coefficient 0: Σ K00 over all pixels times 10/(W·H).
-  EXPECT_NEAR(p->SH.CoefficientsR[0], 10 * _K(0, 0), 1e-4);
-  // Coefficient 2 (l 1, m 0): K10 · Σ cos(r π/H) over rows, times 10/H.
-  double rows = 0;
-  for (int r = 0; r < 16; r++)
-    rows += cos(r * (3.141592653 / 16));
-  EXPECT_NEAR(p->SH.CoefficientsR[2], 10 * _K(1, 0) * rows / 16, 1e-4);
+  // An RGB picture is encoded as a lat-long one: coefficient 0 is 4π K00,
+  // and rows sampled at their centres leave nothing in l 1, m 0.
+  EXPECT_NEAR(p->SH.CoefficientsR[0], kConstantC0, 2e-4);
+  EXPECT_NEAR(p->SH.CoefficientsR[2], 0, 1e-5);
   // Reconstruction: the column gives the polar angle.
   const float *rgb = RGB(p->SH.SHReconImage);
   const float c0 = p->SH.CoefficientsR[0], c2 = p->SH.CoefficientsR[2];
@@ -269,6 +268,42 @@ TEST(SHFishEye, EncodesRowsAndReconstructsWithSwappedAxes)
   EXPECT_EQ(hooks.Fractions.back(), -1.0f);
   // The lobes of a fish-eye picture are not rendered.
   EXPECT_EQ(RGB(p->SG.SGReconImage)[0], 0);
+}
+
+// Row r of an RGB fish-eye picture is the lat-long row at polar angle
+// π (r + 0.5) / H: it encodes to the environment's projection band by band.
+TEST(SHFishEye, BandsMatchANumPyQuadrature)
+{
+  const auto got = Encode(EnvironmentImage(560, 280), false, nullptr,
+                          &Y3dOpticsTopDownFisheye_class);
+  for (int ch = 0; ch < 3; ch++)
+    for (int l = 0; l <= 9; l++)
+      EXPECT_LT(BandError(got[ch], kQuadratureSH[ch], l), 3e-3)
+          << "channel " << ch << " band " << l;
+}
+
+// An RGBA picture keeps the tilted rows: cos θ = cos(π r / H - π/2), which
+// also weighs the row, and the scale 10 / (W · H).
+TEST(SHFishEye, RGBAPicturesKeepTheTiltedRows)
+{
+  SmallGrid grid(32, 16);
+  Probe p;
+  YpImage *image = YpImage_New(32, 16, YpPIXEL_RGBA, 4, YRESTYPE_FLOAT32, 1);
+  image->Header.RefCnt++;
+  float *pixels = (float *)image->PixelBuffers[0]->Data;
+  std::fill(pixels, pixels + 32 * 16 * 4, 1.0f);
+  SetInput(p.lp, image);
+  p->IBLOptics = &Y3dOpticsTopDownFisheye_class;
+  p->SH.Bands = 1;
+  _LightProbe_Compute(p.lp, nullptr, 32, 16, LIGHTPROBE_COMPUTE_SH);
+  double c0 = 0, c2 = 0;
+  for (int r = 0; r < 16; r++) {
+    const double x = cos(r * (3.141592653 / 16) - 1.5707963265);
+    c0 += _K(0, 0) * x;
+    c2 += _K(1, 0) * x * x;
+  }
+  EXPECT_NEAR(p->SH.CoefficientsR[0], 10 * c0 / 16, 1e-4);
+  EXPECT_NEAR(p->SH.CoefficientsR[2], 10 * c2 / 16, 1e-4);
 }
 
 TEST(SHOptics, OtherOpticsEncodeNothing)
