@@ -147,18 +147,21 @@ template <typename Out> struct _Pass {
   }
 };
 
-// The greens smooth hue estimates: the band's rows and one more above and
-// below, its columns and one more on each side.
-size_t _SmoothHue_GreensBytes(const _BandJob &job)
+// The greens smooth hue estimates and the colour samples' ratios to them:
+// the band's rows and one more above and below, its columns and one more on
+// each side.
+size_t _SmoothHue_ScratchBytes(const _BandJob &job)
 {
-  return (size_t)((job.Row1 - job.Row0 + 2) * (job.Width + 2)) * sizeof(uint16_t);
+  return (size_t)((job.Row1 - job.Row0 + 2) * (job.Width + 2)) *
+         (sizeof(float) + sizeof(uint16_t));
 }
 
 // Smooth hue (colour-ratio interpolation) into a 16-bit RGB target, without
-// the output stage. The greens are estimated first, from the mirrored
-// plane, into the plane's extra memory: the rows next to the band are
-// another worker's, so with its own copies of their greens every pixel of
-// the band is completed.
+// the output stage. The greens and the ratios are found first, from the
+// mirrored plane, into the plane's extra memory: the rows next to the band
+// are another worker's, so with its own copies of their greens every pixel
+// of the band is completed, and each ratio is divided out once for the
+// eight pixels that use it.
 //
 // The ratios are taken between colour and green each raised by a full
 // scale, (C + 2^bits) / (G + 2^bits), and a colour is (G + 2^bits) times
@@ -171,24 +174,28 @@ size_t _SmoothHue_GreensBytes(const _BandJob &job)
 void _SmoothHue(const _Plane<uint16_t> &p, const _BandJob &job, const _Out16<false> &o, int max)
 {
   const int64_t w = job.Width, top = job.Row0 - 1, stride = w + 2;
-  uint16_t *greens = (uint16_t *)p.Extra;
-  // The green at row y (Row0 - 1 .. Row1) and column x (-1 .. width).
-  auto green = [&](int64_t y, int64_t x) -> uint16_t & {
-    return greens[(y - top) * stride + x + 1];
-  };
-  for (int64_t y = top; y <= job.Row1; y++) {
-    const uint16_t *u = p.Row(y - 1), *s = p.Row(y), *d = p.Row(y + 1);
-    for (int64_t x = -1; x <= w; x++) {
-      const bool isGreen = ((x & 1) != 0) == ((y & 1) != 0);
-      green(y, x) =
-          isGreen ? s[x] : (uint16_t)std::min((u[x] + s[x - 1] + s[x + 1] + d[x]) >> 2, max);
-    }
-  }
+  const size_t cells = (size_t)((job.Row1 - top + 1) * stride);
+  float *ratios = (float *)p.Extra;
+  uint16_t *greens = (uint16_t *)(ratios + cells);
+  // The green and the ratio at row y (Row0 - 1 .. Row1) and column x
+  // (-1 .. width).
+  auto green = [&](int64_t y, int64_t x) { return greens[(y - top) * stride + x + 1]; };
+  auto ratio = [&](int64_t y, int64_t x) { return ratios[(y - top) * stride + x + 1]; };
   const int offset = max + 1;
   const float offsetF = (float)offset;
-  auto ratio = [&](int64_t y, int64_t x) {
-    return ((float)p.Row(y)[x] + offsetF) / ((float)green(y, x) + offsetF);
-  };
+  for (int64_t y = top; y <= job.Row1; y++) {
+    const uint16_t *u = p.Row(y - 1), *s = p.Row(y), *d = p.Row(y + 1);
+    uint16_t *g = greens + (y - top) * stride + 1;
+    float *q = ratios + (y - top) * stride + 1;
+    for (int64_t x = -1; x <= w; x++) {
+      if (((x & 1) != 0) == ((y & 1) != 0)) {
+        g[x] = s[x];
+        continue;
+      }
+      g[x] = (uint16_t)std::min((u[x] + s[x - 1] + s[x + 1] + d[x]) >> 2, max);
+      q[x] = ((float)s[x] + offsetF) / ((float)g[x] + offsetF);
+    }
+  }
   // The raised green shifted right by 2 for four ratios or 1 for two, times
   // their sum, less the offset; rounded, as subtracting the offset leaves a
   // flat area's product a few ulps either side of its level, and kept
@@ -250,7 +257,7 @@ void _Camera_Demosaic(const _BandJob &job, const _BandOutput &out, void **scratc
   const _Out16<false> raw = {out.Pixels, out.BytesPerRow, {}, 0};
   if (job.Method == 6) {
     const _Plane<uint16_t> plane =
-        _Plane_Build<uint16_t>(job, scratch, scratchSize, _SmoothHue_GreensBytes(job));
+        _Plane_Build<uint16_t>(job, scratch, scratchSize, _SmoothHue_ScratchBytes(job));
     if (plane.Data)
       _SmoothHue(plane, job, raw, max);
   } else if (out.Tables16[0]) {

@@ -41,7 +41,9 @@ _Plane<S> _Plane_Build(const _BandJob &job, void **scratch, size_t *scratchSize,
 {
   const int64_t w = job.Width, first = job.Row0 - 2, rows = job.Row1 - job.Row0 + 4;
   const int64_t stride = w + 4;
-  const size_t samples = (size_t)(stride * rows) * sizeof(S), bytes = samples + extra;
+  // The extra bytes start on an 8-byte boundary, fit for any number.
+  const size_t samples = ((size_t)(stride * rows) * sizeof(S) + 7) & ~(size_t)7;
+  const size_t bytes = samples + extra;
   if (*scratchSize < bytes) {
     free(*scratch);
     *scratch = malloc(bytes);
