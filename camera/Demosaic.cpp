@@ -147,49 +147,82 @@ template <typename Out> struct _Pass {
   }
 };
 
+// The greens smooth hue estimates and the colour samples' ratios to them:
+// the band's rows and one more above and below, its columns and one more on
+// each side.
+size_t _SmoothHue_ScratchBytes(const _BandJob &job)
+{
+  return (size_t)((job.Row1 - job.Row0 + 2) * (job.Width + 2)) *
+         (sizeof(float) + sizeof(uint16_t));
+}
+
 // Smooth hue (colour-ratio interpolation) into a 16-bit RGB target, without
-// the output stage: greens on rows row0 + 1 .. row1 - 1, then the colours of
-// rows row0 + 2 .. row1 - 2 from ratios to those greens.
+// the output stage. The greens and the ratios are found first, from the
+// mirrored plane, into the plane's extra memory: the rows next to the band
+// are another worker's, so with its own copies of their greens every pixel
+// of the band is completed, and each ratio is divided out once for the
+// eight pixels that use it.
+//
+// The ratios are taken between colour and green each raised by a full
+// scale, (C + 2^bits) / (G + 2^bits), and a colour is (G + 2^bits) times
+// their mean less 2^bits. Plain ratios give a pixel whose green is 0 no
+// colour at all, so saturated areas came out as a checkerboard, and they
+// multiply the error of an estimated green by the colour's ratio to it,
+// which is large wherever a colour is much brighter than its green. The
+// raised ratios lie between 1/2 and 2, and flat areas still come out as
+// they are.
 void _SmoothHue(const _Plane<uint16_t> &p, const _BandJob &job, const _Out16<false> &o, int max)
 {
-  const int64_t w = job.Width;
-  for (int64_t y = job.Row0 + 1; y < job.Row1; y++) {
+  const int64_t w = job.Width, top = job.Row0 - 1, stride = w + 2;
+  const size_t cells = (size_t)((job.Row1 - top + 1) * stride);
+  float *ratios = (float *)p.Extra;
+  uint16_t *greens = (uint16_t *)(ratios + cells);
+  // The green and the ratio at row y (Row0 - 1 .. Row1) and column x
+  // (-1 .. width).
+  auto green = [&](int64_t y, int64_t x) { return greens[(y - top) * stride + x + 1]; };
+  auto ratio = [&](int64_t y, int64_t x) { return ratios[(y - top) * stride + x + 1]; };
+  const int offset = max + 1;
+  const float offsetF = (float)offset;
+  for (int64_t y = top; y <= job.Row1; y++) {
     const uint16_t *u = p.Row(y - 1), *s = p.Row(y), *d = p.Row(y + 1);
-    uint16_t *out = o.Row(y);
-    for (int64_t x = 1; x < w - 1; x++) {
-      const bool green = ((x & 1) != 0) == ((y & 1) != 0);
-      out[3 * x + 1] =
-          green ? s[x] : (uint16_t)std::min((u[x] + s[x - 1] + s[x + 1] + d[x]) >> 2, max);
+    uint16_t *g = greens + (y - top) * stride + 1;
+    float *q = ratios + (y - top) * stride + 1;
+    for (int64_t x = -1; x <= w; x++) {
+      if (((x & 1) != 0) == ((y & 1) != 0)) {
+        g[x] = s[x];
+        continue;
+      }
+      g[x] = (uint16_t)std::min((u[x] + s[x - 1] + s[x + 1] + d[x]) >> 2, max);
+      q[x] = ((float)s[x] + offsetF) / ((float)g[x] + offsetF);
     }
   }
-  auto green = [&](int64_t y, int64_t x) { return (float)o.Row(y)[3 * x + 1]; };
-  auto ratio = [&](int64_t y, int64_t x) {
-    const float g = green(y, x);
-    return (float)p.Row(y)[x] / (g == 0.0f ? 1.0f : g);
+  // The raised green shifted right by 2 for four ratios or 1 for two, times
+  // their sum, less the offset; rounded, as subtracting the offset leaves a
+  // flat area's product a few ulps either side of its level, and kept
+  // within 0 .. max.
+  auto value = [&](int g, int shift, float sum) {
+    const float v = (float)((g + offset) >> shift) * sum - offsetF + 0.5f;
+    return (uint16_t)(v >= (float)max ? max : v < 0.0f ? 0 : (int)v);
   };
-  auto value = [&](int g, float sum) {
-    const float v = (float)g * sum;
-    return (uint16_t)(v >= (float)max ? max : (int)v);
-  };
-  for (int64_t y = job.Row0 + 2; y <= job.Row1 - 2; y++) {
+  for (int64_t y = job.Row0; y < job.Row1; y++) {
     const bool redRow = y & 1;
     uint16_t *out = o.Row(y);
     const uint16_t *s = p.Row(y);
-    for (int64_t x = 2; x < w - 2; x++) {
+    for (int64_t x = 0; x < w; x++) {
       uint16_t *q = out + 3 * x;
-      const int g = q[1];
+      const int g = q[1] = green(y, x);
       const bool isGreen = ((x & 1) != 0) == redRow;
       if (!isGreen) {
         const float diagonal =
             ratio(y - 1, x - 1) + ratio(y - 1, x + 1) + ratio(y + 1, x - 1) + ratio(y + 1, x + 1);
         q[redRow ? 0 : 2] = s[x];
-        q[redRow ? 2 : 0] = value(g >> 2, diagonal);
+        q[redRow ? 2 : 0] = value(g, 2, diagonal);
         continue;
       }
       const float horizontal = ratio(y, x - 1) + ratio(y, x + 1);
       const float vertical = ratio(y - 1, x) + ratio(y + 1, x);
-      q[0] = value(g >> 1, redRow ? horizontal : vertical);
-      q[2] = value(g >> 1, redRow ? vertical : horizontal);
+      q[0] = value(g, 1, redRow ? horizontal : vertical);
+      q[2] = value(g, 1, redRow ? vertical : horizontal);
     }
   }
 }
@@ -223,8 +256,9 @@ void _Camera_Demosaic(const _BandJob &job, const _BandOutput &out, void **scratc
   }
   const _Out16<false> raw = {out.Pixels, out.BytesPerRow, {}, 0};
   if (job.Method == 6) {
-    const _Plane<uint16_t> plane = _Plane_Build<uint16_t>(job, scratch, scratchSize);
-    if (plane.Data && job.Width >= 4)
+    const _Plane<uint16_t> plane =
+        _Plane_Build<uint16_t>(job, scratch, scratchSize, _SmoothHue_ScratchBytes(job));
+    if (plane.Data)
       _SmoothHue(plane, job, raw, max);
   } else if (out.Tables16[0]) {
     const _Out16<true> o = {out.Pixels, out.BytesPerRow,

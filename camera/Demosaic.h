@@ -17,6 +17,7 @@ template <typename S> struct _Plane {
   S *Data;
   int64_t Stride;
   int64_t FirstRow; // frame row of the plane's first row
+  void *Extra;      // the bytes asked for beside the samples, or null
 
   // Row y of the frame; valid from column -2 to width + 1.
   const S *Row(int64_t y) const { return Data + (y - FirstRow) * Stride + 2; }
@@ -32,19 +33,25 @@ inline int64_t _Mirror(int64_t i, int64_t n)
 }
 
 // Fills the plane for rows [row0 - 2, row1 + 2) with raw samples, less the
-// dark samples (at least 0) when a dark frame is given.
+// dark samples (at least 0) when a dark frame is given; extra bytes for the
+// method's own use follow the samples in the same scratch.
 template <typename S>
-_Plane<S> _Plane_Build(const _BandJob &job, void **scratch, size_t *scratchSize)
+_Plane<S> _Plane_Build(const _BandJob &job, void **scratch, size_t *scratchSize,
+                       size_t extra = 0)
 {
   const int64_t w = job.Width, first = job.Row0 - 2, rows = job.Row1 - job.Row0 + 4;
   const int64_t stride = w + 4;
-  const size_t bytes = (size_t)(stride * rows) * sizeof(S);
+  // The extra bytes start on an 8-byte boundary, fit for any number.
+  const size_t samples = ((size_t)(stride * rows) * sizeof(S) + 7) & ~(size_t)7;
+  const size_t bytes = samples + extra;
   if (*scratchSize < bytes) {
     free(*scratch);
     *scratch = malloc(bytes);
     *scratchSize = *scratch ? bytes : 0;
   }
-  _Plane<S> plane = {(S *)*scratch, stride, first};
+  _Plane<S> plane = {(S *)*scratch, stride, first, nullptr};
+  if (plane.Data && extra)
+    plane.Extra = (uint8_t *)*scratch + samples;
   if (!plane.Data)
     return plane;
   const S *frame = (const S *)job.Frame;

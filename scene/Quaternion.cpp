@@ -101,10 +101,13 @@ void Y3dQuaternion_Slerp(const Y3dQuaternion *q1, const Y3dQuaternion *q2, Y3dQu
           q1->w * w1 + q2->w * w2};
 }
 
-// Without a rotation (w = ±1) any axis would do; it is Z.
+// w is clamped to [-1, 1]: a product of unit quaternions may overshoot by
+// an ulp, which would make both square root and arc cosine NaN. Without a
+// rotation (|w| = 1) any axis would do; it is Z.
 float Y3dQuaternion_ToAxisAngle(const Y3dQuaternion *q, Y3dAxisAngle *out)
 {
-  float s = sqrtf(1 - q->w * q->w), angle = 2 * acosf(q->w);
+  const float w = q->w > 1 ? 1.0f : q->w < -1 ? -1.0f : q->w;
+  const float s = sqrtf(1 - w * w), angle = 2 * acosf(w);
   if (s == 0)
     *out = {0, 0, 1, angle};
   else

@@ -27,7 +27,8 @@ void Y3dQuaternion_Mult(const Y3dQuaternion *a, const Y3dQuaternion *b, Y3dQuate
 void Y3dQuaternion_Slerp(const Y3dQuaternion *q1, const Y3dQuaternion *q2, Y3dQuaternion *out,
                          float t);
 /* The axis and the angle in radians of a unit quaternion; returns the angle.
-   Without a rotation (w = ±1) the axis is (0, 0, 1). */
+   w is taken within [-1, 1], so rounding beyond 1 gives no NaN. Without a
+   rotation (|w| at least 1) the axis is (0, 0, 1). */
 float Y3dQuaternion_ToAxisAngle(const Y3dQuaternion *q, Y3dAxisAngle *out);
 /* The quaternion of an axis (not normalised) and an angle in degrees. */
 void Y3d_AxisAngleToQuaternion(const Y3dAxisAngle *rotation, Y3dQuaternion *out);

@@ -7,6 +7,7 @@
 #define LIGHTPROBE_LIGHTPROBE_H
 
 #include "y3d/Component.h"
+#include "y3d/MathTypes.h"
 #include "ycore/ThreadSet.h"
 #include "yimage/Image.h"
 #include "yimage/ToneMap.h"
@@ -145,6 +146,12 @@ void _SHMap_Update(LightProbeInfo *component);
 void _SHMap_Free(void);
 
 void _SHEncode(LightProbeInfo *component);
+/* Turns the environment that the component's coefficients encode by the
+   rotation's 3x3 part, in the frame of the basis (θ from +z, φ from +x
+   towards +y): what was seen in direction d is then seen in direction
+   rotation · d. Same as encoding the turned environment. 0, or -60 when
+   memory runs out (the coefficients unchanged). */
+int _SH_Rotate(LightProbeInfo *component, const Y3dMatrix rotation);
 void _SHReconstruct(LightProbeInfo *component, int64_t width, int64_t height);
 
 /* ---- Spherical gaussians ---- */

@@ -33,15 +33,16 @@ private:
 };
 
 // cos θ of row r of H rows and the azimuth φ of column c of W columns,
-// sampled at the pixel's top-left corner: the fractions and the angles
-// are taken in single precision.
+// sampled at the pixel's centre, where the midpoint sums of the encoding
+// and the pixels of the reconstruction stand: the fractions and the
+// angles are taken in single precision.
 inline double RowCos(int64_t r, int64_t H)
 {
-  return cos((double)(float)(Pi * (double)((float)r / (float)H)));
+  return cos((double)(float)(Pi * (double)(((float)r + 0.5f) / (float)H)));
 }
 inline double ColumnPhi(int64_t c, int64_t W)
 {
-  return (double)(float)(TwoPi * (double)((float)c / (float)W));
+  return (double)(float)(TwoPi * (double)(((float)c + 0.5f) / (float)W));
 }
 
 // The component's highest band within the table and the arrays.

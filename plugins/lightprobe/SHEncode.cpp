@@ -193,8 +193,13 @@ static void _EncodeThreaded(LightProbeInfo *lp, YpImage *image, int L)
           _SHEncodeThreadInit, _SHEncodeThreadFree, _SHEncode_Thread);
 }
 
-// The double fish-eye picture, row by row on the calling thread.
-static void _EncodeFishEye(LightProbeInfo *lp, YpImage *image, int L)
+// The double fish-eye picture, row by row on the calling thread; returns
+// the scale of its sums. An RGB picture has the lat-long layout, row r at
+// polar angle π (r + 0.5) / H, and is weighted by its pixels' solid angles
+// as the lat-long encoding is, so the scale is 4π / (W · H). An RGBA
+// picture has the tilted layout, cos θ = cos(π r / H - π/2), each row
+// weighted by that cosine, and the scale 10 / (W · H).
+static double _EncodeFishEye(LightProbeInfo *lp, YpImage *image, int L)
 {
   Message("Encoding into spherical harmonics");
   const int64_t W = image->Width, H = image->Height, n = CoefficientCount(L);
@@ -206,7 +211,7 @@ static void _EncodeFishEye(LightProbeInfo *lp, YpImage *image, int L)
   if (!b || !b->Data) {
     YDiagImplementMe();
     ProgressHide();
-    return;
+    return 1;
   }
   const int step = tilted ? 4 : 3;
   const float dPhi = (float)(TwoPi / (double)W);
@@ -214,13 +219,13 @@ static void _EncodeFishEye(LightProbeInfo *lp, YpImage *image, int L)
   _Coefficients(lp, coefficients);
   std::vector<double> y((size_t)n);
   for (int64_t r = 0; r < H && !lp->RecomputeRequest; r++) {
-    const double angle = (double)r * (Pi / (double)H);
-    const double x = tilted ? cos(angle - 1.5707963265) : cos(angle);
-    const double weight = tilted ? x : 1.0;
+    const double tilt = cos((double)r * (Pi / (double)H) - 1.5707963265);
+    const double x = tilted ? tilt : RowCos(r, H);
+    const double weight = tilted ? tilt : (double)_RowWeight(W, H, r);
     const SHRow row(L, x);
     const float *p = (const float *)(b->Data + r * b->BytesPerRow);
     for (int64_t c = 0; c < W; c++, p += step) {
-      row.Evaluate((double)((float)c * dPhi), y.data());
+      row.Evaluate(tilted ? (double)((float)c * dPhi) : ColumnPhi(c, W), y.data());
       for (int64_t k = 0; k < n; k++)
         for (int ch = 0; ch < 3; ch++)
           coefficients[ch][k] += (float)(p[ch] * y[k] * weight);
@@ -231,6 +236,7 @@ static void _EncodeFishEye(LightProbeInfo *lp, YpImage *image, int L)
     }
   }
   ProgressHide();
+  return W * H > 0 ? (tilted ? 10.0 : FourPi) / (double)(W * H) : 1;
 }
 
 void _SHEncode(LightProbeInfo *lp)
@@ -250,10 +256,11 @@ void _SHEncode(LightProbeInfo *lp)
       _EncodeFromMap(lp, image, L);
     else
       _EncodeThreaded(lp, image, L);
-    S = W * H > 0 ? 12.5 / (double)(W * H) : 1;
+    // The row weights are the pixels' solid angles over 4π times W · H, so
+    // this makes each coefficient the integral of the image times the basis.
+    S = W * H > 0 ? FourPi / (double)(W * H) : 1;
   } else if (lp->IBLOptics == &Y3dOpticsTopDownFisheye_class) {
-    _EncodeFishEye(lp, image, L);
-    S = W * H > 0 ? 10.0 / (double)(W * H) : 1;
+    S = _EncodeFishEye(lp, image, L);
   } else {
     printf("%s() %s:%d  %sIMPLEMENT ME%s %s\n", __func__, Y_FILE_NAME, __LINE__, YCodeYellow,
            YCodeNormal, lp->IBLOptics && lp->IBLOptics->Name ? lp->IBLOptics->Name : "-");

@@ -1,9 +1,13 @@
 // The interpolation methods and output stages on synthetic mosaics, and the
 // bilinear method beside OpenCV's Bayer conversion.
 #include "FakeDriver.h"
+#include "tools/Magick.h"
 
 #include <gmock/gmock.h>
 #include <opencv2/imgproc.hpp>
+
+#include <filesystem>
+#include <functional>
 
 namespace demosaic_test {
 
@@ -65,19 +69,118 @@ TEST_F(DemosaicTest, FlatColoursComeOutWhole)
 
 TEST_F(DemosaicTest, SmoothHue)
 {
+  // Every pixel of a flat colour is that colour, the rows where two bands
+  // of workers meet and the outer columns too. Saturated colours included:
+  // where green is 0, ratios to green used to leave the pixels between the
+  // colour's samples black, a checkerboard.
   Setup(RAW16, 6);
-  Run(Mosaic(w, h, 200, 100, 50));
-  for (int64_t y : {2, 5, 30, 34, 61})
-    for (int64_t x = 2; x < w - 2; x++)
-      Expect(x, y, 200, 100, 50);
+  const int colours[][3] = {{200, 100, 50}, {65535, 0, 0}, {0, 65535, 0}, {0, 0, 65535},
+                            {8, 0, 8},      {40000, 0, 900}};
+  for (const auto &c : colours) {
+    Run(Mosaic(w, h, c[0], c[1], c[2]));
+    for (int64_t y = 0; y < h; y++)
+      for (int64_t x = 0; x < w; x++) {
+        Expect(x, y, c[0], c[1], c[2]);
+        if (HasFailure())
+          return;
+      }
+  }
   // Flat 5: green 5, and the ratios of 1 times the shifted greens give 4.
   Run(Mosaic(w, h, 5, 5, 5));
   Expect(2, 3, 5, 5, 4);  // R: blue (5 >> 2) x 4
   Expect(3, 3, 4, 5, 4);  // G2: (5 >> 1) x 2
-  // A green of 0 beside a colour sample divides by 1.
-  std::vector<uint16_t> m = Mosaic(w, h, 8, 0, 8);
-  Run(m);
-  Expect(2, 5, 8, 0, 0);
+  Expect(0, 31, 5, 5, 4); // R at the edge of a band and of the frame
+  Expect(0, 32, 4, 5, 4); // G1 at the next band's first row
+}
+
+// Squared errors of 16-bit RGB pixels against the original, summed over the
+// pixels two or more away from the frame's edges, apart for the rows where
+// two bands of the workers meet (32k - 1, 32k, 32k + 1) and the others.
+struct RowErrors {
+  double Sum[2] = {}; // meeting rows, the others
+  int64_t Count[2] = {};
+
+  RowErrors(int64_t w, int64_t h, const std::vector<uint32_t> &original,
+            const std::function<const uint16_t *(int64_t, int64_t)> &pixel)
+  {
+    for (int64_t y = 2; y < h - 2; y++) {
+      const int part = (y + 1) % 32 <= 2 ? 0 : 1;
+      for (int64_t x = 2; x < w - 2; x++)
+        for (int c = 0; c < 3; c++) {
+          const double d = (double)pixel(x, y)[c] - (double)original[(size_t)(3 * (y * w + x) + c)];
+          Sum[part] += d * d;
+          Count[part]++;
+        }
+    }
+  }
+  // Peak signal-to-noise ratio in dB of the meeting rows (0), the others
+  // (1) or all (2).
+  double Psnr(int part) const
+  {
+    const double sum = part == 2 ? Sum[0] + Sum[1] : Sum[part];
+    const double n = (double)(part == 2 ? Count[0] + Count[1] : Count[part]);
+    return 10 * log10(65535.0 * 65535.0 / (sum / n));
+  }
+};
+
+// The mosaics of pictures against the pictures, beside OpenCV's bilinear
+// demosaicing: smooth hue is at least as good, and the rows where the bands
+// meet do no worse than the others. The palette picture of flat web colours
+// is the exception: its channels change independently from block to block,
+// so no rule that follows green's detail can match each channel's own
+// averages there.
+TEST_F(DemosaicTest, SmoothHueOnPhotosBesideOpenCVBilinear)
+{
+  MAGICK_REQUIRED();
+  char pattern[] = "/tmp/ylvtest-XXXXXX";
+  ASSERT_TRUE(mkdtemp(pattern));
+  const std::string dir = pattern;
+  const struct {
+    std::vector<std::string> Maker;
+    double Behind; // dB smooth hue may trail bilinear by
+  } pictures[] = {
+      {{"rose:", "-resize", "400%"}, 0.0},
+      {{"rose:"}, 0.0},
+      {{"logo:"}, 0.0},
+      {{"wizard:", "-crop", "264x320+0+0", "+repage"}, 0.0},
+      {{"granite:"}, 0.0},
+      {{"netscape:"}, 2.0},
+  };
+  for (const auto &[maker, behind] : pictures) {
+    std::vector<std::string> args = maker;
+    args.push_back("photo.png");
+    ASSERT_TRUE(Magick_Convert(args, dir));
+    const MagickPixels photo = Magick_Read("photo.png", "rgb", 16, dir);
+    ASSERT_GT(photo.width, 0);
+    ASSERT_EQ(photo.width % 2 + photo.height % 2, 0);
+    w = photo.width;
+    h = photo.height;
+    // The G B / R G mosaic of the photo.
+    std::vector<uint16_t> m((size_t)(w * h));
+    for (int64_t y = 0; y < h; y++)
+      for (int64_t x = 0; x < w; x++) {
+        const int c = ((x ^ y) & 1) == 0 ? 1 : (y & 1) ? 0 : 2;
+        m[(size_t)(y * w + x)] = (uint16_t)photo.samples[(size_t)(3 * (y * w + x) + c)];
+      }
+
+    Setup(RAW16, 6);
+    Run(m);
+    const RowErrors ours(w, h, photo.samples, [&](int64_t x, int64_t y) { return Rgb16(camera, x, y); });
+    cv::Mat raw((int)h, (int)w, CV_16UC1, m.data()), rgb;
+    cv::cvtColor(raw, rgb, cv::COLOR_BayerGR2RGB);
+    const RowErrors bilinear(w, h, photo.samples, [&](int64_t x, int64_t y) {
+      return &rgb.at<cv::Vec3w>((int)y, (int)x)[0];
+    });
+    EXPECT_GE(ours.Psnr(2), bilinear.Psnr(2) - behind) << maker[0];
+    // Against bilinear, the meeting rows lose no more than the others.
+    EXPECT_GE(ours.Psnr(0) - bilinear.Psnr(0), ours.Psnr(1) - bilinear.Psnr(1) - 1.0) << maker[0];
+    if (getenv("YLV_DEMOSAIC_PRINT"))
+      printf("%s %ldx%ld  smooth hue %.2f dB (meeting rows %.2f, others %.2f), OpenCV bilinear "
+             "%.2f dB (%.2f, %.2f)\n",
+             maker[0].c_str(), (long)w, (long)h, ours.Psnr(2), ours.Psnr(0), ours.Psnr(1),
+             bilinear.Psnr(2), bilinear.Psnr(0), bilinear.Psnr(1));
+  }
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(DemosaicTest, GradientCorrectedLimits)

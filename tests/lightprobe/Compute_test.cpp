@@ -35,9 +35,10 @@ TEST(Compute, ReconstructOnlyShowsTheDefaults)
   EXPECT_EQ(_PRT_LightProcessing, 0);
   _SH_Init();
   const float *rgb = RGB(p->SH.SHReconImage);
+  // Each pixel shows the direction at its centre.
   for (auto [r, c] : {std::pair{0, 0}, {7, 13}, {19, 39}}) {
-    const double x = cos((double)(float)(3.141592653 * (double)((float)r / 20.0f)));
-    const double phi = (double)(float)(6.283185306 * (double)((float)c / 40.0f));
+    const double x = cos((double)(float)(3.141592653 * (double)(((float)r + 0.5f) / 20.0f)));
+    const double phi = (double)(float)(6.283185306 * (double)(((float)c + 0.5f) / 40.0f));
     double expected = 0;
     for (int l = 0, k = 0; l <= 9; l++)
       for (int m = -l; m <= l; m++, k++)

@@ -5,14 +5,21 @@
 #include <math.h>
 #include <sys/stat.h>
 
+#include "y3d/Matrix.h"
 #include "ycore/Resource.h"
+
+#include <array>
+
+#include <glm/glm.hpp>
+
+#include "data/lightprobe/sh_quadrature.inc"
 
 namespace shencode_test {
 
 using namespace lightprobe_test;
 
-// Coefficient 0 of a constant image: 12.5 K(0,0) times the value.
-constexpr double kConstantC0 = 12.5 * 0.28209479177387814;
+// Coefficient 0 of a constant image: 4π K(0,0) times the value.
+constexpr double kConstantC0 = 12.566370614359172 * 0.28209479177387814;
 
 struct SHEncode : testing::TestWithParam<bool> {};
 
@@ -29,10 +36,111 @@ TEST_P(SHEncode, ConstantImage)
   EXPECT_NEAR(p->SH.CoefficientsG[0], kConstantC0 * 0.5, 1e-4);
   EXPECT_NEAR(p->SH.CoefficientsB[0], kConstantC0 * 2, 4e-4);
   // Every order m other than 0 sums to nothing over the azimuth; the m = 0
-  // terms see the rows sampled at their top edges.
+  // terms keep the small error of 32 rows sampled at their centres.
   for (int k : {1, 3, 4, 5, 7, 8})
     EXPECT_NEAR(p->SH.CoefficientsR[k], 0, 1e-4) << k;
+  EXPECT_NEAR(p->SH.CoefficientsR[2], 0, 1e-4);
+  EXPECT_NEAR(p->SH.CoefficientsR[6], 0, 4e-3);
   EXPECT_EQ(p->SH.CoefficientsR[9], 0);
+}
+
+// The environment of data/lightprobe/sh_quadrature.py, in the unit
+// direction (x, y, z): a lobe and a tilted sky gradient.
+void Environment(double x, double y, double z, float rgb[3])
+{
+  const double n = sqrt(0.98), u = sqrt(1.05);
+  const double lobe = exp(16.0 * ((0.3 * x - 0.5 * y + 0.8 * z) / n - 1.0));
+  const double height = (1.0 + (0.2 * x + 0.1 * y + z) / u) / 2.0;
+  const double sky = 0.3 + 0.5 * height * height * height;
+  rgb[0] = (float)(2.0 * lobe + sky);
+  rgb[1] = (float)(lobe + 0.8 * sky);
+  rgb[2] = (float)(0.5 * lobe + 1.2 * sky);
+}
+
+// A W x H lat-long image of the environment turned by the rotation r (what
+// is seen in direction d is seen in r·d), each pixel holding the value at
+// its centre: θ from +z, φ from +x towards +y.
+YpImage *EnvironmentImage(int64_t W, int64_t H, const glm::dmat3 &r = glm::dmat3(1))
+{
+  return FloatImage(W, H, [&](int64_t row, int64_t c, float *p) {
+    const double theta = M_PI * ((double)row + 0.5) / (double)H;
+    const double phi = 2 * M_PI * ((double)c + 0.5) / (double)W;
+    const glm::dvec3 d(sin(theta) * cos(phi), sin(theta) * sin(phi), cos(theta));
+    const glm::dvec3 v = glm::transpose(r) * d;
+    Environment(v.x, v.y, v.z, p);
+  });
+}
+
+// The coefficients of bands 0..9 of an image at the default 560 x 280 grid.
+std::array<std::vector<double>, 3> Encode(YpImage *image, bool map,
+                                          const Y3dMatrix rotation = nullptr,
+                                          YClass *optics = &Y3dOpticsSpherical_class)
+{
+  SmallGrid grid(560, 280, map);
+  Probe p;
+  SetInput(p.lp, image);
+  p->IBLOptics = optics;
+  p->SH.Bands = 9;
+  _LightProbe_Compute(p.lp, nullptr, 560, 280, LIGHTPROBE_COMPUTE_SH);
+  if (rotation)
+    EXPECT_EQ(_SH_Rotate(p.lp, rotation), 0);
+  std::array<std::vector<double>, 3> out;
+  const float *c[3] = {p->SH.CoefficientsR, p->SH.CoefficientsG, p->SH.CoefficientsB};
+  for (int ch = 0; ch < 3; ch++)
+    out[ch].assign(c[ch], c[ch] + 100);
+  return out;
+}
+
+// The error of band l of a channel relative to the band's size.
+double BandError(const std::vector<double> &got, const double *expected, int l)
+{
+  double error = 0, size = 0;
+  for (int k = l * l; k < (l + 1) * (l + 1); k++) {
+    error += (got[k] - expected[k]) * (got[k] - expected[k]);
+    size += expected[k] * expected[k];
+  }
+  return sqrt(error / size);
+}
+
+TEST_P(SHEncode, BandsMatchANumPyQuadrature)
+{
+  const auto got = Encode(EnvironmentImage(560, 280), GetParam());
+  for (int ch = 0; ch < 3; ch++)
+    for (int l = 0; l <= 9; l++) {
+      const double error = BandError(got[ch], kQuadratureSH[ch], l);
+      EXPECT_LT(error, 3e-3) << "channel " << ch << " band " << l;
+      if (getenv("YLV_SH_PRINT"))
+        printf("channel %d band %d: %.5f\n", ch, l, error);
+    }
+}
+
+// Turning a probe's coefficients gives those of the turned environment, about
+// every axis: the probe's basis and the band matrices agree on the signs.
+TEST(SHRotate, TurnedCoefficientsEncodeTheTurnedEnvironment)
+{
+  const struct {
+    const char *name;
+    std::vector<std::pair<char, float>> turns;
+  } cases[] = {{"x", {{'x', 90}}},
+               {"y", {{'y', 90}}},
+               {"z", {{'z', 50}}},
+               {"general", {{'x', 30}, {'y', -65}, {'z', 140}}}};
+  for (const auto &t : cases) {
+    Y3dMatrix m;
+    Y3dMatrix_LoadIdentity(m);
+    for (auto [axis, degrees] : t.turns)
+      Y3dMatrix_RotateDeg(m, axis, degrees);
+    glm::dmat3 r;
+    for (int col = 0; col < 3; col++)
+      for (int row = 0; row < 3; row++)
+        r[col][row] = m[4 * col + row];
+    const auto turned = Encode(EnvironmentImage(560, 280, r), false);
+    const auto rotated = Encode(EnvironmentImage(560, 280), false, m);
+    for (int ch = 0; ch < 3; ch++)
+      for (int l = 0; l <= 9; l++)
+        EXPECT_LT(BandError(rotated[ch], turned[ch].data(), l), 6e-3)
+            << t.name << " channel " << ch << " band " << l;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Routes, SHEncode, testing::Values(true, false),
@@ -141,13 +249,10 @@ TEST(SHFishEye, EncodesRowsAndReconstructsWithSwappedAxes)
   p->IBLOptics = &Y3dOpticsTopDownFisheye_class;
   p->SH.Bands = 1;
   _LightProbe_Compute(p.lp, nullptr, 32, 16, LIGHTPROBE_COMPUTE_SH);
-  // Coefficient 0: Σ K00 over all pixels times 10/(W·H).
-  EXPECT_NEAR(p->SH.CoefficientsR[0], 10 * _K(0, 0), 1e-4);
-  // Coefficient 2 (l 1, m 0): K10 · Σ cos(r π/H) over rows, times 10/H.
-  double rows = 0;
-  for (int r = 0; r < 16; r++)
-    rows += cos(r * (3.141592653 / 16));
-  EXPECT_NEAR(p->SH.CoefficientsR[2], 10 * _K(1, 0) * rows / 16, 1e-4);
+  // An RGB picture is encoded as a lat-long one: coefficient 0 is 4π K00,
+  // and rows sampled at their centres leave nothing in l 1, m 0.
+  EXPECT_NEAR(p->SH.CoefficientsR[0], kConstantC0, 2e-4);
+  EXPECT_NEAR(p->SH.CoefficientsR[2], 0, 1e-5);
   // Reconstruction: the column gives the polar angle.
   const float *rgb = RGB(p->SH.SHReconImage);
   const float c0 = p->SH.CoefficientsR[0], c2 = p->SH.CoefficientsR[2];
@@ -163,6 +268,42 @@ TEST(SHFishEye, EncodesRowsAndReconstructsWithSwappedAxes)
   EXPECT_EQ(hooks.Fractions.back(), -1.0f);
   // The lobes of a fish-eye picture are not rendered.
   EXPECT_EQ(RGB(p->SG.SGReconImage)[0], 0);
+}
+
+// Row r of an RGB fish-eye picture is the lat-long row at polar angle
+// π (r + 0.5) / H: it encodes to the environment's projection band by band.
+TEST(SHFishEye, BandsMatchANumPyQuadrature)
+{
+  const auto got = Encode(EnvironmentImage(560, 280), false, nullptr,
+                          &Y3dOpticsTopDownFisheye_class);
+  for (int ch = 0; ch < 3; ch++)
+    for (int l = 0; l <= 9; l++)
+      EXPECT_LT(BandError(got[ch], kQuadratureSH[ch], l), 3e-3)
+          << "channel " << ch << " band " << l;
+}
+
+// An RGBA picture keeps the tilted rows: cos θ = cos(π r / H - π/2), which
+// also weighs the row, and the scale 10 / (W · H).
+TEST(SHFishEye, RGBAPicturesKeepTheTiltedRows)
+{
+  SmallGrid grid(32, 16);
+  Probe p;
+  YpImage *image = YpImage_New(32, 16, YpPIXEL_RGBA, 4, YRESTYPE_FLOAT32, 1);
+  image->Header.RefCnt++;
+  float *pixels = (float *)image->PixelBuffers[0]->Data;
+  std::fill(pixels, pixels + 32 * 16 * 4, 1.0f);
+  SetInput(p.lp, image);
+  p->IBLOptics = &Y3dOpticsTopDownFisheye_class;
+  p->SH.Bands = 1;
+  _LightProbe_Compute(p.lp, nullptr, 32, 16, LIGHTPROBE_COMPUTE_SH);
+  double c0 = 0, c2 = 0;
+  for (int r = 0; r < 16; r++) {
+    const double x = cos(r * (3.141592653 / 16) - 1.5707963265);
+    c0 += _K(0, 0) * x;
+    c2 += _K(1, 0) * x * x;
+  }
+  EXPECT_NEAR(p->SH.CoefficientsR[0], 10 * c0 / 16, 1e-4);
+  EXPECT_NEAR(p->SH.CoefficientsR[2], 10 * c2 / 16, 1e-4);
 }
 
 TEST(SHOptics, OtherOpticsEncodeNothing)

@@ -125,6 +125,43 @@ TEST(Y3dQuaternion, AxisAnglePairs)
   }
 }
 
+TEST(Y3dQuaternion, AxisAngleOfRoundedIdentities)
+{
+  // |w| one ulp beyond 1 is no rotation, not NaN.
+  for (float w : {1.0000001f, -1.0000001f}) {
+    const Y3dQuaternion q = {0, 0, 0, w};
+    Y3dAxisAngle out;
+    const float angle = Y3dQuaternion_ToAxisAngle(&q, &out);
+    EXPECT_EQ(out.x, 0);
+    EXPECT_EQ(out.y, 0);
+    EXPECT_EQ(out.z, 1);
+    EXPECT_FLOAT_EQ(angle, w > 0 ? 0 : 2 * 3.14159265f);
+  }
+
+  // q·q⁻¹ of small rotations is the identity up to rounding, which puts w
+  // above 1 in some of them.
+  std::mt19937 random(16);
+  std::normal_distribution<float> n;
+  std::uniform_real_distribution<float> degrees(1e-4f, 2.0f);
+  int beyond = 0;
+  for (int i = 0; i < 2000; i++) {
+    glm::vec3 axis = glm::normalize(glm::vec3(n(random), n(random), n(random)));
+    Y3dAxisAngle r = {axis.x, axis.y, axis.z, degrees(random)}, out;
+    Y3dQuaternion q, inverse, product;
+    Y3d_AxisAngleToQuaternion(&r, &q);
+    inverse = {-q.x, -q.y, -q.z, q.w};
+    Y3dQuaternion_Mult(&q, &inverse, &product);
+    beyond += fabsf(product.w) > 1;
+    const float angle = Y3dQuaternion_ToAxisAngle(&product, &out);
+    ASSERT_TRUE(std::isfinite(angle) && std::isfinite(out.x) && std::isfinite(out.y) &&
+                std::isfinite(out.z))
+        << i;
+    EXPECT_EQ(angle, out.Angle);
+    EXPECT_LT(angle, 2e-3f) << i; // acos near 1 resolves about 1e-3
+  }
+  EXPECT_GT(beyond, 0);
+}
+
 TEST(Y3dQuaternion, ViewAxisIsTheTurnedMinusZ)
 {
   Y3dCoord3 v = Y3dQuaternion_GetViewAxis({0, 0, 0, 1});
