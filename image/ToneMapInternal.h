@@ -62,6 +62,38 @@ bool _YpToneFunctionRises(YpToneFunc function, int32_t channel, void *context);
 // number for other functions.
 float _YpToneFunctionGain(YpToneFunc function, int32_t channel, void *context);
 
+// What an exposure function computes for one channel and setting: the base
+// ((value + Bias) x Gain) x Exposure in single precision, with Adaptive
+// 1 - exp(-base) rounded to single precision, raised to Power in double
+// precision, the result a float and 0 for anything below 0.
+struct _YpToneParams {
+  bool Adaptive;
+  float Bias, Gain, Exposure;
+  double Power;
+};
+// The parameters of an exposure function for a channel and setting; false
+// for other functions.
+bool _YpToneFunctionParams(YpToneFunc function, int32_t channel, void *context,
+                           _YpToneParams *params);
+
+// A tone function evaluated over runs of samples with the same results as
+// calling it for each: the exposure functions in packed double-precision
+// arithmetic whose error is bounded well below half a float step, checked
+// per sample, so that a sample whose rounding the bound cannot settle (or
+// that lies outside the fast range) goes through the function itself.
+struct _YpToneCurve {
+  YpToneFunc Function; // null: the identity
+  int32_t Channel;
+  void *Context;
+  bool Fast;
+  _YpToneParams Params;
+};
+
+void _YpToneCurve_Make(YpToneFunc function, int32_t channel, void *context, _YpToneCurve *curve);
+// Maps n samples found inStride floats apart into out, outStride apart.
+void _YpToneCurve_Map(const _YpToneCurve &curve, const float *in, int64_t inStride, float *out,
+                      int64_t outStride, int64_t n);
+
 // Makes the levels of a function for one channel and setting.
 void _YpToneLevels_Make(YpToneFunc function, int32_t channel, void *context, _YpToneLevels *levels);
 // The same for the first n maps of a tone mapper with its context: maps of
