@@ -9,6 +9,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <functional>
 #include <limits>
 #include <span>
 #include <string>
@@ -23,6 +24,19 @@ inline void _YpStaticObjectInit(YObject *header, YClass *cls)
   header->Class = cls;
   cls->Init(header);
 }
+
+// Pictures of at least this many pixels are worked on by rows on worker
+// threads (_YpRunRows): below it, starting the threads costs more than
+// they save.
+constexpr int64_t _YpThreadedPixels = 1 << 20;
+
+// Runs work(from, to) over the rows 0 to height - 1, each row exactly once:
+// on worker threads (one per processor) that claim chunk rows at a time
+// when the picture has at least _YpThreadedPixels pixels of width columns,
+// else on the calling thread. work must be callable from several threads
+// at once on disjoint rows.
+void _YpRunRows(int64_t width, int64_t height, int64_t chunk,
+                const std::function<void(int64_t from, int64_t to)> &work);
 
 // The image's pixel buffers as a range.
 inline std::span<YpPixelBuffer *> _YpBuffers(const YpImage *image)

@@ -48,8 +48,9 @@ struct _YpToneLevels {
   void *Context;
   bool Thresholds;      // Start and First hold the thresholds
   uint8_t Span;         // the most levels begun inside one bucket
-  uint32_t Start[257];  // Start[0] = 0; past +infinity for levels never reached
-                        // and for Start[256]
+  uint32_t Start[265];  // Start[0] = 0; past +infinity for levels never reached
+                        // and from Start[256] on (room for the steps of
+                        // _YpToneLevels_Map past the last level)
   uint8_t First[_YpToneBuckets];  // the level at each bucket's first pattern
 };
 
@@ -115,9 +116,13 @@ inline uint8_t _YpToneLevels_Map(const _YpToneLevels &levels, float value)
       level += levels.Start[level + step] <= bits ? step : 0;
     return (uint8_t)level;
   }
-  level = levels.First[bits >> _YpToneBucketBits];
-  for (int step = 0; step < levels.Span; step++)
-    level += levels.Start[level + 1] <= bits;
+  // The starts after the bucket's first level never fall, so counting those
+  // not past the value takes the same steps as walking them, without each
+  // step waiting for the one before.
+  const uint32_t first = levels.First[bits >> _YpToneBucketBits];
+  level = first;
+  for (int step = 1; step <= levels.Span; step++)
+    level += levels.Start[first + step] <= bits;
   return (uint8_t)level;
 }
 
@@ -126,12 +131,10 @@ inline uint8_t _YpToneLevels_Map(const _YpToneLevels &levels, float value)
 // takes the first entry.
 inline int64_t _YpToneIndex(const YpToneChannelMap *map, int64_t entries, float value)
 {
-  float f = (value - map->Min) * map->Scale;
-  if (!(f > 0.0f))
-    return 0;
-  if (f >= (float)(entries - 1))
-    return entries - 1;
-  return (int64_t)f;
+  // Selects rather than branches: samples of a picture fall either way.
+  float f = (value - map->Min) * map->Scale, last = (float)(entries - 1);
+  int64_t i = (int64_t)(f > 0.0f && f < last ? f : 0.0f);
+  return f >= last ? entries - 1 : i;
 }
 
 // How many entries a channel map's 8-bit table holds.
