@@ -25,6 +25,21 @@ inline void _YpStaticObjectInit(YObject *header, YClass *cls)
   cls->Init(header);
 }
 
+// Loops compiled a second time for 256-bit vector instructions (AVX2 with
+// FMA), taken when the processor has them: _YP_WIDE marks such a copy and
+// _YpWide() tells whether it may run. Elsewhere there is only the one copy.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define _YP_WIDE __attribute__((target("avx2,fma")))
+inline bool _YpWide()
+{
+  static const bool wide = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+  return wide;
+}
+#else
+#define _YP_WIDE
+inline bool _YpWide() { return false; }
+#endif
+
 // Pictures of at least this many pixels are worked on by rows on worker
 // threads (_YpRunRows): below it, starting the threads costs more than
 // they save.
