@@ -5,10 +5,10 @@
 //
 // Why the check settles every bit: the function rounds a double-precision
 // result (within one double step of the exact value) to a float. Ours is
-// within Radius of the exact value too; when both ends of our value plus or
-// minus Radius round to the same float, so does the function's value, since
-// rounding never reverses order. When they do not, the sample goes through
-// the function.
+// within a bound of the exact value too; when both ends of our value plus or
+// minus the bound (doubled, for margin) round to the same float, so does the
+// function's value, since rounding never reverses order. When they do not,
+// the sample goes through the function.
 #include "ToneMapInternal.h"
 
 #include <math.h>
@@ -21,11 +21,11 @@ namespace {
 // Samples evaluated together: loops of this fixed count become packed code.
 constexpr int _BlockSize = 16;
 
-// Bound of our relative error of a power, and of our absolute error of
-// 1 - exp(-x): the polynomials below are good to about 1e-15; the bound
-// leaves a wide margin and still sends only about one sample in 10^6 back
-// to the function.
-constexpr double _Radius = 1e-13;
+// The error bounds of the polynomials below, rounding included: relative
+// for _Exp; absolute for _Log, besides a part relative to the logarithm
+// itself; and one double step of the function's own results.
+constexpr double _ExpError = 6e-13, _LogError = 5e-13, _LogRelative = 3.4e-16,
+                 _DoubleStep = 2.3e-16;
 
 // The largest |power x log(base)| evaluated here: its exponential stays well
 // inside the normal floats.
@@ -51,7 +51,8 @@ constexpr double _Ln2Hi = 6.93147180369123816490e-01; // its low 21 bits are 0
 constexpr double _Ln2Lo = 1.90821492927058770002e-10;
 
 // e^y for |y| <= 708: y = n ln 2 + r with |r| <= ln 2 / 2, e^r by its Taylor
-// series to degree 12 (truncation below 2e-16), 2^n put into the exponent.
+// series to degree 10 (truncation below 4.4e-13 of the result), 2^n put into
+// the exponent.
 inline double _Exp(double y)
 {
   constexpr double shifter = 6755399441055744.0; // 1.5 x 2^52: adding it rounds to an integer
@@ -59,9 +60,7 @@ inline double _Exp(double y)
   double n = t - shifter;
   int64_t k = (int64_t)(_Bits(t) - _Bits(shifter));
   double r = (y - n * _Ln2Hi) - n * _Ln2Lo;
-  double p = 1.0 / 479001600.0;
-  p = p * r + 1.0 / 39916800.0;
-  p = p * r + 1.0 / 3628800.0;
+  double p = 1.0 / 3628800.0;
   p = p * r + 1.0 / 362880.0;
   p = p * r + 1.0 / 40320.0;
   p = p * r + 1.0 / 5040.0;
@@ -77,7 +76,7 @@ inline double _Exp(double y)
 
 // The natural logarithm of a positive normal double: x = 2^e m with m within
 // sqrt(1/2) .. sqrt(2), log m = 2 atanh(s) with s = (m - 1) / (m + 1), |s| <=
-// 0.1716, by its series to s^21 (truncation below 1e-17).
+// 0.1716, by its series to s^13 (truncation below 4.6e-13).
 inline double _Log(double x)
 {
   uint64_t bits = _Bits(x);
@@ -88,11 +87,7 @@ inline double _Log(double x)
   m = high ? m * 0.5 : m;
   e = high ? e + 1.0 : e;
   double s = (m - 1.0) / (m + 1.0), z = s * s;
-  double p = 1.0 / 21.0;
-  p = p * z + 1.0 / 19.0;
-  p = p * z + 1.0 / 17.0;
-  p = p * z + 1.0 / 15.0;
-  p = p * z + 1.0 / 13.0;
+  double p = 1.0 / 13.0;
   p = p * z + 1.0 / 11.0;
   p = p * z + 1.0 / 9.0;
   p = p * z + 1.0 / 7.0;
@@ -120,7 +115,7 @@ inline void _Block(const _YpToneParams &p, const float *__restrict in, float *__
 {
   // Locals, so that no store through out can be taken to change them.
   const float bias = p.Bias, gain = p.Gain, exposure = p.Exposure;
-  const double power = p.Power;
+  const double power = p.Power, absPower = std::fabs(p.Power);
   double bases[_BlockSize];
   for (int i = 0; i < _BlockSize; i++) {
     double b = (double)((in[i] + bias) * gain * exposure);
@@ -132,7 +127,8 @@ inline void _Block(const _YpToneParams &p, const float *__restrict in, float *__
       double b = bases[i];
       bool ok = b == b;
       b = ok ? b : 1.0;
-      double u = _Settled(1.0 - _Exp(-b), _Radius);
+      // exp(-b) is at most 1: its error bounds that of 1 - exp(-b).
+      double u = _Settled(1.0 - _Exp(-b), 2.0 * (_ExpError + _DoubleStep));
       bases[i] = ok & (u > 0.0) ? u : NAN;
     }
   for (int i = 0; i < _BlockSize; i++) {
@@ -143,7 +139,11 @@ inline void _Block(const _YpToneParams &p, const float *__restrict in, float *__
     ok &= (y >= -_MaxLogResult) & (y <= _MaxLogResult);
     y = ok ? y : 0.0;
     double v = _Exp(y);
-    out[i] = (float)(ok ? _Settled(v, v * _Radius) : NAN);
+    // The error of the logarithm, scaled by the power, becomes a relative
+    // error of the exponential's result, as does the rounding of y itself.
+    double error = absPower * _LogError + std::fabs(y) * (_LogRelative + _DoubleStep) +
+                   _ExpError + _DoubleStep;
+    out[i] = (float)(ok ? _Settled(v, 2.0 * v * error) : NAN);
   }
 }
 
@@ -198,10 +198,15 @@ void _YpToneCurve_Map(const _YpToneCurve &curve, const float *in, int64_t inStri
     for (int64_t i = count; i < _BlockSize; i++)
       samples[i] = 0.0f;
     block(curve.Params, samples, results);
-    for (int64_t i = 0; i < count; i++) {
-      float r = results[i];
-      out[(start + i) * outStride] =
-          std::isnan(r) ? f(curve.Channel, curve.Context, samples[i]) : r;
-    }
+    // The samples given up are few: looked for once per block.
+    bool settled = true;
+    for (int i = 0; i < _BlockSize; i++)
+      settled &= results[i] == results[i];
+    if (!settled)
+      for (int64_t i = 0; i < count; i++)
+        if (std::isnan(results[i]))
+          results[i] = f(curve.Channel, curve.Context, samples[i]);
+    for (int64_t i = 0; i < count; i++)
+      out[(start + i) * outStride] = results[i];
   }
 }
