@@ -129,7 +129,7 @@ inline void _Block(const _YpToneParams &p, const float *__restrict in, float *__
       b = ok ? b : 1.0;
       // exp(-b) is at most 1: its error bounds that of 1 - exp(-b).
       double u = _Settled(1.0 - _Exp(-b), 2.0 * (_ExpError + _DoubleStep));
-      bases[i] = ok & (u > 0.0) ? u : NAN;
+      bases[i] = (ok & (u > 0.0)) ? u : NAN;
     }
   for (int i = 0; i < _BlockSize; i++) {
     double b = bases[i];
