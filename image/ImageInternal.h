@@ -67,8 +67,14 @@ int64_t _YpRowBytes(int64_t width, int64_t bytesPerPixel, uint16_t alignment);
 
 // New pixel memory of rowBytes x height bytes, zero-filled when asked. Null
 // for an empty or unrepresentable size; *failed tells a failure from an
-// empty size.
+// empty size. A large block may be the one _YpPixelsFree kept last.
 uint8_t *_YpPixelsAlloc(int64_t rowBytes, int64_t height, bool zero, bool *failed);
+// Lets pixel memory of malloc's go: the last large block (up to 1 GiB) is
+// kept for the next _YpPixelsAlloc of about its size, the one kept before it
+// released.
+void _YpPixelsFree(void *data);
+// Releases the kept block (at library stop).
+void _YpPixelsRelease();
 
 // Releases the buffer's pixel memory when it owns it; the pointer is cleared.
 void _YpPixelBuffer_DropPixels(YpPixelBuffer *buffer);

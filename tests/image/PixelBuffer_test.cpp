@@ -4,6 +4,8 @@
 
 #include <stdlib.h>
 
+#include <vector>
+
 using namespace imagetest;
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
@@ -353,4 +355,29 @@ TEST(PixelBuffer, FormatTexts)
     char text[64];
     EXPECT_STREQ(YpPixelBuffer_FormatToString(&b, text), c.text);
   }
+}
+
+// The last large block of pixels let go serves the next image of about its
+// size, cleared when the image asks for cleared pixels; an image of less
+// than half its size gets memory of its own.
+TEST(PixelMemory, LargeBlocksLetGoAreReused)
+{
+  auto first = [](YpImage *image) { return image->PixelBuffers[0]->Data; };
+  YpImage *a = YpImage_New(2048, 1024, YpPIXEL_RGBA, 0, YRESTYPE_UINT8, 0);
+  ASSERT_NE(first(a), nullptr);
+  memset(first(a), 0xAB, 2048 * 1024 * 4);
+  const uint8_t *kept = first(a);
+  _Y_Delete(&a->Header);
+
+  YpImage *b = YpImage_New(2000, 1024, YpPIXEL_RGBA, 0, YRESTYPE_UINT8, 1);
+  EXPECT_EQ(first(b), kept);
+  const std::vector<uint8_t> zeros(2000 * 1024 * 4, 0);
+  EXPECT_EQ(memcmp(first(b), zeros.data(), zeros.size()), 0);
+  _Y_Delete(&b->Header);
+
+  YpImage *small = YpImage_New(1024, 1024, YpPIXEL_RGBA, 0, YRESTYPE_UINT8, 0);
+  EXPECT_NE(first(small), kept);
+  _Y_Delete(&small->Header);
+  // The library's stop lets the block kept last go.
+  Yp_Free();
 }
