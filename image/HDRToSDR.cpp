@@ -92,7 +92,7 @@ void _FloatTableRows(const _Conversion &cv, const YpToneChannelMap maps[3],
       _V4f v;
       memcpy(&v, s, sizeof v);
       _V4f f = (v - mins) * scales;
-      _V4i i = __builtin_convertvector((f > zero) & (f < last) ? f : zero, _V4i);
+      _V4i i = __builtin_convertvector(((f > zero) & (f < last)) ? f : zero, _V4i);
       i = f >= last ? lastIndex : i;
       d[0] = t0[i[0]];
       d[1] = t1[i[1]];

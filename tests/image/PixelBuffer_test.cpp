@@ -4,6 +4,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <vector>
 
 using namespace imagetest;
@@ -358,25 +359,30 @@ TEST(PixelBuffer, FormatTexts)
 }
 
 // The last large block of pixels let go serves the next image of about its
-// size, cleared when the image asks for cleared pixels; an image of less
-// than half its size gets memory of its own.
+// size (it still holds the pixels it had), cleared when the image asks for
+// cleared pixels; an image of less than half its size gets memory of its own.
 TEST(PixelMemory, LargeBlocksLetGoAreReused)
 {
-  auto first = [](YpImage *image) { return image->PixelBuffers[0]->Data; };
-  YpImage *a = YpImage_New(2048, 1024, YpPIXEL_RGBA, 0, YRESTYPE_UINT8, 0);
-  ASSERT_NE(first(a), nullptr);
-  memset(first(a), 0xAB, 2048 * 1024 * 4);
-  const uint8_t *kept = first(a);
-  _Y_Delete(&a->Header);
-
-  YpImage *b = YpImage_New(2000, 1024, YpPIXEL_RGBA, 0, YRESTYPE_UINT8, 1);
-  EXPECT_EQ(first(b), kept);
-  const std::vector<uint8_t> zeros(2000 * 1024 * 4, 0);
-  EXPECT_EQ(memcmp(first(b), zeros.data(), zeros.size()), 0);
-  _Y_Delete(&b->Header);
-
-  YpImage *small = YpImage_New(1024, 1024, YpPIXEL_RGBA, 0, YRESTYPE_UINT8, 0);
-  EXPECT_NE(first(small), kept);
+  auto make = [](int64_t width, int64_t height, int clear) {
+    return YpImage_New(width, height, YpPIXEL_RGBA, 0, YRESTYPE_UINT8, clear);
+  };
+  auto filled = [](YpImage *image, uint8_t value) {
+    const uint8_t *p = image->PixelBuffers[0]->Data;
+    return std::all_of(p, p + image->Width * image->Height * 4, [&](uint8_t v) { return v == value; });
+  };
+  auto letGo = [](YpImage *image) {
+    memset(image->PixelBuffers[0]->Data, 0xAB, (size_t)(image->Width * image->Height * 4));
+    _Y_Delete(&image->Header);
+  };
+  letGo(make(2048, 1024, 0));
+  YpImage *reused = make(2000, 1024, 0);
+  EXPECT_TRUE(filled(reused, 0xAB));
+  letGo(reused);
+  YpImage *cleared = make(2000, 1024, 1);
+  EXPECT_TRUE(filled(cleared, 0));
+  letGo(cleared);
+  YpImage *small = make(1024, 800, 0);
+  EXPECT_FALSE(filled(small, 0xAB));
   _Y_Delete(&small->Header);
   // The library's stop lets the block kept last go.
   Yp_Free();
