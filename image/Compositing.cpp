@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <initializer_list>
 #include <type_traits>
+#include <utility>
 
 namespace {
 
@@ -192,20 +193,43 @@ template <auto Kernel> struct _K {
 // Background and destination pixels have Size bytes; the source's have Size
 // or one of the other sizes listed (others are not drawn). Every step is a
 // constant of its loop, so that the loops vectorise.
+template <int64_t Step, int64_t Size, typename F>
+[[gnu::always_inline]] inline void _Rows(const _Rect &r, const YpPixelBuffer *s,
+                                         const YpPixelBuffer *b, YpPixelBuffer *d, F f)
+{
+  // Held apart from the record, like the kernel's captures in its own copy:
+  // byte stores could otherwise change them, and each pixel reload them.
+  const int64_t w = r.w, h = r.h;
+  for (int64_t j = 0; j < h; j++) {
+    const uint8_t *sp = _YpPixelAt(s, r.sx, r.sy + j), *bp = _YpPixelAt(b, r.dx, r.dy + j);
+    uint8_t *dp = _YpPixelAt(d, r.dx, r.dy + j);
+    // A kernel with a row form of its own for this source takes whole rows.
+    if constexpr (requires { f.template Row<Step>(sp, dp, w); })
+      f.template Row<Step>(sp, dp, w);
+    else
+      for (int64_t i = 0; i < w; i++)
+        f(sp + i * Step, bp + i * Size, dp + i * Size);
+  }
+}
+
+// The same loops for 256-bit vectors.
+template <int64_t Step, int64_t Size, typename F>
+_YP_WIDE void _RowsWide(const _Rect &r, const YpPixelBuffer *s, const YpPixelBuffer *b,
+                        YpPixelBuffer *d, F f)
+{
+  _Rows<Step, Size>(r, s, b, d, f);
+}
+
 template <int Size, int... SourceSizes, typename F>
 void _EachPixel(const _Rect &r, const YpPixelBuffer *s, const YpPixelBuffer *b, YpPixelBuffer *d,
                 F f)
 {
   _Pick<Size, SourceSizes...>(s->BytesPerPixel, [&](auto sourceSize) {
     constexpr int64_t Step = decltype(sourceSize)::value;
-    // Held apart from the record: byte stores could otherwise change them.
-    const int64_t w = r.w, h = r.h;
-    for (int64_t j = 0; j < h; j++) {
-      const uint8_t *sp = _YpPixelAt(s, r.sx, r.sy + j), *bp = _YpPixelAt(b, r.dx, r.dy + j);
-      uint8_t *dp = _YpPixelAt(d, r.dx, r.dy + j);
-      for (int64_t i = 0; i < w; i++)
-        f(sp + i * Step, bp + i * Size, dp + i * Size);
-    }
+    if (_YpWide())
+      _RowsWide<Step, Size>(r, s, b, d, f);
+    else
+      _Rows<Step, Size>(r, s, b, d, f);
   });
 }
 
@@ -349,16 +373,82 @@ void _Fill(const _Rect &r, YpPixelBuffer *to, const _Color8 &c)
   }
 }
 
-// The painters that read each mask byte m under a destination pixel.
-void _Over(uint8_t *D, uint32_t m, const _Color8 &k)
+// A colour through a coverage byte m: the colour weighted by m itself (the
+// coverage routine of the clip form) or by its weight c (the plain form's
+// mode 1, its over); alpha by union, or the destination's alpha reduced by
+// the coverage. V holds one pixel word per lane, or is a single word.
+template <int Alpha, bool ByByte, typename V>
+[[gnu::always_inline]] inline void _CoverageLanes(const V &m, const V &d, const _Color8 &k, V &out)
 {
-  const uint32_t c = _Widen8(m);
-  D[0] = (uint8_t)((D[0] * (256 - c) + k.r * c) >> 8);
-  D[1] = (uint8_t)((D[1] * (256 - c) + k.g * c) >> 8);
-  D[2] = (uint8_t)((D[2] * (256 - c) + k.b * c) >> 8);
-  D[3] = (uint8_t)_Union8(D[3], c);
+  constexpr int R = _YpWordR, G = _YpWordG, B = _YpWordB, X = _YpWordX;
+  // The weights of _Widen8, lane by lane.
+  const V a = d >> X & 255, c = m + ((m + 1) >> 8), da = a + ((a + 1) >> 8);
+  if constexpr (Alpha == YpALPHA_UNION)
+    out = (255 - (((256 - da) * (256 - c) * 255) >> 16)) << X;
+  else
+    out = ((da * (256 - c) * 255) >> 16) << X;
+  // Each colour at most 255 (256 - c) + 255 c, within 16 bits.
+  const V weight = ByByte ? m : c;
+  for (const auto &[shift, colour] : {std::pair{R, k.r}, std::pair{G, k.g}, std::pair{B, k.b}})
+    out |= (((d >> shift & 255) * (256 - c) + colour * weight) & 0xFFFF) >> 8 << shift;
 }
 
+template <int Alpha, bool ByByte = true>
+[[gnu::always_inline]] inline void _Coverage(const uint8_t *M, uint8_t *D, const _Color8 &k)
+{
+  // The pixel as one word, so that the loop vectorises (byte stores do not).
+  uint32_t out;
+  _CoverageLanes<Alpha, ByByte, uint32_t>(M[0], _YpAt<uint32_t>(D, 0), k, out);
+  _Store<uint32_t>(D, 0, out);
+}
+
+using _V8u = uint32_t __attribute__((vector_size(32)));
+using _V4u = uint32_t __attribute__((vector_size(16)));
+using _V8b = uint8_t __attribute__((vector_size(8)));
+using _V4b = uint8_t __attribute__((vector_size(4)));
+
+// Lanes pixels of a row at a time: their coverage bytes and words in, the
+// words out.
+template <int Alpha, bool ByByte, typename V, typename Bytes>
+[[gnu::always_inline]] inline void _CoverageBlock(const uint8_t *m, uint8_t *d, const _Color8 &k)
+{
+  Bytes mb;
+  V dv, out;
+  memcpy(&mb, m, sizeof mb);
+  memcpy(&dv, d, sizeof dv);
+  const V mv = __builtin_convertvector(mb, V);
+  _CoverageLanes<Alpha, ByByte>(mv, dv, k, out);
+  memcpy(d, &out, sizeof out);
+}
+
+// A colour through coverage as a kernel: a pixel at a time, and whole rows of
+// a one-byte coverage source (the Gray8 mask of every glyph) eight and four
+// pixels at a time, so that the short rows of glyphs are vector code too.
+template <int Alpha, bool ByByte = true> struct _CoverageKernel {
+  _Color8 k;
+
+  void operator()(const uint8_t *m, const uint8_t *, uint8_t *d) const
+  {
+    _Coverage<Alpha, ByByte>(m, d, k);
+  }
+
+  template <int64_t Step>
+    requires(Step == 1)
+  [[gnu::always_inline]] void Row(const uint8_t *m, uint8_t *d, int64_t n) const
+  {
+    int64_t i = 0;
+    for (; i + 8 <= n; i += 8)
+      _CoverageBlock<Alpha, ByByte, _V8u, _V8b>(m + i, d + 4 * i, k);
+    if (i + 4 <= n) {
+      _CoverageBlock<Alpha, ByByte, _V4u, _V4b>(m + i, d + 4 * i, k);
+      i += 4;
+    }
+    for (; i < n; i++)
+      _Coverage<Alpha, ByByte>(m + i, d + 4 * i, k);
+  }
+};
+
+// The painters that read each mask byte m under a destination pixel.
 void _OverPremultiplied(uint8_t *D, uint32_t m, const _Color8 &k)
 {
   const uint32_t c = _Widen8(m);
@@ -403,16 +493,21 @@ void _OverPremultipliedTranslucent(uint8_t *D, uint32_t m, const _Color8 &k)
   D[3] = (uint8_t)A;
 }
 
-// Paints paint(pixel, m, colour) through the mask's Gray8 buffer; nothing
-// without one.
-template <void (*Paint)(uint8_t *, uint32_t, const _Color8 &)>
-void _ThroughMask(const _Rect &r, YpImage *mask, YpPixelBuffer *to, const _Color8 &c)
+// A painter of one pixel as a kernel: paint(pixel, m, colour).
+template <void (*Paint)(uint8_t *, uint32_t, const _Color8 &)> struct _Painter {
+  _Color8 k;
+  void operator()(const uint8_t *m, const uint8_t *, uint8_t *d) const { Paint(d, *m, k); }
+};
+
+// Paints through the mask's Gray8 buffer with a kernel of (mask byte, unused,
+// pixel); nothing without one.
+template <typename Kernel>
+void _ThroughMask(const _Rect &r, YpImage *mask, YpPixelBuffer *to, Kernel kernel)
 {
   YpPixelBuffer *from = _YpOps_Find(mask, _YpGRAY8);
   if (!from || !from->Data)
     return;
-  _EachPixel<4, 1>(r, from, to, to,
-                   [&](const uint8_t *m, const uint8_t *, uint8_t *d) { Paint(d, *m, c); });
+  _EachPixel<4, 1>(r, from, to, to, kernel);
 }
 
 // The modes that the plain and the clip form share; false for the others.
@@ -420,33 +515,13 @@ bool _PaintByMode(int mode, const _Rect &r, YpImage *mask, YpPixelBuffer *to, co
 {
   switch (mode) {
   case 0: _Fill(r, to, c); return true;
-  case YpBLEND_OVER: _ThroughMask<_Over>(r, mask, to, c); return true;
-  case YpBLEND_OVER_TRANSLUCENT: _ThroughMask<_OverTranslucent>(r, mask, to, c); return true;
+  case YpBLEND_OVER: _ThroughMask(r, mask, to, _CoverageKernel<YpALPHA_UNION, false>{c}); return true;
+  case YpBLEND_OVER_TRANSLUCENT: _ThroughMask(r, mask, to, _Painter<_OverTranslucent>{c}); return true;
   case YpBLEND_OVER_PREMULTIPLIED_TRANSLUCENT:
-    _ThroughMask<_OverPremultipliedTranslucent>(r, mask, to, c);
+    _ThroughMask(r, mask, to, _Painter<_OverPremultipliedTranslucent>{c});
     return true;
   default: return false;
   }
-}
-
-// Coverage of the coverage routine: union, or the destination's alpha
-// reduced by it.
-template <int Alpha> [[gnu::always_inline]] inline void _Coverage(const uint8_t *M, uint8_t *D,
-                                                                  const _Color8 &k)
-{
-  // The pixel as one word, so that the loop vectorises (byte stores do not).
-  constexpr int R = _YpWordR, G = _YpWordG, B = _YpWordB, X = _YpWordX;
-  const uint32_t m = M[0], c = _Widen8(m), d = _YpAt<uint32_t>(D, 0), da = d >> X & 255;
-  // At most 255 (256 - c) + 255 m, within 16 bits as m <= c.
-  auto mix = [&](int shift, uint32_t colour) {
-    return (uint32_t)((uint16_t)((d >> shift & 255) * (256 - c) + colour * m) >> 8) << shift;
-  };
-  uint32_t a;
-  if constexpr (Alpha == YpALPHA_UNION)
-    a = _Union8(da, c);
-  else
-    a = (_Widen8(da) * (256 - c) * 255) >> 16;
-  _Store<uint32_t>(D, 0, mix(R, k.r) | mix(G, k.g) | mix(B, k.b) | a << X);
 }
 
 // --- Composite kernels --------------------------------------------------------
@@ -975,17 +1050,14 @@ int YpImage_Gray8PasteClipRGBAiColor(YpImage *mask, YpImage *destination, YpImag
     };
     auto run = [&](auto A) {
       _PasteCA<4, 1>(mask, target, target, r, {_YpGRAY8, _YpRGBX8}, convert, _YpRGBA8, _YpRGBA8,
-               [c](const uint8_t *m, const uint8_t *, uint8_t *d) {
-                 _Coverage<decltype(A)::value>(m, d, c);
-               },
-               {_YpRGBA8});
+                     _CoverageKernel<decltype(A)::value>{c}, {_YpRGBA8});
     };
     _Pick<YpALPHA_UNION, YpALPHA_DST_OUT>(alphaMode, run);
     return 0;
   }
   if (blendMode == YpBLEND_OVER_PREMULTIPLIED) {
     YDiagImplementMe();
-    _ThroughMask<_OverPremultiplied>(r, mask, to, c);
+    _ThroughMask(r, mask, to, _Painter<_OverPremultiplied>{c});
     to->ChangeCounter++;
     return 0;
   }

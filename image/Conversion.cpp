@@ -142,10 +142,17 @@ int _YpImage_Convert(const _YpConversion &c, YpImage *source, YpImage *destinati
   if (!pass)
     return YRES_INCOMPATIBLE_DATA;
 
-  if (width > 0)
-    for (int64_t y = 0; y < height; y++)
-      pass(call.from->Data + y * call.from->BytesPerRow, to->Data + y * to->BytesPerRow, width,
-           call.args);
+  // Large pictures by rows on worker threads: a fresh target's first touch
+  // of its pages, which costs as much as the pass itself, is spread over
+  // them too.
+  if (width > 0) {
+    const YpPixelBuffer *from = call.from;
+    const _YpConvertArgs &args = call.args;
+    _YpRunRows(width, height, 16, [&](int64_t first, int64_t end) {
+      for (int64_t y = first; y < end; y++)
+        pass(from->Data + y * from->BytesPerRow, to->Data + y * to->BytesPerRow, width, args);
+    });
+  }
   to->ChangeCounter++;
   if (dropOthers && source == destination)
     _YpImage_KeepOnlyBuffer(destination, to);

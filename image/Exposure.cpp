@@ -79,6 +79,24 @@ float _YpToneFunctionGain(YpToneFunc function, int32_t channel, void *context)
   return NAN;
 }
 
+bool _YpToneFunctionParams(YpToneFunc function, int32_t channel, void *context,
+                           _YpToneParams *params)
+{
+  float gain = _YpToneFunctionGain(function, channel, context);
+  if (std::isnan(gain))
+    return false;
+  const YpExposure &e = _Settings(context);
+  params->Adaptive =
+      function == _ToneMapAdaptiveExposure || function == Yp_ToneMapComponentAdaptiveExposure;
+  params->Bias = e.Bias;
+  // Without gains the base is (value + bias) x exposure: a gain of 1 leaves
+  // the same product.
+  params->Gain = gain;
+  params->Exposure = e.Exposure;
+  params->Power = (double)e.InvGamma;
+  return true;
+}
+
 bool _YpToneFunctionRises(YpToneFunc function, int32_t channel, void *context)
 {
   const YpExposure &e = _Settings(context);

@@ -10,10 +10,12 @@
 #include "ycore/Result.h"
 
 #include <stdio.h>
+#include <string.h>
 
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <type_traits>
 
 namespace {
 
@@ -34,6 +36,7 @@ struct _Conversion {
   _Fourth Fourth;
   const YpToneMapper *T;
   float FunctionScale; // scale of function results: 255.9999, or 255 for some float sources
+  int64_t FirstRow = 0; // rows FirstRow to Height - 1 are converted
 };
 
 // Branch-free form of the 8-bit rule, so that whole rows can be done with
@@ -62,6 +65,43 @@ float _FunctionInput(float v) { return v; }
 float _FunctionInput(uint16_t v) { return (float)v / 65535.99f; }
 float _FunctionInput(int16_t v) { return (float)v / 32767.99f; }
 
+using _V4f = float __attribute__((vector_size(16)));
+using _V4i = int32_t __attribute__((vector_size(16)));
+
+// Four-channel float pixels through three tables into four bytes, a pixel at
+// a time in packed arithmetic: the indices of the colour channels by the
+// rule of _YpToneIndex, and in the fourth lane the plain 8-bit rule (an index
+// with offset 0, scale 255.9999 and 256 entries is that byte), kept as
+// alpha or replaced by 255.
+void _FloatTableRows(const _Conversion &cv, const YpToneChannelMap maps[3],
+                     const int64_t entries[3])
+{
+  const _V4f mins = {maps[0].Min, maps[1].Min, maps[2].Min, 0.0f};
+  const _V4f scales = {maps[0].Scale, maps[1].Scale, maps[2].Scale, _YpScale8};
+  const _V4f last = {(float)(entries[0] - 1), (float)(entries[1] - 1), (float)(entries[2] - 1),
+                     255.0f};
+  const _V4i lastIndex = {(int32_t)(entries[0] - 1), (int32_t)(entries[1] - 1),
+                          (int32_t)(entries[2] - 1), 255};
+  const _V4f zero = {};
+  const uint8_t *t0 = maps[0].Table8, *t1 = maps[1].Table8, *t2 = maps[2].Table8;
+  const bool opaque = cv.Fourth == _OPAQUE;
+  for (int64_t y = cv.FirstRow; y < cv.Height; y++) {
+    const uint8_t *s = cv.Src->Data + y * cv.Src->BytesPerRow;
+    uint8_t *d = cv.Dst->Data + y * cv.Dst->BytesPerRow;
+    for (int64_t x = 0; x < cv.Width; x++, s += 16, d += 4) {
+      _V4f v;
+      memcpy(&v, s, sizeof v);
+      _V4f f = (v - mins) * scales;
+      _V4i i = __builtin_convertvector(((f > zero) & (f < last)) ? f : zero, _V4i);
+      i = f >= last ? lastIndex : i;
+      d[0] = t0[i[0]];
+      d[1] = t1[i[1]];
+      d[2] = t2[i[2]];
+      d[3] = opaque ? 255 : (uint8_t)i[3];
+    }
+  }
+}
+
 template <typename S, _Kind K> void _ConvertRows(const _Conversion &cv)
 {
   // Everything the loop reads is copied to locals first: the 8-bit stores
@@ -81,7 +121,7 @@ template <typename S, _Kind K> void _ConvertRows(const _Conversion &cv)
   const int64_t width = cv.Width;
   if (K == _PLAIN && sc == dc && (fourth == _ALPHA ? colour + 1 : colour) == sc) {
     // Every component by the same rule: rows as flat runs of values.
-    for (int64_t y = 0; y < cv.Height; y++) {
+    for (int64_t y = cv.FirstRow; y < cv.Height; y++) {
       const S *s = (const S *)(cv.Src->Data + y * cv.Src->BytesPerRow);
       uint8_t *d = cv.Dst->Data + y * cv.Dst->BytesPerRow;
       for (int64_t i = 0; i < width * sc; i++)
@@ -89,7 +129,12 @@ template <typename S, _Kind K> void _ConvertRows(const _Conversion &cv)
     }
     return;
   }
-  for (int64_t y = 0; y < cv.Height; y++) {
+  if constexpr (K == _TABLE && std::is_same_v<S, float>)
+    if (colour == 3 && sc == 4 && dc == 4 && fourth != _NONE) {
+      _FloatTableRows(cv, maps, entries);
+      return;
+    }
+  for (int64_t y = cv.FirstRow; y < cv.Height; y++) {
     const S *s = (const S *)(cv.Src->Data + y * cv.Src->BytesPerRow);
     uint8_t *d = cv.Dst->Data + y * cv.Dst->BytesPerRow;
     for (int64_t x = 0; x < width; x++, s += sc, d += dc) {
@@ -124,16 +169,23 @@ template <typename S> void _ConvertAs(const _Conversion &cv, _Kind kind)
   }
 }
 
+// Large pictures go by rows on worker threads; the tone functions may be
+// called from several threads at once.
 void _Convert(const _Conversion &cv, _Kind kind)
 {
-  switch (cv.Src->Format.ComponentType) {
-  case _F32:
-    return _ConvertAs<float>(cv, kind);
-  case _U16:
-    return _ConvertAs<uint16_t>(cv, kind);
-  case _I16:
-    return _ConvertAs<int16_t>(cv, kind);
-  }
+  _YpRunRows(cv.Width, cv.Height, 16, [&](int64_t from, int64_t to) {
+    _Conversion rows = cv;
+    rows.FirstRow = from;
+    rows.Height = to;
+    switch (cv.Src->Format.ComponentType) {
+    case _F32:
+      return _ConvertAs<float>(rows, kind);
+    case _U16:
+      return _ConvertAs<uint16_t>(rows, kind);
+    case _I16:
+      return _ConvertAs<int16_t>(rows, kind);
+    }
+  });
 }
 
 // The tone mapper's first n channel maps, or null when it has fewer.

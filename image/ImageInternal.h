@@ -9,6 +9,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <functional>
 #include <limits>
 #include <span>
 #include <string>
@@ -24,6 +25,34 @@ inline void _YpStaticObjectInit(YObject *header, YClass *cls)
   cls->Init(header);
 }
 
+// Loops compiled a second time for 256-bit vector instructions (AVX2 with
+// FMA), taken when the processor has them: _YP_WIDE marks such a copy and
+// _YpWide() tells whether it may run. Elsewhere there is only the one copy.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define _YP_WIDE __attribute__((target("avx2,fma")))
+inline bool _YpWide()
+{
+  static const bool wide = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+  return wide;
+}
+#else
+#define _YP_WIDE
+inline bool _YpWide() { return false; }
+#endif
+
+// Pictures of at least this many pixels are worked on by rows on worker
+// threads (_YpRunRows): below it, starting the threads costs more than
+// they save.
+constexpr int64_t _YpThreadedPixels = 1 << 20;
+
+// Runs work(from, to) over the rows 0 to height - 1, each row exactly once:
+// on worker threads (one per processor) that claim chunk rows at a time
+// when the picture has at least _YpThreadedPixels pixels of width columns,
+// else on the calling thread. work must be callable from several threads
+// at once on disjoint rows.
+void _YpRunRows(int64_t width, int64_t height, int64_t chunk,
+                const std::function<void(int64_t from, int64_t to)> &work);
+
 // The image's pixel buffers as a range.
 inline std::span<YpPixelBuffer *> _YpBuffers(const YpImage *image)
 {
@@ -38,8 +67,14 @@ int64_t _YpRowBytes(int64_t width, int64_t bytesPerPixel, uint16_t alignment);
 
 // New pixel memory of rowBytes x height bytes, zero-filled when asked. Null
 // for an empty or unrepresentable size; *failed tells a failure from an
-// empty size.
+// empty size. A large block may be the one _YpPixelsFree kept last.
 uint8_t *_YpPixelsAlloc(int64_t rowBytes, int64_t height, bool zero, bool *failed);
+// Lets pixel memory of malloc's go: the last large block (up to 1 GiB) is
+// kept for the next _YpPixelsAlloc of about its size, the one kept before it
+// released.
+void _YpPixelsFree(void *data);
+// Releases the kept block (at library stop).
+void _YpPixelsRelease();
 
 // Releases the buffer's pixel memory when it owns it; the pointer is cleared.
 void _YpPixelBuffer_DropPixels(YpPixelBuffer *buffer);

@@ -49,4 +49,5 @@ void Yp_Free(void)
     Yp_ToneMapFree();
   free(YpImage_IOPluginPath);
   YpImage_IOPluginPath = nullptr;
+  _YpPixelsRelease();
 }

@@ -60,26 +60,10 @@ int64_t _YpRowBytes(int64_t width, int64_t bytesPerPixel, uint16_t alignment)
   return (bytes + a - 1) / a * a;
 }
 
-uint8_t *_YpPixelsAlloc(int64_t rowBytes, int64_t height, bool zero, bool *failed)
-{
-  int64_t size;
-  *failed = false;
-  if (rowBytes < 0 || height < 0 || __builtin_mul_overflow(rowBytes, height, &size) ||
-      (uint64_t)size > PTRDIFF_MAX) {
-    *failed = true;
-    return nullptr;
-  }
-  if (size == 0)
-    return nullptr;
-  uint8_t *data = (uint8_t *)_Y_MallocLarge((size_t)size, zero);
-  *failed = data == nullptr;
-  return data;
-}
-
 void _YpPixelBuffer_DropPixels(YpPixelBuffer *buffer)
 {
   if (!(buffer->Flags & YpPIXELBUFFER_NOT_OWNED))
-    free(buffer->Data);
+    _YpPixelsFree(buffer->Data);
   buffer->Data = nullptr;
 }
 

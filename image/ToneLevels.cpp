@@ -42,7 +42,8 @@ void _YpToneLevels_Make(YpToneFunc function, int32_t channel, void *context, _Yp
     levels->Start[k] = lo;
     low = lo > infinity ? infinity : lo;
   }
-  levels->Start[256] = UINT32_MAX;
+  for (int k = 256; k < 265; k++)
+    levels->Start[k] = UINT32_MAX;
   // Each bucket's first level, and how many more begin inside it.
   uint32_t level = 0, span = 0;
   for (uint32_t b = 0; b < _YpToneBuckets; b++) {

@@ -40,31 +40,36 @@ std::mutex _ToolsLock;
 // their maps' float tables or functions, alpha through its own map or copied.
 struct _FloatPlan {
   const YpToneMapper *T = nullptr;
-  void *Context = nullptr;
   int32_t Channels = 0; // per pixel
   int32_t Colour = 0;   // mapped colour channels: 3, or 1 for gray
   bool Tables = false;
   const YpToneChannelMap *Alpha = nullptr; // null: alpha copied
-  int32_t AlphaIndex = 3;                  // channel index the alpha function is called with
   bool AlphaTable = false;
+  _YpToneCurve Curves[3] = {}; // of the colour channels without tables
+  _YpToneCurve AlphaCurve = {}; // of alpha, or the identity when copied
 
-  float Map(const YpToneChannelMap &m, bool table, int32_t index, float v) const
+  void Table(const YpToneChannelMap &m, const float *src, float *dst, int64_t width) const
   {
-    if (table)
-      return m.FloatTable[_YpToneIndex(&m, T->TableSize, v)];
-    return m.Function ? m.Function(index, Context, v) : v;
+    for (int64_t x = 0; x < width; x++)
+      dst[x * Channels] = m.FloatTable[_YpToneIndex(&m, T->TableSize, src[x * Channels])];
   }
 
+  // Channel by channel along the row; in place each sample is read before
+  // its own place is written.
   void Row(const float *src, float *dst, int64_t width) const
   {
-    const YpToneChannelMap *maps = T->ChannelMaps;
-    for (int64_t x = 0; x < width; x++, src += Channels, dst += Channels) {
-      for (int32_t c = 0; c < Colour; c++)
-        dst[c] = Map(maps[c], Tables, c, src[c]);
-      if (Channels > Colour)
-        dst[Channels - 1] = Alpha ? Map(*Alpha, AlphaTable, AlphaIndex, src[Channels - 1])
-                                  : src[Channels - 1];
-    }
+    for (int32_t c = 0; c < Colour; c++)
+      if (Tables)
+        Table(T->ChannelMaps[c], src + c, dst + c, width);
+      else
+        _YpToneCurve_Map(Curves[c], src + c, Channels, dst + c, Channels, width);
+    if (Channels <= Colour)
+      return;
+    int32_t a = Channels - 1;
+    if (Alpha && AlphaTable)
+      Table(*Alpha, src + a, dst + a, width);
+    else
+      _YpToneCurve_Map(AlphaCurve, src + a, Channels, dst + a, Channels, width);
   }
 };
 
@@ -83,7 +88,6 @@ bool _PlanFloat(const YpToneMapper *t, void *context, const YpPixelBuffer *b, bo
                 uint32_t flags, _FloatPlan *plan)
 {
   plan->T = t;
-  plan->Context = context;
   plan->Channels = b->Format.Channels;
   bool gray = b->Format.PixelType == YpPIXEL_GRAY || b->Format.PixelType == YpPIXEL_GRAYA;
   plan->Colour = gray ? 1 : 3;
@@ -91,17 +95,20 @@ bool _PlanFloat(const YpToneMapper *t, void *context, const YpPixelBuffer *b, bo
   if (!maps)
     return false;
   plan->Tables = t->TableSize > 0;
-  for (int32_t c = 0; c < plan->Colour; c++)
+  for (int32_t c = 0; c < plan->Colour; c++) {
     plan->Tables &= maps[c].FloatTable != nullptr;
+    _YpToneCurve_Make(maps[c].Function, c, context, &plan->Curves[c]);
+  }
+  _YpToneCurve_Make(nullptr, 3, context, &plan->AlphaCurve);
   if (plan->Channels <= plan->Colour)
     return true;
 
   if (gray) {
     // Gray alpha is mapped only by threaded jobs, through the second map's
-    // function.
+    // function called with the alpha channel's index.
     if (threaded && (flags & 0x8) && t->NumOfChannelMaps >= 2 && maps[1].Function) {
       plan->Alpha = &maps[1];
-      plan->AlphaIndex = 3;
+      _YpToneCurve_Make(maps[1].Function, 3, context, &plan->AlphaCurve);
     }
     return true;
   }
@@ -111,6 +118,8 @@ bool _PlanFloat(const YpToneMapper *t, void *context, const YpPixelBuffer *b, bo
   if (plan->Tables ? a.FloatTable != nullptr : a.Function != nullptr) {
     plan->Alpha = &a;
     plan->AlphaTable = plan->Tables;
+    if (!plan->Tables)
+      _YpToneCurve_Make(a.Function, 3, context, &plan->AlphaCurve);
   }
   return true;
 }

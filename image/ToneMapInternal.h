@@ -48,8 +48,9 @@ struct _YpToneLevels {
   void *Context;
   bool Thresholds;      // Start and First hold the thresholds
   uint8_t Span;         // the most levels begun inside one bucket
-  uint32_t Start[257];  // Start[0] = 0; past +infinity for levels never reached
-                        // and for Start[256]
+  uint32_t Start[265];  // Start[0] = 0; past +infinity for levels never reached
+                        // and from Start[256] on (room for the steps of
+                        // _YpToneLevels_Map past the last level)
   uint8_t First[_YpToneBuckets];  // the level at each bucket's first pattern
 };
 
@@ -61,6 +62,38 @@ bool _YpToneFunctionRises(YpToneFunc function, int32_t channel, void *context);
 // those without gains), the only way the channel changes its results; not a
 // number for other functions.
 float _YpToneFunctionGain(YpToneFunc function, int32_t channel, void *context);
+
+// What an exposure function computes for one channel and setting: the base
+// ((value + Bias) x Gain) x Exposure in single precision, with Adaptive
+// 1 - exp(-base) rounded to single precision, raised to Power in double
+// precision, the result a float and 0 for anything below 0.
+struct _YpToneParams {
+  bool Adaptive;
+  float Bias, Gain, Exposure;
+  double Power;
+};
+// The parameters of an exposure function for a channel and setting; false
+// for other functions.
+bool _YpToneFunctionParams(YpToneFunc function, int32_t channel, void *context,
+                           _YpToneParams *params);
+
+// A tone function evaluated over runs of samples with the same results as
+// calling it for each: the exposure functions in packed double-precision
+// arithmetic whose error is bounded well below half a float step, checked
+// per sample, so that a sample whose rounding the bound cannot settle (or
+// that lies outside the fast range) goes through the function itself.
+struct _YpToneCurve {
+  YpToneFunc Function; // null: the identity
+  int32_t Channel;
+  void *Context;
+  bool Fast;
+  _YpToneParams Params;
+};
+
+void _YpToneCurve_Make(YpToneFunc function, int32_t channel, void *context, _YpToneCurve *curve);
+// Maps n samples found inStride floats apart into out, outStride apart.
+void _YpToneCurve_Map(const _YpToneCurve &curve, const float *in, int64_t inStride, float *out,
+                      int64_t outStride, int64_t n);
 
 // Makes the levels of a function for one channel and setting.
 void _YpToneLevels_Make(YpToneFunc function, int32_t channel, void *context, _YpToneLevels *levels);
@@ -83,9 +116,13 @@ inline uint8_t _YpToneLevels_Map(const _YpToneLevels &levels, float value)
       level += levels.Start[level + step] <= bits ? step : 0;
     return (uint8_t)level;
   }
-  level = levels.First[bits >> _YpToneBucketBits];
-  for (int step = 0; step < levels.Span; step++)
-    level += levels.Start[level + 1] <= bits;
+  // The starts after the bucket's first level never fall, so counting those
+  // not past the value takes the same steps as walking them, without each
+  // step waiting for the one before.
+  const uint32_t first = levels.First[bits >> _YpToneBucketBits];
+  level = first;
+  for (int step = 1; step <= levels.Span; step++)
+    level += levels.Start[first + step] <= bits;
   return (uint8_t)level;
 }
 
@@ -94,12 +131,10 @@ inline uint8_t _YpToneLevels_Map(const _YpToneLevels &levels, float value)
 // takes the first entry.
 inline int64_t _YpToneIndex(const YpToneChannelMap *map, int64_t entries, float value)
 {
-  float f = (value - map->Min) * map->Scale;
-  if (!(f > 0.0f))
-    return 0;
-  if (f >= (float)(entries - 1))
-    return entries - 1;
-  return (int64_t)f;
+  // Selects rather than branches: samples of a picture fall either way.
+  float f = (value - map->Min) * map->Scale, last = (float)(entries - 1);
+  int64_t i = (int64_t)(f > 0.0f && f < last ? f : 0.0f);
+  return f >= last ? entries - 1 : i;
 }
 
 // How many entries a channel map's 8-bit table holds.

@@ -447,6 +447,50 @@ TEST(Compositing, CoverageSources)
   }
 }
 
+// Glyph-sized and wider coverage rows, whose pixels go in blocks and one by
+// one, give every pixel by the rule, pixels beside the rectangle untouched:
+// the clip form weights the colour by m, alpha by union or reduced by the
+// coverage; the plain form's mode 1 weights it by c, alpha by union.
+TEST(Compositing, CoverageRowsOfEveryWidth)
+{
+  const YcRGBAiColor colour = {0x2000, 0x4000, 0xC0FF, 0xFFFF};
+  const uint32_t k[3] = {0x20, 0x40, 0xC0};
+  std::mt19937 random(7);
+  auto bytes = [&](size_t n) {
+    Bytes b(n);
+    for (auto &v : b)
+      v = (uint8_t)random();
+    return b;
+  };
+  enum Form { ClipUnion, ClipOut, Plain };
+  for (Form form : {ClipUnion, ClipOut, Plain})
+    for (int64_t w : {1, 3, 4, 5, 8, 11, 12, 13, 16, 19, 24}) {
+      const int64_t W = 30, H = 4, h = 3, dx = 2, dy = 1;
+      const Bytes m = bytes((size_t)(w * h)), before = bytes((size_t)(W * H * 4));
+      Image mask(Gray8Image(w, h, m)), destination(RGBA8Image(W, H, before));
+      const int rc =
+          form == Plain
+              ? YpImage_Gray8PasteRGBAiColor(mask, destination, &colour, 0, 0, dx, dy, w, h,
+                                             YpBLEND_OVER)
+              : YpImage_Gray8PasteClipRGBAiColor(mask, destination, destination, &colour, 0, 0, dx,
+                                                 dy, w, h, 0, 0, 0, 0, YpBLEND_OVER,
+                                                 form == ClipUnion ? YpALPHA_UNION : YpALPHA_DST_OUT);
+      ASSERT_EQ(rc, 0);
+      Bytes want = before;
+      for (int64_t j = 0; j < h; j++)
+        for (int64_t i = 0; i < w; i++) {
+          const uint32_t mm = m[(size_t)(j * w + i)], c = mm * 256 / 255;
+          uint8_t *p = &want[(size_t)(((dy + j) * W + dx + i) * 4)];
+          for (int n = 0; n < 3; n++)
+            p[n] = (uint8_t)((p[n] * (256 - c) + k[n] * (form == Plain ? c : mm)) >> 8);
+          const uint32_t wa = p[3] * 256 / 255;
+          p[3] = (uint8_t)(form == ClipOut ? (wa * (256 - c) * 255) >> 16
+                                           : 255 - (((256 - wa) * (256 - c) * 255) >> 16));
+        }
+      EXPECT_EQ(All(destination), want) << "width " << w << ", form " << form;
+    }
+}
+
 TEST(Compositing, MaskClipRectangle)
 {
   const YcRGBAiColor black = {0, 0, 0, 65535};

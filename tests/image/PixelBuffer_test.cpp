@@ -4,6 +4,9 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
+#include <vector>
+
 using namespace imagetest;
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
@@ -353,4 +356,34 @@ TEST(PixelBuffer, FormatTexts)
     char text[64];
     EXPECT_STREQ(YpPixelBuffer_FormatToString(&b, text), c.text);
   }
+}
+
+// The last large block of pixels let go serves the next image of about its
+// size (it still holds the pixels it had), cleared when the image asks for
+// cleared pixels; an image of less than half its size gets memory of its own.
+TEST(PixelMemory, LargeBlocksLetGoAreReused)
+{
+  auto make = [](int64_t width, int64_t height, int clear) {
+    return YpImage_New(width, height, YpPIXEL_RGBA, 0, YRESTYPE_UINT8, clear);
+  };
+  auto filled = [](YpImage *image, uint8_t value) {
+    const uint8_t *p = image->PixelBuffers[0]->Data;
+    return std::all_of(p, p + image->Width * image->Height * 4, [&](uint8_t v) { return v == value; });
+  };
+  auto letGo = [](YpImage *image) {
+    memset(image->PixelBuffers[0]->Data, 0xAB, (size_t)(image->Width * image->Height * 4));
+    _Y_Delete(&image->Header);
+  };
+  letGo(make(2048, 1024, 0));
+  YpImage *reused = make(2000, 1024, 0);
+  EXPECT_TRUE(filled(reused, 0xAB));
+  letGo(reused);
+  YpImage *cleared = make(2000, 1024, 1);
+  EXPECT_TRUE(filled(cleared, 0));
+  letGo(cleared);
+  YpImage *small = make(1024, 800, 0);
+  EXPECT_FALSE(filled(small, 0xAB));
+  _Y_Delete(&small->Header);
+  // The library's stop lets the block kept last go.
+  Yp_Free();
 }

@@ -11,6 +11,8 @@
 
 #include <string.h>
 
+#include <vector>
+
 namespace tonelevels_test {
 
 namespace {
@@ -44,21 +46,35 @@ uint8_t Direct(YpToneFunc f, int32_t c, YpExposure *e, float v)
   return _YpTo8(f(c, e, v) * _YpScale8);
 }
 
+// The exposure record of a setting, its functions chosen; the third channel
+// has half the gain of the others.
+void Configure(const Setting &s, YpExposure *e)
+{
+  YpExposure_Init(e);
+  for (float &g : e->Gain)
+    g = s.Gain;
+  e->Gain[2] = s.Gain * 0.5f;
+  e->Bias = s.Bias;
+  e->Exposure = s.Exposure;
+  e->Gamma = s.Gamma;
+  e->AdaptiveExposure = s.Adaptive;
+  YpExposure_Update(e, nullptr, nullptr);
+}
+
+float FromBits(uint32_t bits)
+{
+  float v;
+  memcpy(&v, &bits, sizeof v);
+  return v;
+}
+
 } // namespace
 
 TEST(ToneLevels, ThresholdsGiveTheFunctionsBytes)
 {
   for (const Setting &s : Settings) {
     YpExposure e;
-    YpExposure_Init(&e);
-    for (float &g : e.Gain)
-      g = s.Gain;
-    e.Gain[2] = s.Gain * 0.5f;
-    e.Bias = s.Bias;
-    e.Exposure = s.Exposure;
-    e.Gamma = s.Gamma;
-    e.AdaptiveExposure = s.Adaptive;
-    YpExposure_Update(&e, nullptr, nullptr);
+    Configure(s, &e);
     YpToneChannelMap maps[3] = {};
     for (int c = 0; c < 3; c++)
       maps[c].Function = e.ToneFunctions[c];
@@ -94,6 +110,68 @@ TEST(ToneLevels, ThresholdsGiveTheFunctionsBytes)
       EXPECT_EQ(wrong, 0u) << s.Name << ", channel " << c << " (random)";
     }
   }
+}
+
+} // namespace tonelevels_test
+
+namespace tonelevels_test {
+
+// The tone curves give the very floats the functions give: for every
+// setting, both kinds of function (with and without gains), samples of the
+// ranges pictures hold and random bit patterns of all ranges, read and
+// written with strides and in runs that end inside a block.
+TEST(ToneCurves, GiveTheFunctionsFloats)
+{
+  for (const Setting &s : Settings)
+    for (bool gains : {true, false}) {
+      YpExposure e;
+      Configure(s, &e);
+      YpToneFunc f = e.ToneFunctions[0];
+      if (!gains)
+        f = s.Adaptive ? Yp_ToneMapComponentAdaptiveExposure : Yp_ToneMapComponent;
+      std::vector<float> in;
+      for (uint32_t bits = 0x3F000000u; bits < 0x3F800000u; bits += 61)
+        in.push_back(FromBits(bits)); // [0.5, 1)
+      uint32_t seed = 777;
+      for (int i = 0; i < 300000; i++) {
+        seed = seed * 1664525u + 1013904223u;
+        // Exponents of 2^-27 to 2^13, then any pattern at all.
+        in.push_back(FromBits(i % 2 ? seed : (seed & 0x807FFFFFu) | ((100u + seed % 41u) << 23)));
+      }
+      for (uint32_t bits : {0u, 1u, 0x7F7FFFFFu, 0x7F800000u, 0x7FC00000u, 0x80000000u,
+                            0xFF800000u, 0x3F800000u})
+        in.push_back(FromBits(bits));
+      for (int32_t c : {0, 2}) {
+        _YpToneCurve curve;
+        _YpToneCurve_Make(f, c, &e, &curve);
+        EXPECT_TRUE(curve.Fast) << s.Name;
+        const int64_t n = (int64_t)in.size() - 5, stride = 3;
+        std::vector<float> out((size_t)(n * stride), -1.0f);
+        _YpToneCurve_Map(curve, in.data() + 5, 1, out.data() + 1, stride, n);
+        uint64_t wrong = 0;
+        for (int64_t i = 0; i < n; i++) {
+          float want = f(c, &e, in[(size_t)(i + 5)]), got = out[(size_t)(i * stride + 1)];
+          wrong += memcmp(&want, &got, sizeof want) != 0;
+        }
+        EXPECT_EQ(wrong, 0u) << s.Name << ", gains " << gains << ", channel " << c;
+        EXPECT_EQ(out[0], -1.0f); // nothing written between the strides
+      }
+    }
+}
+
+TEST(ToneCurves, OtherFunctionsAndTheIdentity)
+{
+  const float in[] = {-1.0f, 0.25f, 3.0f};
+  float out[3];
+  _YpToneCurve curve;
+  _YpToneCurve_Make([](int32_t c, void *, float v) { return v * (float)(c + 1); }, 1, nullptr,
+                    &curve);
+  EXPECT_FALSE(curve.Fast);
+  _YpToneCurve_Map(curve, in, 1, out, 1, 3);
+  EXPECT_EQ(std::vector<float>(out, out + 3), (std::vector<float>{-2.0f, 0.5f, 6.0f}));
+  _YpToneCurve_Make(nullptr, 0, nullptr, &curve);
+  _YpToneCurve_Map(curve, in, 1, out, 1, 3);
+  EXPECT_EQ(std::vector<float>(out, out + 3), std::vector<float>(in, in + 3));
 }
 
 } // namespace tonelevels_test
