@@ -362,6 +362,7 @@ int _Traverse(Y3dRWAccelerator *thread, Y3dRay *ray, void *exclude, Y3dRayHit *h
   if (!_Clip(tree, ray, &entry, &exit))
     return 0;
   const float *o = ray->Origin, *d = ray->Direction;
+  const Watertight w(ray);
   _StackEntry stack[kStackSize];
   int en = 0, ex = 1;
   stack[en] = {tree->Nodes, entry, {o[0], o[1], o[2]}, -1};
@@ -410,11 +411,11 @@ int _Traverse(Y3dRWAccelerator *thread, Y3dRay *ray, void *exclude, Y3dRayHit *h
     const uint32_t count = node->Flags >> 2;
     Y3dRTriangle *const *triangles = LeafTriangles(&node->Primitives, count);
     if constexpr (S == Search::Shadow) {
-      if (ShadowInLeaf(thread, stamp, ray, triangles, count, exclude, maxDistance))
+      if (ShadowInLeaf(thread, stamp, ray, w, triangles, count, exclude, maxDistance))
         return 1;
     } else {
       constexpr Faces F = S == Search::Closest ? Faces::Both : Faces::Front;
-      ClosestInLeaf<F, true>(thread, stamp, ray, triangles, count, exclude, hit, &best);
+      ClosestInLeaf<F, true>(thread, stamp, ray, w, triangles, count, exclude, hit, &best);
       if (best.Hits > 0 && best.T <= stack[ex].T) {
         FinishHit(ray, hit, best.T, best.Triangle, F == Faces::Front || best.Front);
         return 1;
