@@ -71,7 +71,7 @@ int _Closest(Y3dRWAccelerator *thread, Y3dRay *ray, void *exclude, Y3dRayHit *hi
     return 0;
   hit->U = best.U;
   hit->V = best.V;
-  FinishHit(ray, hit, best.T, best.Triangle->Triangle, F == Faces::Front || best.Front);
+  FinishHit(ray, hit, best.T, best.Triangle, F == Faces::Front || best.Front);
   return 1;
 }
 
@@ -136,7 +136,7 @@ int Y3dShadowRay_IntersectBVH(Y3dRWAccelerator *thread, Y3dRay *ray, void *exclu
   const WideTree *tree = _TreeOf(thread);
   if (!tree)
     return 0;
-  const int64_t stamp = thread->RayCounter++;
+  thread->RayCounter++;
   PrepareRay(ray);
-  return WideShadow(*tree, thread, stamp, ray, exclude, maxDistance);
+  return WideShadow(*tree, thread, ray, exclude, maxDistance);
 }

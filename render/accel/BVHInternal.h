@@ -12,19 +12,20 @@
 
 namespace accel {
 
-// A triangle as the walks test it, in leaf order: its corners, the edges the
-// distance is computed from, and what the searches report and skip by.
-struct WideTriangle {
-  float A[3], B[3], C[3];
-  float E1[3], E2[3];
-  uint32_t Ordinal;               // place in the collected primitives: ties go to the lower
-  int64_t Index;                  // global triangle index (the mailbox)
-  const void *Polygon;
-  Y3dRTriangle *Triangle;
+// Four triangles as the walks test them, one per lane, in leaf order (each
+// leaf starts a block; lanes left over hold no triangle): the corners, the
+// edges the distance is computed from, and what the searches report and
+// skip by.
+struct alignas(64) WideTriangles {
+  float A[3][4], B[3][4], C[3][4];
+  float E1[3][4], E2[3][4];
+  uint32_t Ordinal[4];            // place in the collected primitives: ties go to the lower
+  const void *Polygon[4];
+  Y3dRTriangle *Triangle[4];
 };
 
 // Four children's boxes, one axis bound per row, and their references: a
-// node index, a leaf (kLeafBit, count << 32, first triangle) or kEmpty.
+// node index, a leaf (kLeafBit, triangle count << 32, first block) or kEmpty.
 struct alignas(64) WideNode {
   float Lo[3][4];
   float Hi[3][4];
@@ -36,8 +37,8 @@ inline constexpr uint64_t kLeafBit = 1ull << 63, kEmpty = ~0ull;
 struct WideTree {
   WideNode *Nodes;
   int64_t NumOfNodes;
-  WideTriangle *Triangles;
-  int64_t NumOfTriangles;
+  WideTriangles *Blocks;
+  int64_t NumOfBlocks;
   uint64_t Root;
 };
 
@@ -69,13 +70,15 @@ void FreeWideTree(WideTree *tree);
 struct WideHit {
   float T;
   float U, V;
-  const WideTriangle *Triangle;
+  Y3dRTriangle *Triangle;
+  uint32_t Ordinal;
   bool Front;
 };
 bool WideClosest(const WideTree &tree, Y3dRay *ray, const void *exclude, bool frontOnly,
                  WideHit *best);
-bool WideShadow(const WideTree &tree, Y3dRWAccelerator *thread, int64_t stamp, Y3dRay *ray,
-                const void *exclude, float maxDistance);
+// The shadow test over the wide tree, counting into the thread's statistics.
+bool WideShadow(const WideTree &tree, Y3dRWAccelerator *thread, Y3dRay *ray, const void *exclude,
+                float maxDistance);
 
 } // namespace accel
 

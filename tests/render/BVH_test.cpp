@@ -112,10 +112,12 @@ TEST(BVHSearch, ShadowCountersAndMailboxes)
   EXPECT_EQ(stats.PrimitiveVisits, 3u);
   EXPECT_EQ(stats.CandidateTests, 1u);
   EXPECT_EQ(stats.TriangleTests, 1u);
-  EXPECT_EQ(scene.Thread.Mailboxes[2].RayId, 2);
   // A later ray tests the triangle again; at exactly its distance it blocks.
   EXPECT_TRUE(Y3dShadowRay_IntersectBVH(&scene.Thread, &ray, &polygons[0], 3.0f));
-  EXPECT_EQ(scene.Thread.Mailboxes[2].RayId, 3);
+  EXPECT_EQ(scene.Thread.RayCounter, 3);
+  EXPECT_EQ(stats.TriangleTests, 2u);
+  // Each triangle lies in one leaf: the search needs no mailboxes.
+  EXPECT_EQ(scene.Thread.Mailboxes[2].RayId, 0);
 }
 
 } // namespace bvh_test
