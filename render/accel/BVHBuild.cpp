@@ -45,15 +45,6 @@ struct _Box {
   }
 };
 
-bool _Finite(const Y3dRTriangle *tri)
-{
-  for (int v = 0; v < 3; v++)
-    for (int a = 0; a < 3; a++)
-      if (!std::isfinite(tri->vertices[v][a]))
-        return false;
-  return true;
-}
-
 // How an interior node divides its primitives.
 struct _Split {
   int Axis;
@@ -284,7 +275,7 @@ bool BuildBVHNodes(BVHObject *object, Y3dRTriangle **primitives, int64_t n,
     for (int64_t i = chunk * kChunk; i < end; i++) {
       const Y3dRTriangle *tri = primitives[i];
       _Info &p = info[(size_t)i];
-      finite[(size_t)i] = _Finite(tri);
+      finite[(size_t)i] = TriangleFinite(tri);
       TriangleBounds(tri, p.Min, p.Max);
       for (int a = 0; a < 3; a++)
         p.Centroid[a] = (float)(((double)p.Max[a] - p.Min[a]) * 0.5 + p.Min[a]);

@@ -3,6 +3,7 @@
 // nodes, 1024 bins for large ones); searched with Havran's recursive
 // traversal, entry and exit points kept on a stack, and per-thread
 // mailboxes; and its text dump.
+#include "accel/AccelThreads.h"
 #include "accel/RayTests.h"
 
 #include <stdio.h>
@@ -75,50 +76,43 @@ struct _Split {
   float Position = 0;
 };
 
+// The build of one subtree into a node list of its own (above-child indices
+// local to it); the subtrees of a build run on the thread set.
 struct _Builder {
-  Y3dKDTree *Tree = nullptr;
+  const Y3dKDTree *Tree = nullptr;
   const Y3dKDPrimitiveBox *Boxes = nullptr;
+  std::vector<Y3dKDTreeNode> *Nodes = nullptr;
   std::vector<_BoundEdge> Edges[3];
   std::vector<_Bin> Bins = std::vector<_Bin>(kBins);
+  uint64_t Touched[(kBins + 63) / 64] = {};
+  int32_t LeavesAtMaxDepth = 0, LeavesFromBadRefines = 0;
   bool Failed = false;
-
-  bool NextNode()
-  {
-    if (Tree->NextFreeNodeIndex < Tree->NumOfAllocatedNodes)
-      return true;
-    const int64_t capacity = Tree->NumOfAllocatedNodes;
-    const int64_t grown = capacity * 2 < 1048577 ? capacity * 2 : capacity + 524288;
-    void *nodes = realloc(Tree->Nodes, (size_t)grown * sizeof(Y3dKDTreeNode));
-    if (!nodes)
-      return false;
-    Tree->Nodes = (Y3dKDTreeNode *)nodes;
-    Tree->NumOfAllocatedNodes = grown;
-    return true;
-  }
 
   void Leaf(const int32_t *list, int64_t n)
   {
-    Y3dKDTreeNode *node = &Tree->Nodes[Tree->NextFreeNodeIndex++];
-    node->Flags = (uint32_t)n * 4 + 3;
-    node->Primitives = nullptr;
+    Y3dKDTreeNode node;
+    node.Flags = (uint32_t)n * 4 + 3;
+    node.Primitives = nullptr;
     if (n == 1) {
-      node->Primitives = Tree->Primitives[list[0]];
+      node.Primitives = Tree->Primitives[list[0]];
     } else if (n > 1) {
       Y3dRTriangle **array = (Y3dRTriangle **)malloc((size_t)n * sizeof *array);
       if (!array) {
-        node->Flags = 3;
+        node.Flags = 3;
         Failed = true;
-        return;
+      } else {
+        for (int64_t i = 0; i < n; i++)
+          array[i] = Tree->Primitives[list[i]];
+        node.Primitives = array;
       }
-      for (int64_t i = 0; i < n; i++)
-        array[i] = Tree->Primitives[list[i]];
-      node->Primitives = array;
     }
+    Nodes->push_back(node);
   }
 
   // Surface-area cost of a plane at p on axis a with nb primitives below and
-  // na above, the empty side earning the (scaled) bonus.
-  float Cost(const float *lo, const float *hi, int a, float p, int64_t nb, int64_t na) const
+  // na above, the empty side earning the node's (scaled) bonus.
+  float Cost(const float *lo, const float *hi, int a, float p, int64_t nb, int64_t na,
+             float emptyBonus) const
   {
     const int a1 = (a + 1) % 3, a2 = (a + 2) % 3;
     const float e1 = hi[a1] - lo[a1], e2 = hi[a2] - lo[a2], L = hi[a] - lo[a];
@@ -126,24 +120,25 @@ struct _Builder {
     const float w = (float)na * ((e1 + e2) * da + e1 * e2) + (float)nb * ((e1 + e2) * db + e1 * e2);
     float bonus = 0;
     if (na == 0)
-      bonus = (da / L + 0.1f) * Tree->EmptyBonus * w;
+      bonus = (da / L + 0.1f) * emptyBonus * w;
     else if (nb == 0)
-      bonus = (db / L + 0.1f) * Tree->EmptyBonus * w;
+      bonus = (db / L + 0.1f) * emptyBonus * w;
     const float dx = hi[0] - lo[0], dy = hi[1] - lo[1], dz = hi[2] - lo[2];
     return (w - bonus) / (dx * dy + dy * dz + dz * dx) + Tree->TraversalCost;
   }
 
   void Consider(_Split *best, const float *lo, const float *hi, int a, float p, int64_t nb,
-                int64_t na, int64_t edge)
+                int64_t na, int64_t edge, float emptyBonus) const
   {
     if (!(p > lo[a] && p < hi[a]))
       return;
-    const float cost = Cost(lo, hi, a, p, nb, na);
+    const float cost = Cost(lo, hi, a, p, nb, na, emptyBonus);
     if (cost < best->Cost)
       *best = {cost, a, edge, p};
   }
 
-  void ExactSweep(const int32_t *list, int64_t n, const float *lo, const float *hi, _Split *best)
+  void ExactSweep(const int32_t *list, int64_t n, const float *lo, const float *hi, _Split *best,
+                  float emptyBonus)
   {
     for (int a = 0; a < 3; a++) {
       std::vector<_BoundEdge> &edges = Edges[a];
@@ -161,7 +156,8 @@ struct _Builder {
       int64_t nb = 0, na = n;
       for (int64_t k = 0; k < (int64_t)edges.size(); k++) {
         const int32_t type = edges[k].Type;
-        Consider(best, lo, hi, a, edges[k].Position, nb, type == kEnd ? na - 1 : na, k);
+        Consider(best, lo, hi, a, edges[k].Position, nb, type == kEnd ? na - 1 : na, k,
+                 emptyBonus);
         if (type != kEnd)
           nb++;
         if (type != kStart)
@@ -170,10 +166,18 @@ struct _Builder {
     }
   }
 
-  void BinnedSweep(const int32_t *list, int64_t n, const float *lo, const float *hi, _Split *best)
+  // The bins a primitive's edge falls in are marked, so that only those are
+  // swept and cleared again: a node costs its primitives, not the bins.
+  _Bin &Touch(int bin)
+  {
+    Touched[bin >> 6] |= 1ull << (bin & 63);
+    return Bins[(size_t)bin];
+  }
+
+  void BinnedSweep(const int32_t *list, int64_t n, const float *lo, const float *hi, _Split *best,
+                   float emptyBonus)
   {
     for (int a = 0; a < 3; a++) {
-      std::fill(Bins.begin(), Bins.end(), _Bin{});
       const float scale = 1024.0f / (hi[a] - lo[a]);
       // The truncated position in bin widths, clamped to 0 .. 1024: bin 1023
       // takes [1023, 1024), bin 1024 the node's maximum and anything beyond.
@@ -183,7 +187,7 @@ struct _Builder {
       };
       for (int64_t i = 0; i < n; i++) {
         const float m = Boxes[list[i]].Min[a], M = Boxes[list[i]].Max[a];
-        _Bin &first = Bins[binOf(m)];
+        _Bin &first = Touch(binOf(m));
         if (m == M) {
           if (first.Edges == 0 || m >= first.Largest) {
             first.Largest = m;
@@ -207,7 +211,7 @@ struct _Builder {
           first.StartsBelow++;
         }
         first.Edges++;
-        _Bin &last = Bins[binOf(M)];
+        _Bin &last = Touch(binOf(M));
         last.Ends++;
         if (last.Edges == 0 || M > last.Largest) {
           last.Largest = M;
@@ -218,18 +222,95 @@ struct _Builder {
         last.Edges++;
       }
       int64_t nb = 0, na = n;
-      for (const _Bin &bin : Bins) {
-        if (!bin.Edges)
-          continue;
-        nb += bin.StartsBelow;
-        na -= bin.Ends;
-        Consider(best, lo, hi, a, bin.Largest, nb, na, -1);
-        nb += bin.StartsAt + bin.PlanarAt;
-        na -= bin.PlanarAt;
-      }
+      for (int word = 0; word < (kBins + 63) / 64; word++)
+        for (uint64_t bits = Touched[word]; bits; bits &= bits - 1) {
+          _Bin &bin = Bins[(size_t)(word * 64 + __builtin_ctzll(bits))];
+          nb += bin.StartsBelow;
+          na -= bin.Ends;
+          Consider(best, lo, hi, a, bin.Largest, nb, na, -1, emptyBonus);
+          nb += bin.StartsAt + bin.PlanarAt;
+          na -= bin.PlanarAt;
+          bin = _Bin{};
+        }
+      memset(Touched, 0, sizeof Touched);
       if (nb != n || na != 0)
         break;
     }
+  }
+
+  // The split of a node, or a leaf made (true).
+  bool Choose(const int32_t *list, int64_t n, const float *lo, const float *hi, int depth,
+              int *bad, _Split *best)
+  {
+    if (n <= Tree->MinSplitPrimitives || depth >= Tree->MaxDepth) {
+      if (depth >= Tree->MaxDepth)
+        LeavesAtMaxDepth++;
+      Leaf(list, n);
+      return true;
+    }
+    const float emptyBonus =
+        (float)((double)Tree->EmptyBonus * (1.1 - (double)depth / Tree->MaxDepth));
+    if (n <= kExactLimit)
+      ExactSweep(list, n, lo, hi, best, emptyBonus);
+    else
+      BinnedSweep(list, n, lo, hi, best, emptyBonus);
+    if (best->Cost > (float)n)
+      ++*bad;
+    if ((best->Cost > (float)n * Tree->TraversalCost && n < 16) || best->Axis < 0 || *bad >= 2) {
+      if (*bad >= 2)
+        LeavesFromBadRefines++;
+      Leaf(list, n);
+      return true;
+    }
+    return false;
+  }
+
+  // Divides the node's primitives: the below list over list, the above list
+  // into above; their counts.
+  void Partition(int32_t *list, int64_t n, const _Split &best, int32_t *above, int64_t *nb,
+                 int64_t *na) const
+  {
+    const int a = best.Axis;
+    *nb = *na = 0;
+    if (best.Edge >= 0) {
+      const std::vector<_BoundEdge> &edges = Edges[a];
+      for (int64_t k = 0; k < best.Edge; k++)
+        if (edges[k].Type != kEnd)
+          list[(*nb)++] = edges[k].Primitive;
+      if (edges[best.Edge].Type == kPlanar)
+        above[(*na)++] = edges[best.Edge].Primitive;
+      for (int64_t k = best.Edge + 1; k < (int64_t)edges.size(); k++)
+        if (edges[k].Type != kStart)
+          above[(*na)++] = edges[k].Primitive;
+    } else {
+      const float s = best.Position;
+      for (int64_t i = 0; i < n; i++) {
+        const int32_t p = list[i];
+        if (s <= Boxes[p].Min[a]) {
+          above[(*na)++] = p;
+        } else {
+          list[(*nb)++] = p;
+          if (s < Boxes[p].Max[a])
+            above[(*na)++] = p;
+        }
+      }
+    }
+  }
+
+  static Y3dKDTreeNode Interior(const _Split &best)
+  {
+    Y3dKDTreeNode node;
+    node.Split = best.Position;
+    node.Flags = (uint32_t)best.Axis;
+    return node;
+  }
+
+  static void Bounds(const float *lo, const float *hi, const _Split &best, float *belowHi,
+                     float *aboveLo)
+  {
+    memcpy(belowHi, hi, sizeof(float[4]));
+    memcpy(aboveLo, lo, sizeof(float[4]));
+    belowHi[best.Axis] = aboveLo[best.Axis] = best.Position;
   }
 
   void Build(int32_t *list, int64_t n, const float *lo, const float *hi, int depth, int bad,
@@ -237,79 +318,138 @@ struct _Builder {
   {
     if (Failed)
       return;
-    if (!NextNode()) {
-      Failed = true;
-      return;
-    }
-    if (n <= Tree->MinSplitPrimitives || depth >= Tree->MaxDepth) {
-      if (depth >= Tree->MaxDepth)
-        Tree->LeavesAtMaxDepth++;
-      Leaf(list, n);
-      return;
-    }
-    const float bonus = Tree->EmptyBonus;
-    Tree->EmptyBonus = (float)((double)bonus * (1.1 - (double)depth / Tree->MaxDepth));
     _Split best;
-    if (n <= kExactLimit)
-      ExactSweep(list, n, lo, hi, &best);
-    else
-      BinnedSweep(list, n, lo, hi, &best);
-    Tree->EmptyBonus = bonus;
-    if (best.Cost > (float)n)
-      bad++;
-    if ((best.Cost > (float)n * Tree->TraversalCost && n < 16) || best.Axis < 0 || bad >= 2) {
-      if (bad >= 2)
-        Tree->LeavesFromBadRefines++;
-      Leaf(list, n);
+    if (Choose(list, n, lo, hi, depth, &bad, &best))
       return;
-    }
-
     std::vector<int32_t> own;
     if (room < n) {
       own.resize((size_t)(3 * n));
       scratch = own.data();
       room = 3 * n;
     }
-    const int a = best.Axis;
-    int64_t nb = 0, na = 0;
-    if (best.Edge >= 0) {
-      const std::vector<_BoundEdge> &edges = Edges[a];
-      for (int64_t k = 0; k < best.Edge; k++)
-        if (edges[k].Type != kEnd)
-          list[nb++] = edges[k].Primitive;
-      if (edges[best.Edge].Type == kPlanar)
-        scratch[na++] = edges[best.Edge].Primitive;
-      for (int64_t k = best.Edge + 1; k < (int64_t)edges.size(); k++)
-        if (edges[k].Type != kStart)
-          scratch[na++] = edges[k].Primitive;
-    } else {
-      const float s = best.Position;
-      for (int64_t i = 0; i < n; i++) {
-        const int32_t p = list[i];
-        if (s <= Boxes[p].Min[a]) {
-          scratch[na++] = p;
-        } else {
-          list[nb++] = p;
-          if (s < Boxes[p].Max[a])
-            scratch[na++] = p;
-        }
-      }
-    }
-
-    const int64_t index = Tree->NextFreeNodeIndex++;
-    Tree->Nodes[index].Split = best.Position;
-    Tree->Nodes[index].Flags = (uint32_t)a;
+    int64_t nb, na;
+    Partition(list, n, best, scratch, &nb, &na);
+    const size_t index = Nodes->size();
+    Nodes->push_back(Interior(best));
     float belowHi[4], aboveLo[4];
-    memcpy(belowHi, hi, sizeof belowHi);
-    memcpy(aboveLo, lo, sizeof aboveLo);
-    belowHi[a] = aboveLo[a] = best.Position;
+    Bounds(lo, hi, best, belowHi, aboveLo);
     Build(list, nb, lo, belowHi, depth + 1, bad, scratch + na, room - na);
     if (Failed)
       return;
-    Tree->Nodes[index].Flags |= (uint32_t)Tree->NextFreeNodeIndex << 2;
+    (*Nodes)[index].Flags |= (uint32_t)Nodes->size() << 2;
     Build(scratch, na, aboveLo, hi, depth + 1, bad, scratch + na, room - na);
   }
 };
+
+// The top of the tree, split on the calling thread until the subtrees are
+// small enough to share out; each subtree then owns its primitive list.
+struct _KDTop {
+  struct Node {
+    Y3dKDTreeNode Record;
+    int Below = -1, Above = -1, Subtree = -1;
+  };
+  struct Subtree {
+    std::vector<int32_t> List;
+    float Lo[4], Hi[4];
+    int Depth, Bad;
+    std::vector<Y3dKDTreeNode> Nodes;
+    int32_t LeavesAtMaxDepth = 0, LeavesFromBadRefines = 0;
+    bool Failed = false;
+  };
+  _Builder &B;
+  int64_t Threshold;
+  std::vector<Node> Nodes;
+  std::vector<Subtree> Subtrees;
+
+  int Split(int32_t *list, int64_t n, const float *lo, const float *hi, int depth, int bad)
+  {
+    const int index = (int)Nodes.size();
+    Nodes.emplace_back();
+    _Split best;
+    std::vector<Y3dKDTreeNode> leaf;
+    B.Nodes = &leaf;
+    if (n <= Threshold || B.Choose(list, n, lo, hi, depth, &bad, &best)) {
+      if (!leaf.empty()) {
+        Nodes[(size_t)index].Record = leaf[0];
+        return index;
+      }
+      Nodes[(size_t)index].Subtree = (int)Subtrees.size();
+      Subtree t;
+      t.List.assign(list, list + n);
+      memcpy(t.Lo, lo, sizeof t.Lo);
+      memcpy(t.Hi, hi, sizeof t.Hi);
+      t.Depth = depth;
+      t.Bad = bad;
+      Subtrees.push_back(std::move(t));
+      return index;
+    }
+    std::vector<int32_t> above((size_t)n);
+    int64_t nb, na;
+    B.Partition(list, n, best, above.data(), &nb, &na);
+    Nodes[(size_t)index].Record = _Builder::Interior(best);
+    float belowHi[4], aboveLo[4];
+    _Builder::Bounds(lo, hi, best, belowHi, aboveLo);
+    const int below = Split(list, nb, lo, belowHi, depth + 1, bad);
+    const int upper = Split(above.data(), na, aboveLo, hi, depth + 1, bad);
+    Nodes[(size_t)index].Below = below;
+    Nodes[(size_t)index].Above = upper;
+    return index;
+  }
+
+  int64_t Count() const
+  {
+    int64_t count = 0;
+    for (const Node &t : Nodes)
+      count += t.Subtree >= 0 ? (int64_t)Subtrees[(size_t)t.Subtree].Nodes.size() : 1;
+    return count;
+  }
+
+  void Emit(int index, Y3dKDTreeNode *nodes, int64_t *count) const
+  {
+    const Node &t = Nodes[(size_t)index];
+    if (t.Subtree >= 0) {
+      const uint32_t base = (uint32_t)*count;
+      for (Y3dKDTreeNode node : Subtrees[(size_t)t.Subtree].Nodes) {
+        if ((node.Flags & 3) != 3)
+          node.Flags = (node.Flags & 3) | (((node.Flags >> 2) + base) << 2);
+        nodes[(*count)++] = node;
+      }
+      return;
+    }
+    const int64_t at = (*count)++;
+    nodes[at] = t.Record;
+    if ((t.Record.Flags & 3) == 3)
+      return;
+    Emit(t.Below, nodes, count);
+    nodes[at].Flags |= (uint32_t)*count << 2;
+    Emit(t.Above, nodes, count);
+  }
+
+  // Frees the leaf arrays of a build that is given up.
+  void FreeLeaves()
+  {
+    const auto free_ = [](const Y3dKDTreeNode &node) {
+      if ((node.Flags & 3) == 3 && (node.Flags >> 2) >= 2)
+        free(node.Primitives);
+    };
+    for (const Node &t : Nodes)
+      if (t.Subtree < 0)
+        free_(t.Record);
+    for (const Subtree &t : Subtrees)
+      for (const Y3dKDTreeNode &node : t.Nodes)
+        free_(node);
+  }
+};
+
+// The node capacity the growth steps reach for count nodes: doubling from
+// 1024 while that stays below 1048577, then in steps of 524288.
+int64_t _Capacity(int64_t count)
+{
+  int64_t capacity = kInitialNodes;
+  while (capacity < count)
+    capacity = capacity * 2 < 1048577 ? capacity * 2 : capacity + 524288;
+  return capacity;
+}
 
 // One entry of the traversal stack: a node with the distance and point where
 // the ray enters it, and the record below it.
@@ -472,16 +612,65 @@ Y3dKDTree *Y3dKDTree_Build(Y3dRTriangle **primitives, int64_t n, Y3dKDPrimitiveB
   // build like a node array that cannot grow.
   if (tree->Nodes) {
     try {
-      std::vector<int32_t> indices((size_t)n), scratch((size_t)(3 * n));
+      // Triangles with a corner that is not finite are left out.
+      std::vector<int32_t> indices;
+      indices.reserve((size_t)n);
       for (int64_t i = 0; i < n; i++)
-        indices[(size_t)i] = (int32_t)i;
-      _Builder builder;
-      builder.Tree = tree;
-      builder.Boxes = boxes;
-      for (auto &edges : builder.Edges)
-        edges.reserve(2 * (kExactLimit + 1));
-      builder.Build(indices.data(), n, tree->BBoxMin, tree->BBoxMax, 0, 0, scratch.data(), 3 * n);
-      built = !builder.Failed;
+        if (TriangleFinite(primitives[i]))
+          indices.push_back((int32_t)i);
+      _Builder top;
+      top.Tree = tree;
+      top.Boxes = boxes;
+      const int64_t threads = YThreads_OptimalThreadCount();
+      _KDTop split{top, threads > 1 ? std::max<int64_t>((int64_t)indices.size() / (8 * threads), 4096)
+                                    : (int64_t)indices.size(),
+                   {}, {}};
+      split.Split(indices.data(), (int64_t)indices.size(), tree->BBoxMin, tree->BBoxMax, 0, 0);
+      std::vector<size_t> bySize(split.Subtrees.size());
+      for (size_t i = 0; i < bySize.size(); i++)
+        bySize[i] = i;
+      std::sort(bySize.begin(), bySize.end(), [&](size_t a, size_t b) {
+        return split.Subtrees[a].List.size() > split.Subtrees[b].List.size();
+      });
+      ForEachOnThreads((int64_t)bySize.size(), [&](int64_t i) {
+        _KDTop::Subtree &t = split.Subtrees[bySize[(size_t)i]];
+        try {
+          _Builder b;
+          b.Tree = tree;
+          b.Boxes = boxes;
+          b.Nodes = &t.Nodes;
+          for (auto &edges : b.Edges)
+            edges.reserve(2 * (kExactLimit + 1));
+          const int64_t m = (int64_t)t.List.size();
+          std::vector<int32_t> scratch((size_t)(3 * m));
+          b.Build(t.List.data(), m, t.Lo, t.Hi, t.Depth, t.Bad, scratch.data(), 3 * m);
+          t.Failed = b.Failed;
+          t.LeavesAtMaxDepth = b.LeavesAtMaxDepth;
+          t.LeavesFromBadRefines = b.LeavesFromBadRefines;
+        } catch (const std::bad_alloc &) {
+          t.Failed = true;
+        }
+      });
+      built = !top.Failed;
+      tree->LeavesAtMaxDepth = top.LeavesAtMaxDepth;
+      tree->LeavesFromBadRefines = top.LeavesFromBadRefines;
+      for (const _KDTop::Subtree &t : split.Subtrees) {
+        built = built && !t.Failed;
+        tree->LeavesAtMaxDepth += t.LeavesAtMaxDepth;
+        tree->LeavesFromBadRefines += t.LeavesFromBadRefines;
+      }
+      const int64_t count = split.Count();
+      const int64_t capacity = _Capacity(count);
+      Y3dKDTreeNode *nodes =
+          built ? (Y3dKDTreeNode *)realloc(tree->Nodes, (size_t)capacity * sizeof *nodes) : nullptr;
+      if (nodes) {
+        tree->Nodes = nodes;
+        tree->NumOfAllocatedNodes = capacity;
+        split.Emit(0, nodes, &tree->NextFreeNodeIndex);
+      } else {
+        split.FreeLeaves();
+        built = false;
+      }
     } catch (const std::bad_alloc &) {
       built = false;
     }
@@ -509,13 +698,21 @@ void Y3dAccelerator_BuildKDTree(Y3dAccelerator *accelerator)
   if (!boxes)
     return;
   float lo[4] = {1e30f, 1e30f, 1e30f, 0}, hi[4] = {-1e30f, -1e30f, -1e30f, 0};
+  bool any = false;
   for (int64_t i = 0; i < n; i++) {
     const Y3dRTriangle *tri = accelerator->Primitives[i];
     TriangleBounds(tri, boxes[i].Min, boxes[i].Max);
+    if (!TriangleFinite(tri))
+      continue;
+    any = true;
     for (int a = 0; a < 3; a++) {
       lo[a] = std::min(lo[a], boxes[i].Min[a]);
       hi[a] = std::max(hi[a], boxes[i].Max[a]);
     }
+  }
+  if (!any) {
+    free(boxes);
+    return;
   }
   memcpy(accelerator->BBoxMin, lo, sizeof lo);
   memcpy(accelerator->BBoxMax, hi, sizeof hi);

@@ -191,6 +191,17 @@ inline void TriangleBounds(const Y3dRTriangle *tri, float *lo, float *hi)
   }
 }
 
+// Whether every corner of the triangle is finite: the builds leave out the
+// others.
+inline bool TriangleFinite(const Y3dRTriangle *tri)
+{
+  for (int v = 0; v < 3; v++)
+    for (int a = 0; a < 3; a++)
+      if (!std::isfinite(tri->vertices[v][a]))
+        return false;
+  return true;
+}
+
 // The margin the trees widen their bounds by on every side: 1e-4 of the
 // length of the bounds' diagonal.
 inline float DiagonalMargin(const float *lo, const float *hi)
