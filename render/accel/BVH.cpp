@@ -2,6 +2,7 @@
 // (one array in depth-first order, first child adjacent, leaf arrays in one
 // pool) are built by BVHBuild.cpp; the searches walk the 4-wide structure
 // made from them (BVHWide.cpp).
+#include "accel/Accelerators.h"
 #include "accel/BVHInternal.h"
 #include "accel/RayTests.h"
 
@@ -139,4 +140,10 @@ int Y3dShadowRay_IntersectBVH(Y3dRWAccelerator *thread, Y3dRay *ray, void *exclu
   thread->RayCounter++;
   PrepareRay(ray);
   return WideShadow(*tree, thread, ray, exclude, maxDistance);
+}
+
+void _Y3dBVH_RefreshTriangles(Y3dBVH *bvh)
+{
+  if (BVHObject *object = (BVHObject *)bvh)
+    RefreshBlocks(object->Wide.Blocks, object->Wide.NumOfBlocks, false);
 }

@@ -4,6 +4,7 @@
 #ifndef YRENDER_ACCEL_BVHINTERNAL_H
 #define YRENDER_ACCEL_BVHINTERNAL_H
 
+#include "accel/TriangleBlocks.h"
 #include "yrender/Accelerator.h"
 
 #include <stdint.h>
@@ -11,18 +12,6 @@
 #include <vector>
 
 namespace accel {
-
-// Four triangles as the walks test them, one per lane, in leaf order (each
-// leaf starts a block; lanes left over hold no triangle): the corners, the
-// edges the distance is computed from, and what the searches report and
-// skip by.
-struct alignas(64) WideTriangles {
-  float A[3][4], B[3][4], C[3][4];
-  float E1[3][4], E2[3][4];
-  uint32_t Ordinal[4];            // place in the collected primitives: ties go to the lower
-  const void *Polygon[4];
-  Y3dRTriangle *Triangle[4];
-};
 
 // Four children's boxes, one axis bound per row, and their references: a
 // node index, a leaf (kLeafBit, triangle count << 32, first block) or kEmpty.

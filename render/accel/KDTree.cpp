@@ -2,9 +2,12 @@
 // cost with an empty-space bonus (an exact sweep over sorted edges for small
 // nodes, 1024 bins for large ones); searched with Havran's recursive
 // traversal, entry and exit points kept on a stack, and per-thread
-// mailboxes; and its text dump.
+// mailboxes, over a compact copy of the nodes and of the leaf triangles; and
+// its text dump.
+#include "accel/Accelerators.h"
 #include "accel/AccelThreads.h"
 #include "accel/RayTests.h"
+#include "accel/TriangleBlocks.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -43,14 +46,44 @@ struct _Bin {
   float Largest;
 };
 
+// A node of the searches' copy, at the index of its exported node: the
+// split position, or the leaf's first triangle block.
+struct _SearchNode {
+  union {
+    float Split;
+    uint32_t FirstBlock;
+  };
+  uint32_t Flags;
+};
+
+// The KD-tree object: the exported record, then the searches' copy of the
+// nodes (half their size) and every leaf's triangles in blocks of four, in
+// node order.
+struct _KDObject {
+  Y3dKDTree Public;
+  _SearchNode *Search;
+  WideTriangles *Blocks;
+  int64_t NumOfBlocks;
+};
+
 void _Init(YObject *object)
 {
-  ((Y3dKDTree *)object)->VisualModel = nullptr;
+  _KDObject *kd = (_KDObject *)object;
+  kd->Public.VisualModel = nullptr;
+  kd->Search = nullptr;
+  kd->Blocks = nullptr;
+  kd->NumOfBlocks = 0;
 }
 
 int _Free(YObject *object)
 {
   Y3dKDTree *tree = (Y3dKDTree *)object;
+  _KDObject *kd = (_KDObject *)object;
+  free(kd->Search);
+  free(kd->Blocks);
+  kd->Search = nullptr;
+  kd->Blocks = nullptr;
+  kd->NumOfBlocks = 0;
   for (int64_t i = 0; i < tree->NextFreeNodeIndex; i++)
     if ((tree->Nodes[i].Flags & 3) == 3 && (tree->Nodes[i].Flags >> 2) >= 2)
       free(tree->Nodes[i].Primitives);
@@ -451,10 +484,69 @@ int64_t _Capacity(int64_t count)
   return capacity;
 }
 
+// Makes the searches' copy of the finished tree: the nodes, and every leaf's
+// triangles in blocks keyed by their mailbox index (kNoMailbox for those in
+// one leaf only).
+bool _BuildSearch(_KDObject *kd)
+{
+  const Y3dKDTree *tree = &kd->Public;
+  const int64_t count = tree->NextFreeNodeIndex;
+  kd->Search = (_SearchNode *)malloc((size_t)std::max<int64_t>(count, 1) * sizeof(_SearchNode));
+  if (!kd->Search)
+    return false;
+  std::vector<LeafSpan> leaves;
+  std::vector<Y3dRTriangle *> references;
+  int64_t blocks = 0;
+  for (int64_t i = 0; i < count; i++) {
+    const Y3dKDTreeNode &node = tree->Nodes[i];
+    _SearchNode &search = kd->Search[i];
+    search.Flags = node.Flags;
+    if ((node.Flags & 3) != 3) {
+      search.Split = node.Split;
+      continue;
+    }
+    const uint32_t n = node.Flags >> 2;
+    search.FirstBlock = (uint32_t)blocks;
+    leaves.push_back({(int64_t)references.size(), n, blocks});
+    Y3dRTriangle *const *triangles = LeafTriangles(&node.Primitives, n);
+    references.insert(references.end(), triangles, triangles + n);
+    blocks += BlocksFor(n);
+  }
+  if (blocks > (int64_t)UINT32_MAX)
+    return false;
+  // A triangle that lies in one leaf cannot meet the same ray twice: it is
+  // tested without its mailbox, which spares a scattered load and store.
+  int64_t largest = -1;
+  for (const Y3dRTriangle *tri : references)
+    if (MailboxKey(tri) != kNoMailbox)
+      largest = std::max(largest, (int64_t)MailboxKey(tri));
+  std::vector<uint8_t> uses;
+  if (largest < 4 * (int64_t)references.size() + 1024) {
+    uses.resize((size_t)(largest + 1));
+    for (const Y3dRTriangle *tri : references)
+      if (const uint32_t key = MailboxKey(tri); key != kNoMailbox && uses[key] < 2)
+        uses[key]++;
+  }
+  const auto keyOf = [&](const Y3dRTriangle *tri) {
+    const uint32_t key = MailboxKey(tri);
+    return key != kNoMailbox && !uses.empty() && uses[key] == 1 ? kNoMailbox : key;
+  };
+  kd->Blocks = (WideTriangles *)aligned_alloc(
+      alignof(WideTriangles), (size_t)std::max<int64_t>(blocks, 1) * sizeof(WideTriangles));
+  if (!kd->Blocks)
+    return false;
+  kd->NumOfBlocks = blocks;
+  FillBlocks(kd->Blocks, leaves, [&](int64_t i) {
+    Y3dRTriangle *tri = references[(size_t)i];
+    return std::pair<Y3dRTriangle *, uint32_t>(tri, keyOf(tri));
+  });
+  return true;
+}
+
 // One entry of the traversal stack: a node with the distance and point where
 // the ray enters it, and the record below it.
 struct _StackEntry {
-  const Y3dKDTreeNode *Node;
+  const _SearchNode *Node;
   float T;
   float Point[3];
   int Previous;
@@ -484,17 +576,96 @@ bool _Clip(const Y3dKDTree *tree, const Y3dRay *ray, float *entry, float *exit)
   return true;
 }
 
+// How near (relative to the coordinates' size) a ray must pass a split plane
+// for the walk to visit both sides: the crossings and points of the walk are
+// rounded, and a triangle touching the plane lies on one side only.
+constexpr float kPlaneSlack = 1.0f / 131072;
+
+// A closest-hit search's leaf: each reference counts as a visit, and a
+// triangle is tested once per ray (its mailbox).
+template <Faces F>
+void _ClosestInLeaf(Y3dRWAccelerator *thread, int64_t stamp, const RayLanes &lanes, Y3dRay *ray,
+                    const WideTriangles *b, uint32_t count, const void *exclude, Y3dRayHit *hit,
+                    Closest *best)
+{
+  for (; count > 0; b++) {
+    const uint32_t n = std::min<uint32_t>(count, 4);
+    count -= n;
+    thread->RayStats.PrimitiveVisits += n;
+    int mask = CandidateLanes(*b, n, exclude);
+    for (int m = mask; m; m &= m - 1) {
+      const int k = __builtin_ctz((unsigned)m);
+      if (!FirstTest(thread, MailboxIndex(b->Key[k]), stamp))
+        mask &= ~(1 << k);
+    }
+    float t[4], u[4], v[4];
+    int front;
+    for (int hits = TestBlock(lanes, *b, mask, F, t, u, v, &front); hits; hits &= hits - 1) {
+      const int k = __builtin_ctz((unsigned)hits);
+      const bool facing = (front >> k) & 1;
+      SetFrontFlag(ray, facing);
+      if (t[k] < best->T) {
+        hit->U = u[k];
+        hit->V = v[k];
+        *best = {t[k], b->Triangle[k], facing, best->Hits + 1};
+      }
+    }
+  }
+}
+
+// A shadow search's leaf, counted in the thread's statistics as a test of
+// one triangle after the other would count it.
+bool _ShadowInLeaf(Y3dRWAccelerator *thread, int64_t stamp, const RayLanes &lanes, Y3dRay *ray,
+                   const WideTriangles *b, uint32_t count, const void *exclude, float maxDistance)
+{
+  Y3dRayStats &stats = thread->RayStats;
+  for (; count > 0; b++) {
+    const uint32_t n = std::min<uint32_t>(count, 4);
+    count -= n;
+    const int candidates = CandidateLanes(*b, n, exclude);
+    int tested = 0;
+    for (int m = candidates; m; m &= m - 1) {
+      const int k = __builtin_ctz((unsigned)m);
+      if (FirstTest(thread, MailboxIndex(b->Key[k]), stamp))
+        tested |= 1 << k;
+    }
+    float t[4], u[4], v[4];
+    int front;
+    int counted = (1 << n) - 1;
+    bool blocked = false;
+    for (int hits = TestBlock(lanes, *b, tested, Faces::Both, t, u, v, &front); hits;
+         hits &= hits - 1) {
+      const int k = __builtin_ctz((unsigned)hits);
+      if (t[k] <= maxDistance) {
+        SetFrontFlag(ray, (front >> k) & 1);
+        counted = (2 << k) - 1;
+        blocked = true;
+        break;
+      }
+    }
+    stats.PrimitiveVisits += (uint64_t)__builtin_popcount((unsigned)counted);
+    stats.CandidateTests += (uint64_t)__builtin_popcount((unsigned)(candidates & counted));
+    stats.TriangleTests += (uint64_t)__builtin_popcount((unsigned)(tested & counted));
+    if (blocked)
+      return true;
+  }
+  return false;
+}
+
 enum class Search { Closest, ClosestFront, Shadow };
 
 // Havran's recursive traversal with entry and exit records on a stack; the
-// search ends at the first leaf whose exit is not before the best hit.
+// search ends at the first leaf whose exit is not before the best hit. A
+// ray passing a split plane within the slack visits both sides, the side it
+// comes from first, the crossing kept inside the node's stretch of the ray.
 template <Search S>
 int _Traverse(Y3dRWAccelerator *thread, Y3dRay *ray, void *exclude, Y3dRayHit *hit,
               float maxDistance)
 {
-  const Y3dKDTree *tree = thread ? thread->KDTree : nullptr;
-  if (!tree || !tree->Nodes || tree->NextFreeNodeIndex <= 0)
+  const _KDObject *kd = thread ? (const _KDObject *)thread->KDTree : nullptr;
+  if (!kd || !kd->Search || kd->Public.NextFreeNodeIndex <= 0)
     return 0;
+  const Y3dKDTree *tree = &kd->Public;
   const int64_t stamp = thread->RayCounter++;
   for (int a = 0; a < 3; a++)
     ray->InvDirection[a] = 1.0f / ray->Direction[a];
@@ -502,39 +673,49 @@ int _Traverse(Y3dRWAccelerator *thread, Y3dRay *ray, void *exclude, Y3dRayHit *h
   if (!_Clip(tree, ray, &entry, &exit))
     return 0;
   const float *o = ray->Origin, *d = ray->Direction;
+  float size = 0;
+  for (int a = 0; a < 3; a++)
+    size = std::max({size, std::fabs(o[a]) + std::fabs(tree->BBoxMin[a]),
+                     std::fabs(o[a]) + std::fabs(tree->BBoxMax[a])});
+  const float slack = kPlaneSlack * size;
   const Watertight w(ray);
+  const RayLanes lanes(ray, w);
   _StackEntry stack[kStackSize];
   int en = 0, ex = 1;
-  stack[en] = {tree->Nodes, entry, {o[0], o[1], o[2]}, -1};
+  stack[en] = {kd->Search, entry, {o[0], o[1], o[2]}, -1};
   stack[ex] = {nullptr, exit, {o[0] + exit * d[0], o[1] + exit * d[1], o[2] + exit * d[2]}, -1};
   Closest best;
-  const Y3dKDTreeNode *node = tree->Nodes;
+  const _SearchNode *node = kd->Search;
   for (;;) {
     if (stack[en].T > (S == Search::Shadow ? maxDistance : 1e30f))
       return 0;
     while ((node->Flags & 3) != 3) {
       const int a = (int)(node->Flags & 3);
       const float p = node->Split;
-      const Y3dKDTreeNode *below = node + 1, *above = tree->Nodes + (node->Flags >> 2);
-      const Y3dKDTreeNode *far;
-      if (p >= stack[en].Point[a]) {
-        if (p >= stack[ex].Point[a]) {
-          node = below;
-          continue;
-        }
-        far = above;
-        node = below;
+      const _SearchNode *below = node + 1, *above = kd->Search + (node->Flags >> 2);
+      const float in = stack[en].Point[a], out = stack[ex].Point[a];
+      bool toBelow, toAbove;
+      if (d[a] == 0) {
+        // Parallel to the plane: the side of the origin.
+        toBelow = p >= in;
+        toAbove = !toBelow;
       } else {
-        if (stack[ex].Point[a] > p) {
-          node = above;
-          continue;
-        }
-        far = below;
-        node = above;
+        toBelow = std::min(in, out) <= p + slack;
+        toAbove = std::max(in, out) > p - slack;
       }
+      if (toBelow != toAbove) {
+        node = toBelow ? below : above;
+        continue;
+      }
+      const _SearchNode *far = d[a] > 0 ? above : below;
+      node = d[a] > 0 ? below : above;
       if (ex + 2 >= kStackSize)       // the next record may skip the entry's slot
         return 0;
-      const float t = (p - o[a]) * ray->InvDirection[a];
+      float t = (p - o[a]) * ray->InvDirection[a];
+      if (!(t >= stack[en].T))
+        t = stack[en].T;
+      if (t > stack[ex].T)
+        t = stack[ex].T;
       const int previous = ex;
       if (++ex == en)
         ex++;
@@ -549,13 +730,13 @@ int _Traverse(Y3dRWAccelerator *thread, Y3dRay *ray, void *exclude, Y3dRayHit *h
     }
 
     const uint32_t count = node->Flags >> 2;
-    Y3dRTriangle *const *triangles = LeafTriangles(&node->Primitives, count);
+    const WideTriangles *blocks = kd->Blocks + node->FirstBlock;
     if constexpr (S == Search::Shadow) {
-      if (ShadowInLeaf(thread, stamp, ray, w, triangles, count, exclude, maxDistance))
+      if (_ShadowInLeaf(thread, stamp, lanes, ray, blocks, count, exclude, maxDistance))
         return 1;
     } else {
       constexpr Faces F = S == Search::Closest ? Faces::Both : Faces::Front;
-      ClosestInLeaf<F, true>(thread, stamp, ray, w, triangles, count, exclude, hit, &best);
+      _ClosestInLeaf<F>(thread, stamp, lanes, ray, blocks, count, exclude, hit, &best);
       if (best.Hits > 0 && best.T <= stack[ex].T) {
         FinishHit(ray, hit, best.T, best.Triangle, F == Faces::Front || best.Front);
         return 1;
@@ -571,7 +752,13 @@ int _Traverse(Y3dRWAccelerator *thread, Y3dRay *ray, void *exclude, Y3dRayHit *h
 
 } // namespace
 
-YClass Y3dKDTree_class = {(char *)"KDTree", sizeof(Y3dKDTree), nullptr, nullptr, 0, nullptr, 0,
+void _Y3dKDTree_RefreshTriangles(Y3dKDTree *tree)
+{
+  if (_KDObject *kd = (_KDObject *)tree)
+    RefreshBlocks(kd->Blocks, kd->NumOfBlocks, true);
+}
+
+YClass Y3dKDTree_class = {(char *)"KDTree", sizeof(_KDObject), nullptr, nullptr, 0, nullptr, 0,
                           0, 0, nullptr, 0, 0, _Init, nullptr, _Free};
 
 Y3dKDTree *Y3dKDTree_Build(Y3dRTriangle **primitives, int64_t n, Y3dKDPrimitiveBox *boxes,
@@ -667,6 +854,7 @@ Y3dKDTree *Y3dKDTree_Build(Y3dRTriangle **primitives, int64_t n, Y3dKDPrimitiveB
         tree->Nodes = nodes;
         tree->NumOfAllocatedNodes = capacity;
         split.Emit(0, nodes, &tree->NextFreeNodeIndex);
+        built = _BuildSearch((_KDObject *)tree);
       } else {
         split.FreeLeaves();
         built = false;

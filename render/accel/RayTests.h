@@ -267,57 +267,6 @@ struct Closest {
   int64_t Hits = 0;
 };
 
-// A leaf's triangles against the best hit; u and v of an improvement go to
-// the record. With mailboxes (the KD-tree) each reference counts as a visit
-// and a triangle is tested once per ray.
-template <Faces F, bool Mailboxes>
-inline int64_t ClosestInLeaf(Y3dRWAccelerator *thread, int64_t stamp, Y3dRay *ray,
-                             const Watertight &w, Y3dRTriangle *const *triangles, uint32_t count, const void *exclude,
-                             Y3dRayHit *hit, Closest *best)
-{
-  int64_t improved = 0;
-  for (uint32_t i = 0; i < count; i++) {
-    Y3dRTriangle *tri = triangles[i];
-    if (Mailboxes)
-      thread->RayStats.PrimitiveVisits++;
-    if ((exclude && tri->polygon == exclude) || (Mailboxes && !FirstTest(thread, tri->index, stamp)))
-      continue;
-    Y3dTriangleHit h;
-    bool front;
-    if (!TriangleHit(ray, w, tri, F, &h, &front))
-      continue;
-    SetFrontFlag(ray, front);
-    if (h.T < best->T) {
-      hit->U = h.U;
-      hit->V = h.V;
-      *best = {h.T, tri, front, best->Hits + 1};
-      improved++;
-    }
-  }
-  return improved;
-}
-
-// A leaf's triangles for a shadow ray, counted in the thread's statistics.
-inline bool ShadowInLeaf(Y3dRWAccelerator *thread, int64_t stamp, Y3dRay *ray,
-                         const Watertight &w, Y3dRTriangle *const *triangles, uint32_t count, const void *exclude,
-                         float maxDistance)
-{
-  Y3dRayStats &stats = thread->RayStats;
-  for (uint32_t i = 0; i < count; i++) {
-    Y3dRTriangle *tri = triangles[i];
-    stats.PrimitiveVisits++;
-    if (exclude && tri->polygon == exclude)
-      continue;
-    stats.CandidateTests++;
-    if (!FirstTest(thread, tri->index, stamp))
-      continue;
-    stats.TriangleTests++;
-    if (ShadowHit(ray, w, tri, maxDistance))
-      return true;
-  }
-  return false;
-}
-
 // Closes a closest-hit search: the record, the hit point and the front flag.
 inline void FinishHit(Y3dRay *ray, Y3dRayHit *hit, float t, Y3dRTriangle *tri, bool front)
 {

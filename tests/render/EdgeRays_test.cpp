@@ -150,16 +150,11 @@ const Structure kStructures[] = {
   {"Grid", 2, true, Y3dRay_IntersectVoxels, Y3d_ShadowRayIntersectVoxels},
 };
 
-// The KD-tree still lets about one ray in 3000 aimed at a vertex or an edge
-// out: its walk decides by the ray's crossings of the split planes, and a
-// corner lying on a plane can fall on the side the ray does not visit.
-const Structure kWatertight[] = {kStructures[0], kStructures[2]};
-
 TEST(EdgeRays, ClosedMeshesDoNotLeak)
 {
   const Sphere sphere(30, 60, 5);
   const auto edges = sphere.Edges();
-  for (const Structure &s : kWatertight) {
+  for (const Structure &s : kStructures) {
     Scene scene({MakeShape(sphere.Triangles())}, s.Flags);
     if (s.Grid) {
       _Y3dAccelerator_BuildUniformGrid(scene.Accelerator, scene.Shapes.data(), 1, 12, 12, 12);
@@ -317,10 +312,12 @@ TEST(NonFiniteCorners, AreLeftOutOfEveryAccelerator)
         Y3dRay traced = ray;
         const bool found = s.Closest(&scene.Thread, &traced, nullptr, &hit);
         EXPECT_EQ(found, brute.Hit) << s.Name;
-        if (found)
+        if (found) {
           EXPECT_FALSE(badOne(hit.Triangle)) << s.Name;
-        if (brute.Hit)
+        }
+        if (brute.Hit) {
           EXPECT_FALSE(badOne(brute.Triangle));
+        }
       }
   }
   // The triangle tests alone never hit a triangle with such a corner.
