@@ -21,6 +21,9 @@ namespace {
 
 enum { kBins = 32, kGrowthStep = 0x80000, kFirstCapacity = 512, kChunk = 16384 };
 
+// Nodes of at least this many primitives count their bins on the thread set.
+constexpr int64_t kParallelFrom = 1 << 16;
+
 struct _Info {
   float Min[4];
   float Max[4];
@@ -52,8 +55,11 @@ struct _Split {
   _Box LeftBox, RightBox;
 };
 
+// Info and Ids run side by side: entry i of Info belongs to primitive Ids[i],
+// and a split moves both, so that every pass over a node reads its
+// primitives in order.
 struct _Builder {
-  const _Info *Info;
+  _Info *Info;
   uint32_t *Ids;
   int64_t MaxLeaf;
   int MaxDepth;
@@ -65,13 +71,46 @@ struct _Builder {
     return std::clamp((int)((c - cmin) * scale), 0, kBins - 1);
   }
 
-  // Chooses the split of Ids[begin .. begin + n) and partitions them so.
-  _Split Split(int64_t begin, int64_t n) const
+  struct Bin {
+    int64_t Count = 0;
+    _Box Box;
+  };
+  using Bins = Bin[3][kBins];
+
+  // Calls part(from, to, k) over the chunks of [0, n): on the thread set when
+  // parallel and n is large, and merge(k) for each chunk in order after.
+  template <typename Part, typename Merge>
+  static void Chunked(int64_t n, bool parallel, Part part, Merge merge)
+  {
+    if (!parallel || n < kParallelFrom) {
+      part(0, n, 0);
+      merge(0);
+      return;
+    }
+    const int64_t chunks = (n + kChunk - 1) / kChunk;
+    ForEachOnThreads(chunks, [&](int64_t k) { part(k * kChunk, std::min(n, (k + 1) * kChunk), k); });
+    for (int64_t k = 0; k < chunks; k++)
+      merge(k);
+  }
+
+  // Chooses the split of Ids[begin .. begin + n) and partitions them so; the
+  // passes over the primitives run on the thread set when parallel.
+  _Split Split(int64_t begin, int64_t n, bool parallel = false) const
   {
     uint32_t *ids = Ids + begin;
+    _Info *info = Info + begin;
+    const int64_t chunks = parallel && n >= kParallelFrom ? (n + kChunk - 1) / kChunk : 1;
     _Box centroids;
-    for (int64_t i = 0; i < n; i++)
-      centroids.Grow(Info[ids[i]].Centroid, Info[ids[i]].Centroid);
+    {
+      std::vector<_Box> parts((size_t)chunks);
+      Chunked(
+          n, parallel,
+          [&](int64_t from, int64_t to, int64_t k) {
+            for (int64_t i = from; i < to; i++)
+              parts[(size_t)k].Grow(info[i].Centroid, info[i].Centroid);
+          },
+          [&](int64_t k) { centroids.Grow(parts[(size_t)k]); });
+    }
     float extent[3], scale[3];
     for (int a = 0; a < 3; a++) {
       extent[a] = centroids.Max[a] - centroids.Min[a];
@@ -83,19 +122,31 @@ struct _Builder {
       s.Axis = 0;
       s.Left = 1;
       std::rotate(ids, ids + n - 1, ids + n);
+      std::rotate(info, info + n - 1, info + n);
     } else {
-      struct Bin {
-        int64_t Count = 0;
-        _Box Box;
-      } bins[3][kBins];
-      for (int64_t i = 0; i < n; i++) {
-        const _Info &p = Info[ids[i]];
-        for (int a = 0; a < 3; a++) {
-          Bin &b = bins[a][_Bin(p.Centroid[a], centroids.Min[a], scale[a])];
-          b.Count++;
-          b.Box.Grow(p.Min, p.Max);
-        }
-      }
+      Bins bins;
+      std::vector<Bins> parts((size_t)(chunks > 1 ? chunks : 0));
+      Chunked(
+          n, parallel,
+          [&](int64_t from, int64_t to, int64_t k) {
+            Bin(*into)[kBins] = chunks > 1 ? parts[(size_t)k] : bins;
+            for (int64_t i = from; i < to; i++) {
+              const _Info &p = info[i];
+              for (int a = 0; a < 3; a++) {
+                Bin &b = into[a][_Bin(p.Centroid[a], centroids.Min[a], scale[a])];
+                b.Count++;
+                b.Box.Grow(p.Min, p.Max);
+              }
+            }
+          },
+          [&](int64_t k) {
+            if (chunks > 1)
+              for (int a = 0; a < 3; a++)
+                for (int b = 0; b < kBins; b++) {
+                  bins[a][b].Count += parts[(size_t)k][a][b].Count;
+                  bins[a][b].Box.Grow(parts[(size_t)k][a][b].Box);
+                }
+          });
       float best = INFINITY;
       int bestBin = 0;
       s.Axis = 0;
@@ -126,16 +177,27 @@ struct _Builder {
         }
       }
       const int a = s.Axis;
-      uint32_t *middle = std::partition(ids, ids + n, [&](uint32_t id) {
-        return _Bin(Info[id].Centroid[a], centroids.Min[a], scale[a]) <= bestBin;
-      });
-      s.Left = middle - ids;
+      const auto left = [&](const _Info &p) {
+        return _Bin(p.Centroid[a], centroids.Min[a], scale[a]) <= bestBin;
+      };
+      int64_t i = 0, j = n;
+      for (;;) {
+        while (i < j && left(info[i]))
+          i++;
+        while (i < j && !left(info[j - 1]))
+          j--;
+        if (i >= j)
+          break;
+        std::swap(info[i], info[j - 1]);
+        std::swap(ids[i], ids[j - 1]);
+      }
+      s.Left = i;
       for (int k = 0; k < kBins; k++)
         (k <= bestBin ? s.LeftBox : s.RightBox).Grow(bins[a][k].Box);
       return s;
     }
     for (int64_t i = 0; i < n; i++)
-      (i < s.Left ? s.LeftBox : s.RightBox).Grow(Info[ids[i]].Min, Info[ids[i]].Max);
+      (i < s.Left ? s.LeftBox : s.RightBox).Grow(info[i].Min, info[i].Max);
     return s;
   }
 
@@ -206,7 +268,7 @@ struct _Top {
       Subtrees.push_back(std::move(t));
       return index;
     }
-    const _Split s = B.Split(begin, n);
+    const _Split s = B.Split(begin, n, true);
     const uint32_t childOverlap = s.LeftBox.Max[s.Axis] > s.RightBox.Min[s.Axis];
     Nodes[index].Node = _Builder::Node(lo, hi, overlap * Y3DBVH_OVERLAP + (uint32_t)s.Axis, 0);
     const int left = Split(begin, s.Left, s.LeftBox.Min, s.LeftBox.Max, childOverlap, depth + 1);
@@ -307,7 +369,16 @@ bool BuildBVHNodes(BVHObject *object, Y3dRTriangle **primitives, int64_t n,
   memcpy(bvh->BBoxMin, bounds.Min, sizeof bounds.Min);
   memcpy(bvh->BBoxMax, bounds.Max, sizeof bounds.Max);
 
-  const _Builder builder{info.data(), ids.data(), bvh->MaxLeafPrimitives, bvh->MaxDepth};
+  std::vector<_Info> items;
+  try {
+    items.resize((size_t)count);
+  } catch (...) {
+    return false;
+  }
+  for (int64_t i = 0; i < count; i++)
+    items[(size_t)i] = info[ids[(size_t)i]];
+  info = std::vector<_Info>();
+  const _Builder builder{items.data(), ids.data(), bvh->MaxLeafPrimitives, bvh->MaxDepth};
   const int64_t threads = YThreads_OptimalThreadCount();
   _Top top{builder, threads > 1 ? std::max<int64_t>(count / (8 * threads), 4096) : count, {}, {}};
   try {
