@@ -102,14 +102,18 @@ struct _Builder {
     const int64_t chunks = parallel && n >= kParallelFrom ? (n + kChunk - 1) / kChunk : 1;
     _Box centroids;
     {
-      std::vector<_Box> parts((size_t)chunks);
+      std::vector<_Box> parts((size_t)(chunks > 1 ? chunks : 0));
       Chunked(
           n, parallel,
           [&](int64_t from, int64_t to, int64_t k) {
+            _Box &into = chunks > 1 ? parts[(size_t)k] : centroids;
             for (int64_t i = from; i < to; i++)
-              parts[(size_t)k].Grow(info[i].Centroid, info[i].Centroid);
+              into.Grow(info[i].Centroid, info[i].Centroid);
           },
-          [&](int64_t k) { centroids.Grow(parts[(size_t)k]); });
+          [&](int64_t k) {
+            if (chunks > 1)
+              centroids.Grow(parts[(size_t)k]);
+          });
     }
     float extent[3], scale[3];
     for (int a = 0; a < 3; a++) {
