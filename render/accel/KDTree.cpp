@@ -175,17 +175,20 @@ struct _Builder {
   {
     for (int a = 0; a < 3; a++) {
       std::vector<_BoundEdge> &edges = Edges[a];
-      edges.clear();
+      edges.resize((size_t)(2 * n));
+      size_t count = 0;
       for (int64_t i = 0; i < n; i++) {
         const Y3dKDPrimitiveBox &box = Boxes[list[i]];
         if (box.Min[a] != box.Max[a]) {
-          edges.push_back({box.Min[a], list[i], kStart});
-          edges.push_back({box.Max[a], list[i], kEnd});
+          edges[count++] = {box.Min[a], list[i], kStart};
+          edges[count++] = {box.Max[a], list[i], kEnd};
         } else {
-          edges.push_back({box.Min[a], list[i], kPlanar});
+          edges[count++] = {box.Min[a], list[i], kPlanar};
         }
       }
-      std::sort(edges.begin(), edges.end(), _BoundEdgeCmp);
+      edges.resize(count);
+      std::sort(edges.begin(), edges.end(),
+                [](const _BoundEdge &x, const _BoundEdge &y) { return _BoundEdgeCmp(x, y); });
       int64_t nb = 0, na = n;
       for (int64_t k = 0; k < (int64_t)edges.size(); k++) {
         const int32_t type = edges[k].Type;
