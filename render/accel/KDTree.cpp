@@ -397,39 +397,102 @@ struct _KDTop {
   std::vector<Node> Nodes;
   std::vector<Subtree> Subtrees;
 
-  int Split(int32_t *list, int64_t n, const float *lo, const float *hi, int depth, int bad)
+  // Splits level by level: the nodes of one level choose their planes and
+  // divide their primitives at once, on the thread set; a node of at most
+  // Threshold primitives becomes a subtree.
+  void Split(std::vector<int32_t> list, const float *lo, const float *hi)
   {
-    const int index = (int)Nodes.size();
+    struct Pending {
+      std::vector<int32_t> List;
+      float Lo[4], Hi[4];
+      int Depth, Bad, Index;
+    };
+    struct Outcome {
+      std::vector<Y3dKDTreeNode> Leaf;
+      std::vector<int32_t> Above;
+      _Split Best;
+      int Bad = 0;
+      bool Divided = false;
+      int32_t LeavesAtMaxDepth = 0, LeavesFromBadRefines = 0;
+      bool Failed = false;
+    };
+    std::vector<Pending> level(1);
+    level[0].List = std::move(list);
+    memcpy(level[0].Lo, lo, sizeof level[0].Lo);
+    memcpy(level[0].Hi, hi, sizeof level[0].Hi);
+    level[0].Depth = level[0].Bad = level[0].Index = 0;
     Nodes.emplace_back();
-    _Split best;
-    std::vector<Y3dKDTreeNode> leaf;
-    B.Nodes = &leaf;
-    if (n <= Threshold || B.Choose(list, n, lo, hi, depth, &bad, &best)) {
-      if (!leaf.empty()) {
-        Nodes[(size_t)index].Record = leaf[0];
-        return index;
+    while (!level.empty()) {
+      std::vector<Outcome> outcomes(level.size());
+      ForEachOnThreads((int64_t)level.size(), [&](int64_t i) {
+        Pending &p = level[(size_t)i];
+        Outcome &o = outcomes[(size_t)i];
+        const int64_t n = (int64_t)p.List.size();
+        if (n <= Threshold)
+          return;
+        try {
+          _Builder b;
+          b.Tree = B.Tree;
+          b.Boxes = B.Boxes;
+          b.Nodes = &o.Leaf;
+          o.Bad = p.Bad;
+          if (!b.Choose(p.List.data(), n, p.Lo, p.Hi, p.Depth, &o.Bad, &o.Best)) {
+            o.Above.resize((size_t)n);
+            int64_t nb, na;
+            b.Partition(p.List.data(), n, o.Best, o.Above.data(), &nb, &na);
+            p.List.resize((size_t)nb);
+            o.Above.resize((size_t)na);
+            o.Divided = true;
+          }
+          o.LeavesAtMaxDepth = b.LeavesAtMaxDepth;
+          o.LeavesFromBadRefines = b.LeavesFromBadRefines;
+          o.Failed = b.Failed;
+        } catch (const std::bad_alloc &) {
+          o.Failed = true;
+        }
+      });
+      std::vector<Pending> next;
+      for (size_t i = 0; i < level.size(); i++) {
+        Pending &p = level[i];
+        Outcome &o = outcomes[i];
+        B.LeavesAtMaxDepth += o.LeavesAtMaxDepth;
+        B.LeavesFromBadRefines += o.LeavesFromBadRefines;
+        B.Failed = B.Failed || o.Failed;
+        if (!o.Leaf.empty()) {
+          Nodes[(size_t)p.Index].Record = o.Leaf[0];
+          continue;
+        }
+        if (!o.Divided) {
+          Nodes[(size_t)p.Index].Subtree = (int)Subtrees.size();
+          Subtree t;
+          t.List = std::move(p.List);
+          memcpy(t.Lo, p.Lo, sizeof t.Lo);
+          memcpy(t.Hi, p.Hi, sizeof t.Hi);
+          t.Depth = p.Depth;
+          t.Bad = p.Bad;
+          Subtrees.push_back(std::move(t));
+          continue;
+        }
+        Nodes[(size_t)p.Index].Record = _Builder::Interior(o.Best);
+        Pending below, above;
+        memcpy(below.Lo, p.Lo, sizeof below.Lo);
+        memcpy(above.Hi, p.Hi, sizeof above.Hi);
+        _Builder::Bounds(p.Lo, p.Hi, o.Best, below.Hi, above.Lo);
+        below.Depth = above.Depth = p.Depth + 1;
+        below.Bad = above.Bad = o.Bad;
+        below.List = std::move(p.List);
+        above.List = std::move(o.Above);
+        below.Index = (int)Nodes.size();
+        above.Index = below.Index + 1;
+        Nodes.emplace_back();
+        Nodes.emplace_back();
+        Nodes[(size_t)p.Index].Below = below.Index;
+        Nodes[(size_t)p.Index].Above = above.Index;
+        next.push_back(std::move(below));
+        next.push_back(std::move(above));
       }
-      Nodes[(size_t)index].Subtree = (int)Subtrees.size();
-      Subtree t;
-      t.List.assign(list, list + n);
-      memcpy(t.Lo, lo, sizeof t.Lo);
-      memcpy(t.Hi, hi, sizeof t.Hi);
-      t.Depth = depth;
-      t.Bad = bad;
-      Subtrees.push_back(std::move(t));
-      return index;
+      level = std::move(next);
     }
-    std::vector<int32_t> above((size_t)n);
-    int64_t nb, na;
-    B.Partition(list, n, best, above.data(), &nb, &na);
-    Nodes[(size_t)index].Record = _Builder::Interior(best);
-    float belowHi[4], aboveLo[4];
-    _Builder::Bounds(lo, hi, best, belowHi, aboveLo);
-    const int below = Split(list, nb, lo, belowHi, depth + 1, bad);
-    const int upper = Split(above.data(), na, aboveLo, hi, depth + 1, bad);
-    Nodes[(size_t)index].Below = below;
-    Nodes[(size_t)index].Above = upper;
-    return index;
   }
 
   int64_t Count() const
@@ -815,7 +878,7 @@ Y3dKDTree *Y3dKDTree_Build(Y3dRTriangle **primitives, int64_t n, Y3dKDPrimitiveB
       _KDTop split{top, threads > 1 ? std::max<int64_t>((int64_t)indices.size() / (8 * threads), 4096)
                                     : (int64_t)indices.size(),
                    {}, {}};
-      split.Split(indices.data(), (int64_t)indices.size(), tree->BBoxMin, tree->BBoxMax, 0, 0);
+      split.Split(std::move(indices), tree->BBoxMin, tree->BBoxMax);
       std::vector<size_t> bySize(split.Subtrees.size());
       for (size_t i = 0; i < bySize.size(); i++)
         bySize[i] = i;
