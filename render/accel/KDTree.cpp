@@ -115,6 +115,7 @@ struct _Builder {
   const Y3dKDTree *Tree = nullptr;
   const Y3dKDPrimitiveBox *Boxes = nullptr;
   std::vector<Y3dKDTreeNode> *Nodes = nullptr;
+  std::vector<int32_t> *LeafPrimitives = nullptr;  // every leaf's primitives, in node order
   std::vector<_BoundEdge> Edges[3];
   std::vector<_Bin> Bins = std::vector<_Bin>(kBins);
   uint64_t Touched[(kBins + 63) / 64] = {};
@@ -140,6 +141,7 @@ struct _Builder {
       }
     }
     Nodes->push_back(node);
+    LeafPrimitives->insert(LeafPrimitives->end(), list, list + (node.Flags >> 2));
   }
 
   // Surface-area cost of a plane at p on axis a with nb primitives below and
@@ -382,6 +384,7 @@ struct _Builder {
 struct _KDTop {
   struct Node {
     Y3dKDTreeNode Record;
+    std::vector<int32_t> LeafPrimitives;
     int Below = -1, Above = -1, Subtree = -1;
   };
   struct Subtree {
@@ -389,6 +392,7 @@ struct _KDTop {
     float Lo[4], Hi[4];
     int Depth, Bad;
     std::vector<Y3dKDTreeNode> Nodes;
+    std::vector<int32_t> LeafPrimitives;
     int32_t LeavesAtMaxDepth = 0, LeavesFromBadRefines = 0;
     bool Failed = false;
   };
@@ -409,7 +413,7 @@ struct _KDTop {
     };
     struct Outcome {
       std::vector<Y3dKDTreeNode> Leaf;
-      std::vector<int32_t> Above;
+      std::vector<int32_t> LeafPrimitives, Above;
       _Split Best;
       int Bad = 0;
       bool Divided = false;
@@ -435,6 +439,7 @@ struct _KDTop {
           b.Tree = B.Tree;
           b.Boxes = B.Boxes;
           b.Nodes = &o.Leaf;
+          b.LeafPrimitives = &o.LeafPrimitives;
           o.Bad = p.Bad;
           if (!b.Choose(p.List.data(), n, p.Lo, p.Hi, p.Depth, &o.Bad, &o.Best)) {
             o.Above.resize((size_t)n);
@@ -460,6 +465,7 @@ struct _KDTop {
         B.Failed = B.Failed || o.Failed;
         if (!o.Leaf.empty()) {
           Nodes[(size_t)p.Index].Record = o.Leaf[0];
+          Nodes[(size_t)p.Index].LeafPrimitives = std::move(o.LeafPrimitives);
           continue;
         }
         if (!o.Divided) {
@@ -503,12 +509,18 @@ struct _KDTop {
     return count;
   }
 
-  void Emit(int index, Y3dKDTreeNode *nodes, int64_t *count) const
+  // Writes the nodes in depth-first order, and the leaves' primitives in the
+  // same order to leafPrimitives.
+  void Emit(int index, Y3dKDTreeNode *nodes, int64_t *count,
+            std::vector<int32_t> *leafPrimitives) const
   {
     const Node &t = Nodes[(size_t)index];
     if (t.Subtree >= 0) {
       const uint32_t base = (uint32_t)*count;
-      for (Y3dKDTreeNode node : Subtrees[(size_t)t.Subtree].Nodes) {
+      const Subtree &subtree = Subtrees[(size_t)t.Subtree];
+      leafPrimitives->insert(leafPrimitives->end(), subtree.LeafPrimitives.begin(),
+                             subtree.LeafPrimitives.end());
+      for (Y3dKDTreeNode node : subtree.Nodes) {
         if ((node.Flags & 3) != 3)
           node.Flags = (node.Flags & 3) | (((node.Flags >> 2) + base) << 2);
         nodes[(*count)++] = node;
@@ -517,11 +529,14 @@ struct _KDTop {
     }
     const int64_t at = (*count)++;
     nodes[at] = t.Record;
-    if ((t.Record.Flags & 3) == 3)
+    if ((t.Record.Flags & 3) == 3) {
+      leafPrimitives->insert(leafPrimitives->end(), t.LeafPrimitives.begin(),
+                             t.LeafPrimitives.end());
       return;
-    Emit(t.Below, nodes, count);
+    }
+    Emit(t.Below, nodes, count, leafPrimitives);
     nodes[at].Flags |= (uint32_t)*count << 2;
-    Emit(t.Above, nodes, count);
+    Emit(t.Above, nodes, count, leafPrimitives);
   }
 
   // Frees the leaf arrays of a build that is given up.
@@ -551,18 +566,17 @@ int64_t _Capacity(int64_t count)
 }
 
 // Makes the searches' copy of the finished tree: the nodes, and every leaf's
-// triangles in blocks keyed by their mailbox index (kNoMailbox for those in
-// one leaf only).
-bool _BuildSearch(_KDObject *kd)
+// triangles (leafPrimitives, in node order) in blocks keyed by their mailbox
+// index (kNoMailbox for those in one leaf only).
+bool _BuildSearch(_KDObject *kd, const std::vector<int32_t> &leafPrimitives)
 {
   const Y3dKDTree *tree = &kd->Public;
-  const int64_t count = tree->NextFreeNodeIndex;
+  const int64_t count = tree->NextFreeNodeIndex, n = tree->NumOfPrimitives;
   kd->Search = (_SearchNode *)malloc((size_t)std::max<int64_t>(count, 1) * sizeof(_SearchNode));
   if (!kd->Search)
     return false;
   std::vector<LeafSpan> leaves;
-  std::vector<Y3dRTriangle *> references;
-  int64_t blocks = 0;
+  int64_t blocks = 0, first = 0;
   for (int64_t i = 0; i < count; i++) {
     const Y3dKDTreeNode &node = tree->Nodes[i];
     _SearchNode &search = kd->Search[i];
@@ -571,40 +585,33 @@ bool _BuildSearch(_KDObject *kd)
       search.Split = node.Split;
       continue;
     }
-    const uint32_t n = node.Flags >> 2;
+    const uint32_t m = node.Flags >> 2;
     search.FirstBlock = (uint32_t)blocks;
-    leaves.push_back({(int64_t)references.size(), n, blocks});
-    Y3dRTriangle *const *triangles = LeafTriangles(&node.Primitives, n);
-    references.insert(references.end(), triangles, triangles + n);
-    blocks += BlocksFor(n);
+    leaves.push_back({first, m, blocks});
+    first += m;
+    blocks += BlocksFor(m);
   }
-  if (blocks > (int64_t)UINT32_MAX)
+  if (blocks > (int64_t)UINT32_MAX || first != (int64_t)leafPrimitives.size())
     return false;
   // A triangle that lies in one leaf cannot meet the same ray twice: it is
   // tested without its mailbox, which spares a scattered load and store.
-  int64_t largest = -1;
-  for (const Y3dRTriangle *tri : references)
-    if (MailboxKey(tri) != kNoMailbox)
-      largest = std::max(largest, (int64_t)MailboxKey(tri));
-  std::vector<uint8_t> uses;
-  if (largest < 4 * (int64_t)references.size() + 1024) {
-    uses.resize((size_t)(largest + 1));
-    for (const Y3dRTriangle *tri : references)
-      if (const uint32_t key = MailboxKey(tri); key != kNoMailbox && uses[key] < 2)
-        uses[key]++;
-  }
-  const auto keyOf = [&](const Y3dRTriangle *tri) {
-    const uint32_t key = MailboxKey(tri);
-    return key != kNoMailbox && !uses.empty() && uses[key] == 1 ? kNoMailbox : key;
-  };
+  std::vector<uint8_t> uses((size_t)n);
+  for (const int32_t p : leafPrimitives)
+    uses[(size_t)p] = (uint8_t)std::min(uses[(size_t)p] + 1, 2);
+  std::vector<uint32_t> keys((size_t)n);
+  constexpr int64_t kChunk = 65536;
+  ForEachOnThreads((n + kChunk - 1) / kChunk, [&](int64_t chunk) {
+    for (int64_t i = chunk * kChunk; i < std::min(n, (chunk + 1) * kChunk); i++)
+      keys[(size_t)i] = uses[(size_t)i] > 1 ? MailboxKey(tree->Primitives[i]) : kNoMailbox;
+  });
   kd->Blocks = (WideTriangles *)aligned_alloc(
       alignof(WideTriangles), (size_t)std::max<int64_t>(blocks, 1) * sizeof(WideTriangles));
   if (!kd->Blocks)
     return false;
   kd->NumOfBlocks = blocks;
   FillBlocks(kd->Blocks, leaves, [&](int64_t i) {
-    Y3dRTriangle *tri = references[(size_t)i];
-    return std::pair<Y3dRTriangle *, uint32_t>(tri, keyOf(tri));
+    const int32_t p = leafPrimitives[(size_t)i];
+    return std::pair<Y3dRTriangle *, uint32_t>(tree->Primitives[p], keys[(size_t)p]);
   });
   return true;
 }
@@ -892,6 +899,7 @@ Y3dKDTree *Y3dKDTree_Build(Y3dRTriangle **primitives, int64_t n, Y3dKDPrimitiveB
           b.Tree = tree;
           b.Boxes = boxes;
           b.Nodes = &t.Nodes;
+          b.LeafPrimitives = &t.LeafPrimitives;
           for (auto &edges : b.Edges)
             edges.reserve(2 * (kExactLimit + 1));
           const int64_t m = (int64_t)t.List.size();
@@ -919,8 +927,9 @@ Y3dKDTree *Y3dKDTree_Build(Y3dRTriangle **primitives, int64_t n, Y3dKDPrimitiveB
       if (nodes) {
         tree->Nodes = nodes;
         tree->NumOfAllocatedNodes = capacity;
-        split.Emit(0, nodes, &tree->NextFreeNodeIndex);
-        built = _BuildSearch((_KDObject *)tree);
+        std::vector<int32_t> leafPrimitives;
+        split.Emit(0, nodes, &tree->NextFreeNodeIndex, &leafPrimitives);
+        built = _BuildSearch((_KDObject *)tree, leafPrimitives);
       } else {
         split.FreeLeaves();
         built = false;
