@@ -66,9 +66,12 @@ struct _Builder {
 
   bool IsLeaf(int64_t n, int depth) const { return n <= MaxLeaf || depth >= MaxDepth; }
 
+  // The bin of a centroid coordinate; clamped in float, as a centroid extent
+  // too small for its reciprocal makes the scale infinite.
   static int _Bin(float c, float cmin, float scale)
   {
-    return std::clamp((int)((c - cmin) * scale), 0, kBins - 1);
+    const float f = (c - cmin) * scale;
+    return !(f > 0) ? 0 : f >= (float)(kBins - 1) ? kBins - 1 : (int)f;
   }
 
   struct Bin {
