@@ -1,7 +1,8 @@
-// Fuzzes the uniform grid with the cell counts that settings and scene files
-// give it and the triangles and rays of a scene: the build, then the
-// closest-hit and shadow walks from the ray's origin and from its entry
-// into the grid.
+// Fuzzes the accelerators with the cell counts that settings and scene files
+// give the grid and the triangles and rays of a scene, corners that are not
+// finite among them: the BVH, KD-tree and grid builds, then the BVH and
+// KD-tree searches and the grid's closest-hit and shadow walks from the
+// ray's origin and from its entry into the grid.
 #include <math.h>
 #include <stdint.h>
 #include <stdlib.h>
@@ -12,8 +13,9 @@
 #include "render/accel/Accelerators.h"
 
 // Input: three 32-bit cell counts (see below), a ray (origin, direction: 6 floats), then
-// up to 256 triangles of 9 floats each. Non-finite coordinates are dropped:
-// render triangles are made from finite geometry.
+// up to 256 triangles of 9 floats each; coordinates beyond 1e6 are dropped so
+// that a run stays quick, NaN and infinities are kept: the builds must leave
+// such triangles out.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
   if (size < 36)
@@ -34,10 +36,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
   for (size_t i = 0; i < n; i++) {
     float v[9];
     memcpy(v, data + 36 + 36 * i, 36);
-    bool finite = true;
+    bool kept = true;
     for (float x : v)
-      finite = finite && isfinite(x) && fabsf(x) < 1e6f;
-    if (!finite)
+      kept = kept && (!isfinite(x) || fabsf(x) < 1e6f);
+    if (!kept)
       continue;
     Y3dRTriangle &t = shape->triangles[shape->triangleCount];
     for (int k = 0; k < 3; k++)
@@ -51,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
   }
   Y3dAccelerator *a = (Y3dAccelerator *)YObject_New(&Y3dAccelerator_class);
   a->Header.RefCnt = 1;
-  Y3dAccelerator_Build(a, &shape, 1, 2);
+  Y3dAccelerator_Build(a, &shape, 1, 3);
   _Y3dAccelerator_BuildUniformGrid(a, &shape, 1, counts[0], counts[1], counts[2]);
   Y3dRWAccelerator thread = {};
   Y3dAccelerator_CopyToThread(a, &thread, 1, nullptr);
@@ -60,6 +62,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
   memset(&ray, 0, sizeof ray);
   memcpy(ray.Origin, ray6, sizeof ray.Origin);
   memcpy(ray.Direction, ray6 + 3, sizeof ray.Direction);
+  for (Y3dClosestHitFunc closest : {Y3dRay_IntersectBVH, Y3dRay_IntersectBVHBackFaceCull,
+                                    Y3dRay_IntersectKDTree, Y3dRay_IntersectKDTreeBackFaceCull}) {
+    Y3dRay r = ray;
+    Y3dRayHit hit = {};
+    closest(&thread, &r, nullptr, &hit);
+  }
+  for (Y3dShadowRayFunc shadow : {Y3dShadowRay_IntersectBVH, Y3dShadowRay_IntersectKDTree}) {
+    Y3dRay r = ray;
+    shadow(&thread, &r, nullptr, 1e30f);
+  }
   for (int pass = 0; pass < 2; pass++) {
     Y3dRay r = ray;
     Y3dRayHit hit = {};

@@ -312,6 +312,16 @@ void _Y3dAccelerators_BuildForShapes(Y3dRPolyGroup **shapes, int64_t count,
   a->NumOfPrimitives = 0;
 }
 
+void _Y3dAccelerator_RefreshTriangles(Y3dAccelerator *accelerator)
+{
+  if (!accelerator)
+    return;
+  if (accelerator->BVH)
+    _Y3dBVH_RefreshTriangles(accelerator->BVH);
+  if (accelerator->KDTree)
+    _Y3dKDTree_RefreshTriangles(accelerator->KDTree);
+}
+
 void Y3dAccelerator_CopyToThread(Y3dAccelerator *accelerator, Y3dRWAccelerator *thread,
                                  int clearAll, pthread_mutex_t *mutex)
 {

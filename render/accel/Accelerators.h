@@ -23,6 +23,13 @@ void _Y3dAccelerator_BuildUniformGrid(Y3dAccelerator *accelerator, Y3dRPolyGroup
    leaf boxes in "bvh-leafnodes"; window goes to the display update. */
 void _Y3dBVH_Visualize(void *window, Y3dBVH *bvh);
 
+/* Takes again from the render triangles what the accelerator's trees copy
+   of them besides the corners (source polygons, mailbox indices): a refresh
+   of the render shapes rewrites those in place. */
+void _Y3dAccelerator_RefreshTriangles(Y3dAccelerator *accelerator);
+void _Y3dBVH_RefreshTriangles(Y3dBVH *bvh);
+void _Y3dKDTree_RefreshTriangles(Y3dKDTree *tree);
+
 /* Frees the grid's cells and zeroes its counts. */
 void _Y3dUniformGrid_FreeCells(Y3dUniformGrid *grid);
 

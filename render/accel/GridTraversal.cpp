@@ -127,6 +127,7 @@ int _Closest(Y3dRWAccelerator *thread, Y3dRay *ray, void *exclude, Y3dRayHit *hi
   if (!_Start(thread, ray, &dda, &id))
     return 0;
   const Y3dVoxelGrid *grid = &thread->Grid;
+  const Watertight w(ray);
   // The nearest hit deferred so far, from any cell: it is taken once the walk
   // has passed its distance, whether or not its recomputed cell is visited.
   _Candidate deferred;
@@ -149,7 +150,7 @@ int _Closest(Y3dRWAccelerator *thread, Y3dRay *ray, void *exclude, Y3dRayHit *hi
       }
       Y3dTriangleHit h = {};
       bool front = true;
-      const bool hitNow = TriangleHit<true>(ray, tri, F, &h, &front);
+      const bool hitNow = TriangleHit<true>(ray, w, tri, F, &h, &front);
       const int64_t hitCell = hitNow ? _HitCell(grid, ray, h.T) : -1;
       if (box)
         *box = {id, hitCell, h.U, h.V, front ? h.T : -h.T};
@@ -186,15 +187,16 @@ int _Shadow(Y3dRWAccelerator *thread, Y3dRay *ray, Y3dRayDDA *dda, void *exclude
             float maxDistance, int64_t id)
 {
   const Y3dVoxelGrid *grid = &thread->Grid;
+  const Watertight w(ray);
   do {
     const Y3dGridCell &cell = grid->Cells[_CellIndex(grid, dda->Voxel)];
     for (int64_t i = 0; i < (int32_t)cell.NumOfTriangles; i++) {
       Y3dRTriangle *tri = cell.Triangles[i];
-      if ((exclude && tri->polygon == exclude) || !FirstTest(thread, tri, id - 1))
+      if ((exclude && tri->polygon == exclude) || !FirstTest(thread, tri->index, id - 1))
         continue;
       Y3dTriangleHit h;
       bool front;
-      if (TriangleHit<true>(ray, tri, Faces::Both, &h, &front) && h.T < maxDistance)
+      if (TriangleHit<true>(ray, w, tri, Faces::Both, &h, &front) && h.T < maxDistance)
         return 1;
     }
   } while (_Step(dda));

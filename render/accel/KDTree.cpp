@@ -2,8 +2,12 @@
 // cost with an empty-space bonus (an exact sweep over sorted edges for small
 // nodes, 1024 bins for large ones); searched with Havran's recursive
 // traversal, entry and exit points kept on a stack, and per-thread
-// mailboxes; and its text dump.
+// mailboxes, over a compact copy of the nodes and of the leaf triangles; and
+// its text dump.
+#include "accel/Accelerators.h"
+#include "accel/AccelThreads.h"
 #include "accel/RayTests.h"
+#include "accel/TriangleBlocks.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -42,14 +46,44 @@ struct _Bin {
   float Largest;
 };
 
+// A node of the searches' copy, at the index of its exported node: the
+// split position, or the leaf's first triangle block.
+struct _SearchNode {
+  union {
+    float Split;
+    uint32_t FirstBlock;
+  };
+  uint32_t Flags;
+};
+
+// The KD-tree object: the exported record, then the searches' copy of the
+// nodes (half their size) and every leaf's triangles in blocks of four, in
+// node order.
+struct _KDObject {
+  Y3dKDTree Public;
+  _SearchNode *Search;
+  WideTriangles *Blocks;
+  int64_t NumOfBlocks;
+};
+
 void _Init(YObject *object)
 {
-  ((Y3dKDTree *)object)->VisualModel = nullptr;
+  _KDObject *kd = (_KDObject *)object;
+  kd->Public.VisualModel = nullptr;
+  kd->Search = nullptr;
+  kd->Blocks = nullptr;
+  kd->NumOfBlocks = 0;
 }
 
 int _Free(YObject *object)
 {
   Y3dKDTree *tree = (Y3dKDTree *)object;
+  _KDObject *kd = (_KDObject *)object;
+  free(kd->Search);
+  free(kd->Blocks);
+  kd->Search = nullptr;
+  kd->Blocks = nullptr;
+  kd->NumOfBlocks = 0;
   for (int64_t i = 0; i < tree->NextFreeNodeIndex; i++)
     if ((tree->Nodes[i].Flags & 3) == 3 && (tree->Nodes[i].Flags >> 2) >= 2)
       free(tree->Nodes[i].Primitives);
@@ -75,50 +109,45 @@ struct _Split {
   float Position = 0;
 };
 
+// The build of one subtree into a node list of its own (above-child indices
+// local to it); the subtrees of a build run on the thread set.
 struct _Builder {
-  Y3dKDTree *Tree = nullptr;
+  const Y3dKDTree *Tree = nullptr;
   const Y3dKDPrimitiveBox *Boxes = nullptr;
+  std::vector<Y3dKDTreeNode> *Nodes = nullptr;
+  std::vector<int32_t> *LeafPrimitives = nullptr;  // every leaf's primitives, in node order
   std::vector<_BoundEdge> Edges[3];
   std::vector<_Bin> Bins = std::vector<_Bin>(kBins);
+  uint64_t Touched[(kBins + 63) / 64] = {};
+  int32_t LeavesAtMaxDepth = 0, LeavesFromBadRefines = 0;
   bool Failed = false;
-
-  bool NextNode()
-  {
-    if (Tree->NextFreeNodeIndex < Tree->NumOfAllocatedNodes)
-      return true;
-    const int64_t capacity = Tree->NumOfAllocatedNodes;
-    const int64_t grown = capacity * 2 < 1048577 ? capacity * 2 : capacity + 524288;
-    void *nodes = realloc(Tree->Nodes, (size_t)grown * sizeof(Y3dKDTreeNode));
-    if (!nodes)
-      return false;
-    Tree->Nodes = (Y3dKDTreeNode *)nodes;
-    Tree->NumOfAllocatedNodes = grown;
-    return true;
-  }
 
   void Leaf(const int32_t *list, int64_t n)
   {
-    Y3dKDTreeNode *node = &Tree->Nodes[Tree->NextFreeNodeIndex++];
-    node->Flags = (uint32_t)n * 4 + 3;
-    node->Primitives = nullptr;
+    Y3dKDTreeNode node;
+    node.Flags = (uint32_t)n * 4 + 3;
+    node.Primitives = nullptr;
     if (n == 1) {
-      node->Primitives = Tree->Primitives[list[0]];
+      node.Primitives = Tree->Primitives[list[0]];
     } else if (n > 1) {
       Y3dRTriangle **array = (Y3dRTriangle **)malloc((size_t)n * sizeof *array);
       if (!array) {
-        node->Flags = 3;
+        node.Flags = 3;
         Failed = true;
-        return;
+      } else {
+        for (int64_t i = 0; i < n; i++)
+          array[i] = Tree->Primitives[list[i]];
+        node.Primitives = array;
       }
-      for (int64_t i = 0; i < n; i++)
-        array[i] = Tree->Primitives[list[i]];
-      node->Primitives = array;
     }
+    Nodes->push_back(node);
+    LeafPrimitives->insert(LeafPrimitives->end(), list, list + (node.Flags >> 2));
   }
 
   // Surface-area cost of a plane at p on axis a with nb primitives below and
-  // na above, the empty side earning the (scaled) bonus.
-  float Cost(const float *lo, const float *hi, int a, float p, int64_t nb, int64_t na) const
+  // na above, the empty side earning the node's (scaled) bonus.
+  float Cost(const float *lo, const float *hi, int a, float p, int64_t nb, int64_t na,
+             float emptyBonus) const
   {
     const int a1 = (a + 1) % 3, a2 = (a + 2) % 3;
     const float e1 = hi[a1] - lo[a1], e2 = hi[a2] - lo[a2], L = hi[a] - lo[a];
@@ -126,42 +155,47 @@ struct _Builder {
     const float w = (float)na * ((e1 + e2) * da + e1 * e2) + (float)nb * ((e1 + e2) * db + e1 * e2);
     float bonus = 0;
     if (na == 0)
-      bonus = (da / L + 0.1f) * Tree->EmptyBonus * w;
+      bonus = (da / L + 0.1f) * emptyBonus * w;
     else if (nb == 0)
-      bonus = (db / L + 0.1f) * Tree->EmptyBonus * w;
+      bonus = (db / L + 0.1f) * emptyBonus * w;
     const float dx = hi[0] - lo[0], dy = hi[1] - lo[1], dz = hi[2] - lo[2];
     return (w - bonus) / (dx * dy + dy * dz + dz * dx) + Tree->TraversalCost;
   }
 
   void Consider(_Split *best, const float *lo, const float *hi, int a, float p, int64_t nb,
-                int64_t na, int64_t edge)
+                int64_t na, int64_t edge, float emptyBonus) const
   {
     if (!(p > lo[a] && p < hi[a]))
       return;
-    const float cost = Cost(lo, hi, a, p, nb, na);
+    const float cost = Cost(lo, hi, a, p, nb, na, emptyBonus);
     if (cost < best->Cost)
       *best = {cost, a, edge, p};
   }
 
-  void ExactSweep(const int32_t *list, int64_t n, const float *lo, const float *hi, _Split *best)
+  void ExactSweep(const int32_t *list, int64_t n, const float *lo, const float *hi, _Split *best,
+                  float emptyBonus)
   {
     for (int a = 0; a < 3; a++) {
       std::vector<_BoundEdge> &edges = Edges[a];
-      edges.clear();
+      edges.resize((size_t)(2 * n));
+      size_t count = 0;
       for (int64_t i = 0; i < n; i++) {
         const Y3dKDPrimitiveBox &box = Boxes[list[i]];
         if (box.Min[a] != box.Max[a]) {
-          edges.push_back({box.Min[a], list[i], kStart});
-          edges.push_back({box.Max[a], list[i], kEnd});
+          edges[count++] = {box.Min[a], list[i], kStart};
+          edges[count++] = {box.Max[a], list[i], kEnd};
         } else {
-          edges.push_back({box.Min[a], list[i], kPlanar});
+          edges[count++] = {box.Min[a], list[i], kPlanar};
         }
       }
-      std::sort(edges.begin(), edges.end(), _BoundEdgeCmp);
+      edges.resize(count);
+      std::sort(edges.begin(), edges.end(),
+                [](const _BoundEdge &x, const _BoundEdge &y) { return _BoundEdgeCmp(x, y); });
       int64_t nb = 0, na = n;
       for (int64_t k = 0; k < (int64_t)edges.size(); k++) {
         const int32_t type = edges[k].Type;
-        Consider(best, lo, hi, a, edges[k].Position, nb, type == kEnd ? na - 1 : na, k);
+        Consider(best, lo, hi, a, edges[k].Position, nb, type == kEnd ? na - 1 : na, k,
+                 emptyBonus);
         if (type != kEnd)
           nb++;
         if (type != kStart)
@@ -170,10 +204,18 @@ struct _Builder {
     }
   }
 
-  void BinnedSweep(const int32_t *list, int64_t n, const float *lo, const float *hi, _Split *best)
+  // The bins a primitive's edge falls in are marked, so that only those are
+  // swept and cleared again: a node costs its primitives, not the bins.
+  _Bin &Touch(int bin)
+  {
+    Touched[bin >> 6] |= 1ull << (bin & 63);
+    return Bins[(size_t)bin];
+  }
+
+  void BinnedSweep(const int32_t *list, int64_t n, const float *lo, const float *hi, _Split *best,
+                   float emptyBonus)
   {
     for (int a = 0; a < 3; a++) {
-      std::fill(Bins.begin(), Bins.end(), _Bin{});
       const float scale = 1024.0f / (hi[a] - lo[a]);
       // The truncated position in bin widths, clamped to 0 .. 1024: bin 1023
       // takes [1023, 1024), bin 1024 the node's maximum and anything beyond.
@@ -183,7 +225,7 @@ struct _Builder {
       };
       for (int64_t i = 0; i < n; i++) {
         const float m = Boxes[list[i]].Min[a], M = Boxes[list[i]].Max[a];
-        _Bin &first = Bins[binOf(m)];
+        _Bin &first = Touch(binOf(m));
         if (m == M) {
           if (first.Edges == 0 || m >= first.Largest) {
             first.Largest = m;
@@ -207,7 +249,7 @@ struct _Builder {
           first.StartsBelow++;
         }
         first.Edges++;
-        _Bin &last = Bins[binOf(M)];
+        _Bin &last = Touch(binOf(M));
         last.Ends++;
         if (last.Edges == 0 || M > last.Largest) {
           last.Largest = M;
@@ -218,18 +260,95 @@ struct _Builder {
         last.Edges++;
       }
       int64_t nb = 0, na = n;
-      for (const _Bin &bin : Bins) {
-        if (!bin.Edges)
-          continue;
-        nb += bin.StartsBelow;
-        na -= bin.Ends;
-        Consider(best, lo, hi, a, bin.Largest, nb, na, -1);
-        nb += bin.StartsAt + bin.PlanarAt;
-        na -= bin.PlanarAt;
-      }
+      for (int word = 0; word < (kBins + 63) / 64; word++)
+        for (uint64_t bits = Touched[word]; bits; bits &= bits - 1) {
+          _Bin &bin = Bins[(size_t)(word * 64 + __builtin_ctzll(bits))];
+          nb += bin.StartsBelow;
+          na -= bin.Ends;
+          Consider(best, lo, hi, a, bin.Largest, nb, na, -1, emptyBonus);
+          nb += bin.StartsAt + bin.PlanarAt;
+          na -= bin.PlanarAt;
+          bin = _Bin{};
+        }
+      memset(Touched, 0, sizeof Touched);
       if (nb != n || na != 0)
         break;
     }
+  }
+
+  // The split of a node, or a leaf made (true).
+  bool Choose(const int32_t *list, int64_t n, const float *lo, const float *hi, int depth,
+              int *bad, _Split *best)
+  {
+    if (n <= Tree->MinSplitPrimitives || depth >= Tree->MaxDepth) {
+      if (depth >= Tree->MaxDepth)
+        LeavesAtMaxDepth++;
+      Leaf(list, n);
+      return true;
+    }
+    const float emptyBonus =
+        (float)((double)Tree->EmptyBonus * (1.1 - (double)depth / Tree->MaxDepth));
+    if (n <= kExactLimit)
+      ExactSweep(list, n, lo, hi, best, emptyBonus);
+    else
+      BinnedSweep(list, n, lo, hi, best, emptyBonus);
+    if (best->Cost > (float)n)
+      ++*bad;
+    if ((best->Cost > (float)n * Tree->TraversalCost && n < 16) || best->Axis < 0 || *bad >= 2) {
+      if (*bad >= 2)
+        LeavesFromBadRefines++;
+      Leaf(list, n);
+      return true;
+    }
+    return false;
+  }
+
+  // Divides the node's primitives: the below list over list, the above list
+  // into above; their counts.
+  void Partition(int32_t *list, int64_t n, const _Split &best, int32_t *above, int64_t *nb,
+                 int64_t *na) const
+  {
+    const int a = best.Axis;
+    *nb = *na = 0;
+    if (best.Edge >= 0) {
+      const std::vector<_BoundEdge> &edges = Edges[a];
+      for (int64_t k = 0; k < best.Edge; k++)
+        if (edges[k].Type != kEnd)
+          list[(*nb)++] = edges[k].Primitive;
+      if (edges[best.Edge].Type == kPlanar)
+        above[(*na)++] = edges[best.Edge].Primitive;
+      for (int64_t k = best.Edge + 1; k < (int64_t)edges.size(); k++)
+        if (edges[k].Type != kStart)
+          above[(*na)++] = edges[k].Primitive;
+    } else {
+      const float s = best.Position;
+      for (int64_t i = 0; i < n; i++) {
+        const int32_t p = list[i];
+        if (s <= Boxes[p].Min[a]) {
+          above[(*na)++] = p;
+        } else {
+          list[(*nb)++] = p;
+          if (s < Boxes[p].Max[a])
+            above[(*na)++] = p;
+        }
+      }
+    }
+  }
+
+  static Y3dKDTreeNode Interior(const _Split &best)
+  {
+    Y3dKDTreeNode node;
+    node.Split = best.Position;
+    node.Flags = (uint32_t)best.Axis;
+    return node;
+  }
+
+  static void Bounds(const float *lo, const float *hi, const _Split &best, float *belowHi,
+                     float *aboveLo)
+  {
+    memcpy(belowHi, hi, sizeof(float[4]));
+    memcpy(aboveLo, lo, sizeof(float[4]));
+    belowHi[best.Axis] = aboveLo[best.Axis] = best.Position;
   }
 
   void Build(int32_t *list, int64_t n, const float *lo, const float *hi, int depth, int bad,
@@ -237,84 +356,270 @@ struct _Builder {
   {
     if (Failed)
       return;
-    if (!NextNode()) {
-      Failed = true;
-      return;
-    }
-    if (n <= Tree->MinSplitPrimitives || depth >= Tree->MaxDepth) {
-      if (depth >= Tree->MaxDepth)
-        Tree->LeavesAtMaxDepth++;
-      Leaf(list, n);
-      return;
-    }
-    const float bonus = Tree->EmptyBonus;
-    Tree->EmptyBonus = (float)((double)bonus * (1.1 - (double)depth / Tree->MaxDepth));
     _Split best;
-    if (n <= kExactLimit)
-      ExactSweep(list, n, lo, hi, &best);
-    else
-      BinnedSweep(list, n, lo, hi, &best);
-    Tree->EmptyBonus = bonus;
-    if (best.Cost > (float)n)
-      bad++;
-    if ((best.Cost > (float)n * Tree->TraversalCost && n < 16) || best.Axis < 0 || bad >= 2) {
-      if (bad >= 2)
-        Tree->LeavesFromBadRefines++;
-      Leaf(list, n);
+    if (Choose(list, n, lo, hi, depth, &bad, &best))
       return;
-    }
-
     std::vector<int32_t> own;
     if (room < n) {
       own.resize((size_t)(3 * n));
       scratch = own.data();
       room = 3 * n;
     }
-    const int a = best.Axis;
-    int64_t nb = 0, na = 0;
-    if (best.Edge >= 0) {
-      const std::vector<_BoundEdge> &edges = Edges[a];
-      for (int64_t k = 0; k < best.Edge; k++)
-        if (edges[k].Type != kEnd)
-          list[nb++] = edges[k].Primitive;
-      if (edges[best.Edge].Type == kPlanar)
-        scratch[na++] = edges[best.Edge].Primitive;
-      for (int64_t k = best.Edge + 1; k < (int64_t)edges.size(); k++)
-        if (edges[k].Type != kStart)
-          scratch[na++] = edges[k].Primitive;
-    } else {
-      const float s = best.Position;
-      for (int64_t i = 0; i < n; i++) {
-        const int32_t p = list[i];
-        if (s <= Boxes[p].Min[a]) {
-          scratch[na++] = p;
-        } else {
-          list[nb++] = p;
-          if (s < Boxes[p].Max[a])
-            scratch[na++] = p;
-        }
-      }
-    }
-
-    const int64_t index = Tree->NextFreeNodeIndex++;
-    Tree->Nodes[index].Split = best.Position;
-    Tree->Nodes[index].Flags = (uint32_t)a;
+    int64_t nb, na;
+    Partition(list, n, best, scratch, &nb, &na);
+    const size_t index = Nodes->size();
+    Nodes->push_back(Interior(best));
     float belowHi[4], aboveLo[4];
-    memcpy(belowHi, hi, sizeof belowHi);
-    memcpy(aboveLo, lo, sizeof aboveLo);
-    belowHi[a] = aboveLo[a] = best.Position;
+    Bounds(lo, hi, best, belowHi, aboveLo);
     Build(list, nb, lo, belowHi, depth + 1, bad, scratch + na, room - na);
     if (Failed)
       return;
-    Tree->Nodes[index].Flags |= (uint32_t)Tree->NextFreeNodeIndex << 2;
+    (*Nodes)[index].Flags |= (uint32_t)Nodes->size() << 2;
     Build(scratch, na, aboveLo, hi, depth + 1, bad, scratch + na, room - na);
   }
 };
 
+// The top of the tree, split on the calling thread until the subtrees are
+// small enough to share out; each subtree then owns its primitive list.
+struct _KDTop {
+  struct Node {
+    Y3dKDTreeNode Record;
+    std::vector<int32_t> LeafPrimitives;
+    int Below = -1, Above = -1, Subtree = -1;
+  };
+  struct Subtree {
+    std::vector<int32_t> List;
+    float Lo[4], Hi[4];
+    int Depth, Bad;
+    std::vector<Y3dKDTreeNode> Nodes;
+    std::vector<int32_t> LeafPrimitives;
+    int32_t LeavesAtMaxDepth = 0, LeavesFromBadRefines = 0;
+    bool Failed = false;
+  };
+  _Builder &B;
+  int64_t Threshold;
+  std::vector<Node> Nodes;
+  std::vector<Subtree> Subtrees;
+
+  // Splits level by level: the nodes of one level choose their planes and
+  // divide their primitives at once, on the thread set; a node of at most
+  // Threshold primitives becomes a subtree.
+  void Split(std::vector<int32_t> list, const float *lo, const float *hi)
+  {
+    struct Pending {
+      std::vector<int32_t> List;
+      float Lo[4], Hi[4];
+      int Depth, Bad, Index;
+    };
+    struct Outcome {
+      std::vector<Y3dKDTreeNode> Leaf;
+      std::vector<int32_t> LeafPrimitives, Above;
+      _Split Best;
+      int Bad = 0;
+      bool Divided = false;
+      int32_t LeavesAtMaxDepth = 0, LeavesFromBadRefines = 0;
+      bool Failed = false;
+    };
+    std::vector<Pending> level(1);
+    level[0].List = std::move(list);
+    memcpy(level[0].Lo, lo, sizeof level[0].Lo);
+    memcpy(level[0].Hi, hi, sizeof level[0].Hi);
+    level[0].Depth = level[0].Bad = level[0].Index = 0;
+    Nodes.emplace_back();
+    while (!level.empty()) {
+      std::vector<Outcome> outcomes(level.size());
+      ForEachOnThreads((int64_t)level.size(), [&](int64_t i) {
+        Pending &p = level[(size_t)i];
+        Outcome &o = outcomes[(size_t)i];
+        const int64_t n = (int64_t)p.List.size();
+        if (n <= Threshold)
+          return;
+        try {
+          _Builder b;
+          b.Tree = B.Tree;
+          b.Boxes = B.Boxes;
+          b.Nodes = &o.Leaf;
+          b.LeafPrimitives = &o.LeafPrimitives;
+          o.Bad = p.Bad;
+          if (!b.Choose(p.List.data(), n, p.Lo, p.Hi, p.Depth, &o.Bad, &o.Best)) {
+            o.Above.resize((size_t)n);
+            int64_t nb, na;
+            b.Partition(p.List.data(), n, o.Best, o.Above.data(), &nb, &na);
+            p.List.resize((size_t)nb);
+            o.Above.resize((size_t)na);
+            o.Divided = true;
+          }
+          o.LeavesAtMaxDepth = b.LeavesAtMaxDepth;
+          o.LeavesFromBadRefines = b.LeavesFromBadRefines;
+          o.Failed = b.Failed;
+        } catch (const std::bad_alloc &) {
+          o.Failed = true;
+        }
+      });
+      std::vector<Pending> next;
+      for (size_t i = 0; i < level.size(); i++) {
+        Pending &p = level[i];
+        Outcome &o = outcomes[i];
+        B.LeavesAtMaxDepth += o.LeavesAtMaxDepth;
+        B.LeavesFromBadRefines += o.LeavesFromBadRefines;
+        B.Failed = B.Failed || o.Failed;
+        if (!o.Leaf.empty()) {
+          Nodes[(size_t)p.Index].Record = o.Leaf[0];
+          Nodes[(size_t)p.Index].LeafPrimitives = std::move(o.LeafPrimitives);
+          continue;
+        }
+        if (!o.Divided) {
+          Nodes[(size_t)p.Index].Subtree = (int)Subtrees.size();
+          Subtree t;
+          t.List = std::move(p.List);
+          memcpy(t.Lo, p.Lo, sizeof t.Lo);
+          memcpy(t.Hi, p.Hi, sizeof t.Hi);
+          t.Depth = p.Depth;
+          t.Bad = p.Bad;
+          Subtrees.push_back(std::move(t));
+          continue;
+        }
+        Nodes[(size_t)p.Index].Record = _Builder::Interior(o.Best);
+        Pending below, above;
+        memcpy(below.Lo, p.Lo, sizeof below.Lo);
+        memcpy(above.Hi, p.Hi, sizeof above.Hi);
+        _Builder::Bounds(p.Lo, p.Hi, o.Best, below.Hi, above.Lo);
+        below.Depth = above.Depth = p.Depth + 1;
+        below.Bad = above.Bad = o.Bad;
+        below.List = std::move(p.List);
+        above.List = std::move(o.Above);
+        below.Index = (int)Nodes.size();
+        above.Index = below.Index + 1;
+        Nodes.emplace_back();
+        Nodes.emplace_back();
+        Nodes[(size_t)p.Index].Below = below.Index;
+        Nodes[(size_t)p.Index].Above = above.Index;
+        next.push_back(std::move(below));
+        next.push_back(std::move(above));
+      }
+      level = std::move(next);
+    }
+  }
+
+  int64_t Count() const
+  {
+    int64_t count = 0;
+    for (const Node &t : Nodes)
+      count += t.Subtree >= 0 ? (int64_t)Subtrees[(size_t)t.Subtree].Nodes.size() : 1;
+    return count;
+  }
+
+  // Writes the nodes in depth-first order, and the leaves' primitives in the
+  // same order to leafPrimitives.
+  void Emit(int index, Y3dKDTreeNode *nodes, int64_t *count,
+            std::vector<int32_t> *leafPrimitives) const
+  {
+    const Node &t = Nodes[(size_t)index];
+    if (t.Subtree >= 0) {
+      const uint32_t base = (uint32_t)*count;
+      const Subtree &subtree = Subtrees[(size_t)t.Subtree];
+      leafPrimitives->insert(leafPrimitives->end(), subtree.LeafPrimitives.begin(),
+                             subtree.LeafPrimitives.end());
+      for (Y3dKDTreeNode node : subtree.Nodes) {
+        if ((node.Flags & 3) != 3)
+          node.Flags = (node.Flags & 3) | (((node.Flags >> 2) + base) << 2);
+        nodes[(*count)++] = node;
+      }
+      return;
+    }
+    const int64_t at = (*count)++;
+    nodes[at] = t.Record;
+    if ((t.Record.Flags & 3) == 3) {
+      leafPrimitives->insert(leafPrimitives->end(), t.LeafPrimitives.begin(),
+                             t.LeafPrimitives.end());
+      return;
+    }
+    Emit(t.Below, nodes, count, leafPrimitives);
+    nodes[at].Flags |= (uint32_t)*count << 2;
+    Emit(t.Above, nodes, count, leafPrimitives);
+  }
+
+  // Frees the leaf arrays of a build that is given up.
+  void FreeLeaves()
+  {
+    const auto free_ = [](const Y3dKDTreeNode &node) {
+      if ((node.Flags & 3) == 3 && (node.Flags >> 2) >= 2)
+        free(node.Primitives);
+    };
+    for (const Node &t : Nodes)
+      if (t.Subtree < 0)
+        free_(t.Record);
+    for (const Subtree &t : Subtrees)
+      for (const Y3dKDTreeNode &node : t.Nodes)
+        free_(node);
+  }
+};
+
+// The node capacity the growth steps reach for count nodes: doubling from
+// 1024 while that stays below 1048577, then in steps of 524288.
+int64_t _Capacity(int64_t count)
+{
+  int64_t capacity = kInitialNodes;
+  while (capacity < count)
+    capacity = capacity * 2 < 1048577 ? capacity * 2 : capacity + 524288;
+  return capacity;
+}
+
+// Makes the searches' copy of the finished tree: the nodes, and every leaf's
+// triangles (leafPrimitives, in node order) in blocks keyed by their mailbox
+// index (kNoMailbox for those in one leaf only).
+bool _BuildSearch(_KDObject *kd, const std::vector<int32_t> &leafPrimitives)
+{
+  const Y3dKDTree *tree = &kd->Public;
+  const int64_t count = tree->NextFreeNodeIndex, n = tree->NumOfPrimitives;
+  kd->Search = (_SearchNode *)malloc((size_t)std::max<int64_t>(count, 1) * sizeof(_SearchNode));
+  if (!kd->Search)
+    return false;
+  std::vector<LeafSpan> leaves;
+  int64_t blocks = 0, first = 0;
+  for (int64_t i = 0; i < count; i++) {
+    const Y3dKDTreeNode &node = tree->Nodes[i];
+    _SearchNode &search = kd->Search[i];
+    search.Flags = node.Flags;
+    if ((node.Flags & 3) != 3) {
+      search.Split = node.Split;
+      continue;
+    }
+    const uint32_t m = node.Flags >> 2;
+    search.FirstBlock = (uint32_t)blocks;
+    leaves.push_back({first, m, blocks});
+    first += m;
+    blocks += BlocksFor(m);
+  }
+  if (blocks > (int64_t)UINT32_MAX || first != (int64_t)leafPrimitives.size())
+    return false;
+  // A triangle that lies in one leaf cannot meet the same ray twice: it is
+  // tested without its mailbox, which spares a scattered load and store.
+  std::vector<uint8_t> uses((size_t)n);
+  for (const int32_t p : leafPrimitives)
+    uses[(size_t)p] = (uint8_t)std::min(uses[(size_t)p] + 1, 2);
+  std::vector<uint32_t> keys((size_t)n);
+  constexpr int64_t kChunk = 65536;
+  ForEachOnThreads((n + kChunk - 1) / kChunk, [&](int64_t chunk) {
+    for (int64_t i = chunk * kChunk; i < std::min(n, (chunk + 1) * kChunk); i++)
+      keys[(size_t)i] = uses[(size_t)i] > 1 ? MailboxKey(tree->Primitives[i]) : kNoMailbox;
+  });
+  kd->Blocks = (WideTriangles *)aligned_alloc(
+      alignof(WideTriangles), (size_t)std::max<int64_t>(blocks, 1) * sizeof(WideTriangles));
+  if (!kd->Blocks)
+    return false;
+  kd->NumOfBlocks = blocks;
+  FillBlocks(kd->Blocks, leaves, [&](int64_t i) {
+    const int32_t p = leafPrimitives[(size_t)i];
+    return std::pair<Y3dRTriangle *, uint32_t>(tree->Primitives[p], keys[(size_t)p]);
+  });
+  return true;
+}
+
 // One entry of the traversal stack: a node with the distance and point where
 // the ray enters it, and the record below it.
 struct _StackEntry {
-  const Y3dKDTreeNode *Node;
+  const _SearchNode *Node;
   float T;
   float Point[3];
   int Previous;
@@ -344,17 +649,96 @@ bool _Clip(const Y3dKDTree *tree, const Y3dRay *ray, float *entry, float *exit)
   return true;
 }
 
+// How near (relative to the coordinates' size) a ray must pass a split plane
+// for the walk to visit both sides: the crossings and points of the walk are
+// rounded, and a triangle touching the plane lies on one side only.
+constexpr float kPlaneSlack = 1.0f / 131072;
+
+// A closest-hit search's leaf: each reference counts as a visit, and a
+// triangle is tested once per ray (its mailbox).
+template <Faces F>
+void _ClosestInLeaf(Y3dRWAccelerator *thread, int64_t stamp, const RayLanes &lanes, Y3dRay *ray,
+                    const WideTriangles *b, uint32_t count, const void *exclude, Y3dRayHit *hit,
+                    Closest *best)
+{
+  for (; count > 0; b++) {
+    const uint32_t n = std::min<uint32_t>(count, 4);
+    count -= n;
+    thread->RayStats.PrimitiveVisits += n;
+    int mask = CandidateLanes(*b, n, exclude);
+    for (int m = mask; m; m &= m - 1) {
+      const int k = __builtin_ctz((unsigned)m);
+      if (!FirstTest(thread, MailboxIndex(b->Key[k]), stamp))
+        mask &= ~(1 << k);
+    }
+    float t[4], u[4], v[4];
+    int front;
+    for (int hits = TestBlock(lanes, *b, mask, F, t, u, v, &front); hits; hits &= hits - 1) {
+      const int k = __builtin_ctz((unsigned)hits);
+      const bool facing = (front >> k) & 1;
+      SetFrontFlag(ray, facing);
+      if (t[k] < best->T) {
+        hit->U = u[k];
+        hit->V = v[k];
+        *best = {t[k], b->Triangle[k], facing, best->Hits + 1};
+      }
+    }
+  }
+}
+
+// A shadow search's leaf, counted in the thread's statistics as a test of
+// one triangle after the other would count it.
+bool _ShadowInLeaf(Y3dRWAccelerator *thread, int64_t stamp, const RayLanes &lanes, Y3dRay *ray,
+                   const WideTriangles *b, uint32_t count, const void *exclude, float maxDistance)
+{
+  Y3dRayStats &stats = thread->RayStats;
+  for (; count > 0; b++) {
+    const uint32_t n = std::min<uint32_t>(count, 4);
+    count -= n;
+    const int candidates = CandidateLanes(*b, n, exclude);
+    int tested = 0;
+    for (int m = candidates; m; m &= m - 1) {
+      const int k = __builtin_ctz((unsigned)m);
+      if (FirstTest(thread, MailboxIndex(b->Key[k]), stamp))
+        tested |= 1 << k;
+    }
+    float t[4], u[4], v[4];
+    int front;
+    int counted = (1 << n) - 1;
+    bool blocked = false;
+    for (int hits = TestBlock(lanes, *b, tested, Faces::Both, t, u, v, &front); hits;
+         hits &= hits - 1) {
+      const int k = __builtin_ctz((unsigned)hits);
+      if (t[k] <= maxDistance) {
+        SetFrontFlag(ray, (front >> k) & 1);
+        counted = (2 << k) - 1;
+        blocked = true;
+        break;
+      }
+    }
+    stats.PrimitiveVisits += (uint64_t)__builtin_popcount((unsigned)counted);
+    stats.CandidateTests += (uint64_t)__builtin_popcount((unsigned)(candidates & counted));
+    stats.TriangleTests += (uint64_t)__builtin_popcount((unsigned)(tested & counted));
+    if (blocked)
+      return true;
+  }
+  return false;
+}
+
 enum class Search { Closest, ClosestFront, Shadow };
 
 // Havran's recursive traversal with entry and exit records on a stack; the
-// search ends at the first leaf whose exit is not before the best hit.
+// search ends at the first leaf whose exit is not before the best hit. A
+// ray passing a split plane within the slack visits both sides, the side it
+// comes from first, the crossing kept inside the node's stretch of the ray.
 template <Search S>
 int _Traverse(Y3dRWAccelerator *thread, Y3dRay *ray, void *exclude, Y3dRayHit *hit,
               float maxDistance)
 {
-  const Y3dKDTree *tree = thread ? thread->KDTree : nullptr;
-  if (!tree || !tree->Nodes || tree->NextFreeNodeIndex <= 0)
+  const _KDObject *kd = thread ? (const _KDObject *)thread->KDTree : nullptr;
+  if (!kd || !kd->Search || kd->Public.NextFreeNodeIndex <= 0)
     return 0;
+  const Y3dKDTree *tree = &kd->Public;
   const int64_t stamp = thread->RayCounter++;
   for (int a = 0; a < 3; a++)
     ray->InvDirection[a] = 1.0f / ray->Direction[a];
@@ -362,38 +746,49 @@ int _Traverse(Y3dRWAccelerator *thread, Y3dRay *ray, void *exclude, Y3dRayHit *h
   if (!_Clip(tree, ray, &entry, &exit))
     return 0;
   const float *o = ray->Origin, *d = ray->Direction;
+  float size = 0;
+  for (int a = 0; a < 3; a++)
+    size = std::max({size, std::fabs(o[a]) + std::fabs(tree->BBoxMin[a]),
+                     std::fabs(o[a]) + std::fabs(tree->BBoxMax[a])});
+  const float slack = kPlaneSlack * size;
+  const Watertight w(ray);
+  const RayLanes lanes(ray, w);
   _StackEntry stack[kStackSize];
   int en = 0, ex = 1;
-  stack[en] = {tree->Nodes, entry, {o[0], o[1], o[2]}, -1};
+  stack[en] = {kd->Search, entry, {o[0], o[1], o[2]}, -1};
   stack[ex] = {nullptr, exit, {o[0] + exit * d[0], o[1] + exit * d[1], o[2] + exit * d[2]}, -1};
   Closest best;
-  const Y3dKDTreeNode *node = tree->Nodes;
+  const _SearchNode *node = kd->Search;
   for (;;) {
     if (stack[en].T > (S == Search::Shadow ? maxDistance : 1e30f))
       return 0;
     while ((node->Flags & 3) != 3) {
       const int a = (int)(node->Flags & 3);
       const float p = node->Split;
-      const Y3dKDTreeNode *below = node + 1, *above = tree->Nodes + (node->Flags >> 2);
-      const Y3dKDTreeNode *far;
-      if (p >= stack[en].Point[a]) {
-        if (p >= stack[ex].Point[a]) {
-          node = below;
-          continue;
-        }
-        far = above;
-        node = below;
+      const _SearchNode *below = node + 1, *above = kd->Search + (node->Flags >> 2);
+      const float in = stack[en].Point[a], out = stack[ex].Point[a];
+      bool toBelow, toAbove;
+      if (d[a] == 0) {
+        // Parallel to the plane: the side of the origin.
+        toBelow = p >= in;
+        toAbove = !toBelow;
       } else {
-        if (stack[ex].Point[a] > p) {
-          node = above;
-          continue;
-        }
-        far = below;
-        node = above;
+        toBelow = std::min(in, out) <= p + slack;
+        toAbove = std::max(in, out) > p - slack;
       }
+      if (toBelow != toAbove) {
+        node = toBelow ? below : above;
+        continue;
+      }
+      const _SearchNode *far = d[a] > 0 ? above : below;
+      node = d[a] > 0 ? below : above;
       if (ex + 2 >= kStackSize)       // the next record may skip the entry's slot
         return 0;
-      const float t = (p - o[a]) * ray->InvDirection[a];
+      float t = (p - o[a]) * ray->InvDirection[a];
+      if (!(t >= stack[en].T))
+        t = stack[en].T;
+      if (t > stack[ex].T)
+        t = stack[ex].T;
       const int previous = ex;
       if (++ex == en)
         ex++;
@@ -408,13 +803,13 @@ int _Traverse(Y3dRWAccelerator *thread, Y3dRay *ray, void *exclude, Y3dRayHit *h
     }
 
     const uint32_t count = node->Flags >> 2;
-    Y3dRTriangle *const *triangles = LeafTriangles(&node->Primitives, count);
+    const WideTriangles *blocks = kd->Blocks + node->FirstBlock;
     if constexpr (S == Search::Shadow) {
-      if (ShadowInLeaf(thread, stamp, ray, triangles, count, exclude, maxDistance))
+      if (_ShadowInLeaf(thread, stamp, lanes, ray, blocks, count, exclude, maxDistance))
         return 1;
     } else {
       constexpr Faces F = S == Search::Closest ? Faces::Both : Faces::Front;
-      ClosestInLeaf<F, true>(thread, stamp, ray, triangles, count, exclude, hit, &best);
+      _ClosestInLeaf<F>(thread, stamp, lanes, ray, blocks, count, exclude, hit, &best);
       if (best.Hits > 0 && best.T <= stack[ex].T) {
         FinishHit(ray, hit, best.T, best.Triangle, F == Faces::Front || best.Front);
         return 1;
@@ -430,7 +825,13 @@ int _Traverse(Y3dRWAccelerator *thread, Y3dRay *ray, void *exclude, Y3dRayHit *h
 
 } // namespace
 
-YClass Y3dKDTree_class = {(char *)"KDTree", sizeof(Y3dKDTree), nullptr, nullptr, 0, nullptr, 0,
+void _Y3dKDTree_RefreshTriangles(Y3dKDTree *tree)
+{
+  if (_KDObject *kd = (_KDObject *)tree)
+    RefreshBlocks(kd->Blocks, kd->NumOfBlocks, true);
+}
+
+YClass Y3dKDTree_class = {(char *)"KDTree", sizeof(_KDObject), nullptr, nullptr, 0, nullptr, 0,
                           0, 0, nullptr, 0, 0, _Init, nullptr, _Free};
 
 Y3dKDTree *Y3dKDTree_Build(Y3dRTriangle **primitives, int64_t n, Y3dKDPrimitiveBox *boxes,
@@ -471,16 +872,68 @@ Y3dKDTree *Y3dKDTree_Build(Y3dRTriangle **primitives, int64_t n, Y3dKDPrimitiveB
   // build like a node array that cannot grow.
   if (tree->Nodes) {
     try {
-      std::vector<int32_t> indices((size_t)n), scratch((size_t)(3 * n));
+      // Triangles with a corner that is not finite are left out.
+      std::vector<int32_t> indices;
+      indices.reserve((size_t)n);
       for (int64_t i = 0; i < n; i++)
-        indices[(size_t)i] = (int32_t)i;
-      _Builder builder;
-      builder.Tree = tree;
-      builder.Boxes = boxes;
-      for (auto &edges : builder.Edges)
-        edges.reserve(2 * (kExactLimit + 1));
-      builder.Build(indices.data(), n, tree->BBoxMin, tree->BBoxMax, 0, 0, scratch.data(), 3 * n);
-      built = !builder.Failed;
+        if (TriangleFinite(primitives[i]))
+          indices.push_back((int32_t)i);
+      _Builder top;
+      top.Tree = tree;
+      top.Boxes = boxes;
+      const int64_t threads = YThreads_OptimalThreadCount();
+      _KDTop split{top, threads > 1 ? std::max<int64_t>((int64_t)indices.size() / (8 * threads), 4096)
+                                    : (int64_t)indices.size(),
+                   {}, {}};
+      split.Split(std::move(indices), tree->BBoxMin, tree->BBoxMax);
+      std::vector<size_t> bySize(split.Subtrees.size());
+      for (size_t i = 0; i < bySize.size(); i++)
+        bySize[i] = i;
+      std::sort(bySize.begin(), bySize.end(), [&](size_t a, size_t b) {
+        return split.Subtrees[a].List.size() > split.Subtrees[b].List.size();
+      });
+      ForEachOnThreads((int64_t)bySize.size(), [&](int64_t i) {
+        _KDTop::Subtree &t = split.Subtrees[bySize[(size_t)i]];
+        try {
+          _Builder b;
+          b.Tree = tree;
+          b.Boxes = boxes;
+          b.Nodes = &t.Nodes;
+          b.LeafPrimitives = &t.LeafPrimitives;
+          for (auto &edges : b.Edges)
+            edges.reserve(2 * (kExactLimit + 1));
+          const int64_t m = (int64_t)t.List.size();
+          std::vector<int32_t> scratch((size_t)(3 * m));
+          b.Build(t.List.data(), m, t.Lo, t.Hi, t.Depth, t.Bad, scratch.data(), 3 * m);
+          t.Failed = b.Failed;
+          t.LeavesAtMaxDepth = b.LeavesAtMaxDepth;
+          t.LeavesFromBadRefines = b.LeavesFromBadRefines;
+        } catch (const std::bad_alloc &) {
+          t.Failed = true;
+        }
+      });
+      built = !top.Failed;
+      tree->LeavesAtMaxDepth = top.LeavesAtMaxDepth;
+      tree->LeavesFromBadRefines = top.LeavesFromBadRefines;
+      for (const _KDTop::Subtree &t : split.Subtrees) {
+        built = built && !t.Failed;
+        tree->LeavesAtMaxDepth += t.LeavesAtMaxDepth;
+        tree->LeavesFromBadRefines += t.LeavesFromBadRefines;
+      }
+      const int64_t count = split.Count();
+      const int64_t capacity = _Capacity(count);
+      Y3dKDTreeNode *nodes =
+          built ? (Y3dKDTreeNode *)realloc(tree->Nodes, (size_t)capacity * sizeof *nodes) : nullptr;
+      if (nodes) {
+        tree->Nodes = nodes;
+        tree->NumOfAllocatedNodes = capacity;
+        std::vector<int32_t> leafPrimitives;
+        split.Emit(0, nodes, &tree->NextFreeNodeIndex, &leafPrimitives);
+        built = _BuildSearch((_KDObject *)tree, leafPrimitives);
+      } else {
+        split.FreeLeaves();
+        built = false;
+      }
     } catch (const std::bad_alloc &) {
       built = false;
     }
@@ -508,13 +961,21 @@ void Y3dAccelerator_BuildKDTree(Y3dAccelerator *accelerator)
   if (!boxes)
     return;
   float lo[4] = {1e30f, 1e30f, 1e30f, 0}, hi[4] = {-1e30f, -1e30f, -1e30f, 0};
+  bool any = false;
   for (int64_t i = 0; i < n; i++) {
     const Y3dRTriangle *tri = accelerator->Primitives[i];
     TriangleBounds(tri, boxes[i].Min, boxes[i].Max);
+    if (!TriangleFinite(tri))
+      continue;
+    any = true;
     for (int a = 0; a < 3; a++) {
       lo[a] = std::min(lo[a], boxes[i].Min[a]);
       hi[a] = std::max(hi[a], boxes[i].Max[a]);
     }
+  }
+  if (!any) {
+    free(boxes);
+    return;
   }
   memcpy(accelerator->BBoxMin, lo, sizeof lo);
   memcpy(accelerator->BBoxMax, hi, sizeof hi);

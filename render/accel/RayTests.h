@@ -82,16 +82,74 @@ inline bool PlueckerOverlap(const Y3dRay *ray, const float *lo, const float *hi)
 // What a triangle test accepts beyond a hit in front of the origin.
 enum class Faces { Both, Front };
 
-// Möller–Trumbore in float against the triangle's first vertex and stored
-// edges: det exactly 0 misses, t must exceed 1e-5 (compared in double).
-// Returns the determinant's sign through front and the hit through out. The
-// trees scale by the reciprocal determinant, the grid walks divide by it.
+// The per-ray part of the watertight inside test: the ray's dominant axis
+// becomes z, the other two follow it (swapped for a negative z to keep the
+// winding), and the shear that makes the ray point along z.
+struct Watertight {
+  int Kx, Ky, Kz;
+  float Sx, Sy;
+
+  explicit Watertight(const Y3dRay *ray)
+  {
+    const float *d = ray->Direction;
+    const float ax = std::fabs(d[0]), ay = std::fabs(d[1]), az = std::fabs(d[2]);
+    Kz = ax > ay ? (ax > az ? 0 : 2) : (ay > az ? 1 : 2);
+    Kx = (Kz + 1) % 3;
+    Ky = (Kx + 1) % 3;
+    if (d[Kz] < 0)
+      std::swap(Kx, Ky);
+    Sx = d[Kx] / d[Kz];
+    Sy = d[Ky] / d[Kz];
+  }
+};
+
+// Whether the ray's line passes through the triangle (a, b, c), edges and
+// corners included, decided so that two triangles sharing an edge never both
+// miss a line through it: the corners are moved into the ray's sheared frame
+// one by one, so the shared corners of two triangles come out the same and
+// an edge's function is the same in both, up to its sign. Zero edge values
+// are decided again in double, where the products are exact.
+inline bool WatertightInside(const Y3dRay *ray, const Watertight &w, const float *a,
+                             const float *b, const float *c)
+{
+  const float *o = ray->Origin;
+  const auto project = [&](const float *p, float *x, float *y) {
+    const float pz = p[w.Kz] - o[w.Kz];
+    *x = (p[w.Kx] - o[w.Kx]) - w.Sx * pz;
+    *y = (p[w.Ky] - o[w.Ky]) - w.Sy * pz;
+  };
+  float ax, ay, bx, by, cx, cy;
+  project(a, &ax, &ay);
+  project(b, &bx, &by);
+  project(c, &cx, &cy);
+  float u = cx * by - cy * bx, v = ax * cy - ay * cx, ww = bx * ay - by * ax;
+  if (u == 0.0f || v == 0.0f || ww == 0.0f) {
+    u = (float)((double)cx * by - (double)cy * bx);
+    v = (float)((double)ax * cy - (double)ay * cx);
+    ww = (float)((double)bx * ay - (double)by * ax);
+  }
+  const bool positive = u >= 0.0f && v >= 0.0f && ww >= 0.0f;
+  const bool negative = u <= 0.0f && v <= 0.0f && ww <= 0.0f;
+  return positive != negative; // all zero: a line in the triangle's plane
+}
+
+// The triangle test: the watertight test above decides whether the line
+// crosses the triangle; Möller–Trumbore in float against the first vertex
+// and the stored edges gives t, u and v (det exactly 0 misses, t must exceed
+// 1e-5, compared in double). Off the edges the decision is the one the
+// barycentric bounds give; on them u and v are clamped to the triangle.
+// Non-finite corners never hit. Returns the determinant's sign through
+// front. The trees scale by the reciprocal determinant, the grid walks
+// divide by it.
 template <bool Divide = false>
-inline bool TriangleHit(const Y3dRay *ray, const Y3dRTriangle *tri, Faces faces,
+inline bool TriangleHit(const Y3dRay *ray, const Watertight &w, const float *a, const float *b,
+                        const float *c, const float *e1, const float *e2, Faces faces,
                         Y3dTriangleHit *out, bool *front)
 {
+  if (!WatertightInside(ray, w, a, b, c))
+    return false;
   const auto scale = [](float x, float det, float inv) { return Divide ? x / det : x * inv; };
-  const float *d = ray->Direction, *e1 = tri->edge1, *e2 = tri->edge2, *a = tri->vertices[0];
+  const float *d = ray->Direction;
   const float p[3] = {d[1] * e2[2] - d[2] * e2[1], d[2] * e2[0] - d[0] * e2[2],
                       d[0] * e2[1] - d[1] * e2[0]};
   const float det = e1[0] * p[0] + e1[1] * p[1] + e1[2] * p[2];
@@ -100,21 +158,27 @@ inline bool TriangleHit(const Y3dRay *ray, const Y3dRTriangle *tri, Faces faces,
   const float inv = 1.0f / det;
   const float s[3] = {ray->Origin[0] - a[0], ray->Origin[1] - a[1], ray->Origin[2] - a[2]};
   const float u = scale(s[0] * p[0] + s[1] * p[1] + s[2] * p[2], det, inv);
-  if (u < 0.0f || u > 1.0f)
-    return false;
   const float q[3] = {s[1] * e1[2] - s[2] * e1[1], s[2] * e1[0] - s[0] * e1[2],
                       s[0] * e1[1] - s[1] * e1[0]};
   const float v = scale(d[0] * q[0] + d[1] * q[1] + d[2] * q[2], det, inv);
-  if (v < 0.0f || u + v > 1.0f)
-    return false;
   const float t = scale(e2[0] * q[0] + e2[1] * q[1] + e2[2] * q[2], det, inv);
-  if (!((double)t > 1e-5))
+  if (!((double)t > 1e-5) || !std::isfinite(t) || !std::isfinite(u) || !std::isfinite(v))
     return false;
   out->T = t;
-  out->U = u;
-  out->V = v;
+  out->U = std::clamp(u, 0.0f, 1.0f);
+  out->V = std::max(v, 0.0f);
+  if (out->U + out->V > 1.0f)
+    out->V = 1.0f - out->U;
   *front = det > 0.0f;
   return true;
+}
+
+template <bool Divide = false>
+inline bool TriangleHit(const Y3dRay *ray, const Watertight &w, const Y3dRTriangle *tri,
+                        Faces faces, Y3dTriangleHit *out, bool *front)
+{
+  return TriangleHit<Divide>(ray, w, tri->vertices[0], tri->vertices[1], tri->vertices[2],
+                             tri->edge1, tri->edge2, faces, out, front);
 }
 
 // The component-wise minimum and maximum of a triangle's corners.
@@ -125,6 +189,17 @@ inline void TriangleBounds(const Y3dRTriangle *tri, float *lo, float *hi)
     lo[a] = std::min({v[0][a], v[1][a], v[2][a]});
     hi[a] = std::max({v[0][a], v[1][a], v[2][a]});
   }
+}
+
+// Whether every corner of the triangle is finite: the builds leave out the
+// others.
+inline bool TriangleFinite(const Y3dRTriangle *tri)
+{
+  for (int v = 0; v < 3; v++)
+    for (int a = 0; a < 3; a++)
+      if (!std::isfinite(tri->vertices[v][a]))
+        return false;
+  return true;
 }
 
 // The margin the trees widen their bounds by on every side: 1e-4 of the
@@ -141,11 +216,12 @@ inline void SetFrontFlag(Y3dRay *ray, bool front)
 }
 
 // The shadow rule: a hit at most at the maximum distance blocks.
-inline bool ShadowHit(Y3dRay *ray, const Y3dRTriangle *tri, float maxDistance)
+inline bool ShadowHit(Y3dRay *ray, const Watertight &w, const Y3dRTriangle *tri,
+                      float maxDistance)
 {
   Y3dTriangleHit hit;
   bool front;
-  if (!TriangleHit(ray, tri, Faces::Both, &hit, &front) || hit.T > maxDistance)
+  if (!TriangleHit(ray, w, tri, Faces::Both, &hit, &front) || hit.T > maxDistance)
     return false;
   SetFrontFlag(ray, front);
   return true;
@@ -159,18 +235,22 @@ inline Y3dRTriangle *const *LeafTriangles(void *const *slot, uint32_t count)
 }
 
 // The triangle's mailbox, or null for one outside the thread's mailboxes.
-inline Y3dTriangleMailbox *MailboxOf(Y3dRWAccelerator *thread, const Y3dRTriangle *tri)
+inline Y3dTriangleMailbox *MailboxOf(Y3dRWAccelerator *thread, int64_t index)
 {
-  return tri->index >= 0 && tri->index < thread->NumOfMailboxes ? &thread->Mailboxes[tri->index]
-                                                                 : nullptr;
+  return index >= 0 && index < thread->NumOfMailboxes ? &thread->Mailboxes[index] : nullptr;
 }
 
-// The mailbox check: false when this ray (stamp + 1) already tested the
-// triangle, else the triangle is marked. A triangle without a mailbox is
-// always tested.
-inline bool FirstTest(Y3dRWAccelerator *thread, const Y3dRTriangle *tri, int64_t stamp)
+inline Y3dTriangleMailbox *MailboxOf(Y3dRWAccelerator *thread, const Y3dRTriangle *tri)
 {
-  Y3dTriangleMailbox *box = MailboxOf(thread, tri);
+  return MailboxOf(thread, tri->index);
+}
+
+// The mailbox check for the triangle of that global index: false when this
+// ray (stamp + 1) already tested it, else it is marked. A triangle without a
+// mailbox is always tested.
+inline bool FirstTest(Y3dRWAccelerator *thread, int64_t index, int64_t stamp)
+{
+  Y3dTriangleMailbox *box = MailboxOf(thread, index);
   if (!box)
     return true;
   if (box->RayId > stamp)
@@ -186,57 +266,6 @@ struct Closest {
   bool Front = true;
   int64_t Hits = 0;
 };
-
-// A leaf's triangles against the best hit; u and v of an improvement go to
-// the record. With mailboxes (the KD-tree) each reference counts as a visit
-// and a triangle is tested once per ray.
-template <Faces F, bool Mailboxes>
-inline int64_t ClosestInLeaf(Y3dRWAccelerator *thread, int64_t stamp, Y3dRay *ray,
-                             Y3dRTriangle *const *triangles, uint32_t count, const void *exclude,
-                             Y3dRayHit *hit, Closest *best)
-{
-  int64_t improved = 0;
-  for (uint32_t i = 0; i < count; i++) {
-    Y3dRTriangle *tri = triangles[i];
-    if (Mailboxes)
-      thread->RayStats.PrimitiveVisits++;
-    if ((exclude && tri->polygon == exclude) || (Mailboxes && !FirstTest(thread, tri, stamp)))
-      continue;
-    Y3dTriangleHit h;
-    bool front;
-    if (!TriangleHit(ray, tri, F, &h, &front))
-      continue;
-    SetFrontFlag(ray, front);
-    if (h.T < best->T) {
-      hit->U = h.U;
-      hit->V = h.V;
-      *best = {h.T, tri, front, best->Hits + 1};
-      improved++;
-    }
-  }
-  return improved;
-}
-
-// A leaf's triangles for a shadow ray, counted in the thread's statistics.
-inline bool ShadowInLeaf(Y3dRWAccelerator *thread, int64_t stamp, Y3dRay *ray,
-                         Y3dRTriangle *const *triangles, uint32_t count, const void *exclude,
-                         float maxDistance)
-{
-  Y3dRayStats &stats = thread->RayStats;
-  for (uint32_t i = 0; i < count; i++) {
-    Y3dRTriangle *tri = triangles[i];
-    stats.PrimitiveVisits++;
-    if (exclude && tri->polygon == exclude)
-      continue;
-    stats.CandidateTests++;
-    if (!FirstTest(thread, tri, stamp))
-      continue;
-    stats.TriangleTests++;
-    if (ShadowHit(ray, tri, maxDistance))
-      return true;
-  }
-  return false;
-}
 
 // Closes a closest-hit search: the record, the hit point and the front flag.
 inline void FinishHit(Y3dRay *ray, Y3dRayHit *hit, float t, Y3dRTriangle *tri, bool front)

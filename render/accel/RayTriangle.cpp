@@ -8,7 +8,7 @@ int Y3dRay_IntersectTriangleFrontBack_UV(Y3dRay *ray, const Y3dRTriangle *triang
                                          Y3dTriangleHit *result)
 {
   bool front;
-  if (!TriangleHit(ray, triangle, Faces::Both, result, &front))
+  if (!TriangleHit(ray, Watertight(ray), triangle, Faces::Both, result, &front))
     return 0;
   SetFrontFlag(ray, front);
   return 1;
@@ -18,7 +18,7 @@ int Y3dRay_IntersectTriangleFront_UV(Y3dRay *ray, const Y3dRTriangle *triangle,
                                      Y3dTriangleHit *result)
 {
   bool front;
-  if (!TriangleHit(ray, triangle, Faces::Front, result, &front))
+  if (!TriangleHit(ray, Watertight(ray), triangle, Faces::Front, result, &front))
     return 0;
   SetFrontFlag(ray, front);
   return 1;
@@ -27,14 +27,14 @@ int Y3dRay_IntersectTriangleFront_UV(Y3dRay *ray, const Y3dRTriangle *triangle,
 int Y3dShadowRay_IntersectTriangleFrontBack(Y3dRay *ray, const Y3dRTriangle *triangle,
                                             float maxDistance)
 {
-  return ShadowHit(ray, triangle, maxDistance);
+  return ShadowHit(ray, Watertight(ray), triangle, maxDistance);
 }
 
 int Y3dRay_IntersectTriangleFrontBack(const Y3dRay *ray, const Y3dRTriangle *triangle, float *t)
 {
   Y3dTriangleHit hit;
   bool front;
-  if (!TriangleHit<true>(ray, triangle, Faces::Both, &hit, &front))
+  if (!TriangleHit<true>(ray, Watertight(ray), triangle, Faces::Both, &hit, &front))
     return 0;
   *t = hit.T;
   return 1;

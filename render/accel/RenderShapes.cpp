@@ -3,6 +3,7 @@
 // read from one world-space copy of each geometry's vertices, and the
 // renderer's own material copies shared by source material.
 #define TIMESTAMP_SOURCE "Accelerators/RPolyGroup"
+#include "accel/Accelerators.h"
 #include "accel/RenderShapes.h"
 #include "RendererInternal.h"
 
@@ -477,6 +478,13 @@ int64_t Y3dScene_GetRenderShapes(Y3dScene *scene, Y3dRenderer *renderer, int fla
     }
   });
   _Y3dMaterialList_Free(&oldCopies);
+  // The refresh rewrote the triangles' source polygons and indices in place:
+  // the accelerators' copies follow them before the next ray.
+  if (const Y3dRayTracer *tracer = _Y3dRenderer_AsRayTracer(renderer)) {
+    _Y3dAccelerator_RefreshTriangles(tracer->Accelerator);
+    if (tracer->ShadowAccelerator != tracer->Accelerator)
+      _Y3dAccelerator_RefreshTriangles(tracer->ShadowAccelerator);
+  }
   return refreshed;
 }
 

@@ -3,6 +3,7 @@
 // twelve edges and the triangle's three edges), and Woo's ray-box entry
 // distance.
 #include "accel/Accelerators.h"
+#include "accel/RayTests.h"
 
 #include <stdlib.h>
 #include <string.h>
@@ -121,6 +122,8 @@ void _CollectPairs(const Y3dUniformGrid &grid, Y3dRPolyGroup *const *shapes, int
       continue;
     for (int64_t t = 0; t < shape->triangleCount; t++) {
       Y3dRTriangle *tri = &shape->triangles[t];
+      if (!accel::TriangleFinite(tri))
+        continue; // a corner that is not finite lies in no cell
       int32_t vertexCell[3][3], lo[3], hi[3];
       for (int a = 0; a < 3; a++) {
         for (int v = 0; v < 3; v++) {

@@ -117,10 +117,12 @@ TEST_P(Search, SkipsTheExcludedPolygon)
   const std::vector<Tri> tris = {
     {{{0, 0, 1}, {1, 0, 1}, {1, 1, 1}}}, {{{0, 0, 1}, {1, 1, 1}, {0, 1, 1}}},
     {{{0, 0, 2}, {1, 0, 2}, {1, 1, 2}}}, {{{0, 0, 2}, {1, 1, 2}, {0, 1, 2}}}};
-  Scene scene({MakeShape(tris)}, s.Flags);
+  // The polygons are set before the build: the BVH keeps its own copy.
+  Y3dRPolyGroup *shape = MakeShape(tris);
   char polygons[2];
   for (int i = 0; i < 4; i++)
-    scene.Shapes[0]->triangles[i].polygon = (Y3dPolygon *)&polygons[i / 2];
+    shape->triangles[i].polygon = (Y3dPolygon *)&polygons[i / 2];
+  Scene scene({shape}, s.Flags);
   if (s.Grid) {
     _Y3dAccelerator_BuildUniformGrid(scene.Accelerator, scene.Shapes.data(), 1, 4, 4, 4);
     scene.Attach();

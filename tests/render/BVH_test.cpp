@@ -97,11 +97,12 @@ TEST(BVHSearch, ShadowCountersAndMailboxes)
   const std::vector<Tri> tris = {{{{0, 0, 1}, {1, 0, 1}, {0, 1, 1}}},
                                  {{{0, 0, 2}, {1, 0, 2}, {0, 1, 2}}},
                                  {{{0, 0, 3}, {1, 0, 3}, {0, 1, 3}}}};
-  Scene scene({MakeShape(tris)}, 2);
+  Y3dRPolyGroup *shape = MakeShape(tris);
   char polygons[2];
-  scene.Shapes[0]->triangles[0].polygon = (Y3dPolygon *)&polygons[0];
-  scene.Shapes[0]->triangles[1].polygon = (Y3dPolygon *)&polygons[0];
-  scene.Shapes[0]->triangles[2].polygon = (Y3dPolygon *)&polygons[1];
+  shape->triangles[0].polygon = (Y3dPolygon *)&polygons[0];
+  shape->triangles[1].polygon = (Y3dPolygon *)&polygons[0];
+  shape->triangles[2].polygon = (Y3dPolygon *)&polygons[1];
+  Scene scene({shape}, 2);
   const float o[3] = {0.2f, 0.2f, 0}, d[3] = {0, 0, 1};
   Y3dRay ray = Ray(o, d);
   EXPECT_EQ(scene.Thread.RayCounter, 1);
@@ -111,10 +112,12 @@ TEST(BVHSearch, ShadowCountersAndMailboxes)
   EXPECT_EQ(stats.PrimitiveVisits, 3u);
   EXPECT_EQ(stats.CandidateTests, 1u);
   EXPECT_EQ(stats.TriangleTests, 1u);
-  EXPECT_EQ(scene.Thread.Mailboxes[2].RayId, 2);
   // A later ray tests the triangle again; at exactly its distance it blocks.
   EXPECT_TRUE(Y3dShadowRay_IntersectBVH(&scene.Thread, &ray, &polygons[0], 3.0f));
-  EXPECT_EQ(scene.Thread.Mailboxes[2].RayId, 3);
+  EXPECT_EQ(scene.Thread.RayCounter, 3);
+  EXPECT_EQ(stats.TriangleTests, 2u);
+  // Each triangle lies in one leaf: the search needs no mailboxes.
+  EXPECT_EQ(scene.Thread.Mailboxes[2].RayId, 0);
 }
 
 } // namespace bvh_test

@@ -447,6 +447,55 @@ TEST_F(RenderShapes, RefreshRewritesInPlaceAndKeepsMaterialCopies)
   _Y_Delete(&copy->Header);
 }
 
+TEST_F(RenderShapes, RefreshPointsTheTreesAtTheMovedPolygons)
+{
+  Y3dMaterial *material = Material();
+  Y3dModel *model = Model("M");
+  Y3dMesh *mesh = Mesh(model, "Mesh", material);
+  ASSERT_EQ(Y3dScene_GetRenderShapes(S, R, Y3DRENDERSHAPES_PREPARE, 1, 0), 2);
+  Y3dRenderer_BuildAccelerator(R);
+  Y3dAccelerator *a = T->Accelerator;
+  ASSERT_NE(a, nullptr);
+  Y3dAccelerator_CollectPrimitives(a, R->RenderShapes.Groups, R->RenderShapes.Count, 1);
+  Y3dAccelerator_BuildKDTree(a);
+  ASSERT_NE(a->BVH, nullptr);
+  ASSERT_NE(a->KDTree, nullptr);
+
+  // The first group's polygons move to another array of the same count, as
+  // adding and deleting polygons can leave them; the refresh rewrites the
+  // triangles' source polygons.
+  Y3dPolyGroup *g = mesh->PolyGroups[0];
+  Y3dPolygon *moved =
+      (Y3dPolygon *)malloc((size_t)g->Polygons_CountAllocated * sizeof(Y3dPolygon));
+  memcpy(moved, g->Polygons, (size_t)g->Polygons_Count * sizeof(Y3dPolygon));
+  free(g->Polygons);
+  g->Polygons = moved;
+  EXPECT_EQ(Y3dScene_GetRenderShapes(S, R, Y3DRENDERSHAPES_PREPARE, 0, 0), 2);
+  ASSERT_EQ(Shape(0)->triangles[0].polygon, &moved[0]);
+
+  // A ray leaving the first polygon passes it in both trees (the second
+  // group has a triangle in the same place, which it may hit).
+  Y3dRWAccelerator thread = {};
+  Y3dAccelerator_CopyToThread(a, &thread, 0, nullptr);
+  Y3dAccelerator_ResetForRendering(a, &thread);
+  for (Y3dClosestHitFunc closest : {Y3dRay_IntersectBVH, Y3dRay_IntersectKDTree}) {
+    Y3dRay ray = {};
+    const float o[3] = {0.7f, 0.3f, 1}, d[3] = {0, 0, -1};
+    memcpy(ray.Origin, o, sizeof o);
+    memcpy(ray.Direction, d, sizeof d);
+    Y3dRayHit hit = {};
+    ASSERT_TRUE(closest(&thread, &ray, nullptr, &hit));
+    EXPECT_EQ(hit.Triangle->polygon == &moved[0] || hit.Triangle->rPolyGroup == Shape(1), true);
+    ray = {};
+    memcpy(ray.Origin, o, sizeof o);
+    memcpy(ray.Direction, d, sizeof d);
+    if (closest(&thread, &ray, &moved[0], &hit)) {
+      EXPECT_NE(hit.Triangle->polygon, &moved[0]);
+    }
+  }
+  Y3dRWAccelerator_FreeContents(&thread, nullptr, 1);
+}
+
 TEST_F(RenderShapes, RefreshReadsVertexNormalsInWorldSpace)
 {
   Y3dMaterial *material = Material();

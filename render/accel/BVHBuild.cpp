@@ -1,0 +1,437 @@
+// The BVH build: top-down, each node split where the surface-area cost over
+// 32 bins of the centroid bounds per axis is lowest; nodes of identical
+// centroids split off their last primitive. The top levels are split on the
+// calling thread until there are a few subtrees per processor; those are
+// built on the thread set into lists of their own and then laid down in
+// depth-first order, first child adjacent. Triangles with a corner that is
+// not finite are left out.
+#include "accel/AccelThreads.h"
+#include "accel/BVHInternal.h"
+#include "accel/RayTests.h"
+
+#include <stdlib.h>
+#include <string.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace accel {
+namespace {
+
+enum { kBins = 32, kGrowthStep = 0x80000, kFirstCapacity = 512, kChunk = 16384 };
+
+// Nodes of at least this many primitives count their bins on the thread set.
+constexpr int64_t kParallelFrom = 1 << 16;
+
+struct _Info {
+  float Min[4];
+  float Max[4];
+  float Centroid[4];
+};
+
+struct _Box {
+  float Min[4] = {1e30f, 1e30f, 1e30f, 0};
+  float Max[4] = {-1e30f, -1e30f, -1e30f, 0};
+  void Grow(const float *lo, const float *hi)
+  {
+    for (int a = 0; a < 3; a++) {
+      Min[a] = std::min(Min[a], lo[a]);
+      Max[a] = std::max(Max[a], hi[a]);
+    }
+  }
+  void Grow(const _Box &b) { Grow(b.Min, b.Max); }
+  float HalfArea() const
+  {
+    const float dx = Max[0] - Min[0], dy = Max[1] - Min[1], dz = Max[2] - Min[2];
+    return dx * dy + dy * dz + dz * dx;
+  }
+};
+
+// How an interior node divides its primitives.
+struct _Split {
+  int Axis;
+  int64_t Left;                   // primitives in the first child
+  _Box LeftBox, RightBox;
+};
+
+// Info and Ids run side by side: entry i of Info belongs to primitive Ids[i],
+// and a split moves both, so that every pass over a node reads its
+// primitives in order.
+struct _Builder {
+  _Info *Info;
+  uint32_t *Ids;
+  int64_t MaxLeaf;
+  int MaxDepth;
+
+  bool IsLeaf(int64_t n, int depth) const { return n <= MaxLeaf || depth >= MaxDepth; }
+
+  // The bin of a centroid coordinate; clamped in float, as a centroid extent
+  // too small for its reciprocal makes the scale infinite.
+  static int _Bin(float c, float cmin, float scale)
+  {
+    const float f = (c - cmin) * scale;
+    return !(f > 0) ? 0 : f >= (float)(kBins - 1) ? kBins - 1 : (int)f;
+  }
+
+  struct Bin {
+    int64_t Count = 0;
+    _Box Box;
+  };
+  using Bins = Bin[3][kBins];
+
+  // Calls part(from, to, k) over the chunks of [0, n): on the thread set when
+  // parallel and n is large, and merge(k) for each chunk in order after.
+  template <typename Part, typename Merge>
+  static void Chunked(int64_t n, bool parallel, Part part, Merge merge)
+  {
+    if (!parallel || n < kParallelFrom) {
+      part(0, n, 0);
+      merge(0);
+      return;
+    }
+    const int64_t chunks = (n + kChunk - 1) / kChunk;
+    ForEachOnThreads(chunks, [&](int64_t k) { part(k * kChunk, std::min(n, (k + 1) * kChunk), k); });
+    for (int64_t k = 0; k < chunks; k++)
+      merge(k);
+  }
+
+  // Chooses the split of Ids[begin .. begin + n) and partitions them so; the
+  // passes over the primitives run on the thread set when parallel.
+  _Split Split(int64_t begin, int64_t n, bool parallel = false) const
+  {
+    uint32_t *ids = Ids + begin;
+    _Info *info = Info + begin;
+    const int64_t chunks = parallel && n >= kParallelFrom ? (n + kChunk - 1) / kChunk : 1;
+    _Box centroids;
+    {
+      std::vector<_Box> parts((size_t)(chunks > 1 ? chunks : 0));
+      Chunked(
+          n, parallel,
+          [&](int64_t from, int64_t to, int64_t k) {
+            _Box &into = chunks > 1 ? parts[(size_t)k] : centroids;
+            for (int64_t i = from; i < to; i++)
+              into.Grow(info[i].Centroid, info[i].Centroid);
+          },
+          [&](int64_t k) {
+            if (chunks > 1)
+              centroids.Grow(parts[(size_t)k]);
+          });
+    }
+    float extent[3], scale[3];
+    for (int a = 0; a < 3; a++) {
+      extent[a] = centroids.Max[a] - centroids.Min[a];
+      scale[a] = extent[a] > 0 ? (float)kBins * 0.99999f / extent[a] : 0.0f;
+    }
+    _Split s;
+    if (!(extent[0] > 0) && !(extent[1] > 0) && !(extent[2] > 0)) {
+      // One centroid for all: the last primitive goes first, alone.
+      s.Axis = 0;
+      s.Left = 1;
+      std::rotate(ids, ids + n - 1, ids + n);
+      std::rotate(info, info + n - 1, info + n);
+    } else {
+      Bins bins;
+      std::vector<Bins> parts((size_t)(chunks > 1 ? chunks : 0));
+      Chunked(
+          n, parallel,
+          [&](int64_t from, int64_t to, int64_t k) {
+            Bin(*into)[kBins] = chunks > 1 ? parts[(size_t)k] : bins;
+            for (int64_t i = from; i < to; i++) {
+              const _Info &p = info[i];
+              for (int a = 0; a < 3; a++) {
+                Bin &b = into[a][_Bin(p.Centroid[a], centroids.Min[a], scale[a])];
+                b.Count++;
+                b.Box.Grow(p.Min, p.Max);
+              }
+            }
+          },
+          [&](int64_t k) {
+            if (chunks > 1)
+              for (int a = 0; a < 3; a++)
+                for (int b = 0; b < kBins; b++) {
+                  bins[a][b].Count += parts[(size_t)k][a][b].Count;
+                  bins[a][b].Box.Grow(parts[(size_t)k][a][b].Box);
+                }
+          });
+      float best = INFINITY;
+      int bestBin = 0;
+      s.Axis = 0;
+      for (int a = 0; a < 3; a++) {
+        if (!(extent[a] > 0))
+          continue;
+        float rightCost[kBins];
+        _Box box;
+        int64_t count = 0;
+        for (int k = kBins - 1; k > 0; k--) {
+          box.Grow(bins[a][k].Box);
+          count += bins[a][k].Count;
+          rightCost[k] = count ? (float)count * box.HalfArea() : -1.0f;
+        }
+        box = _Box();
+        count = 0;
+        for (int k = 0; k < kBins - 1; k++) {
+          box.Grow(bins[a][k].Box);
+          count += bins[a][k].Count;
+          if (count == 0 || rightCost[k + 1] < 0)
+            continue;
+          const float cost = (float)count * box.HalfArea() + rightCost[k + 1];
+          if (cost < best) {
+            best = cost;
+            bestBin = k;
+            s.Axis = a;
+          }
+        }
+      }
+      const int a = s.Axis;
+      const auto left = [&](const _Info &p) {
+        return _Bin(p.Centroid[a], centroids.Min[a], scale[a]) <= bestBin;
+      };
+      int64_t i = 0, j = n;
+      for (;;) {
+        while (i < j && left(info[i]))
+          i++;
+        while (i < j && !left(info[j - 1]))
+          j--;
+        if (i >= j)
+          break;
+        std::swap(info[i], info[j - 1]);
+        std::swap(ids[i], ids[j - 1]);
+      }
+      s.Left = i;
+      for (int k = 0; k < kBins; k++)
+        (k <= bestBin ? s.LeftBox : s.RightBox).Grow(bins[a][k].Box);
+      return s;
+    }
+    for (int64_t i = 0; i < n; i++)
+      (i < s.Left ? s.LeftBox : s.RightBox).Grow(info[i].Min, info[i].Max);
+    return s;
+  }
+
+  // A node as built: leaves hold the first pool index of their primitives
+  // in place of the pointer until the pool exists.
+  static Y3dBVHNode Node(const float *lo, const float *hi, uint32_t flags, uintptr_t first)
+  {
+    Y3dBVHNode node;
+    memcpy(node.BBoxMin, lo, sizeof node.BBoxMin);
+    memcpy(node.BBoxMax, hi, sizeof node.BBoxMax);
+    node.Primitives = (void *)first;
+    node.Flags = flags;
+    return node;
+  }
+
+  void Build(std::vector<Y3dBVHNode> &out, int64_t begin, int64_t n, const float *lo,
+             const float *hi, uint32_t overlap, int depth) const
+  {
+    const size_t index = out.size();
+    if (IsLeaf(n, depth)) {
+      out.push_back(Node(lo, hi, (uint32_t)(n * 8) + overlap * Y3DBVH_OVERLAP + Y3DBVH_LEAF,
+                         (uintptr_t)begin));
+      return;
+    }
+    out.push_back(Node(lo, hi, overlap * Y3DBVH_OVERLAP, 0));
+    const _Split s = Split(begin, n);
+    const uint32_t childOverlap = s.LeftBox.Max[s.Axis] > s.RightBox.Min[s.Axis];
+    out[index].Flags |= (uint32_t)s.Axis;
+    Build(out, begin, s.Left, s.LeftBox.Min, s.LeftBox.Max, childOverlap, depth + 1);
+    out[index].Flags |= (uint32_t)out.size() << 3;
+    Build(out, begin + s.Left, n - s.Left, s.RightBox.Min, s.RightBox.Max, childOverlap,
+          depth + 1);
+  }
+};
+
+// The top of the tree, split on the calling thread: interior nodes, and
+// subtrees left to the workers.
+struct _TopNode {
+  Y3dBVHNode Node;
+  int Left = -1, Right = -1;
+  int Subtree = -1;
+};
+
+struct _Subtree {
+  int64_t Begin, N;
+  float Lo[4], Hi[4];
+  uint32_t Overlap;
+  int Depth;
+  std::vector<Y3dBVHNode> Nodes;
+};
+
+struct _Top {
+  const _Builder &B;
+  int64_t Threshold;
+  std::vector<_TopNode> Nodes;
+  std::vector<_Subtree> Subtrees;
+
+  int Split(int64_t begin, int64_t n, const float *lo, const float *hi, uint32_t overlap,
+            int depth)
+  {
+    const int index = (int)Nodes.size();
+    Nodes.emplace_back();
+    if (n <= Threshold || B.IsLeaf(n, depth)) {
+      Nodes[index].Subtree = (int)Subtrees.size();
+      _Subtree t{begin, n, {}, {}, overlap, depth, {}};
+      memcpy(t.Lo, lo, sizeof t.Lo);
+      memcpy(t.Hi, hi, sizeof t.Hi);
+      Subtrees.push_back(std::move(t));
+      return index;
+    }
+    const _Split s = B.Split(begin, n, true);
+    const uint32_t childOverlap = s.LeftBox.Max[s.Axis] > s.RightBox.Min[s.Axis];
+    Nodes[index].Node = _Builder::Node(lo, hi, overlap * Y3DBVH_OVERLAP + (uint32_t)s.Axis, 0);
+    const int left = Split(begin, s.Left, s.LeftBox.Min, s.LeftBox.Max, childOverlap, depth + 1);
+    const int right = Split(begin + s.Left, n - s.Left, s.RightBox.Min, s.RightBox.Max,
+                            childOverlap, depth + 1);
+    Nodes[index].Left = left;
+    Nodes[index].Right = right;
+    return index;
+  }
+
+  int64_t Count() const
+  {
+    int64_t count = 0;
+    for (const _TopNode &t : Nodes)
+      count += t.Subtree >= 0 ? (int64_t)Subtrees[(size_t)t.Subtree].Nodes.size() : 1;
+    return count;
+  }
+
+  // Lays the top node and everything below it down in depth-first order.
+  void Emit(int index, Y3dBVHNode *nodes, int64_t *count) const
+  {
+    const _TopNode &t = Nodes[(size_t)index];
+    if (t.Subtree >= 0) {
+      const uint32_t base = (uint32_t)*count;
+      for (Y3dBVHNode node : Subtrees[(size_t)t.Subtree].Nodes) {
+        if ((node.Flags & 3) != Y3DBVH_LEAF)
+          node.Flags = (node.Flags & 7) | (((node.Flags >> 3) + base) << 3);
+        nodes[(*count)++] = node;
+      }
+      return;
+    }
+    const int64_t at = (*count)++;
+    nodes[at] = t.Node;
+    Emit(t.Left, nodes, count);
+    nodes[at].Flags |= (uint32_t)*count << 3;
+    Emit(t.Right, nodes, count);
+  }
+};
+
+// The node capacity the growth steps reach for count nodes: doubling from
+// 512 up to 524288, then in steps of 524288.
+int64_t _Capacity(int64_t count)
+{
+  int64_t capacity = kFirstCapacity;
+  while (capacity < count)
+    capacity = capacity <= kGrowthStep ? capacity * 2 : capacity + kGrowthStep;
+  return capacity;
+}
+
+} // namespace
+
+bool BuildBVHNodes(BVHObject *object, Y3dRTriangle **primitives, int64_t n,
+                   std::vector<uint32_t> *order, float *boundsMin, float *boundsMax)
+{
+  Y3dBVH *bvh = &object->Public;
+  std::vector<_Info> info;
+  std::vector<uint8_t> finite;
+  try {
+    info.resize((size_t)n);
+    finite.resize((size_t)n);
+  } catch (...) {
+    return false;
+  }
+  ForEachOnThreads((n + kChunk - 1) / kChunk, [&](int64_t chunk) {
+    const int64_t end = std::min(n, (chunk + 1) * kChunk);
+    for (int64_t i = chunk * kChunk; i < end; i++) {
+      const Y3dRTriangle *tri = primitives[i];
+      _Info &p = info[(size_t)i];
+      finite[(size_t)i] = TriangleFinite(tri);
+      TriangleBounds(tri, p.Min, p.Max);
+      for (int a = 0; a < 3; a++)
+        p.Centroid[a] = (float)(((double)p.Max[a] - p.Min[a]) * 0.5 + p.Min[a]);
+      p.Min[3] = p.Max[3] = p.Centroid[3] = 0;
+    }
+  });
+  std::vector<uint32_t> &ids = *order;
+  _Box bounds;
+  try {
+    ids.reserve((size_t)n);
+  } catch (...) {
+    return false;
+  }
+  for (int64_t i = 0; i < n; i++)
+    if (finite[(size_t)i]) {
+      ids.push_back((uint32_t)i);
+      bounds.Grow(info[(size_t)i].Min, info[(size_t)i].Max);
+    }
+  const int64_t count = (int64_t)ids.size();
+  if (count == 0)
+    return false;
+  memcpy(boundsMin, bounds.Min, sizeof bounds.Min);
+  memcpy(boundsMax, bounds.Max, sizeof bounds.Max);
+  const float e = DiagonalMargin(bounds.Min, bounds.Max);
+  for (int a = 0; a < 3; a++) {
+    bounds.Min[a] -= e;
+    bounds.Max[a] += e;
+  }
+  memcpy(bvh->BBoxMin, bounds.Min, sizeof bounds.Min);
+  memcpy(bvh->BBoxMax, bounds.Max, sizeof bounds.Max);
+
+  std::vector<_Info> items;
+  try {
+    items.resize((size_t)count);
+  } catch (...) {
+    return false;
+  }
+  for (int64_t i = 0; i < count; i++)
+    items[(size_t)i] = info[ids[(size_t)i]];
+  info = std::vector<_Info>();
+  const _Builder builder{items.data(), ids.data(), bvh->MaxLeafPrimitives, bvh->MaxDepth};
+  const int64_t threads = YThreads_OptimalThreadCount();
+  _Top top{builder, threads > 1 ? std::max<int64_t>(count / (8 * threads), 4096) : count, {}, {}};
+  try {
+    top.Split(0, count, bounds.Min, bounds.Max, 0, 0);
+    std::vector<size_t> bySize(top.Subtrees.size());
+    for (size_t i = 0; i < bySize.size(); i++)
+      bySize[i] = i;
+    std::sort(bySize.begin(), bySize.end(),
+              [&](size_t a, size_t b) { return top.Subtrees[a].N > top.Subtrees[b].N; });
+    bool failed = false;
+    ForEachOnThreads((int64_t)bySize.size(), [&](int64_t i) {
+      _Subtree &t = top.Subtrees[bySize[(size_t)i]];
+      try {
+        t.Nodes.reserve((size_t)(2 * t.N / std::max<int64_t>(builder.MaxLeaf, 1) + 1));
+        builder.Build(t.Nodes, t.Begin, t.N, t.Lo, t.Hi, t.Overlap, t.Depth);
+      } catch (...) {
+        failed = true;
+      }
+    });
+    if (failed)
+      return false;
+  } catch (...) {
+    return false;
+  }
+
+  const int64_t nodes = top.Count();
+  const int64_t capacity = _Capacity(nodes);
+  object->LeafPool = (Y3dRTriangle **)malloc((size_t)count * sizeof(Y3dRTriangle *));
+  bvh->Nodes = (Y3dBVHNode *)malloc((size_t)capacity * sizeof(Y3dBVHNode));
+  if (!bvh->Nodes || !object->LeafPool)
+    return false;
+  bvh->NumOfAllocatedNodes = capacity;
+  int64_t laid = 0;
+  top.Emit(0, bvh->Nodes, &laid);
+  bvh->NumOfNodes = laid;
+  for (int64_t i = 0; i < count; i++)
+    object->LeafPool[i] = primitives[ids[(size_t)i]];
+  for (int64_t i = 0; i < laid; i++) {
+    Y3dBVHNode &node = bvh->Nodes[i];
+    if ((node.Flags & 3) != Y3DBVH_LEAF)
+      continue;
+    Y3dRTriangle **first = object->LeafPool + (uintptr_t)node.Primitives;
+    const uint32_t k = node.Flags >> 3;
+    node.Primitives = k == 0 ? nullptr : k == 1 ? (void *)*first : (void *)first;
+  }
+  return true;
+}
+
+} // namespace accel
