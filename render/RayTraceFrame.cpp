@@ -628,6 +628,13 @@ void _Raytrace(Y3dRenderer *r, Y3dRayTracerThread *t, YClass *optics, Y3dScene *
   while (_Claim(r, c, start, end, pixelSize)) {
     const Y3dPixelPosition *order = _Order(r);
     const CoarserCorners kept(r, pixelSize);
+    // The exposure as it stands when the packet starts: a change made while
+    // the frame renders reaches the next packet, without a lock per pixel.
+    YpExposure exposure;
+    {
+      Lock lock(&r->Mutexes[EXPOSURE]);
+      exposure = r->Exposure;
+    }
     for (int64_t e = start; e < end; e++) {
       const int64_t x = order[e].X, y = order[e].Y, q = y * w + x;
       const uint32_t seed = _SampleSeed(x, y, c.Pass, r->SubFrame);
@@ -693,11 +700,6 @@ void _Raytrace(Y3dRenderer *r, Y3dRayTracerThread *t, YClass *optics, Y3dScene *
       if (b.Depth)
         blend(b.Depth + q, &depth, 1);
 
-      YpExposure exposure;
-      {
-        Lock lock(&r->Mutexes[EXPOSURE]);
-        exposure = r->Exposure;
-      }
       uint8_t *bytes = b.Bytes + 4 * q;
       for (int k = 0; k < 3; k++)
         bytes[k] = _Byte(exposure.ToneFunctions[k] ? exposure.ToneFunctions[k](k, &exposure, px[k])
