@@ -1,10 +1,11 @@
 // The BVH build: top-down, each node split where the surface-area cost over
 // 32 bins of the centroid bounds per axis is lowest; nodes of identical
-// centroids split off their last primitive. The top levels are split on the
-// calling thread until there are a few subtrees per processor; those are
-// built on the thread set into lists of their own and then laid down in
-// depth-first order, first child adjacent. Triangles with a corner that is
-// not finite are left out.
+// centroids split off their last primitive. The top levels are split level
+// by level on the thread set until there are a few subtrees per processor;
+// those are built on the thread set into lists of their own and then laid
+// down in depth-first order, first child adjacent, each subtree into the
+// range its place reserves. Triangles with a corner that is not finite are
+// left out.
 #include "accel/AccelThreads.h"
 #include "accel/BVHInternal.h"
 #include "accel/RayTests.h"
@@ -94,6 +95,57 @@ struct _Builder {
     ForEachOnThreads(chunks, [&](int64_t k) { part(k * kChunk, std::min(n, (k + 1) * kChunk), k); });
     for (int64_t k = 0; k < chunks; k++)
       merge(k);
+  }
+
+  // Puts the first `left` entries of info and ids on the left side as the
+  // two-sided scan above does, on the thread set: the k-th entry below left
+  // that belongs right trades places with the k-th entry from the end that
+  // belongs left.
+  template <typename IsLeft>
+  static void _Partition(_Info *info, uint32_t *ids, int64_t n, int64_t left, IsLeft isLeft)
+  {
+    // Chunks below left run upwards from 0, those above downwards from n.
+    const int64_t low = (left + kChunk - 1) / kChunk, high = (n - left + kChunk - 1) / kChunk;
+    const auto visit = [&](int64_t k, auto found) {
+      if (k < low) {
+        for (int64_t i = k * kChunk, end = std::min(left, i + kChunk); i < end; i++)
+          if (!isLeft(info[i]))
+            found(i);
+      } else {
+        k -= low;
+        for (int64_t i = n - k * kChunk - 1, end = std::max(left, n - (k + 1) * kChunk); i >= end;
+             i--)
+          if (isLeft(info[i]))
+            found(i);
+      }
+    };
+    std::vector<int64_t> first((size_t)(low + high + 1));
+    ForEachOnThreads(low + high, [&](int64_t k) {
+      int64_t count = 0;
+      visit(k, [&](int64_t) { count++; });
+      first[(size_t)k + 1] = count;
+    });
+    // Running counts, each side from its own start.
+    first[0] = 0;
+    int64_t moved = 0;
+    for (int64_t k = 0; k < low + high; k++) {
+      if (k == low)
+        moved = 0;
+      const int64_t count = first[(size_t)k + 1];
+      first[(size_t)k] = moved;
+      moved += count;
+    }
+    std::vector<uint32_t> below((size_t)moved), above((size_t)moved);
+    ForEachOnThreads(low + high, [&](int64_t k) {
+      uint32_t *into = (k < low ? below.data() : above.data()) + first[(size_t)k];
+      visit(k, [&](int64_t i) { *into++ = (uint32_t)i; });
+    });
+    ForEachOnThreads((moved + kChunk - 1) / kChunk, [&](int64_t k) {
+      for (int64_t m = k * kChunk, end = std::min(moved, m + kChunk); m < end; m++) {
+        std::swap(info[below[(size_t)m]], info[above[(size_t)m]]);
+        std::swap(ids[below[(size_t)m]], ids[above[(size_t)m]]);
+      }
+    });
   }
 
   // Chooses the split of Ids[begin .. begin + n) and partitions them so; the
@@ -187,18 +239,25 @@ struct _Builder {
       const auto left = [&](const _Info &p) {
         return _Bin(p.Centroid[a], centroids.Min[a], scale[a]) <= bestBin;
       };
-      int64_t i = 0, j = n;
-      for (;;) {
-        while (i < j && left(info[i]))
-          i++;
-        while (i < j && !left(info[j - 1]))
-          j--;
-        if (i >= j)
-          break;
-        std::swap(info[i], info[j - 1]);
-        std::swap(ids[i], ids[j - 1]);
+      if (chunks > 1) {
+        s.Left = 0;
+        for (int k = 0; k <= bestBin; k++)
+          s.Left += bins[a][k].Count;
+        _Partition(info, ids, n, s.Left, left);
+      } else {
+        int64_t i = 0, j = n;
+        for (;;) {
+          while (i < j && left(info[i]))
+            i++;
+          while (i < j && !left(info[j - 1]))
+            j--;
+          if (i >= j)
+            break;
+          std::swap(info[i], info[j - 1]);
+          std::swap(ids[i], ids[j - 1]);
+        }
+        s.Left = i;
       }
-      s.Left = i;
       for (int k = 0; k < kBins; k++)
         (k <= bestBin ? s.LeftBox : s.RightBox).Grow(bins[a][k].Box);
       return s;
@@ -240,12 +299,15 @@ struct _Builder {
   }
 };
 
-// The top of the tree, split on the calling thread: interior nodes, and
-// subtrees left to the workers.
+// The top of the tree, split level by level: a large node's passes run on
+// the thread set, the smaller nodes of a level each on a thread of their
+// own. Below the top lie subtrees, left to the workers.
 struct _TopNode {
   Y3dBVHNode Node;
   int Left = -1, Right = -1;
   int Subtree = -1;
+  int64_t Count = 0;              // nodes laid from here down
+  int64_t At = 0;                 // where this node is laid
 };
 
 struct _Subtree {
@@ -262,56 +324,98 @@ struct _Top {
   std::vector<_TopNode> Nodes;
   std::vector<_Subtree> Subtrees;
 
-  int Split(int64_t begin, int64_t n, const float *lo, const float *hi, uint32_t overlap,
-            int depth)
+  struct _Pending {
+    int Index;
+    _Subtree Part;              // the primitives and box of the node
+    _Split Split;
+  };
+
+  void Split(int64_t n, const float *lo, const float *hi)
   {
-    const int index = (int)Nodes.size();
+    std::vector<_Pending> level(1);
+    level[0].Index = 0;
+    level[0].Part = {0, n, {}, {}, 0, 0, {}};
+    memcpy(level[0].Part.Lo, lo, sizeof level[0].Part.Lo);
+    memcpy(level[0].Part.Hi, hi, sizeof level[0].Part.Hi);
     Nodes.emplace_back();
-    if (n <= Threshold || B.IsLeaf(n, depth)) {
-      Nodes[index].Subtree = (int)Subtrees.size();
-      _Subtree t{begin, n, {}, {}, overlap, depth, {}};
-      memcpy(t.Lo, lo, sizeof t.Lo);
-      memcpy(t.Hi, hi, sizeof t.Hi);
-      Subtrees.push_back(std::move(t));
-      return index;
+    while (!level.empty()) {
+      std::vector<_Pending> split;
+      for (_Pending &p : level) {
+        if (p.Part.N <= Threshold || B.IsLeaf(p.Part.N, p.Part.Depth)) {
+          Nodes[(size_t)p.Index].Subtree = (int)Subtrees.size();
+          Subtrees.push_back(std::move(p.Part));
+        } else {
+          split.push_back(std::move(p));
+        }
+      }
+      std::vector<int64_t> serial;
+      for (size_t i = 0; i < split.size(); i++)
+        if (split[i].Part.N >= kParallelFrom)
+          split[i].Split = B.Split(split[i].Part.Begin, split[i].Part.N, true);
+        else
+          serial.push_back((int64_t)i);
+      ForEachOnThreads((int64_t)serial.size(), [&](int64_t i) {
+        _Pending &p = split[(size_t)serial[(size_t)i]];
+        p.Split = B.Split(p.Part.Begin, p.Part.N);
+      });
+      level.clear();
+      for (const _Pending &p : split) {
+        const _Split &s = p.Split;
+        const uint32_t childOverlap = s.LeftBox.Max[s.Axis] > s.RightBox.Min[s.Axis];
+        Nodes[(size_t)p.Index].Node = _Builder::Node(
+            p.Part.Lo, p.Part.Hi, p.Part.Overlap * Y3DBVH_OVERLAP + (uint32_t)s.Axis, 0);
+        for (int side = 0; side < 2; side++) {
+          const _Box &box = side ? s.RightBox : s.LeftBox;
+          _Pending child;
+          child.Index = (int)Nodes.size();
+          child.Part = {side ? p.Part.Begin + s.Left : p.Part.Begin,
+                        side ? p.Part.N - s.Left : s.Left,
+                        {},
+                        {},
+                        childOverlap,
+                        p.Part.Depth + 1,
+                        {}};
+          memcpy(child.Part.Lo, box.Min, sizeof child.Part.Lo);
+          memcpy(child.Part.Hi, box.Max, sizeof child.Part.Hi);
+          (side ? Nodes[(size_t)p.Index].Right : Nodes[(size_t)p.Index].Left) = child.Index;
+          Nodes.emplace_back();
+          level.push_back(std::move(child));
+        }
+      }
     }
-    const _Split s = B.Split(begin, n, true);
-    const uint32_t childOverlap = s.LeftBox.Max[s.Axis] > s.RightBox.Min[s.Axis];
-    Nodes[index].Node = _Builder::Node(lo, hi, overlap * Y3DBVH_OVERLAP + (uint32_t)s.Axis, 0);
-    const int left = Split(begin, s.Left, s.LeftBox.Min, s.LeftBox.Max, childOverlap, depth + 1);
-    const int right = Split(begin + s.Left, n - s.Left, s.RightBox.Min, s.RightBox.Max,
-                            childOverlap, depth + 1);
-    Nodes[index].Left = left;
-    Nodes[index].Right = right;
-    return index;
   }
 
-  int64_t Count() const
+  // The number of nodes below each top node, then where each is laid in
+  // depth-first order; returns the count under index.
+  int64_t Place(int index, int64_t at)
   {
-    int64_t count = 0;
-    for (const _TopNode &t : Nodes)
-      count += t.Subtree >= 0 ? (int64_t)Subtrees[(size_t)t.Subtree].Nodes.size() : 1;
-    return count;
+    _TopNode &t = Nodes[(size_t)index];
+    t.At = at;
+    if (t.Subtree >= 0)
+      t.Count = (int64_t)Subtrees[(size_t)t.Subtree].Nodes.size();
+    else
+      t.Count = 1 + Place(t.Left, at + 1) + Place(t.Right, at + 1 + Nodes[(size_t)t.Left].Count);
+    return t.Count;
   }
 
-  // Lays the top node and everything below it down in depth-first order.
-  void Emit(int index, Y3dBVHNode *nodes, int64_t *count) const
+  // Lays every node down at its place; the subtrees on the thread set.
+  void Emit(Y3dBVHNode *nodes) const
   {
-    const _TopNode &t = Nodes[(size_t)index];
-    if (t.Subtree >= 0) {
-      const uint32_t base = (uint32_t)*count;
+    ForEachOnThreads((int64_t)Nodes.size(), [&](int64_t index) {
+      const _TopNode &t = Nodes[(size_t)index];
+      if (t.Subtree < 0) {
+        nodes[t.At] = t.Node;
+        nodes[t.At].Flags |= (uint32_t)Nodes[(size_t)t.Right].At << 3;
+        return;
+      }
+      const uint32_t base = (uint32_t)t.At;
+      Y3dBVHNode *into = nodes + t.At;
       for (Y3dBVHNode node : Subtrees[(size_t)t.Subtree].Nodes) {
         if ((node.Flags & 3) != Y3DBVH_LEAF)
           node.Flags = (node.Flags & 7) | (((node.Flags >> 3) + base) << 3);
-        nodes[(*count)++] = node;
+        *into++ = node;
       }
-      return;
-    }
-    const int64_t at = (*count)++;
-    nodes[at] = t.Node;
-    Emit(t.Left, nodes, count);
-    nodes[at].Flags |= (uint32_t)*count << 3;
-    Emit(t.Right, nodes, count);
+    });
   }
 };
 
@@ -389,7 +493,7 @@ bool BuildBVHNodes(BVHObject *object, Y3dRTriangle **primitives, int64_t n,
   const int64_t threads = YThreads_OptimalThreadCount();
   _Top top{builder, threads > 1 ? std::max<int64_t>(count / (8 * threads), 4096) : count, {}, {}};
   try {
-    top.Split(0, count, bounds.Min, bounds.Max, 0, 0);
+    top.Split(count, bounds.Min, bounds.Max);
     std::vector<size_t> bySize(top.Subtrees.size());
     for (size_t i = 0; i < bySize.size(); i++)
       bySize[i] = i;
@@ -411,26 +515,29 @@ bool BuildBVHNodes(BVHObject *object, Y3dRTriangle **primitives, int64_t n,
     return false;
   }
 
-  const int64_t nodes = top.Count();
+  const int64_t nodes = top.Place(0, 0);
   const int64_t capacity = _Capacity(nodes);
   object->LeafPool = (Y3dRTriangle **)malloc((size_t)count * sizeof(Y3dRTriangle *));
   bvh->Nodes = (Y3dBVHNode *)malloc((size_t)capacity * sizeof(Y3dBVHNode));
   if (!bvh->Nodes || !object->LeafPool)
     return false;
   bvh->NumOfAllocatedNodes = capacity;
-  int64_t laid = 0;
-  top.Emit(0, bvh->Nodes, &laid);
-  bvh->NumOfNodes = laid;
-  for (int64_t i = 0; i < count; i++)
-    object->LeafPool[i] = primitives[ids[(size_t)i]];
-  for (int64_t i = 0; i < laid; i++) {
-    Y3dBVHNode &node = bvh->Nodes[i];
-    if ((node.Flags & 3) != Y3DBVH_LEAF)
-      continue;
-    Y3dRTriangle **first = object->LeafPool + (uintptr_t)node.Primitives;
-    const uint32_t k = node.Flags >> 3;
-    node.Primitives = k == 0 ? nullptr : k == 1 ? (void *)*first : (void *)first;
-  }
+  top.Emit(bvh->Nodes);
+  bvh->NumOfNodes = nodes;
+  ForEachOnThreads((count + kChunk - 1) / kChunk, [&](int64_t chunk) {
+    for (int64_t i = chunk * kChunk, end = std::min(count, i + kChunk); i < end; i++)
+      object->LeafPool[i] = primitives[ids[(size_t)i]];
+  });
+  ForEachOnThreads((nodes + kChunk - 1) / kChunk, [&](int64_t chunk) {
+    for (int64_t i = chunk * kChunk, end = std::min(nodes, i + kChunk); i < end; i++) {
+      Y3dBVHNode &node = bvh->Nodes[i];
+      if ((node.Flags & 3) != Y3DBVH_LEAF)
+        continue;
+      Y3dRTriangle **first = object->LeafPool + (uintptr_t)node.Primitives;
+      const uint32_t k = node.Flags >> 3;
+      node.Primitives = k == 0 ? nullptr : k == 1 ? (void *)*first : (void *)first;
+    }
+  });
   return true;
 }
 
