@@ -367,6 +367,23 @@ inline uint8_t _Byte(float v)
   return b >= 255 ? 255 : (uint8_t)(int32_t)b;
 }
 
+// The pixel order is shuffled, so each pixel's buffers are far from the
+// last one's: they are loaded this many pixels ahead, while the rays of the
+// pixels between are traced.
+constexpr int64_t kPrefetchAhead = 4;
+
+void _PrefetchPixel(const Buffers &b, int64_t q)
+{
+  __builtin_prefetch(b.RGBA + 4 * q, 1);
+  __builtin_prefetch(b.Bytes + 4 * q, 1);
+  if (b.Spectral)
+    __builtin_prefetch(b.Spectral + q * b.SpectralStride, 1);
+  if (b.Shadow)
+    __builtin_prefetch(b.Shadow + q, 1);
+  if (b.Depth)
+    __builtin_prefetch(b.Depth + q, 1);
+}
+
 } // namespace
 
 void _SetPixelHDR_RGB(Y3dRenderer *r, const Y3dPixelAccumulator *a, float *rgba)
@@ -636,6 +653,8 @@ void _Raytrace(Y3dRenderer *r, Y3dRayTracerThread *t, YClass *optics, Y3dScene *
       exposure = r->Exposure;
     }
     for (int64_t e = start; e < end; e++) {
+      if (e + kPrefetchAhead < end)
+        _PrefetchPixel(b, order[e + kPrefetchAhead].Y * w + order[e + kPrefetchAhead].X);
       const int64_t x = order[e].X, y = order[e].Y, q = y * w + x;
       const uint32_t seed = _SampleSeed(x, y, c.Pass, r->SubFrame);
       Y_RandomInit(seed, &t->Renderer.Random);
