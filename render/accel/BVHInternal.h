@@ -25,7 +25,6 @@ inline constexpr uint64_t kLeafBit = 1ull << 63, kEmpty = ~0ull;
 
 struct WideTree {
   WideNode *Nodes;
-  uint64_t *Orders;               // per node the shadow walk's child orders
   int64_t NumOfNodes;
   WideTriangles *Blocks;
   int64_t NumOfBlocks;

@@ -30,31 +30,6 @@ float _HalfArea(const Y3dBVHNode &node)
   return dx * dy + dy * dz + dz * dx;
 }
 
-// For each octant of ray directions (bit a set where axis a runs negative),
-// the order a shadow ray visits the children in: at every split the side
-// the ray reaches first, first. Byte o holds octant o's order, two bits a
-// child, first visited lowest; the children lacking come last.
-template <typename Way> uint64_t _Orders(const Way *ways, int count)
-{
-  uint64_t orders = 0;
-  for (int o = 0; o < 8; o++) {
-    int key[4], slot[4] = {0, 1, 2, 3};
-    for (int k = 0; k < 4; k++) {
-      key[k] = 8 + k;
-      if (k >= count)
-        continue;
-      key[k] = 0;
-      for (int l = 0; l < 3; l++)
-        key[k] = key[k] * 2 +
-                 (l < ways[k].Levels ? ways[k].Side[l] ^ ((o >> ways[k].Axis[l]) & 1) : 0);
-    }
-    std::sort(slot, slot + 4, [&](int a, int b) { return key[a] < key[b]; });
-    for (int j = 0; j < 4; j++)
-      orders |= (uint64_t)slot[j] << (8 * o + 2 * j);
-  }
-  return orders;
-}
-
 // A reference to a part collapsed on its own, while the top is collapsed.
 constexpr uint64_t kPartBit = 1ull << 62;
 
@@ -65,7 +40,6 @@ struct _Collapser {
   const Y3dBVHNode *Nodes;
   const std::vector<int64_t> &LeafBlock;
   std::vector<WideNode> Out;
-  std::vector<uint64_t> Orders;
   std::vector<int64_t> *Parts = nullptr;
   int PartDepth = 0;
 
@@ -80,12 +54,6 @@ struct _Collapser {
     }
     // Open the largest interior child until there are four.
     int64_t kids[4] = {index + 1, (int64_t)(node.Flags >> 3)};
-    // Each child's way down from this node: per level the axis split on and
-    // the side taken.
-    struct Way {
-      int Levels;
-      int Axis[3], Side[3];
-    } ways[4] = {{1, {(int)(node.Flags & 3)}, {0}}, {1, {(int)(node.Flags & 3)}, {1}}};
     int count = 2;
     while (count < 4) {
       int open = -1;
@@ -97,16 +65,10 @@ struct _Collapser {
         break;
       const int64_t opened = kids[open];
       kids[open] = opened + 1;
-      kids[count] = Nodes[opened].Flags >> 3;
-      Way &way = ways[open];
-      way.Axis[way.Levels] = (int)(Nodes[opened].Flags & 3);
-      way.Side[way.Levels++] = 0;
-      ways[count] = way;
-      ways[count++].Side[way.Levels - 1] = 1;
+      kids[count++] = Nodes[opened].Flags >> 3;
     }
     const size_t at = Out.size();
     Out.emplace_back();
-    Orders.push_back(_Orders(ways, count));
     WideNode wide;
     for (int k = 0; k < 4; k++) {
       if (k >= count) {
@@ -131,37 +93,15 @@ struct _Collapser {
   }
 };
 
-// Every child a walk pushes is likely to be opened: its loading starts when
-// it is pushed.
-void _Prefetch(const WideTree &tree, uint64_t ref)
-{
-  if (ref == kEmpty)
-    return;
-  if (ref & kLeafBit) {
-    const uint32_t count = (uint32_t)((ref & ~kLeafBit) >> 32);
-    const char *p = (const char *)&tree.Blocks[(uint32_t)ref];
-    const char *end = (const char *)(&tree.Blocks[(uint32_t)ref] + (count + 3) / 4);
-    for (; p < end; p += 64)
-      _mm_prefetch(p, _MM_HINT_T0);
-  } else {
-    _mm_prefetch((const char *)&tree.Nodes[ref], _MM_HINT_T0);
-    _mm_prefetch((const char *)&tree.Nodes[ref] + 64, _MM_HINT_T0);
-  }
-}
-
 // The walk the searches share, nearest child first. leaf(first, count,
 // &limit) tests a leaf and may lower the limit beyond which boxes are
 // skipped; it returns true to end the walk. True when a leaf ended it.
-// A shadow walk (!Nearest) visits the children in the order of the ray's
-// octant instead, since any blocker ends it.
-template <bool Nearest, typename Leaf>
-bool _Walk(const WideTree &tree, const Y3dRay *ray, float limit, Leaf leaf)
+template <typename Leaf> bool _Walk(const WideTree &tree, const Y3dRay *ray, float limit, Leaf leaf)
 {
   const float *o = ray->Origin, *inv = ray->InvDirection;
   const __m128 ox = _mm_set1_ps(o[0]), oy = _mm_set1_ps(o[1]), oz = _mm_set1_ps(o[2]);
   const __m128 ix = _mm_set1_ps(inv[0]), iy = _mm_set1_ps(inv[1]), iz = _mm_set1_ps(inv[2]);
   const int nx = std::signbit(inv[0]), ny = std::signbit(inv[1]), nz = std::signbit(inv[2]);
-  const int octant = nx | ny << 1 | nz << 2;
   struct Entry {
     uint64_t Ref;
     float T;
@@ -198,19 +138,6 @@ bool _Walk(const WideTree &tree, const Y3dRay *ray, float limit, Leaf leaf)
       continue;
     alignas(16) float t[4];
     _mm_store_ps(t, tnear);
-    for (int m = mask; m; m &= m - 1)
-      _Prefetch(tree, node.Child[__builtin_ctz((unsigned)m)]);
-    if (!Nearest) {
-      // The last in the octant's order pushed first; a child missed or
-      // lacking is written over by the next.
-      const uint32_t order = (uint32_t)(tree.Orders[e.Ref] >> (8 * octant));
-      for (int j = 3; j >= 0; j--) {
-        const int k = (int)(order >> (2 * j)) & 3;
-        stack[top] = {node.Child[k], t[k]};
-        top += (mask >> k) & (node.Child[k] != kEmpty);
-      }
-      continue;
-    }
     // The hit children, farthest pushed first.
     Entry hits[4];
     int n = 0;
@@ -224,8 +151,21 @@ bool _Walk(const WideTree &tree, const Y3dRay *ray, float limit, Leaf leaf)
         hits[j] = hits[j - 1];
       hits[j] = entry;
     }
-    for (int k = 0; k < n; k++)
+    for (int k = 0; k < n; k++) {
+      // Every child pushed is likely to be opened: start loading it now.
+      const uint64_t ref = hits[k].Ref;
+      if (ref & kLeafBit) {
+        const uint32_t count = (uint32_t)((ref & ~kLeafBit) >> 32);
+        const char *p = (const char *)&tree.Blocks[(uint32_t)ref];
+        const char *end = (const char *)(&tree.Blocks[(uint32_t)ref] + (count + 3) / 4);
+        for (; p < end; p += 64)
+          _mm_prefetch(p, _MM_HINT_T0);
+      } else {
+        _mm_prefetch((const char *)&tree.Nodes[ref], _MM_HINT_T0);
+        _mm_prefetch((const char *)&tree.Nodes[ref] + 64, _MM_HINT_T0);
+      }
       stack[top++] = hits[k];
+    }
   }
   return false;
 }
@@ -254,9 +194,9 @@ bool BuildWideTree(BVHObject *object, const std::vector<uint32_t> &order)
     // The top three levels on this thread, the parts below them on the
     // thread set; then the top, and each part after it in turn.
     std::vector<int64_t> partRoots;
-    _Collapser top{bvh->Nodes, leafBlock, {}, {}, &partRoots, 3};
+    _Collapser top{bvh->Nodes, leafBlock, {}, &partRoots, 3};
     tree.Root = top.Reference(0);
-    std::vector<_Collapser> parts(partRoots.size(), _Collapser{bvh->Nodes, leafBlock, {}, {}});
+    std::vector<_Collapser> parts(partRoots.size(), _Collapser{bvh->Nodes, leafBlock, {}});
     bool failed = false;
     ForEachOnThreads((int64_t)parts.size(), [&](int64_t i) {
       try {
@@ -274,13 +214,11 @@ bool BuildWideTree(BVHObject *object, const std::vector<uint32_t> &order)
     tree.NumOfNodes = (int64_t)base.back();
     tree.Nodes = (WideNode *)aligned_alloc(alignof(WideNode),
                                            std::max<size_t>(1, (size_t)tree.NumOfNodes) * sizeof(WideNode));
-    tree.Orders = (uint64_t *)malloc(std::max<size_t>(1, (size_t)tree.NumOfNodes) * sizeof(uint64_t));
-    if (!tree.Nodes || !tree.Orders)
+    if (!tree.Nodes)
       return false;
     // A part's own node references are offset by where it is laid; a part
     // named by the top becomes its first node there.
     const auto lay = [&](const _Collapser &from, uint64_t offset) {
-      std::copy(from.Orders.begin(), from.Orders.end(), tree.Orders + offset);
       WideNode *to = tree.Nodes + offset;
       for (const WideNode &node : from.Out) {
         *to = node;
@@ -308,7 +246,6 @@ bool BuildWideTree(BVHObject *object, const std::vector<uint32_t> &order)
 void FreeWideTree(WideTree *tree)
 {
   free(tree->Nodes);
-  free(tree->Orders);
   free(tree->Blocks);
   memset(tree, 0, sizeof *tree);
 }
@@ -321,7 +258,7 @@ bool WideClosest(const WideTree &tree, Y3dRay *ray, const void *exclude, bool fr
   const Faces faces = frontOnly ? Faces::Front : Faces::Both;
   best->T = 1e30f;
   best->Triangle = nullptr;
-  _Walk<true>(tree, ray, best->T, [&](uint32_t first, uint32_t count, float *limit) {
+  _Walk(tree, ray, best->T, [&](uint32_t first, uint32_t count, float *limit) {
     for (uint32_t block = first; count > 0; block++) {
       const WideTriangles &b = tree.Blocks[block];
       const uint32_t n = std::min<uint32_t>(count, 4);
@@ -350,7 +287,7 @@ bool WideShadow(const WideTree &tree, Y3dRWAccelerator *thread, Y3dRay *ray, con
   const Watertight w(ray);
   const RayLanes lanes(ray, w);
   Y3dRayStats &stats = thread->RayStats;
-  return _Walk<false>(tree, ray, maxDistance, [&](uint32_t first, uint32_t count, float *) {
+  return _Walk(tree, ray, maxDistance, [&](uint32_t first, uint32_t count, float *) {
     for (uint32_t block = first; count > 0; block++) {
       const WideTriangles &b = tree.Blocks[block];
       const uint32_t n = std::min<uint32_t>(count, 4);
