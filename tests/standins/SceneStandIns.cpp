@@ -18,18 +18,6 @@ SceneStandInsState SceneStandIns;
 
 void SceneStandIns_Reset() { SceneStandIns = SceneStandInsState{}; }
 
-// The application's log: kept as lines "level component: message".
-void App_Log(int level, const char *component, const char *format, ...)
-{
-  char message[1024];
-  va_list args;
-  va_start(args, format);
-  vsnprintf(message, sizeof message, format, args);
-  va_end(args);
-  SceneStandIns.AppLog.push_back(std::to_string(level) + " " + (component ? component : "") +
-                                 ": " + message);
-}
-
 // The application's box outline: what was asked is recorded.
 void Y3dBBox_VisualizeWithMeshEdges(const float boxMin[4], const float boxMax[4], Y3dMesh *mesh,
                                     const char *)
@@ -37,11 +25,6 @@ void Y3dBBox_VisualizeWithMeshEdges(const float boxMin[4], const float boxMax[4]
   SceneStandIns.BoxOutlines.push_back(
       {mesh, {boxMin[0], boxMin[1], boxMin[2]}, {boxMax[0], boxMax[1], boxMax[2]}});
 }
-
-// The application's preferences: what the tests set.
-const YcRGBAiColor *Y3dp_PrefsColors(void) { return SceneStandIns.PrefsColors; }
-int16_t Y3dp_PrefsGLAntialiasing(void) { return SceneStandIns.PrefsGLAntialiasing; }
-int32_t Y3dp_PrefsSelectedPointSize(void) { return SceneStandIns.PrefsSelectedPointSize; }
 
 // The application's current scene: the tests set it.
 Y3dScene *Y3d_Scene = nullptr;
