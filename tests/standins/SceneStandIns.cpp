@@ -26,9 +26,6 @@ void Y3dBBox_VisualizeWithMeshEdges(const float boxMin[4], const float boxMax[4]
       {mesh, {boxMin[0], boxMin[1], boxMin[2]}, {boxMax[0], boxMax[1], boxMax[2]}});
 }
 
-// The application's current scene: the tests set it.
-Y3dScene *Y3d_Scene = nullptr;
-
 // The application's transform change flags of a branch: the flags the tests
 // set; the branches asked about are recorded.
 uint32_t Y3dNodeHrc_GetTransformChangeFlagsByObjects(Y3dNode *node)

@@ -17,7 +17,8 @@ struct SceneStandInsState {
   uint32_t TransformFlags = 0;                     // the application's transform flags
   std::vector<const Y3dNode *> TransformFlagNodes; // the branches they were asked for
   // The renderer control and the active camera.
-  std::vector<std::string> Calls;                  // renderer stops and cache releases
+  std::vector<std::string> Calls;                  // renderer stops, cache releases, frames
+  int RenderFrameResult = -126;                    // a frame rendered into a file
   const Y3dNode *ActiveCameraNode = nullptr;
   const Y3dNode *ActiveCameraInterestNode = nullptr;
   // The application's node copies: the node and the copy and selected-only
