@@ -40,6 +40,11 @@ void Y3d_PluginsUnload(void) {}
 
 namespace {
 
+void _Panel_Init(YObject *object)
+{
+  memset((char *)object + sizeof(YObject), 0, sizeof(Y3dPanel) - sizeof(YObject));
+}
+
 int _Panel_Free(YObject *object)
 {
   Y3dPanel *panel = (Y3dPanel *)object;
@@ -77,7 +82,7 @@ void _StartLibraries(Y3dScene *scene)
 } // namespace
 
 YClass Y3dPanel_class = {(char *)"Y3dPanel", sizeof(Y3dPanel), nullptr, nullptr, 0, nullptr, 0,
-                         0, 0, nullptr, 0, 0, nullptr, nullptr, _Panel_Free};
+                         0, 0, nullptr, 0, 0, _Panel_Init, nullptr, _Panel_Free};
 
 void (*Y3dp_ExitFunction)(void) = nullptr;
 
