@@ -2,40 +2,19 @@
 // their least forms until the parts that own them exist: node copies, the
 // active-camera tests, the renderer controls, the change-flag collectors, the
 // debug box outlines and the frame loop's window services.
-#include <string.h>
-
+#include "NodeCopy.h"
 #include "y3d/Node.h"
 #include "y3d/Scene.h"
-#include "y3d/SceneQueries.h"
 #include "y3d/Shader.h"
 #include "yapp/Shell.h"
 #include "yrender/Accelerator.h"
 #include "yrender/RayTrace.h"
 #include "yrender/Renderer.h"
 
-// A node of the same class with the name (made unique in the scene when
-// asked), visibility, transform set and global matrix, sharing the objects.
 Y3dNode *Y3dNode_Copy(Y3dScene *scene, Y3dNode *node, uint16_t copyFlags, uint8_t, uint32_t,
                       uint8_t, uint8_t)
 {
-  Y3dNode *copy = (Y3dNode *)YObject_New(node->Header.Class);
-  if (!copy)
-    return nullptr;
-  const char *name = node->Header.Name ? node->Header.Name : "";
-  YObject_SetName(&copy->Header,
-                  (copyFlags & Y3DNODECOPY_UNIQUE_NAME) && scene
-                      ? Y3dScene_GetUniqueNodeName(scene, name)
-                      : strdup(name),
-                  0);
-  copy->Visible = node->Visible;
-  memcpy(copy->GlobalMatrix, node->GlobalMatrix, sizeof copy->GlobalMatrix);
-  if (_Y_IsSubClass(node->Header.Class, &Y3dModel_class)) {
-    Y3dModel *from = (Y3dModel *)node, *to = (Y3dModel *)copy;
-    Y3dTransformSet_Copy(&from->Transform, &to->Transform);
-    for (int64_t i = 0; i < from->Objects_Count; i++)
-      Y3dModel_AppendObject(to, from->Objects[i]);
-  }
-  return copy;
+  return _Ylv_PlainNodeCopy(scene, node, copyFlags);
 }
 
 // No window has an active camera yet.
