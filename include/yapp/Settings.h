@@ -21,6 +21,12 @@ extern const char *Ylv_PrefsHeaderString;
    in a record without a name. */
 extern YResource Ylv_Settings[101];
 
+/* The pick buffer's size in items and the buffer-swap switches, which the
+   preferences file stores. */
+extern int32_t Y3dp_PickBufferSize;
+extern uint8_t _Y3dp_BrokenSwapbuffers;
+extern uint8_t _Y3dp_ExposeBufferInOS;
+
 /* The application's 41 per-scene settings at absolute addresses. */
 extern YResourceList Y3dApp_SceneSettings;
 
