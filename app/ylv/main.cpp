@@ -127,7 +127,7 @@ int main(int argc, char **argv)
   Ylv_Prefs.WindowSize[0] = Ylv_Prefs.WindowSize[1] = 0;
   Ylv_SetPrefPath();
   const std::string prefsFile = std::string(Ylv_PrefPath) + "/" + Ylv_PrefFile;
-  const bool prefsRead = YRes_ReadASCII(prefsFile.c_str(), Ylv_Settings, nullptr) == 0;
+  const bool prefsRead = YRes_ReadASCII(prefsFile.c_str(), Ylv_Settings, nullptr) == 1;
   const std::string fontCache = std::string(Y3dp_HomeDir()) + "/.yolvane/xyfonts.cache";
   XyFont_CollectFTFonts(fontCache.c_str(), 0);
   if (XyApp_InitDisplay(Xy_App, argc, argv) != 0)
