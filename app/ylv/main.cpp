@@ -43,6 +43,7 @@
 #include "yapp/Prefs.h"
 #include "yapp/Settings.h"
 #include "yapp/Shell.h"
+#include "yapp/WindowServices.h"
 #include "yrender/Renderer.h"
 
 namespace {
@@ -189,6 +190,13 @@ int main(int argc, char **argv)
   Ylv_CreateMenu();
   if (Ylv_Set3DPanel(Ylv_Prefs.Show3DPanel) != 0)
     exit(0);
+  // Each application 3D window of the main panel reads its own settings.
+  for (int64_t i = 0; Ylv_3DPanel && i < Ylv_3DPanel->Windows_Count; i++)
+    if (const YResource *list = Y3dpWindow_SettingsList(Ylv_3DPanel->Windows[i])) {
+      char path[1100];
+      snprintf(path, sizeof path, "%s/YLV3DWindow-%02d", Ylv_PrefPath, (int)i);
+      YRes_ReadASCII(path, list, Ylv_3DPanel->Windows[i]);
+    }
 
   Xy_GeometryUpdateEnable(Ylv_TopShellW, 24);
   XyShell_Raise(Ylv_TopShellW);
