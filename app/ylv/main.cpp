@@ -96,7 +96,8 @@ int main(int argc, char **argv)
   Ylv_PreferencesInit();
   if (const char *home = getenv("HOME")) {
     const std::string language = std::string(home) + "/.yolvane/.language";
-    if (Lng_Initialize(language.c_str()) != 0)
+    // 1 reports success.
+    if (Lng_Initialize(language.c_str()) != 1)
       Lng_Initialize("/usr/local/yolvane/.yolvane/.language");
   }
   int firstFile = -1;
