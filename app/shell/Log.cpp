@@ -49,11 +49,13 @@ void App_Log(int level, const char *component, const char *format, ...)
   fseek(file, 0, SEEK_END);
   if (ftell(file) == 0)
     fputs(_Header, file);
-  char message[4095];
-  va_list args;
-  va_start(args, format);
-  vsnprintf(message, sizeof message, format ? format : "", args);
-  va_end(args);
+  char message[4095] = "";
+  if (format) {
+    va_list args;
+    va_start(args, format);
+    vsnprintf(message, sizeof message, format, args);
+    va_end(args);
+  }
   char date[64] = "";
   time_t now = time(nullptr);
   struct tm local;

@@ -198,6 +198,8 @@ void Y3dp_StatusPanelOnOff(Y3dPanel *panel, uint8_t on)
     return;
   if (!panel->StatusPanelW)
     _StatusPanelBuild(panel);
+  if (!panel->StatusPanelW)
+    return;
   if (on)
     XyWidget_Manage(panel->StatusPanelW);
   else

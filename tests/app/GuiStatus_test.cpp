@@ -3,6 +3,8 @@
 #include "toolkit/GuiFixture.h"
 #include "yapp/Prefs.h"
 #include "yapp/Status.h"
+#include "xy/Deferred.h"
+#include "xy/PushButton.h"
 #include "y3d/Basics.h"
 #include "ycore/Time.h"
 
@@ -85,6 +87,26 @@ TEST_F(GuiStatus, BuildsTheStatusPanel)
   const int64_t a = Y3dp_PrintMessage(0, 0, "a");
   EXPECT_EQ(Y3dp_PrintMessage(0, 0, "b"), a + 1);
   EXPECT_EQ(Shown(), "b");
+}
+
+TEST_F(GuiStatus, ItemsPlacedOnTheStatusLineAreRealisedInIt)
+{
+  XyDWidget *items[2];
+  const char *places[2] = {"Status", "Tools"};
+  for (int i = 0; i < 2; i++) {
+    items[i] = _XyDeferredWidget_New(places[i], &XyDPushButton_class, nullptr);
+    items[i]->Placement = strdup(places[i]);
+    _XyDeferredWidget_Register(app, items[i]);
+  }
+  XyArg top[] = {{XyN(Orientation), 2}};
+  Y3dPanel other = {};
+  other.TopMatrixW = XyWidget_ManagedNew("OtherTopMatrixW", XyMatrixWidget_class, shell, top, 1);
+  Y3dp_StatusPanelOnOff(&other, 1);
+  ASSERT_NE(items[0]->Widget, nullptr);
+  EXPECT_EQ(items[0]->Widget->Parent, other.StatusPanelW);
+  EXPECT_EQ(items[1]->Widget, nullptr);
+  for (XyDWidget *item : items)
+    XyDWidget_Free(item);
 }
 
 TEST_F(GuiStatus, FifteenPushesThenTheOverflowLine)

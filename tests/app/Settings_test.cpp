@@ -231,38 +231,22 @@ TEST_F(Settings, PluginSettingsFilesCarryTheirHeaders)
   EXPECT_FALSE(fs::exists(Home / ".yolvane/NoList"));
 }
 
-TEST_F(Settings, AMissingHomeDirectoryFallsBackToTheSharedOne)
+// One test for both cases of the shared settings directory, which it makes
+// when the machine has none and removes again.
+TEST_F(Settings, WithoutTheUsersDirectoryTheSharedOneOrAWarning)
 {
-  // The user's settings directory does not exist: the shared one is used,
-  // made here when the machine has none and removed again.
   const fs::path shared = "/usr/local/yolvane";
   if (fs::exists(shared) || access("/usr/local", W_OK) != 0)
     GTEST_SKIP() << "the shared settings directory is not ours to use";
-  ASSERT_TRUE(fs::create_directories(shared / ".yolvane"));
   int32_t value = 11, back = 0;
   YResource list[2] = {};
   list[0].Name = "Value";
   list[0].Type = YRESTYPE_INT32;
-  App_SaveSettings("FallbackTest", list, &value);
-  std::vector<std::string> lines = ReadLines(shared / ".yolvane/FallbackTest");
-  App_LoadSettings("FallbackTest", list, &back);
-  fs::remove_all(shared);
-  ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[0], "YOLVANE-3D plugin settings");
-  EXPECT_EQ(KeyValue(lines[1]), std::make_pair(std::string("Value"), std::string("11")));
-  EXPECT_EQ(back, 11);
-}
+  list[0].Offset = 0;
 
-TEST_F(Settings, NoWritableDirectoryLogsAWarning)
-{
-  if (fs::exists("/usr/local/yolvane/.yolvane"))
-    GTEST_SKIP() << "a shared settings directory exists";
+  // Neither directory: a warning in the log.
   const fs::path log = Home.parent_path().parent_path() / "ylv.log";
   Y3dp_Prefs.LogFileInUse = strdup(log.c_str());
-  int32_t value = 1;
-  YResource list[2] = {};
-  list[0].Name = "Value";
-  list[0].Type = YRESTYPE_INT32;
   App_SaveSettings("Nowhere", list, &value);
   free(Y3dp_Prefs.LogFileInUse);
   Y3dp_Prefs.LogFileInUse = nullptr;
@@ -272,6 +256,17 @@ TEST_F(Settings, NoWritableDirectoryLogsAWarning)
                           "Nowhere in either " +
                           Home.string() + "/.yolvane or /usr/local/yolvane"),
             std::string::npos);
+
+  // The shared directory: the header line, then the first setting.
+  ASSERT_TRUE(fs::create_directories(shared / ".yolvane"));
+  App_SaveSettings("FallbackTest", list, &value);
+  lines = ReadLines(shared / ".yolvane/FallbackTest");
+  App_LoadSettings("FallbackTest", list, &back);
+  fs::remove_all(shared);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "YOLVANE-3D plugin settings");
+  EXPECT_EQ(KeyValue(lines[1]), std::make_pair(std::string("Value"), std::string("11")));
+  EXPECT_EQ(back, 11);
 }
 
 TEST_F(Settings, WithoutHomeThePasswordEntryGivesTheDirectory)
