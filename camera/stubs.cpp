@@ -3,6 +3,8 @@
 // framework (command-line tools, low-level tests).
 #include "stubs.h"
 
+#include "ycamera/Camera.h"
+#include "ycamera/Light.h"
 #include "ycamera/Spectral.h"
 #include "ycore/Result.h"
 #include "yimage/PixelBuffer.h"
@@ -39,3 +41,8 @@ int YpImage_SpectralToRGB(struct YpImage *, struct YpImage *)
 {
   return YRES_NOT_IMPLEMENTED;
 }
+
+// Without the camera framework no camera-interface or light-device class
+// was registered: the application's teardown has nothing to free.
+int YpCameraInterface_ClassesFree(void) { return 0; }
+int YpLight_ClassesFree(void) { return 0; }

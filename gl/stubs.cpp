@@ -17,9 +17,6 @@
 // the rendering defaults fill.
 Y3dDrawContext Y3dp_NormalDrawContext = {};
 
-// Without a display there is no window to redraw.
-void Y3dGL_RenderWindowRedraw(void *, Y3dRenderer *, Y3dScene *, int) {}
-
 // Without a display there is no GL material block to fill.
 void Y3dMaterial_GLConvert(Y3dMaterial *) {}
 

@@ -10,6 +10,7 @@
 #include "yimage/Image.h"
 #include "xy/Draw.h"
 #include "xy/ImageDraw.h"
+#include "xy/SharedDialogs.h"
 #include "Private.h"
 #include "BuiltinImages.h"
 
@@ -229,6 +230,7 @@ void Xy_Init(void)
 // the state again, the font-role names with it.
 void Xy_Free(void)
 {
+  XyDialogs_Free();
   _XyTimersFree();
   XyFont_Exit();
   _XyTheme_Free();

@@ -92,7 +92,7 @@ extern Y3d2DTexture *Y3d_Default2DTexture;
 /* The application's exit flag and active-camera tests, the services of poly
    groups, hierarchies' remove procedures and the profiler that the scene
    record calls. */
-extern int Y3d_Exiting;
+extern uint8_t Y3d_Exiting;
 int Y3d_IsActiveCameraNode(Y3dNode *node);
 int Y3d_IsActiveCameraInterestNode(Y3dNode *node);
 /* Removes the components of every poly group of a mesh. */

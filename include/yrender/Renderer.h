@@ -353,6 +353,14 @@ Y3dRenderer *Y3dRendererSet_RendererByClass(Y3dRendererSet *set, const Y3dRender
 Y3dRenderer *Y3dRendererSet_RendererByClassName(Y3dRendererSet *set, const char *name);
 void Y3dRendererSet_MarkChanges(Y3dRendererSet *set, Y3dRenderer *except, uint32_t sceneFlags);
 int Y3dRendererSet_InitToRayTracer(Y3dRendererSet *set);
+/* Renders frames through the frame-range function that the rendering
+   front end installs (with the main window's perspective camera and its
+   model); -126 while none is installed. A set without a current renderer
+   first gets the ray tracer. */
+typedef int (*Y3dRendererSetRenderFramesFunc)(Y3dRendererSet *set, Y3dScene *scene,
+                                              Y3dCamera *camera, Y3dModel *cameraModel);
+extern Y3dRendererSetRenderFramesFunc Y3dRendererSet_RenderFramesFunc;
+int Y3dRendererSet_RenderFrame(Y3dRendererSet *set, Y3dScene *scene);
 
 /* ---- Frame images, colour channels and pixel remapping ---- */
 

@@ -1,6 +1,7 @@
 // The KD point map: the balanced heap it builds and its k-nearest search,
 // checked against an exhaustive search over the same points.
 #include "yrender/KDPointMap.h"
+#include "xy/Progress.h"
 
 #include <gtest/gtest.h>
 
@@ -130,14 +131,14 @@ TEST(KDPointMap, BuildsABalancedHeap)
 
 TEST(KDPointMap, ShowingProgressBuildsTheSameHeap)
 {
-  // The toolkit's stand-ins take the progress; the reorganisation with it
-  // must move the records exactly as without.
+  // An indicator without widgets takes the progress; the reorganisation
+  // with it must move the records exactly as without.
   for (size_t count : {5u, 1001u}) {
     const auto points = Cloud(count, 11);
     Map plain(points), shown(points);
     ASSERT_TRUE(Y3dKDTreePointMap_BuildTree(&plain.M, nullptr, nullptr, nullptr));
-    int indicator = 0;
-    ASSERT_TRUE(Y3dKDTreePointMap_BuildTree(&shown.M, (XyProgressIndicator *)&indicator,
+    XyProgressIndicator indicator = {};
+    ASSERT_TRUE(Y3dKDTreePointMap_BuildTree(&shown.M, &indicator,
                                             [](void *, void *, void *) {}, nullptr));
     EXPECT_EQ(memcmp(plain.M.Points, shown.M.Points, (count + 1) * sizeof(Record)), 0) << count;
   }

@@ -9,6 +9,7 @@
 #include "y3d.h"
 #include "y3d/Light.h"
 #include "yrender/Rendering.h"
+#include "yapp/Prefs.h"
 
 #include <Eigen/Dense>
 
@@ -44,9 +45,9 @@ TEST_F(RenderingSupport, DefaultsComeFromThePreferencesOnce)
   const int slots[25] = {0,  1,  2,  3,  4,  19, 20, 22, 21, 13, 14, 15, 16,
                          17, 23, 24, 25, 26, 27, 28, 29, 30, 32, 18, 31};
   for (int i = 0; i < 33; i++)
-    SceneStandIns.PrefsColors[i] = {i * 1000, 65535 - i, i, 65535};
-  SceneStandIns.PrefsGLAntialiasing = -2;
-  SceneStandIns.PrefsSelectedPointSize = 7;
+    (&Y3dp_Prefs.ViewBackgroundRGBAiColor)[i] = {i * 1000, 65535 - i, i, 65535};
+  Y3dp_Prefs.GL_antialiasing = -2;
+  Y3dp_Prefs.SelectedPointSize = 7;
   Y3d_RenderingInit();
   const Y3dDrawContext &c = Y3dp_NormalDrawContext;
   for (int k = 0; k < 25; k++) {
@@ -69,7 +70,7 @@ TEST_F(RenderingSupport, DefaultsComeFromThePreferencesOnce)
   EXPECT_EQ(last[2], 1.0f);
   EXPECT_EQ(cross->VertexGeometry.Geometry.Object.Header.RefCnt, 1);
   // A second call changes nothing.
-  SceneStandIns.PrefsSelectedPointSize = 9;
+  Y3dp_Prefs.SelectedPointSize = 9;
   Y3d_RenderingInit();
   EXPECT_EQ(Y3d_3DCrossMesh, cross);
   EXPECT_EQ(c.SelectedPointSize, 7);
@@ -114,7 +115,7 @@ TEST_F(RenderingSupport, DrawContextsTakeTheRenderersSwitches)
 {
   Y3dDrawContext context;
   memset(&context, 0xff, sizeof context);
-  SceneStandIns.PrefsSelectedPointSize = 4;
+  Y3dp_Prefs.SelectedPointSize = 4;
   Y3dDrawContext_UpdateFromRenderer(&context, nullptr);
   EXPECT_EQ(context.SelectedPointSize, 4);
   EXPECT_EQ(context.Show.Faces, 0xff);

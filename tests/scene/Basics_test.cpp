@@ -2,6 +2,7 @@
 // registries, loading plug-ins from a list and releasing their locks, layers,
 // the schematics icon record, the settings defaults, snapping and luma shading.
 #include "SceneTest.h"
+#include "yapp/Prefs.h"
 
 #include <filesystem>
 #include <fstream>
@@ -79,18 +80,33 @@ TEST(Y3dScriptFunctions, RegisteredByNameOnce)
 
 class PluginsTest : public ::testing::Test {
 protected:
-  std::filesystem::path Dir;
+  std::filesystem::path Dir, LogFile;
+  // The entries of the application's log: its lines below the header.
+  std::vector<std::string> LogEntries() const
+  {
+    std::ifstream in(LogFile);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+      lines.push_back(line);
+    return lines.size() > 7 ? std::vector<std::string>(lines.begin() + 7, lines.end())
+                            : std::vector<std::string>{};
+  }
   void SetUp() override
   {
     SceneStandIns_Reset();
     char pattern[] = "/tmp/y3dplugins.XXXXXX";
     Dir = mkdtemp(pattern);
+    // The application's log goes into the test's folder.
+    LogFile = Dir / "ylv.log";
+    Y3dp_Prefs.LogFileInUse = strdup(LogFile.c_str());
     for (const char *object : {"plugin_full", "plugin_exitonly"})
       std::filesystem::create_symlink(std::string(YLV_TEST_PLUGIN_DIR "/") + object + ".so",
                                       Dir / (std::string(object) + ".so"));
   }
   void TearDown() override
   {
+    free(Y3dp_Prefs.LogFileInUse);
+    Y3dp_Prefs.LogFileInUse = nullptr;
     for (int64_t i = 0; i < Y3d_Plugins_Count; i++) {
       YPlugin_Unload(&Y3d_Plugins[i], 1);
       YPlugin_Free(&Y3d_Plugins[i], 0);
@@ -127,18 +143,21 @@ TEST_F(PluginsTest, LoadingCallsTheInitsOfTheNewRecordsOnly)
   EXPECT_EQ(PluginTest_LastExiting, 100); // the lock's close function
   EXPECT_EQ(Y3d_Plugins[0].Locks_Count, 0);
   // The core loader reports single plug-ins through the application's log.
-  ASSERT_EQ(SceneStandIns.AppLog.size(), 2u);
-  EXPECT_NE(SceneStandIns.AppLog[0].find("'Exit-only test plug-in'"), std::string::npos);
-  EXPECT_NE(SceneStandIns.AppLog[1].find("Duplicate object name"), std::string::npos);
+  const std::vector<std::string> log = LogEntries();
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_NE(log[0].find("'Exit-only test plug-in'"), std::string::npos);
+  EXPECT_NE(log[1].find("Duplicate object name"), std::string::npos);
 }
 
 TEST_F(PluginsTest, AMissingListIsLogged)
 {
   PluginTest_Lock = nullptr;
   EXPECT_EQ(Y3d_PluginsLoad(Dir.c_str(), "Cameras.list"), YSET_CANNOT_OPEN);
-  ASSERT_EQ(SceneStandIns.AppLog.size(), 1u);
-  EXPECT_EQ(SceneStandIns.AppLog[0],
-            "1 reading plug-ins: Could not read file: " + Dir.string() + "/Cameras.list");
+  const std::vector<std::string> log = LogEntries();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].substr(19), "  \033[31mERROR\033[m    [\033[37mreading plug-ins\033[m]  "
+                               "Could not read file: " +
+                                   Dir.string() + "/Cameras.list");
   EXPECT_EQ(Y3d_Plugins_Count, 0);
   EXPECT_EQ(PluginTest_Lock, nullptr);
 }

@@ -1,12 +1,12 @@
 // Stand-ins for the application's renderer control (stopping the renderers
-// of every window and freeing their caches), its exit flag and its
-// active-camera tests, which the scene library calls. They answer from
-// SceneStandIns and record what they were asked.
+// of every window, freeing their caches and rendering a frame into a file)
+// and its active-camera tests, which the scene library and the application
+// shell call. They answer from SceneStandIns and record what they were
+// asked.
 #include "standins/SceneStandIns.h"
 
 #include "y3d/Library.h"
-
-int Y3d_Exiting = 0;
+#include "yrender/Renderer.h"
 
 void Y3dRenderers_Stop(void) { SceneStandIns.Calls.push_back("Y3dRenderers_Stop"); }
 void Y3dRenderers_FreeCaches(void) { SceneStandIns.Calls.push_back("Y3dRenderers_FreeCaches"); }
@@ -21,3 +21,10 @@ int Y3d_IsActiveCameraInterestNode(Y3dNode *node)
   return node && node == SceneStandIns.ActiveCameraInterestNode;
 }
 
+
+int Y3dRendererSet_RenderFrame(Y3dRendererSet *set, Y3dScene *)
+{
+  SceneStandIns.Calls.push_back(std::string("Y3dRendererSet_RenderFrame ") +
+                                (set && set->FileName ? set->FileName : ""));
+  return SceneStandIns.RenderFrameResult;
+}

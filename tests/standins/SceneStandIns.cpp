@@ -1,6 +1,7 @@
 // Stand-ins for the application's services that the scene and renderer
 // libraries call, with the answers the tests set and the calls they read.
 #include "standins/SceneStandIns.h"
+#include "ylv/NodeCopy.h"
 
 #include "y3d/TextureMapper.h"
 #include "yrender/Accelerator.h"
@@ -18,18 +19,6 @@ SceneStandInsState SceneStandIns;
 
 void SceneStandIns_Reset() { SceneStandIns = SceneStandInsState{}; }
 
-// The application's log: kept as lines "level component: message".
-void App_Log(int level, const char *component, const char *format, ...)
-{
-  char message[1024];
-  va_list args;
-  va_start(args, format);
-  vsnprintf(message, sizeof message, format, args);
-  va_end(args);
-  SceneStandIns.AppLog.push_back(std::to_string(level) + " " + (component ? component : "") +
-                                 ": " + message);
-}
-
 // The application's box outline: what was asked is recorded.
 void Y3dBBox_VisualizeWithMeshEdges(const float boxMin[4], const float boxMax[4], Y3dMesh *mesh,
                                     const char *)
@@ -37,14 +26,6 @@ void Y3dBBox_VisualizeWithMeshEdges(const float boxMin[4], const float boxMax[4]
   SceneStandIns.BoxOutlines.push_back(
       {mesh, {boxMin[0], boxMin[1], boxMin[2]}, {boxMax[0], boxMax[1], boxMax[2]}});
 }
-
-// The application's preferences: what the tests set.
-const YcRGBAiColor *Y3dp_PrefsColors(void) { return SceneStandIns.PrefsColors; }
-int16_t Y3dp_PrefsGLAntialiasing(void) { return SceneStandIns.PrefsGLAntialiasing; }
-int32_t Y3dp_PrefsSelectedPointSize(void) { return SceneStandIns.PrefsSelectedPointSize; }
-
-// The application's current scene: the tests set it.
-Y3dScene *Y3d_Scene = nullptr;
 
 // The application's transform change flags of a branch: the flags the tests
 // set; the branches asked about are recorded.
@@ -54,31 +35,13 @@ uint32_t Y3dNodeHrc_GetTransformChangeFlagsByObjects(Y3dNode *node)
   return SceneStandIns.TransformFlags;
 }
 
-// The application's node copy: a node of the same class with the name (made
-// unique in the scene when asked), visibility, transform set and global
-// matrix, sharing the objects; each call is recorded.
+// The application's node copy, the program's plain one; each call is
+// recorded.
 Y3dNode *Y3dNode_Copy(Y3dScene *scene, Y3dNode *node, uint16_t copyFlags, uint8_t, uint32_t,
                       uint8_t, uint8_t selectedOnly)
 {
   SceneStandIns.NodeCopies.push_back({node, copyFlags, selectedOnly});
-  Y3dNode *copy = (Y3dNode *)YObject_New(node->Header.Class);
-  if (!copy)
-    return nullptr;
-  const char *name = node->Header.Name ? node->Header.Name : "";
-  YObject_SetName(&copy->Header,
-                  (copyFlags & Y3DNODECOPY_UNIQUE_NAME) && scene
-                      ? Y3dScene_GetUniqueNodeName(scene, name)
-                      : strdup(name),
-                  0);
-  copy->Visible = node->Visible;
-  memcpy(copy->GlobalMatrix, node->GlobalMatrix, sizeof copy->GlobalMatrix);
-  if (_Y_IsSubClass(node->Header.Class, &Y3dModel_class)) {
-    Y3dModel *from = (Y3dModel *)node, *to = (Y3dModel *)copy;
-    Y3dTransformSet_Copy(&from->Transform, &to->Transform);
-    for (int64_t i = 0; i < from->Objects_Count; i++)
-      Y3dModel_AppendObject(to, from->Objects[i]);
-  }
-  return copy;
+  return _Ylv_PlainNodeCopy(scene, node, copyFlags);
 }
 
 // The application's change flags of a model's objects: what the tests set.

@@ -1,7 +1,7 @@
 // Stand-ins for the application's services that the scene and renderer
-// libraries call: its log, preferences, current scene, box outlines, node
-// copies, change flags, active-camera tests and renderer control, as the
-// tests drive and read them.
+// libraries call and the application does not have yet: its current scene,
+// box outlines, node copies, change flags, active-camera tests and renderer
+// control, as the tests drive and read them.
 #pragma once
 
 #include "y3d.h"
@@ -14,11 +14,11 @@
 
 // What the stand-ins answer and what they saw; reset by SceneStandIns_Reset.
 struct SceneStandInsState {
-  std::vector<std::string> AppLog;                 // "level component: message"
   uint32_t TransformFlags = 0;                     // the application's transform flags
   std::vector<const Y3dNode *> TransformFlagNodes; // the branches they were asked for
   // The renderer control and the active camera.
-  std::vector<std::string> Calls;                  // renderer stops and cache releases
+  std::vector<std::string> Calls;                  // renderer stops, cache releases, frames
+  int RenderFrameResult = -126;                    // a frame rendered into a file
   const Y3dNode *ActiveCameraNode = nullptr;
   const Y3dNode *ActiveCameraInterestNode = nullptr;
   // The application's node copies: the node and the copy and selected-only
@@ -39,10 +39,6 @@ struct SceneStandInsState {
     float Min[3], Max[3];
   };
   std::vector<BoxOutline> BoxOutlines;
-  // The application's preferences that the rendering defaults read.
-  YcRGBAiColor PrefsColors[33] = {};
-  int16_t PrefsGLAntialiasing = 1;
-  int32_t PrefsSelectedPointSize = 5;
 };
 
 extern SceneStandInsState SceneStandIns;

@@ -1,0 +1,76 @@
+// The program's globals, the top shell's title and the default scene with
+// the main 3D panel.
+#include "yapp/Shell.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "ycore/Path.h"
+#include "xy/Resources.h"
+#include "xy/Strings.h"
+#include "xy/Traversal.h"
+#include "y3d/Scene.h"
+#include "yapp/PendingServices.h"
+#include "yapp/Prefs.h"
+#include "yrender/Renderer.h"
+
+const char Ylv_Version[] = "1.4.0-beta-29";
+
+Y3dScene *Y3d_Scene = nullptr;
+uint8_t Y3d_Exiting = 0;
+uint8_t Y3dp_Exiting = 0;
+int32_t Y3dp_RedrawEnabled = 1;
+XyWidget *Ylv_TopMatrixW = nullptr;
+XyMenuBar *Ylv_MainMenuBar = nullptr;
+YObject *Y3dp_Main3DWindow = nullptr;
+Y3dRendererSet *Y3dp_RendererSet = nullptr;
+Y3dPanel **Y3dp_Panels = nullptr;
+int64_t Y3dp_Panels_Count = 0, Y3dp_Panels_CountAllocated = 0;
+YUndoStack Y3dp_UndoStack;
+int32_t Ylv_ScreenSizeX = 0, Ylv_ScreenSizeY = 0;
+char *Ylv_LoadedFileName = nullptr;
+char *Ylv_ModelPath = nullptr;
+
+void Ylv_SetTitle(const char *path)
+{
+  if (!Ylv_TopShellW)
+    return;
+  char title[1200];
+  if (path) {
+    const char *slash = strrchr(path, '/');
+    snprintf(title, sizeof title, "YOLVANE-3D v%s : %s", Ylv_Version, slash ? slash + 1 : path);
+  } else {
+    snprintf(title, sizeof title, "YOLVANE-3D v%s", Ylv_Version);
+  }
+  Xy_SetValuesVa(Ylv_TopShellW, XyN(Title), title, nullptr);
+}
+
+int Ylv_Set3DPanel(uint8_t show)
+{
+  Ylv_Prefs.Show3DPanel = show;
+  if (Ylv_3DPanel && Ylv_3DPanel->TopMatrixW) {
+    XyWidget *w = Ylv_3DPanel->TopMatrixW;
+    if (!show && Xy_IsManaged(w))
+      XyWidget_Unmanage(w);
+    else if (show && !Xy_IsManaged(w))
+      XyWidget_Manage(w);
+    return 0;
+  }
+  if (!show)
+    return 0;
+  Y3dp_Prefs.selectingEnabled = 1;
+  Y3dp_Prefs.LeftMenuBar = 1;
+  Y3dScene *scene = Y3dScene_New("default");
+  if (!scene)
+    return -1;
+  Y3dScene_AddDefaultAnimStack(scene);
+  Ylv_3DPanel =
+      Y3dPanel_Create("Main 3DPanel", scene, Ylv_TopShellW, Ylv_TopMatrixW, 2, 2, Ylv_Exit);
+  if (!Ylv_3DPanel) {
+    if (Y3d_Scene != scene)
+      Y3dScene_Free(scene);
+    return -2;
+  }
+  return 0;
+}

@@ -1,0 +1,61 @@
+// The application's services that the scene and renderer libraries call, in
+// their least forms until the parts that own them exist: node copies, the
+// active-camera tests, the renderer controls, the change-flag collectors, the
+// debug box outlines and the frame loop's window services.
+#include "NodeCopy.h"
+#include "y3d/Node.h"
+#include "y3d/Scene.h"
+#include "y3d/Shader.h"
+#include "yapp/Shell.h"
+#include "yrender/Accelerator.h"
+#include "yrender/RayTrace.h"
+#include "yrender/Renderer.h"
+
+Y3dNode *Y3dNode_Copy(Y3dScene *scene, Y3dNode *node, uint16_t copyFlags, uint8_t, uint32_t,
+                      uint8_t, uint8_t)
+{
+  return _Ylv_PlainNodeCopy(scene, node, copyFlags);
+}
+
+// No window has an active camera yet.
+int Y3d_IsActiveCameraNode(Y3dNode *) { return 0; }
+int Y3d_IsActiveCameraInterestNode(Y3dNode *) { return 0; }
+
+// The renderers of the main renderer set, which every window uses so far.
+void Y3dRenderers_Stop(void)
+{
+  if (Y3dp_RendererSet)
+    for (int64_t i = 0; i < Y3dp_RendererSet->Renderers_Count; i++)
+      Y3dRenderer_Stop(Y3dp_RendererSet->Renderers[i]);
+}
+
+void Y3dRenderers_FreeCaches(void)
+{
+  if (Y3dp_RendererSet)
+    for (int64_t i = 0; i < Y3dp_RendererSet->Renderers_Count; i++)
+      Y3dRenderer_FreeCaches(Y3dp_RendererSet->Renderers[i]);
+}
+
+Y3dRendererSetRenderFramesFunc Y3dRendererSet_RenderFramesFunc = nullptr;
+
+// There is no main window yet, so no camera to render from.
+int Y3dRendererSet_RenderFrame(Y3dRendererSet *set, Y3dScene *scene)
+{
+  if (set && !set->Current)
+    Y3dRendererSet_InitToRayTracer(set);
+  if (!Y3dRendererSet_RenderFramesFunc)
+    return -126;
+  return Y3dRendererSet_RenderFramesFunc(set, scene, nullptr, nullptr);
+}
+
+// Without the collectors every change counts as a change of everything.
+uint32_t Y3dNodeHrc_GetTransformChangeFlagsByObjects(Y3dNode *) { return 0xFFFFFFFFu; }
+uint32_t Y3dModel_GetChangeFlagsByObjects(Y3dModel *) { return 0xFFFFFFFFu; }
+
+// No debug outlines are drawn yet.
+void Y3dBBox_VisualizeWithMeshEdges(const float *, const float *, Y3dMesh *, const char *) {}
+
+// No application 3D window exists yet: nothing to redraw, no progress timer.
+void Y3dGL_RenderWindowRedraw(void *, Y3dRenderer *, Y3dScene *, int) {}
+uint32_t *Y3dpWindow_ProgressTimer(void *) { return nullptr; }
+void _TH_RendererProgressbarUpdateAndRedraw(void *, uint32_t *, int32_t, XyTimer *) {}

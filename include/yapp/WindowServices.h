@@ -1,0 +1,22 @@
+/* Services of the 3D windows that the shell calls: the grid colours derived
+   from the views' background, the reset of the pointer work modes and the
+   settings list of a window whose settings file the shell writes. */
+#ifndef YAPP_WINDOWSERVICES_H
+#define YAPP_WINDOWSERVICES_H
+
+#include "ycore/Color.h"
+#include "ycore/Defs.h"
+#include "ycore/Object.h"
+#include "ycore/Resource.h"
+
+Y_BEGIN_DECLS
+
+void Y3dp_UpdateGridColors(const YcRGBAiColor *background);
+void Y3dp_ResetWorkModes(void);
+/* The per-window settings records of an application 3D window (fields of
+   the window), or null for any other entry of a panel's window list. */
+const YResource *Y3dpWindow_SettingsList(YObject *window);
+
+Y_END_DECLS
+
+#endif

@@ -1,0 +1,233 @@
+// The status line under the X display: message IDs, the message stack and
+// its overflow, pops out of order, timed messages and the progress scale.
+#include "toolkit/GuiFixture.h"
+#include "yapp/Prefs.h"
+#include "yapp/Status.h"
+#include "xy/Deferred.h"
+#include "xy/PushButton.h"
+#include "y3d/Basics.h"
+#include "ycore/Time.h"
+
+#include <gtest/gtest.h>
+
+#include <stdio.h>
+#include <string.h>
+
+#include <string>
+
+namespace status_test {
+
+std::string LabelText(XyWidget *label)
+{
+  char *text = XyString_BinaryGetString8(&((XyLabelWidget *)label)->Label.Contents.String, nullptr);
+  std::string out = text ? text : "";
+  free(text);
+  return out;
+}
+
+// Standard output while body runs.
+template <class F> std::string Printed(F body)
+{
+  fflush(stdout);
+  testing::internal::CaptureStdout();
+  body();
+  fflush(stdout);
+  return testing::internal::GetCapturedStdout();
+}
+
+// A panel whose status panel is built in a shown application shell.
+class GuiStatus : public xytest::GuiAppTest {
+protected:
+  XyWidget *shell = nullptr;
+  Y3dPanel panel = {};
+  GuiStatus() : GuiAppTest("GuiStatus") {}
+  void SetUp() override
+  {
+    GuiAppTest::SetUp();
+    if (HasFatalFailure())
+      return;
+    Y3dp_PreferencesInit(0, nullptr);
+    XyArg args[] = {{XyN(SizeX), 600}, {XyN(SizeY), 80}};
+    shell = XyAppShell_New(app, "shell", "Shell", XyApplicationShellWidget_class, xy, args, 2);
+    shells.push_back(shell);
+    XyArg top[] = {{XyN(Orientation), 2}};
+    panel.TopMatrixW = XyWidget_ManagedNew("TopMatrixW", XyMatrixWidget_class, shell, top, 1);
+    Y3dp_StatusPanelOnOff(&panel, 1);
+    XyWidget_Realize(shell);
+  }
+  void TearDown() override
+  {
+    Y3dp_ResetMessageStack();
+    Y3dp_StatusPanelFree();
+    Y3dp_ProgressIndicator = {};
+    Y3d_UndoBufferDisplayW = nullptr;
+    GuiAppTest::TearDown();
+  }
+  std::string Shown() { return LabelText(Y3dp_ProgressIndicator.StatusLabel); }
+};
+
+TEST_F(GuiStatus, BuildsTheStatusPanel)
+{
+  ASSERT_NE(panel.StatusPanelW, nullptr);
+  EXPECT_TRUE(panel.StatusPanelW->Managed);
+  EXPECT_EQ(Y3dp_Prefs.StatusPanel, 1);
+  ASSERT_NE(Y3dp_ProgressIndicator.StatusLabel, nullptr);
+  EXPECT_EQ(Y3dp_ProgressIndicator.StatusLabel->Parent, panel.StatusPanelPMatrixW);
+  ASSERT_NE(Y3d_UndoBufferDisplayW, nullptr);
+  EXPECT_EQ(Y3d_UndoBufferDisplayW->Parent, panel.StatusPanelW);
+  EXPECT_EQ(XyScale_GetValue(Y3d_UndoBufferDisplayW), 0);
+
+  Y3dp_StatusPanelOnOff(&panel, 0);
+  EXPECT_FALSE(panel.StatusPanelW->Managed);
+  EXPECT_EQ(Y3dp_Prefs.StatusPanel, 0);
+  // A hidden label shows nothing and gives 0, but the ID is taken.
+  const int64_t before = Y3dp_PrintMessage(0, 0, "hidden");
+  EXPECT_EQ(before, 0);
+  Y3dp_StatusPanelOnOff(&panel, 1);
+  const int64_t a = Y3dp_PrintMessage(0, 0, "a");
+  EXPECT_EQ(Y3dp_PrintMessage(0, 0, "b"), a + 1);
+  EXPECT_EQ(Shown(), "b");
+}
+
+TEST_F(GuiStatus, ItemsPlacedOnTheStatusLineAreRealisedInIt)
+{
+  XyDWidget *items[2];
+  const char *places[2] = {"Status", "Tools"};
+  for (int i = 0; i < 2; i++) {
+    items[i] = _XyDeferredWidget_New(places[i], &XyDPushButton_class, nullptr);
+    items[i]->Placement = strdup(places[i]);
+    _XyDeferredWidget_Register(app, items[i]);
+  }
+  XyArg top[] = {{XyN(Orientation), 2}};
+  Y3dPanel other = {};
+  other.TopMatrixW = XyWidget_ManagedNew("OtherTopMatrixW", XyMatrixWidget_class, shell, top, 1);
+  Y3dp_StatusPanelOnOff(&other, 1);
+  ASSERT_NE(items[0]->Widget, nullptr);
+  EXPECT_EQ(items[0]->Widget->Parent, other.StatusPanelW);
+  EXPECT_EQ(items[1]->Widget, nullptr);
+  for (XyDWidget *item : items)
+    XyDWidget_Free(item);
+}
+
+TEST_F(GuiStatus, FifteenPushesThenTheOverflowLine)
+{
+  int64_t ids[15];
+  for (int i = 0; i < 15; i++) {
+    ids[i] = Y3dp_PushMessage(0, "pushed %d", i);
+    ASSERT_GT(ids[i], 0) << i;
+    if (i)
+      EXPECT_EQ(ids[i], ids[i - 1] + 1);
+  }
+  EXPECT_EQ(Shown(), "pushed 14");
+  int64_t refused = -1;
+  EXPECT_EQ(Printed([&] { refused = Y3dp_PushMessage(0, "one more"); }), "Message-stack overflow!\n");
+  EXPECT_EQ(refused, 0);
+  EXPECT_EQ(Shown(), "pushed 14");
+  for (int i = 14; i >= 0; i--)
+    ASSERT_EQ(Y3dp_PopMessage(ids[i]), 1) << i;
+  EXPECT_EQ(Shown(), " ");
+}
+
+TEST_F(GuiStatus, MismatchedAndZeroPopsLeaveTheStack)
+{
+  ASSERT_GT(Y3dp_SetDefaultMessage("default"), 0);
+  EXPECT_EQ(Shown(), "default");
+  const int64_t a = Y3dp_PushMessage(0, "A"), b = Y3dp_PushMessage(0, "B");
+  std::string out = Printed([&] { EXPECT_EQ(Y3dp_PopMessage(a), 0); });
+  EXPECT_NE(out.find("MessageID mismatch with stack"), std::string::npos);
+  EXPECT_EQ(Shown(), "B");
+  out = Printed([&] { EXPECT_EQ(Y3dp_PopMessage(0), 0); });
+  EXPECT_NE(out.find("PID is 0"), std::string::npos);
+  EXPECT_NE(out.find("_MessageStackPtr 2  LMessage->ID " + std::to_string(b)), std::string::npos);
+  EXPECT_EQ(Y3dp_PopMessage(b), 1);
+  EXPECT_EQ(Shown(), "A");
+  EXPECT_EQ(Y3dp_PopMessage(a), 1);
+  EXPECT_EQ(Shown(), "default");
+  // With nothing pushed every pop is a mismatch, the default message's ID too.
+  out = Printed([&] { EXPECT_EQ(Y3dp_PopMessage(a), 0); });
+  EXPECT_NE(out.find("MessageID mismatch"), std::string::npos);
+  Y3dp_ClearDefaultMessage();
+  EXPECT_EQ(Shown(), " ");
+}
+
+TEST_F(GuiStatus, ChangingEntriesByTopAndByID)
+{
+  XyString *refused = XyString_SimpleNew("x");
+  EXPECT_EQ(Y3dp_ChangeCompoundMessage(refused), -71); // nothing pushed: the caller keeps it
+  XyString_Free(refused);
+  const int64_t a = Y3dp_PushMessage(0, "A");
+  Y3dp_PushMessage(0, "B");
+  EXPECT_EQ(Y3dp_ChangeCompoundMessageByID(a, XyString_SimpleNew("A2")), 0);
+  EXPECT_EQ(Shown(), "B"); // not the top entry
+  EXPECT_EQ(Y3dp_ChangeCompoundMessageByID(12345678, XyString_SimpleNew("none")), -138);
+  EXPECT_EQ(Y3dp_ChangeCompoundMessage(XyString_SimpleNew("B2")), 0);
+  EXPECT_EQ(Shown(), "B2");
+  // A timed message stays while the top entry changes under it.
+  Y3dp_PrintMessage(0, 60000, "timed");
+  EXPECT_EQ(Y3dp_ChangeCompoundMessage(XyString_SimpleNew("B3")), 0);
+  EXPECT_EQ(Shown(), "timed");
+  Y3dp_ResetMessageStack();
+  EXPECT_EQ(Shown(), " ");
+}
+
+TEST_F(GuiStatus, TimedMessagesCancelEachOtherAndRestoreTheTop)
+{
+  const int64_t pushed = Y3dp_PushMessage(0, "mode");
+  Y3dp_PrintMessage(0, 40, "first");
+  Y3dp_PrintMessage(0, 400, "second"); // cancels the first one's time-out
+  _Xy_HandleTimers(Y_GetMicroseconds() + 100000);
+  EXPECT_EQ(Shown(), "second");
+  _Xy_HandleTimers(Y_GetMicroseconds() + 1000000);
+  EXPECT_EQ(Shown(), "mode");
+  ASSERT_EQ(Y3dp_PopMessage(pushed), 1);
+  // With nothing pushed and no default message, a blank comes back.
+  Y3dp_PrintMessage(0, 10, "gone");
+  _Xy_HandleTimers(Y_GetMicroseconds() + 100000);
+  EXPECT_EQ(Shown(), " ");
+  // A time of 0 stays.
+  Y3dp_PrintMessage(0, 0, "stays");
+  _Xy_HandleTimers(Y_GetMicroseconds() + 100000000);
+  EXPECT_EQ(Shown(), "stays");
+}
+
+TEST_F(GuiStatus, TheLogEchoesUnlessFileOnly)
+{
+  char path[] = "/tmp/ylv-status-log.XXXXXX";
+  close(mkstemp(path));
+  Y3dp_Prefs.LogFileInUse = path;
+  App_Log(24, "Plugins", "file only");
+  EXPECT_EQ(Shown(), "");
+  App_Log(8, "Plugins", "both");
+  EXPECT_EQ(Shown(), "Plugins::both");
+  App_Log(2, "Plugins", "careful");
+  EXPECT_EQ(Shown(), "Plugins  WARNING careful");
+  App_Log(17, "Plugins", "file only again");
+  EXPECT_EQ(Shown(), "Plugins  WARNING careful");
+  App_Log(1, "Plugins", "broken");
+  EXPECT_EQ(Shown(), "Plugins  ERROR broken");
+  Y3dp_Prefs.LogFileInUse = nullptr;
+  unlink(path);
+}
+
+TEST_F(GuiStatus, ProgressShowsTheScaleAndStop)
+{
+  XyWidget *scale = Y3dp_ProgressIndicator.Scale, *stop = Y3dp_ProgressIndicator.StopButton;
+  ASSERT_TRUE(scale && stop);
+  EXPECT_FALSE(scale->Managed);
+  auto abort = [](void *, void *, void *) {};
+  Y3dProgressIndicator_Set(abort, nullptr, 0.5f);
+  EXPECT_TRUE(scale->Managed);
+  EXPECT_TRUE(stop->Managed);
+  EXPECT_EQ(XyScale_GetValue(scale), 500);
+  Y3dProgressIndicator_SetMessage("Building %s", "heap");
+  Y3dProgressIndicator_Set(nullptr, nullptr, -1);
+  EXPECT_FALSE(scale->Managed);
+  EXPECT_FALSE(stop->Managed);
+  Y3dProgressIndicator_Set(nullptr, nullptr, 1.0f);
+  EXPECT_TRUE(scale->Managed);
+  EXPECT_FALSE(stop->Managed);
+  Y3dProgressIndicator_SetMessage(nullptr);
+  Y3dProgressIndicator_Set(nullptr, nullptr, -1);
+}
+
+} // namespace status_test

@@ -1,0 +1,355 @@
+// The built main program, started as scripts/ylv starts it: its command line
+// without a display (usage, refused options, no display), and under the X
+// display with a fresh home directory: the top shell comes up in the panel
+// colour with its status line and the dialog about the missing image-file
+// modules, a window
+// manager's close ends it with status 0, and it leaves the preferences file
+// and the log behind. In the sanitizer build it must also end without a leak
+// of its own.
+#include <gtest/gtest.h>
+
+#include "xy/Color.h"
+#include "yapp/Settings.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char **environ;
+
+namespace ylv_test {
+
+namespace fs = std::filesystem;
+
+const fs::path Program = fs::path(YLV_BIN_DIR) / "ylv";
+const fs::path LogFile = fs::path(YLV_BIN_DIR) / "ylv.log";
+const std::string Title = "YOLVANE-3D v1.4.0-beta-29";
+
+std::string Slurp(const fs::path &path)
+{
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A temporary directory of the test's own, removed at the end.
+struct TempDir {
+  fs::path Path;
+  explicit TempDir(const char *tag)
+  {
+    Path = fs::temp_directory_path() / (std::string("ylv-") + tag + "-" + std::to_string(getpid()));
+    fs::remove_all(Path);
+    fs::create_directories(Path);
+  }
+  ~TempDir() { fs::remove_all(Path); }
+};
+
+// The environment of the test with the given variables replaced (an empty
+// value removes the variable).
+std::vector<std::string> Environment(const std::vector<std::pair<std::string, std::string>> &set)
+{
+  std::vector<std::string> env;
+  for (char **e = environ; *e; e++) {
+    const std::string entry = *e;
+    bool replaced = false;
+    for (const auto &[name, value] : set)
+      replaced |= entry.rfind(name + "=", 0) == 0;
+    if (!replaced)
+      env.push_back(entry);
+  }
+  for (const auto &[name, value] : set)
+    if (!value.empty())
+      env.push_back(name + "=" + value);
+  return env;
+}
+
+// The program running with its output in files of the directory.
+struct Ylv {
+  pid_t Pid = -1;
+  fs::path Out, Err;
+  int ExitStatus = -1;
+  Ylv(const std::vector<std::string> &args, const std::vector<std::string> &env,
+      const fs::path &dir)
+      : Out(dir / "stdout"), Err(dir / "stderr")
+  {
+    std::vector<std::string> argv = {Program.string()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char *> a, e;
+    for (const std::string &s : argv)
+      a.push_back((char *)s.c_str());
+    a.push_back(nullptr);
+    for (const std::string &s : env)
+      e.push_back((char *)s.c_str());
+    e.push_back(nullptr);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 1, Out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&files, 2, Err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (posix_spawn(&Pid, a[0], &files, nullptr, a.data(), e.data()) != 0)
+      Pid = -1;
+    posix_spawn_file_actions_destroy(&files);
+  }
+  // The exit status once it ended within the time, else -1.
+  int Wait(double seconds)
+  {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (Pid > 0) {
+      int status = 0;
+      if (waitpid(Pid, &status, WNOHANG) == Pid) {
+        Pid = -1;
+        ExitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        break;
+      }
+      if (std::chrono::steady_clock::now() > end)
+        return -1;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return ExitStatus;
+  }
+  ~Ylv()
+  {
+    if (Pid > 0) {
+      kill(Pid, SIGKILL);
+      waitpid(Pid, nullptr, 0);
+    }
+  }
+};
+
+std::string WithoutEscapes(const std::string &text)
+{
+  return std::regex_replace(text, std::regex("\x1b\\[[0-9;]*m"), "");
+}
+
+// Whether the program was built with the address sanitizer, as this test is.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define YLV_TEST_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define YLV_TEST_ASAN 1
+#endif
+
+TEST(YlvCommandLine, UsageRefusedOptionsAndNoDisplay)
+{
+  TempDir home("cli");
+  const auto env = Environment({{"HOME", home.Path.string()}, {"DISPLAY", ":987"}});
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    const char *out, *err;  // a piece of each, or null
+  } cases[] = {
+      {{"-h"}, 0, "Usage: ylv [\x1b[32moptions\x1b[0m] <input file(s)>\n\nOptions:\n", nullptr},
+      {{"-h", "scene.ylv"}, 0, "Usage: ylv [", nullptr},
+      {{"-rn_AA", "x"}, 1, nullptr, "-rn_AA x: not an integer"},
+      {{"-rn_Photons"}, 1, nullptr, "-rn_Photons: a value is missing"},
+      {{"-rn_GPRadius", "wide"}, 1, nullptr, "-rn_GPRadius wide: not a number"},
+      // A count beyond 32 bits is taken; the display then fails.
+      {{"-rn_Photons", "3000000000"}, 1, nullptr, nullptr},
+      {{}, 1, nullptr, nullptr},
+  };
+  for (const Case &c : cases) {
+    std::string name;
+    for (const std::string &a : c.args)
+      name += a + " ";
+    Ylv ylv(c.args, env, home.Path);
+    ASSERT_EQ(ylv.Wait(60), c.status) << name << Slurp(ylv.Err);
+    const std::string out = Slurp(ylv.Out), err = Slurp(ylv.Err);
+    if (c.out)
+      EXPECT_NE(out.find(c.out), std::string::npos) << name << out;
+    if (c.err)
+      EXPECT_NE(err.find(c.err), std::string::npos) << name << err;
+    if (c.err || c.status == 0)
+      EXPECT_EQ(err.find("display"), std::string::npos) << name << "ended before the display";
+    EXPECT_FALSE(fs::exists(home.Path / ".yolvane")) << name;
+  }
+}
+
+TEST(YlvCommandLine, UsageListsEveryOptionAtColumn23)
+{
+  TempDir home("usage");
+  Ylv ylv({"-h"}, Environment({{"HOME", home.Path.string()}, {"DISPLAY", ""}}), home.Path);
+  ASSERT_EQ(ylv.Wait(60), 0);
+  std::istringstream lines(WithoutEscapes(Slurp(ylv.Out)));
+  std::vector<std::string> options;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind(" -", 0) != 0)
+      continue;
+    options.push_back(line.substr(1, line.find(' ', 1) - 1));
+    // The option with its placeholders fills the first 23 columns after
+    // the space; the description follows (a longer option runs into it).
+    if (line.size() > 24 && line[23] == ' ')
+      EXPECT_NE(line[24], ' ') << line;
+  }
+  const std::vector<std::string> expected = {
+      "-h", "-q", "-m", "-rtf", "-rn", "-rn_AA", "-rn_Paths", "-rn_Bounces", "-rn_dl",
+      "-rn_Photons", "-rn_PhotonBounces", "-rn_GPShow", "-rn_GPRadius", "-rn_ds", "-rn_dsi"};
+  EXPECT_EQ(options, expected);
+}
+
+// The X side of the test: windows by name, their pixels, the close.
+struct Screen {
+  Display *X = XOpenDisplay(nullptr);
+  ~Screen()
+  {
+    if (X)
+      XCloseDisplay(X);
+  }
+  // The viewable top-level window whose name is name, or 0.
+  Window Find(const std::string &name)
+  {
+    Window root, parent, *children = nullptr, found = 0;
+    unsigned int count = 0;
+    if (!XQueryTree(X, DefaultRootWindow(X), &root, &parent, &children, &count))
+      return 0;
+    for (unsigned int i = 0; i < count && !found; i++) {
+      char *text = nullptr;
+      XWindowAttributes a;
+      if (XFetchName(X, children[i], &text) && text && name == text &&
+          XGetWindowAttributes(X, children[i], &a) && a.map_state == IsViewable)
+        found = children[i];
+      if (text)
+        XFree(text);
+    }
+    if (children)
+      XFree(children);
+    return found;
+  }
+  Window WaitFor(const std::string &name, Ylv &ylv, double seconds)
+  {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end && ylv.Wait(0) < 0) {
+      if (Window w = Find(name))
+        return w;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return 0;
+  }
+  // The pixels of the window as 0xRRGGBB, row by row.
+  std::vector<uint32_t> Pixels(Window w, int *width, int *height)
+  {
+    XWindowAttributes a;
+    std::vector<uint32_t> pixels;
+    if (!XGetWindowAttributes(X, w, &a))
+      return pixels;
+    XImage *image = XGetImage(X, w, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+    if (!image)
+      return pixels;
+    for (int y = 0; y < a.height; y++)
+      for (int x = 0; x < a.width; x++)
+        pixels.push_back((uint32_t)XGetPixel(image, x, y) & 0xFFFFFF);
+    XDestroyImage(image);
+    *width = a.width;
+    *height = a.height;
+    return pixels;
+  }
+  void Close(Window w)
+  {
+    XEvent e = {};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = XInternAtom(X, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = (long)XInternAtom(X, "WM_DELETE_WINDOW", False);
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(X, w, False, NoEventMask, &e);
+    XFlush(X);
+  }
+};
+
+bool Near(uint32_t pixel, const YcRGBAiColor &c)
+{
+  const int rgb[3] = {(int)(pixel >> 16 & 0xFF), (int)(pixel >> 8 & 0xFF), (int)(pixel & 0xFF)};
+  const int want[3] = {c.R >> 8, c.G >> 8, c.B >> 8};
+  for (int i = 0; i < 3; i++)
+    if (abs(rgb[i] - want[i]) > 3)
+      return false;
+  return true;
+}
+
+TEST(GuiYlv, StartsShowsItsShellAndEndsOnTheWindowManagersClose)
+{
+  Screen screen;
+  ASSERT_NE(screen.X, nullptr) << "no X display";
+  TempDir home("gui");
+  fs::remove(LogFile);
+  std::vector<std::pair<std::string, std::string>> set = {{"HOME", home.Path.string()}};
+#ifdef YLV_TEST_ASAN
+  // Only what Xlib and Mesa's driver keep for the life of the process is
+  // not the program's to free.
+  const fs::path suppressions = home.Path / "lsan.supp";
+  std::ofstream(suppressions) << "leak:libX11.so\nleak:libGLX_mesa.so\nleak:libGLX.so\n"
+                                 "leak:libgallium\nleak:swrast_dri.so\nleak:libLLVM\n";
+  set.push_back({"LSAN_OPTIONS", "suppressions=" + suppressions.string() + ":print_suppressions=0"});
+#endif
+  // A file that can't be read: its failure goes to the log.
+  Ylv ylv({"missing.ylv"}, Environment(set), home.Path);
+  const Window shell = screen.WaitFor(Title, ylv, 60);
+  ASSERT_NE(shell, 0u) << Slurp(ylv.Out) << Slurp(ylv.Err);
+  const Window dialog = screen.WaitFor("YOLVANE-3D error", ylv, 30);
+  ASSERT_NE(dialog, 0u) << "the dialog about the image-file modules";
+  XSync(screen.X, False);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+
+  // The shell in the dark theme's panel colour, 24 pixels less high than
+  // the screen, as wide.
+  XyColorTheme_SetDark();
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels = screen.Pixels(shell, &width, &height);
+  ASSERT_FALSE(pixels.empty());
+  EXPECT_EQ(width, DisplayWidth(screen.X, DefaultScreen(screen.X)));
+  EXPECT_EQ(height, DisplayHeight(screen.X, DefaultScreen(screen.X)) - 24);
+  EXPECT_TRUE(Near(pixels[20 * width + 20], Xy_BackgroundRGBAiColor))
+      << std::hex << pixels[20 * width + 20];
+  // Above the status line the empty panel is of one colour; the status line
+  // at the bottom shows the message of the preferences just saved.
+  const uint32_t panel = pixels[20 * width + 20];
+  int64_t panelInk = 0, statusInk = 0;
+  for (int y = 0; y < height; y++)
+    for (int x = 0; x < width / 2; x++) {
+      const uint32_t p = pixels[y * width + x];
+      if (y < height / 3)
+        panelInk += p != panel;
+      else if (y >= height - 30)
+        statusInk += !Near(p, Xy_BackgroundRGBAiColor) && (p & 0xFF) > 0xC0;
+    }
+  EXPECT_EQ(panelInk, 0);
+  EXPECT_GT(statusInk, 100) << "light text on the status line";
+  // The dialog shows its text: pixels far from its background.
+  int dw = 0, dh = 0;
+  std::vector<uint32_t> dialogPixels = screen.Pixels(dialog, &dw, &dh);
+  ASSERT_FALSE(dialogPixels.empty());
+  const uint32_t background = dialogPixels[dw * (dh / 2) + 2];
+  int64_t ink = 0;
+  for (uint32_t p : dialogPixels)
+    ink += p != background;
+  EXPECT_GT(ink, 500) << "the dialog's icon and message";
+
+  screen.Close(shell);
+  EXPECT_EQ(ylv.Wait(60), 0) << Slurp(ylv.Out) << Slurp(ylv.Err);
+
+  const std::string prefs = Slurp(home.Path / ".yolvane" / "YOLVANE-3D");
+  EXPECT_EQ(prefs.rfind(Ylv_PrefsHeaderString, 0), 0u) << prefs.substr(0, 200);
+  EXPECT_NE(prefs.find("\nWindowSize"), std::string::npos);
+  const std::string log = Slurp(LogFile);
+  EXPECT_EQ(log.rfind("##\n## Log file for YOLVANE-3D\n", 0), 0u) << log;
+  EXPECT_NE(log.find("missing.ylv"), std::string::npos) << log;
+}
+
+} // namespace ylv_test
