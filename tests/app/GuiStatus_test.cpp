@@ -115,8 +115,9 @@ TEST_F(GuiStatus, FifteenPushesThenTheOverflowLine)
   for (int i = 0; i < 15; i++) {
     ids[i] = Y3dp_PushMessage(0, "pushed %d", i);
     ASSERT_GT(ids[i], 0) << i;
-    if (i)
+    if (i) {
       EXPECT_EQ(ids[i], ids[i - 1] + 1);
+    }
   }
   EXPECT_EQ(Shown(), "pushed 14");
   int64_t refused = -1;

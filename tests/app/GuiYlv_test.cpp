@@ -171,12 +171,15 @@ TEST(YlvCommandLine, UsageRefusedOptionsAndNoDisplay)
     Ylv ylv(c.args, env, home.Path);
     ASSERT_EQ(ylv.Wait(60), c.status) << name << Slurp(ylv.Err);
     const std::string out = Slurp(ylv.Out), err = Slurp(ylv.Err);
-    if (c.out)
+    if (c.out) {
       EXPECT_NE(out.find(c.out), std::string::npos) << name << out;
-    if (c.err)
+    }
+    if (c.err) {
       EXPECT_NE(err.find(c.err), std::string::npos) << name << err;
-    if (c.err || c.status == 0)
+    }
+    if (c.err || c.status == 0) {
       EXPECT_EQ(err.find("display"), std::string::npos) << name << "ended before the display";
+    }
     EXPECT_FALSE(fs::exists(home.Path / ".yolvane")) << name;
   }
 }
@@ -194,8 +197,9 @@ TEST(YlvCommandLine, UsageListsEveryOptionAtColumn23)
     options.push_back(line.substr(1, line.find(' ', 1) - 1));
     // The option with its placeholders fills the first 23 columns after
     // the space; the description follows (a longer option runs into it).
-    if (line.size() > 24 && line[23] == ' ')
+    if (line.size() > 24 && line[23] == ' ') {
       EXPECT_NE(line[24], ' ') << line;
+    }
   }
   const std::vector<std::string> expected = {
       "-h", "-q", "-m", "-rtf", "-rn", "-rn_AA", "-rn_Paths", "-rn_Bounces", "-rn_dl",

@@ -82,8 +82,9 @@ std::array<std::vector<double>, 3> Encode(YpImage *image, bool map,
   p->IBLOptics = optics;
   p->SH.Bands = 9;
   _LightProbe_Compute(p.lp, nullptr, 560, 280, LIGHTPROBE_COMPUTE_SH);
-  if (rotation)
+  if (rotation) {
     EXPECT_EQ(_SH_Rotate(p.lp, rotation), 0);
+  }
   std::array<std::vector<double>, 3> out;
   const float *c[3] = {p->SH.CoefficientsR, p->SH.CoefficientsG, p->SH.CoefficientsB};
   for (int ch = 0; ch < 3; ch++)

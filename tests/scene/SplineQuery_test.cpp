@@ -1,5 +1,6 @@
 // Spline queries: bounding boxes, closest points and where a picking ray
 // inserts a CV.
+#include "MathTest.h"
 #include "SplineTest.h"
 
 #include <gtest/gtest.h>
@@ -151,14 +152,14 @@ TEST(SplineQuery, InsertingUnderARay)
   ExpectPoint(c, 2, 2, 0);
   ExpectPoint(cv.Position, 2, 2, 0);
   EXPECT_EQ(cv.SegmentType, Y3DSPLINE_CARDINAL);
-  ray = {{2, -0.1f, 10}, {0, 0, -1}};
+  ray = math_test::RayFrom({2, -0.1f, 10}, {0, 0, -1});
   EXPECT_EQ(Y3dSpline_CVInsertBetween(s, nullptr, c, &ray, &cv), 1);
   // A model matrix's inverse moves the ray into the spline's space.
   const Y3dMatrix back = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, -100, 0, 1};
-  ray = {{4.1f, 102, 10}, {0, 0, -1}};
+  ray = math_test::RayFrom({4.1f, 102, 10}, {0, 0, -1});
   EXPECT_EQ(Y3dSpline_CVInsertBetween(s, back, c, &ray, &cv), 2);
   EXPECT_NEAR(ray.Origin[1], 2, 1e-5f);
-  ray = {{50, 50, 10}, {0, 0, -1}};
+  ray = math_test::RayFrom({50, 50, 10}, {0, 0, -1});
   EXPECT_EQ(Y3dSpline_CVInsertBetween(s, nullptr, c, &ray, &cv), -1);
   Delete(s);
 
@@ -170,19 +171,19 @@ TEST(SplineQuery, InsertingUnderARay)
   }
   b->CVs[1].Steps = 7;
   b->CVs[1].HandleType = 4;
-  ray = {{6, 0, 10}, {0, 0, -1}};
+  ray = math_test::RayFrom({6, 0, 10}, {0, 0, -1});
   EXPECT_EQ(Y3dSpline_CVInsertBetween(b, nullptr, c, &ray, &cv), 2);
   ExpectPoint(cv.PrevHandle, 6, 0, 0, 1e-3f);
   ExpectPoint(cv.NextHandle, 6, 0, 0, 1e-3f);
   EXPECT_EQ(cv.HandleType, 4);
   EXPECT_EQ(cv.Steps, 7);
-  ray = {{1, 0, 10}, {0, 0, -1}};
+  ray = math_test::RayFrom({1, 0, 10}, {0, 0, -1});
   EXPECT_EQ(Y3dSpline_CVInsertBetween(b, nullptr, c, &ray, &cv), 1);
   Delete(b);
 
   // Cardinal: the CV between the two CVs the hit window spans.
   Y3dSpline *k = NewSpline(Y3DSPLINE_CARDINAL, {{0, 0, 0}, {2, 0, 0}, {4, 0, 0}, {6, 0, 0}, {8, 0, 0}});
-  ray = {{5, 0, 10}, {0, 0, -1}};
+  ray = math_test::RayFrom({5, 0, 10}, {0, 0, -1});
   EXPECT_EQ(Y3dSpline_CVInsertBetween(k, nullptr, c, &ray, &cv), 3);
   EXPECT_EQ(cv.SegmentType, Y3DSPLINE_CARDINAL);
   k->Type = 5;
