@@ -11,14 +11,13 @@
 
 #include "ycore/Result.h"
 
-#include "ycore/SysInfo.h"
-#include "ycore/ThreadSet.h"
+#include "ycore/ThreadJobs.h"
 
 #include <math.h>
-#include <pthread.h>
 #include <string.h>
 
 #include <algorithm>
+#include <memory>
 #include <new>
 #include <type_traits>
 #include <vector>
@@ -131,7 +130,6 @@ template <typename Out> _RowFunc<Out> _RowKernel()
 
 // A convolution of w x h pixels of C components from In into Out.
 template <typename In, typename Out> struct _Job {
-  YThreadSet1D Set; // first: the workers reach the job through it
   const In *src;
   Out *dst;
   int64_t w, h, C;
@@ -140,7 +138,7 @@ template <typename In, typename Out> struct _Job {
   _RowFunc<Out> row;
 };
 
-// Rows claimed at a time by a worker, and the columns computed at a time
+// Rows claimed at a time by a thread, and the columns computed at a time
 // over all of them: the slices of the rows that a tile reads stay in the
 // processor's cache while the band's rows go over them.
 constexpr int64_t _BandRows = 32;
@@ -197,29 +195,13 @@ template <typename In, typename Out> struct _Window {
     }
   }
 
-  void All()
+  // Output rows from to to - 1, band by band.
+  void Rows(int64_t from, int64_t to)
   {
-    for (int64_t y = 0; y < job.h; y += _BandRows)
-      Band(y, std::min(y + _BandRows, job.h));
+    for (int64_t y = from; y < to; y += _BandRows)
+      Band(y, std::min(y + _BandRows, to));
   }
 };
-
-template <typename In, typename Out> void *_Worker(void *record)
-{
-  _Job<In, Out> *job = (_Job<In, Out> *)((YThread *)record)->ThreadSet;
-  _Window<In, Out> window(*job);
-  if (!window.Allocate())
-    return nullptr;
-  YThreadSet1D *set = &job->Set;
-  for (;;) {
-    pthread_mutex_lock(&set->ProgressMutex);
-    const int64_t band = set->NumOfItemsDone++;
-    pthread_mutex_unlock(&set->ProgressMutex);
-    if (band >= set->NumOfItems)
-      return nullptr;
-    window.Band(band * _BandRows, std::min((band + 1) * _BandRows, job->h));
-  }
-}
 
 // Below this many products a convolution stays on the calling thread.
 constexpr int64_t _ThreadedProducts = 1 << 21;
@@ -239,31 +221,23 @@ bool _ConvolvePixels(const In *src, Out *dst, int64_t w, int64_t h, int64_t C, c
   job.k = k;
   job.stride = (count + _Block - 1) / _Block * _Block + (k.width - 1) * C;
   job.row = _RowKernel<Out>();
-  const int64_t bands = (h + _BandRows - 1) / _BandRows;
-  if (bands < 2 || count * h * k.width * k.height < _ThreadedProducts) {
-    _Window<In, Out> window(job);
-    if (!window.Allocate())
-      return false;
-    window.All();
-    return true;
-  }
-  YThreadSet1D_Init(&job.Set);
-  int64_t processors = 1;
-  Y_GetCPUInfo(nullptr, nullptr, &processors);
-  job.Set.Set.NumOfThreads = std::clamp<int64_t>(processors, 1, bands);
-  const int rc = YThreadSet_Run1D(&job.Set, bands, (int32_t)sizeof(YThread), nullptr, nullptr,
-                                  _Worker<In, Out>);
-  // A worker that found no memory left its bands to the others; a band
-  // no one took is done here.
-  bool done = rc == 0 && job.Set.NumOfItemsDone >= bands;
-  YThreadSet1D_FreeContents(&job.Set);
-  if (!done) {
-    _Window<In, Out> window(job);
-    if (!window.Allocate())
-      return false;
-    window.All();
-  }
-  return true;
+  // Each thread convolves its bands through a window of its own; one that
+  // finds no memory for it leaves its bands to the others.
+  const bool threaded = count * h * k.width * k.height >= _ThreadedProducts;
+  return _YThreads_ForEachChunkByWorker(
+      h, _BandRows,
+      [&]() -> YThreadChunkFunc {
+        std::shared_ptr<_Window<In, Out>> window;
+        try {
+          window = std::make_shared<_Window<In, Out>>(job);
+        } catch (const std::bad_alloc &) {
+          return {};
+        }
+        if (!window->Allocate())
+          return {};
+        return [window](int64_t from, int64_t to) { window->Rows(from, to); };
+      },
+      threaded ? 0 : 1);
 }
 
 // Convolves the pixels of one buffer into another of the same format and

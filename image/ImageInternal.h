@@ -5,6 +5,7 @@
 #include "yimage/Image.h"
 
 #include "ycore/Resource.h"
+#include "ycore/ThreadJobs.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -50,8 +51,10 @@ constexpr int64_t _YpThreadedPixels = 1 << 20;
 // when the picture has at least _YpThreadedPixels pixels of width columns,
 // else on the calling thread. work must be callable from several threads
 // at once on disjoint rows.
-void _YpRunRows(int64_t width, int64_t height, int64_t chunk,
-                const std::function<void(int64_t from, int64_t to)> &work);
+inline void _YpRunRows(int64_t width, int64_t height, int64_t chunk, const YThreadChunkFunc &work)
+{
+  _YThreads_ForEachChunk(height, chunk, work, width * height < _YpThreadedPixels ? 1 : 0);
+}
 
 // The image's pixel buffers as a range.
 inline std::span<YpPixelBuffer *> _YpBuffers(const YpImage *image)

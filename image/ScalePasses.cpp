@@ -8,6 +8,7 @@
 
 #include "ycore/Memory.h"
 #include "ycore/StrNumber.h"
+#include "ycore/ThreadJobs.h"
 #include "ycore/Time.h"
 
 #include <math.h>
@@ -357,22 +358,18 @@ int SingleThreaded(const _Geometry &g, const _YpScalePass &pass, float share, fl
 
 // --- the threaded pass ---
 
-// The job of the workers; they reach it through the first field of their
-// per-thread record. Each claims bands of output rows and runs the windowed
-// pass over them, so that the filtered rows stay in the processor's cache
-// instead of going through a whole intermediate image in memory.
-struct YpScaleJob {
-  YThreadSet1D Set;
+// The threads claim bands of output rows and run the windowed pass over
+// them, so that the filtered rows stay in the processor's cache instead of
+// going through a whole intermediate image in memory.
+struct _ScaleJob {
   _Geometry g;
   const _YpScalePass *pass;
-  int64_t bandRows;
-  void (*band)(YpScaleJob *job, _Work &work, int64_t y0, int64_t y1);
   bool timed;                 // the verbose times are measured
   pthread_mutex_t timesMutex; // guards times
-  int64_t times[2];           // microseconds in the two passes, all workers
+  int64_t times[2];           // microseconds in the two passes, all threads
 };
 
-template <typename T> void JobBand(YpScaleJob *job, _Work &work, int64_t y0, int64_t y1)
+template <typename T> void JobBand(_ScaleJob *job, _Work &work, int64_t y0, int64_t y1)
 {
   int64_t times[2] = {};
   Band<T>(job->g, *job->pass, work, y0, y1, [](int64_t) {}, job->timed ? times : nullptr);
@@ -382,30 +379,6 @@ template <typename T> void JobBand(YpScaleJob *job, _Work &work, int64_t y0, int
     job->times[1] += times[1];
     pthread_mutex_unlock(&job->timesMutex);
   }
-}
-
-// Claims the next band of the set; false when none remain.
-bool Claim(YThreadSet1D *set, int64_t *band)
-{
-  pthread_mutex_lock(&set->ProgressMutex);
-  *band = set->NumOfItemsDone;
-  if (*band < set->NumOfItems)
-    set->NumOfItemsDone++;
-  pthread_mutex_unlock(&set->ProgressMutex);
-  return *band < set->NumOfItems;
-}
-
-void *_ScaleBands_Thread(void *record)
-{
-  YpScaleJob *job = (YpScaleJob *)((YThread *)record)->ThreadSet;
-  _Work work;
-  // Without memory for its rows a worker leaves the bands to the others.
-  if (!work.Allocate(job->g, std::max<int64_t>(job->pass->window, 1)))
-    return nullptr;
-  int64_t band;
-  while (Claim(&job->Set, &band))
-    job->band(job, work, band * job->bandRows, std::min((band + 1) * job->bandRows, job->g.H));
-  return nullptr;
 }
 
 } // namespace
@@ -426,29 +399,33 @@ namespace {
 
 template <typename T> int Threaded(const _Geometry &g, const _YpScalePass &pass)
 {
-  YpScaleJob job{};
-  YThreadSet1D_Init(&job.Set);
-  job.Set.Set.NumOfThreads = pass.threads;
+  _ScaleJob job{};
   job.g = g;
   job.pass = &pass;
-  // Four bands or more per thread, so that they even out, and bands long
-  // enough that the rows filtered again at their starts cost little.
-  job.bandRows = std::clamp<int64_t>(g.H / (pass.threads * 4), 8, 64);
-  job.band = JobBand<T>;
   job.timed = (YpScale_Verbosity & 4) != 0;
   pthread_mutex_init(&job.timesMutex, nullptr);
-  const int64_t bands = (g.H + job.bandRows - 1) / job.bandRows;
-  int rc = YThreadSet_Run1D(&job.Set, bands, (int32_t)sizeof(YThread), nullptr, nullptr,
-                            _ScaleBands_Thread);
-  // Bands that no worker could take are done here.
-  if (rc == 0 && job.Set.NumOfItemsDone < bands) {
-    _Work work;
-    if (!work.Allocate(g, std::max<int64_t>(pass.window, 1)))
-      rc = YRES_NO_MEMORY;
-    else
-      JobBand<T>(&job, work, 0, g.H);
-  }
-  if (rc == 0 && job.timed) {
+  // Four bands or more per thread, so that they even out, and bands long
+  // enough that the rows filtered again at their starts cost little. A
+  // thread without memory for its rows leaves the bands to the others.
+  const int64_t bandRows = std::clamp<int64_t>(g.H / (pass.threads * 4), 8, 64);
+  const bool done = _YThreads_ForEachChunkByWorker(
+      g.H, bandRows,
+      [&]() -> YThreadChunkFunc {
+        std::shared_ptr<_Work> work;
+        try {
+          work = std::make_shared<_Work>();
+        } catch (const std::bad_alloc &) {
+          return {};
+        }
+        if (!work->Allocate(g, std::max<int64_t>(pass.window, 1)))
+          return {};
+        return [&job, work, bandRows](int64_t from, int64_t to) {
+          for (int64_t y = from; y < to; y += bandRows)
+            JobBand<T>(&job, *work, y, std::min(y + bandRows, to));
+        };
+      },
+      pass.threads);
+  if (done && job.timed) {
     // Each pass's time as the threads spent it, shared among them.
     char text[64];
     printf("%s() %s:%d  _ImageScaleX_Thread() %s\n", "_ScalePixelBuffer", Y_FILE_NAME, __LINE__,
@@ -457,8 +434,7 @@ template <typename T> int Threaded(const _Geometry &g, const _YpScalePass &pass)
            YStr_MicrosecondsToString(job.times[1] / pass.threads, text, 0));
   }
   pthread_mutex_destroy(&job.timesMutex);
-  YThreadSet1D_FreeContents(&job.Set);
-  return rc == 0 ? 0 : YRES_NO_MEMORY;
+  return done ? 0 : YRES_NO_MEMORY;
 }
 
 template <typename T> int Scale(const _Geometry &g, const _YpScalePass &pass, float share, float base)

@@ -4,7 +4,7 @@
 
 #include "ycore/Resource.h"
 #include "ycore/SysInfo.h"
-#include "ycore/ThreadSet.h"
+#include "ycore/ThreadJobs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,9 +15,8 @@ namespace {
 // the inner loop.
 constexpr int64_t _RowsPerClaim16 = 32;
 
-// The tone-mapping job: the thread set, then what the workers read.
+// The tone-mapping job: what the threads read.
 struct _TonemapJob {
-  YThreadSet1D Set;
   int64_t Width;
   const YpPixelBuffer *Source;
   YpPixelBuffer *Destination;
@@ -25,22 +24,13 @@ struct _TonemapJob {
   _YpToneLevels Levels[4];  // of the maps' functions, when they are there
 };
 
-// The 16-bit RGBA job.
-struct _Convert16Job {
-  YThreadSet1D Set;
-  int64_t Width;
-  const YpToneMapper *ToneMapper;
-  const YpPixelBuffer *Source;
-  YpPixelBuffer *Destination;
-};
-
 // Below this many samples, finding the levels' thresholds costs more than
 // calling the functions.
 constexpr int64_t _SamplesForThresholds = 1 << 16;
 
-void *_TonemapThreadMain(void *record)
+// Rows from to to - 1 of the tone-mapping job.
+void _TonemapRows(const _TonemapJob *job, int64_t from, int64_t to)
 {
-  _TonemapJob *job = (_TonemapJob *)((YThread *)record)->ThreadSet;
   const YpToneMapper *t = job->ToneMapper;
   const YpToneChannelMap *maps = t->ChannelMaps;
   const _YpToneLevels *levels = job->Levels;
@@ -49,28 +39,24 @@ void *_TonemapThreadMain(void *record)
   bool usable = maps && t->NumOfChannelMaps >= 3 && maps[0].Function && maps[1].Function &&
                 maps[2].Function;
   bool alpha = usable && t->NumOfChannelMaps >= 4 && maps[3].Function && sc >= 4;
-  int64_t from, to;
-  while (_YpClaimRows(&job->Set, 1, &from, &to)) {
-    if (!usable || (!alpha && dc < 3))
-      continue;
-    for (int64_t y = from; y < to; y++) {
-      const float *s = (const float *)(job->Source->Data + y * job->Source->BytesPerRow);
-      uint8_t *d = job->Destination->Data + y * job->Destination->BytesPerRow;
-      for (int64_t x = 0; x < job->Width; x++, s += sc, d += dc) {
-        for (int32_t c = 0; c < 3; c++)
-          d[c] = _YpToneLevels_Map(levels[c], s[c]);
-        if (alpha)
-          d[3] = _YpToneLevels_Map(levels[3], s[3]);
-        else if (dc == 3)
-          continue;
-        else if (sc < 4)
-          d[3] = 255;
-        else
-          d[3] = _YpTo8(s[3] * _YpScale8);
-      }
+  if (!usable || (!alpha && dc < 3))
+    return;
+  for (int64_t y = from; y < to; y++) {
+    const float *s = (const float *)(job->Source->Data + y * job->Source->BytesPerRow);
+    uint8_t *d = job->Destination->Data + y * job->Destination->BytesPerRow;
+    for (int64_t x = 0; x < job->Width; x++, s += sc, d += dc) {
+      for (int32_t c = 0; c < 3; c++)
+        d[c] = _YpToneLevels_Map(levels[c], s[c]);
+      if (alpha)
+        d[3] = _YpToneLevels_Map(levels[3], s[3]);
+      else if (dc == 3)
+        continue;
+      else if (sc < 4)
+        d[3] = 255;
+      else
+        d[3] = _YpTo8(s[3] * _YpScale8);
     }
   }
-  return nullptr;
 }
 
 void _RGBA16ToRGBA8_Row(const YpToneMapper *toneMapper, int64_t width, const uint16_t *src,
@@ -79,27 +65,13 @@ void _RGBA16ToRGBA8_Row(const YpToneMapper *toneMapper, int64_t width, const uin
   _YpRGB16ToRGB8_Row(toneMapper, width, src, 4, dst, 4, true);
 }
 
-void *_PixelFormatConvert_Thread(void *record)
+// Rows from to to - 1 of the 16-bit RGBA job.
+void _Convert16Rows(const YpToneMapper *toneMapper, int64_t width, const YpPixelBuffer *src,
+                    YpPixelBuffer *dst, int64_t from, int64_t to)
 {
-  _Convert16Job *job = (_Convert16Job *)((YThread *)record)->ThreadSet;
-  int64_t from, to;
-  while (_YpClaimRows(&job->Set, _RowsPerClaim16, &from, &to))
-    for (int64_t y = from; y < to; y++)
-      _RGBA16ToRGBA8_Row(job->ToneMapper, job->Width,
-                         (const uint16_t *)(job->Source->Data + y * job->Source->BytesPerRow),
-                         job->Destination->Data + y * job->Destination->BytesPerRow);
-  return nullptr;
-}
-
-// Runs a job whose record starts with its thread set over height rows with
-// the given thread count (0: one per processor), then frees the set.
-template <typename Job> int _Run(Job *job, int64_t height, int64_t threads, YThreadFunc worker)
-{
-  YThreadSet1D_Init(&job->Set);
-  job->Set.Set.NumOfThreads = threads;
-  int rc = YThreadSet_Run1D(&job->Set, height, (int32_t)sizeof(YThread), nullptr, nullptr, worker);
-  YThreadSet1D_FreeContents(&job->Set);
-  return rc < 0 ? rc : 0;
+  for (int64_t y = from; y < to; y++)
+    _RGBA16ToRGBA8_Row(toneMapper, width, (const uint16_t *)(src->Data + y * src->BytesPerRow),
+                       dst->Data + y * dst->BytesPerRow);
 }
 
 // Threads of the 16-bit job: one per processor; on large machines no more
@@ -163,22 +135,17 @@ int _YpTonemapRows(const YpToneMapper *toneMapper, int64_t width, int64_t height
   }
   if (thresholds)
     _YpToneLevels_MakeAll(maps, n, toneMapper->Context, job.Levels);
-  return _Run(&job, height, 0, _TonemapThreadMain);
+  _YThreads_ForEachChunk(height, 1, [&](int64_t from, int64_t to) { _TonemapRows(&job, from, to); });
+  return 0;
 }
 
 int _YpRGBA16ToRGBA8Rows(const YpToneMapper *toneMapper, int64_t width, int64_t height,
                          const YpPixelBuffer *src, YpPixelBuffer *dst)
 {
-  if (width > 1024 && height > 1024) {
-    _Convert16Job job{};
-    job.Width = width;
-    job.ToneMapper = toneMapper;
-    job.Source = src;
-    job.Destination = dst;
-    return _Run(&job, height, _Threads16(height), _PixelFormatConvert_Thread);
-  }
-  for (int64_t y = 0; y < height; y++)
-    _RGBA16ToRGBA8_Row(toneMapper, width, (const uint16_t *)(src->Data + y * src->BytesPerRow),
-                       dst->Data + y * dst->BytesPerRow);
+  const int64_t threads = width > 1024 && height > 1024 ? _Threads16(height) : 1;
+  _YThreads_ForEachChunk(
+      height, _RowsPerClaim16,
+      [&](int64_t from, int64_t to) { _Convert16Rows(toneMapper, width, src, dst, from, to); },
+      threads);
   return 0;
 }

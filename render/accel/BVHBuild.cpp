@@ -6,7 +6,7 @@
 // down in depth-first order, first child adjacent, each subtree into the
 // range its place reserves. Triangles with a corner that is not finite are
 // left out.
-#include "accel/AccelThreads.h"
+#include "ycore/ThreadJobs.h"
 #include "accel/BVHInternal.h"
 #include "accel/RayTests.h"
 
@@ -92,7 +92,7 @@ struct _Builder {
       return;
     }
     const int64_t chunks = (n + kChunk - 1) / kChunk;
-    ForEachOnThreads(chunks, [&](int64_t k) { part(k * kChunk, std::min(n, (k + 1) * kChunk), k); });
+    _YThreads_ForEach(chunks, [&](int64_t k) { part(k * kChunk, std::min(n, (k + 1) * kChunk), k); });
     for (int64_t k = 0; k < chunks; k++)
       merge(k);
   }
@@ -120,7 +120,7 @@ struct _Builder {
       }
     };
     std::vector<int64_t> first((size_t)(low + high + 1));
-    ForEachOnThreads(low + high, [&](int64_t k) {
+    _YThreads_ForEach(low + high, [&](int64_t k) {
       int64_t count = 0;
       visit(k, [&](int64_t) { count++; });
       first[(size_t)k + 1] = count;
@@ -136,12 +136,12 @@ struct _Builder {
       moved += count;
     }
     std::vector<uint32_t> below((size_t)moved), above((size_t)moved);
-    ForEachOnThreads(low + high, [&](int64_t k) {
+    _YThreads_ForEach(low + high, [&](int64_t k) {
       uint32_t *into = (k < low ? below.data() : above.data()) + first[(size_t)k];
       visit(k, [&](int64_t i) { *into++ = (uint32_t)i; });
     });
-    ForEachOnThreads((moved + kChunk - 1) / kChunk, [&](int64_t k) {
-      for (int64_t m = k * kChunk, end = std::min(moved, m + kChunk); m < end; m++) {
+    _YThreads_ForEachChunk(moved, kChunk, [&](int64_t from, int64_t to) {
+      for (int64_t m = from; m < to; m++) {
         std::swap(info[below[(size_t)m]], info[above[(size_t)m]]);
         std::swap(ids[below[(size_t)m]], ids[above[(size_t)m]]);
       }
@@ -354,7 +354,7 @@ struct _Top {
           split[i].Split = B.Split(split[i].Part.Begin, split[i].Part.N, true);
         else
           serial.push_back((int64_t)i);
-      ForEachOnThreads((int64_t)serial.size(), [&](int64_t i) {
+      _YThreads_ForEach((int64_t)serial.size(), [&](int64_t i) {
         _Pending &p = split[(size_t)serial[(size_t)i]];
         p.Split = B.Split(p.Part.Begin, p.Part.N);
       });
@@ -401,7 +401,7 @@ struct _Top {
   // Lays every node down at its place; the subtrees on the thread set.
   void Emit(Y3dBVHNode *nodes) const
   {
-    ForEachOnThreads((int64_t)Nodes.size(), [&](int64_t index) {
+    _YThreads_ForEach((int64_t)Nodes.size(), [&](int64_t index) {
       const _TopNode &t = Nodes[(size_t)index];
       if (t.Subtree < 0) {
         nodes[t.At] = t.Node;
@@ -443,9 +443,8 @@ bool BuildBVHNodes(BVHObject *object, Y3dRTriangle **primitives, int64_t n,
   } catch (...) {
     return false;
   }
-  ForEachOnThreads((n + kChunk - 1) / kChunk, [&](int64_t chunk) {
-    const int64_t end = std::min(n, (chunk + 1) * kChunk);
-    for (int64_t i = chunk * kChunk; i < end; i++) {
+  _YThreads_ForEachChunk(n, kChunk, [&](int64_t from, int64_t to) {
+    for (int64_t i = from; i < to; i++) {
       const Y3dRTriangle *tri = primitives[i];
       _Info &p = info[(size_t)i];
       finite[(size_t)i] = TriangleFinite(tri);
@@ -500,7 +499,7 @@ bool BuildBVHNodes(BVHObject *object, Y3dRTriangle **primitives, int64_t n,
     std::sort(bySize.begin(), bySize.end(),
               [&](size_t a, size_t b) { return top.Subtrees[a].N > top.Subtrees[b].N; });
     bool failed = false;
-    ForEachOnThreads((int64_t)bySize.size(), [&](int64_t i) {
+    _YThreads_ForEach((int64_t)bySize.size(), [&](int64_t i) {
       _Subtree &t = top.Subtrees[bySize[(size_t)i]];
       try {
         t.Nodes.reserve((size_t)(2 * t.N / std::max<int64_t>(builder.MaxLeaf, 1) + 1));
@@ -524,12 +523,12 @@ bool BuildBVHNodes(BVHObject *object, Y3dRTriangle **primitives, int64_t n,
   bvh->NumOfAllocatedNodes = capacity;
   top.Emit(bvh->Nodes);
   bvh->NumOfNodes = nodes;
-  ForEachOnThreads((count + kChunk - 1) / kChunk, [&](int64_t chunk) {
-    for (int64_t i = chunk * kChunk, end = std::min(count, i + kChunk); i < end; i++)
+  _YThreads_ForEachChunk(count, kChunk, [&](int64_t from, int64_t to) {
+    for (int64_t i = from; i < to; i++)
       object->LeafPool[i] = primitives[ids[(size_t)i]];
   });
-  ForEachOnThreads((nodes + kChunk - 1) / kChunk, [&](int64_t chunk) {
-    for (int64_t i = chunk * kChunk, end = std::min(nodes, i + kChunk); i < end; i++) {
+  _YThreads_ForEachChunk(nodes, kChunk, [&](int64_t from, int64_t to) {
+    for (int64_t i = from; i < to; i++) {
       Y3dBVHNode &node = bvh->Nodes[i];
       if ((node.Flags & 3) != Y3DBVH_LEAF)
         continue;

@@ -4,7 +4,7 @@
 // neither the node records nor the render triangles. Children are visited
 // nearest first; a closest-hit walk skips every box that starts beyond the
 // best hit so far.
-#include "accel/AccelThreads.h"
+#include "ycore/ThreadJobs.h"
 #include "accel/BVHInternal.h"
 #include "accel/RayTests.h"
 
@@ -198,7 +198,7 @@ bool BuildWideTree(BVHObject *object, const std::vector<uint32_t> &order)
     tree.Root = top.Reference(0);
     std::vector<_Collapser> parts(partRoots.size(), _Collapser{bvh->Nodes, leafBlock, {}});
     bool failed = false;
-    ForEachOnThreads((int64_t)parts.size(), [&](int64_t i) {
+    _YThreads_ForEach((int64_t)parts.size(), [&](int64_t i) {
       try {
         parts[(size_t)i].Reference(partRoots[(size_t)i]);
       } catch (...) {
@@ -229,7 +229,7 @@ bool BuildWideTree(BVHObject *object, const std::vector<uint32_t> &order)
       }
     };
     lay(top, 0);
-    ForEachOnThreads((int64_t)parts.size(), [&](int64_t i) { lay(parts[(size_t)i], base[(size_t)i]); });
+    _YThreads_ForEach((int64_t)parts.size(), [&](int64_t i) { lay(parts[(size_t)i], base[(size_t)i]); });
   } catch (...) {
     return false;
   }

@@ -5,7 +5,7 @@
 // mailboxes, over a compact copy of the nodes and of the leaf triangles; and
 // its text dump.
 #include "accel/Accelerators.h"
-#include "accel/AccelThreads.h"
+#include "ycore/ThreadJobs.h"
 #include "accel/RayTests.h"
 #include "accel/TriangleBlocks.h"
 
@@ -428,7 +428,7 @@ struct _KDTop {
     Nodes.emplace_back();
     while (!level.empty()) {
       std::vector<Outcome> outcomes(level.size());
-      ForEachOnThreads((int64_t)level.size(), [&](int64_t i) {
+      _YThreads_ForEach((int64_t)level.size(), [&](int64_t i) {
         Pending &p = level[(size_t)i];
         Outcome &o = outcomes[(size_t)i];
         const int64_t n = (int64_t)p.List.size();
@@ -600,8 +600,8 @@ bool _BuildSearch(_KDObject *kd, const std::vector<int32_t> &leafPrimitives)
     uses[(size_t)p] = (uint8_t)std::min(uses[(size_t)p] + 1, 2);
   std::vector<uint32_t> keys((size_t)n);
   constexpr int64_t kChunk = 65536;
-  ForEachOnThreads((n + kChunk - 1) / kChunk, [&](int64_t chunk) {
-    for (int64_t i = chunk * kChunk; i < std::min(n, (chunk + 1) * kChunk); i++)
+  _YThreads_ForEachChunk(n, kChunk, [&](int64_t from, int64_t to) {
+    for (int64_t i = from; i < to; i++)
       keys[(size_t)i] = uses[(size_t)i] > 1 ? MailboxKey(tree->Primitives[i]) : kNoMailbox;
   });
   kd->Blocks = (WideTriangles *)aligned_alloc(
@@ -892,7 +892,7 @@ Y3dKDTree *Y3dKDTree_Build(Y3dRTriangle **primitives, int64_t n, Y3dKDPrimitiveB
       std::sort(bySize.begin(), bySize.end(), [&](size_t a, size_t b) {
         return split.Subtrees[a].List.size() > split.Subtrees[b].List.size();
       });
-      ForEachOnThreads((int64_t)bySize.size(), [&](int64_t i) {
+      _YThreads_ForEach((int64_t)bySize.size(), [&](int64_t i) {
         _KDTop::Subtree &t = split.Subtrees[bySize[(size_t)i]];
         try {
           _Builder b;

@@ -10,6 +10,7 @@
 #include "ycore/ObjectList.h"
 #include "ycore/ResourceList.h"
 #include "ycore/Result.h"
+#include "ycore/ThreadJobs.h"
 #include "y3d/TextureMapper.h"
 #include "y3d/VertexNode.h"
 
@@ -24,7 +25,7 @@
 namespace {
 
 constexpr int64_t kThreadedFrom = 8192; // polygons
-constexpr int64_t kClaim = 256;         // polygons per claim of a worker
+constexpr int64_t kClaim = 256;         // polygons per claim of a thread
 // Vertex-block layout: normal, tangent, colour (4 floats), then the slots.
 constexpr int32_t kNormalAt = 0, kTangentAt = 12, kColorAt = 24, kSlotsAt = 40;
 constexpr int64_t kMaxSlots = (Y3DRTRIANGLE_VERTEX_BLOCK_SIZE - kSlotsAt) / Y3D_ST_SIZE;
@@ -43,7 +44,6 @@ struct ColorAttribute : Attribute {
 };
 
 struct TriangulateJob {
-  YThreadSet1D Set;               // first: the workers find the job through it
   Y3dPolyGroup *Group;
   Y3dRPolyGroup *RGroup;
   int CopyPositions;
@@ -172,23 +172,6 @@ void _FillPolygons(const TriangulateJob &job, int64_t from, int64_t to, int64_t 
     }
     at += count;
   }
-}
-
-void *_Worker(void *record)
-{
-  TriangulateJob *job = (TriangulateJob *)((YThread *)record)->ThreadSet;
-  YThreadSet1D *set = &job->Set;
-  const int64_t n = job->Group->Polygons_Count;
-  pthread_mutex_lock(&set->ProgressMutex);
-  for (int64_t c = set->NumOfItemsDone; c < n; c = set->NumOfItemsDone) {
-    const int64_t end = std::min(n, c + kClaim);
-    set->NumOfItemsDone = end;
-    pthread_mutex_unlock(&set->ProgressMutex);
-    _FillPolygons(*job, c, end, 0);
-    pthread_mutex_lock(&set->ProgressMutex);
-  }
-  pthread_mutex_unlock(&set->ProgressMutex);
-  return nullptr;
 }
 
 // The shared fallback mapper, made once per process; true when this call
@@ -340,13 +323,9 @@ int64_t _Y3dPolyGroup_TriangulateForRendering(Y3dPolyGroup *g, Y3dRPolyGroup *rg
   if (!job.Triangles || !job.Vertices || !job.OwnVertices)
     return count;
 
-  if (threads < 2) {
-    _FillPolygons(job, 0, polygons, 0);
-  } else {
-    YThreadSet1D_Init(&job.Set);
-    job.Set.Set.NumOfThreads = threads;
-    YThreadSet_Run1D(&job.Set, polygons, (int32_t)sizeof(YThread), nullptr, nullptr, _Worker);
-    YThreadSet1D_FreeContents(&job.Set);
-  }
+  // On several threads each polygon's first triangle is at its start; on
+  // one they follow each other from 0.
+  _YThreads_ForEachChunk(
+      polygons, kClaim, [&](int64_t from, int64_t to) { _FillPolygons(job, from, to, 0); }, threads);
   return count;
 }

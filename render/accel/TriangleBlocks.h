@@ -5,7 +5,7 @@
 #ifndef YRENDER_ACCEL_TRIANGLEBLOCKS_H
 #define YRENDER_ACCEL_TRIANGLEBLOCKS_H
 
-#include "accel/AccelThreads.h"
+#include "ycore/ThreadJobs.h"
 #include "accel/RayTests.h"
 
 #include <stdint.h>
@@ -62,10 +62,8 @@ template <typename Lane>
 void FillBlocks(WideTriangles *blocks, const std::vector<LeafSpan> &leaves, Lane lane)
 {
   constexpr int64_t kChunk = 16384;
-  const int64_t chunks = ((int64_t)leaves.size() + kChunk - 1) / kChunk;
-  ForEachOnThreads(chunks, [&](int64_t chunk) {
-    const size_t end = std::min(leaves.size(), (size_t)(chunk + 1) * kChunk);
-    for (size_t l = (size_t)chunk * kChunk; l < end; l++) {
+  _YThreads_ForEachChunk((int64_t)leaves.size(), kChunk, [&](int64_t from, int64_t to) {
+    for (size_t l = (size_t)from; l < (size_t)to; l++) {
       const LeafSpan &leaf = leaves[l];
       for (int64_t i = 0; i < BlocksFor(leaf.Count) * 4; i++) {
         WideTriangles &b = blocks[leaf.Block + i / 4];

@@ -1,0 +1,38 @@
+/* Jobs of N items on the thread set: each worker claims the next chunk of
+   items under the set's progress mutex and runs a callable on it; the
+   calling thread does the work itself when one thread is all it may use or
+   the set cannot start. C++ only: the callables are std::function. */
+#ifndef YCORE_THREADJOBS_H
+#define YCORE_THREADJOBS_H
+
+#include <stdint.h>
+
+#include <functional>
+
+/* The work of one thread on items from to to - 1. */
+using YThreadChunkFunc = std::function<void(int64_t from, int64_t to)>;
+
+/* Calls work on consecutive ranges of [0, count) that together cover every
+   item exactly once: ranges of chunk items (the last one shorter) on up to
+   threads threads (0: one per usable processor, never more than there are
+   chunks), or the whole of [0, count) in one call on the calling thread
+   when that is one thread or count <= chunk. A chunk below 1 counts as 1. */
+void _YThreads_ForEachChunk(int64_t count, int64_t chunk, const YThreadChunkFunc &work,
+                            int64_t threads = 0);
+
+/* As _YThreads_ForEachChunk, one item at a time: work(i) for every i. */
+void _YThreads_ForEach(int64_t count, const std::function<void(int64_t)> &work,
+                       int64_t threads = 0);
+
+/* As _YThreads_ForEachChunk with per-thread state: each thread that works
+   first calls makeWork() once for a callable of its own (holding, say, its
+   scratch rows). A thread that gets an empty callable (no memory for its
+   state) claims nothing and leaves the items to the others; items that no
+   thread took are then done on the calling thread. false when the calling
+   thread had such items and could not make a callable either: those items
+   were not done. */
+bool _YThreads_ForEachChunkByWorker(int64_t count, int64_t chunk,
+                                    const std::function<YThreadChunkFunc()> &makeWork,
+                                    int64_t threads = 0);
+
+#endif
