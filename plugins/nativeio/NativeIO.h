@@ -314,6 +314,12 @@ int _PolyGroupCoreLoad(YResContext *context, Y3dLoader *loader, int W, uint32_t 
 int _PolyGroupLoad(YResContext *context, Y3dLoader *loader, NCursor &c, int W, uint32_t features,
                    Y3dVertexGeometry *geometry, Y3dPolyGroup *group);
 
+/* Files of objects alone (header, DICT, OBJS, REF0): the objects of the
+   branch's models are written; reading leaves them in the context's
+   object-ID table. */
+int _ObjectsFileSave(FILE *file, Y3dNode *root, int type);
+int _ObjectsFileLoad(const uint8_t *data, int64_t size, YResContext *context, Y3dLoader *loader);
+
 /* How the values of one vertex or vertex-node attribute are stored. */
 enum NValueKind : uint8_t {
   NVALUES_NONE,    /* nothing stored */

@@ -63,24 +63,6 @@ Y3dIOModule _Describe(Y3dIOIsFunc is, Y3dIOLoadFunc load, Y3dIOSaveFunc save)
 
 } // namespace
 
-void _3DSaver_FreeContents(Y3dSaver *saver)
-{
-  free(saver->Image);
-  free(saver->Nodes);
-  free(saver->Materials);
-  memset(saver, 0, sizeof *saver);
-}
-
-void _3DLoader_FreeContents(Y3dLoader *loader)
-{
-  YLst_ObjectsFreeA((YObject ***)&loader->Nodes, &loader->Nodes_Count, &loader->Nodes_CountAllocated);
-  YLst_ObjectsFreeA((YObject ***)&loader->Roots, &loader->Roots_Count, &loader->Roots_CountAllocated);
-  YLst_ObjectsFreeA((YObject ***)&loader->Materials, &loader->Materials_Count,
-                    &loader->Materials_CountAllocated);
-  free(loader->Skinned);
-  memset(loader, 0, sizeof *loader);
-}
-
 extern "C" {
 
 __attribute__((visibility("default"))) const char *Y_PluginInfo =

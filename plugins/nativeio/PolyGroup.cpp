@@ -261,7 +261,6 @@ int _PolyGroupCoreLoad(YResContext *context, Y3dLoader *loader, int W, uint32_t 
       YResource templ{};
       templ.Type = type;
       templ.Count = count;
-      templ.ElementSize = (uint32_t)std::max(YRes_Size(type), 0);
       if (Y3dPolyGroup_VertexAttributeAdd(group, *name ? name : nullptr, semantic, -1,
                                           semantic ? nullptr : &templ) != 0)
         return YRES_CORRUPT_DATA;
