@@ -69,8 +69,10 @@ int _ObjectAddByID(YResContext *context, int64_t step, YObject *object, int64_t 
   YObject *&slot = context->LoadedObjects[id];
   if (slot == object)
     return 0;
+  // Two records of one ID: releasing the first would leave the references
+  // its image is waiting for pointing into freed memory.
   if (slot)
-    _Y_Delete(slot);
+    return YRES_CORRUPT_DATA;
   slot = object;
   if (object)
     object->RefCnt++;
