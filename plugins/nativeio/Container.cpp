@@ -8,8 +8,6 @@
 
 #include <stdlib.h>
 
-#include <string>
-#include <string_view>
 
 extern "C" {
 __attribute__((visibility("default"))) const char *_DictionaryChunkID = "DICT";
@@ -40,21 +38,9 @@ namespace {
 constexpr char _YLV_MagicStr[] = "YLV3";
 constexpr int64_t _BlockSize = 1 << 18;
 
-// The bare name of the function that wrote: the compiler's text is its
-// whole signature.
-std::string _FunctionName(const char *signature)
+void _LengthMismatch(const NWhere &where)
 {
-  std::string_view s(signature);
-  const size_t open = s.find('(');
-  s = s.substr(0, open);
-  const size_t space = s.find_last_of(" *&:");
-  return std::string(space == std::string_view::npos ? s : s.substr(space + 1));
-}
-
-void _LengthMismatch(const std::source_location &where)
-{
-  printf("%s() %s:%d  length mismatch\n", _FunctionName(where.function_name()).c_str(),
-         NATIVEIO_SAVE_SOURCE, (int)where.line());
+  printf("%s() %s:%d  length mismatch\n", where.Function, NATIVEIO_SAVE_SOURCE, where.Line);
   fflush(stdout);
 }
 
@@ -74,7 +60,7 @@ NWriter::~NWriter()
   free(Block);
 }
 
-void NWriter::Bytes(const void *data, int64_t n, std::source_location where)
+void NWriter::Bytes(const void *data, int64_t n, NWhere where)
 {
   if (n <= 0)
     return;
@@ -102,7 +88,7 @@ void NWriter::Bytes(const void *data, int64_t n, std::source_location where)
   Used += n;
 }
 
-bool NWriter::Flush(std::source_location where)
+bool NWriter::Flush(NWhere where)
 {
   if (Used == 0)
     return !Failed;
@@ -116,7 +102,7 @@ bool NWriter::Flush(std::source_location where)
   return ok;
 }
 
-void NWriter::Patch(int64_t position, uint64_t v, int n, std::source_location where)
+void NWriter::Patch(int64_t position, uint64_t v, int n, NWhere where)
 {
   uint8_t b[8];
   for (int i = n - 1; i >= 0; i--, v >>= 8)

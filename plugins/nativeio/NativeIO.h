@@ -13,7 +13,6 @@
 #include <stdio.h>
 #include <string.h>
 
-#include <source_location>
 #include <vector>
 
 /* Names the module exports besides its entry points. */
@@ -159,6 +158,14 @@ struct NCursor {
   }
 };
 
+/* Where a write was asked for: the function and line that the "length
+   mismatch" line names. */
+struct NWhere {
+  const char *Function;
+  int Line;
+};
+#define NATIVEIO_HERE NWhere{__builtin_FUNCTION(), __builtin_LINE()}
+
 /* The writer every saver writes through: big-endian values gathered in a
    block and written in large pieces. A short write prints the "length
    mismatch" line of the step that wrote and fails the save (Failed). */
@@ -176,41 +183,41 @@ struct NWriter {
 
   int64_t Tell() const { return Flushed + Used; }
   void Bytes(const void *data, int64_t n,
-             std::source_location where = std::source_location::current());
-  void U8(uint8_t v, std::source_location where = std::source_location::current())
+             NWhere where = NATIVEIO_HERE);
+  void U8(uint8_t v, NWhere where = NATIVEIO_HERE)
   {
     Bytes(&v, 1, where);
   }
-  void U16(uint16_t v, std::source_location where = std::source_location::current())
+  void U16(uint16_t v, NWhere where = NATIVEIO_HERE)
   {
     Big(v, 2, where);
   }
-  void U32(uint32_t v, std::source_location where = std::source_location::current())
+  void U32(uint32_t v, NWhere where = NATIVEIO_HERE)
   {
     Big(v, 4, where);
   }
-  void U64(uint64_t v, std::source_location where = std::source_location::current())
+  void U64(uint64_t v, NWhere where = NATIVEIO_HERE)
   {
     Big(v, 8, where);
   }
-  void F32(float f, std::source_location where = std::source_location::current())
+  void F32(float f, NWhere where = NATIVEIO_HERE)
   {
     uint32_t bits;
     memcpy(&bits, &f, 4);
     Big(bits, 4, where);
   }
-  void F64(double d, std::source_location where = std::source_location::current())
+  void F64(double d, NWhere where = NATIVEIO_HERE)
   {
     uint64_t bits;
     memcpy(&bits, &d, 8);
     Big(bits, 8, where);
   }
   /* A text with its NUL; a lone 0 for none. */
-  void Text(const char *text, std::source_location where = std::source_location::current())
+  void Text(const char *text, NWhere where = NATIVEIO_HERE)
   {
     Bytes(text ? text : "", text ? (int64_t)strlen(text) + 1 : 1, where);
   }
-  void Big(uint64_t v, int n, std::source_location where)
+  void Big(uint64_t v, int n, NWhere where)
   {
     uint8_t b[8];
     for (int i = n - 1; i >= 0; i--, v >>= 8)
@@ -219,9 +226,9 @@ struct NWriter {
   }
   /* Writes the big-endian value over what was written at position. */
   void Patch(int64_t position, uint64_t v, int n,
-             std::source_location where = std::source_location::current());
+             NWhere where = NATIVEIO_HERE);
   /* Writes out the block; false after a short write. */
-  bool Flush(std::source_location where = std::source_location::current());
+  bool Flush(NWhere where = NATIVEIO_HERE);
 };
 
 /* File header, chunks and the feature bits of a version. */

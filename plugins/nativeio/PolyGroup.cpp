@@ -217,7 +217,9 @@ void _PolyGroupCoreSave(YResContext *context, Y3dSaver *saver, NWriter *out,
       at = YLst_PointerGetIndex((void *const *)geometry->TextureMappers, geometry->TextureMappers_Count, mapper);
       at = at >= 0 ? 0x8000 | at : -1;
     }
-    out->U16(at >= 0 ? (uint16_t)at : 0);
+    // One in neither list is written as a position no list reaches: 0
+    // would read back as the first own mapper.
+    out->U16(at >= 0 ? (uint16_t)at : 0x7FFF);
   }
 }
 

@@ -132,3 +132,144 @@ TEST(NativeMesh, EdgesWithoutVerticesAndEmptyMeshes)
 }
 
 } // namespace native_mesh_test
+
+namespace native_mesh_test {
+
+TEST(NativeMesh, MappersAndStripsSurvive)
+{
+  TestMesh mesh;
+  mesh.Points(4);
+  Y3dPolyGroup *g = mesh.Group({{0, 1, 2}});
+  for (Y3dTextureMapperClass *cls : {&Y3dTextureMapperFreehand_class, &Y3dTextureMapperXY_class})
+    _YLst_ObjectAdd(&mesh.V.TextureMappers, &mesh.V.TextureMappers_Count, (YObject *)Y3dTextureMapper_New(cls));
+  _YLst_ObjectAdd(&g->Base.TextureMappers, &g->Base.TextureMappers_Count,
+                  (YObject *)Y3dTextureMapper_New(&Y3dTextureMapperXY_class));
+  g->TextureMapperRefs = (YObject **)calloc(3, sizeof(YObject *));
+  g->TextureMapperRefs_Count = 3;
+  g->TextureMapperRefs[0] = mesh.V.TextureMappers[1]; // stored as 0x8001
+  g->TextureMapperRefs[1] = g->Base.TextureMappers[0];
+  for (int i = 0; i < 2; i++)
+    g->TextureMapperRefs[i]->RefCnt++;
+  // A strip of four nodes, the writer's form on both sides.
+  Y3dTriangleStrip *strip = Y3dMesh_PolyGroupAddTriangleStrip(mesh.M, g);
+  int32_t *nodes = (int32_t *)Y3dTriangleStrip_VertexNodesNew(strip, g->Base.VertexNodeSize, 5);
+  for (int32_t i = 0; i < 4; i++)
+    nodes[i * g->Base.VertexNodeSize / 4] = 3 - i;
+  strip->NumOfVertexNodes = 4;
+
+  const Bytes file = Save({&mesh.M->VertexGeometry.Geometry.Object});
+  const uint8_t ref[] = {0x00, 0x03, 0x80, 0x01, 0x00, 0x00, 0x7F, 0xFF}; // count, refs
+  EXPECT_NE(std::search(file.begin(), file.end(), ref, ref + sizeof ref), file.end());
+  Loaded in(file);
+  ASSERT_EQ(in.Result, 0);
+  Y3dMesh *m = in.At<Y3dMesh>(0);
+  ASSERT_NE(m, nullptr);
+  ASSERT_EQ(m->VertexGeometry.TextureMappers_Count, 2);
+  EXPECT_EQ(m->VertexGeometry.TextureMappers[1]->Class, &Y3dTextureMapperXY_class.Core);
+  const Y3dPolyGroup *r = m->PolyGroups[0];
+  ASSERT_EQ(r->Base.TextureMappers_Count, 1);
+  ASSERT_EQ(r->TextureMapperRefs_Count, 3);
+  EXPECT_EQ(r->TextureMapperRefs[0], m->VertexGeometry.TextureMappers[1]);
+  EXPECT_EQ(r->TextureMapperRefs[1], r->Base.TextureMappers[0]);
+  EXPECT_EQ(r->TextureMapperRefs[2], nullptr);
+  ASSERT_EQ(r->TriangleStrips_Count, 1);
+  ASSERT_EQ(r->TriangleStrips[0].NumOfVertexNodes, 4);
+  for (int32_t i = 0; i < 4; i++)
+    EXPECT_EQ(((const int32_t *)r->TriangleStrips[0].VertexNodes)[i * r->Base.VertexNodeSize / 4], 3 - i);
+}
+
+// A file of version 5 (no descriptors, legacy poly-group nodes, no mapper
+// blocks) made by hand around resource images of fresh records.
+TEST(NativeMesh, LegacyFilesReadTheirOlderForm)
+{
+  TestMesh probe;
+  Loaded dict(Save({&probe.M->VertexGeometry.Geometry.Object}));
+  ASSERT_EQ(dict.Result, 0);
+  const Bytes &good = dict.Data;
+  const size_t dictEnd = 16 + 12 + ((size_t)good[16 + 10] << 8 | good[16 + 11]);
+  const int64_t meshClass = YLst_ClassGetIndex(dict.Context.Classes, dict.Context.Classes_Count, &Y3dMesh_class.Core);
+  ASSERT_GE(meshClass, 0);
+
+  YResContext context;
+  YResContext_Init(&context);
+  context.Flags = YRESCONTEXT_SCENE;
+  uint8_t *image = nullptr;
+  int64_t imageSize = 0;
+  Bytes objs;
+  Put(objs, 1, 4);
+  objs.insert(objs.end(), {0x04, 0, 0, 0, 0});
+  Put(objs, (uint64_t)meshClass, 2);
+  PutText(objs, "Old");
+  int64_t n = YObject_ResourcesToBinaryImage(&probe.M->VertexGeometry.Geometry.Object.Header, &context, &image,
+                                             &imageSize, nullptr);
+  objs.insert(objs.end(), image, image + n);
+  Put(objs, 0, 4);  // no levels of detail
+  objs.push_back(8); // W
+  Put(objs, 4, 1);
+  objs.push_back(32); // F
+  for (int v = 0; v < 4; v++) {
+    for (float f : {(float)v, 0.0f, 0.0f}) {
+      uint32_t bits;
+      memcpy(&bits, &f, 4);
+      Put(objs, bits, 4);
+    }
+    Put(objs, 8, 2);
+  }
+  Put(objs, 1, 4); // one poly group
+  PutText(objs, "G");
+  Y3dPolyGroup *fresh = (Y3dPolyGroup *)YObject_New(&Y3dPolyGroup_class);
+  n = YObject_ResourcesToBinaryImage(&fresh->Base.Header, &context, &image, &imageSize, nullptr);
+  objs.insert(objs.end(), image, image + n);
+  _Y_Delete(&fresh->Base.Header);
+  Put(objs, Y3DVERTEXNODE_NORMAL | Y3DVERTEXNODE_COLOR_F32 | Y3DVERTEXNODE_EDGE_INDEX, 4);
+  Put(objs, 0xFFFFFFFF, 4); // no material
+  Put(objs, 1, 4);          // one polygon
+  for (int i = 0; i < 3; i++)
+    Put(objs, 0, 4);
+  Put(objs, 0, 2);
+  objs.push_back(3);
+  const float colour[4] = {0.5f, INFINITY, NAN, 1};
+  for (int node = 0; node < 3; node++) {
+    objs.push_back((uint8_t)node);
+    for (float f : {0.0f, 0.0f, 1.0f, colour[0], colour[1], colour[2], colour[3]}) {
+      uint32_t bits;
+      memcpy(&bits, &f, 4);
+      Put(objs, bits, 4);
+    }
+  }
+  Put(objs, 0, 4); // strips
+  Put(objs, 0, 4); // an empty mapper block ends the core
+  Put(objs, 0, 4); // poly-group components
+  objs.push_back(0); // no skin
+  Put(objs, 0, 4);   // object components
+  free(image);
+  YResContext_FreeContents(&context);
+
+  Bytes file(good.begin(), good.begin() + (long)dictEnd);
+  file[4] = 0, file[5] = 0, file[6] = 0, file[7] = 5;
+  Chunk(file, "OBJS", objs);
+  Loaded in(file);
+  ASSERT_EQ(in.Result, 0);
+  Y3dMesh *m = in.At<Y3dMesh>(0);
+  ASSERT_NE(m, nullptr);
+  EXPECT_STREQ(m->VertexGeometry.Geometry.Object.Header.Name, "Old");
+  EXPECT_EQ(m->VertexGeometry.NumOfVertices, 4);
+  ASSERT_EQ(m->PolyGroups_Count, 1);
+  const Y3dPolyGroup *g = m->PolyGroups[0];
+  EXPECT_EQ(Y3dPolyGroup_VertexAttributeOffset(&g->Base, Y3dVtxAttribute_EdgeIndex, 0), -1);
+  const int normal = Y3dPolyGroup_VertexAttributeOffset(&g->Base, Y3dVtxAttribute_Normal, 0);
+  const int color = Y3dPolyGroup_VertexAttributeOffset(&g->Base, Y3dVtxAttribute_Color, 0);
+  ASSERT_GE(normal, 4);
+  ASSERT_GE(color, 4);
+  ASSERT_EQ(g->Polygons_Count, 1);
+  for (int64_t k = 0; k < 3; k++) {
+    EXPECT_EQ(NodeValue<int32_t>(g, 0, k, 0), k);
+    EXPECT_EQ(NodeValue<float>(g, 0, k, normal + 8), 1.0f);
+    EXPECT_EQ(NodeValue<float>(g, 0, k, color), 0.5f);
+    EXPECT_EQ(NodeValue<float>(g, 0, k, color + 4), 0.0f) << "not finite reads as 0";
+    EXPECT_EQ(NodeValue<float>(g, 0, k, color + 8), 0.0f);
+    EXPECT_EQ(NodeValue<float>(g, 0, k, color + 12), 1.0f);
+  }
+}
+
+} // namespace native_mesh_test
