@@ -1,6 +1,7 @@
-// The module loaded from bin/3DIO as the programs load it: its three
+// The module loaded from bin/3DIO as the programs load it (a program of
+// its own, which links none of the module's code): its three
 // records, its probes on files and buffers, and unloading.
-#include "NativeTest.h"
+#include "nativeio/NativeTest.h"
 
 #include "y3d.h"
 
