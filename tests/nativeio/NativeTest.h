@@ -38,7 +38,7 @@ inline Bytes Save(std::initializer_list<Y3dObject *> objects, int *result = null
     *result = rc;
   else
     EXPECT_EQ(rc, 0);
-  Y3dNodeHrc_Free(&model->Node);
+  scene_test::FreeTree(&model->Node, {model});
   return Written(f);
 }
 

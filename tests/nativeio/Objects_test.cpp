@@ -228,7 +228,7 @@ TEST_F(NativeObjects, SavesFailOnWriteErrorsAndMissingClasses)
   });
   EXPECT_NE(printed.find("length mismatch"), std::string::npos);
   fclose(readOnly);
-  Y3dNodeHrc_Free(&model->Node);
+  scene_test::FreeTree(&model->Node, {model});
 
   // An object whose class the dictionary lacks.
   YResContext context;
