@@ -112,7 +112,7 @@ aiScene *PeerScene()
     s->mRootNode->mNumMeshes = 1;
     s->mRootNode->mMeshes = new unsigned[1]{0};
     s->mNumMaterials = 1;
-    s->mMaterials = new aiMaterial *[1]{new aiMaterial};
+    s->mMaterials = new aiMaterial *[1] { new aiMaterial };
     auto *mesh = new aiMesh;
     const std::vector<float> p = Points();
     const std::vector<uint32_t> t = Triangles();
@@ -128,7 +128,7 @@ aiScene *PeerScene()
       mesh->mFaces[i].mIndices = new unsigned[3]{t[3 * i], t[3 * i + 1], t[3 * i + 2]};
     }
     s->mNumMeshes = 1;
-    s->mMeshes = new aiMesh *[1]{mesh};
+    s->mMeshes = new aiMesh *[1] { mesh };
     return s;
   }();
   return scene;

@@ -8,7 +8,6 @@
 
 #include <stdlib.h>
 
-
 extern "C" {
 __attribute__((visibility("default"))) const char *_DictionaryChunkID = "DICT";
 __attribute__((visibility("default"))) const char *_LayersChunkID = "LYRS";
@@ -114,8 +113,8 @@ void NWriter::Patch(int64_t position, uint64_t v, int n, NWhere where)
   if (!Flush(where) || !File)
     return;
   const long back = ftell(File);
-  if (back < 0 || fseek(File, (long)position, SEEK_SET) != 0 || fwrite(b, 1, (size_t)n, File) != (size_t)n ||
-      fseek(File, back, SEEK_SET) != 0) {
+  if (back < 0 || fseek(File, (long)position, SEEK_SET) != 0 ||
+      fwrite(b, 1, (size_t)n, File) != (size_t)n || fseek(File, back, SEEK_SET) != 0) {
     _LengthMismatch(where);
     Failed = true;
   }
@@ -129,8 +128,8 @@ uint8_t _HeaderIsType(const uint8_t header[NATIVEIO_HEADER_SIZE], uint16_t type)
 void _HeaderSave(uint64_t *version, int type, NWriter *out)
 {
   const uint8_t header[NATIVEIO_HEADER_SIZE] = {
-    'Y', 'L', 'V', '3', 0, NATIVEIO_VERSION_MAJOR, 0, NATIVEIO_VERSION_MINOR,
-    0,   0,   0,   (uint8_t)type, 8, 0x20, 0, 0};
+      'Y',           'L', 'V',  '3', 0, NATIVEIO_VERSION_MAJOR, 0, NATIVEIO_VERSION_MINOR, 0, 0, 0,
+      (uint8_t)type, 8,   0x20, 0,   0};
   out->Bytes(header, sizeof header);
   if (version)
     *version = (uint64_t)NATIVEIO_VERSION_MAJOR << 16 | NATIVEIO_VERSION_MINOR;

@@ -64,9 +64,9 @@ void _TableDrop(YResContext *context)
 YClass *_ClassByName(const char *name, const YClass *super)
 {
   YClass *const builtIn[] = {
-    &Y3dObject_class.Core, &Y3dCamera_class.Core,     &Y3dLight_class.Core, &Y3dGeometry_class.Core,
-    &Y3dMesh_class.Core,   &Y3dPolyGroupBase_class,   &Y3dPolyGroup_class,  &Y3dPointSet_class.Core,
-    &Y3dSpline_class.Core, &Y3dFace_class.Core,       &Y3dNode_class,       &Y3dModel_class};
+      &Y3dObject_class.Core, &Y3dCamera_class.Core,   &Y3dLight_class.Core, &Y3dGeometry_class.Core,
+      &Y3dMesh_class.Core,   &Y3dPolyGroupBase_class, &Y3dPolyGroup_class,  &Y3dPointSet_class.Core,
+      &Y3dSpline_class.Core, &Y3dFace_class.Core,     &Y3dNode_class,       &Y3dModel_class};
   for (YClass *cls : builtIn)
     if (YStr_Equal(cls->Name, name))
       return cls;
@@ -156,7 +156,8 @@ int _DictionarySave(YResContext *context, NWriter *out)
   for (int64_t i = 0; i < n; i++) {
     const YResClassEntry *e = context->Classes[i];
     out->Text(e->Class ? e->Class->Name : e->Name);
-    const int64_t super = e->Super ? YLst_PointerGetIndex((void *const *)context->Classes, n, e->Super) : -1;
+    const int64_t super =
+        e->Super ? YLst_PointerGetIndex((void *const *)context->Classes, n, e->Super) : -1;
     out->U16(super >= 0 ? (uint16_t)super : 0xFFFF);
     const YResourceList own = {e->Class ? e->Class->Resources : nullptr,
                                e->Class ? e->Class->NumOfResources : 0};
@@ -189,15 +190,17 @@ int _DictionaryLoad(YResContext *context, NCursor p)
       if (s < i)
         super = context->Classes[s]->Class;
       else
-        YDiag(YCodeYellow, "SuperClass not in list yet");
+        _Y_Diag("_DictionaryLoad", NATIVEIO_LOAD_SOURCE, __LINE__, YCodeYellow,
+                "SuperClass not in list yet");
     }
     YResClassEntry *entry = (YResClassEntry *)calloc(1, sizeof *entry);
     if (!entry)
       return YRES_NO_MEMORY;
     entry->Name = strdup(name);
     entry->Class = _ClassByName(name, super);
-    if (!entry->Name || YLst_PointerAddA((void ***)&context->Classes, &context->Classes_Count,
-                                         &context->Classes_CountAllocated, 16, entry) != YRES_SUCCESS) {
+    if (!entry->Name ||
+        YLst_PointerAddA((void ***)&context->Classes, &context->Classes_Count,
+                         &context->Classes_CountAllocated, 16, entry) != YRES_SUCCESS) {
       _EntryFree(entry);
       return YRES_NO_MEMORY;
     }
@@ -209,8 +212,9 @@ int _DictionaryLoad(YResContext *context, NCursor p)
   }
 
   for (int64_t i = 0; i < n; i++)
-    context->Classes[i]->Super =
-        !(supers[(size_t)i] & 0x8000) && supers[(size_t)i] < n ? context->Classes[supers[(size_t)i]] : nullptr;
+    context->Classes[i]->Super = !(supers[(size_t)i] & 0x8000) && supers[(size_t)i] < n
+                                     ? context->Classes[supers[(size_t)i]]
+                                     : nullptr;
 
   // Each entry's definitions over its chain, root first; a chain longer
   // than a class chain can be (a cycle among the super indices) is corrupt.
@@ -236,6 +240,7 @@ int _DictionaryLoad(YResContext *context, NCursor p)
         *to++ = chain[k]->Definitions[d];
     e->NumOfAllDefinitions = total;
   }
-  context->ColorClassEntry = YLst_ClassEntryFind(context->Classes, context->Classes_Count, &YcColor_class);
+  context->ColorClassEntry =
+      YLst_ClassEntryFind(context->Classes, context->Classes_Count, &YcColor_class);
   return 0;
 }

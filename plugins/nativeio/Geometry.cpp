@@ -61,7 +61,8 @@ void _TextureMappersSave(YResContext *context, Y3dSaver *saver, NWriter *out,
     if (cls->NumOfResources <= 0)
       continue;
     const YResourceList own = {cls->Resources, cls->NumOfResources};
-    const int64_t size = YRes_ToBinaryImage(context, &own, mappers[i], &saver->Image, &saver->ImageSize, nullptr);
+    const int64_t size =
+        YRes_ToBinaryImage(context, &own, mappers[i], &saver->Image, &saver->ImageSize, nullptr);
     if (size > 0) {
       images.insert(images.end(), saver->Image, saver->Image + size);
       sizes[(size_t)i] = size;
@@ -104,12 +105,12 @@ int _TextureMappersLoad(YResContext *context, Y3dLoader *loader, NCursor &c, YOb
     }
     if (block.Left() == 0 || cls->Core.NumOfResources <= 0)
       continue;
-    const YResClassEntry *entry = YLst_ClassEntryFind(context->Classes, context->Classes_Count, &cls->Core);
+    const YResClassEntry *entry =
+        YLst_ClassEntryFind(context->Classes, context->Classes_Count, &cls->Core);
     const YResourceList own = {cls->Core.Resources, cls->Core.NumOfResources};
-    const int64_t used = YRes_FromBinaryImage(context, loader->FileBase, block.At, block.Left(),
-                                              entry ? entry->Definitions : nullptr, &own, mapper,
-                                              &context->Fixups, &context->Fixups_Count,
-                                              &context->Fixups_CountAllocated);
+    const int64_t used = YRes_FromBinaryImage(
+        context, loader->FileBase, block.At, block.Left(), entry ? entry->Definitions : nullptr,
+        &own, mapper, &context->Fixups, &context->Fixups_Count, &context->Fixups_CountAllocated);
     if (used < 1 || !block.Skip(used))
       break;
   }
@@ -121,7 +122,9 @@ NAttribute _AttributeLayout(const void *semantic, uint32_t type, int64_t count, 
 {
   const int64_t n = std::max<int64_t>(count, 1);
   NAttribute a{offset, NVALUES_NONE, 0, node};
-  auto vectors = [&](int64_t width) { a.Kind = NVALUES_F32, a.N = (n + width - 1) / width * width; };
+  auto vectors = [&](int64_t width) {
+    a.Kind = NVALUES_F32, a.N = (n + width - 1) / width * width;
+  };
   if (semantic == Y3dVtxAttribute_ST)
     a.Kind = NVALUES_ST;
   else

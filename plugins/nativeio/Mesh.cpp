@@ -42,10 +42,7 @@ int64_t _IndexRead(NCursor &c, int W)
 }
 
 // Bits 0 and 1 of an edge's flags trade places in the file.
-uint8_t _EdgeFlagsSwap(unsigned flags)
-{
-  return (uint8_t)((flags & 1) << 1 | (flags >> 1 & 1));
-}
+uint8_t _EdgeFlagsSwap(unsigned flags) { return (uint8_t)((flags & 1) << 1 | (flags >> 1 & 1)); }
 
 Y3dSkinMeshInfo *_Skin(Y3dMesh *mesh, bool create)
 {
@@ -70,7 +67,8 @@ void _SkinSave(Y3dSaver *saver, NWriter *out, Y3dMesh *mesh)
   out->U32((uint32_t)J);
   for (int64_t j = 0; j < J; j++) {
     const Y3dSkinJoint &joint = skin->Joints[j];
-    const int64_t node = YLst_PointerGetIndex((void *const *)saver->Nodes, saver->Nodes_Count, joint.Node);
+    const int64_t node =
+        YLst_PointerGetIndex((void *const *)saver->Nodes, saver->Nodes_Count, joint.Node);
     out->U32(node >= 0 ? (uint32_t)node : 0xFFFFFFFFu);
     for (float f : joint.Matrix)
       out->F32(f);
@@ -87,7 +85,8 @@ void _SkinSave(Y3dSaver *saver, NWriter *out, Y3dMesh *mesh)
     out->U32((uint32_t)c);
     for (int64_t k = 0; k < c; k++) {
       const Y3dSkinJoint *joint = (const Y3dSkinJoint *)s->Joints[k];
-      const int64_t at = joint >= skin->Joints && joint < skin->Joints + J ? joint - skin->Joints : -1;
+      const int64_t at =
+          joint >= skin->Joints && joint < skin->Joints + J ? joint - skin->Joints : -1;
       out->U32((uint32_t)at);
       out->F32(s->Weights[k]);
     }
@@ -107,8 +106,8 @@ int _SkinLoad(Y3dLoader *loader, NCursor &c, Y3dMesh *mesh)
   Y3dSkinMeshInfo *skin = _Skin(mesh, true);
   const char *name = mesh->VertexGeometry.Geometry.Object.Header.Name;
   if (J == 0) {
-    _Y_Diag("_SkinLoad", NATIVEIO_LOAD3D_SOURCE, __LINE__, YCodeYellow, "<%s> LSkin->Joints is NULL",
-            name ? name : "");
+    _Y_Diag("_SkinLoad", NATIVEIO_LOAD3D_SOURCE, __LINE__, YCodeYellow,
+            "<%s> LSkin->Joints is NULL", name ? name : "");
     return 0;
   }
   const int64_t v = mesh->VertexGeometry.NumOfVertices;
@@ -261,8 +260,7 @@ void _MeshSave(YResContext *context, Y3dSaver *saver, NWriter *out, Y3dMesh *mes
   _SkinSave(saver, out, mesh);
 }
 
-int _MeshLoad(YResContext *context, Y3dLoader *loader, NCursor &c, uint32_t features,
-              Y3dMesh *mesh)
+int _MeshLoad(YResContext *context, Y3dLoader *loader, NCursor &c, uint32_t features, Y3dMesh *mesh)
 {
   Y3dVertexGeometry *V = &mesh->VertexGeometry;
   if (features & NATIVEIO_MESH_ATTRIBUTES) {
@@ -275,8 +273,9 @@ int _MeshLoad(YResContext *context, Y3dLoader *loader, NCursor &c, uint32_t feat
       const uint16_t type = c.U16(), count = c.U16();
       if (c.Bad)
         return YRES_CORRUPT_DATA;
-      if (int rc = Y3dVertexGeometry_VertexAttributeAdd(V, Y3dVertexNode_SemanticGetBuiltIn(semantic),
-                                                        *name ? name : nullptr, type, count, nullptr);
+      if (int rc =
+              Y3dVertexGeometry_VertexAttributeAdd(V, Y3dVertexNode_SemanticGetBuiltIn(semantic),
+                                                   *name ? name : nullptr, type, count, nullptr);
           rc < 0)
         return rc;
     }
@@ -291,7 +290,8 @@ int _MeshLoad(YResContext *context, Y3dLoader *loader, NCursor &c, uint32_t feat
   if (W == 8 || W == 16 || W == 32)
     v = _IndexRead(c, W);
   else if (W != 0)
-    _Y_Diag("_MeshLoad", NATIVEIO_LOAD3D_SOURCE, __LINE__, YCodeRed, "Invalid LVertexIndexBits %d", W);
+    _Y_Diag("_MeshLoad", NATIVEIO_LOAD3D_SOURCE, __LINE__, YCodeRed, "Invalid LVertexIndexBits %d",
+            W);
   if (c.Bad || v < 0)
     return YRES_CORRUPT_DATA;
   if (W && v > 0) {
@@ -344,7 +344,8 @@ int _MeshLoad(YResContext *context, Y3dLoader *loader, NCursor &c, uint32_t feat
   }
 
   if (features & NATIVEIO_MESH_MAPPERS)
-    if (int rc = _TextureMappersLoad(context, loader, c, &V->TextureMappers, &V->TextureMappers_Count);
+    if (int rc =
+            _TextureMappersLoad(context, loader, c, &V->TextureMappers, &V->TextureMappers_Count);
         rc < 0)
       return rc;
 

@@ -18,8 +18,7 @@
 /* Names the module exports besides its entry points. */
 extern "C" {
 extern const char *_DictionaryChunkID, *_LayersChunkID, *_AnimationsChunkID, *_MaterialChunkID,
-    *_ObjectsChunkID, *_NodesChunkID, *_RefReindexingTableChunkID, *_ImagesChunkID,
-    *_ShaderChunkID;
+    *_ObjectsChunkID, *_NodesChunkID, *_RefReindexingTableChunkID, *_ImagesChunkID, *_ShaderChunkID;
 char *_Cf_GetString(char **cursor);
 int _Cf_GetStringOld(void);
 struct NWriter;
@@ -163,8 +162,11 @@ struct NCursor {
 struct NWhere {
   const char *Function;
   int Line;
+  NWhere(const char *function = __builtin_FUNCTION(), int line = __builtin_LINE())
+      : Function(function), Line(line)
+  {
+  }
 };
-#define NATIVEIO_HERE NWhere{__builtin_FUNCTION(), __builtin_LINE()}
 
 /* The writer every saver writes through: big-endian values gathered in a
    block and written in large pieces. A short write prints the "length
@@ -182,38 +184,25 @@ struct NWriter {
   NWriter &operator=(const NWriter &) = delete;
 
   int64_t Tell() const { return Flushed + Used; }
-  void Bytes(const void *data, int64_t n,
-             NWhere where = NATIVEIO_HERE);
-  void U8(uint8_t v, NWhere where = NATIVEIO_HERE)
-  {
-    Bytes(&v, 1, where);
-  }
-  void U16(uint16_t v, NWhere where = NATIVEIO_HERE)
-  {
-    Big(v, 2, where);
-  }
-  void U32(uint32_t v, NWhere where = NATIVEIO_HERE)
-  {
-    Big(v, 4, where);
-  }
-  void U64(uint64_t v, NWhere where = NATIVEIO_HERE)
-  {
-    Big(v, 8, where);
-  }
-  void F32(float f, NWhere where = NATIVEIO_HERE)
+  void Bytes(const void *data, int64_t n, NWhere where = {});
+  void U8(uint8_t v, NWhere where = {}) { Bytes(&v, 1, where); }
+  void U16(uint16_t v, NWhere where = {}) { Big(v, 2, where); }
+  void U32(uint32_t v, NWhere where = {}) { Big(v, 4, where); }
+  void U64(uint64_t v, NWhere where = {}) { Big(v, 8, where); }
+  void F32(float f, NWhere where = {})
   {
     uint32_t bits;
     memcpy(&bits, &f, 4);
     Big(bits, 4, where);
   }
-  void F64(double d, NWhere where = NATIVEIO_HERE)
+  void F64(double d, NWhere where = {})
   {
     uint64_t bits;
     memcpy(&bits, &d, 8);
     Big(bits, 8, where);
   }
   /* A text with its NUL; a lone 0 for none. */
-  void Text(const char *text, NWhere where = NATIVEIO_HERE)
+  void Text(const char *text, NWhere where = {})
   {
     Bytes(text ? text : "", text ? (int64_t)strlen(text) + 1 : 1, where);
   }
@@ -225,10 +214,9 @@ struct NWriter {
     Bytes(b, n, where);
   }
   /* Writes the big-endian value over what was written at position. */
-  void Patch(int64_t position, uint64_t v, int n,
-             NWhere where = NATIVEIO_HERE);
+  void Patch(int64_t position, uint64_t v, int n, NWhere where = {});
   /* Writes out the block; false after a short write. */
-  bool Flush(NWhere where = NATIVEIO_HERE);
+  bool Flush(NWhere where = {});
 };
 
 /* File header, chunks and the feature bits of a version. */
@@ -246,8 +234,7 @@ struct NChunk {
 /* Walks the chunks after the header, calling visit(chunk) for every chunk
    with a payload; a negative result of visit ends the walk and is
    returned. A chunk whose length runs past the data is -15. */
-template <class Visit>
-int _ChunksScan(const uint8_t *data, int64_t size, Visit &&visit)
+template <class Visit> int _ChunksScan(const uint8_t *data, int64_t size, Visit &&visit)
 {
   if (!data || size <= NATIVEIO_HEADER_SIZE)
     return 0;
@@ -329,17 +316,17 @@ int _ObjectsFileLoad(const uint8_t *data, int64_t size, YResContext *context, Y3
 
 /* How the values of one vertex or vertex-node attribute are stored. */
 enum NValueKind : uint8_t {
-  NVALUES_NONE,    /* nothing stored */
-  NVALUES_F32,     /* N floats as f32 */
-  NVALUES_F64,     /* N doubles as f64 */
-  NVALUES_BYTES,   /* N bytes as they are */
-  NVALUES_ST       /* S and T as f32, the rest of the record set on reading */
+  NVALUES_NONE,  /* nothing stored */
+  NVALUES_F32,   /* N floats as f32 */
+  NVALUES_F64,   /* N doubles as f64 */
+  NVALUES_BYTES, /* N bytes as they are */
+  NVALUES_ST     /* S and T as f32, the rest of the record set on reading */
 };
 struct NAttribute {
-  int64_t Offset;  /* in the record */
+  int64_t Offset; /* in the record */
   NValueKind Kind;
   int64_t N;
-  bool Node;       /* a vertex node's ST record (S, T, 1.0, 0, 0, 8) */
+  bool Node; /* a vertex node's ST record (S, T, 1.0, 0, 0, 8) */
 
   /* Bytes of the record that reading touches. */
   int64_t Span() const

@@ -63,7 +63,8 @@ int _ComponentsSave(YResContext *context, Y3dSaver *saver, YObject *const *compo
       sizes.push_back(-1);
       continue;
     }
-    int64_t size = YObject_ResourcesToBinaryImage(c, context, &saver->Image, &saver->ImageSize, nullptr);
+    int64_t size =
+        YObject_ResourcesToBinaryImage(c, context, &saver->Image, &saver->ImageSize, nullptr);
     if (size == YRES_NO_MEMORY)
       return YRES_NO_MEMORY;
     size = size > 0 ? size : 0;
@@ -94,7 +95,8 @@ int _ObjectsSave(YResContext *context, Y3dSaver *saver, Y3dObject *const *object
   for (int64_t i = 0; i < count; i++) {
     Y3dObject *object = objects ? objects[i] : nullptr;
     if (!object) {
-      YDiag(YCodeYellow, "Object %lld is NULL", (long long)i);
+      _Y_Diag("_ObjectsSave", NATIVEIO_SAVE_SOURCE, __LINE__, YCodeYellow, "Object %lld is NULL",
+              (long long)i);
       out->U8(0);
       continue;
     }
@@ -102,15 +104,17 @@ int _ObjectsSave(YResContext *context, Y3dSaver *saver, Y3dObject *const *object
     const int64_t cls = YLst_ClassGetIndex(context->Classes, context->Classes_Count, o->Class);
     // Without its class the record and all after it could not be read.
     if (cls < 0) {
-      YDiag(YCodeRed, "Class <%s> of object <%s> is not in the dictionary",
-            o->Class && o->Class->Name ? o->Class->Name : "", o->Name ? o->Name : "");
+      _Y_Diag("_ObjectsSave", NATIVEIO_SAVE_SOURCE, __LINE__, YCodeRed,
+              "Class <%s> of object <%s> is not in the dictionary",
+              o->Class && o->Class->Name ? o->Class->Name : "", o->Name ? o->Name : "");
       return YRES_NOT_FOUND;
     }
     if (int rc = YRes_AddObjectFlagsAndID(out, context, o, 1); rc < 0)
       return rc;
     out->U16((uint16_t)cls);
     out->Text(o->Name);
-    const int64_t size = YObject_ResourcesToBinaryImage(o, context, &saver->Image, &saver->ImageSize, nullptr);
+    const int64_t size =
+        YObject_ResourcesToBinaryImage(o, context, &saver->Image, &saver->ImageSize, nullptr);
     if (size < 0)
       return (int)size;
     out->Bytes(saver->Image, size);

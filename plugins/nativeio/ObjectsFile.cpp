@@ -19,8 +19,10 @@ void _3DSaver_FreeContents(Y3dSaver *saver)
 
 void _3DLoader_FreeContents(Y3dLoader *loader)
 {
-  YLst_ObjectsFreeA((YObject ***)&loader->Nodes, &loader->Nodes_Count, &loader->Nodes_CountAllocated);
-  YLst_ObjectsFreeA((YObject ***)&loader->Roots, &loader->Roots_Count, &loader->Roots_CountAllocated);
+  YLst_ObjectsFreeA((YObject ***)&loader->Nodes, &loader->Nodes_Count,
+                    &loader->Nodes_CountAllocated);
+  YLst_ObjectsFreeA((YObject ***)&loader->Roots, &loader->Roots_Count,
+                    &loader->Roots_CountAllocated);
   YLst_ObjectsFreeA((YObject ***)&loader->Materials, &loader->Materials_Count,
                     &loader->Materials_CountAllocated);
   free(loader->Skinned);

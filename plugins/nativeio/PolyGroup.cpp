@@ -114,9 +114,10 @@ bool _LegacyLayout(Y3dPolyGroup *group, std::vector<_LegacyValue> *values)
     return true;
   };
   add(Y3dVtxAttribute_Normal, 0, NVALUES_F32, 3, false);
-  if (const YResource *color = Y3dPolyGroup_VertexAttributeResource(&group->Base, Y3dVtxAttribute_Color, 0))
-    add(Y3dVtxAttribute_Color, 0, (color->Type & YRESTYPE_MASK) == YRESTYPE_UINT8 ? NVALUES_BYTES : NVALUES_F32, 4,
-        true);
+  if (const YResource *color =
+          Y3dPolyGroup_VertexAttributeResource(&group->Base, Y3dVtxAttribute_Color, 0))
+    add(Y3dVtxAttribute_Color, 0,
+        (color->Type & YRESTYPE_MASK) == YRESTYPE_UINT8 ? NVALUES_BYTES : NVALUES_F32, 4, true);
   for (int32_t s = 0; s < 8; s++)
     if (!add(Y3dVtxAttribute_ST, s, NVALUES_ST, 2, true))
       break;
@@ -151,8 +152,8 @@ void _PolyGroupCoreSave(YResContext *context, Y3dSaver *saver, NWriter *out,
   if (size < 0)
     out->Failed = true;
   out->Bytes(saver->Image, size);
-  const int64_t material =
-      YLst_PointerGetIndex((void *const *)saver->Materials, saver->Materials_Count, group->Material);
+  const int64_t material = YLst_PointerGetIndex((void *const *)saver->Materials,
+                                                saver->Materials_Count, group->Material);
   out->U32(group->Material && material >= 0 ? (uint32_t)material : 0xFFFFFFFFu);
 
   // Every node attribute but the edge index, which the file never keeps.
@@ -206,7 +207,8 @@ void _PolyGroupCoreSave(YResContext *context, Y3dSaver *saver, NWriter *out,
                 strip.VertexNodes ? strip.NumOfVertexNodes : 0, nodeSize, attributes);
   }
 
-  _TextureMappersSave(context, saver, out, group->Base.TextureMappers, group->Base.TextureMappers_Count);
+  _TextureMappersSave(context, saver, out, group->Base.TextureMappers,
+                      group->Base.TextureMappers_Count);
   out->U16((uint16_t)group->TextureMapperRefs_Count);
   for (int64_t r = 0; r < group->TextureMapperRefs_Count; r++) {
     YObject *mapper = group->TextureMapperRefs[r];
@@ -214,7 +216,8 @@ void _PolyGroupCoreSave(YResContext *context, Y3dSaver *saver, NWriter *out,
                                                group->Base.TextureMappers_Count, mapper)
                         : -1;
     if (at < 0 && mapper && geometry) {
-      at = YLst_PointerGetIndex((void *const *)geometry->TextureMappers, geometry->TextureMappers_Count, mapper);
+      at = YLst_PointerGetIndex((void *const *)geometry->TextureMappers,
+                                geometry->TextureMappers_Count, mapper);
       at = at >= 0 ? 0x8000 | at : -1;
     }
     // One in neither list is written as a position no list reaches: 0
@@ -274,8 +277,9 @@ int _PolyGroupCoreLoad(YResContext *context, Y3dLoader *loader, int W, uint32_t 
       const YResource &r = list.Resources[base + i];
       if (r.Count != stored[(size_t)i].second)
         return YRES_CORRUPT_DATA;
-      const NAttribute a = _AttributeLayout(r.Semantic, stored[(size_t)i].first, stored[(size_t)i].second,
-                                            r.Offset, true, false, NATIVEIO_LOAD3D_SOURCE);
+      const NAttribute a =
+          _AttributeLayout(r.Semantic, stored[(size_t)i].first, stored[(size_t)i].second, r.Offset,
+                           true, false, NATIVEIO_LOAD3D_SOURCE);
       const int64_t end = base + i + 1 < list.Count ? list.Resources[base + i + 1].Offset
                                                     : group->Base.VertexNodeSize;
       if (r.Offset < 4 || r.Offset + a.Span() > end)
@@ -371,7 +375,8 @@ int _PolyGroupCoreLoad(YResContext *context, Y3dLoader *loader, int W, uint32_t 
     if (c.Bad || !c.Fits(n, std::max(W / 8, 1)))
       return YRES_CORRUPT_DATA;
     Y3dTriangleStrip *strip = Y3dMesh_PolyGroupAddTriangleStrip((Y3dMesh *)geometry, group);
-    uint8_t *nodes = strip ? (uint8_t *)Y3dTriangleStrip_VertexNodesNew(strip, nodeSize, n + 1) : nullptr;
+    uint8_t *nodes =
+        strip ? (uint8_t *)Y3dTriangleStrip_VertexNodesNew(strip, nodeSize, n + 1) : nullptr;
     if (!nodes)
       return YRES_NO_MEMORY;
     strip->NumOfVertexNodes = n;

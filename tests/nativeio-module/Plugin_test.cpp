@@ -59,7 +59,8 @@ TEST_F(NativePlugin, RegistersThreeModulesThatProbeByFileType)
     EXPECT_EQ(m->Common.Extensions[2], nullptr);
     EXPECT_EQ(m->Common.Icon, (void *)_Image_File3D);
   }
-  EXPECT_EQ(Y3dIOModule_ByFileNameExtension(".ylv", Y3d_3DSceneFileFormats, Y3d_3DSceneFileFormats_Count, 0),
+  EXPECT_EQ(Y3dIOModule_ByFileNameExtension(".ylv", Y3d_3DSceneFileFormats,
+                                            Y3d_3DSceneFileFormats_Count, 0),
             scene);
 
   // Probes read the magic and the type only, from a buffer of more than
@@ -68,10 +69,10 @@ TEST_F(NativePlugin, RegistersThreeModulesThatProbeByFileType)
     Bytes Data;
     uint8_t Scene, Model;
   } cases[] = {
-    {Header(0x10001, 3), 1, 0},
-    {Header(0x10001, 2), 0, 1},
-    {Header(0x70009, 2), 0, 1}, // another version
-    {Header(0x10001, 1), 0, 0},
+      {Header(0x10001, 3), 1, 0},
+      {Header(0x10001, 2), 0, 1},
+      {Header(0x70009, 2), 0, 1}, // another version
+      {Header(0x10001, 1), 0, 0},
   };
   for (Case &c : cases) {
     c.Data.push_back(0);

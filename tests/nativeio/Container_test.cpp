@@ -10,8 +10,12 @@ using mesh_test::TestMesh;
 
 TEST(NativeContainer, FeatureBitsFollowTheVersion)
 {
-  for (auto [version, bits] : {std::pair<uint32_t, uint32_t>{5, 0}, {6, 0x02}, {8, 0x06}, {9, 0x07},
-                               {0x10000, 0x17}, {0x10001, 0x37}})
+  for (auto [version, bits] : {std::pair<uint32_t, uint32_t>{5, 0},
+                               {6, 0x02},
+                               {8, 0x06},
+                               {9, 0x07},
+                               {0x10000, 0x17},
+                               {0x10001, 0x37}})
     EXPECT_EQ(_FormatFeatures(version), bits) << version;
 }
 
@@ -22,16 +26,16 @@ TEST(NativeContainer, PrefixesGiveIDsOfEveryWidth)
     int64_t ID;
     int64_t Length;
   } cases[] = {
-    {{0x00}, -1, 1},
-    {{0x01, 200}, 200, 2},
-    {{0x01, 0xFF}, 255, 2},
-    {{0x02, 0x01, 0x02}, 0x102, 3},
-    {{0x02, 0xFF, 0xFF}, -1, 3},
-    {{0x04, 0, 0, 1, 0}, 256, 5},
-    {{0x84, 0, 0, 0, 7}, 7, 5}, // the high bits are ignored
-    {{0x08, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 9}, 9, 9},
-    {{0x03, 5}, -1, 1},
-    {{0x04, 0, 0}, -1, 3}, // cut short
+      {{0x00}, -1, 1},
+      {{0x01, 200}, 200, 2},
+      {{0x01, 0xFF}, 255, 2},
+      {{0x02, 0x01, 0x02}, 0x102, 3},
+      {{0x02, 0xFF, 0xFF}, -1, 3},
+      {{0x04, 0, 0, 1, 0}, 256, 5},
+      {{0x84, 0, 0, 0, 7}, 7, 5}, // the high bits are ignored
+      {{0x08, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 9}, 9, 9},
+      {{0x03, 5}, -1, 1},
+      {{0x04, 0, 0}, -1, 3}, // cut short
   };
   for (const Case &c : cases) {
     NCursor cursor{c.Data.data(), c.Data.data(), c.Data.data() + c.Data.size()};
@@ -93,7 +97,8 @@ TEST(NativeContainer, DamagedFilesFailCleanly)
   // Every shorter file, and every byte changed, reads or fails without
   // reading outside the data.
   for (size_t n = 0; n < file.size(); n++) {
-    scene_test::Printed([&] { EXPECT_LE(Loaded(Bytes(file.begin(), file.begin() + (long)n)).Result, 0); });
+    scene_test::Printed(
+        [&] { EXPECT_LE(Loaded(Bytes(file.begin(), file.begin() + (long)n)).Result, 0); });
   }
   for (size_t at = 16; at < file.size(); at++) {
     Bytes changed = file;
@@ -132,11 +137,15 @@ TEST(NativeContainer, DictionaryOrderSuperIndicesAndUnknownClasses)
   const Bytes payload = Written(f);
   YResContext_FreeContents(&context);
   YResContext_Init(&context);
-  ASSERT_EQ(_DictionaryLoad(&context, {payload.data(), payload.data(), payload.data() + payload.size()}), 0);
+  ASSERT_EQ(
+      _DictionaryLoad(&context, {payload.data(), payload.data(), payload.data() + payload.size()}),
+      0);
   std::vector<std::string> names;
   for (int64_t i = 0; i < context.Classes_Count; i++)
     names.push_back(context.Classes[i]->Name);
-  const auto at = [&](const char *name) { return std::find(names.begin(), names.end(), name) - names.begin(); };
+  const auto at = [&](const char *name) {
+    return std::find(names.begin(), names.end(), name) - names.begin();
+  };
   EXPECT_LT(at("Y3dObject"), at("Y3dGeometry"));
   EXPECT_LT(at("Y3dGeometry"), at("Y3dMesh"));
   EXPECT_EQ(context.Classes[at("Y3dMesh")]->Class, &Y3dMesh_class.Core);

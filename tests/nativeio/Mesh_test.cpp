@@ -14,20 +14,22 @@ using mesh_test::TestMesh;
 template <typename T> T NodeValue(const Y3dPolyGroup *g, int64_t p, int64_t k, int64_t offset)
 {
   T v;
-  memcpy(&v, (const char *)g->Polygons[p].VertexNodes + k * g->Base.VertexNodeSize + offset, sizeof v);
+  memcpy(&v, (const char *)g->Polygons[p].VertexNodes + k * g->Base.VertexNodeSize + offset,
+         sizeof v);
   return v;
 }
 
 TEST(NativeMesh, VerticesEdgesAndPolyGroupsSurviveASaveAndALoad)
 {
   TestMesh mesh;
-  ASSERT_EQ(Y3dVertexGeometry_VertexAttributeAdd(&mesh.V, Y3dVtxAttribute_Normal, "N", YRESTYPE_FLOAT32_3, 1,
-                                                 nullptr),
+  ASSERT_EQ(Y3dVertexGeometry_VertexAttributeAdd(&mesh.V, Y3dVtxAttribute_Normal, "N",
+                                                 YRESTYPE_FLOAT32_3, 1, nullptr),
             0);
   mesh.Points({{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {1, 1, 0}, {3, 1, 0}, {2, 3, 0}, {0, 4, 0}});
   for (int64_t i = 0; i < 7; i++) {
     const float n[3] = {0, 0, (float)i};
-    memcpy((char *)mesh.V.Vertices + i * mesh.V.VertexSize + mesh.V.VertexAttributes[2].Offset, n, 12);
+    memcpy((char *)mesh.V.Vertices + i * mesh.V.VertexSize + mesh.V.VertexAttributes[2].Offset, n,
+           12);
   }
   mesh.Flags(3) = 0x9;
   // A triangle with a triangular hole, a degenerate polygon, and a triangle.
@@ -55,7 +57,8 @@ TEST(NativeMesh, VerticesEdgesAndPolyGroupsSurviveASaveAndALoad)
   const auto edges = mesh.Edges();
 
   const Bytes file = Save({&mesh.M->VertexGeometry.Geometry.Object});
-  EXPECT_EQ(Save({&mesh.M->VertexGeometry.Geometry.Object}), file) << "writing twice gives the same bytes";
+  EXPECT_EQ(Save({&mesh.M->VertexGeometry.Geometry.Object}), file)
+      << "writing twice gives the same bytes";
 
   Loaded in(file);
   ASSERT_EQ(in.Result, 0);
@@ -141,7 +144,8 @@ TEST(NativeMesh, MappersAndStripsSurvive)
   mesh.Points(4);
   Y3dPolyGroup *g = mesh.Group({{0, 1, 2}});
   for (Y3dTextureMapperClass *cls : {&Y3dTextureMapperFreehand_class, &Y3dTextureMapperXY_class})
-    _YLst_ObjectAdd(&mesh.V.TextureMappers, &mesh.V.TextureMappers_Count, (YObject *)Y3dTextureMapper_New(cls));
+    _YLst_ObjectAdd(&mesh.V.TextureMappers, &mesh.V.TextureMappers_Count,
+                    (YObject *)Y3dTextureMapper_New(cls));
   _YLst_ObjectAdd(&g->Base.TextureMappers, &g->Base.TextureMappers_Count,
                   (YObject *)Y3dTextureMapper_New(&Y3dTextureMapperXY_class));
   g->TextureMapperRefs = (YObject **)calloc(3, sizeof(YObject *));
@@ -175,7 +179,8 @@ TEST(NativeMesh, MappersAndStripsSurvive)
   ASSERT_EQ(r->TriangleStrips_Count, 1);
   ASSERT_EQ(r->TriangleStrips[0].NumOfVertexNodes, 4);
   for (int32_t i = 0; i < 4; i++)
-    EXPECT_EQ(((const int32_t *)r->TriangleStrips[0].VertexNodes)[i * r->Base.VertexNodeSize / 4], 3 - i);
+    EXPECT_EQ(((const int32_t *)r->TriangleStrips[0].VertexNodes)[i * r->Base.VertexNodeSize / 4],
+              3 - i);
 }
 
 // A file of version 5 (no descriptors, legacy poly-group nodes, no mapper
@@ -187,7 +192,8 @@ TEST(NativeMesh, LegacyFilesReadTheirOlderForm)
   ASSERT_EQ(dict.Result, 0);
   const Bytes &good = dict.Data;
   const size_t dictEnd = 16 + 12 + ((size_t)good[16 + 10] << 8 | good[16 + 11]);
-  const int64_t meshClass = YLst_ClassGetIndex(dict.Context.Classes, dict.Context.Classes_Count, &Y3dMesh_class.Core);
+  const int64_t meshClass =
+      YLst_ClassGetIndex(dict.Context.Classes, dict.Context.Classes_Count, &Y3dMesh_class.Core);
   ASSERT_GE(meshClass, 0);
 
   YResContext context;
@@ -200,10 +206,10 @@ TEST(NativeMesh, LegacyFilesReadTheirOlderForm)
   objs.insert(objs.end(), {0x04, 0, 0, 0, 0});
   Put(objs, (uint64_t)meshClass, 2);
   PutText(objs, "Old");
-  int64_t n = YObject_ResourcesToBinaryImage(&probe.M->VertexGeometry.Geometry.Object.Header, &context, &image,
-                                             &imageSize, nullptr);
+  int64_t n = YObject_ResourcesToBinaryImage(&probe.M->VertexGeometry.Geometry.Object.Header,
+                                             &context, &image, &imageSize, nullptr);
   objs.insert(objs.end(), image, image + n);
-  Put(objs, 0, 4);  // no levels of detail
+  Put(objs, 0, 4);   // no levels of detail
   objs.push_back(8); // W
   Put(objs, 4, 1);
   objs.push_back(32); // F
@@ -237,9 +243,9 @@ TEST(NativeMesh, LegacyFilesReadTheirOlderForm)
       Put(objs, bits, 4);
     }
   }
-  Put(objs, 0, 4); // strips
-  Put(objs, 0, 4); // an empty mapper block ends the core
-  Put(objs, 0, 4); // poly-group components
+  Put(objs, 0, 4);   // strips
+  Put(objs, 0, 4);   // an empty mapper block ends the core
+  Put(objs, 0, 4);   // poly-group components
   objs.push_back(0); // no skin
   Put(objs, 0, 4);   // object components
   free(image);

@@ -174,7 +174,8 @@ TEST_F(NativeObjects, SkinsKeepWeightsOfJointsWithNodes)
 {
   TestMesh mesh;
   mesh.Points(2);
-  Y3dSkinMeshInfo *skin = (Y3dSkinMeshInfo *)Y3dObjectComponent_Add(&mesh.V.Geometry.Object, Y3dSkinMeshInfo_class);
+  Y3dSkinMeshInfo *skin =
+      (Y3dSkinMeshInfo *)Y3dObjectComponent_Add(&mesh.V.Geometry.Object, Y3dSkinMeshInfo_class);
   skin->Joints = (Y3dSkinJoint *)calloc(2, sizeof(Y3dSkinJoint));
   skin->Joints_Count = skin->Joints_CountAllocated = 2;
   skin->Joints[0].Matrix[0] = 2;
@@ -193,8 +194,8 @@ TEST_F(NativeObjects, SkinsKeepWeightsOfJointsWithNodes)
   ASSERT_EQ(in.Result, 0);
   Y3dMesh *m = in.At<Y3dMesh>(0);
   ASSERT_NE(m, nullptr);
-  Y3dSkinMeshInfo *r = (Y3dSkinMeshInfo *)Y3dObjectComponent_ByClass(&m->VertexGeometry.Geometry.Object,
-                                                                      Y3dSkinMeshInfo_class, 0);
+  Y3dSkinMeshInfo *r = (Y3dSkinMeshInfo *)Y3dObjectComponent_ByClass(
+      &m->VertexGeometry.Geometry.Object, Y3dSkinMeshInfo_class, 0);
   ASSERT_NE(r, nullptr);
   ASSERT_EQ(r->Joints_Count, 2);
   EXPECT_EQ((intptr_t)r->Joints[0].Node, -1);
@@ -226,6 +227,7 @@ TEST_F(NativeObjects, SavesFailOnWriteErrorsAndMissingClasses)
   std::string printed = scene_test::Printed([&] {
     EXPECT_EQ(_ObjectsFileSave(readOnly, &model->Node, NATIVEIO_TYPE_HIERARCHY), YRES_WRITE_ERROR);
   });
+  EXPECT_NE(printed.find("_ObjectsFileSave() YLV/YLV_Save:"), std::string::npos) << printed;
   EXPECT_NE(printed.find("length mismatch"), std::string::npos);
   fclose(readOnly);
   scene_test::FreeTree(&model->Node, {model});
@@ -238,7 +240,8 @@ TEST_F(NativeObjects, SavesFailOnWriteErrorsAndMissingClasses)
   {
     NWriter out(f);
     Y3dObject *objects[] = {&mesh.M->VertexGeometry.Geometry.Object};
-    scene_test::Printed([&] { EXPECT_EQ(_ObjectsSave(&context, &saver, objects, 1, &out), YRES_NOT_FOUND); });
+    scene_test::Printed(
+        [&] { EXPECT_EQ(_ObjectsSave(&context, &saver, objects, 1, &out), YRES_NOT_FOUND); });
   }
   fclose(f);
   _3DSaver_FreeContents(&saver);
