@@ -32,10 +32,18 @@ struct _PendingLODs {
   {
     YObject *const *table = Context->LoadedObjects;
     const int64_t n = Context->LoadedObjects_Count;
+    // A level of detail has none of its own: a list that named a geometry
+    // with one could close a cycle of references that is never released.
+    auto hasLODs = [&](const YObject *o) {
+      for (auto &[g, ids] : Geometries)
+        if (&g->Object.Header == o)
+          return true;
+      return false;
+    };
     for (auto &[g, ids] : Geometries) {
       for (size_t k = 0; k < ids.size() && (int64_t)k < g->LODs_Count; k++) {
         YObject *lod = ids[k] >= 0 && ids[k] < n ? table[ids[k]] : nullptr;
-        if (lod && _IsGeometry(lod)) {
+        if (lod && _IsGeometry(lod) && !hasLODs(lod)) {
           g->LODs[k] = (Y3dGeometry *)lod;
           lod->RefCnt++;
         }

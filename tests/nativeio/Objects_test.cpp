@@ -101,8 +101,14 @@ TEST_F(NativeObjects, ComponentsReferencesAndLevelsOfDetail)
   c.M->VertexGeometry.Geometry.Object.Header.RefCnt++;
   ga->LODs_Count = 2;
 
+  // b names itself, which would never be released: such entries stay null.
+  Y3dGeometry *gb = &b.M->VertexGeometry.Geometry;
+  gb->LODs = (Y3dGeometry **)calloc(1, sizeof *gb->LODs);
+  gb->LODs[0] = gb;
+  gb->LODs_Count = 1;
   Loaded in(Save({&a.M->VertexGeometry.Geometry.Object, &b.M->VertexGeometry.Geometry.Object,
                   &c.M->VertexGeometry.Geometry.Object}));
+  gb->LODs[0] = nullptr;
   ASSERT_EQ(in.Result, 0);
   Y3dMesh *ra = MeshWith(in, 3), *rb = MeshWith(in, 4), *rc = MeshWith(in, 5);
   ASSERT_TRUE(ra && rb && rc);
@@ -116,6 +122,8 @@ TEST_F(NativeObjects, ComponentsReferencesAndLevelsOfDetail)
   ASSERT_EQ(ra->VertexGeometry.Geometry.LODs_Count, 2);
   EXPECT_EQ(ra->VertexGeometry.Geometry.LODs[0], &rc->VertexGeometry.Geometry);
   EXPECT_EQ(ra->VertexGeometry.Geometry.LODs[1], nullptr);
+  ASSERT_EQ(rb->VertexGeometry.Geometry.LODs_Count, 1);
+  EXPECT_EQ(rb->VertexGeometry.Geometry.LODs[0], nullptr);
 }
 
 TEST_F(NativeObjects, UnknownComponentsEndTheirBlockAndNullEntriesAreOneByte)
