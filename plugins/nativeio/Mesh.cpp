@@ -75,10 +75,13 @@ void _SkinSave(Y3dSaver *saver, NWriter *out, Y3dMesh *mesh)
   }
   // Without joints the reader takes no vertex records.
   const int64_t v = mesh->VertexGeometry.NumOfVertices;
-  if (J == 0 || !skin->SkinVertices || v <= 0)
+  // With joints the reader takes one record per vertex: a skin without
+  // per-vertex data gets empty ones.
+  if (J == 0 || v <= 0)
     return;
   for (int64_t i = 0; i < v; i++) {
-    const Y3dSkinVertex *s = i < skin->NumOfSkinVertices ? &skin->SkinVertices[i] : nullptr;
+    const Y3dSkinVertex *s =
+        skin->SkinVertices && i < skin->NumOfSkinVertices ? &skin->SkinVertices[i] : nullptr;
     for (int k = 0; k < 3; k++)
       out->F32(s ? s->Leading[k] : 0);
     const int64_t c = s && s->Joints && s->Weights ? std::max(s->NumOfInfluences, 0) : 0;
@@ -111,9 +114,6 @@ int _SkinLoad(Y3dLoader *loader, NCursor &c, Y3dMesh *mesh)
     return 0;
   }
   const int64_t v = mesh->VertexGeometry.NumOfVertices;
-  // Every vertex record takes at least 16 bytes.
-  if (!c.Fits(v, 16 + 68 * J / std::max<int64_t>(v, 1)))
-    return YRES_CORRUPT_DATA;
   // Without the skin class the block is read over and dropped.
   Y3dSkinJoint *joints = (Y3dSkinJoint *)calloc((size_t)J, sizeof *joints);
   if (!joints)
@@ -123,6 +123,11 @@ int _SkinLoad(Y3dLoader *loader, NCursor &c, Y3dMesh *mesh)
     joints[j].Index = -1;
     for (float &f : joints[j].Matrix)
       f = c.F32();
+  }
+  // Every vertex record takes at least 16 bytes.
+  if (c.Bad || !c.Fits(v, 16)) {
+    free(joints);
+    return YRES_CORRUPT_DATA;
   }
   Y3dSkinVertex *vertices = v > 0 ? Y3dSkinVertices_New(v, 1) : nullptr;
   if (v > 0 && !vertices) {
@@ -294,8 +299,8 @@ int _MeshLoad(YResContext *context, Y3dLoader *loader, NCursor &c, uint32_t feat
             W);
   if (c.Bad || v < 0)
     return YRES_CORRUPT_DATA;
+  const int F = W ? c.U8() : 0;
   if (W && v > 0) {
-    const int F = c.U8();
     const int64_t least = F == 64 ? 26 : 14;
     if (c.Bad || !c.Fits(v, least))
       return YRES_CORRUPT_DATA;

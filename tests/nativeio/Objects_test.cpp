@@ -214,6 +214,19 @@ TEST_F(NativeObjects, SkinsKeepWeightsOfJointsWithNodes)
   EXPECT_EQ(r->SkinVertices[1].NumOfInfluences, 0);
   EXPECT_EQ(in.Loader.Skinned_Count, 1);
 
+  // Joints without per-vertex data: empty records, one per vertex.
+  Y3dSkinVertex *kept = skin->SkinVertices;
+  skin->SkinVertices = nullptr;
+  {
+    Loaded noWeights(Save({&mesh.M->VertexGeometry.Geometry.Object}));
+    ASSERT_EQ(noWeights.Result, 0);
+    Y3dSkinMeshInfo *w = (Y3dSkinMeshInfo *)Y3dObjectComponent_ByClass(
+        &noWeights.At<Y3dMesh>(0)->VertexGeometry.Geometry.Object, Y3dSkinMeshInfo_class, 0);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->NumOfSkinVertices, 2);
+  }
+  skin->SkinVertices = kept;
+
   // Without joints no vertex records are written.
   free(skin->Joints);
   skin->Joints = nullptr;
