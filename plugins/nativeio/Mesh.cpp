@@ -302,7 +302,7 @@ int _MeshLoad(YResContext *context, Y3dLoader *loader, NCursor &c, uint32_t feat
   const int F = W ? c.U8() : 0;
   if (W && v > 0) {
     const int64_t least = F == 64 ? 26 : 14;
-    if (c.Bad || !c.Fits(v, least))
+    if (c.Bad || !c.Fits(v, least) || !_LoaderSpend(loader, v, V->VertexSize))
       return YRES_CORRUPT_DATA;
     uint8_t *vertex = (uint8_t *)Y3dMesh_VerticesAdd(mesh, v);
     if (!vertex)
@@ -326,7 +326,7 @@ int _MeshLoad(YResContext *context, Y3dLoader *loader, NCursor &c, uint32_t feat
 
   if (mesh->SaveEdges) {
     const int64_t e = c.U32();
-    if (c.Bad || !c.Fits(e, 1 + 2 * W / 8))
+    if (c.Bad || !c.Fits(e, 1 + 2 * W / 8) || !_LoaderSpend(loader, e, sizeof(Y3dEdge)))
       return YRES_CORRUPT_DATA;
     if (e > 0) {
       Y3dEdge *edges = Y3dMesh_EdgesNew(mesh, e, 1);

@@ -75,7 +75,23 @@ struct Y3dLoader {
   int64_t Materials_Count, Materials_CountAllocated;
   Y3dGeometry **Skinned;
   int64_t Skinned_Count, Skinned_CountAllocated;
+  /* Bytes that records made from the file may still take: a few bytes of
+     file can describe wide vertices or vertex nodes, so what they make is
+     bounded by the file's size (NATIVEIO_MEMORY_PER_BYTE times it and a
+     start). */
+  int64_t Budget;
 };
+enum { NATIVEIO_MEMORY_PER_BYTE = 64 };
+#define NATIVEIO_MEMORY_START ((int64_t)16 << 20)
+/* Takes count records of size bytes from the loader's budget; false when
+   they do not fit. */
+inline bool _LoaderSpend(Y3dLoader *loader, int64_t count, int64_t size)
+{
+  if (count < 0 || size < 0 || (size > 0 && count > loader->Budget / size))
+    return false;
+  loader->Budget -= count * size;
+  return true;
+}
 void _3DSaver_FreeContents(Y3dSaver *saver);
 void _3DLoader_FreeContents(Y3dLoader *loader);
 

@@ -295,7 +295,7 @@ int _PolyGroupCoreLoad(YResContext *context, Y3dLoader *loader, int W, uint32_t 
   const int32_t nodeSize = group->Base.VertexNodeSize;
   const int64_t vertices = geometry ? geometry->NumOfVertices : 0;
   const int64_t p = c.U32();
-  if (c.Bad || !c.Fits(p, 14))
+  if (c.Bad || !c.Fits(p, 14) || !_LoaderSpend(loader, p, sizeof(Y3dPolygon)))
     return YRES_CORRUPT_DATA;
   if (p > 0) {
     Y3dPolygon *polygons = Y3dPolygons_New(p);
@@ -313,7 +313,7 @@ int _PolyGroupCoreLoad(YResContext *context, Y3dLoader *loader, int W, uint32_t 
         f = c.F32();
       polygon.Flags = c.U16();
       const int64_t n = std::max<int64_t>(_CountRead(c, W), 0);
-      if (c.Bad || !c.Fits(n, std::max(W / 8, 1)))
+      if (c.Bad || !c.Fits(n, std::max(W / 8, 1)) || !_LoaderSpend(loader, n, nodeSize))
         return YRES_CORRUPT_DATA;
       uint8_t *nodes = n > 0 ? (uint8_t *)Y3dVertexNodes_New(n, nodeSize) : nullptr;
       if (n > 0 && !nodes)
@@ -372,7 +372,7 @@ int _PolyGroupCoreLoad(YResContext *context, Y3dLoader *loader, int W, uint32_t 
     return YRES_CORRUPT_DATA;
   for (int64_t i = 0; i < s; i++) {
     const int64_t n = std::max<int64_t>(_CountRead(c, W), 0);
-    if (c.Bad || !c.Fits(n, std::max(W / 8, 1)))
+    if (c.Bad || !c.Fits(n, std::max(W / 8, 1)) || !_LoaderSpend(loader, n + 1, nodeSize))
       return YRES_CORRUPT_DATA;
     Y3dTriangleStrip *strip = Y3dMesh_PolyGroupAddTriangleStrip((Y3dMesh *)geometry, group);
     uint8_t *nodes =

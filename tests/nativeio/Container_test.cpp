@@ -114,6 +114,26 @@ TEST(NativeContainer, DamagedFilesFailCleanly)
   EXPECT_EQ(Loaded(big).Result, YRES_CORRUPT_DATA);
 }
 
+TEST(NativeContainer, WideRecordsFromFewBytesAreRefused)
+{
+  // Vertices whose attribute takes 2 MB each and stores nothing: 20 of
+  // them would take 40 MB from a file of a few hundred bytes.
+  TestMesh mesh;
+  mesh.Points(20);
+  ASSERT_EQ(Y3dVertexGeometry_VertexAttributeAdd(&mesh.V, nullptr, "Wide", YRESTYPE_FLOAT32, 1, nullptr), 0);
+  Bytes file = Save({&mesh.M->VertexGeometry.Geometry.Object});
+  const char name[] = "Wide";
+  auto at = std::search(file.begin(), file.end(), name, name + 5);
+  ASSERT_NE(at, file.end());
+  at += 5;
+  const uint8_t wide[] = {0, YRESTYPE_FLOAT64_4, 0xFF, 0xFF};
+  std::copy(wide, wide + 4, at);
+  Loaded in(file);
+  EXPECT_EQ(in.Result, YRES_CORRUPT_DATA);
+  ASSERT_NE(in.At<Y3dMesh>(0), nullptr);
+  EXPECT_EQ(in.At<Y3dMesh>(0)->VertexGeometry.NumOfVertices, 0);
+}
+
 // A dictionary entry: name, super index, a definition block of no resources.
 void Entry(Bytes &b, const char *name, uint16_t super)
 {
