@@ -120,7 +120,9 @@ TEST(NativeContainer, WideRecordsFromFewBytesAreRefused)
   // them would take 40 MB from a file of a few hundred bytes.
   TestMesh mesh;
   mesh.Points(20);
-  ASSERT_EQ(Y3dVertexGeometry_VertexAttributeAdd(&mesh.V, nullptr, "Wide", YRESTYPE_FLOAT32, 1, nullptr), 0);
+  ASSERT_EQ(
+      Y3dVertexGeometry_VertexAttributeAdd(&mesh.V, nullptr, "Wide", YRESTYPE_FLOAT32, 1, nullptr),
+      0);
   Bytes file = Save({&mesh.M->VertexGeometry.Geometry.Object});
   const char name[] = "Wide";
   auto at = std::search(file.begin(), file.end(), name, name + 5);

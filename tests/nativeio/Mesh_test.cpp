@@ -4,6 +4,7 @@
 #include "NativeTest.h"
 
 #include <math.h>
+#include <stddef.h>
 
 namespace native_mesh_test {
 
@@ -276,6 +277,61 @@ TEST(NativeMesh, LegacyFilesReadTheirOlderForm)
     EXPECT_EQ(NodeValue<float>(g, 0, k, color + 8), 0.0f);
     EXPECT_EQ(NodeValue<float>(g, 0, k, color + 12), 1.0f);
   }
+}
+
+} // namespace native_mesh_test
+
+namespace native_mesh_test {
+
+// A poly-group component with a number.
+struct Counted {
+  Y3dPolyGroupComponent Component;
+  int32_t Value;
+};
+
+TEST(NativeMesh, UnknownSecondComponentsAndMappersEndTheirBlocks)
+{
+  YResource value{};
+  value.Name = "Value";
+  value.Type = YRESTYPE_INT32;
+  value.Offset = offsetof(Counted, Value);
+  value.Count = 1;
+  Y3dPolyGroupComponentClass templ{};
+  templ.Name = (char *)"Counted";
+  templ.StructSize = sizeof(Counted);
+  templ.Resources = &value;
+  templ.NumOfResources = 1;
+  Y3dPolyGroupComponentClass *cls = Y3dPolyGroupComponent_ClassRegister(&templ);
+  ASSERT_NE(cls, nullptr);
+
+  TestMesh mesh;
+  mesh.Points(3);
+  Y3dPolyGroup *g = mesh.Group({{0, 1, 2}});
+  for (int32_t v : {5, 6})
+    ((Counted *)Y3dPolyGroupComponent_Add(g, cls))->Value = v;
+  for (Y3dTextureMapperClass *m : {&Y3dTextureMapperXY_class, &Y3dTextureMapperXY_class})
+    _YLst_ObjectAdd(&mesh.V.TextureMappers, &mesh.V.TextureMappers_Count,
+                    (YObject *)Y3dTextureMapper_New(m));
+  Bytes file = Save({&mesh.M->VertexGeometry.Geometry.Object});
+  // The second of each in the file (the dictionary names each class first).
+  for (const char *name :
+       {(const char *)"Counted", (const char *)Y3dTextureMapperXY_class.Core.Name}) {
+    auto at = file.begin();
+    for (int i = 0; i < 3 && at != file.end(); i++)
+      at = std::search(i ? at + 1 : at, file.end(), name, name + strlen(name) + 1);
+    ASSERT_NE(at, file.end()) << name;
+    *at = '#';
+  }
+  Loaded in(file);
+  ASSERT_EQ(in.Result, 0);
+  Y3dMesh *m = in.At<Y3dMesh>(0);
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->VertexGeometry.TextureMappers_Count, 1);
+  ASSERT_EQ(m->PolyGroups_Count, 1);
+  ASSERT_EQ(m->PolyGroups[0]->Components_Count, 1);
+  EXPECT_EQ(((Counted *)m->PolyGroups[0]->Components[0])->Value, 5);
+  EXPECT_EQ(m->PolyGroups[0]->Polygons_Count, 1) << "the payload after the blocks is read";
+  Y3dPolyGroupComponent_ClassesFree();
 }
 
 } // namespace native_mesh_test
