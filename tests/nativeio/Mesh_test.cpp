@@ -303,6 +303,10 @@ TEST(NativeMesh, UnknownSecondComponentsAndMappersEndTheirBlocks)
   templ.NumOfResources = 1;
   Y3dPolyGroupComponentClass *cls = Y3dPolyGroupComponent_ClassRegister(&templ);
   ASSERT_NE(cls, nullptr);
+  // The class goes after every component of it.
+  struct Unregister {
+    ~Unregister() { Y3dPolyGroupComponent_ClassesFree(); }
+  } unregister;
 
   TestMesh mesh;
   mesh.Points(3);
@@ -322,16 +326,17 @@ TEST(NativeMesh, UnknownSecondComponentsAndMappersEndTheirBlocks)
     ASSERT_NE(at, file.end()) << name;
     *at = '#';
   }
-  Loaded in(file);
-  ASSERT_EQ(in.Result, 0);
-  Y3dMesh *m = in.At<Y3dMesh>(0);
-  ASSERT_NE(m, nullptr);
-  EXPECT_EQ(m->VertexGeometry.TextureMappers_Count, 1);
-  ASSERT_EQ(m->PolyGroups_Count, 1);
-  ASSERT_EQ(m->PolyGroups[0]->Components_Count, 1);
-  EXPECT_EQ(((Counted *)m->PolyGroups[0]->Components[0])->Value, 5);
-  EXPECT_EQ(m->PolyGroups[0]->Polygons_Count, 1) << "the payload after the blocks is read";
-  Y3dPolyGroupComponent_ClassesFree();
+  {
+    Loaded in(file);
+    ASSERT_EQ(in.Result, 0);
+    Y3dMesh *m = in.At<Y3dMesh>(0);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->VertexGeometry.TextureMappers_Count, 1);
+    ASSERT_EQ(m->PolyGroups_Count, 1);
+    ASSERT_EQ(m->PolyGroups[0]->Components_Count, 1);
+    EXPECT_EQ(((Counted *)m->PolyGroups[0]->Components[0])->Value, 5);
+    EXPECT_EQ(m->PolyGroups[0]->Polygons_Count, 1) << "the payload after the blocks is read";
+  }
 }
 
 } // namespace native_mesh_test
