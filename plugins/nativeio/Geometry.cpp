@@ -121,7 +121,7 @@ NAttribute _AttributeLayout(const void *semantic, uint32_t type, int64_t count, 
                             bool node, bool bytes, const char *source)
 {
   const int64_t n = std::max<int64_t>(count, 1);
-  NAttribute a{offset, NVALUES_NONE, 0, node};
+  NAttribute a{offset, NVALUES_NONE, 0, node, Y3D_ST_SIZE};
   auto vectors = [&](int64_t width) {
     a.Kind = NVALUES_F32, a.N = (n + width - 1) / width * width;
   };
@@ -161,7 +161,8 @@ bool _AttributeLayouts(const YResource *list, int64_t count, int64_t skip, int64
     const int64_t at = r.Offset + offsetBias;
     const int64_t end = i + 1 < count ? list[i + 1].Offset + offsetBias : recordSize;
     NAttribute a = _AttributeLayout(r.Semantic, r.Type, r.Count, at, node, bytes, source);
-    if (at < 0 || at + a.Span() > end || end > recordSize)
+    a.Size = end - at;
+    if (at < 0 || a.Span() > a.Size || end > recordSize)
       return false;
     layouts->push_back(a);
   }
@@ -199,8 +200,9 @@ void _AttributeRead(NCursor &c, uint8_t *record, const NAttribute &a, bool wide)
   case NVALUES_ST: {
     const float st[2] = {wide ? (float)c.F64() : c.F32(), wide ? (float)c.F64() : c.F32()};
     memcpy(p, st, 8);
-    memset(p + 8, 0, Y3D_ST_SIZE - 8);
-    if (a.Node) {
+    const int64_t size = std::min<int64_t>(a.Size, Y3D_ST_SIZE);
+    memset(p + 8, 0, (size_t)(size - 8));
+    if (a.Node && size >= Y3D_ST_MARK_OFFSET + 2) {
       const float one = 1.0f;
       const uint16_t mark = Y3D_ST_MARK;
       memcpy(p + 8, &one, 4);

@@ -205,8 +205,10 @@ void _MeshSave(YResContext *context, Y3dSaver *saver, NWriter *out, Y3dMesh *mes
     out->U16((uint16_t)r.Count);
   }
   std::vector<NAttribute> attributes;
-  _AttributeLayouts(V->VertexAttributes, V->NumOfVertexAttributes, 2, V->VertexSize, 0, false,
-                    false, NATIVEIO_SAVE_SOURCE, &attributes);
+  // Attributes that do not fit their records cannot be written as described.
+  if (!_AttributeLayouts(V->VertexAttributes, V->NumOfVertexAttributes, 2, V->VertexSize, 0, false,
+                         false, NATIVEIO_SAVE_SOURCE, &attributes))
+    out->Failed = true;
 
   const int64_t v = V->Vertices ? V->NumOfVertices : 0;
   const int W = _IndexWidth(v);

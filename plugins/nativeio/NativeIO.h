@@ -342,13 +342,15 @@ struct NAttribute {
   int64_t Offset; /* in the record */
   NValueKind Kind;
   int64_t N;
-  bool Node; /* a vertex node's ST record (S, T, 1.0, 0, 0, 8) */
+  bool Node;    /* a vertex node's ST record (S, T, 1.0, 0, 0, 8) */
+  int64_t Size; /* bytes of its place in the record; an ST record's rest is
+                   set as far as the place reaches */
 
-  /* Bytes of the record that reading touches. */
+  /* Bytes of the record that the stored values fill. */
   int64_t Span() const
   {
     switch (Kind) {
-    case NVALUES_ST: return 24;
+    case NVALUES_ST: return 8;
     case NVALUES_F32: return 4 * N;
     case NVALUES_F64: return 8 * N;
     case NVALUES_BYTES: return N;

@@ -66,6 +66,12 @@ void _NodesWrite(NWriter *out, int W, const uint8_t *nodes, int64_t count, int32
   }
 }
 
+// The bytes of the i-th attribute's place in a record of size bytes.
+int64_t _PlaceSize(const YResourceList &list, int64_t i, int64_t size)
+{
+  return (i + 1 < list.Count ? list.Resources[i + 1].Offset : size) - list.Resources[i].Offset;
+}
+
 // The legacy form's floats that are not finite read as 0.
 struct _LegacyValue {
   NAttribute Attribute;
@@ -110,7 +116,7 @@ bool _LegacyLayout(Y3dPolyGroup *group, std::vector<_LegacyValue> *values)
     const int offset = Y3dPolyGroup_VertexAttributeOffset(&group->Base, semantic, n);
     if (offset < 0)
       return false;
-    values->push_back({{offset, kind, count, false}, finite});
+    values->push_back({{offset, kind, count, false, Y3D_ST_SIZE}, finite});
     return true;
   };
   add(Y3dVtxAttribute_Normal, 0, NVALUES_F32, 3, false);
@@ -123,9 +129,11 @@ bool _LegacyLayout(Y3dPolyGroup *group, std::vector<_LegacyValue> *values)
       break;
   add(Y3dVtxAttribute_Tangent, 0, NVALUES_F32, 3, true);
   add(Y3dVtxAttribute_UV, 0, NVALUES_F32, 2, true);
-  for (const _LegacyValue &v : *values)
-    if (v.Attribute.Offset + v.Attribute.Span() > group->Base.VertexNodeSize)
+  for (const _LegacyValue &v : *values) {
+    const int64_t span = v.Attribute.Kind == NVALUES_ST ? Y3D_ST_SIZE : v.Attribute.Span();
+    if (v.Attribute.Offset + span > group->Base.VertexNodeSize)
       return false;
+  }
   return true;
 }
 
@@ -171,8 +179,13 @@ void _PolyGroupCoreSave(YResContext *context, Y3dSaver *saver, NWriter *out,
     out->Text(r.Name);
     out->U16((uint16_t)r.Type);
     out->U16((uint16_t)r.Count);
-    attributes.push_back(_AttributeLayout(r.Semantic, r.Type, r.Count, r.Offset, true, false,
-                                          NATIVEIO_SAVE3D_SOURCE));
+    NAttribute a = _AttributeLayout(r.Semantic, r.Type, r.Count, r.Offset, true, false,
+                                    NATIVEIO_SAVE3D_SOURCE);
+    a.Size = _PlaceSize(list, i, group->Base.VertexNodeSize);
+    // Values that do not fit their place cannot be written as described.
+    if (a.Span() > a.Size)
+      out->Failed = true;
+    attributes.push_back(a);
   }
 
   // Polygons of a geometry without vertices have nothing to stand on.
@@ -277,12 +290,10 @@ int _PolyGroupCoreLoad(YResContext *context, Y3dLoader *loader, int W, uint32_t 
       const YResource &r = list.Resources[base + i];
       if (r.Count != stored[(size_t)i].second)
         return YRES_CORRUPT_DATA;
-      const NAttribute a =
-          _AttributeLayout(r.Semantic, stored[(size_t)i].first, stored[(size_t)i].second, r.Offset,
-                           true, false, NATIVEIO_LOAD3D_SOURCE);
-      const int64_t end = base + i + 1 < list.Count ? list.Resources[base + i + 1].Offset
-                                                    : group->Base.VertexNodeSize;
-      if (r.Offset < 4 || r.Offset + a.Span() > end)
+      NAttribute a = _AttributeLayout(r.Semantic, stored[(size_t)i].first, stored[(size_t)i].second,
+                                      r.Offset, true, false, NATIVEIO_LOAD3D_SOURCE);
+      a.Size = _PlaceSize(list, base + i, group->Base.VertexNodeSize);
+      if (r.Offset < 4 || a.Span() > a.Size)
         return YRES_CORRUPT_DATA;
       values.push_back({a, false});
     }
