@@ -213,8 +213,8 @@ int64_t Y3dScene_CollectClassesAndObjects(Y3dScene *scene, Y3dNode **roots, int6
   for (int64_t i = 0; i < c.Count; i++) {
     Y3dObject *object = c.Objects[i];
     if (flags & Y3DCOLLECT_CONTEXT_OBJECTS)
-      _YLst_ObjectAddAChk(&context->Objects, &context->Objects_Count,
-                          &context->Objects_CountAllocated, 256, &object->Header);
+      _YLst_ObjectAddAChk(&context->LoadedObjects, &context->LoadedObjects_Count,
+                          &context->LoadedObjects_CountAllocated, 256, &object->Header);
     for (int64_t k = 0; k < object->Components_Count; k++)
       if (object->Components[k])
         c.Class(object->Components[k]->Header.Class);

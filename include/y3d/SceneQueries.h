@@ -57,7 +57,8 @@ int64_t Y3dScene_ObjectAnimations(Y3dScene *scene, Y3dObject *object, YClass *cl
 void Y3dScene_ObjectsUpdateModelList(Y3dScene *scene);
 
 /* Flag of Y3dScene_CollectClassesAndObjects: the objects also join the
-   context's object list. */
+   context's object-ID table (LoadedObjects), in which a scene file gives
+   each object its ID; the reference list (Objects) stays apart. */
 enum { Y3DCOLLECT_CONTEXT_OBJECTS = 0x100 };
 int64_t Y3dScene_CollectClassesAndObjects(Y3dScene *scene, Y3dNode **roots, int64_t numOfRoots,
                                           YResContext *context, uint32_t flags,

@@ -44,11 +44,12 @@ struct TestMesh {
     return g;
   }
 
-  std::vector<std::pair<int32_t, int32_t>> Edges() const
+  std::vector<std::pair<int32_t, int32_t>> Edges() const { return EdgesOf(M); }
+  static std::vector<std::pair<int32_t, int32_t>> EdgesOf(const Y3dMesh *m)
   {
     std::vector<std::pair<int32_t, int32_t>> out;
-    for (int64_t i = 0; i < M->NumOfEdges; i++)
-      out.push_back({M->Edges[i].Start, M->Edges[i].End});
+    for (int64_t i = 0; i < m->NumOfEdges; i++)
+      out.push_back({m->Edges[i].Start, m->Edges[i].End});
     return out;
   }
 

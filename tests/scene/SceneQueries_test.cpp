@@ -138,7 +138,9 @@ TEST_F(SceneQueries, ClassesAndObjectsKeepTheirOrder)
             (std::vector<std::string>{"Y3dNode", "Y3dModel", "Y3dTranslate", "Y3dRotate",
                                       "Y3dScale", "YcColor"}));
   EXPECT_EQ(classes[6], "Y3dMesh");
-  EXPECT_EQ(context.Objects_Count, 3);
+  // They join the object-ID table; the reference list stays apart.
+  EXPECT_EQ(context.LoadedObjects_Count, 3);
+  EXPECT_EQ(context.Objects_Count, 0);
   free(list);
 
   // A null entry in a model's object list is reported and skipped.

@@ -1,0 +1,96 @@
+// What the native format's tests share: files of objects written from a
+// model into memory and read back, with the context and loader that hold
+// what was read.
+#pragma once
+
+#include "NativeIO.h"
+#include "scene/MeshTest.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <vector>
+
+namespace native_test {
+
+using Bytes = std::vector<uint8_t>;
+
+// What a FILE received.
+inline Bytes Written(FILE *f)
+{
+  fflush(f);
+  Bytes bytes((size_t)ftell(f));
+  rewind(f);
+  EXPECT_EQ(fread(bytes.data(), 1, bytes.size(), f), bytes.size());
+  fclose(f);
+  return bytes;
+}
+
+// The file of the objects of a model holding them.
+inline Bytes Save(std::initializer_list<Y3dObject *> objects, int *result = nullptr)
+{
+  Y3dModel *model = scene_test::NewModel("Holder");
+  for (Y3dObject *o : objects)
+    Y3dModel_AppendObject(model, o);
+  FILE *f = tmpfile();
+  const int rc = _ObjectsFileSave(f, &model->Node, NATIVEIO_TYPE_HIERARCHY);
+  if (result)
+    *result = rc;
+  else
+    EXPECT_EQ(rc, 0);
+  scene_test::FreeTree(&model->Node, {model});
+  return Written(f);
+}
+
+// A file read back: the objects are in the context's ID table.
+struct Loaded {
+  Bytes Data;
+  YResContext Context;
+  Y3dLoader Loader{};
+  int Result;
+
+  explicit Loaded(Bytes data) : Data(std::move(data))
+  {
+    YResContext_Init(&Context);
+    Context.Flags = YRESCONTEXT_SCENE;
+    Result = _ObjectsFileLoad(Data.data(), (int64_t)Data.size(), &Context, &Loader);
+  }
+  ~Loaded()
+  {
+    _3DLoader_FreeContents(&Loader);
+    YResContext_FreeContents(&Context);
+  }
+  template <typename T = Y3dObject> T *At(int64_t id) const
+  {
+    return id < Context.LoadedObjects_Count ? (T *)Context.LoadedObjects[id] : nullptr;
+  }
+};
+
+// Big-endian pieces of hand-made files.
+inline void Put(Bytes &b, uint64_t v, int n)
+{
+  for (int i = n - 1; i >= 0; i--)
+    b.push_back((uint8_t)(v >> (8 * i)));
+}
+inline void PutText(Bytes &b, const char *text)
+{
+  b.insert(b.end(), text, text + strlen(text) + 1);
+}
+// A header of the version and type, with 8- or 4-byte chunk lengths.
+inline Bytes Header(uint32_t version, uint16_t type, uint8_t lengthWidth = 8)
+{
+  Bytes b = {'Y', 'L', 'V', '3'};
+  Put(b, version, 4);
+  Put(b, 0, 2);
+  Put(b, type, 2);
+  b.insert(b.end(), {lengthWidth, 0x20, 0, 0});
+  return b;
+}
+inline void Chunk(Bytes &b, const char *id, const Bytes &payload, int lengthWidth = 8)
+{
+  b.insert(b.end(), id, id + 4);
+  Put(b, payload.size(), lengthWidth);
+  b.insert(b.end(), payload.begin(), payload.end());
+}
+
+} // namespace native_test
