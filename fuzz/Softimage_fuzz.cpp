@@ -7,18 +7,13 @@
 
 #include "softimageio/SoftimageIO.h"
 
-namespace {
-
-// Diagnostics go to a closed stream while fuzzing.
-struct _Quiet {
-  _Quiet()
-  {
-    freopen("/dev/null", "w", stdout);
-    Y3d_Init();
-  }
-} _quiet;
-
-} // namespace
+// Diagnostics go to a closed stream while fuzzing; the library starts once.
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+  freopen("/dev/null", "w", stdout);
+  Y3d_Init();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

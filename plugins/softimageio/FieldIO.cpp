@@ -35,6 +35,7 @@ void Y3dSIFile_InitRead(Y3dSIFile *f, FILE *file)
 {
   f->File = file;
   f->Failed = f->WriteFailed = false;
+  f->EmptyRecords = 0;
   f->LentMappers.clear();
   const long here = ftell(file);
   f->Left = 0;

@@ -40,6 +40,7 @@ typedef struct Y3dSIFile {
   int64_t Left;                   /* bytes left to read */
   bool Failed;                    /* a read came short */
   bool WriteFailed;               /* a write came short */
+  int64_t EmptyRecords;           /* records read that held no bytes */
   std::vector<Y3d2DTexture *> LentMappers; /* textures the writer gave a mapper */
 } Y3dSIFile;
 
@@ -114,16 +115,15 @@ bool Y3dSI_PrototypeHasList(const Y3dSIPrototype *prototype, int slot);
 
 /* Reads count records of a kind with read(i), stopping when the file
    fails. Records that hold no bytes (a prototype may give a kind no fields)
-   are all alike; more than Y3DSI_MAX_EMPTY_RECORDS of them in one list mark
-   the file corrupt rather than making millions of empty records. */
+   are all alike; more than Y3DSI_MAX_EMPTY_RECORDS of them in one file mark
+   it corrupt rather than making millions of empty records from a few bytes. */
 enum { Y3DSI_MAX_EMPTY_RECORDS = 65536 };
 template <class Read> void Y3dSI_ReadRecords(Y3dSIFile *f, int64_t count, Read &&read)
 {
   for (int64_t i = 0; i < count && !f->Failed; i++) {
     const int64_t before = f->Left;
     read(i);
-    if (f->Left == before && count - i > Y3DSI_MAX_EMPTY_RECORDS &&
-        i < Y3DSI_MAX_EMPTY_RECORDS) {
+    if (f->Left == before && ++f->EmptyRecords > Y3DSI_MAX_EMPTY_RECORDS) {
       f->Failed = true;
       return;
     }

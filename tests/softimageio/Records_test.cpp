@@ -523,6 +523,17 @@ TEST_F(HrcTest, CountsBeyondTheDataFail)
   PutU32(b, 0x7FFFFFFF);
   Y3dNode *root = nullptr;
   EXPECT_EQ(Load(b, &root), YRES_READ_ERROR);
+
+  // Nor do they add up across lists: 100 polygons of 32767 empty nodes.
+  b.resize(92);
+  for (uint16_t v : {5, 3, 2, 3, 0, 8, 2, 8, 0, 10, 2, 2, 0, 11, 1, 0, 0})
+    PutU16(b, v);
+  b.insert(b.end(), {'H', 'R', 'C', 'H'});
+  PutU16(b, 4);
+  PutU32(b, 100);
+  for (int i = 0; i < 100; i++)
+    PutU16(b, 32767);
+  EXPECT_EQ(Load(b, &root), YRES_READ_ERROR);
 }
 
 TEST_F(HrcTest, FacesReadTheirContours)
