@@ -64,12 +64,21 @@ int Y3dSI_IKReadBinaryChunk(Y3dSIFile *f)
   return 0;
 }
 
+namespace {
+
+// The vertices of an old-form envelope: two words and four floats each.
+void Y3dSI_OldEnvelopeVertReadBinaryChunk(Y3dSIFile *f, int32_t n)
+{
+  if (n > 0)
+    SI_SKIP(f, (int64_t)n * 24);
+}
+
+} // namespace
+
 int Y3dSI_OldEnvelopeReadBinaryChunk(Y3dSIFile *f)
 {
   SI_SKIP(f, 4 + 4 + 12 + 4 + 16);
-  const int32_t n = SI_I32(f);
-  if (n > 0)
-    SI_SKIP(f, (int64_t)n * 24);
+  Y3dSI_OldEnvelopeVertReadBinaryChunk(f, SI_I32(f));
   return 0;
 }
 

@@ -203,6 +203,14 @@ Y3dModel *_NodeReadBinary(Y3dSIFile *f, Y3dNode *parent, const Y3dSIPrototype *p
 int Y3dSI_NodeWriteBinary(Y3dSIFile *f, Y3dNode *node, const Y3dSIPrototype *prototype,
                           int writeSiblings);
 
+/* Chunks read and dropped: they keep nothing and return 0. */
+int Y3dSI_PhysPropertiesReadBinaryChunk(Y3dSIFile *f, const Y3dSIPrototype *prototype);
+int Y3dSI_OldEnvelopeReadBinaryChunk(Y3dSIFile *f);
+int _EnvelopeReadBinaryChunk(Y3dSIFile *f, const Y3dSIPrototype *prototype);
+int Y3dSI_IKReadBinaryChunk(Y3dSIFile *f);
+int Y3dSI_DynajntpropReadBinaryChunk(Y3dSIFile *f, const Y3dSIPrototype *prototype);
+int Y3dSI_ClustersReadBinaryChunk(Y3dSIFile *f, int modelType, const Y3dSIPrototype *prototype);
+
 /* Frees a tree read from a file: the node, its branch and its next siblings
    with theirs, each node taking one reference with it. */
 void Y3dSI_FreeTree(Y3dNode *node);
