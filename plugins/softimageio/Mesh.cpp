@@ -127,6 +127,27 @@ int32_t _NodeIndex(const void *nodes, int32_t nodeSize, int64_t i)
   return index;
 }
 
+// Appends n new poly groups to the mesh's list in one step: a material
+// index can ask for tens of thousands of groups, and adding them one by
+// one would copy the list for each. False without memory (nothing added).
+bool _AddPolyGroups(Y3dMesh *mesh, int64_t n)
+{
+  const int64_t before = mesh->PolyGroups_Count;
+  auto *list = (Y3dPolyGroup **)realloc(mesh->PolyGroups, (size_t)(before + n) * sizeof(Y3dPolyGroup *));
+  if (!list)
+    return false;
+  mesh->PolyGroups = list;
+  for (int64_t i = 0; i < n; i++) {
+    auto *group = (Y3dPolyGroup *)YObject_New(&Y3dPolyGroup_class);
+    if (!group)
+      return false; // the groups made so far stay the mesh's
+    group->Base.Header.RefCnt++;
+    group->Mesh = &mesh->VertexGeometry;
+    list[mesh->PolyGroups_Count++] = group;
+  }
+  return true;
+}
+
 // Moves the polygons read into poly groups by material index and sets each
 // group up as the file's normal mode says.
 void _BuildPolyGroups(Y3dMesh *mesh, std::vector<_Polygon> &polygons, int32_t highest,
@@ -137,10 +158,10 @@ void _BuildPolyGroups(Y3dMesh *mesh, std::vector<_Polygon> &polygons, int32_t hi
   std::vector<int64_t> sizes((size_t)highest + 1, 0);
   for (const _Polygon &p : polygons)
     sizes[(size_t)std::max(p.Material, 0)]++;
+  if (!_AddPolyGroups(mesh, (int64_t)highest + 1))
+    return;
   for (int32_t i = 0; i <= highest; i++) {
-    Y3dPolyGroup *group = Y3dMesh_PolyGroupAdd(mesh);
-    if (!group)
-      return;
+    Y3dPolyGroup *group = mesh->PolyGroups[i];
     groups.push_back(group);
     if (sizes[(size_t)i] > 0 && (group->Polygons = Y3dPolygons_New(sizes[(size_t)i])))
       group->Polygons_CountAllocated = sizes[(size_t)i];
