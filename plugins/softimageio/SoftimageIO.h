@@ -117,7 +117,7 @@ bool Y3dSI_PrototypeHasList(const Y3dSIPrototype *prototype, int slot);
    fails. Records that hold no bytes (a prototype may give a kind no fields)
    are all alike; more than Y3DSI_MAX_EMPTY_RECORDS of them in one file mark
    it corrupt rather than making millions of empty records from a few bytes. */
-enum { Y3DSI_MAX_EMPTY_RECORDS = 65536 };
+enum { Y3DSI_MAX_EMPTY_RECORDS = 4096 };
 template <class Read> void Y3dSI_ReadRecords(Y3dSIFile *f, int64_t count, Read &&read)
 {
   for (int64_t i = 0; i < count && !f->Failed; i++) {
