@@ -34,7 +34,7 @@ void _FloatToBytes(float value, uint8_t *b)
 void Y3dSIFile_InitRead(Y3dSIFile *f, FILE *file)
 {
   f->File = file;
-  f->Failed = f->WriteFailed = false;
+  f->Failed = f->WriteFailed = f->Overflow = false;
   f->EmptyRecords = 0;
   f->LentMappers.clear();
   const long here = ftell(file);
@@ -169,6 +169,16 @@ void _Y3dSI_WriteF32s(Y3dSIFile *f, const float *values, int n, const char *func
   for (int i = 0; i < n; i++)
     _FloatToBytes(values[i], b + 4 * i);
   _Y3dSI_Write(f, b, 4 * n, function, source, line);
+}
+
+void _Y3dSI_WriteCount16(Y3dSIFile *f, int64_t count, const char *function, const char *source,
+                         int line)
+{
+  if (count < 0 || count > INT16_MAX) {
+    f->Overflow = true;
+    count = INT16_MAX;
+  }
+  _Y3dSI_WriteU16(f, (uint16_t)count, function, source, line);
 }
 
 // ---- The field loop ----

@@ -91,5 +91,5 @@ int32_t Y3dSI_FileWrite(FILE *file, Y3dNode *node)
   Y3dSI_PrototypeFree(&prototype);
   if (fflush(file) != 0)
     f.WriteFailed = true;
-  return f.WriteFailed ? YRES_WRITE_ERROR : 0;
+  return f.Overflow ? YRES_OVERFLOW : f.WriteFailed ? YRES_WRITE_ERROR : 0;
 }

@@ -383,7 +383,7 @@ int Y3dSI_MaterialWriteBinary(Y3dSIFile *f, const Y3dMaterial *material,
     case 14: case 17: case 18: SI_W16(f, 0); break;
     case 15: case 19: case 20: SI_WF32(f, zero); break;
     case 16:
-      SI_W16(f, material->Textures_Count);
+      SI_WCOUNT16(f, material->Textures_Count);
       for (int64_t i = 0; i < material->Textures_Count; i++) {
         SI_W16(f, 0);
         Y3dSI_2DTextureWriteBinary(f, material->Textures[i], prototype);

@@ -310,7 +310,7 @@ int Y3dSI_MeshWriteBinary(Y3dSIFile *f, Y3dMesh *mesh, const Y3dSIPrototype *pro
     case 6: SI_W16(f, normalMode); break;
     case 3:
     case 7: {
-      token == 3 ? SI_W16(f, g->NumOfVertices) : SI_W32(f, g->NumOfVertices);
+      token == 3 ? SI_WCOUNT16(f, g->NumOfVertices) : SI_W32(f, g->NumOfVertices);
       const uint16_t *vl = prototype->Lists[Y3DSI_VERTEX];
       for (int64_t v = 0; v < g->NumOfVertices; v++) {
         const uint8_t *vertex = (const uint8_t *)g->Vertices + v * g->VertexSize;
@@ -330,7 +330,7 @@ int Y3dSI_MeshWriteBinary(Y3dSIFile *f, Y3dMesh *mesh, const Y3dSIPrototype *pro
     }
     case 4:
     case 8: {
-      token == 4 ? SI_W16(f, totalPolygons) : SI_W32(f, totalPolygons);
+      token == 4 ? SI_WCOUNT16(f, totalPolygons) : SI_W32(f, totalPolygons);
       for (int64_t gi = 0; gi < mesh->PolyGroups_Count; gi++) {
         Y3dPolyGroup *group = mesh->PolyGroups[gi];
         // Textures without a mapper borrow the group's for the texture writer.
@@ -355,7 +355,7 @@ int Y3dSI_MeshWriteBinary(Y3dSIFile *f, Y3dMesh *mesh, const Y3dSIPrototype *pro
           for (int64_t j = 0; pl && j < prototype->Counts[Y3DSI_POLYGON] && pl[j]; j++) {
             switch (pl[j]) {
             case 2:
-              SI_W16(f, polygon.NumOfVertexNodes);
+              SI_WCOUNT16(f, polygon.NumOfVertexNodes);
               for (int64_t i = 0; i < polygon.NumOfVertexNodes; i++) {
                 const uint8_t *node = (const uint8_t *)polygon.VertexNodes + i * nodeSize;
                 const int32_t index = _NodeIndex(polygon.VertexNodes, nodeSize, i);
@@ -389,7 +389,7 @@ int Y3dSI_MeshWriteBinary(Y3dSIFile *f, Y3dMesh *mesh, const Y3dSIPrototype *pro
     }
     case 5:
     case 9: {
-      token == 5 ? SI_W16(f, mesh->NumOfEdges) : SI_W32(f, mesh->NumOfEdges);
+      token == 5 ? SI_WCOUNT16(f, mesh->NumOfEdges) : SI_W32(f, mesh->NumOfEdges);
       const uint16_t *el = prototype->Lists[Y3DSI_EDGE];
       for (int64_t e = 0; e < mesh->NumOfEdges; e++)
         for (int64_t j = 0; el && j < prototype->Counts[Y3DSI_EDGE] && el[j]; j++) {
@@ -456,7 +456,7 @@ int SI_FaceWriteBinary(Y3dSIFile *f, const Y3dFace *face, const Y3dSIPrototype *
     switch (list[k]) {
     case 3: SI_W16(f, 1); break;
     case 2:
-      SI_W16(f, face->Holes_Count);
+      SI_WCOUNT16(f, face->Holes_Count);
       for (int64_t i = 0; i < face->Holes_Count; i++)
         Y3dSI_SplineWriteBinary(f, face->Holes[i], prototype);
       break;

@@ -513,7 +513,7 @@ int Y3dSI_NodeWriteBinary(Y3dSIFile *f, Y3dNode *node, const Y3dSIPrototype *pro
       int64_t count = 0, allocated = 0;
       if (full)
         Y3dModel_CollectMaterials(model, &materials, &count, &allocated);
-      SI_W16(f, count);
+      SI_WCOUNT16(f, count);
       for (int64_t i = 0; i < count; i++) {
         SI_W16(f, 0);
         Y3dSI_MaterialWriteBinary(f, materials[i], prototype);

@@ -40,6 +40,7 @@ typedef struct Y3dSIFile {
   int64_t Left;                   /* bytes left to read */
   bool Failed;                    /* a read came short */
   bool WriteFailed;               /* a write came short */
+  bool Overflow;                  /* a count did not fit its 16-bit field */
   int64_t EmptyRecords;           /* records read that held no bytes */
   std::vector<Y3d2DTexture *> LentMappers; /* textures the writer gave a mapper */
 } Y3dSIFile;
@@ -75,6 +76,10 @@ void _Y3dSI_WriteU32(Y3dSIFile *f, uint32_t value, const char *function, const c
                      int line);
 void _Y3dSI_WriteF32s(Y3dSIFile *f, const float *values, int n, const char *function,
                       const char *source, int line);
+/* A count of records that follow, in a signed 16-bit field: a count that
+   does not fit marks the save failed, since the records would not read back. */
+void _Y3dSI_WriteCount16(Y3dSIFile *f, int64_t count, const char *function, const char *source,
+                         int line);
 
 /* The same with the calling function, the file's SI_SOURCE and the line. */
 #define SI_READ(f, data, size) _Y3dSI_Read(f, data, size, __func__, SI_SOURCE, __LINE__)
@@ -87,6 +92,7 @@ void _Y3dSI_WriteF32s(Y3dSIFile *f, const float *values, int n, const char *func
 #define SI_SKIP(f, n) _Y3dSI_Skip(f, n, __func__, SI_SOURCE, __LINE__)
 #define SI_WRITE(f, data, size) _Y3dSI_Write(f, data, size, __func__, SI_SOURCE, __LINE__)
 #define SI_W16(f, v) _Y3dSI_WriteU16(f, (uint16_t)(v), __func__, SI_SOURCE, __LINE__)
+#define SI_WCOUNT16(f, n) _Y3dSI_WriteCount16(f, n, __func__, SI_SOURCE, __LINE__)
 #define SI_W32(f, v) _Y3dSI_WriteU32(f, (uint32_t)(v), __func__, SI_SOURCE, __LINE__)
 #define SI_WF32(f, v)                                                                  \
   do {                                                                                 \
@@ -220,8 +226,9 @@ uint32_t Y3dSI_HeaderReadBinary(Y3dSIFile *f, float *version, char *comment);
 /* Reads a whole file from its header; the root (not yet referenced) or null.
    A file cut short gives null and sets the file failed. */
 Y3dModel *Y3dSI_NodeReadBinaryFile(const char *path, Y3dSIFile *f);
-/* Writes the node's branch (not its siblings) into the open file: 0, or
-   WRITE_ERROR after a short write. */
+/* Writes the node's branch (not its siblings) into the open file: 0,
+   OVERFLOW when a list is too long for the format, or WRITE_ERROR after a
+   short write. */
 int32_t Y3dSI_FileWrite(FILE *file, Y3dNode *node);
 
 /* The module's functions. */

@@ -179,7 +179,7 @@ int Y3dSI_SplineWriteBinary(Y3dSIFile *f, const Y3dSpline *spline, const Y3dSIPr
     case 6: SI_W16(f, spline->HrcFlag ? 1 : 0); break;
     case 7: {
       const int64_t n = spline->NumOfCVs;
-      SI_W16(f, n);
+      SI_WCOUNT16(f, n);
       if (n >= 1 && Y3dSI_PrototypeHasList(prototype, Y3DSI_CV) && spline->CVs)
         for (int64_t i = 0; i < n; i++)
           _WriteCV(f, prototype, spline->CVs[i], spline->CVs[i > 0 ? i - 1 : n - 1], bezier);

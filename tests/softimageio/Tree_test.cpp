@@ -511,6 +511,24 @@ TEST_F(SoftimageModule, RegistersAndSavesAndLoadsHierarchies)
   EXPECT_EQ(loaded->FirstChild->GlobalMatrix[12], 3); // matrices were updated
   FreeTree(loaded);
 
+  // A list too long for its 16-bit count fails the save and leaves the
+  // earlier file as it was, with no temporary file beside it.
+  const Bytes before = ReadFile(written);
+  Y3dModel *curve = NewModel("Curve");
+  auto *spline = (Y3dSpline *)YObject_New(&Y3dSpline_class.Core);
+  spline->Geometry.Object.Header.RefCnt = 1;
+  Y3dSpline_SetCVs(spline, Y3dSplineCVs_New(Y3DSPLINE_LINEAR, 40000), 40000);
+  Y3dModel_AppendObject(curve, &spline->Geometry.Object);
+  _Y_Delete(&spline->Geometry.Object.Header);
+  EXPECT_EQ(Y3dNodeHrc_SaveToFile(written, nullptr, 0, nullptr, &curve->Node, nullptr, nullptr),
+            YRES_OVERFLOW);
+  EXPECT_EQ(ReadFile(written), before);
+  files = 0;
+  for (const auto &entry : fs::directory_iterator(Dir))
+    files += entry.path().extension() != ".so" && entry.path().extension() != ".list";
+  EXPECT_EQ(files, 1);
+  FreeTree(&curve->Node);
+
   // A write flag other than 1 makes no file; a folder that is not there
   // cannot be written.
   Y3dIOFile context = {};
