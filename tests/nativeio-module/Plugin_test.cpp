@@ -20,8 +20,8 @@ protected:
     char pattern[] = "/tmp/ylvnativeio.XXXXXX";
     Dir = mkdtemp(pattern);
     std::filesystem::create_symlink(YLV_BIN_DIR "/3DIO/nativeio.so", Dir / "nativeio.so");
-    std::ifstream list(YLV_BIN_DIR "/3DIO/Formats.list");
-    std::ofstream(Dir / "Formats.list") << list.rdbuf();
+    // A list of this module alone: bin/3DIO lists the other scene formats too.
+    std::ofstream(Dir / "Formats.list") << "Formats\n{\nName = YOLVANE-3D;\nObject = nativeio;\n}\n";
     ASSERT_EQ(Y3d_PluginsLoad(Dir.c_str(), "Formats.list"), 0);
     ASSERT_EQ(Y3d_Plugins_Count, 1);
     ASSERT_NE(Y3d_Plugins[0].Handle, nullptr) << (Y3d_Plugins[0].Error ? Y3d_Plugins[0].Error : "");
