@@ -1,12 +1,14 @@
 // The module loaded from bin/3DIO as the programs load it (a program of
 // its own, which links none of the module's code): its three
 // records, its probes on files and buffers, and unloading.
+#include "ListedModule.h"
 #include "nativeio/NativeTest.h"
 
 #include "y3d.h"
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 namespace native_plugin_test {
 
@@ -14,30 +16,20 @@ using namespace native_test;
 
 class NativePlugin : public ::testing::Test {
 protected:
+  std::optional<ListedModule> Module;
   std::filesystem::path Dir;
   void SetUp() override
   {
-    char pattern[] = "/tmp/ylvnativeio.XXXXXX";
-    Dir = mkdtemp(pattern);
-    std::filesystem::create_symlink(YLV_BIN_DIR "/3DIO/nativeio.so", Dir / "nativeio.so");
-    // A list of this module alone: bin/3DIO lists the other scene formats too.
-    std::ofstream(Dir / "Formats.list") << "Formats\n{\nName = YOLVANE-3D;\nObject = nativeio;\n}\n";
-    ASSERT_EQ(Y3d_PluginsLoad(Dir.c_str(), "Formats.list"), 0);
+    Module.emplace("3DIO", "Formats.list", "Formats", "YOLVANE-3D", "nativeio");
+    Dir = Module->Dir;
+    ASSERT_EQ(Module->Load(), 0);
     ASSERT_EQ(Y3d_Plugins_Count, 1);
     ASSERT_NE(Y3d_Plugins[0].Handle, nullptr) << (Y3d_Plugins[0].Error ? Y3d_Plugins[0].Error : "");
   }
   void TearDown() override
   {
-    for (int64_t i = 0; i < Y3d_Plugins_Count; i++) {
-      YPlugin_Unload(&Y3d_Plugins[i], 0);
-      YPlugin_Free(&Y3d_Plugins[i], 0);
-      free(Y3d_Plugins[i].Locks);
-    }
-    free(Y3d_Plugins);
-    Y3d_Plugins = nullptr;
-    Y3d_Plugins_Count = Y3d_Plugins_CountAllocated = 0;
+    Module.reset();
     Y3dIOModules_Free();
-    std::filesystem::remove_all(Dir);
   }
   static Y3dIOModule *Last(Y3dIOModule **modules, int64_t count)
   {

@@ -3,6 +3,7 @@
 // spheres and rectangles in root models, Lambert materials.
 #pragma once
 
+#include "ListedModule.h"
 #include "scene/MeshTest.h"
 #include "y3d.h"
 
@@ -10,8 +11,6 @@
 #include <stdlib.h>
 
 #include <array>
-#include <filesystem>
-#include <fstream>
 #include <vector>
 
 namespace plugin_scene {
@@ -19,36 +18,11 @@ namespace plugin_scene {
 using mesh_test::Faces;
 using P3 = std::array<float, 3>;
 
-// The plug-in, listed in a list file of its own beside a link to the
-// module that the build put into bin/Plugins.
-class Plugin {
+// The "Ray-tracer" plug-in, listed alone beside a link to the module that
+// the build put into bin/Plugins.
+class Plugin : public ListedModule {
 public:
-  std::filesystem::path Dir;
-  Plugin()
-  {
-    char pattern[] = "/tmp/ylvraytracer.XXXXXX";
-    Dir = mkdtemp(pattern);
-    std::filesystem::create_symlink(YLV_BIN_DIR "/Plugins/raytracer.so", Dir / "raytracer.so");
-    std::ofstream(Dir / "Plugins.list") << "Plug-ins\n{\nName = Ray-tracer;\nObject = raytracer;\n}\n";
-  }
-  ~Plugin()
-  {
-    Unload();
-    free(Y3d_Plugins);
-    Y3d_Plugins = nullptr;
-    Y3d_Plugins_Count = Y3d_Plugins_CountAllocated = 0;
-    std::filesystem::remove_all(Dir);
-  }
-  int Load() { return Y3d_PluginsLoad(Dir.c_str(), "Plugins.list"); }
-  void Unload()
-  {
-    for (int64_t i = 0; i < Y3d_Plugins_Count; i++) {
-      YPlugin_Unload(&Y3d_Plugins[i], 0);
-      YPlugin_Free(&Y3d_Plugins[i], 0);
-      free(Y3d_Plugins[i].Locks);
-    }
-    Y3d_Plugins_Count = 0;
-  }
+  Plugin() : ListedModule("Plugins", "Plugins.list", "Plug-ins", "Ray-tracer", "raytracer") {}
 };
 
 // A mesh with one poly group of the faces and the material, its polygon

@@ -1,8 +1,11 @@
 // SOFTIMAGE node trees, whole files and the module loaded as the programs
 // load it.
+#include "ListedModule.h"
 #include "softimageio/HrcTest.h"
 
 #include "standins/SceneStandIns.h"
+
+#include <optional>
 
 namespace tree_test {
 
@@ -445,31 +448,22 @@ TEST_F(HrcTest, SavedFilesBeginWithTheHeaderAndTheBlock)
 // bin/3DIO, loaded as the programs load their modules.
 class SoftimageModule : public HrcTest {
 protected:
+  std::optional<ListedModule> Module;
   fs::path Dir;
   void SetUp() override
   {
     HrcTest::SetUp();
     SceneStandIns_Reset();
-    char pattern[] = "/tmp/ylvsoftimage.XXXXXX";
-    Dir = mkdtemp(pattern);
-    fs::create_symlink(YLV_BIN_DIR "/3DIO/softimageio.so", Dir / "softimageio.so");
-    std::ofstream(Dir / "Formats.list") << "Formats\n{\nName = SOFTIMAGE;\nObject = softimageio;\n}\n";
-    ASSERT_EQ(Y3d_PluginsLoad(Dir.c_str(), "Formats.list"), 0);
+    Module.emplace("3DIO", "Formats.list", "Formats", "SOFTIMAGE", "softimageio");
+    Dir = Module->Dir;
+    ASSERT_EQ(Module->Load(), 0);
     ASSERT_EQ(Y3d_Plugins_Count, 1);
     ASSERT_NE(Y3d_Plugins[0].Handle, nullptr) << (Y3d_Plugins[0].Error ? Y3d_Plugins[0].Error : "");
   }
   void TearDown() override
   {
-    for (int64_t i = 0; i < Y3d_Plugins_Count; i++) {
-      YPlugin_Unload(&Y3d_Plugins[i], 0);
-      YPlugin_Free(&Y3d_Plugins[i], 0);
-      free(Y3d_Plugins[i].Locks);
-    }
-    free(Y3d_Plugins);
-    Y3d_Plugins = nullptr;
-    Y3d_Plugins_Count = Y3d_Plugins_CountAllocated = 0;
+    Module.reset();
     Y3dIOModules_Free();
-    fs::remove_all(Dir);
     HrcTest::TearDown();
   }
 };

@@ -1,0 +1,51 @@
+// A module of the runnable tree loaded as the programs load it: a folder of
+// its own holds a link to the module the build put into bin/<subdir> and a
+// list file naming that module alone.
+#pragma once
+
+#include "y3d.h"
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+class ListedModule {
+public:
+  std::filesystem::path Dir;
+  // subdir: the runnable tree's folder; list: the list file's name; header:
+  // its free first line; title and object: the module's Name and file.
+  ListedModule(const char *subdir, const char *list, const char *header, const char *title,
+               const char *object)
+      : List(list)
+  {
+    char pattern[] = "/tmp/ylvmodule.XXXXXX";
+    Dir = mkdtemp(pattern);
+    const std::string file = std::string(object) + ".so";
+    std::filesystem::create_symlink(std::filesystem::path(YLV_BIN_DIR) / subdir / file, Dir / file);
+    std::ofstream(Dir / list) << header << "\n{\nName = " << title << ";\nObject = " << object
+                              << ";\n}\n";
+  }
+  ~ListedModule()
+  {
+    Unload();
+    free(Y3d_Plugins);
+    Y3d_Plugins = nullptr;
+    Y3d_Plugins_Count = Y3d_Plugins_CountAllocated = 0;
+    std::filesystem::remove_all(Dir);
+  }
+  int Load() { return Y3d_PluginsLoad(Dir.c_str(), List.c_str()); }
+  void Unload()
+  {
+    for (int64_t i = 0; i < Y3d_Plugins_Count; i++) {
+      YPlugin_Unload(&Y3d_Plugins[i], 0);
+      YPlugin_Free(&Y3d_Plugins[i], 0);
+      free(Y3d_Plugins[i].Locks);
+    }
+    Y3d_Plugins_Count = 0;
+  }
+
+private:
+  std::string List;
+};
