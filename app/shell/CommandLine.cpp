@@ -124,22 +124,16 @@ void Ylv_ApplyRendererOptions(Y3dRendererSet *set)
 
 void Ylv_DeriveIconSizes(int32_t screenHeight)
 {
-  auto derive = [](int32_t &size, int32_t divisor, int32_t height) {
+  auto derive = [screenHeight](int32_t &size, int32_t divisor, int32_t smallest) {
     if (size == 0)
-      size = height / divisor;
-    size = std::clamp(size, 16, 64);
+      size = screenHeight / divisor;
+    size = std::clamp(size, smallest, 64);
   };
-  derive(Y3dp_Prefs.VMenuIconSize, 42, screenHeight);
-  derive(Y3dp_Prefs.ToolBarIconSize, 42, screenHeight);
-  derive(Y3dp_Prefs.DropDownPanelIconSize, 36, screenHeight);
-  for (int32_t *size : {&Xy_FileSelectionBoxIconSize, &Xy_FileSelectionBoxFolderIconSize}) {
-    if (*size == 0)
-      *size = screenHeight / 80;
-    if (*size <= 11)
-      *size = 12;
-    else if (*size > 64)
-      *size = 64;
-  }
+  derive(Y3dp_Prefs.VMenuIconSize, 42, 16);
+  derive(Y3dp_Prefs.ToolBarIconSize, 42, 16);
+  derive(Y3dp_Prefs.DropDownPanelIconSize, 36, 16);
+  derive(Xy_FileSelectionBoxIconSize, 80, 12);
+  derive(Xy_FileSelectionBoxFolderIconSize, 80, 12);
   Y3dp_Prefs.WindowHeaderIconSize = std::clamp(Y3dp_Prefs.WindowHeaderIconSize, 16, 64);
 }
 

@@ -5,6 +5,7 @@
 
 #include <stdarg.h>
 #include <stdio.h>
+#include <string.h>
 #include <time.h>
 
 #include "xy/Color.h"
@@ -65,30 +66,28 @@ void App_Log(int level, const char *component, const char *format, ...)
   if (!component)
     component = "";
   const bool echo = !(level & _FILE_ONLY);
-  const char *white = "\033[37m", *normal = "\033[m";
-  switch (level) {
+  // The level word in its terminal colour; the words are padded to one width.
+  const char *word, *colour;
+  switch (level & ~_FILE_ONLY) {
   case 8:
-  case 24:
+    word = "MESSAGE", colour = "\033[32m";
     if (echo)
       Y3dp_PrintMessage(0, _ECHO_MS, "%s::%s", component, message);
-    fprintf(file, "%s  %sMESSAGE%s  [%s%s%s]  %s\n", date, "\033[32m", normal, white, component, normal,
-            message);
     break;
   case 2:
-  case 18:
+    word = "WARNING", colour = "\033[33m";
     if (echo)
       _EchoCompound(component, "  WARNING ", Y3dp_Prefs.WarningRGBA8pColor, message);
-    fprintf(file, "%s  %sWARNING%s  [%s%s%s]  %s\n", date, "\033[33m", normal, white, component, normal,
-            message);
     break;
   case 1:
-  case 17:
+    word = "ERROR", colour = "\033[31m";
     if (echo)
       _EchoCompound(component, "  ERROR ", Y3dp_Prefs.ErrorRGBA8pColor, message);
-    fprintf(file, "%s  %sERROR%s    [%s%s%s]  %s\n", date, "\033[31m", normal, white, component, normal,
-            message);
     break;
-  default: break;
+  default: fclose(file); return;
   }
+  const int pad = 9 - (int)strlen(word);
+  fprintf(file, "%s  %s%s\033[m%*s[\033[37m%s\033[m]  %s\n", date, colour, word, pad, "", component,
+          message);
   fclose(file);
 }

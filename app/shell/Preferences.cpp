@@ -4,6 +4,7 @@
 #include <stddef.h>
 #include <string.h>
 
+#include "yapp/Shell.h"
 #include "yapp/WindowServices.h"
 #include "yrender/Rendering.h"
 
@@ -54,17 +55,10 @@ void Y3dp_PreferencesInit(int, char **)
   p.FramesPerSecond = 30.0f;
   p.ViewBackgroundRGBAiColor = {0x9000, 0x9000, 0x9000, 0};
   memcpy(&p.WireRGBAiColor, _DisplayColors, sizeof _DisplayColors);
-  // The light-background theme.
-  p.InfoRGBAiColor = {0, 0x3000, 0x9000, 0xFFFF};
-  p.PointerModeRGBA8pColor = 0xFF903000;
-  p.InfoRGBA8pColor = Yc_RGBAiToRGBAp8(&p.InfoRGBAiColor);
-  p.ErrorRGBA8pColor = 0xFF0000C0;
-  p.WarningRGBA8pColor = 0xFF00E0E0;
-  p.ComponentRGBA8pColor = 0xFFC04000;
-  const uint32_t messages[6] = {0xFFC00000, 0xFFC00000, 0xFFC08000, 0xFF606000, 0, 0};
-  memcpy(p.MessageRGBA8pColors, messages, sizeof messages);
-  const uint32_t axes[3] = {0xFF000050, 0xFF005000, 0xFF500000};
-  memcpy(p.AxisRGBA8pColors, axes, sizeof axes);
+  // The light-background theme; it leaves the last two message colours,
+  // which start cleared.
+  p.MessageRGBA8pColors[4] = p.MessageRGBA8pColors[5] = 0;
+  Ylv_SetLightColors();
   p.StatusPanelTextAntiAliasing = 4;
   p.GL_antialiasing = 4;
   p.PointSize = 5;

@@ -37,9 +37,10 @@ const _ThemeColors _Dark = {{0, 0xC000, 0xFF00, 0xFFFF},
 
 } // namespace
 
-void Ylv_UpdateColors(void)
+namespace {
+
+void _Apply(const _ThemeColors &c)
 {
-  const _ThemeColors &c = Yc_LumaRGBAi(&Xy_BackgroundRGBAiColor) > 0x7FFF ? _Light : _Dark;
   Y3dpPrefs &p = Y3dp_Prefs;
   p.InfoRGBAiColor = c.Info;
   p.PointerModeRGBA8pColor = c.PointerMode;
@@ -52,3 +53,9 @@ void Ylv_UpdateColors(void)
     p.AxisRGBA8pColors[i] = c.Axes[i];
   p.InfoRGBA8pColor = Yc_RGBAiToRGBAp8(&p.InfoRGBAiColor);
 }
+
+} // namespace
+
+void Ylv_UpdateColors(void) { _Apply(Yc_LumaRGBAi(&Xy_BackgroundRGBAiColor) > 0x7FFF ? _Light : _Dark); }
+
+void Ylv_SetLightColors(void) { _Apply(_Light); }

@@ -83,6 +83,8 @@ void Y3dp_Exit(void);
 /* Sets the theme-dependent message colours of Y3dp_Prefs by the luminance
    of the panel background, then the packed information colour. */
 void Ylv_UpdateColors(void);
+/* The same colours of the light-background set, whatever the background. */
+void Ylv_SetLightColors(void);
 /* "YOLVANE-3D v<version> : <file name of path>", or without a path
    "YOLVANE-3D v<version>". */
 void Ylv_SetTitle(const char *path);

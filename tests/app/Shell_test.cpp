@@ -324,6 +324,31 @@ TEST(ThemeColors, FollowThePanelBackground)
   Y3dp_PreferencesInit(0, nullptr);
 }
 
+TEST(ThemeColors, DefaultsAreTheLightSetWithTheLastTwoMessageColoursCleared)
+{
+  const YcRGBAiColor saved = Xy_BackgroundRGBAiColor;
+  Xy_BackgroundRGBAiColor = {0x3000, 0x3000, 0x3000, 0xFFFF};
+  Ylv_UpdateColors();
+  Y3dp_PreferencesInit(0, nullptr);
+  const Y3dpPrefs &p = Y3dp_Prefs;
+  EXPECT_EQ(p.InfoRGBAiColor.R, 0);
+  EXPECT_EQ(p.InfoRGBAiColor.G, 0x3000);
+  EXPECT_EQ(p.InfoRGBAiColor.B, 0x9000);
+  EXPECT_EQ(p.InfoRGBAiColor.A, 0xFFFF);
+  EXPECT_EQ(p.InfoRGBA8pColor, 0xFF903000u);
+  EXPECT_EQ(p.PointerModeRGBA8pColor, 0xFF903000u);
+  EXPECT_EQ(p.ErrorRGBA8pColor, 0xFF0000C0u);
+  EXPECT_EQ(p.WarningRGBA8pColor, 0xFF00E0E0u);
+  EXPECT_EQ(p.ComponentRGBA8pColor, 0xFFC04000u);
+  const uint32_t messages[6] = {0xFFC00000, 0xFFC00000, 0xFFC08000, 0xFF606000, 0, 0};
+  const uint32_t axes[3] = {0xFF000050, 0xFF005000, 0xFF500000};
+  for (int i = 0; i < 6; i++)
+    EXPECT_EQ(p.MessageRGBA8pColors[i], messages[i]) << i;
+  for (int i = 0; i < 3; i++)
+    EXPECT_EQ(p.AxisRGBA8pColors[i], axes[i]) << i;
+  Xy_BackgroundRGBAiColor = saved;
+}
+
 TEST(ExitRequest, ASecondOneDoesNothing)
 {
   Y3dp_Exiting = 1;
