@@ -297,7 +297,9 @@ int _ComponentsSave(YResContext *context, Y3dSaver *saver, YObject *const *compo
                     int64_t count, NWriter *out);
 int _GetObjectComponents(YResContext *context, Y3dLoader *loader, Y3dObject *object, NCursor &c);
 
-/* The reference re-indexing table. */
+/* The reference re-indexing table. _SlotSet points a slot at the object:
+   the slot releases what it held and takes a reference to the object. */
+void _SlotSet(YObject **slot, YObject *object);
 int _ReindexingTableSave(YResContext *context, NWriter *out);
 int _ReindexingTableLoad(NCursor payload, int32_t **values, int64_t *count);
 void _ProxyResolve(YResFixup *proxy, YObject *const *objects, int64_t numOfObjects,

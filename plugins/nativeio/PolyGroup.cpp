@@ -137,17 +137,6 @@ bool _LegacyLayout(Y3dPolyGroup *group, std::vector<_LegacyValue> *values)
   return true;
 }
 
-void _ObjectSet(YObject **slot, YObject *object)
-{
-  if (*slot == object)
-    return;
-  if (*slot)
-    _Y_Delete(*slot);
-  *slot = object;
-  if (object)
-    object->RefCnt++;
-}
-
 } // namespace
 
 void _PolyGroupCoreSave(YResContext *context, Y3dSaver *saver, NWriter *out,
@@ -301,7 +290,7 @@ int _PolyGroupCoreLoad(YResContext *context, Y3dLoader *loader, int W, uint32_t 
   if (c.Bad)
     return YRES_CORRUPT_DATA;
   if (loader->Materials && material >= 0 && material < loader->Materials_Count)
-    _ObjectSet((YObject **)&group->Material, (YObject *)loader->Materials[material]);
+    _SlotSet((YObject **)&group->Material, (YObject *)loader->Materials[material]);
 
   const int32_t nodeSize = group->Base.VertexNodeSize;
   const int64_t vertices = geometry ? geometry->NumOfVertices : 0;
@@ -425,7 +414,7 @@ int _PolyGroupCoreLoad(YResContext *context, Y3dLoader *loader, int W, uint32_t 
         mapper = geometry->TextureMappers[v & 0x7FFF];
     } else if (!(v & 0x8000) && v < group->Base.TextureMappers_Count)
       mapper = group->Base.TextureMappers[v];
-    _ObjectSet(&group->TextureMapperRefs[i], mapper);
+    _SlotSet(&group->TextureMapperRefs[i], mapper);
   }
   return c.Bad ? YRES_CORRUPT_DATA : 0;
 }

@@ -47,8 +47,6 @@ int _ReindexingTableLoad(NCursor payload, int32_t **values, int64_t *count)
   return 0;
 }
 
-namespace {
-
 void _SlotSet(YObject **slot, YObject *object)
 {
   if (*slot == object)
@@ -59,6 +57,8 @@ void _SlotSet(YObject **slot, YObject *object)
   if (object)
     object->RefCnt++;
 }
+
+namespace {
 
 void _SlotsFree(YResFixup *proxy)
 {
