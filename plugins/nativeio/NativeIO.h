@@ -316,6 +316,8 @@ void _TextureMappersSave(YResContext *context, Y3dSaver *saver, NWriter *out,
                          YObject *const *mappers, int64_t count);
 int _TextureMappersLoad(YResContext *context, Y3dLoader *loader, NCursor &c, YObject ***mappers,
                         int64_t *count);
+/* A vertex index or count in W bits (8, 16 or 32; nothing for another width). */
+void _IndexWrite(NWriter *out, int W, int64_t v);
 void _MeshSave(YResContext *context, Y3dSaver *saver, NWriter *out, Y3dMesh *mesh);
 int _MeshLoad(YResContext *context, Y3dLoader *loader, NCursor &c, uint32_t features,
               Y3dMesh *mesh);
