@@ -1,6 +1,7 @@
 // A module of the runnable tree loaded as the programs load it: a folder of
 // its own holds a link to the module the build put into bin/<subdir> and a
-// list file naming that module alone.
+// list file naming that module alone. Going, it unloads the module and frees
+// the plug-in list and the 3D-file module records the module registered.
 #pragma once
 
 #include "y3d.h"
@@ -33,6 +34,7 @@ public:
     free(Y3d_Plugins);
     Y3d_Plugins = nullptr;
     Y3d_Plugins_Count = Y3d_Plugins_CountAllocated = 0;
+    Y3dIOModules_Free();
     std::filesystem::remove_all(Dir);
   }
   int Load() { return Y3d_PluginsLoad(Dir.c_str(), List.c_str()); }

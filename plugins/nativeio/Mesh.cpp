@@ -19,16 +19,6 @@ int _IndexWidth(int64_t vertices)
   return vertices < 1 ? 0 : vertices < 128 ? 8 : vertices < 0x8000 ? 16 : 32;
 }
 
-void _IndexWrite(NWriter *out, int W, int64_t v)
-{
-  if (W == 8)
-    out->U8((uint8_t)v);
-  else if (W == 16)
-    out->U16((uint16_t)v);
-  else if (W == 32)
-    out->U32((uint32_t)v);
-}
-
 // An index stored in W bits: bytes unsigned, 16 and 32 bits signed.
 int64_t _IndexRead(NCursor &c, int W)
 {
@@ -191,6 +181,16 @@ int _SkinLoad(Y3dLoader *loader, NCursor &c, Y3dMesh *mesh)
 }
 
 } // namespace
+
+void _IndexWrite(NWriter *out, int W, int64_t v)
+{
+  if (W == 8)
+    out->U8((uint8_t)v);
+  else if (W == 16)
+    out->U16((uint16_t)v);
+  else if (W == 32)
+    out->U32((uint32_t)v);
+}
 
 void _MeshSave(YResContext *context, Y3dSaver *saver, NWriter *out, Y3dMesh *mesh)
 {

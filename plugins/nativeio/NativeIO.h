@@ -297,7 +297,9 @@ int _ComponentsSave(YResContext *context, Y3dSaver *saver, YObject *const *compo
                     int64_t count, NWriter *out);
 int _GetObjectComponents(YResContext *context, Y3dLoader *loader, Y3dObject *object, NCursor &c);
 
-/* The reference re-indexing table. */
+/* The reference re-indexing table. _SlotSet points a slot at the object:
+   the slot releases what it held and takes a reference to the object. */
+void _SlotSet(YObject **slot, YObject *object);
 int _ReindexingTableSave(YResContext *context, NWriter *out);
 int _ReindexingTableLoad(NCursor payload, int32_t **values, int64_t *count);
 void _ProxyResolve(YResFixup *proxy, YObject *const *objects, int64_t numOfObjects,
@@ -314,6 +316,8 @@ void _TextureMappersSave(YResContext *context, Y3dSaver *saver, NWriter *out,
                          YObject *const *mappers, int64_t count);
 int _TextureMappersLoad(YResContext *context, Y3dLoader *loader, NCursor &c, YObject ***mappers,
                         int64_t *count);
+/* A vertex index or count in W bits (8, 16 or 32; nothing for another width). */
+void _IndexWrite(NWriter *out, int W, int64_t v);
 void _MeshSave(YResContext *context, Y3dSaver *saver, NWriter *out, Y3dMesh *mesh);
 int _MeshLoad(YResContext *context, Y3dLoader *loader, NCursor &c, uint32_t features,
               Y3dMesh *mesh);

@@ -18,16 +18,6 @@
 
 namespace {
 
-void _CountWrite(NWriter *out, int W, int64_t n)
-{
-  if (W == 8)
-    out->U8((uint8_t)n);
-  else if (W == 16)
-    out->U16((uint16_t)n);
-  else if (W == 32)
-    out->U32((uint32_t)n);
-}
-
 // A node count in W bits (unsigned); -1 for a width without one.
 int64_t _CountRead(NCursor &c, int W)
 {
@@ -55,11 +45,11 @@ int64_t _VertexIndexRead(NCursor &c, int W)
 void _NodesWrite(NWriter *out, int W, const uint8_t *nodes, int64_t count, int32_t nodeSize,
                  const std::vector<NAttribute> &attributes)
 {
-  _CountWrite(out, W, count);
+  _IndexWrite(out, W, count);
   for (int64_t n = 0; n < count; n++, nodes += nodeSize) {
     int32_t index;
     memcpy(&index, nodes, 4);
-    _CountWrite(out, W, (uint32_t)index);
+    _IndexWrite(out, W, (uint32_t)index);
     if (index >= 0)
       for (const NAttribute &a : attributes)
         _AttributeWrite(out, nodes, a);
@@ -135,17 +125,6 @@ bool _LegacyLayout(Y3dPolyGroup *group, std::vector<_LegacyValue> *values)
       return false;
   }
   return true;
-}
-
-void _ObjectSet(YObject **slot, YObject *object)
-{
-  if (*slot == object)
-    return;
-  if (*slot)
-    _Y_Delete(*slot);
-  *slot = object;
-  if (object)
-    object->RefCnt++;
 }
 
 } // namespace
@@ -301,7 +280,7 @@ int _PolyGroupCoreLoad(YResContext *context, Y3dLoader *loader, int W, uint32_t 
   if (c.Bad)
     return YRES_CORRUPT_DATA;
   if (loader->Materials && material >= 0 && material < loader->Materials_Count)
-    _ObjectSet((YObject **)&group->Material, (YObject *)loader->Materials[material]);
+    _SlotSet((YObject **)&group->Material, (YObject *)loader->Materials[material]);
 
   const int32_t nodeSize = group->Base.VertexNodeSize;
   const int64_t vertices = geometry ? geometry->NumOfVertices : 0;
@@ -425,7 +404,7 @@ int _PolyGroupCoreLoad(YResContext *context, Y3dLoader *loader, int W, uint32_t 
         mapper = geometry->TextureMappers[v & 0x7FFF];
     } else if (!(v & 0x8000) && v < group->Base.TextureMappers_Count)
       mapper = group->Base.TextureMappers[v];
-    _ObjectSet(&group->TextureMapperRefs[i], mapper);
+    _SlotSet(&group->TextureMapperRefs[i], mapper);
   }
   return c.Bad ? YRES_CORRUPT_DATA : 0;
 }

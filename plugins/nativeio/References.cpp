@@ -4,11 +4,13 @@
 // reader fills every pending slot once the whole file is read.
 #include "NativeIO.h"
 
-#include "ycore/List.h"
 #include "ycore/ObjectList.h"
 #include "ycore/Result.h"
 
 #include <stdlib.h>
+
+#include <algorithm>
+#include <unordered_map>
 
 int _ReindexingTableSave(YResContext *context, NWriter *out)
 {
@@ -17,12 +19,17 @@ int _ReindexingTableSave(YResContext *context, NWriter *out)
     return 0;
   if (n > (INT32_MAX - 4) / 4)
     return YRES_OVERFLOW;
+  // The IDs are looked up in one map of the ID table (its first position of
+  // each object), not by a walk of the table per reference.
+  std::unordered_map<const YObject *, int64_t> ids;
+  ids.reserve((size_t)std::max<int64_t>(context->LoadedObjects_Count, 0));
+  for (int64_t i = 0; context->LoadedObjects && i < context->LoadedObjects_Count; i++)
+    ids.emplace(context->LoadedObjects[i], i);
   _ChunkHeaderSave(out, _RefReindexingTableChunkID, 4 + 4 * (uint64_t)n);
   out->U32((uint32_t)n);
   for (int64_t i = 0; i < n; i++) {
-    const int64_t id = YLst_PointerGetIndex((void *const *)context->LoadedObjects,
-                                            context->LoadedObjects_Count, context->Objects[i]);
-    out->U32(id >= 0 ? (uint32_t)id : 0xFFFFFFFFu);
+    const auto id = ids.find(context->Objects[i]);
+    out->U32(id != ids.end() ? (uint32_t)id->second : 0xFFFFFFFFu);
   }
   YLst_ObjectsFreeA(&context->Objects, &context->Objects_Count, &context->Objects_CountAllocated);
   return 0;
@@ -47,8 +54,6 @@ int _ReindexingTableLoad(NCursor payload, int32_t **values, int64_t *count)
   return 0;
 }
 
-namespace {
-
 void _SlotSet(YObject **slot, YObject *object)
 {
   if (*slot == object)
@@ -59,6 +64,8 @@ void _SlotSet(YObject **slot, YObject *object)
   if (object)
     object->RefCnt++;
 }
+
+namespace {
 
 void _SlotsFree(YResFixup *proxy)
 {

@@ -6,8 +6,6 @@
 
 #include "y3d.h"
 
-#include <filesystem>
-#include <fstream>
 #include <optional>
 
 namespace native_plugin_test {
@@ -17,19 +15,12 @@ using namespace native_test;
 class NativePlugin : public ::testing::Test {
 protected:
   std::optional<ListedModule> Module;
-  std::filesystem::path Dir;
   void SetUp() override
   {
     Module.emplace("3DIO", "Formats.list", "Formats", "YOLVANE-3D", "nativeio");
-    Dir = Module->Dir;
     ASSERT_EQ(Module->Load(), 0);
     ASSERT_EQ(Y3d_Plugins_Count, 1);
     ASSERT_NE(Y3d_Plugins[0].Handle, nullptr) << (Y3d_Plugins[0].Error ? Y3d_Plugins[0].Error : "");
-  }
-  void TearDown() override
-  {
-    Module.reset();
-    Y3dIOModules_Free();
   }
   static Y3dIOModule *Last(Y3dIOModule **modules, int64_t count)
   {
