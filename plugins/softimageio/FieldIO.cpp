@@ -188,6 +188,18 @@ bool Y3dSI_PrototypeHasList(const Y3dSIPrototype *prototype, int slot)
   return prototype && prototype->Lists[slot] && prototype->Counts[slot] > 0;
 }
 
+std::span<const uint16_t> Y3dSI_WriteTokens(const Y3dSIPrototype *prototype, int slot)
+{
+  if (!prototype || !prototype->Lists[slot] || prototype->Counts[slot] <= 0)
+    return {};
+  const uint16_t *list = prototype->Lists[slot];
+  const int64_t count = prototype->Counts[slot];
+  int64_t n = 0;
+  while (n < count && list[n])
+    n++;
+  return {list, (size_t)n};
+}
+
 Y3dSIFields::Y3dSIFields(Y3dSIFile *f, const Y3dSIPrototype *prototype, int slot) : F(f)
 {
   if (Y3dSI_PrototypeHasList(prototype, slot)) {
@@ -310,16 +322,15 @@ int Y3dSI_UDFWriteBinary(Y3dSIFile *f, const Y3dSIPrototype *prototype, const Y3
 {
   if (!Y3dSI_PrototypeHasList(prototype, Y3DSI_UDF))
     return 0;
-  const uint16_t *list = prototype->Lists[Y3DSI_UDF];
-  for (int64_t i = 0; i < prototype->Counts[Y3DSI_UDF] && list[i]; i++) {
-    switch (list[i]) {
+  for (const uint16_t token : Y3dSI_WriteTokens(prototype, Y3DSI_UDF)) {
+    switch (token) {
     case 1: Y3dSI_StringWriteBinary(f, udf && udf->Name ? udf->Name : ""); break;
     case 2: SI_W32(f, (int32_t)(udf ? udf->Field2 : 0)); break;
     case 3: SI_W32(f, (int32_t)(udf ? udf->Field3 : 0)); break;
     case 4: SI_W32(f, (int32_t)(udf ? udf->Field4 : 0)); break;
     default:
       printf("%s() %s:%d  Error illegal token: %hd\n", __func__, SI_SOURCE, __LINE__,
-             (short)list[i]);
+             (short)token);
       break;
     }
   }

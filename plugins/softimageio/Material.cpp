@@ -190,9 +190,7 @@ int Y3dSI_2DTextureWriteBinary(Y3dSIFile *f, const Y3d2DTexture *texture,
     mapper = &fallback;
   }
   const uint16_t flags = texture->DisplayFlags;
-  const uint16_t *list = prototype->Lists[Y3DSI_TEXTURE2D];
-  for (int64_t k = 0; list && k < prototype->Counts[Y3DSI_TEXTURE2D] && list[k]; k++) {
-    const uint16_t token = list[k];
+  for (const uint16_t token : Y3dSI_WriteTokens(prototype, Y3DSI_TEXTURE2D)) {
     switch (token) {
     case 1: Y3dSI_StringWriteBinary(f, _FileNameToFile(texture->FileName).c_str()); break;
     case 2: case 37: SI_W16(f, 0); break;
@@ -368,9 +366,8 @@ int Y3dSI_MaterialWriteBinary(Y3dSIFile *f, const Y3dMaterial *material,
     _GetRGB(((const Y3dUnlitShader *)shader)->Diffuse, diffuse);
   }
   const float zero = 0;
-  const uint16_t *list = prototype->Lists[Y3DSI_MATERIAL];
-  for (int64_t k = 0; list && k < prototype->Counts[Y3DSI_MATERIAL] && list[k]; k++) {
-    switch (const uint16_t token = list[k]) {
+  for (const uint16_t token : Y3dSI_WriteTokens(prototype, Y3DSI_MATERIAL)) {
+    switch (token) {
     case 1: Y3dSI_StringWriteBinary(f, material->Header.Name); break;
     case 2: SI_W16(f, model); break;
     case 3: SI_WF32S(f, ambient, 3); break;

@@ -475,9 +475,8 @@ int Y3dSI_NodeWriteBinary(Y3dSIFile *f, Y3dNode *node, const Y3dSIPrototype *pro
   const bool isModel = _Y_IsSubClass(node->Header.Class, &Y3dModel_class);
   const bool full = isModel && type != 5;
   Y3dModel *model = isModel ? (Y3dModel *)node : nullptr;
-  const uint16_t *list = prototype->Lists[Y3DSI_NODE];
-  for (int64_t k = 0; list && k < prototype->Counts[Y3DSI_NODE] && list[k]; k++) {
-    switch (const uint16_t token = list[k]) {
+  for (const uint16_t token : Y3dSI_WriteTokens(prototype, Y3DSI_NODE)) {
+    switch (token) {
     // A node without a name is written with an empty one.
     case 1: Y3dSI_StringWriteBinary(f, node->Header.Name ? node->Header.Name : ""); break;
     case 2: SI_W16(f, type); break;

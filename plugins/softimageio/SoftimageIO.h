@@ -13,6 +13,7 @@
 #include <stdint.h>
 #include <stdio.h>
 
+#include <span>
 #include <vector>
 
 /* The prototype's 28 slots, in declared order. */
@@ -118,6 +119,9 @@ private:
 
 /* Whether the slot has a token list to read by. */
 bool Y3dSI_PrototypeHasList(const Y3dSIPrototype *prototype, int slot);
+/* The tokens a writer writes for a slot: the slot's list up to its 0 or its
+   count, empty for a slot without a list. */
+std::span<const uint16_t> Y3dSI_WriteTokens(const Y3dSIPrototype *prototype, int slot);
 
 /* Reads count records of a kind with read(i), stopping when the file
    fails. Records that hold no bytes (a prototype may give a kind no fields)
