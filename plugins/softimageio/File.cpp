@@ -73,7 +73,7 @@ int32_t Y3dSI_FileWrite(FILE *file, Y3dNode *node)
   Y3dSIFile f;
   Y3dSIFile_InitWrite(&f, file);
   _Y3dSI_Write(&f, _Magic, 4, "Y3dSI_NewHeaderWriteBinary", SI_SOURCE, __LINE__);
-  const float version = Y3dSI_VERSION_NAME[Y3dSI_VERSION < 0 ? 0 : Y3dSI_VERSION > 6 ? 6 : Y3dSI_VERSION];
+  const float version = Y3dSI_VERSION_NAME[Y3dSI_VersionIndex()];
   _Y3dSI_WriteF32s(&f, &version, 1, "Y3dSI_NewHeaderWriteBinary", SI_SOURCE, __LINE__);
   SI_WRITE(&f, _Comment, 80);
   Y3dSIPrototype *prototype = Y3dSI_PrototypeForSave();

@@ -161,6 +161,8 @@ void Y3dSI_UDFFree(Y3dSIUserData *udf);
 void Y3dSI_UDFSkip(Y3dSIFile *f, const Y3dSIPrototype *prototype);
 
 /* ---- Prototypes (Prototype.cpp) ---- */
+/* The version written: Y3dSI_VERSION held to the versions there are. */
+int Y3dSI_VersionIndex(void);
 Y3dSIPrototype *Y3dSI_PrototypeNew(void);
 void Y3dSI_PrototypeFree(Y3dSIPrototype **prototype);
 int Y3dSI_PrototypeInitSpline(Y3dSIPrototype **prototype, int create);
