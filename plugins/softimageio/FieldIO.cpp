@@ -54,13 +54,15 @@ void Y3dSIFile_InitWrite(Y3dSIFile *f, FILE *file)
 
 namespace {
 
-// A read or skip past the end: reported once, and nothing more is read.
-void _Short(Y3dSIFile *f, int64_t size, const char *function, const char *source, int line)
+// A read or skip that got fewer bytes than it asked for: reported once,
+// and nothing more is read.
+void _Short(Y3dSIFile *f, int64_t got, int64_t size, const char *function, const char *source,
+            int line)
 {
   if (f->Failed)
     return;
   printf("%s() %s:%d  length mismatch got %lld vs %lld at %lld\n", function, source, line,
-         (long long)f->Left, (long long)size, (long long)ftell(f->File));
+         (long long)got, (long long)size, (long long)ftell(f->File));
   fflush(stdout);
   f->Failed = true;
   f->Left = 0;
@@ -73,17 +75,13 @@ void _Y3dSI_Read(Y3dSIFile *f, void *data, int64_t size, const char *function, c
 {
   if (f->Failed || size > f->Left) {
     memset(data, 0, (size_t)size);
-    _Short(f, size, function, source, line);
+    _Short(f, f->Left, size, function, source, line);
     return;
   }
   const size_t got = fread(data, 1, (size_t)size, f->File);
   if ((int64_t)got != size) {
     memset((char *)data + got, 0, (size_t)size - got);
-    printf("%s() %s:%d  length mismatch got %lld vs %lld at %lld\n", function, source, line,
-           (long long)got, (long long)size, (long long)ftell(f->File));
-    fflush(stdout);
-    f->Failed = true;
-    f->Left = 0;
+    _Short(f, (int64_t)got, size, function, source, line);
     return;
   }
   f->Left -= size;
@@ -124,7 +122,7 @@ void _Y3dSI_Skip(Y3dSIFile *f, int64_t size, const char *function, const char *s
   if (size <= 0)
     return;
   if (f->Failed || size > f->Left) {
-    _Short(f, size, function, source, line);
+    _Short(f, f->Left, size, function, source, line);
     return;
   }
   if (fseek(f->File, (long)size, SEEK_CUR) != 0) {
