@@ -14,8 +14,6 @@
 
 namespace {
 
-const float _ToDegrees = 57.29578f, _ToRadians = 0.017453292f;
-
 // The mapper classes by the file's mapping method 1 to 6.
 Y3dTextureMapperClass *const _MapperClasses[6] = {
   &Y3dTextureMapperXY_class, &Y3dTextureMapperXZ_class, &Y3dTextureMapperYZ_class,
@@ -152,7 +150,7 @@ Y3d2DTexture *Y3dSI_2DTextureReadBinary(Y3dSIFile *f, const Y3dSIPrototype *prot
     case 32: {
       SI_F32S(f, rotation, 3);
       for (float &r : rotation)
-        r *= _ToDegrees;
+        r *= Y3dSI_ToDegrees;
       break;
     }
     case 33: case 34: {
@@ -230,8 +228,9 @@ int Y3dSI_2DTextureWriteBinary(Y3dSIFile *f, const Y3d2DTexture *texture,
     case 28: SI_W16(f, flags & 3 ? 1 : 0); break;
     case 30: case 31: SI_W16(f, 2); break;
     case 32: {
-      const float r[3] = {mapper->Rotation.X * _ToRadians, mapper->Rotation.Y * _ToRadians,
-                          mapper->Rotation.Z * _ToRadians};
+      const float r[3] = {mapper->Rotation.X * Y3dSI_ToRadians,
+                          mapper->Rotation.Y * Y3dSI_ToRadians,
+                          mapper->Rotation.Z * Y3dSI_ToRadians};
       SI_WF32S(f, r, 3);
       break;
     }

@@ -14,8 +14,6 @@
 
 namespace {
 
-const float _ToDegrees = 57.29578f, _ToRadians = 0.017453292f;
-
 // ---- Dropped chunks ----
 
 void _SkipFields(Y3dSIFile *f, const Y3dSIPrototype *prototype, int slot,
@@ -281,7 +279,7 @@ std::unique_ptr<_Frame> _ReadField(Y3dSIFile *f, const Y3dSIPrototype *prototype
   case 5:
     SI_F32S(f, frame.Rotation, 3);
     for (float &r : frame.Rotation)
-      r *= _ToDegrees;
+      r *= Y3dSI_ToDegrees;
     frame.HasTransforms = true;
     break;
   case 6: SI_F32S(f, frame.Translation, 3); frame.HasTransforms = true; break;
@@ -498,7 +496,7 @@ int Y3dSI_NodeWriteBinary(Y3dSIFile *f, Y3dNode *node, const Y3dSIPrototype *pro
     case 5: {
       float r[3] = {};
       for (int i = 0; model && i < 3; i++)
-        r[i] = model->Transform.Rotation[i] * _ToRadians;
+        r[i] = model->Transform.Rotation[i] * Y3dSI_ToRadians;
       SI_WF32S(f, r, 3);
       break;
     }

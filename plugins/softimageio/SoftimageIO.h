@@ -16,6 +16,9 @@
 #include <span>
 #include <vector>
 
+/* The files keep angles in radians, the scene in degrees. */
+constexpr float Y3dSI_ToDegrees = 57.29578f, Y3dSI_ToRadians = 0.017453292f;
+
 /* The prototype's 28 slots, in declared order. */
 enum Y3dSISlot {
   Y3DSI_NODE, Y3DSI_FACE, Y3DSI_PATCH, Y3DSI_MESH, Y3DSI_POLYGON, Y3DSI_VERTEX_NODE,
