@@ -50,25 +50,28 @@ bool _Is(const Y3dShader *shader, Y3dShaderClass *cls)
   return shader && cls && shader->Header.Class == (YClass *)cls;
 }
 
+// Whether the texture's blender i drives the parameter.
+bool _Drives(const Y3d2DTexture *texture, int64_t i, const char *parameter)
+{
+  const YResource *target = texture->Blenders[i].Target;
+  return target && target->Name && strcmp(target->Name, parameter) == 0;
+}
+
 // The amount of the last blender of the texture that drives the parameter.
 float _BlenderAmount(const Y3d2DTexture *texture, const char *parameter)
 {
   float amount = 0;
-  for (int64_t i = 0; i < texture->Blenders_Count; i++) {
-    const YResource *target = texture->Blenders[i].Target;
-    if (target && target->Name && strcmp(target->Name, parameter) == 0)
+  for (int64_t i = 0; i < texture->Blenders_Count; i++)
+    if (_Drives(texture, i, parameter))
       amount = texture->Blenders[i].Factor;
-  }
   return amount;
 }
 
 void _SetBlenderAmounts(Y3d2DTexture *texture, const char *parameter, float amount)
 {
-  for (int64_t i = 0; i < texture->Blenders_Count; i++) {
-    const YResource *target = texture->Blenders[i].Target;
-    if (target && target->Name && strcmp(target->Name, parameter) == 0)
+  for (int64_t i = 0; i < texture->Blenders_Count; i++)
+    if (_Drives(texture, i, parameter))
       texture->Blenders[i].Factor = amount;
-  }
 }
 
 // A texture file name as the scene keeps it: ".pic" appended unless an
