@@ -231,6 +231,8 @@ int Y3dSI_ClustersReadBinaryChunk(Y3dSIFile *f, int modelType, const Y3dSIProtot
 void Y3dSI_FreeTree(Y3dNode *node);
 
 /* ---- Files (File.cpp) ---- */
+/* The first word of a binary file, the one the writer writes. */
+extern const uint8_t Y3dSI_Magic[4];
 uint32_t Y3dSI_HeaderReadBinary(Y3dSIFile *f, float *version, char *comment);
 /* Reads a whole file from its header; the root (not yet referenced) or null.
    A file cut short gives null and sets the file failed. */
