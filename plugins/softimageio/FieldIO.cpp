@@ -54,13 +54,15 @@ void Y3dSIFile_InitWrite(Y3dSIFile *f, FILE *file)
 
 namespace {
 
-// A read or skip past the end: reported once, and nothing more is read.
-void _Short(Y3dSIFile *f, int64_t size, const char *function, const char *source, int line)
+// A read or skip that got fewer bytes than it asked for: reported once,
+// and nothing more is read.
+void _Short(Y3dSIFile *f, int64_t got, int64_t size, const char *function, const char *source,
+            int line)
 {
   if (f->Failed)
     return;
   printf("%s() %s:%d  length mismatch got %lld vs %lld at %lld\n", function, source, line,
-         (long long)f->Left, (long long)size, (long long)ftell(f->File));
+         (long long)got, (long long)size, (long long)ftell(f->File));
   fflush(stdout);
   f->Failed = true;
   f->Left = 0;
@@ -73,17 +75,13 @@ void _Y3dSI_Read(Y3dSIFile *f, void *data, int64_t size, const char *function, c
 {
   if (f->Failed || size > f->Left) {
     memset(data, 0, (size_t)size);
-    _Short(f, size, function, source, line);
+    _Short(f, f->Left, size, function, source, line);
     return;
   }
   const size_t got = fread(data, 1, (size_t)size, f->File);
   if ((int64_t)got != size) {
     memset((char *)data + got, 0, (size_t)size - got);
-    printf("%s() %s:%d  length mismatch got %lld vs %lld at %lld\n", function, source, line,
-           (long long)got, (long long)size, (long long)ftell(f->File));
-    fflush(stdout);
-    f->Failed = true;
-    f->Left = 0;
+    _Short(f, (int64_t)got, size, function, source, line);
     return;
   }
   f->Left -= size;
@@ -124,7 +122,7 @@ void _Y3dSI_Skip(Y3dSIFile *f, int64_t size, const char *function, const char *s
   if (size <= 0)
     return;
   if (f->Failed || size > f->Left) {
-    _Short(f, size, function, source, line);
+    _Short(f, f->Left, size, function, source, line);
     return;
   }
   if (fseek(f->File, (long)size, SEEK_CUR) != 0) {
@@ -186,6 +184,18 @@ void _Y3dSI_WriteCount16(Y3dSIFile *f, int64_t count, const char *function, cons
 bool Y3dSI_PrototypeHasList(const Y3dSIPrototype *prototype, int slot)
 {
   return prototype && prototype->Lists[slot] && prototype->Counts[slot] > 0;
+}
+
+std::span<const uint16_t> Y3dSI_WriteTokens(const Y3dSIPrototype *prototype, int slot)
+{
+  if (!prototype || !prototype->Lists[slot] || prototype->Counts[slot] <= 0)
+    return {};
+  const uint16_t *list = prototype->Lists[slot];
+  const int64_t count = prototype->Counts[slot];
+  int64_t n = 0;
+  while (n < count && list[n])
+    n++;
+  return {list, (size_t)n};
 }
 
 Y3dSIFields::Y3dSIFields(Y3dSIFile *f, const Y3dSIPrototype *prototype, int slot) : F(f)
@@ -310,16 +320,15 @@ int Y3dSI_UDFWriteBinary(Y3dSIFile *f, const Y3dSIPrototype *prototype, const Y3
 {
   if (!Y3dSI_PrototypeHasList(prototype, Y3DSI_UDF))
     return 0;
-  const uint16_t *list = prototype->Lists[Y3DSI_UDF];
-  for (int64_t i = 0; i < prototype->Counts[Y3DSI_UDF] && list[i]; i++) {
-    switch (list[i]) {
+  for (const uint16_t token : Y3dSI_WriteTokens(prototype, Y3DSI_UDF)) {
+    switch (token) {
     case 1: Y3dSI_StringWriteBinary(f, udf && udf->Name ? udf->Name : ""); break;
     case 2: SI_W32(f, (int32_t)(udf ? udf->Field2 : 0)); break;
     case 3: SI_W32(f, (int32_t)(udf ? udf->Field3 : 0)); break;
     case 4: SI_W32(f, (int32_t)(udf ? udf->Field4 : 0)); break;
     default:
       printf("%s() %s:%d  Error illegal token: %hd\n", __func__, SI_SOURCE, __LINE__,
-             (short)list[i]);
+             (short)token);
       break;
     }
   }

@@ -8,7 +8,6 @@
 
 namespace {
 
-const uint8_t _Magic[4] = {0x53, 0x80, 0xF6, 0x34};
 const char _Comment[80] = "YOLVANE-3D hierarchy export";
 
 uint32_t _Tag(const char *letters)
@@ -19,6 +18,8 @@ uint32_t _Tag(const char *letters)
 
 } // namespace
 
+const uint8_t Y3dSI_Magic[4] = {0x53, 0x80, 0xF6, 0x34};
+
 uint32_t Y3dSI_HeaderReadBinary(Y3dSIFile *f, float *version, char *comment)
 {
   uint8_t magic[4];
@@ -26,7 +27,7 @@ uint32_t Y3dSI_HeaderReadBinary(Y3dSIFile *f, float *version, char *comment)
   const float v = SI_F32(f);
   char text[80];
   SI_READ(f, text, 80);
-  if (f->Failed || memcmp(magic, _Magic, 3) != 0 || magic[3] < 0x34 || magic[3] > 0x46)
+  if (f->Failed || memcmp(magic, Y3dSI_Magic, 3) != 0 || magic[3] < 0x34 || magic[3] > 0x46)
     return 0;
   if (version)
     *version = v;
@@ -72,8 +73,8 @@ int32_t Y3dSI_FileWrite(FILE *file, Y3dNode *node)
 {
   Y3dSIFile f;
   Y3dSIFile_InitWrite(&f, file);
-  _Y3dSI_Write(&f, _Magic, 4, "Y3dSI_NewHeaderWriteBinary", SI_SOURCE, __LINE__);
-  const float version = Y3dSI_VERSION_NAME[Y3dSI_VERSION < 0 ? 0 : Y3dSI_VERSION > 6 ? 6 : Y3dSI_VERSION];
+  _Y3dSI_Write(&f, Y3dSI_Magic, 4, "Y3dSI_NewHeaderWriteBinary", SI_SOURCE, __LINE__);
+  const float version = Y3dSI_VERSION_NAME[Y3dSI_VersionIndex()];
   _Y3dSI_WriteF32s(&f, &version, 1, "Y3dSI_NewHeaderWriteBinary", SI_SOURCE, __LINE__);
   SI_WRITE(&f, _Comment, 80);
   Y3dSIPrototype *prototype = Y3dSI_PrototypeForSave();

@@ -14,8 +14,6 @@
 
 namespace {
 
-const float _ToDegrees = 57.29578f, _ToRadians = 0.017453292f;
-
 // The mapper classes by the file's mapping method 1 to 6.
 Y3dTextureMapperClass *const _MapperClasses[6] = {
   &Y3dTextureMapperXY_class, &Y3dTextureMapperXZ_class, &Y3dTextureMapperYZ_class,
@@ -52,25 +50,28 @@ bool _Is(const Y3dShader *shader, Y3dShaderClass *cls)
   return shader && cls && shader->Header.Class == (YClass *)cls;
 }
 
+// Whether the texture's blender i drives the parameter.
+bool _Drives(const Y3d2DTexture *texture, int64_t i, const char *parameter)
+{
+  const YResource *target = texture->Blenders[i].Target;
+  return target && target->Name && strcmp(target->Name, parameter) == 0;
+}
+
 // The amount of the last blender of the texture that drives the parameter.
 float _BlenderAmount(const Y3d2DTexture *texture, const char *parameter)
 {
   float amount = 0;
-  for (int64_t i = 0; i < texture->Blenders_Count; i++) {
-    const YResource *target = texture->Blenders[i].Target;
-    if (target && target->Name && strcmp(target->Name, parameter) == 0)
+  for (int64_t i = 0; i < texture->Blenders_Count; i++)
+    if (_Drives(texture, i, parameter))
       amount = texture->Blenders[i].Factor;
-  }
   return amount;
 }
 
 void _SetBlenderAmounts(Y3d2DTexture *texture, const char *parameter, float amount)
 {
-  for (int64_t i = 0; i < texture->Blenders_Count; i++) {
-    const YResource *target = texture->Blenders[i].Target;
-    if (target && target->Name && strcmp(target->Name, parameter) == 0)
+  for (int64_t i = 0; i < texture->Blenders_Count; i++)
+    if (_Drives(texture, i, parameter))
       texture->Blenders[i].Factor = amount;
-  }
 }
 
 // A texture file name as the scene keeps it: ".pic" appended unless an
@@ -152,7 +153,7 @@ Y3d2DTexture *Y3dSI_2DTextureReadBinary(Y3dSIFile *f, const Y3dSIPrototype *prot
     case 32: {
       SI_F32S(f, rotation, 3);
       for (float &r : rotation)
-        r *= _ToDegrees;
+        r *= Y3dSI_ToDegrees;
       break;
     }
     case 33: case 34: {
@@ -190,9 +191,7 @@ int Y3dSI_2DTextureWriteBinary(Y3dSIFile *f, const Y3d2DTexture *texture,
     mapper = &fallback;
   }
   const uint16_t flags = texture->DisplayFlags;
-  const uint16_t *list = prototype->Lists[Y3DSI_TEXTURE2D];
-  for (int64_t k = 0; list && k < prototype->Counts[Y3DSI_TEXTURE2D] && list[k]; k++) {
-    const uint16_t token = list[k];
+  for (const uint16_t token : Y3dSI_WriteTokens(prototype, Y3DSI_TEXTURE2D)) {
     switch (token) {
     case 1: Y3dSI_StringWriteBinary(f, _FileNameToFile(texture->FileName).c_str()); break;
     case 2: case 37: SI_W16(f, 0); break;
@@ -232,8 +231,9 @@ int Y3dSI_2DTextureWriteBinary(Y3dSIFile *f, const Y3d2DTexture *texture,
     case 28: SI_W16(f, flags & 3 ? 1 : 0); break;
     case 30: case 31: SI_W16(f, 2); break;
     case 32: {
-      const float r[3] = {mapper->Rotation.X * _ToRadians, mapper->Rotation.Y * _ToRadians,
-                          mapper->Rotation.Z * _ToRadians};
+      const float r[3] = {mapper->Rotation.X * Y3dSI_ToRadians,
+                          mapper->Rotation.Y * Y3dSI_ToRadians,
+                          mapper->Rotation.Z * Y3dSI_ToRadians};
       SI_WF32S(f, r, 3);
       break;
     }
@@ -368,9 +368,8 @@ int Y3dSI_MaterialWriteBinary(Y3dSIFile *f, const Y3dMaterial *material,
     _GetRGB(((const Y3dUnlitShader *)shader)->Diffuse, diffuse);
   }
   const float zero = 0;
-  const uint16_t *list = prototype->Lists[Y3DSI_MATERIAL];
-  for (int64_t k = 0; list && k < prototype->Counts[Y3DSI_MATERIAL] && list[k]; k++) {
-    switch (const uint16_t token = list[k]) {
+  for (const uint16_t token : Y3dSI_WriteTokens(prototype, Y3DSI_MATERIAL)) {
+    switch (token) {
     case 1: Y3dSI_StringWriteBinary(f, material->Header.Name); break;
     case 2: SI_W16(f, model); break;
     case 3: SI_WF32S(f, ambient, 3); break;

@@ -301,9 +301,11 @@ int Y3dSI_MeshWriteBinary(Y3dSIFile *f, Y3dMesh *mesh, const Y3dSIPrototype *pro
   int64_t totalPolygons = 0;
   for (int64_t i = 0; i < mesh->PolyGroups_Count; i++)
     totalPolygons += mesh->PolyGroups[i]->Polygons_Count;
-  const uint16_t *list = prototype->Lists[Y3DSI_MESH];
-  for (int64_t k = 0; list && k < prototype->Counts[Y3DSI_MESH] && list[k]; k++) {
-    const uint16_t token = list[k];
+  const std::span<const uint16_t> vertexTokens = Y3dSI_WriteTokens(prototype, Y3DSI_VERTEX),
+                                  polygonTokens = Y3dSI_WriteTokens(prototype, Y3DSI_POLYGON),
+                                  nodeTokens = Y3dSI_WriteTokens(prototype, Y3DSI_VERTEX_NODE),
+                                  edgeTokens = Y3dSI_WriteTokens(prototype, Y3DSI_EDGE);
+  for (const uint16_t token : Y3dSI_WriteTokens(prototype, Y3DSI_MESH)) {
     switch (token) {
     case 1: SI_W16(f, notUsed); break;
     case 2: SI_WF32(f, angle); break;
@@ -311,18 +313,17 @@ int Y3dSI_MeshWriteBinary(Y3dSIFile *f, Y3dMesh *mesh, const Y3dSIPrototype *pro
     case 3:
     case 7: {
       token == 3 ? SI_WCOUNT16(f, g->NumOfVertices) : SI_W32(f, g->NumOfVertices);
-      const uint16_t *vl = prototype->Lists[Y3DSI_VERTEX];
       for (int64_t v = 0; v < g->NumOfVertices; v++) {
         const uint8_t *vertex = (const uint8_t *)g->Vertices + v * g->VertexSize;
-        for (int64_t j = 0; vl && j < prototype->Counts[Y3DSI_VERTEX] && vl[j]; j++) {
-          if (vl[j] == 1) {
+        for (const uint16_t vt : vertexTokens) {
+          if (vt == 1) {
             SI_WF32S(f, (const float *)vertex, 3);
-          } else if (vl[j] == 4) {
+          } else if (vt == 4) {
             uint16_t flags;
             memcpy(&flags, vertex + Y3DVERTEX_FLAGS_OFFSET, 2);
             SI_W16(f, flags);
           } else {
-            Y3dSI_IllegalToken("Error: %s %d): illegal token: %hd\n", SI_SOURCE, __LINE__, vl[j]);
+            Y3dSI_IllegalToken("Error: %s %d): illegal token: %hd\n", SI_SOURCE, __LINE__, vt);
           }
         }
       }
@@ -348,19 +349,17 @@ int Y3dSI_MeshWriteBinary(Y3dSIFile *f, Y3dMesh *mesh, const Y3dSIPrototype *pro
         const int32_t nodeSize = group->Base.VertexNodeSize;
         const int normalOffset = Y3dPolyGroup_VertexAttributeOffset(&group->Base, Y3dVtxAttribute_Normal, 0);
         const int stOffset = Y3dPolyGroup_VertexAttributeOffset(&group->Base, Y3dVtxAttribute_ST, 0);
-        const uint16_t *pl = prototype->Lists[Y3DSI_POLYGON];
-        const uint16_t *nl = prototype->Lists[Y3DSI_VERTEX_NODE];
         for (int64_t p = 0; p < group->Polygons_Count; p++) {
           const Y3dPolygon &polygon = group->Polygons[p];
-          for (int64_t j = 0; pl && j < prototype->Counts[Y3DSI_POLYGON] && pl[j]; j++) {
-            switch (pl[j]) {
+          for (const uint16_t pt : polygonTokens) {
+            switch (pt) {
             case 2:
               SI_WCOUNT16(f, polygon.NumOfVertexNodes);
               for (int64_t i = 0; i < polygon.NumOfVertexNodes; i++) {
                 const uint8_t *node = (const uint8_t *)polygon.VertexNodes + i * nodeSize;
                 const int32_t index = _NodeIndex(polygon.VertexNodes, nodeSize, i);
-                for (int64_t m = 0; nl && m < prototype->Counts[Y3DSI_VERTEX_NODE] && nl[m]; m++) {
-                  switch (nl[m]) {
+                for (const uint16_t nt : nodeTokens) {
+                  switch (nt) {
                   case 1: SI_W16(f, index); break;
                   case 3: SI_W32(f, index); break;
                   case 2: SI_WF32S(f, normalOffset >= 0 ? (const float *)(node + normalOffset) : polygon.Normal, 3); break;
@@ -373,14 +372,14 @@ int Y3dSI_MeshWriteBinary(Y3dSIFile *f, Y3dMesh *mesh, const Y3dSIPrototype *pro
                     SI_WF32S(f, st, 2);
                     break;
                   }
-                  default: Y3dSI_IllegalToken("Error: %s %d: illegal token: %hd\n", SI_SOURCE, __LINE__, nl[m]); break;
+                  default: Y3dSI_IllegalToken("Error: %s %d: illegal token: %hd\n", SI_SOURCE, __LINE__, nt); break;
                   }
                 }
               }
               break;
             case 3: SI_W16(f, gi); break;
             case 4: SI_W16(f, 0); break;
-            default: Y3dSI_IllegalToken("Error: %s %d): illegal token: %hd\n", SI_SOURCE, __LINE__, pl[j]); break;
+            default: Y3dSI_IllegalToken("Error: %s %d): illegal token: %hd\n", SI_SOURCE, __LINE__, pt); break;
             }
           }
         }
@@ -390,14 +389,13 @@ int Y3dSI_MeshWriteBinary(Y3dSIFile *f, Y3dMesh *mesh, const Y3dSIPrototype *pro
     case 5:
     case 9: {
       token == 5 ? SI_WCOUNT16(f, mesh->NumOfEdges) : SI_W32(f, mesh->NumOfEdges);
-      const uint16_t *el = prototype->Lists[Y3DSI_EDGE];
       for (int64_t e = 0; e < mesh->NumOfEdges; e++)
-        for (int64_t j = 0; el && j < prototype->Counts[Y3DSI_EDGE] && el[j]; j++) {
-          switch (el[j]) {
+        for (const uint16_t et : edgeTokens) {
+          switch (et) {
           case 1: SI_W16(f, mesh->Edges[e].Start); SI_W16(f, mesh->Edges[e].End); break;
           case 4: SI_W32(f, mesh->Edges[e].Start); SI_W32(f, mesh->Edges[e].End); break;
           case 3: SI_W16(f, 0); break;
-          default: Y3dSI_IllegalToken("Error: %s %d): illegal token: %hd\n", SI_SOURCE, __LINE__, el[j]); break;
+          default: Y3dSI_IllegalToken("Error: %s %d): illegal token: %hd\n", SI_SOURCE, __LINE__, et); break;
           }
         }
       break;
@@ -449,11 +447,10 @@ Y3dFace *SI_FaceReadBinary(Y3dSIFile *f, const Y3dSIPrototype *prototype)
 
 int SI_FaceWriteBinary(Y3dSIFile *f, const Y3dFace *face, const Y3dSIPrototype *prototype)
 {
-  const uint16_t *list = prototype->Lists[Y3DSI_FACE];
-  for (int64_t k = 0; list && k < prototype->Counts[Y3DSI_FACE] && list[k]; k++) {
-    Printf("SI_FaceWriteBinary Token: %d\n", list[k]);
+  for (const uint16_t token : Y3dSI_WriteTokens(prototype, Y3DSI_FACE)) {
+    Printf("SI_FaceWriteBinary Token: %d\n", token);
     fflush(stdout);
-    switch (list[k]) {
+    switch (token) {
     case 3: SI_W16(f, 1); break;
     case 2:
       SI_WCOUNT16(f, face->Holes_Count);

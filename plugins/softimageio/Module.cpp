@@ -48,7 +48,7 @@ uint8_t _NodeHrcIsSOFTIMAGEData(Y3dIOFile *context)
   uint8_t word[4];
   if (!context || !context->File || !_FirstWord(context->File, word))
     return 0;
-  return memcmp(word, "\x53\x80\xF6\x34", 4) == 0 || memcmp(word, "HRCH", 4) == 0;
+  return memcmp(word, Y3dSI_Magic, 4) == 0 || memcmp(word, "HRCH", 4) == 0;
 }
 
 int32_t _NodeHrcLoad(Y3dIOFile *context, void *result)
@@ -62,7 +62,7 @@ int32_t _NodeHrcLoad(Y3dIOFile *context, void *result)
   const bool read = _FirstWord(context->File, word);
   rewind(context->File);
   Y3dModel *root = nullptr;
-  if (read && memcmp(word, "\x53\x80\xF6\x34", 4) == 0) {
+  if (read && memcmp(word, Y3dSI_Magic, 4) == 0) {
     Y3dSIFile f;
     Y3dSIFile_InitRead(&f, context->File);
     root = Y3dSI_NodeReadBinaryFile(context->Path, &f);

@@ -14,8 +14,6 @@
 
 namespace {
 
-const float _ToDegrees = 57.29578f, _ToRadians = 0.017453292f;
-
 // ---- Dropped chunks ----
 
 void _SkipFields(Y3dSIFile *f, const Y3dSIPrototype *prototype, int slot,
@@ -281,7 +279,7 @@ std::unique_ptr<_Frame> _ReadField(Y3dSIFile *f, const Y3dSIPrototype *prototype
   case 5:
     SI_F32S(f, frame.Rotation, 3);
     for (float &r : frame.Rotation)
-      r *= _ToDegrees;
+      r *= Y3dSI_ToDegrees;
     frame.HasTransforms = true;
     break;
   case 6: SI_F32S(f, frame.Translation, 3); frame.HasTransforms = true; break;
@@ -475,9 +473,8 @@ int Y3dSI_NodeWriteBinary(Y3dSIFile *f, Y3dNode *node, const Y3dSIPrototype *pro
   const bool isModel = _Y_IsSubClass(node->Header.Class, &Y3dModel_class);
   const bool full = isModel && type != 5;
   Y3dModel *model = isModel ? (Y3dModel *)node : nullptr;
-  const uint16_t *list = prototype->Lists[Y3DSI_NODE];
-  for (int64_t k = 0; list && k < prototype->Counts[Y3DSI_NODE] && list[k]; k++) {
-    switch (const uint16_t token = list[k]) {
+  for (const uint16_t token : Y3dSI_WriteTokens(prototype, Y3DSI_NODE)) {
+    switch (token) {
     // A node without a name is written with an empty one.
     case 1: Y3dSI_StringWriteBinary(f, node->Header.Name ? node->Header.Name : ""); break;
     case 2: SI_W16(f, type); break;
@@ -499,7 +496,7 @@ int Y3dSI_NodeWriteBinary(Y3dSIFile *f, Y3dNode *node, const Y3dSIPrototype *pro
     case 5: {
       float r[3] = {};
       for (int i = 0; model && i < 3; i++)
-        r[i] = model->Transform.Rotation[i] * _ToRadians;
+        r[i] = model->Transform.Rotation[i] * Y3dSI_ToRadians;
       SI_WF32S(f, r, 3);
       break;
     }

@@ -37,11 +37,6 @@ struct _Tokens {
   }
 };
 
-int _Version()
-{
-  return Y3dSI_VERSION < 0 ? 0 : Y3dSI_VERSION > 6 ? 6 : Y3dSI_VERSION;
-}
-
 // Allocates the prototype when asked, then sets each slot's list (ended
 // with 0); without memory the whole prototype is freed.
 int _Fill(Y3dSIPrototype **prototype, int create,
@@ -73,6 +68,11 @@ _Tokens _UDFList() { return _Tokens().Range(1, 4); }
 
 } // namespace
 
+int Y3dSI_VersionIndex(void)
+{
+  return Y3dSI_VERSION < 0 ? 0 : Y3dSI_VERSION > 6 ? 6 : Y3dSI_VERSION;
+}
+
 Y3dSIPrototype *Y3dSI_PrototypeNew(void)
 {
   return (Y3dSIPrototype *)calloc(1, sizeof(Y3dSIPrototype));
@@ -100,7 +100,7 @@ int Y3dSI_SlotOfKind(uint16_t kind)
 
 int Y3dSI_PrototypeInitNode(Y3dSIPrototype **prototype, int create)
 {
-  const int v = _Version();
+  const int v = Y3dSI_VersionIndex();
   _Tokens t;
   t.Add({1, 2, 3, 12, 4, 5, 6, 7, 8, 9, 14}).Range(16, v == 0 ? 20 : v < 5 ? 22 : 25).Add({10, 11});
   return _Fill(prototype, create, {{Y3DSI_NODE, t}});
@@ -120,7 +120,7 @@ int Y3dSI_PrototypeInitNurbsCrv(Y3dSIPrototype **prototype, int create)
 
 int Y3dSI_PrototypeInitFace(Y3dSIPrototype **prototype, int create)
 {
-  if (_Version() < 5)
+  if (Y3dSI_VersionIndex() < 5)
     return _Fill(prototype, create, {{Y3DSI_FACE, _Tokens().Add({1, 2})}}) &&
            Y3dSI_PrototypeInitSpline(prototype, 0);
   return _Fill(prototype, create, {{Y3DSI_FACE, _Tokens().Add({3, 1, 2, 4})}}) &&
@@ -129,7 +129,7 @@ int Y3dSI_PrototypeInitFace(Y3dSIPrototype **prototype, int create)
 
 int Y3dSI_PrototypeInitMesh(Y3dSIPrototype **prototype, int create)
 {
-  const int v = _Version();
+  const int v = Y3dSI_VersionIndex();
   _Tokens node;
   node.Add({3});
   if (Y3dSI_NORMAL)
@@ -146,7 +146,8 @@ int Y3dSI_PrototypeInitMesh(Y3dSIPrototype **prototype, int create)
 
 int Y3dSI_PrototypeInitPatch(Y3dSIPrototype **prototype, int create)
 {
-  return _Fill(prototype, create, {{Y3DSI_PATCH, _Tokens().Range(1, _Version() < 5 ? 16 : 25)}});
+  const int last = Y3dSI_VersionIndex() < 5 ? 16 : 25;
+  return _Fill(prototype, create, {{Y3DSI_PATCH, _Tokens().Range(1, last)}});
 }
 
 int Y3dSI_PrototypeInitNurbsSrf(Y3dSIPrototype **prototype, int create)
@@ -161,7 +162,7 @@ int Y3dSI_PrototypeInitNurbsCompCrv(Y3dSIPrototype **prototype, int create)
 
 int Y3dSI_PrototypeInitMaterial(Y3dSIPrototype **prototype, int create)
 {
-  const int v = _Version();
+  const int v = Y3dSI_VersionIndex();
   _Tokens t;
   t.Add({1, 2, 14, 15, 3, 4, 5, 6, 7, 13, 11, 16, 17});
   if (v >= 1)
@@ -174,7 +175,7 @@ int Y3dSI_PrototypeInitMaterial(Y3dSIPrototype **prototype, int create)
 
 int Y3dSI_PrototypeInitTexture(Y3dSIPrototype **prototype, int create)
 {
-  const int v = _Version();
+  const int v = Y3dSI_VersionIndex();
   _Tokens t;
   t.Range(1, 16).Add({18}).Range(20, v <= 2 ? 31 : v <= 4 ? 35 : 37);
   if (v < 5)
@@ -186,7 +187,7 @@ int Y3dSI_PrototypeInitTexture3D(Y3dSIPrototype **prototype, int create)
 {
   _Tokens t;
   t.Add({1, 2, 3, 4, 5, 22, 23, 24, 25, 26, 10, 27, 28}).Range(11, 19).Add({21, 29, 31, 32, 33});
-  if (_Version() < 5)
+  if (Y3dSI_VersionIndex() < 5)
     return _Fill(prototype, create, {{Y3DSI_TEXTURE3D, t}});
   t.Add({34, 35});
   return _Fill(prototype, create, {{Y3DSI_TEXTURE3D, t}, {Y3DSI_UDF, _UDFList()}});
@@ -206,7 +207,7 @@ int Y3dSI_PrototypeInitEnvelopeData(Y3dSIPrototype **prototype, int create)
 {
   _Tokens t;
   t.Add({1, 2});
-  if (_Version() >= 1)
+  if (Y3dSI_VersionIndex() >= 1)
     t.Add({22, 23, 24});
   t.Add({5, 4, 7, 8, 9}).Range(11, 18).Add({20, 21});
   return _Fill(prototype, create, {{Y3DSI_ENVELOPE, t}});
@@ -214,9 +215,10 @@ int Y3dSI_PrototypeInitEnvelopeData(Y3dSIPrototype **prototype, int create)
 
 int Y3dSI_PrototypeInitEnvelopeVertex(Y3dSIPrototype **prototype, int create)
 {
+  const int v = Y3dSI_VersionIndex();
   return _Fill(prototype, create,
                {{Y3DSI_ENVELOPE_VERTEX,
-                 _Version() >= 1 ? _Tokens().Add({1, 3, 4, 6}) : _Tokens().Add({1, 3, 4})}});
+                 v >= 1 ? _Tokens().Add({1, 3, 4, 6}) : _Tokens().Add({1, 3, 4})}});
 }
 
 int Y3dSI_PrototypeInitCluster(Y3dSIPrototype **prototype, int create)
@@ -236,7 +238,7 @@ int Y3dSI_PrototypeInitMetaball(Y3dSIPrototype **prototype, int create)
 Y3dSIPrototype *Y3dSI_PrototypeForSave(void)
 {
   Y3dSIPrototype *p = nullptr;
-  const int v = _Version();
+  const int v = Y3dSI_VersionIndex();
   if (!Y3dSI_PrototypeInitNode(&p, 1))
     return nullptr;
   for (int (*build)(Y3dSIPrototype **, int) :

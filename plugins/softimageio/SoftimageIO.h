@@ -13,7 +13,11 @@
 #include <stdint.h>
 #include <stdio.h>
 
+#include <span>
 #include <vector>
+
+/* The files keep angles in radians, the scene in degrees. */
+constexpr float Y3dSI_ToDegrees = 57.29578f, Y3dSI_ToRadians = 0.017453292f;
 
 /* The prototype's 28 slots, in declared order. */
 enum Y3dSISlot {
@@ -118,6 +122,9 @@ private:
 
 /* Whether the slot has a token list to read by. */
 bool Y3dSI_PrototypeHasList(const Y3dSIPrototype *prototype, int slot);
+/* The tokens a writer writes for a slot: the slot's list up to its 0 or its
+   count, empty for a slot without a list. */
+std::span<const uint16_t> Y3dSI_WriteTokens(const Y3dSIPrototype *prototype, int slot);
 
 /* Reads count records of a kind with read(i), stopping when the file
    fails. Records that hold no bytes (a prototype may give a kind no fields)
@@ -157,6 +164,8 @@ void Y3dSI_UDFFree(Y3dSIUserData *udf);
 void Y3dSI_UDFSkip(Y3dSIFile *f, const Y3dSIPrototype *prototype);
 
 /* ---- Prototypes (Prototype.cpp) ---- */
+/* The version written: Y3dSI_VERSION held to the versions there are. */
+int Y3dSI_VersionIndex(void);
 Y3dSIPrototype *Y3dSI_PrototypeNew(void);
 void Y3dSI_PrototypeFree(Y3dSIPrototype **prototype);
 int Y3dSI_PrototypeInitSpline(Y3dSIPrototype **prototype, int create);
@@ -222,6 +231,8 @@ int Y3dSI_ClustersReadBinaryChunk(Y3dSIFile *f, int modelType, const Y3dSIProtot
 void Y3dSI_FreeTree(Y3dNode *node);
 
 /* ---- Files (File.cpp) ---- */
+/* The first word of a binary file, the one the writer writes. */
+extern const uint8_t Y3dSI_Magic[4];
 uint32_t Y3dSI_HeaderReadBinary(Y3dSIFile *f, float *version, char *comment);
 /* Reads a whole file from its header; the root (not yet referenced) or null.
    A file cut short gives null and sets the file failed. */

@@ -81,9 +81,8 @@ void _ReadCV(Y3dSIFile *f, const Y3dSIPrototype *prototype, Y3dSplineCV *cvs, in
 void _WriteCV(Y3dSIFile *f, const Y3dSIPrototype *prototype, const Y3dSplineCV &cv,
               const Y3dSplineCV &previous, bool bezier)
 {
-  const uint16_t *list = prototype->Lists[Y3DSI_CV];
-  for (int64_t k = 0; list && k < prototype->Counts[Y3DSI_CV] && list[k]; k++) {
-    switch (list[k]) {
+  for (const uint16_t token : Y3dSI_WriteTokens(prototype, Y3DSI_CV)) {
+    switch (token) {
     case 1: SI_WF32S(f, bezier ? cv.PrevHandle : cv.Position, 3); break;
     case 2: SI_WF32S(f, cv.Position, 3); break;
     case 3: SI_WF32S(f, bezier ? cv.NextHandle : cv.Position, 3); break;
@@ -168,10 +167,9 @@ Y3dSpline *Y3dSI_SplineReadBinary(Y3dSIFile *f, const Y3dSIPrototype *prototype)
 
 int Y3dSI_SplineWriteBinary(Y3dSIFile *f, const Y3dSpline *spline, const Y3dSIPrototype *prototype)
 {
-  const uint16_t *list = prototype->Lists[Y3DSI_SPLINE];
   const bool bezier = spline->Type == Y3DSPLINE_BEZIER;
-  for (int64_t k = 0; list && k < prototype->Counts[Y3DSI_SPLINE] && list[k]; k++) {
-    switch (list[k]) {
+  for (const uint16_t token : Y3dSI_WriteTokens(prototype, Y3DSI_SPLINE)) {
+    switch (token) {
     case 1: SI_W16(f, _TypeToFile(spline->Type)); break;
     case 3: SI_W16(f, spline->Closed ? 1 : 0); break;
     case 4: SI_WF32(f, spline->Tension); break;
