@@ -463,7 +463,6 @@ protected:
   void TearDown() override
   {
     Module.reset();
-    Y3dIOModules_Free();
     HrcTest::TearDown();
   }
 };
