@@ -120,7 +120,7 @@ bool _LegacyLayout(Y3dPolyGroup *group, std::vector<_LegacyValue> *values)
   add(Y3dVtxAttribute_Tangent, 0, NVALUES_F32, 3, true);
   add(Y3dVtxAttribute_UV, 0, NVALUES_F32, 2, true);
   for (const _LegacyValue &v : *values) {
-    const int64_t span = v.Attribute.Kind == NVALUES_ST ? Y3D_ST_SIZE : v.Attribute.Span();
+    const int64_t span = v.Attribute.Kind == NVALUES_ST ? (int64_t)Y3D_ST_SIZE : v.Attribute.Span();
     if (v.Attribute.Offset + span > group->Base.VertexNodeSize)
       return false;
   }
