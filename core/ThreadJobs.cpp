@@ -16,19 +16,6 @@ struct _ChunkJob {
   const std::function<YThreadChunkFunc()> *MakeWork;
 };
 
-// Claims the next chunk of the job; false when every item is taken.
-bool _Claim(_ChunkJob *job, int64_t *from, int64_t *to)
-{
-  YThreadSet1D *set = &job->Set;
-  pthread_mutex_lock(&set->ProgressMutex);
-  *from = set->NumOfItemsDone;
-  *to = std::min(*from + job->Chunk, set->NumOfItems);
-  if (*from < *to)
-    set->NumOfItemsDone = *to;
-  pthread_mutex_unlock(&set->ProgressMutex);
-  return *from < *to;
-}
-
 void *_ChunkWorker(void *record)
 {
   _ChunkJob *job = (_ChunkJob *)((YThread *)record)->ThreadSet;
@@ -37,12 +24,23 @@ void *_ChunkWorker(void *record)
   // one leaves every item to the others.
   const YThreadChunkFunc work = (*job->MakeWork)();
   if (work)
-    while (_Claim(job, &from, &to))
+    while (_YThreadSet1D_Claim(&job->Set, job->Chunk, &from, &to))
       work(from, to);
   return nullptr;
 }
 
 } // namespace
+
+bool _YThreadSet1D_Claim(YThreadSet1D *set, int64_t chunk, int64_t *from, int64_t *to)
+{
+  pthread_mutex_lock(&set->ProgressMutex);
+  *from = set->NumOfItemsDone;
+  *to = std::min(*from + chunk, set->NumOfItems);
+  if (*from < *to)
+    set->NumOfItemsDone = *to;
+  pthread_mutex_unlock(&set->ProgressMutex);
+  return *from < *to;
+}
 
 bool _YThreads_ForEachChunkByWorker(int64_t count, int64_t chunk,
                                     const std::function<YThreadChunkFunc()> &makeWork,

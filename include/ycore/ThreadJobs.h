@@ -9,6 +9,8 @@
 
 #include <functional>
 
+#include "ycore/ThreadSet.h"
+
 /* The work of one thread on items from to to - 1. */
 using YThreadChunkFunc = std::function<void(int64_t from, int64_t to)>;
 
@@ -34,5 +36,10 @@ void _YThreads_ForEach(int64_t count, const std::function<void(int64_t)> &work,
 bool _YThreads_ForEachChunkByWorker(int64_t count, int64_t chunk,
                                     const std::function<YThreadChunkFunc()> &makeWork,
                                     int64_t threads = 0);
+
+/* Claims the next items of the set's job from its shared counter, under its
+   progress mutex: up to chunk items, from *from to *to - 1; false when
+   every item is taken. */
+bool _YThreadSet1D_Claim(YThreadSet1D *set, int64_t chunk, int64_t *from, int64_t *to);
 
 #endif
