@@ -3,6 +3,7 @@
 #include "ycore/ThreadJobs.h"
 
 #include <algorithm>
+#include <new>
 
 #include "ycore/SysInfo.h"
 #include "ycore/ThreadSet.h"
@@ -16,13 +17,25 @@ struct _ChunkJob {
   const std::function<YThreadChunkFunc()> *MakeWork;
 };
 
+// A thread's callable from makeWork, or an empty one when there was no
+// memory for it (makeWork threw std::bad_alloc, say while copying its state
+// into the callable).
+YThreadChunkFunc _MakeWork(const std::function<YThreadChunkFunc()> &makeWork)
+{
+  try {
+    return makeWork();
+  } catch (const std::bad_alloc &) {
+    return {};
+  }
+}
+
 void *_ChunkWorker(void *record)
 {
   _ChunkJob *job = (_ChunkJob *)((YThread *)record)->ThreadSet;
   int64_t from, to;
   // The thread's callable is made before its first claim: a thread without
   // one leaves every item to the others.
-  const YThreadChunkFunc work = (*job->MakeWork)();
+  const YThreadChunkFunc work = _MakeWork(*job->MakeWork);
   if (work)
     while (_YThreadSet1D_Claim(&job->Set, job->Chunk, &from, &to))
       work(from, to);
@@ -67,7 +80,7 @@ bool _YThreads_ForEachChunkByWorker(int64_t count, int64_t chunk,
   }
   if (done >= count)
     return true;
-  const YThreadChunkFunc work = makeWork();
+  const YThreadChunkFunc work = _MakeWork(makeWork);
   if (!work)
     return false;
   work(done, count);

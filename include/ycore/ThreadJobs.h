@@ -28,8 +28,8 @@ void _YThreads_ForEach(int64_t count, const std::function<void(int64_t)> &work,
 
 /* As _YThreads_ForEachChunk with per-thread state: each thread that works
    first calls makeWork() once for a callable of its own (holding, say, its
-   scratch rows). A thread that gets an empty callable (no memory for its
-   state) claims nothing and leaves the items to the others; items that no
+   scratch rows). A thread that gets an empty callable, or whose makeWork
+   throws std::bad_alloc (no memory for its state), claims nothing and leaves the items to the others; items that no
    thread took are then done on the calling thread. false when the calling
    thread had such items and could not make a callable either: those items
    were not done. */
