@@ -3,6 +3,7 @@
 #include "ycore/ThreadJobs.h"
 
 #include <algorithm>
+#include <new>
 
 #include "ycore/SysInfo.h"
 #include "ycore/ThreadSet.h"
@@ -16,17 +17,16 @@ struct _ChunkJob {
   const std::function<YThreadChunkFunc()> *MakeWork;
 };
 
-// Claims the next chunk of the job; false when every item is taken.
-bool _Claim(_ChunkJob *job, int64_t *from, int64_t *to)
+// A thread's callable from makeWork, or an empty one when there was no
+// memory for it (makeWork threw std::bad_alloc, say while copying its state
+// into the callable).
+YThreadChunkFunc _MakeWork(const std::function<YThreadChunkFunc()> &makeWork)
 {
-  YThreadSet1D *set = &job->Set;
-  pthread_mutex_lock(&set->ProgressMutex);
-  *from = set->NumOfItemsDone;
-  *to = std::min(*from + job->Chunk, set->NumOfItems);
-  if (*from < *to)
-    set->NumOfItemsDone = *to;
-  pthread_mutex_unlock(&set->ProgressMutex);
-  return *from < *to;
+  try {
+    return makeWork();
+  } catch (const std::bad_alloc &) {
+    return {};
+  }
 }
 
 void *_ChunkWorker(void *record)
@@ -35,14 +35,25 @@ void *_ChunkWorker(void *record)
   int64_t from, to;
   // The thread's callable is made before its first claim: a thread without
   // one leaves every item to the others.
-  const YThreadChunkFunc work = (*job->MakeWork)();
+  const YThreadChunkFunc work = _MakeWork(*job->MakeWork);
   if (work)
-    while (_Claim(job, &from, &to))
+    while (_YThreadSet1D_Claim(&job->Set, job->Chunk, &from, &to))
       work(from, to);
   return nullptr;
 }
 
 } // namespace
+
+bool _YThreadSet1D_Claim(YThreadSet1D *set, int64_t chunk, int64_t *from, int64_t *to)
+{
+  pthread_mutex_lock(&set->ProgressMutex);
+  *from = set->NumOfItemsDone;
+  *to = std::min(*from + chunk, set->NumOfItems);
+  if (*from < *to)
+    set->NumOfItemsDone = *to;
+  pthread_mutex_unlock(&set->ProgressMutex);
+  return *from < *to;
+}
 
 bool _YThreads_ForEachChunkByWorker(int64_t count, int64_t chunk,
                                     const std::function<YThreadChunkFunc()> &makeWork,
@@ -69,7 +80,7 @@ bool _YThreads_ForEachChunkByWorker(int64_t count, int64_t chunk,
   }
   if (done >= count)
     return true;
-  const YThreadChunkFunc work = makeWork();
+  const YThreadChunkFunc work = _MakeWork(makeWork);
   if (!work)
     return false;
   work(done, count);

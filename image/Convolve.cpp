@@ -227,12 +227,7 @@ bool _ConvolvePixels(const In *src, Out *dst, int64_t w, int64_t h, int64_t C, c
   return _YThreads_ForEachChunkByWorker(
       h, _BandRows,
       [&]() -> YThreadChunkFunc {
-        std::shared_ptr<_Window<In, Out>> window;
-        try {
-          window = std::make_shared<_Window<In, Out>>(job);
-        } catch (const std::bad_alloc &) {
-          return {};
-        }
+        const auto window = std::make_shared<_Window<In, Out>>(job);
         if (!window->Allocate())
           return {};
         return [window](int64_t from, int64_t to) { window->Rows(from, to); };

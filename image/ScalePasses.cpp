@@ -411,12 +411,7 @@ template <typename T> int Threaded(const _Geometry &g, const _YpScalePass &pass)
   const bool done = _YThreads_ForEachChunkByWorker(
       g.H, bandRows,
       [&]() -> YThreadChunkFunc {
-        std::shared_ptr<_Work> work;
-        try {
-          work = std::make_shared<_Work>();
-        } catch (const std::bad_alloc &) {
-          return {};
-        }
+        const auto work = std::make_shared<_Work>();
         if (!work->Allocate(g, std::max<int64_t>(pass.window, 1)))
           return {};
         return [&job, work, bandRows](int64_t from, int64_t to) {

@@ -47,6 +47,16 @@ inline double _Double(uint64_t u)
   return d;
 }
 
+// The polynomial with these coefficients, the highest power's first, at x
+// by Horner's rule.
+template <size_t N> inline double _Horner(double x, const double (&coefficients)[N])
+{
+  double p = coefficients[0];
+  for (size_t i = 1; i < N; i++)
+    p = p * x + coefficients[i];
+  return p;
+}
+
 constexpr double _Ln2Hi = 6.93147180369123816490e-01; // its low 21 bits are 0
 constexpr double _Ln2Lo = 1.90821492927058770002e-10;
 
@@ -60,18 +70,10 @@ inline double _Exp(double y)
   double n = t - shifter;
   int64_t k = (int64_t)(_Bits(t) - _Bits(shifter));
   double r = (y - n * _Ln2Hi) - n * _Ln2Lo;
-  double p = 1.0 / 3628800.0;
-  p = p * r + 1.0 / 362880.0;
-  p = p * r + 1.0 / 40320.0;
-  p = p * r + 1.0 / 5040.0;
-  p = p * r + 1.0 / 720.0;
-  p = p * r + 1.0 / 120.0;
-  p = p * r + 1.0 / 24.0;
-  p = p * r + 1.0 / 6.0;
-  p = p * r + 0.5;
-  p = p * r + 1.0;
-  p = p * r + 1.0;
-  return p * _Double((uint64_t)(k + 1023) << 52);
+  constexpr double series[] = {1.0 / 3628800.0, 1.0 / 362880.0, 1.0 / 40320.0, 1.0 / 5040.0,
+                               1.0 / 720.0,     1.0 / 120.0,    1.0 / 24.0,    1.0 / 6.0,
+                               0.5,             1.0,            1.0};
+  return _Horner(r, series) * _Double((uint64_t)(k + 1023) << 52);
 }
 
 // The natural logarithm of a positive normal double: x = 2^e m with m within
@@ -86,15 +88,10 @@ inline double _Log(double x)
   bool high = m > 1.4142135623730951;
   m = high ? m * 0.5 : m;
   e = high ? e + 1.0 : e;
-  double s = (m - 1.0) / (m + 1.0), z = s * s;
-  double p = 1.0 / 13.0;
-  p = p * z + 1.0 / 11.0;
-  p = p * z + 1.0 / 9.0;
-  p = p * z + 1.0 / 7.0;
-  p = p * z + 1.0 / 5.0;
-  p = p * z + 1.0 / 3.0;
-  p = p * z + 1.0;
-  return e * _Ln2Hi + (2.0 * s * p + e * _Ln2Lo);
+  double s = (m - 1.0) / (m + 1.0);
+  constexpr double series[] = {1.0 / 13.0, 1.0 / 11.0, 1.0 / 9.0, 1.0 / 7.0,
+                               1.0 / 5.0,  1.0 / 3.0,  1.0};
+  return e * _Ln2Hi + (2.0 * s * _Horner(s * s, series) + e * _Ln2Lo);
 }
 
 // The float that every value within radius of v rounds to (as a double), or

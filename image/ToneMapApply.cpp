@@ -200,7 +200,7 @@ void *_ThreadMain(void *record)
     pthread_mutex_lock(&job->Set.Set.Mutex);
     bool run = job->Set.Set.Run;
     pthread_mutex_unlock(&job->Set.Set.Mutex);
-    if (!run || !_YpClaimRows(&job->Set, 1, &from, &to))
+    if (!run || !_YThreadSet1D_Claim(&job->Set, 1, &from, &to))
       return nullptr;
     _MapFloatRows(plan, src, dst, width, from, to);
   }

@@ -159,21 +159,6 @@ inline const YpToneChannelMap *_YpToneMaps(const YpToneMapper *toneMapper, int64
   return toneMapper->ChannelMaps;
 }
 
-// Claims the next rows of a job from the set's shared counter: up to chunk
-// rows from *start to *end (exclusive); false when every row is taken.
-inline bool _YpClaimRows(YThreadSet1D *set, int64_t chunk, int64_t *start, int64_t *end)
-{
-  pthread_mutex_lock(&set->ProgressMutex);
-  *start = set->NumOfItemsDone;
-  bool more = *start < set->NumOfItems;
-  if (more) {
-    *end = *start + chunk < set->NumOfItems ? *start + chunk : set->NumOfItems;
-    set->NumOfItemsDone = *end;
-  }
-  pthread_mutex_unlock(&set->ProgressMutex);
-  return more;
-}
-
 // The tone-mapping job: float rows of src mapped through the tone mapper's
 // functions into 8-bit rows of dst on worker threads ("Tonemapping").
 int _YpTonemapRows(const YpToneMapper *toneMapper, int64_t width, int64_t height,

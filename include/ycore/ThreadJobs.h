@@ -9,6 +9,8 @@
 
 #include <functional>
 
+#include "ycore/ThreadSet.h"
+
 /* The work of one thread on items from to to - 1. */
 using YThreadChunkFunc = std::function<void(int64_t from, int64_t to)>;
 
@@ -26,13 +28,18 @@ void _YThreads_ForEach(int64_t count, const std::function<void(int64_t)> &work,
 
 /* As _YThreads_ForEachChunk with per-thread state: each thread that works
    first calls makeWork() once for a callable of its own (holding, say, its
-   scratch rows). A thread that gets an empty callable (no memory for its
-   state) claims nothing and leaves the items to the others; items that no
+   scratch rows). A thread that gets an empty callable, or whose makeWork
+   throws std::bad_alloc (no memory for its state), claims nothing and leaves the items to the others; items that no
    thread took are then done on the calling thread. false when the calling
    thread had such items and could not make a callable either: those items
    were not done. */
 bool _YThreads_ForEachChunkByWorker(int64_t count, int64_t chunk,
                                     const std::function<YThreadChunkFunc()> &makeWork,
                                     int64_t threads = 0);
+
+/* Claims the next items of the set's job from its shared counter, under its
+   progress mutex: up to chunk items, from *from to *to - 1; false when
+   every item is taken. */
+bool _YThreadSet1D_Claim(YThreadSet1D *set, int64_t chunk, int64_t *from, int64_t *to);
 
 #endif

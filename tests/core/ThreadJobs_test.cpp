@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -123,6 +124,35 @@ TEST(ThreadJobs, ThreadsWithoutStateLeaveTheirItems)
       EXPECT_EQ(seen.Wrong(), -1);
     else
       EXPECT_TRUE(seen.ranges.empty());
+  }
+}
+
+// A thread whose state cannot be made for want of memory (std::bad_alloc
+// thrown while making it) is one without state: the items go to the
+// calling thread, or the job fails when it runs out of memory too.
+TEST(ThreadJobs, ThreadsOutOfMemoryLeaveTheirItems)
+{
+  const auto self = std::this_thread::get_id();
+  for (const bool callerHasMemory : {true, false}) {
+    SCOPED_TRACE(callerHasMemory ? "the calling thread has memory" : "no thread has memory");
+    const int64_t count = 1000;
+    Seen seen(count);
+    const bool ok = _YThreads_ForEachChunkByWorker(
+        count, 10,
+        [&]() -> YThreadChunkFunc {
+          if (std::this_thread::get_id() != self || !callerHasMemory)
+            throw std::bad_alloc();
+          return [&](int64_t from, int64_t to) { seen.Range(from, to); };
+        },
+        4);
+    EXPECT_EQ(ok, callerHasMemory);
+    if (ok) {
+      EXPECT_EQ(seen.Wrong(), -1);
+      for (const auto &thread : seen.threads)
+        EXPECT_EQ(thread, self);
+    } else {
+      EXPECT_TRUE(seen.ranges.empty());
+    }
   }
 }
 
