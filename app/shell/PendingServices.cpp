@@ -36,7 +36,6 @@ void YlvMCB_File(XyWidget *, int code, void *)
 
 void Ylv_GUIItemAddFunction(XyDWidget *) {}
 void Y3dp_RemoveBuiltInFunctionsGUI(void) {}
-void Y3d_PluginsUnload(void) {}
 
 namespace {
 

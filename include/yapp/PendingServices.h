@@ -22,8 +22,6 @@ void YlvMCB_File(XyWidget *widget, int code, void *callData);
 /* The toolkit's item-placement hook: items stay deferred. */
 void Ylv_GUIItemAddFunction(XyDWidget *item);
 void Y3dp_RemoveBuiltInFunctionsGUI(void);
-/* Unloads every plug-in of Y3d_Plugins. */
-void Y3d_PluginsUnload(void);
 
 /* The 3D panel class and its creation: a panel record in Y3dp_Panels with
    its top and middle matrices and the status panel, over the started image
