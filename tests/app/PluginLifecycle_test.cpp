@@ -11,6 +11,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <string>
@@ -34,19 +35,37 @@ namespace pluginlifecycle_test {
 
 // The folder holding copies of the test plug-ins, made once per run: a
 // library stays mapped once loaded, so every test loads the same copy.
-const std::string &PluginDir()
-{
-  static std::string dir = [] {
+const char *const kCopied[] = {"plugin_refusing", "plugin_locking"};
+
+// The folder goes when the program ends.
+struct CopyFolder {
+  std::string Path;
+  CopyFolder()
+  {
     char pattern[] = "/tmp/ylv-plugins-XXXXXX";
-    std::string made = mkdtemp(pattern) ? pattern : "/tmp";
-    for (const char *name : {"plugin_refusing", "plugin_locking"}) {
+    if (!mkdtemp(pattern))
+      return;
+    Path = pattern;
+    for (const char *name : kCopied) {
       std::ifstream in(std::string(YLV_TEST_PLUGIN_DIR "/") + name + ".so", std::ios::binary);
-      std::ofstream out(made + "/" + name + ".so", std::ios::binary);
+      std::ofstream out(Path + "/" + name + ".so", std::ios::binary);
       out << in.rdbuf();
     }
-    return made;
-  }();
-  return dir;
+  }
+  ~CopyFolder()
+  {
+    if (Path.empty())
+      return;
+    for (const char *name : kCopied)
+      remove((Path + "/" + name + ".so").c_str());
+    rmdir(Path.c_str());
+  }
+};
+
+const std::string &PluginDir()
+{
+  static CopyFolder folder;
+  return folder.Path;
 }
 
 template <class F> std::string Printed(F body)
