@@ -24,6 +24,7 @@
 #include "ycamera/Camera.h"
 #include "ycamera/Light.h"
 #include "yapp/PendingServices.h"
+#include "yapp/Plugins.h"
 #include "yapp/Prefs.h"
 #include "yapp/Status.h"
 #include "yrender/Renderer.h"

@@ -74,7 +74,6 @@ XyWidget *Y3dTool_LightMatrixW = nullptr, *Y3dTool_CreateMatrixW = nullptr,
          *Y3dTool_GeometryMatrixW = nullptr;
 
 void Y3dp_RemoveBuiltInFunctionsGUI(void) {}
-void Y3d_PluginsUnload(void) {}
 
 namespace {
 

@@ -35,8 +35,6 @@ typedef struct YlvPendingMenuCall {
 } YlvPendingMenuCall;
 extern YlvPendingMenuCall Ylv_PendingMenuCall;
 void Y3dp_RemoveBuiltInFunctionsGUI(void);
-/* Unloads every plug-in of Y3d_Plugins. */
-void Y3d_PluginsUnload(void);
 
 /* The 3D panel class and its creation: a panel record in Y3dp_Panels with
    its top and middle matrices and the status panel, over the started image
