@@ -111,6 +111,9 @@ protected:
     Ylv_TopMatrixW = XyWidget_ManagedNew("YLVTopMatrixW", XyMatrixWidget_class, box, top, 1);
     Ylv_PendingMenuCall = {};
     ran.clear();
+    // The bindings' own masks; the command mask 0x10 is NumLock's bit on
+    // this server, which the key tables' own tests cover.
+    Y_KeySetNumLockMask(0);
   }
   void TearDown() override
   {
