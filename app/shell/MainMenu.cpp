@@ -207,9 +207,12 @@ void Ylv_CreateMenu(void)
                  XyN(BackgroundGradient), 1, nullptr);
   XyWidget_Manage(Ylv_MenuBarW);
 
-  const bool command = Xy_CommandKeyForCtrl != 0;
-  const uint32_t cmd = command ? Y_CommandModifierMask : 0x04;
-  const char *word = command ? "Cmd" : "Ctrl";
+  // The command key of these shortcuts is Control while the toolkit's flag
+  // is set (its default): X servers here give Mod2, the command mask, to
+  // NumLock, so a Mod2 binding would never fire.
+  const bool control = Xy_CommandKeyForCtrl != 0;
+  const uint32_t cmd = control ? 0x04 : Y_CommandModifierMask;
+  const char *word = control ? "Ctrl" : "Cmd";
   XyMenuBar *menu = nullptr;
   for (const _Entry &e : _Bar) {
     char text[256];

@@ -154,7 +154,7 @@ TEST_F(GuiMenus, EntriesInOrderInBothCommandKeyForms)
 {
   for (const char *word : {"Ctrl", "Cmd"}) {
     SCOPED_TRACE(word);
-    Xy_CommandKeyForCtrl = !strcmp(word, "Cmd");
+    Xy_CommandKeyForCtrl = !strcmp(word, "Ctrl");
     Ylv_CreateMenu();
     ASSERT_NE(Ylv_MainMenuBar, nullptr);
     EXPECT_EQ(Ylv_MenuBarW, Ylv_MainMenuBar->Pane);
@@ -251,8 +251,8 @@ TEST_F(GuiMenus, KeyBindings)
   };
   for (const char *word : {"Ctrl", "Cmd"}) {
     SCOPED_TRACE(word);
-    Xy_CommandKeyForCtrl = !strcmp(word, "Cmd");
-    const uint32_t cmd = Xy_CommandKeyForCtrl ? Y_CommandModifierMask : 0x04;
+    Xy_CommandKeyForCtrl = !strcmp(word, "Ctrl");
+    const uint32_t cmd = Xy_CommandKeyForCtrl ? 0x04 : Y_CommandModifierMask;
     // Bindings made before the bar: the replace kinds must displace them.
     for (const Case &c : cases)
       Y_KeySetCallback("earlier", c.key, c.mask & 0x100 ? cmd | (c.mask & 1) : c.mask, 0, nullptr,
