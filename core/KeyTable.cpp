@@ -1,4 +1,4 @@
-// Key tables: bindings of a key and an exact modifier combination to named
+// Key tables: bindings of a key and a modifier combination to named
 // callbacks, in one global table and in the widgets' own tables, and the
 // dispatch of X key presses through them.
 #include "ycore/KeyTable.h"
@@ -17,6 +17,15 @@
 YKeySlot *Y_KeyTable = nullptr;
 int64_t Y_KeyTable_Count = 0;
 uint32_t Y_CommandModifierMask = 0x10, Y_SecondModifierMask = 0x04;
+
+// Lock (0x02) and the display's NumLock bit: locking states that a key
+// press carries along but that no binding means.
+static uint32_t _LockModifiers = 0x02;
+
+void Y_KeySetNumLockMask(uint32_t mask)
+{
+  _LockModifiers = 0x02 | mask;
+}
 
 enum {
   _SlotUp = 256, _SlotDown, _SlotLeft, _SlotRight, _SlotF1,
@@ -208,13 +217,14 @@ int Y_KeyRemoveCallback(uint32_t key, uint32_t modifiers)
 }
 
 // Looks a key press up in one table: -1 when no binding there decides, 1
-// after calling its callback, 0 for a binding without one.
+// after calling its callback, 0 for a binding without one. Caps Lock and
+// NumLock are left out of the comparison, so shortcuts work with them on.
 static int _Dispatch(YKeySlot *table, int64_t slots, int index, uint32_t keysym,
                      uint32_t modifiers, void *passThrough)
 {
   if (!table || index == 0 || index >= slots)
     return -1;
-  YKeyBinding *binding = _Find(&table[index], modifiers);
+  YKeyBinding *binding = _Find(&table[index], modifiers & ~_LockModifiers);
   if (!binding)
     return -1;
   if (!binding->Callback)

@@ -1,6 +1,6 @@
 // The least forms of the services that the shell's start-up and exit call
-// in the menus, the plug-in manager, the GL display, the 3D panel, the 3D
-// windows, file reading, the About box and the time and transform panels.
+// in the menu commands, the plug-in manager, the GL display, the 3D panel,
+// the 3D windows, file reading, the About box and the time and transform panels.
 // The 3D panel is a bare one: its matrices and the status panel, over the
 // started image and scene libraries and the main renderer set, without GL
 // visuals, windows or loaded modules.
@@ -19,6 +19,7 @@
 #include "y3d/Library.h"
 #include "y3d/Scene.h"
 #include "y3d/Spline.h"
+#include "yapp/Menus.h"
 #include "yapp/Prefs.h"
 #include "yapp/Shell.h"
 #include "yapp/Status.h"
@@ -26,15 +27,51 @@
 #include "yrender/Renderer.h"
 #include "yrender/Rendering.h"
 
-void Ylv_CreateMenu(void) {}
+YlvPendingMenuCall Ylv_PendingMenuCall = {nullptr, 0, 0};
+
+namespace {
+
+void _Record(const char *callback, int code)
+{
+  Ylv_PendingMenuCall.Callback = callback;
+  Ylv_PendingMenuCall.Code = code;
+  Ylv_PendingMenuCall.Count++;
+}
+
+} // namespace
 
 void YlvMCB_File(XyWidget *, int code, void *)
 {
   if (code == 4)
     Ylv_Exit();
+  else
+    _Record(__func__, code);
 }
 
-void Ylv_GUIItemAddFunction(XyDWidget *) {}
+void YlvMCB_Edit(XyWidget *, int code, void *) { _Record(__func__, code); }
+void YlvMCB_Window(XyWidget *, int code, void *) { _Record(__func__, code); }
+void YlvMCB_TogglePanel(XyWidget *, int code, void *) { _Record(__func__, code); }
+void YlvMCB_ToggleFullScreen(XyWidget *, int code, void *) { _Record(__func__, code); }
+void YlvMCB_Preferences(XyWidget *, int code, void *) { _Record(__func__, code); }
+void Y3dpMCB_Debug(XyWidget *, int code, void *) { _Record(__func__, code); }
+
+// The left menu bar and the tool bar are not built yet: their menus and
+// folders stay missing destinations.
+XyMenuBar *Y3dMenu_Select = nullptr, *Y3dMenu_Select_Points = nullptr,
+          *Y3dMenu_Select_Edges = nullptr, *Y3dMenu_Select_Polygons = nullptr,
+          *Y3dMenu_Info = nullptr, *Y3dMenu_Display = nullptr, *Y3dMenu_Camera = nullptr,
+          *Y3dMenu_Spline = nullptr, *Y3dMenu_Polygons = nullptr, *Y3dMenu_Create = nullptr,
+          *Y3dMenu_Surface = nullptr, *Y3dMenu_Geometry = nullptr, *Y3dMenu_Effect = nullptr,
+          *Y3dMenu_Clone = nullptr, *Y3dMenu_Delete = nullptr, *Y3dMenu_Transform = nullptr,
+          *Y3dMenu_Hierarchy = nullptr, *Y3dMenu_Light = nullptr, *Y3dMenu_Material = nullptr,
+          *Y3dMenu_Texture = nullptr, *Y3dMenu_Render = nullptr, *Y3dMenu_Animation = nullptr,
+          *Y3dMenu_Constraints = nullptr;
+XyWidget *Y3dMenu_SelectCascadeBW = nullptr, *Y3dMenu_SplineMenuFaceSeparatorW = nullptr;
+XyWidget *Y3dTool_LightMatrixW = nullptr, *Y3dTool_CreateMatrixW = nullptr,
+         *Y3dTool_SurfaceMatrixW = nullptr, *Y3dTool_CloneMatrixW = nullptr,
+         *Y3dTool_TransformMatrixW = nullptr, *Y3dTool_HierarchyMatrixW = nullptr,
+         *Y3dTool_GeometryMatrixW = nullptr;
+
 void Y3dp_RemoveBuiltInFunctionsGUI(void) {}
 
 namespace {

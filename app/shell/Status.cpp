@@ -15,6 +15,7 @@
 #include "xy/Strings.h"
 #include "xy/Timer.h"
 #include "xy/Traversal.h"
+#include "yapp/Menus.h"
 #include "yapp/Prefs.h"
 #include "yapp/WindowServices.h"
 #include "ycore/Log.h"
@@ -184,7 +185,7 @@ void _StatusPanelBuild(Y3dPanel *panel)
   if (XyApp *app = panel->StatusPanelW->App)
     for (int64_t i = 0; i < app->DeferredWidgets_Count; i++) {
       auto *item = (XyDWidget *)app->DeferredWidgets[i];
-      if (item && item->Placement && !strcmp(item->Placement, "Status"))
+      if (item && !item->Widget && Ylv_ItemPathNamesAtBuild(item->Placement, "Status"))
         Xy_ToolBarItemRealize(panel->StatusPanelW, item, nullptr, &Y3dp_Prefs.ToolBarIconSize,
                               &Y3dp_Prefs.ToolBarIconSize);
     }

@@ -1,4 +1,4 @@
-/* Services of the menus, plug-in manager, GL display, 3D panel, 3D windows,
+/* Services of the menu commands, plug-in manager, GL display, 3D panel, 3D windows,
    file reading, About box and time and transform panels that the shell's
    start-up and exit call, in their least forms until those parts exist
    (app/shell/PendingServices.cpp); each part replaces its own. */
@@ -15,12 +15,24 @@ typedef struct XyDWidget XyDWidget;
 typedef struct Y3dScene Y3dScene;
 typedef struct YtTimePanel YtTimePanel;
 
-/* The main menu bar: none yet (Ylv_MainMenuBar stays null). */
-void Ylv_CreateMenu(void);
-/* The File menu's entries; code 4 is Quit. */
+/* The menu commands: code 4 of the File menu (Quit) ends the program at
+   once; every other command is recorded in Ylv_PendingMenuCall until it
+   exists. */
 void YlvMCB_File(XyWidget *widget, int code, void *callData);
-/* The toolkit's item-placement hook: items stay deferred. */
-void Ylv_GUIItemAddFunction(XyDWidget *item);
+void YlvMCB_Edit(XyWidget *widget, int code, void *callData);
+void YlvMCB_Window(XyWidget *widget, int code, void *callData);
+void YlvMCB_TogglePanel(XyWidget *widget, int code, void *callData);
+void YlvMCB_ToggleFullScreen(XyWidget *widget, int code, void *callData);
+void YlvMCB_Preferences(XyWidget *widget, int code, void *callData);
+void Y3dpMCB_Debug(XyWidget *widget, int code, void *callData);
+/* The latest recorded command: its callback's name and code, and the
+   number of recorded calls. */
+typedef struct YlvPendingMenuCall {
+  const char *Callback;
+  int Code;
+  int64_t Count;
+} YlvPendingMenuCall;
+extern YlvPendingMenuCall Ylv_PendingMenuCall;
 void Y3dp_RemoveBuiltInFunctionsGUI(void);
 
 /* The 3D panel class and its creation: a panel record in Y3dp_Panels with

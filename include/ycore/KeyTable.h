@@ -1,5 +1,5 @@
 /* Keyboard shortcuts: a global key table and per-widget key tables that
-   bind a key and an exact modifier combination to a named callback, the
+   bind a key and a modifier combination to a named callback, the
    dispatch of X key presses, and a query of the keyboard state. */
 #ifndef YCORE_KEYTABLE_H
 #define YCORE_KEYTABLE_H
@@ -38,7 +38,13 @@ int Y_KeySetCallback(const char *name, uint32_t key, uint32_t modifiers, intptr_
 int Y_KeySetInternalCallback(const char *name, uint32_t key, uint32_t modifiers, intptr_t ignored,
                              YKeyCallback callback, void *clientData);
 int Y_KeyRemoveCallback(uint32_t key, uint32_t modifiers);
+/* Dispatches a key press to the global table's binding of the key whose
+   modifiers equal the state without Lock (0x02) and the NumLock bit; 1
+   when a callback ran. */
 int Y_XProcessKey(uint32_t keysym, uint32_t modifiers, void *passThrough);
+/* The modifier bit the display's NumLock key sets (the toolkit hands it
+   over when it reads the keyboard mapping); 0 for none. */
+void Y_KeySetNumLockMask(uint32_t mask);
 void Y_PrintKeyTable(void);
 void Y_InputFree(void);
 int Lng_Initialize(const char *path);

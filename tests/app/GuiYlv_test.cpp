@@ -319,20 +319,25 @@ TEST(GuiYlv, StartsShowsItsShellAndEndsOnTheWindowManagersClose)
   ASSERT_FALSE(pixels.empty());
   EXPECT_EQ(width, DisplayWidth(screen.X, DefaultScreen(screen.X)));
   EXPECT_EQ(height, DisplayHeight(screen.X, DefaultScreen(screen.X)) - 24);
-  EXPECT_TRUE(Near(pixels[20 * width + 20], Xy_BackgroundRGBAiColor))
-      << std::hex << pixels[20 * width + 20];
-  // Above the status line the empty panel is of one colour; the status line
-  // at the bottom shows the message of the preferences just saved.
-  const uint32_t panel = pixels[20 * width + 20];
-  int64_t panelInk = 0, statusInk = 0;
+  EXPECT_TRUE(Near(pixels[60 * width + 20], Xy_BackgroundRGBAiColor))
+      << std::hex << pixels[60 * width + 20];
+  // The menu bar at the top shows its titles in light text; below it, above
+  // the status line, the empty panel is of one colour; the status line at
+  // the bottom shows the message of the preferences just saved.
+  const uint32_t panel = pixels[60 * width + 20];
+  int64_t menuInk = 0, panelInk = 0, statusInk = 0;
   for (int y = 0; y < height; y++)
     for (int x = 0; x < width / 2; x++) {
       const uint32_t p = pixels[y * width + x];
-      if (y < height / 3)
+      const bool light = !Near(p, Xy_BackgroundRGBAiColor) && (p & 0xFF) > 0xC0;
+      if (y < 24)
+        menuInk += light;
+      else if (y >= 40 && y < height / 3)
         panelInk += p != panel;
       else if (y >= height - 30)
-        statusInk += !Near(p, Xy_BackgroundRGBAiColor) && (p & 0xFF) > 0xC0;
+        statusInk += light;
     }
+  EXPECT_GT(menuInk, 100) << "the menu titles";
   EXPECT_EQ(panelInk, 0);
   EXPECT_GT(statusInk, 100) << "light text on the status line";
   // The dialog shows its text: pixels far from its background.

@@ -70,6 +70,41 @@ TEST_F(KeyTableTest, DispatchMapping)
   EXPECT_EQ(Y_XProcessKey(0x1234, 0, nullptr), 0);
 }
 
+// Caps Lock and NumLock ride along with every key press; bindings ignore
+// them, and a binding that asks for the NumLock bit can't be reached by
+// NumLock alone (Cmd+Q must not fire on a plain q with NumLock on).
+TEST_F(KeyTableTest, LocksLeftOutOfTheComparison)
+{
+  ASSERT_EQ(Y_KeySetCallback("Toggle", 'h', 0, 0, _Record, (void *)"h"), 0);
+  ASSERT_EQ(Y_KeySetCallback("Undo", 'z', 0x04, 0, _Record, (void *)"z"), 0);
+  ASSERT_EQ(Y_KeySetCallback("Quit", 'q', 0x10, 0, _Record, (void *)"q"), 0);
+  ASSERT_EQ(Y_KeySetCallback("Panel", 0xFFBF, 0, 0, _Record, (void *)"F2"), 0);
+  struct Case { uint32_t numLock, key, state; bool fires; };
+  const Case cases[] = {
+    {0x10, 'h', 0x00, true},  {0x10, 'h', 0x02, true},  {0x10, 'h', 0x10, true},
+    {0x10, 'h', 0x12, true},  {0x10, 'h', 0x01, false}, {0x10, 'h', 0x08, false},
+    {0x10, 'z', 0x16, true},  {0x10, 'z', 0x15, false}, {0x10, 0xFFBF, 0x12, true},
+    {0x10, 'q', 0x10, false}, {0x10, 'q', 0x12, false},
+    {0x00, 'h', 0x10, false}, {0x00, 'h', 0x02, true},  {0x00, 'q', 0x12, true},
+    {0x80, 'h', 0x82, true},  {0x80, 'q', 0x90, true},  {0x80, 'h', 0x10, false},
+  };
+  for (const Case &c : cases) {
+    Y_KeySetNumLockMask(c.numLock);
+    calls.clear();
+    EXPECT_EQ(Y_XProcessKey(c.key, c.state, nullptr), c.fires ? 1 : 0)
+        << std::hex << c.numLock << " " << c.key << " " << c.state;
+    ASSERT_EQ(calls.size(), c.fires ? 1u : 0u);
+    // The callback sees the state as pressed.
+    char expected[64];
+    snprintf(expected, sizeof expected, "%s %x %x 0",
+             c.key == 0xFFBF ? "F2" : std::string(1, (char)c.key).c_str(), c.key, c.state);
+    if (c.fires) {
+      EXPECT_EQ(calls[0], expected);
+    }
+  }
+  Y_KeySetNumLockMask(0);
+}
+
 TEST_F(KeyTableTest, InternalBindingReplaces)
 {
   ASSERT_EQ(Y_KeySetCallback("Undo", 'z', 0x10, 0, _Record, (void *)"old"), 0);

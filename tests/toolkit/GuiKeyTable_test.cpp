@@ -38,9 +38,40 @@ protected:
   }
 };
 
+// Reading the keyboard mapping hands the display's NumLock bit to the key
+// tables: a binding without modifiers fires with NumLock and Caps Lock on,
+// one that asks for that bit no longer fires on NumLock alone.
+TEST_F(GuiKeyTable, NumLockOfTheDisplayLeftOut)
+{
+  Display *x = xy->XDisplay;
+  XModifierKeymap *before = XGetModifierMapping(x);
+  ASSERT_NE(before, nullptr);
+  // NumLock on Mod3 (0x20), whatever the server had.
+  const KeyCode numLock = XKeysymToKeycode(x, XK_Num_Lock);
+  ASSERT_NE(numLock, 0);
+  XModifierKeymap *map = XNewModifiermap(0);
+  map = XInsertModifiermapEntry(map, numLock, Mod3MapIndex);
+  ASSERT_EQ(XSetModifierMapping(x, map), MappingSuccess);
+  XFreeModifiermap(map);
+  _Xy_BuildKeysymTables(xy);
+  EXPECT_EQ(xy->NumLockMask, (uint32_t)Mod3Mask);
+  ASSERT_EQ(Y_KeySetCallback("h", 'h', 0, 0, _Record, (void *)"h"), 0);
+  ASSERT_EQ(Y_KeySetCallback("q", 'q', Mod3Mask, 0, _Record, (void *)"q"), 0);
+  EXPECT_EQ(Y_XyProcessKey(box, 'h', Mod3Mask | LockMask, nullptr), 1);
+  EXPECT_EQ(Y_XyProcessKey(box, 'q', Mod3Mask, nullptr), 0);
+  EXPECT_EQ(Y_XyProcessKey(box, 'h', Mod2Mask, nullptr), 0);
+  EXPECT_EQ(calls.size(), 1u);
+  XSetModifierMapping(x, before);
+  XFreeModifiermap(before);
+  _Xy_BuildKeysymTables(xy);
+  Y_KeySetNumLockMask(0);
+}
+
 // The focus widget, its parent, a manager that stands for the root window
 // and the global table. The test box has no base part of its own (as the
-// widgets of plain composite classes): the walk passes over it.
+// widgets of plain composite classes): the walk passes over it. The
+// modifier is Mod1 (0x08), as the server's NumLock bit is left out of
+// every comparison.
 TEST_F(GuiKeyTable, WidgetTablesComeFirst)
 {
   XyArg size[] = {{XyN(SizeX), 40}, {XyN(SizeY), 20}};
@@ -55,22 +86,22 @@ TEST_F(GuiKeyTable, WidgetTablesComeFirst)
   EXPECT_EQ(XyWidgetKeySetCallback(middle, "k", 'a', 0, 0, _Record, nullptr), YRES_NOT_FOUND);
   EXPECT_EQ(XyWidgetKeySetCallback(parent, "k", XK_F1, 0, 0, _Record, nullptr), YRES_NOT_FOUND);
 
-  ASSERT_EQ(Y_KeySetCallback("global", 'a', 0x10, 0, _Record, (void *)"global"), 0);
-  ASSERT_EQ(XyWidgetKeySetCallback(parent, "parent", 'a', 0x10, 0, _Record, (void *)"parent"), 0);
-  EXPECT_EQ(XyWidgetKeySetCallback(parent, "again", 'A', 0x10, 0, _Record, nullptr), YRES_TAKEN);
-  EXPECT_EQ(Y_XyProcessKey(focus, 'a', 0x10, (void *)1), 1);
-  EXPECT_EQ(calls, std::vector<std::string>{"parent 61 10 1"});
+  ASSERT_EQ(Y_KeySetCallback("global", 'a', 0x08, 0, _Record, (void *)"global"), 0);
+  ASSERT_EQ(XyWidgetKeySetCallback(parent, "parent", 'a', 0x08, 0, _Record, (void *)"parent"), 0);
+  EXPECT_EQ(XyWidgetKeySetCallback(parent, "again", 'A', 0x08, 0, _Record, nullptr), YRES_TAKEN);
+  EXPECT_EQ(Y_XyProcessKey(focus, 'a', 0x08, (void *)1), 1);
+  EXPECT_EQ(calls, std::vector<std::string>{"parent 61 8 1"});
 
   // A binding without a callback stops the search and reports nothing done.
   calls.clear();
-  ASSERT_EQ(XyWidgetKeySetCallback(focus, "blocker", 'a', 0x10, 0, nullptr, nullptr), 0);
-  EXPECT_EQ(Y_XyProcessKey(focus, 'a', 0x10, nullptr), 0);
+  ASSERT_EQ(XyWidgetKeySetCallback(focus, "blocker", 'a', 0x08, 0, nullptr, nullptr), 0);
+  EXPECT_EQ(Y_XyProcessKey(focus, 'a', 0x08, nullptr), 0);
   EXPECT_TRUE(calls.empty());
 
   // Other modifiers find nothing in the widgets and fall to the global table.
-  ASSERT_EQ(Y_KeySetCallback("global", 'a', 0x14, 0, _Record, (void *)"global"), 0);
-  EXPECT_EQ(Y_XyProcessKey(focus, 'a', 0x14, nullptr), 1);
-  EXPECT_EQ(calls, std::vector<std::string>{"global 61 14 0"});
+  ASSERT_EQ(Y_KeySetCallback("global", 'a', 0x0C, 0, _Record, (void *)"global"), 0);
+  EXPECT_EQ(Y_XyProcessKey(focus, 'a', 0x0C, nullptr), 1);
+  EXPECT_EQ(calls, std::vector<std::string>{"global 61 c 0"});
 
   // A widget on the root window stands for it: the walk ends below it, so
   // its table is never asked; on a window of its own it is.

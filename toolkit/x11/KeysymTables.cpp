@@ -6,6 +6,7 @@
 #include <X11/keysym.h>
 #include <stdlib.h>
 
+#include "ycore/KeyTable.h"
 #include "../Private.h"
 
 XyVirtualBinding *_XyVirtualBindings = nullptr;
@@ -194,6 +195,8 @@ void _Xy_BuildKeysymTables(XyDisplay *display)
   }
   if (modifiers)
     XFreeModifiermap(modifiers);
+  // The core's key tables leave the NumLock bit out of their comparison.
+  Y_KeySetNumLockMask(display->NumLockMask);
 }
 
 void Xy_TranslateKey(XyDisplay *display, uint32_t keycode, uint32_t modifiers,
