@@ -51,11 +51,15 @@ protected:
   {
     std::filesystem::create_directories(dir + "/fonts");
     for (const std::string &file : files)
-      std::filesystem::copy_file(file, dir + "/fonts/" + std::filesystem::path(file).filename().string());
+      std::filesystem::copy_file(file, dir + "/fonts/" +
+                                           std::filesystem::path(file).filename().string());
     xytest::SetFontPaths({dir + "/fonts"});
     ASSERT_EQ(XyFont_CollectFTFonts((dir + "/fonts.cache").c_str(), 1), 0);
   }
-  static std::string DejaVu(const char *file) { return std::string(xytest::kDejaVuDir) + "/" + file; }
+  static std::string DejaVu(const char *file)
+  {
+    return std::string(xytest::kDejaVuDir) + "/" + file;
+  }
   static std::string Liberation(const char *file)
   {
     return std::string(xytest::kLiberationDir) + "/" + file;
@@ -64,6 +68,8 @@ protected:
 
 TEST_F(GuiGLFont, ChoiceOrder)
 {
+  const std::string mono = DejaVu("DejaVuSansMono.ttf"), serif = DejaVu("DejaVuSerif.ttf"),
+                    sans = Liberation("LiberationSans-Regular.ttf");
   struct Case {
     const char *Label;
     std::vector<std::string> Files;
@@ -71,19 +77,18 @@ TEST_F(GuiGLFont, ChoiceOrder)
     bool FrameBuffers;
     const char *Chosen;
   } cases[] = {
-      {"the preference opens", {DejaVu("DejaVuSansMono.ttf"), Liberation("LiberationSans-Regular.ttf")},
-       "--DejaVu Sans Mono-Book-17", true, "--DejaVu Sans Mono-Book-17"},
-      {"a fallback family", {DejaVu("DejaVuSansMono.ttf"), Liberation("LiberationSans-Regular.ttf")},
-       "--No Such Family-Book-17", true, "--Liberation Sans-Regular-24"},
-      {"no preference", {Liberation("LiberationSans-Regular.ttf")}, nullptr, true,
+      {"the preference opens", {mono, sans}, "--DejaVu Sans Mono-Book-17", true,
+       "--DejaVu Sans Mono-Book-17"},
+      {"a fallback family", {mono, sans}, "--No Such Family-Book-17", true,
        "--Liberation Sans-Regular-24"},
-      {"12 pixels without frame buffers", {Liberation("LiberationSans-Regular.ttf")}, nullptr,
-       false, "--Liberation Sans-Regular-12"},
-      {"the scan: family of the preference", {DejaVu("DejaVuSansMono.ttf"), DejaVu("DejaVuSerif.ttf")},
-       "--DejaVu Sans Mono-Book-300", true, "--DejaVu Sans Mono-Book-24"},
-      {"the scan: a proportional upright style", {DejaVu("DejaVuSansMono.ttf"), DejaVu("DejaVuSerif.ttf")},
-       "--No Such Family-Book-17", true, "--DejaVu Serif-Book-24"},
-      {"the scan: any style", {DejaVu("DejaVuSansMono.ttf")}, "--No Such Family-Book-17", false,
+      {"no preference", {sans}, nullptr, true, "--Liberation Sans-Regular-24"},
+      {"12 pixels without frame buffers", {sans}, nullptr, false, "--Liberation Sans-Regular-12"},
+      // A size the preference's font lacks: its family is found by the scan.
+      {"the scan: family of the preference", {mono, serif}, "--DejaVu Sans Mono-Book-300", true,
+       "--DejaVu Sans Mono-Book-24"},
+      {"the scan: a proportional upright style", {mono, serif}, "--No Such Family-Book-17", true,
+       "--DejaVu Serif-Book-24"},
+      {"the scan: any style", {mono}, "--No Such Family-Book-17", false,
        "--DejaVu Sans Mono-Book-12"},
   };
   uint8_t caps = Yp_GPUInfo.CapsA;
