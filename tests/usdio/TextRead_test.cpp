@@ -380,6 +380,14 @@ TEST(UsdTextRead, ProgressAfterHalfASecondEveryTenthOfASecond)
   }
   EXPECT_EQ(ProgressRecord::Redraws, (int)f.size());
 
+  // A read that stops at an error closes the display too.
+  ProgressRecord::Reset(10);
+  Parsed rejected;
+  Parse(rejected, text + "}\n", ProgressRecord::Hooks());
+  EXPECT_EQ(rejected.Result, YRES_CORRUPT_DATA);
+  ASSERT_FALSE(ProgressRecord::Fractions.empty());
+  EXPECT_EQ(ProgressRecord::Fractions.back(), -1.0f);
+
   // A short read shows nothing.
   ProgressRecord::Reset(1000);
   Parsed shortText;
