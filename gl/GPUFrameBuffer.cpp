@@ -1,7 +1,6 @@
-// Stand-ins for the OpenGL display's GPU services that the toolkit's
-// OpenGL shells and widget drawing use, for programs and tests without the
-// display: no capability is known, no texture unit is counted, and a frame
-// buffer is a named record that never holds GL objects.
+// GPU frame buffers and the GPU information the toolkit's OpenGL shells and
+// widget drawing read. Until the capability probe runs no capability is known
+// and no texture unit is counted.
 #include <stdlib.h>
 #include <string.h>
 
