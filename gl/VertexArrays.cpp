@@ -548,12 +548,13 @@ bool _ReserveIndices(Y3dGLIndexList &list, int64_t need)
   return true;
 }
 
-void _ReportError(const char *what, const Y3dPolyGroup *g)
+// No triangle was written.
+void _ReportCorrupt(const Y3dPolyGroup *g)
 {
   if (!_Verbose())
     return;
-  printf("%s() %s:%d  <%s/%s> %sERROR%s%s\n", "Y3dPolyGroup_GLCreateVertexArrayExt", Y_FILE_NAME,
-         __LINE__, _Name(g->Mesh), _Name(g), YCodeRed, YCodeNormal, what);
+  printf("%s() %s:%d  <%s/%s> %sERROR%s\n", "Y3dPolyGroup_GLCreateVertexArrayExt", Y_FILE_NAME,
+         __LINE__, _Name(g->Mesh), _Name(g), YCodeRed, YCodeNormal);
   fflush(stdout);
 }
 
@@ -705,7 +706,7 @@ int Y3dPolyGroup_GLCreateVertexArrayExt(Y3dPolyGroup *g, const void *vertices, i
       return fail(-60);
     b.Indices = list->Indices;
   } else if (!array) {
-    _ReportError("", g);
+    _ReportCorrupt(g);
     return fail(-15);
   }
 
@@ -725,7 +726,7 @@ int Y3dPolyGroup_GLCreateVertexArrayExt(Y3dPolyGroup *g, const void *vertices, i
   if (type)
     *type = (uint8_t)chosen;
   if (b.Found == 0) {
-    _ReportError("", g);
+    _ReportCorrupt(g);
     return fail(-15);
   }
   if (array && array == _OwnBlock(g))

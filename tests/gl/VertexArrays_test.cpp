@@ -5,6 +5,8 @@
 #include "scene/MeshTest.h"
 #include "ygl/VertexArrays.h"
 
+#include <meshoptimizer.h>
+
 #include <functional>
 #include <numeric>
 
@@ -604,3 +606,78 @@ TEST(Y3dPolyGroupVertexArrays, WrapperReleasesAllButTheNodeIndexBlock)
 }
 
 } // namespace
+
+// Shared arrays checked against meshoptimizer's vertex remap of the plain
+// corner stream of the same triangles: drawn through its index list, every
+// corner of a shared array carries the stream's bytes, and a smooth array
+// holds as many GL vertices as the remap finds distinct.
+TEST(Y3dPolyGroupVertexArrays, SharedArraysMatchAnOutsideRemapOfTheCornerStream)
+{
+  Mesh m;
+  const int side = 24;
+  std::vector<std::array<float, 3>> points;
+  for (int y = 0; y <= side; y++)
+    for (int x = 0; x <= side; x++)
+      points.push_back({(float)x, (float)y, sinf(0.5f * x) * cosf(0.3f * y)});
+  m.Points(points);
+  Faces quadFaces, triangleFaces;
+  for (int32_t y = 0; y < side; y++)
+    for (int32_t x = 0; x < side; x++) {
+      const int32_t a = y * (side + 1) + x, b = a + 1, c = a + side + 2, d = a + side + 1;
+      quadFaces.push_back({a, b, c, d});
+      triangleFaces.insert(triangleFaces.end(), {{a, b, c}, {a, c, d}});
+    }
+  // The same triangles twice, with node normals that depend on the vertex alone.
+  Y3dPolyGroup *triangles = m.Group(triangleFaces, Y3DVERTEXNODE_NORMAL);
+  Y3dPolyGroup *quads = m.Group(quadFaces, Y3DVERTEXNODE_NORMAL);
+  Fan(quads);
+  for (Y3dPolyGroup *g : {triangles, quads}) {
+    const int normal = NodeOffset(g, Y3dVtxAttribute_Normal);
+    for (int64_t i = 0; i < g->Polygons_Count; i++)
+      for (int64_t k = 0; k < g->Polygons[i].NumOfVertexNodes; k++) {
+        int32_t v;
+        memcpy(&v, Node(g, i, k), 4);
+        SetNode(g, i, k, normal, std::array<float, 3>{0.f, 0.1f * (float)(v % 7), 1.f});
+      }
+    g->Base.Flags |= Y3DPOLYGROUP_USE_VERTEX_NORMALS;
+  }
+  ASSERT_EQ(m.Build(triangles), 0);
+  ASSERT_EQ(triangles->Display.VertexArrayType, Y3dIndexArrayNO_INDICES);
+  const int32_t stride = triangles->Display.VertexArrayStride;
+  const std::vector<char> stream((const char *)triangles->Display.VertexArray,
+                                 (const char *)triangles->Display.VertexArray +
+                                     triangles->Display.Bytes);
+  const size_t corners = stream.size() / (size_t)stride;
+  ASSERT_EQ(corners, 6u * side * side);
+  std::vector<unsigned int> remap(corners);
+  const size_t unique = meshopt_generateVertexRemap(remap.data(), nullptr, corners, stream.data(),
+                                                    corners, (size_t)stride);
+  EXPECT_EQ(unique, points.size());
+
+  MakeSmooth(triangles);
+  struct Case {
+    Y3dPolyGroup *group;
+    uint8_t type;
+    int64_t vertices;
+  } cases[] = {
+      {triangles, Y3dIndexArrayMESH_VERTICES, (int64_t)unique},
+      {quads, Y3dIndexArrayPOLYGROUP_VERTICES, 4 * side * side},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE((int)c.type);
+    Y3dPolyGroup *g = c.group;
+    ASSERT_EQ(m.Build(g), 0);
+    ASSERT_EQ(g->Display.VertexArrayType, c.type);
+    ASSERT_EQ(g->Display.VertexArrayStride, stride);
+    EXPECT_EQ(g->Display.Bytes, c.vertices * stride);
+    const Y3dGLIndexList &list = c.type == Y3dIndexArrayMESH_VERTICES
+                                     ? g->Display.MeshVertexTriangleVertexIndices
+                                     : g->Display.PolyGroupVertexTriangleVertexIndices;
+    ASSERT_EQ((size_t)list.Count, corners);
+    for (size_t i = 0; i < corners; i++)
+      ASSERT_EQ(memcmp((const char *)g->Display.VertexArray + (size_t)list.Indices[i] * stride,
+                       stream.data() + i * stride, (size_t)stride),
+                0)
+          << "corner " << i;
+  }
+}
