@@ -72,7 +72,7 @@ void _FreeBlock(Y3dPolyGroupDisplayData &d)
 }
 
 // One generic attribute: its bytes in the vertex record and in the GL vertex.
-struct _Generic {
+struct _GenericAttribute {
   int64_t Source;
   int32_t Target;
   int32_t Size;
@@ -86,7 +86,7 @@ struct _Layout {
   int64_t MeshNormal = -1, MeshST = -1, MeshTangent = -1;
   int64_t NodeSets = 0, Sets = 0;
   std::vector<uint8_t> Flagged;   // per set: 1 when it carries its texture tangent
-  std::vector<_Generic> Generics;
+  std::vector<_GenericAttribute> Generics;
   const Y3dSkinMeshInfo *SkinInfo = nullptr;
   int ColorType = 0;
 };
@@ -239,7 +239,7 @@ int64_t _WriteVertex(const _Layout &l, _NormalSource source, char *out, const ch
            12);
     end = out + l.Tangent + 12;
   }
-  for (const _Generic &a : l.Generics) {
+  for (const _GenericAttribute &a : l.Generics) {
     memcpy(out + a.Target, vertex + a.Source, (size_t)a.Size);
     end = out + a.Target + a.Size;
   }
