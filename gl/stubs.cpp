@@ -44,16 +44,19 @@ void Y3dGL_DrawPhong(void) {}
 // library put there: the attribute visualisation list and plain arrays.
 void Y3dPolyGroup_FreeVertexArrays(Y3dPolyGroup *group)
 {
-  free(group->Display.VertexArray);
-  free(group->Display.IndexArray);
-  group->Display.VertexArray = group->Display.IndexArray = nullptr;
-  group->Display.VertexArray_Size = group->Display.IndexArray_Count = 0;
+  Y3dPolyGroupDisplayData &d = group->Display;
+  free(d.VertexArray);
+  free(d.PolyGroupVertexTriangleVertexIndices.Indices);
+  free(d.MeshVertexTriangleVertexIndices.Indices);
+  d.VertexArray = nullptr;
+  d.Bytes = d.BytesAllocated = 0;
+  d.PolyGroupVertexTriangleVertexIndices = d.MeshVertexTriangleVertexIndices = {};
 }
 
 void Y3dPolyGroup_GLFreeRenderData(Y3dPolyGroup *group)
 {
   Y3dPolyGroup_FreeVertexArrays(group);
-  Y3dVertexAttributeVisualization_Free(&group->Display.AttributeVisualization, 1);
+  Y3dVertexAttributeVisualization_Free(&group->Display.VertexAttributeVisualizations, 1);
 }
 
 // Without a display there are no polygon centres to draw.
