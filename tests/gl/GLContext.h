@@ -3,6 +3,9 @@
 // never closed, so Mesa's driver stays loaded for the leak check at exit.
 #pragma once
 
+// GoogleTest before Xlib, whose macros (None, Bool) it would trip over.
+#include <gtest/gtest.h>
+
 #include <GL/gl.h>
 #include <GL/glx.h>
 
