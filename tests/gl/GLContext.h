@@ -1,5 +1,5 @@
-// A GL context of the X display for the display tests: one pbuffer-backed
-// context for the whole run, made current on first use. The connection is
+// A GL context of the X display for the display tests: one context on a
+// pbuffer of 256 x 256 pixels for the whole run, made current on each use. The connection is
 // never closed, so Mesa's driver stays loaded for the leak check at exit.
 #pragma once
 
@@ -15,30 +15,26 @@
 
 namespace gltest {
 
-inline bool MakeGLCurrent(int width = 256, int height = 256)
+inline bool MakeGLCurrent()
 {
+  const int width = 256, height = 256;
   static Display *display = XOpenDisplay(nullptr);
   static GLXContext context = nullptr;
   static GLXPbuffer pbuffer = 0;
-  static int made[2] = {0, 0};
   if (!display)
     return false;
-  if (!context || made[0] != width || made[1] != height) {
+  if (!context) {
     const int fbAttributes[] = {GLX_DRAWABLE_TYPE, GLX_PBUFFER_BIT, GLX_RENDER_TYPE, GLX_RGBA_BIT,
                                 GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8,
-                                GLX_ALPHA_SIZE, 8, GLX_DEPTH_SIZE, 16, None};
+                                GLX_DEPTH_SIZE, 16, None};
     int n = 0;
     GLXFBConfig *configs = glXChooseFBConfig(display, DefaultScreen(display), fbAttributes, &n);
     if (!configs || n < 1)
       return false;
-    if (pbuffer)
-      glXDestroyPbuffer(display, pbuffer);
     const int pbAttributes[] = {GLX_PBUFFER_WIDTH, width, GLX_PBUFFER_HEIGHT, height, None};
     pbuffer = glXCreatePbuffer(display, configs[0], pbAttributes);
-    if (!context)
-      context = glXCreateNewContext(display, configs[0], GLX_RGBA_TYPE, nullptr, True);
+    context = glXCreateNewContext(display, configs[0], GLX_RGBA_TYPE, nullptr, True);
     XFree(configs);
-    made[0] = width, made[1] = height;
   }
   return context && glXMakeContextCurrent(display, pbuffer, pbuffer, context);
 }
