@@ -655,8 +655,10 @@ int Y3dPolyGroup_GLCreateVertexArrayExt(Y3dPolyGroup *g, const void *vertices, i
     if (required != block.BytesAllocated || !block.VertexArray) {
       free(block.VertexArray);
       block = {};
+      // Nothing to hold (no vertex is used) is no allocation failure: the
+      // fill then finds no triangle.
       block.VertexArray = required > 0 ? malloc((size_t)required) : nullptr;
-      if (!block.VertexArray) {
+      if (!block.VertexArray && required > 0) {
         _Store(array, block);
         if (_Verbose()) {
           printf("%s() <%s/%s> ran out of GPU memory, reverting to direct rendering\n", fn,

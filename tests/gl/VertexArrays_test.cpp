@@ -477,6 +477,12 @@ TEST(Y3dPolyGroupVertexArrays, CompactionKeepsTheUsedVerticesInOrder)
   EXPECT_EQ(g->Display.Bytes, 6 * 24);
   EXPECT_EQ(Indices(g->Display.MeshVertexTriangleVertexIndices), (std::vector<uint32_t>{5, 1, 3}));
   EXPECT_EQ(GL(g, 3, 0, 1)[0], 3);
+
+  // A group whose corners name no mesh vertex uses none: corrupt, not out of memory.
+  Y3dPolyGroup *outside = m.Group({{6, 7, 8}});
+  EXPECT_EQ(Printed([&] { EXPECT_EQ(m.Ext(outside, true, true, true), -15); }), "");
+  EXPECT_EQ(outside->Display.VertexArray, nullptr);
+  EXPECT_EQ(outside->Display.Bytes, 0);
 }
 
 TEST(Y3dPolyGroupVertexArrays, IndexBlocksKeepTheirSlack)
