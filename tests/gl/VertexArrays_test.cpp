@@ -638,7 +638,14 @@ TEST(Y3dPolyGroupVertexArrays, WrapperReleasesAllButTheNodeIndexBlock)
   ASSERT_EQ(m.Ext(g, false, true, false), 0);
   const uint32_t *nodeBlock = g->Display.PolyGroupVertexTriangleVertexIndices.Indices;
   ASSERT_NE(g->Display.MeshVertexTriangleVertexIndices.Indices, nullptr);
-  ASSERT_EQ(m.Build(g), 0);
+  // With verbosity the builder reports what it makes.
+  const int32_t verbosity = Y3d_Verbosity;
+  Y3d_Verbosity = 4;
+  const std::string printed = Printed([&] { ASSERT_EQ(m.Build(g), 0); });
+  Y3d_Verbosity = verbosity;
+  for (const char *line : {"LNTriangles\x1b[m  601\n", "LGLVertexNodeSize\x1b[m  24\n",
+                           "LVertexArraySize 28872\n", "Stride 24  Size filled 28872\n"})
+    EXPECT_NE(printed.find(line), std::string::npos) << line << " in " << printed;
   EXPECT_EQ(g->Display.PolyGroupVertexTriangleVertexIndices.Indices, nodeBlock);
   EXPECT_EQ(g->Display.MeshVertexTriangleVertexIndices.Indices, nullptr);
 
@@ -726,4 +733,14 @@ TEST(Y3dPolyGroupVertexArrays, SharedArraysMatchAnOutsideRemapOfTheCornerStream)
                 0)
           << "corner " << i;
   }
+}
+
+TEST(Y3dPolyGroupVertexArrays, CheckPrintsTheHighestIndexAndTheArraySize)
+{
+  const uint32_t indices[] = {3, 0x80000000u, 7};
+  EXPECT_EQ(Printed([&] { Y3dGL_VertexArrayCheck(nullptr, 240, 24, indices + 2, 1); }),
+            "Y3dGL_VertexArrayCheck() Highest index 7  GLArray size 10\n");
+  // Compared unsigned: the top bit makes the largest.
+  EXPECT_EQ(Printed([&] { Y3dGL_VertexArrayCheck(nullptr, 240, 24, indices, 3); }),
+            "Y3dGL_VertexArrayCheck() Highest index -2147483648  GLArray size 10\n");
 }
