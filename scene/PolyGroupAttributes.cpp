@@ -385,7 +385,7 @@ void Y3dMeshPolyGroup_RefreshNormals(Y3dVertexGeometry *mesh, Y3dPolyGroup *g, i
     });
     free(normals);
   }
-  Y3dVertexAttributeVisualization_Free(&g->Display.AttributeVisualization, 1);
+  Y3dVertexAttributeVisualization_Free(&g->Display.VertexAttributeVisualizations, 1);
   g->Base.DisplayInvalid |= Y3DPOLYGROUP_NODE_NORMALS_CHANGED;
 }
 

@@ -162,6 +162,7 @@ typedef struct Y3dSkinMeshInfo {
   int64_t Joints_CountAllocated;
   Y3dSkinVertex *SkinVertices;    /* owned, one per mesh vertex */
   int64_t NumOfSkinVertices;
+  uint8_t Enabled;                /* 1: the GL display carries the influences */
 } Y3dSkinMeshInfo;
 
 extern Y3dObjectComponentClass *Y3dSkinMeshInfo_class;

@@ -45,13 +45,41 @@ enum {
   Y3DVERTEXNORMALS_FROM_ANGLE = 3
 };
 
-/* The OpenGL display's arrays of a poly group. */
+/* Array types: how a poly group's vertex array is drawn. */
+enum {
+  Y3dIndexArrayNO_INDICES = 0,        /* three GL vertices per triangle, glDrawArrays */
+  Y3dIndexArrayMESH_VERTICES = 1,     /* one GL vertex per (used) mesh vertex */
+  Y3dIndexArrayPOLYGROUP_VERTICES = 2 /* one GL vertex per vertex node, shared in its polygon */
+};
+
+/* A list of 32-bit triangle indices. */
+typedef struct Y3dGLIndexList {
+  uint32_t *Indices;              /* owned */
+  int64_t Count;
+  int64_t CountAllocated;
+} Y3dGLIndexList;
+
+/* An interleaved vertex block: the first three fields of the display data. */
+typedef struct Y3dGLVertexBlock {
+  void *VertexArray;              /* owned */
+  int64_t Bytes;                  /* 0: no valid array */
+  int64_t BytesAllocated;
+} Y3dGLVertexBlock;
+
+/* The OpenGL display's vertex-array cache of a poly group; zero after init. */
 typedef struct Y3dPolyGroupDisplayData {
   void *VertexArray;              /* owned */
-  int64_t VertexArray_Size;
-  void *IndexArray;               /* owned */
-  int64_t IndexArray_Count;
-  Y3dVertexAttributeVisualizationList AttributeVisualization;
+  int64_t Bytes;                  /* in use; 0: every drawer rebuilds */
+  int64_t BytesAllocated;
+  int32_t VertexArrayStride;      /* bytes per GL vertex */
+  uint8_t VertexArrayType;        /* Y3dIndexArray*, meaningful while Bytes > 0 */
+  YResource *GLVertexAttributes;  /* copies of the generic attributes carried, with their GL offsets; owned */
+  int64_t GLVertexAttributes_Count;
+  int64_t GLVertexAttributes_CountAllocated;
+  int64_t NTriangles;
+  Y3dGLIndexList PolyGroupVertexTriangleVertexIndices; /* of a POLYGROUP_VERTICES array */
+  Y3dGLIndexList MeshVertexTriangleVertexIndices;      /* of a MESH_VERTICES array */
+  Y3dVertexAttributeVisualizationList VertexAttributeVisualizations;
 } Y3dPolyGroupDisplayData;
 
 typedef struct Y3dPolyGroup {
@@ -353,11 +381,13 @@ void Y3dPolyGroup_TextureMappersCopy(const Y3dPolyGroup *source, Y3dPolyGroup *d
 void Y3dPolyGroup_TextureMappersCopyToFreehand(const Y3dPolyGroup *source,
                                                Y3dPolyGroup *destination);
 
-/* The OpenGL display's part: frees a group's display data and vertex arrays. */
+/* The OpenGL display's part (its vertex-array builder and the mesh-level
+   calls are declared in ygl/VertexArrays.h): frees a group's vertex arrays
+   and index lists, with its visualisation list too. */
 void Y3dPolyGroup_GLFreeRenderData(Y3dPolyGroup *group);
 void Y3dPolyGroup_FreeVertexArrays(Y3dPolyGroup *group);
-/* The OpenGL display's part: rebuilds the group's interleaved vertex array
-   for drawing from the vertex records; -10 without a group. */
+/* Rebuilds the group's interleaved vertex array for drawing from the vertex
+   records, with normals; 0 or a negative result (-10 without a group). */
 int Y3dPolyGroup_GLCreateVertexArray(Y3dPolyGroup *group, const void *vertices, int64_t count,
                                      int32_t vertexSize);
 /* Recomputes the centre of every polygon of the group for drawing. */

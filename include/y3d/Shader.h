@@ -90,7 +90,14 @@ typedef float (*Y3dPhaseFunc)(Y3dShader *shader, float cosine);
 typedef void (*Y3dPhaseSampleFunc)(Y3dShader *shader, const float *in, float *out, float u1,
                                    float u2);
 typedef Y3dShader *(*Y3dConvertToBasicFunc)(Y3dShader *shader, int32_t flags);
-typedef void (*Y3dShaderGLDrawFunc)(void);
+typedef struct Y3dScene Y3dScene;
+typedef struct Y3dNode Y3dNode;
+typedef struct Y3dObject Y3dObject;
+typedef struct Y3dPolyGroup Y3dPolyGroup;
+/* The GL display's drawing of one poly group with the class's shading:
+   renderer, draw context, GPU context, scene, model, geometry, poly group. */
+typedef int (*Y3dShaderGLDrawFunc)(void *renderer, void *dc, void *gpu, Y3dScene *scene,
+                                   Y3dNode *model, Y3dObject *geometry, Y3dPolyGroup *polyGroup);
 typedef void (*Y3dShaderReservedFunc)(void);
 
 /* The shader class record; a class description has the same layout. */
@@ -232,9 +239,12 @@ float Y3d_HGPhase(Y3dShader *shader, float cosine);
 void Y3d_HGPhaseSample(Y3dShader *shader, const float *in, float *out, float u1, float u2);
 
 /* The OpenGL display's draw calls of the built-in classes. */
-void Y3dGL_DrawUnlit(void);
-void Y3dGL_DrawLambert(void);
-void Y3dGL_DrawPhong(void);
+int Y3dGL_DrawUnlit(void *renderer, void *dc, void *gpu, Y3dScene *scene, Y3dNode *model,
+                    Y3dObject *geometry, Y3dPolyGroup *polyGroup);
+int Y3dGL_DrawLambert(void *renderer, void *dc, void *gpu, Y3dScene *scene, Y3dNode *model,
+                      Y3dObject *geometry, Y3dPolyGroup *polyGroup);
+int Y3dGL_DrawPhong(void *renderer, void *dc, void *gpu, Y3dScene *scene, Y3dNode *model,
+                    Y3dObject *geometry, Y3dPolyGroup *polyGroup);
 
 /* What the shader registry and the material update ask of the renderer
    library: a renderer class's binding size and release of a binding, the
