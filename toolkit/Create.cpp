@@ -17,6 +17,7 @@
 
 const char YpAPI_X11[] = "API_X11";
 const char YpAPI_OpenGL[] = "API_OpenGL";
+const char YpAPI_Vulkan[] = "API_Vulkan";
 
 namespace {
 

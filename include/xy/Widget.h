@@ -466,6 +466,7 @@ int32_t XyWidget_GetIndex(XyWidget *widget);
 /* API tags of the "GraphicsAPI" argument, compared by address. */
 extern const char YpAPI_X11[];
 extern const char YpAPI_OpenGL[];
+extern const char YpAPI_Vulkan[];
 
 /* Creation and destruction. */
 typedef void (*XyPostProc)(XyWidget *widget, int32_t position);

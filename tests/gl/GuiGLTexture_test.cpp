@@ -2,10 +2,8 @@
 // tilings (and turned where the cross holds them upside down), scaling to a
 // supported size, records shared by image and crop, the internal format,
 // anisotropy, and wrapping and coordinate generation by mapper.
-#define GL_GLEXT_PROTOTYPES 1
 #include "GLContext.h"
 
-#include <GL/glext.h>
 #include <gtest/gtest.h>
 
 #include <string>

@@ -21,7 +21,9 @@
 #include "toolkit/Fixtures.h"
 #include "toolkit/FontFixture.h"
 #include "toolkit/GuiFixture.h"
+#include "gl/GPUProbe.h"
 #include "xy/GL.h"
+#include "yimage/PixelFormat.h"
 #include "ygl/GPU.h"
 
 using namespace xytest;
@@ -60,9 +62,10 @@ protected:
     glLoadIdentity();
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    YpGL_MAX_TEXTURE_UNITS = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_UNITS, &YpGL_MAX_TEXTURE_UNITS);
-    Yp_GPUInfo.CapsB |= YPGPU_B_CUBE_MAP;
+    // The display's probe of this context: its texture units and cube maps.
+    _YpGL_ExtensionsReset();
+    ASSERT_GT(YpGL_InitExtensions(), 0);
+    ASSERT_TRUE(Yp_GPUInfo.CapsB & YPGPU_B_CUBE_MAP);
   }
   void TearDown() override
   {
@@ -76,8 +79,10 @@ protected:
       XFreeColormap(xy->XDisplay, visual->Colormap);
       _Y_Delete(&visual->Header);
     }
+    // The information as at start-up, for the tests without a context.
+    _YpGL_ExtensionsReset();
+    Yp_GPUInfo = {nullptr, nullptr, nullptr, 0, 1.0f, 0, 0, 0, 0};
     YpGL_MAX_TEXTURE_UNITS = 0;
-    Yp_GPUInfo.CapsB = 0;
     XyFont_Exit();
     GuiAppTest::TearDown();
   }
@@ -458,6 +463,12 @@ TEST_F(GuiGL, ShellsShareOneFrameBufferAndOneShadowTexture)
   YObject *buffer = *xy->AppFrameBuffer;
   ASSERT_NE(buffer, nullptr);
   EXPECT_STREQ(buffer->Name, "XyAppFBO");
+  // A real GL frame buffer that the shells can draw into.
+  ASSERT_EQ(buffer->Class, &YpOpenGLFrameBuffer_class);
+  auto *fb = (YpGPUFrameBuffer *)buffer;
+  EXPECT_EQ(fb->API, YpAPI_OpenGL);
+  EXPECT_EQ(YpGPUFrameBuffer_Resize(fb, 60, 40, YpPIXEL_RGBA, 3, nullptr, 1), 0);
+  EXPECT_EQ(YpGPUFrameBuffer_IsDrawable(fb), 0);
   GLuint shadow = XyShell_DropShadow.Texture;
   EXPECT_TRUE(glIsTexture(shadow));
 

@@ -80,7 +80,8 @@ void _XyGL_ShellRealize(XyWidget *shell)
     if (!display->AppFrameBuffer)
       display->AppFrameBuffer = (YObject **)calloc(1, sizeof(YObject *));
     if (display->AppFrameBuffer && !*display->AppFrameBuffer)
-      *display->AppFrameBuffer = YpGPUFrameBuffer_New("XyAppFBO");
+      if (YpOpenGLFrameBuffer *fb = YpGPUFrameBuffer_New("XyAppFBO"))
+        *display->AppFrameBuffer = &fb->FrameBuffer.Header;
   }
   auto *record = (XyGLRecord *)shell->GLRecord;
   if (!record->Texture)
