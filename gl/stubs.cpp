@@ -17,30 +17,5 @@
 // the rendering defaults fill.
 Y3dDrawContext Y3dp_NormalDrawContext = {};
 
-// Without a display a poly group's display data holds only what the scene
-// library put there: the attribute visualisation list and plain arrays.
-void Y3dPolyGroup_FreeVertexArrays(Y3dPolyGroup *group)
-{
-  Y3dPolyGroupDisplayData &d = group->Display;
-  free(d.VertexArray);
-  free(d.PolyGroupVertexTriangleVertexIndices.Indices);
-  free(d.MeshVertexTriangleVertexIndices.Indices);
-  d.VertexArray = nullptr;
-  d.Bytes = d.BytesAllocated = 0;
-  d.PolyGroupVertexTriangleVertexIndices = d.MeshVertexTriangleVertexIndices = {};
-}
-
-void Y3dPolyGroup_GLFreeRenderData(Y3dPolyGroup *group)
-{
-  Y3dPolyGroup_FreeVertexArrays(group);
-  Y3dVertexAttributeVisualization_Free(&group->Display.VertexAttributeVisualizations, 1);
-}
-
 // Without a display there are no polygon centres to draw.
 void Y3dGL_MeshPolyGroupRefreshPolyVertices(Y3dVertexGeometry *, Y3dPolyGroup *) {}
-
-// Without a display there is no vertex array to build.
-int Y3dPolyGroup_GLCreateVertexArray(Y3dPolyGroup *group, const void *, int64_t, int32_t)
-{
-  return group ? 0 : -10;
-}
