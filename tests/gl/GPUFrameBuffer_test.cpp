@@ -233,6 +233,23 @@ TEST_F(GuiGPUFrameBuffer, SharedDepthBufferIsCountedByEachHolder)
   EXPECT_FALSE(glIsRenderbuffer(name));
 }
 
+// A GL error while the buffers are attached fails the resize and keeps the
+// old logical size, so the same resize is tried again, not skipped.
+TEST_F(GuiGPUFrameBuffer, GLErrorFailsTheResizeAndTheSameResizeTriesAgain)
+{
+  YpGPU2DBuffer *depth = YpGPU2DBuffer_New();
+  YpGPUFrameBuffer *fb = Make();
+  ASSERT_EQ(YpGPUFrameBuffer_Resize(fb, 8, 8, YpPIXEL_RGBA, 3, depth, 0), 0);
+  glEnable(0xFFFF); // GL_INVALID_ENUM, pending
+  EXPECT_EQ(YpGPUFrameBuffer_Resize(fb, 16, 16, YpPIXEL_RGBA, 3, depth, 0), -2);
+  EXPECT_EQ(fb->Width, 8);
+  EXPECT_EQ(fb->Height, 8);
+  EXPECT_EQ(YpGPUFrameBuffer_Resize(fb, 16, 16, YpPIXEL_RGBA, 3, depth, 0), 0);
+  EXPECT_EQ(fb->Width, 16);
+  EXPECT_EQ(depth->Width, 16);
+  EXPECT_EQ(depth->RefCount, 1);
+}
+
 TEST_F(GuiGPUFrameBuffer, DepthBufferFreedOnlyByItsLastReference)
 {
   YpGPU2DBuffer *depth = YpGPU2DBuffer_New();

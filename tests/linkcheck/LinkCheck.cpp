@@ -1,8 +1,9 @@
 // A program linked as the main program is: every library that exists linked
 // whole, and only the layers still to come (the application and the OpenGL
-// display) stood in. That it links shows that no library leaves one of its
-// own names to a stand-in; its run asks the scene and renderer libraries a
-// few questions whose answers only their real code gives.
+// display's services not written yet) stood in. That it links shows that no
+// library leaves one of its own names to a stand-in; its run asks the scene
+// and renderer libraries a few questions whose answers only their real code
+// gives.
 #include "y3d.h"
 #include "yimage/Image.h"
 #include "yrender/Renderer.h"
