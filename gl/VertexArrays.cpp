@@ -655,8 +655,10 @@ int Y3dPolyGroup_GLCreateVertexArrayExt(Y3dPolyGroup *g, const void *vertices, i
     if (required != block.BytesAllocated || !block.VertexArray) {
       free(block.VertexArray);
       block = {};
+      // Nothing to hold (no vertex is used) is no allocation failure: the
+      // fill then finds no triangle.
       block.VertexArray = required > 0 ? malloc((size_t)required) : nullptr;
-      if (!block.VertexArray) {
+      if (!block.VertexArray && required > 0) {
         _Store(array, block);
         if (_Verbose()) {
           printf("%s() <%s/%s> ran out of GPU memory, reverting to direct rendering\n", fn,
@@ -696,14 +698,21 @@ int Y3dPolyGroup_GLCreateVertexArrayExt(Y3dPolyGroup *g, const void *vertices, i
                    : chosen == Y3dIndexArrayMESH_VERTICES ? &d.MeshVertexTriangleVertexIndices
                                                           : &d.PolyGroupVertexTriangleVertexIndices;
     const int64_t need = 3 * counted;
-    if (_Verbose() && chosen == Y3dIndexArrayMESH_VERTICES) {
+    // With verbosity, the mesh-vertex list's check, again after a replacement.
+    auto report = [&] {
+      if (!_Verbose() || chosen != Y3dIndexArrayMESH_VERTICES)
+        return;
       printf("%s() %s:%d  <%s%s%s>/<%s%s%s>  CountAllocated %lld -> %lld\n", fn, Y_FILE_NAME,
              __LINE__, YCodeCyan, _Name(owner), YCodeNormal, YCodeCyan, _Name(g), YCodeNormal,
              (long long)list->CountAllocated, (long long)need);
       fflush(stdout);
-    }
+    };
+    report();
+    const uint32_t *before = list->Indices;
     if (!_ReserveIndices(*list, need))
       return fail(-60);
+    if (list->Indices != before)
+      report();
     b.Indices = list->Indices;
   } else if (!array) {
     _ReportCorrupt(g);

@@ -3,6 +3,9 @@
 // lists, hole separators, compaction, the index blocks' slack and the
 // failure answers.
 #include "scene/MeshTest.h"
+#include "y3d/Shader.h"
+#include "y3d/Texture.h"
+#include "y3d/TextureMapper.h"
 #include "ygl/VertexArrays.h"
 
 #include <meshoptimizer.h>
@@ -213,6 +216,43 @@ TEST(Y3dPolyGroupVertexArrays, TextureSetsOfTheNodesComeFirst)
   // Position, normal, colour, then 8 bytes per set.
   EXPECT_EQ(g->Display.VertexArrayStride, 28 + 3 * 8);
   EXPECT_EQ(GL(g, 2, 28, 6), (std::vector<float>{12, 11, 22, 21, 32, 31}));
+}
+
+// A set whose mapper serves a texture that wants tangents carries the
+// texture tangent after S and T: 8 + 20 + 8 bytes for two node sets, the
+// second flagged, and one mesh set.
+TEST(Y3dPolyGroupVertexArrays, FlaggedSetsCarryTheirTextureTangents)
+{
+  Printed([] { Y3d_AddBuiltInShaders(); });
+  {
+    Mesh m;
+    const int64_t st = m.MeshAttribute(Y3dVtxAttribute_ST, "ST", Y3dVtxAttrST.Type, 1);
+    m.Points(3);
+    Y3dPolyGroup *g = m.Group({{0, 1, 2}}, Y3DVERTEXNODE_ST0 | 2 * Y3DVERTEXNODE_ST0);
+    Y3dTextureMapper *mappers[3];
+    for (Y3dTextureMapper *&mapper : mappers)
+      mapper = Y3dTextureMapper_New(&Y3dTextureMapperXY_class);
+    _YLst_ObjectAdd(&g->Base.TextureMappers, &g->Base.TextureMappers_Count, &mappers[0]->Header);
+    _YLst_ObjectAdd(&g->Base.TextureMappers, &g->Base.TextureMappers_Count, &mappers[1]->Header);
+    _YLst_ObjectAdd(&m.V.TextureMappers, &m.V.TextureMappers_Count, &mappers[2]->Header);
+    g->Material = Y3dMaterial_New(Y3dPhongShader_class);
+    g->Material->Header.RefCnt = 1;
+    Y3d2DTexture *texture = Y3d2DTexture_New();
+    texture->NormalMapFlags = Y3DNORMALMAP_PRESENT | Y3DNORMALMAP_TANGENT_SPACE;
+    Y3dMaterial_AppendTexture(g->Material, texture);
+    _YLst_ObjectAdd(&g->TextureMapperRefs, &g->TextureMapperRefs_Count, &mappers[1]->Header);
+
+    const int nodeST = NodeOffset(g, Y3dVtxAttribute_ST);
+    for (int64_t i = 0; i < 3; i++) {
+      SetNode(g, 0, i, nodeST, std::array<float, 5>{10.f + i, 11, 0, 0, 0});
+      SetNode(g, 0, i, nodeST + Y3D_ST_SIZE, std::array<float, 5>{20.f + i, 21, 1, 2, 3});
+      m.SetVertex(i, st, std::array<float, 5>{30.f + i, 31, 4, 4, 4});
+    }
+    ASSERT_EQ(m.Build(g), 0);
+    EXPECT_EQ(g->Display.VertexArrayStride, 24 + 8 + 20 + 8);
+    EXPECT_EQ(GL(g, 1, 24, 9), (std::vector<float>{11, 11, 21, 21, 1, 2, 3, 31, 31}));
+  }
+  Printed([] { Y3dShader_ClassesFree(); });
 }
 
 TEST(Y3dPolyGroupVertexArrays, TangentThenGenericAttributes)
@@ -437,6 +477,12 @@ TEST(Y3dPolyGroupVertexArrays, CompactionKeepsTheUsedVerticesInOrder)
   EXPECT_EQ(g->Display.Bytes, 6 * 24);
   EXPECT_EQ(Indices(g->Display.MeshVertexTriangleVertexIndices), (std::vector<uint32_t>{5, 1, 3}));
   EXPECT_EQ(GL(g, 3, 0, 1)[0], 3);
+
+  // A group whose corners name no mesh vertex uses none: corrupt, not out of memory.
+  Y3dPolyGroup *outside = m.Group({{6, 7, 8}});
+  EXPECT_EQ(Printed([&] { EXPECT_EQ(m.Ext(outside, true, true, true), -15); }), "");
+  EXPECT_EQ(outside->Display.VertexArray, nullptr);
+  EXPECT_EQ(outside->Display.Bytes, 0);
 }
 
 TEST(Y3dPolyGroupVertexArrays, IndexBlocksKeepTheirSlack)
@@ -592,7 +638,14 @@ TEST(Y3dPolyGroupVertexArrays, WrapperReleasesAllButTheNodeIndexBlock)
   ASSERT_EQ(m.Ext(g, false, true, false), 0);
   const uint32_t *nodeBlock = g->Display.PolyGroupVertexTriangleVertexIndices.Indices;
   ASSERT_NE(g->Display.MeshVertexTriangleVertexIndices.Indices, nullptr);
-  ASSERT_EQ(m.Build(g), 0);
+  // With verbosity the builder reports what it makes.
+  const int32_t verbosity = Y3d_Verbosity;
+  Y3d_Verbosity = 4;
+  const std::string printed = Printed([&] { ASSERT_EQ(m.Build(g), 0); });
+  Y3d_Verbosity = verbosity;
+  for (const char *line : {"LNTriangles\x1b[m  601\n", "LGLVertexNodeSize\x1b[m  24\n",
+                           "LVertexArraySize 28872\n", "Stride 24  Size filled 28872\n"})
+    EXPECT_NE(printed.find(line), std::string::npos) << line << " in " << printed;
   EXPECT_EQ(g->Display.PolyGroupVertexTriangleVertexIndices.Indices, nodeBlock);
   EXPECT_EQ(g->Display.MeshVertexTriangleVertexIndices.Indices, nullptr);
 
@@ -680,4 +733,14 @@ TEST(Y3dPolyGroupVertexArrays, SharedArraysMatchAnOutsideRemapOfTheCornerStream)
                 0)
           << "corner " << i;
   }
+}
+
+TEST(Y3dPolyGroupVertexArrays, CheckPrintsTheHighestIndexAndTheArraySize)
+{
+  const uint32_t indices[] = {3, 0x80000000u, 7};
+  EXPECT_EQ(Printed([&] { Y3dGL_VertexArrayCheck(nullptr, 240, 24, indices + 2, 1); }),
+            "Y3dGL_VertexArrayCheck() Highest index 7  GLArray size 10\n");
+  // Compared unsigned: the top bit makes the largest.
+  EXPECT_EQ(Printed([&] { Y3dGL_VertexArrayCheck(nullptr, 240, 24, indices, 3); }),
+            "Y3dGL_VertexArrayCheck() Highest index -2147483648  GLArray size 10\n");
 }
