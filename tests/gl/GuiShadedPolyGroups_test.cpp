@@ -293,6 +293,21 @@ TEST_F(GuiShaded, BindingAsksForNormalsAndForCoordinatesUnlessTheMapperMakesThem
     }
     EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
   }
+  // A texture that does not drive the specular term adds the highlight
+  // after texturing.
+  EXPECT_EQ(Int(GL_LIGHT_MODEL_COLOR_CONTROL), GL_SEPARATE_SPECULAR_COLOR);
+}
+
+TEST_F(GuiShaded, ShadedDrawingWithoutAMapperForTheTextureSaysSo)
+{
+  SetVertices(Quad(-1, -1, 1, 1));
+  UseMaterial(NewMaterial(Y3dPhongShader_class, 1, 1, 1, true));
+  MapThroughPlanar();
+  YLst_ObjectsFree(&Group->TextureMapperRefs, &Group->TextureMapperRefs_Count);
+  const std::string printed = Draw(Y3dGL_DrawPhong, Y3DGPUCONTEXT_TEXTURES);
+  EXPECT_NE(printed.find("No TextureMapper and index 0"), std::string::npos) << printed;
+  EXPECT_FALSE(glIsEnabled(GL_BLEND));
+  EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
 }
 
 TEST_F(GuiShaded, BindingBlendsTransparentMaterialsByTheirFactors)
