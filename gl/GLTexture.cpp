@@ -2,17 +2,15 @@
 // 2D target, one for the cube-map target), shared between textures that show
 // the same image with the same crop; cube maps are cut from one image in one
 // of three tilings; mip levels are made the first time filtering is set.
-#define GL_GLEXT_PROTOTYPES 1
 #include "ygl/GLTexture.h"
 
-#include <GL/gl.h>
-#include <GL/glext.h>
+#include "gl/GLHeaders.h"
 #include <stdio.h>
 #include <string.h>
 
 #include <vector>
 
-#include "GLTextureFormat.h"
+#include "gl/GLTextureFormat.h"
 #include "y3d/Library.h"
 #include "y3d/Scene.h"
 #include "y3d/Texture.h"

@@ -2,11 +2,9 @@
 // block (four RGBA colours, shininess, an unlit colour, and the same set for
 // drawing with a texture that drives some of the terms), and binding sets
 // blending, depth state, the GL material colours and the texture.
-#define GL_GLEXT_PROTOTYPES 1
 #include "ygl/GLMaterial.h"
 
-#include <GL/gl.h>
-#include <GL/glext.h>
+#include "gl/GLHeaders.h"
 #include <string.h>
 
 #include <algorithm>

@@ -2,10 +2,9 @@
 // and Phong draw lit from the poly group's vertex array with the material
 // bound; Constant draws unlit, with the material's current texture when the
 // poly group has texture mappers.
-#define GL_GLEXT_PROTOTYPES 1
 #include "ygl/GLMaterial.h"
 
-#include <GL/gl.h>
+#include "gl/GLHeaders.h"
 #include <stdio.h>
 
 #include <vector>
@@ -19,19 +18,12 @@
 #include "ycore/Log.h"
 #include "ycore/Resource.h"
 #include "ygl/GLTexture.h"
+#include "ygl/GPUContext.h"
 #include "ygl/VertexArrays.h"
 
 namespace {
 
-// The leading fields of a GPU context: API tag, bound program, then the
-// frame's flags (bit 0 textures on, bit 1 transparency on).
-struct _GPUContextHead {
-  const void *API;
-  void *Program;
-  uint8_t Flags;
-};
-
-uint8_t _GPUFlags(const void *gpu) { return gpu ? ((const _GPUContextHead *)gpu)->Flags : 0; }
+uint8_t _GPUFlags(const void *gpu) { return gpu ? ((const Y3dGPUContext *)gpu)->Flags : 0; }
 
 // A texture whose normal map is in tangent space wants its set's tangents.
 bool _NeedsTangents(const Y3d2DTexture *texture)
@@ -158,7 +150,8 @@ int _DrawShadedSlot(void *gpu, Y3dScene *scene, Y3dNode *model, Y3dObject *geome
     return 0;
   const uint8_t flags = _GPUFlags(gpu);
   _Y3dPolyGroup_GLDrawShaded(scene, model, geometry, group, g->Vertices, g->NumOfVertices,
-                             g->VertexSize, gpu, flags & 0x1, flags & 0x2);
+                             g->VertexSize, gpu, flags & Y3DGPUCONTEXT_TEXTURES,
+                             flags & Y3DGPUCONTEXT_TRANSPARENCY);
   return 0;
 }
 
@@ -313,7 +306,8 @@ int Y3dGL_DrawUnlit(void *, void *, void *gpu, Y3dScene *scene, Y3dNode *model,
   if (!_VertexGeometry(geometry) || !group)
     return 0;
   const uint8_t flags = _GPUFlags(gpu);
-  Y3dPolyGroup_GLDrawConstSolidTextured(scene, model, geometry, group, nullptr, flags & 0x2);
+  Y3dPolyGroup_GLDrawConstSolidTextured(scene, model, geometry, group, nullptr,
+                                        flags & Y3DGPUCONTEXT_TRANSPARENCY);
   return 0;
 }
 

@@ -6,7 +6,7 @@
 // GoogleTest before Xlib, whose macros (None, Bool) it would trip over.
 #include <gtest/gtest.h>
 
-#include <GL/gl.h>
+#include "gl/GLHeaders.h"
 #include <GL/glx.h>
 
 #include <string.h>

@@ -2,10 +2,8 @@
 // tilings (and turned where the cross holds them upside down), scaling to a
 // supported size, records shared by image and crop, the internal format,
 // anisotropy, and wrapping and coordinate generation by mapper.
-#define GL_GLEXT_PROTOTYPES 1
 #include "GLContext.h"
 
-#include <GL/glext.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -73,7 +71,7 @@ struct GuiGLTexture : ::testing::Test {
   {
     return Hold(Y3dTextureMapper_New(cls));
   }
-  YpGLTexture *Setup(Y3d2DTexture *texture, Y3dTextureMapper *mapper, std::string *printed = nullptr)
+  YpGLTexture *Prepare(Y3d2DTexture *texture, Y3dTextureMapper *mapper, std::string *printed = nullptr)
   {
     ::testing::internal::CaptureStdout();
     YpGLTexture *record = Y3dTexture_GLSetup(texture, mapper, &Scene);
@@ -155,7 +153,7 @@ TEST_F(GuiGLTexture, CubeFacesAreCutFromEachTiling)
     SCOPED_TRACE(testing::Message() << c.W << "x" << c.H);
     Y3d2DTexture *texture = AddTexture(NewTiledImage(c.W, c.H, c.F));
     std::string printed;
-    YpGLTexture *record = Setup(texture, Mapper(&Y3dTextureMapperCubeMap_class), &printed);
+    YpGLTexture *record = Prepare(texture, Mapper(&Y3dTextureMapperCubeMap_class), &printed);
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(printed.find("Scaling"), std::string::npos) << printed;
     EXPECT_TRUE(record->Uploaded);
@@ -181,7 +179,7 @@ TEST_F(GuiGLTexture, CubeImagesAreScaledToASupportedTiling)
   for (const auto &c : cases) {
     Y3d2DTexture *texture = AddTexture(NewTiledImage(c.W, c.H, 1000));
     std::string printed;
-    YpGLTexture *record = Setup(texture, Mapper(&Y3dTextureMapperCubeMapReflection_class), &printed);
+    YpGLTexture *record = Prepare(texture, Mapper(&Y3dTextureMapperCubeMapReflection_class), &printed);
     ASSERT_NE(record, nullptr);
     EXPECT_NE(printed.find("Scaling LGLImage_CUBE"), std::string::npos) << printed;
     EXPECT_NE(printed.find(c.Message), std::string::npos) << printed;
@@ -198,7 +196,7 @@ TEST_F(GuiGLTexture, CubeMapsNeedTheCapability)
   Yp_GPUInfo.CapsB &= (uint8_t)~YPGPU_B_CUBE_MAP;
   Y3d2DTexture *texture = AddTexture(NewTiledImage(96, 64, 32));
   std::string printed;
-  YpGLTexture *record = Setup(texture, Mapper(&Y3dTextureMapperCubeMap_class), &printed);
+  YpGLTexture *record = Prepare(texture, Mapper(&Y3dTextureMapperCubeMap_class), &printed);
   ASSERT_NE(record, nullptr);
   EXPECT_NE(printed.find("No cubemap support"), std::string::npos) << printed;
   EXPECT_FALSE(record->Uploaded);
@@ -212,14 +210,14 @@ TEST_F(GuiGLTexture, TexturesOfOneImageAndCropShareARecord)
   memcpy(c->CropRect, crop, sizeof crop);
   c->DisplayFlags |= 0x10;
   Y3dTextureMapper *planar = Mapper(&Y3dTextureMapperXY_class);
-  YpGLTexture *ra = Setup(a, planar);
+  YpGLTexture *ra = Prepare(a, planar);
   ASSERT_NE(ra, nullptr);
-  YpGLTexture *rb = Setup(b, planar);
+  YpGLTexture *rb = Prepare(b, planar);
   EXPECT_EQ(ra, rb);
   EXPECT_EQ(b->GLTexture2D, &ra->Header);
   EXPECT_TRUE(glIsTexture(ra->Names[0]));
   std::string printed;
-  YpGLTexture *rc = Setup(c, planar, &printed);
+  YpGLTexture *rc = Prepare(c, planar, &printed);
   ASSERT_NE(rc, nullptr);
   EXPECT_NE(rc, ra);
   EXPECT_NE(rc->Names[0], ra->Names[0]);
@@ -242,7 +240,7 @@ TEST_F(GuiGLTexture, EightBitRGBAIsStoredInTheTexturesColourSpace)
   for (auto [space, internal] : {std::pair{2, GL_SRGB8_ALPHA8}, std::pair{1, GL_RGBA}}) {
     Y3d2DTexture *texture = AddTexture(NewTiledImage(4, 4, 4));
     texture->ColorSpace = (uint16_t)space;
-    ASSERT_NE(Setup(texture, planar), nullptr);
+    ASSERT_NE(Prepare(texture, planar), nullptr);
     GLint got = 0;
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &got);
     EXPECT_EQ(got, internal) << "colour space " << space;
@@ -267,7 +265,7 @@ TEST_F(GuiGLTexture, AnisotropyIsAtMostThreeAndOnlyWithMipLevels)
     Y3d2DTexture *texture = AddTexture(NewTiledImage(64, 32, 64));
     texture->UseMipmaps = c.Mipmaps;
     texture->AnisotropicFiltering = c.Anisotropic;
-    YpGLTexture *record = Setup(texture, planar);
+    YpGLTexture *record = Prepare(texture, planar);
     ASSERT_NE(record, nullptr);
     EXPECT_TRUE(record->FilteringValid);
     EXPECT_EQ(texture->GLMipMaps_Count, c.Mipmaps ? 6 : 0);
@@ -311,7 +309,7 @@ TEST_F(GuiGLTexture, WrapAndCoordinateGenerationFollowTheMapper)
     Y3dTextureMapper *mapper = c.Class ? Mapper(c.Class) : nullptr;
     if (mapper)
       mapper->SCount = c.SCount, mapper->TCount = c.TCount;
-    ASSERT_NE(Setup(texture, mapper), nullptr);
+    ASSERT_NE(Prepare(texture, mapper), nullptr);
     EXPECT_EQ(Y3dTextureMapper_GetGLTarget(mapper), c.Target);
     EXPECT_EQ(glIsEnabled(c.Target), GL_TRUE);
     EXPECT_EQ(TexInt(c.Target, GL_TEXTURE_WRAP_S), c.WrapS);
@@ -325,5 +323,46 @@ TEST_F(GuiGLTexture, WrapAndCoordinateGenerationFollowTheMapper)
       glGetTexGeniv(GL_S, GL_TEXTURE_GEN_MODE, &mode);
       EXPECT_EQ(mode, c.Mode);
     }
+  }
+}
+
+TEST_F(GuiGLTexture, WithoutAMapperTheGLImageStateIsReset)
+{
+  Y3d2DTexture *texture = AddTexture(NewTiledImage(8, 8, 8));
+  texture->UseMipmaps = 1;
+  ASSERT_NE(Prepare(texture, Mapper(&Y3dTextureMapperXY_class)), nullptr);
+  ASSERT_GT(texture->GLMipMaps_Count, 0);
+  texture->GPUFlags = 0x7;
+  Y3dTexture_GLImagesFree(texture);
+  YpGLTexture *record = Prepare(texture, nullptr);
+  ASSERT_NE(record, nullptr);
+  EXPECT_FALSE(record->Uploaded);
+  EXPECT_EQ(texture->GPUFlags, 0x4);
+  EXPECT_EQ(texture->GLMipMaps_Count, 0);
+  EXPECT_EQ(record->Image, &texture->Image->Image) << "prepared again";
+  EXPECT_EQ(Y3dTexture_GLFilteringInvalidate(texture), nullptr) << "no cube record";
+  EXPECT_FALSE(record->FilteringValid);
+}
+
+TEST_F(GuiGLTexture, FrameBufferTexturesBindToAUnitWithLinearFiltering)
+{
+  for (auto [caps, target] : {std::pair{0, GL_TEXTURE_2D},
+                              std::pair{(int)YPGPU_B_TEXTURE_RECTANGLE, GL_TEXTURE_RECTANGLE}}) {
+    Yp_GPUInfo.CapsB = (uint8_t)caps;
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    Y3dGL_BindTextureToUnit(1, name);
+    GLint active = 0, bound = 0;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+    glGetIntegerv(target == GL_TEXTURE_2D ? GL_TEXTURE_BINDING_2D : GL_TEXTURE_BINDING_RECTANGLE,
+                  &bound);
+    EXPECT_EQ(active, GL_TEXTURE1);
+    EXPECT_EQ(bound, (GLint)name);
+    EXPECT_TRUE(glIsEnabled(target));
+    EXPECT_EQ(TexInt(target, GL_TEXTURE_MIN_FILTER), GL_LINEAR);
+    EXPECT_EQ(TexInt(target, GL_TEXTURE_MAG_FILTER), GL_LINEAR);
+    glDisable(target);
+    glActiveTexture(GL_TEXTURE0);
+    glDeleteTextures(1, &name);
   }
 }

@@ -1,10 +1,8 @@
 // Materials bound in GL and poly groups drawn shaded and unlit, in a pbuffer
 // of the X display: the bind results and GL state, the unlit drawer's
 // texture choice, and a picture of a textured and a Phong-shaded group.
-#define GL_GLEXT_PROTOTYPES 1
 #include "GLContext.h"
 
-#include <GL/glext.h>
 #include <math.h>
 #include <png.h>
 #include <stdio.h>
@@ -19,18 +17,11 @@
 #include "y3d/TextureMapper.h"
 #include "ygl/GLMaterial.h"
 #include "ygl/GLTexture.h"
+#include "ygl/GPUContext.h"
 
 namespace gui_shaded_test {
 
 using namespace gltest;
-
-// The leading fields of a GPU context as the drawers read them.
-struct GPUContext {
-  const void *API;
-  void *Program;
-  uint8_t Flags;
-  void *GLXContext;
-};
 
 const int Size = 128;
 
@@ -206,7 +197,7 @@ struct GuiShaded : ::testing::Test {
   }
   std::string Draw(Y3dShaderGLDrawFunc draw, uint8_t gpuFlags)
   {
-    GPUContext gpu = {nullptr, nullptr, gpuFlags, nullptr};
+    Y3dGPUContext gpu = {nullptr, nullptr, gpuFlags, nullptr};
     ::testing::internal::CaptureStdout();
     EXPECT_EQ(draw(nullptr, nullptr, &gpu, &Scene, nullptr, Mesh, Group), 0);
     glFinish();
@@ -302,6 +293,21 @@ TEST_F(GuiShaded, BindingAsksForNormalsAndForCoordinatesUnlessTheMapperMakesThem
     }
     EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
   }
+  // A texture that does not drive the specular term adds the highlight
+  // after texturing.
+  EXPECT_EQ(Int(GL_LIGHT_MODEL_COLOR_CONTROL), GL_SEPARATE_SPECULAR_COLOR);
+}
+
+TEST_F(GuiShaded, ShadedDrawingWithoutAMapperForTheTextureSaysSo)
+{
+  SetVertices(Quad(-1, -1, 1, 1));
+  UseMaterial(NewMaterial(Y3dPhongShader_class, 1, 1, 1, true));
+  MapThroughPlanar();
+  YLst_ObjectsFree(&Group->TextureMapperRefs, &Group->TextureMapperRefs_Count);
+  const std::string printed = Draw(Y3dGL_DrawPhong, Y3DGPUCONTEXT_TEXTURES);
+  EXPECT_NE(printed.find("No TextureMapper and index 0"), std::string::npos) << printed;
+  EXPECT_FALSE(glIsEnabled(GL_BLEND));
+  EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
 }
 
 TEST_F(GuiShaded, BindingBlendsTransparentMaterialsByTheirFactors)

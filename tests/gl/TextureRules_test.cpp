@@ -1,9 +1,7 @@
 // The GL texture rules that need no context: the upload format of an image,
 // snapping sizes to the supported powers of two, the size a cube-map image
 // is scaled to and the tiling its faces are cut by.
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/gl.h>
-#include <GL/glext.h>
+#include "gl/GLHeaders.h"
 #include <gtest/gtest.h>
 
 #include <string>
