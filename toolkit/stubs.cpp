@@ -57,6 +57,11 @@ int32_t XyApp_Sync(XyApp *)
   return 0;
 }
 
+int32_t XyApp_SyncRedraw(XyApp *)
+{
+  return 0;
+}
+
 void XyProgressIndicator_Set(XyProgressIndicator *, void (*)(void *, void *, void *), void *,
                              float)
 {

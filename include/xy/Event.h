@@ -163,6 +163,10 @@ void Xy_MainLoop(XyApp *app);
 void XyApp_SetExitFlag(XyApp *app);
 void *XyX_NextEvent(struct _XDisplay *connection, void *buffer);
 int32_t XyApp_Sync(XyApp *app);
+/* Flushes and dispatches only the queued exposures (redraws), leaving every
+   other event queued and firing no timer: for long work on the GUI thread
+   that must run no command under its own stack. The number dispatched. */
+int32_t XyApp_SyncRedraw(XyApp *app);
 int XyX_DispatchEvent(void *xevent);
 int _X_EventDispatchToWidget(XyWidget *widget, XyEvent *event, void *xevent);
 void _Xy_SendFocusEvent(XyWidget *widget, int type);

@@ -3,6 +3,8 @@
 #include "USDIO.h"
 
 #include "yapp/Status.h"
+#include "xy/App.h"
+#include "xy/Event.h"
 #include "ycore/Time.h"
 
 namespace {
@@ -17,7 +19,13 @@ void _Set(float fraction)
   Y3dProgressIndicator_Set(nullptr, nullptr, fraction);
 }
 
-void _Redraw() {}
+// Only the windows repaint: a menu command, a timer or the plug-in monitor
+// running under the reader's stack could replace the scene or unload this
+// plug-in.
+void _Redraw()
+{
+  XyApp_SyncRedraw(Xy_App);
+}
 
 } // namespace
 

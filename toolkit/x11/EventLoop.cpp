@@ -1,7 +1,7 @@
 // The main event loop: events of the first display's X connection, the
 // toolkit timers fired between them with the wait ending at the earliest,
 // runs of ConfigureNotify collapsed to the last, and the same steps for
-// XyApp_Sync.
+// XyApp_Sync; XyApp_SyncRedraw dispatches only the exposures.
 #include <X11/Xlib.h>
 #include <errno.h>
 #include <poll.h>
@@ -29,6 +29,11 @@ void _CollapseConfigure(Display *x, XEvent *event)
   XEvent next;
   while (XCheckTypedWindowEvent(x, event->xconfigure.event, ConfigureNotify, &next))
     *event = next;
+}
+
+Bool _IsExposure(Display *, XEvent *event, XPointer)
+{
+  return event->type == Expose || event->type == GraphicsExpose || event->type == NoExpose;
 }
 
 } // namespace
@@ -124,5 +129,23 @@ int32_t XyApp_Sync(XyApp *app)
       count++;
     }
   } while (XEventsQueued(x, QueuedAlready) != 0);
+  return count;
+}
+
+int32_t XyApp_SyncRedraw(XyApp *app)
+{
+  XyDisplay *display = XyApp_GetDisplay(app);
+  if (!display || !display->XDisplay)
+    return 0;
+  Display *x = display->XDisplay;
+  XSync(x, False);
+  // Input, structure events and timers wait for the main loop: only the
+  // windows' exposures leave the queue.
+  int32_t count = 0;
+  XEvent event;
+  while (XCheckIfEvent(x, &event, _IsExposure, nullptr)) {
+    XyX_DispatchEvent(&event);
+    count++;
+  }
   return count;
 }
