@@ -318,15 +318,13 @@ TEST_F(UsdSave, SceneSaveIsNotImplementedAndTouchesNoFile)
   EXPECT_FALSE(fs::exists(path));
 }
 
-// three.js's USDLoader reads the written files with their meshes, triangles
-// and subsets (skipped where node or three.js is not installed: npm install
-// in tests/usdio/threejs).
+// three.js's USDLoader reads the written files with their meshes, points
+// and triangles (skipped where node or three.js is not installed).
 TEST_F(UsdSave, ThreeJsLoadsWrittenFiles)
 {
-  const fs::path tool = fs::path(YLV_TEST_DATA_DIR) / ".." / "usdio" / "threejs";
+  const fs::path three = YLV_THREE_DIR;
   if (system("node --version > /dev/null 2>&1") != 0 ||
-      !fs::exists(tool / "node_modules" / "three" / "examples" / "jsm" / "loaders" /
-                  "USDLoader.js"))
+      !fs::exists(three / "examples" / "jsm" / "loaders" / "USDLoader.js"))
     GTEST_SKIP() << "node or three.js is not installed";
   Y3dModel *groups = MakeGroups();
   // A deeper branch with a mesh in every node.
@@ -341,27 +339,27 @@ TEST_F(UsdSave, ThreeJsLoadsWrittenFiles)
     const char *File;
     Y3dNode *Node;
     Y3dIOSaveFunc Save;
-    const char *Expected;
+    const char *Meshes; // one line per mesh: name, points, triangles
   } cases[] = {
-      {"branch.usda", &Root->Node, _HrcSave, "meshes 1 triangles 1 groups 0"},
-      {"groups.usda", &groups->Node, _ModelSave, "meshes 1 triangles 4 groups 2"},
-      {"tree.usda", &tree->Node, _HrcSave, "meshes 4 triangles 8 groups 0"},
+      {"branch.usda", &Root->Node, _HrcSave, "Tri 3 1\n"},
+      {"groups.usda", &groups->Node, _ModelSave, "Mesh 5 4\n"},
+      {"tree.usda", &tree->Node, _HrcSave, "Quad 4 2\nQuad 4 2\nQuad 4 2\nQuad 4 2\n"},
   };
-  std::string command = "cd '" + tool.string() + "' && node check.mjs";
   for (const auto &c : cases) {
+    SCOPED_TRACE(c.File);
     ASSERT_EQ(Save(c.Save, Dir / c.File, c.Node), 0);
-    command += " '" + (Dir / c.File).string() + "'";
+    const std::string command = "node '" + std::string(YLV_TEST_TOOLS_DIR) +
+                                "/usd_three_meshes.mjs' '" + three.string() + "' '" +
+                                (Dir / c.File).string() + "' 2>&1";
+    FILE *pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[512];
+    while (fgets(buffer, sizeof buffer, pipe))
+      output += buffer;
+    EXPECT_EQ(pclose(pipe), 0) << output;
+    EXPECT_EQ(output, c.Meshes);
   }
-  FILE *pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::string output;
-  char buffer[512];
-  while (fgets(buffer, sizeof buffer, pipe))
-    output += buffer;
-  EXPECT_EQ(pclose(pipe), 0) << output;
-  for (const auto &c : cases)
-    EXPECT_NE(output.find((Dir / c.File).string() + " " + c.Expected), std::string::npos)
-        << c.File << ":\n" << output;
   FreeTree(groups);
   FreeTree(tree);
 }
