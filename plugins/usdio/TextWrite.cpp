@@ -57,14 +57,17 @@ struct _List {
     Text += std::to_string(value);
     return *this;
   }
-  // (a, b, ...) of n floats; an ST value's second component written as 1 - t.
-  _List &Tuple(const float *values, int n, bool flipSecond = false)
+  // (a, b, ...) of n floats, which vertex records hold packed (unaligned);
+  // an ST value's second component written as 1 - t.
+  _List &Tuple(const void *values, int n, bool flipSecond = false)
   {
     Text += '(';
     for (int i = 0; i < n; i++) {
       if (i)
         Text += ", ";
-      Number(flipSecond && i == 1 ? 1.0 - (double)values[i] : (double)values[i]);
+      float value;
+      memcpy(&value, (const uint8_t *)values + 4 * i, 4);
+      Number(flipSecond && i == 1 ? 1.0 - (double)value : (double)value);
     }
     Text += ')';
     return *this;
@@ -147,14 +150,17 @@ std::string _PrimvarName(const YResource &attribute, int64_t index)
 
 // One value of an attribute into the list: its width of floats, ST values
 // with t flipped; a plain attribute writes its value as a bare number.
-void _Value(_List &list, _Kind kind, int width, const float *values)
+void _Value(_List &list, _Kind kind, int width, const uint8_t *values)
 {
   list.Item();
-  if (width == 1)
-    list.Number(values ? values[0] : 0.0);
-  else if (values)
+  if (width == 1) {
+    float value = 0;
+    if (values)
+      memcpy(&value, values, 4);
+    list.Number(value);
+  } else if (values) {
     list.Tuple(values, width, kind == _ST);
-  else {
+  } else {
     const float zeros[4] = {};
     list.Tuple(zeros, width);
   }
@@ -255,7 +261,7 @@ void _Writer::VertexAttributes(YJsNode *prim, std::set<std::string> &names,
     }
     _List values;
     for (int64_t v = 0; v < g.NumOfVertices; v++)
-      _Value(values, kind, width, (const float *)(vertices + v * g.VertexSize + offset));
+      _Value(values, kind, width, vertices + v * g.VertexSize + offset);
     Attribute(prim, names, kind, width, _PrimvarName(attribute, i), values.Text, "vertex",
               nullptr);
   }
@@ -330,8 +336,7 @@ void _Writer::Faces(YJsNode *prim, std::set<std::string> &names, Y3dMesh *mesh)
         const auto *nodes = (const uint8_t *)polygon.VertexNodes;
         for (int64_t n = 0; n < polygon.NumOfExteriorVertices; n++)
           _Value(values, attribute.Kind, width,
-                 offset < 0 ? nullptr
-                            : (const float *)(nodes + n * group.Base.VertexNodeSize + offset + 4));
+                 offset < 0 ? nullptr : nodes + n * group.Base.VertexNodeSize + offset + 4);
       }
     }
     Attribute(prim, names, attribute.Kind, width, attribute.Name, values.Text, "faceVarying",
@@ -365,7 +370,7 @@ void _Writer::Mesh(YJsNode *xform, Y3dMesh *mesh)
   if (g.NumOfVertices > 0) {
     _List points;
     for (int64_t v = 0; v < g.NumOfVertices; v++)
-      points.Item().Tuple((const float *)((const uint8_t *)g.Vertices + v * g.VertexSize), 3);
+      points.Item().Tuple((const uint8_t *)g.Vertices + v * g.VertexSize, 3);
     Property(prim, "point3f[]", "points", nullptr, nullptr, points.Text);
     VertexAttributes(prim, names, g);
   }
