@@ -75,6 +75,7 @@ inline YResource *AddVertexAttribute(Y3dMesh *mesh, const void *semantic, const 
   const int64_t index = out - g.VertexAttributes;
   const YResourceList list = {g.VertexAttributes, g.NumOfVertexAttributes};
   const int64_t offset = YResource_OffsetByIndex(&list, index);
+  EXPECT_EQ(offset, out->Offset) << "the values go where the geometry keeps them";
   for (int64_t v = 0; v < g.NumOfVertices && width; v++)
     memcpy((uint8_t *)g.Vertices + v * g.VertexSize + offset, values.begin() + v * width,
            sizeof(float) * width);
