@@ -287,6 +287,35 @@ TEST_F(GuiEvents, SyncFromATimerDispatchesButFiresNoTimer)
   XyTimer_Remove(later);
 }
 
+TEST_F(GuiEvents, RedrawOnlySyncLeavesInputAndTimersForTheLoop)
+{
+  XyWidget *pane = Child("pane", &DrawnClass);
+  Realise();
+  XyEventHandler_Add(pane, ButtonPressMask | KeyPressMask, 0, Note, nullptr);
+  static bool fired;
+  fired = false;
+  uint32_t due = XyTimeOut_Add(1, [](void *, uint32_t *, int32_t, XyTimer *) { fired = true; },
+                               nullptr);
+  usleep(5000);
+  Queue({Make(ButtonPress, pane), Exposure(pane, 0, 0, 10, 10, 0), Key(KeyPress, pane, 38),
+         Exposure(pane, 5, 5, 20, 20, 0)});
+  EXPECT_EQ(XyApp_SyncRedraw(app), 2);
+  EXPECT_EQ(redraws.size(), 2u);
+  EXPECT_TRUE(seen.empty());
+  EXPECT_FALSE(fired);
+  // The input is still queued, in its order, for the next dispatch.
+  EXPECT_EQ(XyApp_Sync(app), 2);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].Event.Type, (uint32_t)ButtonPress);
+  EXPECT_EQ(seen[1].Event.Type, (uint32_t)KeyPress);
+  // The timer was due all along.
+  _Xy_HandleTimers(Y_GetMicroseconds());
+  EXPECT_TRUE(fired);
+  EXPECT_EQ(XyApp_SyncRedraw(nullptr), 0);
+  if (!fired)
+    XyTimer_Remove(due);
+}
+
 TEST_F(GuiEvents, MotionMergesIntoAHistoryOrTheLastPosition)
 {
   XyWidget *pane = Child("pane", &DrawnClass);
