@@ -1,6 +1,7 @@
 // The crate reader: the token section of a real crate file, and crate files
 // made here with LZ4's compressor (one block or several chunks), damaged in
 // each of the ways the reader must survive.
+#include "ThreeJs.h"
 #include "usdio/Crate.h"
 #include "usdio/USDIO.h"
 
@@ -145,6 +146,25 @@ TEST(CrateRead, RealFileTokenSectionDecodesWhole)
   int32_t result = 0;
   EXPECT_EQ(Read(file, &result), ImplementMe());
   EXPECT_EQ(result, -42);
+}
+
+// three.js's crate parser reads the same tokens from the sample (skipped
+// where node or three.js is not installed).
+TEST(CrateRead, RealFileTokensMatchThreeJs)
+{
+  if (!usd_three::Available())
+    GTEST_SKIP() << "node or three.js is not installed";
+  const std::string path = YLV_TEST_DATA_DIR "/usd/Rook_geom_sections.usdc";
+  std::ifstream in(path, std::ios::binary);
+  const Bytes file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  USDCrateTokens tokens;
+  ASSERT_TRUE(_USD_CrateTokensDecode(file.data(), (int64_t)file.size(), 88, &tokens));
+  std::string ours;
+  for (const std::string &token : Split(tokens.Text))
+    ours += token + "\n";
+  std::string theirs;
+  ASSERT_TRUE(usd_three::Run("usd_three_tokens.mjs", path, &theirs)) << theirs;
+  EXPECT_EQ(ours, theirs);
 }
 
 TEST(CrateRead, MadeFilesDecodeInOneBlockOrInChunks)

@@ -1,5 +1,6 @@
 // The USD text writer: the header and layout, numbers, names, poly groups,
 // and saving through the module records.
+#include "ThreeJs.h"
 #include "UsdWriteTest.h"
 
 #include "ycore/Log.h"
@@ -322,9 +323,7 @@ TEST_F(UsdSave, SceneSaveIsNotImplementedAndTouchesNoFile)
 // and triangles (skipped where node or three.js is not installed).
 TEST_F(UsdSave, ThreeJsLoadsWrittenFiles)
 {
-  const fs::path three = YLV_THREE_DIR;
-  if (system("node --version > /dev/null 2>&1") != 0 ||
-      !fs::exists(three / "examples" / "jsm" / "loaders" / "USDLoader.js"))
+  if (!usd_three::Available())
     GTEST_SKIP() << "node or three.js is not installed";
   Y3dModel *groups = MakeGroups();
   // A deeper branch with a mesh in every node.
@@ -348,16 +347,8 @@ TEST_F(UsdSave, ThreeJsLoadsWrittenFiles)
   for (const auto &c : cases) {
     SCOPED_TRACE(c.File);
     ASSERT_EQ(Save(c.Save, Dir / c.File, c.Node), 0);
-    const std::string command = "node '" + std::string(YLV_TEST_TOOLS_DIR) +
-                                "/usd_three_meshes.mjs' '" + three.string() + "' '" +
-                                (Dir / c.File).string() + "' 2>&1";
-    FILE *pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
     std::string output;
-    char buffer[512];
-    while (fgets(buffer, sizeof buffer, pipe))
-      output += buffer;
-    EXPECT_EQ(pclose(pipe), 0) << output;
+    EXPECT_TRUE(usd_three::Run("usd_three_meshes.mjs", (Dir / c.File).string(), &output));
     EXPECT_EQ(output, c.Meshes);
   }
   FreeTree(groups);
