@@ -1,5 +1,6 @@
 // The USD text writer: the header and layout, numbers, names, poly groups,
 // and saving through the module records.
+#include "ListedModule.h"
 #include "ThreeJs.h"
 #include "UsdWriteTest.h"
 
@@ -317,6 +318,32 @@ TEST_F(UsdSave, SceneSaveIsNotImplementedAndTouchesNoFile)
             std::string("_USD_SceneSave() USD/USD1:3475  ") + YCodeYellow + "IMPLEMENT ME" +
                 YCodeNormal + "\n");
   EXPECT_FALSE(fs::exists(path));
+}
+
+// The plug-in loaded as the programs load it saves through the scene
+// library's save calls, by the file's extension.
+TEST_F(UsdSave, PluginSavesByExtension)
+{
+  ListedModule module("3DIO", "Formats.list", "Formats", "USD", "usdio");
+  ASSERT_EQ(module.Load(), 0);
+  char written[Y3DIO_PATH_MAX + 1];
+  const std::string hrc = (Dir / "branch.usda").string(), model = (Dir / "model.USDA").string();
+  EXPECT_EQ(Y3dNodeHrc_SaveToFile(hrc.c_str(), written, sizeof written, nullptr, &Root->Node,
+                                  nullptr, nullptr),
+            0);
+  EXPECT_STREQ(written, hrc.c_str());
+  EXPECT_EQ(FileText(hrc), Written(_USD_NodeHrcSave, Root));
+  EXPECT_EQ(Y3dNode_SaveToFile(model.c_str(), written, sizeof written, nullptr, &Root->Node,
+                               nullptr, nullptr),
+            0);
+  EXPECT_EQ(FileText(model), Written(_USD_NodeSave, Root));
+  const std::string scene = (Dir / "scene.usda").string();
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(Y3dScene_SaveToFile(scene.c_str(), written, sizeof written, nullptr, nullptr, nullptr),
+            -42);
+  testing::internal::GetCapturedStdout();
+  EXPECT_FALSE(fs::exists(scene));
+  module.Unload();
 }
 
 // three.js's USDLoader reads the written files with their meshes, points
