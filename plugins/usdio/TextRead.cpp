@@ -113,6 +113,10 @@ template <typename T> struct _Array {
 };
 
 struct _Reader {
+  _Reader(const char *text, int64_t length, const char *const *strings)
+      : Text(text), Length(length), Strings(strings)
+  {
+  }
   const char *Text;
   int64_t Length;
   int64_t Pos = 0;
@@ -127,7 +131,7 @@ struct _Reader {
   // Heads of chains that no node links to (other than the root's): they are
   // freed at the end, as are first-child chains a later block replaces.
   std::vector<YJsNode *> Unlinked;
-  USDTokenTable Table;
+  USDTokenTable Table = {};
   const char *const *Strings;
 
   const char *Find(const char *word, int64_t length) const
@@ -553,8 +557,10 @@ int32_t _Reader::Step(uint8_t c)
     if (State == 16 || State == 17 || State == 18 || State == 20)
       return 0;
     Clear();
+    if (const int32_t result = Close(805))
+      return result;
     State = 0;
-    return Close(805);
+    return 0;
   case C_COLON:
     if (State == 19) {
       TimeSample();
@@ -599,8 +605,10 @@ int32_t _Reader::Step(uint8_t c)
       return 0;
     }
     Clear();
+    if (const int32_t result = Close(334))
+      return result;
     State = 0;
-    return Close(334);
+    return 0;
   }
   return 0;
 }
@@ -611,13 +619,19 @@ int32_t _Reader::Run(const USDProgress &progress)
   int64_t lastUpdate = start;
   bool shown = false;
   int counter = 0;
+  int32_t result = 0;
   for (;;) {
     const uint8_t c = Pos < Length ? (uint8_t)Text[Pos] : 0;
     Pos++;
     if (c == 0 || Pos >= Length)
       break;
-    if (const int32_t result = Step(c))
-      return result;
+    try {
+      result = Step(c);
+    } catch (const _NoMemory &) {
+      result = YRES_NO_MEMORY;
+    }
+    if (result)
+      break;
     if (++counter < 128)
       continue;
     counter = 0;
@@ -635,7 +649,7 @@ int32_t _Reader::Run(const USDProgress &progress)
     progress.Set(-1);
     progress.Redraw();
   }
-  return 0;
+  return result;
 }
 
 } // namespace
@@ -645,22 +659,18 @@ int32_t _USDA_LoadFromMemory(const char *text, int64_t length, YJsDoc *doc,
 {
   if (!text || !doc || !strings)
     return YRES_INVALID_PARAMETERS;
-  auto *reader = new (std::nothrow) _Reader{text, length};
+  auto *reader = new (std::nothrow) _Reader(text, length, strings);
   if (!reader)
     return YRES_NO_MEMORY;
-  reader->Strings = strings;
   int32_t result = _USD_TokenTableInit(&reader->Table, strings, USD_TOKEN_COUNT);
   if (result == 0) {
     reader->Token = (char *)malloc(256);
     reader->TokenRoom = 256;
-    try {
-      if (!reader->Token)
-        throw _NoMemory{};
+    if (reader->Token) {
       reader->Token[0] = 0;
       result = reader->Run(progress ? *progress : _USD_AppProgress);
-    } catch (const _NoMemory &) {
+    } else
       result = YRES_NO_MEMORY;
-    }
   }
   free(reader->Token);
   for (YJsNode *node : reader->Unlinked)

@@ -97,7 +97,8 @@ std::vector<std::filesystem::path> MeshFiles()
   std::vector<std::filesystem::path> files;
   for (const auto &entry :
        std::filesystem::directory_iterator(std::string(YLV_TEST_DATA_DIR) + "/usd/meshes"))
-    files.push_back(entry.path());
+    if (entry.path().extension() == ".usda")
+      files.push_back(entry.path());
   std::sort(files.begin(), files.end());
   return files;
 }

@@ -262,6 +262,20 @@ TEST(UsdTextRead, TreeLinksKeepFileOrder)
   EXPECT_EQ(Ints(inner[0]->FirstChild), (std::vector<int32_t>{1}));
 }
 
+TEST(UsdTextRead, NodesWithoutAParentAreLeftOut)
+{
+  // A block opened inside a block before anything was made in it: what is
+  // made there has no parent and is not in the tree.
+  Parsed p;
+  Parse(p, "def Xform \"r\"\n{\n{\n    def Mesh \"lost\"\n    {\n    }\n}\n"
+           "    def Mesh \"kept\"\n    {\n    }\n}\n");
+  ASSERT_EQ(p.Result, 0);
+  ASSERT_EQ(Chain(p.Root()).size(), 1u);
+  const std::vector<YJsNode *> children = Chain(p.Root()->FirstChild);
+  ASSERT_EQ(children.size(), 1u);
+  EXPECT_STREQ(children[0]->Suffix, "kept");
+}
+
 TEST(UsdTextRead, NestingLimitsAreErrorsWithoutATree)
 {
   struct Case {
@@ -365,6 +379,14 @@ TEST(UsdTextRead, ProgressAfterHalfASecondEveryTenthOfASecond)
     EXPECT_LE(t[i] - t[i - 1], 110);
   }
   EXPECT_EQ(ProgressRecord::Redraws, (int)f.size());
+
+  // A read that stops at an error closes the display too.
+  ProgressRecord::Reset(10);
+  Parsed rejected;
+  Parse(rejected, text + "}\n", ProgressRecord::Hooks());
+  EXPECT_EQ(rejected.Result, YRES_CORRUPT_DATA);
+  ASSERT_FALSE(ProgressRecord::Fractions.empty());
+  EXPECT_EQ(ProgressRecord::Fractions.back(), -1.0f);
 
   // A short read shows nothing.
   ProgressRecord::Reset(1000);
