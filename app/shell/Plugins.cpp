@@ -36,6 +36,9 @@ constexpr int _REPORTED_TIME = 0;
 
 void _RedrawAll(void) { Y3dWindows_RedrawByChangeFlags(Y3d_Scene, _ALL_CHANGED); }
 
+// An unload's result when the exit function refused (not loaded is fine).
+bool _Refused(int result) { return result != 0 && result != YRES_NOTHING_TO_DO; }
+
 std::string _LibraryPath(const YPlugin *plugin)
 {
   std::string path = plugin->Dir ? plugin->Dir : "";
@@ -99,8 +102,7 @@ bool _Reload(YPlugin *plugin)
   }
   printf("%s() %s:%d  %sUnloading%s %s\n", __func__, Y_FILE_NAME, __LINE__, YCodeYellow,
          YCodeNormal, path.c_str());
-  const int unloaded = Y3d_PluginUnload(plugin, Y3D_PLUGIN_AUTOMATIC);
-  if (unloaded != 0 && unloaded != YRES_NOTHING_TO_DO) {
+  if (_Refused(Y3d_PluginUnload(plugin, Y3D_PLUGIN_AUTOMATIC))) {
     // Its exit refused: it is still running on its state, so a second init
     // must not run over it.
     _ReportSkip(plugin, (int64_t)st.st_mtime, "its exit function refused to unload it");
@@ -125,8 +127,6 @@ void _TH_PluginFileMonitor(void *, uint32_t *, int32_t, XyTimer *)
   if (reloaded)
     _RedrawAll();
 }
-
-bool _Refused(int result) { return result != 0 && result != YRES_NOTHING_TO_DO; }
 
 } // namespace
 
