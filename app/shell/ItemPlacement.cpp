@@ -129,6 +129,21 @@ void _PlaceInMenu(XyDWidget *item, const char *rest)
   }
 }
 
+// Calls realize for every pending item of the application whose path names
+// the destination at build time. Realising makes widgets but registers
+// nothing, so the list holds still.
+template <typename Realize>
+void _RealizePending(XyApp *app, const char *destination, Realize realize)
+{
+  if (!app)
+    return;
+  for (int64_t i = 0; i < app->DeferredWidgets_Count; i++) {
+    auto *item = (XyDWidget *)app->DeferredWidgets[i];
+    if (item && !item->Widget && Ylv_ItemPathNamesAtBuild(item->Placement, destination))
+      realize(item);
+  }
+}
+
 void _PlaceInFolder(XyDWidget *item, const char *rest)
 {
   for (const _FolderPlace &p : _FolderPlaces)
@@ -168,15 +183,15 @@ int Ylv_ItemPathNamesAtBuild(const char *path, const char *destination)
 
 void Ylv_RealizePendingMenuItems(XyMenuBar *menu, const char *destination)
 {
-  XyApp *app = menu && menu->Pane ? XyWidget_App(menu->Pane) : nullptr;
-  if (!app)
-    return;
-  // Realising makes widgets but registers nothing, so the list holds still.
-  for (int64_t i = 0; i < app->DeferredWidgets_Count; i++) {
-    auto *item = (XyDWidget *)app->DeferredWidgets[i];
-    if (item && !item->Widget && Ylv_ItemPathNamesAtBuild(item->Placement, destination))
-      Xy_RealizeCachedMenuItem(menu, item, nullptr);
-  }
+  if (menu)
+    _RealizePending(XyWidget_App(menu->Pane), destination,
+                    [menu](XyDWidget *item) { Xy_RealizeCachedMenuItem(menu, item, nullptr); });
+}
+
+void Ylv_RealizePendingToolItems(XyWidget *toolBar, const char *destination)
+{
+  _RealizePending(XyWidget_App(toolBar), destination,
+                  [toolBar](XyDWidget *item) { _ToolButton(toolBar, item); });
 }
 
 void Y3dp_AddBuiltInFunctionsGUI(void) {}

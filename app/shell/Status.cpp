@@ -8,7 +8,6 @@
 
 #include "xy/App.h"
 #include "xy/Color.h"
-#include "xy/Deferred.h"
 #include "xy/Label.h"
 #include "xy/Matrix.h"
 #include "xy/Scale.h"
@@ -182,13 +181,7 @@ void _StatusPanelBuild(Y3dPanel *panel)
   Y3d_UndoBufferDisplayW =
       XyWidget_ManagedNew("Undo", XyScaleWidget_class, panel->StatusPanelW, undo, sizeof undo / sizeof *undo);
   // Items that plug-ins placed on the status line.
-  if (XyApp *app = panel->StatusPanelW->App)
-    for (int64_t i = 0; i < app->DeferredWidgets_Count; i++) {
-      auto *item = (XyDWidget *)app->DeferredWidgets[i];
-      if (item && !item->Widget && Ylv_ItemPathNamesAtBuild(item->Placement, "Status"))
-        Xy_ToolBarItemRealize(panel->StatusPanelW, item, nullptr, &Y3dp_Prefs.ToolBarIconSize,
-                              &Y3dp_Prefs.ToolBarIconSize);
-    }
+  Ylv_RealizePendingToolItems(panel->StatusPanelW, "Status");
 }
 
 } // namespace

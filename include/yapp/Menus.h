@@ -53,6 +53,9 @@ int Ylv_ItemPathNamesAtBuild(const char *path, const char *destination);
    pending item of the menu's application whose path names the
    destination at build time. */
 void Ylv_RealizePendingMenuItems(XyMenuBar *menu, const char *destination);
+/* The same for a tool bar or the status line: each such item becomes a
+   button appended to it, sized by the tool-bar icon size preference. */
+void Ylv_RealizePendingToolItems(XyWidget *toolBar, const char *destination);
 /* Called once by the 3D panel's creation after the built-in items are
    registered; adds nothing of its own. */
 void Y3dp_AddBuiltInFunctionsGUI(void);
