@@ -215,9 +215,13 @@ void Ylv_CreateMenu(void)
   const char *word = control ? "Ctrl" : "Cmd";
   XyMenuBar *menu = nullptr;
   for (const _Entry &e : _Bar) {
+    // The shortcut's text with the command key's word, or none.
     char text[256];
-    if (e.Text)
+    const char *shortcut = nullptr;
+    if (e.Text) {
       snprintf(text, sizeof text, e.Text, word);
+      shortcut = text;
+    }
     XyWidget *w = nullptr;
     switch (e.Kind) {
     case _Menu:
@@ -226,11 +230,11 @@ void Ylv_CreateMenu(void)
         *e.Menu = menu;
       break;
     case _Push:
-      w = XyMenu_PushButtonNew(menu, e.Label, e.Mnemonic, e.Accelerator, e.Text ? text : nullptr,
-                               0, _CB_Entry, (void *)&e);
+      w = XyMenu_PushButtonNew(menu, e.Label, e.Mnemonic, e.Accelerator, shortcut, 0,
+                               _CB_Entry, (void *)&e);
       break;
     case _Toggle:
-      w = XyMenu_ToggleButtonNew(menu, e.Label, *e.Flag, e.Mnemonic, e.Accelerator, text, 0,
+      w = XyMenu_ToggleButtonNew(menu, e.Label, *e.Flag, e.Mnemonic, e.Accelerator, shortcut, 0,
                                  _CB_Entry, (void *)&e);
       break;
     case _Separator:
