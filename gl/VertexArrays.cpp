@@ -73,6 +73,7 @@ void _FreeBlock(Y3dPolyGroupDisplayData &d)
 
 // One generic attribute: its bytes in the vertex record and in the GL vertex.
 struct _GenericAttribute {
+  int64_t Index;                  // in the mesh's attribute list
   int64_t Source;
   int32_t Target;
   int32_t Size;
@@ -158,7 +159,7 @@ _Layout _ComputeLayout(Y3dPolyGroup *g, Y3dVertexGeometry *owner, bool addNormal
     if (r.Semantic || !_IsGenericType(r.Type))
       continue;
     const int32_t size = (int32_t)YResource_Size(&r);
-    l.Generics.push_back({YResource_OffsetByIndex(&mesh, i), l.Stride, size});
+    l.Generics.push_back({i, YResource_OffsetByIndex(&mesh, i), l.Stride, size});
     l.Stride += size;
   }
   if ((l.SkinInfo = _Skin(owner))) {
@@ -177,15 +178,12 @@ int _RebuildAttributes(Y3dPolyGroupDisplayData &d, const _Layout &l, Y3dVertexGe
   YResource *list = (YResource *)calloc(l.Generics.size(), sizeof(YResource));
   if (!list)
     return -60;
-  int64_t n = 0;
-  for (int64_t i = 0; i < owner->NumOfVertexAttributes; i++) {
-    const YResource &r = owner->VertexAttributes[i];
-    if (r.Semantic || !_IsGenericType(r.Type))
-      continue;
-    YResource_Init(&list[n]);
-    YResource_Copy(&r, &list[n], 0);
-    list[n].Offset = l.Generics[(size_t)n].Target;
-    n++;
+  const int64_t n = (int64_t)l.Generics.size();
+  for (int64_t k = 0; k < n; k++) {
+    const _GenericAttribute &a = l.Generics[(size_t)k];
+    YResource_Init(&list[k]);
+    YResource_Copy(&owner->VertexAttributes[a.Index], &list[k], 0);
+    list[k].Offset = a.Target;
   }
   d.GLVertexAttributes = list;
   d.GLVertexAttributes_Count = d.GLVertexAttributes_CountAllocated = n;
