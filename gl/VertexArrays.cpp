@@ -73,6 +73,7 @@ void _FreeBlock(Y3dPolyGroupDisplayData &d)
 
 // One generic attribute: its bytes in the vertex record and in the GL vertex.
 struct _GenericAttribute {
+  int64_t Index;                  // in the mesh's attribute list
   int64_t Source;
   int32_t Target;
   int32_t Size;
@@ -158,7 +159,7 @@ _Layout _ComputeLayout(Y3dPolyGroup *g, Y3dVertexGeometry *owner, bool addNormal
     if (r.Semantic || !_IsGenericType(r.Type))
       continue;
     const int32_t size = (int32_t)YResource_Size(&r);
-    l.Generics.push_back({YResource_OffsetByIndex(&mesh, i), l.Stride, size});
+    l.Generics.push_back({i, YResource_OffsetByIndex(&mesh, i), l.Stride, size});
     l.Stride += size;
   }
   if ((l.SkinInfo = _Skin(owner))) {
@@ -177,15 +178,12 @@ int _RebuildAttributes(Y3dPolyGroupDisplayData &d, const _Layout &l, Y3dVertexGe
   YResource *list = (YResource *)calloc(l.Generics.size(), sizeof(YResource));
   if (!list)
     return -60;
-  int64_t n = 0;
-  for (int64_t i = 0; i < owner->NumOfVertexAttributes; i++) {
-    const YResource &r = owner->VertexAttributes[i];
-    if (r.Semantic || !_IsGenericType(r.Type))
-      continue;
-    YResource_Init(&list[n]);
-    YResource_Copy(&r, &list[n], 0);
-    list[n].Offset = l.Generics[(size_t)n].Target;
-    n++;
+  const int64_t n = (int64_t)l.Generics.size();
+  for (int64_t k = 0; k < n; k++) {
+    const _GenericAttribute &a = l.Generics[(size_t)k];
+    YResource_Init(&list[k]);
+    YResource_Copy(&owner->VertexAttributes[a.Index], &list[k], 0);
+    list[k].Offset = a.Target;
   }
   d.GLVertexAttributes = list;
   d.GLVertexAttributes_Count = d.GLVertexAttributes_CountAllocated = n;
@@ -373,17 +371,17 @@ void _ReportCorner(const _Build &b, _NormalSource source, _PolygonState state, i
   fflush(stdout);
 }
 
-// Three GL vertices per triangle.
-void _FillCorners(_Build &b)
+// Calls f(polygon, nodes of the corners) for each triangle whose three
+// vertex indices name mesh vertices. Malformed polygons and bad vertex
+// indices are left out: reported in the words of the normal source when
+// report is given, else silently.
+template <class F> void _MeshTriangles(const _Build &b, const _NormalSource *report, F &&f)
 {
-  const _Layout &l = *b.Layout;
-  const _NormalSource source = _Source(b.Group, l, Y3dIndexArrayNO_INDICES);
-  const int64_t stride = l.Stride;
-  char *out = b.Array;
   for (int64_t i = 0; i < b.Group->Polygons_Count; i++) {
     const Y3dPolygon &p = b.Group->Polygons[i];
     if (const _PolygonState state = _State(p); state != _POLYGON_OK) {
-      _ReportCorner(b, source, state, i, p);
+      if (report)
+        _ReportCorner(b, *report, state, i, p);
       continue;
     }
     const char *nodes = (const char *)p.VertexNodes;
@@ -392,22 +390,36 @@ void _FillCorners(_Build &b)
                                nodes + c * b.NodeSize};
       for (const char *node : corner)
         if (const int32_t v = _VertexIndex(node); v < 0 || v >= b.NumOfVertices) {
-          printf("%s() %s:%d <%s/%s> Bad Mesh Vertex index %lld\n",
-                 "Y3dPolyGroup_GLCreateVertexArrayExt", Y_FILE_NAME, __LINE__, _OwnerName(b),
-                 _Name(b.Group), (long long)v);
-          fflush(stdout);
+          if (report) {
+            printf("%s() %s:%d <%s/%s> Bad Mesh Vertex index %lld\n",
+                   "Y3dPolyGroup_GLCreateVertexArrayExt", Y_FILE_NAME, __LINE__, _OwnerName(b),
+                   _Name(b.Group), (long long)v);
+            fflush(stdout);
+          }
           return;
         }
-      for (const char *node : corner) {
-        const int32_t v = _VertexIndex(node);
-        _CheckStride(b, _WriteVertex(l, source, out, b.Vertices + (int64_t)v * b.VertexSize,
-                                     node, p, v),
-                     source);
-        out += stride;
-      }
-      b.Found++;
+      f(p, corner);
     });
   }
+}
+
+// Three GL vertices per triangle.
+void _FillCorners(_Build &b)
+{
+  const _Layout &l = *b.Layout;
+  const _NormalSource source = _Source(b.Group, l, Y3dIndexArrayNO_INDICES);
+  const int64_t stride = l.Stride;
+  char *out = b.Array;
+  _MeshTriangles(b, &source, [&](const Y3dPolygon &p, const char *const *corner) {
+    for (int k = 0; k < 3; k++) {
+      const int32_t v = _VertexIndex(corner[k]);
+      _CheckStride(b, _WriteVertex(l, source, out, b.Vertices + (int64_t)v * b.VertexSize,
+                                   corner[k], p, v),
+                   source);
+      out += stride;
+    }
+    b.Found++;
+  });
 }
 
 // One GL vertex per vertex node with a valid index, a block per polygon.
@@ -465,26 +477,6 @@ void _FillNodes(_Build &b, int64_t capacity)
   }
 }
 
-// Calls f(polygon, nodes of the corners) for each triangle whose three
-// vertex indices name mesh vertices; malformed polygons are skipped silently.
-template <class F> void _MeshTriangles(const _Build &b, F &&f)
-{
-  for (int64_t i = 0; i < b.Group->Polygons_Count; i++) {
-    const Y3dPolygon &p = b.Group->Polygons[i];
-    if (_State(p) != _POLYGON_OK)
-      continue;
-    const char *nodes = (const char *)p.VertexNodes;
-    _Triangles(p, [&](int64_t a, int64_t bb, int64_t c) {
-      const char *corner[3] = {nodes + a * b.NodeSize, nodes + bb * b.NodeSize,
-                               nodes + c * b.NodeSize};
-      for (const char *node : corner)
-        if (const int32_t v = _VertexIndex(node); v < 0 || v >= b.NumOfVertices)
-          return;
-      f(p, corner);
-    });
-  }
-}
-
 // One GL vertex per (used) mesh vertex, from the first corner that reaches it.
 void _FillMeshVertices(_Build &b, const std::vector<int32_t> &map, int64_t positions)
 {
@@ -492,7 +484,7 @@ void _FillMeshVertices(_Build &b, const std::vector<int32_t> &map, int64_t posit
   const _NormalSource source = _Source(b.Group, l, Y3dIndexArrayMESH_VERTICES);
   std::vector<uint8_t> done(b.Array ? (size_t)positions : 0, 0);
   uint32_t *indices = b.Indices;
-  _MeshTriangles(b, [&](const Y3dPolygon &p, const char *const *corner) {
+  _MeshTriangles(b, nullptr, [&](const Y3dPolygon &p, const char *const *corner) {
     for (int k = 0; k < 3; k++) {
       const int32_t v = _VertexIndex(corner[k]);
       const int64_t at = map.empty() ? v : map[(size_t)v];
@@ -515,7 +507,7 @@ int64_t _Compaction(const _Build &b, std::vector<int32_t> &map)
 {
   std::vector<uint8_t> used((size_t)b.NumOfVertices, 0);
   int64_t count = 0;
-  _MeshTriangles(b, [&](const Y3dPolygon &, const char *const *corner) {
+  _MeshTriangles(b, nullptr, [&](const Y3dPolygon &, const char *const *corner) {
     for (int k = 0; k < 3; k++)
       if (uint8_t &u = used[(size_t)_VertexIndex(corner[k])]; !u) {
         u = 1;
