@@ -373,9 +373,7 @@ struct _Reader {
           throw;
         }
       }
-      node->Value = (YJsChar *)texts.Items;
-      node->ValueCount = texts.Count;
-      texts.Items = nullptr;
+      texts.Give(node);
     } else
       return;
     if (cursor > end)
