@@ -4,7 +4,6 @@
 #include "Crate.h"
 #include "USDIO.h"
 
-#include "ycore/File.h"
 #include "ycore/Log.h"
 #include "ycore/Result.h"
 
@@ -140,14 +139,10 @@ int32_t _USD_CrateLoad(Y3dIOFile *context, void *)
 {
   if (!context || !context->File)
     return YRES_CANNOT_READ_SOURCE;
-  rewind(context->File);
   char *data = nullptr;
   int64_t size = 0;
-  const int read = YFile_OpenFileLoad(context->File, &data, &size);
-  if (read != 0) {
-    free(data);
-    return read == YRES_NO_MEMORY ? YRES_NO_MEMORY : YRES_CANNOT_OPEN_FILE;
-  }
+  if (const int32_t read = _USD_FileLoad(context->File, &data, &size))
+    return read;
   const int32_t result = _USD_CrateRead((const uint8_t *)data, size);
   free(data);
   return result;

@@ -96,8 +96,6 @@ uint8_t _IsScene(Y3dIOFile *context)
 
 int32_t _SceneLoad(Y3dIOFile *context, void *sceneInOut)
 {
-  if (context && context->File)
-    fseek(context->File, 0, SEEK_SET);
   return _USD_SceneLoad(context, sceneInOut);
 }
 

@@ -3,7 +3,6 @@
 // yet: the load answers with the reader's result.
 #include "USDIO.h"
 
-#include "ycore/File.h"
 #include "ycore/Result.h"
 
 #include <stdlib.h>
@@ -12,16 +11,14 @@ int32_t _USD_SceneLoad(Y3dIOFile *context, void *sceneInOut)
 {
   if (!context || !context->File)
     return YRES_CANNOT_READ_SOURCE;
-  fseek(context->File, 0, SEEK_SET);
   if (context->Reserved == USD_FILE_CRATE)
     return _USD_CrateLoad(context, sceneInOut);
   if (context->Reserved != USD_FILE_TEXT)
     return 0;
   char *text = nullptr;
   int64_t size = 0;
-  const int read = YFile_OpenFileLoad(context->File, &text, &size);
-  if (read != 0)
-    return read == YRES_NO_MEMORY ? YRES_NO_MEMORY : YRES_CANNOT_OPEN_FILE;
+  if (const int32_t read = _USD_FileLoad(context->File, &text, &size))
+    return read;
   YJsDoc *doc = YJsDoc_New(nullptr);
   int32_t result = YRES_NO_MEMORY;
   if (doc)

@@ -60,11 +60,9 @@ struct _NoMemory {};
 
 char *_Copy(const char *text, int64_t length)
 {
-  char *copy = (char *)malloc((size_t)length + 1);
+  char *copy = YStrNDup(text, length);
   if (!copy)
     throw _NoMemory{};
-  memcpy(copy, text, (size_t)length);
-  copy[length] = 0;
   return copy;
 }
 
@@ -373,9 +371,7 @@ struct _Reader {
           throw;
         }
       }
-      node->Value = (YJsChar *)texts.Items;
-      node->ValueCount = texts.Count;
-      texts.Items = nullptr;
+      texts.Give(node);
     } else
       return;
     if (cursor > end)

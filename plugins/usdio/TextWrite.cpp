@@ -13,6 +13,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <charconv>
 #include <iterator>
 #include <map>
 #include <new>
@@ -52,9 +53,12 @@ struct _List {
     Text += digits;
     return *this;
   }
+  // Face and index lists hold one of these per corner: no string is made for
+  // each.
   _List &Integer(int64_t value)
   {
-    Text += std::to_string(value);
+    char digits[24];
+    Text.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
     return *this;
   }
   // (a, b, ...) of n floats, which vertex records hold packed (unaligned);
@@ -322,9 +326,11 @@ void _Writer::Faces(YJsNode *prim, std::set<std::string> &names, Y3dMesh *mesh)
   }
   Property(prim, "int[]", "faceVertexCounts", nullptr, nullptr, counts.Text);
   Property(prim, "int[]", "faceVertexIndices", nullptr, nullptr, indices.Text);
+  // The index list of every face-varying attribute: corner i takes value i.
   _List identity;
-  for (int64_t i = 0; i < corners; i++)
-    identity.Item().Integer(i);
+  if (!attributes.empty())
+    for (int64_t i = 0; i < corners; i++)
+      identity.Item().Integer(i);
   for (const _FaceVarying &attribute : attributes) {
     const int width = attribute.Kind == _ST ? 2 : 3;
     _List values;

@@ -56,9 +56,11 @@ const char *_USD_TokenFind(const USDTokenTable *table, const char *word, int64_t
   const USDTokenBucket &bucket = table->Buckets[_USD_TokenHash(word, length) & 0xFF];
   for (int64_t i = 0; i < bucket.Count; i++) {
     const char *entry = bucket.Entries[i];
-    // The words of a file are not terminated where they end: compare the
-    // length first, then the bytes (YStr_Equal's test of the same texts).
-    if (strncmp(entry, word, (size_t)length) == 0 && entry[length] == 0)
+    // The words of a file are not terminated where they end and may hold any
+    // byte: compare the length first (reading no further into the entry than
+    // its end), then the bytes.
+    if (strnlen(entry, (size_t)length + 1) == (size_t)length &&
+        memcmp(entry, word, (size_t)length) == 0)
       return entry;
   }
   return nullptr;

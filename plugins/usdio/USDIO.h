@@ -99,8 +99,12 @@ extern const USDProgress _USD_AppProgress;
 int32_t _USDA_LoadFromMemory(const char *text, int64_t length, YJsDoc *doc,
                              const char *const *strings, const USDProgress *progress);
 
+// The whole open file from its start into *data (malloc'ed, NUL-terminated
+// at *size): 0, -60 when memory runs out, -112 when it can not be read.
+int32_t _USD_FileLoad(FILE *file, char **data, int64_t *size);
+
 // The crate reader, run for files whose probe found the crate magic; the file
-// is at its start. Its result is the load's result.
+// is read from its start. Its result is the load's result.
 int32_t _USD_CrateLoad(Y3dIOFile *context, void *sceneInOut);
 
 extern "C" {

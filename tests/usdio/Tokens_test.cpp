@@ -61,4 +61,24 @@ TEST(UsdTokens, LookupGivesTheTablesPointers)
   _USD_TokenTableFree(&table);
 }
 
+TEST(UsdTokens, AWordThatGoesOnPastANulIsNoTableWord)
+{
+  USDTokenTable table;
+  ASSERT_EQ(_USD_TokenTableInit(&table, _USD_Strings, USD_TOKEN_COUNT), 0);
+  // "def", a NUL and the byte that hashes the word into the bucket of "def",
+  // so that the lookup compares the two.
+  const char *def = Tok(USD_def);
+  const uint32_t bucket = _USD_TokenHash(def, 3) & 0xFF;
+  std::string word(def, 4);
+  word += '\0';
+  for (int b = 0; b < 256; b++) {
+    word[4] = (char)b;
+    if ((_USD_TokenHash(word.data(), 5) & 0xFF) == bucket)
+      break;
+  }
+  ASSERT_EQ(_USD_TokenHash(word.data(), 5) & 0xFF, bucket);
+  EXPECT_EQ(_USD_TokenFind(&table, word.data(), 5), nullptr);
+  _USD_TokenTableFree(&table);
+}
+
 } // namespace usd_tokens_test
