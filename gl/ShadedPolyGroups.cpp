@@ -71,19 +71,11 @@ int64_t _SetCount(const Y3dVertexGeometry *geometry, const Y3dPolyGroup *group)
   return group->Base.TextureMappers_Count + (geometry ? geometry->TextureMappers_Count : 0);
 }
 
-// The poly group's Color attribute among its vertex-node attributes, or null.
-const YResource *_ColorAttribute(const Y3dPolyGroup *group)
-{
-  const YResourceList &list = group->Base.VertexNodeAttributes;
-  for (int64_t i = 0; i < list.Count; i++)
-    if (list.Resources[i].Semantic == Y3dVtxAttribute_Color)
-      return &list.Resources[i];
-  return nullptr;
-}
-
+// The base type of the poly group's Color vertex-node attribute; 0 without one.
 uint32_t _ColorType(const Y3dPolyGroup *group)
 {
-  const YResource *color = _ColorAttribute(group);
+  const YResource *color =
+      Y3dPolyGroup_VertexAttributeResource(&group->Base, Y3dVtxAttribute_Color, 0);
   return color ? color->Type & YRESTYPE_BASE_MASK : 0;
 }
 
