@@ -119,12 +119,11 @@ void _TexCoordPointer(Y3dNode *model, Y3dObject *geometry, Y3dPolyGroup *group,
 }
 
 // Builds the array when it holds nothing; false when it still holds nothing.
-bool _EnsureArray(Y3dObject *geometry, Y3dPolyGroup *group, const void *vertices,
-                  int64_t numVertices, int32_t vertexSize)
+bool _EnsureArray(Y3dPolyGroup *group, const void *vertices, int64_t numVertices,
+                  int32_t vertexSize)
 {
   if (group->Display.Bytes <= 0)
     Y3dPolyGroup_GLCreateVertexArray(group, vertices, numVertices, vertexSize);
-  (void)geometry;
   return group->Display.Bytes > 0;
 }
 
@@ -207,11 +206,10 @@ void _Y3dPolyGroup_GLDrawShaded(Y3dScene *scene, Y3dNode *model, Y3dObject *geom
                                 int32_t vertexSize, void *, int textured, int blend)
 {
   Y3dMaterial *material = _Material(model, geometry, group);
-  if (group->Display.Bytes <= 0)
-    Y3dPolyGroup_GLCreateVertexArray(group, vertices, numVertices, vertexSize);
+  const bool built = _EnsureArray(group, vertices, numVertices, vertexSize);
   _ArraysOff();
   const Y3dPolyGroupDisplayData &d = group->Display;
-  if (material && d.Bytes > 0 && d.VertexArray && d.NTriangles > 0) {
+  if (material && built && d.VertexArray && d.NTriangles > 0) {
     const int32_t index = material->GL.GLTextureIndex;
     const int bound = Y3dGL_MaterialBind(scene, nullptr, material, nullptr, group->TextureMapperRefs,
                                          group->TextureMapperRefs_Count, index, textured, blend);
@@ -251,7 +249,7 @@ void Y3dPolyGroup_GLDrawConstSolidTextured(Y3dScene *scene, Y3dNode *model, Y3dO
   glDisable(GL_LIGHTING);
   glDisableClientState(GL_VERTEX_ARRAY);
   _ArraysOff();
-  if (!_EnsureArray(geometry, group, g->Vertices, g->NumOfVertices, g->VertexSize) || !material)
+  if (!_EnsureArray(group, g->Vertices, g->NumOfVertices, g->VertexSize) || !material)
     return;
   _Y3dMaterial_GLBlendAndDepth(material, blend);
   const Y3dPolyGroupDisplayData &d = group->Display;
