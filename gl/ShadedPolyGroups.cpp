@@ -193,11 +193,19 @@ int64_t _Y3dPolyGroup_GLTexCoordOffset(Y3dNode *model, Y3dObject *geometry, Y3dP
   if (set <= 0)
     return offset;
   const int64_t sets = _SetCount(_VertexGeometry(geometry), group);
-  std::vector<uint8_t> tangents((size_t)(sets > 0 ? sets : 0), 0);
+  // This runs on every textured draw: the flags of the usual few sets live on
+  // the stack.
+  uint8_t few[16] = {};
+  std::vector<uint8_t> many;
+  uint8_t *tangents = few;
+  if (sets > (int64_t)sizeof few) {
+    many.assign((size_t)sets, 0);
+    tangents = many.data();
+  }
   _Y3dPolyGroup_GetHaveTxTgFlags((Y3dModel *)model, (Y3dVertexGeometry *)geometry, group,
-                                 tangents.data());
+                                 tangents);
   for (int64_t k = 0; k < set; k++)
-    offset += k < sets && tangents[(size_t)k] ? 20 : 8;
+    offset += k < sets && tangents[k] ? 20 : 8;
   return offset;
 }
 

@@ -520,3 +520,43 @@ TEST(PolyGroupTexCoords, SetsFollowTheColourAndTheTangentsOfTheSetsBefore)
   Y3dShader_ClassesFree();
   ::testing::internal::GetCapturedStdout();
 }
+
+TEST(PolyGroupTexCoords, ManySetsCountTheTangentsOfTheSetsBefore)
+{
+  // More sets than the usual few: the mesh's twentieth set wants tangents.
+  ::testing::internal::CaptureStdout();
+  Y3d_AddBuiltInShaders();
+  ::testing::internal::GetCapturedStdout();
+  auto *mesh = (Y3dVertexGeometry *)YObject_New(&Y3dMesh_class.Core);
+  auto *group = (Y3dPolyGroup *)YObject_New(&Y3dPolyGroup_class);
+  group->Mesh = mesh;
+  Y3dMaterial *material = Y3dMaterial_New(Y3dPhongShader_class);
+  material->Header.RefCnt = 1;
+  group->Material = material;
+  const int kSets = 24, kTangents = 19;
+  YObject *tangentMapper = nullptr;
+  for (int i = 0; i < kSets; i++) {
+    Y3dTextureMapper *mapper = Y3dTextureMapper_New(&Y3dTextureMapperXY_class);
+    _YLst_ObjectAdd(&mesh->TextureMappers, &mesh->TextureMappers_Count, &mapper->Header);
+    if (i == kTangents)
+      tangentMapper = &mapper->Header;
+  }
+  Y3d2DTexture *texture = Y3d2DTexture_New();
+  Y3dMaterial_AppendTexture(material, texture);
+  texture->NormalMapFlags = Y3DNORMALMAP_PRESENT | Y3DNORMALMAP_TANGENT_SPACE;
+  _YLst_ObjectAdd(&group->TextureMapperRefs, &group->TextureMapperRefs_Count, tangentMapper);
+
+  const struct {
+    int64_t Set, Offset;
+  } cases[] = {{kTangents, 24 + 8 * kTangents}, {kTangents + 1, 24 + 8 * kTangents + 20},
+               {kSets - 1, 24 + 8 * (kSets - 2) + 20}};
+  for (const auto &c : cases)
+    EXPECT_EQ(_Y3dPolyGroup_GLTexCoordOffset(nullptr, (Y3dObject *)mesh, group, c.Set), c.Offset)
+        << "set " << c.Set;
+
+  _Y_Delete(&group->Base.Header);
+  _Y_Delete((YObject *)mesh);
+  ::testing::internal::CaptureStdout();
+  Y3dShader_ClassesFree();
+  ::testing::internal::GetCapturedStdout();
+}
