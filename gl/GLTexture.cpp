@@ -655,10 +655,9 @@ void Y3dGL_TextureFreeGLTextures(Y3d2DTexture *texture)
 {
   if (!texture)
     return;
-  for (bool cube : {false, true}) {
+  for (bool cube : {false, true})
     _Release(_RecordField(texture, cube));
-    _FreeMipMaps(texture);
-  }
+  _FreeMipMaps(texture);
 }
 
 void Y3dGL_BindTextureToUnit(int32_t unit, uint32_t name)
