@@ -655,16 +655,14 @@ void Y3dGL_TextureFreeGLTextures(Y3d2DTexture *texture)
 {
   if (!texture)
     return;
-  for (bool cube : {false, true}) {
+  for (bool cube : {false, true})
     _Release(_RecordField(texture, cube));
-    _FreeMipMaps(texture);
-  }
+  _FreeMipMaps(texture);
 }
 
 void Y3dGL_BindTextureToUnit(int32_t unit, uint32_t name)
 {
-  const GLenum target =
-      (Yp_GPUInfo.CapsB & YPGPU_B_TEXTURE_RECTANGLE) ? GL_TEXTURE_RECTANGLE : GL_TEXTURE_2D;
+  const GLenum target = YpGPUFrameBuffer_TextureTarget();
   glActiveTexture(GL_TEXTURE0 + (GLenum)unit);
   glEnable(target);
   glBindTexture(target, name);

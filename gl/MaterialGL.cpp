@@ -152,12 +152,12 @@ GLenum _BlendFactor(uint16_t code)
   }
 }
 
+// Sphere and cube maps generate their texture coordinates.
 bool _GeneratesCoordinates(const YObject *mapper)
 {
-  const YClass *c = mapper ? mapper->Class : nullptr;
-  return c && (c == &Y3dTextureMapperEnvMap_class.Core || c == &Y3dTextureMapperCubeMap_class.Core ||
-               c == &Y3dTextureMapperCubeMapReflection_class.Core ||
-               c == &Y3dTextureMapperCubeMapRefraction_class.Core);
+  return mapper && (mapper->Class == &Y3dTextureMapperEnvMap_class.Core ||
+                    Y3dTextureMapper_GetGLTarget((const Y3dTextureMapper *)mapper) ==
+                        GL_TEXTURE_CUBE_MAP);
 }
 
 } // namespace

@@ -71,19 +71,11 @@ int64_t _SetCount(const Y3dVertexGeometry *geometry, const Y3dPolyGroup *group)
   return group->Base.TextureMappers_Count + (geometry ? geometry->TextureMappers_Count : 0);
 }
 
-// The poly group's Color attribute among its vertex-node attributes, or null.
-const YResource *_ColorAttribute(const Y3dPolyGroup *group)
-{
-  const YResourceList &list = group->Base.VertexNodeAttributes;
-  for (int64_t i = 0; i < list.Count; i++)
-    if (list.Resources[i].Semantic == Y3dVtxAttribute_Color)
-      return &list.Resources[i];
-  return nullptr;
-}
-
+// The base type of the poly group's Color vertex-node attribute; 0 without one.
 uint32_t _ColorType(const Y3dPolyGroup *group)
 {
-  const YResource *color = _ColorAttribute(group);
+  const YResource *color =
+      Y3dPolyGroup_VertexAttributeResource(&group->Base, Y3dVtxAttribute_Color, 0);
   return color ? color->Type & YRESTYPE_BASE_MASK : 0;
 }
 
@@ -127,12 +119,11 @@ void _TexCoordPointer(Y3dNode *model, Y3dObject *geometry, Y3dPolyGroup *group,
 }
 
 // Builds the array when it holds nothing; false when it still holds nothing.
-bool _EnsureArray(Y3dObject *geometry, Y3dPolyGroup *group, const void *vertices,
-                  int64_t numVertices, int32_t vertexSize)
+bool _EnsureArray(Y3dPolyGroup *group, const void *vertices, int64_t numVertices,
+                  int32_t vertexSize)
 {
   if (group->Display.Bytes <= 0)
     Y3dPolyGroup_GLCreateVertexArray(group, vertices, numVertices, vertexSize);
-  (void)geometry;
   return group->Display.Bytes > 0;
 }
 
@@ -202,11 +193,19 @@ int64_t _Y3dPolyGroup_GLTexCoordOffset(Y3dNode *model, Y3dObject *geometry, Y3dP
   if (set <= 0)
     return offset;
   const int64_t sets = _SetCount(_VertexGeometry(geometry), group);
-  std::vector<uint8_t> tangents((size_t)(sets > 0 ? sets : 0), 0);
+  // This runs on every textured draw: the flags of the usual few sets live on
+  // the stack.
+  uint8_t few[16] = {};
+  std::vector<uint8_t> many;
+  uint8_t *tangents = few;
+  if (sets > (int64_t)sizeof few) {
+    many.assign((size_t)sets, 0);
+    tangents = many.data();
+  }
   _Y3dPolyGroup_GetHaveTxTgFlags((Y3dModel *)model, (Y3dVertexGeometry *)geometry, group,
-                                 tangents.data());
+                                 tangents);
   for (int64_t k = 0; k < set; k++)
-    offset += k < sets && tangents[(size_t)k] ? 20 : 8;
+    offset += k < sets && tangents[k] ? 20 : 8;
   return offset;
 }
 
@@ -215,11 +214,10 @@ void _Y3dPolyGroup_GLDrawShaded(Y3dScene *scene, Y3dNode *model, Y3dObject *geom
                                 int32_t vertexSize, void *, int textured, int blend)
 {
   Y3dMaterial *material = _Material(model, geometry, group);
-  if (group->Display.Bytes <= 0)
-    Y3dPolyGroup_GLCreateVertexArray(group, vertices, numVertices, vertexSize);
+  const bool built = _EnsureArray(group, vertices, numVertices, vertexSize);
   _ArraysOff();
   const Y3dPolyGroupDisplayData &d = group->Display;
-  if (material && d.Bytes > 0 && d.VertexArray && d.NTriangles > 0) {
+  if (material && built && d.VertexArray && d.NTriangles > 0) {
     const int32_t index = material->GL.GLTextureIndex;
     const int bound = Y3dGL_MaterialBind(scene, nullptr, material, nullptr, group->TextureMapperRefs,
                                          group->TextureMapperRefs_Count, index, textured, blend);
@@ -259,7 +257,7 @@ void Y3dPolyGroup_GLDrawConstSolidTextured(Y3dScene *scene, Y3dNode *model, Y3dO
   glDisable(GL_LIGHTING);
   glDisableClientState(GL_VERTEX_ARRAY);
   _ArraysOff();
-  if (!_EnsureArray(geometry, group, g->Vertices, g->NumOfVertices, g->VertexSize) || !material)
+  if (!_EnsureArray(group, g->Vertices, g->NumOfVertices, g->VertexSize) || !material)
     return;
   _Y3dMaterial_GLBlendAndDepth(material, blend);
   const Y3dPolyGroupDisplayData &d = group->Display;

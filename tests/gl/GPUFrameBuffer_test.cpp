@@ -3,7 +3,7 @@
 // read-back of Save and the completeness report.
 #include <gtest/gtest.h>
 
-#include "gl/FramebufferStatus.h"
+#include "gl/FrameBufferStatus.h"
 #include "gl/GLFixture.h"
 #include "gl/GLHeaders.h"
 #include "xy/Widget.h"

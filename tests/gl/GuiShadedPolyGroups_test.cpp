@@ -455,19 +455,40 @@ TEST_F(GuiShaded, ATexturedAndAPhongShadedGroupAsAPicture)
   EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
 }
 
-TEST(PolyGroupTexCoords, SetsFollowTheColourAndTheTangentsOfTheSetsBefore)
+// A mesh and its poly group with a Phong material; offsets need no GL
+// context.
+class PolyGroupTexCoords : public testing::Test {
+protected:
+  Y3dVertexGeometry *mesh = nullptr;
+  Y3dPolyGroup *group = nullptr;
+  Y3dMaterial *material = nullptr;
+
+  void SetUp() override
+  {
+    ::testing::internal::CaptureStdout();
+    Y3d_AddBuiltInShaders();
+    ::testing::internal::GetCapturedStdout();
+    mesh = (Y3dVertexGeometry *)YObject_New(&Y3dMesh_class.Core);
+    group = (Y3dPolyGroup *)YObject_New(&Y3dPolyGroup_class);
+    group->Mesh = mesh;
+    material = Y3dMaterial_New(Y3dPhongShader_class);
+    material->Header.RefCnt = 1;
+    group->Material = material;
+  }
+  void TearDown() override
+  {
+    _Y_Delete(&group->Base.Header);
+    _Y_Delete((YObject *)mesh);
+    ::testing::internal::CaptureStdout();
+    Y3dShader_ClassesFree();
+    ::testing::internal::GetCapturedStdout();
+  }
+};
+
+TEST_F(PolyGroupTexCoords, SetsFollowTheColourAndTheTangentsOfTheSetsBefore)
 {
-  // Offsets need no GL context: 24 for position and normal, the colour's 4
-  // or 16 bytes, then 8 bytes per set before, 20 for one with tangents.
-  ::testing::internal::CaptureStdout();
-  Y3d_AddBuiltInShaders();
-  ::testing::internal::GetCapturedStdout();
-  auto *mesh = (Y3dVertexGeometry *)YObject_New(&Y3dMesh_class.Core);
-  auto *group = (Y3dPolyGroup *)YObject_New(&Y3dPolyGroup_class);
-  group->Mesh = mesh;
-  Y3dMaterial *material = Y3dMaterial_New(Y3dPhongShader_class);
-  material->Header.RefCnt = 1;
-  group->Material = material;
+  // 24 for position and normal, the colour's 4 or 16 bytes, then 8 bytes per
+  // set before, 20 for one with tangents.
   Y3dTextureMapper *m[3];
   for (int i = 0; i < 3; i++)
     m[i] = Y3dTextureMapper_New(&Y3dTextureMapperXY_class);
@@ -513,10 +534,29 @@ TEST(PolyGroupTexCoords, SetsFollowTheColourAndTheTangentsOfTheSetsBefore)
   flags[1] = 0;
   _Y3dPolyGroup_GetHaveTxTgFlags(nullptr, mesh, group, flags);
   EXPECT_EQ(flags[1], 0);
+}
 
-  _Y_Delete(&group->Base.Header);
-  _Y_Delete((YObject *)mesh);
-  ::testing::internal::CaptureStdout();
-  Y3dShader_ClassesFree();
-  ::testing::internal::GetCapturedStdout();
+TEST_F(PolyGroupTexCoords, ManySetsCountTheTangentsOfTheSetsBefore)
+{
+  // More sets than the usual few: the mesh's twentieth set wants tangents.
+  const int kSets = 24, kTangents = 19;
+  YObject *tangentMapper = nullptr;
+  for (int i = 0; i < kSets; i++) {
+    Y3dTextureMapper *mapper = Y3dTextureMapper_New(&Y3dTextureMapperXY_class);
+    _YLst_ObjectAdd(&mesh->TextureMappers, &mesh->TextureMappers_Count, &mapper->Header);
+    if (i == kTangents)
+      tangentMapper = &mapper->Header;
+  }
+  Y3d2DTexture *texture = Y3d2DTexture_New();
+  Y3dMaterial_AppendTexture(material, texture);
+  texture->NormalMapFlags = Y3DNORMALMAP_PRESENT | Y3DNORMALMAP_TANGENT_SPACE;
+  _YLst_ObjectAdd(&group->TextureMapperRefs, &group->TextureMapperRefs_Count, tangentMapper);
+
+  const struct {
+    int64_t Set, Offset;
+  } cases[] = {{kTangents, 24 + 8 * kTangents}, {kTangents + 1, 24 + 8 * kTangents + 20},
+               {kSets - 1, 24 + 8 * (kSets - 2) + 20}};
+  for (const auto &c : cases)
+    EXPECT_EQ(_Y3dPolyGroup_GLTexCoordOffset(nullptr, (Y3dObject *)mesh, group, c.Set), c.Offset)
+        << "set " << c.Set;
 }

@@ -1,6 +1,6 @@
 // The completeness report of the bound frame buffer: one text and log level
 // per GL status, printed or handed to the image library's log hook.
-#include "gl/FramebufferStatus.h"
+#include "gl/FrameBufferStatus.h"
 #include "gl/GLHeaders.h"
 #include "yimage/Image.h"
 #include "ygl/GPU.h"
