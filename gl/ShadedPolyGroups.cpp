@@ -107,13 +107,18 @@ void _VertexPointer(const Y3dPolyGroupDisplayData &d)
 }
 
 // The texture-coordinate pointer of the mapper's set (the first set for a
-// mapper in neither list).
+// mapper in neither list). A set whose coordinates would not lie inside the
+// vertex (the array holds fewer sets than the mappers ask for) leaves the
+// array off, so the current coordinate serves instead of GL reading the next
+// vertex, or past the end of the array for the last one.
 void _TexCoordPointer(Y3dNode *model, Y3dObject *geometry, Y3dPolyGroup *group,
                       const YObject *mapper)
 {
   const Y3dPolyGroupDisplayData &d = group->Display;
   int64_t set = _Y3dPolyGroup_GLGetTextureMapperIndex(geometry, group, mapper);
   const int64_t offset = _Y3dPolyGroup_GLTexCoordOffset(model, geometry, group, set < 0 ? 0 : set);
+  if (offset + 2 * (int64_t)sizeof(GLfloat) > d.VertexArrayStride)
+    return;
   glTexCoordPointer(2, GL_FLOAT, d.VertexArrayStride, (const uint8_t *)d.VertexArray + offset);
   glEnableClientState(GL_TEXTURE_COORD_ARRAY);
 }

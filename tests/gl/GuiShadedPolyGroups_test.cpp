@@ -5,6 +5,7 @@
 
 #include <math.h>
 #include <png.h>
+#include <stddef.h>
 #include <stdio.h>
 
 #include <string>
@@ -126,16 +127,19 @@ struct GuiShaded : ::testing::Test {
   }
 
   // The group's vertex array, as the builder would leave it: position,
-  // normal and one texture set, three vertices per triangle.
-  void SetVertices(const std::vector<Vertex> &vertices)
+  // normal and one texture set (none without coordinates), three vertices
+  // per triangle.
+  void SetVertices(const std::vector<Vertex> &vertices, bool coordinates = true)
   {
     Y3dPolyGroupDisplayData &d = Group->Display;
     free(d.VertexArray);
-    const size_t bytes = vertices.size() * sizeof(Vertex);
+    const size_t stride = coordinates ? sizeof(Vertex) : offsetof(Vertex, ST);
+    const size_t bytes = vertices.size() * stride;
     d.VertexArray = malloc(bytes);
-    memcpy(d.VertexArray, vertices.data(), bytes);
+    for (size_t i = 0; i < vertices.size(); i++)
+      memcpy((uint8_t *)d.VertexArray + i * stride, &vertices[i], stride);
     d.Bytes = d.BytesAllocated = (int64_t)bytes;
-    d.VertexArrayStride = sizeof(Vertex);
+    d.VertexArrayStride = (int32_t)stride;
     d.VertexArrayType = Y3dIndexArrayNO_INDICES;
     d.NTriangles = (int64_t)vertices.size() / 3;
   }
@@ -397,6 +401,35 @@ TEST_F(GuiShaded, UnlitDrawingShowsTheCurrentTextureOnlyWhereItHasAMapper)
         EXPECT_EQ(p[1], 255);
         EXPECT_EQ(p[2], 255);
       }
+    }
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+  }
+}
+
+TEST_F(GuiShaded, AMapperWithoutCoordinatesInTheArraySamplesTheCurrentCoordinate)
+{
+  // The array holds no texture set, so the mapper's set would begin where
+  // the next vertex does.
+  SetVertices(Quad(-1, -1, 1, 1), false);
+  const struct {
+    Y3dShaderClass *Class;
+    Y3dShaderGLDrawFunc Draw;
+  } cases[] = {{Y3dUnlitShader_class, Y3dGL_DrawUnlit}, {Y3dPhongShader_class, Y3dGL_DrawPhong}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Class->Core.Name);
+    YLst_ObjectsFree(&Group->Base.TextureMappers, &Group->Base.TextureMappers_Count);
+    YLst_ObjectsFree(&Group->TextureMapperRefs, &Group->TextureMapperRefs_Count);
+    UseMaterial(NewMaterial(c.Class, 1, 1, 1, true));
+    MapThroughPlanar();
+    glTexCoord2f(0.75f, 0.25f); // the blue check
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    Draw(c.Draw, 1);
+    // The drawers leave their arrays as they drew with them.
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_COORD_ARRAY));
+    const std::vector<uint8_t> pixels = ReadPixels();
+    for (const uint8_t *p : {Pixel(pixels, 8, 8), Pixel(pixels, Size - 8, Size - 8)}) {
+      EXPECT_GT(p[2], 100);
+      EXPECT_LT(p[0], 30);
     }
     EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
   }
