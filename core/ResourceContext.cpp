@@ -17,7 +17,7 @@ void YResContext_Init(YResContext *context)
   context->Flags = YRESCONTEXT_DEFAULT;
 }
 
-static void _ClassEntry_Free(YResClassEntry *entry)
+void YResClassEntry_Free(YResClassEntry *entry)
 {
   if (!entry)
     return;
@@ -29,16 +29,23 @@ static void _ClassEntry_Free(YResClassEntry *entry)
   free(entry);
 }
 
-void YResContext_FreeContents(YResContext *context)
+void YResContext_ClassesFree(YResContext *context)
 {
   if (!context)
     return;
   for (int64_t i = 0; context->Classes && i < context->Classes_Count; i++)
-    _ClassEntry_Free(context->Classes[i]);
+    YResClassEntry_Free(context->Classes[i]);
   free(context->Classes);
   context->Classes = nullptr;
   context->Classes_Count = context->Classes_CountAllocated = 0;
   context->ColorClassEntry = nullptr;
+}
+
+void YResContext_FreeContents(YResContext *context)
+{
+  if (!context)
+    return;
+  YResContext_ClassesFree(context);
 
   free(context->Buffer);
   context->Buffer = nullptr;

@@ -90,6 +90,10 @@ typedef struct YResContext {
 /* Context and class table. */
 void YResContext_Init(YResContext *context);
 void YResContext_FreeContents(YResContext *context);
+/* The class table alone: its entries freed, the table emptied (a file's
+   own dictionary replaces it). */
+void YResContext_ClassesFree(YResContext *context);
+void YResClassEntry_Free(YResClassEntry *entry);
 int YResContext_ClassAddAChk(YResContext *context, YClass *cls);
 int64_t YLst_ClassGetIndex(YResClassEntry *const *entries, int64_t count, const YClass *cls);
 YResClassEntry *YLst_ClassEntryFind(YResClassEntry *const *entries, int64_t count, const YClass *cls);

@@ -37,28 +37,6 @@ int _NameCmp(const YClass *a, const YClass *b)
   return strcmp(a && a->Name ? a->Name : "", b && b->Name ? b->Name : "");
 }
 
-void _EntryFree(YResClassEntry *entry)
-{
-  if (!entry)
-    return;
-  free(entry->Name);
-  for (int64_t i = 0; entry->Definitions && i < entry->NumOfDefinitions; i++)
-    free((void *)entry->Definitions[i].Name);
-  free(entry->Definitions);
-  free(entry->AllDefinitions);
-  free(entry);
-}
-
-void _TableDrop(YResContext *context)
-{
-  for (int64_t i = 0; context->Classes && i < context->Classes_Count; i++)
-    _EntryFree(context->Classes[i]);
-  free(context->Classes);
-  context->Classes = nullptr;
-  context->Classes_Count = context->Classes_CountAllocated = 0;
-  context->ColorClassEntry = nullptr;
-}
-
 // The class a stored name stands for, looked up family by family; null
 // when this program has none of that name.
 YClass *_ClassByName(const char *name, const YClass *super)
@@ -173,7 +151,7 @@ int _DictionarySave(YResContext *context, NWriter *out)
 
 int _DictionaryLoad(YResContext *context, NCursor p)
 {
-  _TableDrop(context);
+  YResContext_ClassesFree(context);
   const int64_t n = p.U16();
   // An entry takes at least a NUL, its super index and a 4-byte definition block.
   if (!p.Fits(n, 7))
@@ -201,7 +179,7 @@ int _DictionaryLoad(YResContext *context, NCursor p)
     if (!entry->Name ||
         YLst_PointerAddA((void ***)&context->Classes, &context->Classes_Count,
                          &context->Classes_CountAllocated, 16, entry) != YRES_SUCCESS) {
-      _EntryFree(entry);
+      YResClassEntry_Free(entry);
       return YRES_NO_MEMORY;
     }
     const int64_t used = YRes_ResourceListDefinitionFromBinaryImage(context, p.At, p.Left(), entry);
