@@ -621,6 +621,13 @@ int32_t _Reader::Run(const USDProgress &progress)
     Pos++;
     if (c == 0 || Pos >= Length)
       break;
+    // A '#' that begins a statement starts a comment, which runs to the end
+    // of its line; only the header line at the very start is read.
+    if (c == '#' && Pos > 1 && TokenLength == 0 && (State == 0 || State == 1 || State == 7)) {
+      while (Pos < Length && Text[Pos] != '\n' && Text[Pos] != 0)
+        Pos++;
+      continue;
+    }
     try {
       result = Step(c);
     } catch (const _NoMemory &) {

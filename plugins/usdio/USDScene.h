@@ -53,6 +53,31 @@ Y3dNode *_NodeRead(Y3dScene *scene, USDLoadContext *load, const YJsNode *prim, Y
                    const USDMaterials *materials, std::vector<Y3dNode *> *roots,
                    std::vector<Y3dMesh *> *meshes);
 
+// A new model, named with a copy of the name when there is one.
+Y3dModel *_USD_ModelNew(const char *name);
+// Makes the model the parent's last child, or without a parent a root
+// hierarchy of the scene that is also listed in roots.
+void _USD_ModelAttach(Y3dScene *scene, Y3dModel *model, Y3dNode *parent,
+                      std::vector<Y3dNode *> *roots);
+
+// Converts a Skeleton prim: its model (joint 0), attached as other models
+// are, with the other joints below it and the skeleton recorded in load.
+Y3dNode *_USD_SkeletonRead(Y3dScene *scene, USDLoadContext *load, const YJsNode *prim,
+                           Y3dNode *parent, std::vector<Y3dNode *> *roots);
+
+// Key-frame animations of the skeleton's joints from a SkelAnimation prim;
+// an animation joint that names no joint of the skeleton is skipped.
+void _USD_SkelAnimationRead(Y3dScene *scene, const YJsNode *animation,
+                            const USDSkeleton &skeleton);
+// Keys of a joint's scaling or translation: one key-frame animation named
+// name per target, on the model resource first and the two after it.
+void _TransformAnimRead(Y3dScene *scene, const YJsNode *property,
+                        const std::vector<Y3dModel *> &targets, const char *name,
+                        const char *first);
+// The preferences' key colour i (0 X, 1 Y, 2 Z, 3 the other keys), packed
+// RGBA8 with red in the low byte.
+uint32_t _USD_KeyColor(int i);
+
 // Converts a Mesh prim into a mesh appended to the model: the mesh, or null
 // when none was made. Meshes with joint data are recorded in load.
 Y3dMesh *_LoadMesh(Y3dScene *scene, USDLoadContext *load, const YJsNode *prim,
