@@ -1,11 +1,61 @@
-// The load behind the scene module: checks the context and runs the reader of
-// the kind of file the probe recognised. The scene is not built from the tree
-// yet: the load answers with the reader's result.
-#include "USDIO.h"
+// The load behind the scene module: checks the context, runs the reader of
+// the kind of file the probe recognised and builds the scene from the text
+// reader's tree: materials first, then the prims in file order, the
+// materials into the scene, the new hierarchies brought up to date and the
+// skinned meshes bound to their skeletons.
+#include "USDScene.h"
 
 #include "ycore/Result.h"
 
 #include <stdlib.h>
+
+namespace {
+
+// The new scene's name: "%s Scene" with the module's name.
+Y3dScene *_NewScene(const Y3dIOFile *context)
+{
+  const char *module = context->Module && context->Module->Common.Name
+                           ? context->Module->Common.Name
+                           : "USD";
+  const std::string name = std::string(module) + " Scene";
+  return Y3dScene_New(name.c_str());
+}
+
+// The tree's top-level nodes (the root and its siblings) into the scene.
+void _Assemble(Y3dScene *scene, const YJsNode *root)
+{
+  USDMaterials materials;
+  USDLoadContext load;
+  std::vector<Y3dNode *> roots;
+  std::vector<Y3dMesh *> meshes;
+  for (const YJsNode *node = root; node; node = node->Next)
+    _MaterialsTagRead(scene, node, &materials);
+  for (const YJsNode *node = root; node; node = node->Next) {
+    if (_NodeRead(scene, &load, node, nullptr, &materials, &roots, &meshes))
+      continue;
+    // Meshes directly inside a prim that is not converted (a Scope) each
+    // get a root model of their own.
+    for (const YJsNode *child = node->FirstChild; child; child = child->Next) {
+      if (child->Prefix != _USD_Strings[USD_Mesh])
+        continue;
+      auto *model = (Y3dModel *)YObject_New(&Y3dModel_class);
+      if (!model)
+        continue;
+      Y3dScene_NodeHrcAdd(scene, &model->Node, 0);
+      if (Y3dMesh *mesh = _LoadMesh(scene, &load, child, &materials, model))
+        meshes.push_back(mesh);
+    }
+  }
+  for (const USDMaterial &material : materials)
+    Y3dScene_MaterialAdd(scene, material.Material);
+  for (Y3dNode *node : roots) {
+    Y3dNodeHrc_UpdateConnections(node);
+    Y3dNodeHrc_UpdateMatrices(node, 0);
+  }
+  _USD_SkinsBind(&load);
+}
+
+} // namespace
 
 int32_t _USD_SceneLoad(Y3dIOFile *context, void *sceneInOut)
 {
@@ -24,6 +74,18 @@ int32_t _USD_SceneLoad(Y3dIOFile *context, void *sceneInOut)
   if (doc)
     result = _USDA_LoadFromMemory(text, size, doc, _USD_Strings, nullptr);
   free(text);
+  // A text the reader rejects builds nothing: its result is the load's.
+  // Without a place for the scene the text is only read.
+  auto **slot = (Y3dScene **)sceneInOut;
+  if (result == 0 && slot) {
+    Y3dScene *scene = *slot ? *slot : _NewScene(context);
+    if (!scene)
+      result = YRES_NO_MEMORY;
+    else {
+      _Assemble(scene, doc->Root);
+      *slot = scene;
+    }
+  }
   YJsDoc_Free(doc);
   return result;
 }

@@ -1,0 +1,27 @@
+// The mesh conversion's working records: a pending vertex or face-varying
+// attribute (texts and values borrowed from the tree), and the filling of a
+// poly group from the faces.
+#pragma once
+
+#include "USDScene.h"
+
+#include "y3d/PolyGroup.h"
+
+struct USDPrimvar {
+  const char *Name;
+  uint16_t Type;
+  const char *Semantic;
+  const float *Values;
+  int64_t ValueCount;
+  const int32_t *Indices;
+  int64_t IndexCount;
+  int32_t ComponentCount;
+  int32_t ElementSize;
+  const char *Interpolation;
+  int32_t Offset;
+};
+
+// Fills the group with one polygon per face and their face-varying values.
+void _PolyGroupLoad(Y3dMesh *mesh, Y3dPolyGroup *group, const int32_t *indices,
+                    int64_t indexCount, const int32_t *counts, int64_t countCount,
+                    std::vector<USDPrimvar> *faceVarying);
