@@ -10,7 +10,7 @@
 #include "ycore/Filter.h"
 #include "ycore/Log.h"
 #include "ycore/ObjectList.h"
-#include "ycore/StrNumber.h"
+#include "ycore/StrParse.h"
 
 #include <stdio.h>
 #include <string.h>
