@@ -1,128 +1,131 @@
-// Skinned meshes bound to the skeleton of the load: each mesh joint takes the
-// skeleton joint of the same path and its inverse bind matrix, each vertex
-// its weighted influences. A mesh whose joints, counts or element sizes do
-// not fit keeps its geometry without a skin.
+// Skinned meshes bound to the skeletons of the load: each mesh joint found by
+// its path among the skeleton's joints, one joint record per mesh joint with
+// its inverse bind matrix, and per vertex the influences of its
+// jointIndices and jointWeights.
 #include "USDScene.h"
 
 #include "y3d/Component.h"
-#include "y3d/Transform.h"
-#include "ycore/StrCompare.h"
+#include "y3d/Matrix.h"
 #include "ycore/StrParse.h"
+#include "ycore/StrCompare.h"
 
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
+
 namespace {
 
-// The "elementSize" of a primvar, 1 when it has none.
-int32_t _ElementSize(const YJsNode *primvar)
+int32_t _ElementSize(const YJsNode *property)
 {
-  const YJsNode *size = _USD_ChildNamed(primvar, USD_elementSize);
-  if (!size || size->ValueKind != USD_VALUE_TEXT || !size->Value)
-    return 1;
-  return YStr_StringToInt(size->Value, 0);
+  const YJsNode *n = _USD_ChildNamed(property, USD_elementSize);
+  return n && n->Value && n->ValueKind != USD_VALUE_TEXTS ? (int32_t)YStr_StringToInt(n->Value, 0)
+                                                          : 1;
 }
 
-const char *const *_Texts(const YJsNode *node)
+const char *const *_Texts(const YJsNode *n)
 {
-  return node && node->ValueKind == USD_VALUE_TEXTS && node->Value && node->ValueCount > 0
-           ? (const char *const *)node->Value
-           : nullptr;
+  return n && n->ValueKind == USD_VALUE_TEXTS && n->ValueCount > 0 ? (const char *const *)n->Value
+                                                                   : nullptr;
 }
 
-// The skeleton's joint index of every mesh joint, or nothing when one is
-// missing.
-std::vector<size_t> _MatchJoints(const USDSkeleton &skeleton, const YJsNode *joints)
+// The skeleton's joint index of every mesh joint, found by path; false when
+// one is missing.
+bool _MatchJoints(const USDSkeleton &skeleton, const char *const *names, int64_t n,
+                  std::vector<int64_t> *matched)
 {
-  const char *const *names = _Texts(joints);
-  const char *const *texts = _Texts(skeleton.JointsNode);
-  std::vector<size_t> match;
-  for (int64_t j = 0; names && texts && j < joints->ValueCount; j++) {
-    size_t k = 0;
-    while (k < skeleton.Joints.size() && !(names[j] && texts[k] && YStr_Equal(texts[k], names[j])))
+  const char *const *paths = _Texts(skeleton.JointsNode);
+  const int64_t count = std::min<int64_t>((int64_t)skeleton.Joints.size(),
+                                          skeleton.JointsNode->ValueCount);
+  for (int64_t j = 0; j < n; j++) {
+    int64_t k = 0;
+    while (k < count && !YStr_Equal(paths[k], names[j]))
       k++;
-    if (k == skeleton.Joints.size())
-      return {};
-    match.push_back(k);
+    if (k == count)
+      return false;
+    matched->push_back(k);
   }
-  return match;
+  return true;
 }
 
-void _Bind(const USDSkinBinding &binding, const USDSkeleton &skeleton)
+void _Bind(const USDSkinBinding &b, const USDSkeleton &skeleton)
 {
-  const std::vector<size_t> match = _MatchJoints(skeleton, binding.Joints);
-  if (match.empty() || !Y3dSkinMeshInfo_class)
+  const char *const *names = _Texts(b.Joints);
+  if (!names)
     return;
-  const YJsNode *weights = binding.JointWeights, *indices = binding.JointIndices;
-  if (weights->ValueKind != USD_VALUE_FLOATS || !weights->Value ||
-      indices->ValueKind != USD_VALUE_INTS || !indices->Value)
+  const int64_t n = b.Joints->ValueCount;
+  std::vector<int64_t> matched;
+  if (!_MatchJoints(skeleton, names, n, &matched))
     return;
-  // Both arrays are walked with one element size.
-  const int32_t e = _ElementSize(weights);
-  const int64_t V = binding.Mesh->VertexGeometry.NumOfVertices;
-  if (e < 1 || _ElementSize(indices) != e || weights->ValueCount != V * e ||
-      indices->ValueCount != V * e)
+  // Both lists hold e entries per vertex; a list of another width does not
+  // say which joint a weight belongs to.
+  const int32_t e = _ElementSize(b.JointWeights);
+  const int64_t vertices = b.Mesh->VertexGeometry.NumOfVertices;
+  if (e < 1 || _ElementSize(b.JointIndices) != e || b.JointWeights->ValueKind != USD_VALUE_FLOATS ||
+      b.JointIndices->ValueKind != USD_VALUE_INTS || vertices < 1 ||
+      b.JointWeights->ValueCount != vertices * e || b.JointIndices->ValueCount != vertices * e)
     return;
-  auto *skin = (Y3dSkinMeshInfo *)Y3dObjectComponent_Add((Y3dObject *)binding.Mesh,
+  auto *skin = (Y3dSkinMeshInfo *)Y3dObjectComponent_Add(&b.Mesh->VertexGeometry.Geometry.Object,
                                                          Y3dSkinMeshInfo_class);
   if (!skin)
     return;
-  const size_t n = match.size();
-  auto *joints = (Y3dSkinJoint *)calloc(n, sizeof(Y3dSkinJoint));
-  auto *vertices = (Y3dSkinVertex *)calloc((size_t)(V > 0 ? V : 1), sizeof(Y3dSkinVertex));
-  if (!joints || !vertices) {
-    free(joints);
-    free(vertices);
+  skin->Joints = (Y3dSkinJoint *)calloc((size_t)n, sizeof(Y3dSkinJoint));
+  skin->SkinVertices = Y3dSkinVertices_New(vertices, 1);
+  if (!skin->Joints || !skin->SkinVertices) {
+    free(skin->Joints);
+    free(skin->SkinVertices);
+    skin->Joints = nullptr;
+    skin->SkinVertices = nullptr;
     return;
   }
-  // A skeleton without bind transforms binds with identities.
+  // A skeleton without usable bind transforms binds with identities.
   const bool bound = skeleton.InverseBind.size() == 16 * skeleton.Joints.size();
-  for (size_t j = 0; j < n; j++) {
-    Y3dNode *node = skeleton.Joints[match[j]];
+  for (int64_t j = 0; j < n; j++) {
+    Y3dSkinJoint &joint = skin->Joints[j];
+    joint.Index = -1;
+    Y3dNode *node = skeleton.Joints[(size_t)matched[j]];
     node->Header.RefCnt++;
-    joints[j].Node = node;
-    joints[j].Index = -1;
-    memcpy(joints[j].Matrix, bound ? &skeleton.InverseBind[16 * match[j]] : Y3d_IdentityMatrix,
-           sizeof joints[j].Matrix);
+    joint.Node = node;
+    if (bound)
+      memcpy(joint.Matrix, &skeleton.InverseBind[16 * (size_t)matched[j]], sizeof joint.Matrix);
+    else
+      Y3dMatrix_LoadIdentity(joint.Matrix);
   }
-  skin->Joints = joints;
-  skin->Joints_Count = skin->Joints_CountAllocated = (int64_t)n;
-  skin->SkinVertices = vertices;
-  skin->NumOfSkinVertices = V;
+  skin->Joints_Count = skin->Joints_CountAllocated = n;
+  skin->NumOfSkinVertices = vertices;
 
-  const auto *weight = (const float *)weights->Value;
-  const auto *index = (const int32_t *)indices->Value;
-  const char *positions = (const char *)binding.Mesh->VertexGeometry.Vertices;
-  const int32_t stride = binding.Mesh->VertexGeometry.VertexSize;
-  std::vector<void *> influences;
-  std::vector<float> amounts;
-  for (int64_t v = 0; v < V; v++) {
-    Y3dSkinVertex &vertex = vertices[v];
-    memcpy(vertex.Leading, positions + v * stride, 3 * sizeof(float));
+  const float *weights = (const float *)b.JointWeights->Value;
+  const int32_t *indices = (const int32_t *)b.JointIndices->Value;
+  const auto *vertex = (const uint8_t *)b.Mesh->VertexGeometry.Vertices;
+  std::vector<void *> joints;
+  std::vector<float> influences;
+  for (int64_t v = 0; v < vertices; v++, vertex += b.Mesh->VertexGeometry.VertexSize) {
+    Y3dSkinVertex &record = skin->SkinVertices[v];
+    memcpy(record.Leading, vertex, 3 * sizeof(float));
+    joints.clear();
     influences.clear();
-    amounts.clear();
     for (int32_t s = 0; s < e; s++) {
-      const float w = weight[v * e + s];
-      const int32_t j = index[v * e + s];
-      if (w > 0 && j >= 0 && (size_t)j < n) {
-        influences.push_back(&joints[j]);
-        amounts.push_back(w);
+      const float w = weights[v * e + s];
+      const int32_t index = indices[v * e + s];
+      if (w > 0 && index >= 0 && index < n) {
+        joints.push_back(&skin->Joints[index]);
+        influences.push_back(w);
       }
     }
-    if (influences.empty())
+    if (joints.empty())
       continue;
-    vertex.Joints = (void **)malloc(influences.size() * sizeof(void *));
-    vertex.Weights = (float *)malloc(amounts.size() * sizeof(float));
-    if (!vertex.Joints || !vertex.Weights) {
-      free(vertex.Joints);
-      free(vertex.Weights);
-      vertex.Joints = nullptr;
-      vertex.Weights = nullptr;
+    record.Joints = (void **)malloc(joints.size() * sizeof(void *));
+    record.Weights = (float *)malloc(influences.size() * sizeof(float));
+    if (!record.Joints || !record.Weights) {
+      free(record.Joints);
+      free(record.Weights);
+      record.Joints = nullptr;
+      record.Weights = nullptr;
       continue;
     }
-    memcpy(vertex.Joints, influences.data(), influences.size() * sizeof(void *));
-    memcpy(vertex.Weights, amounts.data(), amounts.size() * sizeof(float));
-    vertex.NumOfInfluences = (int32_t)influences.size();
+    memcpy(record.Joints, joints.data(), joints.size() * sizeof(void *));
+    memcpy(record.Weights, influences.data(), influences.size() * sizeof(float));
+    record.NumOfInfluences = (int32_t)joints.size();
   }
 }
 
@@ -130,13 +133,19 @@ void _Bind(const USDSkinBinding &binding, const USDSkeleton &skeleton)
 
 void _USD_SkinsBind(USDLoadContext *load)
 {
-  const USDSkeleton *skeleton = nullptr;
-  for (const USDSkeleton &candidate : load->Skeletons)
-    if (!skeleton && _Texts(candidate.JointsNode))
-      skeleton = &candidate;
-  if (!skeleton)
+  if (!load)
     return;
-  for (const USDSkinBinding &binding : load->SkinBindings)
-    if (binding.Mesh && binding.Joints && binding.JointWeights && binding.JointIndices)
-      _Bind(binding, *skeleton);
+  for (const USDSkinBinding &b : load->SkinBindings) {
+    if (!b.Mesh || !b.Joints || b.Joints->ValueCount < 1 || !b.JointWeights || !b.JointIndices)
+      continue;
+    // The first skeleton with joints; the others are not tried.
+    const USDSkeleton *skeleton = nullptr;
+    for (const USDSkeleton &s : load->Skeletons)
+      if (s.JointsNode && _Texts(s.JointsNode)) {
+        skeleton = &s;
+        break;
+      }
+    if (skeleton)
+      _Bind(b, *skeleton);
+  }
 }
