@@ -4,6 +4,7 @@
 // skin's properties for the assembly, and time-sampled points to a shape
 // animation when the classes for it are registered.
 #include "USDMesh.h"
+#include "USDShape.h"
 
 #include "y3d.h"
 #include "y3d/TextureMapper.h"
@@ -81,6 +82,7 @@ struct _MeshProperties {
   std::vector<_Subset> Subsets;
   const YJsNode *Joints = nullptr, *JointWeights = nullptr, *JointIndices = nullptr;
   const YJsNode *ShapeSamples = nullptr;
+  int64_t ShapeVertices = 0; // the vertices of points that came before the samples
   Y3dMaterial *Material = nullptr;
 };
 
@@ -199,6 +201,7 @@ _MeshProperties _Walk(Y3dMesh *mesh, const YJsNode *prim, const USDMaterials *ma
       _Points(mesh, n);
     } else if (_Is(n->Name, USD_points_timeSamples)) {
       m.ShapeSamples = n;
+      m.ShapeVertices = mesh->VertexGeometry.NumOfVertices;
     } else if (_Is(n->Name, USD_translations_timeSamples) || _Is(n->Name, USD_rotations_timeSamples)) {
       printf("%s() %s:%d  %sIMPLEMENT ME%s\n", "_LoadMesh", kSource,
              _Is(n->Name, USD_translations_timeSamples) ? 1810 : 1835, YCodeYellow, YCodeNormal);
@@ -394,15 +397,6 @@ void _Faces(Y3dMesh *mesh, _MeshProperties &m)
   _Y_Delete(&faces->Base.Header);
 }
 
-// Time-sampled points: a shape animation, when its classes are registered.
-void _ShapeAnimationRead(Y3dScene *scene, Y3dMesh *mesh, const YJsNode *samples)
-{
-  Y3dObjectComponentClass *component = Y3dObjectComponent_ClassByName("ShapeAnimation");
-  Y3dAnimationClass *animation = Y3dAnimation_ClassByName("Shape animation");
-  if (!scene || !mesh || !samples || !component || !animation)
-    return;
-}
-
 } // namespace
 
 Y3dMesh *_LoadMesh(Y3dScene *scene, USDLoadContext *load, const YJsNode *prim,
@@ -430,6 +424,6 @@ Y3dMesh *_LoadMesh(Y3dScene *scene, USDLoadContext *load, const YJsNode *prim,
     Y3dMesh_RecomputePolygonNormals(mesh);
   }
   if (m.ShapeSamples)
-    _ShapeAnimationRead(scene, mesh, m.ShapeSamples);
+    _USD_ShapeAnimationRead(scene, mesh, m.ShapeSamples, m.ShapeVertices);
   return mesh;
 }
