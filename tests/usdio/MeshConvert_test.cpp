@@ -11,6 +11,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 
@@ -69,20 +70,37 @@ struct Converted {
            sizeof v);
     return v;
   }
-  static const float *NodeFloats(const Y3dPolyGroup *g, int64_t polygon, int64_t k,
-                                 const char *semantic, int32_t n = 0)
+  // Attributes lie packed, not aligned: the first floats of one, copied out.
+  static std::array<float, 4> Floats(const void *at, const YResource *attribute)
+  {
+    std::array<float, 4> f = {};
+    EXPECT_NE(attribute, nullptr);
+    if (attribute)
+      memcpy(f.data(), at, std::min<size_t>(sizeof f, (size_t)YResource_Size(attribute)));
+    return f;
+  }
+  static std::array<float, 4> NodeFloats(const Y3dPolyGroup *g, int64_t polygon, int64_t k,
+                                         const char *semantic, int32_t n = 0)
   {
     const int offset = Y3dPolyGroup_VertexAttributeOffset(&g->Base, semantic, n);
     EXPECT_GT(offset, 0) << (semantic ? semantic : "custom");
-    return (const float *)((const uint8_t *)g->Polygons[polygon].VertexNodes +
-                           k * g->Base.VertexNodeSize + offset);
+    return Floats((const uint8_t *)g->Polygons[polygon].VertexNodes + k * g->Base.VertexNodeSize +
+                      offset,
+                  Y3dPolyGroup_VertexAttributeResource(&g->Base, semantic, n));
   }
-  const float *VertexFloats(int64_t v, const char *semantic, const char *name)
+  const uint8_t *VertexAttribute(int64_t v, const char *semantic, const char *name,
+                                 const YResource **found = nullptr)
   {
     const YResourceList list = {G().VertexAttributes, G().NumOfVertexAttributes};
-    const int64_t offset = YResource_Offset(&list, semantic, name, -1, nullptr);
+    const int64_t offset = YResource_Offset(&list, semantic, name, -1, found);
     EXPECT_GE(offset, 0) << name;
-    return (const float *)((const uint8_t *)G().Vertices + v * G().VertexSize + offset);
+    return (const uint8_t *)G().Vertices + v * G().VertexSize + offset;
+  }
+  std::array<float, 4> VertexFloats(int64_t v, const char *semantic, const char *name)
+  {
+    const YResource *attribute = nullptr;
+    const uint8_t *at = VertexAttribute(v, semantic, name, &attribute);
+    return Floats(at, attribute);
   }
 };
 
@@ -186,16 +204,16 @@ TEST_F(MeshConvert, VertexPrimvarsBecomeVertexAttributesOrAreDroppedWithTheirWar
               "    color3f[] primvars:tint = [(1,0,0), (0,1,0), (0,0,1), (1,1,1)] (\n"
               "        interpolation = \"vertex\"\n    )\n");
   // t is flipped: 0.25 becomes 0.75; the ST attribute has a free-hand mapper.
-  const float *st = c.VertexFloats(1, Y3dVtxAttribute_ST, "st");
+  const std::array<float, 4> st = c.VertexFloats(1, Y3dVtxAttribute_ST, "st");
   EXPECT_FLOAT_EQ(st[0], 1.0f);
   EXPECT_FLOAT_EQ(st[1], 0.75f);
   uint16_t mark;
-  memcpy(&mark, (const uint8_t *)st + Y3D_ST_MARK_OFFSET, sizeof mark);
+  memcpy(&mark, c.VertexAttribute(1, Y3dVtxAttribute_ST, "st") + Y3D_ST_MARK_OFFSET, sizeof mark);
   EXPECT_EQ(mark, Y3D_ST_MARK);
   ASSERT_EQ(c.G().TextureMappers_Count, 1);
   EXPECT_EQ(c.G().TextureMappers[0]->Class, (YClass *)&Y3dTextureMapperFreehand_class);
   // An element size of 2: two floats per vertex.
-  const float *pair = c.VertexFloats(3, nullptr, "pair");
+  const std::array<float, 4> pair = c.VertexFloats(3, nullptr, "pair");
   EXPECT_EQ(pair[0], 7.0f);
   EXPECT_EQ(pair[1], 8.0f);
   // "tangent" in any case in a float3 name gives the Tangent semantic.
@@ -227,7 +245,7 @@ TEST_F(MeshConvert, FaceVaryingPrimvarsReachTheCornersByTheirIndices)
   ASSERT_EQ(g->Polygons_Count, 2);
   for (int64_t f = 0; f < 2; f++) {
     SCOPED_TRACE(f);
-    const float *st = Converted::NodeFloats(g, f, 0, Y3dVtxAttribute_ST);
+    const std::array<float, 4> st = Converted::NodeFloats(g, f, 0, Y3dVtxAttribute_ST);
     EXPECT_FLOAT_EQ(st[0], 0.5f);
     EXPECT_FLOAT_EQ(st[1], 0.75f);
     EXPECT_EQ(Converted::NodeFloats(g, f, 2, nullptr)[1], 6.0f);

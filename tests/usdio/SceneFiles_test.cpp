@@ -174,7 +174,8 @@ TEST(UsdSceneFiles, TextureCoordinateTestBindsItsMaterialsAndVertexTextureCoordi
     ASSERT_EQ(mesh->VertexGeometry.TextureMappers_Count, 1);
     EXPECT_EQ(mesh->VertexGeometry.TextureMappers[0]->Class,
               (YClass *)&Y3dTextureMapperFreehand_class);
-    const float *first = (const float *)((const uint8_t *)mesh->VertexGeometry.Vertices + st);
+    float first[2];
+    memcpy(first, (const uint8_t *)mesh->VertexGeometry.Vertices + st, sizeof first);
     EXPECT_GE(first[1], 0.0f);
     EXPECT_LE(first[1], 1.0f);
   }

@@ -134,26 +134,23 @@ TEST_F(ShapeAnimation, EachFullSampleBecomesAKeyMesh)
   EXPECT_EQ(t->Curve->CVs[1].Position[0], 3.0f);
 }
 
-TEST_F(ShapeAnimation, PointsBeforeTheSamplesFixTheKeySizeAndWithoutTheClassesNothingIsMade)
+TEST_F(ShapeAnimation, WithoutTheClassesNothingIsMadeAndPointsBeforeTheSamplesFixTheKeySize)
 {
-  Register();
   {
     Parsed p;
-    Y3dMesh *mesh = Load("    point3f[] points = [(0, 0, 0), (1, 0, 0)]\n" + kSamples, p);
-    auto *component = (USDShapeAnimationComponent *)Y3dObjectComponent_ByClass(
-      &mesh->VertexGeometry.Geometry.Object, Y3dObjectComponent_ClassByName("ShapeAnimation"), 0);
-    ASSERT_NE(component, nullptr);
-    EXPECT_EQ(component->KeyMeshes_Count, 3);
-    EXPECT_EQ(((Y3dMesh *)component->KeyMeshes[1])->VertexGeometry.NumOfVertices, 2);
+    Y3dMesh *mesh = Load(kSamples, p);
+    EXPECT_EQ(mesh->VertexGeometry.NumOfVertices, 0);
+    EXPECT_EQ(mesh->VertexGeometry.Geometry.Object.Components_Count, 0);
+    EXPECT_TRUE(Animations().empty());
   }
-  Y3dObjectComponent_ClassesFree();
-  Y3dAnimation_ClassDeactivate(Y3dAnimation_ClassByName("Shape animation"));
+  Register();
   Parsed p;
-  const size_t before = Animations().size();
-  Y3dMesh *mesh = Load(kSamples, p);
-  EXPECT_EQ(mesh->VertexGeometry.NumOfVertices, 0);
-  EXPECT_EQ(mesh->VertexGeometry.Geometry.Object.Components_Count, 0);
-  EXPECT_EQ(Animations().size(), before);
+  Y3dMesh *mesh = Load("    point3f[] points = [(0, 0, 0), (1, 0, 0)]\n" + kSamples, p);
+  auto *component = (USDShapeAnimationComponent *)Y3dObjectComponent_ByClass(
+    &mesh->VertexGeometry.Geometry.Object, Y3dObjectComponent_ClassByName("ShapeAnimation"), 0);
+  ASSERT_NE(component, nullptr);
+  EXPECT_EQ(component->KeyMeshes_Count, 3);
+  EXPECT_EQ(((Y3dMesh *)component->KeyMeshes[1])->VertexGeometry.NumOfVertices, 2);
 }
 
 } // namespace usd_shape_animation_test
