@@ -3,6 +3,7 @@
 // the face-varying values (normals, texture coordinates, tangents and custom
 // float attributes) that the group's node layout carries.
 #include "USDMesh.h"
+#include "USDPrimvarValues.h"
 
 #include "y3d.h"
 #include "y3d/TextureMapper.h"
@@ -21,11 +22,6 @@ constexpr const char *kComponent = "USD";
 constexpr int kWarning = 2;
 
 const char *_Text(const char *text) { return text ? text : ""; }
-
-bool _IsFloatType(uint16_t type)
-{
-  return type == YRESTYPE_FLOAT32 || (type >= YRESTYPE_FLOAT32_2 && type <= YRESTYPE_FLOAT32_4);
-}
 
 // The first index whose element lies outside the values, or -1.
 int64_t _BadIndex(const USDPrimvar &p)
@@ -66,7 +62,7 @@ bool _AttributeAdd(Y3dPolyGroup *group, USDPrimvar &p, int32_t counters[3])
     return Y3dPolyGroup_VertexAttributeAdd(group, p.Name, Y3dVtxAttribute_Tangent, counters[1]++,
                                            nullptr) == 0;
   if (!p.Semantic) {
-    if (!_IsFloatType(p.Type))
+    if (!_USD_IsFloatType(p.Type))
       return false;
     printf("%s() %s:%d  %sIMPLEMENT ME no semantic custom attribute '%s'%s\n", "_PolyGroupLoad",
            kSource, 1418, YCodeYellow, _Text(p.Name), YCodeNormal);
@@ -135,16 +131,12 @@ void _CornerValue(const USDPrimvar &p, int64_t corner, int32_t vertex, uint8_t *
   if (v < 0 || v + p.ComponentCount > p.ValueCount)
     return;
   uint8_t *field = node + p.Offset;
-  if (p.Semantic == Y3dVtxAttribute_ST) {
-    const float st[2] = {p.Values[v], 1.0f - p.Values[v + 1]};
-    memcpy(field, st, sizeof st);
-    const uint16_t mark = Y3D_ST_MARK;
-    memcpy(field + Y3D_ST_MARK_OFFSET, &mark, sizeof mark);
-  } else if (p.Semantic == Y3dVtxAttribute_Tangent) {
+  if (p.Semantic == Y3dVtxAttribute_ST)
+    _USD_STWrite(field, p.Values + v);
+  else if (p.Semantic == Y3dVtxAttribute_Tangent)
     memcpy(field, p.Values + v, 3 * sizeof(float));
-  } else if (_IsFloatType(p.Type)) {
+  else if (_USD_IsFloatType(p.Type))
     memcpy(field, p.Values + v, p.ComponentCount * sizeof(float));
-  }
 }
 
 } // namespace

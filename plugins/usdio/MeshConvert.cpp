@@ -4,6 +4,7 @@
 // skin's properties for the assembly, and time-sampled points to a shape
 // animation when the classes for it are registered.
 #include "USDMesh.h"
+#include "USDPrimvarValues.h"
 #include "USDShape.h"
 
 #include "y3d.h"
@@ -317,15 +318,11 @@ void _MeshLoadVertexAttr(Y3dMesh *mesh, std::vector<USDPrimvar> &records)
     for (const USDPrimvar &p : records) {
       uint8_t *field = vertex + p.Offset;
       if (p.Semantic == Y3dVtxAttribute_ST) {
-        const float st[2] = {p.Values[2 * i], 1.0f - p.Values[2 * i + 1]};
         memset(field, 0, Y3D_ST_SIZE);
-        memcpy(field, st, sizeof st);
-        const uint16_t mark = Y3D_ST_MARK;
-        memcpy(field + Y3D_ST_MARK_OFFSET, &mark, sizeof mark);
+        _USD_STWrite(field, p.Values + 2 * i);
       } else if (p.Semantic == Y3dVtxAttribute_Normal) {
         memcpy(field, p.Values + 3 * i, 3 * sizeof(float));
-      } else if (p.Type >= YRESTYPE_FLOAT32_2 ? p.Type <= YRESTYPE_FLOAT32_4
-                                               : p.Type == YRESTYPE_FLOAT32) {
+      } else if (_USD_IsFloatType(p.Type)) {
         const int64_t n = (int64_t)p.ComponentCount * std::max(p.ElementSize, 1);
         memcpy(field, p.Values + i * n, n * sizeof(float));
       } else {
