@@ -1,10 +1,13 @@
 // The USD text reader on a generated mesh of about a million triangles
 // (about 39 MB of text), beside three.js's USDAParser (bench/
-// usd_three_parse.mjs under node) on the same file in the same run. The
-// peer's figure is its own parse time, without node's start-up.
+// usd_three_parse.mjs under node) on the same file in the same run; and the
+// whole load of the file into a scene beside three.js's USDLoader (bench/
+// usd_three_load.mjs). The peers' figures are their own times, without
+// node's start-up and the file's reading.
 #include <benchmark/benchmark.h>
 
 #include "USDIO.h"
+#include "y3d/Scene.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -96,15 +99,16 @@ void BM_UsdTextRead(benchmark::State &state)
 }
 BENCHMARK(BM_UsdTextRead)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-void BM_UsdTextRead_ThreeJs(benchmark::State &state)
+// A node script's own time for the file, as the iteration time.
+void _ThreeJs(benchmark::State &state, const char *script)
 {
   const _MeshFile &file = _File();
   if (!std::filesystem::exists(std::string(_ThreeDir) + "/package.json")) {
     state.SkipWithError("three.js is not installed (tests/tools/install-three)");
     return;
   }
-  const std::string command = std::string("node ") + YLV_SOURCE_DIR + "/bench/usd_three_parse.mjs " +
-                              _ThreeDir + " " + file.Path;
+  const std::string command =
+      std::string("node ") + YLV_SOURCE_DIR + "/bench/" + script + " " + _ThreeDir + " " + file.Path;
   for (auto _ : state) {
     FILE *out = popen(command.c_str(), "r");
     double ms = -1;
@@ -118,6 +122,39 @@ void BM_UsdTextRead_ThreeJs(benchmark::State &state)
   }
   state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)file.Text.size());
 }
+
+void BM_UsdTextRead_ThreeJs(benchmark::State &state) { _ThreeJs(state, "usd_three_parse.mjs"); }
 BENCHMARK(BM_UsdTextRead_ThreeJs)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+// The scene module's load of the file: the text read, then the scene built
+// (one mesh of 501,264 vertices and 999,698 triangles with its edges and
+// polygon normals), then freed outside the timing.
+void BM_UsdSceneLoad(benchmark::State &state)
+{
+  const _MeshFile &file = _File();
+  for (auto _ : state) {
+    FILE *f = fopen(file.Path.c_str(), "rb");
+    Y3dIOFile context = {};
+    context.File = f;
+    context.Reserved = USD_FILE_TEXT;
+    Y3dScene *scene = nullptr;
+    const int32_t result = f ? _USD_SceneLoad(&context, &scene) : -1;
+    if (f)
+      fclose(f);
+    state.PauseTiming();
+    const bool built = result == 0 && scene && scene->RootNodes_Count == 1;
+    Y3dScene_Free(scene);
+    state.ResumeTiming();
+    if (!built) {
+      state.SkipWithError("the file was not loaded");
+      break;
+    }
+  }
+  state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)file.Text.size());
+}
+BENCHMARK(BM_UsdSceneLoad)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_UsdSceneLoad_ThreeJs(benchmark::State &state) { _ThreeJs(state, "usd_three_load.mjs"); }
+BENCHMARK(BM_UsdSceneLoad_ThreeJs)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 } // namespace

@@ -1,9 +1,7 @@
-// Fuzzes the USD crate reader: whole files in memory through the reader of
-// the header, the table of contents and the LZ4 token section.
-#include <stdint.h>
-#include <stdio.h>
-
-#include "usdio/Crate.h"
+// Fuzzes the whole load of USD crate files: the input as an open file through
+// the scene module's load, which reads the header, the table of contents and
+// the LZ4 token section.
+#include "UsdLoad.h"
 
 // Diagnostics go to a closed stream while fuzzing.
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
@@ -14,6 +12,6 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-  _USD_CrateRead(data, (int64_t)size);
+  UsdLoad_Run(data, size, USD_FILE_CRATE);
   return 0;
 }

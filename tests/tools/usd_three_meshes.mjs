@@ -7,6 +7,11 @@ import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
 const [threeDir, file] = process.argv.slice(2);
+// Materials with texture files make three.js create image elements, which
+// node lacks: a stand-in document gives it elements that load nothing.
+globalThis.document ??= {
+  createElementNS: () => ({ style: {}, addEventListener() {}, removeEventListener() {}, setAttribute() {} }),
+};
 const { USDLoader } = await import(pathToFileURL(join(threeDir, 'examples/jsm/loaders/USDLoader.js')));
 const bytes = readFileSync(file);
 const group = new USDLoader().parse(bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.length), '');
