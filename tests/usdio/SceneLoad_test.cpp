@@ -102,19 +102,31 @@ TEST_F(UsdScene, PrimsBecomeModelsAndUnconvertedPrimsHideWhatIsBelowThem)
                      "    def SkelRoot \"Rig\"\n    {\n    }\n"
                      "}\n"
                      "def Xform \"Second\"\n{\n}\n"
+                     "def Mesh \"Top\"\n{\n"
+                     "    point3f[] points = [(0, 0, 0), (1, 0, 0), (1, 1, 0)]\n"
+                     "}\n"
                      "def Scope \"Geo\"\n{\n"
                      "    def Mesh \"a\"\n    {\n    }\n"
                      "    def Xform \"NotAMesh\"\n    {\n    }\n"
                      "    def Mesh \"b\"\n    {\n    }\n"
                      "}\n";
   ASSERT_EQ(Load(text, &Scene), 0);
-  // World and Second in file order, then a root model per Mesh of the Scope.
-  ASSERT_EQ(Scene->RootNodes_Count, 4);
+  // World, Second and the top-level Mesh's model in file order, then a
+  // root model per Mesh of the Scope; each unnamed model holds its mesh.
+  ASSERT_EQ(Scene->RootNodes_Count, 5);
   Y3dNode *world = Scene->RootNodes[0];
   EXPECT_EQ(NameOf(world), "World");
   EXPECT_EQ(NameOf(Scene->RootNodes[1]), "Second");
-  EXPECT_EQ(NameOf(Scene->RootNodes[2]), "");
-  EXPECT_EQ(NameOf(Scene->RootNodes[3]), "");
+  const char *meshes[3] = {"Top", "a", "b"};
+  for (int i = 0; i < 3; i++) {
+    const auto *model = (const Y3dModel *)Scene->RootNodes[2 + i];
+    EXPECT_EQ(NameOf(&model->Node), "");
+    ASSERT_EQ(model->Objects_Count, 1);
+    EXPECT_STREQ(model->Objects[0]->Header.Name, meshes[i]);
+  }
+  EXPECT_EQ(((const Y3dMesh *)((const Y3dModel *)Scene->RootNodes[2])->Objects[0])
+              ->VertexGeometry.NumOfVertices,
+            3);
   // No xformOp is read.
   const Y3dModel *model = (const Y3dModel *)world;
   EXPECT_EQ(model->Transform.Translation[0], 0.0f);
