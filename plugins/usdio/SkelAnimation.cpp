@@ -22,11 +22,6 @@ constexpr int64_t kMaxKeys = 600;
 // What writing the animated transform fields changes.
 constexpr uint32_t kTransformChanged = 0x100;
 
-const char *_Text(const char *text)
-{
-  return text ? text : "";
-}
-
 // The time samples of a property that hold exactly width floats per target,
 // among its first kMaxKeys samples; a sample of another shape is skipped.
 std::vector<const YJsNode *> _Samples(const YJsNode *property, size_t targets, int64_t width)
@@ -162,7 +157,7 @@ void _USD_SkelAnimationRead(Y3dScene *scene, const YJsNode *animation,
       translations = child;
     else if (child->Name != _USD_Strings[USD_scales_timeSamples]) {
       printf("%s() %s:%d  %s%s%s %s\n", "_NodeRead", "USD/USD1", 2851, YCodeGreen,
-             _Text(child->Name), YCodeNormal, _Text(child->Suffix));
+             _USD_Text(child->Name), YCodeNormal, _USD_Text(child->Suffix));
       fflush(stdout);
     }
   }

@@ -17,11 +17,6 @@
 
 namespace {
 
-const char *_Text(const char *text)
-{
-  return text ? text : "";
-}
-
 // The joint texts of a "joints" token array, or an empty view when the node
 // holds no texts.
 std::vector<std::string_view> _JointTexts(const YJsNode *joints)
@@ -31,7 +26,7 @@ std::vector<std::string_view> _JointTexts(const YJsNode *joints)
     return texts;
   const auto *const *values = (const char *const *)joints->Value;
   for (int64_t i = 0; i < joints->ValueCount; i++)
-    texts.emplace_back(_Text(values[i]));
+    texts.emplace_back(_USD_Text(values[i]));
   return texts;
 }
 
@@ -87,8 +82,8 @@ Y3dNode *_USD_SkeletonRead(Y3dScene *scene, USDLoadContext *load, const YJsNode 
       if (child->Name == _USD_Strings[USD_SkelAnimation])
         animation = child;
       else {
-        printf("%s() %s:%d  %s %s%s%s %s\n", "_NodeRead", "USD/USD1", 2818, _Text(child->Prefix),
-               YCodeGreen, _Text(child->Name), YCodeNormal, _Text(child->Suffix2));
+        printf("%s() %s:%d  %s %s%s%s %s\n", "_NodeRead", "USD/USD1", 2818, _USD_Text(child->Prefix),
+               YCodeGreen, _USD_Text(child->Name), YCodeNormal, _USD_Text(child->Suffix2));
         fflush(stdout);
       }
     }

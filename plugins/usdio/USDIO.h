@@ -109,7 +109,9 @@ int32_t _USD_CrateLoad(Y3dIOFile *context, void *sceneInOut);
 
 extern "C" {
 // The load behind the scene module: -132 without an open file; crate files
-// to the crate reader, text files to the text reader.
+// to the crate reader, text files to the text reader and then into the scene
+// *(Y3dScene **)sceneInOut (a new "USD Scene" when it holds null). A text the
+// reader rejects builds nothing and gives the reader's result.
 USDIO_EXPORT int32_t _USD_SceneLoad(Y3dIOFile *context, void *sceneInOut);
 // The writer: the scene, a node with its whole branch, a node alone.
 USDIO_EXPORT int32_t _USD_SceneSave(Y3dIOFile *context, Y3dScene *scene);

@@ -87,6 +87,12 @@ Y3dMesh *_LoadMesh(Y3dScene *scene, USDLoadContext *load, const YJsNode *prim,
 // weights and indices fit a skeleton of the load.
 void _USD_SkinsBind(USDLoadContext *load);
 
+// The text, or "" for none, for messages.
+inline const char *_USD_Text(const char *text)
+{
+  return text ? text : "";
+}
+
 // The child of the node whose name is the table's word (the last of several),
 // or null.
 const YJsNode *_USD_ChildNamed(const YJsNode *node, USDToken token);

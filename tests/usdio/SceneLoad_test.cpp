@@ -102,19 +102,31 @@ TEST_F(UsdScene, PrimsBecomeModelsAndUnconvertedPrimsHideWhatIsBelowThem)
                      "    def SkelRoot \"Rig\"\n    {\n    }\n"
                      "}\n"
                      "def Xform \"Second\"\n{\n}\n"
+                     "def Mesh \"Top\"\n{\n"
+                     "    point3f[] points = [(0, 0, 0), (1, 0, 0), (1, 1, 0)]\n"
+                     "}\n"
                      "def Scope \"Geo\"\n{\n"
                      "    def Mesh \"a\"\n    {\n    }\n"
                      "    def Xform \"NotAMesh\"\n    {\n    }\n"
                      "    def Mesh \"b\"\n    {\n    }\n"
                      "}\n";
   ASSERT_EQ(Load(text, &Scene), 0);
-  // World and Second in file order, then a root model per Mesh of the Scope.
-  ASSERT_EQ(Scene->RootNodes_Count, 4);
+  // World, Second and the top-level Mesh's model in file order, then a
+  // root model per Mesh of the Scope; each unnamed model holds its mesh.
+  ASSERT_EQ(Scene->RootNodes_Count, 5);
   Y3dNode *world = Scene->RootNodes[0];
   EXPECT_EQ(NameOf(world), "World");
   EXPECT_EQ(NameOf(Scene->RootNodes[1]), "Second");
-  EXPECT_EQ(NameOf(Scene->RootNodes[2]), "");
-  EXPECT_EQ(NameOf(Scene->RootNodes[3]), "");
+  const char *meshes[3] = {"Top", "a", "b"};
+  for (int i = 0; i < 3; i++) {
+    const auto *model = (const Y3dModel *)Scene->RootNodes[2 + i];
+    EXPECT_EQ(NameOf(&model->Node), "");
+    ASSERT_EQ(model->Objects_Count, 1);
+    EXPECT_STREQ(model->Objects[0]->Header.Name, meshes[i]);
+  }
+  EXPECT_EQ(((const Y3dMesh *)((const Y3dModel *)Scene->RootNodes[2])->Objects[0])
+              ->VertexGeometry.NumOfVertices,
+            3);
   // No xformOp is read.
   const Y3dModel *model = (const Y3dModel *)world;
   EXPECT_EQ(model->Transform.Translation[0], 0.0f);
@@ -167,6 +179,17 @@ std::string SkeletonText(int samples, bool bind = true)
           "            }\n"
           "        }\n"
           "    }\n"
+          "    # a quad skinned to Spine and Head\n"
+          "    def Mesh \"Body\"\n    {\n"
+          "        int[] faceVertexCounts = [4]\n"
+          "        int[] faceVertexIndices = [0, 1, 2, 3]\n"
+          "        point3f[] points = [(0, 0, 0), (1, 0, 0), (1, 4, 0), (0, 4, 0)]\n"
+          "        uniform token[] skel:joints = [\"Hips/Spine\", \"Hips/Spine/Head\"]\n"
+          "        int[] primvars:skel:jointIndices = [0, 1, 0, 1, 0, 1, 0, 1] (\n"
+          "            elementSize = 2\n            interpolation = \"vertex\"\n        )\n"
+          "        float[] primvars:skel:jointWeights = [1, 0, 1, 0, 0.5, 0.5, 0, 1] (\n"
+          "            elementSize = 2\n            interpolation = \"vertex\"\n        )\n"
+          "    }\n"
           "}\n";
   return text;
 }
@@ -191,6 +214,14 @@ TEST_F(UsdScene, SkeletonJointsHangUnderTheirParentPathsWithRestTransformsAndKey
   ASSERT_EQ(Scene->RootNodes_Count, 1);
   Y3dNode *character = Scene->RootNodes[0];
   ASSERT_EQ(Children(character).size(), 1u);
+  // The mesh lands on the SkelRoot's model.
+  const Y3dModel *root = (const Y3dModel *)character;
+  ASSERT_EQ(root->Objects_Count, 1);
+  const Y3dMesh *body = (const Y3dMesh *)root->Objects[0];
+  EXPECT_STREQ(body->VertexGeometry.Geometry.Object.Header.Name, "Body");
+  EXPECT_EQ(body->VertexGeometry.NumOfVertices, 4);
+  ASSERT_EQ(body->PolyGroups_Count, 1);
+  EXPECT_EQ(body->PolyGroups[0]->Polygons_Count, 1);
   Y3dNode *rig = Children(character)[0];
   EXPECT_EQ(NameOf(rig), "Rig");
   ASSERT_EQ(Children(rig).size(), 1u);
@@ -425,6 +456,30 @@ TEST_F(UsdSkin, InfluencesNeedAWeightAndAnIndexWithinTheJointsAndBothElementSize
     EXPECT_EQ(v1.Joints[1], &skin->Joints[2]);
     Y3dScene_Free(scene);
   }
+}
+
+TEST_F(UsdSkin, TheWholeLoadBindsTheSkinnedMeshToTheSkeletonByJointPath)
+{
+  ASSERT_EQ(Load(SkeletonText(2), &Scene), 0);
+  Y3dNode *character = Scene->RootNodes[0];
+  Y3dNode *rig = Children(character)[0];
+  Y3dNode *spine = Children(rig)[0], *head = Children(spine)[0];
+  const Y3dMesh *body = (const Y3dMesh *)((const Y3dModel *)character)->Objects[0];
+  const Y3dObject &object = body->VertexGeometry.Geometry.Object;
+  ASSERT_EQ(object.Components_Count, 1);
+  const auto *skin = (const Y3dSkinMeshInfo *)object.Components[0];
+  ASSERT_EQ(skin->Joints_Count, 2);
+  EXPECT_EQ(skin->Joints[0].Node, spine);
+  EXPECT_EQ(skin->Joints[1].Node, head);
+  // The inverse bind matrices of Spine (at y 2) and Head (at y 5).
+  EXPECT_FLOAT_EQ(skin->Joints[0].Matrix[13], -2.0f);
+  EXPECT_FLOAT_EQ(skin->Joints[1].Matrix[13], -5.0f);
+  ASSERT_EQ(skin->NumOfSkinVertices, 4);
+  const int32_t influences[4] = {1, 1, 2, 1};
+  for (int v = 0; v < 4; v++)
+    EXPECT_EQ(skin->SkinVertices[v].NumOfInfluences, influences[v]) << v;
+  EXPECT_EQ(skin->SkinVertices[3].Joints[0], &skin->Joints[1]);
+  EXPECT_FLOAT_EQ(skin->SkinVertices[2].Leading[1], 4.0f);
 }
 
 } // namespace usd_scene_test

@@ -262,6 +262,24 @@ TEST(UsdTextRead, TreeLinksKeepFileOrder)
   EXPECT_EQ(Ints(inner[0]->FirstChild), (std::vector<int32_t>{1}));
 }
 
+TEST(UsdTextRead, LinesThatBeginWithAHashAreComments)
+{
+  Parsed p;
+  // Comments at the top level, inside blocks and after a prim's name; the
+  // braces, parentheses and statements in them are not read.
+  Parse(p, "#usda 1.0\n(\n)\n# def Xform \"x\" { (\n"
+           "def Xform \"a\"   # the arm }\n{\n    # int[] j = [2] )\n    int[] i = [1]\n"
+           "        #}\n}\n#\ndef Scope \"d\"\n{\n}\n");
+  ASSERT_EQ(p.Result, 0);
+  const std::vector<YJsNode *> top = Chain(p.Root());
+  ASSERT_EQ(top.size(), 3u);
+  EXPECT_STREQ(top[1]->Suffix, "a");
+  EXPECT_STREQ(top[2]->Suffix, "d");
+  const std::vector<YJsNode *> inner = Chain(top[1]->FirstChild);
+  ASSERT_EQ(inner.size(), 1u);
+  EXPECT_EQ(Ints(inner[0]), (std::vector<int32_t>{1}));
+}
+
 TEST(UsdTextRead, NodesWithoutAParentAreLeftOut)
 {
   // A block opened inside a block before anything was made in it: what is
