@@ -21,8 +21,6 @@ constexpr const char *kSource = "USD/USD1";
 constexpr const char *kComponent = "USD";
 constexpr int kWarning = 2;
 
-const char *_Text(const char *text) { return text ? text : ""; }
-
 // The first index whose element lies outside the values, or -1.
 int64_t _BadIndex(const USDPrimvar &p)
 {
@@ -65,14 +63,14 @@ bool _AttributeAdd(Y3dPolyGroup *group, USDPrimvar &p, int32_t counters[3])
     if (!_USD_IsFloatType(p.Type))
       return false;
     printf("%s() %s:%d  %sIMPLEMENT ME no semantic custom attribute '%s'%s\n", "_PolyGroupLoad",
-           kSource, 1418, YCodeYellow, _Text(p.Name), YCodeNormal);
+           kSource, 1418, YCodeYellow, _USD_Text(p.Name), YCodeNormal);
     YResource templ;
     memset(&templ, 0, sizeof templ);
     templ.Type = p.Type;
     return Y3dPolyGroup_VertexAttributeAdd(group, p.Name, nullptr, counters[2]++, &templ) == 0;
   }
   printf("%s() %s:%d  %sIMPLEMENT ME%s custom attribute '%s'\n", "_PolyGroupLoad", kSource, 1435,
-         YCodeYellow, YCodeNormal, _Text(p.Semantic));
+         YCodeYellow, YCodeNormal, _USD_Text(p.Semantic));
   return false;
 }
 
@@ -81,7 +79,7 @@ bool _AttributeAdd(Y3dPolyGroup *group, USDPrimvar &p, int32_t counters[3])
 void _AttributesSetUp(Y3dMesh *mesh, Y3dPolyGroup *group, int64_t indexCount,
                       std::vector<USDPrimvar> &records)
 {
-  const char *meshName = _Text(mesh->VertexGeometry.Geometry.Object.Header.Name);
+  const char *meshName = _USD_Text(mesh->VertexGeometry.Geometry.Object.Header.Name);
   const int64_t vertices = mesh->VertexGeometry.NumOfVertices;
   int32_t counters[3] = {0, 0, 0}; // texture coordinates, tangents, custom
   std::erase_if(records, [&](USDPrimvar &p) {
@@ -91,7 +89,7 @@ void _AttributesSetUp(Y3dMesh *mesh, Y3dPolyGroup *group, int64_t indexCount,
       if (!p.Indices) {
         printf("%s() %s:%d  %sIMPLEMENT ME%s '%s' faceVarying with no indices. Values map "
                "directly to Polygon verts in faceVertexIndices?\n",
-               "_PolyGroupLoad", kSource, 1448, YCodeYellow, YCodeNormal, _Text(p.Semantic));
+               "_PolyGroupLoad", kSource, 1448, YCodeYellow, YCodeNormal, _USD_Text(p.Semantic));
         return true;
       }
       if (p.IndexCount != indexCount) {
@@ -105,7 +103,7 @@ void _AttributesSetUp(Y3dMesh *mesh, Y3dPolyGroup *group, int64_t indexCount,
         App_Log(kWarning, kComponent,
                 "Mesh %s VertexNodeAttribute '%s' index %lld at %lld lies outside its %lld "
                 "values. Ignoring VertexNodeAttribute.",
-                meshName, _Text(p.Name), (long long)p.Indices[bad], (long long)bad,
+                meshName, _USD_Text(p.Name), (long long)p.Indices[bad], (long long)bad,
                 (long long)(p.ValueCount / p.ComponentCount));
         return true;
       }
@@ -156,8 +154,8 @@ void _PolyGroupLoad(Y3dMesh *mesh, Y3dPolyGroup *group, const int32_t *indices,
   const int32_t nodeSize = group->Base.VertexNodeSize;
   if (nodeSize < 1) {
     printf("%s() %s:%d  %s<%s>/<%s>%s VertexNodeSize is 0\n", "_PolyGroupLoad", kSource, 1602,
-           YCodeYellow, _Text(mesh->VertexGeometry.Geometry.Object.Header.Name),
-           _Text(group->Base.Header.Name), YCodeNormal);
+           YCodeYellow, _USD_Text(mesh->VertexGeometry.Geometry.Object.Header.Name),
+           _USD_Text(group->Base.Header.Name), YCodeNormal);
     return;
   }
   if (countCount < 1 || !(group->Polygons = Y3dPolygons_New(countCount)))

@@ -27,8 +27,6 @@ constexpr int kWarning = 2;
 
 bool _Is(const char *text, USDToken token) { return text == _USD_Strings[token]; }
 
-const char *_Text(const char *text) { return text ? text : ""; }
-
 // The float list of a property, or none.
 const float *_Floats(const YJsNode *n)
 {
@@ -149,8 +147,8 @@ void _PrimvarsChild(_MeshProperties &m, const YJsNode *n)
     _AddPrimvar(m, n, n->Suffix, Y3dVtxAttribute_ST, 0, 2, 1);
   } else if (_Is(n->Prefix, USD_int_array)) {
     printf("%s() %s:%d  %s%s%s %s %s %s\n", "_LoadMesh", kSource, 1962, YCodeGreen,
-           _USD_Strings[USD_int_array], YCodeNormal, _USD_Strings[USD_primvars], _Text(n->Suffix),
-           _Text(n->Suffix2));
+           _USD_Strings[USD_int_array], YCodeNormal, _USD_Strings[USD_primvars], _USD_Text(n->Suffix),
+           _USD_Text(n->Suffix2));
     if (_Is(n->Suffix2, USD_jointIndices))
       m.JointIndices = n;
     else
@@ -243,7 +241,7 @@ void _MatchIndices(_MeshProperties &m)
       p.Indices = _Ints(list);
       p.IndexCount = p.Indices ? list->ValueCount : 0;
       if (!normals)
-        printf("%s() %s:%d  %s%s%s\n", "_LoadMesh", kSource, 1974, YCodeGreen, _Text(p.Name),
+        printf("%s() %s:%d  %s%s%s\n", "_LoadMesh", kSource, 1974, YCodeGreen, _USD_Text(p.Name),
                YCodeNormal);
       break;
     }
@@ -262,7 +260,7 @@ void _VertexAttributesAdd(Y3dMesh *mesh, std::vector<USDPrimvar> &records)
 {
   Y3dVertexGeometry *g = &mesh->VertexGeometry;
   const int64_t vertices = g->NumOfVertices;
-  const char *meshName = _Text(mesh->VertexGeometry.Geometry.Object.Header.Name);
+  const char *meshName = _USD_Text(mesh->VertexGeometry.Geometry.Object.Header.Name);
   std::erase_if(records, [&](const USDPrimvar &p) {
     if (!p.Values || _Is(p.Interpolation, USD_faceVarying))
       return true;
@@ -288,7 +286,7 @@ void _VertexAttributesAdd(Y3dMesh *mesh, std::vector<USDPrimvar> &records)
       App_Log(kWarning, kComponent,
               "Mesh %s VertexAttribute '%s' count doesn't match Vertex position count %lld vs "
               "%lld. Ignoring VertexAttribute.",
-              meshName, _Text(p.Name), (long long)(p.ValueCount / c / e), (long long)vertices);
+              meshName, _USD_Text(p.Name), (long long)(p.ValueCount / c / e), (long long)vertices);
       return true;
     }
     Y3dVertexGeometry_VertexAttributeAdd(g, p.Semantic, p.Name, p.Type, e, nullptr);
@@ -304,7 +302,7 @@ void _MeshLoadVertexAttr(Y3dMesh *mesh, std::vector<USDPrimvar> &records)
     return;
   if (g->VertexSize == 0) {
     printf("%s() %s:%d  %s<%s>%s VertexSize is 0\n", "_MeshLoadVertexAttr", kSource, 1337,
-           YCodeYellow, _Text(g->Geometry.Object.Header.Name), YCodeNormal);
+           YCodeYellow, _USD_Text(g->Geometry.Object.Header.Name), YCodeNormal);
     return;
   }
   const YResourceList list = {g->VertexAttributes, g->NumOfVertexAttributes};
@@ -327,7 +325,7 @@ void _MeshLoadVertexAttr(Y3dMesh *mesh, std::vector<USDPrimvar> &records)
         memcpy(field, p.Values + i * n, n * sizeof(float));
       } else {
         printf("%s() %s:%d  %sIMPLEMENT ME%s %s %s %04x\n", "_MeshLoadVertexAttr", kSource, 1330,
-               YCodeYellow, YCodeNormal, _Text(p.Name), _Text(p.Semantic), p.Type);
+               YCodeYellow, YCodeNormal, _USD_Text(p.Name), _USD_Text(p.Semantic), p.Type);
       }
     }
 }
