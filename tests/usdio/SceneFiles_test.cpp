@@ -184,6 +184,30 @@ TEST(UsdSceneFiles, TextureCoordinateTestBindsItsMaterialsAndVertexTextureCoordi
   EXPECT_EQ(withST, 4);
 }
 
+TEST(UsdSceneFiles, SchemaTestMeshesHaveTheirVerticesAndPolygons)
+{
+  // Counts read off the files by hand: each file holds one Mesh prim "mesh"
+  // at the top, on a root model of its own.
+  struct Case {
+    const char *File;
+    int64_t Vertices, Polygons, Triangles;
+  } cases[] = {{"meshes/5_face.usda", 9, 6, 13},
+               {"meshes/mixed.usda", 8, 11, 12},
+               {"meshes/empty.usda", 0, 0, 0}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.File);
+    Loaded l(DataFile(c.File));
+    ASSERT_EQ(l.Result, 0);
+    EXPECT_EQ(l.Nodes().size(), 1u);
+    const std::vector<Y3dMesh *> meshes = l.Meshes();
+    ASSERT_EQ(meshes.size(), 1u);
+    EXPECT_STREQ(meshes[0]->VertexGeometry.Geometry.Object.Header.Name, "mesh");
+    EXPECT_EQ(meshes[0]->VertexGeometry.NumOfVertices, c.Vertices);
+    EXPECT_EQ(Polygons(meshes[0]), c.Polygons);
+    EXPECT_EQ(MeshShown(meshes[0]).Triangles, c.Triangles);
+  }
+}
+
 // Meshes whose points the text reader does not read and three.js does:
 // double-precision and integer lists and single tuples (the reader keeps the
 // float lists of its property types only).
