@@ -345,6 +345,18 @@ TEST_F(MeshConvert, IndicesOutsideTheirListsDropWhatTheyName)
   }
 }
 
+TEST_F(MeshConvert, FaceVaryingNormalsWithTooFewIndicesAreDroppedWithTheWarning)
+{
+  Converted c(kTwoQuads + FaceVarying("normal3f[] normals", "[(0, 0, 1)]") +
+              "    int[] normals:indices = [0, 0, 0, 0, 0, 0, 0]\n");
+  const Y3dPolyGroup *g = c.Group(0);
+  EXPECT_EQ(g->Polygons_Count, 2);
+  EXPECT_EQ(Y3dPolyGroup_VertexAttributeOffset(&g->Base, Y3dVtxAttribute_Normal, 0), -1);
+  EXPECT_FALSE(g->Base.Flags & Y3DPOLYGROUP_USE_VERTEX_NORMALS);
+  EXPECT_EQ(Warnings(), (std::vector<std::string>{"Mesh m ST index count doesn't match Vertex "
+                                                  "position index count 7 vs 8. Ignoring STs."}));
+}
+
 TEST_F(MeshConvert, GeomSubsetsFillTheirGroupsInListOrder)
 {
   const std::string faces =
