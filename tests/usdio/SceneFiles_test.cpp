@@ -167,6 +167,12 @@ TEST(UsdSceneFiles, TextureCoordinateTestBindsItsMaterialsAndVertexTextureCoordi
     // filled by a free-hand mapper.
     const YResourceList list = {mesh->VertexGeometry.VertexAttributes,
                                 mesh->VertexGeometry.NumOfVertexAttributes};
+    // The per-vertex normals, unit vectors.
+    const int64_t normal = YResource_Offset(&list, Y3dVtxAttribute_Normal, nullptr, -1, nullptr);
+    ASSERT_GE(normal, 0);
+    float n[3];
+    memcpy(n, (const uint8_t *)mesh->VertexGeometry.Vertices + normal, sizeof n);
+    EXPECT_NEAR(n[0] * n[0] + n[1] * n[1] + n[2] * n[2], 1.0f, 1e-4f);
     const int64_t st = YResource_Offset(&list, Y3dVtxAttribute_ST, "st0", -1, nullptr);
     if (st < 0)
       continue;
