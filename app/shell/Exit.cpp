@@ -23,6 +23,7 @@
 #include "y3d/Spline.h"
 #include "ycamera/Camera.h"
 #include "ycamera/Light.h"
+#include "yapp/Bars.h"
 #include "yapp/PendingServices.h"
 #include "yapp/Plugins.h"
 #include "yapp/Prefs.h"
