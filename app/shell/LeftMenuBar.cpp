@@ -249,18 +249,20 @@ void _Build(Y3dPanel *panel)
                       {XyN(ScrollBarDisplayPolicyY), XYSCROLLBAR_AS_NEEDED},
                       {XyN(Spacing), 0},
                       {XyN(ResizableX), 0}};
-  panel->MenuBarScrW = XyScrolledWindow_New(panel->MiddleMatrixW, "VMenuBarScrW", scrolled,
-                                            sizeof scrolled / sizeof *scrolled);
-  if (!panel->MenuBarScrW)
+  // The work area goes into the clip window that automatic scrolling
+  // gives the scrolled window; the panel keeps the scrolled window itself.
+  XyWidget *inner = XyScrolledWindow_New(panel->MiddleMatrixW, "VMenuBarScrW", scrolled,
+                                         sizeof scrolled / sizeof *scrolled);
+  if (!inner)
     return;
-  XyMenuBar *bar = XyMenuBar_New("VMenuBarW", panel->MenuBarScrW, XYMENUBAR_SHADOW,
-                                 XyMenu_FontList);
+  panel->MenuBarScrW = _XyScrolledWindow_Part(inner) ? inner : inner->Parent;
+  XyMenuBar *bar = XyMenuBar_New("VMenuBarW", inner, XYMENUBAR_SHADOW, XyMenu_FontList);
   if (!bar)
     return;
   panel->MenuBar = bar;
   XyWidget *barW = bar->Pane;
   XyScrolledWindow_SetAreas(panel->MenuBarScrW, nullptr, nullptr, barW);
-  if (XyWidget *vertical = ((XyScrolledWindowWidget *)panel->MenuBarScrW)->Scrolled.ScrollBarY)
+  if (XyWidget *vertical = _XyScrolledWindow_Part(panel->MenuBarScrW)->ScrollBarY)
     Xy_SetValuesVa(vertical, XyN(Increment), 48, XyN(SmoothScrollSteps), 8,
                    XyN(ScrollWheelSmoothSteps), 3, XyN(ScrollWheelIncrement), 48, nullptr);
   Xy_SetValuesVa(barW, XyN(ShadowThickness), 1, XyN(ShadowType), 15, XyN(MarginSizeX), 1,
@@ -348,4 +350,19 @@ void Y3dp_MenuBarOnOff(Y3dPanel *panel, uint8_t show)
     XyWidget_Unmanage(panel->MenuBarScrW);
   if (layout)
     Xy_GeometryUpdateEnable(layout, 9);
+}
+
+void Y3dp_MenuBarFree(Y3dPanel *panel)
+{
+  if (!panel || !panel->MenuBar)
+    return;
+  XyMenuBar_Free(panel->MenuBar);
+  panel->MenuBar = nullptr;
+  for (const _Row &row : _Rows)
+    if (row.Menu)
+      *row.Menu = nullptr;
+  for (const auto &sub : _SelectSubMenus)
+    *sub.Menu = nullptr;
+  Y3dMenu_SelectCascadeBW = Y3dMenu_SplineMenuFaceSeparatorW = nullptr;
+  Y3d_NumOfMenuBarButtons = 0;
 }

@@ -16,6 +16,8 @@ Y_BEGIN_DECLS
    the items pending for them; then shows it when show is non-zero, else
    hides it. */
 void Y3dp_MenuBarOnOff(Y3dPanel *panel, uint8_t show);
+/* Frees the panel's left menu bar; its menus are destinations no more. */
+void Y3dp_MenuBarFree(Y3dPanel *panel);
 
 /* Every picture button of the left menu bar, in creation order. */
 typedef struct Y3dMenuBarButton {
