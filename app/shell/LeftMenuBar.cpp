@@ -159,10 +159,11 @@ XyMenuBar *_NewMenu(XyMenuBar *bar, const _Row &row)
       XyMenu_NewVa(bar, row.Name, XYMENU_POST_RIGHT, XyN(Visual), visual, XyN(BackgroundColor),
                    &background, XyN(LabelImage), icon, XyN(ImageSizeYPtr),
                    &Y3dp_Prefs.VMenuIconSize, nullptr);
-  if (icon)
-    _Y_Delete(&icon->Header);
-  if (menu)
+  // The button holds the icon from here on; without one nobody does.
+  if (menu && menu->Cascade)
     _PictureButton(menu->Cascade, row.Tip);
+  else if (icon)
+    _Y_Delete(&icon->Header);
   return menu;
 }
 

@@ -72,8 +72,8 @@ void _Unfold(XyWidget *folder, bool open)
 void _Build(Y3dPanel *panel)
 {
   for (int i = 0; i < 3; i++)
-    if (!_Arrows[i])
-      _Arrows[i] = YpImage_FromCImage(_ArrowPictures[i]);
+    if (!_Arrows[i] && (_Arrows[i] = YpImage_FromCImage(_ArrowPictures[i])))
+      _Arrows[i]->Header.RefCnt++;
   XyArg bar[] = {{XyN(ShadowThickness), 0},
                  {XyN(SpacingX), 0},
                  {XyN(MarginSizeX), 0},

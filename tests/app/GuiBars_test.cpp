@@ -352,7 +352,10 @@ TEST_F(GuiToolBar, SevenFoldersWithTheItemsOfTheirExactPath)
     EXPECT_EQ(folder, globals[i]);
     EXPECT_EQ(folder->Parent, panel.ToolPFoldersW);
     EXPECT_EQ(Name(folder), std::string("Tool->") + names[i]);
-    EXPECT_EQ(Name(Children(folder).Children[0]), names[i]);
+    XyWidget *button = Children(folder).Children[0];
+    EXPECT_EQ(Name(button), names[i]);
+    EXPECT_EQ(Label(button), names[i]);
+    EXPECT_NE(((XyLabelWidget *)button)->Label.Contents.LabelImage, nullptr);
   }
   EXPECT_EQ(torus->Widget ? torus->Widget->Parent : nullptr, Y3dTool_CreateMatrixW);
   EXPECT_EQ(spot->Widget ? spot->Widget->Parent : nullptr, Y3dTool_LightMatrixW);
