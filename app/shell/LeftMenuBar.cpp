@@ -301,27 +301,22 @@ void Y3dp_MenuBarButtonStyle(XyWidget *button)
 {
   if (!button)
     return;
+  // Label type and arrow spacing by the preference, and the size the arrow
+  // and the vertical margin follow; another value keeps the label as it is.
+  struct _Style {
+    int32_t LabelType, ArrowSpacing;
+  };
+  static const _Style styles[] = {{XYLABEL_IMAGE, 0},
+                                  {XYLABEL_STRING, 12},
+                                  {XYLABEL_IMAGE_OVER_STRING, 4}};
+  const int32_t which = Y3dp_Prefs.MenuBarButtons;
   int32_t v = 1;
-  switch (Y3dp_Prefs.MenuBarButtons) {
-  case Y3DP_MENUBAR_ICONS:
-    v = Y3dp_Prefs.VMenuIconSize;
-    Xy_SetValuesVa(button, XyN(LabelType), XYLABEL_IMAGE, XyN(ArrowSpacing), 0, nullptr);
-    break;
-  case Y3DP_MENUBAR_TEXT:
-    v = 32;
-    Xy_SetValuesVa(button, XyN(LabelType), XYLABEL_STRING, XyN(ArrowSpacing), 12, nullptr);
-    break;
-  case Y3DP_MENUBAR_ICONS_TEXT:
-    v = 32;
-    Xy_SetValuesVa(button, XyN(LabelType), XYLABEL_IMAGE_OVER_STRING, XyN(ArrowSpacing), 4,
-                   nullptr);
-    break;
-  default:
-    break;
+  if (which >= 0 && which < 3) {
+    v = which == Y3DP_MENUBAR_ICONS ? Y3dp_Prefs.VMenuIconSize : 32;
+    Xy_SetValuesVa(button, XyN(LabelType), styles[which].LabelType, XyN(MarginSizeX), 0,
+                   XyN(MarginLeft), 0, XyN(MarginRight), 0, XyN(ArrowSpacing),
+                   styles[which].ArrowSpacing, nullptr);
   }
-  if (v != 1)
-    Xy_SetValuesVa(button, XyN(MarginSizeX), 0, XyN(MarginLeft), 0, XyN(MarginRight), 0,
-                   nullptr);
   Xy_SetValuesVa(button, XyN(ArrowWidth), v * 6 / 26, XyN(ArrowLength), v * 4 / 26,
                  XyN(MarginSizeY), v / 13, XyN(ShadowThickness), 0, nullptr);
 }
