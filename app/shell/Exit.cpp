@@ -23,6 +23,7 @@
 #include "y3d/Spline.h"
 #include "ycamera/Camera.h"
 #include "ycamera/Light.h"
+#include "yapp/Bars.h"
 #include "yapp/PendingServices.h"
 #include "yapp/Plugins.h"
 #include "yapp/Prefs.h"
@@ -91,6 +92,8 @@ void Ylv_ExitStage2(void)
     Y3dScene_Free(Y3d_Scene);
     Y3d_Scene = nullptr;
   }
+  if (Y3dp_Panels_Count > 0)
+    Y3dp_MenuBarFree(Y3dp_Panels[0]);
   _Release(Y3dp_RendererSet);
   YLst_ObjectsFreeA((YObject ***)&Y3dp_Panels, &Y3dp_Panels_Count, &Y3dp_Panels_CountAllocated);
   Ylv_3DPanel = nullptr;

@@ -132,16 +132,21 @@ void _PlaceInMenu(XyDWidget *item, const char *rest)
 // Calls realize for every pending item of the application whose path names
 // the destination at build time. Realising makes widgets but registers
 // nothing, so the list holds still.
+// The application's item i, when it is pending and its path names the
+// destination at build time.
+XyDWidget *_PendingFor(XyApp *app, int64_t i, const char *destination)
+{
+  auto *item = (XyDWidget *)app->DeferredWidgets[i];
+  return item && !item->Widget && Ylv_ItemPathNamesAtBuild(item->Placement, destination) ? item
+                                                                                          : nullptr;
+}
+
 template <typename Realize>
 void _RealizePending(XyApp *app, const char *destination, Realize realize)
 {
-  if (!app)
-    return;
-  for (int64_t i = 0; i < app->DeferredWidgets_Count; i++) {
-    auto *item = (XyDWidget *)app->DeferredWidgets[i];
-    if (item && !item->Widget && Ylv_ItemPathNamesAtBuild(item->Placement, destination))
+  for (int64_t i = 0; app && i < app->DeferredWidgets_Count; i++)
+    if (XyDWidget *item = _PendingFor(app, i, destination))
       realize(item);
-  }
 }
 
 void _PlaceInFolder(XyDWidget *item, const char *rest)
@@ -179,6 +184,14 @@ int Ylv_ItemPathNamesAtBuild(const char *path, const char *destination)
     if (!strcmp(destination, f.Destination) && !strcmp(path, f.Form))
       return 1;
   return 0;
+}
+
+int64_t Ylv_FirstPendingItem(XyApp *app, const char *destination)
+{
+  for (int64_t i = 0; app && i < app->DeferredWidgets_Count; i++)
+    if (_PendingFor(app, i, destination))
+      return i;
+  return -1;
 }
 
 void Ylv_RealizePendingMenuItems(XyMenuBar *menu, const char *destination)

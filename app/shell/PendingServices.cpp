@@ -55,22 +55,11 @@ void YlvMCB_ToggleFullScreen(XyWidget *, int code, void *) { _Record(__func__, c
 void YlvMCB_Preferences(XyWidget *, int code, void *) { _Record(__func__, code); }
 void Y3dpMCB_Debug(XyWidget *, int code, void *) { _Record(__func__, code); }
 
-// The left menu bar and the tool bar are not built yet: their menus and
-// folders stay missing destinations.
-XyMenuBar *Y3dMenu_Select = nullptr, *Y3dMenu_Select_Points = nullptr,
-          *Y3dMenu_Select_Edges = nullptr, *Y3dMenu_Select_Polygons = nullptr,
-          *Y3dMenu_Info = nullptr, *Y3dMenu_Display = nullptr, *Y3dMenu_Camera = nullptr,
-          *Y3dMenu_Spline = nullptr, *Y3dMenu_Polygons = nullptr, *Y3dMenu_Create = nullptr,
-          *Y3dMenu_Surface = nullptr, *Y3dMenu_Geometry = nullptr, *Y3dMenu_Effect = nullptr,
-          *Y3dMenu_Clone = nullptr, *Y3dMenu_Delete = nullptr, *Y3dMenu_Transform = nullptr,
-          *Y3dMenu_Hierarchy = nullptr, *Y3dMenu_Light = nullptr, *Y3dMenu_Material = nullptr,
-          *Y3dMenu_Texture = nullptr, *Y3dMenu_Render = nullptr, *Y3dMenu_Animation = nullptr,
-          *Y3dMenu_Constraints = nullptr;
-XyWidget *Y3dMenu_SelectCascadeBW = nullptr, *Y3dMenu_SplineMenuFaceSeparatorW = nullptr;
-XyWidget *Y3dTool_LightMatrixW = nullptr, *Y3dTool_CreateMatrixW = nullptr,
-         *Y3dTool_SurfaceMatrixW = nullptr, *Y3dTool_CloneMatrixW = nullptr,
-         *Y3dTool_TransformMatrixW = nullptr, *Y3dTool_HierarchyMatrixW = nullptr,
-         *Y3dTool_GeometryMatrixW = nullptr;
+int Y3dpMCB_Display_Controls(XyWidget *, void *clientData, void *)
+{
+  _Record(__func__, (int)(intptr_t)clientData);
+  return 0;
+}
 
 void Y3dp_RemoveBuiltInFunctionsGUI(void) {}
 
@@ -152,12 +141,12 @@ Y3dPanel *Y3dPanel_Create(const char *name, Y3dScene *scene, XyWidget *, XyWidge
 
 int Y3dGraphicsAPI_Init(int64_t) { return 0; }
 void Y3dWindow_Exit(void) {}
+void Y3dPanel_WindowBordersOnOff(Y3dPanel *) {}
 void Y3dGL_GLRenderersUnregister(void) {}
 void Y3dp_PickFree(void) {}
 void Y3dp_DisplayExit(void) {}
 void Y3dp_TransformsExit(void) {}
 void Y3dNodePanel_Exit(void) {}
-void Y3dp_ToolBarExit(void) {}
 void Y3dWidgetCombos_Exit(void) {}
 void Y3dView_ClassesFree(void) {}
 void Y3dp_PointerModesFree(void) {}

@@ -4,6 +4,7 @@
 #define YAPP_PANEL_H
 
 #include "ycore/Object.h"
+#include "xy/Menu.h"
 #include "xy/Widget.h"
 
 Y_BEGIN_DECLS
@@ -15,6 +16,13 @@ typedef struct Y3dPanel {
   int64_t Windows_CountAllocated;
   XyWidget *TopMatrixW;                 /* "TopMatrixW" */
   XyWidget *MiddleMatrixW;              /* "L3DPanel->MiddleMatrixW" */
+  XyWidget *WindowsLayoutW;             /* "3DWindowsLayoutW", null while there is none */
+  XyMenuBar *MenuBar;                   /* the left menu bar, null until built */
+  XyWidget *MenuBarScrW;                /* "VMenuBarScrW", the bar's scrolled window */
+  uint8_t MenuBarOn;                    /* the left menu bar is shown */
+  XyWidget *ToolBarW;                   /* "ToolBarW", null until built */
+  XyWidget *ToolBarButtonW;             /* the tool bar's leading push button */
+  XyWidget *ToolPFoldersW;              /* "ToolPFolders", the folders matrix */
   XyWidget *StatusPanelW;               /* "StatusPanelW" */
   XyWidget *StatusPanelPMatrixW;        /* "StatusPanelPMatrixW", the progress matrix */
 } Y3dPanel;

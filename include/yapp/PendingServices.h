@@ -25,6 +25,9 @@ void YlvMCB_TogglePanel(XyWidget *widget, int code, void *callData);
 void YlvMCB_ToggleFullScreen(XyWidget *widget, int code, void *callData);
 void YlvMCB_Preferences(XyWidget *widget, int code, void *callData);
 void Y3dpMCB_Debug(XyWidget *widget, int code, void *callData);
+/* The display controls dialog's command (its client data is the code);
+   returns 0. */
+int Y3dpMCB_Display_Controls(XyWidget *widget, void *clientData, void *callData);
 /* The latest recorded command: its callback's name and code, and the
    number of recorded calls. */
 typedef struct YlvPendingMenuCall {
@@ -46,12 +49,14 @@ extern void (*Y3dp_ExitFunction)(void);
 /* The graphics API: waits until a 3D window has a GL drawable. */
 int Y3dGraphicsAPI_Init(int64_t timeoutMs);
 void Y3dWindow_Exit(void);
+/* Sets the frames of every 3D window of the panel for the panel's bars;
+   there are no windows yet. */
+void Y3dPanel_WindowBordersOnOff(Y3dPanel *panel);
 void Y3dGL_GLRenderersUnregister(void);
 void Y3dp_PickFree(void);
 void Y3dp_DisplayExit(void);
 void Y3dp_TransformsExit(void);
 void Y3dNodePanel_Exit(void);
-void Y3dp_ToolBarExit(void);
 void Y3dWidgetCombos_Exit(void);
 void Y3dView_ClassesFree(void);
 void Y3dp_PointerModesFree(void);
