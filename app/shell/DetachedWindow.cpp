@@ -1,0 +1,84 @@
+// Detached 3D windows: one window in a panel and shell of its own, made by
+// the Window menu and by scene files that restore windows, and closed
+// through the window manager.
+#include "yapp/SceneFiles.h"
+
+#include <stdio.h>
+
+#include "ycore/ObjectList.h"
+#include "xy/App.h"
+#include "xy/Callback.h"
+#include "xy/Shell.h"
+#include "xy/Strings.h"
+#include "yapp/PendingServices.h"
+#include "yapp/Shell.h"
+#include "yapp/WindowServices.h"
+#include "y3d/Scene.h"
+
+namespace {
+
+constexpr const char *_Title = "YOLVANE-3D Window";
+
+void _PanelRemove(Y3dPanel *panel)
+{
+  YLst_ObjectRemoveA((YObject ***)&Y3dp_Panels, &Y3dp_Panels_Count, &Y3dp_Panels_CountAllocated,
+                     &panel->Header);
+}
+
+Y3dPanel *_PanelOfWindow(YObject *window)
+{
+  for (int64_t p = 0; window && p < Y3dp_Panels_Count; p++)
+    for (int64_t w = 0; w < Y3dp_Panels[p]->Windows_Count; w++)
+      if (Y3dp_Panels[p]->Windows[w] == window)
+        return Y3dp_Panels[p];
+  return nullptr;
+}
+
+// The window manager closes a detached window: its shell goes, and its
+// panel with it.
+void _WMCB_CloseWindow(XyWidget *shell, void *window, void *callData)
+{
+  const XyWMCallbackData *data = (const XyWMCallbackData *)callData;
+  if (!data || data->Reason != 40)
+    return;
+  XyWidget_Unmap(shell);
+  if (Y3dPanel *panel = _PanelOfWindow((YObject *)window))
+    _PanelRemove(panel);
+}
+
+} // namespace
+
+YObject *Ylv_WindowNew(YClass *viewClass, YClass *rendererClass)
+{
+  Y3dPanel *panel = Y3dPanel_New("Separate 3DPanel");
+  if (!panel)
+    return nullptr;
+  const char *missing = !Y3dGL_Visual    ? "glXChooseVisual() Couldn't find appropriate visual"
+                        : !Y3dGL_Context ? "Couldn't create GPU context"
+                                         : nullptr;
+  XyWidget *shell = nullptr;
+  if (missing)
+    printf("%s\n", missing);
+  else {
+    XyArg args[] = {{XyN(WMFunctions), 102},      {XyN(MinSizeX), 160},
+                    {XyN(MinSizeY), 120},         {XyN(Title), (uint64_t)_Title},
+                    {XyN(IconName), (uint64_t)_Title}, {XyN(WorkAreaType), 0},
+                    {XyN(ButtonsStretch), 0}};
+    shell = XyShell_New(Xy_App, _Title, Ylv_TopShellW, args, sizeof args / sizeof *args);
+  }
+  if (!shell) {
+    fflush(stdout);
+    _PanelRemove(panel);
+    return nullptr;
+  }
+  YObject *window = Y3dPanel_AddWindow(panel, "Detached", 8, 15, viewClass, rendererClass);
+  Y3dScene_LayoutOnSchematics(Y3d_Scene, 0);
+  Y3dWindows_RedrawByChangeFlags(Y3d_Scene, 0x2000000);
+  XyAddCallback(shell, XyN(WMCallback), _WMCB_CloseWindow, window);
+  if (XyShell_DisplayStatus(shell) != 2) {
+    XyShell_Resize(shell, 640, 480);
+    XyShell_CenterToWidget(shell, Ylv_TopShellW);
+  }
+  XyShell_Raise(shell);
+  return window;
+}
