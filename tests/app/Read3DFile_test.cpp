@@ -1,0 +1,248 @@
+// Reading 3D files into the current scene through the test scene and
+// hierarchy modules: the merge with and without delete-all, the hierarchy
+// fallback, failures that leave the scene alone, the default light and the
+// detached window without GL.
+#include <gtest/gtest.h>
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "ycore/Plugin.h"
+#include "ycore/Result.h"
+#include "y3d/Animation.h"
+#include "y3d/Library.h"
+#include "y3d/Light.h"
+#include "y3d/Node.h"
+#include "y3d/Scene.h"
+#include "yapp/Prefs.h"
+#include "yapp/SceneFiles.h"
+#include "yapp/Shell.h"
+
+namespace read3dfile_test {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> RootNames(const Y3dScene *scene)
+{
+  std::vector<std::string> names;
+  for (int64_t i = 0; i < scene->RootNodes_Count; i++)
+    names.push_back(scene->RootNodes[i]->Header.Name ? scene->RootNodes[i]->Header.Name : "");
+  return names;
+}
+
+std::vector<std::string> StackNames(const Y3dScene *scene)
+{
+  std::vector<std::string> names;
+  for (int64_t i = 0; i < scene->AnimStacks_Count; i++)
+    names.push_back(scene->AnimStacks[i]->Header.Name);
+  return names;
+}
+
+bool HasMaterial(const Y3dScene *scene, const char *name)
+{
+  for (int64_t i = 0; i < scene->Materials_Count; i++)
+    if (scene->Materials[i]->Header.Name && !strcmp(scene->Materials[i]->Header.Name, name))
+      return true;
+  return false;
+}
+
+class Read3DFile : public ::testing::Test {
+protected:
+  YPlugin modules[2];
+  fs::path dir;
+  YlvPrefs savedPrefs;
+
+  void SetUp() override
+  {
+    savedPrefs = Ylv_Prefs;
+    Y3d_Init();
+    Y3d_Scene = Y3dScene_New("default");
+    ASSERT_TRUE(Y3d_Scene);
+    const char *names[] = {"scene3dio", "hierarchy3dio"};
+    for (int i = 0; i < 2; i++) {
+      YPlugin_Init(&modules[i], nullptr);
+      YPlugin_GetFields(&modules[i], nullptr, "Object", names[i]);
+      ASSERT_EQ(YPlugin_Load(nullptr, 0, &modules[i], YLV_TEST_PLUGIN_DIR, nullptr, nullptr), 0);
+      ASSERT_TRUE(modules[i].Handle) << (modules[i].Error ? modules[i].Error : "");
+      ASSERT_EQ(modules[i].Init(&modules[i]), 0);
+    }
+    dir = fs::temp_directory_path() / ("read3dfile-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+  }
+  void TearDown() override
+  {
+    for (YPlugin &module : modules) {
+      YPlugin_Unload(&module, 1);
+      YPlugin_Free(&module, 0);
+    }
+    Y3dScene_Free(Y3d_Scene);
+    Y3d_Scene = nullptr;
+    Y3d_Free();
+    Ylv_Prefs = savedPrefs;
+    fs::remove_all(dir);
+  }
+  std::string File(const char *name, const std::string &text)
+  {
+    const std::string path = (dir / name).string();
+    std::ofstream(path) << text;
+    return path;
+  }
+  // The current scene with a hierarchy "old" and its anim stack "mine".
+  void OldScene()
+  {
+    int32_t kind = -1;
+    ASSERT_EQ(Ylv_Read3DFile(File("old.tscn", "TSCN\nhrc old\nstack mine current\n").c_str(),
+                             &kind, 1, 1),
+              0);
+    ASSERT_EQ(kind, YLV_READ_SCENE);
+  }
+};
+
+TEST_F(Read3DFile, MergesAScene)
+{
+  OldScene();
+  const std::string path =
+      File("new.tscn", "TSCN\nhrc a b\nhrc c\nmaterial brass\nstack s1\nstack s2 current\nglobal\n");
+  struct Case {
+    uint8_t deleteAll;
+    std::vector<std::string> roots, stacks;
+  } cases[] = {
+      {1, {"a", "c"}, {"s1", "s2"}},
+      {0, {"old", "a", "c"}, {"mine", "s1", "s2"}},
+  };
+  for (const Case &c : cases) {
+    OldScene();
+    const int64_t globals = Y3d_Scene->GlobalAnimations_Count;
+    int32_t kind = -1;
+    ASSERT_EQ(Ylv_Read3DFile(path.c_str(), &kind, c.deleteAll, 1), 0);
+    SCOPED_TRACE(c.deleteAll);
+    EXPECT_EQ(kind, YLV_READ_SCENE);
+    EXPECT_EQ(RootNames(Y3d_Scene), c.roots);
+    EXPECT_EQ(StackNames(Y3d_Scene), c.stacks);
+    ASSERT_TRUE(Y3d_Scene->CurrentAnimStack);
+    EXPECT_STREQ(Y3d_Scene->CurrentAnimStack->Header.Name, "s2");
+    EXPECT_TRUE(HasMaterial(Y3d_Scene, "brass"));
+    EXPECT_EQ(Y3d_Scene->GlobalAnimations_Count, (c.deleteAll ? 0 : globals) + 1);
+    EXPECT_STREQ(Y3d_Scene->FileName, path.c_str());
+    // The merged hierarchy keeps its child and its objects.
+    Y3dNode *a = Y3dScene_NodeByName(Y3d_Scene, "a");
+    ASSERT_TRUE(a && a->FirstChild);
+    EXPECT_STREQ(a->FirstChild->Header.Name, "b");
+    EXPECT_TRUE(Y3dScene_ObjectByName(Y3d_Scene, "b-shape"));
+  }
+}
+
+TEST_F(Read3DFile, TheLoadersDeleteAllByteRulesClearingAndTheStacksAlike)
+{
+  OldScene();
+  int32_t kind = -1;
+  ASSERT_EQ(Ylv_Read3DFile(File("keep.tscn", "TSCN\nkeep\nhrc a\nstack s1\n").c_str(), &kind, 1, 1),
+            0);
+  EXPECT_EQ(kind, YLV_READ_SCENE);
+  EXPECT_EQ(RootNames(Y3d_Scene), (std::vector<std::string>{"old", "a"}));
+  EXPECT_EQ(StackNames(Y3d_Scene), (std::vector<std::string>{"mine", "s1"}));
+}
+
+TEST_F(Read3DFile, ASceneWithoutStacksGetsTheDefaultStack)
+{
+  OldScene();
+  int32_t kind = -1;
+  ASSERT_EQ(Ylv_Read3DFile(File("plain.tscn", "TSCN\nhrc a\n").c_str(), &kind, 1, 1), 0);
+  EXPECT_EQ(kind, YLV_READ_SCENE);
+  EXPECT_EQ(StackNames(Y3d_Scene), (std::vector<std::string>{"Default"}));
+  ASSERT_TRUE(Y3d_Scene->CurrentAnimStack);
+  EXPECT_STREQ(Y3d_Scene->CurrentAnimStack->Header.Name, "Default");
+}
+
+TEST_F(Read3DFile, FailuresLeaveTheSceneAsItWas)
+{
+  OldScene();
+  struct Case {
+    const char *name, *text;
+    int32_t result;
+  } cases[] = {
+      {"broken.tscn", "TSCN\nhrc a\nmaterial m\nfail\n", YRES_CORRUPT_DATA},
+      {"dropped.tscn", "TSCN\nhrc a\ndrop\n", 0},
+      {"unknown.txt", "nothing we know\n", YRES_UNSUPPORTED_FORMAT},
+      {"empty.thrc", "THRC", 0},
+      {"broken.thrc", "THRC fail", YRES_CORRUPT_DATA},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    int32_t kind = -1;
+    EXPECT_EQ(Ylv_Read3DFile(File(c.name, c.text).c_str(), &kind, 1, 1), c.result);
+    EXPECT_EQ(kind, YLV_READ_NOTHING);
+    EXPECT_EQ(RootNames(Y3d_Scene), (std::vector<std::string>{"old"}));
+    EXPECT_EQ(StackNames(Y3d_Scene), (std::vector<std::string>{"mine"}));
+    EXPECT_FALSE(HasMaterial(Y3d_Scene, "m"));
+  }
+  int32_t kind = -1;
+  EXPECT_LT(Ylv_Read3DFile((dir / "missing.tscn").c_str(), &kind, 1, 1), 0);
+  EXPECT_EQ(kind, YLV_READ_NOTHING);
+}
+
+TEST_F(Read3DFile, AFileOnlyAHierarchyModuleTakesIsAddedAsAHierarchy)
+{
+  OldScene();
+  const std::string path = File("robot.thrc", "THRC robot arm");
+  for (uint8_t select : {1, 0}) {
+    SCOPED_TRACE(select);
+    Ylv_Prefs.SelectHierarchyAfterLoading = select;
+    int32_t kind = -1;
+    ASSERT_EQ(Ylv_Read3DFile(path.c_str(), &kind, 1, 1), 0);
+    EXPECT_EQ(kind, YLV_READ_HIERARCHY);
+    Y3dNode *robot = Y3d_Scene->RootNodes[Y3d_Scene->RootNodes_Count - 1];
+    EXPECT_STREQ(robot->Header.Name, "robot");
+    ASSERT_TRUE(robot->FirstChild);
+    EXPECT_EQ(robot->Selection, select ? 8 : 0);
+    EXPECT_EQ(robot->FirstChild->Selection, select ? 4 : 0);
+    // Selecting the tree deselects the other hierarchies; nothing else goes.
+    EXPECT_EQ(Y3d_Scene->RootNodes[0]->Selection, 0);
+    EXPECT_EQ(StackNames(Y3d_Scene), (std::vector<std::string>{"mine"}));
+  }
+  EXPECT_EQ(Y3d_Scene->RootNodes_Count, 3);
+}
+
+TEST_F(Read3DFile, TheDefaultLightIsNamedUniquelyAndPlaced)
+{
+  Y3dLight *first = Y3dp_SceneAddDefaultLight(Y3d_Scene);
+  Y3dLight *second = Y3dp_SceneAddDefaultLight(Y3d_Scene);
+  ASSERT_TRUE(first && second);
+  for (Y3dLight *light : {first, second}) {
+    ASSERT_EQ(light->Object.Models_Count, 1);
+    const Y3dModel *model = light->Object.Models[0];
+    EXPECT_EQ(light->Type, 1);
+    EXPECT_FLOAT_EQ(model->Transform.Translation[0], -5);
+    EXPECT_FLOAT_EQ(model->Transform.Translation[1], 10);
+    EXPECT_FLOAT_EQ(model->Transform.Translation[2], 4);
+    EXPECT_FLOAT_EQ(model->Node.GlobalMatrix[13], 10) << "matrices updated";
+    EXPECT_FLOAT_EQ(light->Color.R, 1);
+    EXPECT_FLOAT_EQ(light->Color.B, 1);
+  }
+  EXPECT_STREQ(first->Object.Models[0]->Node.Header.Name, "Light");
+  EXPECT_STREQ(first->Object.Header.Name, "light");
+  const std::string node = second->Object.Models[0]->Node.Header.Name;
+  const std::string object = second->Object.Header.Name;
+  EXPECT_NE(node, "Light");
+  EXPECT_EQ(node.rfind("Light", 0), 0u);
+  EXPECT_NE(object, "light");
+  EXPECT_EQ(object.rfind("light", 0), 0u);
+}
+
+TEST_F(Read3DFile, ADetachedWindowNeedsAGLVisualAndLeavesNoPanelWithout)
+{
+  const int64_t panels = Y3dp_Panels_Count;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(Ylv_WindowNew(nullptr, nullptr), nullptr);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "glXChooseVisual() Couldn't find appropriate visual\n");
+  EXPECT_EQ(Y3dp_Panels_Count, panels);
+}
+
+} // namespace read3dfile_test
