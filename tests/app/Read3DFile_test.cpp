@@ -23,6 +23,11 @@
 #include "yapp/Prefs.h"
 #include "yapp/SceneFiles.h"
 #include "yapp/Shell.h"
+#include "y3d/Change.h"
+#include "y3d/SceneQueries.h"
+#include "xy/Scale.h"
+
+#include "StatusPanelTest.h"
 
 namespace read3dfile_test {
 
@@ -52,13 +57,14 @@ bool HasMaterial(const Y3dScene *scene, const char *name)
   return false;
 }
 
-class Read3DFile : public ::testing::Test {
-protected:
+// The scene library with a current scene, the two test modules loaded and
+// a directory for the files.
+struct SceneFiles {
   YPlugin modules[2];
   fs::path dir;
   YlvPrefs savedPrefs;
 
-  void SetUp() override
+  void Start()
   {
     savedPrefs = Ylv_Prefs;
     Y3d_Init();
@@ -75,7 +81,7 @@ protected:
     dir = fs::temp_directory_path() / ("read3dfile-" + std::to_string(getpid()));
     fs::create_directories(dir);
   }
-  void TearDown() override
+  void Stop()
   {
     for (YPlugin &module : modules) {
       YPlugin_Unload(&module, 1);
@@ -102,6 +108,12 @@ protected:
               0);
     ASSERT_EQ(kind, YLV_READ_SCENE);
   }
+};
+
+class Read3DFile : public ::testing::Test, protected SceneFiles {
+protected:
+  void SetUp() override { Start(); }
+  void TearDown() override { Stop(); }
 };
 
 TEST_F(Read3DFile, MergesAScene)
@@ -243,6 +255,57 @@ TEST_F(Read3DFile, ADetachedWindowNeedsAGLVisualAndLeavesNoPanelWithout)
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "glXChooseVisual() Couldn't find appropriate visual\n");
   EXPECT_EQ(Y3dp_Panels_Count, panels);
+}
+
+} // namespace read3dfile_test
+
+namespace read3dfile_test {
+
+// The progress scale's text whenever a hierarchy joins the current scene.
+void _RecordProgressText(void *, void *data, Y3dCallbackReason *reason)
+{
+  if (reason && reason->Reason == Y3DREASON_HIERARCHY_ADDED)
+    ((std::vector<std::string> *)data)
+        ->push_back(apptest::LabelText(((XyScaleWidget *)Y3dp_ProgressIndicator.Scale)->Label));
+}
+
+class GuiRead3DFile : public apptest::StatusPanelTest, protected SceneFiles {
+protected:
+  GuiRead3DFile() : StatusPanelTest("GuiRead3DFile") {}
+  void SetUp() override
+  {
+    StatusPanelTest::SetUp();
+    if (!HasFatalFailure())
+      Start();
+  }
+  void TearDown() override
+  {
+    Stop();
+    StatusPanelTest::TearDown();
+  }
+};
+
+TEST_F(GuiRead3DFile, ProgressShowsOnlyAfterTwoSecondsAndThenAtMostEvery50ms)
+{
+  struct Case {
+    const char *text;
+    std::vector<std::string> seen;
+  } cases[] = {
+      {"TSCN\nhrc a\nhrc b\n", {"", ""}},
+      {"TSCN\nsleep 2100\nhrc a\nhrc b\n", {"Processing hierarchy: a", "Processing hierarchy: a"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.text);
+    std::vector<std::string> seen;
+    Y3dScene_CallbackAdd(Y3d_Scene, 0xFFFFFFFF, _RecordProgressText, &seen);
+    Y3dProgressIndicator_SetMessage(nullptr);
+    int32_t kind = -1;
+    ASSERT_EQ(Ylv_Read3DFile(File("timed.tscn", c.text).c_str(), &kind, 0, 0), 0);
+    Y3dScene_CallbackRemove(Y3d_Scene, _RecordProgressText, &seen);
+    EXPECT_EQ(kind, YLV_READ_SCENE);
+    EXPECT_EQ(seen, c.seen);
+    EXPECT_FALSE(Y3dp_ProgressIndicator.Scale->Managed) << "the indicator is hidden again";
+  }
 }
 
 } // namespace read3dfile_test

@@ -7,6 +7,7 @@
 //   keep               clears the caller's delete-all byte
 //   drop               frees the scene it was given and leaves none
 //   fail               fails with corrupt data after what came before
+//   sleep MS           waits MS milliseconds, as a long load would
 // It is loaded as a plug-in and binds to the scene library's names of the host.
 #include "y3d/Animation.h"
 #include "y3d/IO.h"
@@ -20,6 +21,8 @@
 #include "test3dfile.h"
 
 #include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
 #include <string.h>
 
 namespace {
@@ -65,6 +68,8 @@ int32_t _Load(Y3dIOFile *context, void *target)
       *scene = nullptr;
     } else if (!strcmp(word, "fail"))
       return YRES_CORRUPT_DATA;
+    else if (!strcmp(word, "sleep"))
+      usleep((useconds_t)atoi(name) * 1000);
   }
   return 0;
 }
