@@ -16,6 +16,7 @@
 #include "xy/App.h"
 #include "xy/Event.h"
 #include "xy/Scale.h"
+#include "y3d/Animation.h"
 #include "y3d/Change.h"
 #include "y3d/Component.h"
 #include "y3d/Geometry.h"
@@ -26,6 +27,7 @@
 #include "y3d/SceneImages.h"
 #include "y3d/SceneQueries.h"
 #include "y3d/Selection.h"
+#include "y3d/Spline.h"
 #include "y3d/Shader.h"
 #include "y3d/Texture.h"
 #include "yapp/PendingServices.h"
@@ -340,6 +342,26 @@ void _KeepGlobalAnimations(Y3dScene *loaded)
       Y3dScene_GlobalAnimationAppend(loaded, Y3d_Scene->GlobalAnimations[i]);
 }
 
+// Every key-frame channel of the scene's anim stacks owns its function
+// curve again: a curve read or merged may still name another channel.
+void _ClaimFunctionCurves(Y3dScene *scene)
+{
+  const YClass *keyFrames = &Y3dKeyFrameAnimation_class->Core;
+  for (int64_t s = 0; s < scene->AnimStacks_Count; s++) {
+    const Y3dAnimStack *stack = scene->AnimStacks[s];
+    for (int64_t a = 0; a < stack->Animations_Count; a++) {
+      const Y3dAnimation *animation = stack->Animations[a];
+      if (!_Y_IsSubClass(animation->Header.Class, keyFrames))
+        continue;
+      for (int64_t c = 0; c < animation->Channels_Count; c++) {
+        auto *channel = (Y3dKeyFrameAnimationChannel *)animation->Channels[c];
+        if (channel->Curve && channel->Curve->AnimationChannel != &channel->Channel.Header)
+          channel->Curve->AnimationChannel = &channel->Channel.Header;
+      }
+    }
+  }
+}
+
 } // namespace
 
 int Ylv_Read3DFile(const char *path, int32_t *kind, uint8_t deleteAll, uint8_t readSession)
@@ -370,6 +392,8 @@ int Ylv_Read3DFile(const char *path, int32_t *kind, uint8_t deleteAll, uint8_t r
   }
   // The loader may have replaced or freed the temporary scene.
   Y3dScene_Free(loaded);
+  if (result == 0)
+    _ClaimFunctionCurves(Y3d_Scene);
   return result;
 }
 

@@ -20,6 +20,8 @@
 #include "y3d/Light.h"
 #include "y3d/Node.h"
 #include "y3d/Scene.h"
+#include "y3d/Spline.h"
+#include "ycore/SplineServices.h"
 #include "yapp/Prefs.h"
 #include "yapp/SceneFiles.h"
 #include "yapp/Shell.h"
@@ -219,6 +221,33 @@ TEST_F(Read3DFile, AFileOnlyAHierarchyModuleTakesIsAddedAsAHierarchy)
     EXPECT_EQ(StackNames(Y3d_Scene), (std::vector<std::string>{"mine"}));
   }
   EXPECT_EQ(Y3d_Scene->RootNodes_Count, 3);
+}
+
+TEST_F(Read3DFile, AReadGivesEveryKeyFrameChannelItsCurveBack)
+{
+  OldScene();
+  Y3dNode *old = Y3dScene_NodeByName(Y3d_Scene, "old");
+  ASSERT_TRUE(old);
+  YClass_CheckAllResources(&Y3dModel_class);
+  const YResource *member = nullptr;
+  for (int64_t i = 0; i < Y3dModel_class.NumOfAllResources && !member; i++)
+    if (!strcmp(Y3dModel_class.AllResources[i].Name, "Translation.X"))
+      member = &Y3dModel_class.AllResources[i];
+  ASSERT_TRUE(member);
+  Y3dAnimation *animation = Y3dScene_KeyFrameAnimationAdd(Y3d_Scene, &old->Header, "old", member, 0);
+  ASSERT_TRUE(animation);
+  Y3dAnimationChannel *channel = nullptr;
+  Y3dKeyFrameAnimation_AddKey(animation, &channel, "Translation.X", 0, Y3DSPLINE_LINEAR,
+                              &old->Header, 0, 0.001, 1, 0, nullptr, member, 0, 1);
+  ASSERT_TRUE(channel);
+  Y3dSpline *curve = ((Y3dKeyFrameAnimationChannel *)channel)->Curve;
+  ASSERT_TRUE(curve);
+  for (const char *text : {"THRC fail", "THRC arm"}) {
+    curve->AnimationChannel = nullptr;
+    int32_t kind = -1;
+    const int32_t result = Ylv_Read3DFile(File("arm.thrc", text).c_str(), &kind, 1, 1);
+    EXPECT_EQ(curve->AnimationChannel, result == 0 ? &channel->Header : nullptr) << text;
+  }
 }
 
 TEST_F(Read3DFile, TheDefaultLightIsNamedUniquelyAndPlaced)
