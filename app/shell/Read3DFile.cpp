@@ -17,6 +17,7 @@
 #include "xy/Event.h"
 #include "xy/Scale.h"
 #include "y3d/Animation.h"
+#include "y3d/Basics.h"
 #include "y3d/Change.h"
 #include "y3d/Component.h"
 #include "y3d/Geometry.h"
@@ -394,6 +395,9 @@ int Ylv_Read3DFile(const char *path, int32_t *kind, uint8_t deleteAll, uint8_t r
   Y3dScene_Free(loaded);
   if (result == 0)
     _ClaimFunctionCurves(Y3d_Scene);
+  else
+    App_Log(YLOG_ERROR, "Reading 3D files", "Could not read %s: %s", path ? path : "",
+            YResult_ToString(result));
   return result;
 }
 
@@ -409,8 +413,8 @@ void Y3dp_GUIUpdateForNewScene(void)
       YObject *window = panel->Windows[w];
       if (Y3dRendererSet *set = Y3dpWindow_RendererSet(window))
         Y3dpWindow_SetTexturesToggle(window, set->Current && set->Current->Tx);
+      Y3dpWindow_UpdateUI(window);
     }
-    Y3dpWindow_UpdateUI(nullptr);
     Y3dWindows_Layout(panel);
   }
 }

@@ -21,8 +21,8 @@ enum { YLV_READ_NOTHING = 0, YLV_READ_HIERARCHY = 2, YLV_READ_SCENE = 4 };
    module takes the file, as one hierarchy (kind 2). deleteAll (which the
    loader may change) clears the current scene and replaces its anim stacks
    first; readSession gives windows with an empty second renderer slot the
-   Wire+Z renderer there. 0, or the scene library's negative result with
-   kind 0 and the current scene unchanged. */
+   Wire+Z renderer there. 0, or the scene library's negative result (also
+   logged) with kind 0 and the current scene unchanged. */
 int Ylv_Read3DFile(const char *path, int32_t *kind, uint8_t deleteAll, uint8_t readSession);
 /* Resets the undo stack, the time panel and the windows' headers for a new
    scene. */

@@ -8,6 +8,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -16,6 +17,7 @@
 #include "ycore/Plugin.h"
 #include "ycore/Result.h"
 #include "y3d/Animation.h"
+#include "y3d/Component.h"
 #include "y3d/Library.h"
 #include "y3d/Light.h"
 #include "y3d/Node.h"
@@ -247,6 +249,58 @@ TEST_F(Read3DFile, AReadGivesEveryKeyFrameChannelItsCurveBack)
     int32_t kind = -1;
     const int32_t result = Ylv_Read3DFile(File("arm.thrc", text).c_str(), &kind, 1, 1);
     EXPECT_EQ(curve->AnimationChannel, result == 0 ? &channel->Header : nullptr) << text;
+  }
+}
+
+// What the "LoadProbe" components saw: the after-load flag of each node
+// component update, and the reserved word of each object component update.
+std::vector<int> g_nodeUpdates, g_objectUpdates;
+
+uint32_t _NodeProbeUpdate(Y3dNode *, Y3dNode *, Y3dNodeComponent *, uint32_t, uint8_t afterLoad)
+{
+  g_nodeUpdates.push_back(afterLoad);
+  return 0;
+}
+
+Y3dObject *_ObjectProbeUpdate(Y3dObject *object, Y3dObjectComponent *, uint32_t *updateFlags,
+                              uint32_t *changeFlags, void *reserved)
+{
+  EXPECT_FALSE(updateFlags || changeFlags);
+  g_objectUpdates.push_back((int)(intptr_t)reserved);
+  return object;
+}
+
+TEST_F(Read3DFile, ComponentsOfWhatWasReadAreUpdatedAsAfterALoad)
+{
+  Y3dNodeComponentClass node = {};
+  node.Name = (char *)"LoadProbe";
+  node.StructSize = sizeof(Y3dNodeComponent);
+  node.Update = _NodeProbeUpdate;
+  ASSERT_TRUE(Y3dNodeComponent_ClassRegister(&node));
+  Y3dObjectComponentClass object = {};
+  object.Name = (char *)"LoadProbe";
+  object.StructSize = sizeof(Y3dObjectComponent);
+  object.Update = _ObjectProbeUpdate;
+  ASSERT_TRUE(Y3dObjectComponent_ClassRegister(&object));
+  struct Case {
+    const char *name, *text;
+    size_t updated; // models and meshes read
+  } cases[] = {
+      {"a.thrc", "THRC robot arm", 2},
+      {"a.tscn", "TSCN\nhrc robot arm\n", 2},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    Y3dScene_Clear(Y3d_Scene, 1, 1);
+    g_nodeUpdates.clear();
+    g_objectUpdates.clear();
+    int32_t kind = -1;
+    ASSERT_EQ(Ylv_Read3DFile(File(c.name, c.text).c_str(), &kind, 0, 0), 0);
+    // A node component sees the whole branch of its root once per call.
+    EXPECT_GE(g_nodeUpdates.size(), c.updated);
+    EXPECT_EQ(std::count(g_nodeUpdates.begin(), g_nodeUpdates.end(), 1),
+              (std::ptrdiff_t)g_nodeUpdates.size());
+    EXPECT_EQ(g_objectUpdates, std::vector<int>(c.updated, 1));
   }
 }
 

@@ -3,6 +3,7 @@
 #ifndef TESTS_PLUGINS_TEST3DFILE_H
 #define TESTS_PLUGINS_TEST3DFILE_H
 
+#include "y3d/Component.h"
 #include "y3d/IO.h"
 #include "y3d/Mesh.h"
 #include "y3d/Node.h"
@@ -23,7 +24,8 @@ inline bool HasMagic(Y3dIOFile *context, const char *magic)
 }
 
 // A model with a mesh "NAME-shape", and a child model of that kind when a
-// child name is given.
+// child name is given. Where the host registered component classes
+// "LoadProbe", the model and the mesh get one each.
 inline Y3dModel *Model(const char *name, const char *child)
 {
   Y3dModel *model = (Y3dModel *)YObject_New(&Y3dModel_class);
@@ -32,6 +34,10 @@ inline Y3dModel *Model(const char *name, const char *child)
   char shape[128];
   snprintf(shape, sizeof shape, "%s-shape", name);
   YObject_SetName(&mesh->Header, strdup(shape), 0);
+  if (Y3dNodeComponentClass *cls = Y3dNodeComponent_ClassByName("LoadProbe"))
+    Y3dNodeComponent_Add(&model->Node, cls);
+  if (Y3dObjectComponentClass *cls = Y3dObjectComponent_ClassByName("LoadProbe"))
+    Y3dObjectComponent_Add(mesh, cls);
   if (child && *child) {
     Y3dNode_AddChild(&model->Node, &Model(child, nullptr)->Node);
     Y3dNodeHrc_UpdateConnections(&model->Node);
