@@ -108,6 +108,15 @@ void _MaterialsRefresh(Y3dMaterial **materials, int64_t count, bool textured)
   }
 }
 
+// A list of objects collected without references.
+struct _Objects {
+  Y3dObject **List = nullptr;
+  int64_t Count = 0, Allocated = 0;
+
+  ~_Objects() { free(List); }
+};
+
+// Materials collected with a reference each.
 struct _Materials {
   Y3dMaterial **List = nullptr;
   int64_t Count = 0, Allocated = 0;
@@ -158,6 +167,8 @@ int _ReadHierarchy(const char *path, int32_t *kind)
   Y3dNode *root = nullptr;
   const int32_t result = Y3dNodeHrc_LoadFromFile(path, nullptr, nullptr, &root);
   if (result != 0 || !root) {
+    if (root) // what a failing module made before it failed
+      _Y_Delete(&root->Header);
     *kind = YLV_READ_NOTHING;
     return result;
   }
@@ -170,12 +181,12 @@ int _ReadHierarchy(const char *path, int32_t *kind)
   Y3dScene_MaterialsAddFromNodeHrc(scene, root);
   _Materials materials;
   Y3dNodeHrc_CollectMaterials(root, &materials.List, &materials.Count, &materials.Allocated);
-  Y3dObject **objects = nullptr;
-  int64_t count = 0, allocated = 0;
-  Y3dNodeHrc_CollectObjects(root, 0xFFFFFFFF, &objects, &count, &allocated);
-  for (int64_t i = 0; i < count; i++)
-    _ObjectComponentsUpdate(objects[i]);
-  free(objects);
+  {
+    _Objects objects;
+    Y3dNodeHrc_CollectObjects(root, 0xFFFFFFFF, &objects.List, &objects.Count, &objects.Allocated);
+    for (int64_t i = 0; i < objects.Count; i++)
+      _ObjectComponentsUpdate(objects.List[i]);
+  }
   if (textured && Y3dScene_NodeHrcHasTextures(root)) {
     Y3dScene_NodeHrcReadTextures(scene, root, texturePath, Y3dp_Prefs.CurrentFrame);
     Y3dp_PrintMessage(0, 0, "Reading textures");
@@ -228,6 +239,63 @@ void _MergeAnimStacks(Y3dScene *scene, Y3dScene *loaded, bool replace)
   }
 }
 
+// Moves the loaded scene's root hierarchies into the current one, collecting
+// their materials and objects.
+void _MergeHierarchies(Y3dScene *scene, Y3dScene *loaded, _Materials &materials,
+                       _Objects &objects, _Progress &progress)
+{
+  const char *texturePath = Y3dp_Prefs.TexturePath;
+  const int64_t n = loaded->RootNodes_Count;
+  for (int64_t i = 0; i < n; i++) {
+    Y3dNode *root = loaded->RootNodes[i];
+    const bool shown = progress.Due(i);
+    if (shown)
+      Y3dProgressIndicator_SetMessage("Processing hierarchy: %s",
+                                      root->Header.Name ? root->Header.Name : "");
+    Y3dScene_NodeHrcAdd(scene, root, Y3DSCENE_ADD_NOTIFY);
+    if (texturePath && *texturePath)
+      Y3dNodeHrc_ReplaceTexturePaths(root, texturePath);
+    Y3dScene_MaterialsAddFromNodeHrc(scene, root);
+    Y3dNodeHrc_CollectMaterials(root, &materials.List, &materials.Count, &materials.Allocated);
+    Y3dNodeHrc_UpdateMaterialInheritance(root);
+    Y3dNodeHrc_CollectObjects(root, 0xFFFFFFFF, &objects.List, &objects.Count, &objects.Allocated);
+    Y3dNodeHrc_RemoveMappersFromTextures(root);
+    if (shown) {
+      Y3dProgressIndicator_Set(nullptr, nullptr, (float)i / (float)n);
+      _Sync();
+    }
+  }
+  _HideProgress();
+  for (int64_t i = 0; i < n; i++)
+    Y3dNode_BranchUpdateCameras(scene, loaded->RootNodes[i]);
+  YLst_ObjectsFreeA((YObject ***)&loaded->RootNodes, &loaded->RootNodes_Count,
+                    &loaded->RootNodes_CountAllocated);
+}
+
+// The merged objects updated for display, geometry with its texture mapping.
+void _UpdateMergedObjects(Y3dScene *scene, const _Objects &objects, _Progress &progress)
+{
+  progress.Last = 0;
+  for (int64_t i = 0; i < objects.Count; i++) {
+    Y3dObject *object = objects.List[i];
+    const bool shown = progress.Due(i);
+    if (shown)
+      Y3dProgressIndicator_SetMessage("Processing Object: %s",
+                                      object->Header.Name ? object->Header.Name : "");
+    Y3dObjectClass *cls = Y3D_OBJECT_CLASS(object);
+    if (cls && cls->UpdateForDisplay) {
+      if (_Y_IsSubClass(&cls->Core, &Y3dGeometry_class.Core))
+        Y3dGeometry_TextureMappingUpdate((Y3dGeometry *)object, 0);
+      cls->UpdateForDisplay(object, 0x4025F7FF, 0, scene);
+    }
+    if (shown) {
+      Y3dProgressIndicator_Set(nullptr, nullptr, (float)i / (float)objects.Count);
+      _Sync();
+    }
+  }
+  _HideProgress();
+}
+
 // Merges the loaded scene into the current one.
 void _MergeScene(const char *path, Y3dScene *loaded, bool deleteAll, uint8_t readSession,
                  int64_t start)
@@ -253,61 +321,12 @@ void _MergeScene(const char *path, Y3dScene *loaded, bool deleteAll, uint8_t rea
   }
   YLst_ObjectsFreeA((YObject ***)&loaded->Materials, &loaded->Materials_Count,
                     &loaded->Materials_CountAllocated);
-
-  const char *texturePath = Y3dp_Prefs.TexturePath;
-  Y3dObject **objects = nullptr;
-  int64_t count = 0, allocated = 0;
   _Progress progress{start};
-  const int64_t n = loaded->RootNodes_Count;
-  for (int64_t i = 0; i < n; i++) {
-    Y3dNode *root = loaded->RootNodes[i];
-    const bool shown = progress.Due(i);
-    if (shown) {
-      Y3dProgressIndicator_SetMessage("Processing hierarchy: %s",
-                                      root->Header.Name ? root->Header.Name : "");
-      _Sync();
-    }
-    Y3dScene_NodeHrcAdd(scene, root, Y3DSCENE_ADD_NOTIFY);
-    if (texturePath && *texturePath)
-      Y3dNodeHrc_ReplaceTexturePaths(root, texturePath);
-    Y3dScene_MaterialsAddFromNodeHrc(scene, root);
-    Y3dNodeHrc_CollectMaterials(root, &materials.List, &materials.Count, &materials.Allocated);
-    Y3dNodeHrc_UpdateMaterialInheritance(root);
-    Y3dNodeHrc_CollectObjects(root, 0xFFFFFFFF, &objects, &count, &allocated);
-    Y3dNodeHrc_RemoveMappersFromTextures(root);
-    if (shown) {
-      Y3dProgressIndicator_Set(nullptr, nullptr, (float)i / (float)n);
-      _Sync();
-    }
+  {
+    _Objects objects;
+    _MergeHierarchies(scene, loaded, materials, objects, progress);
+    _UpdateMergedObjects(scene, objects, progress);
   }
-  _HideProgress();
-  for (int64_t i = 0; i < n; i++)
-    Y3dNode_BranchUpdateCameras(scene, loaded->RootNodes[i]);
-  YLst_ObjectsFreeA((YObject ***)&loaded->RootNodes, &loaded->RootNodes_Count,
-                    &loaded->RootNodes_CountAllocated);
-
-  progress.Last = 0;
-  for (int64_t i = 0; i < count; i++) {
-    Y3dObject *object = objects[i];
-    const bool shown = progress.Due(i);
-    if (shown) {
-      Y3dProgressIndicator_SetMessage("Processing Object: %s",
-                                      object->Header.Name ? object->Header.Name : "");
-      _Sync();
-    }
-    Y3dObjectClass *cls = Y3D_OBJECT_CLASS(object);
-    if (cls && cls->UpdateForDisplay) {
-      if (_Y_IsSubClass(&cls->Core, &Y3dGeometry_class.Core))
-        Y3dGeometry_TextureMappingUpdate((Y3dGeometry *)object, 0);
-      cls->UpdateForDisplay(object, 0x4025F7FF, 0, scene);
-    }
-    if (shown) {
-      Y3dProgressIndicator_Set(nullptr, nullptr, (float)i / (float)count);
-      _Sync();
-    }
-  }
-  free(objects);
-  _HideProgress();
   Y3dScene_ObjectsUpdateModelList(scene);
   Y3dScene_LayoutOnSchematics(scene, 0);
 
@@ -317,12 +336,10 @@ void _MergeScene(const char *path, Y3dScene *loaded, bool deleteAll, uint8_t rea
   YLst_ObjectsFreeA((YObject ***)&loaded->GlobalAnimations, &loaded->GlobalAnimations_Count,
                     &loaded->GlobalAnimations_CountAllocated);
 
-  objects = nullptr;
-  count = allocated = 0;
-  Y3dScene_GetObjects(scene, 0x121F00, 0, 0, &objects, &count, &allocated);
-  for (int64_t i = 0; i < count; i++)
-    _ObjectComponentsUpdate(objects[i]);
-  free(objects);
+  _Objects classed;
+  Y3dScene_GetObjects(scene, 0x121F00, 0, 0, &classed.List, &classed.Count, &classed.Allocated);
+  for (int64_t i = 0; i < classed.Count; i++)
+    _ObjectComponentsUpdate(classed.List[i]);
   for (int64_t i = 0; i < scene->RootNodes_Count; i++)
     Y3dNodeHrc_CallNodeInfoUpdateProcs(scene->RootNodes[i], 0, 1);
   Y3dProgressIndicator_SetMessage(" ");
