@@ -20,6 +20,8 @@
 #include "y3d/Component.h"
 #include "y3d/Library.h"
 #include "y3d/Light.h"
+#include "y3d/Material.h"
+#include "y3d/Texture.h"
 #include "y3d/Node.h"
 #include "y3d/Scene.h"
 #include "y3d/Spline.h"
@@ -302,6 +304,23 @@ TEST_F(Read3DFile, ComponentsOfWhatWasReadAreUpdatedAsAfterALoad)
               (std::ptrdiff_t)g_nodeUpdates.size());
     EXPECT_EQ(g_objectUpdates, std::vector<int>(c.updated, 1));
   }
+}
+
+TEST_F(Read3DFile, TheScenesTextureImagesAreReadAllOrTheAnimatedOnes)
+{
+  Y3dMaterial *material = Y3dMaterial_New(nullptr);
+  ASSERT_TRUE(material);
+  Y3dScene_MaterialAdd(Y3d_Scene, material);
+  Y3d2DTexture *still = Y3dMaterial_AddTexture(material);
+  Y3d2DTexture *animated = Y3dMaterial_AddTexture(material);
+  ASSERT_TRUE(still && animated);
+  still->FileName = strdup((dir / "still.ppm").c_str());
+  animated->FileName = strdup((dir / "frame%03d.ppm").c_str());
+  Y3dScene_Read2DTextures(Y3d_Scene, 1, 1);
+  EXPECT_EQ(still->Image, nullptr);
+  EXPECT_NE(animated->Image, nullptr) << "a missing picture shows the not-found image";
+  Y3dScene_Read2DTextures(Y3d_Scene, 1, 0);
+  EXPECT_NE(still->Image, nullptr);
 }
 
 TEST_F(Read3DFile, TheDefaultLightIsNamedUniquelyAndPlaced)
