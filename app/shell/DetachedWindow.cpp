@@ -25,25 +25,16 @@ void _PanelRemove(Y3dPanel *panel)
                      &panel->Header);
 }
 
-Y3dPanel *_PanelOfWindow(YObject *window)
-{
-  for (int64_t p = 0; window && p < Y3dp_Panels_Count; p++)
-    for (int64_t w = 0; w < Y3dp_Panels[p]->Windows_Count; w++)
-      if (Y3dp_Panels[p]->Windows[w] == window)
-        return Y3dp_Panels[p];
-  return nullptr;
-}
-
 // The window manager closes a detached window: its shell goes, and its
-// panel with it.
-void _WMCB_CloseWindow(XyWidget *shell, void *window, void *callData)
+// panel (with the window) is released. The panel is the client data: it
+// stands for the window even while the panel has none.
+void _WMCB_CloseWindow(XyWidget *shell, void *panel, void *callData)
 {
   const XyWMCallbackData *data = (const XyWMCallbackData *)callData;
   if (!data || data->Reason != 40)
     return;
   XyWidget_Unmap(shell);
-  if (Y3dPanel *panel = _PanelOfWindow((YObject *)window))
-    _PanelRemove(panel);
+  _PanelRemove((Y3dPanel *)panel);
 }
 
 } // namespace
@@ -74,7 +65,7 @@ YObject *Ylv_WindowNew(YClass *viewClass, YClass *rendererClass)
   YObject *window = Y3dPanel_AddWindow(panel, "Detached", 8, 15, viewClass, rendererClass);
   Y3dScene_LayoutOnSchematics(Y3d_Scene, 0);
   Y3dWindows_RedrawByChangeFlags(Y3d_Scene, 0x2000000);
-  XyAddCallback(shell, XyN(WMCallback), _WMCB_CloseWindow, window);
+  XyAddCallback(shell, XyN(WMCallback), _WMCB_CloseWindow, panel);
   if (XyShell_DisplayStatus(shell) != 2) {
     XyShell_Resize(shell, 640, 480);
     XyShell_CenterToWidget(shell, Ylv_TopShellW);

@@ -175,6 +175,7 @@ Y3dPanel *Y3dPanel_New(const char *name)
   return panel;
 }
 
+// The panel's GL globals and its bare panel record (yapp/Panel.h).
 XyVisual *Y3dGL_Visual = nullptr;
 Y3dGPUContext *Y3dGL_Context = nullptr;
 YObject *Y3dPanel_AddWindow(Y3dPanel *, const char *, int32_t, int32_t, YClass *, YClass *)

@@ -61,15 +61,10 @@ void Y3dp_TransformPanelExit(void);
 /* What reading 3D files needs of the 3D panel, the GL start, the windows,
    the schematics view and the selection modes, in their least forms: no
    GL visual or context, no windows (so none is textured, none has a
-   renderer set) and selection mode 0. */
-typedef struct XyVisual XyVisual;
-typedef struct Y3dGPUContext Y3dGPUContext;
+   renderer set) and selection mode 0. The panel's (Y3dPanel_New and the GL
+   globals) are declared in yapp/Panel.h. */
 typedef struct Y3dRenderer Y3dRenderer;
 typedef struct Y3dRendererSet Y3dRendererSet;
-/* A bare panel record in Y3dp_Panels, or null. */
-Y3dPanel *Y3dPanel_New(const char *name);
-extern XyVisual *Y3dGL_Visual;
-extern Y3dGPUContext *Y3dGL_Context;
 /* The window "name" of the panel, or null. */
 YObject *Y3dPanel_AddWindow(Y3dPanel *panel, const char *name, int32_t flags, int32_t headerMask,
                             YClass *viewClass, YClass *rendererClass);

@@ -32,6 +32,9 @@
 #include "y3d/Change.h"
 #include "y3d/SceneQueries.h"
 #include "xy/Scale.h"
+#include "xy/Shell.h"
+#include "xy/Strings.h"
+#include "yapp/Panel.h"
 
 #include "StatusPanelTest.h"
 
@@ -408,6 +411,63 @@ TEST_F(GuiRead3DFile, ProgressShowsOnlyAfterTwoSecondsAndThenAtMostEvery50ms)
     EXPECT_EQ(seen, c.seen);
     EXPECT_FALSE(Y3dp_ProgressIndicator.Scale->Managed) << "the indicator is hidden again";
   }
+}
+
+} // namespace read3dfile_test
+
+namespace read3dfile_test {
+
+// A detached window's shell on the test's display, under a top shell.
+class GuiDetachedWindow : public xytest::GuiAppTest {
+protected:
+  XyWidget *top = nullptr;
+  int visual = 0, context = 0; // stand for the GL visual and context
+  GuiDetachedWindow() : GuiAppTest("GuiDetachedWindow") {}
+  void SetUp() override
+  {
+    GuiAppTest::SetUp();
+    if (HasFatalFailure())
+      return;
+    Xy_App = app;
+    XyArg args[] = {{XyN(SizeX), 1000}, {XyN(SizeY), 700}};
+    top = XyShell_New(app, "top", nullptr, args, 2);
+    ASSERT_TRUE(top);
+    shells.push_back(top);
+    XyShell_Raise(top);
+    Ylv_TopShellW = top;
+    Y3dGL_Visual = (XyVisual *)&visual;
+    Y3dGL_Context = (Y3dGPUContext *)&context;
+  }
+  void TearDown() override
+  {
+    Y3dGL_Visual = nullptr;
+    Y3dGL_Context = nullptr;
+    Ylv_TopShellW = nullptr;
+    Xy_App = nullptr;
+    GuiAppTest::TearDown();
+  }
+};
+
+TEST_F(GuiDetachedWindow, OpensAt640x480CentredAndClosesThroughTheWindowManager)
+{
+  const int64_t panels = Y3dp_Panels_Count, shellCount = app->Shells_Count;
+  Ylv_WindowNew(nullptr, nullptr); // no window until the panel can add one
+  ASSERT_EQ(Y3dp_Panels_Count, panels + 1);
+  EXPECT_STREQ(Y3dp_Panels[panels]->Header.Name, "Separate 3DPanel");
+  ASSERT_EQ(app->Shells_Count, shellCount + 1);
+  XyWidget *shell = app->Shells[shellCount];
+  shells.push_back(shell);
+  EXPECT_EQ(shell->Width, 640u);
+  EXPECT_EQ(shell->Height, 480u);
+  int32_t topX = 0, topY = 0, x = 0, y = 0;
+  Xy_TranslateCoords(top, 0, 0, &topX, &topY);
+  Xy_TranslateCoords(shell, 0, 0, &x, &y);
+  EXPECT_EQ(x, std::max(topX + (1000 - 640) / 2, 0));
+  EXPECT_EQ(y, std::max(topY + (700 - 480) / 2, 0));
+
+  CloseByWindowManager(shell);
+  EXPECT_TRUE(Pump([&] { return Y3dp_Panels_Count == panels; }));
+  EXPECT_FALSE(shell->CoreFlags & XYCORE_MAPPED) << "the shell is unmapped";
 }
 
 } // namespace read3dfile_test
