@@ -1,8 +1,7 @@
 /* Services of the menu commands, plug-in manager, GL display, 3D panel, 3D windows,
-   About box, time and transform panels, and of the windows and the panel
-   that reading 3D files that the shell's
-   start-up and exit call, in their least forms until those parts exist
-   (app/shell/PendingServices.cpp); each part replaces its own. */
+   About box and time and transform panels that the shell's start-up and exit
+   and the reading of 3D files call, in their least forms until those parts
+   exist (app/shell/PendingServices.cpp); each part replaces its own. */
 #ifndef YAPP_PENDINGSERVICES_H
 #define YAPP_PENDINGSERVICES_H
 
