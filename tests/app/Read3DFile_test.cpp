@@ -16,6 +16,7 @@
 
 #include "ycore/Plugin.h"
 #include "ycore/Result.h"
+#include "ycore/Undo.h"
 #include "y3d/Animation.h"
 #include "y3d/Component.h"
 #include "y3d/Library.h"
@@ -168,6 +169,39 @@ TEST_F(Read3DFile, TheLoadersDeleteAllByteRulesClearingAndTheStacksAlike)
   EXPECT_EQ(kind, YLV_READ_SCENE);
   EXPECT_EQ(RootNames(Y3d_Scene), (std::vector<std::string>{"old", "a"}));
   EXPECT_EQ(StackNames(Y3d_Scene), (std::vector<std::string>{"mine", "s1"}));
+}
+
+uint32_t _StepApply(YOps *, YOperator *, int) { return 0; }
+
+TEST_F(Read3DFile, OnlyAReadThatDeletesAllEmptiesTheUndoStack)
+{
+  YOperatorClass definition = {};
+  definition.Class.Name = (char *)"ReadTestStep";
+  definition.Class.StructSize = sizeof(YOperator);
+  definition.Apply = _StepApply;
+  YOperatorClass *cls = YOperator_ClassRegister(&definition);
+  ASSERT_TRUE(cls);
+  struct Case {
+    const char *text;
+    uint8_t deleteAll;
+    int32_t steps;
+  } cases[] = {
+      {"TSCN\nhrc a\n", 0, 1},
+      {"TSCN\nkeep\nhrc a\n", 1, 1}, // the loader cleared the flag
+      {"TSCN\nhrc a\n", 1, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.text);
+    YUndoStack_Init(&Y3dp_UndoStack, 50);
+    ASSERT_EQ(YUndoStack_OperatorAppend(&Y3dp_UndoStack, YOperator_New(cls),
+                                        "step"),
+              0);
+    int32_t kind = -1;
+    ASSERT_EQ(Ylv_Read3DFile(File("undo.tscn", c.text).c_str(), &kind, c.deleteAll, 1), 0);
+    EXPECT_EQ(Y3dp_UndoStack.NumOfItems, c.steps);
+    YUndoStack_Free(&Y3dp_UndoStack);
+  }
+  YOperator_ClassesFree();
 }
 
 TEST_F(Read3DFile, ASceneWithoutStacksGetsTheDefaultStack)
