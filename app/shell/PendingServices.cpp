@@ -1,6 +1,7 @@
 // The least forms of the services that the shell's start-up and exit call
 // in the menu commands, the plug-in manager, the GL display, the 3D panel,
-// the 3D windows, file reading, the About box and the time and transform panels.
+// the 3D windows, the About box and the time and transform panels, and what
+// reading 3D files needs of the windows, the panel and the GL start.
 // The 3D panel is a bare one: its matrices and the status panel, over the
 // started image and scene libraries and the main renderer set, without GL
 // visuals, windows or loaded modules.
@@ -114,12 +115,9 @@ void (*Y3dp_ExitFunction)(void) = nullptr;
 Y3dPanel *Y3dPanel_Create(const char *name, Y3dScene *scene, XyWidget *, XyWidget *parent,
                           int32_t, int32_t, void (*exitFunction)(void))
 {
-  Y3dPanel *panel = (Y3dPanel *)YObject_New(&Y3dPanel_class);
+  Y3dPanel *panel = Y3dPanel_New(name);
   if (!panel)
     return nullptr;
-  YObject_SetName(&panel->Header, strdup(name ? name : ""), 0);
-  _YLst_ObjectAddA((YObject ***)&Y3dp_Panels, &Y3dp_Panels_Count, &Y3dp_Panels_CountAllocated, 8,
-                   &panel->Header);
   XyArg top[] = {{XyN(ShadowThickness), 0}, {XyN(Orientation), 2}, {XyN(AdjustEntrySizesX), 1},
                  {XyN(AdjustEntrySizesY), 1}, {XyN(MarginSizeX), 0}, {XyN(MarginSizeY), 0}};
   panel->TopMatrixW = XyWidget_ManagedNew("TopMatrixW", XyMatrixWidget_class, parent, top, 6);
@@ -152,13 +150,36 @@ void Y3dView_ClassesFree(void) {}
 void Y3dp_PointerModesFree(void) {}
 void Y3dp_TransformPanelExit(void) {}
 
-int Ylv_Read3DFile(const char *path, uint8_t, uint8_t)
+Y3dPanel *Y3dPanel_New(const char *name)
 {
-  App_Log(1, "Reading 3D files", "No 3D-file module can read %s", path ? path : "");
-  return 0;
+  Y3dPanel *panel = (Y3dPanel *)YObject_New(&Y3dPanel_class);
+  if (!panel)
+    return nullptr;
+  YObject_SetName(&panel->Header, strdup(name ? name : ""), 0);
+  if (!_YLst_ObjectAddA((YObject ***)&Y3dp_Panels, &Y3dp_Panels_Count,
+                        &Y3dp_Panels_CountAllocated, 8, &panel->Header)) {
+    _Y_Delete(&panel->Header);
+    return nullptr;
+  }
+  return panel;
 }
 
-void Y3dp_GUIUpdateForNewScene(void) {}
+// The panel's GL globals and its bare panel record (yapp/Panel.h).
+XyVisual *Y3dGL_Visual = nullptr;
+Y3dGPUContext *Y3dGL_Context = nullptr;
+YObject *Y3dPanel_AddWindow(Y3dPanel *, const char *, int32_t, int32_t, YClass *, YClass *)
+{
+  return nullptr;
+}
+void Y3dPanel_WindowsCameraUpdate(Y3dPanel *) {}
+void Y3dWindows_Layout(Y3dPanel *) {}
+void Y3dpWindow_UpdateUI(YObject *) {}
+Y3dRendererSet *Y3dpWindow_RendererSet(YObject *) { return nullptr; }
+int Y3dpWindow_ShowsPerspective(YObject *) { return 0; }
+void Y3dpWindow_SetTexturesToggle(YObject *, int) {}
+void Y3dRenderer_InvalidateShadowMaps(Y3dRenderer *) {}
+void Y3dScene_LayoutOnSchematics(Y3dScene *, int) {}
+int32_t Y3dp_SelectionMode = 0;
 void Y3dTransformPanel_Update(void *, int, int, int, int, int) {}
 void Y3dWindows_AnimationStackSelectorUpdate(int) {}
 void Y3dWindows_Redraw(Y3dScene *) {}
@@ -169,3 +190,4 @@ XyWidget *Ylv_AboutShellW = nullptr;
 YtTimePanel *Y3dp_TimePanel = nullptr;
 void YtTimePanel_SetPlayMode(YtTimePanel *, int) {}
 void YtTimePanel_Free(YtTimePanel *) {}
+void YtTimePanel_SetRangeTimeAndFramerate(YtTimePanel *, double, double, double, double) {}

@@ -42,6 +42,7 @@
 #include "yapp/Menus.h"
 #include "yapp/PendingServices.h"
 #include "yapp/Prefs.h"
+#include "yapp/SceneFiles.h"
 #include "yapp/Settings.h"
 #include "yapp/Shell.h"
 #include "yapp/WindowServices.h"
@@ -62,7 +63,12 @@ int _ReadFilesAndRender(int argc, char **argv, int firstFile)
 {
   if (firstFile >= 0 && firstFile < argc) {
     Y3dp_RedrawEnabled = 0;
-    const int kinds = Ylv_ReadCommandLineFiles(argv + firstFile, argc - firstFile, Ylv_Read3DFile);
+    const int kinds = Ylv_ReadCommandLineFiles(
+        argv + firstFile, argc - firstFile, [](const char *path, uint8_t deleteAll, uint8_t readSession) {
+          int32_t kind = 0;
+          Ylv_Read3DFile(path, &kind, deleteAll, readSession);
+          return (int)kind;
+        });
     if (kinds) {
       if (kinds & 4) {
         Y3dp_GUIUpdateForNewScene();

@@ -27,6 +27,15 @@ typedef struct Y3dPanel {
   XyWidget *StatusPanelPMatrixW;        /* "StatusPanelPMatrixW", the progress matrix */
 } Y3dPanel;
 
+typedef struct XyVisual XyVisual;
+typedef struct Y3dGPUContext Y3dGPUContext;
+
+/* A bare panel record added to Y3dp_Panels, for detached windows. */
+Y3dPanel *Y3dPanel_New(const char *name);
+/* The GL visual and its context. */
+extern XyVisual *Y3dGL_Visual;
+extern Y3dGPUContext *Y3dGL_Context;
+
 /* The main 3D panel. */
 extern Y3dPanel *Ylv_3DPanel;
 /* The top shell. */

@@ -1,7 +1,7 @@
 /* Services of the menu commands, plug-in manager, GL display, 3D panel, 3D windows,
-   file reading, About box and time and transform panels that the shell's
-   start-up and exit call, in their least forms until those parts exist
-   (app/shell/PendingServices.cpp); each part replaces its own. */
+   About box and time and transform panels that the shell's start-up and exit
+   and the reading of 3D files call, in their least forms until those parts
+   exist (app/shell/PendingServices.cpp); each part replaces its own. */
 #ifndef YAPP_PENDINGSERVICES_H
 #define YAPP_PENDINGSERVICES_H
 
@@ -62,9 +62,32 @@ void Y3dView_ClassesFree(void);
 void Y3dp_PointerModesFree(void);
 void Y3dp_TransformPanelExit(void);
 
-/* Reading a 3D file: its kind (2 hierarchy, 4 scene), 0 when not read. */
-int Ylv_Read3DFile(const char *path, uint8_t deleteAll, uint8_t readSession);
-void Y3dp_GUIUpdateForNewScene(void);
+/* What reading 3D files needs of the 3D panel, the GL start, the windows,
+   the schematics view and the selection modes, in their least forms: no
+   GL visual or context, no windows (so none is textured, none has a
+   renderer set) and selection mode 0. The panel's (Y3dPanel_New and the GL
+   globals) are declared in yapp/Panel.h. */
+typedef struct Y3dRenderer Y3dRenderer;
+typedef struct Y3dRendererSet Y3dRendererSet;
+/* The window "name" of the panel, or null. */
+YObject *Y3dPanel_AddWindow(Y3dPanel *panel, const char *name, int32_t flags, int32_t headerMask,
+                            YClass *viewClass, YClass *rendererClass);
+void Y3dPanel_WindowsCameraUpdate(Y3dPanel *panel);
+void Y3dWindows_Layout(Y3dPanel *panel);
+/* Refreshes the window's header (null: every window's). */
+void Y3dpWindow_UpdateUI(YObject *window);
+/* The renderer set of an application 3D window; null for other entries of
+   a panel's window list. */
+Y3dRendererSet *Y3dpWindow_RendererSet(YObject *window);
+/* True for an application 3D window attached to its panel, shown, with its
+   renderer set drawing in it, showing the Perspective view. */
+int Y3dpWindow_ShowsPerspective(YObject *window);
+/* Sets the textures toggle of the window's header where it has one. */
+void Y3dpWindow_SetTexturesToggle(YObject *window, int on);
+/* Marks the renderer's shadow maps invalid, so that they are rebuilt. */
+void Y3dRenderer_InvalidateShadowMaps(Y3dRenderer *renderer);
+void Y3dScene_LayoutOnSchematics(Y3dScene *scene, int relayout);
+extern int32_t Y3dp_SelectionMode;
 void Y3dTransformPanel_Update(void *node, int a, int b, int c, int d, int e);
 void Y3dWindows_AnimationStackSelectorUpdate(int all);
 void Y3dWindows_Redraw(Y3dScene *scene);
@@ -77,6 +100,8 @@ extern XyWidget *Ylv_AboutShellW;
 extern YtTimePanel *Y3dp_TimePanel;
 void YtTimePanel_SetPlayMode(YtTimePanel *panel, int mode);
 void YtTimePanel_Free(YtTimePanel *panel);
+void YtTimePanel_SetRangeTimeAndFramerate(YtTimePanel *panel, double start, double end,
+                                          double current, double framesPerSecond);
 
 Y_END_DECLS
 

@@ -1,8 +1,6 @@
 // The status line under the X display: message IDs, the message stack and
 // its overflow, pops out of order, timed messages and the progress scale.
-#include "toolkit/GuiFixture.h"
-#include "yapp/Prefs.h"
-#include "yapp/Status.h"
+#include "StatusPanelTest.h"
 #include "xy/Deferred.h"
 #include "xy/PushButton.h"
 #include "y3d/Basics.h"
@@ -17,13 +15,7 @@
 
 namespace status_test {
 
-std::string LabelText(XyWidget *label)
-{
-  char *text = XyString_BinaryGetString8(&((XyLabelWidget *)label)->Label.Contents.String, nullptr);
-  std::string out = text ? text : "";
-  free(text);
-  return out;
-}
+using apptest::LabelText;
 
 // Standard output while body runs.
 template <class F> std::string Printed(F body)
@@ -35,35 +27,9 @@ template <class F> std::string Printed(F body)
   return testing::internal::GetCapturedStdout();
 }
 
-// A panel whose status panel is built in a shown application shell.
-class GuiStatus : public xytest::GuiAppTest {
+class GuiStatus : public apptest::StatusPanelTest {
 protected:
-  XyWidget *shell = nullptr;
-  Y3dPanel panel = {};
-  GuiStatus() : GuiAppTest("GuiStatus") {}
-  void SetUp() override
-  {
-    GuiAppTest::SetUp();
-    if (HasFatalFailure())
-      return;
-    Y3dp_PreferencesInit(0, nullptr);
-    XyArg args[] = {{XyN(SizeX), 600}, {XyN(SizeY), 80}};
-    shell = XyAppShell_New(app, "shell", "Shell", XyApplicationShellWidget_class, xy, args, 2);
-    shells.push_back(shell);
-    XyArg top[] = {{XyN(Orientation), 2}};
-    panel.TopMatrixW = XyWidget_ManagedNew("TopMatrixW", XyMatrixWidget_class, shell, top, 1);
-    Y3dp_StatusPanelOnOff(&panel, 1);
-    XyWidget_Realize(shell);
-  }
-  void TearDown() override
-  {
-    Y3dp_ResetMessageStack();
-    Y3dp_StatusPanelFree();
-    Y3dp_ProgressIndicator = {};
-    Y3d_UndoBufferDisplayW = nullptr;
-    GuiAppTest::TearDown();
-  }
-  std::string Shown() { return LabelText(Y3dp_ProgressIndicator.StatusLabel); }
+  GuiStatus() : StatusPanelTest("GuiStatus") {}
 };
 
 TEST_F(GuiStatus, BuildsTheStatusPanel)
