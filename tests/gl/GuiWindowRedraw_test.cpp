@@ -265,6 +265,66 @@ TEST_F(GuiWindowRedraw, OtherViewsUseSharedZeroFromFourSamples)
   _Y_Delete(&shared0->FrameBuffer.Header);
 }
 
+// A view of its own draws green into the target the display binds for it.
+int viewDraws = 0;
+int32_t viewResult = 0;
+int32_t DrawGreen(Y3dWindow *window, Y3dDrawContext *, Y3dScene *, Y3dCamera *, Y3dModel *,
+                  uint32_t, uint32_t)
+{
+  viewDraws++;
+  Y3dGL_ViewDrawInit(window);
+  glClearColor(0, 1, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  return viewResult;
+}
+
+TEST_F(GuiWindowRedraw, OtherViewsDrawThroughTheirClassAndArePresentedFromSharedZero)
+{
+  Y3dViewClass cls = {};
+  cls.Name = (char *)"Own";
+  cls.StructSize = sizeof(Y3dView);
+  cls.Flags = YCLASS_ACTIVE;
+  cls.DrawScene = DrawGreen;
+  Y3dView *view = (Y3dView *)YObject_New((YClass *)&cls);
+  memset((char *)view + sizeof(YObject), 0, sizeof(Y3dView) - sizeof(YObject));
+  Y3dView *perspective = win->Window.CurrentView;
+  win->Window.CurrentView = view;
+  YpOpenGLFrameBuffer *shared0 = YpGPUFrameBuffer_New("Shared0");
+  Y3dGL_SharedFBO0 = &shared0->FrameBuffer;
+  Y3dp_Prefs.GL_antialiasing = 4;
+  _Y3dp_BrokenSwapbuffers = 0;
+  viewDraws = 0, viewResult = 0;
+
+  EXPECT_EQ(Redraw(0x2, 0, 0), 0);
+  EXPECT_EQ(viewDraws, 1);
+  EXPECT_EQ(Y3dp_NormalDrawContext.SSAAFactor, 2);
+  EXPECT_EQ(Y3dGL_SharedFBO0Last3DWindow, &win->Window);
+  EXPECT_EQ(win->Window.SwapPending, 1);
+  YpImage *read = Y3dWindow_GetImage(&win->Window, nullptr, nullptr);
+  ASSERT_NE(read, nullptr);
+  const uint8_t *p = read->PixelBuffers[0]->Data + (H / 2) * read->PixelBuffers[0]->BytesPerRow;
+  EXPECT_EQ(p[0], 0);
+  EXPECT_EQ(p[1], 255);
+  _Y_Delete(&read->Header);
+
+  // A view that finished by itself is neither presented nor swapped.
+  win->Window.SwapPending = 0;
+  viewResult = -71;
+  EXPECT_EQ(Redraw(0x2, 0, 0), 0);
+  EXPECT_EQ(viewDraws, 2);
+  EXPECT_EQ(win->Window.SwapPending, 0);
+  panel.LayingOut = 1;
+  EXPECT_EQ(Redraw(0x2, 0, 0), -502);
+  EXPECT_EQ(viewDraws, 2);
+
+  _Y_Delete(&Y3dGL_SharedFBO0Last3DWindow->Header);
+  Y3dGL_SharedFBO0Last3DWindow = nullptr;
+  Y3dGL_SharedFBO0 = nullptr;
+  _Y_Delete(&shared0->FrameBuffer.Header);
+  win->Window.CurrentView = perspective;
+  _Y_Delete(&view->Header);
+}
+
 TEST_F(GuiWindowRedraw, GetImageAlwaysGivesTheCallerAReference)
 {
   // The finished picture itself, with a reference for the caller.
