@@ -142,7 +142,6 @@ void Y3dWindow_Exit(void) {}
 void Y3dPanel_WindowBordersOnOff(Y3dPanel *) {}
 void Y3dGL_GLRenderersUnregister(void) {}
 void Y3dp_PickFree(void) {}
-void Y3dp_DisplayExit(void) {}
 void Y3dp_TransformsExit(void) {}
 void Y3dNodePanel_Exit(void) {}
 void Y3dWidgetCombos_Exit(void) {}

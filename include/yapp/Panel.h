@@ -25,6 +25,7 @@ typedef struct Y3dPanel {
   XyWidget *ToolPFoldersW;              /* "ToolPFolders", the folders matrix */
   XyWidget *StatusPanelW;               /* "StatusPanelW" */
   XyWidget *StatusPanelPMatrixW;        /* "StatusPanelPMatrixW", the progress matrix */
+  uint8_t LayingOut;                    /* set while the panel lays out its windows */
 } Y3dPanel;
 
 typedef struct XyVisual XyVisual;
