@@ -218,6 +218,52 @@ TEST_F(GuiGLRenderers, MoreLightsThanGLHasBecomeAsManyGLLights)
   _Y_Delete(&r->Header);
 }
 
+// Four samples draw into the shared frame buffer at twice the size, with
+// lines √2 times as wide, and present it in the window.
+TEST_F(GuiGLRenderers, SuperSampledFramesGoThroughTheSharedBuffer)
+{
+  Y3dp_Prefs.LineWidth = 1.5f;
+  const float background[4] = {1, 0.5f, 0, 1};
+  Y3dRenderer *r = New(Y3dSolidRenderer_class, background);
+  r->GPUAA.SSAA = 4;
+  ASSERT_EQ(Y3dSolidRenderer_class->RenderFrame(Window, r, Scene, Camera, CameraModel, nullptr),
+            -70);
+  EXPECT_EQ(Y3dGL_SharedFBO0Last3DWindow, &Window->Window);
+  EXPECT_EQ(Y3dGL_SharedFBO0->Width, 2 * kSize);
+  GLfloat width = 0;
+  glGetFloatv(GL_LINE_WIDTH, &width);
+  EXPECT_NEAR(width, 1.5 * sqrt(2.0), 1e-4);
+  const std::vector<uint8_t> pixels = ReadBack();
+  int wrong = 0;
+  for (size_t p = 0; p < pixels.size(); p += 4)
+    wrong += pixels[p] < 253 || abs(pixels[p + 1] - 128) > 2 || pixels[p + 2] > 2;
+  EXPECT_EQ(wrong, 0);
+  _Y_Delete(&r->Header);
+}
+
+// An orthographic camera: half extents 1/Mag and (1/Mag)/aspect, no
+// level-of-detail scale.
+TEST_F(GuiGLRenderers, OrthographicCamerasUseTheFirstMagnification)
+{
+  const float background[4] = {0, 0, 0, 1};
+  Y3dRenderer *r = New(Y3dWireframeRenderer_class, background);
+  Camera->OpticsClass = &Y3dOpticsOrthographic_class;
+  Camera->Mag[0] = 2;
+  Camera->Mag[1] = 5;
+  Window->Window.Aspect = 2;
+  r->LODScale = 7;
+  Y3dWireframeRenderer_class->RenderFrame(Window, r, Scene, Camera, CameraModel, nullptr);
+  const float *p = Camera->ProjectionMatrix;
+  EXPECT_FLOAT_EQ(p[0], 1 / 0.5f);
+  EXPECT_FLOAT_EQ(p[5], 1 / 0.25f);
+  EXPECT_FLOAT_EQ(p[10], -2 / (100 - 0.1f));
+  EXPECT_EQ(r->LODScale, 0);
+  GLfloat loaded[16];
+  glGetFloatv(GL_PROJECTION_MATRIX, loaded);
+  EXPECT_FLOAT_EQ(loaded[0], 2);
+  _Y_Delete(&r->Header);
+}
+
 // A picture of ten columns (red 0, 20, .. 180) shown 6 pixels wide: the
 // scaled picture is centred, so its first two columns are cut off and the
 // rest of each row starts at the left edge.
