@@ -125,8 +125,9 @@ void _DrawModelObjects(Y3dWindow *window, Y3dScene *scene, Y3dRenderer *renderer
     Y3dObject *object = model->Objects[k];
     if (!object)
       continue;
+    // The objects of a hidden node are drawn as hidden objects.
     uint32_t F = H;
-    if (!object->Visible) {
+    if (!object->Visible || nodeHidden) {
       if (!hidden)
         continue;
       F = hidden | L;

@@ -85,6 +85,7 @@ struct GuiGeometryDraw : ::testing::Test {
   static void Clear() { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); }
   void TearDown() override
   {
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
     Group->Material = nullptr;
     scene_test::Release(Material);
     scene_test::Release(Model);
