@@ -225,12 +225,13 @@ TEST_F(GuiGeometryDraw, VertexColoursComeFromTheArray)
 
 TEST_F(GuiGeometryDraw, MeshLevelArrayCarriesTheGenericAttributes)
 {
+  // A normal (it has a semantic: not carried), then an attribute without one.
+  ASSERT_EQ(Y3dVertexGeometry_VertexAttributeAdd(&Mesh.V, Y3dVtxAttribute_Normal, "Normal",
+                                                 YRESTYPE_FLOAT32_3, 1, nullptr),
+            0);
   YResource *out = nullptr;
   ASSERT_EQ(Y3dVertexGeometry_VertexAttributeAdd(&Mesh.V, nullptr, "Weight", YRESTYPE_FLOAT32_3,
                                                  1, &out),
-            0);
-  ASSERT_EQ(Y3dVertexGeometry_VertexAttributeAdd(&Mesh.V, Y3dVtxAttribute_Normal, "Normal",
-                                                 YRESTYPE_FLOAT32_3, 1, nullptr),
             0);
   const int64_t weight = out->Offset;
   for (int64_t i = 0; i < Mesh.V.NumOfVertices; i++) {
