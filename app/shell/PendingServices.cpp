@@ -152,9 +152,7 @@ Y3dPanel *Y3dPanel_Create(const char *name, Y3dScene *scene, XyWidget *, XyWidge
 
 int Y3dGraphicsAPI_Init(int64_t) { return 0; }
 void Y3dWindow_Exit(void) {}
-void Y3dGL_GLRenderersUnregister(void) {}
 void Y3dp_PickFree(void) {}
-void Y3dp_DisplayExit(void) {}
 void Y3dp_TransformsExit(void) {}
 void Y3dNodePanel_Exit(void) {}
 void Y3dp_ToolBarExit(void) {}

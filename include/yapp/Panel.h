@@ -17,6 +17,7 @@ typedef struct Y3dPanel {
   XyWidget *MiddleMatrixW;              /* "L3DPanel->MiddleMatrixW" */
   XyWidget *StatusPanelW;               /* "StatusPanelW" */
   XyWidget *StatusPanelPMatrixW;        /* "StatusPanelPMatrixW", the progress matrix */
+  uint8_t LayingOut;                    /* set while the panel lays out its windows */
 } Y3dPanel;
 
 /* The main 3D panel. */

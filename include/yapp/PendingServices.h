@@ -46,7 +46,6 @@ extern void (*Y3dp_ExitFunction)(void);
 /* The graphics API: waits until a 3D window has a GL drawable. */
 int Y3dGraphicsAPI_Init(int64_t timeoutMs);
 void Y3dWindow_Exit(void);
-void Y3dGL_GLRenderersUnregister(void);
 void Y3dp_PickFree(void);
 void Y3dp_DisplayExit(void);
 void Y3dp_TransformsExit(void);

@@ -73,9 +73,14 @@ enum { Y3DSUBCAMERA_LEFT_EYE = 1, Y3DSUBCAMERA_RIGHT_EYE = 2 };
 
 void Y3dGL_WindowSetViewTransform(Y3dWindow *window, Y3dRenderer *renderer, Y3dScene *scene,
                                   uint32_t subCamera, void *reserved, Y3dMatrix viewMatrixOut);
+/* Loads an eye's projection (or the camera's for the plain camera) and
+   returns its view matrix. */
+void _SetUpSubCamera(Y3dModel *cameraNode, Y3dCamera *camera, uint32_t subCamera,
+                     Y3dMatrix viewMatrixOut, float aimDistance, float aspect);
 /* An eye's world matrix: the camera's matrix moved along its x axis by
-   offset and turned about its y axis by the toe-in towards the aim point
-   (parallel when the aim distance is not positive). */
+   offset and turned about its y axis by the toe-in towards the aim point,
+   atan(|offset| / aim distance), inwards (parallel when the aim distance is
+   not positive). */
 void Y3dGL_EyeMatrix(const Y3dMatrix cameraMatrix, float offset, float aimDistance,
                      Y3dMatrix eyeOut);
 
