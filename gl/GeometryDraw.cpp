@@ -162,9 +162,11 @@ int Y3dGeometry_GLDraw(Y3dModel *model, Y3dGeometry *geometry, Y3dScene *scene,
                                 ? face->PolyGroup->Material
                                 : Y3dObject_GetDrawingMaterial(&model->Node, object, 1);
     if (_InPass(dc->Pass & 3, _Transparency(material))) {
+      const uint32_t saved = dc->DisplayFlags;
       if (object->Selection == 4)
         dc->DisplayFlags |= Y3DDISPLAY_SELECTED;
       Y3dFace_GLDraw(face, model, scene, renderer, dc, gpu);
+      dc->DisplayFlags = saved;
     }
   } else if (_IsA(object, Y3dMesh_class)) {
     Y3dMesh_Draw(model, (Y3dMesh *)object, scene, renderer, dc, gpu, 1,

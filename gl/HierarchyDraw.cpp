@@ -125,8 +125,9 @@ void _DrawModelObjects(Y3dWindow *window, Y3dScene *scene, Y3dRenderer *renderer
     Y3dObject *object = model->Objects[k];
     if (!object)
       continue;
+    // The objects of a hidden node are drawn as hidden objects.
     uint32_t F = H;
-    if (!object->Visible) {
+    if (!object->Visible || nodeHidden) {
       if (!hidden)
         continue;
       F = hidden | L;
@@ -456,7 +457,9 @@ void _Y3dBone_Points(const float tip[3], float boneWidth, float points[6][3])
 int Y3dGL_AimPointNodeGLDraw(Y3dWindow *, Y3dDrawContext *dc, Y3dNode *node,
                              Y3dNodeComponent *component)
 {
-  if (!dc || !node || !component || !(component->ComponentFlags & 0x1))
+  // The cross marks the node that the constraint aims at.
+  if (!dc || !node || !component ||
+      !(((const Y3dConstraintNodeComponent *)component)->ConstraintFlags & Y3DAIM_TARGET))
     return 0;
   Y3dMesh_DrawEdges(nullptr, Y3d_3DCrossMesh,
                     dc->Colors[node->Selection ? Y3DDC_BRANCH_WIRE_COLOR : Y3DDC_WIRE_COLOR],

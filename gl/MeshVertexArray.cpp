@@ -1,6 +1,12 @@
 // The mesh-level vertex array (positions and the generic attributes), the
 // mesh's edge index lists and their drawing, attribute visualisations over a
 // mesh, and the polygon centres.
+//
+// The array lives in the geometry's GPU data: Vertices with its size and
+// allocation, Valid holding the stride (0: to be built), Attributes the
+// copies of the generic attributes. The edge lists live in the mesh:
+// EdgeDisplayArray all edges, EdgeDisplayIndices with EdgeDisplay_Count the
+// visible ones, DisplayArray the hidden ones (two vertex indices each).
 #include "ygl/GeometryDraw.h"
 
 #include "gl/DrawInternals.h"

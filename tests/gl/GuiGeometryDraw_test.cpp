@@ -85,6 +85,7 @@ struct GuiGeometryDraw : ::testing::Test {
   static void Clear() { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); }
   void TearDown() override
   {
+    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
     Group->Material = nullptr;
     scene_test::Release(Material);
     scene_test::Release(Model);
@@ -224,12 +225,13 @@ TEST_F(GuiGeometryDraw, VertexColoursComeFromTheArray)
 
 TEST_F(GuiGeometryDraw, MeshLevelArrayCarriesTheGenericAttributes)
 {
+  // A normal (it has a semantic: not carried), then an attribute without one.
+  ASSERT_EQ(Y3dVertexGeometry_VertexAttributeAdd(&Mesh.V, Y3dVtxAttribute_Normal, "Normal",
+                                                 YRESTYPE_FLOAT32_3, 1, nullptr),
+            0);
   YResource *out = nullptr;
   ASSERT_EQ(Y3dVertexGeometry_VertexAttributeAdd(&Mesh.V, nullptr, "Weight", YRESTYPE_FLOAT32_3,
                                                  1, &out),
-            0);
-  ASSERT_EQ(Y3dVertexGeometry_VertexAttributeAdd(&Mesh.V, Y3dVtxAttribute_Normal, "Normal",
-                                                 YRESTYPE_FLOAT32_3, 1, nullptr),
             0);
   const int64_t weight = out->Offset;
   for (int64_t i = 0; i < Mesh.V.NumOfVertices; i++) {
@@ -307,6 +309,49 @@ TEST_F(GuiGeometryDraw, PolygonCentresAreTheMeanOfTheOuterCorners)
   EXPECT_FLOAT_EQ(Group->Polygons[0].Center[0], 1.0f / 6);
   EXPECT_FLOAT_EQ(Group->Polygons[0].Center[1], -1.0f / 6);
   EXPECT_EQ(Group->Display.Bytes, 0);  // the arrays are invalidated
+}
+
+TEST_F(GuiGeometryDraw, DispatchByClassAndTheBoundingBox)
+{
+  // A point set is drawn only by solid renderers.
+  Y3dPointSet *points = (Y3dPointSet *)scene_test::NewObject(&Y3dPointSet_class);
+  float *p = (float *)Y3dPointSet_PointsAdd(points, 1);
+  p[0] = 0.05f, p[1] = 0.3f, p[2] = 0;
+  points->PointDiameter = 9;
+  points->Material = Material;
+  DC.DisplayFlags = 0x101;
+  Y3dGeometry_GLDraw(Model, &points->VertexGeometry.Geometry, nullptr, Renderer, &DC, &GPU);
+  EXPECT_EQ(CountLit(), 0);
+  DC.DisplayFlags = 0x510;
+  Y3dGeometry_GLDraw(Model, &points->VertexGeometry.Geometry, nullptr, Renderer, &DC, &GPU);
+  EXPECT_GT(CountLit(), 0);
+  points->Material = nullptr;
+  scene_test::Release(points);
+
+  // The box of a selected geometry of a model whose objects are selected,
+  // in the component-selection colour for a component selection.
+  Clear();
+  const Y3dBBox box = scene_test::Box(-0.9f, -0.9f, 0, 0.9f, 0.9f, 0);
+  Y3dGeometry &geometry = Mesh.V.Geometry;
+  ASSERT_NE(Y3dBBoxGPUData_Update(&box, geometry.BBoxGPUData), nullptr);
+  const float green[4] = {0, 1, 0, 1}, blue[4] = {0, 0, 1, 1};
+  memcpy(DC.Colors[Y3DDC_COMPONENT_SELECTION_COLOR], green, sizeof green);
+  memcpy(DC.Colors[Y3DDC_SEL_GEO_WIRE_COLOR], blue, sizeof blue);
+  Renderer->Show.Bounds = 1;
+  Model->Node.Selection = 1;
+  auto corner = [] { return ReadPixel(3, 3); };  // on the corner marks at (-0.9, -0.9)
+  struct Case {
+    uint8_t Selection;
+    Pixel Expected;
+  } cases[] = {{2, {0, 255, 0}}, {1, {0, 0, 255}}, {0, Black}};
+  for (const Case &c : cases) {
+    Clear();
+    geometry.Object.Selection = c.Selection;
+    DC.DisplayFlags = 0x101;
+    Y3dGeometry_GLDraw(Model, &geometry, nullptr, Renderer, &DC, &GPU);
+    EXPECT_EQ(corner(), c.Expected) << (int)c.Selection;
+  }
+  glLineWidth(1);
 }
 
 TEST_F(GuiGeometryDraw, ConstSolidWithoutAGPUContextReports)
