@@ -53,12 +53,21 @@ protected:
   Y3dCamera *Camera = nullptr;
   YChangeCallback Callbacks[2];
   Frame Seen;
+  bool Pushed = false;
 
   void SetUp() override
   {
     if (!MakeGLCurrent())
       GTEST_SKIP() << "no GL context";
     YpGL_InitExtensions();
+    // The context is shared with the other suites: its state is put back.
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
+    for (GLenum mode : {GL_PROJECTION, GL_MODELVIEW}) {
+      glMatrixMode(mode);
+      glPushMatrix();
+    }
+    Pushed = true;
     // The pbuffer has a depth buffer.
     Y3dGL_ZBufferOK = 1;
     Y3dGPUContext_Init(&Context);
@@ -86,6 +95,15 @@ protected:
   }
   void TearDown() override
   {
+    if (Pushed) {
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      for (GLenum mode : {GL_PROJECTION, GL_MODELVIEW}) {
+        glMatrixMode(mode);
+        glPopMatrix();
+      }
+      glPopClientAttrib();
+      glPopAttrib();
+    }
     _Y3dp_DrawStartCallbacks = {nullptr, 0};
     _Y3dp_DrawEndCallbacks = {nullptr, 0};
     if (Camera)
