@@ -236,6 +236,112 @@ TEST_F(GuiGLRenderers, MoreLightsThanGLHasBecomeAsManyGLLights)
   _Y_Delete(&r->Header);
 }
 
+struct ShadowHooks {
+  Y3dShadowMap Map{};
+  int Made = 0, Updated = 0, Passes = 0;
+  Y3dPointLight *UpdatedLight = nullptr;
+};
+ShadowHooks *_Hooks = nullptr;
+
+Y3dShadowMap *_NewMap()
+{
+  _Hooks->Made++;
+  return &_Hooks->Map;
+}
+
+void _UpdateMap(Y3dWindow *, Y3dRenderer *, Y3dScene *, Y3dPointLight *light)
+{
+  _Hooks->Updated++;
+  _Hooks->UpdatedLight = light;
+  _Hooks->Map.Valid = 1;
+}
+
+void _ShadowPass(Y3dWindow *, Y3dScene *, Y3dRenderer *, Y3dDrawContext *, uint32_t,
+                 Y3dPointLight *, const float *, uint8_t)
+{
+  _Hooks->Passes++;
+}
+
+// A shadowed renderer makes the first map once, puts it in its first
+// light, brings it up to date when the shape of the scene changed, and
+// draws the scene through the shadow pass.
+TEST_F(GuiGLRenderers, ShadowMapsAreMadeOnceAndRenewedAfterShapeChanges)
+{
+  ShadowHooks hooks;
+  _Hooks = &hooks;
+  Y3dShadowMap_New = _NewMap;
+  Y3dShadowMap_Update = _UpdateMap;
+  Y3d_DrawShadowPass = _ShadowPass;
+  const float background[4] = {0, 0, 0, 1};
+  Y3dRenderer *r = New(Y3dShadedSolidRenderer_class, background);
+  const uint32_t changes[] = {0x1, 0x1, 0x8000};
+  const int updates[] = {1, 1, 2};
+  for (int frame = 0; frame < 3; frame++) {
+    r->InWork.SceneFlags = changes[frame];
+    Y3dShadedSolidRenderer_class->RenderFrame(Window, r, Scene, Camera, CameraModel, nullptr);
+    EXPECT_EQ(hooks.Made, 1) << frame;
+    EXPECT_EQ(hooks.Updated, updates[frame]) << frame;
+    EXPECT_EQ(hooks.Passes, frame + 1) << frame;
+  }
+  EXPECT_EQ(hooks.UpdatedLight, &r->PointLights[0]);
+  EXPECT_EQ(r->PointLights[0].RendererData, &hooks.Map);
+  // Without shadows the scene is drawn as usual.
+  r->Shadows = 0;
+  Y3dShadedSolidRenderer_class->RenderFrame(Window, r, Scene, Camera, CameraModel, nullptr);
+  EXPECT_EQ(hooks.Passes, 3);
+  Y3dShadowMap_New = nullptr;
+  Y3dShadowMap_Update = nullptr;
+  Y3d_DrawShadowPass = nullptr;
+  free(Y3d_ShadowMaps);
+  Y3d_ShadowMaps = nullptr;
+  Y3d_ShadowMaps_Count = 0;
+  _Hooks = nullptr;
+  _Y_Delete(&r->Header);
+}
+
+// The shadow pass stands for the scene: it is drawn once per eye of the
+// window's split, once for an orthographic camera whatever the split, and
+// not at all for a split the renderers do not know.
+TEST_F(GuiGLRenderers, ScenesAreDrawnOncePerEye)
+{
+  ShadowHooks hooks;
+  hooks.Map.Valid = 1;
+  _Hooks = &hooks;
+  Y3dShadowMap_New = _NewMap;
+  Y3d_DrawShadowPass = _ShadowPass;
+  const float background[4] = {0, 0, 0, 1};
+  Y3dRenderer *r = New(Y3dShadedSolidRenderer_class, background);
+  const struct {
+    uint8_t Split;
+    YClass *Optics;
+    int Scenes;
+  } cases[] = {
+    {0, &Y3dOpticsPerspective_class, 1},  {1, &Y3dOpticsPerspective_class, 2},
+    {2, &Y3dOpticsPerspective_class, 2},  {3, &Y3dOpticsPerspective_class, 2},
+    {5, &Y3dOpticsPerspective_class, 0},  {3, &Y3dOpticsOrthographic_class, 1},
+    {0, &Y3dOpticsFishEye_class, 0},
+  };
+  Camera->Mag[0] = Camera->Mag[1] = 1;
+  Camera->EyeDistance = 0.2f;
+  for (const auto &c : cases) {
+    Window->Window.StereoMode = c.Split;
+    Camera->OpticsClass = c.Optics;
+    hooks.Passes = 0;
+    Y3dShadedSolidRenderer_class->RenderFrame(Window, r, Scene, Camera, CameraModel, nullptr);
+    EXPECT_EQ(hooks.Passes, c.Scenes) << (int)c.Split << " " << c.Optics->Name;
+  }
+  Window->Window.StereoMode = 0;
+  Y3dShadowMap_New = nullptr;
+  Y3d_DrawShadowPass = nullptr;
+  free(Y3d_ShadowMaps);
+  Y3d_ShadowMaps = nullptr;
+  Y3d_ShadowMaps_Count = 0;
+  _Hooks = nullptr;
+  _Y_Delete(&r->Header);
+  while (glGetError() != GL_NO_ERROR) {
+  }
+}
+
 // Four samples draw into the shared frame buffer at twice the size, with
 // lines √2 times as wide, and present it in the window.
 TEST_F(GuiGLRenderers, SuperSampledFramesGoThroughTheSharedBuffer)
