@@ -170,7 +170,7 @@ TEST_F(GuiViewTransform, EyesStayParallelWithoutAnAimPointInFront)
 TEST_F(GuiViewTransform, TilesSetTheirViewportAndAspect)
 {
   win->Window.StereoMode = Y3DSTEREO_TILES;
-  ASSERT_EQ(Y3dWindow_TilesLayout(&win->Window, 2), 0);
+  EXPECT_EQ(Y3dWindow_TilesLayout(&win->Window, 2), -42);
   EXPECT_EQ(win->Window.DrawingWidth, 400);
   EXPECT_EQ(win->Window.DrawingHeight, 200);
   int64_t tile[4];
@@ -189,6 +189,11 @@ TEST_F(GuiViewTransform, TilesSetTheirViewportAndAspect)
   glGetFloatv(GL_PROJECTION_MATRIX, projection);
   MatrixAfter(GL_PROJECTION, [&] { gluPerspective(40, 1, 0.1, 100); }, glu);
   ExpectMatrixNear(projection, glu, 1e-4f, "tile frustum");
+  win->Window.StereoMode = Y3DSTEREO_NONE;
+  EXPECT_EQ(Y3dWindow_TilesLayout(&win->Window, 1), 0);
+  Y3dWindow_SubCameraGetTile(&win->Window, 1, tile);
+  EXPECT_EQ(tile[2], 200);
+  EXPECT_EQ(tile[3], 100);
   win->Window.StereoMode = 4;
   EXPECT_EQ(Y3dWindow_TilesLayout(&win->Window, 1), -42);
 }

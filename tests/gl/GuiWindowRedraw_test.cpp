@@ -177,6 +177,8 @@ TEST_F(GuiWindowRedraw, AFinishedPictureServesExposureChanges)
   EXPECT_EQ(renderer->Pending.SceneFlags, 0x2u); // the selection stays for the next frame
   EXPECT_EQ(Redraw(0, Y3DRENDERCHANGE_RAY_SETTINGS), 0);
   EXPECT_EQ(frames.Count, 1);
+  _Y_Delete(&renderer->ImageDraw->Header);
+  renderer->ImageDraw = nullptr;
 }
 
 TEST_F(GuiWindowRedraw, WithoutACameraThereIsNoData)
