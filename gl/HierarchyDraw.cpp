@@ -195,10 +195,9 @@ void _Cross(const float a[3], const float b[3], float out[3])
   out[2] = a[0] * b[1] - a[1] * b[0];
 }
 
-// The camera the window looks through: its current view's.
 Y3dObject *_ActiveCamera(Y3dWindow *window)
 {
-  return window && window->CurrentView ? (Y3dObject *)window->CurrentView->Camera : nullptr;
+  return (Y3dObject *)Y3dWindow_GetActiveCamera(window, nullptr);
 }
 
 } // namespace
