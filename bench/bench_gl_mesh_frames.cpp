@@ -1,6 +1,7 @@
 // Frames of a mesh of a million triangles drawn by the GL display in a
-// pbuffer of the X display (Mesa's software GL under Xvfb): shaded solid and
-// wireframe with depth, beside one bare glDrawElements of the same triangle
+// pbuffer of the X display (Mesa's software GL under Xvfb): whole frames of
+// the "Shaded solid" and "Wire+Z" renderers, the mesh drawer in those draw
+// modes alone, and beside them one bare glDrawElements of the same triangle
 // indices (and of the same edge indices) in the same run.
 #include <benchmark/benchmark.h>
 
@@ -19,8 +20,16 @@
 #include "y3d/Node.h"
 #include "y3d/PolyGroup.h"
 #include "y3d/Shader.h"
+#include "y3d/Camera.h"
+#include "y3d/Matrix.h"
+#include "y3d/Scene.h"
+#include "ygl/Display.h"
 #include "ygl/GLMaterial.h"
+#include "ygl/GLRenderers.h"
+#include "ygl/GPU.h"
 #include "ygl/GeometryDraw.h"
+#include "ygl/Window.h"
+#include "xy/Widget.h"
 #include "ygl/VertexArrays.h"
 #include "yrender/Renderer.h"
 
@@ -62,6 +71,10 @@ struct _Scene {
   Y3dRenderer *Renderer = new Y3dRenderer{};
   Y3dDrawContext DC = {};
   Y3dGPUContext GPU = {};
+  Y3dpWindow *Window = nullptr;
+  Y3dScene *Scene = nullptr;
+  Y3dModel *CameraModel = nullptr;
+  Y3dCamera *Camera = nullptr;
   bool Ready = false;
 
   _Scene()
@@ -123,6 +136,56 @@ struct _Scene {
     Y3dPolyGroup_GLCreateVertexArray(Group, g.Vertices, g.NumOfVertices, g.VertexSize);
     Y3dMesh_DrawEdges(nullptr, Mesh, nullptr, nullptr);
     Ready = Group->Display.Bytes > 0;
+    // The window, scene and camera of the renderers' frames.
+    YpGL_InitExtensions();
+    Y3dGL_ZBufferOK = 1;
+    Y3dGPUContext_Init(&GPU);
+    GPU.API = YpAPI_OpenGL;
+    GPU.GLXContext = glXGetCurrentContext();
+    Window = Y3dpWindow_NewForDrawable("bench", &GPU, glXGetCurrentDrawable(), Size, Size);
+    Y3dGL_GLRenderersRegister();
+    Scene = Y3dScene_New("bench");
+    Model->Node.Visible = 1;
+    Model->Node.ConnectionFlags = Y3DNODE_LAST;
+    Y3dMatrix_LoadIdentity(Model->Node.GlobalMatrix);
+    Y3dModel_AppendObject(Model, &Mesh->VertexGeometry.Geometry.Object);
+    Scene->RootNodes = (Y3dNode **)calloc(1, sizeof(Y3dNode *));
+    Scene->RootNodes[0] = &Model->Node;
+    Scene->RootNodes_Count = Scene->RootNodes_CountAllocated = 1;
+    CameraModel = (Y3dModel *)YObject_New(&Y3dModel_class);
+    Camera = (Y3dCamera *)YObject_New(&Y3dCamera_class.Core);
+    Camera->OpticsClass = &Y3dOpticsPerspective_class;
+    Camera->FOV = 40;
+    Camera->ZNr = 0.1f;
+    Camera->ZFr = 100;
+    Y3dMatrix_LoadIdentity(CameraModel->Node.GlobalMatrix);
+    CameraModel->Node.GlobalMatrix[14] = 3;
+    Ready = Ready && Window;
+  }
+
+  // A renderer of the class with one light, drawing at the pbuffer's size.
+  Y3dRenderer *NewRenderer(Y3dRendererClass *cls)
+  {
+    Y3dRenderer *r = Y3dRenderer_New(cls);
+    r->ImageSpecs.Width = r->ImageSpecs.Height = Size;
+    r->GPUAA.SSAA = 1;
+    r->PointLights = (Y3dPointLight *)calloc(1, sizeof(Y3dPointLight));
+    r->PointLights_Count = r->PointLights_CountAllocated = 1;
+    r->PointLights[0].Type = 1;
+    r->PointLights[0].Color[0] = r->PointLights[0].Color[1] = r->PointLights[0].Color[2] = 1;
+    // Its first frame, with the changes a new renderer carries, sets it up.
+    ((Y3dRendererClass *)r->Header.Class)->RenderFrame(&Window->Window, r, Scene, Camera,
+                                                        CameraModel, nullptr);
+    return r;
+  }
+
+  // A frame without changes, as the redraw of an unchanged scene asks.
+  void RendererFrame(Y3dRenderer *r)
+  {
+    r->InWork.SceneFlags = 0x1;
+    r->InWork.RendererFlags = 0;
+    ((Y3dRendererClass *)r->Header.Class)->RenderFrame(&Window->Window, r, Scene, Camera,
+                                                        CameraModel, nullptr);
   }
 
   void Frame(uint32_t flags)
@@ -175,7 +238,37 @@ void BM_BareDrawElementsTriangles(benchmark::State &state)
 }
 BENCHMARK(BM_BareDrawElementsTriangles)->Unit(benchmark::kMillisecond);
 
-// A "Shaded solid" frame: the draw mode 0x910 through the Phong class's slot.
+// Whole frames of a built-in renderer.
+void _RendererFrames(benchmark::State &state, Y3dRendererClass *const *cls)
+{
+  _Scene &s = _TheScene();
+  if (!s.Ready || !*cls) {
+    state.SkipWithError("no GL context (DISPLAY?)");
+    return;
+  }
+  Y3dRenderer *r = s.NewRenderer(*cls);
+  for (auto _ : state) {
+    s.RendererFrame(r);
+    glFinish();
+  }
+  _Y_Delete(&r->Header);
+  state.counters["triangles"] = (double)s.Group->Display.NTriangles;
+}
+
+void BM_ShadedSolidRendererFrame(benchmark::State &state)
+{
+  _RendererFrames(state, &Y3dShadedSolidRenderer_class);
+}
+BENCHMARK(BM_ShadedSolidRendererFrame)->Unit(benchmark::kMillisecond);
+
+void BM_WireAndZRendererFrame(benchmark::State &state)
+{
+  _RendererFrames(state, &Y3dWireAndZRenderer_class);
+}
+BENCHMARK(BM_WireAndZRendererFrame)->Unit(benchmark::kMillisecond);
+
+// The mesh drawer alone in the shaded-solid draw mode (0x910, through the
+// Phong class's slot).
 void BM_ShadedSolidFrame(benchmark::State &state)
 {
   _Run(state, [](_Scene &s) { s.Frame(0x910); });

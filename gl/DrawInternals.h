@@ -35,6 +35,9 @@ typedef struct Y3dDrawItem {
 } Y3dDrawItem;
 
 extern "C" const float Y3d_TransparencyMin;
+// The origin marker's points: origin, the three unit points, then per axis
+// the four arrowhead points.
+extern "C" const float Y3dp_XYZAxis[16][3];
 
 // An object's name for diagnostics; "" for none.
 inline const char *_Y3dGL_Name(const YObject *object)

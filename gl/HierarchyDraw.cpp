@@ -172,14 +172,6 @@ void _DrawModelObjects(Y3dWindow *window, Y3dScene *scene, Y3dRenderer *renderer
   dc->DisplayFlags = saved;
 }
 
-// The three axes of the origin marker: origin, unit points, then per axis
-// the four arrowhead points.
-const float _XYZAxis[16][3] = {
-    {0, 0, 0},          {1, 0, 0},          {0, 1, 0},          {0, 0, 1},
-    {0.8f, 0, -0.12f},  {0.8f, 0, 0.12f},   {0.8f, -0.12f, 0},  {0.8f, 0.12f, 0},
-    {-0.12f, 0.8f, 0},  {0.12f, 0.8f, 0},   {0, 0.8f, -0.12f},  {0, 0.8f, 0.12f},
-    {0, -0.12f, 0.8f},  {0, 0.12f, 0.8f},   {-0.12f, 0, 0.8f},  {0.12f, 0, 0.8f},
-};
 
 void _Normalize(float v[3])
 {
@@ -195,15 +187,21 @@ void _Cross(const float a[3], const float b[3], float out[3])
   out[2] = a[0] * b[1] - a[1] * b[0];
 }
 
-// The camera the window looks through: its current view's.
 Y3dObject *_ActiveCamera(Y3dWindow *window)
 {
-  return window && window->CurrentView ? (Y3dObject *)window->CurrentView->Camera : nullptr;
+  return (Y3dObject *)Y3dWindow_GetActiveCamera(window, nullptr);
 }
 
 } // namespace
 
-const float (*Y3dp_XYZAxis)[3] = _XYZAxis;
+// The three axes of the origin marker: origin, unit points, then per axis
+// the four arrowhead points.
+const float Y3dp_XYZAxis[16][3] = {
+    {0, 0, 0},          {1, 0, 0},          {0, 1, 0},          {0, 0, 1},
+    {0.8f, 0, -0.12f},  {0.8f, 0, 0.12f},   {0.8f, -0.12f, 0},  {0.8f, 0.12f, 0},
+    {-0.12f, 0.8f, 0},  {0.12f, 0.8f, 0},   {0, 0.8f, -0.12f},  {0, 0.8f, 0.12f},
+    {0, -0.12f, 0.8f},  {0, 0.12f, 0.8f},   {-0.12f, 0, 0.8f},  {0.12f, 0, 0.8f},
+};
 
 Y3dDrawingStage *Y3dRenderer_DrawingStageByName(Y3dRenderer *renderer, const char *name)
 {
@@ -306,11 +304,11 @@ void Y3dNode_GLDrawCenter(void *, Y3dDrawContext *dc)
   glDisable(GL_LIGHTING);
   static const GLubyte colors[3][4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}};
   for (int axis = 0; axis < 3; axis++) {
-    const float *tip = _XYZAxis[1 + axis];
-    const float(*head)[3] = &_XYZAxis[4 + 4 * axis];
+    const float *tip = Y3dp_XYZAxis[1 + axis];
+    const float(*head)[3] = &Y3dp_XYZAxis[4 + 4 * axis];
     glColor4ubv(colors[axis]);
     glBegin(GL_LINES);
-    glVertex3fv(_XYZAxis[0]);
+    glVertex3fv(Y3dp_XYZAxis[0]);
     glVertex3fv(tip);
     glEnd();
     for (int strip = 0; strip < 2; strip++) {

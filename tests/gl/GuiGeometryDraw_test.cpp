@@ -354,6 +354,31 @@ TEST_F(GuiGeometryDraw, DispatchByClassAndTheBoundingBox)
   glLineWidth(1);
 }
 
+TEST_F(GuiGeometryDraw, AttributeColoursOverTheMesh)
+{
+  // Four colours, one per vertex, as UINT8 quadruples: the groups are drawn
+  // in them; a type it cannot show is reported and the groups still drawn.
+  const uint8_t colours[4][4] = {{0, 0, 255, 255}, {0, 0, 255, 255}, {0, 0, 255, 255},
+                                 {0, 0, 255, 255}};
+  // The group's array exists once it has been drawn; the mesh-vertex index
+  // list is asked of it.
+  Draw(0x510);
+  Clear();
+  Y3dMesh_GLVertexAttributeDraw(Mesh.M, 0, colours, 1, YRESTYPE_UINT8);
+  EXPECT_EQ(CountLit(), 0);  // only for selected geometry
+  Y3dMesh_GLVertexAttributeDraw(Mesh.M, Y3DDISPLAY_SELECTED, colours, 1, YRESTYPE_UINT8);
+  EXPECT_EQ(Centre(), (Pixel{0, 0, 255}));
+  EXPECT_FALSE(glIsEnabled(GL_BLEND));
+  Clear();
+  glColor4f(1, 1, 0, 1);
+  const std::string printed = scene_test::Printed([&] {
+    Y3dMesh_GLVertexAttributeDraw(Mesh.M, Y3DDISPLAY_SELECTED, colours, 1, YRESTYPE_INT32);
+  });
+  EXPECT_NE(printed.find("IMPLEMENT ME"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("INT32"), std::string::npos) << printed;
+  EXPECT_GT(CountLit(), 0);
+}
+
 TEST_F(GuiGeometryDraw, ConstSolidWithoutAGPUContextReports)
 {
   const std::string printed = scene_test::Printed(

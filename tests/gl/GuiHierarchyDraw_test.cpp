@@ -175,6 +175,39 @@ TEST_F(GuiHierarchyDraw, DeferredSlotsGoToTheLastStage)
   EXPECT_EQ(Y3dRenderer_DrawingStageByName(Renderer, "Last"), nullptr);  // by address
 }
 
+TEST_F(GuiHierarchyDraw, LightsAndTheActiveCameraByTheirClassMesh)
+{
+  // A light drawn with the mesh of its class, only with lamps shown; a
+  // camera not while the window looks through it.
+  Y3dModel_RemoveObject(Model, &Mesh.M->VertexGeometry.Geometry.Object);
+  Y3dObject *light = scene_test::NewObject(&Y3dLight_class);
+  Y3dObject *camera = scene_test::NewObject(&Y3dCamera_class);
+  YObject *savedLight = Y3dLight_class.RepresentativeGeometry;
+  YObject *savedCamera = Y3dCamera_class.RepresentativeGeometry;
+  Y3dLight_class.RepresentativeGeometry = Y3dCamera_class.RepresentativeGeometry =
+      &Mesh.M->VertexGeometry.Geometry.Object.Header;
+  const uint8_t savedLamps = Y3dp_Prefs.ShowLampsInSolidMode;
+  Y3dModel_AppendObject(Model, light);
+  Y3dp_Prefs.ShowLampsInSolidMode = 0;
+  EXPECT_FALSE(Drawn(0x510));
+  Y3dp_Prefs.ShowLampsInSolidMode = 1;
+  EXPECT_TRUE(Drawn(0x101));  // in shaded solid whatever the renderer draws
+  Y3dModel_RemoveObject(Model, light);
+  Y3dModel_AppendObject(Model, camera);
+  EXPECT_TRUE(Drawn(0x510));
+  Y3dView view = {};
+  view.Camera = (Y3dCamera *)camera;
+  Window.CurrentView = &view;
+  EXPECT_FALSE(Drawn(0x510));
+  Window.CurrentView = nullptr;
+  Y3dModel_RemoveObject(Model, camera);
+  Y3dLight_class.RepresentativeGeometry = savedLight;
+  Y3dCamera_class.RepresentativeGeometry = savedCamera;
+  Y3dp_Prefs.ShowLampsInSolidMode = savedLamps;
+  scene_test::Release(light);
+  scene_test::Release(camera);
+}
+
 TEST_F(GuiHierarchyDraw, BoneIsTwelveLinesAroundItsAxis)
 {
   float p[6][3];
