@@ -5,6 +5,7 @@
 #include "ygl/GLMaterial.h"
 
 #include "gl/GLHeaders.h"
+#include "gl/PolyGroupDraw.h"
 #include <stdio.h>
 
 #include <vector>
@@ -30,22 +31,6 @@ bool _NeedsTangents(const Y3d2DTexture *texture)
 {
   const uint16_t wanted = Y3DNORMALMAP_PRESENT | Y3DNORMALMAP_TANGENT_SPACE;
   return (texture->NormalMapFlags & wanted) == wanted;
-}
-
-// The poly-group triangle draw: by index list for the indexed array types,
-// else three vertices per triangle.
-void _DrawTriangles(const Y3dPolyGroup *group)
-{
-  const Y3dPolyGroupDisplayData &d = group->Display;
-  const Y3dGLIndexList *list = d.VertexArrayType == Y3dIndexArrayMESH_VERTICES
-                                   ? &d.MeshVertexTriangleVertexIndices
-                               : d.VertexArrayType == Y3dIndexArrayPOLYGROUP_VERTICES
-                                   ? &d.PolyGroupVertexTriangleVertexIndices
-                                   : nullptr;
-  if (list && list->Count >= 3)
-    glDrawElements(GL_TRIANGLES, (GLsizei)list->Count, GL_UNSIGNED_INT, list->Indices);
-  else
-    glDrawArrays(GL_TRIANGLES, 0, (GLsizei)(3 * d.NTriangles));
 }
 
 Y3dVertexGeometry *_VertexGeometry(Y3dObject *geometry)
@@ -123,15 +108,6 @@ void _TexCoordPointer(Y3dNode *model, Y3dObject *geometry, Y3dPolyGroup *group,
   glEnableClientState(GL_TEXTURE_COORD_ARRAY);
 }
 
-// Builds the array when it holds nothing; false when it still holds nothing.
-bool _EnsureArray(Y3dPolyGroup *group, const void *vertices, int64_t numVertices,
-                  int32_t vertexSize)
-{
-  if (group->Display.Bytes <= 0)
-    Y3dPolyGroup_GLCreateVertexArray(group, vertices, numVertices, vertexSize);
-  return group->Display.Bytes > 0;
-}
-
 YObject *_PerTextureMapper(const Y3dPolyGroup *group, int64_t index)
 {
   return index >= 0 && index < group->TextureMapperRefs_Count ? group->TextureMapperRefs[index]
@@ -152,6 +128,36 @@ int _DrawShadedSlot(void *gpu, Y3dScene *scene, Y3dNode *model, Y3dObject *geome
 }
 
 } // namespace
+
+bool _Y3dPolyGroup_GLEnsureArray(Y3dPolyGroup *group, const void *vertices, int64_t numVertices,
+                                 int32_t vertexSize)
+{
+  if (group->Display.Bytes <= 0)
+    Y3dPolyGroup_GLCreateVertexArray(group, vertices, numVertices, vertexSize);
+  return group->Display.Bytes > 0;
+}
+
+void _Y3dPolyGroup_GLDrawTriangles(const Y3dPolyGroup *group)
+{
+  const Y3dPolyGroupDisplayData &d = group->Display;
+  const Y3dGLIndexList *list = d.VertexArrayType == Y3dIndexArrayMESH_VERTICES
+                                   ? &d.MeshVertexTriangleVertexIndices
+                               : d.VertexArrayType == Y3dIndexArrayPOLYGROUP_VERTICES
+                                   ? &d.PolyGroupVertexTriangleVertexIndices
+                                   : nullptr;
+  if (list && list->Count >= 3)
+    glDrawElements(GL_TRIANGLES, (GLsizei)list->Count, GL_UNSIGNED_INT, list->Indices);
+  else
+    glDrawArrays(GL_TRIANGLES, 0, (GLsizei)(3 * d.NTriangles));
+}
+
+void _Y3dPolyGroup_GLCulling(const Y3dPolyGroup *group)
+{
+  if (group->Base.DoubleSided)
+    glDisable(GL_CULL_FACE);
+  else
+    glEnable(GL_CULL_FACE);
+}
 
 int64_t _Y3dPolyGroup_GLGetTextureMapperIndex(Y3dObject *geometry, Y3dPolyGroup *group,
                                               const YObject *mapper)
@@ -219,7 +225,7 @@ void _Y3dPolyGroup_GLDrawShaded(Y3dScene *scene, Y3dNode *model, Y3dObject *geom
                                 int32_t vertexSize, void *, int textured, int blend)
 {
   Y3dMaterial *material = _Material(model, geometry, group);
-  const bool built = _EnsureArray(group, vertices, numVertices, vertexSize);
+  const bool built = _Y3dPolyGroup_GLEnsureArray(group, vertices, numVertices, vertexSize);
   _ArraysOff();
   const Y3dPolyGroupDisplayData &d = group->Display;
   if (material && built && d.VertexArray && d.NTriangles > 0) {
@@ -242,7 +248,7 @@ void _Y3dPolyGroup_GLDrawShaded(Y3dScene *scene, Y3dNode *model, Y3dObject *geom
         fflush(stdout);
       }
     }
-    _DrawTriangles(group);
+    _Y3dPolyGroup_GLDrawTriangles(group);
   }
   glDisable(GL_ALPHA_TEST);
   glDisable(GL_BLEND);
@@ -254,15 +260,12 @@ void Y3dPolyGroup_GLDrawConstSolidTextured(Y3dScene *scene, Y3dNode *model, Y3dO
   Y3dVertexGeometry *g = _VertexGeometry(geometry);
   if (!group || !g)
     return;
-  if (group->Base.DoubleSided)
-    glDisable(GL_CULL_FACE);
-  else
-    glEnable(GL_CULL_FACE);
+  _Y3dPolyGroup_GLCulling(group);
   Y3dMaterial *material = _Material(model, geometry, group);
   glDisable(GL_LIGHTING);
   glDisableClientState(GL_VERTEX_ARRAY);
   _ArraysOff();
-  if (!_EnsureArray(group, g->Vertices, g->NumOfVertices, g->VertexSize) || !material)
+  if (!_Y3dPolyGroup_GLEnsureArray(group, g->Vertices, g->NumOfVertices, g->VertexSize) || !material)
     return;
   _Y3dMaterial_GLBlendAndDepth(material, blend);
   const Y3dPolyGroupDisplayData &d = group->Display;
@@ -292,7 +295,7 @@ void Y3dPolyGroup_GLDrawConstSolidTextured(Y3dScene *scene, Y3dNode *model, Y3dO
       }
       _ColorPointer(group, (const uint8_t *)d.VertexArray, d.VertexArrayStride);
       _TexCoordPointer(model, geometry, group, mapper);
-      _DrawTriangles(group);
+      _Y3dPolyGroup_GLDrawTriangles(group);
       return;
     }
   }
@@ -300,7 +303,7 @@ void Y3dPolyGroup_GLDrawConstSolidTextured(Y3dScene *scene, Y3dNode *model, Y3dO
   _Y3dGL_TextureTargetsOff();
   _VertexPointer(d);
   _ColorPointer(group, (const uint8_t *)d.VertexArray, d.VertexArrayStride);
-  _DrawTriangles(group);
+  _Y3dPolyGroup_GLDrawTriangles(group);
 }
 
 int Y3dGL_DrawUnlit(void *, void *, void *gpu, Y3dScene *scene, Y3dNode *model,

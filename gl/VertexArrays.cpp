@@ -815,9 +815,11 @@ void Y3dMesh_FreeVertexArrays(Y3dMesh *mesh)
     gpu->Vertices_Size = gpu->Vertices_SizeAllocated = 0;
     gpu->Valid = 0;
   }
+  // The edge lists: all edges, the visible ones, the hidden ones.
   free(mesh->EdgeDisplayArray);
   free(mesh->EdgeDisplayIndices);
-  mesh->EdgeDisplayArray = mesh->EdgeDisplayIndices = nullptr;
+  free(mesh->DisplayArray);
+  mesh->EdgeDisplayArray = mesh->EdgeDisplayIndices = mesh->DisplayArray = nullptr;
   mesh->EdgeDisplay_Count = 0;
 }
 

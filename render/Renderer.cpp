@@ -122,7 +122,8 @@ void _Renderer_Init(YObject *object)
     YObject *stage = YObject_New(&Y3dDrawingStage_class);
     if (!stage)
       continue;
-    YObject_SetName(stage, YStrDup(name), 0);
+    // The stage keeps the name string itself: stages are found by its address.
+    YObject_SetName(stage, (char *)name, 1);
     _YLst_ObjectAddA((YObject ***)&r->DrawingStages, &r->DrawingStages_Count,
                      &r->DrawingStages_CountAllocated, 4, stage);
   }

@@ -18,6 +18,7 @@
 #include "xy/Menu.h"
 #include "xy/Shell.h"
 #include "y3d/Basics.h"
+#include "ygl/GLRenderers.h"
 #include "y3d/Library.h"
 #include "y3d/Scene.h"
 #include "y3d/Spline.h"

@@ -140,7 +140,6 @@ Y3dPanel *Y3dPanel_Create(const char *name, Y3dScene *scene, XyWidget *, XyWidge
 int Y3dGraphicsAPI_Init(int64_t) { return 0; }
 void Y3dWindow_Exit(void) {}
 void Y3dPanel_WindowBordersOnOff(Y3dPanel *) {}
-void Y3dGL_GLRenderersUnregister(void) {}
 void Y3dp_PickFree(void) {}
 void Y3dp_TransformsExit(void) {}
 void Y3dNodePanel_Exit(void) {}

@@ -52,7 +52,6 @@ void Y3dWindow_Exit(void);
 /* Sets the frames of every 3D window of the panel for the panel's bars;
    there are no windows yet. */
 void Y3dPanel_WindowBordersOnOff(Y3dPanel *panel);
-void Y3dGL_GLRenderersUnregister(void);
 void Y3dp_PickFree(void);
 void Y3dp_DisplayExit(void);
 void Y3dp_TransformsExit(void);

@@ -32,7 +32,7 @@ void Y3dPolyGroup_GLDrawConstSolid(Y3dMesh *mesh, Y3dPolyGroup *polyGroup, Y3dGP
                                    const float *color);
 void _Y3dPolyGroup_GLDrawVertexColorSolid(Y3dPolyGroup *polyGroup, const void *vertices,
                                           int64_t numVertices, int32_t vertexSize);
-void Y3dBBox_GLDraw(const Y3dBBox *box, const float *color, float lineWidth);
+void Y3dBBox_GLDraw(const Y3dBBoxGPUData *box, const float *color, float lineWidth);
 void Y3dVertexGeometry_GLCreateVertexArray(Y3dVertexGeometry *geometry);
 void Y3dMesh_DrawEdges(void *reserved, Y3dMesh *mesh, const float *color,
                        const float *hiddenColor);

@@ -1,0 +1,15 @@
+// The least forms of display services that the GL renderers call and that
+// are not built yet: they leave the GL state alone and draw nothing.
+#include "gl/GLRenderersInternal.h"
+
+void Y3dGL_SetUpAA(const Y3dGPUAA *) {}
+void Y3dWindow_DrawGrid(Y3dWindow *, Y3dRenderer *, Y3dCamera *, Y3dModel *, Y3dDrawContext *,
+                        uint8_t)
+{
+}
+void Y3dWindow_DrawAxes(Y3dWindow *, Y3dDrawContext *, const uint32_t[3]) {}
+void Y3dWindow_DrawAreas(Y3dWindow *) {}
+void _Y3dWindow_DrawManipulators(Y3dWindow *, Y3dRenderer *, Y3dDrawContext *, Y3dScene *, int,
+                                 int, int, void *, void *)
+{
+}

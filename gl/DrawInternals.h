@@ -1,0 +1,62 @@
+// What the geometry and hierarchy drawers share inside the display: the
+// colour slots of the draw context they read, the transparency threshold of
+// the passes, the bone outline, and the drawers of components, texture
+// mappers, splines and faces that they call.
+#ifndef YGL_DRAWINTERNALS_H
+#define YGL_DRAWINTERNALS_H
+
+#include "y3d/Face.h"
+#include "y3d/Mesh.h"
+#include "y3d/Node.h"
+#include "yrender/Rendering.h"
+#include "ygl/GPUContext.h"
+
+typedef struct Y3dSpline Y3dSpline;
+
+// Colour slots of the draw context (fixed: plug-ins read them).
+enum {
+  Y3DDC_VERTEX_COLOR = 5,
+  Y3DDC_SELECTED_POINT_COLOR = 7,
+  Y3DDC_HIGHLIGHTED_POINT_COLOR = 8,
+  Y3DDC_WIRE_COLOR = 9,
+  Y3DDC_BRANCH_WIRE_COLOR = 10,
+  Y3DDC_SEL_GEO_WIRE_COLOR = 11,
+  Y3DDC_COMPONENT_SELECTION_COLOR = 13,
+  Y3DDC_LOCKED_ITEM_COLOR = 22,
+  Y3DDC_JOINT_COLOR = 24
+};
+
+// A deferred item of the "Last" drawing stage: node, component, and which
+// draw slots of the component's class to call (2 the first, 4 the second).
+typedef struct Y3dDrawItem {
+  Y3dNode *Node;
+  Y3dNodeComponent *Component;
+  uint8_t Flags;
+} Y3dDrawItem;
+
+extern "C" const float Y3d_TransparencyMin;
+// The origin marker's points: origin, the three unit points, then per axis
+// the four arrowhead points.
+extern "C" const float Y3dp_XYZAxis[16][3];
+
+// An object's name for diagnostics; "" for none.
+inline const char *_Y3dGL_Name(const YObject *object)
+{
+  return object && object->Name ? object->Name : "";
+}
+
+// The six points of a bone from the origin to tip: the ring points u, w,
+// -u, -w at half the width, the tip, and the back point.
+void _Y3dBone_Points(const float tip[3], float boneWidth, float points[6][3]);
+
+// Drawers that the display does not have yet; each draws nothing.
+extern "C" {
+void Y3dMesh_DrawComponents(Y3dMesh *mesh, Y3dDrawContext *dc, uint8_t drawComponents,
+                            uint8_t showSelectedPolygons);
+void Y3dModel_DrawTextureMappers(Y3dDrawContext *dc, Y3dGPUContext *gpu, Y3dModel *model);
+void Y3dSpline_GLDraw(Y3dSpline *spline, int32_t selection, Y3dDrawContext *dc);
+void Y3dFace_GLDraw(Y3dFace *face, Y3dModel *model, Y3dScene *scene, Y3dRenderer *renderer,
+                    Y3dDrawContext *dc, Y3dGPUContext *gpu);
+}
+
+#endif

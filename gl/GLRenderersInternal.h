@@ -1,0 +1,32 @@
+// What the GL renderers' files share: the frame slot, the light table and
+// lighting set-up, the background image, and the display services they call
+// whose drawing comes later (anti-aliasing set-up, grids, axes, window areas,
+// manipulators).
+#ifndef GL_GLRENDERERSINTERNAL_H
+#define GL_GLRENDERERSINTERNAL_H
+
+#include "yrender/Rendering.h"
+#include "ygl/Window.h"
+
+int _GL_Render(void *window, Y3dRenderer *renderer, Y3dScene *scene, Y3dCamera *camera,
+               Y3dModel *cameraModel, void *progress);
+// Makes the renderer's GL light table one record per render light and fills
+// it; a table that cannot grow keeps its count.
+void _GL_UpdateLightTable(Y3dRenderer *renderer);
+void _GL_SetUpLighting(Y3dRenderer *renderer);
+// The super-sampling factor of a sample count: its integer square root.
+int64_t _GL_SSAAFactor(int64_t samples);
+void _GL_DrawBackgroundImage(Y3dWindow *window, Y3dModel *cameraModel, int64_t sampleCount);
+
+extern "C" {
+void Y3dGL_SetUpAA(const Y3dGPUAA *aa);
+void Y3dWindow_DrawGrid(Y3dWindow *window, Y3dRenderer *renderer, Y3dCamera *camera,
+                        Y3dModel *cameraModel, Y3dDrawContext *context, uint8_t shaded);
+void Y3dWindow_DrawAxes(Y3dWindow *window, Y3dDrawContext *context, const uint32_t colors[3]);
+void Y3dWindow_DrawAreas(Y3dWindow *window);
+void _Y3dWindow_DrawManipulators(Y3dWindow *window, Y3dRenderer *renderer,
+                                 Y3dDrawContext *context, Y3dScene *scene, int a, int b, int c,
+                                 void *d, void *e);
+}
+
+#endif

@@ -1,0 +1,18 @@
+// The last steps that every poly-group drawer of the display shares: the
+// array built on demand and the triangle draw.
+#ifndef YGL_POLYGROUPDRAW_H
+#define YGL_POLYGROUPDRAW_H
+
+#include "y3d/PolyGroup.h"
+
+// Builds the poly group's array when it holds nothing; false when it still
+// holds nothing.
+bool _Y3dPolyGroup_GLEnsureArray(Y3dPolyGroup *group, const void *vertices, int64_t numVertices,
+                                 int32_t vertexSize);
+// The triangles of the array: by index list for the indexed array types,
+// else three vertices per triangle.
+void _Y3dPolyGroup_GLDrawTriangles(const Y3dPolyGroup *group);
+// Culling off for a double-sided poly group, on otherwise.
+void _Y3dPolyGroup_GLCulling(const Y3dPolyGroup *group);
+
+#endif
