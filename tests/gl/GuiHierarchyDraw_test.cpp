@@ -248,6 +248,34 @@ TEST_F(GuiHierarchyDraw, BoneIsTwelveLinesAroundItsAxis)
   EXPECT_EQ(lines, 12);
 }
 
+TEST_F(GuiHierarchyDraw, NodeOriginIsThreeArrowsAtTwiceTheLineWidth)
+{
+  const float savedWidth = Y3dp_Prefs.LineWidth;
+  Y3dp_Prefs.LineWidth = 1.5f;
+  DC.SSAAFactor = 2;
+  std::vector<GLfloat> feedback(4096);
+  glFeedbackBuffer((GLsizei)feedback.size(), GL_3D_COLOR, feedback.data());
+  glRenderMode(GL_FEEDBACK);
+  Y3dNode_GLDrawCenter(nullptr, &DC);
+  const GLint n = glRenderMode(GL_RENDER);
+  GLfloat width = 0;
+  glGetFloatv(GL_LINE_WIDTH, &width);
+  EXPECT_FLOAT_EQ(width, 3.0f);  // back to the line width at the sampling factor
+  Y3dp_Prefs.LineWidth = savedWidth;
+  glLineWidth(1);
+  // Per axis a shaft and two strips of two segments, in the axis's colour.
+  std::vector<int> perAxis(3);
+  for (GLint i = 0; i < n;) {
+    const GLint token = (GLint)feedback[(size_t)i];
+    ASSERT_TRUE(token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN);
+    const GLfloat *colour = &feedback[(size_t)i + 4];
+    for (int axis = 0; axis < 3; axis++)
+      perAxis[axis] += colour[axis] == 1 && colour[(axis + 1) % 3] == 0;
+    i += 1 + 2 * 7;  // two vertices of position and colour
+  }
+  EXPECT_EQ(perAxis, (std::vector<int>{5, 5, 5}));
+}
+
 TEST_F(GuiHierarchyDraw, PointSetsRestoreBlendAndDepth)
 {
   Y3dPointSet *points = (Y3dPointSet *)scene_test::NewObject(&Y3dPointSet_class);
