@@ -1,9 +1,7 @@
 // The least forms of the services that the shell's start-up and exit call
-// in the menu commands, the plug-in manager, the GL display, the 3D panel,
-// the 3D windows, file reading, the About box and the time and transform panels.
-// The 3D panel is a bare one: its matrices and the status panel, over the
-// started image and scene libraries and the main renderer set, without GL
-// visuals, windows or loaded modules.
+// in the menu commands, the plug-in manager, the GL display, the 3D
+// windows, the left menu bar and tool bar, file reading, the About box and
+// the time and transform panels.
 #include "yapp/PendingServices.h"
 
 #include <stdlib.h>
@@ -74,80 +72,33 @@ XyWidget *Y3dTool_LightMatrixW = nullptr, *Y3dTool_CreateMatrixW = nullptr,
 
 void Y3dp_RemoveBuiltInFunctionsGUI(void) {}
 
-namespace {
+// The GL display's start-up names, until the built-in GL renderers exist.
+int64_t Y3d_BuiltInRendererClasses_Count = 0;
+void Y3dGL_GLRenderersRegister(void) {}
+void Y3dp_RenderingHWInfoInit(YpGPUInfo *) {}
+int Y3dGL_AimPointNodeGLDraw(void) { return 0; }
+int Y3dGL_JointNodeGLDraw(void) { return 0; }
 
-void _Panel_Init(YObject *object)
+// The left menu bar and the tool bar of a panel, until they are built.
+void Y3dp_MenuBarOnOff(Y3dPanel *, uint8_t) {}
+void Y3dp_ToolBarOnOff(Y3dPanel *, uint8_t show) { Y3dp_Prefs.ToolBar = show; }
+
+// The 3D windows' services of a panel: no window exists yet.
+void Y3dpWindow_ClearPanel(YObject *, Y3dPanel *) {}
+void Y3dpWM_WindowsLayout(XyWidget *, int32_t, int32_t) {}
+void Y3dp_PointerModesReset(void) {}
+void Y3dScene_LayoutOnSchematics(Y3dScene *, int) {}
+void Y3dp_CameraInit(void) {}
+void *Y3dJointNodeComponent_GUI(void *, void *, void *, void *, int) { return nullptr; }
+
+// The transform operators and panel and the time panel.
+int Y3dp_TransformsInit(const char *) { return 0; }
+void Y3dPanel_TransformPanelOnOff(Y3dPanel *, uint8_t on) { Y3dp_Prefs.TransformPanel = on; }
+void Y3dTransformPanel_Free(void *) {}
+void Y3dp_TimePanelOnOff(Y3dPanel *, uint8_t show, uint8_t forced)
 {
-  memset((char *)object + sizeof(YObject), 0, sizeof(Y3dPanel) - sizeof(YObject));
-}
-
-int _Panel_Free(YObject *object)
-{
-  Y3dPanel *panel = (Y3dPanel *)object;
-  YLst_ObjectsFreeA(&panel->Windows, &panel->Windows_Count, &panel->Windows_CountAllocated);
-  return 0;
-}
-
-bool _Initialized = false;
-
-// The libraries and the main renderer set, once.
-void _StartLibraries(Y3dScene *scene)
-{
-  if (_Initialized)
-    return;
-  YUndoStack_Init(&Y3dp_UndoStack, Y3dp_Prefs.MaxUndoSteps);
-  Y3dp_ResetMessageStack();
-  Yp_Init();
-  Y3d_Init();
-  Y3dAccelerators_Init();
-  Y3dSplineOps_Init();
-  Y3d_Scene = scene;
-  if (!Y3dp_RendererSet) {
-    Y3dp_RendererSet = Y3dRendererSet_New();
-    if (Y3dp_RendererSet)
-      Y3dp_RendererSet->Header.RefCnt++;
-  }
-  if (Y3dp_RendererSet) {
-    Y3dRendererSet_CreateRenderers(Y3dp_RendererSet);
-    Y3dRendererSet_InitToRayTracer(Y3dp_RendererSet);
-  }
-  Y3d_RenderingInit();
-  _Initialized = true;
-}
-
-} // namespace
-
-YClass Y3dPanel_class = {(char *)"Y3dPanel", sizeof(Y3dPanel), nullptr, nullptr, 0, nullptr, 0,
-                         0, 0, nullptr, 0, 0, _Panel_Init, nullptr, _Panel_Free};
-
-void (*Y3dp_ExitFunction)(void) = nullptr;
-
-Y3dPanel *Y3dPanel_Create(const char *name, Y3dScene *scene, XyWidget *, XyWidget *parent,
-                          int32_t, int32_t, void (*exitFunction)(void))
-{
-  Y3dPanel *panel = (Y3dPanel *)YObject_New(&Y3dPanel_class);
-  if (!panel)
-    return nullptr;
-  YObject_SetName(&panel->Header, strdup(name ? name : ""), 0);
-  _YLst_ObjectAddA((YObject ***)&Y3dp_Panels, &Y3dp_Panels_Count, &Y3dp_Panels_CountAllocated, 8,
-                   &panel->Header);
-  XyArg top[] = {{XyN(ShadowThickness), 0}, {XyN(Orientation), 2}, {XyN(AdjustEntrySizesX), 1},
-                 {XyN(AdjustEntrySizesY), 1}, {XyN(MarginSizeX), 0}, {XyN(MarginSizeY), 0}};
-  panel->TopMatrixW = XyWidget_ManagedNew("TopMatrixW", XyMatrixWidget_class, parent, top, 6);
-  XyArg middle[] = {{XyN(ShadowThickness), 0},
-                    {XyN(BackgroundColor), (uint64_t)&Xy_BackgroundRGBAiColor},
-                    {XyN(Orientation), 1},
-                    {XyN(AdjustEntrySizesX), 1},
-                    {XyN(AdjustEntrySizesY), 1},
-                    {XyN(MarginSizeX), 0},
-                    {XyN(MarginSizeY), 0}};
-  panel->MiddleMatrixW = XyWidget_ManagedWindowlessNew("L3DPanel->MiddleMatrixW",
-                                                       XyMatrixWidget_class, panel->TopMatrixW,
-                                                       middle, 7);
-  _StartLibraries(scene);
-  Y3dp_ExitFunction = exitFunction;
-  Y3dp_StatusPanelOnOff(panel, Y3dp_Prefs.StatusPanel);
-  return panel;
+  Y3dp_Prefs.TimePanel = show;
+  Y3dp_Prefs.TimePanelForced = forced;
 }
 
 int Y3dGraphicsAPI_Init(int64_t) { return 0; }
@@ -170,6 +121,8 @@ int Ylv_Read3DFile(const char *path, uint8_t, uint8_t)
 }
 
 void Y3dp_GUIUpdateForNewScene(void) {}
+// The default light comes with the reading of 3D files.
+void Y3dp_SceneAddDefaultLight(Y3dScene *) {}
 void Y3dTransformPanel_Update(void *, int, int, int, int, int) {}
 void Y3dWindows_AnimationStackSelectorUpdate(int) {}
 void Y3dWindows_Redraw(Y3dScene *) {}

@@ -79,6 +79,12 @@ extern XyWidget *Y3dTool_LightMatrixW, *Y3dTool_CreateMatrixW, *Y3dTool_SurfaceM
     *Y3dTool_CloneMatrixW, *Y3dTool_TransformMatrixW, *Y3dTool_HierarchyMatrixW,
     *Y3dTool_GeometryMatrixW;
 
+/* A panel's left menu bar and tool bar: built on the first call, then
+   shown or hidden (the tool bar stores show into ToolBar). */
+typedef struct Y3dPanel Y3dPanel;
+void Y3dp_MenuBarOnOff(Y3dPanel *panel, uint8_t show);
+void Y3dp_ToolBarOnOff(Y3dPanel *panel, uint8_t show);
+
 Y_END_DECLS
 
 #endif

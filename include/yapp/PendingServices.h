@@ -35,13 +35,35 @@ typedef struct YlvPendingMenuCall {
 extern YlvPendingMenuCall Ylv_PendingMenuCall;
 void Y3dp_RemoveBuiltInFunctionsGUI(void);
 
-/* The 3D panel class and its creation: a panel record in Y3dp_Panels with
-   its top and middle matrices and the status panel, over the started image
-   and scene libraries and the renderer set. */
-extern YClass Y3dPanel_class;
-Y3dPanel *Y3dPanel_Create(const char *name, Y3dScene *scene, XyWidget *shell, XyWidget *parent,
-                          int32_t columns, int32_t rows, void (*exitFunction)(void));
-extern void (*Y3dp_ExitFunction)(void);
+/* The GL display's start-up: the built-in GL renderers and their count at
+   the front of the renderer classes, the GPU information and the GL
+   drawing of the aim-point and joint node components. */
+typedef struct YpGPUInfo YpGPUInfo;
+extern int64_t Y3d_BuiltInRendererClasses_Count;
+void Y3dGL_GLRenderersRegister(void);
+void Y3dp_RenderingHWInfoInit(YpGPUInfo *info);
+int Y3dGL_AimPointNodeGLDraw(void);
+int Y3dGL_JointNodeGLDraw(void);
+
+/* The 3D windows' side of a panel: a window forgets the panel it was in,
+   the panel's window layout, the pointer-mode stack, camera control and the
+   joint component's panel. */
+void Y3dpWindow_ClearPanel(YObject *window, Y3dPanel *panel);
+void Y3dpWM_WindowsLayout(XyWidget *layout, int32_t width, int32_t height);
+void Y3dp_PointerModesReset(void);
+void Y3dp_CameraInit(void);
+void *Y3dJointNodeComponent_GUI(void *owner, void *component, void *dialog, void *panel,
+                                int reason);
+
+/* The scene's layout on the schematics view. */
+void Y3dScene_LayoutOnSchematics(Y3dScene *scene, int relayout);
+
+/* The transform operators (loaded from the data directory), a panel's
+   transform panel and its record, and the time panel. */
+int Y3dp_TransformsInit(const char *dataDirectory);
+void Y3dPanel_TransformPanelOnOff(Y3dPanel *panel, uint8_t on);
+void Y3dTransformPanel_Free(void *record);
+void Y3dp_TimePanelOnOff(Y3dPanel *panel, uint8_t show, uint8_t forced);
 
 /* The graphics API: waits until a 3D window has a GL drawable. */
 int Y3dGraphicsAPI_Init(int64_t timeoutMs);
@@ -60,6 +82,8 @@ void Y3dp_TransformPanelExit(void);
 /* Reading a 3D file: its kind (2 hierarchy, 4 scene), 0 when not read. */
 int Ylv_Read3DFile(const char *path, uint8_t deleteAll, uint8_t readSession);
 void Y3dp_GUIUpdateForNewScene(void);
+/* Adds the default light to the scene. */
+void Y3dp_SceneAddDefaultLight(Y3dScene *scene);
 void Y3dTransformPanel_Update(void *node, int a, int b, int c, int d, int e);
 void Y3dWindows_AnimationStackSelectorUpdate(int all);
 void Y3dWindows_Redraw(Y3dScene *scene);
