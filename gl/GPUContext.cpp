@@ -1,6 +1,7 @@
 // The GPU context records of the GLX contexts, and the GLSL program each one
 // has bound: binding the bound program again makes no GL call.
 #include "gl/GLHeaders.h"
+#include "gl/XDisplay.h"
 #include "xy/App.h"
 #include "xy/Widget.h"
 #include "ygl/GPUContext.h"
@@ -33,9 +34,8 @@ void Y3dGPUContext_Free(Y3dGPUContext *context)
 {
   if (!context)
     return;
-  XyDisplay *display = Xy_Displays_Count > 0 ? Xy_Displays[0] : nullptr;
-  if (context->API == YpAPI_OpenGL && context->GLXContext && display && display->XDisplay) {
-    auto *x = (Display *)display->XDisplay;
+  Display *x = YglX_Display();
+  if (context->API == YpAPI_OpenGL && context->GLXContext && x) {
     glXMakeContextCurrent(x, None, None, nullptr);
     glXDestroyContext(x, (GLXContext)context->GLXContext);
   }

@@ -90,6 +90,8 @@ void Y3d_Init(void)
       Y3dNodeComponent_ClassRegister(&Y3dAimConstraintNodeComponent_classdesc);
   Y3dNodeComponentClass joint = Y3dJointNodeComponent_classdesc;
   Y3dJointNodeInfo_class = Y3dNodeComponent_ClassRegister(&joint);
+  Y3dNodeComponentClass background = Y3dBackgroundImageNodeComponent_classdesc;
+  Y3dBackgroundImageNodeComponent_class = Y3dNodeComponent_ClassRegister(&background);
   Y3dObjectComponentClass vector = Y3dVectorObjectComponent_classdesc;
   Y3d_VectorObjectComponentClass = Y3dObjectComponent_ClassRegister(&vector);
   Y3dOptics_ClassesInit();
@@ -103,6 +105,7 @@ void Y3d_Free(void)
   Y3d_VectorObjectComponentClass = nullptr;
   Y3dNodeComponent_ClassesFree();
   Y3dJointNodeInfo_class = nullptr;
+  Y3dBackgroundImageNodeComponent_class = nullptr;
   Y3dIKEffectorNodeInfo_class = nullptr;
   Y3dAimConstraintNodeComponent_class = nullptr;
   _Release(Y3d_DefaultMaterial);

@@ -31,7 +31,11 @@
 #include "y3d/Scene.h"
 #include "y3d/Spline.h"
 #include "ygl/GPU.h"
+#include "ygl/Display.h"
+#include "ygl/GLRenderers.h"
 #include "ygl/GPUContext.h"
+#include "ygl/HierarchyDraw.h"
+#include "ygl/Window.h"
 #include "yapp/Menus.h"
 #include "yapp/PanelImages.h"
 #include "yapp/PendingServices.h"
@@ -51,7 +55,6 @@ Y3dpUserInputContext Y3dp_UserInputContext = {0, -1};
 XyVisual *Y3dGL_Visual = nullptr, *Y3dGL_VisualMSAA4 = nullptr, *Y3dGL_VisualStereo = nullptr;
 Y3dGPUContext *Y3dGL_Context = nullptr, *Y3dGL_ContextMSAA4 = nullptr,
               *Y3dGL_ContextStereo = nullptr;
-uint8_t Y3dGL_ZBufferOK = 0, Y3dGL_DoubleBufferOK = 0;
 
 #define Y3DGL_RGB_ATTRIBUTES                                                                  \
   GLX_DOUBLEBUFFER, GLX_USE_GL, GLX_RGBA, GLX_RED_SIZE, 1, GLX_GREEN_SIZE, 1, GLX_BLUE_SIZE, 1
@@ -78,8 +81,11 @@ int _Panel_Free(YObject *object)
 {
   Y3dPanel *panel = (Y3dPanel *)object;
   // A window keeps no pointer to a panel that is gone.
-  for (int64_t i = 0; i < panel->Windows_Count; i++)
-    Y3dpWindow_ClearPanel(panel->Windows[i], panel);
+  for (int64_t i = 0; i < panel->Windows_Count; i++) {
+    YObject *w = panel->Windows[i];
+    if (w && _Y_IsSubClass(w->Class, &Y3dpWindow_class))
+      ((Y3dpWindow *)w)->Panel = nullptr;
+  }
   YLst_ObjectsFreeA(&panel->Windows, &panel->Windows_Count, &panel->Windows_CountAllocated);
   if (panel->LayoutW)
     Xy_SetValuesVa(panel->LayoutW, XyN(UserData0), (void *)nullptr, nullptr);

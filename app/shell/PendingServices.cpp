@@ -72,19 +72,15 @@ XyWidget *Y3dTool_LightMatrixW = nullptr, *Y3dTool_CreateMatrixW = nullptr,
 
 void Y3dp_RemoveBuiltInFunctionsGUI(void) {}
 
-// The GL display's start-up names, until the built-in GL renderers exist.
+// The number of built-in renderer classes, until the GL renderers count
+// theirs.
 int64_t Y3d_BuiltInRendererClasses_Count = 0;
-void Y3dGL_GLRenderersRegister(void) {}
-void Y3dp_RenderingHWInfoInit(YpGPUInfo *) {}
-int Y3dGL_AimPointNodeGLDraw(void) { return 0; }
-int Y3dGL_JointNodeGLDraw(void) { return 0; }
 
 // The left menu bar and the tool bar of a panel, until they are built.
 void Y3dp_MenuBarOnOff(Y3dPanel *, uint8_t) {}
 void Y3dp_ToolBarOnOff(Y3dPanel *, uint8_t show) { Y3dp_Prefs.ToolBar = show; }
 
 // The 3D windows' services of a panel: no window exists yet.
-void Y3dpWindow_ClearPanel(YObject *, Y3dPanel *) {}
 void Y3dpWM_WindowsLayout(XyWidget *, int32_t, int32_t) {}
 void Y3dp_PointerModesReset(void) {}
 void Y3dScene_LayoutOnSchematics(Y3dScene *, int) {}
@@ -105,7 +101,6 @@ int Y3dGraphicsAPI_Init(int64_t) { return 0; }
 void Y3dWindow_Exit(void) {}
 void Y3dGL_GLRenderersUnregister(void) {}
 void Y3dp_PickFree(void) {}
-void Y3dp_DisplayExit(void) {}
 void Y3dp_TransformsExit(void) {}
 void Y3dNodePanel_Exit(void) {}
 void Y3dp_ToolBarExit(void) {}

@@ -45,6 +45,7 @@
 #include "yapp/Settings.h"
 #include "yapp/Shell.h"
 #include "yapp/WindowServices.h"
+#include "ygl/Display.h"
 #include "yrender/Renderer.h"
 
 namespace {
@@ -212,6 +213,9 @@ int main(int argc, char **argv)
       fflush(stdout);
       return -1;
     }
+  // The display's GL start-up, so that the features it finds exist from
+  // here on (the About box lists them).
+  Y3dGL_Init();
   if (Ylv_Prefs.WelcomePicTime_ms != 0) {
     Ylv_About();
     XyTimeOut_Add(Ylv_Prefs.WelcomePicTime_ms, _TH_RemoveWelcomePic, nullptr);

@@ -221,6 +221,23 @@ extern Y3dNodeComponentClass *Y3dAimConstraintNodeComponent_class;
 extern Y3dNodeComponentClass *Y3dJointNodeInfo_class;
 extern Y3dNodeComponentClass *Y3dIKEffectorNodeInfo_class;
 
+/* "BackgroundImage": a picture behind a camera's view. The image is loaded
+   from FileName on first use and kept; ImageSizeX and ImageSizeY are the
+   size it is shown at (0: the image's own). */
+typedef struct YpImage YpImage;
+typedef struct Y3dBackgroundImageNodeComponent {
+  Y3dNodeComponent Head;
+  uint8_t On;                     /* "On", on at creation */
+  char *FileName;                 /* "FileName", owned */
+  YpImage *Image;                 /* one reference, or null until loaded */
+  int32_t ImageSizeX;             /* "ImageSizeX" */
+  int32_t ImageSizeY;             /* "ImageSizeY" */
+} Y3dBackgroundImageNodeComponent;
+
+extern const Y3dNodeComponentClass Y3dBackgroundImageNodeComponent_classdesc;
+/* The registered "BackgroundImage" class, or null. */
+extern Y3dNodeComponentClass *Y3dBackgroundImageNodeComponent_class;
+
 /* "VectorTest": an arrow from (X, Y, Z) to (X1, Y1, Z1) on a spline. */
 typedef struct Y3dVectorObjectComponent {
   Y3dObjectComponent Head;

@@ -34,7 +34,8 @@ typedef struct Y3dPanel {
   XyWidget *TimeCodeW;                  /* the time-code display */
   int32_t Word;                         /* -1 after Init */
   uint8_t Byte1;                        /* 1 after Init */
-  uint8_t Byte2, Byte3;                 /* 0 after Init */
+  uint8_t LayingOut;                    /* set while the panel lays out its windows */
+  uint8_t Byte3;                        /* 0 after Init */
   void *TransformPanel;                 /* the transform panel record, owned */
 } Y3dPanel;
 
@@ -59,7 +60,6 @@ extern Y3dpUserInputContext Y3dp_UserInputContext;
 /* The GL visuals (one reference each) and their contexts. */
 extern XyVisual *Y3dGL_Visual, *Y3dGL_VisualMSAA4, *Y3dGL_VisualStereo;
 extern Y3dGPUContext *Y3dGL_Context, *Y3dGL_ContextMSAA4, *Y3dGL_ContextStereo;
-extern uint8_t Y3dGL_ZBufferOK, Y3dGL_DoubleBufferOK;
 /* The GLX attribute lists, each ending in None. */
 extern int Y3dGL_AttributesRGBA[], Y3dGL_AttributesRGBAMSAA4[], Y3dGL_AttributesRGB[],
     Y3dGL_AttributesRGBMSAA4[], Y3dGL_AttributesStereo[];

@@ -35,20 +35,12 @@ typedef struct YlvPendingMenuCall {
 extern YlvPendingMenuCall Ylv_PendingMenuCall;
 void Y3dp_RemoveBuiltInFunctionsGUI(void);
 
-/* The GL display's start-up: the built-in GL renderers and their count at
-   the front of the renderer classes, the GPU information and the GL
-   drawing of the aim-point and joint node components. */
-typedef struct YpGPUInfo YpGPUInfo;
+/* The number of built-in renderer classes at the front of the renderer
+   classes; the classes after them are plug-ins'. */
 extern int64_t Y3d_BuiltInRendererClasses_Count;
-void Y3dGL_GLRenderersRegister(void);
-void Y3dp_RenderingHWInfoInit(YpGPUInfo *info);
-int Y3dGL_AimPointNodeGLDraw(void);
-int Y3dGL_JointNodeGLDraw(void);
 
-/* The 3D windows' side of a panel: a window forgets the panel it was in,
-   the panel's window layout, the pointer-mode stack, camera control and the
-   joint component's panel. */
-void Y3dpWindow_ClearPanel(YObject *window, Y3dPanel *panel);
+/* The 3D windows' side of a panel: the panel's window layout, the
+   pointer-mode stack, camera control and the joint component's panel. */
 void Y3dpWM_WindowsLayout(XyWidget *layout, int32_t width, int32_t height);
 void Y3dp_PointerModesReset(void);
 void Y3dp_CameraInit(void);

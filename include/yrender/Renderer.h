@@ -187,6 +187,14 @@ extern YClass Y3dDrawingStage_class;
 extern const char *Y3dDrawingStage_Transparent;
 extern const char *Y3dDrawingStage_Last;
 
+/* GPU anti-aliasing settings. */
+typedef struct Y3dGPUAA {
+  uint16_t MSAA;
+  uint16_t SSAA;
+  uint8_t LineAA;
+  uint8_t PolyAA;
+} Y3dGPUAA;
+
 struct Y3dRenderer {
   YObject Header;
   Y3dCamera *Camera;                /* one reference */
@@ -276,6 +284,8 @@ struct Y3dRenderer {
   int64_t EndOfPass;
   uint8_t AreaLightsOn;
   int32_t AntiAliasingSamples;      /* "Anti-aliasing samples" */
+  Y3dGPUAA GPUAA;                   /* anti-aliasing of GPU renderers */
+  uint32_t HiddenObjectDisplayFlags; /* display flags of hidden objects; 0: not drawn */
 };
 
 extern Y3dRendererClass Y3dRenderer_class;
@@ -297,14 +307,6 @@ struct Y3dRendererThread {
   YRandom Random;
   YRandom Random2;
 };
-
-/* GPU anti-aliasing settings. */
-typedef struct Y3dGPUAA {
-  uint16_t MSAA;
-  uint16_t SSAA;
-  uint8_t LineAA;
-  uint8_t PolyAA;
-} Y3dGPUAA;
 
 void Y3dGPUAA_Init(Y3dGPUAA *aa);
 

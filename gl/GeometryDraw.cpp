@@ -1,0 +1,2 @@
+// Drawing of geometry in GL.
+#include "ygl/GeometryDraw.h"
