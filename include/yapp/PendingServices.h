@@ -44,6 +44,9 @@ extern int64_t Y3d_BuiltInRendererClasses_Count;
 void Y3dpWM_WindowsLayout(XyWidget *layout, int32_t width, int32_t height);
 void Y3dp_PointerModesReset(void);
 void Y3dp_CameraInit(void);
+/* Picking, stopped while an undo or redo runs. */
+void Y3dp_PickStop(void);
+int Y3dp_PickResume(void);
 void *Y3dJointNodeComponent_GUI(void *owner, void *component, void *dialog, void *panel,
                                 int reason);
 
