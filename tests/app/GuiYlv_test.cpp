@@ -345,6 +345,9 @@ TEST(GuiYlv, StartsShowsItsShellAndEndsOnTheWindowManagersClose)
   const std::string log = Slurp(LogFile);
   EXPECT_EQ(log.rfind("##\n## Log file for YOLVANE-3D\n", 0), 0u) << log;
   EXPECT_NE(log.find("missing.ylv"), std::string::npos) << log;
+  // Every list file of the runnable tree was read, and the light's and the
+  // camera's icons from the data the build wrote.
+  EXPECT_EQ(log.find("Could not read file"), std::string::npos) << log;
 }
 
 } // namespace ylv_test
