@@ -6,6 +6,8 @@
 #include "y3d/Component.h"
 #include "y3d/Geometry.h"
 #include "y3d/Object.h"
+#include "ygl/Window.h"
+#include "yapp/Shell.h"
 
 namespace {
 
@@ -80,8 +82,14 @@ uint32_t _BranchFlags(Y3dNode *node, bool transform)
 
 } // namespace
 
-// The 3D windows come later: there is no main window's camera yet.
-Y3dObject *Y3dp_Main3DWindowCamera(void) { return nullptr; }
+Y3dObject *Y3dp_Main3DWindowCamera(void)
+{
+  YObject *w = Y3dp_Main3DWindow;
+  if (!w || !_Y_IsSubClass(w->Class, &Y3dpWindow_class))
+    return nullptr;
+  Y3dView *view = ((Y3dpWindow *)w)->Window.CurrentView;
+  return view && view->Camera ? (Y3dObject *)view->Camera : nullptr;
+}
 
 uint32_t Y3dObject_GetChangeFlagsByClass(Y3dObject *object) { return _ObjectFlags(object, false); }
 

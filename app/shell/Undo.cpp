@@ -1,5 +1,6 @@
 // The application's undo glue: the undo stack with its indicator, running
-// operator lists, and Undo and Redo with their messages and redraws.
+// operator lists, Undo and Redo with their messages and redraws, and the
+// redraw of one panel's windows by view and display masks.
 #include "yapp/Undo.h"
 
 #include <stdlib.h>
@@ -12,6 +13,11 @@
 #include "yapp/Shell.h"
 #include "yapp/Status.h"
 #include "yapp/WindowServices.h"
+#include "ygl/Display.h"
+#include "ygl/Window.h"
+#include "yrender/Renderer.h"
+#include "yrender/Rendering.h"
+#include "xy/Traversal.h"
 
 namespace {
 
@@ -98,3 +104,36 @@ uint32_t Y3dp_RunOperators(YOps *list, int mode)
 
 int Y3dp_Undo(void) { return _Step(YUndoStack_Undo, "Undo"); }
 int Y3dp_Redo(void) { return _Step(YUndoStack_Redo, "Redo"); }
+
+namespace {
+
+// A window of the panel redraws when its renderer shows what the display
+// mask asks for, its view is of a kind the view mask asks for, and it is on
+// the screen.
+bool _Qualifies(YObject *object, uint32_t viewMask, uint32_t displayMask)
+{
+  if (!object || !_Y_IsSubClass(object->Class, &Y3dpWindow_class))
+    return false;
+  auto *w = (Y3dpWindow *)object;
+  Y3dRenderer *renderer = w->RendererSet ? w->RendererSet->Current : nullptr;
+  Y3dView *view = w->Window.CurrentView;
+  return renderer && (Y3dRenderer_DisplayFlags(renderer) & displayMask) && view &&
+         ((uint32_t)((Y3dViewClass *)view->Header.Class)->ViewModeID & viewMask) &&
+         w->GLFrameW && Xy_IsManaged(w->GLFrameW);
+}
+
+} // namespace
+
+void Y3dPanel_RedrawWindows(Y3dPanel *panel, uint32_t viewMask, uint32_t displayMask,
+                            uint32_t sceneChanges, uint32_t rendererChanges, Y3dScene *scene)
+{
+  if (!panel)
+    return;
+  for (int64_t i = 0; i < panel->Windows_Count; i++)
+    if (_Qualifies(panel->Windows[i], viewMask, displayMask))
+      Y3dWindow_Redraw((Y3dWindow *)panel->Windows[i], scene, sceneChanges, rendererChanges, 0);
+  for (int64_t i = 0; i < panel->Windows_Count; i++)
+    if (_Qualifies(panel->Windows[i], viewMask, displayMask) &&
+        ((Y3dWindow *)panel->Windows[i])->SwapPending)
+      Y3dWindow_SwapBuffers((Y3dWindow *)panel->Windows[i]);
+}

@@ -17,6 +17,13 @@ uint32_t Y3dp_RunOperators(YOps *list, int mode);
 int Y3dp_Undo(void);
 int Y3dp_Redo(void);
 
+/* Redraws, then swaps, the panel's shown windows whose renderer's display
+   flags meet displayMask and whose view's mode meets viewMask. */
+typedef struct Y3dPanel Y3dPanel;
+typedef struct Y3dScene Y3dScene;
+void Y3dPanel_RedrawWindows(Y3dPanel *panel, uint32_t viewMask, uint32_t displayMask,
+                            uint32_t sceneChanges, uint32_t rendererChanges, Y3dScene *scene);
+
 Y_END_DECLS
 
 #endif
