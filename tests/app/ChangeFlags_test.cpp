@@ -10,17 +10,19 @@
 
 namespace change_flags_test {
 
-// Models made and freed with their branches.
+// Models made, the roots freed with their branches.
 struct Models {
-  std::vector<Y3dModel *> All;
+  std::vector<Y3dModel *> Roots;
   Y3dModel *New(Y3dModel *parent = nullptr)
   {
     auto *m = (Y3dModel *)YObject_New(&Y3dModel_class);
     if (parent) {
       Y3dNode_AddChild(&parent->Node, &m->Node);
       Y3dNodeHrc_UpdateConnections(Root(&parent->Node));
+    } else {
+      m->Node.Header.RefCnt++; // the fixture's reference, released with the branch
+      Roots.push_back(m);
     }
-    All.push_back(m);
     return m;
   }
   static Y3dNode *Root(Y3dNode *n)
@@ -31,9 +33,8 @@ struct Models {
   }
   ~Models()
   {
-    for (Y3dModel *m : All)
-      if (!m->Node.Parent)
-        Y3dNodeHrc_Free(&m->Node);
+    for (Y3dModel *m : Roots)
+      Y3dNodeHrc_Free(&m->Node);
   }
 };
 
