@@ -221,7 +221,9 @@ int Y3dWindow_TilesLayout(Y3dWindow *window, int64_t factor)
   }
   window->DrawingWidth = w * factor;
   window->DrawingHeight = h * factor;
-  return window->StereoMode == Y3DSTEREO_NONE || window->StereoMode == Y3DSTEREO_TILES ? 0 : -42;
+  // Only the single image reports success; tiled layouts answer -42, as
+  // their callers expect.
+  return window->StereoMode == Y3DSTEREO_NONE ? 0 : -42;
 }
 
 void Y3dWindow_SubCameraGetTile(Y3dWindow *window, uint32_t subCamera, int64_t tile[4])

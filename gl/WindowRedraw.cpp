@@ -202,6 +202,10 @@ int Y3dWindow_Redraw(Y3dWindow *window, Y3dScene *scene, uint32_t sceneChanges,
     return Y3DGL_DONE;
   }
   if (!newFrame && renderer->ImageDraw) {
+    // The refresh consumes only the exposure changes; the others wait for
+    // the next frame.
+    pending.SceneFlags |= sceneChanges;
+    pending.RendererFlags |= rendererChanges;
     if (r & Y3DRENDERCHANGE_EXPOSURE) {
       if (!Y3dRenderers_UseGPUFrameBuffersForHDRPass) {
         if (renderer->CreateHDR)
