@@ -23,8 +23,8 @@
 #include "ygl/HierarchyDraw.h"
 #include "xy/GL.h"
 
-YChangeCallbackList _Y3dp_DrawStartCallbacks = {nullptr, 0};
-YChangeCallbackList _Y3dp_DrawEndCallbacks = {nullptr, 0};
+Y3dpCallbackList Y3dp_DrawStartCallbacks = {nullptr, 0, 0};
+Y3dpCallbackList Y3dp_DrawEndCallbacks = {nullptr, 0, 0};
 
 Y3dShadowMap **Y3d_ShadowMaps = nullptr;
 int64_t Y3d_ShadowMaps_Count = 0;
@@ -64,10 +64,11 @@ void _MakeCurrent(Y3dWindow *window)
     Y3dWindow_GLMakeCurrent(window);
 }
 
-void _CallDrawCallbacks(const YChangeCallbackList &list, int32_t reason, Y3dScene *scene,
+void _CallDrawCallbacks(const Y3dpCallbackList &callbacks, int32_t reason, Y3dScene *scene,
                         Y3dModel *cameraModel, Y3dCamera *camera, uint32_t s, uint32_t r)
 {
   Y3dDrawCallbackData data = {reason, scene, cameraModel, camera, s, r};
+  const YChangeCallbackList list = {callbacks.Callbacks, callbacks.Count};
   Y_CallCallbacksByChangeFlags((YObject *)scene, s, &list, &data);
 }
 
@@ -335,7 +336,7 @@ int _GL_Render(void *windowData, Y3dRenderer *renderer, Y3dScene *scene, Y3dCame
   Y3dWindow_TilesLayout(window, f);
 
   // 6-7: draw-start callbacks, shadow maps.
-  _CallDrawCallbacks(_Y3dp_DrawStartCallbacks, Y3DDRAW_STARTS, scene, cameraModel, camera, s, r);
+  _CallDrawCallbacks(Y3dp_DrawStartCallbacks, Y3DDRAW_STARTS, scene, cameraModel, camera, s, r);
   if (scene && Y3dWindow_IsNormal3DView(window) && renderer->Shadows) {
     if (s & kShadowChanges)
       for (int64_t i = 0; i < Y3d_ShadowMaps_Count; i++)
@@ -395,7 +396,7 @@ int _GL_Render(void *windowData, Y3dRenderer *renderer, Y3dScene *scene, Y3dCame
   }
   if (Yp_GPUInfo.CapsA & YPGPU_A_MULTISAMPLE)
     glDisable(GL_MULTISAMPLE);
-  _CallDrawCallbacks(_Y3dp_DrawEndCallbacks, Y3DDRAW_ENDS, scene, cameraModel, camera, s, r);
+  _CallDrawCallbacks(Y3dp_DrawEndCallbacks, Y3DDRAW_ENDS, scene, cameraModel, camera, s, r);
   Y3dRenderer_ClearChangeQueues(renderer);
   return -70;
 }

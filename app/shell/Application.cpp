@@ -11,7 +11,9 @@
 #include "xy/Strings.h"
 #include "xy/Traversal.h"
 #include "y3d/Scene.h"
+#include "y3d/SceneQueries.h"
 #include "yapp/PendingServices.h"
+#include "yapp/SceneFiles.h"
 #include "yapp/Prefs.h"
 #include "yrender/Renderer.h"
 
@@ -48,6 +50,7 @@ void Ylv_SetTitle(const char *path)
 
 int Ylv_Set3DPanel(uint8_t show)
 {
+  // The view classes and the panel's four windows come with the 3D windows.
   Ylv_Prefs.Show3DPanel = show;
   if (Ylv_3DPanel && Ylv_3DPanel->TopMatrixW) {
     XyWidget *w = Ylv_3DPanel->TopMatrixW;
@@ -72,5 +75,10 @@ int Ylv_Set3DPanel(uint8_t show)
       Y3dScene_Free(scene);
     return -2;
   }
+  if (Ylv_3DPanel->MiddleMatrixW && !Xy_IsManaged(Ylv_3DPanel->MiddleMatrixW))
+    XyWidget_Manage(Ylv_3DPanel->MiddleMatrixW);
+  Y3dp_SceneAddDefaultLight(Y3d_Scene);
+  Y3dScene_ObjectsUpdateModelList(Y3d_Scene);
+  Y3dScene_LayoutOnSchematics(Y3d_Scene, 0);
   return 0;
 }

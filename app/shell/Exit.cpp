@@ -25,6 +25,7 @@
 #include "ycamera/Camera.h"
 #include "ycamera/Light.h"
 #include "yapp/Bars.h"
+#include "yapp/PanelImages.h"
 #include "yapp/PendingServices.h"
 #include "yapp/Plugins.h"
 #include "yapp/Prefs.h"
@@ -123,13 +124,17 @@ void Ylv_ExitStage2(void)
 
 void Y3dp_Exit(void)
 {
+  Y3dp_DrawCallbacksFree();
   Y3dp_TransformPanelExit();
+  Y3dPanel_ClassHooksFree();
   _Release(Y3d_3DCrossMesh);
+  Y3dp_PanelImagesFree();
   for (char **path : {&Y3dp_Prefs.TexturePath, &Y3dp_Prefs.ResourcePath, &Y3dp_Prefs.PluginPath,
                       &Y3dp_Prefs.PluginPath3DIO, &Y3dp_Prefs.PluginPathImageIO,
                       &Y3dp_Prefs.LogFile, &Y3dp_Prefs.ResourcePathInUse,
                       &Y3dp_Prefs.LogFileInUse})
     _FreeString(*path);
+  Y3dp_CursorsFree();
   Y3dp_PickFree();
   Y3dp_DisplayExit();
   Y3dp_TransformsExit();
@@ -144,6 +149,7 @@ void Y3dp_Exit(void)
     Y3dp_TimePanel = nullptr;
   }
   Y3dp_StatusPanelFree();
+  Y3dGL_ContextsFree();
   Y3dp_PointerModesFree();
   Y3dLayers_Free(&Y3d_Layers, &Y3d_Layers_Count);
   Y3d_Free();

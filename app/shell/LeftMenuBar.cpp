@@ -336,7 +336,7 @@ void Y3dp_MenuBarOnOff(Y3dPanel *panel, uint8_t show)
     return;
   XyWidget_Manage(panel->MenuBar->Pane);
   panel->MenuBarOn = show;
-  XyWidget *layout = panel->WindowsLayoutW;
+  XyWidget *layout = panel->LayoutW;
   if (layout)
     Xy_GeometryUpdateDisable(layout);
   Y3dPanel_WindowBordersOnOff(panel);

@@ -1,10 +1,7 @@
 // The least forms of the services that the shell's start-up and exit call
-// in the menu commands, the plug-in manager, the GL display, the 3D panel,
-// the 3D windows, the About box and the time and transform panels, and what
-// reading 3D files needs of the windows, the panel and the GL start.
-// The 3D panel is a bare one: its matrices and the status panel, over the
-// started image and scene libraries and the main renderer set, without GL
-// visuals, windows or loaded modules.
+// in the menu commands, the plug-in manager, the GL display, the 3D
+// windows, file reading, the About box and the time and transform panels,
+// and what reading 3D files needs of the windows and the GL start.
 #include "yapp/PendingServices.h"
 
 #include <stdlib.h>
@@ -64,77 +61,24 @@ int Y3dpMCB_Display_Controls(XyWidget *, void *clientData, void *)
 
 void Y3dp_RemoveBuiltInFunctionsGUI(void) {}
 
-namespace {
+// The 3D windows' services of a panel: no window exists yet.
+void Y3dpWM_WindowsLayout(XyWidget *, int32_t, int32_t) {}
+void Y3dp_PointerModesReset(void) {}
+void Y3dScene_LayoutOnSchematics(Y3dScene *, int) {}
+void Y3dp_CameraInit(void) {}
+// Picking comes with the 3D windows: nothing to stop or resume.
+void Y3dp_PickStop(void) {}
+int Y3dp_PickResume(void) { return 0; }
+void *Y3dJointNodeComponent_GUI(void *, void *, void *, void *, int) { return nullptr; }
 
-void _Panel_Init(YObject *object)
+// The transform operators and panel and the time panel.
+int Y3dp_TransformsInit(const char *) { return 0; }
+void Y3dPanel_TransformPanelOnOff(Y3dPanel *, uint8_t on) { Y3dp_Prefs.TransformPanel = on; }
+void Y3dTransformPanel_Free(void *) {}
+void Y3dp_TimePanelOnOff(Y3dPanel *, uint8_t show, uint8_t forced)
 {
-  memset((char *)object + sizeof(YObject), 0, sizeof(Y3dPanel) - sizeof(YObject));
-}
-
-int _Panel_Free(YObject *object)
-{
-  Y3dPanel *panel = (Y3dPanel *)object;
-  YLst_ObjectsFreeA(&panel->Windows, &panel->Windows_Count, &panel->Windows_CountAllocated);
-  return 0;
-}
-
-bool _Initialized = false;
-
-// The libraries and the main renderer set, once.
-void _StartLibraries(Y3dScene *scene)
-{
-  if (_Initialized)
-    return;
-  YUndoStack_Init(&Y3dp_UndoStack, Y3dp_Prefs.MaxUndoSteps);
-  Y3dp_ResetMessageStack();
-  Yp_Init();
-  Y3d_Init();
-  Y3dAccelerators_Init();
-  Y3dSplineOps_Init();
-  Y3d_Scene = scene;
-  if (!Y3dp_RendererSet) {
-    Y3dp_RendererSet = Y3dRendererSet_New();
-    if (Y3dp_RendererSet)
-      Y3dp_RendererSet->Header.RefCnt++;
-  }
-  if (Y3dp_RendererSet) {
-    Y3dRendererSet_CreateRenderers(Y3dp_RendererSet);
-    Y3dRendererSet_InitToRayTracer(Y3dp_RendererSet);
-  }
-  Y3d_RenderingInit();
-  _Initialized = true;
-}
-
-} // namespace
-
-YClass Y3dPanel_class = {(char *)"Y3dPanel", sizeof(Y3dPanel), nullptr, nullptr, 0, nullptr, 0,
-                         0, 0, nullptr, 0, 0, _Panel_Init, nullptr, _Panel_Free};
-
-void (*Y3dp_ExitFunction)(void) = nullptr;
-
-Y3dPanel *Y3dPanel_Create(const char *name, Y3dScene *scene, XyWidget *, XyWidget *parent,
-                          int32_t, int32_t, void (*exitFunction)(void))
-{
-  Y3dPanel *panel = Y3dPanel_New(name);
-  if (!panel)
-    return nullptr;
-  XyArg top[] = {{XyN(ShadowThickness), 0}, {XyN(Orientation), 2}, {XyN(AdjustEntrySizesX), 1},
-                 {XyN(AdjustEntrySizesY), 1}, {XyN(MarginSizeX), 0}, {XyN(MarginSizeY), 0}};
-  panel->TopMatrixW = XyWidget_ManagedNew("TopMatrixW", XyMatrixWidget_class, parent, top, 6);
-  XyArg middle[] = {{XyN(ShadowThickness), 0},
-                    {XyN(BackgroundColor), (uint64_t)&Xy_BackgroundRGBAiColor},
-                    {XyN(Orientation), 1},
-                    {XyN(AdjustEntrySizesX), 1},
-                    {XyN(AdjustEntrySizesY), 1},
-                    {XyN(MarginSizeX), 0},
-                    {XyN(MarginSizeY), 0}};
-  panel->MiddleMatrixW = XyWidget_ManagedWindowlessNew("L3DPanel->MiddleMatrixW",
-                                                       XyMatrixWidget_class, panel->TopMatrixW,
-                                                       middle, 7);
-  _StartLibraries(scene);
-  Y3dp_ExitFunction = exitFunction;
-  Y3dp_StatusPanelOnOff(panel, Y3dp_Prefs.StatusPanel);
-  return panel;
+  Y3dp_Prefs.TimePanel = show;
+  Y3dp_Prefs.TimePanelForced = forced;
 }
 
 int Y3dGraphicsAPI_Init(int64_t) { return 0; }
@@ -148,23 +92,6 @@ void Y3dView_ClassesFree(void) {}
 void Y3dp_PointerModesFree(void) {}
 void Y3dp_TransformPanelExit(void) {}
 
-Y3dPanel *Y3dPanel_New(const char *name)
-{
-  Y3dPanel *panel = (Y3dPanel *)YObject_New(&Y3dPanel_class);
-  if (!panel)
-    return nullptr;
-  YObject_SetName(&panel->Header, strdup(name ? name : ""), 0);
-  if (!_YLst_ObjectAddA((YObject ***)&Y3dp_Panels, &Y3dp_Panels_Count,
-                        &Y3dp_Panels_CountAllocated, 8, &panel->Header)) {
-    _Y_Delete(&panel->Header);
-    return nullptr;
-  }
-  return panel;
-}
-
-// The panel's GL globals and its bare panel record (yapp/Panel.h).
-XyVisual *Y3dGL_Visual = nullptr;
-Y3dGPUContext *Y3dGL_Context = nullptr;
 YObject *Y3dPanel_AddWindow(Y3dPanel *, const char *, int32_t, int32_t, YClass *, YClass *)
 {
   return nullptr;
@@ -176,7 +103,6 @@ Y3dRendererSet *Y3dpWindow_RendererSet(YObject *) { return nullptr; }
 int Y3dpWindow_ShowsPerspective(YObject *) { return 0; }
 void Y3dpWindow_SetTexturesToggle(YObject *, int) {}
 void Y3dRenderer_InvalidateShadowMaps(Y3dRenderer *) {}
-void Y3dScene_LayoutOnSchematics(Y3dScene *, int) {}
 int32_t Y3dp_SelectionMode = 0;
 void Y3dTransformPanel_Update(void *, int, int, int, int, int) {}
 void Y3dWindows_AnimationStackSelectorUpdate(int) {}

@@ -1,7 +1,7 @@
 // The application's services that the scene and renderer libraries call, in
 // their least forms until the parts that own them exist: node copies, the
-// active-camera tests, the renderer controls, the change-flag collectors, the
-// debug box outlines and the frame loop's window services.
+// active-camera tests, the renderer controls and the frame loop's window
+// services.
 #include "NodeCopy.h"
 #include "y3d/Node.h"
 #include "y3d/Scene.h"
@@ -47,13 +47,6 @@ int Y3dRendererSet_RenderFrame(Y3dRendererSet *set, Y3dScene *scene)
     return -126;
   return Y3dRendererSet_RenderFramesFunc(set, scene, nullptr, nullptr);
 }
-
-// Without the collectors every change counts as a change of everything.
-uint32_t Y3dNodeHrc_GetTransformChangeFlagsByObjects(Y3dNode *) { return 0xFFFFFFFFu; }
-uint32_t Y3dModel_GetChangeFlagsByObjects(Y3dModel *) { return 0xFFFFFFFFu; }
-
-// No debug outlines are drawn yet.
-void Y3dBBox_VisualizeWithMeshEdges(const float *, const float *, Y3dMesh *, const char *) {}
 
 // No application 3D window exists yet: nothing to redraw, no progress timer.
 void Y3dGL_RenderWindowRedraw(void *, Y3dRenderer *, Y3dScene *, int) {}

@@ -45,6 +45,9 @@ int XyGL_IsInGLShell(XyWidget *widget);
 /* Widget trees in an OpenGL context. */
 void XyGL_WidgetDraw(XyWidget *widget, uint8_t pick, float scale);
 XyVisual *XyGL_VisualNew(XyDisplay *display, int32_t screen, int *attributes);
+/* A GLX context for the visual (direct when asked), or null; and its end. */
+void *XyGL_ContextNew(XyVisual *visual, uint8_t direct);
+void XyGL_ContextFree(XyVisual *visual, void *context);
 
 /* The log hook of the GL error check (YStr_Log at first). */
 extern void (*XyGL_LogFunc)(int level, const char *prefix, const char *format, ...);

@@ -38,13 +38,26 @@ typedef struct YlvPendingMenuCall {
 extern YlvPendingMenuCall Ylv_PendingMenuCall;
 void Y3dp_RemoveBuiltInFunctionsGUI(void);
 
-/* The 3D panel class and its creation: a panel record in Y3dp_Panels with
-   its top and middle matrices and the status panel, over the started image
-   and scene libraries and the renderer set. */
-extern YClass Y3dPanel_class;
-Y3dPanel *Y3dPanel_Create(const char *name, Y3dScene *scene, XyWidget *shell, XyWidget *parent,
-                          int32_t columns, int32_t rows, void (*exitFunction)(void));
-extern void (*Y3dp_ExitFunction)(void);
+/* The 3D windows' side of a panel: the panel's window layout, the
+   pointer-mode stack, camera control and the joint component's panel. */
+void Y3dpWM_WindowsLayout(XyWidget *layout, int32_t width, int32_t height);
+void Y3dp_PointerModesReset(void);
+void Y3dp_CameraInit(void);
+/* Picking, stopped while an undo or redo runs. */
+void Y3dp_PickStop(void);
+int Y3dp_PickResume(void);
+void *Y3dJointNodeComponent_GUI(void *owner, void *component, void *dialog, void *panel,
+                                int reason);
+
+/* The scene's layout on the schematics view. */
+void Y3dScene_LayoutOnSchematics(Y3dScene *scene, int relayout);
+
+/* The transform operators (loaded from the data directory), a panel's
+   transform panel and its record, and the time panel. */
+int Y3dp_TransformsInit(const char *dataDirectory);
+void Y3dPanel_TransformPanelOnOff(Y3dPanel *panel, uint8_t on);
+void Y3dTransformPanel_Free(void *record);
+void Y3dp_TimePanelOnOff(Y3dPanel *panel, uint8_t show, uint8_t forced);
 
 /* The graphics API: waits until a 3D window has a GL drawable. */
 int Y3dGraphicsAPI_Init(int64_t timeoutMs);
@@ -85,7 +98,6 @@ int Y3dpWindow_ShowsPerspective(YObject *window);
 void Y3dpWindow_SetTexturesToggle(YObject *window, int on);
 /* Marks the renderer's shadow maps invalid, so that they are rebuilt. */
 void Y3dRenderer_InvalidateShadowMaps(Y3dRenderer *renderer);
-void Y3dScene_LayoutOnSchematics(Y3dScene *scene, int relayout);
 extern int32_t Y3dp_SelectionMode;
 void Y3dTransformPanel_Update(void *node, int a, int b, int c, int d, int e);
 void Y3dWindows_AnimationStackSelectorUpdate(int all);

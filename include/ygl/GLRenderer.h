@@ -45,8 +45,15 @@ typedef struct Y3dDrawCallbackData {
   uint32_t RendererChanges;
 } Y3dDrawCallbackData;
 
-extern YChangeCallbackList _Y3dp_DrawStartCallbacks;
-extern YChangeCallbackList _Y3dp_DrawEndCallbacks;
+/* The draw-start and draw-end callbacks a GL frame calls by the frame's
+   change flags; the 3D panel adds and removes them for plug-ins. The first
+   two fields are a YChangeCallbackList. */
+typedef struct Y3dpCallbackList {
+  YChangeCallback *Callbacks;
+  int64_t Count;
+  int64_t CountAllocated;
+} Y3dpCallbackList;
+extern Y3dpCallbackList Y3dp_DrawStartCallbacks, Y3dp_DrawEndCallbacks;
 
 /* Shadow maps: the list, and the hooks that make, update and draw with
    them (null until a shading plug-in fills them). */

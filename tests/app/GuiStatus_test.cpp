@@ -1,6 +1,11 @@
 // The status line under the X display: message IDs, the message stack and
 // its overflow, pops out of order, timed messages and the progress scale.
 #include "StatusPanelTest.h"
+#include "yapp/Shell.h"
+#include "yapp/Undo.h"
+#include "yapp/WindowServices.h"
+#include "ycore/ObjectList.h"
+#include "ycore/Undo.h"
 #include "xy/Deferred.h"
 #include "xy/PushButton.h"
 #include "y3d/Basics.h"
@@ -195,6 +200,100 @@ TEST_F(GuiStatus, ProgressShowsTheScaleAndStop)
   EXPECT_FALSE(stop->Managed);
   Y3dProgressIndicator_SetMessage(nullptr);
   Y3dProgressIndicator_Set(nullptr, nullptr, -1);
+}
+
+// An operator whose apply records its direction and gives its flags.
+struct UndoOperator {
+  YOperator Op;
+  uint32_t Flags;
+};
+std::vector<int> UndoDirections;
+uint32_t UndoApply(YOps *, YOperator *op, int direction)
+{
+  UndoDirections.push_back(direction);
+  return ((UndoOperator *)op)->Flags;
+}
+
+class GuiUndo : public GuiStatus {
+protected:
+  YOperatorClass *cls = nullptr;
+  void SetUp() override
+  {
+    GuiStatus::SetUp();
+    if (HasFatalFailure())
+      return;
+    YUndoStack_Init(&Y3dp_UndoStack, 10);
+    YOperatorClass d = {};
+    d.Class.Name = (char *)"Mover";
+    d.Class.StructSize = sizeof(UndoOperator);
+    d.Apply = UndoApply;
+    cls = YOperator_ClassRegister(&d);
+    UndoDirections.clear();
+  }
+  void TearDown() override
+  {
+    YUndoStack_Free(&Y3dp_UndoStack);
+    YOperator_ClassesFree();
+    GuiStatus::TearDown();
+  }
+  YOperator *New(uint32_t flags, const char *name = nullptr)
+  {
+    auto *op = (UndoOperator *)YOperator_New(cls);
+    op->Flags = flags;
+    if (name)
+      YObject_SetName(&op->Op.Object, strdup(name), 0);
+    return &op->Op;
+  }
+};
+
+TEST_F(GuiUndo, NothingToUndoOrRedoOnAnEmptyStack)
+{
+  const int64_t redraws = Y3dWindows_RedrawByChangeFlags_Calls;
+  EXPECT_EQ(Y3dp_Undo(), 0);
+  EXPECT_EQ(Shown(), "Nothing to undo!");
+  EXPECT_EQ(Y3dp_Redo(), 0);
+  EXPECT_EQ(Shown(), "Nothing to redo!");
+  EXPECT_EQ(Y3dWindows_RedrawByChangeFlags_Calls, redraws);
+  EXPECT_TRUE(UndoDirections.empty());
+}
+
+TEST_F(GuiUndo, StepsNameTheirOperatorAndListAndMoveTheIndicator)
+{
+  Y3dpUndoStack_AddOperator(New(0x8000, "op"), "Move");
+  EXPECT_EQ(XyScale_GetValue(Y3d_UndoBufferDisplayW), 1);
+  const int64_t redraws = Y3dWindows_RedrawByChangeFlags_Calls;
+  Y3dp_Undo();
+  EXPECT_EQ(Shown(), "Undo: Mover::Move");
+  EXPECT_EQ(UndoDirections, std::vector<int>{YOP_UNDO});
+  EXPECT_EQ(Y3dWindows_RedrawByChangeFlags_Calls, redraws + 1);
+  EXPECT_EQ(XyScale_GetValue(Y3d_UndoBufferDisplayW), 0);
+  Y3dp_Redo();
+  EXPECT_EQ(Shown(), "Redo: Mover::Move");
+  EXPECT_EQ(XyScale_GetValue(Y3d_UndoBufferDisplayW), 1);
+
+  // A list without a name is shown by its operator's name, or by neither.
+  Y3dpUndoStack_AddOperator(New(0x20, "Turn"), nullptr);
+  Y3dp_Undo();
+  EXPECT_EQ(Shown(), "Undo: Mover::Turn");
+  Y3dpUndoStack_AddOperator(New(0x20), nullptr);
+  Y3dp_Undo();
+  EXPECT_EQ(Shown(), "Undo: Mover::");
+}
+
+TEST_F(GuiUndo, RunningAListRedrawsByItsFlags)
+{
+  YOps list;
+  YOps_Init(&list);
+  YOperator *op = New(0x200);
+  _YLst_ObjectAddA((YObject ***)&list.Operators, &list.Operators_Count,
+                   &list.Operators_CountAllocated, 4, &op->Object);
+  const int64_t redraws = Y3dWindows_RedrawByChangeFlags_Calls;
+  EXPECT_EQ(Y3dp_RunOperators(&list, YOP_REDO), 0x200u);
+  EXPECT_EQ(Y3dWindows_RedrawByChangeFlags_Calls, redraws + 1);
+  ((UndoOperator *)op)->Flags = 0;
+  EXPECT_EQ(Y3dp_RunOperators(&list, YOP_UNDO), 0u);
+  EXPECT_EQ(UndoDirections, (std::vector<int>{YOP_REDO, YOP_UNDO}));
+  YOps_FreeContents(&list);
 }
 
 } // namespace status_test

@@ -306,8 +306,9 @@ TEST(GuiYlv, StartsShowsItsShellAndEndsOnTheWindowManagersClose)
   Ylv ylv({"missing.ylv"}, Environment(set), home.Path);
   const Window shell = screen.WaitFor(Title, ylv, 60);
   ASSERT_NE(shell, 0u) << Slurp(ylv.Out) << Slurp(ylv.Err);
-  const Window dialog = screen.WaitFor("YOLVANE-3D error", ylv, 30);
-  ASSERT_NE(dialog, 0u) << "the dialog about the image-file modules";
+  // The image-file modules of the runnable tree are loaded: no dialog
+  // about them comes up.
+  EXPECT_EQ(screen.WaitFor("YOLVANE-3D error", ylv, 3), 0u) << "the dialog about the modules";
   XSync(screen.X, False);
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
 
@@ -319,37 +320,31 @@ TEST(GuiYlv, StartsShowsItsShellAndEndsOnTheWindowManagersClose)
   ASSERT_FALSE(pixels.empty());
   EXPECT_EQ(width, DisplayWidth(screen.X, DefaultScreen(screen.X)));
   EXPECT_EQ(height, DisplayHeight(screen.X, DefaultScreen(screen.X)) - 24);
-  EXPECT_TRUE(Near(pixels[60 * width + 20], Xy_BackgroundRGBAiColor))
-      << std::hex << pixels[60 * width + 20];
-  // The menu bar at the top shows its titles in light text; below it, above
-  // the status line, the empty panel is of one colour; the status line at
+  const int64_t middle = (int64_t)height / 2 * width + width / 2;
+  EXPECT_TRUE(Near(pixels[middle], Xy_BackgroundRGBAiColor)) << std::hex << pixels[middle];
+  // The menu bar at the top shows its titles in light text; the left menu
+  // bar runs down the left edge in picture buttons; the tool bar above the
+  // status line shows its folder names in light text; the status line at
   // the bottom shows the message of the preferences just saved.
-  const uint32_t panel = pixels[60 * width + 20];
-  int64_t menuInk = 0, panelInk = 0, statusInk = 0;
+  int64_t menuInk = 0, leftBarInk = 0, toolInk = 0, statusInk = 0;
   for (int y = 0; y < height; y++)
     for (int x = 0; x < width / 2; x++) {
       const uint32_t p = pixels[y * width + x];
-      const bool light = !Near(p, Xy_BackgroundRGBAiColor) && (p & 0xFF) > 0xC0;
+      const bool ink = !Near(p, Xy_BackgroundRGBAiColor);
+      const bool light = ink && (p & 0xFF) > 0xC0;
       if (y < 24)
         menuInk += light;
-      else if (y >= 40 && y < height / 3)
-        panelInk += p != panel;
       else if (y >= height - 30)
         statusInk += light;
+      else if (y >= height - 80)
+        toolInk += light;
+      else if (x < 28 && y < height / 2)
+        leftBarInk += ink;
     }
   EXPECT_GT(menuInk, 100) << "the menu titles";
-  EXPECT_EQ(panelInk, 0);
+  EXPECT_GT(leftBarInk, 1000) << "the left menu bar's pictures";
+  EXPECT_GT(toolInk, 100) << "the tool bar's folder names";
   EXPECT_GT(statusInk, 100) << "light text on the status line";
-  // The dialog shows its text: pixels far from its background.
-  int dw = 0, dh = 0;
-  std::vector<uint32_t> dialogPixels = screen.Pixels(dialog, &dw, &dh);
-  ASSERT_FALSE(dialogPixels.empty());
-  const uint32_t background = dialogPixels[dw * (dh / 2) + 2];
-  int64_t ink = 0;
-  for (uint32_t p : dialogPixels)
-    ink += p != background;
-  EXPECT_GT(ink, 500) << "the dialog's icon and message";
-
   screen.Close(shell);
   EXPECT_EQ(ylv.Wait(60), 0) << Slurp(ylv.Out) << Slurp(ylv.Err);
 
@@ -359,6 +354,9 @@ TEST(GuiYlv, StartsShowsItsShellAndEndsOnTheWindowManagersClose)
   const std::string log = Slurp(LogFile);
   EXPECT_EQ(log.rfind("##\n## Log file for YOLVANE-3D\n", 0), 0u) << log;
   EXPECT_NE(log.find("missing.ylv"), std::string::npos) << log;
+  // Every list file of the runnable tree was read, and the light's and the
+  // camera's icons from the data the build wrote.
+  EXPECT_EQ(log.find("Could not read file"), std::string::npos) << log;
 }
 
 } // namespace ylv_test

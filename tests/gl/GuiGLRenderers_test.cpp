@@ -90,8 +90,8 @@ protected:
     CameraModel->Node.GlobalMatrix[14] = 5;
     Callbacks[0] = {_Record, &Seen, 0x20};
     Callbacks[1] = {_Record, &Seen, 0x20};
-    _Y3dp_DrawStartCallbacks = {&Callbacks[0], 1};
-    _Y3dp_DrawEndCallbacks = {&Callbacks[1], 1};
+    Y3dp_DrawStartCallbacks = {&Callbacks[0], 1, 1};
+    Y3dp_DrawEndCallbacks = {&Callbacks[1], 1, 1};
   }
   void TearDown() override
   {
@@ -104,8 +104,8 @@ protected:
       glPopClientAttrib();
       glPopAttrib();
     }
-    _Y3dp_DrawStartCallbacks = {nullptr, 0};
-    _Y3dp_DrawEndCallbacks = {nullptr, 0};
+    Y3dp_DrawStartCallbacks = {nullptr, 0, 0};
+    Y3dp_DrawEndCallbacks = {nullptr, 0, 0};
     if (Camera)
       _Y_Delete(&Camera->Object.Header);
     if (CameraModel)

@@ -124,11 +124,17 @@ TEST(BVHSearch, ShadowCountersAndMailboxes)
 
 namespace bvh_test {
 
+// The corner of a box outline in a mesh: vertex 8 box + corner.
+const float *Corner(const Y3dMesh *mesh, int64_t box, int corner)
+{
+  const Y3dVertexGeometry &g = mesh->VertexGeometry;
+  return (const float *)((const char *)g.Vertices + (8 * box + corner) * g.VertexSize);
+}
+
 TEST(BVHVisualize, InteriorAndLeafBoxesInTheirMeshes)
 {
   Scene scene({MakeShape(Soup(40, 0.05f, 8))}, 2);
   Y3dBVH *bvh = scene.Accelerator->BVH;
-  SceneStandIns_Reset();
   _Y3dBVH_Visualize(nullptr, bvh);
   ASSERT_NE(bvh->VisualModel, nullptr);
   ASSERT_EQ(bvh->VisualModel->Objects_Count, 2);
@@ -136,25 +142,31 @@ TEST(BVHVisualize, InteriorAndLeafBoxesInTheirMeshes)
   const Y3dMesh *leaves = (Y3dMesh *)bvh->VisualModel->Objects[1];
   EXPECT_STREQ(((YObject *)leaves)->Name, "bvh-leafnodes");
   EXPECT_FLOAT_EQ(leaves->EdgeRGBAColor[0], 0.5f);
-  EXPECT_EQ(SceneStandIns.BoxOutlines.size(), (size_t)bvh->NumOfNodes);
-  // Depth-first: the root's box first, then its first child.
-  ASSERT_FALSE(SceneStandIns.BoxOutlines.empty());
-  EXPECT_EQ(SceneStandIns.BoxOutlines[0].Mesh, interior);
-  EXPECT_EQ(SceneStandIns.BoxOutlines[0].Min[0], bvh->Nodes[0].BBoxMin[0]);
-  EXPECT_EQ(SceneStandIns.BoxOutlines[1].Min[1], bvh->Nodes[1].BBoxMin[1]);
-  size_t leafOutlines = 0;
-  for (const auto &o : SceneStandIns.BoxOutlines)
-    leafOutlines += o.Mesh == leaves;
-  size_t leafNodes = 0;
+  // Every node's box: 8 corners and 12 edges in the mesh of its kind.
+  int64_t leafNodes = 0;
   for (int64_t i = 0; i < bvh->NumOfNodes; i++)
     leafNodes += (bvh->Nodes[i].Flags & 3) == 3;
-  EXPECT_EQ(leafOutlines, leafNodes);
+  const int64_t interiorNodes = bvh->NumOfNodes - leafNodes;
+  EXPECT_EQ(interior->VertexGeometry.NumOfVertices, 8 * interiorNodes);
+  EXPECT_EQ(interior->NumOfEdges, 12 * interiorNodes);
+  EXPECT_EQ(leaves->VertexGeometry.NumOfVertices, 8 * leafNodes);
+  EXPECT_EQ(leaves->NumOfEdges, 12 * leafNodes);
+  // Depth-first: the root's box first, its minimum and maximum corners at
+  // 0 and 7; then its first child's, in the mesh of its kind.
+  ASSERT_GT(interiorNodes, 0);
+  for (int k = 0; k < 3; k++) {
+    EXPECT_EQ(Corner(interior, 0, 0)[k], bvh->Nodes[0].BBoxMin[k]);
+    EXPECT_EQ(Corner(interior, 0, 7)[k], bvh->Nodes[0].BBoxMax[k]);
+  }
+  const bool childIsLeaf = (bvh->Nodes[1].Flags & 3) == 3;
+  EXPECT_EQ(Corner(childIsLeaf ? leaves : interior, childIsLeaf ? 0 : 1, 0)[1],
+            bvh->Nodes[1].BBoxMin[1]);
   // Again: the same model, outlined afresh.
   Y3dModel *model = bvh->VisualModel;
   _Y3dBVH_Visualize(nullptr, bvh);
   EXPECT_EQ(bvh->VisualModel, model);
-  EXPECT_EQ(SceneStandIns.BoxOutlines.size(), 2 * (size_t)bvh->NumOfNodes);
-  SceneStandIns_Reset();
+  EXPECT_EQ(interior->NumOfEdges, 12 * interiorNodes);
+  EXPECT_EQ(leaves->NumOfEdges, 12 * leafNodes);
 }
 
 } // namespace bvh_test

@@ -60,13 +60,16 @@ TEST_F(RendererAccelerators, TheGridTakesTheRayTracersCellCounts)
 TEST_F(RendererAccelerators, TheBVHIsOutlined)
 {
   Y3dBVH_Visualize(nullptr, R); // no accelerator: nothing
-  EXPECT_TRUE(SceneStandIns.BoxOutlines.empty());
   Shapes({MakeShape(Soup(40, 0.05f, 4))});
   Y3dRenderer_BuildAccelerator(R);
   Y3dBVH_Visualize(nullptr, R);
   const Y3dBVH *bvh = T->Accelerator->BVH;
   ASSERT_NE(bvh->VisualModel, nullptr);
-  EXPECT_EQ((int64_t)SceneStandIns.BoxOutlines.size(), bvh->NumOfNodes);
+  ASSERT_EQ(bvh->VisualModel->Objects_Count, 2);
+  int64_t boxes = 0;
+  for (int i = 0; i < 2; i++)
+    boxes += ((Y3dMesh *)bvh->VisualModel->Objects[i])->VertexGeometry.NumOfVertices / 8;
+  EXPECT_EQ(boxes, bvh->NumOfNodes);
 }
 
 } // namespace renderer_accelerators_test

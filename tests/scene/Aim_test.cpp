@@ -114,8 +114,9 @@ TEST_F(AimTest, UpdateTurnsTheAffectedModelsAndAsksForTheirFlags)
   // A component with neither role (as added) leaves everything alone.
   EXPECT_EQ(Printed([&] { EXPECT_EQ(Update(Camera, Info), 0u); }), "");
   Place(Camera, 10, 0, 0);
-  SceneStandIns.TransformFlags = 0x100;
-  EXPECT_EQ(Update(Target, Aim), 0x100u);
+  // The turned model's mesh moved: the application's transform flags.
+  Y3dModel_AddObject(Camera, &Y3dMesh_class);
+  EXPECT_EQ(Update(Target, Aim), 0x10000u);
   EXPECT_FLOAT_EQ(Info->Distance, 10);
   EXPECT_FLOAT_EQ(Aim->Distance, 10);
   const float towards[3] = {-1, 0, 0};
@@ -124,8 +125,6 @@ TEST_F(AimTest, UpdateTurnsTheAffectedModelsAndAsksForTheirFlags)
   EXPECT_LT(glm::length(AimedAxis(Camera->Node.GlobalMatrix, Info->AimVector) -
                         glm::vec3(-1, 0, 0)),
             1e-6f);
-  ASSERT_EQ(SceneStandIns.TransformFlagNodes.size(), 1u);
-  EXPECT_EQ(SceneStandIns.TransformFlagNodes[0], &Camera->Node);
 
   // Entries without aim information or a null entry are reported and skipped.
   Y3dNodeComponents_RemoveByClass(&Camera->Node, Y3dAimConstraintNodeComponent_class);

@@ -119,14 +119,14 @@ TEST(Y3dNodeHrc_CallRemoveProcs, BranchInDepthFirstOrderAndOnLeavingTheScene)
     Y3dNodeComponent_Add(&m->Node, cls);
   Y3dNodeComponent_Add(&t.A2->Node, cls);
 
+  // The models' objects give the flags: a mesh in A1, a light in A21.
+  Y3dModel_AddObject(t.A1, &Y3dMesh_class);
+  Y3dModel_AddObject(t.A21, &Y3dLight_class);
   Removed.clear();
-  SceneStandIns.ModelChangeFlags = 0x40;
-  EXPECT_EQ(Y3dNode_CallRemoveProcs(&t.A1->Node), 0x40u) << "no components: only the flags";
+  EXPECT_EQ(Y3dNode_CallRemoveProcs(&t.A1->Node), 0x8000u) << "no components: only the flags";
   EXPECT_TRUE(Removed.empty());
-  SceneStandIns.ChangeFlagModels.clear();
-  EXPECT_EQ(Y3dNodeHrc_CallRemoveProcs(&t.A->Node), 0x40u);
+  EXPECT_EQ(Y3dNodeHrc_CallRemoveProcs(&t.A->Node), 0x8020u) << "A, A1, A2, A21";
   EXPECT_EQ(Removed, (std::vector<std::string>{"A", "A2", "A2"}));
-  EXPECT_EQ(SceneStandIns.ChangeFlagModels.size(), 4u) << "A, A1, A2, A21";
 
   // A hierarchy leaving its scene has its remove functions called.
   Y3dScene *scene = Y3dScene_New("s");
@@ -135,7 +135,7 @@ TEST(Y3dNodeHrc_CallRemoveProcs, BranchInDepthFirstOrderAndOnLeavingTheScene)
   uint32_t flags = 0;
   Y3dScene_NodeHrcRemove(scene, &t.R->Node, &flags, 0);
   EXPECT_EQ(Removed, (std::vector<std::string>{"A", "A2", "A2", "B"}));
-  EXPECT_EQ(flags & 0x40u, 0x40u);
+  EXPECT_EQ(flags & 0x8020u, 0x8020u);
   Y3dScene_Free(scene);
   for (Y3dModel *m : {t.A, t.A2, t.B})
     Y3dNodeComponents_RemoveAll(&m->Node);

@@ -1,7 +1,7 @@
 // Stand-ins for the application's services that the scene and renderer
 // libraries call and the application does not have yet: its current scene,
-// box outlines, node copies, change flags, active-camera tests and renderer
-// control, as the tests drive and read them.
+// node copies, active-camera tests and renderer control, as the tests drive
+// and read them.
 #pragma once
 
 #include "y3d.h"
@@ -14,8 +14,6 @@
 
 // What the stand-ins answer and what they saw; reset by SceneStandIns_Reset.
 struct SceneStandInsState {
-  uint32_t TransformFlags = 0;                     // the application's transform flags
-  std::vector<const Y3dNode *> TransformFlagNodes; // the branches they were asked for
   // The renderer control and the active camera.
   std::vector<std::string> Calls;                  // renderer stops, cache releases, frames
   int RenderFrameResult = -126;                    // a frame rendered into a file
@@ -29,16 +27,6 @@ struct SceneStandInsState {
     uint8_t SelectedOnly;
   };
   std::vector<NodeCopy> NodeCopies;
-  // The application's change flags of a model's objects: the answer and the
-  // models asked about.
-  uint32_t ModelChangeFlags = 0;
-  std::vector<const Y3dModel *> ChangeFlagModels;
-  // The application's box outlines: the mesh and the box of each call.
-  struct BoxOutline {
-    const Y3dMesh *Mesh;
-    float Min[3], Max[3];
-  };
-  std::vector<BoxOutline> BoxOutlines;
 };
 
 extern SceneStandInsState SceneStandIns;

@@ -37,9 +37,24 @@ XyVisual *XyGL_VisualNew(XyDisplay *display, int32_t, int *attributes)
     fflush(stdout);
     visual->Kind |= XYVISUAL_OPENGL;
   }
+  visual->Display = display;
   visual->VisualInfo = copy;
   visual->Depth = copy->depth;
   visual->Colormap =
       XCreateColormap(x, RootWindow(x, Xy_ScreenNumber), copy->visual, AllocNone);
   return visual;
+}
+
+void *XyGL_ContextNew(XyVisual *visual, uint8_t direct)
+{
+  if (!visual || !visual->Display || !visual->Display->XDisplay || !visual->VisualInfo)
+    return nullptr;
+  return glXCreateContext(visual->Display->XDisplay, (XVisualInfo *)visual->VisualInfo, nullptr,
+                          direct ? True : False);
+}
+
+void XyGL_ContextFree(XyVisual *visual, void *context)
+{
+  if (visual && visual->Display && visual->Display->XDisplay && context)
+    glXDestroyContext(visual->Display->XDisplay, (GLXContext)context);
 }

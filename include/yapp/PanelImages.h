@@ -1,0 +1,24 @@
+/* The 3D panel's built-in images and the 3D windows' cursors, made from
+   pixel data of the program's own. */
+#ifndef YAPP_PANELIMAGES_H
+#define YAPP_PANELIMAGES_H
+
+#include "ycore/Defs.h"
+#include "xy/Display.h"
+#include "yapp/Panel.h"
+
+Y_BEGIN_DECLS
+
+/* Makes each of the seven images that does not exist yet (RGBA, 8 bits). */
+void Y3dp_PanelImagesInit(void);
+/* Releases the seven images. */
+void Y3dp_PanelImagesFree(void);
+/* Orbit, track, dolly and roll in yellow on black, track-zoom and zoom in
+   black on yellow, busy the toolkit's built-in shape 3. */
+void Y3dp_CursorsInit(XyDisplay *display);
+/* Frees the seven cursors. */
+void Y3dp_CursorsFree(void);
+
+Y_END_DECLS
+
+#endif
