@@ -22,8 +22,6 @@
 
 namespace {
 
-// Rows claimed at a time by a worker.
-constexpr int64_t _RowsPerClaim = 4;
 // Microseconds between progress calls of the single-threaded pass.
 constexpr int64_t _ProgressInterval = 42000;
 

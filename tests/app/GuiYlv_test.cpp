@@ -301,6 +301,10 @@ TEST(GuiYlv, StartsShowsItsShellAndEndsOnTheWindowManagersClose)
   std::ofstream(suppressions) << "leak:libX11.so\nleak:libGLX_mesa.so\nleak:libGLX.so\n"
                                  "leak:libgallium\nleak:swrast_dri.so\nleak:libLLVM\n";
   set.push_back({"LSAN_OPTIONS", "suppressions=" + suppressions.string() + ":print_suppressions=0"});
+  // The program closes its display at exit, which unloads Mesa's driver
+  // before the leak check: keep it loaded, so the driver's lasting memory
+  // stays reachable from it.
+  set.push_back({"LD_PRELOAD", YLV_KEEP_GL_DRIVER});
 #endif
   // A file that can't be read: its failure goes to the log.
   Ylv ylv({"missing.ylv"}, Environment(set), home.Path);

@@ -24,7 +24,7 @@ class DemosaicTest : public CameraTest {
 protected:
   int64_t w = 16, h = 64;
 
-  void Setup(int32_t format, int32_t method, int32_t type = YpPIXEL_RGB, int32_t channels = 3,
+  void Prepare(int32_t format, int32_t method, int32_t type = YpPIXEL_RGB, int32_t channels = 3,
              int32_t component = U16, bool highAligned = true)
   {
     Stream(w, h, format, method);
@@ -54,7 +54,7 @@ TEST_F(DemosaicTest, FlatColoursComeOutWhole)
   // Mirrored edges keep the layout, so every written pixel of a flat colour
   // is that colour; VNG's flat areas are no grey checkerboard.
   for (int method : {2, 3, 4, 5}) {
-    Setup(RAW16, method);
+    Prepare(RAW16, method);
     Run(Mosaic(w, h, 200, 100, 50));
     const int64_t columns = method == 3 ? w - 2 : w;
     for (int64_t y = 0; y < h; y++)
@@ -73,7 +73,7 @@ TEST_F(DemosaicTest, SmoothHue)
   // of workers meet and the outer columns too. Saturated colours included:
   // where green is 0, ratios to green used to leave the pixels between the
   // colour's samples black, a checkerboard.
-  Setup(RAW16, 6);
+  Prepare(RAW16, 6);
   const int colours[][3] = {{200, 100, 50}, {65535, 0, 0}, {0, 65535, 0}, {0, 0, 65535},
                             {8, 0, 8},      {40000, 0, 900}};
   for (const auto &c : colours) {
@@ -163,7 +163,7 @@ TEST_F(DemosaicTest, SmoothHueOnPhotosBesideOpenCVBilinear)
         m[(size_t)(y * w + x)] = (uint16_t)photo.samples[(size_t)(3 * (y * w + x) + c)];
       }
 
-    Setup(RAW16, 6);
+    Prepare(RAW16, 6);
     Run(m);
     const RowErrors ours(w, h, photo.samples, [&](int64_t x, int64_t y) { return Rgb16(camera, x, y); });
     cv::Mat raw((int)h, (int)w, CV_16UC1, m.data()), rgb;
@@ -186,7 +186,7 @@ TEST_F(DemosaicTest, SmoothHueOnPhotosBesideOpenCVBilinear)
 TEST_F(DemosaicTest, GradientCorrectedLimits)
 {
   // One bright R pixel of max in a field of 0.
-  Setup(RAW16, 4);
+  Prepare(RAW16, 4);
   std::vector<uint16_t> m((size_t)(w * h), 0);
   m[9 * w + 6] = 65535;
   Run(m);
@@ -195,7 +195,7 @@ TEST_F(DemosaicTest, GradientCorrectedLimits)
   EXPECT_EQ(Rgb16(camera, 4, 9)[1], 0);
 
   // 12 bits, shift 4: a numerator above 8 x 4096 gives 4095, written 65520.
-  Setup(RAW12, 4);
+  Prepare(RAW12, 4);
   std::fill(m.begin(), m.end(), 0);
   for (int64_t i : {9 * w + 6, 8 * w + 6, 10 * w + 6, 9 * w + 5, 9 * w + 7})
     m[(size_t)i] = 4095;
@@ -206,7 +206,7 @@ TEST_F(DemosaicTest, GradientCorrectedLimits)
 
 TEST_F(DemosaicTest, DarkFrameAndTables)
 {
-  Setup(RAW16, 2);
+  Prepare(RAW16, 2);
   for (int c = 0; c < 3; c++)
     for (int i = 0; i < 65536; i++)
       camera->ToneMapper.ChannelMaps[c].Table16[i] = (int16_t)(i + 7);
@@ -232,7 +232,7 @@ TEST_F(DemosaicTest, DarkFrameAndTables)
 
 TEST_F(DemosaicTest, TwoChannelMaps)
 {
-  Setup(RAW16, 2);
+  Prepare(RAW16, 2);
   Tables(camera->ToneMapper, 2, true, true);
   Run(Mosaic(w, h, 5, 6, 7));
   Expect(0, 0, 0, 0, 0);
@@ -242,7 +242,7 @@ TEST_F(DemosaicTest, TwoChannelMapsOnEightBits)
 {
   // An 8-bit target gets the estimates untabled.
   Tables(camera->ToneMapper, 2, true, true);
-  Setup(RAW8, 2, YpPIXEL_RGB, 4, U8);
+  Prepare(RAW8, 2, YpPIXEL_RGB, 4, U8);
   for (int c = 0; c < 2; c++)
     camera->ToneMapper.ChannelMaps[c].Table8[5] = 99;
   Run(Mosaic<uint8_t>(w, h, 5, 6, 7));
@@ -266,7 +266,7 @@ TEST_F(DemosaicTest, EightBitTargets)
       {2.0f, 255, 78, 78},
   };
   for (const Case &c : cases) {
-    Setup(RAW8, 2, YpPIXEL_RGB, 4, U8);
+    Prepare(RAW8, 2, YpPIXEL_RGB, 4, U8);
     camera->ToneMapper.Saturation = c.saturation;
     Run(Mosaic<uint8_t>(w, h, 200, 100, 100));
     const uint8_t *p = Rgbx8(camera, 3, 3);
@@ -277,7 +277,7 @@ TEST_F(DemosaicTest, EightBitTargets)
   camera->ToneMapper.Saturation = 1.0f;
 
   // A 12-bit format on 8-bit samples: estimates stay within the 256 entries.
-  Setup(RAW12, 4, YpPIXEL_RGB, 4, U8);
+  Prepare(RAW12, 4, YpPIXEL_RGB, 4, U8);
   std::vector<uint8_t> m((size_t)(w * h), 0);
   for (int64_t i : {9 * w + 6, 8 * w + 6, 10 * w + 6, 9 * w + 5, 9 * w + 7})
     m[(size_t)i] = 255;
@@ -286,7 +286,7 @@ TEST_F(DemosaicTest, EightBitTargets)
 
   // Method 1 needs the untabled path; the fourth byte is never written.
   Tables(camera->ToneMapper, 3, true, false);
-  Setup(RAW8, 1, YpPIXEL_RGB, 4, U8);
+  Prepare(RAW8, 1, YpPIXEL_RGB, 4, U8);
   int e = 0;
   YpPixelBuffer *b =
       YpImage_PixelBufferByFormat(camera->Images[camera->CurrentImage ^ 1], YpPIXEL_RGB, 4, U8, 0, &e);
@@ -301,7 +301,7 @@ TEST_F(DemosaicTest, EightBitTargets)
 
 TEST_F(DemosaicTest, GreyCopy)
 {
-  Setup(RAW12, 0, YpPIXEL_GRAY, 1, U16);
+  Prepare(RAW12, 0, YpPIXEL_GRAY, 1, U16);
   Run(Mosaic(w, h, 1, 2, 3));
   int e = 0;
   auto gray = [&](int64_t x, int64_t y) {
@@ -322,7 +322,7 @@ TEST_F(DemosaicTest, GreyCopy)
 TEST_F(DemosaicTest, CallingThread)
 {
   camera->ThreadedProcessing = 0;
-  Setup(RAW16, 3);
+  Prepare(RAW16, 3);
   YpImage *target = camera->Images[0];
   auto run = [&](int32_t format, int32_t method) {
     CaptureStdout();
@@ -361,7 +361,7 @@ TEST_F(DemosaicTest, BilinearMatchesOpenCV)
 {
   w = 64;
   h = 96;
-  Setup(RAW16, 3);
+  Prepare(RAW16, 3);
   std::vector<uint16_t> m((size_t)(w * h));
   uint32_t state = 12345;
   for (uint16_t &v : m) {

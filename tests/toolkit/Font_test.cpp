@@ -627,9 +627,9 @@ TEST_F(FontSizes, TheCharacterMapEndsAtTheLastCharacter)
       last = c, highest = std::max(highest, index);
   EXPECT_EQ(size->LastChar, (int32_t)last);
   EXPECT_EQ(size->GlyphBound, (int32_t)highest + 1);
-  EXPECT_EQ(size->CharMap['A'], (int32_t)FT_Get_Char_Index(face, 'A'));
+  EXPECT_EQ(size->CharMap[(int)'A'], (int32_t)FT_Get_Char_Index(face, 'A'));
   EXPECT_EQ(size->CharMap[last], (int32_t)FT_Get_Char_Index(face, last));
-  EXPECT_NE(size->Glyphs[size->CharMap['~']], nullptr);
+  EXPECT_NE(size->Glyphs[size->CharMap[(int)'~']], nullptr);
   EXPECT_EQ(XyFontSize_GlyphsLoadAndRender(size, 0x7F, nullptr), -71);
   EXPECT_EQ(XyFontSize_GlyphsLoadAndRender(size, 0x100, nullptr), 0);
   EXPECT_EQ(size->RequestedChars, 0x7F);

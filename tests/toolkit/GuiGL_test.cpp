@@ -182,8 +182,8 @@ TEST_F(GuiGLText, ListRangesAreReservedAndDisjoint)
   ASSERT_EQ(XyGL_LoadFontSize(b), 0);
   int32_t baseA = Base(a), baseB = Base(b);
   EXPECT_TRUE(baseB >= baseA + a->GlyphBound || baseA >= baseB + b->GlyphBound);
-  EXPECT_TRUE(glIsList((GLuint)(baseA + a->CharMap['A'])));
-  EXPECT_TRUE(glIsList((GLuint)(baseB + b->CharMap['A'])));
+  EXPECT_TRUE(glIsList((GLuint)(baseA + a->CharMap[(int)'A'])));
+  EXPECT_TRUE(glIsList((GLuint)(baseB + b->CharMap[(int)'A'])));
   // A list the application makes afterwards lies outside both ranges.
   GLuint other = glGenLists(1);
   EXPECT_FALSE(other >= (GLuint)baseA && other < (GLuint)(baseA + a->GlyphBound));
@@ -224,7 +224,7 @@ TEST_F(GuiGLText, GlyphListsDrawTheirBitmaps)
   // rendered by its own list.
   XyFontSize *mixed = Size(20);
   XyFontSize_GlyphsLoadAndRender(mixed, 1, nullptr);
-  int32_t o = mixed->CharMap['O'], a = mixed->CharMap['A'];
+  int32_t o = mixed->CharMap[(int)'O'], a = mixed->CharMap[(int)'A'];
   const XyFontGlyph *grey = XyFontSize_GlyphLoadAndRender(mixed, o, 1, 1);
   ASSERT_EQ(grey->PixelMode, 2);
   ASSERT_EQ(XyGL_LoadFontSize(mixed), 0);
