@@ -210,7 +210,6 @@ void _Orthographic(Y3dScene *scene, Y3dWindow *window, Y3dRenderer *renderer, Y3
   glMatrixMode(GL_PROJECTION);
   glLoadMatrixf(p);
   Y3dMatrix view;
-  Y3dMatrix_LoadIdentity(view);
   Y3dMatrix_Invert3x4(cameraModel->Node.GlobalMatrix, view);
   glMatrixMode(GL_MODELVIEW);
   glLoadMatrixf(view);
@@ -233,7 +232,6 @@ void _Perspective(Y3dScene *scene, Y3dWindow *window, Y3dRenderer *renderer, Y3d
   switch (window->StereoMode) {
   case Y3DSTEREO_NONE: {
     Y3dMatrix view;
-    Y3dMatrix_LoadIdentity(view);
     Y3dMatrix_Invert3x4(cameraModel->Node.GlobalMatrix, view);
     _GL_Clear(depth);
     _DrawFromEye(scene, lights, cameraModel, 0, window, renderer, context, view, notMain);
@@ -282,7 +280,6 @@ void _Perspective(Y3dScene *scene, Y3dWindow *window, Y3dRenderer *renderer, Y3d
       const float offset = (eye == 1 ? -0.5f : 0.5f) * camera->EyeDistance;
       Y3dMatrix world, view;
       Y3dGL_EyeMatrix(cameraModel->Node.GlobalMatrix, offset, distance, world);
-      Y3dMatrix_LoadIdentity(view);
       Y3dMatrix_Invert3x4(world, view);
       _DrawFromEye(scene, lights, cameraModel, eye, window, renderer, context, view, notMain);
     }
