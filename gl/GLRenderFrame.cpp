@@ -327,9 +327,11 @@ int _GL_Render(void *windowData, Y3dRenderer *renderer, Y3dScene *scene, Y3dCame
       printf("%s() %s:%d  %sLFBO is NULL%s\n", "_GL_Render", kFile, __LINE__, "", "");
     }
   }
-  if (!target)
+  // Without the shared buffer the frame is drawn at window size.
+  if (!target && f != 1) {
     f = 1;
-  Y3dWindow_TilesLayout(window, f);
+    Y3dWindow_TilesLayout(window, f);
+  }
 
   // 6-7: draw-start callbacks, shadow maps.
   _CallDrawCallbacks(_Y3dp_DrawStartCallbacks, Y3DDRAW_STARTS, scene, cameraModel, camera, s, r);
