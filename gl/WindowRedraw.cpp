@@ -3,6 +3,7 @@
 // of a window with its renderer, the read-back of a window's picture and
 // the binding of the shared super-sampling frame buffer before a view draws.
 #include "gl/GLHeaders.h"
+#include "gl/GLRenderersInternal.h"
 #include "y3d/Aim.h"
 #include "y3d/SceneImages.h"
 #include "yapp/Panel.h"
@@ -36,10 +37,10 @@ namespace {
 
 const char *const kGreen = "\033[32m", *const kRed = "\033[31m", *const kNormal = "\033[0m";
 
-// The super-sampling factor of a sample count: the integer part of its root.
+// The super-sampling factor of a sample count, at least 1.
 int _Factor(int32_t samples)
 {
-  return samples > 1 ? (int)sqrtf((float)samples) : 1;
+  return samples > 1 ? (int)_GL_SSAAFactor(samples) : 1;
 }
 
 bool _IsOpenGL(const YpGPUFrameBuffer *fb)
