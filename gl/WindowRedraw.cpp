@@ -4,6 +4,7 @@
 // the binding of the shared super-sampling frame buffer before a view draws.
 #include "gl/GLHeaders.h"
 #include "gl/GLRenderersInternal.h"
+#include "render/RendererInternal.h"
 #include "y3d/Aim.h"
 #include "y3d/SceneImages.h"
 #include "yapp/Panel.h"
@@ -68,12 +69,7 @@ void _PresentShared0(Y3dWindow *window, int factor)
 {
   _BindBackBuffer();
   YpGPUFrameBuffer_ToWindow(Y3dGL_SharedFBO0, window, nullptr, nullptr, nullptr, factor, 0);
-  if (Y3dGL_SharedFBO0Last3DWindow != window) {
-    window->Header.RefCnt++;
-    if (Y3dGL_SharedFBO0Last3DWindow)
-      _Y_Delete(&Y3dGL_SharedFBO0Last3DWindow->Header);
-    Y3dGL_SharedFBO0Last3DWindow = window;
-  }
+  _Hold(Y3dGL_SharedFBO0Last3DWindow, window);
 }
 
 bool _Drawable(Y3dpWindow *w)
@@ -281,20 +277,8 @@ int Y3dWindow_RenderFrameWithRenderer(Y3dWindow *window, Y3dScene *scene, Y3dRen
       Y3dScene_NodeHrcReadTextures(scene, scene->RootNodes[i], nullptr, 0);
     renderer->Pending.SceneFlags &= ~0x1000000u;
   }
-  if (renderer->Camera != camera) {
-    if (camera)
-      camera->Object.Header.RefCnt++;
-    if (renderer->Camera)
-      _Y_Delete(&renderer->Camera->Object.Header);
-    renderer->Camera = camera;
-  }
-  if (renderer->CameraModel != cameraModel) {
-    if (cameraModel)
-      cameraModel->Node.Header.RefCnt++;
-    if (renderer->CameraModel)
-      _Y_Delete(&renderer->CameraModel->Node.Header);
-    renderer->CameraModel = cameraModel;
-  }
+  _Hold(renderer->Camera, camera);
+  _Hold(renderer->CameraModel, cameraModel);
   if (Y3dRendererSet *set = ((Y3dpWindow *)window)->RendererSet) {
     renderer->ImageSpecs.Width = set->ImageSpecs.Width;
     renderer->ImageSpecs.Height = set->ImageSpecs.Height;
