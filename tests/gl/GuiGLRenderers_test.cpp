@@ -381,6 +381,9 @@ TEST_F(GuiGLRenderers, OrthographicCamerasUseTheFirstMagnification)
   EXPECT_FLOAT_EQ(p[0], 1 / 0.5f);
   EXPECT_FLOAT_EQ(p[5], 1 / 0.25f);
   EXPECT_FLOAT_EQ(p[10], -2 / (100 - 0.1f));
+  EXPECT_FLOAT_EQ(p[14], -(100 + 0.1f) / (100 - 0.1f));
+  EXPECT_FLOAT_EQ(p[12], 0);
+  EXPECT_FLOAT_EQ(p[13], 0);
   EXPECT_EQ(r->LODScale, 0);
   GLfloat loaded[16];
   glGetFloatv(GL_PROJECTION_MATRIX, loaded);
