@@ -200,15 +200,9 @@ void _Orthographic(Y3dScene *scene, Y3dWindow *window, Y3dRenderer *renderer, Y3
   _GL_Clear(depth);
   const double aspect = window->Aspect > 0 ? window->Aspect : 1.0;
   const float w = 1.0f / camera->Mag[0], h = (float)(w / aspect);
-  const float n = camera->ZNr, f = camera->ZFr;
-  float *p = camera->ProjectionMatrix;
-  Y3dMatrix_LoadIdentity(p);
-  p[0] = 1 / w;
-  p[5] = 1 / h;
-  p[10] = -2 / (f - n);
-  p[14] = -(f + n) / (f - n);
+  Y3dMatrix_SetOrtho(camera->ProjectionMatrix, -w, w, -h, h, camera->ZNr, camera->ZFr);
   glMatrixMode(GL_PROJECTION);
-  glLoadMatrixf(p);
+  glLoadMatrixf(camera->ProjectionMatrix);
   Y3dMatrix view;
   Y3dMatrix_Invert3x4(cameraModel->Node.GlobalMatrix, view);
   glMatrixMode(GL_MODELVIEW);
