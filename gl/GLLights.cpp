@@ -91,10 +91,8 @@ int32_t Y3dRenderer_GLDefineLights(Y3dRenderer *renderer)
   for (int64_t i = 0; gl->GLLights && i < n; i++) {
     const Y3dGLLight *l = &gl->GLLights[i];
     const GLenum light = (GLenum)(GL_LIGHT0 + i);
-    if (i == 0) {
-      glLightfv(light, GL_POSITION, l->Position);
+    if (i == 0)
       glLightfv(light, GL_AMBIENT, l->Ambient);
-    }
     glLightfv(light, GL_POSITION, l->Position);
     glLightfv(light, GL_DIFFUSE, l->Diffuse);
     glLightfv(light, GL_SPECULAR, l->Specular);

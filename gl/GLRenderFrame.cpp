@@ -201,17 +201,10 @@ void _Orthographic(Y3dScene *scene, Y3dWindow *window, Y3dRenderer *renderer, Y3
   _GL_Clear(depth);
   const double aspect = window->Aspect > 0 ? window->Aspect : 1.0;
   const float w = 1.0f / camera->Mag[0], h = (float)(w / aspect);
-  const float n = camera->ZNr, f = camera->ZFr;
-  float *p = camera->ProjectionMatrix;
-  Y3dMatrix_LoadIdentity(p);
-  p[0] = 1 / w;
-  p[5] = 1 / h;
-  p[10] = -2 / (f - n);
-  p[14] = -(f + n) / (f - n);
+  Y3dMatrix_SetOrtho(camera->ProjectionMatrix, -w, w, -h, h, camera->ZNr, camera->ZFr);
   glMatrixMode(GL_PROJECTION);
-  glLoadMatrixf(p);
+  glLoadMatrixf(camera->ProjectionMatrix);
   Y3dMatrix view;
-  Y3dMatrix_LoadIdentity(view);
   Y3dMatrix_Invert3x4(cameraModel->Node.GlobalMatrix, view);
   glMatrixMode(GL_MODELVIEW);
   glLoadMatrixf(view);
@@ -234,7 +227,6 @@ void _Perspective(Y3dScene *scene, Y3dWindow *window, Y3dRenderer *renderer, Y3d
   switch (window->StereoMode) {
   case Y3DSTEREO_NONE: {
     Y3dMatrix view;
-    Y3dMatrix_LoadIdentity(view);
     Y3dMatrix_Invert3x4(cameraModel->Node.GlobalMatrix, view);
     _GL_Clear(depth);
     _DrawFromEye(scene, lights, cameraModel, 0, window, renderer, context, view, notMain);
@@ -283,7 +275,6 @@ void _Perspective(Y3dScene *scene, Y3dWindow *window, Y3dRenderer *renderer, Y3d
       const float offset = (eye == 1 ? -0.5f : 0.5f) * camera->EyeDistance;
       Y3dMatrix world, view;
       Y3dGL_EyeMatrix(cameraModel->Node.GlobalMatrix, offset, distance, world);
-      Y3dMatrix_LoadIdentity(view);
       Y3dMatrix_Invert3x4(world, view);
       _DrawFromEye(scene, lights, cameraModel, eye, window, renderer, context, view, notMain);
     }
@@ -331,9 +322,11 @@ int _GL_Render(void *windowData, Y3dRenderer *renderer, Y3dScene *scene, Y3dCame
       printf("%s() %s:%d  %sLFBO is NULL%s\n", "_GL_Render", kFile, __LINE__, "", "");
     }
   }
-  if (!target)
+  // Without the shared buffer the frame is drawn at window size.
+  if (!target && f != 1) {
     f = 1;
-  Y3dWindow_TilesLayout(window, f);
+    Y3dWindow_TilesLayout(window, f);
+  }
 
   // 6-7: draw-start callbacks, shadow maps.
   _CallDrawCallbacks(Y3dp_DrawStartCallbacks, Y3DDRAW_STARTS, scene, cameraModel, camera, s, r);

@@ -13,6 +13,7 @@
 #include "ygl/GLRenderer.h"
 #include "ygl/HierarchyDraw.h"
 #include "gl/GLRenderersInternal.h"
+#include "render/RendererInternal.h"
 
 Y3dRendererClass *Y3dWireframeRenderer_class = nullptr;
 Y3dRendererClass *Y3dWireAndZRenderer_class = nullptr;
@@ -163,14 +164,6 @@ void _SharedNew(YpGPUFrameBuffer **slot, const char *name)
     _Y_Delete(&previous->Header);
 }
 
-template <typename T> void _ClearAndRelease(T **slot)
-{
-  T *object = *slot;
-  *slot = nullptr;
-  if (object)
-    _Y_Delete(&object->Header);
-}
-
 } // namespace
 
 // No slots of its own: the subclasses and GPU renderer plug-ins bring them.
@@ -198,10 +191,10 @@ void Y3dGL_GLRenderersUnregister(void)
   for (int64_t i = 0; i < Y3d_BuiltInRendererClasses_Count; i++)
     Y3dRenderer_ClassDeactivate(Y3d_BuiltInRendererClasses[i]);
   Y3d_BuiltInRendererClasses_Count = 0;
-  _ClearAndRelease(&Y3dGL_SharedFBO0);
-  _ClearAndRelease(&Y3dGL_SharedFBO0Last3DWindow);
-  _ClearAndRelease(&Y3dGL_SharedFBO1);
-  _ClearAndRelease(&Y3dGL_SharedFBO1Last3DWindow);
+  _Release(Y3dGL_SharedFBO0);
+  _Release(Y3dGL_SharedFBO0Last3DWindow);
+  _Release(Y3dGL_SharedFBO1);
+  _Release(Y3dGL_SharedFBO1Last3DWindow);
 }
 
 int Y3dGL_Update(Y3dRenderer *before, Y3dRenderer *renderer)

@@ -3,6 +3,8 @@
 // of a window with its renderer, the read-back of a window's picture and
 // the binding of the shared super-sampling frame buffer before a view draws.
 #include "gl/GLHeaders.h"
+#include "gl/GLRenderersInternal.h"
+#include "render/RendererInternal.h"
 #include "y3d/Aim.h"
 #include "y3d/SceneImages.h"
 #include "yapp/Panel.h"
@@ -36,10 +38,10 @@ namespace {
 
 const char *const kGreen = "\033[32m", *const kRed = "\033[31m", *const kNormal = "\033[0m";
 
-// The super-sampling factor of a sample count: the integer part of its root.
+// The super-sampling factor of a sample count, at least 1.
 int _Factor(int32_t samples)
 {
-  return samples > 1 ? (int)sqrtf((float)samples) : 1;
+  return samples > 1 ? (int)_GL_SSAAFactor(samples) : 1;
 }
 
 bool _IsOpenGL(const YpGPUFrameBuffer *fb)
@@ -67,12 +69,7 @@ void _PresentShared0(Y3dWindow *window, int factor)
 {
   _BindBackBuffer();
   YpGPUFrameBuffer_ToWindow(Y3dGL_SharedFBO0, window, nullptr, nullptr, nullptr, factor, 0);
-  if (Y3dGL_SharedFBO0Last3DWindow != window) {
-    window->Header.RefCnt++;
-    if (Y3dGL_SharedFBO0Last3DWindow)
-      _Y_Delete(&Y3dGL_SharedFBO0Last3DWindow->Header);
-    Y3dGL_SharedFBO0Last3DWindow = window;
-  }
+  _Hold(Y3dGL_SharedFBO0Last3DWindow, window);
 }
 
 bool _Drawable(Y3dpWindow *w)
@@ -280,20 +277,8 @@ int Y3dWindow_RenderFrameWithRenderer(Y3dWindow *window, Y3dScene *scene, Y3dRen
       Y3dScene_NodeHrcReadTextures(scene, scene->RootNodes[i], nullptr, 0);
     renderer->Pending.SceneFlags &= ~0x1000000u;
   }
-  if (renderer->Camera != camera) {
-    if (camera)
-      camera->Object.Header.RefCnt++;
-    if (renderer->Camera)
-      _Y_Delete(&renderer->Camera->Object.Header);
-    renderer->Camera = camera;
-  }
-  if (renderer->CameraModel != cameraModel) {
-    if (cameraModel)
-      cameraModel->Node.Header.RefCnt++;
-    if (renderer->CameraModel)
-      _Y_Delete(&renderer->CameraModel->Node.Header);
-    renderer->CameraModel = cameraModel;
-  }
+  _Hold(renderer->Camera, camera);
+  _Hold(renderer->CameraModel, cameraModel);
   if (Y3dRendererSet *set = ((Y3dpWindow *)window)->RendererSet) {
     renderer->ImageSpecs.Width = set->ImageSpecs.Width;
     renderer->ImageSpecs.Height = set->ImageSpecs.Height;

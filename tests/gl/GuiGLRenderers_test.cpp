@@ -262,6 +262,18 @@ void _ShadowPass(Y3dWindow *, Y3dScene *, Y3dRenderer *, Y3dDrawContext *, uint3
   _Hooks->Passes++;
 }
 
+// The hooks unset and the shadow maps they made forgotten.
+void _ClearShadowHooks()
+{
+  Y3dShadowMap_New = nullptr;
+  Y3dShadowMap_Update = nullptr;
+  Y3d_DrawShadowPass = nullptr;
+  free(Y3d_ShadowMaps);
+  Y3d_ShadowMaps = nullptr;
+  Y3d_ShadowMaps_Count = 0;
+  _Hooks = nullptr;
+}
+
 // A shadowed renderer makes the first map once, puts it in its first
 // light, brings it up to date when the shape of the scene changed, and
 // draws the scene through the shadow pass.
@@ -289,13 +301,7 @@ TEST_F(GuiGLRenderers, ShadowMapsAreMadeOnceAndRenewedAfterShapeChanges)
   r->Shadows = 0;
   Y3dShadedSolidRenderer_class->RenderFrame(Window, r, Scene, Camera, CameraModel, nullptr);
   EXPECT_EQ(hooks.Passes, 3);
-  Y3dShadowMap_New = nullptr;
-  Y3dShadowMap_Update = nullptr;
-  Y3d_DrawShadowPass = nullptr;
-  free(Y3d_ShadowMaps);
-  Y3d_ShadowMaps = nullptr;
-  Y3d_ShadowMaps_Count = 0;
-  _Hooks = nullptr;
+  _ClearShadowHooks();
   _Y_Delete(&r->Header);
 }
 
@@ -331,12 +337,7 @@ TEST_F(GuiGLRenderers, ScenesAreDrawnOncePerEye)
     EXPECT_EQ(hooks.Passes, c.Scenes) << (int)c.Split << " " << c.Optics->Name;
   }
   Window->Window.StereoMode = 0;
-  Y3dShadowMap_New = nullptr;
-  Y3d_DrawShadowPass = nullptr;
-  free(Y3d_ShadowMaps);
-  Y3d_ShadowMaps = nullptr;
-  Y3d_ShadowMaps_Count = 0;
-  _Hooks = nullptr;
+  _ClearShadowHooks();
   _Y_Delete(&r->Header);
   while (glGetError() != GL_NO_ERROR) {
   }
@@ -381,6 +382,9 @@ TEST_F(GuiGLRenderers, OrthographicCamerasUseTheFirstMagnification)
   EXPECT_FLOAT_EQ(p[0], 1 / 0.5f);
   EXPECT_FLOAT_EQ(p[5], 1 / 0.25f);
   EXPECT_FLOAT_EQ(p[10], -2 / (100 - 0.1f));
+  EXPECT_FLOAT_EQ(p[14], -(100 + 0.1f) / (100 - 0.1f));
+  EXPECT_FLOAT_EQ(p[12], 0);
+  EXPECT_FLOAT_EQ(p[13], 0);
   EXPECT_EQ(r->LODScale, 0);
   GLfloat loaded[16];
   glGetFloatv(GL_PROJECTION_MATRIX, loaded);
