@@ -506,6 +506,12 @@ int32_t _Reader::Step(uint8_t c)
       }
       break;
     case 21: State = 19; break;
+    // A statement without '=' (the header line, a property declared without
+    // a value) ends with its line: the next line's first word is a first word.
+    case 9:
+    case 11:
+    case 12:
+    case 14: State = 1; break;
     }
     Clear();
     return 0;

@@ -280,6 +280,28 @@ TEST(UsdTextRead, LinesThatBeginWithAHashAreComments)
   EXPECT_EQ(Ints(inner[0]), (std::vector<int32_t>{1}));
 }
 
+TEST(UsdTextRead, AStatementWithoutAValueEndsWithItsLine)
+{
+  // The header line, and properties declared without '=' in two words, in
+  // two with a blank after them and in three: the prim on the next line is
+  // still read as a prim.
+  for (const char *line : {"#usda 1.0\n\n", "#usda 1.0\n", "float x\n", "float x \n",
+                           "custom float x\n"}) {
+    SCOPED_TRACE(line);
+    Parsed p;
+    Parse(p, std::string(line) + "def Mesh \"m\"\n{\n    int[] i = [1]\n}\n");
+    ASSERT_EQ(p.Result, 0);
+    const std::vector<YJsNode *> top = Chain(p.Root());
+    ASSERT_EQ(top.size(), 2u);
+    EXPECT_EQ(top[1]->Type, USD_NODE_PRIM);
+    EXPECT_EQ(top[1]->Prefix, Tok(USD_Mesh));
+    EXPECT_STREQ(top[1]->Suffix, "m");
+    const std::vector<YJsNode *> inner = Chain(top[1]->FirstChild);
+    ASSERT_EQ(inner.size(), 1u);
+    EXPECT_EQ(Ints(inner[0]), (std::vector<int32_t>{1}));
+  }
+}
+
 TEST(UsdTextRead, NodesWithoutAParentAreLeftOut)
 {
   // A block opened inside a block before anything was made in it: what is
