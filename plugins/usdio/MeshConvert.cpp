@@ -12,7 +12,6 @@
 #include "ycore/Filter.h"
 #include "ycore/Log.h"
 #include "ycore/ObjectList.h"
-#include "ycore/StrParse.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -36,22 +35,6 @@ const float *_Floats(const YJsNode *n)
 const int32_t *_Ints(const YJsNode *n)
 {
   return n->ValueKind == USD_VALUE_INTS && n->ValueCount > 0 ? (const int32_t *)n->Value : nullptr;
-}
-
-// The value of the last metadata child of that name, or null.
-const char *_Metadata(const YJsNode *property, USDToken token)
-{
-  const YJsNode *n = _USD_ChildNamed(property, token);
-  return n && n->ValueKind != USD_VALUE_TEXTS && n->ValueKind != USD_VALUE_INTS &&
-                 n->ValueKind != USD_VALUE_FLOATS
-             ? n->Value
-             : nullptr;
-}
-
-int32_t _ElementSize(const YJsNode *property)
-{
-  const char *text = _Metadata(property, USD_elementSize);
-  return text ? (int32_t)YStr_StringToInt(text, 0) : 1;
 }
 
 // Names that pass the filter made from "tangent": texts holding the word in
@@ -93,7 +76,7 @@ void _AddPrimvar(_MeshProperties &m, const YJsNode *property, const char *name,
   if (!values)
     return;
   USDPrimvar p = {name,       type,      semantic, values, property->ValueCount, nullptr, 0,
-                  components, elementSize, _Metadata(property, USD_interpolation), 0};
+                  components, elementSize, _USD_Metadata(property, USD_interpolation), 0};
   (_Is(p.Interpolation, USD_faceVarying) ? m.FaceVarying : m.Vertex).push_back(p);
 }
 
@@ -162,7 +145,7 @@ void _PrimvarsChild(_MeshProperties &m, const YJsNode *n)
     if (_Is(n->Suffix2, USD_jointWeights))
       m.JointWeights = n;
     else
-      _AddPrimvar(m, n, n->Suffix, semantic, type, components, _ElementSize(n));
+      _AddPrimvar(m, n, n->Suffix, semantic, type, components, _USD_ElementSize(n));
   }
 }
 
