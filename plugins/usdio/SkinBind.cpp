@@ -127,17 +127,13 @@ void _USD_SkinsBind(USDLoadContext *load)
 {
   if (!load)
     return;
-  for (const USDSkinBinding &b : load->SkinBindings) {
-    if (!b.Mesh || !b.Joints || b.Joints->ValueCount < 1 || !b.JointWeights || !b.JointIndices)
-      continue;
-    // The first skeleton with joints; the others are not tried.
-    const USDSkeleton *skeleton = nullptr;
-    for (const USDSkeleton &s : load->Skeletons)
-      if (s.JointsNode && _Texts(s.JointsNode)) {
-        skeleton = &s;
-        break;
-      }
-    if (skeleton)
+  // Every mesh binds to the first skeleton with joints; the others are not
+  // tried.
+  const auto skeleton = std::find_if(load->Skeletons.begin(), load->Skeletons.end(),
+                                     [](const USDSkeleton &s) { return _Texts(s.JointsNode); });
+  if (skeleton == load->Skeletons.end())
+    return;
+  for (const USDSkinBinding &b : load->SkinBindings)
+    if (b.Mesh && b.Joints && b.Joints->ValueCount > 0 && b.JointWeights && b.JointIndices)
       _Bind(b, *skeleton);
-  }
 }
