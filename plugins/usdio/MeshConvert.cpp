@@ -8,10 +8,8 @@
 #include "USDShape.h"
 
 #include "y3d.h"
-#include "y3d/TextureMapper.h"
 #include "ycore/Filter.h"
 #include "ycore/Log.h"
-#include "ycore/ObjectList.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -231,12 +229,6 @@ void _MatchIndices(_MeshProperties &m)
   }
 }
 
-void _AppendFreehandMapper(YObject ***mappers, int64_t *count)
-{
-  if (Y3dTextureMapper *mapper = Y3dTextureMapper_New(&Y3dTextureMapperFreehand_class))
-    _YLst_ObjectAdd(mappers, count, (YObject *)mapper);
-}
-
 // Keeps the vertex records whose values fit the vertices and adds their
 // attributes to the mesh.
 void _VertexAttributesAdd(Y3dMesh *mesh, std::vector<USDPrimvar> &records)
@@ -255,7 +247,7 @@ void _VertexAttributesAdd(Y3dMesh *mesh, std::vector<USDPrimvar> &records)
       if (p.ValueCount != 2 * vertices)
         return true;
       Y3dVertexGeometry_VertexAttributeAdd(g, Y3dVtxAttribute_ST, p.Name, 0, 1, nullptr);
-      _AppendFreehandMapper(&g->TextureMappers, &g->TextureMappers_Count);
+      _USD_FreehandMapperAdd(&g->TextureMappers, &g->TextureMappers_Count);
       return false;
     }
     uint32_t scalar = 0;
