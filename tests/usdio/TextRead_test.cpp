@@ -245,7 +245,7 @@ TEST(UsdTextRead, TimeSamplesBecomeChildrenWithTheirTimeCodes)
 TEST(UsdTextRead, TreeLinksKeepFileOrder)
 {
   Parsed p;
-  // Without a metadata block the header line takes the next statement in.
+  // The header line with its metadata block, then the prims in file order.
   Parse(p, "#usda 1.0\n(\n    defaultPrim = \"a\"\n)\ndef Xform \"a\"\n{\n    def Mesh \"b\"\n    {\n        int[] i = [1]\n"
            "    }\n    def Mesh \"c\"\n    {\n    }\n}\ndef Scope \"d\"\n{\n}\n");
   ASSERT_EQ(p.Result, 0);
