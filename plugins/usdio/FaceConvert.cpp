@@ -44,9 +44,7 @@ bool _AttributeAdd(Y3dPolyGroup *group, USDPrimvar &p, int32_t counters[3])
   if (p.Semantic == Y3dVtxAttribute_ST) {
     if (Y3dPolyGroup_VertexAttributeAdd(group, p.Name, Y3dVtxAttribute_ST, counters[0]++, nullptr))
       return false;
-    if (Y3dTextureMapper *mapper = Y3dTextureMapper_New(&Y3dTextureMapperFreehand_class))
-      _YLst_ObjectAdd(&group->Base.TextureMappers, &group->Base.TextureMappers_Count,
-                      (YObject *)mapper);
+    _USD_FreehandMapperAdd(&group->Base.TextureMappers, &group->Base.TextureMappers_Count);
     return true;
   }
   if (p.Semantic == Y3dVtxAttribute_Normal) {
@@ -138,6 +136,12 @@ void _CornerValue(const USDPrimvar &p, int64_t corner, int32_t vertex, uint8_t *
 }
 
 } // namespace
+
+void _USD_FreehandMapperAdd(YObject ***mappers, int64_t *count)
+{
+  if (Y3dTextureMapper *mapper = Y3dTextureMapper_New(&Y3dTextureMapperFreehand_class))
+    _YLst_ObjectAdd(mappers, count, (YObject *)mapper);
+}
 
 // The polygons are made one per face, in face order, so that GeomSubsets can
 // address them by face index: a face that runs past the end of the index

@@ -8,11 +8,8 @@
 #include "USDShape.h"
 
 #include "y3d.h"
-#include "y3d/TextureMapper.h"
 #include "ycore/Filter.h"
 #include "ycore/Log.h"
-#include "ycore/ObjectList.h"
-#include "ycore/StrParse.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -36,22 +33,6 @@ const float *_Floats(const YJsNode *n)
 const int32_t *_Ints(const YJsNode *n)
 {
   return n->ValueKind == USD_VALUE_INTS && n->ValueCount > 0 ? (const int32_t *)n->Value : nullptr;
-}
-
-// The value of the last metadata child of that name, or null.
-const char *_Metadata(const YJsNode *property, USDToken token)
-{
-  const YJsNode *n = _USD_ChildNamed(property, token);
-  return n && n->ValueKind != USD_VALUE_TEXTS && n->ValueKind != USD_VALUE_INTS &&
-                 n->ValueKind != USD_VALUE_FLOATS
-             ? n->Value
-             : nullptr;
-}
-
-int32_t _ElementSize(const YJsNode *property)
-{
-  const char *text = _Metadata(property, USD_elementSize);
-  return text ? (int32_t)YStr_StringToInt(text, 0) : 1;
 }
 
 // Names that pass the filter made from "tangent": texts holding the word in
@@ -93,7 +74,7 @@ void _AddPrimvar(_MeshProperties &m, const YJsNode *property, const char *name,
   if (!values)
     return;
   USDPrimvar p = {name,       type,      semantic, values, property->ValueCount, nullptr, 0,
-                  components, elementSize, _Metadata(property, USD_interpolation), 0};
+                  components, elementSize, _USD_Metadata(property, USD_interpolation), 0};
   (_Is(p.Interpolation, USD_faceVarying) ? m.FaceVarying : m.Vertex).push_back(p);
 }
 
@@ -162,7 +143,7 @@ void _PrimvarsChild(_MeshProperties &m, const YJsNode *n)
     if (_Is(n->Suffix2, USD_jointWeights))
       m.JointWeights = n;
     else
-      _AddPrimvar(m, n, n->Suffix, semantic, type, components, _ElementSize(n));
+      _AddPrimvar(m, n, n->Suffix, semantic, type, components, _USD_ElementSize(n));
   }
 }
 
@@ -248,12 +229,6 @@ void _MatchIndices(_MeshProperties &m)
   }
 }
 
-void _AppendFreehandMapper(YObject ***mappers, int64_t *count)
-{
-  if (Y3dTextureMapper *mapper = Y3dTextureMapper_New(&Y3dTextureMapperFreehand_class))
-    _YLst_ObjectAdd(mappers, count, (YObject *)mapper);
-}
-
 // Keeps the vertex records whose values fit the vertices and adds their
 // attributes to the mesh.
 void _VertexAttributesAdd(Y3dMesh *mesh, std::vector<USDPrimvar> &records)
@@ -272,7 +247,7 @@ void _VertexAttributesAdd(Y3dMesh *mesh, std::vector<USDPrimvar> &records)
       if (p.ValueCount != 2 * vertices)
         return true;
       Y3dVertexGeometry_VertexAttributeAdd(g, Y3dVtxAttribute_ST, p.Name, 0, 1, nullptr);
-      _AppendFreehandMapper(&g->TextureMappers, &g->TextureMappers_Count);
+      _USD_FreehandMapperAdd(&g->TextureMappers, &g->TextureMappers_Count);
       return false;
     }
     uint32_t scalar = 0;

@@ -3,6 +3,8 @@
 // operations of the prims are not read: the models keep a new model's.
 #include "USDScene.h"
 
+#include "ycore/StrParse.h"
+
 #include <string.h>
 
 Y3dModel *_USD_ModelNew(const char *name)
@@ -31,6 +33,21 @@ const YJsNode *_USD_ChildNamed(const YJsNode *node, USDToken token)
     if (child->Name == _USD_Strings[token])
       found = child;
   return found;
+}
+
+const char *_USD_Metadata(const YJsNode *property, USDToken token)
+{
+  const YJsNode *n = _USD_ChildNamed(property, token);
+  return n && n->ValueKind != USD_VALUE_TEXTS && n->ValueKind != USD_VALUE_INTS &&
+                 n->ValueKind != USD_VALUE_FLOATS
+             ? n->Value
+             : nullptr;
+}
+
+int32_t _USD_ElementSize(const YJsNode *property)
+{
+  const char *text = _USD_Metadata(property, USD_elementSize);
+  return text ? (int32_t)YStr_StringToInt(text, 0) : 1;
 }
 
 Y3dNode *_NodeRead(Y3dScene *scene, USDLoadContext *load, const YJsNode *prim, Y3dNode *parent,

@@ -6,7 +6,6 @@
 
 #include "y3d/Component.h"
 #include "y3d/Matrix.h"
-#include "ycore/StrParse.h"
 #include "ycore/StrCompare.h"
 
 #include <stdlib.h>
@@ -15,13 +14,6 @@
 #include <algorithm>
 
 namespace {
-
-int32_t _ElementSize(const YJsNode *property)
-{
-  const YJsNode *n = _USD_ChildNamed(property, USD_elementSize);
-  return n && n->Value && n->ValueKind != USD_VALUE_TEXTS ? (int32_t)YStr_StringToInt(n->Value, 0)
-                                                          : 1;
-}
 
 const char *const *_Texts(const YJsNode *n)
 {
@@ -59,9 +51,9 @@ void _Bind(const USDSkinBinding &b, const USDSkeleton &skeleton)
     return;
   // Both lists hold e entries per vertex; a list of another width does not
   // say which joint a weight belongs to.
-  const int32_t e = _ElementSize(b.JointWeights);
+  const int32_t e = _USD_ElementSize(b.JointWeights);
   const int64_t vertices = b.Mesh->VertexGeometry.NumOfVertices;
-  if (e < 1 || _ElementSize(b.JointIndices) != e || b.JointWeights->ValueKind != USD_VALUE_FLOATS ||
+  if (e < 1 || _USD_ElementSize(b.JointIndices) != e || b.JointWeights->ValueKind != USD_VALUE_FLOATS ||
       b.JointIndices->ValueKind != USD_VALUE_INTS || vertices < 1 ||
       b.JointWeights->ValueCount != vertices * e || b.JointIndices->ValueCount != vertices * e)
     return;
@@ -135,17 +127,13 @@ void _USD_SkinsBind(USDLoadContext *load)
 {
   if (!load)
     return;
-  for (const USDSkinBinding &b : load->SkinBindings) {
-    if (!b.Mesh || !b.Joints || b.Joints->ValueCount < 1 || !b.JointWeights || !b.JointIndices)
-      continue;
-    // The first skeleton with joints; the others are not tried.
-    const USDSkeleton *skeleton = nullptr;
-    for (const USDSkeleton &s : load->Skeletons)
-      if (s.JointsNode && _Texts(s.JointsNode)) {
-        skeleton = &s;
-        break;
-      }
-    if (skeleton)
+  // Every mesh binds to the first skeleton with joints; the others are not
+  // tried.
+  const auto skeleton = std::find_if(load->Skeletons.begin(), load->Skeletons.end(),
+                                     [](const USDSkeleton &s) { return _Texts(s.JointsNode); });
+  if (skeleton == load->Skeletons.end())
+    return;
+  for (const USDSkinBinding &b : load->SkinBindings)
+    if (b.Mesh && b.Joints && b.Joints->ValueCount > 0 && b.JointWeights && b.JointIndices)
       _Bind(b, *skeleton);
-  }
 }

@@ -39,19 +39,22 @@ struct _Classes {
   uint8_t Of[256] = {};
   constexpr _Classes()
   {
-    Of[0] = C_END;
-    Of['\t'] = Of[' '] = C_BLANK;
-    Of['\n'] = C_NEWLINE;
-    Of['"'] = C_QUOTE;
-    Of['('] = C_OPEN_PAREN;
-    Of[')'] = C_CLOSE_PAREN;
-    Of[':'] = C_COLON;
-    Of['='] = C_EQUAL;
-    Of['['] = C_OPEN_BRACKET;
-    Of[']'] = C_CLOSE_BRACKET;
-    Of['{'] = C_OPEN_BRACE;
-    Of['}'] = C_CLOSE_BRACE;
+    Set(0, C_END);
+    Set('\t', C_BLANK);
+    Set(' ', C_BLANK);
+    Set('\n', C_NEWLINE);
+    Set('"', C_QUOTE);
+    Set('(', C_OPEN_PAREN);
+    Set(')', C_CLOSE_PAREN);
+    Set(':', C_COLON);
+    Set('=', C_EQUAL);
+    Set('[', C_OPEN_BRACKET);
+    Set(']', C_CLOSE_BRACKET);
+    Set('{', C_OPEN_BRACE);
+    Set('}', C_CLOSE_BRACE);
   }
+  // Indexed by the byte, so that no character is taken as negative.
+  constexpr void Set(unsigned char c, _Class of) { Of[c] = of; }
 };
 constexpr _Classes _Class_s;
 
@@ -503,6 +506,12 @@ int32_t _Reader::Step(uint8_t c)
       }
       break;
     case 21: State = 19; break;
+    // A statement without '=' (the header line, a property declared without
+    // a value) ends with its line: the next line's first word is a first word.
+    case 9:
+    case 11:
+    case 12:
+    case 14: State = 1; break;
     }
     Clear();
     return 0;

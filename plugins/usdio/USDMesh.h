@@ -25,3 +25,7 @@ struct USDPrimvar {
 void _PolyGroupLoad(Y3dMesh *mesh, Y3dPolyGroup *group, const int32_t *indices,
                     int64_t indexCount, const int32_t *counts, int64_t countCount,
                     std::vector<USDPrimvar> *faceVarying);
+
+// Appends a new freehand texture mapper to the list, for texture coordinates
+// of the vertices or of the faces.
+void _USD_FreehandMapperAdd(YObject ***mappers, int64_t *count);

@@ -96,3 +96,8 @@ inline const char *_USD_Text(const char *text)
 // The child of the node whose name is the table's word (the last of several),
 // or null.
 const YJsNode *_USD_ChildNamed(const YJsNode *node, USDToken token);
+// The text value of the property's last metadata child of that name, or null
+// (a list value is no text).
+const char *_USD_Metadata(const YJsNode *property, USDToken token);
+// The property's "elementSize" metadata, or 1 without it.
+int32_t _USD_ElementSize(const YJsNode *property);

@@ -172,6 +172,14 @@ TEST_F(SkinBind, MeshesWhoseSkinDoesNotFitStayUnbound)
       {"too few weights", Properties("[\"Hips\"]", "[0, 0, 0, 0]", 1, "[1, 1, 1]", 1)},
       {"too many indices", Properties("[\"Hips\"]", "[0, 0, 0, 0, 0]", 1, "[1, 1, 1, 1]", 1)},
       {"no joints", Properties("[]", "[0, 0, 0, 0]", 1, "[1, 1, 1, 1]", 1)},
+      // A list's bytes are no element size (50 is the text "2"): the lists
+      // hold two entries per vertex, not one.
+      {"element sizes written as lists",
+       "    uniform token[] skel:joints = [\"Hips\"]\n"
+       "    int[] primvars:skel:jointIndices = [0, 0, 0, 0, 0, 0, 0, 0] (\n"
+       "        int[] elementSize = [50]\n    )\n"
+       "    float[] primvars:skel:jointWeights = [1, 1, 1, 1, 1, 1, 1, 1] (\n"
+       "        int[] elementSize = [50]\n    )\n"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.Name);

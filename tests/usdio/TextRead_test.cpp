@@ -245,7 +245,7 @@ TEST(UsdTextRead, TimeSamplesBecomeChildrenWithTheirTimeCodes)
 TEST(UsdTextRead, TreeLinksKeepFileOrder)
 {
   Parsed p;
-  // Without a metadata block the header line takes the next statement in.
+  // The header line with its metadata block, then the prims in file order.
   Parse(p, "#usda 1.0\n(\n    defaultPrim = \"a\"\n)\ndef Xform \"a\"\n{\n    def Mesh \"b\"\n    {\n        int[] i = [1]\n"
            "    }\n    def Mesh \"c\"\n    {\n    }\n}\ndef Scope \"d\"\n{\n}\n");
   ASSERT_EQ(p.Result, 0);
@@ -278,6 +278,28 @@ TEST(UsdTextRead, LinesThatBeginWithAHashAreComments)
   const std::vector<YJsNode *> inner = Chain(top[1]->FirstChild);
   ASSERT_EQ(inner.size(), 1u);
   EXPECT_EQ(Ints(inner[0]), (std::vector<int32_t>{1}));
+}
+
+TEST(UsdTextRead, AStatementWithoutAValueEndsWithItsLine)
+{
+  // The header line, and properties declared without '=' in two words, in
+  // two with a blank after them and in three: the prim on the next line is
+  // still read as a prim.
+  for (const char *line : {"#usda 1.0\n\n", "#usda 1.0\n", "float x\n", "float x \n",
+                           "custom float x\n"}) {
+    SCOPED_TRACE(line);
+    Parsed p;
+    Parse(p, std::string(line) + "def Mesh \"m\"\n{\n    int[] i = [1]\n}\n");
+    ASSERT_EQ(p.Result, 0);
+    const std::vector<YJsNode *> top = Chain(p.Root());
+    ASSERT_EQ(top.size(), 2u);
+    EXPECT_EQ(top[1]->Type, USD_NODE_PRIM);
+    EXPECT_EQ(top[1]->Prefix, Tok(USD_Mesh));
+    EXPECT_STREQ(top[1]->Suffix, "m");
+    const std::vector<YJsNode *> inner = Chain(top[1]->FirstChild);
+    ASSERT_EQ(inner.size(), 1u);
+    EXPECT_EQ(Ints(inner[0]), (std::vector<int32_t>{1}));
+  }
 }
 
 TEST(UsdTextRead, NodesWithoutAParentAreLeftOut)
