@@ -129,9 +129,6 @@ void _PlaceInMenu(XyDWidget *item, const char *rest)
   }
 }
 
-// Calls realize for every pending item of the application whose path names
-// the destination at build time. Realising makes widgets but registers
-// nothing, so the list holds still.
 // The application's item i, when it is pending and its path names the
 // destination at build time.
 XyDWidget *_PendingFor(XyApp *app, int64_t i, const char *destination)
@@ -141,6 +138,9 @@ XyDWidget *_PendingFor(XyApp *app, int64_t i, const char *destination)
                                                                                           : nullptr;
 }
 
+// Calls realize for every pending item of the application whose path names
+// the destination at build time. Realising makes widgets but registers
+// nothing, so the list holds still.
 template <typename Realize>
 void _RealizePending(XyApp *app, const char *destination, Realize realize)
 {
