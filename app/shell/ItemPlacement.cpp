@@ -186,9 +186,9 @@ int Ylv_ItemPathNamesAtBuild(const char *path, const char *destination)
   return 0;
 }
 
-int64_t Ylv_FirstPendingItem(XyApp *app, const char *destination)
+int64_t Ylv_FirstPendingItem(XyApp *app, const char *destination, int64_t from)
 {
-  for (int64_t i = 0; app && i < app->DeferredWidgets_Count; i++)
+  for (int64_t i = from < 0 ? 0 : from; app && i < app->DeferredWidgets_Count; i++)
     if (_PendingFor(app, i, destination))
       return i;
   return -1;
