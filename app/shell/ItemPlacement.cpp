@@ -129,9 +129,6 @@ void _PlaceInMenu(XyDWidget *item, const char *rest)
   }
 }
 
-// Calls realize for every pending item of the application whose path names
-// the destination at build time. Realising makes widgets but registers
-// nothing, so the list holds still.
 // The application's item i, when it is pending and its path names the
 // destination at build time.
 XyDWidget *_PendingFor(XyApp *app, int64_t i, const char *destination)
@@ -141,6 +138,9 @@ XyDWidget *_PendingFor(XyApp *app, int64_t i, const char *destination)
                                                                                           : nullptr;
 }
 
+// Calls realize for every pending item of the application whose path names
+// the destination at build time. Realising makes widgets but registers
+// nothing, so the list holds still.
 template <typename Realize>
 void _RealizePending(XyApp *app, const char *destination, Realize realize)
 {
@@ -186,9 +186,9 @@ int Ylv_ItemPathNamesAtBuild(const char *path, const char *destination)
   return 0;
 }
 
-int64_t Ylv_FirstPendingItem(XyApp *app, const char *destination)
+int64_t Ylv_FirstPendingItem(XyApp *app, const char *destination, int64_t from)
 {
-  for (int64_t i = 0; app && i < app->DeferredWidgets_Count; i++)
+  for (int64_t i = from < 0 ? 0 : from; app && i < app->DeferredWidgets_Count; i++)
     if (_PendingFor(app, i, destination))
       return i;
   return -1;

@@ -129,7 +129,7 @@ void _CB_Display_Controls(XyWidget *widget, void *clientData, void *callData)
 // Whether an item is pending for the destination.
 bool _Pending(XyApp *app, const char *destination)
 {
-  return Ylv_FirstPendingItem(app, destination) >= 0;
+  return Ylv_FirstPendingItem(app, destination, 0) >= 0;
 }
 
 // A picture menu's cascade button, styled, with its tip, in the button
@@ -208,10 +208,10 @@ bool _Made(const _Row &row, XyApp *app, bool *faceFirst)
 {
   if (row.Always)
     return true;
-  const int64_t first = Ylv_FirstPendingItem(app, row.Items);
+  const int64_t first = Ylv_FirstPendingItem(app, row.Items, 0);
   if (row.Kind != _Spline)
     return first >= 0;
-  const int64_t face = Ylv_FirstPendingItem(app, "Menu->Face");
+  const int64_t face = Ylv_FirstPendingItem(app, "Menu->Face", 0);
   *faceFirst = face >= 0 && (first < 0 || face < first);
   return first >= 0 || face >= 0;
 }
@@ -220,10 +220,9 @@ void _MenuBarButtons(XyMenuBar *bar, XyApp *app)
 {
   YcRGBAiColor background = XyMenu_BackgroundRGBAiColor;
   XyVisual *visual = (XyVisual *)bar->Pane->Display->TruecolorVisual;
-  for (int64_t i = 0; app && i < app->DeferredWidgets_Count; i++) {
+  for (int64_t i = Ylv_FirstPendingItem(app, "MenuBar", 0); i >= 0;
+       i = Ylv_FirstPendingItem(app, "MenuBar", i + 1)) {
     auto *item = (XyDWidget *)app->DeferredWidgets[i];
-    if (!item || item->Widget || !Ylv_ItemPathNamesAtBuild(item->Placement, "MenuBar"))
-      continue;
     XyCallbackProc callback = nullptr;
     void *data = nullptr;
     if (item->Class == &XyDPushButton_class) {

@@ -373,7 +373,7 @@ void _ClaimFunctionCurves(Y3dScene *scene)
         continue;
       for (int64_t c = 0; c < animation->Channels_Count; c++) {
         auto *channel = (Y3dKeyFrameAnimationChannel *)animation->Channels[c];
-        if (channel->Curve && channel->Curve->AnimationChannel != &channel->Channel.Header)
+        if (channel->Curve)
           channel->Curve->AnimationChannel = &channel->Channel.Header;
       }
     }

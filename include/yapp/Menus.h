@@ -49,9 +49,10 @@ void Ylv_GUIItemAddFunction(XyDWidget *item);
    path ("Menu->File", "Menu->Select->Polygon", "Tool->Light") or are
    "MenuBar" or "Status". */
 int Ylv_ItemPathNamesAtBuild(const char *path, const char *destination);
-/* The registration index of the first pending item whose path names the
-   destination at build time, -1 when there is none. */
-int64_t Ylv_FirstPendingItem(XyApp *app, const char *destination);
+/* The registration index of the first pending item, at index from or
+   later, whose path names the destination at build time; -1 when there is
+   none. */
+int64_t Ylv_FirstPendingItem(XyApp *app, const char *destination, int64_t from);
 /* Realises into the menu, appended and in registration order, every
    pending item of the menu's application whose path names the
    destination at build time. */

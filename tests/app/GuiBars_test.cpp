@@ -2,7 +2,7 @@
 // menus are made and in what order, where pending items land, the styling
 // of the picture buttons, the Display controls shortcut, folding folders
 // and hiding and showing both bars.
-#include "toolkit/GuiFixture.h"
+#include "StatusPanelTest.h"
 #include "yapp/Bars.h"
 #include "yapp/Menus.h"
 #include "yapp/PendingServices.h"
@@ -28,13 +28,7 @@ int activations = 0;
 void Ran(XyWidget *, void *, void *) { activations++; }
 
 // What a button shows.
-std::string Label(XyWidget *w)
-{
-  char *text = XyString_BinaryGetString8(&((XyLabelWidget *)w)->Label.Contents.String, nullptr);
-  std::string out = text ? text : "";
-  free(text);
-  return out;
-}
+using apptest::LabelText;
 
 std::string Name(XyWidget *w)
 {
@@ -128,7 +122,7 @@ protected:
     auto &c = Children(menu->Pane);
     for (int64_t i = 0; i < c.NumChildren; i++) {
       XyWidget *w = c.Children[i];
-      out.push_back(XyIsSubclass(w, XySeparatorWidget_class) ? "-" : Label(w));
+      out.push_back(XyIsSubclass(w, XySeparatorWidget_class) ? "-" : LabelText(w));
     }
     return out;
   }
@@ -354,7 +348,7 @@ TEST_F(GuiToolBar, SevenFoldersWithTheItemsOfTheirExactPath)
     EXPECT_EQ(Name(folder), std::string("Tool->") + names[i]);
     XyWidget *button = Children(folder).Children[0];
     EXPECT_EQ(Name(button), names[i]);
-    EXPECT_EQ(Label(button), names[i]);
+    EXPECT_EQ(LabelText(button), names[i]);
     EXPECT_NE(((XyLabelWidget *)button)->Label.Contents.LabelImage, nullptr);
   }
   EXPECT_EQ(torus->Widget ? torus->Widget->Parent : nullptr, Y3dTool_CreateMatrixW);
