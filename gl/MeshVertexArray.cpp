@@ -155,12 +155,17 @@ void Y3dVertexGeometry_GLCreateVertexArray(Y3dVertexGeometry *geometry)
   const YResourceList attributes = {geometry->VertexAttributes,
                                     geometry->VertexAttributes ? geometry->NumOfVertexAttributes
                                                                : 0};
-  std::vector<int64_t> generic;
+  // Each generic attribute's place in the vertex and its size, found once.
+  struct _GenericAttribute {
+    int64_t Index, Offset, Size;
+  };
+  std::vector<_GenericAttribute> generic;
   int64_t stride = 12;
   for (int64_t i = 0; i < attributes.Count; i++)
     if (_IsGenericType(attributes.Resources[i])) {
-      generic.push_back(i);
-      stride += YResource_Size(&attributes.Resources[i]);
+      const int64_t size = YResource_Size(&attributes.Resources[i]);
+      generic.push_back({i, YResource_OffsetByIndex(&attributes, i), size});
+      stride += size;
     }
   if (!generic.empty()) {
     YResource *copies = (YResource *)calloc(generic.size(), sizeof(YResource));
@@ -170,7 +175,7 @@ void Y3dVertexGeometry_GLCreateVertexArray(Y3dVertexGeometry *geometry)
     }
     for (size_t k = 0; k < generic.size(); k++) {
       YResource_Init(&copies[k]);
-      YResource_Copy(&attributes.Resources[generic[k]], &copies[k], 0);
+      YResource_Copy(&attributes.Resources[generic[k].Index], &copies[k], 0);
     }
     gpu->Attributes = {copies, (int64_t)generic.size()};
   }
@@ -191,11 +196,9 @@ void Y3dVertexGeometry_GLCreateVertexArray(Y3dVertexGeometry *geometry)
   for (int64_t v = 0; v < geometry->NumOfVertices; v++, in += geometry->VertexSize) {
     memcpy(out, in, 12);
     out += 12;
-    for (int64_t i : generic) {
-      const YResource &r = attributes.Resources[i];
-      const int64_t size = YResource_Size(&r);
-      memcpy(out, in + YResource_OffsetByIndex(&attributes, i), (size_t)size);
-      out += size;
+    for (const _GenericAttribute &a : generic) {
+      memcpy(out, in + a.Offset, (size_t)a.Size);
+      out += a.Size;
     }
   }
   gpu->Valid = (int32_t)stride;
