@@ -102,19 +102,6 @@ void _ForGroupsOfPass(Y3dModel *model, Y3dMesh *mesh, uint16_t pass, F &&f)
   }
 }
 
-void _ArraysOff()
-{
-  glDisableClientState(GL_COLOR_ARRAY);
-  glDisableClientState(GL_NORMAL_ARRAY);
-  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-}
-
-void _VertexPointer(const Y3dPolyGroup *group)
-{
-  glVertexPointer(3, GL_FLOAT, group->Display.VertexArrayStride, group->Display.VertexArray);
-  glEnableClientState(GL_VERTEX_ARRAY);
-}
-
 void _DrawColorSolid(Y3dScene *scene, Y3dModel *model, Y3dMesh *mesh, Y3dGPUContext *gpu,
                      uint16_t pass)
 {
@@ -330,13 +317,9 @@ void Y3dPolyGroup_GLDrawConstSolid(Y3dMesh *mesh, Y3dPolyGroup *group, Y3dGPUCon
     fflush(stdout);
     return;
   }
-  if (color) {
-    glDisable(GL_LIGHTING);
-    _ArraysOff();
-    glColor4f(color[0], color[1], color[2], color[3]);
-  }
-  _VertexPointer(group);
-  _ArraysOff();
+  Y3dGL_ConstColorDrawPrep(nullptr, color, nullptr, nullptr);
+  _Y3dPolyGroup_GLVertexPointer(group);
+  _Y3dGL_ArraysOff();
   _Y3dPolyGroup_GLDrawTriangles(group);
 }
 
@@ -353,7 +336,7 @@ void _Y3dPolyGroup_GLDrawVertexColorSolid(Y3dPolyGroup *group, const void *verti
   const uint32_t type = color ? color->Type & YRESTYPE_BASE_MASK : 0;
   glDisableClientState(GL_NORMAL_ARRAY);
   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-  _VertexPointer(group);
+  _Y3dPolyGroup_GLVertexPointer(group);
   const Y3dPolyGroupDisplayData &d = group->Display;
   if (type == YRESTYPE_UINT8 || type == YRESTYPE_FLOAT32) {
     glColorPointer(4, type == YRESTYPE_UINT8 ? GL_UNSIGNED_BYTE : GL_FLOAT, d.VertexArrayStride,
@@ -370,7 +353,7 @@ void Y3dBBox_GLDraw(const Y3dBBoxGPUData *box, const float *color, float lineWid
 {
   if (!box || !box->LineVertices || box->NumOfLines <= 0)
     return;
-  _ArraysOff();
+  _Y3dGL_ArraysOff();
   glLineWidth(lineWidth);
   glColor4f(color[0], color[1], color[2], color[3]);
   glVertexPointer(3, GL_FLOAT, 12, box->LineVertices);
@@ -382,7 +365,7 @@ int Y3dGL_ConstColorDrawPrep(void *, const float *color, void *, void *)
 {
   if (color) {
     glDisable(GL_LIGHTING);
-    _ArraysOff();
+    _Y3dGL_ArraysOff();
     glColor4f(color[0], color[1], color[2], color[3]);
   }
   return 0;

@@ -45,13 +45,6 @@ bool _IsGenericType(const YResource &r)
   }
 }
 
-void _ArraysOff()
-{
-  glDisableClientState(GL_COLOR_ARRAY);
-  glDisableClientState(GL_NORMAL_ARRAY);
-  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-}
-
 // The start and end vertices of the edges that pass keep, in edge order;
 // null with a zero count when none does.
 template <typename Keep> uint32_t *_EdgeList(const Y3dMesh *mesh, int64_t *count, Keep &&keep)
@@ -226,12 +219,8 @@ void Y3dMesh_DrawEdges(void *, Y3dMesh *mesh, const float *color, const float *h
   const Y3dVertexGeometryGPUData *gpu = g->GPUData;
   if (gpu->Vertices_Size <= 0)
     return;
-  if (color) {
-    glDisable(GL_LIGHTING);
-    _ArraysOff();
-    glColor4f(color[0], color[1], color[2], color[3]);
-  }
-  _ArraysOff();
+  Y3dGL_ConstColorDrawPrep(nullptr, color, nullptr, nullptr);
+  _Y3dGL_ArraysOff();
   glVertexPointer(3, GL_FLOAT, gpu->Valid, gpu->Vertices);
   glEnableClientState(GL_VERTEX_ARRAY);
   const bool all = allVisible || (mesh->ShowAllEdges && !hiddenColor);
@@ -252,7 +241,7 @@ void Y3dMesh_GLVertexAttributeDraw(Y3dMesh *mesh, uint32_t displayFlags, const v
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glEnableClientState(GL_VERTEX_ARRAY);
-  _ArraysOff();
+  _Y3dGL_ArraysOff();
   if (kind == 1) {
     glEnableClientState(GL_COLOR_ARRAY);
     Y3dVertexGeometry_GLCreateVertexArray(g);
