@@ -28,7 +28,6 @@ const float Y3d_TransparencyMin = 1e-6f;
 
 namespace {
 
-constexpr uint32_t kDrawModeBits = 0x7fff;
 constexpr uint32_t kWireBits = Y3DDISPLAY_WIREFRAME_UNSELECTED | Y3DDISPLAY_WIREFRAME_SELECTED;
 
 void _CheckGL(const char *caller, const char *file, int line)
@@ -45,11 +44,6 @@ uint32_t _DrawMode(uint32_t flags) { return flags & kDrawModeBits & ~kWireBits; 
 uint32_t _EffectiveFlags(uint32_t displayFlags, uint32_t displayMode)
 {
   return displayMode ? (displayFlags & ~kDrawModeBits) | displayMode : displayFlags & kDrawModeBits;
-}
-
-bool _IsA(const void *object, const Y3dObjectClass &cls)
-{
-  return object && _Y_IsSubClass(((const YObject *)object)->Class, &cls.Core);
 }
 
 uint8_t _GPUFlags(const Y3dGPUContext *gpu) { return gpu ? gpu->Flags : 0; }
@@ -130,10 +124,10 @@ int Y3dGeometry_GLDraw(Y3dModel *model, Y3dGeometry *geometry, Y3dScene *scene,
   if (!geometry || !dc)
     return 0;
   Y3dObject *object = &geometry->Object;
-  if (_IsA(object, Y3dPointSet_class)) {
+  if (_Y3dGL_IsA(object, Y3dPointSet_class)) {
     if (dc->DisplayFlags & Y3DDISPLAY_SOLID)
       Y3dPointSet_GLDraw(dc, model, (Y3dPointSet *)object);
-  } else if (_IsA(object, Y3dSpline_class)) {
+  } else if (_Y3dGL_IsA(object, Y3dSpline_class)) {
     if (dc->Show.Splines) {
       const uint32_t saved = dc->DisplayFlags;
       if (object->Selection == 4)
@@ -143,7 +137,7 @@ int Y3dGeometry_GLDraw(Y3dModel *model, Y3dGeometry *geometry, Y3dScene *scene,
       _CheckGL("Y3dGeometry_GLDraw", "GL/Geometry", __LINE__);
       dc->DisplayFlags = saved;
     }
-  } else if (_IsA(object, Y3dFace_class)) {
+  } else if (_Y3dGL_IsA(object, Y3dFace_class)) {
     Y3dFace *face = (Y3dFace *)object;
     Y3dMaterial *material = face->PolyGroup && face->PolyGroup->Material
                                 ? face->PolyGroup->Material
@@ -155,7 +149,7 @@ int Y3dGeometry_GLDraw(Y3dModel *model, Y3dGeometry *geometry, Y3dScene *scene,
       Y3dFace_GLDraw(face, model, scene, renderer, dc, gpu);
       dc->DisplayFlags = saved;
     }
-  } else if (_IsA(object, Y3dMesh_class)) {
+  } else if (_Y3dGL_IsA(object, Y3dMesh_class)) {
     Y3dMesh_Draw(model, (Y3dMesh *)object, scene, renderer, dc, gpu, 1,
                  Y3dp_Prefs.ShowSelectedPolygons);
   }
