@@ -64,12 +64,6 @@ bool _InPass(uint16_t pass, float transparency)
   return true;
 }
 
-Y3dMaterial *_GroupMaterial(Y3dModel *model, Y3dObject *geometry, Y3dPolyGroup *group)
-{
-  return group->Material ? group->Material
-                         : Y3dObject_GetDrawingMaterial(&model->Node, geometry, 1);
-}
-
 // Blending of the colour solid: on only for the transparent pass of a
 // context that blends.
 void _PassBlending(uint16_t pass, int blend)
@@ -90,7 +84,8 @@ void _ForGroupsOfPass(Y3dModel *model, Y3dMesh *mesh, uint16_t pass, F &&f)
     Y3dPolyGroup *group = mesh->PolyGroups[k];
     if (!group || !group->Visible)
       continue;
-    Y3dMaterial *material = _GroupMaterial(model, &mesh->VertexGeometry.Geometry.Object, group);
+    Y3dMaterial *material =
+        _Y3dPolyGroup_GLMaterial(&model->Node, &mesh->VertexGeometry.Geometry.Object, group);
     if (_InPass(pass, _Transparency(material)))
       f(group, material);
   }

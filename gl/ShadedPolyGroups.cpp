@@ -41,11 +41,6 @@ Y3dVertexGeometry *_VertexGeometry(Y3dObject *geometry)
   return nullptr;
 }
 
-Y3dMaterial *_Material(Y3dNode *model, Y3dObject *geometry, Y3dPolyGroup *group)
-{
-  return group->Material ? group->Material : Y3dObject_GetDrawingMaterial(model, geometry, 1);
-}
-
 bool _HasTextureMappers(const Y3dVertexGeometry *geometry, const Y3dPolyGroup *group)
 {
   return group->Base.TextureMappers_Count > 0 || (geometry && geometry->TextureMappers_Count > 0);
@@ -138,6 +133,11 @@ void _Y3dPolyGroup_GLDrawTriangles(const Y3dPolyGroup *group)
     glDrawArrays(GL_TRIANGLES, 0, (GLsizei)(3 * d.NTriangles));
 }
 
+Y3dMaterial *_Y3dPolyGroup_GLMaterial(Y3dNode *model, Y3dObject *geometry, Y3dPolyGroup *group)
+{
+  return group->Material ? group->Material : Y3dObject_GetDrawingMaterial(model, geometry, 1);
+}
+
 void _Y3dPolyGroup_GLVertexPointer(const Y3dPolyGroup *group)
 {
   glVertexPointer(3, GL_FLOAT, group->Display.VertexArrayStride, group->Display.VertexArray);
@@ -181,7 +181,7 @@ void _Y3dPolyGroup_GetHaveTxTgFlags(Y3dModel *model, Y3dVertexGeometry *vertexGe
   Y3dVertexGeometry *g = _VertexGeometry(geometry);
   if (!group || !flags || !_HasTextureMappers(g, group))
     return;
-  const Y3dMaterial *material = _Material((Y3dNode *)model, geometry, group);
+  const Y3dMaterial *material = _Y3dPolyGroup_GLMaterial((Y3dNode *)model, geometry, group);
   if (!material || group->TextureMapperRefs_Count != material->Textures_Count)
     return;
   const int64_t sets = _SetCount(g, group);
@@ -224,7 +224,7 @@ void _Y3dPolyGroup_GLDrawShaded(Y3dScene *scene, Y3dNode *model, Y3dObject *geom
                                 Y3dPolyGroup *group, const void *vertices, int64_t numVertices,
                                 int32_t vertexSize, void *, int textured, int blend)
 {
-  Y3dMaterial *material = _Material(model, geometry, group);
+  Y3dMaterial *material = _Y3dPolyGroup_GLMaterial(model, geometry, group);
   const bool built = _Y3dPolyGroup_GLEnsureArray(group, vertices, numVertices, vertexSize);
   _Y3dGL_ArraysOff();
   const Y3dPolyGroupDisplayData &d = group->Display;
@@ -261,7 +261,7 @@ void Y3dPolyGroup_GLDrawConstSolidTextured(Y3dScene *scene, Y3dNode *model, Y3dO
   if (!group || !g)
     return;
   _Y3dPolyGroup_GLCulling(group);
-  Y3dMaterial *material = _Material(model, geometry, group);
+  Y3dMaterial *material = _Y3dPolyGroup_GLMaterial(model, geometry, group);
   glDisable(GL_LIGHTING);
   glDisableClientState(GL_VERTEX_ARRAY);
   _Y3dGL_ArraysOff();
