@@ -39,6 +39,22 @@ extern "C" const float Y3d_TransparencyMin;
 // the four arrowhead points.
 extern "C" const float Y3dp_XYZAxis[16][3];
 
+// The draw-mode bits of the display flags; the selection and lock bits lie
+// above them.
+constexpr uint32_t kDrawModeBits = 0x7fff;
+
+// Whether the object is of the class or one derived from it.
+inline bool _Y3dGL_IsA(const void *object, const Y3dObjectClass &cls)
+{
+  return object && _Y_IsSubClass(((const YObject *)object)->Class, &cls.Core);
+}
+
+// Whether a node's selection state is that of a selected branch.
+inline bool _Y3dGL_InSelectedBranch(int32_t selection)
+{
+  return selection == 2 || selection == 4 || selection == 8;
+}
+
 // An object's name for diagnostics; "" for none.
 inline const char *_Y3dGL_Name(const YObject *object)
 {

@@ -28,7 +28,6 @@ const float Y3d_TransparencyMin = 1e-6f;
 
 namespace {
 
-constexpr uint32_t kDrawModeBits = 0x7fff;
 constexpr uint32_t kWireBits = Y3DDISPLAY_WIREFRAME_UNSELECTED | Y3DDISPLAY_WIREFRAME_SELECTED;
 
 void _CheckGL(const char *caller, const char *file, int line)
@@ -47,11 +46,6 @@ uint32_t _EffectiveFlags(uint32_t displayFlags, uint32_t displayMode)
   return displayMode ? (displayFlags & ~kDrawModeBits) | displayMode : displayFlags & kDrawModeBits;
 }
 
-bool _IsA(const void *object, const Y3dObjectClass &cls)
-{
-  return object && _Y_IsSubClass(((const YObject *)object)->Class, &cls.Core);
-}
-
 uint8_t _GPUFlags(const Y3dGPUContext *gpu) { return gpu ? gpu->Flags : 0; }
 
 float _Transparency(const Y3dMaterial *material)
@@ -68,12 +62,6 @@ bool _InPass(uint16_t pass, float transparency)
   if (pass == 2)
     return transparency >= Y3d_TransparencyMin;
   return true;
-}
-
-Y3dMaterial *_GroupMaterial(Y3dModel *model, Y3dObject *geometry, Y3dPolyGroup *group)
-{
-  return group->Material ? group->Material
-                         : Y3dObject_GetDrawingMaterial(&model->Node, geometry, 1);
 }
 
 // Blending of the colour solid: on only for the transparent pass of a
@@ -96,23 +84,11 @@ void _ForGroupsOfPass(Y3dModel *model, Y3dMesh *mesh, uint16_t pass, F &&f)
     Y3dPolyGroup *group = mesh->PolyGroups[k];
     if (!group || !group->Visible)
       continue;
-    Y3dMaterial *material = _GroupMaterial(model, &mesh->VertexGeometry.Geometry.Object, group);
+    Y3dMaterial *material =
+        _Y3dPolyGroup_GLMaterial(&model->Node, &mesh->VertexGeometry.Geometry.Object, group);
     if (_InPass(pass, _Transparency(material)))
       f(group, material);
   }
-}
-
-void _ArraysOff()
-{
-  glDisableClientState(GL_COLOR_ARRAY);
-  glDisableClientState(GL_NORMAL_ARRAY);
-  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-}
-
-void _VertexPointer(const Y3dPolyGroup *group)
-{
-  glVertexPointer(3, GL_FLOAT, group->Display.VertexArrayStride, group->Display.VertexArray);
-  glEnableClientState(GL_VERTEX_ARRAY);
 }
 
 void _DrawColorSolid(Y3dScene *scene, Y3dModel *model, Y3dMesh *mesh, Y3dGPUContext *gpu,
@@ -143,10 +119,10 @@ int Y3dGeometry_GLDraw(Y3dModel *model, Y3dGeometry *geometry, Y3dScene *scene,
   if (!geometry || !dc)
     return 0;
   Y3dObject *object = &geometry->Object;
-  if (_IsA(object, Y3dPointSet_class)) {
+  if (_Y3dGL_IsA(object, Y3dPointSet_class)) {
     if (dc->DisplayFlags & Y3DDISPLAY_SOLID)
       Y3dPointSet_GLDraw(dc, model, (Y3dPointSet *)object);
-  } else if (_IsA(object, Y3dSpline_class)) {
+  } else if (_Y3dGL_IsA(object, Y3dSpline_class)) {
     if (dc->Show.Splines) {
       const uint32_t saved = dc->DisplayFlags;
       if (object->Selection == 4)
@@ -156,7 +132,7 @@ int Y3dGeometry_GLDraw(Y3dModel *model, Y3dGeometry *geometry, Y3dScene *scene,
       _CheckGL("Y3dGeometry_GLDraw", "GL/Geometry", __LINE__);
       dc->DisplayFlags = saved;
     }
-  } else if (_IsA(object, Y3dFace_class)) {
+  } else if (_Y3dGL_IsA(object, Y3dFace_class)) {
     Y3dFace *face = (Y3dFace *)object;
     Y3dMaterial *material = face->PolyGroup && face->PolyGroup->Material
                                 ? face->PolyGroup->Material
@@ -168,7 +144,7 @@ int Y3dGeometry_GLDraw(Y3dModel *model, Y3dGeometry *geometry, Y3dScene *scene,
       Y3dFace_GLDraw(face, model, scene, renderer, dc, gpu);
       dc->DisplayFlags = saved;
     }
-  } else if (_IsA(object, Y3dMesh_class)) {
+  } else if (_Y3dGL_IsA(object, Y3dMesh_class)) {
     Y3dMesh_Draw(model, (Y3dMesh *)object, scene, renderer, dc, gpu, 1,
                  Y3dp_Prefs.ShowSelectedPolygons);
   }
@@ -330,13 +306,9 @@ void Y3dPolyGroup_GLDrawConstSolid(Y3dMesh *mesh, Y3dPolyGroup *group, Y3dGPUCon
     fflush(stdout);
     return;
   }
-  if (color) {
-    glDisable(GL_LIGHTING);
-    _ArraysOff();
-    glColor4f(color[0], color[1], color[2], color[3]);
-  }
-  _VertexPointer(group);
-  _ArraysOff();
+  Y3dGL_ConstColorDrawPrep(nullptr, color, nullptr, nullptr);
+  _Y3dPolyGroup_GLVertexPointer(group);
+  _Y3dGL_ArraysOff();
   _Y3dPolyGroup_GLDrawTriangles(group);
 }
 
@@ -353,7 +325,7 @@ void _Y3dPolyGroup_GLDrawVertexColorSolid(Y3dPolyGroup *group, const void *verti
   const uint32_t type = color ? color->Type & YRESTYPE_BASE_MASK : 0;
   glDisableClientState(GL_NORMAL_ARRAY);
   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-  _VertexPointer(group);
+  _Y3dPolyGroup_GLVertexPointer(group);
   const Y3dPolyGroupDisplayData &d = group->Display;
   if (type == YRESTYPE_UINT8 || type == YRESTYPE_FLOAT32) {
     glColorPointer(4, type == YRESTYPE_UINT8 ? GL_UNSIGNED_BYTE : GL_FLOAT, d.VertexArrayStride,
@@ -370,7 +342,7 @@ void Y3dBBox_GLDraw(const Y3dBBoxGPUData *box, const float *color, float lineWid
 {
   if (!box || !box->LineVertices || box->NumOfLines <= 0)
     return;
-  _ArraysOff();
+  _Y3dGL_ArraysOff();
   glLineWidth(lineWidth);
   glColor4f(color[0], color[1], color[2], color[3]);
   glVertexPointer(3, GL_FLOAT, 12, box->LineVertices);
@@ -382,7 +354,7 @@ int Y3dGL_ConstColorDrawPrep(void *, const float *color, void *, void *)
 {
   if (color) {
     glDisable(GL_LIGHTING);
-    _ArraysOff();
+    _Y3dGL_ArraysOff();
     glColor4f(color[0], color[1], color[2], color[3]);
   }
   return 0;

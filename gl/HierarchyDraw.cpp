@@ -25,7 +25,6 @@
 
 namespace {
 
-constexpr uint32_t kDrawModeBits = 0x7fff;
 // Flag word value of a component slot drawn in the "Last" stage, and the
 // result bits of the slots.
 constexpr uint16_t kSlotDeferred = 0x4;
@@ -56,16 +55,9 @@ uint32_t _CallObjectSlot(Y3dComponentDrawFunc slot, Y3dWindow *window, Y3dDrawCo
   return slot ? ((_ObjectSlot)slot)(window, dc, scene, model, object, component) : 0;
 }
 
-bool _InSelectedBranch(int32_t selection) { return selection == 2 || selection == 4 || selection == 8; }
-
 bool _IsModel(const Y3dNode *node)
 {
   return node && _Y_IsSubClass(((const YObject *)node)->Class, &Y3dModel_class);
-}
-
-bool _IsA(const void *object, const Y3dObjectClass &cls)
-{
-  return object && _Y_IsSubClass(((const YObject *)object)->Class, &cls.Core);
 }
 
 void _CheckGL(int line)
@@ -116,7 +108,7 @@ void _DrawModelObjects(Y3dWindow *window, Y3dScene *scene, Y3dRenderer *renderer
     glEnable(GL_NORMALIZE);
   else
     glDisable(GL_NORMALIZE);
-  uint32_t base = _InSelectedBranch(node->Selection) ? Y3DDISPLAY_SELECTED : 0;
+  uint32_t base = _Y3dGL_InSelectedBranch(node->Selection) ? Y3DDISPLAY_SELECTED : 0;
   if (node->Base.Locks_Count > 0)
     base |= Y3DDISPLAY_LOCKED;
   const uint32_t H = dc->DisplayFlags, L = H & ~kDrawModeBits;
@@ -133,7 +125,7 @@ void _DrawModelObjects(Y3dWindow *window, Y3dScene *scene, Y3dRenderer *renderer
       F = hidden | L;
     }
     const uint32_t A = base | F | (object->Selection == 1 ? Y3DDISPLAY_SELECTED : 0);
-    if (_IsA(object, Y3dGeometry_class)) {
+    if (_Y3dGL_IsA(object, Y3dGeometry_class)) {
       Y3dGeometry *lod = Y3dGeometry_GetLODForDrawing(
           viewMatrix, node, (Y3dGeometry *)object, nullptr, lodScale);
       uint32_t results = 0;
@@ -282,7 +274,7 @@ void Y3dNodeHrc_GLDraw(Y3dWindow *window, Y3dScene *scene, Y3dRenderer *renderer
       dc->DisplayFlags = hidden;
     const uint32_t results = Y3dNode_GLDrawComponentObjects(window, renderer, dc, node);
     dc->DisplayFlags = saved;
-    if (dc->Show.NodeOrigins && _InSelectedBranch(node->Selection))
+    if (dc->Show.NodeOrigins && _Y3dGL_InSelectedBranch(node->Selection))
       Y3dNode_GLDrawCenter(nullptr, dc);
     if (_IsModel(node) && !(results & kSkipObjects)) {
       _CheckGL(__LINE__);
@@ -325,10 +317,10 @@ void Y3dNode_GLDrawCenter(void *, Y3dDrawContext *dc)
 int Y3dSpecialObject_Draw(Y3dModel *model, Y3dObject *object, Y3dWindow *window, Y3dScene *scene,
                           Y3dRenderer *renderer, Y3dDrawContext *dc)
 {
-  if (!object || (_IsA(object, Y3dLight_class) && !Y3dp_Prefs.ShowLampsInSolidMode))
+  if (!object || (_Y3dGL_IsA(object, Y3dLight_class) && !Y3dp_Prefs.ShowLampsInSolidMode))
     return 0;
   YObject *classMesh = Y3D_OBJECT_CLASS(object)->RepresentativeGeometry;
-  if (!classMesh || !_IsA(classMesh, Y3dMesh_class) || object == _ActiveCamera(window))
+  if (!classMesh || !_Y3dGL_IsA(classMesh, Y3dMesh_class) || object == _ActiveCamera(window))
     return 0;
   Y3dMesh *mesh = (Y3dMesh *)classMesh;
   Y3dGPUContext *gpu = window ? window->GPUContext : nullptr;
@@ -350,7 +342,7 @@ void Y3dModel_DrawExtras(Y3dRenderer *renderer, Y3dDrawContext *dc, Y3dGPUContex
                          Y3dModel *model)
 {
   if (renderer && renderer->Show.Bounds && model->BBoxGPUData &&
-      _InSelectedBranch(model->Node.Selection)) {
+      _Y3dGL_InSelectedBranch(model->Node.Selection)) {
     if (!(model->ModelFlags & Y3DMODEL_BBOX_CURRENT)) {
       Y3dBBox box;
       if (Y3dModel_GetBoundingBox(model, Y3DBBOX_ALL, 0, &box) == 0) {

@@ -45,13 +45,6 @@ bool _IsGenericType(const YResource &r)
   }
 }
 
-void _ArraysOff()
-{
-  glDisableClientState(GL_COLOR_ARRAY);
-  glDisableClientState(GL_NORMAL_ARRAY);
-  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-}
-
 // The start and end vertices of the edges that pass keep, in edge order;
 // null with a zero count when none does.
 template <typename Keep> uint32_t *_EdgeList(const Y3dMesh *mesh, int64_t *count, Keep &&keep)
@@ -155,12 +148,17 @@ void Y3dVertexGeometry_GLCreateVertexArray(Y3dVertexGeometry *geometry)
   const YResourceList attributes = {geometry->VertexAttributes,
                                     geometry->VertexAttributes ? geometry->NumOfVertexAttributes
                                                                : 0};
-  std::vector<int64_t> generic;
+  // Each generic attribute's place in the vertex and its size, found once.
+  struct _GenericAttribute {
+    int64_t Index, Offset, Size;
+  };
+  std::vector<_GenericAttribute> generic;
   int64_t stride = 12;
   for (int64_t i = 0; i < attributes.Count; i++)
     if (_IsGenericType(attributes.Resources[i])) {
-      generic.push_back(i);
-      stride += YResource_Size(&attributes.Resources[i]);
+      const int64_t size = YResource_Size(&attributes.Resources[i]);
+      generic.push_back({i, YResource_OffsetByIndex(&attributes, i), size});
+      stride += size;
     }
   if (!generic.empty()) {
     YResource *copies = (YResource *)calloc(generic.size(), sizeof(YResource));
@@ -170,7 +168,7 @@ void Y3dVertexGeometry_GLCreateVertexArray(Y3dVertexGeometry *geometry)
     }
     for (size_t k = 0; k < generic.size(); k++) {
       YResource_Init(&copies[k]);
-      YResource_Copy(&attributes.Resources[generic[k]], &copies[k], 0);
+      YResource_Copy(&attributes.Resources[generic[k].Index], &copies[k], 0);
     }
     gpu->Attributes = {copies, (int64_t)generic.size()};
   }
@@ -191,11 +189,9 @@ void Y3dVertexGeometry_GLCreateVertexArray(Y3dVertexGeometry *geometry)
   for (int64_t v = 0; v < geometry->NumOfVertices; v++, in += geometry->VertexSize) {
     memcpy(out, in, 12);
     out += 12;
-    for (int64_t i : generic) {
-      const YResource &r = attributes.Resources[i];
-      const int64_t size = YResource_Size(&r);
-      memcpy(out, in + YResource_OffsetByIndex(&attributes, i), (size_t)size);
-      out += size;
+    for (const _GenericAttribute &a : generic) {
+      memcpy(out, in + a.Offset, (size_t)a.Size);
+      out += a.Size;
     }
   }
   gpu->Valid = (int32_t)stride;
@@ -223,12 +219,8 @@ void Y3dMesh_DrawEdges(void *, Y3dMesh *mesh, const float *color, const float *h
   const Y3dVertexGeometryGPUData *gpu = g->GPUData;
   if (gpu->Vertices_Size <= 0)
     return;
-  if (color) {
-    glDisable(GL_LIGHTING);
-    _ArraysOff();
-    glColor4f(color[0], color[1], color[2], color[3]);
-  }
-  _ArraysOff();
+  Y3dGL_ConstColorDrawPrep(nullptr, color, nullptr, nullptr);
+  _Y3dGL_ArraysOff();
   glVertexPointer(3, GL_FLOAT, gpu->Valid, gpu->Vertices);
   glEnableClientState(GL_VERTEX_ARRAY);
   const bool all = allVisible || (mesh->ShowAllEdges && !hiddenColor);
@@ -249,7 +241,7 @@ void Y3dMesh_GLVertexAttributeDraw(Y3dMesh *mesh, uint32_t displayFlags, const v
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glEnableClientState(GL_VERTEX_ARRAY);
-  _ArraysOff();
+  _Y3dGL_ArraysOff();
   if (kind == 1) {
     glEnableClientState(GL_COLOR_ARRAY);
     Y3dVertexGeometry_GLCreateVertexArray(g);

@@ -3,6 +3,7 @@
 // attribute where its format allows; the blend and depth state is restored.
 #include "ygl/HierarchyDraw.h"
 
+#include "gl/DrawInternals.h"
 #include "gl/GLHeaders.h"
 
 #include <stdio.h>
@@ -89,8 +90,6 @@ bool _ColorArray(const YResourceList &attributes, const uint8_t *vertices, int32
   return true;
 }
 
-bool _InSelectedBranch(int32_t selection) { return selection == 2 || selection == 4 || selection == 8; }
-
 } // namespace
 
 void Y3dPointSet_GLDraw(Y3dDrawContext *dc, Y3dModel *model, Y3dPointSet *pointSet)
@@ -104,7 +103,7 @@ void Y3dPointSet_GLDraw(Y3dDrawContext *dc, Y3dModel *model, Y3dPointSet *pointS
   const _BlendDepth saved;
   if (material)
     _Y3dMaterial_GLBlendAndDepth(material, 1);
-  const bool selected = (model && _InSelectedBranch(model->Node.Selection)) || object->Selection;
+  const bool selected = (model && _Y3dGL_InSelectedBranch(model->Node.Selection)) || object->Selection;
   const float size = selected ? (float)dc->SelectedPointSize : (float)pointSet->PointDiameter;
   glPointSize(size);
   glDisable(GL_LIGHTING);

@@ -1,5 +1,6 @@
-// The last steps that every poly-group drawer of the display shares: the
-// array built on demand and the triangle draw.
+// The steps that every poly-group drawer of the display shares: the
+// material, the array built on demand, its pointers, the culling and the
+// triangle draw.
 #ifndef YGL_POLYGROUPDRAW_H
 #define YGL_POLYGROUPDRAW_H
 
@@ -14,5 +15,12 @@ bool _Y3dPolyGroup_GLEnsureArray(Y3dPolyGroup *group, const void *vertices, int6
 void _Y3dPolyGroup_GLDrawTriangles(const Y3dPolyGroup *group);
 // Culling off for a double-sided poly group, on otherwise.
 void _Y3dPolyGroup_GLCulling(const Y3dPolyGroup *group);
+// The poly group's own material, else the drawing material of the geometry
+// in the model.
+Y3dMaterial *_Y3dPolyGroup_GLMaterial(Y3dNode *model, Y3dObject *geometry, Y3dPolyGroup *group);
+// The positions of the poly group's array as the vertex array, switched on.
+void _Y3dPolyGroup_GLVertexPointer(const Y3dPolyGroup *group);
+// The colour, normal and texture-coordinate arrays switched off.
+void _Y3dGL_ArraysOff();
 
 #endif

@@ -41,11 +41,6 @@ Y3dVertexGeometry *_VertexGeometry(Y3dObject *geometry)
   return nullptr;
 }
 
-Y3dMaterial *_Material(Y3dNode *model, Y3dObject *geometry, Y3dPolyGroup *group)
-{
-  return group->Material ? group->Material : Y3dObject_GetDrawingMaterial(model, geometry, 1);
-}
-
 bool _HasTextureMappers(const Y3dVertexGeometry *geometry, const Y3dPolyGroup *group)
 {
   return group->Base.TextureMappers_Count > 0 || (geometry && geometry->TextureMappers_Count > 0);
@@ -76,19 +71,6 @@ void _ColorPointer(const Y3dPolyGroup *group, const uint8_t *array, GLsizei stri
   } else {
     YDiagImplementMe();
   }
-}
-
-void _ArraysOff()
-{
-  glDisableClientState(GL_COLOR_ARRAY);
-  glDisableClientState(GL_NORMAL_ARRAY);
-  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-}
-
-void _VertexPointer(const Y3dPolyGroupDisplayData &d)
-{
-  glVertexPointer(3, GL_FLOAT, d.VertexArrayStride, d.VertexArray);
-  glEnableClientState(GL_VERTEX_ARRAY);
 }
 
 // The texture-coordinate pointer of the mapper's set (the first set for a
@@ -151,6 +133,24 @@ void _Y3dPolyGroup_GLDrawTriangles(const Y3dPolyGroup *group)
     glDrawArrays(GL_TRIANGLES, 0, (GLsizei)(3 * d.NTriangles));
 }
 
+Y3dMaterial *_Y3dPolyGroup_GLMaterial(Y3dNode *model, Y3dObject *geometry, Y3dPolyGroup *group)
+{
+  return group->Material ? group->Material : Y3dObject_GetDrawingMaterial(model, geometry, 1);
+}
+
+void _Y3dPolyGroup_GLVertexPointer(const Y3dPolyGroup *group)
+{
+  glVertexPointer(3, GL_FLOAT, group->Display.VertexArrayStride, group->Display.VertexArray);
+  glEnableClientState(GL_VERTEX_ARRAY);
+}
+
+void _Y3dGL_ArraysOff()
+{
+  glDisableClientState(GL_COLOR_ARRAY);
+  glDisableClientState(GL_NORMAL_ARRAY);
+  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+}
+
 void _Y3dPolyGroup_GLCulling(const Y3dPolyGroup *group)
 {
   if (group->Base.DoubleSided)
@@ -181,7 +181,7 @@ void _Y3dPolyGroup_GetHaveTxTgFlags(Y3dModel *model, Y3dVertexGeometry *vertexGe
   Y3dVertexGeometry *g = _VertexGeometry(geometry);
   if (!group || !flags || !_HasTextureMappers(g, group))
     return;
-  const Y3dMaterial *material = _Material((Y3dNode *)model, geometry, group);
+  const Y3dMaterial *material = _Y3dPolyGroup_GLMaterial((Y3dNode *)model, geometry, group);
   if (!material || group->TextureMapperRefs_Count != material->Textures_Count)
     return;
   const int64_t sets = _SetCount(g, group);
@@ -224,15 +224,15 @@ void _Y3dPolyGroup_GLDrawShaded(Y3dScene *scene, Y3dNode *model, Y3dObject *geom
                                 Y3dPolyGroup *group, const void *vertices, int64_t numVertices,
                                 int32_t vertexSize, void *, int textured, int blend)
 {
-  Y3dMaterial *material = _Material(model, geometry, group);
+  Y3dMaterial *material = _Y3dPolyGroup_GLMaterial(model, geometry, group);
   const bool built = _Y3dPolyGroup_GLEnsureArray(group, vertices, numVertices, vertexSize);
-  _ArraysOff();
+  _Y3dGL_ArraysOff();
   const Y3dPolyGroupDisplayData &d = group->Display;
   if (material && built && d.VertexArray && d.NTriangles > 0) {
     const int32_t index = material->GL.GLTextureIndex;
     const int bound = Y3dGL_MaterialBind(scene, nullptr, material, nullptr, group->TextureMapperRefs,
                                          group->TextureMapperRefs_Count, index, textured, blend);
-    _VertexPointer(d);
+    _Y3dPolyGroup_GLVertexPointer(group);
     if (bound & Y3DGL_NEEDS_NORMALS) {
       glNormalPointer(GL_FLOAT, d.VertexArrayStride, (const uint8_t *)d.VertexArray + 12);
       glEnableClientState(GL_NORMAL_ARRAY);
@@ -261,10 +261,10 @@ void Y3dPolyGroup_GLDrawConstSolidTextured(Y3dScene *scene, Y3dNode *model, Y3dO
   if (!group || !g)
     return;
   _Y3dPolyGroup_GLCulling(group);
-  Y3dMaterial *material = _Material(model, geometry, group);
+  Y3dMaterial *material = _Y3dPolyGroup_GLMaterial(model, geometry, group);
   glDisable(GL_LIGHTING);
   glDisableClientState(GL_VERTEX_ARRAY);
-  _ArraysOff();
+  _Y3dGL_ArraysOff();
   if (!_Y3dPolyGroup_GLEnsureArray(group, g->Vertices, g->NumOfVertices, g->VertexSize) || !material)
     return;
   _Y3dMaterial_GLBlendAndDepth(material, blend);
@@ -287,7 +287,7 @@ void Y3dPolyGroup_GLDrawConstSolidTextured(Y3dScene *scene, Y3dNode *model, Y3dO
       glEnable(GL_TEXTURE_2D);
       glColor4fv(gl.GLTextureColor);
       Y3dTexture_GLSetup(material->Textures[current], (Y3dTextureMapper *)mapper, scene);
-      _VertexPointer(d);
+      _Y3dPolyGroup_GLVertexPointer(group);
       if (mapper && mapper->Class == &Y3dTextureMapperEnvMap_class.Core) {
         YDiagImplementMe();
         glDisable(GL_ALPHA_TEST);
@@ -301,7 +301,7 @@ void Y3dPolyGroup_GLDrawConstSolidTextured(Y3dScene *scene, Y3dNode *model, Y3dO
   }
   glColor4fv(gl.GLConstantColor);
   _Y3dGL_TextureTargetsOff();
-  _VertexPointer(d);
+  _Y3dPolyGroup_GLVertexPointer(group);
   _ColorPointer(group, (const uint8_t *)d.VertexArray, d.VertexArrayStride);
   _Y3dPolyGroup_GLDrawTriangles(group);
 }
