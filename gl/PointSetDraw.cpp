@@ -99,7 +99,7 @@ void Y3dPointSet_GLDraw(Y3dDrawContext *dc, Y3dModel *model, Y3dPointSet *pointS
     return;
   Y3dObject *object = &g->Geometry.Object;
   Y3dMaterial *material = pointSet->Material ? pointSet->Material
-                                             : Y3dObject_GetDrawingMaterial(&model->Node, object, 1);
+                           : Y3dObject_GetDrawingMaterial(model ? &model->Node : nullptr, object, 1);
   const _BlendDepth saved;
   if (material)
     _Y3dMaterial_GLBlendAndDepth(material, 1);
