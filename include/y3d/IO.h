@@ -30,6 +30,11 @@ typedef struct Y3dIOFile {
 typedef uint8_t (*Y3dIOIsFunc)(Y3dIOFile *context);
 typedef int32_t (*Y3dIOLoadFunc)(Y3dIOFile *context, void *target);
 typedef int32_t (*Y3dIOSaveFunc)(Y3dIOFile *context, void *item, int32_t one);
+/* Builds or refreshes (mode 2) the module's option controls in container,
+   a panel of a save dialog. selected and entry are the selected module and
+   its (panel, module) entry when the dialog has no format menu, else null. */
+typedef void *(*Y3dIOGUIFunc)(Y3dIOModule *module, void *container, int32_t mode,
+                              Y3dIOModule *selected, void *entry);
 
 /* Kind of a registered 3D-file module. */
 enum { Y3DIO_MODEL = 1, Y3DIO_HIERARCHY = 2, Y3DIO_SCENE = 4 };
@@ -44,7 +49,7 @@ struct Y3dIOModule {
   Y3dIOIsFunc Is;
   Y3dIOLoadFunc Load;
   Y3dIOSaveFunc Save;
-  void *Reserved4;
+  Y3dIOGUIFunc GUI;       /* the options panel of the save dialogs; may be null */
   void *Reserved5;
 };
 

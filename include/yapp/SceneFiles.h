@@ -12,6 +12,21 @@ Y_BEGIN_DECLS
 typedef struct Y3dScene Y3dScene;
 typedef struct Y3dNode Y3dNode;
 typedef struct Y3dLight Y3dLight;
+typedef struct Y3dIOModule Y3dIOModule;
+typedef struct XyWidget XyWidget;
+
+/* An options panel of a save dialog and the 3D-file module it belongs to
+   (the panel is null for a module without options). */
+typedef struct Y3dpIOModulePanel {
+  XyWidget *Panel;
+  Y3dIOModule *Module;
+} Y3dpIOModulePanel;
+/* Shows the selected module's options panel, built or refreshed by the
+   module's GUI function, and hides the other modules' panels; with a format
+   menu, the selected module's place among the saving modules becomes its
+   choice. A count of 0 does nothing. */
+void Y3dp_IOModuleShowGUI(Y3dIOModule *selected, Y3dpIOModulePanel *entries, int64_t count,
+                          XyWidget *optionMenu);
 
 /* What Ylv_Read3DFile read. */
 enum { YLV_READ_NOTHING = 0, YLV_READ_HIERARCHY = 2, YLV_READ_SCENE = 4 };

@@ -106,11 +106,11 @@ TEST_F(IOTest, RecordsJoinTheModuleListAndKeepTheirAddress)
   // Reloaded, and built smaller by an older plug-in: the same slot, the
   // fields it doesn't have cleared.
   d.Common.Size = offsetof(Y3dIOModule, Save);
-  d.Reserved4 = (void *)1;
+  d.GUI = (Y3dIOGUIFunc)1;
   EXPECT_EQ(Y3d_3DSceneIOModuleAdd(&d), record);
   EXPECT_EQ(record->Common.Name, name);
   EXPECT_EQ(record->Save, nullptr);
-  EXPECT_EQ(record->Reserved4, nullptr);
+  EXPECT_EQ(record->GUI, nullptr);
   EXPECT_EQ(record->Kind, Y3DIO_SCENE);
   EXPECT_EQ(Y3d_3DSceneFileFormats_Count, 1);
   // A grown record cannot be refilled in place.
