@@ -3,15 +3,23 @@
 // queues cleared, calls the draw callbacks with the frame's change words,
 // turns on the GL lights of the shaded styles only, sets the line width
 // and the level-of-detail scale, and draws a camera background image
-// centred and cut.
+// centred and cut; and the shaded renderer draws opaque meshes before it
+// blends transparent ones over them.
 #include "GLContext.h"
+
+#include "scene/MeshTest.h"
+#include "scene/SceneTest.h"
 
 #include <math.h>
 
+#include <memory>
 #include <vector>
 
 #include "gl/GLRenderersInternal.h"
 #include "y3d/Component.h"
+#include "y3d/Material.h"
+#include "y3d/Shader.h"
+#include "ygl/GLMaterial.h"
 #include "yimage/Image.h"
 #include "y3d/Matrix.h"
 #include "y3d/Node.h"
@@ -436,6 +444,95 @@ TEST_F(GuiGLRenderers, BackgroundImageIsCentredAndCut)
   // right); beside and above them the frame is untouched.
   EXPECT_EQ(pixels[(size_t)(0 * kSize + 8) * 4 + 2], 255);
   EXPECT_EQ(pixels[(size_t)(4 * kSize + 0) * 4 + 2], 255);
+}
+
+// A quad one unit wide across the view axis at depth z in an unlit
+// material of the colour. A transparent one blends its premultiplied colour
+// (one, one minus source alpha) and leaves the depth buffer alone, as glass
+// does.
+struct Quad {
+  mesh_test::TestMesh Mesh;
+  Y3dModel *Model = scene_test::NewModel("Quad");
+
+  Quad(float z, const float rgb[3], float transparency)
+  {
+    Mesh.Points({{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}});
+    Y3dPolyGroup *group = Mesh.Group({{0, 1, 2}, {0, 2, 3}});
+    group->Visible = 1;
+    Y3dMaterial *material = Y3dMaterial_New(Y3dUnlitShader_class);
+    material->Header.RefCnt = 1;
+    auto *unlit = (Y3dUnlitShader *)material->Shader;
+    unlit->Diffuse.R = rgb[0], unlit->Diffuse.G = rgb[1], unlit->Diffuse.B = rgb[2];
+    Y3dShader *shader = &unlit->Base;
+    shader->Emission.R = shader->Emission.G = shader->Emission.B = 0;
+    shader->Transparent.R = shader->Transparent.G = shader->Transparent.B = 1;
+    shader->Transparency = transparency;
+    if (transparency > 0) {
+      shader->SummaryFlags |= Y3DSHADER_TRANSPARENT;
+      material->DrawState.BlendSrcFactor = 1;
+      material->DrawState.BlendDstFactor = 3;
+      material->DrawState.DepthWrite = 0;
+    }
+    Y3dMaterial_GLConvert(material);
+    group->Material = material; // the poly group holds it from here
+    Y3dModel_AppendObject(Model, &Mesh.M->VertexGeometry.Geometry.Object);
+    Y3dMatrix_LoadIdentity(Model->Node.GlobalMatrix);
+    Model->Node.GlobalMatrix[14] = z;
+    Model->Node.Determinant = 1;
+    Model->Node.Visible = 1;
+  }
+  ~Quad() { scene_test::FreeTree(&Model->Node, {Model}); }
+};
+
+// The shaded renderer with transparency draws every opaque quad first and
+// then blends the transparent ones over them, whatever their order in the
+// scene: glass in front of a quad shows the blend, glass behind it is
+// hidden. A transparency below 1e-6 counts as opaque, 1e-6 itself as
+// transparent. Without transparency the scene is drawn once, unblended.
+TEST_F(GuiGLRenderers, TransparentMeshesAreBlendedOverTheOpaqueOnes)
+{
+  scene_test::Printed([] { Y3d_AddBuiltInShaders(); });
+  const float red[3] = {1, 0, 0}, green[3] = {0, 1, 0}, blue[3] = {0, 0, 1};
+  struct Layer {
+    float Z;
+    const float *Colour;
+    float Transparency;
+  };
+  const struct {
+    const char *What;
+    uint8_t Transparency;
+    std::vector<Layer> Layers; // in scene order
+    int Expected[3];
+  } cases[] = {
+      {"glass in front, first in the scene", 1, {{1, red, 0.25f}, {0, green, 0}}, {191, 64, 0}},
+      {"glass in front, last in the scene", 1, {{0, green, 0}, {1, red, 0.25f}}, {191, 64, 0}},
+      {"glass behind", 1, {{-1, red, 0.25f}, {0, green, 0}}, {0, 255, 0}},
+      {"glass over transparency 0", 1, {{1, red, 0.25f}, {0.5f, blue, 0}}, {191, 0, 64}},
+      {"glass over transparency 0.5e-6", 1, {{1, red, 0.25f}, {0.5f, blue, 0.5e-6f}}, {191, 0, 64}},
+      // Drawn in the transparent pass after the glass, over it.
+      {"glass over transparency 1e-6", 1, {{1, red, 0.25f}, {0.5f, blue, 1e-6f}}, {0, 0, 255}},
+      {"transparency off", 0, {{0, green, 0}, {1, red, 0.25f}}, {191, 0, 0}},
+  };
+  const float background[4] = {0, 0, 0, 1};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.What);
+    std::vector<std::unique_ptr<Quad>> quads;
+    for (const Layer &l : c.Layers) {
+      quads.push_back(std::make_unique<Quad>(l.Z, l.Colour, l.Transparency));
+      ASSERT_TRUE(Y3dScene_NodeHrcAdd(Scene, &quads.back()->Model->Node, 0));
+    }
+    Y3dRenderer *r = New(Y3dShadedSolidRenderer_class, background);
+    r->Transparency = c.Transparency;
+    Y3dShadedSolidRenderer_class->RenderFrame(Window, r, Scene, Camera, CameraModel, nullptr);
+    const std::vector<uint8_t> pixels = ReadBack();
+    const uint8_t *centre = &pixels[(size_t)(kSize / 2 * kSize + kSize / 2) * 4];
+    for (int k = 0; k < 3; k++)
+      EXPECT_NEAR(centre[k], c.Expected[k], 2) << "channel " << k;
+    for (const auto &q : quads)
+      Y3dScene_NodeHrcRemove(Scene, &q->Model->Node, nullptr, 0);
+    _Y_Delete(&r->Header);
+  }
+  scene_test::Printed([] { Y3dShader_ClassesFree(); });
 }
 
 } // namespace gui_gl_renderers_test
