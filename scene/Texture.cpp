@@ -27,6 +27,7 @@ void _Image_Init(YObject *object)
 {
   Y3dImage *image = (Y3dImage *)object;
   image->RGBf32 = image->RGBAu8 = image->RGBXu8 = image->GRAYu8 = nullptr;
+  image->Time = 0.0;
 }
 
 int _Image_Free(YObject *object)

@@ -13,13 +13,15 @@
 Y_BEGIN_DECLS
 
 /* A texture image: the image library's image with the pixel buffers that the
-   fast samplers read, cached by Y3d2DTexture_SetSampler. */
+   fast samplers read, cached by Y3d2DTexture_SetSampler, and the image's
+   time in an animated texture (set by loaders; 0 at creation). */
 typedef struct Y3dImage {
   YpImage Image;
   YpPixelBuffer *RGBf32;
   YpPixelBuffer *RGBAu8;
   YpPixelBuffer *RGBXu8;
   YpPixelBuffer *GRAYu8;
+  double Time;
 } Y3dImage;
 
 extern YClass Y3dImage_class;

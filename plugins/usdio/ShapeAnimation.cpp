@@ -57,6 +57,18 @@ void _USD_TimeKeysAdd(Y3dScene *scene, Y3dAnimation *target, const YResource *me
                                 0, 0, nullptr, member, 0, 1);
 }
 
+Y3dAnimation *_USD_TimedAnimationAppend(Y3dScene *scene, Y3dAnimationClass *cls, const char *name,
+                                        double first, double last)
+{
+  auto *animation = (Y3dAnimation *)YObject_New(&cls->Core);
+  if (!animation)
+    return nullptr;
+  YObject_SetName(&animation->Header, strdup(name), 0);
+  Y3dScene_AnimationAppend(scene, animation);
+  _USD_TimeKeysAdd(scene, animation, _ResourceNamed(&cls->Core, "T"), first, last);
+  return animation;
+}
+
 void _USD_ShapeAnimationRead(Y3dScene *scene, Y3dMesh *mesh, const YJsNode *samples,
                              int64_t vertices)
 {
@@ -107,13 +119,10 @@ void _USD_ShapeAnimationRead(Y3dScene *scene, Y3dMesh *mesh, const YJsNode *samp
                3 * sizeof(float));
   }
 
-  auto *shape = (Y3dAnimation *)YObject_New(&animationClass->Core);
+  Y3dAnimation *shape = _USD_TimedAnimationAppend(scene, animationClass, "Shape", times.front(),
+                                                  times.back());
   if (!shape)
     return;
-  YObject_SetName(&shape->Header, strdup("Shape"), 0);
-  Y3dScene_AnimationAppend(scene, shape);
-  _USD_TimeKeysAdd(scene, shape, _ResourceNamed(&animationClass->Core, "T"), times.front(),
-                   times.back());
   if (Y3dAnimationChannel *positions = Y3dAnimation_AddChannel(shape)) {
     YObject_SetName(&positions->Header, strdup("Positions"), 0);
     mesh->VertexGeometry.Geometry.Object.Header.RefCnt++;

@@ -25,6 +25,11 @@ struct USDShapeAnimationComponent {
 void _USD_TimeKeysAdd(Y3dScene *scene, Y3dAnimation *target, const YResource *member,
                       double first, double last);
 
+// A new animation of the class named name, appended to the scene's current
+// stack, and the "ShapeKeys" that run its resource "T" from first to last.
+Y3dAnimation *_USD_TimedAnimationAppend(Y3dScene *scene, Y3dAnimationClass *cls, const char *name,
+                                        double first, double last);
+
 // The samples of a "points.timeSamples" property into the mesh's shape
 // animation; vertices is the mesh's vertex count when "points" came before
 // the samples, else 0. Nothing without the two classes.

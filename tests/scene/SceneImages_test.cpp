@@ -152,6 +152,7 @@ TEST_F(SceneImages, FilesTexturesLoadTheirFrame)
   Y3d2DTexture *t = Texture("");
   t->TextureShader = Y3d2DTextureShader_New(cls);
   YpImage *frame = (YpImage *)YObject_New(&Y3dImage_class);
+  EXPECT_EQ(((Y3dImage *)frame)->Time, 0.0);
   frame->Header.RefCnt = 1;
   frame->FileName = strdup((Dir / "frame.png").c_str());
   t->Frames = (YpImage **)calloc(1, sizeof(YpImage *));

@@ -2,6 +2,7 @@
 // as a plug-in would: a key mesh per full sample, the times, the "Shape"
 // animation with its "Positions" channel and the "ShapeKeys"; without the
 // classes the samples are ignored.
+#include "usdio/AnimationTest.h"
 #include "usdio/UsdTest.h"
 
 #include "USDShape.h"
@@ -55,13 +56,7 @@ struct ShapeAnimation : ::testing::Test {
     g_T[0].Name = "T";
     g_T[0].Type = YRESTYPE_FLOAT64;
     g_T[0].Offset = offsetof(ShapeRecord, T);
-    Y3dAnimationClass animation = {};
-    animation.Core.Name = (char *)"Shape animation";
-    animation.Core.StructSize = sizeof(ShapeRecord);
-    animation.Core.SuperClass = &Y3dAnimation_class.Core;
-    animation.Core.Resources = g_T;
-    animation.Core.NumOfResources = 1;
-    ASSERT_NE(Y3dAnimation_ClassRegister(&animation), nullptr);
+    ASSERT_NE(RegisterAnimationClass("Shape animation", sizeof(ShapeRecord), g_T, 1), nullptr);
   }
   Y3dMesh *Load(const std::string &body, Parsed &p)
   {
@@ -123,15 +118,7 @@ TEST_F(ShapeAnimation, EachFullSampleBecomesAKeyMesh)
   ASSERT_EQ(shape->Channels_Count, 1);
   EXPECT_STREQ(shape->Channels[0]->Header.Name, "Positions");
   EXPECT_EQ(shape->Channels[0]->TargetObject, &mesh->VertexGeometry.Geometry.Object.Header);
-  ASSERT_EQ(keys->Channels_Count, 1);
-  auto *t = (Y3dKeyFrameAnimationChannel *)keys->Channels[0];
-  EXPECT_STREQ(t->Channel.Header.Name, "T");
-  EXPECT_EQ(t->Channel.TargetObject, &shape->Header);
-  ASSERT_NE(t->Channel.TargetMember, nullptr);
-  EXPECT_STREQ(t->Channel.TargetMember->Name, "T");
-  ASSERT_EQ(t->Curve->NumOfCVs, 2);
-  EXPECT_EQ(t->Curve->CVs[0].Position[0], 1.0f);
-  EXPECT_EQ(t->Curve->CVs[1].Position[0], 3.0f);
+  ExpectTimeKeys(keys, shape, 1.0f, 3.0f);
 }
 
 TEST_F(ShapeAnimation, WithoutTheClassesNothingIsMadeAndPointsBeforeTheSamplesFixTheKeySize)
