@@ -33,8 +33,10 @@ struct Models {
   }
   ~Models()
   {
-    for (Y3dModel *m : Roots)
+    for (Y3dModel *m : Roots) {
       Y3dNodeHrc_Free(&m->Node);
+      _Y_Delete(&m->Node.Header);
+    }
   }
 };
 
