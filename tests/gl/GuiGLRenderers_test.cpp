@@ -535,4 +535,43 @@ TEST_F(GuiGLRenderers, TransparentMeshesAreBlendedOverTheOpaqueOnes)
   scene_test::Printed([] { Y3dShader_ClassesFree(); });
 }
 
+// A green quad over the middle half of the view in each renderer: the
+// solid styles fill it in its colour, the wire styles leave the middle to
+// the background (their edges come with the mesh components), and every
+// style leaves the corners to the background.
+TEST_F(GuiGLRenderers, EachRendererDrawsASmallScene)
+{
+  scene_test::Printed([] { Y3d_AddBuiltInShaders(); });
+  const float green[3] = {0, 1, 0};
+  const float background[4] = {0.25f, 0.5f, 0.75f, 1};
+  const int bg[3] = {64, 128, 191};
+  Quad quad(0, green, 0);
+  ASSERT_TRUE(Y3dScene_NodeHrcAdd(Scene, &quad.Model->Node, 0));
+  GLint alphaBits = 0;
+  glGetIntegerv(GL_ALPHA_BITS, &alphaBits);
+  for (int64_t i = 0; i < Y3d_BuiltInRendererClasses_Count; i++) {
+    Y3dRendererClass *cls = Y3d_BuiltInRendererClasses[i];
+    SCOPED_TRACE(cls->Core.Name);
+    Y3dRenderer *r = New(cls, background);
+    cls->RenderFrame(Window, r, Scene, Camera, CameraModel, nullptr);
+    const std::vector<uint8_t> pixels = ReadBack();
+    const uint8_t *centre = &pixels[(size_t)(kSize / 2 * kSize + kSize / 2) * 4];
+    const uint8_t *corner = &pixels[(size_t)(4 * kSize + 4) * 4];
+    const std::string name = cls->Core.Name;
+    const bool solid = name == "Solid" || name == "Shaded solid";
+    for (int k = 0; k < 3; k++) {
+      EXPECT_NEAR(corner[k], bg[k], 2) << "corner channel " << k;
+      EXPECT_NEAR(centre[k], solid ? (int)(255 * green[k]) : bg[k], 2) << "centre channel " << k;
+    }
+    // Hidden line fills the quad in the background colour at alpha 0, so
+    // that it hides what lies behind it.
+    if (alphaBits > 0) {
+      EXPECT_EQ(centre[3], name == "Hidden line" ? 0 : 255);
+    }
+    _Y_Delete(&r->Header);
+  }
+  Y3dScene_NodeHrcRemove(Scene, &quad.Model->Node, nullptr, 0);
+  scene_test::Printed([] { Y3dShader_ClassesFree(); });
+}
+
 } // namespace gui_gl_renderers_test
