@@ -545,7 +545,9 @@ TEST_F(GuiGLRenderers, EachRendererDrawsASmallScene)
   const float green[3] = {0, 1, 0};
   const float background[4] = {0.25f, 0.5f, 0.75f, 1};
   const int bg[3] = {64, 128, 191};
-  Quad quad(0, green, 0);
+  // Freed before the shader classes its material's shader belongs to.
+  auto owned = std::make_unique<Quad>(0, green, 0);
+  Quad &quad = *owned;
   ASSERT_TRUE(Y3dScene_NodeHrcAdd(Scene, &quad.Model->Node, 0));
   GLint alphaBits = 0;
   glGetIntegerv(GL_ALPHA_BITS, &alphaBits);
@@ -571,6 +573,7 @@ TEST_F(GuiGLRenderers, EachRendererDrawsASmallScene)
     _Y_Delete(&r->Header);
   }
   Y3dScene_NodeHrcRemove(Scene, &quad.Model->Node, nullptr, 0);
+  owned.reset();
   scene_test::Printed([] { Y3dShader_ClassesFree(); });
 }
 
