@@ -1,7 +1,7 @@
 // Geometry drawing in a pbuffer of the X display: the draw modes of a mesh
 // and its own display mode, the hidden-line fill and mirrored models, the
 // transparency passes, the mesh-level array, edges, polygon centres.
-#include "GLContext.h"
+#include "DrawFixture.h"
 
 #include "scene/MeshTest.h"
 #include "scene/SceneTest.h"
@@ -57,30 +57,13 @@ struct GuiGeometryDraw : ::testing::Test {
     ASSERT_TRUE(MakeGLCurrent());
     SetMesaCapabilities();
     scene_test::Printed([] { Y3d_AddBuiltInShaders(); });
-    // A quad over the middle half of the view, facing the viewer.
-    Mesh.Points({{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}});
-    Group = Mesh.Group({{0, 1, 2}, {0, 2, 3}});
-    Group->Visible = 1;
-    Material = Y3dMaterial_New(Y3dUnlitShader_class);
-    Material->DrawState.DepthWrite = Material->DrawState.DepthTest = 1;
-    Y3dMaterial_GLConvert(Material);
-    const float red[4] = {1, 0, 0, 1};
-    memcpy(Material->GL.GLConstantColor, red, sizeof red);
-    Group->Material = Material;
+    Material = RedQuad(Mesh, &Group, true);
     Model->Node.Determinant = 1;
     Renderer->BGColor[0] = 0.2f, Renderer->BGColor[1] = 0.4f, Renderer->BGColor[2] = 0.6f;
     DC.SSAAFactor = 1;
     DC.Pass = 3;
-    glViewport(0, 0, Size, Size);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(-1, 1, -1, 1, -10, 10);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glClearColor(0, 0, 0, 1);
-    Clear();
+    OrthoView(Size);
     glDisable(GL_BLEND);
-    glDisable(GL_DEPTH_TEST);
   }
   static void Clear() { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); }
   void TearDown() override

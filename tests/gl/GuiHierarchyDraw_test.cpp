@@ -2,7 +2,7 @@
 // renderer's hidden-object flags, sub-camera masks, component slots deferred
 // into the "Last" stage, joint bones, and point sets with their colours and
 // the blend and depth state they leave.
-#include "GLContext.h"
+#include "DrawFixture.h"
 
 #include "scene/MeshTest.h"
 #include "scene/SceneTest.h"
@@ -60,14 +60,7 @@ struct GuiHierarchyDraw : ::testing::Test {
     ASSERT_TRUE(MakeGLCurrent());
     SetMesaCapabilities();
     scene_test::Printed([] { Y3d_AddBuiltInShaders(); });
-    Mesh.Points({{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}});
-    Group = Mesh.Group({{0, 1, 2}, {0, 2, 3}});
-    Group->Visible = 1;
-    Material = Y3dMaterial_New(Y3dUnlitShader_class);
-    Y3dMaterial_GLConvert(Material);
-    const float red[4] = {1, 0, 0, 1};
-    memcpy(Material->GL.GLConstantColor, red, sizeof red);
-    Group->Material = Material;
+    Material = RedQuad(Mesh, &Group, false);
     Y3dModel_AppendObject(Model, &Mesh.M->VertexGeometry.Geometry.Object);
     memcpy(Model->Node.GlobalMatrix, Identity, sizeof Identity);
     Model->Node.Determinant = 1;
@@ -80,15 +73,7 @@ struct GuiHierarchyDraw : ::testing::Test {
     Window.GPUContext = &GPU;
     DC.SSAAFactor = 1;
     DC.Pass = 3;
-    glViewport(0, 0, Size, Size);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(-1, 1, -1, 1, -10, 10);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glClearColor(0, 0, 0, 1);
-    glDisable(GL_DEPTH_TEST);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    OrthoView(Size);
   }
   void TearDown() override
   {
