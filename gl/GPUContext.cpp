@@ -36,7 +36,9 @@ void Y3dGPUContext_Free(Y3dGPUContext *context)
     return;
   Display *x = YglX_Display();
   if (context->API == YpAPI_OpenGL && context->GLXContext && x) {
-    glXMakeContextCurrent(x, None, None, nullptr);
+    // Through the remembered pair, which must not keep the context's
+    // address for a later one.
+    Y3dGL_ReleaseCurrent();
     glXDestroyContext(x, (GLXContext)context->GLXContext);
   }
   Y3dGPUContext_FreeContents(context);

@@ -26,6 +26,7 @@ int32_t Y3dp_RedrawEnabled = 1;
 XyWidget *Ylv_TopMatrixW = nullptr;
 XyMenuBar *Ylv_MainMenuBar = nullptr;
 YObject *Y3dp_Main3DWindow = nullptr;
+YObject *Y3dp_Active3DWindow = nullptr;
 Y3dRendererSet *Y3dp_RendererSet = nullptr;
 Y3dPanel **Y3dp_Panels = nullptr;
 int64_t Y3dp_Panels_Count = 0, Y3dp_Panels_CountAllocated = 0;

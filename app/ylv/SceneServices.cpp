@@ -1,7 +1,7 @@
 // The application's services that the scene and renderer libraries call, in
 // their least forms until the parts that own them exist: node copies, the
 // active-camera tests, the renderer controls and the frame loop's window
-// services.
+// redraw and progress callback.
 #include "NodeCopy.h"
 #include "y3d/Node.h"
 #include "y3d/Scene.h"
@@ -48,7 +48,6 @@ int Y3dRendererSet_RenderFrame(Y3dRendererSet *set, Y3dScene *scene)
   return Y3dRendererSet_RenderFramesFunc(set, scene, nullptr, nullptr);
 }
 
-// No application 3D window exists yet: nothing to redraw, no progress timer.
+// No application 3D window exists yet: nothing to redraw.
 void Y3dGL_RenderWindowRedraw(void *, Y3dRenderer *, Y3dScene *, int) {}
-uint32_t *Y3dpWindow_ProgressTimer(void *) { return nullptr; }
 void _TH_RendererProgressbarUpdateAndRedraw(void *, uint32_t *, int32_t, XyTimer *) {}

@@ -50,6 +50,19 @@ int Y3dp_PickResume(void);
 void *Y3dJointNodeComponent_GUI(void *owner, void *component, void *dialog, void *panel,
                                 int reason);
 
+/* What the application window needs of camera models, camera fly-to and
+   the window input, in their least forms: no camera rig is built (null),
+   no fly starts (id 0) and the keyboard is not looked at. */
+typedef struct Y3dWindow Y3dWindow;
+typedef struct Y3dCamera Y3dCamera;
+typedef struct Y3dModel Y3dModel;
+Y3dModel *Y3d_SceneAddCameraModels(Y3dScene *scene, Y3dCamera *camera, Y3dModel *cameraModel,
+                                   Y3dModel **aimModel, const char *rootName);
+typedef void (*Y3dpCameraFlyToCallback)(int32_t reason, float timeLeft);
+int32_t Y3dp_CameraFlyTo(Y3dWindow **windows, int64_t count, Y3dScene *scene,
+                         Y3dpCameraFlyToCallback callback, float duration, float tick);
+void _Y3dp_CheckKeyboardState(Y3dWindow *window, int32_t x, int32_t y);
+
 /* The scene's layout on the schematics view. */
 void Y3dScene_LayoutOnSchematics(Y3dScene *scene, int relayout);
 

@@ -22,6 +22,7 @@ extern const char Ylv_Version[];
 extern XyWidget *Ylv_TopMatrixW;        /* holds the menu bar and the 3D panel */
 extern XyMenuBar *Ylv_MainMenuBar;
 extern YObject *Y3dp_Main3DWindow;      /* one reference */
+extern YObject *Y3dp_Active3DWindow;    /* the 3D window with the focus, or null */
 extern Y3dRendererSet *Y3dp_RendererSet; /* one reference */
 extern Y3dPanel **Y3dp_Panels;          /* one reference each */
 extern int64_t Y3dp_Panels_Count, Y3dp_Panels_CountAllocated;

@@ -160,7 +160,14 @@ typedef struct Y3dGridView {
 } Y3dGridView;
 
 /* The views an application window holds inside its record. */
-typedef Y3dView Y3dSchematicsView;
+typedef struct Y3dSchematicsView {
+  Y3dView View;
+  XyWidget *OrientationToggleW;     /* the header toggle "Vertical", or null */
+  uint8_t Reserved;                 /* 2 after Init, read by nothing */
+  uint8_t RelayoutOnCollapse;
+  uint8_t RelayoutOnExpand;
+  uint8_t AutoFrame;                /* "SchematicsAutoFrame" */
+} Y3dSchematicsView;
 typedef Y3dGridView Y3dTextureView;
 typedef Y3dGridView Y3dAnimationView;
 
@@ -208,6 +215,17 @@ typedef struct Y3dpCameraFlyState {
 typedef struct Y3dpFlyTo {
   Y3dpCameraFlyState Start, End;
 } Y3dpFlyTo;
+
+/* A rubber-band area of a window: its outline in world and in screen
+   points (x, y from the bottom, z), and its colours; fill alpha 0: no
+   fill. */
+typedef struct Y3dWindowArea {
+  int64_t NumOfPoints;
+  float *WorldPoints;               /* owned, NumOfPoints x 3 */
+  float *ScreenPoints;              /* owned, NumOfPoints x 3 */
+  YcRGBAiColor OutlineColor;
+  YcRGBAiColor FillColor;
+} Y3dWindowArea;
 
 /* The button hook: action 1 press, 2 release, 3 pointer move; true when it
    consumed the event. */
@@ -300,8 +318,10 @@ void Y3dGridSettings_Init(Y3dGridSettings *grid);
 
 /* --- The application window --- */
 
-/* The resources that the native scene format saves for each window. */
-extern YResource Y3dpWindow_resources[];
+/* The resources that the native scene format saves for each window; a
+   record of type 0 follows the last. */
+enum { Y3DPWINDOW_NUM_OF_RESOURCES = 34 };
+extern YResource Y3dpWindow_resources[Y3DPWINDOW_NUM_OF_RESOURCES + 1];
 
 /* The application window, or null when window is not one. */
 Y3dpWindow *Y3dpWindow_Cast(Y3dWindow *window);

@@ -33,6 +33,20 @@ void Y3dGPUContext_Free(Y3dGPUContext *context);
 /* Makes program (null: none) current unless it is the bound one. */
 void Y3dGL_ContextBindShader(Y3dGPUContext *context, Y3dGLSLProgram *program);
 
+/* The GLX drawable and context made current last, process-wide. Making
+   the same pair current again makes no GLX call; 0, or -16 ("No
+   destination") without a drawable or context or when GLX refuses. */
+int Y3dGL_MakeCurrent(unsigned long drawable, void *glxContext);
+/* Makes no context current and forgets the pair. */
+void Y3dGL_ReleaseCurrent(void);
+/* Forgets the pair when it holds the drawable or the context (0 and null
+   match nothing; both: forget it whatever it holds): for a context or a
+   drawable that goes away. */
+void Y3dGL_ForgetCurrent(unsigned long drawable, void *glxContext);
+/* The drawable made current last, 0 for none. */
+unsigned long Y3dGL_CurrentDrawable(void);
+void Y3dGL_SwapDrawable(unsigned long drawable);
+
 /* The GL font, chosen once from the "SchematicsFont" preference. */
 extern XyFontSize *Y3dp_SchematicsFontSize;
 void Y3dGL_FontInit(void);

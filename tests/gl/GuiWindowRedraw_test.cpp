@@ -108,8 +108,12 @@ protected:
     Y3dp_Panels = savedPanels, Y3dp_Panels_Count = savedCount;
     _Y3dp_BrokenSwapbuffers = savedBroken;
     Y3dp_Prefs.GL_antialiasing = savedAntialiasing;
-    if (win)
+    // The panel is the test's own: a freed window would leave its list
+    // and release it.
+    if (win) {
+      win->Panel = nullptr;
       _Y_Delete(&win->Window.Header);
+    }
     if (scene)
       Y3dScene_Free(scene);
     GuiGLTest::TearDown();

@@ -6,6 +6,7 @@
 
 #include "ycore/ObjectList.h"
 #include "ygl/Display.h"
+#include "ygl/GLRenderers.h"
 #include "yrender/Renderer.h"
 
 namespace window_test {
@@ -64,6 +65,9 @@ TEST_F(GuiWindow, TheRendererIsTheSetsCurrentOneOnlyInTheFour3DViews)
     cls->Core.SuperClass = &Y3dRenderer_class.Core;
   }
   solid.Core.Name = (char *)"Shaded solid", wire.Core.Name = (char *)"Wireframe";
+  // Other views draw with the set's renderer of the shaded-solid class.
+  Y3dRendererClass *const registered = Y3dShadedSolidRenderer_class;
+  Y3dShadedSolidRenderer_class = &solid;
   Y3dRendererSet *set = Y3dRendererSet_New();
   set->Header.RefCnt = 1;
   win->RendererSet = set;
@@ -85,6 +89,7 @@ TEST_F(GuiWindow, TheRendererIsTheSetsCurrentOneOnlyInTheFour3DViews)
   EXPECT_EQ(Y3dWindow_OverlaySettings(&win->Window), &view->Overlay);
   EXPECT_EQ(Y3dWindow_GetActiveCamera(&win->Window, nullptr), nullptr);
   win->Window.CurrentView = perspective;
+  Y3dShadedSolidRenderer_class = registered;
   _Y_Delete(&view->Header);
   win->RendererSet = nullptr;
   _Y_Delete(&set->Header);
