@@ -10,7 +10,8 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "ycore/ObjectList.h"
+#include "ycore/List.h"
+#include "ycore/Result.h"
 #include "y3d/Camera.h"
 #include "y3d/Scene.h"
 #include "xy/Menu.h"
@@ -149,9 +150,17 @@ void _Init(YObject *object)
     if (slot)
       *slot = view;
     _ViewCameraNew(view, plugin);
-    if (!_YLst_ObjectAdd((YObject ***)&window->Views, &window->Views_Count, &view->Header) &&
-        !(view->Header.Flags & YOBJECT_STATIC))
-      _Y_Delete(&view->Header);
+    if (YLst_PointerAdd((void ***)&window->Views, &window->Views_Count, view) != YRES_SUCCESS) {
+      // Not in the list, so the window's Free never sees it: undone here.
+      _Release(view->Camera);
+      _Release(view->CameraModel);
+      _Release(view->PreviousCamera);
+      _Release(view->PreviousCameraModel);
+      if (slot)
+        *slot = nullptr;
+      if (!(view->Header.Flags & Y3DVIEW_STATIC))
+        free(view);
+    }
   }
   window->CurrentView = window->PerspectiveView;
   w->PreviousView = w->FrontView;
@@ -272,12 +281,13 @@ Y3dpWindow *Y3dpWindow_NewForDrawable(const char *name, Y3dGPUContext *context,
   window->Header.RefCnt = 1;
   YObject_SetName(&window->Header, name ? strdup(name) : nullptr, 0);
   if (!window->PerspectiveView) {
-    Y3dView *view = (Y3dView *)YObject_New((YClass *)&Y3dPerspectiveView_class);
-    if (!view) {
+    Y3dView *view = Y3dView_New(window, &Y3dPerspectiveView_class);
+    if (!view ||
+        YLst_PointerAdd((void ***)&window->Views, &window->Views_Count, view) != YRES_SUCCESS) {
+      free(view);
       _Y_Delete(&window->Header);
       return nullptr;
     }
-    _YLst_ObjectAdd((YObject ***)&window->Views, &window->Views_Count, &view->Header);
     window->PerspectiveView = window->CurrentView = view;
   }
   window->GPUContext = context;
