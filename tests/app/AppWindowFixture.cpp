@@ -1,0 +1,218 @@
+#include "app/AppWindowFixture.h"
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+#include <GL/glx.h>
+#include <dlfcn.h>
+
+#include "ycore/ObjectList.h"
+#include "y3d/Scene.h"
+#include "xy/DrawingArea.h"
+#include "xy/Event.h"
+#include "xy/GL.h"
+#include "yapp/Panel.h"
+#include "yapp/Prefs.h"
+#include "yapp/Shell.h"
+#include "ygl/Display.h"
+
+namespace {
+
+int64_t _makeCurrentCalls = 0;
+
+} // namespace
+
+// Every glXMakeCurrent of the test program passes here on its way to GLX.
+extern "C" Bool glXMakeCurrent(Display *display, GLXDrawable drawable, GLXContext context)
+{
+  using MakeCurrent = Bool (*)(Display *, GLXDrawable, GLXContext);
+  static auto real = (MakeCurrent)dlsym(RTLD_NEXT, "glXMakeCurrent");
+  _makeCurrentCalls++;
+  return real(display, drawable, context);
+}
+
+namespace apptest {
+
+int64_t MakeCurrentCalls() { return _makeCurrentCalls; }
+
+DrawCounts Draws;
+
+namespace {
+
+// Fills the window with the scene's colour and reads the drawn picture
+// back, before the pass swaps it.
+void _Fill(Y3dWindow *window)
+{
+  glViewport(0, 0, (GLsizei)window->Width, (GLsizei)window->Height);
+  glClearColor(Draws.Color[0] / 255.0f, Draws.Color[1] / 255.0f, Draws.Color[2] / 255.0f, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  uint8_t rgba[4] = {};
+  glReadPixels((GLint)window->Width / 2, (GLint)window->Height / 2, 1, 1, GL_RGBA,
+               GL_UNSIGNED_BYTE, rgba);
+  Draws.Drawn[window] = (uint32_t)rgba[0] << 16 | (uint32_t)rgba[1] << 8 | rgba[2];
+}
+
+int32_t _ViewDraw(Y3dWindow *window, Y3dDrawContext *, Y3dScene *, Y3dCamera *, Y3dModel *,
+                  uint32_t, uint32_t)
+{
+  Draws.Views[window]++;
+  _Fill(window);
+  return 0;
+}
+
+int _RendererFrame(void *window, Y3dRenderer *renderer, Y3dScene *, Y3dCamera *, Y3dModel *,
+                   void *)
+{
+  Draws.Renderers[(Y3dWindow *)window]++;
+  Y3dWindow_GLMakeCurrent((Y3dWindow *)window);
+  _Fill((Y3dWindow *)window);
+  renderer->InWork.SceneFlags = renderer->InWork.RendererFlags = 0;
+  return 0;
+}
+
+Y3dRendererClass _RendererClass()
+{
+  Y3dRendererClass cls = {};
+  cls.Core.Name = (char *)"Counting";
+  cls.Core.StructSize = sizeof(Y3dRenderer);
+  cls.Core.SuperClass = &Y3dRenderer_class.Core;
+  cls.Core.Flags = YCLASS_ACTIVE;
+  cls.RenderFrame = _RendererFrame;
+  return cls;
+}
+
+} // namespace
+
+Y3dViewClass CountingView_class = {(char *)"Counting", sizeof(Y3dView), nullptr, nullptr, 0,
+                                   nullptr, 0, YCLASS_ACTIVE, 0, nullptr, 0, 0, nullptr, nullptr,
+                                   nullptr, nullptr, nullptr, _ViewDraw, nullptr, nullptr,
+                                   nullptr, nullptr, nullptr, nullptr, 0x10000};
+Y3dRendererClass CountingRenderer_class = _RendererClass();
+
+ViewRegistry::ViewRegistry() : savedClasses(Y3dView_Classes), savedCount(Y3dView_Classes_Count)
+{
+  classes = {&Y3dPerspectiveView_class, &Y3dTopView_class,     &Y3dFrontView_class,
+             &Y3dRightView_class,       &Y3dSchematicsView_class, &Y3dTextureView_class,
+             &Y3dAnimationView_class,   &CountingView_class};
+  Y3dView_Classes = classes.data();
+  Y3dView_Classes_Count = (int64_t)classes.size();
+}
+
+ViewRegistry::~ViewRegistry()
+{
+  Y3dView_Classes = savedClasses;
+  Y3dView_Classes_Count = savedCount;
+}
+
+void GuiAppWindowTest::SetUp()
+{
+  GuiBoxTest::SetUp();
+  if (HasFatalFailure())
+    return;
+  xytest::KeepGLDriverLoaded();
+  Y3dp_PreferencesInit(0, nullptr);
+  Draws = {};
+  registry = new ViewRegistry;
+  int attributes[] = {GLX_RGBA,       GLX_RED_SIZE,   8, GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8,
+                      GLX_DEPTH_SIZE, 16, GLX_DOUBLEBUFFER, None};
+  glVisual = XyGL_VisualNew(xy, 7, attributes);
+  ASSERT_NE(glVisual, nullptr);
+  gpu = Y3dGLContext_New();
+  ASSERT_NE(gpu, nullptr);
+  gpu->GLXContext =
+      glXCreateContext(xy->XDisplay, (XVisualInfo *)glVisual->VisualInfo, nullptr, True);
+  ASSERT_NE(gpu->GLXContext, nullptr);
+  panel = Y3dPanel_New("windows");
+  ASSERT_NE(panel, nullptr);
+  scene = Y3dScene_New("windows");
+  Y3d_Scene = scene;
+}
+
+void GuiAppWindowTest::TearDown()
+{
+  // The panel goes first: it lets its windows go, which free themselves.
+  if (panel)
+    YLst_ObjectRemove((YObject ***)&Y3dp_Panels, &Y3dp_Panels_Count, &panel->Header);
+  if (Y3dp_Main3DWindow)
+    _Y_Delete(Y3dp_Main3DWindow);
+  Y3dp_Main3DWindow = nullptr;
+  windows.clear();
+  if (gpu)
+    Y3dGPUContext_Free(gpu);
+  if (scene)
+    Y3dScene_Free(scene);
+  Y3d_Scene = nullptr;
+  if (glVisual) {
+    XFreeColormap(xy->XDisplay, glVisual->Colormap);
+    _Y_Delete(&glVisual->Header);
+  }
+  delete registry;
+  GuiBoxTest::TearDown();
+}
+
+Y3dpWindow *GuiAppWindowTest::AddWindow(const char *name, Y3dViewClass *view,
+                                        uint8_t drawingMode)
+{
+  Y3dpWindow *w = Y3dpWindow_New(name, nullptr, nullptr);
+  if (!w)
+    return nullptr;
+  Y3dWindow *window = &w->Window;
+  const uint64_t i = windows.size();
+  const uint64_t width = kWidth, height = kHeight;
+  _YLst_ObjectAddA(&panel->Windows, &panel->Windows_Count, &panel->Windows_CountAllocated, 4,
+                   &window->Header);
+  w->Panel = panel;
+  window->GPUContext = gpu;
+  if (Y3dRenderer *renderer = Y3dRenderer_New(&CountingRenderer_class)) {
+    renderer->DrawingMode = drawingMode;
+    _YLst_ObjectAdd((YObject ***)&w->RendererSet->Renderers, &w->RendererSet->Renderers_Count,
+                    &renderer->Header);
+    renderer->RendererSet = w->RendererSet;
+    w->RendererSet->Current = renderer;
+  }
+  w->RendererSet->Flags |= 1;
+  Y3dWindow_ViewModeSetByClass(window, view, &window->CurrentView);
+  XyWidget *area = Add(name, XyGLDrawWidget_class,
+                       {{XyN(PositionX), (i % 2) * (width + 10)},
+                        {XyN(PositionY), (i / 2) * (height + 10)},
+                        {XyN(SizeX), width},
+                        {XyN(SizeY), height},
+                        {XyN(Visual), (uint64_t)(uintptr_t)glVisual}});
+  XyEventHandler_Add(area, StructureNotifyMask | VisibilityChangeMask | ExposureMask, 0,
+                     Y3dEH_GLXDrawWidgetWindow, window);
+  w->GLDrawingW = area;
+  window->SetUpFlags |= Y3DWINDOW_SHOWN_IN_PANEL | Y3DWINDOW_BUILT;
+  if (!Y3dp_Main3DWindow) {
+    Y3dp_Main3DWindow = &window->Header;
+    window->Header.RefCnt++;
+  }
+  windows.push_back(w);
+  drawWidgets.push_back(area);
+  return w;
+}
+
+void GuiAppWindowTest::ShowWindows()
+{
+  Show();
+  Pump([&] {
+    for (Y3dpWindow *w : windows)
+      if (!w->GLXDrawable || Draws.Of(&w->Window) == 0 ||
+          w->Window.Visibility != Y3DWINDOW_UNOBSCURED)
+        return false;
+    return true;
+  });
+  Y3dWindows_SwapBuffers(1);
+  glFinish();
+}
+
+uint32_t GuiAppWindowTest::ReadBack(Y3dpWindow *w)
+{
+  glFinish();
+  return At(w->GLXDrawable, (int)w->Window.Width / 2, (int)w->Window.Height / 2);
+}
+
+uint32_t GuiAppWindowTest::SceneColor() const
+{
+  return (uint32_t)Draws.Color[0] << 16 | (uint32_t)Draws.Color[1] << 8 | Draws.Color[2];
+}
+
+} // namespace apptest

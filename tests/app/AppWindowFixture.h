@@ -1,0 +1,86 @@
+// The frame of the tests of the application's 3D windows: windows made with
+// Y3dpWindow_New, each on a GL drawing widget whose structure, visibility
+// and expose events go to the window's own handler (as the panel's window
+// creation sets it up), in one panel of a shown shell under the test's X
+// server; a view class and a renderer class that count their draws per
+// window, fill it with the scene's colour and read the drawn picture back
+// with glReadPixels; the shown pixels read from the X server; and the
+// number of glXMakeCurrent calls made.
+#ifndef TESTS_APP_APPWINDOWFIXTURE_H
+#define TESTS_APP_APPWINDOWFIXTURE_H
+
+#include "toolkit/GuiFixture.h"
+#include "yapp/Window.h"
+#include "yrender/Renderer.h"
+
+#include <map>
+#include <vector>
+
+namespace apptest {
+
+// glXMakeCurrent calls of the process since it started.
+int64_t MakeCurrentCalls();
+
+// Draws per window of the counting classes, the colour they fill with
+// (RGB, 0 to 255), which stands for the scene's content, and the middle
+// pixel of each window's last drawn picture as glReadPixels read it back
+// before the swap (0xRRGGBB).
+struct DrawCounts {
+  std::map<Y3dWindow *, int> Views, Renderers;
+  std::map<Y3dWindow *, uint32_t> Drawn;
+  uint8_t Color[3] = {40, 80, 120};
+  int Of(Y3dWindow *window) { return Views[window] + Renderers[window]; }
+};
+extern DrawCounts Draws;
+
+// The counting view class (view-mode id 0x10000, so no mask selects it)
+// and the counting renderer class.
+extern Y3dViewClass CountingView_class;
+extern Y3dRendererClass CountingRenderer_class;
+
+// The view-class registry for the test: Perspective, Top, Front, Right,
+// Schematics, Texture, Animation and the counting view, the registry's
+// own put back afterwards.
+class ViewRegistry {
+public:
+  ViewRegistry();
+  ~ViewRegistry();
+
+private:
+  Y3dViewClass **savedClasses;
+  int64_t savedCount;
+  std::vector<Y3dViewClass *> classes;
+};
+
+class GuiAppWindowTest : public xytest::GuiBoxTest {
+protected:
+  static constexpr int kWidth = 120, kHeight = 80;
+  ViewRegistry *registry = nullptr;
+  XyVisual *glVisual = nullptr;
+  Y3dGPUContext *gpu = nullptr;
+  Y3dPanel *panel = nullptr;
+  Y3dScene *scene = nullptr;
+  std::vector<Y3dpWindow *> windows;
+  std::vector<XyWidget *> drawWidgets;
+
+  explicit GuiAppWindowTest(const char *name) : GuiBoxTest(name) {}
+  void SetUp() override;
+  void TearDown() override;
+  // A window in the next place of a 2 x 2 grid, showing the view of the
+  // class, drawing with a counting renderer of the drawing mode (its
+  // display flags: Y3DDRAWMODE_LIGHTING gives 0x800, Y3DDRAWMODE_COLOR
+  // 0x400); the first window is the main window. Not shown yet.
+  Y3dpWindow *AddWindow(const char *name, Y3dViewClass *view,
+                        uint8_t drawingMode = Y3DDRAWMODE_LIGHTING);
+  // Shows the shell and dispatches until every window has its drawable
+  // and has been drawn once.
+  void ShowWindows();
+  // The pixel in the middle of the window as the X server shows it
+  // (0xRRGGBB, XGetImage): what the user sees after the swaps.
+  uint32_t ReadBack(Y3dpWindow *window);
+  uint32_t SceneColor() const;
+};
+
+} // namespace apptest
+
+#endif

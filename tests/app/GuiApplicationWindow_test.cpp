@@ -1,0 +1,231 @@
+// Application 3D windows on GL drawing widgets under the X server: the
+// drawable taken at the first exposure, the resize and visibility rules of
+// the drawing widget's handler, one glXMakeCurrent per switch of window and
+// none for the same one (also after a context was freed), waiting for a
+// window that never gets its drawable, and redraws by change flags that
+// reach exactly the windows showing the change, seen in their read-back
+// pixels.
+#include "app/AppWindowFixture.h"
+#include "app/StatusPanelTest.h"
+
+#include <GL/glx.h>
+
+#include <time.h>
+
+#include "xy/Event.h"
+#include "yapp/Settings.h"
+#include "yapp/Shell.h"
+#include "ygl/Display.h"
+
+namespace gui_application_window_test {
+
+using apptest::Draws;
+using apptest::MakeCurrentCalls;
+
+class GuiApplicationWindow : public apptest::GuiAppWindowTest {
+protected:
+  GuiApplicationWindow() : GuiAppWindowTest("GuiApplicationWindow") {}
+
+  void SendConfigure(Y3dpWindow *w, int width, int height)
+  {
+    XyEvent event = {};
+    event.Type = ConfigureNotify;
+    event.Configure.Width = width, event.Configure.Height = height;
+    Y3dEH_GLXDrawWidgetWindow(w->GLDrawingW, &event, w, nullptr);
+  }
+  void SendExpose(Y3dpWindow *w)
+  {
+    XyEvent event = {};
+    event.Type = Expose;
+    Y3dEH_GLXDrawWidgetWindow(w->GLDrawingW, &event, w, nullptr);
+  }
+};
+
+TEST_F(GuiApplicationWindow, TheFirstExposureTakesTheDrawableAndTheSize)
+{
+  Y3dpWindow *w = AddWindow("main", &Y3dPerspectiveView_class);
+  ASSERT_NE(w, nullptr);
+  w->Window.SetUpFlags = Y3DWINDOW_INITIALISED;
+  // Before the first exposure a resize is ignored.
+  SendConfigure(w, 50, 40);
+  EXPECT_EQ(w->Window.Width, 0);
+  EXPECT_EQ(Draws.Of(&w->Window), 0);
+  ShowWindows();
+  EXPECT_EQ(w->GLXDrawable, XyX_Window(w->GLDrawingW));
+  EXPECT_EQ(w->Window.Width, kWidth);
+  EXPECT_EQ(w->Window.Height, kHeight);
+  EXPECT_DOUBLE_EQ(w->Window.Aspect, (double)kWidth / kHeight);
+  EXPECT_EQ(w->Window.SetUpFlags, Y3DWINDOW_SHOWN);
+  EXPECT_EQ(w->Window.Visibility, Y3DWINDOW_UNOBSCURED);
+  EXPECT_EQ(ReadBack(w), SceneColor());
+  EXPECT_EQ(Draws.Drawn[&w->Window], SceneColor());
+}
+
+TEST_F(GuiApplicationWindow, OnlyAChangedSizeRedrawsAndAnExposureRedrawsUnlessTheSystemKeepsIt)
+{
+  Y3dpWindow *w = AddWindow("main", &apptest::CountingView_class);
+  ShowWindows();
+  const int drawn = Draws.Of(&w->Window);
+  SendConfigure(w, kWidth, kHeight);
+  EXPECT_EQ(Draws.Of(&w->Window), drawn);
+  SendConfigure(w, 60, 30);
+  EXPECT_EQ(Draws.Of(&w->Window), drawn + 1);
+  EXPECT_EQ(w->Window.Width, 60);
+  EXPECT_DOUBLE_EQ(w->Window.Aspect, 2.0);
+  Y3dp_RedrawEnabled = 0;
+  SendConfigure(w, 70, 35);
+  SendExpose(w);
+  Y3dp_RedrawEnabled = 1;
+  EXPECT_EQ(w->Window.Width, 70);
+  EXPECT_EQ(Draws.Of(&w->Window), drawn + 1);
+  SendExpose(w);
+  EXPECT_EQ(Draws.Of(&w->Window), drawn + 2);
+  _Y3dp_ExposeBufferInOS = 1;
+  SendExpose(w);
+  _Y3dp_ExposeBufferInOS = 0;
+  EXPECT_EQ(Draws.Of(&w->Window), drawn + 2);
+  XyEvent visibility = {};
+  visibility.Type = VisibilityNotify;
+  visibility.Visibility.State = Y3DWINDOW_PARTIALLY_OBSCURED;
+  Y3dEH_GLXDrawWidgetWindow(w->GLDrawingW, &visibility, w, nullptr);
+  EXPECT_EQ(w->Window.Visibility, Y3DWINDOW_PARTIALLY_OBSCURED);
+}
+
+TEST_F(GuiApplicationWindow, MakingCurrentCallsGLXOncePerSwitchOfWindow)
+{
+  Y3dpWindow *a = AddWindow("a", &apptest::CountingView_class);
+  Y3dpWindow *b = AddWindow("b", &apptest::CountingView_class);
+  ShowWindows();
+  ASSERT_EQ(Y3dWindow_GLMakeCurrent(&a->Window), 0);
+  const int64_t before = MakeCurrentCalls();
+  EXPECT_EQ(Y3dWindow_GLMakeCurrent(&a->Window), 0);
+  EXPECT_EQ(MakeCurrentCalls(), before);
+  // Drawn alternately: one call per switch; the same window twice: none.
+  for (Y3dpWindow *w : {b, a, b, b})
+    Y3dWindow_Redraw(&w->Window, scene, 0, 0, 1);
+  EXPECT_EQ(MakeCurrentCalls(), before + 3);
+  EXPECT_EQ(glXGetCurrentDrawable(), (GLXDrawable)b->GLXDrawable);
+  Y3dWindow *plain = (Y3dWindow *)YObject_New(&Y3dWindow_class);
+  EXPECT_EQ(Y3dWindow_GLMakeCurrent(plain), -16);
+  EXPECT_EQ(Y3dWindow_SwapBuffers(plain), -16);
+  _Y_Delete(&plain->Header);
+}
+
+// A freed context leaves nothing remembered: a window drawing after it
+// makes its own context current again.
+TEST_F(GuiApplicationWindow, AFreedContextIsForgotten)
+{
+  Y3dpWindow *w = AddWindow("main", &apptest::CountingView_class);
+  ShowWindows();
+  Y3dGPUContext *own = Y3dGLContext_New();
+  own->GLXContext =
+      glXCreateContext(xy->XDisplay, (XVisualInfo *)glVisual->VisualInfo, nullptr, True);
+  w->Window.GPUContext = own;
+  ASSERT_EQ(Y3dWindow_GLMakeCurrent(&w->Window), 0);
+  EXPECT_EQ(glXGetCurrentContext(), (GLXContext)own->GLXContext);
+  Y3dGPUContext_Free(own);
+  EXPECT_EQ(Y3dGL_CurrentDrawable(), 0u);
+  EXPECT_EQ(glXGetCurrentContext(), nullptr);
+  w->Window.GPUContext = gpu;
+  const int64_t before = MakeCurrentCalls();
+  EXPECT_EQ(Y3dWindow_GLMakeCurrent(&w->Window), 0);
+  EXPECT_EQ(MakeCurrentCalls(), before + 1);
+  EXPECT_EQ(glXGetCurrentContext(), (GLXContext)gpu->GLXContext);
+  // A context made current behind the windows' back is noticed too.
+  glXMakeCurrent(xy->XDisplay, None, nullptr);
+  EXPECT_EQ(Y3dWindow_GLMakeCurrent(&w->Window), 0);
+  EXPECT_EQ(glXGetCurrentContext(), (GLXContext)gpu->GLXContext);
+}
+
+// Four windows in a panel: the main Perspective window, Top, Front (whose
+// renderer's display flags name no lights) and a window of the counting
+// view class; each edit's flags redraw exactly the windows that show it.
+TEST_F(GuiApplicationWindow, AnEditsFlagsRedrawExactlyTheWindowsThatShowIt)
+{
+  Y3dpWindow *main = AddWindow("main", &Y3dPerspectiveView_class);
+  Y3dpWindow *top = AddWindow("top", &Y3dTopView_class);
+  Y3dpWindow *front = AddWindow("front", &Y3dFrontView_class, Y3DDRAWMODE_COLOR);
+  Y3dpWindow *other = AddWindow("other", &apptest::CountingView_class);
+  ShowWindows();
+  const std::vector<Y3dpWindow *> all = {main, top, front, other};
+  std::vector<int> counts;
+  std::vector<uint32_t> pixels;
+  auto snapshot = [&] {
+    counts.clear(), pixels.clear();
+    for (Y3dpWindow *w : all)
+      counts.push_back(Draws.Of(&w->Window)), pixels.push_back(ReadBack(w));
+  };
+  // Each step: the scene gets a new colour, the flags are redrawn, and the
+  // windows marked true (and only they) draw once and show the new colour.
+  auto expectRedrawn = [&](std::vector<bool> redrawn) {
+    for (size_t i = 0; i < all.size(); i++) {
+      SCOPED_TRACE(all[i]->Window.Header.Name);
+      EXPECT_EQ(Draws.Of(&all[i]->Window), counts[i] + (redrawn[i] ? 1 : 0));
+      EXPECT_EQ(ReadBack(all[i]), redrawn[i] ? SceneColor() : pixels[i]);
+      if (redrawn[i]) {
+        EXPECT_EQ(Draws.Drawn[&all[i]->Window], SceneColor());
+      }
+    }
+  };
+  snapshot();
+  for (uint32_t p : pixels)
+    EXPECT_EQ(p, SceneColor());
+
+  // A light: a 3D view whose renderer draws no lights is left alone.
+  Draws.Color[0] = 200;
+  Y3dWindows_RedrawByChangeFlags(scene, 0x20);
+  expectRedrawn({true, true, false, true});
+
+  // The main camera, not shown in the other windows: only the main window
+  // among the 3D views.
+  snapshot();
+  main->Window.PerspectiveView->Camera->Object.Visible = 0;
+  Draws.Color[1] = 10;
+  Y3dWindows_RedrawByChangeFlags(scene, 0x80);
+  expectRedrawn({true, false, false, true});
+
+  // A mesh edit leaving out the Top window: it is neither marked nor drawn.
+  snapshot();
+  Draws.Color[2] = 250;
+  Y3dRenderer *topRenderer = top->RendererSet->Current;
+  topRenderer->Pending.SceneFlags = 0;
+  Y3dWindows_RedrawByChangeFlagsExt(scene, 0x8000, &top->Window, 0, 1);
+  expectRedrawn({true, false, true, true});
+  EXPECT_EQ(topRenderer->Pending.SceneFlags & 0x8000, 0u);
+
+  // A window without automatic update gets no marks from an edit.
+  snapshot();
+  front->NoAutomaticUpdate = 1;
+  front->RendererSet->Current->Pending.SceneFlags = 0;
+  Draws.Color[0] = 90;
+  Y3dWindows_RedrawByChangeFlags(scene, 0x8000);
+  expectRedrawn({true, true, false, true});
+  EXPECT_EQ(front->RendererSet->Current->Pending.SceneFlags & 0x8000, 0u);
+}
+
+class GuiWindowWait : public apptest::StatusPanelTest {
+protected:
+  GuiWindowWait() : StatusPanelTest("GuiWindowWait") {}
+};
+
+// A window that never gets its drawable: the wait gives up after 4999 ms.
+TEST_F(GuiWindowWait, GivesUpOnAWindowWithoutDrawable)
+{
+  Y3dpWindow *w = Y3dpWindow_New("lost", nullptr, nullptr);
+  ASSERT_NE(w, nullptr);
+  timespec start, end;
+  clock_gettime(CLOCK_MONOTONIC, &start);
+  EXPECT_EQ(Y3dWindow_WaitForInitialize(&w->Window, nullptr), -77);
+  clock_gettime(CLOCK_MONOTONIC, &end);
+  const double ms = (end.tv_sec - start.tv_sec) * 1e3 + (end.tv_nsec - start.tv_nsec) / 1e6;
+  EXPECT_GE(ms, 4999);
+  EXPECT_LT(ms, 6000);
+  EXPECT_EQ(Shown().rfind("Could not get the rendering window initialized within 5", 0), 0u)
+      << Shown();
+  Y3dWindow *plain = (Y3dWindow *)YObject_New(&Y3dWindow_class);
+  EXPECT_EQ(Y3dWindow_WaitForInitialize(plain, nullptr), -126);
+  _Y_Delete(&plain->Header);
+  _Y_Delete(&w->Window.Header);
+}
+
+} // namespace gui_application_window_test
