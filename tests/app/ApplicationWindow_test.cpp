@@ -151,9 +151,9 @@ TEST_F(ApplicationWindow, CamerasAreReplacedByViewClass)
 {
   Y3dView *front = w->FrontView;
   Y3dModel *oldModel = front->CameraModel;
-  Y3dModel *one = nullptr, *two = (Y3dModel *)YObject_New(&Y3dModel_class);
-  Y3dCamera *camera = Y3dCamera_NewWithModel(nullptr, &one);
-  ASSERT_TRUE(camera && one && two);
+  Y3dModel *first = nullptr, *two = (Y3dModel *)YObject_New(&Y3dModel_class);
+  Y3dCamera *camera = Y3dCamera_NewWithModel(nullptr, &first);
+  ASSERT_TRUE(camera && first && two);
   // Held by two models and no model given: the view keeps its model.
   Y3dModel_AppendObject(two, &camera->Object);
   EXPECT_EQ(Y3dWindow_SetCameraByViewClass(&w->Window, &Y3dFrontView_class, camera, nullptr), 0);
@@ -163,6 +163,7 @@ TEST_F(ApplicationWindow, CamerasAreReplacedByViewClass)
   EXPECT_EQ(Y3dWindow_GetCameraByViewClass(&w->Window, &Y3dFrontView_class, &out), camera);
   EXPECT_EQ(out, oldModel);
   // Held by one model: that model becomes the view's.
+  Y3dModel *one = nullptr;
   Y3dCamera *single = Y3dCamera_NewWithModel(nullptr, &one);
   EXPECT_EQ(Y3dWindow_SetLastCameraByViewClass(&w->Window, &Y3dFrontView_class, single, nullptr),
             0);
@@ -173,6 +174,7 @@ TEST_F(ApplicationWindow, CamerasAreReplacedByViewClass)
   EXPECT_EQ(Y3dWindow_SetLastCameraByViewClass(&w->Window, &unknown, camera, nullptr), -138);
   EXPECT_EQ(Y3dWindow_GetCameraByViewClass(&w->Window, &unknown, &out), nullptr);
   EXPECT_EQ(out, nullptr);
+  _Y_Delete(&first->Node.Header);
   _Y_Delete(&two->Node.Header);
 }
 

@@ -10,7 +10,10 @@
 
 #include <GL/glx.h>
 
+#include <string.h>
 #include <time.h>
+
+#include <utility>
 
 #include "xy/Event.h"
 #include "yapp/Settings.h"
@@ -201,6 +204,67 @@ TEST_F(GuiApplicationWindow, AnEditsFlagsRedrawExactlyTheWindowsThatShowIt)
   Y3dWindows_RedrawByChangeFlags(scene, 0x8000);
   expectRedrawn({true, true, false, true});
   EXPECT_EQ(front->RendererSet->Current->Pending.SceneFlags & 0x8000, 0u);
+}
+
+// Resetting the cameras of the active window's panel, the fly-to list of
+// the windows that must be redrawn without moving, and the start-up views.
+TEST_F(GuiApplicationWindow, ThePanelsCamerasAndStartingViewsAreReset)
+{
+  Y3dpWindow *a = AddWindow("a", &Y3dPerspectiveView_class);
+  Y3dpWindow *b = AddWindow("b", &Y3dTopView_class);
+  Y3dpWindow *c = AddWindow("c", &Y3dPerspectiveView_class);
+  Y3dpWindow *d = AddWindow("d", &Y3dPerspectiveView_class);
+  ShowWindows();
+  for (Y3dpWindow *w : {a, b})
+    w->TopView->Camera->FOV = w->Window.PerspectiveView->Camera->FOV = 10;
+  const int before = Draws.Of(&b->Window);
+  Y3dp_Active3DWindow = &b->Window.Header;
+  Y3dWindows_ResetCameras(scene, 0);
+  Y3dp_Active3DWindow = nullptr;
+  for (Y3dpWindow *w : {a, b}) {
+    EXPECT_FLOAT_EQ(w->TopView->Camera->FOV, 36);
+    EXPECT_FLOAT_EQ(w->Window.PerspectiveView->Camera->FOV, 36);
+  }
+  EXPECT_EQ(Draws.Of(&b->Window), before + 1); // redrawn with SELECTION and CAMERA
+
+  Y3dWindow **list = nullptr;
+  int64_t count = 0;
+  for (int k = 0; k < 2; k++)
+    _Y3dp_AddOther3DWindowsNoCameraMove(&a->Window, scene, &list, &count);
+  ASSERT_EQ(count, 3);
+  EXPECT_EQ(list[0], &b->Window);
+  free(list);
+  const Y3dpFlyTo &fly = b->FlyTo;
+  EXPECT_FLOAT_EQ(fly.Start.Position[1], 32767.0f / 2);
+  EXPECT_EQ(memcmp(&fly.Start, &fly.End, sizeof fly.Start), 0);
+
+  // The first panel's windows go back to their start-up views.
+  for (int64_t i = 0; i < Y3dp_Panels_Count; i++)
+    if (Y3dp_Panels[i] == panel)
+      std::swap(Y3dp_Panels[0], Y3dp_Panels[i]);
+  Y3dWindows_ResetViewModeAndRenderer();
+  const struct {
+    Y3dpWindow *w;
+    Y3dView *current, *previous;
+  } rows[] = {{a, a->TopView, a->Window.PerspectiveView},
+              {b, b->Window.PerspectiveView, b->SchematicsView},
+              {c, c->FrontView, c->Window.PerspectiveView},
+              {d, d->SchematicsView, d->RightView}};
+  for (const auto &r : rows) {
+    EXPECT_EQ(r.w->Window.CurrentView, r.current) << r.w->Window.Header.Name;
+    EXPECT_EQ(r.w->PreviousView, r.previous) << r.w->Window.Header.Name;
+  }
+}
+
+// The graphics API starts once a window made its drawable current, and
+// gives up after its time-out while none has.
+TEST_F(GuiApplicationWindow, TheGraphicsAPIWaitsForAWindowThatDrew)
+{
+  AddWindow("main", &apptest::CountingView_class);
+  ShowWindows();
+  EXPECT_EQ(Y3dGraphicsAPI_Init(1000), 0);
+  Y3dGL_ReleaseCurrent();
+  EXPECT_EQ(Y3dGraphicsAPI_Init(30), -77);
 }
 
 class GuiWindowWait : public apptest::StatusPanelTest {
