@@ -55,12 +55,15 @@ Y3dView *_StaticView(Y3dpWindow *w, const Y3dViewClass *cls, Y3dView ***slot, si
   return nullptr;
 }
 
-// A static view, cleared to the class's instance size (never more than the
-// window holds for it), marked static and set up as Y3dView_New sets a view.
+// A static view, cleared to the class's instance size, marked static and
+// set up as Y3dView_New sets a view. A class whose views outgrow the
+// window's place (a plug-in's bigger record under the same name) gets one
+// of its own instead.
 Y3dView *_StaticViewInit(Y3dpWindow *w, Y3dViewClass *cls, Y3dView *view, size_t room)
 {
-  const size_t size = cls->StructSize > 0 ? (size_t)cls->StructSize : sizeof(Y3dView);
-  memset(view, 0, size < room ? size : room);
+  if (cls->StructSize > (int64_t)room)
+    return Y3dView_New(&w->Window, cls);
+  memset(view, 0, (size_t)std::max<int64_t>(cls->StructSize, (int64_t)sizeof(Y3dView)));
   view->Header.Flags = YOBJECT_STATIC;
   view->Header.Class = (YClass *)cls;
   view->ZoomMin = 0.000001f;
@@ -373,10 +376,9 @@ Y3dGridSettings *Y3dWindow_GetGridSettings(Y3dWindow *window)
   if (!window)
     return nullptr;
   if (Y3dpWindow *w = Y3dpWindow_Cast(window)) {
-    if (window->CurrentView && window->CurrentView == w->AnimationView)
-      return &w->AnimationViewRecord.Grid;
-    if (window->CurrentView && window->CurrentView == w->TextureView)
-      return &w->TextureViewRecord.Grid;
+    Y3dView *view = window->CurrentView;
+    if (view && (view == w->AnimationView || view == w->TextureView))
+      return &((Y3dGridView *)view)->Grid;
   }
   return &window->Grid;
 }
