@@ -12,7 +12,10 @@
 #include <string>
 
 #include "app/AppWindowFixture.h"
+#include "ycore/ObjectList.h"
 #include "ycore/ResourceASCII.h"
+#include "xy/Timer.h"
+#include "yapp/Panel.h"
 #include "y3d/Scene.h"
 #include "yapp/Prefs.h"
 #include "yrender/RayTrace.h"
@@ -280,6 +283,49 @@ TEST_F(ApplicationWindow, TheSettingsListRoundTripsEveryField)
   EXPECT_EQ(back->Window.Tiles[0].ReorientImage, 3);
   EXPECT_EQ(back->SchematicsViewRecord.AutoFrame, 1);
   _Y_Delete(&back->Window.Header);
+}
+
+// Freed, a window stops its render-progress timer and leaves its panel's
+// list; the panel is released with its last window.
+TEST_F(ApplicationWindow, AFreedWindowStopsItsTimerAndLeavesItsPanel)
+{
+  auto *panel = (Y3dPanel *)YObject_New(&Y3dPanel_class);
+  ASSERT_NE(panel, nullptr);
+  panel->Header.RefCnt = 2; // the test's and its windows'
+  Y3dpWindow *a = Y3dpWindow_New("a", nullptr, nullptr), *b = Y3dpWindow_New("b", nullptr, nullptr);
+  for (Y3dpWindow *x : {a, b}) {
+    _YLst_ObjectAdd(&panel->Windows, &panel->Windows_Count, &x->Window.Header);
+    x->Panel = panel;
+  }
+  const int64_t timers = XyTimeOut_s_Count;
+  a->ProgressTimer = XyTimeOut_Add(100000, nullptr, nullptr);
+  ASSERT_EQ(XyTimeOut_s_Count, timers + 1);
+  YLst_ObjectRemove(&panel->Windows, &panel->Windows_Count, &a->Window.Header);
+  EXPECT_EQ(XyTimeOut_s_Count, timers);
+  EXPECT_EQ(panel->Windows_Count, 1);
+  // A window destroyed while its panel still lists it takes itself out,
+  // and the emptied panel lets its windows' reference go.
+  b->Window.Header.RefCnt = 0;
+  _Y_Del(&b->Window.Header);
+  EXPECT_EQ(panel->Windows_Count, 0);
+  EXPECT_EQ(panel->Header.RefCnt, 1);
+  _Y_Delete(&panel->Header);
+}
+
+// A class whose views outgrow the window's place gets views of its own.
+TEST_F(ApplicationWindow, AnOversizedStaticClassGetsAViewOfItsOwn)
+{
+  const int64_t size = Y3dTextureView_class.StructSize;
+  Y3dTextureView_class.StructSize = (int64_t)sizeof(Y3dTextureView) + 64;
+  Y3dpWindow *big = Y3dpWindow_New("big", nullptr, nullptr);
+  Y3dTextureView_class.StructSize = size;
+  ASSERT_NE(big, nullptr);
+  ASSERT_NE(big->TextureView, nullptr);
+  EXPECT_NE(big->TextureView, &big->TextureViewRecord.View);
+  EXPECT_FALSE(big->TextureView->Header.Flags & Y3DVIEW_STATIC);
+  big->Window.CurrentView = big->TextureView;
+  EXPECT_EQ(Y3dWindow_GetGridSettings(&big->Window), &((Y3dGridView *)big->TextureView)->Grid);
+  _Y_Delete(&big->Window.Header);
 }
 
 TEST_F(ApplicationWindow, TheProgressTimerIdIsTheWindowsOwnField)
