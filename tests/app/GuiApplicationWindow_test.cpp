@@ -18,7 +18,9 @@
 #include "xy/Event.h"
 #include "yapp/Settings.h"
 #include "yapp/Shell.h"
+#include "ycore/ObjectList.h"
 #include "ygl/Display.h"
+#include "ygl/GLRenderers.h"
 
 namespace gui_application_window_test {
 
@@ -238,11 +240,27 @@ TEST_F(GuiApplicationWindow, ThePanelsCamerasAndStartingViewsAreReset)
   EXPECT_FLOAT_EQ(fly.Start.Position[1], 32767.0f / 2);
   EXPECT_EQ(memcmp(&fly.Start, &fly.End, sizeof fly.Start), 0);
 
-  // The first panel's windows go back to their start-up views.
+  // The first panel's windows go back to their start-up views, drawing
+  // with Wire+Z and keeping Shaded solid as the previous renderer.
   for (int64_t i = 0; i < Y3dp_Panels_Count; i++)
     if (Y3dp_Panels[i] == panel)
       std::swap(Y3dp_Panels[0], Y3dp_Panels[i]);
+  Y3dRendererClass wire = apptest::CountingRenderer_class, solid = wire;
+  Y3dRendererClass *const registered[2] = {Y3dWireAndZRenderer_class,
+                                           Y3dShadedSolidRenderer_class};
+  Y3dWireAndZRenderer_class = &wire, Y3dShadedSolidRenderer_class = &solid;
+  Y3dRendererSet *set = a->RendererSet;
+  Y3dRenderer *wired = Y3dRenderer_New(&wire), *shaded = Y3dRenderer_New(&solid);
+  for (Y3dRenderer *r : {wired, shaded})
+    _YLst_ObjectAdd((YObject ***)&set->Renderers, &set->Renderers_Count, &r->Header);
   Y3dWindows_ResetViewModeAndRenderer();
+  Y3dWireAndZRenderer_class = registered[0], Y3dShadedSolidRenderer_class = registered[1];
+  EXPECT_EQ(set->Current, wired);
+  EXPECT_EQ(set->Alternate, shaded);
+  // The two classes are the test's own: their renderers go with them.
+  set->Current = set->Alternate = set->Renderers[0];
+  for (Y3dRenderer *r : {wired, shaded})
+    YLst_ObjectRemove((YObject ***)&set->Renderers, &set->Renderers_Count, &r->Header);
   const struct {
     Y3dpWindow *w;
     Y3dView *current, *previous;
