@@ -116,8 +116,8 @@ TEST_F(GuiApplicationWindow, MakingCurrentCallsGLXOncePerSwitchOfWindow)
   _Y_Delete(&plain->Header);
 }
 
-// A freed context leaves nothing remembered: a window drawing after it
-// makes its own context current again.
+// A freed context or window leaves nothing remembered: a window drawing
+// after it makes its own context current again.
 TEST_F(GuiApplicationWindow, AFreedContextIsForgotten)
 {
   Y3dpWindow *w = AddWindow("main", &apptest::CountingView_class);
@@ -140,6 +140,12 @@ TEST_F(GuiApplicationWindow, AFreedContextIsForgotten)
   glXMakeCurrent(xy->XDisplay, None, nullptr);
   EXPECT_EQ(Y3dWindow_GLMakeCurrent(&w->Window), 0);
   EXPECT_EQ(glXGetCurrentContext(), (GLXContext)gpu->GLXContext);
+  // A freed window's drawable is forgotten with it.
+  Y3dpWindow *twin = Y3dpWindow_NewForDrawable("twin", gpu, w->GLXDrawable, kWidth, kHeight);
+  ASSERT_NE(twin, nullptr);
+  EXPECT_EQ(Y3dWindow_GLMakeCurrent(&twin->Window), 0);
+  _Y_Delete(&twin->Window.Header);
+  EXPECT_EQ(Y3dGL_CurrentDrawable(), 0u);
 }
 
 // Four windows in a panel: the main Perspective window, Top, Front (whose
