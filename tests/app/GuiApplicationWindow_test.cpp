@@ -297,7 +297,7 @@ protected:
 };
 
 // A window that never gets its drawable: the wait gives up after 4999 ms.
-TEST_F(GuiWindowWait, GivesUpOnAWindowWithoutDrawable)
+TEST_F(GuiWindowWait, GivesUpOnAWindowWithoutDrawableButNotOnItsSize)
 {
   Y3dpWindow *w = Y3dpWindow_New("lost", nullptr, nullptr);
   ASSERT_NE(w, nullptr);
@@ -310,6 +310,21 @@ TEST_F(GuiWindowWait, GivesUpOnAWindowWithoutDrawable)
   EXPECT_LT(ms, 6000);
   EXPECT_EQ(Shown().rfind("Could not get the rendering window initialized within 5", 0), 0u)
       << Shown();
+  // With its drawable, a renderer of another size is waited for as long,
+  // but that is no failure.
+  w->GLXDrawable = 1;
+  Y3dRenderer *renderer = Y3dRenderer_New(&Y3dRenderer_class);
+  renderer->ImageSpecs.Width = 64, renderer->ImageSpecs.Height = 48;
+  Y3dp_ResetMessageStack();
+  clock_gettime(CLOCK_MONOTONIC, &start);
+  EXPECT_EQ(Y3dWindow_WaitForInitialize(&w->Window, renderer), 0);
+  clock_gettime(CLOCK_MONOTONIC, &end);
+  EXPECT_GE((end.tv_sec - start.tv_sec) * 1e3 + (end.tv_nsec - start.tv_nsec) / 1e6, 4999);
+  EXPECT_EQ(Shown().find("Could not"), std::string::npos) << Shown();
+  w->Window.Width = 64, w->Window.Height = 48;
+  EXPECT_EQ(Y3dWindow_WaitForInitialize(&w->Window, renderer), 0);
+  _Y_Delete(&renderer->Header);
+  w->GLXDrawable = 0;
   Y3dWindow *plain = (Y3dWindow *)YObject_New(&Y3dWindow_class);
   EXPECT_EQ(Y3dWindow_WaitForInitialize(plain, nullptr), -126);
   _Y_Delete(&plain->Header);
