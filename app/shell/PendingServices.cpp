@@ -63,11 +63,11 @@ void Y3dp_RemoveBuiltInFunctionsGUI(void) {}
 
 // The 3D windows' services of a panel: no window exists yet.
 void Y3dpWM_WindowsLayout(XyWidget *, int32_t, int32_t) {}
-void Y3dp_PointerModesReset(void) {}
 void Y3dScene_LayoutOnSchematics(Y3dScene *, int) {}
 void Y3dp_CameraInit(void) {}
 // Picking comes with the 3D windows: nothing to stop or resume.
 void Y3dp_PickStop(void) {}
+int Y3dp_PickAbort(void) { return 0; }
 int Y3dp_PickResume(void) { return 0; }
 void *Y3dJointNodeComponent_GUI(void *, void *, void *, void *, int) { return nullptr; }
 
@@ -89,7 +89,6 @@ void Y3dp_TransformsExit(void) {}
 void Y3dNodePanel_Exit(void) {}
 void Y3dWidgetCombos_Exit(void) {}
 void Y3dView_ClassesFree(void) {}
-void Y3dp_PointerModesFree(void) {}
 void Y3dp_TransformPanelExit(void) {}
 
 YObject *Y3dPanel_AddWindow(Y3dPanel *, const char *, int32_t, int32_t, YClass *, YClass *)

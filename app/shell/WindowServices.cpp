@@ -6,8 +6,6 @@
 
 void Y3dp_UpdateGridColors(const YcRGBAiColor *) {}
 
-void Y3dp_ResetWorkModes(void) {}
-
 const YResource *Y3dpWindow_SettingsList(YObject *) { return nullptr; }
 
 int64_t Y3dWindows_RedrawByChangeFlags_Calls = 0;

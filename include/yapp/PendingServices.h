@@ -39,12 +39,13 @@ extern YlvPendingMenuCall Ylv_PendingMenuCall;
 void Y3dp_RemoveBuiltInFunctionsGUI(void);
 
 /* The 3D windows' side of a panel: the panel's window layout, the
-   pointer-mode stack, camera control and the joint component's panel. */
+   camera control and the joint component's panel. */
 void Y3dpWM_WindowsLayout(XyWidget *layout, int32_t width, int32_t height);
-void Y3dp_PointerModesReset(void);
 void Y3dp_CameraInit(void);
-/* Picking, stopped while an undo or redo runs. */
+/* Picking, stopped while an undo or redo runs; aborting answers 0 (no
+   pick runs). */
 void Y3dp_PickStop(void);
+int Y3dp_PickAbort(void);
 int Y3dp_PickResume(void);
 void *Y3dJointNodeComponent_GUI(void *owner, void *component, void *dialog, void *panel,
                                 int reason);
@@ -71,7 +72,6 @@ void Y3dp_TransformsExit(void);
 void Y3dNodePanel_Exit(void);
 void Y3dWidgetCombos_Exit(void);
 void Y3dView_ClassesFree(void);
-void Y3dp_PointerModesFree(void);
 void Y3dp_TransformPanelExit(void);
 
 /* What reading 3D files needs of the 3D panel, the GL start, the windows,
