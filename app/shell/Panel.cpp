@@ -39,7 +39,7 @@
 #include "ygl/Window.h"
 #include "yapp/Bars.h"
 #include "yapp/Menus.h"
-#include "yapp/ModeStack.h"
+#include "yapp/PointerModes.h"
 #include "yapp/SceneFiles.h"
 #include "yapp/PanelImages.h"
 #include "yapp/PendingServices.h"

@@ -2,7 +2,7 @@
 // children each allows on top of it and how its status message is built),
 // push and pop with the top shell's cursor and the status line's message of
 // each mode, and the rebuild of the messages for a new colour theme.
-#include "yapp/ModeStack.h"
+#include "yapp/PointerModes.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -15,6 +15,7 @@
 #include "yapp/PendingServices.h"
 #include "yapp/Prefs.h"
 #include "yapp/Status.h"
+#include "yapp/WindowServices.h"
 #include "ycore/Log.h"
 #include "ycore/Memory.h"
 #include "ycore/ObjectList.h"
@@ -43,7 +44,7 @@ namespace {
 
 enum { _STACK_SIZE = 16, _STACK_TOP = _STACK_SIZE - 1, _LEVEL = 8, _LOG_FILE_ONLY = 24 };
 
-Y3dPointerModeStackEntry _PointerModeStack[_STACK_SIZE];
+Y3dPointerModeEntry _PointerModeStack[_STACK_SIZE];
 int32_t _PointerModeStackPtr = 0;
 int64_t _CurrentPointerModeID = 1;
 YObject **_PointerModes = nullptr;
@@ -106,9 +107,9 @@ XyString *_BuiltIn(_BuiltInMessage &builtIn)
 // The mode's cached message, built on first use.
 XyString *_Cached(Y3dPointerMode *mode, const _MessageText &text)
 {
-  if (!mode->StatusMessage)
-    mode->StatusMessage = _BuildMessage(text, false);
-  return mode->StatusMessage;
+  if (!mode->Message)
+    mode->Message = _BuildMessage(text, false);
+  return mode->Message;
 }
 
 bool _IsOneOf(const Y3dPointerMode *mode, std::initializer_list<Y3dPointerMode *const *> modes)
@@ -122,31 +123,31 @@ bool _IsOneOf(const Y3dPointerMode *mode, std::initializer_list<Y3dPointerMode *
 void _PointerMode_Init(YObject *object)
 {
   Y3dPointerMode *mode = (Y3dPointerMode *)object;
-  mode->StatusMessage = nullptr;
+  mode->Message = nullptr;
   mode->Flags = 0;
   mode->StackID = 0;
-  mode->StatusMessageID = 0;
+  mode->MessageID = 0;
 }
 
 int _PointerMode_Free(YObject *object)
 {
-  _Retire(((Y3dPointerMode *)object)->StatusMessage);
+  _Retire(((Y3dPointerMode *)object)->Message);
   return 0;
 }
 
-uint8_t _PointerModeIsChildModeAllowedNONE(Y3dPointerMode *, Y3dPointerMode *) { return 0; }
+int _PointerModeIsChildModeAllowedNONE(Y3dPointerMode *, Y3dPointerMode *) { return 0; }
 
 constexpr Y3dPointerModeClass _Class(const char *name, YClass *superClass,
-                                     uint8_t (*isChildModeAllowed)(Y3dPointerMode *, Y3dPointerMode *),
+                                     int (*isChildModeAllowed)(Y3dPointerMode *, Y3dPointerMode *),
                                      XyString *(*getMessage)(Y3dPointerMode *))
 {
   Y3dPointerModeClass cls{};
-  cls.Core.Name = (char *)name;
-  cls.Core.StructSize = sizeof(Y3dPointerMode);
-  cls.Core.SuperClass = superClass;
+  cls.Class.Name = (char *)name;
+  cls.Class.StructSize = sizeof(Y3dPointerMode);
+  cls.Class.SuperClass = superClass;
   if (!superClass) {
-    cls.Core.Init = _PointerMode_Init;
-    cls.Core.Free = _PointerMode_Free;
+    cls.Class.Init = _PointerMode_Init;
+    cls.Class.Free = _PointerMode_Free;
   }
   cls.IsChildModeAllowed = isChildModeAllowed;
   cls.GetMessage = getMessage;
@@ -157,14 +158,14 @@ constexpr Y3dPointerModeClass _Class(const char *name, YClass *superClass,
 
 Y3dPointerModeClass Y3dPointerMode_class = _Class("Y3dPointerMode", nullptr, nullptr, nullptr);
 Y3dPointerModeClass Y3dPointerModeClassCommon =
-    _Class("Y3dPointerModeClassCommon", &Y3dPointerMode_class.Core, _PointerModeIsChildModeAllowedNONE, nullptr);
+    _Class("Y3dPointerModeClassCommon", &Y3dPointerMode_class.Class, _PointerModeIsChildModeAllowedNONE, nullptr);
 
 namespace {
 
 // The modes with a class of their own: the children each allows on top of
 // it and, for most, its built message.
 #define _CHILDREN(NAME, ...)                                                                       \
-  uint8_t _PointerMode##NAME##_IsChildModeAllowed(Y3dPointerMode *, Y3dPointerMode *mode)          \
+  int _PointerMode##NAME##_IsChildModeAllowed(Y3dPointerMode *, Y3dPointerMode *mode)          \
   {                                                                                                \
     return _IsOneOf(mode, {__VA_ARGS__});                                                          \
   }
@@ -175,7 +176,7 @@ namespace {
     return _Cached(mode, text);                                                                    \
   }
 #define _OWN_CLASS(NAME, GETMESSAGE)                                                               \
-  Y3dPointerModeClass _PointerModeClass##NAME = _Class("_PointerModeClass" #NAME, &Y3dPointerMode_class.Core, \
+  Y3dPointerModeClass _PointerModeClass##NAME = _Class("_PointerModeClass" #NAME, &Y3dPointerMode_class.Class, \
                                                        _PointerMode##NAME##_IsChildModeAllowed, GETMESSAGE);
 #define _M(NAME) &Y3dpPointerMode##NAME
 
@@ -338,14 +339,14 @@ void _SetPointerMode(const Y3dPointerMode *mode)
 void _CreatePointerModes()
 {
   for (const _Mode &row : _Modes) {
-    Y3dPointerMode *mode = (Y3dPointerMode *)YObject_New(&row.Class->Core);
+    Y3dPointerMode *mode = (Y3dPointerMode *)YObject_New(&row.Class->Class);
     if (!mode)
       continue;
     YObject_SetName(&mode->Header, YStrDup(row.Name), 0);
     _YLst_ObjectAddA(&_PointerModes, &_PointerModes_Count, &_PointerModes_CountAllocated, 8, &mode->Header);
     *row.Global = mode;
     if (row.Fixed) {
-      mode->StatusMessage = XyString_SimpleNew(row.Text);
+      mode->Message = XyString_SimpleNew(row.Text);
       mode->Flags |= Y3DPOINTERMODE_MESSAGE_KEPT;
     }
   }
@@ -385,24 +386,24 @@ int64_t Y3dp_PushPointerMode(Y3dPointerMode *mode, XyString *message)
   // The status message: the caller's, the cached or built one of the mode,
   // or what the mode shows without one of its own.
   const Y3dPointerModeClass *cls = (const Y3dPointerModeClass *)mode->Header.Class;
-  mode->StatusMessageID = 0;
+  mode->MessageID = 0;
   char *logged = nullptr;
   const char *format = "StackPtr %02d  %s    ID %02lld  [%s]";
   if (message) {
     logged = _LogText(message);
-    mode->StatusMessageID = Y3dp_PushCompoundMessage(_LEVEL, message, 0);
-  } else if (mode->StatusMessage || (cls->GetMessage && cls->GetMessage(mode))) {
-    logged = _LogText(mode->StatusMessage);
-    mode->StatusMessageID = Y3dp_PushCompoundMessage(_LEVEL, mode->StatusMessage, 1);
+    mode->MessageID = Y3dp_PushCompoundMessage(_LEVEL, message, 0);
+  } else if (mode->Message || (cls->GetMessage && cls->GetMessage(mode))) {
+    logged = _LogText(mode->Message);
+    mode->MessageID = Y3dp_PushCompoundMessage(_LEVEL, mode->Message, 1);
   } else {
     YDiag(YCodeYellow, "NO MESSAGE");
     const _Mode *row = _Row(mode);
     if (row && row->BuiltIn && _BuiltIn(*row->BuiltIn)) {
       format = "StackPtr %02d  PtrMode %s    ID %02lld  [%s]";
       logged = _LogText(row->BuiltIn->Message);
-      mode->StatusMessageID = Y3dp_PushCompoundMessage(_LEVEL, row->BuiltIn->Message, 1);
+      mode->MessageID = Y3dp_PushCompoundMessage(_LEVEL, row->BuiltIn->Message, 1);
     } else if (row && row->Text && !row->Fixed) {
-      mode->StatusMessageID = Y3dp_PushMessage(_LEVEL, "%s", row->Text);
+      mode->MessageID = Y3dp_PushMessage(_LEVEL, "%s", row->Text);
     }
   }
   if (Y3dp_ModeChangeVerbosity && logged)
@@ -414,7 +415,7 @@ int64_t Y3dp_PushPointerMode(Y3dPointerMode *mode, XyString *message)
 
 int Y3dp_PopPointerMode(Y3dPointerMode *mode)
 {
-  Y3dPointerModeStackEntry &top = _PointerModeStack[_PointerModeStackPtr];
+  Y3dPointerModeEntry &top = _PointerModeStack[_PointerModeStackPtr];
   App_Log(_LOG_FILE_ONLY, "Y3dp_PopPointerMode", " StackPtr %02d  PtrMode %s  %02lld  PMode %s",
           _PointerModeStackPtr, _Name(top.Mode), (long long)top.ID, _Name(mode));
   if (_PointerModeStackPtr == 0) {
@@ -426,16 +427,16 @@ int Y3dp_PopPointerMode(Y3dPointerMode *mode)
     return 0;
   // A mode without a status message has nothing to pop there (id 0 would
   // reset every work mode, aborting a pick).
-  if (mode->StatusMessageID)
-    Y3dp_PopMessage(mode->StatusMessageID);
-  mode->StatusMessageID = 0;
+  if (mode->MessageID)
+    Y3dp_PopMessage(mode->MessageID);
+  mode->MessageID = 0;
   if (_PointerModeStackPtr > 0)
     _PointerModeStack[_PointerModeStackPtr--] = {0, nullptr};
   _SetPointerMode(Y3dPointerMode_GetCurrent());
   return 0;
 }
 
-Y3dPointerModeStackEntry *Y3dPointerMode_GetCurrentEntry(void) { return &_PointerModeStack[_PointerModeStackPtr]; }
+Y3dPointerModeEntry *Y3dPointerMode_GetCurrentEntry(void) { return &_PointerModeStack[_PointerModeStackPtr]; }
 
 Y3dPointerMode *Y3dPointerMode_GetCurrent(void) { return _PointerModeStack[_PointerModeStackPtr].Mode; }
 
@@ -449,7 +450,7 @@ void Y3dp_ResetPointerModeStack(void)
 {
   if (!_PointerModesCreated)
     _CreatePointerModes();
-  for (Y3dPointerModeStackEntry &entry : _PointerModeStack)
+  for (Y3dPointerModeEntry &entry : _PointerModeStack)
     entry = {0, nullptr};
   _PointerModeStackPtr = 0;
   _SetPointerMode(nullptr);
@@ -467,7 +468,7 @@ void Y3dPointerModes_FreeMessages(int all)
   for (int64_t i = 0; i < _PointerModes_Count; i++) {
     Y3dPointerMode *mode = (Y3dPointerMode *)_PointerModes[i];
     if (all || !(mode->Flags & Y3DPOINTERMODE_MESSAGE_KEPT)) {
-      _Retire(mode->StatusMessage);
+      _Retire(mode->Message);
       if (all)
         mode->Flags &= (uint8_t)~Y3DPOINTERMODE_MESSAGE_KEPT;
     }
@@ -479,7 +480,7 @@ void Y3dPointerModes_FreeMessages(int all)
 void Y3dp_PointerModesFree(void)
 {
   Y3dPointerModes_FreeMessages(1);
-  for (Y3dPointerModeStackEntry &entry : _PointerModeStack)
+  for (Y3dPointerModeEntry &entry : _PointerModeStack)
     entry = {0, nullptr};
   _PointerModeStackPtr = 0;
   YLst_ObjectsFreeA(&_PointerModes, &_PointerModes_Count, &_PointerModes_CountAllocated);

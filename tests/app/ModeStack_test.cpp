@@ -4,7 +4,7 @@
 // change, the log lines, and under the X display the status line's text and
 // the cursor the server shows for each mode.
 #include "StatusPanelTest.h"
-#include "yapp/ModeStack.h"
+#include "yapp/PointerModes.h"
 #include "yapp/Panel.h"
 #include "yapp/PanelImages.h"
 #include "ycore/Log.h"
@@ -147,9 +147,9 @@ const std::vector<Row> &Table()
 // A mode of a plug-in's class that leaves every child to the stack's rules.
 Y3dPointerModeClass PluginClass = [] {
   Y3dPointerModeClass cls{};
-  cls.Core.Name = (char *)"PluginPointerMode";
-  cls.Core.StructSize = sizeof(Y3dPointerMode);
-  cls.Core.SuperClass = &Y3dPointerMode_class.Core;
+  cls.Class.Name = (char *)"PluginPointerMode";
+  cls.Class.StructSize = sizeof(Y3dPointerMode);
+  cls.Class.SuperClass = &Y3dPointerMode_class.Class;
   return cls;
 }();
 
@@ -195,7 +195,7 @@ protected:
   int32_t Depth()
   {
     int32_t depth = 0;
-    for (Y3dPointerModeStackEntry *e = Y3dPointerMode_GetCurrentEntry(); e->Mode; e--)
+    for (Y3dPointerModeEntry *e = Y3dPointerMode_GetCurrentEntry(); e->Mode; e--)
       depth++;
     return depth;
   }
@@ -211,8 +211,8 @@ TEST_F(PointerModes, FiftyModesInTableOrderWithTheirClasses)
     const YClass *cls = mode->Header.Class;
     EXPECT_STREQ(cls->Name, row.Own ? ("_PointerModeClass" + std::string(row.Name)).c_str()
                                     : "Y3dPointerModeClassCommon");
-    EXPECT_EQ(cls->SuperClass, &Y3dPointerMode_class.Core);
-    EXPECT_STREQ(Y3dPointerMode_class.Core.Name, "Y3dPointerMode");
+    EXPECT_EQ(cls->SuperClass, &Y3dPointerMode_class.Class);
+    EXPECT_STREQ(Y3dPointerMode_class.Class.Name, "Y3dPointerMode");
     EXPECT_EQ(mode->Header.RefCnt, 1) << "held by the mode list only";
     const bool camera = std::find(CameraStandby.begin(), CameraStandby.end(), row.Mode) != CameraStandby.end();
     EXPECT_EQ(Y3dPointerMode_IsCameraControl(mode), camera) << row.Name;
@@ -257,7 +257,7 @@ TEST_F(PointerModes, EachModeAllowsExactlyItsChildren)
 
 TEST_F(PointerModes, FifteenPushesAtMostAndIdsThatNeverRestart)
 {
-  Y3dPointerMode *plugin = (Y3dPointerMode *)YObject_New(&PluginClass.Core);
+  Y3dPointerMode *plugin = (Y3dPointerMode *)YObject_New(&PluginClass.Class);
   ASSERT_NE(plugin, nullptr);
   EXPECT_EQ(Y3dPointerMode_GetCurrent(), nullptr);
   EXPECT_EQ(Y3dPointerMode_GetCurrentEntry()->ID, 0);
@@ -291,7 +291,7 @@ TEST_F(PointerModes, PoppingTheTopLeavesTheModeBelowAndItsMessage)
 {
   const int64_t pick = Push(Y3dpPointerModePICK, XyString_SimpleNew("Pick something"));
   ASSERT_NE(pick, 0);
-  const int64_t pickMessage = Y3dpPointerModePICK->StatusMessageID;
+  const int64_t pickMessage = Y3dpPointerModePICK->MessageID;
   EXPECT_NE(pickMessage, 0);
   ASSERT_NE(Push(Y3dpPointerModeORBIT_STANDBY), 0);
   ASSERT_NE(Push(Y3dpPointerModeORBIT), 0);
@@ -310,15 +310,15 @@ TEST_F(PointerModes, PoppingTheTopLeavesTheModeBelowAndItsMessage)
 TEST_F(PointerModes, AModeWithoutAMessageKeepsThePickUnderIt)
 {
   const int64_t node = Push(Y3dpPointerModeSELECT_NODE, XyString_SimpleNew("Select node"));
-  EXPECT_NE(Y3dpPointerModeSELECT_NODE->StatusMessageID, 0);
+  EXPECT_NE(Y3dpPointerModeSELECT_NODE->MessageID, 0);
   Y3dp_PopPointerMode(Y3dpPointerModeSELECT_NODE);
-  EXPECT_EQ(Y3dpPointerModeSELECT_NODE->StatusMessageID, 0);
+  EXPECT_EQ(Y3dpPointerModeSELECT_NODE->MessageID, 0);
 
   ASSERT_NE(Push(Y3dpPointerModePICK, XyString_SimpleNew("Pick Camera:")), 0);
-  const int64_t pickMessage = Y3dpPointerModePICK->StatusMessageID;
+  const int64_t pickMessage = Y3dpPointerModePICK->MessageID;
   std::string printed = Printed([&] { EXPECT_EQ(Y3dp_PushPointerMode(Y3dpPointerModeSELECT_NODE, nullptr), node + 2); });
   EXPECT_NE(printed.find(std::string(YCodeYellow) + "NO MESSAGE" + YCodeNormal), std::string::npos) << printed;
-  EXPECT_EQ(Y3dpPointerModeSELECT_NODE->StatusMessageID, 0);
+  EXPECT_EQ(Y3dpPointerModeSELECT_NODE->MessageID, 0);
   printed = Printed([] { Y3dp_PopPointerMode(Y3dpPointerModeSELECT_NODE); });
   EXPECT_EQ(printed, "") << "no pop of message 0";
   EXPECT_EQ(Y3dPointerMode_GetCurrent(), Y3dpPointerModePICK);
@@ -328,14 +328,14 @@ TEST_F(PointerModes, AModeWithoutAMessageKeepsThePickUnderIt)
 TEST_F(PointerModes, BuiltMessagesAreCachedAndRebuiltForANewTheme)
 {
   ASSERT_NE(Push(Y3dpPointerModeORBIT_STANDBY), 0);
-  XyString *built = Y3dpPointerModeORBIT_STANDBY->StatusMessage;
+  XyString *built = Y3dpPointerModeORBIT_STANDBY->Message;
   ASSERT_NE(built, nullptr);
   Y3dp_PopPointerMode(Y3dpPointerModeORBIT_STANDBY);
   ASSERT_NE(Push(Y3dpPointerModeORBIT_STANDBY), 0);
-  EXPECT_EQ(Y3dpPointerModeORBIT_STANDBY->StatusMessage, built) << "cached";
+  EXPECT_EQ(Y3dpPointerModeORBIT_STANDBY->Message, built) << "cached";
   Y3dp_PopPointerMode(Y3dpPointerModeORBIT_STANDBY);
   XyString *before = XyString_Copy(built);
-  XyString *fixed = Y3dpPointerModeSELECT_POINTS_SELECT->StatusMessage;
+  XyString *fixed = Y3dpPointerModeSELECT_POINTS_SELECT->Message;
   ASSERT_NE(fixed, nullptr);
   EXPECT_EQ(Text(fixed), "Select region to select Points");
   EXPECT_EQ(Y3dpPointerModeSELECT_POINTS_SELECT->Flags & Y3DPOINTERMODE_MESSAGE_KEPT, Y3DPOINTERMODE_MESSAGE_KEPT);
@@ -344,19 +344,19 @@ TEST_F(PointerModes, BuiltMessagesAreCachedAndRebuiltForANewTheme)
   const uint32_t key = Y3dp_Prefs.PointerModeRGBA8pColor;
   Y3dp_Prefs.PointerModeRGBA8pColor = key ^ 0x00FFFFFF;
   Y3dPointerModes_FreeMessages(0);
-  EXPECT_EQ(Y3dpPointerModeORBIT_STANDBY->StatusMessage, nullptr);
-  EXPECT_EQ(Y3dpPointerModeSELECT_POINTS_SELECT->StatusMessage, fixed) << "fixed messages stay";
+  EXPECT_EQ(Y3dpPointerModeORBIT_STANDBY->Message, nullptr);
+  EXPECT_EQ(Y3dpPointerModeSELECT_POINTS_SELECT->Message, fixed) << "fixed messages stay";
   ASSERT_NE(Push(Y3dpPointerModeORBIT_STANDBY), 0);
-  ASSERT_NE(Y3dpPointerModeORBIT_STANDBY->StatusMessage, nullptr);
-  EXPECT_EQ(Text(Y3dpPointerModeORBIT_STANDBY->StatusMessage), Text(before));
-  EXPECT_FALSE(XyString_Equal(Y3dpPointerModeORBIT_STANDBY->StatusMessage, before)) << "new colours";
+  ASSERT_NE(Y3dpPointerModeORBIT_STANDBY->Message, nullptr);
+  EXPECT_EQ(Text(Y3dpPointerModeORBIT_STANDBY->Message), Text(before));
+  EXPECT_FALSE(XyString_Equal(Y3dpPointerModeORBIT_STANDBY->Message, before)) << "new colours";
   Y3dp_PopPointerMode(Y3dpPointerModeORBIT_STANDBY);
   Y3dp_Prefs.PointerModeRGBA8pColor = key;
   XyString_Free(before);
 
   // All: the fixed ones go too.
   Y3dPointerModes_FreeMessages(1);
-  EXPECT_EQ(Y3dpPointerModeSELECT_POINTS_SELECT->StatusMessage, nullptr);
+  EXPECT_EQ(Y3dpPointerModeSELECT_POINTS_SELECT->Message, nullptr);
   EXPECT_EQ(Y3dpPointerModeSELECT_POINTS_SELECT->Flags & Y3DPOINTERMODE_MESSAGE_KEPT, 0);
 }
 
@@ -480,7 +480,7 @@ TEST_F(GuiPointerModes, AThemeChangeKeepsTheShownMessageOfAModeOnTheStack)
   Y3dp_PushPointerMode(Y3dpPointerModeORBIT_STANDBY, nullptr);
   Printed([] { Y3dp_PushPointerMode(Y3dpPointerModeORBIT, nullptr); });
   Y3dPointerModes_FreeMessages(0);
-  EXPECT_EQ(Y3dpPointerModeORBIT_STANDBY->StatusMessage, nullptr);
+  EXPECT_EQ(Y3dpPointerModeORBIT_STANDBY->Message, nullptr);
   Y3dp_PopPointerMode(Y3dpPointerModeORBIT);
   EXPECT_EQ(Shown(), "Orbit camera    LMB: latitude+longitude   MMB: longitude   RMB: latitude");
   Y3dp_PopPointerMode(Y3dpPointerModeORBIT_STANDBY);
