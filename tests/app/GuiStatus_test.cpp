@@ -22,15 +22,7 @@ namespace status_test {
 
 using apptest::LabelText;
 
-// Standard output while body runs.
-template <class F> std::string Printed(F body)
-{
-  fflush(stdout);
-  testing::internal::CaptureStdout();
-  body();
-  fflush(stdout);
-  return testing::internal::GetCapturedStdout();
-}
+using apptest::Printed;
 
 class GuiStatus : public apptest::StatusPanelTest {
 protected:

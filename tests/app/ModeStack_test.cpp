@@ -24,14 +24,7 @@
 
 namespace modestack_test {
 
-template <class F> std::string Printed(F body)
-{
-  fflush(stdout);
-  testing::internal::CaptureStdout();
-  body();
-  fflush(stdout);
-  return testing::internal::GetCapturedStdout();
-}
+using apptest::Printed;
 
 std::string Text(const XyString *string)
 {
