@@ -25,18 +25,18 @@ int32_t Y3dp_ModeChangeVerbosity = 1;
 #define _MODE_GLOBAL(NAME) Y3dPointerMode *Y3dpPointerMode##NAME = nullptr;
 #define _MODES(X)                                                                                  \
   X(ORBIT_STANDBY) X(ORBIT_STANDBY_ORTHO) X(ORBIT) X(Z_SCROLL_ZOOM_STANDBY) X(Z_SCROLL_ZOOM_SCROLL) \
-  X(Z_SCROLL_ZOOM_ZOOM) X(Z_SCROLL_ZOOM_SELECT_ZOOM_REGION) X(Z_TRACK_ZOOM_STANDBY)                 \
-  X(Z_TRACK_ZOOM_TRACK) X(Z_TRACK_ZOOM_ZOOM) X(DOLLY_STANDBY) X(DOLLY_STANDBY_ORTHO) X(DOLLY)       \
-  X(BANK_STANDBY) X(BANK_STANDBY_ORTHO) X(BANK) X(CTRL_SCROLL_ZOOM_STANDBY)                         \
-  X(CTRL_SCROLL_ZOOM_SCROLL) X(CTRL_SCROLL_ZOOM_ZOOM) X(CTRL_SCROLL_ZOOM_SELECT_ZOOM_REGION)        \
+  X(Z_SCROLL_ZOOM_ZOOM) X(Z_SCROLL_ZOOM_SELECT_ZOOM_REGION) X(Z_TRACK_ZOOM_STANDBY)                \
+  X(Z_TRACK_ZOOM_TRACK) X(Z_TRACK_ZOOM_ZOOM) X(DOLLY_STANDBY) X(DOLLY_STANDBY_ORTHO) X(DOLLY)      \
+  X(BANK_STANDBY) X(BANK_STANDBY_ORTHO) X(BANK) X(CTRL_SCROLL_ZOOM_STANDBY)                        \
+  X(CTRL_SCROLL_ZOOM_SCROLL) X(CTRL_SCROLL_ZOOM_ZOOM) X(CTRL_SCROLL_ZOOM_SELECT_ZOOM_REGION)       \
   X(CTRL_ORBIT_DOLLY_TRACK_STANDBY) X(CTRL_ORBIT_DOLLY_TRACK_ORBIT) X(CTRL_ORBIT_DOLLY_TRACK_DOLLY) \
-  X(CTRL_ORBIT_DOLLY_TRACK_TRACK) X(ALT_ORBIT_TRACK_DOLLY_STANDBY) X(ALT_ORBIT_TRACK_DOLLY_ORBIT)   \
-  X(ALT_ORBIT_TRACK_DOLLY_TRACK) X(ALT_ORBIT_TRACK_DOLLY_DOLLY) X(ALT_NONE_TRACK_ZOOM_STANDBY)      \
-  X(ALT_NONE_TRACK_ZOOM_TRACK) X(ALT_NONE_SCROLL_ZOOM_SCROLL) X(ALT_NONE_SCROLL_ZOOM_ZOOM)          \
-  X(DELETING) X(SELECT_NODE) X(SELECT_NODE_NODE) X(SELECT_NODE_BRANCH) X(SELECT_NODE_TREE)          \
-  X(SELECT_OBJECT) X(SELECT_POLYGON) X(SELECT_EDGE) X(SELECT_VERTEX)                                \
-  X(SELECT_OBJECT_COMPONENT_MULTI) X(SELECT_POINTS_STANDBY) X(SELECT_POINTS_SELECT)                 \
-  X(SELECT_POINTS_UNSELECT) X(SELECT_POINTS_INVERT) X(PICK) X(MOVE_POINT_STANDBY) X(MOVE_POINT)     \
+  X(CTRL_ORBIT_DOLLY_TRACK_TRACK) X(ALT_ORBIT_TRACK_DOLLY_STANDBY) X(ALT_ORBIT_TRACK_DOLLY_ORBIT)  \
+  X(ALT_ORBIT_TRACK_DOLLY_TRACK) X(ALT_ORBIT_TRACK_DOLLY_DOLLY) X(ALT_NONE_TRACK_ZOOM_STANDBY)     \
+  X(ALT_NONE_TRACK_ZOOM_TRACK) X(ALT_NONE_SCROLL_ZOOM_SCROLL) X(ALT_NONE_SCROLL_ZOOM_ZOOM)         \
+  X(DELETING) X(SELECT_NODE) X(SELECT_NODE_NODE) X(SELECT_NODE_BRANCH) X(SELECT_NODE_TREE)         \
+  X(SELECT_OBJECT) X(SELECT_POLYGON) X(SELECT_EDGE) X(SELECT_VERTEX)                               \
+  X(SELECT_OBJECT_COMPONENT_MULTI) X(SELECT_POINTS_STANDBY) X(SELECT_POINTS_SELECT)                \
+  X(SELECT_POINTS_UNSELECT) X(SELECT_POINTS_INVERT) X(PICK) X(MOVE_POINT_STANDBY) X(MOVE_POINT)    \
   X(RECTANGLE_SELECT)
 _MODES(_MODE_GLOBAL)
 
@@ -69,9 +69,9 @@ XyString *_BuildMessage(const _MessageText &text, bool colouredTitle)
                     : XyString_NewVa(1, XYSTRING_FONT, "Default", XYSTRING_TEXT, text.Title, XYSTRING_END);
   for (const auto &button : text.Buttons)
     if (message && button[0])
-      message = XyString_AppendVa(message, 1, 1, XYSTRING_FONT, "FixedWidth", XYSTRING_RGBA, key, XYSTRING_TEXT,
-                                  button[0], XYSTRING_FONT, "Default", XYSTRING_RGBA, foreground,
-                                  XYSTRING_TEXT, button[1], XYSTRING_END);
+      message = XyString_AppendVa(message, 1, 1, XYSTRING_FONT, "FixedWidth", XYSTRING_RGBA, key,
+                                  XYSTRING_TEXT, button[0], XYSTRING_FONT, "Default", XYSTRING_RGBA,
+                                  foreground, XYSTRING_TEXT, button[1], XYSTRING_END);
   return message;
 }
 
@@ -138,8 +138,8 @@ int _PointerMode_Free(YObject *object)
 int _PointerModeIsChildModeAllowedNONE(Y3dPointerMode *, Y3dPointerMode *) { return 0; }
 
 constexpr Y3dPointerModeClass _Class(const char *name, YClass *superClass,
-                                     int (*isChildModeAllowed)(Y3dPointerMode *, Y3dPointerMode *),
-                                     XyString *(*getMessage)(Y3dPointerMode *))
+                                     Y3dPointerModeIsChildModeAllowedFunc isChildModeAllowed,
+                                     Y3dPointerModeGetMessageFunc getMessage)
 {
   Y3dPointerModeClass cls{};
   cls.Class.Name = (char *)name;
@@ -158,14 +158,15 @@ constexpr Y3dPointerModeClass _Class(const char *name, YClass *superClass,
 
 Y3dPointerModeClass Y3dPointerMode_class = _Class("Y3dPointerMode", nullptr, nullptr, nullptr);
 Y3dPointerModeClass Y3dPointerModeClassCommon =
-    _Class("Y3dPointerModeClassCommon", &Y3dPointerMode_class.Class, _PointerModeIsChildModeAllowedNONE, nullptr);
+    _Class("Y3dPointerModeClassCommon", &Y3dPointerMode_class.Class, _PointerModeIsChildModeAllowedNONE,
+           nullptr);
 
 namespace {
 
 // The modes with a class of their own: the children each allows on top of
 // it and, for most, its built message.
 #define _CHILDREN(NAME, ...)                                                                       \
-  int _PointerMode##NAME##_IsChildModeAllowed(Y3dPointerMode *, Y3dPointerMode *mode)          \
+  int _PointerMode##NAME##_IsChildModeAllowed(Y3dPointerMode *, Y3dPointerMode *mode)              \
   {                                                                                                \
     return _IsOneOf(mode, {__VA_ARGS__});                                                          \
   }
@@ -176,8 +177,9 @@ namespace {
     return _Cached(mode, text);                                                                    \
   }
 #define _OWN_CLASS(NAME, GETMESSAGE)                                                               \
-  Y3dPointerModeClass _PointerModeClass##NAME = _Class("_PointerModeClass" #NAME, &Y3dPointerMode_class.Class, \
-                                                       _PointerMode##NAME##_IsChildModeAllowed, GETMESSAGE);
+  Y3dPointerModeClass _PointerModeClass##NAME =                                                    \
+      _Class("_PointerModeClass" #NAME, &Y3dPointerMode_class.Class,                               \
+             _PointerMode##NAME##_IsChildModeAllowed, GETMESSAGE);
 #define _M(NAME) &Y3dpPointerMode##NAME
 
 _CHILDREN(ORBIT_STANDBY, _M(ORBIT))
@@ -232,9 +234,12 @@ _OWN_CLASS(SELECT_NODE, nullptr)
 _CHILDREN(SELECT_OBJECT, _M(SELECT_POLYGON), _M(SELECT_EDGE), _M(SELECT_VERTEX))
 _OWN_CLASS(SELECT_OBJECT, nullptr)
 
-_CHILDREN(SELECT_POINTS_STANDBY, _M(SELECT_POINTS_SELECT), _M(SELECT_POINTS_UNSELECT), _M(SELECT_POINTS_INVERT))
+_CHILDREN(SELECT_POINTS_STANDBY, _M(SELECT_POINTS_SELECT), _M(SELECT_POINTS_UNSELECT),
+          _M(SELECT_POINTS_INVERT))
 _MESSAGE(SELECT_POINTS_STANDBY, "Select points (Vertices, Spline CVs, etc.)   ",
-         {{"LMB", ": select points   "}, {"MMB", ": un-select points   "}, {"RMB", ": invert point selection"}})
+         {{"LMB", ": select points   "},
+          {"MMB", ": un-select points   "},
+          {"RMB", ": invert point selection"}})
 _OWN_CLASS(SELECT_POINTS_STANDBY, _PointerModeSELECT_POINTS_STANDBY_GetMessage)
 
 // A pick allows what picking itself needs and moving the camera.
