@@ -321,6 +321,19 @@ TEST_F(PointerModes, AModeWithoutAMessageKeepsThePickUnderIt)
   EXPECT_EQ(printed, "") << "no pop of message 0";
   EXPECT_EQ(Y3dPointerMode_GetCurrent(), Y3dpPointerModePICK);
   EXPECT_EQ(Y3dp_PopMessage(pickMessage), 1);
+
+  // A message the full status line refuses: the mode is pushed all the same
+  // and pops alone.
+  int64_t top = 0;
+  for (int i = 0; i < 15; i++)
+    top = Y3dp_PushMessage(0, "filler %d", i);
+  ASSERT_NE(top, 0);
+  printed = Printed([] { EXPECT_NE(Y3dp_PushPointerMode(Y3dpPointerModeORBIT_STANDBY, nullptr), 0); });
+  EXPECT_NE(printed.find("Message-stack overflow!"), std::string::npos) << printed;
+  EXPECT_EQ(Y3dpPointerModeORBIT_STANDBY->MessageID, 0);
+  EXPECT_EQ(Printed([] { Y3dp_PopPointerMode(Y3dpPointerModeORBIT_STANDBY); }), "");
+  EXPECT_EQ(Y3dPointerMode_GetCurrent(), Y3dpPointerModePICK);
+  EXPECT_EQ(Y3dp_PopMessage(top), 1) << "the status line keeps its messages";
 }
 
 TEST_F(PointerModes, BuiltMessagesAreCachedAndRebuiltForANewTheme)
