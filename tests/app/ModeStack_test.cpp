@@ -180,7 +180,7 @@ protected:
     std::ifstream in(log);
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);)
-      if (size_t at = line.find("\033[m]  "); at != std::string::npos && line.find("MESSAGE") != std::string::npos)
+      if (size_t at = line.find("\033[m]  "); at != std::string::npos)
         lines.push_back(line.substr(at + 6));
     return lines;
   }
@@ -230,7 +230,8 @@ TEST_F(PointerModes, EachModeAllowsExactlyItsChildren)
     Y3dp_ResetPointerModeStack();
     ASSERT_NE(Push(*top.Mode), 0) << "an empty stack takes any mode: " << top.Name;
     for (const Row &child : Table()) {
-      const bool allowed = std::find(top.Children.begin(), top.Children.end(), child.Mode) != top.Children.end();
+      const Modes &children = top.Children;
+      const bool allowed = std::find(children.begin(), children.end(), child.Mode) != children.end();
       const int64_t id = Push(*child.Mode);
       EXPECT_EQ(id != 0, allowed) << top.Name << " then " << child.Name;
       if (id)
@@ -242,9 +243,10 @@ TEST_F(PointerModes, EachModeAllowsExactlyItsChildren)
   // The refusal's diagnostic names the mode; nothing changes.
   Y3dp_ResetPointerModeStack();
   const int64_t standby = Push(Y3dpPointerModeORBIT_STANDBY);
-  const std::string printed = Printed([] { EXPECT_EQ(Y3dp_PushPointerMode(Y3dpPointerModeDOLLY, nullptr), 0); });
-  const std::string rejecting = std::string(YCodeYellow) + "DOLLY" + YCodeNormal + " " + YCodeYellow + "REJECTING" +
-                                YCodeNormal + "\n";
+  const std::string printed =
+      Printed([] { EXPECT_EQ(Y3dp_PushPointerMode(Y3dpPointerModeDOLLY, nullptr), 0); });
+  const std::string rejecting = std::string(YCodeYellow) + "DOLLY" + YCodeNormal + " " + YCodeYellow +
+                                "REJECTING" + YCodeNormal + "\n";
   EXPECT_EQ(printed.rfind("Y3dp_PushPointerMode() ModeStack.cpp:", 0), 0u) << printed;
   EXPECT_NE(printed.find("  " + rejecting), std::string::npos) << printed;
   EXPECT_EQ(Y3dPointerMode_GetCurrentEntry()->ID, standby);
@@ -314,7 +316,8 @@ TEST_F(PointerModes, AModeWithoutAMessageKeepsThePickUnderIt)
 
   ASSERT_NE(Push(Y3dpPointerModePICK, XyString_SimpleNew("Pick Camera:")), 0);
   const int64_t pickMessage = Y3dpPointerModePICK->MessageID;
-  std::string printed = Printed([&] { EXPECT_EQ(Y3dp_PushPointerMode(Y3dpPointerModeSELECT_NODE, nullptr), node + 2); });
+  std::string printed =
+      Printed([&] { EXPECT_EQ(Y3dp_PushPointerMode(Y3dpPointerModeSELECT_NODE, nullptr), node + 2); });
   EXPECT_NE(printed.find(std::string(YCodeYellow) + "NO MESSAGE" + YCodeNormal), std::string::npos) << printed;
   EXPECT_EQ(Y3dpPointerModeSELECT_NODE->MessageID, 0);
   printed = Printed([] { Y3dp_PopPointerMode(Y3dpPointerModeSELECT_NODE); });
@@ -349,7 +352,7 @@ TEST_F(PointerModes, BuiltMessagesAreCachedAndRebuiltForANewTheme)
   XyString *fixed = Y3dpPointerModeSELECT_POINTS_SELECT->Message;
   ASSERT_NE(fixed, nullptr);
   EXPECT_EQ(Text(fixed), "Select region to select Points");
-  EXPECT_EQ(Y3dpPointerModeSELECT_POINTS_SELECT->Flags & Y3DPOINTERMODE_MESSAGE_KEPT, Y3DPOINTERMODE_MESSAGE_KEPT);
+  EXPECT_EQ(Y3dpPointerModeSELECT_POINTS_SELECT->Flags, Y3DPOINTERMODE_MESSAGE_KEPT);
 
   // Another theme's key colour.
   const uint32_t key = Y3dp_Prefs.PointerModeRGBA8pColor;
@@ -397,7 +400,8 @@ TEST_F(PointerModes, PushesAndPopsAreLogged)
       " StackPtr 02  PtrMode ORBIT  " + id(orbit) + "  PMode DOLLY",
       " StackPtr 02  PtrMode ORBIT  " + id(orbit) + "  PMode ORBIT",
       " StackPtr 01  PtrMode ORBIT_STANDBY  " + id(standby) + "  PMode ORBIT_STANDBY",
-      "StackPtr 01  PtrMode DELETING    ID " + id(deleting) + "  [Deleting    LMB: Node   MMB: Branch   RMB: Tree]",
+      "StackPtr 01  PtrMode DELETING    ID " + id(deleting) +
+          "  [Deleting    LMB: Node   MMB: Branch   RMB: Tree]",
       " StackPtr 01  PtrMode DELETING  " + id(deleting) + "  PMode DELETING",
       "StackPtr 01  PICK    ID " + id(passed) + "  [Pick Camera]",
       " StackPtr 01  PtrMode PICK  " + id(passed) + "  PMode PICK",
