@@ -64,13 +64,13 @@ XyString *_BuildMessage(const _MessageText &text, bool colouredTitle)
 {
   const int foreground = (int)Xy_ForegroundRGBA8pColor, key = (int)Y3dp_Prefs.PointerModeRGBA8pColor;
   XyString *message =
-      colouredTitle ? XyString_NewVa(1, XYSTRING_FONT, "Default", XYSTRING_RGBA, foreground, XYSTRING_TEXT,
+      colouredTitle ? XyString_NewVa(1, XYSTRING_FONT, XyFontDEFAULT, XYSTRING_RGBA, foreground, XYSTRING_TEXT,
                                      text.Title, XYSTRING_END)
-                    : XyString_NewVa(1, XYSTRING_FONT, "Default", XYSTRING_TEXT, text.Title, XYSTRING_END);
+                    : XyString_NewVa(1, XYSTRING_FONT, XyFontDEFAULT, XYSTRING_TEXT, text.Title, XYSTRING_END);
   for (const auto &button : text.Buttons)
     if (message && button[0])
-      message = XyString_AppendVa(message, 1, 1, XYSTRING_FONT, "FixedWidth", XYSTRING_RGBA, key,
-                                  XYSTRING_TEXT, button[0], XYSTRING_FONT, "Default", XYSTRING_RGBA,
+      message = XyString_AppendVa(message, 1, 1, XYSTRING_FONT, XyFontFIXEDWIDTH, XYSTRING_RGBA, key,
+                                  XYSTRING_TEXT, button[0], XYSTRING_FONT, XyFontDEFAULT, XYSTRING_RGBA,
                                   foreground, XYSTRING_TEXT, button[1], XYSTRING_END);
   return message;
 }

@@ -9,6 +9,7 @@
 #include "yapp/PanelImages.h"
 #include "ycore/Log.h"
 #include "xy/Color.h"
+#include "xy/Font.h"
 #include "xy/ImageDraw.h"
 
 #include <gtest/gtest.h>
@@ -26,10 +27,11 @@ namespace modestack_test {
 
 using apptest::Printed;
 
-std::string Text(const XyString *string)
+// The text of a string's runs (of one font only, when given).
+std::string Text(const XyString *string, const char *font = nullptr)
 {
   char *text = nullptr;
-  if (!string || !XyString_GetLtoR(string, nullptr, &text))
+  if (!string || !XyString_GetLtoR(string, font, &text))
     return "";
   std::string out = text;
   free(text);
@@ -347,6 +349,8 @@ TEST_F(PointerModes, BuiltMessagesAreCachedAndRebuiltForANewTheme)
   Y3dp_PopPointerMode(Y3dpPointerModeORBIT_STANDBY);
   ASSERT_NE(Push(Y3dpPointerModeORBIT_STANDBY), 0);
   EXPECT_EQ(Y3dpPointerModeORBIT_STANDBY->Message, built) << "cached";
+  EXPECT_EQ(Text(built, XyFontFIXEDWIDTH), "LMBMMBRMB");
+  EXPECT_EQ(Text(built, XyFontDEFAULT), "Orbit camera    : latitude+longitude   : longitude   : latitude");
   Y3dp_PopPointerMode(Y3dpPointerModeORBIT_STANDBY);
   XyString *before = XyString_Copy(built);
   XyString *fixed = Y3dpPointerModeSELECT_POINTS_SELECT->Message;
