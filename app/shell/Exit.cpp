@@ -25,6 +25,7 @@
 #include "ycamera/Camera.h"
 #include "ycamera/Light.h"
 #include "yapp/Bars.h"
+#include "yapp/PointerModes.h"
 #include "yapp/PanelImages.h"
 #include "yapp/PendingServices.h"
 #include "yapp/Plugins.h"

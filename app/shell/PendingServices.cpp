@@ -66,6 +66,7 @@ void Y3dScene_LayoutOnSchematics(Y3dScene *, int) {}
 void Y3dp_CameraInit(void) {}
 // Picking comes with the 3D windows: nothing to stop or resume.
 void Y3dp_PickStop(void) {}
+int Y3dp_PickAbort(void) { return 0; }
 int Y3dp_PickResume(void) { return 0; }
 void *Y3dJointNodeComponent_GUI(void *, void *, void *, void *, int) { return nullptr; }
 

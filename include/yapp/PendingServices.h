@@ -40,12 +40,13 @@ typedef struct YlvPendingMenuCall {
 extern YlvPendingMenuCall Ylv_PendingMenuCall;
 void Y3dp_RemoveBuiltInFunctionsGUI(void);
 
-/* The 3D windows' side of a panel: the panel's window layout, the
-   pointer-mode stack, camera control and the joint component's panel. */
-void Y3dp_PointerModesReset(void);
+/* The 3D windows' side of a panel: camera control and the joint
+   component's panel. */
 void Y3dp_CameraInit(void);
-/* Picking, stopped while an undo or redo runs. */
+/* Picking, stopped while an undo or redo runs; aborting answers 0 (no
+   pick runs). */
 void Y3dp_PickStop(void);
+int Y3dp_PickAbort(void);
 int Y3dp_PickResume(void);
 void *Y3dJointNodeComponent_GUI(void *owner, void *component, void *dialog, void *panel,
                                 int reason);
