@@ -1,7 +1,7 @@
 // What the geometry and hierarchy drawers share inside the display: the
 // colour slots of the draw context they read, the transparency threshold of
-// the passes, the bone outline, and the drawers of components, texture
-// mappers, splines and faces that they call.
+// the passes and the bone outline; the drawers of components, texture
+// mappers, splines and faces they call come with their headers.
 #ifndef YGL_DRAWINTERNALS_H
 #define YGL_DRAWINTERNALS_H
 
@@ -9,9 +9,9 @@
 #include "y3d/Mesh.h"
 #include "y3d/Node.h"
 #include "yrender/Rendering.h"
+#include "ygl/ComponentDraw.h"
 #include "ygl/GPUContext.h"
-
-typedef struct Y3dSpline Y3dSpline;
+#include "ygl/SplineFaceDraw.h"
 
 // Colour slots of the draw context (fixed: plug-ins read them).
 enum {
@@ -64,15 +64,5 @@ inline const char *_Y3dGL_Name(const YObject *object)
 // The six points of a bone from the origin to tip: the ring points u, w,
 // -u, -w at half the width, the tip, and the back point.
 void _Y3dBone_Points(const float tip[3], float boneWidth, float points[6][3]);
-
-// Drawers that the display does not have yet; each draws nothing.
-extern "C" {
-void Y3dMesh_DrawComponents(Y3dMesh *mesh, Y3dDrawContext *dc, uint8_t drawComponents,
-                            uint8_t showSelectedPolygons);
-void Y3dModel_DrawTextureMappers(Y3dDrawContext *dc, Y3dGPUContext *gpu, Y3dModel *model);
-void Y3dSpline_GLDraw(Y3dSpline *spline, int32_t selection, Y3dDrawContext *dc);
-void Y3dFace_GLDraw(Y3dFace *face, Y3dModel *model, Y3dScene *scene, Y3dRenderer *renderer,
-                    Y3dDrawContext *dc, Y3dGPUContext *gpu);
-}
 
 #endif
