@@ -212,8 +212,7 @@ void _DrawPolygon(const Y3dPolygon *p, int32_t nodeSize, const void *vertices, i
   if (!nodes || p->NumOfVertexNodes <= 0 || !vertices)
     return;
   auto vertex = [&](int64_t node) {
-    int32_t v;
-    memcpy(&v, nodes + node * nodeSize, sizeof v);
+    const int32_t v = _Y3dVertexNode_Index(nodes + node * nodeSize);
     if (v >= 0 && v < numVertices)
       glVertex3fv((const float *)((const char *)vertices + (int64_t)v * vertexSize));
   };

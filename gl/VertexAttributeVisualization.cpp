@@ -10,6 +10,8 @@
 // only of attributes that hold three floats.
 #include "ygl/ComponentDraw.h"
 
+#include "gl/PolyGroupDraw.h"
+
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -153,13 +155,6 @@ template <class T> T *_Allocate(Y3dVertexAttributeVisualization &record, int64_t
   return (T *)record.Data;
 }
 
-int32_t _VertexIndex(const char *node)
-{
-  int32_t v;
-  memcpy(&v, node, sizeof v);
-  return v;
-}
-
 // What the conversion of one poly-group attribute reads.
 struct _Source {
   Y3dMesh *Mesh;
@@ -185,9 +180,7 @@ struct _Source {
 };
 
 // Calls f(polygon, corner nodes) for each triangle of the poly group in the
-// order the vertex-array builder walks them: the first three nodes of a
-// triangle polygon, the triangle list of a larger one; triangles that name
-// nodes outside their polygon are left out.
+// order the vertex-array builder walks them.
 template <class F> void _Triangles(const Y3dPolyGroup *g, F &&f)
 {
   const int32_t nodeSize = g->Base.VertexNodeSize;
@@ -196,22 +189,10 @@ template <class F> void _Triangles(const Y3dPolyGroup *g, F &&f)
     const char *nodes = (const char *)p.VertexNodes;
     if (p.NumOfVertices < 3 || !nodes || p.NumOfVertexNodes <= 0)
       continue;
-    if (p.NumOfVertices == 3) {
-      if (p.NumOfVertexNodes >= 3) {
-        const char *corner[3] = {nodes, nodes + nodeSize, nodes + 2 * nodeSize};
-        f(p, corner);
-      }
-      continue;
-    }
-    for (int64_t t = 0; p.ITriangles && t < p.ITriangles_Count; t++) {
-      const int64_t *c = p.ITriangles + 3 * t;
-      if (std::min({c[0], c[1], c[2]}) < 0 ||
-          std::max({c[0], c[1], c[2]}) >= p.NumOfVertexNodes)
-        continue;
-      const char *corner[3] = {nodes + c[0] * nodeSize, nodes + c[1] * nodeSize,
-                               nodes + c[2] * nodeSize};
+    _Y3dPolygon_GLTriangles(p, [&](int64_t a, int64_t b, int64_t c) {
+      const char *corner[3] = {nodes + a * nodeSize, nodes + b * nodeSize, nodes + c * nodeSize};
       f(p, corner);
-    }
+    });
   }
 }
 
@@ -231,7 +212,7 @@ void _NodeVectors(const _Source &s, Y3dVertexAttributeVisualization &record)
   int64_t lines = 0;
   _Triangles(s.Group, [&](const Y3dPolygon &p, const char *const *corner) {
     for (int k = 0; k < 3 && lines < count; k++) {
-      const int32_t v = _VertexIndex(corner[k]);
+      const int32_t v = _Y3dVertexNode_Index(corner[k]);
       if (!s.Valid(v)) {
         if (p.NumOfVertices > 3)
           s.ReportBadIndex(__LINE__, v);
@@ -278,11 +259,11 @@ bool _NodeColors(const _Source &s, Y3dVertexAttributeVisualization &record, Colo
         continue;
       int64_t valid = 0;
       for (int64_t j = 0; j < p.NumOfVertexNodes; j++)
-        valid += s.Valid(_VertexIndex(nodes + j * s.NodeSize));
+        valid += s.Valid(_Y3dVertexNode_Index(nodes + j * s.NodeSize));
       if (at + valid > count)
         break;  // more nodes than the vertex counts promise: the array stops here too
       for (int64_t j = 0; j < p.NumOfVertexNodes; j++)
-        if (const char *node = nodes + j * s.NodeSize; s.Valid(_VertexIndex(node)))
+        if (const char *node = nodes + j * s.NodeSize; s.Valid(_Y3dVertexNode_Index(node)))
           write(out + 4 * at++, node);
     }
     break;
@@ -296,10 +277,10 @@ bool _NodeColors(const _Source &s, Y3dVertexAttributeVisualization &record, Colo
     std::vector<bool> done((size_t)count);
     _Triangles(g, [&](const Y3dPolygon &, const char *const *corner) {
       for (int k = 0; k < 3; k++)
-        if (!s.Valid(_VertexIndex(corner[k])))
+        if (!s.Valid(_Y3dVertexNode_Index(corner[k])))
           return;
       for (int k = 0; k < 3; k++)
-        if (const int32_t v = _VertexIndex(corner[k]); !done[(size_t)v]) {
+        if (const int32_t v = _Y3dVertexNode_Index(corner[k]); !done[(size_t)v]) {
           done[(size_t)v] = true;
           write(out + 4 * v, corner[k]);
         }
@@ -315,7 +296,7 @@ bool _NodeColors(const _Source &s, Y3dVertexAttributeVisualization &record, Colo
     int64_t at = 0;
     _Triangles(g, [&](const Y3dPolygon &, const char *const *corner) {
       for (int k = 0; k < 3; k++)
-        if (const int32_t v = _VertexIndex(corner[k]); !s.Valid(v)) {
+        if (const int32_t v = _Y3dVertexNode_Index(corner[k]); !s.Valid(v)) {
           s.ReportBadIndex(__LINE__, v);
           return;
         }
