@@ -107,6 +107,18 @@ struct GuiMeshComponents : ::testing::Test {
     Edges({{0, 1}, {1, 2}, {2, 3}, {3, 0}}, g, {0, 1, 2, 3});
     return g;
   }
+  // Two squares side by side over columns 16-32 and 32-48 in a poly group
+  // each, visible; the middle edge (1) belongs to both.
+  void TwoSquares(Y3dPolyGroup **left, Y3dPolyGroup **right)
+  {
+    Mesh.Points({{P16, P16, 0}, {P32, P16, 0}, {P48, P16, 0}, {P16, P48, 0}, {P32, P48, 0},
+                 {P48, P48, 0}});
+    *left = Mesh.Group({{0, 1, 4, 3}});
+    *right = Mesh.Group({{1, 2, 5, 4}});
+    (*left)->Visible = (*right)->Visible = 1;
+    Edges({{0, 1}, {1, 4}, {4, 3}, {3, 0}, {1, 2}, {2, 5}, {5, 4}}, *left, {0, 1, 2, 3});
+    Edges({}, *right, {4, 5, 6, 1});
+  }
   void Edges(const std::vector<std::pair<int32_t, int32_t>> &ends, Y3dPolyGroup *g,
              const std::vector<int64_t> &indices)
   {
@@ -207,16 +219,11 @@ TEST_F(GuiMeshComponents, EmphasisedEdgesWidenByHardnessAndMark)
 
 TEST_F(GuiMeshComponents, PolyGroupEdgesOfASelectedComponentShareEdgesOnce)
 {
-  // Two squares side by side over columns 16-32 and 32-48; the middle edge
-  // belongs to both, the right square is not selected.
-  Mesh.Points({{P16, P16, 0}, {P32, P16, 0}, {P48, P16, 0}, {P16, P48, 0}, {P32, P48, 0},
-               {P48, P48, 0}});
-  Y3dPolyGroup *left = Mesh.Group({{0, 1, 4, 3}}), *right = Mesh.Group({{1, 2, 5, 4}});
-  left->Visible = right->Visible = 1;
+  // The right square is not selected, its top edge hidden.
+  Y3dPolyGroup *left = nullptr, *right = nullptr;
+  TwoSquares(&left, &right);
   left->Selected = 1;
-  Edges({{0, 1}, {1, 4}, {4, 3}, {3, 0}, {1, 2}, {2, 5}, {5, 4}}, left, {0, 1, 2, 3});
-  Edges({}, right, {4, 5, 6, 1});
-  Mesh.M->Edges[6].Flags = 0;  // the right square's top edge is hidden
+  Mesh.M->Edges[6].Flags = 0;
   ObjectSelection() = 2;
   const uint32_t both = Y3DDISPLAY_WIREFRAME_SELECTED | Y3DDISPLAY_WIREFRAME_UNSELECTED;
   Draw(both, 0);
@@ -238,6 +245,83 @@ TEST_F(GuiMeshComponents, PolyGroupEdgesOfASelectedComponentShareEdgesOnce)
   Draw(Y3DDISPLAY_WIREFRAME_UNSELECTED, 0);
   EXPECT_EQ(ReadPixel(32, 40), Slot(Y3DDC_WIRE_COLOR));
   EXPECT_EQ(ReadPixel(24, 16), (RGB{0, 0, 0}));
+}
+
+TEST_F(GuiMeshComponents, WireOfSeveralPolyGroupsByTheirVisibility)
+{
+  Y3dPolyGroup *left = nullptr, *right = nullptr;
+  TwoSquares(&left, &right);
+  const RGB black{0, 0, 0};
+  // All visible: the whole wire in the state colour.
+  Draw(Y3DDISPLAY_WIREFRAME_UNSELECTED, 0);
+  EXPECT_EQ(ReadPixel(24, 16), Slot(Y3DDC_WIRE_COLOR));
+  EXPECT_EQ(ReadPixel(40, 16), Slot(Y3DDC_WIRE_COLOR));
+  // The right one hidden: the edges of the visible unselected poly group.
+  right->Visible = 0;
+  Draw(Y3DDISPLAY_WIREFRAME_UNSELECTED | Y3DDISPLAY_WIREFRAME_SELECTED, 0);
+  EXPECT_EQ(ReadPixel(24, 16), Slot(Y3DDC_WIRE_COLOR));
+  EXPECT_EQ(ReadPixel(32, 40), Slot(Y3DDC_WIRE_COLOR));
+  EXPECT_EQ(ReadPixel(40, 16), black);
+  // Drawn as selected: the selected poly group's edges in the branch colour.
+  left->Selected = 1;
+  Draw(Y3DDISPLAY_WIREFRAME_SELECTED | Y3DDISPLAY_SELECTED, 0);
+  EXPECT_EQ(ReadPixel(24, 16), Slot(Y3DDC_BRANCH_WIRE_COLOR));
+  EXPECT_EQ(ReadPixel(40, 16), black);
+  ObjectSelection() = 1;
+  Draw(Y3DDISPLAY_WIREFRAME_SELECTED | Y3DDISPLAY_SELECTED, 0);
+  EXPECT_EQ(ReadPixel(24, 16), Slot(Y3DDC_COMPONENT_SELECTION_COLOR));
+}
+
+TEST_F(GuiMeshComponents, SelectedPolygonsCentresAndNormals)
+{
+  Y3dPolyGroup *g = Square();
+  g->Polygons[0].Flags |= Y3DPOLYGON_SELECTED;
+  // The fill at the slot's alpha of 0.375 over black.
+  DC.Colors[Y3DDC_SELECTED_POLYGON_COLOR][3] = 0.375f;
+  const RGB fill = Slot(Y3DDC_SELECTED_POLYGON_COLOR);
+  struct Case {
+    uint8_t Selected, ShowSelectedPolygons;
+    uint32_t Flags;
+    bool Filled;
+  } cases[] = {{1, 1, 0, true}, {0, 1, 0, false}, {0, 1, Y3DDISPLAY_SELECTED, true},
+               {1, 0, 0, false}};
+  for (const Case &c : cases) {
+    g->Selected = c.Selected;
+    Draw(c.Flags, 1, c.ShowSelectedPolygons);
+    const RGB centre = ReadPixel(32, 32);
+    for (int k = 0; k < 3; k++)
+      EXPECT_NEAR(centre[k], c.Filled ? fill[k] * 0.375 : 0, 1.5)
+          << (int)c.Selected << (int)c.ShowSelectedPolygons << std::hex << c.Flags;
+  }
+
+  // Centres at the unscaled point size; normals from them at the selected
+  // width, scaled by the poly group's VectorDrawScale.
+  Y3dMesh_GLRefreshPolyVertices(Mesh.M);
+  const float normal[3] = {1, 0, 0};
+  memcpy(g->Polygons[0].Normal, normal, sizeof normal);
+  g->VectorDrawScale = 0.25f;
+  g->Selected = 1;
+  ObjectSelection() = 1;
+  Y3dp_Prefs.ShowPolygonCenters = Y3dp_Prefs.ShowPolygonNormals = 1;
+  Y3dp_Prefs.LineWidthSelected = 2;
+  DC.SSAAFactor = 2;
+  Draw(0, 1, 0);
+  EXPECT_EQ(ReadPixel(31, 32), Slot(Y3DDC_WIRE_COLOR));
+  EXPECT_EQ(LitInColumn(31, 0, Size), 3);
+  EXPECT_EQ(ReadPixel(36, 32), Slot(Y3DDC_NORMAL_COLOR));
+  EXPECT_EQ(LitInColumn(36, 0, Size), 4);
+  EXPECT_EQ(LitInRow(32, 34, Size), 40 - 34);
+  Draw(Y3DDISPLAY_SELECTED, 1, 0);
+  EXPECT_EQ(ReadPixel(31, 32), Slot(Y3DDC_SEL_GEO_WIRE_COLOR));
+  // Drawn as selected through its model: the branch colour, or the custom
+  // edge colour gained 3 times.
+  ObjectSelection() = 0;
+  Draw(Y3DDISPLAY_SELECTED, 1, 0);
+  EXPECT_EQ(ReadPixel(31, 32), Slot(Y3DDC_BRANCH_WIRE_COLOR));
+  Mesh.M->UseCustomEdgeColor = 1;
+  Mesh.M->EdgeRGBAColor[0] = 0.2f, Mesh.M->EdgeRGBAColor[1] = 0.2f, Mesh.M->EdgeRGBAColor[2] = 0;
+  Draw(Y3DDISPLAY_SELECTED, 1, 0);
+  EXPECT_EQ(ReadPixel(31, 32), (RGB{153, 153, 0}));
 }
 
 TEST_F(GuiMeshComponents, VertexPointSizesAndColoursByFlags)
