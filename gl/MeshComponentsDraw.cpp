@@ -86,9 +86,18 @@ void _UnlitUntextured()
   _Y3dGL_TextureTargetsOff();
 }
 
-const float *_Position(const Y3dVertexGeometry &g, int64_t v)
+// The position that opens a vertex record (records need not be aligned for
+// floats).
+void _Vertex(const void *record)
 {
-  return (const float *)((const char *)g.Vertices + v * g.VertexSize);
+  float p[3];
+  memcpy(p, record, sizeof p);
+  glVertex3fv(p);
+}
+
+void _Vertex(const Y3dVertexGeometry &g, int64_t v)
+{
+  _Vertex((const char *)g.Vertices + v * g.VertexSize);
 }
 
 uint16_t _VertexFlags(const Y3dVertexGeometry &g, int64_t v)
@@ -107,8 +116,8 @@ bool _EdgeInMesh(const Y3dMesh *mesh, const Y3dEdge &e)
 
 void _EdgeVertices(const Y3dMesh *mesh, const Y3dEdge &e)
 {
-  glVertex3fv(_Position(mesh->VertexGeometry, e.Start));
-  glVertex3fv(_Position(mesh->VertexGeometry, e.End));
+  _Vertex(mesh->VertexGeometry, e.Start);
+  _Vertex(mesh->VertexGeometry, e.End);
 }
 
 void _ClearDrawnMarks(Y3dMesh *mesh)
@@ -214,7 +223,7 @@ void _DrawPolygon(const Y3dPolygon *p, int32_t nodeSize, const void *vertices, i
   auto vertex = [&](int64_t node) {
     const int32_t v = _Y3dVertexNode_Index(nodes + node * nodeSize);
     if (v >= 0 && v < numVertices)
-      glVertex3fv((const float *)((const char *)vertices + (int64_t)v * vertexSize));
+      _Vertex((const char *)vertices + (int64_t)v * vertexSize);
   };
   if (p->ITriangles && p->ITriangles_Count > 0) {
     glBegin(GL_TRIANGLES);
@@ -507,7 +516,7 @@ void _Vertices(Y3dMesh *mesh, Y3dDrawContext *dc)
     for (int64_t v = 0; v < count; v++) {
       const uint16_t flags = _VertexFlags(g, v);
       if (drawn(flags))
-        glVertex3fv(_Position(g, v));
+        _Vertex(g, v);
       n += counted(flags);
     }
     glEnd();

@@ -60,6 +60,16 @@ float _Component(const char *value, int64_t count, int64_t k)
   return v;
 }
 
+// A vector line: from the vertex record's position along the three floats
+// of vector, scaled. The records need not be aligned for floats.
+void _Line(const char *vertex, const char *vector, float scale, float line[6])
+{
+  for (int c = 0; c < 3; c++) {
+    line[c] = _Component(vertex, 3, c);
+    line[3 + c] = line[c] + _Component(vector, 3, c) * scale;
+  }
+}
+
 // The component a mark names: Show0 to Show3 give 0 to 3, other marks 0.
 int _MarkedComponent(const void *mark)
 {
@@ -166,10 +176,7 @@ struct _Source {
   int64_t Offset;                 // of the attribute in a vertex node
 
   bool Valid(int32_t v) const { return v >= 0 && v < NumOfVertices; }
-  const float *Position(int32_t v) const
-  {
-    return (const float *)(Vertices + (int64_t)v * VertexSize);
-  }
+  const char *Vertex(int32_t v) const { return Vertices + (int64_t)v * VertexSize; }
   void ReportBadIndex(int line, int32_t v) const
   {
     printf("%s() %s:%d <%s/%s> Bad Mesh Vertex index %lld\n",
@@ -218,12 +225,7 @@ void _NodeVectors(const _Source &s, Y3dVertexAttributeVisualization &record)
           s.ReportBadIndex(__LINE__, v);
         continue;
       }
-      const float *start = s.Position(v);
-      float *line = out + 6 * lines++;
-      for (int c = 0; c < 3; c++) {
-        line[c] = start[c];
-        line[3 + c] = start[c] + _Component(corner[k] + s.Offset, 3, c) * scale;
-      }
+      _Line(s.Vertex(v), corner[k] + s.Offset, scale, out + 6 * lines++);
     }
   });
   record.Count = lines;
@@ -424,13 +426,8 @@ void _Y3dMesh_GLVertexAttributeToArray(Y3dMesh *mesh, int64_t attributeIndex)
     float *out = _Allocate<float>(*record, g.NumOfVertices, 6);
     if (!out)
       return;
-    for (int64_t v = 0; v < g.NumOfVertices; v++, out += 6) {
-      const float *position = (const float *)((const char *)g.Vertices + v * g.VertexSize);
-      for (int c = 0; c < 3; c++) {
-        out[c] = position[c];
-        out[3 + c] = position[c] + g.VectorDrawScale * _Component(value(v), 3, c);
-      }
-    }
+    for (int64_t v = 0; v < g.NumOfVertices; v++, out += 6)
+      _Line((const char *)g.Vertices + v * g.VertexSize, value(v), g.VectorDrawScale, out);
     record->Count = g.NumOfVertices;
     record->Kind = 2;
     record->DataType = YRESTYPE_FLOAT32_3;
