@@ -415,6 +415,26 @@ TEST_F(GuiMeshComponents, NodeAttributesDrawOverTheSelectedPolyGroupByRecordPosi
   EXPECT_EQ(ReadPixel(32, 32), (RGB{0, 0, 0}));
   EXPECT_EQ(ReadPixel(52, 16), (RGB{0, 0, 0}));
   EXPECT_EQ(g->Display.VertexAttributeVisualizations.Count, 3);
+
+  // A record shorter than the rebuilt array is left out, not read past,
+  // until freeing the arrays lets it be made again.
+  g->Selected = 1;
+  Y3dPolygon *extra = Y3dPolyGroup_AddPolygon(g);
+  extra->VertexNodes = calloc(3, (size_t)nodeSize);
+  for (int32_t n = 0; n < 3; n++)
+    memcpy((char *)extra->VertexNodes + n * nodeSize,
+           (char *)g->Polygons[0].VertexNodes + n * nodeSize, (size_t)nodeSize);
+  extra->NumOfVertexNodes = extra->NumOfVertices = extra->NumOfExteriorVertices = 3;
+  ASSERT_EQ(Y3dPolyGroup_GLCreateVertexArray(g, Mesh.V.Vertices, Mesh.V.NumOfVertices,
+                                             Mesh.V.VertexSize),
+            0);
+  ASSERT_EQ(g->Display.NTriangles, 3);
+  Draw(0);
+  EXPECT_EQ(ReadPixel(32, 32), (RGB{0, 0, 0}));
+  Y3dMesh_FreeVertexArrays(Mesh.M);
+  EXPECT_EQ(g->Display.VertexAttributeVisualizations.Count, 0);
+  Draw(0);
+  EXPECT_EQ(ReadPixel(32, 32), (RGB{0, 255, 0}));
   Y3dPolyGroup_GLFreeRenderData(g);
 }
 
