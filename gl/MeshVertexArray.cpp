@@ -164,9 +164,13 @@ void Y3dVertexGeometry_GLCreateVertexArray(Y3dVertexGeometry *geometry)
       free(block);
       return;
     }
+    // The copies describe the layout: they keep no user-interface data (an
+    // attribute's Show mark), which their release would not free.
     for (size_t k = 0; k < generic.size(); k++) {
       YResource_Init(&copies[k]);
-      YResource_Copy(&attributes.Resources[generic[k].Index], &copies[k], 0);
+      YResource_Copy(&attributes.Resources[generic[k].Index], &copies[k],
+                     YRESOURCE_UIDATA_BORROWED);
+      copies[k].UIData = nullptr;
     }
     gpu->Attributes = {copies, (int64_t)generic.size()};
   }

@@ -2,11 +2,10 @@
 // bytes with the leftmost pixel in the most significant bit.
 #include "ygl/PointBitmaps.h"
 
-#include <stdlib.h>
-#include <string.h>
-
 #include <map>
 #include <mutex>
+#include <new>
+#include <vector>
 
 // Every bit set: any width up to 25 reads a filled row.
 const uint8_t Y3d_FilledPoint_bits[Y3DPOINT_BITMAP_MAX * Y3DPOINT_BITMAP_ROW] = {
@@ -236,14 +235,15 @@ const uint8_t *_Y3dGL_FilledPointBits(int32_t size)
     return Y3d_FilledPoint_bits;
   // Larger squares are rare (pick sizes); each is made once and kept.
   static std::mutex lock;
-  static std::map<int32_t, uint8_t *> made;
+  static std::map<int32_t, std::vector<uint8_t>> made;
   std::lock_guard<std::mutex> hold(lock);
-  uint8_t *&bits = made[size];
-  if (!bits) {
-    size_t row = ((size_t)size + 31) / 32 * 4;
-    bits = (uint8_t *)malloc(row * (size_t)size);
-    if (bits)
-      memset(bits, 0xff, row * (size_t)size);
+  try {
+    std::vector<uint8_t> &bits = made[size];
+    if (bits.empty())
+      bits.assign(((size_t)size + 31) / 32 * 4 * (size_t)size, 0xff);
+    return bits.data();
+  } catch (const std::bad_alloc &) {
+    made.erase(size);
+    return nullptr;
   }
-  return bits;
 }
