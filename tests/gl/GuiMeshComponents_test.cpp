@@ -107,6 +107,14 @@ struct GuiMeshComponents : ::testing::Test {
     Edges({{0, 1}, {1, 2}, {2, 3}, {3, 0}}, g, {0, 1, 2, 3});
     return g;
   }
+  // The square's two triangles, split along the diagonal from its first node.
+  static void Split(Y3dPolygon &quad)
+  {
+    const int64_t fan[6] = {0, 1, 2, 0, 2, 3};
+    quad.ITriangles_Count = 2;
+    quad.ITriangles = (int64_t *)malloc(sizeof fan);
+    memcpy(quad.ITriangles, fan, sizeof fan);
+  }
   // Two squares side by side over columns 16-32 and 32-48 in a poly group
   // each, visible; the middle edge (1) belongs to both.
   void TwoSquares(Y3dPolyGroup **left, Y3dPolyGroup **right)
@@ -375,10 +383,7 @@ TEST_F(GuiMeshComponents, NodeAttributesDrawOverTheSelectedPolyGroupByRecordPosi
 {
   Y3dPolyGroup *g = Square();
   Y3dPolygon &quad = g->Polygons[0];
-  quad.ITriangles_Count = 2;
-  quad.ITriangles = (int64_t *)malloc(6 * sizeof(int64_t));
-  const int64_t fan[6] = {0, 1, 2, 0, 2, 3};
-  memcpy(quad.ITriangles, fan, sizeof fan);
+  Split(quad);
   // Shown in order: bytes (no record can be made), a green value, a normal
   // a quarter of the view long to the right.
   const YResource attributes[3] = {
@@ -441,11 +446,7 @@ TEST_F(GuiMeshComponents, NodeAttributesDrawOverTheSelectedPolyGroupByRecordPosi
 TEST_F(GuiMeshComponents, MeshAttributesDrawByRecordPosition)
 {
   Y3dPolyGroup *g = Square();
-  Y3dPolygon &quad = g->Polygons[0];
-  quad.ITriangles_Count = 2;
-  quad.ITriangles = (int64_t *)malloc(6 * sizeof(int64_t));
-  const int64_t fan[6] = {0, 1, 2, 0, 2, 3};
-  memcpy(quad.ITriangles, fan, sizeof fan);
+  Split(g->Polygons[0]);
   // Shown: doubles (no record can be made), then three floats by their
   // second component.
   YResource *doubles = nullptr, *floats = nullptr;
