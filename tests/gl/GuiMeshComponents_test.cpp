@@ -185,6 +185,18 @@ TEST_F(GuiMeshComponents, WireColourBySelectionStateAndLock)
   Mesh.M->VertexGeometry.Geometry.Object.Base.Locks = nullptr;
   Mesh.M->VertexGeometry.Geometry.Object.Base.Locks_Count = 0;
 
+  // A translucent state colour blends; depth writes come back on.
+  DC.Colors[Y3DDC_WIRE_COLOR][3] = 0.5f;
+  Draw(U | Y3DDISPLAY_Z_BUFFER, 0);
+  const RGB half = ReadPixel(32, 16), wire = Slot(Y3DDC_WIRE_COLOR);
+  for (int k = 0; k < 3; k++)
+    EXPECT_NEAR(half[k], wire[k] * 0.5, 1.5) << k;
+  GLboolean depthWrites = GL_FALSE;
+  glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
+  EXPECT_TRUE(depthWrites);
+  EXPECT_FALSE(glIsEnabled(GL_BLEND));
+  DC.Colors[Y3DDC_WIRE_COLOR][3] = 1;
+
   // Only in the pass that draws transparency.
   ObjectSelection() = 0;
   DC.Pass = 1;
