@@ -128,7 +128,7 @@ int Y3dGeometry_GLDraw(Y3dModel *model, Y3dGeometry *geometry, Y3dScene *scene,
       if (object->Selection == 4)
         dc->DisplayFlags |= Y3DDISPLAY_SELECTED;
       _CheckGL("Y3dGeometry_GLDraw", "GL/Geometry", __LINE__);
-      Y3dSpline_GLDraw((Y3dSpline *)object, object->Selection, dc);
+      Y3dSpline_GLDraw((Y3dSpline *)object, (uint32_t)object->Selection, dc);
       _CheckGL("Y3dGeometry_GLDraw", "GL/Geometry", __LINE__);
       dc->DisplayFlags = saved;
     }
@@ -141,7 +141,7 @@ int Y3dGeometry_GLDraw(Y3dModel *model, Y3dGeometry *geometry, Y3dScene *scene,
       const uint32_t saved = dc->DisplayFlags;
       if (object->Selection == 4)
         dc->DisplayFlags |= Y3DDISPLAY_SELECTED;
-      Y3dFace_GLDraw(face, model, scene, renderer, dc, gpu);
+      Y3dFace_GLDraw(model, face, scene, renderer, dc, gpu);
       dc->DisplayFlags = saved;
     }
   } else if (_Y3dGL_IsA(object, Y3dMesh_class)) {
