@@ -60,8 +60,12 @@ void _DrawGroupEdges(const Y3dMesh *mesh, const Y3dPolyGroup *group)
   }
 }
 
-bool _HasEdges(const Y3dPolyGroup *group)
+// Whether a poly group has edges: a mesh of one poly group keeps no lists
+// per group, its edges are the group's.
+bool _HasEdges(const Y3dMesh *mesh, const Y3dPolyGroup *group)
 {
+  if (mesh->PolyGroups_Count == 1)
+    return group && mesh->Edges && mesh->NumOfEdges > 0;
   return group && group->EdgeIndices && group->EdgeIndices_Count > 0;
 }
 
@@ -78,12 +82,12 @@ void _DrawPickWireframe(Y3dMesh *mesh, uint32_t pickFlags)
   glPushName(Y3DITEM_POLYGROUP);
   if (mesh->PolyGroups_Count > 1) {
     for (int64_t k = 0; k < mesh->PolyGroups_Count; k++)
-      if (_HasEdges(mesh->PolyGroups[k])) {
+      if (_HasEdges(mesh, mesh->PolyGroups[k])) {
         glPushName((GLuint)k);
         _DrawGroupEdges(mesh, mesh->PolyGroups[k]);
         glPopName();
       }
-  } else if (mesh->PolyGroups_Count == 1 && _HasEdges(mesh->PolyGroups[0])) {
+  } else if (mesh->PolyGroups_Count == 1 && _HasEdges(mesh, mesh->PolyGroups[0])) {
     glPushName(0);
     Y3dMesh_DrawEdges(nullptr, mesh, nullptr, nullptr);
     glPopName();
@@ -146,9 +150,9 @@ void _MeshDrawPickEdges(Y3dMesh *mesh)
   if (!mesh || mesh->PolyGroups_Count <= 0 || !mesh->Edges)
     return;
   const Y3dPolyGroup *only = mesh->PolyGroups_Count == 1 ? mesh->PolyGroups[0] : nullptr;
-  const bool all = only ? _HasEdges(only) && (only->Selected || mesh->VertexGeometry.Geometry
-                                                                        .Object.Selection == 1)
-                        : mesh->VertexGeometry.Geometry.Object.Selection == 1;
+  const bool meshSelected = mesh->VertexGeometry.Geometry.Object.Selection == 1;
+  const bool all =
+      only ? _HasEdges(mesh, only) && (only->Selected || meshSelected) : meshSelected;
   if (all) {
     glPushName(Y3DITEM_EDGE);
     for (int64_t e = 0; e < mesh->NumOfEdges; e++) {
@@ -167,7 +171,7 @@ void _MeshDrawPickEdges(Y3dMesh *mesh)
   glPushName(Y3DITEM_EDGE);
   for (int64_t k = 0; k < mesh->PolyGroups_Count; k++) {
     const Y3dPolyGroup *group = mesh->PolyGroups[k];
-    if (!group || !group->Selected || !_HasEdges(group))
+    if (!group || !group->Selected || !_HasEdges(mesh, group))
       continue;
     for (int64_t i = 0; i < group->EdgeIndices_Count; i++) {
       const int64_t e = group->EdgeIndices[i];
