@@ -175,6 +175,17 @@ TEST_F(GuiPickDraw, VerticesOnlyOfSelectedMeshesBehindTheirSurface)
                     {Object, Y3DITEM_VERTEX}),
               std::multiset<GLuint>{0});
   }
+  // Drawn for display, a pick point of PointSize 7 fills its whole 27 x 27
+  // square, beyond the 25 pixels of the shared bitmap.
+  Y3dp_Prefs.PointSize = 7;
+  glColor3f(1, 1, 1);
+  Y3dMesh_GLDrawForPick(&GPU, Mesh.M, nullptr, Wire | Y3DDISPLAY_SELECTED, Y3DITEM_VERTEX);
+  std::vector<uint8_t> pixels(4 * 31 * 31);
+  glReadPixels(1, 1, 31, 31, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  int lit = 0;
+  for (size_t i = 0; i < pixels.size(); i += 4)
+    lit += pixels[i] != 0;
+  EXPECT_EQ(lit, 27 * 27);
   // Through a selected poly group, while the polygon tools ask for it.
   Mesh.M->VertexGeometry.Geometry.Object.Selection = 2;
   EXPECT_TRUE(After(PickMesh(48, 48, 5, Wire, Y3DITEM_VERTEX), {Object, Y3DITEM_VERTEX}).empty());
