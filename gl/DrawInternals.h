@@ -23,10 +23,15 @@ enum {
   Y3DDC_SEL_GEO_WIRE_COLOR = 11,
   Y3DDC_SELECTED_SEGMENT_COLOR = 12,
   Y3DDC_COMPONENT_SELECTION_COLOR = 13,
+  Y3DDC_MARKED_EDGE_COLOR = 14,
+  Y3DDC_SELECTED_EDGE_COLOR = 15,
   Y3DDC_HANDLE_MODE1_COLOR = 16,
   Y3DDC_HANDLE_MODE4_COLOR = 17,
+  Y3DDC_SELECTED_POLYGON_COLOR = 19,
   Y3DDC_NORMAL_COLOR = 20,
+  Y3DDC_TANGENT_COLOR = 21,
   Y3DDC_LOCKED_ITEM_COLOR = 22,
+  Y3DDC_MAPPER_COLOR = 23,
   Y3DDC_JOINT_COLOR = 24
 };
 
@@ -63,6 +68,15 @@ inline bool _Y3dGL_InSelectedBranch(int32_t selection)
 inline const char *_Y3dGL_Name(const YObject *object)
 {
   return object && object->Name ? object->Name : "";
+}
+
+// A point size in pixels: the preference size times the super-sampling
+// factor with its lowest bit set, at most 25 (a negative product compares as
+// a large unsigned one and becomes 25).
+inline int32_t _Y3dGL_PointSize(int32_t size, int32_t ssaaFactor)
+{
+  const uint32_t s = (uint32_t)(size * ssaaFactor) | 1u;
+  return s > 25u ? 25 : (int32_t)s;
 }
 
 // The six points of a bone from the origin to tip: the ring points u, w,

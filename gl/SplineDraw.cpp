@@ -245,14 +245,6 @@ void _Handles(Y3dSpline *spline, const Y3dDrawContext *dc)
     glLineWidth(prefs.LineWidth * factor);
 }
 
-// A display point size: the size times the super-sampling factor, made odd,
-// at most the largest bitmap (an unsigned comparison: negative sizes too).
-uint32_t _PointSize(int32_t size, int32_t factor)
-{
-  const uint32_t s = (uint32_t)(size * factor) | 1;
-  return s > (uint32_t)Y3DPOINT_BITMAP_MAX ? (uint32_t)Y3DPOINT_BITMAP_MAX : s;
-}
-
 // A point as a bitmap of its size centred on the position, in the colour
 // set before.
 void _Point(const float *position, uint32_t size, const uint8_t *bitmap)
@@ -263,8 +255,8 @@ void _Point(const float *position, uint32_t size, const uint8_t *bitmap)
 
 void _CVs(Y3dSpline *spline, const Y3dDrawContext *dc)
 {
-  const uint32_t s = _PointSize(Y3dp_Prefs.PointSize, dc->SSAAFactor);
-  const uint32_t S = _PointSize(Y3dp_Prefs.SelectedPointSize, dc->SSAAFactor);
+  const uint32_t s = (uint32_t)_Y3dGL_PointSize(Y3dp_Prefs.PointSize, dc->SSAAFactor);
+  const uint32_t S = (uint32_t)_Y3dGL_PointSize(Y3dp_Prefs.SelectedPointSize, dc->SSAAFactor);
   const uint8_t *hollow = s == 1 ? Y3d_FilledPoint_bits : _Y3dGL_HollowPointBits((int32_t)s);
   const uint8_t *filled = Y3d_FilledPoint_bits;
   if (spline->Type == Y3DSPLINE_BEZIER) {
