@@ -101,12 +101,13 @@ void Y3dGL_WindowSetViewTransform(Y3dWindow *window, Y3dRenderer *renderer, Y3dS
       break;
     }
     case Y3DSTEREO_TILES: {
-      int64_t tile[4];
-      Y3dWindow_SubCameraGetTile(window, subCamera, tile);
-      const float aspect = tile[3] > 0 ? (float)tile[2] / (float)tile[3] : 1.0f;
+      const Y3dWindowTile *tile = Y3dWindow_SubCameraGetTile(window, subCamera);
+      const float aspect =
+          tile->ScaledHeight > 0 ? (float)tile->ScaledWidth / (float)tile->ScaledHeight : 1.0f;
       Y3dCamera_UpdateProjectionMatrix(camera, aspect);
       _SetUpSubCamera(cameraNode, camera, subCamera, viewMatrixOut, aimDistance, aspect);
-      glViewport((GLint)tile[0], (GLint)tile[1], (GLsizei)tile[2], (GLsizei)tile[3]);
+      glViewport((GLint)tile->X, (GLint)tile->Y, (GLsizei)tile->ScaledWidth,
+                 (GLsizei)tile->ScaledHeight);
       _LoadView(viewMatrixOut);
       break;
     }

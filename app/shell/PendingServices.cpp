@@ -61,9 +61,7 @@ int Y3dpMCB_Display_Controls(XyWidget *, void *clientData, void *)
 
 void Y3dp_RemoveBuiltInFunctionsGUI(void) {}
 
-// The 3D windows' services of a panel: no window exists yet.
-void Y3dpWM_WindowsLayout(XyWidget *, int32_t, int32_t) {}
-void Y3dp_PointerModesReset(void) {}
+// The 3D windows' services of a panel.
 void Y3dScene_LayoutOnSchematics(Y3dScene *, int) {}
 void Y3dp_CameraInit(void) {}
 // Picking comes with the 3D windows: nothing to stop or resume.
@@ -81,15 +79,10 @@ void Y3dp_TimePanelOnOff(Y3dPanel *, uint8_t show, uint8_t forced)
   Y3dp_Prefs.TimePanelForced = forced;
 }
 
-int Y3dGraphicsAPI_Init(int64_t) { return 0; }
-void Y3dWindow_Exit(void) {}
-void Y3dPanel_WindowBordersOnOff(Y3dPanel *) {}
 void Y3dp_PickFree(void) {}
 void Y3dp_TransformsExit(void) {}
 void Y3dNodePanel_Exit(void) {}
 void Y3dWidgetCombos_Exit(void) {}
-void Y3dView_ClassesFree(void) {}
-void Y3dp_PointerModesFree(void) {}
 void Y3dp_TransformPanelExit(void) {}
 
 YObject *Y3dPanel_AddWindow(Y3dPanel *, const char *, int32_t, int32_t, YClass *, YClass *)
@@ -97,16 +90,10 @@ YObject *Y3dPanel_AddWindow(Y3dPanel *, const char *, int32_t, int32_t, YClass *
   return nullptr;
 }
 void Y3dPanel_WindowsCameraUpdate(Y3dPanel *) {}
-void Y3dWindows_Layout(Y3dPanel *) {}
-void Y3dpWindow_UpdateUI(YObject *) {}
-Y3dRendererSet *Y3dpWindow_RendererSet(YObject *) { return nullptr; }
-int Y3dpWindow_ShowsPerspective(YObject *) { return 0; }
-void Y3dpWindow_SetTexturesToggle(YObject *, int) {}
 void Y3dRenderer_InvalidateShadowMaps(Y3dRenderer *) {}
 int32_t Y3dp_SelectionMode = 0;
 void Y3dTransformPanel_Update(void *, int, int, int, int, int) {}
 void Y3dWindows_AnimationStackSelectorUpdate(int) {}
-void Y3dWindows_Redraw(Y3dScene *) {}
 
 void Ylv_About(void) {}
 XyWidget *Ylv_AboutShellW = nullptr;

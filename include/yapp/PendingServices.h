@@ -8,6 +8,8 @@
 #include "ycore/Defs.h"
 #include "xy/Widget.h"
 #include "yapp/Panel.h"
+#include "yapp/PointerModes.h"
+#include "yapp/Window.h"
 
 Y_BEGIN_DECLS
 
@@ -40,7 +42,6 @@ void Y3dp_RemoveBuiltInFunctionsGUI(void);
 
 /* The 3D windows' side of a panel: the panel's window layout, the
    pointer-mode stack, camera control and the joint component's panel. */
-void Y3dpWM_WindowsLayout(XyWidget *layout, int32_t width, int32_t height);
 void Y3dp_PointerModesReset(void);
 void Y3dp_CameraInit(void);
 /* Picking, stopped while an undo or redo runs. */
@@ -59,19 +60,11 @@ void Y3dPanel_TransformPanelOnOff(Y3dPanel *panel, uint8_t on);
 void Y3dTransformPanel_Free(void *record);
 void Y3dp_TimePanelOnOff(Y3dPanel *panel, uint8_t show, uint8_t forced);
 
-/* The graphics API: waits until a 3D window has a GL drawable. */
-int Y3dGraphicsAPI_Init(int64_t timeoutMs);
-void Y3dWindow_Exit(void);
-/* Sets the frames of every 3D window of the panel for the panel's bars;
-   there are no windows yet. */
-void Y3dPanel_WindowBordersOnOff(Y3dPanel *panel);
 void Y3dp_PickFree(void);
 void Y3dp_DisplayExit(void);
 void Y3dp_TransformsExit(void);
 void Y3dNodePanel_Exit(void);
 void Y3dWidgetCombos_Exit(void);
-void Y3dView_ClassesFree(void);
-void Y3dp_PointerModesFree(void);
 void Y3dp_TransformPanelExit(void);
 
 /* What reading 3D files needs of the 3D panel, the GL start, the windows,
@@ -85,7 +78,6 @@ typedef struct Y3dRendererSet Y3dRendererSet;
 YObject *Y3dPanel_AddWindow(Y3dPanel *panel, const char *name, int32_t flags, int32_t headerMask,
                             YClass *viewClass, YClass *rendererClass);
 void Y3dPanel_WindowsCameraUpdate(Y3dPanel *panel);
-void Y3dWindows_Layout(Y3dPanel *panel);
 /* Refreshes the window's header (null: every window's). */
 void Y3dpWindow_UpdateUI(YObject *window);
 /* The renderer set of an application 3D window; null for other entries of
@@ -101,7 +93,6 @@ void Y3dRenderer_InvalidateShadowMaps(Y3dRenderer *renderer);
 extern int32_t Y3dp_SelectionMode;
 void Y3dTransformPanel_Update(void *node, int a, int b, int c, int d, int e);
 void Y3dWindows_AnimationStackSelectorUpdate(int all);
-void Y3dWindows_Redraw(Y3dScene *scene);
 
 /* The About box and welcome picture; its shell, null while not made. */
 void Ylv_About(void);

@@ -18,10 +18,9 @@ void Y3dp_ResetWorkModes(void);
 const YResource *Y3dpWindow_SettingsList(YObject *window);
 
 typedef struct Y3dScene Y3dScene;
-/* Redraws every 3D window that the change flags affect. Until the windows
-   exist there is none to redraw: the calls are only counted, so that the
-   callers' redraws can be checked. */
-void Y3dWindows_RedrawByChangeFlags(Y3dScene *scene, int64_t flags);
+/* Redraws every 3D window that the change flags affect (yapp/Window.h);
+   the calls are counted, so that the callers' redraws can be checked. */
+int Y3dWindows_RedrawByChangeFlags(Y3dScene *scene, uint32_t changeFlags);
 extern int64_t Y3dWindows_RedrawByChangeFlags_Calls;
 
 Y_END_DECLS

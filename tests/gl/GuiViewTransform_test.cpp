@@ -173,11 +173,10 @@ TEST_F(GuiViewTransform, TilesSetTheirViewportAndAspect)
   EXPECT_EQ(Y3dWindow_TilesLayout(&win->Window, 2), -42);
   EXPECT_EQ(win->Window.DrawingWidth, 400);
   EXPECT_EQ(win->Window.DrawingHeight, 200);
-  int64_t tile[4];
-  Y3dWindow_SubCameraGetTile(&win->Window, 2, tile);
-  EXPECT_EQ(tile[0], 200);
-  EXPECT_EQ(tile[2], 200);
-  EXPECT_EQ(tile[3], 200);
+  const Y3dWindowTile *tile = Y3dWindow_SubCameraGetTile(&win->Window, 2);
+  EXPECT_EQ(tile->X, 200);
+  EXPECT_EQ(tile->ScaledWidth, 200);
+  EXPECT_EQ(tile->ScaledHeight, 200);
   Y3dMatrix view;
   Transform(2, view);
   GLint viewport[4];
@@ -191,9 +190,9 @@ TEST_F(GuiViewTransform, TilesSetTheirViewportAndAspect)
   ExpectMatrixNear(projection, glu, 1e-4f, "tile frustum");
   win->Window.StereoMode = Y3DSTEREO_NONE;
   EXPECT_EQ(Y3dWindow_TilesLayout(&win->Window, 1), 0);
-  Y3dWindow_SubCameraGetTile(&win->Window, 1, tile);
-  EXPECT_EQ(tile[2], 200);
-  EXPECT_EQ(tile[3], 100);
+  tile = Y3dWindow_SubCameraGetTile(&win->Window, 1);
+  EXPECT_EQ(tile->ScaledWidth, 200);
+  EXPECT_EQ(tile->ScaledHeight, 100);
   win->Window.StereoMode = 4;
   EXPECT_EQ(Y3dWindow_TilesLayout(&win->Window, 1), -42);
 }
