@@ -385,9 +385,7 @@ void Y3dSpline_GLDrawForPick(Y3dSpline *spline, uint32_t displayFlags, uint32_t 
   if (!(displayFlags & Y3DDISPLAY_SELECTED) || !(pickFlags & Y3DITEM_SPLINE_CV))
     return;
   const int32_t size = _Y3dGL_PickPointSize(Y3dp_Prefs.PointSize + 2);
-  const uint8_t *bitmap = _Y3dGL_FilledPointBits(size);
-  if (!bitmap)
-    return;
+  const uint8_t *bitmap = _Y3dGL_PickPointBits(size);
   glPushName(Y3DITEM_SPLINE_CV);
   for (int64_t i = 0; i < spline->NumOfCVs; i++) {
     const Y3dSplineCV &cv = spline->CVs[i];
