@@ -79,6 +79,10 @@ inline int32_t _Y3dGL_PointSize(int32_t size, int32_t ssaaFactor)
   return s > 25u ? 25 : (int32_t)s;
 }
 
+// The colour pointer of a colour visualisation record of that value type
+// (4 values per entry); false for a type it cannot show.
+bool _Y3dGL_VisualizationColorPointer(const void *values, uint16_t componentType);
+
 // The six points of a bone from the origin to tip: the ring points u, w,
 // -u, -w at half the width, the tip, and the back point.
 void _Y3dBone_Points(const float tip[3], float boneWidth, float points[6][3]);

@@ -30,10 +30,15 @@ void Y3dPolygon_GLDraw(const Y3dPolygon *polygon, int32_t nodeSize, const void *
 void Y3dModel_DrawTextureMappers(Y3dDrawContext *dc, Y3dGPUContext *reserved, Y3dModel *model);
 
 /* Converts the poly group's vertex-node attribute at that index into a
-   colour or vector-line record appended to its VertexAttributeVisualizations
-   (at most one record; none for types that cannot be shown). */
-void *_Y3dPolyGroup_GLVertexAttributeToArray(Y3dMesh *mesh, Y3dPolyGroup *polyGroup,
-                                             int64_t attributeIndex);
+   colour record parallel to the group's vertex array or a vector-line record,
+   appended to its VertexAttributeVisualizations. One record per call: an
+   empty one (no data, count 0) for an attribute that cannot be shown. */
+void _Y3dPolyGroup_GLVertexAttributeToArray(Y3dMesh *mesh, Y3dPolyGroup *polyGroup,
+                                            int64_t attributeIndex);
+/* The same for the mesh's vertex attribute at that index: one entry per mesh
+   vertex, appended to the Visualization list of the mesh's GPU data (nothing
+   without GPU data). */
+void _Y3dMesh_GLVertexAttributeToArray(Y3dMesh *mesh, int64_t attributeIndex);
 
 Y_END_DECLS
 
