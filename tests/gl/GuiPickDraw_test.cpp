@@ -139,6 +139,9 @@ TEST_F(GuiPickDraw, MeshSurfaceNamesBySolidity)
     uint32_t Display, Pick;
     Hits Expected;
   } cases[] = {
+      // The quad's two triangles are polygons 0 (below the diagonal) and 1.
+      {22, 40, Solid, Y3DITEM_POLYGON, {{Object, Y3DITEM_POLYGON, 0, 1}}},
+      {40, 22, Solid, Y3DITEM_POLYGON | Y3DITEM_POLYGROUP, {{Object, Y3DITEM_POLYGON, 0, 0}}},
       {22, 40, Solid, Y3DITEM_POLYGROUP, {{Object, Y3DITEM_POLYGROUP, 0}}},
       {22, 40, Solid, Y3DITEM_OBJECT, {{Object}}},
       {22, 40, Solid, Y3DITEM_MODEL | Y3DITEM_VERTEX, {{Object}}},
@@ -166,11 +169,13 @@ TEST_F(GuiPickDraw, VerticesOnlyOfSelectedMeshesBehindTheirSurface)
   // Unselected: only the occluding surface.
   EXPECT_EQ(PickMesh(16, 16, 5, Solid, Y3DITEM_VERTEX), (Hits{{Object, Y3DPICK_SURFACE}}));
   EXPECT_EQ(PickMesh(16, 16, 5, Wire, Y3DITEM_VERTEX), Hits{});
-  // Selected: the vertex under the pointer, and no other.
+  // Selected: the vertex under the pointer, and no other, and the polygons
+  // at it as the occluder.
   for (int32_t pointSize : {5, 7, 40}) {
     Y3dp_Prefs.PointSize = pointSize;
     const Hits hits = PickMesh(16, 16, 5, selected, Y3DITEM_VERTEX);
     EXPECT_EQ(After(hits, {Object, Y3DITEM_VERTEX}), std::multiset<GLuint>{0}) << pointSize;
+    EXPECT_EQ(After(hits, {Object, Y3DITEM_POLYGON, 0}), (std::multiset<GLuint>{0, 1}));
     EXPECT_EQ(After(PickMesh(16, 16, 5, Wire | Y3DDISPLAY_SELECTED, Y3DITEM_VERTEX),
                     {Object, Y3DITEM_VERTEX}),
               std::multiset<GLuint>{0});
