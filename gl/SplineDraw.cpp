@@ -56,7 +56,7 @@ template <typename F> void _ForEachSegment(Y3dSpline *spline, F &&f)
       f(n - 1, cv[n - 1]);
   } else if (_IsBSplineLike(spline)) {
     if (spline->Closed) {
-      // The segment held by CV i starts at CV i - 1.
+      // CV i holds the segment whose window of four CVs starts at CV i - 1.
       for (int64_t i = 0; i < n; i++)
         if (cv[i].LinearSegments)
           f(i > 0 ? i - 1 : n - 1, cv[i]);
