@@ -101,6 +101,7 @@ void _DrawPickVertices(const Y3dVertexGeometry &g, int32_t size)
 {
   size = _Y3dGL_PickPointSize(size);
   const uint8_t *bitmap = _Y3dGL_PickPointBits(size);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   glPushName(Y3DITEM_VERTEX);
   for (int64_t v = 0; g.Vertices && v < g.NumOfVertices; v++) {
     glPushName((GLuint)v);
@@ -273,7 +274,7 @@ void Y3dPointSet_GLDrawForPick(Y3dDrawContext *dc, Y3dModel *model, Y3dPointSet 
 int Y3dView_GLDrawForPick2D(Y3dWindow *window, Y3dScene *scene, uint32_t pickFlags, int32_t x,
                             int32_t y, int32_t width, int32_t height, void *data, uint32_t *buffer)
 {
-  if (!window || !buffer)
+  if (!window || !buffer || Y3dp_PickBufferSize <= 0)
     return 0;
   glSelectBuffer(Y3dp_PickBufferSize, buffer);
   glRenderMode(GL_SELECT);

@@ -12,7 +12,8 @@
 inline int32_t _Y3dGL_PickPointSize(int32_t size) { return size < 1 ? 1 : size; }
 
 // The filled square bitmap of a pick size (at least 1): the shared one up to
-// its 25 pixels, above that one of the size's own, made once.
+// its 25 pixels, above that one of the size's own, made once. Rows are
+// 4-byte multiples: draw it with the unpack alignment at 4.
 const uint8_t *_Y3dGL_PickPointBits(int32_t size);
 
 // A pick point: the filled square bitmap of its size centred at the

@@ -259,6 +259,8 @@ void _CVs(Y3dSpline *spline, const Y3dDrawContext *dc)
   const uint32_t S = (uint32_t)_Y3dGL_PointSize(Y3dp_Prefs.SelectedPointSize, dc->SSAAFactor);
   const uint8_t *hollow = s == 1 ? Y3d_FilledPoint_bits : _Y3dGL_HollowPointBits((int32_t)s);
   const uint8_t *filled = Y3d_FilledPoint_bits;
+  // The bitmaps' rows are 4 bytes; texture uploads leave other alignments.
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   if (spline->Type == Y3DSPLINE_BEZIER) {
     for (int64_t i = 0; i < spline->NumOfCVs; i++) {
       const Y3dSplineCV &cv = spline->CVs[i];
@@ -386,6 +388,7 @@ void Y3dSpline_GLDrawForPick(Y3dSpline *spline, uint32_t displayFlags, uint32_t 
     return;
   const int32_t size = _Y3dGL_PickPointSize(Y3dp_Prefs.PointSize + 2);
   const uint8_t *bitmap = _Y3dGL_PickPointBits(size);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   glPushName(Y3DITEM_SPLINE_CV);
   for (int64_t i = 0; i < spline->NumOfCVs; i++) {
     const Y3dSplineCV &cv = spline->CVs[i];

@@ -444,6 +444,7 @@ TEST_F(GuiPickDraw, ViewPassReturnsTheHitCount)
   window.CurrentView = &view;
   Y3dWindow_SetSize(&window, Size, Size);
   static GLuint buffer[1024];
+  const int32_t savedBufferSize = Y3dp_PickBufferSize;
   Y3dp_PickBufferSize = 1024;
   int data = 0;
   // The point lands at x = 0.25 in the view: pixel 40 of 64, and y 0.25
@@ -460,12 +461,18 @@ TEST_F(GuiPickDraw, ViewPassReturnsTheHitCount)
   EXPECT_FLOAT_EQ(Slot.ViewProjection[12], -0.25f);
   EXPECT_EQ(Y3dView_GLDrawForPick2D(&window, nullptr, Y3DITEM_OBJECT, 4, 4, 8, 8, &data, buffer),
             0);
-  // Without a pick slot nothing is drawn.
+  // Without a pick buffer, or without a pick slot, nothing is drawn.
+  Y3dp_PickBufferSize = 0;
+  EXPECT_EQ(Y3dView_GLDrawForPick2D(&window, nullptr, Y3DITEM_OBJECT, 36, 20, 8, 8, &data, buffer),
+            0);
+  EXPECT_EQ(Slot.Calls, 2);
+  Y3dp_PickBufferSize = 1024;
   cls.DrawSceneForPick = nullptr;
   EXPECT_EQ(Y3dView_GLDrawForPick2D(&window, nullptr, Y3DITEM_OBJECT, 36, 20, 8, 8, &data, buffer),
             0);
   EXPECT_EQ(Slot.Calls, 2);
   OrthoView(Size);
+  Y3dp_PickBufferSize = savedBufferSize;
   scene_test::Release(cameraModel);
 }
 

@@ -292,6 +292,9 @@ TEST_F(GuiSplineDraw, CVsOfSelectedSplinesOnly)
 TEST_F(GuiSplineDraw, BezierHandlesHollowBesideNonLinearSegments)
 {
   DC.Show.SplineCVs = 1;
+  // Texture uploads leave the unpack alignment at 1; the bitmaps' rows are
+  // 4 bytes whatever it was.
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   // CV 1's own segment is straight: no next handle at CV 1, and CV 2's
   // previous handle goes with it; CV 1's previous handle stays.
   Y3dSpline *s = New(Y3DSPLINE_BEZIER, {At(10, 10), At(30, 10), At(50, 10)});
