@@ -8,6 +8,8 @@
 #include "scene/SceneTest.h"
 #include "scene/SplineTest.h"
 
+#include <GL/glu.h>
+
 #include <algorithm>
 #include <set>
 #include <vector>
@@ -58,8 +60,9 @@ template <typename F> Hits Pick(int x, int y, int size, F &&draw)
   glPushName(Object);
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
-  const int32_t viewport[4] = {0, 0, Size, Size};
-  Y3dGL_CameraPickMatrix(viewport, x + 0.5f, y + 0.5f, (float)size, (float)size);
+  // GLU's pick matrix, so that the names alone are under test.
+  GLint viewport[4] = {0, 0, Size, Size};
+  gluPickMatrix(x + 0.5, y + 0.5, size, size, viewport);
   glOrtho(-1, 1, -1, 1, -10, 10);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
