@@ -66,15 +66,38 @@ void _Blend(bool on, GLenum destination = GL_ONE_MINUS_SRC_ALPHA)
   glEnable(GL_BLEND);
 }
 
+// Line widths and point sizes from the preferences; GL refuses sizes that
+// are not positive, which then leave the last one in force.
+void _LineWidth(float width)
+{
+  if (width > 0)
+    glLineWidth(width);
+}
+
+void _PointSize(float size)
+{
+  if (size > 0)
+    glPointSize(size);
+}
+
 void _UnlitUntextured()
 {
   glDisable(GL_LIGHTING);
   _Y3dGL_TextureTargetsOff();
 }
 
-const float *_Position(const Y3dVertexGeometry &g, int64_t v)
+// The position that opens a vertex record (records need not be aligned for
+// floats).
+void _Vertex(const void *record)
 {
-  return (const float *)((const char *)g.Vertices + v * g.VertexSize);
+  float p[3];
+  memcpy(p, record, sizeof p);
+  glVertex3fv(p);
+}
+
+void _Vertex(const Y3dVertexGeometry &g, int64_t v)
+{
+  _Vertex((const char *)g.Vertices + v * g.VertexSize);
 }
 
 uint16_t _VertexFlags(const Y3dVertexGeometry &g, int64_t v)
@@ -93,8 +116,8 @@ bool _EdgeInMesh(const Y3dMesh *mesh, const Y3dEdge &e)
 
 void _EdgeVertices(const Y3dMesh *mesh, const Y3dEdge &e)
 {
-  glVertex3fv(_Position(mesh->VertexGeometry, e.Start));
-  glVertex3fv(_Position(mesh->VertexGeometry, e.End));
+  _Vertex(mesh->VertexGeometry, e.Start);
+  _Vertex(mesh->VertexGeometry, e.End);
 }
 
 void _ClearDrawnMarks(Y3dMesh *mesh)
@@ -120,7 +143,7 @@ struct _EdgeState {
     if (width == Width)
       return;
     Width = width;
-    glLineWidth(width);
+    _LineWidth(width);
   }
 };
 
@@ -198,10 +221,9 @@ void _DrawPolygon(const Y3dPolygon *p, int32_t nodeSize, const void *vertices, i
   if (!nodes || p->NumOfVertexNodes <= 0 || !vertices)
     return;
   auto vertex = [&](int64_t node) {
-    int32_t v;
-    memcpy(&v, nodes + node * nodeSize, sizeof v);
+    const int32_t v = _Y3dVertexNode_Index(nodes + node * nodeSize);
     if (v >= 0 && v < numVertices)
-      glVertex3fv((const float *)((const char *)vertices + (int64_t)v * vertexSize));
+      _Vertex((const char *)vertices + (int64_t)v * vertexSize);
   };
   if (p->ITriangles && p->ITriangles_Count > 0) {
     glBegin(GL_TRIANGLES);
@@ -243,7 +265,7 @@ void _VectorStyle(const Y3dDrawContext *dc, const void *semantic)
 {
   if (semantic != Y3dVtxAttribute_Normal && semantic != Y3dVtxAttribute_Tangent)
     return;
-  glLineWidth(_SelectedWidth(dc));
+  _LineWidth(_SelectedWidth(dc));
   glColor4fv(_Slot(dc, semantic == Y3dVtxAttribute_Normal ? Y3DDC_NORMAL_COLOR
                                                           : Y3DDC_TANGENT_COLOR));
 }
@@ -374,7 +396,7 @@ void _SingleGroupWire(Y3dMesh *mesh, Y3dDrawContext *dc, uint32_t flags, const f
       glColor4fv(color);
       _Mesh_DrawEdgesHighlight(mesh, dc, color);
     } else {
-      glLineWidth(_ThinWidth(dc));
+      _LineWidth(_ThinWidth(dc));
       const _Dimmed dim(color);
       Y3dMesh_DrawEdges(nullptr, mesh, color, dim.C);
     }
@@ -396,7 +418,7 @@ void _UnselectedGroupsWire(Y3dMesh *mesh, Y3dDrawContext *dc, const float *wire)
     const Y3dPolyGroup *group = mesh->PolyGroups[k];
     if (!group || !group->Visible || group->Selected)
       continue;
-    glLineWidth(_ThinWidth(dc));
+    _LineWidth(_ThinWidth(dc));
     glColor4fv(wire);
     _DrawPlainEdges(mesh, group, wire, false);
   }
@@ -454,7 +476,7 @@ void _Wireframe(Y3dMesh *mesh, Y3dDrawContext *dc, bool wire)
       if (selected && mesh->EdgeState != 0) {
         _Mesh_DrawEdgesHighlight(mesh, dc, c);
       } else {
-        glLineWidth(_ThinWidth(dc));
+        _LineWidth(_ThinWidth(dc));
         const _Dimmed dim(c);
         Y3dMesh_DrawEdges(nullptr, mesh, c, dim.C);
       }
@@ -494,20 +516,20 @@ void _Vertices(Y3dMesh *mesh, Y3dDrawContext *dc)
     for (int64_t v = 0; v < count; v++) {
       const uint16_t flags = _VertexFlags(g, v);
       if (drawn(flags))
-        glVertex3fv(_Position(g, v));
+        _Vertex(g, v);
       n += counted(flags);
     }
     glEnd();
     return n;
   };
   glColor4fv(_Slot(dc, Y3DDC_VERTEX_COLOR));
-  glPointSize((float)p);
+  _PointSize((float)p);
   const bool all = mesh->ShowAllVertices != 0;
   auto plain = [](uint16_t f) { return !(f & (_VERTEX_SELECTED | _VERTEX_HIGHLIGHTS)); };
   int64_t n = points([&](uint16_t f) { return plain(f) && (all || (f & _VERTEX_SHOWN)); }, plain);
   if (n >= count)
     return;
-  glPointSize((float)q);
+  _PointSize((float)q);
   glColor4fv(_Slot(dc, Y3DDC_SELECTED_POINT_COLOR));
   auto selected = [](uint16_t f) { return (f & _VERTEX_SELECTED) && !(f & 0x2); };
   n += points(selected, selected);
@@ -553,7 +575,7 @@ void _GroupMappers(Y3dDrawContext *dc, Y3dModel *model, Y3dObject *object, Y3dPo
     if (_Y3dGL_IsA(mapper->DisplayGeometry, Y3dMesh_class)) {
       const bool isCurrent = i == material->CurrentTextureIndex;
       const float *color = isCurrent ? current : base;
-      glLineWidth(isCurrent ? currentWidth : width);
+      _LineWidth(isCurrent ? currentWidth : width);
       glColor4fv(color);
       _UnlitUntextured();
       _Blend(true);
@@ -586,7 +608,7 @@ void _Mesh_DrawEdgesHighlight(Y3dMesh *mesh, Y3dDrawContext *dc, const float *co
     // Marked wins over selected; the drawn mark plays no part here.
     emphasis.Draw(mesh, e, (uint16_t)(e.Flags & ~_EDGE_DRAWN), width, emphasised);
   }
-  glLineWidth(width);
+  _LineWidth(width);
 }
 
 void _Mesh_DrawPolyGroupEdgesHighlight(Y3dMesh *mesh, Y3dDrawContext *dc, const float *color,
@@ -602,7 +624,7 @@ void _Mesh_DrawPolyGroupEdgesHighlight(Y3dMesh *mesh, Y3dDrawContext *dc, const 
     if (qualifies(mesh->PolyGroups[0])) {
       _Blend(true);
       if (mesh->EdgeState == 0) {
-        glLineWidth(thin);
+        _LineWidth(thin);
         const _Dimmed dim(color);
         Y3dMesh_DrawEdges(nullptr, mesh, color, dim.C);
       } else {
@@ -617,7 +639,7 @@ void _Mesh_DrawPolyGroupEdgesHighlight(Y3dMesh *mesh, Y3dDrawContext *dc, const 
         continue;
       if (g->EdgeState == 0) {
         glColor4fv(color);
-        glLineWidth(thin);
+        _LineWidth(thin);
         _DrawPlainEdges(mesh, g, color, true);
         continue;
       }
@@ -635,7 +657,7 @@ void _Mesh_DrawPolyGroupEdgesHighlight(Y3dMesh *mesh, Y3dDrawContext *dc, const 
       }
     }
   }
-  glLineWidth(thin);
+  _LineWidth(thin);
 }
 
 void _Mesh_DrawPolygonCenters(Y3dMesh *mesh, Y3dDrawContext *dc, uint8_t all)
@@ -651,7 +673,7 @@ void _Mesh_DrawPolygonCenters(Y3dMesh *mesh, Y3dDrawContext *dc, uint8_t all)
   const uint32_t flags = dc->DisplayFlags | (_Locked(mesh) ? Y3DDISPLAY_LOCKED : 0);
   const int selection = _Object(mesh).Selection;
   _UnlitUntextured();
-  glPointSize((float)Y3dp_Prefs.PointSize);
+  _PointSize((float)Y3dp_Prefs.PointSize);
   glBegin(GL_POINTS);
   for (int64_t k = 0; k < mesh->PolyGroups_Count; k++) {
     const Y3dPolyGroup *g = mesh->PolyGroups[k];
@@ -721,7 +743,7 @@ void Y3dMesh_DrawComponents(Y3dMesh *mesh, Y3dDrawContext *dc, uint8_t drawCompo
   if (selection != 0 || selected) {
     if (Y3dp_Prefs.ShowPolygonCenters)
       _Mesh_DrawPolygonCenters(mesh, dc, selected);
-    glLineWidth(_SelectedWidth(dc));
+    _LineWidth(_SelectedWidth(dc));
     if (Y3dp_Prefs.ShowPolygonNormals) {
       glColor4fv(_Slot(dc, Y3DDC_NORMAL_COLOR));
       _Mesh_DrawNormals(mesh, selected);
@@ -744,7 +766,7 @@ void Y3dModel_DrawTextureMappers(Y3dDrawContext *dc, Y3dGPUContext *, Y3dModel *
         if (Y3dPolyGroup *group = mesh->PolyGroups[i];
             group && _ShowsMappers(modelSelected, object, group))
           _GroupMappers(dc, model, object, group);
-      glLineWidth(_ThinWidth(dc));
+      _LineWidth(_ThinWidth(dc));
     } else if (_Y3dGL_IsA(object, Y3dFace_class)) {
       Y3dFace *face = (Y3dFace *)object;
       if (face->PolyGroup && (modelSelected || object->Selection != 0))

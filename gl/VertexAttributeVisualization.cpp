@@ -10,6 +10,8 @@
 // only of attributes that hold three floats.
 #include "ygl/ComponentDraw.h"
 
+#include "gl/PolyGroupDraw.h"
+
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -56,6 +58,16 @@ float _Component(const char *value, int64_t count, int64_t k)
   if (k < count)
     memcpy(&v, value + 4 * k, sizeof v);
   return v;
+}
+
+// A vector line: from the vertex record's position along the three floats
+// of vector, scaled. The records need not be aligned for floats.
+void _Line(const char *vertex, const char *vector, float scale, float line[6])
+{
+  for (int c = 0; c < 3; c++) {
+    line[c] = _Component(vertex, 3, c);
+    line[3 + c] = line[c] + _Component(vector, 3, c) * scale;
+  }
 }
 
 // The component a mark names: Show0 to Show3 give 0 to 3, other marks 0.
@@ -153,13 +165,6 @@ template <class T> T *_Allocate(Y3dVertexAttributeVisualization &record, int64_t
   return (T *)record.Data;
 }
 
-int32_t _VertexIndex(const char *node)
-{
-  int32_t v;
-  memcpy(&v, node, sizeof v);
-  return v;
-}
-
 // What the conversion of one poly-group attribute reads.
 struct _Source {
   Y3dMesh *Mesh;
@@ -171,10 +176,7 @@ struct _Source {
   int64_t Offset;                 // of the attribute in a vertex node
 
   bool Valid(int32_t v) const { return v >= 0 && v < NumOfVertices; }
-  const float *Position(int32_t v) const
-  {
-    return (const float *)(Vertices + (int64_t)v * VertexSize);
-  }
+  const char *Vertex(int32_t v) const { return Vertices + (int64_t)v * VertexSize; }
   void ReportBadIndex(int line, int32_t v) const
   {
     printf("%s() %s:%d <%s/%s> Bad Mesh Vertex index %lld\n",
@@ -185,9 +187,7 @@ struct _Source {
 };
 
 // Calls f(polygon, corner nodes) for each triangle of the poly group in the
-// order the vertex-array builder walks them: the first three nodes of a
-// triangle polygon, the triangle list of a larger one; triangles that name
-// nodes outside their polygon are left out.
+// order the vertex-array builder walks them.
 template <class F> void _Triangles(const Y3dPolyGroup *g, F &&f)
 {
   const int32_t nodeSize = g->Base.VertexNodeSize;
@@ -196,22 +196,10 @@ template <class F> void _Triangles(const Y3dPolyGroup *g, F &&f)
     const char *nodes = (const char *)p.VertexNodes;
     if (p.NumOfVertices < 3 || !nodes || p.NumOfVertexNodes <= 0)
       continue;
-    if (p.NumOfVertices == 3) {
-      if (p.NumOfVertexNodes >= 3) {
-        const char *corner[3] = {nodes, nodes + nodeSize, nodes + 2 * nodeSize};
-        f(p, corner);
-      }
-      continue;
-    }
-    for (int64_t t = 0; p.ITriangles && t < p.ITriangles_Count; t++) {
-      const int64_t *c = p.ITriangles + 3 * t;
-      if (std::min({c[0], c[1], c[2]}) < 0 ||
-          std::max({c[0], c[1], c[2]}) >= p.NumOfVertexNodes)
-        continue;
-      const char *corner[3] = {nodes + c[0] * nodeSize, nodes + c[1] * nodeSize,
-                               nodes + c[2] * nodeSize};
+    _Y3dPolygon_GLTriangles(p, [&](int64_t a, int64_t b, int64_t c) {
+      const char *corner[3] = {nodes + a * nodeSize, nodes + b * nodeSize, nodes + c * nodeSize};
       f(p, corner);
-    }
+    });
   }
 }
 
@@ -231,18 +219,13 @@ void _NodeVectors(const _Source &s, Y3dVertexAttributeVisualization &record)
   int64_t lines = 0;
   _Triangles(s.Group, [&](const Y3dPolygon &p, const char *const *corner) {
     for (int k = 0; k < 3 && lines < count; k++) {
-      const int32_t v = _VertexIndex(corner[k]);
+      const int32_t v = _Y3dVertexNode_Index(corner[k]);
       if (!s.Valid(v)) {
         if (p.NumOfVertices > 3)
           s.ReportBadIndex(__LINE__, v);
         continue;
       }
-      const float *start = s.Position(v);
-      float *line = out + 6 * lines++;
-      for (int c = 0; c < 3; c++) {
-        line[c] = start[c];
-        line[3 + c] = start[c] + _Component(corner[k] + s.Offset, 3, c) * scale;
-      }
+      _Line(s.Vertex(v), corner[k] + s.Offset, scale, out + 6 * lines++);
     }
   });
   record.Count = lines;
@@ -278,11 +261,11 @@ bool _NodeColors(const _Source &s, Y3dVertexAttributeVisualization &record, Colo
         continue;
       int64_t valid = 0;
       for (int64_t j = 0; j < p.NumOfVertexNodes; j++)
-        valid += s.Valid(_VertexIndex(nodes + j * s.NodeSize));
+        valid += s.Valid(_Y3dVertexNode_Index(nodes + j * s.NodeSize));
       if (at + valid > count)
         break;  // more nodes than the vertex counts promise: the array stops here too
       for (int64_t j = 0; j < p.NumOfVertexNodes; j++)
-        if (const char *node = nodes + j * s.NodeSize; s.Valid(_VertexIndex(node)))
+        if (const char *node = nodes + j * s.NodeSize; s.Valid(_Y3dVertexNode_Index(node)))
           write(out + 4 * at++, node);
     }
     break;
@@ -296,10 +279,10 @@ bool _NodeColors(const _Source &s, Y3dVertexAttributeVisualization &record, Colo
     std::vector<bool> done((size_t)count);
     _Triangles(g, [&](const Y3dPolygon &, const char *const *corner) {
       for (int k = 0; k < 3; k++)
-        if (!s.Valid(_VertexIndex(corner[k])))
+        if (!s.Valid(_Y3dVertexNode_Index(corner[k])))
           return;
       for (int k = 0; k < 3; k++)
-        if (const int32_t v = _VertexIndex(corner[k]); !done[(size_t)v]) {
+        if (const int32_t v = _Y3dVertexNode_Index(corner[k]); !done[(size_t)v]) {
           done[(size_t)v] = true;
           write(out + 4 * v, corner[k]);
         }
@@ -315,7 +298,7 @@ bool _NodeColors(const _Source &s, Y3dVertexAttributeVisualization &record, Colo
     int64_t at = 0;
     _Triangles(g, [&](const Y3dPolygon &, const char *const *corner) {
       for (int k = 0; k < 3; k++)
-        if (const int32_t v = _VertexIndex(corner[k]); !s.Valid(v)) {
+        if (const int32_t v = _Y3dVertexNode_Index(corner[k]); !s.Valid(v)) {
           s.ReportBadIndex(__LINE__, v);
           return;
         }
@@ -443,13 +426,8 @@ void _Y3dMesh_GLVertexAttributeToArray(Y3dMesh *mesh, int64_t attributeIndex)
     float *out = _Allocate<float>(*record, g.NumOfVertices, 6);
     if (!out)
       return;
-    for (int64_t v = 0; v < g.NumOfVertices; v++, out += 6) {
-      const float *position = (const float *)((const char *)g.Vertices + v * g.VertexSize);
-      for (int c = 0; c < 3; c++) {
-        out[c] = position[c];
-        out[3 + c] = position[c] + g.VectorDrawScale * _Component(value(v), 3, c);
-      }
-    }
+    for (int64_t v = 0; v < g.NumOfVertices; v++, out += 6)
+      _Line((const char *)g.Vertices + v * g.VertexSize, value(v), g.VectorDrawScale, out);
     record->Count = g.NumOfVertices;
     record->Kind = 2;
     record->DataType = YRESTYPE_FLOAT32_3;
