@@ -50,14 +50,6 @@ void _CheckGL(int line)
     XyGL_CheckStatus("_GL_Render", kFile, line, 0, 1, 0, nullptr, nullptr);
 }
 
-bool _NeedsFullWindowPass(Y3dWindow *window, int64_t passes)
-{
-  if (passes > 1)
-    return true;
-  Y3dpWindow *w = Y3dpWindow_Cast(window);
-  return w && w->ViewMode == Y3DVIEWMODE_PERSPECTIVE && window->LensCorrection[0] != 0;
-}
-
 void _MakeCurrent(Y3dWindow *window)
 {
   if (Y3dpWindow_Cast(window))
@@ -307,7 +299,7 @@ int _GL_Render(void *windowData, Y3dRenderer *renderer, Y3dScene *scene, Y3dCame
   int64_t f = _GL_SSAAFactor(renderer->GPUAA.SSAA);
   Y3dWindow_TilesLayout(window, f);
   YpGPUFrameBuffer *target = nullptr;
-  if (_NeedsFullWindowPass(window, f)) {
+  if (Y3dWindow_NeedsFullWindowPass(window, f)) {
     if (YpGPUFrameBuffer *shared = Y3dGL_SharedFBO0) {
       const int result = YpGPUFrameBuffer_Resize(shared, window->DrawingWidth,
                                                  window->DrawingHeight, 6, 10, nullptr, 1);

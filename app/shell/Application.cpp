@@ -1,6 +1,7 @@
 // The program's globals, the top shell's title and the default scene with
 // the main 3D panel.
 #include "yapp/Shell.h"
+#include "yapp/Window.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -50,8 +51,9 @@ void Ylv_SetTitle(const char *path)
 
 int Ylv_Set3DPanel(uint8_t show)
 {
-  // The view classes and the panel's four windows come with the 3D windows.
+  // The panel's four windows come with the 3D windows.
   Ylv_Prefs.Show3DPanel = show;
+  Y3dView_ClassesAddBuiltIns();
   if (Ylv_3DPanel && Ylv_3DPanel->TopMatrixW) {
     XyWidget *w = Ylv_3DPanel->TopMatrixW;
     if (!show && Xy_IsManaged(w))

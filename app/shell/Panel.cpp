@@ -364,9 +364,10 @@ Y3dPanel *Y3dPanel_Create(const char *name, Y3dScene *scene, XyWidget *shell, Xy
                     {XyN(AdjustEntrySizesY), 1},
                     {XyN(Columns), 2},
                     {XyN(UserData0), (uint64_t)panel},
-                    {XyN(LayoutFunc), (uint64_t)Y3dpWM_WindowsLayout}};
+                    {XyN(LayoutFunc), (uint64_t)Y3dpWM_WindowsLayout},
+                    {XyN(PreferredSizeFunc), (uint64_t)Y3dpWM_WindowsGetPreferredSize}};
   panel->LayoutW = XyWidget_ManagedNew("3DWindowsLayoutW", XyLayoutWidget_class,
-                                       panel->MiddleMatrixW, layout, 9);
+                                       panel->MiddleMatrixW, layout, 10);
   Y3dPanel_TransformPanelOnOff(panel, Y3dp_Prefs.TransformPanel);
   Y3dp_ToolBarOnOff(panel, Y3dp_Prefs.ToolBar);
   Y3dp_StatusPanelOnOff(panel, Y3dp_Prefs.StatusPanel);

@@ -1,10 +1,12 @@
 // The application 3D window: its class with Init and Free, its cameras per
 // view class, the renderer and the overlay and grid settings in force.
-#include "ycore/ObjectList.h"
+#include "ycore/List.h"
+#include "ycore/Result.h"
 #include "yapp/PendingServices.h"
 #include "ygl/Window.h"
 #include "yrender/Renderer.h"
 
+#include <stdlib.h>
 #include <string.h>
 
 namespace {
@@ -64,12 +66,13 @@ Y3dpWindow *Y3dpWindow_NewForDrawable(const char *name, Y3dGPUContext *context,
     return nullptr;
   window->Window.Header.RefCnt = 1;
   YObject_SetName(&window->Window.Header, name ? strdup(name) : nullptr, 0);
-  Y3dView *view = (Y3dView *)YObject_New((YClass *)&Y3dPerspectiveView_class);
-  if (!view) {
+  Y3dView *view = Y3dView_New(&window->Window, &Y3dPerspectiveView_class);
+  if (!view || YLst_PointerAdd((void ***)&window->Window.Views, &window->Window.Views_Count,
+                               view) != YRES_SUCCESS) {
+    free(view);
     _Y_Delete(&window->Window.Header);
     return nullptr;
   }
-  _YLst_ObjectAdd((YObject ***)&window->Window.Views, &window->Window.Views_Count, &view->Header);
   window->Window.PerspectiveView = window->Window.CurrentView = view;
   window->Window.GPUContext = context;
   window->GLXDrawable = drawable;

@@ -1,66 +1,203 @@
 // The view classes: the seven built-in records and the registry that
 // plug-ins add theirs to, and the making of a window's views.
 #include "yapp/Window.h"
+#include "ycore/List.h"
+#include "ycore/Result.h"
+#include "ycore/StrCompare.h"
 
+#include <initializer_list>
+#include <stdlib.h>
 #include <string.h>
 
 namespace {
 
-void _ViewInit(YObject *object)
+// A built-in record: name, instance size and id; the slots are filled by
+// the views' own code.
+constexpr Y3dViewClass _ViewClass(const char *name, int64_t size, int32_t id)
 {
-  Y3dView *view = (Y3dView *)object;
-  memset((char *)view + sizeof(YObject), 0, sizeof(Y3dView) - sizeof(YObject));
-  view->ZoomMin = 0.000001f;
-  view->ZoomMax = 1000.0f;
-  Y3dOverlaySettings_Init(&view->Overlay);
+  Y3dViewClass c{};
+  c.Name = (char *)name;
+  c.StructSize = size;
+  c.Flags = YCLASS_ACTIVE;
+  c.ViewModeID = id;
+  return c;
 }
 
-void _Release(YObject *object)
+// The twelve slots from Init to DialogBoxGUI and the view-mode id.
+void _CopySlots(const Y3dViewClass *from, Y3dViewClass *to)
 {
-  if (object)
-    _Y_Delete(object);
+  to->Init = from->Init;
+  to->Copy = from->Copy;
+  to->Free = from->Free;
+  to->ClassFree = from->ClassFree;
+  to->SelectionBBox = from->SelectionBBox;
+  to->DrawScene = from->DrawScene;
+  to->DrawSceneForPick = from->DrawSceneForPick;
+  to->ButtonEvent = from->ButtonEvent;
+  to->PointerMove = from->PointerMove;
+  to->KeyEvent = from->KeyEvent;
+  to->WindowHeaderGUI = from->WindowHeaderGUI;
+  to->DialogBoxGUI = from->DialogBoxGUI;
+  to->ViewModeID = from->ViewModeID;
 }
 
-int _ViewFree(YObject *object)
+void _FreeCollectedResources(Y3dViewClass *c)
 {
-  Y3dView *view = (Y3dView *)object;
-  _Release((YObject *)view->Camera);
-  _Release((YObject *)view->CameraModel);
-  _Release((YObject *)view->PreviousCamera);
-  _Release((YObject *)view->PreviousCameraModel);
-  return 0;
+  free(c->AllResources);
+  c->AllResources = nullptr;
+  c->NumOfAllResources = 0;
 }
 
-#define _VIEW_CLASS(name, size, id)                                                             \
-  {(char *)name, size, nullptr, nullptr, 0, nullptr, 0, YCLASS_ACTIVE, 0, nullptr, 0, 0,         \
-   (Y3dViewInitFunc)(void *)_ViewInit, nullptr, (Y3dViewInitFunc)(void *)_ViewFree, nullptr,    \
-   nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, id}
+bool _Append(Y3dViewClass *c)
+{
+  return YLst_PointerAdd((void ***)&Y3dView_Classes, &Y3dView_Classes_Count, c) == YRES_SUCCESS;
+}
+
+bool _IsRegistered(const Y3dViewClass *c)
+{
+  for (int64_t i = 0; i < Y3dView_Classes_Count; i++)
+    if (Y3dView_Classes[i] == c)
+      return true;
+  return false;
+}
 
 } // namespace
 
 Y3dViewClass Y3dPerspectiveView_class =
-    _VIEW_CLASS("Perspective", sizeof(Y3dView), Y3DVIEWMODE_PERSPECTIVE);
-Y3dViewClass Y3dTopView_class = _VIEW_CLASS("Top", sizeof(Y3dView), Y3DVIEWMODE_TOP);
-Y3dViewClass Y3dFrontView_class = _VIEW_CLASS("Front", sizeof(Y3dView), Y3DVIEWMODE_FRONT);
-Y3dViewClass Y3dRightView_class = _VIEW_CLASS("Right", sizeof(Y3dView), Y3DVIEWMODE_RIGHT);
+    _ViewClass("Perspective", sizeof(Y3dView), Y3DVIEWMODE_PERSPECTIVE);
+Y3dViewClass Y3dTopView_class = _ViewClass("Top", sizeof(Y3dView), Y3DVIEWMODE_TOP);
+Y3dViewClass Y3dFrontView_class = _ViewClass("Front", sizeof(Y3dView), Y3DVIEWMODE_FRONT);
+Y3dViewClass Y3dRightView_class = _ViewClass("Right", sizeof(Y3dView), Y3DVIEWMODE_RIGHT);
 Y3dViewClass Y3dSchematicsView_class =
-    _VIEW_CLASS("Schematics", sizeof(Y3dSchematicsView), Y3DVIEWMODE_SCHEMATICS);
+    _ViewClass("Schematics", sizeof(Y3dSchematicsView), Y3DVIEWMODE_SCHEMATICS);
 Y3dViewClass Y3dTextureView_class =
-    _VIEW_CLASS("Texture", sizeof(Y3dTextureView), Y3DVIEWMODE_TEXTURE);
+    _ViewClass("Texture", sizeof(Y3dTextureView), Y3DVIEWMODE_TEXTURE);
 Y3dViewClass Y3dAnimationView_class =
-    _VIEW_CLASS("Animation", sizeof(Y3dAnimationView), Y3DVIEWMODE_ANIMATION);
+    _ViewClass("Animation", sizeof(Y3dAnimationView), Y3DVIEWMODE_ANIMATION);
 
 Y3dViewClass **Y3dView_Classes = nullptr;
 int64_t Y3dView_Classes_Count = 0;
 
-Y3dViewClass *Y3dView_ClassRegister(const Y3dViewClass *) { return nullptr; }
+int Y3dView_ClassAdd(Y3dViewClass *viewClass)
+{
+  if (!viewClass)
+    return YRES_INVALID_PARAMETERS;
+  return _IsRegistered(viewClass) || _Append(viewClass) ? YRES_SUCCESS : YRES_NO_MEMORY;
+}
 
-Y3dViewClass *Y3dView_ClassByName(const char *) { return nullptr; }
+int Y3dView_ClassesAddBuiltIns(void)
+{
+  for (Y3dViewClass *c : {&Y3dPerspectiveView_class, &Y3dTopView_class, &Y3dFrontView_class,
+                          &Y3dRightView_class, &Y3dSchematicsView_class, &Y3dTextureView_class,
+                          &Y3dAnimationView_class})
+    if (int result = Y3dView_ClassAdd(c))
+      return result;
+  return YRES_SUCCESS;
+}
 
-void Y3dView_ClassDeactivate(Y3dViewClass *) {}
+Y3dViewClass *Y3dView_ClassByName(const char *name)
+{
+  for (int64_t i = 0; name && i < Y3dView_Classes_Count; i++)
+    if (YStr_Equal(Y3dView_Classes[i]->Name, name))
+      return Y3dView_Classes[i];
+  return nullptr;
+}
 
-void Y3dView_ClassesFree(void) {}
+Y3dViewClass *Y3dView_ClassRegister(const Y3dViewClass *templateClass)
+{
+  if (!templateClass)
+    return nullptr;
+  const YClass *definition = (const YClass *)templateClass;
+  if (Y3dViewClass *known = Y3dView_ClassByName(templateClass->Name)) {
+    // In place, so that the windows' views that point to it stay valid.
+    YObject **objects = known->Objects;
+    const int64_t count = known->Objects_Count, allocated = known->Objects_CountAllocated;
+    _FreeCollectedResources(known);
+    YCoreClass_Init(definition, (YClass *)known, YCLASS_RES_FROM_DEFINITION, 1);
+    known->Objects = objects;
+    known->Objects_Count = count;
+    known->Objects_CountAllocated = allocated;
+    _CopySlots(templateClass, known);
+    return known;
+  }
+  auto *c = (Y3dViewClass *)calloc(1, sizeof(Y3dViewClass));
+  if (!c)
+    return nullptr;
+  YCoreClass_InitNew(definition, (YClass *)c, YCLASS_RES_FROM_DEFINITION, 1);
+  _CopySlots(templateClass, c);
+  if ((templateClass->Name && !c->Name) || !_Append(c)) {
+    free(c->Name);
+    free(c);
+    return nullptr;
+  }
+  return c;
+}
 
-Y3dViewClass *Y3dp_ViewModeEnumToClass(int32_t) { return nullptr; }
+void Y3dView_ClassDeactivate(Y3dViewClass *viewClass)
+{
+  if (!viewClass || !_IsRegistered(viewClass))
+    return;
+  static const Y3dViewClass empty{};
+  viewClass->Flags &= (uint8_t)~YCLASS_ACTIVE;
+  _FreeCollectedResources(viewClass);
+  _CopySlots(&empty, viewClass);
+}
 
-Y3dView *Y3dView_New(Y3dWindow *, Y3dViewClass *) { return nullptr; }
+void Y3dView_ClassesFree(void)
+{
+  for (int64_t i = 0; i < Y3dView_Classes_Count; i++) {
+    Y3dViewClass *c = Y3dView_Classes[i];
+    if (c->ClassFree)
+      c->ClassFree();
+    c->Flags &= (uint8_t)~YCLASS_ACTIVE;
+    _FreeCollectedResources(c);
+    c->Init = nullptr;
+    c->Copy = nullptr;
+    c->Free = nullptr;
+    c->ClassFree = nullptr;
+    if (c->Flags & YCLASS_NAME_OWNED) {
+      free(c->Name);
+      free(c);
+    }
+  }
+  free(Y3dView_Classes);
+  Y3dView_Classes = nullptr;
+  Y3dView_Classes_Count = 0;
+}
+
+Y3dViewClass *Y3dp_ViewModeEnumToClass(int32_t value)
+{
+  switch (value) {
+  case Y3DVIEWMODE_FRONT:
+    return &Y3dFrontView_class;
+  case Y3DVIEWMODE_RIGHT:
+    return &Y3dRightView_class;
+  case Y3DVIEWMODE_TOP:
+    return &Y3dTopView_class;
+  case Y3DVIEWMODE_PERSPECTIVE:
+    return &Y3dPerspectiveView_class;
+  case Y3DVIEWMODE_SCHEMATICS_ENUM:
+    return &Y3dSchematicsView_class;
+  case Y3DVIEWMODE_TEXTURE:
+    return &Y3dTextureView_class;
+  case Y3DVIEWMODE_ANIMATION:
+    return &Y3dAnimationView_class;
+  default:
+    return nullptr;
+  }
+}
+
+Y3dView *Y3dView_New(Y3dWindow *window, Y3dViewClass *viewClass)
+{
+  if (!viewClass || viewClass->StructSize < (int64_t)sizeof(Y3dView))
+    return nullptr;
+  auto *view = (Y3dView *)calloc(1, (size_t)viewClass->StructSize);
+  if (!view)
+    return nullptr;
+  view->Header.Class = (YClass *)viewClass;
+  view->ZoomMin = 0.000001f;
+  view->ZoomMax = 1000.0f;
+  if (viewClass->Init)
+    viewClass->Init(window, view);
+  return view;
+}

@@ -274,6 +274,10 @@ extern int64_t Y3dView_Classes_Count;
    same name in place; the registered record, or null without memory. */
 Y3dViewClass *Y3dView_ClassRegister(const Y3dViewClass *templateClass);
 Y3dViewClass *Y3dView_ClassByName(const char *name);
+/* Adds a record uncopied, once (0, or a result code), and the seven
+   built-in records in registry order (start-up). */
+int Y3dView_ClassAdd(Y3dViewClass *viewClass);
+int Y3dView_ClassesAddBuiltIns(void);
 /* Empties the slots and the id of a registered record (plug-in unloaded). */
 void Y3dView_ClassDeactivate(Y3dViewClass *viewClass);
 /* At exit, after the windows are freed. */
@@ -352,8 +356,11 @@ void Y3dWindows_RedrawByMode(uint32_t viewModeMask, uint32_t rendererMask, uint3
 void Y3dWindows_Layout(Y3dPanel *panel);
 void Y3dpWM_WindowsLayout(XyWidget *layout, int32_t width, int32_t height);
 void Y3dpWM_WindowsGetPreferredSize(XyWidget *layout, XyWidgetGeometry *answer);
-/* Sets the frames of every 3D window of the panel for the panel's bars. */
+/* Sets the frames of a window (of every window of the panel) for the
+   panel's bars: none around a maximised window that no bar borders. */
+void Y3dWindow_BorderOnOff(Y3dWindow *window);
 void Y3dPanel_WindowBordersOnOff(Y3dPanel *panel);
+extern int32_t Y3dp_WindowOuterShadowThickness, Y3dp_WindowInnerShadowThickness;
 
 Y_END_DECLS
 
