@@ -241,8 +241,8 @@ void Y3dMesh_GLDrawForPick(Y3dGPUContext *gpu, Y3dMesh *mesh, void *, uint32_t d
   if ((vertices || edges) && solid && !surface)
     _MeshDrawPickSurface(mesh, gpu, (displayFlags & Y3DDISPLAY_SELECTED) || selection != 0);
   if (vertices) {
-    if (((flags & Y3DDISPLAY_SELECTED) ||
-         (selection == 2 && Y3dp_DrawMeshVerticesIfPolyGroupIsSelected)))
+    if ((flags & Y3DDISPLAY_SELECTED) ||
+        (selection == 2 && Y3dp_DrawMeshVerticesIfPolyGroupIsSelected))
       _DrawPickVertices(g, Y3dp_Prefs.PointSize + 20);
     if (!edges)
       return;
