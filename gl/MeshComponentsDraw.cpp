@@ -302,7 +302,10 @@ void _MeshAttributes(Y3dMesh *mesh, Y3dDrawContext *dc)
     if (g.GPUData->Visualization.Count <= n)
       _Y3dMesh_GLVertexAttributeToArray(mesh, i);
     _VectorStyle(dc, a.Semantic);
-    if (const Y3dVertexAttributeVisualization *r = _Record(g.GPUData->Visualization, n))
+    // A record shorter than the vertex list (vertices added since it was
+    // made) would have GL read past its values.
+    const Y3dVertexAttributeVisualization *r = _Record(g.GPUData->Visualization, n);
+    if (r && r->Count >= g.NumOfVertices)
       Y3dMesh_GLVertexAttributeDraw(mesh, dc->DisplayFlags, r->Data, r->Kind, r->DataType);
     n++;
   }
@@ -325,6 +328,14 @@ void _DrawNodeRecord(Y3dMesh *mesh, Y3dPolyGroup *group, Y3dDrawContext *dc,
     glDrawArrays(GL_LINES, 0, (GLsizei)(2 * r.Count));
     return;
   }
+  // The colours must cover every GL vertex drawn: a record made for an
+  // array that has changed since is left out rather than read past.
+  const Y3dPolyGroupDisplayData &d = group->Display;
+  const int64_t vertices = d.VertexArrayType == Y3dIndexArrayNO_INDICES ? 3 * d.NTriangles
+                           : d.VertexArrayStride > 0                   ? d.Bytes / d.VertexArrayStride
+                                                                       : 0;
+  if (r.Count < vertices)
+    return;
   _Blend(true);
   glEnableClientState(GL_COLOR_ARRAY);
   _Y3dPolyGroup_GLVertexPointer(group);

@@ -415,7 +415,65 @@ TEST_F(GuiMeshComponents, NodeAttributesDrawOverTheSelectedPolyGroupByRecordPosi
   EXPECT_EQ(ReadPixel(32, 32), (RGB{0, 0, 0}));
   EXPECT_EQ(ReadPixel(52, 16), (RGB{0, 0, 0}));
   EXPECT_EQ(g->Display.VertexAttributeVisualizations.Count, 3);
+
+  // A record shorter than the rebuilt array is left out, not read past,
+  // until freeing the arrays lets it be made again.
+  g->Selected = 1;
+  Y3dPolygon *extra = Y3dPolyGroup_AddPolygon(g);
+  extra->VertexNodes = calloc(3, (size_t)nodeSize);
+  for (int32_t n = 0; n < 3; n++)
+    memcpy((char *)extra->VertexNodes + n * nodeSize,
+           (char *)g->Polygons[0].VertexNodes + n * nodeSize, (size_t)nodeSize);
+  extra->NumOfVertexNodes = extra->NumOfVertices = extra->NumOfExteriorVertices = 3;
+  ASSERT_EQ(Y3dPolyGroup_GLCreateVertexArray(g, Mesh.V.Vertices, Mesh.V.NumOfVertices,
+                                             Mesh.V.VertexSize),
+            0);
+  ASSERT_EQ(g->Display.NTriangles, 3);
+  Draw(0);
+  EXPECT_EQ(ReadPixel(32, 32), (RGB{0, 0, 0}));
+  Y3dMesh_FreeVertexArrays(Mesh.M);
+  EXPECT_EQ(g->Display.VertexAttributeVisualizations.Count, 0);
+  Draw(0);
+  EXPECT_EQ(ReadPixel(32, 32), (RGB{0, 255, 0}));
   Y3dPolyGroup_GLFreeRenderData(g);
+}
+
+TEST_F(GuiMeshComponents, MeshAttributesDrawByRecordPosition)
+{
+  Y3dPolyGroup *g = Square();
+  Y3dPolygon &quad = g->Polygons[0];
+  quad.ITriangles_Count = 2;
+  quad.ITriangles = (int64_t *)malloc(6 * sizeof(int64_t));
+  const int64_t fan[6] = {0, 1, 2, 0, 2, 3};
+  memcpy(quad.ITriangles, fan, sizeof fan);
+  // Shown: doubles (no record can be made), then three floats by their
+  // second component.
+  YResource *doubles = nullptr, *floats = nullptr;
+  ASSERT_EQ(Y3dVertexGeometry_VertexAttributeAdd(&Mesh.V, nullptr, "D", YRESTYPE_FLOAT64, 1,
+                                                 &doubles),
+            0);
+  doubles->UIData = Y3dUI_ShowAll;
+  ASSERT_EQ(Y3dVertexGeometry_VertexAttributeAdd(&Mesh.V, nullptr, "F", YRESTYPE_FLOAT32_3, 1,
+                                                 &floats),
+            0);
+  floats->UIData = Y3dUI_Show1;
+  for (int64_t v = 0; v < 4; v++) {
+    const float value[3] = {1, 1, 1};
+    memcpy((char *)Mesh.V.Vertices + v * Mesh.V.VertexSize + floats->Offset, value, 12);
+  }
+  Mesh.V.OverlayOpacity = 1;
+  ASSERT_EQ(Y3dPolyGroup_GLCreateVertexArray(g, Mesh.V.Vertices, Mesh.V.NumOfVertices,
+                                             Mesh.V.VertexSize),
+            0);
+  const std::string printed = Printed([&] { Draw(Y3DDISPLAY_SELECTED); });
+  EXPECT_NE(printed.find("IMPLEMENT ME\x1b[m [FLOAT64]"), std::string::npos) << printed;
+  EXPECT_EQ(ReadPixel(32, 32), (RGB{0, 255, 0}));
+  EXPECT_EQ(Mesh.V.GPUData->Visualization.Count, 2);
+  // Built once: the next frame draws the same records.
+  EXPECT_EQ(Printed([&] { Draw(Y3DDISPLAY_SELECTED); }), "");
+  EXPECT_EQ(ReadPixel(32, 32), (RGB{0, 255, 0}));
+  EXPECT_EQ(Mesh.V.GPUData->Visualization.Count, 2);
+  glDisable(GL_BLEND);
 }
 
 TEST_F(GuiMeshComponents, TextureMapperShapesAndTooFewMappers)
