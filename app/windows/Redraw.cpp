@@ -24,8 +24,9 @@ enum : uint32_t {
   _RENDERER_CHANGES = 0xDFBF5E
 };
 
-// View masks: the 3D and texture views, every view but the schematics
-// view's and the 3D views with the animation and texture views.
+// View masks, in view-mode ids: the four 3D views and the texture view;
+// those with the animation view (a selection); those with id 64 (a
+// hierarchy change); the texture view; the Perspective view.
 constexpr uint32_t _VIEWS_3D_AND_TEXTURE = 0x13F, _VIEWS_SELECTION = 0x31FF,
                    _VIEWS_HIERARCHY = 0x17F, _VIEW_TEXTURE = 0x100, _VIEW_PERSPECTIVE = 0x20;
 // Every renderer display flag; the light-sampling flag alone.
