@@ -290,10 +290,17 @@ void Y3dMesh_DrawConstSolid(Y3dMesh *mesh, Y3dGPUContext *gpu)
 void Y3dPolyGroup_GLDrawConstSolid(Y3dMesh *mesh, Y3dPolyGroup *group, Y3dGPUContext *gpu,
                                    const float *color)
 {
-  if (!mesh || !group)
+  if (mesh)
+    _Y3dPolyGroup_GLDrawConstSolidOf(&mesh->VertexGeometry, group, gpu, color);
+}
+
+void _Y3dPolyGroup_GLDrawConstSolidOf(Y3dVertexGeometry *geometry, Y3dPolyGroup *group,
+                                      Y3dGPUContext *gpu, const float *color)
+{
+  if (!geometry || !group)
     return;
   _Y3dPolyGroup_GLCulling(group);
-  const Y3dVertexGeometry &g = mesh->VertexGeometry;
+  const Y3dVertexGeometry &g = *geometry;
   if (!_Y3dPolyGroup_GLEnsureArray(group, g.Vertices, g.NumOfVertices, g.VertexSize))
     return;
   if (!gpu) {

@@ -5,6 +5,7 @@
 #define YGL_POLYGROUPDRAW_H
 
 #include "y3d/PolyGroup.h"
+#include "ygl/GPUContext.h"
 
 #include <string.h>
 
@@ -52,6 +53,10 @@ void _Y3dPolyGroup_GLCulling(const Y3dPolyGroup *group);
 Y3dMaterial *_Y3dPolyGroup_GLMaterial(Y3dNode *model, Y3dObject *geometry, Y3dPolyGroup *group);
 // The positions of the poly group's array as the vertex array, switched on.
 void _Y3dPolyGroup_GLVertexPointer(const Y3dPolyGroup *group);
+// One poly group of a mesh or face filled in one colour (null: the current
+// colour and state), drawn from the geometry's vertices.
+void _Y3dPolyGroup_GLDrawConstSolidOf(Y3dVertexGeometry *geometry, Y3dPolyGroup *group,
+                                      Y3dGPUContext *gpu, const float *color);
 // The colour, normal and texture-coordinate arrays switched off.
 void _Y3dGL_ArraysOff();
 
