@@ -11,7 +11,6 @@
 #include <math.h>
 #include <stdio.h>
 
-#include <vector>
 
 #include "y3d/Camera.h"
 #include "y3d/Matrix.h"
@@ -100,7 +99,7 @@ void _DrawPickWireframe(Y3dMesh *mesh, uint32_t pickFlags)
 void _DrawPickVertices(const Y3dVertexGeometry &g, int32_t size)
 {
   size = _Y3dGL_PickPointSize(size);
-  const uint8_t *bitmap = _Y3dGL_PickPointBits(size);
+  const uint8_t *bitmap = _Y3dGL_FilledPointBits(size);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   glPushName(Y3DITEM_VERTEX);
   for (int64_t v = 0; g.Vertices && v < g.NumOfVertices; v++) {
@@ -112,23 +111,6 @@ void _DrawPickVertices(const Y3dVertexGeometry &g, int32_t size)
 }
 
 } // namespace
-
-// Filled square bitmaps of the pick sizes above the shared one, each made
-// once, on first use; rows of 4-byte multiples, GL's default unpack
-// alignment.
-static std::vector<std::vector<uint8_t>> _PickBitmaps;
-
-const uint8_t *_Y3dGL_PickPointBits(int32_t size)
-{
-  if (size <= Y3DPOINT_BITMAP_MAX)
-    return Y3d_FilledPoint_bits;
-  if ((int32_t)_PickBitmaps.size() <= size)
-    _PickBitmaps.resize((size_t)size + 1);
-  std::vector<uint8_t> &bitmap = _PickBitmaps[(size_t)size];
-  if (bitmap.empty())
-    bitmap.assign((size_t)(size + 31) / 32 * 4 * (size_t)size, 0xff);
-  return bitmap.data();
-}
 
 void _Y3dGL_PickPoint(const float position[3], int32_t size, const uint8_t *bitmap)
 {

@@ -11,12 +11,8 @@
 // The side of a pick point: at least 1 pixel.
 inline int32_t _Y3dGL_PickPointSize(int32_t size) { return size < 1 ? 1 : size; }
 
-// The filled square bitmap of a pick size (at least 1): the shared one up to
-// its 25 pixels, above that one of the size's own, made once. Rows are
-// 4-byte multiples: draw it with the unpack alignment at 4.
-const uint8_t *_Y3dGL_PickPointBits(int32_t size);
-
-// A pick point: the filled square bitmap of its size centred at the
+// A pick point: the filled square bitmap of its size (_Y3dGL_FilledPointBits,
+// rows of 4-byte multiples: drawn with the unpack alignment at 4) centred at the
 // position; in selection mode its valid raster position makes the hit.
 void _Y3dGL_PickPoint(const float position[3], int32_t size, const uint8_t *bitmap);
 

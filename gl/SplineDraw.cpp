@@ -387,7 +387,7 @@ void Y3dSpline_GLDrawForPick(Y3dSpline *spline, uint32_t displayFlags, uint32_t 
   if (!(displayFlags & Y3DDISPLAY_SELECTED) || !(pickFlags & Y3DITEM_SPLINE_CV))
     return;
   const int32_t size = _Y3dGL_PickPointSize(Y3dp_Prefs.PointSize + 2);
-  const uint8_t *bitmap = _Y3dGL_PickPointBits(size);
+  const uint8_t *bitmap = _Y3dGL_FilledPointBits(size);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   glPushName(Y3DITEM_SPLINE_CV);
   for (int64_t i = 0; i < spline->NumOfCVs; i++) {
