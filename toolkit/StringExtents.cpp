@@ -121,13 +121,36 @@ void _Measure(XyStringBinarySegment *s, const XyStringTabs *tabs, int32_t penX)
   }
 }
 
+// Pairs of glyph indices with their kerning at one size, direct-mapped: a
+// list of many names measures the same few pairs over and over, and
+// FreeType's lookup and scaling of each pair cost more than the rest of the
+// measuring. Kept in the size's Extra block, which the size frees with it.
+struct _KerningCache {
+  struct Pair {
+    FT_UInt Previous, Index;   // Previous 0: an empty slot
+    FT_Pos Delta;
+  };
+  static constexpr size_t Slots = 4096;
+  Pair Pairs[Slots];
+};
+
 // Kerning between two glyphs in 26.6, 0 when the face has none.
-FT_Pos _Kerning(FT_Face face, FT_UInt previous, FT_UInt index)
+FT_Pos _Kerning(XyFontSize *size, FT_Face face, FT_UInt previous, FT_UInt index)
 {
   if (!previous || !FT_HAS_KERNING(face))
     return 0;
+  if (!size->Extra)
+    size->Extra = calloc(1, sizeof(_KerningCache));
+  _KerningCache::Pair *slot = nullptr;
+  if (auto *cache = (_KerningCache *)size->Extra) {
+    slot = &cache->Pairs[(previous * 2654435761u ^ index) % _KerningCache::Slots];
+    if (slot->Previous == previous && slot->Index == index)
+      return slot->Delta;
+  }
   FT_Vector delta = {};
   FT_Get_Kerning(face, previous, index, FT_KERNING_DEFAULT, &delta);
+  if (slot)
+    *slot = {previous, index, delta.x};
   return delta.x;
 }
 
@@ -139,12 +162,14 @@ bool _WalkGlyphs(XyFontSize *size, const int32_t *text, int64_t first, int64_t c
   auto face = (FT_Face)_XyFontSize_Face(size);
   if (!face)
     return false;
-  FT_Set_Pixel_Sizes(face, (FT_UInt)(int)size->PixelSize, (FT_UInt)(int)size->PixelSize);
+  const auto pixels = (FT_UShort)(int)size->PixelSize;
+  if (!face->size || face->size->metrics.x_ppem != pixels || face->size->metrics.y_ppem != pixels)
+    FT_Set_Pixel_Sizes(face, pixels, pixels);
   FT_UInt previous = 0;
   for (int64_t i = first; i < first + count; i++) {
     FT_UInt index = FT_Get_Char_Index(face, (FT_ULong)(uint32_t)text[i]);
     XyFontGlyph *glyph = XyFontSize_GlyphLoadAndRender(size, index, size->AAFactor > 0, 0);
-    visit(i, glyph, _Kerning(face, previous, index));
+    visit(i, glyph, _Kerning(size, face, previous, index));
     previous = index;
   }
   return true;
