@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -110,38 +111,59 @@ Tree &TheTree()
 
 } // namespace
 
+// The names of the directory, sorted: the floor of any listing.
+static size_t _ReaddirAndSort(const std::string &dir)
+{
+  std::vector<std::string> names;
+  if (DIR *d = opendir(dir.c_str())) {
+    while (struct dirent *e = readdir(d))
+      names.emplace_back(e->d_name);
+    closedir(d);
+  }
+  std::sort(names.begin(), names.end());
+  benchmark::DoNotOptimize(names.data());
+  return names.size();
+}
+
 static void BM_ReaddirAndSort(benchmark::State &state)
 {
   const std::string dir = TheTree().Dir;
-  for (auto _ : state) {
-    std::vector<std::string> names;
-    if (DIR *d = opendir(dir.c_str())) {
-      while (struct dirent *e = readdir(d))
-        names.emplace_back(e->d_name);
-      closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    benchmark::DoNotOptimize(names.data());
-  }
+  for (auto _ : state)
+    _ReaddirAndSort(dir);
   state.SetItemsProcessed(state.iterations() * Entries);
 }
 BENCHMARK(BM_ReaddirAndSort)->Unit(benchmark::kMillisecond);
 
+// Each listing is followed, outside the timing, by a bare readdir and sort
+// of the same directory; "x_readdir_sort" is the ratio of the two times
+// taken side by side, which a busy machine disturbs less than two separate
+// runs.
 static void BM_ListIntoFileLists(benchmark::State &state)
 {
-  const std::string pattern = TheTree().Dir + "/*";
+  const std::string dir = TheTree().Dir;
   if (!screen.Open()) {
     state.SkipWithError("no X display");
     return;
   }
   XyFileSelectionBox &box = screen.Box;
   free(box.pattern);
-  box.pattern = strdup(pattern.c_str());
-  for (auto _ : state)
+  box.pattern = strdup((dir + "/*").c_str());
+  using Clock = std::chrono::steady_clock;
+  Clock::duration listing{}, peer{};
+  for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
     _UpdateLists(&box, 0, 0, 1);
+    const Clock::time_point listed = Clock::now();
+    state.PauseTiming();
+    _ReaddirAndSort(dir);
+    peer += Clock::now() - listed;
+    listing += listed - start;
+    state.ResumeTiming();
+  }
   XyTimer_Remove((uint32_t)box.monitorTimer);
   box.monitorTimer = 0;
   state.counters["entries"] = (double)box.entryCount;
+  state.counters["x_readdir_sort"] = peer.count() ? (double)listing.count() / (double)peer.count() : 0;
   state.SetItemsProcessed(state.iterations() * Entries);
 }
 BENCHMARK(BM_ListIntoFileLists)->Unit(benchmark::kMillisecond);
