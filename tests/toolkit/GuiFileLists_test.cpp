@@ -389,3 +389,68 @@ TEST_F(GuiFileLists, LayoutTableOfCases)
 }
 
 } // namespace guifilelists_test
+
+namespace guifilelists_test {
+
+// The lists in the dialog itself, shown: the listing of the mapped dialog,
+// the two list windows side by side filling the layout, and the switch to
+// one list.
+class GuiFileListsInDialog : public GuiFixedFontTest {
+protected:
+  FileTree tree;
+  XyFontList *savedFonts = Xy_ListFontList;
+
+  GuiFileListsInDialog() : GuiFixedFontTest("GuiFileListsInDialog") {}
+  void SetUp() override
+  {
+    GuiFixedFontTest::SetUp();
+    if (HasFatalFailure())
+      return;
+    Xy_ListFontList = fonts;
+  }
+  void TearDown() override
+  {
+    Xy_ListFontList = savedFonts;
+    GuiFixedFontTest::TearDown();
+  }
+};
+
+TEST_F(GuiFileListsInDialog, ShownDialogListsAndLaysOutBothLists)
+{
+  const std::string pattern = tree.Root + "/*.png";
+  XyArg args[] = {{XyN(Path), _XyArgWord(pattern.c_str())}, {XyN(SizeX), 520}, {XyN(SizeY), 420}};
+  XyWidget *shell = XyFileSelectionDialog_New(box, args, 3);
+  ASSERT_NE(shell, nullptr);
+  shells.push_back(shell);
+  Show();
+  XyShell_Display(shell);
+  XyWidget *dirList = XyFSBox_GetChild(shell, XYFSBOX_DIR_LIST),
+           *fileList = XyFSBox_GetChild(shell, XYFSBOX_FILE_LIST);
+  ASSERT_TRUE(dirList && fileList);
+  ASSERT_TRUE(Pump([&] { return ((XyListWidget *)fileList)->List.Items_Count == 4; }));
+  EXPECT_EQ(((XyListWidget *)dirList)->List.Items_Count, 4);
+
+  auto *fsb = (XyFileSelectionBox *)XyWMShellExtensionByClass(shell, XyFileSelectionBox_class);
+  ASSERT_NE(fsb, nullptr);
+  XyWidget *layout = fsb->listsLayout, *dirWindow = fsb->dirListWindow,
+           *fileWindow = fsb->fileListWindow;
+  ASSERT_TRUE(Pump([&] { return layout->Width > 200 && fileWindow->X > dirWindow->X; }));
+  const int32_t margin = ((XyLayoutWidget *)layout)->Layout.MarginSizeX;
+  EXPECT_EQ(dirWindow->X, margin);
+  EXPECT_EQ(fileWindow->X, margin + (int32_t)dirWindow->Width);
+  EXPECT_EQ(dirWindow->Width + fileWindow->Width, layout->Width - 2 * (uint32_t)margin);
+  EXPECT_GE(fileWindow->Width, 96u);
+  EXPECT_EQ(dirWindow->Y, fileWindow->Y);
+  EXPECT_EQ(dirWindow->Height, fileWindow->Height);
+
+  // One list: the file list window takes the whole inner width.
+  XyWidget_Unmanage(fsb->dirLabel);
+  XyWidget_Unmanage(dirWindow);
+  fsb->flags &= (uint16_t)~XYFSBOX_DUAL_LIST;
+  _UpdateLists(fsb, 0, 0, 1);
+  EXPECT_EQ(((XyListWidget *)fileList)->List.Items_Count, 8);
+  EXPECT_EQ(fileWindow->X, margin);
+  EXPECT_EQ(fileWindow->Width, layout->Width - 2 * (uint32_t)margin);
+}
+
+} // namespace guifilelists_test
