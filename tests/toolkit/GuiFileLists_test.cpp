@@ -23,18 +23,13 @@ using namespace xytest;
 
 namespace guifilelists_test {
 
-// The box record with the widgets the lists need, built by hand: labels,
-// a stand-in for the view-mode matrix and two scrolled lists in a layout
-// widget running the lists' layout, and the two text fields.
-class GuiFileLists : public GuiFixedFontTest {
+// The fixture tree, and the server's fixed font for the lists.
+class FileTreeTest : public GuiFixedFontTest {
 protected:
   FileTree tree;
-  XyFileSelectionBox fsb{};
   XyFontList *savedFonts = Xy_ListFontList;
-  YpImage *savedIcons[_FSBOX_ICON_COUNT] = {};
-  std::vector<YpImage *> images;
 
-  GuiFileLists() : GuiFixedFontTest("GuiFileLists") {}
+  explicit FileTreeTest(const char *name) : GuiFixedFontTest(name) {}
   void SetUp() override
   {
     GuiFixedFontTest::SetUp();
@@ -42,6 +37,29 @@ protected:
       return;
     ASSERT_FALSE(tree.Root.empty());
     Xy_ListFontList = fonts;
+  }
+  void TearDown() override
+  {
+    Xy_ListFontList = savedFonts; // the application frees the toolkit's lists
+    GuiFixedFontTest::TearDown();
+  }
+};
+
+// The box record with the widgets the lists need, built by hand: labels,
+// a stand-in for the view-mode matrix and two scrolled lists in a layout
+// widget running the lists' layout, and the two text fields.
+class GuiFileLists : public FileTreeTest {
+protected:
+  XyFileSelectionBox fsb{};
+  YpImage *savedIcons[_FSBOX_ICON_COUNT] = {};
+  std::vector<YpImage *> images;
+
+  GuiFileLists() : FileTreeTest("GuiFileLists") {}
+  void SetUp() override
+  {
+    FileTreeTest::SetUp();
+    if (HasFatalFailure())
+      return;
     std::copy(std::begin(_XyFSBox_Icons), std::end(_XyFSBox_Icons), savedIcons);
     _XyFSBox_Icons[_FSBOX_FOLDER] = Image(69, 64);
     _XyFSBox_Icons[_FSBOX_OPEN_FOLDER] = Image(69, 64);
@@ -65,9 +83,8 @@ protected:
     free(fsb.pattern);
     free(fsb.directory);
     free(fsb.file);
-    Xy_ListFontList = savedFonts;
     std::copy(std::begin(savedIcons), std::end(savedIcons), _XyFSBox_Icons);
-    GuiFixedFontTest::TearDown();
+    FileTreeTest::TearDown();
     for (YpImage *image : images)
       _Y_Delete(&image->Header);
   }
@@ -395,24 +412,9 @@ namespace guifilelists_test {
 // The lists in the dialog itself, shown: the listing of the mapped dialog,
 // the two list windows side by side filling the layout, and the switch to
 // one list.
-class GuiFileListsInDialog : public GuiFixedFontTest {
+class GuiFileListsInDialog : public FileTreeTest {
 protected:
-  FileTree tree;
-  XyFontList *savedFonts = Xy_ListFontList;
-
-  GuiFileListsInDialog() : GuiFixedFontTest("GuiFileListsInDialog") {}
-  void SetUp() override
-  {
-    GuiFixedFontTest::SetUp();
-    if (HasFatalFailure())
-      return;
-    Xy_ListFontList = fonts;
-  }
-  void TearDown() override
-  {
-    Xy_ListFontList = savedFonts;
-    GuiFixedFontTest::TearDown();
-  }
+  GuiFileListsInDialog() : FileTreeTest("GuiFileListsInDialog") {}
 };
 
 TEST_F(GuiFileListsInDialog, ShownDialogListsAndLaysOutBothLists)
