@@ -46,6 +46,10 @@ struct Tree {
   ~Tree() { std::filesystem::remove_all(Dir); }
 };
 
+const char *const _Png[] = {".png", ".PNG", nullptr}, *const _Jpeg[] = {".jpg", ".jpeg", nullptr},
+                  *const _Tiff[] = {".tif", ".tiff", nullptr}, *const _Scene[] = {".ylv", nullptr};
+const char *const *const _Extensions[] = {_Png, _Jpeg, _Tiff, _Scene};
+
 // One toolkit display, a shell holding the lists' layout with labels and
 // two scrolled lists, and the box record over them.
 struct Screen {
@@ -54,6 +58,7 @@ struct Screen {
   XyWidget *Shell = nullptr;
   XyFileSelectionBox Box{};
   std::vector<YpImage *> Icons;
+  YIOModule Modules[4] = {};
 
   bool Open()
   {
@@ -80,6 +85,16 @@ struct Screen {
         YpImage_Clear(icon, icon, &color, 15);
         Icons.push_back(_XyFSBox_Icons[which[i]] = icon);
       }
+    // File modules of both kinds with icons of their own, as the
+    // application registers them.
+    for (int i = 0; i < 4; i++) {
+      YpImage *icon = YpImage_New(64, 64, YpPIXEL_RGBA, 4, YRESTYPE_UINT8, 1);
+      Icons.push_back(icon);
+      Modules[i].Kind = i < 3 ? YIOMODULE_IMAGE : YIOMODULE_3D;
+      Modules[i].Extensions = _Extensions[i];
+      Modules[i].Icon = icon;
+      Y_IOModulesAdd(&Modules[i]);
+    }
     XyArg shellArgs[] = {{XyN(SizeX), 600}, {XyN(SizeY), 400}, {XyN(OverrideRedirect), 1}};
     Shell = XyAppShell_New(App, "shell", "Shell", XyApplicationShellWidget_class, Xy, shellArgs, 3);
     XyArg layoutArgs[] = {{XyN(LayoutFunc), (uint64_t)(uintptr_t)((void *)_ListsLayout)},

@@ -214,33 +214,48 @@ struct _NameKey {
   }
 };
 
+// Moves the entries into the order, order[i] being the index of the entry
+// that goes to position i, following each cycle of the permutation in place.
+void _Permute(YDirEntry *entries, std::vector<int64_t> &order)
+{
+  for (size_t start = 0; start < order.size(); start++) {
+    if (order[start] < 0 || order[start] == (int64_t)start)
+      continue;
+    YDirEntry first = entries[start];
+    size_t at = start;
+    for (size_t from = (size_t)order[at]; from != start; at = from, from = (size_t)order[at]) {
+      entries[at] = entries[from];
+      order[at] = -1;
+    }
+    entries[at] = first;
+    order[at] = -1;
+  }
+}
+
 // Sorts the entries by YDir_DirEntCompare. Its "< 0" gives a strict weak
 // order, and a stable sort keeps the directory's order where it gives none.
-// Keys or pointers are sorted and the records moved once: a record is many
+// Keys or indices are sorted and the records moved once: a record is many
 // times their size.
 void _Sort(YDirEntry *entries, int64_t n)
 {
   auto less = [](const YDirEntry *a, const YDirEntry *b) { return YDir_DirEntCompare(a, b) < 0; };
   try {
-    std::vector<YDirEntry *> order;
-    order.reserve((size_t)n);
+    std::vector<int64_t> order((size_t)n);
     if (YDir_SortOrder == 0) {
       std::vector<_NameKey> keys;
       keys.reserve((size_t)n);
       for (int64_t i = 0; i < n; i++)
         keys.emplace_back(entries + i);
       std::stable_sort(keys.begin(), keys.end());
-      for (const _NameKey &key : keys)
-        order.push_back(key.Entry);
+      for (int64_t i = 0; i < n; i++)
+        order[(size_t)i] = keys[(size_t)i].Entry - entries;
     } else {
       for (int64_t i = 0; i < n; i++)
-        order.push_back(entries + i);
-      std::stable_sort(order.begin(), order.end(), less);
+        order[(size_t)i] = i;
+      std::stable_sort(order.begin(), order.end(),
+                       [&](int64_t a, int64_t b) { return less(entries + a, entries + b); });
     }
-    std::vector<YDirEntry> sorted((size_t)n);
-    for (int64_t i = 0; i < n; i++)
-      sorted[(size_t)i] = *order[(size_t)i];
-    std::copy(sorted.begin(), sorted.end(), entries);
+    _Permute(entries, order);
   } catch (const std::bad_alloc &) {
     std::stable_sort(entries, entries + n,
                      [&](const YDirEntry &a, const YDirEntry &b) { return less(&a, &b); });

@@ -55,11 +55,12 @@ struct _ItemIcons {
 };
 
 // The list item of one entry: its text (a directory's with "/", a link's
-// with " -> " and its target), its icons and the entry as client pointer.
-void _GetDirEntry(const XyFileSelectionBox *box, _ItemIcons &icons, XyListItem *item,
-                  YDirEntry *entry)
+// with " -> " and its target; built in the caller's scratch text), its
+// icons and the entry as client pointer.
+void _GetDirEntry(const XyFileSelectionBox *box, _ItemIcons &icons, std::string &text,
+                  XyListItem *item, YDirEntry *entry)
 {
-  std::string text = entry->name ? entry->name : "";
+  text = entry->name ? entry->name : "";
   if (entry->isDir)
     text += '/';
   if ((entry->mode & S_IFMT) == S_IFLNK && entry->linkTarget)
@@ -194,12 +195,13 @@ void _UpdateLists(XyFileSelectionBox *box, int rewriteFilterField, int rewriteFi
     }
     _Replace(&box->directory, directory);
     _ItemIcons icons;
+    std::string text;
     for (int64_t i = 0; i < box->entryCount; i++) {
       YDirEntry *entry = &box->entries[i];
       if (!entry->isDir)
         YDirEntry_GetFormat(entry);
       if (XyListItem *item = (dual && entry->isDir ? dirItems : fileItems).Next())
-        _GetDirEntry(box, icons, item, entry);
+        _GetDirEntry(box, icons, text, item, entry);
     }
   }
   // Divisions truncate toward zero, as C's do.
