@@ -73,6 +73,8 @@ const char _TranslationTable[] = "<Btn1Down>:                  XyAs_GrabFocus()\
                                  "<Key>Tab:                    _A_Completion()\n"
                                  "<Key>Return:                 activate-and-traverse(N)\n"
                                  "<Key>KP_Enter:               activate-and-traverse(N)\n"
+                                 // The virtual bindings deliver KP_Enter as osfActivate.
+                                 "<Key>osfActivate:            activate-and-traverse(N)\n"
                                  "~Shift ~Ctrl <Key>osfUp:     _A_Action(U)\n"
                                  "~Shift ~Ctrl <Key>osfDown:   _A_Action(D)\n"
                                  "~Shift ~Ctrl Alt <Key>osfLeft: _A_ParentDir()\n"
