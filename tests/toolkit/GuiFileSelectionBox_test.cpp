@@ -14,9 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/FileTreeFixture.h"
+#include "toolkit/FileSelectionFixture.h"
 #include "toolkit/Fixtures.h"
-#include "toolkit/GuiFixture.h"
 #include "toolkit/widgets/FileSelectionBoxPrivate.h"
 #include "xy.h"
 
@@ -24,31 +23,13 @@ using namespace xytest;
 
 namespace guifileselectionbox_test {
 
-class GuiFileSelectionBox : public GuiFixedFontTest {
+class GuiFileSelectionBox : public GuiFileSelectionTest {
 protected:
-  FileTree tree;
-  XyFontList *savedFonts = Xy_ListFontList;
   // The reasons the box's lists were called with (OK 33, Cancel 6 or -1
   // without call data, value changed 1).
   std::vector<int32_t> calls;
 
-  GuiFileSelectionBox() : GuiFixedFontTest("GuiFileSelectionBox") {}
-  void SetUp() override
-  {
-    GuiFixedFontTest::SetUp();
-    if (HasFatalFailure())
-      return;
-    ASSERT_FALSE(tree.Root.empty());
-    XyDialogs_AddTextActions(app);
-    // The dialogs are transient shells of the box's shell.
-    Show();
-    Xy_ListFontList = fonts;
-  }
-  void TearDown() override
-  {
-    Xy_ListFontList = savedFonts;
-    GuiFixedFontTest::TearDown();
-  }
+  GuiFileSelectionBox() : GuiFileSelectionTest("GuiFileSelectionBox") {}
 
   XyWidget *Dialog(std::vector<XyArg> args)
   {
@@ -65,22 +46,11 @@ protected:
     ((GuiFileSelectionBox *)closure)
         ->calls.push_back(callData ? ((XyFileSelectionCallbackData *)callData)->Reason : -1);
   }
-  static XyFileSelectionBox *Box(XyWidget *shell)
-  {
-    return (XyFileSelectionBox *)XyWMShellExtensionByClass(shell, XyFileSelectionBox_class);
-  }
   // Maps the dialog and runs events until it is viewable.
   bool Map(XyWidget *shell)
   {
     XyShell_Raise(shell);
     return Pump([&] { return XyShell_DisplayStatus(shell) == 2; });
-  }
-  static std::string FieldText(XyWidget *field)
-  {
-    char *text = XyTextField_GetStringUTF8(field);
-    std::string result = text ? text : "";
-    free(text);
-    return result;
   }
   static XyWidget *Find(XyWidget *w, const std::string &name)
   {
@@ -236,11 +206,12 @@ TEST(FileSelectionParent, RuleTable)
                          {"/a/b/", "/a/"},
                          {"/a/*/b/*.c", "/*.c"}})
     EXPECT_EQ(_XyFSBox_Parent(in), out) << in;
-  // A relative path is made absolute first.
+  // A relative path is made absolute first, ~ expanded.
   char *cwd = getcwd(nullptr, 0);
   const std::string dir = cwd;
   free(cwd);
   EXPECT_EQ(_XyFSBox_Parent("x/*.c"), dir + "/*.c");
+  EXPECT_EQ(_XyFSBox_Parent("~/x/*.c"), std::string(getenv("HOME")) + "/*.c");
 }
 
 TEST_F(GuiFileSelectionBox, UpAndEnteringDirectories)

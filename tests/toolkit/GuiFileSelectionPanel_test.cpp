@@ -12,9 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/FileTreeFixture.h"
+#include "toolkit/FileSelectionFixture.h"
 #include "toolkit/Fixtures.h"
-#include "toolkit/GuiFixture.h"
 #include "toolkit/widgets/FileSelectionBoxPrivate.h"
 #include "xy.h"
 
@@ -28,30 +27,17 @@ struct Got {
   std::vector<std::string> Paths;
 };
 
-class GuiFileSelectionPanel : public GuiFixedFontTest {
+class GuiFileSelectionPanel : public GuiFileSelectionTest {
 protected:
-  FileTree tree;
-  XyFontList *savedFonts = Xy_ListFontList;
   XyFileSelectionPanel panel{};
   std::vector<Got> got;
 
-  GuiFileSelectionPanel() : GuiFixedFontTest("GuiFileSelectionPanel") {}
-  void SetUp() override
-  {
-    GuiFixedFontTest::SetUp();
-    if (HasFatalFailure())
-      return;
-    ASSERT_FALSE(tree.Root.empty());
-    Xy_ListFontList = fonts;
-    XyDialogs_AddTextActions(app);
-    Show();
-  }
+  GuiFileSelectionPanel() : GuiFileSelectionTest("GuiFileSelectionPanel") {}
   void TearDown() override
   {
     if (panel.dialog)
       shells.push_back(panel.dialog);
-    Xy_ListFontList = savedFonts;
-    GuiFixedFontTest::TearDown();
+    GuiFileSelectionTest::TearDown();
   }
   static void Record(XyFileSelectionPanel *, void *closure, void *callData)
   {
@@ -68,17 +54,6 @@ protected:
   }
   void Browse() { XtCallCallbacks(panel.browseButton, XyN(ActivateCallback), nullptr); }
   void Ok() { _XyFSBox_Confirmed(Box(panel.dialog)); }
-  static XyFileSelectionBox *Box(XyWidget *shell)
-  {
-    return (XyFileSelectionBox *)XyWMShellExtensionByClass(shell, XyFileSelectionBox_class);
-  }
-  static std::string FieldText(XyWidget *field)
-  {
-    char *text = XyTextField_GetStringUTF8(field);
-    std::string result = text ? text : "";
-    free(text);
-    return result;
-  }
   std::string Title() const
   {
     const char *title = nullptr;
