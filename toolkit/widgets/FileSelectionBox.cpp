@@ -126,7 +126,9 @@ void _Init(XyWidget *, void *record)
   box->dirModTime = 0;
 }
 
-void _Free(XyWidget *, void *record)
+// The shell frees a record through its own class alone: the dialog part
+// is freed here after the box's own fields.
+void _Free(XyWidget *shell, void *record)
 {
   auto *box = (XyFileSelectionBox *)record;
   if (box->monitorTimer)
@@ -141,6 +143,7 @@ void _Free(XyWidget *, void *record)
   YDirEntry_FreeArray(box->entries, box->entryCount);
   box->entries = nullptr;
   box->entryCount = box->entryCapacity = box->dirCount = 0;
+  XyDialog_classrec.Free(shell, record);
 }
 
 XyResource _Resources[] = {
