@@ -14,8 +14,7 @@
 #include <vector>
 
 #include "yimage/Clear.h"
-#include "toolkit/FileTreeFixture.h"
-#include "toolkit/GuiFixture.h"
+#include "toolkit/FileSelectionFixture.h"
 #include "toolkit/widgets/FileSelectionBoxPrivate.h"
 #include "xy.h"
 
@@ -23,41 +22,19 @@ using namespace xytest;
 
 namespace guifilelists_test {
 
-// The fixture tree, and the server's fixed font for the lists.
-class FileTreeTest : public GuiFixedFontTest {
-protected:
-  FileTree tree;
-  XyFontList *savedFonts = Xy_ListFontList;
-
-  explicit FileTreeTest(const char *name) : GuiFixedFontTest(name) {}
-  void SetUp() override
-  {
-    GuiFixedFontTest::SetUp();
-    if (HasFatalFailure())
-      return;
-    ASSERT_FALSE(tree.Root.empty());
-    Xy_ListFontList = fonts;
-  }
-  void TearDown() override
-  {
-    Xy_ListFontList = savedFonts; // the application frees the toolkit's lists
-    GuiFixedFontTest::TearDown();
-  }
-};
-
 // The box record with the widgets the lists need, built by hand: labels,
 // a stand-in for the view-mode matrix and two scrolled lists in a layout
 // widget running the lists' layout, and the two text fields.
-class GuiFileLists : public FileTreeTest {
+class GuiFileLists : public GuiFileSelectionTest {
 protected:
   XyFileSelectionBox fsb{};
   YpImage *savedIcons[_FSBOX_ICON_COUNT] = {};
   std::vector<YpImage *> images;
 
-  GuiFileLists() : FileTreeTest("GuiFileLists") {}
+  GuiFileLists() : GuiFileSelectionTest("GuiFileLists") {}
   void SetUp() override
   {
-    FileTreeTest::SetUp();
+    GuiFileSelectionTest::SetUp();
     if (HasFatalFailure())
       return;
     std::copy(std::begin(_XyFSBox_Icons), std::end(_XyFSBox_Icons), savedIcons);
@@ -84,7 +61,7 @@ protected:
     free(fsb.directory);
     free(fsb.file);
     std::copy(std::begin(savedIcons), std::end(savedIcons), _XyFSBox_Icons);
-    FileTreeTest::TearDown();
+    GuiFileSelectionTest::TearDown();
     for (YpImage *image : images)
       _Y_Delete(&image->Header);
   }
@@ -329,14 +306,14 @@ TEST_F(GuiFileLists, WithoutDirectoryListNothingIsPlaced)
   EXPECT_EQ(Texts(fsb.fileList).size(), 13u);
 }
 
-struct Box {
+struct Rect {
   int32_t X, Y, Width, Height;
-  bool operator==(const Box &o) const
+  bool operator==(const Rect &o) const
   {
     return X == o.X && Y == o.Y && Width == o.Width && Height == o.Height;
   }
 };
-std::ostream &operator<<(std::ostream &out, const Box &b)
+std::ostream &operator<<(std::ostream &out, const Rect &b)
 {
   return out << b.X << "," << b.Y << " " << b.Width << "x" << b.Height;
 }
@@ -351,13 +328,13 @@ TEST_F(GuiFileLists, LayoutTableOfCases)
   auto preferred = [](XyWidget *w, int32_t height = 0) {
     int32_t pw = 0, ph = 0;
     Xy_GetPreferredSize(w, 0, height, &pw, &ph);
-    return Box{0, 0, pw, ph};
+    return Rect{0, 0, pw, ph};
   };
   auto placed = [](XyWidget *w) {
     auto *h = (XyConstraintHead *)w->Constraints;
-    return Box{h->X, h->Y, h->Width, h->Height};
+    return Rect{h->X, h->Y, h->Width, h->Height};
   };
-  const Box dirLabel = preferred(fsb.dirLabel), fileLabel = preferred(fsb.fileLabel),
+  const Rect dirLabel = preferred(fsb.dirLabel), fileLabel = preferred(fsb.fileLabel),
             view = preferred(fsb.viewModeMatrix);
   const int32_t header = std::max({dirLabel.Height, fileLabel.Height, view.Height});
   const int32_t H = 300, listH = H - header - 2;
@@ -378,14 +355,14 @@ TEST_F(GuiFileLists, LayoutTableOfCases)
     fsb.flags = (uint16_t)(c.dual ? fsb.flags | XYFSBOX_DUAL_LIST : fsb.flags & ~XYFSBOX_DUAL_LIST);
     _ListsLayout(fsb.listsLayout, c.W, H);
     const int32_t inner = c.W - 4, dirW = inner - c.fileW;
-    EXPECT_EQ(placed(fsb.fileListWindow), (Box{2 + dirW, header + 2, c.fileW, listH})) << c.what;
-    EXPECT_EQ(placed(fsb.dirListWindow), (Box{2, header + 2, dirW, listH})) << c.what;
-    EXPECT_EQ(placed(fsb.dirLabel), (Box{2, header - dirLabel.Height, dirLabel.Width, dirLabel.Height}))
+    EXPECT_EQ(placed(fsb.fileListWindow), (Rect{2 + dirW, header + 2, c.fileW, listH})) << c.what;
+    EXPECT_EQ(placed(fsb.dirListWindow), (Rect{2, header + 2, dirW, listH})) << c.what;
+    EXPECT_EQ(placed(fsb.dirLabel), (Rect{2, header - dirLabel.Height, dirLabel.Width, dirLabel.Height}))
         << c.what;
     EXPECT_EQ(placed(fsb.fileLabel),
-              (Box{2 + dirW, header - fileLabel.Height, fileLabel.Width, fileLabel.Height}))
+              (Rect{2 + dirW, header - fileLabel.Height, fileLabel.Width, fileLabel.Height}))
         << c.what;
-    EXPECT_EQ(placed(fsb.viewModeMatrix), (Box{inner - view.Width, header - view.Height, view.Width, view.Height}))
+    EXPECT_EQ(placed(fsb.viewModeMatrix), (Rect{inner - view.Width, header - view.Height, view.Width, view.Height}))
         << c.what;
   }
 
@@ -393,7 +370,7 @@ TEST_F(GuiFileLists, LayoutTableOfCases)
   // by side, whichever is wider, and the higher window, with the margins;
   // the request asks for what differs from the current size.
   fsb.flags |= XYFSBOX_DUAL_LIST;
-  const Box dirWindow = preferred(fsb.dirListWindow), fileWindow = preferred(fsb.fileListWindow);
+  const Rect dirWindow = preferred(fsb.dirListWindow), fileWindow = preferred(fsb.fileListWindow);
   const int32_t width = std::max(dirLabel.Width + fileLabel.Width + view.Width,
                                  dirWindow.Width + fileWindow.Width);
   const int32_t height = std::max(dirWindow.Height, fileWindow.Height) + 2;
@@ -412,9 +389,9 @@ namespace guifilelists_test {
 // The lists in the dialog itself, shown: the listing of the mapped dialog,
 // the two list windows side by side filling the layout, and the switch to
 // one list.
-class GuiFileListsInDialog : public FileTreeTest {
+class GuiFileListsInDialog : public GuiFileSelectionTest {
 protected:
-  GuiFileListsInDialog() : FileTreeTest("GuiFileListsInDialog") {}
+  GuiFileListsInDialog() : GuiFileSelectionTest("GuiFileListsInDialog") {}
 };
 
 TEST_F(GuiFileListsInDialog, ShownDialogListsAndLaysOutBothLists)
@@ -424,7 +401,6 @@ TEST_F(GuiFileListsInDialog, ShownDialogListsAndLaysOutBothLists)
   XyWidget *shell = XyFileSelectionDialog_New(box, args, 3);
   ASSERT_NE(shell, nullptr);
   shells.push_back(shell);
-  Show();
   XyShell_Display(shell);
   XyWidget *dirList = XyFSBox_GetChild(shell, XYFSBOX_DIR_LIST),
            *fileList = XyFSBox_GetChild(shell, XYFSBOX_FILE_LIST);
@@ -432,7 +408,7 @@ TEST_F(GuiFileListsInDialog, ShownDialogListsAndLaysOutBothLists)
   ASSERT_TRUE(Pump([&] { return ((XyListWidget *)fileList)->List.Items_Count == 4; }));
   EXPECT_EQ(((XyListWidget *)dirList)->List.Items_Count, 4);
 
-  auto *fsb = (XyFileSelectionBox *)XyWMShellExtensionByClass(shell, XyFileSelectionBox_class);
+  XyFileSelectionBox *fsb = Box(shell);
   ASSERT_NE(fsb, nullptr);
   XyWidget *layout = fsb->listsLayout, *dirWindow = fsb->dirListWindow,
            *fileWindow = fsb->fileListWindow;
