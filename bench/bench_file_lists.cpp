@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "xy.h"
+#include "BenchDisplay.h"
 #include "BenchFont.h"
 #include "yimage/Clear.h"
 #include "../toolkit/widgets/FileSelectionBoxPrivate.h"
@@ -64,8 +65,7 @@ struct Screen {
   {
     if (Xy)
       return true;
-    App = XyApp_New("bench");
-    Xy = _XyX_OpenDisplay(App, nullptr, "XyApplication", "XyApplicationClass", nullptr, nullptr);
+    Xy = benchdisplay::Open(&App);
     if (!Xy)
       return false;
     // An anti-aliased FreeType face at the list font's size, as the
