@@ -183,6 +183,15 @@ TEST_F(GuiFileSelectionBox, ConfirmAndCancelNeverHideTheShell)
     EXPECT_EQ(FieldText(fsb->fileField), home + "/b.ylv");
   }
 
+  // Up in the file field moves the focus to the filter field, Down back.
+  ClickWidget(fsb->fileField);
+  Type(XK_Up);
+  EXPECT_EQ(fsb->focusField, fsb->filterField);
+  EXPECT_TRUE(Xy_HasFocus(fsb->filterField));
+  Type(XK_Down);
+  EXPECT_EQ(fsb->focusField, fsb->fileField);
+  EXPECT_TRUE(Xy_HasFocus(fsb->fileField));
+
   // Escape (osfCancel) calls the Cancel list without call data, the window
   // manager's close with reason 6.
   calls.clear();
