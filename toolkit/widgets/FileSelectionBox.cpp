@@ -196,7 +196,8 @@ void _Confirm(XyFileSelectionBox *box)
   _XyFSBox_Confirmed(box);
 }
 
-void _CB_Ok(XyWidget *, void *box, void *)
+// "Ok", and Return in the file field.
+void _CB_Confirm(XyWidget *, void *box, void *)
 {
   _Confirm((XyFileSelectionBox *)box);
 }
@@ -226,11 +227,6 @@ void _CB_FilterActivate(XyWidget *, void *closure, void *)
   _UpdateLists(box, 1, 1, 1);
   if (box->focusField)
     Xy_SetFocus(box->focusField, 1, 1);
-}
-
-void _CB_FileActivate(XyWidget *, void *box, void *)
-{
-  _Confirm((XyFileSelectionBox *)box);
 }
 
 void _CB_FileChanged(XyWidget *, void *closure, void *)
@@ -360,7 +356,7 @@ void _BuildTree(XyFileSelectionBox *box, XyWidget *messageBox, const _Options &o
 {
   XyWidget *ok = XyDialog_AddButton("Ok", XyPushButton_class, messageBox, 1);
   if (ok)
-    XyAddCallback(ok, XyN(ActivateCallback), _CB_Ok, box);
+    XyAddCallback(ok, XyN(ActivateCallback), _CB_Confirm, box);
   XyWidget *refresh = XyDialog_AddButton("Refresh", XyPushButton_class, messageBox, 0);
   if (refresh)
     XyAddCallback(refresh, XyN(ActivateCallback), _CB_Refresh, box);
@@ -419,7 +415,7 @@ void _BuildTree(XyFileSelectionBox *box, XyWidget *messageBox, const _Options &o
                         {{XyN(Orientation), 1}, {XyN(SpacingX), 4}, {XyN(ResizableY), 0}});
   box->fileField = _Field("FileTextW", path, box->file, box, {{XyN(ResizableY), 0}});
   if (box->fileField) {
-    XyAddCallback(box->fileField, XyN(ActivateCallback), _CB_FileActivate, box);
+    XyAddCallback(box->fileField, XyN(ActivateCallback), _CB_Confirm, box);
     XyAddCallback(box->fileField, XyN(ValueChangedCallback), _CB_FileChanged, box);
   }
   if (o.CustomItemPlacement != 0 && o.CustomItemType == 1)
