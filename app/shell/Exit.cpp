@@ -26,6 +26,7 @@
 #include "ycamera/Light.h"
 #include "yapp/Bars.h"
 #include "yapp/PanelImages.h"
+#include "yapp/FileDialogs.h"
 #include "yapp/PendingServices.h"
 #include "yapp/Plugins.h"
 #include "yapp/Prefs.h"
