@@ -8,6 +8,7 @@
 
 #include <dirent.h>
 #include <errno.h>
+#include <fcntl.h>
 #include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -252,32 +253,44 @@ int YDir_GetDir(const char *dir, uint32_t flags, const void *dirPattern, const v
   }
   Filter dirFilter(dirPattern, tokenSet), fileFilter(filePattern, tokenSet);
   const bool caseLinks = flags & YDIR_CASE_LINKS, caseOthers = flags & YDIR_CASE_OTHERS;
+  const bool typesOnly = flags & YDIR_TYPES_ONLY;
+  const int fd = dirfd(d);
   int result = YRES_SUCCESS;
   errno = 0;
   struct dirent *e = readdir(d);
   if (!e && errno != 0)
     result = YRES_READ_ERROR;
   for (; e && n < YDir_Max_EntryNum; e = readdir(d)) {
-    std::string path = listed + e->d_name;
-    if (path.size() > YDIR_PATH_MAX || lstat(path.c_str(), &st) != 0)
+    const char *name = e->d_name;
+    if (listed.size() + strlen(name) > YDIR_PATH_MAX)
       continue;
+    // Entries are looked up relative to the open directory; with only the
+    // types asked for, the directory's own type of an entry spares the
+    // lookup (links are looked up for their targets all the same).
+    if (typesOnly && e->d_type != DT_UNKNOWN && e->d_type != DT_LNK) {
+      st = {};
+      st.st_mode = DTTOIF(e->d_type);
+    } else if (fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      continue;
+    }
     if (n >= room) {
-      // Grown by 16; when that fails the listing stops with what it has.
-      YDirEntry *grown = (YDirEntry *)realloc(*entries, (size_t)(room + 16) * sizeof(YDirEntry));
+      // Grown by half again (16 at first); when that fails the listing
+      // stops with what it has.
+      const int64_t grownRoom = room + std::max<int64_t>(16, room / 2);
+      YDirEntry *grown = (YDirEntry *)realloc(*entries, (size_t)grownRoom * sizeof(YDirEntry));
       if (!grown) {
         result = YRES_NO_MEMORY;
         break;
       }
       *entries = grown;
-      room += 16;
+      room = grownRoom;
     }
     YDirEntry *entry = *entries + n;
-    const char *name = e->d_name;
     if (S_ISLNK(st.st_mode)) {
       if (!fileFilter.Pass(name, caseLinks))
         continue;
       _Fill(entry, st, name);
-      _LinkTarget(entry, path, &dirs);
+      _LinkTarget(entry, listed + name, &dirs);
     } else if (S_ISDIR(st.st_mode)) {
       if ((!strcmp(name, ".") && !YDir_ShowCurrentDir) ||
           (!strcmp(name, "..") && !YDir_ShowParentDir) || !dirFilter.Pass(name, caseOthers))

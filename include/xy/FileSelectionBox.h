@@ -9,6 +9,7 @@
 
 #include "ycore/Dir.h"
 #include "xy/Dialog.h"
+#include "xy/Event.h"
 #include "xy/Resources.h"
 #include "xy/Widget.h"
 
@@ -32,6 +33,17 @@ enum { XYFSBOX_ACTIVATE_KEY = 1, XYFSBOX_ACTIVATE_BUTTON = 2, XYFSBOX_ACTIVATE_M
 
 /* Values of the "fileDeleteAction" option. */
 enum { XYFSBOX_DELETE_TO_TRASH = 1, XYFSBOX_DELETE_ASK = 2, XYFSBOX_DELETE_REMOVE = 3 };
+
+/* What the box's callback lists get: the reason (33 OK, 6 Cancel by the
+   window manager, 1 a change of the file field), the rest zeroed. The file
+   selection panel fills the last three for its own callback. */
+typedef struct XyFileSelectionCallbackData {
+  int32_t Reason;
+  XyEvent *Event;
+  char *File;
+  char **Paths;
+  int64_t Paths_Count;
+} XyFileSelectionCallbackData;
 
 /* The extension record; the dialog part brings the OK and Cancel lists. */
 typedef struct XyFileSelectionBox {

@@ -6,6 +6,7 @@
 
 #include "xy/Callback.h"
 #include "xy/Event.h"
+#include "xy/FileSelectionBox.h"
 #include "xy/Widget.h"
 
 Y_BEGIN_DECLS
@@ -35,15 +36,9 @@ enum {
 typedef struct XyFileSelectionPanel XyFileSelectionPanel;
 typedef void (*XyFileSelectionPanelProc)(XyFileSelectionPanel *panel, void *data, void *callData);
 
-/* What the callback gets; only reason 33 fills the last three, which
-   belong to the panel and go after the call. */
-typedef struct XyFileSelectionPanelCallbackData {
-  int32_t Reason;
-  XyEvent *Event;              /* null */
-  char *File;                  /* UTF-8; may be null */
-  char **Paths;                /* with multiple selection, each with its directory */
-  int64_t Paths_Count;
-} XyFileSelectionPanelCallbackData;
+/* What the callback gets; only reason 33 fills the file and the paths,
+   which belong to the panel and go after the call. */
+typedef XyFileSelectionCallbackData XyFileSelectionPanelCallbackData;
 
 struct XyFileSelectionPanel {
   XyWidget *centerTo;          /* the dialog's parent, and what it is centred on */

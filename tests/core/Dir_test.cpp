@@ -42,11 +42,12 @@ protected:
     int64_t count = 0, capacity = 0, dirs = 0, total = 0;
     int result = 0;
   };
-  Listing List(const char *dirPattern, const char *filePattern, const std::string &where = "")
+  Listing List(const char *dirPattern, const char *filePattern, const std::string &where = "",
+               uint32_t flags = 3)
   {
     Listing l;
     YDirEntry *entries = nullptr;
-    l.result = YDir_GetDir((where.empty() ? dir : where).c_str(), 3, dirPattern, filePattern,
+    l.result = YDir_GetDir((where.empty() ? dir : where).c_str(), flags, dirPattern, filePattern,
                            YDir_UNIXFilterTokens, &entries, &l.count, &l.capacity, &l.dirs,
                            &l.total);
     for (int64_t i = 0; i < l.count; i++) {
@@ -67,6 +68,46 @@ protected:
 };
 
 } // namespace
+
+// Asked for the types only, a listing names the same entries with the same
+// kinds and link targets, without looking every entry up.
+TEST_F(DirTest, TypesOnlyListingKeepsNamesKindsAndLinks)
+{
+  Mkdir("sub");
+  Write("File.PNG", "12345");
+  Write("b.txt", "1");
+  Link("sub", "tosub");
+  Link("File.PNG", "alias.png");
+  Link("missing", "gone");
+  Listing full = List("*", nullptr, "", 3);
+  std::map<std::string, std::string> fullTargets = linkTargets;
+  linkTargets.clear();
+  Listing light = List("*", nullptr, "", 3 | YDIR_TYPES_ONLY);
+  ASSERT_EQ(light.result, 0);
+  EXPECT_EQ(light.names, full.names);
+  EXPECT_EQ(light.dirs, full.dirs);
+  EXPECT_EQ(linkTargets, fullTargets);
+  for (size_t i = 0; i < light.entries.size(); i++) {
+    const YDirEntry &a = light.entries[i], &b = full.entries[i];
+    EXPECT_EQ(a.isDir, b.isDir) << light.names[i];
+    EXPECT_EQ(a.mode & S_IFMT, b.mode & S_IFMT) << light.names[i];
+    if (S_ISLNK(b.mode)) { // links are looked up all the same
+      EXPECT_EQ(a.size, b.size) << light.names[i];
+    }
+  }
+}
+
+// Listings of many entries grow their array as they go and keep every entry.
+TEST_F(DirTest, LargeListingKeepsEveryEntry)
+{
+  for (int i = 0; i < 1000; i++)
+    Write("f" + std::to_string(i), "");
+  Listing l = List(nullptr, nullptr, "", 3 | YDIR_TYPES_ONLY);
+  ASSERT_EQ(l.result, 0);
+  EXPECT_EQ(l.count, 1002);
+  EXPECT_GE(l.capacity, l.count);
+  EXPECT_TRUE(std::is_sorted(l.names.begin() + 2, l.names.end()));
+}
 
 TEST_F(DirTest, PathTypes)
 {

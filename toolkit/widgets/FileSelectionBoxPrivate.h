@@ -38,5 +38,29 @@ void _DirMonitorTimer(void *box, uint32_t *id, int32_t elapsed, XyTimer *timer);
 // Shows the text in the field, with or without notification, and puts the
 // insertion point at its end.
 void _XyFSBox_ShowText(XyWidget *field, const char *text, int notify);
+// The box of one of its text fields ("UserData0").
+XyFileSelectionBox *_XyFSBox_OfField(XyWidget *field);
+// Calls the pairs of one of the box's lists with the shell as the widget;
+// the second form passes a zeroed record with the reason.
+void _XyFSBox_Call(XyFileSelectionBox *box, XyDialogCallbackList *list, void *callData);
+void _XyFSBox_CallReason(XyFileSelectionBox *box, XyDialogCallbackList *list, int32_t reason);
+// Calls the OK list with reason 33.
+void _XyFSBox_Confirmed(XyFileSelectionBox *box);
+// The "Directories" label and the directory list in the layout.
+void _CreateDirList(XyFileSelectionBox *box);
+// Frees the parsed keyboard table of the text fields.
+void _XyFSBox_FreeTranslations(void);
+
+// Navigation: the Up arrow, the two lists' callbacks (closure the box), and
+// the Tab and Alt+Left actions of the text fields.
+void _CB_Up(XyWidget *arrow, void *box, void *callData);
+void _CB_DirSelected(XyWidget *list, void *box, void *callData);
+void _CB_FileSelected(XyWidget *list, void *box, void *callData);
+void _A_Completion(XyWidget *field, XyEvent *event, char **params, uint32_t *count);
+void _A_ParentDir(XyWidget *field, XyEvent *event, char **params, uint32_t *count);
+// The parent rule: the last component moved up past the directory before
+// the last one without wildcards; the root stays. A relative path is made
+// absolute first.
+std::string _XyFSBox_Parent(const char *path);
 
 #endif
