@@ -44,12 +44,26 @@ inline XyWidget *Named(XyWidget *root, const char *name)
 }
 
 // The file selection dialogs under a parent, oldest first.
+// The dialog shells under a parent (its shell children and pop-ups),
+// oldest first.
+inline std::vector<XyWidget *> Dialogs(XyWidget *parent)
+{
+  std::vector<XyWidget *> out;
+  if (XyCompositePart *c = parent ? _XyChildrenOf(parent) : nullptr)
+    for (int64_t i = 0; i < c->NumChildren; i++)
+      if (XyIsShell(c->Children[i]))
+        out.push_back(c->Children[i]);
+  for (uint32_t i = 0; parent && i < parent->NumPopups; i++)
+    out.push_back(parent->Popups[i]);
+  return out;
+}
+
 inline std::vector<XyWidget *> FileDialogs(XyWidget *parent)
 {
   std::vector<XyWidget *> out;
-  for (uint32_t i = 0; parent && i < parent->NumPopups; i++)
-    if (XyWMShellExtensionByClass(parent->Popups[i], XyFileSelectionBox_class))
-      out.push_back(parent->Popups[i]);
+  for (XyWidget *shell : Dialogs(parent))
+    if (XyWMShellExtensionByClass(shell, XyFileSelectionBox_class))
+      out.push_back(shell);
   return out;
 }
 

@@ -159,9 +159,9 @@ protected:
   // A shown dialog of the shell with that title, or null.
   XyWidget *Popup(const char *title)
   {
-    for (uint32_t i = 0; i < shell->NumPopups; i++)
-      if (Title(shell->Popups[i]) == title && MapState(shell->Popups[i]) == IsViewable)
-        return shell->Popups[i];
+    for (XyWidget *dialog : Dialogs(shell))
+      if (Title(dialog) == title && MapState(dialog) == IsViewable)
+        return dialog;
     return nullptr;
   }
   // The shown error box's message, "" without one.

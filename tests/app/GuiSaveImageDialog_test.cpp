@@ -169,7 +169,8 @@ TEST_F(GuiSaveImageDialog, MadeOnceLaterCallsChangeTitleCallbackAndModule)
   ASSERT_EQ(results.size(), 1u);
   EXPECT_EQ(results[0].Client, (void *)2);
   EXPECT_EQ(results[0].Reason, 33);
-  EXPECT_EQ(results[0].Name, "view.ktx");
+  EXPECT_EQ(results[0].Name, File(dialog)) << "the field as the box's OK rewrote it";
+  EXPECT_EQ(results[0].Name.substr(results[0].Name.size() - 9), "/view.ktx");
   EXPECT_EQ(results[0].Format, png);
 
   // Cancel hides the dialog and tells nobody.
@@ -194,7 +195,7 @@ TEST_F(GuiSaveImageDialog, FromExtensionChoosesTheModuleTheCallbackGets)
   TypeFile(dialog, "file.ktx");
   PressOk(dialog);
   ASSERT_EQ(results.size(), 1u);
-  EXPECT_EQ(results[0].Name, "file.ktx");
+  EXPECT_EQ(results[0].Name, File(dialog));
   EXPECT_EQ(results[0].Format, ktx);
 
   // Off, a typed name changes nothing; an empty field gives no name.
