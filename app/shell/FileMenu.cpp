@@ -529,30 +529,9 @@ void _BuildFormatArea(_SaveDialog &d, XyWidget *area, XyCallbackProc chooseForma
       if (!*d.Chosen)
         *d.Chosen = registry[i];
     }
-  XyArg rowArgs[] = {{XyN(BackgroundColorPtr), _W(&Xy_BackgroundRGBAiColor)},
-                     {XyN(Orientation), 1},
-                     {XyN(SpacingX), 12},
-                     {XyN(ResizableX), 0},
-                     {XyN(AlignmentX), 0}};
-  XyWidget *row = XyWidget_ManagedNew("LMatrixW", XyMatrixWidget_class, area, rowArgs, 5);
-  XyArg menuArgs[] = {{XyN(BackgroundColorPtr), _W(&Xy_BackgroundRGBAiColor)},
-                      {XyN(ButtonColorPtr), _W(&Xy_ButtonRGBAiColor)},
-                      {XyN(ForegroundColorPtr), _W(&Xy_ForegroundRGBAiColor)},
-                      {XyN(FontList), _W(XyMenu_FontList)},
-                      {XyN(LabelFontList), _W(Xy_LabelFontList)},
-                      {XyN(MenuPaneBackgroundColorPtr), _W(&XyOptionMenu_RGBAiColor)},
-                      {XyN(ResizableX), 0},
-                      {XyN(AlignmentX), 0}};
-  d.FormatMenu = XyOptionMenu_CreateAndInitManaged(row, nullptr, entries.data(),
-                                                   (int32_t)entries.size(), _W(*d.Chosen),
-                                                   "Format:", chooseFormat, nullptr, menuArgs, 8);
-  XyArg toggleArgs[] = {{XyN(ShadowThickness), 0},
-                        {XyN(HighlightThickness), 0},
-                        {XyN(Set), *d.FromExtension}};
-  d.FromExtensionToggle =
-      XyWidget_ManagedNew("From extension", XyToggleButton_class, row, toggleArgs, 3);
-  if (d.FromExtensionToggle)
-    XyAddCallback(d.FromExtensionToggle, XyN(ValueChangedCallback), fromExtension, nullptr);
+  d.FormatMenu = Ylv_SaveFormatRow(area, entries.data(), (int32_t)entries.size(), _W(*d.Chosen),
+                                   chooseFormat, *d.FromExtension, fromExtension,
+                                   &d.FromExtensionToggle);
   if (count <= 0)
     return;
   d.Panels.clear();

@@ -17,7 +17,6 @@
 #include "xy/Color.h"
 #include "xy/Dialog.h"
 #include "xy/FileSelectionBox.h"
-#include "xy/Font.h"
 #include "xy/Matrix.h"
 #include "xy/Menu.h"
 #include "xy/Shell.h"
@@ -182,30 +181,9 @@ void _BuildFormatArea(XyWidget *area)
     if (YpImageFormat *module = YpImage_FileFormats[i]; module->Save)
       entries.push_back({module->Name, _W(module), nullptr, {0, 0}});
   _Chosen = nullptr;
-  XyArg rowArgs[] = {{XyN(BackgroundColorPtr), _W(&Xy_BackgroundRGBAiColor)},
-                     {XyN(Orientation), 1},
-                     {XyN(SpacingX), 12},
-                     {XyN(ResizableX), 0},
-                     {XyN(AlignmentX), 0}};
-  XyWidget *row = XyWidget_ManagedNew("LMatrixW", XyMatrixWidget_class, area, rowArgs, 5);
-  XyArg menuArgs[] = {{XyN(BackgroundColorPtr), _W(&Xy_BackgroundRGBAiColor)},
-                      {XyN(ButtonColorPtr), _W(&Xy_ButtonRGBAiColor)},
-                      {XyN(ForegroundColorPtr), _W(&Xy_ForegroundRGBAiColor)},
-                      {XyN(FontList), _W(XyMenu_FontList)},
-                      {XyN(LabelFontList), _W(Xy_LabelFontList)},
-                      {XyN(MenuPaneBackgroundColorPtr), _W(&XyOptionMenu_RGBAiColor)},
-                      {XyN(ResizableX), 0},
-                      {XyN(AlignmentX), 0}};
-  _FormatMenuW = XyOptionMenu_CreateAndInitManaged(row, nullptr, entries.data(),
-                                                   (int32_t)entries.size(), 0, "Format:",
-                                                   _CB_FileSetSaveFormat, nullptr, menuArgs, 8);
-  XyArg toggleArgs[] = {{XyN(ShadowThickness), 0},
-                        {XyN(HighlightThickness), 0},
-                        {XyN(FontList), _W(Xy_LabelFontList)},
-                        {XyN(Set), _FromExtension}};
-  if (XyWidget *toggle =
-          XyWidget_ManagedNew("From extension", XyToggleButton_class, row, toggleArgs, 4))
-    XyAddCallback(toggle, XyN(ValueChangedCallback), _DCB_FromExtension, nullptr);
+  _FormatMenuW = Ylv_SaveFormatRow(area, entries.data(), (int32_t)entries.size(), 0,
+                                   _CB_FileSetSaveFormat, _FromExtension, _DCB_FromExtension,
+                                   nullptr);
   if (YpImage_FileFormats_Count <= 0)
     return;
   XyArg panelArgs[] = {{XyN(BackgroundColorPtr), _W(&Xy_BackgroundRGBAiColor)},

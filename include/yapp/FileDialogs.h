@@ -7,6 +7,7 @@
 
 #include "ycore/Defs.h"
 #include "xy/Callback.h"
+#include "xy/Menu.h"
 #include "xy/Widget.h"
 
 Y_BEGIN_DECLS
@@ -42,6 +43,15 @@ Y_END_DECLS
 
 #ifdef __cplusplus
 #include <string>
+/* The save dialogs' format row "LMatrixW" in their custom area: the
+   "Format:" menu of the entries (current: the entry of that value; the
+   callback gets the chosen entry's value) and the "From extension" toggle
+   in the given state, whose changes go to fromExtensionChanged. The menu;
+   the toggle into *toggle when given. */
+XyWidget *Ylv_SaveFormatRow(XyWidget *area, const XyOptionMenuEntry *entries, int32_t count,
+                            uint64_t current, XyCallbackProc chooseFormat,
+                            uint8_t fromExtension, XyCallbackProc fromExtensionChanged,
+                            XyWidget **toggle);
 /* A file name with its extension replaced: the first extension of the
    lists (in order, each list null-ended, null lists skipped) that is not
    empty, is shorter than the name and equals the name's end

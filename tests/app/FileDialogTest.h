@@ -67,6 +67,15 @@ inline std::vector<XyWidget *> FileDialogs(XyWidget *parent)
   return out;
 }
 
+// The shell's map state on the server, after the toolkit's requests.
+inline int MapState(XyDisplay *xy, XyWidget *shell)
+{
+  XSync(xy->XDisplay, False);
+  XWindowAttributes a{};
+  XGetWindowAttributes(xy->XDisplay, XyX_Window(shell), &a);
+  return a.map_state;
+}
+
 inline std::string Title(XyWidget *shell)
 {
   const char *title = nullptr;

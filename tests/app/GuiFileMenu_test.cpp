@@ -176,13 +176,7 @@ protected:
     if (XyWidget *box = Popup("YOLVANE-3D"))
       XyWidget_Unmap(box);
   }
-  int MapState(XyWidget *w)
-  {
-    XSync(xy->XDisplay, False);
-    XWindowAttributes a{};
-    XGetWindowAttributes(xy->XDisplay, XyX_Window(w), &a);
-    return a.map_state;
-  }
+  int MapState(XyWidget *shell) { return filedialogtest::MapState(xy, shell); }
   // The push buttons of a shared question, the confirming one last.
   void Answer(XyWidget *question, bool yes)
   {

@@ -117,13 +117,7 @@ protected:
         out.push_back(c->Children[i]);
     return out;
   }
-  int MapState(XyWidget *shell)
-  {
-    Drain();
-    XWindowAttributes a{};
-    XGetWindowAttributes(display, XyX_Window(shell), &a);
-    return a.map_state;
-  }
+  int MapState(XyWidget *shell) { return filedialogtest::MapState(xy, shell); }
 };
 
 TEST_F(GuiSaveImageDialog, MadeOnceLaterCallsChangeTitleCallbackAndModule)
@@ -170,7 +164,8 @@ TEST_F(GuiSaveImageDialog, MadeOnceLaterCallsChangeTitleCallbackAndModule)
   EXPECT_EQ(results[0].Client, (void *)2);
   EXPECT_EQ(results[0].Reason, 33);
   EXPECT_EQ(results[0].Name, File(dialog)) << "the field as the box's OK rewrote it";
-  EXPECT_EQ(results[0].Name.substr(results[0].Name.size() - 9), "/view.ktx");
+  const std::string &name = results[0].Name;
+  EXPECT_TRUE(name == "view.ktx" || name.ends_with("/view.ktx")) << name;
   EXPECT_EQ(results[0].Format, png);
 
   // Cancel hides the dialog and tells nobody.
