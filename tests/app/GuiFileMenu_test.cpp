@@ -140,16 +140,16 @@ protected:
   // A root model with a child; the root selected as given.
   void Selection(int32_t selection, bool withChild)
   {
+    // New objects come without a reference: the scene's and the parent's
+    // are their only ones.
     root = (Y3dModel *)YObject_New(&Y3dModel_class);
     YObject_SetName(&root->Node.Header, (char *)"root", 1);
     if (withChild) {
       child = (Y3dModel *)YObject_New(&Y3dModel_class);
       Y3dNode_AddChild(&root->Node, &child->Node);
-      _Y_Delete(&child->Node.Header);
     }
     root->Node.Selection = selection;
-    Y3dScene_NodeHrcAdd(Y3d_Scene, &root->Node, 0);
-    _Y_Delete(&root->Node.Header);
+    ASSERT_EQ(Y3dScene_NodeHrcAdd(Y3d_Scene, &root->Node, 0), 1);
   }
   XyWidget *Dialog()
   {
@@ -408,8 +408,7 @@ TEST_F(GuiFileMenu, ABranchRootOpensTheHierarchyDialog)
   EXPECT_EQ(MapState(dialog), IsUnmapped);
 
   // The model dialog is apart: a leaf opens it.
-  Y3dScene_Free(Y3d_Scene);
-  Y3d_Scene = Y3dScene_New("default");
+  root->Node.Selection = Y3DNODE_UNSELECTED;
   Selection(Y3DNODE_BRANCH_ROOT, false);
   YlvMCB_File(nullptr, 3, nullptr);
   ASSERT_EQ(FileDialogs(shell).size(), 2u);
