@@ -73,6 +73,8 @@ const char _TranslationTable[] = "<Btn1Down>:                  XyAs_GrabFocus()\
                                  "<Key>Tab:                    _A_Completion()\n"
                                  "<Key>Return:                 activate-and-traverse(N)\n"
                                  "<Key>KP_Enter:               activate-and-traverse(N)\n"
+                                 // The virtual bindings deliver KP_Enter as osfActivate.
+                                 "<Key>osfActivate:            activate-and-traverse(N)\n"
                                  "~Shift ~Ctrl <Key>osfUp:     _A_Action(U)\n"
                                  "~Shift ~Ctrl <Key>osfDown:   _A_Action(D)\n"
                                  "~Shift ~Ctrl Alt <Key>osfLeft: _A_ParentDir()\n"
@@ -104,21 +106,10 @@ XyAction _Actions[] = {{"_A_Completion", _A_Completion},
                        {"_A_ParentDir", _A_ParentDir},
                        {"_A_Action", _A_Action}};
 
-// Whether the application's action lists hold the box's actions already.
-bool _HasActions(XyApp *app)
-{
-  const int32_t quark = (int32_t)_XyStringToQuark(_Actions[0].Name);
-  for (auto *list = (XyActionList *)app->ActionLists; list; list = list->Next)
-    for (uint16_t i = 0; i < list->Count; i++)
-      if (list->Table[i].Quark == quark && list->Table[i].Proc == _Actions[0].Proc)
-        return true;
-  return false;
-}
-
 // Each application gets the actions once; the table is parsed once.
 void _RegisterActions(XyApp *app)
 {
-  if (app && !_HasActions(app))
+  if (app && !_XyApp_HasAction(app, &_Actions[0]))
     XyApp_AddActions(app, _Actions, (uint32_t)(sizeof _Actions / sizeof _Actions[0]));
   if (!_Translations)
     _Translations = XyParseTranslationTable(_TranslationTable);

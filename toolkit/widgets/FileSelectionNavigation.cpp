@@ -34,16 +34,12 @@ std::string _Text(const char *text)
   return text ? text : "";
 }
 
-// A relative path gets the working directory in front.
+// The path with ~, ~user and $NAME expanded and a relative path made
+// absolute; the path itself when it can't be expanded.
 std::string _Absolute(const std::string &path)
 {
-  if (!path.empty() && path[0] == '/')
-    return path;
-  _Owned cwd = _Own(YStr_CurrentDir(1));
-  std::string dir = _Text(cwd.get());
-  if (dir.empty() || dir.back() != '/')
-    dir += '/';
-  return dir + path;
+  _Owned corrected = _Own(YStr_CorrectDirName(path.c_str()));
+  return corrected ? corrected.get() : path;
 }
 
 // The last component (after the last "/") and everything before it.
@@ -303,9 +299,8 @@ void _A_Completion(XyWidget *field, XyEvent *, char **, uint32_t *)
   _Owned text = _Own(XyTextField_GetStringUTF8(field));
   if (!text || !*text)
     return;
-  const std::string typed = _Absolute(text.get());
-  _Owned corrected = _Own(YStr_CorrectPath(_DirectoryPart(typed).c_str()));
-  const std::string directory = _Text(corrected.get());
+  const std::string typed = text.get();
+  const std::string directory = _Absolute(_DirectoryPart(typed));
   std::string completion;
   bool final = false;
   if (directory.empty() || !_Complete(directory, _LastComponent(typed), completion, final))
