@@ -233,4 +233,25 @@ TEST_F(GuiSaveImageDialog, ChoosingAFormatReplacesTheExtension)
   EXPECT_EQ(File(dialog), "");
 }
 
+// Without modules the menu is empty, no panel is shown and the callback
+// gets no module: the saver decides by the extension.
+TEST_F(GuiSaveImageDialog, WithoutModulesTheSaverDecides)
+{
+  for (YpImageFormat **f : {&ktx, &png, &reader}) {
+    YpImage_IOModuleRemove(*f, 1);
+    *f = nullptr;
+  }
+  ASSERT_EQ(YpImage_FileFormats_Count, 0);
+  Yp_SaveImageAs("view.png", "Save picture", top, nullptr, Saved, nullptr);
+  XyWidget *dialog = Dialog();
+  ASSERT_TRUE(dialog);
+  EXPECT_TRUE(ChoiceNames(dialog).empty());
+  EXPECT_TRUE(Panels(dialog).empty());
+  Choose(dialog, "PNG");
+  PressOk(dialog);
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_EQ(results[0].Format, nullptr);
+  EXPECT_TRUE(panelCalls.empty());
+}
+
 } // namespace save_image_dialog_test
