@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -95,6 +96,26 @@ TEST_F(DirTest, TypesOnlyListingKeepsNamesKindsAndLinks)
       EXPECT_EQ(a.size, b.size) << light.names[i];
     }
   }
+}
+
+// Names in strcmp's order (bytes unsigned), directories first, also where
+// they share long prefixes, end at 8 or 16 bytes or hold bytes above 127.
+TEST_F(DirTest, NameOrderIsStrcmpsWithDirectoriesFirst)
+{
+  const std::vector<std::string> files = {
+      "abcdefgh",          "abcdefg",           "abcdefghi",         "abcdefghijklmnop",
+      "abcdefghijklmnoq",  "abcdefghijklmnopq", "abcdefghijklmnop0", "abcdefghijklmnopqrstuvwxyz-2",
+      "abcdefghijklmnopqrstuvwxyz-10", "\xc3\xa9t\xc3\xa9", "zeta", "Zeta", "a", "b"};
+  for (const std::string &name : files)
+    Write(name, "");
+  Mkdir("zz");
+  Mkdir("abcdefghijklmnopqrstuvwxyz-dir");
+  std::vector<std::string> expected = files;
+  std::sort(expected.begin(), expected.end(),
+            [](const std::string &a, const std::string &b) { return strcmp(a.c_str(), b.c_str()) < 0; });
+  expected.insert(expected.begin(), {".", "..", "abcdefghijklmnopqrstuvwxyz-dir", "zz"});
+  for (uint32_t flags : {3u, 3u | YDIR_TYPES_ONLY})
+    EXPECT_EQ(List(nullptr, nullptr, "", flags).names, expected) << flags;
 }
 
 // Listings of many entries grow their array as they go and keep every entry.

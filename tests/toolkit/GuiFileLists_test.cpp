@@ -23,18 +23,13 @@ using namespace xytest;
 
 namespace guifilelists_test {
 
-// The box record with the widgets the lists need, built by hand: labels,
-// a stand-in for the view-mode matrix and two scrolled lists in a layout
-// widget running the lists' layout, and the two text fields.
-class GuiFileLists : public GuiFixedFontTest {
+// The fixture tree, and the server's fixed font for the lists.
+class FileTreeTest : public GuiFixedFontTest {
 protected:
   FileTree tree;
-  XyFileSelectionBox fsb{};
   XyFontList *savedFonts = Xy_ListFontList;
-  YpImage *savedIcons[_FSBOX_ICON_COUNT] = {};
-  std::vector<YpImage *> images;
 
-  GuiFileLists() : GuiFixedFontTest("GuiFileLists") {}
+  explicit FileTreeTest(const char *name) : GuiFixedFontTest(name) {}
   void SetUp() override
   {
     GuiFixedFontTest::SetUp();
@@ -42,6 +37,29 @@ protected:
       return;
     ASSERT_FALSE(tree.Root.empty());
     Xy_ListFontList = fonts;
+  }
+  void TearDown() override
+  {
+    Xy_ListFontList = savedFonts; // the application frees the toolkit's lists
+    GuiFixedFontTest::TearDown();
+  }
+};
+
+// The box record with the widgets the lists need, built by hand: labels,
+// a stand-in for the view-mode matrix and two scrolled lists in a layout
+// widget running the lists' layout, and the two text fields.
+class GuiFileLists : public FileTreeTest {
+protected:
+  XyFileSelectionBox fsb{};
+  YpImage *savedIcons[_FSBOX_ICON_COUNT] = {};
+  std::vector<YpImage *> images;
+
+  GuiFileLists() : FileTreeTest("GuiFileLists") {}
+  void SetUp() override
+  {
+    FileTreeTest::SetUp();
+    if (HasFatalFailure())
+      return;
     std::copy(std::begin(_XyFSBox_Icons), std::end(_XyFSBox_Icons), savedIcons);
     _XyFSBox_Icons[_FSBOX_FOLDER] = Image(69, 64);
     _XyFSBox_Icons[_FSBOX_OPEN_FOLDER] = Image(69, 64);
@@ -65,9 +83,8 @@ protected:
     free(fsb.pattern);
     free(fsb.directory);
     free(fsb.file);
-    Xy_ListFontList = savedFonts;
     std::copy(std::begin(savedIcons), std::end(savedIcons), _XyFSBox_Icons);
-    GuiFixedFontTest::TearDown();
+    FileTreeTest::TearDown();
     for (YpImage *image : images)
       _Y_Delete(&image->Header);
   }
@@ -386,6 +403,56 @@ TEST_F(GuiFileLists, LayoutTableOfCases)
   EXPECT_EQ(reply.Width, (uint32_t)(width + 4));
   EXPECT_EQ(reply.Height, (uint32_t)(height + 4));
   EXPECT_EQ(reply.RequestMode, (uint32_t)XYGEOMETRY_HEIGHT);
+}
+
+} // namespace guifilelists_test
+
+namespace guifilelists_test {
+
+// The lists in the dialog itself, shown: the listing of the mapped dialog,
+// the two list windows side by side filling the layout, and the switch to
+// one list.
+class GuiFileListsInDialog : public FileTreeTest {
+protected:
+  GuiFileListsInDialog() : FileTreeTest("GuiFileListsInDialog") {}
+};
+
+TEST_F(GuiFileListsInDialog, ShownDialogListsAndLaysOutBothLists)
+{
+  const std::string pattern = tree.Root + "/*.png";
+  XyArg args[] = {{XyN(Path), _XyArgWord(pattern.c_str())}, {XyN(SizeX), 520}, {XyN(SizeY), 420}};
+  XyWidget *shell = XyFileSelectionDialog_New(box, args, 3);
+  ASSERT_NE(shell, nullptr);
+  shells.push_back(shell);
+  Show();
+  XyShell_Display(shell);
+  XyWidget *dirList = XyFSBox_GetChild(shell, XYFSBOX_DIR_LIST),
+           *fileList = XyFSBox_GetChild(shell, XYFSBOX_FILE_LIST);
+  ASSERT_TRUE(dirList && fileList);
+  ASSERT_TRUE(Pump([&] { return ((XyListWidget *)fileList)->List.Items_Count == 4; }));
+  EXPECT_EQ(((XyListWidget *)dirList)->List.Items_Count, 4);
+
+  auto *fsb = (XyFileSelectionBox *)XyWMShellExtensionByClass(shell, XyFileSelectionBox_class);
+  ASSERT_NE(fsb, nullptr);
+  XyWidget *layout = fsb->listsLayout, *dirWindow = fsb->dirListWindow,
+           *fileWindow = fsb->fileListWindow;
+  ASSERT_TRUE(Pump([&] { return layout->Width > 200 && fileWindow->X > dirWindow->X; }));
+  const int32_t margin = ((XyLayoutWidget *)layout)->Layout.MarginSizeX;
+  EXPECT_EQ(dirWindow->X, margin);
+  EXPECT_EQ(fileWindow->X, margin + (int32_t)dirWindow->Width);
+  EXPECT_EQ(dirWindow->Width + fileWindow->Width, layout->Width - 2 * (uint32_t)margin);
+  EXPECT_GE(fileWindow->Width, 96u);
+  EXPECT_EQ(dirWindow->Y, fileWindow->Y);
+  EXPECT_EQ(dirWindow->Height, fileWindow->Height);
+
+  // One list: the file list window takes the whole inner width.
+  XyWidget_Unmanage(fsb->dirLabel);
+  XyWidget_Unmanage(dirWindow);
+  fsb->flags &= (uint16_t)~XYFSBOX_DUAL_LIST;
+  _UpdateLists(fsb, 0, 0, 1);
+  EXPECT_EQ(((XyListWidget *)fileList)->List.Items_Count, 8);
+  EXPECT_EQ(fileWindow->X, margin);
+  EXPECT_EQ(fileWindow->Width, layout->Width - 2 * (uint32_t)margin);
 }
 
 } // namespace guifilelists_test

@@ -136,6 +136,24 @@ TEST_F(GuiFileSelectionBox, ChildrenByCodeAndOperationsOnOtherShells)
             true);
 }
 
+// The callback index covers the dialog part's lists and the box's own, and
+// goes with the last record; freeing a box frees its dialog part too (the
+// leak check sees the OK and Cancel pairs).
+TEST_F(GuiFileSelectionBox, CallbackIndexLivesWithTheRecords)
+{
+  XyWidget *shell = Dialog({});
+  ASSERT_NE(shell, nullptr);
+  EXPECT_EQ(XyFileSelectionBox_class->LiveRecords, 1);
+  ASSERT_EQ(XyFileSelectionBox_class->CallbackLists_Count, 3);
+  EXPECT_EQ(XyFileSelectionBox_class->CallbackLists[0].Name, XyN(ValueChangedCallback));
+  EXPECT_EQ(Box(shell)->Dialog.OkCallback.Count, 1);
+  EXPECT_EQ(Box(shell)->valueChangedCallbacks.Count, 1);
+  XyWidget_Free(shell);
+  shells.pop_back();
+  EXPECT_EQ(XyFileSelectionBox_class->LiveRecords, 0);
+  EXPECT_EQ(XyFileSelectionBox_class->CallbackLists, nullptr);
+}
+
 TEST_F(GuiFileSelectionBox, ConfirmAndCancelNeverHideTheShell)
 {
   XyWidget *shell = Dialog({{XyN(Path), _XyArgWord((tree.Root + "/*").c_str())}});
@@ -164,6 +182,15 @@ TEST_F(GuiFileSelectionBox, ConfirmAndCancelNeverHideTheShell)
     EXPECT_EQ(Reasons(), (std::vector<int32_t>{1, 33})) << key;
     EXPECT_EQ(FieldText(fsb->fileField), home + "/b.ylv");
   }
+
+  // Up in the file field moves the focus to the filter field, Down back.
+  ClickWidget(fsb->fileField);
+  Type(XK_Up);
+  EXPECT_EQ(fsb->focusField, fsb->filterField);
+  EXPECT_TRUE(Xy_HasFocus(fsb->filterField));
+  Type(XK_Down);
+  EXPECT_EQ(fsb->focusField, fsb->fileField);
+  EXPECT_TRUE(Xy_HasFocus(fsb->fileField));
 
   // Escape (osfCancel) calls the Cancel list without call data, the window
   // manager's close with reason 6.

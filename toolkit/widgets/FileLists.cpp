@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "FileSelectionBoxPrivate.h"
 #include "ycore/Memory.h"
@@ -31,21 +32,35 @@ bool _DualList(const XyFileSelectionBox *box)
   return box->flags & XYFSBOX_DUAL_LIST;
 }
 
-// The shared icon scaled to the height (width in proportion), with one
-// reference for the item that shows it; null when the icon is missing.
-YpImage *_ItemIcon(YpImage *icon, int32_t size)
-{
-  YpImage *scaled = Xy_ScaledImageFind(icon, 0, size, 1);
-  if (scaled)
-    scaled->Header.RefCnt++;
-  return scaled;
-}
+// The icons of one listing's items, each icon scaled to the height (width
+// in proportion) once; every use holds one reference of the scaled image.
+struct _ItemIcons {
+  struct Scaled {
+    YpImage *Icon;
+    int32_t Size;
+    YpImage *Image;            // null when the icon is missing
+  };
+  std::vector<Scaled> Known;
+
+  YpImage *Use(YpImage *icon, int32_t size)
+  {
+    auto known = std::find_if(Known.begin(), Known.end(),
+                              [&](const Scaled &s) { return s.Icon == icon && s.Size == size; });
+    if (known == Known.end())
+      known = Known.insert(known, {icon, size, Xy_ScaledImageFind(icon, 0, size, 1)});
+    if (known->Image)
+      known->Image->Header.RefCnt++;
+    return known->Image;
+  }
+};
 
 // The list item of one entry: its text (a directory's with "/", a link's
-// with " -> " and its target), its icons and the entry as client pointer.
-void _GetDirEntry(const XyFileSelectionBox *box, XyListItem *item, YDirEntry *entry)
+// with " -> " and its target; built in the caller's scratch text), its
+// icons and the entry as client pointer.
+void _GetDirEntry(const XyFileSelectionBox *box, _ItemIcons &icons, std::string &text,
+                  XyListItem *item, YDirEntry *entry)
 {
-  std::string text = entry->name ? entry->name : "";
+  text = entry->name ? entry->name : "";
   if (entry->isDir)
     text += '/';
   if ((entry->mode & S_IFMT) == S_IFLNK && entry->linkTarget)
@@ -56,16 +71,16 @@ void _GetDirEntry(const XyFileSelectionBox *box, XyListItem *item, YDirEntry *en
   if (entry->isDir) {
     const int32_t size =
         _DualList(box) ? Xy_FileSelectionBoxFolderIconSize : Xy_FileSelectionBoxIconSize;
-    item->Image = _ItemIcon(_XyFSBox_Icons[_FSBOX_FOLDER], size);
-    item->SecondImage = _ItemIcon(_XyFSBox_Icons[_FSBOX_OPEN_FOLDER], size);
+    item->Image = icons.Use(_XyFSBox_Icons[_FSBOX_FOLDER], size);
+    item->SecondImage = icons.Use(_XyFSBox_Icons[_FSBOX_OPEN_FOLDER], size);
     return;
   }
   // The listed file's module may be of either registry: both records lead
   // with the common part and its icon.
   YpImage *icon = entry->format && entry->format->Icon ? (YpImage *)entry->format->Icon
                                                        : _XyFSBox_Icons[_FSBOX_FILE];
-  item->Image = _ItemIcon(icon, Xy_FileSelectionBoxIconSize);
-  item->SecondImage = _ItemIcon(icon, Xy_FileSelectionBoxIconSize);
+  item->Image = icons.Use(icon, Xy_FileSelectionBoxIconSize);
+  item->SecondImage = icons.Use(icon, Xy_FileSelectionBoxIconSize);
 }
 
 // An array of items for the list, freed with XyList_ItemArrayFree.
@@ -179,12 +194,14 @@ void _UpdateLists(XyFileSelectionBox *box, int rewriteFilterField, int rewriteFi
       free(cwd);
     }
     _Replace(&box->directory, directory);
+    _ItemIcons icons;
+    std::string text;
     for (int64_t i = 0; i < box->entryCount; i++) {
       YDirEntry *entry = &box->entries[i];
       if (!entry->isDir)
         YDirEntry_GetFormat(entry);
       if (XyListItem *item = (dual && entry->isDir ? dirItems : fileItems).Next())
-        _GetDirEntry(box, item, entry);
+        _GetDirEntry(box, icons, text, item, entry);
     }
   }
   // Divisions truncate toward zero, as C's do.

@@ -126,7 +126,9 @@ void _Init(XyWidget *, void *record)
   box->dirModTime = 0;
 }
 
-void _Free(XyWidget *, void *record)
+// The shell frees a record through its own class alone: the dialog part
+// is freed here after the box's own fields.
+void _Free(XyWidget *shell, void *record)
 {
   auto *box = (XyFileSelectionBox *)record;
   if (box->monitorTimer)
@@ -141,6 +143,7 @@ void _Free(XyWidget *, void *record)
   YDirEntry_FreeArray(box->entries, box->entryCount);
   box->entries = nullptr;
   box->entryCount = box->entryCapacity = box->dirCount = 0;
+  XyDialog_classrec.Free(shell, record);
 }
 
 XyResource _Resources[] = {
@@ -193,7 +196,8 @@ void _Confirm(XyFileSelectionBox *box)
   _XyFSBox_Confirmed(box);
 }
 
-void _CB_Ok(XyWidget *, void *box, void *)
+// "Ok", and Return in the file field.
+void _CB_Confirm(XyWidget *, void *box, void *)
 {
   _Confirm((XyFileSelectionBox *)box);
 }
@@ -223,11 +227,6 @@ void _CB_FilterActivate(XyWidget *, void *closure, void *)
   _UpdateLists(box, 1, 1, 1);
   if (box->focusField)
     Xy_SetFocus(box->focusField, 1, 1);
-}
-
-void _CB_FileActivate(XyWidget *, void *box, void *)
-{
-  _Confirm((XyFileSelectionBox *)box);
 }
 
 void _CB_FileChanged(XyWidget *, void *closure, void *)
@@ -357,7 +356,7 @@ void _BuildTree(XyFileSelectionBox *box, XyWidget *messageBox, const _Options &o
 {
   XyWidget *ok = XyDialog_AddButton("Ok", XyPushButton_class, messageBox, 1);
   if (ok)
-    XyAddCallback(ok, XyN(ActivateCallback), _CB_Ok, box);
+    XyAddCallback(ok, XyN(ActivateCallback), _CB_Confirm, box);
   XyWidget *refresh = XyDialog_AddButton("Refresh", XyPushButton_class, messageBox, 0);
   if (refresh)
     XyAddCallback(refresh, XyN(ActivateCallback), _CB_Refresh, box);
@@ -416,7 +415,7 @@ void _BuildTree(XyFileSelectionBox *box, XyWidget *messageBox, const _Options &o
                         {{XyN(Orientation), 1}, {XyN(SpacingX), 4}, {XyN(ResizableY), 0}});
   box->fileField = _Field("FileTextW", path, box->file, box, {{XyN(ResizableY), 0}});
   if (box->fileField) {
-    XyAddCallback(box->fileField, XyN(ActivateCallback), _CB_FileActivate, box);
+    XyAddCallback(box->fileField, XyN(ActivateCallback), _CB_Confirm, box);
     XyAddCallback(box->fileField, XyN(ValueChangedCallback), _CB_FileChanged, box);
   }
   if (o.CustomItemPlacement != 0 && o.CustomItemType == 1)
