@@ -378,6 +378,13 @@ TEST_F(GuiFileMenu, ASingleModelOpensTheModelDialogOfSavingFormats)
   PressOk(dialog);
   EXPECT_NE(Error().find(YResult_ToString(YRES_WRITE_ERROR)), std::string::npos) << Error();
   EXPECT_EQ(MapState(dialog), IsViewable);
+  DismissError();
+  // The chosen module lost its save function (its plug-in went away).
+  b->Save = nullptr;
+  PressOk(dialog);
+  EXPECT_EQ(Shown(), "I/O filter 'ModelB' does not (yet) support saving '.mdb' Models");
+  EXPECT_EQ(Error(), "");
+  b->Save = Save;
 }
 
 TEST_F(GuiFileMenu, ABranchRootOpensTheHierarchyDialog)
