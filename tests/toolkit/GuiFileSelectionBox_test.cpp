@@ -224,6 +224,37 @@ TEST_F(GuiFileSelectionBox, MappingListsAndFocusesByShownLists)
   EXPECT_EQ(b->focusField, b->fileField);
 }
 
+TEST_F(GuiFileSelectionBox, FilterReturnRefreshAndRemapping)
+{
+  XyWidget *shell = Dialog({{XyN(Path), _XyArgWord((tree.Root + "/*").c_str())},
+                            {XyN(File), _XyArgWord("/a/b/model.ylv")}});
+  XyFileSelectionBox *fsb = Box(shell);
+  ASSERT_TRUE(Map(shell));
+  EXPECT_EQ(FieldText(fsb->fileField), tree.Path("model.ylv"));
+  // A directory typed into the filter field is entered; the file name
+  // follows.
+  XyTextField_SetStringUTF8(fsb->filterField, tree.Path("alpha").c_str(), 0);
+  XtCallCallbacks(fsb->filterField, XyN(ActivateCallback), nullptr);
+  EXPECT_EQ(std::string(fsb->pattern), tree.Path("alpha") + "/");
+  EXPECT_EQ(FieldText(fsb->filterField), tree.Path("alpha") + "/");
+  EXPECT_EQ(FieldText(fsb->fileField), tree.Path("alpha/model.ylv"));
+  // Refresh takes the filter field's text and rewrites no field.
+  XyTextField_SetStringUTF8(fsb->filterField, (tree.Root + "/*.txt").c_str(), 0);
+  XyTextField_SetStringUTF8(fsb->fileField, "typed", 0);
+  XtCallCallbacks(Find(shell, "Refresh"), XyN(ActivateCallback), nullptr);
+  EXPECT_EQ(std::string(fsb->pattern), tree.Root + "/*.txt");
+  EXPECT_EQ(fsb->entryCount - fsb->dirCount, 1);
+  EXPECT_EQ(FieldText(fsb->fileField), "typed");
+  // Mapping again lists afresh and rewrites both fields.
+  XyTextField_SetStringUTF8(fsb->filterField, "elsewhere", 0);
+  XyWidget_Unmap(shell);
+  ASSERT_TRUE(Pump([&] { return XyShell_DisplayStatus(shell) == 0; }));
+  ASSERT_TRUE(Map(shell));
+  ASSERT_TRUE(Pump([&] { return FieldText(fsb->filterField) != "elsewhere"; }));
+  EXPECT_EQ(FieldText(fsb->filterField), tree.Root + "/*.txt");
+  EXPECT_EQ(FieldText(fsb->fileField), tree.Path("typed"));
+}
+
 TEST(FileSelectionParent, RuleTable)
 {
   for (auto [in, out] : {std::pair{"/*", "/*"},
