@@ -27,6 +27,7 @@
 #include "yapp/Bars.h"
 #include "yapp/PointerModes.h"
 #include "yapp/PanelImages.h"
+#include "yapp/FileDialogs.h"
 #include "yapp/PendingServices.h"
 #include "yapp/Plugins.h"
 #include "yapp/Prefs.h"
