@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "xy.h"
+#include "BenchDisplay.h"
 
 namespace {
 
@@ -27,8 +28,7 @@ struct Screen {
   {
     if (Xy)
       return true;
-    App = XyApp_New("bench");
-    Xy = _XyX_OpenDisplay(App, nullptr, "XyApplication", "XyApplicationClass", nullptr, nullptr);
+    Xy = benchdisplay::Open(&App);
     if (!Xy)
       return false;
     XyFontSize *size = XyFontSize_New(

@@ -10,6 +10,7 @@
 #include <stdlib.h>
 
 #include "xy.h"
+#include "BenchDisplay.h"
 
 namespace {
 
@@ -23,8 +24,7 @@ struct ScaleScreen {
   {
     if (Scale)
       return true;
-    App = XyApp_New("bench");
-    Xy = _XyX_OpenDisplay(App, nullptr, "XyApplication", "XyApplicationClass", nullptr, nullptr);
+    Xy = benchdisplay::Open(&App);
     if (!Xy)
       return false;
     XyArg shell[] = {{XyN(SizeX), 440}, {XyN(SizeY), 40}, {XyN(OverrideRedirect), 1}};

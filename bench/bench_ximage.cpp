@@ -12,6 +12,7 @@
 
 #include "yimage/Image.h"
 #include "xy.h"
+#include "BenchDisplay.h"
 
 namespace {
 
@@ -29,8 +30,7 @@ struct Screen {
   {
     if (Xy)
       return true;
-    App = XyApp_New("bench");
-    Xy = _XyX_OpenDisplay(App, nullptr, "XyApplication", "XyApplicationClass", nullptr, nullptr);
+    Xy = benchdisplay::Open(&App);
     if (!Xy)
       return false;
     Display *d = Xy->XDisplay;

@@ -8,6 +8,7 @@
 
 #include <dirent.h>
 #include <errno.h>
+#include <fcntl.h>
 #include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -185,6 +186,82 @@ int _Walk(const char *dir, bool followLinks, bool checkSeen,
   return YRES_SUCCESS;
 }
 
+// A sort key of an entry in name order: directories first, then the name's
+// first 16 bytes as two big-endian words (unsigned, as strcmp compares),
+// the rest compared by strcmp only on a tie. The keys sit side by side, so
+// sorting them touches no name until two share a long prefix.
+struct _NameKey {
+  uint64_t Head[2];
+  YDirEntry *Entry;
+  bool Dir;
+
+  explicit _NameKey(YDirEntry *entry) : Head{0, 0}, Entry(entry), Dir(entry->isDir != 0)
+  {
+    const unsigned char *name = (const unsigned char *)(entry->name ? entry->name : "");
+    for (int i = 0; i < 16 && name[i]; i++)
+      Head[i / 8] |= (uint64_t)name[i] << (56 - 8 * (i % 8));
+  }
+  bool operator<(const _NameKey &o) const
+  {
+    if (Dir != o.Dir)
+      return Dir;
+    if (Head[0] != o.Head[0])
+      return Head[0] < o.Head[0];
+    if (Head[1] != o.Head[1])
+      return Head[1] < o.Head[1];
+    // Equal heads: the names are equal when they end within them.
+    return (Head[1] & 0xFF) && strcmp(Entry->name + 16, o.Entry->name + 16) < 0;
+  }
+};
+
+// Moves the entries into the order, order[i] being the index of the entry
+// that goes to position i, following each cycle of the permutation in place.
+void _Permute(YDirEntry *entries, std::vector<int64_t> &order)
+{
+  for (size_t start = 0; start < order.size(); start++) {
+    if (order[start] < 0 || order[start] == (int64_t)start)
+      continue;
+    YDirEntry first = entries[start];
+    size_t at = start;
+    for (size_t from = (size_t)order[at]; from != start; at = from, from = (size_t)order[at]) {
+      entries[at] = entries[from];
+      order[at] = -1;
+    }
+    entries[at] = first;
+    order[at] = -1;
+  }
+}
+
+// Sorts the entries by YDir_DirEntCompare. Its "< 0" gives a strict weak
+// order, and a stable sort keeps the directory's order where it gives none.
+// Keys or indices are sorted and the records moved once: a record is many
+// times their size.
+void _Sort(YDirEntry *entries, int64_t n)
+{
+  auto less = [](const YDirEntry *a, const YDirEntry *b) { return YDir_DirEntCompare(a, b) < 0; };
+  try {
+    std::vector<int64_t> order((size_t)n);
+    if (YDir_SortOrder == 0) {
+      std::vector<_NameKey> keys;
+      keys.reserve((size_t)n);
+      for (int64_t i = 0; i < n; i++)
+        keys.emplace_back(entries + i);
+      std::stable_sort(keys.begin(), keys.end());
+      for (int64_t i = 0; i < n; i++)
+        order[(size_t)i] = keys[(size_t)i].Entry - entries;
+    } else {
+      for (int64_t i = 0; i < n; i++)
+        order[(size_t)i] = i;
+      std::stable_sort(order.begin(), order.end(),
+                       [&](int64_t a, int64_t b) { return less(entries + a, entries + b); });
+    }
+    _Permute(entries, order);
+  } catch (const std::bad_alloc &) {
+    std::stable_sort(entries, entries + n,
+                     [&](const YDirEntry &a, const YDirEntry &b) { return less(&a, &b); });
+  }
+}
+
 } // namespace
 
 int YDir_PathType(const char *path, int followLinks)
@@ -252,32 +329,44 @@ int YDir_GetDir(const char *dir, uint32_t flags, const void *dirPattern, const v
   }
   Filter dirFilter(dirPattern, tokenSet), fileFilter(filePattern, tokenSet);
   const bool caseLinks = flags & YDIR_CASE_LINKS, caseOthers = flags & YDIR_CASE_OTHERS;
+  const bool typesOnly = flags & YDIR_TYPES_ONLY;
+  const int fd = dirfd(d);
   int result = YRES_SUCCESS;
   errno = 0;
   struct dirent *e = readdir(d);
   if (!e && errno != 0)
     result = YRES_READ_ERROR;
   for (; e && n < YDir_Max_EntryNum; e = readdir(d)) {
-    std::string path = listed + e->d_name;
-    if (path.size() > YDIR_PATH_MAX || lstat(path.c_str(), &st) != 0)
+    const char *name = e->d_name;
+    if (listed.size() + strlen(name) > YDIR_PATH_MAX)
       continue;
+    // Entries are looked up relative to the open directory; with only the
+    // types asked for, the directory's own type of an entry spares the
+    // lookup (links are looked up for their targets all the same).
+    if (typesOnly && e->d_type != DT_UNKNOWN && e->d_type != DT_LNK) {
+      st = {};
+      st.st_mode = DTTOIF(e->d_type);
+    } else if (fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      continue;
+    }
     if (n >= room) {
-      // Grown by 16; when that fails the listing stops with what it has.
-      YDirEntry *grown = (YDirEntry *)realloc(*entries, (size_t)(room + 16) * sizeof(YDirEntry));
+      // Grown by half again (16 at first); when that fails the listing
+      // stops with what it has.
+      const int64_t grownRoom = room + std::max<int64_t>(16, room / 2);
+      YDirEntry *grown = (YDirEntry *)realloc(*entries, (size_t)grownRoom * sizeof(YDirEntry));
       if (!grown) {
         result = YRES_NO_MEMORY;
         break;
       }
       *entries = grown;
-      room += 16;
+      room = grownRoom;
     }
     YDirEntry *entry = *entries + n;
-    const char *name = e->d_name;
     if (S_ISLNK(st.st_mode)) {
       if (!fileFilter.Pass(name, caseLinks))
         continue;
       _Fill(entry, st, name);
-      _LinkTarget(entry, path, &dirs);
+      _LinkTarget(entry, listed + name, &dirs);
     } else if (S_ISDIR(st.st_mode)) {
       if ((!strcmp(name, ".") && !YDir_ShowCurrentDir) ||
           (!strcmp(name, "..") && !YDir_ShowParentDir) || !dirFilter.Pass(name, caseOthers))
@@ -302,11 +391,7 @@ int YDir_GetDir(const char *dir, uint32_t flags, const void *dirPattern, const v
     *dirCount = dirs;
   if (totalSize)
     *totalSize = bytes;
-  // The comparator gives a strict weak order through "< 0", and a stable
-  // sort keeps the directory's order where it gives none.
-  std::stable_sort(*entries, *entries + n, [](const YDirEntry &a, const YDirEntry &b) {
-    return YDir_DirEntCompare(&a, &b) < 0;
-  });
+  _Sort(*entries, n);
   return result;
 }
 

@@ -1,7 +1,7 @@
 // What the geometry and hierarchy drawers share inside the display: the
 // colour slots of the draw context they read, the transparency threshold of
-// the passes, the bone outline, and the drawers of components, texture
-// mappers, splines and faces that they call.
+// the passes and the bone outline; the drawers of components, texture
+// mappers, splines and faces they call come with their headers.
 #ifndef YGL_DRAWINTERNALS_H
 #define YGL_DRAWINTERNALS_H
 
@@ -9,9 +9,9 @@
 #include "y3d/Mesh.h"
 #include "y3d/Node.h"
 #include "yrender/Rendering.h"
+#include "ygl/ComponentDraw.h"
 #include "ygl/GPUContext.h"
-
-typedef struct Y3dSpline Y3dSpline;
+#include "ygl/SplineFaceDraw.h"
 
 // Colour slots of the draw context (fixed: plug-ins read them).
 enum {
@@ -21,8 +21,17 @@ enum {
   Y3DDC_WIRE_COLOR = 9,
   Y3DDC_BRANCH_WIRE_COLOR = 10,
   Y3DDC_SEL_GEO_WIRE_COLOR = 11,
+  Y3DDC_SELECTED_SEGMENT_COLOR = 12,
   Y3DDC_COMPONENT_SELECTION_COLOR = 13,
+  Y3DDC_MARKED_EDGE_COLOR = 14,
+  Y3DDC_SELECTED_EDGE_COLOR = 15,
+  Y3DDC_HANDLE_MODE1_COLOR = 16,
+  Y3DDC_HANDLE_MODE4_COLOR = 17,
+  Y3DDC_SELECTED_POLYGON_COLOR = 19,
+  Y3DDC_NORMAL_COLOR = 20,
+  Y3DDC_TANGENT_COLOR = 21,
   Y3DDC_LOCKED_ITEM_COLOR = 22,
+  Y3DDC_MAPPER_COLOR = 23,
   Y3DDC_JOINT_COLOR = 24
 };
 
@@ -61,18 +70,21 @@ inline const char *_Y3dGL_Name(const YObject *object)
   return object && object->Name ? object->Name : "";
 }
 
+// A point size in pixels: the preference size times the super-sampling
+// factor with its lowest bit set, at most 25 (a negative product compares as
+// a large unsigned one and becomes 25).
+inline int32_t _Y3dGL_PointSize(int32_t size, int32_t ssaaFactor)
+{
+  const uint32_t s = (uint32_t)(size * ssaaFactor) | 1u;
+  return s > 25u ? 25 : (int32_t)s;
+}
+
+// The colour pointer of a colour visualisation record of that value type
+// (4 values per entry); false for a type it cannot show.
+bool _Y3dGL_VisualizationColorPointer(const void *values, uint16_t componentType);
+
 // The six points of a bone from the origin to tip: the ring points u, w,
 // -u, -w at half the width, the tip, and the back point.
 void _Y3dBone_Points(const float tip[3], float boneWidth, float points[6][3]);
-
-// Drawers that the display does not have yet; each draws nothing.
-extern "C" {
-void Y3dMesh_DrawComponents(Y3dMesh *mesh, Y3dDrawContext *dc, uint8_t drawComponents,
-                            uint8_t showSelectedPolygons);
-void Y3dModel_DrawTextureMappers(Y3dDrawContext *dc, Y3dGPUContext *gpu, Y3dModel *model);
-void Y3dSpline_GLDraw(Y3dSpline *spline, int32_t selection, Y3dDrawContext *dc);
-void Y3dFace_GLDraw(Y3dFace *face, Y3dModel *model, Y3dScene *scene, Y3dRenderer *renderer,
-                    Y3dDrawContext *dc, Y3dGPUContext *gpu);
-}
 
 #endif

@@ -128,7 +128,7 @@ int Y3dGeometry_GLDraw(Y3dModel *model, Y3dGeometry *geometry, Y3dScene *scene,
       if (object->Selection == 4)
         dc->DisplayFlags |= Y3DDISPLAY_SELECTED;
       _CheckGL("Y3dGeometry_GLDraw", "GL/Geometry", __LINE__);
-      Y3dSpline_GLDraw((Y3dSpline *)object, object->Selection, dc);
+      Y3dSpline_GLDraw((Y3dSpline *)object, (uint32_t)object->Selection, dc);
       _CheckGL("Y3dGeometry_GLDraw", "GL/Geometry", __LINE__);
       dc->DisplayFlags = saved;
     }
@@ -141,7 +141,7 @@ int Y3dGeometry_GLDraw(Y3dModel *model, Y3dGeometry *geometry, Y3dScene *scene,
       const uint32_t saved = dc->DisplayFlags;
       if (object->Selection == 4)
         dc->DisplayFlags |= Y3DDISPLAY_SELECTED;
-      Y3dFace_GLDraw(face, model, scene, renderer, dc, gpu);
+      Y3dFace_GLDraw(model, face, scene, renderer, dc, gpu);
       dc->DisplayFlags = saved;
     }
   } else if (_Y3dGL_IsA(object, Y3dMesh_class)) {
@@ -290,10 +290,17 @@ void Y3dMesh_DrawConstSolid(Y3dMesh *mesh, Y3dGPUContext *gpu)
 void Y3dPolyGroup_GLDrawConstSolid(Y3dMesh *mesh, Y3dPolyGroup *group, Y3dGPUContext *gpu,
                                    const float *color)
 {
-  if (!mesh || !group)
+  if (mesh)
+    _Y3dPolyGroup_GLDrawConstSolidOf(&mesh->VertexGeometry, group, gpu, color);
+}
+
+void _Y3dPolyGroup_GLDrawConstSolidOf(Y3dVertexGeometry *geometry, Y3dPolyGroup *group,
+                                      Y3dGPUContext *gpu, const float *color)
+{
+  if (!geometry || !group)
     return;
   _Y3dPolyGroup_GLCulling(group);
-  const Y3dVertexGeometry &g = mesh->VertexGeometry;
+  const Y3dVertexGeometry &g = *geometry;
   if (!_Y3dPolyGroup_GLEnsureArray(group, g.Vertices, g.NumOfVertices, g.VertexSize))
     return;
   if (!gpu) {

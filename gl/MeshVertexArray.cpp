@@ -75,34 +75,6 @@ void _PrintImplementMe(uint16_t componentType)
   fflush(stdout);
 }
 
-// The colour pointer of a kind-1 visualisation; false for a type it cannot
-// show.
-bool _ColorPointer(const void *values, uint16_t componentType)
-{
-  switch (componentType) {
-  case YRESTYPE_INT8:
-    glColorPointer(4, GL_BYTE, 4, values);
-    return true;
-  case YRESTYPE_UINT8:
-    glColorPointer(4, GL_UNSIGNED_BYTE, 4, values);
-    return true;
-  case YRESTYPE_INT16:
-    glColorPointer(4, GL_SHORT, 8, values);
-    return true;
-  case YRESTYPE_UINT16:
-    glColorPointer(4, GL_UNSIGNED_SHORT, 8, values);
-    return true;
-  case YRESTYPE_FLOAT32:
-  case YRESTYPE_FLOAT32_2:
-  case YRESTYPE_FLOAT32_3:
-  case YRESTYPE_FLOAT32_4:
-    glColorPointer(4, GL_FLOAT, 16, values);
-    return true;
-  default:
-    return false;
-  }
-}
-
 void _DrawPolyGroupColors(Y3dMesh *mesh)
 {
   Y3dVertexGeometry &g = mesh->VertexGeometry;
@@ -130,6 +102,32 @@ void _DrawPolyGroupColors(Y3dMesh *mesh)
 }
 
 } // namespace
+
+bool _Y3dGL_VisualizationColorPointer(const void *values, uint16_t componentType)
+{
+  switch (componentType) {
+  case YRESTYPE_INT8:
+    glColorPointer(4, GL_BYTE, 4, values);
+    return true;
+  case YRESTYPE_UINT8:
+    glColorPointer(4, GL_UNSIGNED_BYTE, 4, values);
+    return true;
+  case YRESTYPE_INT16:
+    glColorPointer(4, GL_SHORT, 8, values);
+    return true;
+  case YRESTYPE_UINT16:
+    glColorPointer(4, GL_UNSIGNED_SHORT, 8, values);
+    return true;
+  case YRESTYPE_FLOAT32:
+  case YRESTYPE_FLOAT32_2:
+  case YRESTYPE_FLOAT32_3:
+  case YRESTYPE_FLOAT32_4:
+    glColorPointer(4, GL_FLOAT, 16, values);
+    return true;
+  default:
+    return false;
+  }
+}
 
 void Y3dVertexGeometry_GLCreateVertexArray(Y3dVertexGeometry *geometry)
 {
@@ -166,9 +164,13 @@ void Y3dVertexGeometry_GLCreateVertexArray(Y3dVertexGeometry *geometry)
       free(block);
       return;
     }
+    // The copies describe the layout: they keep no user-interface data (an
+    // attribute's Show mark), which their release would not free.
     for (size_t k = 0; k < generic.size(); k++) {
       YResource_Init(&copies[k]);
-      YResource_Copy(&attributes.Resources[generic[k].Index], &copies[k], 0);
+      YResource_Copy(&attributes.Resources[generic[k].Index], &copies[k],
+                     YRESOURCE_UIDATA_BORROWED);
+      copies[k].UIData = nullptr;
     }
     gpu->Attributes = {copies, (int64_t)generic.size()};
   }
@@ -246,7 +248,7 @@ void Y3dMesh_GLVertexAttributeDraw(Y3dMesh *mesh, uint32_t displayFlags, const v
     glEnableClientState(GL_COLOR_ARRAY);
     Y3dVertexGeometry_GLCreateVertexArray(g);
     glVertexPointer(3, GL_FLOAT, g->GPUData->Valid, g->GPUData->Vertices);
-    if (!_ColorPointer(values, componentType))
+    if (!_Y3dGL_VisualizationColorPointer(values, componentType))
       _PrintImplementMe(componentType);
     _DrawPolyGroupColors(mesh);
     glDisableClientState(GL_COLOR_ARRAY);

@@ -3,6 +3,8 @@
 // built from the mesh's vertex records and the group's polygons.
 #include "ygl/VertexArrays.h"
 
+#include "gl/PolyGroupDraw.h"
+
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -274,31 +276,6 @@ _PolygonState _State(const Y3dPolygon &p)
   return _POLYGON_OK;
 }
 
-// Calls f(a, b, c) with the node positions of each triangle of a polygon,
-// leaving out triangles that name nodes outside the polygon.
-template <class F> void _Triangles(const Y3dPolygon &p, F &&f)
-{
-  if (p.NumOfVertices == 3) {
-    if (p.NumOfVertexNodes >= 3)
-      f((int64_t)0, (int64_t)1, (int64_t)2);
-    return;
-  }
-  if (!p.ITriangles)
-    return;
-  for (int64_t t = 0; t < p.ITriangles_Count; t++) {
-    const int64_t *c = p.ITriangles + 3 * t;
-    if (std::min({c[0], c[1], c[2]}) >= 0 && std::max({c[0], c[1], c[2]}) < p.NumOfVertexNodes)
-      f(c[0], c[1], c[2]);
-  }
-}
-
-int32_t _VertexIndex(const char *node)
-{
-  int32_t v;
-  memcpy(&v, node, sizeof v);
-  return v;
-}
-
 // Everything one build works with.
 struct _Build {
   Y3dPolyGroup *Group;
@@ -385,11 +362,11 @@ template <class F> void _MeshTriangles(const _Build &b, const _NormalSource *rep
       continue;
     }
     const char *nodes = (const char *)p.VertexNodes;
-    _Triangles(p, [&](int64_t a, int64_t bb, int64_t c) {
+    _Y3dPolygon_GLTriangles(p, [&](int64_t a, int64_t bb, int64_t c) {
       const char *corner[3] = {nodes + a * b.NodeSize, nodes + bb * b.NodeSize,
                                nodes + c * b.NodeSize};
       for (const char *node : corner)
-        if (const int32_t v = _VertexIndex(node); v < 0 || v >= b.NumOfVertices) {
+        if (const int32_t v = _Y3dVertexNode_Index(node); v < 0 || v >= b.NumOfVertices) {
           if (report) {
             printf("%s() %s:%d <%s/%s> Bad Mesh Vertex index %lld\n",
                    "Y3dPolyGroup_GLCreateVertexArrayExt", Y_FILE_NAME, __LINE__, _OwnerName(b),
@@ -412,7 +389,7 @@ void _FillCorners(_Build &b)
   char *out = b.Array;
   _MeshTriangles(b, &source, [&](const Y3dPolygon &p, const char *const *corner) {
     for (int k = 0; k < 3; k++) {
-      const int32_t v = _VertexIndex(corner[k]);
+      const int32_t v = _Y3dVertexNode_Index(corner[k]);
       _CheckStride(b, _WriteVertex(l, source, out, b.Vertices + (int64_t)v * b.VertexSize,
                                    corner[k], p, v),
                    source);
@@ -449,7 +426,7 @@ void _FillNodes(_Build &b, int64_t capacity)
     local.resize((size_t)p.NumOfVertexNodes);
     int32_t written = 0;
     for (int64_t j = 0; j < p.NumOfVertexNodes; j++) {
-      const int32_t v = _VertexIndex(nodes + j * b.NodeSize);
+      const int32_t v = _Y3dVertexNode_Index(nodes + j * b.NodeSize);
       local[(size_t)j] = v >= 0 && v < b.NumOfVertices ? written++ : -1;
     }
     if (base + written > capacity)
@@ -458,13 +435,13 @@ void _FillNodes(_Build &b, int64_t capacity)
       for (int64_t j = 0; j < p.NumOfVertexNodes; j++)
         if (local[(size_t)j] >= 0) {
           const char *node = nodes + j * b.NodeSize;
-          const int32_t v = _VertexIndex(node);
+          const int32_t v = _Y3dVertexNode_Index(node);
           _CheckStride(b,
                        _WriteVertex(l, source, b.Array + (base + local[(size_t)j]) * l.Stride,
                                     b.Vertices + (int64_t)v * b.VertexSize, node, p, v),
                        source);
         }
-    _Triangles(p, [&](int64_t a, int64_t bb, int64_t c) {
+    _Y3dPolygon_GLTriangles(p, [&](int64_t a, int64_t bb, int64_t c) {
       const int32_t pa = local[(size_t)a], pb = local[(size_t)bb], pc = local[(size_t)c];
       if (pa < 0 || pb < 0 || pc < 0)
         return;
@@ -486,7 +463,7 @@ void _FillMeshVertices(_Build &b, const std::vector<int32_t> &map, int64_t posit
   uint32_t *indices = b.Indices;
   _MeshTriangles(b, nullptr, [&](const Y3dPolygon &p, const char *const *corner) {
     for (int k = 0; k < 3; k++) {
-      const int32_t v = _VertexIndex(corner[k]);
+      const int32_t v = _Y3dVertexNode_Index(corner[k]);
       const int64_t at = map.empty() ? v : map[(size_t)v];
       *indices++ = (uint32_t)at;
       if (b.Array && !done[(size_t)at]) {
@@ -509,7 +486,7 @@ int64_t _Compaction(const _Build &b, std::vector<int32_t> &map)
   int64_t count = 0;
   _MeshTriangles(b, nullptr, [&](const Y3dPolygon &, const char *const *corner) {
     for (int k = 0; k < 3; k++)
-      if (uint8_t &u = used[(size_t)_VertexIndex(corner[k])]; !u) {
+      if (uint8_t &u = used[(size_t)_Y3dVertexNode_Index(corner[k])]; !u) {
         u = 1;
         count++;
       }

@@ -50,5 +50,7 @@
 #include "xy/FontSelector.h"
 #include "xy/GraphDisplay.h"
 #include "xy/ColorPanel.h"
+#include "xy/FileSelectionBox.h"
+#include "xy/FileSelectionPanel.h"
 
 #endif

@@ -421,6 +421,16 @@ void Y3dVertexGeometryGPUData_FreeContents(Y3dVertexGeometryGPUData *data)
   memset(data, 0, sizeof *data);
 }
 
+const char Y3dUI_Show0[] = "Show0", Y3dUI_Show1[] = "Show1", Y3dUI_Show2[] = "Show2",
+           Y3dUI_Show3[] = "Show3", Y3dUI_ShowAll[] = "ShowAll";
+
+int Y3dVertexAttribute_IsShown(const YResource *attribute)
+{
+  const void *mark = attribute->UIData;
+  return mark == Y3dUI_Show0 || mark == Y3dUI_Show1 || mark == Y3dUI_Show2 ||
+         mark == Y3dUI_Show3 || mark == Y3dUI_ShowAll;
+}
+
 int Y3dVertexAttribute_VisualizationType(const YResource *attribute)
 {
   return attribute->Semantic == Y3dVtxAttribute_Normal ||

@@ -319,6 +319,16 @@ void XyApp_AddActions(XyApp *app, XyAction *actions, uint32_t count)
   XyAppUnlock(app);
 }
 
+bool _XyApp_HasAction(XyApp *app, const XyAction *action)
+{
+  const int32_t quark = (int32_t)_XyStringToQuark(action->Name);
+  for (auto *list = (XyActionList *)app->ActionLists; list; list = list->Next)
+    for (uint16_t i = 0; i < list->Count; i++)
+      if (list->Table[i].Quark == quark && list->Table[i].Proc == action->Proc)
+        return true;
+  return false;
+}
+
 uint8_t Xy_CallAcceptFocus(XyWidget *widget, uint64_t time)
 {
   if (!widget)

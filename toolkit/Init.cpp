@@ -9,6 +9,7 @@
 #include "ycore/Log.h"
 #include "yimage/Image.h"
 #include "xy/Draw.h"
+#include "xy/FileSelectionBox.h"
 #include "xy/ImageDraw.h"
 #include "xy/SharedDialogs.h"
 #include "Private.h"
@@ -250,6 +251,7 @@ void Xy_Free(void)
   _XyTMGlobal_FreeContents();
   _XyMatchContexts_Free();
   _XyX_RestoreErrorHandlers();
+  _XyFSBoxFree();
   _XyClassesFree();
   _XyEvents_Free();
   for (int role : _FontRolesFreeOrder) {

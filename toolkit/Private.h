@@ -388,6 +388,9 @@ void _XyGL_ShellRealize(XyWidget *shell);
 // The X resource manager's quarks (toolkit/x11/Quark.cpp).
 void _XyResourceManagerInitialize(void);
 XrmQuark _XyStringToQuark(const char *text);
+// Whether the application's action lists hold the action (its name with
+// its procedure).
+bool _XyApp_HasAction(XyApp *app, const XyAction *action);
 XrmQuark _XyPermStringToQuark(const char *text);
 const char *_XyQuarkToString(XrmQuark quark);
 // A keysym by name, 0 when there is none.

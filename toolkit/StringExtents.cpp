@@ -121,13 +121,57 @@ void _Measure(XyStringBinarySegment *s, const XyStringTabs *tabs, int32_t penX)
   }
 }
 
+// What measuring remembers of one size: the glyph indices of the first 256
+// character codes and pairs of glyph indices with their kerning, the pairs
+// direct-mapped. A list of many names measures the same few characters and
+// pairs over and over, and FreeType's character map lookup and its kerning
+// lookup and scaling cost more than the rest of the measuring. Kept in the
+// size's Extra block, which the size frees with it.
+struct _MeasureCache {
+  struct Pair {
+    FT_UInt Previous, Index;   // Previous 0: an empty slot
+    FT_Pos Delta;
+  };
+  static constexpr size_t Slots = 4096;
+  Pair Pairs[Slots];
+  FT_UInt Low[256];
+  uint8_t LowKnown[256];
+};
+
+_MeasureCache *_Cache(XyFontSize *size)
+{
+  if (!size->Extra)
+    size->Extra = calloc(1, sizeof(_MeasureCache));
+  return (_MeasureCache *)size->Extra;
+}
+
+FT_UInt _GlyphIndex(_MeasureCache *cache, FT_Face face, int32_t character)
+{
+  const auto code = (FT_ULong)(uint32_t)character;
+  if (!cache || code >= 256)
+    return FT_Get_Char_Index(face, code);
+  if (!cache->LowKnown[code]) {
+    cache->Low[code] = FT_Get_Char_Index(face, code);
+    cache->LowKnown[code] = 1;
+  }
+  return cache->Low[code];
+}
+
 // Kerning between two glyphs in 26.6, 0 when the face has none.
-FT_Pos _Kerning(FT_Face face, FT_UInt previous, FT_UInt index)
+FT_Pos _Kerning(_MeasureCache *cache, FT_Face face, FT_UInt previous, FT_UInt index)
 {
   if (!previous || !FT_HAS_KERNING(face))
     return 0;
+  _MeasureCache::Pair *slot = nullptr;
+  if (cache) {
+    slot = &cache->Pairs[(previous * 2654435761u ^ index) % _MeasureCache::Slots];
+    if (slot->Previous == previous && slot->Index == index)
+      return slot->Delta;
+  }
   FT_Vector delta = {};
   FT_Get_Kerning(face, previous, index, FT_KERNING_DEFAULT, &delta);
+  if (slot)
+    *slot = {previous, index, delta.x};
   return delta.x;
 }
 
@@ -139,12 +183,15 @@ bool _WalkGlyphs(XyFontSize *size, const int32_t *text, int64_t first, int64_t c
   auto face = (FT_Face)_XyFontSize_Face(size);
   if (!face)
     return false;
-  FT_Set_Pixel_Sizes(face, (FT_UInt)(int)size->PixelSize, (FT_UInt)(int)size->PixelSize);
+  const auto pixels = (FT_UShort)(int)size->PixelSize;
+  if (!face->size || face->size->metrics.x_ppem != pixels || face->size->metrics.y_ppem != pixels)
+    FT_Set_Pixel_Sizes(face, pixels, pixels);
+  _MeasureCache *cache = _Cache(size);
   FT_UInt previous = 0;
   for (int64_t i = first; i < first + count; i++) {
-    FT_UInt index = FT_Get_Char_Index(face, (FT_ULong)(uint32_t)text[i]);
+    FT_UInt index = _GlyphIndex(cache, face, text[i]);
     XyFontGlyph *glyph = XyFontSize_GlyphLoadAndRender(size, index, size->AAFactor > 0, 0);
-    visit(i, glyph, _Kerning(face, previous, index));
+    visit(i, glyph, _Kerning(cache, face, previous, index));
     previous = index;
   }
   return true;

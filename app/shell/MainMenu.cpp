@@ -11,6 +11,7 @@
 #include "xy/Font.h"
 #include "xy/Strings.h"
 #include "xy/ToggleButton.h"
+#include "yapp/FileDialogs.h"
 #include "yapp/PendingServices.h"
 #include "yapp/Plugins.h"
 #include "yapp/Prefs.h"

@@ -39,6 +39,7 @@
 #include "ygl/Window.h"
 #include "yapp/Bars.h"
 #include "yapp/Menus.h"
+#include "yapp/PointerModes.h"
 #include "yapp/SceneFiles.h"
 #include "yapp/PanelImages.h"
 #include "yapp/PendingServices.h"
@@ -205,7 +206,7 @@ bool _StartDisplayAndLibraries(Y3dScene *scene, XyWidget *parent, const char *da
   Y3dp_RenderingHWInfoInit(&Yp_GPUInfo);
   Y3dGL_GLRenderersRegister();
   YUndoStack_Init(&Y3dp_UndoStack, Y3dp_Prefs.MaxUndoSteps);
-  Y3dp_PointerModesReset();
+  Y3dp_ResetPointerModeStack();
   Y3dp_ResetMessageStack();
   Y3dp_UserInputContext = {0, -1};
 

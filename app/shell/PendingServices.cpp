@@ -38,14 +38,6 @@ void _Record(const char *callback, int code)
 
 } // namespace
 
-void YlvMCB_File(XyWidget *, int code, void *)
-{
-  if (code == 4)
-    Ylv_Exit();
-  else
-    _Record(__func__, code);
-}
-
 void YlvMCB_Edit(XyWidget *, int code, void *) { _Record(__func__, code); }
 void YlvMCB_Window(XyWidget *, int code, void *) { _Record(__func__, code); }
 void YlvMCB_TogglePanel(XyWidget *, int code, void *) { _Record(__func__, code); }
@@ -78,6 +70,7 @@ void _Y3dp_CheckKeyboardState(Y3dWindow *, int32_t, int32_t) {}
 void Y3dp_CameraInit(void) {}
 // Picking comes with the 3D windows: nothing to stop or resume.
 void Y3dp_PickStop(void) {}
+int Y3dp_PickAbort(void) { return 0; }
 int Y3dp_PickResume(void) { return 0; }
 void *Y3dJointNodeComponent_GUI(void *, void *, void *, void *, int) { return nullptr; }
 
@@ -106,6 +99,11 @@ void Y3dRenderer_InvalidateShadowMaps(Y3dRenderer *) {}
 int32_t Y3dp_SelectionMode = 0;
 void Y3dTransformPanel_Update(void *, int, int, int, int, int) {}
 void Y3dWindows_AnimationStackSelectorUpdate(int) {}
+
+// Clearing the scene comes with the node-copy commands: the calls are
+// counted.
+int64_t Y3dScene_Delete_All_Calls = 0;
+void Y3dScene_Delete_All(Y3dScene *) { Y3dScene_Delete_All_Calls++; }
 
 void Ylv_About(void) {}
 XyWidget *Ylv_AboutShellW = nullptr;

@@ -330,6 +330,17 @@ void Y3dp_ResetMessageStack(void)
   _Show(nullptr);
 }
 
+int Y3dp_MessageStackTakeOver(const XyString *string)
+{
+  // The lowest entry that holds it leaves the stack last.
+  for (int32_t i = 1; string && i <= _StackPtr; i++)
+    if (_Stack[i].Text == string && _Stack[i].NotOwned) {
+      _Stack[i].NotOwned = 0;
+      return 1;
+    }
+  return 0;
+}
+
 void Y3dProgressIndicator_SetMessage(const char *format, ...)
 {
   if (!Y3dp_ProgressIndicator.Scale)

@@ -1,84 +1,495 @@
-// The pointer-mode stack and the 50 pointer modes.
+// The pointer modes and their stack: the 50 modes with their classes (which
+// children each allows on top of it and how its status message is built),
+// push and pop with the top shell's cursor and the status line's message of
+// each mode, and the rebuild of the messages for a new colour theme.
 #include "yapp/PointerModes.h"
-#include "yapp/PendingServices.h"
-#include "yapp/WindowServices.h"
 
-Y3dPointerMode *Y3dpPointerModeORBIT_STANDBY = nullptr;
-Y3dPointerMode *Y3dpPointerModeORBIT_STANDBY_ORTHO = nullptr;
-Y3dPointerMode *Y3dpPointerModeORBIT = nullptr;
-Y3dPointerMode *Y3dpPointerModeZ_SCROLL_ZOOM_STANDBY = nullptr;
-Y3dPointerMode *Y3dpPointerModeZ_SCROLL_ZOOM_SCROLL = nullptr;
-Y3dPointerMode *Y3dpPointerModeZ_SCROLL_ZOOM_ZOOM = nullptr;
-Y3dPointerMode *Y3dpPointerModeZ_SCROLL_ZOOM_SELECT_ZOOM_REGION = nullptr;
-Y3dPointerMode *Y3dpPointerModeZ_TRACK_ZOOM_STANDBY = nullptr;
-Y3dPointerMode *Y3dpPointerModeZ_TRACK_ZOOM_TRACK = nullptr;
-Y3dPointerMode *Y3dpPointerModeZ_TRACK_ZOOM_ZOOM = nullptr;
-Y3dPointerMode *Y3dpPointerModeDOLLY_STANDBY = nullptr;
-Y3dPointerMode *Y3dpPointerModeDOLLY_STANDBY_ORTHO = nullptr;
-Y3dPointerMode *Y3dpPointerModeDOLLY = nullptr;
-Y3dPointerMode *Y3dpPointerModeBANK_STANDBY = nullptr;
-Y3dPointerMode *Y3dpPointerModeBANK_STANDBY_ORTHO = nullptr;
-Y3dPointerMode *Y3dpPointerModeBANK = nullptr;
-Y3dPointerMode *Y3dpPointerModeCTRL_SCROLL_ZOOM_STANDBY = nullptr;
-Y3dPointerMode *Y3dpPointerModeCTRL_SCROLL_ZOOM_SCROLL = nullptr;
-Y3dPointerMode *Y3dpPointerModeCTRL_SCROLL_ZOOM_ZOOM = nullptr;
-Y3dPointerMode *Y3dpPointerModeCTRL_SCROLL_ZOOM_SELECT_ZOOM_REGION = nullptr;
-Y3dPointerMode *Y3dpPointerModeCTRL_ORBIT_DOLLY_TRACK_STANDBY = nullptr;
-Y3dPointerMode *Y3dpPointerModeCTRL_ORBIT_DOLLY_TRACK_ORBIT = nullptr;
-Y3dPointerMode *Y3dpPointerModeCTRL_ORBIT_DOLLY_TRACK_DOLLY = nullptr;
-Y3dPointerMode *Y3dpPointerModeCTRL_ORBIT_DOLLY_TRACK_TRACK = nullptr;
-Y3dPointerMode *Y3dpPointerModeALT_ORBIT_TRACK_DOLLY_STANDBY = nullptr;
-Y3dPointerMode *Y3dpPointerModeALT_ORBIT_TRACK_DOLLY_ORBIT = nullptr;
-Y3dPointerMode *Y3dpPointerModeALT_ORBIT_TRACK_DOLLY_TRACK = nullptr;
-Y3dPointerMode *Y3dpPointerModeALT_ORBIT_TRACK_DOLLY_DOLLY = nullptr;
-Y3dPointerMode *Y3dpPointerModeALT_NONE_TRACK_ZOOM_STANDBY = nullptr;
-Y3dPointerMode *Y3dpPointerModeALT_NONE_TRACK_ZOOM_TRACK = nullptr;
-Y3dPointerMode *Y3dpPointerModeALT_NONE_SCROLL_ZOOM_SCROLL = nullptr;
-Y3dPointerMode *Y3dpPointerModeALT_NONE_SCROLL_ZOOM_ZOOM = nullptr;
-Y3dPointerMode *Y3dpPointerModeDELETING = nullptr;
-Y3dPointerMode *Y3dpPointerModeSELECT_NODE = nullptr;
-Y3dPointerMode *Y3dpPointerModeSELECT_NODE_NODE = nullptr;
-Y3dPointerMode *Y3dpPointerModeSELECT_NODE_BRANCH = nullptr;
-Y3dPointerMode *Y3dpPointerModeSELECT_NODE_TREE = nullptr;
-Y3dPointerMode *Y3dpPointerModeSELECT_OBJECT = nullptr;
-Y3dPointerMode *Y3dpPointerModeSELECT_POLYGON = nullptr;
-Y3dPointerMode *Y3dpPointerModeSELECT_EDGE = nullptr;
-Y3dPointerMode *Y3dpPointerModeSELECT_VERTEX = nullptr;
-Y3dPointerMode *Y3dpPointerModeSELECT_OBJECT_COMPONENT_MULTI = nullptr;
-Y3dPointerMode *Y3dpPointerModeSELECT_POINTS_STANDBY = nullptr;
-Y3dPointerMode *Y3dpPointerModeSELECT_POINTS_SELECT = nullptr;
-Y3dPointerMode *Y3dpPointerModeSELECT_POINTS_UNSELECT = nullptr;
-Y3dPointerMode *Y3dpPointerModeSELECT_POINTS_INVERT = nullptr;
-Y3dPointerMode *Y3dpPointerModePICK = nullptr;
-Y3dPointerMode *Y3dpPointerModeMOVE_POINT_STANDBY = nullptr;
-Y3dPointerMode *Y3dpPointerModeMOVE_POINT = nullptr;
-Y3dPointerMode *Y3dpPointerModeRECTANGLE_SELECT = nullptr;
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <initializer_list>
+
+#include "xy/Color.h"
+#include "y3d/Basics.h"
+#include "yapp/Panel.h"
+#include "yapp/PendingServices.h"
+#include "yapp/Prefs.h"
+#include "yapp/Status.h"
+#include "yapp/WindowServices.h"
+#include "ycore/Log.h"
+#include "ycore/Memory.h"
+#include "ycore/ObjectList.h"
 
 int32_t Y3dp_ModeChangeVerbosity = 1;
 
-Y3dPointerModeClass Y3dPointerMode_class = {};
-Y3dPointerModeClass Y3dPointerModeClassCommon = {};
+#define _MODE_GLOBAL(NAME) Y3dPointerMode *Y3dpPointerMode##NAME = nullptr;
+#define _MODES(X)                                                                                  \
+  X(ORBIT_STANDBY) X(ORBIT_STANDBY_ORTHO) X(ORBIT) X(Z_SCROLL_ZOOM_STANDBY) X(Z_SCROLL_ZOOM_SCROLL) \
+  X(Z_SCROLL_ZOOM_ZOOM) X(Z_SCROLL_ZOOM_SELECT_ZOOM_REGION) X(Z_TRACK_ZOOM_STANDBY)                \
+  X(Z_TRACK_ZOOM_TRACK) X(Z_TRACK_ZOOM_ZOOM) X(DOLLY_STANDBY) X(DOLLY_STANDBY_ORTHO) X(DOLLY)      \
+  X(BANK_STANDBY) X(BANK_STANDBY_ORTHO) X(BANK) X(CTRL_SCROLL_ZOOM_STANDBY)                        \
+  X(CTRL_SCROLL_ZOOM_SCROLL) X(CTRL_SCROLL_ZOOM_ZOOM) X(CTRL_SCROLL_ZOOM_SELECT_ZOOM_REGION)       \
+  X(CTRL_ORBIT_DOLLY_TRACK_STANDBY) X(CTRL_ORBIT_DOLLY_TRACK_ORBIT) X(CTRL_ORBIT_DOLLY_TRACK_DOLLY) \
+  X(CTRL_ORBIT_DOLLY_TRACK_TRACK) X(ALT_ORBIT_TRACK_DOLLY_STANDBY) X(ALT_ORBIT_TRACK_DOLLY_ORBIT)  \
+  X(ALT_ORBIT_TRACK_DOLLY_TRACK) X(ALT_ORBIT_TRACK_DOLLY_DOLLY) X(ALT_NONE_TRACK_ZOOM_STANDBY)     \
+  X(ALT_NONE_TRACK_ZOOM_TRACK) X(ALT_NONE_SCROLL_ZOOM_SCROLL) X(ALT_NONE_SCROLL_ZOOM_ZOOM)         \
+  X(DELETING) X(SELECT_NODE) X(SELECT_NODE_NODE) X(SELECT_NODE_BRANCH) X(SELECT_NODE_TREE)         \
+  X(SELECT_OBJECT) X(SELECT_POLYGON) X(SELECT_EDGE) X(SELECT_VERTEX)                               \
+  X(SELECT_OBJECT_COMPONENT_MULTI) X(SELECT_POINTS_STANDBY) X(SELECT_POINTS_SELECT)                \
+  X(SELECT_POINTS_UNSELECT) X(SELECT_POINTS_INVERT) X(PICK) X(MOVE_POINT_STANDBY) X(MOVE_POINT)    \
+  X(RECTANGLE_SELECT)
+_MODES(_MODE_GLOBAL)
 
 namespace {
-Y3dPointerModeEntry _BaseEntry = {0, nullptr};
+
+enum { _STACK_SIZE = 16, _STACK_TOP = _STACK_SIZE - 1, _LEVEL = 8, _LOG_FILE_ONLY = 24 };
+
+Y3dPointerModeEntry _PointerModeStack[_STACK_SIZE];
+int32_t _PointerModeStackPtr = 0;
+int64_t _CurrentPointerModeID = 1;
+YObject **_PointerModes = nullptr;
+int64_t _PointerModes_Count = 0, _PointerModes_CountAllocated = 0;
+bool _PointerModesCreated = false;
+
+// A status message of runs: a title, then up to three button names, each
+// followed by what the button does.
+struct _MessageText {
+  const char *Title;
+  const char *Buttons[3][2];
+};
+
+// A message built in the colours of the current theme; a coloured title is
+// in the foreground colour, otherwise in the label's own.
+XyString *_BuildMessage(const _MessageText &text, bool colouredTitle)
+{
+  const int foreground = (int)Xy_ForegroundRGBA8pColor, key = (int)Y3dp_Prefs.PointerModeRGBA8pColor;
+  XyString *message =
+      colouredTitle ? XyString_NewVa(1, XYSTRING_FONT, XyFontDEFAULT, XYSTRING_RGBA, foreground, XYSTRING_TEXT,
+                                     text.Title, XYSTRING_END)
+                    : XyString_NewVa(1, XYSTRING_FONT, XyFontDEFAULT, XYSTRING_TEXT, text.Title, XYSTRING_END);
+  for (const auto &button : text.Buttons)
+    if (message && button[0])
+      message = XyString_AppendVa(message, 1, 1, XYSTRING_FONT, XyFontFIXEDWIDTH, XYSTRING_RGBA, key,
+                                  XYSTRING_TEXT, button[0], XYSTRING_FONT, XyFontDEFAULT, XYSTRING_RGBA,
+                                  foreground, XYSTRING_TEXT, button[1], XYSTRING_END);
+  return message;
+}
+
+// A message that leaves the modes: the status-message stack takes it over
+// while it still shows it, so that it stays valid until it is popped.
+void _Retire(XyString *&message)
+{
+  if (message && !Y3dp_MessageStackTakeOver(message))
+    XyString_Free(message);
+  message = nullptr;
+}
+
+// The built-in messages of the modes that have none of their own.
+struct _BuiltInMessage {
+  XyString *Message;
+  _MessageText Text;
+};
+_BuiltInMessage _Msg_None = {nullptr, {"-", {}}};
+_BuiltInMessage _Msg_Deleting = {
+    nullptr, {"Deleting    ", {{"LMB", ": Node   "}, {"MMB", ": Branch   "}, {"RMB", ": Tree"}}}};
+_BuiltInMessage _Msg_ZoomCtrl = {
+    nullptr, {"Zoom    ", {{"LMB", ": selecting region to zoom into. Release Ctrl key to cancel."}}}};
+_BuiltInMessage _Msg_ZoomZ = {
+    nullptr, {"Zoom    ", {{"LMB", ": selecting region to zoom into. Release Z key to cancel."}}}};
+
+XyString *_BuiltIn(_BuiltInMessage &builtIn)
+{
+  if (!builtIn.Message)
+    builtIn.Message = _BuildMessage(builtIn.Text, true);
+  return builtIn.Message;
+}
+
+// The mode's cached message, built on first use.
+XyString *_Cached(Y3dPointerMode *mode, const _MessageText &text)
+{
+  if (!mode->Message)
+    mode->Message = _BuildMessage(text, false);
+  return mode->Message;
+}
+
+bool _IsOneOf(const Y3dPointerMode *mode, std::initializer_list<Y3dPointerMode *const *> modes)
+{
+  for (Y3dPointerMode *const *m : modes)
+    if (mode && *m == mode)
+      return true;
+  return false;
+}
+
+void _PointerMode_Init(YObject *object)
+{
+  Y3dPointerMode *mode = (Y3dPointerMode *)object;
+  mode->Message = nullptr;
+  mode->Flags = 0;
+  mode->StackID = 0;
+  mode->MessageID = 0;
+}
+
+int _PointerMode_Free(YObject *object)
+{
+  _Retire(((Y3dPointerMode *)object)->Message);
+  return 0;
+}
+
+int _PointerModeIsChildModeAllowedNONE(Y3dPointerMode *, Y3dPointerMode *) { return 0; }
+
+constexpr Y3dPointerModeClass _Class(const char *name, YClass *superClass,
+                                     Y3dPointerModeIsChildModeAllowedFunc isChildModeAllowed,
+                                     Y3dPointerModeGetMessageFunc getMessage)
+{
+  Y3dPointerModeClass cls{};
+  cls.Class.Name = (char *)name;
+  cls.Class.StructSize = sizeof(Y3dPointerMode);
+  cls.Class.SuperClass = superClass;
+  if (!superClass) {
+    cls.Class.Init = _PointerMode_Init;
+    cls.Class.Free = _PointerMode_Free;
+  }
+  cls.IsChildModeAllowed = isChildModeAllowed;
+  cls.GetMessage = getMessage;
+  return cls;
+}
+
 } // namespace
 
-int64_t Y3dp_PushPointerMode(Y3dPointerMode *, XyString *) { return 0; }
+Y3dPointerModeClass Y3dPointerMode_class = _Class("Y3dPointerMode", nullptr, nullptr, nullptr);
+Y3dPointerModeClass Y3dPointerModeClassCommon =
+    _Class("Y3dPointerModeClassCommon", &Y3dPointerMode_class.Class, _PointerModeIsChildModeAllowedNONE,
+           nullptr);
 
-int Y3dp_PopPointerMode(Y3dPointerMode *) { return 0; }
+namespace {
 
-Y3dPointerModeEntry *Y3dPointerMode_GetCurrentEntry(void) { return &_BaseEntry; }
+// The modes with a class of their own: the children each allows on top of
+// it and, for most, its built message.
+#define _CHILDREN(NAME, ...)                                                                       \
+  int _PointerMode##NAME##_IsChildModeAllowed(Y3dPointerMode *, Y3dPointerMode *mode)              \
+  {                                                                                                \
+    return _IsOneOf(mode, {__VA_ARGS__});                                                          \
+  }
+#define _MESSAGE(NAME, ...)                                                                        \
+  XyString *_PointerMode##NAME##_GetMessage(Y3dPointerMode *mode)                                  \
+  {                                                                                                \
+    static const _MessageText text = {__VA_ARGS__};                                                \
+    return _Cached(mode, text);                                                                    \
+  }
+#define _OWN_CLASS(NAME, GETMESSAGE)                                                               \
+  Y3dPointerModeClass _PointerModeClass##NAME =                                                    \
+      _Class("_PointerModeClass" #NAME, &Y3dPointerMode_class.Class,                               \
+             _PointerMode##NAME##_IsChildModeAllowed, GETMESSAGE);
+#define _M(NAME) &Y3dpPointerMode##NAME
 
-Y3dPointerMode *Y3dPointerMode_GetCurrent(void) { return nullptr; }
+_CHILDREN(ORBIT_STANDBY, _M(ORBIT))
+_MESSAGE(ORBIT_STANDBY, "Orbit camera    ",
+         {{"LMB", ": latitude+longitude   "}, {"MMB", ": longitude   "}, {"RMB", ": latitude"}})
+_OWN_CLASS(ORBIT_STANDBY, _PointerModeORBIT_STANDBY_GetMessage)
 
-int Y3dPointerMode_IsCameraControl(Y3dPointerMode *) { return 0; }
+_CHILDREN(Z_SCROLL_ZOOM_STANDBY, _M(Z_SCROLL_ZOOM_SCROLL), _M(Z_SCROLL_ZOOM_ZOOM),
+          _M(Z_SCROLL_ZOOM_SELECT_ZOOM_REGION))
+_MESSAGE(Z_SCROLL_ZOOM_STANDBY, "Camera    ",
+         {{"LMB", ": scroll   "}, {"MMB", ": zoom   "}, {"RMB", ": zoom into region"}})
+_OWN_CLASS(Z_SCROLL_ZOOM_STANDBY, _PointerModeZ_SCROLL_ZOOM_STANDBY_GetMessage)
 
-void Y3dp_ResetPointerModeStack(void) {}
+_CHILDREN(Z_TRACK_ZOOM_STANDBY, _M(Z_TRACK_ZOOM_TRACK), _M(Z_TRACK_ZOOM_ZOOM))
+_MESSAGE(Z_TRACK_ZOOM_STANDBY, "Camera    ", {{"LMB", ": track   "}, {"MMB", ": field-of-view"}})
+_OWN_CLASS(Z_TRACK_ZOOM_STANDBY, _PointerModeZ_TRACK_ZOOM_STANDBY_GetMessage)
 
-void Y3dp_ResetWorkModes(void) {}
+_CHILDREN(DOLLY_STANDBY, _M(DOLLY))
+_MESSAGE(DOLLY_STANDBY, "Dolly camera    ", {{"LMB", ": slow   "}, {"MMB", ": medium   "}, {"RMB", ": fast"}})
+_OWN_CLASS(DOLLY_STANDBY, _PointerModeDOLLY_STANDBY_GetMessage)
 
-void Y3dPointerModes_FreeMessages(int) {}
+_CHILDREN(BANK_STANDBY, _M(BANK))
+_MESSAGE(BANK_STANDBY, "Bank Camera    ", {{"LMB", ": bank   "}})
+_OWN_CLASS(BANK_STANDBY, _PointerModeBANK_STANDBY_GetMessage)
 
-void Y3dp_PointerModesFree(void) {}
+_CHILDREN(CTRL_SCROLL_ZOOM_STANDBY, _M(CTRL_SCROLL_ZOOM_SCROLL), _M(CTRL_SCROLL_ZOOM_ZOOM),
+          _M(CTRL_SCROLL_ZOOM_SELECT_ZOOM_REGION))
+_MESSAGE(CTRL_SCROLL_ZOOM_STANDBY, "Camera    ",
+         {{"LMB", ": scroll   "}, {"MMB", ": zoom   "}, {"RMB", ": zoom into region"}})
+_OWN_CLASS(CTRL_SCROLL_ZOOM_STANDBY, _PointerModeCTRL_SCROLL_ZOOM_STANDBY_GetMessage)
 
-void Y3dp_PointerModesReset(void) {}
+_CHILDREN(CTRL_ORBIT_DOLLY_TRACK_STANDBY, _M(CTRL_ORBIT_DOLLY_TRACK_ORBIT), _M(CTRL_ORBIT_DOLLY_TRACK_DOLLY),
+          _M(CTRL_ORBIT_DOLLY_TRACK_TRACK))
+_MESSAGE(CTRL_ORBIT_DOLLY_TRACK_STANDBY, "Camera    ",
+         {{"LMB", ": orbit   "}, {"MMB", ": dolly   "}, {"RMB", ": track"}})
+_OWN_CLASS(CTRL_ORBIT_DOLLY_TRACK_STANDBY, _PointerModeCTRL_ORBIT_DOLLY_TRACK_STANDBY_GetMessage)
+
+_CHILDREN(ALT_ORBIT_TRACK_DOLLY_STANDBY, _M(ALT_ORBIT_TRACK_DOLLY_ORBIT), _M(ALT_ORBIT_TRACK_DOLLY_TRACK),
+          _M(ALT_ORBIT_TRACK_DOLLY_DOLLY))
+_MESSAGE(ALT_ORBIT_TRACK_DOLLY_STANDBY, "Camera    ",
+         {{"LMB", ": orbit   "}, {"MMB", ": track   "}, {"RMB", ": dolly"}})
+_OWN_CLASS(ALT_ORBIT_TRACK_DOLLY_STANDBY, _PointerModeALT_ORBIT_TRACK_DOLLY_STANDBY_GetMessage)
+
+_CHILDREN(ALT_NONE_TRACK_ZOOM_STANDBY, _M(ALT_NONE_TRACK_ZOOM_TRACK), _M(ALT_NONE_SCROLL_ZOOM_SCROLL),
+          _M(ALT_NONE_SCROLL_ZOOM_ZOOM))
+_MESSAGE(ALT_NONE_TRACK_ZOOM_STANDBY, "Camera    ", {{"MMB", ": scroll   "}, {"RMB", ": zoom"}})
+_OWN_CLASS(ALT_NONE_TRACK_ZOOM_STANDBY, _PointerModeALT_NONE_TRACK_ZOOM_STANDBY_GetMessage)
+
+_CHILDREN(SELECT_NODE, _M(SELECT_NODE_NODE), _M(SELECT_NODE_BRANCH), _M(SELECT_NODE_TREE))
+_OWN_CLASS(SELECT_NODE, nullptr)
+
+_CHILDREN(SELECT_OBJECT, _M(SELECT_POLYGON), _M(SELECT_EDGE), _M(SELECT_VERTEX))
+_OWN_CLASS(SELECT_OBJECT, nullptr)
+
+_CHILDREN(SELECT_POINTS_STANDBY, _M(SELECT_POINTS_SELECT), _M(SELECT_POINTS_UNSELECT),
+          _M(SELECT_POINTS_INVERT))
+_MESSAGE(SELECT_POINTS_STANDBY, "Select points (Vertices, Spline CVs, etc.)   ",
+         {{"LMB", ": select points   "},
+          {"MMB", ": un-select points   "},
+          {"RMB", ": invert point selection"}})
+_OWN_CLASS(SELECT_POINTS_STANDBY, _PointerModeSELECT_POINTS_STANDBY_GetMessage)
+
+// A pick allows what picking itself needs and moving the camera.
+_CHILDREN(PICK, _M(MOVE_POINT), _M(MOVE_POINT_STANDBY), _M(SELECT_NODE), _M(SELECT_OBJECT), _M(ORBIT_STANDBY),
+          _M(Z_SCROLL_ZOOM_STANDBY), _M(Z_TRACK_ZOOM_STANDBY), _M(DOLLY_STANDBY), _M(BANK_STANDBY),
+          _M(CTRL_SCROLL_ZOOM_STANDBY), _M(CTRL_ORBIT_DOLLY_TRACK_STANDBY), _M(ALT_ORBIT_TRACK_DOLLY_STANDBY),
+          _M(ALT_NONE_TRACK_ZOOM_STANDBY))
+_OWN_CLASS(PICK, nullptr)
+
+_CHILDREN(MOVE_POINT_STANDBY, _M(MOVE_POINT))
+_MESSAGE(MOVE_POINT_STANDBY, "Move point    ", {{"LMB", ": pick and move point (Vertex, Spline CV etc.)"}})
+_OWN_CLASS(MOVE_POINT_STANDBY, _PointerModeMOVE_POINT_STANDBY_GetMessage)
+
+// One row of the mode table: what a mode shows when it is pushed without a
+// message and has none of its own (a plain text or a built-in message), or
+// its fixed message; its cursor; whether it is a camera standby mode.
+struct _Mode {
+  const char *Name;
+  Y3dPointerMode **Global;
+  Y3dPointerModeClass *Class;
+  XyCursor *Cursor;
+  const char *Text;          // the plain text, or with Fixed the fixed message
+  _BuiltInMessage *BuiltIn;
+  bool Fixed;
+  bool CameraControl;
+};
+
+#define _OWN(NAME) #NAME, _M(NAME), &_PointerModeClass##NAME
+#define _COMMON(NAME) #NAME, _M(NAME), &Y3dPointerModeClassCommon
+
+const _Mode _Modes[] = {
+    {_OWN(ORBIT_STANDBY), nullptr, nullptr, nullptr, false, true},
+    {_COMMON(ORBIT_STANDBY_ORTHO), nullptr, nullptr, &_Msg_None, false, false},
+    {_COMMON(ORBIT), &Y3dp_OrbitCursor, "Orbiting camera", nullptr, false, false},
+    {_OWN(Z_SCROLL_ZOOM_STANDBY), &Y3dp_TrackZoomCursor, nullptr, nullptr, false, true},
+    {_COMMON(Z_SCROLL_ZOOM_SCROLL), &Y3dp_TrackCursor, "Scrolling", nullptr, false, false},
+    {_COMMON(Z_SCROLL_ZOOM_ZOOM), &Y3dp_ZoomCursor, "Zooming", nullptr, false, false},
+    {_COMMON(Z_SCROLL_ZOOM_SELECT_ZOOM_REGION), nullptr, nullptr, &_Msg_ZoomZ, false, false},
+    {_OWN(Z_TRACK_ZOOM_STANDBY), &Y3dp_TrackZoomCursor, nullptr, nullptr, false, true},
+    {_COMMON(Z_TRACK_ZOOM_TRACK), &Y3dp_TrackCursor, "Tracking camera", nullptr, false, false},
+    {_COMMON(Z_TRACK_ZOOM_ZOOM), &Y3dp_ZoomCursor, "Zooming", nullptr, false, false},
+    {_OWN(DOLLY_STANDBY), nullptr, nullptr, nullptr, false, true},
+    {_COMMON(DOLLY_STANDBY_ORTHO), nullptr, nullptr, &_Msg_None, false, false},
+    {_COMMON(DOLLY), &Y3dp_DollyCursor, "Dollying camera", nullptr, false, false},
+    {_OWN(BANK_STANDBY), nullptr, nullptr, nullptr, false, true},
+    {_COMMON(BANK_STANDBY_ORTHO), nullptr, nullptr, &_Msg_None, false, false},
+    {_COMMON(BANK), &Y3dp_RollCursor, "Banking camera", nullptr, false, false},
+    {_OWN(CTRL_SCROLL_ZOOM_STANDBY), &Y3dp_TrackZoomCursor, nullptr, nullptr, false, true},
+    {_COMMON(CTRL_SCROLL_ZOOM_SCROLL), &Y3dp_TrackCursor, "Scrolling", nullptr, false, false},
+    {_COMMON(CTRL_SCROLL_ZOOM_ZOOM), &Y3dp_ZoomCursor, "Zooming", nullptr, false, false},
+    {_COMMON(CTRL_SCROLL_ZOOM_SELECT_ZOOM_REGION), nullptr, nullptr, &_Msg_ZoomCtrl, false, false},
+    {_OWN(CTRL_ORBIT_DOLLY_TRACK_STANDBY), nullptr, nullptr, nullptr, false, true},
+    {_COMMON(CTRL_ORBIT_DOLLY_TRACK_ORBIT), &Y3dp_OrbitCursor, "Orbiting camera", nullptr, false, false},
+    {_COMMON(CTRL_ORBIT_DOLLY_TRACK_DOLLY), &Y3dp_DollyCursor, "Dollying camera", nullptr, false, false},
+    {_COMMON(CTRL_ORBIT_DOLLY_TRACK_TRACK), &Y3dp_TrackCursor, "Tracking camera", nullptr, false, false},
+    {_OWN(ALT_ORBIT_TRACK_DOLLY_STANDBY), nullptr, nullptr, nullptr, false, true},
+    {_COMMON(ALT_ORBIT_TRACK_DOLLY_ORBIT), &Y3dp_OrbitCursor, "Orbiting camera", nullptr, false, false},
+    {_COMMON(ALT_ORBIT_TRACK_DOLLY_TRACK), &Y3dp_TrackCursor, "Tracking camera", nullptr, false, false},
+    {_COMMON(ALT_ORBIT_TRACK_DOLLY_DOLLY), &Y3dp_DollyCursor, "Dollying camera", nullptr, false, false},
+    {_OWN(ALT_NONE_TRACK_ZOOM_STANDBY), &Y3dp_TrackZoomCursor, nullptr, nullptr, false, true},
+    {_COMMON(ALT_NONE_TRACK_ZOOM_TRACK), &Y3dp_TrackCursor, "Tracking camera", nullptr, false, false},
+    {_COMMON(ALT_NONE_SCROLL_ZOOM_SCROLL), &Y3dp_TrackCursor, "Scrolling", nullptr, false, false},
+    {_COMMON(ALT_NONE_SCROLL_ZOOM_ZOOM), &Y3dp_ZoomCursor, "Zooming", nullptr, false, false},
+    {_COMMON(DELETING), nullptr, nullptr, &_Msg_Deleting, false, false},
+    {_OWN(SELECT_NODE), nullptr, nullptr, nullptr, false, false},
+    {_COMMON(SELECT_NODE_NODE), nullptr, nullptr, nullptr, false, false},
+    {_COMMON(SELECT_NODE_BRANCH), nullptr, nullptr, nullptr, false, false},
+    {_COMMON(SELECT_NODE_TREE), nullptr, nullptr, nullptr, false, false},
+    {_OWN(SELECT_OBJECT), nullptr, nullptr, nullptr, false, false},
+    {_COMMON(SELECT_POLYGON), nullptr, nullptr, nullptr, false, false},
+    {_COMMON(SELECT_EDGE), nullptr, nullptr, nullptr, false, false},
+    {_COMMON(SELECT_VERTEX), nullptr, nullptr, nullptr, false, false},
+    {_COMMON(SELECT_OBJECT_COMPONENT_MULTI), nullptr, nullptr, nullptr, false, false},
+    {_OWN(SELECT_POINTS_STANDBY), nullptr, nullptr, nullptr, false, false},
+    {_COMMON(SELECT_POINTS_SELECT), nullptr, "Select region to select Points", nullptr, true, false},
+    {_COMMON(SELECT_POINTS_UNSELECT), nullptr, "Select region to unselect Points", nullptr, true, false},
+    {_COMMON(SELECT_POINTS_INVERT), nullptr, "Select region to invert point selection", nullptr, true, false},
+    {_OWN(PICK), nullptr, nullptr, nullptr, false, false},
+    {_OWN(MOVE_POINT_STANDBY), nullptr, nullptr, nullptr, false, false},
+    {_COMMON(MOVE_POINT), nullptr, nullptr, nullptr, false, false},
+    {_COMMON(RECTANGLE_SELECT), nullptr, "Selecting", nullptr, true, false},
+};
+static_assert(sizeof _Modes / sizeof *_Modes == 50);
+
+// The table row of a mode (modes are known by their address).
+const _Mode *_Row(const Y3dPointerMode *mode)
+{
+  for (const _Mode &row : _Modes)
+    if (mode && *row.Global == mode)
+      return &row;
+  return nullptr;
+}
+
+const char *_Name(const Y3dPointerMode *mode) { return mode && mode->Header.Name ? mode->Header.Name : "-"; }
+
+void _SetPointerMode(const Y3dPointerMode *mode)
+{
+  const _Mode *row = _Row(mode);
+  XyWidget_SetCursor(Y3dp_TopShellW, row ? row->Cursor : nullptr);
+}
+
+void _CreatePointerModes()
+{
+  for (const _Mode &row : _Modes) {
+    Y3dPointerMode *mode = (Y3dPointerMode *)YObject_New(&row.Class->Class);
+    if (!mode)
+      continue;
+    YObject_SetName(&mode->Header, YStrDup(row.Name), 0);
+    _YLst_ObjectAddA(&_PointerModes, &_PointerModes_Count, &_PointerModes_CountAllocated, 8, &mode->Header);
+    *row.Global = mode;
+    if (row.Fixed) {
+      mode->Message = XyString_SimpleNew(row.Text);
+      mode->Flags |= Y3DPOINTERMODE_MESSAGE_KEPT;
+    }
+  }
+  _PointerModesCreated = true;
+}
+
+// The text of a message for the log, or null.
+char *_LogText(const XyString *message)
+{
+  char *text = nullptr;
+  return message && XyString_GetLtoR(message, nullptr, &text) ? text : nullptr;
+}
+
+} // namespace
+
+int64_t Y3dp_PushPointerMode(Y3dPointerMode *mode, XyString *message)
+{
+  if (!mode)
+    return 0;
+  if (Y3dPointerMode *top = Y3dPointerMode_GetCurrent()) {
+    const Y3dPointerModeClass *cls = (const Y3dPointerModeClass *)top->Header.Class;
+    if (cls->IsChildModeAllowed && !cls->IsChildModeAllowed(top, mode)) {
+      YDiag(YCodeYellow, "%s%s %sREJECTING", _Name(mode), YCodeNormal, YCodeYellow);
+      return 0;
+    }
+  }
+  if (_PointerModeStackPtr == _STACK_TOP) {
+    printf("PointerMode-stack overflow!\n");
+    fflush(stdout);
+    return 0;
+  }
+  const int64_t id = _CurrentPointerModeID++;
+  _PointerModeStack[++_PointerModeStackPtr] = {id, mode};
+  mode->StackID = id;
+  _SetPointerMode(mode);
+
+  // The status message: the caller's, the cached or built one of the mode,
+  // or what the mode shows without one of its own.
+  const Y3dPointerModeClass *cls = (const Y3dPointerModeClass *)mode->Header.Class;
+  mode->MessageID = 0;
+  char *logged = nullptr;
+  const char *format = "StackPtr %02d  %s    ID %02lld  [%s]";
+  if (message) {
+    logged = _LogText(message);
+    mode->MessageID = Y3dp_PushCompoundMessage(_LEVEL, message, 0);
+  } else if (mode->Message || (cls->GetMessage && cls->GetMessage(mode))) {
+    logged = _LogText(mode->Message);
+    mode->MessageID = Y3dp_PushCompoundMessage(_LEVEL, mode->Message, 1);
+  } else {
+    YDiag(YCodeYellow, "NO MESSAGE");
+    const _Mode *row = _Row(mode);
+    if (row && row->BuiltIn && _BuiltIn(*row->BuiltIn)) {
+      format = "StackPtr %02d  PtrMode %s    ID %02lld  [%s]";
+      logged = _LogText(row->BuiltIn->Message);
+      mode->MessageID = Y3dp_PushCompoundMessage(_LEVEL, row->BuiltIn->Message, 1);
+    } else if (row && row->Text && !row->Fixed) {
+      mode->MessageID = Y3dp_PushMessage(_LEVEL, "%s", row->Text);
+    }
+  }
+  if (Y3dp_ModeChangeVerbosity && logged)
+    App_Log(_LOG_FILE_ONLY, "Y3dp_PushPointerMode", format, _PointerModeStackPtr, _Name(mode), (long long)id,
+            logged);
+  free(logged);
+  return id;
+}
+
+int Y3dp_PopPointerMode(Y3dPointerMode *mode)
+{
+  Y3dPointerModeEntry &top = _PointerModeStack[_PointerModeStackPtr];
+  App_Log(_LOG_FILE_ONLY, "Y3dp_PopPointerMode", " StackPtr %02d  PtrMode %s  %02lld  PMode %s",
+          _PointerModeStackPtr, _Name(top.Mode), (long long)top.ID, _Name(mode));
+  if (_PointerModeStackPtr == 0) {
+    printf("PointerMode stack underflow!\n");
+    fflush(stdout);
+    return 0;
+  }
+  if (top.Mode != mode)
+    return 0;
+  // A mode without a status message has nothing to pop there (id 0 would
+  // reset every work mode, aborting a pick).
+  if (mode->MessageID)
+    Y3dp_PopMessage(mode->MessageID);
+  mode->MessageID = 0;
+  if (_PointerModeStackPtr > 0)
+    _PointerModeStack[_PointerModeStackPtr--] = {0, nullptr};
+  _SetPointerMode(Y3dPointerMode_GetCurrent());
+  return 0;
+}
+
+Y3dPointerModeEntry *Y3dPointerMode_GetCurrentEntry(void) { return &_PointerModeStack[_PointerModeStackPtr]; }
+
+Y3dPointerMode *Y3dPointerMode_GetCurrent(void) { return _PointerModeStack[_PointerModeStackPtr].Mode; }
+
+int Y3dPointerMode_IsCameraControl(Y3dPointerMode *mode)
+{
+  const _Mode *row = _Row(mode);
+  return row && row->CameraControl;
+}
+
+void Y3dp_ResetPointerModeStack(void)
+{
+  if (!_PointerModesCreated)
+    _CreatePointerModes();
+  for (Y3dPointerModeEntry &entry : _PointerModeStack)
+    entry = {0, nullptr};
+  _PointerModeStackPtr = 0;
+  _SetPointerMode(nullptr);
+}
+
+void Y3dp_ResetWorkModes(void)
+{
+  Y3dp_PickAbort();
+  Y3dp_ResetPointerModeStack();
+  Y3dp_ResetMessageStack();
+}
+
+void Y3dPointerModes_FreeMessages(int all)
+{
+  for (int64_t i = 0; i < _PointerModes_Count; i++) {
+    Y3dPointerMode *mode = (Y3dPointerMode *)_PointerModes[i];
+    if (all || !(mode->Flags & Y3DPOINTERMODE_MESSAGE_KEPT)) {
+      _Retire(mode->Message);
+      if (all)
+        mode->Flags &= (uint8_t)~Y3DPOINTERMODE_MESSAGE_KEPT;
+    }
+  }
+  for (_BuiltInMessage *builtIn : {&_Msg_None, &_Msg_Deleting, &_Msg_ZoomCtrl, &_Msg_ZoomZ})
+    _Retire(builtIn->Message);
+}
+
+void Y3dp_PointerModesFree(void)
+{
+  Y3dPointerModes_FreeMessages(1);
+  for (Y3dPointerModeEntry &entry : _PointerModeStack)
+    entry = {0, nullptr};
+  _PointerModeStackPtr = 0;
+  YLst_ObjectsFreeA(&_PointerModes, &_PointerModes_Count, &_PointerModes_CountAllocated);
+  for (const _Mode &row : _Modes)
+    *row.Global = nullptr;
+  _PointerModesCreated = false;
+}

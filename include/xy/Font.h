@@ -110,7 +110,7 @@ struct XyFontSize {
   float CapHeight;
   float Descent;
   float MaxAdvance;
-  void *Extra;
+  void *Extra;                 /* what measuring remembers (glyph indices, kerning); freed with the size */
   XyFontGlyph **Glyphs;        /* by glyph index */
   int64_t Glyphs_Count, Glyphs_CountAllocated;
   int32_t GlyphBound;          /* highest glyph index of any character + 1 */

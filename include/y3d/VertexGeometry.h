@@ -22,11 +22,22 @@ enum {
 /* A new geometry's vertex size: position and flags take 14 bytes, 2 are spare. */
 enum { Y3DVERTEX_DEFAULT_SIZE = 16, Y3DVERTEX_FLAGS_OFFSET = 12 };
 
-/* One displayed attribute: its semantic and its array of display values. */
+/* One displayed attribute: its semantic and its array of display values,
+   colours (kind 1, 4 values per GL vertex) or vector lines (kind 2, two
+   points each). */
 typedef struct Y3dVertexAttributeVisualization {
-  const void *Semantic;
+  const void *Semantic;           /* may be null */
   void *Data;                     /* owned */
+  int64_t Count;                  /* colour entries or lines */
+  uint16_t Kind;                  /* 1 colours, 2 vector lines */
+  uint16_t DataType;              /* resource type of the values */
 } Y3dVertexAttributeVisualization;
+
+/* The marks an attribute's UIData holds when the attribute is shown, compared
+   by address: one component (Show0 to Show3) or all of them. */
+extern const char Y3dUI_Show0[], Y3dUI_Show1[], Y3dUI_Show2[], Y3dUI_Show3[], Y3dUI_ShowAll[];
+/* Whether the attribute carries one of the marks above. */
+int Y3dVertexAttribute_IsShown(const YResource *attribute);
 
 typedef struct Y3dVertexAttributeVisualizationList {
   Y3dVertexAttributeVisualization *Entries;

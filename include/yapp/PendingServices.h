@@ -17,10 +17,8 @@ typedef struct XyDWidget XyDWidget;
 typedef struct Y3dScene Y3dScene;
 typedef struct YtTimePanel YtTimePanel;
 
-/* The menu commands: code 4 of the File menu (Quit) ends the program at
-   once; every other command is recorded in Ylv_PendingMenuCall until it
+/* The menu commands: each is recorded in Ylv_PendingMenuCall until it
    exists. */
-void YlvMCB_File(XyWidget *widget, int code, void *callData);
 void YlvMCB_Edit(XyWidget *widget, int code, void *callData);
 void YlvMCB_Window(XyWidget *widget, int code, void *callData);
 void YlvMCB_TogglePanel(XyWidget *widget, int code, void *callData);
@@ -40,12 +38,13 @@ typedef struct YlvPendingMenuCall {
 extern YlvPendingMenuCall Ylv_PendingMenuCall;
 void Y3dp_RemoveBuiltInFunctionsGUI(void);
 
-/* The 3D windows' side of a panel: the panel's window layout, the
-   pointer-mode stack, camera control and the joint component's panel. */
-void Y3dp_PointerModesReset(void);
+/* The 3D windows' side of a panel: camera control and the joint
+   component's panel. */
 void Y3dp_CameraInit(void);
-/* Picking, stopped while an undo or redo runs. */
+/* Picking, stopped while an undo or redo runs; aborting answers 0 (no
+   pick runs). */
 void Y3dp_PickStop(void);
+int Y3dp_PickAbort(void);
 int Y3dp_PickResume(void);
 void *Y3dJointNodeComponent_GUI(void *owner, void *component, void *dialog, void *panel,
                                 int reason);
@@ -106,6 +105,10 @@ void Y3dRenderer_InvalidateShadowMaps(Y3dRenderer *renderer);
 extern int32_t Y3dp_SelectionMode;
 void Y3dTransformPanel_Update(void *node, int a, int b, int c, int d, int e);
 void Y3dWindows_AnimationStackSelectorUpdate(int all);
+/* Clears the scene for a new one; until the node-copy commands exist the
+   calls are only counted. */
+void Y3dScene_Delete_All(Y3dScene *scene);
+extern int64_t Y3dScene_Delete_All_Calls;
 
 /* The About box and welcome picture; its shell, null while not made. */
 void Ylv_About(void);

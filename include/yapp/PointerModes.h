@@ -107,7 +107,7 @@ extern Y3dPointerMode *Y3dpPointerModeMOVE_POINT_STANDBY;
 extern Y3dPointerMode *Y3dpPointerModeMOVE_POINT;
 extern Y3dPointerMode *Y3dpPointerModeRECTANGLE_SELECT;
 
-/* Logs every push and pop at level 24 when non-zero; 1 at start. */
+/* Non-zero: pushes are logged at level 24 (pops always are); 1 at start. */
 extern int32_t Y3dp_ModeChangeVerbosity;
 
 /* Pushes mode with its status message (owned by the stack on success, may

@@ -54,6 +54,10 @@ int Y3dp_ChangeCompoundMessageByID(int64_t id, XyString *string);
 /* 1 when the top entry had the ID and was popped, 0 otherwise. */
 int Y3dp_PopMessage(int64_t id);
 void Y3dp_ResetMessageStack(void);
+/* Makes the stack owner of a string that its owner gives up while the
+   stack still shows it (as kept by the caller): 1 then, 0 when the stack
+   does not hold it. */
+int Y3dp_MessageStackTakeOver(const XyString *string);
 
 /* The progress scale's text; a null format clears it. */
 void Y3dProgressIndicator_SetMessage(const char *format, ...) __attribute__((format(printf, 1, 2)));

@@ -40,7 +40,10 @@ extern int64_t YDir_CurrentTime;
 /* Flags of YDir_GetDir. */
 enum {
   YDIR_CASE_LINKS = 0x1,    /* case-sensitive filtering of symbolic links */
-  YDIR_CASE_OTHERS = 0x2    /* case-sensitive filtering of directories and other files */
+  YDIR_CASE_OTHERS = 0x2,   /* case-sensitive filtering of directories and other files */
+  YDIR_TYPES_ONLY = 0x4     /* only the type bits of the mode are needed: where the
+                               directory tells an entry's type, its size, owner, link
+                               count and times stay 0 (links are always resolved) */
 };
 
 /* Directory and file path lengths of the listing and the walks. */

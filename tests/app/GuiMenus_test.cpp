@@ -235,9 +235,11 @@ TEST_F(GuiMenus, KeyBindings)
     const char *callback;
     int code;
   } cases[] = {
-      {"New scene", 'n', 0x100, true, "YlvMCB_File", 1},
-      {"Open file", 'o', 0x100, true, "YlvMCB_File", 2},
-      {"Save Model or Hierarchy", 's', 0x100, true, "YlvMCB_File", 3},
+      // The File commands run and record nothing; the File menu's own
+      // tests follow each key to its command.
+      {"New scene", 'n', 0x100, true, nullptr, 0},
+      {"Open file", 'o', 0x100, true, nullptr, 0},
+      {"Save Model or Hierarchy", 's', 0x100, true, nullptr, 0},
       {"Undo", 'z', 0x100, true, "YlvMCB_Edit", 14},
       {"Redo", 'y', 0x100, true, "YlvMCB_Edit", 15},
       {"New window", 'n', 0x101, true, "YlvMCB_Window", 0},
@@ -281,8 +283,10 @@ TEST_F(GuiMenus, KeyBindings)
       EXPECT_EQ(Ylv_PendingMenuCall.Code, c.code) << c.name;
       EXPECT_EQ(Y_XProcessKey(c.key, mask ^ 0x08, nullptr), 0) << c.name;
     }
-    // F1 has no slot; the Help key stands for it. Quit ends at once.
+    // F1 has no slot; the Help key stands for it. Quit without the
+    // question ends at once.
     EXPECT_EQ(Y_XProcessKey(XK_F1, 0, nullptr), 0);
+    Ylv_Prefs.AskBeforeExit = 0;
     EXPECT_EQ(Y_XProcessKey('q', cmd, nullptr), 1);
     EXPECT_EQ(Y3dp_Exiting, 1);
     Y3dp_Exiting = Y3d_Exiting = 0;

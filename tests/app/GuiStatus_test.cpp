@@ -22,15 +22,7 @@ namespace status_test {
 
 using apptest::LabelText;
 
-// Standard output while body runs.
-template <class F> std::string Printed(F body)
-{
-  fflush(stdout);
-  testing::internal::CaptureStdout();
-  body();
-  fflush(stdout);
-  return testing::internal::GetCapturedStdout();
-}
+using apptest::Printed;
 
 class GuiStatus : public apptest::StatusPanelTest {
 protected:
@@ -100,7 +92,7 @@ TEST_F(GuiStatus, FifteenPushesThenTheOverflowLine)
   EXPECT_EQ(Shown(), " ");
 }
 
-TEST_F(GuiStatus, MismatchedAndZeroPopsLeaveTheStack)
+TEST_F(GuiStatus, MismatchedPopsLeaveTheStackAndAZeroPopEndsTheWorkModes)
 {
   ASSERT_GT(Y3dp_SetDefaultMessage("default"), 0);
   EXPECT_EQ(Shown(), "default");
@@ -108,9 +100,6 @@ TEST_F(GuiStatus, MismatchedAndZeroPopsLeaveTheStack)
   std::string out = Printed([&] { EXPECT_EQ(Y3dp_PopMessage(a), 0); });
   EXPECT_NE(out.find("MessageID mismatch with stack"), std::string::npos);
   EXPECT_EQ(Shown(), "B");
-  out = Printed([&] { EXPECT_EQ(Y3dp_PopMessage(0), 0); });
-  EXPECT_NE(out.find("PID is 0"), std::string::npos);
-  EXPECT_NE(out.find("_MessageStackPtr 2  LMessage->ID " + std::to_string(b)), std::string::npos);
   EXPECT_EQ(Y3dp_PopMessage(b), 1);
   EXPECT_EQ(Shown(), "A");
   EXPECT_EQ(Y3dp_PopMessage(a), 1);
@@ -118,7 +107,15 @@ TEST_F(GuiStatus, MismatchedAndZeroPopsLeaveTheStack)
   // With nothing pushed every pop is a mismatch, the default message's ID too.
   out = Printed([&] { EXPECT_EQ(Y3dp_PopMessage(a), 0); });
   EXPECT_NE(out.find("MessageID mismatch"), std::string::npos);
-  Y3dp_ClearDefaultMessage();
+  // Popping ID 0 resets every work mode: the whole stack goes, the default
+  // message too.
+  const int64_t c = Y3dp_PushMessage(0, "C");
+  out = Printed([&] { EXPECT_EQ(Y3dp_PopMessage(0), 0); });
+  EXPECT_NE(out.find("PID is 0"), std::string::npos);
+  EXPECT_NE(out.find("_MessageStackPtr 1  LMessage->ID " + std::to_string(c)), std::string::npos);
+  EXPECT_EQ(Shown(), " ");
+  out = Printed([&] { EXPECT_EQ(Y3dp_PopMessage(c), 0); });
+  EXPECT_NE(out.find("MessageID mismatch"), std::string::npos);
   EXPECT_EQ(Shown(), " ");
 }
 

@@ -13,6 +13,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -20,6 +21,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -263,6 +265,67 @@ struct Screen {
     *height = a.height;
     return pixels;
   }
+  // The innermost windows of a dialog's bottom row (its buttons; the
+  // dialog-wide backgrounds left out), from left to right.
+  std::vector<Window> BottomRow(Window dialog)
+  {
+    struct Leaf {
+      Window W;
+      int X, Bottom;
+    };
+    std::vector<Leaf> leaves;
+    int width = 0;
+    std::function<void(Window, int, int)> walk = [&](Window w, int x, int y) {
+      Window root, parent, *children = nullptr;
+      unsigned int count = 0;
+      if (!XQueryTree(X, w, &root, &parent, &children, &count))
+        return;
+      for (unsigned int i = 0; i < count; i++) {
+        XWindowAttributes a;
+        if (!XGetWindowAttributes(X, children[i], &a) || a.map_state != IsViewable)
+          continue;
+        Window r, p, *inner = nullptr;
+        unsigned int n = 0;
+        if (XQueryTree(X, children[i], &r, &p, &inner, &n) && n == 0 && a.width < width)
+          leaves.push_back({children[i], x + a.x, y + a.y + a.height});
+        if (inner)
+          XFree(inner);
+        walk(children[i], x + a.x, y + a.y);
+      }
+      if (children)
+        XFree(children);
+    };
+    XWindowAttributes d;
+    width = XGetWindowAttributes(X, dialog, &d) ? d.width : 0;
+    walk(dialog, 0, 0);
+    int bottom = 0;
+    for (const Leaf &l : leaves)
+      bottom = std::max(bottom, l.Bottom);
+    std::vector<Leaf> row;
+    for (const Leaf &l : leaves)
+      if (l.Bottom == bottom)
+        row.push_back(l);
+    std::sort(row.begin(), row.end(), [](const Leaf &a, const Leaf &b) { return a.X < b.X; });
+    std::vector<Window> out;
+    for (const Leaf &l : row)
+      out.push_back(l.W);
+    return out;
+  }
+  // An XTest click of button 1 in the middle of the window.
+  void Click(Window w)
+  {
+    XWindowAttributes a;
+    Window child;
+    int x = 0, y = 0;
+    if (!XGetWindowAttributes(X, w, &a) ||
+        !XTranslateCoordinates(X, w, DefaultRootWindow(X), a.width / 2, a.height / 2, &x, &y,
+                               &child))
+      return;
+    XTestFakeMotionEvent(X, -1, x, y, CurrentTime);
+    XTestFakeButtonEvent(X, 1, True, CurrentTime);
+    XTestFakeButtonEvent(X, 1, False, CurrentTime);
+    XFlush(X);
+  }
   void Close(Window w)
   {
     XEvent e = {};
@@ -349,7 +412,14 @@ TEST(GuiYlv, StartsShowsItsShellAndEndsOnTheWindowManagersClose)
   EXPECT_GT(leftBarInk, 1000) << "the left menu bar's pictures";
   EXPECT_GT(toolInk, 100) << "the tool bar's folder names";
   EXPECT_GT(statusInk, 100) << "light text on the status line";
+  // The close asks first; its confirming button, on the right, ends the
+  // program.
   screen.Close(shell);
+  const Window question = screen.WaitFor("YOLVANE-3D: Exit", ylv, 20);
+  ASSERT_NE(question, 0u) << Slurp(ylv.Out) << Slurp(ylv.Err);
+  const std::vector<Window> buttons = screen.BottomRow(question);
+  ASSERT_EQ(buttons.size(), 2u);
+  screen.Click(buttons.back());
   EXPECT_EQ(ylv.Wait(60), 0) << Slurp(ylv.Out) << Slurp(ylv.Err);
 
   const std::string prefs = Slurp(home.Path / ".yolvane" / "YOLVANE-3D");

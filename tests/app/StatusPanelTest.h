@@ -1,5 +1,6 @@
 // The frame of tests that need the status line: a panel whose status panel
-// is built in a shown application shell, and the text of a label.
+// is built in a shown application shell, the text of a label and what a
+// call prints.
 #ifndef TESTS_APP_STATUSPANELTEST_H
 #define TESTS_APP_STATUSPANELTEST_H
 
@@ -7,6 +8,7 @@
 #include "yapp/Prefs.h"
 #include "yapp/Status.h"
 
+#include <stdio.h>
 #include <stdlib.h>
 
 #include <string>
@@ -19,6 +21,16 @@ inline std::string LabelText(XyLabelPart &label)
   std::string out = text ? text : "";
   free(text);
   return out;
+}
+
+// Standard output while body runs.
+template <class F> std::string Printed(F body)
+{
+  fflush(stdout);
+  testing::internal::CaptureStdout();
+  body();
+  fflush(stdout);
+  return testing::internal::GetCapturedStdout();
 }
 
 inline std::string LabelText(XyWidget *label) { return LabelText(((XyLabelWidget *)label)->Label); }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -42,11 +43,12 @@ protected:
     int64_t count = 0, capacity = 0, dirs = 0, total = 0;
     int result = 0;
   };
-  Listing List(const char *dirPattern, const char *filePattern, const std::string &where = "")
+  Listing List(const char *dirPattern, const char *filePattern, const std::string &where = "",
+               uint32_t flags = 3)
   {
     Listing l;
     YDirEntry *entries = nullptr;
-    l.result = YDir_GetDir((where.empty() ? dir : where).c_str(), 3, dirPattern, filePattern,
+    l.result = YDir_GetDir((where.empty() ? dir : where).c_str(), flags, dirPattern, filePattern,
                            YDir_UNIXFilterTokens, &entries, &l.count, &l.capacity, &l.dirs,
                            &l.total);
     for (int64_t i = 0; i < l.count; i++) {
@@ -67,6 +69,66 @@ protected:
 };
 
 } // namespace
+
+// Asked for the types only, a listing names the same entries with the same
+// kinds and link targets, without looking every entry up.
+TEST_F(DirTest, TypesOnlyListingKeepsNamesKindsAndLinks)
+{
+  Mkdir("sub");
+  Write("File.PNG", "12345");
+  Write("b.txt", "1");
+  Link("sub", "tosub");
+  Link("File.PNG", "alias.png");
+  Link("missing", "gone");
+  Listing full = List("*", nullptr, "", 3);
+  std::map<std::string, std::string> fullTargets = linkTargets;
+  linkTargets.clear();
+  Listing light = List("*", nullptr, "", 3 | YDIR_TYPES_ONLY);
+  ASSERT_EQ(light.result, 0);
+  EXPECT_EQ(light.names, full.names);
+  EXPECT_EQ(light.dirs, full.dirs);
+  EXPECT_EQ(linkTargets, fullTargets);
+  for (size_t i = 0; i < light.entries.size(); i++) {
+    const YDirEntry &a = light.entries[i], &b = full.entries[i];
+    EXPECT_EQ(a.isDir, b.isDir) << light.names[i];
+    EXPECT_EQ(a.mode & S_IFMT, b.mode & S_IFMT) << light.names[i];
+    if (S_ISLNK(b.mode)) { // links are looked up all the same
+      EXPECT_EQ(a.size, b.size) << light.names[i];
+    }
+  }
+}
+
+// Names in strcmp's order (bytes unsigned), directories first, also where
+// they share long prefixes, end at 8 or 16 bytes or hold bytes above 127.
+TEST_F(DirTest, NameOrderIsStrcmpsWithDirectoriesFirst)
+{
+  const std::vector<std::string> files = {
+      "abcdefgh",          "abcdefg",           "abcdefghi",         "abcdefghijklmnop",
+      "abcdefghijklmnoq",  "abcdefghijklmnopq", "abcdefghijklmnop0", "abcdefghijklmnopqrstuvwxyz-2",
+      "abcdefghijklmnopqrstuvwxyz-10", "\xc3\xa9t\xc3\xa9", "zeta", "Zeta", "a", "b"};
+  for (const std::string &name : files)
+    Write(name, "");
+  Mkdir("zz");
+  Mkdir("abcdefghijklmnopqrstuvwxyz-dir");
+  std::vector<std::string> expected = files;
+  std::sort(expected.begin(), expected.end(),
+            [](const std::string &a, const std::string &b) { return strcmp(a.c_str(), b.c_str()) < 0; });
+  expected.insert(expected.begin(), {".", "..", "abcdefghijklmnopqrstuvwxyz-dir", "zz"});
+  for (uint32_t flags : {3u, 3u | YDIR_TYPES_ONLY})
+    EXPECT_EQ(List(nullptr, nullptr, "", flags).names, expected) << flags;
+}
+
+// Listings of many entries grow their array as they go and keep every entry.
+TEST_F(DirTest, LargeListingKeepsEveryEntry)
+{
+  for (int i = 0; i < 1000; i++)
+    Write("f" + std::to_string(i), "");
+  Listing l = List(nullptr, nullptr, "", 3 | YDIR_TYPES_ONLY);
+  ASSERT_EQ(l.result, 0);
+  EXPECT_EQ(l.count, 1002);
+  EXPECT_GE(l.capacity, l.count);
+  EXPECT_TRUE(std::is_sorted(l.names.begin() + 2, l.names.end()));
+}
 
 TEST_F(DirTest, PathTypes)
 {

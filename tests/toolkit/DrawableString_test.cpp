@@ -269,6 +269,16 @@ TEST_F(DrawableString, MeasuresLikeFreeType)
   EXPECT_EQ(width, ink >> 6);
   for (int i = 0; i < 6; i++)
     EXPECT_EQ(positions[i], pens[i] >> 6) << i;
+  // Measured again, with the kerning pairs remembered, and after the face
+  // was set to another size: the same positions.
+  for (int32_t other : {16, 40}) {
+    FT_Set_Pixel_Sizes((FT_Face)size->Font->Face, (FT_UInt)other, (FT_UInt)other);
+    int32_t again[6] = {};
+    XyString_WGetExtents(size, text, again, 0, 6, nullptr, nullptr, nullptr, nullptr, nullptr,
+                         nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(std::vector<int32_t>(again, again + 6), std::vector<int32_t>(positions, positions + 6))
+        << other;
+  }
   EXPECT_EQ(XyString_WCharPosToPixelX(size, text, 3), pens[3] >> 6);
   int64_t index = -1;
   EXPECT_EQ(XyString_WGetClosestCharToPositionX(size, text, 6, 0, &index), 0);

@@ -50,22 +50,11 @@ void _FreeNode(XyMenuBar *node)
   free(node);
 }
 
-// Whether the application's action lists hold the menu actions already.
-bool _HasMenuActions(XyApp *app)
-{
-  const int32_t quark = (int32_t)_XyStringToQuark(_XyMenu_Actions[0].Name);
-  for (auto *list = (XyActionList *)app->ActionLists; list; list = list->Next)
-    for (uint16_t i = 0; i < list->Count; i++)
-      if (list->Table[i].Quark == quark && list->Table[i].Proc == _XyMenu_Actions[0].Proc)
-        return true;
-  return false;
-}
-
 // Each application is given the actions once.
 void _RegisterOnce(XyWidget *w)
 {
   XyApp *app = w ? XyWidget_App(w) : nullptr;
-  if (app && !_HasMenuActions(app))
+  if (app && !_XyApp_HasAction(app, &_XyMenu_Actions[0]))
     XyApp_AddActions(app, _XyMenu_Actions, 9);
   if (!_XyMenu_Translations)
     _XyMenu_Translations = XyParseTranslationTable(_XyMenu_TranslationTable);

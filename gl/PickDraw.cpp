@@ -1,0 +1,296 @@
+// Drawing for picking in GL selection mode: meshes under the names of their
+// poly groups, polygons, edges and vertices (behind their own surface as an
+// occluder), point sets under their point names, the points themselves as
+// filled bitmaps of the pick size, and the whole selection pass of a window
+// whose view draws through its view class.
+#include "gl/DrawInternals.h"
+#include "gl/GLHeaders.h"
+#include "gl/PickInternals.h"
+#include "gl/PolyGroupDraw.h"
+
+#include <math.h>
+#include <stdio.h>
+
+
+#include "y3d/Camera.h"
+#include "y3d/Matrix.h"
+#include "y3d/Mesh.h"
+#include "y3d/Object.h"
+#include "y3d/PolyGroup.h"
+#include "ycore/Log.h"
+#include "yapp/Prefs.h"
+#include "yapp/Settings.h"
+#include "ygl/GeometryDraw.h"
+#include "ygl/HierarchyDraw.h"
+#include "ygl/PickDraw.h"
+#include "ygl/PointBitmaps.h"
+#include "ygl/Window.h"
+#include "yrender/Renderer.h"
+
+namespace {
+
+// The scratch edge mark of one pick pass: the edge was named already.
+constexpr uint16_t kEdgeNamed = 0x8;
+
+const float *_VertexPosition(const Y3dVertexGeometry &g, int64_t v)
+{
+  return (const float *)((const uint8_t *)g.Vertices + v * g.VertexSize);
+}
+
+void _DrawEdge(const Y3dMesh *mesh, const Y3dEdge &edge)
+{
+  const Y3dVertexGeometry &g = mesh->VertexGeometry;
+  if (edge.Start < 0 || edge.End < 0 || edge.Start >= g.NumOfVertices ||
+      edge.End >= g.NumOfVertices)
+    return;
+  if (!mesh->ShowAllEdges && !(edge.Flags & Y3DEDGE_VISIBLE))
+    return;
+  glBegin(GL_LINES);
+  glVertex3fv(_VertexPosition(g, edge.Start));
+  glVertex3fv(_VertexPosition(g, edge.End));
+  glEnd();
+}
+
+// The edges of one poly group, each drawn once in immediate mode.
+void _DrawGroupEdges(const Y3dMesh *mesh, const Y3dPolyGroup *group)
+{
+  for (int64_t k = 0; k < group->EdgeIndices_Count; k++) {
+    const int64_t e = group->EdgeIndices[k];
+    if (e >= 0 && e < mesh->NumOfEdges)
+      _DrawEdge(mesh, mesh->Edges[e]);
+  }
+}
+
+// Whether a poly group has edges: a mesh of one poly group keeps no lists
+// per group, its edges are the group's.
+bool _HasEdges(const Y3dMesh *mesh, const Y3dPolyGroup *group)
+{
+  if (mesh->PolyGroups_Count == 1)
+    return group && mesh->Edges && mesh->NumOfEdges > 0;
+  return group && group->EdgeIndices && group->EdgeIndices_Count > 0;
+}
+
+bool _Visible(const Y3dPolyGroup *group) { return group && group->Visible; }
+
+// A wireframe mesh as lines, so that model and object picking hit its edges;
+// poly-group names when asked for.
+void _DrawPickWireframe(Y3dMesh *mesh, uint32_t pickFlags)
+{
+  if (!(pickFlags & Y3DITEM_POLYGROUP)) {
+    Y3dMesh_DrawEdges(nullptr, mesh, nullptr, nullptr);
+    return;
+  }
+  glPushName(Y3DITEM_POLYGROUP);
+  if (mesh->PolyGroups_Count > 1) {
+    for (int64_t k = 0; k < mesh->PolyGroups_Count; k++)
+      if (_HasEdges(mesh, mesh->PolyGroups[k])) {
+        glPushName((GLuint)k);
+        _DrawGroupEdges(mesh, mesh->PolyGroups[k]);
+        glPopName();
+      }
+  } else if (mesh->PolyGroups_Count == 1 && _HasEdges(mesh, mesh->PolyGroups[0])) {
+    glPushName(0);
+    Y3dMesh_DrawEdges(nullptr, mesh, nullptr, nullptr);
+    glPopName();
+  }
+  glPopName();
+}
+
+void _DrawPickVertices(const Y3dVertexGeometry &g, int32_t size)
+{
+  size = _Y3dGL_PickPointSize(size);
+  const uint8_t *bitmap = _Y3dGL_FilledPointBits(size);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glPushName(Y3DITEM_VERTEX);
+  for (int64_t v = 0; g.Vertices && v < g.NumOfVertices; v++) {
+    glPushName((GLuint)v);
+    _Y3dGL_PickPoint(_VertexPosition(g, v), size, bitmap);
+    glPopName();
+  }
+  glPopName();
+}
+
+} // namespace
+
+void _Y3dGL_PickPoint(const float position[3], int32_t size, const uint8_t *bitmap)
+{
+  glRasterPos3fv(position);
+  glBitmap(size, size, (float)(size / 2), (float)(size / 2), 0, 0, bitmap);
+}
+
+void _MeshDrawPickSurface(Y3dMesh *mesh, Y3dGPUContext *gpu, uint8_t polygons)
+{
+  if (!mesh || mesh->PolyGroups_Count <= 0)
+    return;
+  if (!polygons) {
+    glPushName(Y3DPICK_SURFACE);
+    Y3dMesh_DrawConstSolid(mesh, gpu);
+    glPopName();
+    return;
+  }
+  const Y3dVertexGeometry &g = mesh->VertexGeometry;
+  glPushName(Y3DITEM_POLYGON);
+  for (int64_t k = 0; k < mesh->PolyGroups_Count; k++) {
+    Y3dPolyGroup *group = mesh->PolyGroups[k];
+    if (!_Visible(group) || group->Polygons_Count <= 0)
+      continue;
+    _Y3dPolyGroup_GLCulling(group);
+    glPushName((GLuint)k);
+    for (int64_t p = 0; p < group->Polygons_Count; p++) {
+      glPushName((GLuint)p);
+      Y3dPolygon_GLDraw(&group->Polygons[p], group->Base.VertexNodeSize, g.Vertices,
+                        g.VertexSize);
+      glPopName();
+    }
+    glPopName();
+  }
+  glPopName();
+}
+
+void _MeshDrawPickEdges(Y3dMesh *mesh)
+{
+  if (!mesh || mesh->PolyGroups_Count <= 0 || !mesh->Edges)
+    return;
+  const Y3dPolyGroup *only = mesh->PolyGroups_Count == 1 ? mesh->PolyGroups[0] : nullptr;
+  const bool meshSelected = mesh->VertexGeometry.Geometry.Object.Selection == 1;
+  const bool all =
+      only ? _HasEdges(mesh, only) && (only->Selected || meshSelected) : meshSelected;
+  if (all) {
+    glPushName(Y3DITEM_EDGE);
+    for (int64_t e = 0; e < mesh->NumOfEdges; e++) {
+      glPushName((GLuint)e);
+      _DrawEdge(mesh, mesh->Edges[e]);
+      glPopName();
+    }
+    glPopName();
+    return;
+  }
+  if (only)
+    return;
+  // Only the selected poly groups' edges; an edge they share is named once.
+  for (int64_t e = 0; e < mesh->NumOfEdges; e++)
+    mesh->Edges[e].Flags &= (uint16_t)~kEdgeNamed;
+  glPushName(Y3DITEM_EDGE);
+  for (int64_t k = 0; k < mesh->PolyGroups_Count; k++) {
+    const Y3dPolyGroup *group = mesh->PolyGroups[k];
+    if (!group || !group->Selected || !_HasEdges(mesh, group))
+      continue;
+    for (int64_t i = 0; i < group->EdgeIndices_Count; i++) {
+      const int64_t e = group->EdgeIndices[i];
+      if (e < 0 || e >= mesh->NumOfEdges || (mesh->Edges[e].Flags & kEdgeNamed))
+        continue;
+      glPushName((GLuint)e);
+      _DrawEdge(mesh, mesh->Edges[e]);
+      glPopName();
+      mesh->Edges[e].Flags |= kEdgeNamed;
+    }
+  }
+  glPopName();
+}
+
+void Y3dMesh_GLDrawForPick(Y3dGPUContext *gpu, Y3dMesh *mesh, void *, uint32_t displayFlags,
+                           uint32_t pickFlags)
+{
+  if (!mesh)
+    return;
+  const uint32_t flags =
+      mesh->DisplayMode ? (displayFlags & ~kDrawModeBits) | mesh->DisplayMode : displayFlags;
+  const bool solid = flags & Y3DDISPLAY_SOLID;
+  if (!solid)
+    pickFlags &= ~(uint32_t)Y3DITEM_POLYGON;
+  bool surface = true;
+  if (pickFlags & Y3DITEM_POLYGON) {
+    _MeshDrawPickSurface(mesh, gpu, 1);
+  } else if ((pickFlags & Y3DITEM_POLYGROUP) && solid) {
+    glPushName(Y3DITEM_POLYGROUP);
+    for (int64_t k = 0; k < mesh->PolyGroups_Count; k++)
+      if (_Visible(mesh->PolyGroups[k])) {
+        glPushName((GLuint)k);
+        Y3dPolyGroup_GLDrawConstSolid(mesh, mesh->PolyGroups[k], gpu, nullptr);
+        glPopName();
+      }
+    glPopName();
+  } else if ((pickFlags & (Y3DITEM_OBJECT | Y3DITEM_MODEL)) && solid) {
+    Y3dMesh_DrawConstSolid(mesh, gpu);
+  } else {
+    surface = false;
+  }
+  const Y3dVertexGeometry &g = mesh->VertexGeometry;
+  if (!g.GPUData)
+    return;
+  const bool vertices = pickFlags & Y3DITEM_VERTEX, edges = pickFlags & Y3DITEM_EDGE;
+  const uint8_t selection = g.Geometry.Object.Selection;
+  if ((vertices || edges) && solid && !surface)
+    _MeshDrawPickSurface(mesh, gpu, (displayFlags & Y3DDISPLAY_SELECTED) || selection != 0);
+  if (vertices) {
+    if ((flags & Y3DDISPLAY_SELECTED) ||
+        (selection == 2 && Y3dp_DrawMeshVerticesIfPolyGroupIsSelected))
+      _DrawPickVertices(g, Y3dp_Prefs.PointSize + 20);
+    if (!edges)
+      return;
+  }
+  if (!vertices && !edges) {
+    if (!solid)
+      _DrawPickWireframe(mesh, pickFlags);
+    return;
+  }
+  _MeshDrawPickEdges(mesh);
+}
+
+void Y3dPointSet_GLDrawForPick(Y3dDrawContext *dc, Y3dModel *model, Y3dPointSet *pointSet,
+                               uint32_t pickFlags)
+{
+  if (!dc || !pointSet)
+    return;
+  if (!(pickFlags & Y3DITEM_VERTEX)) {
+    Y3dPointSet_GLDraw(dc, model, pointSet);
+    return;
+  }
+  _DrawPickVertices(pointSet->VertexGeometry, dc->SelectedPointSize + 20);
+  char yellow[16], normal[16];
+  printf("%s() %s:%d  %sIMPLEMENT ME%s\n", "Y3dPointSet_GLDrawForPick", "GL/PointSetDraw",
+         __LINE__, YStr_GetYellowCode(yellow), YStr_GetNormalColorCode(normal));
+  fflush(stdout);
+}
+
+int Y3dView_GLDrawForPick2D(Y3dWindow *window, Y3dScene *scene, uint32_t pickFlags, int32_t x,
+                            int32_t y, int32_t width, int32_t height, void *data, uint32_t *buffer)
+{
+  if (!window || !buffer || Y3dp_PickBufferSize <= 0)
+    return 0;
+  glSelectBuffer(Y3dp_PickBufferSize, buffer);
+  glRenderMode(GL_SELECT);
+  glInitNames();
+  glPushName(0);
+  const int32_t viewport[4] = {0, 0, (int32_t)window->Width, (int32_t)window->Height};
+  glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  Y3dGL_CameraPickMatrix(viewport, (float)x + (float)width / 2,
+                         (float)viewport[3] - (float)y - (float)height / 2, (float)width,
+                         (float)height);
+  const Y3dView *view = window->CurrentView;
+  const Y3dViewClass *cls = view ? (const Y3dViewClass *)view->Header.Class : nullptr;
+  Y3dModel *cameraModel = nullptr;
+  Y3dCamera *camera =
+      cls && cls->DrawSceneForPick ? Y3dWindow_GetActiveCamera(window, &cameraModel) : nullptr;
+  if (camera && cameraModel) {
+    Y3dMatrix viewMatrix, viewProjection;
+    Y3dMatrix_LoadIdentity(viewMatrix);
+    Y3dMatrix_Invert3x4(cameraModel->Node.GlobalMatrix, viewMatrix);
+    const float mx = camera->Mag[0], my = camera->Mag[1];
+    const float aspect = (float)window->Aspect;
+    Y3dMatrix_SetOrtho(camera->ProjectionMatrix, -1 / mx, 1 / mx, -(1 / my) / aspect,
+                       (1 / my) / aspect, camera->ZNr, camera->ZFr);
+    Y3dMatrix_Mult4x4_3(viewMatrix, camera->ProjectionMatrix, viewProjection);
+    if (Y3dRenderer *renderer = Y3dWindow_Renderer(window))
+      renderer->LODScale =
+          (double)window->Height * tan(camera->FOV * 3.14159265358979 / 180.0 / 2);
+    glMultMatrixf(camera->ProjectionMatrix);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadMatrixf(viewMatrix);
+    cls->DrawSceneForPick(window, scene, camera, pickFlags, viewMatrix, viewProjection, data);
+  }
+  glMatrixMode(GL_MODELVIEW);
+  return glRenderMode(GL_RENDER);
+}
