@@ -30,7 +30,7 @@
 namespace {
 
 // The scratch edge mark of one pick pass: the edge was named already.
-constexpr uint16_t kEdgeNamed = 0x8;
+constexpr uint16_t kEdgeNamed = Y3DEDGE_NOT_DRAWN;
 
 const float *_VertexPosition(const Y3dVertexGeometry &g, int64_t v)
 {
