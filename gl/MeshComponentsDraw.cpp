@@ -385,6 +385,21 @@ void _NodeAttributes(Y3dMesh *mesh, Y3dDrawContext *dc)
   }
 }
 
+// All of the mesh's edges, blended: with emphasis by their flags (marked,
+// selected, hard), else plainly at the thin width; hidden ones dimmed.
+void _AllEdges(Y3dMesh *mesh, Y3dDrawContext *dc, const float *color, bool emphasis)
+{
+  _Blend(true);
+  if (emphasis) {
+    _Mesh_DrawEdgesHighlight(mesh, dc, color);
+  } else {
+    _LineWidth(_ThinWidth(dc));
+    const _Dimmed dim(color);
+    Y3dMesh_DrawEdges(nullptr, mesh, color, dim.C);
+  }
+  _Blend(false);
+}
+
 // The wireframe of a mesh with at most one poly group.
 void _SingleGroupWire(Y3dMesh *mesh, Y3dDrawContext *dc, uint32_t flags, const float *color)
 {
@@ -397,16 +412,9 @@ void _SingleGroupWire(Y3dMesh *mesh, Y3dDrawContext *dc, uint32_t flags, const f
   if (translucent && zBuffer)
     glDepthMask(GL_FALSE);
   if (flags & (selected ? Y3DDISPLAY_WIREFRAME_SELECTED : Y3DDISPLAY_WIREFRAME_UNSELECTED)) {
-    _Blend(true);
-    if (emphasis) {
+    if (emphasis)
       glColor4fv(color);
-      _Mesh_DrawEdgesHighlight(mesh, dc, color);
-    } else {
-      _LineWidth(_ThinWidth(dc));
-      const _Dimmed dim(color);
-      Y3dMesh_DrawEdges(nullptr, mesh, color, dim.C);
-    }
-    _Blend(false);
+    _AllEdges(mesh, dc, color, emphasis);
   }
   if (zBuffer)
     glDepthMask(GL_TRUE);
@@ -477,17 +485,8 @@ void _Wireframe(Y3dMesh *mesh, Y3dDrawContext *dc, bool wire)
              mesh->PolyGroups[k]->Visible != mesh->PolyGroups[0]->Visible;
   if (!mixed) {
     glColor4fv(c);
-    if (mesh->Edges && mesh->NumOfEdges > 0) {
-      _Blend(true);
-      if (selected && mesh->EdgeState != 0) {
-        _Mesh_DrawEdgesHighlight(mesh, dc, c);
-      } else {
-        _LineWidth(_ThinWidth(dc));
-        const _Dimmed dim(c);
-        Y3dMesh_DrawEdges(nullptr, mesh, c, dim.C);
-      }
-      _Blend(false);
-    }
+    if (mesh->Edges && mesh->NumOfEdges > 0)
+      _AllEdges(mesh, dc, c, selected && mesh->EdgeState != 0);
     return;
   }
   const float *component = _Slot(dc, selected && selection == 0 ? Y3DDC_BRANCH_WIRE_COLOR
@@ -630,17 +629,8 @@ void _Mesh_DrawPolyGroupEdgesHighlight(Y3dMesh *mesh, Y3dDrawContext *dc, const 
   };
   const float thin = _ThinWidth(dc);
   if (mesh->PolyGroups_Count == 1) {
-    if (qualifies(mesh->PolyGroups[0])) {
-      _Blend(true);
-      if (mesh->EdgeState == 0) {
-        _LineWidth(thin);
-        const _Dimmed dim(color);
-        Y3dMesh_DrawEdges(nullptr, mesh, color, dim.C);
-      } else {
-        _Mesh_DrawEdgesHighlight(mesh, dc, color);
-      }
-      _Blend(false);
-    }
+    if (qualifies(mesh->PolyGroups[0]))
+      _AllEdges(mesh, dc, color, mesh->EdgeState != 0);
   } else {
     for (int64_t k = 0; k < mesh->PolyGroups_Count; k++) {
       const Y3dPolyGroup *g = mesh->PolyGroups[k];
