@@ -311,19 +311,19 @@ void _Normals(Y3dSpline *spline, const Y3dDrawContext *dc)
   glDrawArrays(GL_LINES, 0, (GLsizei)(2 * segments));
 }
 
+bool _HasSegments(const Y3dSpline *spline)
+{
+  return spline->NumOfLinearSegments > 0 && spline->LinearSegments;
+}
+
 // Brings the spline's tessellation up to date when it has none.
 void _EnsureSegments(Y3dSpline *spline)
 {
-  if (spline->NumOfLinearSegments > 0 && spline->LinearSegments)
+  if (_HasSegments(spline))
     return;
   const Y3dObjectClass *cls = (const Y3dObjectClass *)spline->Geometry.Object.Header.Class;
   if (cls && cls->UpdateForDisplay)
     cls->UpdateForDisplay(&spline->Geometry.Object, Y3DSPLINE_CHANGED, 0, nullptr);
-}
-
-bool _HasSegments(const Y3dSpline *spline)
-{
-  return spline->NumOfLinearSegments > 0 && spline->LinearSegments;
 }
 
 } // namespace
