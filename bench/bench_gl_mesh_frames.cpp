@@ -5,9 +5,7 @@
 // indices (and of the same edge indices) in the same run.
 #include <benchmark/benchmark.h>
 
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/gl.h>
-#include <GL/glx.h>
+#include "BenchGL.h"
 
 #include <math.h>
 #include <string.h>
@@ -39,29 +37,6 @@ const int Size = 512;
 // 708 x 708 grid points: 707 x 707 quads, 999 698 triangles.
 const int Grid = 708;
 
-bool _MakeCurrent()
-{
-  static Display *display = XOpenDisplay(nullptr);
-  static GLXContext context = nullptr;
-  static GLXPbuffer pbuffer = 0;
-  if (!display)
-    return false;
-  if (!context) {
-    const int fbAttributes[] = {GLX_DRAWABLE_TYPE, GLX_PBUFFER_BIT, GLX_RENDER_TYPE, GLX_RGBA_BIT,
-                                GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8,
-                                GLX_DEPTH_SIZE, 24, None};
-    int n = 0;
-    GLXFBConfig *configs = glXChooseFBConfig(display, DefaultScreen(display), fbAttributes, &n);
-    if (!configs || n < 1)
-      return false;
-    const int pbAttributes[] = {GLX_PBUFFER_WIDTH, Size, GLX_PBUFFER_HEIGHT, Size, None};
-    pbuffer = glXCreatePbuffer(display, configs[0], pbAttributes);
-    context = glXCreateNewContext(display, configs[0], GLX_RGBA_TYPE, nullptr, True);
-    XFree(configs);
-  }
-  return context && glXMakeContextCurrent(display, pbuffer, pbuffer, context);
-}
-
 // A wavy height field over the view, lit by one light, in a Phong material.
 struct _Scene {
   Y3dMesh *Mesh = nullptr;
@@ -79,7 +54,7 @@ struct _Scene {
 
   _Scene()
   {
-    if (!_MakeCurrent())
+    if (!benchgl::MakeCurrent(Size))
       return;
     Y3d_AddBuiltInShaders();
     Mesh = (Y3dMesh *)YObject_New(&Y3dMesh_class.Core);

@@ -4,9 +4,7 @@
 // names around the same primitives, in picks per second.
 #include <benchmark/benchmark.h>
 
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/gl.h>
-#include <GL/glx.h>
+#include "BenchGL.h"
 
 #include <string.h>
 
@@ -27,29 +25,6 @@ const int Size = 256;
 // 400 x 250 grid points.
 const int GridX = 400, GridY = 250;
 
-bool _MakeCurrent()
-{
-  static Display *display = XOpenDisplay(nullptr);
-  static GLXContext context = nullptr;
-  static GLXPbuffer pbuffer = 0;
-  if (!display)
-    return false;
-  if (!context) {
-    const int fbAttributes[] = {GLX_DRAWABLE_TYPE, GLX_PBUFFER_BIT, GLX_RENDER_TYPE, GLX_RGBA_BIT,
-                                GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8,
-                                GLX_DEPTH_SIZE, 24, None};
-    int n = 0;
-    GLXFBConfig *configs = glXChooseFBConfig(display, DefaultScreen(display), fbAttributes, &n);
-    if (!configs || n < 1)
-      return false;
-    const int pbAttributes[] = {GLX_PBUFFER_WIDTH, Size, GLX_PBUFFER_HEIGHT, Size, None};
-    pbuffer = glXCreatePbuffer(display, configs[0], pbAttributes);
-    context = glXCreateNewContext(display, configs[0], GLX_RGBA_TYPE, nullptr, True);
-    XFree(configs);
-  }
-  return context && glXMakeContextCurrent(display, pbuffer, pbuffer, context);
-}
-
 // A flat grid over the view with its edges, the whole mesh selected.
 struct _Mesh {
   Y3dMesh *Mesh = nullptr;
@@ -58,7 +33,7 @@ struct _Mesh {
 
   _Mesh()
   {
-    if (!_MakeCurrent())
+    if (!benchgl::MakeCurrent(Size))
       return;
     Mesh = (Y3dMesh *)YObject_New(&Y3dMesh_class.Core);
     Y3dVertexGeometry &g = Mesh->VertexGeometry;

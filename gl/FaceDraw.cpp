@@ -85,11 +85,9 @@ void Y3dFace_GLDrawSurface(Y3dModel *model, Y3dFace *face, Y3dScene *scene, Y3dR
   case 0x110:
   case 0x1110:
     if (Y3dPolyGroup *group = _Surface(face)) {
-      const float background[4] = {renderer ? renderer->BGColor[0] : 0.0f,
-                                   renderer ? renderer->BGColor[1] : 0.0f,
-                                   renderer ? renderer->BGColor[2] : 0.0f,
-                                   renderer ? renderer->BGColor[3] : 0.0f};
-      _Y3dPolyGroup_GLDrawConstSolidOf(&face->VertexGeometry, group, gpu, background);
+      const float none[4] = {};
+      _Y3dPolyGroup_GLDrawConstSolidOf(&face->VertexGeometry, group, gpu,
+                                       renderer ? renderer->BGColor : none);
     }
     break;
   case 0x510:

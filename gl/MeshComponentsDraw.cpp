@@ -3,8 +3,9 @@
 // selected poly groups, vertices by their flags, selected polygons, polygon
 // centres and normals, attribute visualisations and texture-mapper shapes.
 //
-// Edge flags: 1 selected, 2 visible, 4 marked, 8 the scratch mark of one
-// draw (an edge already drawn for another poly group).
+// Edge flags (y3d/Mesh.h): SELECTED, VISIBLE, ACTIVE (a marked edge) and
+// NOT_DRAWN, the scratch mark of one draw (an edge already drawn for another
+// poly group).
 #include "ygl/ComponentDraw.h"
 
 #include "gl/DrawInternals.h"
@@ -29,15 +30,8 @@ uint8_t Y3dp_DrawMeshVerticesIfPolyGroupIsSelected = 0;
 
 namespace {
 
-enum : uint16_t {
-  _EDGE_SELECTED = 0x1,
-  _EDGE_VISIBLE = 0x2,
-  _EDGE_MARKED = 0x4,
-  _EDGE_DRAWN = 0x8
-};
-
-// Vertex flags of the point classes.
-enum : uint16_t { _VERTEX_SELECTED = 0x1, _VERTEX_HIGHLIGHTS = 0x2 | 0x4, _VERTEX_SHOWN = 0x8 };
+// The vertex flags that draw a vertex as highlighted.
+constexpr uint16_t kVertexHighlights = Y3DVERTEX_ACTIVE | Y3DVERTEX_MARK;
 
 // A colour with a third of its alpha, for what is hidden.
 struct _Dimmed {
@@ -123,7 +117,7 @@ void _EdgeVertices(const Y3dMesh *mesh, const Y3dEdge &e)
 void _ClearDrawnMarks(Y3dMesh *mesh)
 {
   for (int64_t e = 0; e < mesh->NumOfEdges; e++)
-    mesh->Edges[e].Flags &= (uint16_t)~_EDGE_DRAWN;
+    mesh->Edges[e].Flags &= (uint16_t)~Y3DEDGE_NOT_DRAWN;
 }
 
 // Sets colour and width only when they change within a run of edges.
@@ -166,14 +160,15 @@ struct _EdgeEmphasis {
   void Draw(const Y3dMesh *mesh, const Y3dEdge &e, uint16_t flags, float width,
             float emphasisedWidth)
   {
-    const bool visible = (flags & _EDGE_VISIBLE) != 0;
+    const bool visible = (flags & Y3DEDGE_VISIBLE) != 0;
     const float hardness = e.Hardness * 4 + 1;
     const float *color = visible ? Color : DimColor.C;
     float w = hardness * width;
-    if ((flags & (_EDGE_MARKED | _EDGE_DRAWN)) == _EDGE_MARKED) {
+    if ((flags & (Y3DEDGE_ACTIVE | Y3DEDGE_NOT_DRAWN)) == Y3DEDGE_ACTIVE) {
       color = visible ? _Slot(DC, Y3DDC_MARKED_EDGE_COLOR) : DimMarked.C;
       w = hardness * emphasisedWidth;
-    } else if ((flags & (_EDGE_SELECTED | _EDGE_MARKED | _EDGE_DRAWN)) == _EDGE_SELECTED) {
+    } else if ((flags & (Y3DEDGE_SELECTED | Y3DEDGE_ACTIVE | Y3DEDGE_NOT_DRAWN)) ==
+               Y3DEDGE_SELECTED) {
       color = visible ? _Slot(DC, Y3DDC_SELECTED_EDGE_COLOR) : DimSelected.C;
       w = hardness * emphasisedWidth;
     }
@@ -200,10 +195,10 @@ void _DrawPlainEdges(Y3dMesh *mesh, const Y3dPolyGroup *g, const float *color, b
     Y3dEdge &e = mesh->Edges[index];
     const uint16_t flags = e.Flags;
     if (mark)
-      e.Flags |= _EDGE_DRAWN;
-    if ((flags & _EDGE_DRAWN) || !_EdgeInMesh(mesh, e))
+      e.Flags |= Y3DEDGE_NOT_DRAWN;
+    if ((flags & Y3DEDGE_NOT_DRAWN) || !_EdgeInMesh(mesh, e))
       continue;
-    const bool visible = (flags & _EDGE_VISIBLE) != 0;
+    const bool visible = (flags & Y3DEDGE_VISIBLE) != 0;
     if (!visible && !mesh->ShowAllEdges)
       continue;
     state.SetColor(visible ? color : dim.C);
@@ -390,6 +385,21 @@ void _NodeAttributes(Y3dMesh *mesh, Y3dDrawContext *dc)
   }
 }
 
+// All of the mesh's edges, blended: with emphasis by their flags (marked,
+// selected, hard), else plainly at the thin width; hidden ones dimmed.
+void _AllEdges(Y3dMesh *mesh, Y3dDrawContext *dc, const float *color, bool emphasis)
+{
+  _Blend(true);
+  if (emphasis) {
+    _Mesh_DrawEdgesHighlight(mesh, dc, color);
+  } else {
+    _LineWidth(_ThinWidth(dc));
+    const _Dimmed dim(color);
+    Y3dMesh_DrawEdges(nullptr, mesh, color, dim.C);
+  }
+  _Blend(false);
+}
+
 // The wireframe of a mesh with at most one poly group.
 void _SingleGroupWire(Y3dMesh *mesh, Y3dDrawContext *dc, uint32_t flags, const float *color)
 {
@@ -402,16 +412,9 @@ void _SingleGroupWire(Y3dMesh *mesh, Y3dDrawContext *dc, uint32_t flags, const f
   if (translucent && zBuffer)
     glDepthMask(GL_FALSE);
   if (flags & (selected ? Y3DDISPLAY_WIREFRAME_SELECTED : Y3DDISPLAY_WIREFRAME_UNSELECTED)) {
-    _Blend(true);
-    if (emphasis) {
+    if (emphasis)
       glColor4fv(color);
-      _Mesh_DrawEdgesHighlight(mesh, dc, color);
-    } else {
-      _LineWidth(_ThinWidth(dc));
-      const _Dimmed dim(color);
-      Y3dMesh_DrawEdges(nullptr, mesh, color, dim.C);
-    }
-    _Blend(false);
+    _AllEdges(mesh, dc, color, emphasis);
   }
   if (zBuffer)
     glDepthMask(GL_TRUE);
@@ -482,17 +485,8 @@ void _Wireframe(Y3dMesh *mesh, Y3dDrawContext *dc, bool wire)
              mesh->PolyGroups[k]->Visible != mesh->PolyGroups[0]->Visible;
   if (!mixed) {
     glColor4fv(c);
-    if (mesh->Edges && mesh->NumOfEdges > 0) {
-      _Blend(true);
-      if (selected && mesh->EdgeState != 0) {
-        _Mesh_DrawEdgesHighlight(mesh, dc, c);
-      } else {
-        _LineWidth(_ThinWidth(dc));
-        const _Dimmed dim(c);
-        Y3dMesh_DrawEdges(nullptr, mesh, c, dim.C);
-      }
-      _Blend(false);
-    }
+    if (mesh->Edges && mesh->NumOfEdges > 0)
+      _AllEdges(mesh, dc, c, selected && mesh->EdgeState != 0);
     return;
   }
   const float *component = _Slot(dc, selected && selection == 0 ? Y3DDC_BRANCH_WIRE_COLOR
@@ -536,18 +530,21 @@ void _Vertices(Y3dMesh *mesh, Y3dDrawContext *dc)
   glColor4fv(_Slot(dc, Y3DDC_VERTEX_COLOR));
   _PointSize((float)p);
   const bool all = mesh->ShowAllVertices != 0;
-  auto plain = [](uint16_t f) { return !(f & (_VERTEX_SELECTED | _VERTEX_HIGHLIGHTS)); };
-  int64_t n = points([&](uint16_t f) { return plain(f) && (all || (f & _VERTEX_SHOWN)); }, plain);
+  auto plain = [](uint16_t f) { return !(f & (Y3DVERTEX_SELECTED | kVertexHighlights)); };
+  int64_t n =
+      points([&](uint16_t f) { return plain(f) && (all || (f & Y3DVERTEX_VISIBLE)); }, plain);
   if (n >= count)
     return;
   _PointSize((float)q);
   glColor4fv(_Slot(dc, Y3DDC_SELECTED_POINT_COLOR));
-  auto selected = [](uint16_t f) { return (f & _VERTEX_SELECTED) && !(f & 0x2); };
+  auto selected = [](uint16_t f) {
+    return (f & Y3DVERTEX_SELECTED) && !(f & Y3DVERTEX_ACTIVE);
+  };
   n += points(selected, selected);
   if (n >= count)
     return;
   glColor4fv(_Slot(dc, Y3DDC_HIGHLIGHTED_POINT_COLOR));
-  auto highlighted = [](uint16_t f) { return (f & _VERTEX_HIGHLIGHTS) != 0; };
+  auto highlighted = [](uint16_t f) { return (f & kVertexHighlights) != 0; };
   points(highlighted, highlighted);
 }
 
@@ -614,10 +611,10 @@ void _Mesh_DrawEdgesHighlight(Y3dMesh *mesh, Y3dDrawContext *dc, const float *co
   const float width = _ThinWidth(dc), emphasised = _SelectedWidth(dc) * 2;
   for (int64_t i = 0; mesh->Edges && i < mesh->NumOfEdges; i++) {
     const Y3dEdge &e = mesh->Edges[i];
-    if ((!(e.Flags & _EDGE_VISIBLE) && !mesh->ShowAllEdges) || !_EdgeInMesh(mesh, e))
+    if ((!(e.Flags & Y3DEDGE_VISIBLE) && !mesh->ShowAllEdges) || !_EdgeInMesh(mesh, e))
       continue;
     // Marked wins over selected; the drawn mark plays no part here.
-    emphasis.Draw(mesh, e, (uint16_t)(e.Flags & ~_EDGE_DRAWN), width, emphasised);
+    emphasis.Draw(mesh, e, (uint16_t)(e.Flags & ~Y3DEDGE_NOT_DRAWN), width, emphasised);
   }
   _LineWidth(width);
 }
@@ -632,17 +629,8 @@ void _Mesh_DrawPolyGroupEdgesHighlight(Y3dMesh *mesh, Y3dDrawContext *dc, const 
   };
   const float thin = _ThinWidth(dc);
   if (mesh->PolyGroups_Count == 1) {
-    if (qualifies(mesh->PolyGroups[0])) {
-      _Blend(true);
-      if (mesh->EdgeState == 0) {
-        _LineWidth(thin);
-        const _Dimmed dim(color);
-        Y3dMesh_DrawEdges(nullptr, mesh, color, dim.C);
-      } else {
-        _Mesh_DrawEdgesHighlight(mesh, dc, color);
-      }
-      _Blend(false);
-    }
+    if (qualifies(mesh->PolyGroups[0]))
+      _AllEdges(mesh, dc, color, mesh->EdgeState != 0);
   } else {
     for (int64_t k = 0; k < mesh->PolyGroups_Count; k++) {
       const Y3dPolyGroup *g = mesh->PolyGroups[k];
@@ -661,8 +649,8 @@ void _Mesh_DrawPolyGroupEdgesHighlight(Y3dMesh *mesh, Y3dDrawContext *dc, const 
           continue;
         Y3dEdge &e = mesh->Edges[index];
         const uint16_t flags = e.Flags;
-        e.Flags |= _EDGE_DRAWN;
-        if ((!(flags & _EDGE_VISIBLE) && !mesh->ShowAllEdges) || !_EdgeInMesh(mesh, e))
+        e.Flags |= Y3DEDGE_NOT_DRAWN;
+        if ((!(flags & Y3DEDGE_VISIBLE) && !mesh->ShowAllEdges) || !_EdgeInMesh(mesh, e))
           continue;
         emphasis.Draw(mesh, e, flags, thin, thin * 2);
       }

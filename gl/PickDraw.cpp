@@ -30,7 +30,7 @@
 namespace {
 
 // The scratch edge mark of one pick pass: the edge was named already.
-constexpr uint16_t kEdgeNamed = 0x8;
+constexpr uint16_t kEdgeNamed = Y3DEDGE_NOT_DRAWN;
 
 const float *_VertexPosition(const Y3dVertexGeometry &g, int64_t v)
 {
@@ -104,7 +104,7 @@ void _DrawPickVertices(const Y3dVertexGeometry &g, int32_t size)
   glPushName(Y3DITEM_VERTEX);
   for (int64_t v = 0; g.Vertices && v < g.NumOfVertices; v++) {
     glPushName((GLuint)v);
-    _Y3dGL_PickPoint(_VertexPosition(g, v), size, bitmap);
+    _Y3dGL_BitmapPoint(_VertexPosition(g, v), size, bitmap);
     glPopName();
   }
   glPopName();
@@ -112,7 +112,7 @@ void _DrawPickVertices(const Y3dVertexGeometry &g, int32_t size)
 
 } // namespace
 
-void _Y3dGL_PickPoint(const float position[3], int32_t size, const uint8_t *bitmap)
+void _Y3dGL_BitmapPoint(const float position[3], int32_t size, const uint8_t *bitmap)
 {
   glRasterPos3fv(position);
   glBitmap(size, size, (float)(size / 2), (float)(size / 2), 0, 0, bitmap);

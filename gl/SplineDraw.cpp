@@ -245,19 +245,11 @@ void _Handles(Y3dSpline *spline, const Y3dDrawContext *dc)
     glLineWidth(prefs.LineWidth * factor);
 }
 
-// A point as a bitmap of its size centred on the position, in the colour
-// set before.
-void _Point(const float *position, uint32_t size, const uint8_t *bitmap)
-{
-  glRasterPos3fv(position);
-  glBitmap((GLsizei)size, (GLsizei)size, (float)(size / 2), (float)(size / 2), 0, 0, bitmap);
-}
-
 void _CVs(Y3dSpline *spline, const Y3dDrawContext *dc)
 {
-  const uint32_t s = (uint32_t)_Y3dGL_PointSize(Y3dp_Prefs.PointSize, dc->SSAAFactor);
-  const uint32_t S = (uint32_t)_Y3dGL_PointSize(Y3dp_Prefs.SelectedPointSize, dc->SSAAFactor);
-  const uint8_t *hollow = s == 1 ? Y3d_FilledPoint_bits : _Y3dGL_HollowPointBits((int32_t)s);
+  const int32_t s = _Y3dGL_PointSize(Y3dp_Prefs.PointSize, dc->SSAAFactor);
+  const int32_t S = _Y3dGL_PointSize(Y3dp_Prefs.SelectedPointSize, dc->SSAAFactor);
+  const uint8_t *hollow = s == 1 ? Y3d_FilledPoint_bits : _Y3dGL_HollowPointBits(s);
   const uint8_t *filled = Y3d_FilledPoint_bits;
   // The bitmaps' rows are 4 bytes; texture uploads leave other alignments.
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
@@ -266,17 +258,17 @@ void _CVs(Y3dSpline *spline, const Y3dDrawContext *dc)
       const Y3dSplineCV &cv = spline->CVs[i];
       glColor4fv(_HandleColor(cv, dc, _Color(dc, Y3DDC_VERTEX_COLOR)));
       if (!_IncomingLinear(spline, i))
-        _Point(cv.PrevHandle, s, hollow);
+        _Y3dGL_BitmapPoint(cv.PrevHandle, s, hollow);
       if (!_OutgoingLinear(cv))
-        _Point(cv.NextHandle, s, hollow);
+        _Y3dGL_BitmapPoint(cv.NextHandle, s, hollow);
       if (cv.Flags & kHighlighted) {
         glColor4fv(_Color(dc, Y3DDC_HIGHLIGHTED_POINT_COLOR));
-        _Point(cv.Position, S, filled);
+        _Y3dGL_BitmapPoint(cv.Position, S, filled);
       } else if (cv.Flags & Y3DSPLINECV_SELECTED) {
         glColor4fv(_Color(dc, Y3DDC_SELECTED_POINT_COLOR));
-        _Point(cv.Position, S, filled);
+        _Y3dGL_BitmapPoint(cv.Position, S, filled);
       } else {
-        _Point(cv.Position, s, filled);
+        _Y3dGL_BitmapPoint(cv.Position, s, filled);
       }
     }
     return;
@@ -285,7 +277,7 @@ void _CVs(Y3dSpline *spline, const Y3dDrawContext *dc)
   // set only while CVs remain.
   struct _Set {
     int Slot;
-    uint32_t Size;
+    int32_t Size;
     bool (*Takes)(uint16_t flags);
   };
   const _Set sets[3] = {
@@ -300,7 +292,7 @@ void _CVs(Y3dSpline *spline, const Y3dDrawContext *dc)
     glColor4fv(_Color(dc, set.Slot));
     for (int64_t i = 0; i < spline->NumOfCVs; i++)
       if (set.Takes(spline->CVs[i].Flags)) {
-        _Point(spline->CVs[i].Position, set.Size, filled);
+        _Y3dGL_BitmapPoint(spline->CVs[i].Position, set.Size, filled);
         drawn++;
       }
   }
@@ -319,19 +311,19 @@ void _Normals(Y3dSpline *spline, const Y3dDrawContext *dc)
   glDrawArrays(GL_LINES, 0, (GLsizei)(2 * segments));
 }
 
+bool _HasSegments(const Y3dSpline *spline)
+{
+  return spline->NumOfLinearSegments > 0 && spline->LinearSegments;
+}
+
 // Brings the spline's tessellation up to date when it has none.
 void _EnsureSegments(Y3dSpline *spline)
 {
-  if (spline->NumOfLinearSegments > 0 && spline->LinearSegments)
+  if (_HasSegments(spline))
     return;
   const Y3dObjectClass *cls = (const Y3dObjectClass *)spline->Geometry.Object.Header.Class;
   if (cls && cls->UpdateForDisplay)
     cls->UpdateForDisplay(&spline->Geometry.Object, Y3DSPLINE_CHANGED, 0, nullptr);
-}
-
-bool _HasSegments(const Y3dSpline *spline)
-{
-  return spline->NumOfLinearSegments > 0 && spline->LinearSegments;
 }
 
 } // namespace
@@ -396,19 +388,19 @@ void Y3dSpline_GLDrawForPick(Y3dSpline *spline, uint32_t displayFlags, uint32_t 
     if (spline->Type == Y3DSPLINE_BEZIER) {
       if (!_IncomingLinear(spline, i)) {
         glPushName(0);
-        _Y3dGL_PickPoint(cv.PrevHandle, size, bitmap);
+        _Y3dGL_BitmapPoint(cv.PrevHandle, size, bitmap);
         glPopName();
       }
       glPushName(1);
-      _Y3dGL_PickPoint(cv.Position, size, bitmap);
+      _Y3dGL_BitmapPoint(cv.Position, size, bitmap);
       glPopName();
       if (!_OutgoingLinear(cv)) {
         glPushName(2);
-        _Y3dGL_PickPoint(cv.NextHandle, size, bitmap);
+        _Y3dGL_BitmapPoint(cv.NextHandle, size, bitmap);
         glPopName();
       }
     } else {
-      _Y3dGL_PickPoint(cv.Position, size, bitmap);
+      _Y3dGL_BitmapPoint(cv.Position, size, bitmap);
     }
     glPopName();
   }
