@@ -184,8 +184,11 @@ bool _Complete(const std::string &directory, const std::string &prefix, std::str
   const std::string filter = prefix + "*";
   YDirEntry *entries = nullptr;
   int64_t count = 0, capacity = 0, dirCount = 0;
-  if (YDir_GetDir(directory.c_str(), 0, filter.c_str(), filter.c_str(), YDir_UNIXFilterTokens,
-                  &entries, &count, &capacity, &dirCount, nullptr) != 0) {
+  // Only the names count: the types the directory tells spare looking
+  // every entry up.
+  if (YDir_GetDir(directory.c_str(), YDIR_TYPES_ONLY, filter.c_str(), filter.c_str(),
+                  YDir_UNIXFilterTokens, &entries, &count, &capacity, &dirCount,
+                  nullptr) != 0) {
     YDirEntry_FreeArray(entries, count);
     return false;
   }
