@@ -329,7 +329,8 @@ int YDir_GetDir(const char *dir, uint32_t flags, const void *dirPattern, const v
   }
   Filter dirFilter(dirPattern, tokenSet), fileFilter(filePattern, tokenSet);
   const bool caseLinks = flags & YDIR_CASE_LINKS, caseOthers = flags & YDIR_CASE_OTHERS;
-  const bool typesOnly = flags & YDIR_TYPES_ONLY;
+  // Sorting by time or size needs every entry looked up.
+  const bool typesOnly = (flags & YDIR_TYPES_ONLY) && YDir_SortOrder == 0;
   const int fd = dirfd(d);
   int result = YRES_SUCCESS;
   errno = 0;

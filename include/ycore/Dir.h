@@ -43,7 +43,9 @@ enum {
   YDIR_CASE_OTHERS = 0x2,   /* case-sensitive filtering of directories and other files */
   YDIR_TYPES_ONLY = 0x4     /* only the type bits of the mode are needed: where the
                                directory tells an entry's type, its size, owner, link
-                               count and times stay 0 (links are always resolved) */
+                               count and times stay 0 (links are always resolved, and
+                               every entry is looked up while YDir_SortOrder sorts by
+                               time or size) */
 };
 
 /* Directory and file path lengths of the listing and the walks. */

@@ -203,6 +203,8 @@ TEST_F(DirTest, SortOrdersAndAppending)
   for (const Case &c : cases) {
     YDir_SortOrder = c.order;
     EXPECT_EQ(List(nullptr, nullptr).names, c.names) << c.order;
+    // Asked for the types only, a listing still sorts by time and size.
+    EXPECT_EQ(List(nullptr, nullptr, "", 3 | YDIR_TYPES_ONLY).names, c.names) << c.order;
   }
 
   // A second listing appends after the entries already there, then sorts all.

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "FileSelectionBoxPrivate.h"
-#include "ycore/Memory.h"
 #include "ycore/Path.h"
 #include "ycore/Result.h"
 #include "yimage/Image.h"
@@ -24,8 +23,6 @@
 #include "../Private.h"
 
 namespace {
-
-constexpr int32_t _MONITOR_PERIOD_MS = 1000;
 
 bool _DualList(const XyFileSelectionBox *box)
 {
@@ -116,19 +113,6 @@ void _SetLabel(XyWidget *label, const std::string &text)
   XyString_Free(string);
 }
 
-void _Replace(char **field, const std::string &value)
-{
-  free(*field);
-  *field = YStrDup(value.c_str());
-}
-
-void _FreeListing(XyFileSelectionBox *box)
-{
-  YDirEntry_FreeArray(box->entries, box->entryCount);
-  box->entries = nullptr;
-  box->entryCount = box->entryCapacity = box->dirCount = 0;
-}
-
 // The file string after a listing: the chosen name (the file field's, else
 // the old file string's last component) in the listed directory.
 std::string _FileInDirectory(const XyFileSelectionBox *box, const std::string &directory)
@@ -142,6 +126,13 @@ std::string _FileInDirectory(const XyFileSelectionBox *box, const std::string &d
 }
 
 } // namespace
+
+void _XyFSBox_FreeListing(XyFileSelectionBox *box)
+{
+  YDirEntry_FreeArray(box->entries, box->entryCount);
+  box->entries = nullptr;
+  box->entryCount = box->entryCapacity = box->dirCount = 0;
+}
 
 std::string _XyFSBox_NormalisedPattern(const XyFileSelectionBox *box)
 {
@@ -166,14 +157,14 @@ void _UpdateLists(XyFileSelectionBox *box, int rewriteFilterField, int rewriteFi
   if (!filter.empty() && stat((directory + filter).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
     directory += filter + "/";
     filter.clear();
-    _Replace(&box->pattern, directory);
+    _XyFSBox_Replace(&box->pattern, directory.c_str());
   }
   if (rewriteFilterField && box->filterField)
     _XyFSBox_ShowText(box->filterField, box->pattern ? box->pattern : "", 0);
   YDir_ShowCurrentDir = 0;
   box->dirModTime = lstat(directory.c_str(), &st) == 0 ? (int64_t)st.st_mtime : 0;
 
-  _FreeListing(box);
+  _XyFSBox_FreeListing(box);
   const int result = YDir_GetDir(directory.c_str(), YDIR_CASE_LINKS | YDIR_TYPES_ONLY, "*",
                                  filter.empty() ? nullptr : filter.c_str(), YDir_UNIXFilterTokens,
                                  &box->entries, &box->entryCount, &box->entryCapacity,
@@ -181,11 +172,11 @@ void _UpdateLists(XyFileSelectionBox *box, int rewriteFilterField, int rewriteFi
   const bool dual = _DualList(box);
   const bool listed = result == YRES_SUCCESS;
   if (!listed)
-    _FreeListing(box);
+    _XyFSBox_FreeListing(box);
   _Items dirItems(dual ? box->dirCount : 0), fileItems(box->entryCount - (dual ? box->dirCount : 0));
   if (listed) {
     const std::string file = _FileInDirectory(box, directory);
-    _Replace(&box->file, file);
+    _XyFSBox_Replace(&box->file, file.c_str());
     if (rewriteFileField && box->fileField)
       _XyFSBox_ShowText(box->fileField, file.c_str(), 0);
     if (!YStr_PathIsAbsolute(directory.c_str())) {
@@ -193,7 +184,7 @@ void _UpdateLists(XyFileSelectionBox *box, int rewriteFilterField, int rewriteFi
       directory.insert(0, cwd ? cwd : "");
       free(cwd);
     }
-    _Replace(&box->directory, directory);
+    _XyFSBox_Replace(&box->directory, directory.c_str());
     _ItemIcons icons;
     std::string text;
     for (int64_t i = 0; i < box->entryCount; i++) {
@@ -227,7 +218,7 @@ void _UpdateLists(XyFileSelectionBox *box, int rewriteFilterField, int rewriteFi
 
   Xy_LayoutUpdateChildren(box->listsLayout);
   if (!box->monitorTimer)
-    box->monitorTimer = (int32_t)XyTimeOut_Add(_MONITOR_PERIOD_MS, _DirMonitorTimer, box);
+    box->monitorTimer = (int32_t)XyTimeOut_Add(_FSBOX_MONITOR_MS, _DirMonitorTimer, box);
 }
 
 namespace {

@@ -140,9 +140,7 @@ void _Free(XyWidget *shell, void *record)
   box->pattern = box->directory = box->file = nullptr;
   free(box->valueChangedCallbacks.Pairs);
   box->valueChangedCallbacks = {};
-  YDirEntry_FreeArray(box->entries, box->entryCount);
-  box->entries = nullptr;
-  box->entryCount = box->entryCapacity = box->dirCount = 0;
+  _XyFSBox_FreeListing(box);
   XyDialog_classrec.Free(shell, record);
 }
 
@@ -165,14 +163,6 @@ XyWidget *_New(const char *name, XyWidgetClassRec *cls, XyWidget *parent,
     return managed ? XyWidget_ManagedWindowlessNew(name, cls, parent, a, n)
                    : XyWidget_WindowlessNew(name, cls, parent, a, n);
   return managed ? XyWidget_ManagedNew(name, cls, parent, a, n) : XyWidget_New(name, cls, parent, a, n);
-}
-
-// Replaces an owned string by a copy of the text (null stays null).
-void _Replace(char **field, const char *text)
-{
-  char *copy = text ? strdup(text) : nullptr;
-  free(*field);
-  *field = copy;
 }
 
 // Takes ownership of a new string.
@@ -232,7 +222,7 @@ void _CB_FilterActivate(XyWidget *, void *closure, void *)
 void _CB_FileChanged(XyWidget *, void *closure, void *)
 {
   auto *box = (XyFileSelectionBox *)closure;
-  _XyFSBox_CallReason(box, &box->valueChangedCallbacks, _REASON_VALUE_CHANGED);
+  _XyFSBox_ValueChanged(box);
 }
 
 void _WMCB_Close(XyWidget *, void *closure, void *callData)
@@ -495,6 +485,18 @@ void _XyFSBox_Confirmed(XyFileSelectionBox *box)
   _XyFSBox_CallReason(box, &box->Dialog.OkCallback, _REASON_OK);
 }
 
+void _XyFSBox_ValueChanged(XyFileSelectionBox *box)
+{
+  _XyFSBox_CallReason(box, &box->valueChangedCallbacks, _REASON_VALUE_CHANGED);
+}
+
+void _XyFSBox_Replace(char **field, const char *text)
+{
+  char *copy = text ? strdup(text) : nullptr;
+  free(*field);
+  *field = copy;
+}
+
 void _XyFSBox_ShowText(XyWidget *field, const char *text, int notify)
 {
   if (!field)
@@ -591,7 +593,7 @@ void XyFSBox_DoSearch(XyWidget *shell, const char *pattern)
   XyFileSelectionBox *box = _BoxOf(shell);
   if (!box)
     return;
-  _Replace(&box->pattern, pattern);
+  _XyFSBox_Replace(&box->pattern, pattern);
   _UpdateLists(box, 1, 1, 1);
 }
 

@@ -20,6 +20,15 @@ enum {
 extern YpImage *_XyFSBox_Icons[_FSBOX_ICON_COUNT];
 void _FSBoxInit(void);
 
+// How often the directory monitor looks at the listed directory.
+constexpr int32_t _FSBOX_MONITOR_MS = 1000;
+
+// Replaces an owned string of the box by a copy of the text (null stays
+// null; the text may be the string itself).
+void _XyFSBox_Replace(char **field, const char *text);
+// Frees the listed entries and zeroes their counts.
+void _XyFSBox_FreeListing(XyFileSelectionBox *box);
+
 // Lists the pattern's directory into the lists (directories first), sets
 // the labels, lays the lists out and starts the directory monitor when
 // none runs.
@@ -46,6 +55,8 @@ void _XyFSBox_Call(XyFileSelectionBox *box, XyDialogCallbackList *list, void *ca
 void _XyFSBox_CallReason(XyFileSelectionBox *box, XyDialogCallbackList *list, int32_t reason);
 // Calls the OK list with reason 33.
 void _XyFSBox_Confirmed(XyFileSelectionBox *box);
+// Calls the value-changed list with reason 1.
+void _XyFSBox_ValueChanged(XyFileSelectionBox *box);
 // The "Directories" label and the directory list in the layout.
 void _CreateDirList(XyFileSelectionBox *box);
 // Frees the parsed keyboard table of the text fields.

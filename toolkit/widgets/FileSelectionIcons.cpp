@@ -2,10 +2,7 @@
 // open, and the two of the Save button), a file sheet, and the three states
 // of the single-list and dual-list toggles. Each is painted once into an
 // RGBA8 image from a few shapes and held until the toolkit shuts down.
-#include <string.h>
-
-#include <algorithm>
-
+#include "yimage/Draw.h"
 #include "yimage/Image.h"
 #include "FileSelectionBoxPrivate.h"
 #include "../Private.h"
@@ -14,17 +11,11 @@ namespace {
 
 struct _Canvas {
   YpImage *Image;
-  YpPixelBuffer *Buffer;
 
+  // Colours are written 0xRRGGBBAA; the image takes them packed R first.
   void Fill(int x0, int y0, int x1, int y1, uint32_t rgba) const
   {
-    x0 = std::max(x0, 0), y0 = std::max(y0, 0);
-    x1 = std::min<int>(x1, (int)Image->Width), y1 = std::min<int>(y1, (int)Image->Height);
-    const uint8_t pixel[4] = {(uint8_t)(rgba >> 24), (uint8_t)(rgba >> 16), (uint8_t)(rgba >> 8),
-                              (uint8_t)rgba};
-    for (int y = y0; y < y1; y++)
-      for (int x = x0; x < x1; x++)
-        memcpy(Buffer->Data + y * Buffer->BytesPerRow + x * 4, pixel, 4);
+    YpImage_FillRectangleRGBAp8(Image, x0, y0, x1 - x0, y1 - y0, __builtin_bswap32(rgba));
   }
   // A filled box with a darker outline one pixel wide.
   void Box(int x0, int y0, int x1, int y1, uint32_t fill, uint32_t edge) const
@@ -84,7 +75,7 @@ YpImage *_Paint(int w, int h, int icon)
   if (!image)
     return nullptr;
   image->Header.RefCnt++;
-  const _Canvas c{image, image->PixelBuffers[0]};
+  const _Canvas c{image};
   c.Fill(0, 0, w, h, 0);
   switch (icon) {
   case _FSBOX_FOLDER: _Folder(c, false, false); break;

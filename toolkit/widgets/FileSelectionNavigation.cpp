@@ -20,7 +20,7 @@
 namespace {
 
 enum { _KEY_PRESS = 2, _BUTTON_PRESS = 4, _MOTION_NOTIFY = 6 };
-enum { _MONITOR_MS = 1000, _VIEWABLE = 2, _REASON_VALUE_CHANGED = 1, _REASON_MULTIPLE = 47 };
+enum { _VIEWABLE = 2, _REASON_MULTIPLE = 47 };
 
 using _Owned = std::unique_ptr<char, decltype(&free)>;
 
@@ -62,8 +62,7 @@ size_t _NonWild(const std::string &path)
 
 void _SetPattern(XyFileSelectionBox *box, const std::string &pattern)
 {
-  free(box->pattern);
-  box->pattern = strdup(pattern.c_str());
+  _XyFSBox_Replace(&box->pattern, pattern.c_str());
 }
 
 // The entry of a 1-based position in the file list; null out of range.
@@ -108,7 +107,7 @@ void _ShowPicked(XyFileSelectionBox *box, const YDirEntry *entry)
 {
   const std::string path = _Text(box->directory) + _Text(entry->name);
   _XyFSBox_ShowText(box->fileField, path.c_str(), 0);
-  _XyFSBox_CallReason(box, &box->valueChangedCallbacks, _REASON_VALUE_CHANGED);
+  _XyFSBox_ValueChanged(box);
 }
 
 // The "fileActivateOnSelectWith" bit of the event's kind.
@@ -184,8 +183,11 @@ bool _Complete(const std::string &directory, const std::string &prefix, std::str
   const std::string filter = prefix + "*";
   YDirEntry *entries = nullptr;
   int64_t count = 0, capacity = 0, dirCount = 0;
-  if (YDir_GetDir(directory.c_str(), 0, filter.c_str(), filter.c_str(), YDir_UNIXFilterTokens,
-                  &entries, &count, &capacity, &dirCount, nullptr) != 0) {
+  // Only the names count: the types the directory tells spare looking
+  // every entry up.
+  if (YDir_GetDir(directory.c_str(), YDIR_TYPES_ONLY, filter.c_str(), filter.c_str(),
+                  YDir_UNIXFilterTokens, &entries, &count, &capacity, &dirCount,
+                  nullptr) != 0) {
     YDirEntry_FreeArray(entries, count);
     return false;
   }
@@ -287,7 +289,7 @@ void _DirMonitorTimer(void *closure, uint32_t *, int32_t, XyTimer *)
       (int64_t)st.st_mtime > box->dirModTime)
     _UpdateLists(box, 0, 0, 0);
   box->monitorTimer = XyShell_DisplayStatus(box->shell) == _VIEWABLE
-                          ? (int32_t)XyTimeOut_Add(_MONITOR_MS, _DirMonitorTimer, box)
+                          ? (int32_t)XyTimeOut_Add(_FSBOX_MONITOR_MS, _DirMonitorTimer, box)
                           : 0;
 }
 
