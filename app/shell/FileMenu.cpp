@@ -67,7 +67,6 @@ struct _SaveDialog {
   void **Chosen;
   uint8_t *FromExtension;
   const char *Title;
-  const char *Kind; // "Hierarchies" or "Models", for the messages
   XyWidget *FormatMenu, *FromExtensionToggle;
   std::vector<Y3dpIOModulePanel> Panels;
 };
@@ -78,7 +77,6 @@ _SaveDialog _Hierarchy = {&_SaveHierarchyDialogW,
                           &Ylv_Prefs.HierarchySaveFormat,
                           &Ylv_Prefs.HierarchyFormatFromExtension,
                           "YOLVANE-3D: Save Hierarchy to file",
-                          "Hierarchies",
                           nullptr,
                           nullptr,
                           {}};
@@ -88,7 +86,6 @@ _SaveDialog _Model = {&_SaveModelDialogW,
                       &Ylv_Prefs.ModelSaveFormat,
                       &Ylv_Prefs.ModelFormatFromExtension,
                       "YOLVANE-3D: Save Model to file",
-                      "Models",
                       nullptr,
                       nullptr,
                       {}};
