@@ -302,17 +302,11 @@ void _ChooseFormat(_SaveDialog &d, const XyOptionMenuCallbackData *data)
   if (d.FromExtensionToggle)
     XyToggleButton_SetState(d.FromExtensionToggle, 0, 0);
   _ShowPanel(d, module);
-  char *name = XyFSBox_GetFile(*d.Shell);
-  if (!name)
-    return;
   std::vector<const char *const *> lists;
   for (const Y3dpIOModulePanel &p : d.Panels)
     lists.push_back(p.Module->Common.Extensions);
   const char *const *own = module ? module->Common.Extensions : nullptr;
-  const std::string renamed =
-      Ylv_ReplaceFileNameExtension(name, lists.data(), lists.size(), own ? own[0] : nullptr);
-  XyFSBox_SetFile(*d.Shell, renamed.c_str());
-  free(name);
+  Ylv_ReplaceDialogFileExtension(*d.Shell, lists.data(), lists.size(), own ? own[0] : nullptr);
 }
 
 // With "From extension" on, a typed name whose extension a saving module of

@@ -4,9 +4,11 @@
 // dialog's modules', by the chosen module's first extension.
 #include "yapp/FileDialogs.h"
 
+#include <stdlib.h>
 #include <string.h>
 
 #include "xy/Color.h"
+#include "xy/FileSelectionBox.h"
 #include "xy/Font.h"
 #include "xy/Matrix.h"
 #include "xy/Strings.h"
@@ -72,4 +74,15 @@ std::string Ylv_ReplaceFileNameExtension(const char *name,
   result.resize(length - cut);
   result += newExtension;
   return result.substr(0, _NAME_MAX);
+}
+
+void Ylv_ReplaceDialogFileExtension(XyWidget *dialog, const char *const *const *extensionLists,
+                                    size_t listCount, const char *newExtension)
+{
+  char *name = XyFSBox_GetFile(dialog);
+  if (!name)
+    return;
+  XyFSBox_SetFile(dialog,
+                  Ylv_ReplaceFileNameExtension(name, extensionLists, listCount, newExtension).c_str());
+  free(name);
 }

@@ -114,17 +114,11 @@ void _CB_FileSetSaveFormat(XyWidget *, void *, void *callData)
     _Chosen = module;
     _SelectIOModuleGUI(module);
   }
-  char *name = XyFSBox_GetFile(_DialogW);
-  if (!name)
-    return;
   std::vector<const char *const *> lists;
   for (const _ModulePanel &entry : _Panels)
     lists.push_back(entry.Module->Extensions);
   const char *const *own = _Chosen ? _Chosen->Extensions : nullptr;
-  const std::string renamed =
-      Ylv_ReplaceFileNameExtension(name, lists.data(), lists.size(), own ? own[0] : nullptr);
-  XyFSBox_SetFile(_DialogW, renamed.c_str());
-  free(name);
+  Ylv_ReplaceDialogFileExtension(_DialogW, lists.data(), lists.size(), own ? own[0] : nullptr);
 }
 
 void _DCB_FileChanged(XyWidget *, void *, void *) { _ChooseByExtension(); }

@@ -60,6 +60,10 @@ XyWidget *Ylv_SaveFormatRow(XyWidget *area, const XyOptionMenuEntry *entries, in
 std::string Ylv_ReplaceFileNameExtension(const char *name,
                                          const char *const *const *extensionLists,
                                          size_t listCount, const char *newExtension);
+/* The same on the file name of a file selection dialog; an empty file field
+   stays empty. */
+void Ylv_ReplaceDialogFileExtension(XyWidget *dialog, const char *const *const *extensionLists,
+                                    size_t listCount, const char *newExtension);
 #endif
 
 #endif
