@@ -284,8 +284,6 @@ void _WMCB_SaveHierarchyClose(XyWidget *, void *, void *callData);
 void _WMCB_SaveModelClose(XyWidget *, void *, void *callData);
 void _FCB_3DHierarchySaveFormat(XyWidget *, void *, void *callData);
 void _FCB_3DModelSaveFormat(XyWidget *, void *, void *callData);
-void _DCB_HierarchyFormatFromExtension(XyWidget *, void *, void *callData);
-void _DCB_ModelFormatFromExtension(XyWidget *, void *, void *callData);
 
 void _ShowPanel(_SaveDialog &d, Y3dIOModule *module)
 {
@@ -489,26 +487,9 @@ void _FCB_3DModelSaveFormat(XyWidget *, void *, void *callData)
   _ChooseFormat(_Model, (const XyOptionMenuCallbackData *)callData);
 }
 
-void _StoreToggle(uint8_t *flag, const void *callData)
-{
-  if (const auto *data = (const XyToggleButtonCallbackData *)callData)
-    *flag = data->State ? 1 : 0;
-}
-
-void _DCB_HierarchyFormatFromExtension(XyWidget *, void *, void *callData)
-{
-  _StoreToggle(&Ylv_Prefs.HierarchyFormatFromExtension, callData);
-}
-
-void _DCB_ModelFormatFromExtension(XyWidget *, void *, void *callData)
-{
-  _StoreToggle(&Ylv_Prefs.ModelFormatFromExtension, callData);
-}
-
 // The format row (menu and "From extension") and one options panel per
 // module with options, in the dialog's custom area.
-void _BuildFormatArea(_SaveDialog &d, XyWidget *area, XyCallbackProc chooseFormat,
-                      XyCallbackProc fromExtension)
+void _BuildFormatArea(_SaveDialog &d, XyWidget *area, XyCallbackProc chooseFormat)
 {
   Y3dIOModule *const *registry = *d.Registry;
   const int64_t count = *d.RegistryCount;
@@ -521,8 +502,7 @@ void _BuildFormatArea(_SaveDialog &d, XyWidget *area, XyCallbackProc chooseForma
         *d.Chosen = registry[i];
     }
   d.FormatMenu = Ylv_SaveFormatRow(area, entries.data(), (int32_t)entries.size(), _W(*d.Chosen),
-                                   chooseFormat, *d.FromExtension, fromExtension,
-                                   &d.FromExtensionToggle);
+                                   chooseFormat, d.FromExtension, &d.FromExtensionToggle);
   if (count <= 0)
     return;
   d.Panels.clear();
@@ -539,7 +519,7 @@ void _BuildFormatArea(_SaveDialog &d, XyWidget *area, XyCallbackProc chooseForma
 }
 
 void _OpenSaveDialog(_SaveDialog &d, XyCallbackProc dialogCallback, XyCallbackProc close,
-                     XyCallbackProc chooseFormat, XyCallbackProc fromExtension)
+                     XyCallbackProc chooseFormat)
 {
   XyWidget *dialog = _NewFileDialog(d.Title, 400);
   if (!dialog)
@@ -552,7 +532,7 @@ void _OpenSaveDialog(_SaveDialog &d, XyCallbackProc dialogCallback, XyCallbackPr
                         {XyN(MarginSizeX), 7},   {XyN(MarginSizeY), 5}, {XyN(SpacingX), 12},
                         {XyN(SpacingY), 7}};
     Xy_SetValues(area, areaArgs, 7);
-    _BuildFormatArea(d, area, chooseFormat, fromExtension);
+    _BuildFormatArea(d, area, chooseFormat);
     XyWidget_Manage(area);
   }
   XyAddCallbackN(dialog, XyN(OkCallback), dialogCallback, (void *)_OK);
@@ -576,12 +556,11 @@ void _SaveSelection()
       XyShell_Raise(_SaveHierarchyDialogW);
     else
       _OpenSaveDialog(_Hierarchy, _FCB_SaveHierarchy, _WMCB_SaveHierarchyClose,
-                      _FCB_3DHierarchySaveFormat, _DCB_HierarchyFormatFromExtension);
+                      _FCB_3DHierarchySaveFormat);
   } else if (_SaveModelDialogW) {
     XyShell_Raise(_SaveModelDialogW);
   } else {
-    _OpenSaveDialog(_Model, _FCB_SaveModel, _WMCB_SaveModelClose, _FCB_3DModelSaveFormat,
-                    _DCB_ModelFormatFromExtension);
+    _OpenSaveDialog(_Model, _FCB_SaveModel, _WMCB_SaveModelClose, _FCB_3DModelSaveFormat);
   }
 }
 

@@ -20,12 +20,17 @@ constexpr size_t _NAME_MAX = 1024;
 
 uint64_t _W(const void *p) { return (uint64_t)(uintptr_t)p; }
 
+void _DCB_StoreFromExtension(XyWidget *, void *flag, void *callData)
+{
+  if (const auto *data = (const XyToggleButtonCallbackData *)callData)
+    *(uint8_t *)flag = data->State ? 1 : 0;
+}
+
 } // namespace
 
 XyWidget *Ylv_SaveFormatRow(XyWidget *area, const XyOptionMenuEntry *entries, int32_t count,
                             uint64_t current, XyCallbackProc chooseFormat,
-                            uint8_t fromExtension, XyCallbackProc fromExtensionChanged,
-                            XyWidget **toggle)
+                            uint8_t *fromExtension, XyWidget **toggle)
 {
   XyArg rowArgs[] = {{XyN(BackgroundColorPtr), _W(&Xy_BackgroundRGBAiColor)},
                      {XyN(Orientation), 1},
@@ -47,10 +52,10 @@ XyWidget *Ylv_SaveFormatRow(XyWidget *area, const XyOptionMenuEntry *entries, in
   XyArg toggleArgs[] = {{XyN(ShadowThickness), 0},
                         {XyN(HighlightThickness), 0},
                         {XyN(FontList), _W(Xy_LabelFontList)},
-                        {XyN(Set), fromExtension}};
+                        {XyN(Set), *fromExtension}};
   XyWidget *made = XyWidget_ManagedNew("From extension", XyToggleButton_class, row, toggleArgs, 4);
   if (made)
-    XyAddCallback(made, XyN(ValueChangedCallback), fromExtensionChanged, nullptr);
+    XyAddCallback(made, XyN(ValueChangedCallback), _DCB_StoreFromExtension, fromExtension);
   if (toggle)
     *toggle = made;
   return menu;

@@ -123,12 +123,6 @@ void _CB_FileSetSaveFormat(XyWidget *, void *, void *callData)
 
 void _DCB_FileChanged(XyWidget *, void *, void *) { _ChooseByExtension(); }
 
-void _DCB_FromExtension(XyWidget *, void *, void *callData)
-{
-  if (const auto *data = (const XyToggleButtonCallbackData *)callData)
-    _FromExtension = data->State ? 1 : 0;
-}
-
 void _DCB_FileSave(XyWidget *widget, void *, void *)
 {
   if (!_DialogW)
@@ -176,8 +170,7 @@ void _BuildFormatArea(XyWidget *area)
       entries.push_back({module->Name, _W(module), nullptr, {0, 0}});
   _Chosen = nullptr;
   _FormatMenuW = Ylv_SaveFormatRow(area, entries.data(), (int32_t)entries.size(), 0,
-                                   _CB_FileSetSaveFormat, _FromExtension, _DCB_FromExtension,
-                                   nullptr);
+                                   _CB_FileSetSaveFormat, &_FromExtension, nullptr);
   if (YpImage_FileFormats_Count <= 0)
     return;
   XyArg panelArgs[] = {{XyN(BackgroundColorPtr), _W(&Xy_BackgroundRGBAiColor)},
