@@ -278,20 +278,16 @@ void _OpenFile()
 
 // --- Saving models and hierarchies ---
 
-void _FCB_SaveHierarchy(XyWidget *, void *code, void *);
-void _FCB_SaveModel(XyWidget *, void *code, void *);
-void _WMCB_SaveHierarchyClose(XyWidget *, void *, void *callData);
-void _WMCB_SaveModelClose(XyWidget *, void *, void *callData);
-void _FCB_3DHierarchySaveFormat(XyWidget *, void *, void *callData);
-void _FCB_3DModelSaveFormat(XyWidget *, void *, void *callData);
-
 void _ShowPanel(_SaveDialog &d, Y3dIOModule *module)
 {
   Y3dp_IOModuleShowGUI(module, d.Panels.data(), (int64_t)d.Panels.size(), d.FormatMenu);
 }
 
-void _ChooseFormat(_SaveDialog &d, const XyOptionMenuCallbackData *data)
+// A format chosen in the menu of the dialog (client data).
+void _FCB_SaveFormat(XyWidget *, void *dialog, void *callData)
 {
+  _SaveDialog &d = *(_SaveDialog *)dialog;
+  const auto *data = (const XyOptionMenuCallbackData *)callData;
   if (!data || !*d.Shell)
     return;
   auto *module = (Y3dIOModule *)(uintptr_t)data->Value;
@@ -460,36 +456,17 @@ void _FCB_SaveHierarchy(XyWidget *, void *code, void *)
 
 void _FCB_SaveModel(XyWidget *, void *code, void *) { _SaveDialogCallback(_Model, (intptr_t)code); }
 
-void _SaveDialogClose(_SaveDialog &d, const void *callData)
+// The window manager closes the dialog (client data): as Cancel.
+void _WMCB_SaveDialogClose(XyWidget *, void *dialog, void *callData)
 {
   const auto *data = (const XyWMCallbackData *)callData;
   if (data && data->Reason == _WM_CLOSE)
-    _SaveDialogCallback(d, _CANCEL);
-}
-
-void _WMCB_SaveHierarchyClose(XyWidget *, void *, void *callData)
-{
-  _SaveDialogClose(_Hierarchy, callData);
-}
-
-void _WMCB_SaveModelClose(XyWidget *, void *, void *callData)
-{
-  _SaveDialogClose(_Model, callData);
-}
-
-void _FCB_3DHierarchySaveFormat(XyWidget *, void *, void *callData)
-{
-  _ChooseFormat(_Hierarchy, (const XyOptionMenuCallbackData *)callData);
-}
-
-void _FCB_3DModelSaveFormat(XyWidget *, void *, void *callData)
-{
-  _ChooseFormat(_Model, (const XyOptionMenuCallbackData *)callData);
+    _SaveDialogCallback(*(_SaveDialog *)dialog, _CANCEL);
 }
 
 // The format row (menu and "From extension") and one options panel per
 // module with options, in the dialog's custom area.
-void _BuildFormatArea(_SaveDialog &d, XyWidget *area, XyCallbackProc chooseFormat)
+void _BuildFormatArea(_SaveDialog &d, XyWidget *area)
 {
   Y3dIOModule *const *registry = *d.Registry;
   const int64_t count = *d.RegistryCount;
@@ -502,7 +479,7 @@ void _BuildFormatArea(_SaveDialog &d, XyWidget *area, XyCallbackProc chooseForma
         *d.Chosen = registry[i];
     }
   d.FormatMenu = Ylv_SaveFormatRow(area, entries.data(), (int32_t)entries.size(), _W(*d.Chosen),
-                                   chooseFormat, d.FromExtension, &d.FromExtensionToggle);
+                                   _FCB_SaveFormat, &d, d.FromExtension, &d.FromExtensionToggle);
   if (count <= 0)
     return;
   d.Panels.clear();
@@ -518,8 +495,7 @@ void _BuildFormatArea(_SaveDialog &d, XyWidget *area, XyCallbackProc chooseForma
   _ShowPanel(d, *d.Chosen ? (Y3dIOModule *)*d.Chosen : registry[0]);
 }
 
-void _OpenSaveDialog(_SaveDialog &d, XyCallbackProc dialogCallback, XyCallbackProc close,
-                     XyCallbackProc chooseFormat)
+void _OpenSaveDialog(_SaveDialog &d, XyCallbackProc dialogCallback)
 {
   XyWidget *dialog = _NewFileDialog(d.Title, 400);
   if (!dialog)
@@ -532,13 +508,13 @@ void _OpenSaveDialog(_SaveDialog &d, XyCallbackProc dialogCallback, XyCallbackPr
                         {XyN(MarginSizeX), 7},   {XyN(MarginSizeY), 5}, {XyN(SpacingX), 12},
                         {XyN(SpacingY), 7}};
     Xy_SetValues(area, areaArgs, 7);
-    _BuildFormatArea(d, area, chooseFormat);
+    _BuildFormatArea(d, area);
     XyWidget_Manage(area);
   }
   XyAddCallbackN(dialog, XyN(OkCallback), dialogCallback, (void *)_OK);
   XyAddCallbackN(dialog, XyN(CancelCallback), dialogCallback, (void *)_CANCEL);
   XyAddCallbackN(dialog, XyN(ValueChangedCallback), dialogCallback, (void *)_FILE_CHANGED);
-  XyAddCallback(dialog, XyN(WMCallback), close, nullptr);
+  XyAddCallback(dialog, XyN(WMCallback), _WMCB_SaveDialogClose, &d);
   _Show(dialog);
 }
 
@@ -555,12 +531,11 @@ void _SaveSelection()
     if (_SaveHierarchyDialogW)
       XyShell_Raise(_SaveHierarchyDialogW);
     else
-      _OpenSaveDialog(_Hierarchy, _FCB_SaveHierarchy, _WMCB_SaveHierarchyClose,
-                      _FCB_3DHierarchySaveFormat);
+      _OpenSaveDialog(_Hierarchy, _FCB_SaveHierarchy);
   } else if (_SaveModelDialogW) {
     XyShell_Raise(_SaveModelDialogW);
   } else {
-    _OpenSaveDialog(_Model, _FCB_SaveModel, _WMCB_SaveModelClose, _FCB_3DModelSaveFormat);
+    _OpenSaveDialog(_Model, _FCB_SaveModel);
   }
 }
 

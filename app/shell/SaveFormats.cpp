@@ -30,7 +30,7 @@ void _DCB_StoreFromExtension(XyWidget *, void *flag, void *callData)
 
 XyWidget *Ylv_SaveFormatRow(XyWidget *area, const XyOptionMenuEntry *entries, int32_t count,
                             uint64_t current, XyCallbackProc chooseFormat,
-                            uint8_t *fromExtension, XyWidget **toggle)
+                            void *chooseFormatData, uint8_t *fromExtension, XyWidget **toggle)
 {
   XyArg rowArgs[] = {{XyN(BackgroundColorPtr), _W(&Xy_BackgroundRGBAiColor)},
                      {XyN(Orientation), 1},
@@ -46,9 +46,9 @@ XyWidget *Ylv_SaveFormatRow(XyWidget *area, const XyOptionMenuEntry *entries, in
                       {XyN(MenuPaneBackgroundColorPtr), _W(&XyOptionMenu_RGBAiColor)},
                       {XyN(ResizableX), 0},
                       {XyN(AlignmentX), 0}};
-  XyWidget *menu = XyOptionMenu_CreateAndInitManaged(row, nullptr, entries, count, current,
-                                                     "Format:", chooseFormat, nullptr, menuArgs,
-                                                     8);
+  XyWidget *menu =
+      XyOptionMenu_CreateAndInitManaged(row, nullptr, entries, count, current, "Format:",
+                                        chooseFormat, chooseFormatData, menuArgs, 8);
   XyArg toggleArgs[] = {{XyN(ShadowThickness), 0},
                         {XyN(HighlightThickness), 0},
                         {XyN(FontList), _W(Xy_LabelFontList)},

@@ -170,7 +170,7 @@ void _BuildFormatArea(XyWidget *area)
       entries.push_back({module->Name, _W(module), nullptr, {0, 0}});
   _Chosen = nullptr;
   _FormatMenuW = Ylv_SaveFormatRow(area, entries.data(), (int32_t)entries.size(), 0,
-                                   _CB_FileSetSaveFormat, &_FromExtension, nullptr);
+                                   _CB_FileSetSaveFormat, nullptr, &_FromExtension, nullptr);
   if (YpImage_FileFormats_Count <= 0)
     return;
   XyArg panelArgs[] = {{XyN(BackgroundColorPtr), _W(&Xy_BackgroundRGBAiColor)},

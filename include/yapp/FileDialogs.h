@@ -45,12 +45,13 @@ Y_END_DECLS
 #include <string>
 /* The save dialogs' format row "LMatrixW" in their custom area: the
    "Format:" menu of the entries (current: the entry of that value; the
-   callback gets the chosen entry's value) and the "From extension" toggle
+   callback gets chooseFormatData and the chosen entry's value) and the
+   "From extension" toggle
    showing *fromExtension, where its changes are stored (0 or 1). The menu;
    the toggle into *toggle when given. */
 XyWidget *Ylv_SaveFormatRow(XyWidget *area, const XyOptionMenuEntry *entries, int32_t count,
                             uint64_t current, XyCallbackProc chooseFormat,
-                            uint8_t *fromExtension, XyWidget **toggle);
+                            void *chooseFormatData, uint8_t *fromExtension, XyWidget **toggle);
 /* A file name with its extension replaced: the first extension of the
    lists (in order, each list null-ended, null lists skipped) that is not
    empty, is shorter than the name and equals the name's end
