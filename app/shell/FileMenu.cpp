@@ -8,7 +8,6 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include <string>
 #include <vector>
 
 #include "ycore/Path.h"
@@ -67,7 +66,6 @@ struct _SaveDialog {
   void **Chosen;
   uint8_t *FromExtension;
   const char *Title;
-  const char *Kind; // "Hierarchies" or "Models", for the messages
   XyWidget *FormatMenu, *FromExtensionToggle;
   std::vector<Y3dpIOModulePanel> Panels;
 };
@@ -78,7 +76,6 @@ _SaveDialog _Hierarchy = {&_SaveHierarchyDialogW,
                           &Ylv_Prefs.HierarchySaveFormat,
                           &Ylv_Prefs.HierarchyFormatFromExtension,
                           "YOLVANE-3D: Save Hierarchy to file",
-                          "Hierarchies",
                           nullptr,
                           nullptr,
                           {}};
@@ -88,7 +85,6 @@ _SaveDialog _Model = {&_SaveModelDialogW,
                       &Ylv_Prefs.ModelSaveFormat,
                       &Ylv_Prefs.ModelFormatFromExtension,
                       "YOLVANE-3D: Save Model to file",
-                      "Models",
                       nullptr,
                       nullptr,
                       {}};
@@ -281,22 +277,16 @@ void _OpenFile()
 
 // --- Saving models and hierarchies ---
 
-void _FCB_SaveHierarchy(XyWidget *, void *code, void *);
-void _FCB_SaveModel(XyWidget *, void *code, void *);
-void _WMCB_SaveHierarchyClose(XyWidget *, void *, void *callData);
-void _WMCB_SaveModelClose(XyWidget *, void *, void *callData);
-void _FCB_3DHierarchySaveFormat(XyWidget *, void *, void *callData);
-void _FCB_3DModelSaveFormat(XyWidget *, void *, void *callData);
-void _DCB_HierarchyFormatFromExtension(XyWidget *, void *, void *callData);
-void _DCB_ModelFormatFromExtension(XyWidget *, void *, void *callData);
-
 void _ShowPanel(_SaveDialog &d, Y3dIOModule *module)
 {
   Y3dp_IOModuleShowGUI(module, d.Panels.data(), (int64_t)d.Panels.size(), d.FormatMenu);
 }
 
-void _ChooseFormat(_SaveDialog &d, const XyOptionMenuCallbackData *data)
+// A format chosen in the menu of the dialog (client data).
+void _FCB_SaveFormat(XyWidget *, void *dialog, void *callData)
 {
+  _SaveDialog &d = *(_SaveDialog *)dialog;
+  const auto *data = (const XyOptionMenuCallbackData *)callData;
   if (!data || !*d.Shell)
     return;
   auto *module = (Y3dIOModule *)(uintptr_t)data->Value;
@@ -305,17 +295,11 @@ void _ChooseFormat(_SaveDialog &d, const XyOptionMenuCallbackData *data)
   if (d.FromExtensionToggle)
     XyToggleButton_SetState(d.FromExtensionToggle, 0, 0);
   _ShowPanel(d, module);
-  char *name = XyFSBox_GetFile(*d.Shell);
-  if (!name)
-    return;
   std::vector<const char *const *> lists;
   for (const Y3dpIOModulePanel &p : d.Panels)
     lists.push_back(p.Module->Common.Extensions);
   const char *const *own = module ? module->Common.Extensions : nullptr;
-  const std::string renamed =
-      Ylv_ReplaceFileNameExtension(name, lists.data(), lists.size(), own ? own[0] : nullptr);
-  XyFSBox_SetFile(*d.Shell, renamed.c_str());
-  free(name);
+  Ylv_ReplaceDialogFileExtension(*d.Shell, lists.data(), lists.size(), own ? own[0] : nullptr);
 }
 
 // With "From extension" on, a typed name whose extension a saving module of
@@ -471,53 +455,17 @@ void _FCB_SaveHierarchy(XyWidget *, void *code, void *)
 
 void _FCB_SaveModel(XyWidget *, void *code, void *) { _SaveDialogCallback(_Model, (intptr_t)code); }
 
-void _SaveDialogClose(_SaveDialog &d, const void *callData)
+// The window manager closes the dialog (client data): as Cancel.
+void _WMCB_SaveDialogClose(XyWidget *, void *dialog, void *callData)
 {
   const auto *data = (const XyWMCallbackData *)callData;
   if (data && data->Reason == _WM_CLOSE)
-    _SaveDialogCallback(d, _CANCEL);
-}
-
-void _WMCB_SaveHierarchyClose(XyWidget *, void *, void *callData)
-{
-  _SaveDialogClose(_Hierarchy, callData);
-}
-
-void _WMCB_SaveModelClose(XyWidget *, void *, void *callData)
-{
-  _SaveDialogClose(_Model, callData);
-}
-
-void _FCB_3DHierarchySaveFormat(XyWidget *, void *, void *callData)
-{
-  _ChooseFormat(_Hierarchy, (const XyOptionMenuCallbackData *)callData);
-}
-
-void _FCB_3DModelSaveFormat(XyWidget *, void *, void *callData)
-{
-  _ChooseFormat(_Model, (const XyOptionMenuCallbackData *)callData);
-}
-
-void _StoreToggle(uint8_t *flag, const void *callData)
-{
-  if (const auto *data = (const XyToggleButtonCallbackData *)callData)
-    *flag = data->State ? 1 : 0;
-}
-
-void _DCB_HierarchyFormatFromExtension(XyWidget *, void *, void *callData)
-{
-  _StoreToggle(&Ylv_Prefs.HierarchyFormatFromExtension, callData);
-}
-
-void _DCB_ModelFormatFromExtension(XyWidget *, void *, void *callData)
-{
-  _StoreToggle(&Ylv_Prefs.ModelFormatFromExtension, callData);
+    _SaveDialogCallback(*(_SaveDialog *)dialog, _CANCEL);
 }
 
 // The format row (menu and "From extension") and one options panel per
 // module with options, in the dialog's custom area.
-void _BuildFormatArea(_SaveDialog &d, XyWidget *area, XyCallbackProc chooseFormat,
-                      XyCallbackProc fromExtension)
+void _BuildFormatArea(_SaveDialog &d, XyWidget *area)
 {
   Y3dIOModule *const *registry = *d.Registry;
   const int64_t count = *d.RegistryCount;
@@ -530,8 +478,7 @@ void _BuildFormatArea(_SaveDialog &d, XyWidget *area, XyCallbackProc chooseForma
         *d.Chosen = registry[i];
     }
   d.FormatMenu = Ylv_SaveFormatRow(area, entries.data(), (int32_t)entries.size(), _W(*d.Chosen),
-                                   chooseFormat, *d.FromExtension, fromExtension,
-                                   &d.FromExtensionToggle);
+                                   _FCB_SaveFormat, &d, d.FromExtension, &d.FromExtensionToggle);
   if (count <= 0)
     return;
   d.Panels.clear();
@@ -547,8 +494,7 @@ void _BuildFormatArea(_SaveDialog &d, XyWidget *area, XyCallbackProc chooseForma
   _ShowPanel(d, *d.Chosen ? (Y3dIOModule *)*d.Chosen : registry[0]);
 }
 
-void _OpenSaveDialog(_SaveDialog &d, XyCallbackProc dialogCallback, XyCallbackProc close,
-                     XyCallbackProc chooseFormat, XyCallbackProc fromExtension)
+void _OpenSaveDialog(_SaveDialog &d, XyCallbackProc dialogCallback)
 {
   XyWidget *dialog = _NewFileDialog(d.Title, 400);
   if (!dialog)
@@ -561,13 +507,13 @@ void _OpenSaveDialog(_SaveDialog &d, XyCallbackProc dialogCallback, XyCallbackPr
                         {XyN(MarginSizeX), 7},   {XyN(MarginSizeY), 5}, {XyN(SpacingX), 12},
                         {XyN(SpacingY), 7}};
     Xy_SetValues(area, areaArgs, 7);
-    _BuildFormatArea(d, area, chooseFormat, fromExtension);
+    _BuildFormatArea(d, area);
     XyWidget_Manage(area);
   }
   XyAddCallbackN(dialog, XyN(OkCallback), dialogCallback, (void *)_OK);
   XyAddCallbackN(dialog, XyN(CancelCallback), dialogCallback, (void *)_CANCEL);
   XyAddCallbackN(dialog, XyN(ValueChangedCallback), dialogCallback, (void *)_FILE_CHANGED);
-  XyAddCallback(dialog, XyN(WMCallback), close, nullptr);
+  XyAddCallback(dialog, XyN(WMCallback), _WMCB_SaveDialogClose, &d);
   _Show(dialog);
 }
 
@@ -584,13 +530,11 @@ void _SaveSelection()
     if (_SaveHierarchyDialogW)
       XyShell_Raise(_SaveHierarchyDialogW);
     else
-      _OpenSaveDialog(_Hierarchy, _FCB_SaveHierarchy, _WMCB_SaveHierarchyClose,
-                      _FCB_3DHierarchySaveFormat, _DCB_HierarchyFormatFromExtension);
+      _OpenSaveDialog(_Hierarchy, _FCB_SaveHierarchy);
   } else if (_SaveModelDialogW) {
     XyShell_Raise(_SaveModelDialogW);
   } else {
-    _OpenSaveDialog(_Model, _FCB_SaveModel, _WMCB_SaveModelClose, _FCB_3DModelSaveFormat,
-                    _DCB_ModelFormatFromExtension);
+    _OpenSaveDialog(_Model, _FCB_SaveModel);
   }
 }
 

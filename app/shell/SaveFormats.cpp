@@ -4,9 +4,11 @@
 // dialog's modules', by the chosen module's first extension.
 #include "yapp/FileDialogs.h"
 
+#include <stdlib.h>
 #include <string.h>
 
 #include "xy/Color.h"
+#include "xy/FileSelectionBox.h"
 #include "xy/Font.h"
 #include "xy/Matrix.h"
 #include "xy/Strings.h"
@@ -18,12 +20,17 @@ constexpr size_t _NAME_MAX = 1024;
 
 uint64_t _W(const void *p) { return (uint64_t)(uintptr_t)p; }
 
+void _DCB_StoreFromExtension(XyWidget *, void *flag, void *callData)
+{
+  if (const auto *data = (const XyToggleButtonCallbackData *)callData)
+    *(uint8_t *)flag = data->State ? 1 : 0;
+}
+
 } // namespace
 
 XyWidget *Ylv_SaveFormatRow(XyWidget *area, const XyOptionMenuEntry *entries, int32_t count,
                             uint64_t current, XyCallbackProc chooseFormat,
-                            uint8_t fromExtension, XyCallbackProc fromExtensionChanged,
-                            XyWidget **toggle)
+                            void *chooseFormatData, uint8_t *fromExtension, XyWidget **toggle)
 {
   XyArg rowArgs[] = {{XyN(BackgroundColorPtr), _W(&Xy_BackgroundRGBAiColor)},
                      {XyN(Orientation), 1},
@@ -39,16 +46,16 @@ XyWidget *Ylv_SaveFormatRow(XyWidget *area, const XyOptionMenuEntry *entries, in
                       {XyN(MenuPaneBackgroundColorPtr), _W(&XyOptionMenu_RGBAiColor)},
                       {XyN(ResizableX), 0},
                       {XyN(AlignmentX), 0}};
-  XyWidget *menu = XyOptionMenu_CreateAndInitManaged(row, nullptr, entries, count, current,
-                                                     "Format:", chooseFormat, nullptr, menuArgs,
-                                                     8);
+  XyWidget *menu =
+      XyOptionMenu_CreateAndInitManaged(row, nullptr, entries, count, current, "Format:",
+                                        chooseFormat, chooseFormatData, menuArgs, 8);
   XyArg toggleArgs[] = {{XyN(ShadowThickness), 0},
                         {XyN(HighlightThickness), 0},
                         {XyN(FontList), _W(Xy_LabelFontList)},
-                        {XyN(Set), fromExtension}};
+                        {XyN(Set), *fromExtension}};
   XyWidget *made = XyWidget_ManagedNew("From extension", XyToggleButton_class, row, toggleArgs, 4);
   if (made)
-    XyAddCallback(made, XyN(ValueChangedCallback), fromExtensionChanged, nullptr);
+    XyAddCallback(made, XyN(ValueChangedCallback), _DCB_StoreFromExtension, fromExtension);
   if (toggle)
     *toggle = made;
   return menu;
@@ -72,4 +79,15 @@ std::string Ylv_ReplaceFileNameExtension(const char *name,
   result.resize(length - cut);
   result += newExtension;
   return result.substr(0, _NAME_MAX);
+}
+
+void Ylv_ReplaceDialogFileExtension(XyWidget *dialog, const char *const *const *extensionLists,
+                                    size_t listCount, const char *newExtension)
+{
+  char *name = XyFSBox_GetFile(dialog);
+  if (!name)
+    return;
+  XyFSBox_SetFile(dialog,
+                  Ylv_ReplaceFileNameExtension(name, extensionLists, listCount, newExtension).c_str());
+  free(name);
 }

@@ -114,26 +114,14 @@ void _CB_FileSetSaveFormat(XyWidget *, void *, void *callData)
     _Chosen = module;
     _SelectIOModuleGUI(module);
   }
-  char *name = XyFSBox_GetFile(_DialogW);
-  if (!name)
-    return;
   std::vector<const char *const *> lists;
   for (const _ModulePanel &entry : _Panels)
     lists.push_back(entry.Module->Extensions);
   const char *const *own = _Chosen ? _Chosen->Extensions : nullptr;
-  const std::string renamed =
-      Ylv_ReplaceFileNameExtension(name, lists.data(), lists.size(), own ? own[0] : nullptr);
-  XyFSBox_SetFile(_DialogW, renamed.c_str());
-  free(name);
+  Ylv_ReplaceDialogFileExtension(_DialogW, lists.data(), lists.size(), own ? own[0] : nullptr);
 }
 
 void _DCB_FileChanged(XyWidget *, void *, void *) { _ChooseByExtension(); }
-
-void _DCB_FromExtension(XyWidget *, void *, void *callData)
-{
-  if (const auto *data = (const XyToggleButtonCallbackData *)callData)
-    _FromExtension = data->State ? 1 : 0;
-}
 
 void _DCB_FileSave(XyWidget *widget, void *, void *)
 {
@@ -182,8 +170,7 @@ void _BuildFormatArea(XyWidget *area)
       entries.push_back({module->Name, _W(module), nullptr, {0, 0}});
   _Chosen = nullptr;
   _FormatMenuW = Ylv_SaveFormatRow(area, entries.data(), (int32_t)entries.size(), 0,
-                                   _CB_FileSetSaveFormat, _FromExtension, _DCB_FromExtension,
-                                   nullptr);
+                                   _CB_FileSetSaveFormat, nullptr, &_FromExtension, nullptr);
   if (YpImage_FileFormats_Count <= 0)
     return;
   XyArg panelArgs[] = {{XyN(BackgroundColorPtr), _W(&Xy_BackgroundRGBAiColor)},

@@ -45,13 +45,13 @@ Y_END_DECLS
 #include <string>
 /* The save dialogs' format row "LMatrixW" in their custom area: the
    "Format:" menu of the entries (current: the entry of that value; the
-   callback gets the chosen entry's value) and the "From extension" toggle
-   in the given state, whose changes go to fromExtensionChanged. The menu;
+   callback gets chooseFormatData and the chosen entry's value) and the
+   "From extension" toggle
+   showing *fromExtension, where its changes are stored (0 or 1). The menu;
    the toggle into *toggle when given. */
 XyWidget *Ylv_SaveFormatRow(XyWidget *area, const XyOptionMenuEntry *entries, int32_t count,
                             uint64_t current, XyCallbackProc chooseFormat,
-                            uint8_t fromExtension, XyCallbackProc fromExtensionChanged,
-                            XyWidget **toggle);
+                            void *chooseFormatData, uint8_t *fromExtension, XyWidget **toggle);
 /* A file name with its extension replaced: the first extension of the
    lists (in order, each list null-ended, null lists skipped) that is not
    empty, is shorter than the name and equals the name's end
@@ -60,6 +60,10 @@ XyWidget *Ylv_SaveFormatRow(XyWidget *area, const XyOptionMenuEntry *entries, in
 std::string Ylv_ReplaceFileNameExtension(const char *name,
                                          const char *const *const *extensionLists,
                                          size_t listCount, const char *newExtension);
+/* The same on the file name of a file selection dialog; an empty file field
+   stays empty. */
+void Ylv_ReplaceDialogFileExtension(XyWidget *dialog, const char *const *const *extensionLists,
+                                    size_t listCount, const char *newExtension);
 #endif
 
 #endif

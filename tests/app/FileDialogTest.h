@@ -43,7 +43,6 @@ inline XyWidget *Named(XyWidget *root, const char *name)
   return Find(root, [name](XyWidget *w) { return w->Object.Name && !strcmp(w->Object.Name, name); });
 }
 
-// The file selection dialogs under a parent, oldest first.
 // The dialog shells under a parent (its shell children and pop-ups),
 // oldest first.
 inline std::vector<XyWidget *> Dialogs(XyWidget *parent)
@@ -58,6 +57,7 @@ inline std::vector<XyWidget *> Dialogs(XyWidget *parent)
   return out;
 }
 
+// The file selection dialogs among them.
 inline std::vector<XyWidget *> FileDialogs(XyWidget *parent)
 {
   std::vector<XyWidget *> out;

@@ -385,6 +385,13 @@ TEST_F(GuiFileMenu, ASingleModelOpensTheModelDialogOfSavingFormats)
   EXPECT_EQ(Shown(), "I/O filter 'ModelB' does not (yet) support saving '.mdb' Models");
   EXPECT_EQ(Error(), "");
   b->Save = Save;
+
+  // The window manager's close is Cancel: hidden, nothing saved.
+  ASSERT_EQ(MapState(dialog), IsViewable);
+  const size_t saved = saves.size();
+  CloseByWindowManager(dialog);
+  EXPECT_EQ(MapState(dialog), IsUnmapped);
+  EXPECT_EQ(saves.size(), saved);
 }
 
 TEST_F(GuiFileMenu, ABranchRootOpensTheHierarchyDialog)
