@@ -147,7 +147,7 @@ _MeasureCache *_Cache(XyFontSize *size)
   return (_MeasureCache *)size->Extra;
 }
 
-FT_UInt _GlyphIndex(_MeasureCache *cache, FT_Face face, int32_t character)
+inline FT_UInt _GlyphIndex(_MeasureCache *cache, FT_Face face, int32_t character)
 {
   const auto code = (FT_ULong)(uint32_t)character;
   if (!cache || code >= 256)
@@ -160,7 +160,7 @@ FT_UInt _GlyphIndex(_MeasureCache *cache, FT_Face face, int32_t character)
 }
 
 // Kerning between two glyphs in 26.6, 0 when the face has none.
-FT_Pos _Kerning(_MeasureCache *cache, FT_Face face, FT_UInt previous, FT_UInt index)
+inline FT_Pos _Kerning(_MeasureCache *cache, FT_Face face, FT_UInt previous, FT_UInt index)
 {
   if (!previous || !FT_HAS_KERNING(face))
     return 0;
