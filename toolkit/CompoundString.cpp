@@ -336,6 +336,7 @@ size_t _Format(char *buffer, size_t size, const char *format, va_list *args)
 std::vector<_Item> _CollectItems(va_list *args)
 {
   std::vector<_Item> items;
+  items.reserve(8); // most lists have a few items: one allocation
   for (;;) {
     int code = va_arg(*args, int);
     _Item item{(uint8_t)code, nullptr, 0, false};
@@ -459,29 +460,40 @@ bool _XyStringReader::Next(_XyStringSegment *segment)
   return true;
 }
 
+namespace {
+
+// The string of collected items: their bytes counted, then written into a
+// block of that size; the owned texts are freed.
+XyString *_Build(const _Item *items, size_t count, int split)
+{
+  _Writer counter;
+  for (size_t i = 0; i < count; i++)
+    counter.Item(items[i], split);
+  uint8_t *block = nullptr;
+  size_t header = 0;
+  if (!counter.TooLong && (block = _NewBlock(counter.Count, &header))) {
+    _Writer writer{block + header};
+    for (size_t i = 0; i < count; i++)
+      writer.Item(items[i], split);
+    if (writer.Count != counter.Count)
+      printf("%s() %d %d %d\n", "XyString_NewV", (int)header, (int)counter.Count,
+             (int)writer.Count);
+  }
+  for (size_t i = 0; i < count; i++)
+    if (items[i].Owned)
+      free((void *)items[i].Text);
+  return (XyString *)block;
+}
+
+} // namespace
+
 XyString *XyString_NewV(int split, va_list items)
 {
   va_list args;
   va_copy(args, items);
   std::vector<_Item> collected = _CollectItems(&args);
   va_end(args);
-  _Writer counter;
-  for (const _Item &item : collected)
-    counter.Item(item, split);
-  uint8_t *block = nullptr;
-  size_t header = 0;
-  if (!counter.TooLong && (block = _NewBlock(counter.Count, &header))) {
-    _Writer writer{block + header};
-    for (const _Item &item : collected)
-      writer.Item(item, split);
-    if (writer.Count != counter.Count)
-      printf("%s() %d %d %d\n", "XyString_NewV", (int)header, (int)counter.Count,
-             (int)writer.Count);
-  }
-  for (const _Item &item : collected)
-    if (item.Owned)
-      free((void *)item.Text);
-  return (XyString *)block;
+  return _Build(collected.data(), collected.size(), split);
 }
 
 XyString *XyString_NewVa(int split, ...)
@@ -502,7 +514,10 @@ XyString *XyString_SimpleNew(const char *text)
 {
   if (!text)
     return nullptr;
-  return XyString_NewVa(0, XYSTRING_FONT, XyStringISO8859_1, XYSTRING_TEXT, text, XYSTRING_END);
+  // Built without the variable list: lists make one for each of their items.
+  const _Item items[] = {{XYSTRING_FONT, XyStringISO8859_1, 0, false},
+                         {XYSTRING_TEXT, text, 0, false}};
+  return _Build(items, 2, 0);
 }
 
 XyString *XyString_AppendVa(XyString *string, int freeOld, int split, ...)

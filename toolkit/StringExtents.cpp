@@ -56,12 +56,13 @@ int32_t _TabWidth(const XyStringBinarySegment &s, const XyStringTabs *tabs, int3
   return distance - (int32_t)(((int64_t)penX % distance + distance) % distance);
 }
 
-void _SetPositions(XyStringBinarySegment *s, const std::vector<int32_t> &positions)
+// A segment's new character positions, room for n + 1 (the measuring
+// writes the end position too); null when there is no memory.
+int32_t *_NewPositions(XyStringBinarySegment *s, int64_t n)
 {
   free(s->CharPositions);
-  s->CharPositions = (int32_t *)malloc(std::max<size_t>(positions.size(), 1) * sizeof(int32_t));
-  if (s->CharPositions && !positions.empty())
-    memcpy(s->CharPositions, positions.data(), positions.size() * sizeof(int32_t));
+  s->CharPositions = (int32_t *)malloc(((size_t)n + 1) * sizeof(int32_t));
+  return s->CharPositions;
 }
 
 // Measures one segment at pen x of its line.
@@ -89,35 +90,36 @@ void _Measure(XyStringBinarySegment *s, const XyStringTabs *tabs, int32_t penX)
   s->Size.Y = (int32_t)(size->Ascent + size->Descent);
   if (s->Text == XyTab) {
     int32_t width = _TabWidth(*s, tabs, penX);
-    _SetPositions(s, {0, width});
+    if (int32_t *positions = _NewPositions(s, 1))
+      positions[0] = 0, positions[1] = width;
     s->Size.X = s->AdvanceX = width;
     return;
   }
   s->LeftBearing = 0;
-  if (s->WText) {
-    int64_t n = _XyWLength(s->WText);
-    std::vector<int32_t> positions((size_t)n + 1);
-    if (xcore) {
-      s->Size.X = s->AdvanceX = _XyX_TextPositions(size, nullptr, s->WText, n, positions.data());
-    } else {
-      int32_t width = 0, height = 0, advance = 0;
-      XyString_WGetExtents(size, s->WText, positions.data(), 0, n, &s->LeftBearing, nullptr,
-                           &width, &height, &advance, nullptr, nullptr, nullptr, nullptr);
-      s->Size.X = width;
-      s->AdvanceX = advance;
-    }
-    positions.resize((size_t)n);
-    _SetPositions(s, positions);
-  } else if (s->Text) {
-    if (!xcore) {
-      YDiag(YCodeYellow, "IMPLEMENT ME%s 8-bit string with FreeType Font", YCodeNormal);
-      return;
-    }
-    int64_t n = _Length8(s->Text);
-    std::vector<int32_t> positions((size_t)n + 1);
-    s->Size.X = s->AdvanceX = _XyX_TextPositions(size, s->Text, nullptr, n, positions.data());
-    positions.resize((size_t)n);
-    _SetPositions(s, positions);
+  if (!s->WText && !s->Text)
+    return;
+  if (!s->WText && !xcore) {
+    YDiag(YCodeYellow, "IMPLEMENT ME%s 8-bit string with FreeType Font", YCodeNormal);
+    return;
+  }
+  // The positions are measured straight into the segment's array; a
+  // scratch array stands in when there is no memory for it.
+  const int64_t n = s->WText ? _XyWLength(s->WText) : _Length8(s->Text);
+  std::vector<int32_t> scratch;
+  int32_t *positions = _NewPositions(s, n);
+  if (!positions) {
+    scratch.resize((size_t)n + 1);
+    positions = scratch.data();
+  }
+  if (xcore) {
+    s->Size.X = s->AdvanceX =
+        _XyX_TextPositions(size, s->WText ? nullptr : s->Text, s->WText, n, positions);
+  } else {
+    int32_t width = 0, height = 0, advance = 0;
+    XyString_WGetExtents(size, s->WText, positions, 0, n, &s->LeftBearing, nullptr, &width,
+                         &height, &advance, nullptr, nullptr, nullptr, nullptr);
+    s->Size.X = width;
+    s->AdvanceX = advance;
   }
 }
 
@@ -145,7 +147,7 @@ _MeasureCache *_Cache(XyFontSize *size)
   return (_MeasureCache *)size->Extra;
 }
 
-FT_UInt _GlyphIndex(_MeasureCache *cache, FT_Face face, int32_t character)
+inline FT_UInt _GlyphIndex(_MeasureCache *cache, FT_Face face, int32_t character)
 {
   const auto code = (FT_ULong)(uint32_t)character;
   if (!cache || code >= 256)
@@ -158,7 +160,7 @@ FT_UInt _GlyphIndex(_MeasureCache *cache, FT_Face face, int32_t character)
 }
 
 // Kerning between two glyphs in 26.6, 0 when the face has none.
-FT_Pos _Kerning(_MeasureCache *cache, FT_Face face, FT_UInt previous, FT_UInt index)
+inline FT_Pos _Kerning(_MeasureCache *cache, FT_Face face, FT_UInt previous, FT_UInt index)
 {
   if (!previous || !FT_HAS_KERNING(face))
     return 0;
@@ -173,6 +175,15 @@ FT_Pos _Kerning(_MeasureCache *cache, FT_Face face, FT_UInt previous, FT_UInt in
   if (slot)
     *slot = {previous, index, delta.x};
   return delta.x;
+}
+
+// The glyph of an index, straight from the size's slots once rendered: a
+// list of names asks for the same few glyphs over and over.
+XyFontGlyph *_Glyph(XyFontSize *size, FT_UInt index)
+{
+  if ((int64_t)index < size->Glyphs_CountAllocated && size->Glyphs[index])
+    return size->Glyphs[index];
+  return XyFontSize_GlyphLoadAndRender(size, index, size->AAFactor > 0, 0);
 }
 
 // Walks a wide text's glyphs with kerning: visit(i, glyph, kerning) in
@@ -190,8 +201,7 @@ bool _WalkGlyphs(XyFontSize *size, const int32_t *text, int64_t first, int64_t c
   FT_UInt previous = 0;
   for (int64_t i = first; i < first + count; i++) {
     FT_UInt index = _GlyphIndex(cache, face, text[i]);
-    XyFontGlyph *glyph = XyFontSize_GlyphLoadAndRender(size, index, size->AAFactor > 0, 0);
-    visit(i, glyph, _Kerning(cache, face, previous, index));
+    visit(i, _Glyph(size, index), _Kerning(cache, face, previous, index));
     previous = index;
   }
   return true;
