@@ -7,6 +7,8 @@
 
 #include <string.h>
 
+#include <vector>
+
 #include "y3d/Material.h"
 #include "y3d/Shader.h"
 #include "ygl/GLMaterial.h"
@@ -44,6 +46,17 @@ inline void OrthoView(int size)
   glClearColor(0, 0, 0, 1);
   glDisable(GL_DEPTH_TEST);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+// The pixels of the size x size viewport that are not black.
+inline int CountLit(int size)
+{
+  std::vector<uint8_t> p((size_t)size * size * 4);
+  glReadPixels(0, 0, size, size, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
+  int n = 0;
+  for (int i = 0; i < size * size; i++)
+    n += p[4 * i] || p[4 * i + 1] || p[4 * i + 2];
+  return n;
 }
 
 } // namespace gltest

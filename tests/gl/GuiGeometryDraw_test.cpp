@@ -33,15 +33,7 @@ Pixel ReadPixel(int x, int y)
   return {p[0], p[1], p[2]};
 }
 
-int CountLit()
-{
-  std::vector<uint8_t> p(Size * Size * 4);
-  glReadPixels(0, 0, Size, Size, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
-  int n = 0;
-  for (int i = 0; i < Size * Size; i++)
-    n += p[4 * i] || p[4 * i + 1] || p[4 * i + 2];
-  return n;
-}
+int CountLit() { return gltest::CountLit(Size); }
 
 struct GuiGeometryDraw : ::testing::Test {
   mesh_test::TestMesh Mesh;

@@ -53,15 +53,7 @@ int CountAround(int x, int y, int r, Pixel c)
   return n;
 }
 
-int CountLit()
-{
-  std::vector<uint8_t> p(Size * Size * 4);
-  glReadPixels(0, 0, Size, Size, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
-  int n = 0;
-  for (int i = 0; i < Size * Size; i++)
-    n += p[4 * i] || p[4 * i + 1] || p[4 * i + 2];
-  return n;
-}
+int CountLit() { return gltest::CountLit(Size); }
 
 // Lit rows of column x.
 int Thickness(int x)
