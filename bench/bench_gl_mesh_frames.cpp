@@ -5,7 +5,7 @@
 // indices (and of the same edge indices) in the same run.
 #include <benchmark/benchmark.h>
 
-#include "BenchGL.h"
+#include "gl/GLPbuffer.h"
 
 #include <math.h>
 #include <string.h>
@@ -54,7 +54,7 @@ struct _Scene {
 
   _Scene()
   {
-    if (!benchgl::MakeCurrent(Size))
+    if (!gltest::MakePbufferCurrent(Size, 24))
       return;
     Y3d_AddBuiltInShaders();
     Mesh = (Y3dMesh *)YObject_New(&Y3dMesh_class.Core);

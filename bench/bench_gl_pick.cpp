@@ -4,7 +4,7 @@
 // names around the same primitives, in picks per second.
 #include <benchmark/benchmark.h>
 
-#include "BenchGL.h"
+#include "gl/GLPbuffer.h"
 
 #include <string.h>
 
@@ -33,7 +33,7 @@ struct _Mesh {
 
   _Mesh()
   {
-    if (!benchgl::MakeCurrent(Size))
+    if (!gltest::MakePbufferCurrent(Size, 24))
       return;
     Mesh = (Y3dMesh *)YObject_New(&Y3dMesh_class.Core);
     Y3dVertexGeometry &g = Mesh->VertexGeometry;

@@ -1,18 +1,18 @@
-// What the benchmarks that draw with GL share: one GL context of the X
-// display (Mesa's software GL under Xvfb) on a square pbuffer, made on the
-// first call and made current on each.
-#ifndef BENCH_BENCHGL_H
-#define BENCH_BENCHGL_H
+// One GL context of the X display (Mesa's software GL under Xvfb) on a
+// square pbuffer, made on the first call and made current on each; shared by
+// the display tests and the benchmarks that draw with GL. The connection is
+// never closed, so Mesa's driver stays loaded for the leak check at exit.
+#pragma once
 
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/gl.h>
+#include "gl/GLHeaders.h"
 #include <GL/glx.h>
 
-namespace benchgl {
+namespace gltest {
 
-// Makes the context current on its pbuffer of size x size pixels (the size of
-// the first call); false when no X server answers or GL has no such buffer.
-inline bool MakeCurrent(int size)
+// Makes the context current on its pbuffer of size x size pixels with a depth
+// buffer of depthBits (both from the first call); false when no X server
+// answers or GL has no such buffer.
+inline bool MakePbufferCurrent(int size, int depthBits)
 {
   static Display *display = XOpenDisplay(nullptr);
   static GLXContext context = nullptr;
@@ -22,7 +22,7 @@ inline bool MakeCurrent(int size)
   if (!context) {
     const int fbAttributes[] = {GLX_DRAWABLE_TYPE, GLX_PBUFFER_BIT, GLX_RENDER_TYPE, GLX_RGBA_BIT,
                                 GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8,
-                                GLX_DEPTH_SIZE, 24, None};
+                                GLX_DEPTH_SIZE, depthBits, None};
     int n = 0;
     GLXFBConfig *configs = glXChooseFBConfig(display, DefaultScreen(display), fbAttributes, &n);
     if (!configs || n < 1)
@@ -35,6 +35,4 @@ inline bool MakeCurrent(int size)
   return context && glXMakeContextCurrent(display, pbuffer, pbuffer, context);
 }
 
-} // namespace benchgl
-
-#endif
+} // namespace gltest
