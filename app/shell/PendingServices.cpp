@@ -42,7 +42,6 @@ void YlvMCB_Edit(XyWidget *, int code, void *) { _Record(__func__, code); }
 void YlvMCB_Window(XyWidget *, int code, void *) { _Record(__func__, code); }
 void YlvMCB_TogglePanel(XyWidget *, int code, void *) { _Record(__func__, code); }
 void YlvMCB_ToggleFullScreen(XyWidget *, int code, void *) { _Record(__func__, code); }
-void YlvMCB_Preferences(XyWidget *, int code, void *) { _Record(__func__, code); }
 void Y3dpMCB_Debug(XyWidget *, int code, void *) { _Record(__func__, code); }
 
 int Y3dpMCB_Display_Controls(XyWidget *, void *clientData, void *)

@@ -34,6 +34,10 @@ void YlvKCB_Window(uint32_t key, uint32_t modifiers, void *word, void *clientDat
 void YlvKCB_TogglePanel(uint32_t key, uint32_t modifiers, void *word, void *clientData);
 void YlvKCB_Toggle3DWindowHeaders(uint32_t key, uint32_t modifiers, void *word, void *clientData);
 void YlvKCB_ToggleFullScreen(uint32_t key, uint32_t modifiers, void *word, void *clientData);
+/* The Preferences menu: 12 shows the preferences dialog (built on the
+   first call, refreshed and raised afterwards), 13 writes the preferences
+   file; other codes do nothing. */
+void YlvMCB_Preferences(XyWidget *widget, int code, void *callData);
 /* A toggle's value-changed callback: stores its new state (0 or 1) into
    the byte given as client data. */
 void YlvCB_SetToggle(XyWidget *toggle, void *flag, void *callData);

@@ -23,7 +23,6 @@ void YlvMCB_Edit(XyWidget *widget, int code, void *callData);
 void YlvMCB_Window(XyWidget *widget, int code, void *callData);
 void YlvMCB_TogglePanel(XyWidget *widget, int code, void *callData);
 void YlvMCB_ToggleFullScreen(XyWidget *widget, int code, void *callData);
-void YlvMCB_Preferences(XyWidget *widget, int code, void *callData);
 void Y3dpMCB_Debug(XyWidget *widget, int code, void *callData);
 /* The display controls dialog's command (its client data is the code);
    returns 0. */
