@@ -819,7 +819,9 @@ void _BuildCameraControl(XyWidget *top)
   CameraBankStepW =
       _Scale(folder, "Banking speed", p.BankStep, 0.05, 1, 2, 4, _DCB_Settings, 68, speed);
 
+  // Not always one: a click may un-set the entry that is set.
   XyWidget *wheel = _Row(folder, "CameraScrollWheelMatrixW", {{XyN(RadioBehavior), 1},
+                                                              {XyN(RadioAlwaysOne), 0},
                                                               {XyN(SpacingX), 8},
                                                               {XyN(MarginTop), 4},
                                                               {XyN(MarginBottom), 2}});
