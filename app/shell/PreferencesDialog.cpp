@@ -151,7 +151,8 @@ XyWidget *_Row(XyWidget *parent, const char *name, std::vector<XyArg> args)
 
 XyWidget *_Label(XyWidget *parent, const char *text, std::vector<XyArg> args)
 {
-  args.push_back({XyN(SpacingLeft), _I(XyDrawer_LeftIndent)});
+  args.insert(args.end(),
+              {{XyN(SpacingLeft), _I(XyDrawer_LeftIndent)}, {XyN(LabelAlignmentX), 0}});
   return XyWidget_ManagedNew(text, XyLabelWidget_class, parent, args.data(),
                              (uint32_t)args.size());
 }
@@ -778,10 +779,15 @@ void _BuildUserInterface(XyWidget *top)
   for (int32_t i = 0; i < _FONT_ROWS; i++) {
     XyWidget *row = _Row(folder, "FontSelectorMatrixW", {});
     _Label(row, EditableFonts[i].Label, {});
-    XyWidget_ManagedNew("Pad", XyLabelWidget_class, row, nullptr, 0);
-    XyArg nameArgs[] = {{XyN(SpacingLeft), 8}, {XyN(SpacingRight), 8}};
+    // The spacer and the name label start empty, not with their names.
+    XyString *empty = XyString_New("", XyFontDEFAULT);
+    XyArg padArgs[] = {{XyN(LabelString), _W(empty)}};
+    XyWidget_ManagedNew("Pad", XyLabelWidget_class, row, padArgs, 1);
+    XyArg nameArgs[] = {
+        {XyN(SpacingLeft), 8}, {XyN(SpacingRight), 8}, {XyN(LabelString), _W(empty)}};
     EditableFonts[i].FontNameW =
-        XyWidget_ManagedNew("FontNameW", XyLabelWidget_class, row, nameArgs, 2);
+        XyWidget_ManagedNew("FontNameW", XyLabelWidget_class, row, nameArgs, 3);
+    XyString_Free(empty);
     _FontNameSet(i);
     _Push(row, "Font", "Pick a new font or font size.", _CB_FontPick, (void *)(intptr_t)i,
           {{XyN(MarginSizeY), (uint64_t)(int64_t)-1}});

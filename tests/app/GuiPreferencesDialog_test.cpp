@@ -60,6 +60,10 @@ protected:
     GuiFixedFontTest::SetUp();
     if (HasFatalFailure())
       return;
+    pickBufferSize = Y3dp_PickBufferSize;
+    toolTipDelay = Xy_ToolTipDelay;
+    toolTips = Xy_ToolTips;
+    wasDark = XyColorTheme_IsDark();
     // The label role's font, which the font rows name.
     Xy_LabelFontSize = XyFont_ListGetDefaultEntry(fonts)->FontSize;
     Y3dp_PreferencesInit(0, nullptr);
@@ -71,12 +75,20 @@ protected:
   {
     Y3d_NumOfMenuBarButtons = 0;
     Xy_LabelFontSize = nullptr;
+    Y3dp_PickBufferSize = pickBufferSize;
+    Xy_ToolTipDelay = toolTipDelay;
+    Xy_ToolTips = toolTips;
+    if (XyColorTheme_IsDark() != wasDark)
+      wasDark ? XyColorTheme_SetDark() : XyColorTheme_SetLight();
     // The dialogs are pop-ups of the top shell and go with it.
     GuiFixedFontTest::TearDown();
     Ylv_TopShellW = Y3dp_TopShellW = nullptr;
     free(Y3dp_Prefs.TexturePath);
     Y3dp_Prefs.TexturePath = nullptr;
   }
+  int32_t pickBufferSize = 0, toolTipDelay = 0;
+  uint8_t toolTips = 0;
+  int wasDark = 0;
   void Open() { YlvMCB_Preferences(nullptr, 12, nullptr); }
   XyWidget *Dialog()
   {
@@ -420,20 +432,36 @@ TEST_F(GuiPreferencesDialog, TexturePathFollowsTheField)
 
 TEST_F(GuiPreferencesDialog, PictureForReview)
 {
+  // Every role's text in the server's fixed font.
+  XyFontList **lists[] = {&Xy_LabelFontList, &Xy_Header1FontList, &Xy_DropDownPanelFontList,
+                          &XyMenu_FontList,  &Xy_ListFontList,    &Xy_TextFieldFontList,
+                          &Xy_NumbersFontList};
+  std::vector<XyFontList *> before;
+  for (XyFontList **list : lists) {
+    before.push_back(*list);
+    *list = fonts;
+  }
   Open();
   Settle();
   XyWidget *dialog = Dialog();
   ASSERT_NE(dialog, nullptr);
-  const int w = Xy_SizeX(dialog), h = Xy_SizeY(dialog);
+  // Read where it lies on the screen, from the root window.
+  XMoveWindow(xy->XDisplay, XyX_Window(dialog), 0, 0);
+  Settle();
+  const int w = std::min(Xy_SizeX(dialog), DisplayWidth(display, DefaultScreen(display)));
+  const int h = std::min(Xy_SizeY(dialog), DisplayHeight(display, DefaultScreen(display)));
   ASSERT_GT(w, 100);
   ASSERT_GT(h, 100);
-  const std::vector<uint32_t> pixels = Read(XyX_Window(dialog), 0, 0, w, h);
+  const std::vector<uint32_t> pixels = Read(rootWindow, 0, 0, w, h);
   // Not one flat colour.
   EXPECT_NE(std::count(pixels.begin(), pixels.end(), pixels[0]), (long)pixels.size());
   if (const char *dir = getenv("YLV_REVIEW_PNG_DIR")) {
     mkdir(dir, 0755);
     EXPECT_TRUE(xytest::SavePNG((std::string(dir) + "/preferences.png").c_str(), pixels, w, h));
   }
+  XyWidget_Free(dialog);
+  for (size_t i = 0; i < before.size(); i++)
+    *lists[i] = before[i];
 }
 
 } // namespace guipreferencesdialog_test
