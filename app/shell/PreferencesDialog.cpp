@@ -511,8 +511,10 @@ void _CB_ApplyFontChange(XyWidget *, void *clientData, void *)
   for (int i = 0; i < 2; i++)
     if (row.Lists[i])
       XyFont_ListSetEntry(*row.Lists[i], row.Tags[i], chosen);
+  // The size keeps its own name: the global gets a copy.
+  const char *name = XyFontSize_GetName(chosen);
   _ReplaceString(toolkitFont ? row.Name : &Y3dp_Prefs.SchematicsFont,
-                 XyFontSize_GetName(chosen));
+                 name ? strdup(name) : nullptr);
   if ((intptr_t)clientData == 1 && FontSelectorDialogW)
     XyWidget_Unmap(FontSelectorDialogW);
   if (toolkitFont)

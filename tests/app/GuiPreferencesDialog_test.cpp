@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -66,6 +67,7 @@ protected:
     wasDark = XyColorTheme_IsDark();
     // The label role's font, which the font rows name.
     Xy_LabelFontSize = XyFont_ListGetDefaultEntry(fonts)->FontSize;
+    Xy_LabelFontSize->Header.RefCnt++;
     Y3dp_PreferencesInit(0, nullptr);
     Ylv_PreferencesInit();
     Ylv_TopShellW = Y3dp_TopShellW = box->Parent;
@@ -74,6 +76,8 @@ protected:
   void TearDown() override
   {
     Y3d_NumOfMenuBarButtons = 0;
+    if (Xy_LabelFontSize)
+      _Y_Delete(&Xy_LabelFontSize->Header);
     Xy_LabelFontSize = nullptr;
     Y3dp_PickBufferSize = pickBufferSize;
     Xy_ToolTipDelay = toolTipDelay;
@@ -414,6 +418,77 @@ TEST_F(GuiPreferencesDialog, FontRowsNameTheirFonts)
   if (XyFontFamily *family = Xy_LabelFontSize->Font->Family) {
     EXPECT_NE(text.find(family->Header.Name), std::string::npos) << text;
   }
+}
+
+// The font dialog reads and writes its font cache in the settings folder of
+// HOME, a folder of the test's own; HOME is read once per process, so the
+// test runs where it is the first to ask (as CTest runs each test alone).
+class GuiPreferencesFontDialog : public GuiPreferencesDialog {
+protected:
+  std::string home;
+  void SetUp() override
+  {
+    char folder[] = "/tmp/prefs-home-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    home = folder;
+    setenv("HOME", folder, 1);
+    if (home != XyHomeDir())
+      GTEST_SKIP() << "HOME was read before this test";
+    GuiPreferencesDialog::SetUp();
+  }
+  void TearDown() override
+  {
+    GuiPreferencesDialog::TearDown();
+    std::filesystem::remove_all(home);
+  }
+  XyWidget *FontButton(int row)
+  {
+    std::vector<XyWidget *> rows;
+    XyWidget *folder = Named(Dialog(), "UFolderTopMatrixW");
+    const XyCompositePart &c = ((XyCompositeWidget *)folder)->Composite;
+    for (int64_t i = 0; i < c.NumChildren; i++)
+      if (!strcmp(c.Children[i]->Object.Name, "FontSelectorMatrixW"))
+        rows.push_back(c.Children[i]);
+    return Named(rows.at(row), "Font");
+  }
+  XyWidget *FontDialog()
+  {
+    for (XyWidget *shell : filedialogtest::Dialogs(Ylv_TopShellW))
+      if (filedialogtest::Title(shell).find("YOLVANE-3D: Select ") == 0)
+        return shell;
+    return nullptr;
+  }
+};
+
+TEST_F(GuiPreferencesFontDialog, PickRetitlesOneDialogAndApplyChangesTheRow)
+{
+  Open();
+  filedialogtest::Activate(FontButton(0));
+  XyWidget *dialog = FontDialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(filedialogtest::Title(dialog), "YOLVANE-3D: Select Label Font");
+  ASSERT_NE(Named(dialog, "Apply"), nullptr);
+  ASSERT_NE(Named(dialog, "OK"), nullptr);
+  const size_t shells = filedialogtest::Dialogs(Ylv_TopShellW).size();
+
+  // A second press re-titles the same dialog; the Menu row has no size, so
+  // the Label row stays the edited one.
+  filedialogtest::Activate(FontButton(5));
+  EXPECT_EQ(FontDialog(), dialog);
+  EXPECT_EQ(filedialogtest::Title(dialog), "YOLVANE-3D: Select Menu Font");
+  EXPECT_EQ(filedialogtest::Dialogs(Ylv_TopShellW).size(), shells);
+
+  filedialogtest::Activate(Named(dialog, "Apply"));
+  ASSERT_NE(Xy_LabelFontSize, nullptr);
+  const char *name = XyFontSize_GetName(Xy_LabelFontSize);
+  ASSERT_NE(name, nullptr);
+  ASSERT_NE(XyFont_LabelFontName, name);
+  EXPECT_STREQ(XyFont_LabelFontName, name);
+  Settle();
+  EXPECT_EQ(filedialogtest::MapState(xy, dialog), IsViewable);
+  filedialogtest::Activate(Named(dialog, "OK"));
+  Settle();
+  EXPECT_EQ(filedialogtest::MapState(xy, dialog), IsUnmapped);
 }
 
 TEST_F(GuiPreferencesDialog, TexturePathFollowsTheField)
