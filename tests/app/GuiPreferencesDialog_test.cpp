@@ -425,20 +425,31 @@ TEST_F(GuiPreferencesDialog, FontRowsNameTheirFonts)
 // test runs where it is the first to ask (as CTest runs each test alone).
 class GuiPreferencesFontDialog : public GuiPreferencesDialog {
 protected:
-  std::string home;
+  std::string home, savedHome;
+  bool hadHome = false, started = false;
   void SetUp() override
   {
     char folder[] = "/tmp/prefs-home-XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
     home = folder;
+    if (const char *saved = getenv("HOME")) {
+      hadHome = true;
+      savedHome = saved;
+    }
     setenv("HOME", folder, 1);
     if (home != XyHomeDir())
       GTEST_SKIP() << "HOME was read before this test";
+    started = true;
     GuiPreferencesDialog::SetUp();
   }
   void TearDown() override
   {
-    GuiPreferencesDialog::TearDown();
+    if (started)
+      GuiPreferencesDialog::TearDown();
+    if (hadHome)
+      setenv("HOME", savedHome.c_str(), 1);
+    else
+      unsetenv("HOME");
     std::filesystem::remove_all(home);
   }
   XyWidget *FontButton(int row)
