@@ -11,7 +11,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -514,6 +516,23 @@ TEST_F(GuiPreferencesDialog, TexturePathFollowsTheField)
   XyTextField_SetStringUTF8(field, "", 1);
   Drain();
   EXPECT_EQ(Y3dp_Prefs.TexturePath, nullptr);
+}
+
+TEST_F(GuiPreferencesDialog, SavePreferencesWritesTheFileWithTheEditedValues)
+{
+  char folder[] = "/tmp/prefs-save-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  char saved[sizeof Ylv_PrefPath];
+  memcpy(saved, Ylv_PrefPath, sizeof saved);
+  snprintf(Ylv_PrefPath, sizeof Ylv_PrefPath, "%s", folder);
+  Open();
+  XyScale_SetValue(W("SFolderTopMatrixW", "Pick buffer limit (x1000 items)"), 321, 1);
+  YlvMCB_Preferences(nullptr, 13, nullptr);
+  std::ifstream file(std::string(folder) + "/" + Ylv_PrefFile);
+  const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("321000"), std::string::npos);
+  memcpy(Ylv_PrefPath, saved, sizeof saved);
+  std::filesystem::remove_all(folder);
 }
 
 TEST_F(GuiPreferencesDialog, PictureForReview)
