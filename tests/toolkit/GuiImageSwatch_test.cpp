@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "toolkit/GuiFixture.h"
+#include "toolkit/PictureFixture.h"
 #include "xy.h"
 
 using namespace xytest;
@@ -33,16 +34,8 @@ protected:
   // An RGBA 8-bit image, each pixel from f(x, y), released after the test.
   template <typename F> YpImage *Image(int w, int h, F f)
   {
-    YpImage *image = YpImage_New(w, h, YpPIXEL_RGBA, 4, YRESTYPE_UINT8, 1);
-    image->Header.RefCnt++;
-    images.push_back(image);
-    YpPixelBuffer *b = YpImage_PixelBufferRichest(image);
-    for (int y = 0; y < h; y++)
-      for (int x = 0; x < w; x++) {
-        const std::array<uint8_t, 4> p = f(x, y);
-        memcpy(b->Data + y * b->BytesPerRow + x * 4, p.data(), 4);
-      }
-    return image;
+    images.push_back(RGBA8Picture(w, h, f));
+    return images.back();
   }
   uint32_t Shown(XyImageSwatch *s, int x, int y)
   {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/PictureFixture.h"
 #include "xy.h"
 #include "yimage/Clear.h"
 #include "yimage/Convert.h"
@@ -41,14 +42,8 @@ struct Images {
   // RGBA 8-bit, each pixel from f(x, y).
   template <typename F> YpImage *RGBA8(int w, int h, F f)
   {
-    YpImage *image = Take(YpImage_New(w, h, YpPIXEL_RGBA, 4, YRESTYPE_UINT8, 1));
-    YpPixelBuffer *b = YpImage_PixelBufferRichest(image);
-    for (int y = 0; y < h; y++)
-      for (int x = 0; x < w; x++) {
-        const std::array<uint8_t, 4> p = f(x, y);
-        memcpy(b->Data + y * b->BytesPerRow + x * 4, p.data(), 4);
-      }
-    return image;
+    held.push_back(xytest::RGBA8Picture(w, h, f));
+    return held.back();
   }
   YpImage *Uniform8(int pixelType, int channels, int w, int h, uint8_t value)
   {
