@@ -347,4 +347,23 @@ TEST(ImageSwatch, UnknownNamesAreSkippedWithoutAValue)
   EXPECT_EQ(sw.s->BlendFunction, 8);
 }
 
+// Sources without pixels, or a box without room, show nothing.
+TEST(ImageSwatch, NothingToShowIsNoImage)
+{
+  Images images;
+  YpImage *empty = images.Take(YpImage_New(0, 0, 0, 0, 0, 0));
+  YpImage *unfilled = images.Take(YpImage_New(30, 30, 0, 0, 0, 0));
+  YpImage *fine = images.Uniform8(YpPIXEL_RGBA, 4, 30, 30, 5);
+  struct Case {
+    YpImage *image;
+    int64_t boxW, boxH;
+  } cases[] = {{empty, 20, 20}, {unfilled, 20, 20}, {fine, 0, 20}, {fine, -5, -5}};
+  for (const Case &c : cases) {
+    Swatch sw(c.boxW, c.boxH, XyN(Image), c.image);
+    ASSERT_TRUE(sw.s);
+    EXPECT_FALSE(_XyImageSwatch_GetDisplayImage(sw.s, c.image, nullptr, nullptr));
+    XyImageSwatch_UpdateVa(sw.s, c.boxW, c.boxH, nullptr);
+  }
+}
+
 } // namespace imageswatch_test

@@ -139,12 +139,9 @@ bool _MakeRGBA8(YpImage *image)
   YpPixelBuffer *kept = _RGBA8(image);
   if ((rc != YRES_SUCCESS && rc != YRES_NOTHING_TO_DO) || !kept)
     return false;
-  while (image->PixelBuffers_Count > 1)
-    for (int64_t i = 0; i < image->PixelBuffers_Count; i++)
-      if (image->PixelBuffers[i] != kept) {
-        YpImage_PixelBufferDel(image, image->PixelBuffers[i]);
-        break;
-      }
+  for (int64_t i = image->PixelBuffers_Count - 1; i >= 0; i--)
+    if (image->PixelBuffers[i] != kept)
+      YpImage_PixelBufferDel(image, image->PixelBuffers[i]);
   return true;
 }
 
@@ -158,7 +155,8 @@ YpImage *_Render(XyImageSwatch *s, YpImage **slot, YpImage *source, YpExposure *
   YpImage *target = _Held(s, slot);
   if (!target ||
       !YpImage_Scale(source, target, s->DisplayWidth, s->DisplayHeight, YpFILTER_GAUSSIAN, 1, 0.5,
-                     nullptr, nullptr))
+                     nullptr, nullptr) ||
+      !YpImage_PixelBufferRichest(target))
     return nullptr;
   if (YpImage_IsHDR(target)) {
     YpToneMapper *mapper = toneMapper;
