@@ -115,6 +115,34 @@ TEST_F(GuiImageChannelSelector, EntriesFollowTheChannelsAndType)
   }
 }
 
+// The pane lays its entries out once for all the changes of an update.
+XyWidgetProc changeManaged = nullptr;
+int layouts = 0;
+void CountLayout(XyWidget *w)
+{
+  layouts++;
+  changeManaged(w);
+}
+
+TEST_F(GuiImageChannelSelector, OneLayoutPassPerUpdate)
+{
+  Build();
+  XyCompositeClassPart *pane = _XyCompositeOf(_XyClassOf(XyOptionMenu_GetPane(menu)));
+  changeManaged = _XySlot(pane->ChangeManaged);
+  ASSERT_TRUE(changeManaged);
+  const XyWidgetProc saved = pane->ChangeManaged;
+  pane->ChangeManaged = CountLayout;
+  layouts = 0;
+  YpImageChannelSelector_Update(menu, 1, YRESTYPE_UINT8, 1); // six entries go
+  const int hiding = layouts;
+  YpImageChannelSelector_Update(menu, 15, YRESTYPE_FLOAT32, 1); // G, B and A come back
+  const int showing = layouts - hiding;
+  pane->ChangeManaged = saved;
+  EXPECT_EQ(hiding, 1);
+  EXPECT_EQ(showing, 1);
+  EXPECT_EQ(Shown(), "R G B A I");
+}
+
 TEST_F(GuiImageChannelSelector, AnUnknownMaskKeepsTheCurrentEntry)
 {
   Build();
