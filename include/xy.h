@@ -49,6 +49,8 @@
 #include "xy/ResourceGUI.h"
 #include "xy/FontSelector.h"
 #include "xy/GraphDisplay.h"
+#include "xy/ImageSwatch.h"
+#include "xy/ImageChannelSelector.h"
 #include "xy/ColorPanel.h"
 #include "xy/FileSelectionBox.h"
 #include "xy/FileSelectionPanel.h"
