@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ycore/Color.h"
@@ -183,14 +184,28 @@ void _DCB_AboutDontShow(XyWidget *toggle, void *, void *callData)
   Ylv_SavePreferences();
 }
 
+// Appends text in a colour. A colour holds to the end of its line, so
+// every line of the text gets it.
+XyString *_AddText(XyString *string, int color, std::string_view text)
+{
+  while (string && !text.empty()) {
+    const size_t end = std::min(text.find('\n'), text.size() - 1) + 1;
+    const std::string line(text.substr(0, end));
+    string = XyString_AppendVa(string, 1, 1, XYSTRING_RGBA, color, XYSTRING_TEXT, line.c_str(),
+                               XYSTRING_END);
+    text.remove_prefix(end);
+  }
+  return string;
+}
+
 XyString *_VersionString()
 {
-  return XyString_NewVa(1, XYSTRING_ALIGN, 3, XYSTRING_FONT, XyFontHEADER1, XYSTRING_RGBA,
-                        (int)_VersionColor, XYSTRING_TEXT, "Version ", XYSTRING_TEXT, Ylv_Version,
-                        XYSTRING_TEXT, "\n", XYSTRING_FONT, XyFontDEFAULT, XYSTRING_RGBA,
-                        (int)Yc_RGBAiToRGBAp8(&_Heading), XYSTRING_TEXT, "Built " __DATE__,
-                        XYSTRING_TEXT, "\n", XYSTRING_TEXT, "Linux", XYSTRING_TEXT, "-64bit",
-                        XYSTRING_TEXT, " - ", XYSTRING_TEXT, "single-precision", XYSTRING_END);
+  XyString *text = XyString_NewVa(1, XYSTRING_ALIGN, 3, XYSTRING_FONT, XyFontHEADER1, XYSTRING_END);
+  text = _AddText(text, (int)_VersionColor, std::string("Version ") + Ylv_Version + "\n");
+  text = XyString_AppendVa(text, 1, 1, XYSTRING_FONT, XyFontDEFAULT, XYSTRING_END);
+  return _AddText(text, (int)Yc_RGBAiToRGBAp8(&_Heading),
+                  std::string("Built " __DATE__ "\n") + "Linux" + "-64bit" + " - " +
+                      "single-precision");
 }
 
 XyString *_GPUString(const char *features)
@@ -200,19 +215,21 @@ XyString *_GPUString(const char *features)
   const int heading = (int)Yc_RGBAiToRGBAp8(&_Heading), value = (int)Yc_RGBAiToRGBAp8(&_Value),
             link = (int)Yc_RGBAiToRGBAp8(&_Link);
   const char *api = Yp_GPUInfo.API ? (const char *)Yp_GPUInfo.API : "";
-  XyString *text = XyString_NewVa(
-      1, XYSTRING_LINESPACING_PIXELS, 10, XYSTRING_FONT, XyFontDEFAULT, XYSTRING_ALIGN, 1,
-      XYSTRING_RGBA, heading, XYSTRING_TEXT, "GPU\n", XYSTRING_RGBA, value, XYSTRING_TEXT,
-      renderer, XYSTRING_TEXT, "\n", XYSTRING_LINESPACING_PIXELS, 10, XYSTRING_RGBA, heading,
-      XYSTRING_TEXT, "Graphics API\n", XYSTRING_RGBA, value, XYSTRING_TEXT, api, XYSTRING_TEXT,
-      "\n", XYSTRING_RGBA, heading, XYSTRING_TEXT, features, XYSTRING_TEXT, "\n",
-      XYSTRING_LINESPACING_PIXELS, 10, XYSTRING_RGBA, heading, XYSTRING_TEXT,
-      "Portions of YOLVANE-3D may use:\n", XYSTRING_END);
+  auto spacing = [](XyString *text) {
+    return XyString_AppendVa(text, 1, 1, XYSTRING_LINESPACING_PIXELS, 10, XYSTRING_END);
+  };
+  XyString *text = XyString_NewVa(1, XYSTRING_LINESPACING_PIXELS, 10, XYSTRING_FONT,
+                                  XyFontDEFAULT, XYSTRING_ALIGN, 1, XYSTRING_END);
+  text = _AddText(text, heading, "GPU\n");
+  text = _AddText(text, value, std::string(renderer) + "\n");
+  text = _AddText(spacing(text), heading, "Graphics API\n");
+  text = _AddText(text, value, std::string(api) + "\n");
+  text = _AddText(text, heading, std::string(features) + "\n");
+  text = _AddText(spacing(text), heading, "Portions of YOLVANE-3D may use:\n");
+  text = XyString_AppendVa(text, 1, 1, XYSTRING_FONT, XyFontFINEPRINT, XYSTRING_END);
   const size_t count = sizeof _Credits / sizeof *_Credits;
-  for (size_t i = 0; text && i < count; i++)
-    text = XyString_AppendVa(text, 1, 1, XYSTRING_FONT, XyFontFINEPRINT, XYSTRING_RGBA, link,
-                             XYSTRING_TEXT, _Credits[i], XYSTRING_TEXT, i + 1 < count ? "\n" : "",
-                             XYSTRING_END);
+  for (size_t i = 0; i < count; i++)
+    text = _AddText(text, link, std::string(_Credits[i]) + (i + 1 < count ? "\n" : ""));
   return text;
 }
 
