@@ -5,6 +5,7 @@
 #include "StatusPanelTest.h"
 #include "ListedModule.h"
 #include "yapp/About.h"
+#include "yapp/FileDialogs.h"
 #include "yapp/Settings.h"
 #include "yapp/Shell.h"
 #include "yimage/ImageIO.h"
@@ -94,10 +95,11 @@ protected:
     ASSERT_EQ(jpeg->Load(), 0);
     ASSERT_NE(YpImageFormat_ByExtension(".jpg"), nullptr);
   }
-  // Shows the box and waits until the server shows it.
+  // Shows the box as the Help menu's About entry does and waits until the
+  // server shows it.
   XyWidget *Open()
   {
-    Ylv_About();
+    YlvMCB_File(nullptr, 5, nullptr);
     XyWidget *about = Ylv_AboutDialogW;
     if (about)
       Pump([&] { return XyShell_DisplayStatus(about) == 2; });
