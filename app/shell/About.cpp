@@ -48,7 +48,6 @@ XyWidget *Ylv_AboutDialogW = nullptr;
 namespace {
 
 YpImage *_Picture = nullptr;
-YpImageFormat *_JPEGModule = nullptr;
 XyWidget *_DontShowW = nullptr;
 XyWidget *_InfoMatrixW = nullptr;
 
@@ -97,14 +96,14 @@ bool _ToRGBA8(YpImage *picture)
 
 bool _MakePicture()
 {
-  // Looked up at every try: a module unloaded since the last one would
-  // leave a stale record.
-  _JPEGModule = YpImageFormat_ByExtension(".jpg");
+  // Looked up at every try rather than kept: a module unloaded since the
+  // last try would leave a stale record.
+  YpImageFormat *module = YpImageFormat_ByExtension(".jpg");
   YpImage *picture = nullptr;
-  if (_JPEGModule) {
+  if (module) {
     picture = YpImage_New(0, 0, YpPIXEL_NONE, 0, 0, 0);
     if (picture &&
-        (YpImage_LoadFromMemory(_JPEGModule, Ylv_WelcomeJPEG, Ylv_WelcomeJPEG_Size, 0, picture) ||
+        (YpImage_LoadFromMemory(module, Ylv_WelcomeJPEG, Ylv_WelcomeJPEG_Size, 0, picture) ||
          (picture->Width > 0 && picture->Height > 0 && !_ToRGBA8(picture)))) {
       _Y_Delete(&picture->Header);
       picture = nullptr;
@@ -130,6 +129,8 @@ bool _MakePicture()
       _Y_Delete(&scaled->Header);
     }
   }
+  // Kept: a reference of its own, besides the shell's.
+  picture->Header.RefCnt++;
   _Picture = picture;
   return true;
 }
@@ -421,7 +422,6 @@ void Ylv_AboutFree(void)
   if (_Picture)
     _Y_Delete(&_Picture->Header);
   _Picture = nullptr;
-  _JPEGModule = nullptr;
   // The shell went with the toolkit application; only forget it.
   Ylv_AboutDialogW = _DontShowW = _InfoMatrixW = nullptr;
 }
