@@ -118,10 +118,12 @@ void Ylv_ExitStage2(void)
   XyMenus_Free();
   YRes_Exit();
   _FreeString(Ylv_LoadedFileName);
+  // The picture goes before the image library, which frees the classes of
+  // its components.
+  Ylv_AboutFree();
   Yp_OpsFree();
   Yp_Free();
   Yp_ScaleFree();
-  Ylv_AboutFree();
   Y_InputFree();
   Y_MallocFree();
 }

@@ -77,8 +77,10 @@ protected:
   }
   void TearDown() override
   {
-    StatusPanelTest::TearDown();
+    // The box lets go of its picture first: the shell's reference then
+    // frees it while the toolkit's image components are still known.
     Ylv_AboutFree();
+    StatusPanelTest::TearDown();
     jpeg.reset();
     Xy_App = nullptr;
     Ylv_TopShellW = nullptr;
