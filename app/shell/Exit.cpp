@@ -24,6 +24,7 @@
 #include "y3d/Spline.h"
 #include "ycamera/Camera.h"
 #include "ycamera/Light.h"
+#include "yapp/About.h"
 #include "yapp/Bars.h"
 #include "yapp/PointerModes.h"
 #include "yapp/PanelImages.h"
@@ -73,8 +74,8 @@ void _CB_Exit(XyWidget *widget, void *, void *callData)
 
 void _TH_RemoveWelcomePic(void *, uint32_t *, int32_t, XyTimer *)
 {
-  if (Ylv_AboutShellW)
-    Xy_Popdown(Ylv_AboutShellW);
+  if (Ylv_AboutDialogW)
+    Xy_Popdown(Ylv_AboutDialogW);
 }
 
 void Ylv_ExitStage2(void)
@@ -117,6 +118,9 @@ void Ylv_ExitStage2(void)
   XyMenus_Free();
   YRes_Exit();
   _FreeString(Ylv_LoadedFileName);
+  // The picture goes before the image library, which frees the classes of
+  // its components.
+  Ylv_AboutFree();
   Yp_OpsFree();
   Yp_Free();
   Yp_ScaleFree();

@@ -31,6 +31,7 @@
 #include "y3d/Scene.h"
 #include "y3d/SceneQueries.h"
 #include "ygl/Window.h"
+#include "yapp/About.h"
 #include "yapp/Menus.h"
 #include "yapp/PendingServices.h"
 #include "yapp/Prefs.h"

@@ -1,6 +1,6 @@
 // The least forms of the services that the shell's start-up and exit call
 // in the menu commands, the plug-in manager, the GL display, the 3D
-// windows, file reading, the About box and the time and transform panels,
+// windows, file reading and the time and transform panels,
 // and what reading 3D files needs of the windows and the GL start.
 #include "yapp/PendingServices.h"
 
@@ -87,9 +87,6 @@ void Y3dWindows_AnimationStackSelectorUpdate(int) {}
 // counted.
 int64_t Y3dScene_Delete_All_Calls = 0;
 void Y3dScene_Delete_All(Y3dScene *) { Y3dScene_Delete_All_Calls++; }
-
-void Ylv_About(void) {}
-XyWidget *Ylv_AboutShellW = nullptr;
 
 YtTimePanel *Y3dp_TimePanel = nullptr;
 void YtTimePanel_SetPlayMode(YtTimePanel *, int) {}

@@ -39,6 +39,7 @@
 #include "y3d/Library.h"
 #include "y3d/Scene.h"
 #include "y3d/Shader.h"
+#include "yapp/About.h"
 #include "yapp/Menus.h"
 #include "yapp/PendingServices.h"
 #include "yapp/Prefs.h"

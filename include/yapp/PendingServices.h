@@ -1,5 +1,5 @@
-/* Services of the menu commands, plug-in manager, GL display, 3D panel, 3D windows,
-   About box and time and transform panels that the shell's start-up and exit
+/* Services of the menu commands, plug-in manager, GL display, 3D panel, 3D windows
+   time and transform panels that the shell's start-up and exit
    and the reading of 3D files call, in their least forms until those parts
    exist (app/shell/PendingServices.cpp); each part replaces its own. */
 #ifndef YAPP_PENDINGSERVICES_H
@@ -101,10 +101,6 @@ void Y3dWindows_AnimationStackSelectorUpdate(int all);
    calls are only counted. */
 void Y3dScene_Delete_All(Y3dScene *scene);
 extern int64_t Y3dScene_Delete_All_Calls;
-
-/* The About box and welcome picture; its shell, null while not made. */
-void Ylv_About(void);
-extern XyWidget *Ylv_AboutShellW;
 
 /* The time panel, null while there is none. */
 extern YtTimePanel *Y3dp_TimePanel;
