@@ -7,6 +7,7 @@
 #include "yapp/PointerModes.h"
 #include "yapp/Panel.h"
 #include "yapp/PanelImages.h"
+#include "yapp/WindowServices.h"
 #include "ycore/Log.h"
 #include "xy/Color.h"
 #include "xy/Font.h"
@@ -515,3 +516,7 @@ TEST_F(GuiPointerModes, AThemeChangeKeepsTheShownMessageOfAModeOnTheStack)
 }
 
 } // namespace modestack_test
+
+// The tests are compiled together with others: the short macros end here.
+#undef R
+#undef M

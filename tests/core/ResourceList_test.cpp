@@ -334,3 +334,6 @@ TEST(ResourceListConverters, Registry)
   EXPECT_EQ(_Converters_Count, 0);
   EXPECT_EQ(_Converters, nullptr);
 }
+
+// The tests are compiled together with others: the short macros end here.
+#undef V

@@ -561,3 +561,7 @@ TEST_F(ResourceRead, ListDefinitions)
 }
 
 } // namespace resourceread_test
+
+// The tests are compiled together with others: the short macros end here.
+#undef R
+#undef D

@@ -423,3 +423,6 @@ TEST_F(ResourceWrite, ListDefinitionBlocks)
 }
 
 } // namespace resourcewrite_test
+
+// The tests are compiled together with others: the short macros end here.
+#undef E

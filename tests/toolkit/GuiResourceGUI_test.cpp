@@ -315,3 +315,6 @@ TEST_F(GuiResourceGUI, ObjectCallbackBuildsRefreshesAndForgets)
 }
 
 } // namespace guiresourcegui_test
+
+// The tests are compiled together with others: the short macros end here.
+#undef RES
