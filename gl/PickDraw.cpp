@@ -3,6 +3,13 @@
 // occluder), point sets under their point names, the points themselves as
 // filled bitmaps of the pick size, and the whole selection pass of a window
 // whose view draws through its view class.
+//
+// In selection mode a polygon, edge or point wholly outside the clip volume
+// makes no hit, and a pick matrix leaves almost every primitive outside: the
+// named primitives are first tested against the clip volume on the CPU
+// (each vertex's clip-space outcode, with a margin for rounding), and only
+// those that may reach it are drawn with their names. The hit records are
+// those of drawing everything.
 #include "gl/DrawInternals.h"
 #include "gl/GLHeaders.h"
 #include "gl/PickInternals.h"
@@ -11,6 +18,7 @@
 #include <math.h>
 #include <stdio.h>
 
+#include <vector>
 
 #include "y3d/Camera.h"
 #include "y3d/Matrix.h"
@@ -36,6 +44,76 @@ const float *_VertexPosition(const Y3dVertexGeometry &g, int64_t v)
 {
   return (const float *)((const uint8_t *)g.Vertices + v * g.VertexSize);
 }
+
+// The clip-volume outcodes of a geometry's vertices under the current GL
+// matrices, one byte per vertex (a bit per side of the volume the vertex is
+// surely outside); empty outside selection mode, where nothing is culled.
+// A primitive whose vertices share a bit lies wholly outside. The buffer is
+// kept from pick to pick.
+class _ClipCodes {
+public:
+  explicit _ClipCodes(const Y3dVertexGeometry &g)
+  {
+    GLint mode = 0;
+    glGetIntegerv(GL_RENDER_MODE, &mode);
+    if (mode != GL_SELECT || !g.Vertices || g.NumOfVertices <= 0)
+      return;
+    GLfloat p[16], v[16], m[16];
+    glGetFloatv(GL_PROJECTION_MATRIX, p);
+    glGetFloatv(GL_MODELVIEW_MATRIX, v);
+    for (int c = 0; c < 4; c++)
+      for (int r = 0; r < 4; r++)
+        m[c * 4 + r] = p[r] * v[c * 4] + p[4 + r] * v[c * 4 + 1] + p[8 + r] * v[c * 4 + 2] +
+                       p[12 + r] * v[c * 4 + 3];
+    std::vector<uint8_t> &codes = _Buffer();
+    codes.resize((size_t)g.NumOfVertices);
+    for (int64_t i = 0; i < g.NumOfVertices; i++) {
+      const float *q = _VertexPosition(g, i);
+      float clip[4];
+      for (int r = 0; r < 4; r++)
+        clip[r] = m[r] * q[0] + m[4 + r] * q[1] + m[8 + r] * q[2] + m[12 + r];
+      const float w = clip[3];
+      uint8_t code = 0;
+      for (int a = 0; a < 3; a++) {
+        const float margin = 1e-4f * (fabsf(clip[a]) + fabsf(w)) + 1e-30f;
+        code |= (uint8_t)((clip[a] - w > margin) << (2 * a));
+        code |= (uint8_t)((-clip[a] - w > margin) << (2 * a + 1));
+      }
+      codes[(size_t)i] = code;
+    }
+    data = codes.data();
+    count = g.NumOfVertices;
+  }
+  // Whether vertex v may lie inside; unknown vertices may.
+  bool Inside(int64_t v) const { return !data || v < 0 || v >= count || data[v] == 0; }
+  bool EdgeMayHit(const Y3dEdge &edge) const
+  {
+    return !data || (_Code(edge.Start) & _Code(edge.End)) == 0;
+  }
+  bool PolygonMayHit(const Y3dPolygon &polygon, int32_t nodeSize) const
+  {
+    if (!data)
+      return true;
+    const char *nodes = (const char *)polygon.VertexNodes;
+    uint8_t common = 0x3F;
+    for (int64_t k = 0; nodes && k < polygon.NumOfVertexNodes && common; k++) {
+      const int32_t v = _Y3dVertexNode_Index(nodes + k * nodeSize);
+      if (v >= 0)
+        common &= _Code(v);
+    }
+    return common == 0;
+  }
+
+private:
+  const uint8_t *data = nullptr;
+  int64_t count = 0;
+  uint8_t _Code(int64_t v) const { return v >= 0 && v < count ? data[v] : 0; }
+  static std::vector<uint8_t> &_Buffer()
+  {
+    static std::vector<uint8_t> buffer;
+    return buffer;
+  }
+};
 
 void _DrawEdge(const Y3dMesh *mesh, const Y3dEdge &edge)
 {
@@ -101,8 +179,11 @@ void _DrawPickVertices(const Y3dVertexGeometry &g, int32_t size)
   size = _Y3dGL_PickPointSize(size);
   const uint8_t *bitmap = _Y3dGL_FilledPointBits(size);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  const _ClipCodes clip(g);
   glPushName(Y3DITEM_VERTEX);
   for (int64_t v = 0; g.Vertices && v < g.NumOfVertices; v++) {
+    if (!clip.Inside(v))
+      continue;
     glPushName((GLuint)v);
     _Y3dGL_BitmapPoint(_VertexPosition(g, v), size, bitmap);
     glPopName();
@@ -129,6 +210,7 @@ void _MeshDrawPickSurface(Y3dMesh *mesh, Y3dGPUContext *gpu, uint8_t polygons)
     return;
   }
   const Y3dVertexGeometry &g = mesh->VertexGeometry;
+  const _ClipCodes clip(g);
   glPushName(Y3DITEM_POLYGON);
   for (int64_t k = 0; k < mesh->PolyGroups_Count; k++) {
     Y3dPolyGroup *group = mesh->PolyGroups[k];
@@ -137,6 +219,8 @@ void _MeshDrawPickSurface(Y3dMesh *mesh, Y3dGPUContext *gpu, uint8_t polygons)
     _Y3dPolyGroup_GLCulling(group);
     glPushName((GLuint)k);
     for (int64_t p = 0; p < group->Polygons_Count; p++) {
+      if (!clip.PolygonMayHit(group->Polygons[p], group->Base.VertexNodeSize))
+        continue;
       glPushName((GLuint)p);
       Y3dPolygon_GLDraw(&group->Polygons[p], group->Base.VertexNodeSize, g.Vertices,
                         g.VertexSize);
@@ -155,9 +239,12 @@ void _MeshDrawPickEdges(Y3dMesh *mesh)
   const bool meshSelected = mesh->VertexGeometry.Geometry.Object.Selection == 1;
   const bool all =
       only ? _HasEdges(mesh, only) && (only->Selected || meshSelected) : meshSelected;
+  const _ClipCodes clip(mesh->VertexGeometry);
   if (all) {
     glPushName(Y3DITEM_EDGE);
     for (int64_t e = 0; e < mesh->NumOfEdges; e++) {
+      if (!clip.EdgeMayHit(mesh->Edges[e]))
+        continue;
       glPushName((GLuint)e);
       _DrawEdge(mesh, mesh->Edges[e]);
       glPopName();
@@ -179,10 +266,12 @@ void _MeshDrawPickEdges(Y3dMesh *mesh)
       const int64_t e = group->EdgeIndices[i];
       if (e < 0 || e >= mesh->NumOfEdges || (mesh->Edges[e].Flags & kEdgeNamed))
         continue;
+      mesh->Edges[e].Flags |= kEdgeNamed;
+      if (!clip.EdgeMayHit(mesh->Edges[e]))
+        continue;
       glPushName((GLuint)e);
       _DrawEdge(mesh, mesh->Edges[e]);
       glPopName();
-      mesh->Edges[e].Flags |= kEdgeNamed;
     }
   }
   glPopName();
