@@ -290,5 +290,5 @@ void Y3d_ColorShadeByLuma(const int32_t colour[3], const int32_t tint[3], int32_
 void Y3dItem_Init(void *item)
 {
   if (item)
-    *(uint32_t *)item = 0;
+    *(uint64_t *)item = 0;
 }

@@ -69,13 +69,17 @@ int64_t Y3dScene_CollectClassesAndObjects(Y3dScene *scene, Y3dNode **roots, int6
 
 /* A picked or selected item. */
 typedef struct Y3dItem {
-  uint32_t type;                  /* Y3DITEM_* */
+  uint32_t type;                  /* Y3DITEM_*: one kind bit */
+  uint32_t code;                  /* the component name the pick decoded it from */
   Y3dModel *model;
   Y3dObject *object;
+  uint32_t nearDepth, farDepth;   /* window depth of the hit, nearer smaller */
   YObject *subObject;             /* the spline, contour spline or poly group */
   int64_t index;                  /* contour: 0 the exterior, j + 1 hole j */
-  int64_t word;
+  void *word;                     /* the vertex or CV record */
   int64_t pointIndex;             /* the CV that starts the selected segment */
+  YObject *animation;
+  YObject *channel;
 } Y3dItem;
 
 /* A list of pointers with its capacity. */
