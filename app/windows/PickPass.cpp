@@ -23,6 +23,7 @@
 #include "y3d/PolyGroup.h"
 #include "y3d/Scene.h"
 #include "y3d/Spline.h"
+#include "yapp/Picking.h"
 #include "yapp/Settings.h"
 #include "yapp/Status.h"
 #include "yapp/Window.h"
@@ -39,8 +40,6 @@ namespace {
 // Object-code bits of the third name of a hit.
 constexpr uint32_t kNearest = 0x80000000u, kComponent = 0x40000000u, kKeepModel = 0x20000000u,
                    kInstanced = 0x10000000u, kIndexBits = 0x7FFFFFFu;
-// Result bits of the component drawing slots.
-constexpr uint32_t kSkipNodeObjects = 0x2, kSkipObject = 0x1;
 
 constexpr uint32_t kPickable = Y3DITEM_MODEL | Y3DITEM_OBJECT | Y3DITEM_SPLINE |
                                Y3DITEM_SPLINE_SEGMENT | Y3DITEM_SPLINE_CV | Y3DITEM_FACE_CONTOUR |
@@ -56,13 +55,6 @@ template <typename T> bool _IsA(const void *object, const T &cls)
 
 bool _IsModel(const Y3dNode *node) { return _IsA(node, Y3dModel_class); }
 
-// The pick node table: every node of the scene's root hierarchies depth
-// first, each node's pick index its place.
-std::vector<Y3dNode *> &_Table()
-{
-  static std::vector<Y3dNode *> table;
-  return table;
-}
 
 // ---- Decoding ----
 
@@ -448,14 +440,6 @@ void _DecodeHit(const Y3dPickDecodeContext *context, uint32_t nearDepth, uint32_
 
 } // namespace
 
-// Nearest first, in bounds whatever the order answers.
-void _PickSortItems(Y3dItem *items, int64_t count)
-{
-  std::stable_sort(items, items + count, [](const Y3dItem &a, const Y3dItem &b) {
-    return a.nearDepth < b.nearDepth;
-  });
-}
-
 int64_t _PickDecodeHits(const Y3dPickDecodeContext *context, const uint32_t *buffer,
                         int64_t words, int64_t numOfHits, uint32_t mask, Y3dItem *items,
                         int64_t capacity)
@@ -492,10 +476,6 @@ void _HoldCamera(Y3dRenderer *renderer, Y3dCamera *camera)
     _Y_Delete((YObject *)old);
 }
 
-typedef uint32_t (*_NodeDrawSlot)(Y3dRenderer *renderer, Y3dDrawContext *dc, Y3dNode *node,
-                                  Y3dNodeComponent *component);
-typedef uint32_t (*_ObjectPickSlot)(Y3dRenderer *renderer, Y3dDrawContext *dc, Y3dObject *object,
-                                    Y3dObjectComponent *component);
 
 // Calls a component slot with the draw context's display flags set to
 // flags; the slot's answer.
@@ -524,12 +504,12 @@ bool _DrawNodeComponents(Y3dRenderer *renderer, Y3dDrawContext *dc, Y3dNode *nod
         component ? (const Y3dNodeComponentClass *)((YObject *)component)->Class : nullptr;
     if (!cls)
       continue;
-    answers |= _CallSlot((_NodeDrawSlot)cls->Draw1, renderer, dc, node, component,
+    answers |= _CallSlot((Y3dNodeComponentPickDrawFunc)cls->Draw1, renderer, dc, node, component,
                          flags | Y3DDISPLAY_PICK);
-    answers |= _CallSlot((_NodeDrawSlot)cls->Draw2, renderer, dc, node, component,
+    answers |= _CallSlot((Y3dNodeComponentPickDrawFunc)cls->Draw2, renderer, dc, node, component,
                          flags | Y3DDISPLAY_PICK);
   }
-  return answers & kSkipNodeObjects;
+  return answers & Y3DCOMPONENT_PICK_SKIP_OBJECTS;
 }
 
 // Bit 0x1 of any object component's pick slot: the object is skipped.
@@ -542,10 +522,10 @@ bool _ObjectComponentsSkip(Y3dRenderer *renderer, Y3dDrawContext *dc, Y3dObject 
     const Y3dObjectComponentClass *cls =
         component ? (const Y3dObjectComponentClass *)((YObject *)component)->Class : nullptr;
     if (cls)
-      answers |= _CallSlot((_ObjectPickSlot)cls->GLDrawControls, renderer, dc, object, component,
+      answers |= _CallSlot((Y3dObjectComponentPickDrawFunc)cls->GLDrawControls, renderer, dc, object, component,
                            flags | Y3DDISPLAY_PICK);
   }
-  return answers & kSkipObject;
+  return answers & Y3DCOMPONENT_PICK_SKIP_OBJECT;
 }
 
 bool _SelectedForDrawing(int32_t selection)
@@ -617,16 +597,28 @@ bool _OnlyPoints(uint32_t mask)
   return !(mask & ~(uint32_t)(Y3DITEM_SPLINE_CV | Y3DITEM_VERTEX));
 }
 
-void _RebuildTable(Y3dScene *scene)
+// The pick node table: every node of the scene's root hierarchies depth
+// first, each node's pick index its place; grown 64 entries at a time.
+// False when memory ran out (the table then ends early).
+bool _RebuildTable(Y3dScene *scene)
 {
-  std::vector<Y3dNode *> &table = _Table();
-  table.clear();
+  Y3dPointerList &table = _PickGlobals;
+  table.Count = 0;
   for (int64_t j = 0; scene && j < scene->RootNodes_Count; j++)
     for (Y3dNode *node = scene->RootNodes[j]; node;
          node = Y3dNode_BranchNextNodeDepthFirst(node, scene->RootNodes[j])) {
-      node->PickIndex = (int64_t)table.size();
-      table.push_back(node);
+      if (table.Count >= table.CountAllocated) {
+        void **grown = (void **)realloc(table.Pointers,
+                                        (size_t)(table.CountAllocated + 64) * sizeof(void *));
+        if (!grown)
+          return false;
+        table.Pointers = grown;
+        table.CountAllocated += 64;
+      }
+      node->PickIndex = table.Count;
+      table.Pointers[table.Count++] = node;
     }
+  return true;
 }
 
 } // namespace
@@ -735,8 +727,7 @@ void _DrawViewForPick(Y3dWindow *window, Y3dScene *scene, Y3dRenderer *renderer,
   } else if (cls && cls->DrawSceneForPick) {
     Y3dMatrix projection;
     Y3dMatrix_Mult4x4_3(viewMatrix, camera->ProjectionMatrix, projection);
-    cls->DrawSceneForPick(window, scene, camera, mask, viewMatrix, projection,
-                          _Table().data());
+    cls->DrawSceneForPick(window, scene, camera, mask, viewMatrix, projection, &_PickGlobals);
   }
 }
 
@@ -799,11 +790,10 @@ int64_t Y3dWindow_RectanglePickItems(Y3dWindow *window, Y3dScene *scene, uint32_
   offset.Restore();
   if (hits <= 0)
     return 0;
-  const std::vector<Y3dNode *> &table = _Table();
-  const Y3dPickDecodeContext context{table.data(), (int64_t)table.size(), viewMatrix,
-                                     (float)(renderer->LODScale * 0.005)};
+  const Y3dPickDecodeContext context{(Y3dNode *const *)_PickGlobals.Pointers, _PickGlobals.Count,
+                                     viewMatrix, (float)(renderer->LODScale * 0.005)};
   const int64_t count = _PickDecodeHits(&context, buffer.data(), (int64_t)buffer.size(), hits,
                                         mask, items, Y3dp_PickBufferSize);
-  _PickSortItems(items, count);
+  Y3dItems_Sort(items, count, _ItemZCompare);
   return count;
 }

@@ -22,17 +22,4 @@ int64_t _PickDecodeHits(const Y3dPickDecodeContext *context, const uint32_t *buf
                         int64_t words, int64_t numOfHits, uint32_t mask, Y3dItem *items,
                         int64_t capacity);
 
-// Until the pick declarations land in yapp/Picking.h.
-typedef struct Y3dWindow Y3dWindow;
-typedef struct Y3dRenderer Y3dRenderer;
-typedef struct Y3dDrawContext Y3dDrawContext;
-extern "C" {
-int64_t Y3dWindow_RectanglePickItems(Y3dWindow *window, Y3dScene *scene, uint32_t mask,
-                                     Y3dItem *items, int32_t x, int32_t y, int32_t width,
-                                     int32_t height);
-void _SceneDrawNodesForPick(Y3dWindow *window, Y3dRenderer *renderer, Y3dDrawContext *dc,
-                            Y3dScene *scene, const float *viewMatrix, uint32_t mask);
-}
-void _PickSortItems(Y3dItem *items, int64_t count);
-
 #endif
