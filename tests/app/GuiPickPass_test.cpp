@@ -91,12 +91,12 @@ protected:
     Camera->ZFr = 100;
     Y3dMatrix_LoadIdentity(cameraModel->Node.GlobalMatrix);
     cameraModel->Node.GlobalMatrix[14] = 5;
-    // The nearer model is the first root, so that the order of the table
-    // and of the hits differ from the depth order only through the sort.
+    // The farther model is the first root: only the sort puts the nearer
+    // one first.
     Front = Squares(-0.3f, 0.3f, 1, 2);
     Back = Squares(-1, 2, 0, 1);
-    Y3dScene_NodeHrcAdd(scene, &Front->Node, 0);
     Y3dScene_NodeHrcAdd(scene, &Back->Node, 0);
+    Y3dScene_NodeHrcAdd(scene, &Front->Node, 0);
     Items.resize((size_t)Y3dp_PickBufferSize);
   }
 
@@ -170,10 +170,10 @@ TEST_F(GuiPickPass, ThePassNumbersTheNodesAndKeepsTheGLState)
   glGetIntegerv(GL_RENDER_MODE, &mode);
   EXPECT_EQ(mode, GL_RENDER);
 
-  EXPECT_EQ(Front->Node.PickIndex, 0);
-  EXPECT_EQ(Back->Node.PickIndex, 1);
+  EXPECT_EQ(Back->Node.PickIndex, 0);
+  EXPECT_EQ(Front->Node.PickIndex, 1);
   ASSERT_EQ(_PickGlobals.Count, 2);
-  EXPECT_EQ(_PickGlobals.Pointers[1], &Back->Node);
+  EXPECT_EQ(_PickGlobals.Pointers[1], &Front->Node);
   // The level-of-detail scale as the pass sets it: height x atan(FOV / 2).
   EXPECT_NEAR(Y3dWindow_Renderer(&Window->Window)->LODScale,
               kHeight * atan(40 * 0.017453292 / 2), 1e-4);
