@@ -52,10 +52,12 @@ const float *_VertexPosition(const Y3dVertexGeometry &g, int64_t v)
 // kept from pick to pick.
 class _ClipCodes {
 public:
-  explicit _ClipCodes(const Y3dVertexGeometry &g)
+  // Unless wanted, nothing is computed and nothing culled.
+  explicit _ClipCodes(const Y3dVertexGeometry &g, bool wanted = true)
   {
     GLint mode = 0;
-    glGetIntegerv(GL_RENDER_MODE, &mode);
+    if (wanted)
+      glGetIntegerv(GL_RENDER_MODE, &mode);
     if (mode != GL_SELECT || !g.Vertices || g.NumOfVertices <= 0)
       return;
     GLfloat p[16], v[16], m[16];
@@ -174,12 +176,11 @@ void _DrawPickWireframe(Y3dMesh *mesh, uint32_t pickFlags)
   glPopName();
 }
 
-void _DrawPickVertices(const Y3dVertexGeometry &g, int32_t size)
+void _DrawPickVertices(const Y3dVertexGeometry &g, int32_t size, const _ClipCodes &clip)
 {
   size = _Y3dGL_PickPointSize(size);
   const uint8_t *bitmap = _Y3dGL_FilledPointBits(size);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  const _ClipCodes clip(g);
   glPushName(Y3DITEM_VERTEX);
   for (int64_t v = 0; g.Vertices && v < g.NumOfVertices; v++) {
     if (!clip.Inside(v))
@@ -199,7 +200,9 @@ void _Y3dGL_BitmapPoint(const float position[3], int32_t size, const uint8_t *bi
   glBitmap(size, size, (float)(size / 2), (float)(size / 2), 0, 0, bitmap);
 }
 
-void _MeshDrawPickSurface(Y3dMesh *mesh, Y3dGPUContext *gpu, uint8_t polygons)
+namespace {
+
+void _DrawPickSurface(Y3dMesh *mesh, Y3dGPUContext *gpu, uint8_t polygons, const _ClipCodes &clip)
 {
   if (!mesh || mesh->PolyGroups_Count <= 0)
     return;
@@ -210,7 +213,6 @@ void _MeshDrawPickSurface(Y3dMesh *mesh, Y3dGPUContext *gpu, uint8_t polygons)
     return;
   }
   const Y3dVertexGeometry &g = mesh->VertexGeometry;
-  const _ClipCodes clip(g);
   glPushName(Y3DITEM_POLYGON);
   for (int64_t k = 0; k < mesh->PolyGroups_Count; k++) {
     Y3dPolyGroup *group = mesh->PolyGroups[k];
@@ -231,7 +233,7 @@ void _MeshDrawPickSurface(Y3dMesh *mesh, Y3dGPUContext *gpu, uint8_t polygons)
   glPopName();
 }
 
-void _MeshDrawPickEdges(Y3dMesh *mesh)
+void _DrawPickEdges(Y3dMesh *mesh, const _ClipCodes &clip)
 {
   if (!mesh || mesh->PolyGroups_Count <= 0 || !mesh->Edges)
     return;
@@ -239,7 +241,6 @@ void _MeshDrawPickEdges(Y3dMesh *mesh)
   const bool meshSelected = mesh->VertexGeometry.Geometry.Object.Selection == 1;
   const bool all =
       only ? _HasEdges(mesh, only) && (only->Selected || meshSelected) : meshSelected;
-  const _ClipCodes clip(mesh->VertexGeometry);
   if (all) {
     glPushName(Y3DITEM_EDGE);
     for (int64_t e = 0; e < mesh->NumOfEdges; e++) {
@@ -277,11 +278,28 @@ void _MeshDrawPickEdges(Y3dMesh *mesh)
   glPopName();
 }
 
+} // namespace
+
+void _MeshDrawPickSurface(Y3dMesh *mesh, Y3dGPUContext *gpu, uint8_t polygons)
+{
+  if (mesh)
+    _DrawPickSurface(mesh, gpu, polygons, _ClipCodes(mesh->VertexGeometry));
+}
+
+void _MeshDrawPickEdges(Y3dMesh *mesh)
+{
+  if (mesh)
+    _DrawPickEdges(mesh, _ClipCodes(mesh->VertexGeometry));
+}
+
 void Y3dMesh_GLDrawForPick(Y3dGPUContext *gpu, Y3dMesh *mesh, void *, uint32_t displayFlags,
                            uint32_t pickFlags)
 {
   if (!mesh)
     return;
+  // One set of outcodes for the surface, the vertices and the edges.
+  const _ClipCodes clip(mesh->VertexGeometry,
+                        pickFlags & (Y3DITEM_POLYGON | Y3DITEM_VERTEX | Y3DITEM_EDGE));
   const uint32_t flags =
       mesh->DisplayMode ? (displayFlags & ~kDrawModeBits) | mesh->DisplayMode : displayFlags;
   const bool solid = flags & Y3DDISPLAY_SOLID;
@@ -289,7 +307,7 @@ void Y3dMesh_GLDrawForPick(Y3dGPUContext *gpu, Y3dMesh *mesh, void *, uint32_t d
     pickFlags &= ~(uint32_t)Y3DITEM_POLYGON;
   bool surface = true;
   if (pickFlags & Y3DITEM_POLYGON) {
-    _MeshDrawPickSurface(mesh, gpu, 1);
+    _DrawPickSurface(mesh, gpu, 1, clip);
   } else if ((pickFlags & Y3DITEM_POLYGROUP) && solid) {
     glPushName(Y3DITEM_POLYGROUP);
     for (int64_t k = 0; k < mesh->PolyGroups_Count; k++)
@@ -310,11 +328,11 @@ void Y3dMesh_GLDrawForPick(Y3dGPUContext *gpu, Y3dMesh *mesh, void *, uint32_t d
   const bool vertices = pickFlags & Y3DITEM_VERTEX, edges = pickFlags & Y3DITEM_EDGE;
   const uint8_t selection = g.Geometry.Object.Selection;
   if ((vertices || edges) && solid && !surface)
-    _MeshDrawPickSurface(mesh, gpu, (displayFlags & Y3DDISPLAY_SELECTED) || selection != 0);
+    _DrawPickSurface(mesh, gpu, (displayFlags & Y3DDISPLAY_SELECTED) || selection != 0, clip);
   if (vertices) {
     if ((flags & Y3DDISPLAY_SELECTED) ||
         (selection == 2 && Y3dp_DrawMeshVerticesIfPolyGroupIsSelected))
-      _DrawPickVertices(g, Y3dp_Prefs.PointSize + 20);
+      _DrawPickVertices(g, Y3dp_Prefs.PointSize + 20, clip);
     if (!edges)
       return;
   }
@@ -323,7 +341,7 @@ void Y3dMesh_GLDrawForPick(Y3dGPUContext *gpu, Y3dMesh *mesh, void *, uint32_t d
       _DrawPickWireframe(mesh, pickFlags);
     return;
   }
-  _MeshDrawPickEdges(mesh);
+  _DrawPickEdges(mesh, clip);
 }
 
 void Y3dPointSet_GLDrawForPick(Y3dDrawContext *dc, Y3dModel *model, Y3dPointSet *pointSet,
@@ -335,7 +353,8 @@ void Y3dPointSet_GLDrawForPick(Y3dDrawContext *dc, Y3dModel *model, Y3dPointSet 
     Y3dPointSet_GLDraw(dc, model, pointSet);
     return;
   }
-  _DrawPickVertices(pointSet->VertexGeometry, dc->SelectedPointSize + 20);
+  _DrawPickVertices(pointSet->VertexGeometry, dc->SelectedPointSize + 20,
+                    _ClipCodes(pointSet->VertexGeometry));
   char yellow[16], normal[16];
   printf("%s() %s:%d  %sIMPLEMENT ME%s\n", "Y3dPointSet_GLDrawForPick", "GL/PointSetDraw",
          __LINE__, YStr_GetYellowCode(yellow), YStr_GetNormalColorCode(normal));
