@@ -751,7 +751,8 @@ int64_t Y3dWindow_RectanglePickItems(Y3dWindow *window, Y3dScene *scene, uint32_
   }
   if (!renderer || !items || !scene || Y3dp_PickBufferSize <= 0)
     return 0;
-  std::vector<uint32_t> buffer;
+  // The selection buffer is kept from pass to pass.
+  static std::vector<uint32_t> buffer;
   try {
     buffer.resize((size_t)Y3dp_PickBufferSize);
   } catch (const std::bad_alloc &) {
