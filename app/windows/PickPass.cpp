@@ -477,55 +477,46 @@ void _HoldCamera(Y3dRenderer *renderer, Y3dCamera *camera)
 }
 
 
-// Calls a component slot with the draw context's display flags set to
-// flags; the slot's answer.
-template <typename Slot, typename Owner, typename Component>
-uint32_t _CallSlot(Slot slot, Y3dRenderer *renderer, Y3dDrawContext *dc, Owner *owner,
-                   Component *component, uint32_t flags)
+// Calls the given drawing slots of every component's class in the form
+// Func, with the draw context's display flags set to the node's flags for
+// the pick; the OR of their answers.
+template <typename Func, typename Class, typename Owner, typename Component>
+uint32_t _AskComponents(Y3dRenderer *renderer, Y3dDrawContext *dc, Owner *owner,
+                        Component *const *components, int64_t count, uint32_t flags,
+                        std::initializer_list<Y3dComponentDrawFunc Class::*> slots)
 {
-  if (!slot)
-    return 0;
+  uint32_t answers = 0;
   const uint32_t saved = dc->DisplayFlags;
-  dc->DisplayFlags = flags;
-  const uint32_t answer = slot(renderer, dc, owner, component);
+  dc->DisplayFlags = flags | Y3DDISPLAY_PICK;
+  for (int64_t c = 0; c < count; c++) {
+    Component *component = components[c];
+    const Class *cls = component ? (const Class *)((YObject *)component)->Class : nullptr;
+    for (Y3dComponentDrawFunc Class::*slot : slots)
+      if (cls && cls->*slot)
+        answers |= ((Func)(cls->*slot))(renderer, dc, owner, component);
+  }
   dc->DisplayFlags = saved;
-  return answer;
+  return answers;
 }
 
-// Bit 0x2 of any node-component slot's answer: the node's objects are
-// skipped.
+// Whether a node component's slots ask to skip the node's objects.
 bool _DrawNodeComponents(Y3dRenderer *renderer, Y3dDrawContext *dc, Y3dNode *node,
                          uint32_t flags)
 {
-  uint32_t answers = 0;
-  for (int64_t c = 0; c < node->Components_Count; c++) {
-    Y3dNodeComponent *component = node->Components[c];
-    const Y3dNodeComponentClass *cls =
-        component ? (const Y3dNodeComponentClass *)((YObject *)component)->Class : nullptr;
-    if (!cls)
-      continue;
-    answers |= _CallSlot((Y3dNodeComponentPickDrawFunc)cls->Draw1, renderer, dc, node, component,
-                         flags | Y3DDISPLAY_PICK);
-    answers |= _CallSlot((Y3dNodeComponentPickDrawFunc)cls->Draw2, renderer, dc, node, component,
-                         flags | Y3DDISPLAY_PICK);
-  }
-  return answers & Y3DCOMPONENT_PICK_SKIP_OBJECTS;
+  return _AskComponents<Y3dNodeComponentPickDrawFunc, Y3dNodeComponentClass>(
+             renderer, dc, node, node->Components, node->Components_Count, flags,
+             {&Y3dNodeComponentClass::Draw1, &Y3dNodeComponentClass::Draw2}) &
+         Y3DCOMPONENT_PICK_SKIP_OBJECTS;
 }
 
-// Bit 0x1 of any object component's pick slot: the object is skipped.
+// Whether an object component's pick slot asks to skip the object.
 bool _ObjectComponentsSkip(Y3dRenderer *renderer, Y3dDrawContext *dc, Y3dObject *object,
                            uint32_t flags)
 {
-  uint32_t answers = 0;
-  for (int64_t c = 0; c < object->Components_Count; c++) {
-    Y3dObjectComponent *component = object->Components[c];
-    const Y3dObjectComponentClass *cls =
-        component ? (const Y3dObjectComponentClass *)((YObject *)component)->Class : nullptr;
-    if (cls)
-      answers |= _CallSlot((Y3dObjectComponentPickDrawFunc)cls->GLDrawControls, renderer, dc, object, component,
-                           flags | Y3DDISPLAY_PICK);
-  }
-  return answers & Y3DCOMPONENT_PICK_SKIP_OBJECT;
+  return _AskComponents<Y3dObjectComponentPickDrawFunc, Y3dObjectComponentClass>(
+             renderer, dc, object, object->Components, object->Components_Count, flags,
+             {&Y3dObjectComponentClass::GLDrawControls}) &
+         Y3DCOMPONENT_PICK_SKIP_OBJECT;
 }
 
 bool _SelectedForDrawing(int32_t selection)
