@@ -7,6 +7,7 @@
 #include "y3d/Node.h"
 
 #include <gtest/gtest.h>
+#include <stddef.h>
 #include <string.h>
 
 #include <algorithm>
@@ -42,6 +43,24 @@ Y3dItem Item(uint32_t kind, uint32_t nearDepth, uint32_t farDepth, bool withObje
   i.farDepth = farDepth;
   i.object = withObject ? &Object : nullptr;
   return i;
+}
+
+TEST(PickItems, TheItemRecordKeepsItsEightyByteOrder)
+{
+  // Plug-ins read and copy the record: the fields stay at these offsets.
+  EXPECT_EQ(offsetof(Y3dItem, type), 0u);
+  EXPECT_EQ(offsetof(Y3dItem, code), 4u);
+  EXPECT_EQ(offsetof(Y3dItem, model), 8u);
+  EXPECT_EQ(offsetof(Y3dItem, object), 16u);
+  EXPECT_EQ(offsetof(Y3dItem, nearDepth), 24u);
+  EXPECT_EQ(offsetof(Y3dItem, farDepth), 28u);
+  EXPECT_EQ(offsetof(Y3dItem, subObject), 32u);
+  EXPECT_EQ(offsetof(Y3dItem, index), 40u);
+  EXPECT_EQ(offsetof(Y3dItem, word), 48u);
+  EXPECT_EQ(offsetof(Y3dItem, pointIndex), 56u);
+  EXPECT_EQ(offsetof(Y3dItem, animation), 64u);
+  EXPECT_EQ(offsetof(Y3dItem, channel), 72u);
+  EXPECT_EQ(sizeof(Y3dItem), 80u);
 }
 
 TEST(PickItems, DepthOrderRules)
