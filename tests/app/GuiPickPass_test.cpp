@@ -156,6 +156,33 @@ TEST_F(GuiPickPass, MasksGiveTheirItemsNearestFirst)
   EXPECT_EQ(Items[0].model, Back);
 }
 
+TEST_F(GuiPickPass, AFrontViewPicksThroughItsOrthographicCamera)
+{
+  ASSERT_EQ(Y3dWindow_ViewModeSetByClass(&Window->Window, &Y3dFrontView_class,
+                                         &Window->Window.CurrentView),
+            0);
+  Y3dModel *cameraModel = nullptr;
+  Y3dCamera *camera = Y3dWindow_GetActiveCamera(&Window->Window, &cameraModel);
+  ASSERT_NE(camera, nullptr);
+  ASSERT_NE(camera, Camera);
+  camera->OpticsClass = &Y3dOpticsOrthographic_class;
+  camera->Mag[0] = camera->Mag[1] = 1;
+  camera->ZNr = 0.1f;
+  camera->ZFr = 100;
+  Y3dMatrix_LoadIdentity(cameraModel->Node.GlobalMatrix);
+  cameraModel->Node.GlobalMatrix[14] = 5;
+  // x from -1 to 1 over the width: 4 pixels right of the middle is 0.067,
+  // on the right square in front.
+  ASSERT_EQ(Pick(Y3DITEM_POLYGON), 2);
+  EXPECT_EQ(Items[0].object, MeshOf(Front));
+  EXPECT_EQ(Items[0].index, 1);
+  EXPECT_EQ(Items[1].object, MeshOf(Back));
+  // The projection the pass stored in the camera.
+  const float aspect = (float)kWidth / kHeight;
+  EXPECT_NEAR(camera->ProjectionMatrix[0], 1, 1e-6);
+  EXPECT_NEAR(camera->ProjectionMatrix[5], aspect, 1e-5);
+}
+
 TEST_F(GuiPickPass, ThePassNumbersTheNodesAndKeepsTheGLState)
 {
   Y3dWindow_GLMakeCurrent(&Window->Window);
