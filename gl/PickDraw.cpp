@@ -117,7 +117,35 @@ private:
   }
 };
 
-void _DrawEdge(const Y3dMesh *mesh, const Y3dEdge &edge)
+// Named primitives are drawn from a client array of their positions, not
+// between glBegin and glEnd: Mesa loses memory of a context that drew in
+// immediate mode in selection mode when the context is destroyed. While
+// one lives, the vertex array is the only client array on, with no buffer
+// bound; the client state before it comes back at the end.
+class _PositionArray {
+public:
+  _PositionArray()
+  {
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    for (GLenum array : {GL_NORMAL_ARRAY, GL_COLOR_ARRAY, GL_TEXTURE_COORD_ARRAY,
+                         GL_SECONDARY_COLOR_ARRAY, GL_FOG_COORD_ARRAY, GL_INDEX_ARRAY,
+                         GL_EDGE_FLAG_ARRAY})
+      glDisableClientState(array);
+    glEnableClientState(GL_VERTEX_ARRAY);
+  }
+  ~_PositionArray() { glPopClientAttrib(); }
+  _PositionArray(const _PositionArray &) = delete;
+  _PositionArray &operator=(const _PositionArray &) = delete;
+
+  void Draw(GLenum mode, const float *positions, int64_t count)
+  {
+    glVertexPointer(3, GL_FLOAT, 0, positions);
+    glDrawArrays(mode, 0, (GLsizei)count);
+  }
+};
+
+void _DrawEdge(_PositionArray &array, const Y3dMesh *mesh, const Y3dEdge &edge)
 {
   const Y3dVertexGeometry &g = mesh->VertexGeometry;
   if (edge.Start < 0 || edge.End < 0 || edge.Start >= g.NumOfVertices ||
@@ -125,19 +153,45 @@ void _DrawEdge(const Y3dMesh *mesh, const Y3dEdge &edge)
     return;
   if (!mesh->ShowAllEdges && !(edge.Flags & Y3DEDGE_VISIBLE))
     return;
-  glBegin(GL_LINES);
-  glVertex3fv(_VertexPosition(g, edge.Start));
-  glVertex3fv(_VertexPosition(g, edge.End));
-  glEnd();
+  const float *a = _VertexPosition(g, edge.Start), *b = _VertexPosition(g, edge.End);
+  const float line[6] = {a[0], a[1], a[2], b[0], b[1], b[2]};
+  array.Draw(GL_LINES, line, 2);
+}
+
+// A polygon as its triangles, or as one polygon when it has none.
+void _DrawPolygon(_PositionArray &array, const Y3dPolygon &p, int32_t nodeSize,
+                  const Y3dVertexGeometry &g, std::vector<float> &positions)
+{
+  const char *nodes = (const char *)p.VertexNodes;
+  if (!nodes || p.NumOfVertexNodes <= 0 || !g.Vertices)
+    return;
+  positions.clear();
+  auto add = [&](int64_t node) {
+    const int32_t v = _Y3dVertexNode_Index(nodes + node * nodeSize);
+    if (v >= 0 && v < g.NumOfVertices)
+      positions.insert(positions.end(), _VertexPosition(g, v), _VertexPosition(g, v) + 3);
+  };
+  const bool triangles = p.ITriangles && p.ITriangles_Count > 0;
+  if (triangles) {
+    for (int64_t t = 0; t < 3 * p.ITriangles_Count; t++)
+      if (p.ITriangles[t] >= 0 && p.ITriangles[t] < p.NumOfVertexNodes)
+        add(p.ITriangles[t]);
+  } else {
+    for (int64_t k = 0; k < p.NumOfVertexNodes; k++)
+      add(k);
+  }
+  array.Draw(triangles ? GL_TRIANGLES : GL_POLYGON, positions.data(),
+             (int64_t)positions.size() / 3);
 }
 
 // The edges of one poly group, each drawn once in immediate mode.
 void _DrawGroupEdges(const Y3dMesh *mesh, const Y3dPolyGroup *group)
 {
+  _PositionArray array;
   for (int64_t k = 0; k < group->EdgeIndices_Count; k++) {
     const int64_t e = group->EdgeIndices[k];
     if (e >= 0 && e < mesh->NumOfEdges)
-      _DrawEdge(mesh, mesh->Edges[e]);
+      _DrawEdge(array, mesh, mesh->Edges[e]);
   }
 }
 
@@ -213,6 +267,8 @@ void _DrawPickSurface(Y3dMesh *mesh, Y3dGPUContext *gpu, uint8_t polygons, const
     return;
   }
   const Y3dVertexGeometry &g = mesh->VertexGeometry;
+  _PositionArray array;
+  static std::vector<float> positions;
   glPushName(Y3DITEM_POLYGON);
   for (int64_t k = 0; k < mesh->PolyGroups_Count; k++) {
     Y3dPolyGroup *group = mesh->PolyGroups[k];
@@ -224,8 +280,7 @@ void _DrawPickSurface(Y3dMesh *mesh, Y3dGPUContext *gpu, uint8_t polygons, const
       if (!clip.PolygonMayHit(group->Polygons[p], group->Base.VertexNodeSize))
         continue;
       glPushName((GLuint)p);
-      Y3dPolygon_GLDraw(&group->Polygons[p], group->Base.VertexNodeSize, g.Vertices,
-                        g.VertexSize);
+      _DrawPolygon(array, group->Polygons[p], group->Base.VertexNodeSize, g, positions);
       glPopName();
     }
     glPopName();
@@ -241,13 +296,14 @@ void _DrawPickEdges(Y3dMesh *mesh, const _ClipCodes &clip)
   const bool meshSelected = mesh->VertexGeometry.Geometry.Object.Selection == 1;
   const bool all =
       only ? _HasEdges(mesh, only) && (only->Selected || meshSelected) : meshSelected;
+  _PositionArray array;
   if (all) {
     glPushName(Y3DITEM_EDGE);
     for (int64_t e = 0; e < mesh->NumOfEdges; e++) {
       if (!clip.EdgeMayHit(mesh->Edges[e]))
         continue;
       glPushName((GLuint)e);
-      _DrawEdge(mesh, mesh->Edges[e]);
+      _DrawEdge(array, mesh, mesh->Edges[e]);
       glPopName();
     }
     glPopName();
@@ -271,7 +327,7 @@ void _DrawPickEdges(Y3dMesh *mesh, const _ClipCodes &clip)
       if (!clip.EdgeMayHit(mesh->Edges[e]))
         continue;
       glPushName((GLuint)e);
-      _DrawEdge(mesh, mesh->Edges[e]);
+      _DrawEdge(array, mesh, mesh->Edges[e]);
       glPopName();
     }
   }
