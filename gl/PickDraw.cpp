@@ -3,6 +3,13 @@
 // occluder), point sets under their point names, the points themselves as
 // filled bitmaps of the pick size, and the whole selection pass of a window
 // whose view draws through its view class.
+//
+// In selection mode a polygon, edge or point wholly outside the clip volume
+// makes no hit, and a pick matrix leaves almost every primitive outside: the
+// named primitives are first tested against the clip volume on the CPU
+// (each vertex's clip-space outcode, with a margin for rounding), and only
+// those that may reach it are drawn with their names. The hit records are
+// those of drawing everything.
 #include "gl/DrawInternals.h"
 #include "gl/GLHeaders.h"
 #include "gl/PickInternals.h"
@@ -11,6 +18,7 @@
 #include <math.h>
 #include <stdio.h>
 
+#include <vector>
 
 #include "y3d/Camera.h"
 #include "y3d/Matrix.h"
@@ -37,7 +45,107 @@ const float *_VertexPosition(const Y3dVertexGeometry &g, int64_t v)
   return (const float *)((const uint8_t *)g.Vertices + v * g.VertexSize);
 }
 
-void _DrawEdge(const Y3dMesh *mesh, const Y3dEdge &edge)
+// The clip-volume outcodes of a geometry's vertices under the current GL
+// matrices, one byte per vertex (a bit per side of the volume the vertex is
+// surely outside); empty outside selection mode, where nothing is culled.
+// A primitive whose vertices share a bit lies wholly outside. The buffer is
+// kept from pick to pick.
+class _ClipCodes {
+public:
+  // Unless wanted, nothing is computed and nothing culled.
+  explicit _ClipCodes(const Y3dVertexGeometry &g, bool wanted = true)
+  {
+    GLint mode = 0;
+    if (wanted)
+      glGetIntegerv(GL_RENDER_MODE, &mode);
+    if (mode != GL_SELECT || !g.Vertices || g.NumOfVertices <= 0)
+      return;
+    GLfloat p[16], v[16], m[16];
+    glGetFloatv(GL_PROJECTION_MATRIX, p);
+    glGetFloatv(GL_MODELVIEW_MATRIX, v);
+    for (int c = 0; c < 4; c++)
+      for (int r = 0; r < 4; r++)
+        m[c * 4 + r] = p[r] * v[c * 4] + p[4 + r] * v[c * 4 + 1] + p[8 + r] * v[c * 4 + 2] +
+                       p[12 + r] * v[c * 4 + 3];
+    std::vector<uint8_t> &codes = _Buffer();
+    codes.resize((size_t)g.NumOfVertices);
+    for (int64_t i = 0; i < g.NumOfVertices; i++) {
+      const float *q = _VertexPosition(g, i);
+      float clip[4];
+      for (int r = 0; r < 4; r++)
+        clip[r] = m[r] * q[0] + m[4 + r] * q[1] + m[8 + r] * q[2] + m[12 + r];
+      const float w = clip[3];
+      uint8_t code = 0;
+      for (int a = 0; a < 3; a++) {
+        const float margin = 1e-4f * (fabsf(clip[a]) + fabsf(w)) + 1e-30f;
+        code |= (uint8_t)((clip[a] - w > margin) << (2 * a));
+        code |= (uint8_t)((-clip[a] - w > margin) << (2 * a + 1));
+      }
+      codes[(size_t)i] = code;
+    }
+    data = codes.data();
+    count = g.NumOfVertices;
+  }
+  // Whether vertex v may lie inside; unknown vertices may.
+  bool Inside(int64_t v) const { return !data || v < 0 || v >= count || data[v] == 0; }
+  bool EdgeMayHit(const Y3dEdge &edge) const
+  {
+    return !data || (_Code(edge.Start) & _Code(edge.End)) == 0;
+  }
+  bool PolygonMayHit(const Y3dPolygon &polygon, int32_t nodeSize) const
+  {
+    if (!data)
+      return true;
+    const char *nodes = (const char *)polygon.VertexNodes;
+    uint8_t common = 0x3F;
+    for (int64_t k = 0; nodes && k < polygon.NumOfVertexNodes && common; k++) {
+      const int32_t v = _Y3dVertexNode_Index(nodes + k * nodeSize);
+      if (v >= 0)
+        common &= _Code(v);
+    }
+    return common == 0;
+  }
+
+private:
+  const uint8_t *data = nullptr;
+  int64_t count = 0;
+  uint8_t _Code(int64_t v) const { return v >= 0 && v < count ? data[v] : 0; }
+  static std::vector<uint8_t> &_Buffer()
+  {
+    static std::vector<uint8_t> buffer;
+    return buffer;
+  }
+};
+
+// Named primitives are drawn from a client array of their positions, not
+// between glBegin and glEnd: Mesa loses memory of a context that drew in
+// immediate mode in selection mode when the context is destroyed. While
+// one lives, the vertex array is the only client array on, with no buffer
+// bound; the client state before it comes back at the end.
+class _PositionArray {
+public:
+  _PositionArray()
+  {
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    for (GLenum array : {GL_NORMAL_ARRAY, GL_COLOR_ARRAY, GL_TEXTURE_COORD_ARRAY,
+                         GL_SECONDARY_COLOR_ARRAY, GL_FOG_COORD_ARRAY, GL_INDEX_ARRAY,
+                         GL_EDGE_FLAG_ARRAY})
+      glDisableClientState(array);
+    glEnableClientState(GL_VERTEX_ARRAY);
+  }
+  ~_PositionArray() { glPopClientAttrib(); }
+  _PositionArray(const _PositionArray &) = delete;
+  _PositionArray &operator=(const _PositionArray &) = delete;
+
+  void Draw(GLenum mode, const float *positions, int64_t count)
+  {
+    glVertexPointer(3, GL_FLOAT, 0, positions);
+    glDrawArrays(mode, 0, (GLsizei)count);
+  }
+};
+
+void _DrawEdge(_PositionArray &array, const Y3dMesh *mesh, const Y3dEdge &edge)
 {
   const Y3dVertexGeometry &g = mesh->VertexGeometry;
   if (edge.Start < 0 || edge.End < 0 || edge.Start >= g.NumOfVertices ||
@@ -45,19 +153,45 @@ void _DrawEdge(const Y3dMesh *mesh, const Y3dEdge &edge)
     return;
   if (!mesh->ShowAllEdges && !(edge.Flags & Y3DEDGE_VISIBLE))
     return;
-  glBegin(GL_LINES);
-  glVertex3fv(_VertexPosition(g, edge.Start));
-  glVertex3fv(_VertexPosition(g, edge.End));
-  glEnd();
+  const float *a = _VertexPosition(g, edge.Start), *b = _VertexPosition(g, edge.End);
+  const float line[6] = {a[0], a[1], a[2], b[0], b[1], b[2]};
+  array.Draw(GL_LINES, line, 2);
+}
+
+// A polygon as its triangles, or as one polygon when it has none.
+void _DrawPolygon(_PositionArray &array, const Y3dPolygon &p, int32_t nodeSize,
+                  const Y3dVertexGeometry &g, std::vector<float> &positions)
+{
+  const char *nodes = (const char *)p.VertexNodes;
+  if (!nodes || p.NumOfVertexNodes <= 0 || !g.Vertices)
+    return;
+  positions.clear();
+  auto add = [&](int64_t node) {
+    const int32_t v = _Y3dVertexNode_Index(nodes + node * nodeSize);
+    if (v >= 0 && v < g.NumOfVertices)
+      positions.insert(positions.end(), _VertexPosition(g, v), _VertexPosition(g, v) + 3);
+  };
+  const bool triangles = p.ITriangles && p.ITriangles_Count > 0;
+  if (triangles) {
+    for (int64_t t = 0; t < 3 * p.ITriangles_Count; t++)
+      if (p.ITriangles[t] >= 0 && p.ITriangles[t] < p.NumOfVertexNodes)
+        add(p.ITriangles[t]);
+  } else {
+    for (int64_t k = 0; k < p.NumOfVertexNodes; k++)
+      add(k);
+  }
+  array.Draw(triangles ? GL_TRIANGLES : GL_POLYGON, positions.data(),
+             (int64_t)positions.size() / 3);
 }
 
 // The edges of one poly group, each drawn once in immediate mode.
 void _DrawGroupEdges(const Y3dMesh *mesh, const Y3dPolyGroup *group)
 {
+  _PositionArray array;
   for (int64_t k = 0; k < group->EdgeIndices_Count; k++) {
     const int64_t e = group->EdgeIndices[k];
     if (e >= 0 && e < mesh->NumOfEdges)
-      _DrawEdge(mesh, mesh->Edges[e]);
+      _DrawEdge(array, mesh, mesh->Edges[e]);
   }
 }
 
@@ -96,13 +230,15 @@ void _DrawPickWireframe(Y3dMesh *mesh, uint32_t pickFlags)
   glPopName();
 }
 
-void _DrawPickVertices(const Y3dVertexGeometry &g, int32_t size)
+void _DrawPickVertices(const Y3dVertexGeometry &g, int32_t size, const _ClipCodes &clip)
 {
   size = _Y3dGL_PickPointSize(size);
   const uint8_t *bitmap = _Y3dGL_FilledPointBits(size);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   glPushName(Y3DITEM_VERTEX);
   for (int64_t v = 0; g.Vertices && v < g.NumOfVertices; v++) {
+    if (!clip.Inside(v))
+      continue;
     glPushName((GLuint)v);
     _Y3dGL_BitmapPoint(_VertexPosition(g, v), size, bitmap);
     glPopName();
@@ -118,7 +254,9 @@ void _Y3dGL_BitmapPoint(const float position[3], int32_t size, const uint8_t *bi
   glBitmap(size, size, (float)(size / 2), (float)(size / 2), 0, 0, bitmap);
 }
 
-void _MeshDrawPickSurface(Y3dMesh *mesh, Y3dGPUContext *gpu, uint8_t polygons)
+namespace {
+
+void _DrawPickSurface(Y3dMesh *mesh, Y3dGPUContext *gpu, uint8_t polygons, const _ClipCodes &clip)
 {
   if (!mesh || mesh->PolyGroups_Count <= 0)
     return;
@@ -129,6 +267,8 @@ void _MeshDrawPickSurface(Y3dMesh *mesh, Y3dGPUContext *gpu, uint8_t polygons)
     return;
   }
   const Y3dVertexGeometry &g = mesh->VertexGeometry;
+  _PositionArray array;
+  static std::vector<float> positions;
   glPushName(Y3DITEM_POLYGON);
   for (int64_t k = 0; k < mesh->PolyGroups_Count; k++) {
     Y3dPolyGroup *group = mesh->PolyGroups[k];
@@ -137,9 +277,10 @@ void _MeshDrawPickSurface(Y3dMesh *mesh, Y3dGPUContext *gpu, uint8_t polygons)
     _Y3dPolyGroup_GLCulling(group);
     glPushName((GLuint)k);
     for (int64_t p = 0; p < group->Polygons_Count; p++) {
+      if (!clip.PolygonMayHit(group->Polygons[p], group->Base.VertexNodeSize))
+        continue;
       glPushName((GLuint)p);
-      Y3dPolygon_GLDraw(&group->Polygons[p], group->Base.VertexNodeSize, g.Vertices,
-                        g.VertexSize);
+      _DrawPolygon(array, group->Polygons[p], group->Base.VertexNodeSize, g, positions);
       glPopName();
     }
     glPopName();
@@ -147,7 +288,7 @@ void _MeshDrawPickSurface(Y3dMesh *mesh, Y3dGPUContext *gpu, uint8_t polygons)
   glPopName();
 }
 
-void _MeshDrawPickEdges(Y3dMesh *mesh)
+void _DrawPickEdges(Y3dMesh *mesh, const _ClipCodes &clip)
 {
   if (!mesh || mesh->PolyGroups_Count <= 0 || !mesh->Edges)
     return;
@@ -155,11 +296,14 @@ void _MeshDrawPickEdges(Y3dMesh *mesh)
   const bool meshSelected = mesh->VertexGeometry.Geometry.Object.Selection == 1;
   const bool all =
       only ? _HasEdges(mesh, only) && (only->Selected || meshSelected) : meshSelected;
+  _PositionArray array;
   if (all) {
     glPushName(Y3DITEM_EDGE);
     for (int64_t e = 0; e < mesh->NumOfEdges; e++) {
+      if (!clip.EdgeMayHit(mesh->Edges[e]))
+        continue;
       glPushName((GLuint)e);
-      _DrawEdge(mesh, mesh->Edges[e]);
+      _DrawEdge(array, mesh, mesh->Edges[e]);
       glPopName();
     }
     glPopName();
@@ -179,13 +323,29 @@ void _MeshDrawPickEdges(Y3dMesh *mesh)
       const int64_t e = group->EdgeIndices[i];
       if (e < 0 || e >= mesh->NumOfEdges || (mesh->Edges[e].Flags & kEdgeNamed))
         continue;
-      glPushName((GLuint)e);
-      _DrawEdge(mesh, mesh->Edges[e]);
-      glPopName();
       mesh->Edges[e].Flags |= kEdgeNamed;
+      if (!clip.EdgeMayHit(mesh->Edges[e]))
+        continue;
+      glPushName((GLuint)e);
+      _DrawEdge(array, mesh, mesh->Edges[e]);
+      glPopName();
     }
   }
   glPopName();
+}
+
+} // namespace
+
+void _MeshDrawPickSurface(Y3dMesh *mesh, Y3dGPUContext *gpu, uint8_t polygons)
+{
+  if (mesh)
+    _DrawPickSurface(mesh, gpu, polygons, _ClipCodes(mesh->VertexGeometry));
+}
+
+void _MeshDrawPickEdges(Y3dMesh *mesh)
+{
+  if (mesh)
+    _DrawPickEdges(mesh, _ClipCodes(mesh->VertexGeometry));
 }
 
 void Y3dMesh_GLDrawForPick(Y3dGPUContext *gpu, Y3dMesh *mesh, void *, uint32_t displayFlags,
@@ -193,6 +353,9 @@ void Y3dMesh_GLDrawForPick(Y3dGPUContext *gpu, Y3dMesh *mesh, void *, uint32_t d
 {
   if (!mesh)
     return;
+  // One set of outcodes for the surface, the vertices and the edges.
+  const _ClipCodes clip(mesh->VertexGeometry,
+                        pickFlags & (Y3DITEM_POLYGON | Y3DITEM_VERTEX | Y3DITEM_EDGE));
   const uint32_t flags =
       mesh->DisplayMode ? (displayFlags & ~kDrawModeBits) | mesh->DisplayMode : displayFlags;
   const bool solid = flags & Y3DDISPLAY_SOLID;
@@ -200,7 +363,7 @@ void Y3dMesh_GLDrawForPick(Y3dGPUContext *gpu, Y3dMesh *mesh, void *, uint32_t d
     pickFlags &= ~(uint32_t)Y3DITEM_POLYGON;
   bool surface = true;
   if (pickFlags & Y3DITEM_POLYGON) {
-    _MeshDrawPickSurface(mesh, gpu, 1);
+    _DrawPickSurface(mesh, gpu, 1, clip);
   } else if ((pickFlags & Y3DITEM_POLYGROUP) && solid) {
     glPushName(Y3DITEM_POLYGROUP);
     for (int64_t k = 0; k < mesh->PolyGroups_Count; k++)
@@ -221,11 +384,11 @@ void Y3dMesh_GLDrawForPick(Y3dGPUContext *gpu, Y3dMesh *mesh, void *, uint32_t d
   const bool vertices = pickFlags & Y3DITEM_VERTEX, edges = pickFlags & Y3DITEM_EDGE;
   const uint8_t selection = g.Geometry.Object.Selection;
   if ((vertices || edges) && solid && !surface)
-    _MeshDrawPickSurface(mesh, gpu, (displayFlags & Y3DDISPLAY_SELECTED) || selection != 0);
+    _DrawPickSurface(mesh, gpu, (displayFlags & Y3DDISPLAY_SELECTED) || selection != 0, clip);
   if (vertices) {
     if ((flags & Y3DDISPLAY_SELECTED) ||
         (selection == 2 && Y3dp_DrawMeshVerticesIfPolyGroupIsSelected))
-      _DrawPickVertices(g, Y3dp_Prefs.PointSize + 20);
+      _DrawPickVertices(g, Y3dp_Prefs.PointSize + 20, clip);
     if (!edges)
       return;
   }
@@ -234,7 +397,7 @@ void Y3dMesh_GLDrawForPick(Y3dGPUContext *gpu, Y3dMesh *mesh, void *, uint32_t d
       _DrawPickWireframe(mesh, pickFlags);
     return;
   }
-  _MeshDrawPickEdges(mesh);
+  _DrawPickEdges(mesh, clip);
 }
 
 void Y3dPointSet_GLDrawForPick(Y3dDrawContext *dc, Y3dModel *model, Y3dPointSet *pointSet,
@@ -246,7 +409,8 @@ void Y3dPointSet_GLDrawForPick(Y3dDrawContext *dc, Y3dModel *model, Y3dPointSet 
     Y3dPointSet_GLDraw(dc, model, pointSet);
     return;
   }
-  _DrawPickVertices(pointSet->VertexGeometry, dc->SelectedPointSize + 20);
+  _DrawPickVertices(pointSet->VertexGeometry, dc->SelectedPointSize + 20,
+                    _ClipCodes(pointSet->VertexGeometry));
   char yellow[16], normal[16];
   printf("%s() %s:%d  %sIMPLEMENT ME%s\n", "Y3dPointSet_GLDrawForPick", "GL/PointSetDraw",
          __LINE__, YStr_GetYellowCode(yellow), YStr_GetNormalColorCode(normal));

@@ -1,0 +1,233 @@
+// The selection pass through Mesa's GL_SELECT in a shown Perspective
+// window: two meshes of squares, one in front of the other, picked in a
+// small rectangle right of the middle; the kinds the masks give, the
+// models kept only with object codes, a rectangle given with negative
+// sizes, the pick node table numbering, the level-of-detail scale, and the
+// polygon offset state put back.
+#include "app/AppWindowFixture.h"
+
+#include <GL/gl.h>
+#include <GL/glx.h>
+
+#include <math.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <vector>
+
+#include "y3d/Matrix.h"
+#include "y3d/Mesh.h"
+#include "y3d/Node.h"
+#include "y3d/PolyGroup.h"
+#include "y3d/Scene.h"
+#include "yapp/Picking.h"
+#include "yapp/Settings.h"
+
+namespace gui_pick_pass_test {
+
+// A model with a mesh of squares side by side in x, each [x0, x0 + side]
+// by [-side, side] at depth z: polygon k starts at x0 + k * side.
+Y3dModel *Squares(float x0, float side, float z, int count)
+{
+  Y3dModel *model = (Y3dModel *)YObject_New(&Y3dModel_class);
+  Y3dMesh *mesh = (Y3dMesh *)YObject_New(&Y3dMesh_class.Core);
+  Y3dVertexGeometry &g = mesh->VertexGeometry;
+  char *v = (char *)Y3dMesh_VerticesAdd(mesh, 2 * (count + 1));
+  for (int k = 0; k <= count; k++)
+    for (int row = 0; row < 2; row++) {
+      const float p[3] = {x0 + (float)k * side, row ? side : -side, z};
+      memcpy(v + (2 * k + row) * g.VertexSize, p, sizeof p);
+    }
+  Y3dPolyGroup *group = Y3dMesh_PolyGroupAdd(mesh);
+  group->Visible = 1;
+  for (int k = 0; k < count; k++) {
+    const int32_t corners[4] = {2 * k, 2 * k + 2, 2 * k + 3, 2 * k + 1};
+    Y3dPolygon *p = Y3dPolyGroup_AddPolygon(group);
+    const int32_t size = group->Base.VertexNodeSize;
+    p->VertexNodes = calloc(4, (size_t)size);
+    for (int c = 0; c < 4; c++)
+      memcpy((char *)p->VertexNodes + c * size, &corners[c], 4);
+    p->NumOfVertexNodes = p->NumOfVertices = p->NumOfExteriorVertices = 4;
+    p->ITriangles = (int64_t *)malloc(6 * sizeof(int64_t));
+    const int64_t triangles[6] = {0, 1, 2, 0, 2, 3};
+    memcpy(p->ITriangles, triangles, sizeof triangles);
+    p->ITriangles_Count = 2;
+    p->Normal[2] = 1;
+  }
+  Y3dModel_AppendObject(model, &g.Geometry.Object);
+  g.Geometry.Object.Visible = 1;
+  model->Node.Visible = 1;
+  model->Node.Determinant = 1;
+  Y3dMatrix_LoadIdentity(model->Node.GlobalMatrix);
+  return model;
+}
+
+class GuiPickPass : public apptest::GuiAppWindowTest {
+protected:
+  GuiPickPass() : GuiAppWindowTest("GuiPickPass") {}
+
+  Y3dpWindow *Window = nullptr;
+  Y3dCamera *Camera = nullptr;
+  // In front: two squares of side 0.3 from x = -0.3; behind: one of side 1.
+  Y3dModel *Front = nullptr, *Back = nullptr;
+  std::vector<Y3dItem> Items;
+
+  void SetUp() override
+  {
+    GuiAppWindowTest::SetUp();
+    if (HasFatalFailure())
+      return;
+    Window = AddWindow("main", &Y3dPerspectiveView_class,
+                       Y3DDRAWMODE_SOLID | Y3DDRAWMODE_Z_BUFFER);
+    ASSERT_NE(Window, nullptr);
+    ShowWindows();
+    Y3dModel *cameraModel = nullptr;
+    Camera = Y3dWindow_GetActiveCamera(&Window->Window, &cameraModel);
+    ASSERT_NE(Camera, nullptr);
+    ASSERT_NE(cameraModel, nullptr);
+    Camera->OpticsClass = &Y3dOpticsPerspective_class;
+    Camera->FOV = 40;
+    Camera->ZNr = 0.1f;
+    Camera->ZFr = 100;
+    Y3dMatrix_LoadIdentity(cameraModel->Node.GlobalMatrix);
+    cameraModel->Node.GlobalMatrix[14] = 5;
+    // The farther model is the first root: only the sort puts the nearer
+    // one first.
+    Front = Squares(-0.3f, 0.3f, 1, 2);
+    Back = Squares(-1, 2, 0, 1);
+    Y3dScene_NodeHrcAdd(scene, &Back->Node, 0);
+    Y3dScene_NodeHrcAdd(scene, &Front->Node, 0);
+    Items.resize((size_t)Y3dp_PickBufferSize);
+  }
+
+  // A 5 x 5 pick 4 pixels right of the middle: on the right square in
+  // front and on the square behind.
+  int64_t Pick(uint32_t mask, bool negative = false)
+  {
+    const int32_t x = kWidth / 2 + 4, y = kHeight / 2;
+    if (negative)
+      return Y3dWindow_RectanglePickItems(&Window->Window, scene, mask, Items.data(), x + 2,
+                                          y + 2, -5, -5);
+    return Y3dWindow_RectanglePickItems(&Window->Window, scene, mask, Items.data(), x - 2,
+                                        y - 2, 5, 5);
+  }
+  Y3dObject *MeshOf(Y3dModel *model) { return model->Objects[0]; }
+};
+
+TEST_F(GuiPickPass, MasksGiveTheirItemsNearestFirst)
+{
+  // Exactly MODEL pushes no object codes: whole-model items without objects.
+  ASSERT_EQ(Pick(Y3DITEM_MODEL), 2);
+  for (int i = 0; i < 2; i++) {
+    EXPECT_EQ(Items[i].type, (uint32_t)Y3DITEM_MODEL);
+    EXPECT_EQ(Items[i].object, nullptr);
+  }
+  EXPECT_EQ(Items[0].model, Front);
+  EXPECT_EQ(Items[1].model, Back);
+  EXPECT_LT(Items[0].nearDepth, Items[1].nearDepth);
+  EXPECT_LE(Items[0].nearDepth, Items[0].farDepth);
+
+  // Polygons: the right square in front, the one square behind.
+  ASSERT_EQ(Pick(Y3DITEM_POLYGON), 2);
+  EXPECT_EQ(Items[0].type, (uint32_t)Y3DITEM_POLYGON);
+  EXPECT_EQ(Items[0].model, Front);
+  EXPECT_EQ(Items[0].object, MeshOf(Front));
+  EXPECT_EQ(Items[0].index, 1);
+  EXPECT_EQ(Items[0].code, (uint32_t)Y3DITEM_POLYGON);
+  EXPECT_EQ(Items[0].subObject, (YObject *)((Y3dMesh *)MeshOf(Front))->PolyGroups[0]);
+  EXPECT_EQ(Items[1].object, MeshOf(Back));
+  EXPECT_EQ(Items[1].index, 0);
+
+  // Objects: each mesh under its object code, with its model.
+  ASSERT_EQ(Pick(Y3DITEM_MESH | Y3DITEM_OBJECT), 2);
+  EXPECT_EQ(Items[0].type, (uint32_t)Y3DITEM_MESH);
+  EXPECT_EQ(Items[0].model, Front);
+  EXPECT_EQ(Items[0].object, MeshOf(Front));
+
+  // The same rectangle given from its other corner.
+  std::vector<Y3dItem> positive(Items.begin(), Items.begin() + 2);
+  ASSERT_EQ(Pick(Y3DITEM_MESH | Y3DITEM_OBJECT, true), 2);
+  EXPECT_EQ(memcmp(positive.data(), Items.data(), 2 * sizeof(Y3dItem)), 0);
+
+  // Nothing pickable asked for, or a hidden model.
+  EXPECT_EQ(Pick(Y3DITEM_WORLD_POSITION), 0);
+  Front->Node.Visible = 0;
+  ASSERT_EQ(Pick(Y3DITEM_MODEL), 1);
+  EXPECT_EQ(Items[0].model, Back);
+}
+
+TEST_F(GuiPickPass, AFrontViewPicksThroughItsOrthographicCamera)
+{
+  ASSERT_EQ(Y3dWindow_ViewModeSetByClass(&Window->Window, &Y3dFrontView_class,
+                                         &Window->Window.CurrentView),
+            0);
+  Y3dModel *cameraModel = nullptr;
+  Y3dCamera *camera = Y3dWindow_GetActiveCamera(&Window->Window, &cameraModel);
+  ASSERT_NE(camera, nullptr);
+  ASSERT_NE(camera, Camera);
+  camera->OpticsClass = &Y3dOpticsOrthographic_class;
+  camera->Mag[0] = camera->Mag[1] = 1;
+  camera->ZNr = 0.1f;
+  camera->ZFr = 100;
+  Y3dMatrix_LoadIdentity(cameraModel->Node.GlobalMatrix);
+  cameraModel->Node.GlobalMatrix[14] = 5;
+  // x from -1 to 1 over the width: 4 pixels right of the middle is 0.067,
+  // on the right square in front.
+  ASSERT_EQ(Pick(Y3DITEM_POLYGON), 2);
+  EXPECT_EQ(Items[0].object, MeshOf(Front));
+  EXPECT_EQ(Items[0].index, 1);
+  EXPECT_EQ(Items[1].object, MeshOf(Back));
+  // The projection the pass stored in the camera.
+  const float aspect = (float)kWidth / kHeight;
+  EXPECT_NEAR(camera->ProjectionMatrix[0], 1, 1e-6);
+  EXPECT_NEAR(camera->ProjectionMatrix[5], aspect, 1e-5);
+}
+
+TEST_F(GuiPickPass, ThePassNumbersTheNodesAndKeepsTheGLState)
+{
+  Y3dWindow_GLMakeCurrent(&Window->Window);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(0, 0);
+  ASSERT_EQ(Pick(Y3DITEM_MODEL), 2);
+  EXPECT_FALSE(glIsEnabled(GL_POLYGON_OFFSET_FILL));
+  GLfloat factor = -1;
+  glGetFloatv(GL_POLYGON_OFFSET_FACTOR, &factor);
+  EXPECT_EQ(factor, 0);
+  GLint mode = 0;
+  glGetIntegerv(GL_RENDER_MODE, &mode);
+  EXPECT_EQ(mode, GL_RENDER);
+
+  EXPECT_EQ(Back->Node.PickIndex, 0);
+  EXPECT_EQ(Front->Node.PickIndex, 1);
+  ASSERT_EQ(_PickGlobals.Count, 2);
+  EXPECT_EQ(_PickGlobals.Pointers[1], &Front->Node);
+  // The level-of-detail scale as the pass sets it: height x atan(FOV / 2).
+  EXPECT_NEAR(Y3dWindow_Renderer(&Window->Window)->LODScale,
+              kHeight * atan(40 * 0.017453292 / 2), 1e-4);
+  EXPECT_EQ(Y3dWindow_Renderer(&Window->Window)->Camera, Camera);
+}
+
+TEST_F(GuiPickPass, WindowsThatCannotBePicked)
+{
+  EXPECT_EQ(Y3dWindow_RectanglePickItems(nullptr, scene, Y3DITEM_MODEL, Items.data(), 0, 0, 5,
+                                         5),
+            -502);
+  Y3dWindow *plain = Y3dWindow_New("plain");
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(Y3dWindow_RectanglePickItems(plain, scene, Y3DITEM_MODEL, Items.data(), 0, 0, 5, 5),
+            -502);
+  _Y_Delete(&plain->Header);
+  // A view the pass does not know, and no room for hits.
+  Y3dWindow_ViewModeSetByClass(&Window->Window, &apptest::CountingView_class,
+                               &Window->Window.CurrentView);
+  EXPECT_EQ(Pick(Y3DITEM_MODEL), 0);
+  Y3dWindow_ViewModeSetByClass(&Window->Window, &Y3dPerspectiveView_class,
+                               &Window->Window.CurrentView);
+  const int32_t saved = Y3dp_PickBufferSize;
+  Y3dp_PickBufferSize = 0;
+  EXPECT_EQ(Pick(Y3DITEM_MODEL), 0);
+  Y3dp_PickBufferSize = saved;
+  EXPECT_EQ(Pick(Y3DITEM_MODEL), 2);
+}
+
+} // namespace gui_pick_pass_test
