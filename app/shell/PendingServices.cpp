@@ -17,6 +17,7 @@
 #include "y3d/Library.h"
 #include "y3d/Scene.h"
 #include "y3d/Spline.h"
+#include "yapp/CameraRig.h"
 #include "yapp/Menus.h"
 #include "yapp/Prefs.h"
 #include "yapp/Shell.h"
@@ -51,28 +52,29 @@ int Y3dpMCB_Display_Controls(XyWidget *, void *clientData, void *)
   return 0;
 }
 
-void Y3dp_RemoveBuiltInFunctionsGUI(void) {}
+// Of the built-in functions' items only camera control's exist so far.
+void Y3dp_RemoveBuiltInFunctionsGUI(void) { Y3dp_CameraFree(); }
 
 // The 3D windows' services of a panel.
 void Y3dScene_LayoutOnSchematics(Y3dScene *, int) {}
-Y3dModel *Y3d_SceneAddCameraModels(Y3dScene *, Y3dCamera *, Y3dModel *, Y3dModel **aimModel,
-                                   const char *)
-{
-  if (aimModel)
-    *aimModel = nullptr;
-  return nullptr;
-}
-int32_t Y3dp_CameraFlyTo(Y3dWindow **, int64_t, Y3dScene *, Y3dpCameraFlyToCallback, float, float)
-{
-  return 0;
-}
 void _Y3dp_CheckKeyboardState(Y3dWindow *, int32_t, int32_t) {}
-void Y3dp_CameraInit(void) {}
 // Picking comes with the 3D windows: nothing to stop or resume.
 void Y3dp_PickStop(void) {}
 int Y3dp_PickAbort(void) { return 0; }
 int Y3dp_PickResume(void) { return 0; }
 void *Y3dJointNodeComponent_GUI(void *, void *, void *, void *, int) { return nullptr; }
+
+// The node dialog comes with the editing dialogs: no dialog opens.
+const char Y3dNode_EditLock[] = "Edit Node";
+int64_t Y3dNode_Edit_Calls = 0;
+Y3dNodeComponentClass *Y3dNode_Edit_LastClass = nullptr;
+int Y3dNode_Edit(Y3dNode *, Y3dNodeComponentClass *cls)
+{
+  Y3dNode_Edit_Calls++;
+  Y3dNode_Edit_LastClass = cls;
+  return -42;
+}
+Y3dNode *Y3dNodePanel_GetNode(void *) { return nullptr; }
 
 // The transform operators and panel and the time panel.
 int Y3dp_TransformsInit(const char *) { return 0; }
@@ -110,5 +112,6 @@ XyWidget *Ylv_AboutShellW = nullptr;
 
 YtTimePanel *Y3dp_TimePanel = nullptr;
 void YtTimePanel_SetPlayMode(YtTimePanel *, int) {}
+int YtTimePanel_IsPlaying(YtTimePanel *) { return 0; }
 void YtTimePanel_Free(YtTimePanel *) {}
 void YtTimePanel_SetRangeTimeAndFramerate(YtTimePanel *, double, double, double, double) {}

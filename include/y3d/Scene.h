@@ -40,6 +40,7 @@ struct Y3dScene {
   uint64_t Serial; /* set by Y3dScene_Init, never given to another scene: a
                       scene made where a freed one lay has an address of
                       the old one, not its serial */
+  uint32_t PendingRedrawFlags;     /* change flags collected while windows must not be drawn */
 };
 
 /* Flags of Y3dScene_NodeHrcAdd. */
@@ -93,8 +94,10 @@ extern Y3d2DTexture *Y3d_Default2DTexture;
    groups, hierarchies' remove procedures and the profiler that the scene
    record calls. */
 extern uint8_t Y3d_Exiting;
-int Y3d_IsActiveCameraNode(Y3dNode *node);
-int Y3d_IsActiveCameraInterestNode(Y3dNode *node);
+/* The camera of a window that the node carries, or aims at; null when none. */
+typedef struct Y3dCamera Y3dCamera;
+Y3dCamera *Y3d_IsActiveCameraNode(Y3dNode *node);
+Y3dCamera *Y3d_IsActiveCameraInterestNode(Y3dNode *node);
 /* Removes the components of every poly group of a mesh. */
 void _Y3dMesh_PolyGroupComponentsRemoveAll(Y3dObject *mesh);
 uint32_t Y3dNodeHrc_CallRemoveProcs(Y3dNode *root);

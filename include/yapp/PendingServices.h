@@ -38,9 +38,7 @@ typedef struct YlvPendingMenuCall {
 extern YlvPendingMenuCall Ylv_PendingMenuCall;
 void Y3dp_RemoveBuiltInFunctionsGUI(void);
 
-/* The 3D windows' side of a panel: camera control and the joint
-   component's panel. */
-void Y3dp_CameraInit(void);
+/* The 3D windows' side of a panel: the joint component's panel. */
 /* Picking, stopped while an undo or redo runs; aborting answers 0 (no
    pick runs). */
 void Y3dp_PickStop(void);
@@ -49,18 +47,21 @@ int Y3dp_PickResume(void);
 void *Y3dJointNodeComponent_GUI(void *owner, void *component, void *dialog, void *panel,
                                 int reason);
 
-/* What the application window needs of camera models, camera fly-to and
-   the window input, in their least forms: no camera rig is built (null),
-   no fly starts (id 0) and the keyboard is not looked at. */
+/* What the application window needs of the window input, in its least
+   form: the keyboard is not looked at. */
 typedef struct Y3dWindow Y3dWindow;
-typedef struct Y3dCamera Y3dCamera;
-typedef struct Y3dModel Y3dModel;
-Y3dModel *Y3d_SceneAddCameraModels(Y3dScene *scene, Y3dCamera *camera, Y3dModel *cameraModel,
-                                   Y3dModel **aimModel, const char *rootName);
-typedef void (*Y3dpCameraFlyToCallback)(int32_t reason, float timeLeft);
-int32_t Y3dp_CameraFlyTo(Y3dWindow **windows, int64_t count, Y3dScene *scene,
-                         Y3dpCameraFlyToCallback callback, float duration, float tick);
 void _Y3dp_CheckKeyboardState(Y3dWindow *window, int32_t x, int32_t y);
+
+/* The node dialog, in its least form: the lock a node holds while a dialog
+   edits it; opening or refreshing a node's dialog (at a component class, or
+   null) is only counted (-42); no dialog shows a node. */
+typedef struct Y3dNode Y3dNode;
+typedef struct Y3dNodeComponentClass Y3dNodeComponentClass;
+extern const char Y3dNode_EditLock[];
+int Y3dNode_Edit(Y3dNode *node, Y3dNodeComponentClass *cls);
+extern int64_t Y3dNode_Edit_Calls;
+extern Y3dNodeComponentClass *Y3dNode_Edit_LastClass;
+Y3dNode *Y3dNodePanel_GetNode(void *dialog);
 
 /* The scene's layout on the schematics view. */
 void Y3dScene_LayoutOnSchematics(Y3dScene *scene, int relayout);
@@ -117,6 +118,8 @@ extern XyWidget *Ylv_AboutShellW;
 /* The time panel, null while there is none. */
 extern YtTimePanel *Y3dp_TimePanel;
 void YtTimePanel_SetPlayMode(YtTimePanel *panel, int mode);
+/* True while the panel plays the animation (never without a panel). */
+int YtTimePanel_IsPlaying(YtTimePanel *panel);
 void YtTimePanel_Free(YtTimePanel *panel);
 void YtTimePanel_SetRangeTimeAndFramerate(YtTimePanel *panel, double start, double end,
                                           double current, double framesPerSecond);
