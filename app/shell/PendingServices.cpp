@@ -58,10 +58,6 @@ void Y3dp_RemoveBuiltInFunctionsGUI(void) { Y3dp_CameraFree(); }
 // The 3D windows' services of a panel.
 void Y3dScene_LayoutOnSchematics(Y3dScene *, int) {}
 void _Y3dp_CheckKeyboardState(Y3dWindow *, int32_t, int32_t) {}
-// Picking comes with the 3D windows: nothing to stop or resume.
-void Y3dp_PickStop(void) {}
-int Y3dp_PickAbort(void) { return 0; }
-int Y3dp_PickResume(void) { return 0; }
 void *Y3dJointNodeComponent_GUI(void *, void *, void *, void *, int) { return nullptr; }
 
 // The node dialog comes with the editing dialogs: no dialog opens.
@@ -86,7 +82,6 @@ void Y3dp_TimePanelOnOff(Y3dPanel *, uint8_t show, uint8_t forced)
   Y3dp_Prefs.TimePanelForced = forced;
 }
 
-void Y3dp_PickFree(void) {}
 void Y3dp_TransformsExit(void) {}
 void Y3dNodePanel_Exit(void) {}
 void Y3dWidgetCombos_Exit(void) {}
@@ -112,6 +107,6 @@ XyWidget *Ylv_AboutShellW = nullptr;
 
 YtTimePanel *Y3dp_TimePanel = nullptr;
 void YtTimePanel_SetPlayMode(YtTimePanel *, int) {}
-int YtTimePanel_IsPlaying(YtTimePanel *) { return 0; }
 void YtTimePanel_Free(YtTimePanel *) {}
 void YtTimePanel_SetRangeTimeAndFramerate(YtTimePanel *, double, double, double, double) {}
+int YtTimePanel_IsPlaying(const YtTimePanel *) { return 0; }

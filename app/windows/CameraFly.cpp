@@ -20,6 +20,7 @@
 #include "yapp/PendingServices.h"
 #include "yapp/Prefs.h"
 #include "yapp/Shell.h"
+#include "yapp/Window.h"
 
 namespace {
 
@@ -414,7 +415,7 @@ void Y3dWindows_RedrawByCamera(Y3dScene *scene, Y3dCamera *camera, Y3dModel *mod
   if (!camera)
     return;
   const bool seen = camera->Object.Visible && (!model || model->Node.Visible);
-  if (YtTimePanel_IsPlaying(Y3dp_TimePanel)) {
+  if (Y3dp_TimePanel && YtTimePanel_IsPlaying(Y3dp_TimePanel)) {
     if (scene)
       scene->PendingRedrawFlags |= flags | _CAMERA;
     return;

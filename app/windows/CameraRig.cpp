@@ -13,6 +13,7 @@
 #include "y3d/SceneQueries.h"
 #include "yapp/Panel.h"
 #include "yapp/Shell.h"
+#include "yapp/Window.h"
 
 namespace {
 

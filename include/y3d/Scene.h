@@ -94,8 +94,8 @@ extern Y3d2DTexture *Y3d_Default2DTexture;
    groups, hierarchies' remove procedures and the profiler that the scene
    record calls. */
 extern uint8_t Y3d_Exiting;
-/* The camera of a window that the node carries, or aims at; null when none. */
 typedef struct Y3dCamera Y3dCamera;
+/* The window camera the node carries, or aims at, or null. */
 Y3dCamera *Y3d_IsActiveCameraNode(Y3dNode *node);
 Y3dCamera *Y3d_IsActiveCameraInterestNode(Y3dNode *node);
 /* Removes the components of every poly group of a mesh. */

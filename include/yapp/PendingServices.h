@@ -10,6 +10,9 @@
 #include "yapp/Panel.h"
 #include "yapp/PointerModes.h"
 #include "yapp/Window.h"
+#include "yapp/CameraFly.h"
+#include "yapp/CameraRig.h"
+#include "yapp/Picking.h"
 
 Y_BEGIN_DECLS
 
@@ -38,18 +41,17 @@ typedef struct YlvPendingMenuCall {
 extern YlvPendingMenuCall Ylv_PendingMenuCall;
 void Y3dp_RemoveBuiltInFunctionsGUI(void);
 
-/* The 3D windows' side of a panel: the joint component's panel. */
-/* Picking, stopped while an undo or redo runs; aborting answers 0 (no
-   pick runs). */
-void Y3dp_PickStop(void);
-int Y3dp_PickAbort(void);
-int Y3dp_PickResume(void);
+/* The 3D windows' side of a panel: camera control (yapp/CameraRig.h),
+   picking (yapp/Picking.h) and the joint component's panel. */
 void *Y3dJointNodeComponent_GUI(void *owner, void *component, void *dialog, void *panel,
                                 int reason);
 
 /* What the application window needs of the window input, in its least
-   form: the keyboard is not looked at. */
+   form: the keyboard is not looked at. Camera rigs and fly-to are in
+   yapp/CameraRig.h and yapp/CameraFly.h. */
 typedef struct Y3dWindow Y3dWindow;
+typedef struct Y3dCamera Y3dCamera;
+typedef struct Y3dModel Y3dModel;
 void _Y3dp_CheckKeyboardState(Y3dWindow *window, int32_t x, int32_t y);
 
 /* The node dialog, in its least form: the lock a node holds while a dialog
@@ -73,7 +75,6 @@ void Y3dPanel_TransformPanelOnOff(Y3dPanel *panel, uint8_t on);
 void Y3dTransformPanel_Free(void *record);
 void Y3dp_TimePanelOnOff(Y3dPanel *panel, uint8_t show, uint8_t forced);
 
-void Y3dp_PickFree(void);
 void Y3dp_DisplayExit(void);
 void Y3dp_TransformsExit(void);
 void Y3dNodePanel_Exit(void);
@@ -118,11 +119,12 @@ extern XyWidget *Ylv_AboutShellW;
 /* The time panel, null while there is none. */
 extern YtTimePanel *Y3dp_TimePanel;
 void YtTimePanel_SetPlayMode(YtTimePanel *panel, int mode);
-/* True while the panel plays the animation (never without a panel). */
-int YtTimePanel_IsPlaying(YtTimePanel *panel);
 void YtTimePanel_Free(YtTimePanel *panel);
 void YtTimePanel_SetRangeTimeAndFramerate(YtTimePanel *panel, double start, double end,
                                           double current, double framesPerSecond);
+/* True while the panel plays the animation; camera moves then only collect
+   change flags. */
+int YtTimePanel_IsPlaying(const YtTimePanel *panel);
 
 Y_END_DECLS
 
