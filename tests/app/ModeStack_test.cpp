@@ -7,6 +7,7 @@
 #include "yapp/PointerModes.h"
 #include "yapp/Panel.h"
 #include "yapp/PanelImages.h"
+#include "yapp/WindowServices.h"
 #include "ycore/Log.h"
 #include "xy/Color.h"
 #include "xy/Font.h"
