@@ -5,13 +5,16 @@
 #include "app/AppWindowFixture.h"
 
 #include "xy/Drawer.h"
+#include "xy/Deferred.h"
 #include "xy/Matrix.h"
+#include "xy/PushButton.h"
 #include "xy/ToggleButton.h"
 #include "y3d/Aim.h"
 #include "y3d/Camera.h"
 #include "y3d/Scene.h"
 #include "yapp/CameraFly.h"
 #include "yapp/CameraRig.h"
+#include "yapp/PendingServices.h"
 
 namespace guicamerawindows_test {
 
@@ -132,6 +135,47 @@ TEST_F(GuiCameraWindows, CameraDependenceTogglesFollowTheEyeBits)
   free(folder.GUIData);
   _Y_Delete(&node->Node.Header);
   Y3dp_CameraFree();
+}
+
+namespace {
+std::vector<XyDWidget *> g_items;
+void _Capture(XyDWidget *item) { g_items.push_back(item); }
+} // namespace
+
+TEST_F(GuiCameraWindows, TheMenuCommandAddsCameraDependenceToTheSelection)
+{
+  XyApp *savedApp = Xy_App;
+  Xy_App = app;
+  g_items.clear();
+  Xy_ItemAddFunction = _Capture;
+  Y3dp_CameraInit();
+  Xy_ItemAddFunction = nullptr;
+  ASSERT_EQ(g_items.size(), 1u);
+  auto *item = (XyDPushButton *)g_items[0];
+  EXPECT_STREQ(item->Head.Placement, "Menu->Camera");
+  EXPECT_EQ(item->OptionsButton, 1);
+  ASSERT_NE(item->Callback, nullptr);
+  auto *node = (Y3dModel *)YObject_New(&Y3dModel_class);
+  Y3dScene_NodeHrcAdd(scene, &node->Node, 0);
+  node->Node.Selection = Y3DNODE_SELECTED;
+  node->Node.SubCameras = 0x5;
+  const int64_t edits = Y3dNode_Edit_Calls;
+  // Activated for options: the node without an open dialog gets one, at the
+  // new component.
+  int32_t options = XYCR_ACTIVATE_OPTIONS;
+  item->Callback(nullptr, item->ClientData, &options);
+  EXPECT_NE(Y3dNodeComponent_ByClass(&node->Node, Y3dCameraDependenceNodeComponent_class, 0),
+            nullptr);
+  EXPECT_EQ(Y3dNode_Edit_Calls, edits + 1);
+  EXPECT_EQ(Y3dNode_Edit_LastClass, Y3dCameraDependenceNodeComponent_class);
+  EXPECT_EQ(node->Node.SubCameras, 0x5u);
+  // Once more: the node has the component, so nothing changes.
+  int32_t activate = 1;
+  item->Callback(nullptr, item->ClientData, &activate);
+  EXPECT_EQ(node->Node.Components_Count, 1);
+  EXPECT_EQ(Y3dNode_Edit_Calls, edits + 1);
+  EXPECT_EQ(Y3dp_CameraFree(), 1);
+  Xy_App = savedApp;
 }
 
 } // namespace guicamerawindows_test
