@@ -21,6 +21,7 @@
 #include "yapp/Prefs.h"
 #include "yapp/Shell.h"
 #include "yapp/Status.h"
+#include "yapp/WindowAreas.h"
 #include "yrender/Accelerator.h"
 #include "yrender/Renderer.h"
 #include "yrender/Rendering.h"
@@ -67,6 +68,13 @@ int32_t Y3dp_CameraFlyTo(Y3dWindow **, int64_t, Y3dScene *, Y3dpCameraFlyToCallb
   return 0;
 }
 void _Y3dp_CheckKeyboardState(Y3dWindow *, int32_t, int32_t) {}
+void Y3dWindows_RedrawByCamera(Y3dScene *, Y3dCamera *, Y3dModel *, uint32_t) {}
+Y3dCamera *Y3dWindow_CastPrimaryRay(Y3dWindow *, int32_t, int32_t, Y3dRay *, Y3dModel **cameraModel)
+{
+  if (cameraModel)
+    *cameraModel = nullptr;
+  return nullptr;
+}
 void Y3dp_CameraInit(void) {}
 // Picking comes with the 3D windows: nothing to stop or resume.
 void Y3dp_PickStop(void) {}
@@ -112,3 +120,17 @@ YtTimePanel *Y3dp_TimePanel = nullptr;
 void YtTimePanel_SetPlayMode(YtTimePanel *, int) {}
 void YtTimePanel_Free(YtTimePanel *) {}
 void YtTimePanel_SetRangeTimeAndFramerate(YtTimePanel *, double, double, double, double) {}
+int YtTimePanel_IsPlaying(const YtTimePanel *) { return 0; }
+
+// The rubber-band areas come with the window input: none is made.
+Y3dWindowArea *Y3dWindow_AreaAdd(Y3dWindow *, const YcRGBAiColor *, const YcRGBAiColor *, int32_t,
+                                 int32_t, int32_t, int32_t)
+{
+  return nullptr;
+}
+void Y3dWindow_AreaChange(Y3dWindow *, Y3dWindowArea *, const YcRGBAiColor *,
+                          const YcRGBAiColor *, int32_t, int32_t, int32_t, int32_t)
+{
+}
+int Y3dWindow_AreaRemove(Y3dWindow *, Y3dWindowArea *) { return 0; }
+void Y3dWindow_AreaFadeOut(Y3dWindow *, Y3dWindowArea *, Y3dpAreaFader *) {}

@@ -61,6 +61,13 @@ typedef void (*Y3dpCameraFlyToCallback)(int32_t reason, float timeLeft);
 int32_t Y3dp_CameraFlyTo(Y3dWindow **windows, int64_t count, Y3dScene *scene,
                          Y3dpCameraFlyToCallback callback, float duration, float tick);
 void _Y3dp_CheckKeyboardState(Y3dWindow *window, int32_t x, int32_t y);
+/* Redraw by camera and the eye ray through a pixel, in their least forms:
+   nothing is redrawn, and no ray is cast (null). */
+typedef struct Y3dRay Y3dRay;
+void Y3dWindows_RedrawByCamera(Y3dScene *scene, Y3dCamera *camera, Y3dModel *cameraModel,
+                               uint32_t changeFlags);
+Y3dCamera *Y3dWindow_CastPrimaryRay(Y3dWindow *window, int32_t x, int32_t y, Y3dRay *ray,
+                                    Y3dModel **cameraModel);
 
 /* The scene's layout on the schematics view. */
 void Y3dScene_LayoutOnSchematics(Y3dScene *scene, int relayout);
@@ -120,6 +127,9 @@ void YtTimePanel_SetPlayMode(YtTimePanel *panel, int mode);
 void YtTimePanel_Free(YtTimePanel *panel);
 void YtTimePanel_SetRangeTimeAndFramerate(YtTimePanel *panel, double start, double end,
                                           double current, double framesPerSecond);
+/* True while the panel plays the animation; camera moves then only collect
+   change flags. */
+int YtTimePanel_IsPlaying(const YtTimePanel *panel);
 
 Y_END_DECLS
 
