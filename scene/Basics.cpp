@@ -3,6 +3,7 @@
 // layer names, the schematics icon record, settings defaults, coordinate
 // snapping and luma shading.
 #include "y3d/Basics.h"
+#include "y3d/SceneQueries.h"
 
 #include "ycore/List.h"
 #include "ycore/Memory.h"
@@ -289,6 +290,9 @@ void Y3d_ColorShadeByLuma(const int32_t colour[3], const int32_t tint[3], int32_
 
 void Y3dItem_Init(void *item)
 {
-  if (item)
-    *(uint32_t *)item = 0;
+  if (item) {
+    Y3dItem *i = (Y3dItem *)item;
+    i->type = 0;
+    i->code = 0;
+  }
 }

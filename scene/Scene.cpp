@@ -108,7 +108,7 @@ bool _TakeOut(Y3dScene *scene, Y3dMaterial *material)
 
 bool _ActiveCameraNode(Y3dNode *node)
 {
-  return Y3d_IsActiveCameraNode(node) || Y3d_IsActiveCameraInterestNode(node);
+  return Y3d_IsActiveCameraNode(node) != nullptr || Y3d_IsActiveCameraInterestNode(node) != nullptr;
 }
 
 void _Hold(YObject *object) { object->RefCnt++; }

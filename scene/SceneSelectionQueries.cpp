@@ -74,7 +74,8 @@ struct _Search {
           return Y3DITEM_OBJECT;
         if (!Wants(Y3DITEM_FACE_CONTOUR))
           return 0;
-        Item->index = Item->word = Item->pointIndex = 0;
+        Item->index = Item->pointIndex = 0;
+        Item->word = nullptr;
         return Y3DITEM_FACE_CONTOUR;
       }
       if (_Is(object, Y3dMesh_class))

@@ -56,30 +56,7 @@ void Y3dp_RemoveBuiltInFunctionsGUI(void) {}
 
 // The 3D windows' services of a panel.
 void Y3dScene_LayoutOnSchematics(Y3dScene *, int) {}
-Y3dModel *Y3d_SceneAddCameraModels(Y3dScene *, Y3dCamera *, Y3dModel *, Y3dModel **aimModel,
-                                   const char *)
-{
-  if (aimModel)
-    *aimModel = nullptr;
-  return nullptr;
-}
-int32_t Y3dp_CameraFlyTo(Y3dWindow **, int64_t, Y3dScene *, Y3dpCameraFlyToCallback, float, float)
-{
-  return 0;
-}
 void _Y3dp_CheckKeyboardState(Y3dWindow *, int32_t, int32_t) {}
-void Y3dWindows_RedrawByCamera(Y3dScene *, Y3dCamera *, Y3dModel *, uint32_t) {}
-Y3dCamera *Y3dWindow_CastPrimaryRay(Y3dWindow *, int32_t, int32_t, Y3dRay *, Y3dModel **cameraModel)
-{
-  if (cameraModel)
-    *cameraModel = nullptr;
-  return nullptr;
-}
-void Y3dp_CameraInit(void) {}
-// Picking comes with the 3D windows: nothing to stop or resume.
-void Y3dp_PickStop(void) {}
-int Y3dp_PickAbort(void) { return 0; }
-int Y3dp_PickResume(void) { return 0; }
 void *Y3dJointNodeComponent_GUI(void *, void *, void *, void *, int) { return nullptr; }
 
 // The transform operators and panel and the time panel.
@@ -92,7 +69,6 @@ void Y3dp_TimePanelOnOff(Y3dPanel *, uint8_t show, uint8_t forced)
   Y3dp_Prefs.TimePanelForced = forced;
 }
 
-void Y3dp_PickFree(void) {}
 void Y3dp_TransformsExit(void) {}
 void Y3dNodePanel_Exit(void) {}
 void Y3dWidgetCombos_Exit(void) {}

@@ -23,9 +23,8 @@ char Ylv_PrefPath[1024];
 const char *Ylv_PrefFile = "YOLVANE-3D";
 const char *Ylv_PrefsHeaderString = "  Preferences file for YOLVANE-3D\n    https://www.yolvane3d.org\n\n";
 
-// Switches of the pick buffer and the buffer swap that the preferences file
-// stores, until picking and the GL display hold them.
-int32_t Y3dp_PickBufferSize = 100000;
+// Switches of the buffer swap that the preferences file stores, until the GL
+// display holds them (the pick buffer's size is picking's).
 uint8_t _Y3dp_BrokenSwapbuffers = 1;
 uint8_t _Y3dp_ExposeBufferInOS = 0;
 

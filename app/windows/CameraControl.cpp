@@ -22,7 +22,9 @@
 #include "xy/Event.h"
 #include "xy/String.h"
 #include "xy/Timer.h"
+#include "yapp/CameraFly.h"
 #include "yapp/PendingServices.h"
+#include "yapp/Picking.h"
 #include "yapp/PointerModes.h"
 #include "yapp/Prefs.h"
 #include "yapp/Status.h"
@@ -154,9 +156,9 @@ void _StoreTrackBase(Y3dModel *model, Y3dNode *aimNode)
 
 void _StoreZoomBase(Y3dCamera *camera)
 {
-  _CameraTransformBase.FOV = camera->FOV;
-  _CameraTransformBase.Mag[0] = camera->Mag[0];
-  _CameraTransformBase.Mag[1] = camera->Mag[1];
+  _CameraTransformBase.FieldOfView = camera->FOV;
+  _CameraTransformBase.MagnificationX = camera->Mag[0];
+  _CameraTransformBase.MagnificationY = camera->Mag[1];
 }
 
 // Orbit angles of the model about its aim node into the drag base: false
@@ -539,7 +541,7 @@ int _FOVZoom(Y3dWindow *window, Y3dScene *scene, Y3dCamera *camera, int32_t dx, 
   if (_Perspective(window)) {
     const float *limits = Y3dpWindow_Cast(window)->FOVLimits;
     const float a = Y3d_2DInputTo1D(-(float)dx, (float)dy);
-    camera->FOV = std::clamp(_CameraTransformBase.FOV + 0.2f * a, limits[0], limits[1]);
+    camera->FOV = std::clamp(_CameraTransformBase.FieldOfView + 0.2f * a, limits[0], limits[1]);
     Y3dCallbackReason reason = {Y3DREASON_CAMERA, 0, 0};
     Y3d_CallCallbacks(camera, (Y3dSceneCallback *)camera->Callbacks, camera->Callbacks_Count,
                       &reason);
@@ -558,7 +560,7 @@ int _MagZoom(Y3dpWindow *window, Y3dScene *scene, Y3dCamera *camera, int32_t dx,
   Y3dWindow *w = &window->Window;
   const Y3dView *view = w->CurrentView;
   const float p = powf(0.99f, -Y3d_2DInputTo1D(-(float)dx, (float)dy));
-  const float *base = _CameraTransformBase.Mag;
+  const float base[2] = {_CameraTransformBase.MagnificationX, _CameraTransformBase.MagnificationY};
   bool changed = true;
   if (_Orthographic(w) || _ViewIs(w, Y3dTextureView_class)) {
     camera->Mag[0] = camera->Mag[1] = std::clamp(base[0] / p, view->ZoomMin, view->ZoomMax);
@@ -684,7 +686,7 @@ int _ZoomIntoRegion(Y3dWindow *window, Y3dScene *scene, Y3dPointerMode *mode, in
 void Y3dp_CameraTransformInit(Y3dpCameraTransform *record)
 {
   if (record)
-    *record = {{0, 0, 1}, {0, 0, 0}, {0, 1, 0}, 36, {1, 1}, 0, 0, 1, 0};
+    *record = {{0, 0, 1}, {0, 0, 0}, {0, 1, 0}, 36, 1, 1, 0, 0, 1, 0};
 }
 
 float Y3d_2DInputTo1D(float a, float b)

@@ -18,8 +18,8 @@ Y3dNode *Y3dNode_Copy(Y3dScene *scene, Y3dNode *node, uint16_t copyFlags, uint8_
 }
 
 // No window has an active camera yet.
-int Y3d_IsActiveCameraNode(Y3dNode *) { return 0; }
-int Y3d_IsActiveCameraInterestNode(Y3dNode *) { return 0; }
+Y3dCamera *Y3d_IsActiveCameraNode(Y3dNode *) { return nullptr; }
+Y3dCamera *Y3d_IsActiveCameraInterestNode(Y3dNode *) { return nullptr; }
 
 // The renderers of the main renderer set, which every window uses so far.
 void Y3dRenderers_Stop(void)

@@ -60,6 +60,7 @@ struct Y3dNode {
   uint8_t Highlight;              /* set while the pointer is over the node */
   uint8_t BranchOutputsEnabled;
   uint32_t SubCameras;
+  int64_t PickIndex;              /* the node's place in the window pick's node table */
 };
 
 /* ModelFlags bits. */

@@ -93,8 +93,10 @@ extern Y3d2DTexture *Y3d_Default2DTexture;
    groups, hierarchies' remove procedures and the profiler that the scene
    record calls. */
 extern uint8_t Y3d_Exiting;
-int Y3d_IsActiveCameraNode(Y3dNode *node);
-int Y3d_IsActiveCameraInterestNode(Y3dNode *node);
+typedef struct Y3dCamera Y3dCamera;
+/* The window camera the node carries, or aims at, or null. */
+Y3dCamera *Y3d_IsActiveCameraNode(Y3dNode *node);
+Y3dCamera *Y3d_IsActiveCameraInterestNode(Y3dNode *node);
 /* Removes the components of every poly group of a mesh. */
 void _Y3dMesh_PolyGroupComponentsRemoveAll(Y3dObject *mesh);
 uint32_t Y3dNodeHrc_CallRemoveProcs(Y3dNode *root);

@@ -67,16 +67,25 @@ int64_t Y3dScene_CollectClassesAndObjects(Y3dScene *scene, Y3dNode **roots, int6
 /* ---- The single selection, node lists, highlights, callbacks and
    shadeables ---- */
 
-/* A picked or selected item. */
+/* A picked or selected item (80 bytes, read and copied by plug-ins). */
 typedef struct Y3dItem {
-  uint32_t type;                  /* Y3DITEM_* */
+  uint32_t type;                  /* one Y3DITEM_* bit, 0 while being filled */
+  uint32_t code;                  /* the pick name code the item came from, 0 when none */
   Y3dModel *model;
   Y3dObject *object;
-  YObject *subObject;             /* the spline, contour spline or poly group */
-  int64_t index;                  /* contour: 0 the exterior, j + 1 hole j */
-  int64_t word;
-  int64_t pointIndex;             /* the CV that starts the selected segment */
+  uint32_t nearDepth, farDepth;   /* window depth of the hit, nearer is smaller */
+  YObject *subObject;             /* the spline, contour spline, poly group or edge */
+  int64_t index;                  /* polygon, edge or contour (0 the exterior, j hole j) */
+  void *word;                     /* the vertex or CV */
+  int64_t pointIndex;             /* the vertex or CV, -1 when none */
+  void *animation;                /* animation-curve items only */
+  void *channel;
 } Y3dItem;
+#ifdef __cplusplus
+static_assert(sizeof(Y3dItem) == 80, "Y3dItem is 80 bytes");
+#else
+_Static_assert(sizeof(Y3dItem) == 80, "Y3dItem is 80 bytes");
+#endif
 
 /* A list of pointers with its capacity. */
 typedef struct Y3dPointerList {

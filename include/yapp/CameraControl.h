@@ -23,8 +23,8 @@ typedef struct Y3dpCameraTransform {
   float BasePosition[3];            /* camera position (0, 0, 1) */
   float BaseInterest[3];            /* aim point (0, 0, 0) */
   float Up[3];                      /* (0, 1, 0) */
-  float FOV;                        /* degrees (36) */
-  float Mag[2];                     /* (1, 1) */
+  float FieldOfView;                /* degrees (36) */
+  float MagnificationX, MagnificationY; /* (1, 1) */
   float Longitude, Latitude;        /* degrees (0, 0) */
   float Distance;                   /* (1) */
   float Bank;                       /* degrees (0) */

@@ -10,6 +10,9 @@
 #include "yapp/Panel.h"
 #include "yapp/PointerModes.h"
 #include "yapp/Window.h"
+#include "yapp/CameraFly.h"
+#include "yapp/CameraRig.h"
+#include "yapp/Picking.h"
 
 Y_BEGIN_DECLS
 
@@ -38,36 +41,18 @@ typedef struct YlvPendingMenuCall {
 extern YlvPendingMenuCall Ylv_PendingMenuCall;
 void Y3dp_RemoveBuiltInFunctionsGUI(void);
 
-/* The 3D windows' side of a panel: camera control and the joint
-   component's panel. */
-void Y3dp_CameraInit(void);
-/* Picking, stopped while an undo or redo runs; aborting answers 0 (no
-   pick runs). */
-void Y3dp_PickStop(void);
-int Y3dp_PickAbort(void);
-int Y3dp_PickResume(void);
+/* The 3D windows' side of a panel: camera control (yapp/CameraRig.h),
+   picking (yapp/Picking.h) and the joint component's panel. */
 void *Y3dJointNodeComponent_GUI(void *owner, void *component, void *dialog, void *panel,
                                 int reason);
 
-/* What the application window needs of camera models, camera fly-to and
-   the window input, in their least forms: no camera rig is built (null),
-   no fly starts (id 0) and the keyboard is not looked at. */
+/* What the application window needs of the window input, in its least
+   form: the keyboard is not looked at. Camera rigs and fly-to are in
+   yapp/CameraRig.h and yapp/CameraFly.h. */
 typedef struct Y3dWindow Y3dWindow;
 typedef struct Y3dCamera Y3dCamera;
 typedef struct Y3dModel Y3dModel;
-Y3dModel *Y3d_SceneAddCameraModels(Y3dScene *scene, Y3dCamera *camera, Y3dModel *cameraModel,
-                                   Y3dModel **aimModel, const char *rootName);
-typedef void (*Y3dpCameraFlyToCallback)(int32_t reason, float timeLeft);
-int32_t Y3dp_CameraFlyTo(Y3dWindow **windows, int64_t count, Y3dScene *scene,
-                         Y3dpCameraFlyToCallback callback, float duration, float tick);
 void _Y3dp_CheckKeyboardState(Y3dWindow *window, int32_t x, int32_t y);
-/* Redraw by camera and the eye ray through a pixel, in their least forms:
-   nothing is redrawn, and no ray is cast (null). */
-typedef struct Y3dRay Y3dRay;
-void Y3dWindows_RedrawByCamera(Y3dScene *scene, Y3dCamera *camera, Y3dModel *cameraModel,
-                               uint32_t changeFlags);
-Y3dCamera *Y3dWindow_CastPrimaryRay(Y3dWindow *window, int32_t x, int32_t y, Y3dRay *ray,
-                                    Y3dModel **cameraModel);
 
 /* The scene's layout on the schematics view. */
 void Y3dScene_LayoutOnSchematics(Y3dScene *scene, int relayout);
@@ -79,7 +64,6 @@ void Y3dPanel_TransformPanelOnOff(Y3dPanel *panel, uint8_t on);
 void Y3dTransformPanel_Free(void *record);
 void Y3dp_TimePanelOnOff(Y3dPanel *panel, uint8_t show, uint8_t forced);
 
-void Y3dp_PickFree(void);
 void Y3dp_DisplayExit(void);
 void Y3dp_TransformsExit(void);
 void Y3dNodePanel_Exit(void);

@@ -214,9 +214,12 @@ TEST(Y3dSettings, Defaults)
   const uint8_t expectedShow[] = {1, 1, 1, 1, 1, 0, 0, 0, 1, 1, 1, 0, 0};
   EXPECT_EQ(memcmp(&show, expectedShow, sizeof expectedShow), 0);
   Y3dMaterial_DirtyShadeables();
-  uint32_t item = 0xFFFF;
+  Y3dItem item;
+  memset(&item, 0xFF, sizeof item);
   Y3dItem_Init(&item);
-  EXPECT_EQ(item, 0u);
+  EXPECT_EQ(item.type, 0u);
+  EXPECT_EQ(item.code, 0u);
+  EXPECT_EQ(item.nearDepth, 0xFFFFFFFFu) << "only the kind and the code are cleared";
 }
 
 TEST(Y3dUtilities, SnappingRoundsHalvesAwayFromZero)

@@ -5,20 +5,24 @@
 // asked.
 #include "standins/SceneStandIns.h"
 
+#include "y3d/Camera.h"
 #include "y3d/Library.h"
 #include "yrender/Renderer.h"
 
 void Y3dRenderers_Stop(void) { SceneStandIns.Calls.push_back("Y3dRenderers_Stop"); }
 void Y3dRenderers_FreeCaches(void) { SceneStandIns.Calls.push_back("Y3dRenderers_FreeCaches"); }
 
-int Y3d_IsActiveCameraNode(Y3dNode *node)
+// The tests name the node; the camera answered only has to be some camera.
+static Y3dCamera _StandInCamera;
+
+Y3dCamera *Y3d_IsActiveCameraNode(Y3dNode *node)
 {
-  return node && node == SceneStandIns.ActiveCameraNode;
+  return node && node == SceneStandIns.ActiveCameraNode ? &_StandInCamera : nullptr;
 }
 
-int Y3d_IsActiveCameraInterestNode(Y3dNode *node)
+Y3dCamera *Y3d_IsActiveCameraInterestNode(Y3dNode *node)
 {
-  return node && node == SceneStandIns.ActiveCameraInterestNode;
+  return node && node == SceneStandIns.ActiveCameraInterestNode ? &_StandInCamera : nullptr;
 }
 
 
