@@ -22,6 +22,7 @@
 #include "yapp/Prefs.h"
 #include "yapp/Shell.h"
 #include "yapp/Status.h"
+#include "yapp/WindowAreas.h"
 #include "yrender/Accelerator.h"
 #include "yrender/Renderer.h"
 #include "yrender/Rendering.h"
@@ -110,3 +111,16 @@ void YtTimePanel_SetPlayMode(YtTimePanel *, int) {}
 void YtTimePanel_Free(YtTimePanel *) {}
 void YtTimePanel_SetRangeTimeAndFramerate(YtTimePanel *, double, double, double, double) {}
 int YtTimePanel_IsPlaying(const YtTimePanel *) { return 0; }
+
+// The rubber-band areas come with the window input: none is made.
+Y3dWindowArea *Y3dWindow_AreaAdd(Y3dWindow *, const YcRGBAiColor *, const YcRGBAiColor *, int32_t,
+                                 int32_t, int32_t, int32_t)
+{
+  return nullptr;
+}
+void Y3dWindow_AreaChange(Y3dWindow *, Y3dWindowArea *, const YcRGBAiColor *,
+                          const YcRGBAiColor *, int32_t, int32_t, int32_t, int32_t)
+{
+}
+int Y3dWindow_AreaRemove(Y3dWindow *, Y3dWindowArea *) { return 0; }
+void Y3dWindow_AreaFadeOut(Y3dWindow *, Y3dWindowArea *, Y3dpAreaFader *) {}

@@ -9,6 +9,7 @@
 #include "y3d/Camera.h"
 #include "y3d/Scene.h"
 #include "y3d/Selection.h"
+#include "yapp/CameraControl.h"
 #include "yapp/CameraRig.h"
 #include "yapp/PendingServices.h"
 
@@ -25,9 +26,9 @@ protected:
   {
     WindowsTest::SetUp();
     Y3dView_ClassesAddBuiltIns();
-    if (!Y3dAimConstraintNodeComponent_class)
-      Y3dAimConstraintNodeComponent_class =
-          Y3dNodeComponent_ClassRegister(&Y3dAimConstraintNodeComponent_classdesc);
+    // Registered afresh: other tests free or empty the class registry.
+    Y3dAimConstraintNodeComponent_class =
+        Y3dNodeComponent_ClassRegister(&Y3dAimConstraintNodeComponent_classdesc);
     scene = Y3dScene_New("rigs");
     Y3d_Scene = scene;
   }
@@ -154,8 +155,13 @@ TEST_F(CameraRigs, ActiveCamerasAreThoseOfThePerspectiveViews)
 
 TEST_F(CameraRigs, CameraDependenceIsRegisteredWithItsMenuCommand)
 {
-  // Without the application there is no menu to add the item to.
+  // The drag base gets its defaults; without the application there is no
+  // menu to add the item to.
+  _CameraTransformBase = {};
   Y3dp_CameraInit();
+  EXPECT_EQ(_CameraTransformBase.FieldOfView, 36);
+  EXPECT_EQ(_CameraTransformBase.Distance, 1);
+  EXPECT_EQ(_CameraTransformBase.MagnificationX, 1);
   ASSERT_NE(Y3dCameraDependenceNodeComponent_class, nullptr);
   EXPECT_STREQ(Y3dCameraDependenceNodeComponent_class->Name, "Camera dependence");
   EXPECT_NE(Y3dCameraDependenceNodeComponent_class->GUI, nullptr);

@@ -29,9 +29,9 @@ protected:
     GuiAppWindowTest::SetUp();
     if (HasFatalFailure())
       return;
-    if (!Y3dAimConstraintNodeComponent_class)
-      Y3dAimConstraintNodeComponent_class =
-          Y3dNodeComponent_ClassRegister(&Y3dAimConstraintNodeComponent_classdesc);
+    // Registered afresh: other tests free or empty the class registry.
+    Y3dAimConstraintNodeComponent_class =
+        Y3dNodeComponent_ClassRegister(&Y3dAimConstraintNodeComponent_classdesc);
   }
 
   // Rigs the window's camera of the view class in the scene; the root.
