@@ -42,6 +42,7 @@
 #include "yapp/PointerModes.h"
 #include "yapp/SceneFiles.h"
 #include "yapp/PanelImages.h"
+#include "yapp/CameraRig.h"
 #include "yapp/PendingServices.h"
 #include "yapp/Plugins.h"
 #include "yapp/Prefs.h"

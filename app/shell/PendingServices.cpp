@@ -17,6 +17,7 @@
 #include "y3d/Library.h"
 #include "y3d/Scene.h"
 #include "y3d/Spline.h"
+#include "yapp/CameraRig.h"
 #include "yapp/Menus.h"
 #include "yapp/Prefs.h"
 #include "yapp/Shell.h"
@@ -52,13 +53,26 @@ int Y3dpMCB_Display_Controls(XyWidget *, void *clientData, void *)
   return 0;
 }
 
-void Y3dp_RemoveBuiltInFunctionsGUI(void) {}
+// Of the built-in functions' items only camera control's exist so far.
+void Y3dp_RemoveBuiltInFunctionsGUI(void) { Y3dp_CameraFree(); }
 
 // The 3D windows' services of a panel.
 void Y3dScene_LayoutOnSchematics(Y3dScene *, int) {}
 void _Y3dp_CheckKeyboardState(Y3dWindow *, int32_t, int32_t) {}
 void Y3dp_StopMovePoint(void) {}
 void *Y3dJointNodeComponent_GUI(void *, void *, void *, void *, int) { return nullptr; }
+
+// The node dialog comes with the editing dialogs: no dialog opens.
+const char Y3dNode_EditLock[] = "Edit Node";
+int64_t Y3dNode_Edit_Calls = 0;
+Y3dNodeComponentClass *Y3dNode_Edit_LastClass = nullptr;
+int Y3dNode_Edit(Y3dNode *, Y3dNodeComponentClass *cls)
+{
+  Y3dNode_Edit_Calls++;
+  Y3dNode_Edit_LastClass = cls;
+  return -42;
+}
+Y3dNode *Y3dNodePanel_GetNode(void *) { return nullptr; }
 
 // The transform operators and panel and the time panel.
 int Y3dp_TransformsInit(const char *) { return 0; }

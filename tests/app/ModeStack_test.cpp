@@ -7,6 +7,7 @@
 #include "yapp/PointerModes.h"
 #include "yapp/Panel.h"
 #include "yapp/PanelImages.h"
+#include "yapp/WindowServices.h"
 #include "ycore/Log.h"
 #include "xy/Color.h"
 #include "xy/Font.h"
@@ -513,5 +514,8 @@ TEST_F(GuiPointerModes, AThemeChangeKeepsTheShownMessageOfAModeOnTheStack)
   Y3dp_PushPointerMode(Y3dpPointerModeDOLLY_STANDBY, nullptr);
   EXPECT_EQ(Shown(), "Dolly camera    LMB: slow   MMB: medium   RMB: fast") << "rebuilt";
 }
+
+#undef R
+#undef M
 
 } // namespace modestack_test
