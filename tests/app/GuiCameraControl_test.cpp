@@ -146,10 +146,16 @@ TEST_F(GuiCameraControl, PerspectiveDragsOrbitDollyAndTrackByButtonAndModifier)
                {XK_Mode_switch, 1, 'o'}, {XK_Mode_switch, 2, 't'}, {XK_Mode_switch, 3, 'd'}};
   if (XKeysymToKeycode(display, XK_Mode_switch) == 0)
     GTEST_SKIP() << "the server maps no Mode_switch key";
+  uint8_t shade = 60;
   for (const auto &c : cases) {
     Rig();
+    apptest::Draws.Color[1] = shade += 25;
+    const int drawsBefore = apptest::Draws.Of(&perspective->Window);
     const float *m = perspectiveRig.Model->Node.GlobalMatrix;
     Drag(perspective, c.Key, c.Button, 8, 12);
+    // Redrawn through the moved camera.
+    EXPECT_GT(apptest::Draws.Of(&perspective->Window), drawsBefore);
+    EXPECT_EQ(ReadBack(perspective), SceneColor());
     if (c.Move == 'o') {
       // Longitude - dx/4 from 0, latitude + dy/4: on the sphere of radius 10.
       EXPECT_NEAR(fmodf(perspectiveRig.Aim->OrbitAzimuth + 2 + 360, 360), 0, 1e-3f) << c.Key;
