@@ -59,6 +59,7 @@ void Y3dp_RemoveBuiltInFunctionsGUI(void) { Y3dp_CameraFree(); }
 // The 3D windows' services of a panel.
 void Y3dScene_LayoutOnSchematics(Y3dScene *, int) {}
 void _Y3dp_CheckKeyboardState(Y3dWindow *, int32_t, int32_t) {}
+void Y3dp_StopMovePoint(void) {}
 void *Y3dJointNodeComponent_GUI(void *, void *, void *, void *, int) { return nullptr; }
 
 // The node dialog comes with the editing dialogs: no dialog opens.

@@ -336,15 +336,13 @@ void _WheelZoom(Y3dWindow *window, int32_t count, int32_t x, int32_t y, float do
     return;
   }
   const Y3dView *view = window->CurrentView;
-  const bool keepPoint = Y3dp_Prefs.ZoomToPointer && model;
   Y3dRay before, after;
-  if (keepPoint)
-    Y3dWindow_CastPrimaryRay(window, x, y, &before, nullptr);
+  const bool keepPoint =
+      Y3dp_Prefs.ZoomToPointer && model && Y3dWindow_CastPrimaryRay(window, x, y, &before, nullptr);
   for (int32_t i = 0; i < count; i++)
     for (float &mag : camera->Mag)
       mag = std::clamp(mag / step, view->ZoomMin, view->ZoomMax);
-  if (keepPoint) {
-    Y3dWindow_CastPrimaryRay(window, x, y, &after, nullptr);
+  if (keepPoint && Y3dWindow_CastPrimaryRay(window, x, y, &after, nullptr)) {
     for (int i = 0; i < 3; i++) {
       const float d = before.Origin[i] - after.Origin[i];
       model->Transform.Translation[i] += d;

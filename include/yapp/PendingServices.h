@@ -43,6 +43,8 @@ void Y3dp_RemoveBuiltInFunctionsGUI(void);
 
 /* The 3D windows' side of a panel: camera control (yapp/CameraRig.h),
    picking (yapp/Picking.h) and the joint component's panel. */
+/* Ends a running point move; nothing moves points yet. */
+void Y3dp_StopMovePoint(void);
 void *Y3dJointNodeComponent_GUI(void *owner, void *component, void *dialog, void *panel,
                                 int reason);
 

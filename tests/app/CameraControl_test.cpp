@@ -6,6 +6,7 @@
 #include "CameraRigTest.h"
 #include "StatusPanelTest.h"
 #include "WindowsTest.h"
+#include "yapp/Picking.h"
 
 #include <cmath>
 #include <map>
@@ -399,6 +400,82 @@ TEST_F(CameraControl, WheelDolliesInPerspectiveAndZoomsTheMagnificationElsewhere
   _ZoomIn(&window->Window, 5, 50, 50);
   _ZoomOut(&window->Window, 1, 50, 50);
   EXPECT_NEAR(rig.Camera->Mag[0], 1.5f / 1.128178f, 1e-6f);
+}
+
+
+TEST_F(CameraControl, WheelZoomKeepsThePointUnderThePointer)
+{
+  Show(&Y3dFrontView_class);
+  Y3dp_Prefs.ZoomToPointer = 1;
+  rig.Camera->Mag[0] = rig.Camera->Mag[1] = 1;
+  Y3dRay before, after;
+  ASSERT_NE(Y3dWindow_CastPrimaryRay(&window->Window, 30, 20, &before, nullptr), nullptr);
+  _ZoomIn(&window->Window, 2, 30, 20);
+  EXPECT_NEAR(rig.Camera->Mag[0], 1 / (0.88638496f * 0.88638496f), 1e-5f);
+  Y3dWindow_CastPrimaryRay(&window->Window, 30, 20, &after, nullptr);
+  for (int i = 0; i < 2; i++)
+    EXPECT_NEAR(after.Origin[i], before.Origin[i], 1e-5f) << i;
+  // The target's translation moved with the camera's.
+  EXPECT_NE(rig.Model->Transform.Translation[0], 0);
+  for (int i = 0; i < 3; i++)
+    EXPECT_FLOAT_EQ(rig.Target->Transform.Translation[i],
+                    rig.Model->Transform.Translation[i] - start[i]);
+}
+
+TEST_F(CameraControl, ZoomRegionWithoutMotionGivesTheViewsMaximum)
+{
+  Y3dp_Prefs.FlyToOrtho = Y3dp_Prefs.FlyToSchematics = 0;
+  const float above[3] = {0, 10, 0}, z[3] = {0, 0, -1}, side[3] = {10, 0, 0};
+  const struct {
+    Y3dViewClass *View;
+    const float *Position, *Up;
+    float Expected;
+  } cases[] = {{&Y3dTopView_class, above, z, 1000},
+               {&Y3dRightView_class, side, nullptr, 1000},
+               {&Y3dSchematicsView_class, nullptr, nullptr, 0.136f}};
+  for (const auto &c : cases) {
+    Show(c.View, c.Position, c.Up);
+    for (Y3dPointerMode *standby :
+         {CC_MODE(Z_SCROLL_ZOOM_STANDBY), CC_MODE(CTRL_SCROLL_ZOOM_STANDBY)}) {
+      rig.Camera->Mag[0] = rig.Camera->Mag[1] = 1;
+      StartMode(standby);
+      ASSERT_TRUE(Press(3, 60, 40));
+      EXPECT_TRUE(Release(3, 60, 40));
+      EXPECT_EQ(Y3dPointerMode_GetCurrent(), standby);
+      EXPECT_FLOAT_EQ(rig.Camera->Mag[0], c.Expected) << c.View->Name;
+      EXPECT_FLOAT_EQ(rig.Camera->Mag[1], c.Expected);
+    }
+  }
+}
+
+TEST_F(CameraControl, ZoomRegionCentresTheCameraOrWritesTheFlysEnd)
+{
+  const float above[3] = {0, 10, 0}, z[3] = {0, 0, -1};
+  Show(&Y3dTopView_class, above, z);
+  // A region of 40 x 20 pixels about (70, 60) of the 200 x 100 window: 0.4
+  // by 0.2 world units at magnification 1, centred 0.3 left and 0.1 down.
+  for (uint8_t fly : {0, 1}) {
+    Y3dp_Prefs.FlyToOrtho = fly;
+    Y3dp_Prefs.FrameToTime = 0.25f;
+    Show(&Y3dTopView_class, above, z);
+    rig.Camera->Mag[0] = rig.Camera->Mag[1] = 1;
+    StartMode(CC_MODE(Z_SCROLL_ZOOM_STANDBY));
+    Press(3, 50, 50);
+    EXPECT_EQ(Move(90, 70, 0x400), 0);
+    EXPECT_TRUE(Release(3, 90, 70));
+    // M = min(1000, 2 min(1 / 0.4, 1 / (2 x 0.2))) = 5.
+    const float *position = fly ? window->FlyTo.End.Position : rig.Model->Node.GlobalMatrix + 12;
+    const float M = fly ? window->FlyTo.End.MagnificationX : rig.Camera->Mag[0];
+    EXPECT_NEAR(M, 5, 1e-4f) << (int)fly;
+    EXPECT_NEAR(position[0], -0.3f, 1e-5f);
+    EXPECT_NEAR(position[1], 10, 1e-5f);
+    EXPECT_NEAR(position[2], 0.1f, 1e-5f);
+    if (fly) {
+      EXPECT_NEAR(window->FlyTo.End.Interest[1], 0, 1e-5f);
+      EXPECT_EQ(window->FlyTo.End.Bank, 0);
+      EXPECT_EQ(window->FlyTo.End.FieldOfView, rig.Camera->FOV);
+    }
+  }
 }
 
 #undef CC_MODE

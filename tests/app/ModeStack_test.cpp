@@ -515,4 +515,7 @@ TEST_F(GuiPointerModes, AThemeChangeKeepsTheShownMessageOfAModeOnTheStack)
   EXPECT_EQ(Shown(), "Dolly camera    LMB: slow   MMB: medium   RMB: fast") << "rebuilt";
 }
 
+#undef R
+#undef M
+
 } // namespace modestack_test
