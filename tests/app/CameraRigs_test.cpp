@@ -21,12 +21,15 @@ class CameraRigs : public WindowsTest {
 protected:
   Y3dScene *scene = nullptr;
   std::vector<YObject *> held;
+  Y3dNodeComponentClass *savedAim = nullptr;
 
   void SetUp() override
   {
     WindowsTest::SetUp();
     Y3dView_ClassesAddBuiltIns();
-    // Registered afresh: other tests free or empty the class registry.
+    // Registered afresh, as other tests free or empty the class registry;
+    // the pointer is put back afterwards, for the tests that come later.
+    savedAim = Y3dAimConstraintNodeComponent_class;
     Y3dAimConstraintNodeComponent_class =
         Y3dNodeComponent_ClassRegister(&Y3dAimConstraintNodeComponent_classdesc);
     scene = Y3dScene_New("rigs");
@@ -40,6 +43,7 @@ protected:
     Y3dScene_Free(scene);
     for (YObject *object : held)
       _Y_Delete(object);
+    Y3dAimConstraintNodeComponent_class = savedAim;
   }
 
   // A camera in its model, held by the test.

@@ -23,13 +23,22 @@ using apptest::Draws;
 class GuiCameraWindows : public apptest::GuiAppWindowTest {
 protected:
   GuiCameraWindows() : GuiAppWindowTest("GuiCameraWindows") {}
+  Y3dNodeComponentClass *savedAim = nullptr;
+
+  void TearDown() override
+  {
+    GuiAppWindowTest::TearDown();
+    Y3dAimConstraintNodeComponent_class = savedAim;
+  }
 
   void SetUp() override
   {
     GuiAppWindowTest::SetUp();
     if (HasFatalFailure())
       return;
-    // Registered afresh: other tests free or empty the class registry.
+    // Registered afresh, as other tests free or empty the class registry;
+    // the pointer is put back afterwards, for the tests that come later.
+    savedAim = Y3dAimConstraintNodeComponent_class;
     Y3dAimConstraintNodeComponent_class =
         Y3dNodeComponent_ClassRegister(&Y3dAimConstraintNodeComponent_classdesc);
   }
