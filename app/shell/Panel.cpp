@@ -42,6 +42,7 @@
 #include "yapp/PointerModes.h"
 #include "yapp/SceneFiles.h"
 #include "yapp/PanelImages.h"
+#include "yapp/CameraRig.h"
 #include "yapp/PendingServices.h"
 #include "yapp/Plugins.h"
 #include "yapp/Prefs.h"
@@ -54,7 +55,7 @@
 XyWidget *Y3dp_TopShellW = nullptr, *Y3dp_ParentW = nullptr;
 void (*Y3dp_ExitFunction)(void) = nullptr;
 int32_t Y3dp_ModelPanelColumns = 0, Y3dp_ModelPanelRows = 0;
-Y3dpUserInputContext Y3dp_UserInputContext = {0, -1};
+Y3dpUserInputContext Y3dp_UserInputContext = {0, -1, 0};
 
 XyVisual *Y3dGL_Visual = nullptr, *Y3dGL_VisualMSAA4 = nullptr, *Y3dGL_VisualStereo = nullptr;
 Y3dGPUContext *Y3dGL_Context = nullptr, *Y3dGL_ContextMSAA4 = nullptr,
@@ -208,7 +209,7 @@ bool _StartDisplayAndLibraries(Y3dScene *scene, XyWidget *parent, const char *da
   YUndoStack_Init(&Y3dp_UndoStack, Y3dp_Prefs.MaxUndoSteps);
   Y3dp_ResetPointerModeStack();
   Y3dp_ResetMessageStack();
-  Y3dp_UserInputContext = {0, -1};
+  Y3dp_UserInputContext = {0, -1, 0};
 
   XyDisplay *display = parent ? parent->Display : nullptr;
   if (!Y3dGL_Visual && !_ChooseVisuals(display)) {

@@ -17,10 +17,12 @@
 #include "y3d/Library.h"
 #include "y3d/Scene.h"
 #include "y3d/Spline.h"
+#include "yapp/CameraRig.h"
 #include "yapp/Menus.h"
 #include "yapp/Prefs.h"
 #include "yapp/Shell.h"
 #include "yapp/Status.h"
+#include "yapp/WindowAreas.h"
 #include "yrender/Accelerator.h"
 #include "yrender/Renderer.h"
 #include "yrender/Rendering.h"
@@ -50,13 +52,26 @@ int Y3dpMCB_Display_Controls(XyWidget *, void *clientData, void *)
   return 0;
 }
 
-void Y3dp_RemoveBuiltInFunctionsGUI(void) {}
+// Of the built-in functions' items only camera control's exist so far.
+void Y3dp_RemoveBuiltInFunctionsGUI(void) { Y3dp_CameraFree(); }
 
 // The 3D windows' services of a panel.
 void Y3dScene_LayoutOnSchematics(Y3dScene *, int) {}
 void _Y3dp_CheckKeyboardState(Y3dWindow *, int32_t, int32_t) {}
 void Y3dp_StopMovePoint(void) {}
 void *Y3dJointNodeComponent_GUI(void *, void *, void *, void *, int) { return nullptr; }
+
+// The node dialog comes with the editing dialogs: no dialog opens.
+const char Y3dNode_EditLock[] = "Edit Node";
+int64_t Y3dNode_Edit_Calls = 0;
+Y3dNodeComponentClass *Y3dNode_Edit_LastClass = nullptr;
+int Y3dNode_Edit(Y3dNode *, Y3dNodeComponentClass *cls)
+{
+  Y3dNode_Edit_Calls++;
+  Y3dNode_Edit_LastClass = cls;
+  return -42;
+}
+Y3dNode *Y3dNodePanel_GetNode(void *) { return nullptr; }
 
 // The transform operators and panel and the time panel.
 int Y3dp_TransformsInit(const char *) { return 0; }
@@ -92,3 +107,17 @@ YtTimePanel *Y3dp_TimePanel = nullptr;
 void YtTimePanel_SetPlayMode(YtTimePanel *, int) {}
 void YtTimePanel_Free(YtTimePanel *) {}
 void YtTimePanel_SetRangeTimeAndFramerate(YtTimePanel *, double, double, double, double) {}
+int YtTimePanel_IsPlaying(const YtTimePanel *) { return 0; }
+
+// The rubber-band areas come with the window input: none is made.
+Y3dWindowArea *Y3dWindow_AreaAdd(Y3dWindow *, const YcRGBAiColor *, const YcRGBAiColor *, int32_t,
+                                 int32_t, int32_t, int32_t)
+{
+  return nullptr;
+}
+void Y3dWindow_AreaChange(Y3dWindow *, Y3dWindowArea *, const YcRGBAiColor *,
+                          const YcRGBAiColor *, int32_t, int32_t, int32_t, int32_t)
+{
+}
+int Y3dWindow_AreaRemove(Y3dWindow *, Y3dWindowArea *) { return 0; }
+void Y3dWindow_AreaFadeOut(Y3dWindow *, Y3dWindowArea *, Y3dpAreaFader *) {}

@@ -18,6 +18,7 @@
 #include "xy/Timer.h"
 #include "xy/ToggleButton.h"
 #include "yapp/Panel.h"
+#include "yapp/CameraRig.h"
 #include "yapp/PendingServices.h"
 #include "yapp/Prefs.h"
 #include "yapp/Shell.h"

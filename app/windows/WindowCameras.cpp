@@ -10,6 +10,7 @@
 #include "ycore/List.h"
 #include "y3d/Aim.h"
 #include "y3d/Camera.h"
+#include "yapp/CameraFly.h"
 #include "yapp/PendingServices.h"
 #include "yapp/Prefs.h"
 #include "yapp/Shell.h"

@@ -1,7 +1,7 @@
 // The application's services that the scene and renderer libraries call, in
 // their least forms until the parts that own them exist: node copies, the
-// active-camera tests, the renderer controls and the frame loop's window
-// redraw and progress callback.
+// renderer controls and the frame loop's window redraw and progress
+// callback.
 #include "NodeCopy.h"
 #include "y3d/Node.h"
 #include "y3d/Scene.h"
@@ -16,10 +16,6 @@ Y3dNode *Y3dNode_Copy(Y3dScene *scene, Y3dNode *node, uint16_t copyFlags, uint8_
 {
   return _Ylv_PlainNodeCopy(scene, node, copyFlags);
 }
-
-// No window has an active camera yet.
-Y3dCamera *Y3d_IsActiveCameraNode(Y3dNode *) { return nullptr; }
-Y3dCamera *Y3d_IsActiveCameraInterestNode(Y3dNode *) { return nullptr; }
 
 // The renderers of the main renderer set, which every window uses so far.
 void Y3dRenderers_Stop(void)

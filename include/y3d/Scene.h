@@ -40,6 +40,7 @@ struct Y3dScene {
   uint64_t Serial; /* set by Y3dScene_Init, never given to another scene: a
                       scene made where a freed one lay has an address of
                       the old one, not its serial */
+  uint32_t PendingRedrawFlags;     /* change flags collected while windows must not be drawn */
 };
 
 /* Flags of Y3dScene_NodeHrcAdd. */

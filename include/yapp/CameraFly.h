@@ -20,9 +20,10 @@ typedef void (*Y3dpCameraFlyToCallback)(int32_t reason, float timeLeft);
 int32_t Y3dp_CameraFlyTo(Y3dWindow **windows, int64_t count, Y3dScene *scene,
                          Y3dpCameraFlyToCallback callback, float duration, float tick);
 /* Frames the window's active camera on box: the fly-to time when the
-   window was added to windows (count grows), 0 when the camera was set at
-   once or nothing could be done, FrameToTime when that is 0 or less. */
-float Y3dScene_FrameCameras(Y3dScene *scene, Y3dWindow *window, Y3dWindow **windows,
+   window was added to the list *windows (grown, count counts it), 0 when
+   the camera was set at once or nothing could be done, FrameToTime when
+   that is 0 or less (the camera is then set at once). */
+float Y3dScene_FrameCameras(Y3dScene *scene, Y3dWindow *window, Y3dWindow ***windows,
                             int64_t *count, const Y3dBBox *box, uint32_t selectionMask);
 /* Redraws the windows that look through the camera or show it. */
 void Y3dWindows_RedrawByCamera(Y3dScene *scene, Y3dCamera *camera, Y3dModel *cameraModel,

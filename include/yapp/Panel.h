@@ -56,10 +56,12 @@ extern XyWidget *Y3dp_TopShellW, *Y3dp_ParentW;
 /* The exit function given at creation (kept only) and the model-panel size. */
 extern void (*Y3dp_ExitFunction)(void);
 extern int32_t Y3dp_ModelPanelColumns, Y3dp_ModelPanelRows;
-/* The pending user input: a word and an index, {0, -1} when none. */
+/* The pending user input: a word, then the window x and y of the last
+   button press (camera control keeps a zoom region's start there); {0, -1}
+   when none. */
 typedef struct Y3dpUserInputContext {
   int32_t Word;
-  int32_t Index;
+  int32_t X, Y;
 } Y3dpUserInputContext;
 extern Y3dpUserInputContext Y3dp_UserInputContext;
 

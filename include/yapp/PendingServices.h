@@ -55,6 +55,17 @@ typedef struct Y3dCamera Y3dCamera;
 typedef struct Y3dModel Y3dModel;
 void _Y3dp_CheckKeyboardState(Y3dWindow *window, int32_t x, int32_t y);
 
+/* The node dialog, in its least form: the lock a node holds while a dialog
+   edits it; opening or refreshing a node's dialog (at a component class, or
+   null) is only counted (-42); no dialog shows a node. */
+typedef struct Y3dNode Y3dNode;
+typedef struct Y3dNodeComponentClass Y3dNodeComponentClass;
+extern const char Y3dNode_EditLock[];
+int Y3dNode_Edit(Y3dNode *node, Y3dNodeComponentClass *cls);
+extern int64_t Y3dNode_Edit_Calls;
+extern Y3dNodeComponentClass *Y3dNode_Edit_LastClass;
+Y3dNode *Y3dNodePanel_GetNode(void *dialog);
+
 /* The scene's layout on the schematics view. */
 void Y3dScene_LayoutOnSchematics(Y3dScene *scene, int relayout);
 
@@ -108,6 +119,9 @@ void YtTimePanel_SetPlayMode(YtTimePanel *panel, int mode);
 void YtTimePanel_Free(YtTimePanel *panel);
 void YtTimePanel_SetRangeTimeAndFramerate(YtTimePanel *panel, double start, double end,
                                           double current, double framesPerSecond);
+/* True while the panel plays the animation; camera moves then only collect
+   change flags. */
+int YtTimePanel_IsPlaying(const YtTimePanel *panel);
 
 Y_END_DECLS
 

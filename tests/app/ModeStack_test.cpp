@@ -515,6 +515,9 @@ TEST_F(GuiPointerModes, AThemeChangeKeepsTheShownMessageOfAModeOnTheStack)
   EXPECT_EQ(Shown(), "Dolly camera    LMB: slow   MMB: medium   RMB: fast") << "rebuilt";
 }
 
+#undef R
+#undef M
+
 } // namespace modestack_test
 
 // The tests are compiled together with others: the short macros end here.

@@ -114,6 +114,9 @@ TEST_F(SceneTest, MaterialsAreAddedOnceWithTheirTextures)
 
 TEST_F(SceneTest, ClearStopsRenderersFirstAndKeepsTheDefaultMaterial)
 {
+  // Without windows no node carries an active camera: every root goes (the
+  // roots that carry one stay, tested over real windows with the
+  // application's tests).
   Y3dModel *root = NewModel("Root"), *camera = NewModel("Camera");
   Y3dObject *mesh = NewObject(&Y3dMesh_class);
   Y3dModel_AppendObject(root, mesh);
@@ -130,7 +133,6 @@ TEST_F(SceneTest, ClearStopsRenderersFirstAndKeepsTheDefaultMaterial)
   Y3dScene_NodeHrcAdd(Scene, &root->Node, 0);
   Y3dScene_NodeHrcAdd(Scene, &camera->Node, 0);
   Release(root);
-  SceneStandIns.ActiveCameraNode = &camera->Node;
   Y3d_DefaultMaterial = NewMaterial(nullptr, false);
   Y3dMaterial *m = NewMaterial(Y3dLambertShader_class, false);
   Y3dScene_MaterialAdd(Scene, m);
@@ -147,14 +149,13 @@ TEST_F(SceneTest, ClearStopsRenderersFirstAndKeepsTheDefaultMaterial)
   EXPECT_EQ(group->Components_Count, 0); // the meshes' group components go first
   Release(group);
   Y3dPolyGroupComponent_ClassesFree();
-  ASSERT_EQ(Scene->RootNodes_Count, 1); // the active camera stays
-  EXPECT_EQ(Scene->RootNodes[0], &camera->Node);
+  EXPECT_EQ(Scene->RootNodes_Count, 0);
   ASSERT_EQ(Scene->Materials_Count, 1);
   EXPECT_EQ(Scene->Materials[0], Y3d_DefaultMaterial);
   EXPECT_EQ(Scene->CurrentAnimStack, nullptr);
   EXPECT_EQ(Scene->AnimStacks_Count, 0);
   EXPECT_EQ(Scene->Name, nullptr);
-  EXPECT_EQ(g_reasons, (std::vector<std::pair<int32_t, int64_t>>{{2, 1}, {14, 1}}));
+  EXPECT_EQ(g_reasons, (std::vector<std::pair<int32_t, int64_t>>{{2, 1}, {2, 1}, {14, 1}}));
 
   Y3dScene_Clear(Scene, 1, 1);
   EXPECT_EQ(Scene->RootNodes_Count, 0);

@@ -1,7 +1,6 @@
 // Stand-ins for the application's services that the scene and renderer
 // libraries call and the application does not have yet: its current scene,
-// node copies, active-camera tests and renderer control, as the tests drive
-// and read them.
+// node copies and renderer control, as the tests drive and read them.
 #pragma once
 
 #include "y3d.h"
@@ -14,11 +13,9 @@
 
 // What the stand-ins answer and what they saw; reset by SceneStandIns_Reset.
 struct SceneStandInsState {
-  // The renderer control and the active camera.
+  // The renderer control.
   std::vector<std::string> Calls;                  // renderer stops, cache releases, frames
   int RenderFrameResult = -126;                    // a frame rendered into a file
-  const Y3dNode *ActiveCameraNode = nullptr;
-  const Y3dNode *ActiveCameraInterestNode = nullptr;
   // The application's node copies: the node and the copy and selected-only
   // flags of each call, in order.
   struct NodeCopy {
