@@ -28,6 +28,7 @@
 #include "ygl/GPUContext.h"
 #include "yapp/Bars.h"
 #include "yapp/Menus.h"
+#include "yapp/Shell.h"
 #include "yapp/Panel.h"
 #include "yapp/Prefs.h"
 #include "yapp/Settings.h"
