@@ -16,6 +16,7 @@
 #include "xy/Resources.h"
 #include "xy/String.h"
 #include "xy/ToggleButton.h"
+#include "yapp/CameraControl.h"
 #include "yapp/PendingServices.h"
 #include "yapp/Prefs.h"
 #include "yapp/Shell.h"
@@ -165,6 +166,7 @@ void _MCB_AddCameraDependence(XyWidget *, void *, void *callData)
 
 void Y3dp_CameraInit(void)
 {
+  Y3dp_CameraTransformInit(&_CameraTransformBase);
   Y3dNodeComponentClass description = {};
   description.Name = (char *)"Camera dependence";
   description.StructSize = sizeof(Y3dNodeComponent);

@@ -225,7 +225,7 @@ bool _ModelsBox(Y3dScene *scene, const Y3dMatrix V, uint32_t mask, Y3dBBox &box)
         Y3dMatrix M;
         Y3dMatrix_Mult4x4_3(node->GlobalMatrix, w.V, M);
         Y3dBBox b;
-        if (Y3dModel_GetTransformedBoundingBox((Y3dModel *)node, M, boxMask, &b) != 0) {
+        if (!Y3dModel_GetTransformedBoundingBox((Y3dModel *)node, M, boxMask, &b)) {
           w.Boxless.push_back((Y3dModel *)node);
           return;
         }

@@ -9,6 +9,7 @@
 
 #include "y3d/Aim.h"
 #include "y3d/Camera.h"
+#include "y3d/Mesh.h"
 #include "y3d/Scene.h"
 #include "xy/Timer.h"
 #include "yapp/CameraFly.h"
@@ -245,6 +246,29 @@ TEST_F(CameraFly, PerspectiveFramingBacksOffFromTheModels)
   free(list);
   for (int i = 0; i < 3; i++)
     EXPECT_EQ(end.Position[i], 0) << i;
+}
+
+TEST_F(CameraFly, PerspectiveFramingUsesTheBoxesOfTheModelsThatHaveOne)
+{
+  // A mesh from -2 to 2 in x; a model without a box far off does not count
+  // while some model has a box.
+  auto *meshModel = (Y3dModel *)YObject_New(&Y3dModel_class);
+  auto *mesh = (Y3dMesh *)YObject_New(&Y3dMesh_class.Core);
+  const Y3dBBox extent = {{-2, -1, -1}, {2, 1, 1}};
+  Y3dMesh_FromBBox(mesh, &extent);
+  Y3dModel_AppendObject(meshModel, &mesh->VertexGeometry.Geometry.Object);
+  Y3dScene_NodeHrcAdd(scene, &meshModel->Node, 0);
+  auto *far = (Y3dModel *)YObject_New(&Y3dModel_class);
+  far->Transform.Translation[0] = 100;
+  Y3dScene_NodeHrcAdd(scene, &far->Node, 0);
+  Y3dNodeHrc_UpdateMatrices(&far->Node, 0);
+  w->Window.Aspect = 1;
+  Y3dWindow **list = nullptr;
+  int64_t count = 0;
+  EXPECT_EQ(Y3dScene_FrameCameras(scene, &w->Window, &list, &count, &extent, 15), 1);
+  free(list);
+  const float d = 1.2f * 2 / std::tan(camera->FOV / 2 * 0.017453292f) + 1;
+  EXPECT_NEAR(w->FlyTo.End.Position[2], d, 1e-3);
 }
 
 TEST_F(CameraFly, FramingWithoutACameraDoesNothing)

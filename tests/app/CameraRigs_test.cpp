@@ -9,6 +9,7 @@
 #include "y3d/Camera.h"
 #include "y3d/Scene.h"
 #include "y3d/Selection.h"
+#include "yapp/CameraControl.h"
 #include "yapp/CameraRig.h"
 #include "yapp/PendingServices.h"
 
@@ -20,14 +21,17 @@ class CameraRigs : public WindowsTest {
 protected:
   Y3dScene *scene = nullptr;
   std::vector<YObject *> held;
+  Y3dNodeComponentClass *savedAim = nullptr;
 
   void SetUp() override
   {
     WindowsTest::SetUp();
     Y3dView_ClassesAddBuiltIns();
-    if (!Y3dAimConstraintNodeComponent_class)
-      Y3dAimConstraintNodeComponent_class =
-          Y3dNodeComponent_ClassRegister(&Y3dAimConstraintNodeComponent_classdesc);
+    // Registered afresh, as other tests free or empty the class registry;
+    // the pointer is put back afterwards, for the tests that come later.
+    savedAim = Y3dAimConstraintNodeComponent_class;
+    Y3dAimConstraintNodeComponent_class =
+        Y3dNodeComponent_ClassRegister(&Y3dAimConstraintNodeComponent_classdesc);
     scene = Y3dScene_New("rigs");
     Y3d_Scene = scene;
   }
@@ -39,6 +43,7 @@ protected:
     Y3dScene_Free(scene);
     for (YObject *object : held)
       _Y_Delete(object);
+    Y3dAimConstraintNodeComponent_class = savedAim;
   }
 
   // A camera in its model, held by the test.
@@ -154,8 +159,13 @@ TEST_F(CameraRigs, ActiveCamerasAreThoseOfThePerspectiveViews)
 
 TEST_F(CameraRigs, CameraDependenceIsRegisteredWithItsMenuCommand)
 {
-  // Without the application there is no menu to add the item to.
+  // The drag base gets its defaults; without the application there is no
+  // menu to add the item to.
+  _CameraTransformBase = {};
   Y3dp_CameraInit();
+  EXPECT_EQ(_CameraTransformBase.FieldOfView, 36);
+  EXPECT_EQ(_CameraTransformBase.Distance, 1);
+  EXPECT_EQ(_CameraTransformBase.MagnificationX, 1);
   ASSERT_NE(Y3dCameraDependenceNodeComponent_class, nullptr);
   EXPECT_STREQ(Y3dCameraDependenceNodeComponent_class->Name, "Camera dependence");
   EXPECT_NE(Y3dCameraDependenceNodeComponent_class->GUI, nullptr);

@@ -23,15 +23,24 @@ using apptest::Draws;
 class GuiCameraWindows : public apptest::GuiAppWindowTest {
 protected:
   GuiCameraWindows() : GuiAppWindowTest("GuiCameraWindows") {}
+  Y3dNodeComponentClass *savedAim = nullptr;
+
+  void TearDown() override
+  {
+    GuiAppWindowTest::TearDown();
+    Y3dAimConstraintNodeComponent_class = savedAim;
+  }
 
   void SetUp() override
   {
     GuiAppWindowTest::SetUp();
     if (HasFatalFailure())
       return;
-    if (!Y3dAimConstraintNodeComponent_class)
-      Y3dAimConstraintNodeComponent_class =
-          Y3dNodeComponent_ClassRegister(&Y3dAimConstraintNodeComponent_classdesc);
+    // Registered afresh, as other tests free or empty the class registry;
+    // the pointer is put back afterwards, for the tests that come later.
+    savedAim = Y3dAimConstraintNodeComponent_class;
+    Y3dAimConstraintNodeComponent_class =
+        Y3dNodeComponent_ClassRegister(&Y3dAimConstraintNodeComponent_classdesc);
   }
 
   // Rigs the window's camera of the view class in the scene; the root.
