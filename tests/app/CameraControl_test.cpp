@@ -199,6 +199,7 @@ TEST_F(CameraControl, MissingConditionsTakeThePressWithoutEffect)
   EXPECT_NE(Printed([&] { EXPECT_EQ(Move(60, 60, 0x100), -10); })
                 .find("FIXMECAMERA no Node found for Camera AimPoint"),
             std::string::npos);
+  rig.Aim->Constraint.AffectedNodes_Count = 1; // the list still holds the model
 
   Y3dView *view = window->Window.CurrentView;
   Y3dCamera *camera = view->Camera;

@@ -214,6 +214,20 @@ TEST_F(GuiCameraControl, TopDragsScrollAndZoomAndTheWindowIsRedrawn)
   }
 }
 
+TEST_F(GuiCameraControl, AZoomRegionClickedWithoutMotionZoomsToTheViewsMaximum)
+{
+  int rx, ry;
+  RootOf(top, 40, 40, &rx, &ry);
+  MovePointer(rx, ry);
+  PressKey(XK_Control_L, true);
+  PressButton(3, true);
+  PressButton(3, false);
+  PressKey(XK_Control_L, false);
+  EXPECT_FLOAT_EQ(topRig.Camera->Mag[0], top->Window.CurrentView->ZoomMax);
+  EXPECT_FLOAT_EQ(topRig.Camera->Mag[1], top->Window.CurrentView->ZoomMax);
+  EXPECT_EQ(Y3dPointerMode_GetCurrent(), Y3dpPointerModeCTRL_SCROLL_ZOOM_STANDBY);
+}
+
 TEST_F(GuiCameraControl, QueuedWheelClicksAreOneStepOfAllOfThem)
 {
   Y3dp_Prefs.ZoomToPointer = 0;
