@@ -387,9 +387,11 @@ void _CB_ColorTheme_Light(XyWidget *, void *, void *)
 
 // ----- the font rows -----
 
+bool _IsFontRow(int32_t index) { return index >= 0 && index < _FONT_ROWS; }
+
 void _FontNameSet(int32_t index)
 {
-  if (index < 0 || index >= _FONT_ROWS)
+  if (!_IsFontRow(index))
     return;
   const _EditableFont &row = EditableFonts[index];
   XyFontSize *size = *row.Size;
@@ -416,8 +418,6 @@ void _FontNameSet(int32_t index)
   Xy_SetValuesVa(row.FontNameW, XyN(LabelString), string, nullptr);
   XyString_Free(string);
 }
-
-bool _IsFontRow(int32_t index) { return index >= 0 && index < _FONT_ROWS; }
 
 // Points the font panel at the row's size and makes the row the edited
 // one; a row without a size leaves both as they are.

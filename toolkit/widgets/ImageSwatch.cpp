@@ -131,17 +131,17 @@ void _AddRGBA8FromRGB8(YpImage *image)
                    image->Width);
 }
 
-// Only an RGBA 8-bit buffer is kept: the picture is ready to show.
+// Only an RGBA 8-bit buffer is kept: the picture is ready to show. The
+// conversion drops the other buffers only when it wrote the picture itself,
+// so the RGBA8 buffer is re-added as the image's only one afterwards.
 bool _MakeRGBA8(YpImage *image)
 {
   _AddRGBA8FromRGB8(image);
   const int rc = YpImage_CreateRGBA8(image, image, 0, 1, nullptr);
-  YpPixelBuffer *kept = _RGBA8(image);
-  if ((rc != YRES_SUCCESS && rc != YRES_NOTHING_TO_DO) || !kept)
+  if ((rc != YRES_SUCCESS && rc != YRES_NOTHING_TO_DO) || !_RGBA8(image))
     return false;
-  for (int64_t i = image->PixelBuffers_Count - 1; i >= 0; i--)
-    if (image->PixelBuffers[i] != kept)
-      YpImage_PixelBufferDel(image, image->PixelBuffers[i]);
+  YpImage_PixelBufferAdd(image, YpPIXEL_RGBA, 4, YRESTYPE_UINT8, YpCREATE_REUSE | YpCREATE_ONLY,
+                         nullptr);
   return true;
 }
 
