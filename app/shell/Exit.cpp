@@ -72,10 +72,12 @@ void _CB_Exit(XyWidget *widget, void *, void *callData)
     YlvMCB_File(widget, 4, nullptr);
 }
 
+// The welcome picture is the About box shown at start-up; it was mapped,
+// not popped up, so it is unmapped again.
 void _TH_RemoveWelcomePic(void *, uint32_t *, int32_t, XyTimer *)
 {
   if (Ylv_AboutDialogW)
-    Xy_Popdown(Ylv_AboutDialogW);
+    XyWidget_Unmap(Ylv_AboutDialogW);
 }
 
 void Ylv_ExitStage2(void)

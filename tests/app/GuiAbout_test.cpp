@@ -242,6 +242,11 @@ TEST_F(GuiAbout, ShowsThePictureWithThePanelTopRightAndTheToggleBottomRight)
   EXPECT_TRUE(Pump([&] { return XyShell_DisplayStatus(about) == 0; }));
   EXPECT_EQ(Ylv_AboutDialogW, about);
   EXPECT_NE(Open(), nullptr);
+
+  // The start-up's welcome timer takes the picture away again.
+  _TH_RemoveWelcomePic(nullptr, nullptr, 0, nullptr);
+  EXPECT_TRUE(Pump([&] { return XyShell_DisplayStatus(about) == 0; }));
+  EXPECT_NE(Open(), nullptr);
 }
 
 TEST_F(GuiAbout, TheToggleStoresZeroOr5000AndSavesThePreferences)
