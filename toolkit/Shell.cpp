@@ -888,6 +888,10 @@ void XyShell_CenterToWidget(XyWidget *s, XyWidget *w)
     x = Xy_ScreenSize[0] - sw;
   if (y + sh > Xy_ScreenSize[1])
     y = Xy_ScreenSize[1] - sh;
+  // A shell larger than the screen keeps its top left corner (its title and
+  // first controls) on the screen.
+  x = std::max(x, 0);
+  y = std::max(y, 0);
   Xy_SetValuesVa(s, XyN(PositionX), (uint64_t)(int64_t)x, XyN(PositionY), (uint64_t)(int64_t)y,
                  nullptr);
 }

@@ -343,6 +343,11 @@ TEST_F(GuiToolkit, ShellsRealisePopUpAndDown)
   Xy_SetGeometry(inner, Xy_ScreenSize[0] - 100 - 20, 10, 30, 30, 0);
   XyShell_CenterToWidget(dialog, inner);
   EXPECT_EQ(dialog->X, Xy_ScreenSize[0] - 80);
+  // One taller than the screen keeps its top on it.
+  Xy_SetGeometry(dialog, 0, 0, 80, (uint32_t)Xy_ScreenSize[1] + 100, 0);
+  XyShell_CenterToWidget(dialog, inner);
+  EXPECT_EQ(dialog->Y, 0);
+  Xy_SetGeometry(dialog, dialog->X, 0, 80, 40, 0);
   XSync(xy->XDisplay, False);
 
   // The server tells the handler of a new size: the shell resizes its child.
