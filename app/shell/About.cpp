@@ -5,7 +5,6 @@
 #include "yapp/About.h"
 
 #include <stdio.h>
-#include <string.h>
 
 #include <algorithm>
 #include <string>
@@ -323,12 +322,6 @@ bool _MakeWindow()
   return true;
 }
 
-bool _EndsWith(const std::string &text, const char *ending)
-{
-  const size_t n = strlen(ending);
-  return text.size() >= n && text.compare(text.size() - n, n, ending) == 0;
-}
-
 } // namespace
 
 int Ylv_AboutPictureSize(int64_t width, int64_t height, int32_t screenWidth, int32_t screenHeight,
@@ -359,11 +352,11 @@ void Ylv_AboutCleanRenderer(const char *renderer, char *buffer, size_t size)
   if (!buffer || size == 0)
     return;
   std::string text = renderer ? renderer : "";
-  if (text.size() > 13 && _EndsWith(text, "OpenGL Engine"))
+  if (text.size() > 13 && text.ends_with("OpenGL Engine"))
     text.resize(text.size() - 13);
-  if (text.size() > 5 && _EndsWith(text, "/SSE2"))
+  if (text.size() > 5 && text.ends_with("/SSE2"))
     text.resize(text.size() - 5);
-  if (text.size() > 5 && _EndsWith(text, "/PCIe"))
+  if (text.size() > 5 && text.ends_with("/PCIe"))
     text.resize(text.size() - 5);
   // Break at the last blank seen once 23 characters have gone by since the
   // start or the last break.

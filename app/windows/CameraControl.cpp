@@ -369,28 +369,47 @@ bool _ModeIn(Y3dPointerMode *mode, std::initializer_list<Y3dPointerMode *> modes
   return mode && std::find(modes.begin(), modes.end(), mode) != modes.end();
 }
 
-// The drag modes whose motion camera control applies.
-bool _IsDragMode(Y3dPointerMode *mode)
+// A drag mode of camera control, whose motion it applies: the button whose
+// release pops the mode (0: any) and the release's answer, whichever button
+// was released.
+struct _Release {
+  Y3dPointerMode *Mode;
+  int32_t Button, OtherButton;
+  int Result;
+};
+
+// The release row of a drag mode; false for a mode that is none.
+bool _DragRelease(Y3dPointerMode *mode, _Release *release = nullptr)
 {
-  const Y3dPointerMode *const modes[] = {Y3dpPointerModeORBIT,
-          Y3dpPointerModeCTRL_ORBIT_DOLLY_TRACK_ORBIT,
-          Y3dpPointerModeALT_ORBIT_TRACK_DOLLY_ORBIT,
-          Y3dpPointerModeDOLLY,
-          Y3dpPointerModeCTRL_ORBIT_DOLLY_TRACK_DOLLY,
-          Y3dpPointerModeALT_ORBIT_TRACK_DOLLY_DOLLY,
-          Y3dpPointerModeBANK,
-          Y3dpPointerModeZ_TRACK_ZOOM_TRACK,
-          Y3dpPointerModeALT_NONE_TRACK_ZOOM_TRACK,
-          Y3dpPointerModeCTRL_ORBIT_DOLLY_TRACK_TRACK,
-          Y3dpPointerModeALT_ORBIT_TRACK_DOLLY_TRACK,
-          Y3dpPointerModeZ_SCROLL_ZOOM_SCROLL,
-          Y3dpPointerModeCTRL_SCROLL_ZOOM_SCROLL,
-          Y3dpPointerModeALT_NONE_SCROLL_ZOOM_SCROLL,
-          Y3dpPointerModeZ_TRACK_ZOOM_ZOOM,
-          Y3dpPointerModeZ_SCROLL_ZOOM_ZOOM,
-          Y3dpPointerModeCTRL_SCROLL_ZOOM_ZOOM,
-          Y3dpPointerModeALT_NONE_SCROLL_ZOOM_ZOOM};
-  return mode && std::find(std::begin(modes), std::end(modes), mode) != std::end(modes);
+  const _Release table[] = {
+      {Y3dpPointerModeZ_TRACK_ZOOM_TRACK, 0, 0, 0},
+      {Y3dpPointerModeCTRL_SCROLL_ZOOM_SCROLL, 0, 0, 0},
+      {Y3dpPointerModeZ_SCROLL_ZOOM_SCROLL, 0, 0, 0},
+      {Y3dpPointerModeALT_NONE_TRACK_ZOOM_TRACK, 0, 0, 0},
+      {Y3dpPointerModeALT_NONE_SCROLL_ZOOM_SCROLL, 0, 0, 0},
+      {Y3dpPointerModeZ_TRACK_ZOOM_ZOOM, 0, 0, 0},
+      {Y3dpPointerModeCTRL_SCROLL_ZOOM_ZOOM, 0, 0, 0},
+      {Y3dpPointerModeZ_SCROLL_ZOOM_ZOOM, 0, 0, 0},
+      {Y3dpPointerModeALT_NONE_SCROLL_ZOOM_ZOOM, 0, 0, 0},
+      {Y3dpPointerModeORBIT, 0, 0, 0},
+      {Y3dpPointerModeDOLLY, 0, 0, 0},
+      {Y3dpPointerModeBANK, 0, 0, 0},
+      {Y3dpPointerModeALT_ORBIT_TRACK_DOLLY_ORBIT, 1, 1, 0},
+      {Y3dpPointerModeCTRL_ORBIT_DOLLY_TRACK_ORBIT, 1, 1, 1},
+      {Y3dpPointerModeALT_ORBIT_TRACK_DOLLY_TRACK, 2, 2, 1},
+      {Y3dpPointerModeCTRL_ORBIT_DOLLY_TRACK_DOLLY, 2, 2, 1},
+      {Y3dpPointerModeALT_ORBIT_TRACK_DOLLY_DOLLY, 2, 3, 1},
+      {Y3dpPointerModeCTRL_ORBIT_DOLLY_TRACK_TRACK, 3, 3, 1},
+  };
+  if (!mode)
+    return false;
+  for (const _Release &row : table)
+    if (row.Mode == mode) {
+      if (release)
+        *release = row;
+      return true;
+    }
+  return false;
 }
 
 int _RegionMotion(Y3dWindow *window, Y3dScene *scene, int32_t x, int32_t y, uint32_t state)
@@ -801,7 +820,7 @@ int Y3dp_CameraControlPointerMove(Y3dWindow *window, Y3dScene *scene, int32_t x,
     return _RegionMotion(window, scene, x, y, state);
 
   // Motion under any other mode is the caller's, whatever the camera.
-  if (!_IsDragMode(mode))
+  if (!_DragRelease(mode))
     return -71;
   Y3dModel *model = nullptr;
   Y3dCamera *camera = Y3dWindow_GetActiveCamera(window, &model);
@@ -850,39 +869,10 @@ int Y3dp_CameraControlButtonRelease(Y3dWindow *window, Y3dScene *scene, int32_t 
                      Y3dpPointerModeZ_SCROLL_ZOOM_SELECT_ZOOM_REGION}))
     return _ZoomIntoRegion(window, scene, mode, x, y);
 
-  // Each drag mode: the button whose release pops it (0: any) and the
-  // answer, whichever button was released.
-  struct Release {
-    Y3dPointerMode *Mode;
-    int32_t Button, OtherButton;
-    int Result;
-  };
-  const Release table[] = {
-      {Y3dpPointerModeZ_TRACK_ZOOM_TRACK, 0, 0, 0},
-      {Y3dpPointerModeCTRL_SCROLL_ZOOM_SCROLL, 0, 0, 0},
-      {Y3dpPointerModeZ_SCROLL_ZOOM_SCROLL, 0, 0, 0},
-      {Y3dpPointerModeALT_NONE_TRACK_ZOOM_TRACK, 0, 0, 0},
-      {Y3dpPointerModeALT_NONE_SCROLL_ZOOM_SCROLL, 0, 0, 0},
-      {Y3dpPointerModeZ_TRACK_ZOOM_ZOOM, 0, 0, 0},
-      {Y3dpPointerModeCTRL_SCROLL_ZOOM_ZOOM, 0, 0, 0},
-      {Y3dpPointerModeZ_SCROLL_ZOOM_ZOOM, 0, 0, 0},
-      {Y3dpPointerModeALT_NONE_SCROLL_ZOOM_ZOOM, 0, 0, 0},
-      {Y3dpPointerModeORBIT, 0, 0, 0},
-      {Y3dpPointerModeDOLLY, 0, 0, 0},
-      {Y3dpPointerModeBANK, 0, 0, 0},
-      {Y3dpPointerModeALT_ORBIT_TRACK_DOLLY_ORBIT, 1, 1, 0},
-      {Y3dpPointerModeCTRL_ORBIT_DOLLY_TRACK_ORBIT, 1, 1, 1},
-      {Y3dpPointerModeALT_ORBIT_TRACK_DOLLY_TRACK, 2, 2, 1},
-      {Y3dpPointerModeCTRL_ORBIT_DOLLY_TRACK_DOLLY, 2, 2, 1},
-      {Y3dpPointerModeALT_ORBIT_TRACK_DOLLY_DOLLY, 2, 3, 1},
-      {Y3dpPointerModeCTRL_ORBIT_DOLLY_TRACK_TRACK, 3, 3, 1},
-  };
-  for (const Release &row : table) {
-    if (row.Mode != mode)
-      continue;
-    if (row.Button == 0 || button == row.Button || button == row.OtherButton)
-      Y3dp_PopPointerMode(mode);
-    return row.Result;
-  }
-  return 0;
+  _Release row;
+  if (!_DragRelease(mode, &row))
+    return 0;
+  if (row.Button == 0 || button == row.Button || button == row.OtherButton)
+    Y3dp_PopPointerMode(mode);
+  return row.Result;
 }

@@ -59,12 +59,19 @@ bool _IsView(Y3dWindow *window, Y3dViewClass *cls)
   return window->CurrentView && window->CurrentView->Header.Class == (YClass *)cls;
 }
 
+// The inverse of a camera model's world matrix; the matrix itself when it
+// has no inverse.
+void _InverseOf(const Y3dModel *model, Y3dMatrix inverse)
+{
+  memcpy(inverse, model->Node.GlobalMatrix, sizeof(Y3dMatrix));
+  Y3dMatrix_Invert4x4(model->Node.GlobalMatrix, inverse);
+}
+
 // The point one unit ahead of a camera model, along its view direction.
 void _PointAhead(Y3dModel *model, float point[3])
 {
   Y3dMatrix inverse;
-  memcpy(inverse, model->Node.GlobalMatrix, sizeof inverse);
-  Y3dMatrix_Invert4x4(model->Node.GlobalMatrix, inverse);
+  _InverseOf(model, inverse);
   const float *m = model->Node.GlobalMatrix;
   point[0] = m[12] - inverse[2];
   point[1] = m[13] - inverse[6];
@@ -99,8 +106,7 @@ void _PlaceCamera(Y3dpWindow *w, Y3dCamera *camera, Y3dModel *model, float s)
     memcpy(up, b.Up, sizeof up);
   } else {
     Y3dMatrix inverse;
-    memcpy(inverse, model->Node.GlobalMatrix, sizeof inverse);
-    Y3dMatrix_Invert4x4(model->Node.GlobalMatrix, inverse);
+    _InverseOf(model, inverse);
     up[0] = inverse[1], up[1] = inverse[5], up[2] = inverse[9];
     bank = 0;
   }
