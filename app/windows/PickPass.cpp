@@ -88,14 +88,7 @@ void _Clear(Y3dItem &item, uint32_t nearDepth, uint32_t farDepth)
   item.pointIndex = -1;
 }
 
-Y3dMesh *_FirstMesh(Y3dModel *model)
-{
-  for (int64_t k = 0; k < model->Objects_Count; k++)
-    if (_IsA(model->Objects[k], Y3dMesh_class))
-      return (Y3dMesh *)model->Objects[k];
-  return nullptr;
-}
-
+// The model's first object of the class, or null.
 Y3dObject *_FirstOf(Y3dModel *model, const Y3dObjectClass &cls)
 {
   for (int64_t k = 0; k < model->Objects_Count; k++)
@@ -116,7 +109,9 @@ void _DecodeWholeModel(Y3dModel *model, uint32_t mask, Y3dItem item, _Sink &sink
   if (model->Objects_Count <= 0 ||
       !(mask & (Y3DITEM_OBJECT | Y3DITEM_SPLINE | Y3DITEM_FACE | Y3DITEM_MESH | Y3DITEM_POLYGROUP)))
     return;
-  Y3dMesh *mesh = (mask & (Y3DITEM_MESH | Y3DITEM_POLYGROUP)) ? _FirstMesh(model) : nullptr;
+  Y3dMesh *mesh = (mask & (Y3DITEM_MESH | Y3DITEM_POLYGROUP))
+                      ? (Y3dMesh *)_FirstOf(model, Y3dMesh_class)
+                      : nullptr;
   if (mesh) {
     item.object = (Y3dObject *)mesh;
     if (mask & Y3DITEM_MESH) {
