@@ -137,20 +137,27 @@ void _DecodeWholeModel(Y3dModel *model, uint32_t mask, Y3dItem item, _Sink &sink
   sink.Add(item);
 }
 
+// A vertex hit: the vertex of the geometry named next, when vertices are
+// picked and the geometry has it.
+bool _DecodeVertex(const Y3dVertexGeometry &g, uint32_t mask, _Names &names, Y3dItem &item)
+{
+  const int64_t v = names.Next();
+  if (!(mask & Y3DITEM_VERTEX) || v >= g.NumOfVertices || !g.Vertices)
+    return false;
+  item.type = Y3DITEM_VERTEX;
+  item.word = (uint8_t *)g.Vertices + v * g.VertexSize;
+  item.pointIndex = v;
+  return true;
+}
+
 void _DecodePointSet(Y3dPointSet *points, uint32_t mask, _Names &names, Y3dItem item,
                      _Sink &sink)
 {
   const uint32_t code = names.Next();
   if (code == Y3DITEM_VERTEX) {
-    const Y3dVertexGeometry &g = points->VertexGeometry;
-    const int64_t v = names.Next();
-    if (!(mask & Y3DITEM_VERTEX) || v >= g.NumOfVertices || !g.Vertices)
-      return;
-    item.type = Y3DITEM_VERTEX;
     item.code = code;
-    item.word = (uint8_t *)g.Vertices + v * g.VertexSize;
-    item.pointIndex = v;
-    sink.Add(item);
+    if (_DecodeVertex(points->VertexGeometry, mask, names, item))
+      sink.Add(item);
   } else if (code == 0 && (mask & (Y3DITEM_MODEL | Y3DITEM_OBJECT | Y3DITEM_POINTSET))) {
     item.type = (mask & Y3DITEM_POINTSET) ? Y3DITEM_POINTSET
                 : (mask & Y3DITEM_OBJECT) ? Y3DITEM_OBJECT
@@ -324,16 +331,10 @@ void _DecodeMesh(Y3dMesh *mesh, uint32_t mask, _Names &names, Y3dItem item, _Sin
     item.index = e;
     break;
   }
-  case Y3DITEM_VERTEX: {
-    const Y3dVertexGeometry &g = mesh->VertexGeometry;
-    const int64_t v = names.Next();
-    if (!(mask & Y3DITEM_VERTEX) || v >= g.NumOfVertices || !g.Vertices)
+  case Y3DITEM_VERTEX:
+    if (!_DecodeVertex(mesh->VertexGeometry, mask, names, item))
       return;
-    item.type = Y3DITEM_VERTEX;
-    item.word = (uint8_t *)g.Vertices + v * g.VertexSize;
-    item.pointIndex = v;
     break;
-  }
   case 0:
     item.type = _FirstAsked(mask, {Y3DITEM_MESH, Y3DITEM_OBJECT, Y3DITEM_MODEL});
     if ((mask & Y3DITEM_POLYGROUP) && mesh->PolyGroups_Count > 0) {
