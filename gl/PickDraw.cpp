@@ -63,10 +63,7 @@ public:
     GLfloat p[16], v[16], m[16];
     glGetFloatv(GL_PROJECTION_MATRIX, p);
     glGetFloatv(GL_MODELVIEW_MATRIX, v);
-    for (int c = 0; c < 4; c++)
-      for (int r = 0; r < 4; r++)
-        m[c * 4 + r] = p[r] * v[c * 4] + p[4 + r] * v[c * 4 + 1] + p[8 + r] * v[c * 4 + 2] +
-                       p[12 + r] * v[c * 4 + 3];
+    Y3dMatrix_Mult4x4_3(v, p, m); // the modelview first, then the projection
     std::vector<uint8_t> &codes = _Buffer();
     codes.resize((size_t)g.NumOfVertices);
     for (int64_t i = 0; i < g.NumOfVertices; i++) {
