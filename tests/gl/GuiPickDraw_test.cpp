@@ -239,6 +239,35 @@ TEST_F(GuiPickDraw, EdgesOfSelectedPolyGroupsNamedOnce)
   EXPECT_EQ(edges(Wire).size(), 7u);
 }
 
+TEST_F(GuiPickDraw, WireframePolyGroupsByTheirEdges)
+{
+  // Two quads side by side; their shared edge 1-2 runs at pixel 32.
+  mesh_test::TestMesh two;
+  two.Points({{-0.5f, -0.5f, 0}, {0, -0.5f, 0}, {0, 0.5f, 0}, {-0.5f, 0.5f, 0},
+              {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}});
+  Y3dPolyGroup *left = two.Group({{0, 1, 2, 3}});
+  Y3dPolyGroup *right = two.Group({{1, 4, 5, 2}});
+  left->Visible = right->Visible = 1;
+  Y3dMesh_CreateEdgesFromPolygons(&two.V, nullptr, 0, 0);
+  ASSERT_EQ(two.M->NumOfEdges, 7);
+  auto groups = [&](int x, int y) {
+    return After(Pick(x, y, 3, [&] {
+                   Y3dMesh_GLDrawForPick(&GPU, two.M, nullptr, Wire, Y3DITEM_POLYGROUP);
+                 }),
+                 {Object, Y3DITEM_POLYGROUP});
+  };
+  EXPECT_EQ(groups(16, 32), std::multiset<GLuint>{0});
+  EXPECT_EQ(groups(48, 32), std::multiset<GLuint>{1});
+  EXPECT_EQ(groups(32, 32), (std::multiset<GLuint>{0, 1}));
+  EXPECT_TRUE(groups(24, 32).empty());  // inside a quad, off its edges
+  // Hidden edges are not drawn, unless the mesh shows all its edges.
+  for (int64_t e = 0; e < two.M->NumOfEdges; e++)
+    two.M->Edges[e].Flags &= (uint16_t)~Y3DEDGE_VISIBLE;
+  EXPECT_TRUE(groups(48, 32).empty());
+  two.M->ShowAllEdges = 1;
+  EXPECT_EQ(groups(48, 32), std::multiset<GLuint>{1});
+}
+
 TEST_F(GuiPickDraw, EdgeUnderThePointerBehindItsSurface)
 {
   Mesh.M->VertexGeometry.Geometry.Object.Selection = 1;
