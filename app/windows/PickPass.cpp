@@ -55,6 +55,9 @@ template <typename T> bool _IsA(const void *object, const T &cls)
 
 bool _IsModel(const Y3dNode *node) { return _IsA(node, Y3dModel_class); }
 
+// The level-of-detail scale geometry is drawn with, and so decoded with.
+float _LODScale(const Y3dRenderer *renderer) { return (float)(renderer->LODScale * 0.005); }
+
 
 // ---- Decoding ----
 
@@ -530,7 +533,7 @@ void _DrawModelForPick(Y3dWindow *window, Y3dRenderer *renderer, Y3dDrawContext 
   const uint32_t modelBits =
       nodeFlags | (_SelectedForDrawing(model->Node.Selection) ? Y3DDISPLAY_SELECTED : 0);
   const bool codes = mask != Y3DITEM_MODEL;
-  const float lodScale = (float)(renderer->LODScale * 0.005);
+  const float lodScale = _LODScale(renderer);
   Y3dGPUContext *gpu = window->GPUContext;
   for (int64_t k = 0; k < model->Objects_Count; k++) {
     Y3dObject *object = model->Objects[k];
@@ -779,7 +782,7 @@ int64_t Y3dWindow_RectanglePickItems(Y3dWindow *window, Y3dScene *scene, uint32_
   if (hits <= 0)
     return 0;
   const Y3dPickDecodeContext context{(Y3dNode *const *)_PickGlobals.Pointers, _PickGlobals.Count,
-                                     viewMatrix, (float)(renderer->LODScale * 0.005)};
+                                     viewMatrix, _LODScale(renderer)};
   const int64_t count = _PickDecodeHits(&context, buffer.data(), (int64_t)buffer.size(), hits,
                                         mask, items, Y3dp_PickBufferSize);
   Y3dItems_Sort(items, count, _ItemZCompare);
