@@ -367,14 +367,17 @@ void Y3dMesh_GLDrawForPick(Y3dGPUContext *gpu, Y3dMesh *mesh, void *, uint32_t d
 {
   if (!mesh)
     return;
-  // One set of outcodes for the surface, the vertices and the edges.
-  const _ClipCodes clip(mesh->VertexGeometry,
-                        pickFlags & (Y3DITEM_POLYGON | Y3DITEM_VERTEX | Y3DITEM_EDGE));
   const uint32_t flags =
       mesh->DisplayMode ? (displayFlags & ~kDrawModeBits) | mesh->DisplayMode : displayFlags;
   const bool solid = flags & Y3DDISPLAY_SOLID;
   if (!solid)
     pickFlags &= ~(uint32_t)Y3DITEM_POLYGON;
+  // One set of outcodes for the surface, the vertices and the edges, made
+  // only when one of them is drawn with its names.
+  const _ClipCodes clip(mesh->VertexGeometry,
+                        (pickFlags & Y3DITEM_POLYGON) ||
+                            ((pickFlags & (Y3DITEM_VERTEX | Y3DITEM_EDGE)) &&
+                             mesh->VertexGeometry.GPUData));
   bool surface = true;
   if (pickFlags & Y3DITEM_POLYGON) {
     _DrawPickSurface(mesh, gpu, 1, clip);
