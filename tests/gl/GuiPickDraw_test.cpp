@@ -134,6 +134,18 @@ struct GuiPickDraw : ::testing::Test {
 
 const uint32_t Solid = 0x510, Wire = 0x101;
 
+// Two quads side by side in poly groups left and right, with their edges:
+// the second shares the edge 1-2 with the first, at pixel 32.
+void TwoQuads(mesh_test::TestMesh &two, Y3dPolyGroup *&left, Y3dPolyGroup *&right)
+{
+  two.Points({{-0.5f, -0.5f, 0}, {0, -0.5f, 0}, {0, 0.5f, 0}, {-0.5f, 0.5f, 0},
+              {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}});
+  left = two.Group({{0, 1, 2, 3}});
+  right = two.Group({{1, 4, 5, 2}});
+  left->Visible = right->Visible = 1;
+  Y3dMesh_CreateEdgesFromPolygons(&two.V, nullptr, 0, 0);
+}
+
 TEST_F(GuiPickDraw, MeshSurfaceNamesBySolidity)
 {
   ASSERT_EQ(Mesh.M->NumOfEdges, 5);
@@ -204,14 +216,9 @@ TEST_F(GuiPickDraw, VerticesOnlyOfSelectedMeshesBehindTheirSurface)
 
 TEST_F(GuiPickDraw, EdgesOfSelectedPolyGroupsNamedOnce)
 {
-  // A second quad to the right shares the edge 1-2 with the first.
   mesh_test::TestMesh two;
-  two.Points({{-0.5f, -0.5f, 0}, {0, -0.5f, 0}, {0, 0.5f, 0}, {-0.5f, 0.5f, 0},
-              {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}});
-  Y3dPolyGroup *left = two.Group({{0, 1, 2, 3}});
-  Y3dPolyGroup *right = two.Group({{1, 4, 5, 2}});
-  left->Visible = right->Visible = 1;
-  Y3dMesh_CreateEdgesFromPolygons(&two.V, nullptr, 0, 0);
+  Y3dPolyGroup *left = nullptr, *right = nullptr;
+  TwoQuads(two, left, right);
   ASSERT_EQ(two.M->NumOfEdges, 7);
   auto edges = [&](uint32_t display) {
     return After(PickAll([&] {
@@ -241,14 +248,9 @@ TEST_F(GuiPickDraw, EdgesOfSelectedPolyGroupsNamedOnce)
 
 TEST_F(GuiPickDraw, WireframePolyGroupsByTheirEdges)
 {
-  // Two quads side by side; their shared edge 1-2 runs at pixel 32.
   mesh_test::TestMesh two;
-  two.Points({{-0.5f, -0.5f, 0}, {0, -0.5f, 0}, {0, 0.5f, 0}, {-0.5f, 0.5f, 0},
-              {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}});
-  Y3dPolyGroup *left = two.Group({{0, 1, 2, 3}});
-  Y3dPolyGroup *right = two.Group({{1, 4, 5, 2}});
-  left->Visible = right->Visible = 1;
-  Y3dMesh_CreateEdgesFromPolygons(&two.V, nullptr, 0, 0);
+  Y3dPolyGroup *left = nullptr, *right = nullptr;
+  TwoQuads(two, left, right);
   ASSERT_EQ(two.M->NumOfEdges, 7);
   auto groups = [&](int x, int y) {
     return After(Pick(x, y, 3, [&] {
