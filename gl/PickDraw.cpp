@@ -17,6 +17,7 @@
 
 #include <math.h>
 #include <stdio.h>
+#include <string.h>
 
 #include <vector>
 
@@ -63,10 +64,7 @@ public:
     GLfloat p[16], v[16], m[16];
     glGetFloatv(GL_PROJECTION_MATRIX, p);
     glGetFloatv(GL_MODELVIEW_MATRIX, v);
-    for (int c = 0; c < 4; c++)
-      for (int r = 0; r < 4; r++)
-        m[c * 4 + r] = p[r] * v[c * 4] + p[4 + r] * v[c * 4 + 1] + p[8 + r] * v[c * 4 + 2] +
-                       p[12 + r] * v[c * 4 + 3];
+    Y3dMatrix_Mult4x4_3(v, p, m); // the modelview first, then the projection
     std::vector<uint8_t> &codes = _Buffer();
     codes.resize((size_t)g.NumOfVertices);
     for (int64_t i = 0; i < g.NumOfVertices; i++) {
@@ -145,17 +143,26 @@ public:
   }
 };
 
-void _DrawEdge(_PositionArray &array, const Y3dMesh *mesh, const Y3dEdge &edge)
+// The edge's two ends in line; false when the edge is hidden or its ends
+// are no vertices.
+bool _EdgeLine(const Y3dMesh *mesh, const Y3dEdge &edge, float line[6])
 {
   const Y3dVertexGeometry &g = mesh->VertexGeometry;
   if (edge.Start < 0 || edge.End < 0 || edge.Start >= g.NumOfVertices ||
       edge.End >= g.NumOfVertices)
-    return;
+    return false;
   if (!mesh->ShowAllEdges && !(edge.Flags & Y3DEDGE_VISIBLE))
-    return;
-  const float *a = _VertexPosition(g, edge.Start), *b = _VertexPosition(g, edge.End);
-  const float line[6] = {a[0], a[1], a[2], b[0], b[1], b[2]};
-  array.Draw(GL_LINES, line, 2);
+    return false;
+  memcpy(line, _VertexPosition(g, edge.Start), 3 * sizeof(float));
+  memcpy(line + 3, _VertexPosition(g, edge.End), 3 * sizeof(float));
+  return true;
+}
+
+void _DrawEdge(_PositionArray &array, const Y3dMesh *mesh, const Y3dEdge &edge)
+{
+  float line[6];
+  if (_EdgeLine(mesh, edge, line))
+    array.Draw(GL_LINES, line, 2);
 }
 
 // A polygon as its triangles, or as one polygon when it has none.
@@ -184,15 +191,22 @@ void _DrawPolygon(_PositionArray &array, const Y3dPolygon &p, int32_t nodeSize,
              (int64_t)positions.size() / 3);
 }
 
-// The edges of one poly group, each drawn once in immediate mode.
+// The edges of one poly group, each drawn once: all under the group's one
+// name, so in one call. The line buffer is kept from pick to pick.
 void _DrawGroupEdges(const Y3dMesh *mesh, const Y3dPolyGroup *group)
 {
-  _PositionArray array;
+  static std::vector<float> lines;
+  lines.clear();
+  float line[6];
   for (int64_t k = 0; k < group->EdgeIndices_Count; k++) {
     const int64_t e = group->EdgeIndices[k];
-    if (e >= 0 && e < mesh->NumOfEdges)
-      _DrawEdge(array, mesh, mesh->Edges[e]);
+    if (e >= 0 && e < mesh->NumOfEdges && _EdgeLine(mesh, mesh->Edges[e], line))
+      lines.insert(lines.end(), line, line + 6);
   }
+  if (lines.empty())
+    return;
+  _PositionArray array;
+  array.Draw(GL_LINES, lines.data(), (int64_t)lines.size() / 3);
 }
 
 // Whether a poly group has edges: a mesh of one poly group keeps no lists
@@ -353,14 +367,17 @@ void Y3dMesh_GLDrawForPick(Y3dGPUContext *gpu, Y3dMesh *mesh, void *, uint32_t d
 {
   if (!mesh)
     return;
-  // One set of outcodes for the surface, the vertices and the edges.
-  const _ClipCodes clip(mesh->VertexGeometry,
-                        pickFlags & (Y3DITEM_POLYGON | Y3DITEM_VERTEX | Y3DITEM_EDGE));
   const uint32_t flags =
       mesh->DisplayMode ? (displayFlags & ~kDrawModeBits) | mesh->DisplayMode : displayFlags;
   const bool solid = flags & Y3DDISPLAY_SOLID;
   if (!solid)
     pickFlags &= ~(uint32_t)Y3DITEM_POLYGON;
+  // One set of outcodes for the surface, the vertices and the edges, made
+  // only when one of them is drawn with its names.
+  const _ClipCodes clip(mesh->VertexGeometry,
+                        (pickFlags & Y3DITEM_POLYGON) ||
+                            ((pickFlags & (Y3DITEM_VERTEX | Y3DITEM_EDGE)) &&
+                             mesh->VertexGeometry.GPUData));
   bool surface = true;
   if (pickFlags & Y3DITEM_POLYGON) {
     _DrawPickSurface(mesh, gpu, 1, clip);

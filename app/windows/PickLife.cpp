@@ -27,7 +27,8 @@ Y3dSpline *_LastActiveSpline = nullptr;
 
 namespace {
 
-enum : uint16_t { _EdgeHover = 0x04, _VertexHover = 0x02, _CVHover = 0x02 };
+// The edge and vertex hover marks are their ACTIVE flags.
+enum : uint16_t { _CVHover = 0x02 };
 enum : uint8_t { _PolyGroupHover = 0x01 };
 
 void _ClearPickState()
@@ -55,7 +56,7 @@ void _Finish()
 void Y3dp_PickClearHoverMarks(void)
 {
   if (_LastActiveEdge) {
-    _LastActiveEdge->Flags &= (uint16_t)~_EdgeHover;
+    _LastActiveEdge->Flags &= (uint16_t)~Y3DEDGE_ACTIVE;
     if (_LastActivePolyGroup)
       _LastActivePolyGroup->HighlightFlags &= (uint8_t)~_PolyGroupHover;
     _LastActiveEdge = nullptr;
@@ -65,7 +66,7 @@ void Y3dp_PickClearHoverMarks(void)
     char *flagsAt = (char *)_LastActiveVertex + Y3DVERTEX_FLAGS_OFFSET;
     uint16_t flags;
     memcpy(&flags, flagsAt, sizeof flags);
-    flags &= (uint16_t)~_VertexHover;
+    flags &= (uint16_t)~Y3DVERTEX_ACTIVE;
     memcpy(flagsAt, &flags, sizeof flags);
     _LastActiveVertex = nullptr;
     _LastActivePolyGroup = nullptr;

@@ -55,6 +55,9 @@ template <typename T> bool _IsA(const void *object, const T &cls)
 
 bool _IsModel(const Y3dNode *node) { return _IsA(node, Y3dModel_class); }
 
+// The level-of-detail scale geometry is drawn with, and so decoded with.
+float _LODScale(const Y3dRenderer *renderer) { return (float)(renderer->LODScale * 0.005); }
+
 
 // ---- Decoding ----
 
@@ -88,14 +91,7 @@ void _Clear(Y3dItem &item, uint32_t nearDepth, uint32_t farDepth)
   item.pointIndex = -1;
 }
 
-Y3dMesh *_FirstMesh(Y3dModel *model)
-{
-  for (int64_t k = 0; k < model->Objects_Count; k++)
-    if (_IsA(model->Objects[k], Y3dMesh_class))
-      return (Y3dMesh *)model->Objects[k];
-  return nullptr;
-}
-
+// The model's first object of the class, or null.
 Y3dObject *_FirstOf(Y3dModel *model, const Y3dObjectClass &cls)
 {
   for (int64_t k = 0; k < model->Objects_Count; k++)
@@ -116,7 +112,9 @@ void _DecodeWholeModel(Y3dModel *model, uint32_t mask, Y3dItem item, _Sink &sink
   if (model->Objects_Count <= 0 ||
       !(mask & (Y3DITEM_OBJECT | Y3DITEM_SPLINE | Y3DITEM_FACE | Y3DITEM_MESH | Y3DITEM_POLYGROUP)))
     return;
-  Y3dMesh *mesh = (mask & (Y3DITEM_MESH | Y3DITEM_POLYGROUP)) ? _FirstMesh(model) : nullptr;
+  Y3dMesh *mesh = (mask & (Y3DITEM_MESH | Y3DITEM_POLYGROUP))
+                      ? (Y3dMesh *)_FirstOf(model, Y3dMesh_class)
+                      : nullptr;
   if (mesh) {
     item.object = (Y3dObject *)mesh;
     if (mask & Y3DITEM_MESH) {
@@ -142,20 +140,27 @@ void _DecodeWholeModel(Y3dModel *model, uint32_t mask, Y3dItem item, _Sink &sink
   sink.Add(item);
 }
 
+// A vertex hit: the vertex of the geometry named next, when vertices are
+// picked and the geometry has it.
+bool _DecodeVertex(const Y3dVertexGeometry &g, uint32_t mask, _Names &names, Y3dItem &item)
+{
+  const int64_t v = names.Next();
+  if (!(mask & Y3DITEM_VERTEX) || v >= g.NumOfVertices || !g.Vertices)
+    return false;
+  item.type = Y3DITEM_VERTEX;
+  item.word = (uint8_t *)g.Vertices + v * g.VertexSize;
+  item.pointIndex = v;
+  return true;
+}
+
 void _DecodePointSet(Y3dPointSet *points, uint32_t mask, _Names &names, Y3dItem item,
                      _Sink &sink)
 {
   const uint32_t code = names.Next();
   if (code == Y3DITEM_VERTEX) {
-    const Y3dVertexGeometry &g = points->VertexGeometry;
-    const int64_t v = names.Next();
-    if (!(mask & Y3DITEM_VERTEX) || v >= g.NumOfVertices || !g.Vertices)
-      return;
-    item.type = Y3DITEM_VERTEX;
     item.code = code;
-    item.word = (uint8_t *)g.Vertices + v * g.VertexSize;
-    item.pointIndex = v;
-    sink.Add(item);
+    if (_DecodeVertex(points->VertexGeometry, mask, names, item))
+      sink.Add(item);
   } else if (code == 0 && (mask & (Y3DITEM_MODEL | Y3DITEM_OBJECT | Y3DITEM_POINTSET))) {
     item.type = (mask & Y3DITEM_POINTSET) ? Y3DITEM_POINTSET
                 : (mask & Y3DITEM_OBJECT) ? Y3DITEM_OBJECT
@@ -329,16 +334,10 @@ void _DecodeMesh(Y3dMesh *mesh, uint32_t mask, _Names &names, Y3dItem item, _Sin
     item.index = e;
     break;
   }
-  case Y3DITEM_VERTEX: {
-    const Y3dVertexGeometry &g = mesh->VertexGeometry;
-    const int64_t v = names.Next();
-    if (!(mask & Y3DITEM_VERTEX) || v >= g.NumOfVertices || !g.Vertices)
+  case Y3DITEM_VERTEX:
+    if (!_DecodeVertex(mesh->VertexGeometry, mask, names, item))
       return;
-    item.type = Y3DITEM_VERTEX;
-    item.word = (uint8_t *)g.Vertices + v * g.VertexSize;
-    item.pointIndex = v;
     break;
-  }
   case 0:
     item.type = _FirstAsked(mask, {Y3DITEM_MESH, Y3DITEM_OBJECT, Y3DITEM_MODEL});
     if ((mask & Y3DITEM_POLYGROUP) && mesh->PolyGroups_Count > 0) {
@@ -534,7 +533,7 @@ void _DrawModelForPick(Y3dWindow *window, Y3dRenderer *renderer, Y3dDrawContext 
   const uint32_t modelBits =
       nodeFlags | (_SelectedForDrawing(model->Node.Selection) ? Y3DDISPLAY_SELECTED : 0);
   const bool codes = mask != Y3DITEM_MODEL;
-  const float lodScale = (float)(renderer->LODScale * 0.005);
+  const float lodScale = _LODScale(renderer);
   Y3dGPUContext *gpu = window->GPUContext;
   for (int64_t k = 0; k < model->Objects_Count; k++) {
     Y3dObject *object = model->Objects[k];
@@ -783,7 +782,7 @@ int64_t Y3dWindow_RectanglePickItems(Y3dWindow *window, Y3dScene *scene, uint32_
   if (hits <= 0)
     return 0;
   const Y3dPickDecodeContext context{(Y3dNode *const *)_PickGlobals.Pointers, _PickGlobals.Count,
-                                     viewMatrix, (float)(renderer->LODScale * 0.005)};
+                                     viewMatrix, _LODScale(renderer)};
   const int64_t count = _PickDecodeHits(&context, buffer.data(), (int64_t)buffer.size(), hits,
                                         mask, items, Y3dp_PickBufferSize);
   Y3dItems_Sort(items, count, _ItemZCompare);

@@ -134,6 +134,18 @@ struct GuiPickDraw : ::testing::Test {
 
 const uint32_t Solid = 0x510, Wire = 0x101;
 
+// Two quads side by side in poly groups left and right, with their edges:
+// the second shares the edge 1-2 with the first, at pixel 32.
+void TwoQuads(mesh_test::TestMesh &two, Y3dPolyGroup *&left, Y3dPolyGroup *&right)
+{
+  two.Points({{-0.5f, -0.5f, 0}, {0, -0.5f, 0}, {0, 0.5f, 0}, {-0.5f, 0.5f, 0},
+              {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}});
+  left = two.Group({{0, 1, 2, 3}});
+  right = two.Group({{1, 4, 5, 2}});
+  left->Visible = right->Visible = 1;
+  Y3dMesh_CreateEdgesFromPolygons(&two.V, nullptr, 0, 0);
+}
+
 TEST_F(GuiPickDraw, MeshSurfaceNamesBySolidity)
 {
   ASSERT_EQ(Mesh.M->NumOfEdges, 5);
@@ -204,14 +216,9 @@ TEST_F(GuiPickDraw, VerticesOnlyOfSelectedMeshesBehindTheirSurface)
 
 TEST_F(GuiPickDraw, EdgesOfSelectedPolyGroupsNamedOnce)
 {
-  // A second quad to the right shares the edge 1-2 with the first.
   mesh_test::TestMesh two;
-  two.Points({{-0.5f, -0.5f, 0}, {0, -0.5f, 0}, {0, 0.5f, 0}, {-0.5f, 0.5f, 0},
-              {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}});
-  Y3dPolyGroup *left = two.Group({{0, 1, 2, 3}});
-  Y3dPolyGroup *right = two.Group({{1, 4, 5, 2}});
-  left->Visible = right->Visible = 1;
-  Y3dMesh_CreateEdgesFromPolygons(&two.V, nullptr, 0, 0);
+  Y3dPolyGroup *left = nullptr, *right = nullptr;
+  TwoQuads(two, left, right);
   ASSERT_EQ(two.M->NumOfEdges, 7);
   auto edges = [&](uint32_t display) {
     return After(PickAll([&] {
@@ -237,6 +244,30 @@ TEST_F(GuiPickDraw, EdgesOfSelectedPolyGroupsNamedOnce)
   EXPECT_EQ(edges(Wire).size(), 6u);
   two.M->ShowAllEdges = 1;
   EXPECT_EQ(edges(Wire).size(), 7u);
+}
+
+TEST_F(GuiPickDraw, WireframePolyGroupsByTheirEdges)
+{
+  mesh_test::TestMesh two;
+  Y3dPolyGroup *left = nullptr, *right = nullptr;
+  TwoQuads(two, left, right);
+  ASSERT_EQ(two.M->NumOfEdges, 7);
+  auto groups = [&](int x, int y) {
+    return After(Pick(x, y, 3, [&] {
+                   Y3dMesh_GLDrawForPick(&GPU, two.M, nullptr, Wire, Y3DITEM_POLYGROUP);
+                 }),
+                 {Object, Y3DITEM_POLYGROUP});
+  };
+  EXPECT_EQ(groups(16, 32), std::multiset<GLuint>{0});
+  EXPECT_EQ(groups(48, 32), std::multiset<GLuint>{1});
+  EXPECT_EQ(groups(32, 32), (std::multiset<GLuint>{0, 1}));
+  EXPECT_TRUE(groups(24, 32).empty());  // inside a quad, off its edges
+  // Hidden edges are not drawn, unless the mesh shows all its edges.
+  for (int64_t e = 0; e < two.M->NumOfEdges; e++)
+    two.M->Edges[e].Flags &= (uint16_t)~Y3DEDGE_VISIBLE;
+  EXPECT_TRUE(groups(48, 32).empty());
+  two.M->ShowAllEdges = 1;
+  EXPECT_EQ(groups(48, 32), std::multiset<GLuint>{1});
 }
 
 TEST_F(GuiPickDraw, EdgeUnderThePointerBehindItsSurface)
