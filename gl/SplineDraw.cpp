@@ -80,26 +80,30 @@ void _CacheLine(const Y3dSpline *spline, const Y3dSplineCV &cv)
   glVertex3fv(cv.LinearSegments + spline->PointStride);
 }
 
-// A CV's cache (its step count + 1 points) as a line strip from the vertex
-// array.
-void _CacheStrip(const Y3dSpline *spline, const Y3dSplineCV &cv)
+// The first count points of a CV's cache (at most its step count + 1) from
+// the vertex array.
+void _CacheArray(const Y3dSpline *spline, const Y3dSplineCV &cv, GLenum mode, int64_t count)
 {
   if (!cv.LinearSegments || cv.NumOfLinearSegments < 1)
     return;
   glVertexPointer(3, GL_FLOAT, spline->PointStride * (GLsizei)sizeof(float), cv.LinearSegments);
-  glDrawArrays(GL_LINE_STRIP, 0, (GLsizei)(cv.NumOfLinearSegments + 1));
+  glDrawArrays(mode, 0, (GLsizei)count);
 }
 
-// One segment as its type draws it.
+// A CV's cache (its step count + 1 points) as a line strip.
+void _CacheStrip(const Y3dSpline *spline, const Y3dSplineCV &cv)
+{
+  _CacheArray(spline, cv, GL_LINE_STRIP, cv.NumOfLinearSegments + 1);
+}
+
+// One segment as its type draws it, from the vertex array: Mesa loses
+// memory of a context that drew in immediate mode in selection mode.
 void _Segment(const Y3dSpline *spline, const Y3dSplineCV &cv)
 {
-  if (spline->Type == Y3DSPLINE_LINEAR) {
-    glBegin(GL_LINES);
-    _CacheLine(spline, cv);
-    glEnd();
-  } else {
+  if (spline->Type == Y3DSPLINE_LINEAR)
+    _CacheArray(spline, cv, GL_LINES, 2);
+  else
     _CacheStrip(spline, cv);
-  }
 }
 
 void _VertexArrayOnly()

@@ -194,8 +194,9 @@ int YpImage_RGB8ToRGBX8(YpImage *image, const uint8_t *pixels)
 {
   if (!image)
     return YRES_NO_DATA;
-  YpImage_PixelBufferAdd(image, YpPIXEL_RGB, 4, YRESTYPE_UINT8, YpCREATE_REUSE | YpCREATE_ONLY,
-                         nullptr);
+  // The other buffers go only after the conversion: pixels may be the
+  // image's own RGB8 buffer.
+  YpImage_PixelBufferAdd(image, YpPIXEL_RGB, 4, YRESTYPE_UINT8, YpCREATE_REUSE, nullptr);
   YpImage_Resize(image, image->Width, image->Height, 0);
   YpPixelBuffer *b = _YpImage_FindBuffer(image, YpPIXEL_RGB, 4, YRESTYPE_UINT8);
   bool empty = image->Width <= 0 || image->Height <= 0;
@@ -205,6 +206,7 @@ int YpImage_RGB8ToRGBX8(YpImage *image, const uint8_t *pixels)
     return YRES_NO_DATA;
   for (int64_t y = 0; !empty && y < image->Height; y++)
     Yp_RGB8ToRGBX8(pixels + y * image->Width * 3, b->Data + y * b->BytesPerRow, image->Width);
+  _YpImage_KeepOnlyBuffer(image, b);
   b->ChangeCounter++;
   return YRES_SUCCESS;
 }

@@ -101,13 +101,7 @@ void Y3d_Free(void)
 {
   _Release(_Image_File3D);
   Y3dObjectComponent_ClassesFree();
-  Y3dSkinMeshInfo_class = nullptr;
-  Y3d_VectorObjectComponentClass = nullptr;
   Y3dNodeComponent_ClassesFree();
-  Y3dJointNodeInfo_class = nullptr;
-  Y3dBackgroundImageNodeComponent_class = nullptr;
-  Y3dIKEffectorNodeInfo_class = nullptr;
-  Y3dAimConstraintNodeComponent_class = nullptr;
   _Release(Y3d_DefaultMaterial);
   _Release(Y3d_PlasterMaterial);
 

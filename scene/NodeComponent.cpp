@@ -113,6 +113,11 @@ void Y3dNodeComponent_ClassesFree(void)
   free(Y3dNodeComponent_Classes);
   Y3dNodeComponent_Classes = nullptr;
   Y3dNodeComponent_Classes_Count = 0;
+  // The built-in classes' published pointers went with the records.
+  Y3dAimConstraintNodeComponent_class = nullptr;
+  Y3dJointNodeInfo_class = nullptr;
+  Y3dIKEffectorNodeInfo_class = nullptr;
+  Y3dBackgroundImageNodeComponent_class = nullptr;
 }
 
 // ---- Components on a node ----

@@ -1,6 +1,7 @@
 // Object components: the class registry that plug-ins fill by name, and
 // adding, finding, copying and removing the components of scene objects.
 #include "y3d/Component.h"
+#include "y3d/Mesh.h"
 #include "ComponentList.h"
 
 #include "ycore/List.h"
@@ -98,6 +99,9 @@ void Y3dObjectComponent_ClassesFree(void)
   free(Y3dObjectComponent_Classes);
   Y3dObjectComponent_Classes = nullptr;
   Y3dObjectComponent_Classes_Count = 0;
+  // The built-in classes' published pointers went with the records.
+  Y3dSkinMeshInfo_class = nullptr;
+  Y3d_VectorObjectComponentClass = nullptr;
 }
 
 Y3dObjectComponent *Y3dObjectComponent_New(Y3dObjectComponentClass *cls)

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "ycore/Color.h"
 #include "ycore/Object.h"
@@ -77,16 +76,14 @@ const char *const _Credits[] = {
 uint64_t _P(const void *pointer) { return (uint64_t)(uintptr_t)pointer; }
 
 // Gives the decoded picture (RGB8 or GRAY8) the one RGBA8 buffer the
-// shell's background and the scaler take. The RGBX8 step replaces the
-// image's buffers, so it reads from a copy of the packed pixels.
+// shell's background and the scaler take.
 bool _ToRGBA8(YpImage *picture)
 {
   if (YpPixelBuffer *rgb = YpImage_PixelBufferByFormat(picture, YpPIXEL_RGB, 3, YRESTYPE_UINT8,
                                                        0, nullptr)) {
     if (!rgb->Data || rgb->BytesPerRow != picture->Width * 3)
       return false;
-    const std::vector<uint8_t> pixels(rgb->Data, rgb->Data + rgb->BytesPerRow * picture->Height);
-    if (YpImage_RGB8ToRGBX8(picture, pixels.data()) != 0)
+    if (YpImage_RGB8ToRGBX8(picture, rgb->Data) != 0)
       return false;
   }
   const int result = YpImage_CreateRGBA8(picture, picture, 0, 1, nullptr);

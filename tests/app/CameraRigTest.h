@@ -28,12 +28,13 @@ struct CameraRig {
   Y3dAimConstraintNodeComponent *Aim = nullptr;
 };
 
-// Registered afresh each time: other tests free the class registry and
-// leave the published pointer to a freed record.
+// Registered when missing: other tests free the class registry, which
+// clears the published pointer.
 inline void RegisterAimConstraint()
 {
-  Y3dAimConstraintNodeComponent_class =
-      Y3dNodeComponent_ClassRegister(&Y3dAimConstraintNodeComponent_classdesc);
+  if (!Y3dAimConstraintNodeComponent_class)
+    Y3dAimConstraintNodeComponent_class =
+        Y3dNodeComponent_ClassRegister(&Y3dAimConstraintNodeComponent_classdesc);
 }
 
 // Rigs the camera of the window's current view in the scene: a target model

@@ -20,6 +20,7 @@
 #include "y3d/Node.h"
 #include "y3d/PolyGroup.h"
 #include "y3d/Scene.h"
+#include "y3d/Spline.h"
 #include "yapp/Picking.h"
 #include "yapp/Settings.h"
 
@@ -205,6 +206,34 @@ TEST_F(GuiPickPass, ThePassNumbersTheNodesAndKeepsTheGLState)
   EXPECT_NEAR(Y3dWindow_Renderer(&Window->Window)->LODScale,
               kHeight * atan(40 * 0.017453292 / 2), 1e-4);
   EXPECT_EQ(Y3dWindow_Renderer(&Window->Window)->Camera, Camera);
+}
+
+TEST_F(GuiPickPass, ALinearSplineInFrontIsPickedByItsSegment)
+{
+  // A straight line across the middle row at z = 2, before both meshes.
+  Y3dModel *model = (Y3dModel *)YObject_New(&Y3dModel_class);
+  Y3dSpline *spline = (Y3dSpline *)YObject_New(&Y3dSpline_class.Core);
+  spline->Type = Y3DSPLINE_LINEAR;
+  Y3dSplineCV *cv = Y3dSpline_AddCVs(spline, 2);
+  const float ends[2][3] = {{-1, 0, 2}, {1, 0, 2}};
+  memcpy(cv[0].Position, ends[0], sizeof ends[0]);
+  memcpy(cv[1].Position, ends[1], sizeof ends[1]);
+  Y3dModel_AppendObject(model, &spline->Geometry.Object);
+  spline->Geometry.Object.Visible = 1;
+  model->Node.Visible = 1;
+  model->Node.Determinant = 1;
+  Y3dMatrix_LoadIdentity(model->Node.GlobalMatrix);
+  Y3dScene_NodeHrcAdd(scene, &model->Node, 0);
+
+  // The one hit gives the segment twice: under its code's kind and its own.
+  ASSERT_EQ(Pick(Y3DITEM_SPLINE_SEGMENT), 2);
+  for (int i = 0; i < 2; i++) {
+    EXPECT_EQ(Items[i].type, (uint32_t)Y3DITEM_SPLINE_SEGMENT);
+    EXPECT_EQ(Items[i].model, model);
+    EXPECT_EQ(Items[i].object, &spline->Geometry.Object);
+    EXPECT_EQ(Items[i].subObject, (YObject *)spline);
+    EXPECT_EQ(Items[i].index, 0);
+  }
 }
 
 TEST_F(GuiPickPass, WindowsThatCannotBePicked)

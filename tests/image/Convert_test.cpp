@@ -754,6 +754,20 @@ TEST(ConvertRGB8, PackedArraysAndRGBX8)
   EXPECT_EQ(memcmp(packed, rgb, 9), 0);
   free(packed);
 
+  // The image's own RGB8 buffer as the source: read before it is dropped.
+  Image own(4, 4);
+  Add(own, GRAY8, {0});
+  YpPixelBuffer *packedOwn = AddPattern(own, YpPIXEL_RGB, 3, U8);
+  ASSERT_EQ(packedOwn->BytesPerRow, 4 * 3);
+  const std::vector<uint8_t> before(packedOwn->Data, packedOwn->Data + 4 * 4 * 3);
+  EXPECT_EQ(YpImage_RGB8ToRGBX8(own, packedOwn->Data), 0);
+  ASSERT_EQ(own->PixelBuffers_Count, 1);
+  uint8_t *after = YpImage_RGBX8ToRGB8(own, nullptr);
+  ASSERT_NE(after, nullptr);
+  EXPECT_EQ(std::vector<uint8_t>(after, after + before.size()), before);
+  EXPECT_EQ(Values(own.buffer(0), 15), (std::vector<double>{46, 47, 48, 255}));
+  free(after);
+
   Image none(3, 1);
   uint8_t mine[9];
   EXPECT_EQ(YpImage_RGBX8ToRGB8(none, nullptr), nullptr);

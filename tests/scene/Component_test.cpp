@@ -240,6 +240,38 @@ TEST_F(ComponentTest, NodeClassesTellTheirPanelsWhenTheyGo)
   EXPECT_EQ(Y3dNodeComponent_Classes_Count, 0);
 }
 
+TEST_F(ComponentTest, FreeingTheRegistriesClearsTheBuiltInClassPointers)
+{
+  // A pointer left to a freed record would be read by the next lookup.
+  Y3dNodeComponentClass **nodeClasses[] = {
+      &Y3dAimConstraintNodeComponent_class, &Y3dJointNodeInfo_class,
+      &Y3dIKEffectorNodeInfo_class, &Y3dBackgroundImageNodeComponent_class};
+  Y3dObjectComponentClass **objectClasses[] = {&Y3dSkinMeshInfo_class,
+                                               &Y3d_VectorObjectComponentClass};
+  const char *names[] = {"Built-in 0", "Built-in 1", "Built-in 2", "Built-in 3"};
+  for (int i = 0; i < 4; i++) {
+    Y3dNodeComponentClass d = NodeDescription(names[i], 0);
+    ASSERT_NE(*nodeClasses[i] = Y3dNodeComponent_ClassRegister(&d), nullptr);
+  }
+  for (int i = 0; i < 2; i++) {
+    Y3dObjectComponentClass d = Description(names[i], 0);
+    ASSERT_NE(*objectClasses[i] = Y3dObjectComponent_ClassRegister(&d), nullptr);
+  }
+  Y3dNodeComponent_ClassesFree();
+  Y3dObjectComponent_ClassesFree();
+  for (Y3dNodeComponentClass **cls : nodeClasses)
+    EXPECT_EQ(*cls, nullptr);
+  for (Y3dObjectComponentClass **cls : objectClasses)
+    EXPECT_EQ(*cls, nullptr);
+
+  // The aim constraint registered again is found under its name.
+  Y3dAimConstraintNodeComponent_class =
+      Y3dNodeComponent_ClassRegister(&Y3dAimConstraintNodeComponent_classdesc);
+  ASSERT_NE(Y3dAimConstraintNodeComponent_class, nullptr);
+  EXPECT_EQ(Y3dNodeComponent_ClassByName(Y3dAimConstraintNodeComponent_classdesc.Name),
+            Y3dAimConstraintNodeComponent_class);
+}
+
 TEST_F(ComponentTest, NodeComponentsCopyRemoveByClassAndAll)
 {
   Y3dNodeComponentClass copied = NodeDescription("Copied", 1), kept = NodeDescription("Kept", 2);
