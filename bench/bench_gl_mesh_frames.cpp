@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "gl/GLPbuffer.h"
+#include "BenchMesh.h"
 
 #include <math.h>
 #include <string.h>
@@ -34,8 +35,7 @@
 namespace {
 
 const int Size = 512;
-// 708 x 708 grid points: 707 x 707 quads, 999 698 triangles.
-const int Grid = 708;
+using benchmesh::Grid;
 
 // A wavy height field over the view, lit by one light, in a Phong material.
 struct _Scene {
@@ -57,31 +57,9 @@ struct _Scene {
     if (!gltest::MakePbufferCurrent(Size, 24))
       return;
     Y3d_AddBuiltInShaders();
-    Mesh = (Y3dMesh *)YObject_New(&Y3dMesh_class.Core);
+    Mesh = benchmesh::WavyGrid(0.9f, 0.05f, 9, 7, &Group);
+    const Y3dVertexGeometry &g = Mesh->VertexGeometry;
     Model = (Y3dModel *)YObject_New(&Y3dModel_class);
-    Y3dVertexGeometry &g = Mesh->VertexGeometry;
-    char *v = (char *)Y3dMesh_VerticesAdd(Mesh, (int64_t)Grid * Grid);
-    for (int y = 0; y < Grid; y++)
-      for (int x = 0; x < Grid; x++) {
-        const float px = 1.8f * x / (Grid - 1) - 0.9f, py = 1.8f * y / (Grid - 1) - 0.9f;
-        const float p[3] = {px, py, 0.05f * sinf(9 * px) * cosf(7 * py)};
-        memcpy(v + ((int64_t)y * Grid + x) * g.VertexSize, p, 12);
-      }
-    Group = Y3dMesh_PolyGroupAdd(Mesh);
-    Group->Visible = 1;
-    for (int y = 0; y + 1 < Grid; y++)
-      for (int x = 0; x + 1 < Grid; x++) {
-        const int32_t a = y * Grid + x, b = a + 1, c = a + Grid + 1, d = a + Grid;
-        const int32_t triangles[2][3] = {{a, b, c}, {a, c, d}};
-        for (const int32_t *t : triangles) {
-          Y3dPolygon *p = Y3dPolyGroup_AddPolygon(Group);
-          p->VertexNodes = calloc(3, (size_t)Group->Base.VertexNodeSize);
-          for (int k = 0; k < 3; k++)
-            memcpy((char *)p->VertexNodes + k * Group->Base.VertexNodeSize, &t[k], 4);
-          p->NumOfVertexNodes = p->NumOfVertices = p->NumOfExteriorVertices = 3;
-          p->Normal[2] = 1;
-        }
-      }
     Y3dEdge *edges = Y3dMesh_EdgesAdd(Mesh, 2 * (int64_t)Grid * (Grid - 1), 1);
     int64_t e = 0;
     for (int y = 0; y < Grid; y++)

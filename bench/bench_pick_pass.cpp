@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include "gl/GLPbuffer.h"
+#include "BenchMesh.h"
 #include "render/AccelScene.h"
 
 #include <GL/glx.h>
@@ -40,8 +41,6 @@
 namespace {
 
 const int Size = 512;
-// 708 x 708 grid points: 707 x 707 quads, 999 698 triangles.
-const int Grid = 708;
 
 // A wavy height field filling the view of a Perspective window whose
 // camera looks down at it from above and in front.
@@ -100,37 +99,24 @@ struct _Scene {
 
   void AddMesh()
   {
-    Mesh = (Y3dMesh *)YObject_New(&Y3dMesh_class.Core);
+    Y3dPolyGroup *group = nullptr;
+    Mesh = benchmesh::WavyGrid(1.2f, 0.05f, 9, 7, &group);
     Model = (Y3dModel *)YObject_New(&Y3dModel_class);
     Y3dVertexGeometry &g = Mesh->VertexGeometry;
-    char *v = (char *)Y3dMesh_VerticesAdd(Mesh, (int64_t)Grid * Grid);
-    for (int y = 0; y < Grid; y++)
-      for (int x = 0; x < Grid; x++) {
-        const float px = 2.4f * x / (Grid - 1) - 1.2f, py = 2.4f * y / (Grid - 1) - 1.2f;
-        const float p[3] = {px, py, 0.05f * sinf(9 * px) * cosf(7 * py)};
-        memcpy(v + ((int64_t)y * Grid + x) * g.VertexSize, p, 12);
+    // The peer's triangles, corner by corner.
+    const char *v = (const char *)g.Vertices;
+    for (int64_t i = 0; i < group->Polygons_Count; i++) {
+      const Y3dPolygon &p = group->Polygons[i];
+      accel_scene::Tri tri;
+      for (int k = 0; k < 3; k++) {
+        int32_t corner;
+        memcpy(&corner, (const char *)p.VertexNodes + k * group->Base.VertexNodeSize, 4);
+        const float *at = (const float *)(v + (int64_t)corner * g.VertexSize);
+        Triangles.insert(Triangles.end(), at, at + 3);
+        std::copy(at, at + 3, tri[k].begin());
       }
-    auto at = [&](int32_t i) { return (const float *)(v + (int64_t)i * g.VertexSize); };
-    Y3dPolyGroup *group = Y3dMesh_PolyGroupAdd(Mesh);
-    group->Visible = 1;
-    for (int y = 0; y + 1 < Grid; y++)
-      for (int x = 0; x + 1 < Grid; x++) {
-        const int32_t a = y * Grid + x, b = a + 1, c = a + Grid + 1, d = a + Grid;
-        const int32_t triangles[2][3] = {{a, b, c}, {a, c, d}};
-        for (const int32_t *t : triangles) {
-          Y3dPolygon *p = Y3dPolyGroup_AddPolygon(group);
-          p->VertexNodes = calloc(3, (size_t)group->Base.VertexNodeSize);
-          accel_scene::Tri tri;
-          for (int k = 0; k < 3; k++) {
-            memcpy((char *)p->VertexNodes + k * group->Base.VertexNodeSize, &t[k], 4);
-            Triangles.insert(Triangles.end(), at(t[k]), at(t[k]) + 3);
-            std::copy(at(t[k]), at(t[k]) + 3, tri[k].begin());
-          }
-          Tris.push_back(tri);
-          p->NumOfVertexNodes = p->NumOfVertices = p->NumOfExteriorVertices = 3;
-          p->Normal[2] = 1;
-        }
-      }
+      Tris.push_back(tri);
+    }
     Y3dMesh_CreateEdgesFromPolygons(&Mesh->VertexGeometry, nullptr, 0, 0);
     Model->Node.Visible = 1;
     Model->Node.Determinant = 1;

@@ -16,6 +16,7 @@
 
 #include <vector>
 
+#include "BenchMesh.h"
 #include "ycore/ObjectList.h"
 #include "xy/App.h"
 #include "xy/Display.h"
@@ -38,8 +39,6 @@
 namespace {
 
 const int Size = 384;
-// 708 x 708 grid points: 707 x 707 quads, 999 698 triangles.
-const int Grid = 708;
 
 struct _Panel {
   XyApp *App = nullptr;
@@ -127,31 +126,9 @@ struct _Panel {
   // A wavy height field over the origin in a Phong material.
   void AddMesh()
   {
-    auto *mesh = (Y3dMesh *)YObject_New(&Y3dMesh_class.Core);
+    Y3dPolyGroup *group = nullptr;
+    Y3dMesh *mesh = benchmesh::WavyGrid(9, 0.5f, 0.9f, 0.7f, &group);
     auto *model = (Y3dModel *)YObject_New(&Y3dModel_class);
-    Y3dVertexGeometry &g = mesh->VertexGeometry;
-    char *v = (char *)Y3dMesh_VerticesAdd(mesh, (int64_t)Grid * Grid);
-    for (int y = 0; y < Grid; y++)
-      for (int x = 0; x < Grid; x++) {
-        const float px = 18.0f * x / (Grid - 1) - 9, py = 18.0f * y / (Grid - 1) - 9;
-        const float p[3] = {px, py, 0.5f * sinf(0.9f * px) * cosf(0.7f * py)};
-        memcpy(v + ((int64_t)y * Grid + x) * g.VertexSize, p, 12);
-      }
-    Y3dPolyGroup *group = Y3dMesh_PolyGroupAdd(mesh);
-    group->Visible = 1;
-    for (int y = 0; y + 1 < Grid; y++)
-      for (int x = 0; x + 1 < Grid; x++) {
-        const int32_t a = y * Grid + x, b = a + 1, c = a + Grid + 1, d = a + Grid;
-        const int32_t triangles[2][3] = {{a, b, c}, {a, c, d}};
-        for (const int32_t *t : triangles) {
-          Y3dPolygon *p = Y3dPolyGroup_AddPolygon(group);
-          p->VertexNodes = calloc(3, (size_t)group->Base.VertexNodeSize);
-          for (int k = 0; k < 3; k++)
-            memcpy((char *)p->VertexNodes + k * group->Base.VertexNodeSize, &t[k], 4);
-          p->NumOfVertexNodes = p->NumOfVertices = p->NumOfExteriorVertices = 3;
-          p->Normal[2] = 1;
-        }
-      }
     Y3dMaterial *material = Y3dMaterial_New(Y3dPhongShader_class);
     material->DrawState.DepthTest = material->DrawState.DepthWrite = 1;
     Y3dMaterial_GLConvert(material);
