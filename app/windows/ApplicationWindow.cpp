@@ -432,9 +432,6 @@ int Y3dpWindow_ShowsPerspective(YObject *window)
          w->Window.CurrentView && w->Window.CurrentView == w->Window.PerspectiveView;
 }
 
-// The header is built with the panel's windows, which come later.
-void Y3dpWindow_UpdateUI(YObject *) {}
-
 void Y3dpWindow_SetTexturesToggle(YObject *window, int on)
 {
   Y3dpWindow *w = Y3dpWindow_Cast((Y3dWindow *)window);
