@@ -88,9 +88,12 @@ void _IconsInit()
 
 uint64_t _Word(const void *p) { return (uint64_t)(uintptr_t)p; }
 
+// A widget of the window (none without its parent).
 XyWidget *_New(const char *name, XyWidgetClassRec *cls, XyWidget *parent,
                std::vector<XyArg> args, bool managed = true)
 {
+  if (!parent)
+    return nullptr;
   return managed ? XyWidget_ManagedNew(name, cls, parent, args.data(), (uint32_t)args.size())
                  : XyWidget_New(name, cls, parent, args.data(), (uint32_t)args.size());
 }
@@ -291,6 +294,7 @@ YObject *Y3dPanel_AddWindow(Y3dPanel *panel, const char *name, int32_t flags, in
     return nullptr;
   }
   w->Panel = panel;
+  // The widgets live in the panel's window area.
   w->OuterFrameW = _New("3DWindowMatrixW", XyMatrixWidget_class, panel->LayoutW,
                         {{XyN(ShadowType), 15},
                          {XyN(ShadowThickness), (uint64_t)Y3dp_WindowOuterShadowThickness},
