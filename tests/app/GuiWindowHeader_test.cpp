@@ -494,6 +494,8 @@ TEST_F(GuiWindowHeader, EnteringTheHeaderHighlightsItInTheActiveColour)
   Y3dpWindow *w = AddWindow("Main", &Y3dTopView_class, Y3dWireAndZRenderer_class);
   Y3dpWindow *other = AddWindow("Other", &Y3dTopView_class, Y3dWireAndZRenderer_class);
   ASSERT_TRUE(w && other);
+  // The pointer starts away from the windows.
+  MovePointer(1200, 900);
   Y3dp_Prefs.WindowHighlight = 1;
   Xy_SetValuesVa(other->OuterFrameW, XyN(PositionY), (uint64_t)210, nullptr);
   ShowWindow(w, 420, 200);
