@@ -515,6 +515,8 @@ protected:
     xytest::KeepGLDriverLoaded();
     Xy_App = app;
     registry = new apptest::ViewRegistry;
+    // The scene takes the window's camera models.
+    Y3d_Scene = Y3dScene_New("detached");
     XyArg args[] = {{XyN(SizeX), 1000}, {XyN(SizeY), 700}};
     top = XyShell_New(app, "top", nullptr, args, 2);
     ASSERT_TRUE(top);
@@ -542,6 +544,9 @@ protected:
     Y3dGL_Context = nullptr;
     Y3dp_Active3DWindow = nullptr;
     Ylv_TopShellW = nullptr;
+    if (Y3d_Scene)
+      Y3dScene_Free(Y3d_Scene);
+    Y3d_Scene = nullptr;
     delete registry;
     Xy_App = nullptr;
     GuiAppTest::TearDown();
