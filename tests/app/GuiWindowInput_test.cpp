@@ -114,6 +114,16 @@ std::vector<Call> _Of(const char *what)
   return out;
 }
 
+void _ExpectButton(const Call &c, Y3dWindow *window, int32_t action, int32_t button, int32_t x,
+                   int32_t y)
+{
+  EXPECT_EQ(c.Window, window);
+  EXPECT_EQ(c.Action, action);
+  EXPECT_EQ(c.Button, button);
+  EXPECT_EQ(c.X, x);
+  EXPECT_EQ(c.Y, y);
+}
+
 // What the pick callback heard.
 struct PickHeard {
   int Calls = 0;
@@ -258,20 +268,11 @@ TEST_F(GuiWindowInput, PressGoesToTheHookOrCameraControlThenTheView)
     EXPECT_EQ(Y3dp_UserInputContext.Y, 20);
     std::vector<Call> hook = _Of("hook"), view = _Of("button");
     ASSERT_EQ(hook.size(), c.HookCalled ? 1u : 0u);
-    if (c.HookCalled) {
-      EXPECT_EQ(hook[0].Window, &perspective->Window);
-      EXPECT_EQ(hook[0].Action, 1);
-      EXPECT_EQ(hook[0].Button, 1);
-      EXPECT_EQ(hook[0].X, 30);
-      EXPECT_EQ(hook[0].Y, 20);
-    }
+    if (c.HookCalled)
+      _ExpectButton(hook[0], &perspective->Window, 1, 1, 30, 20);
     ASSERT_EQ(view.size(), c.ViewCalled ? 1u : 0u);
     if (c.ViewCalled) {
-      EXPECT_EQ(view[0].Window, &perspective->Window);
-      EXPECT_EQ(view[0].Action, 1);
-      EXPECT_EQ(view[0].Button, 1);
-      EXPECT_EQ(view[0].X, 30);
-      EXPECT_EQ(view[0].Y, 20);
+      _ExpectButton(view[0], &perspective->Window, 1, 1, 30, 20);
       EXPECT_EQ(view[0].State, 0u);
     }
     const bool refreshed = c.ViewCalled && c.ViewAnswer != 0;
@@ -335,16 +336,12 @@ TEST_F(GuiWindowInput, ReleaseStepsRunInOrder)
 
     std::vector<Call> hook = _Of("hook"), view = _Of("button");
     ASSERT_EQ(hook.size(), 1u);
-    EXPECT_EQ(hook[0].Action, 2);
-    EXPECT_EQ(hook[0].Button, 2);
-    EXPECT_EQ(hook[0].X, 40);
-    EXPECT_EQ(hook[0].Y, 30);
+    _ExpectButton(hook[0], &perspective->Window, 2, 2, 40, 30);
     EXPECT_EQ(hook[0].TransformFrees, frees + 1);
     EXPECT_TRUE(hook[0].SnapshotsPending);
     ASSERT_EQ(view.size(), c.ViewCalled ? 1u : 0u);
     if (c.ViewCalled) {
-      EXPECT_EQ(view[0].Action, 2);
-      EXPECT_EQ(view[0].Button, 2);
+      _ExpectButton(view[0], &perspective->Window, 2, 2, 40, 30);
       EXPECT_EQ(view[0].State, (uint32_t)Button2Mask);
       EXPECT_TRUE(view[0].SnapshotsPending);
       EXPECT_EQ(view[0].PanelUpdates, updates);
