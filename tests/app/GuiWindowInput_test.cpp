@@ -665,6 +665,65 @@ TEST_F(GuiWindowInput, KeyRows)
   }
 }
 
+// The modifier rows' releases: a drag or zoom-region mode pushed on the
+// standby is popped with it; the Control row also pops the z key's track
+// standby.
+TEST_F(GuiWindowInput, ModifierReleasesPopDragModesWithTheirStandby)
+{
+  struct Row {
+    const char *Name;
+    KeySym Key;
+    bool Perspective;
+    Y3dPointerMode **Standby;       // current after the press
+    Y3dPointerMode **Child;         // pushed before the release
+  } rows[] = {
+      {"Control orbit", XK_Control_L, true, &Y3dpPointerModeCTRL_ORBIT_DOLLY_TRACK_STANDBY,
+       &Y3dpPointerModeCTRL_ORBIT_DOLLY_TRACK_ORBIT},
+      {"Control dolly", XK_Control_R, true, &Y3dpPointerModeCTRL_ORBIT_DOLLY_TRACK_STANDBY,
+       &Y3dpPointerModeCTRL_ORBIT_DOLLY_TRACK_DOLLY},
+      {"Control track", XK_Control_L, true, &Y3dpPointerModeCTRL_ORBIT_DOLLY_TRACK_STANDBY,
+       &Y3dpPointerModeCTRL_ORBIT_DOLLY_TRACK_TRACK},
+      {"Control scroll", XK_Control_L, false, &Y3dpPointerModeCTRL_SCROLL_ZOOM_STANDBY,
+       &Y3dpPointerModeCTRL_SCROLL_ZOOM_SCROLL},
+      {"Control zoom", XK_Control_L, false, &Y3dpPointerModeCTRL_SCROLL_ZOOM_STANDBY,
+       &Y3dpPointerModeCTRL_SCROLL_ZOOM_ZOOM},
+      {"Control region", XK_Control_L, false, &Y3dpPointerModeCTRL_SCROLL_ZOOM_STANDBY,
+       &Y3dpPointerModeCTRL_SCROLL_ZOOM_SELECT_ZOOM_REGION},
+      {"Alt orbit", XK_Alt_L, true, &Y3dpPointerModeALT_ORBIT_TRACK_DOLLY_STANDBY,
+       &Y3dpPointerModeALT_ORBIT_TRACK_DOLLY_ORBIT},
+      {"Alt track", XK_Alt_L, true, &Y3dpPointerModeALT_ORBIT_TRACK_DOLLY_STANDBY,
+       &Y3dpPointerModeALT_ORBIT_TRACK_DOLLY_TRACK},
+      {"Alt dolly", XK_Alt_R, true, &Y3dpPointerModeALT_ORBIT_TRACK_DOLLY_STANDBY,
+       &Y3dpPointerModeALT_ORBIT_TRACK_DOLLY_DOLLY},
+      {"Alt track orthographic", XK_Alt_L, false, &Y3dpPointerModeALT_NONE_TRACK_ZOOM_STANDBY,
+       &Y3dpPointerModeALT_NONE_TRACK_ZOOM_TRACK},
+      {"Alt scroll", XK_Alt_L, false, &Y3dpPointerModeALT_NONE_TRACK_ZOOM_STANDBY,
+       &Y3dpPointerModeALT_NONE_SCROLL_ZOOM_SCROLL},
+      {"Alt zoom", XK_Alt_L, false, &Y3dpPointerModeALT_NONE_TRACK_ZOOM_STANDBY,
+       &Y3dpPointerModeALT_NONE_SCROLL_ZOOM_ZOOM},
+  };
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.Name);
+    if (!HasKey(row.Key))
+      continue;
+    MoveTo(row.Perspective ? perspective : top, 30, 30);
+    Y3dp_ResetPointerModeStack();
+    Key(row.Key, true);
+    EXPECT_EQ(Current(), *row.Standby);
+    ASSERT_NE(Y3dp_PushPointerMode(*row.Child, nullptr), 0);
+    Key(row.Key, false);
+    EXPECT_EQ(Current(), nullptr);
+  }
+  // Control's release also leaves the z key's track standby.
+  MoveTo(perspective, 30, 30);
+  Y3dp_ResetPointerModeStack();
+  Key(XK_Control_L, true);
+  Y3dp_ResetPointerModeStack();
+  Y3dp_PushPointerMode(Y3dpPointerModeZ_TRACK_ZOOM_STANDBY, nullptr);
+  Key(XK_Control_L, false);
+  EXPECT_EQ(Current(), nullptr);
+}
+
 // The space and BackSpace rows follow their switches.
 TEST_F(GuiWindowInput, SpaceAndBackSpaceSwitches)
 {
