@@ -4,6 +4,8 @@
 #include "yapp/ClickSelect.h"
 #include "yapp/WindowInput.h"
 
+#include "PickSquare.h"
+
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -79,11 +81,6 @@ bool _Store(Y3dpStoredSelection *&list, int64_t &count, void **items, int64_t n,
 int32_t _NodeSelection(void *node) { return ((Y3dNode *)node)->Selection; }
 int32_t _ObjectSelection(void *object) { return ((Y3dObject *)object)->Selection; }
 
-bool _IsA(const void *object, const Y3dObjectClass &cls)
-{
-  return object && _Y_IsSubClass(((const YObject *)object)->Class, &cls.Core);
-}
-
 void _Callbacks(Y3dScene *scene, int32_t reason, int64_t word1 = 0, int64_t word2 = 0)
 {
   if (!scene)
@@ -102,17 +99,8 @@ struct _Picked {
 bool _Pick(Y3dWindow *window, Y3dScene *scene, uint32_t kinds, int32_t x, int32_t y,
            _Picked &picked)
 {
-  try {
-    picked.Items.resize((size_t)Y3dp_PickBufferSize);
-  } catch (...) {
-    return false;
-  }
-  const int32_t size = Y3dp_Prefs.PickBoxSize;
-  picked.Count = Y3dWindow_RectanglePickItems(window, scene, kinds, picked.Items.data(),
-                                              x - size / 2, y - size / 2, size, size);
-  if (picked.Count < 0)
-    picked.Count = 0;
-  return true;
+  picked.Count = _Y3dWindow_PickSquare(window, scene, kinds, x, y, picked.Items);
+  return picked.Count >= 0;
 }
 
 bool _Replace() { return Y3dp_SelectionMode == 0; }
@@ -161,7 +149,7 @@ void _ToggleSegment(Y3dScene *scene, const Y3dItem &item)
 {
   auto *spline = (Y3dSpline *)item.subObject;
   Y3dp_PrintMessage(_LEVEL, _LONG_MS, "Spline segment: %d", (int)item.pointIndex);
-  if (_IsA(item.object, Y3dFace_class)) {
+  if (_Y3dObject_IsA(item.object, Y3dFace_class)) {
     if (_Replace())
       Y3dSel_SceneUnselectAll(scene);
     const bool select = !_SegmentSelected(spline, item.pointIndex);
@@ -186,7 +174,7 @@ uint32_t _SelectComponent(Y3dScene *scene, const _Picked &picked)
     _ToggleSegment(scene, *item);
     return 2;
   case Y3DITEM_POLYGON: {
-    if (!_IsA(item->object, Y3dMesh_class)) {
+    if (!_Y3dObject_IsA(item->object, Y3dMesh_class)) {
       Y3dp_PrintMessage(_LEVEL, _LONG_MS, "Object is not a Mesh");
       return 0;
     }
@@ -202,7 +190,7 @@ uint32_t _SelectComponent(Y3dScene *scene, const _Picked &picked)
     return 2;
   }
   case Y3DITEM_EDGE: {
-    auto *mesh = _IsA(item->object, Y3dMesh_class) ? (Y3dMesh *)item->object : nullptr;
+    auto *mesh = _Y3dObject_IsA(item->object, Y3dMesh_class) ? (Y3dMesh *)item->object : nullptr;
     if (!mesh || item->index < 0 || item->index >= mesh->NumOfEdges)
       return 0;
     Y3dEdge &edge = mesh->Edges[item->index];
@@ -235,7 +223,7 @@ uint32_t _SelectGroup(Y3dScene *scene, const _Picked &picked)
   if (!item)
     return _UnselectAll(scene, _UNSELECT_GROUPS);
   const int replace = _Replace();
-  if (_IsA(item->object, Y3dFace_class)) {
+  if (_Y3dObject_IsA(item->object, Y3dFace_class)) {
     auto *contour = (Y3dSpline *)item->subObject;
     if (!contour)
       return 0;
@@ -243,7 +231,7 @@ uint32_t _SelectGroup(Y3dScene *scene, const _Picked &picked)
                                    !contour->Geometry.Object.Selection, replace, 1);
     return 2;
   }
-  if (_IsA(item->object, Y3dMesh_class) && item->subObject) {
+  if (_Y3dObject_IsA(item->object, Y3dMesh_class) && item->subObject) {
     Y3dSel_MeshPolyGroupSelect(scene, (Y3dMesh *)item->object, (Y3dPolyGroup *)item->subObject,
                                3, replace, 1);
     return 2;

@@ -3,9 +3,12 @@
 // with the hover marks on the first of them, or a picked material.
 #include "yapp/WindowInput.h"
 
+#include "PickSquare.h"
+
 #include <stddef.h>
 #include <string.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "y3d/Face.h"
@@ -27,11 +30,6 @@ constexpr uint32_t _ITEM_KINDS = 0x1B05120, _MATERIAL_KINDS = 0x220000;
 constexpr uint32_t _SELECTION = 0x2;
 constexpr uint8_t _MARK = 0x01;
 constexpr uint16_t _CV_MARK = 0x02;
-
-bool _IsA(const void *object, const Y3dObjectClass &cls)
-{
-  return object && _Y_IsSubClass(((const YObject *)object)->Class, &cls.Core);
-}
 
 void _SetVertexMark(void *vertex, bool on)
 {
@@ -102,7 +100,7 @@ bool _MoveMarks(const Y3dItem &item)
   switch (item.type) {
   case Y3DITEM_EDGE: {
     auto *edge = (Y3dEdge *)item.subObject;
-    auto *mesh = _IsA(item.object, Y3dMesh_class) ? (Y3dMesh *)item.object : nullptr;
+    auto *mesh = _Y3dObject_IsA(item.object, Y3dMesh_class) ? (Y3dMesh *)item.object : nullptr;
     if (edge == _LastActiveEdge && mesh == _LastActiveMesh && !_LastActivePolyGroup)
       return false;
     _DropEdgeMark();
@@ -156,37 +154,18 @@ void _Redraw(Y3dWindow *window, Y3dScene *scene, Y3dpPickEvent &event)
   event.Redrawn = 1;
 }
 
-bool _Items(std::vector<Y3dItem> &items)
-{
-  try {
-    items.assign((size_t)Y3dp_PickBufferSize, Y3dItem{});
-  } catch (...) {
-    return false;
-  }
-  return true;
-}
-
-int64_t _PickSquare(Y3dWindow *window, Y3dScene *scene, uint32_t kinds, int32_t x, int32_t y,
-                    std::vector<Y3dItem> &items)
-{
-  const int32_t size = Y3dp_Prefs.PickBoxSize;
-  const int64_t count = Y3dWindow_RectanglePickItems(window, scene, kinds, items.data(),
-                                                     x - size / 2, y - size / 2, size, size);
-  return count > 0 ? count : 0;
-}
-
 // The material of a picked point set, face or mesh, or null; a mesh's poly
 // group in *group.
 Y3dMaterial *_MaterialOf(const Y3dItem &item, Y3dPolyGroup **group)
 {
   *group = nullptr;
   Y3dMaterial *material = nullptr;
-  if (_IsA(item.object, Y3dPointSet_class)) {
+  if (_Y3dObject_IsA(item.object, Y3dPointSet_class)) {
     material = ((Y3dPointSet *)item.object)->Material;
-  } else if (_IsA(item.object, Y3dFace_class)) {
+  } else if (_Y3dObject_IsA(item.object, Y3dFace_class)) {
     Y3dPolyGroup *contour = ((Y3dFace *)item.object)->PolyGroup;
     material = contour ? contour->Material : nullptr;
-  } else if (_IsA(item.object, Y3dMesh_class)) {
+  } else if (_Y3dObject_IsA(item.object, Y3dMesh_class)) {
     *group = (Y3dPolyGroup *)item.subObject;
     if (!*group) {
       auto *mesh = (Y3dMesh *)item.object;
@@ -212,9 +191,10 @@ enum class _MaterialPick { Delivered, NoItem, Stopped };
 _MaterialPick _PickMaterial(Y3dWindow *window, Y3dScene *scene, Y3dpPickEvent &event)
 {
   std::vector<Y3dItem> items;
-  if (!_Items(items))
+  const int64_t count =
+      _Y3dWindow_PickSquare(window, scene, _MATERIAL_KINDS, event.X, event.Y, items);
+  if (count < 0)
     return _MaterialPick::Stopped;
-  const int64_t count = _PickSquare(window, scene, _MATERIAL_KINDS, event.X, event.Y, items);
   if (count == 0 || !_MaterialKind(items[0].type))
     return _MaterialPick::NoItem;
   Y3dPolyGroup *group = nullptr;
@@ -239,6 +219,22 @@ _MaterialPick _PickMaterial(Y3dWindow *window, Y3dScene *scene, Y3dpPickEvent &e
 }
 
 } // namespace
+
+int64_t _Y3dWindow_PickSquare(Y3dWindow *window, Y3dScene *scene, uint32_t kinds, int32_t x,
+                              int32_t y, std::vector<Y3dItem> &items)
+{
+  try {
+    items.assign((size_t)std::max(Y3dp_PickBufferSize, 0), Y3dItem{});
+  } catch (...) {
+    return -1;
+  }
+  if (items.empty())
+    return -1;
+  const int32_t size = Y3dp_Prefs.PickBoxSize;
+  const int64_t count = Y3dWindow_RectanglePickItems(window, scene, kinds, items.data(),
+                                                     x - size / 2, y - size / 2, size, size);
+  return count > 0 ? count : 0;
+}
 
 void _Y3dWindow_ProcessPick(Y3dWindow *window, Y3dScene *scene, int32_t x, int32_t y,
                             int32_t button, uint32_t state, int highlight)
@@ -274,9 +270,9 @@ void _Y3dWindow_ProcessPick(Y3dWindow *window, Y3dScene *scene, int32_t x, int32
   bool noMaterialItem = false;
   if (mode & _ITEM_KINDS) {
     std::vector<Y3dItem> items;
-    if (!_Items(items))
+    const int64_t count = _Y3dWindow_PickSquare(window, scene, mode, x, y, items);
+    if (count < 0)
       return;
-    const int64_t count = _PickSquare(window, scene, mode, x, y, items);
     if (count == 0) {
       if (_ClearMarks())
         _Redraw(window, scene, event);

@@ -14,6 +14,7 @@
 #include "y3d/Scene.h"
 #include "y3d/Spline.h"
 #include "yapp/Window.h"
+#include "yapp/WindowInput.h"
 #include "ygl/Display.h"
 
 Y3dpAreaFader _Y3dp_SelectNodesAreaFader = {nullptr, nullptr, 0, 0, 0, 0};
