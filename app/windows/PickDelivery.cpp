@@ -54,20 +54,21 @@ bool _AnyMark()
          _LastActiveMesh || _LastActivePolyGroup;
 }
 
-// Forgets every mark; true when one was set.
-bool _ClearMarks()
-{
-  const bool any = _AnyMark();
-  _SetMeshMark(_LastActiveMesh, false);
-  Y3dp_PickClearHoverMarks();
-  return any;
-}
-
 void _DropPolyGroupMark()
 {
   if (_LastActivePolyGroup)
     _LastActivePolyGroup->HighlightFlags &= (uint8_t)~_MARK;
   _LastActivePolyGroup = nullptr;
+}
+
+// Forgets every mark; true when one was set.
+bool _ClearMarks()
+{
+  const bool any = _AnyMark();
+  _SetMeshMark(_LastActiveMesh, false);
+  _DropPolyGroupMark();
+  Y3dp_PickClearHoverMarks();
+  return any;
 }
 
 void _DropEdgeMark()

@@ -1,0 +1,359 @@
+// Click selection, pick delivery and the status texts on a real scene in a
+// shown Perspective window (two squares in front of a larger one): what
+// each button selects in SELECT_NODE and SELECT_OBJECT, the unselection of
+// a click on nothing, the wheel, a fading rubber band; the pick event and
+// its items, the hover marks, material picks; and the status texts as a
+// table of cases.
+#include "app/SquaresScene.h"
+#include "app/StatusPanelTest.h"
+
+#include <string>
+#include <vector>
+
+#include "xy/Font.h"
+#include "xy/Matrix.h"
+#include "y3d/Material.h"
+#include "y3d/Selection.h"
+#include "yapp/ClickSelect.h"
+#include "yapp/Panel.h"
+#include "yapp/Picking.h"
+#include "yapp/PointerModes.h"
+#include "yapp/Status.h"
+#include "yapp/WindowInput.h"
+
+namespace gui_click_select_test {
+
+using apptest::LabelText;
+using apptest::Printed;
+
+// Window positions: on the right front square (and the one behind), on
+// the square behind only, and on nothing.
+constexpr int32_t kFrontX = 64, kBackX = 77, kMiddleY = 40, kEmptyX = 5, kEmptyY = 5;
+
+std::string Text(const XyString *string, const char *font = nullptr)
+{
+  char *text = nullptr;
+  if (!string || !XyString_GetLtoR(string, font, &text))
+    return "";
+  std::string out = text;
+  free(text);
+  return out;
+}
+
+class GuiClickSelect : public apptest::SquaresWindowTest {
+protected:
+  GuiClickSelect() : SquaresWindowTest("GuiClickSelect") {}
+  int32_t savedMode = 0;
+  Y3dpUserInputContext context = {0, -1, -1};
+
+  void BeforeShow() override
+  {
+    panel->TopMatrixW = Add("TopMatrixW", XyMatrixWidget_class,
+                            {{XyN(PositionY), 200}, {XyN(Orientation), 2}});
+    Y3dp_StatusPanelOnOff(panel, 1);
+  }
+  void SetUp() override
+  {
+    SquaresWindowTest::SetUp();
+    if (HasFatalFailure())
+      return;
+    Y3dp_Prefs.PickBoxSize = 5;
+    Y3dp_ResetPointerModeStack();
+    savedMode = Y3dp_SelectionMode;
+    Y3dp_SetSelectionMode(0);
+    YObject_SetName(&Front->Node.Header, strdup("front"), 0);
+    YObject_SetName(&MeshOf(Front)->Header, strdup("squares"), 0);
+  }
+  void TearDown() override
+  {
+    Y3dp_FreeNodeAndObjectSelection();
+    Y3dp_ResetPointerModeStack();
+    Y3dp_SetSelectionMode(savedMode);
+    Y3dp_ResetMessageStack();
+    Y3dp_StatusPanelFree();
+    Y3dp_ProgressIndicator = {};
+    SquaresWindowTest::TearDown();
+  }
+  Y3dWindow *W() { return &Window->Window; }
+  uint32_t Click(int32_t button, int32_t x = kFrontX, int32_t y = kMiddleY)
+  {
+    return _Y3dWindow_ProcessSelect(W(), scene, x, y, button, 0, &context);
+  }
+  std::string Shown() { return LabelText(Y3dp_ProgressIndicator.StatusLabel); }
+  static XyString *Message() { return XyString_New("mode", XyFontDEFAULT); }
+  Y3dMesh *FrontMesh() { return (Y3dMesh *)MeshOf(Front); }
+};
+
+TEST_F(GuiClickSelect, SelectNodeTogglesTheNodeUnderThePointerAndClearsOnNothing)
+{
+  ASSERT_NE(Y3dp_PushPointerMode(Y3dpPointerModeSELECT_NODE, Message()), 0);
+  EXPECT_EQ(Click(1), 2u);
+  EXPECT_EQ(context.X, kFrontX);
+  EXPECT_EQ(context.Y, kMiddleY);
+  EXPECT_EQ(Front->Node.Selection, Y3DSEL_NODE);
+  EXPECT_EQ(Back->Node.Selection, Y3DSEL_NONE);
+  // The selection before the click was stored, one reference per node.
+  ASSERT_EQ(_Y3dp_NodeSelections_Count, 2);
+  EXPECT_EQ(_Y3dp_NodeSelections[1].Selection, Y3DSEL_NONE);
+  EXPECT_EQ(Click(1), 2u);
+  EXPECT_EQ(Front->Node.Selection, Y3DSEL_NONE);
+  EXPECT_EQ(Click(2), 2u);
+  EXPECT_NE(Front->Node.Selection & Y3DSEL_BRANCH_ROOT, 0);
+  EXPECT_EQ(Click(1, kBackX), 2u);
+  EXPECT_EQ(Front->Node.Selection, Y3DSEL_NONE) << "replace mode";
+  EXPECT_EQ(Back->Node.Selection, Y3DSEL_NODE);
+
+  // Adding: a click on nothing keeps the selection.
+  Y3dp_SetSelectionMode(1);
+  EXPECT_EQ(Click(1), 2u);
+  EXPECT_EQ(Back->Node.Selection, Y3DSEL_NODE);
+  EXPECT_EQ(Click(1, kEmptyX, kEmptyY), 0u);
+  EXPECT_EQ(Front->Node.Selection, Y3DSEL_NODE);
+  // Replacing: it unselects everything.
+  Y3dp_SetSelectionMode(0);
+  EXPECT_EQ(Click(1, kEmptyX, kEmptyY), 2u);
+  EXPECT_EQ(Front->Node.Selection, Y3DSEL_NONE);
+  EXPECT_EQ(Back->Node.Selection, Y3DSEL_NONE);
+}
+
+TEST_F(GuiClickSelect, SelectObjectByButtonObjectsPolyGroupsAndPolygons)
+{
+  ASSERT_NE(Y3dp_PushPointerMode(Y3dpPointerModeSELECT_OBJECT, Message()), 0);
+  Y3dObject *mesh = MeshOf(Front);
+  EXPECT_EQ(Click(1), 2u);
+  EXPECT_EQ(mesh->Selection, Y3DOBJSEL_WHOLE);
+  EXPECT_EQ(MeshOf(Back)->Selection, 0);
+  EXPECT_GT(_Y3dp_ObjectSelections_Count, 0);
+
+  // The polygon under the pointer, with the paint state and its mode.
+  Y3dPolyGroup *group = FrontMesh()->PolyGroups[0];
+  EXPECT_EQ(Click(3), 2u);
+  EXPECT_TRUE(group->Polygons[1].Flags & Y3DPOLYGON_SELECTED);
+  EXPECT_FALSE(group->Polygons[0].Flags & Y3DPOLYGON_SELECTED);
+  EXPECT_EQ(Y3dp_PolygonSelectFlag, 1);
+  EXPECT_EQ(Y3dPointerMode_GetCurrent(), Y3dpPointerModeSELECT_POLYGON);
+  EXPECT_EQ(Shown(), "Selected Polygon 1");
+  Y3dp_PopPointerMode(Y3dpPointerModeSELECT_POLYGON);
+  EXPECT_EQ(Click(3), 2u);
+  EXPECT_FALSE(group->Polygons[1].Flags & Y3DPOLYGON_SELECTED);
+  EXPECT_EQ(Y3dp_PolygonSelectFlag, 0);
+  EXPECT_EQ(Shown(), "Unselected Polygon 1");
+  Y3dp_PopPointerMode(Y3dpPointerModeSELECT_POLYGON);
+
+  // The middle button selects the poly group.
+  EXPECT_EQ(Click(2, kBackX), 2u);
+  EXPECT_EQ(((Y3dMesh *)MeshOf(Back))->PolyGroups[0]->Selected, 1);
+  EXPECT_EQ(MeshOf(Back)->Selection, Y3DOBJSEL_POLYGROUPS);
+  EXPECT_EQ(mesh->Selection, 0) << "replace mode";
+
+  // Nothing under the pointer unselects what the button selects: polygons
+  // and edges (flags 536), poly groups (580), objects (518).
+  Y3dSel_ObjectSelect(scene, mesh, 1, 0);
+  group->Polygons[0].Flags |= Y3DPOLYGON_SELECTED;
+  FrontMesh()->PolyGroups[0]->Selected = 1;
+  EXPECT_EQ(Click(3, kEmptyX, kEmptyY), 2u);
+  EXPECT_FALSE(group->Polygons[0].Flags & Y3DPOLYGON_SELECTED);
+  EXPECT_EQ(group->Selected, 1);
+  EXPECT_EQ(Click(2, kEmptyX, kEmptyY), 2u);
+  EXPECT_EQ(group->Selected, 0);
+  EXPECT_EQ(mesh->Selection, Y3DOBJSEL_WHOLE);
+  EXPECT_EQ(Click(1, kEmptyX, kEmptyY), 2u);
+  EXPECT_EQ(mesh->Selection, 0);
+}
+
+TEST_F(GuiClickSelect, WheelOtherModesAndAFadingBandChangeNothing)
+{
+  ASSERT_NE(Y3dp_PushPointerMode(Y3dpPointerModeSELECT_NODE, Message()), 0);
+  EXPECT_EQ(Click(4), 0u);
+  EXPECT_EQ(Click(5), 0u);
+  EXPECT_EQ(Front->Node.Selection, Y3DSEL_NONE);
+  EXPECT_EQ(context.X, -1) << "the wheel answers at once";
+
+  Y3dWindowArea *area = Y3dWindow_AreaAdd(W(), nullptr, nullptr, 0, 0, 20, 20);
+  Y3dWindow_AreaFadeOut(W(), area, &_Y3dp_SelectNodesAreaFader);
+  std::string printed = Printed([&] { EXPECT_EQ(Click(1), 0u); });
+  EXPECT_NE(printed.find("_Y3dWindow_ProcessSelect() ClickSelect.cpp:"), std::string::npos)
+      << printed;
+  EXPECT_NE(printed.find(" NodeRectSel\n"), std::string::npos) << printed;
+  EXPECT_EQ(Front->Node.Selection, Y3DSEL_NONE);
+  EXPECT_EQ(RunTimer(_Y3dp_SelectNodesAreaFader.Timer), 7);
+  EXPECT_EQ(_Y3dp_SelectNodesAreaFader.Window, nullptr);
+  EXPECT_EQ(Click(1), 2u);
+
+  Y3dp_ResetPointerModeStack();
+  EXPECT_EQ(Click(1), 0u) << "no selection mode";
+}
+
+// What a pick callback was handed.
+struct Delivery {
+  int Calls = 0;
+  Y3dpPickEvent Event = {};
+  std::vector<Y3dItem> Items;
+};
+Delivery delivered;
+
+void _Record(Y3dpPickEvent *event, void *, int64_t count, Y3dItem *items)
+{
+  delivered.Calls++;
+  delivered.Event = *event;
+  delivered.Items.assign(items, items + count);
+}
+
+class GuiPickDelivery : public GuiClickSelect {
+protected:
+  void SetUp() override
+  {
+    GuiClickSelect::SetUp();
+    delivered = {};
+  }
+  void TearDown() override
+  {
+    End();
+    GuiClickSelect::TearDown();
+  }
+  void End()
+  {
+    if (Y3dp_PickMode)
+      Y3dp_PickEnd();
+  }
+  void Request(uint32_t mask, int32_t onMotion = 0)
+  {
+    End();
+    ASSERT_EQ(Y3dp_PickRequest(Message(), mask, _Record, nullptr, nullptr, onMotion), 0);
+  }
+  void Pick(int32_t x, int32_t y, int highlight = 1)
+  {
+    _Y3dWindow_ProcessPick(W(), scene, x, y, 1, 0x4, highlight);
+  }
+};
+
+TEST_F(GuiPickDelivery, ItemsUnderThePointerReachTheCallbackNearestFirst)
+{
+  Request(Y3DITEM_MODEL | Y3DITEM_POLYGON);
+  Pick(kFrontX, kMiddleY);
+  ASSERT_EQ(delivered.Calls, 1);
+  const Y3dpPickEvent &e = delivered.Event;
+  EXPECT_EQ(e.Reason, Y3DPPICK_BUTTON);
+  EXPECT_EQ(e.X, kFrontX);
+  EXPECT_EQ(e.Y, kMiddleY);
+  EXPECT_EQ(e.Window, W());
+  EXPECT_EQ(e.Camera, nullptr);
+  EXPECT_EQ(e.State, 0x4u);
+  EXPECT_EQ(e.Button, 1u);
+  ASSERT_GE(delivered.Items.size(), 2u);
+  EXPECT_EQ(delivered.Items[0].model, Front);
+
+  // Nothing under the pointer: no call, unless on motion.
+  Pick(kEmptyX, kEmptyY);
+  EXPECT_EQ(delivered.Calls, 1);
+  Request(Y3DITEM_MODEL, 1);
+  Pick(kEmptyX, kEmptyY);
+  EXPECT_EQ(delivered.Calls, 2);
+  EXPECT_TRUE(delivered.Items.empty());
+
+  // A world position alone: the ray, no items.
+  Request(Y3DITEM_WORLD_POSITION);
+  Pick(kFrontX, kMiddleY);
+  ASSERT_EQ(delivered.Calls, 3);
+  EXPECT_EQ(delivered.Event.Camera, Camera);
+  EXPECT_NEAR(delivered.Event.RayDirection[2], -1, 0.01);
+  EXPECT_EQ(delivered.Event.PlanePoint[2], 0);
+  EXPECT_FLOAT_EQ(delivered.Event.GridSnap[0], W()->Grid.SnapSize[0]);
+  EXPECT_TRUE(delivered.Items.empty());
+}
+
+TEST_F(GuiPickDelivery, HoverMarksAreClearedOverNothingWithARedraw)
+{
+  Y3dMesh *mesh = FrontMesh();
+  Y3dPolyGroup *group = mesh->PolyGroups[0];
+  group->HighlightFlags = 1;
+  _LastActivePolyGroup = group;
+  Request(Y3DITEM_POLYGROUP, 1);
+  Pick(kEmptyX, kEmptyY);
+  ASSERT_EQ(delivered.Calls, 1);
+  EXPECT_EQ(delivered.Event.Redrawn, 1);
+  EXPECT_EQ(group->HighlightFlags, 0);
+  EXPECT_EQ(_LastActivePolyGroup, nullptr);
+  Pick(kEmptyX, kEmptyY);
+  EXPECT_EQ(delivered.Event.Redrawn, 0) << "nothing left to clear";
+  // A poly group is no mark of its own: the marks are dropped.
+  _LastActivePolyGroup = group;
+  group->HighlightFlags = 1;
+  Pick(kFrontX, kMiddleY);
+  EXPECT_EQ(delivered.Event.Redrawn, 1);
+  EXPECT_EQ(group->HighlightFlags, 0);
+}
+
+TEST_F(GuiPickDelivery, AMaterialPickDeliversTheMaterialOrSaysThereIsNone)
+{
+  Request(Y3DITEM_MATERIAL);
+  Pick(kFrontX, kMiddleY);
+  EXPECT_EQ(delivered.Calls, 0);
+  EXPECT_EQ(Shown(), "This object has no Material");
+
+  Y3dMaterial *material = Y3dMaterial_New(nullptr);
+  ASSERT_NE(material, nullptr);
+  Y3dPolyGroup *group = FrontMesh()->PolyGroups[0];
+  material->Header.RefCnt++;
+  group->Material = material;
+  Pick(kFrontX, kMiddleY);
+  ASSERT_EQ(delivered.Calls, 1);
+  ASSERT_EQ(delivered.Items.size(), 1u);
+  const Y3dItem &item = delivered.Items[0];
+  EXPECT_EQ(item.type, (uint32_t)Y3DITEM_MATERIAL);
+  EXPECT_EQ((void *)item.model, (void *)material);
+  EXPECT_EQ((void *)item.object, (void *)group);
+
+  // Over nothing the requester hears of it with no items.
+  Pick(kEmptyX, kEmptyY);
+  EXPECT_EQ(delivered.Calls, 2);
+  EXPECT_TRUE(delivered.Items.empty());
+}
+
+class GuiPointerInfo : public GuiClickSelect {};
+
+TEST_F(GuiPointerInfo, StatusTextsNameWhatIsUnderThePointer)
+{
+  struct Case {
+    Y3dPointerMode **Mode;
+    int32_t What, X;
+    const char *Text, *Buttons;
+  };
+  const Case cases[] = {
+      {&Y3dpPointerModeSELECT_NODE, 0, kFrontX,
+       "Select Model [front]   LMB: Node   MMB: Branch   RMB: Tree", "LMBMMBRMB"},
+      {&Y3dpPointerModeSELECT_NODE, 2, kFrontX, "Select branch[front]", ""},
+      {&Y3dpPointerModeSELECT_NODE, 7, kFrontX, "Select Model [front]", ""},
+      {&Y3dpPointerModeSELECT_NODE, 0, kBackX,
+       "Select Model [<no name>]   LMB: Node   MMB: Branch   RMB: Tree", "LMBMMBRMB"},
+      {&Y3dpPointerModeSELECT_NODE, 0, kEmptyX,
+       "Select Model : click to unselect everything, move pointer over a Model, or hold down a "
+       "button and drag-select.",
+       ""},
+      {&Y3dpPointerModeSELECT_NODE, 3, kEmptyX, "Select tree : drag-select a rectangle.", ""},
+      {&Y3dpPointerModeSELECT_NODE, 9, kEmptyX,
+       "Select Model : move pointer over a Model, or hold down a button and drag-select.", ""},
+      {&Y3dpPointerModeSELECT_OBJECT, 0, kFrontX,
+       "Select Object <squares>   LMB: Mesh   MMB: PolyGroup   RMB: Polygon", "LMBMMBRMB"},
+      {&Y3dpPointerModeSELECT_OBJECT, 1, kFrontX, "Select Object <squares>", ""},
+      {&Y3dpPointerModeSELECT_OBJECT, 1, kBackX, "Select Object <<no name>>", ""},
+      {&Y3dpPointerModeSELECT_OBJECT, 1, kEmptyX, "Select Object: drag-select", ""},
+      {&Y3dpPointerModeSELECT_OBJECT, 0, kEmptyX,
+       "Select Object: click to unselect all Objects, move pointer over an Object, or hold down "
+       "a button and drag-select",
+       ""},
+      {&Y3dpPointerModeSELECT_OBJECT_COMPONENT_MULTI, 0, kFrontX, "Select Object...", ""},
+  };
+  for (const Case &c : cases) {
+    const int32_t y = c.X == kEmptyX ? kEmptyY : kMiddleY;
+    XyString *text = Y3dWindow_GetInfoOnObjectUnderPointer(W(), scene, *c.Mode, c.What, c.X, y);
+    EXPECT_EQ(Text(text), c.Text) << c.Text;
+    EXPECT_EQ(Text(text, XyFontFIXEDWIDTH), c.Buttons) << c.Text;
+    XyString_Free(text);
+  }
+  EXPECT_EQ(Y3dWindow_GetInfoOnObjectUnderPointer(W(), scene, Y3dpPointerModePICK, 0, kFrontX,
+                                                  kMiddleY),
+            nullptr);
+}
+
+} // namespace gui_click_select_test
