@@ -56,7 +56,7 @@ void Y3dp_RemoveBuiltInFunctionsGUI(void) { Y3dp_CameraFree(); }
 
 // The 3D windows' services of a panel.
 void Y3dScene_LayoutOnSchematics(Y3dScene *, int) {}
-void Y3dp_StopMovePoint(void) {}
+int32_t Y3dp_StopMovePoint(void) { return 0; }
 void *Y3dJointNodeComponent_GUI(void *, void *, void *, void *, int) { return nullptr; }
 
 // The node dialog comes with the editing dialogs: no dialog opens.
@@ -87,7 +87,14 @@ void Y3dWidgetCombos_Exit(void) {}
 void Y3dp_TransformPanelExit(void) {}
 
 void Y3dRenderer_InvalidateShadowMaps(Y3dRenderer *) {}
-void Y3dTransformPanel_Update(void *, int, int, int, int, int) {}
+int64_t Y3dTransformPanel_Update_Calls = 0;
+Y3dTransformPanelUpdateCall Y3dTransformPanel_LastUpdate = {nullptr, 0, 0, 0, 0, 0};
+void Y3dTransformPanel_Update(void *panel, int scaling, int rotation, int translation, int target,
+                              int flags)
+{
+  Y3dTransformPanel_Update_Calls++;
+  Y3dTransformPanel_LastUpdate = {panel, scaling, rotation, translation, target, flags};
+}
 void Y3dWindows_AnimationStackSelectorUpdate(int) {}
 
 // Clearing the scene comes with the node-copy commands: the calls are
@@ -96,7 +103,22 @@ int64_t Y3dScene_Delete_All_Calls = 0;
 void Y3dScene_Delete_All(Y3dScene *) { Y3dScene_Delete_All_Calls++; }
 
 YtTimePanel *Y3dp_TimePanel = nullptr;
-void YtTimePanel_SetPlayMode(YtTimePanel *, int) {}
+// The time panel's play state (0 stopped, 1 to 4 playing) as it was set.
+namespace {
+int _PlayState = 0;
+} // namespace
+void YtTimePanel_SetPlayMode(YtTimePanel *, int mode) { _PlayState = mode; }
 void YtTimePanel_Free(YtTimePanel *) {}
 void YtTimePanel_SetRangeTimeAndFramerate(YtTimePanel *, double, double, double, double) {}
-int YtTimePanel_IsPlaying(const YtTimePanel *) { return 0; }
+int YtTimePanel_IsPlaying(const YtTimePanel *) { return _PlayState >= 1 && _PlayState <= 4; }
+
+// The transform operators come with the editing: no interactive transform
+// is made, and no snapshot is collected.
+int64_t Y3dp_InteractiveTransformFree_Calls = 0;
+uint32_t Y3dp_InteractiveTransformFree(void)
+{
+  Y3dp_InteractiveTransformFree_Calls++;
+  return 0;
+}
+Y3dShapeSnapshot **Y3dp_ShapeSnapshots = nullptr;
+int64_t Y3dp_ShapeSnapshots_Count = 0;

@@ -153,7 +153,7 @@ void Y3dEH_GLXDrawWidgetWindow(XyWidget *widget, XyEvent *event, void *closure, 
   }
   case VisibilityNotify:
     window->Visibility = (uint16_t)event->Visibility.State;
-    _Y3dp_CheckKeyboardState(window, 0, 0);
+    _Y3dp_CheckKeyboardState(event->Display, window, 0, 0, 0);
     return;
   case Expose:
     window->SetUpFlags |= Y3DWINDOW_SHOWN_IN_PANEL | Y3DWINDOW_BUILT;

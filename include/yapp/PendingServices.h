@@ -45,8 +45,9 @@ void Y3dp_RemoveBuiltInFunctionsGUI(void);
 
 /* The 3D windows' side of a panel: camera control (yapp/CameraRig.h),
    picking (yapp/Picking.h) and the joint component's panel. */
-/* Ends a running point move; nothing moves points yet. */
-void Y3dp_StopMovePoint(void);
+/* Ends a running point move: change flags 2 when a point was moving;
+   nothing moves points yet (0). */
+int32_t Y3dp_StopMovePoint(void);
 void *Y3dJointNodeComponent_GUI(void *owner, void *component, void *dialog, void *panel,
                                 int reason);
 
@@ -102,6 +103,23 @@ void Y3dpWindow_SetTexturesToggle(YObject *window, int on);
 /* Marks the renderer's shadow maps invalid, so that they are rebuilt. */
 void Y3dRenderer_InvalidateShadowMaps(Y3dRenderer *renderer);
 void Y3dTransformPanel_Update(void *node, int a, int b, int c, int d, int e);
+/* Until the transform panel exists its refreshes are recorded: the count
+   and the arguments of the last. */
+typedef struct Y3dTransformPanelUpdateCall {
+  void *Panel;
+  int32_t ScalingMask, RotationMask, TranslationMask, Target, Flags;
+} Y3dTransformPanelUpdateCall;
+extern int64_t Y3dTransformPanel_Update_Calls;
+extern Y3dTransformPanelUpdateCall Y3dTransformPanel_LastUpdate;
+/* The head of a panel's transform panel record: the target stack, two
+   target entries (1 MODEL, 2 SELECTED POINTS, 3 CENTER, 4 TEXTURE,
+   5 ANIMATION CURVE) and the index of the current one; a 3D view pushes a
+   temporary MODEL entry at index 1 and the window's button release pops
+   it. */
+typedef struct Y3dTransformPanel {
+  int32_t Targets[2];
+  int32_t TargetIndex;
+} Y3dTransformPanel;
 void Y3dWindows_AnimationStackSelectorUpdate(int all);
 /* Clears the scene for a new one; until the node-copy commands exist the
    calls are only counted. */
@@ -117,6 +135,17 @@ void YtTimePanel_SetRangeTimeAndFramerate(YtTimePanel *panel, double start, doub
 /* True while the panel plays the animation; camera moves then only collect
    change flags. */
 int YtTimePanel_IsPlaying(const YtTimePanel *panel);
+
+/* The transform operators' end of an interactive transform: the change
+   flags of the manipulators it dropped; none is made yet (0). The calls
+   are counted. */
+typedef struct Y3dShapeSnapshot Y3dShapeSnapshot;
+uint32_t Y3dp_InteractiveTransformFree(void);
+extern int64_t Y3dp_InteractiveTransformFree_Calls;
+/* The shape snapshots collected for a points transform that no operator
+   has taken yet; the button release frees them. */
+extern Y3dShapeSnapshot **Y3dp_ShapeSnapshots;
+extern int64_t Y3dp_ShapeSnapshots_Count;
 
 Y_END_DECLS
 

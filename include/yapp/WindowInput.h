@@ -23,8 +23,13 @@ typedef struct XyString XyString;
 void _Y3dpEH_GLXDrawWidget(XyWidget *widget, XyEvent *event, void *window,
                            uint8_t *continueDispatch);
 /* Compares the X keymap with the one seen last and acts on every key that
-   changed. */
-void _Y3dp_CheckKeyboardState(Y3dWindow *window, int32_t x, int32_t y);
+   changed, in ascending keycode order: a press translated with only the
+   Shift and Lock bits of the modifier state, a release with none; (x, y)
+   is the pointer in the window. */
+void _Y3dp_CheckKeyboardState(XyDisplay *display, Y3dWindow *window, uint32_t state, int32_t x,
+                              int32_t y);
+/* Non-zero: a button release redraws its window at once (off). */
+extern uint8_t Y3dp_RedrawAfterRelease;
 /* The release of a button: the answer of the last call made. */
 uint32_t _Y3dWindow_ButtonRelease(Y3dWindow *window, Y3dScene *scene, int32_t x, int32_t y,
                                   int32_t button, uint32_t state);
