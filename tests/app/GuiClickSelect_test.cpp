@@ -7,6 +7,9 @@
 #include "app/SquaresScene.h"
 #include "app/StatusPanelTest.h"
 
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
 #include <string>
 #include <vector>
 
@@ -182,6 +185,80 @@ TEST_F(GuiClickSelect, WheelOtherModesAndAFadingBandChangeNothing)
 
   Y3dp_ResetPointerModeStack();
   EXPECT_EQ(Click(1), 0u) << "no selection mode";
+}
+
+// The 3D views' press: click selection, as the view class will do it.
+uint32_t _SelectOnPress(Y3dWindow *window, int32_t x, int32_t y, int32_t button, int32_t action,
+                        uint32_t state, Y3dpUserInputContext *input)
+{
+  return action == 1 ? _Y3dWindow_ProcessSelect(window, Y3d_Scene, x, y, button, state, input)
+                     : 0;
+}
+
+// Clicks made with XTest reach click selection through the window's input
+// handler.
+class GuiClickSelectXTest : public GuiClickSelect {
+protected:
+  Y3dViewClass savedPerspective = {};
+
+  void BeforeShow() override
+  {
+    GuiClickSelect::BeforeShow();
+    savedPerspective = Y3dPerspectiveView_class;
+    Y3dPerspectiveView_class.ButtonEvent = _SelectOnPress;
+    XyEventHandler_Add(Window->GLDrawingW,
+                       ButtonPressMask | ButtonReleaseMask | EnterWindowMask | LeaveWindowMask |
+                           PointerMotionMask | Button1MotionMask | Button2MotionMask |
+                           Button3MotionMask,
+                       0, _Y3dpEH_GLXDrawWidget, Window);
+  }
+  void TearDown() override
+  {
+    for (unsigned b = 1; b <= 3; b++)
+      XTestFakeButtonEvent(display, b, False, CurrentTime);
+    XSync(display, False);
+    Drain();
+    Y3dp_Active3DWindow = nullptr;
+    Y3dPerspectiveView_class = savedPerspective;
+    GuiClickSelect::TearDown();
+  }
+  void ClickAt(unsigned button, int x, int y)
+  {
+    int rx, ry;
+    ::Window child;
+    XTranslateCoordinates(display, Window->GLXDrawable, rootWindow, x, y, &rx, &ry, &child);
+    MovePointer(rx, ry);
+    PressButton(button, true);
+    PressButton(button, false);
+  }
+};
+
+TEST_F(GuiClickSelectXTest, ClicksSelectNodesAndPolygonsOfTheSceneUnderThePointer)
+{
+  ASSERT_NE(Y3dp_PushPointerMode(Y3dpPointerModeSELECT_NODE, Message()), 0);
+  ClickAt(1, kFrontX, kMiddleY);
+  EXPECT_EQ(Front->Node.Selection, Y3DSEL_NODE);
+  EXPECT_EQ(Back->Node.Selection, Y3DSEL_NONE);
+  EXPECT_EQ(_Y3dp_NodeSelections_Count, 0) << "the release lets the stored selection go";
+  ClickAt(1, kBackX, kMiddleY);
+  EXPECT_EQ(Front->Node.Selection, Y3DSEL_NONE);
+  EXPECT_EQ(Back->Node.Selection, Y3DSEL_NODE);
+  ClickAt(1, kEmptyX, kEmptyY);
+  EXPECT_EQ(Back->Node.Selection, Y3DSEL_NONE);
+
+  // The right button on an object's polygon, the wheel on nothing else.
+  Y3dp_ResetPointerModeStack();
+  ASSERT_NE(Y3dp_PushPointerMode(Y3dpPointerModeSELECT_OBJECT, Message()), 0);
+  ClickAt(1, kFrontX, kMiddleY);
+  EXPECT_EQ(MeshOf(Front)->Selection, Y3DOBJSEL_WHOLE);
+  ClickAt(3, kFrontX, kMiddleY);
+  EXPECT_TRUE(FrontMesh()->PolyGroups[0]->Polygons[1].Flags & Y3DPOLYGON_SELECTED);
+  EXPECT_EQ(Shown(), "Selected Polygon 1");
+  Y3dp_PopPointerMode(Y3dpPointerModeSELECT_POLYGON);
+  ClickAt(4, kFrontX, kMiddleY);
+  ClickAt(5, kFrontX, kMiddleY);
+  EXPECT_EQ(MeshOf(Front)->Selection, Y3DOBJSEL_WHOLE);
+  EXPECT_TRUE(FrontMesh()->PolyGroups[0]->Polygons[1].Flags & Y3DPOLYGON_SELECTED);
 }
 
 // What a pick callback was handed.
