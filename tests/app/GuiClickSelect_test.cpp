@@ -17,6 +17,8 @@
 #include "xy/Matrix.h"
 #include "y3d/Material.h"
 #include "y3d/Selection.h"
+#include "y3d/Spline.h"
+#include "ycore/SplineServices.h"
 #include "yapp/ClickSelect.h"
 #include "yapp/Panel.h"
 #include "yapp/Picking.h"
@@ -162,6 +164,53 @@ TEST_F(GuiClickSelect, SelectObjectByButtonObjectsPolyGroupsAndPolygons)
   EXPECT_EQ(mesh->Selection, Y3DOBJSEL_WHOLE);
   EXPECT_EQ(Click(1, kEmptyX, kEmptyY), 2u);
   EXPECT_EQ(mesh->Selection, 0);
+}
+
+// The scene callbacks' reasons.
+std::vector<int32_t> reasons;
+void _Reason(void *, void *, Y3dCallbackReason *reason) { reasons.push_back(reason->Reason); }
+
+// A straight line across the middle row at z = 2, before both meshes: its
+// one segment is under the pointer in the middle.
+Y3dSpline *AddLine(Y3dScene *scene)
+{
+  Y3dModel *model = (Y3dModel *)YObject_New(&Y3dModel_class);
+  Y3dSpline *spline = (Y3dSpline *)YObject_New(&Y3dSpline_class.Core);
+  spline->Type = Y3DSPLINE_LINEAR;
+  Y3dSplineCV *cv = Y3dSpline_AddCVs(spline, 2);
+  const float ends[2][3] = {{-1, 0, 2}, {1, 0, 2}};
+  memcpy(cv[0].Position, ends[0], sizeof ends[0]);
+  memcpy(cv[1].Position, ends[1], sizeof ends[1]);
+  Y3dModel_AppendObject(model, &spline->Geometry.Object);
+  spline->Geometry.Object.Visible = 1;
+  model->Node.Visible = 1;
+  model->Node.Determinant = 1;
+  Y3dMatrix_LoadIdentity(model->Node.GlobalMatrix);
+  Y3dScene_NodeHrcAdd(scene, &model->Node, 0);
+  YObject_SetName(&spline->Geometry.Object.Header, strdup("line"), 0);
+  return spline;
+}
+
+TEST_F(GuiClickSelect, TheRightButtonTogglesASplineSegmentAndTellsTheScene)
+{
+  Y3dSpline *spline = AddLine(scene);
+  reasons.clear();
+  Y3dScene_CallbackAdd(scene, 0x7FFFFFFF, _Reason, nullptr);
+  ASSERT_NE(Y3dp_PushPointerMode(Y3dpPointerModeSELECT_OBJECT, Message()), 0);
+  EXPECT_EQ(Click(3, 60), 2u);
+  EXPECT_TRUE(spline->CVs[0].SegmentFlags & Y3DSPLINESEG_SELECTED);
+  EXPECT_EQ(Shown(), "Spline segment: 0");
+  ASSERT_FALSE(reasons.empty());
+  EXPECT_EQ(reasons.back(), 26);
+  EXPECT_EQ(Click(3, 60), 2u);
+  EXPECT_FALSE(spline->CVs[0].SegmentFlags & Y3DSPLINESEG_SELECTED);
+
+  XyString *text = Y3dWindow_GetInfoOnObjectUnderPointer(W(), scene, Y3dpPointerModeSELECT_OBJECT,
+                                                         0, 60, kMiddleY);
+  EXPECT_EQ(Text(text), "Select Geometry <line>   LMB: Spline   RMB: Spline segment / CV #0");
+  EXPECT_EQ(Text(text, XyFontFIXEDWIDTH), "LMBRMB");
+  XyString_Free(text);
+  Y3dScene_CallbackRemove(scene, _Reason, nullptr);
 }
 
 TEST_F(GuiClickSelect, WheelOtherModesAndAFadingBandChangeNothing)
