@@ -410,6 +410,30 @@ TEST_F(GuiPickDelivery, HoverMarksAreClearedOverNothingWithARedraw)
   EXPECT_EQ(group->HighlightFlags, 0);
 }
 
+TEST_F(GuiPickDelivery, TheHoverMarkFollowsTheCVUnderThePointer)
+{
+  Y3dSpline *spline = AddLine(scene);
+  // Points are picked on selected models only.
+  spline->Geometry.Object.Models[0]->Node.Selection = Y3DSEL_NODE;
+  Request(Y3DITEM_SPLINE_CV, 1);
+  // The line's second CV, at (1, 0, 2), is 36.6 pixels right of the middle.
+  Pick(97, kMiddleY);
+  ASSERT_EQ(delivered.Calls, 1);
+  ASSERT_FALSE(delivered.Items.empty());
+  ASSERT_EQ(delivered.Items[0].type, (uint32_t)Y3DITEM_SPLINE_CV);
+  EXPECT_EQ(_LastActiveCV, &spline->CVs[1]);
+  EXPECT_EQ(_LastActiveSpline, spline);
+  EXPECT_TRUE(spline->CVs[1].Flags & 0x02);
+  EXPECT_EQ(delivered.Event.Redrawn, 1);
+  // Over the same CV nothing changes; without highlight the marks stay.
+  Pick(97, kMiddleY);
+  EXPECT_EQ(delivered.Event.Redrawn, 0);
+  Pick(kEmptyX, kEmptyY, 0);
+  EXPECT_EQ(delivered.Event.Redrawn, 1) << "over nothing the marks go all the same";
+  EXPECT_EQ(_LastActiveCV, nullptr);
+  EXPECT_FALSE(spline->CVs[1].Flags & 0x02);
+}
+
 TEST_F(GuiPickDelivery, AMaterialPickDeliversTheMaterialOrSaysThereIsNone)
 {
   Request(Y3DITEM_MATERIAL);
@@ -477,6 +501,15 @@ TEST_F(GuiPointerInfo, StatusTextsNameWhatIsUnderThePointer)
     EXPECT_EQ(Text(text, XyFontFIXEDWIDTH), c.Buttons) << c.Text;
     XyString_Free(text);
   }
+  // A renderer that selects connected components names them.
+  YClass *renderer = Y3dWindow_Renderer(W())->Header.Class;
+  renderer->Flags |= 0x8;
+  XyString *connected = Y3dWindow_GetInfoOnObjectUnderPointer(
+      W(), scene, Y3dpPointerModeSELECT_OBJECT_COMPONENT_MULTI, 0, kFrontX, kMiddleY);
+  renderer->Flags &= (uint8_t)~0x8;
+  EXPECT_EQ(Text(connected), "Select connected <squares>   LMB: Polygons within PolyGroup  MMB: "
+                             "Polygons within Mesh" "RMB: PolyGroups within Mesh");
+  XyString_Free(connected);
   EXPECT_EQ(Y3dWindow_GetInfoOnObjectUnderPointer(W(), scene, Y3dpPointerModePICK, 0, kFrontX,
                                                   kMiddleY),
             nullptr);
