@@ -14,6 +14,7 @@
 #include "yapp/PointerModes.h"
 #include "yapp/Prefs.h"
 #include "yapp/Shell.h"
+#include "yapp/WindowHeader.h"
 #include "yapp/WindowInput.h"
 #include "xy/Event.h"
 #include "xy/Timer.h"
@@ -826,6 +827,91 @@ TEST_F(GuiWindowInput, AltActsAsModeSwitch)
       EXPECT_EQ(Current(), nullptr);
     }
   }
+}
+
+} // namespace guiwindowinput_test
+
+namespace guiwindowinput_test {
+
+// Windows made by the panel itself (Y3dPanel_AddWindow, header mask 0, four
+// of them tiled) route their input through the same handler.
+class GuiPanelWindowInput : public apptest::GuiAppWindowTest {
+protected:
+  GuiPanelWindowInput() : GuiAppWindowTest("GuiPanelWindowInput") {}
+  Y3dpWindow *main = nullptr, *top = nullptr;
+
+  void SetUp() override
+  {
+    GuiAppWindowTest::SetUp();
+    if (HasFatalFailure())
+      return;
+    Y3dGL_Visual = glVisual;
+    Y3dGL_Context = gpu;
+    panel->LayoutW = Add("3DWindowsLayoutW", XyLayoutWidget_class,
+                         {{XyN(SizeX), 300},
+                          {XyN(SizeY), 200},
+                          {XyN(Columns), 2},
+                          {XyN(UserData0), (uint64_t)(uintptr_t)panel},
+                          {XyN(LayoutFunc), (uint64_t)(uintptr_t)Y3dpWM_WindowsLayout},
+                          {XyN(PreferredSizeFunc), (uint64_t)(uintptr_t)Y3dpWM_WindowsGetPreferredSize}});
+    main = Y3dpWindow_Cast((Y3dWindow *)Y3dPanel_AddWindow(panel, "Main", 0, 0,
+                                                            (YClass *)&Y3dPerspectiveView_class,
+                                                            nullptr));
+    top = Y3dpWindow_Cast((Y3dWindow *)Y3dPanel_AddWindow(panel, "Top", 0, 0,
+                                                           (YClass *)&Y3dTopView_class, nullptr));
+    // The panel tiles four windows.
+    for (Y3dViewClass *cls : {&Y3dFrontView_class, &Y3dRightView_class})
+      Y3dPanel_AddWindow(panel, cls->Name, 0, 0, (YClass *)cls, nullptr);
+    ASSERT_TRUE(main && top);
+    Y3dWindows_Layout(panel);
+    MovePointer(1200, 1000);
+    Show();
+    // The layout takes the box's size as the panel's matrix gives it in the
+    // program.
+    Xy_SetValuesVa(panel->LayoutW, XyN(SizeX), (uint64_t)300, XyN(SizeY), (uint64_t)200, nullptr);
+    ASSERT_TRUE(Pump([&] { return main->GLXDrawable && top->GLXDrawable && main->Window.Width > 100; }));
+    Drain();
+    Y3dp_ResetPointerModeStack();
+  }
+  void TearDown() override
+  {
+    if (panel) {
+      XSync(display, False);
+      Drain();
+      _Y3dp_CheckKeyboardState(xy, nullptr, 0, 0, 0);
+    }
+    Y3dp_ResetPointerModeStack();
+    Y3dp_Active3DWindow = nullptr;
+    GuiAppWindowTest::TearDown();
+    Y3dGL_Visual = nullptr;
+    Y3dGL_Context = nullptr;
+  }
+  void MoveTo(Y3dpWindow *w, int x, int y)
+  {
+    int rx, ry;
+    Window child;
+    XTranslateCoordinates(display, w->GLXDrawable, rootWindow, x, y, &rx, &ry, &child);
+    MovePointer(rx, ry);
+  }
+};
+
+TEST_F(GuiPanelWindowInput, ControlHeldOutsideThenEnterAndAPressMakesTheWindowActive)
+{
+  PressKey(XK_Control_L, true);
+  MoveTo(main, 20, 20);
+  EXPECT_EQ(Y3dPointerMode_GetCurrent(), Y3dpPointerModeCTRL_ORBIT_DOLLY_TRACK_STANDBY);
+  MoveTo(top, 20, 20);
+  EXPECT_EQ(Y3dPointerMode_GetCurrent(), Y3dpPointerModeCTRL_SCROLL_ZOOM_STANDBY);
+  PressKey(XK_Control_L, false);
+  EXPECT_EQ(Y3dPointerMode_GetCurrent(), nullptr);
+
+  MoveTo(main, 25, 25);
+  Y3dp_Active3DWindow = nullptr;
+  PressButton(1, true);
+  EXPECT_EQ(Y3dp_Active3DWindow, &main->Window.Header);
+  EXPECT_EQ(Y3dp_BasePtr[0], 25);
+  EXPECT_EQ(Y3dp_BasePtr[1], 25);
+  PressButton(1, false);
 }
 
 } // namespace guiwindowinput_test
