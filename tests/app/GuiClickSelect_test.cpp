@@ -18,6 +18,7 @@
 #include "y3d/Material.h"
 #include "y3d/Selection.h"
 #include "y3d/Spline.h"
+#include "y3d/VertexGeometry.h"
 #include "ycore/SplineServices.h"
 #include "yapp/ClickSelect.h"
 #include "yapp/Panel.h"
@@ -211,6 +212,35 @@ TEST_F(GuiClickSelect, TheRightButtonTogglesASplineSegmentAndTellsTheScene)
   EXPECT_EQ(Text(text, XyFontFIXEDWIDTH), "LMBRMB");
   XyString_Free(text);
   Y3dScene_CallbackRemove(scene, _Reason, nullptr);
+}
+
+TEST_F(GuiClickSelect, TheRightButtonOnAVertexOfASelectedMeshFlipsItAndPaints)
+{
+  ASSERT_NE(Y3dp_PushPointerMode(Y3dpPointerModeSELECT_OBJECT, Message()), 0);
+  Front->Node.Selection = Y3DSEL_NODE;
+  // The front mesh's vertex 3, at (0, 0.3, 1).
+  const int32_t x = 60, y = 32;
+  std::vector<Y3dItem> items((size_t)Y3dp_PickBufferSize);
+  const int64_t found = Y3dWindow_RectanglePickItems(W(), scene, 0x1C02000, items.data(), x - 2,
+                                                     y - 2, 5, 5);
+  ASSERT_GT(found, 0);
+  ASSERT_EQ(items[0].type, (uint32_t)Y3DITEM_VERTEX);
+  const int64_t index = items[0].pointIndex;
+  auto flags = [&] {
+    uint16_t f;
+    memcpy(&f, (char *)items[0].word + Y3DVERTEX_FLAGS_OFFSET, sizeof f);
+    return f;
+  };
+  EXPECT_EQ(Click(3, x, y), 2u);
+  EXPECT_TRUE(flags() & Y3DVERTEX_SELECTED);
+  EXPECT_EQ(Y3dp_VertexSelectFlag, 1);
+  EXPECT_EQ(Y3dPointerMode_GetCurrent(), Y3dpPointerModeSELECT_VERTEX);
+  EXPECT_EQ(Shown(), "Selected Vertex " + std::to_string(index));
+  Y3dp_PopPointerMode(Y3dpPointerModeSELECT_VERTEX);
+  EXPECT_EQ(Click(3, x, y), 2u);
+  EXPECT_FALSE(flags() & Y3DVERTEX_SELECTED);
+  EXPECT_EQ(Y3dp_VertexSelectFlag, 0);
+  EXPECT_EQ(Shown(), "Unselected Vertex " + std::to_string(index));
 }
 
 TEST_F(GuiClickSelect, WheelOtherModesAndAFadingBandChangeNothing)
