@@ -234,7 +234,7 @@ int64_t _Y3dWindow_PickSquare(Y3dWindow *window, Y3dScene *scene, uint32_t kinds
   const int32_t size = Y3dp_Prefs.PickBoxSize;
   const int64_t count = Y3dWindow_RectanglePickItems(window, scene, kinds, items.data(),
                                                      x - size / 2, y - size / 2, size, size);
-  return count > 0 ? count : 0;
+  return count < 0 ? -1 : count;
 }
 
 void _Y3dWindow_ProcessPick(Y3dWindow *window, Y3dScene *scene, int32_t x, int32_t y,

@@ -13,7 +13,7 @@ typedef struct Y3dWindow Y3dWindow;
 
 // The items of the kinds in the square around (x, y), nearest first, in
 // items (room for "PickBufferSize" items): their count, or -1 when the room
-// could not be had.
+// could not be had or the window is not an application 3D window.
 int64_t _Y3dWindow_PickSquare(Y3dWindow *window, Y3dScene *scene, uint32_t kinds, int32_t x,
                               int32_t y, std::vector<Y3dItem> &items);
 

@@ -262,6 +262,13 @@ TEST_F(GuiClickSelect, WheelOtherModesAndAFadingBandChangeNothing)
   EXPECT_EQ(_Y3dp_SelectNodesAreaFader.Window, nullptr);
   EXPECT_EQ(Click(1), 2u);
 
+  // A window that is not an application window unselects nothing.
+  Y3dWindow *plain = Y3dWindow_New("plain");
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(_Y3dWindow_ProcessSelect(plain, scene, kEmptyX, kEmptyY, 1, 0, &context), 0u);
+  EXPECT_EQ(Front->Node.Selection, Y3DSEL_NODE);
+  _Y_Delete(&plain->Header);
+
   Y3dp_ResetPointerModeStack();
   EXPECT_EQ(Click(1), 0u) << "no selection mode";
 }
