@@ -44,7 +44,8 @@ constexpr int _LEVEL = 8;
 constexpr int32_t _SHORT_MS = 2500, _LONG_MS = 5000;
 // The reason of the scene callbacks after spline segments change.
 constexpr int32_t _REASON_SEGMENTS = 26;
-// The object kinds the stored object selection holds.
+// The object kinds the stored object selection holds (geometry, lights and
+// cameras).
 constexpr int32_t _STORED_OBJECT_KINDS = 1187584;
 constexpr uint32_t _COMPONENT_KINDS = 0x1C02000, _GROUP_KINDS = 0x242000;
 constexpr uint32_t _UNSELECT_NODES = 519, _UNSELECT_COMPONENTS = 536, _UNSELECT_GROUPS = 580,
@@ -61,21 +62,21 @@ void _FreeStored(Y3dpStoredSelection *&list, int64_t &count)
   count = 0;
 }
 
-bool _Store(Y3dpStoredSelection *&list, int64_t &count, void **items, int64_t n,
+// Without memory nothing is stored.
+void _Store(Y3dpStoredSelection *&list, int64_t &count, void **items, int64_t n,
             int32_t (*selection)(void *))
 {
   if (n <= 0)
-    return true;
+    return;
   list = (Y3dpStoredSelection *)malloc(sizeof(Y3dpStoredSelection) * (size_t)n);
   if (!list)
-    return false;
+    return;
   for (int64_t i = 0; i < n; i++) {
     auto *item = (YObject *)items[i];
     item->RefCnt++;
     list[i] = {item, selection(items[i])};
   }
   count = n;
-  return true;
 }
 
 int32_t _NodeSelection(void *node) { return ((Y3dNode *)node)->Selection; }
@@ -113,7 +114,7 @@ uint32_t _UnselectAll(Y3dScene *scene, uint32_t flags)
 uint32_t _SelectNode(Y3dScene *scene, const _Picked &picked, int32_t button)
 {
   const Y3dItem *item = picked.First();
-  Y3dNode *node = item ? &item->model->Node : nullptr;
+  Y3dNode *node = item && item->model ? &item->model->Node : nullptr;
   if (!node)
     return _UnselectAll(scene, _UNSELECT_NODES);
   const int replace = _Replace();
