@@ -471,6 +471,31 @@ TEST_F(GuiPickDelivery, TheHoverMarkFollowsTheCVUnderThePointer)
   EXPECT_FALSE(spline->CVs[1].Flags & 0x02);
 }
 
+TEST_F(GuiPickDelivery, TheHoverMarkMovesFromAVertexToACV)
+{
+  Y3dSpline *spline = AddLine(scene);
+  spline->Geometry.Object.Models[0]->Node.Selection = Y3DSEL_NODE;
+  Front->Node.Selection = Y3DSEL_NODE;
+  Request(Y3DITEM_VERTEX | Y3DITEM_SPLINE_CV, 1);
+  // The front mesh's vertex 3, at (0, 0.3, 1).
+  Pick(60, 32);
+  ASSERT_FALSE(delivered.Items.empty());
+  ASSERT_EQ(delivered.Items[0].type, (uint32_t)Y3DITEM_VERTEX);
+  void *vertex = delivered.Items[0].word;
+  uint16_t flags;
+  memcpy(&flags, (char *)vertex + Y3DVERTEX_FLAGS_OFFSET, sizeof flags);
+  EXPECT_TRUE(flags & Y3DVERTEX_ACTIVE);
+  EXPECT_EQ(_LastActiveVertex, vertex);
+  EXPECT_EQ(delivered.Event.Redrawn, 1);
+  Pick(97, kMiddleY);
+  ASSERT_EQ(delivered.Items[0].type, (uint32_t)Y3DITEM_SPLINE_CV);
+  memcpy(&flags, (char *)vertex + Y3DVERTEX_FLAGS_OFFSET, sizeof flags);
+  EXPECT_FALSE(flags & Y3DVERTEX_ACTIVE);
+  EXPECT_EQ(_LastActiveVertex, nullptr);
+  EXPECT_EQ(_LastActiveCV, &spline->CVs[1]);
+  EXPECT_EQ(delivered.Event.Redrawn, 1);
+}
+
 TEST_F(GuiPickDelivery, AMaterialPickDeliversTheMaterialOrSaysThereIsNone)
 {
   Request(Y3DITEM_MATERIAL);
