@@ -27,9 +27,8 @@ uint8_t Y3dp_RedrawAfterRelease = 0;
 namespace {
 
 // The events a press grabs the pointer for.
-const uint32_t _GrabMask = ButtonPressMask | ButtonReleaseMask | EnterWindowMask |
-                           LeaveWindowMask | Button1MotionMask | Button2MotionMask |
-                           Button3MotionMask;
+const uint32_t _GrabMask = ButtonPressMask | ButtonReleaseMask | EnterWindowMask | LeaveWindowMask |
+                           Button1MotionMask | Button2MotionMask | Button3MotionMask;
 
 // Change flags a motion does not redraw while the animation plays:
 // NodeTRANSFORM, MeshTRANSFORM and MaterialPARAM.
@@ -45,7 +44,10 @@ const Y3dViewClass *_ViewClass(Y3dWindow *window)
 
 void _MakeActive(Y3dWindow *window) { Y3dp_Active3DWindow = &window->Header; }
 
-void _TransformPanelUpdate(int32_t target) { Y3dTransformPanel_Update(nullptr, 7, 7, 7, target, 3); }
+void _TransformPanelUpdate(int32_t target)
+{
+  Y3dTransformPanel_Update(nullptr, 7, 7, 7, target, 3);
+}
 
 // Redraws by the flags and refreshes the transform panel, as after a press.
 void _Changed(Y3dScene *scene, uint32_t flags)
@@ -68,8 +70,9 @@ void _Press(XyWidget *widget, Y3dpWindow *w, Y3dScene *scene, const XyEvent *eve
   Y3dp_UserInputContext.X = x;
   Y3dp_UserInputContext.Y = y;
 
-  const int consumed = w->ButtonHook ? w->ButtonHook(window, x, y, 1, button, state)
-                                     : Y3dp_CameraControlButtonPress(window, scene, x, y, button, state);
+  const int consumed = w->ButtonHook
+                           ? w->ButtonHook(window, x, y, 1, button, state)
+                           : Y3dp_CameraControlButtonPress(window, scene, x, y, button, state);
   const Y3dViewClass *cls = _ViewClass(window);
   if (!consumed && cls && cls->ButtonEvent) {
     const uint32_t flags = cls->ButtonEvent(window, x, y, button, 1, state, &Y3dp_UserInputContext);
@@ -114,7 +117,8 @@ void _Motion(Y3dWindow *window, Y3dScene *scene, const XyEvent *event)
       if (flags & _SELECTION)
         _TransformPanelUpdate(-1);
     }
-  } else if (Y3dp_PickCallbacFunc && (Y3d_PickActivateOnMotion || (Y3dp_PickMode & _PickOnMotion))) {
+  } else if (Y3dp_PickCallbacFunc &&
+             (Y3d_PickActivateOnMotion || (Y3dp_PickMode & _PickOnMotion))) {
     _Y3dWindow_ProcessPick(window, scene, at.X, at.Y, 0, state, 1);
   }
   _Y3dp_CheckKeyboardState(event->Display, window, state, at.X, at.Y);
@@ -160,8 +164,7 @@ void _Y3dpEH_GLXDrawWidget(XyWidget *widget, XyEvent *event, void *closure, uint
     return;
   case KeyPress:
   case KeyRelease:
-    _Y3dp_CheckKeyboardState(event->Display, window, event->Key.State, event->Key.X,
-                             event->Key.Y);
+    _Y3dp_CheckKeyboardState(event->Display, window, event->Key.State, event->Key.X, event->Key.Y);
     return;
   default:
     return;
@@ -179,13 +182,14 @@ uint32_t _Y3dWindow_ButtonRelease(Y3dWindow *window, Y3dScene *scene, int32_t x,
     return flags;
 
   // b. The button hook or camera control may take the release.
-  if (const int taken = w->ButtonHook ? w->ButtonHook(window, x, y, 2, button, state)
-                                      : Y3dp_CameraControlButtonRelease(window, scene, x, y, button, state))
+  if (const int taken = w->ButtonHook
+                            ? w->ButtonHook(window, x, y, 2, button, state)
+                            : Y3dp_CameraControlButtonRelease(window, scene, x, y, button, state))
     return (uint32_t)taken;
 
   // c. A point move ends, a rubber band fades, or the view has the release.
   Y3dPointerMode *mode = Y3dPointerMode_GetCurrent();
-  Y3dpAreaFader *fader = !mode                                   ? nullptr
+  Y3dpAreaFader *fader = !mode                                  ? nullptr
                          : mode == Y3dpPointerModeSELECT_NODE   ? &_Y3dp_SelectNodesAreaFader
                          : mode == Y3dpPointerModeSELECT_OBJECT ? &_Y3dp_SelectObjectsAreaFader
                                                                 : nullptr;

@@ -91,8 +91,8 @@ void _PushUnlessCurrent(Y3dPointerMode *mode)
 // pointer: the stack id, 0 when it was refused.
 int64_t _PushWithInfo(Y3dWindow *window, Y3dPointerMode *mode, int32_t x, int32_t y)
 {
-  XyString *info = window ? Y3dWindow_GetInfoOnObjectUnderPointer(window, Y3d_Scene, mode, 0, x, y)
-                          : nullptr;
+  XyString *info =
+      window ? Y3dWindow_GetInfoOnObjectUnderPointer(window, Y3d_Scene, mode, 0, x, y) : nullptr;
   const int64_t id = Y3dp_PushPointerMode(mode, info);
   if (!id)
     XyString_Free(info);
@@ -192,15 +192,18 @@ void _KeyPress(Y3dWindow *window, uint16_t key, uint32_t modifiers, uint32_t sta
 
 void _ControlRelease(Y3dPointerMode *top)
 {
-  if (_ModeIn(top, {Y3dpPointerModeCTRL_ORBIT_DOLLY_TRACK_STANDBY, Y3dpPointerModeZ_TRACK_ZOOM_STANDBY,
-                    Y3dpPointerModeCTRL_SCROLL_ZOOM_STANDBY})) {
+  if (_ModeIn(top,
+              {Y3dpPointerModeCTRL_ORBIT_DOLLY_TRACK_STANDBY, Y3dpPointerModeZ_TRACK_ZOOM_STANDBY,
+               Y3dpPointerModeCTRL_SCROLL_ZOOM_STANDBY})) {
     Y3dp_PopPointerMode(top);
-  } else if (_ModeIn(top, {Y3dpPointerModeCTRL_SCROLL_ZOOM_SCROLL, Y3dpPointerModeCTRL_SCROLL_ZOOM_ZOOM})) {
+  } else if (_ModeIn(top, {Y3dpPointerModeCTRL_SCROLL_ZOOM_SCROLL,
+                           Y3dpPointerModeCTRL_SCROLL_ZOOM_ZOOM})) {
     _PopWithStandby(top, Y3dpPointerModeCTRL_SCROLL_ZOOM_STANDBY);
   } else if (top && top == Y3dpPointerModeCTRL_SCROLL_ZOOM_SELECT_ZOOM_REGION) {
     _PopWithStandby(top, Y3dpPointerModeCTRL_SCROLL_ZOOM_STANDBY);
     _Cancel(&_Y3dp_ZoomIntoRegionAreaFader);
-  } else if (_ModeIn(top, {Y3dpPointerModeCTRL_ORBIT_DOLLY_TRACK_ORBIT, Y3dpPointerModeCTRL_ORBIT_DOLLY_TRACK_DOLLY,
+  } else if (_ModeIn(top, {Y3dpPointerModeCTRL_ORBIT_DOLLY_TRACK_ORBIT,
+                           Y3dpPointerModeCTRL_ORBIT_DOLLY_TRACK_DOLLY,
                            Y3dpPointerModeCTRL_ORBIT_DOLLY_TRACK_TRACK})) {
     _PopWithStandby(top, Y3dpPointerModeCTRL_ORBIT_DOLLY_TRACK_STANDBY);
   }
@@ -208,12 +211,15 @@ void _ControlRelease(Y3dPointerMode *top)
 
 void _ModeSwitchRelease(Y3dPointerMode *top)
 {
-  if (_ModeIn(top, {Y3dpPointerModeALT_ORBIT_TRACK_DOLLY_STANDBY, Y3dpPointerModeALT_NONE_TRACK_ZOOM_STANDBY}))
+  if (_ModeIn(top, {Y3dpPointerModeALT_ORBIT_TRACK_DOLLY_STANDBY,
+                    Y3dpPointerModeALT_NONE_TRACK_ZOOM_STANDBY}))
     Y3dp_PopPointerMode(top);
-  else if (_ModeIn(top, {Y3dpPointerModeALT_ORBIT_TRACK_DOLLY_ORBIT, Y3dpPointerModeALT_ORBIT_TRACK_DOLLY_TRACK,
+  else if (_ModeIn(top, {Y3dpPointerModeALT_ORBIT_TRACK_DOLLY_ORBIT,
+                         Y3dpPointerModeALT_ORBIT_TRACK_DOLLY_TRACK,
                          Y3dpPointerModeALT_ORBIT_TRACK_DOLLY_DOLLY}))
     _PopWithStandby(top, Y3dpPointerModeALT_ORBIT_TRACK_DOLLY_STANDBY);
-  else if (_ModeIn(top, {Y3dpPointerModeALT_NONE_TRACK_ZOOM_TRACK, Y3dpPointerModeALT_NONE_SCROLL_ZOOM_SCROLL,
+  else if (_ModeIn(top, {Y3dpPointerModeALT_NONE_TRACK_ZOOM_TRACK,
+                         Y3dpPointerModeALT_NONE_SCROLL_ZOOM_SCROLL,
                          Y3dpPointerModeALT_NONE_SCROLL_ZOOM_ZOOM}))
     _PopWithStandby(top, Y3dpPointerModeALT_NONE_TRACK_ZOOM_STANDBY);
 }
@@ -238,7 +244,8 @@ void _ZRelease(Y3dPointerMode *top)
     Y3dp_PopPointerMode(top);
   } else if (_ModeIn(top, {Y3dpPointerModeZ_TRACK_ZOOM_TRACK, Y3dpPointerModeZ_TRACK_ZOOM_ZOOM})) {
     _PopWithStandby(top, Y3dpPointerModeZ_TRACK_ZOOM_STANDBY);
-  } else if (_ModeIn(top, {Y3dpPointerModeZ_SCROLL_ZOOM_SCROLL, Y3dpPointerModeZ_SCROLL_ZOOM_ZOOM})) {
+  } else if (_ModeIn(top,
+                     {Y3dpPointerModeZ_SCROLL_ZOOM_SCROLL, Y3dpPointerModeZ_SCROLL_ZOOM_ZOOM})) {
     _PopWithStandby(top, Y3dpPointerModeZ_SCROLL_ZOOM_STANDBY);
   } else if (top && top == Y3dpPointerModeZ_SCROLL_ZOOM_SELECT_ZOOM_REGION) {
     _PopWithStandby(top, Y3dpPointerModeZ_SCROLL_ZOOM_STANDBY);
@@ -309,8 +316,9 @@ void _KeyRelease(uint16_t key, uint32_t modifiers)
   case XK_t:
     if (top && top == Y3dpPointerModeSELECT_POINTS_STANDBY) {
       Y3dp_PopPointerMode(top);
-    } else if (_ModeIn(top, {Y3dpPointerModeSELECT_POINTS_SELECT, Y3dpPointerModeSELECT_POINTS_UNSELECT,
-                             Y3dpPointerModeSELECT_POINTS_INVERT})) {
+    } else if (_ModeIn(top,
+                       {Y3dpPointerModeSELECT_POINTS_SELECT, Y3dpPointerModeSELECT_POINTS_UNSELECT,
+                        Y3dpPointerModeSELECT_POINTS_INVERT})) {
       _PopWithStandby(top, Y3dpPointerModeSELECT_POINTS_STANDBY);
       _Cancel(&_Y3dp_TagPointsAreaFader);
     }

@@ -31,7 +31,7 @@ namespace guiwindowinput_test {
 
 // One call into a recording slot or hook.
 struct Call {
-  std::string What;                 // "hook", "button", "move" or "key"
+  std::string What; // "hook", "button", "move" or "key"
   Y3dWindow *Window;
   int32_t X, Y, Button, Action;
   uint32_t State;
@@ -45,24 +45,32 @@ struct Call {
 
 std::vector<Call> _calls;
 // The answers of the hook (-1: no hook) and the view slots.
-int _hookAnswer[3] = {-1, -1, -1};  // by action 1 press, 2 release
+int _hookAnswer[3] = {-1, -1, -1}; // by action 1 press, 2 release
 uint32_t _buttonAnswer = 0, _moveAnswer = 0;
 // The mode the view's key slot pushes for a key, as the 3D views do for
 // g, m and t.
 Y3dPointerMode *_KeyPushes(uint32_t key)
 {
   switch (key) {
-  case XK_g: return Y3dpPointerModeSELECT_OBJECT;
-  case XK_m: return Y3dpPointerModeMOVE_POINT_STANDBY;
-  case XK_t: return Y3dpPointerModeSELECT_POINTS_STANDBY;
-  default: return nullptr;
+  case XK_g:
+    return Y3dpPointerModeSELECT_OBJECT;
+  case XK_m:
+    return Y3dpPointerModeMOVE_POINT_STANDBY;
+  case XK_t:
+    return Y3dpPointerModeSELECT_POINTS_STANDBY;
+  default:
+    return nullptr;
   }
 }
 
 Call _Note(const char *what, Y3dWindow *window)
 {
-  Call c = {what, window, 0, 0, 0, 0, 0, 0, 0, Y3dp_InteractiveTransformFree_Calls,
-            Y3dp_ShapeSnapshots != nullptr, Y3dTransformPanel_Update_Calls};
+  Call c = {};
+  c.What = what;
+  c.Window = window;
+  c.TransformFrees = Y3dp_InteractiveTransformFree_Calls;
+  c.SnapshotsPending = Y3dp_ShapeSnapshots != nullptr;
+  c.PanelUpdates = Y3dTransformPanel_Update_Calls;
   return c;
 }
 
@@ -236,8 +244,8 @@ TEST_F(GuiWindowInput, PressGoesToTheHookOrCameraControlThenTheView)
 {
   struct Case {
     const char *Name;
-    int HookAnswer;                 // -1: no hook
-    Y3dPointerMode **Standby;       // pushed first
+    int HookAnswer;           // -1: no hook
+    Y3dPointerMode **Standby; // pushed first
     uint32_t ViewAnswer;
     bool HookCalled, ViewCalled;
   } cases[] = {
@@ -250,7 +258,7 @@ TEST_F(GuiWindowInput, PressGoesToTheHookOrCameraControlThenTheView)
     SCOPED_TRACE(c.Name);
     perspective->ButtonHook = c.HookAnswer >= 0 ? _Hook : nullptr;
     _hookAnswer[1] = c.HookAnswer;
-    _hookAnswer[2] = 1;  // the release ends at the hook
+    _hookAnswer[2] = 1; // the release ends at the hook
     _buttonAnswer = c.ViewAnswer;
     Y3dp_ResetPointerModeStack();
     if (c.Standby)
@@ -310,7 +318,7 @@ TEST_F(GuiWindowInput, ReleaseStepsRunInOrder)
     uint32_t ViewAnswer;
     int32_t TargetIndex;
     bool ViewCalled, SnapshotsFreed;
-    int32_t UpdateTarget;           // 0: no refresh
+    int32_t UpdateTarget; // 0: no refresh
     int32_t TargetIndexAfter;
   } cases[] = {
       {"hook ends it", 1, 2, 1, false, false, 0, 1},
@@ -322,7 +330,7 @@ TEST_F(GuiWindowInput, ReleaseStepsRunInOrder)
   UseHooks();
   for (const Case &c : cases) {
     SCOPED_TRACE(c.Name);
-    _hookAnswer[1] = 1;  // the press stays with the hook
+    _hookAnswer[1] = 1; // the press stays with the hook
     _hookAnswer[2] = c.HookAnswer;
     _buttonAnswer = c.ViewAnswer;
     transformPanel.TargetIndex = c.TargetIndex;
@@ -406,7 +414,8 @@ TEST_F(GuiWindowInput, RedrawAfterReleaseSwitch)
     Y3dp_RedrawAfterRelease = on;
     MoveTo(top, 40, 30);
     PressButton(1, true);
-    const int before = apptest::Draws.Of(&top->Window), other = apptest::Draws.Of(&perspective->Window);
+    const int before = apptest::Draws.Of(&top->Window),
+              other = apptest::Draws.Of(&perspective->Window);
     PressButton(1, false);
     EXPECT_EQ(apptest::Draws.Of(&top->Window), before + on);
     EXPECT_EQ(apptest::Draws.Of(&perspective->Window), other);
@@ -544,7 +553,7 @@ TEST_F(GuiWindowInput, VerifyPointerModeTwins)
     Y3dWindow_VerifyPointerMode(&top->Window);
     EXPECT_EQ(Current(), ortho);
     Y3dp_PopPointerMode(ortho);
-    EXPECT_EQ(Current(), nullptr);  // one entry: popped and pushed, never stacked
+    EXPECT_EQ(Current(), nullptr); // one entry: popped and pushed, never stacked
   }
   // Other modes stay.
   Y3dp_PushPointerMode(Y3dpPointerModeSELECT_NODE, nullptr);
@@ -609,10 +618,10 @@ TEST_F(GuiWindowInput, KeyRows)
     const char *Name;
     KeySym Key;
     bool Perspective;
-    Y3dPointerMode **Pushed;        // current after the press (null: none)
+    Y3dPointerMode **Pushed; // current after the press (null: none)
     bool ToView;
-    Y3dPointerMode **Child;         // pushed between press and release
-    Y3dPointerMode **AfterRelease;  // current after the release (null: none)
+    Y3dPointerMode **Child;        // pushed between press and release
+    Y3dPointerMode **AfterRelease; // current after the release (null: none)
   } rows[] = {
       {"space", XK_space, true, &Y3dpPointerModeSELECT_NODE, false, nullptr, nullptr},
       {"l", XK_l, true, &Y3dpPointerModeSELECT_OBJECT_COMPONENT_MULTI, false, nullptr, nullptr},
@@ -626,7 +635,8 @@ TEST_F(GuiWindowInput, KeyRows)
       {"z", XK_z, true, &Y3dpPointerModeZ_TRACK_ZOOM_STANDBY, false, nullptr, nullptr},
       {"z track", XK_z, true, &Y3dpPointerModeZ_TRACK_ZOOM_STANDBY, false,
        &Y3dpPointerModeZ_TRACK_ZOOM_TRACK, nullptr},
-      {"z orthographic", XK_z, false, &Y3dpPointerModeZ_SCROLL_ZOOM_STANDBY, false, nullptr, nullptr},
+      {"z orthographic", XK_z, false, &Y3dpPointerModeZ_SCROLL_ZOOM_STANDBY, false, nullptr,
+       nullptr},
       {"z region", XK_z, false, &Y3dpPointerModeZ_SCROLL_ZOOM_STANDBY, false,
        &Y3dpPointerModeZ_SCROLL_ZOOM_SELECT_ZOOM_REGION, nullptr},
       {"g", XK_g, true, &Y3dpPointerModeSELECT_OBJECT, true, nullptr, nullptr},
@@ -675,8 +685,8 @@ TEST_F(GuiWindowInput, ModifierReleasesPopDragModesWithTheirStandby)
     const char *Name;
     KeySym Key;
     bool Perspective;
-    Y3dPointerMode **Standby;       // current after the press
-    Y3dPointerMode **Child;         // pushed before the release
+    Y3dPointerMode **Standby; // current after the press
+    Y3dPointerMode **Child;   // pushed before the release
   } rows[] = {
       {"Control orbit", XK_Control_L, true, &Y3dpPointerModeCTRL_ORBIT_DOLLY_TRACK_STANDBY,
        &Y3dpPointerModeCTRL_ORBIT_DOLLY_TRACK_ORBIT},
@@ -847,18 +857,18 @@ protected:
       return;
     Y3dGL_Visual = glVisual;
     Y3dGL_Context = gpu;
-    panel->LayoutW = Add("3DWindowsLayoutW", XyLayoutWidget_class,
-                         {{XyN(SizeX), 300},
-                          {XyN(SizeY), 200},
-                          {XyN(Columns), 2},
-                          {XyN(UserData0), (uint64_t)(uintptr_t)panel},
-                          {XyN(LayoutFunc), (uint64_t)(uintptr_t)Y3dpWM_WindowsLayout},
-                          {XyN(PreferredSizeFunc), (uint64_t)(uintptr_t)Y3dpWM_WindowsGetPreferredSize}});
-    main = Y3dpWindow_Cast((Y3dWindow *)Y3dPanel_AddWindow(panel, "Main", 0, 0,
-                                                            (YClass *)&Y3dPerspectiveView_class,
-                                                            nullptr));
-    top = Y3dpWindow_Cast((Y3dWindow *)Y3dPanel_AddWindow(panel, "Top", 0, 0,
-                                                           (YClass *)&Y3dTopView_class, nullptr));
+    panel->LayoutW =
+        Add("3DWindowsLayoutW", XyLayoutWidget_class,
+            {{XyN(SizeX), 300},
+             {XyN(SizeY), 200},
+             {XyN(Columns), 2},
+             {XyN(UserData0), (uint64_t)(uintptr_t)panel},
+             {XyN(LayoutFunc), (uint64_t)(uintptr_t)Y3dpWM_WindowsLayout},
+             {XyN(PreferredSizeFunc), (uint64_t)(uintptr_t)Y3dpWM_WindowsGetPreferredSize}});
+    main = Y3dpWindow_Cast((Y3dWindow *)Y3dPanel_AddWindow(
+        panel, "Main", 0, 0, (YClass *)&Y3dPerspectiveView_class, nullptr));
+    top = Y3dpWindow_Cast(
+        (Y3dWindow *)Y3dPanel_AddWindow(panel, "Top", 0, 0, (YClass *)&Y3dTopView_class, nullptr));
     // The panel tiles four windows.
     for (Y3dViewClass *cls : {&Y3dFrontView_class, &Y3dRightView_class})
       Y3dPanel_AddWindow(panel, cls->Name, 0, 0, (YClass *)cls, nullptr);
@@ -869,7 +879,8 @@ protected:
     // The layout takes the box's size as the panel's matrix gives it in the
     // program.
     Xy_SetValuesVa(panel->LayoutW, XyN(SizeX), (uint64_t)300, XyN(SizeY), (uint64_t)200, nullptr);
-    ASSERT_TRUE(Pump([&] { return main->GLXDrawable && top->GLXDrawable && main->Window.Width > 100; }));
+    ASSERT_TRUE(
+        Pump([&] { return main->GLXDrawable && top->GLXDrawable && main->Window.Width > 100; }));
     Drain();
     Y3dp_ResetPointerModeStack();
   }
