@@ -22,7 +22,6 @@
 #include "yapp/Prefs.h"
 #include "yapp/Shell.h"
 #include "yapp/Status.h"
-#include "yapp/WindowAreas.h"
 #include "yrender/Accelerator.h"
 #include "yrender/Renderer.h"
 #include "yrender/Rendering.h"

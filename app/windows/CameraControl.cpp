@@ -783,10 +783,9 @@ void _ZoomOut(Y3dWindow *window, int32_t count, int32_t x, int32_t y)
 void _CameraCB_ZoomIntoRegion(int32_t, float timeLeft)
 {
   Y3dpAreaFader &fader = _Y3dp_ZoomIntoRegionAreaFader;
-  if (timeLeft <= 0 && fader.Window) {
+  // The fade owns the band until it has removed it.
+  if (timeLeft <= 0 && fader.Window)
     Y3dWindow_AreaFadeOut(fader.Window, fader.Area, &fader);
-    fader.Area = nullptr;
-  }
 }
 
 int Y3dp_CameraControlButtonPress(Y3dWindow *window, Y3dScene *scene, int32_t x, int32_t y,

@@ -1,5 +1,6 @@
 /* The rubber-band areas drawn over a 3D window and the faders that fade
-   them out (app/windows/WindowAreas.cpp). */
+   them out: every 59 ms a fader lowers its alpha by 0.06 from 0.36 and
+   redraws the window, and removes the area when the alpha reaches 0. */
 #ifndef YAPP_WINDOWAREAS_H
 #define YAPP_WINDOWAREAS_H
 
@@ -29,7 +30,15 @@ void Y3dWindow_AreaChange(Y3dWindow *window, Y3dWindowArea *area, const YcRGBAiC
                           int32_t y1);
 /* 1 when the area was the window's (and is freed), else 0. */
 int Y3dWindow_AreaRemove(Y3dWindow *window, Y3dWindowArea *area);
+/* The fader takes the window (one reference, replacing its last) and the
+   area, and fades it out; a running fade restarts without a second timer. */
 void Y3dWindow_AreaFadeOut(Y3dWindow *window, Y3dWindowArea *area, Y3dpAreaFader *fader);
+/* Sets the area's outline to the rectangle: screen points (y from the
+   bottom) and, with a camera in the window's current view, world points on
+   its near plane; false without a camera. */
+int _Y3dArea_Set(Y3dWindow *window, Y3dWindowArea *area, int32_t x0, int32_t y0, int32_t x1,
+                 int32_t y1);
+/* The faders and Y3dp_AreaCancel are in yapp/WindowInput.h. */
 
 Y_END_DECLS
 

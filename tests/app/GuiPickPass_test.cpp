@@ -5,6 +5,7 @@
 // sizes, the pick node table numbering, the level-of-detail scale, and the
 // polygon offset state put back.
 #include "app/AppWindowFixture.h"
+#include "app/SquaresScene.h"
 
 #include <GL/gl.h>
 #include <GL/glx.h>
@@ -26,78 +27,17 @@
 
 namespace gui_pick_pass_test {
 
-// A model with a mesh of squares side by side in x, each [x0, x0 + side]
-// by [-side, side] at depth z: polygon k starts at x0 + k * side.
-Y3dModel *Squares(float x0, float side, float z, int count)
-{
-  Y3dModel *model = (Y3dModel *)YObject_New(&Y3dModel_class);
-  Y3dMesh *mesh = (Y3dMesh *)YObject_New(&Y3dMesh_class.Core);
-  Y3dVertexGeometry &g = mesh->VertexGeometry;
-  char *v = (char *)Y3dMesh_VerticesAdd(mesh, 2 * (count + 1));
-  for (int k = 0; k <= count; k++)
-    for (int row = 0; row < 2; row++) {
-      const float p[3] = {x0 + (float)k * side, row ? side : -side, z};
-      memcpy(v + (2 * k + row) * g.VertexSize, p, sizeof p);
-    }
-  Y3dPolyGroup *group = Y3dMesh_PolyGroupAdd(mesh);
-  group->Visible = 1;
-  for (int k = 0; k < count; k++) {
-    const int32_t corners[4] = {2 * k, 2 * k + 2, 2 * k + 3, 2 * k + 1};
-    Y3dPolygon *p = Y3dPolyGroup_AddPolygon(group);
-    const int32_t size = group->Base.VertexNodeSize;
-    p->VertexNodes = calloc(4, (size_t)size);
-    for (int c = 0; c < 4; c++)
-      memcpy((char *)p->VertexNodes + c * size, &corners[c], 4);
-    p->NumOfVertexNodes = p->NumOfVertices = p->NumOfExteriorVertices = 4;
-    p->ITriangles = (int64_t *)malloc(6 * sizeof(int64_t));
-    const int64_t triangles[6] = {0, 1, 2, 0, 2, 3};
-    memcpy(p->ITriangles, triangles, sizeof triangles);
-    p->ITriangles_Count = 2;
-    p->Normal[2] = 1;
-  }
-  Y3dModel_AppendObject(model, &g.Geometry.Object);
-  g.Geometry.Object.Visible = 1;
-  model->Node.Visible = 1;
-  model->Node.Determinant = 1;
-  Y3dMatrix_LoadIdentity(model->Node.GlobalMatrix);
-  return model;
-}
-
-class GuiPickPass : public apptest::GuiAppWindowTest {
+class GuiPickPass : public apptest::SquaresWindowTest {
 protected:
-  GuiPickPass() : GuiAppWindowTest("GuiPickPass") {}
+  GuiPickPass() : SquaresWindowTest("GuiPickPass") {}
 
-  Y3dpWindow *Window = nullptr;
-  Y3dCamera *Camera = nullptr;
-  // In front: two squares of side 0.3 from x = -0.3; behind: one of side 1.
-  Y3dModel *Front = nullptr, *Back = nullptr;
   std::vector<Y3dItem> Items;
 
   void SetUp() override
   {
-    GuiAppWindowTest::SetUp();
+    SquaresWindowTest::SetUp();
     if (HasFatalFailure())
       return;
-    Window = AddWindow("main", &Y3dPerspectiveView_class,
-                       Y3DDRAWMODE_SOLID | Y3DDRAWMODE_Z_BUFFER);
-    ASSERT_NE(Window, nullptr);
-    ShowWindows();
-    Y3dModel *cameraModel = nullptr;
-    Camera = Y3dWindow_GetActiveCamera(&Window->Window, &cameraModel);
-    ASSERT_NE(Camera, nullptr);
-    ASSERT_NE(cameraModel, nullptr);
-    Camera->OpticsClass = &Y3dOpticsPerspective_class;
-    Camera->FOV = 40;
-    Camera->ZNr = 0.1f;
-    Camera->ZFr = 100;
-    Y3dMatrix_LoadIdentity(cameraModel->Node.GlobalMatrix);
-    cameraModel->Node.GlobalMatrix[14] = 5;
-    // The farther model is the first root: only the sort puts the nearer
-    // one first.
-    Front = Squares(-0.3f, 0.3f, 1, 2);
-    Back = Squares(-1, 2, 0, 1);
-    Y3dScene_NodeHrcAdd(scene, &Back->Node, 0);
-    Y3dScene_NodeHrcAdd(scene, &Front->Node, 0);
     Items.resize((size_t)Y3dp_PickBufferSize);
   }
 
@@ -112,7 +52,6 @@ protected:
     return Y3dWindow_RectanglePickItems(&Window->Window, scene, mask, Items.data(), x - 2,
                                         y - 2, 5, 5);
   }
-  Y3dObject *MeshOf(Y3dModel *model) { return model->Objects[0]; }
 };
 
 TEST_F(GuiPickPass, MasksGiveTheirItemsNearestFirst)
