@@ -190,9 +190,12 @@ void _BuildAdvancedSnap(Y3dpWindowSettingsDialog &d, XyWidget *work)
   XyWidget *top = XyDrawer_NewVa(work, &_SnapDrawer, "Advanced snap", 0, XYDRAWER_TOP_MATRIX,
                                  (const char *)nullptr);
   d.AdvancedSnapDrawerW = top;
-  XyWidget *content = _Matrix(top, "AdvancedSnapMatrixW",
-                              {{XyN(Orientation), 2},
-                               {XyN(SpacingLeft), (uint64_t)(XyDrawer_LeftIndent + 2)}});
+  // Closed at first: its content is made unmanaged.
+  XyArg contentArgs[] = {{XyN(Orientation), 2},
+                         {XyN(SpacingLeft), (uint64_t)(XyDrawer_LeftIndent + 2)},
+                         {XyN(BackgroundColorPtr), _W(&Xy_BackgroundRGBAiColor)}};
+  XyWidget *content = XyWidget_New("AdvancedSnapMatrixW", XyMatrixWidget_class, top, contentArgs,
+                                   3);
   _SnapDrawer.WorkWidget = content;
   XyWidget *point = _Matrix(content, "PointSnapMatrixW", {{XyN(Orientation), 1}});
   _Label(point, "Snap to point");
@@ -301,6 +304,20 @@ void _CallDialogBoxSlots(Y3dWindow *window, std::vector<XyChangeManageItem> *sho
   }
 }
 
+// The toolkit freed the dialog (its application ended): the record keeps
+// no widget, and the next opening builds the dialog again.
+void _Forget(XyWidget *, void *, void *)
+{
+  _Y3dp_WindowSettingsFree();
+  Y3dpWindow *window = _3DWindowSettingsPanel.Window;
+  _3DWindowSettingsPanel = {};
+  _SnapDrawer = {};
+  _RendererSettingsDrawer = {};
+  _ApplyToAllW = _CenterW = nullptr;
+  if (window)
+    _Y_Delete(&window->Window.Header);
+}
+
 bool _Build(Y3dpWindowSettingsDialog &d, Y3dpWindow *window)
 {
   XyArg pairs[] = {{XyN(AllowShellResize), 1},      {XyN(MinSizeX), 200},
@@ -312,6 +329,7 @@ bool _Build(Y3dpWindowSettingsDialog &d, Y3dpWindow *window)
   if (!d.DialogW)
     return false;
   XyAddCallback(d.DialogW, XyN(WMCallback), _DCB_WindowSettingsClose, (void *)_WM_CLIENT);
+  XyAddCallback(d.DialogW, XyN(DestroyCallback), _Forget, nullptr);
   d.WorkAreaW = XyDialog_GetChild(d.DialogW, XYDIALOG_WORK_AREA);
   Xy_SetValuesVa(d.WorkAreaW, XyN(Orientation), 2, XyN(SpacingY), 0, XyN(MarginSizeX), 0,
                  XyN(MarginTop), 4, XyN(MarginBottom), 4, nullptr);
