@@ -6,6 +6,7 @@
 #ifndef YAPP_WINDOWHEADER_H
 #define YAPP_WINDOWHEADER_H
 
+#include "ycore/Color.h"
 #include "ycore/Object.h"
 #include "xy/Widget.h"
 
@@ -32,7 +33,7 @@ YObject *Y3dPanel_AddWindow(Y3dPanel *panel, const char *name, int32_t flags, in
                             YClass *viewClass, YClass *rendererClass);
 /* Rebuilds the camera menu of every window of the panel. */
 void Y3dPanel_WindowsCameraUpdate(Y3dPanel *panel);
-/* Brings the header in line with the window (null: does nothing). */
+/* Brings the header in line with the window (null: every window's). */
 void Y3dpWindow_UpdateUI(YObject *window);
 /* Shows the header widgets that suit the view; nothing without a renderer
    menu. */
@@ -46,6 +47,9 @@ void _Y3dWindow_UpdateCameraInfo(Y3dWindow *window);
 /* The header layout's layout and preferred-size functions. */
 void _Window_HeaderLayout(XyWidget *layout, int32_t width, int32_t height);
 void _Window_HeaderGetPreferredSize(XyWidget *layout, XyWidgetGeometry *reply);
+/* The header background of the active window (when the preferences
+   highlight it). */
+extern YcRGBAiColor YGUI_ActiveWindowHeaderRGBAiColor;
 /* Releases the header's shared icons (at exit). */
 void _Y3dp_WindowHeaderIconsFree(void);
 
