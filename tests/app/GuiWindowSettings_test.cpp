@@ -426,6 +426,7 @@ TEST_F(GuiWindowSettings, EdgeStepsAreEditableOnlyWhileUsed)
   };
   ASSERT_EQ(w->UseEdgeSteps, 0);
   EXPECT_EQ(XyScale_GetValue(d->EdgeStepsW), 4);
+  EXPECT_EQ(Shown(d->EdgeStepsW), "-") << "the toolkit's text of an insensitive scale";
   EXPECT_FALSE(editable());
   TypeInto(d->EdgeStepsW, "9");
   EXPECT_EQ(w->EdgeSteps, 4u) << "typing into the insensitive field changes nothing";
@@ -433,6 +434,7 @@ TEST_F(GuiWindowSettings, EdgeStepsAreEditableOnlyWhileUsed)
   ClickWidget(d->UseEdgeStepsW);
   EXPECT_EQ(w->UseEdgeSteps, 1);
   EXPECT_TRUE(editable());
+  EXPECT_EQ(Shown(d->EdgeStepsW), "4");
   TypeInto(d->EdgeStepsW, "9");
   EXPECT_EQ(w->EdgeSteps, 9u);
   ClickWidget(d->UseEdgeStepsW);
