@@ -28,6 +28,7 @@
 #include "xy/Traversal.h"
 #include "yapp/Panel.h"
 #include "yapp/Shell.h"
+#include "yapp/WindowHeader.h"
 #include "yapp/WindowSettings.h"
 
 namespace guiwindowsettings_test {
@@ -706,6 +707,40 @@ TEST_F(GuiWindowSettings, TheMainRendererSetHasTheRenderingSetupPanel)
   EXPECT_EQ(Named(d->DialogW, "Apply to all"), nullptr);
   Y3dp_RendererSet = savedSet;
   Y3dp_RendererSettingsPanel = savedPanel;
+}
+
+} // namespace guiwindowsettings_test
+
+namespace guiwindowsettings_test {
+
+// The settings button of a window that the panel made opens the dialog
+// for that window.
+TEST_F(GuiWindowSettings, TheHeaderSettingsButtonOpensIt)
+{
+  XyWidget *area = Add("3DWindowsLayoutW", XyMatrixWidget_class,
+                       {{XyN(SizeX), 280}, {XyN(SizeY), 180}});
+  ASSERT_NE(area, nullptr);
+  panel->LayoutW = area;
+  XyVisual *savedVisual = Y3dGL_Visual;
+  Y3dGPUContext *savedContext = Y3dGL_Context;
+  YObject *savedActive = Y3dp_Active3DWindow;
+  Y3dGL_Visual = glVisual;
+  Y3dGL_Context = gpu;
+  auto *w = (Y3dpWindow *)Y3dPanel_AddWindow(panel, "Real", 0, Y3DPHEADER_SETTINGS,
+                                             (YClass *)&Y3dTopView_class, nullptr);
+  Y3dGL_Visual = savedVisual;
+  Y3dGL_Context = savedContext;
+  Y3dp_Active3DWindow = savedActive;
+  ASSERT_NE(w, nullptr);
+  ASSERT_NE(w->SettingsButtonW, nullptr);
+  Show();
+  ASSERT_TRUE(Pump([&]() -> bool { return w->GLXDrawable != 0; }));
+  ClickWidget(w->SettingsButtonW);
+  Y3dpWindowSettingsDialog *d = Y3dWindow_BeingEdited(&w->Window);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(filedialogtest::MapState(xy, d->DialogW), IsViewable);
+  EXPECT_FALSE(d->CountW[0]->Managed) << "refreshed for the window's Top view";
+  EXPECT_TRUE(d->OverlayMatrixW->Managed);
 }
 
 } // namespace guiwindowsettings_test
