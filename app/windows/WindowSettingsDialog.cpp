@@ -107,13 +107,14 @@ XyWidget *_Toggle(XyWidget *parent, const char *label, uint8_t set, const char *
   return toggle;
 }
 
-// A typed-in number without a bar: a float field with decimals, else an
-// integer one aligned to align; typing calls the activate callback.
+// A typed-in number, untitled unless the args give it a label: a float
+// field with decimals, else an integer one aligned to align; typing calls
+// the activate callback.
 XyWidget *_Field(XyWidget *parent, const char *name, int32_t decimals, int32_t digits,
                  int32_t align, XyCallbackProc callback, std::vector<XyArg> args = {})
 {
-  args.insert(args.end(), {{XyN(CreateLabel), 0},
-                           {XyN(TextFieldDigits), (uint64_t)digits},
+  args.insert(args.begin(), {XyN(CreateLabel), 0});
+  args.insert(args.end(), {{XyN(TextFieldDigits), (uint64_t)digits},
                            {XyN(FontList), _W(Xy_LabelFontList)}});
   if (decimals)
     args.push_back({XyN(DecimalPoints), (uint64_t)decimals});
@@ -202,7 +203,9 @@ void _BuildAdvancedSnap(Y3dpWindowSettingsDialog &d, XyWidget *work)
   d.ToUnselectedW = _Toggle(point, "To unselected", 0, nullptr, _DCB_WindowSettings, &d);
   d.ToSelectedW = _Toggle(point, "To selected", 0, nullptr, _DCB_WindowSettings, &d);
   d.RadiusW = _Field(point, "Radius", 4, 6, 1, _DCB_WindowSettings,
-                     {{XyN(ScaleType), XYSCALE_THERMOMETER}, {XyN(ScaleLengthInPixels), 50}});
+                     {{XyN(CreateLabel), 1},
+                      {XyN(ScaleType), XYSCALE_THERMOMETER},
+                      {XyN(ScaleLengthInPixels), 50}});
   if (d.RadiusW) {
     XyScale_SetValueAndRanges_f32(d.RadiusW, 0.5f, 0.0001f, 1000.0f, 0.0001f, 100.0f, 0);
     XyScale_SetIncrement_f32(d.RadiusW, 0.01f);
