@@ -744,3 +744,26 @@ TEST_F(GuiWindowSettings, TheHeaderSettingsButtonOpensIt)
 }
 
 } // namespace guiwindowsettings_test
+
+namespace guiwindowsettings_test {
+
+// Without a parent shell the dialog can't be made: the record keeps no
+// shell and the next opening builds it.
+TEST_F(GuiWindowSettings, AFailedCreationIsTriedAgain)
+{
+  Y3dpWindow *w = AddWindow("W", &Y3dPerspectiveView_class);
+  ShowWindows();
+  Y3dp_TopShellW = nullptr;
+  _Y3dpCB_WindowSettings(nullptr, w, nullptr);
+  Y3dpWindowSettingsDialog *d = Y3dWindow_BeingEdited(&w->Window);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->DialogW, nullptr);
+  EXPECT_EQ(d->SnapToW[0], nullptr);
+  Y3dp_TopShellW = box->Parent;
+  EXPECT_EQ(Open(w), d);
+  ASSERT_NE(d->DialogW, nullptr);
+  EXPECT_EQ(filedialogtest::MapState(xy, d->DialogW), IsViewable);
+  EXPECT_NE(d->SnapToW[0], nullptr);
+}
+
+} // namespace guiwindowsettings_test
