@@ -275,7 +275,40 @@ void _DrawingWidget(Y3dpWindow *w)
                      0, _Y3dpEH_GLXDrawWidget, &w->Window);
 }
 
+// The window lets go of its widgets; their menu trees are freed while the
+// widgets still exist.
+void _ForgetWidgets(Y3dpWindow *w)
+{
+  for (XyMenuBar **bar : {&w->ViewMenuBar, &w->CameraMenuBar, &w->RendererMenuBar})
+    if (*bar) {
+      XyMenuBar_Free(*bar);
+      *bar = nullptr;
+    }
+  for (int64_t i = 0; i < w->Window.Views_Count; i++)
+    w->Window.Views[i]->ToggleW = nullptr;
+  w->CameraMenu = nullptr;
+  w->RendererToggles_Count = 0;
+  for (XyWidget **widget :
+       {&w->OuterFrameW, &w->HeaderLayoutW, &w->ViewMenuButtonW, &w->CameraMenuButtonW,
+        &w->RendererMenuButtonW, &w->SettingsButtonW, &w->TexturesToggleW,
+        &w->WindowSizeButtonW, &w->GLFrameW, &w->GLDrawingW})
+    *widget = nullptr;
+}
+
+// The window's widgets were destroyed before the window (with their shell).
+void _CB_FrameDestroyed(XyWidget *, void *window, void *) { _ForgetWidgets((Y3dpWindow *)window); }
+
 } // namespace
+
+void _Y3dpWindow_FreeWidgets(Y3dpWindow *w)
+{
+  XyWidget *frame = w ? w->OuterFrameW : nullptr;
+  if (!frame)
+    return;
+  XyRemoveCallback(frame, XyN(DestroyCallback), _CB_FrameDestroyed, w);
+  _ForgetWidgets(w);
+  XyWidget_Free(frame);
+}
 
 YObject *Y3dPanel_AddWindow(Y3dPanel *panel, const char *name, int32_t flags, int32_t headerMask,
                             YClass *viewClass, YClass *rendererClass)
@@ -304,6 +337,8 @@ YObject *Y3dPanel_AddWindow(Y3dPanel *panel, const char *name, int32_t flags, in
                          {XyN(BackgroundClear), 0}},
                         false);
   _HeaderWidget(w, w->OuterFrameW);
+  if (w->OuterFrameW)
+    XyAddCallback(w->OuterFrameW, XyN(DestroyCallback), _CB_FrameDestroyed, w);
   w->HeaderLayoutW = _New("3DWindowHeaderLayoutW", XyLayoutWidget_class, w->OuterFrameW,
                           {{XyN(ShadowType), 15},
                            {XyN(ShadowThickness), 0},

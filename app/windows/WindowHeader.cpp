@@ -349,6 +349,10 @@ void _Y3dWindow_SetHighlight(Y3dWindow *window, int on)
   YcRGBAiColor *background = lit ? &YGUI_ActiveWindowHeaderRGBAiColor : &XyMenu_BackgroundRGBAiColor;
   YcRGBAiColor *foreground = lit ? &Xy_WhiteRGBAiColor : &XyMenu_ForegroundRGBAiColor;
   _Paint(w->HeaderLayoutW, background, nullptr);
+  // The menu bars around the buttons too, or the header shows patches of
+  // the normal colour.
+  for (XyMenuBar *bar : {w->ViewMenuBar, w->CameraMenuBar, w->RendererMenuBar})
+    _Paint(_Pane(bar), background, nullptr);
   for (XyWidget *button : {w->ViewMenuButtonW, w->CameraMenuButtonW, w->RendererMenuButtonW}) {
     XyCascadeButtonPart *cascade = button ? _XyCascadeButton_Part(button) : nullptr;
     if (lit && cascade && cascade->Highlighted)
@@ -356,8 +360,9 @@ void _Y3dWindow_SetHighlight(Y3dWindow *window, int on)
     _Paint(button, background, foreground);
   }
   _Paint(w->TexturesToggleW, background, foreground);
-  _Paint(_Pane(w->RendererMenuBar), background, nullptr);
   _Paint(w->WindowSizeButtonW, background, foreground);
+  if (w->HeaderLayoutW)
+    Xy_BranchRedraw(w->HeaderLayoutW, 0, 0, 1);
 }
 
 void _Y3dWindow_UpdateCameraInfo(Y3dWindow *window)

@@ -50,6 +50,10 @@ void _Window_HeaderGetPreferredSize(XyWidget *layout, XyWidgetGeometry *reply);
 /* The header background of the active window (when the preferences
    highlight it). */
 extern YcRGBAiColor YGUI_ActiveWindowHeaderRGBAiColor;
+/* Destroys the window's frame with its header and GL widget (the window
+   is being freed). */
+typedef struct Y3dpWindow Y3dpWindow;
+void _Y3dpWindow_FreeWidgets(Y3dpWindow *window);
 /* Releases the header's shared icons (at exit). */
 void _Y3dp_WindowHeaderIconsFree(void);
 
