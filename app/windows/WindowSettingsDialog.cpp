@@ -162,7 +162,8 @@ void _BuildApplyToAll(XyWidget *work, Y3dpWindow *window)
 
 void _BuildGrid(Y3dpWindowSettingsDialog &d, XyWidget *work)
 {
-  d.GridLabelW = _Label(work, "Grid", {{XyN(SpacingLeft), (uint64_t)XyDrawer_LeftIndent}});
+  d.GridLabelW = _Label(work, "Grid", {{XyN(SpacingLeft), (uint64_t)XyDrawer_LeftIndent},
+                                       {XyN(LabelAlignmentX), 0}});
   d.GridMatrixW = _Matrix(work, "3DWindowSettingsGridMatrixW",
                           {{XyN(Columns), 4}, {XyN(SpacingLeft), 5}, {XyN(SpacingRight), 6}});
   XyWidget *grid = d.GridMatrixW;
@@ -198,7 +199,8 @@ void _BuildAdvancedSnap(Y3dpWindowSettingsDialog &d, XyWidget *work)
   XyWidget *content = XyWidget_New("AdvancedSnapMatrixW", XyMatrixWidget_class, top, contentArgs,
                                    3);
   _SnapDrawer.WorkWidget = content;
-  XyWidget *point = _Matrix(content, "PointSnapMatrixW", {{XyN(Orientation), 1}});
+  XyWidget *point =
+      _Matrix(content, "PointSnapMatrixW", {{XyN(Orientation), 1}, {XyN(SpacingX), 8}});
   _Label(point, "Snap to point");
   d.ToUnselectedW = _Toggle(point, "To unselected", 0, nullptr, _DCB_WindowSettings, &d);
   d.ToSelectedW = _Toggle(point, "To selected", 0, nullptr, _DCB_WindowSettings, &d);
@@ -210,7 +212,8 @@ void _BuildAdvancedSnap(Y3dpWindowSettingsDialog &d, XyWidget *work)
     XyScale_SetValueAndRanges_f32(d.RadiusW, 0.5f, 0.0001f, 1000.0f, 0.0001f, 100.0f, 0);
     XyScale_SetIncrement_f32(d.RadiusW, 0.01f);
   }
-  XyWidget *edge = _Matrix(content, "EdgeSnapMatrixW", {{XyN(Orientation), 1}});
+  XyWidget *edge =
+      _Matrix(content, "EdgeSnapMatrixW", {{XyN(Orientation), 1}, {XyN(SpacingX), 8}});
   d.UseEdgeStepsW = _Toggle(edge, "Use Edge steps", 0, nullptr, _DCB_WindowSettings, &d);
   d.EdgeStepsW = _Field(edge, "Edge steps", 0, 4, 1, _DCB_WindowSettings);
   if (d.EdgeStepsW)

@@ -83,7 +83,8 @@ XyWidget *TexturePage(Y3dWindow *window)
   pageCalls.push_back(window);
   Y3dpWindowSettingsDialog *d = Y3dWindow_BeingEdited(window);
   if (!texturePage && d)
-    texturePage = XyWidget_ManagedNew("TexturePageW", XyLabelWidget_class, d->WorkAreaW, nullptr, 0);
+    texturePage =
+        XyWidget_ManagedNew("TexturePageW", XyLabelWidget_class, d->WorkAreaW, nullptr, 0);
   return texturePage;
 }
 
