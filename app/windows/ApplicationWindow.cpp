@@ -22,6 +22,7 @@
 #include "yapp/PendingServices.h"
 #include "yapp/Prefs.h"
 #include "yapp/Shell.h"
+#include "yapp/WindowServices.h"
 #include "ygl/GLRenderers.h"
 #include "ygl/GPUContext.h"
 #include "yrender/RayTrace.h"
@@ -254,6 +255,31 @@ YResource Y3dpWindow_resources[Y3DPWINDOW_NUM_OF_RESOURCES + 1] = {
   _RES("SchematicsAutoFrame", YRESTYPE_UINT8, _W(SchematicsViewRecord.AutoFrame)),
   {},
 };
+
+// What the per-window settings files keep: the grids of the window and of
+// its animation and texture views.
+YResource Ylv_3DWindowSettings[YLV_NUM_OF_3DWINDOW_SETTINGS + 1] = {
+  _RES("GridSnapToX", YRESTYPE_BOOLEAN, _W(Window.Grid.SnapTo[0])),
+  _RES("GridSnapToY", YRESTYPE_BOOLEAN, _W(Window.Grid.SnapTo[1])),
+  _RES("GridSnapToZ", YRESTYPE_BOOLEAN, _W(Window.Grid.SnapTo[2])),
+  _RES("GridSSizeX", YRESTYPE_FLOAT32, _W(Window.Grid.SnapSize[0])),
+  _RES("GridSSizeY", YRESTYPE_FLOAT32, _W(Window.Grid.SnapSize[1])),
+  _RES("GridSSizeZ", YRESTYPE_FLOAT32, _W(Window.Grid.SnapSize[2])),
+  _RES("GridDSizeX", YRESTYPE_FLOAT32, _W(Window.Grid.DisplaySize[0])),
+  _RES("GridDSizeY", YRESTYPE_FLOAT32, _W(Window.Grid.DisplaySize[1])),
+  _RES("GridDSizeZ", YRESTYPE_FLOAT32, _W(Window.Grid.DisplaySize[2])),
+  _RES("GridXCnt", YRESTYPE_INT32, _W(Window.Grid.Count[0])),
+  _RES("GridYCnt", YRESTYPE_INT32, _W(Window.Grid.Count[1])),
+  _RES("GridZCnt", YRESTYPE_INT32, _W(Window.Grid.Count[2])),
+  _GRID("Anim", AnimationViewRecord),
+  _GRID("Texture", TextureViewRecord),
+  {},
+};
+
+const YResource *Y3dpWindow_SettingsList(YObject *window)
+{
+  return Y3dpWindow_Cast((Y3dWindow *)window) ? Ylv_3DWindowSettings : nullptr;
+}
 
 #undef _GRID
 #undef _RES

@@ -20,6 +20,8 @@
 #include "xy/Traversal.h"
 #include "xy/ToggleButton.h"
 #include "yapp/Panel.h"
+#include "yapp/Picking.h"
+#include "yapp/PointerModes.h"
 #include "yapp/Prefs.h"
 #include "yapp/Shell.h"
 #include "yapp/WindowHeader.h"
@@ -487,6 +489,54 @@ TEST_F(GuiWindowHeader, CameraMenuListsPickFromSceneAndEveryRig)
   EXPECT_TRUE(XyToggleButton_GetState(menu[2]));
   for (XyWidget *entry : menu)
     EXPECT_TRUE(Xy_IsManaged(entry));
+}
+
+TEST_F(GuiWindowHeader, PickFromSceneTakesOnlyTheRootOfAnotherCameraRig)
+{
+  camerarig_test::RegisterAimConstraint();
+  Y3dp_ResetPointerModeStack();
+  Y3dpWindow *a = AddWindow("A", &Y3dPerspectiveView_class, Y3dShadedSolidRenderer_class);
+  Y3dpWindow *b = AddWindow("B", &Y3dPerspectiveView_class, Y3dShadedSolidRenderer_class);
+  ASSERT_TRUE(a && b);
+  Y3dPanel_WindowsCameraUpdate(panel);
+  std::vector<XyWidget *> menu = Children(a->CameraMenu->Pane);
+  ASSERT_FALSE(menu.empty());
+  _XyMenu_ActivateItem(menu[0], 1, nullptr);
+  ASSERT_EQ(Y3dp_PickMode, (uint32_t)Y3DITEM_MODEL) << "a node pick runs";
+  ASSERT_TRUE(Y3dp_PickCallbacFunc);
+  Y3dView *view = a->Window.PerspectiveView;
+  Y3dCamera *own = view->Camera, *bCamera = b->Window.PerspectiveView->Camera;
+  auto pick = [&](Y3dNode *node, uint32_t button) {
+    Y3dpPickEvent event = {};
+    event.Reason = Y3DPPICK_BUTTON;
+    event.Window = &a->Window;
+    event.Button = button;
+    Y3dItem item = {};
+    item.type = Y3DITEM_MODEL;
+    item.model = (Y3dModel *)node;
+    Y3dp_PickCallbacFunc(&event, Y3dp_PickCallbackClientData, 1, &item);
+  };
+  // A model that is no rig, and A's own rig: the pick goes on, the camera
+  // stays.
+  auto *plain = (Y3dModel *)YObject_New(&Y3dModel_class);
+  Y3dScene_NodeHrcAdd(scene, &plain->Node, 0);
+  pick(&plain->Node, 1);
+  EXPECT_EQ(Y3dp_PickMode, (uint32_t)Y3DITEM_MODEL);
+  pick(view->CameraModel->Node.Parent, 1);
+  EXPECT_EQ(Y3dp_PickMode, (uint32_t)Y3DITEM_MODEL);
+  EXPECT_EQ(view->Camera, own);
+  // B's rig: the pick ends and A looks through B's camera.
+  Y3dNode *bRoot = b->Window.PerspectiveView->CameraModel->Node.Parent;
+  pick(bRoot, 1);
+  EXPECT_EQ(Y3dp_PickMode, 0u);
+  EXPECT_EQ(view->Camera, bCamera);
+  EXPECT_EQ(LabelText(a->CameraMenuButtonW), bRoot->Header.Name);
+  // The right button ends a pick.
+  _XyMenu_ActivateItem(menu[0], 1, nullptr);
+  ASSERT_EQ(Y3dp_PickMode, (uint32_t)Y3DITEM_MODEL);
+  pick(bRoot, 3);
+  EXPECT_EQ(Y3dp_PickMode, 0u);
+  Y3dp_ResetPointerModeStack();
 }
 
 TEST_F(GuiWindowHeader, EnteringTheHeaderHighlightsItInTheActiveColour)

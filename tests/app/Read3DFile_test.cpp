@@ -39,6 +39,7 @@
 
 #include "StatusPanelTest.h"
 #include "app/AppWindowFixture.h"
+#include "app/WindowsTest.h"
 #include "xy/GL.h"
 #include "xy/Traversal.h"
 #include "ygl/GPUContext.h"
@@ -390,6 +391,48 @@ TEST_F(Read3DFile, TheDefaultLightIsNamedUniquelyAndPlaced)
   EXPECT_EQ(node.rfind("Light", 0), 0u);
   EXPECT_NE(object, "light");
   EXPECT_EQ(object.rfind("light", 0), 0u);
+}
+
+TEST_F(Read3DFile, ASessionReadGivesWindowsWithoutASecondRendererTheWireAndZOne)
+{
+  Y3dRendererClass wireAndZ = {};
+  wireAndZ.Core.Name = (char *)"Wire+Z";
+  wireAndZ.Core.StructSize = sizeof(Y3dRenderer);
+  wireAndZ.Core.SuperClass = &Y3dRenderer_class.Core;
+  wireAndZ.Core.Flags = YCLASS_ACTIVE;
+  Y3dPanel *panel = Y3dPanel_New("session");
+  ASSERT_TRUE(panel);
+  // Two windows drawing with another renderer, the second of which has a
+  // second renderer already.
+  std::vector<Y3dpWindow *> windows;
+  for (int i = 0; i < 2; i++) {
+    auto *w = (Y3dpWindow *)YObject_New(&Y3dpWindow_class);
+    ASSERT_TRUE(w);
+    Y3dRendererSet *set = Y3dRendererSet_New();
+    set->Header.RefCnt = 1;
+    for (int r = 0; r < 2; r++) {
+      Y3dRenderer *renderer = Y3dRenderer_New(r ? &wireAndZ : &windows_test::rendererClass);
+      _YLst_ObjectAdd((YObject ***)&set->Renderers, &set->Renderers_Count, &renderer->Header);
+    }
+    set->Current = set->Renderers[0];
+    set->Alternate = i ? set->Renderers[0] : nullptr;
+    if (w->RendererSet)
+      _Y_Delete(&w->RendererSet->Header);
+    w->RendererSet = set;
+    _YLst_ObjectAddA(&panel->Windows, &panel->Windows_Count, &panel->Windows_CountAllocated, 4,
+                     &w->Window.Header);
+    w->Panel = panel;
+    windows.push_back(w);
+  }
+  const std::string path = File("session.tscn", "TSCN\nhrc a\n");
+  int32_t kind = -1;
+  // A plain read leaves the slots; a session read fills the empty one.
+  ASSERT_EQ(Ylv_Read3DFile(path.c_str(), &kind, 1, 0), 0);
+  EXPECT_EQ(windows[0]->RendererSet->Alternate, nullptr);
+  ASSERT_EQ(Ylv_Read3DFile(path.c_str(), &kind, 1, 1), 0);
+  EXPECT_EQ(windows[0]->RendererSet->Alternate, windows[0]->RendererSet->Renderers[1]);
+  EXPECT_EQ(windows[1]->RendererSet->Alternate, windows[1]->RendererSet->Renderers[0]);
+  YLst_ObjectRemove((YObject ***)&Y3dp_Panels, &Y3dp_Panels_Count, &panel->Header);
 }
 
 TEST_F(Read3DFile, ADetachedWindowNeedsAGLVisualAndLeavesNoPanelWithout)
