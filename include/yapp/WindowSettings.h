@@ -6,16 +6,67 @@
 #define YAPP_WINDOWSETTINGS_H
 
 #include "ycore/Defs.h"
+#include "xy/Drawer.h"
+#include "xy/FileSelectionPanel.h"
 #include "xy/Widget.h"
+#include "yapp/Window.h"
 
 Y_BEGIN_DECLS
 
-typedef struct Y3dWindow Y3dWindow;
 typedef struct Y3dRendererSet Y3dRendererSet;
-/* The dialog record (app/windows/WindowSettingsDialog.cpp). */
-typedef struct Y3dpWindowSettingsDialog Y3dpWindowSettingsDialog;
-/* A renderer-settings panel: the rendering front end's record. */
-typedef struct Y3dpRendererSettingsPanel Y3dpRendererSettingsPanel;
+
+/* The dialog record; its widgets are made on the first opening and kept. */
+typedef struct Y3dpWindowSettingsDialog {
+  Y3dpWindow *Window;               /* one reference; null while closed */
+  XyWidget *DialogW;                /* null until first opened */
+  XyWidget *StatsLabelW;            /* "Stats" of the renderer drawer */
+  XyWidget *WorkAreaW;              /* child 1 of the dialog */
+  XyWidget *GridLabelW;
+  XyWidget *GridMatrixW;            /* "3DWindowSettingsGridMatrixW" */
+  XyWidget *SnapOnLabelW;
+  XyWidget *SnapOnW[3];             /* toggles "X", "Y", "Z" */
+  XyWidget *SnapToLabelW;
+  XyWidget *SnapToW[3];             /* float fields */
+  XyWidget *DisplayLabelW;
+  XyWidget *DisplayW[3];            /* float fields */
+  XyWidget *CountLabelW;
+  XyWidget *CountW[3];              /* integer fields */
+  XyWidget *GridXYW, *GridXZW, *GridYZW, *GridW, *AxesW; /* all but GridW null with a
+                                                            renderer-settings panel */
+  XyWidget *AdvancedSnapDrawerW;
+  XyWidget *ToUnselectedW, *ToSelectedW;
+  XyWidget *RadiusW;
+  XyWidget *UseEdgeStepsW;
+  XyWidget *EdgeStepsW;
+  XyWidget *SeparatorW;
+  XyWidget *OverlayMatrixW;         /* "OverlaySettingsMatrix" */
+  XyWidget *RendererDrawerW;        /* null without a renderer-settings panel */
+} Y3dpWindowSettingsDialog;
+
+/* A renderer-settings panel: the rendering front end's record, in the
+   information-panel form. The dialog reads only its last two flags. */
+typedef struct Y3dpRendererSettingsPanel {
+  XyInfoPanel Panel;
+  Y3dWindow *Window;                /* one reference */
+  XyFileSelectionPanel File;
+  XyDrawer OverlaysDrawer, VRDrawer, ImageDrawer, BackgroundColorDrawer;
+  XyWidget *ParentW;
+  XyWidget *FramesW, *FramesToW, *FramesStepW, *FramesDW, *FramesSW;
+  XyWidget *WidthW, *HeightW, *KeepRatioW;
+  XyWidget *StereoModeW, *EyeDistanceW, *Eye2DOffsetW, *LensCorrectionW, *LensCorrectionRW,
+      *LensCorrectionBW, *MagnificationW, *NormalW, *RotateRightW, *VisoR1M4W;
+  XyWidget *ProgressiveLabelW, *ProgressiveMatrixW, *ProgressiveW[6];
+  XyWidget *HDRW, *HDRMatrixW, *AdaptiveW, *GainW, *GammaW, *BackgroundSwatchW;
+  XyWidget *OverlayMatrixW, *OverlayW[19];
+  XyWidget *AntiAliasingLabelW;
+  XyWidget *BackgroundColorPanelW;
+  Y3dRendererSet *RendererSet;
+  float KeepRatioFactor;
+  uint8_t KeepRatio;
+  uint8_t HasFrameSection;
+  uint8_t ApplyToAllWindows;        /* grid edits reach every initialised 3D window */
+  uint8_t CenterTo3DWindow;         /* opening centres the dialog on its window */
+} Y3dpRendererSettingsPanel;
 
 /* The renderer-settings panel hooks, null until the rendering front end
    fills them. */
@@ -35,17 +86,23 @@ extern Y3dpRendererSettingsPanel *Y3dp_RendererSettingsPanel;
 /* Opens the dialog for the window, or re-targets it (the settings
    button's activate callback; the closure is the window). */
 void _Y3dpCB_WindowSettings(XyWidget *widget, void *window, void *callData);
-/* Brings the dialog's widgets in line with the window. */
+/* Brings the dialog's widgets in line with the window; unless initial,
+   the update hook refreshes the renderer-settings panel too. */
 void _Y3dWindow_UpdateSettingsDialog(Y3dWindow *window, int initial);
+/* Unmaps the dialog and lets its window go; the widgets stay. */
 void _Y3dWindow_SettingsClose(void);
 void _DCB_WindowSettingsClose(XyWidget *widget, void *clientData, void *callData);
 /* The dialog record when the dialog edits this window, else null. */
 Y3dpWindowSettingsDialog *Y3dWindow_BeingEdited(Y3dWindow *window);
+/* The panel of the main renderer set's dialog for that set, else the
+   panel of this dialog; null for a null set. */
 Y3dpRendererSettingsPanel *Y3dpRendererSet_GetSettingsPanel(Y3dRendererSet *rendererSet);
 void _DCB_Grid(XyWidget *widget, void *dialog, void *callData);
 void _DCB_WindowSettings(XyWidget *widget, void *dialog, void *callData);
 void _DCB_ApplyChangesToAllWindows(XyWidget *widget, void *panel, void *callData);
 void _DCB_CenterTo3DWindow(XyWidget *widget, void *panel, void *callData);
+/* At exit, after the dialog closed: frees the renderer-settings panel
+   through the free hook. */
 void _Y3dp_WindowSettingsFree(void);
 
 Y_END_DECLS
