@@ -74,7 +74,9 @@ int _PointSetLoad(YResContext *context, Y3dLoader *loader, NCursor &c, uint32_t 
   if (loader->Materials && material != -1) {
     if (material < -1 || material >= loader->Materials_Count)
       return YRES_CORRUPT_DATA;
-    _SlotSet((YObject **)&pointSet->Material, (YObject *)loader->Materials[material]);
+    // A point set holds no reference to its material: the scene's list of
+    // materials keeps it.
+    pointSet->Material = loader->Materials[material];
   }
   if (features & NATIVEIO_OTHER_MAPPERS)
     if (int rc =
