@@ -144,6 +144,10 @@ struct SceneFiles : shader_test::BuiltIns {
     d.Core.SuperClass = &Y3dAnimation_class.Core;
     d.Core.Resources = WobbleResources;
     d.Core.NumOfResources = 2;
+    d.Core.Init = [](YObject *o) {
+      ((Wobble *)o)->Speed = 0;
+      ((Wobble *)o)->Subject = nullptr;
+    };
     d.Core.Free = [](YObject *o) {
       if (YObject *subject = ((Wobble *)o)->Subject)
         _Y_Delete(subject);

@@ -107,7 +107,9 @@ TEST_F(SceneFiles, FailedLoadsHandNothingBack)
     c.emplace_back("nodes", nodes);
     return c;
   }();
-  for (const auto &[name, file] : cases) {
+  for (const auto &c : cases) {
+    const std::string &name = c.first;
+    const Bytes &file = c.second;
     Y3dScene *made = nullptr;
     Printed([&] { EXPECT_LT(LoadScene(file, &made), 0) << name; });
     EXPECT_EQ(made, nullptr) << name;
