@@ -119,6 +119,11 @@ struct _Save {
 
   void Collect(Y3dScene *scene, Y3dNode **roots, int64_t count)
   {
+    // A scene without hierarchies still has its materials' and animations'
+    // classes collected: the collector stops at a null root list.
+    static Y3dNode *none = nullptr;
+    if (!roots)
+      roots = &none, count = 0;
     int64_t collected = 0;
     Y3dScene_CollectClassesAndObjects(scene, roots, count, &Context,
                                       Y3DCOLLECT_CONTEXT_OBJECTS | 0x10, &Objects, &collected);

@@ -203,4 +203,128 @@ TEST_F(SceneFiles, WindowCamerasTakeTheLowestIDs)
   EXPECT_EQ(mesh->Header.Class, &Y3dMesh_class.Core);
 }
 
+// A skin whose joints hold their nodes.
+int _JointsFree(Y3dObject *, Y3dObjectComponent *c)
+{
+  Y3dSkinMeshInfo *s = (Y3dSkinMeshInfo *)c;
+  for (int64_t j = 0; j < s->Joints_Count; j++)
+    if (s->Joints[j].Node)
+      _Y_Delete((YObject *)s->Joints[j].Node);
+  free(s->Joints);
+  return 0;
+}
+
+TEST_F(SceneFiles, SkinJointsBecomeTheNodesOfTheirPositions)
+{
+  Y3dObjectComponentClass skin = {};
+  skin.Name = (char *)"SkinMeshInfo";
+  skin.StructSize = sizeof(Y3dSkinMeshInfo);
+  skin.Free = _JointsFree;
+  Y3dSkinMeshInfo_class = Y3dObjectComponent_ClassRegister(&skin);
+  Y3dModel *body = Boxed("Body");
+  Y3dModel *bone = Holding(&body->Node, "Bone", nullptr);
+  Y3dNodeHrc_UpdateConnections(&body->Node);
+  Y3dScene_NodeHrcAdd(Scene, &body->Node, 0);
+  auto *info = (Y3dSkinMeshInfo *)Y3dObjectComponent_Add(body->Objects[0], Y3dSkinMeshInfo_class);
+  info->Joints = (Y3dSkinJoint *)calloc(3, sizeof(Y3dSkinJoint));
+  info->Joints_Count = info->Joints_CountAllocated = 3;
+  for (Y3dNode *node : {&bone->Node, &body->Node})
+    node->Header.RefCnt++;
+  info->Joints[0].Node = &bone->Node;
+  info->Joints[1].Node = &body->Node;
+  info->Joints[2].Node = nullptr; // a joint without node
+
+  Y3dScene *read = nullptr;
+  ASSERT_EQ(LoadScene(SaveBytes(_YLV_SceneSave, Scene), &read), 0);
+  ASSERT_EQ(read->RootNodes_Count, 1);
+  Y3dModel *readBody = (Y3dModel *)read->RootNodes[0];
+  ASSERT_NE(readBody->Node.FirstChild, nullptr);
+  auto *readSkin = (Y3dSkinMeshInfo *)Y3dObjectComponent_ByClass(readBody->Objects[0],
+                                                                Y3dSkinMeshInfo_class, 0);
+  ASSERT_NE(readSkin, nullptr);
+  ASSERT_EQ(readSkin->Joints_Count, 3);
+  EXPECT_EQ(readSkin->Joints[0].Node, readBody->Node.FirstChild);
+  EXPECT_EQ(readSkin->Joints[1].Node, &readBody->Node);
+  EXPECT_EQ(readSkin->Joints[2].Node, nullptr);
+  Y3dScene_Free(read);
+  Y3dScene_Free(Scene);
+  Scene = nullptr;
+  Y3dObjectComponent_ClassesFree();
+  Y3dSkinMeshInfo_class = nullptr;
+}
+
+TEST_F(SceneFiles, AHierarchyFileGivesItsFirstHierarchyAndLetsTheOthersGo)
+{
+  Y3dModel *first = Holding(nullptr, "First", nullptr);
+  Holding(&first->Node, "Child", nullptr);
+  Y3dModel *second = Holding(nullptr, "Second", nullptr);
+  Holding(&second->Node, "Other", nullptr);
+  Y3dNode *roots[] = {&first->Node, &second->Node};
+  for (Y3dNode *root : roots)
+    Y3dNodeHrc_UpdateConnections(root);
+  YResContext context;
+  YResContext_Init(&context);
+  context.Flags = YRESCONTEXT_SCENE;
+  Y3dSaver saver{};
+  Y3dScene_CollectClassesAndObjects(nullptr, roots, 2, &context, Y3DCOLLECT_CONTEXT_OBJECTS,
+                                    nullptr, nullptr);
+  _NodesCollect(&saver, roots, 2, 0);
+  FILE *f = tmpfile();
+  {
+    NWriter out(f);
+    uint64_t version = 0;
+    _HeaderSave(&version, NATIVEIO_TYPE_HIERARCHY, &out);
+    int64_t at = _ChunkHeaderSave(&out, _DictionaryChunkID, 0);
+    ASSERT_EQ(_DictionarySave(&context, &out), 0);
+    _ChunkHeaderSetLength(&out, at);
+    at = _ChunkHeaderSave(&out, _NodesChunkID, 0);
+    _NodesSave(&context, &saver, &out, roots, 2, 1, 0);
+    _ChunkHeaderSetLength(&out, at);
+  }
+  _3DSaver_FreeContents(&saver);
+  YResContext_FreeContents(&context);
+  Y3dNode *root = nullptr;
+  ASSERT_EQ(LoadHierarchy(Written(f), &root), 0);
+  EXPECT_STREQ(root->Header.Name, "First");
+  ASSERT_NE(root->FirstChild, nullptr);
+  EXPECT_STREQ(root->FirstChild->Header.Name, "Child");
+  EXPECT_EQ(root->NextSibling, nullptr);
+  scene_test::FreeTree(root, {root});
+  for (Y3dNode *r : roots)
+    Y3dNodeHrc_Free(r);
+}
+
+TEST_F(SceneFiles, ObjectsThatAnimationsReferToAreWrittenWithTheirClasses)
+{
+  // A light no model holds, named by a shared animation only, in a scene
+  // without hierarchies.
+  Y3dLight *lonely = (Y3dLight *)scene_test::NewObject(&Y3dLight_class);
+  YObject_SetName(&lonely->Object.Header, strdup("Lonely"), 0);
+  lonely->SpotAngle = 33;
+  Held.push_back(&lonely->Object.Header);
+  auto *shared = (Wobble *)Y3dScene_GlobalAnimationAdd(Scene, &WobbleClass->Core, 0);
+  shared->Animation.HasChannels = 0;
+  shared->Subject = &lonely->Object.Header;
+  lonely->Object.Header.RefCnt++;
+  const Bytes file = SaveBytes(_YLV_SceneSave, Scene);
+  EXPECT_EQ(ObjectsIn(file), 1);
+
+  // The application's scene has the shared animation that reads the record.
+  Y3dScene *current = Y3dScene_New("Current");
+  auto *reused = (Wobble *)Y3dScene_GlobalAnimationAdd(current, &WobbleClass->Core, 0);
+  reused->Animation.HasChannels = 0;
+  Y3dIOFile io{};
+  io.Memory = file.data();
+  io.MemorySize = (int64_t)file.size();
+  io.SceneOrData = current;
+  Y3dScene *read = nullptr;
+  ASSERT_EQ(_YLV_SceneLoad(&io, &read), 0);
+  ASSERT_NE(reused->Subject, nullptr);
+  EXPECT_NE(reused->Subject, &lonely->Object.Header);
+  EXPECT_STREQ(reused->Subject->Name, "Lonely");
+  EXPECT_EQ(((Y3dLight *)reused->Subject)->SpotAngle, 33);
+  Y3dScene_Free(read);
+  Y3dScene_Free(current);
+}
+
 } // namespace native_scene_file_test
