@@ -211,6 +211,9 @@ int _JointsFree(Y3dObject *, Y3dObjectComponent *c)
     if (s->Joints[j].Node)
       _Y_Delete((YObject *)s->Joints[j].Node);
   free(s->Joints);
+  for (int64_t i = 0; s->SkinVertices && i < s->NumOfSkinVertices; i++)
+    free(s->SkinVertices[i].Joints), free(s->SkinVertices[i].Weights);
+  free(s->SkinVertices);
   return 0;
 }
 
