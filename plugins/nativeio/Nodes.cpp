@@ -392,6 +392,25 @@ void _GetNodeHrc(YResContext *context, Y3dLoader *loader, NCursor &c, int64_t *s
   Y3dNodeHrc_UpdateMatrices(first, 1);
 }
 
+void _LoaderHierarchiesFree(Y3dLoader *loader)
+{
+  auto held = [](Y3dNode *const *list, int64_t count, const Y3dNode *node) {
+    return (int64_t)std::count(list, list + (list ? count : 0), node);
+  };
+  // The top of a hierarchy that only the loader's lists and the ID table
+  // hold; a root handed over holds one reference more.
+  std::vector<Y3dNode *> tops;
+  for (int64_t i = 0; loader->Nodes && i < loader->Nodes_Count; i++) {
+    Y3dNode *node = loader->Nodes[i];
+    if (node && !node->Parent && node->FirstChild &&
+        node->Header.RefCnt <= held(loader->Nodes, loader->Nodes_Count, node) +
+                                   held(loader->Roots, loader->Roots_Count, node) + 1)
+      tops.push_back(node);
+  }
+  for (Y3dNode *top : tops)
+    Y3dNodeHrc_Free(top);
+}
+
 int _NodesLoad(YResContext *context, Y3dLoader *loader, NCursor payload)
 {
   int64_t start = 0, total = 0;

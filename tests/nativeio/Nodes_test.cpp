@@ -374,3 +374,28 @@ TEST(NativeNodes, WindowCamerasFollowTheHierarchies)
 }
 
 } // namespace native_nodes_test
+
+namespace native_nodes_test {
+
+// Every record is read as a model's: a plain node of a hierarchy comes back
+// as a model holding nothing, in its place.
+TEST(NativeNodes, APlainNodeComesBackAsAnEmptyModel)
+{
+  Tree t;
+  Y3dNode *joint = scene_test::New<Y3dNode>(&Y3dNode_class, "NJoint");
+  Y3dNode_ConnectChild(AsNode(t.Leg), joint, -1, 0, 0);
+  Y3dNodeHrc_UpdateConnections(AsNode(t.Root));
+  LoadedNodes in(SaveNodes({AsNode(t.Root)}));
+  ASSERT_EQ(in.NodesResult, 0);
+  ASSERT_EQ(in.Loader.Nodes_Count, 5);
+  Y3dModel *back = in.Node(4);
+  EXPECT_STREQ(Name(&back->Node), "NJoint");
+  EXPECT_EQ(back->Node.Header.Class, &Y3dModel_class);
+  EXPECT_EQ(back->Node.Parent, &in.Node(3)->Node);
+  EXPECT_EQ(back->Objects_Count, 0);
+  EXPECT_EQ(back->Transform.Scaling[0], 1.0f);
+  Y3dNode_DisconnectFromParent(joint, 0);
+  Release(joint);
+}
+
+} // namespace native_nodes_test

@@ -400,8 +400,11 @@ TEST(NativePointSet, OldFilesFillAColorAttributeFromSevenFloats)
   EXPECT_EQ(V.VertexAttributes[2].Count, 4);
   ASSERT_EQ(V.NumOfVertices, 2);
   for (int i = 0; i < 2; i++) {
-    const float *xyz = (const float *)((const char *)V.Vertices + i * V.VertexSize);
-    const float *rgba = (const float *)((const char *)xyz + V.VertexAttributes[2].Offset);
+    // Records of 30 bytes: their floats are copied out.
+    float xyz[3], rgba[4];
+    const char *point = (const char *)V.Vertices + i * V.VertexSize;
+    memcpy(xyz, point, sizeof xyz);
+    memcpy(rgba, point + V.VertexAttributes[2].Offset, sizeof rgba);
     EXPECT_EQ(xyz[0], (float)i);
     EXPECT_EQ(xyz[2], 3.0f);
     EXPECT_EQ(rgba[0], 0.5f);
