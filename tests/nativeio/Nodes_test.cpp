@@ -399,3 +399,35 @@ TEST(NativeNodes, APlainNodeComesBackAsAnEmptyModel)
 }
 
 } // namespace native_nodes_test
+
+namespace native_nodes_test {
+
+// The node fuzz target's seeds are files these tests write: each still
+// reads. YLV_WRITE_SEEDS=1 writes them again into fuzz/corpus/NativeNodes_fuzz.
+TEST(NativeNodes, FuzzSeedsAreHierarchiesTheseTestsWrite)
+{
+  const std::string dir = YLV_FUZZ_CORPUS_DIR "/NativeNodes_fuzz/";
+  Tree t;
+  const std::pair<const char *, Bytes> seeds[] = {{"tree.ylv", SaveNodes({AsNode(t.Root)})},
+                                                  {"model.ylv", SaveNodes({AsNode(t.Arm)}, false)}};
+  for (const auto &[name, bytes] : seeds) {
+    if (getenv("YLV_WRITE_SEEDS")) {
+      FILE *f = fopen((dir + name).c_str(), "wb");
+      ASSERT_NE(f, nullptr) << dir + name;
+      EXPECT_EQ(fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
+      fclose(f);
+    }
+    FILE *f = fopen((dir + name).c_str(), "rb");
+    ASSERT_NE(f, nullptr) << dir + name;
+    Bytes seed;
+    for (int c; (c = fgetc(f)) != EOF;)
+      seed.push_back((uint8_t)c);
+    fclose(f);
+    LoadedNodes in(seed);
+    EXPECT_EQ(in.Result, 0) << name;
+    EXPECT_EQ(in.NodesResult, 0) << name;
+    EXPECT_EQ(in.Loader.Nodes_Count, name == std::string("tree.ylv") ? 4 : 1) << name;
+  }
+}
+
+} // namespace native_nodes_test
