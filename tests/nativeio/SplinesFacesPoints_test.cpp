@@ -439,3 +439,31 @@ TEST(NativePointSet, TheMaterialIndexNamesAMaterialOfMATLOrTheFileIsCorrupt)
 }
 
 } // namespace native_shapes_test
+
+namespace native_shapes_test {
+
+// Contours that have no ID when the face is written are stored as -138.
+TEST(NativeFace, ContoursWithoutAnIDAreWrittenAsNotFound)
+{
+  FaceFixture f;
+  YResContext context;
+  YResContext_Init(&context);
+  context.Flags = YRESCONTEXT_SCENE;
+  Y3dSaver saver{};
+  FILE *file = tmpfile();
+  {
+    NWriter out(file);
+    _FaceSave(&context, &saver, &out, f.Face);
+    EXPECT_TRUE(out.Flush());
+  }
+  const Bytes payload = Written(file);
+  ASSERT_GE(payload.size(), 16u);
+  EXPECT_EQ(Get32(payload, 0), 0u) << "an empty mapper block";
+  EXPECT_EQ(Get32(payload, 4), 1u);
+  EXPECT_EQ((int32_t)Get32(payload, 8), YRES_NOT_FOUND);
+  EXPECT_EQ((int32_t)Get32(payload, 12), YRES_NOT_FOUND);
+  _3DSaver_FreeContents(&saver);
+  YResContext_FreeContents(&context);
+}
+
+} // namespace native_shapes_test
