@@ -55,8 +55,8 @@ TEST_F(SceneFiles, ChunksComeInTheOrderOfTheFileType)
   EXPECT_STREQ(alone->Header.Name, "Box");
   EXPECT_EQ(alone->FirstChild, nullptr);
   EXPECT_EQ(ObjectsIn(SaveBytes(_YLV_ModelSave, &box->Node)), 2) << "both meshes";
-  Y3dNodeHrc_Free(whole);
-  Y3dNodeHrc_Free(alone);
+  scene_test::FreeTree(whole, {whole});
+  scene_test::FreeTree(alone, {alone});
 }
 
 TEST_F(SceneFiles, AHeaderAloneIsAnEmptySceneAndNoHierarchy)
@@ -90,7 +90,11 @@ TEST_F(SceneFiles, AHeaderAloneIsAnEmptySceneAndNoHierarchy)
 
 TEST_F(SceneFiles, FailedLoadsHandNothingBack)
 {
+  // A hierarchy read before the failure is taken apart and let go (the
+  // sanitizer build sees any of it left).
   Y3dModel *box = Boxed("Box");
+  Y3dNode_AddChild(&box->Node, &Boxed("Child")->Node);
+  Y3dNodeHrc_UpdateConnections(&box->Node);
   Y3dScene_NodeHrcAdd(Scene, &box->Node, 0);
   const Bytes good = SaveBytes(_YLV_SceneSave, Scene);
   const std::vector<std::pair<std::string, Bytes>> cases = [&] {
