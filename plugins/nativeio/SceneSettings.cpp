@@ -33,9 +33,12 @@ void _ImageError(int line, int64_t result, int64_t offset)
             (unsigned long long)offset, YCodeNormal);
 }
 
-// The renderer of the stored class name, or the set's first one.
+// The renderer of the stored class name, or the set's first one; none for
+// an empty name (the set had none).
 Y3dRenderer *_RendererOrFirst(Y3dRendererSet *set, const char *name)
 {
+  if (!*name)
+    return nullptr;
   if (Y3dRenderer *r = Y3dRendererSet_RendererByClassName(set, name))
     return r;
   return set->Renderers && set->Renderers_Count > 0 ? set->Renderers[0] : nullptr;
