@@ -312,6 +312,9 @@ void _GeometrySave(YResContext *context, Y3dSaver *saver, NWriter *out, Y3dGeome
 /* Leaves the geometry's level-of-detail list null, its IDs in lodIDs. */
 int _GeometryLoad(YResContext *context, Y3dLoader *loader, NCursor &c, uint32_t features,
                   Y3dGeometry *geometry, std::vector<int64_t> *lodIDs);
+/* The descriptor list of the attributes after the default two. */
+void _VertexAttributesSave(NWriter *out, const Y3dVertexGeometry *geometry);
+int _VertexAttributesLoad(NCursor &c, Y3dVertexGeometry *geometry);
 void _TextureMappersSave(YResContext *context, Y3dSaver *saver, NWriter *out,
                          YObject *const *mappers, int64_t count);
 int _TextureMappersLoad(YResContext *context, Y3dLoader *loader, NCursor &c, YObject ***mappers,

@@ -1,0 +1,207 @@
+// What the whole-file tests share: a scene of the test's, a folder for its
+// files, the main panel's application windows made without a display, and
+// saves and loads through the module's entry points.
+#pragma once
+
+#include "NativeTest.h"
+#include "scene/ShaderTest.h"
+
+#include "y3d/Basics.h"
+#include "y3d/Scene.h"
+#include "yapp/Panel.h"
+#include "yapp/Prefs.h"
+#include "yapp/Shell.h"
+#include "yapp/Window.h"
+#include "ycore/ObjectList.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace scene_file_test {
+
+using native_test::Bytes;
+
+inline Bytes ReadFile(const std::string &path)
+{
+  std::ifstream in(path, std::ios::binary);
+  return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+inline void WriteFile(const std::string &path, const Bytes &bytes)
+{
+  std::ofstream(path, std::ios::binary)
+      .write((const char *)bytes.data(), (std::streamsize)bytes.size());
+}
+
+// The chunks of a file in order, by ID; ":0" marks an empty one.
+inline std::vector<std::string> ChunkIDs(const Bytes &file)
+{
+  std::vector<std::string> ids;
+  for (size_t at = NATIVEIO_HEADER_SIZE; at + 12 <= file.size();) {
+    uint64_t length = 0;
+    for (int i = 0; i < 8; i++)
+      length = length << 8 | file[at + 4 + i];
+    ids.push_back(std::string((const char *)&file[at], 4) + (length ? "" : ":0"));
+    at += 12 + length;
+  }
+  return ids;
+}
+
+// The payload of the first chunk of the ID.
+inline Bytes ChunkPayload(const Bytes &file, const char *id)
+{
+  for (size_t at = NATIVEIO_HEADER_SIZE; at + 12 <= file.size();) {
+    uint64_t length = 0;
+    for (int i = 0; i < 8; i++)
+      length = length << 8 | file[at + 4 + i];
+    if (memcmp(&file[at], id, 4) == 0)
+      return Bytes(file.begin() + (long)at + 12, file.begin() + (long)(at + 12 + length));
+    at += 12 + length;
+  }
+  return {};
+}
+
+// The object count of a file's OBJS.
+inline int64_t ObjectsIn(const Bytes &file)
+{
+  const Bytes p = ChunkPayload(file, "OBJS");
+  return p.size() < 4 ? 0 : (int64_t)p[0] << 24 | p[1] << 16 | p[2] << 8 | p[3];
+}
+
+inline int LoadScene(const Bytes &file, Y3dScene **scene, uint8_t apply = 0)
+{
+  Y3dIOFile io{};
+  io.Memory = file.data();
+  io.MemorySize = (int64_t)file.size();
+  io.Option = apply;
+  return _YLV_SceneLoad(&io, scene);
+}
+
+inline int LoadHierarchy(const Bytes &file, Y3dNode **root)
+{
+  Y3dIOFile io{};
+  io.Memory = file.data();
+  io.MemorySize = (int64_t)file.size();
+  return _YLV_NodeHrcLoad(&io, root);
+}
+
+struct SceneFiles : shader_test::BuiltIns {
+  Y3dScene *Scene = nullptr;
+  std::string Dir;
+  Y3dPanel *Panel = nullptr;
+  std::vector<Y3dpWindow *> MainWindows;
+  std::vector<YObject *> Held;
+  Y3dViewClass **SavedViews = nullptr;
+  int64_t SavedViews_Count = 0;
+  std::vector<Y3dViewClass *> Views = {
+      &Y3dPerspectiveView_class, &Y3dTopView_class,     &Y3dFrontView_class, &Y3dRightView_class,
+      &Y3dSchematicsView_class,  &Y3dTextureView_class, &Y3dAnimationView_class};
+  Y3dpPrefs SavedPrefs;
+
+  void SetUp() override
+  {
+    BuiltIns::SetUp();
+    SavedPrefs = Y3dp_Prefs;
+    Y3dp_PreferencesInit(0, nullptr);
+    SavedViews = Y3dView_Classes;
+    SavedViews_Count = Y3dView_Classes_Count;
+    Y3dView_Classes = Views.data();
+    Y3dView_Classes_Count = (int64_t)Views.size();
+    Scene = Y3dScene_New("Scene");
+    char dir[] = "/tmp/ylv-scene-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    Dir = dir;
+  }
+  void TearDown() override
+  {
+    if (Panel)
+      YLst_ObjectRemoveA((YObject ***)&Y3dp_Panels, &Y3dp_Panels_Count,
+                         &Y3dp_Panels_CountAllocated, &Panel->Header);
+    Y3dScene_Free(Scene);
+    for (YObject *o : Held)
+      _Y_Delete(o);
+    Layers(nullptr, 0);
+    std::filesystem::remove_all(Dir);
+    Y3dView_Classes = SavedViews;
+    Y3dView_Classes_Count = SavedViews_Count;
+    Y3dp_Prefs = SavedPrefs;
+    BuiltIns::TearDown();
+  }
+
+  // The application's layers become these names (taken over).
+  static void Layers(char **names, int64_t count)
+  {
+    Y3dLayers_Free(&Y3d_Layers, &Y3d_Layers_Count);
+    if (count == 0)
+      return;
+    Y3d_Layers = (char **)malloc((size_t)count * sizeof *Y3d_Layers);
+    memcpy(Y3d_Layers, names, (size_t)count * sizeof *names);
+    Y3d_Layers_Count = count;
+  }
+
+  // The main panel with n application windows (no display).
+  void Windows(int n)
+  {
+    Panel = Y3dPanel_New("main");
+    for (int i = 0; i < n; i++) {
+      Y3dpWindow *w = Y3dpWindow_New(("window" + std::to_string(i)).c_str(), nullptr, nullptr);
+      ASSERT_NE(w, nullptr);
+      _YLst_ObjectAddA(&Panel->Windows, &Panel->Windows_Count, &Panel->Windows_CountAllocated, 4,
+                       &w->Window.Header);
+      w->Panel = Panel;
+      MainWindows.push_back(w);
+    }
+  }
+
+  // A material of the scene's (the test holds it too).
+  Y3dMaterial *Material(const char *name)
+  {
+    Y3dMaterial *m = shader_test::NewMaterial(Y3dPhongShader_class, false);
+    YObject_SetName(&m->Header, strdup(name), 0);
+    Held.push_back(&m->Header);
+    Y3dScene_MaterialAdd(Scene, m);
+    return m;
+  }
+
+  // A model holding a box mesh of a material of the scene.
+  Y3dModel *Boxed(const char *name)
+  {
+    Y3dModel *model = scene_test::NewModel(name);
+    Held.push_back(&model->Node.Header);
+    Y3dMesh *mesh = (Y3dMesh *)scene_test::NewObject(&Y3dMesh_class);
+    YObject_SetName(&mesh->VertexGeometry.Geometry.Object.Header, strdup(name), 0);
+    scene_test::GiveBox(mesh, scene_test::Box(0, 0, 0, 1, 2, 3));
+    Y3dPolyGroup *g = Y3dMesh_PolyGroupAdd(mesh);
+    for (const std::vector<int32_t> &quad : std::vector<std::vector<int32_t>>{
+             {0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}})
+      poly_test::SetPolygon(Y3dPolyGroup_AddPolygon(g), g->Base.VertexNodeSize, quad);
+    Y3dMaterial *m = Material((std::string(name) + "Paint").c_str());
+    g->Material = m;
+    m->Header.RefCnt++;
+    Y3dModel_AppendObject(model, &mesh->VertexGeometry.Geometry.Object);
+    scene_test::Release(mesh);
+    return model;
+  }
+
+  int SaveTo(Y3dIOSaveFunc save, void *item, const std::string &path)
+  {
+    Y3dIOFile io{};
+    io.Path = path.c_str();
+    int rc = 0;
+    scene_test::Printed([&] { rc = save(&io, item, 0); });
+    return rc;
+  }
+  Bytes SaveBytes(Y3dIOSaveFunc save, void *item)
+  {
+    const std::string path = Dir + "/saved.ylv";
+    EXPECT_EQ(SaveTo(save, item, path), 0);
+    return ReadFile(path);
+  }
+};
+
+} // namespace scene_file_test

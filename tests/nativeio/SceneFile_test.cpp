@@ -1,0 +1,200 @@
+// Whole files: the chunks of each file type in their order, the window
+// cameras' low IDs, what a load hands back (the first root of a hierarchy,
+// an empty scene for a header alone, the caller's scene with its roots
+// replaced) and what a failed load or save leaves behind.
+#include "SceneFileTest.h"
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace native_scene_file_test {
+
+using namespace native_test;
+using namespace scene_file_test;
+using scene_test::Printed;
+
+TEST_F(SceneFiles, ChunksComeInTheOrderOfTheFileType)
+{
+  Y3dModel *box = Boxed("Box");
+  Y3dModel *child = Boxed("Child");
+  Y3dNode_AddChild(&box->Node, &child->Node);
+  Y3dNodeHrc_UpdateConnections(&box->Node);
+  Y3dScene_NodeHrcAdd(Scene, &box->Node, 0);
+  char *layers[] = {strdup("Front"), strdup("Back")};
+  Layers(layers, 2);
+
+  const Bytes scene = SaveBytes(_YLV_SceneSave, Scene);
+  EXPECT_EQ(ChunkIDs(scene), (std::vector<std::string>{"DICT", "LYRS", "ANIM:0", "MATL", "OBJS",
+                                                          "NODE", "YLV1"}));
+  EXPECT_EQ(scene[11], NATIVEIO_TYPE_SCENE);
+  Layers(nullptr, 0);
+  EXPECT_EQ(ChunkIDs(SaveBytes(_YLV_SceneSave, Scene)),
+            (std::vector<std::string>{"DICT", "ANIM:0", "MATL", "OBJS", "NODE", "YLV1"}))
+      << "no layers, no LYRS";
+
+  for (Y3dIOSaveFunc save : {_YLV_NodeHrcSave, _YLV_ModelSave}) {
+    const Bytes file = SaveBytes(save, &box->Node);
+    EXPECT_EQ(file[11], NATIVEIO_TYPE_HIERARCHY);
+    EXPECT_EQ(ChunkIDs(file), (std::vector<std::string>{"DICT", "MATL", "OBJS", "NODE"}));
+  }
+
+  // A hierarchy file holds the branch; a model file the objects of the
+  // branch but the model alone.
+  Y3dNode *whole = nullptr, *alone = nullptr;
+  ASSERT_EQ(LoadHierarchy(SaveBytes(_YLV_NodeHrcSave, &box->Node), &whole), 0);
+  ASSERT_EQ(LoadHierarchy(SaveBytes(_YLV_ModelSave, &box->Node), &alone), 0);
+  ASSERT_NE(whole, nullptr);
+  ASSERT_NE(alone, nullptr);
+  EXPECT_STREQ(whole->Header.Name, "Box");
+  ASSERT_NE(whole->FirstChild, nullptr);
+  EXPECT_STREQ(whole->FirstChild->Header.Name, "Child");
+  EXPECT_STREQ(alone->Header.Name, "Box");
+  EXPECT_EQ(alone->FirstChild, nullptr);
+  EXPECT_EQ(ObjectsIn(SaveBytes(_YLV_ModelSave, &box->Node)), 2) << "both meshes";
+  Y3dNodeHrc_Free(whole);
+  Y3dNodeHrc_Free(alone);
+}
+
+TEST_F(SceneFiles, AHeaderAloneIsAnEmptySceneAndNoHierarchy)
+{
+  const Bytes header = Header(0x10001, NATIVEIO_TYPE_SCENE);
+  Y3dScene *made = nullptr;
+  ASSERT_EQ(LoadScene(header, &made), 0);
+  ASSERT_NE(made, nullptr);
+  EXPECT_STREQ(made->Name, "YLV Scene");
+  EXPECT_EQ(made->RootNodes_Count, 0);
+  Y3dScene_Free(made);
+
+  // Loading into a scene replaces its roots, which are let go.
+  Y3dModel *old = scene_test::NewModel("Old");
+  Y3dScene_NodeHrcAdd(Scene, &old->Node, 0);
+  const int32_t held = old->Node.Header.RefCnt;
+  Y3dScene *into = Scene;
+  ASSERT_EQ(LoadScene(header, &into), 0);
+  EXPECT_EQ(into, Scene);
+  EXPECT_EQ(Scene->RootNodes_Count, 0);
+  EXPECT_EQ(old->Node.Header.RefCnt, held - 1);
+  scene_test::Release(old);
+
+  Y3dNode other{};
+  Y3dNode *root = &other;
+  EXPECT_EQ(LoadHierarchy(header, &root), -2);
+  EXPECT_EQ(root, nullptr);
+  // Chunks without a root are no hierarchy either.
+  EXPECT_EQ(LoadHierarchy(SaveBytes(_YLV_SceneSave, Scene), &root), -2);
+}
+
+TEST_F(SceneFiles, FailedLoadsHandNothingBack)
+{
+  Y3dModel *box = Boxed("Box");
+  Y3dScene_NodeHrcAdd(Scene, &box->Node, 0);
+  const Bytes good = SaveBytes(_YLV_SceneSave, Scene);
+  const std::vector<std::pair<std::string, Bytes>> cases = [&] {
+    std::vector<std::pair<std::string, Bytes>> c;
+    Bytes cut = good;
+    cut.resize(cut.size() - 3); // the last chunk runs past the end
+    c.emplace_back("cut", cut);
+    Bytes objects = Header(0x10001, NATIVEIO_TYPE_SCENE);
+    Chunk(objects, "DICT", Bytes(ChunkPayload(good, "DICT")));
+    Chunk(objects, "OBJS", {0, 0, 0, 9, 0x04});
+    c.emplace_back("objects", objects);
+    Bytes nodes = Header(0x10001, NATIVEIO_TYPE_SCENE);
+    Chunk(nodes, "NODE", {0, 0, 0, 1, 0, 0, 0, 0});
+    c.emplace_back("nodes", nodes);
+    return c;
+  }();
+  for (const auto &[name, file] : cases) {
+    Y3dScene *made = nullptr;
+    Printed([&] { EXPECT_LT(LoadScene(file, &made), 0) << name; });
+    EXPECT_EQ(made, nullptr) << name;
+    Y3dScene *into = Scene;
+    Printed([&] { EXPECT_LT(LoadScene(file, &into), 0) << name; });
+    EXPECT_EQ(Scene->RootNodes_Count, 1) << name;
+    EXPECT_EQ(Scene->RootNodes[0], &box->Node) << name;
+    Y3dNode *root = nullptr;
+    Printed([&] { EXPECT_LT(LoadHierarchy(file, &root), 0) << name; });
+    EXPECT_EQ(root, nullptr) << name;
+  }
+  Bytes notOurs = good;
+  notOurs[3] = '4';
+  Y3dScene *made = nullptr;
+  EXPECT_EQ(LoadScene(notOurs, &made), YRES_UNRECOGNIZED_FORMAT);
+}
+
+TEST_F(SceneFiles, SavesThatFailLeaveTheOldFileAsItWas)
+{
+  Y3dModel *box = Boxed("Box");
+  Y3dScene_NodeHrcAdd(Scene, &box->Node, 0);
+  Y3dIOFile io{};
+  EXPECT_EQ(_YLV_SceneSave(&io, Scene, 0), YRES_CANNOT_WRITE_DEST);
+  io.File = tmpfile();
+  EXPECT_EQ(_YLV_SceneSave(&io, Scene, 0), YRES_CANNOT_WRITE_DEST) << "a FILE needs a path too";
+  fclose(io.File);
+  EXPECT_EQ(SaveTo(_YLV_SceneSave, Scene, Dir + "/missing/scene.ylv"), YRES_CANNOT_OPEN_FILE);
+
+  // A file of the user's is replaced only by a whole new file.
+  const std::string path = Dir + "/scene.ylv";
+  WriteFile(path, {'o', 'l', 'd'});
+  chmod(path.c_str(), 0640);
+  struct rlimit saved;
+  getrlimit(RLIMIT_FSIZE, &saved);
+  void (*handler)(int) = signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = saved;
+  small.rlim_cur = 100;
+  setrlimit(RLIMIT_FSIZE, &small);
+  const int rc = SaveTo(_YLV_SceneSave, Scene, path);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, handler);
+  EXPECT_EQ(rc, YRES_WRITE_ERROR);
+  EXPECT_EQ(ReadFile(path), (Bytes{'o', 'l', 'd'}));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir),
+                          std::filesystem::directory_iterator{}),
+            1)
+      << "no temporary file is left";
+
+  ASSERT_EQ(SaveTo(_YLV_SceneSave, Scene, path), 0);
+  EXPECT_EQ(ChunkIDs(ReadFile(path)).front(), "DICT");
+  struct stat st;
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u) << "the new file keeps the old one's mode";
+
+  // Into a FILE of the caller's, a failed write is reported too.
+  io = {};
+  io.Path = "/dev/full";
+  io.File = fopen("/dev/full", "w");
+  ASSERT_NE(io.File, nullptr);
+  Printed([&] { EXPECT_EQ(_YLV_SceneSave(&io, Scene, 0), YRES_WRITE_ERROR); });
+  fclose(io.File);
+}
+
+TEST_F(SceneFiles, WindowCamerasTakeTheLowestIDs)
+{
+  Windows(1);
+  Y3dModel *box = Boxed("Box");
+  Y3dScene_NodeHrcAdd(Scene, &box->Node, 0);
+  const Bytes file = SaveBytes(_YLV_SceneSave, Scene);
+  Loaded in(file);
+  ASSERT_EQ(in.Result, 0) << "every window camera's class is in the dictionary";
+  Y3dWindow *window = &MainWindows[0]->Window;
+  std::vector<Y3dCamera *> cameras;
+  for (int64_t v = 0; v < window->Views_Count; v++)
+    for (Y3dCamera *camera : {window->Views[v]->Camera, window->Views[v]->PreviousCamera})
+      if (camera && std::find(cameras.begin(), cameras.end(), camera) == cameras.end())
+        cameras.push_back(camera);
+  ASSERT_FALSE(cameras.empty());
+  for (size_t i = 0; i < cameras.size(); i++) {
+    Y3dObject *o = in.At((int64_t)i);
+    ASSERT_NE(o, nullptr) << i;
+    EXPECT_TRUE(_Y_IsSubClass(o->Header.Class, &Y3dCamera_class.Core)) << i;
+    EXPECT_STREQ(o->Header.Name, cameras[i]->Object.Header.Name) << i;
+  }
+  Y3dObject *mesh = in.At((int64_t)cameras.size());
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_EQ(mesh->Header.Class, &Y3dMesh_class.Core);
+}
+
+} // namespace native_scene_file_test
