@@ -126,8 +126,8 @@ int64_t _RendererSetLoad(YResContext *context, Y3dRendererSet *set, NCursor c)
     if (!name)
       return YRES_CORRUPT_DATA;
     if (!*name) {
-      _Y_Diag("_RendererSetLoad", NATIVEIO_LOAD_SOURCE, __LINE__, "", "at %s%08llx%s  %sNo Renderer class name%s",
-              YCodeCyan, (unsigned long long)at, YCodeNormal, YCodeRed, YCodeNormal);
+      _Y_Diag("_RendererSetLoad", NATIVEIO_LOAD_SOURCE, __LINE__, "",
+              "at %s%08llx%s  %sNo Renderer class name%s", YCodeCyan, (unsigned long long)at, YCodeNormal, YCodeRed, YCodeNormal);
       return YRES_CORRUPT_DATA;
     }
     if (Y3dRenderer_ClassByName(name)) {
@@ -149,10 +149,10 @@ int64_t _RendererSetLoad(YResContext *context, Y3dRendererSet *set, NCursor c)
     const int64_t n = YRes_FromBinaryImage(context, c.Base, c.At, c.Left(), nullptr, nullptr,
                                            nullptr, nullptr, nullptr, nullptr);
     if (n < 0 || n > c.Left()) {
+      const int code = n < 0 ? (int)n : YRES_CORRUPT_DATA;
       _Y_Diag("_RendererSetLoad", NATIVEIO_LOAD_SOURCE, __LINE__, "",
               "at %s%08llx%s  %sERROR : [%s]%s", YCodeCyan, (unsigned long long)c.Offset(),
-              YCodeNormal, YCodeRed, YResult_ToString((int)(n < 0 ? n : (int64_t)YRES_CORRUPT_DATA)),
-              YCodeNormal);
+              YCodeNormal, YCodeRed, YResult_ToString(code), YCodeNormal);
       return YRES_CORRUPT_DATA;
     }
     YStr_HexaDump(c.At, (uint64_t)c.Offset(), n, 16, 0);

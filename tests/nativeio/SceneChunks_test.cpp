@@ -348,7 +348,8 @@ TEST_F(MaterialsChunk, CutRecordsAndMissingDictionaryEntriesAreErrors)
   EXPECT_EQ(ChunkRead(noClass, _MaterialChunkID, Load()).Result, YRES_NO_DATA);
   // Every cut of the chunk is read without reading past it.
   const Bytes p = Payload(file, _MaterialChunkID);
-  const Bytes head(file.begin(), file.begin() + 28 + (long)Payload(file, _DictionaryChunkID).size());
+  const long dictionary = (long)Payload(file, _DictionaryChunkID).size();
+  const Bytes head(file.begin(), file.begin() + 28 + dictionary);
   for (size_t cut = 4; cut < p.size(); cut += 7) {
     Bytes shorter = head;
     Chunk(shorter, "MATL", Bytes(p.begin(), p.begin() + (long)cut));

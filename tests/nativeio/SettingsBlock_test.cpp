@@ -160,7 +160,8 @@ protected:
     uint32_t id = 0;
     for (int i = 0; i < 4; i++)
       id = id << 8 | chunk[(size_t)i];
-    _CustomChunkLoad(apply, context, id, NCursor{chunk.data(), chunk.data() + 12, chunk.data() + chunk.size()});
+    _CustomChunkLoad(apply, context, id,
+                     NCursor{chunk.data(), chunk.data() + 12, chunk.data() + chunk.size()});
   }
   static Y3dRenderer *Renderer(Y3dRendererSet *set, Y3dRendererClass *cls)
   {
