@@ -22,17 +22,6 @@ const char *_ClassName(const YObject *o)
   return o && o->Class && o->Class->Name ? o->Class->Name : nullptr;
 }
 
-void _ImageError(int line, int64_t result, int64_t offset)
-{
-  if (offset < 0)
-    _Y_Diag("_RendererSetLoad", NATIVEIO_LOAD_SOURCE, line, "", "%sERROR : [%s]%s", YCodeRed,
-            YResult_ToString((int)result), YCodeNormal);
-  else
-    _Y_Diag("_RendererSetLoad", NATIVEIO_LOAD_SOURCE, line, "", "%sERROR : [%s]%s  at %s%08llx%s",
-            YCodeRed, YResult_ToString((int)result), YCodeNormal, YCodeCyan,
-            (unsigned long long)offset, YCodeNormal);
-}
-
 // The renderer of the stored class name, or the set's first one; none for
 // an empty name (the set had none).
 Y3dRenderer *_RendererOrFirst(Y3dRendererSet *set, const char *name)
@@ -98,7 +87,7 @@ int64_t _RendererSetLoad(YResContext *context, Y3dRendererSet *set, NCursor c)
                                             &Y3dRendererSet_resources, &settings, nullptr, nullptr,
                                             nullptr);
   if (used < 0)
-    _ImageError(__LINE__, used, -1);
+    _ImageErrorPrint("_RendererSetLoad", __LINE__, used, -1);
   else
     c.Skip(used);
   const uint32_t count = c.U32();
@@ -140,7 +129,7 @@ int64_t _RendererSetLoad(YResContext *context, Y3dRendererSet *set, NCursor c)
                    : YRes_FromBinaryImage(context, c.Base, c.At, c.Left(), nullptr, nullptr,
                                           nullptr, nullptr, nullptr, nullptr);
       if (n < 0)
-        _ImageError(__LINE__, n, c.Offset());
+        _ImageErrorPrint("_RendererSetLoad", __LINE__, n, c.Offset());
       else
         c.Skip(n);
       continue;
