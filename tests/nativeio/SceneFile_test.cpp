@@ -55,8 +55,8 @@ TEST_F(SceneFiles, ChunksComeInTheOrderOfTheFileType)
   EXPECT_STREQ(alone->Header.Name, "Box");
   EXPECT_EQ(alone->FirstChild, nullptr);
   EXPECT_EQ(ObjectsIn(SaveBytes(_YLV_ModelSave, &box->Node)), 2) << "both meshes";
-  Y3dNodeHrc_Free(whole);
-  Y3dNodeHrc_Free(alone);
+  scene_test::FreeTree(whole, {whole});
+  scene_test::FreeTree(alone, {alone});
 }
 
 TEST_F(SceneFiles, AHeaderAloneIsAnEmptySceneAndNoHierarchy)
@@ -107,7 +107,9 @@ TEST_F(SceneFiles, FailedLoadsHandNothingBack)
     c.emplace_back("nodes", nodes);
     return c;
   }();
-  for (const auto &[name, file] : cases) {
+  for (const auto &c : cases) {
+    const std::string &name = c.first;
+    const Bytes &file = c.second;
     Y3dScene *made = nullptr;
     Printed([&] { EXPECT_LT(LoadScene(file, &made), 0) << name; });
     EXPECT_EQ(made, nullptr) << name;
