@@ -9,10 +9,17 @@
 
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
+#include <GL/glx.h>
 
+#include "toolkit/GuiFixture.h"
+#include "xy/App.h"
+#include "xy/GL.h"
+#include "xy/Shell.h"
 #include "y3d/Camera.h"
 #include "yapp/Panel.h"
+#include "yapp/Prefs.h"
 #include "yapp/Shell.h"
+#include "ygl/GPUContext.h"
 #include "ycore/ObjectList.h"
 
 #include <stddef.h>
@@ -174,6 +181,123 @@ TEST_F(GuiWindowRecords, WindowsGetTheirViewsCamerasAndRenderersBackAndShowThem)
     EXPECT_NEAR((int)(shown >> 16), (int)(expected[i] >> 16), 1) << i;
     EXPECT_EQ(shown & 0xFFFF, expected[i] & 0xFFFF) << i;
   }
+}
+
+} // namespace native_gui_records_test
+
+namespace native_gui_records_test {
+
+// Detached windows' shells on the test's display, under a top shell, with
+// the display's GL visual and context, as the application makes them.
+class GuiDetachedRecords : public xytest::GuiAppTest {
+protected:
+  apptest::ViewRegistry *registry = nullptr;
+  std::vector<YObject *> Held;
+  GuiDetachedRecords() : GuiAppTest("GuiDetachedRecords") {}
+  void SetUp() override
+  {
+    GuiAppTest::SetUp();
+    if (HasFatalFailure())
+      return;
+    xytest::KeepGLDriverLoaded();
+    Y3dp_PreferencesInit(0, nullptr);
+    Xy_App = app;
+    registry = new apptest::ViewRegistry;
+    XyArg args[] = {{XyN(SizeX), 800}, {XyN(SizeY), 600}};
+    XyWidget *top = XyShell_New(app, "top", nullptr, args, 2);
+    ASSERT_TRUE(top);
+    shells.push_back(top);
+    Ylv_TopShellW = top;
+    int attributes[] = {GLX_RGBA,       GLX_RED_SIZE,   8, GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8,
+                        GLX_DEPTH_SIZE, 16, GLX_DOUBLEBUFFER, None};
+    Y3dGL_Visual = XyGL_VisualNew(xy, 7, attributes);
+    ASSERT_TRUE(Y3dGL_Visual);
+    Y3dGL_Context = Y3dGLContext_New();
+    ASSERT_TRUE(Y3dGL_Context);
+    Y3dGL_Context->GLXContext =
+        glXCreateContext(xy->XDisplay, (XVisualInfo *)Y3dGL_Visual->VisualInfo, nullptr, True);
+  }
+  void TearDown() override
+  {
+    for (YObject *o : Held)
+      _Y_Delete(o);
+    if (Y3dGL_Context)
+      Y3dGPUContext_Free(Y3dGL_Context);
+    if (Y3dGL_Visual) {
+      XFreeColormap(xy->XDisplay, Y3dGL_Visual->Colormap);
+      _Y_Delete(&Y3dGL_Visual->Header);
+    }
+    Y3dGL_Visual = nullptr;
+    Y3dGL_Context = nullptr;
+    Y3dp_Active3DWindow = nullptr;
+    Ylv_TopShellW = nullptr;
+    delete registry;
+    Xy_App = nullptr;
+    GuiAppTest::TearDown();
+  }
+};
+
+TEST_F(GuiDetachedRecords, EveryRecordOfADetachedPanelOpensAWindowOfItsOwn)
+{
+  // A main panel without windows, the second panel, and a detached panel
+  // of two windows with views and magnifications of their own.
+  Y3dpWindow *w[2] = {Y3dpWindow_New("one", nullptr, nullptr),
+                      Y3dpWindow_New("two", nullptr, nullptr)};
+  Y3dViewClass *views[2] = {&Y3dTopView_class, &Y3dRightView_class};
+  for (int i = 0; i < 2; i++) {
+    w[i]->Window.Header.RefCnt = 1;
+    Held.push_back(&w[i]->Window.Header);
+    Y3dWindow_ViewModeSetByClass(&w[i]->Window, views[i], &w[i]->Window.CurrentView);
+    w[i]->Window.Magnification = 2.0f + (float)i;
+  }
+  Y3dPanel empty = {}, detached = {};
+  YObject *windows[2] = {&w[0]->Window.Header, &w[1]->Window.Header};
+  detached.Windows = windows;
+  detached.Windows_Count = 2;
+  Y3dPanel *table[3] = {&empty, &empty, &detached};
+  Y3dPanel **panels = Y3dp_Panels;
+  const int64_t count = Y3dp_Panels_Count;
+  Y3dp_Panels = table;
+  Y3dp_Panels_Count = 3;
+  YResContext context;
+  YResContext_Init(&context);
+  FILE *f = tmpfile();
+  {
+    NWriter out(f);
+    _CustomChunkSave(&context, nullptr, &out);
+    out.Flush();
+  }
+  const Bytes chunk = Written(f);
+  Y3dp_Panels = panels;
+  Y3dp_Panels_Count = count;
+  ASSERT_GT(chunk.size(), 12u);
+
+  // Applied with no main panel windows: two detached windows come.
+  Y3dPanel *main = Y3dPanel_New("Main");
+  const int64_t before = Y3dp_Panels_Count;
+  const int64_t shellCount = app->Shells_Count;
+  scene_test::Printed([&] {
+    _CustomChunkLoad(1, &context, NATIVEIO_YLV1,
+                     NCursor{chunk.data(), chunk.data() + 12, chunk.data() + chunk.size()});
+  });
+  YResContext_FreeContents(&context);
+  ASSERT_EQ(Y3dp_Panels_Count, before + 2);
+  for (int i = 0; i < 2; i++) {
+    Y3dPanel *panel = Y3dp_Panels[before + i];
+    ASSERT_EQ(panel->Windows_Count, 1) << i;
+    Y3dpWindow *made = Y3dpWindow_Cast((Y3dWindow *)panel->Windows[0]);
+    ASSERT_TRUE(made) << i;
+    EXPECT_EQ(made->Window.CurrentView->Header.Class, (YClass *)views[i]) << i;
+    EXPECT_EQ(made->Window.Magnification, 2.0f + (float)i) << i;
+  }
+  for (int64_t s = shellCount; s < app->Shells_Count; s++)
+    if (YStr_Equal(app->Shells[s]->Object.Name, "YOLVANE-3D Window"))
+      shells.push_back(app->Shells[s]);
+  for (int64_t i = Y3dp_Panels_Count - 1; i >= before; i--)
+    YLst_ObjectRemoveA((YObject ***)&Y3dp_Panels, &Y3dp_Panels_Count,
+                       &Y3dp_Panels_CountAllocated, &Y3dp_Panels[i]->Header);
+  YLst_ObjectRemoveA((YObject ***)&Y3dp_Panels, &Y3dp_Panels_Count, &Y3dp_Panels_CountAllocated,
+                     &main->Header);
 }
 
 } // namespace native_gui_records_test
