@@ -18,6 +18,7 @@
 #include "y3d/Camera.h"
 #include "yapp/Panel.h"
 #include "yapp/Prefs.h"
+#include "y3d/Scene.h"
 #include "yapp/Shell.h"
 #include "ygl/GPUContext.h"
 #include "ycore/ObjectList.h"
@@ -201,6 +202,8 @@ protected:
       return;
     xytest::KeepGLDriverLoaded();
     Y3dp_PreferencesInit(0, nullptr);
+    // The scene holds the camera rigs of the windows made.
+    Y3d_Scene = Y3dScene_New("records");
     Xy_App = app;
     registry = new apptest::ViewRegistry;
     XyArg args[] = {{XyN(SizeX), 800}, {XyN(SizeY), 600}};
@@ -234,6 +237,8 @@ protected:
     delete registry;
     Xy_App = nullptr;
     GuiAppTest::TearDown();
+    Y3dScene_Free(Y3d_Scene);
+    Y3d_Scene = nullptr;
   }
 };
 
@@ -290,12 +295,17 @@ TEST_F(GuiDetachedRecords, EveryRecordOfADetachedPanelOpensAWindowOfItsOwn)
     EXPECT_EQ(made->Window.CurrentView->Header.Class, (YClass *)views[i]) << i;
     EXPECT_EQ(made->Window.Magnification, 2.0f + (float)i) << i;
   }
+  // Closed as the user closes them, the windows and their panels go.
+  std::vector<XyWidget *> made;
   for (int64_t s = shellCount; s < app->Shells_Count; s++)
     if (YStr_Equal(app->Shells[s]->Object.Name, "YOLVANE-3D Window"))
-      shells.push_back(app->Shells[s]);
-  for (int64_t i = Y3dp_Panels_Count - 1; i >= before; i--)
-    YLst_ObjectRemoveA((YObject ***)&Y3dp_Panels, &Y3dp_Panels_Count,
-                       &Y3dp_Panels_CountAllocated, &Y3dp_Panels[i]->Header);
+      made.push_back(app->Shells[s]);
+  EXPECT_EQ(made.size(), 2u);
+  for (XyWidget *shell : made) {
+    shells.push_back(shell);
+    CloseByWindowManager(shell);
+  }
+  EXPECT_TRUE(Pump([&] { return Y3dp_Panels_Count == before; }));
   YLst_ObjectRemoveA((YObject ***)&Y3dp_Panels, &Y3dp_Panels_Count, &Y3dp_Panels_CountAllocated,
                      &main->Header);
 }
