@@ -252,6 +252,8 @@ struct _Load {
   int32_t *References = nullptr;
   int64_t NumOfReferences = 0;
   bool HaveReferences = false;
+  Y3dNode *Kept = nullptr;   /* the root handed to the caller */
+  Y3dScene *Scene = nullptr; /* the scene that took the roots */
 
   _Load(const _FileImage &image)
   {
@@ -269,6 +271,15 @@ struct _Load {
   ~_Load()
   {
     free(References);
+    // A node of a hierarchy stays while it is linked: the hierarchies no
+    // one took are taken apart, so that the loader's lists let them go.
+    for (int64_t i = 0; i < Loader.Nodes_Count; i++)
+      if (Y3dNode *node = Loader.Nodes[i]; node && !node->Parent &&
+                                           Y3dNode_IsInHierarchy(node) && node != Kept &&
+                                           !(Scene && YLst_PointerGetIndex(
+                                                          (void *const *)Scene->RootNodes,
+                                                          Scene->RootNodes_Count, node) >= 0))
+        Y3dNodeHrc_Free(node);
     _3DLoader_FreeContents(&Loader);
     YResContext_FreeContents(&Context);
   }
@@ -526,6 +537,7 @@ int32_t _YLV_SceneLoad(Y3dIOFile *io, void *target)
   scene->RootNodes_Count = scene->RootNodes_CountAllocated = load.Loader.Roots_Count;
   load.Loader.Roots = nullptr;
   load.Loader.Roots_Count = load.Loader.Roots_CountAllocated = 0;
+  load.Scene = scene;
   load.Finish();
   *result = scene;
   return 0;
@@ -563,6 +575,7 @@ int32_t _YLV_NodeHrcLoad(Y3dIOFile *io, void *target)
     return YRES_UNKNOWN_ERROR;
   }
   root->Header.RefCnt++;
+  load.Kept = root;
   Y3dNodeHrc_UpdateConnections(root);
   Y3dNodeHrc_UpdateMatrices(root, 1);
   load.Finish();

@@ -88,4 +88,26 @@ TEST_F(SceneFiles, EveryKindOfObjectSavesLoadsAndSavesTheSame)
   Y3dScene_Free(read);
 }
 
+// The seeds of the whole-file fuzz target are files of this scene; each
+// still loads. YLV_WRITE_SEEDS=1 writes them again into
+// fuzz/corpus/NativeScene_fuzz.
+TEST_F(SceneFiles, SeedsOfTheWholeFileFuzzTargetStillLoad)
+{
+  Windows(4);
+  Y3dNode *world = Fill();
+  const std::filesystem::path dir = YLV_FUZZ_CORPUS_DIR "/NativeScene_fuzz";
+  if (getenv("YLV_WRITE_SEEDS")) {
+    std::filesystem::create_directories(dir);
+    WriteFile(dir / "scene.ylv", SaveBytes(_YLV_SceneSave, Scene));
+    WriteFile(dir / "hierarchy.ylv", SaveBytes(_YLV_NodeHrcSave, world));
+  }
+  Y3dScene *read = nullptr;
+  ASSERT_EQ(LoadScene(ReadFile(dir / "scene.ylv"), &read, 1), 0);
+  Y3dScene_Free(read);
+  Y3dNode *root = nullptr;
+  ASSERT_EQ(LoadHierarchy(ReadFile(dir / "hierarchy.ylv"), &root), 0);
+  EXPECT_STREQ(root->Header.Name, "World");
+  scene_test::FreeTree(root, {root});
+}
+
 } // namespace native_round_trip_test

@@ -90,7 +90,11 @@ TEST_F(SceneFiles, AHeaderAloneIsAnEmptySceneAndNoHierarchy)
 
 TEST_F(SceneFiles, FailedLoadsHandNothingBack)
 {
+  // A hierarchy read before the failure is taken apart and let go (the
+  // sanitizer build sees any of it left).
   Y3dModel *box = Boxed("Box");
+  Y3dNode_AddChild(&box->Node, &Boxed("Child")->Node);
+  Y3dNodeHrc_UpdateConnections(&box->Node);
   Y3dScene_NodeHrcAdd(Scene, &box->Node, 0);
   const Bytes good = SaveBytes(_YLV_SceneSave, Scene);
   const std::vector<std::pair<std::string, Bytes>> cases = [&] {
