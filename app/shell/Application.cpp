@@ -16,6 +16,7 @@
 #include "yapp/PendingServices.h"
 #include "yapp/SceneFiles.h"
 #include "yapp/Prefs.h"
+#include "ygl/GLRenderers.h"
 #include "yrender/Renderer.h"
 
 const char Ylv_Version[] = "1.4.0-beta-29";
@@ -52,7 +53,6 @@ void Ylv_SetTitle(const char *path)
 
 int Ylv_Set3DPanel(uint8_t show)
 {
-  // The panel's four windows come with the 3D windows.
   Ylv_Prefs.Show3DPanel = show;
   Y3dView_ClassesAddBuiltIns();
   if (Ylv_3DPanel && Ylv_3DPanel->TopMatrixW) {
@@ -78,6 +78,34 @@ int Ylv_Set3DPanel(uint8_t show)
       Y3dScene_Free(scene);
     return -2;
   }
+  // The four windows, each with a second view for the view menu's middle
+  // button; the second becomes the main window.
+  struct _Start {
+    const char *Name;
+    Y3dViewClass *View, *Alternate;
+    Y3dRendererClass *Renderer;
+  };
+  const _Start starts[] = {
+      {"W1", &Y3dTopView_class, &Y3dPerspectiveView_class, Y3dWireAndZRenderer_class},
+      {"Main", &Y3dPerspectiveView_class, &Y3dSchematicsView_class, Y3dShadedSolidRenderer_class},
+      {"W3", &Y3dFrontView_class, &Y3dPerspectiveView_class, Y3dWireAndZRenderer_class},
+      {"W4", &Y3dSchematicsView_class, &Y3dRightView_class, Y3dWireAndZRenderer_class}};
+  for (const _Start &s : starts) {
+    YObject *window = Y3dPanel_AddWindow(Ylv_3DPanel, s.Name, 0, Y3DPHEADER_ALL,
+                                         (YClass *)s.View, (YClass *)s.Renderer);
+    Y3dpWindow *w = Y3dpWindow_Cast((Y3dWindow *)window);
+    if (!w)
+      continue;
+    Y3dWindow_ViewModeSetByClass(&w->Window, s.Alternate, &w->PreviousView);
+    if (s.View == &Y3dPerspectiveView_class && Y3dp_Main3DWindow != window) {
+      if (Y3dp_Main3DWindow)
+        _Y_Delete(Y3dp_Main3DWindow);
+      Y3dp_Main3DWindow = window;
+      window->RefCnt++;
+    }
+  }
+  Y3dWindows_Layout(Ylv_3DPanel);
+  Y3dPanel_WindowsCameraUpdate(Ylv_3DPanel);
   if (Ylv_3DPanel->MiddleMatrixW && !Xy_IsManaged(Ylv_3DPanel->MiddleMatrixW))
     XyWidget_Manage(Ylv_3DPanel->MiddleMatrixW);
   Y3dp_SceneAddDefaultLight(Y3d_Scene);

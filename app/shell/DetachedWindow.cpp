@@ -9,9 +9,11 @@
 #include "xy/App.h"
 #include "xy/Callback.h"
 #include "xy/Shell.h"
+#include "xy/Resources.h"
 #include "xy/Strings.h"
 #include "yapp/PendingServices.h"
 #include "yapp/Shell.h"
+#include "yapp/Window.h"
 #include "yapp/WindowServices.h"
 #include "y3d/Scene.h"
 
@@ -62,7 +64,15 @@ YObject *Ylv_WindowNew(YClass *viewClass, YClass *rendererClass)
     _PanelRemove(panel);
     return nullptr;
   }
+  // The panel keeps the shell as its window area.
+  panel->LayoutW = shell;
   YObject *window = Y3dPanel_AddWindow(panel, "Detached", 8, 15, viewClass, rendererClass);
+  if (Y3dpWindow *w = Y3dpWindow_Cast((Y3dWindow *)window)) {
+    Y3dWindow_ViewModeSetByClass(&w->Window, &Y3dSchematicsView_class, &w->PreviousView);
+    for (XyWidget *frame : {w->OuterFrameW, w->GLFrameW})
+      if (frame)
+        Xy_SetValuesVa(frame, XyN(ShadowThickness), (uint64_t)0, nullptr);
+  }
   Y3dScene_LayoutOnSchematics(Y3d_Scene, 0);
   Y3dWindows_RedrawByChangeFlags(Y3d_Scene, 0x2000000);
   XyAddCallback(shell, XyN(WMCallback), _WMCB_CloseWindow, panel);

@@ -57,7 +57,6 @@ void Y3dp_RemoveBuiltInFunctionsGUI(void) { Y3dp_CameraFree(); }
 
 // The 3D windows' services of a panel.
 void Y3dScene_LayoutOnSchematics(Y3dScene *, int) {}
-void _Y3dp_CheckKeyboardState(Y3dWindow *, int32_t, int32_t) {}
 void Y3dp_StopMovePoint(void) {}
 void *Y3dJointNodeComponent_GUI(void *, void *, void *, void *, int) { return nullptr; }
 
@@ -88,13 +87,7 @@ void Y3dNodePanel_Exit(void) {}
 void Y3dWidgetCombos_Exit(void) {}
 void Y3dp_TransformPanelExit(void) {}
 
-YObject *Y3dPanel_AddWindow(Y3dPanel *, const char *, int32_t, int32_t, YClass *, YClass *)
-{
-  return nullptr;
-}
-void Y3dPanel_WindowsCameraUpdate(Y3dPanel *) {}
 void Y3dRenderer_InvalidateShadowMaps(Y3dRenderer *) {}
-int32_t Y3dp_SelectionMode = 0;
 void Y3dTransformPanel_Update(void *, int, int, int, int, int) {}
 void Y3dWindows_AnimationStackSelectorUpdate(int) {}
 
@@ -108,16 +101,3 @@ void YtTimePanel_SetPlayMode(YtTimePanel *, int) {}
 void YtTimePanel_Free(YtTimePanel *) {}
 void YtTimePanel_SetRangeTimeAndFramerate(YtTimePanel *, double, double, double, double) {}
 int YtTimePanel_IsPlaying(const YtTimePanel *) { return 0; }
-
-// The rubber-band areas come with the window input: none is made.
-Y3dWindowArea *Y3dWindow_AreaAdd(Y3dWindow *, const YcRGBAiColor *, const YcRGBAiColor *, int32_t,
-                                 int32_t, int32_t, int32_t)
-{
-  return nullptr;
-}
-void Y3dWindow_AreaChange(Y3dWindow *, Y3dWindowArea *, const YcRGBAiColor *,
-                          const YcRGBAiColor *, int32_t, int32_t, int32_t, int32_t)
-{
-}
-int Y3dWindow_AreaRemove(Y3dWindow *, Y3dWindowArea *) { return 0; }
-void Y3dWindow_AreaFadeOut(Y3dWindow *, Y3dWindowArea *, Y3dpAreaFader *) {}

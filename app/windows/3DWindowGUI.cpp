@@ -18,6 +18,7 @@
 #include "yapp/Settings.h"
 #include "yapp/Shell.h"
 #include "yapp/Status.h"
+#include "yapp/WindowSettings.h"
 #include "ygl/Display.h"
 #include "ygl/GPU.h"
 #include "ygl/GPUContext.h"
@@ -169,6 +170,10 @@ void Y3dEH_GLXDrawWidgetWindow(XyWidget *widget, XyEvent *event, void *closure, 
   }
 }
 
-// The window-settings dialog and the header icons come with the header:
-// nothing to close or release yet.
-void Y3dWindow_Exit(void) {}
+// Closes the window settings dialog and releases the header's icons.
+void Y3dWindow_Exit(void)
+{
+  _Y3dWindow_SettingsClose();
+  _Y3dp_WindowSettingsFree();
+  _Y3dp_WindowHeaderIconsFree();
+}

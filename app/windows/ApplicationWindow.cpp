@@ -190,6 +190,10 @@ int _Free(YObject *object)
     if (_PanelRemove(panel, object) && panel->Windows_Count == 0)
       _Y_Delete(&panel->Header);
   }
+  // Its widgets go with it: their handlers hold the window.
+  _Y3dpWindow_FreeWidgets(w);
+  if (Y3dp_Active3DWindow == object)
+    Y3dp_Active3DWindow = nullptr;
   for (XyMenuBar **bar : {&w->ViewMenuBar, &w->CameraMenuBar, &w->RendererMenuBar})
     if (*bar) {
       XyMenuBar_Free(*bar);
@@ -431,9 +435,6 @@ int Y3dpWindow_ShowsPerspective(YObject *window)
          (w->Window.SetUpFlags & Y3DWINDOW_SHOWN) == Y3DWINDOW_SHOWN &&
          w->Window.CurrentView && w->Window.CurrentView == w->Window.PerspectiveView;
 }
-
-// The header is built with the panel's windows, which come later.
-void Y3dpWindow_UpdateUI(YObject *) {}
 
 void Y3dpWindow_SetTexturesToggle(YObject *window, int on)
 {

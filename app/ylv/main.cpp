@@ -212,14 +212,13 @@ int main(int argc, char **argv)
   XyShell_Raise(Ylv_TopShellW);
   if (Ylv_Prefs.Minimize)
     XyShell_Minimize(Ylv_TopShellW);
-  // The graphics API waits for a GL drawable, which only a 3D window has.
-  if (Ylv_3DPanel && Ylv_3DPanel->Windows_Count > 0)
-    if (const int result = Y3dGraphicsAPI_Init(10000000)) {
-      printf("%s() %s:%d  Could not initialize graphics API: %s%s%s\n", "main", Y_FILE_NAME,
-             __LINE__, YCodeRed, YResult_ToString(result), YCodeNormal);
-      fflush(stdout);
-      return -1;
-    }
+  // The graphics API waits for the first GL drawable of a 3D window.
+  if (const int result = Y3dGraphicsAPI_Init(10000000)) {
+    printf("%s() %s:%d  Could not initialize graphics API: %s%s%s\n", "main", Y_FILE_NAME,
+           __LINE__, YCodeRed, YResult_ToString(result), YCodeNormal);
+    fflush(stdout);
+    return -1;
+  }
   // The display's GL start-up, so that the features it finds exist from
   // here on (the About box lists them).
   Y3dGL_Init();

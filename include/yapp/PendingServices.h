@@ -13,6 +13,9 @@
 #include "yapp/CameraFly.h"
 #include "yapp/CameraRig.h"
 #include "yapp/Picking.h"
+#include "yapp/SelectionMode.h"
+#include "yapp/WindowHeader.h"
+#include "yapp/WindowInput.h"
 
 Y_BEGIN_DECLS
 
@@ -47,13 +50,11 @@ void Y3dp_StopMovePoint(void);
 void *Y3dJointNodeComponent_GUI(void *owner, void *component, void *dialog, void *panel,
                                 int reason);
 
-/* What the application window needs of the window input, in its least
-   form: the keyboard is not looked at. Camera rigs and fly-to are in
+/* The window input is in yapp/WindowInput.h, camera rigs and fly-to in
    yapp/CameraRig.h and yapp/CameraFly.h. */
 typedef struct Y3dWindow Y3dWindow;
 typedef struct Y3dCamera Y3dCamera;
 typedef struct Y3dModel Y3dModel;
-void _Y3dp_CheckKeyboardState(Y3dWindow *window, int32_t x, int32_t y);
 
 /* The node dialog, in its least form: the lock a node holds while a dialog
    edits it; opening or refreshing a node's dialog (at a component class, or
@@ -89,12 +90,7 @@ void Y3dp_TransformPanelExit(void);
    globals) are declared in yapp/Panel.h. */
 typedef struct Y3dRenderer Y3dRenderer;
 typedef struct Y3dRendererSet Y3dRendererSet;
-/* The window "name" of the panel, or null. */
-YObject *Y3dPanel_AddWindow(Y3dPanel *panel, const char *name, int32_t flags, int32_t headerMask,
-                            YClass *viewClass, YClass *rendererClass);
-void Y3dPanel_WindowsCameraUpdate(Y3dPanel *panel);
-/* Refreshes the window's header (null: every window's). */
-void Y3dpWindow_UpdateUI(YObject *window);
+/* Y3dPanel_AddWindow and the header are in yapp/WindowHeader.h. */
 /* The renderer set of an application 3D window; null for other entries of
    a panel's window list. */
 Y3dRendererSet *Y3dpWindow_RendererSet(YObject *window);
@@ -105,7 +101,6 @@ int Y3dpWindow_ShowsPerspective(YObject *window);
 void Y3dpWindow_SetTexturesToggle(YObject *window, int on);
 /* Marks the renderer's shadow maps invalid, so that they are rebuilt. */
 void Y3dRenderer_InvalidateShadowMaps(Y3dRenderer *renderer);
-extern int32_t Y3dp_SelectionMode;
 void Y3dTransformPanel_Update(void *node, int a, int b, int c, int d, int e);
 void Y3dWindows_AnimationStackSelectorUpdate(int all);
 /* Clears the scene for a new one; until the node-copy commands exist the

@@ -1,6 +1,5 @@
 /* The rubber-band areas drawn over a 3D window and the faders that fade
-   them out. Until the window input brings them, adding gives no area and
-   the other calls do nothing (app/shell/PendingServices.cpp). */
+   them out (app/windows/WindowAreas.cpp). */
 #ifndef YAPP_WINDOWAREAS_H
 #define YAPP_WINDOWAREAS_H
 

@@ -138,23 +138,6 @@ int _AnimationRead(YResContext *context, Y3dLoader *loader, NCursor &c, Y3dScene
   return rc;
 }
 
-void _AnimationClassesRegister(YResContext *context, Y3dScene *scene)
-{
-  if (!scene)
-    return;
-  auto add = [&](Y3dAnimation *const *animations, int64_t count) {
-    for (int64_t i = 0; animations && i < count; i++)
-      if (animations[i] && animations[i]->Header.Class)
-        YResContext_ClassAddAChk(context, animations[i]->Header.Class);
-  };
-  add(scene->GlobalAnimations, scene->GlobalAnimations_Count);
-  if (scene->AnimStacks_Count > 0)
-    YResContext_ClassAddAChk(context, &Y3dAnimStack_class);
-  for (int64_t s = 0; scene->AnimStacks && s < scene->AnimStacks_Count; s++)
-    if (Y3dAnimStack *stack = scene->AnimStacks[s])
-      add(stack->Animations, stack->Animations_Count);
-}
-
 int _AnimationsSave(YResContext *context, Y3dSaver *saver, NWriter *out, Y3dScene *scene)
 {
   const int64_t globals = scene && scene->GlobalAnimations ? scene->GlobalAnimations_Count : 0;

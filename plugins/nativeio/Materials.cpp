@@ -92,8 +92,8 @@ int64_t _ImageRead(YResContext *context, const Y3dLoader *loader, NCursor &c,
 
 void _LoadFailed(int line, const char *what, const Y3dMaterial *material)
 {
-  _Y_Diag("_MaterialsLoad", NATIVEIO_LOAD_SOURCE, line, YCodeYellow, "Material [%s] %sloading failed",
-          _NameOf(&material->Header), what);
+  _Y_Diag("_MaterialsLoad", NATIVEIO_LOAD_SOURCE, line, YCodeYellow,
+          "Material [%s] %sloading failed", _NameOf(&material->Header), what);
 }
 
 // The shader after the marker: a registered class is read with its own

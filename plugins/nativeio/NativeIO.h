@@ -401,6 +401,9 @@ int _NodesSave(YResContext *context, Y3dSaver *saver, NWriter *out, Y3dNode *con
 int _AddNode(YResContext *context, Y3dSaver *saver, NWriter *out, Y3dNode *node,
              Y3dNode *parent);
 int _NodesLoad(YResContext *context, Y3dLoader *loader, NCursor payload);
+/* Unlinks the hierarchies read that nobody took from the loader: their
+   links would otherwise keep every node alive. */
+void _LoaderHierarchiesFree(Y3dLoader *loader);
 /* Reads one hierarchy; c ends behind it, *error is set on failure. */
 void _GetNodeHrc(YResContext *context, Y3dLoader *loader, NCursor &c, int64_t *start,
                  int64_t *total, uint8_t root, int *error);

@@ -16,6 +16,8 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -32,13 +34,6 @@ template <class Visit> void _BranchWalk(Y3dNode *root, Visit &&visit)
 int64_t _SaverIndex(const Y3dSaver *saver, const Y3dNode *node)
 {
   return YLst_PointerGetIndex((void *const *)saver->Nodes, saver->Nodes_Count, node);
-}
-
-void _SaverAdd(Y3dSaver *saver, Y3dNode *node)
-{
-  if (node && _SaverIndex(saver, node) < 0)
-    YLst_PointerAddA((void ***)&saver->Nodes, &saver->Nodes_Count, &saver->Nodes_CountAllocated,
-                     256, node);
 }
 
 // Calls visit(window) for every application 3D window of every panel.
@@ -204,20 +199,45 @@ int _NodeComponentsRead(YResContext *context, Y3dLoader *loader, NCursor &c, Y3d
 
 void _NodesCollect(Y3dSaver *saver, Y3dNode *const *roots, int64_t count, uint8_t windows)
 {
+  std::unordered_set<const Y3dNode *> listed(saver->Nodes, saver->Nodes + saver->Nodes_Count);
+  auto add = [&](Y3dNode *node) {
+    if (node && listed.insert(node).second)
+      YLst_PointerAddA((void ***)&saver->Nodes, &saver->Nodes_Count, &saver->Nodes_CountAllocated,
+                       256, node);
+  };
   for (int64_t r = 0; roots && r < count; r++)
-    _BranchWalk(roots[r], [&](Y3dNode *node) { _SaverAdd(saver, node); });
+    _BranchWalk(roots[r], add);
   if (windows)
     _WindowsWalk([&](Y3dpWindow *window) {
       for (int64_t v = 0; window->Window.Views && v < window->Window.Views_Count; v++)
-        _SaverAdd(saver, _CameraNode(window->Window.Views[v]));
+        add(_CameraNode(window->Window.Views[v]));
     });
 }
 
-int _AddNode(YResContext *context, Y3dSaver *saver, NWriter *out, Y3dNode *node, Y3dNode *parent)
+namespace {
+
+// Positions of the pointers of a list (the first of each), found in
+// constant time: a large scene's nodes and objects are looked up per node.
+struct _Positions {
+  std::unordered_map<const void *, int64_t> At;
+  _Positions(void *const *list, int64_t count)
+  {
+    At.reserve((size_t)std::max<int64_t>(count, 0));
+    for (int64_t i = 0; list && i < count; i++)
+      At.emplace(list[i], i);
+  }
+  int64_t operator()(const void *p) const
+  {
+    const auto it = At.find(p);
+    return it == At.end() ? (int64_t)YRES_NOT_FOUND : it->second;
+  }
+};
+
+// One node record with the parent at that position (-1: none); objects
+// are found by their positions in the ID table.
+int _NodeRecordSave(YResContext *context, Y3dSaver *saver, NWriter *out, Y3dNode *node,
+                    int64_t parentAt, const _Positions &objectIDs)
 {
-  const int64_t parentAt = parent ? _SaverIndex(saver, parent) : -1;
-  if (!node || _SaverIndex(saver, node) < 0 || (parent && parentAt < 0))
-    return -1;
   if (int rc = YRes_AddObjectFlagsAndID(out, context, &node->Header, 1); rc < 0)
     return rc;
   out->Text(node->Header.Name);
@@ -235,10 +255,7 @@ int _AddNode(YResContext *context, Y3dSaver *saver, NWriter *out, Y3dNode *node,
   const int64_t m = model && model->Objects ? model->Objects_Count : 0;
   out->U32((uint32_t)m);
   for (int64_t i = 0; i < m; i++) {
-    const int64_t id = model->Objects[i]
-                           ? YLst_PointerGetIndex((void *const *)context->LoadedObjects,
-                                                  context->LoadedObjects_Count, model->Objects[i])
-                           : -1;
+    const int64_t id = model->Objects[i] ? objectIDs(model->Objects[i]) : -1;
     out->U32(id >= 0 ? (uint32_t)id : 0xFFFFFFFFu);
   }
   const Y3dTransformSet *set = model ? &model->Transform : nullptr;
@@ -270,24 +287,41 @@ int _AddNode(YResContext *context, Y3dSaver *saver, NWriter *out, Y3dNode *node,
                          node->Components_Count, out);
 }
 
+} // namespace
+
+int _AddNode(YResContext *context, Y3dSaver *saver, NWriter *out, Y3dNode *node, Y3dNode *parent)
+{
+  const int64_t parentAt = parent ? _SaverIndex(saver, parent) : -1;
+  if (!node || _SaverIndex(saver, node) < 0 || (parent && parentAt < 0))
+    return -1;
+  return _NodeRecordSave(context, saver, out, node, parentAt,
+                         _Positions((void *const *)context->LoadedObjects,
+                                    context->LoadedObjects_Count));
+}
+
 int _NodesSave(YResContext *context, Y3dSaver *saver, NWriter *out, Y3dNode *const *roots,
                int64_t count, uint8_t wholeBranches, uint8_t windowCameras)
 {
   out->U32((uint32_t)count);
+  // The objects written before NODE keep their IDs while it is written.
+  const _Positions nodes((void *const *)saver->Nodes, saver->Nodes_Count);
+  const _Positions objectIDs((void *const *)context->LoadedObjects, context->LoadedObjects_Count);
   auto add = [&](Y3dNode *node, Y3dNode *parent) {
-    const int rc = _AddNode(context, saver, out, node, parent);
-    if (rc == -1)
+    const int64_t parentAt = parent ? nodes(parent) : -1;
+    if (!node || nodes(node) < 0 || (parent && parentAt < 0)) {
       _Y_Diag("_NodesSave", NATIVEIO_SAVE_SOURCE, __LINE__, YCodeYellow, "IMPLEMENT ME");
-    return rc;
+      return -1;
+    }
+    return _NodeRecordSave(context, saver, out, node, parentAt, objectIDs);
   };
-  std::vector<Y3dNode *> written;
+  std::unordered_set<const Y3dNode *> written;
   for (int64_t r = 0; r < count; r++) {
     Y3dNode *root = roots[r];
     if (!wholeBranches) {
       out->U32(1);
       if (int rc = add(root, nullptr); rc < 0)
         return rc;
-      written.push_back(root);
+      written.insert(root);
       continue;
     }
     int64_t n = 0;
@@ -297,7 +331,7 @@ int _NodesSave(YResContext *context, Y3dSaver *saver, NWriter *out, Y3dNode *con
     _BranchWalk(root, [&](Y3dNode *node) {
       if (rc == 0)
         rc = add(node, node == root ? nullptr : node->Parent);
-      written.push_back(node);
+      written.insert(node);
     });
     if (rc < 0)
       return rc;
@@ -312,7 +346,7 @@ int _NodesSave(YResContext *context, Y3dSaver *saver, NWriter *out, Y3dNode *con
     for (const Y3dView *view : {w->Window.PerspectiveView, w->TopView, w->FrontView, w->RightView,
                                 w->SchematicsView, w->AnimationView, w->TextureView}) {
       Y3dNode *node = _CameraNode(view);
-      if (node && std::find(written.begin(), written.end(), node) == written.end() &&
+      if (node && !written.count(node) &&
           std::find(cameras.begin(), cameras.end(), node) == cameras.end())
         cameras.push_back(node);
     }
@@ -390,6 +424,25 @@ void _GetNodeHrc(YResContext *context, Y3dLoader *loader, NCursor &c, int64_t *s
   *start += n;
   Y3dNodeHrc_UpdateConnections(first);
   Y3dNodeHrc_UpdateMatrices(first, 1);
+}
+
+void _LoaderHierarchiesFree(Y3dLoader *loader)
+{
+  auto held = [](Y3dNode *const *list, int64_t count, const Y3dNode *node) {
+    return (int64_t)std::count(list, list + (list ? count : 0), node);
+  };
+  // The top of a hierarchy that only the loader's lists and the ID table
+  // hold; a root handed over holds one reference more.
+  std::vector<Y3dNode *> tops;
+  for (int64_t i = 0; loader->Nodes && i < loader->Nodes_Count; i++) {
+    Y3dNode *node = loader->Nodes[i];
+    if (node && !node->Parent && node->FirstChild &&
+        node->Header.RefCnt <= held(loader->Nodes, loader->Nodes_Count, node) +
+                                   held(loader->Roots, loader->Roots_Count, node) + 1)
+      tops.push_back(node);
+  }
+  for (Y3dNode *top : tops)
+    Y3dNodeHrc_Free(top);
 }
 
 int _NodesLoad(YResContext *context, Y3dLoader *loader, NCursor payload)

@@ -22,20 +22,12 @@ const char *_ClassName(const YObject *o)
   return o && o->Class && o->Class->Name ? o->Class->Name : nullptr;
 }
 
-void _ImageError(int line, int64_t result, int64_t offset)
-{
-  if (offset < 0)
-    _Y_Diag("_RendererSetLoad", NATIVEIO_LOAD_SOURCE, line, "", "%sERROR : [%s]%s", YCodeRed,
-            YResult_ToString((int)result), YCodeNormal);
-  else
-    _Y_Diag("_RendererSetLoad", NATIVEIO_LOAD_SOURCE, line, "", "%sERROR : [%s]%s  at %s%08llx%s",
-            YCodeRed, YResult_ToString((int)result), YCodeNormal, YCodeCyan,
-            (unsigned long long)offset, YCodeNormal);
-}
-
-// The renderer of the stored class name, or the set's first one.
+// The renderer of the stored class name, or the set's first one; none for
+// an empty name (the set had none).
 Y3dRenderer *_RendererOrFirst(Y3dRendererSet *set, const char *name)
 {
+  if (!*name)
+    return nullptr;
   if (Y3dRenderer *r = Y3dRendererSet_RendererByClassName(set, name))
     return r;
   return set->Renderers && set->Renderers_Count > 0 ? set->Renderers[0] : nullptr;
@@ -95,7 +87,7 @@ int64_t _RendererSetLoad(YResContext *context, Y3dRendererSet *set, NCursor c)
                                             &Y3dRendererSet_resources, &settings, nullptr, nullptr,
                                             nullptr);
   if (used < 0)
-    _ImageError(__LINE__, used, -1);
+    _ImageErrorPrint("_RendererSetLoad", __LINE__, used, -1);
   else
     c.Skip(used);
   const uint32_t count = c.U32();
@@ -123,8 +115,8 @@ int64_t _RendererSetLoad(YResContext *context, Y3dRendererSet *set, NCursor c)
     if (!name)
       return YRES_CORRUPT_DATA;
     if (!*name) {
-      _Y_Diag("_RendererSetLoad", NATIVEIO_LOAD_SOURCE, __LINE__, "", "at %s%08llx%s  %sNo Renderer class name%s",
-              YCodeCyan, (unsigned long long)at, YCodeNormal, YCodeRed, YCodeNormal);
+      _Y_Diag("_RendererSetLoad", NATIVEIO_LOAD_SOURCE, __LINE__, "",
+              "at %s%08llx%s  %sNo Renderer class name%s", YCodeCyan, (unsigned long long)at, YCodeNormal, YCodeRed, YCodeNormal);
       return YRES_CORRUPT_DATA;
     }
     if (Y3dRenderer_ClassByName(name)) {
@@ -137,7 +129,7 @@ int64_t _RendererSetLoad(YResContext *context, Y3dRendererSet *set, NCursor c)
                    : YRes_FromBinaryImage(context, c.Base, c.At, c.Left(), nullptr, nullptr,
                                           nullptr, nullptr, nullptr, nullptr);
       if (n < 0)
-        _ImageError(__LINE__, n, c.Offset());
+        _ImageErrorPrint("_RendererSetLoad", __LINE__, n, c.Offset());
       else
         c.Skip(n);
       continue;
@@ -146,10 +138,10 @@ int64_t _RendererSetLoad(YResContext *context, Y3dRendererSet *set, NCursor c)
     const int64_t n = YRes_FromBinaryImage(context, c.Base, c.At, c.Left(), nullptr, nullptr,
                                            nullptr, nullptr, nullptr, nullptr);
     if (n < 0 || n > c.Left()) {
+      const int code = n < 0 ? (int)n : YRES_CORRUPT_DATA;
       _Y_Diag("_RendererSetLoad", NATIVEIO_LOAD_SOURCE, __LINE__, "",
               "at %s%08llx%s  %sERROR : [%s]%s", YCodeCyan, (unsigned long long)c.Offset(),
-              YCodeNormal, YCodeRed, YResult_ToString((int)(n < 0 ? n : (int64_t)YRES_CORRUPT_DATA)),
-              YCodeNormal);
+              YCodeNormal, YCodeRed, YResult_ToString(code), YCodeNormal);
       return YRES_CORRUPT_DATA;
     }
     YStr_HexaDump(c.At, (uint64_t)c.Offset(), n, 16, 0);

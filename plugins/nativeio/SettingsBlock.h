@@ -6,6 +6,8 @@
 
 #include "NativeIO.h"
 
+#include "ycore/Log.h"
+
 #include <stdlib.h>
 
 
@@ -68,6 +70,18 @@ struct NBlock {
       Pos = at - *Start;
   }
 };
+
+/* The line for a settings image that could not be read, with the offset
+   of the image when it is not negative. */
+inline void _ImageErrorPrint(const char *function, int line, int64_t result, int64_t offset)
+{
+  printf("%s() %s:%d %sERROR : [%s]%s", function, NATIVEIO_LOAD_SOURCE, line, YCodeRed,
+         YResult_ToString((int)result), YCodeNormal);
+  if (offset >= 0)
+    printf("  at %s%08llx%s", YCodeCyan, (unsigned long long)offset, YCodeNormal);
+  printf("\n");
+  fflush(stdout);
+}
 
 /* A window record with the window's renderer set, appended at position:
    the new position, or negative when the block could not grow. */

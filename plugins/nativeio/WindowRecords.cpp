@@ -121,8 +121,7 @@ void _3DWindowSettingsLoad(YResContext *context, Y3dpWindow *pw, NCursor &c, uin
                                               &context->Fixups, &context->Fixups_Count,
                                               &context->Fixups_CountAllocated);
     if (used < 0)
-      _Y_Diag("_3DWindowSettingsLoad", NATIVEIO_LOAD_SOURCE, __LINE__, "", "%sERROR : [%s]%s",
-              YCodeRed, YResult_ToString((int)used), YCodeNormal);
+      _ImageErrorPrint("_3DWindowSettingsLoad", __LINE__, used, -1);
     else
       c.Skip(used);
     if (c.Bad)

@@ -396,7 +396,9 @@ TEST(GuiYlv, StartsShowsItsShellAndEndsOnTheWindowManagersClose)
   EXPECT_EQ(width, DisplayWidth(screen.X, DefaultScreen(screen.X)));
   EXPECT_EQ(height, DisplayHeight(screen.X, DefaultScreen(screen.X)) - 24);
   const int64_t middle = (int64_t)height / 2 * width + width / 2;
-  EXPECT_TRUE(Near(pixels[middle], Xy_BackgroundRGBAiColor)) << std::hex << pixels[middle];
+  // The four 3D windows fill the middle: it shows a window's drawing, not
+  // the bare panel.
+  EXPECT_FALSE(Near(pixels[middle], Xy_BackgroundRGBAiColor)) << std::hex << pixels[middle];
   // The menu bar at the top shows its titles in light text; the left menu
   // bar runs down the left edge in picture buttons; the tool bar above the
   // status line shows its folder names in light text; the status line at

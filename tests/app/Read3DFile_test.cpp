@@ -38,6 +38,12 @@
 #include "yapp/Panel.h"
 
 #include "StatusPanelTest.h"
+#include "app/AppWindowFixture.h"
+#include "xy/GL.h"
+#include "xy/Traversal.h"
+#include "ygl/GPUContext.h"
+#include "yapp/Window.h"
+#include <GL/glx.h>
 
 namespace read3dfile_test {
 
@@ -451,32 +457,49 @@ TEST_F(GuiRead3DFile, ProgressShowsOnlyAfterTwoSecondsAndThenAtMostEvery50ms)
 
 namespace read3dfile_test {
 
-// A detached window's shell on the test's display, under a top shell.
+// A detached window's shell on the test's display, under a top shell,
+// with the display's GL visual and context.
 class GuiDetachedWindow : public xytest::GuiAppTest {
 protected:
   XyWidget *top = nullptr;
-  int visual = 0, context = 0; // stand for the GL visual and context
+  apptest::ViewRegistry *registry = nullptr;
   GuiDetachedWindow() : GuiAppTest("GuiDetachedWindow") {}
   void SetUp() override
   {
     GuiAppTest::SetUp();
     if (HasFatalFailure())
       return;
+    xytest::KeepGLDriverLoaded();
     Xy_App = app;
+    registry = new apptest::ViewRegistry;
     XyArg args[] = {{XyN(SizeX), 1000}, {XyN(SizeY), 700}};
     top = XyShell_New(app, "top", nullptr, args, 2);
     ASSERT_TRUE(top);
     shells.push_back(top);
     XyShell_Raise(top);
     Ylv_TopShellW = top;
-    Y3dGL_Visual = (XyVisual *)&visual;
-    Y3dGL_Context = (Y3dGPUContext *)&context;
+    int attributes[] = {GLX_RGBA,       GLX_RED_SIZE,   8, GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8,
+                        GLX_DEPTH_SIZE, 16, GLX_DOUBLEBUFFER, None};
+    Y3dGL_Visual = XyGL_VisualNew(xy, 7, attributes);
+    ASSERT_TRUE(Y3dGL_Visual);
+    Y3dGL_Context = Y3dGLContext_New();
+    ASSERT_TRUE(Y3dGL_Context);
+    Y3dGL_Context->GLXContext =
+        glXCreateContext(xy->XDisplay, (XVisualInfo *)Y3dGL_Visual->VisualInfo, nullptr, True);
   }
   void TearDown() override
   {
+    if (Y3dGL_Context)
+      Y3dGPUContext_Free(Y3dGL_Context);
+    if (Y3dGL_Visual) {
+      XFreeColormap(xy->XDisplay, Y3dGL_Visual->Colormap);
+      _Y_Delete(&Y3dGL_Visual->Header);
+    }
     Y3dGL_Visual = nullptr;
     Y3dGL_Context = nullptr;
+    Y3dp_Active3DWindow = nullptr;
     Ylv_TopShellW = nullptr;
+    delete registry;
     Xy_App = nullptr;
     GuiAppTest::TearDown();
   }
@@ -485,12 +508,35 @@ protected:
 TEST_F(GuiDetachedWindow, OpensAt640x480CentredAndClosesThroughTheWindowManager)
 {
   const int64_t panels = Y3dp_Panels_Count, shellCount = app->Shells_Count;
-  Ylv_WindowNew(nullptr, nullptr); // no window until the panel can add one
+  YObject *window = Ylv_WindowNew((YClass *)&Y3dPerspectiveView_class, nullptr);
   ASSERT_EQ(Y3dp_Panels_Count, panels + 1);
-  EXPECT_STREQ(Y3dp_Panels[panels]->Header.Name, "Separate 3DPanel");
-  ASSERT_EQ(app->Shells_Count, shellCount + 1);
+  Y3dPanel *panel = Y3dp_Panels[panels];
+  EXPECT_STREQ(panel->Header.Name, "Separate 3DPanel");
+  // The window "Detached", maximised, in the new shell (the others made
+  // are its menus' panes), with the view, camera, settings and renderer
+  // items but no size button, the Schematics view second, and no frames
+  // around it.
+  Y3dpWindow *w = Y3dpWindow_Cast((Y3dWindow *)window);
+  ASSERT_TRUE(w);
+  ASSERT_GT(app->Shells_Count, shellCount);
   XyWidget *shell = app->Shells[shellCount];
+  EXPECT_STREQ(shell->Object.Name, "YOLVANE-3D Window");
   shells.push_back(shell);
+  ASSERT_EQ(panel->Windows_Count, 1);
+  EXPECT_EQ(panel->Windows[0], window);
+  EXPECT_STREQ(window->Name, "Detached");
+  EXPECT_EQ(w->SizeFlags, (uint32_t)Y3DPWINDOW_MAXIMISED);
+  ASSERT_TRUE(w->OuterFrameW);
+  EXPECT_EQ(w->OuterFrameW->Parent, shell);
+  EXPECT_TRUE(w->ViewMenuBar && w->CameraMenuBar && w->SettingsButtonW && w->RendererMenuBar);
+  EXPECT_FALSE(w->WindowSizeButtonW);
+  EXPECT_EQ(w->Window.CurrentView, w->Window.PerspectiveView);
+  EXPECT_EQ(w->PreviousView, w->SchematicsView);
+  for (XyWidget *frame : {w->OuterFrameW, w->GLFrameW}) {
+    uint64_t thickness = 9;
+    Xy_GetValuesVa(frame, XyN(ShadowThickness), &thickness, nullptr);
+    EXPECT_EQ(thickness, 0u);
+  }
   EXPECT_EQ(shell->Width, 640u);
   EXPECT_EQ(shell->Height, 480u);
   int32_t topX = 0, topY = 0, x = 0, y = 0;

@@ -53,6 +53,16 @@ Bytes ChunkFile(std::initializer_list<YClass *> classes, const char *id, const W
   return Written(f);
 }
 
+// A texture does not release its texture shader: the tests do.
+void FreeTextureShaders(Y3dMaterial *material)
+{
+  for (int64_t t = 0; t < material->Textures_Count; t++)
+    if (Y3d2DTexture *texture = material->Textures[t]; texture && texture->TextureShader) {
+      Y3d2DTextureShader_Free(texture->TextureShader);
+      texture->TextureShader = nullptr;
+    }
+}
+
 // A file read back: the dictionary, the chunk through read, then the
 // references.
 struct ChunkRead {
@@ -81,6 +91,8 @@ struct ChunkRead {
   }
   ~ChunkRead()
   {
+    for (int64_t i = 0; i < Loader.Materials_Count; i++)
+      FreeTextureShaders(Loader.Materials[i]);
     _3DLoader_FreeContents(&Loader);
     YResContext_FreeContents(&Context);
   }
@@ -143,8 +155,10 @@ struct MaterialsChunk : shader_test::BuiltIns {
   }
   void TearDown() override
   {
-    for (Y3dMaterial *m : Held)
+    for (Y3dMaterial *m : Held) {
+      FreeTextureShaders(m);
       _Y_Delete(&m->Header);
+    }
     Y3d2DTextureShader_ClassesFree();
     BuiltIns::TearDown();
   }
@@ -348,7 +362,8 @@ TEST_F(MaterialsChunk, CutRecordsAndMissingDictionaryEntriesAreErrors)
   EXPECT_EQ(ChunkRead(noClass, _MaterialChunkID, Load()).Result, YRES_NO_DATA);
   // Every cut of the chunk is read without reading past it.
   const Bytes p = Payload(file, _MaterialChunkID);
-  const Bytes head(file.begin(), file.begin() + 28 + (long)Payload(file, _DictionaryChunkID).size());
+  const long dictionary = (long)Payload(file, _DictionaryChunkID).size();
+  const Bytes head(file.begin(), file.begin() + 28 + dictionary);
   for (size_t cut = 4; cut < p.size(); cut += 7) {
     Bytes shorter = head;
     Chunk(shorter, "MATL", Bytes(p.begin(), p.begin() + (long)cut));

@@ -400,8 +400,11 @@ TEST(NativePointSet, OldFilesFillAColorAttributeFromSevenFloats)
   EXPECT_EQ(V.VertexAttributes[2].Count, 4);
   ASSERT_EQ(V.NumOfVertices, 2);
   for (int i = 0; i < 2; i++) {
-    const float *xyz = (const float *)((const char *)V.Vertices + i * V.VertexSize);
-    const float *rgba = (const float *)((const char *)xyz + V.VertexAttributes[2].Offset);
+    // Records of 30 bytes: their floats are copied out.
+    float xyz[3], rgba[4];
+    const char *point = (const char *)V.Vertices + i * V.VertexSize;
+    memcpy(xyz, point, sizeof xyz);
+    memcpy(rgba, point + V.VertexAttributes[2].Offset, sizeof rgba);
     EXPECT_EQ(xyz[0], (float)i);
     EXPECT_EQ(xyz[2], 3.0f);
     EXPECT_EQ(rgba[0], 0.5f);
@@ -433,6 +436,34 @@ TEST(NativePointSet, TheMaterialIndexNamesAMaterialOfMATLOrTheFileIsCorrupt)
   }
   EXPECT_EQ(kept->Header.RefCnt, 1) << "a point set holds no reference to its material";
   Release(kept);
+}
+
+} // namespace native_shapes_test
+
+namespace native_shapes_test {
+
+// Contours that have no ID when the face is written are stored as -138.
+TEST(NativeFace, ContoursWithoutAnIDAreWrittenAsNotFound)
+{
+  FaceFixture f;
+  YResContext context;
+  YResContext_Init(&context);
+  context.Flags = YRESCONTEXT_SCENE;
+  Y3dSaver saver{};
+  FILE *file = tmpfile();
+  {
+    NWriter out(file);
+    _FaceSave(&context, &saver, &out, f.Face);
+    EXPECT_TRUE(out.Flush());
+  }
+  const Bytes payload = Written(file);
+  ASSERT_GE(payload.size(), 16u);
+  EXPECT_EQ(Get32(payload, 0), 0u) << "an empty mapper block";
+  EXPECT_EQ(Get32(payload, 4), 1u);
+  EXPECT_EQ((int32_t)Get32(payload, 8), YRES_NOT_FOUND);
+  EXPECT_EQ((int32_t)Get32(payload, 12), YRES_NOT_FOUND);
+  _3DSaver_FreeContents(&saver);
+  YResContext_FreeContents(&context);
 }
 
 } // namespace native_shapes_test
