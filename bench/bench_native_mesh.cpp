@@ -1,7 +1,9 @@
 // Writing and reading a mesh of 1M triangles in the native format, beside
 // Assimp exporting and importing the same mesh as binary PLY in the same
-// run. Both go through a file in /tmp; reading includes taking the file
-// into memory.
+// run; and a whole scene of the same 1M triangles over 1,000 models with 100
+// textured materials saved and loaded as a scene file, beside Assimp
+// importing that scene as binary glTF. All go through files in /tmp;
+// reading includes taking the file into memory.
 #include <benchmark/benchmark.h>
 
 #include "NativeIO.h"
@@ -15,6 +17,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <string>
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -153,8 +157,220 @@ void BM_AssimpPlyRead(benchmark::State &state)
   }
 }
 
+// ---- The whole scene ----
+
+constexpr int kModels = 1000, kMaterials = 100;
+constexpr int kGX = 25, kGY = 20; // quads per model: 1,000 triangles
+
+// The grid of one model, lifted by its index so that no two are alike.
+std::vector<float> ModelPoints(int model)
+{
+  std::vector<float> p;
+  for (int j = 0; j <= kGY; j++)
+    for (int i = 0; i <= kGX; i++)
+      p.insert(p.end(), {(float)i, (float)j, (float)model + 0.01f * (float)((i * 7 + j) % 13)});
+  return p;
+}
+
+std::vector<uint32_t> ModelTriangles()
+{
+  std::vector<uint32_t> t;
+  for (int j = 0; j < kGY; j++)
+    for (int i = 0; i < kGX; i++) {
+      const uint32_t a = (uint32_t)(j * (kGX + 1) + i), b = a + 1, c = a + kGX + 1, d = c + 1;
+      t.insert(t.end(), {a, b, d, a, d, c});
+    }
+  return t;
+}
+
+const char *kOurScene = "/tmp/bench_native_scene.ylv";
+const char *kGlb = "/tmp/bench_native_scene.glb";
+
+// One root of 1,000 models, each holding its mesh drawn with one of the
+// scene's 100 textured Phong materials, mapped.
+Y3dScene *OurScene()
+{
+  static Y3dScene *scene = [] {
+    Y3d_AddBuiltInShaders();
+    Y3dScene *s = Y3dScene_New("Bench");
+    std::vector<Y3dMaterial *> materials;
+    for (int m = 0; m < kMaterials; m++) {
+      Y3dMaterial *material = Y3dMaterial_New(Y3dPhongShader_class);
+      YObject_SetName(&material->Header, strdup(("Material" + std::to_string(m)).c_str()), 0);
+      Y3dMaterial_AddTexture(material)->FileName =
+          strdup(("texture" + std::to_string(m) + ".png").c_str());
+      Y3dScene_MaterialAdd(s, material);
+      materials.push_back(material);
+    }
+    Y3dModel *root = (Y3dModel *)YObject_New(&Y3dModel_class);
+    YObject_SetName(&root->Node.Header, strdup("Root"), 0);
+    const std::vector<uint32_t> t = ModelTriangles();
+    for (int k = 0; k < kModels; k++) {
+      Y3dModel *model = (Y3dModel *)YObject_New(&Y3dModel_class);
+      YObject_SetName(&model->Node.Header, strdup(("Model" + std::to_string(k)).c_str()), 0);
+      Y3dMesh *mesh = (Y3dMesh *)YObject_New(&Y3dMesh_class.Core);
+      const std::vector<float> p = ModelPoints(k);
+      const int64_t n = (int64_t)p.size() / 3;
+      char *v = (char *)Y3dMesh_VerticesAdd(mesh, n);
+      for (int64_t i = 0; i < n; i++)
+        memcpy(v + i * mesh->VertexGeometry.VertexSize, &p[3 * i], 12);
+      Y3dPolyGroup *g = Y3dMesh_PolyGroupAdd(mesh);
+      g->Material = materials[(size_t)(k % kMaterials)];
+      g->Material->Header.RefCnt++;
+      Y3dPolygon *polygons = Y3dPolyGroup_AddPolygons(g, (int64_t)t.size() / 3);
+      for (size_t i = 0; i < t.size() / 3; i++)
+        Y3dPolygon_InitAsTriangle(&polygons[i], g->Base.VertexNodeSize, (int32_t)t[3 * i],
+                                  (int32_t)t[3 * i + 1], (int32_t)t[3 * i + 2]);
+      // Textured as the application shows it: a mapper and texture
+      // coordinates, which the file then holds.
+      Y3dMesh_TextureMappingUpdate(mesh, 1);
+      Y3dModel_AppendObject(model, &mesh->VertexGeometry.Geometry.Object);
+      Y3dNode_AddChild(&root->Node, &model->Node);
+    }
+    Y3dNodeHrc_UpdateConnections(&root->Node);
+    Y3dScene_NodeHrcAdd(s, &root->Node, 0);
+    return s;
+  }();
+  return scene;
+}
+
+int SaveOurScene()
+{
+  Y3dIOFile io{};
+  io.Path = kOurScene;
+  return _YLV_SceneSave(&io, OurScene(), 0);
+}
+
+// Our output lines are the save's timing line; they stay out of the
+// benchmark's table.
+template <class F> int Quiet(F &&f)
+{
+  fflush(stdout);
+  const int saved = dup(1);
+  FILE *null = freopen("/dev/null", "w", stdout);
+  const int rc = f();
+  fflush(stdout);
+  dup2(saved, 1);
+  close(saved);
+  (void)null;
+  return rc;
+}
+
+void BM_NativeSceneSave(benchmark::State &state)
+{
+  OurScene();
+  for (auto _ : state)
+    if (Quiet(SaveOurScene) != 0)
+      state.SkipWithError("save failed");
+}
+
+void BM_NativeSceneLoad(benchmark::State &state)
+{
+  Quiet(SaveOurScene);
+  for (auto _ : state) {
+    FILE *in = fopen(kOurScene, "rb");
+    Y3dIOFile io{};
+    io.Path = kOurScene;
+    io.File = in;
+    Y3dScene *loaded = nullptr;
+    const int rc = Quiet([&] { return _YLV_SceneLoad(&io, &loaded); });
+    fclose(in);
+    if (rc != 0 || !loaded || loaded->RootNodes_Count != 1 ||
+        loaded->Materials_Count != kMaterials)
+      state.SkipWithError("load failed");
+    if (loaded)
+      Y3dScene_Free(loaded);
+  }
+}
+
+// The same scene as binary glTF: 1,000 nodes with a mesh each (positions and
+// 32-bit indices of their own), 100 materials with a base-colour texture of
+// their own image file.
+void WriteGlb()
+{
+  std::string json = "{\"asset\":{\"version\":\"2.0\"},\"scene\":0,\"scenes\":[{\"nodes\":[";
+  std::vector<uint8_t> bin;
+  std::string nodes, meshes, accessors, views;
+  const std::vector<uint32_t> t = ModelTriangles();
+  for (int k = 0; k < kModels; k++) {
+    json += (k ? "," : "") + std::to_string(k);
+    const std::vector<float> p = ModelPoints(k);
+    float lo[3] = {1e30f, 1e30f, 1e30f}, hi[3] = {-1e30f, -1e30f, -1e30f};
+    for (size_t i = 0; i < p.size(); i++)
+      lo[i % 3] = std::min(lo[i % 3], p[i]), hi[i % 3] = std::max(hi[i % 3], p[i]);
+    const size_t positions = bin.size();
+    bin.insert(bin.end(), (const uint8_t *)p.data(), (const uint8_t *)(p.data() + p.size()));
+    const size_t indices = bin.size();
+    bin.insert(bin.end(), (const uint8_t *)t.data(), (const uint8_t *)(t.data() + t.size()));
+    const std::string sep = k ? "," : "";
+    views += sep + "{\"buffer\":0,\"byteOffset\":" + std::to_string(positions) +
+             ",\"byteLength\":" + std::to_string(p.size() * 4) + "},{\"buffer\":0,\"byteOffset\":" +
+             std::to_string(indices) + ",\"byteLength\":" + std::to_string(t.size() * 4) + "}";
+    accessors += sep + "{\"bufferView\":" + std::to_string(2 * k) +
+                 ",\"componentType\":5126,\"count\":" + std::to_string(p.size() / 3) +
+                 ",\"type\":\"VEC3\",\"min\":[" + std::to_string(lo[0]) + "," +
+                 std::to_string(lo[1]) + "," + std::to_string(lo[2]) + "],\"max\":[" +
+                 std::to_string(hi[0]) + "," + std::to_string(hi[1]) + "," + std::to_string(hi[2]) +
+                 "]},{\"bufferView\":" + std::to_string(2 * k + 1) +
+                 ",\"componentType\":5125,\"count\":" + std::to_string(t.size()) +
+                 ",\"type\":\"SCALAR\"}";
+    meshes += sep + "{\"primitives\":[{\"attributes\":{\"POSITION\":" + std::to_string(2 * k) +
+              "},\"indices\":" + std::to_string(2 * k + 1) +
+              ",\"material\":" + std::to_string(k % kMaterials) + "}]}";
+    nodes += sep + "{\"name\":\"Model" + std::to_string(k) + "\",\"mesh\":" + std::to_string(k) + "}";
+  }
+  std::string materials, textures, images;
+  for (int m = 0; m < kMaterials; m++) {
+    const std::string sep = m ? "," : "";
+    materials += sep + "{\"name\":\"Material" + std::to_string(m) +
+                 "\",\"pbrMetallicRoughness\":{\"baseColorTexture\":{\"index\":" +
+                 std::to_string(m) + "}}}";
+    textures += sep + "{\"source\":" + std::to_string(m) + "}";
+    images += sep + "{\"uri\":\"texture" + std::to_string(m) + ".png\"}";
+  }
+  json += "]}],\"nodes\":[" + nodes + "],\"meshes\":[" + meshes + "],\"accessors\":[" + accessors +
+          "],\"bufferViews\":[" + views + "],\"buffers\":[{\"byteLength\":" +
+          std::to_string(bin.size()) + "}],\"materials\":[" + materials + "],\"textures\":[" +
+          textures + "],\"images\":[" + images + "]}";
+  while (json.size() % 4)
+    json += ' ';
+  while (bin.size() % 4)
+    bin.push_back(0);
+  auto u32 = [](std::vector<uint8_t> &out, uint32_t v) {
+    for (int i = 0; i < 4; i++)
+      out.push_back((uint8_t)(v >> (8 * i)));
+  };
+  std::vector<uint8_t> glb;
+  u32(glb, 0x46546C67); // "glTF"
+  u32(glb, 2);
+  u32(glb, (uint32_t)(12 + 8 + json.size() + 8 + bin.size()));
+  u32(glb, (uint32_t)json.size());
+  u32(glb, 0x4E4F534A); // "JSON"
+  glb.insert(glb.end(), json.begin(), json.end());
+  u32(glb, (uint32_t)bin.size());
+  u32(glb, 0x004E4942); // "BIN"
+  glb.insert(glb.end(), bin.begin(), bin.end());
+  FILE *f = fopen(kGlb, "wb");
+  fwrite(glb.data(), 1, glb.size(), f);
+  fclose(f);
+}
+
+void BM_AssimpGlbSceneLoad(benchmark::State &state)
+{
+  WriteGlb();
+  for (auto _ : state) {
+    Assimp::Importer importer;
+    const aiScene *s = importer.ReadFile(kGlb, 0);
+    if (!s || s->mNumMeshes != (unsigned)kModels || s->mNumMaterials < (unsigned)kMaterials)
+      state.SkipWithError("import failed");
+  }
+}
+
 } // namespace
 
+BENCHMARK(BM_NativeSceneSave)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NativeSceneLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AssimpGlbSceneLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NativeWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AssimpPlyWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NativeRead)->Unit(benchmark::kMillisecond);

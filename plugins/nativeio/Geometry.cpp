@@ -4,6 +4,8 @@
 // vertex and vertex-node attribute values.
 #include "NativeIO.h"
 
+#include "y3d/Face.h"
+#include "y3d/Spline.h"
 #include "y3d/TextureMapper.h"
 #include "ycore/Log.h"
 #include "ycore/ObjectList.h"
@@ -21,7 +23,14 @@ void _GeometrySave(YResContext *context, Y3dSaver *saver, NWriter *out, Y3dGeome
     Y3dGeometry *lod = geometry->LODs ? geometry->LODs[k] : nullptr;
     out->U32(lod ? (uint32_t)_ObjectID(context, &lod->Object.Header) : 0xFFFFFFFFu);
   }
-  if (_Y_IsSubClass(geometry->Object.Header.Class, &Y3dMesh_class.Core))
+  const YClass *cls = geometry->Object.Header.Class;
+  if (_Y_IsSubClass(cls, &Y3dPointSet_class.Core))
+    _PointSetSave(context, saver, out, (Y3dPointSet *)geometry);
+  else if (_Y_IsSubClass(cls, &Y3dSpline_class.Core))
+    _SplineSave(context, saver, out, (Y3dSpline *)geometry);
+  else if (_Y_IsSubClass(cls, &Y3dFace_class.Core))
+    _FaceSave(context, saver, out, (Y3dFace *)geometry);
+  else if (_Y_IsSubClass(cls, &Y3dMesh_class.Core))
     _MeshSave(context, saver, out, (Y3dMesh *)geometry);
 }
 
@@ -42,8 +51,48 @@ int _GeometryLoad(YResContext *context, Y3dLoader *loader, NCursor &c, uint32_t 
     for (int64_t k = 0; k < n; k++)
       (*lodIDs)[(size_t)k] = (int32_t)c.U32();
   }
-  if (_Y_IsSubClass(geometry->Object.Header.Class, &Y3dMesh_class.Core))
+  const YClass *cls = geometry->Object.Header.Class;
+  if (_Y_IsSubClass(cls, &Y3dPointSet_class.Core))
+    return _PointSetLoad(context, loader, c, features, (Y3dPointSet *)geometry);
+  if (_Y_IsSubClass(cls, &Y3dSpline_class.Core))
+    return _GetSplineCVs(c, (Y3dSpline *)geometry);
+  if (_Y_IsSubClass(cls, &Y3dFace_class.Core))
+    return _FaceLoad(context, loader, c, features, (Y3dFace *)geometry);
+  if (_Y_IsSubClass(cls, &Y3dMesh_class.Core))
     return _MeshLoad(context, loader, c, features, (Y3dMesh *)geometry);
+  return 0;
+}
+
+void _VertexAttributesSave(NWriter *out, const Y3dVertexGeometry *geometry)
+{
+  const int64_t extra = std::max<int64_t>(geometry->NumOfVertexAttributes - 2, 0);
+  out->U16((uint16_t)extra);
+  for (int64_t i = 0; i < extra; i++) {
+    const YResource &r = geometry->VertexAttributes[2 + i];
+    out->Text((const char *)r.Semantic);
+    out->Text(r.Name);
+    out->U16((uint16_t)r.Type);
+    out->U16((uint16_t)r.Count);
+  }
+}
+
+int _VertexAttributesLoad(NCursor &c, Y3dVertexGeometry *geometry)
+{
+  const int64_t m = c.U16();
+  if (!c.Fits(m, 6))
+    return YRES_CORRUPT_DATA;
+  for (int64_t i = 0; i < m; i++) {
+    const char *semantic = c.Text();
+    const char *name = c.Text();
+    const uint16_t type = c.U16(), count = c.U16();
+    if (c.Bad)
+      return YRES_CORRUPT_DATA;
+    if (int rc = Y3dVertexGeometry_VertexAttributeAdd(
+            geometry, Y3dVertexNode_SemanticGetBuiltIn(semantic), *name ? name : nullptr, type,
+            count, nullptr);
+        rc < 0)
+      return rc;
+  }
   return 0;
 }
 

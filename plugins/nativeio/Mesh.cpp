@@ -195,15 +195,7 @@ void _IndexWrite(NWriter *out, int W, int64_t v)
 void _MeshSave(YResContext *context, Y3dSaver *saver, NWriter *out, Y3dMesh *mesh)
 {
   Y3dVertexGeometry *V = &mesh->VertexGeometry;
-  const int64_t extra = std::max<int64_t>(V->NumOfVertexAttributes - 2, 0);
-  out->U16((uint16_t)extra);
-  for (int64_t i = 0; i < extra; i++) {
-    const YResource &r = V->VertexAttributes[2 + i];
-    out->Text((const char *)r.Semantic);
-    out->Text(r.Name);
-    out->U16((uint16_t)r.Type);
-    out->U16((uint16_t)r.Count);
-  }
+  _VertexAttributesSave(out, V);
   std::vector<NAttribute> attributes;
   // Attributes that do not fit their records cannot be written as described.
   if (!_AttributeLayouts(V->VertexAttributes, V->NumOfVertexAttributes, 2, V->VertexSize, 0, false,
@@ -270,23 +262,9 @@ void _MeshSave(YResContext *context, Y3dSaver *saver, NWriter *out, Y3dMesh *mes
 int _MeshLoad(YResContext *context, Y3dLoader *loader, NCursor &c, uint32_t features, Y3dMesh *mesh)
 {
   Y3dVertexGeometry *V = &mesh->VertexGeometry;
-  if (features & NATIVEIO_MESH_ATTRIBUTES) {
-    const int64_t m = c.U16();
-    if (!c.Fits(m, 6))
-      return YRES_CORRUPT_DATA;
-    for (int64_t i = 0; i < m; i++) {
-      const char *semantic = c.Text();
-      const char *name = c.Text();
-      const uint16_t type = c.U16(), count = c.U16();
-      if (c.Bad)
-        return YRES_CORRUPT_DATA;
-      if (int rc =
-              Y3dVertexGeometry_VertexAttributeAdd(V, Y3dVertexNode_SemanticGetBuiltIn(semantic),
-                                                   *name ? name : nullptr, type, count, nullptr);
-          rc < 0)
-        return rc;
-    }
-  }
+  if (features & NATIVEIO_MESH_ATTRIBUTES)
+    if (int rc = _VertexAttributesLoad(c, V); rc < 0)
+      return rc;
   std::vector<NAttribute> attributes;
   if (!_AttributeLayouts(V->VertexAttributes, V->NumOfVertexAttributes, 2, V->VertexSize, 0, false,
                          false, NATIVEIO_LOAD3D_SOURCE, &attributes))

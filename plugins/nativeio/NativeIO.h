@@ -312,6 +312,9 @@ void _GeometrySave(YResContext *context, Y3dSaver *saver, NWriter *out, Y3dGeome
 /* Leaves the geometry's level-of-detail list null, its IDs in lodIDs. */
 int _GeometryLoad(YResContext *context, Y3dLoader *loader, NCursor &c, uint32_t features,
                   Y3dGeometry *geometry, std::vector<int64_t> *lodIDs);
+/* The descriptor list of the attributes after the default two. */
+void _VertexAttributesSave(NWriter *out, const Y3dVertexGeometry *geometry);
+int _VertexAttributesLoad(NCursor &c, Y3dVertexGeometry *geometry);
 void _TextureMappersSave(YResContext *context, Y3dSaver *saver, NWriter *out,
                          YObject *const *mappers, int64_t count);
 int _TextureMappersLoad(YResContext *context, Y3dLoader *loader, NCursor &c, YObject ***mappers,
@@ -375,5 +378,78 @@ NAttribute _AttributeLayout(const void *semantic, uint32_t type, int64_t count, 
 void _AttributeWrite(NWriter *out, const uint8_t *record, const NAttribute &a);
 /* Reads the values into the record; doubles into floats when wide. */
 void _AttributeRead(NCursor &c, uint8_t *record, const NAttribute &a, bool wide = false);
+
+/* Splines, faces and point sets (geometry payloads after the level-of-detail
+   list). */
+struct Y3dSpline;
+struct Y3dFace;
+void _SplineSave(YResContext *context, Y3dSaver *saver, NWriter *out, Y3dSpline *spline);
+void _SplineSaveCVs(NWriter *out, Y3dSpline *spline);
+int _GetSplineCVs(NCursor &c, Y3dSpline *spline);
+void _FaceSave(YResContext *context, Y3dSaver *saver, NWriter *out, Y3dFace *face);
+int _FaceLoad(YResContext *context, Y3dLoader *loader, NCursor &c, uint32_t features,
+              Y3dFace *face);
+void _PointSetSave(YResContext *context, Y3dSaver *saver, NWriter *out, Y3dPointSet *pointSet);
+int _PointSetLoad(YResContext *context, Y3dLoader *loader, NCursor &c, uint32_t features,
+                  Y3dPointSet *pointSet);
+
+/* Node hierarchies (NODE). */
+void _NodesCollect(Y3dSaver *saver, Y3dNode *const *roots, int64_t count, uint8_t windows);
+int _NodesSave(YResContext *context, Y3dSaver *saver, NWriter *out, Y3dNode *const *roots,
+               int64_t count, uint8_t wholeBranches, uint8_t windowCameras);
+/* 0, or -1 when the node or its parent is missing from the saver's list. */
+int _AddNode(YResContext *context, Y3dSaver *saver, NWriter *out, Y3dNode *node,
+             Y3dNode *parent);
+int _NodesLoad(YResContext *context, Y3dLoader *loader, NCursor payload);
+/* Unlinks the hierarchies read that nobody took from the loader: their
+   links would otherwise keep every node alive. */
+void _LoaderHierarchiesFree(Y3dLoader *loader);
+/* Reads one hierarchy; c ends behind it, *error is set on failure. */
+void _GetNodeHrc(YResContext *context, Y3dLoader *loader, NCursor &c, int64_t *start,
+                 int64_t *total, uint8_t root, int *error);
+
+/* Materials (MATL), animations (ANIM) and layers (LYRS). */
+struct Y3d2DTexture;
+struct Y3dAnimation;
+struct Y3dAnimStack;
+struct Y3dScene;
+int _CollectAndSaveMaterials(YResContext *context, Y3dSaver *saver, NWriter *out,
+                             Y3dMaterial *const *materials, int64_t count);
+int _MaterialsLoad(YResContext *context, Y3dLoader *loader, uint32_t version, NCursor payload);
+void _BlendersRead(Y3d2DTexture *texture, NCursor &c);
+int _AnimationSave(YResContext *context, Y3dSaver *saver, NWriter *out, Y3dAnimation *animation);
+int _AnimationRead(YResContext *context, Y3dLoader *loader, NCursor &c, Y3dScene *current,
+                   Y3dScene *scene, Y3dAnimStack *stack);
+/* The ANIM payload of the scene (nothing when it has no animations). */
+int _AnimationsSave(YResContext *context, Y3dSaver *saver, NWriter *out, Y3dScene *scene);
+int _AnimationsLoad(YResContext *context, Y3dLoader *loader, NCursor payload, Y3dScene *current,
+                    Y3dScene *scene);
+/* The LYRS payload of the application's layers. */
+void _LayersSave(NWriter *out);
+int _LayersLoad(NCursor payload);
+
+/* Scene settings and windows ("YLV1"; "YLV0" read only). */
+struct Y3dRendererSet;
+struct Y3dpWindow;
+/* Appends a renderer-set record to the block at position; the new position. */
+int64_t _RendererSetSave(YResContext *context, Y3dRendererSet *set, uint8_t **block,
+                         int64_t *size, int64_t position);
+/* Bytes consumed, or -15. */
+int64_t _RendererSetLoad(YResContext *context, Y3dRendererSet *set, NCursor c);
+/* Reads one window record; c ends behind its last ID pair. */
+void _3DWindowSettingsLoad(YResContext *context, Y3dpWindow *window, NCursor &c,
+                           uint32_t chunkID);
+void _CustomChunkLoad(uint8_t apply, YResContext *context, uint32_t chunkID, NCursor payload);
+/* Writes the "YLV1" chunk; nothing when the block cannot be built. */
+void _CustomChunkSave(YResContext *context, Y3dSaver *saver, NWriter *out);
+
+/* Whole files: the entries of the three 3D-file modules. */
+extern "C" {
+int32_t _YLV_SceneSave(Y3dIOFile *context, void *scene, int32_t one);
+int32_t _YLV_NodeHrcSave(Y3dIOFile *context, void *root, int32_t one);
+int32_t _YLV_ModelSave(Y3dIOFile *context, void *model, int32_t one);
+int32_t _YLV_SceneLoad(Y3dIOFile *context, void *scene);
+int32_t _YLV_NodeHrcLoad(Y3dIOFile *context, void *node);
+}
 
 #endif

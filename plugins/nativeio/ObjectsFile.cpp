@@ -19,6 +19,7 @@ void _3DSaver_FreeContents(Y3dSaver *saver)
 
 void _3DLoader_FreeContents(Y3dLoader *loader)
 {
+  _LoaderHierarchiesFree(loader);
   YLst_ObjectsFreeA((YObject ***)&loader->Nodes, &loader->Nodes_Count,
                     &loader->Nodes_CountAllocated);
   YLst_ObjectsFreeA((YObject ***)&loader->Roots, &loader->Roots_Count,

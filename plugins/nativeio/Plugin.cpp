@@ -41,13 +41,6 @@ uint8_t _IsType(Y3dIOFile *context, uint16_t type)
 uint8_t _IsScene(Y3dIOFile *context) { return _IsType(context, NATIVEIO_TYPE_SCENE); }
 uint8_t _IsModel(Y3dIOFile *context) { return _IsType(context, NATIVEIO_TYPE_HIERARCHY); }
 
-// Loading and saving whole files join these entries when the flows land.
-int32_t _YLV_SceneLoad(Y3dIOFile *, void *) { return YRES_NOT_IMPLEMENTED; }
-int32_t _YLV_NodeHrcLoad(Y3dIOFile *, void *) { return YRES_NOT_IMPLEMENTED; }
-int32_t _YLV_SceneSave(Y3dIOFile *, void *, int32_t) { return YRES_NOT_IMPLEMENTED; }
-int32_t _YLV_NodeHrcSave(Y3dIOFile *, void *, int32_t) { return YRES_NOT_IMPLEMENTED; }
-int32_t _YLV_ModelSave(Y3dIOFile *, void *, int32_t) { return YRES_NOT_IMPLEMENTED; }
-
 Y3dIOModule _Describe(Y3dIOIsFunc is, Y3dIOLoadFunc load, Y3dIOSaveFunc save)
 {
   Y3dIOModule m{};

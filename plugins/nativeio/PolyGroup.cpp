@@ -283,7 +283,11 @@ int _PolyGroupCoreLoad(YResContext *context, Y3dLoader *loader, int W, uint32_t 
     _SlotSet((YObject **)&group->Material, (YObject *)loader->Materials[material]);
 
   const int32_t nodeSize = group->Base.VertexNodeSize;
-  const int64_t vertices = geometry ? geometry->NumOfVertices : 0;
+  // A face's polygons are read over and made again from its contours, which
+  // also make its vertices: its indices need no vertices yet.
+  const bool face = geometry && _Y_IsSubClass(geometry->Geometry.Object.Header.Class,
+                                              &Y3dFace_class.Core);
+  const int64_t vertices = face ? INT64_MAX : geometry ? geometry->NumOfVertices : 0;
   const int64_t p = c.U32();
   if (c.Bad || !c.Fits(p, 14) || !_LoaderSpend(loader, p, sizeof(Y3dPolygon)))
     return YRES_CORRUPT_DATA;

@@ -84,9 +84,23 @@ TEST_F(NativePlugin, RegistersThreeModulesThatProbeByFileType)
             std::string::npos);
   fclose(shortFile);
 
-  // Whole-file loads and saves are not there yet.
-  EXPECT_EQ(scene->Load(&context, nullptr), -42);
-  EXPECT_EQ(model->Save(&context, nullptr, 0), -42);
+  // The records reach the whole-file loads and saves: a header alone is an
+  // empty scene and no hierarchy; a save needs a path.
+  Bytes header = Header(0x10001, 3);
+  context = {};
+  context.Memory = header.data();
+  context.MemorySize = (int64_t)header.size();
+  Y3dScene *loaded = nullptr;
+  ASSERT_EQ(scene->Load(&context, &loaded), 0);
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_STREQ(loaded->Name, "YLV Scene");
+  EXPECT_EQ(loaded->RootNodes_Count, 0);
+  Y3dScene_Free(loaded);
+  Y3dNode before{};
+  Y3dNode *root = &before;
+  EXPECT_EQ(hierarchy->Load(&context, &root), -2);
+  EXPECT_EQ(root, nullptr);
+  EXPECT_EQ(model->Save(&context, nullptr, 0), -133);
 
   YPlugin_Unload(&Y3d_Plugins[0], 0);
   EXPECT_EQ(scene->Kind, 0) << "unloading deactivates the records";

@@ -1,7 +1,9 @@
 // The fuzz target's seeds are files these tests write: each still reads.
 // YLV_WRITE_SEEDS=1 writes them again into fuzz/corpus/NativeObjects_fuzz.
 #include "NativeTest.h"
+#include "y3d/Face.h"
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 
@@ -44,6 +46,30 @@ std::vector<std::pair<std::string, Bytes>> Seeds()
                                        &lod.M->VertexGeometry.Geometry.Object}));
   TestMesh empty;
   seeds.emplace_back("empty.ylv", Save({&empty.M->VertexGeometry.Geometry.Object}));
+
+  // A face with its exterior and a hole, a Bézier curve, and a point set
+  // with byte and float attributes.
+  auto contour = [](std::vector<std::array<float, 3>> points, int type) {
+    Y3dSpline *s = (Y3dSpline *)YObject_New(&Y3dSpline_class.Core);
+    s->Type = type;
+    s->Closed = 1;
+    Y3dSplineCV *cv = Y3dSpline_AddCVs(s, (int64_t)points.size());
+    for (size_t i = 0; i < points.size(); i++)
+      memcpy(cv[i].Position, points[i].data(), 12);
+    return s;
+  };
+  Y3dSpline *outline = contour({{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}}, 1);
+  Y3dSpline *hole = contour({{1, 1, 0}, {2, 1, 0}, {2, 2, 0}}, 1);
+  Y3dSpline *curve = contour({{0, 0, 0}, {1, 2, 0}, {3, 1, 1}}, 2);
+  Y3dFace *face = (Y3dFace *)YObject_New(&Y3dFace_class.Core);
+  Y3dFace_SetExterior(face, outline);
+  Y3dFace_AppendHole(face, hole);
+  Y3dFace_Tesselate(face);
+  Y3dPointSet *points = (Y3dPointSet *)YObject_New(&Y3dPointSet_class.Core);
+  Y3dPointSet_PointAttributeAdd(points, Y3dVtxAttribute_Color, nullptr, YRESTYPE_UINT8, 4, nullptr);
+  Y3dPointSet_PointAttributeAdd(points, nullptr, "Size", YRESTYPE_FLOAT32, 1, nullptr);
+  memset(Y3dPointSet_PointsAdd(points, 3), 0, 3 * (size_t)points->VertexGeometry.VertexSize);
+  seeds.emplace_back("shapes.ylv", Save({(Y3dObject *)face, (Y3dObject *)curve, (Y3dObject *)points}));
   return seeds;
 }
 

@@ -1,0 +1,126 @@
+// The spline payload: the curve's type, steps and flags, then its control
+// vertices under a field mask (the writer stores every field, 60 bytes a
+// CV; a reader fills fields left out from the CV's defaults, handles from
+// its position).
+#include "NativeIO.h"
+
+#include "y3d/Spline.h"
+#include "ycore/Log.h"
+#include "ycore/Result.h"
+
+#include <stdlib.h>
+
+namespace {
+
+// Bits of the second mask byte: which optional CV fields are stored.
+enum : uint8_t {
+  CV_POSITION = 0x01,
+  CV_PREV_HANDLE = 0x02,
+  CV_NEXT_HANDLE = 0x04,
+  CV_NORMAL = 0x08,
+  CV_FLAGS = 0x10,
+  CV_HANDLE_TYPE = 0x20,
+  CV_SEGMENT_FLAGS = 0x80
+};
+// Bit of the first mask byte: every CV stores its segment steps.
+enum : uint8_t { CV_STEPS = 0x01 };
+
+void _VectorWrite(NWriter *out, const float v[3], NWhere where)
+{
+  out->F32(v[0], where), out->F32(v[1], where), out->F32(v[2], where);
+}
+
+void _VectorRead(NCursor &c, float v[3])
+{
+  for (int k = 0; k < 3; k++)
+    v[k] = c.F32();
+}
+
+} // namespace
+
+void _SplineSaveCVs(NWriter *out, Y3dSpline *spline)
+{
+  const NWhere where{"_SplineSaveCVs", __LINE__};
+  const int64_t n = spline->CVs ? spline->NumOfCVs : 0;
+  out->U32((uint32_t)n, where);
+  out->U8(CV_STEPS, where);
+  out->U8(0xFF, where);
+  for (int64_t i = 0; i < n; i++) {
+    const Y3dSplineCV &cv = spline->CVs[i];
+    out->U16((uint16_t)cv.SegmentType, where);
+    _VectorWrite(out, cv.Position, where);
+    _VectorWrite(out, cv.PrevHandle, where);
+    _VectorWrite(out, cv.NextHandle, where);
+    _VectorWrite(out, cv.Normal, where);
+    out->U16(cv.Flags, where);
+    out->U16((uint16_t)cv.HandleType, where);
+    out->U16(cv.SegmentFlags, where);
+    out->U32((uint32_t)cv.Steps, where);
+  }
+}
+
+void _SplineSave(YResContext *, Y3dSaver *, NWriter *out, Y3dSpline *spline)
+{
+  const NWhere where{"_SplineSave", __LINE__};
+  out->U16((uint16_t)spline->Type, where);
+  out->U32((uint32_t)spline->LinearSteps, where);
+  out->U32((uint32_t)spline->LengthSteps, where);
+  out->U8((uint8_t)((spline->Closed ? 1 : 0) | (spline->UniformLinearSteps ? 2 : 0)), where);
+  _SplineSaveCVs(out, spline);
+}
+
+int _GetSplineCVs(NCursor &c, Y3dSpline *spline)
+{
+  spline->Type = c.U16();
+  spline->LinearSteps = (int32_t)c.U32();
+  spline->LengthSteps = (int32_t)c.U32();
+  const uint8_t flags = c.U8();
+  spline->Closed = flags & 1;
+  spline->UniformLinearSteps = flags >> 1 & 1;
+  const int64_t n = c.U32();
+  const uint8_t steps = c.U8(), fields = c.U8();
+  if (c.Bad)
+    return YRES_CORRUPT_DATA;
+  if (n == 0) {
+    _Y_Diag("_GetSplineCVs", NATIVEIO_LOAD3D_SOURCE, __LINE__, "", "%sWARNING%s: Spline with 0 CVs!",
+            YCodeYellow, YCodeNormal);
+    Y3dSpline_SetCVs(spline, nullptr, 0);
+    return 0;
+  }
+  // Every CV record holds at least its segment type.
+  if (!c.Fits(n, 2))
+    return YRES_CORRUPT_DATA;
+  Y3dSplineCV *cvs = Y3dSplineCVs_New(spline->Type, n);
+  if (!cvs)
+    return YRES_NO_MEMORY;
+  for (int64_t i = 0; i < n; i++) {
+    Y3dSplineCV &cv = cvs[i];
+    cv.SegmentType = (int16_t)c.U16();
+    if (fields & CV_POSITION)
+      _VectorRead(c, cv.Position);
+    if (fields & CV_PREV_HANDLE)
+      _VectorRead(c, cv.PrevHandle);
+    else
+      memcpy(cv.PrevHandle, cv.Position, sizeof cv.Position);
+    if (fields & CV_NEXT_HANDLE)
+      _VectorRead(c, cv.NextHandle);
+    else
+      memcpy(cv.NextHandle, cv.Position, sizeof cv.Position);
+    if (fields & CV_NORMAL)
+      _VectorRead(c, cv.Normal);
+    if (fields & CV_FLAGS)
+      cv.Flags = c.U16();
+    if (fields & CV_HANDLE_TYPE)
+      cv.HandleType = (int16_t)c.U16();
+    if (fields & CV_SEGMENT_FLAGS)
+      cv.SegmentFlags = c.U16();
+    if (steps & CV_STEPS)
+      cv.Steps = (int32_t)c.U32();
+  }
+  if (c.Bad) {
+    free(cvs);
+    return YRES_CORRUPT_DATA;
+  }
+  Y3dSpline_SetCVs(spline, cvs, n);
+  return 0;
+}

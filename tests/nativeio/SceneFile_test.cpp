@@ -1,0 +1,333 @@
+// Whole files: the chunks of each file type in their order, the window
+// cameras' low IDs, what a load hands back (the first root of a hierarchy,
+// an empty scene for a header alone, the caller's scene with its roots
+// replaced) and what a failed load or save leaves behind.
+#include "SceneFileTest.h"
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace native_scene_file_test {
+
+using namespace native_test;
+using namespace scene_file_test;
+using scene_test::Printed;
+
+TEST_F(SceneFiles, ChunksComeInTheOrderOfTheFileType)
+{
+  Y3dModel *box = Boxed("Box");
+  Y3dModel *child = Boxed("Child");
+  Y3dNode_AddChild(&box->Node, &child->Node);
+  Y3dNodeHrc_UpdateConnections(&box->Node);
+  Y3dScene_NodeHrcAdd(Scene, &box->Node, 0);
+  char *layers[] = {strdup("Front"), strdup("Back")};
+  Layers(layers, 2);
+
+  const Bytes scene = SaveBytes(_YLV_SceneSave, Scene);
+  EXPECT_EQ(ChunkIDs(scene), (std::vector<std::string>{"DICT", "LYRS", "ANIM:0", "MATL", "OBJS",
+                                                          "NODE", "YLV1"}));
+  EXPECT_EQ(scene[11], NATIVEIO_TYPE_SCENE);
+  Layers(nullptr, 0);
+  EXPECT_EQ(ChunkIDs(SaveBytes(_YLV_SceneSave, Scene)),
+            (std::vector<std::string>{"DICT", "ANIM:0", "MATL", "OBJS", "NODE", "YLV1"}))
+      << "no layers, no LYRS";
+
+  for (Y3dIOSaveFunc save : {_YLV_NodeHrcSave, _YLV_ModelSave}) {
+    const Bytes file = SaveBytes(save, &box->Node);
+    EXPECT_EQ(file[11], NATIVEIO_TYPE_HIERARCHY);
+    EXPECT_EQ(ChunkIDs(file), (std::vector<std::string>{"DICT", "MATL", "OBJS", "NODE"}));
+  }
+
+  // A hierarchy file holds the branch; a model file the objects of the
+  // branch but the model alone.
+  Y3dNode *whole = nullptr, *alone = nullptr;
+  ASSERT_EQ(LoadHierarchy(SaveBytes(_YLV_NodeHrcSave, &box->Node), &whole), 0);
+  ASSERT_EQ(LoadHierarchy(SaveBytes(_YLV_ModelSave, &box->Node), &alone), 0);
+  ASSERT_NE(whole, nullptr);
+  ASSERT_NE(alone, nullptr);
+  EXPECT_STREQ(whole->Header.Name, "Box");
+  ASSERT_NE(whole->FirstChild, nullptr);
+  EXPECT_STREQ(whole->FirstChild->Header.Name, "Child");
+  EXPECT_STREQ(alone->Header.Name, "Box");
+  EXPECT_EQ(alone->FirstChild, nullptr);
+  EXPECT_EQ(ObjectsIn(SaveBytes(_YLV_ModelSave, &box->Node)), 2) << "both meshes";
+  scene_test::FreeTree(whole, {whole});
+  scene_test::FreeTree(alone, {alone});
+}
+
+TEST_F(SceneFiles, AHeaderAloneIsAnEmptySceneAndNoHierarchy)
+{
+  const Bytes header = Header(0x10001, NATIVEIO_TYPE_SCENE);
+  Y3dScene *made = nullptr;
+  ASSERT_EQ(LoadScene(header, &made), 0);
+  ASSERT_NE(made, nullptr);
+  EXPECT_STREQ(made->Name, "YLV Scene");
+  EXPECT_EQ(made->RootNodes_Count, 0);
+  Y3dScene_Free(made);
+
+  // Loading into a scene replaces its roots, which are let go.
+  Y3dModel *old = scene_test::NewModel("Old");
+  Y3dScene_NodeHrcAdd(Scene, &old->Node, 0);
+  const int32_t held = old->Node.Header.RefCnt;
+  Y3dScene *into = Scene;
+  ASSERT_EQ(LoadScene(header, &into), 0);
+  EXPECT_EQ(into, Scene);
+  EXPECT_EQ(Scene->RootNodes_Count, 0);
+  EXPECT_EQ(old->Node.Header.RefCnt, held - 1);
+  scene_test::Release(old);
+
+  Y3dNode other{};
+  Y3dNode *root = &other;
+  EXPECT_EQ(LoadHierarchy(header, &root), -2);
+  EXPECT_EQ(root, nullptr);
+  // Chunks without a root are no hierarchy either.
+  EXPECT_EQ(LoadHierarchy(SaveBytes(_YLV_SceneSave, Scene), &root), -2);
+}
+
+TEST_F(SceneFiles, FailedLoadsHandNothingBack)
+{
+  // A hierarchy read before the failure is taken apart and let go (the
+  // sanitizer build sees any of it left).
+  Y3dModel *box = Boxed("Box");
+  Y3dNode_AddChild(&box->Node, &Boxed("Child")->Node);
+  Y3dNodeHrc_UpdateConnections(&box->Node);
+  Y3dScene_NodeHrcAdd(Scene, &box->Node, 0);
+  const Bytes good = SaveBytes(_YLV_SceneSave, Scene);
+  const std::vector<std::pair<std::string, Bytes>> cases = [&] {
+    std::vector<std::pair<std::string, Bytes>> c;
+    Bytes cut = good;
+    cut.resize(cut.size() - 3); // the last chunk runs past the end
+    c.emplace_back("cut", cut);
+    Bytes objects = Header(0x10001, NATIVEIO_TYPE_SCENE);
+    Chunk(objects, "DICT", Bytes(ChunkPayload(good, "DICT")));
+    Chunk(objects, "OBJS", {0, 0, 0, 9, 0x04});
+    c.emplace_back("objects", objects);
+    Bytes nodes = Header(0x10001, NATIVEIO_TYPE_SCENE);
+    Chunk(nodes, "NODE", {0, 0, 0, 1, 0, 0, 0, 0});
+    c.emplace_back("nodes", nodes);
+    return c;
+  }();
+  for (const auto &c : cases) {
+    const std::string &name = c.first;
+    const Bytes &file = c.second;
+    Y3dScene *made = nullptr;
+    Printed([&] { EXPECT_LT(LoadScene(file, &made), 0) << name; });
+    EXPECT_EQ(made, nullptr) << name;
+    Y3dScene *into = Scene;
+    Printed([&] { EXPECT_LT(LoadScene(file, &into), 0) << name; });
+    EXPECT_EQ(Scene->RootNodes_Count, 1) << name;
+    EXPECT_EQ(Scene->RootNodes[0], &box->Node) << name;
+    Y3dNode *root = nullptr;
+    Printed([&] { EXPECT_LT(LoadHierarchy(file, &root), 0) << name; });
+    EXPECT_EQ(root, nullptr) << name;
+  }
+  Bytes notOurs = good;
+  notOurs[3] = '4';
+  Y3dScene *made = nullptr;
+  EXPECT_EQ(LoadScene(notOurs, &made), YRES_UNRECOGNIZED_FORMAT);
+}
+
+TEST_F(SceneFiles, SavesThatFailLeaveTheOldFileAsItWas)
+{
+  Y3dModel *box = Boxed("Box");
+  Y3dScene_NodeHrcAdd(Scene, &box->Node, 0);
+  Y3dIOFile io{};
+  EXPECT_EQ(_YLV_SceneSave(&io, Scene, 0), YRES_CANNOT_WRITE_DEST);
+  io.File = tmpfile();
+  EXPECT_EQ(_YLV_SceneSave(&io, Scene, 0), YRES_CANNOT_WRITE_DEST) << "a FILE needs a path too";
+  fclose(io.File);
+  EXPECT_EQ(SaveTo(_YLV_SceneSave, Scene, Dir + "/missing/scene.ylv"), YRES_CANNOT_OPEN_FILE);
+
+  // A file of the user's is replaced only by a whole new file.
+  const std::string path = Dir + "/scene.ylv";
+  WriteFile(path, {'o', 'l', 'd'});
+  chmod(path.c_str(), 0640);
+  struct rlimit saved;
+  getrlimit(RLIMIT_FSIZE, &saved);
+  void (*handler)(int) = signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = saved;
+  small.rlim_cur = 100;
+  setrlimit(RLIMIT_FSIZE, &small);
+  const int rc = SaveTo(_YLV_SceneSave, Scene, path);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, handler);
+  EXPECT_EQ(rc, YRES_WRITE_ERROR);
+  EXPECT_EQ(ReadFile(path), (Bytes{'o', 'l', 'd'}));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir),
+                          std::filesystem::directory_iterator{}),
+            1)
+      << "no temporary file is left";
+
+  ASSERT_EQ(SaveTo(_YLV_SceneSave, Scene, path), 0);
+  EXPECT_EQ(ChunkIDs(ReadFile(path)).front(), "DICT");
+  struct stat st;
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u) << "the new file keeps the old one's mode";
+
+  // Into a FILE of the caller's, a failed write is reported too.
+  io = {};
+  io.Path = "/dev/full";
+  io.File = fopen("/dev/full", "w");
+  ASSERT_NE(io.File, nullptr);
+  Printed([&] { EXPECT_EQ(_YLV_SceneSave(&io, Scene, 0), YRES_WRITE_ERROR); });
+  fclose(io.File);
+}
+
+TEST_F(SceneFiles, WindowCamerasTakeTheLowestIDs)
+{
+  Windows(1);
+  Y3dModel *box = Boxed("Box");
+  Y3dScene_NodeHrcAdd(Scene, &box->Node, 0);
+  const Bytes file = SaveBytes(_YLV_SceneSave, Scene);
+  Loaded in(file);
+  ASSERT_EQ(in.Result, 0) << "every window camera's class is in the dictionary";
+  Y3dWindow *window = &MainWindows[0]->Window;
+  std::vector<Y3dCamera *> cameras;
+  for (int64_t v = 0; v < window->Views_Count; v++)
+    for (Y3dCamera *camera : {window->Views[v]->Camera, window->Views[v]->PreviousCamera})
+      if (camera && std::find(cameras.begin(), cameras.end(), camera) == cameras.end())
+        cameras.push_back(camera);
+  ASSERT_FALSE(cameras.empty());
+  for (size_t i = 0; i < cameras.size(); i++) {
+    Y3dObject *o = in.At((int64_t)i);
+    ASSERT_NE(o, nullptr) << i;
+    EXPECT_TRUE(_Y_IsSubClass(o->Header.Class, &Y3dCamera_class.Core)) << i;
+    EXPECT_STREQ(o->Header.Name, cameras[i]->Object.Header.Name) << i;
+  }
+  Y3dObject *mesh = in.At((int64_t)cameras.size());
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_EQ(mesh->Header.Class, &Y3dMesh_class.Core);
+}
+
+// A skin whose joints hold their nodes.
+int _JointsFree(Y3dObject *, Y3dObjectComponent *c)
+{
+  Y3dSkinMeshInfo *s = (Y3dSkinMeshInfo *)c;
+  for (int64_t j = 0; j < s->Joints_Count; j++)
+    if (s->Joints[j].Node)
+      _Y_Delete((YObject *)s->Joints[j].Node);
+  free(s->Joints);
+  for (int64_t i = 0; s->SkinVertices && i < s->NumOfSkinVertices; i++)
+    free(s->SkinVertices[i].Joints), free(s->SkinVertices[i].Weights);
+  free(s->SkinVertices);
+  return 0;
+}
+
+TEST_F(SceneFiles, SkinJointsBecomeTheNodesOfTheirPositions)
+{
+  Y3dObjectComponentClass skin = {};
+  skin.Name = (char *)"SkinMeshInfo";
+  skin.StructSize = sizeof(Y3dSkinMeshInfo);
+  skin.Free = _JointsFree;
+  Y3dSkinMeshInfo_class = Y3dObjectComponent_ClassRegister(&skin);
+  Y3dModel *body = Boxed("Body");
+  Y3dModel *bone = Holding(&body->Node, "Bone", nullptr);
+  Y3dNodeHrc_UpdateConnections(&body->Node);
+  Y3dScene_NodeHrcAdd(Scene, &body->Node, 0);
+  auto *info = (Y3dSkinMeshInfo *)Y3dObjectComponent_Add(body->Objects[0], Y3dSkinMeshInfo_class);
+  info->Joints = (Y3dSkinJoint *)calloc(3, sizeof(Y3dSkinJoint));
+  info->Joints_Count = info->Joints_CountAllocated = 3;
+  for (Y3dNode *node : {&bone->Node, &body->Node})
+    node->Header.RefCnt++;
+  info->Joints[0].Node = &bone->Node;
+  info->Joints[1].Node = &body->Node;
+  info->Joints[2].Node = nullptr; // a joint without node
+
+  Y3dScene *read = nullptr;
+  ASSERT_EQ(LoadScene(SaveBytes(_YLV_SceneSave, Scene), &read), 0);
+  ASSERT_EQ(read->RootNodes_Count, 1);
+  Y3dModel *readBody = (Y3dModel *)read->RootNodes[0];
+  ASSERT_NE(readBody->Node.FirstChild, nullptr);
+  auto *readSkin = (Y3dSkinMeshInfo *)Y3dObjectComponent_ByClass(readBody->Objects[0],
+                                                                Y3dSkinMeshInfo_class, 0);
+  ASSERT_NE(readSkin, nullptr);
+  ASSERT_EQ(readSkin->Joints_Count, 3);
+  EXPECT_EQ(readSkin->Joints[0].Node, readBody->Node.FirstChild);
+  EXPECT_EQ(readSkin->Joints[1].Node, &readBody->Node);
+  EXPECT_EQ(readSkin->Joints[2].Node, nullptr);
+  Y3dScene_Free(read);
+  Y3dScene_Free(Scene);
+  Scene = nullptr;
+  Y3dObjectComponent_ClassesFree();
+  Y3dSkinMeshInfo_class = nullptr;
+}
+
+TEST_F(SceneFiles, AHierarchyFileGivesItsFirstHierarchyAndLetsTheOthersGo)
+{
+  Y3dModel *first = Holding(nullptr, "First", nullptr);
+  Holding(&first->Node, "Child", nullptr);
+  Y3dModel *second = Holding(nullptr, "Second", nullptr);
+  Holding(&second->Node, "Other", nullptr);
+  Y3dNode *roots[] = {&first->Node, &second->Node};
+  for (Y3dNode *root : roots)
+    Y3dNodeHrc_UpdateConnections(root);
+  YResContext context;
+  YResContext_Init(&context);
+  context.Flags = YRESCONTEXT_SCENE;
+  Y3dSaver saver{};
+  Y3dScene_CollectClassesAndObjects(nullptr, roots, 2, &context, Y3DCOLLECT_CONTEXT_OBJECTS,
+                                    nullptr, nullptr);
+  _NodesCollect(&saver, roots, 2, 0);
+  FILE *f = tmpfile();
+  {
+    NWriter out(f);
+    uint64_t version = 0;
+    _HeaderSave(&version, NATIVEIO_TYPE_HIERARCHY, &out);
+    int64_t at = _ChunkHeaderSave(&out, _DictionaryChunkID, 0);
+    ASSERT_EQ(_DictionarySave(&context, &out), 0);
+    _ChunkHeaderSetLength(&out, at);
+    at = _ChunkHeaderSave(&out, _NodesChunkID, 0);
+    _NodesSave(&context, &saver, &out, roots, 2, 1, 0);
+    _ChunkHeaderSetLength(&out, at);
+  }
+  _3DSaver_FreeContents(&saver);
+  YResContext_FreeContents(&context);
+  Y3dNode *root = nullptr;
+  ASSERT_EQ(LoadHierarchy(Written(f), &root), 0);
+  EXPECT_STREQ(root->Header.Name, "First");
+  ASSERT_NE(root->FirstChild, nullptr);
+  EXPECT_STREQ(root->FirstChild->Header.Name, "Child");
+  EXPECT_EQ(root->NextSibling, nullptr);
+  scene_test::FreeTree(root, {root});
+  for (Y3dNode *r : roots)
+    Y3dNodeHrc_Free(r);
+}
+
+TEST_F(SceneFiles, ObjectsThatAnimationsReferToAreWrittenWithTheirClasses)
+{
+  // A light no model holds, named by a shared animation only, in a scene
+  // without hierarchies.
+  Y3dLight *lonely = (Y3dLight *)scene_test::NewObject(&Y3dLight_class);
+  YObject_SetName(&lonely->Object.Header, strdup("Lonely"), 0);
+  lonely->SpotAngle = 33;
+  Held.push_back(&lonely->Object.Header);
+  auto *shared = (Wobble *)Y3dScene_GlobalAnimationAdd(Scene, &WobbleClass->Core, 0);
+  shared->Animation.HasChannels = 0;
+  shared->Subject = &lonely->Object.Header;
+  lonely->Object.Header.RefCnt++;
+  const Bytes file = SaveBytes(_YLV_SceneSave, Scene);
+  EXPECT_EQ(ObjectsIn(file), 1);
+
+  // The application's scene has the shared animation that reads the record.
+  Y3dScene *current = Y3dScene_New("Current");
+  auto *reused = (Wobble *)Y3dScene_GlobalAnimationAdd(current, &WobbleClass->Core, 0);
+  reused->Animation.HasChannels = 0;
+  Y3dIOFile io{};
+  io.Memory = file.data();
+  io.MemorySize = (int64_t)file.size();
+  io.SceneOrData = current;
+  Y3dScene *read = nullptr;
+  ASSERT_EQ(_YLV_SceneLoad(&io, &read), 0);
+  ASSERT_NE(reused->Subject, nullptr);
+  EXPECT_NE(reused->Subject, &lonely->Object.Header);
+  EXPECT_STREQ(reused->Subject->Name, "Lonely");
+  EXPECT_EQ(((Y3dLight *)reused->Subject)->SpotAngle, 33);
+  Y3dScene_Free(read);
+  Y3dScene_Free(current);
+}
+
+} // namespace native_scene_file_test
