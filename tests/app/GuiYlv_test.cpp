@@ -384,40 +384,48 @@ TEST(GuiYlv, StartsShowsItsShellAndEndsOnTheWindowManagersClose)
   for (int i = 0; i < 200 && screen.Find("Welcome to YOLVANE-3D"); i++)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_EQ(screen.Find("Welcome to YOLVANE-3D"), 0u) << "the welcome picture stays";
-  XSync(screen.X, False);
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-
   // The shell in the dark theme's panel colour, 24 pixels less high than
   // the screen, as wide.
   XyColorTheme_SetDark();
   int width = 0, height = 0;
-  std::vector<uint32_t> pixels = screen.Pixels(shell, &width, &height);
-  ASSERT_FALSE(pixels.empty());
+  std::vector<uint32_t> pixels;
+  // The menu bar at the top shows its titles in light text; the left menu
+  // bar runs down the left edge in picture buttons; the tool bar above the
+  // status line shows its folder names in light text; the status line at
+  // the bottom shows the message of the preferences just saved. A loaded
+  // machine (or a sanitizer build) repaints the shell late after the
+  // welcome picture goes: read it again until it is painted, for at most
+  // 30 s.
+  int64_t menuInk = 0, leftBarInk = 0, toolInk = 0, statusInk = 0;
+  for (int attempt = 0; attempt < 60; attempt++) {
+    XSync(screen.X, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    pixels = screen.Pixels(shell, &width, &height);
+    ASSERT_FALSE(pixels.empty());
+    menuInk = leftBarInk = toolInk = statusInk = 0;
+    for (int y = 0; y < height; y++)
+      for (int x = 0; x < width / 2; x++) {
+        const uint32_t p = pixels[y * width + x];
+        const bool ink = !Near(p, Xy_BackgroundRGBAiColor);
+        const bool light = ink && (p & 0xFF) > 0xC0;
+        if (y < 24)
+          menuInk += light;
+        else if (y >= height - 30)
+          statusInk += light;
+        else if (y >= height - 80)
+          toolInk += light;
+        else if (x < 28 && y < height / 2)
+          leftBarInk += ink;
+      }
+    if (menuInk > 100 && leftBarInk > 1000 && toolInk > 100 && statusInk > 100)
+      break;
+  }
   EXPECT_EQ(width, DisplayWidth(screen.X, DefaultScreen(screen.X)));
   EXPECT_EQ(height, DisplayHeight(screen.X, DefaultScreen(screen.X)) - 24);
   const int64_t middle = (int64_t)height / 2 * width + width / 2;
   // The four 3D windows fill the middle: it shows a window's drawing, not
   // the bare panel.
   EXPECT_FALSE(Near(pixels[middle], Xy_BackgroundRGBAiColor)) << std::hex << pixels[middle];
-  // The menu bar at the top shows its titles in light text; the left menu
-  // bar runs down the left edge in picture buttons; the tool bar above the
-  // status line shows its folder names in light text; the status line at
-  // the bottom shows the message of the preferences just saved.
-  int64_t menuInk = 0, leftBarInk = 0, toolInk = 0, statusInk = 0;
-  for (int y = 0; y < height; y++)
-    for (int x = 0; x < width / 2; x++) {
-      const uint32_t p = pixels[y * width + x];
-      const bool ink = !Near(p, Xy_BackgroundRGBAiColor);
-      const bool light = ink && (p & 0xFF) > 0xC0;
-      if (y < 24)
-        menuInk += light;
-      else if (y >= height - 30)
-        statusInk += light;
-      else if (y >= height - 80)
-        toolInk += light;
-      else if (x < 28 && y < height / 2)
-        leftBarInk += ink;
-    }
   EXPECT_GT(menuInk, 100) << "the menu titles";
   EXPECT_GT(leftBarInk, 1000) << "the left menu bar's pictures";
   EXPECT_GT(toolInk, 100) << "the tool bar's folder names";
