@@ -135,7 +135,9 @@ void _PaintMode(Y3dPointerMode *mode, uint16_t &flag, bool selected, const char 
   flag = selected ? 1 : 0;
   char text[64];
   snprintf(text, sizeof text, "%s %s", selected ? "Selecting" : "Unselecting", plural);
-  Y3dp_PushPointerMode(mode, XyString_New(text, XyFontDEFAULT));
+  XyString *message = XyString_New(text, XyFontDEFAULT);
+  if (!Y3dp_PushPointerMode(mode, message))
+    XyString_Free(message);
   Y3dp_PrintMessage(_LEVEL, _SHORT_MS, "%s %s %lld", selected ? "Selected" : "Unselected",
                     singular, (long long)index);
 }

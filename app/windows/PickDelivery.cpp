@@ -71,30 +71,6 @@ bool _ClearMarks()
   return any;
 }
 
-void _DropEdgeMark()
-{
-  if (_LastActiveEdge)
-    _LastActiveEdge->Flags &= (uint16_t)~Y3DEDGE_ACTIVE;
-  _LastActiveEdge = nullptr;
-  _SetMeshMark(_LastActiveMesh, false);
-  _LastActiveMesh = nullptr;
-}
-
-void _DropVertexMark()
-{
-  if (_LastActiveVertex)
-    _SetVertexMark(_LastActiveVertex, false);
-  _LastActiveVertex = nullptr;
-}
-
-void _DropCVMark()
-{
-  if (_LastActiveCV)
-    _LastActiveCV->Flags &= (uint16_t)~_CV_MARK;
-  _LastActiveCV = nullptr;
-  _LastActiveSpline = nullptr;
-}
-
 // Moves the hover marks to the item; true when a mark changed.
 bool _MoveMarks(const Y3dItem &item)
 {
@@ -104,10 +80,7 @@ bool _MoveMarks(const Y3dItem &item)
     auto *mesh = _Y3dObject_IsA(item.object, Y3dMesh_class) ? (Y3dMesh *)item.object : nullptr;
     if (edge == _LastActiveEdge && mesh == _LastActiveMesh && !_LastActivePolyGroup)
       return false;
-    _DropEdgeMark();
-    _DropPolyGroupMark();
-    _DropVertexMark();
-    _DropCVMark();
+    _ClearMarks();
     if (edge)
       edge->Flags |= Y3DEDGE_ACTIVE;
     _LastActiveEdge = edge;
@@ -119,11 +92,7 @@ bool _MoveMarks(const Y3dItem &item)
     auto *cv = (Y3dSplineCV *)item.word;
     if (cv == _LastActiveCV && !_LastActiveEdge && !_LastActiveVertex)
       return false;
-    const bool had = _AnyMark();
-    _DropEdgeMark();
-    _DropPolyGroupMark();
-    _DropVertexMark();
-    _DropCVMark();
+    const bool had = _ClearMarks();
     if (cv)
       cv->Flags |= _CV_MARK;
     _LastActiveCV = cv;
@@ -134,11 +103,7 @@ bool _MoveMarks(const Y3dItem &item)
     void *vertex = item.word;
     if (vertex == _LastActiveVertex && !_LastActiveEdge && !_LastActiveCV)
       return false;
-    const bool had = _AnyMark();
-    _DropEdgeMark();
-    _DropPolyGroupMark();
-    _DropVertexMark();
-    _DropCVMark();
+    const bool had = _ClearMarks();
     if (vertex)
       _SetVertexMark(vertex, true);
     _LastActiveVertex = vertex;

@@ -96,9 +96,7 @@ void _TimerRectUndraw(void *closure, uint32_t *, int32_t, XyTimer *)
   XyTimer_Remove(fader->Timer);
   fader->Timer = 0;
   if (Y3dWindow *window = fader->Window) {
-    if (fader->Area)
-      Y3dWindow_AreaRemove(window, fader->Area);
-    fader->Area = nullptr;
+    Y3dWindow_AreaRemove(window, fader->Area);
     _RedrawSelection(window);
     _SetWindow(fader, nullptr);
   }

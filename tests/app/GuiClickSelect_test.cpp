@@ -496,6 +496,30 @@ TEST_F(GuiPickDelivery, TheHoverMarkMovesFromAVertexToACV)
   EXPECT_EQ(delivered.Event.Redrawn, 1);
 }
 
+TEST_F(GuiPickDelivery, AnEdgeMarkAndItsMeshMarkGoWhenTheMarkMovesToACV)
+{
+  Y3dSpline *spline = AddLine(scene);
+  spline->Geometry.Object.Models[0]->Node.Selection = Y3DSEL_NODE;
+  Y3dMesh *mesh = FrontMesh();
+  Y3dEdge *edge = Y3dMesh_EdgesNew(mesh, 1, 1);
+  ASSERT_NE(edge, nullptr);
+  edge->Flags |= Y3DEDGE_ACTIVE;
+  uint8_t &meshMark = mesh->VertexGeometry.Geometry.Object.Highlight;
+  meshMark |= 0x01;
+  _LastActiveEdge = edge;
+  _LastActiveMesh = mesh;
+  Request(Y3DITEM_SPLINE_CV, 1);
+  Pick(97, kMiddleY);
+  ASSERT_FALSE(delivered.Items.empty());
+  ASSERT_EQ(delivered.Items[0].type, (uint32_t)Y3DITEM_SPLINE_CV);
+  EXPECT_FALSE(edge->Flags & Y3DEDGE_ACTIVE);
+  EXPECT_FALSE(meshMark & 0x01);
+  EXPECT_EQ(_LastActiveEdge, nullptr);
+  EXPECT_EQ(_LastActiveMesh, nullptr);
+  EXPECT_EQ(_LastActiveCV, &spline->CVs[1]);
+  EXPECT_EQ(delivered.Event.Redrawn, 1);
+}
+
 TEST_F(GuiPickDelivery, AMaterialPickDeliversTheMaterialOrSaysThereIsNone)
 {
   Request(Y3DITEM_MATERIAL);
