@@ -439,9 +439,9 @@ _Row _RowOf(const Y3dpWindowSettingsDialog &d, XyWidget *widget, int *axis)
   return _NOT_A_ROW;
 }
 
-// The record a grid edit of the window changes: the current two-axis
-// view's own record for the animation and texture views, else the
-// window's; for another window the record of the same kind.
+// The record of another window that an edit made in a view of this class
+// reaches: that window's own animation or texture view's record for those
+// two views, else the window's.
 Y3dGridSettings *_GridOf(Y3dpWindow *window, const YClass *viewClass)
 {
   if (viewClass == (YClass *)&Y3dAnimationView_class && window->AnimationView)
@@ -451,39 +451,32 @@ Y3dGridSettings *_GridOf(Y3dpWindow *window, const YClass *viewClass)
   return &window->Window.Grid;
 }
 
-void _Store(Y3dGridSettings *grid, _Row row, int axis, void *callData)
+// Stores the new value of a row into axes first to last of the record.
+void _Store(Y3dGridSettings *grid, _Row row, int first, int last, void *callData)
 {
   const auto *scale = (const XyScaleCallbackData *)callData;
-  switch (row) {
-  case _SNAP_ON: grid->SnapTo[axis] = _StateOf(callData); break;
-  case _SNAP_TO: grid->SnapSize[axis] = scale->Value.F32; break;
-  case _DISPLAY: grid->DisplaySize[axis] = scale->Value.F32; break;
-  case _COUNT: grid->Count[axis] = scale->Value.I32; break;
-  default: break;
+  for (int axis = first; axis <= last; axis++) {
+    switch (row) {
+    case _SNAP_ON: grid->SnapTo[axis] = _StateOf(callData); break;
+    case _SNAP_TO: grid->SnapSize[axis] = scale->Value.F32; break;
+    case _DISPLAY: grid->DisplaySize[axis] = scale->Value.F32; break;
+    case _COUNT: grid->Count[axis] = scale->Value.I32; break;
+    default: break;
+    }
   }
 }
 
-// Copies the edited fields of the row into every other initialised
-// application window of every panel.
-void _CopyToOthers(Y3dpWindow *from, const YClass *viewClass, _Row row, int first, int last)
+// Stores the same edit into every other initialised application window of
+// every panel.
+void _StoreInOthers(Y3dpWindow *from, const YClass *viewClass, _Row row, int first, int last,
+                    void *callData)
 {
-  const Y3dGridSettings *source = _GridOf(from, viewClass);
   for (int64_t p = 0; p < Y3dp_Panels_Count; p++) {
     Y3dPanel *panel = Y3dp_Panels[p];
     for (int64_t i = 0; panel && i < panel->Windows_Count; i++) {
       Y3dpWindow *other = Y3dpWindow_Cast((Y3dWindow *)panel->Windows[i]);
-      if (!other || other == from || !(other->Window.SetUpFlags & Y3DWINDOW_INITIALISED))
-        continue;
-      Y3dGridSettings *target = _GridOf(other, viewClass);
-      for (int axis = first; axis <= last; axis++) {
-        switch (row) {
-        case _SNAP_ON: target->SnapTo[axis] = source->SnapTo[axis]; break;
-        case _SNAP_TO: target->SnapSize[axis] = source->SnapSize[axis]; break;
-        case _DISPLAY: target->DisplaySize[axis] = source->DisplaySize[axis]; break;
-        case _COUNT: target->Count[axis] = source->Count[axis]; break;
-        default: break;
-        }
-      }
+      if (other && other != from && (other->Window.SetUpFlags & Y3DWINDOW_INITIALISED))
+        _Store(_GridOf(other, viewClass), row, first, last, callData);
     }
   }
 }
@@ -595,16 +588,13 @@ void _DCB_Grid(XyWidget *widget, void *dialog, void *callData)
   const Y3dpRendererSettingsPanel *panel = Y3dpRendererSet_GetSettingsPanel(window->RendererSet);
   const YClass *viewClass =
       window->Window.CurrentView ? window->Window.CurrentView->Header.Class : nullptr;
-  Y3dGridSettings *grid = _GridOf(window, viewClass);
   int first = axis, last = axis;
-  _Store(grid, row, axis, callData);
   if (row != _SNAP_ON && scale->Reason == XYCR_SCALE_TYPED_SHIFT) {
     XyWidget *const *fields = row == _SNAP_TO ? d->SnapToW : row == _DISPLAY ? d->DisplayW
                                                                              : d->CountW;
     first = 0;
     last = _KindOf(&window->Window) == _TWO_AXIS ? 1 : 2;
     for (int i = first; i <= last; i++) {
-      _Store(grid, row, i, callData);
       if (fields[i] == widget)
         continue;
       if (row == _COUNT)
@@ -613,6 +603,8 @@ void _DCB_Grid(XyWidget *widget, void *dialog, void *callData)
         XyScale_SetValue_f32(fields[i], scale->Value.F32, 0);
     }
   }
+  // The record the dialog shows.
+  _Store(Y3dWindow_GetGridSettings(&window->Window), row, first, last, callData);
   if (!panel) {
     printf("%s() %s:%d  %sLSettingsPanel is NULL%s\n", __func__, _Source, __LINE__,
            YCodeYellow, YCodeNormal);
@@ -624,7 +616,7 @@ void _DCB_Grid(XyWidget *widget, void *dialog, void *callData)
       Y3dWindow_Redraw(&window->Window, Y3d_Scene, _GRID_CHANGE, 0, 1);
     return;
   }
-  _CopyToOthers(window, viewClass, row, first, last);
+  _StoreInOthers(window, viewClass, row, first, last, callData);
   if (redraws)
     Y3dWindows_RedrawByMode(_RedrawMask(viewClass, row), _RENDERERS_ALL, _GRID_CHANGE);
 }

@@ -567,6 +567,34 @@ TEST_F(GuiWindowSettings, ApplyToAllReachesInitialisedWindows)
   EXPECT_EQ(top->Window.Grid.SnapTo[2], 0);
 }
 
+// Shift+Return with apply-to-all on fills the row in every other
+// initialised window too, each in the record of the edited view's kind.
+TEST_F(GuiWindowSettings, ApplyToAllCarriesAFilledRow)
+{
+  InstallHooks(1);
+  Y3dpWindow *a = AddWindow("A", &Y3dPerspectiveView_class);
+  Y3dpWindow *b = AddWindow("B", &Y3dTopView_class);
+  ShowWindows();
+  Y3dpWindowSettingsDialog *d = Open(a);
+  ASSERT_NE(d, nullptr);
+  Activate(d->DisplayW[1], _DCB_Grid, F(5.0f), XYCR_SCALE_TYPED_SHIFT);
+  for (Y3dpWindow *w : {a, b})
+    for (int i = 0; i < 3; i++)
+      EXPECT_FLOAT_EQ(w->Window.Grid.DisplaySize[i], 5.0f) << w->Window.Header.Name << i;
+
+  SetView(a, &Y3dTextureView_class);
+  Y3dGridSettings &mine = ((Y3dGridView *)a->TextureView)->Grid;
+  Y3dGridSettings &theirs = ((Y3dGridView *)b->TextureView)->Grid;
+  const float z = theirs.SnapSize[2];
+  Activate(d->SnapToW[0], _DCB_Grid, F(0.125f), XYCR_SCALE_TYPED_SHIFT);
+  for (const Y3dGridSettings *g : {&mine, &theirs}) {
+    EXPECT_FLOAT_EQ(g->SnapSize[0], 0.125f);
+    EXPECT_FLOAT_EQ(g->SnapSize[1], 0.125f);
+  }
+  EXPECT_FLOAT_EQ(theirs.SnapSize[2], z) << "two axes only";
+  EXPECT_NE(b->Window.Grid.SnapSize[0], 0.125f) << "the window's own record stays";
+}
+
 TEST_F(GuiWindowSettings, WithoutAPanelTheEditStaysAndIsReported)
 {
   Y3dpWindow *a = AddWindow("A", &Y3dPerspectiveView_class);
