@@ -364,6 +364,9 @@ void _GetNodeHrc(YResContext *context, Y3dLoader *loader, NCursor &c, int64_t *s
                  int64_t *total, uint8_t root, int *error)
 {
   auto fail = [&](int code) { *error = code; };
+  // Positions count from the chunk's first record: the nodes of an earlier
+  // NODE chunk stand before them in the loader's list.
+  const int64_t base = loader->Nodes_Count - *start;
   const int64_t n = (int32_t)c.U32();
   if (c.Bad)
     return fail(YRES_CORRUPT_DATA);
@@ -408,10 +411,10 @@ void _GetNodeHrc(YResContext *context, Y3dLoader *loader, NCursor &c, int64_t *s
 
   // Parents are known once the whole hierarchy is there; a parent of an
   // earlier hierarchy is there already.
-  Y3dNode **nodes = loader->Nodes + *start;
+  Y3dNode **nodes = loader->Nodes + base + *start;
   for (int64_t k = 0; k < n; k++) {
     Y3dNode *node = nodes[k];
-    node->Parent = parents[(size_t)k] >= 0 ? loader->Nodes[parents[(size_t)k]] : nullptr;
+    node->Parent = parents[(size_t)k] >= 0 ? loader->Nodes[base + parents[(size_t)k]] : nullptr;
     node->PrevSibling = node->NextSibling = node->FirstChild = nullptr;
     node->PrevDepthFirst = node->NextDepthFirst = nullptr;
   }
