@@ -36,19 +36,6 @@ int64_t _SaverIndex(const Y3dSaver *saver, const Y3dNode *node)
   return YLst_PointerGetIndex((void *const *)saver->Nodes, saver->Nodes_Count, node);
 }
 
-// Calls visit(window) for every application 3D window of every panel.
-template <class Visit> void _WindowsWalk(Visit &&visit)
-{
-  for (int64_t p = 0; Y3dp_Panels && p < Y3dp_Panels_Count; p++) {
-    Y3dPanel *panel = Y3dp_Panels[p];
-    for (int64_t w = 0; panel && panel->Windows && w < panel->Windows_Count; w++) {
-      YObject *window = panel->Windows[w];
-      if (window && _Y_IsSubClass(window->Class, &Y3dpWindow_class))
-        visit((Y3dpWindow *)window);
-    }
-  }
-}
-
 Y3dNode *_CameraNode(const Y3dView *view)
 {
   return view && view->CameraModel ? &view->CameraModel->Node : nullptr;
@@ -197,6 +184,20 @@ int _NodeComponentsRead(YResContext *context, Y3dLoader *loader, NCursor &c, Y3d
 
 } // namespace
 
+std::vector<Y3dpWindow *> _ApplicationWindows()
+{
+  std::vector<Y3dpWindow *> windows;
+  for (int64_t p = 0; Y3dp_Panels && p < Y3dp_Panels_Count; p++) {
+    Y3dPanel *panel = Y3dp_Panels[p];
+    for (int64_t w = 0; panel && panel->Windows && w < panel->Windows_Count; w++) {
+      YObject *window = panel->Windows[w];
+      if (window && _Y_IsSubClass(window->Class, &Y3dpWindow_class))
+        windows.push_back((Y3dpWindow *)window);
+    }
+  }
+  return windows;
+}
+
 void _NodesCollect(Y3dSaver *saver, Y3dNode *const *roots, int64_t count, uint8_t windows)
 {
   std::unordered_set<const Y3dNode *> listed(saver->Nodes, saver->Nodes + saver->Nodes_Count);
@@ -208,10 +209,9 @@ void _NodesCollect(Y3dSaver *saver, Y3dNode *const *roots, int64_t count, uint8_
   for (int64_t r = 0; roots && r < count; r++)
     _BranchWalk(roots[r], add);
   if (windows)
-    _WindowsWalk([&](Y3dpWindow *window) {
+    for (Y3dpWindow *window : _ApplicationWindows())
       for (int64_t v = 0; window->Window.Views && v < window->Window.Views_Count; v++)
         add(_CameraNode(window->Window.Views[v]));
-    });
 }
 
 namespace {
@@ -342,7 +342,7 @@ int _NodesSave(YResContext *context, Y3dSaver *saver, NWriter *out, Y3dNode *con
   }
   // The file's view order, which is not the registry's.
   std::vector<Y3dNode *> cameras;
-  _WindowsWalk([&](Y3dpWindow *w) {
+  for (Y3dpWindow *w : _ApplicationWindows())
     for (const Y3dView *view : {w->Window.PerspectiveView, w->TopView, w->FrontView, w->RightView,
                                 w->SchematicsView, w->AnimationView, w->TextureView}) {
       Y3dNode *node = _CameraNode(view);
@@ -350,7 +350,6 @@ int _NodesSave(YResContext *context, Y3dSaver *saver, NWriter *out, Y3dNode *con
           std::find(cameras.begin(), cameras.end(), node) == cameras.end())
         cameras.push_back(node);
     }
-  });
   out->U32((uint32_t)cameras.size());
   for (Y3dNode *node : cameras) {
     out->U32(1);
