@@ -31,11 +31,6 @@ template <class Visit> void _BranchWalk(Y3dNode *root, Visit &&visit)
     visit(node);
 }
 
-int64_t _SaverIndex(const Y3dSaver *saver, const Y3dNode *node)
-{
-  return YLst_PointerGetIndex((void *const *)saver->Nodes, saver->Nodes_Count, node);
-}
-
 Y3dNode *_CameraNode(const Y3dView *view)
 {
   return view && view->CameraModel ? &view->CameraModel->Node : nullptr;
@@ -287,16 +282,25 @@ int _NodeRecordSave(YResContext *context, Y3dSaver *saver, NWriter *out, Y3dNode
                          node->Components_Count, out);
 }
 
+// The node's record when it and its parent are among the saver's nodes
+// (found in nodes); -1 otherwise.
+int _NodeWrite(YResContext *context, Y3dSaver *saver, NWriter *out, Y3dNode *node,
+               Y3dNode *parent, const _Positions &nodes, const _Positions &objectIDs)
+{
+  const int64_t parentAt = parent ? nodes(parent) : -1;
+  if (!node || nodes(node) < 0 || (parent && parentAt < 0))
+    return -1;
+  return _NodeRecordSave(context, saver, out, node, parentAt, objectIDs);
+}
+
 } // namespace
 
 int _AddNode(YResContext *context, Y3dSaver *saver, NWriter *out, Y3dNode *node, Y3dNode *parent)
 {
-  const int64_t parentAt = parent ? _SaverIndex(saver, parent) : -1;
-  if (!node || _SaverIndex(saver, node) < 0 || (parent && parentAt < 0))
-    return -1;
-  return _NodeRecordSave(context, saver, out, node, parentAt,
-                         _Positions((void *const *)context->LoadedObjects,
-                                    context->LoadedObjects_Count));
+  return _NodeWrite(context, saver, out, node, parent,
+                    _Positions((void *const *)saver->Nodes, saver->Nodes_Count),
+                    _Positions((void *const *)context->LoadedObjects,
+                               context->LoadedObjects_Count));
 }
 
 int _NodesSave(YResContext *context, Y3dSaver *saver, NWriter *out, Y3dNode *const *roots,
@@ -307,12 +311,10 @@ int _NodesSave(YResContext *context, Y3dSaver *saver, NWriter *out, Y3dNode *con
   const _Positions nodes((void *const *)saver->Nodes, saver->Nodes_Count);
   const _Positions objectIDs((void *const *)context->LoadedObjects, context->LoadedObjects_Count);
   auto add = [&](Y3dNode *node, Y3dNode *parent) {
-    const int64_t parentAt = parent ? nodes(parent) : -1;
-    if (!node || nodes(node) < 0 || (parent && parentAt < 0)) {
+    const int rc = _NodeWrite(context, saver, out, node, parent, nodes, objectIDs);
+    if (rc == -1)
       _Y_Diag("_NodesSave", NATIVEIO_SAVE_SOURCE, __LINE__, YCodeYellow, "IMPLEMENT ME");
-      return -1;
-    }
-    return _NodeRecordSave(context, saver, out, node, parentAt, objectIDs);
+    return rc;
   };
   std::unordered_set<const Y3dNode *> written;
   for (int64_t r = 0; r < count; r++) {

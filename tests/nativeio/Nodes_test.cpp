@@ -322,6 +322,32 @@ TEST(NativeNodes, ASecondNodeChunkLinksOnlyItsOwnNodes)
 }
 
 
+// A single record is refused when its node or its parent is not among the
+// saver's nodes.
+TEST(NativeNodes, AddNodeRefusesNodesMissingFromTheSaversList)
+{
+  Tree t;
+  YResContext context;
+  YResContext_Init(&context);
+  context.Flags = YRESCONTEXT_SCENE;
+  YResContext_ClassAddAChk(&context, &Y3dModel_class);
+  Y3dSaver saver{};
+  Y3dNode *arm = AsNode(t.Arm);
+  _NodesCollect(&saver, &arm, 1, 0);
+  FILE *f = tmpfile();
+  {
+    NWriter out(f);
+    EXPECT_EQ(_AddNode(&context, &saver, &out, AsNode(t.Root), nullptr), -1) << "no such node";
+    EXPECT_EQ(_AddNode(&context, &saver, &out, AsNode(t.Hand), AsNode(t.Root)), -1)
+        << "no such parent";
+    EXPECT_EQ(_AddNode(&context, &saver, &out, AsNode(t.Hand), AsNode(t.Arm)), 0);
+    EXPECT_TRUE(out.Flush());
+  }
+  fclose(f);
+  _3DSaver_FreeContents(&saver);
+  YResContext_FreeContents(&context);
+}
+
 TEST(NativeNodes, AnUnknownComponentClassSkipsOnlyThatNodesComponents)
 {
   Bytes file;
