@@ -394,6 +394,9 @@ int _PointSetLoad(YResContext *context, Y3dLoader *loader, NCursor &c, uint32_t 
                   Y3dPointSet *pointSet);
 
 /* Node hierarchies (NODE). */
+struct Y3dpWindow;
+/* The application 3D windows of every panel, panel by panel. */
+std::vector<Y3dpWindow *> _ApplicationWindows();
 void _NodesCollect(Y3dSaver *saver, Y3dNode *const *roots, int64_t count, uint8_t windows);
 int _NodesSave(YResContext *context, Y3dSaver *saver, NWriter *out, Y3dNode *const *roots,
                int64_t count, uint8_t wholeBranches, uint8_t windowCameras);
@@ -430,7 +433,6 @@ int _LayersLoad(NCursor payload);
 
 /* Scene settings and windows ("YLV1"; "YLV0" read only). */
 struct Y3dRendererSet;
-struct Y3dpWindow;
 /* Appends a renderer-set record to the block at position; the new position. */
 int64_t _RendererSetSave(YResContext *context, Y3dRendererSet *set, uint8_t **block,
                          int64_t *size, int64_t position);

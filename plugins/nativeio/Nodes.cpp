@@ -31,24 +31,6 @@ template <class Visit> void _BranchWalk(Y3dNode *root, Visit &&visit)
     visit(node);
 }
 
-int64_t _SaverIndex(const Y3dSaver *saver, const Y3dNode *node)
-{
-  return YLst_PointerGetIndex((void *const *)saver->Nodes, saver->Nodes_Count, node);
-}
-
-// Calls visit(window) for every application 3D window of every panel.
-template <class Visit> void _WindowsWalk(Visit &&visit)
-{
-  for (int64_t p = 0; Y3dp_Panels && p < Y3dp_Panels_Count; p++) {
-    Y3dPanel *panel = Y3dp_Panels[p];
-    for (int64_t w = 0; panel && panel->Windows && w < panel->Windows_Count; w++) {
-      YObject *window = panel->Windows[w];
-      if (window && _Y_IsSubClass(window->Class, &Y3dpWindow_class))
-        visit((Y3dpWindow *)window);
-    }
-  }
-}
-
 Y3dNode *_CameraNode(const Y3dView *view)
 {
   return view && view->CameraModel ? &view->CameraModel->Node : nullptr;
@@ -197,6 +179,20 @@ int _NodeComponentsRead(YResContext *context, Y3dLoader *loader, NCursor &c, Y3d
 
 } // namespace
 
+std::vector<Y3dpWindow *> _ApplicationWindows()
+{
+  std::vector<Y3dpWindow *> windows;
+  for (int64_t p = 0; Y3dp_Panels && p < Y3dp_Panels_Count; p++) {
+    Y3dPanel *panel = Y3dp_Panels[p];
+    for (int64_t w = 0; panel && panel->Windows && w < panel->Windows_Count; w++) {
+      YObject *window = panel->Windows[w];
+      if (window && _Y_IsSubClass(window->Class, &Y3dpWindow_class))
+        windows.push_back((Y3dpWindow *)window);
+    }
+  }
+  return windows;
+}
+
 void _NodesCollect(Y3dSaver *saver, Y3dNode *const *roots, int64_t count, uint8_t windows)
 {
   std::unordered_set<const Y3dNode *> listed(saver->Nodes, saver->Nodes + saver->Nodes_Count);
@@ -208,10 +204,9 @@ void _NodesCollect(Y3dSaver *saver, Y3dNode *const *roots, int64_t count, uint8_
   for (int64_t r = 0; roots && r < count; r++)
     _BranchWalk(roots[r], add);
   if (windows)
-    _WindowsWalk([&](Y3dpWindow *window) {
+    for (Y3dpWindow *window : _ApplicationWindows())
       for (int64_t v = 0; window->Window.Views && v < window->Window.Views_Count; v++)
         add(_CameraNode(window->Window.Views[v]));
-    });
 }
 
 namespace {
@@ -287,16 +282,25 @@ int _NodeRecordSave(YResContext *context, Y3dSaver *saver, NWriter *out, Y3dNode
                          node->Components_Count, out);
 }
 
+// The node's record when it and its parent are among the saver's nodes
+// (found in nodes); -1 otherwise.
+int _NodeWrite(YResContext *context, Y3dSaver *saver, NWriter *out, Y3dNode *node,
+               Y3dNode *parent, const _Positions &nodes, const _Positions &objectIDs)
+{
+  const int64_t parentAt = parent ? nodes(parent) : -1;
+  if (!node || nodes(node) < 0 || (parent && parentAt < 0))
+    return -1;
+  return _NodeRecordSave(context, saver, out, node, parentAt, objectIDs);
+}
+
 } // namespace
 
 int _AddNode(YResContext *context, Y3dSaver *saver, NWriter *out, Y3dNode *node, Y3dNode *parent)
 {
-  const int64_t parentAt = parent ? _SaverIndex(saver, parent) : -1;
-  if (!node || _SaverIndex(saver, node) < 0 || (parent && parentAt < 0))
-    return -1;
-  return _NodeRecordSave(context, saver, out, node, parentAt,
-                         _Positions((void *const *)context->LoadedObjects,
-                                    context->LoadedObjects_Count));
+  return _NodeWrite(context, saver, out, node, parent,
+                    _Positions((void *const *)saver->Nodes, saver->Nodes_Count),
+                    _Positions((void *const *)context->LoadedObjects,
+                               context->LoadedObjects_Count));
 }
 
 int _NodesSave(YResContext *context, Y3dSaver *saver, NWriter *out, Y3dNode *const *roots,
@@ -307,12 +311,10 @@ int _NodesSave(YResContext *context, Y3dSaver *saver, NWriter *out, Y3dNode *con
   const _Positions nodes((void *const *)saver->Nodes, saver->Nodes_Count);
   const _Positions objectIDs((void *const *)context->LoadedObjects, context->LoadedObjects_Count);
   auto add = [&](Y3dNode *node, Y3dNode *parent) {
-    const int64_t parentAt = parent ? nodes(parent) : -1;
-    if (!node || nodes(node) < 0 || (parent && parentAt < 0)) {
+    const int rc = _NodeWrite(context, saver, out, node, parent, nodes, objectIDs);
+    if (rc == -1)
       _Y_Diag("_NodesSave", NATIVEIO_SAVE_SOURCE, __LINE__, YCodeYellow, "IMPLEMENT ME");
-      return -1;
-    }
-    return _NodeRecordSave(context, saver, out, node, parentAt, objectIDs);
+    return rc;
   };
   std::unordered_set<const Y3dNode *> written;
   for (int64_t r = 0; r < count; r++) {
@@ -342,7 +344,7 @@ int _NodesSave(YResContext *context, Y3dSaver *saver, NWriter *out, Y3dNode *con
   }
   // The file's view order, which is not the registry's.
   std::vector<Y3dNode *> cameras;
-  _WindowsWalk([&](Y3dpWindow *w) {
+  for (Y3dpWindow *w : _ApplicationWindows())
     for (const Y3dView *view : {w->Window.PerspectiveView, w->TopView, w->FrontView, w->RightView,
                                 w->SchematicsView, w->AnimationView, w->TextureView}) {
       Y3dNode *node = _CameraNode(view);
@@ -350,7 +352,6 @@ int _NodesSave(YResContext *context, Y3dSaver *saver, NWriter *out, Y3dNode *con
           std::find(cameras.begin(), cameras.end(), node) == cameras.end())
         cameras.push_back(node);
     }
-  });
   out->U32((uint32_t)cameras.size());
   for (Y3dNode *node : cameras) {
     out->U32(1);
@@ -364,6 +365,9 @@ void _GetNodeHrc(YResContext *context, Y3dLoader *loader, NCursor &c, int64_t *s
                  int64_t *total, uint8_t root, int *error)
 {
   auto fail = [&](int code) { *error = code; };
+  // Positions count from the chunk's first record: the nodes of an earlier
+  // NODE chunk stand before them in the loader's list.
+  const int64_t base = loader->Nodes_Count - *start;
   const int64_t n = (int32_t)c.U32();
   if (c.Bad)
     return fail(YRES_CORRUPT_DATA);
@@ -408,10 +412,10 @@ void _GetNodeHrc(YResContext *context, Y3dLoader *loader, NCursor &c, int64_t *s
 
   // Parents are known once the whole hierarchy is there; a parent of an
   // earlier hierarchy is there already.
-  Y3dNode **nodes = loader->Nodes + *start;
+  Y3dNode **nodes = loader->Nodes + base + *start;
   for (int64_t k = 0; k < n; k++) {
     Y3dNode *node = nodes[k];
-    node->Parent = parents[(size_t)k] >= 0 ? loader->Nodes[parents[(size_t)k]] : nullptr;
+    node->Parent = parents[(size_t)k] >= 0 ? loader->Nodes[base + parents[(size_t)k]] : nullptr;
     node->PrevSibling = node->NextSibling = node->FirstChild = nullptr;
     node->PrevDepthFirst = node->NextDepthFirst = nullptr;
   }

@@ -190,18 +190,6 @@ struct _Save {
   }
 };
 
-// Every window of the 3D panels that is an application window.
-template <class Visit> void _ForEachWindow(Visit &&visit)
-{
-  for (int64_t p = 0; Y3dp_Panels && p < Y3dp_Panels_Count; p++) {
-    Y3dPanel *panel = Y3dp_Panels[p];
-    for (int64_t w = 0; panel && w < panel->Windows_Count; w++)
-      if (YObject *window = panel->Windows[w];
-          window && _Y_IsSubClass(window->Class, &Y3dpWindow_class))
-        visit((Y3dpWindow *)window);
-  }
-}
-
 // Runs the save into the target; the first failure is the result.
 template <class Body> int _SaveFile(Y3dIOFile *context, int type, Body &&body)
 {
@@ -365,7 +353,7 @@ int32_t _YLV_SceneSave(Y3dIOFile *io, void *item, int32_t)
     // The cameras of the windows' views take the lowest IDs; their classes
     // join the dictionary.
     std::vector<Y3dCamera *> cameras;
-    _ForEachWindow([&](Y3dpWindow *window) {
+    for (Y3dpWindow *window : _ApplicationWindows())
       for (int64_t v = 0; v < window->Window.Views_Count; v++)
         if (Y3dView *view = window->Window.Views[v])
           for (Y3dCamera *camera : {view->Camera, view->PreviousCamera})
@@ -374,7 +362,6 @@ int32_t _YLV_SceneSave(Y3dIOFile *io, void *item, int32_t)
               s.Classes(&camera->Object.Header);
               cameras.push_back(camera);
             }
-    });
     for (int64_t i = 0; i < s.Saver.Nodes_Count; i++)
       s.Classes(&s.Saver.Nodes[i]->Header);
     s.Collect(scene, roots, numOfRoots);

@@ -289,6 +289,65 @@ TEST(NativeNodes, EveryFaultOfAHandMadePayloadHasItsCode)
   }
 }
 
+// A second NODE chunk numbers its records from 0 again: its parents are its
+// own nodes, and the hierarchy of the first chunk stays as it was read.
+TEST(NativeNodes, ASecondNodeChunkLinksOnlyItsOwnNodes)
+{
+  Y3dModel *root = NewModel("DupRoot"), *kid = NewModel("DupKid");
+  Y3dNode_ConnectChild(AsNode(root), AsNode(kid), -1, 0, 0);
+  Y3dNodeHrc_UpdateConnections(AsNode(root));
+  const Bytes file = SaveNodes({AsNode(root)});
+  const size_t payload = NodesAt(file), end = payload + Get32(file, payload - 4);
+  Bytes copy(file.begin() + (ptrdiff_t)payload - 12, file.begin() + (ptrdiff_t)end);
+  // The copy's records take IDs of their own.
+  for (const char *name : {"DupRoot", "DupKid"}) {
+    const size_t prefix = ImageAt(copy, name) - strlen(name) - 1 - 5;
+    ASSERT_EQ(copy[prefix], 0x04) << name;
+    Set32(copy, prefix + 1, Get32(copy, prefix + 1) + 100);
+  }
+  Bytes twice = file;
+  twice.insert(twice.begin() + (ptrdiff_t)end, copy.begin(), copy.end());
+  {
+    LoadedNodes in(twice);
+    ASSERT_EQ(in.NodesResult, 0);
+    ASSERT_EQ(in.Loader.Nodes_Count, 4);
+    ASSERT_EQ(in.Loader.Roots_Count, 2);
+    for (int64_t first : {0, 2}) {
+      EXPECT_STREQ(Name(&in.Node(first)->Node), "DupRoot");
+      EXPECT_EQ(in.Node(first + 1)->Node.Parent, &in.Node(first)->Node) << first;
+      EXPECT_EQ(in.Node(first)->Node.FirstChild, &in.Node(first + 1)->Node) << first;
+    }
+  }
+  FreeTree(AsNode(root), {root, kid});
+}
+
+
+// A single record is refused when its node or its parent is not among the
+// saver's nodes.
+TEST(NativeNodes, AddNodeRefusesNodesMissingFromTheSaversList)
+{
+  Tree t;
+  YResContext context;
+  YResContext_Init(&context);
+  context.Flags = YRESCONTEXT_SCENE;
+  YResContext_ClassAddAChk(&context, &Y3dModel_class);
+  Y3dSaver saver{};
+  Y3dNode *arm = AsNode(t.Arm);
+  _NodesCollect(&saver, &arm, 1, 0);
+  FILE *f = tmpfile();
+  {
+    NWriter out(f);
+    EXPECT_EQ(_AddNode(&context, &saver, &out, AsNode(t.Root), nullptr), -1) << "no such node";
+    EXPECT_EQ(_AddNode(&context, &saver, &out, AsNode(t.Hand), AsNode(t.Root)), -1)
+        << "no such parent";
+    EXPECT_EQ(_AddNode(&context, &saver, &out, AsNode(t.Hand), AsNode(t.Arm)), 0);
+    EXPECT_TRUE(out.Flush());
+  }
+  fclose(f);
+  _3DSaver_FreeContents(&saver);
+  YResContext_FreeContents(&context);
+}
+
 TEST(NativeNodes, AnUnknownComponentClassSkipsOnlyThatNodesComponents)
 {
   Bytes file;
