@@ -199,16 +199,15 @@ void _RendererMenu(Y3dpWindow *w, YClass *rendererClass)
                   &w->RendererMenuButtonW);
   if (w->RendererMenuButtonW)
     Xy_SetValuesVa(w->RendererMenuButtonW, XyN(SpacingLeft), (uint64_t)4, nullptr);
-  bool separated = false;
   for (int64_t i = 0; menu && set && i < set->Renderers_Count; i++) {
+    // The plug-ins' renderers follow the built-in ones, after a separator
+    // whether or not the first of them can draw.
+    if (i == Y3d_BuiltInRendererClasses_Count)
+      XyMenu_SeparatorNew(menu);
     Y3dRenderer *r = set->Renderers[i];
     auto *cls = r ? (Y3dRendererClass *)r->Header.Class : nullptr;
     if (!cls || !cls->RenderFrame)
       continue;
-    if (i >= Y3d_BuiltInRendererClasses_Count && !separated) {
-      XyMenu_SeparatorNew(menu);
-      separated = true;
-    }
     XyWidget *toggle = XyMenu_ToggleButtonNew(menu, cls->Core.Name, r == current, 0, nullptr,
                                               nullptr, 0, _CB_DisplayModeCustom, w);
     if (!toggle)

@@ -328,6 +328,39 @@ TEST_F(GuiWindowHeader, PlugInRenderersFollowASeparator)
   Y3dRenderer_ClassDeactivate(plugIn);
 }
 
+TEST_F(GuiWindowHeader, APlugInRendererThatCannotDrawStillGetsTheSeparator)
+{
+  // The built-in toggles, then the separator, and no toggle for the
+  // plug-in renderer without a render slot.
+  std::vector<std::string> expected;
+  for (int64_t i = 0; i < Y3d_BuiltInRendererClasses_Count; i++)
+    if (Y3d_BuiltInRendererClasses[i]->RenderFrame)
+      expected.push_back(Y3d_BuiltInRendererClasses[i]->Core.Name);
+  ASSERT_FALSE(expected.empty());
+  expected.push_back("|");
+  Y3dRendererClass description = {};
+  description.Core.Name = (char *)"Slotless renderer";
+  description.Core.StructSize = sizeof(Y3dRenderer);
+  description.Core.SuperClass = &Y3dRenderer_class.Core;
+  description.Core.Flags = YCLASS_ACTIVE;
+  Y3dRendererClass *plugIn = Y3dRenderer_ClassRegister(&description);
+  ASSERT_TRUE(plugIn);
+  Y3dpWindow *w = AddWindow("Slotless", &Y3dTopView_class, Y3dWireAndZRenderer_class);
+  ASSERT_TRUE(w);
+  ASSERT_GT(w->RendererSet->Renderers_Count, Y3d_BuiltInRendererClasses_Count);
+  std::vector<std::string> entries;
+  for (XyWidget *child : Children(RendererPane(w))) {
+    bool toggle = false;
+    for (int64_t i = 0; i < w->RendererToggles_Count; i++)
+      toggle |= w->RendererToggles[i] == child;
+    entries.push_back(toggle ? child->Object.Name : "|");
+  }
+  EXPECT_EQ(entries, expected);
+  YLst_ObjectRemove((YObject ***)&Y3dp_Panels, &Y3dp_Panels_Count, &panel->Header);
+  panel = nullptr;
+  Y3dRenderer_ClassDeactivate(plugIn);
+}
+
 TEST_F(GuiWindowHeader, LaysTheHeaderOutFromBothEnds)
 {
   Y3dpWindow *w = AddWindow("Main", &Y3dPerspectiveView_class, Y3dShadedSolidRenderer_class);
