@@ -412,6 +412,30 @@ TEST_F(GuiWindowHeader, LaysTheHeaderOutFromBothEnds)
   EXPECT_EQ((int32_t)reply.Height, highest);
 }
 
+TEST_F(GuiWindowHeader, TheOrientationToggleSitsBetweenTheRendererMenuAndTheTexturesToggle)
+{
+  Y3dpWindow *w = AddWindow("Main", &Y3dPerspectiveView_class, Y3dShadedSolidRenderer_class);
+  ASSERT_TRUE(w);
+  XyWidget *orientation =
+      XyWidget_ManagedNew("Vertical", XyToggleButton_class, w->HeaderLayoutW, nullptr, 0);
+  ASSERT_TRUE(orientation);
+  w->SchematicsViewRecord.OrientationToggleW = orientation;
+  ShowWindow(w, 420, 160);
+  XyWidget *size = w->WindowSizeButtonW, *renderer = w->RendererMenuBar->Pane,
+           *textures = w->TexturesToggleW;
+  ASSERT_TRUE(Xy_IsManaged(textures));
+  const int32_t W = 600, H = 24;
+  _Window_HeaderLayout(w->HeaderLayoutW, W, H);
+  const int32_t ow = PreferredWidth(orientation), tw = PreferredWidth(textures);
+  const int32_t r = W - PreferredWidth(size, H - 2) - 6 - PreferredWidth(renderer) - 4;
+  EXPECT_EQ(Geometry(orientation)->X, r - ow);
+  EXPECT_EQ(Geometry(orientation)->Y, (H - PreferredHeight(orientation)) / 2);
+  EXPECT_EQ(Geometry(orientation)->Width, ow);
+  EXPECT_EQ(Geometry(textures)->X, r - ow - 4 - tw);
+  EXPECT_EQ(Geometry(textures)->Width, tw);
+  w->SchematicsViewRecord.OrientationToggleW = nullptr;
+}
+
 TEST_F(GuiWindowHeader, MiddleButtonSwapsViewsCamerasAndRenderersTwiceReturns)
 {
   Y3dpWindow *w = AddWindow("Main", &Y3dPerspectiveView_class, Y3dShadedSolidRenderer_class);
