@@ -301,12 +301,14 @@ void _CB_FrameDestroyed(XyWidget *, void *window, void *) { _ForgetWidgets((Y3dp
 
 void _Y3dpWindow_FreeWidgets(Y3dpWindow *w)
 {
-  XyWidget *frame = w ? w->OuterFrameW : nullptr;
-  if (!frame)
+  if (!w)
     return;
-  XyRemoveCallback(frame, XyN(DestroyCallback), _CB_FrameDestroyed, w);
+  XyWidget *frame = w->OuterFrameW;
+  if (frame)
+    XyRemoveCallback(frame, XyN(DestroyCallback), _CB_FrameDestroyed, w);
   _ForgetWidgets(w);
-  XyWidget_Free(frame);
+  if (frame)
+    XyWidget_Free(frame);
 }
 
 YObject *Y3dPanel_AddWindow(Y3dPanel *panel, const char *name, int32_t flags, int32_t headerMask,
