@@ -375,10 +375,10 @@ YObject *Y3dPanel_AddWindow(Y3dPanel *panel, const char *name, int32_t flags, in
     if (headerMask & Y3DPHEADER_WINDOW_SIZE)
       _SizeButton(w);
   }
-  if (w->OuterFrameW)
+  if (w->OuterFrameW) {
     _DrawingWidget(w);
-  if (w->OuterFrameW)
     XyWidget_Manage(w->OuterFrameW);
+  }
   window->SetUpFlags |= Y3DWINDOW_SHOWN_IN_PANEL;
   Y3dp_Active3DWindow = &window->Header;
   w->SizeFlags = (uint32_t)flags & (Y3DPWINDOW_MAXIMISED | Y3DPWINDOW_MAXIMISED_HORIZONTALLY |
