@@ -141,6 +141,18 @@ protected:
                                        c->Composite.Children + c->Composite.NumChildren)
              : std::vector<XyWidget *>{};
   }
+  // The renderer menu's entries: each toggle's name, "|" for anything else.
+  static std::vector<std::string> RendererMenuEntries(Y3dpWindow *w)
+  {
+    std::vector<std::string> entries;
+    for (XyWidget *child : Children(RendererPane(w))) {
+      bool toggle = false;
+      for (int64_t i = 0; i < w->RendererToggles_Count; i++)
+        toggle |= w->RendererToggles[i] == child;
+      entries.push_back(toggle ? child->Object.Name : "|");
+    }
+    return entries;
+  }
   static XyConstraintHead *Geometry(XyWidget *w) { return (XyConstraintHead *)w->Constraints; }
   static int32_t PreferredWidth(XyWidget *w, int32_t height = 0)
   {
@@ -280,16 +292,6 @@ TEST_F(GuiWindowHeader, PlugInRenderersFollowASeparator)
 {
   // The built-in renderers only: a toggle for each that can draw, no
   // separator.
-  auto layout = [](Y3dpWindow *w) {
-    std::vector<std::string> entries;
-    for (XyWidget *child : Children(RendererPane(w))) {
-      bool toggle = false;
-      for (int64_t i = 0; i < w->RendererToggles_Count; i++)
-        toggle |= w->RendererToggles[i] == child;
-      entries.push_back(toggle ? child->Object.Name : "|");
-    }
-    return entries;
-  };
   Y3dpWindow *plain = AddWindow("Plain", &Y3dTopView_class, Y3dWireAndZRenderer_class);
   ASSERT_TRUE(plain);
   std::vector<std::string> builtIn;
@@ -299,7 +301,7 @@ TEST_F(GuiWindowHeader, PlugInRenderersFollowASeparator)
       builtIn.push_back(cls->Core.Name);
   }
   ASSERT_FALSE(builtIn.empty());
-  EXPECT_EQ(layout(plain), builtIn);
+  EXPECT_EQ(RendererMenuEntries(plain), builtIn);
   // Each toggle names its class, set for the current renderer.
   for (int64_t i = 0; i < plain->RendererToggles_Count; i++) {
     XyWidget *t = plain->RendererToggles[i];
@@ -322,7 +324,7 @@ TEST_F(GuiWindowHeader, PlugInRenderersFollowASeparator)
   std::vector<std::string> expected = builtIn;
   expected.push_back("|");
   expected.push_back("Plug-in renderer");
-  EXPECT_EQ(layout(w), expected);
+  EXPECT_EQ(RendererMenuEntries(w), expected);
   YLst_ObjectRemove((YObject ***)&Y3dp_Panels, &Y3dp_Panels_Count, &panel->Header);
   panel = nullptr;
   Y3dRenderer_ClassDeactivate(plugIn);
@@ -348,14 +350,7 @@ TEST_F(GuiWindowHeader, APlugInRendererThatCannotDrawStillGetsTheSeparator)
   Y3dpWindow *w = AddWindow("Slotless", &Y3dTopView_class, Y3dWireAndZRenderer_class);
   ASSERT_TRUE(w);
   ASSERT_GT(w->RendererSet->Renderers_Count, Y3d_BuiltInRendererClasses_Count);
-  std::vector<std::string> entries;
-  for (XyWidget *child : Children(RendererPane(w))) {
-    bool toggle = false;
-    for (int64_t i = 0; i < w->RendererToggles_Count; i++)
-      toggle |= w->RendererToggles[i] == child;
-    entries.push_back(toggle ? child->Object.Name : "|");
-  }
-  EXPECT_EQ(entries, expected);
+  EXPECT_EQ(RendererMenuEntries(w), expected);
   YLst_ObjectRemove((YObject ***)&Y3dp_Panels, &Y3dp_Panels_Count, &panel->Header);
   panel = nullptr;
   Y3dRenderer_ClassDeactivate(plugIn);
