@@ -14,7 +14,6 @@
 #include "ycore/Result.h"
 #include "y3d/Camera.h"
 #include "y3d/Scene.h"
-#include "xy/Menu.h"
 #include "xy/Timer.h"
 #include "xy/ToggleButton.h"
 #include "yapp/Panel.h"
@@ -191,15 +190,10 @@ int _Free(YObject *object)
     if (_PanelRemove(panel, object) && panel->Windows_Count == 0)
       _Y_Delete(&panel->Header);
   }
-  // Its widgets go with it: their handlers hold the window.
+  // Its menus and widgets go with it: their handlers hold the window.
   _Y3dpWindow_FreeWidgets(w);
   if (Y3dp_Active3DWindow == object)
     Y3dp_Active3DWindow = nullptr;
-  for (XyMenuBar **bar : {&w->ViewMenuBar, &w->CameraMenuBar, &w->RendererMenuBar})
-    if (*bar) {
-      XyMenuBar_Free(*bar);
-      *bar = nullptr;
-    }
   for (int64_t i = 0; i < w->Areas_Count; i++)
     if (auto *area = (Y3dWindowArea *)w->Areas[i]) {
       free(area->WorldPoints);

@@ -199,16 +199,15 @@ void _RendererMenu(Y3dpWindow *w, YClass *rendererClass)
                   &w->RendererMenuButtonW);
   if (w->RendererMenuButtonW)
     Xy_SetValuesVa(w->RendererMenuButtonW, XyN(SpacingLeft), (uint64_t)4, nullptr);
-  bool separated = false;
   for (int64_t i = 0; menu && set && i < set->Renderers_Count; i++) {
+    // The plug-ins' renderers follow the built-in ones, after a separator
+    // whether or not the first of them can draw.
+    if (i == Y3d_BuiltInRendererClasses_Count)
+      XyMenu_SeparatorNew(menu);
     Y3dRenderer *r = set->Renderers[i];
     auto *cls = r ? (Y3dRendererClass *)r->Header.Class : nullptr;
     if (!cls || !cls->RenderFrame)
       continue;
-    if (i >= Y3d_BuiltInRendererClasses_Count && !separated) {
-      XyMenu_SeparatorNew(menu);
-      separated = true;
-    }
     XyWidget *toggle = XyMenu_ToggleButtonNew(menu, cls->Core.Name, r == current, 0, nullptr,
                                               nullptr, 0, _CB_DisplayModeCustom, w);
     if (!toggle)
@@ -302,12 +301,14 @@ void _CB_FrameDestroyed(XyWidget *, void *window, void *) { _ForgetWidgets((Y3dp
 
 void _Y3dpWindow_FreeWidgets(Y3dpWindow *w)
 {
-  XyWidget *frame = w ? w->OuterFrameW : nullptr;
-  if (!frame)
+  if (!w)
     return;
-  XyRemoveCallback(frame, XyN(DestroyCallback), _CB_FrameDestroyed, w);
+  XyWidget *frame = w->OuterFrameW;
+  if (frame)
+    XyRemoveCallback(frame, XyN(DestroyCallback), _CB_FrameDestroyed, w);
   _ForgetWidgets(w);
-  XyWidget_Free(frame);
+  if (frame)
+    XyWidget_Free(frame);
 }
 
 YObject *Y3dPanel_AddWindow(Y3dPanel *panel, const char *name, int32_t flags, int32_t headerMask,
@@ -374,10 +375,10 @@ YObject *Y3dPanel_AddWindow(Y3dPanel *panel, const char *name, int32_t flags, in
     if (headerMask & Y3DPHEADER_WINDOW_SIZE)
       _SizeButton(w);
   }
-  if (w->OuterFrameW)
+  if (w->OuterFrameW) {
     _DrawingWidget(w);
-  if (w->OuterFrameW)
     XyWidget_Manage(w->OuterFrameW);
+  }
   window->SetUpFlags |= Y3DWINDOW_SHOWN_IN_PANEL;
   Y3dp_Active3DWindow = &window->Header;
   w->SizeFlags = (uint32_t)flags & (Y3DPWINDOW_MAXIMISED | Y3DPWINDOW_MAXIMISED_HORIZONTALLY |

@@ -150,12 +150,13 @@ void _Preferred(XyWidget *child, int32_t height, int32_t *width, int32_t *prefer
   Xy_GetPreferredSize(child, 0, height, width, preferredHeight);
 }
 
-// A child centred in the height at x; its preferred width.
-int32_t _PlaceCentred(XyWidget *child, int32_t x, int32_t height)
+// A child centred in the height, its left edge at x (or its right edge at
+// x when it is right-aligned); its preferred width.
+int32_t _PlaceCentred(XyWidget *child, int32_t x, int32_t height, bool rightAligned = false)
 {
   int32_t pw, ph;
   _Preferred(child, 0, &pw, &ph);
-  _Place(child, x, (height - ph) / 2, pw, ph);
+  _Place(child, rightAligned ? x - pw : x, (height - ph) / 2, pw, ph);
   return pw;
 }
 
@@ -435,15 +436,10 @@ void _Window_HeaderLayout(XyWidget *layout, int32_t width, int32_t height)
     _Place(bar, right - pw, 0, pw, height);
     right -= pw + 4;
   }
-  if (XyWidget *toggle = w->SchematicsViewRecord.OrientationToggleW; _Shown(toggle)) {
-    _Preferred(toggle, 0, &pw, &ph);
-    _PlaceCentred(toggle, right - pw, height);
-    right -= pw + 4;
-  }
-  if (_Shown(w->TexturesToggleW)) {
-    _Preferred(w->TexturesToggleW, 0, &pw, &ph);
-    _PlaceCentred(w->TexturesToggleW, right - pw, height);
-  }
+  if (XyWidget *toggle = w->SchematicsViewRecord.OrientationToggleW; _Shown(toggle))
+    right -= _PlaceCentred(toggle, right, height, true) + 4;
+  if (_Shown(w->TexturesToggleW))
+    _PlaceCentred(w->TexturesToggleW, right, height, true);
 }
 
 void _Window_HeaderGetPreferredSize(XyWidget *layout, XyWidgetGeometry *reply)

@@ -50,8 +50,8 @@ void _Window_HeaderGetPreferredSize(XyWidget *layout, XyWidgetGeometry *reply);
 /* The header background of the active window (when the preferences
    highlight it). */
 extern YcRGBAiColor YGUI_ActiveWindowHeaderRGBAiColor;
-/* Destroys the window's frame with its header and GL widget (the window
-   is being freed). */
+/* Frees the window's menus and destroys its frame with its header and GL
+   widget (the window is being freed). */
 typedef struct Y3dpWindow Y3dpWindow;
 void _Y3dpWindow_FreeWidgets(Y3dpWindow *window);
 /* Releases the header's shared icons (at exit). */

@@ -141,6 +141,18 @@ protected:
                                        c->Composite.Children + c->Composite.NumChildren)
              : std::vector<XyWidget *>{};
   }
+  // The renderer menu's entries: each toggle's name, "|" for anything else.
+  static std::vector<std::string> RendererMenuEntries(Y3dpWindow *w)
+  {
+    std::vector<std::string> entries;
+    for (XyWidget *child : Children(RendererPane(w))) {
+      bool toggle = false;
+      for (int64_t i = 0; i < w->RendererToggles_Count; i++)
+        toggle |= w->RendererToggles[i] == child;
+      entries.push_back(toggle ? child->Object.Name : "|");
+    }
+    return entries;
+  }
   static XyConstraintHead *Geometry(XyWidget *w) { return (XyConstraintHead *)w->Constraints; }
   static int32_t PreferredWidth(XyWidget *w, int32_t height = 0)
   {
@@ -280,16 +292,6 @@ TEST_F(GuiWindowHeader, PlugInRenderersFollowASeparator)
 {
   // The built-in renderers only: a toggle for each that can draw, no
   // separator.
-  auto layout = [](Y3dpWindow *w) {
-    std::vector<std::string> entries;
-    for (XyWidget *child : Children(RendererPane(w))) {
-      bool toggle = false;
-      for (int64_t i = 0; i < w->RendererToggles_Count; i++)
-        toggle |= w->RendererToggles[i] == child;
-      entries.push_back(toggle ? child->Object.Name : "|");
-    }
-    return entries;
-  };
   Y3dpWindow *plain = AddWindow("Plain", &Y3dTopView_class, Y3dWireAndZRenderer_class);
   ASSERT_TRUE(plain);
   std::vector<std::string> builtIn;
@@ -299,7 +301,7 @@ TEST_F(GuiWindowHeader, PlugInRenderersFollowASeparator)
       builtIn.push_back(cls->Core.Name);
   }
   ASSERT_FALSE(builtIn.empty());
-  EXPECT_EQ(layout(plain), builtIn);
+  EXPECT_EQ(RendererMenuEntries(plain), builtIn);
   // Each toggle names its class, set for the current renderer.
   for (int64_t i = 0; i < plain->RendererToggles_Count; i++) {
     XyWidget *t = plain->RendererToggles[i];
@@ -322,7 +324,33 @@ TEST_F(GuiWindowHeader, PlugInRenderersFollowASeparator)
   std::vector<std::string> expected = builtIn;
   expected.push_back("|");
   expected.push_back("Plug-in renderer");
-  EXPECT_EQ(layout(w), expected);
+  EXPECT_EQ(RendererMenuEntries(w), expected);
+  YLst_ObjectRemove((YObject ***)&Y3dp_Panels, &Y3dp_Panels_Count, &panel->Header);
+  panel = nullptr;
+  Y3dRenderer_ClassDeactivate(plugIn);
+}
+
+TEST_F(GuiWindowHeader, APlugInRendererThatCannotDrawStillGetsTheSeparator)
+{
+  // The built-in toggles, then the separator, and no toggle for the
+  // plug-in renderer without a render slot.
+  std::vector<std::string> expected;
+  for (int64_t i = 0; i < Y3d_BuiltInRendererClasses_Count; i++)
+    if (Y3d_BuiltInRendererClasses[i]->RenderFrame)
+      expected.push_back(Y3d_BuiltInRendererClasses[i]->Core.Name);
+  ASSERT_FALSE(expected.empty());
+  expected.push_back("|");
+  Y3dRendererClass description = {};
+  description.Core.Name = (char *)"Slotless renderer";
+  description.Core.StructSize = sizeof(Y3dRenderer);
+  description.Core.SuperClass = &Y3dRenderer_class.Core;
+  description.Core.Flags = YCLASS_ACTIVE;
+  Y3dRendererClass *plugIn = Y3dRenderer_ClassRegister(&description);
+  ASSERT_TRUE(plugIn);
+  Y3dpWindow *w = AddWindow("Slotless", &Y3dTopView_class, Y3dWireAndZRenderer_class);
+  ASSERT_TRUE(w);
+  ASSERT_GT(w->RendererSet->Renderers_Count, Y3d_BuiltInRendererClasses_Count);
+  EXPECT_EQ(RendererMenuEntries(w), expected);
   YLst_ObjectRemove((YObject ***)&Y3dp_Panels, &Y3dp_Panels_Count, &panel->Header);
   panel = nullptr;
   Y3dRenderer_ClassDeactivate(plugIn);
@@ -377,6 +405,30 @@ TEST_F(GuiWindowHeader, LaysTheHeaderOutFromBothEnds)
   EXPECT_EQ(n, 6);
   EXPECT_EQ((int32_t)reply.Width, 6 + sum + 4 * n - 4);
   EXPECT_EQ((int32_t)reply.Height, highest);
+}
+
+TEST_F(GuiWindowHeader, TheOrientationToggleSitsBetweenTheRendererMenuAndTheTexturesToggle)
+{
+  Y3dpWindow *w = AddWindow("Main", &Y3dPerspectiveView_class, Y3dShadedSolidRenderer_class);
+  ASSERT_TRUE(w);
+  XyWidget *orientation =
+      XyWidget_ManagedNew("Vertical", XyToggleButton_class, w->HeaderLayoutW, nullptr, 0);
+  ASSERT_TRUE(orientation);
+  w->SchematicsViewRecord.OrientationToggleW = orientation;
+  ShowWindow(w, 420, 160);
+  XyWidget *size = w->WindowSizeButtonW, *renderer = w->RendererMenuBar->Pane,
+           *textures = w->TexturesToggleW;
+  ASSERT_TRUE(Xy_IsManaged(textures));
+  const int32_t W = 600, H = 24;
+  _Window_HeaderLayout(w->HeaderLayoutW, W, H);
+  const int32_t ow = PreferredWidth(orientation), tw = PreferredWidth(textures);
+  const int32_t r = W - PreferredWidth(size, H - 2) - 6 - PreferredWidth(renderer) - 4;
+  EXPECT_EQ(Geometry(orientation)->X, r - ow);
+  EXPECT_EQ(Geometry(orientation)->Y, (H - PreferredHeight(orientation)) / 2);
+  EXPECT_EQ(Geometry(orientation)->Width, ow);
+  EXPECT_EQ(Geometry(textures)->X, r - ow - 4 - tw);
+  EXPECT_EQ(Geometry(textures)->Width, tw);
+  w->SchematicsViewRecord.OrientationToggleW = nullptr;
 }
 
 TEST_F(GuiWindowHeader, MiddleButtonSwapsViewsCamerasAndRenderersTwiceReturns)
