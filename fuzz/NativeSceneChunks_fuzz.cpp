@@ -70,13 +70,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     return 0;
   });
   Y3dScene_Free(scene);
-  // Textures leave their texture shaders to whoever made them.
-  for (int64_t i = 0; i < loader.Materials_Count; i++)
-    for (int64_t t = 0; t < loader.Materials[i]->Textures_Count; t++)
-      if (Y3d2DTexture *texture = loader.Materials[i]->Textures[t]; texture) {
-        Y3d2DTextureShader_Free(texture->TextureShader);
-        texture->TextureShader = nullptr;
-      }
   _3DLoader_FreeContents(&loader);
   YResContext_FreeContents(&context);
   return 0;

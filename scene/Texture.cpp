@@ -66,6 +66,8 @@ void _Texture_Init(YObject *object)
 int _Texture_Free(YObject *object)
 {
   Y3d2DTexture *t = (Y3d2DTexture *)object;
+  Y3d2DTextureShader_Free(t->TextureShader);
+  t->TextureShader = nullptr;
   free(t->FileName);
   t->FileName = nullptr;
   Drop(t->Image);

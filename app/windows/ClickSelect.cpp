@@ -92,7 +92,7 @@ void _Callbacks(Y3dScene *scene, int32_t reason, int64_t word1 = 0, int64_t word
 
 // The items in the pick square around the pointer, nearest first.
 struct _Picked {
-  std::vector<Y3dItem> Items;
+  _PickSquareItems Items;
   int64_t Count = 0;
   const Y3dItem *First() const { return Count > 0 ? &Items[0] : nullptr; }
 };

@@ -8,7 +8,6 @@
 #include <stddef.h>
 #include <string.h>
 
-#include <algorithm>
 #include <vector>
 
 #include "y3d/Face.h"
@@ -156,7 +155,7 @@ enum class _MaterialPick { Delivered, NoItem, Stopped };
 
 _MaterialPick _PickMaterial(Y3dWindow *window, Y3dScene *scene, Y3dpPickEvent &event)
 {
-  std::vector<Y3dItem> items;
+  _PickSquareItems items;
   const int64_t count =
       _Y3dWindow_PickSquare(window, scene, _MATERIAL_KINDS, event.X, event.Y, items);
   if (count < 0)
@@ -184,17 +183,45 @@ _MaterialPick _PickMaterial(Y3dWindow *window, Y3dScene *scene, Y3dpPickEvent &e
   return _MaterialPick::Delivered;
 }
 
+// The room kept between picks, and whether a pick holds it now.
+std::vector<Y3dItem> _KeptRoom;
+bool _KeptRoomHeld = false;
+
 } // namespace
 
-int64_t _Y3dWindow_PickSquare(Y3dWindow *window, Y3dScene *scene, uint32_t kinds, int32_t x,
-                              int32_t y, std::vector<Y3dItem> &items)
+_PickSquareItems::_PickSquareItems() : Room(_KeptRoomHeld ? &Own : &_KeptRoom)
 {
+  _KeptRoomHeld = true;
+}
+
+_PickSquareItems::~_PickSquareItems()
+{
+  if (Room == &_KeptRoom)
+    _KeptRoomHeld = false;
+}
+
+bool _PickSquareItems::Reserve(size_t size)
+{
+  if (Room->size() >= size)
+    return true;
   try {
-    items.assign((size_t)std::max(Y3dp_PickBufferSize, 0), Y3dItem{});
+    Room->resize(size);
   } catch (...) {
-    return -1;
+    return false;
   }
-  if (items.empty())
+  return true;
+}
+
+void _Y3dp_PickSquareFree(void)
+{
+  if (!_KeptRoomHeld)
+    std::vector<Y3dItem>().swap(_KeptRoom);
+}
+
+int64_t _Y3dWindow_PickSquare(Y3dWindow *window, Y3dScene *scene, uint32_t kinds, int32_t x,
+                              int32_t y, _PickSquareItems &items)
+{
+  if (Y3dp_PickBufferSize <= 0 || !items.Reserve((size_t)Y3dp_PickBufferSize))
     return -1;
   const int32_t size = Y3dp_Prefs.PickBoxSize;
   const int64_t count = Y3dWindow_RectanglePickItems(window, scene, kinds, items.data(),
@@ -235,7 +262,7 @@ void _Y3dWindow_ProcessPick(Y3dWindow *window, Y3dScene *scene, int32_t x, int32
   event.Button = (uint32_t)button;
   bool noMaterialItem = false;
   if (mode & _ITEM_KINDS) {
-    std::vector<Y3dItem> items;
+    _PickSquareItems items;
     const int64_t count = _Y3dWindow_PickSquare(window, scene, mode, x, y, items);
     if (count < 0)
       return;

@@ -11,11 +11,35 @@
 
 typedef struct Y3dWindow Y3dWindow;
 
+// The room for the items of one pick square. Picks follow every pointer
+// move, so one room of "PickBufferSize" items is kept from pick to pick
+// (grown with the preference); a pick made while another still holds it
+// (from that pick's callback) gets room of its own.
+class _PickSquareItems {
+public:
+  _PickSquareItems();
+  ~_PickSquareItems();
+  _PickSquareItems(const _PickSquareItems &) = delete;
+  _PickSquareItems &operator=(const _PickSquareItems &) = delete;
+  // Room for at least size items; false when it could not be had.
+  bool Reserve(size_t size);
+  Y3dItem *data() { return Room->data(); }
+  Y3dItem &operator[](size_t i) { return (*Room)[i]; }
+  const Y3dItem &operator[](size_t i) const { return (*Room)[i]; }
+
+private:
+  std::vector<Y3dItem> Own;
+  std::vector<Y3dItem> *Room;
+};
+
 // The items of the kinds in the square around (x, y), nearest first, in
-// items (room for "PickBufferSize" items): their count, or -1 when the room
-// could not be had or the window is not an application 3D window.
+// items: their count, or -1 when the room could not be had or the window
+// is not an application 3D window. Only the first count items are filled.
 int64_t _Y3dWindow_PickSquare(Y3dWindow *window, Y3dScene *scene, uint32_t kinds, int32_t x,
-                              int32_t y, std::vector<Y3dItem> &items);
+                              int32_t y, _PickSquareItems &items);
+
+// Releases the kept room (at exit, with the other pick state).
+void _Y3dp_PickSquareFree(void);
 
 // True for an object of the class or of a class derived from it.
 inline bool _Y3dObject_IsA(const void *object, const Y3dObjectClass &cls)

@@ -2,6 +2,8 @@
 // printout, the pick node table and the primary ray through a pixel.
 #include "yapp/Picking.h"
 
+#include "PickSquare.h"
+
 #include <math.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -23,6 +25,7 @@ void Y3dp_PickFree(void)
 {
   free(_PickGlobals.Pointers);
   _PickGlobals = {nullptr, 0, 0};
+  _Y3dp_PickSquareFree();
 }
 
 namespace {

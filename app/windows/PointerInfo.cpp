@@ -77,7 +77,7 @@ const char *_NameOf(const void *object) { return object ? ((const YObject *)obje
 bool _Under(Y3dWindow *window, Y3dScene *scene, uint32_t kinds, int32_t x, int32_t y,
             Y3dItem &item)
 {
-  std::vector<Y3dItem> items;
+  _PickSquareItems items;
   if (_Y3dWindow_PickSquare(window, scene, kinds, x, y, items) <= 0)
     return false;
   item = items[0];

@@ -11,6 +11,7 @@
 #include <X11/extensions/XTest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "xy/Font.h"
@@ -469,6 +470,66 @@ TEST_F(GuiPickDelivery, TheHoverMarkFollowsTheCVUnderThePointer)
   EXPECT_EQ(delivered.Event.Redrawn, 1) << "over nothing the marks go all the same";
   EXPECT_EQ(_LastActiveCV, nullptr);
   EXPECT_FALSE(spline->CVs[1].Flags & 0x02);
+}
+
+// The items a pick delivers, as the fields that tell them apart.
+std::vector<std::tuple<uint32_t, Y3dModel *, Y3dObject *, uint32_t>> _Seen()
+{
+  std::vector<std::tuple<uint32_t, Y3dModel *, Y3dObject *, uint32_t>> seen;
+  for (const Y3dItem &item : delivered.Items)
+    seen.emplace_back(item.type, item.model, item.object, item.nearDepth);
+  return seen;
+}
+
+// A pick made from a pick callback, with room for more items than the
+// outer pick had, and what the outer callback still sees after it.
+int _NestedCalls = 0;
+std::vector<Y3dItem> _OuterAfterNested;
+Y3dWindow *_NestedWindow = nullptr;
+Y3dScene *_NestedScene = nullptr;
+
+void _PickFromCallback(Y3dpPickEvent *event, void *, int64_t count, Y3dItem *items)
+{
+  if (_NestedCalls++ == 0) {
+    Y3dp_PickBufferSize *= 4;
+    _Y3dWindow_ProcessPick(_NestedWindow, _NestedScene, event->X, event->Y, 1, 0x4, 0);
+    _OuterAfterNested.assign(items, items + count);
+  }
+}
+
+TEST_F(GuiPickDelivery, PicksDeliverTheSameItemsAsTheRoomIsKeptShrunkOrGrown)
+{
+  const int32_t saved = Y3dp_PickBufferSize;
+  Request(Y3DITEM_MODEL | Y3DITEM_POLYGON);
+  Pick(kFrontX, kMiddleY);
+  const auto first = _Seen();
+  ASSERT_GE(first.size(), 2u);
+  Pick(kEmptyX, kEmptyY);
+  Pick(kFrontX, kMiddleY);
+  EXPECT_EQ(_Seen(), first) << "a pick after another";
+
+  for (int32_t size : {1000, saved * 2}) {
+    Y3dp_PickBufferSize = size;
+    const int calls = delivered.Calls;
+    Pick(kFrontX, kMiddleY);
+    EXPECT_EQ(delivered.Calls, calls + 1);
+    EXPECT_EQ(_Seen(), first) << "room for " << size << " items";
+  }
+  Y3dp_PickBufferSize = saved;
+
+  // A pick from the callback leaves the items the outer callback holds.
+  End();
+  ASSERT_EQ(Y3dp_PickRequest(Message(), Y3DITEM_MODEL | Y3DITEM_POLYGON, _PickFromCallback,
+                             nullptr, nullptr, 0),
+            0);
+  _NestedCalls = 0;
+  _NestedWindow = W();
+  _NestedScene = scene;
+  Pick(kFrontX, kMiddleY);
+  Y3dp_PickBufferSize = saved;
+  EXPECT_EQ(_NestedCalls, 2);
+  delivered.Items = _OuterAfterNested;
+  EXPECT_EQ(_Seen(), first);
 }
 
 TEST_F(GuiPickDelivery, TheHoverMarkMovesFromAVertexToACV)

@@ -53,16 +53,6 @@ Bytes ChunkFile(std::initializer_list<YClass *> classes, const char *id, const W
   return Written(f);
 }
 
-// A texture does not release its texture shader: the tests do.
-void FreeTextureShaders(Y3dMaterial *material)
-{
-  for (int64_t t = 0; t < material->Textures_Count; t++)
-    if (Y3d2DTexture *texture = material->Textures[t]; texture && texture->TextureShader) {
-      Y3d2DTextureShader_Free(texture->TextureShader);
-      texture->TextureShader = nullptr;
-    }
-}
-
 // A file read back: the dictionary, the chunk through read, then the
 // references.
 struct ChunkRead {
@@ -91,8 +81,6 @@ struct ChunkRead {
   }
   ~ChunkRead()
   {
-    for (int64_t i = 0; i < Loader.Materials_Count; i++)
-      FreeTextureShaders(Loader.Materials[i]);
     _3DLoader_FreeContents(&Loader);
     YResContext_FreeContents(&Context);
   }
@@ -155,10 +143,8 @@ struct MaterialsChunk : shader_test::BuiltIns {
   }
   void TearDown() override
   {
-    for (Y3dMaterial *m : Held) {
-      FreeTextureShaders(m);
+    for (Y3dMaterial *m : Held)
       _Y_Delete(&m->Header);
-    }
     Y3d2DTextureShader_ClassesFree();
     BuiltIns::TearDown();
   }

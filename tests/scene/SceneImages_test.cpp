@@ -163,8 +163,6 @@ TEST_F(SceneImages, FilesTexturesLoadTheirFrame)
   EXPECT_EQ(frame->Width, 6);
   EXPECT_EQ(Y3dScene_TextureImageLoad(Scene, t, nullptr, 0, nullptr, 0), YRES_NOTHING_TO_DO);
   EXPECT_EQ(Y3dScene_TextureImageLoad(Scene, t, nullptr, 1, nullptr, 0), 0);
-  Y3d2DTextureShader_Free(t->TextureShader);
-  t->TextureShader = nullptr;
   Release(t);
 }
 

@@ -363,6 +363,19 @@ TEST(Y3d2DTextureShader, RegistryByNameAndInstances)
   Y3d2DTextureShader_Free(instance);
   EXPECT_EQ(freed, 1);
 
+  // A texture owns its shader: a copy makes none of its own, and each
+  // texture's release frees only the shader it holds.
+  Y3d2DTexture *texture = NewTexture();
+  texture->TextureShader = Y3d2DTextureShader_New(registered);
+  Y3d2DTexture *copy = Y3d2DTexture_Copy(texture, 1, nullptr, 0);
+  ASSERT_NE(copy, nullptr);
+  copy->Header.RefCnt = 1;
+  EXPECT_EQ(copy->TextureShader, nullptr);
+  Release(copy);
+  EXPECT_EQ(freed, 1);
+  Release(texture);
+  EXPECT_EQ(freed, 2);
+
   Y3d2DTextureShader_ClassDeactivate(registered);
   EXPECT_EQ(Y3d2DTextureShader_New(registered), nullptr);
   EXPECT_EQ(Y3d2DTextureShader_ClassByName("Files"), registered);

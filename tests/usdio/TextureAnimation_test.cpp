@@ -58,13 +58,6 @@ struct TextureAnimation : ::testing::Test {
   }
   void TearDown() override
   {
-    // A texture leaves its shader to whoever gave it one.
-    for (int64_t m = 0; m < Scene->Materials_Count; m++)
-      for (int64_t i = 0; i < Scene->Materials[m]->Textures_Count; i++) {
-        Y3d2DTexture *texture = Scene->Materials[m]->Textures[i];
-        Y3d2DTextureShader_Free(texture->TextureShader);
-        texture->TextureShader = nullptr;
-      }
     Y3dScene_Free(Scene);
     Y3d_Free();
   }
