@@ -13,6 +13,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <bit>
 #include <vector>
 
 /* Names the module exports besides its entry points. */
@@ -163,11 +164,29 @@ struct NCursor {
   }
   uint64_t Big(int n)
   {
-    if (!Has(n))
-      return 0;
-    uint64_t v = 0;
-    for (int i = 0; i < n; i++)
-      v = v << 8 | At[i];
+    if (n > Left())
+      return Has(n), 0;
+    // Whole words swapped on a little-endian machine, bytes one by one elsewhere.
+    uint64_t v;
+    switch (std::endian::native == std::endian::little ? n : 0) {
+    case 2: {
+      uint16_t b;
+      memcpy(&b, At, 2);
+      v = __builtin_bswap16(b);
+      break;
+    }
+    case 4: {
+      uint32_t b;
+      memcpy(&b, At, 4);
+      v = __builtin_bswap32(b);
+      break;
+    }
+    case 8: memcpy(&v, At, 8), v = __builtin_bswap64(v); break;
+    default:
+      v = 0;
+      for (int i = 0; i < n; i++)
+        v = v << 8 | At[i];
+    }
     At += n;
     return v;
   }
