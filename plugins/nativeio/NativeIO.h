@@ -9,10 +9,12 @@
 #include "ycore/Result.h"
 #include "y3d/IO.h"
 #include "y3d/Mesh.h"
+#include "y3d/VertexNode.h"
 
 #include <stdio.h>
 #include <string.h>
 
+#include <algorithm>
 #include <bit>
 #include <vector>
 
@@ -88,7 +90,10 @@ enum { NATIVEIO_MEMORY_PER_BYTE = 64 };
    they do not fit. */
 inline bool _LoaderSpend(Y3dLoader *loader, int64_t count, int64_t size)
 {
-  if (count < 0 || size < 0 || (size > 0 && count > loader->Budget / size))
+  // A product in 128 bits in place of a division: this runs for every polygon.
+  if (count < 0 || size < 0 ||
+      (size > 0 && (loader->Budget < 0 ? count > loader->Budget / size
+                                        : (__int128)count * size > loader->Budget)))
     return false;
   loader->Budget -= count * size;
   return true;
@@ -118,7 +123,7 @@ struct NCursor {
   /* Whether count records of at least size bytes each can be there. */
   bool Fits(int64_t count, int64_t size)
   {
-    if (count >= 0 && (size <= 0 || count <= Left() / size))
+    if (count >= 0 && (size <= 0 || (__int128)count * size <= Left()))
       return true;
     return Has(-1);
   }
@@ -395,8 +400,44 @@ bool _AttributeLayouts(const YResource *list, int64_t count, int64_t skip, int64
 NAttribute _AttributeLayout(const void *semantic, uint32_t type, int64_t count, int64_t offset,
                             bool node, bool bytes, const char *source);
 void _AttributeWrite(NWriter *out, const uint8_t *record, const NAttribute &a);
-/* Reads the values into the record; doubles into floats when wide. */
-void _AttributeRead(NCursor &c, uint8_t *record, const NAttribute &a, bool wide = false);
+/* Reads the values into the record; doubles into floats when wide. Inline:
+   the node and vertex loops call it for every value. */
+inline void _AttributeRead(NCursor &c, uint8_t *record, const NAttribute &a, bool wide = false)
+{
+  uint8_t *p = record + a.Offset;
+  switch (a.Kind) {
+  case NVALUES_ST: {
+    const float st[2] = {wide ? (float)c.F64() : c.F32(), wide ? (float)c.F64() : c.F32()};
+    memcpy(p, st, 8);
+    const int64_t size = std::min<int64_t>(a.Size, Y3D_ST_SIZE);
+    memset(p + 8, 0, (size_t)(size - 8));
+    if (a.Node && size >= Y3D_ST_MARK_OFFSET + 2) {
+      const float one = 1.0f;
+      const uint16_t mark = Y3D_ST_MARK;
+      memcpy(p + 8, &one, 4);
+      memcpy(p + Y3D_ST_MARK_OFFSET, &mark, 2);
+    }
+    break;
+  }
+  case NVALUES_F32:
+    for (int64_t i = 0; i < a.N; i++) {
+      const float f = c.F32();
+      memcpy(p + 4 * i, &f, 4);
+    }
+    break;
+  case NVALUES_F64:
+    for (int64_t i = 0; i < a.N; i++) {
+      const double d = c.F64();
+      memcpy(p + 8 * i, &d, 8);
+    }
+    break;
+  case NVALUES_BYTES:
+    if (c.Has(a.N))
+      memcpy(p, c.At, (size_t)a.N), c.At += a.N;
+    break;
+  case NVALUES_NONE: break;
+  }
+}
 
 /* Splines, faces and point sets (geometry payloads after the level-of-detail
    list). */
