@@ -40,6 +40,13 @@ int32_t _Index(const char *node)
 
 Y3dST *_ST(char *node, int32_t offset) { return (Y3dST *)(node + offset); }
 
+// Four floats in one register, and a lane mask (all bits set or clear).
+typedef float _F4 __attribute__((vector_size(16)));
+typedef int32_t _I4 __attribute__((vector_size(16)));
+
+// The lanes of yes where the mask is set, of no elsewhere.
+_F4 _Select(_I4 mask, _F4 yes, _F4 no) { return (_F4)((mask & (_I4)yes) | (~mask & (_I4)no)); }
+
 // Calls f (polygon, node) for every node of the group.
 template <typename F> void _EachNode(Y3dPolyGroup *g, F &&f)
 {
@@ -387,29 +394,20 @@ void _PolygonComputeTextureSpaceTangent(Y3dPolygon *polygon, const void *vertice
     memcpy(P[i], _Point3(vertices, vertexSize, index).P, sizeof P[i]);
   }
   // Division by zero is part of the formula: infinities give reciprocals
-  // of 0 and NaNs give a zero tangent.
-  const float w = (T[1] - T[0]) * (S[2] - S[0]);
-  float a = (S[1] - S[0]) - w / (T[2] - T[0]);
-  const float o = (S[1] - S[0]) * (T[2] - T[0]);
-  float b = (S[2] - S[0]) - o / (T[1] - T[0]);
-  if (a != 0)
-    a = 1 / a;
-  if (b != 0)
-    b = 1 / b;
-  float t[3];
-  for (int i = 0; i < 3; i++)
-    t[i] = a * (P[1][i] - P[0][i]) + b * (P[2][i] - P[0][i]);
-  const float length2 = _Dot3(t, t);
-  if (length2 > 0) {
-    const float length = sqrtf(length2);
-    for (float &x : t)
-      x /= length;
-  } else {
-    t[0] = t[1] = t[2] = 0;
-  }
-  if (w - o < 0)
-    for (float &x : t)
-      x = -x;
+  // of 0 and NaNs give a zero tangent. The divisions run side by side in
+  // lanes and the sign is flipped by a mask: each lane rounds as the same
+  // scalar operation would, and no branch waits on the data.
+  const float s1 = S[1] - S[0], s2 = S[2] - S[0], t1 = T[1] - T[0], t2 = T[2] - T[0];
+  const float w = t1 * s2, o = s1 * t2;
+  _F4 ab = _F4{s1, s2, 0, 0} - _F4{w, o, 0, 0} / _F4{t2, t1, 1, 1};
+  ab = _Select(ab != 0, 1.0f / ab, ab);
+  const _F4 e1 = {P[1][0] - P[0][0], P[1][1] - P[0][1], P[1][2] - P[0][2], 0};
+  const _F4 e2 = {P[2][0] - P[0][0], P[2][1] - P[0][1], P[2][2] - P[0][2], 0};
+  _F4 v = ab[0] * e1 + ab[1] * e2;
+  const float length2 = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
+  v = _Select(_F4{} + length2 > 0, v / sqrtf(length2), _F4{});
+  v = (_F4)((_I4)v ^ (((_F4{} + (w - o)) < 0) & INT32_MIN));
+  const float t[3] = {v[0], v[1], v[2]};
   each(t);
 }
 
