@@ -408,15 +408,21 @@ inline void _AttributeRead(NCursor &c, uint8_t *record, const NAttribute &a, boo
   switch (a.Kind) {
   case NVALUES_ST: {
     const float st[2] = {wide ? (float)c.F64() : c.F32(), wide ? (float)c.F64() : c.F32()};
-    memcpy(p, st, 8);
+    // The record is made whole on the stack and copied as far as its place
+    // reaches: a fixed-size copy for a whole record, the common case.
+    uint8_t whole[Y3D_ST_SIZE] = {};
+    memcpy(whole, st, 8);
     const int64_t size = std::min<int64_t>(a.Size, Y3D_ST_SIZE);
-    memset(p + 8, 0, (size_t)(size - 8));
     if (a.Node && size >= Y3D_ST_MARK_OFFSET + 2) {
       const float one = 1.0f;
       const uint16_t mark = Y3D_ST_MARK;
-      memcpy(p + 8, &one, 4);
-      memcpy(p + Y3D_ST_MARK_OFFSET, &mark, 2);
+      memcpy(whole + 8, &one, 4);
+      memcpy(whole + Y3D_ST_MARK_OFFSET, &mark, 2);
     }
+    if (size == Y3D_ST_SIZE)
+      memcpy(p, whole, Y3D_ST_SIZE);
+    else
+      memcpy(p, whole, (size_t)size);
     break;
   }
   case NVALUES_F32:
