@@ -9,8 +9,10 @@
 #include "ycore/Result.h"
 #include "y3d/IO.h"
 #include "y3d/Mesh.h"
+#include "y3d/TextureMapper.h"
 #include "y3d/VertexNode.h"
 
+#include <stddef.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -408,21 +410,18 @@ inline void _AttributeRead(NCursor &c, uint8_t *record, const NAttribute &a, boo
   switch (a.Kind) {
   case NVALUES_ST: {
     const float st[2] = {wide ? (float)c.F64() : c.F32(), wide ? (float)c.F64() : c.F32()};
-    // The record is made whole on the stack and copied as far as its place
-    // reaches: a fixed-size copy for a whole record, the common case.
-    uint8_t whole[Y3D_ST_SIZE] = {};
-    memcpy(whole, st, 8);
+    memcpy(p, st, 8);
+    // The rest of the record, as far as its place reaches, copied from a
+    // made one: a node's record has the tangent (1, 0, 0) and the mark.
+    static_assert(sizeof(Y3dST) == Y3D_ST_SIZE && offsetof(Y3dST, STFlags) == Y3D_ST_MARK_OFFSET);
+    static const Y3dST node = {{0, 0}, {1, 0, 0}, Y3D_ST_MARK, {0, 0}}, plain = {};
     const int64_t size = std::min<int64_t>(a.Size, Y3D_ST_SIZE);
-    if (a.Node && size >= Y3D_ST_MARK_OFFSET + 2) {
-      const float one = 1.0f;
-      const uint16_t mark = Y3D_ST_MARK;
-      memcpy(whole + 8, &one, 4);
-      memcpy(whole + Y3D_ST_MARK_OFFSET, &mark, 2);
-    }
+    const bool marked = a.Node && size >= Y3D_ST_MARK_OFFSET + 2;
+    const uint8_t *rest = (const uint8_t *)(marked ? &node : &plain);
     if (size == Y3D_ST_SIZE)
-      memcpy(p, whole, Y3D_ST_SIZE);
+      memcpy(p + 8, rest + 8, Y3D_ST_SIZE - 8);
     else
-      memcpy(p, whole, (size_t)size);
+      memcpy(p + 8, rest + 8, (size_t)(size - 8));
     break;
   }
   case NVALUES_F32:
