@@ -13,6 +13,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <new>
 #include <vector>
 
 #include "Vec3.h"
@@ -73,14 +74,29 @@ template <typename F> void _GroupSides(Y3dPolyGroup *g, F &&side)
   }
 }
 
-// The edge-building walk: a short link array per vertex, the edge array at
-// its upper bound and the next free slot.
+// The edge-building walk: the edge array at its upper bound and the next
+// free slot, finding a side's edge either in a short link array per vertex
+// (when the caller keeps or lends the links) or in flat chains: per smaller
+// vertex the newest of its edges, per edge the one made before it there.
 struct _Builder {
   Y3dVertexLinks *Links;
   int64_t NumOfVertices;
   int64_t RecordSize;
   Y3dEdge *Edges;
   int64_t Used = 0;
+  std::vector<int64_t> Head{}, Next{};
+
+  // Chains in place of the links, for a walk of at most bound edges.
+  bool Chain(int64_t bound)
+  {
+    try {
+      Head.assign((size_t)NumOfVertices, -1);
+      Next.resize((size_t)bound);
+    } catch (const std::bad_alloc &) {
+      return false;
+    }
+    return true;
+  }
 
   // The edge of the side (lo, hi), made when new; -1 when out of range,
   // degenerate or when memory runs out.
@@ -91,12 +107,21 @@ struct _Builder {
     if (va < 0 || vb < 0 || va >= NumOfVertices || vb >= NumOfVertices || va == vb)
       return -1;
     const int32_t lo = va < vb ? va : vb, hi = va < vb ? vb : va;
-    Y3dVertexLinks *link = _LinkAt(Links, lo, RecordSize);
-    const int64_t at = _LinkFind(link, hi);
-    if (at >= 0)
-      return link->EdgeEnds[at].Edge;
-    if (!_LinkAppend(link, hi, Used))
-      return -1;
+    if (!Links) {
+      int64_t &head = Head[(size_t)lo];
+      for (int64_t e = head; e >= 0; e = Next[(size_t)e])
+        if (Edges[e].End == hi)
+          return e;
+      Next[(size_t)Used] = head;
+      head = Used;
+    } else {
+      Y3dVertexLinks *link = _LinkAt(Links, lo, RecordSize);
+      const int64_t at = _LinkFind(link, hi);
+      if (at >= 0)
+        return link->EdgeEnds[at].Edge;
+      if (!_LinkAppend(link, hi, Used))
+        return -1;
+    }
     _EdgeInit(&Edges[Used], lo, hi);
     return Used++;
   }
@@ -132,12 +157,14 @@ int Y3dMesh_CreateEdgesFromPolygons(Y3dVertexGeometry *geometry, void *, int win
     _ClearEdgeStates(mesh);
     return 0;
   }
-  _Builder b{(Y3dVertexLinks *)calloc((size_t)n, Y3DVERTEXLINKS_SHORT_SIZE), n,
-             Y3DVERTEXLINKS_SHORT_SIZE, Y3dEdges_New(bound)};
+  // The links are made only for a caller that keeps them.
+  _Builder b{keepLinks ? (Y3dVertexLinks *)calloc((size_t)n, Y3DVERTEXLINKS_SHORT_SIZE) : nullptr,
+             n, Y3DVERTEXLINKS_SHORT_SIZE, Y3dEdges_New(bound)};
+  const bool found = keepLinks ? b.Links != nullptr : b.Chain(bound);
   Y3dWingedEdge *winged =
     wingedEdges ? (Y3dWingedEdge *)calloc((size_t)bound, sizeof(Y3dWingedEdge)) : nullptr;
   std::vector<int64_t> lastGroup(groups >= 2 ? (size_t)bound : 0, -1);
-  if (!b.Links || !b.Edges || (wingedEdges && !winged)) {
+  if (!found || !b.Edges || (wingedEdges && !winged)) {
     free(b.Links);
     free(b.Edges);
     free(winged);
@@ -178,8 +205,6 @@ int Y3dMesh_CreateEdgesFromPolygons(Y3dVertexGeometry *geometry, void *, int win
     mesh->VertexLinks = b.Links;
     mesh->VertexLinkSize = Y3DVERTEXLINKS_SHORT_SIZE;
     mesh->VertexLinksContent = Y3DLINKS_EDGES;
-  } else {
-    Y3dVertexLinks_Free(b.Links, n, Y3DVERTEXLINKS_SHORT_SIZE);
   }
   _ClearEdgeStates(mesh);
   return 0;

@@ -40,6 +40,112 @@ int32_t _Index(const char *node)
 
 Y3dST *_ST(char *node, int32_t offset) { return (Y3dST *)(node + offset); }
 
+// Four floats in one register, and a lane mask (all bits set or clear).
+typedef float _F4 __attribute__((vector_size(16)));
+typedef int32_t _I4 __attribute__((vector_size(16)));
+
+// The lanes of yes where the mask is set, of no elsewhere.
+_F4 _Select(_I4 mask, _F4 yes, _F4 no) { return (_F4)((mask & (_I4)yes) | (~mask & (_I4)no)); }
+
+// The tangent of every node of the polygon.
+void _TangentSet(Y3dPolygon *polygon, int32_t stOffset, int32_t nodeSize, const float t[3])
+{
+  char *nodes = (char *)polygon->VertexNodes;
+  for (int64_t n = 0; n < polygon->NumOfVertexNodes; n++)
+    memcpy(_ST(nodes + n * nodeSize, stOffset)->TexTangent, t, 3 * sizeof(float));
+}
+
+// The three corners whose nodes give a polygon's tangent: false when the
+// polygon is settled without the formula (too few vertices, or a polygon
+// that cannot be triangulated, which gets the up direction).
+bool _TangentCorners(Y3dPolygon *polygon, const void *vertices, int64_t count, int32_t vertexSize,
+                     int32_t stOffset, int32_t nodeSize, int64_t corner[3])
+{
+  corner[0] = 0, corner[1] = 1, corner[2] = 2;
+  if (!polygon->VertexNodes)
+    return false;
+  if (polygon->NumOfVertices < 3) {
+    YDiag(YCodeRed, "Polygon VertexNode count = %d!", (int)polygon->NumOfVertices);
+    return false;
+  }
+  if (polygon->NumOfVertices > 3) {
+    if (!polygon->ITriangles || polygon->ITriangles_Count <= 0)
+      Y3dPolygon_Triangulate(polygon, nodeSize, vertices, count, vertexSize, 1);
+    if (!polygon->ITriangles || polygon->ITriangles_Count <= 0) {
+      const float up[3] = {0, 1, 0};
+      _TangentSet(polygon, stOffset, nodeSize, up);
+      return false;
+    }
+    memcpy(corner, polygon->ITriangles, 3 * sizeof(int64_t));
+  }
+  return true;
+}
+
+// Up to four polygons' tangents computed side by side, one in each lane:
+// the divisions and square roots of one polygon wait on each other, those
+// of four do not. Every lane rounds as the scalar formula does.
+struct _TangentBatch {
+  const void *Vertices;
+  int64_t Count;
+  int32_t VertexSize, StOffset, NodeSize;
+  Y3dPolygon *Polygons[4] = {};
+  _F4 S[3] = {}, T[3] = {}, P[3][3] = {};
+  int N = 0;
+
+  // Settles the polygon, or takes its corners into the next lane; a corner
+  // without a vertex leaves the polygon as it is.
+  void Add(Y3dPolygon *polygon)
+  {
+    int64_t corner[3];
+    if (!_TangentCorners(polygon, Vertices, Count, VertexSize, StOffset, NodeSize, corner))
+      return;
+    const char *nodes = (const char *)polygon->VertexNodes;
+    for (int i = 0; i < 3; i++) {
+      const char *node = nodes + corner[i] * NodeSize;
+      const int32_t index = _Index(node);
+      if (index < 0 || index >= Count)
+        return;
+      const Y3dST *st = _ST((char *)node, StOffset);
+      S[i][N] = st->ST[0];
+      T[i][N] = st->ST[1];
+      const _Point3 point(Vertices, VertexSize, index);
+      for (int k = 0; k < 3; k++)
+        P[i][k][N] = point.P[k];
+    }
+    Polygons[N] = polygon;
+    if (++N == 4)
+      Flush();
+  }
+
+  // Division by zero is part of the formula: infinities give reciprocals
+  // of 0 and NaNs give a zero tangent.
+  void Flush()
+  {
+    if (N == 0)
+      return;
+    const _F4 s1 = S[1] - S[0], s2 = S[2] - S[0], t1 = T[1] - T[0], t2 = T[2] - T[0];
+    const _F4 w = t1 * s2, o = s1 * t2;
+    _F4 a = s1 - w / t2, b = s2 - o / t1;
+    a = _Select(a != 0, 1.0f / a, a);
+    b = _Select(b != 0, 1.0f / b, b);
+    _F4 t[3];
+    for (int k = 0; k < 3; k++)
+      t[k] = a * (P[1][k] - P[0][k]) + b * (P[2][k] - P[0][k]);
+    const _F4 length2 = t[0] * t[0] + t[1] * t[1] + t[2] * t[2];
+    _F4 length;
+    for (int l = 0; l < 4; l++)
+      length[l] = length2[l] > 0 ? sqrtf(length2[l]) : 1.0f;
+    const _I4 flip = (w - o < 0) & INT32_MIN;
+    for (_F4 &x : t)
+      x = (_F4)((_I4)_Select(length2 > 0, x / length, _F4{}) ^ flip);
+    for (int l = 0; l < N; l++) {
+      const float tangent[3] = {t[0][l], t[1][l], t[2][l]};
+      _TangentSet(Polygons[l], StOffset, NodeSize, tangent);
+    }
+    N = 0;
+  }
+};
+
 // Calls f (polygon, node) for every node of the group.
 template <typename F> void _EachNode(Y3dPolyGroup *g, F &&f)
 {
@@ -83,9 +189,11 @@ float _Sanitize(float v)
 
 void _Tangents(Y3dPolyGroup *g, const Y3dVertexGeometry *mesh, int32_t st)
 {
+  _TangentBatch batch{mesh->Vertices, mesh->NumOfVertices, mesh->VertexSize, st,
+                      g->Base.VertexNodeSize};
   for (int64_t p = 0; p < g->Polygons_Count; p++)
-    _PolygonComputeTextureSpaceTangent(&g->Polygons[p], mesh->Vertices, mesh->NumOfVertices,
-                                       mesh->VertexSize, st, g->Base.VertexNodeSize);
+    batch.Add(&g->Polygons[p]);
+  batch.Flush();
 }
 
 // Whether the mapper's FrontBack setting maps the polygon: front is the
@@ -116,6 +224,7 @@ int _MapUV(Y3dVertexGeometry *mesh, Y3dPolyGroup *g, Y3dTextureMapper *m, int64_
   const float t = m->TScaling != 0 ? 1 / m->TScaling : 0;
   const bool swap = ((Y3dTextureMapperUV *)m)->SwapUV != 0;
   const int32_t size = g->Base.VertexNodeSize;
+  _TangentBatch batch{mesh->Vertices, mesh->NumOfVertices, mesh->VertexSize, st, size};
   for (int64_t p = 0; p < g->Polygons_Count; p++) {
     Y3dPolygon &polygon = g->Polygons[p];
     char *nodes = (char *)polygon.VertexNodes;
@@ -129,9 +238,9 @@ int _MapUV(Y3dVertexGeometry *mesh, Y3dPolyGroup *g, Y3dTextureMapper *m, int64_
       out->ST[0] = u[swap ? 1 : 0] * (float)m->SCount * s + m->SOffset;
       out->ST[1] = u[swap ? 0 : 1] * (float)m->TCount * t + m->TOffset;
     }
-    _PolygonComputeTextureSpaceTangent(&polygon, mesh->Vertices, mesh->NumOfVertices,
-                                       mesh->VertexSize, st, size);
+    batch.Add(&polygon);
   }
+  batch.Flush();
   return 0;
 }
 
@@ -319,6 +428,7 @@ int _Planar_Map2DTexture(const void *vertices, int64_t count, int32_t vertexSize
     if (offset < 0)
       return 0;
     const int32_t size = g->Base.VertexNodeSize;
+    _TangentBatch batch{vertices, count, vertexSize, offset, size};
     for (int64_t q = 0; q < g->Polygons_Count; q++) {
       Y3dPolygon &polygon = g->Polygons[q];
       const bool mapped = _Mapped(m, polygon, 1);
@@ -333,8 +443,9 @@ int _Planar_Map2DTexture(const void *vertices, int64_t count, int32_t vertexSize
         out->ST[0] = mapped && known ? st[(size_t)index * 2] : -1;
         out->ST[1] = mapped && known ? st[(size_t)index * 2 + 1] : -1;
       }
-      _PolygonComputeTextureSpaceTangent(&polygon, vertices, count, vertexSize, offset, size);
+      batch.Add(&polygon);
     }
+    batch.Flush();
   } else if (geometry && k >= 0) {
     const int64_t offset = _VertexSTOffset(geometry, k);
     if (offset >= 0)
@@ -350,67 +461,13 @@ int _Planar_Map2DTexture(const void *vertices, int64_t count, int32_t vertexSize
 
 // ---- Texture-space tangent ----
 
+
 void _PolygonComputeTextureSpaceTangent(Y3dPolygon *polygon, const void *vertices, int64_t count,
                                         int32_t vertexSize, int32_t stOffset, int32_t nodeSize)
 {
-  char *nodes = (char *)polygon->VertexNodes;
-  if (!nodes)
-    return;
-  auto each = [&](const float t[3]) {
-    for (int64_t n = 0; n < polygon->NumOfVertexNodes; n++)
-      memcpy(_ST(nodes + n * nodeSize, stOffset)->TexTangent, t, 3 * sizeof(float));
-  };
-  int64_t corner[3] = {0, 1, 2};
-  if (polygon->NumOfVertices < 3) {
-    YDiag(YCodeRed, "Polygon VertexNode count = %d!", (int)polygon->NumOfVertices);
-    return;
-  }
-  if (polygon->NumOfVertices > 3) {
-    if (!polygon->ITriangles || polygon->ITriangles_Count <= 0)
-      Y3dPolygon_Triangulate(polygon, nodeSize, vertices, count, vertexSize, 1);
-    if (!polygon->ITriangles || polygon->ITriangles_Count <= 0) {
-      const float up[3] = {0, 1, 0};
-      each(up);
-      return;
-    }
-    memcpy(corner, polygon->ITriangles, sizeof corner);
-  }
-  float S[3], T[3], P[3][3];
-  for (int i = 0; i < 3; i++) {
-    const char *node = nodes + corner[i] * nodeSize;
-    const Y3dST *st = _ST((char *)node, stOffset);
-    S[i] = st->ST[0];
-    T[i] = st->ST[1];
-    const int32_t index = _Index(node);
-    if (index < 0 || index >= count)
-      return;
-    memcpy(P[i], _Point3(vertices, vertexSize, index).P, sizeof P[i]);
-  }
-  // Division by zero is part of the formula: infinities give reciprocals
-  // of 0 and NaNs give a zero tangent.
-  const float w = (T[1] - T[0]) * (S[2] - S[0]);
-  float a = (S[1] - S[0]) - w / (T[2] - T[0]);
-  const float o = (S[1] - S[0]) * (T[2] - T[0]);
-  float b = (S[2] - S[0]) - o / (T[1] - T[0]);
-  if (a != 0)
-    a = 1 / a;
-  if (b != 0)
-    b = 1 / b;
-  float t[3];
-  for (int i = 0; i < 3; i++)
-    t[i] = a * (P[1][i] - P[0][i]) + b * (P[2][i] - P[0][i]);
-  const float length2 = _Dot3(t, t);
-  if (length2 > 0) {
-    const float length = sqrtf(length2);
-    for (float &x : t)
-      x /= length;
-  } else {
-    t[0] = t[1] = t[2] = 0;
-  }
-  if (w - o < 0)
-    for (float &x : t)
-      x = -x;
-  each(t);
+  _TangentBatch batch{vertices, count, vertexSize, stOffset, nodeSize};
+  batch.Add(polygon);
+  batch.Flush();
 }
 
 // ---- The mapping of a poly group ----

@@ -9,10 +9,15 @@
 #include "ycore/Result.h"
 #include "y3d/IO.h"
 #include "y3d/Mesh.h"
+#include "y3d/TextureMapper.h"
+#include "y3d/VertexNode.h"
 
+#include <stddef.h>
 #include <stdio.h>
 #include <string.h>
 
+#include <algorithm>
+#include <bit>
 #include <vector>
 
 /* Names the module exports besides its entry points. */
@@ -87,7 +92,10 @@ enum { NATIVEIO_MEMORY_PER_BYTE = 64 };
    they do not fit. */
 inline bool _LoaderSpend(Y3dLoader *loader, int64_t count, int64_t size)
 {
-  if (count < 0 || size < 0 || (size > 0 && count > loader->Budget / size))
+  // A product in 128 bits in place of a division: this runs for every polygon.
+  if (count < 0 || size < 0 ||
+      (size > 0 && (loader->Budget < 0 ? count > loader->Budget / size
+                                        : (__int128)count * size > loader->Budget)))
     return false;
   loader->Budget -= count * size;
   return true;
@@ -117,7 +125,7 @@ struct NCursor {
   /* Whether count records of at least size bytes each can be there. */
   bool Fits(int64_t count, int64_t size)
   {
-    if (count >= 0 && (size <= 0 || count <= Left() / size))
+    if (count >= 0 && (size <= 0 || (__int128)count * size <= Left()))
       return true;
     return Has(-1);
   }
@@ -163,11 +171,29 @@ struct NCursor {
   }
   uint64_t Big(int n)
   {
-    if (!Has(n))
-      return 0;
-    uint64_t v = 0;
-    for (int i = 0; i < n; i++)
-      v = v << 8 | At[i];
+    if (n > Left())
+      return Has(n), 0;
+    // Whole words swapped on a little-endian machine, bytes one by one elsewhere.
+    uint64_t v;
+    switch (std::endian::native == std::endian::little ? n : 0) {
+    case 2: {
+      uint16_t b;
+      memcpy(&b, At, 2);
+      v = __builtin_bswap16(b);
+      break;
+    }
+    case 4: {
+      uint32_t b;
+      memcpy(&b, At, 4);
+      v = __builtin_bswap32(b);
+      break;
+    }
+    case 8: memcpy(&v, At, 8), v = __builtin_bswap64(v); break;
+    default:
+      v = 0;
+      for (int i = 0; i < n; i++)
+        v = v << 8 | At[i];
+    }
     At += n;
     return v;
   }
@@ -376,8 +402,47 @@ bool _AttributeLayouts(const YResource *list, int64_t count, int64_t skip, int64
 NAttribute _AttributeLayout(const void *semantic, uint32_t type, int64_t count, int64_t offset,
                             bool node, bool bytes, const char *source);
 void _AttributeWrite(NWriter *out, const uint8_t *record, const NAttribute &a);
-/* Reads the values into the record; doubles into floats when wide. */
-void _AttributeRead(NCursor &c, uint8_t *record, const NAttribute &a, bool wide = false);
+/* Reads the values into the record; doubles into floats when wide. Inline:
+   the node and vertex loops call it for every value. */
+inline void _AttributeRead(NCursor &c, uint8_t *record, const NAttribute &a, bool wide = false)
+{
+  uint8_t *p = record + a.Offset;
+  switch (a.Kind) {
+  case NVALUES_ST: {
+    const float st[2] = {wide ? (float)c.F64() : c.F32(), wide ? (float)c.F64() : c.F32()};
+    memcpy(p, st, 8);
+    // The rest of the record, as far as its place reaches, copied from a
+    // made one: a node's record has the tangent (1, 0, 0) and the mark.
+    static_assert(sizeof(Y3dST) == Y3D_ST_SIZE && offsetof(Y3dST, STFlags) == Y3D_ST_MARK_OFFSET);
+    static const Y3dST node = {{0, 0}, {1, 0, 0}, Y3D_ST_MARK, {0, 0}}, plain = {};
+    const int64_t size = std::min<int64_t>(a.Size, Y3D_ST_SIZE);
+    const bool marked = a.Node && size >= Y3D_ST_MARK_OFFSET + 2;
+    const uint8_t *rest = (const uint8_t *)(marked ? &node : &plain);
+    if (size == Y3D_ST_SIZE)
+      memcpy(p + 8, rest + 8, Y3D_ST_SIZE - 8);
+    else
+      memcpy(p + 8, rest + 8, (size_t)(size - 8));
+    break;
+  }
+  case NVALUES_F32:
+    for (int64_t i = 0; i < a.N; i++) {
+      const float f = c.F32();
+      memcpy(p + 4 * i, &f, 4);
+    }
+    break;
+  case NVALUES_F64:
+    for (int64_t i = 0; i < a.N; i++) {
+      const double d = c.F64();
+      memcpy(p + 8 * i, &d, 8);
+    }
+    break;
+  case NVALUES_BYTES:
+    if (c.Has(a.N))
+      memcpy(p, c.At, (size_t)a.N), c.At += a.N;
+    break;
+  case NVALUES_NONE: break;
+  }
+}
 
 /* Splines, faces and point sets (geometry payloads after the level-of-detail
    list). */

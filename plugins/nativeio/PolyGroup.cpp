@@ -69,17 +69,25 @@ struct _LegacyValue {
 };
 
 // Reads count nodes into the block; vertex indices must name vertices.
+// Counts the nodes with a vertex into *kept and the ones before the first
+// separator into *exterior (-1 without one), where asked.
 bool _NodesRead(NCursor &c, int W, uint8_t *nodes, int64_t count, int32_t nodeSize,
-                int64_t numOfVertices, const std::vector<_LegacyValue> &attributes)
+                int64_t numOfVertices, const std::vector<_LegacyValue> &attributes,
+                int64_t *kept = nullptr, int64_t *exterior = nullptr)
 {
+  int64_t vertices = 0, first = -1;
   for (int64_t n = 0; n < count; n++, nodes += nodeSize) {
     const int64_t index = _VertexIndexRead(c, W);
     if (index >= numOfVertices)
       return false;
     const int32_t i32 = (int32_t)index;
     memcpy(nodes, &i32, 4);
-    if (index < 0)
+    if (index < 0) {
+      if (first < 0)
+        first = vertices;
       continue;
+    }
+    vertices++;
     for (const _LegacyValue &v : attributes) {
       _AttributeRead(c, nodes, v.Attribute);
       if (v.Finite)
@@ -96,6 +104,10 @@ bool _NodesRead(NCursor &c, int W, uint8_t *nodes, int64_t count, int32_t nodeSi
       }
     }
   }
+  if (kept)
+    *kept = vertices;
+  if (exterior)
+    *exterior = first;
   return !c.Bad;
 }
 
@@ -314,18 +326,10 @@ int _PolyGroupCoreLoad(YResContext *context, Y3dLoader *loader, int W, uint32_t 
         return YRES_NO_MEMORY;
       polygon.VertexNodes = nodes;
       polygon.NumOfVertexNodes = n;
-      if (!_NodesRead(c, W, nodes, n, nodeSize, vertices, values)) {
+      int64_t kept, exterior;
+      if (!_NodesRead(c, W, nodes, n, nodeSize, vertices, values, &kept, &exterior)) {
         Y3dPolygon_FreeContents(&polygon);
         return YRES_CORRUPT_DATA;
-      }
-      int64_t kept = 0, exterior = -1;
-      for (int64_t k = 0; k < n; k++) {
-        int32_t index;
-        memcpy(&index, nodes + k * nodeSize, 4);
-        if (index >= 0)
-          kept++;
-        else if (exterior < 0)
-          exterior = kept;
       }
       polygon.NumOfVertices = kept;
       polygon.NumOfExteriorVertices = exterior < 0 ? kept : exterior;

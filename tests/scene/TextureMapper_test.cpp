@@ -3,6 +3,7 @@
 // mapping of poly groups and vertex geometries.
 #include "MapperTest.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace texture_mapper_test {
@@ -401,6 +402,61 @@ TEST(Y3dPolyGroup_TextureMapping, TangentFollowsTheFormula)
   });
   EXPECT_NE(printed.find("Polygon VertexNode count = 2!"), std::string::npos);
   p.NumOfVertices = p.NumOfVertexNodes = p.NumOfExteriorVertices = 4;
+}
+
+TEST(Y3dPolyGroup_TextureMapping, GroupTangentsMatchThePolygonsOneByOne)
+{
+  // A group's mapping computes its polygons' tangents together: each must
+  // come out as that polygon's alone would, whatever its neighbours are.
+  // Triangles in a count that leaves a part batch, degenerate ones (a
+  // repeated corner, three in a row) and quads between them.
+  TestMesh mesh;
+  std::vector<std::array<float, 3>> points;
+  for (int j = 0; j < 4; j++)
+    for (int i = 0; i < 5; i++)
+      points.push_back(
+          {(float)i + 0.3f * (float)(j % 2), (float)j, 0.1f * (float)((i * 3 + j) % 4)});
+  mesh.Points(points);
+  Y3dPolyGroup *g = mesh.Group({{0, 1, 6},
+                                {0, 6, 5},
+                                {1, 2, 3, 8},
+                                {2, 2, 7},
+                                {5, 6, 11},
+                                {0, 1, 2},
+                                {6, 7, 12, 11},
+                                {7, 8, 13},
+                                {8, 9, 14},
+                                {10, 11, 16},
+                                {11, 12, 17, 16},
+                                {12, 13, 18},
+                                {13, 14, 19}});
+  Y3dMeshPolyGroup_RefreshPolygonNormals(&mesh.V, g);
+  Y3dTextureMapper *m = GiveMapper(g, &Y3dTextureMapperXY_class);
+  ASSERT_EQ(Y3dPolyGroup_Map2DTextureByMapper(&mesh.V, g, m), 0);
+  const int st = Y3dPolyGroup_VertexAttributeOffset(&g->Base, Y3dVtxAttribute_ST, 0);
+  ASSERT_GE(st, 0);
+  std::vector<float> together;
+  for (int64_t p = 0; p < g->Polygons_Count; p++)
+    for (int64_t n = 0; n < g->Polygons[p].NumOfVertexNodes; n++) {
+      const float *t = NodeST(g, p, n).TexTangent;
+      together.insert(together.end(), t, t + 3);
+      memset(NodeST(g, p, n).TexTangent, 0x7F, 3 * sizeof(float));
+    }
+  std::vector<float> alone;
+  for (int64_t p = 0; p < g->Polygons_Count; p++) {
+    _PolygonComputeTextureSpaceTangent(&g->Polygons[p], mesh.V.Vertices, mesh.V.NumOfVertices,
+                                       mesh.V.VertexSize, st, g->Base.VertexNodeSize);
+    for (int64_t n = 0; n < g->Polygons[p].NumOfVertexNodes; n++) {
+      const float *t = NodeST(g, p, n).TexTangent;
+      alone.insert(alone.end(), t, t + 3);
+    }
+  }
+  ASSERT_EQ(together.size(), alone.size());
+  EXPECT_EQ(memcmp(together.data(), alone.data(), alone.size() * sizeof(float)), 0);
+  // The set really holds tangents of both kinds: unit ones and zero ones.
+  const float *first = together.data();
+  EXPECT_FLOAT_EQ(first[0] * first[0] + first[1] * first[1] + first[2] * first[2], 1);
+  EXPECT_TRUE(std::count(together.begin(), together.end(), 0.0f) >= 3);
 }
 
 TEST(Y3dPolyGroup_TextureMapping, CopiesRebuildReferencesOnTheCopies)
