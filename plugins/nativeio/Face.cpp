@@ -94,6 +94,21 @@ int _FaceLoad(YResContext *context, Y3dLoader *loader, NCursor &c, uint32_t feat
     return YRES_CORRUPT_DATA;
   if (int rc = _PolyGroupCoreLoad(context, loader, 32, features, c, V, face->PolyGroup); rc < 0)
     return rc;
+  // The spline's own budget pays for drawing it once; every further face
+  // that names it (or a hole that is the exterior too) draws it again.
+  for (int64_t i = -1; i < face->Holes_Count; i++) {
+    const Y3dSpline *contour = i < 0 ? face->Exterior : face->Holes[i];
+    const bool again =
+        contour && (contour->NumOfFaces > 1 || (i >= 0 && contour == face->Exterior));
+    const int64_t work = again ? _SplineWork(contour) : 0;
+    if (!_LoaderWork(loader, work)) {
+      _Y_Diag("_FaceLoad", NATIVEIO_LOAD3D_SOURCE, __LINE__, "",
+              "%sERROR%s Face <%s%s%s> contours need too many steps  %lld of %lld", YCodeRed,
+              YCodeNormal, YCodeYellow, _Name(face), YCodeNormal, (long long)work,
+              (long long)loader->Work);
+      return YRES_CORRUPT_DATA;
+    }
+  }
   Y3dPolyGroup_FreePolygons(face->PolyGroup);
   Y3dFace_Tesselate(face);
   return 0;
