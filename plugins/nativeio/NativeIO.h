@@ -415,8 +415,9 @@ struct Y3dFace;
 void _SplineSave(YResContext *context, Y3dSaver *saver, NWriter *out, Y3dSpline *spline);
 void _SplineSaveCVs(NWriter *out, Y3dSpline *spline);
 int _GetSplineCVs(NCursor &c, Y3dLoader *loader, Y3dSpline *spline);
-/* The curve steps drawing and measuring the spline takes, in length
-   steps (see NATIVEIO_POINT_WORK). */
+/* The points drawing the spline makes, and the curve steps drawing and
+   measuring it takes, in length steps (see NATIVEIO_POINT_WORK). */
+int64_t _SplinePoints(const Y3dSpline *spline);
 int64_t _SplineWork(const Y3dSpline *spline);
 void _FaceSave(YResContext *context, Y3dSaver *saver, NWriter *out, Y3dFace *face);
 int _FaceLoad(YResContext *context, Y3dLoader *loader, NCursor &c, uint32_t features,

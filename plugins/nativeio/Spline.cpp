@@ -92,26 +92,38 @@ void _SplineSave(YResContext *, Y3dSaver *, NWriter *out, Y3dSpline *spline)
   _SplineSaveCVs(out, spline);
 }
 
-int64_t _SplineWork(const Y3dSpline *spline)
+namespace {
+
+int64_t _Segments(const Y3dSpline *spline)
 {
   const int64_t n = spline->CVs ? spline->NumOfCVs : 0;
-  if (n < 2)
-    return 0;
-  const int64_t segments = spline->Closed ? n : n - 1;
-  if (spline->Type == Y3DSPLINE_LINEAR)
-    return segments * NATIVEIO_POINT_WORK;
+  return n < 2 ? 0 : spline->Closed ? n : n - 1;
+}
+
+int64_t _Clamped(int64_t steps) { return std::clamp<int64_t>(steps, 1, NATIVEIO_MAX_STEPS); }
+
+} // namespace
+
+int64_t _SplinePoints(const Y3dSpline *spline)
+{
+  const int64_t segments = _Segments(spline);
+  if (segments == 0 || spline->Type == Y3DSPLINE_LINEAR)
+    return segments;
   // The step count that applies to a segment: the spline's, or with
   // per-segment steps the largest a CV holds.
   int64_t drawing = spline->LinearSteps;
   if (!spline->UniformLinearSteps) {
     drawing = 0;
-    for (int64_t i = 0; i < n; i++)
+    for (int64_t i = 0; i < spline->NumOfCVs; i++)
       drawing = std::max<int64_t>(drawing, spline->CVs[i].Steps);
   }
-  const auto clamped = [](int64_t steps) {
-    return std::clamp<int64_t>(steps, 1, NATIVEIO_MAX_STEPS);
-  };
-  return segments * (clamped(drawing) * NATIVEIO_POINT_WORK + clamped(spline->LengthSteps));
+  return segments * _Clamped(drawing);
+}
+
+int64_t _SplineWork(const Y3dSpline *spline)
+{
+  const int64_t length = spline->Type == Y3DSPLINE_LINEAR ? 0 : _Clamped(spline->LengthSteps);
+  return _SplinePoints(spline) * NATIVEIO_POINT_WORK + _Segments(spline) * length;
 }
 
 int _GetSplineCVs(NCursor &c, Y3dLoader *loader, Y3dSpline *spline)

@@ -382,32 +382,50 @@ TEST(NativeFace, ContoursBeyondTheStepBudgetAreCorrupt)
               std::string::npos)
         << printed;
   }
-  // A curve within the budget on its own, the exterior of 300 faces: they
-  // would triangulate 8 x 10^7 points. The curve's budget pays for the
-  // first face; what the file's size adds pays for a few more, not all.
-  Y3dSpline *bar = spline_helpers::NewSpline(Y3DSPLINE_BEZIER, {{0, 0, 0}, {1, 1, 0}});
+  // The faces' own work: a curve within the budget on its own as the
+  // exterior of 300 faces (each measures its 1.6 x 10^7 length steps
+  // again), where the curve's budget pays for the first face and what the
+  // file's size adds for a few more; and an exterior of 65536 points, whose
+  // 2 x 10^9 pairs the triangulation would weigh (25 GB).
+  std::vector<std::vector<float>> zigzag;
+  for (int i = 0; i < 17; i++)
+    zigzag.push_back({(float)i, (float)(i % 2), 0});
+  Y3dSpline *bar = spline_helpers::NewSpline(Y3DSPLINE_BEZIER, zigzag);
   bar->Geometry.Object.Header.RefCnt = 1;
-  bar->LinearSteps = 1 << 18;
+  bar->LengthSteps = NATIVEIO_MAX_STEPS;
+  Y3dSpline *fine = spline_helpers::NewSpline(Y3DSPLINE_BEZIER, {{0, 0, 0}, {1, 1, 0}});
+  fine->Geometry.Object.Header.RefCnt = 1;
+  fine->LinearSteps = 1 << 16;
   std::vector<Y3dObject *> faces;
-  for (int i = 0; i < 300; i++) {
+  for (int i = 0; i < 301; i++) {
     Y3dFace *face = (Y3dFace *)NewObject(&Y3dFace_class);
     YObject_SetName(&face->VertexGeometry.Geometry.Object.Header, strdup("Plate"), 0);
-    Y3dFace_SetExterior(face, bar);
+    Y3dFace_SetExterior(face, i < 300 ? bar : fine);
     faces.push_back(Object(face));
   }
-  for (size_t count : {(size_t)1, faces.size()}) {
-    const Bytes file = Save(std::vector<Y3dObject *>(faces.begin(), faces.begin() + (long)count));
+  struct Case {
+    size_t First, Count;
+    const char *Message;
+  };
+  for (const Case &c : {Case{0, 1, nullptr}, Case{0, 300, "steps  16785408 of "},
+                        Case{300, 1, "steps  2147450880 of "}}) {
+    const Bytes file = Save(std::vector<Y3dObject *>(faces.begin() + (long)c.First,
+                                                     faces.begin() + (long)(c.First + c.Count)));
     const std::string printed = Printed([&] {
-      EXPECT_EQ(Loaded(file).Result, count == 1 ? 0 : YRES_CORRUPT_DATA) << count;
+      EXPECT_EQ(Loaded(file).Result, c.Message ? YRES_CORRUPT_DATA : 0) << c.First;
     });
-    const bool rejected =
-        printed.find("Face <\x1b[33mPlate\x1b[m> contours need too many steps  16779264 of ") !=
-        std::string::npos;
-    EXPECT_EQ(rejected, count > 1) << printed;
+    if (c.Message)
+      EXPECT_NE(printed.find(std::string("Face <\x1b[33mPlate\x1b[m> contours need too many ") +
+                             c.Message),
+                std::string::npos)
+          << printed;
+    else
+      EXPECT_EQ(printed.find("ERROR"), std::string::npos) << printed;
   }
   for (Y3dObject *face : faces)
     Release(face);
   Release(bar);
+  Release(fine);
 }
 
 // Real splines keep the default steps over thousands of CVs; the budget
