@@ -127,7 +127,8 @@ TEST(NativeMesh, IndexWidthFollowsTheVertexCount)
 // (6 GB) and is corrupt; one of 4000 loads.
 TEST(NativeMesh, PolygonsWhoseTriangulationPassesTheBudgetAreCorrupt)
 {
-  for (auto [nodes, result] : {std::pair{4000, 0}, {32000, (int)YRES_CORRUPT_DATA}}) {
+  for (const auto &[nodes, result] : {std::pair{4000, 0}, {32000, (int)YRES_CORRUPT_DATA}}) {
+    const int expected = result; // a copy the lambda below can capture
     TestMesh mesh;
     mesh.Points(128);
     std::vector<int32_t> polygon;
@@ -137,11 +138,11 @@ TEST(NativeMesh, PolygonsWhoseTriangulationPassesTheBudgetAreCorrupt)
     const Bytes file = Save({&mesh.M->VertexGeometry.Geometry.Object});
     EXPECT_LT(file.size(), 80000u);
     const std::string printed = scene_test::Printed([&] {
-      EXPECT_EQ(Loaded(file).Result, result) << nodes;
+      EXPECT_EQ(Loaded(file).Result, expected);
     });
     EXPECT_EQ(printed.find("polygon of 32000 nodes needs too many steps  511984000 of ") !=
                   std::string::npos,
-              result != 0)
+              expected != 0)
         << printed;
   }
 }
