@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
   Y3dLoader loader{};
   loader.FileBase = data;
   loader.FileSize = (int64_t)size;
-  loader.Budget = NATIVEIO_MEMORY_PER_BYTE * (int64_t)size + NATIVEIO_MEMORY_START;
+  _LoaderSetBudgets(&loader, (int64_t)size);
   const uint32_t version = (uint32_t)data[4] << 24 | data[5] << 16 | data[6] << 8 | data[7];
   Y3dScene *scene = Y3dScene_New("fuzz");
   _ChunksScan(data, (int64_t)size, [&](NChunk &chunk) {

@@ -9,6 +9,8 @@
 #include "ycore/Log.h"
 #include "ycore/Result.h"
 
+#include <algorithm>
+
 namespace {
 
 // The spline's object ID, -1 for none; -138 for one without an ID.
@@ -29,6 +31,23 @@ const char *_Name(const Y3dFace *face)
 bool _IsSpline(const YObject *object)
 {
   return object && _Y_IsSubClass(object->Class, &Y3dSpline_class.Core);
+}
+
+// The points a face's triangulation may weigh at most: its pairs of them
+// already exceed any budget.
+constexpr int64_t _MaxPoints = (int64_t)1 << 31;
+
+// Takes the face's work from the loader's budget; an ERROR line and false
+// when it does not fit.
+bool _Spend(Y3dLoader *loader, const Y3dFace *face, int64_t work)
+{
+  if (_LoaderWork(loader, work))
+    return true;
+  _Y_Diag("_FaceLoad", NATIVEIO_LOAD3D_SOURCE, __LINE__, "",
+          "%sERROR%s Face <%s%s%s> contours need too many steps  %lld of %lld", YCodeRed,
+          YCodeNormal, YCodeYellow, _Name(face), YCodeNormal, (long long)work,
+          (long long)loader->Work);
+  return false;
 }
 
 } // namespace
@@ -94,6 +113,21 @@ int _FaceLoad(YResContext *context, Y3dLoader *loader, NCursor &c, uint32_t feat
     return YRES_CORRUPT_DATA;
   if (int rc = _PolyGroupCoreLoad(context, loader, 32, features, c, V, face->PolyGroup); rc < 0)
     return rc;
+  // The spline's own budget pays for drawing it once; every further face
+  // that names it (or a hole that is the exterior too) draws it again. The
+  // face's triangulation then weighs every pair of the contours' points.
+  int64_t points = 0;
+  for (int64_t i = -1; i < face->Holes_Count; i++) {
+    const Y3dSpline *contour = i < 0 ? face->Exterior : face->Holes[i];
+    if (!contour)
+      continue;
+    const bool again = contour->NumOfFaces > 1 || (i >= 0 && contour == face->Exterior);
+    if (again && !_Spend(loader, face, _SplineWork(contour)))
+      return YRES_CORRUPT_DATA;
+    points = std::min(points + _SplinePoints(contour), _MaxPoints);
+  }
+  if (!_Spend(loader, face, points * (points - 1) / 2))
+    return YRES_CORRUPT_DATA;
   Y3dPolyGroup_FreePolygons(face->PolyGroup);
   Y3dFace_Tesselate(face);
   return 0;

@@ -55,7 +55,7 @@ int _GeometryLoad(YResContext *context, Y3dLoader *loader, NCursor &c, uint32_t 
   if (_Y_IsSubClass(cls, &Y3dPointSet_class.Core))
     return _PointSetLoad(context, loader, c, features, (Y3dPointSet *)geometry);
   if (_Y_IsSubClass(cls, &Y3dSpline_class.Core))
-    return _GetSplineCVs(c, (Y3dSpline *)geometry);
+    return _GetSplineCVs(c, loader, (Y3dSpline *)geometry);
   if (_Y_IsSubClass(cls, &Y3dFace_class.Core))
     return _FaceLoad(context, loader, c, features, (Y3dFace *)geometry);
   if (_Y_IsSubClass(cls, &Y3dMesh_class.Core))

@@ -85,9 +85,29 @@ struct Y3dLoader {
      bounded by the file's size (NATIVEIO_MEMORY_PER_BYTE times it and a
      start). */
   int64_t Budget;
+  /* Curve steps that splines and faces made from the file may still ask
+     for (NATIVEIO_WORK_PER_BYTE times the file's size and a start): a
+     few bytes of spline can ask for billions of tessellation or length
+     steps when it is drawn or measured. */
+  int64_t Work;
 };
 enum { NATIVEIO_MEMORY_PER_BYTE = 64 };
 #define NATIVEIO_MEMORY_START ((int64_t)16 << 20)
+/* A length step is a few multiply-adds; a drawing step is a point kept,
+   and a face triangulates it too, so it counts NATIVEIO_POINT_WORK length
+   steps. No segment takes more than NATIVEIO_MAX_STEPS of either. */
+enum {
+  NATIVEIO_WORK_PER_BYTE = 4096,
+  NATIVEIO_POINT_WORK = 64,
+  NATIVEIO_MAX_STEPS = 1 << 20
+};
+#define NATIVEIO_WORK_START ((int64_t)1 << 24)
+/* The loader's budgets for a file image of size bytes. */
+inline void _LoaderSetBudgets(Y3dLoader *loader, int64_t size)
+{
+  loader->Budget = NATIVEIO_MEMORY_PER_BYTE * size + NATIVEIO_MEMORY_START;
+  loader->Work = NATIVEIO_WORK_PER_BYTE * size + NATIVEIO_WORK_START;
+}
 /* Takes count records of size bytes from the loader's budget; false when
    they do not fit. */
 inline bool _LoaderSpend(Y3dLoader *loader, int64_t count, int64_t size)
@@ -98,6 +118,15 @@ inline bool _LoaderSpend(Y3dLoader *loader, int64_t count, int64_t size)
                                         : (__int128)count * size > loader->Budget)))
     return false;
   loader->Budget -= count * size;
+  return true;
+}
+/* Takes work steps from the loader's work budget; false when they do not
+   fit. */
+inline bool _LoaderWork(Y3dLoader *loader, int64_t work)
+{
+  if (work < 0 || work > loader->Work)
+    return false;
+  loader->Work -= work;
   return true;
 }
 void _3DSaver_FreeContents(Y3dSaver *saver);
@@ -450,7 +479,11 @@ struct Y3dSpline;
 struct Y3dFace;
 void _SplineSave(YResContext *context, Y3dSaver *saver, NWriter *out, Y3dSpline *spline);
 void _SplineSaveCVs(NWriter *out, Y3dSpline *spline);
-int _GetSplineCVs(NCursor &c, Y3dSpline *spline);
+int _GetSplineCVs(NCursor &c, Y3dLoader *loader, Y3dSpline *spline);
+/* The points drawing the spline makes, and the curve steps drawing and
+   measuring it takes, in length steps (see NATIVEIO_POINT_WORK). */
+int64_t _SplinePoints(const Y3dSpline *spline);
+int64_t _SplineWork(const Y3dSpline *spline);
 void _FaceSave(YResContext *context, Y3dSaver *saver, NWriter *out, Y3dFace *face);
 int _FaceLoad(YResContext *context, Y3dLoader *loader, NCursor &c, uint32_t features,
               Y3dFace *face);

@@ -72,7 +72,7 @@ int _ObjectsFileLoad(const uint8_t *data, int64_t size, YResContext *context, Y3
     return YRES_UNRECOGNIZED_FORMAT;
   loader->FileBase = data;
   loader->FileSize = size;
-  loader->Budget = NATIVEIO_MEMORY_PER_BYTE * size + NATIVEIO_MEMORY_START;
+  _LoaderSetBudgets(loader, size);
   const uint32_t version = (uint32_t)data[4] << 24 | data[5] << 16 | data[6] << 8 | data[7];
   const uint32_t features = _FormatFeatures(version);
   int32_t *references = nullptr;

@@ -321,6 +321,17 @@ int _PolyGroupCoreLoad(YResContext *context, Y3dLoader *loader, int W, uint32_t 
       const int64_t n = std::max<int64_t>(_CountRead(c, W), 0);
       if (c.Bad || !c.Fits(n, std::max(W / 8, 1)) || !_LoaderSpend(loader, n, nodeSize))
         return YRES_CORRUPT_DATA;
+      // Drawing triangulates the polygon, weighing every pair of its nodes
+      // (a face's are made again from its contours, which pay for theirs).
+      const int64_t pairs = face || n <= 3 ? 0 : n > INT32_MAX ? INT64_MAX : n * (n - 1) / 2;
+      if (!_LoaderWork(loader, pairs)) {
+        _Y_Diag("_PolyGroupCoreLoad", NATIVEIO_LOAD3D_SOURCE, __LINE__, "",
+                "%sERROR%s PolyGroup <<%s>> polygon of %lld nodes needs too many steps  %lld of "
+                "%lld",
+                YCodeRed, YCodeNormal, group->Base.Header.Name ? group->Base.Header.Name : "",
+                (long long)n, (long long)pairs, (long long)loader->Work);
+        return YRES_CORRUPT_DATA;
+      }
       uint8_t *nodes = n > 0 ? (uint8_t *)Y3dVertexNodes_New(n, nodeSize) : nullptr;
       if (n > 0 && !nodes)
         return YRES_NO_MEMORY;

@@ -254,7 +254,7 @@ struct _Load {
     Context.Flags = YRESCONTEXT_SCENE;
     Loader.FileBase = image.Data;
     Loader.FileSize = image.Size;
-    Loader.Budget = NATIVEIO_MEMORY_PER_BYTE * image.Size + NATIVEIO_MEMORY_START;
+    _LoaderSetBudgets(&Loader, image.Size);
     if (image.Size >= NATIVEIO_HEADER_SIZE) {
       const uint8_t *d = image.Data;
       Version = (uint32_t)d[4] << 24 | d[5] << 16 | d[6] << 8 | d[7];

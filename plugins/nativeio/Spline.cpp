@@ -10,6 +10,8 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
+
 namespace {
 
 // Bits of the second mask byte: which optional CV fields are stored.
@@ -34,6 +36,27 @@ void _VectorRead(NCursor &c, float v[3])
 {
   for (int k = 0; k < 3; k++)
     v[k] = c.F32();
+}
+
+const char *_Name(const Y3dSpline *spline)
+{
+  const char *name = spline->Geometry.Object.Header.Name;
+  return name ? name : "";
+}
+
+bool _StepsValid(int64_t steps) { return steps >= 0 && steps <= NATIVEIO_MAX_STEPS; }
+
+// The spline's first step count that is negative or above the per-segment
+// limit, 0 when all are valid.
+int64_t _InvalidSteps(const Y3dSpline *spline)
+{
+  for (int64_t steps : {(int64_t)spline->LinearSteps, (int64_t)spline->LengthSteps})
+    if (!_StepsValid(steps))
+      return steps;
+  for (int64_t i = 0; i < spline->NumOfCVs; i++)
+    if (!_StepsValid(spline->CVs[i].Steps))
+      return spline->CVs[i].Steps;
+  return 0;
 }
 
 } // namespace
@@ -69,7 +92,41 @@ void _SplineSave(YResContext *, Y3dSaver *, NWriter *out, Y3dSpline *spline)
   _SplineSaveCVs(out, spline);
 }
 
-int _GetSplineCVs(NCursor &c, Y3dSpline *spline)
+namespace {
+
+int64_t _Segments(const Y3dSpline *spline)
+{
+  const int64_t n = spline->CVs ? spline->NumOfCVs : 0;
+  return n < 2 ? 0 : spline->Closed ? n : n - 1;
+}
+
+int64_t _Clamped(int64_t steps) { return std::clamp<int64_t>(steps, 1, NATIVEIO_MAX_STEPS); }
+
+} // namespace
+
+int64_t _SplinePoints(const Y3dSpline *spline)
+{
+  const int64_t segments = _Segments(spline);
+  if (segments == 0 || spline->Type == Y3DSPLINE_LINEAR)
+    return segments;
+  // The step count that applies to a segment: the spline's, or with
+  // per-segment steps the largest a CV holds.
+  int64_t drawing = spline->LinearSteps;
+  if (!spline->UniformLinearSteps) {
+    drawing = 0;
+    for (int64_t i = 0; i < spline->NumOfCVs; i++)
+      drawing = std::max<int64_t>(drawing, spline->CVs[i].Steps);
+  }
+  return segments * _Clamped(drawing);
+}
+
+int64_t _SplineWork(const Y3dSpline *spline)
+{
+  const int64_t length = spline->Type == Y3DSPLINE_LINEAR ? 0 : _Clamped(spline->LengthSteps);
+  return _SplinePoints(spline) * NATIVEIO_POINT_WORK + _Segments(spline) * length;
+}
+
+int _GetSplineCVs(NCursor &c, Y3dLoader *loader, Y3dSpline *spline)
 {
   spline->Type = c.U16();
   spline->LinearSteps = (int32_t)c.U32();
@@ -122,5 +179,19 @@ int _GetSplineCVs(NCursor &c, Y3dSpline *spline)
     return YRES_CORRUPT_DATA;
   }
   Y3dSpline_SetCVs(spline, cvs, n);
+  if (const int64_t steps = _InvalidSteps(spline)) {
+    _Y_Diag("_GetSplineCVs", NATIVEIO_LOAD3D_SOURCE, __LINE__, "",
+            "%sERROR%s Spline <%s%s%s> steps invalid  %lld", YCodeRed, YCodeNormal, YCodeYellow,
+            _Name(spline), YCodeNormal, (long long)steps);
+    return YRES_CORRUPT_DATA;
+  }
+  const int64_t work = _SplineWork(spline);
+  if (!_LoaderWork(loader, work)) {
+    _Y_Diag("_GetSplineCVs", NATIVEIO_LOAD3D_SOURCE, __LINE__, "",
+            "%sERROR%s Spline <%s%s%s> needs too many steps  %lld of %lld", YCodeRed,
+            YCodeNormal, YCodeYellow, _Name(spline), YCodeNormal, (long long)work,
+            (long long)loader->Work);
+    return YRES_CORRUPT_DATA;
+  }
   return 0;
 }

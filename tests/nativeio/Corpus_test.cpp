@@ -1,4 +1,5 @@
-// The fuzz target's seeds are files these tests write: each still reads.
+// The fuzz target's seeds are files these tests write: each still reads
+// but the last, which are corrupt.
 // YLV_WRITE_SEEDS=1 writes them again into fuzz/corpus/NativeObjects_fuzz.
 #include "NativeTest.h"
 #include "y3d/Face.h"
@@ -70,20 +71,31 @@ std::vector<std::pair<std::string, Bytes>> Seeds()
   Y3dPointSet_PointAttributeAdd(points, nullptr, "Size", YRESTYPE_FLOAT32, 1, nullptr);
   memset(Y3dPointSet_PointsAdd(points, 3), 0, 3 * (size_t)points->VertexGeometry.VertexSize);
   seeds.emplace_back("shapes.ylv", Save({(Y3dObject *)face, (Y3dObject *)curve, (Y3dObject *)points}));
+  // Files the reader turns down as corrupt (the last seeds): the outline
+  // turned Bezier with 2 x 10^8 length steps.
+  Y3dSpline *hostile = contour({{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}}, Y3DSPLINE_BEZIER);
+  hostile->LengthSteps = 200000000;
+  Y3dFace *plate = (Y3dFace *)YObject_New(&Y3dFace_class.Core);
+  Y3dFace_SetExterior(plate, hostile);
+  seeds.emplace_back("face-steps.ylv", Save({(Y3dObject *)plate}));
   return seeds;
 }
+const size_t RejectedSeeds = 1;
 
 TEST(NativeCorpus, SeedsAreFilesTheseTestsWrite)
 {
   const std::filesystem::path dir = YLV_FUZZ_CORPUS_DIR "/NativeObjects_fuzz";
-  for (auto &[name, bytes] : Seeds()) {
+  const auto seeds = Seeds();
+  for (size_t i = 0; i < seeds.size(); i++) {
+    const auto &[name, bytes] = seeds[i];
     if (getenv("YLV_WRITE_SEEDS"))
       std::ofstream(dir / name, std::ios::binary)
           .write((const char *)bytes.data(), (std::streamsize)bytes.size());
     std::ifstream in(dir / name, std::ios::binary);
     Bytes seed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(seed, bytes) << name;
-    EXPECT_EQ(Loaded(seed).Result, 0) << name;
+    EXPECT_EQ(Loaded(seed).Result, i + RejectedSeeds < seeds.size() ? 0 : YRES_CORRUPT_DATA)
+        << name;
   }
 }
 

@@ -122,6 +122,31 @@ TEST(NativeMesh, IndexWidthFollowsTheVertexCount)
   }
 }
 
+// Drawing triangulates a polygon by weighing every pair of its nodes: a
+// polygon of 32000 nodes over 128 vertices (70 KB) asks for 5 x 10^8 pairs
+// (6 GB) and is corrupt; one of 4000 loads.
+TEST(NativeMesh, PolygonsWhoseTriangulationPassesTheBudgetAreCorrupt)
+{
+  for (const auto &[nodes, result] : {std::pair{4000, 0}, {32000, (int)YRES_CORRUPT_DATA}}) {
+    const int expected = result; // a copy the lambda below can capture
+    TestMesh mesh;
+    mesh.Points(128);
+    std::vector<int32_t> polygon;
+    for (int32_t i = 0; i < nodes; i++)
+      polygon.push_back(i % 128);
+    mesh.Group({polygon});
+    const Bytes file = Save({&mesh.M->VertexGeometry.Geometry.Object});
+    EXPECT_LT(file.size(), 80000u);
+    const std::string printed = scene_test::Printed([&] {
+      EXPECT_EQ(Loaded(file).Result, expected);
+    });
+    EXPECT_EQ(printed.find("polygon of 32000 nodes needs too many steps  511984000 of ") !=
+                  std::string::npos,
+              expected != 0)
+        << printed;
+  }
+}
+
 TEST(NativeMesh, EdgesWithoutVerticesAndEmptyMeshes)
 {
   // SaveEdges on and no vertices: the edge count is still written.

@@ -27,7 +27,7 @@ inline Bytes Written(FILE *f)
 }
 
 // The file of the objects of a model holding them.
-inline Bytes Save(std::initializer_list<Y3dObject *> objects, int *result = nullptr)
+inline Bytes Save(const std::vector<Y3dObject *> &objects, int *result = nullptr)
 {
   Y3dModel *model = scene_test::NewModel("Holder");
   for (Y3dObject *o : objects)

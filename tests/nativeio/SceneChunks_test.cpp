@@ -66,6 +66,7 @@ struct ChunkRead {
     Loader.FileBase = data.data();
     Loader.FileSize = (int64_t)data.size();
     Loader.Budget = NATIVEIO_MEMORY_START;
+    Loader.Work = NATIVEIO_WORK_START;
     int32_t *references = nullptr;
     int64_t numOfReferences = 0;
     Result = _ChunksScan(data.data(), (int64_t)data.size(), [&](NChunk &chunk) {

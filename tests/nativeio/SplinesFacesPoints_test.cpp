@@ -324,6 +324,141 @@ TEST(NativeFace, ContourIDsThatNameNoSplineAreReportedAndLeftOut)
   Release(bare);
 }
 
+// A spline's step counts are read from the file: each is at most the
+// per-segment limit, and what drawing and measuring the spline takes, for
+// a face once more per contour, fits a budget that grows with the file.
+// Without the checks each of these files takes seconds and gigabytes.
+TEST(NativeSpline, StepCountsBeyondTheLimitsAreCorrupt)
+{
+  struct Case {
+    const char *Name;
+    int32_t Linear, Length, CVSteps;
+    bool Uniform;
+    int64_t CVs;
+    const char *Message;
+  };
+  const int32_t limit = NATIVEIO_MAX_STEPS;
+  for (const Case &c : {
+           Case{"length steps", 8, 200000000, 4, true, 2, "steps invalid  200000000"},
+           Case{"drawing steps", 20000000, 2048, 4, true, 2, "steps invalid  20000000"},
+           Case{"negative", -1, 2048, 4, true, 2, "steps invalid  -1"},
+           Case{"CV steps", 8, 2048, limit + 1, false, 2, "steps invalid  1048577"},
+           Case{"CV steps unused", 8, 2048, -5, true, 2, "steps invalid  -5"},
+           // Every segment at the limit: within it, but not within the budget.
+           Case{"many segments", limit, 2048, 4, true, 64, "needs too many steps"},
+           Case{"many CV segments", 8, 2048, limit, false, 64, "needs too many steps"},
+       }) {
+    std::vector<std::vector<float>> points;
+    for (int64_t i = 0; i < c.CVs; i++)
+      points.push_back({(float)i, (float)(i % 2), 0});
+    Y3dSpline *s = spline_helpers::NewSpline(Y3DSPLINE_BEZIER, points);
+    s->Geometry.Object.Header.RefCnt = 1;
+    YObject_SetName(&s->Geometry.Object.Header, strdup("Curve"), 0);
+    s->LinearSteps = c.Linear, s->LengthSteps = c.Length, s->UniformLinearSteps = c.Uniform;
+    for (int64_t i = 0; i < c.CVs; i++)
+      s->CVs[i].Steps = c.CVSteps;
+    const Bytes file = Save({Object(s)});
+    Release(s);
+    const std::string printed = Printed([&] {
+      EXPECT_EQ(Loaded(file).Result, YRES_CORRUPT_DATA) << c.Name;
+    });
+    EXPECT_NE(printed.find("ERROR\x1b[m Spline <\x1b[33mCurve\x1b[m> "), std::string::npos)
+        << c.Name << printed;
+    EXPECT_NE(printed.find(c.Message), std::string::npos) << c.Name << printed;
+  }
+}
+
+TEST(NativeFace, ContoursBeyondTheStepBudgetAreCorrupt)
+{
+  // The outline turned Bezier with 2 x 10^8 length steps (12.5 GB).
+  {
+    FaceFixture f;
+    f.Exterior->Type = Y3DSPLINE_BEZIER;
+    f.Exterior->LengthSteps = 200000000;
+    const Bytes file = Save({Object(f.Face)});
+    const std::string printed =
+        Printed([&] { EXPECT_EQ(Loaded(file).Result, YRES_CORRUPT_DATA); });
+    EXPECT_NE(printed.find("Spline <\x1b[33mOutline\x1b[m> steps invalid  200000000"),
+              std::string::npos)
+        << printed;
+  }
+  // The faces' own work: a curve within the budget on its own as the
+  // exterior of 300 faces (each measures its 1.6 x 10^7 length steps
+  // again), where the curve's budget pays for the first face and what the
+  // file's size adds for a few more; and an exterior of 65536 points, whose
+  // 2 x 10^9 pairs the triangulation would weigh (25 GB).
+  std::vector<std::vector<float>> zigzag;
+  for (int i = 0; i < 17; i++)
+    zigzag.push_back({(float)i, (float)(i % 2), 0});
+  Y3dSpline *bar = spline_helpers::NewSpline(Y3DSPLINE_BEZIER, zigzag);
+  bar->Geometry.Object.Header.RefCnt = 1;
+  bar->LengthSteps = NATIVEIO_MAX_STEPS;
+  Y3dSpline *fine = spline_helpers::NewSpline(Y3DSPLINE_BEZIER, {{0, 0, 0}, {1, 1, 0}});
+  fine->Geometry.Object.Header.RefCnt = 1;
+  fine->LinearSteps = 1 << 16;
+  std::vector<Y3dObject *> faces;
+  for (int i = 0; i < 301; i++) {
+    Y3dFace *face = (Y3dFace *)NewObject(&Y3dFace_class);
+    YObject_SetName(&face->VertexGeometry.Geometry.Object.Header, strdup("Plate"), 0);
+    Y3dFace_SetExterior(face, i < 300 ? bar : fine);
+    faces.push_back(Object(face));
+  }
+  struct Case {
+    size_t First, Count;
+    const char *Message;
+  };
+  for (const Case &c : {Case{0, 1, nullptr}, Case{0, 300, "steps  16785408 of "},
+                        Case{300, 1, "steps  2147450880 of "}}) {
+    const Bytes file = Save(std::vector<Y3dObject *>(faces.begin() + (long)c.First,
+                                                     faces.begin() + (long)(c.First + c.Count)));
+    const std::string printed = Printed([&] {
+      EXPECT_EQ(Loaded(file).Result, c.Message ? YRES_CORRUPT_DATA : 0) << c.First;
+    });
+    if (c.Message)
+      EXPECT_NE(printed.find(std::string("Face <\x1b[33mPlate\x1b[m> contours need too many ") +
+                             c.Message),
+                std::string::npos)
+          << printed;
+    else
+      EXPECT_EQ(printed.find("ERROR"), std::string::npos) << printed;
+  }
+  for (Y3dObject *face : faces)
+    Release(face);
+  Release(bar);
+  Release(fine);
+}
+
+// Real splines keep the default steps over thousands of CVs; the budget
+// lets them through even with the smallest CV records a file can hold.
+TEST(NativeSpline, ManyCVsAtTheDefaultStepsLoad)
+{
+  Y3dSpline *s = spline_helpers::NewSpline(Y3DSPLINE_BEZIER, {{0, 0, 0}});
+  s->Geometry.Object.Header.RefCnt = 1;
+  YObject_SetName(&s->Geometry.Object.Header, strdup("Curve"), 0);
+  const Bytes file = Save({Object(s)});
+  Release(s);
+  const int64_t n = 20000;
+  for (bool closed : {false, true}) {
+    Bytes payload;
+    Put(payload, 0, 4); // LOD list
+    Put(payload, Y3DSPLINE_BEZIER, 2);
+    Put(payload, 8, 4);
+    Put(payload, 2048, 4);
+    payload.push_back(closed ? 0x03 : 0x02);
+    Put(payload, (uint64_t)n, 4);
+    payload.insert(payload.end(), {0x00, 0x00}); // segment types only
+    for (int64_t i = 0; i < n; i++)
+      Put(payload, Y3DSPLINE_BEZIER, 2);
+    Put(payload, 0, 4); // components
+    Loaded in(WithPayload(file, "Curve", payload));
+    ASSERT_EQ(in.Result, 0) << closed;
+    Y3dSpline *r = in.At<Y3dSpline>(0);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->NumOfCVs, n);
+    EXPECT_EQ(r->LengthSteps, 2048);
+  }
+}
+
 TEST(NativePointSet, PointsAndTheirAttributesSurviveWithoutFlags)
 {
   Y3dPointSet *p = (Y3dPointSet *)NewObject(&Y3dPointSet_class);
