@@ -31,6 +31,22 @@ int64_t _IndexRead(NCursor &c, int W)
   }
 }
 
+// The most nodes any polygon or triangle strip of the mesh holds.
+int64_t _LargestNodeCount(const Y3dMesh *mesh)
+{
+  int64_t most = 0;
+  for (int64_t g = 0; g < mesh->PolyGroups_Count; g++)
+    if (const Y3dPolyGroup *group = mesh->PolyGroups[g]) {
+      for (int64_t p = 0; group->Polygons && p < group->Polygons_Count; p++)
+        if (group->Polygons[p].VertexNodes)
+          most = std::max(most, group->Polygons[p].NumOfVertexNodes);
+      for (int64_t s = 0; group->TriangleStrips && s < group->TriangleStrips_Count; s++)
+        if (group->TriangleStrips[s].VertexNodes)
+          most = std::max(most, group->TriangleStrips[s].NumOfVertexNodes);
+    }
+  return most;
+}
+
 // Bits 0 and 1 of an edge's flags trade places in the file.
 uint8_t _EdgeFlagsSwap(unsigned flags) { return (uint8_t)((flags & 1) << 1 | (flags >> 1 & 1)); }
 
@@ -202,8 +218,12 @@ void _MeshSave(YResContext *context, Y3dSaver *saver, NWriter *out, Y3dMesh *mes
                          false, NATIVEIO_SAVE_SOURCE, &attributes))
     out->Failed = true;
 
+  // The index width also carries every polygon's and strip's node count: a
+  // width chosen by the vertex count alone would cut the count of a polygon
+  // with more nodes than the mesh has vertices, and the file would not read
+  // back.
   const int64_t v = V->Vertices ? V->NumOfVertices : 0;
-  const int W = _IndexWidth(v);
+  const int W = v ? _IndexWidth(std::max(v, _LargestNodeCount(mesh))) : 0;
   out->U8((uint8_t)W);
   if (W) {
     _IndexWrite(out, W, v);

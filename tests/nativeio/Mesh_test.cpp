@@ -122,6 +122,29 @@ TEST(NativeMesh, IndexWidthFollowsTheVertexCount)
   }
 }
 
+// The width also carries the node counts: a polygon with more nodes than
+// the mesh has vertices widens it, and reads back whole.
+TEST(NativeMesh, IndexWidthHoldsTheLargestNodeCount)
+{
+  for (const int nodes : {127, 128, 300, 2000}) {
+    TestMesh mesh;
+    mesh.Points(4);
+    std::vector<int32_t> polygon;
+    for (int32_t i = 0; i < nodes; i++)
+      polygon.push_back(i % 4);
+    mesh.Group({{0, 1, 2}, polygon});
+    const Bytes file = Save({&mesh.M->VertexGeometry.Geometry.Object});
+    Loaded in(file);
+    ASSERT_EQ(in.Result, 0) << nodes;
+    Y3dMesh *m = in.At<Y3dMesh>(0);
+    ASSERT_NE(m, nullptr);
+    ASSERT_EQ(m->PolyGroups_Count, 1);
+    ASSERT_EQ(m->PolyGroups[0]->Polygons_Count, 2);
+    EXPECT_EQ(m->PolyGroups[0]->Polygons[1].NumOfVertexNodes, nodes);
+    EXPECT_EQ(NodeValue<int32_t>(m->PolyGroups[0], 1, nodes - 1, 0), (nodes - 1) % 4) << nodes;
+  }
+}
+
 // Drawing triangulates a polygon by weighing every pair of its nodes: a
 // polygon of 32000 nodes over 128 vertices (70 KB) asks for 5 x 10^8 pairs
 // (6 GB) and is corrupt; one of 4000 loads.
