@@ -5,6 +5,8 @@
 
 #include "NativeIO.h"
 #include "scene/MeshTest.h"
+#include "y3d/Camera.h"
+#include "yapp/Window.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -91,6 +93,40 @@ inline void Chunk(Bytes &b, const char *id, const Bytes &payload, int lengthWidt
   b.insert(b.end(), id, id + 4);
   Put(b, payload.size(), lengthWidth);
   b.insert(b.end(), payload.begin(), payload.end());
+}
+// A big-endian 32-bit word of a file read, and one patched in place.
+inline uint32_t Get32(const Bytes &b, size_t at)
+{
+  return (uint32_t)b[at] << 24 | (uint32_t)b[at + 1] << 16 | (uint32_t)b[at + 2] << 8 | b[at + 3];
+}
+inline void Set32(Bytes &b, size_t at, uint32_t v)
+{
+  for (int i = 0; i < 4; i++)
+    b[at + (size_t)i] = (uint8_t)(v >> (24 - 8 * i));
+}
+
+// A camera and its node at IDs 0 and 1 of a context's table: given those
+// IDs for a save, added at them for a load. The test deletes them from held.
+struct CameraAt {
+  Y3dCamera *Object;
+  Y3dModel *Node;
+};
+inline CameraAt HeldCamera(YResContext *context, bool save, std::vector<YObject *> &held)
+{
+  Y3dModel *node = nullptr;
+  Y3dCamera *camera = Y3dCamera_NewWithModel(nullptr, &node);
+  camera->Object.Header.RefCnt++;
+  node->Node.Header.RefCnt++;
+  held.push_back(&camera->Object.Header);
+  held.push_back(&node->Node.Header);
+  if (save) {
+    _ObjectID(context, &camera->Object.Header);
+    _ObjectID(context, &node->Node.Header);
+  } else {
+    _ObjectAddByID(context, 256, &camera->Object.Header, 0, 1000);
+    _ObjectAddByID(context, 256, &node->Node.Header, 1, 1000);
+  }
+  return {camera, node};
 }
 
 } // namespace native_test
