@@ -52,7 +52,7 @@ int _TintFrame(void *window, Y3dRenderer *renderer, Y3dScene *, Y3dCamera *, Y3d
 class GuiWindowRecords : public apptest::GuiAppWindowTest {
 protected:
   GuiWindowRecords() : GuiAppWindowTest("records") {}
-  YResource RedResource[1] = {};
+  YResource RedResource[1] = {Field("Red", YRESTYPE_FLOAT32, offsetof(Tint, Red))};
   Y3dRendererClass *RedClass = nullptr, *BlueClass = nullptr;
   std::vector<YObject *> Held;
 
@@ -61,10 +61,6 @@ protected:
     GuiAppWindowTest::SetUp();
     if (HasFatalFailure())
       return;
-    RedResource[0].Name = "Red";
-    RedResource[0].Type = YRESTYPE_FLOAT32;
-    RedResource[0].Offset = offsetof(Tint, Red);
-    RedResource[0].Count = 1;
     for (const char *name : {"Red", "Blue"}) {
       Y3dRendererClass d = {};
       d.Core.Name = (char *)name;

@@ -5,6 +5,7 @@
 
 #include "NativeIO.h"
 #include "scene/MeshTest.h"
+#include "y3d/Animation.h"
 #include "y3d/Camera.h"
 #include "yapp/Window.h"
 
@@ -67,6 +68,38 @@ struct Loaded {
     return id < Context.LoadedObjects_Count ? (T *)Context.LoadedObjects[id] : nullptr;
   }
 };
+
+// A resource of one element of a test's record at the offset: an object
+// field names the class of its objects in semantic.
+inline YResource Field(const char *name, uint32_t type, int64_t offset,
+                       const void *semantic = nullptr)
+{
+  YResource r = {};
+  r.Name = name;
+  r.Type = type;
+  r.Offset = offset;
+  r.Count = 1;
+  r.Semantic = semantic;
+  return r;
+}
+
+// The description of the tests' animation class "Wobble": records of the
+// size with their resources, and plain channel records with theirs.
+template <size_t N, size_t C>
+Y3dAnimationClass WobbleDescription(size_t size, YResource (&resources)[N],
+                                    YResource (&channels)[C])
+{
+  Y3dAnimationClass d = {};
+  d.Core.Name = (char *)"Wobble";
+  d.Core.StructSize = size;
+  d.Core.SuperClass = &Y3dAnimation_class.Core;
+  d.Core.Resources = resources;
+  d.Core.NumOfResources = N;
+  d.ChannelSize = sizeof(Y3dAnimationChannel);
+  d.ChannelResources = channels;
+  d.NumOfChannelResources = C;
+  return d;
+}
 
 // Big-endian pieces of hand-made files.
 inline void Put(Bytes &b, uint64_t v, int n)

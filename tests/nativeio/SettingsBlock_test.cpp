@@ -49,7 +49,7 @@ protected:
   int64_t SavedPanelsCount = 0;
   Y3dRendererSet *SavedSet = nullptr;
   Y3dpPrefs SavedPrefs;
-  YResource PencilResource[1] = {};
+  YResource PencilResource[1] = {Field("Pencil", YRESTYPE_FLOAT32, offsetof(Sketch, Pencil))};
   Y3dRendererClass *SketchClass = nullptr, *InkClass = nullptr;
   std::vector<Y3dPanel *> Panels;
   std::vector<YObject *> Held;
@@ -62,10 +62,6 @@ protected:
     SavedViewsCount = Y3dView_Classes_Count;
     Y3dView_Classes = Views;
     Y3dView_Classes_Count = 7;
-    PencilResource[0].Name = "Pencil";
-    PencilResource[0].Type = YRESTYPE_FLOAT32;
-    PencilResource[0].Offset = offsetof(Sketch, Pencil);
-    PencilResource[0].Count = 1;
     Y3dRendererClass sketch = renderer_test::Describe("Sketch", sizeof(Sketch));
     sketch.Core.Resources = PencilResource;
     sketch.Core.NumOfResources = 1;
