@@ -101,6 +101,21 @@ Y3dAnimationClass WobbleDescription(size_t size, YResource (&resources)[N],
   return d;
 }
 
+// One chunk of a file written piece by piece: its header, what write puts
+// in (write's result is the answer), then its length.
+template <class Write> int ChunkWritten(NWriter *out, const char *id, Write &&write)
+{
+  const int64_t at = _ChunkHeaderSave(out, id, 0);
+  const int rc = write();
+  _ChunkHeaderSetLength(out, at);
+  return rc;
+}
+// The dictionary chunk of the context's classes.
+inline int DictionaryWritten(NWriter *out, YResContext *context)
+{
+  return ChunkWritten(out, _DictionaryChunkID, [&] { return _DictionarySave(context, out); });
+}
+
 // Big-endian pieces of hand-made files.
 inline void Put(Bytes &b, uint64_t v, int n)
 {

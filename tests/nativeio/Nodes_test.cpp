@@ -77,19 +77,18 @@ Bytes SaveNodes(std::vector<Y3dNode *> roots, bool wholeBranches = true, bool wi
   {
     NWriter out(f);
     _HeaderSave(nullptr, NATIVEIO_TYPE_HIERARCHY, &out);
-    int64_t at = _ChunkHeaderSave(&out, _DictionaryChunkID, 0);
-    EXPECT_EQ(_DictionarySave(&context, &out), 0);
-    _ChunkHeaderSetLength(&out, at);
+    EXPECT_EQ(DictionaryWritten(&out, &context), 0);
     if (count > 0) {
-      at = _ChunkHeaderSave(&out, _ObjectsChunkID, 0);
-      EXPECT_EQ(_ObjectsSave(&context, &saver, objects, count, &out), 0);
-      _ChunkHeaderSetLength(&out, at);
+      EXPECT_EQ(ChunkWritten(&out, _ObjectsChunkID,
+                             [&] { return _ObjectsSave(&context, &saver, objects, count, &out); }),
+                0);
     }
-    at = _ChunkHeaderSave(&out, _NodesChunkID, 0);
-    EXPECT_EQ(_NodesSave(&context, &saver, &out, roots.data(), (int64_t)roots.size(),
-                         wholeBranches, windows),
+    EXPECT_EQ(ChunkWritten(&out, _NodesChunkID,
+                           [&] {
+                             return _NodesSave(&context, &saver, &out, roots.data(),
+                                               (int64_t)roots.size(), wholeBranches, windows);
+                           }),
               0);
-    _ChunkHeaderSetLength(&out, at);
     EXPECT_EQ(_ReindexingTableSave(&context, &out), 0);
     EXPECT_TRUE(out.Flush());
   }

@@ -39,12 +39,8 @@ Bytes ChunkFile(std::initializer_list<YClass *> classes, const char *id, const W
     NWriter out(f);
     uint64_t version = 0;
     _HeaderSave(&version, NATIVEIO_TYPE_SCENE, &out);
-    int64_t at = _ChunkHeaderSave(&out, _DictionaryChunkID, 0);
-    EXPECT_EQ(_DictionarySave(&context, &out), 0);
-    _ChunkHeaderSetLength(&out, at);
-    at = _ChunkHeaderSave(&out, id, 0);
-    EXPECT_EQ(write(&context, &saver, &out), 0);
-    _ChunkHeaderSetLength(&out, at);
+    EXPECT_EQ(DictionaryWritten(&out, &context), 0);
+    EXPECT_EQ(ChunkWritten(&out, id, [&] { return write(&context, &saver, &out); }), 0);
     _ReindexingTableSave(&context, &out);
     EXPECT_TRUE(out.Flush());
   }
