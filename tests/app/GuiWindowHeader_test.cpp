@@ -106,16 +106,7 @@ protected:
   // An XTest press and release of the button in the middle of the widget.
   void Click(XyWidget *w, unsigned button)
   {
-    Drain();
-    int32_t x = 0, y = 0;
-    unsigned long window = XyX_DrawableWindowAndPosition(w, &x, &y);
-    int rx, ry;
-    Window child;
-    XTranslateCoordinates(display, window, rootWindow, x + (int)w->Width / 2,
-                          y + (int)w->Height / 2, &rx, &ry, &child);
-    MovePointer(rx, ry);
-    PressButton(button, true);
-    PressButton(button, false);
+    ClickWidget(w, button);
     Drain();
   }
 
