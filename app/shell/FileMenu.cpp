@@ -40,6 +40,8 @@
 #include "yapp/Status.h"
 #include "yapp/WindowServices.h"
 
+#include "WidgetArgs.h"
+
 namespace {
 
 // Client data of the file dialogs' callback lists, and the close reason.
@@ -50,8 +52,6 @@ constexpr int32_t _SAVED_MS = 10000, _NO_SELECTION_MS = 2500;
 constexpr int _LEVEL_ERROR = 2, _LEVEL_DONE = 8;
 constexpr int64_t _ALL_CHANGES = 0x7fffffff;
 const char _Title[] = "YOLVANE-3D";
-
-uint64_t _W(const void *p) { return (uint64_t)(uintptr_t)p; }
 
 XyWidget *_OpenFileDialogW = nullptr, *_SaveHierarchyDialogW = nullptr,
          *_SaveModelDialogW = nullptr;

@@ -17,6 +17,8 @@
 #include "yapp/Prefs.h"
 #include "yapp/Shell.h"
 
+#include "WidgetArgs.h"
+
 XyWidget *Ylv_MenuBarW = nullptr;
 XyMenuBar *YlvMenu_File = nullptr, *YlvMenu_Edit = nullptr, *YlvMenu_Window = nullptr,
           *YlvMenu_Debug = nullptr, *YlvMenu_Help = nullptr;
@@ -59,9 +61,8 @@ void YlvKCB_ToggleFullScreen(uint32_t, uint32_t, void *, void *clientData)
 
 void YlvCB_SetToggle(XyWidget *, void *flag, void *callData)
 {
-  const auto *data = (const XyToggleButtonCallbackData *)callData;
-  if (flag && data)
-    *(uint8_t *)flag = data->State ? 1 : 0;
+  if (flag && callData)
+    *(uint8_t *)flag = _StateOf(callData);
 }
 
 int Ylv_CocoaMenuBarCreate(void) { return 0; }

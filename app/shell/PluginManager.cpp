@@ -28,6 +28,8 @@
 #include "yapp/Panel.h"
 #include "yapp/Status.h"
 
+#include "WidgetArgs.h"
+
 namespace {
 
 const char _Title[] = "YOLVANE-3D plugin-manager";
@@ -57,8 +59,6 @@ int _Folders_Count = 0;
 int64_t _InfoPlugin = -1; // the row the information box shows, -1 when closed
 
 XyWidget *_ManagerW, *_ScrolledW, *_TopMatrixW, *_RootMatrixW, *_InfoDialogW, *_InfoLabelW;
-
-uint64_t _W(const void *p) { return (uint64_t)(uintptr_t)p; }
 
 YPlugin *_Record(int64_t row)
 {

@@ -47,6 +47,8 @@
 #include "yapp/Shell.h"
 #include "yapp/WindowServices.h"
 
+#include "WidgetArgs.h"
+
 namespace {
 
 const char _File[] = "prefs";
@@ -59,7 +61,6 @@ constexpr uint32_t _RESUME = 25, _RESUME_ICON_SIZE = 57, _RESUME_TOOL_BAR = 41;
 constexpr uint32_t _RELAYOUT = 32;
 constexpr int32_t _PICK_UNIT = 1000;
 
-uint64_t _W(const void *p) { return (uint64_t)(uintptr_t)p; }
 uint64_t _I(int64_t v) { return (uint64_t)v; }
 
 XyWidget *PrefsDialogW = nullptr;
@@ -219,10 +220,6 @@ int32_t _IntOf(void *callData)
 float _FloatOf(void *callData)
 {
   return callData ? ((const XyScaleCallbackData *)callData)->Value.F32 : 0.0f;
-}
-uint8_t _StateOf(void *callData)
-{
-  return callData && ((const XyToggleButtonCallbackData *)callData)->State ? 1 : 0;
 }
 
 // ----- the controls' callbacks -----

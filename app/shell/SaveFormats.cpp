@@ -14,16 +14,16 @@
 #include "xy/Strings.h"
 #include "xy/ToggleButton.h"
 
+#include "WidgetArgs.h"
+
 namespace {
 
 constexpr size_t _NAME_MAX = 1024;
 
-uint64_t _W(const void *p) { return (uint64_t)(uintptr_t)p; }
-
 void _DCB_StoreFromExtension(XyWidget *, void *flag, void *callData)
 {
-  if (const auto *data = (const XyToggleButtonCallbackData *)callData)
-    *(uint8_t *)flag = data->State ? 1 : 0;
+  if (callData)
+    *(uint8_t *)flag = _StateOf(callData);
 }
 
 } // namespace

@@ -23,14 +23,14 @@
 #include "xy/Strings.h"
 #include "xy/ToggleButton.h"
 
+#include "WidgetArgs.h"
+
 char *Yp_PictureFilterList = nullptr;
 
 namespace {
 
 constexpr int32_t _OK = 33;
 constexpr size_t _PATH_MAX = 1024;
-
-uint64_t _W(const void *p) { return (uint64_t)(uintptr_t)p; }
 
 // An options panel of the dialog and its module (no panel for a module
 // without options). The table is handed to the modules' GUI procedures as

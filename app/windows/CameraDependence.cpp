@@ -22,6 +22,8 @@
 #include "yapp/Shell.h"
 #include "yapp/Status.h"
 
+#include "../shell/WidgetArgs.h"
+
 Y3dNodeComponentClass *Y3dCameraDependenceNodeComponent_class = nullptr;
 
 namespace {
@@ -36,8 +38,6 @@ int64_t _MenuButtons_Count = 0;
 struct _Toggles {
   XyWidget *Left, *Right;
 };
-
-uint64_t _W(const void *p) { return (uint64_t)(uintptr_t)p; }
 
 void _CameraDependenceInit(Y3dNode *, Y3dNodeComponent *) {}
 
@@ -54,8 +54,7 @@ void _SetEye(void *dialog, void *callData, uint32_t bit)
   Y3dNode *node = Y3dNodePanel_GetNode(dialog);
   if (!_Component(node) || !callData)
     return;
-  const auto *toggle = (const XyToggleButtonCallbackData *)callData;
-  node->SubCameras = toggle->State ? node->SubCameras | bit : node->SubCameras & ~bit;
+  node->SubCameras = _StateOf(callData) ? node->SubCameras | bit : node->SubCameras & ~bit;
   Y3dWindows_RedrawByChangeFlags(Y3d_Scene, _WIREFRAME);
 }
 

@@ -36,6 +36,7 @@
 #include "yrender/Renderer.h"
 
 #include "WindowHeaderInternal.h"
+#include "../shell/WidgetArgs.h"
 
 namespace {
 
@@ -85,8 +86,6 @@ void _IconsInit()
     if (!_SizeImages[i])
       _SizeImages[i] = _ImageFromArt(_SizeArt, colors[i]);
 }
-
-uint64_t _Word(const void *p) { return (uint64_t)(uintptr_t)p; }
 
 // A widget of the window (none without its parent).
 XyWidget *_New(const char *name, XyWidgetClassRec *cls, XyWidget *parent,
@@ -155,10 +154,10 @@ void _SettingsButton(Y3dpWindow *w)
   w->SettingsButtonW =
       _New("Settings", XyPushButton_class, w->HeaderLayoutW,
            {{XyN(LabelType), XYLABEL_IMAGE},
-            {XyN(LabelImage), _Word(_SettingsImage)},
-            {XyN(ArmImage), _Word(_SettingsImage)},
+            {XyN(LabelImage), _W(_SettingsImage)},
+            {XyN(ArmImage), _W(_SettingsImage)},
             {XyN(TipString8),
-             _Word("Window settings:\n- Snap to grid\n- Axis, grid etc. display\n- Renderer "
+             _W("Window settings:\n- Snap to grid\n- Axis, grid etc. display\n- Renderer "
                    "settings")}});
   if (w->SettingsButtonW) {
     XyAddCallback(w->SettingsButtonW, XyN(ActivateCallback), _Y3dpCB_WindowSettings, w);
@@ -212,7 +211,7 @@ void _RendererMenu(Y3dpWindow *w, YClass *rendererClass)
                                               nullptr, 0, _CB_DisplayModeCustom, w);
     if (!toggle)
       continue;
-    Xy_SetValuesVa(toggle, XyN(UserData0), _Word(cls), nullptr);
+    Xy_SetValuesVa(toggle, XyN(UserData0), _W(cls), nullptr);
     YLst_PointerAdd((void ***)&w->RendererToggles, &w->RendererToggles_Count, toggle);
   }
   _Window_SetRendererLabel(w);
@@ -225,11 +224,11 @@ void _SizeButton(Y3dpWindow *w)
   w->WindowSizeButtonW =
       _New("WindowSize", XyPushButton_class, w->HeaderLayoutW,
            {{XyN(LabelType), XYLABEL_IMAGE},
-            {XyN(LabelImage), _Word(_SizeImages[0])},
-            {XyN(ActiveImage), _Word(_SizeImages[1])},
-            {XyN(ArmImage), _Word(_SizeImages[2])},
+            {XyN(LabelImage), _W(_SizeImages[0])},
+            {XyN(ActiveImage), _W(_SizeImages[1])},
+            {XyN(ArmImage), _W(_SizeImages[2])},
             {XyN(ImageResizePolicy), 15},
-            {XyN(TipString8), _Word("Toggle window size\nLeft button:  max/min\nMiddle button "
+            {XyN(TipString8), _W("Toggle window size\nLeft button:  max/min\nMiddle button "
                                     "vertical max/min\nRight button: horizontal max/min")}});
   if (!w->WindowSizeButtonW)
     return;
@@ -262,7 +261,7 @@ void _DrawingWidget(Y3dpWindow *w)
   if (!w->GLFrameW)
     return;
   w->GLDrawingW = _New("GLXWidgetW", XyGLDrawWidget_class, w->GLFrameW,
-                       {{XyN(Visual), _Word(visual)}, {XyN(BufferMotionEvents), 1}});
+                       {{XyN(Visual), _W(visual)}, {XyN(BufferMotionEvents), 1}});
   if (!w->GLDrawingW)
     return;
   XyEventHandler_Add(w->GLDrawingW, ExposureMask | VisibilityChangeMask | StructureNotifyMask, 0,
@@ -345,11 +344,11 @@ YObject *Y3dPanel_AddWindow(Y3dPanel *panel, const char *name, int32_t flags, in
                            {XyN(ShadowThickness), 0},
                            {XyN(SpacingX), 4},
                            {XyN(MarginSizeX), 1},
-                           {XyN(BackgroundColorPtr), _Word(&XyMenu_BackgroundRGBAiColor)},
+                           {XyN(BackgroundColorPtr), _W(&XyMenu_BackgroundRGBAiColor)},
                            {XyN(ResizableY), 0},
-                           {XyN(UserData0), _Word(w)},
-                           {XyN(LayoutFunc), _Word((void *)_Window_HeaderLayout)},
-                           {XyN(PreferredSizeFunc), _Word((void *)_Window_HeaderGetPreferredSize)}},
+                           {XyN(UserData0), _W(w)},
+                           {XyN(LayoutFunc), _W((void *)_Window_HeaderLayout)},
+                           {XyN(PreferredSizeFunc), _W((void *)_Window_HeaderGetPreferredSize)}},
                           false);
   if (w->HeaderLayoutW) {
     Xy_GeometryUpdateDisable(w->HeaderLayoutW);

@@ -28,6 +28,8 @@
 #include "yapp/Panel.h"
 #include "yapp/Shell.h"
 
+#include "../shell/WidgetArgs.h"
+
 Y3dpRendererSettingsPanelCreateProc Y3dpRendererSettingsPanel_CreateFunc = nullptr;
 Y3dpRendererSettingsPanelUpdateProc Y3dpRendererSettingsPanel_UpdateFunc = nullptr;
 Y3dpRendererSettingsPanelProc Y3dpRendererSettingsPanel_CloseFunc = nullptr;
@@ -52,8 +54,6 @@ Y3dpRendererSettingsPanel *_RendererSettingsPanel = nullptr;
 // opened for a window of the main renderer set.
 XyWidget *_ApplyToAllW = nullptr, *_CenterW = nullptr;
 
-uint64_t _W(const void *p) { return (uint64_t)(uintptr_t)p; }
-
 // What the current view of a window decides about the dialog's widgets.
 enum _ViewKind { _PERSPECTIVE, _ORTHOGRAPHIC, _TWO_AXIS, _SCHEMATICS, _OTHER };
 
@@ -73,10 +73,6 @@ _ViewKind _KindOf(Y3dWindow *window)
   return _OTHER;
 }
 
-uint8_t _StateOf(void *callData)
-{
-  return callData && ((const XyToggleButtonCallbackData *)callData)->State ? 1 : 0;
-}
 
 // ----- building blocks -----
 

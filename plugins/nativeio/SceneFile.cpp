@@ -175,6 +175,19 @@ struct _Save {
       return _CollectAndSaveMaterials(&Context, &Saver, out, materials, count);
     });
   }
+  // The materials chunk of the materials that collect gathers from the
+  // node into a list of its own, let go afterwards.
+  template <class Node>
+  int CollectedMaterials(NWriter *out, Node *node,
+                         void (*collect)(Node *, Y3dMaterial ***, int64_t *, int64_t *))
+  {
+    Y3dMaterial **materials = nullptr;
+    int64_t count = 0, allocated = 0;
+    collect(node, &materials, &count, &allocated);
+    const int rc = Materials(out, materials, count);
+    YLst_ObjectsFreeA((YObject ***)&materials, &count, &allocated);
+    return rc;
+  }
   int ObjectsChunk(NWriter *out)
   {
     if (Objects_Count <= 0)
@@ -187,6 +200,16 @@ struct _Save {
     return Chunk(out, _NodesChunkID, [&] {
       return _NodesSave(&Context, &Saver, out, roots, count, whole, cameras);
     });
+  }
+  // What a hierarchy's file ends with: the objects, the one hierarchy (the
+  // whole branch or its top node alone) and the reference table.
+  int HierarchyEnd(NWriter *out, Y3dNode *root, uint8_t whole)
+  {
+    if (int rc = ObjectsChunk(out); rc < 0)
+      return rc;
+    if (int rc = Nodes(out, &root, 1, whole, 0); rc < 0)
+      return rc;
+    return _ReindexingTableSave(&Context, out);
   }
 };
 
@@ -434,18 +457,9 @@ int32_t _YLV_NodeHrcSave(Y3dIOFile *io, void *item, int32_t)
     s.Collect(nullptr, &root, 1);
     if (int rc = s.Dictionary(out); rc < 0)
       return rc;
-    Y3dMaterial **materials = nullptr;
-    int64_t count = 0, allocated = 0;
-    Y3dNodeHrc_CollectMaterials(root, &materials, &count, &allocated);
-    const int rc = s.Materials(out, materials, count);
-    YLst_ObjectsFreeA((YObject ***)&materials, &count, &allocated);
-    if (rc < 0)
+    if (int rc = s.CollectedMaterials(out, root, Y3dNodeHrc_CollectMaterials); rc < 0)
       return rc;
-    if (int rc = s.ObjectsChunk(out); rc < 0)
-      return rc;
-    if (int rc = s.Nodes(out, &root, 1, 1, 0); rc < 0)
-      return rc;
-    return _ReindexingTableSave(&s.Context, out);
+    return s.HierarchyEnd(out, root, 1);
   });
 }
 
@@ -463,20 +477,11 @@ int32_t _YLV_ModelSave(Y3dIOFile *io, void *item, int32_t)
                      &s.Saver.Nodes_CountAllocated, 256, model);
     if (int rc = s.Dictionary(out); rc < 0)
       return rc;
-    if (_Y_IsSubClass(model->Header.Class, &Y3dModel_class)) {
-      Y3dMaterial **materials = nullptr;
-      int64_t count = 0, allocated = 0;
-      Y3dModel_CollectMaterials((Y3dModel *)model, &materials, &count, &allocated);
-      const int rc = s.Materials(out, materials, count);
-      YLst_ObjectsFreeA((YObject ***)&materials, &count, &allocated);
-      if (rc < 0)
+    if (_Y_IsSubClass(model->Header.Class, &Y3dModel_class))
+      if (int rc = s.CollectedMaterials(out, (Y3dModel *)model, Y3dModel_CollectMaterials);
+          rc < 0)
         return rc;
-    }
-    if (int rc = s.ObjectsChunk(out); rc < 0)
-      return rc;
-    if (int rc = s.Nodes(out, &model, 1, 0, 0); rc < 0)
-      return rc;
-    return _ReindexingTableSave(&s.Context, out);
+    return s.HierarchyEnd(out, model, 0);
   });
 }
 

@@ -88,6 +88,28 @@ Y3dViewClass CountingView_class = {(char *)"Counting", sizeof(Y3dView), nullptr,
                                    nullptr, nullptr, nullptr, nullptr, 0x10000};
 Y3dRendererClass CountingRenderer_class = _RendererClass();
 
+void NewGL(XyDisplay *xy, XyVisual **visual, Y3dGPUContext **gpu)
+{
+  int attributes[] = {GLX_RGBA,       GLX_RED_SIZE,   8, GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8,
+                      GLX_DEPTH_SIZE, 16, GLX_DOUBLEBUFFER, None};
+  *visual = XyGL_VisualNew(xy, 7, attributes);
+  ASSERT_NE(*visual, nullptr);
+  *gpu = Y3dGLContext_New();
+  ASSERT_NE(*gpu, nullptr);
+  (*gpu)->GLXContext =
+      glXCreateContext(xy->XDisplay, (XVisualInfo *)(*visual)->VisualInfo, nullptr, True);
+}
+
+void FreeGL(XyDisplay *xy, XyVisual *visual, Y3dGPUContext *gpu)
+{
+  if (gpu)
+    Y3dGPUContext_Free(gpu);
+  if (visual) {
+    XFreeColormap(xy->XDisplay, visual->Colormap);
+    _Y_Delete(&visual->Header);
+  }
+}
+
 ViewRegistry::ViewRegistry() : savedClasses(Y3dView_Classes), savedCount(Y3dView_Classes_Count)
 {
   classes = {&Y3dPerspectiveView_class, &Y3dTopView_class,     &Y3dFrontView_class,
@@ -112,14 +134,9 @@ void GuiAppWindowTest::SetUp()
   Y3dp_PreferencesInit(0, nullptr);
   Draws = {};
   registry = new ViewRegistry;
-  int attributes[] = {GLX_RGBA,       GLX_RED_SIZE,   8, GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8,
-                      GLX_DEPTH_SIZE, 16, GLX_DOUBLEBUFFER, None};
-  glVisual = XyGL_VisualNew(xy, 7, attributes);
-  ASSERT_NE(glVisual, nullptr);
-  gpu = Y3dGLContext_New();
-  ASSERT_NE(gpu, nullptr);
-  gpu->GLXContext =
-      glXCreateContext(xy->XDisplay, (XVisualInfo *)glVisual->VisualInfo, nullptr, True);
+  NewGL(xy, &glVisual, &gpu);
+  if (HasFatalFailure())
+    return;
   ASSERT_NE(gpu->GLXContext, nullptr);
   panel = Y3dPanel_New("windows");
   ASSERT_NE(panel, nullptr);
@@ -136,15 +153,10 @@ void GuiAppWindowTest::TearDown()
     _Y_Delete(Y3dp_Main3DWindow);
   Y3dp_Main3DWindow = nullptr;
   windows.clear();
-  if (gpu)
-    Y3dGPUContext_Free(gpu);
+  FreeGL(xy, glVisual, gpu);
   if (scene)
     Y3dScene_Free(scene);
   Y3d_Scene = nullptr;
-  if (glVisual) {
-    XFreeColormap(xy->XDisplay, glVisual->Colormap);
-    _Y_Delete(&glVisual->Header);
-  }
   delete registry;
   GuiBoxTest::TearDown();
 }

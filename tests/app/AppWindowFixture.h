@@ -21,6 +21,13 @@ namespace apptest {
 // glXMakeCurrent calls of the process since it started.
 int64_t MakeCurrentCalls();
 
+// The GL visual of the windows' drawing widgets (RGBA of eight bits a
+// channel, a 16-bit depth buffer, double-buffered) and a GL context of it;
+// a fatal failure when the visual or the context is not had. FreeGL lets
+// both go, either of them null.
+void NewGL(XyDisplay *xy, XyVisual **visual, Y3dGPUContext **gpu);
+void FreeGL(XyDisplay *xy, XyVisual *visual, Y3dGPUContext *gpu);
+
 // Draws per window of the counting classes, the colour they fill with
 // (RGB, 0 to 255), which stands for the scene's content, and the middle
 // pixel of each window's last drawn picture as glReadPixels read it back

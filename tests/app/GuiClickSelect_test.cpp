@@ -32,20 +32,11 @@ namespace gui_click_select_test {
 
 using apptest::LabelText;
 using apptest::Printed;
+using apptest::StringText;
 
 // Window positions: on the right front square (and the one behind), on
 // the square behind only, and on nothing.
 constexpr int32_t kFrontX = 64, kBackX = 77, kMiddleY = 40, kEmptyX = 5, kEmptyY = 5;
-
-std::string Text(const XyString *string, const char *font = nullptr)
-{
-  char *text = nullptr;
-  if (!string || !XyString_GetLtoR(string, font, &text))
-    return "";
-  std::string out = text;
-  free(text);
-  return out;
-}
 
 class GuiClickSelect : public apptest::SquaresWindowTest {
 protected:
@@ -172,23 +163,10 @@ TEST_F(GuiClickSelect, SelectObjectByButtonObjectsPolyGroupsAndPolygons)
 std::vector<int32_t> reasons;
 void _Reason(void *, void *, Y3dCallbackReason *reason) { reasons.push_back(reason->Reason); }
 
-// A straight line across the middle row at z = 2, before both meshes: its
-// one segment is under the pointer in the middle.
+// The scene's line named "line".
 Y3dSpline *AddLine(Y3dScene *scene)
 {
-  Y3dModel *model = (Y3dModel *)YObject_New(&Y3dModel_class);
-  Y3dSpline *spline = (Y3dSpline *)YObject_New(&Y3dSpline_class.Core);
-  spline->Type = Y3DSPLINE_LINEAR;
-  Y3dSplineCV *cv = Y3dSpline_AddCVs(spline, 2);
-  const float ends[2][3] = {{-1, 0, 2}, {1, 0, 2}};
-  memcpy(cv[0].Position, ends[0], sizeof ends[0]);
-  memcpy(cv[1].Position, ends[1], sizeof ends[1]);
-  Y3dModel_AppendObject(model, &spline->Geometry.Object);
-  spline->Geometry.Object.Visible = 1;
-  model->Node.Visible = 1;
-  model->Node.Determinant = 1;
-  Y3dMatrix_LoadIdentity(model->Node.GlobalMatrix);
-  Y3dScene_NodeHrcAdd(scene, &model->Node, 0);
+  Y3dSpline *spline = apptest::AddLine(scene);
   YObject_SetName(&spline->Geometry.Object.Header, strdup("line"), 0);
   return spline;
 }
@@ -209,8 +187,9 @@ TEST_F(GuiClickSelect, TheRightButtonTogglesASplineSegmentAndTellsTheScene)
 
   XyString *text = Y3dWindow_GetInfoOnObjectUnderPointer(W(), scene, Y3dpPointerModeSELECT_OBJECT,
                                                          0, 60, kMiddleY);
-  EXPECT_EQ(Text(text), "Select Geometry <line>   LMB: Spline   RMB: Spline segment / CV #0");
-  EXPECT_EQ(Text(text, XyFontFIXEDWIDTH), "LMBRMB");
+  EXPECT_EQ(StringText(text),
+            "Select Geometry <line>   LMB: Spline   RMB: Spline segment / CV #0");
+  EXPECT_EQ(StringText(text, XyFontFIXEDWIDTH), "LMBRMB");
   XyString_Free(text);
   Y3dScene_CallbackRemove(scene, _Reason, nullptr);
 }
@@ -644,8 +623,8 @@ TEST_F(GuiPointerInfo, StatusTextsNameWhatIsUnderThePointer)
   for (const Case &c : cases) {
     const int32_t y = c.X == kEmptyX ? kEmptyY : kMiddleY;
     XyString *text = Y3dWindow_GetInfoOnObjectUnderPointer(W(), scene, *c.Mode, c.What, c.X, y);
-    EXPECT_EQ(Text(text), c.Text) << c.Text;
-    EXPECT_EQ(Text(text, XyFontFIXEDWIDTH), c.Buttons) << c.Text;
+    EXPECT_EQ(StringText(text), c.Text) << c.Text;
+    EXPECT_EQ(StringText(text, XyFontFIXEDWIDTH), c.Buttons) << c.Text;
     XyString_Free(text);
   }
   // A renderer that selects connected components names them.
@@ -654,8 +633,9 @@ TEST_F(GuiPointerInfo, StatusTextsNameWhatIsUnderThePointer)
   XyString *connected = Y3dWindow_GetInfoOnObjectUnderPointer(
       W(), scene, Y3dpPointerModeSELECT_OBJECT_COMPONENT_MULTI, 0, kFrontX, kMiddleY);
   renderer->Flags &= (uint8_t)~0x8;
-  EXPECT_EQ(Text(connected), "Select connected <squares>   LMB: Polygons within PolyGroup  MMB: "
-                             "Polygons within Mesh" "RMB: PolyGroups within Mesh");
+  EXPECT_EQ(StringText(connected),
+            "Select connected <squares>   LMB: Polygons within PolyGroup  MMB: "
+            "Polygons within Mesh" "RMB: PolyGroups within Mesh");
   XyString_Free(connected);
   EXPECT_EQ(Y3dWindow_GetInfoOnObjectUnderPointer(W(), scene, Y3dpPointerModePICK, 0, kFrontX,
                                                   kMiddleY),

@@ -150,19 +150,8 @@ TEST_F(GuiPickPass, ThePassNumbersTheNodesAndKeepsTheGLState)
 TEST_F(GuiPickPass, ALinearSplineInFrontIsPickedByItsSegment)
 {
   // A straight line across the middle row at z = 2, before both meshes.
-  Y3dModel *model = (Y3dModel *)YObject_New(&Y3dModel_class);
-  Y3dSpline *spline = (Y3dSpline *)YObject_New(&Y3dSpline_class.Core);
-  spline->Type = Y3DSPLINE_LINEAR;
-  Y3dSplineCV *cv = Y3dSpline_AddCVs(spline, 2);
-  const float ends[2][3] = {{-1, 0, 2}, {1, 0, 2}};
-  memcpy(cv[0].Position, ends[0], sizeof ends[0]);
-  memcpy(cv[1].Position, ends[1], sizeof ends[1]);
-  Y3dModel_AppendObject(model, &spline->Geometry.Object);
-  spline->Geometry.Object.Visible = 1;
-  model->Node.Visible = 1;
-  model->Node.Determinant = 1;
-  Y3dMatrix_LoadIdentity(model->Node.GlobalMatrix);
-  Y3dScene_NodeHrcAdd(scene, &model->Node, 0);
+  Y3dModel *model = nullptr;
+  Y3dSpline *spline = apptest::AddLine(scene, &model);
 
   // The one hit gives the segment twice: under its code's kind and its own.
   ASSERT_EQ(Pick(Y3DITEM_SPLINE_SEGMENT), 2);

@@ -59,14 +59,9 @@ protected:
       Y3dGL_GLRenderersRegister();
       registeredRenderers = true;
     }
-    int attributes[] = {GLX_RGBA,       GLX_RED_SIZE,   8, GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8,
-                        GLX_DEPTH_SIZE, 16, GLX_DOUBLEBUFFER, None};
-    glVisual = XyGL_VisualNew(xy, 7, attributes);
-    ASSERT_NE(glVisual, nullptr);
-    gpu = Y3dGLContext_New();
-    ASSERT_NE(gpu, nullptr);
-    gpu->GLXContext =
-        glXCreateContext(xy->XDisplay, (XVisualInfo *)glVisual->VisualInfo, nullptr, True);
+    apptest::NewGL(xy, &glVisual, &gpu);
+    if (HasFatalFailure())
+      return;
     Y3dGL_Visual = glVisual;
     Y3dGL_Context = gpu;
     scene = Y3dScene_New("header");
@@ -81,15 +76,10 @@ protected:
       YLst_ObjectRemove((YObject ***)&Y3dp_Panels, &Y3dp_Panels_Count, &panel->Header);
     Y3dGL_Visual = Y3dGL_VisualMSAA4 = Y3dGL_VisualStereo = nullptr;
     Y3dGL_Context = Y3dGL_ContextMSAA4 = Y3dGL_ContextStereo = nullptr;
-    if (gpu)
-      Y3dGPUContext_Free(gpu);
+    apptest::FreeGL(xy, glVisual, gpu);
     if (scene)
       Y3dScene_Free(scene);
     Y3d_Scene = nullptr;
-    if (glVisual) {
-      XFreeColormap(xy->XDisplay, glVisual->Colormap);
-      _Y_Delete(&glVisual->Header);
-    }
     if (registeredRenderers)
       Y3dGL_GLRenderersUnregister();
     delete registry;
@@ -116,16 +106,7 @@ protected:
   // An XTest press and release of the button in the middle of the widget.
   void Click(XyWidget *w, unsigned button)
   {
-    Drain();
-    int32_t x = 0, y = 0;
-    unsigned long window = XyX_DrawableWindowAndPosition(w, &x, &y);
-    int rx, ry;
-    Window child;
-    XTranslateCoordinates(display, window, rootWindow, x + (int)w->Width / 2,
-                          y + (int)w->Height / 2, &rx, &ry, &child);
-    MovePointer(rx, ry);
-    PressButton(button, true);
-    PressButton(button, false);
+    ClickWidget(w, button);
     Drain();
   }
 

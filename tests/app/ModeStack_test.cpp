@@ -27,17 +27,7 @@
 namespace modestack_test {
 
 using apptest::Printed;
-
-// The text of a string's runs (of one font only, when given).
-std::string Text(const XyString *string, const char *font = nullptr)
-{
-  char *text = nullptr;
-  if (!string || !XyString_GetLtoR(string, font, &text))
-    return "";
-  std::string out = text;
-  free(text);
-  return out;
-}
+using apptest::StringText;
 
 #define M(NAME) &Y3dpPointerMode##NAME
 using Modes = std::vector<Y3dPointerMode **>;
@@ -350,13 +340,13 @@ TEST_F(PointerModes, BuiltMessagesAreCachedAndRebuiltForANewTheme)
   Y3dp_PopPointerMode(Y3dpPointerModeORBIT_STANDBY);
   ASSERT_NE(Push(Y3dpPointerModeORBIT_STANDBY), 0);
   EXPECT_EQ(Y3dpPointerModeORBIT_STANDBY->Message, built) << "cached";
-  EXPECT_EQ(Text(built, XyFontFIXEDWIDTH), "LMBMMBRMB");
-  EXPECT_EQ(Text(built, XyFontDEFAULT), "Orbit camera    : latitude+longitude   : longitude   : latitude");
+  EXPECT_EQ(StringText(built, XyFontFIXEDWIDTH), "LMBMMBRMB");
+  EXPECT_EQ(StringText(built, XyFontDEFAULT), "Orbit camera    : latitude+longitude   : longitude   : latitude");
   Y3dp_PopPointerMode(Y3dpPointerModeORBIT_STANDBY);
   XyString *before = XyString_Copy(built);
   XyString *fixed = Y3dpPointerModeSELECT_POINTS_SELECT->Message;
   ASSERT_NE(fixed, nullptr);
-  EXPECT_EQ(Text(fixed), "Select region to select Points");
+  EXPECT_EQ(StringText(fixed), "Select region to select Points");
   EXPECT_EQ(Y3dpPointerModeSELECT_POINTS_SELECT->Flags, Y3DPOINTERMODE_MESSAGE_KEPT);
 
   // Another theme's key colour.
@@ -367,7 +357,7 @@ TEST_F(PointerModes, BuiltMessagesAreCachedAndRebuiltForANewTheme)
   EXPECT_EQ(Y3dpPointerModeSELECT_POINTS_SELECT->Message, fixed) << "fixed messages stay";
   ASSERT_NE(Push(Y3dpPointerModeORBIT_STANDBY), 0);
   ASSERT_NE(Y3dpPointerModeORBIT_STANDBY->Message, nullptr);
-  EXPECT_EQ(Text(Y3dpPointerModeORBIT_STANDBY->Message), Text(before));
+  EXPECT_EQ(StringText(Y3dpPointerModeORBIT_STANDBY->Message), StringText(before));
   EXPECT_FALSE(XyString_Equal(Y3dpPointerModeORBIT_STANDBY->Message, before)) << "new colours";
   Y3dp_PopPointerMode(Y3dpPointerModeORBIT_STANDBY);
   Y3dp_Prefs.PointerModeRGBA8pColor = key;

@@ -523,23 +523,11 @@ protected:
     shells.push_back(top);
     XyShell_Raise(top);
     Ylv_TopShellW = top;
-    int attributes[] = {GLX_RGBA,       GLX_RED_SIZE,   8, GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8,
-                        GLX_DEPTH_SIZE, 16, GLX_DOUBLEBUFFER, None};
-    Y3dGL_Visual = XyGL_VisualNew(xy, 7, attributes);
-    ASSERT_TRUE(Y3dGL_Visual);
-    Y3dGL_Context = Y3dGLContext_New();
-    ASSERT_TRUE(Y3dGL_Context);
-    Y3dGL_Context->GLXContext =
-        glXCreateContext(xy->XDisplay, (XVisualInfo *)Y3dGL_Visual->VisualInfo, nullptr, True);
+    apptest::NewGL(xy, &Y3dGL_Visual, &Y3dGL_Context);
   }
   void TearDown() override
   {
-    if (Y3dGL_Context)
-      Y3dGPUContext_Free(Y3dGL_Context);
-    if (Y3dGL_Visual) {
-      XFreeColormap(xy->XDisplay, Y3dGL_Visual->Colormap);
-      _Y_Delete(&Y3dGL_Visual->Header);
-    }
+    apptest::FreeGL(xy, Y3dGL_Visual, Y3dGL_Context);
     Y3dGL_Visual = nullptr;
     Y3dGL_Context = nullptr;
     Y3dp_Active3DWindow = nullptr;

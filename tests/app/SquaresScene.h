@@ -13,6 +13,7 @@
 #include "y3d/Node.h"
 #include "y3d/PolyGroup.h"
 #include "y3d/Scene.h"
+#include "y3d/Spline.h"
 #include "app/AppWindowFixture.h"
 
 namespace apptest {
@@ -95,6 +96,29 @@ protected:
   // What a test adds to the window's shell before it is shown.
   virtual void BeforeShow() {}
 };
+
+// A straight line across the middle row at z = 2, before the meshes of the
+// tests: its one segment is under the pointer in the middle. Its model is
+// kept in *holder when asked for.
+inline Y3dSpline *AddLine(Y3dScene *scene, Y3dModel **holder = nullptr)
+{
+  Y3dModel *model = (Y3dModel *)YObject_New(&Y3dModel_class);
+  Y3dSpline *spline = (Y3dSpline *)YObject_New(&Y3dSpline_class.Core);
+  spline->Type = Y3DSPLINE_LINEAR;
+  Y3dSplineCV *cv = Y3dSpline_AddCVs(spline, 2);
+  const float ends[2][3] = {{-1, 0, 2}, {1, 0, 2}};
+  memcpy(cv[0].Position, ends[0], sizeof ends[0]);
+  memcpy(cv[1].Position, ends[1], sizeof ends[1]);
+  Y3dModel_AppendObject(model, &spline->Geometry.Object);
+  spline->Geometry.Object.Visible = 1;
+  model->Node.Visible = 1;
+  model->Node.Determinant = 1;
+  Y3dMatrix_LoadIdentity(model->Node.GlobalMatrix);
+  Y3dScene_NodeHrcAdd(scene, &model->Node, 0);
+  if (holder)
+    *holder = model;
+  return spline;
+}
 
 } // namespace apptest
 

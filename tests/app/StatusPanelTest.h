@@ -5,6 +5,7 @@
 #define TESTS_APP_STATUSPANELTEST_H
 
 #include "toolkit/GuiFixture.h"
+#include "xy/String.h"
 #include "yapp/Prefs.h"
 #include "yapp/Status.h"
 
@@ -34,6 +35,17 @@ template <class F> std::string Printed(F body)
 }
 
 inline std::string LabelText(XyWidget *label) { return LabelText(((XyLabelWidget *)label)->Label); }
+
+// The text of a string's runs (of one font only, when given).
+inline std::string StringText(const XyString *string, const char *font = nullptr)
+{
+  char *text = nullptr;
+  if (!string || !XyString_GetLtoR(string, font, &text))
+    return "";
+  std::string out = text;
+  free(text);
+  return out;
+}
 
 class StatusPanelTest : public xytest::GuiAppTest {
 protected:

@@ -52,7 +52,7 @@ int _TintFrame(void *window, Y3dRenderer *renderer, Y3dScene *, Y3dCamera *, Y3d
 class GuiWindowRecords : public apptest::GuiAppWindowTest {
 protected:
   GuiWindowRecords() : GuiAppWindowTest("records") {}
-  YResource RedResource[1] = {};
+  YResource RedResource[1] = {Field("Red", YRESTYPE_FLOAT32, offsetof(Tint, Red))};
   Y3dRendererClass *RedClass = nullptr, *BlueClass = nullptr;
   std::vector<YObject *> Held;
 
@@ -61,10 +61,6 @@ protected:
     GuiAppWindowTest::SetUp();
     if (HasFatalFailure())
       return;
-    RedResource[0].Name = "Red";
-    RedResource[0].Type = YRESTYPE_FLOAT32;
-    RedResource[0].Offset = offsetof(Tint, Red);
-    RedResource[0].Count = 1;
     for (const char *name : {"Red", "Blue"}) {
       Y3dRendererClass d = {};
       d.Core.Name = (char *)name;
@@ -87,24 +83,6 @@ protected:
   {
     return (Tint *)Y3dRendererSet_RendererByClass(w->RendererSet, cls);
   }
-  // A camera and its node at the context's IDs 0 and 1.
-  std::pair<Y3dCamera *, Y3dModel *> Camera(YResContext *context, bool save)
-  {
-    Y3dModel *node = nullptr;
-    Y3dCamera *camera = Y3dCamera_NewWithModel(nullptr, &node);
-    camera->Object.Header.RefCnt++;
-    node->Node.Header.RefCnt++;
-    Held.push_back(&camera->Object.Header);
-    Held.push_back(&node->Node.Header);
-    if (save) {
-      _ObjectID(context, &camera->Object.Header);
-      _ObjectID(context, &node->Node.Header);
-    } else {
-      _ObjectAddByID(context, 256, &camera->Object.Header, 0, 1000);
-      _ObjectAddByID(context, 256, &node->Node.Header, 1, 1000);
-    }
-    return {camera, node};
-  }
 };
 
 TEST_F(GuiWindowRecords, WindowsGetTheirViewsCamerasAndRenderersBackAndShowThem)
@@ -126,15 +104,15 @@ TEST_F(GuiWindowRecords, WindowsGetTheirViewsCamerasAndRenderersBackAndShowThem)
   const float red[4] = {1.0f, 0.5f, 0.0f, 0.25f};
   YResContext save;
   YResContext_Init(&save);
-  const auto stored = Camera(&save, true);
+  const auto stored = HeldCamera(&save, true, Held);
   for (int i = 0; i < 4; i++) {
     Y3dWindow_ViewModeSetByClass(&w[i]->Window, views[i], &w[i]->Window.CurrentView);
     Y3dRendererClass *cls = i % 2 ? BlueClass : RedClass;
     w[i]->RendererSet->Current = &Renderer(w[i], cls)->Renderer;
     Renderer(w[i], cls)->Red = red[i];
   }
-  Y3dWindow_SetCameraByViewClass(&w[0]->Window, &Y3dPerspectiveView_class, stored.first,
-                                 stored.second);
+  Y3dWindow_SetCameraByViewClass(&w[0]->Window, &Y3dPerspectiveView_class, stored.Object,
+                                 stored.Node);
   FILE *f = tmpfile();
   {
     NWriter out(f);
@@ -156,7 +134,7 @@ TEST_F(GuiWindowRecords, WindowsGetTheirViewsCamerasAndRenderersBackAndShowThem)
   }
   YResContext load;
   YResContext_Init(&load);
-  const auto read = Camera(&load, false);
+  const auto read = HeldCamera(&load, false, Held);
   scene_test::Printed([&] {
     _CustomChunkLoad(1, &load, NATIVEIO_YLV1,
                      NCursor{chunk.data(), chunk.data() + 12, chunk.data() + chunk.size()});
@@ -171,8 +149,8 @@ TEST_F(GuiWindowRecords, WindowsGetTheirViewsCamerasAndRenderersBackAndShowThem)
   }
   Y3dModel *node = nullptr;
   EXPECT_EQ(Y3dWindow_GetCameraByViewClass(&w[0]->Window, &Y3dPerspectiveView_class, &node),
-            read.first);
-  EXPECT_EQ(node, read.second);
+            read.Object);
+  EXPECT_EQ(node, read.Node);
 
   // Shown, each window draws with the renderer the block chose.
   ShowWindows();
@@ -211,25 +189,13 @@ protected:
     ASSERT_TRUE(top);
     shells.push_back(top);
     Ylv_TopShellW = top;
-    int attributes[] = {GLX_RGBA,       GLX_RED_SIZE,   8, GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8,
-                        GLX_DEPTH_SIZE, 16, GLX_DOUBLEBUFFER, None};
-    Y3dGL_Visual = XyGL_VisualNew(xy, 7, attributes);
-    ASSERT_TRUE(Y3dGL_Visual);
-    Y3dGL_Context = Y3dGLContext_New();
-    ASSERT_TRUE(Y3dGL_Context);
-    Y3dGL_Context->GLXContext =
-        glXCreateContext(xy->XDisplay, (XVisualInfo *)Y3dGL_Visual->VisualInfo, nullptr, True);
+    apptest::NewGL(xy, &Y3dGL_Visual, &Y3dGL_Context);
   }
   void TearDown() override
   {
     for (YObject *o : Held)
       _Y_Delete(o);
-    if (Y3dGL_Context)
-      Y3dGPUContext_Free(Y3dGL_Context);
-    if (Y3dGL_Visual) {
-      XFreeColormap(xy->XDisplay, Y3dGL_Visual->Colormap);
-      _Y_Delete(&Y3dGL_Visual->Header);
-    }
+    apptest::FreeGL(xy, Y3dGL_Visual, Y3dGL_Context);
     Y3dGL_Visual = nullptr;
     Y3dGL_Context = nullptr;
     Y3dp_Active3DWindow = nullptr;

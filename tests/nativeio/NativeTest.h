@@ -5,6 +5,9 @@
 
 #include "NativeIO.h"
 #include "scene/MeshTest.h"
+#include "y3d/Animation.h"
+#include "y3d/Camera.h"
+#include "yapp/Window.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -66,6 +69,53 @@ struct Loaded {
   }
 };
 
+// A resource of one element of a test's record at the offset: an object
+// field names the class of its objects in semantic.
+inline YResource Field(const char *name, uint32_t type, int64_t offset,
+                       const void *semantic = nullptr)
+{
+  YResource r = {};
+  r.Name = name;
+  r.Type = type;
+  r.Offset = offset;
+  r.Count = 1;
+  r.Semantic = semantic;
+  return r;
+}
+
+// The description of the tests' animation class "Wobble": records of the
+// size with their resources, and plain channel records with theirs.
+template <size_t N, size_t C>
+Y3dAnimationClass WobbleDescription(size_t size, YResource (&resources)[N],
+                                    YResource (&channels)[C])
+{
+  Y3dAnimationClass d = {};
+  d.Core.Name = (char *)"Wobble";
+  d.Core.StructSize = size;
+  d.Core.SuperClass = &Y3dAnimation_class.Core;
+  d.Core.Resources = resources;
+  d.Core.NumOfResources = N;
+  d.ChannelSize = sizeof(Y3dAnimationChannel);
+  d.ChannelResources = channels;
+  d.NumOfChannelResources = C;
+  return d;
+}
+
+// One chunk of a file written piece by piece: its header, what write puts
+// in (write's result is the answer), then its length.
+template <class Write> int ChunkWritten(NWriter *out, const char *id, Write &&write)
+{
+  const int64_t at = _ChunkHeaderSave(out, id, 0);
+  const int rc = write();
+  _ChunkHeaderSetLength(out, at);
+  return rc;
+}
+// The dictionary chunk of the context's classes.
+inline int DictionaryWritten(NWriter *out, YResContext *context)
+{
+  return ChunkWritten(out, _DictionaryChunkID, [&] { return _DictionarySave(context, out); });
+}
+
 // Big-endian pieces of hand-made files.
 inline void Put(Bytes &b, uint64_t v, int n)
 {
@@ -91,6 +141,40 @@ inline void Chunk(Bytes &b, const char *id, const Bytes &payload, int lengthWidt
   b.insert(b.end(), id, id + 4);
   Put(b, payload.size(), lengthWidth);
   b.insert(b.end(), payload.begin(), payload.end());
+}
+// A big-endian 32-bit word of a file read, and one patched in place.
+inline uint32_t Get32(const Bytes &b, size_t at)
+{
+  return (uint32_t)b[at] << 24 | (uint32_t)b[at + 1] << 16 | (uint32_t)b[at + 2] << 8 | b[at + 3];
+}
+inline void Set32(Bytes &b, size_t at, uint32_t v)
+{
+  for (int i = 0; i < 4; i++)
+    b[at + (size_t)i] = (uint8_t)(v >> (24 - 8 * i));
+}
+
+// A camera and its node at IDs 0 and 1 of a context's table: given those
+// IDs for a save, added at them for a load. The test deletes them from held.
+struct CameraAt {
+  Y3dCamera *Object;
+  Y3dModel *Node;
+};
+inline CameraAt HeldCamera(YResContext *context, bool save, std::vector<YObject *> &held)
+{
+  Y3dModel *node = nullptr;
+  Y3dCamera *camera = Y3dCamera_NewWithModel(nullptr, &node);
+  camera->Object.Header.RefCnt++;
+  node->Node.Header.RefCnt++;
+  held.push_back(&camera->Object.Header);
+  held.push_back(&node->Node.Header);
+  if (save) {
+    _ObjectID(context, &camera->Object.Header);
+    _ObjectID(context, &node->Node.Header);
+  } else {
+    _ObjectAddByID(context, 256, &camera->Object.Header, 0, 1000);
+    _ObjectAddByID(context, 256, &node->Node.Header, 1, 1000);
+  }
+  return {camera, node};
 }
 
 } // namespace native_test

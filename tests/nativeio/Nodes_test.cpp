@@ -21,16 +21,6 @@ using scene_test::NewModel;
 using scene_test::Printed;
 using scene_test::Release;
 
-uint32_t Get32(const Bytes &b, size_t at)
-{
-  return (uint32_t)b[at] << 24 | (uint32_t)b[at + 1] << 16 | (uint32_t)b[at + 2] << 8 | b[at + 3];
-}
-void Set32(Bytes &b, size_t at, uint32_t v)
-{
-  for (int i = 0; i < 4; i++)
-    b[at + (size_t)i] = (uint8_t)(v >> (24 - 8 * i));
-}
-
 // Where the fields behind a node's resource image begin (its rotation-order
 // byte): behind its name and image (10 header bytes and the data).
 size_t BehindImage(const Bytes &file, const char *name)
@@ -87,19 +77,18 @@ Bytes SaveNodes(std::vector<Y3dNode *> roots, bool wholeBranches = true, bool wi
   {
     NWriter out(f);
     _HeaderSave(nullptr, NATIVEIO_TYPE_HIERARCHY, &out);
-    int64_t at = _ChunkHeaderSave(&out, _DictionaryChunkID, 0);
-    EXPECT_EQ(_DictionarySave(&context, &out), 0);
-    _ChunkHeaderSetLength(&out, at);
+    EXPECT_EQ(DictionaryWritten(&out, &context), 0);
     if (count > 0) {
-      at = _ChunkHeaderSave(&out, _ObjectsChunkID, 0);
-      EXPECT_EQ(_ObjectsSave(&context, &saver, objects, count, &out), 0);
-      _ChunkHeaderSetLength(&out, at);
+      EXPECT_EQ(ChunkWritten(&out, _ObjectsChunkID,
+                             [&] { return _ObjectsSave(&context, &saver, objects, count, &out); }),
+                0);
     }
-    at = _ChunkHeaderSave(&out, _NodesChunkID, 0);
-    EXPECT_EQ(_NodesSave(&context, &saver, &out, roots.data(), (int64_t)roots.size(),
-                         wholeBranches, windows),
+    EXPECT_EQ(ChunkWritten(&out, _NodesChunkID,
+                           [&] {
+                             return _NodesSave(&context, &saver, &out, roots.data(),
+                                               (int64_t)roots.size(), wholeBranches, windows);
+                           }),
               0);
-    _ChunkHeaderSetLength(&out, at);
     EXPECT_EQ(_ReindexingTableSave(&context, &out), 0);
     EXPECT_TRUE(out.Flush());
   }

@@ -44,19 +44,13 @@ Y3dMesh *MeshWith(const Loaded &in, int64_t vertices)
 
 class NativeObjects : public ::testing::Test {
 protected:
-  YResource TaggedResources[2] = {};
+  YResource TaggedResources[2] = {
+      Field("Value", YRESTYPE_INT32, offsetof(Tagged, Value)),
+      Field("Target", YRESTYPE_OBJECT, offsetof(Tagged, Target), &Y3dGeometry_class.Core),
+  };
   Y3dObjectComponentClass *TaggedClass = nullptr;
   void SetUp() override
   {
-    TaggedResources[0].Name = "Value";
-    TaggedResources[0].Type = YRESTYPE_INT32;
-    TaggedResources[0].Offset = offsetof(Tagged, Value);
-    TaggedResources[0].Count = 1;
-    TaggedResources[1].Name = "Target";
-    TaggedResources[1].Type = YRESTYPE_OBJECT;
-    TaggedResources[1].Offset = offsetof(Tagged, Target);
-    TaggedResources[1].Count = 1;
-    TaggedResources[1].Semantic = &Y3dGeometry_class.Core;
     Y3dObjectComponentClass tagged = {};
     tagged.Name = (char *)"Tagged";
     tagged.StructSize = sizeof(Tagged);

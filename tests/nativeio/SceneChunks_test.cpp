@@ -39,12 +39,8 @@ Bytes ChunkFile(std::initializer_list<YClass *> classes, const char *id, const W
     NWriter out(f);
     uint64_t version = 0;
     _HeaderSave(&version, NATIVEIO_TYPE_SCENE, &out);
-    int64_t at = _ChunkHeaderSave(&out, _DictionaryChunkID, 0);
-    EXPECT_EQ(_DictionarySave(&context, &out), 0);
-    _ChunkHeaderSetLength(&out, at);
-    at = _ChunkHeaderSave(&out, id, 0);
-    EXPECT_EQ(write(&context, &saver, &out), 0);
-    _ChunkHeaderSetLength(&out, at);
+    EXPECT_EQ(DictionaryWritten(&out, &context), 0);
+    EXPECT_EQ(ChunkWritten(&out, id, [&] { return write(&context, &saver, &out); }), 0);
     _ReindexingTableSave(&context, &out);
     EXPECT_TRUE(out.Flush());
   }
@@ -124,17 +120,13 @@ struct Stripes {
 };
 
 struct MaterialsChunk : shader_test::BuiltIns {
-  YResource StripesResources[1] = {};
+  YResource StripesResources[1] = {Field("Width", YRESTYPE_FLOAT32, offsetof(Stripes, Width))};
   Y3d2DTextureShaderClass *StripesClass = nullptr;
   std::vector<Y3dMaterial *> Held;
 
   void SetUp() override
   {
     BuiltIns::SetUp();
-    StripesResources[0].Name = "Width";
-    StripesResources[0].Type = YRESTYPE_FLOAT32;
-    StripesResources[0].Offset = offsetof(Stripes, Width);
-    StripesResources[0].Count = 1;
     Y3d2DTextureShaderClass templ = {};
     templ.Core.Name = (char *)"Stripes";
     templ.Core.StructSize = sizeof(Stripes);
@@ -366,35 +358,17 @@ struct Wobble {
 };
 
 struct AnimationsChunk : ::testing::Test {
-  YResource AnimationResources[1] = {};
-  YResource ChannelResources[2] = {};
+  YResource AnimationResources[1] = {Field("Speed", YRESTYPE_FLOAT32, offsetof(Wobble, Speed))};
+  YResource ChannelResources[2] = {
+      Field("TargetIndex", YRESTYPE_INT64, offsetof(Y3dAnimationChannel, TargetIndex)),
+      Field("ChangeFlags", YRESTYPE_UINT32, offsetof(Y3dAnimationChannel, ChangeFlags)),
+  };
   Y3dAnimationClass *WobbleClass = nullptr;
   Y3dScene *Scene = nullptr;
 
   void SetUp() override
   {
-    AnimationResources[0] = {};
-    AnimationResources[0].Name = "Speed";
-    AnimationResources[0].Type = YRESTYPE_FLOAT32;
-    AnimationResources[0].Offset = offsetof(Wobble, Speed);
-    AnimationResources[0].Count = 1;
-    ChannelResources[0].Name = "TargetIndex";
-    ChannelResources[0].Type = YRESTYPE_INT64;
-    ChannelResources[0].Offset = offsetof(Y3dAnimationChannel, TargetIndex);
-    ChannelResources[0].Count = 1;
-    ChannelResources[1].Name = "ChangeFlags";
-    ChannelResources[1].Type = YRESTYPE_UINT32;
-    ChannelResources[1].Offset = offsetof(Y3dAnimationChannel, ChangeFlags);
-    ChannelResources[1].Count = 1;
-    Y3dAnimationClass d = {};
-    d.Core.Name = (char *)"Wobble";
-    d.Core.StructSize = sizeof(Wobble);
-    d.Core.SuperClass = &Y3dAnimation_class.Core;
-    d.Core.Resources = AnimationResources;
-    d.Core.NumOfResources = 1;
-    d.ChannelSize = sizeof(Y3dAnimationChannel);
-    d.ChannelResources = ChannelResources;
-    d.NumOfChannelResources = 2;
+    Y3dAnimationClass d = WobbleDescription(sizeof(Wobble), AnimationResources, ChannelResources);
     WobbleClass = Y3dAnimation_ClassRegister(&d);
     Scene = Y3dScene_New("Animated");
   }

@@ -28,6 +28,7 @@
 namespace scene_file_test {
 
 using native_test::Bytes;
+using native_test::Field;
 
 inline Bytes ReadFile(const std::string &path)
 {
@@ -113,37 +114,22 @@ struct SceneFiles : shader_test::BuiltIns {
       &Y3dPerspectiveView_class, &Y3dTopView_class,     &Y3dFrontView_class, &Y3dRightView_class,
       &Y3dSchematicsView_class,  &Y3dTextureView_class, &Y3dAnimationView_class};
   Y3dpPrefs SavedPrefs;
-  YResource WobbleResources[2] = {};
-  YResource ChannelResources[2] = {};
+  YResource WobbleResources[2] = {
+      Field("Speed", YRESTYPE_FLOAT32, offsetof(Wobble, Speed)),
+      Field("Subject", YRESTYPE_OBJECT, offsetof(Wobble, Subject), &Y3dObject_class.Core),
+  };
+  YResource ChannelResources[2] = {
+      Field("Target", YRESTYPE_OBJECT, offsetof(Y3dAnimationChannel, TargetObject),
+            &Y3dObject_class.Core),
+      Field("ChangeFlags", YRESTYPE_UINT32, offsetof(Y3dAnimationChannel, ChangeFlags)),
+  };
   Y3dAnimationClass *WobbleClass = nullptr;
 
   void SetUp() override
   {
     BuiltIns::SetUp();
-    WobbleResources[0].Name = "Speed";
-    WobbleResources[0].Type = YRESTYPE_FLOAT32;
-    WobbleResources[0].Offset = offsetof(Wobble, Speed);
-    WobbleResources[0].Count = 1;
-    WobbleResources[1].Name = "Subject";
-    WobbleResources[1].Type = YRESTYPE_OBJECT;
-    WobbleResources[1].Offset = offsetof(Wobble, Subject);
-    WobbleResources[1].Count = 1;
-    WobbleResources[1].Semantic = &Y3dObject_class.Core;
-    ChannelResources[0].Name = "Target";
-    ChannelResources[0].Type = YRESTYPE_OBJECT;
-    ChannelResources[0].Offset = offsetof(Y3dAnimationChannel, TargetObject);
-    ChannelResources[0].Count = 1;
-    ChannelResources[0].Semantic = &Y3dObject_class.Core;
-    ChannelResources[1].Name = "ChangeFlags";
-    ChannelResources[1].Type = YRESTYPE_UINT32;
-    ChannelResources[1].Offset = offsetof(Y3dAnimationChannel, ChangeFlags);
-    ChannelResources[1].Count = 1;
-    Y3dAnimationClass d = {};
-    d.Core.Name = (char *)"Wobble";
-    d.Core.StructSize = sizeof(Wobble);
-    d.Core.SuperClass = &Y3dAnimation_class.Core;
-    d.Core.Resources = WobbleResources;
-    d.Core.NumOfResources = 2;
+    Y3dAnimationClass d =
+        native_test::WobbleDescription(sizeof(Wobble), WobbleResources, ChannelResources);
     d.Core.Init = [](YObject *o) {
       ((Wobble *)o)->Speed = 0;
       ((Wobble *)o)->Subject = nullptr;
@@ -153,9 +139,6 @@ struct SceneFiles : shader_test::BuiltIns {
         _Y_Delete(subject);
       return 0;
     };
-    d.ChannelSize = sizeof(Y3dAnimationChannel);
-    d.ChannelResources = ChannelResources;
-    d.NumOfChannelResources = 2;
     WobbleClass = Y3dAnimation_ClassRegister(&d);
     SavedPrefs = Y3dp_Prefs;
     Y3dp_PreferencesInit(0, nullptr);

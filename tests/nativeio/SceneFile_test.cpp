@@ -277,12 +277,9 @@ TEST_F(SceneFiles, AHierarchyFileGivesItsFirstHierarchyAndLetsTheOthersGo)
     NWriter out(f);
     uint64_t version = 0;
     _HeaderSave(&version, NATIVEIO_TYPE_HIERARCHY, &out);
-    int64_t at = _ChunkHeaderSave(&out, _DictionaryChunkID, 0);
-    ASSERT_EQ(_DictionarySave(&context, &out), 0);
-    _ChunkHeaderSetLength(&out, at);
-    at = _ChunkHeaderSave(&out, _NodesChunkID, 0);
-    _NodesSave(&context, &saver, &out, roots, 2, 1, 0);
-    _ChunkHeaderSetLength(&out, at);
+    ASSERT_EQ(DictionaryWritten(&out, &context), 0);
+    ChunkWritten(&out, _NodesChunkID,
+                 [&] { return _NodesSave(&context, &saver, &out, roots, 2, 1, 0); });
   }
   _3DSaver_FreeContents(&saver);
   YResContext_FreeContents(&context);

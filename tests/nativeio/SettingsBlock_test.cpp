@@ -49,7 +49,7 @@ protected:
   int64_t SavedPanelsCount = 0;
   Y3dRendererSet *SavedSet = nullptr;
   Y3dpPrefs SavedPrefs;
-  YResource PencilResource[1] = {};
+  YResource PencilResource[1] = {Field("Pencil", YRESTYPE_FLOAT32, offsetof(Sketch, Pencil))};
   Y3dRendererClass *SketchClass = nullptr, *InkClass = nullptr;
   std::vector<Y3dPanel *> Panels;
   std::vector<YObject *> Held;
@@ -62,10 +62,6 @@ protected:
     SavedViewsCount = Y3dView_Classes_Count;
     Y3dView_Classes = Views;
     Y3dView_Classes_Count = 7;
-    PencilResource[0].Name = "Pencil";
-    PencilResource[0].Type = YRESTYPE_FLOAT32;
-    PencilResource[0].Offset = offsetof(Sketch, Pencil);
-    PencilResource[0].Count = 1;
     Y3dRendererClass sketch = renderer_test::Describe("Sketch", sizeof(Sketch));
     sketch.Core.Resources = PencilResource;
     sketch.Core.NumOfResources = 1;
@@ -122,28 +118,6 @@ protected:
     Y3dp_Panels = table.data();
     Y3dp_Panels_Count = (int64_t)table.size();
   }
-  // A camera and its node, at IDs 0 and 1 of the context's table.
-  struct Camera {
-    Y3dCamera *Object;
-    Y3dModel *Node;
-  };
-  Camera CameraIn(YResContext *context, bool save)
-  {
-    Y3dModel *node = nullptr;
-    Y3dCamera *camera = Y3dCamera_NewWithModel(nullptr, &node);
-    camera->Object.Header.RefCnt++;
-    node->Node.Header.RefCnt++;
-    Held.push_back(&camera->Object.Header);
-    Held.push_back(&node->Node.Header);
-    if (save) {
-      _ObjectID(context, &camera->Object.Header);
-      _ObjectID(context, &node->Node.Header);
-    } else {
-      _ObjectAddByID(context, 256, &camera->Object.Header, 0, 1000);
-      _ObjectAddByID(context, 256, &node->Node.Header, 1, 1000);
-    }
-    return {camera, node};
-  }
   static Bytes Block(YResContext *context)
   {
     FILE *f = tmpfile();
@@ -182,7 +156,7 @@ struct Context {
 TEST_F(SettingsBlock, SettingsRenderSetsAndWindowsComeBackAndSaveTheSame)
 {
   Context save;
-  const Camera top = CameraIn(&save.C, true);
+  const CameraAt top = HeldCamera(&save.C, true, Held);
   Y3dp_Prefs.PointSize = 7;
   Y3dp_RendererSet->Current = Renderer(Y3dp_RendererSet, InkClass);
   Y3dp_RendererSet->FileName = strdup("frame.png");
@@ -206,7 +180,7 @@ TEST_F(SettingsBlock, SettingsRenderSetsAndWindowsComeBackAndSaveTheSame)
   a->RendererSet->Current = Renderer(a->RendererSet, InkClass);
   ((Sketch *)Renderer(a->RendererSet, SketchClass))->Pencil = 0;
   Context load;
-  const Camera again = CameraIn(&load.C, false);
+  const CameraAt again = HeldCamera(&load.C, false, Held);
 
   // Without the apply-settings byte nothing of it is used.
   Apply(0, &load.C, chunk);
@@ -316,7 +290,7 @@ TEST_F(SettingsBlock, RendererEntriesOfUnknownClassesAreSkippedAndTheRestApplied
 TEST_F(SettingsBlock, OlderWindowRecordsHoldNoPreviousCameraAndBadIDsAreAbsent)
 {
   Context context;
-  const Camera camera = CameraIn(&context.C, false);
+  const CameraAt camera = HeldCamera(&context.C, false, Held);
   YObject *notCamera = YObject_New(&Y3dModel_class);
   _ObjectAddByID(&context.C, 256, notCamera, 2, 1000);
   Y3dpWindow *w = Window("old");

@@ -15,15 +15,6 @@ using scene_test::NewObject;
 using scene_test::Printed;
 using scene_test::Release;
 
-uint32_t Get32(const Bytes &b, size_t at)
-{
-  return (uint32_t)b[at] << 24 | (uint32_t)b[at + 1] << 16 | (uint32_t)b[at + 2] << 8 | b[at + 3];
-}
-void Set32(Bytes &b, size_t at, uint32_t v)
-{
-  for (int i = 0; i < 4; i++)
-    b[at + (size_t)i] = (uint8_t)(v >> (24 - 8 * i));
-}
 uint32_t Bits(float f)
 {
   uint32_t bits;

@@ -270,7 +270,7 @@ void GuiBoxTest::PressButton(unsigned button, bool down)
   Drain();
 }
 
-void GuiBoxTest::ClickWidget(XyWidget *w)
+void GuiBoxTest::ClickWidget(XyWidget *w, unsigned button)
 {
   Drain();
   int32_t x = 0, y = 0;
@@ -280,8 +280,8 @@ void GuiBoxTest::ClickWidget(XyWidget *w)
   XTranslateCoordinates(display, window, rootWindow, x + (int)w->Width / 2,
                         y + (int)w->Height / 2, &rx, &ry, &child);
   MovePointer(rx, ry);
-  PressButton(1, true);
-  PressButton(1, false);
+  PressButton(button, true);
+  PressButton(button, false);
 }
 
 void GuiBoxTest::PressKey(unsigned long keysym, bool down)

@@ -112,8 +112,9 @@ protected:
   void MovePointer(int x, int y);
   void PressButton(unsigned button, bool down);
   void PressKey(unsigned long keysym, bool down);
-  // An XTest click of pointer button 1 in the middle of the widget.
-  void ClickWidget(XyWidget *w);
+  // An XTest click of a pointer button (1 unless given) in the middle of
+  // the widget.
+  void ClickWidget(XyWidget *w, unsigned button = 1);
   // A key pressed and released with the modifier keys held around it.
   void Type(unsigned long keysym, std::vector<unsigned long> modifiers = {});
   // Fires the timer of the id until it is gone (at most `limit` times);
