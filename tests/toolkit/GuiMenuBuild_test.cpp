@@ -244,6 +244,43 @@ TEST_F(GuiMenuBuild, Items)
   EXPECT_EQ(Label(barToggle)->FontList, fonts);
 }
 
+// A toggle's label starts after the pane's left column whether it was made
+// set or not. The first toggle is laid out before the pane knows its
+// column, and when it is the widest the pane keeps its size: it is
+// compared with a toggle of the same state made later, by its placement
+// and by the left column as the server shows it.
+TEST_F(GuiMenuBuild, TogglesStartTheirLabelsAfterTheLeftColumn)
+{
+  auto toggle = [](XyMenuBar *m, const char *name, int state) {
+    return XyMenu_ToggleButtonNew(m, name, state, 0, nullptr, nullptr, 0, nullptr, nullptr);
+  };
+  for (int state : {1, 0}) {
+    XyMenuBar *bar = XyMenuBar_New("bar", box, 0, fonts);
+    XyMenuBar *m = XyMenu_New(bar, "M", 'M', 0, 0);
+    XyWidget *wide = toggle(m, "Wider than the others", state);
+    XyWidget *set = toggle(m, "Set", 1), *unset = toggle(m, "Unset", 0);
+    XyWidget_Manage(bar->Pane);
+    Show();
+    const uint32_t width = wide->Width;
+    XyWidget *pane = m->Pane;
+    _XyPopUpMenuPane(pane, nullptr, 10, 10);
+    Drain();
+    ASSERT_EQ(wide->Width, width) << "the pane keeps the widest toggle's size";
+    XyWidget *like = state ? set : unset;
+    const int32_t column = Label(like)->ContentX, height = (int32_t)like->Height;
+    EXPECT_GE(column, Menu(pane)->LeftColumnWidth);
+    EXPECT_EQ(Label(set)->ContentX, Label(unset)->ContentX);
+    EXPECT_EQ(Label(wide)->ContentX, column) << "made with state " << state;
+    const Window window = XyX_Window(pane);
+    EXPECT_EQ(ReadRegion(window, wide->X, wide->Y, column, height),
+              ReadRegion(window, like->X, like->Y, column, height))
+        << "made with state " << state << ": the indicator column as drawn";
+    Xy_Popdown(pane->Parent);
+    Drain();
+    XyMenuBar_Free(bar);
+  }
+}
+
 // The actions and the table are made once per application, whatever
 // number of trees; the table's 14 lines all parse.
 TEST_F(GuiMenuBuild, ActionsAndTranslations)

@@ -121,6 +121,13 @@ int32_t _PaneContentWidth(XyWidget *w)
     if (sub + contents->AcceleratorWidth > 0)
       right = std::max(right, sub + contents->AcceleratorWidth + 2 * spacing);
   }
+  // The items place their labels after the column: those laid out against
+  // another one lay out again before they draw, also those whose size the
+  // pane's layout leaves alone.
+  if (menu->LeftColumnWidth != left)
+    for (int64_t i = 0; i < m->ManagedChildren_Count; i++)
+      if (_IsItem(m->ManagedChildren[i]))
+        m->ManagedChildren[i]->UpdateFlags |= XYUPDATE_REDRAW | (uint16_t)XYLABEL_LAYOUT_PENDING;
   menu->LeftColumnWidth = left;
   int32_t width = L + R + right + 2 * S + 2 * X + C + left;
   if (left > 0)

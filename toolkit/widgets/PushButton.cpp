@@ -151,6 +151,10 @@ YpImage *_Picture(XyWidget *w, YpImage *target)
   const int32_t W = (int32_t)w->Width, H = (int32_t)w->Height, ST = _Shadow(w);
   if (W == 0 || H == 0)
     return nullptr;
+  // A layout still pending (a menu pane's new left column) is settled
+  // first, whichever path draws: the first drawing is made at realization.
+  if (w->UpdateFlags & XYLABEL_LAYOUT_PENDING)
+    _Layout(w, W, H);
   const bool shadow = ST > 0;
   const XyButtonLook k = _XyButton_Look(w, p, shadow, &b->ArmColor, &c->Foreground);
   const int32_t d = _DefaultFrame(w), gap = (int32_t)p->GapWidth, bw = gap + ST;

@@ -360,6 +360,10 @@ YpImage *_Picture(XyWidget *w, YpImage *target)
   const int32_t W = (int32_t)w->Width, H = (int32_t)w->Height, ST = _Shadow(w);
   if (W == 0 || H == 0)
     return nullptr;
+  // A layout still pending (a menu pane's new left column) is settled
+  // first, whichever path draws: the first drawing is made at realization.
+  if (w->UpdateFlags & XYLABEL_LAYOUT_PENDING)
+    _Layout(w, W, H);
   const bool face = _HasFace(w);
   XyButtonLook k = _XyButton_Look(w, p, face, &t->ArmColor, &c->Foreground);
   k.TopShadow = _XyButton_Gained(k.Face, XyTopShadowFactor);
