@@ -162,6 +162,21 @@ int _TextureMappersLoad(YResContext *context, Y3dLoader *loader, NCursor &c, YOb
         &own, mapper, &context->Fixups, &context->Fixups_Count, &context->Fixups_CountAllocated);
     if (used < 1 || !block.Skip(used))
       break;
+    // The mapper's display wire is a grid of its repeat counts, on its front
+    // and its back: a file's counts must not make it run away.
+    const Y3dTextureMapper *m = (const Y3dTextureMapper *)mapper;
+    const __int128 points = (__int128)2 * ((int64_t)std::max<int32_t>(m->SCount, 1) + 1) *
+                            ((int64_t)std::max<int32_t>(m->TCount, 1) + 1);
+    const int64_t work = points * NATIVEIO_POINT_WORK > INT64_MAX
+                             ? INT64_MAX
+                             : (int64_t)(points * NATIVEIO_POINT_WORK);
+    if (!_LoaderWork(loader, work)) {
+      _Y_Diag("_TextureMappersLoad", NATIVEIO_LOAD3D_SOURCE, __LINE__, "",
+              "%sERROR%s TextureMapper <%s%s%s> repeats %d x %d need too many steps  %lld of %lld",
+              YCodeRed, YCodeNormal, YCodeYellow, m->Header.Name ? m->Header.Name : "",
+              YCodeNormal, m->SCount, m->TCount, (long long)work, (long long)loader->Work);
+      return YRES_CORRUPT_DATA;
+    }
   }
   return 0;
 }

@@ -232,6 +232,37 @@ TEST(NativeMesh, MappersAndStripsSurvive)
               3 - i);
 }
 
+// A mapper's display wire is a grid of its repeat counts: counts a file
+// sets far past what any tiling uses make the load corrupt, before the wire
+// is built (10^10 points would take hundreds of GB).
+TEST(NativeMesh, MapperRepeatsThatPassTheBudgetAreCorrupt)
+{
+  for (const auto &[repeats, result] :
+       {std::pair{100, 0}, {100000, (int)YRES_CORRUPT_DATA}}) {
+    const int expected = result; // a copy the lambda below can capture
+    TestMesh mesh;
+    mesh.Points(4);
+    mesh.Group({{0, 1, 2}});
+    auto *mapper = Y3dTextureMapper_New(&Y3dTextureMapperXY_class);
+    mapper->SCount = mapper->TCount = repeats;
+    _YLst_ObjectAdd(&mesh.V.TextureMappers, &mesh.V.TextureMappers_Count, (YObject *)mapper);
+    const Bytes file = Save({&mesh.M->VertexGeometry.Geometry.Object});
+    const std::string printed = scene_test::Printed([&] {
+      Loaded in(file);
+      EXPECT_EQ(in.Result, expected) << repeats;
+      if (expected == 0) {
+        Y3dMesh *m = in.At<Y3dMesh>(0);
+        ASSERT_NE(m, nullptr);
+        ASSERT_EQ(m->VertexGeometry.TextureMappers_Count, 1);
+        EXPECT_EQ(((Y3dTextureMapper *)m->VertexGeometry.TextureMappers[0])->SCount, repeats);
+      }
+    });
+    EXPECT_EQ(printed.find("repeats 100000 x 100000 need too many steps") != std::string::npos,
+              expected != 0)
+        << printed;
+  }
+}
+
 // A file of version 5 (no descriptors, legacy poly-group nodes, no mapper
 // blocks) made by hand around resource images of fresh records.
 TEST(NativeMesh, LegacyFilesReadTheirOlderForm)
