@@ -237,9 +237,8 @@ TEST(NativeMesh, MappersAndStripsSurvive)
 // is built (10^10 points would take hundreds of GB).
 TEST(NativeMesh, MapperRepeatsThatPassTheBudgetAreCorrupt)
 {
-  for (const auto &[repeats, result] :
-       {std::pair{100, 0}, {100000, (int)YRES_CORRUPT_DATA}}) {
-    const int expected = result; // a copy the lambda below can capture
+  for (const auto &[count, result] : {std::pair{100, 0}, {100000, (int)YRES_CORRUPT_DATA}}) {
+    const int repeats = count, expected = result; // copies the lambda below can capture
     TestMesh mesh;
     mesh.Points(4);
     mesh.Group({{0, 1, 2}});
