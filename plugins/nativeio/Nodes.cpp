@@ -432,17 +432,19 @@ void _GetNodeHrc(YResContext *context, Y3dLoader *loader, NCursor &c, int64_t *s
 
 void _LoaderHierarchiesFree(Y3dLoader *loader)
 {
-  auto held = [](Y3dNode *const *list, int64_t count, const Y3dNode *node) {
-    return (int64_t)std::count(list, list + (list ? count : 0), node);
-  };
+  // How often the loader's lists hold each node, counted in one pass: a
+  // scene of many hierarchies must not look every top up in both lists.
+  std::unordered_map<const Y3dNode *, int64_t> held;
+  for (int64_t i = 0; loader->Nodes && i < loader->Nodes_Count; i++)
+    held[loader->Nodes[i]]++;
+  for (int64_t i = 0; loader->Roots && i < loader->Roots_Count; i++)
+    held[loader->Roots[i]]++;
   // The top of a hierarchy that only the loader's lists and the ID table
   // hold; a root handed over holds one reference more.
   std::vector<Y3dNode *> tops;
   for (int64_t i = 0; loader->Nodes && i < loader->Nodes_Count; i++) {
     Y3dNode *node = loader->Nodes[i];
-    if (node && !node->Parent && node->FirstChild &&
-        node->Header.RefCnt <= held(loader->Nodes, loader->Nodes_Count, node) +
-                                   held(loader->Roots, loader->Roots_Count, node) + 1)
+    if (node && !node->Parent && node->FirstChild && node->Header.RefCnt <= held[node] + 1)
       tops.push_back(node);
   }
   for (Y3dNode *top : tops)
