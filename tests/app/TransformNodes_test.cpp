@@ -310,6 +310,45 @@ TEST_F(TransformNodes, AnEffectorMovesLocallyAndUndoRestoresItsAncestorsRotation
   Y3dIKEffectorNodeInfo_class = nullptr;
 }
 
+TEST_F(TransformNodes, AJointMovesFromItsSavedWorldPositionAndUndoRestoresTheParentsJoint)
+{
+  ASSERT_NE(Y3dJointNodeInfo_class, nullptr);
+  Y3dModel *parent = New();
+  parent->Transform.Translation[0] = 2.0f;
+  Y3dModel *joint = New(parent);
+  joint->Transform.Translation[1] = 1.0f;
+  auto *parentJoint = (Y3dJointNodeComponent *)Y3dNodeComponent_ByClass(
+      &parent->Node, Y3dJointNodeInfo_class, 1);
+  ASSERT_NE(parentJoint, nullptr);
+  ASSERT_NE(Y3dNodeComponent_ByClass(&joint->Node, Y3dJointNodeInfo_class, 1), nullptr);
+  Y3dNodeHrc_UpdateMatrices(&parent->Node, 0);
+  const std::vector<float> world = World(joint), local = T(joint);
+  Y3dMatrix orientation;
+  Y3dMatrix_Copy(parentJoint->OrientMatrix, orientation);
+
+  YObject *one[] = {O(joint)};
+  Y3dp_TranslateNodes(interaction, one, 1, 4, 1, 1, nullptr, 0, 0, 0.75f, nullptr);
+  Y3dMatrix inverse;
+  Y3dMatrix_Invert3x4(parent->Node.GlobalMatrix, inverse);
+  const float p[3] = {world[0], world[1], world[2] + 0.75f};
+  std::vector<float> want(3);
+  for (int r = 0; r < 3; r++)
+    want[r] = inverse[r] * p[0] + inverse[4 + r] * p[1] + inverse[8 + r] * p[2] + inverse[12 + r];
+  _ExpectNear(T(joint), want);
+
+  Y3dMatrix_RotateDeg(parentJoint->OrientMatrix, 'x', 30.0f);
+  Y3dp_Undo();
+  EXPECT_EQ(T(joint), local);
+  EXPECT_TRUE(Y3dMatrix_Equal(parentJoint->OrientMatrix, orientation));
+
+  // Absolute values are written as they are, without snapping.
+  Y3dGridSettings grid = {};
+  grid.SnapSize[0] = 1.0f;
+  grid.SnapTo[0] = 1;
+  Y3dp_TranslateNodes(nullptr, one, 1, 1, 0, 0, &grid, 0.3f, 9, 9, nullptr);
+  EXPECT_EQ(T(joint), (std::vector<float>{0.3f, local[1], local[2]}));
+}
+
 TEST_F(TransformNodes, RotateByAnglesOrByTheManipulatorsAxis)
 {
   Y3dModel *m = New();
