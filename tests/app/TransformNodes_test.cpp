@@ -7,7 +7,10 @@
 #include <math.h>
 #include <string.h>
 
+#include <string>
 #include <vector>
+
+#include "ycore/ChangeSet.h"
 
 #include "ycore/ObjectList.h"
 #include "ycore/Undo.h"
@@ -464,6 +467,42 @@ TEST_F(TransformNodes, TheEndOfAGestureDropsManipulatorsOnce)
   EXPECT_EQ(_CurrentInteractionObject, nullptr);
   EXPECT_EQ(Y3dp_InteractionObjects_Count, 0);
   EXPECT_EQ(Y3dp_InteractiveTransformFree(), 0u);
+}
+
+TEST_F(TransformNodes, RotatingCentersIsReportedOncePerModel)
+{
+  Y3dModel *a = New(), *b = New();
+  YObject *models[] = {O(a), O(b)};
+  transformPanel.Targets[0] = Y3DTRANSFORM_CENTER;
+  ShowPanel(true);
+  Y3dEulerRotation euler = {0, 15.0f, 0, Y3DROTATION_ZYX};
+  testing::internal::CaptureStdout();
+  Y3dp_RotateNodes(interaction, models, 2, &euler, nullptr, 2, 1, 1, nullptr);
+  const std::string out = testing::internal::GetCapturedStdout();
+  size_t count = 0;
+  for (size_t at = out.find("Y3dp_RotateNodes() TransformPanel:"); at != std::string::npos;
+       at = out.find("Y3dp_RotateNodes() TransformPanel:", at + 1))
+    count++;
+  EXPECT_EQ(count, 2u) << out;
+  EXPECT_NE(out.find("ROTATING CENTER NOT IMPLEMENTED YET"), std::string::npos);
+  EXPECT_EQ(a->Transform.Rotation[1], 15.0f);
+  EXPECT_EQ(b->Transform.Rotation[1], 15.0f);
+}
+
+TEST(TransformPrint, AChangeSetWithItsObjectsAndComponents)
+{
+  YObject object = {}, component = {};
+  object.Name = (char *)"Cube";
+  YObject *components[] = {&component};
+  YObjectAndComponents entry = {&object, components, 1, 1};
+  YObjectAndComponentsSet set = {&entry, 1, 1};
+  testing::internal::CaptureStdout();
+  Y3dObjectsAndComponents_Print(&set);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("Count\x1b[m  1\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("Cube"), std::string::npos);
+  EXPECT_NE(out.find("    \x1b[32m-\x1b[m  OrigIndex 0  ChangeFlags p[-]\n"), std::string::npos)
+      << out;
 }
 
 TEST(TransformAxes, ByModeButtonsAndView)
