@@ -352,6 +352,42 @@ TEST_F(TransformNodes, AJointMovesFromItsSavedWorldPositionAndUndoRestoresThePar
   EXPECT_EQ(T(joint), (std::vector<float>{0.3f, local[1], local[2]}));
 }
 
+// A constraint that holds its model's X scaling at 2.
+uint32_t _ScalingConstraintUpdate(Y3dNode *, Y3dNode *node, Y3dNodeComponent *, uint32_t, uint8_t)
+{
+  ((Y3dModel *)node)->Transform.Scaling[0] = 2.0f;
+  return 0;
+}
+
+TEST_F(TransformNodes, AConstraintThatChangesScalingRefreshesTheScalingFields)
+{
+  Y3dNodeComponentClass constraint = {};
+  constraint.Name = (char *)"TestScalingConstraint";
+  constraint.StructSize = sizeof(Y3dConstraintNodeComponent);
+  constraint.SuperClass = (YClass *)&Y3dConstraintNodeComponent_class;
+  constraint.Update = _ScalingConstraintUpdate;
+  Y3dNodeComponentClass *cls = Y3dNodeComponent_ClassRegister(&constraint);
+  ASSERT_NE(cls, nullptr);
+  Y3dModel *m = New();
+  ASSERT_NE(Y3dNodeComponent_ByClass(&m->Node, cls, 1), nullptr);
+  YObject *one[] = {O(m)};
+  ShowPanel(true);
+  const int64_t refreshes = Y3dTransformPanel_UpdateUI_Calls;
+  Y3dp_TranslateNodes(interaction, one, 1, 2, 1, 1, nullptr, 0, 4.0f, 0, nullptr);
+  EXPECT_EQ(m->Transform.Translation[1], 4.0f);
+  EXPECT_EQ(m->Transform.Scaling[0], 2.0f);
+  // Scaling (all three fields), then translation (the masked axis).
+  EXPECT_EQ(Y3dTransformPanel_UpdateUI_Calls, refreshes + 2);
+  EXPECT_EQ(Y3dTransformPanel_LastUpdateUI.Row, 1792);
+  EXPECT_EQ(Y3dTransformPanel_LastUpdateUI.Axes, 2u);
+  EXPECT_EQ(Y3dTransformPanel_LastUpdateUI.Values[1], 4.0f);
+
+  // The same values again write nothing: no refresh.
+  Y3dp_TranslateNodes(interaction, one, 1, 2, 1, 1, nullptr, 0, 4.0f, 0,
+                      interaction->Operation);
+  EXPECT_EQ(Y3dTransformPanel_UpdateUI_Calls, refreshes + 2);
+}
+
 TEST_F(TransformNodes, RotateByAnglesOrByTheManipulatorsAxis)
 {
   Y3dModel *m = New();
