@@ -2,7 +2,7 @@
 // and perpendicular segments, each in its plain, active and armed look, as
 // 36 x 36 RGBA8 built-in images. The pixels are painted by the build
 // (data/LinkStyleImages.cpp).
-#include "yimage/Convert.h"
+#include "yapp/Schematics.h"
 
 #include "SchematicsLinkPixels.h"
 
