@@ -10,18 +10,8 @@
 #include <string>
 
 #include "y3d.h"
-#include "yimage/Convert.h"
+#include "yapp/Schematics.h"
 
-extern "C" {
-extern const uint8_t Icons_3D_YSchemSpline_ylv[], Icons_3D_YSchemSplineH_ylv[],
-    Icons_3D_YSchemLight_ylv[], Icons_3D_YSchemLightH_ylv[];
-extern const int64_t Icons_3D_YSchemSpline_ylv_size, Icons_3D_YSchemSplineH_ylv_size,
-    Icons_3D_YSchemLight_ylv_size, Icons_3D_YSchemLightH_ylv_size;
-extern const YpCImage Image_SchemLinkShortest, Image_SchemLinkShortest_Active,
-    Image_SchemLinkShortest_Armed, Image_SchemLinkCurved, Image_SchemLinkCurved_Active,
-    Image_SchemLinkCurved_Armed, Image_SchemLinkPerpendicular, Image_SchemLinkPerpendicular_Active,
-    Image_SchemLinkPerpendicular_Armed;
-}
 
 namespace schematics_data_test {
 
