@@ -91,23 +91,38 @@ _Outline _Camera(void)
   return o;
 }
 
-// A model of the name holding the outline as a mesh.
-Y3dModel *_Model(const char *name, const _Outline &o)
+// A model of the name holding a mesh of the name with the points (x, y, z
+// each) as its vertices; the mesh in *mesh. Null without memory.
+Y3dModel *_MeshModel(const char *name, const std::vector<float> &points, Y3dMesh **mesh)
 {
   auto *model = (Y3dModel *)YObject_New(&Y3dModel_class);
   if (!model)
     return nullptr;
   YObject_SetName(&model->Node.Header, strdup(name), 0);
-  auto *mesh = (Y3dMesh *)Y3dModel_AddObject(model, &Y3dMesh_class);
-  const int64_t n = (int64_t)o.Points.size() / 3, e = (int64_t)o.Segments.size() / 2;
-  if (!mesh || !Y3dMesh_VerticesAdd(mesh, n) || !Y3dMesh_EdgesAdd(mesh, e, 1)) {
+  *mesh = (Y3dMesh *)Y3dModel_AddObject(model, &Y3dMesh_class);
+  const int64_t n = (int64_t)points.size() / 3;
+  if (!*mesh || !Y3dMesh_VerticesAdd(*mesh, n)) {
     Y3dNodeHrc_Free(&model->Node);
     return nullptr;
   }
-  YObject_SetName(&mesh->VertexGeometry.Geometry.Object.Header, strdup(name), 0);
-  Y3dVertexGeometry *g = &mesh->VertexGeometry;
+  YObject_SetName(&(*mesh)->VertexGeometry.Geometry.Object.Header, strdup(name), 0);
+  Y3dVertexGeometry *g = &(*mesh)->VertexGeometry;
   for (int64_t i = 0; i < n; i++)
-    memcpy((char *)g->Vertices + i * g->VertexSize, &o.Points[3 * i], 3 * sizeof(float));
+    memcpy((char *)g->Vertices + i * g->VertexSize, &points[3 * i], 3 * sizeof(float));
+  return model;
+}
+
+// A model of the name holding the outline as a mesh.
+Y3dModel *_Model(const char *name, const _Outline &o)
+{
+  Y3dMesh *mesh = nullptr;
+  Y3dModel *model = _MeshModel(name, o.Points, &mesh);
+  const int64_t e = (int64_t)o.Segments.size() / 2;
+  if (!model || !Y3dMesh_EdgesAdd(mesh, e, 1)) {
+    if (model)
+      Y3dNodeHrc_Free(&model->Node);
+    return nullptr;
+  }
   for (int64_t i = 0; i < e; i++) {
     mesh->Edges[i].Start = o.Segments[2 * i];
     mesh->Edges[i].End = o.Segments[2 * i + 1];
@@ -330,20 +345,10 @@ void _MinusIcon(_Flat &f, bool h) { _Button(f, h, false); }
 // and a material per colour.
 Y3dModel *_ShadedModel(const char *name, const _Flat &d)
 {
-  auto *model = (Y3dModel *)YObject_New(&Y3dModel_class);
+  Y3dMesh *mesh = nullptr;
+  Y3dModel *model = _MeshModel(name, d.Points, &mesh);
   if (!model)
     return nullptr;
-  YObject_SetName(&model->Node.Header, strdup(name), 0);
-  auto *mesh = (Y3dMesh *)Y3dModel_AddObject(model, &Y3dMesh_class);
-  const int64_t n = (int64_t)d.Points.size() / 3;
-  if (!mesh || !Y3dMesh_VerticesAdd(mesh, n)) {
-    Y3dNodeHrc_Free(&model->Node);
-    return nullptr;
-  }
-  YObject_SetName(&mesh->VertexGeometry.Geometry.Object.Header, strdup(name), 0);
-  Y3dVertexGeometry *g = &mesh->VertexGeometry;
-  for (int64_t i = 0; i < n; i++)
-    memcpy((char *)g->Vertices + i * g->VertexSize, &d.Points[3 * i], 3 * sizeof(float));
   for (const auto &[color, triangles] : d.Groups) {
     Y3dPolyGroup *group = Y3dMesh_PolyGroupAdd(mesh);
     Y3dMaterial *material = Y3dMaterial_New(Y3dPhongShader_class);
