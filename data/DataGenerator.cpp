@@ -394,9 +394,13 @@ int main(int argc, char **argv)
       return 1;
     }
   int status = 0;
-  // Writes the model to the path and frees it.
+  // Writes the model to the path and frees it. The model is held while it
+  // is written, as a scene holds its roots: the native writer takes and
+  // lets go references of what it writes.
   auto save = [&status](const std::string &path, Y3dModel *model) {
     char written[Y3DIO_PATH_MAX + 1];
+    if (model)
+      model->Node.Header.RefCnt++;
     const int32_t result =
         model ? Y3dNodeHrc_SaveToFile(path.c_str(), written, sizeof written, nullptr,
                                       &model->Node, nullptr, nullptr)
@@ -405,8 +409,10 @@ int main(int argc, char **argv)
       fprintf(stderr, "datagen: %s not written: %s\n", path.c_str(), YResult_ToString(result));
       status = 1;
     }
-    if (model)
+    if (model) {
+      model->Node.Header.RefCnt--;
       Y3dNodeHrc_Free(&model->Node);
+    }
   };
   struct File {
     const char *Name, *Model;

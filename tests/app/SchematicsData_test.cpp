@@ -1,40 +1,37 @@
 // The schematics view's data: the icon files of bin/Data read back through
 // the SOFTIMAGE module, the built-in native-format icons read back from the
-// program's own bytes through the native module, and the link-style
-// pictures.
+// program's own bytes through the native format's loader, and the
+// link-style pictures.
 #include <gtest/gtest.h>
 
 #include <math.h>
 #include <string.h>
 
+#include <optional>
 #include <string>
 
+#include "ListedModule.h"
+#include "NativeIO.h"
 #include "y3d.h"
 #include "yapp/Schematics.h"
 
-
 namespace schematics_data_test {
 
-// The runnable tree's 3D-file modules, loaded as the program loads them.
+// The SOFTIMAGE module of the runnable tree, loaded as the program loads it,
+// for the icon files; the built-in icons are read by the native format's
+// own loader, which this program links (its module would be a second copy).
 class SchematicsData : public ::testing::Test {
 protected:
+  std::optional<ListedModule> Module;
+  Y3dIOModule Native = {};
   void SetUp() override
   {
     static const bool started = (Y3d_Init(), true); // the shader classes the materials name
     (void)started;
-    ASSERT_EQ(Y3d_PluginsLoad(YLV_BIN_DIR "/3DIO", "Formats.list"), 0);
-  }
-  void TearDown() override
-  {
-    for (int64_t i = 0; i < Y3d_Plugins_Count; i++) {
-      YPlugin_Unload(&Y3d_Plugins[i], 0);
-      YPlugin_Free(&Y3d_Plugins[i], 0);
-      free(Y3d_Plugins[i].Locks);
-    }
-    free(Y3d_Plugins);
-    Y3d_Plugins = nullptr;
-    Y3d_Plugins_Count = Y3d_Plugins_CountAllocated = 0;
-    Y3dIOModules_Free();
+    Module.emplace("3DIO", "Formats.list", "Formats", "SOFTIMAGE", "softimageio");
+    ASSERT_EQ(Module->Load(), 0);
+    Native.Common.Name = (char *)"YOLVANE-3D";
+    Native.Load = _YLV_NodeHrcLoad;
   }
 };
 
@@ -110,9 +107,7 @@ TEST_F(SchematicsData, IconFilesLoadAsShadedMeshesInTheirFrames)
 
 TEST_F(SchematicsData, BuiltInIconsAreNativeFilesThatReadBack)
 {
-  Y3dIOModule *native = Y3dIOModule_ByFileNameExtension(
-      ".ylv", Y3d_3DHierarchyFileFormats, Y3d_3DHierarchyFileFormats_Count, Y3DIO_NEEDS_LOAD);
-  ASSERT_NE(native, nullptr);
+  Y3dIOModule *native = &Native;
   const struct {
     const char *Name;
     const uint8_t *Bytes;
