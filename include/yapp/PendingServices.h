@@ -70,9 +70,6 @@ extern int64_t Y3dNode_Edit_Calls;
 extern Y3dNodeComponentClass *Y3dNode_Edit_LastClass;
 Y3dNode *Y3dNodePanel_GetNode(void *dialog);
 
-/* The scene's layout on the schematics view. */
-void Y3dScene_LayoutOnSchematics(Y3dScene *scene, int relayout);
-
 /* The transform operators and panel are in yapp/Transform.h and
    yapp/TransformPanel.h; the time panel. */
 void Y3dp_TimePanelOnOff(Y3dPanel *panel, uint8_t show, uint8_t forced);
