@@ -74,7 +74,7 @@ Y3dNode *Y3dNodePanel_GetNode(void *) { return nullptr; }
 // The transform operators and panel and the time panel.
 int Y3dp_TransformsInit(const char *) { return 0; }
 void Y3dPanel_TransformPanelOnOff(Y3dPanel *, uint8_t on) { Y3dp_Prefs.TransformPanel = on; }
-void Y3dTransformPanel_Free(void *) {}
+void Y3dTransformPanel_Free(Y3dTransformPanel *) {}
 void Y3dp_TimePanelOnOff(Y3dPanel *, uint8_t show, uint8_t forced)
 {
   Y3dp_Prefs.TimePanel = show;
@@ -89,8 +89,8 @@ void Y3dp_TransformPanelExit(void) {}
 void Y3dRenderer_InvalidateShadowMaps(Y3dRenderer *) {}
 int64_t Y3dTransformPanel_Update_Calls = 0;
 Y3dTransformPanelUpdateCall Y3dTransformPanel_LastUpdate = {nullptr, 0, 0, 0, 0, 0};
-void Y3dTransformPanel_Update(void *panel, int scaling, int rotation, int translation, int target,
-                              int flags)
+void Y3dTransformPanel_Update(Y3dTransformPanel *panel, int32_t scaling, int32_t rotation,
+                              int32_t translation, int32_t target, int32_t flags)
 {
   Y3dTransformPanel_Update_Calls++;
   Y3dTransformPanel_LastUpdate = {panel, scaling, rotation, translation, target, flags};
@@ -120,5 +120,7 @@ uint32_t Y3dp_InteractiveTransformFree(void)
   Y3dp_InteractiveTransformFree_Calls++;
   return 0;
 }
-Y3dShapeSnapshot **Y3dp_ShapeSnapshots = nullptr;
-int64_t Y3dp_ShapeSnapshots_Count = 0;
+
+// The manipulators come with the 3D view's manipulator geometry: no handle
+// of the rotate manipulator is ever picked.
+Y3dManipulator Y3dp_RotateManipulator = {-1, nullptr};

@@ -19,6 +19,7 @@ typedef struct XyVisual XyVisual;
 typedef struct XyCursor XyCursor;
 typedef struct YpImage YpImage;
 typedef struct Y3dGPUContext Y3dGPUContext;
+typedef struct Y3dTransformPanel Y3dTransformPanel;
 
 typedef struct Y3dPanel {
   YObject Header;
@@ -42,7 +43,7 @@ typedef struct Y3dPanel {
   uint8_t Byte1;                        /* 1 after Init */
   uint8_t LayingOut;                    /* set while the panel lays out its windows */
   uint8_t Byte3;                        /* 0 after Init */
-  void *TransformPanel;                 /* the transform panel record, owned */
+  Y3dTransformPanel *TransformPanel;    /* the transform panel record, owned */
 } Y3dPanel;
 
 extern YClass Y3dPanel_class;
