@@ -1,7 +1,6 @@
 // The mesh's poly groups, their polygons and strips, the renderable polygons
 // and normals of every group, the mesh's bounding boxes (plain, transformed
 // and perspective-projected), dropping cached data, and the edge check.
-#include "BBoxExtend.h"
 #include "MeshInternal.h"
 
 #include "ycore/Log.h"
@@ -75,13 +74,27 @@ template <typename F> int _Filtered(Y3dMesh *mesh, int filter, F &&each)
 
 // Extends the box by a point; the first point starts it.
 struct _Extent {
-  Y3dBBox Box;
   bool Started = false;
+  // Six scalars rather than the box's arrays, so that a loop over a large
+  // mesh keeps them in registers.
+  float MinX = 0, MinY = 0, MinZ = 0, MaxX = 0, MaxY = 0, MaxZ = 0;
   void Add(const float p[3])
   {
-    _BBoxExtend(&Box, p, !Started);
-    Started = true;
+    if (!Started) {
+      MinX = MaxX = p[0];
+      MinY = MaxY = p[1];
+      MinZ = MaxZ = p[2];
+      Started = true;
+      return;
+    }
+    MinX = std::min(MinX, p[0]);
+    MinY = std::min(MinY, p[1]);
+    MinZ = std::min(MinZ, p[2]);
+    MaxX = std::max(MaxX, p[0]);
+    MaxY = std::max(MaxY, p[1]);
+    MaxZ = std::max(MaxZ, p[2]);
   }
+  Y3dBBox Box() const { return {{MinX, MinY, MinZ}, {MaxX, MaxY, MaxZ}}; }
 };
 
 // The check's lines: the header once before the first, each flushed.
@@ -328,7 +341,7 @@ int Y3dMesh_GetBoundingBox(Y3dMesh *mesh, int filter, Y3dBBox *box)
   _Extent extent;
   if (!_Filtered(mesh, filter, [&](const float p[3]) { extent.Add(p); }) || !extent.Started)
     return 0;
-  *box = extent.Box;
+  *box = extent.Box();
   return 1;
 }
 
@@ -342,7 +355,7 @@ int Y3dMesh_GetTransformedBoundingBox(Y3dMesh *mesh, const Y3dMatrix m, int filt
   };
   if (!_Filtered(mesh, filter, each) || !extent.Started)
     return 0;
-  *box = extent.Box;
+  *box = extent.Box();
   return 1;
 }
 

@@ -50,6 +50,30 @@ Y3dSplineCV *_CV(Y3dSpline *spline, const Y3dCollectedCV &saved)
   return saved.Index >= 0 && saved.Index < spline->NumOfCVs ? &spline->CVs[saved.Index] : nullptr;
 }
 
+// The records from to to - 1 of _EachVertex, with or without weights.
+template <bool Soft, class Move>
+void _VertexLoop(const Y3dShapeSnapshotVertices *s, Y3dVertexGeometry *g, int64_t position,
+                 int64_t weights, const Move &move, int64_t from, int64_t to)
+{
+  const int64_t size = g->VertexSize, n = g->NumOfVertices, stride = s->recordSize;
+  const char *record = (const char *)s->before + from * stride;
+  char *vertices = (char *)g->Vertices;
+  for (int64_t i = from; i < to; i++, record += stride) {
+    int64_t index;
+    memcpy(&index, record, sizeof index);
+    if (index < 0 || index >= n)
+      continue;
+    char *vertex = vertices + index * size;
+    float saved[3], p[3], w = 1;
+    memcpy(saved, record + 8, sizeof saved);
+    memcpy(p, vertex + position, sizeof p);
+    if constexpr (Soft)
+      memcpy(&w, vertex + weights, sizeof w);
+    move(p, saved, w, Soft);
+    memcpy(vertex + position, p, sizeof p);
+  }
+}
+
 // Calls move(position, saved, weight, soft) for every listed vertex the mesh
 // still has; position is the vertex's current position to overwrite, saved
 // the snapshot's, weight the soft-selection weight when soft is set.
@@ -63,24 +87,10 @@ template <class Move> void _EachVertex(Y3dShapeSnapshotVertices *s, Y3dMesh *mes
       YResource_Offset(&attributes, Y3dVtxAttribute_SoftSelection, nullptr, 0, nullptr);
   if (position < 0 || !s->before)
     return;
-  const bool soft = weights >= 0;
-  const char *record = (const char *)s->before;
-  char *vertices = (char *)g->Vertices;
-  const int64_t size = g->VertexSize, n = g->NumOfVertices;
-  for (int64_t i = 0; i < s->count; i++, record += s->recordSize) {
-    int64_t index;
-    memcpy(&index, record, sizeof index);
-    if (index < 0 || index >= n)
-      continue;
-    char *vertex = vertices + index * size;
-    float saved[3], p[3], w = 1;
-    memcpy(saved, record + 8, sizeof saved);
-    memcpy(p, vertex + position, sizeof p);
-    if (soft)
-      memcpy(&w, vertex + weights, sizeof w);
-    move(p, saved, w, soft);
-    memcpy(vertex + position, p, sizeof p);
-  }
+  if (weights >= 0)
+    _VertexLoop<true>(s, g, position, weights, move, 0, s->count);
+  else
+    _VertexLoop<false>(s, g, position, weights, move, 0, s->count);
 }
 
 // The soft-selection blend of a saved and a transformed component.
@@ -288,9 +298,12 @@ uint32_t _TranslatePoints_Func(YOps *, YOperator *base, int mode)
       [&](Y3dShapeSnapshotVertices *s, Y3dMesh *mesh) {
         float d[3];
         deltaOf(&s->head, d);
-        _EachVertex(s, mesh, [&d](float p[3], const float saved[3], float w, bool soft) {
-          for (int k = 0; k < 3; k++)
-            p[k] = saved[k] + (soft ? w * d[k] : d[k]);
+        const float dx = d[0], dy = d[1], dz = d[2];
+        _EachVertex(s, mesh, [=](float p[3], const float saved[3], float w, bool soft) {
+          // Spelled out per component: the drag runs this over every point.
+          p[0] = saved[0] + (soft ? w * dx : dx);
+          p[1] = saved[1] + (soft ? w * dy : dy);
+          p[2] = saved[2] + (soft ? w * dz : dz);
         });
       });
 }
