@@ -5,6 +5,22 @@
 
 #include "yapp/Undo.h"
 
+#include <stdio.h>
+
+#include "ycore/Log.h"
+#include "ycore/ObjectList.h"
+#include "ycore/ChangeSet.h"
+#include "xy/Color.h"
+#include "xy/Font.h"
+#include "xy/String.h"
+#include "y3d/Change.h"
+#include "yapp/Panel.h"
+#include "yapp/Prefs.h"
+#include "yapp/Shell.h"
+#include "yapp/Status.h"
+#include "yapp/TransformPanel.h"
+#include "yapp/Window.h"
+
 namespace {
 
 void _TransformGlobals_Init(YObject *object)
@@ -85,4 +101,175 @@ void Y3dManipulator_FreeContents(Y3dManipulator *manipulator)
   YObject *node = (YObject *)manipulator->Node;
   manipulator->Node = nullptr;
   _Y_Delete(node);
+}
+
+Y3dTransformPanel *Y3dp_FirstTransformPanel(void)
+{
+  return Y3dp_Panels_Count > 0 && Y3dp_Panels[0] ? Y3dp_Panels[0]->TransformPanel : nullptr;
+}
+
+int Y3dp_TransformsInit(const char *)
+{
+  // The manipulator geometry comes with the 3D view's manipulators.
+  _OperatorScaleNodes_class = YOperator_ClassRegister(&_ScaleNodes_Description);
+  _OperatorScalePoints_class = YOperator_ClassRegister(&_ScalePoints_Description);
+  _OperatorRotateNodes_class = YOperator_ClassRegister(&_RotateNodes_Description);
+  _OperatorRotatePoints_class = YOperator_ClassRegister(&_RotatePoints_Description);
+  _OperatorTranslateNodes_class = YOperator_ClassRegister(&_TranslateNodes_Description);
+  _OperatorTranslatePoints_class = YOperator_ClassRegister(&_TranslatePoints_Description);
+  return 0;
+}
+
+namespace {
+
+// Drops every listed interaction object's manipulator, the point move's
+// interaction object and the list; true when a manipulator was dropped.
+bool _InteractionsFree(void)
+{
+  bool dropped = false;
+  for (int64_t i = 0; i < Y3dp_InteractionObjects_Count; i++) {
+    Y3dInteraction *interaction = Y3dp_InteractionObjects[i];
+    if (interaction && interaction->Manipulator) {
+      Y3dManipulator_FreeContents(interaction->Manipulator);
+      interaction->Manipulator = nullptr;
+      dropped = true;
+    }
+  }
+  if (Y3dInteraction *current = _CurrentInteractionObject) {
+    _CurrentInteractionObject = nullptr;
+    _Y_Delete(&current->Header);
+  }
+  YLst_ObjectsFreeA((YObject ***)&Y3dp_InteractionObjects, &Y3dp_InteractionObjects_Count,
+                    &Y3dp_InteractionObjects_CountAllocated);
+  return dropped;
+}
+
+void _ClassDeactivate(YOperatorClass **cls)
+{
+  if (!*cls)
+    return;
+  YOperator_ClassDeactivate(*cls);
+  *cls = nullptr;
+}
+
+} // namespace
+
+uint32_t Y3dp_InteractiveTransformFree(void) { return _InteractionsFree() ? 2 : 0; }
+
+void Y3dp_TransformsExit(void)
+{
+  _InteractionsFree();
+  if (Y3dInteraction *view = Y3dp_InteractionObject3D) {
+    Y3dp_InteractionObject3D = nullptr;
+    _Y_Delete(&view->Header);
+  }
+  for (YOperatorClass **cls :
+       {&_OperatorScaleNodes_class, &_OperatorScalePoints_class, &_OperatorRotateNodes_class,
+        &_OperatorRotatePoints_class, &_OperatorTranslateNodes_class,
+        &_OperatorTranslatePoints_class})
+    _ClassDeactivate(cls);
+}
+
+uint16_t Y3dWindow_GetTranslateAxes(Y3dWindow *window, const Y3dTransformPanel *panel,
+                                    int32_t axes, uint32_t buttons)
+{
+  if (axes == 0)
+    return 0;
+  if (panel && panel->Mode == Y3DTRANSFORM_VIEW)
+    return (buttons & 0x100) ? (uint16_t)axes : 0;
+  uint16_t usable = (uint16_t)(axes & (((buttons & 0x100) ? 1 : 0) | ((buttons & 0x200) ? 2 : 0) |
+                                       ((buttons & 0x400) ? 4 : 0)));
+  const YClass *view = window && _Y_IsSubClass(window->Header.Class, &Y3dpWindow_class) &&
+                               window->CurrentView
+                           ? window->CurrentView->Header.Class
+                           : (const YClass *)&Y3dPerspectiveView_class;
+  if (view == (const YClass *)&Y3dTopView_class)
+    usable &= 5;
+  else if (view == (const YClass *)&Y3dFrontView_class)
+    usable &= 3;
+  else if (view == (const YClass *)&Y3dRightView_class)
+    usable &= 6;
+  return usable;
+}
+
+const char *Y3dTransform_TargetName(int32_t target)
+{
+  static const char *const names[] = {"MODEL", "SELECTED POINTS", "CENTER", "TEXTURE",
+                                      "ANIMATION CURVE"};
+  return target >= 1 && target <= 5 ? names[target - 1] : "";
+}
+
+void Y3dTransformPanel_SetTransformingMessage(const Y3dTransformPanel *panel)
+{
+  if (!panel)
+    return;
+  static const char *const local[] = {" : along LOCAL X  ", " : along LOCAL Y  ",
+                                      " : along LOCAL Z"};
+  static const char *const global[] = {" : along GLOBAL X  ", " : along GLOBAL Y  ",
+                                       " : along GLOBAL Z"};
+  const char *lead = nullptr;
+  const char *const *axes = local;
+  bool shortForm = false;
+  if (panel->ScalingAxes) {
+    lead = "Scale ";
+  } else if (panel->RotationAxes) {
+    lead = "Rotate ";
+  } else if (panel->TranslationAxes) {
+    lead = "Translate ";
+    if (panel->Mode == Y3DTRANSFORM_VIEW)
+      shortForm = true;
+    else if (panel->Mode == Y3DTRANSFORM_GLOBAL)
+      axes = global;
+    else if (panel->Mode != Y3DTRANSFORM_LOCAL)
+      return;
+  } else {
+    return;
+  }
+  const char *target = Y3dTransform_TargetName(panel->Targets[panel->TargetIndex & 1]);
+  const int fg = (int)Xy_ForegroundRGBA8pColor, key = (int)Y3dp_Prefs.PointerModeRGBA8pColor;
+#define _RUN(font, colour, text) XYSTRING_FONT, font, XYSTRING_RGBA, colour, XYSTRING_TEXT, text
+  if (shortForm)
+    Y3dp_PrintCompoundMessageVa(8, 0, _RUN(XyFontDEFAULT, fg, lead), XYSTRING_TEXT, target,
+                                XYSTRING_TEXT, "  ", _RUN(XyFontFIXEDWIDTH, key, "LMB"),
+                                _RUN(XyFontDEFAULT, fg, " : along view"), XYSTRING_END);
+  else
+    Y3dp_PrintCompoundMessageVa(8, 0, _RUN(XyFontDEFAULT, fg, lead), XYSTRING_TEXT, target,
+                                XYSTRING_TEXT, "  ", _RUN(XyFontFIXEDWIDTH, key, "LMB"),
+                                _RUN(XyFontDEFAULT, fg, axes[0]),
+                                _RUN(XyFontFIXEDWIDTH, key, "MMB"),
+                                _RUN(XyFontDEFAULT, fg, axes[1]),
+                                _RUN(XyFontFIXEDWIDTH, key, "RMB"),
+                                _RUN(XyFontDEFAULT, fg, axes[2]), XYSTRING_END);
+#undef _RUN
+}
+
+void Y3dObjectsAndComponents_Print(const YObjectAndComponentsSet *set)
+{
+  if (!set)
+    return;
+#define _PRINT(...)                                                                                \
+  do {                                                                                             \
+    printf(__VA_ARGS__);                                                                           \
+    fflush(stdout);                                                                                \
+  } while (0)
+  _PRINT("%s() %s:%d  %sCount%s  %lld\n", __func__, "TransformPanel", __LINE__, YCodeGreen,
+         YCodeNormal, (long long)set->Entries_Count);
+  for (int64_t i = 0; i < set->Entries_Count; i++) {
+    const YObjectAndComponents &e = set->Entries[i];
+    const char *name = e.Object && e.Object->Name ? e.Object->Name : "-";
+    _PRINT("%s() %s:%d  %s%s%s\n", __func__, "TransformPanel", __LINE__, YCodeGreen, name,
+           YCodeNormal);
+    // The set keeps no index or flags of its own per component: the
+    // component's place in the entry stands for its index, and no flags.
+    for (int64_t c = 0; c < e.Components_Count; c++) {
+      const YObject *component = e.Components[c];
+      char flags[512];
+      Y3dSceneChangeFlags_ToString(0, 1, flags);
+      _PRINT("%s() %s:%d    %s%s%s  OrigIndex %lld  ChangeFlags p[%s]\n", __func__,
+             "TransformPanel", __LINE__, YCodeGreen,
+             component && component->Name ? component->Name : "-", YCodeNormal, (long long)c,
+             flags);
+    }
+  }
+#undef _PRINT
 }

@@ -72,7 +72,6 @@ int Y3dNode_Edit(Y3dNode *, Y3dNodeComponentClass *cls)
 Y3dNode *Y3dNodePanel_GetNode(void *) { return nullptr; }
 
 // The transform operators and panel and the time panel.
-int Y3dp_TransformsInit(const char *) { return 0; }
 void Y3dPanel_TransformPanelOnOff(Y3dPanel *, uint8_t on) { Y3dp_Prefs.TransformPanel = on; }
 void Y3dTransformPanel_Free(Y3dTransformPanel *) {}
 void Y3dp_TimePanelOnOff(Y3dPanel *, uint8_t show, uint8_t forced)
@@ -81,7 +80,6 @@ void Y3dp_TimePanelOnOff(Y3dPanel *, uint8_t show, uint8_t forced)
   Y3dp_Prefs.TimePanelForced = forced;
 }
 
-void Y3dp_TransformsExit(void) {}
 void Y3dNodePanel_Exit(void) {}
 void Y3dWidgetCombos_Exit(void) {}
 void Y3dp_TransformPanelExit(void) {}
@@ -112,13 +110,32 @@ void YtTimePanel_Free(YtTimePanel *) {}
 void YtTimePanel_SetRangeTimeAndFramerate(YtTimePanel *, double, double, double, double) {}
 int YtTimePanel_IsPlaying(const YtTimePanel *) { return _PlayState >= 1 && _PlayState <= 4; }
 
-// The transform operators come with the editing: no interactive transform
-// is made, and no snapshot is collected.
-int64_t Y3dp_InteractiveTransformFree_Calls = 0;
-uint32_t Y3dp_InteractiveTransformFree(void)
+// The transform panel's value fields come with the panel: the refreshes the
+// operators make are recorded (the count and the arguments of the last).
+int64_t Y3dTransformPanel_UpdateUI_Calls = 0;
+Y3dTransformPanelUpdateUICall Y3dTransformPanel_LastUpdateUI = {};
+namespace {
+void _RecordUpdateUI(int32_t row, Y3dTransformPanel *panel, uint32_t axes, float x, float y,
+                     float z)
 {
-  Y3dp_InteractiveTransformFree_Calls++;
-  return 0;
+  Y3dTransformPanel_UpdateUI_Calls++;
+  Y3dTransformPanel_LastUpdateUI = {panel, row, axes, {x, y, z}};
+}
+} // namespace
+void Y3dTransformPanel_UpdateScalingUI(Y3dTransformPanel *panel, uint32_t axes, float x, float y,
+                                       float z)
+{
+  _RecordUpdateUI(7, panel, axes, x, y, z);
+}
+void Y3dTransformPanel_UpdateRotationUI(Y3dTransformPanel *panel, uint32_t axes, float x,
+                                        float y, float z)
+{
+  _RecordUpdateUI(112, panel, axes, x, y, z);
+}
+void Y3dTransformPanel_UpdateTranslationUI(Y3dTransformPanel *panel, uint32_t axes, float x,
+                                           float y, float z)
+{
+  _RecordUpdateUI(1792, panel, axes, x, y, z);
 }
 
 // The manipulators come with the 3D view's manipulator geometry: no handle

@@ -123,9 +123,17 @@ void YtTimePanel_SetRangeTimeAndFramerate(YtTimePanel *panel, double start, doub
    change flags. */
 int YtTimePanel_IsPlaying(const YtTimePanel *panel);
 
-/* The transform operators' end of an interactive transform
-   (yapp/Transform.h); none is made yet. The calls are counted. */
-extern int64_t Y3dp_InteractiveTransformFree_Calls;
+/* Until the transform panel's value fields exist the operators' refreshes
+   of them are recorded: the count, and the row (7, 112, 1792), axes and
+   values of the last. */
+typedef struct Y3dTransformPanelUpdateUICall {
+  Y3dTransformPanel *Panel;
+  int32_t Row;
+  uint32_t Axes;
+  float Values[3];
+} Y3dTransformPanelUpdateUICall;
+extern int64_t Y3dTransformPanel_UpdateUI_Calls;
+extern Y3dTransformPanelUpdateUICall Y3dTransformPanel_LastUpdateUI;
 
 Y_END_DECLS
 

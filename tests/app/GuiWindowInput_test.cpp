@@ -38,7 +38,7 @@ struct Call {
   uint32_t Key;
   uint32_t Modifiers;
   // What the other steps of the release had done when the call came.
-  int64_t TransformFrees;
+  bool TransformFreed;  // the point move's interaction object was released
   bool SnapshotsPending;
   int64_t PanelUpdates;
 };
@@ -68,7 +68,7 @@ Call _Note(const char *what, Y3dWindow *window)
   Call c = {};
   c.What = what;
   c.Window = window;
-  c.TransformFrees = Y3dp_InteractiveTransformFree_Calls;
+  c.TransformFreed = _CurrentInteractionObject == nullptr;
   c.SnapshotsPending = Y3dp_ShapeSnapshots != nullptr;
   c.PanelUpdates = Y3dTransformPanel_Update_Calls;
   return c;
@@ -339,14 +339,15 @@ TEST_F(GuiWindowInput, ReleaseStepsRunInOrder)
     Y3dp_ShapeSnapshots = (Y3dShapeSnapshot **)calloc(1, sizeof(Y3dShapeSnapshot *));
     Y3dp_ShapeSnapshots_Count = 0;
     _calls.clear();
-    const int64_t frees = Y3dp_InteractiveTransformFree_Calls;
+    _CurrentInteractionObject = (Y3dInteraction *)YObject_New(&Y3dInteraction_class);
+    _CurrentInteractionObject->Header.RefCnt++;
     const int64_t updates = Y3dTransformPanel_Update_Calls;
     PressButton(2, false);
 
     std::vector<Call> hook = _Of("hook"), view = _Of("button");
     ASSERT_EQ(hook.size(), 1u);
     _ExpectButton(hook[0], &perspective->Window, 2, 2, 40, 30);
-    EXPECT_EQ(hook[0].TransformFrees, frees + 1);
+    EXPECT_TRUE(hook[0].TransformFreed);
     EXPECT_TRUE(hook[0].SnapshotsPending);
     ASSERT_EQ(view.size(), c.ViewCalled ? 1u : 0u);
     if (c.ViewCalled) {
