@@ -3,7 +3,6 @@
 // spline handles by type, geometry shrunk since the snapshot, and undo and
 // redo through the application's undo stack coming back byte for byte.
 #include "app/edit/MoveBezierCV.h"
-#include "app/edit/TransformOperators.h"
 #include "scene/MeshTest.h"
 #include "scene/SceneTest.h"
 #include "scene/SplineTest.h"
@@ -39,12 +38,7 @@ protected:
       Printed([] { Y3dp_TransformsInit(nullptr); });
       Registered = true;
     }
-    // Start-up registers the classes; without it the points classes alone.
-    if (!_OperatorScalePoints_class) {
-      _OperatorScalePoints_class = YOperator_ClassRegister(&_ScalePoints_Description);
-      _OperatorRotatePoints_class = YOperator_ClassRegister(&_RotatePoints_Description);
-      _OperatorTranslatePoints_class = YOperator_ClassRegister(&_TranslatePoints_Description);
-    }
+    ASSERT_NE(_OperatorTranslatePoints_class, nullptr);
     Interaction = (Y3dInteraction *)YObject_New(&Y3dInteraction_class);
     Interaction->Header.RefCnt = 1;
   }
@@ -62,12 +56,6 @@ protected:
     Y3d_Scene = nullptr;
     if (Registered)
       Printed([] { Y3dp_TransformsExit(); });
-    for (YOperatorClass **cls : {&_OperatorScalePoints_class, &_OperatorRotatePoints_class,
-                                 &_OperatorTranslatePoints_class})
-      if (Registered && *cls) {
-        YOperator_ClassDeactivate(*cls);
-        *cls = nullptr;
-      }
   }
   // A selected root model showing the object.
   Y3dModel *Show(void *object)
