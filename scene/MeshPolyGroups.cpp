@@ -336,8 +336,36 @@ float *Y3dMesh_GetVertexNormals(Y3dVertexGeometry *geometry, int32_t kind)
 
 // ---- Bounds and caches ----
 
+namespace {
+
+typedef float _Lanes __attribute__((vector_size(16)));
+
+// The box of every vertex when a vertex has room for four floats: x, y and
+// z in the first three lanes of one register each for the minimum and the
+// maximum, the same comparisons as _Extent's.
+void _AllVerticesBox(const Y3dVertexGeometry *g, Y3dBBox *box)
+{
+  const char *v = (const char *)g->Vertices;
+  _Lanes lo, hi, p;
+  memcpy(&lo, v, sizeof lo);
+  hi = lo;
+  for (int64_t i = 1; i < g->NumOfVertices; i++) {
+    memcpy(&p, v + i * g->VertexSize, sizeof p);
+    lo = p < lo ? p : lo;
+    hi = hi < p ? p : hi;
+  }
+  *box = {{lo[0], lo[1], lo[2]}, {hi[0], hi[1], hi[2]}};
+}
+
+} // namespace
+
 int Y3dMesh_GetBoundingBox(Y3dMesh *mesh, int filter, Y3dBBox *box)
 {
+  const Y3dVertexGeometry *g = &mesh->VertexGeometry;
+  if (filter == Y3DFILTER_ALL && g->VertexSize >= (int32_t)sizeof(_Lanes) && g->NumOfVertices > 0) {
+    _AllVerticesBox(g, box);
+    return 1;
+  }
   _Extent extent;
   if (!_Filtered(mesh, filter, [&](const float p[3]) { extent.Add(p); }) || !extent.Started)
     return 0;

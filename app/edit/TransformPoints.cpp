@@ -351,6 +351,24 @@ Op *_Operator(Y3dInteraction *interaction, YOperatorClass *cls, uint8_t isNew,
   return op;
 }
 
+// A call of an operator with three values and an axis mask: the mask is
+// kept from the first call, the values (when given) written, the operator
+// applied.
+template <class Op>
+uint32_t _AxesCall(Y3dInteraction *interaction, YOperatorClass *cls, Y3dShapeSnapshot **snapshots,
+                   int64_t count, float (Op::*field)[3], const float *values, int32_t axes,
+                   uint8_t isNew)
+{
+  Op *op = _Operator<Op>(interaction, cls, isNew, snapshots, count);
+  if (!op)
+    return 0;
+  if (isNew)
+    op->Axes = axes;
+  if (values)
+    memcpy(op->*field, values, sizeof(float[3]));
+  return cls->Apply(nullptr, &op->Operator, YOP_REDO);
+}
+
 } // namespace
 
 const YOperatorClass _ScalePoints_Description =
@@ -371,16 +389,8 @@ uint32_t Y3dp_ScalePoints(Y3dInteraction *interaction, Y3dShapeSnapshot **snapsh
          scale ? (double)scale[0] : 1.0, scale ? (double)scale[1] : 1.0,
          scale ? (double)scale[2] : 1.0);
   fflush(stdout);
-  auto *op = _Operator<Y3dScalePointsOperator>(interaction, _OperatorScalePoints_class, isNew,
-                                               snapshots, count);
-  if (!op)
-    return 0;
-  if (isNew)
-    op->Axes = axes;
-  if (scale) {
-    memcpy(op->Scale, scale, sizeof op->Scale);
-  }
-  return _ScalePoints_Func(nullptr, &op->Operator, YOP_REDO);
+  return _AxesCall(interaction, _OperatorScalePoints_class, snapshots, count,
+                   &Y3dScalePointsOperator::Scale, scale, axes, isNew);
 }
 
 uint32_t Y3dp_RotatePoints(Y3dInteraction *interaction, const float *matrix, uint8_t isNew)
@@ -403,17 +413,9 @@ uint32_t Y3dp_RotatePoints(Y3dInteraction *interaction, const float *matrix, uin
 uint32_t Y3dp_TranslatePoints(Y3dInteraction *interaction, const float *delta, int32_t axes,
                               uint8_t isNew)
 {
-  auto *op =
-      _Operator<Y3dTranslatePointsOperator>(interaction, _OperatorTranslatePoints_class, isNew,
-                                            Y3dp_ShapeSnapshots, Y3dp_ShapeSnapshots_Count);
-  if (!op)
-    return 0;
-  if (isNew)
-    op->Axes = axes;
-  if (delta) {
-    memcpy(op->Delta, delta, sizeof op->Delta);
-  }
-  return _TranslatePoints_Func(nullptr, &op->Operator, YOP_REDO);
+  return _AxesCall(interaction, _OperatorTranslatePoints_class, Y3dp_ShapeSnapshots,
+                   Y3dp_ShapeSnapshots_Count, &Y3dTranslatePointsOperator::Delta, delta, axes,
+                   isNew);
 }
 
 void Y3dp_TransformPointsSetMatrices(void)
