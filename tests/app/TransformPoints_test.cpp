@@ -376,6 +376,29 @@ TEST_F(TransformPointsTest, TranslateByMatrixAndSoftSelection)
   }
 }
 
+// Rotating blends by the soft-selection weights and ignores the matrix flag
+// and any mask: the matrix comes in the points' own coordinates.
+TEST_F(TransformPointsTest, RotateMeshWithSoftSelection)
+{
+  Mesh4 m(true);
+  Y3dModel *model = Show(m.mesh.M);
+  Y3dMatrix_LoadIdentity(model->Node.GlobalMatrix);
+  Y3dMatrix_RotateDeg(model->Node.GlobalMatrix, 'x', 90);
+  const std::vector<char> before = m.All();
+  Collect(true);
+  const Y3dMatrix r = {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}; // 90 degrees about z
+  EXPECT_EQ(Y3dp_RotatePoints(Interaction, r, 1), (uint32_t)Y3DUPDATE_MeshSHAPE);
+  ExpectP(m.P(0), -2, 1, 3);
+  ExpectP(m.P(1), -0.5f, 4.5f, 6);
+  ExpectP(m.P(2), 3.25f, 7.75f, 9);
+  ExpectP(m.P(3), 10, 11, 12);
+  const std::vector<char> after = m.All();
+  Undo();
+  EXPECT_EQ(m.All(), before);
+  Redo();
+  EXPECT_EQ(m.All(), after);
+}
+
 // Dialogs and plug-ins change geometry without undo: entries past the
 // current count are skipped by the applies as by the undo.
 TEST_F(TransformPointsTest, GeometryShrunkSinceTheSnapshot)
