@@ -99,11 +99,18 @@ inline float _Blend(float saved, float moved, float w, bool soft)
   return soft ? saved * (1 - w) + moved * w : moved;
 }
 
-// Visits the snapshots: splines and meshes go to their handlers, then are
-// updated and told to their dependants; other objects are not handled.
-template <class SplineFn, class MeshFn>
-uint32_t _Apply(Y3dShapeSnapshot **snapshots, int64_t count, SplineFn onSpline, MeshFn onMesh)
+// The Func of a points operator: undo writes the snapshots back; apply
+// visits them, splines and meshes going to their handlers and then being
+// updated and told to their dependants, other objects not handled.
+template <class Op, class SplineFn, class MeshFn>
+uint32_t _Run(Op *op, int mode, SplineFn onSpline, MeshFn onMesh)
 {
+  if (mode == YOP_UNDO)
+    return Y3dShapeSnapshots_UndoRedo(op->Snapshots, op->Snapshots_Count, YOP_UNDO);
+  if (mode != YOP_REDO)
+    return 0;
+  Y3dShapeSnapshot **snapshots = op->Snapshots;
+  const int64_t count = op->Snapshots_Count;
   Y3dScene *scene = Y3d_Scene;
   YObjectAndChangeFlagsSet changes = {};
   uint32_t flags = 0;
@@ -138,11 +145,18 @@ uint32_t _Apply(Y3dShapeSnapshot **snapshots, int64_t count, SplineFn onSpline, 
 
 // ---- Scale Points ----
 
-void _ScalePoints_Init(YObject *object)
+// A new points operator with no snapshots.
+template <class Op> Op *_Cleared(YObject *object)
 {
-  auto *op = (Y3dScalePointsOperator *)object;
+  auto *op = (Op *)object;
   op->Snapshots = nullptr;
   op->Snapshots_Count = 0;
+  return op;
+}
+
+void _ScalePoints_Init(YObject *object)
+{
+  auto *op = _Cleared<Y3dScalePointsOperator>(object);
   op->Scale[0] = op->Scale[1] = op->Scale[2] = 1;
   op->Axes = 0;
 }
@@ -181,12 +195,8 @@ struct _Scaler {
 uint32_t _ScalePoints_Func(YOps *, YOperator *base, int mode)
 {
   auto *op = (Y3dScalePointsOperator *)base;
-  if (mode == YOP_UNDO)
-    return Y3dShapeSnapshots_UndoRedo(op->Snapshots, op->Snapshots_Count, YOP_UNDO);
-  if (mode != YOP_REDO)
-    return 0;
-  return _Apply(
-      op->Snapshots, op->Snapshots_Count,
+  return _Run(
+      op, mode,
       [&](Y3dShapeSnapshotSplineCVs *s, Y3dSpline *spline) {
         const _Scaler scale(op->Scale, op->Axes, &s->head);
         const bool handles = _HasHandles(spline);
@@ -211,22 +221,16 @@ uint32_t _ScalePoints_Func(YOps *, YOperator *base, int mode)
 
 void _RotatePoints_Init(YObject *object)
 {
-  auto *op = (Y3dRotatePointsOperator *)object;
-  op->Snapshots = nullptr;
-  op->Snapshots_Count = 0;
+  auto *op = _Cleared<Y3dRotatePointsOperator>(object);
   Y3dMatrix_LoadIdentity(op->Matrix);
 }
 
 uint32_t _RotatePoints_Func(YOps *, YOperator *base, int mode)
 {
   auto *op = (Y3dRotatePointsOperator *)base;
-  if (mode == YOP_UNDO)
-    return Y3dShapeSnapshots_UndoRedo(op->Snapshots, op->Snapshots_Count, YOP_UNDO);
-  if (mode != YOP_REDO)
-    return 0;
   const float *r = op->Matrix;
-  return _Apply(
-      op->Snapshots, op->Snapshots_Count,
+  return _Run(
+      op, mode,
       [&](Y3dShapeSnapshotSplineCVs *s, Y3dSpline *spline) {
         for (int64_t i = 0; i < s->numOfCVs; i++) {
           const Y3dCollectedCV &saved = s->cvs[i];
@@ -251,9 +255,7 @@ uint32_t _RotatePoints_Func(YOps *, YOperator *base, int mode)
 
 void _TranslatePoints_Init(YObject *object)
 {
-  auto *op = (Y3dTranslatePointsOperator *)object;
-  op->Snapshots = nullptr;
-  op->Snapshots_Count = 0;
+  auto *op = _Cleared<Y3dTranslatePointsOperator>(object);
   op->Delta[0] = op->Delta[1] = op->Delta[2] = 0;
   op->Axes = 0;
 }
@@ -261,10 +263,6 @@ void _TranslatePoints_Init(YObject *object)
 uint32_t _TranslatePoints_Func(YOps *, YOperator *base, int mode)
 {
   auto *op = (Y3dTranslatePointsOperator *)base;
-  if (mode == YOP_UNDO)
-    return Y3dShapeSnapshots_UndoRedo(op->Snapshots, op->Snapshots_Count, YOP_UNDO);
-  if (mode != YOP_REDO)
-    return 0;
   // The delta in the object's own orientation under the matrix flag.
   auto deltaOf = [&](const Y3dShapeSnapshot *s, float d[3]) {
     memcpy(d, op->Delta, sizeof op->Delta);
@@ -274,8 +272,8 @@ uint32_t _TranslatePoints_Func(YOps *, YOperator *base, int mode)
       _Mul3(inverse, op->Delta, d);
     }
   };
-  return _Apply(
-      op->Snapshots, op->Snapshots_Count,
+  return _Run(
+      op, mode,
       [&](Y3dShapeSnapshotSplineCVs *s, Y3dSpline *spline) {
         float d[3];
         deltaOf(&s->head, d);

@@ -82,6 +82,16 @@ protected:
     Models.clear();
     SetUp();
   }
+  // Undo brings the state before the edit back byte for byte, redo the
+  // state the edit made.
+  template <class State> void ExpectUndoRedo(const State &state, const std::vector<char> &before)
+  {
+    const std::vector<char> after = state();
+    EXPECT_NE(Undo(), 0u);
+    EXPECT_EQ(state(), before);
+    EXPECT_NE(Redo(), 0u);
+    EXPECT_EQ(state(), after);
+  }
   uint32_t Undo()
   {
     EXPECT_NE(YUndoStack_Undo(&Y3dp_UndoStack), nullptr);
@@ -244,11 +254,7 @@ TEST_F(TransformPointsTest, ScaleMeshByMaskMatrixAndSoftSelection)
     ExpectP(m.P(1), c.p1[0], c.p1[1], c.p1[2]);
     ExpectP(m.P(2), c.p2[0], c.p2[1], c.p2[2]);
     ExpectP(m.P(3), 10, 11, 12);
-    const std::vector<char> after = m.All();
-    Undo();
-    EXPECT_EQ(m.All(), before);
-    Redo();
-    EXPECT_EQ(m.All(), after);
+    ExpectUndoRedo([&] { return m.All(); }, before);
     Reset();
   }
 }
@@ -328,11 +334,7 @@ TEST_F(TransformPointsTest, SplineCVsAndHandlesByType)
     spline_helpers::ExpectPoint(sp.CV(1).NextHandle, c.next[0], c.next[1], c.next[2]);
     spline_helpers::ExpectPoint(sp.CV(0).Position, 0, 0, 0);
     spline_helpers::ExpectPoint(sp.CV(2).NextHandle, 4.5f, 0.5f, 0.5f);
-    const std::vector<char> after = sp.All();
-    EXPECT_NE(Undo(), 0u);
-    EXPECT_EQ(sp.All(), before);
-    EXPECT_NE(Redo(), 0u);
-    EXPECT_EQ(sp.All(), after);
+    ExpectUndoRedo([&] { return sp.All(); }, before);
     Undo();
     EXPECT_EQ(sp.All(), before);
     Reset();
@@ -392,11 +394,7 @@ TEST_F(TransformPointsTest, RotateMeshWithSoftSelection)
   ExpectP(m.P(1), -0.5f, 4.5f, 6);
   ExpectP(m.P(2), 3.25f, 7.75f, 9);
   ExpectP(m.P(3), 10, 11, 12);
-  const std::vector<char> after = m.All();
-  Undo();
-  EXPECT_EQ(m.All(), before);
-  Redo();
-  EXPECT_EQ(m.All(), after);
+  ExpectUndoRedo([&] { return m.All(); }, before);
 }
 
 // Dialogs and plug-ins change geometry without undo: entries past the
