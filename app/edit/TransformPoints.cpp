@@ -50,15 +50,16 @@ Y3dSplineCV *_CV(Y3dSpline *spline, const Y3dCollectedCV &saved)
   return saved.Index >= 0 && saved.Index < spline->NumOfCVs ? &spline->CVs[saved.Index] : nullptr;
 }
 
-// The records from to to - 1 of _EachVertex, with or without weights.
+// The loop of _EachVertex, with or without weights: a drag runs it over
+// every tagged point at each pointer move.
 template <bool Soft, class Move>
 void _VertexLoop(const Y3dShapeSnapshotVertices *s, Y3dVertexGeometry *g, int64_t position,
-                 int64_t weights, const Move &move, int64_t from, int64_t to)
+                 int64_t weights, const Move &move)
 {
   const int64_t size = g->VertexSize, n = g->NumOfVertices, stride = s->recordSize;
-  const char *record = (const char *)s->before + from * stride;
+  const char *record = (const char *)s->before;
   char *vertices = (char *)g->Vertices;
-  for (int64_t i = from; i < to; i++, record += stride) {
+  for (int64_t i = 0; i < s->count; i++, record += stride) {
     int64_t index;
     memcpy(&index, record, sizeof index);
     if (index < 0 || index >= n)
@@ -88,9 +89,9 @@ template <class Move> void _EachVertex(Y3dShapeSnapshotVertices *s, Y3dMesh *mes
   if (position < 0 || !s->before)
     return;
   if (weights >= 0)
-    _VertexLoop<true>(s, g, position, weights, move, 0, s->count);
+    _VertexLoop<true>(s, g, position, weights, move);
   else
-    _VertexLoop<false>(s, g, position, weights, move, 0, s->count);
+    _VertexLoop<false>(s, g, position, weights, move);
 }
 
 // The soft-selection blend of a saved and a transformed component.
