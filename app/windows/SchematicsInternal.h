@@ -42,6 +42,9 @@ Y3dSchematicsIcons **_SchemNodeClassIconsSlot(const YClass *cls);
 // Loads the icon sets and expand buttons (once, by the first layout; a file
 // that fails leaves its geometry null) and sets _3DIconsCreated.
 void _CreateIcons(void);
+// Releases the expand buttons and the icon sets of the model class, the
+// object classes and the poly groups, clearing each owner first.
+void _FreeIcons(void);
 
 // ---- Layout walk ----
 

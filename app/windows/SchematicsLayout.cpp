@@ -335,8 +335,9 @@ void _AutoFrame(Y3dScene *scene)
           !w->SchematicsViewRecord.AutoFrame)
         continue;
       // With no item shown there is nothing to frame.
+      Y3dViewSelectionBBoxFunc bbox = Y3dSchematicsView_class.SelectionBBox;
       Y3dBBox box{};
-      if (_SelectionBBox(scene, _ALL_ITEMS, &box.Min[0]) == 0)
+      if (!bbox || bbox(scene, _ALL_ITEMS, &box.Min[0]) == 0)
         continue;
       time = Y3dScene_FrameCameras(scene, &w->Window, &flown, &count, &box, _ALL_ITEMS);
       if (time == 0.0f)
