@@ -59,6 +59,7 @@ struct _SchemIterator {
   float *Position;                  // the item's RelPos
   float Size;                       // the item's BranchSize, 1.0 for a poly group
   _SchemKind Kind;
+  int64_t Index;                    // an object's or poly group's place in its Context's list
 };
 
 // The model under which the object is shown: the first model of its holding
