@@ -88,10 +88,17 @@ struct _Window {
     const int pbAttributes[] = {GLX_PBUFFER_WIDTH, Width, GLX_PBUFFER_HEIGHT, Height, None};
     const GLXPbuffer pbuffer = glXCreatePbuffer(x, configs[0], pbAttributes);
     XFree(configs);
-    Window = Y3dpWindow_NewForDrawable("Schematics", &GPU, pbuffer, Width, Height);
-    if (!Window || !Window->SchematicsView)
+    // A window with all its views, on the pbuffer.
+    Y3dView_ClassesAddBuiltIns();
+    Window = Y3dpWindow_New("Schematics", nullptr, nullptr);
+    if (!Window || Y3dWindow_ViewModeSetByClass(&Window->Window, &Y3dSchematicsView_class,
+                                                &Window->Window.CurrentView) != 0)
       return;
-    Window->Window.CurrentView = Window->SchematicsView;
+    Window->Window.GPUContext = &GPU;
+    Window->Window.SetUpFlags = Y3DWINDOW_SHOWN;
+    Window->Window.Visibility = Y3DWINDOW_UNOBSCURED;
+    Window->GLXDrawable = pbuffer;
+    Y3dWindow_SetSize(&Window->Window, Width, Height);
     Window->Panel = Panel;
     _YLst_ObjectAdd(&Panel->Windows, &Panel->Windows_Count, &Window->Window.Header);
     if (Y3dWindow_GLMakeCurrent(&Window->Window) != 0)
@@ -185,20 +192,27 @@ struct _Window {
     }
   }
 
-  // The icon's triangles at every item, as the peer draws them.
+  // The icon's triangles at every item, as the peer draws them: through
+  // the array's index list, or three vertices a triangle without one.
   void MakePeerTriangles()
   {
     const Y3dPolyGroupDisplayData &d = Icon->PolyGroups[0]->Display;
     const int stride = d.VertexArrayStride / (int)sizeof(float);
     const float *v = (const float *)d.VertexArray;
-    const auto *indices = d.MeshVertexTriangleVertexIndices.Indices
-                              ? &d.MeshVertexTriangleVertexIndices
-                              : &d.PolyGroupVertexTriangleVertexIndices;
-    Triangles.reserve((size_t)Columns * Rows * (size_t)indices->Count * 6);
+    const Y3dGLIndexList &list = d.VertexArrayType == Y3dIndexArrayMESH_VERTICES
+                                     ? d.MeshVertexTriangleVertexIndices
+                                     : d.PolyGroupVertexTriangleVertexIndices;
+    std::vector<int64_t> order;
+    if (d.VertexArrayType != Y3dIndexArrayNO_INDICES && list.Indices)
+      order.assign(list.Indices, list.Indices + list.Count);
+    else
+      for (int64_t i = 0; i < 3 * d.NTriangles; i++)
+        order.push_back(i);
+    Triangles.reserve((size_t)Columns * Rows * order.size() * 6);
     for (int c = 0; c < Columns; c++)
       for (int r = 0; r < Rows; r++)
-        for (int64_t i = 0; i < indices->Count; i++) {
-          const float *p = v + (int64_t)indices->Indices[i] * stride;
+        for (int64_t i : order) {
+          const float *p = v + i * stride;
           Triangles.insert(Triangles.end(),
                            {p[0] + 4.0f * c, p[1] - 1.5f * r, p[2], p[3], p[4], p[5]});
         }
@@ -226,7 +240,7 @@ void BM_SchematicsRedrawAfterCameraMove(benchmark::State &state)
     glFinish();
   }
   state.counters["items"] = (double)Columns * Rows;
-  state.counters["triangles"] = (double)w.Triangles.size() / 6;
+  state.counters["triangles"] = (double)w.Triangles.size() / 18;
 }
 BENCHMARK(BM_SchematicsRedrawAfterCameraMove)->Unit(benchmark::kMillisecond);
 
@@ -266,7 +280,7 @@ void BM_PlainDrawArraysOfTheIconTriangles(benchmark::State &state)
     glXSwapBuffers(w.Display->XDisplay, w.Window->GLXDrawable);
     glFinish();
   }
-  state.counters["triangles"] = (double)w.Triangles.size() / 6;
+  state.counters["triangles"] = (double)w.Triangles.size() / 18;
 }
 BENCHMARK(BM_PlainDrawArraysOfTheIconTriangles)->Unit(benchmark::kMillisecond);
 

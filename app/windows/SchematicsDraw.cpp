@@ -409,6 +409,8 @@ Y3dSpline *_NewLinkCurve(const float start[3], const float end[3], float d, int 
   spline->Type = Y3DSPLINE_BEZIER;
   spline->LinearSteps = 12;
   spline->UniformLinearSteps = 1;
+  // A link's length is never asked for: its samples follow the steps.
+  spline->LengthSteps = 12;
   Y3dSpline_SetCVs(spline, cvs, 2);
   Y3dSpline_CreateLinearSegments(spline);
   return spline;
