@@ -6,6 +6,10 @@
 // poly groups, the expand buttons and the link of a shared object.
 #include "app/SchematicsViewTest.h"
 
+#include <optional>
+
+#include "ListedModule.h"
+
 #include <GL/gl.h>
 
 #include <math.h>
@@ -254,6 +258,87 @@ TEST_F(GuiSchematicsView, PicksNodesObjectsPolyGroupsButtonsAndASharedObjectsLin
   A->Node.Base.Schem.BranchExpanded = 0;
   EXPECT_EQ(Pick(Y3DITEM_MODEL, -2.5f, -1.5f), 0);
   EXPECT_EQ(Pick(Y3DITEM_MODEL | Y3DITEM_OBJECT, 1.25f, 0.5f), 0);
+}
+
+// The layout and the icon files of the runnable tree (read through the
+// SOFTIMAGE module): a model with three children, each icon drawn where
+// the layout puts it and nothing between them.
+class GuiSchematicsViewLaidOut : public GuiSchematicsView {
+protected:
+  std::optional<ListedModule> Module;
+  char *savedResourcePath = nullptr;
+
+  void SetUp() override
+  {
+    GuiSchematicsView::SetUp();
+    if (HasFatalFailure())
+      return;
+    _ClassFree();
+    Module.emplace("3DIO", "Formats.list", "Formats", "SOFTIMAGE", "softimageio");
+    ASSERT_EQ(Module->Load(), 0);
+    savedResourcePath = Y3dp_Prefs.ResourcePath;
+    Y3dp_Prefs.ResourcePath = strdup(YLV_BIN_DIR);
+    _3DIconsCreated = 0;
+  }
+  void TearDown() override
+  {
+    _ClassFree();
+    _3DIconsCreated = 0;
+    free(Y3dp_Prefs.ResourcePath);
+    Y3dp_Prefs.ResourcePath = savedResourcePath;
+    GuiSchematicsView::TearDown();
+    Module.reset();
+  }
+};
+
+TEST_F(GuiSchematicsViewLaidOut, TheIconsLieWhereTheLayoutPutsThem)
+{
+  Y3dScene *tree = Y3dScene_New("tree");
+  Y3dModel *root = schemtest::Model("root", 0, 0);
+  Y3dModel *children[3];
+  for (int i = 0; i < 3; i++) {
+    children[i] = schemtest::Model("child", 0, 0);
+    Y3dNode_AddChild(&root->Node, &children[i]->Node);
+  }
+  Y3dScene_NodeHrcAdd(tree, &root->Node, 0);
+  ASSERT_EQ(Y3dScene_LayoutOnSchematics(tree, 0), 0);
+  ASSERT_NE(*_SchemNodeClassIconsSlot(&Y3dModel_class), nullptr);
+  ASSERT_NE((*_SchemNodeClassIconsSlot(&Y3dModel_class))->Icons[_ICON_NORMAL], nullptr);
+  // The root at (6.5, 0), its children 1.5 below at x 2.5, 6.5 and 10.5:
+  // the camera looks at the middle with 8 pixels a unit.
+  const Y3dSchemObject &r = root->Node.Base.Schem;
+  EXPECT_FLOAT_EQ(r.Pos[0], 6.5f);
+  const float cx = r.Pos[0], cy = r.Pos[1] - 0.75f;
+  Zoom(2.0f * 8 / kWidth);
+  Y3dModel *cameraModel = nullptr;
+  Y3dWindow_GetActiveCamera(&Window->Window, &cameraModel);
+  cameraModel->Node.GlobalMatrix[12] = cx;
+  cameraModel->Node.GlobalMatrix[13] = cy;
+  std::swap(scene, tree);
+  const std::vector<uint32_t> picture = Redraw();
+  std::swap(scene, tree);
+  const uint32_t background = picture[0];
+  // The pixels unlike the background around a layout point.
+  auto drawn = [&](float x, float y, int half = 6) {
+    int n = 0;
+    for (int dy = -2; dy <= 2; dy++)
+      for (int dx = -half; dx <= half; dx++) {
+        const int px = PX(x - cx) + dx, py = PY(y - cy) + dy;
+        n += !_Near(picture[(size_t)(py * kWidth + px)], background, 8);
+      }
+    return n;
+  };
+  EXPECT_GT(drawn(r.Pos[0], r.Pos[1]), 20);
+  for (Y3dModel *child : children) {
+    const Y3dSchemObject &c = child->Node.Base.Schem;
+    EXPECT_FLOAT_EQ(c.Pos[1], r.Pos[1] - 1.5f);
+    EXPECT_GT(drawn(c.Pos[0], c.Pos[1]), 20);
+  }
+  // In the gap of 0.4 units between two children's frames: nothing.
+  const float between =
+      (children[0]->Node.Base.Schem.Pos[0] + children[1]->Node.Base.Schem.Pos[0]) / 2;
+  EXPECT_EQ(drawn(between, r.Pos[1] - 1.5f, 1), 0);
+  Y3dScene_Free(tree);
 }
 
 } // namespace gui_schematics_view_test
