@@ -10,6 +10,7 @@
 #include <math.h>
 #include <string.h>
 
+#include "../../gl/PolyGroupDraw.h"
 #include "xy/Font.h"
 #include "xy/GL.h"
 #include "y3d/Matrix.h"
@@ -78,23 +79,6 @@ void _SetFrontMaterial(const Y3dMaterial *material)
   glMaterialf(GL_FRONT, GL_SHININESS, gl.GLShininess);
 }
 
-// The triangles of a poly group's array: through its triangle index list
-// when its array type names one with at least three indices, else three
-// vertices a triangle.
-void _DrawTriangles(const Y3dPolyGroup *group)
-{
-  const Y3dPolyGroupDisplayData &d = group->Display;
-  const Y3dGLIndexList *list = d.VertexArrayType == Y3dIndexArrayMESH_VERTICES
-                                   ? &d.MeshVertexTriangleVertexIndices
-                               : d.VertexArrayType == Y3dIndexArrayPOLYGROUP_VERTICES
-                                   ? &d.PolyGroupVertexTriangleVertexIndices
-                                   : nullptr;
-  if (list && list->Indices && list->Count >= 3)
-    glDrawElements(GL_TRIANGLES, (GLsizei)list->Count, GL_UNSIGNED_INT, list->Indices);
-  else if (d.VertexArrayStride > 0)
-    glDrawArrays(GL_TRIANGLES, 0, (GLsizei)(3 * d.NTriangles));
-}
-
 // An icon geometry: only meshes are drawn, each visible poly group with
 // its material, blended when the material is transparent.
 } // namespace
@@ -117,15 +101,14 @@ void _DrawGeometry(Y3dGPUContext *gpu, YObject *geometry)
     } else {
       glDisable(GL_BLEND);
     }
-    if (group->Display.Bytes <= 0 &&
-        Y3dPolyGroup_GLCreateVertexArray(group, vg.Vertices, vg.NumOfVertices, vg.VertexSize) < 0)
+    if (!_Y3dPolyGroup_GLEnsureArray(group, vg.Vertices, vg.NumOfVertices, vg.VertexSize))
       continue;
     if (shader && ((YObject *)shader)->Class == (YClass *)Y3dUnlitShader_class) {
       Y3dPolyGroup_GLDrawConstSolid(mesh, group, gpu, material->GL.GLConstantColor);
       continue;
     }
     const Y3dPolyGroupDisplayData &d = group->Display;
-    if (d.Bytes <= 0 || d.VertexArrayStride <= 0)
+    if (d.VertexArrayStride <= 0)
       continue;
     glEnable(GL_LIGHTING);
     if (material)
@@ -136,7 +119,7 @@ void _DrawGeometry(Y3dGPUContext *gpu, YObject *geometry)
     glNormalPointer(GL_FLOAT, d.VertexArrayStride, (const uint8_t *)d.VertexArray + 12);
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_NORMAL_ARRAY);
-    _DrawTriangles(group);
+    _Y3dPolyGroup_GLDrawTriangles(group);
     glDisableClientState(GL_NORMAL_ARRAY);
   }
   glDisable(GL_LIGHTING);
