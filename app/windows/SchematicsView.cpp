@@ -111,7 +111,8 @@ void _Init(Y3dWindow *, Y3dView *view)
     return;
   if (!_Initialized) {
     for (const _LinkImage &entry : _LinkImages)
-      *entry.Image = _WrapDescriptor(entry.Descriptor);
+      if (!*entry.Image)
+        *entry.Image = _WrapDescriptor(entry.Descriptor);
     _Initialized = 1;
   }
   auto *v = (Y3dSchematicsView *)view;

@@ -102,6 +102,7 @@ protected:
   {
     Y3dShadedSolidRenderer_class = savedSolid;
     _ClassFree();
+    Y3dGL_FontFree();
     GuiAppWindowTest::TearDown();
   }
 
