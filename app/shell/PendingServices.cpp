@@ -140,3 +140,6 @@ void Y3dTransformPanel_UpdateTranslationUI(Y3dTransformPanel *panel, uint32_t ax
 // The manipulators come with the 3D view's manipulator geometry: no handle
 // of the rotate manipulator is ever picked.
 Y3dManipulator Y3dp_RotateManipulator = {-1, nullptr};
+
+// The display keeps no drawing cache in views yet: a view has none to free.
+void Y3dView_FreeGLData(Y3dView *) {}

@@ -358,7 +358,9 @@ YObject *Y3dPanel_AddWindow(Y3dPanel *panel, const char *name, int32_t flags, in
       _ViewMenu(w, (Y3dViewClass *)viewClass);
     if (headerMask & Y3DPHEADER_CAMERA_MENU)
       _CameraMenu(w);
-    for (int64_t i = 0; i < window->Views_Count; i++) {
+    // The views' own header widgets are header items too: a window made
+    // without any (mask 0) gets none.
+    for (int64_t i = 0; headerMask && i < window->Views_Count; i++) {
       auto *cls = (Y3dViewClass *)window->Views[i]->Header.Class;
       if (cls && cls->WindowHeaderGUI)
         cls->WindowHeaderGUI(window);

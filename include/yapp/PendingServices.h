@@ -132,6 +132,11 @@ typedef struct Y3dTransformPanelUpdateUICall {
 extern int64_t Y3dTransformPanel_UpdateUI_Calls;
 extern Y3dTransformPanelUpdateUICall Y3dTransformPanel_LastUpdateUI;
 
+/* The display's drawing cache of a view (its GLData): freed and cleared;
+   nothing when there is none. */
+typedef struct Y3dView Y3dView;
+void Y3dView_FreeGLData(Y3dView *view);
+
 Y_END_DECLS
 
 #endif
