@@ -1,19 +1,25 @@
 // Makes the meshes of the runnable tree's Data folder and writes them
 // through the program's own 3D-file modules: the light's bulb and the
-// camera's icon, as edge outlines.
+// camera's icon, as edge outlines, and the schematics view's icons as flat
+// shaded meshes (.hrc files); and the two schematics icons the program
+// carries inside itself, as native-format files the build embeds.
 //
-//   datagen <bin folder>
+//   datagen <bin folder> <built-in folder>
 //
-// The modules come from <bin folder>/3DIO/Formats.list; the files go into
-// <bin folder>/Data. The status is 0 when every file was written.
+// The modules come from <bin folder>/3DIO/Formats.list; the .hrc files go
+// into <bin folder>/Data, the .ylv files into <built-in folder>. The status
+// is 0 when every file was written.
 #include <math.h>
 #include <stdio.h>
 #include <string.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "y3d/IO.h"
+#include "y3d/Material.h"
+#include "y3d/Shader.h"
 #include "y3d/Library.h"
 #include "y3d/Mesh.h"
 #include "y3d/Node.h"
@@ -85,23 +91,38 @@ _Outline _Camera(void)
   return o;
 }
 
-// A model of the name holding the outline as a mesh.
-Y3dModel *_Model(const char *name, const _Outline &o)
+// A model of the name holding a mesh of the name with the points (x, y, z
+// each) as its vertices; the mesh in *mesh. Null without memory.
+Y3dModel *_MeshModel(const char *name, const std::vector<float> &points, Y3dMesh **mesh)
 {
   auto *model = (Y3dModel *)YObject_New(&Y3dModel_class);
   if (!model)
     return nullptr;
   YObject_SetName(&model->Node.Header, strdup(name), 0);
-  auto *mesh = (Y3dMesh *)Y3dModel_AddObject(model, &Y3dMesh_class);
-  const int64_t n = (int64_t)o.Points.size() / 3, e = (int64_t)o.Segments.size() / 2;
-  if (!mesh || !Y3dMesh_VerticesAdd(mesh, n) || !Y3dMesh_EdgesAdd(mesh, e, 1)) {
+  *mesh = (Y3dMesh *)Y3dModel_AddObject(model, &Y3dMesh_class);
+  const int64_t n = (int64_t)points.size() / 3;
+  if (!*mesh || !Y3dMesh_VerticesAdd(*mesh, n)) {
     Y3dNodeHrc_Free(&model->Node);
     return nullptr;
   }
-  YObject_SetName(&mesh->VertexGeometry.Geometry.Object.Header, strdup(name), 0);
-  Y3dVertexGeometry *g = &mesh->VertexGeometry;
+  YObject_SetName(&(*mesh)->VertexGeometry.Geometry.Object.Header, strdup(name), 0);
+  Y3dVertexGeometry *g = &(*mesh)->VertexGeometry;
   for (int64_t i = 0; i < n; i++)
-    memcpy((char *)g->Vertices + i * g->VertexSize, &o.Points[3 * i], 3 * sizeof(float));
+    memcpy((char *)g->Vertices + i * g->VertexSize, &points[3 * i], 3 * sizeof(float));
+  return model;
+}
+
+// A model of the name holding the outline as a mesh.
+Y3dModel *_Model(const char *name, const _Outline &o)
+{
+  Y3dMesh *mesh = nullptr;
+  Y3dModel *model = _MeshModel(name, o.Points, &mesh);
+  const int64_t e = (int64_t)o.Segments.size() / 2;
+  if (!model || !Y3dMesh_EdgesAdd(mesh, e, 1)) {
+    if (model)
+      Y3dNodeHrc_Free(&model->Node);
+    return nullptr;
+  }
   for (int64_t i = 0; i < e; i++) {
     mesh->Edges[i].Start = o.Segments[2 * i];
     mesh->Edges[i].End = o.Segments[2 * i + 1];
@@ -110,32 +131,276 @@ Y3dModel *_Model(const char *name, const _Outline &o)
   return model;
 }
 
+// ---- The schematics icons ----
+//
+// Flat shaded meshes in layout units, one poly group per colour, lying in
+// the frames the schematics view outlines them with: a node frame of
+// 3.6 x 0.8 about the item's position, an object frame of the same span
+// with pointed ends, and round expand buttons centred on the point where the
+// links leave. The item's name is printed from x = -0.9 onwards, so each
+// icon's picture sits left of it and the plate behind the name stays dark.
+
+struct _Rgb {
+  float R, G, B;
+};
+
+// A mesh being drawn: points, and triangles by colour.
+struct _Flat {
+  std::vector<float> Points;
+  std::vector<std::pair<_Rgb, std::vector<int32_t>>> Groups;
+  std::vector<int32_t> &Group(_Rgb c)
+  {
+    for (auto &g : Groups)
+      if (g.first.R == c.R && g.first.G == c.G && g.first.B == c.B)
+        return g.second;
+    Groups.push_back({c, {}});
+    return Groups.back().second;
+  }
+  int32_t Point(float x, float y, float z)
+  {
+    Points.insert(Points.end(), {x, y, z});
+    return (int32_t)(Points.size() / 3 - 1);
+  }
+  // A convex polygon facing +z, its points counter-clockwise.
+  void Polygon(_Rgb c, const std::vector<std::pair<float, float>> &points, float z)
+  {
+    std::vector<int32_t> ids;
+    for (const auto &[x, y] : points)
+      ids.push_back(Point(x, y, z));
+    std::vector<int32_t> &t = Group(c);
+    for (size_t i = 1; i + 1 < ids.size(); i++)
+      t.insert(t.end(), {ids[0], ids[i], ids[i + 1]});
+  }
+  void Rect(_Rgb c, float x0, float y0, float x1, float y1, float z)
+  {
+    Polygon(c, {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}, z);
+  }
+  void Disc(_Rgb c, float cx, float cy, float r, float z, int n = 20)
+  {
+    std::vector<std::pair<float, float>> points;
+    for (int i = 0; i < n; i++) {
+      const float a = 2 * (float)M_PI * (float)i / (float)n;
+      points.push_back({cx + r * cosf(a), cy + r * sinf(a)});
+    }
+    Polygon(c, points, z);
+  }
+  // A band of the width along the points.
+  void Band(_Rgb c, const std::vector<std::pair<float, float>> &points, float width, float z)
+  {
+    for (size_t i = 0; i + 1 < points.size(); i++) {
+      const auto [x0, y0] = points[i];
+      const auto [x1, y1] = points[i + 1];
+      const float dx = x1 - x0, dy = y1 - y0, l = hypotf(dx, dy);
+      if (l <= 0)
+        continue;
+      const float nx = -dy / l * width * 0.5f, ny = dx / l * width * 0.5f;
+      Polygon(c, {{x0 - nx, y0 - ny}, {x1 - nx, y1 - ny}, {x1 + nx, y1 + ny}, {x0 + nx, y0 + ny}},
+              z);
+    }
+  }
+};
+
+_Rgb _Lighter(_Rgb c, float f)
+{
+  return {std::min(1.0f, c.R * f), std::min(1.0f, c.G * f), std::min(1.0f, c.B * f)};
+}
+
+// The plate behind the name: the node frame with rounded corners, or the
+// object frame's six points, a little inside the outline.
+void _NodePlate(_Flat &f, _Rgb c)
+{
+  std::vector<std::pair<float, float>> points;
+  const float hx = 1.76f, hy = 0.36f, r = 0.12f;
+  const float cx[4] = {hx - r, -hx + r, -hx + r, hx - r}, cy[4] = {hy - r, hy - r, -hy + r, -hy + r};
+  for (int k = 0; k < 4; k++)
+    for (int i = 0; i <= 4; i++) {
+      const float a = (float)M_PI * 0.5f * ((float)k + (float)i / 4);
+      points.push_back({cx[k] + r * cosf(a), cy[k] + r * sinf(a)});
+    }
+  f.Polygon(c, points, 0);
+}
+
+void _ObjectPlate(_Flat &f, _Rgb c)
+{
+  f.Polygon(c, {{1.76f, 0}, {1.58f, 0.36f}, {-1.58f, 0.36f}, {-1.76f, 0}, {-1.58f, -0.36f},
+                {1.58f, -0.36f}},
+            0);
+}
+
+// Where an icon's picture is centred, left of the name.
+constexpr float _SymbolX = -1.3f, _Z1 = 0.02f, _Z2 = 0.03f;
+
+// One icon: a plate and a picture in the normal or the highlighted colours.
+using _Painter = void (*)(_Flat &f, bool highlighted);
+
+const _Rgb _NodeBlue{0.16f, 0.29f, 0.45f}, _ObjectTeal{0.13f, 0.36f, 0.38f},
+    _GroupGreen{0.10f, 0.32f, 0.12f}, _Pale{0.78f, 0.86f, 0.94f}, _White{1, 1, 1},
+    _Gold{0.95f, 0.78f, 0.30f}, _Ink{0.08f, 0.08f, 0.10f};
+
+_Rgb _Plate(_Rgb c, bool highlighted)
+{
+  return highlighted ? _Lighter(c, 1.6f) : c;
+}
+
+_Rgb _Picture(_Rgb c, bool highlighted)
+{
+  return highlighted ? _Lighter(c, 1.25f) : c;
+}
+
+// A model: a cube seen from a corner, three faces in three shades.
+void _ModelIcon(_Flat &f, bool h)
+{
+  _NodePlate(f, _Plate(_NodeBlue, h));
+  const float x = _SymbolX, s = 0.26f, c = 0.866f * s;
+  const _Rgb top = _Picture(_Pale, h), left = _Lighter(top, 0.75f), right = _Lighter(top, 0.55f);
+  f.Polygon(top, {{x, 0}, {x + c, s * 0.5f}, {x, s}, {x - c, s * 0.5f}}, _Z1);
+  f.Polygon(left, {{x - c, s * 0.5f}, {x - c, -s * 0.5f}, {x, -s}, {x, 0}}, _Z1);
+  f.Polygon(right, {{x, 0}, {x, -s}, {x + c, -s * 0.5f}, {x + c, s * 0.5f}}, _Z1);
+}
+
+// A joint: a bone, a bar with two knobs at each end.
+void _JointIcon(_Flat &f, bool h)
+{
+  _NodePlate(f, _Plate({0.30f, 0.21f, 0.42f}, h));
+  const _Rgb bone = _Picture({0.92f, 0.88f, 0.74f}, h);
+  const float x = _SymbolX;
+  f.Band(bone, {{x - 0.24f, -0.14f}, {x + 0.24f, 0.14f}}, 0.1f, _Z1);
+  for (const float sx : {-1.0f, 1.0f})
+    for (const float k : {-1.0f, 1.0f}) {
+      const float ex = x + sx * 0.25f, ey = sx * 0.15f;
+      f.Disc(bone, ex + k * 0.06f, ey - k * 0.06f, 0.075f, _Z1, 12);
+    }
+}
+
+// Cameras, point sets and faces: an eye-like ring.
+void _ObjectIcon(_Flat &f, bool h)
+{
+  _ObjectPlate(f, _Plate(_ObjectTeal, h));
+  f.Disc(_Picture(_Pale, h), _SymbolX, 0, 0.22f, _Z1);
+  f.Disc(_Plate(_ObjectTeal, h), _SymbolX, 0, 0.13f, _Z2);
+  f.Disc(_Picture(_White, h), _SymbolX, 0, 0.06f, _Z2 + 0.005f, 12);
+}
+
+// A mesh: a triangle cut into four.
+void _MeshIcon(_Flat &f, bool h)
+{
+  _ObjectPlate(f, _Plate(_ObjectTeal, h));
+  const _Rgb a = _Picture(_Pale, h), b = _Lighter(a, 0.7f);
+  const float x = _SymbolX, w = 0.3f, y0 = -0.24f, y1 = 0.26f, ym = (y0 + y1) / 2, g = 0.02f;
+  f.Polygon(a, {{x - w, y0}, {x - g, y0}, {x - w / 2 - g / 2, ym - g}}, _Z1);
+  f.Polygon(a, {{x + g, y0}, {x + w, y0}, {x + w / 2 + g / 2, ym - g}}, _Z1);
+  f.Polygon(a, {{x - w / 2 + g, ym + g}, {x + w / 2 - g, ym + g}, {x, y1}}, _Z1);
+  f.Polygon(b, {{x - w / 2 + g, ym - g}, {x, y0 + g}, {x + w / 2 - g, ym - g}}, _Z1);
+}
+
+// A poly group: one triangle on green.
+void _PolyGroupIcon(_Flat &f, bool h)
+{
+  _ObjectPlate(f, _Plate(_GroupGreen, h));
+  const float x = _SymbolX;
+  f.Polygon(_Picture({0.62f, 0.90f, 0.50f}, h), {{x - 0.26f, -0.22f}, {x + 0.26f, -0.22f}, {x, 0.24f}},
+            _Z1);
+}
+
+// A spline: an S-shaped curve with a control point at each end.
+void _SplineIcon(_Flat &f, bool h)
+{
+  _ObjectPlate(f, _Plate(_ObjectTeal, h));
+  const _Rgb ink = _Picture(_Gold, h);
+  std::vector<std::pair<float, float>> curve;
+  for (int i = 0; i <= 16; i++) {
+    const float t = (float)i / 16;
+    curve.push_back({_SymbolX - 0.3f + 0.6f * t, 0.2f * sinf(2 * (float)M_PI * t)});
+  }
+  f.Band(ink, curve, 0.07f, _Z1);
+  f.Rect(_Picture(_Pale, h), _SymbolX - 0.36f, -0.06f, _SymbolX - 0.24f, 0.06f, _Z2);
+  f.Rect(_Picture(_Pale, h), _SymbolX + 0.24f, -0.06f, _SymbolX + 0.36f, 0.06f, _Z2);
+}
+
+// A light: a bulb with eight rays.
+void _LightIcon(_Flat &f, bool h)
+{
+  _ObjectPlate(f, _Plate(_ObjectTeal, h));
+  const _Rgb ink = _Picture(_Gold, h);
+  f.Disc(ink, _SymbolX, 0, 0.14f, _Z1);
+  for (int i = 0; i < 8; i++) {
+    const float a = 2 * (float)M_PI * (float)i / 8, c = cosf(a), s = sinf(a);
+    f.Band(ink, {{_SymbolX + 0.19f * c, 0.19f * s}, {_SymbolX + 0.3f * c, 0.3f * s}}, 0.05f, _Z1);
+  }
+}
+
+// The expand buttons: a disc with a bar, and a second one across for plus.
+void _Button(_Flat &f, bool h, bool plus)
+{
+  const _Rgb disc = h ? _Rgb{1.0f, 0.92f, 0.62f} : _Rgb{0.80f, 0.82f, 0.85f};
+  f.Disc(disc, 0, 0, 0.22f, 0, 24);
+  f.Rect(_Ink, -0.13f, -0.035f, 0.13f, 0.035f, 0.01f);
+  if (plus)
+    f.Rect(_Ink, -0.035f, -0.13f, 0.035f, 0.13f, 0.011f);
+}
+void _PlusIcon(_Flat &f, bool h) { _Button(f, h, true); }
+void _MinusIcon(_Flat &f, bool h) { _Button(f, h, false); }
+
+// A model of the name holding the drawing as a shaded mesh, a poly group
+// and a material per colour.
+Y3dModel *_ShadedModel(const char *name, const _Flat &d)
+{
+  Y3dMesh *mesh = nullptr;
+  Y3dModel *model = _MeshModel(name, d.Points, &mesh);
+  if (!model)
+    return nullptr;
+  for (const auto &[color, triangles] : d.Groups) {
+    Y3dPolyGroup *group = Y3dMesh_PolyGroupAdd(mesh);
+    Y3dMaterial *material = Y3dMaterial_New(Y3dPhongShader_class);
+    if (!group || !material || !Y3dPolyGroup_AddPolygons(group, (int64_t)triangles.size() / 3)) {
+      if (material)
+        _Y_Delete(&material->Header);
+      Y3dNodeHrc_Free(&model->Node);
+      return nullptr;
+    }
+    auto *phong = (Y3dPhongShader *)material->Shader;
+    phong->Diffuse.R = color.R, phong->Diffuse.G = color.G, phong->Diffuse.B = color.B;
+    phong->Ambient.R = 0.4f * color.R, phong->Ambient.G = 0.4f * color.G,
+    phong->Ambient.B = 0.4f * color.B;
+    phong->Specular.R = phong->Specular.G = phong->Specular.B = 0.15f;
+    phong->Shininess = 12;
+    material->Header.RefCnt++;
+    group->Material = material;
+    for (size_t t = 0; t < triangles.size() / 3; t++)
+      Y3dPolygon_SetAsTriangle(&group->Polygons[t], group->Base.VertexNodeSize,
+                               triangles[3 * t], triangles[3 * t + 1], triangles[3 * t + 2]);
+  }
+  Y3dMesh_RecomputePolygonNormals(mesh);
+  Y3dMesh_CreateRenderablePolygons(mesh, 1);
+  Y3dNodeHrc_UpdateMatrices(&model->Node, 0);
+  return model;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-  if (argc != 2) {
-    fprintf(stderr, "Usage: datagen <bin folder>\n");
+  if (argc != 3) {
+    fprintf(stderr, "Usage: datagen <bin folder> <built-in folder>\n");
     return 2;
   }
-  const std::string bin = argv[1];
+  const std::string bin = argv[1], builtIn = argv[2];
   Y3d_Init();
-  if (Y3d_PluginsLoad((bin + "/3DIO").c_str(), "Formats.list") != 0 ||
-      !Y3dIOModule_ByFileNameExtension(".hrc", Y3d_3DHierarchyFileFormats,
-                                       Y3d_3DHierarchyFileFormats_Count, Y3DIO_NEEDS_SAVE)) {
-    fprintf(stderr, "datagen: no 3D-file module writes .hrc files\n");
-    return 1;
-  }
-  struct File {
-    const char *Name, *Model;
-    _Outline Outline;
-  };
-  const File files[] = {{"YBulb.hrc", "YBulb", _Bulb()}, {"YCamera.hrc", "YCamera", _Camera()}};
+  const bool loaded = Y3d_PluginsLoad((bin + "/3DIO").c_str(), "Formats.list") == 0;
+  for (const char *extension : {".hrc", ".ylv"})
+    if (!loaded || !Y3dIOModule_ByFileNameExtension(extension, Y3d_3DHierarchyFileFormats,
+                                         Y3d_3DHierarchyFileFormats_Count, Y3DIO_NEEDS_SAVE)) {
+      fprintf(stderr, "datagen: no 3D-file module writes %s files\n", extension);
+      return 1;
+    }
   int status = 0;
-  for (const File &f : files) {
-    const std::string path = bin + "/Data/" + f.Name;
-    Y3dModel *model = _Model(f.Model, f.Outline);
+  // Writes the model to the path and frees it. The model is held while it
+  // is written, as a scene holds its roots: the native writer takes and
+  // lets go references of what it writes.
+  auto save = [&status](const std::string &path, Y3dModel *model) {
     char written[Y3DIO_PATH_MAX + 1];
+    if (model)
+      model->Node.Header.RefCnt++;
     const int32_t result =
         model ? Y3dNodeHrc_SaveToFile(path.c_str(), written, sizeof written, nullptr,
                                       &model->Node, nullptr, nullptr)
@@ -144,8 +409,36 @@ int main(int argc, char **argv)
       fprintf(stderr, "datagen: %s not written: %s\n", path.c_str(), YResult_ToString(result));
       status = 1;
     }
-    if (model)
+    if (model) {
+      model->Node.Header.RefCnt--;
       Y3dNodeHrc_Free(&model->Node);
-  }
+    }
+  };
+  struct File {
+    const char *Name, *Model;
+    _Outline Outline;
+  };
+  const File files[] = {{"YBulb.hrc", "YBulb", _Bulb()}, {"YCamera.hrc", "YCamera", _Camera()}};
+  for (const File &f : files)
+    save(bin + "/Data/" + f.Name, _Model(f.Model, f.Outline));
+  // Each icon in its normal look and, with "H" after its name, highlighted.
+  struct Icon {
+    const char *Name;
+    _Painter Paint;
+    bool BuiltIn;
+  };
+  const Icon icons[] = {{"YSchemModel", _ModelIcon, false},   {"YSchemJoint", _JointIcon, false},
+                        {"YSchemObject", _ObjectIcon, false}, {"YSchemPolyGroup", _PolyGroupIcon, false},
+                        {"YSchemMesh", _MeshIcon, false},     {"YPlus", _PlusIcon, false},
+                        {"YMinus", _MinusIcon, false},        {"YSchemSpline", _SplineIcon, true},
+                        {"YSchemLight", _LightIcon, true}};
+  for (const Icon &icon : icons)
+    for (const bool highlighted : {false, true}) {
+      const std::string name = std::string(icon.Name) + (highlighted ? "H" : "");
+      _Flat drawing;
+      icon.Paint(drawing, highlighted);
+      save(icon.BuiltIn ? builtIn + "/" + name + ".ylv" : bin + "/Data/" + name + ".hrc",
+           _ShadedModel(name.c_str(), drawing));
+    }
   return status;
 }
