@@ -96,6 +96,7 @@ void BM_GraphvizDot(benchmark::State &state)
 BENCHMARK(BM_SchematicsLayout)
     ->ArgNames({"deep", "nodes"})
     ->ArgsProduct({{WIDE, DEEP}, {10000, 100000}})
+    ->Args({DEEP, 1000000}) // far past the caches: the time per item stays
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GraphvizDot)
     ->ArgNames({"deep", "nodes"})
