@@ -86,7 +86,7 @@ Y3dObjectClass Y3dCamera_class = {
   .Reserved2 = nullptr,
   .Reserved3 = nullptr,
   .RepresentativeGeometry = nullptr,
-  .Reserved4 = nullptr,
+  .SchematicsIcons = nullptr,
 };
 
 void Y3dCamera_Init(Y3dCamera *camera)

@@ -225,7 +225,7 @@ Y3dObjectClass Y3dFace_class = {
   .Reserved2 = nullptr,
   .Reserved3 = nullptr,
   .RepresentativeGeometry = nullptr,
-  .Reserved4 = nullptr,
+  .SchematicsIcons = nullptr,
 };
 
 // ---- Contours ----

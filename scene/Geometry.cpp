@@ -95,7 +95,7 @@ Y3dObjectClass Y3dGeometry_class = {
   .Reserved2 = nullptr,
   .Reserved3 = nullptr,
   .RepresentativeGeometry = nullptr,
-  .Reserved4 = nullptr,
+  .SchematicsIcons = nullptr,
 };
 
 // ---- Boxes ----

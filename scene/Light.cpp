@@ -113,7 +113,7 @@ Y3dObjectClass Y3dLight_class = {
   .Reserved2 = nullptr,
   .Reserved3 = nullptr,
   .RepresentativeGeometry = nullptr,
-  .Reserved4 = nullptr,
+  .SchematicsIcons = nullptr,
 };
 
 YClass Y3dAreaLight_class = {(char *)"Y3dAreaLight", sizeof(Y3dAreaLight), nullptr, nullptr, 0,

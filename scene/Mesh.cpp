@@ -301,7 +301,7 @@ Y3dObjectClass Y3dMesh_class = {
   .Reserved2 = nullptr,
   .Reserved3 = nullptr,
   .RepresentativeGeometry = nullptr,
-  .Reserved4 = nullptr,
+  .SchematicsIcons = nullptr,
 };
 
 void _MappersClearViewFlags(Y3dMesh *mesh, uint8_t bits)

@@ -2,6 +2,7 @@
 // the components of nodes, and the built-in "Constraint" and
 // "OldInterestPoint" classes.
 #include "y3d/Component.h"
+#include "y3d/Basics.h"
 #include "y3d/Node.h"
 #include "ComponentList.h"
 
@@ -107,7 +108,7 @@ void Y3dNodeComponent_ClassesFree(void)
       cls->GUI(nullptr, nullptr, nullptr, nullptr, Y3DCOMPONENT_GUI_FREE);
     if (Y3dNodeComponentClass_GUIFreeFunc)
       Y3dNodeComponentClass_GUIFreeFunc(cls);
-    free(cls->SchematicsIcons);
+    Y3d_SchematicsIconsFree((Y3dSchematicsIcons *)cls->SchematicsIcons);
     y3d_component::FreeClass(cls);
   }
   free(Y3dNodeComponent_Classes);

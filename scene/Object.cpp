@@ -30,13 +30,13 @@
 void Y3dSchemObject_Init(Y3dSchemObject *record)
 {
   memset(record, 0, sizeof *record);
-  record->Scale = 1.0f;
+  record->BranchSize = 1.0f;
   record->BranchExpanded = 1;
 }
 
 void Y3dSchemObject_FreeContents(Y3dSchemObject *record)
 {
-  YLst_ObjectsFreeA(&record->Objects, &record->Objects_Count, &record->Objects_CountAllocated);
+  YLst_ObjectsFreeA(&record->Links, &record->Links_Count, &record->Links_CountAllocated);
 }
 
 int _Y3dBaseObject_Init(Y3dBaseObject *item)
@@ -160,7 +160,7 @@ Y3dObjectClass Y3dObject_class = {
   .Reserved2 = nullptr,
   .Reserved3 = nullptr,
   .RepresentativeGeometry = nullptr,
-  .Reserved4 = nullptr,
+  .SchematicsIcons = nullptr,
 };
 
 // ---- Locks ----

@@ -107,7 +107,7 @@ Y3dObjectClass Y3dPointSet_class = {
   .Reserved2 = nullptr,
   .Reserved3 = nullptr,
   .RepresentativeGeometry = nullptr,
-  .Reserved4 = nullptr,
+  .SchematicsIcons = nullptr,
 };
 
 void *Y3dPointSet_PointsAdd(Y3dPointSet *set, int64_t n)

@@ -85,7 +85,7 @@ uint8_t Y3dScene_UnhighlightAll(Y3dScene *scene, uint32_t flags)
   y3d_scene::ForEachNode(scene, [&](Y3dNode *node) {
     if (flags & Y3DUNHIGHLIGHT_NODES) {
       any |= _Clear(node->Highlight);
-      node->Base.Schem.Highlight = 0;
+      node->Base.Schem.Highlighted = 0;
     }
     if (!y3d_scene::IsModel(node))
       return;
@@ -93,7 +93,7 @@ uint8_t Y3dScene_UnhighlightAll(Y3dScene *scene, uint32_t flags)
     for (int64_t i = 0; i < model->Objects_Count; i++) {
       Y3dObject *object = model->Objects[i];
       any |= _Clear(object->Highlight);
-      object->Base.Schem.Highlight = 0;
+      object->Base.Schem.Highlighted = 0;
       if (!_Y_IsSubClass(object->Header.Class, &Y3dMesh_class.Core))
         continue;
       Y3dMesh *mesh = (Y3dMesh *)object;

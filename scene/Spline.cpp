@@ -178,7 +178,7 @@ Y3dObjectClass Y3dSpline_class = {
   .Reserved2 = nullptr,
   .Reserved3 = nullptr,
   .RepresentativeGeometry = nullptr,
-  .Reserved4 = nullptr,
+  .SchematicsIcons = nullptr,
 };
 
 const Y3dSplineFieldMap Y3dSpline_fieldMap = {

@@ -14,6 +14,7 @@
 #include "y3d/Scene.h"
 #include "y3d/SceneQueries.h"
 #include "yapp/PendingServices.h"
+#include "yapp/Schematics.h"
 #include "yapp/SceneFiles.h"
 #include "yapp/Prefs.h"
 #include "ygl/GLRenderers.h"

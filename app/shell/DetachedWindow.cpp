@@ -12,6 +12,7 @@
 #include "xy/Resources.h"
 #include "xy/Strings.h"
 #include "yapp/PendingServices.h"
+#include "yapp/Schematics.h"
 #include "yapp/Shell.h"
 #include "yapp/Window.h"
 #include "yapp/WindowServices.h"

@@ -55,7 +55,6 @@ int Y3dpMCB_Display_Controls(XyWidget *, void *clientData, void *)
 void Y3dp_RemoveBuiltInFunctionsGUI(void) { Y3dp_CameraFree(); }
 
 // The 3D windows' services of a panel.
-void Y3dScene_LayoutOnSchematics(Y3dScene *, int) {}
 int32_t Y3dp_StopMovePoint(void) { return 0; }
 void *Y3dJointNodeComponent_GUI(void *, void *, void *, void *, int) { return nullptr; }
 

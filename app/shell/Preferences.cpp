@@ -98,8 +98,10 @@ void Y3dp_PreferencesInit(int, char **)
   p.DeleteVerticesMode[0] = 2;
   p.DeleteVerticesMode[1] = 1;
   p.Schematics_Autoframe = 1;
-  const uint8_t layout[4] = {2, 3, 1, 1};
-  memcpy(p.SchematicsLayout, layout, sizeof layout);
+  p.Schematics_Orientation = 2;
+  p.Schematics_LinkStyle = 3;
+  p.Schematics_ShowObjects = 1;
+  p.Schematics_ShowPolyGroups = 1;
   p.DeleteSelection_DeleteSelectedPoints = 0;
   p.DeleteSelection_DeleteSelectedEdges = 0;
   p.DeleteSelection_DeleteUnusedVertices = 1;

@@ -32,6 +32,7 @@
 #include "y3d/Shader.h"
 #include "y3d/Texture.h"
 #include "yapp/PendingServices.h"
+#include "yapp/Schematics.h"
 #include "yapp/Prefs.h"
 #include "yapp/Shell.h"
 #include "yapp/Status.h"

@@ -203,7 +203,7 @@ static YResource _SceneSettings[] = {
     _Bool("ShowLampsInWireMode", &P.ShowLampsInWireMode),
     _Bool("ShowLampsInSolidMode", &P.ShowLampsInSolidMode),
     _Bool("Schematics_Autoframe", &P.Schematics_Autoframe),
-    _At("SchematicsLayout", YRESTYPE_UINT8, P.SchematicsLayout, 4),
+    _At("SchematicsLayout", YRESTYPE_UINT8, &P.Schematics_Orientation, 4),
     _Int("MaxUndoSteps", &P.MaxUndoSteps),
     _Double("CurrentFrame", &P.CurrentFrame),
     _Double("StartFrame", &P.StartFrame),

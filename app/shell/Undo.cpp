@@ -10,6 +10,7 @@
 #include "y3d/Change.h"
 #include "y3d/SceneQueries.h"
 #include "yapp/PendingServices.h"
+#include "yapp/Schematics.h"
 #include "yapp/Shell.h"
 #include "yapp/Status.h"
 #include "yapp/WindowServices.h"

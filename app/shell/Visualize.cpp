@@ -10,6 +10,7 @@
 #include "y3d/SceneQueries.h"
 #include "y3d/VertexGeometry.h"
 #include "yapp/PendingServices.h"
+#include "yapp/Schematics.h"
 #include "yrender/Accelerator.h"
 
 namespace {

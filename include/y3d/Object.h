@@ -58,16 +58,26 @@ enum {
   Y3DCOPY_LODS = 0x80         /* a geometry's levels of detail are copied */
 };
 
-/* What the schematics view keeps for an item. */
+/* Where a link meets an item's icon, relative to the item's Pos. */
+typedef struct Y3dSchemAnchor {
+  float Position[3];              /* the third is always 0 */
+  uint32_t Reserved;
+} Y3dSchemAnchor;
+
+/* What the schematics layout and view keep for an item: its place in the
+   tree of icons and the link curves drawn to it. */
 typedef struct Y3dSchemObject {
-  YObject **Objects;              /* one reference each */
-  int64_t Objects_Count;
-  int64_t Objects_CountAllocated;
-  float Scale;                    /* 1.0 after init */
-  float Layout[8];                /* layout state of the schematics view */
-  uint8_t BranchExpanded;         /* 1 after init */
-  uint8_t Highlight;              /* set while the pointer is over the item */
-  uint8_t Reserved;
+  YObject **Links;                /* cached link curves by link index; one reference each */
+  int64_t Links_Count;
+  int64_t Links_CountAllocated;
+  float BranchSize;               /* width of the item's subtree in layout units; 1.0 after init */
+  float RelPos[3];                /* offset from the parent item in the tree's frame */
+  float Pos[3];                   /* absolute position in layout space */
+  Y3dSchemAnchor InAnchor;        /* where the link from the parent arrives */
+  Y3dSchemAnchor OutAnchor;       /* where the links to the children leave */
+  uint8_t BranchExpanded;         /* 1 after init; 0 hides the children */
+  uint8_t Highlighted;            /* set while the pointer is over the item's button */
+  uint8_t Drawn;                  /* set once the item is drawn in a redraw */
 } Y3dSchemObject;
 
 /* The fields that follow the object header in every scene object and node. */
@@ -125,7 +135,7 @@ struct Y3dObjectClass {
   Y3dObjectSlotFunc Reserved2;
   Y3dObjectSlotFunc Reserved3;
   YObject *RepresentativeGeometry; /* stands for objects of the class; may be null */
-  void *Reserved4;
+  struct Y3dSchematicsIcons *SchematicsIcons; /* the icons of the schematics view; may be null */
 };
 
 extern Y3dObjectClass Y3dObject_class;

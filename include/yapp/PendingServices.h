@@ -68,9 +68,6 @@ extern int64_t Y3dNode_Edit_Calls;
 extern Y3dNodeComponentClass *Y3dNode_Edit_LastClass;
 Y3dNode *Y3dNodePanel_GetNode(void *dialog);
 
-/* The scene's layout on the schematics view. */
-void Y3dScene_LayoutOnSchematics(Y3dScene *scene, int relayout);
-
 /* The transform operators (loaded from the data directory), a panel's
    transform panel and its record, and the time panel. */
 int Y3dp_TransformsInit(const char *dataDirectory);

@@ -138,7 +138,12 @@ typedef struct Y3dpPrefs {
   uint8_t StereoEnabled;
   uint8_t DeleteVerticesMode[2];
   uint8_t Schematics_Autoframe;
-  uint8_t SchematicsLayout[4];          /* link drawing and layout of the schematics view */
+  /* The schematics layout, shared by every schematics view; the four bytes
+     are kept together (the scene settings store them as one array). */
+  uint8_t Schematics_Orientation;       /* 1 children below, 2 children to the right */
+  uint8_t Schematics_LinkStyle;         /* 1 straight, 2 perpendicular, 3 curves */
+  uint8_t Schematics_ShowObjects;       /* 1: objects under their models */
+  uint8_t Schematics_ShowPolyGroups;    /* 1: poly groups under their meshes */
   uint8_t DeleteSelection_DeleteSelectedPoints;
   uint8_t DeleteSelection_DeleteSelectedEdges;
   uint8_t DeleteSelection_DeleteUnusedVertices;

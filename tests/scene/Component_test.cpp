@@ -224,7 +224,7 @@ TEST_F(ComponentTest, NodeClassesTellTheirPanelsWhenTheyGo)
   Y3dNodeComponentClass *cls = Y3dNodeComponent_ClassRegister(&d);
   EXPECT_EQ(cls->ComponentFlags, 31);
   EXPECT_EQ(cls->Draw1Flags, 0);
-  cls->SchematicsIcons = malloc(16);
+  cls->SchematicsIcons = Y3d_SchematicsIconsNew();
   Y3dNodeComponent_ClassDeactivate(cls);
   EXPECT_EQ(g_guiReasons, std::vector<int>{Y3DCOMPONENT_GUI_DEACTIVATE});
   EXPECT_EQ(cls->Draw1, nullptr);

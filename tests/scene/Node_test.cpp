@@ -49,7 +49,7 @@ TEST(Y3dNode, InitGivesTheDocumentedState)
   EXPECT_EQ(node->Visible, 1);
   EXPECT_EQ(node->BranchOutputsEnabled, 1);
   EXPECT_EQ(node->Base.OutputsEnabled, 1);
-  EXPECT_EQ(node->Base.Schem.Scale, 1.0f);
+  EXPECT_EQ(node->Base.Schem.BranchSize, 1.0f);
   EXPECT_EQ(node->Determinant, 1.0f);
   EXPECT_TRUE(Y3dMatrix_Equal(node->GlobalMatrix, Y3d_IdentityMatrix));
   Release(node);

@@ -38,11 +38,11 @@ TEST(Y3dScene_UnhighlightAll, WhatEachFlagClears)
 
   // The node's highlight only with flag 1; its schematics byte does not count.
   h.M->Node.Highlight = 1;
-  h.M->Node.Base.Schem.Highlight = 1;
+  h.M->Node.Base.Schem.Highlighted = 1;
   EXPECT_EQ(Y3dScene_UnhighlightAll(h.S, 0x80), 0);
   EXPECT_EQ(h.M->Node.Highlight, 1);
   EXPECT_EQ(Y3dScene_UnhighlightAll(h.S, 1), 1);
-  EXPECT_EQ(h.M->Node.Highlight | h.M->Node.Base.Schem.Highlight, 0);
+  EXPECT_EQ(h.M->Node.Highlight | h.M->Node.Base.Schem.Highlighted, 0);
 
   // Objects always; without a current anim stack flag 0x80 does nothing more.
   h.Mesh.V.Geometry.Object.Highlight = 1;
