@@ -133,6 +133,25 @@ Y3dSchematicsIcons *_SchemObjectIcons(const Y3dObject *object)
   return object ? ((const Y3dObjectClass *)object->Header.Class)->SchematicsIcons : nullptr;
 }
 
+void _FreeIcons(void)
+{
+  for (Y3dObject **button : {&_PlusGeometry, &_PlusHGeometry, &_MinusGeometry, &_MinusHGeometry}) {
+    Y3dObject *object = *button;
+    *button = nullptr;
+    if (object)
+      _Y_Delete((YObject *)object);
+  }
+  for (Y3dSchematicsIcons **owner :
+       {_SchemNodeClassIconsSlot(&Y3dModel_class), &Y3dCamera_class.SchematicsIcons,
+        &Y3dPointSet_class.SchematicsIcons, &Y3dFace_class.SchematicsIcons,
+        &Y3dSpline_class.SchematicsIcons, &Y3dMesh_class.SchematicsIcons,
+        &Y3dLight_class.SchematicsIcons, &_Y3dPolyGroup_SchematicsIcons}) {
+    Y3dSchematicsIcons *set = *owner;
+    *owner = nullptr;
+    Y3d_SchematicsIconsFree(set);
+  }
+}
+
 void _CreateIcons(void)
 {
   const int64_t start = Y_GetNanoseconds();

@@ -42,6 +42,9 @@ Y3dSchematicsIcons **_SchemNodeClassIconsSlot(const YClass *cls);
 // Loads the icon sets and expand buttons (once, by the first layout; a file
 // that fails leaves its geometry null) and sets _3DIconsCreated.
 void _CreateIcons(void);
+// Releases the expand buttons and the icon sets of the model class, the
+// object classes and the poly groups, clearing each owner first.
+void _FreeIcons(void);
 
 // ---- Layout walk ----
 
@@ -56,6 +59,7 @@ struct _SchemIterator {
   float *Position;                  // the item's RelPos
   float Size;                       // the item's BranchSize, 1.0 for a poly group
   _SchemKind Kind;
+  int64_t Index;                    // an object's or poly group's place in its Context's list
 };
 
 // The model under which the object is shown: the first model of its holding

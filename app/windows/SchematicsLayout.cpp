@@ -94,30 +94,31 @@ int64_t _NextShownObject(const Y3dModel *model, int64_t from)
   return -1;
 }
 
-int64_t _IndexOf(void *const *list, int64_t count, const void *item)
-{
-  for (int64_t i = 0; i < count; i++)
-    if (list[i] == item)
-      return i;
-  return -1;
-}
-
 _SchemIterator _NodeItem(Y3dNode *node)
 {
   return {&node->Header.Name, node, nullptr, node->Base.Schem.RelPos, node->Base.Schem.BranchSize,
-          _SCHEM_NODE};
+          _SCHEM_NODE, 0};
 }
 
-_SchemIterator _ObjectItem(Y3dObject *object, Y3dModel *model)
+// The object at list position index of the model (or, climbing from a poly
+// group, wherever it stands in the model's list).
+_SchemIterator _ObjectItem(Y3dModel *model, int64_t index, Y3dObject *object = nullptr)
 {
+  if (!object)
+    object = model->Objects[index];
+  else
+    index = model ? YLst_PointerGetIndex((void *const *)model->Objects, model->Objects_Count,
+                                         object)
+                  : -1;
   return {&object->Header.Name, object, model, object->Base.Schem.RelPos,
-          object->Base.Schem.BranchSize, _SCHEM_OBJECT};
+          object->Base.Schem.BranchSize, _SCHEM_OBJECT, index};
 }
 
-_SchemIterator _PolyGroupItem(Y3dPolyGroup *group, Y3dMesh *mesh)
+_SchemIterator _PolyGroupItem(Y3dMesh *mesh, int64_t index)
 {
+  Y3dPolyGroup *group = mesh->PolyGroups[index];
   return {&group->Base.Header.Name, group, mesh, group->SchematicsRecord.RelPos, 1.0f,
-          _SCHEM_POLYGROUP};
+          _SCHEM_POLYGROUP, index};
 }
 
 // The item's first shown child, into out; false when it has none.
@@ -137,12 +138,12 @@ bool _FirstChild(const _SchemIterator &it, const _Settings &s, _SchemIterator *o
     const int64_t first = _NextShownObject(model, 0);
     if (first < 0)
       return false;
-    *out = _ObjectItem(model->Objects[first], model);
+    *out = _ObjectItem(model, first);
     return true;
   }
   if (it.Kind == _SCHEM_OBJECT && _ShownPolyGroups((Y3dObject *)it.Item, s.ShowPolyGroups) > 0) {
     Y3dMesh *mesh = (Y3dMesh *)it.Item;
-    *out = _PolyGroupItem(mesh->PolyGroups[0], mesh);
+    *out = _PolyGroupItem(mesh, 0);
     return true;
   }
   return false;
@@ -163,7 +164,7 @@ bool _ParentItem(const _SchemIterator &it, _SchemIterator *out)
     return true;
   default: {
     Y3dMesh *mesh = (Y3dMesh *)it.Context;
-    *out = _ObjectItem((Y3dObject *)mesh, _SchemFirstVisibleHolder((Y3dObject *)mesh));
+    *out = _ObjectItem(_SchemFirstVisibleHolder((Y3dObject *)mesh), -1, (Y3dObject *)mesh);
     return true;
   }
   }
@@ -335,8 +336,9 @@ void _AutoFrame(Y3dScene *scene)
           !w->SchematicsViewRecord.AutoFrame)
         continue;
       // With no item shown there is nothing to frame.
+      Y3dViewSelectionBBoxFunc bbox = Y3dSchematicsView_class.SelectionBBox;
       Y3dBBox box{};
-      if (_SelectionBBox(scene, _ALL_ITEMS, &box.Min[0]) == 0)
+      if (!bbox || bbox(scene, _ALL_ITEMS, &box.Min[0]) == 0)
         continue;
       time = Y3dScene_FrameCameras(scene, &w->Window, &flown, &count, &box, _ALL_ITEMS);
       if (time == 0.0f)
@@ -399,24 +401,22 @@ _SchemIterator *_SchemNodeNextSibling(const _SchemIterator *it, int showObjects,
     const int64_t first = _NextShownObject(model, 0);
     if (first < 0)
       return nullptr;
-    *out = _ObjectItem(model->Objects[first], model);
+    *out = _ObjectItem(model, first);
     return out;
   }
   case _SCHEM_OBJECT: {
     Y3dModel *model = (Y3dModel *)it->Context;
-    const int64_t at = _IndexOf((void *const *)model->Objects, model->Objects_Count, it->Item);
-    const int64_t next = at < 0 ? -1 : _NextShownObject(model, at + 1);
+    const int64_t next = model && it->Index >= 0 ? _NextShownObject(model, it->Index + 1) : -1;
     if (next < 0)
       return nullptr;
-    *out = _ObjectItem(model->Objects[next], model);
+    *out = _ObjectItem(model, next);
     return out;
   }
   case _SCHEM_POLYGROUP: {
     Y3dMesh *mesh = (Y3dMesh *)it->Context;
-    const int64_t at = _IndexOf((void *const *)mesh->PolyGroups, mesh->PolyGroups_Count, it->Item);
-    if (at < 0 || at + 1 >= mesh->PolyGroups_Count)
+    if (it->Index + 1 >= mesh->PolyGroups_Count)
       return nullptr;
-    *out = _PolyGroupItem(mesh->PolyGroups[at + 1], mesh);
+    *out = _PolyGroupItem(mesh, it->Index + 1);
     return out;
   }
   default:
