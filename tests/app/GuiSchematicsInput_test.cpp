@@ -66,13 +66,15 @@ Y3dModel *NewModel(const char *name)
 // with something under them.
 void _Quad(const Y3dSchemObject &r, float dx, float halfWidth, float halfHeight)
 {
-  const float x = r.Pos[0] + dx, y = r.Pos[1];
-  glBegin(GL_QUADS);
-  glVertex3f(x - halfWidth, y - halfHeight, r.Pos[2]);
-  glVertex3f(x + halfWidth, y - halfHeight, r.Pos[2]);
-  glVertex3f(x + halfWidth, y + halfHeight, r.Pos[2]);
-  glVertex3f(x - halfWidth, y + halfHeight, r.Pos[2]);
-  glEnd();
+  const float x = r.Pos[0] + dx, y = r.Pos[1], z = r.Pos[2];
+  const float corners[4][3] = {{x - halfWidth, y - halfHeight, z},
+                               {x + halfWidth, y - halfHeight, z},
+                               {x + halfWidth, y + halfHeight, z},
+                               {x - halfWidth, y + halfHeight, z}};
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glVertexPointer(3, GL_FLOAT, 0, corners);
+  glDrawArrays(GL_QUADS, 0, 4);
+  glDisableClientState(GL_VERTEX_ARRAY);
 }
 void _Item(const Y3dSchemObject &r, bool buttons, bool hasButton)
 {
