@@ -63,10 +63,7 @@ XyString *_NodeText(const Y3dItem *item, int32_t what)
     if (what == 0)
       return text.Plain("Select Model ")
           .Name("[", name, "]")
-          .Plain("   ")
-          .Button("LMB", ": Node   ")
-          .Button("MMB", ": Branch   ")
-          .Button("RMB", ": Tree")
+          .NodeButtons()
           .Take();
     if (what >= 1 && what <= 3)
       return text.Plain("Select ").Plain(_Selects(what)).Name("[", name, "]").Take();

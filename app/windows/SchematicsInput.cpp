@@ -450,10 +450,7 @@ XyString *_Highlight(const Y3dItem &item)
     item.model->Node.Highlight = 1;
     return text.Plain("Select ModelA ")
         .Name("[", _NameOf(item.model), "]")
-        .Plain("   ")
-        .Button("LMB", ": Node   ")
-        .Button("MMB", ": Branch   ")
-        .Button("RMB", ": Tree")
+        .NodeButtons()
         .Take();
   }
   return nullptr;

@@ -26,6 +26,14 @@ public:
     Run(XyFontFIXEDWIDTH, (int)Y3dp_Prefs.PointerModeRGBA8pColor, button);
     return Plain(what);
   }
+  // What the three buttons select of a node.
+  _StatusText &NodeButtons()
+  {
+    return Plain("   ")
+        .Button("LMB", ": Node   ")
+        .Button("MMB", ": Branch   ")
+        .Button("RMB", ": Tree");
+  }
   // The string built so far, which the caller now owns (null when empty).
   XyString *Take() { return string; }
 
