@@ -121,3 +121,6 @@ uint32_t Y3dp_InteractiveTransformFree(void)
 }
 Y3dShapeSnapshot **Y3dp_ShapeSnapshots = nullptr;
 int64_t Y3dp_ShapeSnapshots_Count = 0;
+
+// The display keeps no drawing cache in views yet: a view has none to free.
+void Y3dView_FreeGLData(Y3dView *) {}

@@ -1,12 +1,565 @@
-// Drawing of the schematics view: icons, links, names and expand buttons.
-#include "SchematicsInternal.h"
+// The schematics view's drawing: the trees of icons the layout placed, with
+// their frames, names, expand buttons and the links between them in the
+// chosen style (straight, perpendicular or curved; the curves are kept in
+// each item's link cache until the layout moves it).
+#include "SchematicsDrawing.h"
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <math.h>
+#include <string.h>
+
+#include "xy/Font.h"
+#include "xy/GL.h"
+#include "y3d/Matrix.h"
+#include "y3d/Mesh.h"
+#include "y3d/Material.h"
+#include "y3d/PolyGroup.h"
+#include "y3d/Shader.h"
+#include "y3d/Spline.h"
+#include "y3d/Vector.h"
+#include "yapp/Prefs.h"
+#include "ycore/List.h"
+#include "ycore/Result.h"
+#include "ygl/Display.h"
+#include "ygl/GPUContext.h"
+#include "ygl/GeometryDraw.h"
+#include "yrender/Rendering.h"
 
 namespace y3d_schematics {
 
-int32_t _DrawScene(Y3dWindow *, Y3dDrawContext *, Y3dScene *, Y3dCamera *, Y3dModel *, uint32_t,
-                   uint32_t)
+_LinkDrawFunc _DrawLink = _DrawLinkShortest;
+
+namespace {
+
+// Draw-context colour slots: the colour after the wire colour (selected),
+// the selected geometry's wire, the fifth of that group (partly selected)
+// and the locked items' colour.
+constexpr int kSelectedSlot = 10, kSelectedGeometrySlot = 11, kPartlySelectedSlot = 13,
+              kLockedSlot = 22;
+
+const float kNodeColor[4] = {0.125f, 0.3125f, 0.5f, 1.0f};
+const float kObjectColor[4] = {0.12f, 0.47f, 0.5f, 1.0f};
+const float kPolyGroupColor[4] = {0, 0.36f, 0, 1};
+
+// Change flags that ask the view to draw: SELECTION, the hierarchy and
+// object bits and the schematics' own 0x2000000.
+constexpr uint32_t kRedrawFlags = 0x2000293;
+// Redraw reason of a window that must draw whatever changed.
+constexpr uint32_t kRedrawForced = 0x2;
+
+bool _Vertical() { return Y3dp_Prefs.Schematics_Orientation == 1; }
+
+float _Lift(uint8_t raised) { return raised ? 0.1f : 0.0f; }
+
+// The frame outline as a line loop over its tessellated points, when it
+// has more than one.
+void _DrawOutline(const Y3dSchematicsIcons *icons, const float *color)
 {
-  return -71;
+  const Y3dSpline *frame = icons ? (const Y3dSpline *)icons->Icons[_ICON_FRAME] : nullptr;
+  if (!frame || !frame->LinearSegments || frame->NumOfLinearSegments < 1)
+    return;
+  glColor4fv(color);
+  glBegin(GL_LINE_LOOP);
+  for (int64_t i = 0; i <= frame->NumOfLinearSegments; i++)
+    glVertex3fv(frame->LinearSegments + i * frame->PointStride);
+  glEnd();
+}
+
+// The front material of a lit poly group from its material's GL block.
+void _SetFrontMaterial(const Y3dMaterial *material)
+{
+  const Y3dMaterialGLBlock &gl = material->GL;
+  glMaterialfv(GL_FRONT, GL_AMBIENT, gl.GLAmbient);
+  glMaterialfv(GL_FRONT, GL_DIFFUSE, gl.GLDiffuse);
+  glMaterialfv(GL_FRONT, GL_SPECULAR, gl.GLSpecular);
+  glMaterialfv(GL_FRONT, GL_EMISSION, gl.GLEmission);
+  glMaterialf(GL_FRONT, GL_SHININESS, gl.GLShininess);
+}
+
+// The triangles of a poly group's array: through its triangle index list
+// when its array type names one with at least three indices, else three
+// vertices a triangle.
+void _DrawTriangles(const Y3dPolyGroup *group)
+{
+  const Y3dPolyGroupDisplayData &d = group->Display;
+  const Y3dGLIndexList *list = d.VertexArrayType == Y3dIndexArrayMESH_VERTICES
+                                   ? &d.MeshVertexTriangleVertexIndices
+                               : d.VertexArrayType == Y3dIndexArrayPOLYGROUP_VERTICES
+                                   ? &d.PolyGroupVertexTriangleVertexIndices
+                                   : nullptr;
+  if (list && list->Indices && list->Count >= 3)
+    glDrawElements(GL_TRIANGLES, (GLsizei)list->Count, GL_UNSIGNED_INT, list->Indices);
+  else if (d.VertexArrayStride > 0)
+    glDrawArrays(GL_TRIANGLES, 0, (GLsizei)(3 * d.NTriangles));
+}
+
+// An icon geometry: only meshes are drawn, each visible poly group with
+// its material, blended when the material is transparent.
+} // namespace
+
+void _DrawGeometry(Y3dGPUContext *gpu, YObject *geometry)
+{
+  if (!geometry || !_Y_IsSubClass(geometry->Class, &Y3dMesh_class.Core))
+    return;
+  Y3dMesh *mesh = (Y3dMesh *)geometry;
+  const Y3dVertexGeometry &vg = mesh->VertexGeometry;
+  for (int64_t i = 0; i < mesh->PolyGroups_Count; i++) {
+    Y3dPolyGroup *group = mesh->PolyGroups[i];
+    if (!group || !group->Visible)
+      continue;
+    const Y3dMaterial *material = group->Material;
+    const Y3dShader *shader = material ? material->Shader : nullptr;
+    if (shader && Y3dShader_GetTransparency(shader) >= 1e-6f) {
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    } else {
+      glDisable(GL_BLEND);
+    }
+    if (group->Display.Bytes <= 0 &&
+        Y3dPolyGroup_GLCreateVertexArray(group, vg.Vertices, vg.NumOfVertices, vg.VertexSize) < 0)
+      continue;
+    if (shader && ((YObject *)shader)->Class == (YClass *)Y3dUnlitShader_class) {
+      Y3dPolyGroup_GLDrawConstSolid(mesh, group, gpu, material->GL.GLConstantColor);
+      continue;
+    }
+    const Y3dPolyGroupDisplayData &d = group->Display;
+    if (d.Bytes <= 0 || d.VertexArrayStride <= 0)
+      continue;
+    glEnable(GL_LIGHTING);
+    if (material)
+      _SetFrontMaterial(material);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glVertexPointer(3, GL_FLOAT, d.VertexArrayStride, d.VertexArray);
+    glNormalPointer(GL_FLOAT, d.VertexArrayStride, (const uint8_t *)d.VertexArray + 12);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    _DrawTriangles(group);
+    glDisableClientState(GL_NORMAL_ARRAY);
+  }
+  glDisable(GL_LIGHTING);
+}
+
+namespace {
+
+// The x of an item's name: the icon set's name offset; its y centres the
+// font's line on the item at the current zoom.
+void _DrawNameAndExpandButton(Y3dWindow *window, const Y3dSchemObject *record,
+                              const Y3dSchematicsIcons *icons, const char *name, bool button,
+                              float inverseZoom, float iconSize, const float *color)
+{
+  if (!icons || iconSize < 8)
+    return;
+  if (name && Y3dp_SchematicsFontSize) {
+    const XyFontSize *font = Y3dp_SchematicsFontSize;
+    const int32_t samples = Y3dp_Prefs.GL_antialiasing;
+    const float factor = floorf(sqrtf((float)(samples > 0 ? samples : 1)));
+    const float y = -0.5f * (font->Ascent + font->Descent) * inverseZoom /
+                    (factor * (float)window->Width);
+    glColor4fv(color);
+    XyGL_printff(Y3dp_SchematicsFontSize, "%s", icons->Value, y, 2, 1, name);
+  }
+  if (!button || !_ButtonGeometriesExist())
+    return;
+  glPushMatrix();
+  glTranslatef(record->OutAnchor.Position[0], record->OutAnchor.Position[1], 0.095f);
+  _DrawGeometry(window->GPUContext, _ButtonGeometry(record));
+  glPopMatrix();
+}
+
+bool _Selected(const Y3dNode *node)
+{
+  const int32_t s = node->Selection;
+  return s == 2 || s == 4 || s == 8;
+}
+
+struct _Holders {
+  bool selected = false, visible = false;
+};
+
+_Holders _HoldersOf(const Y3dObject *object)
+{
+  _Holders h;
+  for (int64_t i = 0; i < object->Models_Count; i++)
+    if (const Y3dModel *m = object->Models[i]) {
+      h.selected = h.selected || _Selected(&m->Node);
+      h.visible = h.visible || m->Node.Visible;
+    }
+  return h;
+}
+
+// What every item of one draw shares.
+struct _Draw {
+  Y3dWindow *window;
+  Y3dGPUContext *gpu;
+  const Y3dDrawContext *dc;
+  const float *view;
+  const float *viewProjection;
+  float s, inverseZoom;
+  bool showObjects, showPolyGroups;
+  const float *Color(int slot) const { return dc->Colors[slot]; }
+};
+
+// Loads the view matrix and moves to an item, one unit nearer when raised.
+void _MoveTo(const _Draw &d, const Y3dSchemObject &r, bool raised)
+{
+  glLoadMatrixf(d.view);
+  glTranslatef(r.Pos[0], r.Pos[1], r.Pos[2] + (raised ? 1.0f : 0.0f));
+}
+
+bool _OnScreen(const _Draw &d, const Y3dSchemObject &r)
+{
+  return Y3d_RectangleVisible(d.viewProjection, r.Pos[0], r.Pos[1], 3.6f, 0.8f) != 0;
+}
+
+const char *_Name(const void *item) { return ((const YObject *)item)->Name; }
+
+void _DrawPolyGroups(const _Draw &d, Y3dObject *object, const _Holders &h,
+                     bool modelSelected, bool modelLocked)
+{
+  Y3dMesh *mesh = (Y3dMesh *)object;
+  const Y3dSchematicsIcons *icons = _Y3dPolyGroup_SchematicsIcons;
+  const uint8_t selection = object->Selection;
+  for (int64_t k = 0; k < mesh->PolyGroups_Count; k++) {
+    Y3dPolyGroup *group = mesh->PolyGroups[k];
+    if (!group || group->SchematicsRecord.Drawn)
+      continue;
+    Y3dSchemObject &r = group->SchematicsRecord;
+    r.Drawn = 1;
+    if (!_OnScreen(d, r))
+      continue;
+    _MoveTo(d, r, modelSelected);
+    const bool icon = h.visible && object->Visible && d.s > 2 && group->Visible;
+    if (icon)
+      _DrawGeometry(d.gpu, icons ? icons->Icons[(group->HighlightFlags & 1)
+                                                    ? _ICON_HIGHLIGHTED
+                                                    : _ICON_NORMAL]
+                                 : nullptr);
+    const float *color;
+    bool outline;
+    if (h.selected) {
+      color = d.Color(kSelectedSlot);
+      outline = true;
+    } else {
+      color = selection == 2 && group->Selected ? d.Color(kPartlySelectedSlot)
+              : selection == 1                  ? d.Color(kSelectedGeometrySlot)
+              : modelLocked || object->Base.Locks_Count > 0 ? d.Color(kLockedSlot)
+                                                            : kPolyGroupColor;
+      outline = selection == 1 || (selection == 2 && !(icon && !group->Selected)) ||
+                (selection != 1 && selection != 2 && !icon);
+    }
+    if (outline && icons)
+      _DrawOutline(icons, color);
+    glColor4fv(color);
+    _DrawLink(&group->Base.Header, &r, &object->Base.Schem, k, group->Selected);
+    if (_Name(group) && d.s >= 8)
+      _DrawNameAndExpandButton(d.window, &r, icons, _Name(group), false, d.inverseZoom, d.s,
+                               icon || h.selected ? d.Color(kSelectedSlot) : color);
+  }
+}
+
+// One object of a model at link index i (the model's place in the
+// object's holding list).
+void _DrawObject(const _Draw &d, Y3dModel *model, Y3dObject *object, int64_t i, bool modelSelected,
+                 bool modelLocked)
+{
+  const _Holders h = _HoldersOf(object);
+  const Y3dSchemObject &modelRecord = model->Node.Base.Schem;
+  Y3dSchemObject &r = object->Base.Schem;
+  const uint8_t selection = object->Selection;
+  const bool isMesh = _Y_IsSubClass(object->Header.Class, &Y3dMesh_class.Core);
+  const float *color = h.selected ? d.Color(kSelectedSlot)
+                       : selection == 1 ? d.Color(kSelectedGeometrySlot)
+                       : selection == 2 ? (d.showPolyGroups && r.BranchExpanded
+                                               ? kObjectColor
+                                               : d.Color(kPartlySelectedSlot))
+                       : modelLocked || object->Base.Locks_Count > 0 ? d.Color(kLockedSlot)
+                                                                     : kObjectColor;
+  glPushMatrix();
+  _MoveTo(d, r, modelSelected);
+  const bool first = !r.Drawn;
+  if (first)
+    r.Drawn = 1;
+  if (first && _OnScreen(d, r)) {
+    const Y3dSchematicsIcons *icons = _SchemObjectIcons(object);
+    const bool icon = object->Visible && d.s > 2 && h.visible && icons;
+    if (icon)
+      _DrawGeometry(d.gpu, icons->Icons[object->Highlight ? _ICON_HIGHLIGHTED
+                                                          : _ICON_NORMAL]);
+    if (h.selected || !icon || selection != 0)
+      _DrawOutline(icons, color);
+    glColor4fv(color);
+    _DrawLink(&object->Header, &r, &modelRecord, i, 0);
+    const bool button = d.showPolyGroups && isMesh && ((Y3dMesh *)object)->PolyGroups_Count > 0;
+    _DrawNameAndExpandButton(d.window, &r, icons, _Name(object), button, d.inverseZoom, d.s,
+                             icon ? d.Color(kSelectedSlot) : color);
+  } else {
+    glColor4fv(color);
+    _DrawLink(&object->Header, &r, &modelRecord, i,
+                            selection != 0 || modelSelected);
+  }
+  if (d.showPolyGroups && isMesh && r.BranchExpanded)
+    _DrawPolyGroups(d, object, h, modelSelected, modelLocked);
+  glPopMatrix();
+}
+
+void _DrawNode(const _Draw &d, Y3dNode *node)
+{
+  const bool selected = _Selected(node), locked = node->Base.Locks_Count != 0;
+  const float *state = selected ? d.Color(kSelectedSlot) : locked ? d.Color(kLockedSlot) : kNodeColor;
+  Y3dSchemObject &r = node->Base.Schem;
+  glPushMatrix();
+  _MoveTo(d, r, selected);
+  const Y3dSchematicsIcons *icons = _OnScreen(d, r) ? _SchemNodeIcons(node) : nullptr;
+  if (node->Visible && d.s > 2) {
+    if (icons) {
+      _DrawGeometry(d.gpu,
+                    icons->Icons[node->Highlight ? _ICON_HIGHLIGHTED : _ICON_NORMAL]);
+      if (selected)
+        _DrawOutline(icons, d.Color(kSelectedSlot));
+    }
+  } else if (icons) {
+    _DrawOutline(icons, state);
+  }
+  Y3dModel *model = _SchemModel(node);
+  if (d.showObjects && r.BranchExpanded && model)
+    for (int64_t k = 0; k < model->Objects_Count; k++) {
+      Y3dObject *object = model->Objects[k];
+      const int64_t i = object ? _HolderIndex(object, model) : -1;
+      if (i >= 0)
+        _DrawObject(d, model, object, i, selected, locked);
+    }
+  if (node->Parent) {
+    glColor4fv(state);
+    _DrawLink(&node->Header, &r, &node->Parent->Base.Schem, 0, selected);
+  }
+  const bool button = node->FirstChild || (d.showObjects && model && model->Objects_Count > 0);
+  _DrawNameAndExpandButton(d.window, &r, icons, _Name(node), button, d.inverseZoom, d.s,
+                           node->Visible ? d.Color(kSelectedSlot) : state);
+  glPopMatrix();
+}
+
+void _SetUpLight()
+{
+  static const float position[4] = {-10, 10, 7, 0}, white[4] = {1, 1, 1, 1};
+  glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, GL_TRUE);
+  glShadeModel(GL_SMOOTH);
+  GLint lights = 8;
+  glGetIntegerv(GL_MAX_LIGHTS, &lights);
+  for (GLint i = 1; i < lights; i++)
+    glDisable((GLenum)(GL_LIGHT0 + i));
+  glEnable(GL_LIGHT0);
+  glLightfv(GL_LIGHT0, GL_POSITION, position);
+  glLightfv(GL_LIGHT0, GL_AMBIENT, white);
+  glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
+  glLightfv(GL_LIGHT0, GL_SPECULAR, white);
+  glLightf(GL_LIGHT0, GL_SPOT_CUTOFF, 180);
+  glLightf(GL_LIGHT0, GL_SPOT_EXPONENT, 0);
+  glLightf(GL_LIGHT0, GL_CONSTANT_ATTENUATION, 1);
+  glLightf(GL_LIGHT0, GL_LINEAR_ATTENUATION, 0);
+  glLightf(GL_LIGHT0, GL_QUADRATIC_ATTENUATION, 0);
+}
+
+void _TexturesOff()
+{
+  glDisable(GL_TEXTURE_1D);
+  glDisable(GL_TEXTURE_2D);
+  glDisable(GL_TEXTURE_3D);
+  glDisable(GL_TEXTURE_RECTANGLE_ARB);
+  glDisable(GL_TEXTURE_CUBE_MAP);
+  glDisable(GL_LIGHTING);
+  glDisable(GL_BLEND);
+}
+
+// The list entry at index, made when the list is shorter (the new places
+// null).
+YObject **_LinkSlot(Y3dSchemObject *record, int64_t index)
+{
+  while (record->Links_Count <= index)
+    if (YLst_PointerAddA((void ***)&record->Links, &record->Links_Count,
+                         &record->Links_CountAllocated, 4, nullptr) != YRES_SUCCESS)
+      return nullptr;
+  return &record->Links[index];
+}
+
+// A Bezier curve of two CVs from start to end, the handles 0.2 of the
+// offset d along the tree's depth axis (y when vertical, else x).
+Y3dSpline *_NewLinkCurve(const float start[3], const float end[3], float d, int axis)
+{
+  Y3dSpline *spline = (Y3dSpline *)YObject_New(&Y3dSpline_class.Core);
+  if (!spline)
+    return nullptr;
+  Y3dSplineCV *cvs = Y3dSplineCVs_New(Y3DSPLINE_BEZIER, 2);
+  if (!cvs) {
+    _Y_Delete(&spline->Geometry.Object.Header);
+    return nullptr;
+  }
+  for (int c = 0; c < 2; c++) {
+    Y3dSplineCV &cv = cvs[c];
+    const float *p = c == 0 ? start : end;
+    memcpy(cv.Position, p, sizeof cv.Position);
+    memcpy(cv.PrevHandle, p, sizeof cv.PrevHandle);
+    memcpy(cv.NextHandle, p, sizeof cv.NextHandle);
+    cv.Steps = 12;
+  }
+  cvs[0].NextHandle[axis] += 0.2f * d;
+  cvs[1].PrevHandle[axis] -= 0.2f * d;
+  spline->Type = Y3DSPLINE_BEZIER;
+  spline->LinearSteps = 12;
+  spline->UniformLinearSteps = 1;
+  Y3dSpline_SetCVs(spline, cvs, 2);
+  Y3dSpline_CreateLinearSegments(spline);
+  return spline;
+}
+
+} // namespace
+
+
+void _DrawLinkShortest(const YObject *, const Y3dSchemObject *child,
+                                     const Y3dSchemObject *parent, int64_t, uint8_t raised)
+{
+  const float dx = parent->Pos[0] - child->Pos[0], dy = parent->Pos[1] - child->Pos[1];
+  const float dz = parent->Pos[2] - child->Pos[2], b = _Lift(raised);
+  glBegin(GL_LINES);
+  if (_Vertical()) {
+    glVertex3f(0, child->InAnchor.Position[1], b);
+    glVertex3f(dx, dy + parent->OutAnchor.Position[1], dz);
+  } else {
+    glVertex3f(child->InAnchor.Position[0], 0, b);
+    glVertex3f(dx + parent->OutAnchor.Position[0], dy, dz);
+  }
+  glEnd();
+}
+
+void _DrawLinkPerpendicular(const YObject *, const Y3dSchemObject *child,
+                                          const Y3dSchemObject *parent, int64_t, uint8_t raised)
+{
+  const float dx = parent->Pos[0] - child->Pos[0], dy = parent->Pos[1] - child->Pos[1];
+  const float b = _Lift(raised);
+  glBegin(GL_LINE_STRIP);
+  if (_Vertical()) {
+    glVertex3f(0, child->InAnchor.Position[1], b);
+    glVertex3f(0, dy / 2, b);
+    glVertex3f(dx, dy / 2, b);
+    glVertex3f(dx, dy + parent->OutAnchor.Position[1], b);
+  } else {
+    glVertex3f(child->InAnchor.Position[0], 0, b);
+    glVertex3f(dx / 2, 0, b);
+    glVertex3f(dx / 2, dy, b);
+    glVertex3f(dx + parent->OutAnchor.Position[0], dy, b);
+  }
+  glEnd();
+}
+
+Y3dSpline *_LinkCurve(Y3dSchemObject *child, const Y3dSchemObject *parent,
+                                    int64_t index)
+{
+  YObject **slot = index >= 0 ? _LinkSlot(child, index) : nullptr;
+  if (!slot)
+    return nullptr;
+  if (!*slot) {
+    const float dx = parent->Pos[0] - child->Pos[0], dy = parent->Pos[1] - child->Pos[1];
+    const float dz = parent->Pos[2] - child->Pos[2];
+    const bool vertical = _Vertical();
+    const float start[3] = {vertical ? 0 : child->InAnchor.Position[0],
+                            vertical ? child->InAnchor.Position[1] : 0, 0};
+    const float end[3] = {dx + (vertical ? 0 : parent->OutAnchor.Position[0]),
+                          dy + (vertical ? parent->OutAnchor.Position[1] : 0), dz};
+    *slot = (YObject *)_NewLinkCurve(start, end, vertical ? dy : dx, vertical ? 1 : 0);
+  }
+  return (Y3dSpline *)*slot;
+}
+
+void _DrawLinkCurved(const YObject *, const Y3dSchemObject *child,
+                                   const Y3dSchemObject *parent, int64_t index, uint8_t raised)
+{
+  Y3dSpline *curve = _LinkCurve((Y3dSchemObject *)child, parent, index);
+  if (!curve || !curve->LinearSegments)
+    return;
+  const float b = _Lift(raised);
+  const int64_t n = curve->NumOfLinearSegments + 1;
+  const int stride = curve->PointStride;
+  for (int64_t i = 0; i < n; i++)
+    curve->LinearSegments[i * stride + 2] = b;
+  Y3dSpline_GLBufferUpdate(curve, nullptr, 1);
+  glBegin(GL_LINE_STRIP);
+  for (int64_t i = 0; i < n; i++)
+    glVertex3fv(curve->LinearSegments + i * stride);
+  glEnd();
+}
+
+void _SetLinkDrawer(void)
+{
+  switch (Y3dp_Prefs.Schematics_LinkStyle) {
+  case 3:
+    _DrawLink = _DrawLinkCurved;
+    break;
+  case 2:
+    _DrawLink = _DrawLinkPerpendicular;
+    break;
+  default:
+    _DrawLink = _DrawLinkShortest;
+  }
+}
+
+float _IconSize(const float *viewProjection, const Y3dWindow *window)
+{
+  Y3dMatrix m;
+  memcpy(m, viewProjection, sizeof m);
+  Y3dMatrix_Scale(m, (float)window->Width, (float)window->Height, 1);
+  return 1.8f * m[1] + 0.4f * m[5];
+}
+
+int32_t _DrawScene(Y3dWindow *window, Y3dDrawContext *dc, Y3dScene *scene,
+                                     Y3dCamera *camera, Y3dModel *cameraModel,
+                                     uint32_t changeFlags, uint32_t redrawReasons)
+{
+  _SetLinkDrawer();
+  if (!(changeFlags & kRedrawFlags) && !(redrawReasons & kRedrawForced))
+    return YRES_NOTHING_TO_DO;
+  if (!window || !dc || !camera || !cameraModel)
+    return YRES_NOTHING_TO_DO;
+  Y3dGL_ViewDrawInit(window);
+  Y3dMatrix view, projection, viewProjection;
+  Y3dMatrix_LoadIdentity(view);
+  Y3dMatrix_Invert3x4(cameraModel->Node.GlobalMatrix, view);
+  const YcRGBAiColor &bg = Y3dp_Prefs.ViewBackgroundRGBAiColor;
+  glClearColor((float)(bg.R / 65535.99), (float)(bg.G / 65535.99), (float)(bg.B / 65535.99), 0);
+  const float z = camera->Mag[0], a = (float)window->Aspect;
+  Y3dMatrix_SetOrtho(projection, -1 / z, 1 / z, -1 / (z * a), 1 / (z * a), camera->ZNr,
+                     camera->ZFr);
+  memcpy(camera->ProjectionMatrix, projection, sizeof projection);
+  glMatrixMode(GL_PROJECTION);
+  glLoadMatrixf(projection);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadMatrixf(view);
+  Y3dMatrix_Mult4x4_3(view, projection, viewProjection);
+  glDepthMask(GL_TRUE);
+  glClearDepth(1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  Y3dGL_FontInit();
+  _SetUpLight();
+  _ClearDrawnFlags(scene);
+  _TexturesOff();
+  if (!scene)
+    return 0;
+  _Draw d{window,
+          window->GPUContext,
+          dc,
+          view,
+          viewProjection,
+          _IconSize(viewProjection, window),
+          z != 0 ? 1 / z : 0,
+          Y3dp_Prefs.Schematics_ShowObjects != 0,
+          Y3dp_Prefs.Schematics_ShowPolyGroups != 0};
+  for (int64_t j = 0; j < scene->RootNodes_Count; j++)
+    for (Y3dNode *node = scene->RootNodes[j]; node;
+         node = _NextShownNode(node, scene->RootNodes[j]))
+      _DrawNode(d, node);
+  return 0;
 }
 
 } // namespace y3d_schematics

@@ -1,6 +1,20 @@
-// The schematics view: the view-class record's life slots, the selection
-// box and the link-style images.
-#include "SchematicsInternal.h"
+// The schematics view class: its record, the making and freeing of its
+// views, the link-style images its settings page shows, the bounding box of
+// the chosen items for framing, and the walk over the shown items that its
+// drawing and picking share.
+#include "SchematicsDrawing.h"
+
+#include <string.h>
+
+#include <initializer_list>
+
+#include "y3d/Mesh.h"
+#include "y3d/PolyGroup.h"
+#include "yapp/PendingServices.h"
+#include "yapp/Prefs.h"
+#include "yimage/Image.h"
+#include "yimage/PixelBuffer.h"
+#include "yimage/PixelFormat.h"
 
 namespace y3d_schematics {
 
@@ -11,9 +25,248 @@ YpImage *_Image_SchemLinkCurved = nullptr, *_Image_SchemLinkCurved_Active = null
 YpImage *_Image_SchemLinkPerpendicular = nullptr, *_Image_SchemLinkPerpendicular_Active = nullptr,
         *_Image_SchemLinkPerpendicular_Armed = nullptr;
 
-void _Init(Y3dWindow *, Y3dView *) {}
-void _Free(Y3dWindow *, Y3dView *) {}
-void _ClassFree(void) {}
-int64_t _SelectionBBox(Y3dScene *, int32_t, float *) { return 0; }
+namespace {
+
+uint8_t _Initialized = 0;
+
+// Each link-style image with the built-in descriptor it shows.
+struct _LinkImage {
+  YpImage **Image;
+  const YpCImage *Descriptor;
+};
+const _LinkImage _LinkImages[] = {
+    {&_Image_SchemLinkShortest, &Image_SchemLinkShortest},
+    {&_Image_SchemLinkShortest_Active, &Image_SchemLinkShortest_Active},
+    {&_Image_SchemLinkShortest_Armed, &Image_SchemLinkShortest_Armed},
+    {&_Image_SchemLinkCurved, &Image_SchemLinkCurved},
+    {&_Image_SchemLinkCurved_Active, &Image_SchemLinkCurved_Active},
+    {&_Image_SchemLinkCurved_Armed, &Image_SchemLinkCurved_Armed},
+    {&_Image_SchemLinkPerpendicular, &Image_SchemLinkPerpendicular},
+    {&_Image_SchemLinkPerpendicular_Active, &Image_SchemLinkPerpendicular_Active},
+    {&_Image_SchemLinkPerpendicular_Armed, &Image_SchemLinkPerpendicular_Armed},
+};
+
+// An image that shows the descriptor's pixels without owning them; the
+// caller holds its reference.
+YpImage *_WrapDescriptor(const YpCImage *descriptor)
+{
+  YpImage *image = (YpImage *)YObject_New(&YpImage_class);
+  if (!image)
+    return nullptr;
+  image->Header.RefCnt++;
+  image->Width = descriptor->Width;
+  image->Height = descriptor->Height;
+  YpImage_SetPixels(image, YpPIXEL_RGBA, 4, YRESTYPE_UINT8, (void *)descriptor->Pixels, 1);
+  return image;
+}
+
+template <typename T> void _Release(T *&slot)
+{
+  T *object = slot;
+  slot = nullptr;
+  if (object)
+    _Y_Delete((YObject *)object);
+}
+
+void _ReleaseIcons(Y3dSchematicsIcons *&slot)
+{
+  Y3dSchematicsIcons *icons = slot;
+  slot = nullptr;
+  Y3d_SchematicsIconsFree(icons);
+}
+
+bool _Chosen(int32_t selection, int32_t which)
+{
+  switch (selection) {
+  case 0:
+    return which == 15;
+  case 1:
+    return which != 0;
+  case 2:
+  case 4:
+  case 8:
+    return (which & 1) != 0;
+  default:
+    return false;
+  }
+}
+
+// Widens the box (minimum x, y, z, maximum x, y, z) by the item's, which
+// sets it when first is true.
+void _AddItem(const Y3dSchemObject &r, float *box, bool first)
+{
+  static const float half[3] = {2, 0.5f, 0.25f};
+  for (int k = 0; k < 3; k++) {
+    const float low = r.Pos[k] - half[k], high = r.Pos[k] + half[k];
+    box[k] = first || low < box[k] ? low : box[k];
+    box[3 + k] = first || high > box[3 + k] ? high : box[3 + k];
+  }
+}
+
+} // namespace
+
+void _Init(Y3dWindow *, Y3dView *view)
+{
+  if (!view)
+    return;
+  if (!_Initialized) {
+    for (const _LinkImage &entry : _LinkImages)
+      *entry.Image = _WrapDescriptor(entry.Descriptor);
+    _Initialized = 1;
+  }
+  auto *v = (Y3dSchematicsView *)view;
+  v->OrientationToggleW = nullptr;
+  v->Reserved = 2;
+  v->RelayoutOnCollapse = 1;
+  v->RelayoutOnExpand = 1;
+  v->AutoFrame = Y3dp_Prefs.Schematics_Autoframe;
+  view->ZoomMin = 0.001f;
+  view->ZoomMax = 0.2f;
+}
+
+void _Free(Y3dWindow *, Y3dView *view)
+{
+  if (view)
+    Y3dView_FreeGLData(view);
+}
+
+void _ClassFree(void)
+{
+  for (Y3dObject **button : {&_PlusGeometry, &_PlusHGeometry, &_MinusGeometry, &_MinusHGeometry})
+    _Release(*button);
+  for (const _LinkImage &entry : _LinkImages)
+    _Release(*entry.Image);
+  _Initialized = 0;
+  if (Y3dSchematicsIcons **model = _SchemNodeClassIconsSlot(&Y3dModel_class))
+    _ReleaseIcons(*model);
+  for (Y3dObjectClass *cls : {&Y3dCamera_class, &Y3dPointSet_class, &Y3dFace_class,
+                              &Y3dSpline_class, &Y3dMesh_class, &Y3dLight_class})
+    _ReleaseIcons(cls->SchematicsIcons);
+  _ReleaseIcons(_Y3dPolyGroup_SchematicsIcons);
+}
+
+int64_t _SelectionBBox(Y3dScene *scene, int32_t which, float *box)
+{
+  if (!scene || !box)
+    return 0;
+  const bool showObjects = Y3dp_Prefs.Schematics_ShowObjects != 0;
+  const bool showPolyGroups = Y3dp_Prefs.Schematics_ShowPolyGroups != 0;
+  int64_t count = 0;
+  for (int64_t j = 0; j < scene->RootNodes_Count; j++)
+    for (Y3dNode *node = scene->RootNodes[j]; node;
+         node = _NextShownNode(node, scene->RootNodes[j])) {
+      if (!_Chosen(node->Selection, which))
+        continue;
+      _AddItem(node->Base.Schem, box, count++ == 0);
+      Y3dModel *model = _SchemModel(node);
+      if (!showObjects || !model || !node->Base.Schem.BranchExpanded)
+        continue;
+      for (int64_t k = 0; k < model->Objects_Count; k++) {
+        Y3dObject *object = model->Objects[k];
+        if (!object)
+          continue;
+        _AddItem(object->Base.Schem, box, false);
+        if (!showPolyGroups || !object->Base.Schem.BranchExpanded ||
+            !_Y_IsSubClass(object->Header.Class, &Y3dMesh_class.Core))
+          continue;
+        const Y3dMesh *mesh = (const Y3dMesh *)object;
+        for (int64_t g = 0; g < mesh->PolyGroups_Count; g++)
+          if (mesh->PolyGroups[g])
+            _AddItem(mesh->PolyGroups[g]->SchematicsRecord, box, false);
+      }
+    }
+  return count;
+}
+
+Y3dNode *_NextShownNode(Y3dNode *node, Y3dNode *root)
+{
+  if (!node)
+    return nullptr;
+  if (node->FirstChild && node->Base.Schem.BranchExpanded)
+    return node->FirstChild;
+  for (Y3dNode *n = node; n && n != root; n = n->Parent)
+    if (n->NextSibling)
+      return n->NextSibling;
+  return nullptr;
+}
+
+Y3dModel *_SchemModel(Y3dNode *node)
+{
+  return node && _Y_IsSubClass(node->Header.Class, &Y3dModel_class) ? (Y3dModel *)node : nullptr;
+}
+
+int64_t _HolderIndex(const Y3dObject *object, const Y3dModel *model)
+{
+  for (int64_t i = 0; object && i < object->Models_Count; i++)
+    if (object->Models[i] == model)
+      return i;
+  return -1;
+}
+
+void _ClearDrawnFlags(Y3dScene *scene)
+{
+  for (int64_t j = 0; scene && j < scene->RootNodes_Count; j++)
+    for (Y3dNode *node = scene->RootNodes[j]; node;
+         node = Y3dNode_BranchNextNodeDepthFirst(node, scene->RootNodes[j])) {
+      Y3dModel *model = _SchemModel(node);
+      if (!model || !node->Base.Schem.BranchExpanded)
+        continue;
+      for (int64_t k = 0; k < model->Objects_Count; k++) {
+        Y3dObject *object = model->Objects[k];
+        if (!object)
+          continue;
+        object->Base.Schem.Drawn = 0;
+        if (!_Y_IsSubClass(object->Header.Class, &Y3dMesh_class.Core))
+          continue;
+        const Y3dMesh *mesh = (const Y3dMesh *)object;
+        for (int64_t g = 0; g < mesh->PolyGroups_Count; g++)
+          if (mesh->PolyGroups[g])
+            mesh->PolyGroups[g]->SchematicsRecord.Drawn = 0;
+      }
+    }
+}
+
+bool _ButtonGeometriesExist(void)
+{
+  return _PlusGeometry && _PlusHGeometry && _MinusGeometry && _MinusHGeometry;
+}
+
+YObject *_ButtonGeometry(const Y3dSchemObject *record)
+{
+  Y3dObject *geometry = record->BranchExpanded
+                            ? (record->Highlighted ? _MinusHGeometry : _MinusGeometry)
+                            : (record->Highlighted ? _PlusHGeometry : _PlusGeometry);
+  return (YObject *)geometry;
+}
 
 } // namespace y3d_schematics
+
+using namespace y3d_schematics;
+
+Y3dViewClass Y3dSchematicsView_class = {
+    (char *)"Schematics",
+    sizeof(Y3dSchematicsView),
+    nullptr,
+    nullptr,
+    0,
+    nullptr,
+    0,
+    YCLASS_ACTIVE,
+    0,
+    nullptr,
+    0,
+    0,
+    _Init,
+    nullptr,
+    _Free,
+    _ClassFree,
+    _SelectionBBox,
+    _DrawScene,
+    _DrawSceneForPick,
+    _ButtonEvent,
+    _PointerMove,
+    _KeyEvent,
+    _WindowHeaderGUI,
+    _DialogBoxGUI,
+    Y3DVIEWMODE_SCHEMATICS,
+};

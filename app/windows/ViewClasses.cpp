@@ -68,8 +68,7 @@ Y3dViewClass Y3dPerspectiveView_class =
 Y3dViewClass Y3dTopView_class = _ViewClass("Top", sizeof(Y3dView), Y3DVIEWMODE_TOP);
 Y3dViewClass Y3dFrontView_class = _ViewClass("Front", sizeof(Y3dView), Y3DVIEWMODE_FRONT);
 Y3dViewClass Y3dRightView_class = _ViewClass("Right", sizeof(Y3dView), Y3DVIEWMODE_RIGHT);
-Y3dViewClass Y3dSchematicsView_class =
-    _ViewClass("Schematics", sizeof(Y3dSchematicsView), Y3DVIEWMODE_SCHEMATICS);
+// The Schematics view's record is defined with its slots (SchematicsView.cpp).
 Y3dViewClass Y3dTextureView_class =
     _ViewClass("Texture", sizeof(Y3dTextureView), Y3DVIEWMODE_TEXTURE);
 Y3dViewClass Y3dAnimationView_class =

@@ -144,6 +144,11 @@ extern int64_t Y3dp_InteractiveTransformFree_Calls;
 extern Y3dShapeSnapshot **Y3dp_ShapeSnapshots;
 extern int64_t Y3dp_ShapeSnapshots_Count;
 
+/* The display's drawing cache of a view (its GLData): freed and cleared;
+   nothing when there is none. */
+typedef struct Y3dView Y3dView;
+void Y3dView_FreeGLData(Y3dView *view);
+
 Y_END_DECLS
 
 #endif

@@ -1,0 +1,259 @@
+// A Schematics window under the test's X server, read back after its
+// redraw: the icons, names, expand buttons and links of a small tree where
+// its items were placed, the icon-size thresholds, the selected outline,
+// an object under two models drawn once with its links cached at their
+// link indices; and the selection pass through the view: nodes, objects,
+// poly groups, the expand buttons and the link of a shared object.
+#include "app/SchematicsViewTest.h"
+
+#include <GL/gl.h>
+
+#include <math.h>
+
+#include <vector>
+
+#include "y3d/Camera.h"
+#include "yapp/Picking.h"
+#include "ygl/Display.h"
+#include "yrender/Rendering.h"
+#include "ygl/GLRenderers.h"
+#include "ygl/GPUContext.h"
+
+namespace gui_schematics_view_test {
+
+using namespace y3d_schematics;
+
+constexpr uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kYellow = 0xFFFF00;
+
+bool _Near(uint32_t a, uint32_t b, int tolerance = 24)
+{
+  for (int shift : {0, 8, 16})
+    if (abs((int)((a >> shift) & 0xFF) - (int)((b >> shift) & 0xFF)) > tolerance)
+      return false;
+  return true;
+}
+
+// The tree, vertical, straight links, icons of one colour a kind: root A
+// at (0, 2) with its child model B at (-2.5, -1.5) and its mesh O at
+// (2.5, -1) (O's poly group at (2.5, -2.8)); root C at (5, 2) also holds
+// O. The roots are C, then A. The camera looks at (0, 0) with zoom 0.2:
+// 12 pixels a unit, the node frame 9.6 pixels high.
+class GuiSchematicsView : public apptest::GuiAppWindowTest {
+protected:
+  GuiSchematicsView() : GuiAppWindowTest("GuiSchematicsView") {}
+
+  Y3dpWindow *Window = nullptr;
+  Y3dCamera *Camera = nullptr;
+  Y3dModel *A = nullptr, *B = nullptr, *C = nullptr;
+  Y3dMesh *O = nullptr;
+  std::vector<Y3dItem> Items;
+  Y3dRendererClass *savedSolid = nullptr;
+
+  void SetUp() override
+  {
+    schemtest::RestoreLifeSlots();
+    GuiAppWindowTest::SetUp();
+    if (HasFatalFailure())
+      return;
+    Y3dp_Prefs.Schematics_Orientation = 1;
+    Y3dp_Prefs.Schematics_LinkStyle = 1;
+    Y3dp_Prefs.Schematics_ShowObjects = 1;
+    Y3dp_Prefs.Schematics_ShowPolyGroups = 1;
+    Y3dp_Prefs.GL_antialiasing = 1;
+    Y3d_RenderingInit();
+    // The view picks with the window's shaded-solid renderer: here the
+    // window's counting one.
+    savedSolid = Y3dShadedSolidRenderer_class;
+    Y3dShadedSolidRenderer_class = &apptest::CountingRenderer_class;
+    Window = AddWindow("schematics", &Y3dPerspectiveView_class);
+    ASSERT_NE(Window, nullptr);
+    ShowWindows();
+    ASSERT_EQ(Y3dWindow_ViewModeSetByClass(&Window->Window, &Y3dSchematicsView_class,
+                                           &Window->Window.CurrentView),
+              0);
+    Y3dModel *cameraModel = nullptr;
+    Camera = Y3dWindow_GetActiveCamera(&Window->Window, &cameraModel);
+    ASSERT_NE(Camera, nullptr);
+    ASSERT_NE(cameraModel, nullptr);
+    Camera->ZNr = 1;
+    Camera->ZFr = 200;
+    Zoom(0.2f);
+    Y3dMatrix_LoadIdentity(cameraModel->Node.GlobalMatrix);
+    cameraModel->Node.GlobalMatrix[14] = 100;
+    InstallIcons();
+    A = schemtest::Model("A", 0, 2);
+    B = schemtest::Model("B", -2.5f, -1.5f);
+    C = schemtest::Model("C", 5, 2);
+    for (Y3dModel *m : {A, B, C})
+      schemtest::Place(m->Node.Base.Schem, m->Node.Base.Schem.Pos[0], m->Node.Base.Schem.Pos[1]);
+    Y3dNode_AddChild(&A->Node, &B->Node);
+    O = schemtest::Mesh(A, "O", 2.5f, -1);
+    Y3dModel_AppendObject(C, (Y3dObject *)O);
+    schemtest::Place(O->PolyGroups[0]->SchematicsRecord, 2.5f, -2.8f);
+    Y3dScene_NodeHrcAdd(scene, &C->Node, 0);
+    Y3dScene_NodeHrcAdd(scene, &A->Node, 0);
+    Items.resize((size_t)Y3dp_PickBufferSize);
+  }
+  void TearDown() override
+  {
+    Y3dShadedSolidRenderer_class = savedSolid;
+    _ClassFree();
+    GuiAppWindowTest::TearDown();
+  }
+
+  // Red nodes, green objects, yellow poly groups; blue expand buttons of
+  // 0.4 units. The names start 1 unit right of the item.
+  void InstallIcons()
+  {
+    struct Owner {
+      Y3dSchematicsIcons **Slot;
+      uint32_t Color;
+    } owners[] = {{_SchemNodeClassIconsSlot(&Y3dModel_class), kRed},
+                  {&Y3dMesh_class.SchematicsIcons, kGreen},
+                  {&_Y3dPolyGroup_SchematicsIcons, kYellow}};
+    for (const Owner &o : owners) {
+      ASSERT_NE(o.Slot, nullptr);
+      Y3dMesh *icon = schemtest::Icon((float)(o.Color >> 16) / 255, (float)((o.Color >> 8) & 0xFF) / 255,
+                                      (float)(o.Color & 0xFF) / 255);
+      *o.Slot = schemtest::IconSet(icon);
+      (*o.Slot)->Value = 1;
+      _Y_Delete((YObject *)icon);
+    }
+    for (Y3dObject **button : {&_PlusGeometry, &_PlusHGeometry, &_MinusGeometry, &_MinusHGeometry})
+      *button = (Y3dObject *)schemtest::Icon(0, 0, 1, 0.2f);
+  }
+
+  void Zoom(float z) { Camera->Mag[0] = Camera->Mag[1] = z; }
+
+  // The window pixel of a layout point (the camera at the origin).
+  int PX(float x) const { return (int)lroundf(kWidth / 2.0f + x * Camera->Mag[0] * kWidth / 2); }
+  int PY(float y) const { return (int)lroundf(kHeight / 2.0f - y * Camera->Mag[0] * kWidth / 2); }
+
+  std::vector<uint32_t> Redraw()
+  {
+    EXPECT_EQ(Y3dWindow_Redraw(&Window->Window, scene, 0x2, 0, 1), 0);
+    glFinish();
+    return Read(Window->GLXDrawable, 0, 0, kWidth, kHeight);
+  }
+  // How many pixels of the picture near the colour lie in the box of the
+  // layout from (x0, y0) to (x1, y1).
+  int Count(const std::vector<uint32_t> &picture, uint32_t color, float x0, float y0, float x1,
+            float y1) const
+  {
+    int n = 0;
+    for (int y = std::max(0, PY(y1)); y <= std::min(kHeight - 1, PY(y0)); y++)
+      for (int x = std::max(0, PX(x0)); x <= std::min(kWidth - 1, PX(x1)); x++)
+        n += _Near(picture[(size_t)(y * kWidth + x)], color);
+    return n;
+  }
+  // The items in a 3 x 3 square around a layout point.
+  int64_t Pick(uint32_t mask, float x, float y)
+  {
+    return Y3dWindow_RectanglePickItems(&Window->Window, scene, mask, Items.data(), PX(x) - 1,
+                                        PY(y) - 1, 3, 3);
+  }
+};
+
+TEST_F(GuiSchematicsView, TheTreeIsDrawnWhereTheLayoutPutsIt)
+{
+  const std::vector<uint32_t> picture = Redraw();
+  // Icons: the root's, the child's, the mesh's and its poly group's.
+  EXPECT_GT(Count(picture, kRed, -0.3f, 1.7f, 0.3f, 2.3f), 30);
+  EXPECT_GT(Count(picture, kRed, -2.8f, -1.8f, -2.2f, -1.2f), 30);
+  EXPECT_GT(Count(picture, kGreen, 2.2f, -1.3f, 2.8f, -0.7f), 30);
+  EXPECT_GT(Count(picture, kYellow, 2.2f, -3.1f, 2.8f, -2.5f), 30);
+  // The expand buttons of A (a child) and O (a poly group), none on B.
+  EXPECT_GT(Count(picture, kBlue, -0.15f, 1.45f, 0.15f, 1.55f), 2);
+  EXPECT_GT(Count(picture, kBlue, 2.35f, -1.45f, 2.65f, -1.35f), 2);
+  EXPECT_EQ(Count(picture, kBlue, -2.7f, -2.0f, -2.3f, -1.8f), 0);
+  // The straight links in the node colour: A's out-anchor to B's in-anchor
+  // and to O's.
+  const uint32_t node = 0x205080;
+  EXPECT_GT(Count(picture, node, -1.5f, 0.0f, -1.0f, 0.5f), 0);
+  const uint32_t object = 0x1F7880;
+  EXPECT_GT(Count(picture, object, 1.0f, 0.0f, 1.5f, 0.5f), 0);
+  // O was drawn once, under C (the first root); A drew only its link.
+  EXPECT_EQ(O->VertexGeometry.Geometry.Object.Base.Schem.Drawn, 1);
+}
+
+TEST_F(GuiSchematicsView, SmallIconsDrawOnlyOutlinesAndNoNamesOrButtons)
+{
+  // 4.8 pixels: icons, but no names and no buttons.
+  Zoom(0.1f);
+  std::vector<uint32_t> picture = Redraw();
+  EXPECT_GT(Count(picture, kRed, -0.3f, 1.7f, 0.3f, 2.3f), 4);
+  EXPECT_EQ(Count(picture, kBlue, -1, -5, 6, 3), 0);
+  EXPECT_EQ(Count(picture, 0xFEFEFE, -4, -5, 6, 3), 0);
+  // 1.9 pixels: no icon, the frames as outlines.
+  Zoom(0.04f);
+  picture = Redraw();
+  EXPECT_EQ(Count(picture, kRed, -10, -10, 10, 10), 0);
+  EXPECT_GT(Count(picture, 0x205080, -2, 1.5f, 2, 2.5f), 0);
+}
+
+TEST_F(GuiSchematicsView, ASelectedNodeGetsItsOutlineInTheSelectedColour)
+{
+  A->Node.Selection = 2;
+  const std::vector<uint32_t> picture = Redraw();
+  // The frame's left edge at x = -1.8.
+  EXPECT_GT(Count(picture, 0xFEFEFE, -1.9f, 1.8f, -1.7f, 2.2f), 1);
+}
+
+TEST_F(GuiSchematicsView, CurvedLinksAreCachedAtTheirLinkIndex)
+{
+  Y3dp_Prefs.Schematics_LinkStyle = 3;
+  Redraw();
+  // C, O's second holder, drew O first: its link went to place 1.
+  const Y3dSchemObject &r = O->VertexGeometry.Geometry.Object.Base.Schem;
+  ASSERT_EQ(r.Links_Count, 2);
+  ASSERT_NE(r.Links[0], nullptr);
+  ASSERT_NE(r.Links[1], nullptr);
+  const Y3dSpline *toC = (const Y3dSpline *)r.Links[1];
+  const float *end = toC->LinearSegments + toC->NumOfLinearSegments * toC->PointStride;
+  EXPECT_FLOAT_EQ(end[0], 5 - 2.5f);
+  EXPECT_FLOAT_EQ(end[1], 2 - 0.4f + 1);
+  // The next draw reuses them.
+  const YObject *kept = r.Links[0];
+  Redraw();
+  EXPECT_EQ(r.Links[0], kept);
+  // A's curve to B, cached on B at place 0.
+  EXPECT_EQ(B->Node.Base.Schem.Links_Count, 1);
+}
+
+TEST_F(GuiSchematicsView, PicksNodesObjectsPolyGroupsButtonsAndASharedObjectsLink)
+{
+  Redraw();
+  ASSERT_EQ(Pick(Y3DITEM_MODEL, 0, 2), 1);
+  EXPECT_EQ(Items[0].type, (uint32_t)Y3DITEM_MODEL);
+  EXPECT_EQ(Items[0].model, A);
+  // The node table numbers this pass's nodes: C, A, B.
+  EXPECT_EQ(_PickGlobals.Count, 3);
+  EXPECT_EQ(_PickGlobals.Pointers[1], (void *)A);
+
+  ASSERT_EQ(Pick(Y3DITEM_MODEL | Y3DITEM_OBJECT, 2.5f, -1), 1);
+  EXPECT_EQ(Items[0].type, (uint32_t)Y3DITEM_OBJECT);
+  EXPECT_EQ(Items[0].object, (Y3dObject *)O);
+
+  ASSERT_GE(Pick(Y3DITEM_MODEL | Y3DITEM_OBJECT | Y3DITEM_POLYGROUP, 2.5f, -2.8f), 1);
+  EXPECT_EQ(Items[0].type, (uint32_t)Y3DITEM_POLYGROUP);
+  EXPECT_EQ(Items[0].subObject, (YObject *)O->PolyGroups[0]);
+
+  // A's expand button, below its frame: only the button pass finds it.
+  EXPECT_EQ(Pick(Y3DITEM_MODEL, -0.12f, 1.45f), 0);
+  ASSERT_EQ(Pick(Y3DITEM_SCHEM_COLLAPSEBUTTON | Y3DITEM_MODEL, -0.12f, 1.45f), 1);
+  EXPECT_EQ(Items[0].model, A);
+  // O's button, with objects asked for.
+  ASSERT_EQ(Pick(Y3DITEM_SCHEM_COLLAPSEBUTTON | Y3DITEM_MODEL | Y3DITEM_OBJECT, 2.5f, -1.45f), 1);
+  EXPECT_EQ(Items[0].object, (Y3dObject *)O);
+
+  // The link from O to A (O was drawn under C first) picks O.
+  ASSERT_EQ(Pick(Y3DITEM_MODEL | Y3DITEM_OBJECT, 1.25f, 0.5f), 1);
+  EXPECT_EQ(Items[0].object, (Y3dObject *)O);
+
+  // A collapsed node offers nothing below it.
+  A->Node.Base.Schem.BranchExpanded = 0;
+  EXPECT_EQ(Pick(Y3DITEM_MODEL, -2.5f, -1.5f), 0);
+  EXPECT_EQ(Pick(Y3DITEM_MODEL | Y3DITEM_OBJECT, 1.25f, 0.5f), 0);
+}
+
+} // namespace gui_schematics_view_test
