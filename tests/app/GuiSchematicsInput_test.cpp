@@ -5,15 +5,13 @@
 // moved by hand; checked on the scene's selection and expand flags, the
 // window's areas, the pointer-mode stack and the status line.
 #include "app/AppWindowFixture.h"
+#include "app/SquaresScene.h"
 #include "app/StatusPanelTest.h"
 #include "app/windows/SchematicsInternal.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
-
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/gl.h>
 
 #include <math.h>
 
@@ -48,9 +46,9 @@ namespace gui_schematics_input_test {
 using apptest::LabelText;
 using apptest::StringText;
 
-// Layout units to window pixels: 5 pixels a unit around the camera's
+// Layout units to window pixels: 12 pixels a unit around the camera's
 // centre.
-constexpr float kPixelsPerUnit = 5, kCenterX = 7, kCenterY = -1;
+constexpr float kPixelsPerUnit = 12, kCenterX = 7, kCenterY = -1;
 
 Y3dModel *NewModel(const char *name)
 {
@@ -60,73 +58,15 @@ Y3dModel *NewModel(const char *name)
   return model;
 }
 
-// Until the view draws for picking, the tests draw its pick names: the
-// frames of nodes (r, j), objects (r, j, m) and poly groups (r, j, m,
-// 0x200000, k), and in the expand-button pass the buttons of the items
-// with something under them.
-void _Quad(const Y3dSchemObject &r, float dx, float halfWidth, float halfHeight)
+// A square of side 0.8 for the expand buttons, where the data directory
+// has none.
+Y3dObject *ButtonGeometry()
 {
-  const float x = r.Pos[0] + dx, y = r.Pos[1], z = r.Pos[2];
-  const float corners[4][3] = {{x - halfWidth, y - halfHeight, z},
-                               {x + halfWidth, y - halfHeight, z},
-                               {x + halfWidth, y + halfHeight, z},
-                               {x - halfWidth, y + halfHeight, z}};
-  glEnableClientState(GL_VERTEX_ARRAY);
-  glVertexPointer(3, GL_FLOAT, 0, corners);
-  glDrawArrays(GL_QUADS, 0, 4);
-  glDisableClientState(GL_VERTEX_ARRAY);
-}
-void _Item(const Y3dSchemObject &r, bool buttons, bool hasButton)
-{
-  if (!buttons)
-    _Quad(r, 0, 1.8f, 0.4f);
-  else if (hasButton)
-    _Quad(r, r.OutAnchor.Position[0], 0.3f, 0.3f);
-}
-void _PickNames(Y3dWindow *, Y3dScene *scene, Y3dCamera *, uint32_t mask, const float *view,
-                const float *, void *data)
-{
-  auto *table = (Y3dPointerList *)data;
-  table->Count = 0;
-  const bool buttons = mask & Y3DITEM_SCHEM_COLLAPSEBUTTON;
-  glMatrixMode(GL_MODELVIEW);
-  glLoadMatrixf(view);
-  for (int64_t r = 0; r < scene->RootNodes_Count; r++)
-    for (Y3dNode *node = scene->RootNodes[r]; node;) {
-      if (table->Count == table->CountAllocated) {
-        table->CountAllocated += 64;
-        table->Pointers =
-            (void **)realloc(table->Pointers, sizeof(void *) * (size_t)table->CountAllocated);
-      }
-      node->PickIndex = table->Count;
-      table->Pointers[table->Count] = node;
-      glLoadName((GLuint)r);
-      glPushName((GLuint)table->Count++);
-      auto *model = (Y3dModel *)node;
-      _Item(node->Base.Schem, buttons, node->FirstChild || model->Objects_Count > 0);
-      for (int64_t m = 0; node->Base.Schem.BranchExpanded && m < model->Objects_Count; m++) {
-        Y3dObject *object = model->Objects[m];
-        glPushName((GLuint)(m + 1));
-        auto *mesh = _Y_IsSubClass(object->Header.Class, &Y3dMesh_class.Core) ? (Y3dMesh *)object
-                                                                                : nullptr;
-        _Item(object->Base.Schem, buttons, mesh && mesh->PolyGroups_Count > 0);
-        if (mesh && !buttons && object->Base.Schem.BranchExpanded) {
-          glPushName(0x200000);
-          for (int64_t k = 0; k < mesh->PolyGroups_Count; k++) {
-            glPushName((GLuint)k);
-            _Item(mesh->PolyGroups[k]->SchematicsRecord, false, false);
-            glPopName();
-          }
-          glPopName();
-        }
-        glPopName();
-      }
-      glPopName();
-      node = node->Base.Schem.BranchExpanded ? Y3dNode_BranchNextNodeDepthFirst(node, scene->RootNodes[r])
-                                             : Y3dNode_BranchGetNodeAfter(node);
-      if (node && !Y3dNode_HrcIsDescendantOf(node, scene->RootNodes[r]))
-        node = nullptr;
-    }
+  Y3dModel *squares = apptest::Squares(-0.4f, 0.4f, 0, 2);
+  Y3dObject *mesh = squares->Objects[0];
+  mesh->Header.RefCnt++;
+  _Y_Delete(&squares->Node.Header);
+  return mesh;
 }
 
 class GuiSchematicsInput : public apptest::GuiAppWindowTest {
@@ -143,7 +83,6 @@ protected:
   Y3dMesh *Mesh = nullptr;
   Y3dObject *Lamp = nullptr;
   int32_t savedSelectionMode = 0;
-  Y3dViewClass saved = {};
   Y3dRendererClass *savedShaded = nullptr;
 
   void SetUp() override
@@ -159,6 +98,9 @@ protected:
     Y3dp_StatusPanelOnOff(panel, 1);
     Window = AddWindow("schematics", &apptest::CountingView_class);
     ASSERT_NE(Window, nullptr);
+    // Large enough for names and buttons at 12 pixels a unit.
+    Xy_SetValuesVa(Window->GLDrawingW, XyN(SizeX), (uint64_t)300, XyN(SizeY), (uint64_t)200,
+                   nullptr);
     XyEventHandler_Add(Window->GLDrawingW,
                        ButtonPressMask | ButtonReleaseMask | EnterWindowMask | LeaveWindowMask |
                            PointerMotionMask | Button1MotionMask | Button2MotionMask |
@@ -169,15 +111,6 @@ protected:
                                            &Window->Window.CurrentView),
               0);
     View = (Y3dSchematicsView *)Window->SchematicsView;
-    Y3dViewClass &cls = Y3dSchematicsView_class;
-    saved = cls;
-    if (!cls.DrawSceneForPick)
-      cls.DrawSceneForPick = _PickNames;
-    if (!cls.ButtonEvent) {
-      cls.ButtonEvent = y3d_schematics::_ButtonEvent;
-      cls.PointerMove = y3d_schematics::_PointerMove;
-      cls.KeyEvent = y3d_schematics::_KeyEvent;
-    }
     ASSERT_NE(View, nullptr);
     Camera = Y3dWindow_GetActiveCamera(&Window->Window, &CameraModel);
     ASSERT_NE(Camera, nullptr);
@@ -190,6 +123,13 @@ protected:
     Y3dp_Prefs.Schematics_ShowObjects = 1;
     Y3dp_Prefs.Schematics_ShowPolyGroups = 1;
     BuildScene();
+    // The first layout makes the icon sets; the buttons are the tests' own
+    // where the data directory has none.
+    Y3dScene_LayoutOnSchematics(scene, 0);
+    for (Y3dObject **button : {&y3d_schematics::_PlusGeometry, &y3d_schematics::_PlusHGeometry,
+                               &y3d_schematics::_MinusGeometry, &y3d_schematics::_MinusHGeometry})
+      if (!*button)
+        *button = ButtonGeometry();
     Place();
     LookAt(kCenterX, kCenterY);
   }
@@ -205,7 +145,6 @@ protected:
     while (uint32_t timer = FadeTimer())
       RunTimer(timer);
     GuiAppWindowTest::TearDown();
-    Y3dSchematicsView_class = saved;
     Y3dShadedSolidRenderer_class = savedShaded;
   }
 
