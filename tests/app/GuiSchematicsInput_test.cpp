@@ -464,6 +464,23 @@ TEST_F(GuiSchematicsInput, ARectangleSelectWithoutStatusMessageIsPoppedOnRelease
   EXPECT_EQ(B->Node.Selection, Y3DSEL_NODE) << "later presses still select";
 }
 
+TEST_F(GuiSchematicsInput, WithoutAPickBufferNothingIsPickedButTheBandStillStarts)
+{
+  const int32_t saved = Y3dp_PickBufferSize;
+  Y3dp_PickBufferSize = 0;
+  MoveTo(Px(B->Node.Base.Schem), Py(B->Node.Base.Schem));
+  EXPECT_EQ(B->Node.Highlight, 0) << "no hover highlight";
+  PressButton(1, true);
+  EXPECT_EQ(Y3dPointerMode_GetCurrent(), Y3dpPointerModeRECTANGLE_SELECT);
+  MoveTo(Px(-3), Py(4));
+  EXPECT_EQ(Band(), nullptr) << "no rubber-band selection";
+  PressButton(1, false);
+  EXPECT_EQ(Nodes(), (std::vector<int32_t>(5, 0)));
+  Click(ButtonX(A->Node.Base.Schem), Py(A->Node.Base.Schem));
+  EXPECT_EQ(A->Node.Base.Schem.BranchExpanded, 1) << "no expand buttons";
+  Y3dp_PickBufferSize = saved;
+}
+
 TEST_F(GuiSchematicsInput, MovingTheCameraByHandClearsAutoFrame)
 {
   View->AutoFrame = 1;
