@@ -3,6 +3,7 @@
 #include "yapp/WindowInput.h"
 
 #include "PickSquare.h"
+#include "StatusText.h"
 
 #include <stdio.h>
 
@@ -28,41 +29,6 @@ namespace {
 constexpr uint32_t _OBJECT_ITEMS = 0x1E46100, _EDGE_OR_POLYGON = 0xC00000;
 // The renderer-class flag of renderers that select connected components.
 constexpr uint8_t _CONNECTED_SELECTION = 0x8;
-
-// A status text being built from runs.
-class _Text {
-public:
-  _Text &Plain(const std::string &text) { return Run(XyFontDEFAULT, _Foreground(), text); }
-  // The name between brackets of the bracket colour.
-  _Text &Name(const char *open, const char *name, const char *close)
-  {
-    Run(XyFontDEFAULT, _Bracket(), open);
-    Run(XyFontDEFAULT, _NameColor(), name && *name ? name : "<no name>");
-    return Run(XyFontDEFAULT, _Bracket(), close);
-  }
-  _Text &Button(const char *button, const std::string &what)
-  {
-    Run(XyFontFIXEDWIDTH, (int)Y3dp_Prefs.PointerModeRGBA8pColor, button);
-    return Plain(what);
-  }
-  XyString *Take() { return string; }
-
-private:
-  XyString *string = nullptr;
-
-  static int _Foreground() { return (int)Xy_ForegroundRGBA8pColor; }
-  static int _Bracket() { return (int)Y3dp_Prefs.MessageRGBA8pColors[0]; }
-  static int _NameColor() { return (int)Y3dp_Prefs.MessageRGBA8pColors[1]; }
-
-  _Text &Run(const char *font, int color, const std::string &text)
-  {
-    string = string ? XyString_AppendVa(string, 1, 1, XYSTRING_FONT, font, XYSTRING_RGBA, color,
-                                        XYSTRING_TEXT, text.c_str(), XYSTRING_END)
-                    : XyString_NewVa(1, XYSTRING_FONT, font, XYSTRING_RGBA, color, XYSTRING_TEXT,
-                                     text.c_str(), XYSTRING_END);
-    return *this;
-  }
-};
 
 std::string _Format(const char *format, int64_t number)
 {
@@ -91,16 +57,13 @@ const char *_Selects(int32_t what)
 
 XyString *_NodeText(const Y3dItem *item, int32_t what)
 {
-  _Text text;
+  _StatusText text;
   if (item) {
     const char *name = item->model ? _NameOf(item->model) : nullptr;
     if (what == 0)
       return text.Plain("Select Model ")
           .Name("[", name, "]")
-          .Plain("   ")
-          .Button("LMB", ": Node   ")
-          .Button("MMB", ": Branch   ")
-          .Button("RMB", ": Tree")
+          .NodeButtons()
           .Take();
     if (what >= 1 && what <= 3)
       return text.Plain("Select ").Plain(_Selects(what)).Name("[", name, "]").Take();
@@ -119,14 +82,14 @@ XyString *_NodeText(const Y3dItem *item, int32_t what)
       .Take();
 }
 
-_Text &_Titled(_Text &text, const char *title, const Y3dItem &item)
+_StatusText &_Titled(_StatusText &text, const char *title, const Y3dItem &item)
 {
   return text.Plain(title).Plain(" ").Name("<", _NameOf(item.object), ">");
 }
 
 XyString *_ObjectText(const Y3dItem *item, int32_t what)
 {
-  _Text text;
+  _StatusText text;
   if (!item)
     return text.Plain("Select Object")
         .Plain(what ? ": drag-select"
@@ -175,7 +138,7 @@ bool _SelectsConnected(Y3dWindow *window)
 
 XyString *_ComponentText(Y3dWindow *window, Y3dScene *scene, int32_t x, int32_t y)
 {
-  _Text text;
+  _StatusText text;
   Y3dItem item;
   if (!_SelectsConnected(window) || !_Under(window, scene, _EDGE_OR_POLYGON, x, y, item))
     return text.Plain("Select Object").Plain("...").Take();
