@@ -254,11 +254,12 @@ uint32_t Y3dShapeSnapshotSplineCVs_Undo(Y3dScene *, Y3dShapeSnapshot *snapshot,
     if (saved.Index < 0 || saved.Index >= spline->NumOfCVs)
       continue;
     Y3dSplineCV &cv = spline->CVs[saved.Index];
+    // The handles come back for every type: hermite splines shape their
+    // segments by them, and a moved CV of the other types carries its
+    // handles along.
     memcpy(cv.Position, saved.Position, sizeof cv.Position);
-    if (spline->Type == Y3DSPLINE_BEZIER) {
-      memcpy(cv.PrevHandle, saved.PrevHandle, sizeof cv.PrevHandle);
-      memcpy(cv.NextHandle, saved.NextHandle, sizeof cv.NextHandle);
-    }
+    memcpy(cv.PrevHandle, saved.PrevHandle, sizeof cv.PrevHandle);
+    memcpy(cv.NextHandle, saved.NextHandle, sizeof cv.NextHandle);
   }
   return Y3dSpline_Changed(spline, Y3DUPDATE_SplineSHAPE, changes);
 }

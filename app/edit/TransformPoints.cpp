@@ -1,12 +1,417 @@
-// The points operators: "Scale Points", "Rotate Points" and "Translate
-// Points" over shape snapshots of tagged mesh vertices and spline CVs.
+// The points operators "Scale Points", "Rotate Points" and "Translate
+// Points": they take the pending shape snapshots over, move the tagged mesh
+// vertices and spline CVs from the saved positions on every apply, and undo
+// by writing the snapshots back.
+#include "MoveBezierCV.h"
 #include "TransformOperators.h"
 
+#include "y3d/Change.h"
+#include "y3d/Matrix.h"
+#include "y3d/Mesh.h"
+#include "y3d/Object.h"
+#include "y3d/Scene.h"
 #include "y3d/ShapeSnapshot.h"
+#include "y3d/Spline.h"
+#include "y3d/VertexNode.h"
+#include "ycore/List.h"
+#include "ycore/Log.h"
+#include "ycore/ResourceList.h"
 
-const YOperatorClass _ScalePoints_Description = _TransformOperator_Description(
-    "Scale Points", sizeof(Y3dScalePointsOperator), nullptr, nullptr, nullptr);
-const YOperatorClass _RotatePoints_Description = _TransformOperator_Description(
-    "Rotate Points", sizeof(Y3dRotatePointsOperator), nullptr, nullptr, nullptr);
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+namespace {
+
+// The diagnostics of the transform machinery name one source.
+constexpr const char *_Source = "TransformPanel";
+
+bool _Is(const YObject *object, const Y3dObjectClass &cls)
+{
+  return object && _Y_IsSubClass(object->Class, &cls.Core);
+}
+
+// out := the 3x3 part of m times v (m is column-major).
+void _Mul3(const float *m, const float v[3], float out[3])
+{
+  for (int r = 0; r < 3; r++)
+    out[r] = m[r] * v[0] + m[4 + r] * v[1] + m[8 + r] * v[2];
+}
+
+bool _HasHandles(const Y3dSpline *spline)
+{
+  return spline->Type == Y3DSPLINE_BEZIER || spline->Type == Y3DSPLINE_HERMITE;
+}
+
+// The spline CV that a snapshot entry names, or null when the spline has
+// lost it since the snapshot (dialogs and plug-ins edit without undo).
+Y3dSplineCV *_CV(Y3dSpline *spline, const Y3dCollectedCV &saved)
+{
+  return saved.Index >= 0 && saved.Index < spline->NumOfCVs ? &spline->CVs[saved.Index] : nullptr;
+}
+
+// Calls move(position, saved, weight, soft) for every listed vertex the mesh
+// still has; position is the vertex's current position to overwrite, saved
+// the snapshot's, weight the soft-selection weight when soft is set.
+template <class Move> void _EachVertex(Y3dShapeSnapshotVertices *s, Y3dMesh *mesh, Move move)
+{
+  Y3dVertexGeometry *g = &mesh->VertexGeometry;
+  const YResourceList attributes = {g->VertexAttributes, g->NumOfVertexAttributes};
+  const int64_t position =
+      YResource_Offset(&attributes, Y3dVtxAttribute_Position, nullptr, 0, nullptr);
+  const int64_t weights =
+      YResource_Offset(&attributes, Y3dVtxAttribute_SoftSelection, nullptr, 0, nullptr);
+  if (position < 0 || !s->before)
+    return;
+  const bool soft = weights >= 0;
+  const char *record = (const char *)s->before;
+  char *vertices = (char *)g->Vertices;
+  const int64_t size = g->VertexSize, n = g->NumOfVertices;
+  for (int64_t i = 0; i < s->count; i++, record += s->recordSize) {
+    int64_t index;
+    memcpy(&index, record, sizeof index);
+    if (index < 0 || index >= n)
+      continue;
+    char *vertex = vertices + index * size;
+    float saved[3], p[3], w = 1;
+    memcpy(saved, record + 8, sizeof saved);
+    memcpy(p, vertex + position, sizeof p);
+    if (soft)
+      memcpy(&w, vertex + weights, sizeof w);
+    move(p, saved, w, soft);
+    memcpy(vertex + position, p, sizeof p);
+  }
+}
+
+// The soft-selection blend of a saved and a transformed component.
+inline float _Blend(float saved, float moved, float w, bool soft)
+{
+  return soft ? saved * (1 - w) + moved * w : moved;
+}
+
+// Visits the snapshots: splines and meshes go to their handlers, then are
+// updated and told to their dependants; other objects are not handled.
+template <class SplineFn, class MeshFn>
+uint32_t _Apply(Y3dShapeSnapshot **snapshots, int64_t count, SplineFn onSpline, MeshFn onMesh)
+{
+  Y3dScene *scene = Y3d_Scene;
+  YObjectAndChangeFlagsSet changes = {};
+  uint32_t flags = 0;
+  for (int64_t i = 0; i < count; i++) {
+    Y3dShapeSnapshot *s = snapshots[i];
+    YObject *object = s ? s->object : nullptr;
+    if (_Is(object, Y3dSpline_class)) {
+      Y3dSpline *spline = (Y3dSpline *)object;
+      onSpline((Y3dShapeSnapshotSplineCVs *)s, spline);
+      flags |= Y3dSpline_Changed(spline, Y3DUPDATE_SplineSHAPE, &changes);
+    } else if (_Is(object, Y3dMesh_class)) {
+      onMesh((Y3dShapeSnapshotVertices *)s, (Y3dMesh *)object);
+      Y3dObject_UpdateForDisplay((Y3dObject *)object, Y3DUPDATE_MeshSHAPE, 0, scene);
+      if (auto *entry = (YObjectAndChangeFlags *)YLst_StructAddAClr(
+              (void **)&changes.Entries, &changes.Entries_Count, &changes.Entries_CountAllocated, 4,
+              sizeof(YObjectAndChangeFlags))) {
+        entry->Object = object;
+        entry->ChangeFlags = Y3DUPDATE_MeshSHAPE;
+      }
+      flags |= Y3DUPDATE_MeshSHAPE;
+    } else if (object) {
+      printf("%s() %s:%d  %sIMPLEMENT ME%s  {%s}\n", __func__, _Source, __LINE__, YCodeYellow,
+             YCodeNormal, object->Class && object->Class->Name ? object->Class->Name : "");
+      fflush(stdout);
+    }
+  }
+  if (changes.Entries_Count > 0)
+    flags |= Y3dObjects_CallOutputs(3, &changes, nullptr);
+  free(changes.Entries);
+  return flags;
+}
+
+// ---- Scale Points ----
+
+void _ScalePoints_Init(YObject *object)
+{
+  auto *op = (Y3dScalePointsOperator *)object;
+  op->Snapshots = nullptr;
+  op->Snapshots_Count = 0;
+  op->Scale[0] = op->Scale[1] = op->Scale[2] = 1;
+  op->Axes = 0;
+}
+
+// Scales p from saved on the masked axes; with the matrix, along the axes of
+// the snapshot's orientation.
+struct _Scaler {
+  const float *factors;
+  int32_t axes;
+  const Y3dShapeSnapshot *s;
+  float inverse[16];
+
+  _Scaler(const float *f, int32_t a, const Y3dShapeSnapshot *snapshot)
+      : factors(f), axes(a), s(snapshot)
+  {
+    if (s->useMatrix)
+      Y3dMatrix_Invert3x3(s->matrix, inverse);
+  }
+  void operator()(float p[3], const float saved[3], float w, bool soft) const
+  {
+    if (!s->useMatrix) {
+      for (int k = 0; k < 3; k++)
+        if (axes & (1 << k))
+          p[k] = _Blend(saved[k], saved[k] * factors[k], w, soft);
+      return;
+    }
+    float v[3];
+    _Mul3(s->matrix, saved, v);
+    for (int k = 0; k < 3; k++)
+      if (axes & (1 << k))
+        v[k] = _Blend(v[k], v[k] * factors[k], w, soft);
+    _Mul3(inverse, v, p);
+  }
+};
+
+uint32_t _ScalePoints_Func(YOps *, YOperator *base, int mode)
+{
+  auto *op = (Y3dScalePointsOperator *)base;
+  if (mode == YOP_UNDO)
+    return Y3dShapeSnapshots_UndoRedo(op->Snapshots, op->Snapshots_Count, YOP_UNDO);
+  if (mode != YOP_REDO)
+    return 0;
+  return _Apply(
+      op->Snapshots, op->Snapshots_Count,
+      [&](Y3dShapeSnapshotSplineCVs *s, Y3dSpline *spline) {
+        const _Scaler scale(op->Scale, op->Axes, &s->head);
+        const bool handles = _HasHandles(spline);
+        for (int64_t i = 0; i < s->numOfCVs; i++) {
+          const Y3dCollectedCV &saved = s->cvs[i];
+          Y3dSplineCV *cv = _CV(spline, saved);
+          if (!cv)
+            continue;
+          scale(cv->Position, saved.Position, 1, false);
+          if (handles) {
+            scale(cv->PrevHandle, saved.PrevHandle, 1, false);
+            scale(cv->NextHandle, saved.NextHandle, 1, false);
+          }
+        }
+      },
+      [&](Y3dShapeSnapshotVertices *s, Y3dMesh *mesh) {
+        _EachVertex(s, mesh, _Scaler(op->Scale, op->Axes, &s->head));
+      });
+}
+
+// ---- Rotate Points ----
+
+void _RotatePoints_Init(YObject *object)
+{
+  auto *op = (Y3dRotatePointsOperator *)object;
+  op->Snapshots = nullptr;
+  op->Snapshots_Count = 0;
+  Y3dMatrix_LoadIdentity(op->Matrix);
+}
+
+uint32_t _RotatePoints_Func(YOps *, YOperator *base, int mode)
+{
+  auto *op = (Y3dRotatePointsOperator *)base;
+  if (mode == YOP_UNDO)
+    return Y3dShapeSnapshots_UndoRedo(op->Snapshots, op->Snapshots_Count, YOP_UNDO);
+  if (mode != YOP_REDO)
+    return 0;
+  const float *r = op->Matrix;
+  return _Apply(
+      op->Snapshots, op->Snapshots_Count,
+      [&](Y3dShapeSnapshotSplineCVs *s, Y3dSpline *spline) {
+        for (int64_t i = 0; i < s->numOfCVs; i++) {
+          const Y3dCollectedCV &saved = s->cvs[i];
+          if (Y3dSplineCV *cv = _CV(spline, saved)) {
+            _Mul3(r, saved.Position, cv->Position);
+            _Mul3(r, saved.PrevHandle, cv->PrevHandle);
+            _Mul3(r, saved.NextHandle, cv->NextHandle);
+          }
+        }
+      },
+      [&](Y3dShapeSnapshotVertices *s, Y3dMesh *mesh) {
+        _EachVertex(s, mesh, [r](float p[3], const float saved[3], float w, bool soft) {
+          float rotated[3];
+          _Mul3(r, saved, rotated);
+          for (int k = 0; k < 3; k++)
+            p[k] = _Blend(saved[k], rotated[k], w, soft);
+        });
+      });
+}
+
+// ---- Translate Points ----
+
+void _TranslatePoints_Init(YObject *object)
+{
+  auto *op = (Y3dTranslatePointsOperator *)object;
+  op->Snapshots = nullptr;
+  op->Snapshots_Count = 0;
+  op->Delta[0] = op->Delta[1] = op->Delta[2] = 0;
+  op->Axes = 0;
+}
+
+uint32_t _TranslatePoints_Func(YOps *, YOperator *base, int mode)
+{
+  auto *op = (Y3dTranslatePointsOperator *)base;
+  if (mode == YOP_UNDO)
+    return Y3dShapeSnapshots_UndoRedo(op->Snapshots, op->Snapshots_Count, YOP_UNDO);
+  if (mode != YOP_REDO)
+    return 0;
+  // The delta in the object's own orientation under the matrix flag.
+  auto deltaOf = [&](const Y3dShapeSnapshot *s, float d[3]) {
+    memcpy(d, op->Delta, sizeof op->Delta);
+    if (s->useMatrix) {
+      float inverse[16];
+      Y3dMatrix_Invert3x3(s->matrix, inverse);
+      _Mul3(inverse, op->Delta, d);
+    }
+  };
+  return _Apply(
+      op->Snapshots, op->Snapshots_Count,
+      [&](Y3dShapeSnapshotSplineCVs *s, Y3dSpline *spline) {
+        float d[3];
+        deltaOf(&s->head, d);
+        const bool handles = _HasHandles(spline);
+        for (int64_t i = 0; i < s->numOfCVs; i++) {
+          const Y3dCollectedCV &saved = s->cvs[i];
+          Y3dSplineCV *cv = _CV(spline, saved);
+          if (!cv)
+            continue;
+          const float *from = !handles             ? saved.Position
+                              : s->bezierPart == 1 ? saved.PrevHandle
+                              : s->bezierPart == 3 ? saved.NextHandle
+                                                   : saved.Position;
+          const float to[3] = {from[0] + d[0], from[1] + d[1], from[2] + d[2]};
+          // Without handles of their own, the handles keep their offsets to
+          // the moved position.
+          _MoveBezierCV(cv, handles ? s->bezierPart : 2, to[0], to[1], to[2]);
+        }
+      },
+      [&](Y3dShapeSnapshotVertices *s, Y3dMesh *mesh) {
+        float d[3];
+        deltaOf(&s->head, d);
+        _EachVertex(s, mesh, [&d](float p[3], const float saved[3], float w, bool soft) {
+          for (int k = 0; k < 3; k++)
+            p[k] = saved[k] + (soft ? w * d[k] : d[k]);
+        });
+      });
+}
+
+// ---- Freeing and the classes ----
+
+template <class Op> int _FreeSnapshots(YObject *object)
+{
+  auto *op = (Op *)object;
+  Y3dShapeSnapshots_Free(&op->Snapshots, &op->Snapshots_Count);
+  return 0;
+}
+
+int _ScalePoints_Free(YObject *object) { return _FreeSnapshots<Y3dScalePointsOperator>(object); }
+int _RotatePoints_Free(YObject *object) { return _FreeSnapshots<Y3dRotatePointsOperator>(object); }
+int _TranslatePoints_Free(YObject *object)
+{
+  return _FreeSnapshots<Y3dTranslatePointsOperator>(object);
+}
+
+// ---- The gesture ----
+
+// The operator of the call: a new one holding the snapshot list, put on the
+// undo stack and made the interaction object's operation; else the
+// interaction object's operation when it is of the class.
+template <class Op>
+Op *_Operator(Y3dInteraction *interaction, YOperatorClass *cls, uint8_t isNew,
+              Y3dShapeSnapshot **snapshots, int64_t count)
+{
+  if (!isNew) {
+    YOperator *current = interaction ? interaction->Operation : nullptr;
+    return current && cls && current->Object.Class == &cls->Class ? (Op *)current : nullptr;
+  }
+  auto *op = (Op *)YOperator_New(cls);
+  if (!op)
+    return nullptr;
+  op->Snapshots = snapshots;
+  op->Snapshots_Count = count;
+  // The operator owns the list now.
+  if (snapshots == Y3dp_ShapeSnapshots) {
+    Y3dp_ShapeSnapshots = nullptr;
+    Y3dp_ShapeSnapshots_Count = 0;
+  }
+  _TransformOperator_Append(interaction, &op->Operator);
+  return op;
+}
+
+} // namespace
+
+const YOperatorClass _ScalePoints_Description =
+    _TransformOperator_Description("Scale Points", sizeof(Y3dScalePointsOperator),
+                                   _ScalePoints_Init, _ScalePoints_Free, _ScalePoints_Func);
+const YOperatorClass _RotatePoints_Description =
+    _TransformOperator_Description("Rotate Points", sizeof(Y3dRotatePointsOperator),
+                                   _RotatePoints_Init, _RotatePoints_Free, _RotatePoints_Func);
 const YOperatorClass _TranslatePoints_Description = _TransformOperator_Description(
-    "Translate Points", sizeof(Y3dTranslatePointsOperator), nullptr, nullptr, nullptr);
+    "Translate Points", sizeof(Y3dTranslatePointsOperator), _TranslatePoints_Init,
+    _TranslatePoints_Free, _TranslatePoints_Func);
+
+uint32_t Y3dp_ScalePoints(Y3dInteraction *interaction, Y3dShapeSnapshot **snapshots, int64_t count,
+                          const float *scale, int32_t axes, uint8_t isNew)
+{
+  printf("%s() %s:%d  %sGREEN%s\n", __func__, _Source, __LINE__, YCodeGreen, YCodeNormal);
+  printf("%s() %s:%d  % 7.2f % 7.2f % 7.2f\n", __func__, _Source, __LINE__,
+         scale ? (double)scale[0] : 1.0, scale ? (double)scale[1] : 1.0,
+         scale ? (double)scale[2] : 1.0);
+  fflush(stdout);
+  auto *op = _Operator<Y3dScalePointsOperator>(interaction, _OperatorScalePoints_class, isNew,
+                                               snapshots, count);
+  if (!op)
+    return 0;
+  if (isNew)
+    op->Axes = axes;
+  if (scale) {
+    memcpy(op->Scale, scale, sizeof op->Scale);
+  }
+  return _ScalePoints_Func(nullptr, &op->Operator, YOP_REDO);
+}
+
+uint32_t Y3dp_RotatePoints(Y3dInteraction *interaction, const float *matrix, uint8_t isNew)
+{
+  auto *op = _Operator<Y3dRotatePointsOperator>(interaction, _OperatorRotatePoints_class, isNew,
+                                                Y3dp_ShapeSnapshots, Y3dp_ShapeSnapshots_Count);
+  if (!op) {
+    if (!isNew) {
+      printf("%s() %s:%d  %sOperator = NULL%s\n", __func__, _Source, __LINE__, YCodeRed,
+             YCodeNormal);
+      fflush(stdout);
+    }
+    return 0;
+  }
+  if (matrix)
+    Y3dMatrix_Copy(matrix, op->Matrix);
+  return _RotatePoints_Func(nullptr, &op->Operator, YOP_REDO);
+}
+
+uint32_t Y3dp_TranslatePoints(Y3dInteraction *interaction, const float *delta, int32_t axes,
+                              uint8_t isNew)
+{
+  auto *op =
+      _Operator<Y3dTranslatePointsOperator>(interaction, _OperatorTranslatePoints_class, isNew,
+                                            Y3dp_ShapeSnapshots, Y3dp_ShapeSnapshots_Count);
+  if (!op)
+    return 0;
+  if (isNew)
+    op->Axes = axes;
+  if (delta) {
+    memcpy(op->Delta, delta, sizeof op->Delta);
+  }
+  return _TranslatePoints_Func(nullptr, &op->Operator, YOP_REDO);
+}
+
+void Y3dp_TransformPointsSetMatrices(void)
+{
+  for (int64_t i = 0; i < Y3dp_ShapeSnapshots_Count; i++) {
+    Y3dShapeSnapshot *s = Y3dp_ShapeSnapshots[i];
+    if (!s || !_Is(s->object, Y3dObject_class))
+      continue;
+    if (Y3dModel *model = Y3dObject_GetSelectingModel((Y3dObject *)s->object, 1)) {
+      Y3dMatrix_Copy(model->Node.GlobalMatrix, s->matrix);
+      s->useMatrix = 1;
+    }
+  }
+}

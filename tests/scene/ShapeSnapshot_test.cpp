@@ -139,9 +139,9 @@ TEST_F(SnapshotTest, MeshVerticesBySelectionAndSoftSelection)
     Y3dModel_RemoveObject(model, (Y3dObject *)mesh.M);
 }
 
-TEST_F(SnapshotTest, SplineCVsUndoPositionsAndBezierHandles)
+TEST_F(SnapshotTest, SplineCVsUndoPositionsAndHandles)
 {
-  for (int type : {Y3DSPLINE_LINEAR, Y3DSPLINE_BEZIER}) {
+  for (int type : {Y3DSPLINE_LINEAR, Y3DSPLINE_BEZIER, Y3DSPLINE_HERMITE}) {
     Y3dSpline *spline = spline_helpers::NewSpline(type, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}});
     spline->Geometry.Object.Header.RefCnt = 1;
     ((Y3dObject *)spline)->Selection = 1;
@@ -158,7 +158,8 @@ TEST_F(SnapshotTest, SplineCVsUndoPositionsAndBezierHandles)
     spline->CVs[1].PrevHandle[0] = 7;
     EXPECT_NE(Y3dShapeSnapshots_UndoRedo(Snapshots, Count, 2), 0u);
     EXPECT_EQ(spline->CVs[1].Position[1], 0);
-    EXPECT_EQ(spline->CVs[1].PrevHandle[0], type == Y3DSPLINE_BEZIER ? 0.5f : 7);
+    // The handles come back whatever the type.
+    EXPECT_EQ(spline->CVs[1].PrevHandle[0], 0.5f);
     std::string printed =
         Printed([&] { EXPECT_EQ(Y3dShapeSnapshots_UndoRedo(Snapshots, Count, 1), 0u); });
     EXPECT_NE(printed.find("IMPLEMENT ME"), std::string::npos);
