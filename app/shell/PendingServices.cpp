@@ -71,10 +71,8 @@ int Y3dNode_Edit(Y3dNode *, Y3dNodeComponentClass *cls)
 }
 Y3dNode *Y3dNodePanel_GetNode(void *) { return nullptr; }
 
-// The transform operators and panel and the time panel.
+// The transform operators and the time panel.
 int Y3dp_TransformsInit(const char *) { return 0; }
-void Y3dPanel_TransformPanelOnOff(Y3dPanel *, uint8_t on) { Y3dp_Prefs.TransformPanel = on; }
-void Y3dTransformPanel_Free(void *) {}
 void Y3dp_TimePanelOnOff(Y3dPanel *, uint8_t show, uint8_t forced)
 {
   Y3dp_Prefs.TimePanel = show;
@@ -84,17 +82,8 @@ void Y3dp_TimePanelOnOff(Y3dPanel *, uint8_t show, uint8_t forced)
 void Y3dp_TransformsExit(void) {}
 void Y3dNodePanel_Exit(void) {}
 void Y3dWidgetCombos_Exit(void) {}
-void Y3dp_TransformPanelExit(void) {}
 
 void Y3dRenderer_InvalidateShadowMaps(Y3dRenderer *) {}
-int64_t Y3dTransformPanel_Update_Calls = 0;
-Y3dTransformPanelUpdateCall Y3dTransformPanel_LastUpdate = {nullptr, 0, 0, 0, 0, 0};
-void Y3dTransformPanel_Update(void *panel, int scaling, int rotation, int translation, int target,
-                              int flags)
-{
-  Y3dTransformPanel_Update_Calls++;
-  Y3dTransformPanel_LastUpdate = {panel, scaling, rotation, translation, target, flags};
-}
 void Y3dWindows_AnimationStackSelectorUpdate(int) {}
 
 // Clearing the scene comes with the node-copy commands: the calls are
@@ -122,3 +111,16 @@ uint32_t Y3dp_InteractiveTransformFree(void)
 }
 Y3dShapeSnapshot **Y3dp_ShapeSnapshots = nullptr;
 int64_t Y3dp_ShapeSnapshots_Count = 0;
+
+// Point moving keeps the points a moved point snaps to; none are collected
+// yet, so there is nothing to free.
+void Y3dp_SnapToPointsFree(void) {}
+
+// The status text of an enabled transform comes with the transform
+// operators: nothing is shown.
+void Y3dTransformPanel_SetTransformingMessage(const Y3dTransformPanel *) {}
+
+// Typed values and the reset buttons come with the typed transforms: a
+// confirmed field or a reset press changes nothing.
+void _CB_TransformScaleWidgetActivate(XyWidget *, void *, void *) {}
+void _CB_ResetTransforms(XyWidget *, void *, void *) {}

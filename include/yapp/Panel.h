@@ -19,6 +19,7 @@ typedef struct XyVisual XyVisual;
 typedef struct XyCursor XyCursor;
 typedef struct YpImage YpImage;
 typedef struct Y3dGPUContext Y3dGPUContext;
+typedef struct Y3dTransformPanel Y3dTransformPanel;
 
 typedef struct Y3dPanel {
   YObject Header;
@@ -38,11 +39,13 @@ typedef struct Y3dPanel {
   XyWidget *StatusPanelW;               /* "StatusPanelW" */
   XyWidget *StatusPanelPMatrixW;        /* "StatusPanelPMatrixW", the progress matrix */
   XyWidget *TimeCodeW;                  /* the time-code display */
+  XyWidget *RightPanelMatrixW;          /* "RightPanelMatrixW", the transform panel's column */
+  uint8_t TransformPanelOn;             /* the transform panel is shown */
   int32_t Word;                         /* -1 after Init */
   uint8_t Byte1;                        /* 1 after Init */
   uint8_t LayingOut;                    /* set while the panel lays out its windows */
   uint8_t Byte3;                        /* 0 after Init */
-  void *TransformPanel;                 /* the transform panel record, owned */
+  Y3dTransformPanel *TransformPanel;    /* the transform panel record, owned */
 } Y3dPanel;
 
 extern YClass Y3dPanel_class;

@@ -16,6 +16,7 @@
 #include "yapp/SelectionMode.h"
 #include "yapp/WindowHeader.h"
 #include "yapp/WindowInput.h"
+#include "yapp/TransformPanel.h"
 
 Y_BEGIN_DECLS
 
@@ -71,18 +72,15 @@ Y3dNode *Y3dNodePanel_GetNode(void *dialog);
 /* The scene's layout on the schematics view. */
 void Y3dScene_LayoutOnSchematics(Y3dScene *scene, int relayout);
 
-/* The transform operators (loaded from the data directory), a panel's
-   transform panel and its record, and the time panel. */
+/* The transform operators (loaded from the data directory) and the time
+   panel; the transform panel is in yapp/TransformPanel.h. */
 int Y3dp_TransformsInit(const char *dataDirectory);
-void Y3dPanel_TransformPanelOnOff(Y3dPanel *panel, uint8_t on);
-void Y3dTransformPanel_Free(void *record);
 void Y3dp_TimePanelOnOff(Y3dPanel *panel, uint8_t show, uint8_t forced);
 
 void Y3dp_DisplayExit(void);
 void Y3dp_TransformsExit(void);
 void Y3dNodePanel_Exit(void);
 void Y3dWidgetCombos_Exit(void);
-void Y3dp_TransformPanelExit(void);
 
 /* What reading 3D files needs of the 3D panel, the GL start, the windows,
    the schematics view and the selection modes, in their least forms: no
@@ -102,24 +100,6 @@ int Y3dpWindow_ShowsPerspective(YObject *window);
 void Y3dpWindow_SetTexturesToggle(YObject *window, int on);
 /* Marks the renderer's shadow maps invalid, so that they are rebuilt. */
 void Y3dRenderer_InvalidateShadowMaps(Y3dRenderer *renderer);
-void Y3dTransformPanel_Update(void *node, int a, int b, int c, int d, int e);
-/* Until the transform panel exists its refreshes are recorded: the count
-   and the arguments of the last. */
-typedef struct Y3dTransformPanelUpdateCall {
-  void *Panel;
-  int32_t ScalingMask, RotationMask, TranslationMask, Target, Flags;
-} Y3dTransformPanelUpdateCall;
-extern int64_t Y3dTransformPanel_Update_Calls;
-extern Y3dTransformPanelUpdateCall Y3dTransformPanel_LastUpdate;
-/* The head of a panel's transform panel record: the target stack, two
-   target entries (1 MODEL, 2 SELECTED POINTS, 3 CENTER, 4 TEXTURE,
-   5 ANIMATION CURVE) and the index of the current one; a 3D view pushes a
-   temporary MODEL entry at index 1 and the window's button release pops
-   it. */
-typedef struct Y3dTransformPanel {
-  int32_t Targets[2];
-  int32_t TargetIndex;
-} Y3dTransformPanel;
 void Y3dWindows_AnimationStackSelectorUpdate(int all);
 /* Clears the scene for a new one; until the node-copy commands exist the
    calls are only counted. */
@@ -146,6 +126,11 @@ extern int64_t Y3dp_InteractiveTransformFree_Calls;
    has taken yet; the button release frees them. */
 extern Y3dShapeSnapshot **Y3dp_ShapeSnapshots;
 extern int64_t Y3dp_ShapeSnapshots_Count;
+
+/* Frees the points a moved point snaps to and zeroes their count. */
+void Y3dp_SnapToPointsFree(void);
+/* Shows the status text of the transform the panel has enabled. */
+void Y3dTransformPanel_SetTransformingMessage(const Y3dTransformPanel *panel);
 
 Y_END_DECLS
 
