@@ -109,8 +109,10 @@ uint32_t Y3dp_InteractiveTransformFree(void)
   Y3dp_InteractiveTransformFree_Calls++;
   return 0;
 }
-Y3dShapeSnapshot **Y3dp_ShapeSnapshots = nullptr;
-int64_t Y3dp_ShapeSnapshots_Count = 0;
+
+// The manipulators come with the 3D view's manipulator geometry: no handle
+// of the rotate manipulator is ever picked.
+Y3dManipulator Y3dp_RotateManipulator = {-1, nullptr};
 
 // Point moving keeps the points a moved point snaps to; none are collected
 // yet, so there is nothing to free.
@@ -124,3 +126,4 @@ void Y3dTransformPanel_SetTransformingMessage(const Y3dTransformPanel *) {}
 // confirmed field or a reset press changes nothing.
 void _CB_TransformScaleWidgetActivate(XyWidget *, void *, void *) {}
 void _CB_ResetTransforms(XyWidget *, void *, void *) {}
+

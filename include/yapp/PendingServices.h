@@ -16,6 +16,7 @@
 #include "yapp/SelectionMode.h"
 #include "yapp/WindowHeader.h"
 #include "yapp/WindowInput.h"
+#include "yapp/Transform.h"
 #include "yapp/TransformPanel.h"
 
 Y_BEGIN_DECLS
@@ -72,13 +73,11 @@ Y3dNode *Y3dNodePanel_GetNode(void *dialog);
 /* The scene's layout on the schematics view. */
 void Y3dScene_LayoutOnSchematics(Y3dScene *scene, int relayout);
 
-/* The transform operators (loaded from the data directory) and the time
-   panel; the transform panel is in yapp/TransformPanel.h. */
-int Y3dp_TransformsInit(const char *dataDirectory);
+/* The transform operators and panel are in yapp/Transform.h and
+   yapp/TransformPanel.h; the time panel. */
 void Y3dp_TimePanelOnOff(Y3dPanel *panel, uint8_t show, uint8_t forced);
 
 void Y3dp_DisplayExit(void);
-void Y3dp_TransformsExit(void);
 void Y3dNodePanel_Exit(void);
 void Y3dWidgetCombos_Exit(void);
 
@@ -116,21 +115,12 @@ void YtTimePanel_SetRangeTimeAndFramerate(YtTimePanel *panel, double start, doub
    change flags. */
 int YtTimePanel_IsPlaying(const YtTimePanel *panel);
 
-/* The transform operators' end of an interactive transform: the change
-   flags of the manipulators it dropped; none is made yet (0). The calls
-   are counted. */
-typedef struct Y3dShapeSnapshot Y3dShapeSnapshot;
-uint32_t Y3dp_InteractiveTransformFree(void);
+/* The transform operators' end of an interactive transform
+   (yapp/Transform.h); none is made yet. The calls are counted. */
 extern int64_t Y3dp_InteractiveTransformFree_Calls;
-/* The shape snapshots collected for a points transform that no operator
-   has taken yet; the button release frees them. */
-extern Y3dShapeSnapshot **Y3dp_ShapeSnapshots;
-extern int64_t Y3dp_ShapeSnapshots_Count;
 
 /* Frees the points a moved point snaps to and zeroes their count. */
 void Y3dp_SnapToPointsFree(void);
-/* Shows the status text of the transform the panel has enabled. */
-void Y3dTransformPanel_SetTransformingMessage(const Y3dTransformPanel *panel);
 
 Y_END_DECLS
 

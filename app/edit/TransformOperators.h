@@ -1,0 +1,28 @@
+// What the transform operators' files share: the class descriptions that
+// start-up registers, and the steps every creation function takes with a
+// new operator.
+#ifndef APP_EDIT_TRANSFORMOPERATORS_H
+#define APP_EDIT_TRANSFORMOPERATORS_H
+
+#include "yapp/Transform.h"
+
+// A class description: name, instance size and the Init, Free and Func
+// slots (no Copy slot).
+YOperatorClass _TransformOperator_Description(const char *name, int64_t size,
+                                              YClassInitFunc init, YClassFreeFunc free,
+                                              YOperatorApplyFunc func);
+
+// The descriptions of the six registered classes, in the order start-up
+// registers them.
+extern const YOperatorClass _ScaleNodes_Description, _ScalePoints_Description,
+    _RotateNodes_Description, _RotatePoints_Description, _TranslateNodes_Description,
+    _TranslatePoints_Description;
+
+// Makes op the interaction object's operation (one reference; nothing
+// changes when it already is).
+void _Interaction_SetOperation(Y3dInteraction *interaction, YOperator *op);
+// A new operator's undo step: appended to the application undo stack with
+// no name and made the interaction object's operation when there is one.
+void _TransformOperator_Append(Y3dInteraction *interaction, YOperator *op);
+
+#endif

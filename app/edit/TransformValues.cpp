@@ -1,0 +1,2 @@
+// Typed transform values and the reset buttons of the transform panel.
+#include "yapp/TransformPanel.h"
