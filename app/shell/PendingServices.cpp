@@ -106,8 +106,3 @@ Y3dManipulator Y3dp_RotateManipulator = {-1, nullptr};
 // Point moving keeps the points a moved point snaps to; none are collected
 // yet, so there is nothing to free.
 void Y3dp_SnapToPointsFree(void) {}
-
-// Typed values and the reset buttons come with the typed transforms: a
-// confirmed field or a reset press changes nothing.
-void _CB_TransformScaleWidgetActivate(XyWidget *, void *, void *) {}
-void _CB_ResetTransforms(XyWidget *, void *, void *) {}
