@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include <math.h>
 
 namespace transform_values_test {
 
+using apptest::Near;
 using apptest::Printed;
 
 class GuiTransformValues : public apptest::TransformPanelTest {
@@ -46,15 +46,6 @@ protected:
     return {m->Transform.Scaling[0], m->Transform.Scaling[1], m->Transform.Scaling[2]};
   }
 };
-
-::testing::AssertionResult Near(std::vector<float> got, std::vector<float> want)
-{
-  for (size_t i = 0; i < want.size(); i++)
-    if (fabsf(got.at(i) - want[i]) > 1e-5f)
-      return ::testing::AssertionFailure()
-             << "component " << i << ": " << got[i] << " instead of " << want[i];
-  return ::testing::AssertionSuccess();
-}
 
 } // namespace transform_values_test
 

@@ -26,12 +26,23 @@
 #include "yapp/Undo.h"
 #include "yapp/WindowInput.h"
 
+#include <math.h>
 #include <string.h>
 
 #include <string>
 #include <vector>
 
 namespace apptest {
+
+// Three floats equal to those wanted within 1.0e-5.
+inline ::testing::AssertionResult Near(std::vector<float> got, std::vector<float> want)
+{
+  for (size_t i = 0; i < want.size(); i++)
+    if (fabsf(got.at(i) - want[i]) > 1e-5f)
+      return ::testing::AssertionFailure()
+             << "component " << i << ": " << got[i] << " instead of " << want[i];
+  return ::testing::AssertionSuccess();
+}
 
 class TransformPanelTest : public GuiAppWindowTest {
 protected:
@@ -192,13 +203,15 @@ protected:
            sizeof v);
     return {v[0], v[1], v[2]};
   }
-  // The selection: these models selected alone (2), nothing else.
+  // The selection: these models selected alone (2), nothing else; the
+  // panel refreshed from it, as a selection in a window refreshes it.
   void Select(std::initializer_list<Y3dModel *> models, int32_t selection = Y3DNODE_SELECTED)
   {
     for (Y3dModel *m : {alpha, beta, gamma, kid, turned})
       m->Node.Selection = Y3DNODE_UNSELECTED;
     for (Y3dModel *m : models)
       m->Node.Selection = selection;
+    Y3dTransformPanel_Update(p, 7, 7, 7, -1, 3);
   }
   float Value(int i) const { return XyScale_GetValue_f32(p->Values[i]); }
   std::vector<float> Row(int row) const
