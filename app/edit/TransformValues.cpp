@@ -77,6 +77,7 @@ void _ModelsValue(Y3dTransformPanel *panel, Y3dScene *scene, int32_t code, float
     free(nodes.Pointers);
     return;
   }
+  YObject **models = (YObject **)nodes.Pointers;
   const int32_t axes = _Axes(code, row);
   float v[3];
   uint32_t flags = 0;
@@ -84,8 +85,8 @@ void _ModelsValue(Y3dTransformPanel *panel, Y3dScene *scene, int32_t code, float
     // A model's scaling never becomes 0 through a typed value.
     const float factor = value == 0 ? 1.0e-5f : value;
     _OnAxes(axes, factor, 1, v);
-    flags = Y3dp_ScaleNodes(_CurrentInteractionObject, (YObject **)nodes.Pointers, nodes.Count, axes, 0, 0,
-                            nullptr, v[0], v[1], v[2]);
+    flags = Y3dp_ScaleNodes(_CurrentInteractionObject, models, nodes.Count, axes, 0, 0, nullptr,
+                            v[0], v[1], v[2]);
     value = factor;
   } else if (row == _ROTATION) {
     Y3dEulerRotation euler;
@@ -94,12 +95,12 @@ void _ModelsValue(Y3dTransformPanel *panel, Y3dScene *scene, int32_t code, float
     euler.X = v[0], euler.Y = v[1], euler.Z = v[2];
     Y3dRotation rotation;
     Y3dRotation_Init(&rotation);
-    flags = Y3dp_RotateNodes(_CurrentInteractionObject, (YObject **)nodes.Pointers, nodes.Count, &euler,
-                             &rotation, axes, 0, 0, nullptr);
+    flags = Y3dp_RotateNodes(_CurrentInteractionObject, models, nodes.Count, &euler, &rotation,
+                             axes, 0, 0, nullptr);
   } else {
     _OnAxes(axes, value, 0, v);
-    flags = Y3dp_TranslateNodes(_CurrentInteractionObject, (YObject **)nodes.Pointers, nodes.Count, axes, 0,
-                                0, nullptr, v[0], v[1], v[2], nullptr);
+    flags = Y3dp_TranslateNodes(_CurrentInteractionObject, models, nodes.Count, axes, 0, 0,
+                                nullptr, v[0], v[1], v[2], nullptr);
   }
   Y3dWindows_RedrawByChangeFlags(scene, flags);
   if (axes == 7)
@@ -141,6 +142,8 @@ void _PointsValue(Y3dTransformPanel *panel, Y3dScene *scene, int32_t code, float
     _OnAxes(axes, value, 0, v);
     flags = Y3dp_TranslatePoints(_CurrentInteractionObject, v, 7, 1);
   }
+  // A list no operator took (none could be made) is not left pending.
+  Y3dShapeSnapshots_Free(&Y3dp_ShapeSnapshots, &Y3dp_ShapeSnapshots_Count);
   Y3dWindows_RedrawByChangeFlags(scene, flags);
   _RowUI(panel, row, row == _SCALING ? 1 : 0);
 }
@@ -169,7 +172,7 @@ void _TransformScaleValueChanged(Y3dTransformPanel *panel, Y3dScene *scene, int3
     return;
   switch (_CurrentTarget(panel)) {
   case Y3DTRANSFORM_CENTER: {
-    YDiag(YCodeGreen, "Center%s", YCodeNormal);
+    YDiag(YCodeGreen, "Center");
     int64_t count = 0;
     Y3dShapeSnapshot **points = Y3dScene_CollectTransformPoints(scene, &count, 1, 1);
     if (count <= 0) {
@@ -181,7 +184,7 @@ void _TransformScaleValueChanged(Y3dTransformPanel *panel, Y3dScene *scene, int3
     break;
   }
   case Y3DTRANSFORM_MODEL:
-    YDiag(YCodeGreen, "Model%s", YCodeNormal);
+    YDiag(YCodeGreen, "Model");
     _ModelsValue(panel, scene, code, value);
     break;
   case Y3DTRANSFORM_SELECTED_POINTS:

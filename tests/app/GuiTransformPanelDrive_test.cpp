@@ -36,8 +36,9 @@ protected:
     Click(((XyScaleWidget *)p->Values[field])->Scale.TextField, 3);
     for (const char *c = number; *c; c++)
       Type(*c == '.' ? XK_period : *c == '-' ? XK_minus : XK_0 + (unsigned long)(*c - '0'));
-    std::string printed = Printed([&] {
-      Type(XK_Return, shift ? std::vector<unsigned long>{XK_Shift_L} : std::vector<unsigned long>{});
+    const std::vector<unsigned long> modifiers = {XK_Shift_L};
+    Printed([&] {
+      Type(XK_Return, shift ? modifiers : std::vector<unsigned long>{});
       Wait();
     });
   }

@@ -157,15 +157,22 @@ TEST_F(GuiTransformValues, TaggedPointsGetAFactorAngleOrOffsetOnce)
     int Row;
     float Neutral;
   } cases[] = {
-      {"rotation z", Y3DTRANSFORM_VIEW, 64, XYCR_SCALE_TYPED, 90, {-0.5f, 1, 0}, {-0.5f, 2, 0}, 1, 0},
-      {"rotation z local", Y3DTRANSFORM_LOCAL, 64, XYCR_SCALE_TYPED, 90, {-0.5f, 1, 0}, {-0.5f, 2, 0}, 1, 0},
+      {"rotation z", Y3DTRANSFORM_VIEW, 64, XYCR_SCALE_TYPED, 90,
+       {-0.5f, 1, 0}, {-0.5f, 2, 0}, 1, 0},
+      {"rotation z local", Y3DTRANSFORM_LOCAL, 64, XYCR_SCALE_TYPED, 90,
+       {-0.5f, 1, 0}, {-0.5f, 2, 0}, 1, 0},
       // World x is the turned model's -y.
-      {"translation x", Y3DTRANSFORM_VIEW, 256, XYCR_SCALE_TYPED, 1, {1, -0.5f, 0}, {2, -0.5f, 0}, 2, 0},
-      {"translation x local", Y3DTRANSFORM_LOCAL, 256, XYCR_SCALE_TYPED, 1, {2, 0.5f, 0}, {3, 0.5f, 0}, 2, 0},
-      {"translation row", Y3DTRANSFORM_LOCAL, 512, XYCR_SCALE_TYPED_SHIFT, 1, {2, 1.5f, 1}, {3, 1.5f, 1}, 2, 0},
+      {"translation x", Y3DTRANSFORM_VIEW, 256, XYCR_SCALE_TYPED, 1,
+       {1, -0.5f, 0}, {2, -0.5f, 0}, 2, 0},
+      {"translation x local", Y3DTRANSFORM_LOCAL, 256, XYCR_SCALE_TYPED, 1,
+       {2, 0.5f, 0}, {3, 0.5f, 0}, 2, 0},
+      {"translation row", Y3DTRANSFORM_LOCAL, 512, XYCR_SCALE_TYPED_SHIFT, 1,
+       {2, 1.5f, 1}, {3, 1.5f, 1}, 2, 0},
       // World x scaling stretches the turned model's y.
-      {"scaling x", Y3DTRANSFORM_VIEW, 1, XYCR_SCALE_TYPED, 2, {1, 1, 0}, {2, 1, 0}, 0, 1},
-      {"scaling x local", Y3DTRANSFORM_LOCAL, 1, XYCR_SCALE_TYPED, 2, {2, 0.5f, 0}, {4, 0.5f, 0}, 0, 1},
+      {"scaling x", Y3DTRANSFORM_VIEW, 1, XYCR_SCALE_TYPED, 2,
+       {1, 1, 0}, {2, 1, 0}, 0, 1},
+      {"scaling x local", Y3DTRANSFORM_LOCAL, 1, XYCR_SCALE_TYPED, 2,
+       {2, 0.5f, 0}, {4, 0.5f, 0}, 0, 1},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.Name);

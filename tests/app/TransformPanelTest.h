@@ -167,7 +167,9 @@ protected:
       Y3dSplineCVs_Init(curve->CVs, Y3DSPLINE_BEZIER, 2);
       for (int k = 0; k < 2; k++) {
         const float time = (float)k + 1, value = 10 * time;
-        const float cv[9] = {time, value, 0, time - 0.33f, value - 1, 0, time + 0.33f, value + 1, 0};
+        const float cv[9] = {time,         value,     0,
+                             time - 0.33f, value - 1, 0,
+                             time + 0.33f, value + 1, 0};
         memcpy(curve->CVs[k].Position, cv, 12);
         memcpy(curve->CVs[k].PrevHandle, cv + 3, 12);
         memcpy(curve->CVs[k].NextHandle, cv + 6, 12);
