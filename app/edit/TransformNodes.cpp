@@ -600,6 +600,7 @@ uint32_t Y3dp_RotateNodes(Y3dInteraction *interaction, YObject **models, int64_t
 {
   const Y3dTransformPanel *panel = Y3dp_FirstTransformPanel();
   const bool center = panel && panel->Targets[panel->TargetIndex & 1] == Y3DTRANSFORM_CENTER;
+  const char *func = __func__;
   const int32_t axis = interaction && interaction->Manipulator == &Y3dp_RotateManipulator
                            ? Y3dp_RotateManipulator.Part
                            : -1;
@@ -617,7 +618,7 @@ uint32_t Y3dp_RotateNodes(Y3dInteraction *interaction, YObject **models, int64_t
                              e->Rotation.RotationOrder = m->Transform.RotationOrder;
                              e->ManipulatorAxis = axis;
                              if (center)
-                               _Y_Diag(__func__, "TransformPanel", __LINE__, YCodeYellow,
+                               _Y_Diag(func, "TransformPanel", __LINE__, YCodeYellow,
                                        "ROTATING CENTER NOT IMPLEMENTED YET");
                            });
       },
