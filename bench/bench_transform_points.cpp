@@ -100,12 +100,20 @@ void BM_TranslatePointsUndo(benchmark::State &state)
   state.SetItemsProcessed(state.iterations() * _Points);
 }
 
-// The same points as a 3 x N matrix, translated from the saved copy.
+// Eigen translating the same points: the saved positions read from the
+// snapshot's records and written into the mesh's vertices, where the step
+// reads and writes them.
 void BM_EigenTranslate(benchmark::State &state)
 {
-  Eigen::Matrix3Xf saved(3, _Points), points(3, _Points);
-  for (int64_t i = 0; i < _Points; i++)
-    saved.col(i) << (float)(i % 1024), (float)(i / 1024), (float)(i % 7);
+  _Drag &drag = _TheDrag();
+  auto *s = (Y3dShapeSnapshotVertices *)((Y3dTranslatePointsOperator *)drag.op)->Snapshots[0];
+  Y3dVertexGeometry &g = drag.mesh->VertexGeometry;
+  using Saved = Eigen::Map<const Eigen::Matrix3Xf, 0, Eigen::OuterStride<>>;
+  using Points = Eigen::Map<Eigen::Matrix3Xf, 0, Eigen::OuterStride<>>;
+  const Saved saved((const float *)((const char *)s->before + 8), 3, s->count,
+                    Eigen::OuterStride<>(s->recordSize / (int)sizeof(float)));
+  Points points((float *)g.Vertices, 3, g.NumOfVertices,
+                Eigen::OuterStride<>(g.VertexSize / (int)sizeof(float)));
   Eigen::Vector3f d(0, 0.25f, 1);
   for (auto _ : state) {
     d.x() += 0.125f;

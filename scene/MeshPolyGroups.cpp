@@ -1,7 +1,6 @@
 // The mesh's poly groups, their polygons and strips, the renderable polygons
 // and normals of every group, the mesh's bounding boxes (plain, transformed
 // and perspective-projected), dropping cached data, and the edge check.
-#include "BBoxExtend.h"
 #include "MeshInternal.h"
 
 #include "ycore/Log.h"
@@ -75,13 +74,27 @@ template <typename F> int _Filtered(Y3dMesh *mesh, int filter, F &&each)
 
 // Extends the box by a point; the first point starts it.
 struct _Extent {
-  Y3dBBox Box;
   bool Started = false;
+  // Six scalars rather than the box's arrays, so that a loop over a large
+  // mesh keeps them in registers.
+  float MinX = 0, MinY = 0, MinZ = 0, MaxX = 0, MaxY = 0, MaxZ = 0;
   void Add(const float p[3])
   {
-    _BBoxExtend(&Box, p, !Started);
-    Started = true;
+    if (!Started) {
+      MinX = MaxX = p[0];
+      MinY = MaxY = p[1];
+      MinZ = MaxZ = p[2];
+      Started = true;
+      return;
+    }
+    MinX = std::min(MinX, p[0]);
+    MinY = std::min(MinY, p[1]);
+    MinZ = std::min(MinZ, p[2]);
+    MaxX = std::max(MaxX, p[0]);
+    MaxY = std::max(MaxY, p[1]);
+    MaxZ = std::max(MaxZ, p[2]);
   }
+  Y3dBBox Box() const { return {{MinX, MinY, MinZ}, {MaxX, MaxY, MaxZ}}; }
 };
 
 // The check's lines: the header once before the first, each flushed.
@@ -323,12 +336,40 @@ float *Y3dMesh_GetVertexNormals(Y3dVertexGeometry *geometry, int32_t kind)
 
 // ---- Bounds and caches ----
 
+namespace {
+
+typedef float _Lanes __attribute__((vector_size(16)));
+
+// The box of every vertex when a vertex has room for four floats: x, y and
+// z in the first three lanes of one register each for the minimum and the
+// maximum, the same comparisons as _Extent's.
+void _AllVerticesBox(const Y3dVertexGeometry *g, Y3dBBox *box)
+{
+  const char *v = (const char *)g->Vertices;
+  _Lanes lo, hi, p;
+  memcpy(&lo, v, sizeof lo);
+  hi = lo;
+  for (int64_t i = 1; i < g->NumOfVertices; i++) {
+    memcpy(&p, v + i * g->VertexSize, sizeof p);
+    lo = p < lo ? p : lo;
+    hi = hi < p ? p : hi;
+  }
+  *box = {{lo[0], lo[1], lo[2]}, {hi[0], hi[1], hi[2]}};
+}
+
+} // namespace
+
 int Y3dMesh_GetBoundingBox(Y3dMesh *mesh, int filter, Y3dBBox *box)
 {
+  const Y3dVertexGeometry *g = &mesh->VertexGeometry;
+  if (filter == Y3DFILTER_ALL && g->VertexSize >= (int32_t)sizeof(_Lanes) && g->NumOfVertices > 0) {
+    _AllVerticesBox(g, box);
+    return 1;
+  }
   _Extent extent;
   if (!_Filtered(mesh, filter, [&](const float p[3]) { extent.Add(p); }) || !extent.Started)
     return 0;
-  *box = extent.Box;
+  *box = extent.Box();
   return 1;
 }
 
@@ -342,7 +383,7 @@ int Y3dMesh_GetTransformedBoundingBox(Y3dMesh *mesh, const Y3dMatrix m, int filt
   };
   if (!_Filtered(mesh, filter, each) || !extent.Started)
     return 0;
-  *box = extent.Box;
+  *box = extent.Box();
   return 1;
 }
 

@@ -149,6 +149,24 @@ void _Append(YObjectAndChangeFlagsSet *changes, YObject *object, uint32_t flags)
   }
 }
 
+// Writes the saved values of the records into the vertices; Size, when not
+// 0, is the value length.
+template <size_t Size>
+void _WriteBack(Y3dVertexGeometry *g, const Y3dShapeSnapshotVertices *s, const char *records,
+                int64_t destination, size_t length)
+{
+  char *vertices = (char *)g->Vertices + destination;
+  for (int64_t i = 0; i < s->count; i++) {
+    const char *record = records + i * s->recordSize;
+    int64_t index;
+    memcpy(&index, record, sizeof index);
+    // A plug-in may have removed vertices since the snapshot.
+    if (index < 0 || index >= g->NumOfVertices)
+      continue;
+    memcpy(vertices + g->VertexSize * index, record + 8, Size ? Size : length);
+  }
+}
+
 } // namespace
 
 Y3dShapeSnapshot **Y3dScene_CollectTransformPoints(Y3dScene *scene, int64_t *count, uint8_t all,
@@ -204,16 +222,12 @@ uint32_t Y3dShapeSnapshotVertices_UndoRedo(Y3dScene *scene, Y3dShapeSnapshot *sn
   if (!g->VertexAttributes || s->attribute < g->VertexAttributes ||
       s->attribute >= g->VertexAttributes + g->NumOfVertexAttributes)
     return 0;
-  for (int64_t i = 0; i < s->count; i++) {
-    const char *record = records + i * s->recordSize;
-    int64_t index;
-    memcpy(&index, record, sizeof index);
-    // A plug-in may have removed vertices since the snapshot.
-    if (index < 0 || index >= g->NumOfVertices)
-      continue;
-    memcpy((char *)g->Vertices + g->VertexSize * index + destination, record + 8,
-           (size_t)s->valueLength);
-  }
+  // Positions, the usual values, are copied at a size known here: a copy
+  // of a size read at run time is a library call per vertex.
+  if (s->valueLength == _ValueLength)
+    _WriteBack<_ValueLength>(g, s, records, destination, _ValueLength);
+  else
+    _WriteBack<0>(g, s, records, destination, (size_t)s->valueLength);
   uint32_t flags = 0;
   if (_Is(s->head.object, Y3dMesh_class)) {
     const void *semantic = s->attribute->Semantic;

@@ -50,6 +50,30 @@ Y3dSplineCV *_CV(Y3dSpline *spline, const Y3dCollectedCV &saved)
   return saved.Index >= 0 && saved.Index < spline->NumOfCVs ? &spline->CVs[saved.Index] : nullptr;
 }
 
+// The records from to to - 1 of _EachVertex, with or without weights.
+template <bool Soft, class Move>
+void _VertexLoop(const Y3dShapeSnapshotVertices *s, Y3dVertexGeometry *g, int64_t position,
+                 int64_t weights, const Move &move, int64_t from, int64_t to)
+{
+  const int64_t size = g->VertexSize, n = g->NumOfVertices, stride = s->recordSize;
+  const char *record = (const char *)s->before + from * stride;
+  char *vertices = (char *)g->Vertices;
+  for (int64_t i = from; i < to; i++, record += stride) {
+    int64_t index;
+    memcpy(&index, record, sizeof index);
+    if (index < 0 || index >= n)
+      continue;
+    char *vertex = vertices + index * size;
+    float saved[3], p[3], w = 1;
+    memcpy(saved, record + 8, sizeof saved);
+    memcpy(p, vertex + position, sizeof p);
+    if constexpr (Soft)
+      memcpy(&w, vertex + weights, sizeof w);
+    move(p, saved, w, Soft);
+    memcpy(vertex + position, p, sizeof p);
+  }
+}
+
 // Calls move(position, saved, weight, soft) for every listed vertex the mesh
 // still has; position is the vertex's current position to overwrite, saved
 // the snapshot's, weight the soft-selection weight when soft is set.
@@ -63,24 +87,10 @@ template <class Move> void _EachVertex(Y3dShapeSnapshotVertices *s, Y3dMesh *mes
       YResource_Offset(&attributes, Y3dVtxAttribute_SoftSelection, nullptr, 0, nullptr);
   if (position < 0 || !s->before)
     return;
-  const bool soft = weights >= 0;
-  const char *record = (const char *)s->before;
-  char *vertices = (char *)g->Vertices;
-  const int64_t size = g->VertexSize, n = g->NumOfVertices;
-  for (int64_t i = 0; i < s->count; i++, record += s->recordSize) {
-    int64_t index;
-    memcpy(&index, record, sizeof index);
-    if (index < 0 || index >= n)
-      continue;
-    char *vertex = vertices + index * size;
-    float saved[3], p[3], w = 1;
-    memcpy(saved, record + 8, sizeof saved);
-    memcpy(p, vertex + position, sizeof p);
-    if (soft)
-      memcpy(&w, vertex + weights, sizeof w);
-    move(p, saved, w, soft);
-    memcpy(vertex + position, p, sizeof p);
-  }
+  if (weights >= 0)
+    _VertexLoop<true>(s, g, position, weights, move, 0, s->count);
+  else
+    _VertexLoop<false>(s, g, position, weights, move, 0, s->count);
 }
 
 // The soft-selection blend of a saved and a transformed component.
@@ -89,11 +99,18 @@ inline float _Blend(float saved, float moved, float w, bool soft)
   return soft ? saved * (1 - w) + moved * w : moved;
 }
 
-// Visits the snapshots: splines and meshes go to their handlers, then are
-// updated and told to their dependants; other objects are not handled.
-template <class SplineFn, class MeshFn>
-uint32_t _Apply(Y3dShapeSnapshot **snapshots, int64_t count, SplineFn onSpline, MeshFn onMesh)
+// The Func of a points operator: undo writes the snapshots back; apply
+// visits them, splines and meshes going to their handlers and then being
+// updated and told to their dependants, other objects not handled.
+template <class Op, class SplineFn, class MeshFn>
+uint32_t _Run(Op *op, int mode, SplineFn onSpline, MeshFn onMesh)
 {
+  if (mode == YOP_UNDO)
+    return Y3dShapeSnapshots_UndoRedo(op->Snapshots, op->Snapshots_Count, YOP_UNDO);
+  if (mode != YOP_REDO)
+    return 0;
+  Y3dShapeSnapshot **snapshots = op->Snapshots;
+  const int64_t count = op->Snapshots_Count;
   Y3dScene *scene = Y3d_Scene;
   YObjectAndChangeFlagsSet changes = {};
   uint32_t flags = 0;
@@ -128,11 +145,18 @@ uint32_t _Apply(Y3dShapeSnapshot **snapshots, int64_t count, SplineFn onSpline, 
 
 // ---- Scale Points ----
 
-void _ScalePoints_Init(YObject *object)
+// A new points operator with no snapshots.
+template <class Op> Op *_Cleared(YObject *object)
 {
-  auto *op = (Y3dScalePointsOperator *)object;
+  auto *op = (Op *)object;
   op->Snapshots = nullptr;
   op->Snapshots_Count = 0;
+  return op;
+}
+
+void _ScalePoints_Init(YObject *object)
+{
+  auto *op = _Cleared<Y3dScalePointsOperator>(object);
   op->Scale[0] = op->Scale[1] = op->Scale[2] = 1;
   op->Axes = 0;
 }
@@ -171,12 +195,8 @@ struct _Scaler {
 uint32_t _ScalePoints_Func(YOps *, YOperator *base, int mode)
 {
   auto *op = (Y3dScalePointsOperator *)base;
-  if (mode == YOP_UNDO)
-    return Y3dShapeSnapshots_UndoRedo(op->Snapshots, op->Snapshots_Count, YOP_UNDO);
-  if (mode != YOP_REDO)
-    return 0;
-  return _Apply(
-      op->Snapshots, op->Snapshots_Count,
+  return _Run(
+      op, mode,
       [&](Y3dShapeSnapshotSplineCVs *s, Y3dSpline *spline) {
         const _Scaler scale(op->Scale, op->Axes, &s->head);
         const bool handles = _HasHandles(spline);
@@ -201,22 +221,16 @@ uint32_t _ScalePoints_Func(YOps *, YOperator *base, int mode)
 
 void _RotatePoints_Init(YObject *object)
 {
-  auto *op = (Y3dRotatePointsOperator *)object;
-  op->Snapshots = nullptr;
-  op->Snapshots_Count = 0;
+  auto *op = _Cleared<Y3dRotatePointsOperator>(object);
   Y3dMatrix_LoadIdentity(op->Matrix);
 }
 
 uint32_t _RotatePoints_Func(YOps *, YOperator *base, int mode)
 {
   auto *op = (Y3dRotatePointsOperator *)base;
-  if (mode == YOP_UNDO)
-    return Y3dShapeSnapshots_UndoRedo(op->Snapshots, op->Snapshots_Count, YOP_UNDO);
-  if (mode != YOP_REDO)
-    return 0;
   const float *r = op->Matrix;
-  return _Apply(
-      op->Snapshots, op->Snapshots_Count,
+  return _Run(
+      op, mode,
       [&](Y3dShapeSnapshotSplineCVs *s, Y3dSpline *spline) {
         for (int64_t i = 0; i < s->numOfCVs; i++) {
           const Y3dCollectedCV &saved = s->cvs[i];
@@ -241,9 +255,7 @@ uint32_t _RotatePoints_Func(YOps *, YOperator *base, int mode)
 
 void _TranslatePoints_Init(YObject *object)
 {
-  auto *op = (Y3dTranslatePointsOperator *)object;
-  op->Snapshots = nullptr;
-  op->Snapshots_Count = 0;
+  auto *op = _Cleared<Y3dTranslatePointsOperator>(object);
   op->Delta[0] = op->Delta[1] = op->Delta[2] = 0;
   op->Axes = 0;
 }
@@ -251,10 +263,6 @@ void _TranslatePoints_Init(YObject *object)
 uint32_t _TranslatePoints_Func(YOps *, YOperator *base, int mode)
 {
   auto *op = (Y3dTranslatePointsOperator *)base;
-  if (mode == YOP_UNDO)
-    return Y3dShapeSnapshots_UndoRedo(op->Snapshots, op->Snapshots_Count, YOP_UNDO);
-  if (mode != YOP_REDO)
-    return 0;
   // The delta in the object's own orientation under the matrix flag.
   auto deltaOf = [&](const Y3dShapeSnapshot *s, float d[3]) {
     memcpy(d, op->Delta, sizeof op->Delta);
@@ -264,8 +272,8 @@ uint32_t _TranslatePoints_Func(YOps *, YOperator *base, int mode)
       _Mul3(inverse, op->Delta, d);
     }
   };
-  return _Apply(
-      op->Snapshots, op->Snapshots_Count,
+  return _Run(
+      op, mode,
       [&](Y3dShapeSnapshotSplineCVs *s, Y3dSpline *spline) {
         float d[3];
         deltaOf(&s->head, d);
@@ -288,9 +296,12 @@ uint32_t _TranslatePoints_Func(YOps *, YOperator *base, int mode)
       [&](Y3dShapeSnapshotVertices *s, Y3dMesh *mesh) {
         float d[3];
         deltaOf(&s->head, d);
-        _EachVertex(s, mesh, [&d](float p[3], const float saved[3], float w, bool soft) {
-          for (int k = 0; k < 3; k++)
-            p[k] = saved[k] + (soft ? w * d[k] : d[k]);
+        const float dx = d[0], dy = d[1], dz = d[2];
+        _EachVertex(s, mesh, [=](float p[3], const float saved[3], float w, bool soft) {
+          // Spelled out per component: the drag runs this over every point.
+          p[0] = saved[0] + (soft ? w * dx : dx);
+          p[1] = saved[1] + (soft ? w * dy : dy);
+          p[2] = saved[2] + (soft ? w * dz : dz);
         });
       });
 }
@@ -338,6 +349,24 @@ Op *_Operator(Y3dInteraction *interaction, YOperatorClass *cls, uint8_t isNew,
   return op;
 }
 
+// A call of an operator with three values and an axis mask: the mask is
+// kept from the first call, the values (when given) written, the operator
+// applied.
+template <class Op>
+uint32_t _AxesCall(Y3dInteraction *interaction, YOperatorClass *cls, Y3dShapeSnapshot **snapshots,
+                   int64_t count, float (Op::*field)[3], const float *values, int32_t axes,
+                   uint8_t isNew)
+{
+  Op *op = _Operator<Op>(interaction, cls, isNew, snapshots, count);
+  if (!op)
+    return 0;
+  if (isNew)
+    op->Axes = axes;
+  if (values)
+    memcpy(op->*field, values, sizeof(float[3]));
+  return cls->Apply(nullptr, &op->Operator, YOP_REDO);
+}
+
 } // namespace
 
 const YOperatorClass _ScalePoints_Description =
@@ -358,16 +387,8 @@ uint32_t Y3dp_ScalePoints(Y3dInteraction *interaction, Y3dShapeSnapshot **snapsh
          scale ? (double)scale[0] : 1.0, scale ? (double)scale[1] : 1.0,
          scale ? (double)scale[2] : 1.0);
   fflush(stdout);
-  auto *op = _Operator<Y3dScalePointsOperator>(interaction, _OperatorScalePoints_class, isNew,
-                                               snapshots, count);
-  if (!op)
-    return 0;
-  if (isNew)
-    op->Axes = axes;
-  if (scale) {
-    memcpy(op->Scale, scale, sizeof op->Scale);
-  }
-  return _ScalePoints_Func(nullptr, &op->Operator, YOP_REDO);
+  return _AxesCall(interaction, _OperatorScalePoints_class, snapshots, count,
+                   &Y3dScalePointsOperator::Scale, scale, axes, isNew);
 }
 
 uint32_t Y3dp_RotatePoints(Y3dInteraction *interaction, const float *matrix, uint8_t isNew)
@@ -390,17 +411,9 @@ uint32_t Y3dp_RotatePoints(Y3dInteraction *interaction, const float *matrix, uin
 uint32_t Y3dp_TranslatePoints(Y3dInteraction *interaction, const float *delta, int32_t axes,
                               uint8_t isNew)
 {
-  auto *op =
-      _Operator<Y3dTranslatePointsOperator>(interaction, _OperatorTranslatePoints_class, isNew,
-                                            Y3dp_ShapeSnapshots, Y3dp_ShapeSnapshots_Count);
-  if (!op)
-    return 0;
-  if (isNew)
-    op->Axes = axes;
-  if (delta) {
-    memcpy(op->Delta, delta, sizeof op->Delta);
-  }
-  return _TranslatePoints_Func(nullptr, &op->Operator, YOP_REDO);
+  return _AxesCall(interaction, _OperatorTranslatePoints_class, Y3dp_ShapeSnapshots,
+                   Y3dp_ShapeSnapshots_Count, &Y3dTranslatePointsOperator::Delta, delta, axes,
+                   isNew);
 }
 
 void Y3dp_TransformPointsSetMatrices(void)

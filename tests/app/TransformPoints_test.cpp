@@ -3,7 +3,6 @@
 // spline handles by type, geometry shrunk since the snapshot, and undo and
 // redo through the application's undo stack coming back byte for byte.
 #include "app/edit/MoveBezierCV.h"
-#include "app/edit/TransformOperators.h"
 #include "scene/MeshTest.h"
 #include "scene/SceneTest.h"
 #include "scene/SplineTest.h"
@@ -39,12 +38,7 @@ protected:
       Printed([] { Y3dp_TransformsInit(nullptr); });
       Registered = true;
     }
-    // Start-up registers the classes; without it the points classes alone.
-    if (!_OperatorScalePoints_class) {
-      _OperatorScalePoints_class = YOperator_ClassRegister(&_ScalePoints_Description);
-      _OperatorRotatePoints_class = YOperator_ClassRegister(&_RotatePoints_Description);
-      _OperatorTranslatePoints_class = YOperator_ClassRegister(&_TranslatePoints_Description);
-    }
+    ASSERT_NE(_OperatorTranslatePoints_class, nullptr);
     Interaction = (Y3dInteraction *)YObject_New(&Y3dInteraction_class);
     Interaction->Header.RefCnt = 1;
   }
@@ -62,12 +56,6 @@ protected:
     Y3d_Scene = nullptr;
     if (Registered)
       Printed([] { Y3dp_TransformsExit(); });
-    for (YOperatorClass **cls : {&_OperatorScalePoints_class, &_OperatorRotatePoints_class,
-                                 &_OperatorTranslatePoints_class})
-      if (Registered && *cls) {
-        YOperator_ClassDeactivate(*cls);
-        *cls = nullptr;
-      }
   }
   // A selected root model showing the object.
   Y3dModel *Show(void *object)
@@ -93,6 +81,16 @@ protected:
     TearDown();
     Models.clear();
     SetUp();
+  }
+  // Undo brings the state before the edit back byte for byte, redo the
+  // state the edit made.
+  template <class State> void ExpectUndoRedo(const State &state, const std::vector<char> &before)
+  {
+    const std::vector<char> after = state();
+    EXPECT_NE(Undo(), 0u);
+    EXPECT_EQ(state(), before);
+    EXPECT_NE(Redo(), 0u);
+    EXPECT_EQ(state(), after);
   }
   uint32_t Undo()
   {
@@ -256,11 +254,7 @@ TEST_F(TransformPointsTest, ScaleMeshByMaskMatrixAndSoftSelection)
     ExpectP(m.P(1), c.p1[0], c.p1[1], c.p1[2]);
     ExpectP(m.P(2), c.p2[0], c.p2[1], c.p2[2]);
     ExpectP(m.P(3), 10, 11, 12);
-    const std::vector<char> after = m.All();
-    Undo();
-    EXPECT_EQ(m.All(), before);
-    Redo();
-    EXPECT_EQ(m.All(), after);
+    ExpectUndoRedo([&] { return m.All(); }, before);
     Reset();
   }
 }
@@ -340,11 +334,7 @@ TEST_F(TransformPointsTest, SplineCVsAndHandlesByType)
     spline_helpers::ExpectPoint(sp.CV(1).NextHandle, c.next[0], c.next[1], c.next[2]);
     spline_helpers::ExpectPoint(sp.CV(0).Position, 0, 0, 0);
     spline_helpers::ExpectPoint(sp.CV(2).NextHandle, 4.5f, 0.5f, 0.5f);
-    const std::vector<char> after = sp.All();
-    EXPECT_NE(Undo(), 0u);
-    EXPECT_EQ(sp.All(), before);
-    EXPECT_NE(Redo(), 0u);
-    EXPECT_EQ(sp.All(), after);
+    ExpectUndoRedo([&] { return sp.All(); }, before);
     Undo();
     EXPECT_EQ(sp.All(), before);
     Reset();
@@ -386,6 +376,25 @@ TEST_F(TransformPointsTest, TranslateByMatrixAndSoftSelection)
     EXPECT_EQ(sp.All(), splineBefore);
     Reset();
   }
+}
+
+// Rotating blends by the soft-selection weights and ignores the matrix flag
+// and any mask: the matrix comes in the points' own coordinates.
+TEST_F(TransformPointsTest, RotateMeshWithSoftSelection)
+{
+  Mesh4 m(true);
+  Y3dModel *model = Show(m.mesh.M);
+  Y3dMatrix_LoadIdentity(model->Node.GlobalMatrix);
+  Y3dMatrix_RotateDeg(model->Node.GlobalMatrix, 'x', 90);
+  const std::vector<char> before = m.All();
+  Collect(true);
+  const Y3dMatrix r = {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}; // 90 degrees about z
+  EXPECT_EQ(Y3dp_RotatePoints(Interaction, r, 1), (uint32_t)Y3DUPDATE_MeshSHAPE);
+  ExpectP(m.P(0), -2, 1, 3);
+  ExpectP(m.P(1), -0.5f, 4.5f, 6);
+  ExpectP(m.P(2), 3.25f, 7.75f, 9);
+  ExpectP(m.P(3), 10, 11, 12);
+  ExpectUndoRedo([&] { return m.All(); }, before);
 }
 
 // Dialogs and plug-ins change geometry without undo: entries past the

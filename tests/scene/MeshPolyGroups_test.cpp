@@ -70,6 +70,26 @@ TEST(Y3dMesh_PolyGroups, ListPolygonsAndStrips)
   scene_test::Release(g);
 }
 
+// The box of all vertices, taken several coordinates at a time, compares
+// as the point-by-point extent does: a NaN after the first point is passed
+// over, a NaN first stays.
+TEST(Y3dMesh_Bounds, AllVerticesWithNaNs)
+{
+  const float nan = NAN;
+  TestMesh t;
+  t.Points({{0, 0, 0}, {nan, 2, -3}, {-1, nan, 4}, {5, -6, nan}});
+  Y3dBBox box;
+  ASSERT_EQ(Y3dMesh_GetBoundingBox(t.M, Y3DFILTER_ALL, &box), 1);
+  const Y3dBBox expected = scene_test::Box(-1, -6, -3, 5, 2, 4);
+  EXPECT_EQ(memcmp(&box, &expected, sizeof box), 0);
+  TestMesh first;
+  first.Points({{nan, 1, 1}, {2, 2, 2}});
+  ASSERT_EQ(Y3dMesh_GetBoundingBox(first.M, Y3DFILTER_ALL, &box), 1);
+  EXPECT_TRUE(isnan(box.Min[0]) && isnan(box.Max[0]));
+  EXPECT_EQ(box.Min[1], 1);
+  EXPECT_EQ(box.Max[2], 2);
+}
+
 TEST(Y3dMesh_Bounds, PlainTransformedAndProjected)
 {
   TestMesh t;
