@@ -686,7 +686,10 @@ void _BuildObjectListDrawer(Y3dPanel *panel, Y3dTransformPanel *p, XyWidget *col
 
 void _Build(Y3dPanel *panel, Y3dTransformPanel *p)
 {
-  panel->RightPanelMatrixW = _New("RightPanelMatrixW", XyMatrixWidget_class, panel->TopMatrixW,
+  // The column stands right of the windows, in the row that holds the left
+  // menu bar and the windows' layout.
+  XyWidget *row = panel->MiddleMatrixW ? panel->MiddleMatrixW : panel->TopMatrixW;
+  panel->RightPanelMatrixW = _New("RightPanelMatrixW", XyMatrixWidget_class, row,
                                   {{XyN(ShadowThickness), 1},
                                    {XyN(ShadowType), 15},
                                    {XyN(Orientation), 2},

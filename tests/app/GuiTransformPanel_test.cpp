@@ -71,6 +71,9 @@ protected:
     shells.push_back(shell);
     XyArg top[] = {{XyN(Orientation), 2}};
     panel->TopMatrixW = XyWidget_ManagedNew("TopMatrixW", XyMatrixWidget_class, shell, top, 1);
+    XyArg middle[] = {{XyN(Orientation), 1}};
+    panel->MiddleMatrixW = XyWidget_ManagedNew("L3DPanel->MiddleMatrixW", XyMatrixWidget_class,
+                                               panel->TopMatrixW, middle, 1);
     Y3dPanel_TransformPanelOnOff(panel, 1);
     p = panel->TransformPanel;
     ASSERT_NE(p, nullptr);
@@ -139,7 +142,7 @@ TEST_F(GuiTransformPanel, BuildsTheColumnOnceAndShowsOrHidesIt)
 {
   XyWidget *column = panel->RightPanelMatrixW;
   ASSERT_NE(column, nullptr);
-  EXPECT_EQ(column->Parent, panel->TopMatrixW);
+  EXPECT_EQ(column->Parent, panel->MiddleMatrixW);
   EXPECT_STREQ(column->Object.Name, "RightPanelMatrixW");
   EXPECT_TRUE(column->Managed);
   EXPECT_EQ(panel->TransformPanelOn, 1);
