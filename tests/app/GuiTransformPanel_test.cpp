@@ -28,6 +28,7 @@
 
 #include <string.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -163,6 +164,22 @@ TEST_F(GuiTransformPanel, BuildsTheColumnOnceAndShowsOrHidesIt)
   EXPECT_EQ(p->FieldsEnabled, 0);
   EXPECT_FLOAT_EQ(Value(0), 1.0f);
   EXPECT_FLOAT_EQ(Value(4), 0.0f);
+
+  // What the user sees: the scaling row's button shows the light letter of
+  // its key cap.
+  XyWidget *key = Named("Scaling");
+  ASSERT_NE(key, nullptr);
+  int x = 600, y = 0;
+  for (XyWidget *w = key; w && w != shell; w = w->Parent)
+    x += w->X, y += w->Y;
+  // The key cap is the first 24 pixels; the title's white text follows it.
+  const std::vector<uint32_t> shown = ReadRegion(rootWindow, x, y, 22, key->Height);
+  EXPECT_GT(std::count_if(shown.begin(), shown.end(),
+                          [](uint32_t c) {
+                            return (c >> 16 & 0xFF) >= 0xE0 && (c >> 8 & 0xFF) >= 0xE0 &&
+                                   (c & 0xFF) >= 0xE0;
+                          }),
+            10);
 
   Y3dPanel_TransformPanelOnOff(panel, 0);
   EXPECT_FALSE(column->Managed);
