@@ -21,6 +21,8 @@
 #include "y3d/Object.h"
 #include "y3d/Scene.h"
 #include "y3d/Selection.h"
+#include "y3d/Transform.h"
+#include "ycore/ObjectList.h"
 
 #include <gtest/gtest.h>
 
@@ -205,6 +207,17 @@ TEST_F(GuiTransformPanel, RefreshShowsTheFirstModelsTransformByTheMasks)
   Y3dTransformPanel_Update(nullptr, 7, 7, 7, -1, 0);
   EXPECT_FLOAT_EQ(Value(5), 30.0f);
   EXPECT_FLOAT_EQ(Value(8), 7.0f);
+
+  // A model with extra transform elements shows the neutral values.
+  auto *element = (Y3dTransform *)YObject_New(&Y3dScale_class.Core);
+  ASSERT_NE(element, nullptr);
+  _YLst_ObjectAdd((YObject ***)&a->Transform.Transforms, &a->Transform.Transforms_Count,
+                  &element->Header);
+  Y3dTransformPanel_Update(nullptr, 7, 7, 7, -1, 0);
+  EXPECT_FLOAT_EQ(Value(0), 1.0f);
+  EXPECT_FLOAT_EQ(Value(5), 0.0f);
+  EXPECT_FLOAT_EQ(Value(8), 0.0f);
+  Y3dTransformSet_FreeTransforms(&a->Transform);
 
   // A new target becomes the current entry; its buttons follow.
   struct Case {
