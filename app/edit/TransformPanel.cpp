@@ -315,14 +315,10 @@ void _CB_SceneAddRemove(void *, void *, Y3dCallbackReason *)
   Y3dTransformPanel_Update(nullptr, 7, 7, 7, -1, 3);
 }
 
-int32_t _SmallIconHeight() { return Xy_IconSize; }
-
 // A flat push button with the theme's Replace icon that resets what which
 // names.
 XyWidget *_ResetButton(XyWidget *parent, const char *tip, int32_t which)
 {
-  static int32_t height = 0;
-  height = _SmallIconHeight();
   YpImage *replace = _Xy_Theme ? _Xy_Theme->Images[16] : nullptr;
   YpImage *replaceActive = _Xy_Theme ? _Xy_Theme->Images[17] : nullptr;
   XyWidget *button = _New("ResetTransforms", XyPushButton_class, parent,
@@ -332,7 +328,7 @@ XyWidget *_ResetButton(XyWidget *parent, const char *tip, int32_t which)
                            {XyN(MarginSizeY), 0},
                            {XyN(ShadowThickness), 0},
                            {XyN(LabelType), 1},
-                           {XyN(ImageSizeYPtr), _W(&height)},
+                           {XyN(ImageSizeYPtr), _W(&Xy_IconSize)},
                            {XyN(LabelImage), _W(replace)},
                            {XyN(ArmImage), _W(replace)},
                            {XyN(ActiveImage), _W(replaceActive)},
@@ -459,9 +455,11 @@ XyWidget *_Label(const char *name, XyWidget *parent)
 // The radio matrices of "What" and "How".
 YcRGBAiColor _RadioBackground = {0x2000, 0x2000, 0x2000, 0xFFFF};
 
-XyWidget *_TargetMatrix(XyWidget *parent)
+// A radio matrix of two columns on a dark rounded ground: the targets'
+// "TransformTargetMatrixW" and the modes' "TransformModeMatrixW".
+XyWidget *_RadioMatrix(const char *name, XyWidget *parent)
 {
-  return _New("TransformTargetMatrixW", XyMatrixWidget_class, parent,
+  return _New(name, XyMatrixWidget_class, parent,
               {{XyN(SpacingX), 1},
                {XyN(SpacingY), 1},
                {XyN(MarginSizeX), 1},
@@ -478,27 +476,6 @@ XyWidget *_TargetMatrix(XyWidget *parent)
                {XyN(RadioBehavior), 1},
                {XyN(RadioAlwaysOne), 1},
                {XyN(ResizableY), 0}});
-}
-
-XyWidget *_ModeMatrix(XyWidget *parent)
-{
-  return _New("TransformModeMatrixW", XyMatrixWidget_class, parent,
-              {{XyN(SpacingX), 1},
-               {XyN(SpacingY), 1},
-               {XyN(MarginSizeX), 1},
-               {XyN(MarginSizeY), 1},
-               {XyN(Orientation), 1},
-               {XyN(BackgroundColor), _W(&_RadioBackground)},
-               {XyN(BackgroundClear), 1},
-               {XyN(ShadowThickness), 1},
-               {XyN(ShadowType), 240},
-               {XyN(Columns), 2},
-               {XyN(RadioBehavior), 1},
-               {XyN(RadioAlwaysOne), 1},
-               {XyN(ResizableY), 0},
-               {XyN(RedrawPolicy), 3},
-               {XyN(BlendLayersMax), 1},
-               {XyN(CornerRadius), 10}});
 }
 
 struct _Row {
@@ -575,7 +552,7 @@ void _BuildRow(Y3dTransformPanel *p, XyWidget *parent, int r)
   XyWidgets_IndentFromLeft(&p->Values[r * 3], 3, 3);
 }
 
-void _BuildTransformDrawer(Y3dPanel *panel, Y3dTransformPanel *p, XyWidget *column)
+void _BuildTransformDrawer(Y3dTransformPanel *p, XyWidget *column)
 {
   p->TransformDrawer = (XyDrawer *)calloc(1, sizeof(XyDrawer));
   if (!p->TransformDrawer)
@@ -610,7 +587,7 @@ void _BuildTransformDrawer(Y3dPanel *panel, Y3dTransformPanel *p, XyWidget *colu
   XyTraversal_SetRing(p->Values, 9);
 
   _Label("What", work);
-  XyWidget *targets = _TargetMatrix(work);
+  XyWidget *targets = _RadioMatrix("TransformTargetMatrixW", work);
   constexpr int32_t R = 8;
   p->TargetButtons[0] =
       _CreateTransformTargetButton(p, "Mdl", targets, _MODEL, {R, 0, 0, 0},
@@ -626,13 +603,12 @@ void _BuildTransformDrawer(Y3dPanel *panel, Y3dTransformPanel *p, XyWidget *colu
   p->TargetButtons[3] = _CreateTransformTargetButton(p, "Txt", targets, _TEXTURE, {0, 0, 0, R},
                                                      "Transform textures.");
   _Label("How", work);
-  XyWidget *modes = _ModeMatrix(work);
+  XyWidget *modes = _RadioMatrix("TransformModeMatrixW", work);
   _CreateTransformModeButton(p->Mode, "View", modes, 1, {R, 0, R, 0},
                              "Transform along the view-plane with the mouse");
   _CreateTransformModeButton(
       p->Mode, "Lcl", modes, 2, {0, R, 0, R},
       "Transform in the selected object's local coordinate system with the mouse");
-  (void)panel;
 }
 
 void _BuildObjectListDrawer(Y3dPanel *panel, Y3dTransformPanel *p, XyWidget *column)
@@ -686,7 +662,10 @@ void _BuildObjectListDrawer(Y3dPanel *panel, Y3dTransformPanel *p, XyWidget *col
 
 void _Build(Y3dPanel *panel, Y3dTransformPanel *p)
 {
-  panel->RightPanelMatrixW = _New("RightPanelMatrixW", XyMatrixWidget_class, panel->TopMatrixW,
+  // The column stands right of the windows, in the row that holds the left
+  // menu bar and the windows' layout.
+  XyWidget *row = panel->MiddleMatrixW ? panel->MiddleMatrixW : panel->TopMatrixW;
+  panel->RightPanelMatrixW = _New("RightPanelMatrixW", XyMatrixWidget_class, row,
                                   {{XyN(ShadowThickness), 1},
                                    {XyN(ShadowType), 15},
                                    {XyN(Orientation), 2},
@@ -698,7 +677,7 @@ void _Build(Y3dPanel *panel, Y3dTransformPanel *p)
                                   false);
   if (!panel->RightPanelMatrixW)
     return;
-  _BuildTransformDrawer(panel, p, panel->RightPanelMatrixW);
+  _BuildTransformDrawer(p, panel->RightPanelMatrixW);
   _BuildObjectListDrawer(panel, p, panel->RightPanelMatrixW);
 }
 

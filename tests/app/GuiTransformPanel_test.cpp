@@ -21,6 +21,8 @@
 #include "y3d/Object.h"
 #include "y3d/Scene.h"
 #include "y3d/Selection.h"
+#include "y3d/Transform.h"
+#include "ycore/ObjectList.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +30,7 @@
 
 #include <string.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -71,6 +74,9 @@ protected:
     shells.push_back(shell);
     XyArg top[] = {{XyN(Orientation), 2}};
     panel->TopMatrixW = XyWidget_ManagedNew("TopMatrixW", XyMatrixWidget_class, shell, top, 1);
+    XyArg middle[] = {{XyN(Orientation), 1}};
+    panel->MiddleMatrixW = XyWidget_ManagedNew("L3DPanel->MiddleMatrixW", XyMatrixWidget_class,
+                                               panel->TopMatrixW, middle, 1);
     Y3dPanel_TransformPanelOnOff(panel, 1);
     p = panel->TransformPanel;
     ASSERT_NE(p, nullptr);
@@ -139,7 +145,7 @@ TEST_F(GuiTransformPanel, BuildsTheColumnOnceAndShowsOrHidesIt)
 {
   XyWidget *column = panel->RightPanelMatrixW;
   ASSERT_NE(column, nullptr);
-  EXPECT_EQ(column->Parent, panel->TopMatrixW);
+  EXPECT_EQ(column->Parent, panel->MiddleMatrixW);
   EXPECT_STREQ(column->Object.Name, "RightPanelMatrixW");
   EXPECT_TRUE(column->Managed);
   EXPECT_EQ(panel->TransformPanelOn, 1);
@@ -160,6 +166,22 @@ TEST_F(GuiTransformPanel, BuildsTheColumnOnceAndShowsOrHidesIt)
   EXPECT_EQ(p->FieldsEnabled, 0);
   EXPECT_FLOAT_EQ(Value(0), 1.0f);
   EXPECT_FLOAT_EQ(Value(4), 0.0f);
+
+  // What the user sees: the scaling row's button shows the light letter of
+  // its key cap.
+  XyWidget *key = Named("Scaling");
+  ASSERT_NE(key, nullptr);
+  int x = 600, y = 0;
+  for (XyWidget *w = key; w && w != shell; w = w->Parent)
+    x += w->X, y += w->Y;
+  // The key cap is the first 24 pixels; the title's white text follows it.
+  const std::vector<uint32_t> shown = ReadRegion(rootWindow, x, y, 22, key->Height);
+  EXPECT_GT(std::count_if(shown.begin(), shown.end(),
+                          [](uint32_t c) {
+                            return (c >> 16 & 0xFF) >= 0xE0 && (c >> 8 & 0xFF) >= 0xE0 &&
+                                   (c & 0xFF) >= 0xE0;
+                          }),
+            10);
 
   Y3dPanel_TransformPanelOnOff(panel, 0);
   EXPECT_FALSE(column->Managed);
@@ -185,6 +207,17 @@ TEST_F(GuiTransformPanel, RefreshShowsTheFirstModelsTransformByTheMasks)
   Y3dTransformPanel_Update(nullptr, 7, 7, 7, -1, 0);
   EXPECT_FLOAT_EQ(Value(5), 30.0f);
   EXPECT_FLOAT_EQ(Value(8), 7.0f);
+
+  // A model with extra transform elements shows the neutral values.
+  auto *element = (Y3dTransform *)YObject_New(&Y3dScale_class.Core);
+  ASSERT_NE(element, nullptr);
+  _YLst_ObjectAdd((YObject ***)&a->Transform.Transforms, &a->Transform.Transforms_Count,
+                  &element->Header);
+  Y3dTransformPanel_Update(nullptr, 7, 7, 7, -1, 0);
+  EXPECT_FLOAT_EQ(Value(0), 1.0f);
+  EXPECT_FLOAT_EQ(Value(5), 0.0f);
+  EXPECT_FLOAT_EQ(Value(8), 0.0f);
+  Y3dTransformSet_FreeTransforms(&a->Transform);
 
   // A new target becomes the current entry; its buttons follow.
   struct Case {
