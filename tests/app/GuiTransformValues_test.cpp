@@ -347,3 +347,62 @@ TEST_F(GuiTransformValues, ResetGivesQualifyingModelsNeutralValues)
     EXPECT_EQ(UndoSteps(), steps);
   }
 }
+
+namespace transform_values_test {
+
+uint32_t _ScalingConstraintUpdate(Y3dNode *, Y3dNode *node, Y3dNodeComponent *, uint32_t, uint8_t)
+{
+  ((Y3dModel *)node)->Transform.Scaling[0] = 2.0f;
+  return 0;
+}
+
+} // namespace transform_values_test
+
+// The node operators refresh the panel's fields from the first changed
+// model: scaling the fields of the axes they scale, translation those it
+// translates (and the scaling fields when a constraint changed the
+// scaling), the reset operator all nine; a re-apply that writes nothing
+// refreshes nothing.
+TEST_F(GuiTransformValues, OperatorsRefreshTheFieldsFromTheFirstChangedModel)
+{
+  auto mark = [&] {
+    for (int i = 0; i < 9; i++)
+      XyScale_SetValue_f32(p->Values[i], 7, 0);
+  };
+  Y3dInteraction *interaction = (Y3dInteraction *)YObject_New(&Y3dInteraction_class);
+  interaction->Header.RefCnt++;
+  YObject *models[] = {&alpha->Node.Header, &beta->Node.Header};
+  mark();
+  Y3dp_ScaleNodes(interaction, models, 2, 1, 1, 1, nullptr, 2, 1, 1);
+  Y3dp_ScaleNodes(interaction, models, 2, 1, 1, 1, interaction->Operation, 3, 1, 1);
+  EXPECT_EQ(Row(0), (std::vector<float>{6, 7, 7}));
+  EXPECT_EQ(Row(2), (std::vector<float>{7, 7, 7}));
+
+  Y3dNodeComponentClass constraint = {};
+  constraint.Name = (char *)"TestScalingConstraint";
+  constraint.StructSize = sizeof(Y3dConstraintNodeComponent);
+  constraint.SuperClass = (YClass *)&Y3dConstraintNodeComponent_class;
+  constraint.Update = _ScalingConstraintUpdate;
+  Y3dNodeComponentClass *cls = Y3dNodeComponent_ClassRegister(&constraint);
+  ASSERT_NE(cls, nullptr);
+  ASSERT_NE(Y3dNodeComponent_ByClass(&beta->Node, cls, 1), nullptr);
+  YObject *one[] = {&beta->Node.Header};
+  mark();
+  Y3dp_TranslateNodes(interaction, one, 1, 2, 1, 1, nullptr, 0, 4.0f, 0, nullptr);
+  EXPECT_EQ(Row(0), (std::vector<float>{2, 1, 1}));
+  EXPECT_EQ(Row(2), (std::vector<float>{7, 4, 7}));
+  mark();
+  Y3dp_TranslateNodes(interaction, one, 1, 2, 1, 1, nullptr, 0, 4.0f, 0, interaction->Operation);
+  EXPECT_EQ(Row(0), (std::vector<float>{7, 7, 7}));
+  EXPECT_EQ(Row(2), (std::vector<float>{7, 7, 7}));
+  Y3dNodeHrc_RemoveComponents(&beta->Node);
+  _Y_Delete(&interaction->Header);
+
+  // The reset: every field from the first model it changed.
+  Select({gamma, alpha}, Y3DNODE_BRANCH_ROOT);
+  mark();
+  _CB_ResetTransforms(nullptr, (void *)4, nullptr);
+  EXPECT_EQ(Row(0), (std::vector<float>{6, 3, 4}));
+  EXPECT_EQ(Row(1), (std::vector<float>{10, 20, 30}));
+  EXPECT_EQ(Row(2), (std::vector<float>{0, 0, 0}));
+}
