@@ -43,22 +43,27 @@ bool _HasHandles(const Y3dSpline *spline)
   return spline->Type == Y3DSPLINE_BEZIER || spline->Type == Y3DSPLINE_HERMITE;
 }
 
-// The spline CV that a snapshot entry names, or null when the spline has
-// lost it since the snapshot (dialogs and plug-ins edit without undo).
-Y3dSplineCV *_CV(Y3dSpline *spline, const Y3dCollectedCV &saved)
+// Calls move(cv, saved) for every listed CV the spline still has: dialogs
+// and plug-ins remove CVs without undo.
+template <class Move> void _EachCV(const Y3dShapeSnapshotSplineCVs *s, Y3dSpline *spline, Move move)
 {
-  return saved.Index >= 0 && saved.Index < spline->NumOfCVs ? &spline->CVs[saved.Index] : nullptr;
+  for (int64_t i = 0; i < s->numOfCVs; i++) {
+    const Y3dCollectedCV &saved = s->cvs[i];
+    if (saved.Index >= 0 && saved.Index < spline->NumOfCVs)
+      move(spline->CVs[saved.Index], saved);
+  }
 }
 
-// The records from to to - 1 of _EachVertex, with or without weights.
+// The loop of _EachVertex, with or without weights: a drag runs it over
+// every tagged point at each pointer move.
 template <bool Soft, class Move>
 void _VertexLoop(const Y3dShapeSnapshotVertices *s, Y3dVertexGeometry *g, int64_t position,
-                 int64_t weights, const Move &move, int64_t from, int64_t to)
+                 int64_t weights, const Move &move)
 {
   const int64_t size = g->VertexSize, n = g->NumOfVertices, stride = s->recordSize;
-  const char *record = (const char *)s->before + from * stride;
+  const char *record = (const char *)s->before;
   char *vertices = (char *)g->Vertices;
-  for (int64_t i = from; i < to; i++, record += stride) {
+  for (int64_t i = 0; i < s->count; i++, record += stride) {
     int64_t index;
     memcpy(&index, record, sizeof index);
     if (index < 0 || index >= n)
@@ -88,9 +93,9 @@ template <class Move> void _EachVertex(Y3dShapeSnapshotVertices *s, Y3dMesh *mes
   if (position < 0 || !s->before)
     return;
   if (weights >= 0)
-    _VertexLoop<true>(s, g, position, weights, move, 0, s->count);
+    _VertexLoop<true>(s, g, position, weights, move);
   else
-    _VertexLoop<false>(s, g, position, weights, move, 0, s->count);
+    _VertexLoop<false>(s, g, position, weights, move);
 }
 
 // The soft-selection blend of a saved and a transformed component.
@@ -200,17 +205,13 @@ uint32_t _ScalePoints_Func(YOps *, YOperator *base, int mode)
       [&](Y3dShapeSnapshotSplineCVs *s, Y3dSpline *spline) {
         const _Scaler scale(op->Scale, op->Axes, &s->head);
         const bool handles = _HasHandles(spline);
-        for (int64_t i = 0; i < s->numOfCVs; i++) {
-          const Y3dCollectedCV &saved = s->cvs[i];
-          Y3dSplineCV *cv = _CV(spline, saved);
-          if (!cv)
-            continue;
-          scale(cv->Position, saved.Position, 1, false);
+        _EachCV(s, spline, [&](Y3dSplineCV &cv, const Y3dCollectedCV &saved) {
+          scale(cv.Position, saved.Position, 1, false);
           if (handles) {
-            scale(cv->PrevHandle, saved.PrevHandle, 1, false);
-            scale(cv->NextHandle, saved.NextHandle, 1, false);
+            scale(cv.PrevHandle, saved.PrevHandle, 1, false);
+            scale(cv.NextHandle, saved.NextHandle, 1, false);
           }
-        }
+        });
       },
       [&](Y3dShapeSnapshotVertices *s, Y3dMesh *mesh) {
         _EachVertex(s, mesh, _Scaler(op->Scale, op->Axes, &s->head));
@@ -232,14 +233,11 @@ uint32_t _RotatePoints_Func(YOps *, YOperator *base, int mode)
   return _Run(
       op, mode,
       [&](Y3dShapeSnapshotSplineCVs *s, Y3dSpline *spline) {
-        for (int64_t i = 0; i < s->numOfCVs; i++) {
-          const Y3dCollectedCV &saved = s->cvs[i];
-          if (Y3dSplineCV *cv = _CV(spline, saved)) {
-            _Mul3(r, saved.Position, cv->Position);
-            _Mul3(r, saved.PrevHandle, cv->PrevHandle);
-            _Mul3(r, saved.NextHandle, cv->NextHandle);
-          }
-        }
+        _EachCV(s, spline, [r](Y3dSplineCV &cv, const Y3dCollectedCV &saved) {
+          _Mul3(r, saved.Position, cv.Position);
+          _Mul3(r, saved.PrevHandle, cv.PrevHandle);
+          _Mul3(r, saved.NextHandle, cv.NextHandle);
+        });
       },
       [&](Y3dShapeSnapshotVertices *s, Y3dMesh *mesh) {
         _EachVertex(s, mesh, [r](float p[3], const float saved[3], float w, bool soft) {
@@ -278,11 +276,7 @@ uint32_t _TranslatePoints_Func(YOps *, YOperator *base, int mode)
         float d[3];
         deltaOf(&s->head, d);
         const bool handles = _HasHandles(spline);
-        for (int64_t i = 0; i < s->numOfCVs; i++) {
-          const Y3dCollectedCV &saved = s->cvs[i];
-          Y3dSplineCV *cv = _CV(spline, saved);
-          if (!cv)
-            continue;
+        _EachCV(s, spline, [&](Y3dSplineCV &cv, const Y3dCollectedCV &saved) {
           const float *from = !handles             ? saved.Position
                               : s->bezierPart == 1 ? saved.PrevHandle
                               : s->bezierPart == 3 ? saved.NextHandle
@@ -290,8 +284,8 @@ uint32_t _TranslatePoints_Func(YOps *, YOperator *base, int mode)
           const float to[3] = {from[0] + d[0], from[1] + d[1], from[2] + d[2]};
           // Without handles of their own, the handles keep their offsets to
           // the moved position.
-          _MoveBezierCV(cv, handles ? s->bezierPart : 2, to[0], to[1], to[2]);
-        }
+          _MoveBezierCV(&cv, handles ? s->bezierPart : 2, to[0], to[1], to[2]);
+        });
       },
       [&](Y3dShapeSnapshotVertices *s, Y3dMesh *mesh) {
         float d[3];
