@@ -30,8 +30,11 @@ XyTheme *_XyTheme_New(void)
                {15, &Image_XyFindActive},  {16, &Image_XyReplace},       {17, &Image_XyReplaceActive},
                {18, &Image_XyDelete},      {20, &Image_XyPlus},          {21, &Image_XyPlusActive},
                {22, &Image_XyMinus},       {23, &Image_XyMinusActive}};
+  // The theme holds one reference to each image, so that a widget showing
+  // one lets go of its own reference only.
   for (const auto &s : slots)
-    theme->Images[s.Slot] = YpImage_FromCImage(s.Picture);
+    if ((theme->Images[s.Slot] = YpImage_FromCImage(s.Picture)))
+      theme->Images[s.Slot]->Header.RefCnt++;
   return theme;
 }
 

@@ -103,11 +103,6 @@ void Y3dManipulator_FreeContents(Y3dManipulator *manipulator)
   _Y_Delete(node);
 }
 
-Y3dTransformPanel *Y3dp_FirstTransformPanel(void)
-{
-  return Y3dp_Panels_Count > 0 && Y3dp_Panels[0] ? Y3dp_Panels[0]->TransformPanel : nullptr;
-}
-
 int Y3dp_TransformsInit(const char *)
 {
   // The manipulator geometry comes with the 3D view's manipulators.

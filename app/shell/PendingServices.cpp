@@ -70,9 +70,7 @@ int Y3dNode_Edit(Y3dNode *, Y3dNodeComponentClass *cls)
 }
 Y3dNode *Y3dNodePanel_GetNode(void *) { return nullptr; }
 
-// The transform operators and panel and the time panel.
-void Y3dPanel_TransformPanelOnOff(Y3dPanel *, uint8_t on) { Y3dp_Prefs.TransformPanel = on; }
-void Y3dTransformPanel_Free(Y3dTransformPanel *) {}
+// The time panel.
 void Y3dp_TimePanelOnOff(Y3dPanel *, uint8_t show, uint8_t forced)
 {
   Y3dp_Prefs.TimePanel = show;
@@ -81,17 +79,8 @@ void Y3dp_TimePanelOnOff(Y3dPanel *, uint8_t show, uint8_t forced)
 
 void Y3dNodePanel_Exit(void) {}
 void Y3dWidgetCombos_Exit(void) {}
-void Y3dp_TransformPanelExit(void) {}
 
 void Y3dRenderer_InvalidateShadowMaps(Y3dRenderer *) {}
-int64_t Y3dTransformPanel_Update_Calls = 0;
-Y3dTransformPanelUpdateCall Y3dTransformPanel_LastUpdate = {nullptr, 0, 0, 0, 0, 0};
-void Y3dTransformPanel_Update(Y3dTransformPanel *panel, int32_t scaling, int32_t rotation,
-                              int32_t translation, int32_t target, int32_t flags)
-{
-  Y3dTransformPanel_Update_Calls++;
-  Y3dTransformPanel_LastUpdate = {panel, scaling, rotation, translation, target, flags};
-}
 void Y3dWindows_AnimationStackSelectorUpdate(int) {}
 
 // Clearing the scene comes with the node-copy commands: the calls are
@@ -109,37 +98,13 @@ void YtTimePanel_Free(YtTimePanel *) {}
 void YtTimePanel_SetRangeTimeAndFramerate(YtTimePanel *, double, double, double, double) {}
 int YtTimePanel_IsPlaying(const YtTimePanel *) { return _PlayState >= 1 && _PlayState <= 4; }
 
-// The transform panel's value fields come with the panel: the refreshes the
-// operators make are recorded (the count and the arguments of the last).
-int64_t Y3dTransformPanel_UpdateUI_Calls = 0;
-Y3dTransformPanelUpdateUICall Y3dTransformPanel_LastUpdateUI = {};
-namespace {
-void _RecordUpdateUI(int32_t row, Y3dTransformPanel *panel, uint32_t axes, float x, float y,
-                     float z)
-{
-  Y3dTransformPanel_UpdateUI_Calls++;
-  Y3dTransformPanel_LastUpdateUI = {panel, row, axes, {x, y, z}};
-}
-} // namespace
-void Y3dTransformPanel_UpdateScalingUI(Y3dTransformPanel *panel, uint32_t axes, float x, float y,
-                                       float z)
-{
-  _RecordUpdateUI(7, panel, axes, x, y, z);
-}
-void Y3dTransformPanel_UpdateRotationUI(Y3dTransformPanel *panel, uint32_t axes, float x,
-                                        float y, float z)
-{
-  _RecordUpdateUI(112, panel, axes, x, y, z);
-}
-void Y3dTransformPanel_UpdateTranslationUI(Y3dTransformPanel *panel, uint32_t axes, float x,
-                                           float y, float z)
-{
-  _RecordUpdateUI(1792, panel, axes, x, y, z);
-}
-
 // The manipulators come with the 3D view's manipulator geometry: no handle
 // of the rotate manipulator is ever picked.
 Y3dManipulator Y3dp_RotateManipulator = {-1, nullptr};
 
 // The display keeps no drawing cache in views yet: a view has none to free.
 void Y3dView_FreeGLData(Y3dView *) {}
+
+// Point moving keeps the points a moved point snaps to; none are collected
+// yet, so there is nothing to free.
+void Y3dp_SnapToPointsFree(void) {}

@@ -56,7 +56,7 @@ void Y3dWindow_BorderOnOff(Y3dWindow *window)
     return;
   // A maximised window loses its frames when no bar borders the panel.
   const bool bare = (w->SizeFlags & Y3DPWINDOW_MAXIMISED) && w->Panel && !w->Panel->MenuBarOn &&
-                    !Y3dp_Prefs.TransformPanel;
+                    !w->Panel->TransformPanelOn;
   _SetShadow(w->OuterFrameW, bare ? 0 : Y3dp_WindowOuterShadowThickness);
   _SetShadow(w->GLFrameW, bare ? 0 : Y3dp_WindowInnerShadowThickness);
 }

@@ -39,6 +39,8 @@ typedef struct Y3dPanel {
   XyWidget *StatusPanelW;               /* "StatusPanelW" */
   XyWidget *StatusPanelPMatrixW;        /* "StatusPanelPMatrixW", the progress matrix */
   XyWidget *TimeCodeW;                  /* the time-code display */
+  XyWidget *RightPanelMatrixW;          /* "RightPanelMatrixW", the transform panel's column */
+  uint8_t TransformPanelOn;             /* the transform panel is shown */
   int32_t Word;                         /* -1 after Init */
   uint8_t Byte1;                        /* 1 after Init */
   uint8_t LayingOut;                    /* set while the panel lays out its windows */

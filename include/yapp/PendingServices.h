@@ -96,14 +96,6 @@ int Y3dpWindow_ShowsPerspective(YObject *window);
 void Y3dpWindow_SetTexturesToggle(YObject *window, int on);
 /* Marks the renderer's shadow maps invalid, so that they are rebuilt. */
 void Y3dRenderer_InvalidateShadowMaps(Y3dRenderer *renderer);
-/* Until the transform panel exists its refreshes are recorded: the count
-   and the arguments of the last. */
-typedef struct Y3dTransformPanelUpdateCall {
-  void *Panel;
-  int32_t ScalingMask, RotationMask, TranslationMask, Target, Flags;
-} Y3dTransformPanelUpdateCall;
-extern int64_t Y3dTransformPanel_Update_Calls;
-extern Y3dTransformPanelUpdateCall Y3dTransformPanel_LastUpdate;
 void Y3dWindows_AnimationStackSelectorUpdate(int all);
 /* Clears the scene for a new one; until the node-copy commands exist the
    calls are only counted. */
@@ -120,17 +112,8 @@ void YtTimePanel_SetRangeTimeAndFramerate(YtTimePanel *panel, double start, doub
    change flags. */
 int YtTimePanel_IsPlaying(const YtTimePanel *panel);
 
-/* Until the transform panel's value fields exist the operators' refreshes
-   of them are recorded: the count, and the row (7, 112, 1792), axes and
-   values of the last. */
-typedef struct Y3dTransformPanelUpdateUICall {
-  Y3dTransformPanel *Panel;
-  int32_t Row;
-  uint32_t Axes;
-  float Values[3];
-} Y3dTransformPanelUpdateUICall;
-extern int64_t Y3dTransformPanel_UpdateUI_Calls;
-extern Y3dTransformPanelUpdateUICall Y3dTransformPanel_LastUpdateUI;
+/* Frees the points a moved point snaps to and zeroes their count. */
+void Y3dp_SnapToPointsFree(void);
 
 /* The display's drawing cache of a view (its GLData): freed and cleared;
    nothing when there is none. */

@@ -2,10 +2,11 @@
 // motion, crossings and keys reach the GL drawing widgets' input handler;
 // recording view slots and button hooks check the order and the arguments
 // of every call, the pointer-mode stack and the selection mode what the key
-// table did, the recorded transform-panel refreshes what the handler asked
+// table did, the transform panel's record which refreshes the handler asked
 // for and the counting renderer which windows were redrawn.
 #include "app/AppWindowFixture.h"
 #include "ycore/KeyTable.h"
+#include "ycore/ObjectList.h"
 #include "y3d/ShapeSnapshot.h"
 #include "yapp/CameraControl.h"
 #include "yapp/Panel.h"
@@ -14,10 +15,12 @@
 #include "yapp/PointerModes.h"
 #include "yapp/Prefs.h"
 #include "yapp/Shell.h"
+#include "yapp/TransformPanel.h"
 #include "yapp/WindowHeader.h"
 #include "yapp/WindowInput.h"
 #include "xy/Event.h"
 #include "xy/Timer.h"
+#include "xy/ToggleButton.h"
 
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -40,10 +43,22 @@ struct Call {
   // What the other steps of the release had done when the call came.
   bool TransformFreed;  // the point move's interaction object was released
   bool SnapshotsPending;
-  int64_t PanelUpdates;
+  bool PanelRefreshed;
 };
 
 std::vector<Call> _calls;
+// The transform panel the windows' panel has: a refresh rewrites its
+// fields-enabled flag (-1 before), and one with target -2 also sets its
+// target buttons from the current target (all set before).
+Y3dTransformPanel *_panel = nullptr;
+void _ResetRefreshes()
+{
+  _panel->FieldsEnabled = -1;
+  for (XyWidget *button : _panel->TargetButtons)
+    XyToggleButton_SetState(button, 1, 0);
+}
+bool _Refreshed() { return _panel->FieldsEnabled != -1; }
+bool _ButtonsRefreshed() { return !XyToggleButton_GetState(_panel->TargetButtons[1]); }
 // The answers of the hook (-1: no hook) and the view slots.
 int _hookAnswer[3] = {-1, -1, -1}; // by action 1 press, 2 release
 uint32_t _buttonAnswer = 0, _moveAnswer = 0;
@@ -70,7 +85,7 @@ Call _Note(const char *what, Y3dWindow *window)
   c.Window = window;
   c.TransformFreed = _CurrentInteractionObject == nullptr;
   c.SnapshotsPending = Y3dp_ShapeSnapshots != nullptr;
-  c.PanelUpdates = Y3dTransformPanel_Update_Calls;
+  c.PanelRefreshed = _Refreshed();
   return c;
 }
 
@@ -181,7 +196,10 @@ protected:
                              EnterWindowMask | LeaveWindowMask | PointerMotionMask |
                              Button1MotionMask | Button2MotionMask | Button3MotionMask,
                          0, _Y3dpEH_GLXDrawWidget, windows[i]);
-    panel->TransformPanel = &transformPanel;
+    for (XyWidget *&button : transformPanel.TargetButtons)
+      button = Add("Target", XyToggleButton_class, {});
+    panel->TransformPanel = _panel = &transformPanel;
+    _ResetRefreshes();
     MoveOutside();
     ShowWindows();
     Y3dp_ResetPointerModeStack();
@@ -201,7 +219,9 @@ protected:
       XSync(display, False);
       Drain();
       _Y3dp_CheckKeyboardState(xy, nullptr, 0, 0, 0);
-      panel->TransformPanel = nullptr;
+      panel->TransformPanel = _panel = nullptr;
+      YLst_ObjectsFreeA(&transformPanel.Objects, &transformPanel.Objects_Count,
+                        &transformPanel.Objects_CountAllocated);
     }
     Y3dp_PickEnd();
     Y3dp_ResetPointerModeStack();
@@ -267,7 +287,7 @@ TEST_F(GuiWindowInput, PressGoesToTheHookOrCameraControlThenTheView)
     MoveTo(perspective, 30, 20);
     _calls.clear();
     Y3dp_Active3DWindow = nullptr;
-    const int64_t updates = Y3dTransformPanel_Update_Calls;
+    _ResetRefreshes();
     PressButton(1, true);
 
     EXPECT_EQ(Y3dp_Active3DWindow, &perspective->Window.Header);
@@ -285,15 +305,9 @@ TEST_F(GuiWindowInput, PressGoesToTheHookOrCameraControlThenTheView)
       EXPECT_EQ(view[0].State, 0u);
     }
     const bool refreshed = c.ViewCalled && c.ViewAnswer != 0;
-    EXPECT_EQ(Y3dTransformPanel_Update_Calls, updates + (refreshed ? 1 : 0));
+    EXPECT_EQ(_Refreshed(), refreshed);
     if (refreshed) {
-      const Y3dTransformPanelUpdateCall &u = Y3dTransformPanel_LastUpdate;
-      EXPECT_EQ(u.Panel, nullptr);
-      EXPECT_EQ(u.ScalingMask, 7);
-      EXPECT_EQ(u.RotationMask, 7);
-      EXPECT_EQ(u.TranslationMask, 7);
-      EXPECT_EQ(u.Target, -1);
-      EXPECT_EQ(u.Flags, 3);
+      EXPECT_FALSE(_ButtonsRefreshed()); // target -1
     }
     // The pointer stays grabbed by the window until the release: motion
     // outside it still reaches it.
@@ -341,7 +355,7 @@ TEST_F(GuiWindowInput, ReleaseStepsRunInOrder)
     _calls.clear();
     _CurrentInteractionObject = (Y3dInteraction *)YObject_New(&Y3dInteraction_class);
     _CurrentInteractionObject->Header.RefCnt++;
-    const int64_t updates = Y3dTransformPanel_Update_Calls;
+    _ResetRefreshes();
     PressButton(2, false);
 
     std::vector<Call> hook = _Of("hook"), view = _Of("button");
@@ -354,15 +368,13 @@ TEST_F(GuiWindowInput, ReleaseStepsRunInOrder)
       _ExpectButton(view[0], &perspective->Window, 2, 2, 40, 30);
       EXPECT_EQ(view[0].State, (uint32_t)Button2Mask);
       EXPECT_TRUE(view[0].SnapshotsPending);
-      EXPECT_EQ(view[0].PanelUpdates, updates);
+      EXPECT_FALSE(view[0].PanelRefreshed);
     }
     EXPECT_EQ(Y3dp_ShapeSnapshots == nullptr, c.SnapshotsFreed);
     Y3dShapeSnapshots_Free(&Y3dp_ShapeSnapshots, &Y3dp_ShapeSnapshots_Count);
-    EXPECT_EQ(Y3dTransformPanel_Update_Calls, updates + (c.UpdateTarget ? 1 : 0));
+    EXPECT_EQ(_Refreshed(), c.UpdateTarget != 0);
     if (c.UpdateTarget) {
-      EXPECT_EQ(Y3dTransformPanel_LastUpdate.Panel, nullptr);
-      EXPECT_EQ(Y3dTransformPanel_LastUpdate.Target, c.UpdateTarget);
-      EXPECT_EQ(Y3dTransformPanel_LastUpdate.Flags, 3);
+      EXPECT_EQ(_ButtonsRefreshed(), c.UpdateTarget == -2);
     }
     EXPECT_EQ(transformPanel.TargetIndex, c.TargetIndexAfter);
     EXPECT_EQ(Y3dp_Active3DWindow, &perspective->Window.Header);
@@ -449,9 +461,14 @@ TEST_F(GuiWindowInput, MotionGoesToTheViewAndPlaybackDropsTransformFlags)
     _moveAnswer = c.Answer;
     _calls.clear();
     const int before = apptest::Draws.Of(&perspective->Window);
-    const int64_t updates = Y3dTransformPanel_Update_Calls;
+    // Each move's flags refresh the panel on their own, with target -1.
+    _ResetRefreshes();
     MoveTo(perspective, 25, 22);
+    EXPECT_EQ(_Refreshed(), c.Refreshed);
+    _ResetRefreshes();
     MoveTo(perspective, 20, 20);
+    EXPECT_EQ(_Refreshed(), c.Refreshed);
+    EXPECT_FALSE(_ButtonsRefreshed());
     std::vector<Call> moves = _Of("move");
     ASSERT_EQ(moves.size(), 2u);
     EXPECT_EQ(moves[0].Window, &perspective->Window);
@@ -459,11 +476,6 @@ TEST_F(GuiWindowInput, MotionGoesToTheViewAndPlaybackDropsTransformFlags)
     EXPECT_EQ(moves[0].Y, 22);
     EXPECT_EQ(moves[1].X, 20);
     EXPECT_EQ(apptest::Draws.Of(&perspective->Window) > before, c.Redrawn);
-    EXPECT_EQ(Y3dTransformPanel_Update_Calls, updates + (c.Refreshed ? 2 : 0));
-    if (c.Refreshed) {
-      EXPECT_EQ(Y3dTransformPanel_LastUpdate.Target, -1);
-      EXPECT_EQ(Y3dTransformPanel_LastUpdate.Flags, 3);
-    }
   }
 }
 

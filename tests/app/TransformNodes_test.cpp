@@ -161,7 +161,6 @@ TEST_F(TransformNodes, AGestureIsOneUndoStepReappliedFromTheSavedState)
   ShowPanel(true);
   interaction->NewOperation = 1;
   const int32_t steps = Y3dp_UndoStack.NumOfItems;
-  const int64_t refreshes = Y3dTransformPanel_UpdateUI_Calls;
 
   EXPECT_EQ(Y3dp_ScaleNodes(interaction, models, 2, 1, 1, 1, nullptr, 2, 1, 1) & 0x100, 0x100u);
   ASSERT_NE(interaction->Operation, nullptr);
@@ -177,10 +176,7 @@ TEST_F(TransformNodes, AGestureIsOneUndoStepReappliedFromTheSavedState)
   ASSERT_EQ(_reasons.size(), 2u);
   EXPECT_EQ(_reasons[1].Reason, 4);
   EXPECT_EQ(_reasons[1].Models, (std::vector<Y3dModel *>{a, zero}));
-  EXPECT_EQ(Y3dTransformPanel_UpdateUI_Calls, refreshes + 2);
-  EXPECT_EQ(Y3dTransformPanel_LastUpdateUI.Row, 7);
-  EXPECT_EQ(Y3dTransformPanel_LastUpdateUI.Axes, 1u);
-  EXPECT_EQ(Y3dTransformPanel_LastUpdateUI.Values[0], 6.0f);
+  // The fields' refresh is checked on the real panel (GuiTransformValues).
 
   // Undo restores exactly and records only the models that differed.
   zero->Transform.Scaling[0] = NAN;
@@ -372,20 +368,10 @@ TEST_F(TransformNodes, AConstraintThatChangesScalingRefreshesTheScalingFields)
   ASSERT_NE(Y3dNodeComponent_ByClass(&m->Node, cls, 1), nullptr);
   YObject *one[] = {O(m)};
   ShowPanel(true);
-  const int64_t refreshes = Y3dTransformPanel_UpdateUI_Calls;
   Y3dp_TranslateNodes(interaction, one, 1, 2, 1, 1, nullptr, 0, 4.0f, 0, nullptr);
   EXPECT_EQ(m->Transform.Translation[1], 4.0f);
   EXPECT_EQ(m->Transform.Scaling[0], 2.0f);
-  // Scaling (all three fields), then translation (the masked axis).
-  EXPECT_EQ(Y3dTransformPanel_UpdateUI_Calls, refreshes + 2);
-  EXPECT_EQ(Y3dTransformPanel_LastUpdateUI.Row, 1792);
-  EXPECT_EQ(Y3dTransformPanel_LastUpdateUI.Axes, 2u);
-  EXPECT_EQ(Y3dTransformPanel_LastUpdateUI.Values[1], 4.0f);
-
-  // The same values again write nothing: no refresh.
-  Y3dp_TranslateNodes(interaction, one, 1, 2, 1, 1, nullptr, 0, 4.0f, 0,
-                      interaction->Operation);
-  EXPECT_EQ(Y3dTransformPanel_UpdateUI_Calls, refreshes + 2);
+  // The fields' refresh is checked on the real panel (GuiTransformValues).
 }
 
 TEST_F(TransformNodes, RotateByAnglesOrByTheManipulatorsAxis)
@@ -474,8 +460,7 @@ TEST_F(TransformNodes, TheResetOperatorWritesOnlyBlocksThatDiffer)
   ASSERT_EQ(_reasons.size(), 1u);
   EXPECT_EQ(_reasons[0].Reason, 4);
   EXPECT_EQ(_reasons[0].Models, (std::vector<Y3dModel *>{moved}));
-  EXPECT_EQ(Y3dTransformPanel_LastUpdateUI.Row, 1792);
-  EXPECT_EQ(Y3dTransformPanel_LastUpdateUI.Axes, 7u);
+  // The fields' refresh is checked on the real panel (GuiTransformValues).
   _TransformModels_Func(nullptr, &op->Operator, YOP_UNDO);
   EXPECT_EQ(moved->Transform.Translation[1], 3.0f);
   EXPECT_EQ(moved->Transform.Scaling[2], 2.0f);

@@ -211,7 +211,7 @@ TEST_F(GuiWindowsLayout, AMaximisedWindowWithoutBarsHasNoBorders)
   Y3dpWindow *w = frame.windows[0];
   w->SizeFlags = MAX;
   frame.panel.MenuBarOn = 0;
-  Y3dp_Prefs.TransformPanel = 0;
+  frame.panel.TransformPanelOn = 0;
   Y3dPanel_WindowBordersOnOff(&frame.panel);
   EXPECT_EQ(Shadow(w->OuterFrameW), 0);
   EXPECT_EQ(Shadow(w->GLFrameW), 0);

@@ -1,0 +1,234 @@
+// The frame of the tests of the transform panel's typed values and reset
+// buttons: the transform machinery started, the panel and the status line
+// built into a shell of their own beside one Perspective window that takes
+// pointer and keys, and a scene of root models, a child, a mesh with tagged
+// vertices under a turned model and an animated channel; the saved state of
+// all of it as bytes, and the undo stack emptied at the end.
+#ifndef TESTS_APP_TRANSFORMPANELTEST_H
+#define TESTS_APP_TRANSFORMPANELTEST_H
+
+#include "app/AppWindowFixture.h"
+#include "app/StatusPanelTest.h"
+#include "ycore/KeyTable.h"
+#include "ycore/Undo.h"
+#include "xy/Matrix.h"
+#include "xy/Scale.h"
+#include "y3d/Animation.h"
+#include "y3d/Mesh.h"
+#include "y3d/Node.h"
+#include "y3d/Scene.h"
+#include "y3d/ShapeSnapshot.h"
+#include "y3d/Spline.h"
+#include "yapp/Shell.h"
+#include "yapp/Status.h"
+#include "yapp/Transform.h"
+#include "yapp/TransformPanel.h"
+#include "yapp/Undo.h"
+#include "yapp/WindowInput.h"
+
+#include <math.h>
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+namespace apptest {
+
+// Three floats equal to those wanted within 1.0e-5.
+inline ::testing::AssertionResult Near(std::vector<float> got, std::vector<float> want)
+{
+  for (size_t i = 0; i < want.size(); i++)
+    if (fabsf(got.at(i) - want[i]) > 1e-5f)
+      return ::testing::AssertionFailure()
+             << "component " << i << ": " << got[i] << " instead of " << want[i];
+  return ::testing::AssertionSuccess();
+}
+
+class TransformPanelTest : public GuiAppWindowTest {
+protected:
+  XyWidget *shell = nullptr;
+  Y3dTransformPanel *p = nullptr;
+  Y3dpWindow *window = nullptr;
+  // Roots Alpha, Beta (scaling 1, 1, 1) and Gamma with its child Kid, and
+  // Turned (turned 90 degrees about z) holding Cloth, four vertices on x
+  // of which 0 and 1 are tagged.
+  Y3dModel *alpha = nullptr, *beta = nullptr, *gamma = nullptr, *kid = nullptr,
+           *turned = nullptr;
+  Y3dMesh *cloth = nullptr;
+  // Alpha's channel and one of Beta's, each with a curve of two keys, and
+  // an empty channel of Alpha's.
+  Y3dAnimation *animation = nullptr;
+  Y3dKeyFrameAnimationChannel *alphaChannel = nullptr, *betaChannel = nullptr;
+  bool ownAnimationClasses = false;
+
+  explicit TransformPanelTest(const char *name) : GuiAppWindowTest(name) {}
+  void SetUp() override
+  {
+    GuiAppWindowTest::SetUp();
+    if (HasFatalFailure())
+      return;
+    YUndoStack_Init(&Y3dp_UndoStack, 32);
+    Printed([] { Y3dp_TransformsInit(nullptr); });
+    alpha = Root("Alpha", {1, 2, 3}, {2, 3, 4}, {10, 20, 30});
+    beta = Root("Beta", {0, 0, 0}, {1, 1, 1}, {0, 0, 0});
+    gamma = Root("Gamma", {-1, 0, 0}, {5, 5, 5}, {0, 0, 45});
+    kid = Model("Kid", {0, 1, 0}, {1, 2, 1}, {0, 0, 0});
+    Y3dNode_AddChild(&gamma->Node, &kid->Node);
+    Y3dNodeHrc_UpdateConnections(&gamma->Node);
+    turned = Root("Turned", {0, 0, 0}, {1, 1, 1}, {0, 0, 90});
+    cloth = (Y3dMesh *)YObject_New(&Y3dMesh_class.Core);
+    char *v = (char *)Y3dMesh_VerticesAdd(cloth, 4);
+    const int32_t size = cloth->VertexGeometry.VertexSize;
+    for (int i = 0; i < 4; i++) {
+      const float point[3] = {(float)i + 1, 0.5f, 0};
+      memcpy(v + i * size, point, sizeof point);
+    }
+    for (int i : {0, 1})
+      *(uint16_t *)(v + i * size + 12) |= Y3DVERTEX_SELECTED;
+    YObject_SetName(&cloth->VertexGeometry.Geometry.Object.Header, strdup("Cloth"), 0);
+    cloth->VertexGeometry.Geometry.Object.Visible = 1;
+    Y3dModel_AppendObject(turned, &cloth->VertexGeometry.Geometry.Object);
+    for (Y3dNode *root : {&alpha->Node, &beta->Node, &gamma->Node, &turned->Node})
+      Y3dNodeHrc_UpdateMatrices(root, 0);
+    Animate();
+
+    window = AddWindow("Main", &Y3dPerspectiveView_class);
+    XyEventHandler_Add(drawWidgets.at(0),
+                       KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
+                           EnterWindowMask | LeaveWindowMask | PointerMotionMask,
+                       0, _Y3dpEH_GLXDrawWidget, &window->Window);
+    // The panel's shell at the screen's top right, the status line at its
+    // foot.
+    XyArg args[] = {{XyN(SizeX), 360}, {XyN(SizeY), 900}, {XyN(PositionX), 600},
+                    {XyN(OverrideRedirect), 1}};
+    shell = XyAppShell_New(app, "panel", "Shell", XyApplicationShellWidget_class, xy, args, 4);
+    shells.push_back(shell);
+    XyArg top[] = {{XyN(Orientation), 2}};
+    panel->TopMatrixW = XyWidget_ManagedNew("TopMatrixW", XyMatrixWidget_class, shell, top, 1);
+    Y3dPanel_TransformPanelOnOff(panel, 1);
+    Y3dp_StatusPanelOnOff(panel, 1);
+    p = panel->TransformPanel;
+    ASSERT_NE(p, nullptr);
+    ShowWindows();
+    XyWidget_Realize(shell);
+    Pump([] { return false; }, 150);
+  }
+  void TearDown() override
+  {
+    YUndoStack_Free(&Y3dp_UndoStack);
+    Y3dShapeSnapshots_Free(&Y3dp_ShapeSnapshots, &Y3dp_ShapeSnapshots_Count);
+    Printed([] { Y3dp_TransformsExit(); });
+    Y3dp_TransformPanelExit();
+    Y3dp_ResetMessageStack();
+    Y3dp_StatusPanelFree();
+    Y3dp_ProgressIndicator = {};
+    Y3d_UndoBufferDisplayW = nullptr;
+    Y_InputFree();
+    GuiAppWindowTest::TearDown();
+    if (ownAnimationClasses)
+      Y3dAnimation_ClassesFree();
+  }
+
+  // A named model with its transform.
+  static Y3dModel *Model(const char *name, std::vector<float> t, std::vector<float> s,
+                         std::vector<float> r)
+  {
+    auto *model = (Y3dModel *)YObject_New(&Y3dModel_class);
+    YObject_SetName(&model->Node.Header, strdup(name), 0);
+    model->Node.Visible = 1;
+    for (int i = 0; i < 3; i++)
+      model->Transform.Translation[i] = t[i], model->Transform.Scaling[i] = s[i],
+      model->Transform.Rotation[i] = r[i];
+    return model;
+  }
+  Y3dModel *Root(const char *name, std::vector<float> t, std::vector<float> s,
+                 std::vector<float> r)
+  {
+    Y3dModel *model = Model(name, t, s, r);
+    Y3dScene_NodeHrcAdd(scene, &model->Node, 0);
+    return model;
+  }
+  // A key-frame animation in the current stack: a channel of Alpha's and
+  // one of Beta's, keys (1, 10) and (2, 20) with handles a third of a
+  // second off, and an empty channel of Alpha's.
+  void Animate()
+  {
+    if (!Y3dKeyFrameAnimation_class) {
+      Y3d_AddBuiltInAnimationClasses();
+      ownAnimationClasses = true;
+    }
+    Y3dScene_AddDefaultAnimStack(scene);
+    animation = Y3dAnimStack_AnimationAdd(scene->CurrentAnimStack, Y3dKeyFrameAnimation_class);
+    YObject_SetName(&animation->Header, strdup("Moves"), 0);
+    for (auto [out, target] : {std::pair{&alphaChannel, alpha}, std::pair{&betaChannel, beta}}) {
+      *out = (Y3dKeyFrameAnimationChannel *)Y3dKeyframeAmination_AddChannel(
+          animation, "Value", 0xFF0000FF, &target->Node.Header, nullptr, nullptr, 0, 2);
+      Y3dSpline *curve = (*out)->Curve;
+      Y3dSplineCVs_Init(curve->CVs, Y3DSPLINE_BEZIER, 2);
+      for (int k = 0; k < 2; k++) {
+        const float time = (float)k + 1, value = 10 * time;
+        const float cv[9] = {time,         value,     0,
+                             time - 0.33f, value - 1, 0,
+                             time + 0.33f, value + 1, 0};
+        memcpy(curve->CVs[k].Position, cv, 12);
+        memcpy(curve->CVs[k].PrevHandle, cv + 3, 12);
+        memcpy(curve->CVs[k].NextHandle, cv + 6, 12);
+      }
+    }
+    Y3dKeyframeAmination_AddChannel(animation, "Empty", 0, &alpha->Node.Header, nullptr, nullptr,
+                                    0, 0);
+  }
+
+  // The saved state: every model's transform block, Cloth's vertices and
+  // both curves' keys, as bytes.
+  std::vector<uint8_t> State() const
+  {
+    std::vector<uint8_t> out;
+    auto add = [&](const void *data, size_t size) {
+      out.insert(out.end(), (const uint8_t *)data, (const uint8_t *)data + size);
+    };
+    for (const Y3dModel *m : {alpha, beta, gamma, kid, turned})
+      add(&m->Transform, offsetof(Y3dTransformSet, RotationOrder) + 1);
+    const Y3dVertexGeometry &g = cloth->VertexGeometry;
+    add(g.Vertices, (size_t)(g.NumOfVertices * g.VertexSize));
+    // A key's own fields, up to the tessellation the curve derives from them.
+    for (const Y3dKeyFrameAnimationChannel *c : {alphaChannel, betaChannel})
+      for (int64_t k = 0; k < c->Curve->NumOfCVs; k++)
+        add(&c->Curve->CVs[k], offsetof(Y3dSplineCV, LinearSegments));
+    return out;
+  }
+  // Cloth's vertex i.
+  std::vector<float> Vertex(int i) const
+  {
+    float v[3];
+    memcpy(v, (char *)cloth->VertexGeometry.Vertices + i * cloth->VertexGeometry.VertexSize,
+           sizeof v);
+    return {v[0], v[1], v[2]};
+  }
+  // The selection: these models selected alone (2), nothing else; the
+  // panel refreshed from it, as a selection in a window refreshes it.
+  void Select(std::initializer_list<Y3dModel *> models, int32_t selection = Y3DNODE_SELECTED)
+  {
+    for (Y3dModel *m : {alpha, beta, gamma, kid, turned})
+      m->Node.Selection = Y3DNODE_UNSELECTED;
+    for (Y3dModel *m : models)
+      m->Node.Selection = selection;
+    Y3dTransformPanel_Update(p, 7, 7, 7, -1, 3);
+  }
+  float Value(int i) const { return XyScale_GetValue_f32(p->Values[i]); }
+  std::vector<float> Row(int row) const
+  {
+    return {Value(3 * row), Value(3 * row + 1), Value(3 * row + 2)};
+  }
+  // The undo steps applied.
+  int32_t UndoSteps() const { return Y3dp_UndoStack.Position; }
+  std::string Shown() const { return LabelText(Y3dp_ProgressIndicator.StatusLabel); }
+  void Wait(int ms = 40)
+  {
+    Pump([] { return false; }, ms);
+  }
+};
+
+} // namespace apptest
+
+#endif
