@@ -177,6 +177,12 @@ TEST_F(GuiSchematicsView, TheTreeIsDrawnWhereTheLayoutPutsIt)
   EXPECT_GT(Count(picture, node, -1.5f, 0.0f, -1.0f, 0.5f), 0);
   const uint32_t object = 0x1F7880;
   EXPECT_GT(Count(picture, object, 1.0f, 0.0f, 1.5f, 0.5f), 0);
+  // The names, 1 unit right of their items in the selected colour: A's,
+  // B's and O's.
+  for (const float *at : {A->Node.Base.Schem.Pos, B->Node.Base.Schem.Pos,
+                          O->VertexGeometry.Geometry.Object.Base.Schem.Pos})
+    EXPECT_GT(Count(picture, 0xFEFEFE, at[0] + 0.9f, at[1] - 0.5f, at[0] + 2.5f, at[1] + 0.5f), 3)
+        << at[0] << ", " << at[1];
   // O was drawn once, under C (the first root); A drew only its link.
   EXPECT_EQ(O->VertexGeometry.Geometry.Object.Base.Schem.Drawn, 1);
 }
