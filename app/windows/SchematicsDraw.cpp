@@ -70,10 +70,10 @@ extern _LinkStripFunc _LinkStrip;
 struct _Batch {
   std::vector<std::pair<YObject *, std::vector<float>>> Icons;
   std::vector<float> Lines, Strip;
+  // Forgets the geometries too: one may be gone by the next draw.
   void Clear()
   {
-    for (auto &icon : Icons)
-      icon.second.clear();
+    Icons.clear();
     Lines.clear();
   }
   void AddIcon(YObject *geometry, const float place[3])
@@ -142,7 +142,7 @@ void _DrawTrianglesAt(const Y3dPolyGroup *group, const float *places, size_t n)
 void _DrawGeometryAt(Y3dGPUContext *gpu, YObject *geometry, const float *places, size_t n,
                      const float *view)
 {
-  if (!geometry || !_Y_IsSubClass(geometry->Class, &Y3dMesh_class.Core) || n == 0)
+  if (n == 0 || !geometry || !_Y_IsSubClass(geometry->Class, &Y3dMesh_class.Core))
     return;
   Y3dMesh *mesh = (Y3dMesh *)geometry;
   const Y3dVertexGeometry &vg = mesh->VertexGeometry;
