@@ -43,6 +43,9 @@ template <class F> void _Y3dPolygon_GLTriangles(const Y3dPolygon &p, F &&f)
 // holds nothing.
 bool _Y3dPolyGroup_GLEnsureArray(Y3dPolyGroup *group, const void *vertices, int64_t numVertices,
                                  int32_t vertexSize);
+// The index list of the poly group's triangles in its vertex array, or
+// null when the array holds three vertices a triangle.
+const Y3dGLIndexList *_Y3dPolyGroup_GLTriangleIndices(const Y3dPolyGroup *group);
 // The triangles of the array: by index list for the indexed array types,
 // else three vertices per triangle.
 void _Y3dPolyGroup_GLDrawTriangles(const Y3dPolyGroup *group);

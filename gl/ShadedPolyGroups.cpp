@@ -119,14 +119,19 @@ bool _Y3dPolyGroup_GLEnsureArray(Y3dPolyGroup *group, const void *vertices, int6
   return group->Display.Bytes > 0;
 }
 
+const Y3dGLIndexList *_Y3dPolyGroup_GLTriangleIndices(const Y3dPolyGroup *group)
+{
+  const Y3dPolyGroupDisplayData &d = group->Display;
+  return d.VertexArrayType == Y3dIndexArrayMESH_VERTICES ? &d.MeshVertexTriangleVertexIndices
+         : d.VertexArrayType == Y3dIndexArrayPOLYGROUP_VERTICES
+             ? &d.PolyGroupVertexTriangleVertexIndices
+             : nullptr;
+}
+
 void _Y3dPolyGroup_GLDrawTriangles(const Y3dPolyGroup *group)
 {
   const Y3dPolyGroupDisplayData &d = group->Display;
-  const Y3dGLIndexList *list = d.VertexArrayType == Y3dIndexArrayMESH_VERTICES
-                                   ? &d.MeshVertexTriangleVertexIndices
-                               : d.VertexArrayType == Y3dIndexArrayPOLYGROUP_VERTICES
-                                   ? &d.PolyGroupVertexTriangleVertexIndices
-                                   : nullptr;
+  const Y3dGLIndexList *list = _Y3dPolyGroup_GLTriangleIndices(group);
   if (list && list->Count >= 3)
     glDrawElements(GL_TRIANGLES, (GLsizei)list->Count, GL_UNSIGNED_INT, list->Indices);
   else

@@ -257,9 +257,12 @@ void Y3dGL_ViewDrawInit(Y3dWindow *window)
              YResult_ToString(result), kNormal);
     }
   }
+  // Without Shared0 the view draws at the window's own size, as its picking
+  // and presentation assume.
   if (!bound)
     _BindBackBuffer();
-  glViewport(0, 0, (GLsizei)width, (GLsizei)height);
+  glViewport(0, 0, (GLsizei)(bound ? width : window->Width),
+             (GLsizei)(bound ? height : window->Height));
 }
 
 int Y3dWindow_RenderFrameWithRenderer(Y3dWindow *window, Y3dScene *scene, Y3dRenderer *renderer,

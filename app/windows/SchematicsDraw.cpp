@@ -1,7 +1,8 @@
 // The schematics view's drawing: the trees of icons the layout placed, with
 // their frames, names, expand buttons and the links between them in the
 // chosen style (straight, perpendicular or curved; the curves are kept in
-// each item's link cache until the layout moves it).
+// each item's link cache until the layout moves it). A draw gathers the
+// icons and lines of every item and draws them at its end with a few calls.
 #include "SchematicsDrawing.h"
 
 #include <GL/gl.h>
@@ -9,6 +10,9 @@
 
 #include <math.h>
 #include <string.h>
+
+#include <utility>
+#include <vector>
 
 #include "../../gl/PolyGroupDraw.h"
 #include "xy/Font.h"
@@ -54,19 +58,44 @@ bool _Vertical() { return Y3dp_Prefs.Schematics_Orientation == 1; }
 
 float _Lift(uint8_t raised) { return raised ? 0.1f : 0.0f; }
 
-// The frame outline as a line loop over its tessellated points, when it
-// has more than one.
-void _DrawOutline(const Y3dSchematicsIcons *icons, const float *color)
-{
-  const Y3dSpline *frame = icons ? (const Y3dSpline *)icons->Icons[_ICON_FRAME] : nullptr;
-  if (!frame || !frame->LinearSegments || frame->NumOfLinearSegments < 1)
-    return;
-  glColor4fv(color);
-  glBegin(GL_LINE_LOOP);
-  for (int64_t i = 0; i <= frame->NumOfLinearSegments; i++)
-    glVertex3fv(frame->LinearSegments + i * frame->PointStride);
-  glEnd();
-}
+// The link's strip maker of the link style (set with _DrawLink).
+typedef void (*_LinkStripFunc)(const Y3dSchemObject *child, const Y3dSchemObject *parent,
+                               int64_t index, uint8_t raised, std::vector<float> &out);
+extern _LinkStripFunc _LinkStrip;
+
+// What a draw gathers and draws at its end: each icon geometry's places
+// (x, y, z from the view), drawn with one call a poly group, and every link
+// and frame outline as coloured segments (x, y, z, r, g, b, a a vertex, two
+// a segment), drawn with one call.
+struct _Batch {
+  std::vector<std::pair<YObject *, std::vector<float>>> Icons;
+  std::vector<float> Lines, Strip;
+  // Forgets the geometries too: one may be gone by the next draw.
+  void Clear()
+  {
+    Icons.clear();
+    Lines.clear();
+  }
+  void AddIcon(YObject *geometry, const float place[3])
+  {
+    auto it = Icons.begin();
+    while (it != Icons.end() && it->first != geometry)
+      ++it;
+    if (it == Icons.end())
+      it = Icons.insert(it, {geometry, {}});
+    it->second.insert(it->second.end(), place, place + 3);
+  }
+  // The strip's points (offset by place) as segments in the colour.
+  void AddStrip(const float *points, size_t n, size_t stride, bool closed, const float place[3],
+                const float *color)
+  {
+    const size_t segments = closed ? n : n - 1;
+    for (size_t i = 0; n > 1 && i < segments; i++)
+      for (const float *p : {points + i * stride, points + ((i + 1) % n) * stride})
+        Lines.insert(Lines.end(), {p[0] + place[0], p[1] + place[1], p[2] + place[2], color[0],
+                                   color[1], color[2], color[3]});
+  }
+};
 
 // The front material of a lit poly group from its material's GL block.
 void _SetFrontMaterial(const Y3dMaterial *material)
@@ -79,13 +108,41 @@ void _SetFrontMaterial(const Y3dMaterial *material)
   glMaterialf(GL_FRONT, GL_SHININESS, gl.GLShininess);
 }
 
-// An icon geometry: only meshes are drawn, each visible poly group with
-// its material, blended when the material is transparent.
-} // namespace
-
-void _DrawGeometry(Y3dGPUContext *gpu, YObject *geometry)
+// The triangles of a lit poly group at every place, pre-moved into one
+// array of positions and normals, drawn by one call.
+void _DrawTrianglesAt(const Y3dPolyGroup *group, const float *places, size_t n)
 {
-  if (!geometry || !_Y_IsSubClass(geometry->Class, &Y3dMesh_class.Core))
+  const Y3dPolyGroupDisplayData &d = group->Display;
+  const Y3dGLIndexList *list = _Y3dPolyGroup_GLTriangleIndices(group);
+  const bool indexed = list && list->Count >= 3;
+  const int64_t count = indexed ? list->Count : 3 * d.NTriangles;
+  if (count <= 0)
+    return;
+  static std::vector<float> triangles;
+  triangles.resize((size_t)count * n * 6);
+  float *out = triangles.data();
+  for (size_t k = 0; k < n; k++) {
+    const float *place = places + 3 * k;
+    for (int64_t i = 0; i < count; i++, out += 6) {
+      const float *v = (const float *)((const uint8_t *)d.VertexArray +
+                                       (indexed ? list->Indices[i] : i) * d.VertexArrayStride);
+      out[0] = v[0] + place[0], out[1] = v[1] + place[1], out[2] = v[2] + place[2];
+      out[3] = v[3], out[4] = v[4], out[5] = v[5];
+    }
+  }
+  glVertexPointer(3, GL_FLOAT, 6 * sizeof(float), triangles.data());
+  glNormalPointer(GL_FLOAT, 6 * sizeof(float), triangles.data() + 3);
+  glDrawArrays(GL_TRIANGLES, 0, (GLsizei)(count * (int64_t)n));
+}
+
+// An icon geometry: only meshes are drawn, each visible poly group with
+// its material, blended when the material is transparent; once under the
+// current matrices when places is null, else at each of the n places (x, y,
+// z from the view matrix).
+void _DrawGeometryAt(Y3dGPUContext *gpu, YObject *geometry, const float *places, size_t n,
+                     const float *view)
+{
+  if (n == 0 || !geometry || !_Y_IsSubClass(geometry->Class, &Y3dMesh_class.Core))
     return;
   Y3dMesh *mesh = (Y3dMesh *)geometry;
   const Y3dVertexGeometry &vg = mesh->VertexGeometry;
@@ -104,7 +161,15 @@ void _DrawGeometry(Y3dGPUContext *gpu, YObject *geometry)
     if (!_Y3dPolyGroup_GLEnsureArray(group, vg.Vertices, vg.NumOfVertices, vg.VertexSize))
       continue;
     if (shader && ((YObject *)shader)->Class == (YClass *)Y3dUnlitShader_class) {
-      Y3dPolyGroup_GLDrawConstSolid(mesh, group, gpu, material->GL.GLConstantColor);
+      for (size_t k = 0; k < (places ? n : 1); k++) {
+        if (places) {
+          glLoadMatrixf(view);
+          glTranslatef(places[3 * k], places[3 * k + 1], places[3 * k + 2]);
+        }
+        Y3dPolyGroup_GLDrawConstSolid(mesh, group, gpu, material->GL.GLConstantColor);
+      }
+      if (places)
+        glLoadMatrixf(view);
       continue;
     }
     const Y3dPolyGroupDisplayData &d = group->Display;
@@ -115,42 +180,28 @@ void _DrawGeometry(Y3dGPUContext *gpu, YObject *geometry)
       _SetFrontMaterial(material);
     glDisableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    glVertexPointer(3, GL_FLOAT, d.VertexArrayStride, d.VertexArray);
-    glNormalPointer(GL_FLOAT, d.VertexArrayStride, (const uint8_t *)d.VertexArray + 12);
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_NORMAL_ARRAY);
-    _Y3dPolyGroup_GLDrawTriangles(group);
+    if (places) {
+      _DrawTrianglesAt(group, places, n);
+    } else {
+      glVertexPointer(3, GL_FLOAT, d.VertexArrayStride, d.VertexArray);
+      glNormalPointer(GL_FLOAT, d.VertexArrayStride, (const uint8_t *)d.VertexArray + 12);
+      _Y3dPolyGroup_GLDrawTriangles(group);
+    }
     glDisableClientState(GL_NORMAL_ARRAY);
   }
   glDisable(GL_LIGHTING);
 }
 
-namespace {
+} // namespace
 
-// The x of an item's name: the icon set's name offset; its y centres the
-// font's line on the item at the current zoom.
-void _DrawNameAndExpandButton(Y3dWindow *window, const Y3dSchemObject *record,
-                              const Y3dSchematicsIcons *icons, const char *name, bool button,
-                              float inverseZoom, float iconSize, const float *color)
+void _DrawGeometry(Y3dGPUContext *gpu, YObject *geometry)
 {
-  if (!icons || iconSize < 8)
-    return;
-  if (name && Y3dp_SchematicsFontSize) {
-    const XyFontSize *font = Y3dp_SchematicsFontSize;
-    const int32_t samples = Y3dp_Prefs.GL_antialiasing;
-    const float factor = floorf(sqrtf((float)(samples > 0 ? samples : 1)));
-    const float y = -0.5f * (font->Ascent + font->Descent) * inverseZoom /
-                    (factor * (float)window->Width);
-    glColor4fv(color);
-    XyGL_printff(Y3dp_SchematicsFontSize, "%s", icons->Value, y, 2, 1, name);
-  }
-  if (!button || !_ButtonGeometriesExist())
-    return;
-  glPushMatrix();
-  glTranslatef(record->OutAnchor.Position[0], record->OutAnchor.Position[1], 0.095f);
-  _DrawGeometry(window->GPUContext, _ButtonGeometry(record));
-  glPopMatrix();
+  _DrawGeometryAt(gpu, geometry, nullptr, 1, nullptr);
 }
+
+namespace {
 
 bool _Selected(const Y3dNode *node)
 {
@@ -182,14 +233,70 @@ struct _Draw {
   const float *viewProjection;
   float s, inverseZoom;
   bool showObjects, showPolyGroups;
+  _Batch *batch;
   const float *Color(int slot) const { return dc->Colors[slot]; }
 };
 
-// Loads the view matrix and moves to an item, one unit nearer when raised.
-void _MoveTo(const _Draw &d, const Y3dSchemObject &r, bool raised)
+// An item's place: its position, one unit nearer when raised.
+struct _Place {
+  float p[3];
+  _Place(const Y3dSchemObject &r, bool raised)
+      : p{r.Pos[0], r.Pos[1], r.Pos[2] + (raised ? 1.0f : 0.0f)}
+  {
+  }
+};
+
+void _Icon(const _Draw &d, YObject *geometry, const _Place &at)
 {
+  if (geometry)
+    d.batch->AddIcon(geometry, at.p);
+}
+
+// The frame outline as a loop over its tessellated points, when it has more
+// than one.
+void _Outline(const _Draw &d, const Y3dSchematicsIcons *icons, const float *color,
+              const _Place &at)
+{
+  const Y3dSpline *frame = icons ? (const Y3dSpline *)icons->Icons[_ICON_FRAME] : nullptr;
+  if (!frame || !frame->LinearSegments || frame->NumOfLinearSegments < 1)
+    return;
+  d.batch->AddStrip(frame->LinearSegments, (size_t)frame->NumOfLinearSegments + 1,
+                    (size_t)frame->PointStride, true, at.p, color);
+}
+
+void _Link(const _Draw &d, const Y3dSchemObject &child, const Y3dSchemObject &parent,
+           int64_t index, uint8_t raised, const float *color, const _Place &at)
+{
+  std::vector<float> &strip = d.batch->Strip;
+  strip.clear();
+  _LinkStrip(&child, &parent, index, raised, strip);
+  d.batch->AddStrip(strip.data(), strip.size() / 3, 3, false, at.p, color);
+}
+
+// The x of an item's name: the icon set's name offset; its y centres the
+// font's line on the item at the current zoom. Drawn at once, in the
+// item's frame.
+void _DrawNameAndExpandButton(const _Draw &d, const Y3dSchemObject *record, const _Place &at,
+                              const Y3dSchematicsIcons *icons, const char *name, bool button,
+                              const float *color)
+{
+  if (!icons || d.s < 8)
+    return;
   glLoadMatrixf(d.view);
-  glTranslatef(r.Pos[0], r.Pos[1], r.Pos[2] + (raised ? 1.0f : 0.0f));
+  glTranslatef(at.p[0], at.p[1], at.p[2]);
+  if (name && Y3dp_SchematicsFontSize) {
+    const XyFontSize *font = Y3dp_SchematicsFontSize;
+    const int32_t samples = Y3dp_Prefs.GL_antialiasing;
+    const float factor = floorf(sqrtf((float)(samples > 0 ? samples : 1)));
+    const float y = -0.5f * (font->Ascent + font->Descent) * d.inverseZoom /
+                    (factor * (float)d.window->Width);
+    glColor4fv(color);
+    XyGL_printff(Y3dp_SchematicsFontSize, "%s", icons->Value, y, 2, 1, name);
+  }
+  if (!button || !_ButtonGeometriesExist())
+    return;
+  glTranslatef(record->OutAnchor.Position[0], record->OutAnchor.Position[1], 0.095f);
+  _DrawGeometry(d.gpu, _ButtonGeometry(record));
 }
 
 bool _OnScreen(const _Draw &d, const Y3dSchemObject &r)
@@ -213,13 +320,10 @@ void _DrawPolyGroups(const _Draw &d, Y3dObject *object, const _Holders &h,
     r.Drawn = 1;
     if (!_OnScreen(d, r))
       continue;
-    _MoveTo(d, r, modelSelected);
+    const _Place at(r, modelSelected);
     const bool icon = h.visible && object->Visible && d.s > 2 && group->Visible;
-    if (icon)
-      _DrawGeometry(d.gpu, icons ? icons->Icons[(group->HighlightFlags & 1)
-                                                    ? _ICON_HIGHLIGHTED
-                                                    : _ICON_NORMAL]
-                                 : nullptr);
+    if (icon && icons)
+      _Icon(d, icons->Icons[(group->HighlightFlags & 1) ? _ICON_HIGHLIGHTED : _ICON_NORMAL], at);
     const float *color;
     bool outline;
     if (h.selected) {
@@ -234,11 +338,10 @@ void _DrawPolyGroups(const _Draw &d, Y3dObject *object, const _Holders &h,
                 (selection != 1 && selection != 2 && !icon);
     }
     if (outline && icons)
-      _DrawOutline(icons, color);
-    glColor4fv(color);
-    _DrawLink(&group->Base.Header, &r, &object->Base.Schem, k, group->Selected);
-    if (_Name(group) && d.s >= 8)
-      _DrawNameAndExpandButton(d.window, &r, icons, _Name(group), false, d.inverseZoom, d.s,
+      _Outline(d, icons, color, at);
+    _Link(d, r, object->Base.Schem, k, group->Selected, color, at);
+    if (_Name(group))
+      _DrawNameAndExpandButton(d, &r, at, icons, _Name(group), false,
                                icon || h.selected ? d.Color(kSelectedSlot) : color);
   }
 }
@@ -260,8 +363,7 @@ void _DrawObject(const _Draw &d, Y3dModel *model, Y3dObject *object, int64_t i, 
                                                : d.Color(kPartlySelectedSlot))
                        : modelLocked || object->Base.Locks_Count > 0 ? d.Color(kLockedSlot)
                                                                      : kObjectColor;
-  glPushMatrix();
-  _MoveTo(d, r, modelSelected);
+  const _Place at(r, modelSelected);
   const bool first = !r.Drawn;
   if (first)
     r.Drawn = 1;
@@ -269,23 +371,18 @@ void _DrawObject(const _Draw &d, Y3dModel *model, Y3dObject *object, int64_t i, 
     const Y3dSchematicsIcons *icons = _SchemObjectIcons(object);
     const bool icon = object->Visible && d.s > 2 && h.visible && icons;
     if (icon)
-      _DrawGeometry(d.gpu, icons->Icons[object->Highlight ? _ICON_HIGHLIGHTED
-                                                          : _ICON_NORMAL]);
+      _Icon(d, icons->Icons[object->Highlight ? _ICON_HIGHLIGHTED : _ICON_NORMAL], at);
     if (h.selected || !icon || selection != 0)
-      _DrawOutline(icons, color);
-    glColor4fv(color);
-    _DrawLink(&object->Header, &r, &modelRecord, i, 0);
+      _Outline(d, icons, color, at);
+    _Link(d, r, modelRecord, i, 0, color, at);
     const bool button = d.showPolyGroups && isMesh && ((Y3dMesh *)object)->PolyGroups_Count > 0;
-    _DrawNameAndExpandButton(d.window, &r, icons, _Name(object), button, d.inverseZoom, d.s,
+    _DrawNameAndExpandButton(d, &r, at, icons, _Name(object), button,
                              icon ? d.Color(kSelectedSlot) : color);
   } else {
-    glColor4fv(color);
-    _DrawLink(&object->Header, &r, &modelRecord, i,
-                            selection != 0 || modelSelected);
+    _Link(d, r, modelRecord, i, selection != 0 || modelSelected, color, at);
   }
   if (d.showPolyGroups && isMesh && r.BranchExpanded)
     _DrawPolyGroups(d, object, h, modelSelected, modelLocked);
-  glPopMatrix();
 }
 
 void _DrawNode(const _Draw &d, Y3dNode *node)
@@ -293,18 +390,16 @@ void _DrawNode(const _Draw &d, Y3dNode *node)
   const bool selected = _Selected(node), locked = node->Base.Locks_Count != 0;
   const float *state = selected ? d.Color(kSelectedSlot) : locked ? d.Color(kLockedSlot) : kNodeColor;
   Y3dSchemObject &r = node->Base.Schem;
-  glPushMatrix();
-  _MoveTo(d, r, selected);
+  const _Place at(r, selected);
   const Y3dSchematicsIcons *icons = _OnScreen(d, r) ? _SchemNodeIcons(node) : nullptr;
   if (node->Visible && d.s > 2) {
     if (icons) {
-      _DrawGeometry(d.gpu,
-                    icons->Icons[node->Highlight ? _ICON_HIGHLIGHTED : _ICON_NORMAL]);
+      _Icon(d, icons->Icons[node->Highlight ? _ICON_HIGHLIGHTED : _ICON_NORMAL], at);
       if (selected)
-        _DrawOutline(icons, d.Color(kSelectedSlot));
+        _Outline(d, icons, d.Color(kSelectedSlot), at);
     }
   } else if (icons) {
-    _DrawOutline(icons, state);
+    _Outline(d, icons, state, at);
   }
   Y3dModel *model = _SchemModel(node);
   if (d.showObjects && r.BranchExpanded && model)
@@ -314,14 +409,32 @@ void _DrawNode(const _Draw &d, Y3dNode *node)
       if (i >= 0)
         _DrawObject(d, model, object, i, selected, locked);
     }
-  if (node->Parent) {
-    glColor4fv(state);
-    _DrawLink(&node->Header, &r, &node->Parent->Base.Schem, 0, selected);
-  }
+  if (node->Parent)
+    _Link(d, r, node->Parent->Base.Schem, 0, selected, state, at);
   const bool button = node->FirstChild || (d.showObjects && model && model->Objects_Count > 0);
-  _DrawNameAndExpandButton(d.window, &r, icons, _Name(node), button, d.inverseZoom, d.s,
+  _DrawNameAndExpandButton(d, &r, at, icons, _Name(node), button,
                            node->Visible ? d.Color(kSelectedSlot) : state);
-  glPopMatrix();
+}
+
+// The gathered icons and lines under the view matrix.
+void _DrawBatch(const _Draw &d)
+{
+  glLoadMatrixf(d.view);
+  for (const auto &icon : d.batch->Icons)
+    _DrawGeometryAt(d.gpu, icon.first, icon.second.data(), icon.second.size() / 3, d.view);
+  const std::vector<float> &lines = d.batch->Lines;
+  if (!lines.empty()) {
+    glDisable(GL_LIGHTING);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 7 * sizeof(float), lines.data());
+    glColorPointer(4, GL_FLOAT, 7 * sizeof(float), lines.data() + 3);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glDrawArrays(GL_LINES, 0, (GLsizei)(lines.size() / 7));
+    glDisableClientState(GL_COLOR_ARRAY);
+  }
+  d.batch->Clear();
 }
 
 void _SetUpLight()
@@ -402,40 +515,95 @@ Y3dSpline *_NewLinkCurve(const float start[3], const float end[3], float d, int 
 } // namespace
 
 
-void _DrawLinkShortest(const YObject *, const Y3dSchemObject *child,
-                                     const Y3dSchemObject *parent, int64_t, uint8_t raised)
+namespace {
+
+// A link's points as a line strip in the child's frame, appended to out
+// (x, y, z each).
+void _Point(std::vector<float> &out, float x, float y, float z) { out.insert(out.end(), {x, y, z}); }
+
+void _StripShortest(const Y3dSchemObject *child, const Y3dSchemObject *parent, int64_t,
+                    uint8_t raised, std::vector<float> &out)
 {
   const float dx = parent->Pos[0] - child->Pos[0], dy = parent->Pos[1] - child->Pos[1];
   const float dz = parent->Pos[2] - child->Pos[2], b = _Lift(raised);
-  glBegin(GL_LINES);
   if (_Vertical()) {
-    glVertex3f(0, child->InAnchor.Position[1], b);
-    glVertex3f(dx, dy + parent->OutAnchor.Position[1], dz);
+    _Point(out, 0, child->InAnchor.Position[1], b);
+    _Point(out, dx, dy + parent->OutAnchor.Position[1], dz);
   } else {
-    glVertex3f(child->InAnchor.Position[0], 0, b);
-    glVertex3f(dx + parent->OutAnchor.Position[0], dy, dz);
+    _Point(out, child->InAnchor.Position[0], 0, b);
+    _Point(out, dx + parent->OutAnchor.Position[0], dy, dz);
   }
-  glEnd();
 }
 
-void _DrawLinkPerpendicular(const YObject *, const Y3dSchemObject *child,
-                                          const Y3dSchemObject *parent, int64_t, uint8_t raised)
+void _StripPerpendicular(const Y3dSchemObject *child, const Y3dSchemObject *parent, int64_t,
+                         uint8_t raised, std::vector<float> &out)
 {
   const float dx = parent->Pos[0] - child->Pos[0], dy = parent->Pos[1] - child->Pos[1];
   const float b = _Lift(raised);
-  glBegin(GL_LINE_STRIP);
   if (_Vertical()) {
-    glVertex3f(0, child->InAnchor.Position[1], b);
-    glVertex3f(0, dy / 2, b);
-    glVertex3f(dx, dy / 2, b);
-    glVertex3f(dx, dy + parent->OutAnchor.Position[1], b);
+    _Point(out, 0, child->InAnchor.Position[1], b);
+    _Point(out, 0, dy / 2, b);
+    _Point(out, dx, dy / 2, b);
+    _Point(out, dx, dy + parent->OutAnchor.Position[1], b);
   } else {
-    glVertex3f(child->InAnchor.Position[0], 0, b);
-    glVertex3f(dx / 2, 0, b);
-    glVertex3f(dx / 2, dy, b);
-    glVertex3f(dx + parent->OutAnchor.Position[0], dy, b);
+    _Point(out, child->InAnchor.Position[0], 0, b);
+    _Point(out, dx / 2, 0, b);
+    _Point(out, dx / 2, dy, b);
+    _Point(out, dx + parent->OutAnchor.Position[0], dy, b);
   }
+}
+
+void _StripCurved(const Y3dSchemObject *child, const Y3dSchemObject *parent, int64_t index,
+                  uint8_t raised, std::vector<float> &out)
+{
+  Y3dSpline *curve = _LinkCurve((Y3dSchemObject *)child, parent, index);
+  if (!curve || !curve->LinearSegments)
+    return;
+  const float b = _Lift(raised);
+  const int64_t n = curve->NumOfLinearSegments + 1;
+  const int stride = curve->PointStride;
+  for (int64_t i = 0; i < n; i++)
+    curve->LinearSegments[i * stride + 2] = b;
+  Y3dSpline_GLBufferUpdate(curve, nullptr, 1);
+  for (int64_t i = 0; i < n; i++) {
+    const float *p = curve->LinearSegments + i * stride;
+    _Point(out, p[0], p[1], p[2]);
+  }
+}
+
+typedef void (*_LinkStripFunc)(const Y3dSchemObject *child, const Y3dSchemObject *parent,
+                               int64_t index, uint8_t raised, std::vector<float> &out);
+// The strip maker of the link style, set with _DrawLink.
+_LinkStripFunc _LinkStrip = _StripShortest;
+
+// A link drawn at once as a line strip under the current matrix (the pick
+// pass names each one).
+template <_LinkStripFunc strip>
+void _DrawStrip(const Y3dSchemObject *child, const Y3dSchemObject *parent, int64_t index,
+                uint8_t raised)
+{
+  std::vector<float> points;
+  strip(child, parent, index, raised, points);
+  if (points.empty())
+    return;
+  glBegin(GL_LINE_STRIP);
+  for (size_t i = 0; i < points.size(); i += 3)
+    glVertex3fv(&points[i]);
   glEnd();
+}
+
+} // namespace
+
+void _DrawLinkShortest(const YObject *, const Y3dSchemObject *child, const Y3dSchemObject *parent,
+                       int64_t index, uint8_t raised)
+{
+  _DrawStrip<_StripShortest>(child, parent, index, raised);
+}
+
+void _DrawLinkPerpendicular(const YObject *, const Y3dSchemObject *child,
+                            const Y3dSchemObject *parent, int64_t index, uint8_t raised)
+{
+  _DrawStrip<_StripPerpendicular>(child, parent, index, raised);
 }
 
 Y3dSpline *_LinkCurve(Y3dSchemObject *child, const Y3dSchemObject *parent,
@@ -457,22 +625,10 @@ Y3dSpline *_LinkCurve(Y3dSchemObject *child, const Y3dSchemObject *parent,
   return (Y3dSpline *)*slot;
 }
 
-void _DrawLinkCurved(const YObject *, const Y3dSchemObject *child,
-                                   const Y3dSchemObject *parent, int64_t index, uint8_t raised)
+void _DrawLinkCurved(const YObject *, const Y3dSchemObject *child, const Y3dSchemObject *parent,
+                     int64_t index, uint8_t raised)
 {
-  Y3dSpline *curve = _LinkCurve((Y3dSchemObject *)child, parent, index);
-  if (!curve || !curve->LinearSegments)
-    return;
-  const float b = _Lift(raised);
-  const int64_t n = curve->NumOfLinearSegments + 1;
-  const int stride = curve->PointStride;
-  for (int64_t i = 0; i < n; i++)
-    curve->LinearSegments[i * stride + 2] = b;
-  Y3dSpline_GLBufferUpdate(curve, nullptr, 1);
-  glBegin(GL_LINE_STRIP);
-  for (int64_t i = 0; i < n; i++)
-    glVertex3fv(curve->LinearSegments + i * stride);
-  glEnd();
+  _DrawStrip<_StripCurved>(child, parent, index, raised);
 }
 
 void _SetLinkDrawer(void)
@@ -480,12 +636,15 @@ void _SetLinkDrawer(void)
   switch (Y3dp_Prefs.Schematics_LinkStyle) {
   case 3:
     _DrawLink = _DrawLinkCurved;
+    _LinkStrip = _StripCurved;
     break;
   case 2:
     _DrawLink = _DrawLinkPerpendicular;
+    _LinkStrip = _StripPerpendicular;
     break;
   default:
     _DrawLink = _DrawLinkShortest;
+    _LinkStrip = _StripShortest;
   }
 }
 
@@ -531,6 +690,8 @@ int32_t _DrawScene(Y3dWindow *window, Y3dDrawContext *dc, Y3dScene *scene,
   _TexturesOff();
   if (!scene)
     return 0;
+  // Kept from draw to draw for its room.
+  static _Batch batch;
   _Draw d{window,
           window->GPUContext,
           dc,
@@ -539,11 +700,13 @@ int32_t _DrawScene(Y3dWindow *window, Y3dDrawContext *dc, Y3dScene *scene,
           _IconSize(viewProjection, window),
           z != 0 ? 1 / z : 0,
           Y3dp_Prefs.Schematics_ShowObjects != 0,
-          Y3dp_Prefs.Schematics_ShowPolyGroups != 0};
+          Y3dp_Prefs.Schematics_ShowPolyGroups != 0,
+          &batch};
   for (int64_t j = 0; j < scene->RootNodes_Count; j++)
     for (Y3dNode *node = scene->RootNodes[j]; node;
          node = _NextShownNode(node, scene->RootNodes[j]))
       _DrawNode(d, node);
+  _DrawBatch(d);
   return 0;
 }
 

@@ -39,7 +39,9 @@
 #include "yapp/Status.h"
 #include "yapp/Window.h"
 #include "yapp/WindowInput.h"
+#include "ygl/Display.h"
 #include "ygl/GLRenderers.h"
+#include <GL/gl.h>
 
 namespace gui_schematics_input_test {
 
@@ -507,6 +509,38 @@ TEST_F(GuiSchematicsInput, TheKeyGPicksAnObjectWithTheInformationAboutIt)
   EXPECT_EQ(Y3dSchematicsView_class.KeyEvent(&Window->Window, 0x67, 1, 0, x, y), 0u);
   EXPECT_EQ(Y3dPointerMode_GetCurrent(), Y3dpPointerModeSELECT_OBJECT);
   EXPECT_EQ(Shown(), text);
+}
+
+} // namespace gui_schematics_input_test
+namespace gui_schematics_input_test {
+
+// The picture and the picks share the window's projection: A's and B's
+// expand buttons are drawn where the tests' clicks land (with the window's
+// super-sampling preference, drawn straight to the window), and a click
+// there opens or closes the branch.
+TEST_F(GuiSchematicsInput, AnExpandButtonIsDrawnWhereAClickOnItPicksIt)
+{
+  Y3dWindow &w = Window->Window;
+  const auto savedSamples = Y3dp_Prefs.GL_antialiasing;
+  for (int16_t samples : {1, 4}) {
+    SCOPED_TRACE(samples);
+    Y3dp_Prefs.GL_antialiasing = samples;
+    ASSERT_EQ(Y3dWindow_Redraw(&w, scene, 0x2, 0, 1), 0);
+    glFinish();
+    const std::vector<uint32_t> picture =
+        Read(Window->GLXDrawable, 0, 0, (int)w.Width, (int)w.Height);
+    const uint32_t background = picture[0];
+    for (Y3dModel *m : {A, B}) {
+      const Y3dSchemObject &r = m->Node.Base.Schem;
+      const int32_t x = ButtonX(r), y = Py(r);
+      EXPECT_NE(picture[(size_t)(y * (int)w.Width + x)], background) << m->Node.Header.Name;
+      Click(x, y);
+      EXPECT_EQ(r.BranchExpanded, 0) << m->Node.Header.Name;
+      Click(x, y);
+      EXPECT_EQ(r.BranchExpanded, 1) << m->Node.Header.Name;
+    }
+  }
+  Y3dp_Prefs.GL_antialiasing = savedSamples;
 }
 
 } // namespace gui_schematics_input_test

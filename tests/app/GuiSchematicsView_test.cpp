@@ -177,6 +177,12 @@ TEST_F(GuiSchematicsView, TheTreeIsDrawnWhereTheLayoutPutsIt)
   EXPECT_GT(Count(picture, node, -1.5f, 0.0f, -1.0f, 0.5f), 0);
   const uint32_t object = 0x1F7880;
   EXPECT_GT(Count(picture, object, 1.0f, 0.0f, 1.5f, 0.5f), 0);
+  // The names, 1 unit right of their items in the selected colour: A's,
+  // B's and O's.
+  for (const float *at : {A->Node.Base.Schem.Pos, B->Node.Base.Schem.Pos,
+                          O->VertexGeometry.Geometry.Object.Base.Schem.Pos})
+    EXPECT_GT(Count(picture, 0xFEFEFE, at[0] + 0.9f, at[1] - 0.5f, at[0] + 2.5f, at[1] + 0.5f), 3)
+        << at[0] << ", " << at[1];
   // O was drawn once, under C (the first root); A drew only its link.
   EXPECT_EQ(O->VertexGeometry.Geometry.Object.Base.Schem.Drawn, 1);
 }
@@ -223,6 +229,75 @@ TEST_F(GuiSchematicsView, CurvedLinksAreCachedAtTheirLinkIndex)
   EXPECT_EQ(r.Links[0], kept);
   // A's curve to B, cached on B at place 0.
   EXPECT_EQ(B->Node.Base.Schem.Links_Count, 1);
+}
+
+// A window of 170 items (ten chains of 17 models, curved links) drawn by
+// the view is the picture of drawing each item by itself: its icon (or
+// frame outline, when small) under its own matrix, then its link.
+TEST_F(GuiSchematicsView, ManyItemsLookAsEachDrawnOnItsOwn)
+{
+  Y3dp_Prefs.Schematics_LinkStyle = 3;
+  Y3dScene *grid = Y3dScene_New("grid");
+  std::vector<Y3dModel *> models;
+  for (int c = 0; c < 10; c++) {
+    Y3dModel *parent = nullptr;
+    for (int r = 0; r < 17; r++) {
+      Y3dModel *m = schemtest::Model("m", 0, 0);
+      schemtest::Place(m->Node.Base.Schem, -18 + 4.0f * (float)c, 12 - 1.5f * (float)r);
+      if (parent)
+        Y3dNode_AddChild(&parent->Node, &m->Node);
+      else
+        Y3dScene_NodeHrcAdd(grid, &m->Node, 0);
+      models.push_back(m);
+      parent = m;
+    }
+  }
+  const Y3dSchematicsIcons *icons = *_SchemNodeClassIconsSlot(&Y3dModel_class);
+  Y3dModel *cameraModel = nullptr;
+  Y3dWindow_GetActiveCamera(&Window->Window, &cameraModel);
+  Y3dMatrix view;
+  Y3dMatrix_Invert3x4(cameraModel->Node.GlobalMatrix, view);
+  const float node[4] = {0.125f, 0.3125f, 0.5f, 1};
+  // 2.4 pixels: shaded icons; 1.4: outlines.
+  for (float zoom : {0.05f, 0.03f}) {
+    SCOPED_TRACE(zoom);
+    Zoom(zoom);
+    std::swap(scene, grid);
+    const std::vector<uint32_t> batched = Redraw();
+    std::swap(scene, grid);
+    // The same state, each item drawn by itself.
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    for (Y3dModel *m : models) {
+      const Y3dSchemObject &r = m->Node.Base.Schem;
+      glLoadMatrixf(view);
+      glTranslatef(r.Pos[0], r.Pos[1], r.Pos[2]);
+      if (zoom > 0.04f) {
+        _DrawGeometry(Window->Window.GPUContext, icons->Icons[_ICON_NORMAL]);
+      } else {
+        const Y3dSpline *frame = (const Y3dSpline *)icons->Icons[_ICON_FRAME];
+        glColor4fv(node);
+        glBegin(GL_LINE_LOOP);
+        for (int64_t i = 0; i <= frame->NumOfLinearSegments; i++)
+          glVertex3fv(frame->LinearSegments + i * frame->PointStride);
+        glEnd();
+      }
+      if (m->Node.Parent) {
+        glColor4fv(node);
+        _DrawLinkCurved(&m->Node.Header, &r, &m->Node.Parent->Base.Schem, 0, 0);
+      }
+    }
+    Y3dWindow_SwapBuffers(&Window->Window);
+    glFinish();
+    const std::vector<uint32_t> single = Read(Window->GLXDrawable, 0, 0, kWidth, kHeight);
+    int unlike = 0, drawn = 0;
+    for (size_t i = 0; i < single.size(); i++) {
+      unlike += batched[i] != single[i];
+      drawn += single[i] != single[0];
+    }
+    EXPECT_EQ(unlike, 0);
+    EXPECT_GT(drawn, 500) << "the grid fills the window";
+  }
+  Y3dScene_Free(grid);
 }
 
 TEST_F(GuiSchematicsView, PicksNodesObjectsPolyGroupsButtonsAndASharedObjectsLink)

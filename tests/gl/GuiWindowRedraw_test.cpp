@@ -245,7 +245,8 @@ TEST_F(GuiWindowRedraw, SplitWindowsGetBothEyesBeforeTheFrame)
 }
 
 // Other views draw into Shared0 at twice the window size with four samples,
-// straight to the back buffer with three.
+// straight to the back buffer at the window's size with three, or with
+// four and no Shared0.
 TEST_F(GuiWindowRedraw, OtherViewsUseSharedZeroFromFourSamples)
 {
   YpOpenGLFrameBuffer *shared0 = YpGPUFrameBuffer_New("Shared0");
@@ -267,7 +268,14 @@ TEST_F(GuiWindowRedraw, OtherViewsUseSharedZeroFromFourSamples)
       EXPECT_EQ(viewport[2], W);
     }
   }
+  // Four samples and no Shared0: the back buffer at the window's size.
   Y3dGL_SharedFBO0 = nullptr;
+  Y3dp_Prefs.GL_antialiasing = 4;
+  Y3dGL_ViewDrawInit(&win->Window);
+  GLint viewport[4];
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  EXPECT_EQ(viewport[2], W);
+  EXPECT_EQ(viewport[3], H);
   _Y_Delete(&shared0->FrameBuffer.Header);
 }
 

@@ -266,6 +266,41 @@ TEST_F(GuiGLText, PrintingMovesByAdvancesAndLineSteps)
   EXPECT_EQ(Raster(), (std::vector<float>{10 + 2 * Advance(size, 0x416), 50}));
 }
 
+// A size of an X core font (no face) prints through the lists of codes 32
+// to 126 that its load made.
+TEST_F(GuiGLText, AnXCoreFontPrintsItsCharacters)
+{
+  PixelSpace();
+  char **missing = nullptr, *fallback = nullptr;
+  int missingCount = 0;
+  XFontSet set = XCreateFontSet(xy->XDisplay, "fixed", &missing, &missingCount, &fallback);
+  if (missing)
+    XFreeStringList(missing);
+  if (!set)
+    GTEST_SKIP() << "no core font \"fixed\" on this server";
+  XyFontSize size = {};
+  size.XFontSet = set;
+  ASSERT_EQ(XyGL_LoadFontSize(&size), 0);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glColor3f(1, 1, 1);
+  XyGL_printff(&size, "%s", 20, 100, 0, 0, "HI");
+  const std::vector<float> end = Raster();
+  EXPECT_GT(end[0], 20) << "each glyph moves the raster position";
+  glFinish();
+  std::vector<uint8_t> red((size_t)kW * kH);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, kW, kH, GL_RED, GL_UNSIGNED_BYTE, red.data());
+  int lit = 0;
+  for (int r = 95; r < 120; r++)
+    for (int c = 18; c < 50; c++)
+      lit += red[(size_t)r * kW + (size_t)c] > 127;
+  EXPECT_GT(lit, 10) << "the glyphs' bitmaps";
+  glDeleteLists((GLuint)Base(&size), 95);
+  free(size.GLData);
+  XFreeFontSet(xy->XDisplay, set);
+}
+
 TEST_F(GuiGLText, NoGLDataDrawsNothing)
 {
   PixelSpace();

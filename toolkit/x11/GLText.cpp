@@ -221,12 +221,19 @@ void _Print(XyFontSize *size, XyGLFontSizeData *data, const Code *text, Real x, 
     offset = dy;
   }
   int32_t base = data->ListBase;
+  // An X core font's lists hold the codes 32 to 126 in order.
+  const bool coreFont = !(size->Font && size->Font->Face);
   for (; *text; text++) {
     auto c = (uint32_t)(std::make_unsigned_t<Code>)*text;
     if (c == 10) {
       rasterPos();
       offset += step;
       glBitmap(0, 0, 0, 0, offsetLines ? (float)dx : 0.0f, (float)-offset, nullptr);
+    }
+    if (coreFont) {
+      if (base > 0 && c >= 32 && c <= 126)
+        glCallList((GLuint)(base + (int32_t)c - 32));
+      continue;
     }
     if (!size->CharMap || c > (uint32_t)size->LastChar)
       continue;
