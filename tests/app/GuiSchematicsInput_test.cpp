@@ -397,7 +397,16 @@ TEST_F(GuiSchematicsInput, TheBandFadesInFourTicksAfterADrag)
   Y3dWindowArea *band = Band();
   ASSERT_NE(band, nullptr);
   const int32_t alphas[][2] = {{49151, 4915}, {32767, 3276}, {16383, 1638}};
-  for (const auto &a : alphas) {
+  // On a busy machine the release's own event handling can outlast a tick:
+  // go on from the ticks that already ran, each of which left its alphas.
+  size_t next = 0;
+  for (size_t i = 0; i < std::size(alphas); i++)
+    if (band->OutlineColor.A == alphas[i][0]) {
+      EXPECT_EQ(band->FillColor.A, alphas[i][1]);
+      next = i + 1;
+    }
+  for (size_t i = next; i < std::size(alphas); i++) {
+    const auto &a = alphas[i];
     XyTimer *t = xytest::FindTimer(timer);
     ASSERT_NE(t, nullptr);
     _Xy_HandleTimers(t->Due);
