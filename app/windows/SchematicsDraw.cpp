@@ -4,12 +4,10 @@
 // each item's link cache until the layout moves it).
 #include "SchematicsDrawing.h"
 
-#include <GL/gl.h>
-#include <GL/glext.h>
-
 #include <math.h>
 #include <string.h>
 
+#include "../../gl/GLHeaders.h"
 #include "../../gl/PolyGroupDraw.h"
 #include "xy/Font.h"
 #include "xy/GL.h"
@@ -62,10 +60,8 @@ void _DrawOutline(const Y3dSchematicsIcons *icons, const float *color)
   if (!frame || !frame->LinearSegments || frame->NumOfLinearSegments < 1)
     return;
   glColor4fv(color);
-  glBegin(GL_LINE_LOOP);
-  for (int64_t i = 0; i <= frame->NumOfLinearSegments; i++)
-    glVertex3fv(frame->LinearSegments + i * frame->PointStride);
-  glEnd();
+  _DrawPoints(GL_LINE_LOOP, frame->LinearSegments, frame->NumOfLinearSegments + 1,
+              frame->PointStride);
 }
 
 // The front material of a lit poly group from its material's GL block.
@@ -402,20 +398,34 @@ Y3dSpline *_NewLinkCurve(const float start[3], const float end[3], float d, int 
 } // namespace
 
 
+void _DrawPoints(unsigned int mode, const float *points, int64_t count, int stride)
+{
+  if (!points || count < 1)
+    return;
+  // Only the vertex array is on, with no buffer bound; the client state
+  // before comes back after.
+  glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  for (GLenum array : {GL_NORMAL_ARRAY, GL_COLOR_ARRAY, GL_TEXTURE_COORD_ARRAY,
+                       GL_SECONDARY_COLOR_ARRAY, GL_FOG_COORD_ARRAY, GL_INDEX_ARRAY,
+                       GL_EDGE_FLAG_ARRAY})
+    glDisableClientState(array);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glVertexPointer(3, GL_FLOAT, (GLsizei)(stride * sizeof(float)), points);
+  glDrawArrays((GLenum)mode, 0, (GLsizei)count);
+  glPopClientAttrib();
+}
+
 void _DrawLinkShortest(const YObject *, const Y3dSchemObject *child,
                                      const Y3dSchemObject *parent, int64_t, uint8_t raised)
 {
   const float dx = parent->Pos[0] - child->Pos[0], dy = parent->Pos[1] - child->Pos[1];
   const float dz = parent->Pos[2] - child->Pos[2], b = _Lift(raised);
-  glBegin(GL_LINES);
-  if (_Vertical()) {
-    glVertex3f(0, child->InAnchor.Position[1], b);
-    glVertex3f(dx, dy + parent->OutAnchor.Position[1], dz);
-  } else {
-    glVertex3f(child->InAnchor.Position[0], 0, b);
-    glVertex3f(dx + parent->OutAnchor.Position[0], dy, dz);
-  }
-  glEnd();
+  const float line[2][3] = {{0, child->InAnchor.Position[1], b},
+                            {dx, dy + parent->OutAnchor.Position[1], dz}};
+  const float across[2][3] = {{child->InAnchor.Position[0], 0, b},
+                              {dx + parent->OutAnchor.Position[0], dy, dz}};
+  _DrawPoints(GL_LINES, _Vertical() ? &line[0][0] : &across[0][0], 2);
 }
 
 void _DrawLinkPerpendicular(const YObject *, const Y3dSchemObject *child,
@@ -423,19 +433,15 @@ void _DrawLinkPerpendicular(const YObject *, const Y3dSchemObject *child,
 {
   const float dx = parent->Pos[0] - child->Pos[0], dy = parent->Pos[1] - child->Pos[1];
   const float b = _Lift(raised);
-  glBegin(GL_LINE_STRIP);
-  if (_Vertical()) {
-    glVertex3f(0, child->InAnchor.Position[1], b);
-    glVertex3f(0, dy / 2, b);
-    glVertex3f(dx, dy / 2, b);
-    glVertex3f(dx, dy + parent->OutAnchor.Position[1], b);
-  } else {
-    glVertex3f(child->InAnchor.Position[0], 0, b);
-    glVertex3f(dx / 2, 0, b);
-    glVertex3f(dx / 2, dy, b);
-    glVertex3f(dx + parent->OutAnchor.Position[0], dy, b);
-  }
-  glEnd();
+  const float down[4][3] = {{0, child->InAnchor.Position[1], b},
+                            {0, dy / 2, b},
+                            {dx, dy / 2, b},
+                            {dx, dy + parent->OutAnchor.Position[1], b}};
+  const float across[4][3] = {{child->InAnchor.Position[0], 0, b},
+                              {dx / 2, 0, b},
+                              {dx / 2, dy, b},
+                              {dx + parent->OutAnchor.Position[0], dy, b}};
+  _DrawPoints(GL_LINE_STRIP, _Vertical() ? &down[0][0] : &across[0][0], 4);
 }
 
 Y3dSpline *_LinkCurve(Y3dSchemObject *child, const Y3dSchemObject *parent,
@@ -469,10 +475,7 @@ void _DrawLinkCurved(const YObject *, const Y3dSchemObject *child,
   for (int64_t i = 0; i < n; i++)
     curve->LinearSegments[i * stride + 2] = b;
   Y3dSpline_GLBufferUpdate(curve, nullptr, 1);
-  glBegin(GL_LINE_STRIP);
-  for (int64_t i = 0; i < n; i++)
-    glVertex3fv(curve->LinearSegments + i * stride);
-  glEnd();
+  _DrawPoints(GL_LINE_STRIP, curve->LinearSegments, n, stride);
 }
 
 void _SetLinkDrawer(void)
