@@ -7,8 +7,8 @@
 #include <math.h>
 #include <string.h>
 
-#include "../../gl/GLHeaders.h"
 #include "../../gl/PolyGroupDraw.h"
+#include "../../gl/PositionArray.h"
 #include "xy/Font.h"
 #include "xy/GL.h"
 #include "y3d/Matrix.h"
@@ -400,20 +400,8 @@ Y3dSpline *_NewLinkCurve(const float start[3], const float end[3], float d, int 
 
 void _DrawPoints(unsigned int mode, const float *points, int64_t count, int stride)
 {
-  if (!points || count < 1)
-    return;
-  // Only the vertex array is on, with no buffer bound; the client state
-  // before comes back after.
-  glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
-  glBindBuffer(GL_ARRAY_BUFFER, 0);
-  for (GLenum array : {GL_NORMAL_ARRAY, GL_COLOR_ARRAY, GL_TEXTURE_COORD_ARRAY,
-                       GL_SECONDARY_COLOR_ARRAY, GL_FOG_COORD_ARRAY, GL_INDEX_ARRAY,
-                       GL_EDGE_FLAG_ARRAY})
-    glDisableClientState(array);
-  glEnableClientState(GL_VERTEX_ARRAY);
-  glVertexPointer(3, GL_FLOAT, (GLsizei)(stride * sizeof(float)), points);
-  glDrawArrays((GLenum)mode, 0, (GLsizei)count);
-  glPopClientAttrib();
+  if (points && count > 0)
+    _Y3dGL_PositionArray().Draw((GLenum)mode, points, count, stride);
 }
 
 void _DrawLinkShortest(const YObject *, const Y3dSchemObject *child,

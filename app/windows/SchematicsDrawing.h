@@ -31,9 +31,9 @@ void _DrawLinkCurved(const YObject *item, const Y3dSchemObject *child,
 Y3dSpline *_LinkCurve(Y3dSchemObject *child, const Y3dSchemObject *parent, int64_t linkIndex);
 
 // Draws count points, each x, y, z at the start of stride floats, as
-// primitives of the mode from a client array. Nothing here draws between
-// glBegin and glEnd: Mesa loses memory of a context that drew in immediate
-// mode in selection mode, and the pick pass draws the same frames and links.
+// primitives of the mode from a client array (_Y3dGL_PositionArray): the
+// pick pass draws the same frames and links, and nothing drawn in
+// selection mode may go between glBegin and glEnd.
 void _DrawPoints(unsigned int mode, const float *points, int64_t count, int stride = 3);
 // An icon geometry (meshes only) under the current matrices.
 void _DrawGeometry(Y3dGPUContext *gpu, YObject *geometry);
