@@ -14,6 +14,7 @@
 #include "gl/GLHeaders.h"
 #include "gl/PickInternals.h"
 #include "gl/PolyGroupDraw.h"
+#include "gl/PositionArray.h"
 
 #include <math.h>
 #include <stdio.h>
@@ -115,34 +116,6 @@ private:
   }
 };
 
-// Named primitives are drawn from a client array of their positions, not
-// between glBegin and glEnd: Mesa loses memory of a context that drew in
-// immediate mode in selection mode when the context is destroyed. While
-// one lives, the vertex array is the only client array on, with no buffer
-// bound; the client state before it comes back at the end.
-class _PositionArray {
-public:
-  _PositionArray()
-  {
-    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    for (GLenum array : {GL_NORMAL_ARRAY, GL_COLOR_ARRAY, GL_TEXTURE_COORD_ARRAY,
-                         GL_SECONDARY_COLOR_ARRAY, GL_FOG_COORD_ARRAY, GL_INDEX_ARRAY,
-                         GL_EDGE_FLAG_ARRAY})
-      glDisableClientState(array);
-    glEnableClientState(GL_VERTEX_ARRAY);
-  }
-  ~_PositionArray() { glPopClientAttrib(); }
-  _PositionArray(const _PositionArray &) = delete;
-  _PositionArray &operator=(const _PositionArray &) = delete;
-
-  void Draw(GLenum mode, const float *positions, int64_t count)
-  {
-    glVertexPointer(3, GL_FLOAT, 0, positions);
-    glDrawArrays(mode, 0, (GLsizei)count);
-  }
-};
-
 // The edge's two ends in line; false when the edge is hidden or its ends
 // are no vertices.
 bool _EdgeLine(const Y3dMesh *mesh, const Y3dEdge &edge, float line[6])
@@ -158,7 +131,7 @@ bool _EdgeLine(const Y3dMesh *mesh, const Y3dEdge &edge, float line[6])
   return true;
 }
 
-void _DrawEdge(_PositionArray &array, const Y3dMesh *mesh, const Y3dEdge &edge)
+void _DrawEdge(_Y3dGL_PositionArray &array, const Y3dMesh *mesh, const Y3dEdge &edge)
 {
   float line[6];
   if (_EdgeLine(mesh, edge, line))
@@ -166,7 +139,7 @@ void _DrawEdge(_PositionArray &array, const Y3dMesh *mesh, const Y3dEdge &edge)
 }
 
 // A polygon as its triangles, or as one polygon when it has none.
-void _DrawPolygon(_PositionArray &array, const Y3dPolygon &p, int32_t nodeSize,
+void _DrawPolygon(_Y3dGL_PositionArray &array, const Y3dPolygon &p, int32_t nodeSize,
                   const Y3dVertexGeometry &g, std::vector<float> &positions)
 {
   const char *nodes = (const char *)p.VertexNodes;
@@ -205,7 +178,7 @@ void _DrawGroupEdges(const Y3dMesh *mesh, const Y3dPolyGroup *group)
   }
   if (lines.empty())
     return;
-  _PositionArray array;
+  _Y3dGL_PositionArray array;
   array.Draw(GL_LINES, lines.data(), (int64_t)lines.size() / 3);
 }
 
@@ -281,7 +254,7 @@ void _DrawPickSurface(Y3dMesh *mesh, Y3dGPUContext *gpu, uint8_t polygons, const
     return;
   }
   const Y3dVertexGeometry &g = mesh->VertexGeometry;
-  _PositionArray array;
+  _Y3dGL_PositionArray array;
   static std::vector<float> positions;
   glPushName(Y3DITEM_POLYGON);
   for (int64_t k = 0; k < mesh->PolyGroups_Count; k++) {
@@ -310,7 +283,7 @@ void _DrawPickEdges(Y3dMesh *mesh, const _ClipCodes &clip)
   const bool meshSelected = mesh->VertexGeometry.Geometry.Object.Selection == 1;
   const bool all =
       only ? _HasEdges(mesh, only) && (only->Selected || meshSelected) : meshSelected;
-  _PositionArray array;
+  _Y3dGL_PositionArray array;
   if (all) {
     glPushName(Y3DITEM_EDGE);
     for (int64_t e = 0; e < mesh->NumOfEdges; e++) {

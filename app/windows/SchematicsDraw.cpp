@@ -5,9 +5,6 @@
 // icons and lines of every item and draws them at its end with a few calls.
 #include "SchematicsDrawing.h"
 
-#include <GL/gl.h>
-#include <GL/glext.h>
-
 #include <math.h>
 #include <string.h>
 
@@ -15,6 +12,7 @@
 #include <vector>
 
 #include "../../gl/PolyGroupDraw.h"
+#include "../../gl/PositionArray.h"
 #include "xy/Font.h"
 #include "xy/GL.h"
 #include "y3d/Matrix.h"
@@ -515,6 +513,12 @@ Y3dSpline *_NewLinkCurve(const float start[3], const float end[3], float d, int 
 } // namespace
 
 
+void _DrawPoints(unsigned int mode, const float *points, int64_t count, int stride)
+{
+  if (points && count > 0)
+    _Y3dGL_PositionArray().Draw((GLenum)mode, points, count, stride);
+}
+
 namespace {
 
 // A link's points as a line strip in the child's frame, appended to out
@@ -586,10 +590,7 @@ void _DrawStrip(const Y3dSchemObject *child, const Y3dSchemObject *parent, int64
   strip(child, parent, index, raised, points);
   if (points.empty())
     return;
-  glBegin(GL_LINE_STRIP);
-  for (size_t i = 0; i < points.size(); i += 3)
-    glVertex3fv(&points[i]);
-  glEnd();
+  _DrawPoints(GL_LINE_STRIP, points.data(), (int64_t)points.size() / 3, 3);
 }
 
 } // namespace

@@ -30,6 +30,11 @@ void _DrawLinkCurved(const YObject *item, const Y3dSchemObject *child,
 // null when it cannot be made.
 Y3dSpline *_LinkCurve(Y3dSchemObject *child, const Y3dSchemObject *parent, int64_t linkIndex);
 
+// Draws count points, each x, y, z at the start of stride floats, as
+// primitives of the mode from a client array (_Y3dGL_PositionArray): the
+// pick pass draws the same frames and links, and nothing drawn in
+// selection mode may go between glBegin and glEnd.
+void _DrawPoints(unsigned int mode, const float *points, int64_t count, int stride = 3);
 // An icon geometry (meshes only) under the current matrices.
 void _DrawGeometry(Y3dGPUContext *gpu, YObject *geometry);
 // The icon size on screen of a view-projection matrix in the window.

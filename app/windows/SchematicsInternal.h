@@ -43,7 +43,8 @@ Y3dSchematicsIcons **_SchemNodeClassIconsSlot(const YClass *cls);
 // that fails leaves its geometry null) and sets _3DIconsCreated.
 void _CreateIcons(void);
 // Releases the expand buttons and the icon sets of the model class, the
-// object classes and the poly groups, clearing each owner first.
+// object classes and the poly groups, clearing each owner first (the view
+// class's ClassFree, with the link-style images).
 void _FreeIcons(void);
 
 // ---- Layout walk ----

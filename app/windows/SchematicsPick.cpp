@@ -25,10 +25,8 @@ void _FillFrame(const Y3dSchematicsIcons *icons)
   const Y3dSpline *frame = icons ? (const Y3dSpline *)icons->Icons[_ICON_FRAME] : nullptr;
   if (!frame || !frame->LinearSegments || frame->NumOfLinearSegments < 1)
     return;
-  glBegin(GL_POLYGON);
-  for (int64_t i = 0; i <= frame->NumOfLinearSegments; i++)
-    glVertex3fv(frame->LinearSegments + i * frame->PointStride);
-  glEnd();
+  _DrawPoints(GL_POLYGON, frame->LinearSegments, frame->NumOfLinearSegments + 1,
+              frame->PointStride);
 }
 
 struct _Pass {

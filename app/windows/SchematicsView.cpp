@@ -60,19 +60,12 @@ YpImage *_WrapDescriptor(const YpCImage *descriptor)
   return image;
 }
 
-template <typename T> void _Release(T *&slot)
+void _Release(YpImage *&slot)
 {
-  T *object = slot;
+  YpImage *image = slot;
   slot = nullptr;
-  if (object)
-    _Y_Delete((YObject *)object);
-}
-
-void _ReleaseIcons(Y3dSchematicsIcons *&slot)
-{
-  Y3dSchematicsIcons *icons = slot;
-  slot = nullptr;
-  Y3d_SchematicsIconsFree(icons);
+  if (image)
+    _Y_Delete(&image->Header);
 }
 
 bool _Chosen(int32_t selection, int32_t which)
@@ -133,17 +126,10 @@ void _Free(Y3dWindow *, Y3dView *view)
 
 void _ClassFree(void)
 {
-  for (Y3dObject **button : {&_PlusGeometry, &_PlusHGeometry, &_MinusGeometry, &_MinusHGeometry})
-    _Release(*button);
+  _FreeIcons();
   for (const _LinkImage &entry : _LinkImages)
     _Release(*entry.Image);
   _Initialized = 0;
-  if (Y3dSchematicsIcons **model = _SchemNodeClassIconsSlot(&Y3dModel_class))
-    _ReleaseIcons(*model);
-  for (Y3dObjectClass *cls : {&Y3dCamera_class, &Y3dPointSet_class, &Y3dFace_class,
-                              &Y3dSpline_class, &Y3dMesh_class, &Y3dLight_class})
-    _ReleaseIcons(cls->SchematicsIcons);
-  _ReleaseIcons(_Y3dPolyGroup_SchematicsIcons);
 }
 
 int64_t _SelectionBBox(Y3dScene *scene, int32_t which, float *box)

@@ -310,8 +310,11 @@ void Y3dpWindow_UpdateUI(YObject *window)
 void _Window_SetViewModeGUI(Y3dWindow *window, Y3dView *view)
 {
   Y3dpWindow *w = _App(window);
-  if (!w || !w->RendererMenuBar)
+  if (!w)
     return;
+  // Only the header items the window has are managed: one made without a
+  // renderer menu still shows each view's own header widgets for that view
+  // alone, and one made without any header items has nothing to change.
   std::vector<XyChangeManageItem> items;
   auto add = [&](XyWidget *widget, bool shown) {
     if (widget)

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <tuple>
 
 #include "app/AppWindowFixture.h"
 #include "xy/Font.h"
@@ -17,6 +18,7 @@
 #include "yapp/Prefs.h"
 #include "yapp/Shell.h"
 #include "yapp/WindowSettings.h"
+#include "ygl/GPUContext.h"
 #include "yimage/Convert.h"
 #include "yimage/Image.h"
 #include "app/windows/SchematicsInternal.h"
@@ -30,7 +32,10 @@ protected:
   GuiSchematicsHeader() : GuiAppWindowTest("GuiSchematicsHeader") {}
   void SetUp() override
   {
-    savedPrefs = Y3dp_Prefs;
+    // Only the schematics settings go back after the test: the preferences
+    // own strings (the drawing's GL font stores its name) that a copy of
+    // the whole record would lose.
+    savedSettings = Settings();
     savedSlots[0] = (void *)Y3dSchematicsView_class.WindowHeaderGUI;
     savedSlots[1] = (void *)Y3dSchematicsView_class.DialogBoxGUI;
     Y3dSchematicsView_class.WindowHeaderGUI = _WindowHeaderGUI;
@@ -45,12 +50,9 @@ protected:
                                    &Image_SchemLinkPerpendicular,  &Image_SchemLinkPerpendicular_Active,
                                    &Image_SchemLinkPerpendicular_Armed};
     for (int i = 0; i < 9; i++)
-      if (!*Images()[i]) {
-        // The static holds a reference, as the view's own does.
-        if ((*Images()[i] = YpImage_FromCImage(pictures[i])))
-          (*Images()[i])->Header.RefCnt++;
-        made[i] = true;
-      }
+      // The static holds a reference, as the view's own does.
+      if (!*Images()[i] && (*Images()[i] = YpImage_FromCImage(pictures[i])))
+        (*Images()[i])->Header.RefCnt++;
     GuiAppWindowTest::SetUp();
     if (HasFatalFailure())
       return;
@@ -69,14 +71,14 @@ protected:
     if (fonts)
       XyFont_ListFree(fonts);
     Y3dp_Active3DWindow = nullptr;
-    for (int i = 0; i < 9; i++)
-      if (made[i] && *Images()[i]) {
-        _Y_Delete(&(*Images()[i])->Header);
-        *Images()[i] = nullptr;
-      }
+    // The icons the relayouts loaded and the link-style images go as at
+    // exit.
+    _ClassFree();
+    _3DIconsCreated = 0;
+    Y3dGL_FontFree();
     Y3dSchematicsView_class.WindowHeaderGUI = (Y3dViewHeaderGUIFunc)savedSlots[0];
     Y3dSchematicsView_class.DialogBoxGUI = (Y3dViewDialogBoxGUIFunc)savedSlots[1];
-    Y3dp_Prefs = savedPrefs;
+    Settings() = savedSettings;
   }
   static YpImage **const *Images()
   {
@@ -132,9 +134,15 @@ protected:
     return {Child(links, 1), Child(links, 2), Child(links, 3),
             Child(shows, 0), Child(shows, 1), Child(top, 2)};
   }
-  Y3dpPrefs savedPrefs;
+  // The schematics settings of the preferences, saved and put back as one.
+  static std::tuple<uint8_t &, uint8_t &, uint8_t &, uint8_t &, uint8_t &> Settings()
+  {
+    Y3dpPrefs &p = Y3dp_Prefs;
+    return std::tie(p.Schematics_Orientation, p.Schematics_LinkStyle, p.Schematics_ShowObjects,
+                    p.Schematics_ShowPolyGroups, p.Schematics_Autoframe);
+  }
+  std::tuple<uint8_t, uint8_t, uint8_t, uint8_t, uint8_t> savedSettings;
   void *savedSlots[2] = {};
-  bool made[9] = {};
   XyFontList *fonts = nullptr, *savedLabelFonts = nullptr;
 };
 

@@ -269,6 +269,24 @@ TEST_F(GuiWindowHeader, MaskZeroStillHasItsFrameHeaderLayoutAndGLWidget)
   EXPECT_EQ(reply.Height, 12u);
 }
 
+// A window with header items but no renderer menu: the schematics view's
+// "Vertical" toggle shows only while that view is current.
+TEST_F(GuiWindowHeader, WithoutARendererMenuAViewsHeaderWidgetShowsOnlyForItsView)
+{
+  Y3dpWindow *w = AddWindow("Settings", &Y3dTopView_class, Y3dWireAndZRenderer_class,
+                            Y3DPHEADER_SETTINGS);
+  ASSERT_TRUE(w);
+  ASSERT_FALSE(w->RendererMenuBar);
+  XyWidget *vertical = w->SchematicsViewRecord.OrientationToggleW;
+  ASSERT_TRUE(vertical);
+  EXPECT_FALSE(Xy_IsManaged(vertical));
+  _Window_SetViewModeGUI(&w->Window, w->SchematicsView);
+  EXPECT_TRUE(Xy_IsManaged(vertical));
+  _Window_SetViewModeGUI(&w->Window, w->Window.PerspectiveView);
+  EXPECT_FALSE(Xy_IsManaged(vertical));
+  EXPECT_TRUE(Xy_IsManaged(w->SettingsButtonW));
+}
+
 TEST_F(GuiWindowHeader, PlugInRenderersFollowASeparator)
 {
   // The built-in renderers only: a toggle for each that can draw, no
