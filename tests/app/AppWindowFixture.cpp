@@ -14,6 +14,7 @@
 #include "yapp/Prefs.h"
 #include "yapp/Shell.h"
 #include "ygl/Display.h"
+#include "ygl/GPUContext.h"
 
 namespace {
 
@@ -153,6 +154,8 @@ void GuiAppWindowTest::TearDown()
     _Y_Delete(Y3dp_Main3DWindow);
   Y3dp_Main3DWindow = nullptr;
   windows.clear();
+  // The GL font's glyphs live in this context: a later test makes its own.
+  Y3dGL_FontFree();
   FreeGL(xy, glVisual, gpu);
   if (scene)
     Y3dScene_Free(scene);

@@ -75,7 +75,6 @@ protected:
     // exit.
     _ClassFree();
     _3DIconsCreated = 0;
-    Y3dGL_FontFree();
     Y3dSchematicsView_class.WindowHeaderGUI = (Y3dViewHeaderGUIFunc)savedSlots[0];
     Y3dSchematicsView_class.DialogBoxGUI = (Y3dViewDialogBoxGUIFunc)savedSlots[1];
     Settings() = savedSettings;

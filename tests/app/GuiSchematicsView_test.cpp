@@ -102,7 +102,6 @@ protected:
   {
     Y3dShadedSolidRenderer_class = savedSolid;
     _ClassFree();
-    Y3dGL_FontFree();
     GuiAppWindowTest::TearDown();
   }
 
