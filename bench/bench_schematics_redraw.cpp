@@ -16,6 +16,7 @@
 
 #include <vector>
 
+#include "BenchDisplay.h"
 #include "app/windows/SchematicsInternal.h"
 #include "xy/App.h"
 #include "xy/Display.h"
@@ -70,12 +71,9 @@ struct _Window {
     if (!Display)
       return;
     ::Display *x = Display->XDisplay;
-    const int fbAttributes[] = {GLX_DRAWABLE_TYPE, GLX_PBUFFER_BIT, GLX_RENDER_TYPE, GLX_RGBA_BIT,
-                                GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8,
-                                GLX_DEPTH_SIZE, 24, GLX_DOUBLEBUFFER, True, None};
     int n = 0;
-    GLXFBConfig *configs = glXChooseFBConfig(x, DefaultScreen(x), fbAttributes, &n);
-    if (!configs || n < 1)
+    GLXFBConfig *configs = benchdisplay::PbufferConfigs(x, True, &n);
+    if (!configs)
       return;
     Y3dGPUContext_Init(&GPU);
     GPU.API = YpAPI_OpenGL;

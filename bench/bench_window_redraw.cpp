@@ -16,6 +16,7 @@
 
 #include <vector>
 
+#include "BenchDisplay.h"
 #include "BenchMesh.h"
 #include "ycore/ObjectList.h"
 #include "xy/App.h"
@@ -64,12 +65,9 @@ struct _Panel {
     if (!Display)
       return;
     ::Display *x = Display->XDisplay;
-    const int fbAttributes[] = {GLX_DRAWABLE_TYPE, GLX_PBUFFER_BIT, GLX_RENDER_TYPE, GLX_RGBA_BIT,
-                                GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8,
-                                GLX_DEPTH_SIZE, 24, None};
     int n = 0;
-    GLXFBConfig *configs = glXChooseFBConfig(x, DefaultScreen(x), fbAttributes, &n);
-    if (!configs || n < 1)
+    GLXFBConfig *configs = benchdisplay::PbufferConfigs(x, GLX_DONT_CARE, &n);
+    if (!configs)
       return;
     Context = glXCreateNewContext(x, configs[0], GLX_RGBA_TYPE, nullptr, True);
     Y3dGPUContext_Init(&GPU);
