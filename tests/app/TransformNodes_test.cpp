@@ -30,6 +30,8 @@
 #include "yapp/Undo.h"
 #include "yapp/Window.h"
 
+#include "app/ScalingConstraint.h"
+
 namespace transform_nodes_test {
 
 struct Reason {
@@ -348,21 +350,9 @@ TEST_F(TransformNodes, AJointMovesFromItsSavedWorldPositionAndUndoRestoresThePar
   EXPECT_EQ(T(joint), (std::vector<float>{0.3f, local[1], local[2]}));
 }
 
-// A constraint that holds its model's X scaling at 2.
-uint32_t _ScalingConstraintUpdate(Y3dNode *, Y3dNode *node, Y3dNodeComponent *, uint32_t, uint8_t)
-{
-  ((Y3dModel *)node)->Transform.Scaling[0] = 2.0f;
-  return 0;
-}
-
 TEST_F(TransformNodes, AConstraintThatChangesScalingRefreshesTheScalingFields)
 {
-  Y3dNodeComponentClass constraint = {};
-  constraint.Name = (char *)"TestScalingConstraint";
-  constraint.StructSize = sizeof(Y3dConstraintNodeComponent);
-  constraint.SuperClass = (YClass *)&Y3dConstraintNodeComponent_class;
-  constraint.Update = _ScalingConstraintUpdate;
-  Y3dNodeComponentClass *cls = Y3dNodeComponent_ClassRegister(&constraint);
+  Y3dNodeComponentClass *cls = apptest::ScalingConstraintClass();
   ASSERT_NE(cls, nullptr);
   Y3dModel *m = New();
   ASSERT_NE(Y3dNodeComponent_ByClass(&m->Node, cls, 1), nullptr);
