@@ -364,6 +364,30 @@ TEST_F(TransformNodes, AConstraintThatChangesScalingRefreshesTheScalingFields)
   // The fields' refresh is checked on the real panel (GuiTransformValues).
 }
 
+// A child listed before its parent, and again after it: the callbacks name
+// each changed model once, in the order first changed, and the update of
+// the parent's branch reaches the child's world matrix.
+TEST_F(TransformNodes, ChangedModelsAreNamedOnceAndUpdatedFromTheirBranchRoots)
+{
+  Y3dModel *parent = New();
+  Y3dModel *child = New(parent);
+  child->Transform.Translation[0] = 1.0f;
+  Y3dNodeHrc_UpdateMatrices(&parent->Node, 0);
+  YObject *models[] = {O(child), O(parent), O(child)};
+  Y3dp_ScaleNodes(interaction, models, 3, 1, 1, 1, nullptr, 2, 1, 1);
+  EXPECT_EQ(parent->Transform.Scaling[0], 2.0f);
+  EXPECT_EQ(child->Transform.Scaling[0], 2.0f);
+  ASSERT_EQ(_reasons.size(), 1u);
+  EXPECT_EQ(_reasons[0].Reason, 4);
+  EXPECT_EQ(_reasons[0].Models, (std::vector<Y3dModel *>{child, parent}));
+  _ExpectNear(World(child), {2, 0, 0});
+  _reasons.clear();
+  Y3dp_Undo();
+  ASSERT_EQ(_reasons.size(), 1u);
+  EXPECT_EQ(_reasons[0].Models, (std::vector<Y3dModel *>{child, parent}));
+  _ExpectNear(World(child), {1, 0, 0});
+}
+
 TEST_F(TransformNodes, RotateByAnglesOrByTheManipulatorsAxis)
 {
   Y3dModel *m = New();
