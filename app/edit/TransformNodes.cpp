@@ -131,25 +131,22 @@ uint32_t _Run(YOperatorClass *cls, Y3dInteraction *interaction, YOperator *base,
               Set set)
 {
   Op *op = (Op *)base;
-  if (!op) {
-    op = (Op *)YOperator_New(cls);
-    if (!op)
+  const bool made = !op;
+  if (made) {
+    if (!(op = (Op *)YOperator_New(cls)))
       return 0;
     op->Operator.Object.RefCnt++;  // ours until the apply has run
     if (save(op))
       _TransformOperator_Append(interaction, &op->Operator);
-    set(op);
-    if (interaction)
-      interaction->NewOperation = 0;
-    uint32_t flags = ((YOperatorClass *)op->Operator.Object.Class)->Apply(nullptr,
-                                                                          &op->Operator, YOP_REDO);
-    _Y_Delete(&op->Operator.Object);
-    return flags;
   }
   set(op);
   if (interaction)
     interaction->NewOperation = 0;
-  return ((YOperatorClass *)op->Operator.Object.Class)->Apply(nullptr, &op->Operator, YOP_REDO);
+  const uint32_t flags =
+      ((YOperatorClass *)op->Operator.Object.Class)->Apply(nullptr, &op->Operator, YOP_REDO);
+  if (made)
+    _Y_Delete(&op->Operator.Object);
+  return flags;
 }
 
 /* ---- Scale Nodes ---- */
