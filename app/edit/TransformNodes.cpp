@@ -7,7 +7,9 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "ycore/List.h"
+#include <algorithm>
+#include <vector>
+
 #include "ycore/Log.h"
 #include "y3d/Basics.h"
 #include "y3d/Change.h"
@@ -39,43 +41,40 @@ Y3dModel *_ParentModel(const Y3dModel *model)
 // Exact comparison in which a NaN always differs.
 bool _Differs(float a, float b) { return !(a == b); }
 
-// The models a Func changed, and the roots of the branches to update.
+// The models a Func changed, each once and in the order first changed; the
+// branches to update are their roots.
 struct _Changes {
-  void **Models = nullptr;
-  int64_t Models_Count = 0;
-  Y3dNode **Branches = nullptr;
-  int64_t Branches_Count = 0;
+  std::vector<void *> Models;
 
-  ~_Changes()
-  {
-    free(Models);
-    free(Branches);
-  }
+  // expected: how many models the Func may change (a drag re-applies it at
+  // every pointer move, so the list is sized once).
+  explicit _Changes(int64_t expected) { Models.reserve((size_t)expected); }
 
   void Record(Y3dModel *model)
   {
-    YLst_PointerAddChk(&Models, &Models_Count, model);
-    for (int64_t i = 0; i < Branches_Count; i++)
-      for (Y3dNode *n = &model->Node; n; n = n->Parent)
-        if (n == Branches[i])
-          return;
-    YLst_PointerAddChk((void ***)&Branches, &Branches_Count, model);
+    if (std::find(Models.begin(), Models.end(), model) == Models.end())
+      Models.push_back(model);
   }
 
-  Y3dModel *First() const { return Models_Count > 0 ? (Y3dModel *)Models[0] : nullptr; }
+  Y3dModel *First() const { return Models.empty() ? nullptr : (Y3dModel *)Models[0]; }
 
   // Updates the branches and calls the scene callbacks with the reason;
   // true when the panel is to be refreshed from First().
   bool Finish(uint32_t *flags, int32_t reason)
   {
-    if (*flags == 0 || Branches_Count == 0)
+    if (*flags == 0 || Models.empty())
       return false;
-    Branches_Count = Y3dNodes_CreateUniqueBranchList(&Branches, Branches_Count);
-    *flags |= _NodeBranchesTransform(Y3d_Scene, Branches, Branches_Count);
-    if (Models_Count == 0)
-      return false;
+    const int64_t count = (int64_t)Models.size();
+    // The branch list is handed over and remade by the reduction to roots.
+    auto **branches = (Y3dNode **)malloc((size_t)count * sizeof(Y3dNode *));
+    if (branches) {
+      memcpy(branches, Models.data(), (size_t)count * sizeof(Y3dNode *));
+      const int64_t roots = Y3dNodes_CreateUniqueBranchList(&branches, count);
+      *flags |= _NodeBranchesTransform(Y3d_Scene, branches, roots);
+      free(branches);
+    }
     if (Y3d_Scene) {
-      Y3dCallbackReason r = {reason, (int64_t)(intptr_t)Models, Models_Count};
+      Y3dCallbackReason r = {reason, (int64_t)(intptr_t)Models.data(), count};
       Y3d_CallCallbacks(Y3d_Scene, Y3d_Scene->Callbacks, Y3d_Scene->NumOfCallbacks, &r);
     }
     return Y3dp_FirstTransformPanel() != nullptr;
@@ -132,25 +131,22 @@ uint32_t _Run(YOperatorClass *cls, Y3dInteraction *interaction, YOperator *base,
               Set set)
 {
   Op *op = (Op *)base;
-  if (!op) {
-    op = (Op *)YOperator_New(cls);
-    if (!op)
+  const bool made = !op;
+  if (made) {
+    if (!(op = (Op *)YOperator_New(cls)))
       return 0;
     op->Operator.Object.RefCnt++;  // ours until the apply has run
     if (save(op))
       _TransformOperator_Append(interaction, &op->Operator);
-    set(op);
-    if (interaction)
-      interaction->NewOperation = 0;
-    uint32_t flags = ((YOperatorClass *)op->Operator.Object.Class)->Apply(nullptr,
-                                                                          &op->Operator, YOP_REDO);
-    _Y_Delete(&op->Operator.Object);
-    return flags;
   }
   set(op);
   if (interaction)
     interaction->NewOperation = 0;
-  return ((YOperatorClass *)op->Operator.Object.Class)->Apply(nullptr, &op->Operator, YOP_REDO);
+  const uint32_t flags =
+      ((YOperatorClass *)op->Operator.Object.Class)->Apply(nullptr, &op->Operator, YOP_REDO);
+  if (made)
+    _Y_Delete(&op->Operator.Object);
+  return flags;
 }
 
 /* ---- Scale Nodes ---- */
@@ -177,7 +173,7 @@ uint32_t _ScaleNodes_Func(YOps *, YOperator *base, int mode)
     return 0;
   Y3dScaleNodesOperator *op = (Y3dScaleNodesOperator *)base;
   uint32_t flags = 0;
-  _Changes changes;
+  _Changes changes(op->Models_Count);
   for (int64_t i = 0; i < op->Models_Count; i++) {
     Y3dScaleNodesEntry *e = op->Models[i];
     float *scaling = e->Model->Transform.Scaling;
@@ -250,7 +246,7 @@ uint32_t _RotateNodes_Func(YOps *, YOperator *base, int mode)
   Y3dRotateNodesOperator *op = (Y3dRotateNodesOperator *)base;
   const float *angles = &op->Euler.X;
   uint32_t flags = 0;
-  _Changes changes;
+  _Changes changes(op->Models_Count);
   for (int64_t i = 0; i < op->Models_Count; i++) {
     Y3dRotateNodesEntry *e = op->Models[i];
     float *rotation = e->Model->Transform.Rotation;
@@ -421,7 +417,7 @@ uint32_t _TranslateNodes_Func(YOps *, YOperator *base, int mode)
     return 0;
   Y3dTranslateNodesOperator *op = (Y3dTranslateNodesOperator *)base;
   uint32_t flags = 0, refresh = 0;
-  _Changes changes;
+  _Changes changes(op->Models_Count);
   for (int64_t i = 0; i < op->Models_Count; i++) {
     Y3dTranslateNodesEntry *e = op->Models[i];
     Y3dModel *model = e->Model;
@@ -520,7 +516,7 @@ uint32_t _TransformModels_Func(YOps *, YOperator *base, int mode)
     return 0;
   Y3dTransformNodesOperator *op = (Y3dTransformNodesOperator *)base;
   uint32_t flags = 0;
-  _Changes changes;
+  _Changes changes(op->Entries_Count);
   for (int64_t i = 0; i < op->Entries_Count; i++) {
     Y3dTransformNodesEntry *e = op->Entries[i];
     const Y3dTransformBlock &block = mode == YOP_REDO ? e->After : e->Before;

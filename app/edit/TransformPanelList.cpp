@@ -167,13 +167,14 @@ void _CB_Find(XyWidget *field, void *panel3D, void *)
     for (int64_t i = 0; i < count; i++)
       if (passes(&objects[i]->Header))
         Y3dSel_ObjectSelect(scene, objects[i], 0, 0);
+    // Each passing node is selected (unless it already is) and listed, in
+    // one walk: the filter is matched once per node.
     _WalkNodes(scene, [&](Y3dNode *node) {
-      if (node->Selection < 2 && passes(&node->Header))
+      if (!passes(&node->Header))
+        return;
+      if (node->Selection < 2)
         Y3dSel_NodeToggleSelection(scene, node, 0, 0);
-    });
-    _WalkNodes(scene, [&](Y3dNode *node) {
-      if (passes(&node->Header))
-        _Y3dTransformPanel_ObjectsAdd(p, &node->Header);
+      _Y3dTransformPanel_ObjectsAdd(p, &node->Header);
     });
     for (int64_t i = 0; i < count; i++)
       if (passes(&objects[i]->Header))

@@ -4,7 +4,7 @@
 // buttons, the axis toggles by pointer button, the x, c and v keys over a
 // 3D window, the target and mode buttons, the find field and the list, and
 // what exit releases.
-#include "AppWindowFixture.h"
+#include "app/TransformPanelTest.h"
 #include "yapp/Panel.h"
 #include "yapp/Prefs.h"
 #include "yapp/Shell.h"
@@ -38,15 +38,12 @@ namespace transformpanel_test {
 
 using apptest::GuiAppWindowTest;
 
-class GuiTransformPanel : public GuiAppWindowTest {
+class GuiTransformPanel : public apptest::TransformPanelShellTest {
 protected:
-  XyWidget *shell = nullptr;
-  Y3dTransformPanel *p = nullptr;
-  Y3dpWindow *window = nullptr;
   Y3dModel *a = nullptr, *b = nullptr;
   Y3dObject *mesh = nullptr;
 
-  GuiTransformPanel() : GuiAppWindowTest("GuiTransformPanel") {}
+  GuiTransformPanel() : TransformPanelShellTest("GuiTransformPanel") {}
   void SetUp() override
   {
     GuiAppWindowTest::SetUp();
@@ -66,23 +63,8 @@ protected:
       a->Transform.Translation[i] = t[i], a->Transform.Scaling[i] = s[i],
       a->Transform.Rotation[i] = r[i];
     window = AddWindow("Main", &Y3dPerspectiveView_class);
-    // The panel's own shell at the screen's top right, with the top matrix
-    // the column goes into.
-    XyArg args[] = {{XyN(SizeX), 360}, {XyN(SizeY), 760}, {XyN(PositionX), 600},
-                    {XyN(OverrideRedirect), 1}};
-    shell = XyAppShell_New(app, "panel", "Shell", XyApplicationShellWidget_class, xy, args, 4);
-    shells.push_back(shell);
-    XyArg top[] = {{XyN(Orientation), 2}};
-    panel->TopMatrixW = XyWidget_ManagedNew("TopMatrixW", XyMatrixWidget_class, shell, top, 1);
-    XyArg middle[] = {{XyN(Orientation), 1}};
-    panel->MiddleMatrixW = XyWidget_ManagedNew("L3DPanel->MiddleMatrixW", XyMatrixWidget_class,
-                                               panel->TopMatrixW, middle, 1);
-    Y3dPanel_TransformPanelOnOff(panel, 1);
-    p = panel->TransformPanel;
-    ASSERT_NE(p, nullptr);
-    ShowWindows();
-    XyWidget_Realize(shell);
-    Pump([] { return false; }, 150);
+    // The column in the middle row, as the 3D panel holds it.
+    OpenPanel(760, true, false);
   }
   void TearDown() override
   {

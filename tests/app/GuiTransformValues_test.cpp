@@ -3,6 +3,7 @@
 // function curves a factor, angle or offset once, texture coordinates
 // nothing; a reset gives the qualifying models neutral values. Each is one
 // undo step that undo takes back byte for byte.
+#include "app/ScalingConstraint.h"
 #include "app/TransformPanelTest.h"
 
 #include <gtest/gtest.h>
@@ -348,16 +349,6 @@ TEST_F(GuiTransformValues, ResetGivesQualifyingModelsNeutralValues)
   }
 }
 
-namespace transform_values_test {
-
-uint32_t _ScalingConstraintUpdate(Y3dNode *, Y3dNode *node, Y3dNodeComponent *, uint32_t, uint8_t)
-{
-  ((Y3dModel *)node)->Transform.Scaling[0] = 2.0f;
-  return 0;
-}
-
-} // namespace transform_values_test
-
 // The node operators refresh the panel's fields from the first changed
 // model: scaling the fields of the axes they scale, translation those it
 // translates (and the scaling fields when a constraint changed the
@@ -378,12 +369,7 @@ TEST_F(GuiTransformValues, OperatorsRefreshTheFieldsFromTheFirstChangedModel)
   EXPECT_EQ(Row(0), (std::vector<float>{6, 7, 7}));
   EXPECT_EQ(Row(2), (std::vector<float>{7, 7, 7}));
 
-  Y3dNodeComponentClass constraint = {};
-  constraint.Name = (char *)"TestScalingConstraint";
-  constraint.StructSize = sizeof(Y3dConstraintNodeComponent);
-  constraint.SuperClass = (YClass *)&Y3dConstraintNodeComponent_class;
-  constraint.Update = _ScalingConstraintUpdate;
-  Y3dNodeComponentClass *cls = Y3dNodeComponent_ClassRegister(&constraint);
+  Y3dNodeComponentClass *cls = apptest::ScalingConstraintClass();
   ASSERT_NE(cls, nullptr);
   ASSERT_NE(Y3dNodeComponent_ByClass(&beta->Node, cls, 1), nullptr);
   YObject *one[] = {&beta->Node.Header};

@@ -30,6 +30,8 @@
 #include "yapp/Undo.h"
 #include "yapp/Window.h"
 
+#include "app/ScalingConstraint.h"
+
 namespace transform_nodes_test {
 
 struct Reason {
@@ -348,21 +350,9 @@ TEST_F(TransformNodes, AJointMovesFromItsSavedWorldPositionAndUndoRestoresThePar
   EXPECT_EQ(T(joint), (std::vector<float>{0.3f, local[1], local[2]}));
 }
 
-// A constraint that holds its model's X scaling at 2.
-uint32_t _ScalingConstraintUpdate(Y3dNode *, Y3dNode *node, Y3dNodeComponent *, uint32_t, uint8_t)
-{
-  ((Y3dModel *)node)->Transform.Scaling[0] = 2.0f;
-  return 0;
-}
-
 TEST_F(TransformNodes, AConstraintThatChangesScalingRefreshesTheScalingFields)
 {
-  Y3dNodeComponentClass constraint = {};
-  constraint.Name = (char *)"TestScalingConstraint";
-  constraint.StructSize = sizeof(Y3dConstraintNodeComponent);
-  constraint.SuperClass = (YClass *)&Y3dConstraintNodeComponent_class;
-  constraint.Update = _ScalingConstraintUpdate;
-  Y3dNodeComponentClass *cls = Y3dNodeComponent_ClassRegister(&constraint);
+  Y3dNodeComponentClass *cls = apptest::ScalingConstraintClass();
   ASSERT_NE(cls, nullptr);
   Y3dModel *m = New();
   ASSERT_NE(Y3dNodeComponent_ByClass(&m->Node, cls, 1), nullptr);
@@ -372,6 +362,30 @@ TEST_F(TransformNodes, AConstraintThatChangesScalingRefreshesTheScalingFields)
   EXPECT_EQ(m->Transform.Translation[1], 4.0f);
   EXPECT_EQ(m->Transform.Scaling[0], 2.0f);
   // The fields' refresh is checked on the real panel (GuiTransformValues).
+}
+
+// A child listed before its parent, and again after it: the callbacks name
+// each changed model once, in the order first changed, and the update of
+// the parent's branch reaches the child's world matrix.
+TEST_F(TransformNodes, ChangedModelsAreNamedOnceAndUpdatedFromTheirBranchRoots)
+{
+  Y3dModel *parent = New();
+  Y3dModel *child = New(parent);
+  child->Transform.Translation[0] = 1.0f;
+  Y3dNodeHrc_UpdateMatrices(&parent->Node, 0);
+  YObject *models[] = {O(child), O(parent), O(child)};
+  Y3dp_ScaleNodes(interaction, models, 3, 1, 1, 1, nullptr, 2, 1, 1);
+  EXPECT_EQ(parent->Transform.Scaling[0], 2.0f);
+  EXPECT_EQ(child->Transform.Scaling[0], 2.0f);
+  ASSERT_EQ(_reasons.size(), 1u);
+  EXPECT_EQ(_reasons[0].Reason, 4);
+  EXPECT_EQ(_reasons[0].Models, (std::vector<Y3dModel *>{child, parent}));
+  _ExpectNear(World(child), {2, 0, 0});
+  _reasons.clear();
+  Y3dp_Undo();
+  ASSERT_EQ(_reasons.size(), 1u);
+  EXPECT_EQ(_reasons[0].Models, (std::vector<Y3dModel *>{child, parent}));
+  _ExpectNear(World(child), {1, 0, 0});
 }
 
 TEST_F(TransformNodes, RotateByAnglesOrByTheManipulatorsAxis)

@@ -44,11 +44,44 @@ inline ::testing::AssertionResult Near(std::vector<float> got, std::vector<float
   return ::testing::AssertionSuccess();
 }
 
-class TransformPanelTest : public GuiAppWindowTest {
+// The transform panel built into a shell of its own at the screen's top
+// right, beside the 3D windows a test adds.
+class TransformPanelShellTest : public GuiAppWindowTest {
 protected:
   XyWidget *shell = nullptr;
   Y3dTransformPanel *p = nullptr;
   Y3dpWindow *window = nullptr;
+
+  using GuiAppWindowTest::GuiAppWindowTest;
+  // The shell, height tall, with the top matrix the column goes into (in a
+  // middle row when middleRow is set); the panel and, with status, the
+  // status line built into it, and everything shown.
+  void OpenPanel(int height, bool middleRow, bool status)
+  {
+    XyArg args[] = {{XyN(SizeX), 360}, {XyN(SizeY), (uint64_t)height}, {XyN(PositionX), 600},
+                    {XyN(OverrideRedirect), 1}};
+    shell = XyAppShell_New(app, "panel", "Shell", XyApplicationShellWidget_class, xy, args, 4);
+    shells.push_back(shell);
+    XyArg top[] = {{XyN(Orientation), 2}};
+    panel->TopMatrixW = XyWidget_ManagedNew("TopMatrixW", XyMatrixWidget_class, shell, top, 1);
+    if (middleRow) {
+      XyArg middle[] = {{XyN(Orientation), 1}};
+      panel->MiddleMatrixW = XyWidget_ManagedNew("L3DPanel->MiddleMatrixW", XyMatrixWidget_class,
+                                                 panel->TopMatrixW, middle, 1);
+    }
+    Y3dPanel_TransformPanelOnOff(panel, 1);
+    if (status)
+      Y3dp_StatusPanelOnOff(panel, 1);
+    p = panel->TransformPanel;
+    ASSERT_NE(p, nullptr);
+    ShowWindows();
+    XyWidget_Realize(shell);
+    Pump([] { return false; }, 150);
+  }
+};
+
+class TransformPanelTest : public TransformPanelShellTest {
+protected:
   // Roots Alpha, Beta (scaling 1, 1, 1) and Gamma with its child Kid, and
   // Turned (turned 90 degrees about z) holding Cloth, four vertices on x
   // of which 0 and 1 are tagged.
@@ -61,7 +94,7 @@ protected:
   Y3dKeyFrameAnimationChannel *alphaChannel = nullptr, *betaChannel = nullptr;
   bool ownAnimationClasses = false;
 
-  explicit TransformPanelTest(const char *name) : GuiAppWindowTest(name) {}
+  explicit TransformPanelTest(const char *name) : TransformPanelShellTest(name) {}
   void SetUp() override
   {
     GuiAppWindowTest::SetUp();
@@ -97,21 +130,8 @@ protected:
                        KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
                            EnterWindowMask | LeaveWindowMask | PointerMotionMask,
                        0, _Y3dpEH_GLXDrawWidget, &window->Window);
-    // The panel's shell at the screen's top right, the status line at its
-    // foot.
-    XyArg args[] = {{XyN(SizeX), 360}, {XyN(SizeY), 900}, {XyN(PositionX), 600},
-                    {XyN(OverrideRedirect), 1}};
-    shell = XyAppShell_New(app, "panel", "Shell", XyApplicationShellWidget_class, xy, args, 4);
-    shells.push_back(shell);
-    XyArg top[] = {{XyN(Orientation), 2}};
-    panel->TopMatrixW = XyWidget_ManagedNew("TopMatrixW", XyMatrixWidget_class, shell, top, 1);
-    Y3dPanel_TransformPanelOnOff(panel, 1);
-    Y3dp_StatusPanelOnOff(panel, 1);
-    p = panel->TransformPanel;
-    ASSERT_NE(p, nullptr);
-    ShowWindows();
-    XyWidget_Realize(shell);
-    Pump([] { return false; }, 150);
+    // The panel with the status line at its foot.
+    OpenPanel(900, false, true);
   }
   void TearDown() override
   {
