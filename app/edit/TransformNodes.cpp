@@ -595,7 +595,7 @@ uint32_t Y3dp_RotateNodes(Y3dInteraction *interaction, YObject **models, int64_t
                           int32_t axes, uint8_t relative, int64_t, YOperator *op)
 {
   const Y3dTransformPanel *panel = Y3dp_FirstTransformPanel();
-  const bool center = panel && panel->Targets[panel->TargetIndex & 1] == Y3DTRANSFORM_CENTER;
+  const bool center = panel && Y3dTransformPanel_CurrentTarget(panel) == Y3DTRANSFORM_CENTER;
   const char *func = __func__;
   const int32_t axis = interaction && interaction->Manipulator == &Y3dp_RotateManipulator
                            ? Y3dp_RotateManipulator.Part

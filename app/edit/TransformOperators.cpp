@@ -220,7 +220,7 @@ void Y3dTransformPanel_SetTransformingMessage(const Y3dTransformPanel *panel)
   } else {
     return;
   }
-  const char *target = Y3dTransform_TargetName(panel->Targets[panel->TargetIndex & 1]);
+  const char *target = Y3dTransform_TargetName(Y3dTransformPanel_CurrentTarget(panel));
   const int fg = (int)Xy_ForegroundRGBA8pColor, key = (int)Y3dp_Prefs.PointerModeRGBA8pColor;
 #define _RUN(font, colour, text) XYSTRING_FONT, font, XYSTRING_RGBA, colour, XYSTRING_TEXT, text
   if (shortForm)

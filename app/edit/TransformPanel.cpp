@@ -53,7 +53,6 @@
 
 namespace {
 
-enum { _MODEL = 1, _POINTS = 2, _CENTER = 3, _TEXTURE = 4, _ANIMATION_CURVE = 5 };
 constexpr int32_t _RESUME = 25;
 // The change flag of hierarchies added or removed.
 constexpr uint32_t _HIERARCHY = 0x200;
@@ -431,7 +430,7 @@ XyWidget *_RadioButton(const char *label, XyWidget *matrix, bool set, _Corners c
 XyWidget *_CreateTransformTargetButton(Y3dTransformPanel *p, const char *label, XyWidget *matrix,
                                        int32_t target, _Corners c, const char *tip)
 {
-  const int32_t current = p->Targets[p->TargetIndex];
+  const int32_t current = Y3dTransformPanel_CurrentTarget(p);
   return _RadioButton(label, matrix, current == target, c, tip, true, _CB_SetTransformTarget,
                       target);
 }
@@ -590,18 +589,18 @@ void _BuildTransformDrawer(Y3dTransformPanel *p, XyWidget *column)
   XyWidget *targets = _RadioMatrix("TransformTargetMatrixW", work);
   constexpr int32_t R = 8;
   p->TargetButtons[0] =
-      _CreateTransformTargetButton(p, "Mdl", targets, _MODEL, {R, 0, 0, 0},
+      _CreateTransformTargetButton(p, "Mdl", targets, Y3DTRANSFORM_MODEL, {R, 0, 0, 0},
                                    "Transform (scale, rodate or move) selected Models");
   p->TargetButtons[1] = _CreateTransformTargetButton(
-      p, "Point", targets, _POINTS, {0, R, 0, 0},
+      p, "Point", targets, Y3DTRANSFORM_SELECTED_POINTS, {0, R, 0, 0},
       "Points / automatic mode: transform (scale, rotate or move) selected points.\nIf there "
       "are no points selected, it automatically switches to 'Model' mode while transforming.");
   p->TargetButtons[2] = _CreateTransformTargetButton(
-      p, "Orig", targets, _CENTER, {0, 0, R, 0},
+      p, "Orig", targets, Y3DTRANSFORM_CENTER, {0, 0, R, 0},
       "Transform origin of selected Models. This transforms every point of the selected\n"
       "objects the opposite way and adjusts the transforms of their Models.");
-  p->TargetButtons[3] = _CreateTransformTargetButton(p, "Txt", targets, _TEXTURE, {0, 0, 0, R},
-                                                     "Transform textures.");
+  p->TargetButtons[3] = _CreateTransformTargetButton(p, "Txt", targets, Y3DTRANSFORM_TEXTURE,
+                                                     {0, 0, 0, R}, "Transform textures.");
   _Label("How", work);
   XyWidget *modes = _RadioMatrix("TransformModeMatrixW", work);
   _CreateTransformModeButton(p->Mode, "View", modes, 1, {R, 0, R, 0},
@@ -688,8 +687,6 @@ void _KeysRegister()
   Y_KeySetCallback("Translate", 118, 0, 0, _KCB_Transform, _Code(3));
 }
 
-int32_t _CurrentTarget(const Y3dTransformPanel *p) { return p->Targets[p->TargetIndex & 1]; }
-
 // Sets the fields of the axes in the mask, from values, without callbacks.
 void _SetFields(Y3dTransformPanel *p, int row, uint32_t axes, const float values[3])
 {
@@ -726,7 +723,7 @@ void Y3dPanel_TransformPanelOnOff(Y3dPanel *panel, uint8_t on)
   if (!p) {
     if (!(p = (Y3dTransformPanel *)calloc(1, sizeof(Y3dTransformPanel))))
       return;
-    p->Targets[0] = _MODEL;
+    p->Targets[0] = Y3DTRANSFORM_MODEL;
     p->Mode = 1;
     panel->TransformPanel = p;
   }
@@ -763,23 +760,25 @@ void Y3dTransformPanel_Update(Y3dTransformPanel *p, int32_t scaling, int32_t rot
   if (!p && !(p = Y3dp_FirstTransformPanel()))
     return;
   bool refreshed = false;
-  if (target == -2 || (target != -1 && target != _CurrentTarget(p))) {
+  if (target == -2 || (target != -1 && target != Y3dTransformPanel_CurrentTarget(p))) {
     if (target >= 0)
       p->Targets[p->TargetIndex & 1] = target;
-    static const int32_t targets[4] = {_MODEL, _POINTS, _CENTER, _TEXTURE};
+    static const int32_t targets[4] = {Y3DTRANSFORM_MODEL, Y3DTRANSFORM_SELECTED_POINTS,
+                                       Y3DTRANSFORM_CENTER, Y3DTRANSFORM_TEXTURE};
     for (int i = 0; i < 4; i++)
       if (p->TargetButtons[i])
-        XyToggleButton_SetState(p->TargetButtons[i], _CurrentTarget(p) == targets[i], 0);
+        XyToggleButton_SetState(p->TargetButtons[i],
+                                Y3dTransformPanel_CurrentTarget(p) == targets[i], 0);
     refreshed = true;
   }
   Y3dScene *scene = Y3d_Scene;
-  const int32_t current = _CurrentTarget(p);
+  const int32_t current = Y3dTransformPanel_CurrentTarget(p);
   Y3dPointerList nodes = {};
   Y3dScene_GetSelectedNodes(scene, 10, 0, &nodes);
   uint32_t masks[3];
-  if (current == _ANIMATION_CURVE)
+  if (current == Y3DTRANSFORM_ANIMATION_CURVE)
     masks[0] = masks[2] = 3, masks[1] = 0;
-  else if (current == _TEXTURE)
+  else if (current == Y3DTRANSFORM_TEXTURE)
     masks[0] = masks[1] = masks[2] = 3;
   else
     masks[0] = masks[1] = masks[2] = nodes.Count > 0 ? 7 : 0;
@@ -806,7 +805,7 @@ void Y3dTransformPanel_Update(Y3dTransformPanel *p, int32_t scaling, int32_t rot
     float values[3][3] = {{1, 1, 1}, {0, 0, 0}, {0, 0, 0}};
     YObject *first = nodes.Count > 0 ? (YObject *)nodes.Pointers[0] : nullptr;
     if (first && _Y_IsSubClass(first->Class, &Y3dModel_class) &&
-        (current == _MODEL || current == _CENTER)) {
+        (current == Y3DTRANSFORM_MODEL || current == Y3DTRANSFORM_CENTER)) {
       const Y3dTransformSet &t = ((Y3dModel *)first)->Transform;
       if (t.Transforms_Count == 0)
         for (int a = 0; a < 3; a++)

@@ -61,11 +61,6 @@ void _RowUI(Y3dTransformPanel *panel, int32_t row, float value)
     Y3dTransformPanel_UpdateTranslationUI(panel, 7, value, value, value);
 }
 
-int32_t _CurrentTarget(const Y3dTransformPanel *panel)
-{
-  return panel->Targets[panel->TargetIndex & 1];
-}
-
 // Models get the value as it stands, each operator made new.
 void _ModelsValue(Y3dTransformPanel *panel, Y3dScene *scene, int32_t code, float value)
 {
@@ -170,7 +165,7 @@ void _TransformScaleValueChanged(Y3dTransformPanel *panel, Y3dScene *scene, int3
 {
   if (!panel || !scene)
     return;
-  switch (_CurrentTarget(panel)) {
+  switch (Y3dTransformPanel_CurrentTarget(panel)) {
   case Y3DTRANSFORM_CENTER: {
     YDiag(YCodeGreen, "Center");
     int64_t count = 0;

@@ -40,6 +40,12 @@ typedef struct Y3dTransformPanel {
   int64_t Objects_Count, Objects_CountAllocated;
 } Y3dTransformPanel;
 
+/* The current target: the entry of the target stack at its index. */
+static inline int32_t Y3dTransformPanel_CurrentTarget(const Y3dTransformPanel *panel)
+{
+  return panel->Targets[panel->TargetIndex & 1];
+}
+
 void Y3dPanel_TransformPanelOnOff(Y3dPanel *panel, uint8_t on);
 /* Refreshes the panel (null: the first 3D panel's) from the selection:
    the masks choose the fields rewritten; target -1 keeps it, -2 refreshes
