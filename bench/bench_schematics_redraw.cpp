@@ -63,11 +63,7 @@ struct _Window {
     Y3dp_Prefs.GL_antialiasing = 1;
     Y3dp_Prefs.Schematics_Orientation = 1;
     Y3dp_Prefs.Schematics_LinkStyle = 3;
-    App = XyApp_New("bench");
-    const char *name = getenv("DISPLAY");
-    Display = name ? _XyX_OpenDisplay(App, name, "XyApplication", "XyApplicationClass", nullptr,
-                                      nullptr)
-                   : nullptr;
+    Display = benchdisplay::Open(&App);
     if (!Display)
       return;
     ::Display *x = Display->XDisplay;

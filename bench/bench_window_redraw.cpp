@@ -57,11 +57,7 @@ struct _Panel {
   {
     Y3dp_PreferencesInit(0, nullptr);
     Y3dp_Prefs.GL_antialiasing = 1;
-    App = XyApp_New("bench");
-    const char *name = getenv("DISPLAY");
-    Display = name ? _XyX_OpenDisplay(App, name, "XyApplication", "XyApplicationClass", nullptr,
-                                      nullptr)
-                   : nullptr;
+    Display = benchdisplay::Open(&App);
     if (!Display)
       return;
     ::Display *x = Display->XDisplay;
