@@ -7,7 +7,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include <algorithm>
+#include <unordered_set>
 #include <vector>
 
 #include "ycore/Log.h"
@@ -45,14 +45,21 @@ bool _Differs(float a, float b) { return !(a == b); }
 // branches to update are their roots.
 struct _Changes {
   std::vector<void *> Models;
+  // The models listed, so that recording stays linear in the models however
+  // many a drag moves.
+  std::unordered_set<const void *> Listed;
 
   // expected: how many models the Func may change (a drag re-applies it at
-  // every pointer move, so the list is sized once).
-  explicit _Changes(int64_t expected) { Models.reserve((size_t)expected); }
+  // every pointer move, so the lists are sized once).
+  explicit _Changes(int64_t expected)
+  {
+    Models.reserve((size_t)expected);
+    Listed.reserve((size_t)expected);
+  }
 
   void Record(Y3dModel *model)
   {
-    if (std::find(Models.begin(), Models.end(), model) == Models.end())
+    if (Listed.insert(model).second)
       Models.push_back(model);
   }
 
