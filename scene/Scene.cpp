@@ -38,14 +38,25 @@ void _Settings(Y3dScene *scene)
   scene->Settings2 = scene->Settings3 = scene->Settings4 = 1.0f;
 }
 
-// Visits every node of a hierarchy depth first; stops when visit says so.
+// Visits the node, its next siblings and all their descendants depth first;
+// stops when visit says so. Without recursion: a hierarchy from a file can
+// be far deeper than the stack.
 template <typename Visit> bool _Walk(Y3dNode *node, Visit visit)
 {
-  for (; node; node = node->NextSibling) {
+  Y3dNode *const top = node ? node->Parent : nullptr;
+  while (node) {
     if (visit(node))
       return true;
-    if (_Walk(node->FirstChild, visit))
-      return true;
+    if (node->FirstChild) {
+      node = node->FirstChild;
+      continue;
+    }
+    while (!node->NextSibling) {
+      node = node->Parent;
+      if (!node || node == top)
+        return false;
+    }
+    node = node->NextSibling;
   }
   return false;
 }
