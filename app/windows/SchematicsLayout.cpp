@@ -360,14 +360,17 @@ Y3dModel *_SchemFirstVisibleHolder(const Y3dObject *object)
   return nullptr;
 }
 
-float _SchemBranchSizeX(Y3dNode *node, int showObjects, int showPolyGroups)
+namespace {
+
+// The node's branch size from its children's, which are already set.
+void _BranchSizeFromChildren(Y3dNode *node, int showObjects, int showPolyGroups)
 {
   Y3dSchemObject &record = node->Base.Schem;
   const bool expanded = _Expanded(record);
   double size = 0.0;
   if (expanded)
     for (Y3dNode *child = node->FirstChild; child; child = child->NextSibling)
-      size += _SchemBranchSizeX(child, showObjects, showPolyGroups);
+      size += child->Base.Schem.BranchSize;
   if (expanded && showObjects && _IsModel(node)) {
     Y3dModel *model = (Y3dModel *)node;
     for (int64_t i = _NextShownObject(model, 0); i >= 0; i = _NextShownObject(model, i + 1)) {
@@ -382,7 +385,26 @@ float _SchemBranchSizeX(Y3dNode *node, int showObjects, int showPolyGroups)
     size = 1.0;
   }
   record.BranchSize = (float)size;
-  return record.BranchSize;
+}
+
+} // namespace
+
+// Children before their parent, without recursion: hierarchies from files
+// and plug-ins can be far deeper than the stack.
+float _SchemBranchSizeX(Y3dNode *top, int showObjects, int showPolyGroups)
+{
+  auto deepest = [](Y3dNode *node) {
+    while (_Expanded(node->Base.Schem) && node->FirstChild)
+      node = node->FirstChild;
+    return node;
+  };
+  Y3dNode *node = deepest(top);
+  for (;;) {
+    _BranchSizeFromChildren(node, showObjects, showPolyGroups);
+    if (node == top)
+      return top->Base.Schem.BranchSize;
+    node = node->NextSibling ? deepest(node->NextSibling) : node->Parent;
+  }
 }
 
 _SchemIterator *_SchemNodeNextSibling(const _SchemIterator *it, int showObjects,

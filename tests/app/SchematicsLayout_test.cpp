@@ -183,6 +183,18 @@ TEST_F(SchematicsLayout, HierarchiesDeeperThan256LevelsFail)
   }
 }
 
+// Branch sizes are summed without recursion: a chain far deeper than the
+// stack, as a file can hold, fails the layout instead of the program.
+TEST_F(SchematicsLayout, AChainDeeperThanTheStackFailsTheLayout)
+{
+  Y3dNode *root = Root("deep"), *last = root;
+  for (int i = 1; i < 300000; i++)
+    last = Node("link", last);
+  EXPECT_EQ(Layout(1), -18);
+  EXPECT_EQ(root->Base.Schem.BranchSize, 1.0f);
+  EXPECT_EQ(last->Base.Schem.BranchSize, 1.0f);
+}
+
 // Objects come after the child nodes; a mesh's width is its number of poly
 // groups while it is expanded and poly groups are shown.
 TEST_F(SchematicsLayout, ObjectsAndPolyGroupsTakeTheirWidthUnderTheirModel)
