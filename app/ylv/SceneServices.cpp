@@ -1,7 +1,6 @@
 // The application's services that the scene and renderer libraries call, in
 // their least forms until the parts that own them exist: node copies, the
-// renderer controls and the frame loop's window redraw and progress
-// callback.
+// renderer controls and the frame loop's window redraw.
 #include "NodeCopy.h"
 #include "y3d/Node.h"
 #include "y3d/Scene.h"
@@ -46,4 +45,3 @@ int Y3dRendererSet_RenderFrame(Y3dRendererSet *set, Y3dScene *scene)
 
 // No application 3D window exists yet: nothing to redraw.
 void Y3dGL_RenderWindowRedraw(void *, Y3dRenderer *, Y3dScene *, int) {}
-void _TH_RendererProgressbarUpdateAndRedraw(void *, uint32_t *, int32_t, XyTimer *) {}
