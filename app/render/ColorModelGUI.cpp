@@ -1,0 +1,1 @@
+// The colour-model controls of the renderer settings panel.

@@ -1,0 +1,1 @@
+// The debug rays of a frame shown as splines.

@@ -1,0 +1,1 @@
+// The render-progress timer of a window while a ray tracer renders.

@@ -1,0 +1,1 @@
+// Controls over every renderer of the application.

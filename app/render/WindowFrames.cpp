@@ -1,0 +1,1 @@
+// Frames of the application 3D windows through their renderers.
