@@ -98,9 +98,9 @@ int _Free(YObject *object)
 
 // The renderer settings panels come with the panel code; until then a GL
 // renderer has nothing to show there.
-void _Y3dOpenGLRenderer_GUI(void *, Y3dRenderer *) {}
-void _Y3dGLSolid_GUI(void *, Y3dRenderer *) {}
-void _Y3dGLShadedSolid_GUI(void *, Y3dRenderer *) {}
+void _Y3dOpenGLRenderer_GUI(Y3dRenderer *, void *, XyFolder *, int32_t) {}
+void _Y3dGLSolid_GUI(Y3dRenderer *, void *, XyFolder *, int32_t) {}
+void _Y3dGLShadedSolid_GUI(Y3dRenderer *, void *, XyFolder *, int32_t) {}
 
 constexpr Y3dRendererClass _Class(const char *name, int64_t size, YClass *super,
                                   YResource *resources, int64_t numOfResources)

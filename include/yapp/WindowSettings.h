@@ -9,11 +9,10 @@
 #include "xy/Drawer.h"
 #include "xy/FileSelectionPanel.h"
 #include "xy/Widget.h"
+#include "yapp/RendererSettings.h"
 #include "yapp/Window.h"
 
 Y_BEGIN_DECLS
-
-typedef struct Y3dRendererSet Y3dRendererSet;
 
 /* The dialog record; its widgets are made on the first opening and kept. */
 typedef struct Y3dpWindowSettingsDialog {
@@ -42,31 +41,6 @@ typedef struct Y3dpWindowSettingsDialog {
   XyWidget *OverlayMatrixW;         /* "OverlaySettingsMatrix" */
   XyWidget *RendererDrawerW;        /* null without a renderer-settings panel */
 } Y3dpWindowSettingsDialog;
-
-/* A renderer-settings panel: the rendering front end's record, in the
-   information-panel form. The dialog reads only its last two flags. */
-typedef struct Y3dpRendererSettingsPanel {
-  XyInfoPanel Panel;
-  Y3dWindow *Window;                /* one reference */
-  XyFileSelectionPanel File;
-  XyDrawer OverlaysDrawer, VRDrawer, ImageDrawer, BackgroundColorDrawer;
-  XyWidget *ParentW;
-  XyWidget *FramesW, *FramesToW, *FramesStepW, *FramesDW, *FramesSW;
-  XyWidget *WidthW, *HeightW, *KeepRatioW;
-  XyWidget *StereoModeW, *EyeDistanceW, *Eye2DOffsetW, *LensCorrectionW, *LensCorrectionRW,
-      *LensCorrectionBW, *MagnificationW, *NormalW, *RotateRightW, *VisoR1M4W;
-  XyWidget *ProgressiveLabelW, *ProgressiveMatrixW, *ProgressiveW[6];
-  XyWidget *HDRW, *HDRMatrixW, *AdaptiveW, *GainW, *GammaW, *BackgroundSwatchW;
-  XyWidget *OverlayMatrixW, *OverlayW[19];
-  XyWidget *AntiAliasingLabelW;
-  XyWidget *BackgroundColorPanelW;
-  Y3dRendererSet *RendererSet;
-  float KeepRatioFactor;
-  uint8_t KeepRatio;
-  uint8_t HasFrameSection;
-  uint8_t ApplyToAllWindows;        /* grid edits reach every initialised 3D window */
-  uint8_t CenterTo3DWindow;         /* opening centres the dialog on its window */
-} Y3dpRendererSettingsPanel;
 
 /* The renderer-settings panel hooks, null until the rendering front end
    fills them. */

@@ -32,6 +32,7 @@ typedef struct Y3dRendererSet Y3dRendererSet;
 typedef struct Y3dRendererThread Y3dRendererThread;
 typedef struct Y3dRendererClass Y3dRendererClass;
 typedef struct Y3dChanges Y3dChanges;
+struct XyFolder;
 
 /* Every renderer object is one block of this many bytes. */
 #define Y3dRENDERER_MAX_SIZE 262144
@@ -48,7 +49,10 @@ typedef int (*Y3dRendererRenderFrameFunc)(void *window, Y3dRenderer *renderer, Y
                                           Y3dCamera *camera, Y3dModel *cameraModel,
                                           void *progress);
 typedef void (*Y3dRendererMaterialFunc)(Y3dRenderer *renderer, Y3dMaterial *material);
-typedef void (*Y3dRendererGUIFunc)(void *panel, Y3dRenderer *renderer);
+/* Builds (reason 2) or frees (reason 5, renderer null) the class's
+   controls in its folder of a renderer-settings panel. */
+typedef void (*Y3dRendererGUIFunc)(Y3dRenderer *renderer, void *panel, struct XyFolder *folder,
+                                   int32_t reason);
 typedef void (*Y3dRendererShaderClassFreeFunc)(Y3dShaderClass *cls,
                                                Y3dShaderClassRendererBinding *binding);
 
