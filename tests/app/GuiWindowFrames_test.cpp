@@ -14,8 +14,10 @@
 #include "y3d/Scene.h"
 #include "yapp/Panel.h"
 #include "yapp/RendererControl.h"
+#include "yapp/RendererSettings.h"
 #include "yapp/Settings.h"
 #include "yapp/Shell.h"
+#include "yapp/WindowSettings.h"
 #include "ygl/Display.h"
 #include "yrender/RayTracer.h"
 
@@ -435,6 +437,75 @@ TEST_F(GuiWindowFrames, ApplyChangesCopiesToTheOtherShownWindowsWhenAskedTo)
     EXPECT_EQ(Current(shown)->Pending.SceneFlags, 0x20u);
     EXPECT_EQ(Current(shown)->Pending.RendererFlags, 0u);
   }
+}
+
+struct Refresh {
+  Y3dRenderer *Renderer;
+  void *Panel;
+  XyFolder *Folder;
+  int32_t Reason;
+};
+std::vector<Refresh> refreshes;
+void RecordGUI(Y3dRenderer *renderer, void *panel, XyFolder *folder, int32_t reason)
+{
+  refreshes.push_back({renderer, panel, folder, reason});
+}
+
+// The statistics refresh calls the class's panel code on its folder of the
+// set's settings panel, and names a class whose folder is missing.
+TEST_F(GuiWindowFrames, StatisticsRefreshTheClassFolderOfTheSettingsPanel)
+{
+  Y3dRendererSet *set = NewSet(&recordingClass);
+  Y3dRenderer *r = set->Current;
+  Y3dp_RendererSet = set;
+  Y3dpRendererSettingsPanel *saved = Y3dp_RendererSettingsPanel;
+  auto *panel = new Y3dpRendererSettingsPanel();
+  XyFolder folder = {};
+  folder.Class = &recordingClass.Core;
+  XyFolder *folders[] = {nullptr, &folder};
+  panel->Panel.ClassFolders = folders;
+  const struct {
+    const char *name;
+    bool panel, gui, folder;
+    size_t calls;
+    const char *printed;
+  } cases[] = {
+      {"no panel", false, true, true, 0, ""},
+      {"no panel code", true, false, true, 0, ""},
+      {"the folder", true, true, true, 1, ""},
+      {"no folder", true, true, false, 0, "Y3dRenderer_UpdateStats() Renderer:"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    refreshes.clear();
+    Y3dp_RendererSettingsPanel = c.panel ? panel : nullptr;
+    recordingClass.GUI = c.gui ? RecordGUI : nullptr;
+    panel->Panel.ClassFolders_Count = c.folder ? 2 : 1;
+    const std::string printed = apptest::Printed([&] {
+      EXPECT_EQ(Y3dRenderer_UpdateStats(r), 0);
+      EXPECT_EQ(Y3dRenderer_UpdateStatsAndSync(r), 0);
+    });
+    ASSERT_EQ(refreshes.size(), 2 * c.calls);
+    for (const Refresh &refresh : refreshes) {
+      EXPECT_EQ(refresh.Renderer, r);
+      EXPECT_EQ(refresh.Panel, (void *)panel);
+      EXPECT_EQ(refresh.Folder, &folder);
+      EXPECT_EQ(refresh.Reason, 2);
+    }
+    if (*c.printed) {
+      EXPECT_EQ(printed.find(c.printed), 0u) << printed;
+      EXPECT_NE(printed.find(" [Recording]  \033[31mNO FOLDER\033[m\n"), std::string::npos)
+          << printed;
+    }
+    else
+      EXPECT_EQ(printed.find("NO FOLDER"), std::string::npos) << printed;
+  }
+  EXPECT_EQ(Y3dRenderer_UpdateStats(nullptr), 0);
+  recordingClass.GUI = nullptr;
+  Y3dp_RendererSettingsPanel = saved;
+  delete panel;
+  Y3dp_RendererSet = nullptr;
+  _Y_Delete(&set->Header);
 }
 
 } // namespace window_frames_test
