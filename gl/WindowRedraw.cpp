@@ -1,12 +1,10 @@
 // The redraw decision of a 3D window (a new frame, a refresh from the
-// finished picture, nothing, or later), the deferred buffer swap, the frame
-// of a window with its renderer, the read-back of a window's picture and
+// finished picture, nothing, or later), the deferred buffer swap, the
+// read-back of a window's picture and
 // the binding of the shared super-sampling frame buffer before a view draws.
 #include "gl/GLHeaders.h"
 #include "gl/GLRenderersInternal.h"
 #include "render/RendererInternal.h"
-#include "y3d/Aim.h"
-#include "y3d/SceneImages.h"
 #include "yapp/Panel.h"
 #include "yapp/Prefs.h"
 #include "yapp/Settings.h"
@@ -263,48 +261,6 @@ void Y3dGL_ViewDrawInit(Y3dWindow *window)
     _BindBackBuffer();
   glViewport(0, 0, (GLsizei)(bound ? width : window->Width),
              (GLsizei)(bound ? height : window->Height));
-}
-
-int Y3dWindow_RenderFrameWithRenderer(Y3dWindow *window, Y3dScene *scene, Y3dRenderer *renderer,
-                                      Y3dCamera *camera, Y3dModel *cameraModel, uint8_t swapNow)
-{
-  if (!Y3dpWindow_Cast(window))
-    return Y3DGL_INVALID_WINDOW;
-  auto *cls = (Y3dRendererClass *)renderer->Header.Class;
-  if (!cls || !cls->RenderFrame) {
-    Y3dp_PrintMessage(0, 5000, "Renderer %s is inactive", cls ? cls->Core.Name : "");
-    return -126;
-  }
-  if (renderer->Pending.SceneFlags & 0x1000000) {
-    for (int64_t i = 0; scene && i < scene->RootNodes_Count; i++)
-      Y3dScene_NodeHrcReadTextures(scene, scene->RootNodes[i], nullptr, 0);
-    renderer->Pending.SceneFlags &= ~0x1000000u;
-  }
-  _Hold(renderer->Camera, camera);
-  _Hold(renderer->CameraModel, cameraModel);
-  if (Y3dRendererSet *set = ((Y3dpWindow *)window)->RendererSet) {
-    renderer->ImageSpecs.Width = set->ImageSpecs.Width;
-    renderer->ImageSpecs.Height = set->ImageSpecs.Height;
-  }
-  if (window->StereoMode != Y3DSTEREO_NONE && camera && cameraModel) {
-    float target[3], direction[3], up[3], roll, aimDistance = 0;
-    Y3dModel_GetAim(scene, cameraModel, target, direction, &aimDistance, up, &roll);
-    const float h = camera->EyeDistance * 0.5f;
-    Y3dGL_EyeMatrix(cameraModel->Node.GlobalMatrix, -h, aimDistance, camera->LeftEyeMatrix);
-    Y3dGL_EyeMatrix(cameraModel->Node.GlobalMatrix, h, aimDistance, camera->RightEyeMatrix);
-    Y3dMatrix_Invert3x4(camera->LeftEyeMatrix, camera->InverseLeftEyeMatrix);
-    Y3dMatrix_Invert3x4(camera->RightEyeMatrix, camera->InverseRightEyeMatrix);
-  }
-  renderer->InWork.SceneFlags |= renderer->Pending.SceneFlags;
-  renderer->InWork.RendererFlags |= renderer->Pending.RendererFlags;
-  renderer->Pending.SceneFlags = renderer->Pending.RendererFlags = 0;
-  const int result = cls->RenderFrame(window, renderer, scene, camera, cameraModel, nullptr);
-  if (result != 0 && result != Y3DGL_DONE)
-    return result;
-  if (renderer->State & Y3DRENDERER_HAS_WORK)
-    return 0;
-  _SwapOrMarkPending(window, swapNow);
-  return 0;
 }
 
 int YpGPUFrameBuffer_ToWindow(YpGPUFrameBuffer *source, Y3dWindow *window, void *, YpToneMapper *,

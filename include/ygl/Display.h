@@ -58,7 +58,9 @@ void Y3dp_DisplayExit(void);
 
 /* A frame of the renderer in the window: the pending changes move into the
    frame, the class's RenderFrame slot draws it, then the window swaps or
-   waits for the deferred swap. */
+   waits for the deferred swap. The application owns it (its 3D windows);
+   the redraw above calls it. -502 for a window that is not an application
+   3D window, -126 for a renderer class without a RenderFrame slot. */
 int Y3dWindow_RenderFrameWithRenderer(Y3dWindow *window, Y3dScene *scene, Y3dRenderer *renderer,
                                       Y3dCamera *camera, Y3dModel *cameraModel, uint8_t swapNow);
 
