@@ -466,20 +466,23 @@ TEST_F(GuiWindowFrames, StatisticsRefreshTheClassFolderOfTheSettingsPanel)
   panel->Panel.ClassFolders = folders;
   const struct {
     const char *name;
-    bool panel, gui, folder;
+    bool panel;
+    Y3dRendererGUIFunc gui;
+    bool folder;
     size_t calls;
     const char *printed;
   } cases[] = {
-      {"no panel", false, true, true, 0, ""},
-      {"no panel code", true, false, true, 0, ""},
-      {"the folder", true, true, true, 1, ""},
-      {"no folder", true, true, false, 0, "Y3dRenderer_UpdateStats() Renderer:"},
+      {"no panel", false, RecordGUI, true, 0, ""},
+      {"no panel code", true, nullptr, true, 0, ""},
+      {"a folder built from resources", true, Y3dRenderer_GUIFromResources, true, 0, ""},
+      {"the folder", true, RecordGUI, true, 1, ""},
+      {"no folder", true, RecordGUI, false, 0, "Y3dRenderer_UpdateStats() Renderer:"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
     refreshes.clear();
     Y3dp_RendererSettingsPanel = c.panel ? panel : nullptr;
-    recordingClass.GUI = c.gui ? RecordGUI : nullptr;
+    recordingClass.GUI = c.gui;
     panel->Panel.ClassFolders_Count = c.folder ? 2 : 1;
     const std::string printed = apptest::Printed([&] {
       EXPECT_EQ(Y3dRenderer_UpdateStats(r), 0);
