@@ -12,6 +12,7 @@
 #include "ycore/Time.h"
 #include "y3d/Matrix.h"
 #include "y3d/Scene.h"
+#include "y3d/Texture.h"
 #include "yapp/Panel.h"
 #include "yapp/RendererControl.h"
 #include "yapp/RendererSettings.h"
@@ -22,6 +23,7 @@
 #include "yrender/RayTracer.h"
 
 #include <math.h>
+#include <string.h>
 
 #include <thread>
 
@@ -251,14 +253,25 @@ TEST_F(GuiWindowFrames, AnInactiveClassIsNamedOnTheStatusLine)
   EXPECT_EQ(r->Pending.RendererFlags, (uint32_t)Y3DRENDERCHANGE_EXPOSURE);
 }
 
-TEST_F(GuiWindowFrames, ReadTexturesIsConsumedBeforeTheFrame)
+// READ_TEXTURES loads the scene's textures again (here a missing file,
+// which leaves the not-found image) and is consumed before the frame.
+TEST_F(GuiWindowFrames, ReadTexturesReloadsTheTexturesBeforeTheFrame)
 {
   Y3dpWindow *w = AddWindow("W");
   Y3dRenderer *r = Current(w);
+  Y3d2DTexture *texture = Y3d2DTexture_New();
+  ASSERT_NE(texture, nullptr);
+  texture->FileName = strdup("/nonexistent/frames-test.png");
+  Y3dScene_TextureAdd(scene, texture);
+  ASSERT_EQ(scene->Textures_Count, 1);
+  r->Pending.SceneFlags = MESH_SHAPE;
+  EXPECT_EQ(Render(w, r), 0);
+  EXPECT_EQ(texture->Image, nullptr);
   r->Pending.SceneFlags = READ_TEXTURES | MESH_SHAPE;
   EXPECT_EQ(Render(w, r), 0);
-  ASSERT_EQ(frames.size(), 1u);
-  EXPECT_EQ(frames[0].SceneFlags, MESH_SHAPE);
+  EXPECT_EQ(texture->Image, Y3d_NotFound2DTextureImage);
+  ASSERT_EQ(frames.size(), 2u);
+  EXPECT_EQ(frames[1].SceneFlags, MESH_SHAPE);
   EXPECT_EQ(r->Pending.SceneFlags, 0u);
 }
 
