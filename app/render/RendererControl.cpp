@@ -2,13 +2,13 @@
 // to finish, marking changes in every renderer, copying a setting to the
 // other windows' renderers and refreshing a renderer's statistics folder.
 #include "RendererSets.h"
+#include "../windows/RedrawPlan.h"
 #include "xy/Drawer.h"
 #include "xy/Event.h"
 #include "ycore/Log.h"
 #include "ycore/Result.h"
 #include "ycore/Time.h"
 #include "y3d/Scene.h"
-#include "yapp/Panel.h"
 #include "yapp/RendererControl.h"
 #include "yapp/RendererSettings.h"
 #include "yapp/Shell.h"
@@ -58,14 +58,9 @@ std::vector<Y3dRendererSet *> _Y3dp_RendererSets()
   std::vector<Y3dRendererSet *> sets;
   if (Y3dp_RendererSet)
     sets.push_back(Y3dp_RendererSet);
-  for (int64_t p = 0; p < Y3dp_Panels_Count; p++) {
-    const Y3dPanel *panel = Y3dp_Panels[p];
-    for (int64_t i = 0; panel && i < panel->Windows_Count; i++) {
-      Y3dpWindow *w = Y3dpWindow_Cast((Y3dWindow *)panel->Windows[i]);
-      if (w && w->RendererSet)
-        sets.push_back(w->RendererSet);
-    }
-  }
+  for (Y3dpWindow *w : Y3dpRedraw_PanelWindows())
+    if (w->RendererSet)
+      sets.push_back(w->RendererSet);
   return sets;
 }
 
@@ -100,16 +95,10 @@ void Y3dRenderer_ApplyChanges(Y3dWindow *window, int all, uint32_t sceneFlags,
 {
   if (all) {
     Y3dRenderer *source = _Current(Y3dpWindow_Cast(window));
-    for (int64_t p = 0; source && copy && p < Y3dp_Panels_Count; p++) {
-      const Y3dPanel *panel = Y3dp_Panels[p];
-      for (int64_t i = 0; panel && i < panel->Windows_Count; i++) {
-        Y3dpWindow *v = Y3dpWindow_Cast((Y3dWindow *)panel->Windows[i]);
-        Y3dRenderer *target = _Current(v);
-        if (v && &v->Window != window && target &&
-            (v->Window.SetUpFlags & Y3DWINDOW_SHOWN) == Y3DWINDOW_SHOWN)
+    for (Y3dpWindow *v : source && copy ? Y3dpRedraw_PanelWindows() : std::vector<Y3dpWindow *>())
+      if (Y3dRenderer *target = _Current(v))
+        if (&v->Window != window && (v->Window.SetUpFlags & Y3DWINDOW_SHOWN) == Y3DWINDOW_SHOWN)
           copy(source, target);
-      }
-    }
   }
   if (window)
     Y3dWindow_Redraw(window, Y3d_Scene, sceneFlags, rendererFlags, 1);
@@ -125,7 +114,7 @@ int Y3dRenderer_UpdateStats(Y3dRenderer *renderer)
     return 0;
   Y3dpRendererSettingsPanel *panel = Y3dpRendererSet_GetSettingsPanel(renderer->RendererSet);
   auto *cls = (Y3dRendererClass *)renderer->Header.Class;
-  if (!panel || !cls || !cls->GUI)
+  if (!panel || !cls || !cls->GUI || cls->GUI == Y3dRenderer_GUIFromResources)
     return 0;
   if (XyFolder *folder = XyInfoPanel_GetFolderByClass(&panel->Panel, &cls->Core)) {
     cls->GUI(renderer, panel, folder, _REFRESH);

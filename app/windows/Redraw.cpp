@@ -94,20 +94,27 @@ Y3dpRedrawMasks Y3dpRedraw_Masks(uint32_t f)
   return {v, r};
 }
 
+std::vector<Y3dpWindow *> Y3dpRedraw_PanelWindows()
+{
+  std::vector<Y3dpWindow *> windows;
+  for (int64_t p = 0; p < Y3dp_Panels_Count; p++) {
+    const Y3dPanel *panel = Y3dp_Panels[p];
+    for (int64_t i = 0; panel && i < panel->Windows_Count; i++)
+      if (Y3dpWindow *w = Y3dpWindow_Cast((Y3dWindow *)panel->Windows[i]))
+        windows.push_back(w);
+  }
+  return windows;
+}
+
 std::vector<Y3dpWindow *> Y3dpRedraw_Windows()
 {
   std::vector<Y3dpWindow *> windows;
   Y3dpWindow *main = _Main();
   if (main)
     windows.push_back(main);
-  for (int64_t p = 0; p < Y3dp_Panels_Count; p++) {
-    const Y3dPanel *panel = Y3dp_Panels[p];
-    for (int64_t i = 0; panel && i < panel->Windows_Count; i++) {
-      Y3dpWindow *w = Y3dpWindow_Cast((Y3dWindow *)panel->Windows[i]);
-      if (w && w != main)
-        windows.push_back(w);
-    }
-  }
+  for (Y3dpWindow *w : Y3dpRedraw_PanelWindows())
+    if (w != main)
+      windows.push_back(w);
   return windows;
 }
 

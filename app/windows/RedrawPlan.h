@@ -15,7 +15,9 @@ struct Y3dpRedrawMasks {
 };
 Y3dpRedrawMasks Y3dpRedraw_Masks(uint32_t changeFlags);
 
-// The application windows of every panel, the main window first.
+// The application windows of every panel, in panel and window-list order.
+std::vector<Y3dpWindow *> Y3dpRedraw_PanelWindows();
+// The same, the main window first.
 std::vector<Y3dpWindow *> Y3dpRedraw_Windows();
 
 // The windows a change redraws, the main window first, leaving out

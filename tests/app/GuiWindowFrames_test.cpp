@@ -12,14 +12,18 @@
 #include "ycore/Time.h"
 #include "y3d/Matrix.h"
 #include "y3d/Scene.h"
+#include "y3d/Texture.h"
 #include "yapp/Panel.h"
 #include "yapp/RendererControl.h"
+#include "yapp/RendererSettings.h"
 #include "yapp/Settings.h"
 #include "yapp/Shell.h"
+#include "yapp/WindowSettings.h"
 #include "ygl/Display.h"
 #include "yrender/RayTracer.h"
 
 #include <math.h>
+#include <string.h>
 
 #include <thread>
 
@@ -249,14 +253,25 @@ TEST_F(GuiWindowFrames, AnInactiveClassIsNamedOnTheStatusLine)
   EXPECT_EQ(r->Pending.RendererFlags, (uint32_t)Y3DRENDERCHANGE_EXPOSURE);
 }
 
-TEST_F(GuiWindowFrames, ReadTexturesIsConsumedBeforeTheFrame)
+// READ_TEXTURES loads the scene's textures again (here a missing file,
+// which leaves the not-found image) and is consumed before the frame.
+TEST_F(GuiWindowFrames, ReadTexturesReloadsTheTexturesBeforeTheFrame)
 {
   Y3dpWindow *w = AddWindow("W");
   Y3dRenderer *r = Current(w);
+  Y3d2DTexture *texture = Y3d2DTexture_New();
+  ASSERT_NE(texture, nullptr);
+  texture->FileName = strdup("/nonexistent/frames-test.png");
+  Y3dScene_TextureAdd(scene, texture);
+  ASSERT_EQ(scene->Textures_Count, 1);
+  r->Pending.SceneFlags = MESH_SHAPE;
+  EXPECT_EQ(Render(w, r), 0);
+  EXPECT_EQ(texture->Image, nullptr);
   r->Pending.SceneFlags = READ_TEXTURES | MESH_SHAPE;
   EXPECT_EQ(Render(w, r), 0);
-  ASSERT_EQ(frames.size(), 1u);
-  EXPECT_EQ(frames[0].SceneFlags, MESH_SHAPE);
+  EXPECT_EQ(texture->Image, Y3d_NotFound2DTextureImage);
+  ASSERT_EQ(frames.size(), 2u);
+  EXPECT_EQ(frames[1].SceneFlags, MESH_SHAPE);
   EXPECT_EQ(r->Pending.SceneFlags, 0u);
 }
 
@@ -435,6 +450,78 @@ TEST_F(GuiWindowFrames, ApplyChangesCopiesToTheOtherShownWindowsWhenAskedTo)
     EXPECT_EQ(Current(shown)->Pending.SceneFlags, 0x20u);
     EXPECT_EQ(Current(shown)->Pending.RendererFlags, 0u);
   }
+}
+
+struct Refresh {
+  Y3dRenderer *Renderer;
+  void *Panel;
+  XyFolder *Folder;
+  int32_t Reason;
+};
+std::vector<Refresh> refreshes;
+void RecordGUI(Y3dRenderer *renderer, void *panel, XyFolder *folder, int32_t reason)
+{
+  refreshes.push_back({renderer, panel, folder, reason});
+}
+
+// The statistics refresh calls the class's panel code on its folder of the
+// set's settings panel, and names a class whose folder is missing.
+TEST_F(GuiWindowFrames, StatisticsRefreshTheClassFolderOfTheSettingsPanel)
+{
+  Y3dRendererSet *set = NewSet(&recordingClass);
+  Y3dRenderer *r = set->Current;
+  Y3dp_RendererSet = set;
+  Y3dpRendererSettingsPanel *saved = Y3dp_RendererSettingsPanel;
+  auto *panel = new Y3dpRendererSettingsPanel();
+  XyFolder folder = {};
+  folder.Class = &recordingClass.Core;
+  XyFolder *folders[] = {nullptr, &folder};
+  panel->Panel.ClassFolders = folders;
+  const struct {
+    const char *name;
+    bool panel;
+    Y3dRendererGUIFunc gui;
+    bool folder;
+    size_t calls;
+    const char *printed;
+  } cases[] = {
+      {"no panel", false, RecordGUI, true, 0, ""},
+      {"no panel code", true, nullptr, true, 0, ""},
+      {"a folder built from resources", true, Y3dRenderer_GUIFromResources, true, 0, ""},
+      {"the folder", true, RecordGUI, true, 1, ""},
+      {"no folder", true, RecordGUI, false, 0, "Y3dRenderer_UpdateStats() Renderer:"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    refreshes.clear();
+    Y3dp_RendererSettingsPanel = c.panel ? panel : nullptr;
+    recordingClass.GUI = c.gui;
+    panel->Panel.ClassFolders_Count = c.folder ? 2 : 1;
+    const std::string printed = apptest::Printed([&] {
+      EXPECT_EQ(Y3dRenderer_UpdateStats(r), 0);
+      EXPECT_EQ(Y3dRenderer_UpdateStatsAndSync(r), 0);
+    });
+    ASSERT_EQ(refreshes.size(), 2 * c.calls);
+    for (const Refresh &refresh : refreshes) {
+      EXPECT_EQ(refresh.Renderer, r);
+      EXPECT_EQ(refresh.Panel, (void *)panel);
+      EXPECT_EQ(refresh.Folder, &folder);
+      EXPECT_EQ(refresh.Reason, 2);
+    }
+    if (*c.printed) {
+      EXPECT_EQ(printed.find(c.printed), 0u) << printed;
+      EXPECT_NE(printed.find(" [Recording]  \033[31mNO FOLDER\033[m\n"), std::string::npos)
+          << printed;
+    }
+    else
+      EXPECT_EQ(printed.find("NO FOLDER"), std::string::npos) << printed;
+  }
+  EXPECT_EQ(Y3dRenderer_UpdateStats(nullptr), 0);
+  recordingClass.GUI = nullptr;
+  Y3dp_RendererSettingsPanel = saved;
+  delete panel;
+  Y3dp_RendererSet = nullptr;
+  _Y_Delete(&set->Header);
 }
 
 } // namespace window_frames_test

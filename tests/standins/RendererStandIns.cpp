@@ -1,7 +1,8 @@
 // Stand-ins for the application's renderer control (stopping the renderers
 // of every window, freeing their caches and rendering a frame into a file),
 // which the scene library and the application shell call. They answer from
-// SceneStandIns and record what they were asked.
+// SceneStandIns and record what they were asked; the main program builds in
+// the real ones (app/render/AllRenderers.cpp).
 #include "standins/SceneStandIns.h"
 
 #include "y3d/Library.h"
