@@ -10,6 +10,7 @@
 
 #include "ycore/ObjectList.h"
 #include "ycore/Time.h"
+#include "y3d/Library.h"
 #include "y3d/Matrix.h"
 #include "y3d/Scene.h"
 #include "y3d/Texture.h"
