@@ -125,7 +125,7 @@ int Y3dRenderer_UpdateStats(Y3dRenderer *renderer)
     return 0;
   Y3dpRendererSettingsPanel *panel = Y3dpRendererSet_GetSettingsPanel(renderer->RendererSet);
   auto *cls = (Y3dRendererClass *)renderer->Header.Class;
-  if (!panel || !cls || !cls->GUI)
+  if (!panel || !cls || !cls->GUI || cls->GUI == Y3dRenderer_GUIFromResources)
     return 0;
   if (XyFolder *folder = XyInfoPanel_GetFolderByClass(&panel->Panel, &cls->Core)) {
     cls->GUI(renderer, panel, folder, _REFRESH);

@@ -1,6 +1,6 @@
 // The application's services that the scene and renderer libraries call, in
 // their least forms until the parts that own them exist: node copies and
-// the frame loop's window redraw and progress callback.
+// the frame loop's window redraw.
 #include "NodeCopy.h"
 #include "y3d/Node.h"
 #include "y3d/Scene.h"
@@ -18,4 +18,3 @@ Y3dNode *Y3dNode_Copy(Y3dScene *scene, Y3dNode *node, uint16_t copyFlags, uint8_
 
 // No application 3D window exists yet: nothing to redraw.
 void Y3dGL_RenderWindowRedraw(void *, Y3dRenderer *, Y3dScene *, int) {}
-void _TH_RendererProgressbarUpdateAndRedraw(void *, uint32_t *, int32_t, XyTimer *) {}

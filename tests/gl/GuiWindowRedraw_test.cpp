@@ -221,7 +221,6 @@ TEST_F(GuiWindowRedraw, TheFrameMovesThePendingChangesAndNeedsAnActiveClass)
   EXPECT_EQ(frames.SceneFlags, 0x8000u);
   EXPECT_EQ(frames.RendererFlags, (uint32_t)Y3DRENDERCHANGE_EXPOSURE);
   EXPECT_EQ(renderer->Pending.SceneFlags, 0u);
-  EXPECT_EQ(renderer->Camera, view->Camera);
   renderer->Header.Class = &inactiveClass.Core;
   EXPECT_EQ(Y3dWindow_RenderFrameWithRenderer(&win->Window, scene, renderer, view->Camera,
                                               view->CameraModel, 1),

@@ -1,6 +1,7 @@
 // Stand-ins for the application's services that the scene and renderer
 // libraries call and the application does not have yet: its current scene,
-// node copies and renderer control, as the tests drive and read them.
+// node copies, renderer control and the frame loop's window redraw, as the
+// tests drive and read them.
 #pragma once
 
 #include "y3d.h"
@@ -24,6 +25,17 @@ struct SceneStandInsState {
     uint8_t SelectedOnly;
   };
   std::vector<NodeCopy> NodeCopies;
+  // The frame loop's redraws of a window from its renderer: the window, the
+  // renderer, the front image and the samples done at the call, and the
+  // flag.
+  struct WindowRedraw {
+    void *Window;
+    Y3dRenderer *Renderer;
+    YpImage *Front;
+    int64_t PixelsDone;
+    int Flag;
+  };
+  std::vector<WindowRedraw> WindowRedraws;
 };
 
 extern SceneStandInsState SceneStandIns;
