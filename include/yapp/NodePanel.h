@@ -12,6 +12,7 @@
 #include "ycore/Defs.h"
 #include "xy/Callback.h"
 #include "xy/Drawer.h"
+#include "xy/Shell.h"
 #include "y3d/Component.h"
 
 Y_BEGIN_DECLS
@@ -40,10 +41,12 @@ void Y3dPanelFolder_Free(Y3dPanelFolder *folder);
 
 /* What the dialogs read of a component class (node or object family): the
    class record's own fields, its GUI slot (the families keep it at
-   different places) and its two drawing slots. */
+   different places), its icon (the class data when that is an image) and
+   whether it has a drawing slot. */
 typedef struct Y3dPanelComponentClass {
   YClass *Class;
   Y3dComponentGUIFunc GUI;
+  YpImage *Icon;
   int HasDrawSlots;
 } Y3dPanelComponentClass;
 Y3dPanelComponentClass Y3dPanel_NodeComponentClass(Y3dNodeComponentClass *cls);
@@ -55,19 +58,20 @@ int Y3dPanel_ComponentClassShowsFolder(const YClass *cls);
 
 /* Builds the drawer of a component folder under parent for a class that
    shows a folder: titled with the class name (on a toggle when bit 4 of the
-   class's second flag word, ResFlags, is set), open when asked, content
-   matrix "DrawerW" managed when open, then the windowless spacer "Nuttin"
-   and the remove button "X" (tip "Remove %s attributes", UserData0 = the
-   class, activate callback remove with closure). Classes have no icon
-   field, so no icon is shown. */
-void Y3dPanelFolder_BuildComponentDrawer(Y3dPanelFolder *folder, XyWidget *parent, int open,
+   class's second flag word, ResFlags, is set), with the class's icon, open
+   when asked, content matrix "DrawerW" managed when open, then the
+   windowless spacer "Nuttin" and the remove button "X" (tip "Remove %s
+   attributes", UserData0 = the class, activate callback remove with
+   closure). */
+void Y3dPanelFolder_BuildComponentDrawer(Y3dPanelFolder *folder, XyWidget *parent,
+                                         const Y3dPanelComponentClass *cls, int open,
                                          XyCallbackProc remove, void *closure);
 
-/* Adds the folder's widgets to the manage (show) or unmanage lists: header
-   row, separator and, while open, content; the remove button by removable.
-   The lists hold room for four widgets more. */
-void Y3dPanelFolder_Show(Y3dPanelFolder *folder, int show, int removable, XyWidget **manage,
-                         int32_t *manageCount, XyWidget **unmanage, int32_t *unmanageCount);
+/* Appends the folder's show (or hide) changes to items: header row,
+   separator and, while open, content; then the remove button by removable
+   (only when shown). items needs room for four more; count is advanced. */
+void Y3dPanelFolder_Show(Y3dPanelFolder *folder, int show, int removable,
+                         XyChangeManageItem *items, uint32_t *count);
 
 /* The header drawer of a dialog: its folder button at the end of the header
    row, its unmanaged content matrix holding the scrolled text "Notes"
