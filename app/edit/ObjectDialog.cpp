@@ -17,6 +17,7 @@
 #include "ycore/Result.h"
 #include "xy/Color.h"
 #include "xy/Font.h"
+#include "xy/ImageDraw.h"
 #include "xy/Label.h"
 #include "xy/Matrix.h"
 #include "xy/PushButton.h"
@@ -146,30 +147,18 @@ XyWidget *_Toggle(XyWidget *parent, const char *label, uint8_t set, const char *
 // ---- Manage lists, applied in one batch ----
 
 struct _ManageLists {
-  std::vector<XyWidget *> Manage, Unmanage;
-  // Room for what one folder adds.
+  std::vector<XyChangeManageItem> Items;
   void Add(Y3dPanelFolder *folder, int show, int removable)
   {
-    const size_t m = Manage.size(), u = Unmanage.size();
-    Manage.resize(m + 4);
-    Unmanage.resize(u + 4);
-    int32_t mc = 0, uc = 0;
-    Y3dPanelFolder_Show(folder, show, removable, Manage.data() + m, &mc, Unmanage.data() + u,
-                        &uc);
-    Manage.resize(m + (size_t)mc);
-    Unmanage.resize(u + (size_t)uc);
+    uint32_t count = (uint32_t)Items.size();
+    Items.resize(count + 4);
+    Y3dPanelFolder_Show(folder, show, removable, Items.data(), &count);
+    Items.resize(count);
   }
   void Apply()
   {
-    std::vector<XyChangeManageItem> items;
-    for (XyWidget *w : Unmanage)
-      if (w)
-        items.push_back({w, 0});
-    for (XyWidget *w : Manage)
-      if (w)
-        items.push_back({w, 1});
-    if (!items.empty())
-      XyWidgets_ChangeManage(items.data(), (uint32_t)items.size());
+    if (!Items.empty())
+      XyWidgets_ChangeManage(Items.data(), (uint32_t)Items.size());
   }
 };
 
@@ -461,10 +450,10 @@ void _BuildComponentFolders(Y3dObjectPanel *p, Y3dObjectComponentClass *classToO
     p->Head.ComponentFolders[i] = &folder->Folder;
     if (!folder || !Y3dPanel_ComponentClassShowsFolder((YClass *)cls))
       continue;
-    Y3dPanelFolder_BuildComponentDrawer(folder, Y3dObjectPanel_Parent(p), cls == classToOpen,
-                                        _DCB_ComponentRemove, p);
-    Y3dObjectComponent *component = _ComponentOf(p->Object, cls);
     const Y3dPanelComponentClass info = Y3dPanel_ObjectComponentClass(cls);
+    Y3dPanelFolder_BuildComponentDrawer(folder, Y3dObjectPanel_Parent(p), &info,
+                                        cls == classToOpen, _DCB_ComponentRemove, p);
+    Y3dObjectComponent *component = _ComponentOf(p->Object, cls);
     bool called = false;
     if (component && info.GUI) {
       info.GUI(p->Object, component, p, folder, Y3DCOMPONENT_GUI_BUILD);

@@ -77,7 +77,6 @@ void Y3dp_TimePanelOnOff(Y3dPanel *, uint8_t show, uint8_t forced)
   Y3dp_Prefs.TimePanelForced = forced;
 }
 
-void Y3dNodePanel_Exit(void) {}
 void Y3dWidgetCombos_Exit(void) {}
 
 void Y3dRenderer_InvalidateShadowMaps(Y3dRenderer *) {}
