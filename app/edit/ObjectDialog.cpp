@@ -49,7 +49,7 @@ namespace {
 
 const char _Source[] = "ObjectPanel";
 constexpr int32_t _HORIZONTAL = 1, _VERTICAL = 2;
-constexpr int32_t _BUILD_RESUME = 57;
+constexpr int32_t _BUILD_RESUME = 57, _REFRESH_RESUME = 25;
 constexpr int _INFORMATION = 8;
 constexpr int32_t _MESSAGE_MS = 3000;
 constexpr uint32_t _NAME_CHANGE = 1, _SELECTION_CHANGE = 2, _COMPONENT_DRAWING = 8;
@@ -560,6 +560,12 @@ void _Refresh(Y3dObjectPanel *p, Y3dObject *object, YObject *contextObject, int6
               Y3dObjectComponentClass *cls, Y3dObjectComponentClass *classToOpen)
 {
   const bool changed = object != p->Object;
+  // Folders shown or hidden give the panel's shell a new size once, at the
+  // end.
+  XyWidget *shell = Y3dObjectPanel_Parent(p);
+  while (shell->Parent && !XyIsShell(shell))
+    shell = shell->Parent;
+  Xy_GeometryUpdateDisable(shell);
   _Replace((YObject **)&p->Object, &object->Header);
   if (p->NameField) {
     Y3dObject *named = _NamedLevel(object);
@@ -576,6 +582,7 @@ void _Refresh(Y3dObjectPanel *p, Y3dObject *object, YObject *contextObject, int6
   if (!cls)
     _UpdateClassFolders(p, changed);
   _UpdateComponentFolders(p, cls, classToOpen);
+  Xy_GeometryUpdateEnable(shell, _REFRESH_RESUME);
 }
 
 } // namespace
