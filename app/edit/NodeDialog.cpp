@@ -342,13 +342,12 @@ void _ShowRotationOrList(Y3dNodePanel *p)
 
 void _ShowBoundingBox(Y3dNodePanel *p, Y3dModel *model)
 {
-  Y3dBBox box;
-  if (!model || Y3dModel_GetBoundingBox(model, 15, 0, &box) != 0) {
+  // The model's cached box is refreshed on the way.
+  if (!model || !Y3dModel_GetBoundingBox(model, 15, 0, &model->Node.BoundingBox)) {
     SetLabelText(p->BBoxLabel, "Bounding box:\n-", 1);
     return;
   }
-  if (model)
-    model->Node.BoundingBox = box;
+  const Y3dBBox &box = model->Node.BoundingBox;
   char x[64], y[64], z[64];
   snprintf(x, sizeof x, " %.4f", box.Max[0] - box.Min[0]);
   snprintf(y, sizeof y, "%.4f", box.Max[1] - box.Min[1]);
