@@ -239,7 +239,14 @@ protected:
   }
   // The shown value of a float field.
   static float Value(XyWidget *scale) { return XyScale_GetValue_f32(scale); }
-  static bool Shown(XyWidget *w) { return w && Xy_ChainIsManaged(w); }
+  // Managed, and so is every parent up to the dialog's shell.
+  static bool Shown(XyWidget *w)
+  {
+    for (; w && !XyIsShell(w); w = w->Parent)
+      if (!w->Managed)
+        return false;
+    return w != nullptr;
+  }
   static XyWidget *Named(XyWidget *root, const char *name)
   {
     return filedialogtest::Named(root, name);
