@@ -39,6 +39,7 @@
 #include "ygl/Window.h"
 #include "yapp/Bars.h"
 #include "yapp/Menus.h"
+#include "yapp/NodePanel.h"
 #include "yapp/PointerModes.h"
 #include "yapp/SceneFiles.h"
 #include "yapp/PanelImages.h"
@@ -254,6 +255,7 @@ bool _StartDisplayAndLibraries(Y3dScene *scene, XyWidget *parent, const char *da
 
   if (Y3dAimConstraintNodeComponent_class)
     Y3dAimConstraintNodeComponent_class->Draw2 = (Y3dComponentDrawFunc)Y3dGL_AimPointNodeGLDraw;
+  Y3dNodeEditHost_Install();
   if (Y3dJointNodeInfo_class) {
     Y3dJointNodeInfo_class->GUI = Y3dJointNodeComponent_GUI;
     Y3dJointNodeInfo_class->Draw2 = (Y3dComponentDrawFunc)Y3dGL_JointNodeGLDraw;

@@ -200,7 +200,7 @@ int Y3dNodeEditHost_IsEdited(Y3dNode *node);
 /* The host's dialog and panel of node, or null. */
 XyWidget *Y3dNodeEditHost_Dialog(Y3dNode *node);
 Y3dNodePanel *Y3dNodeEditHost_Panel(Y3dNode *node);
-/* Installs the hosts into the hooks (and the joint GUI into "Joint"). */
+/* Installs the host into the hooks; the application does it at start-up. */
 void Y3dNodeEditHost_Install(void);
 /* Closes every dialog of the host, releasing the locks. */
 void Y3dNodeEditHost_CloseAll(void);
