@@ -445,23 +445,6 @@ void _DCB_GeometryLODReference(XyWidget *widget, void *panel, void *)
 
 } // namespace
 
-XyString *Y3dPanel_BBoxString(const Y3dBBox *box)
-{
-  if (!box)
-    return nullptr;
-  char sizes[3][48];
-  for (int axis = 0; axis < 3; axis++)
-    snprintf(sizes[axis], sizeof sizes[axis], axis == 0 ? " %.4f" : "%.4f",
-             (double)(box->Max[axis] - box->Min[axis]));
-  const int times = (int)Xy_ForegroundRGBA8pColor;
-  const uint32_t *axes = Y3dp_Prefs.AxisRGBA8pColors;
-  return XyString_NewVa(0, XYSTRING_ALIGN, 1, XYSTRING_FONT, XyFontDEFAULT, XYSTRING_TEXT,
-                        "Bounding box\n", XYSTRING_RGBA, (int)axes[0], XYSTRING_TEXT, sizes[0],
-                        XYSTRING_RGBA, times, XYSTRING_TEXT, " x ", XYSTRING_RGBA, (int)axes[1],
-                        XYSTRING_TEXT, sizes[1], XYSTRING_RGBA, times, XYSTRING_TEXT, " x ",
-                        XYSTRING_RGBA, (int)axes[2], XYSTRING_TEXT, sizes[2], XYSTRING_END);
-}
-
 void _GeometryGUI(Y3dObject *object, void *panel, void *folderData, int reason)
 {
   auto *folder = (Y3dPanelFolder *)folderData;

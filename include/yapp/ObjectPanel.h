@@ -18,7 +18,6 @@ Y_BEGIN_DECLS
 
 typedef struct XyWidget XyWidget;
 typedef struct Y3dObject Y3dObject;
-typedef struct XyString XyString;
 
 /* Options of Y3dObjectPanel_New. */
 enum {
@@ -125,10 +124,6 @@ typedef struct Y3dGeometryGUI {
   XyDrawer LODDrawer;             /* "Levels Of Detail (LOD)" */
   XyWidget *BBoxLabel;
 } Y3dGeometryGUI;
-
-/* "Bounding box\n" and the box's three sizes " %.4f", "%.4f", "%.4f" in the
-   axis text colours, joined by " x ": the text of a box in the dialogs. */
-XyString *Y3dPanel_BBoxString(const Y3dBBox *box);
 
 /* The panel GUI of Y3dGeometry_class, which Y3dObjectPanel_New installs:
    acts for reason 2 only (panel a Y3dObjectPanel, folder a Y3dPanelFolder). */
