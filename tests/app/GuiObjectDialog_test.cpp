@@ -183,23 +183,8 @@ protected:
       return nullptr;
     Pump([&] { return filedialogtest::MapState(xy, dialog) == IsViewable; });
     Drain();
-    Enlarge(object);
     return Y3dObjectEditHost_Panel(object);
   }
-  // The dialog keeps the size it was first shown at: the user makes it
-  // larger to see what opened since (the size changes each time, so that
-  // the dialog is laid out again).
-  void Enlarge(Y3dObject *object)
-  {
-    XyWidget *dialog = Y3dObjectEditHost_Dialog(object);
-    if (!dialog)
-      return;
-    XyShell_Resize(dialog, 600 + (uint32_t)(enlarged++ % 2), 760);
-    Pump([] { return false; }, 60);
-    Redraw(dialog);
-    Drain();
-  }
-  int enlarged = 0;
   void Click(XyWidget *w)
   {
     ASSERT_NE(w, nullptr);
@@ -210,18 +195,6 @@ protected:
   {
     for (const char *c = text; *c; c++)
       Type(*c == ' ' ? XK_space : (unsigned long)*c);
-    Pump([] { return false; }, 30);
-  }
-  // Clicks into a scale's field, types the number and presses Return.
-  void TypeInto(XyWidget *scale, const char *text)
-  {
-    XyWidget *field = _XyScale_GetTextField(scale);
-    ASSERT_NE(field, nullptr);
-    ClickWidget(field);
-    XyTextField_SetString(field, "", 0);
-    for (const char *c = text; *c; c++)
-      Type(*c == '.' ? XK_period : XK_0 + (*c - '0'));
-    Type(XK_Return);
     Pump([] { return false; }, 30);
   }
   static std::string FieldText(XyWidget *field)
@@ -269,7 +242,6 @@ protected:
     Y3dGeometryGUI *gui = GeometryGUI(p);
     if (gui && !gui->LODDrawer.Open)
       Click(gui->LODDrawer.FolderButton);
-    Enlarge(p->Object);
     return gui;
   }
 };
