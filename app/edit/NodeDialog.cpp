@@ -347,18 +347,7 @@ void _ShowBoundingBox(Y3dNodePanel *p, Y3dModel *model)
     SetLabelText(p->BBoxLabel, "Bounding box:\n-", 1);
     return;
   }
-  const Y3dBBox &box = model->Node.BoundingBox;
-  char x[64], y[64], z[64];
-  snprintf(x, sizeof x, " %.4f", box.Max[0] - box.Min[0]);
-  snprintf(y, sizeof y, "%.4f", box.Max[1] - box.Min[1]);
-  snprintf(z, sizeof z, "%.4f", box.Max[2] - box.Min[2]);
-  const int fg = (int)Xy_ForegroundRGBA8pColor;
-  const uint32_t *axes = Y3dp_Prefs.AxisRGBA8pColors;
-  XyString *text = XyString_NewVa(
-      1, XYSTRING_ALIGN, 1, XYSTRING_FONT, XyFontDEFAULT, XYSTRING_TEXT, "Bounding box\n",
-      XYSTRING_RGBA, (int)axes[0], XYSTRING_TEXT, x, XYSTRING_RGBA, fg, XYSTRING_TEXT, " x ",
-      XYSTRING_RGBA, (int)axes[1], XYSTRING_TEXT, y, XYSTRING_RGBA, fg, XYSTRING_TEXT, " x ",
-      XYSTRING_RGBA, (int)axes[2], XYSTRING_TEXT, z, XYSTRING_END);
+  XyString *text = Y3dPanel_BBoxString(&model->Node.BoundingBox);
   if (text && p->BBoxLabel)
     XyLabel_SetString(p->BBoxLabel, text, 0);
   XyString_Free(text);

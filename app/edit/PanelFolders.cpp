@@ -26,6 +26,8 @@
 #include "xy/String.h"
 #include "xy/Strings.h"
 #include "xy/Text.h"
+#include "y3d/Geometry.h"
+#include "yapp/Prefs.h"
 #include "yapp/Shell.h"
 #include "../shell/WidgetArgs.h"
 
@@ -313,6 +315,23 @@ YpImage *Y3dp_BBoxBigImage(void)
     made->Header.RefCnt++; // the static's reference
   _Image_BBoxBig = made;
   return made;
+}
+
+XyString *Y3dPanel_BBoxString(const Y3dBBox *box)
+{
+  if (!box)
+    return nullptr;
+  char sizes[3][48];
+  for (int axis = 0; axis < 3; axis++)
+    snprintf(sizes[axis], sizeof sizes[axis], axis == 0 ? " %.4f" : "%.4f",
+             (double)(box->Max[axis] - box->Min[axis]));
+  const int times = (int)Xy_ForegroundRGBA8pColor;
+  const uint32_t *axes = Y3dp_Prefs.AxisRGBA8pColors;
+  return XyString_NewVa(1, XYSTRING_ALIGN, 1, XYSTRING_FONT, XyFontDEFAULT, XYSTRING_TEXT,
+                        "Bounding box\n", XYSTRING_RGBA, (int)axes[0], XYSTRING_TEXT, sizes[0],
+                        XYSTRING_RGBA, times, XYSTRING_TEXT, " x ", XYSTRING_RGBA, (int)axes[1],
+                        XYSTRING_TEXT, sizes[1], XYSTRING_RGBA, times, XYSTRING_TEXT, " x ",
+                        XYSTRING_RGBA, (int)axes[2], XYSTRING_TEXT, sizes[2], XYSTRING_END);
 }
 
 void Y3dNodePanel_Exit(void)

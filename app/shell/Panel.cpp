@@ -44,6 +44,7 @@
 #include "yapp/SceneFiles.h"
 #include "yapp/PanelImages.h"
 #include "yapp/CameraRig.h"
+#include "yapp/ObjectPanel.h"
 #include "yapp/PendingServices.h"
 #include "yapp/Plugins.h"
 #include "yapp/Prefs.h"
@@ -267,6 +268,8 @@ bool _StartDisplayAndLibraries(Y3dScene *scene, XyWidget *parent, const char *da
     }
   }
 
+  // Object dialogs open through the object-edit hook.
+  Y3dObjectEditHost_Install();
   Y3d_Scene = scene;
   if (Y3dGL_VisualStereo && !Y3dGL_ContextStereo)
     Y3dGL_ContextStereo = _ContextNew(Y3dGL_VisualStereo);

@@ -93,6 +93,9 @@ void Y3dPanel_DialogClose(XyWidget *dialog);
 /* The 96 x 81 bounding-box icon shared by the node dialog and the geometry
    panel, made on first use; released by Y3dNodePanel_Exit. */
 YpImage *Y3dp_BBoxBigImage(void);
+/* "Bounding box\n" and the box's three sizes " %.4f", "%.4f", "%.4f" in the
+   axis text colours, joined by " x ": the text of a box in the dialogs. */
+XyString *Y3dPanel_BBoxString(const struct Y3dBBox *box);
 
 /* ---- The node dialog ---- */
 
