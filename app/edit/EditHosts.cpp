@@ -1,12 +1,13 @@
 // The node-edit hooks and the application's host behind them: one node
 // dialog per node, opened under the node's "Edit Node" lock, raised and
 // refreshed when asked again, and closed (the lock released) by the window
-// manager's close or at exit.
+// manager's close or at exit; and the open dialogs the edit hosts keep.
 #include "yapp/NodePanel.h"
 
 #include <stdlib.h>
 
 #include <algorithm>
+#include <new>
 #include <vector>
 
 #include "ycore/Result.h"
@@ -34,55 +35,98 @@ namespace {
 // The window manager's close of a shell.
 constexpr int32_t _WM_CLOSE = 40;
 
-struct _Host {
-  Y3dNode *Node;                  // the node the dialog was opened for; one reference
-  XyWidget *Dialog;
-  Y3dNodePanel *Panel;
-};
+std::vector<Y3dEditDialog *> _Dialogs;
 
-std::vector<_Host *> _Hosts;
-
-_Host *_Find(const Y3dNode *node)
+bool _Kept(const Y3dEditDialog *entry)
 {
-  for (_Host *h : _Hosts)
-    if (h->Node == node)
-      return h;
-  return nullptr;
+  return std::find(_Dialogs.begin(), _Dialogs.end(), entry) != _Dialogs.end();
 }
 
-// Frees the panel and releases the lock; the dialog's widgets go with it.
-void _Forget(_Host *host)
+// The entry goes with its dialog: the host's release first, while the
+// panel's widgets still exist.
+void _Forget(Y3dEditDialog *entry)
 {
-  std::erase(_Hosts, host);
-  Y3dNodePanel_Free(host->Panel);
-  Y3dNode_LockDel(host->Node, (void *)Y3dNode_EditLock);
-  _Y_Delete(&host->Node->Header);
-  delete host;
+  std::erase(_Dialogs, entry);
+  if (entry->Release)
+    entry->Release(entry);
+  _Y_Delete(entry->Item);
+  delete entry;
 }
 
-void _DCB_Destroyed(XyWidget *, void *host, void *)
+void _DCB_Destroyed(XyWidget *, void *entry, void *)
 {
-  if (std::find(_Hosts.begin(), _Hosts.end(), (_Host *)host) != _Hosts.end())
-    _Forget((_Host *)host);
+  if (_Kept((Y3dEditDialog *)entry))
+    _Forget((Y3dEditDialog *)entry);
 }
 
-void _DCB_Closed(XyWidget *, void *closure, void *callData)
+void _DCB_Closed(XyWidget *, void *entry, void *callData)
 {
-  auto *host = (_Host *)closure;
   if (callData && ((XyWMCallbackData *)callData)->Reason == _WM_CLOSE &&
-      std::find(_Hosts.begin(), _Hosts.end(), host) != _Hosts.end())
-    XyWidget_Free(host->Dialog);
+      _Kept((Y3dEditDialog *)entry))
+    XyWidget_Free(((Y3dEditDialog *)entry)->Dialog);
+}
+
+// ---- The node host ----
+
+void _ReleaseNode(Y3dEditDialog *entry)
+{
+  Y3dNodePanel_Free((Y3dNodePanel *)entry->Panel);
+  Y3dNode_LockDel((Y3dNode *)entry->Item, (void *)Y3dNode_EditLock);
+}
+
+Y3dEditDialog *_NodeDialog(const Y3dNode *node)
+{
+  return Y3dEditDialog_Find(node ? &node->Header : nullptr, _ReleaseNode);
 }
 
 } // namespace
+
+Y3dEditDialog *Y3dEditDialog_Find(const YObject *item, Y3dEditDialogReleaseFunc release)
+{
+  for (Y3dEditDialog *entry : _Dialogs)
+    if (item && entry->Item == item && entry->Release == release)
+      return entry;
+  return nullptr;
+}
+
+Y3dEditDialog *Y3dEditDialog_Add(YObject *item, XyWidget *dialog, void *panel,
+                                 Y3dEditDialogReleaseFunc release)
+{
+  if (!item || !dialog)
+    return nullptr;
+  auto *entry = new (std::nothrow) Y3dEditDialog{item, dialog, panel, release};
+  if (!entry)
+    return nullptr;
+  item->RefCnt++;
+  _Dialogs.push_back(entry);
+  XyAddCallback(dialog, XyN(WMCallback), _DCB_Closed, entry);
+  XyAddCallback(dialog, XyN(DestroyCallback), _DCB_Destroyed, entry);
+  XyShell_Raise(dialog);
+  return entry;
+}
+
+void Y3dEditDialogs_CloseAll(Y3dEditDialogReleaseFunc release)
+{
+  const std::vector<Y3dEditDialog *> open = _Dialogs;
+  for (Y3dEditDialog *entry : open) {
+    if (release && entry->Release != release)
+      continue;
+    XyWidget *dialog = entry->Dialog;
+    XyRemoveCallback(dialog, XyN(DestroyCallback), _DCB_Destroyed, entry);
+    XyRemoveCallback(dialog, XyN(WMCallback), _DCB_Closed, entry);
+    _Forget(entry);
+    XyWidget_Free(dialog);
+  }
+}
 
 int Y3dNodeEditHost_Edit(Y3dNode *node, Y3dNodeComponentClass *cls)
 {
   if (!node)
     return YRES_INVALID_PARAMETERS;
-  if (_Host *host = _Find(node)) {
-    Y3dNodePanel_Update(host->Panel, host->Panel->Node, host->Panel->CallerValue, nullptr, cls);
-    XyShell_Raise(host->Dialog);
+  if (Y3dEditDialog *entry = _NodeDialog(node)) {
+    auto *panel = (Y3dNodePanel *)entry->Panel;
+    Y3dNodePanel_Update(panel, panel->Node, panel->CallerValue, nullptr, cls);
+    XyShell_Raise(entry->Dialog);
     return 0;
   }
   Y3dNodePanel *panel = nullptr;
@@ -90,30 +134,29 @@ int Y3dNodeEditHost_Edit(Y3dNode *node, Y3dNodeComponentClass *cls)
   XyWidget *dialog = Y3dNode_DialogBoxNew(title, node, &panel, nullptr, nullptr);
   if (!dialog || !panel)
     return YRES_NOT_FOUND;
-  auto *host = new _Host{node, dialog, panel};
-  node->Header.RefCnt++;
-  _Hosts.push_back(host);
-  Y3dNode_LockAdd(node, (void *)Y3dNode_EditLock);
-  XyAddCallback(dialog, XyN(WMCallback), _DCB_Closed, host);
-  XyAddCallback(dialog, XyN(DestroyCallback), _DCB_Destroyed, host);
   if (cls)
     Y3dNodePanel_UpdateValues(panel, cls, cls);
-  XyShell_Raise(dialog);
+  if (!Y3dEditDialog_Add(&node->Header, dialog, panel, _ReleaseNode)) {
+    Y3dNodePanel_Free(panel);
+    XyWidget_Free(dialog);
+    return YRES_NO_MEMORY;
+  }
+  Y3dNode_LockAdd(node, (void *)Y3dNode_EditLock);
   return 0;
 }
 
-int Y3dNodeEditHost_IsEdited(Y3dNode *node) { return _Find(node) ? 1 : 0; }
+int Y3dNodeEditHost_IsEdited(Y3dNode *node) { return _NodeDialog(node) ? 1 : 0; }
 
 XyWidget *Y3dNodeEditHost_Dialog(Y3dNode *node)
 {
-  _Host *host = _Find(node);
-  return host ? host->Dialog : nullptr;
+  Y3dEditDialog *entry = _NodeDialog(node);
+  return entry ? entry->Dialog : nullptr;
 }
 
 Y3dNodePanel *Y3dNodeEditHost_Panel(Y3dNode *node)
 {
-  _Host *host = _Find(node);
-  return host ? host->Panel : nullptr;
+  Y3dEditDialog *entry = _NodeDialog(node);
+  return entry ? (Y3dNodePanel *)entry->Panel : nullptr;
 }
 
 void Y3dNodeEditHost_Install(void)
@@ -122,14 +165,4 @@ void Y3dNodeEditHost_Install(void)
   Y3dNode_IsEditedFunc = Y3dNodeEditHost_IsEdited;
 }
 
-void Y3dNodeEditHost_CloseAll(void)
-{
-  while (!_Hosts.empty()) {
-    _Host *host = _Hosts.back();
-    XyWidget *dialog = host->Dialog;
-    XyRemoveCallback(dialog, XyN(DestroyCallback), _DCB_Destroyed, host);
-    XyRemoveCallback(dialog, XyN(WMCallback), _DCB_Closed, host);
-    _Forget(host);
-    XyWidget_Free(dialog);
-  }
-}
+void Y3dNodeEditHost_CloseAll(void) { Y3dEditDialogs_CloseAll(_ReleaseNode); }

@@ -195,7 +195,31 @@ int Y3dNode_Edit(Y3dNode *node, Y3dNodeComponentClass *cls);
 /* Calls Y3dNode_IsEditedFunc when set (its answer), else 0. */
 int Y3dNode_IsEdited(Y3dNode *node);
 
-/* The application's host: one dialog per node, opened (or raised and
+/* The edit hosts' open dialogs, one per item (a node or an object): the
+   item (one reference), the dialog shell and the panel in it. An entry
+   lives until its dialog goes (closed by the window manager, destroyed
+   with its parent or closed by Y3dEditDialogs_CloseAll); release then
+   frees the panel, while its widgets still exist, and whatever else the
+   host keeps for the item, and the entry lets the item go. */
+typedef struct Y3dEditDialog Y3dEditDialog;
+typedef void (*Y3dEditDialogReleaseFunc)(Y3dEditDialog *entry);
+struct Y3dEditDialog {
+  YObject *Item;
+  XyWidget *Dialog;
+  void *Panel;
+  Y3dEditDialogReleaseFunc Release;
+};
+/* The entry of the host (its release function) for the item, or null. */
+Y3dEditDialog *Y3dEditDialog_Find(const YObject *item, Y3dEditDialogReleaseFunc release);
+/* Keeps the dialog for the item (taking a reference) and raises it; null
+   (nothing kept) for a missing argument or when out of memory. */
+Y3dEditDialog *Y3dEditDialog_Add(YObject *item, XyWidget *dialog, void *panel,
+                                 Y3dEditDialogReleaseFunc release);
+/* Closes the dialogs of the host with that release function, or every
+   dialog for null. */
+void Y3dEditDialogs_CloseAll(Y3dEditDialogReleaseFunc release);
+
+/* The application's node host: one dialog per node, opened (or raised and
    refreshed at cls's folder) under the node's "Edit Node" lock, which
    closing the dialog releases. */
 int Y3dNodeEditHost_Edit(Y3dNode *node, Y3dNodeComponentClass *cls);

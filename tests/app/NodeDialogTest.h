@@ -201,8 +201,12 @@ protected:
   // hook and shown.
   Y3dNodePanel *Open(Y3dNode *node, Y3dNodeComponentClass *cls = nullptr)
   {
+    const bool opened = Y3dNodeEditHost_Dialog(node) == nullptr;
     EXPECT_EQ(Y3dNode_Edit(node, cls), 0);
     Y3dNodePanel *p = Y3dNodeEditHost_Panel(node);
+    // Beside the 3D window, which must not be covered to be redrawn.
+    if (XyWidget *dialog = Y3dNodeEditHost_Dialog(node); dialog && opened)
+      XMoveWindow(xy->XDisplay, XyX_Window(dialog), 420 + 40 * (int)(_NodePanels_Count % 8), 0);
     Wait();
     return p;
   }
