@@ -1,60 +1,25 @@
 // The application's object-edit host: one dialog per object, in the
-// editing dialogs' shell, opened by the object-edit hook or raised and
-// refreshed when the object already has one; closing the dialog (or its
-// destruction with the top shell) frees the panel and lets the object go.
+// editing dialogs' shell and kept with the node dialogs, opened by the
+// object-edit hook or raised and refreshed when the object already has
+// one; closing the dialog (or its destruction with the top shell) frees the
+// panel and lets the object go.
 #include "yapp/ObjectPanel.h"
 
 #include <stdlib.h>
 
-#include <algorithm>
-#include <new>
-#include <vector>
-
 #include "ycore/Result.h"
 #include "xy/Shell.h"
 #include "y3d/Object.h"
-#include "../shell/WidgetArgs.h"
 
 namespace {
 
-constexpr int32_t _WM_CLOSE = 40;
 constexpr uint32_t _OPTIONS = Y3DOBJECTPANEL_HEADER | Y3DOBJECTPANEL_TOGGLES;
 
-struct _Hosted {
-  Y3dObject *Object;   // one reference
-  XyWidget *Dialog;
-  Y3dObjectPanel *Panel;
-};
+void _Release(Y3dEditDialog *entry) { Y3dObjectPanel_Free((Y3dObjectPanel *)entry->Panel); }
 
-std::vector<_Hosted *> _Dialogs;
-
-_Hosted *_Find(const Y3dObject *object)
+Y3dEditDialog *_Find(const Y3dObject *object)
 {
-  for (_Hosted *h : _Dialogs)
-    if (h->Object == object)
-      return h;
-  return nullptr;
-}
-
-// The dialog goes (with the top shell, or closed): its panel first, while
-// the widgets it names still exist.
-void _CB_Destroyed(XyWidget *, void *closure, void *)
-{
-  auto *h = (_Hosted *)closure;
-  auto at = std::find(_Dialogs.begin(), _Dialogs.end(), h);
-  if (at == _Dialogs.end())
-    return;
-  _Dialogs.erase(at);
-  Y3dObjectPanel_Free(h->Panel);
-  _Y_Delete(&h->Object->Header);
-  delete h;
-}
-
-void _CB_WindowManager(XyWidget *dialog, void *, void *callData)
-{
-  const auto *data = (const XyWMCallbackData *)callData;
-  if (data && data->Reason == _WM_CLOSE)
-    XyWidget_Free(dialog);
+  return Y3dEditDialog_Find(object ? &object->Header : nullptr, _Release);
 }
 
 int _Open(Y3dObject *object, int64_t callerValue, Y3dObjectComponentClass *classToOpen)
@@ -67,20 +32,15 @@ int _Open(Y3dObject *object, int64_t callerValue, Y3dObjectComponentClass *class
   Y3dObjectPanel *panel =
       matrix ? Y3dObjectPanel_New(matrix, _OPTIONS, object, nullptr, callerValue, classToOpen)
              : nullptr;
-  auto *h = panel ? new (std::nothrow) _Hosted{object, dialog, panel} : nullptr;
-  if (!h) {
+  if (panel)
+    Y3dPanel_DialogClose(dialog);
+  if (!panel || !Y3dEditDialog_Add(&object->Header, dialog, panel, _Release)) {
     Y3dObjectPanel_Free(panel);
     XyWidget_Free(dialog);
     return YRES_NO_MEMORY;
   }
-  object->Header.RefCnt++;
-  _Dialogs.push_back(h);
-  XyAddCallback(dialog, XyN(DestroyCallback), _CB_Destroyed, h);
-  XyAddCallback(dialog, XyN(WMCallback), _CB_WindowManager, nullptr);
-  Y3dPanel_DialogClose(dialog);
   // The component folders show their values from the first refresh on.
   Y3dObjectPanel_UpdateSubSub(panel, object, nullptr, callerValue, nullptr, classToOpen);
-  XyShell_Raise(dialog);
   return YRES_SUCCESS;
 }
 
@@ -96,11 +56,12 @@ int Y3dObjectEditHost_Edit(Y3dObjectPanel *panel, Y3dObject *object, int64_t cal
     Y3dObjectPanel_UpdateSubSub(panel, object, nullptr, callerValue, cls, classToOpen);
     return YRES_SUCCESS;
   }
-  _Hosted *h = _Find(object);
-  if (!h)
+  Y3dEditDialog *entry = _Find(object);
+  if (!entry)
     return _Open(object, callerValue, classToOpen);
-  Y3dObjectPanel_UpdateSubSub(h->Panel, object, nullptr, callerValue, cls, classToOpen);
-  XyShell_Raise(h->Dialog);
+  Y3dObjectPanel_UpdateSubSub((Y3dObjectPanel *)entry->Panel, object, nullptr, callerValue, cls,
+                              classToOpen);
+  XyShell_Raise(entry->Dialog);
   return YRES_SUCCESS;
 }
 
@@ -108,14 +69,14 @@ int Y3dObjectEditHost_IsEdited(Y3dObject *object) { return _Find(object) != null
 
 XyWidget *Y3dObjectEditHost_Dialog(Y3dObject *object)
 {
-  _Hosted *h = _Find(object);
-  return h ? h->Dialog : nullptr;
+  Y3dEditDialog *entry = _Find(object);
+  return entry ? entry->Dialog : nullptr;
 }
 
 Y3dObjectPanel *Y3dObjectEditHost_Panel(Y3dObject *object)
 {
-  _Hosted *h = _Find(object);
-  return h ? h->Panel : nullptr;
+  Y3dEditDialog *entry = _Find(object);
+  return entry ? (Y3dObjectPanel *)entry->Panel : nullptr;
 }
 
 void Y3dObjectEditHost_Install(void)
@@ -124,13 +85,4 @@ void Y3dObjectEditHost_Install(void)
   Y3dObject_IsEditedFunc = Y3dObjectEditHost_IsEdited;
 }
 
-void Y3dObjectEditHost_CloseAll(void)
-{
-  std::vector<_Hosted *> open = _Dialogs;
-  for (_Hosted *h : open) {
-    XyWidget *dialog = h->Dialog;
-    _CB_Destroyed(dialog, h, nullptr);
-    XyRemoveCallback(dialog, XyN(DestroyCallback), _CB_Destroyed, h);
-    XyWidget_Free(dialog);
-  }
-}
+void Y3dObjectEditHost_CloseAll(void) { Y3dEditDialogs_CloseAll(_Release); }
