@@ -177,10 +177,14 @@ protected:
   // until it shows.
   Y3dObjectPanel *Open(Y3dObject *object)
   {
+    const bool opened = !Y3dObjectEditHost_Dialog(object);
     Y3dObject_Edit(object, 0);
     XyWidget *dialog = Y3dObjectEditHost_Dialog(object);
     if (!dialog)
       return nullptr;
+    // Beside the test's box, whose shell would cover it.
+    if (opened)
+      XMoveWindow(xy->XDisplay, XyX_Window(dialog), 420 + 40 * (int)(Y3dp_ObjectPanels_Count % 8), 0);
     Pump([&] { return filedialogtest::MapState(xy, dialog) == IsViewable; });
     Drain();
     return Y3dObjectEditHost_Panel(object);
@@ -189,7 +193,7 @@ protected:
   {
     ASSERT_NE(w, nullptr);
     ClickWidget(w);
-    Pump([] { return false; }, 50);
+    Pump([] { return false; }, 120);
   }
   void TypeText(const char *text)
   {
