@@ -255,23 +255,6 @@ protected:
   {
     return filedialogtest::Named(root, name);
   }
-  // Every widget of the name under root, depth first.
-  static std::vector<XyWidget *> AllNamed(XyWidget *root, const char *name)
-  {
-    std::vector<XyWidget *> out, stack = {root};
-    while (!stack.empty()) {
-      XyWidget *w = stack.back();
-      stack.pop_back();
-      if (w->Object.Name && !strcmp(w->Object.Name, name))
-        out.push_back(w);
-      if (XyIsComposite(w)) {
-        auto &c = ((XyCompositeWidget *)w)->Composite;
-        for (int64_t i = c.NumChildren - 1; i >= 0; i--)
-          stack.push_back(c.Children[i]);
-      }
-    }
-    return out;
-  }
   // The folder of the class in the panel.
   static Y3dPanelFolder *FolderOf(Y3dNodePanel *p, Y3dNodeComponentClass *cls)
   {
