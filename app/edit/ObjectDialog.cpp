@@ -560,12 +560,9 @@ void _Refresh(Y3dObjectPanel *p, Y3dObject *object, YObject *contextObject, int6
               Y3dObjectComponentClass *cls, Y3dObjectComponentClass *classToOpen)
 {
   const bool changed = object != p->Object;
-  // Folders shown or hidden give the panel's shell a new size once, at the
-  // end.
-  XyWidget *shell = Y3dObjectPanel_Parent(p);
-  while (shell->Parent && !XyIsShell(shell))
-    shell = shell->Parent;
-  Xy_GeometryUpdateDisable(shell);
+  // Folders shown or hidden ask for a new size once, at the end.
+  XyWidget *parent = Y3dObjectPanel_Parent(p);
+  const bool suspended = Xy_GeometryUpdateDisable(parent) == 0;
   _Replace((YObject **)&p->Object, &object->Header);
   if (p->NameField) {
     Y3dObject *named = _NamedLevel(object);
@@ -582,7 +579,8 @@ void _Refresh(Y3dObjectPanel *p, Y3dObject *object, YObject *contextObject, int6
   if (!cls)
     _UpdateClassFolders(p, changed);
   _UpdateComponentFolders(p, cls, classToOpen);
-  Xy_GeometryUpdateEnable(shell, _REFRESH_RESUME);
+  if (suspended)
+    Xy_GeometryUpdateEnable(parent, _REFRESH_RESUME);
 }
 
 } // namespace
@@ -603,7 +601,7 @@ Y3dObjectPanel *Y3dObjectPanel_New(XyWidget *parent, uint32_t options, Y3dObject
   Y3dObjectPanel_Parent(p) = parent;
   p->FollowSelection = p->ApplyToAll = 1;
   YInterface_Init(&p->Interface);
-  Xy_GeometryUpdateDisable(parent);
+  const bool suspended = Xy_GeometryUpdateDisable(parent) == 0;
   if (options & Y3DOBJECTPANEL_HEADER)
     _BuildHeader(p, parent);
   _BuildInstancesRow(p, parent);
@@ -612,7 +610,8 @@ Y3dObjectPanel *Y3dObjectPanel_New(XyWidget *parent, uint32_t options, Y3dObject
   if (object)
     _UpdateClassFolders(p, true);
   _BuildComponentFolders(p, classToOpen);
-  Xy_GeometryUpdateEnable(parent, _BUILD_RESUME);
+  if (suspended)
+    Xy_GeometryUpdateEnable(parent, _BUILD_RESUME);
   YLst_PointerAddChk((void ***)&Y3dp_ObjectPanels, &Y3dp_ObjectPanels_Count, p);
   return p;
 }

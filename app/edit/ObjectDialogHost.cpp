@@ -32,15 +32,16 @@ int _Open(Y3dObject *object, int64_t callerValue, Y3dObjectComponentClass *class
   Y3dObjectPanel *panel =
       matrix ? Y3dObjectPanel_New(matrix, _OPTIONS, object, nullptr, callerValue, classToOpen)
              : nullptr;
-  if (panel)
+  if (panel) {
     Y3dPanel_DialogClose(dialog);
+    // The component folders show their values from the first refresh on.
+    Y3dObjectPanel_UpdateSubSub(panel, object, nullptr, callerValue, nullptr, classToOpen);
+  }
   if (!panel || !Y3dEditDialog_Add(&object->Header, dialog, panel, _Release)) {
     Y3dObjectPanel_Free(panel);
     XyWidget_Free(dialog);
     return YRES_NO_MEMORY;
   }
-  // The component folders show their values from the first refresh on.
-  Y3dObjectPanel_UpdateSubSub(panel, object, nullptr, callerValue, nullptr, classToOpen);
   return YRES_SUCCESS;
 }
 

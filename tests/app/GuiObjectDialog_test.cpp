@@ -130,6 +130,8 @@ protected:
     undoPosition = Y3dp_UndoStack.Position;
     undoItems = Y3dp_UndoStack.NumOfItems;
     Y3dObjectEditHost_Install();
+    // The dialogs are pop-ups of the shown top shell.
+    Show();
   }
   void TearDown() override
   {
@@ -177,10 +179,14 @@ protected:
   // until it shows.
   Y3dObjectPanel *Open(Y3dObject *object)
   {
+    const bool opened = !Y3dObjectEditHost_Dialog(object);
     Y3dObject_Edit(object, 0);
     XyWidget *dialog = Y3dObjectEditHost_Dialog(object);
     if (!dialog)
       return nullptr;
+    // Beside the test's box, whose shell would cover it.
+    if (opened)
+      XMoveWindow(xy->XDisplay, XyX_Window(dialog), 420 + 40 * (int)(Y3dp_ObjectPanels_Count % 8), 0);
     Pump([&] { return filedialogtest::MapState(xy, dialog) == IsViewable; });
     Drain();
     return Y3dObjectEditHost_Panel(object);
@@ -189,7 +195,7 @@ protected:
   {
     ASSERT_NE(w, nullptr);
     ClickWidget(w);
-    Pump([] { return false; }, 50);
+    Pump([] { return false; }, 120);
   }
   void TypeText(const char *text)
   {
@@ -230,12 +236,20 @@ protected:
         return i;
     return -1;
   }
-  // The widgets of a drawer opened after its dialog was first shown are
-  // neither drawn nor reached by the pointer: those are driven through
-  // their callbacks, as a press or a typed value calls them.
+  // An insensitive button's callbacks, called all the same.
   static void Press(XyWidget *button) { XtCallCallbacks(button, XyN(ActivateCallback), nullptr); }
-  static void Enter(XyWidget *scale, int32_t value) { XyScale_SetValue(scale, value, 1); }
-  static void Enter(XyWidget *scale, float value) { XyScale_SetValue_f32(scale, value, 1); }
+  // Clicks into a scale's field, types the number and presses Return.
+  void TypeInto(XyWidget *scale, const char *text)
+  {
+    XyWidget *field = _XyScale_GetTextField(scale);
+    ASSERT_NE(field, nullptr);
+    ClickWidget(field);
+    XyTextField_SetString(field, "", 0);
+    for (const char *c = text; *c; c++)
+      Type(*c == '.' ? XK_period : XK_0 + (*c - '0'));
+    Type(XK_Return);
+    Pump([] { return false; }, 60);
+  }
   // Opens the levels-of-detail drawer of the dialog's geometry folder.
   Y3dGeometryGUI *OpenLODs(Y3dObjectPanel *p)
   {
@@ -284,11 +298,11 @@ TEST_F(GuiObjectDialog, BuildsTheRecordNamesTheCurrentLevelAndTakesTypedNamesAnd
   Click(Y3dObjectPanel_FollowSelectionToggle(p));
   EXPECT_EQ(p->FollowSelection, 0);
 
-  // The notes show with the header drawer open, and what is entered goes to
-  // the object.
+  // The notes show with the header drawer open, and typed go to the object.
   Click(p->HeaderDrawer.FolderButton);
   ASSERT_TRUE(p->Notes && Shown(p->Notes));
-  XyText_SetStringUTF8(p->Notes, "seen", 1, 1);
+  Click(p->Notes);
+  TypeText("seen");
   ASSERT_NE(base->Object.Base.Notes, nullptr);
   EXPECT_STREQ(base->Object.Base.Notes, "seen");
 
@@ -517,11 +531,12 @@ TEST_F(GuiObjectDialog, LevelsOfDetailAddDeleteStepAndDistance)
   EXPECT_FALSE(Xy_IsSensitive(gui->Del));
 
   // "Del" at level 0 is insensitive, and refuses when called all the same.
+  Click(gui->Del);
   Press(gui->Del);
   EXPECT_EQ(base->LODs_Count, 2);
   EXPECT_EQ(base->LODIndex, 0);
   // "Add" at level 0: a copy of the geometry becomes level 1, current.
-  Press(gui->Add);
+  Click(gui->Add);
   ASSERT_EQ(base->LODs_Count, 3);
   EXPECT_EQ(base->LODIndex, 1);
   EXPECT_NE(base->LODs[0], base);
@@ -535,54 +550,51 @@ TEST_F(GuiObjectDialog, LevelsOfDetailAddDeleteStepAndDistance)
   EXPECT_EQ(XyScale_GetValue(gui->Level), 1);
   EXPECT_TRUE(Xy_IsSensitive(gui->Del));
 
-  // A level entered.
-  Enter(gui->Level, 3);
+  // The level typed with Return.
+  TypeInto(gui->Level, "3");
   EXPECT_EQ(base->LODIndex, 3);
   EXPECT_EQ(FieldText(p->NameField), "Level2");
-  Enter(gui->Distance, 42.5f);
+  TypeInto(gui->Distance, "42.5");
   EXPECT_FLOAT_EQ(levels[1]->LODReference, 42.5f);
   EXPECT_FLOAT_EQ(base->LODReference, 0.0f);
 
   // "Del" of the last level when current: the previous becomes current.
   levels[1]->Object.Header.RefCnt++;
-  Press(gui->Del);
+  Click(gui->Del);
   EXPECT_EQ(base->LODs_Count, 2);
   EXPECT_EQ(base->LODIndex, 2);
   EXPECT_EQ(levels[1]->Object.Header.RefCnt, 1); // the list let it go
   _Y_Delete(&levels[1]->Object.Header);
   EXPECT_EQ(XyScale_GetValue(gui->Level), 2);
-  Press(gui->Del);
-  Press(gui->Del);
+  Click(gui->Del);
+  Click(gui->Del);
   EXPECT_EQ(base->LODs_Count, 0);
   EXPECT_EQ(base->LODIndex, 0);
   EXPECT_FALSE(Xy_IsSensitive(gui->Del));
 
   // "Active" switches the automatic choice.
   const uint8_t automatic = base->AutoLOD;
-  XyToggleButton_SetState(gui->LODActive, !automatic, 1);
+  Click(gui->LODActive);
   EXPECT_EQ(base->AutoLOD, !automatic);
 }
 
 TEST_F(GuiObjectDialog, AddSelectedRefusesTheGeometryItselfAndSeparateMakesARoot)
 {
-  // The test's own hook sees every level change.
-  Y3dObject_EditFunc = RecordEdit;
-  XyWidget *column = Add("Column", XyMatrixWidget_class, {{XyN(Orientation), 2}});
-  Y3dObjectPanel *p = Y3dObjectPanel_New(column, 3, &base->Object, nullptr, -1, nullptr);
+  Y3dObjectPanel *p = Open(&base->Object);
   ASSERT_NE(p, nullptr);
-  Show();
-  Drain();
-  Y3dGeometryGUI *gui = GeometryGUI(p);
+  Y3dGeometryGUI *gui = OpenLODs(p);
   ASSERT_NE(gui, nullptr);
+  // From here on a hook of the test's own sees every level change.
+  Y3dObject_EditFunc = RecordEdit;
 
   // Only the geometry itself selected: refused.
   Y3dSel_ObjectSelect(scene, &base->Object, 1, 0);
-  Press(gui->AddSel);
+  Click(gui->AddSel);
   EXPECT_EQ(base->LODs_Count, 2);
   EXPECT_TRUE(editCalls.empty());
   // Another mesh selected: it becomes level 1.
   Y3dSel_ObjectSelect(scene, &other->Object, 0, 0);
-  Press(gui->AddSel);
+  Click(gui->AddSel);
   ASSERT_EQ(base->LODs_Count, 3);
   EXPECT_EQ(base->LODs[0], other);
   EXPECT_EQ(base->LODIndex, 1);
@@ -596,7 +608,7 @@ TEST_F(GuiObjectDialog, AddSelectedRefusesTheGeometryItselfAndSeparateMakesARoot
   // level.
   base->LODIndex = 2;
   const int64_t roots = scene->RootNodes_Count;
-  Press(gui->Separate);
+  Click(gui->Separate);
   ASSERT_EQ(scene->RootNodes_Count, roots + 1);
   auto *made = (Y3dModel *)scene->RootNodes[roots];
   EXPECT_TRUE(_Y_IsSubClass(made->Node.Header.Class, &Y3dModel_class));
@@ -605,14 +617,13 @@ TEST_F(GuiObjectDialog, AddSelectedRefusesTheGeometryItselfAndSeparateMakesARoot
   EXPECT_EQ(made->Objects[0], &levels[0]->Object);
   EXPECT_EQ(base->LODs[1], levels[0]);
   // Separating it again names the second Model apart.
-  Press(gui->Separate);
+  Click(gui->Separate);
   ASSERT_EQ(scene->RootNodes_Count, roots + 2);
   EXPECT_STRNE(scene->RootNodes[roots + 1]->Header.Name, "Level1");
   EXPECT_EQ(levels[0]->Object.Models_Count, 2);
 
-  // A panel showing a camera: the geometry callbacks do nothing.
+  // A panel showing a camera: the geometry folder's callbacks do nothing.
   Y3dObjectPanel_Update(p, camera, nullptr, nullptr);
   Press(gui->Add);
   EXPECT_EQ(base->LODs_Count, 3);
-  Y3dObjectPanel_Free(p);
 }
