@@ -29,6 +29,8 @@
 #include "yapp/PointerModes.h"
 #include "yapp/PanelImages.h"
 #include "yapp/FileDialogs.h"
+#include "yapp/NodePanel.h"
+#include "yapp/ObjectPanel.h"
 #include "yapp/PendingServices.h"
 #include "yapp/Plugins.h"
 #include "yapp/Prefs.h"
@@ -87,6 +89,10 @@ void Ylv_ExitStage2(void)
   _FreeString(Ylv_Prefs.Renderer);
   if (Y3dp_TimePanel)
     YtTimePanel_SetPlayMode(Y3dp_TimePanel, 0);
+  // The node and object dialogs let their nodes and objects go before the
+  // scene does.
+  Y3dNodeEditHost_CloseAll();
+  Y3dObjectEditHost_CloseAll();
   // The 3D windows' renderers share the main renderer set until the
   // windows have sets of their own.
   if (Y3dp_RendererSet && Y3dp_RendererSet->Current)

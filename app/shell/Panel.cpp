@@ -39,10 +39,12 @@
 #include "ygl/Window.h"
 #include "yapp/Bars.h"
 #include "yapp/Menus.h"
+#include "yapp/NodePanel.h"
 #include "yapp/PointerModes.h"
 #include "yapp/SceneFiles.h"
 #include "yapp/PanelImages.h"
 #include "yapp/CameraRig.h"
+#include "yapp/ObjectPanel.h"
 #include "yapp/PendingServices.h"
 #include "yapp/Plugins.h"
 #include "yapp/Prefs.h"
@@ -253,6 +255,7 @@ bool _StartDisplayAndLibraries(Y3dScene *scene, XyWidget *parent, const char *da
 
   if (Y3dAimConstraintNodeComponent_class)
     Y3dAimConstraintNodeComponent_class->Draw2 = (Y3dComponentDrawFunc)Y3dGL_AimPointNodeGLDraw;
+  Y3dNodeEditHost_Install();
   if (Y3dJointNodeInfo_class) {
     Y3dJointNodeInfo_class->GUI = Y3dJointNodeComponent_GUI;
     Y3dJointNodeInfo_class->Draw2 = (Y3dComponentDrawFunc)Y3dGL_JointNodeGLDraw;
@@ -265,6 +268,8 @@ bool _StartDisplayAndLibraries(Y3dScene *scene, XyWidget *parent, const char *da
     }
   }
 
+  // Object dialogs open through the object-edit hook.
+  Y3dObjectEditHost_Install();
   Y3d_Scene = scene;
   if (Y3dGL_VisualStereo && !Y3dGL_ContextStereo)
     Y3dGL_ContextStereo = _ContextNew(Y3dGL_VisualStereo);

@@ -56,19 +56,6 @@ void Y3dp_RemoveBuiltInFunctionsGUI(void) { Y3dp_CameraFree(); }
 
 // The 3D windows' services of a panel.
 int32_t Y3dp_StopMovePoint(void) { return 0; }
-void *Y3dJointNodeComponent_GUI(void *, void *, void *, void *, int) { return nullptr; }
-
-// The node dialog comes with the editing dialogs: no dialog opens.
-const char Y3dNode_EditLock[] = "Edit Node";
-int64_t Y3dNode_Edit_Calls = 0;
-Y3dNodeComponentClass *Y3dNode_Edit_LastClass = nullptr;
-int Y3dNode_Edit(Y3dNode *, Y3dNodeComponentClass *cls)
-{
-  Y3dNode_Edit_Calls++;
-  Y3dNode_Edit_LastClass = cls;
-  return -42;
-}
-Y3dNode *Y3dNodePanel_GetNode(void *) { return nullptr; }
 
 // The time panel.
 void Y3dp_TimePanelOnOff(Y3dPanel *, uint8_t show, uint8_t forced)
@@ -77,7 +64,6 @@ void Y3dp_TimePanelOnOff(Y3dPanel *, uint8_t show, uint8_t forced)
   Y3dp_Prefs.TimePanelForced = forced;
 }
 
-void Y3dNodePanel_Exit(void) {}
 void Y3dWidgetCombos_Exit(void) {}
 
 void Y3dRenderer_InvalidateShadowMaps(Y3dRenderer *) {}

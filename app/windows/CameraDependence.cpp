@@ -17,6 +17,7 @@
 #include "xy/String.h"
 #include "xy/ToggleButton.h"
 #include "yapp/CameraControl.h"
+#include "yapp/NodePanel.h"
 #include "yapp/PendingServices.h"
 #include "yapp/Prefs.h"
 #include "yapp/Shell.h"

@@ -123,6 +123,11 @@ typedef int (*Y3dObjectCopyWithFlagsFunc)(Y3dObject *source, Y3dObject *destinat
 typedef uint32_t (*Y3dObjectUpdateForDisplayFunc)(Y3dObject *object, uint32_t updateFlags,
                                                   uint32_t callFlags, Y3dScene *scene);
 typedef int (*Y3dObjectFreeRenderDataFunc)(Y3dObject *object);
+/* The class's folder in the object dialog: reason 2 builds the folder's
+   widgets on the first call (the folder's GUI data still null) and shows the
+   object's values afterwards; reason 5 (object null) when the dialog is
+   freed. Panel and folder are the application's dialog records. */
+typedef void (*Y3dObjectPanelGUIFunc)(Y3dObject *object, void *panel, void *folder, int reason);
 
 /* The class record of the object family: the core class record, then the
    family's slots. */
@@ -132,7 +137,7 @@ struct Y3dObjectClass {
   Y3dObjectCopyWithFlagsFunc CopyWithFlags;
   Y3dObjectUpdateForDisplayFunc UpdateForDisplay;
   Y3dObjectFreeRenderDataFunc FreeRenderData;
-  Y3dObjectSlotFunc Reserved2;
+  Y3dObjectPanelGUIFunc PanelGUI;  /* set by the application; may be null */
   Y3dObjectSlotFunc Reserved3;
   YObject *RepresentativeGeometry; /* stands for objects of the class; may be null */
   struct Y3dSchematicsIcons *SchematicsIcons; /* the icons of the schematics view; may be null */

@@ -45,13 +45,12 @@ typedef struct YlvPendingMenuCall {
 extern YlvPendingMenuCall Ylv_PendingMenuCall;
 void Y3dp_RemoveBuiltInFunctionsGUI(void);
 
-/* The 3D windows' side of a panel: camera control (yapp/CameraRig.h),
-   picking (yapp/Picking.h) and the joint component's panel. */
+/* The 3D windows' side of a panel: camera control (yapp/CameraRig.h) and
+   picking (yapp/Picking.h); the joint component's panel is in
+   yapp/NodePanel.h. */
 /* Ends a running point move: change flags 2 when a point was moving;
    nothing moves points yet (0). */
 int32_t Y3dp_StopMovePoint(void);
-void *Y3dJointNodeComponent_GUI(void *owner, void *component, void *dialog, void *panel,
-                                int reason);
 
 /* The window input is in yapp/WindowInput.h, camera rigs and fly-to in
    yapp/CameraRig.h and yapp/CameraFly.h. */
@@ -59,23 +58,14 @@ typedef struct Y3dWindow Y3dWindow;
 typedef struct Y3dCamera Y3dCamera;
 typedef struct Y3dModel Y3dModel;
 
-/* The node dialog, in its least form: the lock a node holds while a dialog
-   edits it; opening or refreshing a node's dialog (at a component class, or
-   null) is only counted (-42); no dialog shows a node. */
-typedef struct Y3dNode Y3dNode;
-typedef struct Y3dNodeComponentClass Y3dNodeComponentClass;
-extern const char Y3dNode_EditLock[];
-int Y3dNode_Edit(Y3dNode *node, Y3dNodeComponentClass *cls);
-extern int64_t Y3dNode_Edit_Calls;
-extern Y3dNodeComponentClass *Y3dNode_Edit_LastClass;
-Y3dNode *Y3dNodePanel_GetNode(void *dialog);
+/* The node dialog, its edit hooks and the joint component's folder are in
+   yapp/NodePanel.h. */
 
 /* The transform operators and panel are in yapp/Transform.h and
    yapp/TransformPanel.h; the time panel. */
 void Y3dp_TimePanelOnOff(Y3dPanel *panel, uint8_t show, uint8_t forced);
 
 void Y3dp_DisplayExit(void);
-void Y3dNodePanel_Exit(void);
 void Y3dWidgetCombos_Exit(void);
 
 /* What reading 3D files needs of the 3D panel, the GL start, the windows,

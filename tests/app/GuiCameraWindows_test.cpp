@@ -14,6 +14,7 @@
 #include "y3d/Scene.h"
 #include "yapp/CameraFly.h"
 #include "yapp/CameraRig.h"
+#include "yapp/NodePanel.h"
 #include "yapp/PendingServices.h"
 
 namespace guicamerawindows_test {
@@ -149,6 +150,15 @@ TEST_F(GuiCameraWindows, CameraDependenceTogglesFollowTheEyeBits)
 namespace {
 std::vector<XyDWidget *> g_items;
 void _Capture(XyDWidget *item) { g_items.push_back(item); }
+// A host of the node-edit hook that only counts what it is asked.
+int64_t g_edits = 0;
+Y3dNodeComponentClass *g_editClass = nullptr;
+int _CountEdit(Y3dNode *, Y3dNodeComponentClass *cls)
+{
+  g_edits++;
+  g_editClass = cls;
+  return 0;
+}
 } // namespace
 
 TEST_F(GuiCameraWindows, TheMenuCommandAddsCameraDependenceToTheSelection)
@@ -168,21 +178,24 @@ TEST_F(GuiCameraWindows, TheMenuCommandAddsCameraDependenceToTheSelection)
   Y3dScene_NodeHrcAdd(scene, &node->Node, 0);
   node->Node.Selection = Y3DNODE_SELECTED;
   node->Node.SubCameras = 0x5;
-  const int64_t edits = Y3dNode_Edit_Calls;
+  const Y3dNodeEditFunc savedEdit = Y3dNode_EditFunc;
+  Y3dNode_EditFunc = _CountEdit;
+  const int64_t edits = g_edits;
   // Activated for options: the node without an open dialog gets one, at the
   // new component.
   int32_t options = XYCR_ACTIVATE_OPTIONS;
   item->Callback(nullptr, item->ClientData, &options);
   EXPECT_NE(Y3dNodeComponent_ByClass(&node->Node, Y3dCameraDependenceNodeComponent_class, 0),
             nullptr);
-  EXPECT_EQ(Y3dNode_Edit_Calls, edits + 1);
-  EXPECT_EQ(Y3dNode_Edit_LastClass, Y3dCameraDependenceNodeComponent_class);
+  EXPECT_EQ(g_edits, edits + 1);
+  EXPECT_EQ(g_editClass, Y3dCameraDependenceNodeComponent_class);
   EXPECT_EQ(node->Node.SubCameras, 0x5u);
   // Once more: the node has the component, so nothing changes.
   int32_t activate = 1;
   item->Callback(nullptr, item->ClientData, &activate);
   EXPECT_EQ(node->Node.Components_Count, 1);
-  EXPECT_EQ(Y3dNode_Edit_Calls, edits + 1);
+  EXPECT_EQ(g_edits, edits + 1);
+  Y3dNode_EditFunc = savedEdit;
   EXPECT_EQ(Y3dp_CameraFree(), 1);
   Xy_App = savedApp;
 }
