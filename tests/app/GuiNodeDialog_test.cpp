@@ -6,6 +6,8 @@
 // bounding box, and the icon of the dialog shell.
 #include "app/NodeDialogTest.h"
 
+#include "yapp/WindowServices.h"
+
 namespace guinodedialog_test {
 
 using apptest::Gadget;
@@ -121,8 +123,12 @@ TEST_F(GuiNodeDialog, ComponentFoldersFollowTheFolderContract)
   EXPECT_EQ(FolderOf(p, lateClass), nullptr);
   EXPECT_EQ(Gadget.Builds, builds);
 
-  // "X" removes the component; the folder hides.
+  // "X" removes the component; the folder hides; a class that draws
+  // redraws.
+  gadgetClass->Draw2 = (Y3dComponentDrawFunc)apptest::NoDraw;
+  const int64_t redraws = Y3dWindows_RedrawByChangeFlags_Calls;
   Click(folder->RemoveButton);
+  EXPECT_EQ(Y3dWindows_RedrawByChangeFlags_Calls, redraws + 1);
   EXPECT_EQ(Y3dNodeComponent_ByClass(&forearm->Node, gadgetClass, 0), nullptr);
   EXPECT_FALSE(Shown(folder->Folder.Drawer.HeaderParent));
   EXPECT_NE(Y3dNodeComponent_ByClass(&forearm->Node, Y3dJointNodeInfo_class, 0), nullptr);

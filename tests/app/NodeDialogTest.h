@@ -75,6 +75,9 @@ inline void *GadgetGUI(void *, void *component, void *panel, void *folder, int r
   return f->GUIData;
 }
 
+// A drawing slot for a class that draws nothing.
+inline void NoDraw(void) {}
+
 class NodeDialogTest : public GuiAppWindowTest {
 protected:
   Y3dpWindow *window = nullptr;
