@@ -621,6 +621,16 @@ TEST_F(GuiObjectDialog, AddSelectedRefusesTheGeometryItselfAndSeparateMakesARoot
   ASSERT_EQ(scene->RootNodes_Count, roots + 2);
   EXPECT_STRNE(scene->RootNodes[roots + 1]->Header.Name, "Level1");
   EXPECT_EQ(levels[0]->Object.Models_Count, 2);
+  // At level 0 the geometry itself goes under a new Model and stays the
+  // base of its levels.
+  base->LODIndex = 0;
+  Click(gui->Separate);
+  ASSERT_EQ(scene->RootNodes_Count, roots + 3);
+  auto *own = (Y3dModel *)scene->RootNodes[roots + 2];
+  ASSERT_EQ(own->Objects_Count, 1);
+  EXPECT_EQ(own->Objects[0], &base->Object);
+  EXPECT_EQ(base->LODs_Count, 3);
+  EXPECT_EQ(base->Object.Models_Count, 2);
 
   // A panel showing a camera: the geometry folder's callbacks do nothing.
   Y3dObjectPanel_Update(p, camera, nullptr, nullptr);
