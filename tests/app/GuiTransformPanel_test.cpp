@@ -20,6 +20,7 @@
 #include "y3d/Node.h"
 #include "y3d/Object.h"
 #include "y3d/Scene.h"
+#include "y3d/SceneQueries.h"
 #include "y3d/Selection.h"
 #include "y3d/Transform.h"
 #include "ycore/ObjectList.h"
