@@ -18,7 +18,9 @@
 #include "y3d/Scene.h"
 #include "y3d/Spline.h"
 #include "yapp/CameraRig.h"
+#include "yapp/Manipulators.h"
 #include "yapp/Menus.h"
+#include "yapp/PointMove.h"
 #include "yapp/Prefs.h"
 #include "yapp/Shell.h"
 #include "yapp/Status.h"
@@ -108,3 +110,41 @@ void Y3dView_FreeGLData(Y3dView *) {}
 // Point moving keeps the points a moved point snaps to; none are collected
 // yet, so there is nothing to free.
 void Y3dp_SnapToPointsFree(void) {}
+
+// The manipulators come with their geometry: no handle is ever hit, a drag
+// gives no rotation and there is no geometry to release.
+uint8_t _Y3dWindow_ManipulatorsPick(Y3dWindow *, Y3dDrawContext *, Y3dScene *, Y3dInteraction *,
+                                    int32_t, int32_t, uint32_t *, uint8_t)
+{
+  return 0;
+}
+int32_t _Y3dp_ManipulatorDragRotation(Y3dWindow *, int32_t, int32_t, float *, Y3dRotation *,
+                                      float *)
+{
+  return 0;
+}
+void _Y3dp_Free3DManipulators(void) {}
+
+// Point moving: no move ever starts and nothing moves.
+Y3dpPointMove Y3dp_PointMove = {};
+uint8_t Y3dp_PointMoveInit2D(Y3dWindow *, Y3dInteraction *, int32_t, int32_t, uint8_t, float,
+                             float, float)
+{
+  return 0;
+}
+uint8_t Y3dp_PointMoveInitPlane(Y3dWindow *, Y3dInteraction *, int32_t, int32_t, uint8_t, float,
+                                float, float)
+{
+  return 0;
+}
+void Y3dp_PointMoveInit(Y3dWindow *, Y3dInteraction *, int32_t, int32_t, uint8_t, float, float,
+                        float)
+{
+}
+void Y3dp_InitSplineCVMove(Y3dSpline *, Y3dSplineCV *, int64_t, int32_t, const float *,
+                           const float *, float *outPoint)
+{
+  if (outPoint)
+    memset(outPoint, 0, 3 * sizeof(float));
+}
+YOperator *Y3dp_MovePoint(Y3dWindow *, int32_t, int32_t, uint32_t) { return nullptr; }
