@@ -23,7 +23,6 @@
 #include "yapp/Prefs.h"
 #include "yapp/Shell.h"
 #include "yapp/Status.h"
-#include "yapp/View3D.h"
 #include "yrender/Accelerator.h"
 #include "yrender/Renderer.h"
 #include "yrender/Rendering.h"
@@ -130,7 +129,3 @@ void Y3dp_InitSplineCVMove(Y3dSpline *, Y3dSplineCV *, int64_t, int32_t, const f
     memset(outPoint, 0, 3 * sizeof(float));
 }
 YOperator *Y3dp_MovePoint(Y3dWindow *, int32_t, int32_t, uint32_t) { return nullptr; }
-
-// The interactive transform comes with the 3D views' drags: a press on a
-// manipulator handle sets it, nothing reads it yet.
-uint8_t _TransformEnabled = 0;
