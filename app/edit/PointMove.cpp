@@ -259,8 +259,8 @@ YOperator *_MoveVertex(Y3dTransformPanel *panel, int32_t axes, const float world
   if (Y3dTranslatePointsOperator *op = _Operation("Move Vertex", axes, _NewVertexSnapshot, &v)) {
     const uint32_t flags = _Apply(op, panel, axes, delta, position);
     if (!s.ActiveVertex || !s.ActiveGeometry) {
-      printf("%s() %s:%d  %sActiveVertex %p  ActiveGeometry %p%s\n", __func__, _Source, __LINE__,
-             YCodeRed, s.ActiveVertex, (void *)s.ActiveGeometry, YCodeNormal);
+      printf("%s() %s:%d  %sActiveVertex %p  ActiveGeometry %p%s\n", "Y3dp_MovePoint", _Source,
+             __LINE__, YCodeRed, s.ActiveVertex, (void *)s.ActiveGeometry, YCodeNormal);
       fflush(stdout);
     } else if (v.mesh) {
       _VertexMessage(v, world);
@@ -301,7 +301,9 @@ Y3dShapeSnapshot *_NewCVSnapshot(void *data)
 // The point of the CV that the part names.
 const float *_PartOf(const Y3dSplineCV *cv, int32_t part)
 {
-  return part == _NextHandle ? cv->NextHandle : part == _PreviousHandle ? cv->PrevHandle : cv->Position;
+  return part == _NextHandle       ? cv->NextHandle
+         : part == _PreviousHandle ? cv->PrevHandle
+                                   : cv->Position;
 }
 
 const char *_PartName(int32_t part)

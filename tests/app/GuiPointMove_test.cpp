@@ -154,7 +154,8 @@ TEST_F(GuiPointMove, CVStartsAndMovesShowTheirPointByTheSplinesOwner)
        "Point #1 (next):  0.0000, 5.0000, 0.0000 (local: -1.0000, 5.0000, 0.0000)"},
       // Only the pointer mode's message is shown.
       {"a previous handle on its CV: pulled out unannounced", Case::Model, Y3DITEM_SPLINE_CV,
-       true, "Moving Spline CV", "Point #1 (previous):  0.0000, 5.0000, 0.0000 (local: -1.0000, 5.0000, 0.0000)"},
+       true, "Moving Spline CV",
+       "Point #1 (previous):  0.0000, 5.0000, 0.0000 (local: -1.0000, 5.0000, 0.0000)"},
       {"an animation curve's key", Case::Curve, Y3DITEM_TANGENT_PREVIOUS, false,
        "Point #1 (previous): -1.0000, 0.0000, 0.0000 (local: -1.0000, 0.0000, 0.0000)",
        "Point #1 (previous):  0.0000, 5.0000"},

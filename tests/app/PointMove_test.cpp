@@ -231,6 +231,26 @@ TEST_F(PointMoveTest, AVertexDragIsOneUndoStepComingBackByteForByte)
   EXPECT_EQ(Bytes(mesh.V.Vertices, 4 * (size_t)mesh.V.VertexSize), after);
 }
 
+TEST_F(PointMoveTest, AVertexWithoutItsGeometryMovesUnrecordedWithADiagnostic)
+{
+  TestMesh mesh;
+  mesh.Points(2);
+  Y3dModel *model = Show(mesh.M, true);
+  StartVertex(mesh, model, 1);
+  Y3dp_PointMove.ActiveGeometry = nullptr;
+  YOperator *op = nullptr;
+  const std::string printed = Printed([&] { op = Move(75, kMid, kB1); });
+  // The operation serves the drag but, with nothing to restore, is not on
+  // the undo stack.
+  ASSERT_NE(op, nullptr);
+  EXPECT_EQ(Interaction->Operation, op);
+  EXPECT_EQ(Y3dp_UndoStack.NumOfItems, 0);
+  EXPECT_NE(printed.find("Y3dp_MovePoint() TransformPanel:"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("ActiveVertex 0x"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("ActiveGeometry (nil)"), std::string::npos) << printed;
+  ExpectPoint(P(mesh, 1).data(), 1, 0, 0);
+}
+
 TEST_F(PointMoveTest, AStartWithoutNewOperationMovesTheVertexItselfToThePointer)
 {
   TestMesh mesh;
@@ -345,11 +365,13 @@ TEST_F(PointMoveTest, GridSnapComesFirstAndTheNearestPointInTheRadiusOverridesIt
     std::array<float, 3> Want;
   };
   const Case cases[] = {
-      {"equally near: the first", {{-0.5f, 0, 0}, {0.5f, 0, 0}}, 0.25f, 0, kMid, kMid, {-0.5f, 0, 0}},
+      {"equally near: the first", {{-0.5f, 0, 0}, {0.5f, 0, 0}}, 0.25f, 0, kMid, kMid,
+       {-0.5f, 0, 0}},
       {"the nearer", {{-0.5f, 0, 0}, {0.25f, 0, 0}}, 0.25f, 0, kMid, kMid, {0.25f, 0, 0}},
       {"outside the radius", {{0.6f, 0, 0}}, 0.25f, 0, kMid, kMid, {0, 0, 0}},
       {"grid alone", {}, 0.25f, 1, 75, kMid, {4.5f, 0, 0}},
-      {"the point after the grid", {{4.5f, 0.5f, 0}, {5.2f, 0, 0}}, 0.3f, 1, 75, kMid, {4.5f, 0.5f, 0}},
+      {"the point after the grid", {{4.5f, 0.5f, 0}, {5.2f, 0, 0}}, 0.3f, 1, 75, kMid,
+       {4.5f, 0.5f, 0}},
       {"the point over the grid", {{0.3f, 0.2f, 0}}, 1, 1, kMid, kMid, {0.3f, 0.2f, 0}},
   };
   for (const Case &c : cases) {
