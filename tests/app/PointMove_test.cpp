@@ -5,6 +5,7 @@
 // (50, 25) over (0, 5, 0). Vertex and CV drags as one undo step coming back
 // byte for byte, the axes of the buttons, grid and point snapping, the
 // handle rules and the answers of bad calls.
+#include "app/PointsSceneTest.h"
 #include "scene/MeshTest.h"
 #include "scene/SceneTest.h"
 #include "scene/SplineTest.h"
@@ -29,39 +30,26 @@ namespace point_move_test {
 using namespace scene_test;
 using mesh_test::TestMesh;
 using spline_helpers::ExpectPoint;
+using apptest::Bytes;
 
 constexpr int kSide = 100, kMid = kSide / 2;
 constexpr uint32_t kB1 = 0x100, kB2 = 0x200, kB3 = 0x400;
+constexpr int32_t kOn = Y3DNODE_SELECTED, kOff = Y3DNODE_UNSELECTED;
 
-std::vector<char> Bytes(const void *data, size_t size)
-{
-  return std::vector<char>((const char *)data, (const char *)data + size);
-}
-
-class PointMoveTest : public ::testing::Test {
+class PointMoveTest : public apptest::PointsSceneTest {
 protected:
-  Y3dScene *Scene = nullptr;
-  Y3dInteraction *Interaction = nullptr;
   Y3dModel *CameraModel = nullptr;
   Y3dCamera *Camera = nullptr;
   Y3dView View = {};
   Y3dpWindow Window = {};
   Y3dPanel Panel = {};
   Y3dTransformPanel Transform = {};
-  std::vector<Y3dModel *> Models;
-  bool Registered = false;
 
   void SetUp() override
   {
-    Scene = Y3dScene_New("Scene");
-    Y3d_Scene = Scene;
-    YUndoStack_Init(&Y3dp_UndoStack, 20);
-    if (!_OperatorTranslatePoints_class) {
-      Printed([] { Y3dp_TransformsInit(nullptr); });
-      Registered = true;
-    }
-    Interaction = (Y3dInteraction *)YObject_New(&Y3dInteraction_class);
-    Interaction->Header.RefCnt = 1;
+    PointsSceneTest::SetUp();
+    if (HasFatalFailure())
+      return;
     Camera = Y3dCamera_NewWithModel(nullptr, &CameraModel);
     ASSERT_TRUE(Camera && CameraModel);
     Camera->FOV = 90;
@@ -84,35 +72,13 @@ protected:
   {
     Y3dp_StopMovePoint();
     Y3dp_SnapToPointsFree();
-    YUndoStack_Free(&Y3dp_UndoStack);
     if (Y3dInteraction *current = _CurrentInteractionObject) {
       _CurrentInteractionObject = nullptr;
       Release(current);
     }
-    Release(Interaction);
-    for (Y3dModel *model : Models) {
-      while (model->Objects_Count > 0)
-        Y3dModel_RemoveObject(model, model->Objects[0]);
-      Release(model);
-    }
-    Y3dScene_Free(Scene);
-    Y3d_Scene = nullptr;
-    _Y_Delete(&CameraModel->Node.Header);
-    if (Registered)
-      Printed([] { Y3dp_TransformsExit(); });
-  }
-  // A visible root model at the translation showing the object.
-  Y3dModel *Show(void *object, bool selected = false, std::array<float, 3> at = {0, 0, 0})
-  {
-    Y3dModel *model = NewModel();
-    model->Node.Visible = 1;
-    model->Node.Selection = selected ? Y3DNODE_SELECTED : Y3DNODE_UNSELECTED;
-    memcpy(model->Transform.Translation, at.data(), sizeof(float) * 3);
-    Y3dModel_AppendObject(model, (Y3dObject *)object);
-    Y3dScene_NodeHrcAdd(Scene, &model->Node, 0);
-    Y3dNodeHrc_UpdateMatrices(&model->Node, 0);
-    Models.push_back(model);
-    return model;
+    if (CameraModel)
+      _Y_Delete(&CameraModel->Node.Header);
+    PointsSceneTest::TearDown();
   }
   // The matrices of the model's point, as the 3D view fills them.
   void Matrices(const Y3dModel *model)
@@ -195,7 +161,7 @@ TEST_F(PointMoveTest, AVertexDragIsOneUndoStepComingBackByteForByte)
   TestMesh mesh;
   mesh.Points(4);
   mesh.V.Geometry.Object.Visible = 1;
-  Y3dModel *model = Show(mesh.M, true, {1, 0, 0});
+  Y3dModel *model = Show(mesh.M, kOn, {1, 0, 0});
   const uint16_t flags = mesh.Flags(2);
   const std::vector<char> before = Bytes(mesh.V.Vertices, 4 * (size_t)mesh.V.VertexSize);
   StartVertex(mesh, model, 2);
@@ -235,7 +201,7 @@ TEST_F(PointMoveTest, AVertexWithoutItsGeometryMovesUnrecordedWithADiagnostic)
 {
   TestMesh mesh;
   mesh.Points(2);
-  Y3dModel *model = Show(mesh.M, true);
+  Y3dModel *model = Show(mesh.M, kOn);
   StartVertex(mesh, model, 1);
   Y3dp_PointMove.ActiveGeometry = nullptr;
   YOperator *op = nullptr;
@@ -255,7 +221,7 @@ TEST_F(PointMoveTest, AStartWithoutNewOperationMovesTheVertexItselfToThePointer)
 {
   TestMesh mesh;
   mesh.Points(3);
-  Y3dModel *model = Show(mesh.M, true, {1, 0, 0});
+  Y3dModel *model = Show(mesh.M, kOn, {1, 0, 0});
   // The operation of an earlier drag goes at the start.
   StartVertex(mesh, model, 1);
   ASSERT_NE(Move(75, kMid, kB1), nullptr);
@@ -288,7 +254,7 @@ TEST_F(PointMoveTest, TheButtonsAndTheViewChooseTheAxes)
   for (const Case &c : cases) {
     TestMesh mesh;
     mesh.Points(2);
-    Y3dModel *model = Show(mesh.M, true);
+    Y3dModel *model = Show(mesh.M, kOn);
     View.Header.Class = (YClass *)c.View;
     Transform.Mode = c.Mode;
     StartVertex(mesh, model, 1);
@@ -316,11 +282,11 @@ TEST_F(PointMoveTest, SnapPointsAreTheVisibleModelsPointsOfTheChosenSelection)
   for (TestMesh *m : {&moved, &other})
     m->V.Geometry.Object.Visible = 1;
   Y3dSpline *spline = Bezier();
-  Y3dModel *movedModel = Show(moved.M, true);
-  Show(other.M, false, {10, 0, 0});
-  Show(other.M, false, {20, 0, 0});
-  Show(other.M, false, {30, 0, 0})->Node.Visible = 0;
-  Show(spline, false, {0, 0, 5});
+  Y3dModel *movedModel = Show(moved.M, kOn);
+  Show(other.M, kOff, {10, 0, 0});
+  Show(other.M, kOff, {20, 0, 0});
+  Show(other.M, kOff, {30, 0, 0})->Node.Visible = 0;
+  Show(spline, kOff, {0, 0, 5});
   struct Case {
     uint8_t Unselected, Selected;
     std::vector<std::array<float, 3>> Points;
@@ -377,11 +343,11 @@ TEST_F(PointMoveTest, GridSnapComesFirstAndTheNearestPointInTheRadiusOverridesIt
   for (const Case &c : cases) {
     TestMesh moved, targets;
     moved.Points({{0, 0, 0}});
-    Y3dModel *model = Show(moved.M, true);
+    Y3dModel *model = Show(moved.M, kOn);
     if (!c.Points.empty()) {
       targets.Points(c.Points);
       targets.V.Geometry.Object.Visible = 1;
-      Show(targets.M);
+      Show(targets.M, kOff);
     }
     Window.SnapToUnselectedPoints = 1;
     Window.PointSnapRadius2 = c.Radius2;
@@ -422,7 +388,7 @@ TEST_F(PointMoveTest, TheCVStartChoosesThePartThatMoves)
     if (c.PreviousOnCV)
       memcpy(spline->CVs[1].PrevHandle, spline->CVs[1].Position, 12);
     spline->CVs[1].Flags = 0x11;
-    Y3dModel *model = Show(spline, false, {1, 0, 0});
+    Y3dModel *model = Show(spline, kOff, {1, 0, 0});
     const std::array<float, 3> start = StartCV(spline, model, 1, c.PickType);
     EXPECT_EQ(Y3dp_PointMove.ActiveSpline, spline) << c.What;
     EXPECT_EQ(Y3dp_PointMove.ActiveCV, &spline->CVs[1]) << c.What;
@@ -440,7 +406,7 @@ TEST_F(PointMoveTest, TheCVStartChoosesThePartThatMoves)
 TEST_F(PointMoveTest, AHandleDragKeepsTheMirrorAndIsOneUndoStep)
 {
   Y3dSpline *spline = Bezier();
-  Y3dModel *model = Show(spline, true, {1, 0, 0});
+  Y3dModel *model = Show(spline, kOn, {1, 0, 0});
   const std::vector<char> before = CVBytes(spline);
   // The next handle of the middle CV, at world (2, 0, 0), to (0, 5, 0).
   StartCV(spline, model, 1, Y3DITEM_TANGENT_NEXT);
@@ -471,7 +437,7 @@ TEST_F(PointMoveTest, AHandleOfAStraightSegmentMovesItsCV)
   Y3dSpline *spline = Bezier();
   // The segment from CV 0 to CV 1 is straight.
   spline->CVs[0].SegmentType = Y3DSPLINE_LINEAR;
-  Y3dModel *model = Show(spline, true, {1, 0, 0});
+  Y3dModel *model = Show(spline, kOn, {1, 0, 0});
   StartCV(spline, model, 1, Y3DITEM_TANGENT_PREVIOUS);
   ASSERT_NE(Move(75, kMid, kB1), nullptr);
   EXPECT_EQ(Y3dp_PointMove.CVPart, 2);
@@ -496,7 +462,7 @@ TEST_F(PointMoveTest, The2DStartMovesInTheViewPlaneAndClearsTheSnapPoints)
   TestMesh mesh;
   mesh.Points({{0, 0, 0}, {3, 0, 0}});
   mesh.V.Geometry.Object.Visible = 1;
-  Y3dModel *model = Show(mesh.M, false);
+  Y3dModel *model = Show(mesh.M, kOff);
   Window.SnapToUnselectedPoints = 1;
   StartVertex(mesh, model, 0);
   ASSERT_EQ(_SnapToPoints_Count, 1);
@@ -516,7 +482,7 @@ TEST_F(PointMoveTest, BadCallsAnswerNothing)
 {
   TestMesh mesh;
   mesh.Points(2);
-  Y3dModel *model = Show(mesh.M, true);
+  Y3dModel *model = Show(mesh.M, kOn);
   StartVertex(mesh, model, 1);
   const std::vector<char> before = Bytes(mesh.V.Vertices, 2 * (size_t)mesh.V.VertexSize);
   Y3dWindow plain = {};
