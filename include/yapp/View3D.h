@@ -34,6 +34,8 @@ extern YClass Y3dTransformGlobals3D_class;
 /* The 3D views' interaction object as its own type, or null before the
    first 3D view exists. */
 Y3dTransformGlobals3D *Y3dp_TransformGlobals3D(void);
+/* Releases the nodes and roots of the interaction object. */
+void Y3dTransformGlobals3D_Empty(Y3dTransformGlobals3D *globals);
 
 /* The class slots of the four 3D views. */
 void _Y3dView3D_Init(Y3dWindow *window, Y3dView *view);
@@ -45,8 +47,9 @@ uint32_t _Y3dView3D_PointerMove(Y3dWindow *window, int32_t x, int32_t y, uint32_
 uint32_t _Y3dView3D_KeyEvent(Y3dWindow *window, uint16_t key, int32_t action, uint32_t modifiers,
                              int32_t x, int32_t y);
 
-/* Live 3D views. */
-extern int64_t _Y3dView3D_Count;
+/* Live 3D views, and whether the interaction object was made. */
+extern int64_t _Views_Count;
+extern uint8_t _Initialized;
 
 /* The bounding box (minimum x, y, z, then maximum x, y, z) of the scene's
    visible models chosen by flags: odd flags take the selected models (and

@@ -130,9 +130,12 @@ protected:
                        KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
                            EnterWindowMask | LeaveWindowMask | PointerMotionMask,
                        0, _Y3dpEH_GLXDrawWidget, &window->Window);
+    AddWindows();
     // The panel with the status line at its foot.
     OpenPanel(900, false, true);
   }
+  // The further windows a test shows beside the main one.
+  virtual void AddWindows() {}
   void TearDown() override
   {
     YUndoStack_Free(&Y3dp_UndoStack);
