@@ -24,6 +24,7 @@
 #include "yapp/PointMove.h"
 #include "yapp/PointerModes.h"
 #include "yapp/Prefs.h"
+#include "yapp/Shell.h"
 #include "yapp/Status.h"
 #include "yapp/View3D.h"
 #include "yapp/WindowInput.h"
