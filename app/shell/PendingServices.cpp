@@ -19,7 +19,6 @@
 #include "y3d/Spline.h"
 #include "yapp/CameraRig.h"
 #include "yapp/Menus.h"
-#include "yapp/PointMove.h"
 #include "yapp/Prefs.h"
 #include "yapp/Shell.h"
 #include "yapp/Status.h"
@@ -56,7 +55,6 @@ int Y3dpMCB_Display_Controls(XyWidget *, void *clientData, void *)
 void Y3dp_RemoveBuiltInFunctionsGUI(void) { Y3dp_CameraFree(); }
 
 // The 3D windows' services of a panel.
-int32_t Y3dp_StopMovePoint(void) { return 0; }
 void *Y3dJointNodeComponent_GUI(void *, void *, void *, void *, int) { return nullptr; }
 
 // The node dialog comes with the editing dialogs: no dialog opens.
@@ -102,30 +100,3 @@ int YtTimePanel_IsPlaying(const YtTimePanel *) { return _PlayState >= 1 && _Play
 // The display keeps no drawing cache in views yet: a view has none to free.
 void Y3dView_FreeGLData(Y3dView *) {}
 
-// Point moving keeps the points a moved point snaps to; none are collected
-// yet, so there is nothing to free.
-void Y3dp_SnapToPointsFree(void) {}
-
-// Point moving: no move ever starts and nothing moves.
-Y3dpPointMove Y3dp_PointMove = {};
-uint8_t Y3dp_PointMoveInit2D(Y3dWindow *, Y3dInteraction *, int32_t, int32_t, uint8_t, float,
-                             float, float)
-{
-  return 0;
-}
-uint8_t Y3dp_PointMoveInitPlane(Y3dWindow *, Y3dInteraction *, int32_t, int32_t, uint8_t, float,
-                                float, float)
-{
-  return 0;
-}
-void Y3dp_PointMoveInit(Y3dWindow *, Y3dInteraction *, int32_t, int32_t, uint8_t, float, float,
-                        float)
-{
-}
-void Y3dp_InitSplineCVMove(Y3dSpline *, Y3dSplineCV *, int64_t, int32_t, const float *,
-                           const float *, float *outPoint)
-{
-  if (outPoint)
-    memset(outPoint, 0, 3 * sizeof(float));
-}
-YOperator *Y3dp_MovePoint(Y3dWindow *, int32_t, int32_t, uint32_t) { return nullptr; }

@@ -46,10 +46,8 @@ extern YlvPendingMenuCall Ylv_PendingMenuCall;
 void Y3dp_RemoveBuiltInFunctionsGUI(void);
 
 /* The 3D windows' side of a panel: camera control (yapp/CameraRig.h),
-   picking (yapp/Picking.h) and the joint component's panel. */
-/* Ends a running point move: change flags 2 when a point was moving;
-   nothing moves points yet (0). */
-int32_t Y3dp_StopMovePoint(void);
+   picking (yapp/Picking.h), point moving (yapp/PointMove.h) and the joint
+   component's panel. */
 void *Y3dJointNodeComponent_GUI(void *owner, void *component, void *dialog, void *panel,
                                 int reason);
 
@@ -111,9 +109,6 @@ void YtTimePanel_SetRangeTimeAndFramerate(YtTimePanel *panel, double start, doub
 /* True while the panel plays the animation; camera moves then only collect
    change flags. */
 int YtTimePanel_IsPlaying(const YtTimePanel *panel);
-
-/* Frees the points a moved point snaps to and zeroes their count. */
-void Y3dp_SnapToPointsFree(void);
 
 /* The display's drawing cache of a view (its GLData): freed and cleared;
    nothing when there is none. */

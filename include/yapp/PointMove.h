@@ -53,6 +53,14 @@ YOperator *Y3dp_MovePoint(Y3dWindow *window, int32_t x, int32_t y, uint32_t stat
 /* Ends the move: 2 when a vertex or CV was moving, else 0. */
 int32_t Y3dp_StopMovePoint(void);
 
+/* The points a moved point snaps to in the 3D views, gathered by the 3D
+   start: x, y, z in world coordinates and a 0 each (owned), and their
+   number. */
+extern float *_SnapToPoints;
+extern int64_t _SnapToPoints_Count;
+/* Frees the snap points and zeroes their count. */
+void Y3dp_SnapToPointsFree(void);
+
 Y_END_DECLS
 
 #endif
