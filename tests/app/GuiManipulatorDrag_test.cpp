@@ -89,10 +89,6 @@ protected:
   }
 };
 
-} // namespace manipulator_drag_test
-
-using namespace manipulator_drag_test;
-
 TEST_F(GuiManipulatorDrag, EachHandleTurnsTheModelAsOneUndoStep)
 {
   // Which rotation angles may change; for the Z ring a quarter of its
@@ -119,13 +115,15 @@ TEST_F(GuiManipulatorDrag, EachHandleTurnsTheModelAsOneUndoStep)
     const float *r = beta->Transform.Rotation;
     bool changed = false;
     for (int i = 0; i < 3; i++) {
-      if (!c.Changes[i])
+      if (!c.Changes[i]) {
         EXPECT_NEAR(r[i], 0, 1e-4) << i;
+      }
       changed |= fabsf(r[i]) > 2;
     }
     EXPECT_TRUE(changed) << r[0] << ", " << r[1] << ", " << r[2];
-    if (c.Want > 0)
+    if (c.Want > 0) {
       EXPECT_NEAR(fabsf(r[2]), c.Want, 2);
+    }
     const std::vector<uint8_t> after = State();
     Printed([] { Y3dp_Undo(); });
     EXPECT_EQ(State(), before);
@@ -135,3 +133,5 @@ TEST_F(GuiManipulatorDrag, EachHandleTurnsTheModelAsOneUndoStep)
     EXPECT_EQ(State(), before);
   }
 }
+
+} // namespace manipulator_drag_test
