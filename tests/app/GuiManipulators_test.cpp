@@ -216,6 +216,28 @@ TEST_F(GuiManipulators, HoverReportsAChangeOnceAndHighlightsTheRing)
   EXPECT_EQ(DrawnPixel(kZRing.X, kZRing.Y), plain);
 }
 
+// In the orthographic Top view the manipulator sits over the model's origin
+// as the view's magnification places it: x from -1 to 1 over the width.
+TEST_F(GuiManipulators, TheTopViewPlacesItOverTheModel)
+{
+  ASSERT_EQ(Y3dWindow_ViewModeSetByClass(W(), &Y3dTopView_class, &W()->CurrentView), 0);
+  Y3dModel *cameraModel = nullptr;
+  Y3dCamera *camera = Y3dWindow_GetActiveCamera(W(), &cameraModel);
+  ASSERT_TRUE(camera && cameraModel);
+  camera->Mag[0] = camera->Mag[1] = 1;
+  camera->ZNr = 0.1f;
+  camera->ZFr = 100;
+  Y3dMatrix_LoadIdentity(cameraModel->Node.GlobalMatrix);
+  cameraModel->Node.GlobalMatrix[14] = 5;
+  Model->Node.GlobalMatrix[12] = 0.25f; // 15 pixels right of the middle
+  const Spot moved{"Z ring", kZRing.X + 15, kZRing.Y, 2};
+  EXPECT_TRUE(Pick(moved));
+  EXPECT_EQ(ActiveHandle(), 2);
+  // Where the ring was before the model moved, only the sphere is.
+  EXPECT_TRUE(Pick(kZRing));
+  EXPECT_EQ(ActiveHandle(), 7);
+}
+
 TEST_F(GuiManipulators, ScalingShowsNoManipulatorAndTranslationOnlyHighlights)
 {
   const uint32_t black = 0;
