@@ -15,7 +15,6 @@
 
 #include "xy/Font.h"
 #include "xy/String.h"
-#include "xy/Timer.h"
 #include "y3d/Change.h"
 #include "y3d/Face.h"
 #include "y3d/Matrix.h"
@@ -89,25 +88,17 @@ const Y3dPointerModeClass *_ModeClass(const Y3dPointerMode *mode)
 
 void _Callbacks(Y3dScene *scene, int32_t reason, const void *word1, const void *word2 = nullptr)
 {
-  if (!scene)
-    return;
-  Y3dCallbackReason record = {reason, (int64_t)(intptr_t)word1, (int64_t)(intptr_t)word2};
-  Y3d_CallCallbacks(scene, scene->Callbacks, scene->NumOfCallbacks, &record);
+  _Y3dScene_CallCallbacks(scene, reason, (int64_t)(intptr_t)word1, (int64_t)(intptr_t)word2);
 }
 
 // The items of the kinds under the pointer (the pick square) or in the
 // rectangle between two corners, nearest first.
-struct _Picked {
-  _PickSquareItems Items;
-  int64_t Count = 0;
-  const Y3dItem *First() const { return Count > 0 ? &Items[0] : nullptr; }
-};
+using _Picked = _PickedSquare;
 
 bool _PickSquare(Y3dWindow *window, Y3dScene *scene, uint32_t kinds, int32_t x, int32_t y,
                  _Picked &picked)
 {
-  picked.Count = _Y3dWindow_PickSquare(window, scene, kinds, x, y, picked.Items);
-  return picked.Count > 0;
+  return picked.Pick(window, scene, kinds, x, y) && picked.Count > 0;
 }
 
 bool _PickRectangle(Y3dWindow *window, Y3dScene *scene, uint32_t kinds, int32_t x0, int32_t y0,
@@ -505,27 +496,6 @@ uint32_t _PaintVertex(Y3dWindow *window, Y3dScene *scene, int32_t x, int32_t y)
   return _SELECTION;
 }
 
-// Adds the fader's rubber band to the window or moves it to the rectangle.
-void _ShowBand(Y3dpAreaFader &fader, Y3dWindow *window, const YcRGBAiColor &outline, int32_t x0,
-               int32_t y0, int32_t x1, int32_t y1)
-{
-  if (fader.Timer) {
-    XyTimer_Remove(fader.Timer);
-    fader.Timer = 0;
-  }
-  if (fader.Window && fader.Area) {
-    Y3dWindow_AreaChange(fader.Window, fader.Area, &outline, &_BandFill, x0, y0, x1, y1);
-    return;
-  }
-  if (fader.Window != window) {
-    window->Header.RefCnt++;
-    if (fader.Window)
-      _Y_Delete(&fader.Window->Header);
-    fader.Window = window;
-  }
-  fader.Area = Y3dWindow_AreaAdd(window, &outline, &_BandFill, x0, y0, x1, y1);
-}
-
 // Every node's and every object's selection, in scene order.
 struct _Selections {
   std::vector<int32_t> Nodes, Objects;
@@ -601,8 +571,8 @@ uint32_t _RubberBand(Y3dWindow *window, Y3dScene *scene, Y3dPointerMode *mode, i
       }
     }
   }
-  _ShowBand(nodes ? _Y3dp_SelectNodesAreaFader : _Y3dp_SelectObjectsAreaFader, window,
-            nodes ? _NodesOutline : _ObjectsOutline, x0, y0, x, y);
+  Y3dpAreaFader_Show(nodes ? &_Y3dp_SelectNodesAreaFader : &_Y3dp_SelectObjectsAreaFader, window,
+                     nodes ? &_NodesOutline : &_ObjectsOutline, &_BandFill, x0, y0, x, y);
   const _Selections after = _SaveSelections(scene);
   const bool changed = before.Nodes != after.Nodes ||
                        ((nodes || before.HasObjects) && before.Objects != after.Objects);
@@ -651,7 +621,8 @@ uint32_t _Move(Y3dWindow *window, Y3dScene *scene, int32_t x, int32_t y, uint32_
     if (state & _HELD) {
       const int32_t x0 = input ? input->X : Y3dp_UserInputContext.X;
       const int32_t y0 = input ? input->Y : Y3dp_UserInputContext.Y;
-      _ShowBand(_Y3dp_TagPointsAreaFader, window, _TagOutline, x0, y0, x, y);
+      Y3dpAreaFader_Show(&_Y3dp_TagPointsAreaFader, window, &_TagOutline, &_BandFill, x0, y0, x,
+                         y);
       Y3dWindow_Redraw(window, scene, _SELECTION, 0, 1);
     }
     return 0;

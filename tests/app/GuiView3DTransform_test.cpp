@@ -98,15 +98,6 @@ protected:
     p->TargetIndex = 0;
     p->Mode = mode;
   }
-  void ExpectUndoRedo(const std::vector<uint8_t> &before)
-  {
-    const std::vector<uint8_t> after = State();
-    ASSERT_NE(before, after);
-    Printed([] { Y3dp_Undo(); });
-    EXPECT_EQ(State(), before);
-    Printed([] { Y3dp_Redo(); });
-    EXPECT_EQ(State(), after);
-  }
   // World units per pixel of the Top window.
   float E() const { return 2.0f / (float)kWidth / topCamera->Mag[0]; }
   // World units per pixel of the Perspective window at the aim distance 5.
