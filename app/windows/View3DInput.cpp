@@ -433,67 +433,71 @@ void _ShowInfo(Y3dWindow *window, Y3dScene *scene, Y3dPointerMode *mode, int32_t
   }
 }
 
+// The first item under the pointer when it is of the kind, or null.
+const Y3dItem *_PickFirst(Y3dWindow *window, Y3dScene *scene, uint32_t kind, int32_t x,
+                          int32_t y, _Picked &picked)
+{
+  if (!_PickSquare(window, scene, kind, x, y, picked))
+    return nullptr;
+  const Y3dItem *item = picked.First();
+  return item->type == kind ? item : nullptr;
+}
+
+// A painted component: its message, the scene told, a redraw.
+uint32_t _Painted(Y3dScene *scene, bool wasSelected, const char *what, int64_t index,
+                  int32_t reason, const void *word1, const void *word2 = nullptr)
+{
+  Y3dp_PrintMessage(_LEVEL, _PAINT_MS, "%s %s %d", wasSelected ? "Unselected" : "Selected", what,
+                    (int)index);
+  _Callbacks(scene, reason, word1, word2);
+  return _SELECTION;
+}
+
 // Paints the component under the pointer into the state of the first
 // click.
 uint32_t _PaintPolygon(Y3dWindow *window, Y3dScene *scene, int32_t x, int32_t y)
 {
   _Picked picked;
-  if (!_PickSquare(window, scene, Y3DITEM_POLYGON, x, y, picked))
+  const Y3dItem *item = _PickFirst(window, scene, Y3DITEM_POLYGON, x, y, picked);
+  auto *group = item ? (Y3dPolyGroup *)item->subObject : nullptr;
+  if (!group || item->index < 0 || item->index >= group->Polygons_Count)
     return 0;
-  const Y3dItem &item = *picked.First();
-  auto *group = (Y3dPolyGroup *)item.subObject;
-  if (item.type != Y3DITEM_POLYGON || !group || item.index < 0 ||
-      item.index >= group->Polygons_Count)
-    return 0;
-  Y3dPolygon *polygon = &group->Polygons[item.index];
+  Y3dPolygon *polygon = &group->Polygons[item->index];
   const bool before = polygon->Flags & Y3DPOLYGON_SELECTED;
   if (before == (Y3dp_PolygonSelectFlag != 0) ||
-      !Y3dSel_TogglePolygonSelection(item.model, item.object, group, polygon))
+      !Y3dSel_TogglePolygonSelection(item->model, item->object, group, polygon))
     return 0;
-  Y3dp_PrintMessage(_LEVEL, _PAINT_MS, before ? "Unselected Polygon %d" : "Selected Polygon %d",
-                    (int)item.index);
-  _Callbacks(scene, _REASON_POLYGONS, item.object, group);
-  return _SELECTION;
+  return _Painted(scene, before, "Polygon", item->index, _REASON_POLYGONS, item->object, group);
 }
 
 uint32_t _PaintEdge(Y3dWindow *window, Y3dScene *scene, int32_t x, int32_t y)
 {
   _Picked picked;
-  if (!_PickSquare(window, scene, Y3DITEM_EDGE, x, y, picked))
+  const Y3dItem *item = _PickFirst(window, scene, Y3DITEM_EDGE, x, y, picked);
+  auto *mesh = item && _IsA(item->object, Y3dMesh_class) ? (Y3dMesh *)item->object : nullptr;
+  if (!mesh || item->index < 0 || item->index >= mesh->NumOfEdges)
     return 0;
-  const Y3dItem &item = *picked.First();
-  auto *mesh = _IsA(item.object, Y3dMesh_class) ? (Y3dMesh *)item.object : nullptr;
-  if (item.type != Y3DITEM_EDGE || !mesh || item.index < 0 || item.index >= mesh->NumOfEdges)
-    return 0;
-  Y3dEdge &edge = mesh->Edges[item.index];
+  Y3dEdge &edge = mesh->Edges[item->index];
   const bool before = edge.Flags & Y3DEDGE_SELECTED;
   if (before == (Y3dp_EdgeSelectFlag != 0))
     return 0;
   edge.Flags ^= Y3DEDGE_SELECTED;
-  Y3dp_PrintMessage(_LEVEL, _PAINT_MS, before ? "Unselected Edge %d" : "Selected Edge %d",
-                    (int)item.index);
   Y3dMesh_EdgeFlagsUpdate(mesh);
-  _Callbacks(scene, _REASON_COMPONENTS, mesh);
-  return _SELECTION;
+  return _Painted(scene, before, "Edge", item->index, _REASON_COMPONENTS, mesh);
 }
 
 uint32_t _PaintVertex(Y3dWindow *window, Y3dScene *scene, int32_t x, int32_t y)
 {
   _Picked picked;
-  if (!_PickSquare(window, scene, Y3DITEM_VERTEX, x, y, picked))
+  const Y3dItem *item = _PickFirst(window, scene, Y3DITEM_VERTEX, x, y, picked);
+  if (!item || !item->word)
     return 0;
-  const Y3dItem &item = *picked.First();
-  if (item.type != Y3DITEM_VERTEX || !item.word)
-    return 0;
-  const uint16_t flags = _VertexFlags(item.word);
+  const uint16_t flags = _VertexFlags(item->word);
   const bool before = flags & Y3DVERTEX_SELECTED;
   if (before == (Y3dp_VertexSelectFlag != 0))
     return 0;
-  _SetVertexFlags(item.word, (uint16_t)(flags ^ Y3DVERTEX_SELECTED));
-  Y3dp_PrintMessage(_LEVEL, _PAINT_MS, before ? "Unselected Vertex %d" : "Selected Vertex %d",
-                    (int)item.pointIndex);
-  _Callbacks(scene, _REASON_COMPONENTS, item.object);
-  return _SELECTION;
+  _SetVertexFlags(item->word, (uint16_t)(flags ^ Y3DVERTEX_SELECTED));
+  return _Painted(scene, before, "Vertex", item->pointIndex, _REASON_COMPONENTS, item->object);
 }
 
 // Every node's and every object's selection, in scene order.
