@@ -14,6 +14,7 @@
 #include "y3d/Camera.h"
 #include "y3d/Matrix.h"
 #include "y3d/Node.h"
+#include "y3d/Scene.h"
 #include "yapp/CameraControl.h"
 #include "yapp/PointerModes.h"
 #include "yapp/Prefs.h"
