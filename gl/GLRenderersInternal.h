@@ -1,12 +1,13 @@
 // What the GL renderers' files share: the frame slot, the light table and
 // lighting set-up, the background image, and the display services they call
-// whose drawing comes later (anti-aliasing set-up, grids, axes, window areas,
-// manipulators).
+// whose drawing comes later (anti-aliasing set-up, grids, axes, window areas),
+// and the manipulators, which the 3D views draw.
 #ifndef GL_GLRENDERERSINTERNAL_H
 #define GL_GLRENDERERSINTERNAL_H
 
 #include "yrender/Rendering.h"
 #include "ygl/Window.h"
+#include "yapp/Manipulators.h"
 
 int _GL_Render(void *window, Y3dRenderer *renderer, Y3dScene *scene, Y3dCamera *camera,
                Y3dModel *cameraModel, void *progress);
@@ -24,9 +25,6 @@ void Y3dWindow_DrawGrid(Y3dWindow *window, Y3dRenderer *renderer, Y3dCamera *cam
                         Y3dModel *cameraModel, Y3dDrawContext *context, uint8_t shaded);
 void Y3dWindow_DrawAxes(Y3dWindow *window, Y3dDrawContext *context, const uint32_t colors[3]);
 void Y3dWindow_DrawAreas(Y3dWindow *window);
-void _Y3dWindow_DrawManipulators(Y3dWindow *window, Y3dRenderer *renderer,
-                                 Y3dDrawContext *context, Y3dScene *scene, int a, int b, int c,
-                                 void *d, void *e);
 }
 
 #endif

@@ -18,7 +18,6 @@
 #include "y3d/Scene.h"
 #include "y3d/Spline.h"
 #include "yapp/CameraRig.h"
-#include "yapp/Manipulators.h"
 #include "yapp/Menus.h"
 #include "yapp/Prefs.h"
 #include "yapp/Shell.h"
@@ -98,23 +97,6 @@ void YtTimePanel_Free(YtTimePanel *) {}
 void YtTimePanel_SetRangeTimeAndFramerate(YtTimePanel *, double, double, double, double) {}
 int YtTimePanel_IsPlaying(const YtTimePanel *) { return _PlayState >= 1 && _PlayState <= 4; }
 
-// The manipulators come with the 3D view's manipulator geometry: no handle
-// of the rotate manipulator is ever picked.
-Y3dManipulator Y3dp_RotateManipulator = {-1, nullptr};
-
 // The display keeps no drawing cache in views yet: a view has none to free.
 void Y3dView_FreeGLData(Y3dView *) {}
 
-// The manipulators come with their geometry: no handle is ever hit, a drag
-// gives no rotation and there is no geometry to release.
-uint8_t _Y3dWindow_ManipulatorsPick(Y3dWindow *, Y3dDrawContext *, Y3dScene *, Y3dInteraction *,
-                                    int32_t, int32_t, uint32_t *, uint8_t)
-{
-  return 0;
-}
-int32_t _Y3dp_ManipulatorDragRotation(Y3dWindow *, int32_t, int32_t, float *, Y3dRotation *,
-                                      float *)
-{
-  return 0;
-}
-void _Y3dp_Free3DManipulators(void) {}

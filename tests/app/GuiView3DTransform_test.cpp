@@ -98,15 +98,6 @@ protected:
     p->TargetIndex = 0;
     p->Mode = mode;
   }
-  void ExpectUndoRedo(const std::vector<uint8_t> &before)
-  {
-    const std::vector<uint8_t> after = State();
-    ASSERT_NE(before, after);
-    Printed([] { Y3dp_Undo(); });
-    EXPECT_EQ(State(), before);
-    Printed([] { Y3dp_Redo(); });
-    EXPECT_EQ(State(), after);
-  }
   // World units per pixel of the Top window.
   float E() const { return 2.0f / (float)kWidth / topCamera->Mag[0]; }
   // World units per pixel of the Perspective window at the aim distance 5.
@@ -279,13 +270,17 @@ TEST_F(GuiView3DTransform, NoTaggedPointsTranslatesTheModelsForTheDrag)
   }
 }
 
-// The TEXTURE target is not transformed in these windows: every step says
-// so.
+// The TEXTURE target is not transformed in these windows: once a press
+// has enabled transforming, every step says so.
 TEST_F(GuiView3DTransform, TheTextureTargetPrintsItsDiagnostic)
 {
   Select({beta});
-  Enable(0, 0, 7, Y3DTRANSFORM_TEXTURE, 2);
   const std::vector<uint8_t> before = State();
+  Enable(0, 0, 7, Y3DTRANSFORM_MODEL, 2);
+  Drag(window, 1, 40, 30, 16, 0);
+  Printed([] { Y3dp_Undo(); });
+  ASSERT_EQ(_TransformEnabled, 1);
+  Enable(0, 0, 7, Y3DTRANSFORM_TEXTURE, 2);
   const std::string printed = Drag(window, 1, 40, 30, 16, 0);
   EXPECT_NE(printed.find("_Translate() View_3D:"), std::string::npos) << printed;
   EXPECT_NE(printed.find("IMPLEMENT ME"), std::string::npos);
