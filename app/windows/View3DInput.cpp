@@ -15,7 +15,6 @@
 
 #include "xy/Font.h"
 #include "xy/String.h"
-#include "xy/Timer.h"
 #include "y3d/Change.h"
 #include "y3d/Face.h"
 #include "y3d/Matrix.h"
@@ -89,25 +88,17 @@ const Y3dPointerModeClass *_ModeClass(const Y3dPointerMode *mode)
 
 void _Callbacks(Y3dScene *scene, int32_t reason, const void *word1, const void *word2 = nullptr)
 {
-  if (!scene)
-    return;
-  Y3dCallbackReason record = {reason, (int64_t)(intptr_t)word1, (int64_t)(intptr_t)word2};
-  Y3d_CallCallbacks(scene, scene->Callbacks, scene->NumOfCallbacks, &record);
+  _Y3dScene_CallCallbacks(scene, reason, (int64_t)(intptr_t)word1, (int64_t)(intptr_t)word2);
 }
 
 // The items of the kinds under the pointer (the pick square) or in the
 // rectangle between two corners, nearest first.
-struct _Picked {
-  _PickSquareItems Items;
-  int64_t Count = 0;
-  const Y3dItem *First() const { return Count > 0 ? &Items[0] : nullptr; }
-};
+using _Picked = _PickedSquare;
 
 bool _PickSquare(Y3dWindow *window, Y3dScene *scene, uint32_t kinds, int32_t x, int32_t y,
                  _Picked &picked)
 {
-  picked.Count = _Y3dWindow_PickSquare(window, scene, kinds, x, y, picked.Items);
-  return picked.Count > 0;
+  return picked.Pick(window, scene, kinds, x, y) && picked.Count > 0;
 }
 
 bool _PickRectangle(Y3dWindow *window, Y3dScene *scene, uint32_t kinds, int32_t x0, int32_t y0,
@@ -442,88 +433,71 @@ void _ShowInfo(Y3dWindow *window, Y3dScene *scene, Y3dPointerMode *mode, int32_t
   }
 }
 
+// The first item under the pointer when it is of the kind, or null.
+const Y3dItem *_PickFirst(Y3dWindow *window, Y3dScene *scene, uint32_t kind, int32_t x,
+                          int32_t y, _Picked &picked)
+{
+  if (!_PickSquare(window, scene, kind, x, y, picked))
+    return nullptr;
+  const Y3dItem *item = picked.First();
+  return item->type == kind ? item : nullptr;
+}
+
+// A painted component: its message, the scene told, a redraw.
+uint32_t _Painted(Y3dScene *scene, bool wasSelected, const char *what, int64_t index,
+                  int32_t reason, const void *word1, const void *word2 = nullptr)
+{
+  Y3dp_PrintMessage(_LEVEL, _PAINT_MS, "%s %s %d", wasSelected ? "Unselected" : "Selected", what,
+                    (int)index);
+  _Callbacks(scene, reason, word1, word2);
+  return _SELECTION;
+}
+
 // Paints the component under the pointer into the state of the first
 // click.
 uint32_t _PaintPolygon(Y3dWindow *window, Y3dScene *scene, int32_t x, int32_t y)
 {
   _Picked picked;
-  if (!_PickSquare(window, scene, Y3DITEM_POLYGON, x, y, picked))
+  const Y3dItem *item = _PickFirst(window, scene, Y3DITEM_POLYGON, x, y, picked);
+  auto *group = item ? (Y3dPolyGroup *)item->subObject : nullptr;
+  if (!group || item->index < 0 || item->index >= group->Polygons_Count)
     return 0;
-  const Y3dItem &item = *picked.First();
-  auto *group = (Y3dPolyGroup *)item.subObject;
-  if (item.type != Y3DITEM_POLYGON || !group || item.index < 0 ||
-      item.index >= group->Polygons_Count)
-    return 0;
-  Y3dPolygon *polygon = &group->Polygons[item.index];
+  Y3dPolygon *polygon = &group->Polygons[item->index];
   const bool before = polygon->Flags & Y3DPOLYGON_SELECTED;
   if (before == (Y3dp_PolygonSelectFlag != 0) ||
-      !Y3dSel_TogglePolygonSelection(item.model, item.object, group, polygon))
+      !Y3dSel_TogglePolygonSelection(item->model, item->object, group, polygon))
     return 0;
-  Y3dp_PrintMessage(_LEVEL, _PAINT_MS, before ? "Unselected Polygon %d" : "Selected Polygon %d",
-                    (int)item.index);
-  _Callbacks(scene, _REASON_POLYGONS, item.object, group);
-  return _SELECTION;
+  return _Painted(scene, before, "Polygon", item->index, _REASON_POLYGONS, item->object, group);
 }
 
 uint32_t _PaintEdge(Y3dWindow *window, Y3dScene *scene, int32_t x, int32_t y)
 {
   _Picked picked;
-  if (!_PickSquare(window, scene, Y3DITEM_EDGE, x, y, picked))
+  const Y3dItem *item = _PickFirst(window, scene, Y3DITEM_EDGE, x, y, picked);
+  auto *mesh = item && _IsA(item->object, Y3dMesh_class) ? (Y3dMesh *)item->object : nullptr;
+  if (!mesh || item->index < 0 || item->index >= mesh->NumOfEdges)
     return 0;
-  const Y3dItem &item = *picked.First();
-  auto *mesh = _IsA(item.object, Y3dMesh_class) ? (Y3dMesh *)item.object : nullptr;
-  if (item.type != Y3DITEM_EDGE || !mesh || item.index < 0 || item.index >= mesh->NumOfEdges)
-    return 0;
-  Y3dEdge &edge = mesh->Edges[item.index];
+  Y3dEdge &edge = mesh->Edges[item->index];
   const bool before = edge.Flags & Y3DEDGE_SELECTED;
   if (before == (Y3dp_EdgeSelectFlag != 0))
     return 0;
   edge.Flags ^= Y3DEDGE_SELECTED;
-  Y3dp_PrintMessage(_LEVEL, _PAINT_MS, before ? "Unselected Edge %d" : "Selected Edge %d",
-                    (int)item.index);
   Y3dMesh_EdgeFlagsUpdate(mesh);
-  _Callbacks(scene, _REASON_COMPONENTS, mesh);
-  return _SELECTION;
+  return _Painted(scene, before, "Edge", item->index, _REASON_COMPONENTS, mesh);
 }
 
 uint32_t _PaintVertex(Y3dWindow *window, Y3dScene *scene, int32_t x, int32_t y)
 {
   _Picked picked;
-  if (!_PickSquare(window, scene, Y3DITEM_VERTEX, x, y, picked))
+  const Y3dItem *item = _PickFirst(window, scene, Y3DITEM_VERTEX, x, y, picked);
+  if (!item || !item->word)
     return 0;
-  const Y3dItem &item = *picked.First();
-  if (item.type != Y3DITEM_VERTEX || !item.word)
-    return 0;
-  const uint16_t flags = _VertexFlags(item.word);
+  const uint16_t flags = _VertexFlags(item->word);
   const bool before = flags & Y3DVERTEX_SELECTED;
   if (before == (Y3dp_VertexSelectFlag != 0))
     return 0;
-  _SetVertexFlags(item.word, (uint16_t)(flags ^ Y3DVERTEX_SELECTED));
-  Y3dp_PrintMessage(_LEVEL, _PAINT_MS, before ? "Unselected Vertex %d" : "Selected Vertex %d",
-                    (int)item.pointIndex);
-  _Callbacks(scene, _REASON_COMPONENTS, item.object);
-  return _SELECTION;
-}
-
-// Adds the fader's rubber band to the window or moves it to the rectangle.
-void _ShowBand(Y3dpAreaFader &fader, Y3dWindow *window, const YcRGBAiColor &outline, int32_t x0,
-               int32_t y0, int32_t x1, int32_t y1)
-{
-  if (fader.Timer) {
-    XyTimer_Remove(fader.Timer);
-    fader.Timer = 0;
-  }
-  if (fader.Window && fader.Area) {
-    Y3dWindow_AreaChange(fader.Window, fader.Area, &outline, &_BandFill, x0, y0, x1, y1);
-    return;
-  }
-  if (fader.Window != window) {
-    window->Header.RefCnt++;
-    if (fader.Window)
-      _Y_Delete(&fader.Window->Header);
-    fader.Window = window;
-  }
-  fader.Area = Y3dWindow_AreaAdd(window, &outline, &_BandFill, x0, y0, x1, y1);
+  _SetVertexFlags(item->word, (uint16_t)(flags ^ Y3DVERTEX_SELECTED));
+  return _Painted(scene, before, "Vertex", item->pointIndex, _REASON_COMPONENTS, item->object);
 }
 
 // Every node's and every object's selection, in scene order.
@@ -601,8 +575,8 @@ uint32_t _RubberBand(Y3dWindow *window, Y3dScene *scene, Y3dPointerMode *mode, i
       }
     }
   }
-  _ShowBand(nodes ? _Y3dp_SelectNodesAreaFader : _Y3dp_SelectObjectsAreaFader, window,
-            nodes ? _NodesOutline : _ObjectsOutline, x0, y0, x, y);
+  Y3dpAreaFader_Show(nodes ? &_Y3dp_SelectNodesAreaFader : &_Y3dp_SelectObjectsAreaFader, window,
+                     nodes ? &_NodesOutline : &_ObjectsOutline, &_BandFill, x0, y0, x, y);
   const _Selections after = _SaveSelections(scene);
   const bool changed = before.Nodes != after.Nodes ||
                        ((nodes || before.HasObjects) && before.Objects != after.Objects);
@@ -651,7 +625,8 @@ uint32_t _Move(Y3dWindow *window, Y3dScene *scene, int32_t x, int32_t y, uint32_
     if (state & _HELD) {
       const int32_t x0 = input ? input->X : Y3dp_UserInputContext.X;
       const int32_t y0 = input ? input->Y : Y3dp_UserInputContext.Y;
-      _ShowBand(_Y3dp_TagPointsAreaFader, window, _TagOutline, x0, y0, x, y);
+      Y3dpAreaFader_Show(&_Y3dp_TagPointsAreaFader, window, &_TagOutline, &_BandFill, x0, y0, x,
+                         y);
       Y3dWindow_Redraw(window, scene, _SELECTION, 0, 1);
     }
     return 0;

@@ -324,6 +324,23 @@ TEST_F(GuiView3D, PaintingSelectsOnlyWhatDiffersFromThePaintState)
   EXPECT_TRUE(FrontVertexFlags(3) & Y3DVERTEX_SELECTED);
   EXPECT_EQ(Shown(), "Selected Vertex 3");
   EXPECT_EQ(Move(kVertexX, kVertexY, kButton3), 0u);
+
+  // The edges of the selected mesh, once it has them.
+  ASSERT_EQ(Y3dMesh_CreateEdgesFromPolygons(&FrontMesh()->VertexGeometry, nullptr, 1, 0), 0);
+  FrontMesh()->ShowAllEdges = 1;
+  MeshOf(Front)->Selection = Y3DOBJSEL_WHOLE;
+  Y3dp_ResetPointerModeStack();
+  ASSERT_NE(Y3dp_PushPointerMode(Y3dpPointerModeSELECT_EDGE, Message()), 0);
+  Y3dp_EdgeSelectFlag = 1;
+  reasons.clear();
+  EXPECT_EQ(Move(60, kMiddleY, kButton3), 2u);
+  EXPECT_EQ(Y3dMesh_NumOfSelectedEdges(FrontMesh()), 1);
+  EXPECT_EQ(Shown().rfind("Selected Edge ", 0), 0u) << Shown();
+  ASSERT_EQ(reasons.size(), 1u);
+  EXPECT_EQ(reasons[0].Reason, 24);
+  EXPECT_EQ(reasons[0].Word1, (int64_t)(intptr_t)FrontMesh());
+  EXPECT_EQ(Move(60, kMiddleY, kButton3), 0u);
+  EXPECT_EQ(Y3dMesh_NumOfSelectedEdges(FrontMesh()), 1);
 }
 
 // A release resets a turned point rotation and reports it.

@@ -193,7 +193,7 @@ TEST_F(PointMoveTest, AVertexDragIsOneUndoStepComingBackByteForByte)
   EXPECT_EQ(Y3dp_PointMove.ActiveVertex, nullptr);
   EXPECT_EQ(Y3dp_PointMove.ActiveGeometry, nullptr);
 
-  Printed([] { EXPECT_NE(YUndoStack_Undo(&Y3dp_UndoStack), nullptr); });
+  scene_test::Printed([] { EXPECT_NE(YUndoStack_Undo(&Y3dp_UndoStack), nullptr); });
   EXPECT_EQ(Bytes(mesh.V.Vertices, 4 * (size_t)mesh.V.VertexSize), before);
   EXPECT_NE(YUndoStack_Redo(&Y3dp_UndoStack), nullptr);
   EXPECT_EQ(Bytes(mesh.V.Vertices, 4 * (size_t)mesh.V.VertexSize), after);
@@ -207,7 +207,7 @@ TEST_F(PointMoveTest, AVertexWithoutItsGeometryMovesUnrecordedWithADiagnostic)
   StartVertex(mesh, model, 1);
   Y3dp_PointMove.ActiveGeometry = nullptr;
   YOperator *op = nullptr;
-  const std::string printed = Printed([&] { op = Move(75, kMid, kB1); });
+  const std::string printed = scene_test::Printed([&] { op = Move(75, kMid, kB1); });
   // The operation serves the drag but, with nothing to restore, is not on
   // the undo stack.
   ASSERT_NE(op, nullptr);
