@@ -1,13 +1,15 @@
 // Makes the meshes of the runnable tree's Data folder and writes them
 // through the program's own 3D-file modules: the light's bulb and the
 // camera's icon, as edge outlines, and the schematics view's icons as flat
-// shaded meshes (.hrc files); and the two schematics icons the program
-// carries inside itself, as native-format files the build embeds.
+// shaded meshes (.hrc files), the 3D views' rotation (.ylv) and translation
+// (.hrc) manipulators as shaded solids; and the two schematics icons the
+// program carries inside itself, as native-format files the build embeds.
 //
 //   datagen <bin folder> <built-in folder>
 //
 // The modules come from <bin folder>/3DIO/Formats.list; the .hrc files go
-// into <bin folder>/Data, the .ylv files into <built-in folder>. The status
+// into <bin folder>/Data with the rotation manipulator, the other .ylv
+// files into <built-in folder>. The status
 // is 0 when every file was written.
 #include <math.h>
 #include <stdio.h>
@@ -142,6 +144,7 @@ Y3dModel *_Model(const char *name, const _Outline &o)
 
 struct _Rgb {
   float R, G, B;
+  float Transparency = 0;         // 0 opaque, 1 clear
 };
 
 // A mesh being drawn: points, and triangles by colour.
@@ -364,6 +367,12 @@ Y3dModel *_ShadedModel(const char *name, const _Flat &d)
     phong->Ambient.B = 0.4f * color.B;
     phong->Specular.R = phong->Specular.G = phong->Specular.B = 0.15f;
     phong->Shininess = 12;
+    if (color.Transparency > 0) {
+      phong->Base.Transparent.R = phong->Base.Transparent.G = phong->Base.Transparent.B = 1;
+      phong->Base.Transparency = color.Transparency;
+      material->DrawState.BlendSrcFactor = 2; // source alpha
+      material->DrawState.BlendDstFactor = 3; // one minus source alpha
+    }
     material->Header.RefCnt++;
     group->Material = material;
     for (size_t t = 0; t < triangles.size() / 3; t++)
@@ -374,6 +383,215 @@ Y3dModel *_ShadedModel(const char *name, const _Flat &d)
   Y3dMesh_CreateRenderablePolygons(mesh, 1);
   Y3dNodeHrc_UpdateMatrices(&model->Node, 0);
   return model;
+}
+
+// ---- The manipulators ----
+//
+// Solid meshes about the origin, one poly group per handle in the order the
+// 3D views pick and highlight them by: the rotation manipulator's rings
+// have radius 1 (the rotator's size is its diameter in pixels), the
+// translation manipulator's arrows length 1.
+
+// A solid being built: triangles whose winding is made to face away from
+// a point inside the part they belong to, so back faces can be culled.
+struct _Solid {
+  _Flat Mesh;
+  std::vector<int32_t> *Current = nullptr;
+  // Starts the next poly group; groups keep the order they were started in.
+  void Group(_Rgb c)
+  {
+    Mesh.Groups.push_back({c, {}});
+    Current = &Mesh.Groups.back().second;
+  }
+  void Triangle(const float a[3], const float b[3], const float c[3], const float inside[3])
+  {
+    const float u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+    const float v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+    const float n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2],
+                        u[0] * v[1] - u[1] * v[0]};
+    const float out = n[0] * (a[0] - inside[0]) + n[1] * (a[1] - inside[1]) + n[2] * (a[2] - inside[2]);
+    const int32_t ia = Mesh.Point(a[0], a[1], a[2]), ib = Mesh.Point(b[0], b[1], b[2]),
+                  ic = Mesh.Point(c[0], c[1], c[2]);
+    if (out >= 0)
+      Current->insert(Current->end(), {ia, ib, ic});
+    else
+      Current->insert(Current->end(), {ia, ic, ib});
+  }
+  // A quad of a grid of points p[i][j] (x, y, z each), split in two.
+  void Quad(const float *p00, const float *p10, const float *p11, const float *p01,
+            const float inside[3])
+  {
+    Triangle(p00, p10, p11, inside);
+    Triangle(p00, p11, p01, inside);
+  }
+};
+
+// The point (u, v, w) with u along the axis (0 x, 1 y, 2 z) and v, w the
+// next two axes in turn.
+void _OnAxis(int axis, float u, float v, float w, float out[3])
+{
+  out[axis] = u;
+  out[(axis + 1) % 3] = v;
+  out[(axis + 2) % 3] = w;
+}
+
+// A ring of radius r about the axis, a tube of radius t; only the part of
+// the circle from angle a0 to a1 (radians).
+void _Ring(_Solid &s, int axis, float r, float t, float a0, float a1, int n = 48, int m = 8)
+{
+  for (int i = 0; i < n; i++) {
+    const float b0 = a0 + (a1 - a0) * (float)i / (float)n, b1 = a0 + (a1 - a0) * (float)(i + 1) / (float)n;
+    float c0[3], c1[3];
+    _OnAxis(axis, 0, r * cosf(b0), r * sinf(b0), c0);
+    _OnAxis(axis, 0, r * cosf(b1), r * sinf(b1), c1);
+    for (int j = 0; j < m; j++) {
+      float q[4][3];
+      const float g[2] = {2 * (float)M_PI * (float)j / (float)m, 2 * (float)M_PI * (float)(j + 1) / (float)m};
+      for (int k = 0; k < 4; k++) {
+        const float b = k == 0 || k == 3 ? b0 : b1, gg = g[k >= 2];
+        const float rr = r + t * cosf(gg);
+        _OnAxis(axis, t * sinf(gg), rr * cosf(b), rr * sinf(b), q[k]);
+      }
+      // The tube's own centre is inside both of the quad's triangles.
+      float inside[3];
+      for (int k = 0; k < 3; k++)
+        inside[k] = 0.5f * (c0[k] + c1[k]);
+      s.Quad(q[0], q[1], q[2], q[3], inside);
+    }
+  }
+}
+
+// A sphere of radius r about the centre.
+void _Sphere(_Solid &s, const float centre[3], float r, int n = 24, int m = 12)
+{
+  auto at = [&](int i, int j, float out[3]) {
+    const float a = 2 * (float)M_PI * (float)i / (float)n, b = (float)M_PI * (float)j / (float)m;
+    out[0] = centre[0] + r * sinf(b) * cosf(a);
+    out[1] = centre[1] + r * cosf(b);
+    out[2] = centre[2] + r * sinf(b) * sinf(a);
+  };
+  for (int i = 0; i < n; i++)
+    for (int j = 0; j < m; j++) {
+      float q[4][3];
+      at(i, j, q[0]), at(i + 1, j, q[1]), at(i + 1, j + 1, q[2]), at(i, j + 1, q[3]);
+      if (j > 0)
+        s.Triangle(q[0], q[1], q[2], centre);
+      if (j + 1 < m)
+        s.Triangle(q[0], q[2], q[3], centre);
+    }
+}
+
+// A cone or cylinder along the axis from u0 (radius r0) to u1 (radius r1),
+// with its ends closed.
+void _Frustum(_Solid &s, int axis, float u0, float r0, float u1, float r1, int n = 16)
+{
+  float inside[3], c0[3], c1[3];
+  _OnAxis(axis, 0.5f * (u0 + u1), 0, 0, inside);
+  _OnAxis(axis, u0, 0, 0, c0);
+  _OnAxis(axis, u1, 0, 0, c1);
+  for (int i = 0; i < n; i++) {
+    const float a = 2 * (float)M_PI * (float)i / (float)n, b = 2 * (float)M_PI * (float)(i + 1) / (float)n;
+    float q[4][3];
+    _OnAxis(axis, u0, r0 * cosf(a), r0 * sinf(a), q[0]);
+    _OnAxis(axis, u0, r0 * cosf(b), r0 * sinf(b), q[1]);
+    _OnAxis(axis, u1, r1 * cosf(b), r1 * sinf(b), q[2]);
+    _OnAxis(axis, u1, r1 * cosf(a), r1 * sinf(a), q[3]);
+    if (r0 > 0)
+      s.Triangle(c0, q[1], q[0], inside);
+    if (r1 > 0)
+      s.Triangle(c1, q[3], q[2], inside);
+    if (r0 > 0)
+      s.Triangle(q[0], q[1], q[2], inside);
+    if (r1 > 0)
+      s.Triangle(q[0], q[2], q[3], inside);
+  }
+}
+
+// A box between two corners.
+void _Box(_Solid &s, const float lo[3], const float hi[3])
+{
+  const float inside[3] = {0.5f * (lo[0] + hi[0]), 0.5f * (lo[1] + hi[1]), 0.5f * (lo[2] + hi[2])};
+  float c[8][3];
+  for (int k = 0; k < 8; k++)
+    for (int a = 0; a < 3; a++)
+      c[k][a] = k & (1 << a) ? hi[a] : lo[a];
+  static const int faces[6][4] = {{0, 1, 3, 2}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                                  {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 3, 7, 5}};
+  for (const auto &f : faces)
+    s.Quad(c[f[0]], c[f[1]], c[f[2]], c[f[3]], inside);
+}
+
+const _Rgb _AxisColors[3] = {{0.85f, 0.12f, 0.10f}, {0.12f, 0.75f, 0.15f}, {0.15f, 0.30f, 0.90f}};
+// The highlighted handles' colour.
+const _Rgb _Highlight{1.0f, 0.85f, 0.0f};
+
+constexpr float _RingTube = 0.035f;
+
+// The rotation manipulator: X, Y and Z rings (groups 0 to 2), a white
+// centre mark (3), the see-through free-rotation sphere just inside the
+// rings (4), then each ring highlighted, as its two halves (5 and 6, 7 and
+// 8, 9 and 10).
+_Flat _RotateManipulator(void)
+{
+  _Solid s;
+  for (int axis = 0; axis < 3; axis++) {
+    s.Group(_AxisColors[axis]);
+    _Ring(s, axis, 1, _RingTube, 0, 2 * (float)M_PI);
+  }
+  s.Group(_White);
+  const float mark[2][3] = {{-0.04f, -0.04f, -0.04f}, {0.04f, 0.04f, 0.04f}};
+  _Box(s, mark[0], mark[1]);
+  // See-through, so that the model stays in sight behind it.
+  s.Group({0.55f, 0.58f, 0.65f, 0.75f});
+  const float centre[3] = {0, 0, 0};
+  _Sphere(s, centre, 0.96f);
+  for (int axis = 0; axis < 3; axis++)
+    for (int half = 0; half < 2; half++) {
+      s.Group(_Highlight);
+      _Ring(s, axis, 1, _RingTube * 1.4f, (float)M_PI * (float)half, (float)M_PI * (float)(half + 1), 24);
+    }
+  return s.Mesh;
+}
+
+// The translation manipulator: each handle followed by its highlighted
+// form. The X, Y and Z arrows (groups 0 to 5), the XY, YZ and ZX plane
+// squares (6 to 8) with their highlighted forms (9 to 11), and the centre
+// cube (12, highlighted 13).
+_Flat _TranslateManipulator(void)
+{
+  _Solid s;
+  auto arrow = [&s](int axis) {
+    _Frustum(s, axis, 0.08f, 0.025f, 0.75f, 0.025f);
+    _Frustum(s, axis, 0.75f, 0.08f, 1.0f, 0);
+  };
+  for (int axis = 0; axis < 3; axis++) {
+    s.Group(_AxisColors[axis]);
+    arrow(axis);
+    s.Group(_Highlight);
+    arrow(axis);
+  }
+  // The plane squares between the arrows: XY, YZ, ZX.
+  auto square = [&s](int axis) {
+    float lo[3], hi[3];
+    _OnAxis(axis, 0.25f, 0.25f, -0.01f, lo);
+    _OnAxis(axis, 0.45f, 0.45f, 0.01f, hi);
+    _Box(s, lo, hi);
+  };
+  for (int axis = 0; axis < 3; axis++) {
+    const _Rgb a = _AxisColors[axis], b = _AxisColors[(axis + 1) % 3];
+    s.Group({0.5f * (a.R + b.R), 0.5f * (a.G + b.G), 0.5f * (a.B + b.B)});
+    square(axis);
+  }
+  for (int axis = 0; axis < 3; axis++) {
+    s.Group(_Highlight);
+    square(axis);
+  }
+  const float lo[3] = {-0.08f, -0.08f, -0.08f}, hi[3] = {0.08f, 0.08f, 0.08f};
+  s.Group(_White);
+  _Box(s, lo, hi);
+  s.Group(_Highlight);
+  _Box(s, lo, hi);
+  return s.Mesh;
 }
 
 } // namespace
@@ -440,5 +658,8 @@ int main(int argc, char **argv)
       save(icon.BuiltIn ? builtIn + "/" + name + ".ylv" : bin + "/Data/" + name + ".hrc",
            _ShadedModel(name.c_str(), drawing));
     }
+  // The manipulators of the 3D views.
+  save(bin + "/Data/YManipulatorRot.ylv", _ShadedModel("YManipulatorRot", _RotateManipulator()));
+  save(bin + "/Data/YManipulatorTrn.hrc", _ShadedModel("YManipulatorTrn", _TranslateManipulator()));
   return status;
 }

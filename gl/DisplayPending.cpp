@@ -8,7 +8,3 @@ void Y3dWindow_DrawGrid(Y3dWindow *, Y3dRenderer *, Y3dCamera *, Y3dModel *, Y3d
 {
 }
 void Y3dWindow_DrawAxes(Y3dWindow *, Y3dDrawContext *, const uint32_t[3]) {}
-void _Y3dWindow_DrawManipulators(Y3dWindow *, Y3dRenderer *, Y3dDrawContext *, Y3dScene *, int,
-                                 int, int, void *, void *)
-{
-}

@@ -1,12 +1,13 @@
 // What the GL renderers' files share: the frame slot, the light table and
 // lighting set-up, the background image, and the display services they call
-// whose drawing comes later (anti-aliasing set-up, grids, axes, window areas,
-// manipulators).
+// whose drawing comes later (anti-aliasing set-up, grids, axes, window areas),
+// and the manipulators, which the 3D views draw.
 #ifndef GL_GLRENDERERSINTERNAL_H
 #define GL_GLRENDERERSINTERNAL_H
 
 #include "yrender/Rendering.h"
 #include "ygl/Window.h"
+#include "yapp/Manipulators.h"
 
 int _GL_Render(void *window, Y3dRenderer *renderer, Y3dScene *scene, Y3dCamera *camera,
                Y3dModel *cameraModel, void *progress);
@@ -14,6 +15,10 @@ int _GL_Render(void *window, Y3dRenderer *renderer, Y3dScene *scene, Y3dCamera *
 // it; a table that cannot grow keeps its count.
 void _GL_UpdateLightTable(Y3dRenderer *renderer);
 void _GL_SetUpLighting(Y3dRenderer *renderer);
+// One white directional light from the upper left (-10, 10, 7) and every
+// other light off, under the current model-view matrix: the light of the
+// schematics view's icons and of the 3D views' manipulators.
+void _GL_SetUpOneLight(void);
 // The super-sampling factor of a sample count: its integer square root.
 int64_t _GL_SSAAFactor(int64_t samples);
 void _GL_DrawBackgroundImage(Y3dWindow *window, Y3dModel *cameraModel, int64_t sampleCount);
@@ -24,9 +29,6 @@ void Y3dWindow_DrawGrid(Y3dWindow *window, Y3dRenderer *renderer, Y3dCamera *cam
                         Y3dModel *cameraModel, Y3dDrawContext *context, uint8_t shaded);
 void Y3dWindow_DrawAxes(Y3dWindow *window, Y3dDrawContext *context, const uint32_t colors[3]);
 void Y3dWindow_DrawAreas(Y3dWindow *window);
-void _Y3dWindow_DrawManipulators(Y3dWindow *window, Y3dRenderer *renderer,
-                                 Y3dDrawContext *context, Y3dScene *scene, int a, int b, int c,
-                                 void *d, void *e);
 }
 
 #endif

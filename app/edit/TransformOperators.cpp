@@ -14,6 +14,7 @@
 #include "xy/Font.h"
 #include "xy/String.h"
 #include "y3d/Change.h"
+#include "yapp/Manipulators.h"
 #include "yapp/Panel.h"
 #include "yapp/Prefs.h"
 #include "yapp/Shell.h"
@@ -103,9 +104,9 @@ void Y3dManipulator_FreeContents(Y3dManipulator *manipulator)
   _Y_Delete(node);
 }
 
-int Y3dp_TransformsInit(const char *)
+int Y3dp_TransformsInit(const char *dataDirectory)
 {
-  // The manipulator geometry comes with the 3D view's manipulators.
+  _Y3dp_Load3DManipulators(dataDirectory);
   _OperatorScaleNodes_class = YOperator_ClassRegister(&_ScaleNodes_Description);
   _OperatorScalePoints_class = YOperator_ClassRegister(&_ScalePoints_Description);
   _OperatorRotateNodes_class = YOperator_ClassRegister(&_RotateNodes_Description);

@@ -45,6 +45,7 @@
 #include "yapp/Shell.h"
 #include "yapp/Status.h"
 #include "yapp/PendingServices.h"
+#include "yapp/PointMove.h"
 #include "yapp/Transform.h"
 #include "yapp/Window.h"
 #include "yapp/WindowServices.h"

@@ -282,6 +282,11 @@ uint32_t _TranslatePoints_Func(YOps *, YOperator *base, int mode)
                               : s->bezierPart == 3 ? saved.NextHandle
                                                    : saved.Position;
           const float to[3] = {from[0] + d[0], from[1] + d[1], from[2] + d[2]};
+          // From the saved points: every apply of a drag, and its redo, then
+          // gives the same bytes, however many steps came before.
+          memcpy(cv.Position, saved.Position, sizeof cv.Position);
+          memcpy(cv.PrevHandle, saved.PrevHandle, sizeof cv.PrevHandle);
+          memcpy(cv.NextHandle, saved.NextHandle, sizeof cv.NextHandle);
           // Without handles of their own, the handles keep their offsets to
           // the moved position.
           _MoveBezierCV(&cv, handles ? s->bezierPart : 2, to[0], to[1], to[2]);

@@ -54,9 +54,6 @@ int Y3dpMCB_Display_Controls(XyWidget *, void *clientData, void *)
 // Of the built-in functions' items only camera control's exist so far.
 void Y3dp_RemoveBuiltInFunctionsGUI(void) { Y3dp_CameraFree(); }
 
-// The 3D windows' services of a panel.
-int32_t Y3dp_StopMovePoint(void) { return 0; }
-
 // The time panel.
 void Y3dp_TimePanelOnOff(Y3dPanel *, uint8_t show, uint8_t forced)
 {
@@ -84,13 +81,6 @@ void YtTimePanel_Free(YtTimePanel *) {}
 void YtTimePanel_SetRangeTimeAndFramerate(YtTimePanel *, double, double, double, double) {}
 int YtTimePanel_IsPlaying(const YtTimePanel *) { return _PlayState >= 1 && _PlayState <= 4; }
 
-// The manipulators come with the 3D view's manipulator geometry: no handle
-// of the rotate manipulator is ever picked.
-Y3dManipulator Y3dp_RotateManipulator = {-1, nullptr};
-
 // The display keeps no drawing cache in views yet: a view has none to free.
 void Y3dView_FreeGLData(Y3dView *) {}
 
-// Point moving keeps the points a moved point snaps to; none are collected
-// yet, so there is nothing to free.
-void Y3dp_SnapToPointsFree(void) {}

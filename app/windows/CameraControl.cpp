@@ -21,7 +21,6 @@
 #include "xy/Display.h"
 #include "xy/Event.h"
 #include "xy/String.h"
-#include "xy/Timer.h"
 #include "yapp/CameraFly.h"
 #include "yapp/PendingServices.h"
 #include "yapp/Picking.h"
@@ -416,23 +415,8 @@ int _RegionMotion(Y3dWindow *window, Y3dScene *scene, int32_t x, int32_t y, uint
 {
   if (!_Held(state, _BUTTONS))
     return -71;
-  Y3dpAreaFader &fader = _Y3dp_ZoomIntoRegionAreaFader;
-  if (fader.Timer) {
-    XyTimer_Remove(fader.Timer);
-    fader.Timer = 0;
-  }
-  const int32_t x0 = Y3dp_UserInputContext.X, y0 = Y3dp_UserInputContext.Y;
-  if (fader.Area) {
-    Y3dWindow_AreaChange(fader.Window, fader.Area, &_RegionOutline, &_RegionFill, x0, y0, x, y);
-  } else {
-    if (fader.Window != window) {
-      window->Header.RefCnt++;
-      if (fader.Window)
-        _Y_Delete(&fader.Window->Header);
-      fader.Window = window;
-    }
-    fader.Area = Y3dWindow_AreaAdd(window, &_RegionOutline, &_RegionFill, x0, y0, x, y);
-  }
+  Y3dpAreaFader_Show(&_Y3dp_ZoomIntoRegionAreaFader, window, &_RegionOutline, &_RegionFill,
+                     Y3dp_UserInputContext.X, Y3dp_UserInputContext.Y, x, y);
   Y3dWindow_Redraw(window, scene, _SELECTION, 0, 1);
   return 0;
 }

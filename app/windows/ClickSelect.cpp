@@ -84,24 +84,16 @@ int32_t _ObjectSelection(void *object) { return ((Y3dObject *)object)->Selection
 
 void _Callbacks(Y3dScene *scene, int32_t reason, int64_t word1 = 0, int64_t word2 = 0)
 {
-  if (!scene)
-    return;
-  Y3dCallbackReason record = {reason, word1, word2};
-  Y3d_CallCallbacks(scene, scene->Callbacks, scene->NumOfCallbacks, &record);
+  _Y3dScene_CallCallbacks(scene, reason, word1, word2);
 }
 
 // The items in the pick square around the pointer, nearest first.
-struct _Picked {
-  _PickSquareItems Items;
-  int64_t Count = 0;
-  const Y3dItem *First() const { return Count > 0 ? &Items[0] : nullptr; }
-};
+using _Picked = _PickedSquare;
 
 bool _Pick(Y3dWindow *window, Y3dScene *scene, uint32_t kinds, int32_t x, int32_t y,
            _Picked &picked)
 {
-  picked.Count = _Y3dWindow_PickSquare(window, scene, kinds, x, y, picked.Items);
-  return picked.Count >= 0;
+  return picked.Pick(window, scene, kinds, x, y);
 }
 
 bool _Replace() { return Y3dp_SelectionMode == 0; }

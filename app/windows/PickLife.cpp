@@ -10,6 +10,7 @@
 #include "y3d/VertexGeometry.h"
 #include "ycore/SplineServices.h"
 #include "yapp/PendingServices.h"
+#include "yapp/PointMove.h"
 #include "yapp/PointerModes.h"
 
 uint32_t Y3dp_PickMode = 0;

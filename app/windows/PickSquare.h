@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "y3d/Change.h"
 #include "y3d/Object.h"
 #include "y3d/SceneQueries.h"
 
@@ -40,6 +41,30 @@ int64_t _Y3dWindow_PickSquare(Y3dWindow *window, Y3dScene *scene, uint32_t kinds
 
 // Releases the kept room (at exit, with the other pick state).
 void _Y3dp_PickSquareFree(void);
+
+// The items of one pick square and their count, nearest first.
+struct _PickedSquare {
+  _PickSquareItems Items;
+  int64_t Count = 0;
+  const Y3dItem *First() const { return Count > 0 ? &Items[0] : nullptr; }
+  // Picks the kinds around (x, y); false when the room could not be had or
+  // the window is not an application 3D window.
+  bool Pick(Y3dWindow *window, Y3dScene *scene, uint32_t kinds, int32_t x, int32_t y)
+  {
+    Count = _Y3dWindow_PickSquare(window, scene, kinds, x, y, Items);
+    return Count >= 0;
+  }
+};
+
+// Calls the scene's callbacks with the reason and its two words.
+inline void _Y3dScene_CallCallbacks(Y3dScene *scene, int32_t reason, int64_t word1 = 0,
+                                    int64_t word2 = 0)
+{
+  if (!scene)
+    return;
+  Y3dCallbackReason record = {reason, word1, word2};
+  Y3d_CallCallbacks(scene, scene->Callbacks, scene->NumOfCallbacks, &record);
+}
 
 // True for an object of the class or of a class derived from it.
 inline bool _Y3dObject_IsA(const void *object, const Y3dObjectClass &cls)

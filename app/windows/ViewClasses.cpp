@@ -1,6 +1,7 @@
 // The view classes: the seven built-in records and the registry that
 // plug-ins add theirs to, and the making of a window's views.
 #include "yapp/Window.h"
+#include "yapp/View3D.h"
 #include "ycore/List.h"
 #include "ycore/Result.h"
 #include "ycore/StrCompare.h"
@@ -61,13 +62,25 @@ bool _IsRegistered(const Y3dViewClass *c)
   return false;
 }
 
+// A 3D view's record: the base view, drawn by the window's renderer, with
+// the 3D views' input slots.
+constexpr Y3dViewClass _View3DClass(const char *name, int32_t id)
+{
+  Y3dViewClass c = _ViewClass(name, sizeof(Y3dView), id);
+  c.Init = _Y3dView3D_Init;
+  c.Free = _Y3dView3D_Free;
+  c.ButtonEvent = _Y3dView3D_ButtonEvent;
+  c.PointerMove = _Y3dView3D_PointerMove;
+  c.KeyEvent = _Y3dView3D_KeyEvent;
+  return c;
+}
+
 } // namespace
 
-Y3dViewClass Y3dPerspectiveView_class =
-    _ViewClass("Perspective", sizeof(Y3dView), Y3DVIEWMODE_PERSPECTIVE);
-Y3dViewClass Y3dTopView_class = _ViewClass("Top", sizeof(Y3dView), Y3DVIEWMODE_TOP);
-Y3dViewClass Y3dFrontView_class = _ViewClass("Front", sizeof(Y3dView), Y3DVIEWMODE_FRONT);
-Y3dViewClass Y3dRightView_class = _ViewClass("Right", sizeof(Y3dView), Y3DVIEWMODE_RIGHT);
+Y3dViewClass Y3dPerspectiveView_class = _View3DClass("Perspective", Y3DVIEWMODE_PERSPECTIVE);
+Y3dViewClass Y3dTopView_class = _View3DClass("Top", Y3DVIEWMODE_TOP);
+Y3dViewClass Y3dFrontView_class = _View3DClass("Front", Y3DVIEWMODE_FRONT);
+Y3dViewClass Y3dRightView_class = _View3DClass("Right", Y3DVIEWMODE_RIGHT);
 // The Schematics view's record is defined with its slots (SchematicsView.cpp).
 Y3dViewClass Y3dTextureView_class =
     _ViewClass("Texture", sizeof(Y3dTextureView), Y3DVIEWMODE_TEXTURE);

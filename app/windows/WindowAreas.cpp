@@ -197,6 +197,24 @@ void Y3dWindow_AreaFadeOut(Y3dWindow *window, Y3dWindowArea *area, Y3dpAreaFader
   _StartFade(fader);
 }
 
+void Y3dpAreaFader_Show(Y3dpAreaFader *fader, Y3dWindow *window, const YcRGBAiColor *outline,
+                        const YcRGBAiColor *fill, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
+{
+  if (!fader || !window)
+    return;
+  if (fader->Timer) {
+    XyTimer_Remove(fader->Timer);
+    fader->Timer = 0;
+  }
+  if (fader->Window && fader->Area) {
+    Y3dWindow_AreaChange(fader->Window, fader->Area, outline, fill, x0, y0, x1, y1);
+    return;
+  }
+  if (fader->Window != window)
+    _SetWindow(fader, window);
+  fader->Area = Y3dWindow_AreaAdd(window, outline, fill, x0, y0, x1, y1);
+}
+
 void Y3dp_AreaCancel(Y3dpAreaFader *fader)
 {
   if (!fader || !fader->Window)

@@ -16,6 +16,7 @@
 #include "yapp/Panel.h"
 #include "yapp/PendingServices.h"
 #include "yapp/Picking.h"
+#include "yapp/PointMove.h"
 #include "yapp/PointerModes.h"
 #include "yapp/Shell.h"
 #include "yapp/Window.h"

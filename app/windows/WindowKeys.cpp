@@ -22,6 +22,7 @@
 #include "yapp/Menus.h"
 #include "yapp/PendingServices.h"
 #include "yapp/Picking.h"
+#include "yapp/PointMove.h"
 #include "yapp/PointerModes.h"
 #include "yapp/Prefs.h"
 #include "yapp/Status.h"

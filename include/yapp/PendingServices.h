@@ -45,12 +45,9 @@ typedef struct YlvPendingMenuCall {
 extern YlvPendingMenuCall Ylv_PendingMenuCall;
 void Y3dp_RemoveBuiltInFunctionsGUI(void);
 
-/* The 3D windows' side of a panel: camera control (yapp/CameraRig.h) and
-   picking (yapp/Picking.h); the joint component's panel is in
-   yapp/NodePanel.h. */
-/* Ends a running point move: change flags 2 when a point was moving;
-   nothing moves points yet (0). */
-int32_t Y3dp_StopMovePoint(void);
+/* The 3D windows' side of a panel: camera control (yapp/CameraRig.h),
+   picking (yapp/Picking.h) and point moving (yapp/PointMove.h); the joint
+   component's panel is in yapp/NodePanel.h. */
 
 /* The window input is in yapp/WindowInput.h, camera rigs and fly-to in
    yapp/CameraRig.h and yapp/CameraFly.h. */
@@ -101,9 +98,6 @@ void YtTimePanel_SetRangeTimeAndFramerate(YtTimePanel *panel, double start, doub
 /* True while the panel plays the animation; camera moves then only collect
    change flags. */
 int YtTimePanel_IsPlaying(const YtTimePanel *panel);
-
-/* Frees the points a moved point snaps to and zeroes their count. */
-void Y3dp_SnapToPointsFree(void);
 
 /* The display's drawing cache of a view (its GLData): freed and cleared;
    nothing when there is none. */

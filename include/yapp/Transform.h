@@ -40,15 +40,23 @@ enum {
 /* Scene callback reasons of the node operators. */
 enum { Y3DTRANSFORM_REASON_ROTATE_SCALE = 4, Y3DTRANSFORM_REASON_TRANSLATE = 6 };
 
-/* The head of a manipulator record: the picked handle part and a counted
-   reference to the manipulated node; the manipulator's own fields follow. */
+/* A manipulator record: the picked handle part, a counted reference to the
+   manipulated node, and the state of a handle's drag. */
 typedef struct Y3dManipulator {
-  int32_t Part;                   /* 0 X ring, 1 Y ring, 2 Z ring, 7 free rotation */
+  int32_t Part;                   /* rotation: 0 X ring, 1 Y ring, 2 Z ring, 7 free rotation;
+                                     translation: 0 to 2 the axes, 4 to 6 the planes, 7 the
+                                     centre */
   Y3dNode *Node;                  /* one reference, or null */
+  Y3dMatrix Matrix;               /* manipulator space to normalised screen space */
+  float Grab[3];                  /* unit vector from the centre to the grabbed point */
+  float PlaneDistance;            /* 1 while dragging: the tangent plane is Grab·X = 1 */
+  float Tangent[3];               /* unit direction along the ring at the grabbed point */
 } Y3dManipulator;
 /* The rotate manipulator; the 3D view points an interaction object at it
-   while one of its handles is active. */
+   while one of its handles is active. The translate manipulator is a
+   record of the same kind that the 3D view does not use. */
 extern Y3dManipulator Y3dp_RotateManipulator;
+extern Y3dManipulator Y3dp_TranslateManipulator;
 void Y3dManipulator_FreeContents(Y3dManipulator *manipulator);
 
 /* The interaction object: which operator a gesture is building. */

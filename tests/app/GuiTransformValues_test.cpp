@@ -31,17 +31,6 @@ protected:
     p->Targets[0] = target;
     p->TargetIndex = 0;
   }
-  // Undoes the last step: the state before it comes back byte for byte;
-  // redo gives the state after it again.
-  void ExpectUndoRedo(const std::vector<uint8_t> &before)
-  {
-    const std::vector<uint8_t> after = State();
-    ASSERT_NE(before, after);
-    Printed([] { Y3dp_Undo(); });
-    EXPECT_EQ(State(), before);
-    Printed([] { Y3dp_Redo(); });
-    EXPECT_EQ(State(), after);
-  }
   static std::vector<float> Scaling(const Y3dModel *m)
   {
     return {m->Transform.Scaling[0], m->Transform.Scaling[1], m->Transform.Scaling[2]};

@@ -130,9 +130,12 @@ protected:
                        KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
                            EnterWindowMask | LeaveWindowMask | PointerMotionMask,
                        0, _Y3dpEH_GLXDrawWidget, &window->Window);
+    AddWindows();
     // The panel with the status line at its foot.
     OpenPanel(900, false, true);
   }
+  // The further windows a test shows beside the main one.
+  virtual void AddWindows() {}
   void TearDown() override
   {
     YUndoStack_Free(&Y3dp_UndoStack);
@@ -242,6 +245,17 @@ protected:
   }
   // The undo steps applied.
   int32_t UndoSteps() const { return Y3dp_UndoStack.Position; }
+  // Undoes the last step: the state before it comes back byte for byte;
+  // redo gives the state after it again.
+  void ExpectUndoRedo(const std::vector<uint8_t> &before)
+  {
+    const std::vector<uint8_t> after = State();
+    ASSERT_NE(before, after);
+    Printed([] { Y3dp_Undo(); });
+    EXPECT_EQ(State(), before);
+    Printed([] { Y3dp_Redo(); });
+    EXPECT_EQ(State(), after);
+  }
   std::string Shown() const { return LabelText(Y3dp_ProgressIndicator.StatusLabel); }
   void Wait(int ms = 40)
   {

@@ -2,6 +2,7 @@
 // gesture re-applied from the saved points, the matrix flag, soft selection,
 // spline handles by type, geometry shrunk since the snapshot, and undo and
 // redo through the application's undo stack coming back byte for byte.
+#include "app/PointsSceneTest.h"
 #include "app/edit/MoveBezierCV.h"
 #include "scene/MeshTest.h"
 #include "scene/SceneTest.h"
@@ -16,57 +17,10 @@ namespace transform_points_test {
 
 using namespace scene_test;
 using mesh_test::TestMesh;
+using apptest::Bytes;
 
-std::vector<char> Bytes(const void *data, size_t size)
-{
-  return std::vector<char>((const char *)data, (const char *)data + size);
-}
-
-class TransformPointsTest : public ::testing::Test {
+class TransformPointsTest : public apptest::PointsSceneTest {
 protected:
-  Y3dScene *Scene = nullptr;
-  Y3dInteraction *Interaction = nullptr;
-  std::vector<Y3dModel *> Models;
-  bool Registered = false;
-
-  void SetUp() override
-  {
-    Scene = Y3dScene_New("Scene");
-    Y3d_Scene = Scene;
-    YUndoStack_Init(&Y3dp_UndoStack, 20);
-    if (!_OperatorScalePoints_class) {
-      Printed([] { Y3dp_TransformsInit(nullptr); });
-      Registered = true;
-    }
-    ASSERT_NE(_OperatorTranslatePoints_class, nullptr);
-    Interaction = (Y3dInteraction *)YObject_New(&Y3dInteraction_class);
-    Interaction->Header.RefCnt = 1;
-  }
-  void TearDown() override
-  {
-    YUndoStack_Free(&Y3dp_UndoStack);
-    Release(Interaction);
-    Y3dShapeSnapshots_Free(&Y3dp_ShapeSnapshots, &Y3dp_ShapeSnapshots_Count);
-    for (Y3dModel *model : Models) {
-      while (model->Objects_Count > 0)
-        Y3dModel_RemoveObject(model, model->Objects[0]);
-      Release(model);
-    }
-    Y3dScene_Free(Scene);
-    Y3d_Scene = nullptr;
-    if (Registered)
-      Printed([] { Y3dp_TransformsExit(); });
-  }
-  // A selected root model showing the object.
-  Y3dModel *Show(void *object)
-  {
-    Y3dModel *model = NewModel();
-    model->Node.Selection = Y3DNODE_SELECTED;
-    Y3dModel_AppendObject(model, (Y3dObject *)object);
-    Y3dScene_NodeHrcAdd(Scene, &model->Node, 0);
-    Models.push_back(model);
-    return model;
-  }
   // The tagged points into the pending list, as a gesture starts.
   void Collect(bool matrices = false)
   {
@@ -79,7 +33,6 @@ protected:
   void Reset()
   {
     TearDown();
-    Models.clear();
     SetUp();
   }
   // Undo brings the state before the edit back byte for byte, redo the
