@@ -144,6 +144,7 @@ Y3dModel *_Model(const char *name, const _Outline &o)
 
 struct _Rgb {
   float R, G, B;
+  float Transparency = 0;         // 0 opaque, 1 clear
 };
 
 // A mesh being drawn: points, and triangles by colour.
@@ -366,6 +367,12 @@ Y3dModel *_ShadedModel(const char *name, const _Flat &d)
     phong->Ambient.B = 0.4f * color.B;
     phong->Specular.R = phong->Specular.G = phong->Specular.B = 0.15f;
     phong->Shininess = 12;
+    if (color.Transparency > 0) {
+      phong->Base.Transparent.R = phong->Base.Transparent.G = phong->Base.Transparent.B = 1;
+      phong->Base.Transparency = color.Transparency;
+      material->DrawState.BlendSrcFactor = 2; // source alpha
+      material->DrawState.BlendDstFactor = 3; // one minus source alpha
+    }
     material->Header.RefCnt++;
     group->Material = material;
     for (size_t t = 0; t < triangles.size() / 3; t++)
@@ -521,8 +528,9 @@ const _Rgb _Highlight{1.0f, 0.85f, 0.0f};
 constexpr float _RingTube = 0.035f;
 
 // The rotation manipulator: X, Y and Z rings (groups 0 to 2), a white
-// centre mark (3), the free-rotation sphere just inside the rings (4), then
-// each ring highlighted, as its two halves (5 and 6, 7 and 8, 9 and 10).
+// centre mark (3), the see-through free-rotation sphere just inside the
+// rings (4), then each ring highlighted, as its two halves (5 and 6, 7 and
+// 8, 9 and 10).
 _Flat _RotateManipulator(void)
 {
   _Solid s;
@@ -533,7 +541,8 @@ _Flat _RotateManipulator(void)
   s.Group(_White);
   const float mark[2][3] = {{-0.04f, -0.04f, -0.04f}, {0.04f, 0.04f, 0.04f}};
   _Box(s, mark[0], mark[1]);
-  s.Group({0.45f, 0.47f, 0.52f});
+  // See-through, so that the model stays in sight behind it.
+  s.Group({0.55f, 0.58f, 0.65f, 0.75f});
   const float centre[3] = {0, 0, 0};
   _Sphere(s, centre, 0.96f);
   for (int axis = 0; axis < 3; axis++)

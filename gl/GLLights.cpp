@@ -121,3 +121,24 @@ void _GL_SetUpLighting(Y3dRenderer *renderer)
   }
   Y3dRenderer_GLDefineLights(renderer);
 }
+
+void _GL_SetUpOneLight(void)
+{
+  static const GLfloat position[4] = {-10, 10, 7, 0}, white[4] = {1, 1, 1, 1};
+  glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, GL_TRUE);
+  glShadeModel(GL_SMOOTH);
+  GLint lights = 8;
+  glGetIntegerv(GL_MAX_LIGHTS, &lights);
+  for (GLint i = 1; i < lights; i++)
+    glDisable((GLenum)(GL_LIGHT0 + i));
+  glEnable(GL_LIGHT0);
+  glLightfv(GL_LIGHT0, GL_POSITION, position);
+  glLightfv(GL_LIGHT0, GL_AMBIENT, white);
+  glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
+  glLightfv(GL_LIGHT0, GL_SPECULAR, white);
+  glLightf(GL_LIGHT0, GL_SPOT_CUTOFF, 180);
+  glLightf(GL_LIGHT0, GL_SPOT_EXPONENT, 0);
+  glLightf(GL_LIGHT0, GL_CONSTANT_ATTENUATION, 1);
+  glLightf(GL_LIGHT0, GL_LINEAR_ATTENUATION, 0);
+  glLightf(GL_LIGHT0, GL_QUADRATIC_ATTENUATION, 0);
+}

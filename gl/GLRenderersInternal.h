@@ -15,6 +15,10 @@ int _GL_Render(void *window, Y3dRenderer *renderer, Y3dScene *scene, Y3dCamera *
 // it; a table that cannot grow keeps its count.
 void _GL_UpdateLightTable(Y3dRenderer *renderer);
 void _GL_SetUpLighting(Y3dRenderer *renderer);
+// One white directional light from the upper left (-10, 10, 7) and every
+// other light off, under the current model-view matrix: the light of the
+// schematics view's icons and of the 3D views' manipulators.
+void _GL_SetUpOneLight(void);
 // The super-sampling factor of a sample count: its integer square root.
 int64_t _GL_SSAAFactor(int64_t samples);
 void _GL_DrawBackgroundImage(Y3dWindow *window, Y3dModel *cameraModel, int64_t sampleCount);

@@ -128,6 +128,9 @@ void _Y3dp_InteractiveTransformInit(Y3dWindow *window, Y3dScene *scene)
     Y3dp_PrintMessage(2, 2500, "Nothing is selected");
     return;
   }
+  // Every press starts its own undo step, whatever the target: a drag that
+  // continued the operation of an earlier press would rewrite that step.
+  interaction->NewOperation = 1;
   if (panel->TranslationAxes) {
     switch (Y3dTransformPanel_CurrentTarget(panel)) {
     case Y3DTRANSFORM_MODEL:

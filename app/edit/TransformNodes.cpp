@@ -38,8 +38,9 @@ Y3dModel *_ParentModel(const Y3dModel *model)
   return _IsModel((YObject *)parent) ? (Y3dModel *)parent : nullptr;
 }
 
-// Exact comparison in which a NaN always differs.
-bool _Differs(float a, float b) { return !(a == b); }
+// Bit for bit: undo puts a saved 0 back over the -0 a turn may leave (and a
+// NaN always differs from a number).
+bool _Differs(float a, float b) { return memcmp(&a, &b, sizeof a) != 0; }
 
 // The models a Func changed, each once and in the order first changed; the
 // branches to update are their roots.

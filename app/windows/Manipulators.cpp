@@ -9,6 +9,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "../../gl/GLRenderersInternal.h"
 #include "y3d/Camera.h"
 #include "y3d/IO.h"
 #include "y3d/Material.h"
@@ -161,28 +162,6 @@ void _ChooseGroups(Y3dMesh *mesh, uint32_t normalMask, const _Highlight (&highli
     }
 }
 
-// One light from the upper left for the handles.
-void _SetUpLight(void)
-{
-  static const GLfloat position[4] = {-10, 10, 7, 0}, white[4] = {1, 1, 1, 1};
-  glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, 1);
-  glShadeModel(GL_SMOOTH);
-  GLint lights = 8;
-  glGetIntegerv(GL_MAX_LIGHTS, &lights);
-  for (GLint i = 1; i < lights; i++)
-    glDisable((GLenum)(GL_LIGHT0 + i));
-  glEnable(GL_LIGHT0);
-  glLightfv(GL_LIGHT0, GL_POSITION, position);
-  glLightfv(GL_LIGHT0, GL_AMBIENT, white);
-  glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
-  glLightfv(GL_LIGHT0, GL_SPECULAR, white);
-  glLightf(GL_LIGHT0, GL_SPOT_CUTOFF, 180);
-  glLightf(GL_LIGHT0, GL_SPOT_EXPONENT, 0);
-  glLightf(GL_LIGHT0, GL_CONSTANT_ATTENUATION, 1);
-  glLightf(GL_LIGHT0, GL_LINEAR_ATTENUATION, 0);
-  glLightf(GL_LIGHT0, GL_QUADRATIC_ATTENUATION, 0);
-}
-
 // Appends a record for the node with the matrix; its index, -1 without
 // memory.
 int64_t _AddRecord(Y3dManipulator ***records, int64_t *count, Y3dNode *node,
@@ -301,7 +280,7 @@ void _Y3dWindow_DrawManipulators(Y3dWindow *window, Y3dRenderer *renderer,
   glPushMatrix();
   glLoadIdentity();
   if (!pick)
-    _SetUpLight();
+    _GL_SetUpOneLight();
   glTranslatef(0, 0, -10);
   glScalef(k, k, k);
   glEnable(GL_NORMALIZE);

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "../../gl/GLRenderersInternal.h"
 #include "../../gl/PolyGroupDraw.h"
 #include "../../gl/PositionArray.h"
 #include "xy/Font.h"
@@ -435,27 +436,6 @@ void _DrawBatch(const _Draw &d)
   d.batch->Clear();
 }
 
-void _SetUpLight()
-{
-  static const float position[4] = {-10, 10, 7, 0}, white[4] = {1, 1, 1, 1};
-  glLightModeli(GL_LIGHT_MODEL_LOCAL_VIEWER, GL_TRUE);
-  glShadeModel(GL_SMOOTH);
-  GLint lights = 8;
-  glGetIntegerv(GL_MAX_LIGHTS, &lights);
-  for (GLint i = 1; i < lights; i++)
-    glDisable((GLenum)(GL_LIGHT0 + i));
-  glEnable(GL_LIGHT0);
-  glLightfv(GL_LIGHT0, GL_POSITION, position);
-  glLightfv(GL_LIGHT0, GL_AMBIENT, white);
-  glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
-  glLightfv(GL_LIGHT0, GL_SPECULAR, white);
-  glLightf(GL_LIGHT0, GL_SPOT_CUTOFF, 180);
-  glLightf(GL_LIGHT0, GL_SPOT_EXPONENT, 0);
-  glLightf(GL_LIGHT0, GL_CONSTANT_ATTENUATION, 1);
-  glLightf(GL_LIGHT0, GL_LINEAR_ATTENUATION, 0);
-  glLightf(GL_LIGHT0, GL_QUADRATIC_ATTENUATION, 0);
-}
-
 void _TexturesOff()
 {
   glDisable(GL_TEXTURE_1D);
@@ -686,7 +666,7 @@ int32_t _DrawScene(Y3dWindow *window, Y3dDrawContext *dc, Y3dScene *scene,
   glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
   Y3dGL_FontInit();
-  _SetUpLight();
+  _GL_SetUpOneLight();
   _ClearDrawnFlags(scene);
   _TexturesOff();
   if (!scene)

@@ -19,12 +19,9 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include <optional>
 #include <string>
 
-#include "ListedModule.h"
-#include "NativeIO.h"
-#include "y3d.h"
+#include "app/ManipulatorFiles.h"
 #include "y3d/ShapeSnapshot.h"
 #include "yapp/Manipulators.h"
 #include "yapp/Panel.h"
@@ -34,8 +31,6 @@
 #include "yrender/Rendering.h"
 
 namespace gui_manipulators_test {
-
-const char *_Extensions[] = {".ylv", nullptr};
 
 // Pointer positions over the handles (window pixels, y down).
 struct Spot {
@@ -50,8 +45,7 @@ class GuiManipulators : public apptest::SquaresWindowTest {
 protected:
   GuiManipulators() : SquaresWindowTest("GuiManipulators") {}
 
-  std::optional<ListedModule> Softimage;
-  Y3dIOModule *Native = nullptr;
+  apptest::ManipulatorFiles Files;
   Y3dpPrefs Saved = Y3dp_Prefs;
   Y3dTransformPanel *Panel = nullptr;
   Y3dModel *Model = nullptr;
@@ -64,27 +58,7 @@ protected:
     SquaresWindowTest::SetUp();
     if (HasFatalFailure())
       return;
-    static const bool started = (Y3d_Init(), true); // the shader classes the materials name
-    (void)started;
-    Softimage.emplace("3DIO", "Formats.list", "Formats", "SOFTIMAGE", "softimageio");
-    ASSERT_EQ(Softimage->Load(), 0);
-    Y3dIOModule native = {};
-    native.Common.Name = (char *)"YOLVANE-3D";
-    native.Common.Size = sizeof native;
-    native.Common.Extensions = _Extensions;
-    native.Load = _YLV_NodeHrcLoad;
-    // Files are told apart by their extension here, as the module's own
-    // header test is not linked.
-    native.Is = [](Y3dIOFile *file) -> uint8_t {
-      const char *path = file->Path;
-      const size_t n = path ? strlen(path) : 0;
-      return n > 4 && strcmp(path + n - 4, ".ylv") == 0;
-    };
-    Native = Y3d_3DHierarchyIOModuleAdd(&native);
-    ASSERT_NE(Native, nullptr);
-    _Y3dp_Load3DManipulators(YLV_BIN_DIR "/Data");
-    ASSERT_NE(Y3d_ManipulatorRot, nullptr);
-    ASSERT_NE(Y3d_ManipulatorTrn, nullptr);
+    ASSERT_EQ(Files.Load(), 0);
 
     // The squares go out of sight; the manipulated model is selected at the
     // origin.
@@ -119,10 +93,6 @@ protected:
     if (panel)
       panel->TransformPanel = nullptr;
     free(Panel);
-    _Y3dp_Free3DManipulators();
-    if (Native)
-      Y3d_3DHierarchyIOModuleRemove(Native);
-    Softimage.reset();
     Y3dp_Prefs = Saved;
     SquaresWindowTest::TearDown();
   }

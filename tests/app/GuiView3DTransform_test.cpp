@@ -286,3 +286,24 @@ TEST_F(GuiView3DTransform, TheTextureTargetPrintsItsDiagnostic)
   EXPECT_NE(printed.find("IMPLEMENT ME"), std::string::npos);
   EXPECT_EQ(State(), before);
 }
+
+// Every press starts its own undo step, also for targets whose preparation
+// leaves transforming as it was (CENTER): the second drag does not rewrite
+// the first one's step.
+TEST_F(GuiView3DTransform, EachPressMakesItsOwnUndoStep)
+{
+  Select({beta});
+  const std::vector<uint8_t> before = State();
+  const int32_t steps = UndoSteps();
+  Enable(0, 0, 7, Y3DTRANSFORM_MODEL, 2);
+  Drag(top, 3, 40, 30, 0, 12);
+  const std::vector<uint8_t> first = State();
+  Enable(0, 0, 7, Y3DTRANSFORM_CENTER, 2);
+  Drag(top, 1, 40, 30, 16, 0);
+  EXPECT_EQ(UndoSteps(), steps + 2);
+  EXPECT_TRUE(Near(V(beta->Transform.Translation), {16 * E(), 0, 12 * E()}));
+  Printed([] { Y3dp_Undo(); });
+  EXPECT_EQ(State(), first);
+  Printed([] { Y3dp_Undo(); });
+  EXPECT_EQ(State(), before);
+}

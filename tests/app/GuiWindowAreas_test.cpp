@@ -71,20 +71,11 @@ Y3dRendererClass AreasRendererClass()
 }
 Y3dRendererClass areasRenderer_class = AreasRendererClass();
 
-// Pointer moves go to camera control, as the 3D views pass them on.
-uint32_t _MoveToCameraControl(Y3dWindow *window, int32_t x, int32_t y, uint32_t state,
-                              Y3dpUserInputContext *)
-{
-  Y3dp_CameraControlPointerMove(window, Y3d_Scene, x, y, state);
-  return 0;
-}
-
 class GuiWindowAreas : public apptest::GuiAppWindowTest {
 protected:
   GuiWindowAreas() : GuiAppWindowTest("GuiWindowAreas") {}
   Y3dpWindow *Window = nullptr, *Top = nullptr;
   Y3dpAreaFader fader = {nullptr, nullptr, 0, 0, 0, 0};
-  Y3dViewClass savedTop = {};
   Y3dpPrefs savedPrefs = {};
 
   void SetUp() override
@@ -92,9 +83,7 @@ protected:
     GuiAppWindowTest::SetUp();
     if (HasFatalFailure())
       return;
-    savedTop = Y3dTopView_class;
     savedPrefs = Y3dp_Prefs;
-    Y3dTopView_class.PointerMove = _MoveToCameraControl;
     Window = AddWindow("main", &Y3dPerspectiveView_class);
     Top = AddWindow("top", &Y3dTopView_class);
     ASSERT_TRUE(Window && Top);
@@ -132,7 +121,6 @@ protected:
         _Y_Delete(&f->Window->Header);
       *f = {};
     }
-    Y3dTopView_class = savedTop;
     Y3dp_Prefs = savedPrefs;
     if (fader.Timer)
       XyTimer_Remove(fader.Timer);

@@ -28,6 +28,8 @@
 namespace point_move_test {
 
 using namespace scene_test;
+// Named here, so that a batch file's other test helpers of that name stay out.
+using scene_test::Printed;
 using mesh_test::TestMesh;
 using spline_helpers::ExpectPoint;
 using apptest::Bytes;

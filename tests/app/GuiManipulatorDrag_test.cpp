@@ -1,0 +1,137 @@
+// The rotation manipulator's handles dragged with XTest in a real
+// Perspective window: each ring turns the selected model about its own
+// axis alone, a quarter of the Z ring's circumference turns it by 90
+// degrees, the free handle turns it freely, and every drag is one undo
+// step that undo takes back byte for byte and redo gives again.
+//
+// Beta sits at the origin, seen straight down -z, so the manipulator is
+// centred in the 120 x 80 window with its rings at 30 pixels.
+#include "app/ManipulatorFiles.h"
+#include "app/TransformPanelTest.h"
+
+#include <X11/Xlib.h>
+
+#include <math.h>
+
+#include <string>
+#include <vector>
+
+#include "y3d/Camera.h"
+#include "y3d/Matrix.h"
+#include "yapp/PointerModes.h"
+#include "yapp/Prefs.h"
+#include "yapp/View3D.h"
+
+namespace manipulator_drag_test {
+
+using apptest::Printed;
+
+class GuiManipulatorDrag : public apptest::TransformPanelTest {
+protected:
+  GuiManipulatorDrag() : TransformPanelTest("GuiManipulatorDrag") {}
+  apptest::ManipulatorFiles Files;
+  Y3dpPrefs Saved = Y3dp_Prefs;
+
+  void SetUp() override
+  {
+    TransformPanelTest::SetUp();
+    if (HasFatalFailure())
+      return;
+    ASSERT_EQ(Files.Load(), 0);
+    Y3dp_ResetPointerModeStack();
+    Y3dModel *cameraModel = nullptr;
+    Y3dCamera *camera = Y3dWindow_GetActiveCamera(&window->Window, &cameraModel);
+    ASSERT_TRUE(camera && cameraModel);
+    camera->FOV = 40;
+    Y3dMatrix_LoadIdentity(cameraModel->Node.GlobalMatrix);
+    cameraModel->Node.GlobalMatrix[14] = 5;
+    Y3dp_Prefs.RotatorSize = 60;
+    p->ScalingAxes = p->TranslationAxes = 0;
+    p->RotationAxes = 7;
+    p->Targets[0] = Y3DTRANSFORM_MODEL;
+    p->TargetIndex = 0;
+    Select({beta});
+    MovePointer(1200, 1000);
+  }
+  void TearDown() override
+  {
+    for (unsigned b = 1; b <= 3; b++)
+      XTestFakeButtonEvent(display, b, False, CurrentTime);
+    XSync(display, False);
+    Drain();
+    Y3dp_ResetPointerModeStack();
+    Y3dp_Active3DWindow = nullptr;
+    Y3dp_Prefs = Saved;
+    TransformPanelTest::TearDown();
+  }
+
+  void MoveTo(int x, int y)
+  {
+    int rx, ry;
+    Window child;
+    XTranslateCoordinates(display, window->GLXDrawable, rootWindow, x, y, &rx, &ry, &child);
+    MovePointer(rx, ry);
+  }
+  // The left button pressed at (x, y), dragged by (dx, dy) in four steps
+  // and released.
+  void Drag(int x, int y, int dx, int dy)
+  {
+    Printed([&] {
+      MoveTo(x, y);
+      Wait();
+      PressButton(1, true);
+      for (int k = 1; k <= 4; k++)
+        MoveTo(x + dx * k / 4, y + dy * k / 4);
+      Wait();
+      PressButton(1, false);
+      Wait();
+    });
+  }
+};
+
+TEST_F(GuiManipulatorDrag, EachHandleTurnsTheModelAsOneUndoStep)
+{
+  // Which rotation angles may change; for the Z ring a quarter of its
+  // circumference along its tangent at the grab point, (1, 1) / sqrt 2 on
+  // the screen, turns by 90 degrees.
+  const int quarter = (int)lround(M_PI / 2 * 30 / sqrt(2.0));
+  struct Case {
+    const char *Name;
+    int X, Y, Dx, Dy;
+    bool Changes[3];
+    float Want;                   // the one changed angle's size, 0: not checked
+  } cases[] = {
+      {"X ring, up its edge", 60, 20, 0, -8, {true, false, false}, 0},
+      {"Y ring, along its edge", 80, 40, 8, 0, {false, true, false}, 0},
+      {"Z ring, a quarter turn", 81, 19, quarter, quarter, {false, false, true}, 90},
+      {"free handle", 70, 50, -15, -5, {true, true, true}, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::vector<uint8_t> before = State();
+    const int32_t steps = UndoSteps();
+    Drag(c.X, c.Y, c.Dx, c.Dy);
+    EXPECT_EQ(UndoSteps(), steps + 1) << "the drag's steps make one undo step";
+    const float *r = beta->Transform.Rotation;
+    bool changed = false;
+    for (int i = 0; i < 3; i++) {
+      if (!c.Changes[i]) {
+        EXPECT_NEAR(r[i], 0, 1e-4) << i;
+      }
+      changed |= fabsf(r[i]) > 2;
+    }
+    EXPECT_TRUE(changed) << r[0] << ", " << r[1] << ", " << r[2];
+    if (c.Want > 0) {
+      EXPECT_NEAR(fabsf(r[2]), c.Want, 2);
+    }
+    const std::vector<uint8_t> after = State();
+    Printed([] { Y3dp_Undo(); });
+    EXPECT_EQ(State(), before);
+    Printed([] { Y3dp_Redo(); });
+    EXPECT_EQ(State(), after);
+    Printed([] { Y3dp_Undo(); });
+    EXPECT_EQ(State(), before);
+  }
+}
+
+} // namespace manipulator_drag_test
