@@ -199,9 +199,12 @@ uint32_t _Mesh_UpdateForDisplay(Y3dObject *object, uint32_t update, uint32_t, Y3
   if (update & 0x2004002)
     Y3dMesh_TextureMappersViewInvalidate(mesh, update);
   if (update & 0x206c000) {
-    // The mesh's vertex arrays and the polygon centres the display draws.
+    // The mesh's vertex arrays and the polygon centres the display draws;
+    // the copy of the positions that edges are drawn from is made again.
     free(mesh->DisplayArray);
     mesh->DisplayArray = nullptr;
+    if (g->GPUData)
+      g->GPUData->Valid = 0;
     for (int64_t k = 0; k < mesh->PolyGroups_Count; k++) {
       Y3dPolyGroup_FreeVertexArrays(mesh->PolyGroups[k]);
       Y3dGL_MeshPolyGroupRefreshPolyVertices(g, mesh->PolyGroups[k]);

@@ -28,41 +28,24 @@ using apptest::Printed;
 // tan(20 degrees): the Perspective camera is 40 degrees high.
 constexpr float kTan = 0.36397023f;
 
-class GuiPointMoveDrag : public apptest::TransformPanelTest {
+class GuiPointMoveDrag : public apptest::View3DWindowsTest {
 protected:
-  GuiPointMoveDrag() : TransformPanelTest("GuiPointMoveDrag") {}
-  Y3dpWindow *top = nullptr;
+  GuiPointMoveDrag() : View3DWindowsTest("GuiPointMoveDrag") {}
   Y3dModel *topModel = nullptr;
   // A bezier spline on y = -1 with CVs at x = 0, 1, 2, their handles 0.3
   // before and after them on x, mirrored.
   Y3dModel *curveModel = nullptr;
   Y3dSpline *curve = nullptr;
 
-  void AddWindows() override
-  {
-    top = AddWindow("Top", &Y3dTopView_class);
-    XyEventHandler_Add(drawWidgets.at(1),
-                       ButtonPressMask | ButtonReleaseMask | EnterWindowMask | LeaveWindowMask |
-                           PointerMotionMask,
-                       0, _Y3dpEH_GLXDrawWidget, &top->Window);
-  }
   void SetUp() override
   {
-    TransformPanelTest::SetUp();
+    View3DWindowsTest::SetUp();
     if (HasFatalFailure())
       return;
-    Y3dp_ResetPointerModeStack();
     Y3dp_Prefs.PickBoxSize = 5;
-    // The Perspective camera at z = 5 looking down -z.
-    Y3dModel *cameraModel = nullptr;
-    Y3dCamera *camera = Y3dWindow_GetActiveCamera(&window->Window, &cameraModel);
-    ASSERT_TRUE(camera && cameraModel);
-    camera->FOV = 40;
-    Y3dMatrix_LoadIdentity(cameraModel->Node.GlobalMatrix);
-    cameraModel->Node.GlobalMatrix[14] = 5;
     // The Top camera above the origin, 30 pixels a unit.
-    Y3dCamera *topCamera = Y3dWindow_GetActiveCamera(&top->Window, &topModel);
-    ASSERT_TRUE(topCamera && topModel);
+    ASSERT_EQ(Y3dWindow_GetActiveCamera(&top->Window, &topModel), topCamera);
+    ASSERT_NE(topModel, nullptr);
     topCamera->Mag[0] = topCamera->Mag[1] = 2.0f / kWidth * 30;
     topModel->Node.GlobalMatrix[12] = topModel->Node.GlobalMatrix[14] = 0;
 
@@ -85,17 +68,6 @@ protected:
     // The pick passes draw the points of selected models only.
     turned->Node.Selection = curveModel->Node.Selection = Y3DNODE_SELECTED;
     p->Mode = Y3DTRANSFORM_VIEW;
-    MovePointer(1200, 1000);
-  }
-  void TearDown() override
-  {
-    for (unsigned b = 1; b <= 3; b++)
-      XTestFakeButtonEvent(display, b, False, CurrentTime);
-    XSync(display, False);
-    Drain();
-    Y3dp_ResetPointerModeStack();
-    Y3dp_Active3DWindow = nullptr;
-    TransformPanelTest::TearDown();
   }
   // The scene's state with the curve's CVs.
   std::vector<uint8_t> All() const
@@ -106,13 +78,6 @@ protected:
       out.insert(out.end(), cv, cv + offsetof(Y3dSplineCV, LinearSegments));
     }
     return out;
-  }
-  void MoveTo(Y3dpWindow *w, int x, int y)
-  {
-    int rx, ry;
-    Window child;
-    XTranslateCoordinates(display, w->GLXDrawable, rootWindow, x, y, &rx, &ry, &child);
-    MovePointer(rx, ry);
   }
   // With the move-point mode on: a press of button 1 at (x, y), a drag to
   // (toX, toY) in four steps and the release.

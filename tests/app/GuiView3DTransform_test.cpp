@@ -24,56 +24,9 @@ namespace view3d_transform_test {
 using apptest::Near;
 using apptest::Printed;
 
-class GuiView3DTransform : public apptest::TransformPanelTest {
+class GuiView3DTransform : public apptest::View3DWindowsTest {
 protected:
-  GuiView3DTransform() : TransformPanelTest("GuiView3DTransform") {}
-  Y3dpWindow *top = nullptr;
-
-  void AddWindows() override
-  {
-    top = AddWindow("Top", &Y3dTopView_class);
-    XyEventHandler_Add(drawWidgets.at(1),
-                       ButtonPressMask | ButtonReleaseMask | EnterWindowMask | LeaveWindowMask |
-                           PointerMotionMask,
-                       0, _Y3dpEH_GLXDrawWidget, &top->Window);
-  }
-  void SetUp() override
-  {
-    TransformPanelTest::SetUp();
-    if (HasFatalFailure())
-      return;
-    Y3dp_ResetPointerModeStack();
-    // The Perspective camera at z = 5 looking down -z, 40 degrees high.
-    Y3dModel *cameraModel = nullptr;
-    Y3dCamera *camera = Y3dWindow_GetActiveCamera(&window->Window, &cameraModel);
-    ASSERT_TRUE(camera && cameraModel);
-    camera->FOV = 40;
-    Y3dMatrix_LoadIdentity(cameraModel->Node.GlobalMatrix);
-    cameraModel->Node.GlobalMatrix[14] = 5;
-    Y3dModel *topModel = nullptr;
-    topCamera = Y3dWindow_GetActiveCamera(&top->Window, &topModel);
-    ASSERT_NE(topCamera, nullptr);
-    MovePointer(1200, 1000);
-  }
-  void TearDown() override
-  {
-    for (unsigned b = 1; b <= 3; b++)
-      XTestFakeButtonEvent(display, b, False, CurrentTime);
-    XSync(display, False);
-    Drain();
-    Y3dp_ResetPointerModeStack();
-    Y3dp_Active3DWindow = nullptr;
-    TransformPanelTest::TearDown();
-  }
-  Y3dCamera *topCamera = nullptr;
-
-  void MoveTo(Y3dpWindow *w, int x, int y)
-  {
-    int rx, ry;
-    Window child;
-    XTranslateCoordinates(display, w->GLXDrawable, rootWindow, x, y, &rx, &ry, &child);
-    MovePointer(rx, ry);
-  }
+  GuiView3DTransform() : View3DWindowsTest("GuiView3DTransform") {}
   // A press at (x, y), a drag by (dx, dy) in four steps and the release;
   // what the operators printed.
   std::string Drag(Y3dpWindow *w, unsigned button, int x, int y, int dx, int dy)

@@ -14,17 +14,23 @@
 #include "xy/Matrix.h"
 #include "xy/Scale.h"
 #include "y3d/Animation.h"
+#include "y3d/Camera.h"
+#include "y3d/Matrix.h"
 #include "y3d/Mesh.h"
 #include "y3d/Node.h"
 #include "y3d/Scene.h"
 #include "y3d/ShapeSnapshot.h"
 #include "y3d/Spline.h"
+#include "yapp/PointerModes.h"
 #include "yapp/Shell.h"
 #include "yapp/Status.h"
 #include "yapp/Transform.h"
 #include "yapp/TransformPanel.h"
 #include "yapp/Undo.h"
 #include "yapp/WindowInput.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 
 #include <math.h>
 #include <string.h>
@@ -260,6 +266,60 @@ protected:
   void Wait(int ms = 40)
   {
     Pump([] { return false; }, ms);
+  }
+};
+
+// A Top window beside the Perspective one, both taking the pointer, for
+// drags made with XTest: the Perspective camera at z = 5 looking down -z,
+// 40 degrees high; the buttons released and the pointer modes reset at the
+// end.
+class View3DWindowsTest : public TransformPanelTest {
+protected:
+  Y3dpWindow *top = nullptr;
+  Y3dCamera *topCamera = nullptr;
+
+  using TransformPanelTest::TransformPanelTest;
+  void AddWindows() override
+  {
+    top = AddWindow("Top", &Y3dTopView_class);
+    XyEventHandler_Add(drawWidgets.at(1),
+                       ButtonPressMask | ButtonReleaseMask | EnterWindowMask | LeaveWindowMask |
+                           PointerMotionMask,
+                       0, _Y3dpEH_GLXDrawWidget, &top->Window);
+  }
+  void SetUp() override
+  {
+    TransformPanelTest::SetUp();
+    if (HasFatalFailure())
+      return;
+    Y3dp_ResetPointerModeStack();
+    Y3dModel *cameraModel = nullptr;
+    Y3dCamera *camera = Y3dWindow_GetActiveCamera(&window->Window, &cameraModel);
+    ASSERT_TRUE(camera && cameraModel);
+    camera->FOV = 40;
+    Y3dMatrix_LoadIdentity(cameraModel->Node.GlobalMatrix);
+    cameraModel->Node.GlobalMatrix[14] = 5;
+    topCamera = Y3dWindow_GetActiveCamera(&top->Window, nullptr);
+    ASSERT_NE(topCamera, nullptr);
+    MovePointer(1200, 1000);
+  }
+  void TearDown() override
+  {
+    for (unsigned b = 1; b <= 3; b++)
+      XTestFakeButtonEvent(display, b, False, CurrentTime);
+    XSync(display, False);
+    Drain();
+    Y3dp_ResetPointerModeStack();
+    Y3dp_Active3DWindow = nullptr;
+    TransformPanelTest::TearDown();
+  }
+  // The pointer to (x, y) of the window.
+  void MoveTo(Y3dpWindow *w, int x, int y)
+  {
+    int rx, ry;
+    Window child;
+    XTranslateCoordinates(display, w->GLXDrawable, rootWindow, x, y, &rx, &ry, &child);
+    MovePointer(rx, ry);
   }
 };
 

@@ -109,8 +109,11 @@ TEST(Y3dMesh, UpdateForDisplaySteps)
   mapper.ViewFlags = 3;
   const int64_t stamp = g->MappingStamp;
   memset((char *)t.V.Vertices + 4, 0, 4); // vertex 0 moves: the box follows
+  ASSERT_NE(t.V.GPUData, nullptr);
+  t.V.GPUData->Valid = 12; // as the display left its copy of the positions
   EXPECT_EQ(cls->UpdateForDisplay(&t.V.Geometry.Object, all, 0, nullptr),
             (uint32_t)Y3DCHANGE_MeshSHAPE);
+  EXPECT_EQ(t.V.GPUData->Valid, 0) << "the edges would be drawn at the old positions";
   EXPECT_EQ(t.M->NumOfEdges, 4);
   EXPECT_EQ(g->Polygons[0].Normal[2], 1);
   EXPECT_EQ(g->Polygons[0].ITriangles_Count, 2);
