@@ -25,6 +25,7 @@
 #include "yapp/Panel.h"
 #include "yapp/Picking.h"
 #include "yapp/PointerModes.h"
+#include "yapp/Shell.h"
 #include "yapp/Status.h"
 #include "yapp/WindowInput.h"
 

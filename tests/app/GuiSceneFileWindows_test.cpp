@@ -14,6 +14,7 @@
 #include <string>
 
 #include "y3d/Scene.h"
+#include "yapp/Shell.h"
 #include "ycore/ObjectList.h"
 
 namespace gui_scene_file_windows_test {
