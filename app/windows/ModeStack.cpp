@@ -423,13 +423,15 @@ int Y3dp_PopPointerMode(Y3dPointerMode *mode)
   Y3dPointerModeEntry &top = _PointerModeStack[_PointerModeStackPtr];
   App_Log(_LOG_FILE_ONLY, "Y3dp_PopPointerMode", " StackPtr %02d  PtrMode %s  %02lld  PMode %s",
           _PointerModeStackPtr, _Name(top.Mode), (long long)top.ID, _Name(mode));
+  // A mode that is not on top is left alone, so callers may pop
+  // defensively; on an empty stack only the empty top itself underflows.
+  if (top.Mode != mode)
+    return 0;
   if (_PointerModeStackPtr == 0) {
     printf("PointerMode stack underflow!\n");
     fflush(stdout);
     return 0;
   }
-  if (top.Mode != mode)
-    return 0;
   // A mode without a status message has nothing to pop there (id 0 would
   // reset every work mode, aborting a pick).
   if (mode->MessageID)

@@ -7,6 +7,7 @@
 #include "yapp/PointerModes.h"
 #include "yapp/Panel.h"
 #include "yapp/PanelImages.h"
+#include "yapp/Picking.h"
 #include "yapp/WindowServices.h"
 #include "ycore/Log.h"
 #include "xy/Color.h"
@@ -270,7 +271,10 @@ TEST_F(PointerModes, FifteenPushesAtMostAndIdsThatNeverRestart)
   for (int i = 0; i < 15; i++)
     EXPECT_EQ(Y3dp_PopPointerMode(plugin), 0);
   EXPECT_EQ(Y3dPointerMode_GetCurrent(), nullptr);
-  EXPECT_EQ(Printed([&] { Y3dp_PopPointerMode(plugin); }), "PointerMode stack underflow!\n");
+  // A defensive pop of a mode that is not there (as every reset's pick
+  // abort makes) is quiet; only popping the empty top underflows.
+  EXPECT_EQ(Printed([&] { Y3dp_PopPointerMode(plugin); }), "");
+  EXPECT_EQ(Printed([&] { Y3dp_PickAbort(); }), "");
   EXPECT_EQ(Printed([&] { Y3dp_PopPointerMode(nullptr); }), "PointerMode stack underflow!\n");
 
   // Ids go on across resets.
