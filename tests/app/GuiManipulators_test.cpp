@@ -73,6 +73,12 @@ protected:
     panel->TransformPanel = Panel;
     Y3dp_Prefs.RotatorSize = 60;
     Y3dp_Prefs.ManipulatorSize = 60;
+    // The test's own interaction object stands in for the one the views
+    // made, whose reference is dropped here (their list keeps its own).
+    if (Y3dInteraction *made = Y3dp_InteractionObject3D) {
+      Y3dp_InteractionObject3D = nullptr;
+      _Y_Delete(&made->Header);
+    }
     Interaction = (Y3dTransformGlobals3D *)YObject_New(&Y3dTransformGlobals3D_class);
     ASSERT_NE(Interaction, nullptr);
     Y3dp_InteractionObject3D = &Interaction->Interaction;

@@ -148,6 +148,9 @@ protected:
   {
     Y3dpWindow *w = Y3dpWindow_New(name, nullptr, nullptr);
     w->Window.Header.RefCnt = 1;
+    // The window's own set gives way to the test's.
+    if (w->RendererSet)
+      _Y_Delete(&w->RendererSet->Header);
     w->RendererSet = NewSet(current);
     w->Window.SetUpFlags = Y3DWINDOW_SHOWN;
     w->GLXDrawable = 1;
