@@ -74,10 +74,7 @@ void _ReleaseNode(Y3dEditDialog *entry)
   Y3dNode_LockDel((Y3dNode *)entry->Item, (void *)Y3dNode_EditLock);
 }
 
-Y3dEditDialog *_NodeDialog(const Y3dNode *node)
-{
-  return Y3dEditDialog_Find(node ? &node->Header : nullptr, _ReleaseNode);
-}
+const YObject *_Item(const Y3dNode *node) { return node ? &node->Header : nullptr; }
 
 } // namespace
 
@@ -87,6 +84,18 @@ Y3dEditDialog *Y3dEditDialog_Find(const YObject *item, Y3dEditDialogReleaseFunc 
     if (item && entry->Item == item && entry->Release == release)
       return entry;
   return nullptr;
+}
+
+XyWidget *Y3dEditDialog_DialogOf(const YObject *item, Y3dEditDialogReleaseFunc release)
+{
+  Y3dEditDialog *entry = Y3dEditDialog_Find(item, release);
+  return entry ? entry->Dialog : nullptr;
+}
+
+void *Y3dEditDialog_PanelOf(const YObject *item, Y3dEditDialogReleaseFunc release)
+{
+  Y3dEditDialog *entry = Y3dEditDialog_Find(item, release);
+  return entry ? entry->Panel : nullptr;
 }
 
 Y3dEditDialog *Y3dEditDialog_Add(YObject *item, XyWidget *dialog, void *panel,
@@ -123,7 +132,7 @@ int Y3dNodeEditHost_Edit(Y3dNode *node, Y3dNodeComponentClass *cls)
 {
   if (!node)
     return YRES_INVALID_PARAMETERS;
-  if (Y3dEditDialog *entry = _NodeDialog(node)) {
+  if (Y3dEditDialog *entry = Y3dEditDialog_Find(_Item(node), _ReleaseNode)) {
     auto *panel = (Y3dNodePanel *)entry->Panel;
     Y3dNodePanel_Update(panel, panel->Node, panel->CallerValue, nullptr, cls);
     XyShell_Raise(entry->Dialog);
@@ -145,18 +154,16 @@ int Y3dNodeEditHost_Edit(Y3dNode *node, Y3dNodeComponentClass *cls)
   return 0;
 }
 
-int Y3dNodeEditHost_IsEdited(Y3dNode *node) { return _NodeDialog(node) ? 1 : 0; }
+int Y3dNodeEditHost_IsEdited(Y3dNode *node) { return Y3dNodeEditHost_Dialog(node) ? 1 : 0; }
 
 XyWidget *Y3dNodeEditHost_Dialog(Y3dNode *node)
 {
-  Y3dEditDialog *entry = _NodeDialog(node);
-  return entry ? entry->Dialog : nullptr;
+  return Y3dEditDialog_DialogOf(_Item(node), _ReleaseNode);
 }
 
 Y3dNodePanel *Y3dNodeEditHost_Panel(Y3dNode *node)
 {
-  Y3dEditDialog *entry = _NodeDialog(node);
-  return entry ? (Y3dNodePanel *)entry->Panel : nullptr;
+  return (Y3dNodePanel *)Y3dEditDialog_PanelOf(_Item(node), _ReleaseNode);
 }
 
 void Y3dNodeEditHost_Install(void)

@@ -102,14 +102,9 @@ void _BuildHeader(Y3dNodePanel *p, XyWidget *parent, Y3dNode *node)
   Y3dNodePanel_HeaderRow(p) = row;
   if (!row)
     return;
-  New("Name", XyLabelWidget_class, row, {{XyN(FontList), _W(Xy_LabelFontList)}});
-  p->NameField = New("NodeNameW", XyTextField_class, row, {{XyN(ShadowThickness), 2}});
-  if (p->NameField) {
+  p->NameField = Y3dPanel_NameFieldNew(row, "NodeNameW", _DCB, p);
+  if (p->NameField)
     XyTextField_SetString(p->NameField, node->Header.Name ? node->Header.Name : "", 0);
-    if (XyStd_TextWidgetTransTable)
-      XyOverrideTranslations(p->NameField, XyStd_TextWidgetTransTable);
-    XyAddCallback(p->NameField, XyN(ValueChangedCallback), _DCB, p);
-  }
   p->Notes = Y3dPanel_NotesNew(parent, row, &p->HeaderDrawer, node->Base.Notes, _DCB, p);
 }
 

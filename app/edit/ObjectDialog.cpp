@@ -447,7 +447,7 @@ void _BuildComponentFolders(Y3dObjectPanel *p, Y3dObjectComponentClass *classToO
   for (int64_t i = 0; i < count; i++) {
     Y3dObjectComponentClass *cls = Y3dObjectComponent_Classes[i];
     Y3dPanelFolder *folder = Y3dPanelFolder_New(&p->Head, (YClass *)cls);
-    p->Head.ComponentFolders[i] = &folder->Folder;
+    p->Head.ComponentFolders[i] = folder ? &folder->Folder : nullptr;
     if (!folder || !Y3dPanel_ComponentClassShowsFolder((YClass *)cls))
       continue;
     const Y3dPanelComponentClass info = Y3dPanel_ObjectComponentClass(cls);
@@ -503,15 +503,10 @@ void _BuildHeader(Y3dObjectPanel *p, XyWidget *parent)
             {XyN(SpacingRight), 4},
             {XyN(SpacingX), 4},
             {XyN(ResizableY), 0}});
-  _New("Name", XyLabelWidget_class, row, {{XyN(FontList), _W(Xy_LabelFontList)}});
   Y3dObject *named = _NamedLevel(p->Object);
-  p->NameField = _New("ObjectNameW", XyTextField_class, row, {{XyN(ShadowThickness), 2}});
-  if (p->NameField) {
+  p->NameField = Y3dPanel_NameFieldNew(row, "ObjectNameW", _DCB_Object, p);
+  if (p->NameField)
     XyTextField_SetStringUTF8(p->NameField, named->Header.Name ? named->Header.Name : "", 0);
-    if (XyStd_TextWidgetTransTable)
-      XyOverrideTranslations(p->NameField, XyStd_TextWidgetTransTable);
-    XyAddCallback(p->NameField, XyN(ValueChangedCallback), _DCB_Object, p);
-  }
   p->Notes = Y3dPanel_NotesNew(parent, row, &p->HeaderDrawer, p->Object->Base.Notes, _DCB_Object, p);
 }
 

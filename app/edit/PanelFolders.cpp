@@ -26,6 +26,8 @@
 #include "xy/String.h"
 #include "xy/Strings.h"
 #include "xy/Text.h"
+#include "xy/TextField.h"
+#include "xy/Translations.h"
 #include "y3d/Geometry.h"
 #include "yapp/Prefs.h"
 #include "yapp/Shell.h"
@@ -216,7 +218,23 @@ void Y3dPanelFolder_Show(Y3dPanelFolder *folder, int show, int removable,
     add(folder->RemoveButton, removable ? 1 : 0);
 }
 
-// ---- The header drawer's notes ----
+// ---- The header row's name and the header drawer's notes ----
+
+XyWidget *Y3dPanel_NameFieldNew(XyWidget *row, const char *fieldName, XyCallbackProc callback,
+                                void *closure)
+{
+  if (!row)
+    return nullptr;
+  _New("Name", XyLabelWidget_class, row, {{XyN(FontList), _W(Xy_LabelFontList)}});
+  XyWidget *field = _New(fieldName, XyTextField_class, row, {{XyN(ShadowThickness), 2}});
+  if (!field)
+    return nullptr;
+  if (XyStd_TextWidgetTransTable)
+    XyOverrideTranslations(field, XyStd_TextWidgetTransTable);
+  if (callback)
+    XyAddCallback(field, XyN(ValueChangedCallback), callback, closure);
+  return field;
+}
 
 XyWidget *Y3dPanel_NotesNew(XyWidget *parent, XyWidget *headerRow, XyDrawer *drawer,
                             const char *text, XyCallbackProc callback, void *closure)
