@@ -15,6 +15,8 @@
 #include "xy/Shell.h"
 #include "xy/Strings.h"
 #include "y3d/Node.h"
+#include "y3d/Scene.h"
+#include "yapp/Window.h"
 
 const char Y3dNode_EditLock[] = "Edit Node";
 Y3dNodeEditFunc Y3dNode_EditFunc = nullptr;
@@ -34,6 +36,8 @@ namespace {
 
 // The window manager's close of a shell.
 constexpr int32_t _WM_CLOSE = 40;
+// The change flag of a node locked or unlocked: the views show the lock.
+constexpr uint32_t _LOCK_UNLOCK = 0x4;
 
 std::vector<Y3dEditDialog *> _Dialogs;
 
@@ -59,19 +63,24 @@ void _DCB_Destroyed(XyWidget *, void *entry, void *)
     _Forget((Y3dEditDialog *)entry);
 }
 
-void _DCB_Closed(XyWidget *, void *entry, void *callData)
-{
-  if (callData && ((XyWMCallbackData *)callData)->Reason == _WM_CLOSE &&
-      _Kept((Y3dEditDialog *)entry))
-    XyWidget_Free(((Y3dEditDialog *)entry)->Dialog);
-}
-
 // ---- The node host ----
 
 void _ReleaseNode(Y3dEditDialog *entry)
 {
   Y3dNodePanel_Free((Y3dNodePanel *)entry->Panel);
   Y3dNode_LockDel((Y3dNode *)entry->Item, (void *)Y3dNode_EditLock);
+}
+
+void _DCB_Closed(XyWidget *, void *closure, void *callData)
+{
+  auto *entry = (Y3dEditDialog *)closure;
+  if (!callData || ((XyWMCallbackData *)callData)->Reason != _WM_CLOSE || !_Kept(entry))
+    return;
+  // A node's dialog leaves its node unlocked, which the views then show.
+  const bool unlocks = entry->Release == _ReleaseNode;
+  XyWidget_Free(entry->Dialog);
+  if (unlocks)
+    Y3dWindows_RedrawByChangeFlags(Y3d_Scene, _LOCK_UNLOCK);
 }
 
 const YObject *_Item(const Y3dNode *node) { return node ? &node->Header : nullptr; }
@@ -150,7 +159,8 @@ int Y3dNodeEditHost_Edit(Y3dNode *node, Y3dNodeComponentClass *cls)
     XyWidget_Free(dialog);
     return YRES_NO_MEMORY;
   }
-  Y3dNode_LockAdd(node, (void *)Y3dNode_EditLock);
+  if (const uint32_t flags = Y3dNode_LockAdd(node, (void *)Y3dNode_EditLock))
+    Y3dWindows_RedrawByChangeFlags(Y3d_Scene, flags);
   return 0;
 }
 
