@@ -18,6 +18,7 @@
 #include "xy/Color.h"
 #include "xy/Dialog.h"
 #include "xy/Font.h"
+#include "xy/ImageDraw.h"
 #include "xy/Label.h"
 #include "xy/Matrix.h"
 #include "xy/PushButton.h"
@@ -216,6 +217,30 @@ void Y3dPanelFolder_Show(Y3dPanelFolder *folder, int show, int removable,
   add(drawer->WorkWidget, (uint8_t)(on && drawer->Open));
   if (show)
     add(folder->RemoveButton, removable ? 1 : 0);
+}
+
+// ---- The "Show" buttons ----
+
+XyWidget *Y3dPanel_FindButtonNew(XyWidget *parent, int32_t left, const char *tip,
+                                 XyCallbackProc callback, void *closure)
+{
+  YpImage *find = _Xy_Theme ? _Xy_Theme->Images[14] : nullptr;
+  YpImage *findActive = _Xy_Theme ? _Xy_Theme->Images[15] : nullptr;
+  XyWidget *button = _New("Show", XyPushButton_class, parent,
+                          {{XyN(SpacingLeft), (uint64_t)left},
+                           {XyN(ShadowThickness), 0},
+                           {XyN(MarginSizeX), 0},
+                           {XyN(MarginSizeY), 0},
+                           {XyN(LabelType), _LABEL_IMAGE},
+                           {XyN(ImageSizeYPtr), _W(&Xy_IconSize)},
+                           {XyN(LabelImage), _W(find)},
+                           {XyN(ArmImage), _W(find)},
+                           {XyN(ActiveImage), _W(findActive)},
+                           {XyN(ResizableX), 0},
+                           {XyN(TipString8), _W(tip)}});
+  if (button && callback)
+    XyAddCallback(button, XyN(ActivateCallback), callback, closure);
+  return button;
 }
 
 // ---- The header row's name and the header drawer's notes ----

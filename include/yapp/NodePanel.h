@@ -73,6 +73,12 @@ void Y3dPanelFolder_BuildComponentDrawer(Y3dPanelFolder *folder, XyWidget *paren
 void Y3dPanelFolder_Show(Y3dPanelFolder *folder, int show, int removable,
                          XyChangeManageItem *items, uint32_t *count);
 
+/* A "Show" button of the dialogs: flat, the theme's Find icon at the
+   toolkit's icon height, left spacing left, the tip and the activate
+   callback. */
+XyWidget *Y3dPanel_FindButtonNew(XyWidget *parent, int32_t left, const char *tip,
+                                 XyCallbackProc callback, void *closure);
+
 /* The name of a dialog's header row: the label "Name" and the text field
    fieldName (standard text translations, callback on value changes) at the
    end of row; returns the field, or null. */
