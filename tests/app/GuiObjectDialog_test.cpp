@@ -643,6 +643,17 @@ TEST_F(GuiObjectDialog, AddSelectedRefusesTheGeometryItselfAndSeparateMakesARoot
   Click(gui->AddSel);
   EXPECT_EQ(base->LODs_Count, 2);
   EXPECT_TRUE(editCalls.empty());
+  // Nor a mesh that holds this geometry further down its levels.
+  auto *deep = (Y3dGeometry *)YObject_New(&Y3dMesh_class.Core);
+  ASSERT_NE(deep, nullptr);
+  YLst_ObjectInsert((YObject ***)&deep->LODs, &deep->LODs_Count, 0, &base->Object.Header);
+  YLst_ObjectInsert((YObject ***)&other->LODs, &other->LODs_Count, 0, &deep->Object.Header);
+  Y3dSel_ObjectSelect(scene, &other->Object, 1, 0);
+  Click(gui->AddSel);
+  EXPECT_EQ(base->LODs_Count, 2);
+  EXPECT_TRUE(editCalls.empty());
+  YLst_ObjectsFree((YObject ***)&other->LODs, &other->LODs_Count);
+  Y3dSel_ObjectSelect(scene, &base->Object, 1, 0);
   // Another mesh selected: it becomes level 1.
   Y3dSel_ObjectSelect(scene, &other->Object, 0, 0);
   Click(gui->AddSel);
