@@ -15,6 +15,8 @@
 #include "xy/Shell.h"
 #include "xy/Strings.h"
 #include "y3d/Node.h"
+#include "y3d/Scene.h"
+#include "yapp/Window.h"
 
 const char Y3dNode_EditLock[] = "Edit Node";
 Y3dNodeEditFunc Y3dNode_EditFunc = nullptr;
@@ -34,6 +36,8 @@ namespace {
 
 // The window manager's close of a shell.
 constexpr int32_t _WM_CLOSE = 40;
+// The change flag of a node locked or unlocked: the views show the lock.
+constexpr uint32_t _LOCK_UNLOCK = 0x4;
 
 std::vector<Y3dEditDialog *> _Dialogs;
 
@@ -59,13 +63,6 @@ void _DCB_Destroyed(XyWidget *, void *entry, void *)
     _Forget((Y3dEditDialog *)entry);
 }
 
-void _DCB_Closed(XyWidget *, void *entry, void *callData)
-{
-  if (callData && ((XyWMCallbackData *)callData)->Reason == _WM_CLOSE &&
-      _Kept((Y3dEditDialog *)entry))
-    XyWidget_Free(((Y3dEditDialog *)entry)->Dialog);
-}
-
 // ---- The node host ----
 
 void _ReleaseNode(Y3dEditDialog *entry)
@@ -74,10 +71,19 @@ void _ReleaseNode(Y3dEditDialog *entry)
   Y3dNode_LockDel((Y3dNode *)entry->Item, (void *)Y3dNode_EditLock);
 }
 
-Y3dEditDialog *_NodeDialog(const Y3dNode *node)
+void _DCB_Closed(XyWidget *, void *closure, void *callData)
 {
-  return Y3dEditDialog_Find(node ? &node->Header : nullptr, _ReleaseNode);
+  auto *entry = (Y3dEditDialog *)closure;
+  if (!callData || ((XyWMCallbackData *)callData)->Reason != _WM_CLOSE || !_Kept(entry))
+    return;
+  // A node's dialog leaves its node unlocked, which the views then show.
+  const bool unlocks = entry->Release == _ReleaseNode;
+  XyWidget_Free(entry->Dialog);
+  if (unlocks)
+    Y3dWindows_RedrawByChangeFlags(Y3d_Scene, _LOCK_UNLOCK);
 }
+
+const YObject *_Item(const Y3dNode *node) { return node ? &node->Header : nullptr; }
 
 } // namespace
 
@@ -87,6 +93,18 @@ Y3dEditDialog *Y3dEditDialog_Find(const YObject *item, Y3dEditDialogReleaseFunc 
     if (item && entry->Item == item && entry->Release == release)
       return entry;
   return nullptr;
+}
+
+XyWidget *Y3dEditDialog_DialogOf(const YObject *item, Y3dEditDialogReleaseFunc release)
+{
+  Y3dEditDialog *entry = Y3dEditDialog_Find(item, release);
+  return entry ? entry->Dialog : nullptr;
+}
+
+void *Y3dEditDialog_PanelOf(const YObject *item, Y3dEditDialogReleaseFunc release)
+{
+  Y3dEditDialog *entry = Y3dEditDialog_Find(item, release);
+  return entry ? entry->Panel : nullptr;
 }
 
 Y3dEditDialog *Y3dEditDialog_Add(YObject *item, XyWidget *dialog, void *panel,
@@ -123,7 +141,7 @@ int Y3dNodeEditHost_Edit(Y3dNode *node, Y3dNodeComponentClass *cls)
 {
   if (!node)
     return YRES_INVALID_PARAMETERS;
-  if (Y3dEditDialog *entry = _NodeDialog(node)) {
+  if (Y3dEditDialog *entry = Y3dEditDialog_Find(_Item(node), _ReleaseNode)) {
     auto *panel = (Y3dNodePanel *)entry->Panel;
     Y3dNodePanel_Update(panel, panel->Node, panel->CallerValue, nullptr, cls);
     XyShell_Raise(entry->Dialog);
@@ -141,22 +159,21 @@ int Y3dNodeEditHost_Edit(Y3dNode *node, Y3dNodeComponentClass *cls)
     XyWidget_Free(dialog);
     return YRES_NO_MEMORY;
   }
-  Y3dNode_LockAdd(node, (void *)Y3dNode_EditLock);
+  if (const uint32_t flags = Y3dNode_LockAdd(node, (void *)Y3dNode_EditLock))
+    Y3dWindows_RedrawByChangeFlags(Y3d_Scene, flags);
   return 0;
 }
 
-int Y3dNodeEditHost_IsEdited(Y3dNode *node) { return _NodeDialog(node) ? 1 : 0; }
+int Y3dNodeEditHost_IsEdited(Y3dNode *node) { return Y3dNodeEditHost_Dialog(node) ? 1 : 0; }
 
 XyWidget *Y3dNodeEditHost_Dialog(Y3dNode *node)
 {
-  Y3dEditDialog *entry = _NodeDialog(node);
-  return entry ? entry->Dialog : nullptr;
+  return Y3dEditDialog_DialogOf(_Item(node), _ReleaseNode);
 }
 
 Y3dNodePanel *Y3dNodeEditHost_Panel(Y3dNode *node)
 {
-  Y3dEditDialog *entry = _NodeDialog(node);
-  return entry ? (Y3dNodePanel *)entry->Panel : nullptr;
+  return (Y3dNodePanel *)Y3dEditDialog_PanelOf(_Item(node), _ReleaseNode);
 }
 
 void Y3dNodeEditHost_Install(void)

@@ -9,6 +9,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "ycore/ObjectList.h"
@@ -302,19 +303,37 @@ void _Del(Y3dGeometry *g, Y3dGeometryGUI *gui)
   _Redraw(flags);
 }
 
-// A geometry can't be its own level, a level twice, or a level of one of
-// its own levels: each would make the geometry hold itself.
+// Whether g can be reached from the geometry through level lists, the
+// geometry itself included; each geometry is visited once, so lists that
+// already hold each other end the walk.
+bool _Reaches(Y3dGeometry *from, const Y3dGeometry *g)
+{
+  std::vector<Y3dGeometry *> seen = {from}, pending = {from};
+  while (!pending.empty()) {
+    Y3dGeometry *at = pending.back();
+    pending.pop_back();
+    if (at == g)
+      return true;
+    for (int64_t i = 0; at->LODs && i < at->LODs_Count; i++) {
+      Y3dGeometry *level = at->LODs[i];
+      if (level && std::find(seen.begin(), seen.end(), level) == seen.end()) {
+        seen.push_back(level);
+        pending.push_back(level);
+      }
+    }
+  }
+  return false;
+}
+
+// A geometry can't be its own level, a level twice, or a level of a
+// geometry among its own levels, however deep: each would make the
+// geometry hold itself.
 bool _CanBeLevelOf(Y3dGeometry *candidate, Y3dGeometry *g)
 {
-  if (candidate == g)
-    return false;
-  for (int64_t i = 0; i < g->LODs_Count; i++)
+  for (int64_t i = 0; g->LODs && i < g->LODs_Count; i++)
     if (g->LODs[i] == candidate)
       return false;
-  for (int64_t i = 0; i < candidate->LODs_Count; i++)
-    if (candidate->LODs[i] == g)
-      return false;
-  return true;
+  return !_Reaches(candidate, g);
 }
 
 void _AddSelected(Y3dGeometry *g)

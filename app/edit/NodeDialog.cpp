@@ -102,14 +102,9 @@ void _BuildHeader(Y3dNodePanel *p, XyWidget *parent, Y3dNode *node)
   Y3dNodePanel_HeaderRow(p) = row;
   if (!row)
     return;
-  New("Name", XyLabelWidget_class, row, {{XyN(FontList), _W(Xy_LabelFontList)}});
-  p->NameField = New("NodeNameW", XyTextField_class, row, {{XyN(ShadowThickness), 2}});
-  if (p->NameField) {
+  p->NameField = Y3dPanel_NameFieldNew(row, "NodeNameW", _DCB, p);
+  if (p->NameField)
     XyTextField_SetString(p->NameField, node->Header.Name ? node->Header.Name : "", 0);
-    if (XyStd_TextWidgetTransTable)
-      XyOverrideTranslations(p->NameField, XyStd_TextWidgetTransTable);
-    XyAddCallback(p->NameField, XyN(ValueChangedCallback), _DCB, p);
-  }
   p->Notes = Y3dPanel_NotesNew(parent, row, &p->HeaderDrawer, node->Base.Notes, _DCB, p);
 }
 
@@ -124,25 +119,6 @@ void _BuildToggles(Y3dNodePanel *p, XyWidget *parent)
   Y3dNodePanel_ApplyToAllToggle(p) = Toggle(row, "Apply to all", 1,
                                             "Apply changes to all selected Models.",
                                             _DCB_ApplyChangesToAllSelected, p);
-}
-
-// The "Show" button of an outputs row: the theme's Find icon.
-XyWidget *_ShowButton(XyWidget *parent, const char *tip, XyCallbackProc callback, void *p)
-{
-  YpImage *find = _Xy_Theme ? _Xy_Theme->Images[14] : nullptr;
-  YpImage *findActive = _Xy_Theme ? _Xy_Theme->Images[15] : nullptr;
-  XyWidget *button = New("Show", XyPushButton_class, parent,
-                         {{XyN(LabelType), 1},
-                          {XyN(LabelImage), _W(find)},
-                          {XyN(ArmImage), _W(find)},
-                          {XyN(ActiveImage), _W(findActive)},
-                          {XyN(ImageSizeYPtr), _W(&Xy_IconSize)},
-                          {XyN(ShadowThickness), 0},
-                          {XyN(ResizableX), 0},
-                          {XyN(TipString8), _W(tip)}});
-  if (button)
-    XyAddCallback(button, XyN(ActivateCallback), callback, p);
-  return button;
 }
 
 const char _NodeOutputsTip[] =
@@ -169,18 +145,18 @@ void _BuildOutputs(Y3dNodePanel *p, XyWidget *content, Y3dNode *node)
                             {{XyN(FontList), _W(Xy_LabelFontList)}, {XyN(LabelAlignmentX), 2}});
   p->NodeOutputsEnable =
       Toggle(row, "Enable", node->Base.OutputsEnabled, _NodeOutputsTip, _DCB_NodeOutputsEnabled, p);
-  p->NodeOutputsShow =
-      _ShowButton(row, "Select the Objects that are affected by this Node, so you can find them.",
-                  _DCB_NodeShowOutputs, p);
+  p->NodeOutputsShow = Y3dPanel_FindButtonNew(
+      row, 0, "Select the Objects that are affected by this Node, so you can find them.",
+      _DCB_NodeShowOutputs, p);
   p->BranchOutputsLabel = New("Branch outputs:", XyLabelWidget_class, row,
                               {{XyN(FontList), _W(Xy_LabelFontList)}, {XyN(LabelAlignmentX), 2}});
   p->BranchOutputsEnable = Toggle(row, "Enable", node->BranchOutputsEnabled, _BranchOutputsTip,
                                   _DCB_NodeBranchOutputsEnabled, p);
-  p->BranchOutputsShow =
-      _ShowButton(row,
-                  "Select the Objects that are affected by the branch under this Node "
-                  "(excluding this Node), so you can find them.",
-                  _DCB_NodeBranchShowOutputs, p);
+  p->BranchOutputsShow = Y3dPanel_FindButtonNew(row, 0,
+                                                 "Select the Objects that are affected by the "
+                                                 "branch under this Node (excluding this Node), "
+                                                 "so you can find them.",
+                                                 _DCB_NodeBranchShowOutputs, p);
   NodeUpdateOutputsGUI(p);
 }
 
@@ -431,6 +407,22 @@ void _UpdateComponentFolders(Y3dNodePanel *p, Y3dNodeComponentClass *only,
   XyWidgets_ChangeManage(items.data(), (uint32_t)items.size());
 }
 
+// ---- Freeing ----
+
+// Each folder's class lets go of what its GUI made, then the folder goes,
+// and the array with them.
+void _FreeFolders(Y3dNodePanel *panel, XyFolder **folders, int64_t count)
+{
+  for (int64_t i = 0; i < count; i++) {
+    auto *folder = (Y3dPanelFolder *)folders[i];
+    auto *cls = folder ? (Y3dNodeComponentClass *)folder->Folder.Class : nullptr;
+    if (cls && cls->GUI)
+      cls->GUI(nullptr, nullptr, panel, folder, Y3DCOMPONENT_GUI_FREE);
+    Y3dPanelFolder_Free(folder);
+  }
+  free(folders);
+}
+
 } // namespace
 
 // ---- Shared within the dialog ----
@@ -572,22 +564,8 @@ void Y3dNodePanel_Free(Y3dNodePanel *panel)
   if (panel->Node)
     _Y_Delete(&panel->Node->Header);
   panel->Node = nullptr;
-  for (int64_t i = 0; i < panel->Head.ClassFolders_Count; i++) {
-    auto *folder = (Y3dPanelFolder *)panel->Head.ClassFolders[i];
-    auto *cls = folder ? (Y3dNodeComponentClass *)folder->Folder.Class : nullptr;
-    if (cls && cls->GUI)
-      cls->GUI(nullptr, nullptr, panel, folder, Y3DCOMPONENT_GUI_FREE);
-    Y3dPanelFolder_Free(folder);
-  }
-  free(panel->Head.ClassFolders);
-  for (int64_t i = 0; i < panel->Head.ComponentFolders_Count; i++) {
-    auto *folder = (Y3dPanelFolder *)panel->Head.ComponentFolders[i];
-    auto *cls = folder ? (Y3dNodeComponentClass *)folder->Folder.Class : nullptr;
-    if (cls && cls->GUI)
-      cls->GUI(nullptr, nullptr, panel, folder, Y3DCOMPONENT_GUI_FREE);
-    Y3dPanelFolder_Free(folder);
-  }
-  free(panel->Head.ComponentFolders);
+  _FreeFolders(panel, panel->Head.ClassFolders, panel->Head.ClassFolders_Count);
+  _FreeFolders(panel, panel->Head.ComponentFolders, panel->Head.ComponentFolders_Count);
   free(panel->TransformRows);
   free(panel);
 }

@@ -108,29 +108,6 @@ void _SetLabel(XyWidget *label, const char *text)
   XyString_Free(string);
 }
 
-// A flat button with the theme's Find icon.
-XyWidget *_FindButton(XyWidget *parent, int32_t left, const char *tip, XyCallbackProc callback,
-                      void *panel)
-{
-  YpImage *find = _Xy_Theme ? _Xy_Theme->Images[14] : nullptr;
-  YpImage *findActive = _Xy_Theme ? _Xy_Theme->Images[15] : nullptr;
-  XyWidget *button = _New("Show", XyPushButton_class, parent,
-                          {{XyN(SpacingLeft), (uint64_t)left},
-                           {XyN(ShadowThickness), 0},
-                           {XyN(MarginSizeX), 0},
-                           {XyN(MarginSizeY), 0},
-                           {XyN(LabelType), 1},
-                           {XyN(ImageSizeYPtr), _W(&Xy_IconSize)},
-                           {XyN(LabelImage), _W(find)},
-                           {XyN(ArmImage), _W(find)},
-                           {XyN(ActiveImage), _W(findActive)},
-                           {XyN(ResizableX), 0},
-                           {XyN(TipString8), _W(tip)}});
-  if (button)
-    XyAddCallback(button, XyN(ActivateCallback), callback, panel);
-  return button;
-}
-
 XyWidget *_Toggle(XyWidget *parent, const char *label, uint8_t set, const char *tip,
                   XyCallbackProc callback, void *panel, _Args more = {})
 {
@@ -447,7 +424,7 @@ void _BuildComponentFolders(Y3dObjectPanel *p, Y3dObjectComponentClass *classToO
   for (int64_t i = 0; i < count; i++) {
     Y3dObjectComponentClass *cls = Y3dObjectComponent_Classes[i];
     Y3dPanelFolder *folder = Y3dPanelFolder_New(&p->Head, (YClass *)cls);
-    p->Head.ComponentFolders[i] = &folder->Folder;
+    p->Head.ComponentFolders[i] = folder ? &folder->Folder : nullptr;
     if (!folder || !Y3dPanel_ComponentClassShowsFolder((YClass *)cls))
       continue;
     const Y3dPanelComponentClass info = Y3dPanel_ObjectComponentClass(cls);
@@ -503,15 +480,10 @@ void _BuildHeader(Y3dObjectPanel *p, XyWidget *parent)
             {XyN(SpacingRight), 4},
             {XyN(SpacingX), 4},
             {XyN(ResizableY), 0}});
-  _New("Name", XyLabelWidget_class, row, {{XyN(FontList), _W(Xy_LabelFontList)}});
   Y3dObject *named = _NamedLevel(p->Object);
-  p->NameField = _New("ObjectNameW", XyTextField_class, row, {{XyN(ShadowThickness), 2}});
-  if (p->NameField) {
+  p->NameField = Y3dPanel_NameFieldNew(row, "ObjectNameW", _DCB_Object, p);
+  if (p->NameField)
     XyTextField_SetStringUTF8(p->NameField, named->Header.Name ? named->Header.Name : "", 0);
-    if (XyStd_TextWidgetTransTable)
-      XyOverrideTranslations(p->NameField, XyStd_TextWidgetTransTable);
-    XyAddCallback(p->NameField, XyN(ValueChangedCallback), _DCB_Object, p);
-  }
   p->Notes = Y3dPanel_NotesNew(parent, row, &p->HeaderDrawer, p->Object->Base.Notes, _DCB_Object, p);
 }
 
@@ -525,8 +497,9 @@ void _BuildInstancesRow(Y3dObjectPanel *p, XyWidget *parent)
   p->InstancesLabel = _New("Instances", XyLabelWidget_class, row,
                            {{XyN(FontList), _W(Xy_LabelFontList)}});
   _UpdateInstances(p);
-  _FindButton(row, 0, "Select the Models that instantiate this Object (so you can find them).",
-              _DCB_ObjectShowModels, p);
+  Y3dPanel_FindButtonNew(row, 0,
+                         "Select the Models that instantiate this Object (so you can find them).",
+                         _DCB_ObjectShowModels, p);
   p->OutputsLabel = _New("Outputs", XyLabelWidget_class, row,
                          {{XyN(SpacingLeft), 4}, {XyN(FontList), _W(Xy_LabelFontList)}});
   p->OutputsEnable = _Toggle(
@@ -537,10 +510,10 @@ void _BuildInstancesRow(Y3dObjectPanel *p, XyWidget *parent)
       "disabled and all appropriate objects are\nupdated when you re-enable it.",
       _DCB_GeometryOutputsEnabled, p,
       {{XyN(SpacingLeft), 8}, {XyN(ShadowThickness), 0}, {XyN(HighlightThickness), 0}});
-  p->OutputsShow = _FindButton(row, 8,
-                               "Select the Objects that are affected by this Object (so you can "
-                               "find them).",
-                               _DCB_GeometryShowOutputs, p);
+  p->OutputsShow = Y3dPanel_FindButtonNew(row, 8,
+                                          "Select the Objects that are affected by this Object "
+                                          "(so you can find them).",
+                                          _DCB_GeometryShowOutputs, p);
   _UpdateOutputsGUI(p);
 }
 

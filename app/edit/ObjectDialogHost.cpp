@@ -17,10 +17,7 @@ constexpr uint32_t _OPTIONS = Y3DOBJECTPANEL_HEADER | Y3DOBJECTPANEL_TOGGLES;
 
 void _Release(Y3dEditDialog *entry) { Y3dObjectPanel_Free((Y3dObjectPanel *)entry->Panel); }
 
-Y3dEditDialog *_Find(const Y3dObject *object)
-{
-  return Y3dEditDialog_Find(object ? &object->Header : nullptr, _Release);
-}
+const YObject *_Item(const Y3dObject *object) { return object ? &object->Header : nullptr; }
 
 int _Open(Y3dObject *object, int64_t callerValue, Y3dObjectComponentClass *classToOpen)
 {
@@ -57,7 +54,7 @@ int Y3dObjectEditHost_Edit(Y3dObjectPanel *panel, Y3dObject *object, int64_t cal
     Y3dObjectPanel_UpdateSubSub(panel, object, nullptr, callerValue, cls, classToOpen);
     return YRES_SUCCESS;
   }
-  Y3dEditDialog *entry = _Find(object);
+  Y3dEditDialog *entry = Y3dEditDialog_Find(_Item(object), _Release);
   if (!entry)
     return _Open(object, callerValue, classToOpen);
   Y3dObjectPanel_UpdateSubSub((Y3dObjectPanel *)entry->Panel, object, nullptr, callerValue, cls,
@@ -66,18 +63,16 @@ int Y3dObjectEditHost_Edit(Y3dObjectPanel *panel, Y3dObject *object, int64_t cal
   return YRES_SUCCESS;
 }
 
-int Y3dObjectEditHost_IsEdited(Y3dObject *object) { return _Find(object) != nullptr; }
+int Y3dObjectEditHost_IsEdited(Y3dObject *object) { return Y3dObjectEditHost_Dialog(object) ? 1 : 0; }
 
 XyWidget *Y3dObjectEditHost_Dialog(Y3dObject *object)
 {
-  Y3dEditDialog *entry = _Find(object);
-  return entry ? entry->Dialog : nullptr;
+  return Y3dEditDialog_DialogOf(_Item(object), _Release);
 }
 
 Y3dObjectPanel *Y3dObjectEditHost_Panel(Y3dObject *object)
 {
-  Y3dEditDialog *entry = _Find(object);
-  return entry ? (Y3dObjectPanel *)entry->Panel : nullptr;
+  return (Y3dObjectPanel *)Y3dEditDialog_PanelOf(_Item(object), _Release);
 }
 
 void Y3dObjectEditHost_Install(void)

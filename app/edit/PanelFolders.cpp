@@ -18,6 +18,7 @@
 #include "xy/Color.h"
 #include "xy/Dialog.h"
 #include "xy/Font.h"
+#include "xy/ImageDraw.h"
 #include "xy/Label.h"
 #include "xy/Matrix.h"
 #include "xy/PushButton.h"
@@ -26,6 +27,8 @@
 #include "xy/String.h"
 #include "xy/Strings.h"
 #include "xy/Text.h"
+#include "xy/TextField.h"
+#include "xy/Translations.h"
 #include "y3d/Geometry.h"
 #include "yapp/Prefs.h"
 #include "yapp/Shell.h"
@@ -216,7 +219,47 @@ void Y3dPanelFolder_Show(Y3dPanelFolder *folder, int show, int removable,
     add(folder->RemoveButton, removable ? 1 : 0);
 }
 
-// ---- The header drawer's notes ----
+// ---- The "Show" buttons ----
+
+XyWidget *Y3dPanel_FindButtonNew(XyWidget *parent, int32_t left, const char *tip,
+                                 XyCallbackProc callback, void *closure)
+{
+  YpImage *find = _Xy_Theme ? _Xy_Theme->Images[14] : nullptr;
+  YpImage *findActive = _Xy_Theme ? _Xy_Theme->Images[15] : nullptr;
+  XyWidget *button = _New("Show", XyPushButton_class, parent,
+                          {{XyN(SpacingLeft), (uint64_t)left},
+                           {XyN(ShadowThickness), 0},
+                           {XyN(MarginSizeX), 0},
+                           {XyN(MarginSizeY), 0},
+                           {XyN(LabelType), _LABEL_IMAGE},
+                           {XyN(ImageSizeYPtr), _W(&Xy_IconSize)},
+                           {XyN(LabelImage), _W(find)},
+                           {XyN(ArmImage), _W(find)},
+                           {XyN(ActiveImage), _W(findActive)},
+                           {XyN(ResizableX), 0},
+                           {XyN(TipString8), _W(tip)}});
+  if (button && callback)
+    XyAddCallback(button, XyN(ActivateCallback), callback, closure);
+  return button;
+}
+
+// ---- The header row's name and the header drawer's notes ----
+
+XyWidget *Y3dPanel_NameFieldNew(XyWidget *row, const char *fieldName, XyCallbackProc callback,
+                                void *closure)
+{
+  if (!row)
+    return nullptr;
+  _New("Name", XyLabelWidget_class, row, {{XyN(FontList), _W(Xy_LabelFontList)}});
+  XyWidget *field = _New(fieldName, XyTextField_class, row, {{XyN(ShadowThickness), 2}});
+  if (!field)
+    return nullptr;
+  if (XyStd_TextWidgetTransTable)
+    XyOverrideTranslations(field, XyStd_TextWidgetTransTable);
+  if (callback)
+    XyAddCallback(field, XyN(ValueChangedCallback), callback, closure);
+  return field;
+}
 
 XyWidget *Y3dPanel_NotesNew(XyWidget *parent, XyWidget *headerRow, XyDrawer *drawer,
                             const char *text, XyCallbackProc callback, void *closure)

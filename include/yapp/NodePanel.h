@@ -73,6 +73,18 @@ void Y3dPanelFolder_BuildComponentDrawer(Y3dPanelFolder *folder, XyWidget *paren
 void Y3dPanelFolder_Show(Y3dPanelFolder *folder, int show, int removable,
                          XyChangeManageItem *items, uint32_t *count);
 
+/* A "Show" button of the dialogs: flat, the theme's Find icon at the
+   toolkit's icon height, left spacing left, the tip and the activate
+   callback. */
+XyWidget *Y3dPanel_FindButtonNew(XyWidget *parent, int32_t left, const char *tip,
+                                 XyCallbackProc callback, void *closure);
+
+/* The name of a dialog's header row: the label "Name" and the text field
+   fieldName (standard text translations, callback on value changes) at the
+   end of row; returns the field, or null. */
+XyWidget *Y3dPanel_NameFieldNew(XyWidget *row, const char *fieldName, XyCallbackProc callback,
+                                void *closure);
+
 /* The header drawer of a dialog: its folder button at the end of the header
    row, its unmanaged content matrix holding the scrolled text "Notes"
    (36 x 10, editable, the dialogs' colours) with text and callback; returns
@@ -211,6 +223,9 @@ struct Y3dEditDialog {
 };
 /* The entry of the host (its release function) for the item, or null. */
 Y3dEditDialog *Y3dEditDialog_Find(const YObject *item, Y3dEditDialogReleaseFunc release);
+/* The dialog and the panel of that entry, or null without one. */
+XyWidget *Y3dEditDialog_DialogOf(const YObject *item, Y3dEditDialogReleaseFunc release);
+void *Y3dEditDialog_PanelOf(const YObject *item, Y3dEditDialogReleaseFunc release);
 /* Keeps the dialog for the item (taking a reference) and raises it; null
    (nothing kept) for a missing argument or when out of memory. */
 Y3dEditDialog *Y3dEditDialog_Add(YObject *item, XyWidget *dialog, void *panel,

@@ -32,11 +32,14 @@ TEST_F(GuiNodeDialog, TheHostOpensOneDialogPerNodeUnderTheEditLock)
   EXPECT_EQ(Y3dNodeEditHost_Dialog(&boxModel->Node), nullptr);
   Y3dNodeEditHost_Install();
 
+  // Opening locks the node, and the views redraw to show it.
+  int64_t redraws = Y3dWindows_RedrawByChangeFlags_Calls;
   Y3dNodePanel *p = Open(&boxModel->Node);
   ASSERT_NE(p, nullptr);
   XyWidget *dialog = Y3dNodeEditHost_Dialog(&boxModel->Node);
   ASSERT_NE(dialog, nullptr);
   EXPECT_GE(Y3dNode_LockFind(&boxModel->Node, (void *)Y3dNode_EditLock), 0);
+  EXPECT_EQ(Y3dWindows_RedrawByChangeFlags_Calls, redraws + 1);
   EXPECT_EQ(Y3dNode_IsEdited(&boxModel->Node), 1);
   EXPECT_EQ(Y3dNode_IsEdited(&arm->Node), 0);
   EXPECT_EQ(Y3dNodePanel_GetNode(p), &boxModel->Node);
@@ -54,10 +57,12 @@ TEST_F(GuiNodeDialog, TheHostOpensOneDialogPerNodeUnderTheEditLock)
   ASSERT_NE(q, nullptr);
   EXPECT_NE(q, p);
   EXPECT_EQ(_NodePanels_Count, 2);
+  redraws = Y3dWindows_RedrawByChangeFlags_Calls;
   CloseByWindowManager(dialog);
   Wait();
   EXPECT_EQ(Y3dNodeEditHost_Dialog(&boxModel->Node), nullptr);
   EXPECT_LT(Y3dNode_LockFind(&boxModel->Node, (void *)Y3dNode_EditLock), 0);
+  EXPECT_EQ(Y3dWindows_RedrawByChangeFlags_Calls, redraws + 1) << "the views show the unlock";
   EXPECT_EQ(Y3dNode_IsEdited(&boxModel->Node), 0);
   EXPECT_EQ(Y3dNodePanel_GetNode(p), nullptr) << "the closed panel is gone";
   EXPECT_EQ(_NodePanels_Count, 1);

@@ -25,6 +25,7 @@
 #include "ycore/ObjectList.h"
 #include "ycore/Result.h"
 #include "ycore/Undo.h"
+#include "xy/Drawer.h"
 #include "xy/Font.h"
 #include "xy/Label.h"
 #include "xy/Matrix.h"
@@ -44,6 +45,7 @@
 #include "yapp/ObjectPanel.h"
 #include "yapp/Panel.h"
 #include "yapp/Shell.h"
+#include "yapp/Status.h"
 #include "yapp/WindowServices.h"
 
 namespace guiobjectdialog_test {
@@ -130,6 +132,10 @@ protected:
     undoPosition = Y3dp_UndoStack.Position;
     undoItems = Y3dp_UndoStack.NumOfItems;
     Y3dObjectEditHost_Install();
+    // The status line that the dialogs' messages go to.
+    panel->TopMatrixW = Add("TopMatrixW", XyMatrixWidget_class,
+                            {{XyN(PositionY), 200}, {XyN(Orientation), 2}});
+    Y3dp_StatusPanelOnOff(panel, 1);
     // The dialogs are pop-ups of the shown top shell.
     Show();
   }
@@ -141,6 +147,9 @@ protected:
     Y3dObjectEditHost_CloseAll();
     if (xy)
       Drain();
+    Y3dp_ResetMessageStack();
+    Y3dp_StatusPanelFree();
+    Y3dp_ProgressIndicator = {};
     Y3dObject_EditFunc = nullptr;
     Y3dObject_IsEditedFunc = nullptr;
     Y3dMesh_class.PanelGUI = nullptr;
@@ -211,6 +220,8 @@ protected:
     return out;
   }
   static std::string LabelText(XyWidget *label) { return apptest::LabelText(label); }
+  // The status line's text.
+  static std::string Shown() { return LabelText(Y3dp_ProgressIndicator.StatusLabel); }
   // Managed up to the shell.
   static bool Shown(XyWidget *w)
   {
@@ -344,6 +355,42 @@ TEST_F(GuiObjectDialog, TheHostKeepsOneDialogPerObjectAndTheHooksAnswerFromIt)
   EXPECT_NE(q, p);
   EXPECT_EQ(filedialogtest::Dialogs(Y3dp_TopShellW).size(), shells + 1);
   EXPECT_EQ(Y3dObject_Edit(nullptr, 0), YRES_INVALID_PARAMETERS);
+}
+
+TEST_F(GuiObjectDialog, TheHookOpensTheDialogAtTheClassToOpen)
+{
+  RegisterComponentClass();
+  if (HasFatalFailure())
+    return;
+  Y3dObjectComponent *c = Y3dObjectComponent_Add(&other->Object, componentClass);
+  ASSERT_NE(c, nullptr);
+  c->ComponentFlags |= 0x14;
+  const int64_t slot = YLst_PointerGetIndex((void *const *)Y3dObjectComponent_Classes,
+                                            Y3dObjectComponent_Classes_Count, componentClass);
+  ASSERT_GE(slot, 0);
+  // The six-argument hook (as a plug-in reaches it) opens the dialog with
+  // the class's folder open.
+  ASSERT_EQ(Y3dObject_EditFunc(nullptr, &other->Object, 3, nullptr, componentClass, 0), 0);
+  Y3dObjectPanel *p = Y3dObjectEditHost_Panel(&other->Object);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->CallerValue, 3);
+  auto *folder = (Y3dPanelFolder *)p->Head.ComponentFolders[slot];
+  ASSERT_NE(folder, nullptr);
+  EXPECT_TRUE(folder->Folder.Drawer.Open);
+  EXPECT_TRUE(folder->Folder.Drawer.WorkWidget->Managed);
+  // Closed by the user, then asked for again: the same dialog, the folder
+  // opened once more.
+  XyDrawer_OpenClose(&folder->Folder.Drawer, 0);
+  ASSERT_FALSE(folder->Folder.Drawer.Open);
+  ASSERT_EQ(Y3dObject_EditFunc(nullptr, &other->Object, 4, nullptr, componentClass, 0), 0);
+  EXPECT_EQ(Y3dObjectEditHost_Panel(&other->Object), p);
+  EXPECT_TRUE(folder->Folder.Drawer.Open);
+  EXPECT_TRUE(folder->Folder.Drawer.WorkWidget->Managed);
+  EXPECT_EQ(p->CallerValue, 4);
+  // Without a class to open the folder stays as the user left it.
+  XyDrawer_OpenClose(&folder->Folder.Drawer, 0);
+  ASSERT_EQ(Y3dObject_Edit(&other->Object, 0), 0);
+  EXPECT_FALSE(folder->Folder.Drawer.Open);
 }
 
 TEST_F(GuiObjectDialog, UpdateWithoutAPanelRefreshesExactlyThePanelsOfTheObject)
@@ -530,13 +577,17 @@ TEST_F(GuiObjectDialog, LevelsOfDetailAddDeleteStepAndDistance)
   ASSERT_TRUE(Shown(gui->Add));
   EXPECT_FALSE(Xy_IsSensitive(gui->Del));
 
-  // "Del" at level 0 is insensitive, and refuses when called all the same.
+  // "Del" at level 0 is insensitive, and refuses when called all the same,
+  // with its warning on the status line.
   Click(gui->Del);
+  EXPECT_EQ(Shown(), "");
   Press(gui->Del);
   EXPECT_EQ(base->LODs_Count, 2);
   EXPECT_EQ(base->LODIndex, 0);
+  EXPECT_EQ(Shown(), "Level Of Detail-0 is the main Geometry. It doesn't make sense to delete it.");
   // "Add" at level 0: a copy of the geometry becomes level 1, current.
   Click(gui->Add);
+  EXPECT_EQ(Shown(), "Added LOD to Geometry Base");
   ASSERT_EQ(base->LODs_Count, 3);
   EXPECT_EQ(base->LODIndex, 1);
   EXPECT_NE(base->LODs[0], base);
@@ -592,11 +643,23 @@ TEST_F(GuiObjectDialog, AddSelectedRefusesTheGeometryItselfAndSeparateMakesARoot
   Click(gui->AddSel);
   EXPECT_EQ(base->LODs_Count, 2);
   EXPECT_TRUE(editCalls.empty());
+  // Nor a mesh that holds this geometry further down its levels.
+  auto *deep = (Y3dGeometry *)YObject_New(&Y3dMesh_class.Core);
+  ASSERT_NE(deep, nullptr);
+  YLst_ObjectInsert((YObject ***)&deep->LODs, &deep->LODs_Count, 0, &base->Object.Header);
+  YLst_ObjectInsert((YObject ***)&other->LODs, &other->LODs_Count, 0, &deep->Object.Header);
+  Y3dSel_ObjectSelect(scene, &other->Object, 1, 0);
+  Click(gui->AddSel);
+  EXPECT_EQ(base->LODs_Count, 2);
+  EXPECT_TRUE(editCalls.empty());
+  YLst_ObjectsFree((YObject ***)&other->LODs, &other->LODs_Count);
+  Y3dSel_ObjectSelect(scene, &base->Object, 1, 0);
   // Another mesh selected: it becomes level 1.
   Y3dSel_ObjectSelect(scene, &other->Object, 0, 0);
   Click(gui->AddSel);
   ASSERT_EQ(base->LODs_Count, 3);
   EXPECT_EQ(base->LODs[0], other);
+  EXPECT_EQ(Shown(), "Added Other as an LOD to this Geometry");
   EXPECT_EQ(base->LODIndex, 1);
   ASSERT_EQ(editCalls.size(), 1u);
   EXPECT_EQ(editCalls[0].Panel, nullptr);

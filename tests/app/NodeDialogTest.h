@@ -124,8 +124,9 @@ protected:
   }
   void TearDown() override
   {
-    if (!HasFatalFailure())
+    if (!HasFatalFailure()) {
       EXPECT_EQ(UndoSteps(), undoSteps) << "the dialogs record no undo steps";
+    }
     Y3dNodeEditHost_CloseAll();
     Y3dNode_EditFunc = nullptr;
     Y3dNode_IsEditedFunc = nullptr;
