@@ -3,6 +3,7 @@
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
 #include <GL/glx.h>
+#include <X11/extensions/XTest.h>
 #include <dlfcn.h>
 
 #include "ycore/ObjectList.h"
@@ -228,6 +229,22 @@ uint32_t GuiAppWindowTest::ReadBack(Y3dpWindow *w)
 uint32_t GuiAppWindowTest::SceneColor() const
 {
   return (uint32_t)Draws.Color[0] << 16 | (uint32_t)Draws.Color[1] << 8 | Draws.Color[2];
+}
+
+void GuiAppWindowTest::MoveTo(Y3dpWindow *window, int x, int y)
+{
+  int rx = 0, ry = 0;
+  Window child;
+  XTranslateCoordinates(display, window->GLXDrawable, rootWindow, x, y, &rx, &ry, &child);
+  MovePointer(rx, ry);
+}
+
+void GuiAppWindowTest::ReleaseButtons()
+{
+  for (unsigned b = 1; b <= 3; b++)
+    XTestFakeButtonEvent(display, b, False, CurrentTime);
+  XSync(display, False);
+  Drain();
 }
 
 } // namespace apptest

@@ -26,62 +26,41 @@ namespace manipulator_drag_test {
 
 using apptest::Printed;
 
-class GuiManipulatorDrag : public apptest::TransformPanelTest {
+class GuiManipulatorDrag : public apptest::View3DWindowsTest {
 protected:
-  GuiManipulatorDrag() : TransformPanelTest("GuiManipulatorDrag") {}
+  GuiManipulatorDrag() : View3DWindowsTest("GuiManipulatorDrag") {}
   apptest::ManipulatorFiles Files;
   Y3dpPrefs Saved = Y3dp_Prefs;
 
   void SetUp() override
   {
-    TransformPanelTest::SetUp();
+    View3DWindowsTest::SetUp();
     if (HasFatalFailure())
       return;
     ASSERT_EQ(Files.Load(), 0);
-    Y3dp_ResetPointerModeStack();
-    Y3dModel *cameraModel = nullptr;
-    Y3dCamera *camera = Y3dWindow_GetActiveCamera(&window->Window, &cameraModel);
-    ASSERT_TRUE(camera && cameraModel);
-    camera->FOV = 40;
-    Y3dMatrix_LoadIdentity(cameraModel->Node.GlobalMatrix);
-    cameraModel->Node.GlobalMatrix[14] = 5;
     Y3dp_Prefs.RotatorSize = 60;
     p->ScalingAxes = p->TranslationAxes = 0;
     p->RotationAxes = 7;
     p->Targets[0] = Y3DTRANSFORM_MODEL;
     p->TargetIndex = 0;
     Select({beta});
-    MovePointer(1200, 1000);
   }
   void TearDown() override
   {
-    for (unsigned b = 1; b <= 3; b++)
-      XTestFakeButtonEvent(display, b, False, CurrentTime);
-    XSync(display, False);
-    Drain();
-    Y3dp_ResetPointerModeStack();
-    Y3dp_Active3DWindow = nullptr;
+    View3DWindowsTest::TearDown();
     Y3dp_Prefs = Saved;
-    TransformPanelTest::TearDown();
   }
 
-  void MoveTo(int x, int y)
-  {
-    int rx, ry;
-    Window child;
-    XTranslateCoordinates(display, window->GLXDrawable, rootWindow, x, y, &rx, &ry, &child);
-    MovePointer(rx, ry);
-  }
   // The left button pressed at (x, y), dragged by (dx, dy) in four steps
   // and released.
   void Drag(int x, int y, int dx, int dy)
   {
     Printed([&] {
-      MoveTo(x, y);
+      MoveTo(window, x, y);
       Wait();
       PressButton(1, true);
       for (int k = 1; k <= 4; k++)
-        MoveTo(x + dx * k / 4, y + dy * k / 4);
+        MoveTo(window, x + dx * k / 4, y + dy * k / 4);
       Wait();
       PressButton(1, false);
       Wait();

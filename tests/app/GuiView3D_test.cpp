@@ -8,7 +8,6 @@
 #include "app/StatusPanelTest.h"
 
 #include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
 
 #include <string>
 #include <vector>
@@ -75,10 +74,7 @@ protected:
   }
   void TearDown() override
   {
-    for (unsigned b = 1; b <= 3; b++)
-      XTestFakeButtonEvent(display, b, False, CurrentTime);
-    XSync(display, False);
-    Drain();
+    ReleaseButtons();
     for (Y3dpAreaFader *fader :
          {&_Y3dp_TagPointsAreaFader, &_Y3dp_SelectNodesAreaFader, &_Y3dp_SelectObjectsAreaFader})
       if (fader->Window) {
@@ -125,13 +121,7 @@ protected:
       tags.push_back(FrontVertexFlags(i) & 1);
     return tags;
   }
-  void MoveTo(int x, int y)
-  {
-    int rx, ry;
-    ::Window child;
-    XTranslateCoordinates(display, Window->GLXDrawable, rootWindow, x, y, &rx, &ry, &child);
-    MovePointer(rx, ry);
-  }
+  void MoveTo(int x, int y) { GuiAppWindowTest::MoveTo(Window, x, y); }
   void XDrag(unsigned button, int x0, int y0, int x1, int y1)
   {
     MoveTo(x0, y0);

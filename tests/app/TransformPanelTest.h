@@ -305,21 +305,10 @@ protected:
   }
   void TearDown() override
   {
-    for (unsigned b = 1; b <= 3; b++)
-      XTestFakeButtonEvent(display, b, False, CurrentTime);
-    XSync(display, False);
-    Drain();
+    ReleaseButtons();
     Y3dp_ResetPointerModeStack();
     Y3dp_Active3DWindow = nullptr;
     TransformPanelTest::TearDown();
-  }
-  // The pointer to (x, y) of the window.
-  void MoveTo(Y3dpWindow *w, int x, int y)
-  {
-    int rx, ry;
-    Window child;
-    XTranslateCoordinates(display, w->GLXDrawable, rootWindow, x, y, &rx, &ry, &child);
-    MovePointer(rx, ry);
   }
 };
 
