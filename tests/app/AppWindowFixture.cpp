@@ -7,6 +7,9 @@
 #include <dlfcn.h>
 
 #include "ycore/ObjectList.h"
+#include "y3d/Camera.h"
+#include "y3d/Matrix.h"
+#include "y3d/Node.h"
 #include "y3d/Scene.h"
 #include "xy/DrawingArea.h"
 #include "xy/Event.h"
@@ -245,6 +248,17 @@ void GuiAppWindowTest::ReleaseButtons()
     XTestFakeButtonEvent(display, b, False, CurrentTime);
   XSync(display, False);
   Drain();
+}
+
+Y3dCamera *GuiAppWindowTest::CameraOnZ(Y3dpWindow *window, float z)
+{
+  Y3dModel *cameraModel = nullptr;
+  Y3dCamera *camera = Y3dWindow_GetActiveCamera(&window->Window, &cameraModel);
+  if (!camera || !cameraModel)
+    return nullptr;
+  Y3dMatrix_LoadIdentity(cameraModel->Node.GlobalMatrix);
+  cameraModel->Node.GlobalMatrix[14] = z;
+  return camera;
 }
 
 } // namespace apptest

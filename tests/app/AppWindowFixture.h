@@ -91,6 +91,9 @@ protected:
   // Every mouse button let go with XTest and the events that gives
   // dispatched, so that no drag outlives its test.
   void ReleaseButtons();
+  // The window's active camera with its model put on the z axis at z,
+  // unturned, so that it looks down -z at the origin; null without one.
+  Y3dCamera *CameraOnZ(Y3dpWindow *window, float z);
 };
 
 } // namespace apptest

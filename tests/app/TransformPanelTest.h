@@ -293,12 +293,9 @@ protected:
     if (HasFatalFailure())
       return;
     Y3dp_ResetPointerModeStack();
-    Y3dModel *cameraModel = nullptr;
-    Y3dCamera *camera = Y3dWindow_GetActiveCamera(&window->Window, &cameraModel);
-    ASSERT_TRUE(camera && cameraModel);
+    Y3dCamera *camera = CameraOnZ(window, 5);
+    ASSERT_NE(camera, nullptr);
     camera->FOV = 40;
-    Y3dMatrix_LoadIdentity(cameraModel->Node.GlobalMatrix);
-    cameraModel->Node.GlobalMatrix[14] = 5;
     topCamera = Y3dWindow_GetActiveCamera(&top->Window, nullptr);
     ASSERT_NE(topCamera, nullptr);
     MovePointer(1200, 1000);
