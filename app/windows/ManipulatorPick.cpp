@@ -228,16 +228,10 @@ void _PrepareRotation(Y3dWindow *window, Y3dScene *scene, Y3dInteraction *intera
     if (Y3dp_ShapeSnapshots_Count > 0) {
       interaction->NewOperation = 1;
       _TransformEnabled = 1;
-    } else if (panel->TargetIndex == 0) {
+    } else {
+      // The hit node is in the node list: the models turn instead.
       Y3dShapeSnapshots_Free(&Y3dp_ShapeSnapshots, &Y3dp_ShapeSnapshots_Count);
-      panel->TargetIndex = 1;
-      panel->Targets[1] = Y3DTRANSFORM_MODEL;
-      Y3dTransformPanel_Update(panel, 0, 0, 0, -2, 0);
-      Y3dTransformGlobals3D *g = Y3dp_TransformGlobals3D();
-      if (g && g->Nodes_Count > 0)
-        interaction->NewOperation = 1;
-      _TransformEnabled = 1;
-      Y3dp_PrintMessage(8, 7000, "There are no tagged points, rotating Object(s).");
+      _Y3dp_TransformModelsInstead(panel, interaction, "rotating");
     }
     break;
   }

@@ -16,10 +16,12 @@
 #include <string>
 #include <vector>
 
+#include "xy/ToggleButton.h"
 #include "y3d/Camera.h"
 #include "y3d/Matrix.h"
 #include "yapp/PointerModes.h"
 #include "yapp/Prefs.h"
+#include "yapp/TransformPanel.h"
 #include "yapp/View3D.h"
 
 namespace manipulator_drag_test {
@@ -111,6 +113,41 @@ TEST_F(GuiManipulatorDrag, EachHandleTurnsTheModelAsOneUndoStep)
     Printed([] { Y3dp_Undo(); });
     EXPECT_EQ(State(), before);
   }
+}
+
+} // namespace manipulator_drag_test
+
+namespace manipulator_drag_test {
+
+// With the tagged points as the target but none tagged, a press on a ring
+// turns the model for this drag as the press on empty space does: the
+// MODEL target button on and the status line saying so; the release gives
+// the panel its target back.
+TEST_F(GuiManipulatorDrag, WithoutTaggedPointsARingTurnsTheModel)
+{
+  p->Targets[0] = Y3DTRANSFORM_SELECTED_POINTS;
+  ASSERT_NE(p->TargetButtons[0], nullptr);
+  XyToggleButton_SetState(p->TargetButtons[0], 0, 0);
+  Printed([&] {
+    MoveTo(window, 81, 19);
+    Wait();
+    PressButton(1, true);
+    Wait();
+  });
+  EXPECT_EQ(p->TargetIndex, 1);
+  EXPECT_EQ(Y3dTransformPanel_CurrentTarget(p), Y3DTRANSFORM_MODEL);
+  EXPECT_EQ(XyToggleButton_GetState(p->TargetButtons[0]), 1);
+  EXPECT_EQ(Shown(), "There are no tagged points, rotating Object(s).");
+  Printed([&] {
+    for (int k = 1; k <= 4; k++)
+      MoveTo(window, 81 + 3 * k, 19 + 3 * k);
+    Wait();
+    PressButton(1, false);
+    Wait();
+  });
+  EXPECT_GT(fabsf(beta->Transform.Rotation[2]), 2);
+  EXPECT_EQ(p->TargetIndex, 0);
+  EXPECT_EQ(Y3dTransformPanel_CurrentTarget(p), Y3DTRANSFORM_SELECTED_POINTS);
 }
 
 } // namespace manipulator_drag_test
