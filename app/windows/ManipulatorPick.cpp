@@ -251,18 +251,23 @@ uint8_t _Y3dWindow_ManipulatorsPick(Y3dWindow *window, Y3dDrawContext *context, 
   uint32_t ignored = 0;
   if (!changeFlags)
     changeFlags = &ignored;
+  // Hovering picks at every pointer move: no selection pass while the
+  // panel shows no manipulator.
   std::vector<uint32_t> buffer;
   Y3dManipulator **records = nullptr;
   int64_t count = 0;
   std::vector<Y3dItem> items;
-  if (Y3dp_PickBufferSize > 0 && context && scene) {
+  Y3dpWindow *w = Y3dpWindow_Cast(window);
+  if (w && w->Panel && _Y3dp_ManipulatorGeometry(w->Panel->TransformPanel) &&
+      Y3dp_PickBufferSize > 0 && context && scene) {
     try {
       buffer.resize((size_t)Y3dp_PickBufferSize);
     } catch (const std::bad_alloc &) {
       buffer.clear();
     }
   }
-  if (!buffer.empty() && Y3dWindow_GLMakeCurrent(window) == 0) {
+  if (!buffer.empty() &&
+      Y3dWindow_GLMakeCurrent(window) == 0) {
     glViewport(0, 0, (GLsizei)window->Width, (GLsizei)window->Height);
     glSelectBuffer((GLsizei)buffer.size(), buffer.data());
     glRenderMode(GL_SELECT);
