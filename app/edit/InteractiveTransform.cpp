@@ -85,23 +85,6 @@ void _Enable(Y3dInteraction *interaction)
   _TransformEnabled = 1;
 }
 
-// Without tagged points a SELECTED POINTS press transforms the selected
-// models for this drag: the panel's override slot holds MODEL until the
-// release lowers it again. False when the slot is taken already.
-bool _OverrideToModel(Y3dTransformPanel *panel, Y3dInteraction *interaction, const char *what)
-{
-  if (panel->TargetIndex != 0)
-    return false;
-  if (panel->TargetButtons[0])
-    XyToggleButton_SetState(panel->TargetButtons[0], 1, 0);
-  panel->TargetIndex = 1;
-  panel->Targets[1] = Y3DTRANSFORM_MODEL;
-  Y3dTransformPanel_Update(panel, 7, 7, 7, -2, 1);
-  _Enable(interaction);
-  Y3dp_PrintMessage(8, _MESSAGE_MS, "There are no tagged points, %s Object(s).", what);
-  return true;
-}
-
 // Prepares one transform for the target: true when the preparation stops
 // here (the panel was switched to its MODEL override).
 bool _PreparePoints(Y3dScene *scene, Y3dTransformPanel *panel, Y3dInteraction *interaction,
@@ -112,10 +95,25 @@ bool _PreparePoints(Y3dScene *scene, Y3dTransformPanel *panel, Y3dInteraction *i
     _Enable(interaction);
     return false;
   }
-  return _OverrideToModel(panel, interaction, what);
+  return _Y3dp_TransformModelsInstead(panel, interaction, what);
 }
 
 } // namespace
+
+bool _Y3dp_TransformModelsInstead(Y3dTransformPanel *panel, Y3dInteraction *interaction,
+                                  const char *what)
+{
+  if (!panel || !interaction || panel->TargetIndex != 0)
+    return false;
+  if (panel->TargetButtons[0])
+    XyToggleButton_SetState(panel->TargetButtons[0], 1, 0);
+  panel->TargetIndex = 1;
+  panel->Targets[1] = Y3DTRANSFORM_MODEL;
+  Y3dTransformPanel_Update(panel, 7, 7, 7, -2, 1);
+  _Enable(interaction);
+  Y3dp_PrintMessage(8, _MESSAGE_MS, "There are no tagged points, %s Object(s).", what);
+  return true;
+}
 
 void _Y3dp_InteractiveTransformInit(Y3dWindow *window, Y3dScene *scene)
 {

@@ -228,16 +228,10 @@ void _PrepareRotation(Y3dWindow *window, Y3dScene *scene, Y3dInteraction *intera
     if (Y3dp_ShapeSnapshots_Count > 0) {
       interaction->NewOperation = 1;
       _TransformEnabled = 1;
-    } else if (panel->TargetIndex == 0) {
+    } else {
+      // The hit node is in the node list: the models turn instead.
       Y3dShapeSnapshots_Free(&Y3dp_ShapeSnapshots, &Y3dp_ShapeSnapshots_Count);
-      panel->TargetIndex = 1;
-      panel->Targets[1] = Y3DTRANSFORM_MODEL;
-      Y3dTransformPanel_Update(panel, 0, 0, 0, -2, 0);
-      Y3dTransformGlobals3D *g = Y3dp_TransformGlobals3D();
-      if (g && g->Nodes_Count > 0)
-        interaction->NewOperation = 1;
-      _TransformEnabled = 1;
-      Y3dp_PrintMessage(8, 7000, "There are no tagged points, rotating Object(s).");
+      _Y3dp_TransformModelsInstead(panel, interaction, "rotating");
     }
     break;
   }
@@ -257,18 +251,23 @@ uint8_t _Y3dWindow_ManipulatorsPick(Y3dWindow *window, Y3dDrawContext *context, 
   uint32_t ignored = 0;
   if (!changeFlags)
     changeFlags = &ignored;
+  // Hovering picks at every pointer move: no selection pass while the
+  // panel shows no manipulator.
   std::vector<uint32_t> buffer;
   Y3dManipulator **records = nullptr;
   int64_t count = 0;
   std::vector<Y3dItem> items;
-  if (Y3dp_PickBufferSize > 0 && context && scene) {
+  Y3dpWindow *w = Y3dpWindow_Cast(window);
+  if (w && w->Panel && _Y3dp_ManipulatorGeometry(w->Panel->TransformPanel) &&
+      Y3dp_PickBufferSize > 0 && context && scene) {
     try {
       buffer.resize((size_t)Y3dp_PickBufferSize);
     } catch (const std::bad_alloc &) {
       buffer.clear();
     }
   }
-  if (!buffer.empty() && Y3dWindow_GLMakeCurrent(window) == 0) {
+  if (!buffer.empty() &&
+      Y3dWindow_GLMakeCurrent(window) == 0) {
     glViewport(0, 0, (GLsizei)window->Width, (GLsizei)window->Height);
     glSelectBuffer((GLsizei)buffer.size(), buffer.data());
     glRenderMode(GL_SELECT);

@@ -207,6 +207,18 @@ void _Y3dp_Free3DManipulators(void)
     *slot.Block = nullptr;
 }
 
+Y3dMesh *_Y3dp_ManipulatorGeometry(const Y3dTransformPanel *panel)
+{
+  if (!panel)
+    return nullptr;
+  // Scaling shows no manipulator, and hides the rotation one while the
+  // translation geometry is there.
+  return panel->ScalingAxes && Y3d_ManipulatorTrn    ? nullptr
+         : panel->RotationAxes && Y3d_ManipulatorRot ? Y3d_ManipulatorRot
+         : panel->TranslationAxes                    ? Y3d_ManipulatorTrn
+                                                     : nullptr;
+}
+
 void _Y3dWindow_DrawManipulators(Y3dWindow *window, Y3dRenderer *renderer,
                                  Y3dDrawContext *context, Y3dScene *scene, int x, int y,
                                  int pick, Y3dManipulator ***records, int64_t *count)
@@ -219,12 +231,7 @@ void _Y3dWindow_DrawManipulators(Y3dWindow *window, Y3dRenderer *renderer,
     return;
   const bool scaling = panel->ScalingAxes, rotating = panel->RotationAxes,
              translating = panel->TranslationAxes;
-  // Scaling shows no manipulator, and hides the rotation one while the
-  // translation geometry is there.
-  Y3dMesh *geometry = scaling && Y3d_ManipulatorTrn  ? nullptr
-                      : rotating && Y3d_ManipulatorRot ? Y3d_ManipulatorRot
-                      : translating                    ? Y3d_ManipulatorTrn
-                                                       : nullptr;
+  Y3dMesh *geometry = _Y3dp_ManipulatorGeometry(panel);
   Y3dTransformGlobals3D *interaction = Y3dp_TransformGlobals3D();
   if (!geometry || !interaction)
     return;

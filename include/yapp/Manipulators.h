@@ -16,6 +16,7 @@ typedef struct Y3dDrawContext Y3dDrawContext;
 typedef struct Y3dRenderer Y3dRenderer;
 typedef struct Y3dMesh Y3dMesh;
 typedef struct Y3dMaterialGLBlock Y3dMaterialGLBlock;
+typedef struct Y3dTransformPanel Y3dTransformPanel;
 
 /* The two manipulator geometries, one reference each, null when not
    loaded. */
@@ -34,6 +35,12 @@ extern Y3dMaterialGLBlock _TrnXOrigGLMaterial, _TrnYOrigGLMaterial, _TrnZOrigGLM
    directory (null: none); a file that can't be read leaves its geometry as
    it was. */
 void _Y3dp_Load3DManipulators(const char *dataDirectory);
+
+/* The geometry the panel's enabled transforms show on the selected models:
+   none while scaling is on and the translation geometry is there, else the
+   rotation one while rotating, else the translation one while translating;
+   null for none (or a null panel). */
+Y3dMesh *_Y3dp_ManipulatorGeometry(const Y3dTransformPanel *panel);
 
 /* Draws the manipulators of the window's selected models, or with pick set
    draws them for GL selection around the pointer (x, y) and appends one

@@ -66,6 +66,13 @@ extern float Y3dp_Scaling[3];
 /* Prepares a transform of the selected nodes or tagged points at a press
    in the window, following its transform panel. */
 void _Y3dp_InteractiveTransformInit(Y3dWindow *window, Y3dScene *scene);
+/* A press on tagged points with none tagged transforms the selected models
+   instead: the panel's free override slot takes MODEL (its MODEL target
+   button on) until the release lowers it, the transform is enabled with a
+   new operation and the status line says so with the what ("rotating").
+   False, changing nothing, when the slot is taken already. */
+bool _Y3dp_TransformModelsInstead(Y3dTransformPanel *panel, Y3dInteraction *interaction,
+                                  const char *what);
 /* One drag step to (x, y) with the buttons and modifiers in state: the
    change flags of the operator call. */
 uint32_t _Y3dp_InteractiveTransformDrag(Y3dWindow *window, Y3dScene *scene, int32_t x, int32_t y,

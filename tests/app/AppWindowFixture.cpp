@@ -3,9 +3,13 @@
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
 #include <GL/glx.h>
+#include <X11/extensions/XTest.h>
 #include <dlfcn.h>
 
 #include "ycore/ObjectList.h"
+#include "y3d/Camera.h"
+#include "y3d/Matrix.h"
+#include "y3d/Node.h"
 #include "y3d/Scene.h"
 #include "xy/DrawingArea.h"
 #include "xy/Event.h"
@@ -228,6 +232,33 @@ uint32_t GuiAppWindowTest::ReadBack(Y3dpWindow *w)
 uint32_t GuiAppWindowTest::SceneColor() const
 {
   return (uint32_t)Draws.Color[0] << 16 | (uint32_t)Draws.Color[1] << 8 | Draws.Color[2];
+}
+
+void GuiAppWindowTest::MoveTo(Y3dpWindow *window, int x, int y)
+{
+  int rx = 0, ry = 0;
+  Window child;
+  XTranslateCoordinates(display, window->GLXDrawable, rootWindow, x, y, &rx, &ry, &child);
+  MovePointer(rx, ry);
+}
+
+void GuiAppWindowTest::ReleaseButtons()
+{
+  for (unsigned b = 1; b <= 3; b++)
+    XTestFakeButtonEvent(display, b, False, CurrentTime);
+  XSync(display, False);
+  Drain();
+}
+
+Y3dCamera *GuiAppWindowTest::CameraOnZ(Y3dpWindow *window, float z)
+{
+  Y3dModel *cameraModel = nullptr;
+  Y3dCamera *camera = Y3dWindow_GetActiveCamera(&window->Window, &cameraModel);
+  if (!camera || !cameraModel)
+    return nullptr;
+  Y3dMatrix_LoadIdentity(cameraModel->Node.GlobalMatrix);
+  cameraModel->Node.GlobalMatrix[14] = z;
+  return camera;
 }
 
 } // namespace apptest

@@ -86,6 +86,14 @@ protected:
   // (0xRRGGBB, XGetImage): what the user sees after the swaps.
   uint32_t ReadBack(Y3dpWindow *window);
   uint32_t SceneColor() const;
+  // The pointer to a pixel of the window's drawing area.
+  void MoveTo(Y3dpWindow *window, int x, int y);
+  // Every mouse button let go with XTest and the events that gives
+  // dispatched, so that no drag outlives its test.
+  void ReleaseButtons();
+  // The window's active camera with its model put on the z axis at z,
+  // unturned, so that it looks down -z at the origin; null without one.
+  Y3dCamera *CameraOnZ(Y3dpWindow *window, float z);
 };
 
 } // namespace apptest

@@ -16,72 +16,53 @@
 #include <string>
 #include <vector>
 
+#include "xy/ToggleButton.h"
 #include "y3d/Camera.h"
 #include "y3d/Matrix.h"
 #include "yapp/PointerModes.h"
 #include "yapp/Prefs.h"
+#include "yapp/TransformPanel.h"
 #include "yapp/View3D.h"
 
 namespace manipulator_drag_test {
 
 using apptest::Printed;
 
-class GuiManipulatorDrag : public apptest::TransformPanelTest {
+class GuiManipulatorDrag : public apptest::View3DWindowsTest {
 protected:
-  GuiManipulatorDrag() : TransformPanelTest("GuiManipulatorDrag") {}
+  GuiManipulatorDrag() : View3DWindowsTest("GuiManipulatorDrag") {}
   apptest::ManipulatorFiles Files;
   Y3dpPrefs Saved = Y3dp_Prefs;
 
   void SetUp() override
   {
-    TransformPanelTest::SetUp();
+    View3DWindowsTest::SetUp();
     if (HasFatalFailure())
       return;
     ASSERT_EQ(Files.Load(), 0);
-    Y3dp_ResetPointerModeStack();
-    Y3dModel *cameraModel = nullptr;
-    Y3dCamera *camera = Y3dWindow_GetActiveCamera(&window->Window, &cameraModel);
-    ASSERT_TRUE(camera && cameraModel);
-    camera->FOV = 40;
-    Y3dMatrix_LoadIdentity(cameraModel->Node.GlobalMatrix);
-    cameraModel->Node.GlobalMatrix[14] = 5;
     Y3dp_Prefs.RotatorSize = 60;
     p->ScalingAxes = p->TranslationAxes = 0;
     p->RotationAxes = 7;
     p->Targets[0] = Y3DTRANSFORM_MODEL;
     p->TargetIndex = 0;
     Select({beta});
-    MovePointer(1200, 1000);
   }
   void TearDown() override
   {
-    for (unsigned b = 1; b <= 3; b++)
-      XTestFakeButtonEvent(display, b, False, CurrentTime);
-    XSync(display, False);
-    Drain();
-    Y3dp_ResetPointerModeStack();
-    Y3dp_Active3DWindow = nullptr;
+    View3DWindowsTest::TearDown();
     Y3dp_Prefs = Saved;
-    TransformPanelTest::TearDown();
   }
 
-  void MoveTo(int x, int y)
-  {
-    int rx, ry;
-    Window child;
-    XTranslateCoordinates(display, window->GLXDrawable, rootWindow, x, y, &rx, &ry, &child);
-    MovePointer(rx, ry);
-  }
   // The left button pressed at (x, y), dragged by (dx, dy) in four steps
   // and released.
   void Drag(int x, int y, int dx, int dy)
   {
     Printed([&] {
-      MoveTo(x, y);
+      MoveTo(window, x, y);
       Wait();
       PressButton(1, true);
       for (int k = 1; k <= 4; k++)
-        MoveTo(x + dx * k / 4, y + dy * k / 4);
+        MoveTo(window, x + dx * k / 4, y + dy * k / 4);
       Wait();
       PressButton(1, false);
       Wait();
@@ -132,6 +113,41 @@ TEST_F(GuiManipulatorDrag, EachHandleTurnsTheModelAsOneUndoStep)
     Printed([] { Y3dp_Undo(); });
     EXPECT_EQ(State(), before);
   }
+}
+
+} // namespace manipulator_drag_test
+
+namespace manipulator_drag_test {
+
+// With the tagged points as the target but none tagged, a press on a ring
+// turns the model for this drag as the press on empty space does: the
+// MODEL target button on and the status line saying so; the release gives
+// the panel its target back.
+TEST_F(GuiManipulatorDrag, WithoutTaggedPointsARingTurnsTheModel)
+{
+  p->Targets[0] = Y3DTRANSFORM_SELECTED_POINTS;
+  ASSERT_NE(p->TargetButtons[0], nullptr);
+  XyToggleButton_SetState(p->TargetButtons[0], 0, 0);
+  Printed([&] {
+    MoveTo(window, 81, 19);
+    Wait();
+    PressButton(1, true);
+    Wait();
+  });
+  EXPECT_EQ(p->TargetIndex, 1);
+  EXPECT_EQ(Y3dTransformPanel_CurrentTarget(p), Y3DTRANSFORM_MODEL);
+  EXPECT_EQ(XyToggleButton_GetState(p->TargetButtons[0]), 1);
+  EXPECT_EQ(Shown(), "There are no tagged points, rotating Object(s).");
+  Printed([&] {
+    for (int k = 1; k <= 4; k++)
+      MoveTo(window, 81 + 3 * k, 19 + 3 * k);
+    Wait();
+    PressButton(1, false);
+    Wait();
+  });
+  EXPECT_GT(fabsf(beta->Transform.Rotation[2]), 2);
+  EXPECT_EQ(p->TargetIndex, 0);
+  EXPECT_EQ(Y3dTransformPanel_CurrentTarget(p), Y3DTRANSFORM_SELECTED_POINTS);
 }
 
 } // namespace manipulator_drag_test

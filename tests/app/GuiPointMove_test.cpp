@@ -48,12 +48,9 @@ protected:
     window = AddWindow("Main", &Y3dPerspectiveView_class);
     OpenPanel(900, false, true);
     p->Mode = Y3DTRANSFORM_GLOBAL;
-    Y3dModel *cameraModel = nullptr;
-    Y3dCamera *camera = Y3dWindow_GetActiveCamera(&window->Window, &cameraModel);
-    ASSERT_TRUE(camera && cameraModel);
+    Y3dCamera *camera = CameraOnZ(window, 10);
+    ASSERT_NE(camera, nullptr);
     camera->FOV = 90;
-    Y3dMatrix_LoadIdentity(cameraModel->Node.GlobalMatrix);
-    cameraModel->Node.GlobalMatrix[14] = 10;
     ASSERT_EQ(window->Window.Height % 4, 0);
     Y3dp_PointMove = {};
   }

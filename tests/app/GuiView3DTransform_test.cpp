@@ -7,7 +7,6 @@
 #include "app/TransformPanelTest.h"
 
 #include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
 
 #include <math.h>
 

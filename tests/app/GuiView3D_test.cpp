@@ -8,7 +8,7 @@
 #include "app/StatusPanelTest.h"
 
 #include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include <string>
 #include <vector>
@@ -55,8 +55,8 @@ protected:
                             {{XyN(PositionY), 200}, {XyN(Orientation), 2}});
     Y3dp_StatusPanelOnOff(panel, 1);
     XyEventHandler_Add(Window->GLDrawingW,
-                       ButtonPressMask | ButtonReleaseMask | EnterWindowMask | LeaveWindowMask |
-                           PointerMotionMask,
+                       KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
+                           EnterWindowMask | LeaveWindowMask | PointerMotionMask,
                        0, _Y3dpEH_GLXDrawWidget, Window);
   }
   void SetUp() override
@@ -75,10 +75,7 @@ protected:
   }
   void TearDown() override
   {
-    for (unsigned b = 1; b <= 3; b++)
-      XTestFakeButtonEvent(display, b, False, CurrentTime);
-    XSync(display, False);
-    Drain();
+    ReleaseButtons();
     for (Y3dpAreaFader *fader :
          {&_Y3dp_TagPointsAreaFader, &_Y3dp_SelectNodesAreaFader, &_Y3dp_SelectObjectsAreaFader})
       if (fader->Window) {
@@ -125,13 +122,7 @@ protected:
       tags.push_back(FrontVertexFlags(i) & 1);
     return tags;
   }
-  void MoveTo(int x, int y)
-  {
-    int rx, ry;
-    ::Window child;
-    XTranslateCoordinates(display, Window->GLXDrawable, rootWindow, x, y, &rx, &ry, &child);
-    MovePointer(rx, ry);
-  }
+  void MoveTo(int x, int y) { GuiAppWindowTest::MoveTo(Window, x, y); }
   void XDrag(unsigned button, int x0, int y0, int x1, int y1)
   {
     MoveTo(x0, y0);
@@ -193,6 +184,29 @@ TEST_F(GuiView3D, KeysPushTaggingPointMovingAndObjectSelection)
     EXPECT_EQ(_Y3dView3D_KeyEvent(W(), c.Key, c.Action, 0, kFrontX, kMiddleY), 0u);
     EXPECT_EQ(Y3dPointerMode_GetCurrent(), c.Pushed ? *c.Pushed : nullptr);
   }
+}
+
+// Typed over the window, t, m and g hold their modes while they are down:
+// the press pushes the mode, the release takes it off again.
+TEST_F(GuiView3D, HeldKeysKeepTheirModesUntilReleased)
+{
+  MoveTo(kFrontX, kMiddleY);
+  Pump([] { return false; }, 50);
+  struct Case {
+    KeySym Key;
+    Y3dPointerMode **Held;
+  } cases[] = {{XK_t, &Y3dpPointerModeSELECT_POINTS_STANDBY},
+               {XK_m, &Y3dpPointerModeMOVE_POINT_STANDBY},
+               {XK_g, &Y3dpPointerModeSELECT_OBJECT}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(XKeysymToString(c.Key));
+    Y3dp_ResetPointerModeStack();
+    PressKey(c.Key, true);
+    EXPECT_TRUE(Pump([&] { return Y3dPointerMode_GetCurrent() == *c.Held; }, 2000));
+    PressKey(c.Key, false);
+    EXPECT_TRUE(Pump([] { return Y3dPointerMode_GetCurrent() == nullptr; }, 2000));
+  }
+  _Y3dp_CheckKeyboardState(xy, nullptr, 0, 0, 0);
 }
 
 // Presses that only answer: windows that are not application windows,

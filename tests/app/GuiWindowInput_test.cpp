@@ -22,7 +22,6 @@
 #include "xy/Timer.h"
 #include "xy/ToggleButton.h"
 
-#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 #include <stdlib.h>
@@ -214,10 +213,7 @@ protected:
   {
     if (panel) {
       // Everything let go, and the keymap seen so for the next test.
-      for (unsigned b = 1; b <= 3; b++)
-        XTestFakeButtonEvent(display, b, False, CurrentTime);
-      XSync(display, False);
-      Drain();
+      ReleaseButtons();
       _Y3dp_CheckKeyboardState(xy, nullptr, 0, 0, 0);
       panel->TransformPanel = _panel = nullptr;
       YLst_ObjectsFreeA(&transformPanel.Objects, &transformPanel.Objects_Count,
@@ -238,14 +234,7 @@ protected:
     GuiAppWindowTest::TearDown();
   }
 
-  // The pointer to a window pixel, or outside every window.
-  void MoveTo(Y3dpWindow *w, int x, int y)
-  {
-    int rx, ry;
-    Window child;
-    XTranslateCoordinates(display, w->GLXDrawable, rootWindow, x, y, &rx, &ry, &child);
-    MovePointer(rx, ry);
-  }
+  // The pointer outside every window.
   void MoveOutside() { MovePointer(1200, 1000); }
   void Key(KeySym keysym, bool down) { PressKey(keysym, down); }
   bool HasKey(KeySym keysym) { return XKeysymToKeycode(display, keysym) != 0; }
@@ -909,13 +898,6 @@ protected:
     GuiAppWindowTest::TearDown();
     Y3dGL_Visual = nullptr;
     Y3dGL_Context = nullptr;
-  }
-  void MoveTo(Y3dpWindow *w, int x, int y)
-  {
-    int rx, ry;
-    Window child;
-    XTranslateCoordinates(display, w->GLXDrawable, rootWindow, x, y, &rx, &ry, &child);
-    MovePointer(rx, ry);
   }
 };
 

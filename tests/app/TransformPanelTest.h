@@ -293,33 +293,19 @@ protected:
     if (HasFatalFailure())
       return;
     Y3dp_ResetPointerModeStack();
-    Y3dModel *cameraModel = nullptr;
-    Y3dCamera *camera = Y3dWindow_GetActiveCamera(&window->Window, &cameraModel);
-    ASSERT_TRUE(camera && cameraModel);
+    Y3dCamera *camera = CameraOnZ(window, 5);
+    ASSERT_NE(camera, nullptr);
     camera->FOV = 40;
-    Y3dMatrix_LoadIdentity(cameraModel->Node.GlobalMatrix);
-    cameraModel->Node.GlobalMatrix[14] = 5;
     topCamera = Y3dWindow_GetActiveCamera(&top->Window, nullptr);
     ASSERT_NE(topCamera, nullptr);
     MovePointer(1200, 1000);
   }
   void TearDown() override
   {
-    for (unsigned b = 1; b <= 3; b++)
-      XTestFakeButtonEvent(display, b, False, CurrentTime);
-    XSync(display, False);
-    Drain();
+    ReleaseButtons();
     Y3dp_ResetPointerModeStack();
     Y3dp_Active3DWindow = nullptr;
     TransformPanelTest::TearDown();
-  }
-  // The pointer to (x, y) of the window.
-  void MoveTo(Y3dpWindow *w, int x, int y)
-  {
-    int rx, ry;
-    Window child;
-    XTranslateCoordinates(display, w->GLXDrawable, rootWindow, x, y, &rx, &ry, &child);
-    MovePointer(rx, ry);
   }
 };
 
