@@ -13,7 +13,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "xy/App.h"
 #include "xy/Font.h"
+#include "xy/Traversal.h"
 #include "xy/String.h"
 #include "y3d/Change.h"
 #include "y3d/Face.h"
@@ -70,6 +72,17 @@ const YcRGBAiColor _NodesOutline = {65535, 65535, 65535, 65535};
 const YcRGBAiColor _ObjectsOutline = {8192, 57344, 57344, 65535};
 const YcRGBAiColor _TagOutline = {65535, 65535, 20480, 65535};
 const YcRGBAiColor _BandFill = {0, 6399, 65535, 10752};
+
+// Caps Lock and Num Lock are lock states, not keys held down: with either
+// on the pointer still hovers and bands as with none.
+bool _Held(Y3dWindow *window, uint32_t state)
+{
+  uint32_t locks = 0x2; // LockMask
+  Y3dpWindow *w = Y3dpWindow_Cast(window);
+  if (XyDisplay *display = w && w->GLDrawingW ? Xy_GetDisplay(w->GLDrawingW) : nullptr)
+    locks |= display->NumLockMask;
+  return (state & _HELD & ~locks) != 0;
+}
 
 Y3dTransformPanel *_Panel(Y3dpWindow *w)
 {
@@ -592,7 +605,7 @@ uint32_t _Move(Y3dWindow *window, Y3dScene *scene, int32_t x, int32_t y, uint32_
   Y3dPointerMode *mode = Y3dPointerMode_GetCurrent();
   if (!mode) {
     uint32_t flags = 0;
-    if (!(state & _HELD)) {
+    if (!_Held(window, state)) {
       Y3dDrawContext context = Y3dp_NormalDrawContext;
       Y3dDrawContext_UpdateFromRenderer(&context, nullptr);
       _Y3dWindow_ManipulatorsPick(window, &context, scene, Y3dp_InteractionObject3D, x, y, &flags,
@@ -622,7 +635,7 @@ uint32_t _Move(Y3dWindow *window, Y3dScene *scene, int32_t x, int32_t y, uint32_
     return _RubberBand(window, scene, mode, x, y, state, input);
   if (mode == Y3dpPointerModeSELECT_POINTS_SELECT || mode == Y3dpPointerModeSELECT_POINTS_UNSELECT ||
       mode == Y3dpPointerModeSELECT_POINTS_INVERT) {
-    if (state & _HELD) {
+    if (_Held(window, state)) {
       const int32_t x0 = input ? input->X : Y3dp_UserInputContext.X;
       const int32_t y0 = input ? input->Y : Y3dp_UserInputContext.Y;
       Y3dpAreaFader_Show(&_Y3dp_TagPointsAreaFader, window, &_TagOutline, &_BandFill, x0, y0, x,

@@ -23,6 +23,8 @@
 
 #include "app/ManipulatorFiles.h"
 #include "y3d/ShapeSnapshot.h"
+#include "xy/App.h"
+#include "xy/Traversal.h"
 #include "yapp/Manipulators.h"
 #include "yapp/Panel.h"
 #include "yapp/Prefs.h"
@@ -220,6 +222,23 @@ TEST_F(GuiManipulators, HoverReportsAChangeOnceAndHighlightsTheRing)
   EXPECT_FALSE(Pick(kEmpty));
   EXPECT_EQ(Flags, 0u);
   EXPECT_EQ(DrawnPixel(kZRing.X, kZRing.Y), plain);
+}
+
+// Caps Lock and Num Lock are lock states, not keys held down: the view's
+// pointer motion hovers the handles with either on, but not with Shift held.
+TEST_F(GuiManipulators, LockStatesLeaveHoveringOn)
+{
+  XyDisplay *display = Window->GLDrawingW ? Xy_GetDisplay(Window->GLDrawingW) : nullptr;
+  ASSERT_NE(display, nullptr);
+  const uint32_t numLock = display->NumLockMask;
+  for (uint32_t state : {0u, 0x2u, numLock, 0x2u | numLock}) {
+    EXPECT_EQ(_Y3dView3D_PointerMove(W(), kZRing.X, kZRing.Y, state, nullptr), 2u) << state;
+    EXPECT_EQ(ActiveHandle(), kZRing.Handle) << state;
+    EXPECT_EQ(_Y3dView3D_PointerMove(W(), kEmpty.X, kEmpty.Y, state, nullptr), 2u) << state;
+    EXPECT_EQ(ActiveHandle(), -1) << state;
+  }
+  EXPECT_EQ(_Y3dView3D_PointerMove(W(), kZRing.X, kZRing.Y, 0x1, nullptr), 0u);
+  EXPECT_EQ(ActiveHandle(), -1);
 }
 
 // In the orthographic Top view the manipulator sits over the model's origin
