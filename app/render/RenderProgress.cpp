@@ -51,11 +51,6 @@ Counts _Counts(Y3dRenderer *r)
   return c;
 }
 
-bool _IsRayTracer(const Y3dRenderer *r)
-{
-  return r && _Y_IsSubClass(r->Header.Class, &Y3dRayTracer_class.Core);
-}
-
 // The Stop button of the progress bar stops the renderer.
 void _Stop(void *renderer, void *, void *) { Y3dpCB_RenderAbort((Y3dRenderer *)renderer); }
 
@@ -177,7 +172,7 @@ void _TH_RendererProgressbarUpdateAndRedraw(void *window, uint32_t *id, int32_t,
   Y3dpWindow *w = Y3dpWindow_Cast((Y3dWindow *)window);
   Y3dRendererSet *set = w ? w->RendererSet : nullptr;
   Y3dRenderer *r = set ? set->Current : nullptr;
-  if (!_IsRayTracer(r)) {
+  if (!_Y3dRenderer_AsRayTracer(r)) {
     _EndTimer(w, id);
     _HideBar();
     return;
