@@ -134,6 +134,28 @@ TEST_F(RayTracer, SampleSetsBeforeTheFirstFrame)
   EXPECT_EQ(T->SamplesPerSet, 4u);
 }
 
+// A camera that focuses at its aim has the aim looked up in the current
+// scene: the window the sets are made for is never read as one.
+TEST_F(RayTracer, SampleSetsFocusInTheCurrentSceneNotTheWindow)
+{
+  R->Camera = (Y3dCamera *)YObject_New(&Y3dCamera_class.Core);
+  R->Camera->Object.Header.RefCnt = 1;
+  R->Camera->OpticsClass = &Y3dOpticsPerspective_class;
+  R->Camera->FocusingMode = 1;
+  R->CameraModel = (Y3dModel *)YObject_New(&Y3dModel_class);
+  R->CameraModel->Node.Header.RefCnt = 1;
+  R->ImageSpecs.Width = 8;
+  R->ImageSpecs.Height = 6;
+  Y3dOptics_RendererInfoFunc = nullptr;
+  Y3dOptics_ThreadRandomFunc = nullptr;
+  R->AntiAliasingSamples = 4;
+  R->AntiAliasingType = 2;
+  std::vector<uint8_t> window(4096, 0x55);
+  Y3dRayTracer_UpdateAASamples(window.data(), T);
+  EXPECT_NE(T->AASamples, nullptr);
+  EXPECT_EQ(T->SamplesPerSet, 4u);
+}
+
 TEST(StratifiedSamples2D, KindZeroLeavesTheOutputAndNullAllocates)
 {
   YRandom random;
