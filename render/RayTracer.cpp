@@ -5,6 +5,7 @@
 
 #include "yrender/RayTracer.h"
 #include "y3d/Change.h"
+#include "y3d/Scene.h"
 
 #include <math.h>
 #include <stddef.h>
@@ -173,8 +174,11 @@ void Y3dRayTracer_UpdateAASamples(void *window, Y3dRayTracer *tracer)
   if (type == 0 || samples < 2)
     return;
   _Y3dRayTrace_SetOpticsHooks();
+  // The optics look the camera's aim up in a scene (focus at the aim): the
+  // window is no scene, so they get the current one, which the frame renders.
+  (void)window;
   if (r->Camera && r->Camera->OpticsClass && r->Camera->OpticsClass->Init &&
-      Y3D_OPTICS_INIT(r->Camera->OpticsClass)((Y3dScene *)window, tracer, nullptr, r->Camera,
+      Y3D_OPTICS_INIT(r->Camera->OpticsClass)(Y3d_Scene, tracer, nullptr, r->Camera,
                                               r->CameraModel) != 0)
     return;
   const int64_t sets = std::max(tracer->NumOfSampleSets, 0);

@@ -51,15 +51,6 @@ template <typename T> void _Y3dThreadArray_Fit(T *&array, int64_t &count, int64_
    whose optics Init asks for both, install it. */
 void _Y3dRayTrace_SetOpticsHooks(void);
 
-/* The renderer as a ray tracer when its class derives from "RayTracer",
-   else null. */
-inline Y3dRayTracer *_Y3dRenderer_AsRayTracer(const void *renderer)
-{
-  const YObject *object = (const YObject *)renderer;
-  return object && _Y_IsSubClass(object->Class, &Y3dRayTracer_class.Core) ? (Y3dRayTracer *)object
-                                                                          : nullptr;
-}
-
 /* A texture layer's wrap modes for S and T: its mapper's tiling, clamping
    without a mapper. */
 inline void _Y3dMapper_WrapModes(const YObject *mapper, int8_t *s, int8_t *t)

@@ -86,10 +86,8 @@ void _AddRay(Y3dModel *model, const Y3dDebugRay &ray, bool rgb, Y3dScene *scene)
 
 void _Renderer_CollectDebugRays(void *window, Y3dRenderer *renderer)
 {
-  if (!renderer || !_Y_IsSubClass(renderer->Header.Class, &Y3dRayTracer_class.Core))
-    return;
-  auto *tracer = (Y3dRayTracer *)renderer;
-  if (!tracer->DebugRays || !tracer->Accelerator)
+  Y3dRayTracer *tracer = _Y3dRenderer_AsRayTracer(renderer);
+  if (!tracer || !tracer->DebugRays || !tracer->Accelerator)
     return;
   Y3dRayStats *stats = &tracer->Accelerator->RayStats;
   const int64_t n = _Gather(renderer, stats);

@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "ycore/Log.h"
+#include "ycore/Result.h"
 #include "ycore/Time.h"
 #include "y3d/Scene.h"
 #include "xy/App.h"
@@ -49,11 +50,6 @@ Counts _Counts(Y3dRenderer *r)
   const Counts c = {r->PixelsDone, r->State.load()};
   pthread_mutex_unlock(&r->Mutexes[PIXELS]);
   return c;
-}
-
-bool _IsRayTracer(const Y3dRenderer *r)
-{
-  return r && _Y_IsSubClass(r->Header.Class, &Y3dRayTracer_class.Core);
 }
 
 // The Stop button of the progress bar stops the renderer.
@@ -150,10 +146,11 @@ void _FrameOver(Y3dpWindow *w, const uint32_t *id, Y3dRenderer *r, Y3dScene *sce
     return;
   // The queued changes start the next frame where they need one.
   const int rc = Y3dWindow_Redraw(&w->Window, scene, 0, 0, 1);
-  if (rc != -71 || r->TimeStamps[1] <= 0)
+  if (rc != YRES_NOTHING_TO_DO || r->TimeStamps[1] <= 0)
     return;
   if (now - r->TimeStamps[1] >= kThreadsIdleMs) {
-    _Y_Diag("_TH_RendererProgressbarUpdateAndRedraw", "Renderer", __LINE__, YCodeYellow, "FREE RENDERER THREADS");
+    _Y_Diag("_TH_RendererProgressbarUpdateAndRedraw", "Renderer", __LINE__, YCodeYellow,
+            "FREE RENDERER THREADS");
     Y3dRenderer_ThreadsFree(r, nullptr, 1);
   } else if (w->ProgressTimer == 0) {
     // Ticks go on until the frame has been over for 5 seconds.
@@ -177,7 +174,7 @@ void _TH_RendererProgressbarUpdateAndRedraw(void *window, uint32_t *id, int32_t,
   Y3dpWindow *w = Y3dpWindow_Cast((Y3dWindow *)window);
   Y3dRendererSet *set = w ? w->RendererSet : nullptr;
   Y3dRenderer *r = set ? set->Current : nullptr;
-  if (!_IsRayTracer(r)) {
+  if (!_Y3dRenderer_AsRayTracer(r)) {
     _EndTimer(w, id);
     _HideBar();
     return;

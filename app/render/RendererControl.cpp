@@ -25,11 +25,6 @@ namespace {
 // Panel code of a folder's refresh.
 constexpr int32_t _REFRESH = 2;
 
-bool _IsRayTracer(const Y3dRenderer *renderer)
-{
-  return renderer && _Y_IsSubClass(renderer->Header.Class, &Y3dRayTracer_class.Core);
-}
-
 bool _Busy(const Y3dRenderer *renderer)
 {
   const int state = renderer->State.load() & Y3DRENDERER_STATE_MASK;
@@ -67,7 +62,7 @@ std::vector<Y3dRendererSet *> _Y3dp_RendererSets()
 int Y3dRenderer_Finish(Y3dRenderer *renderer, int64_t pollMicroseconds, int64_t timeoutMs,
                        int sync)
 {
-  if (!_IsRayTracer(renderer))
+  if (!_Y3dRenderer_AsRayTracer(renderer))
     return YRES_NOTHING_TO_DO;
   if (pollMicroseconds > 0) {
     const timespec poll = {(time_t)(pollMicroseconds / 1000000),
@@ -94,6 +89,10 @@ void Y3dRenderer_ApplyChanges(Y3dWindow *window, int all, uint32_t sceneFlags,
                               uint32_t rendererFlags, Y3dRendererCopyFunc copy)
 {
   if (all) {
+    // A window counts as shown once it is initialised, placed in its panel
+    // and built, the three set-up flags the redraw itself asks for: only
+    // such a window draws a frame with the copied setting. The first flag
+    // alone is set before the window has a drawable.
     Y3dRenderer *source = _Current(Y3dpWindow_Cast(window));
     for (Y3dpWindow *v : source && copy ? Y3dpRedraw_PanelWindows() : std::vector<Y3dpWindow *>())
       if (Y3dRenderer *target = _Current(v))

@@ -100,13 +100,15 @@ int Y3dWindow_RenderFrameWithRenderer(Y3dWindow *window, Y3dScene *scene, Y3dRen
   renderer->FrameCounter++;
   auto *cls = (Y3dRendererClass *)renderer->Header.Class;
   Y3dRenderer *target = renderer;
-  if (_UsesSubstitute(window, renderer, camera)) {
-    cls = renderer->SubstituteClass;
-    // A set without a renderer of the substitute class leaves the frame to
-    // the renderer itself, drawn by the substitute class.
-    if (Y3dRenderer *substitute = Y3dRendererSet_RendererByClass(w->RendererSet, cls))
+  // A set without a renderer of the substitute class leaves the frame to
+  // the renderer itself and its own class: a class's frame works on a
+  // record of its own class only.
+  if (_UsesSubstitute(window, renderer, camera))
+    if (Y3dRenderer *substitute =
+            Y3dRendererSet_RendererByClass(w->RendererSet, renderer->SubstituteClass)) {
+      cls = renderer->SubstituteClass;
       target = substitute;
-  }
+    }
   if (!cls || !cls->RenderFrame) {
     if (cls)
       _PrintInactive(cls);

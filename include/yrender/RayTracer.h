@@ -51,6 +51,15 @@ typedef struct Y3dRayTracerThread {
    superclass. */
 extern Y3dRendererClass Y3dRayTracer_class;
 
+/* The renderer as a ray tracer when its class derives from "RayTracer",
+   else null (also for null). */
+inline Y3dRayTracer *_Y3dRenderer_AsRayTracer(const void *renderer)
+{
+  const YObject *object = (const YObject *)renderer;
+  return object && _Y_IsSubClass(object->Class, &Y3dRayTracer_class.Core) ? (Y3dRayTracer *)object
+                                                                          : nullptr;
+}
+
 /* Samples per pixel: "Anti-aliasing samples" of a ray tracer, else 1. */
 int32_t Y3dRenderer_NSubPixels(const void *renderer);
 /* Rebuilds the sample sets from "Anti-aliasing type" and "Anti-aliasing

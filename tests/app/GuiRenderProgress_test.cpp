@@ -125,6 +125,30 @@ TEST_F(GuiRenderProgress, RenderingTicksRedrawAndShowTheBarByTheirThresholds)
   }
 }
 
+// The samples of a frame are its pixels times its anti-aliasing passes, at
+// least one: the same count done is slow for a frame of more passes.
+TEST_F(GuiRenderProgress, TheFractionCountsEveryAntiAliasingPass)
+{
+  const struct {
+    int32_t Passes;
+    bool Bar;
+    int32_t Value;
+  } cases[] = {{1, false, 0}, {0, false, 0}, {4, true, 125}};
+  R->Threads.NumOfRunning = 8;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Passes);
+    TickAt(250, [&] {
+      Y3dProgressIndicator_Set(nullptr, nullptr, -1);
+      R->State = (uint16_t)(Y3DRENDERER_RENDERING | Y3DRENDERER_RUNNING);
+      R->AntiAliasingSamples = c.Passes;
+      R->PixelsDone = R->PixelsAtLastRedraw = kTotal / 2;
+    });
+    EXPECT_EQ(BarShown(), c.Bar);
+    if (c.Bar)
+      EXPECT_EQ(XyScale_GetValue(Scale()), c.Value);
+  }
+}
+
 TEST_F(GuiRenderProgress, TheStopButtonStopsTheRenderer)
 {
   TickAt(250, [&] {

@@ -216,7 +216,7 @@ TEST_F(GuiWindowFrames, PreVisualisationFramesGoToTheSubstituteUnlessTheOpticsNe
       {"fish-eye in the top view", PRE_VISUALIZE, true, true, true, &fishEye, substitute,
        &substituteClass.Core},
       {"substitute not in the set", PRE_VISUALIZE, true, false, false,
-       &Y3dOpticsPerspective_class, r, &substituteClass.Core},
+       &Y3dOpticsPerspective_class, r, nullptr},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);

@@ -26,6 +26,20 @@ protected:
   {
     return (Y3dRayTracerThread *)((uint8_t *)R->Threads.Threads + i * R->Threads.ThreadStructSize);
   }
+  // A perspective camera on an 8 x 6 image and 4 jittered samples, before
+  // any frame has set the optics hooks.
+  void PerspectiveSampleSets()
+  {
+    R->Camera = (Y3dCamera *)YObject_New(&Y3dCamera_class.Core);
+    R->Camera->Object.Header.RefCnt = 1;
+    R->Camera->OpticsClass = &Y3dOpticsPerspective_class;
+    R->ImageSpecs.Width = 8;
+    R->ImageSpecs.Height = 6;
+    Y3dOptics_RendererInfoFunc = nullptr;
+    Y3dOptics_ThreadRandomFunc = nullptr;
+    R->AntiAliasingSamples = 4;
+    R->AntiAliasingType = 2;
+  }
 };
 
 TEST_F(RayTracer, SettingsFollowTheRenderersAndInitSetsTheDefaults)
@@ -120,16 +134,22 @@ TEST_F(RayTracer, SampleSets)
 // are made before any frame has run, too.
 TEST_F(RayTracer, SampleSetsBeforeTheFirstFrame)
 {
-  R->Camera = (Y3dCamera *)YObject_New(&Y3dCamera_class.Core);
-  R->Camera->Object.Header.RefCnt = 1;
-  R->Camera->OpticsClass = &Y3dOpticsPerspective_class;
-  R->ImageSpecs.Width = 8;
-  R->ImageSpecs.Height = 6;
-  Y3dOptics_RendererInfoFunc = nullptr;
-  Y3dOptics_ThreadRandomFunc = nullptr;
-  R->AntiAliasingSamples = 4;
-  R->AntiAliasingType = 2;
+  PerspectiveSampleSets();
   Y3dRayTracer_UpdateAASamples(nullptr, T);
+  EXPECT_NE(T->AASamples, nullptr);
+  EXPECT_EQ(T->SamplesPerSet, 4u);
+}
+
+// A camera that focuses at its aim has the aim looked up in the current
+// scene: the window the sets are made for is never read as one.
+TEST_F(RayTracer, SampleSetsFocusInTheCurrentSceneNotTheWindow)
+{
+  PerspectiveSampleSets();
+  R->Camera->FocusingMode = 1;
+  R->CameraModel = (Y3dModel *)YObject_New(&Y3dModel_class);
+  R->CameraModel->Node.Header.RefCnt = 1;
+  std::vector<uint8_t> window(4096, 0x55);
+  Y3dRayTracer_UpdateAASamples(window.data(), T);
   EXPECT_NE(T->AASamples, nullptr);
   EXPECT_EQ(T->SamplesPerSet, 4u);
 }
