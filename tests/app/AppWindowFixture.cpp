@@ -13,6 +13,7 @@
 #include "y3d/Scene.h"
 #include "xy/DrawingArea.h"
 #include "xy/Event.h"
+#include "xy/Font.h"
 #include "xy/GL.h"
 #include "yapp/Panel.h"
 #include "yapp/Prefs.h"
@@ -149,8 +150,30 @@ void GuiAppWindowTest::SetUp()
   Y3d_Scene = scene;
 }
 
+bool GuiAppWindowTest::UseDialogFonts(bool textFields)
+{
+  dialogFonts = xytest::FixedFontList(xy);
+  if (!dialogFonts)
+    return false;
+  savedLabelFonts = Xy_LabelFontList;
+  savedTextFonts = Xy_TextFieldFontList;
+  textFieldFonts = textFields;
+  Xy_LabelFontList = dialogFonts;
+  if (textFields)
+    Xy_TextFieldFontList = dialogFonts;
+  Ylv_TopShellW = Y3dp_TopShellW = box->Parent;
+  return true;
+}
+
 void GuiAppWindowTest::TearDown()
 {
+  // The application frees the font lists in force, which are not its own
+  // here: the saved ones go back before the widgets go.
+  if (dialogFonts) {
+    Xy_LabelFontList = savedLabelFonts;
+    if (textFieldFonts)
+      Xy_TextFieldFontList = savedTextFonts;
+  }
   // The panel goes first: it lets its windows go, which free themselves.
   if (panel)
     YLst_ObjectRemove((YObject ***)&Y3dp_Panels, &Y3dp_Panels_Count, &panel->Header);
@@ -166,6 +189,11 @@ void GuiAppWindowTest::TearDown()
   Y3d_Scene = nullptr;
   delete registry;
   GuiBoxTest::TearDown();
+  if (dialogFonts) {
+    Ylv_TopShellW = Y3dp_TopShellW = nullptr;
+    XyFont_ListFree(dialogFonts);
+    dialogFonts = nullptr;
+  }
 }
 
 Y3dpWindow *GuiAppWindowTest::AddWindow(const char *name, Y3dViewClass *view,

@@ -94,6 +94,14 @@ protected:
   // The window's active camera with its model put on the z axis at z,
   // unturned, so that it looks down -z at the origin; null without one.
   Y3dCamera *CameraOnZ(Y3dpWindow *window, float z);
+  // Dialogs as the application makes them: the fixed test fonts for labels
+  // (and text fields, when asked) and the box's shell as the top shell;
+  // TearDown puts the fonts back and frees them once the widgets are gone.
+  bool UseDialogFonts(bool textFields = false);
+
+private:
+  XyFontList *dialogFonts = nullptr, *savedLabelFonts = nullptr, *savedTextFonts = nullptr;
+  bool textFieldFonts = false;
 };
 
 } // namespace apptest

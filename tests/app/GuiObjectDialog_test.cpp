@@ -97,7 +97,6 @@ protected:
   Y3dGeometry *levels[2] = {};
   Y3dObject *camera = nullptr;
   Y3dObjectComponentClass *componentClass = nullptr;
-  XyFontList *fonts = nullptr, *savedLabelFonts = nullptr;
   int32_t undoPosition = 0, undoItems = 0;
 
   void SetUp() override
@@ -108,11 +107,7 @@ protected:
     editCalls.clear();
     meshGUICalls.clear();
     componentGUICalls.clear();
-    fonts = xytest::FixedFontList(xy);
-    ASSERT_NE(fonts, nullptr);
-    savedLabelFonts = Xy_LabelFontList;
-    Xy_LabelFontList = fonts;
-    Ylv_TopShellW = Y3dp_TopShellW = box->Parent;
+    ASSERT_TRUE(UseDialogFonts());
     // Model "A" shows the mesh "Base" with the levels "Level1" and "Level2",
     // "B" the mesh "Other", "C" a camera.
     modelA = NewModel("A");
@@ -154,13 +149,9 @@ protected:
     Y3dObject_IsEditedFunc = nullptr;
     Y3dMesh_class.PanelGUI = nullptr;
     YUndoStack_Free(&Y3dp_UndoStack);
-    Xy_LabelFontList = savedLabelFonts;
     GuiAppWindowTest::TearDown();
-    Ylv_TopShellW = Y3dp_TopShellW = nullptr;
     if (componentClass)
       Y3dObjectComponent_ClassesFree();
-    if (fonts)
-      XyFont_ListFree(fonts);
   }
   Y3dModel *NewModel(const char *name)
   {

@@ -56,20 +56,12 @@ protected:
     GuiAppWindowTest::SetUp();
     if (HasFatalFailure())
       return;
-    fonts = xytest::FixedFontList(xy);
-    ASSERT_NE(fonts, nullptr);
-    savedLabelFonts = Xy_LabelFontList;
-    Xy_LabelFontList = fonts;
-    Ylv_TopShellW = Y3dp_TopShellW = box->Parent;
+    ASSERT_TRUE(UseDialogFonts());
   }
   void TearDown() override
   {
     _Y3dWindow_SettingsClose();
-    Xy_LabelFontList = savedLabelFonts;
     GuiAppWindowTest::TearDown();
-    Ylv_TopShellW = Y3dp_TopShellW = nullptr;
-    if (fonts)
-      XyFont_ListFree(fonts);
     Y3dp_Active3DWindow = nullptr;
     // The icons the relayouts loaded and the link-style images go as at
     // exit.
@@ -142,7 +134,6 @@ protected:
   }
   std::tuple<uint8_t, uint8_t, uint8_t, uint8_t, uint8_t> savedSettings;
   void *savedSlots[2] = {};
-  XyFontList *fonts = nullptr, *savedLabelFonts = nullptr;
 };
 
 TEST_F(GuiSchematicsHeader, VerticalFollowsTheOrientationInEveryWindow)

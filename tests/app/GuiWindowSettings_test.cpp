@@ -100,11 +100,7 @@ protected:
     testPanel = {};
     texturePage = nullptr;
     pageCalls.clear();
-    fonts = xytest::FixedFontList(xy);
-    ASSERT_NE(fonts, nullptr);
-    savedLabelFonts = Xy_LabelFontList;
-    Xy_LabelFontList = fonts;
-    Ylv_TopShellW = Y3dp_TopShellW = box->Parent;
+    ASSERT_TRUE(UseDialogFonts());
     // The two-axis views draw through their class's slot: counted here.
     savedDraws[0] = Y3dAnimationView_class.DrawScene;
     savedDraws[1] = Y3dTextureView_class.DrawScene;
@@ -121,13 +117,8 @@ protected:
     Y3dTextureView_class.DialogBoxGUI = nullptr;
     Y3dAnimationView_class.DrawScene = savedDraws[0];
     Y3dTextureView_class.DrawScene = savedDraws[1];
-    // The dialog is a pop-up of the top shell and goes with it; the
-    // application frees the label font list in force, which is not ours.
-    Xy_LabelFontList = savedLabelFonts;
+    // The dialog is a pop-up of the top shell and goes with it.
     GuiAppWindowTest::TearDown();
-    Ylv_TopShellW = Y3dp_TopShellW = nullptr;
-    if (fonts)
-      XyFont_ListFree(fonts);
   }
   void InstallHooks(uint8_t applyToAll)
   {
@@ -224,7 +215,6 @@ protected:
     return out;
   }
   Y3dpWindowSettingsDialog *dialog = nullptr;
-  XyFontList *fonts = nullptr, *savedLabelFonts = nullptr;
   Y3dViewDrawSceneFunc savedDraws[2] = {};
 };
 

@@ -86,7 +86,6 @@ protected:
            *listed = nullptr;
   Y3dNode *group = nullptr;
   Y3dMesh *skin = nullptr;
-  XyFontList *fonts = nullptr, *savedLabelFonts = nullptr, *savedTextFonts = nullptr;
   int32_t undoSteps = 0;
   uint8_t shade = 0;
 
@@ -97,12 +96,7 @@ protected:
     GuiAppWindowTest::SetUp();
     if (HasFatalFailure())
       return;
-    fonts = xytest::FixedFontList(xy);
-    ASSERT_NE(fonts, nullptr);
-    savedLabelFonts = Xy_LabelFontList;
-    savedTextFonts = Xy_TextFieldFontList;
-    Xy_LabelFontList = Xy_TextFieldFontList = fonts;
-    Ylv_TopShellW = Y3dp_TopShellW = box->Parent;
+    ASSERT_TRUE(UseDialogFonts(true));
     XyDialogs_AddTextActions(app);
     Gadget = {};
     // The classes afresh: other tests free or empty the registry.
@@ -131,14 +125,9 @@ protected:
     Y3dNode_EditFunc = nullptr;
     Y3dNode_IsEditedFunc = nullptr;
     YUndoStack_Free(&Y3dp_UndoStack);
-    Xy_LabelFontList = savedLabelFonts;
-    Xy_TextFieldFontList = savedTextFonts;
     GuiAppWindowTest::TearDown();
     Y3dNodePanel_Exit();
     Y3dNodeComponent_ClassesFree();
-    Ylv_TopShellW = Y3dp_TopShellW = nullptr;
-    if (fonts)
-      XyFont_ListFree(fonts);
   }
 
   // The undo stack's place and length.
