@@ -62,13 +62,6 @@ bool _Is(const void *object, const Y3dObjectClass &cls)
 
 float _Dot(const float *a, const float *b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
-// out := m · p, rotation, scale and translation of the column-major matrix.
-void _Transform(const float *m, const float p[3], float out[3])
-{
-  for (int r = 0; r < 3; r++)
-    out[r] = m[r] * p[0] + m[4 + r] * p[1] + m[8 + r] * p[2] + m[12 + r];
-}
-
 float _Distance2(const float a[3], const float b[3])
 {
   const float d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
@@ -467,10 +460,9 @@ void Y3dp_InitSplineCVMove(Y3dSpline *spline, Y3dSplineCV *cv, int64_t index, in
       outPoint = nullptr;
     }
   }
-  static const Y3dMatrix identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   const float *local = _PartOf(cv, s.CVPart);
   float world[3];
-  _Transform(localToWorld ? localToWorld : identity, local, world);
+  _Matrix_MultPoint(localToWorld ? localToWorld : Y3d_IdentityMatrix, local, world);
   if (outPoint)
     memcpy(outPoint, world, sizeof world);
   if (shown)
@@ -510,7 +502,7 @@ YOperator *Y3dp_MovePoint(Y3dWindow *window, int32_t x, int32_t y, uint32_t stat
     position[k] = free ? p[k] : s.Start[k];
     delta[k] = free ? p[k] - s.Start[k] : 0;
   }
-  _Transform(s.WorldToLocal, p, local);
+  _Matrix_MultPoint(s.WorldToLocal, p, local);
   return s.ActiveVertex ? _MoveVertex(panel, axes, p, delta, position, local)
                         : _MoveCV(panel, axes, p, delta, position, local);
 }

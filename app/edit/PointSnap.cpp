@@ -2,6 +2,7 @@
 // objects, in world coordinates, that a dragged point jumps onto when it
 // comes within the window's snap radius.
 #include "PointSnap.h"
+#include "TransformOperators.h"
 
 #include "y3d/Face.h"
 #include "y3d/Mesh.h"
@@ -95,8 +96,7 @@ void _Y3dp_GatherSnapPoints(Y3dWindow *window)
   if (points) {
     float *out = points;
     _EachWorldPoint(objects, count, [&](const float *m, const float *p) {
-      for (int r = 0; r < 3; r++)
-        out[r] = m[r] * p[0] + m[4 + r] * p[1] + m[8 + r] * p[2] + m[12 + r];
+      _Matrix_MultPoint(m, p, out);
       out[3] = 0;
       out += 4;
     });

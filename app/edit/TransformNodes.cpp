@@ -363,9 +363,7 @@ void _RelativeTranslation(const Y3dTranslateNodesOperator *op, const Y3dTranslat
   } else if (Y3dJointNodeInfo_class && _Joint(&model->Node)) {
     memcpy(p, e->WorldPosition, sizeof p);
   } else {
-    const float *m = parent->GlobalMatrix, *s = e->Translation;
-    for (int r = 0; r < 3; r++)
-      p[r] = m[r] * s[0] + m[4 + r] * s[1] + m[8 + r] * s[2] + m[12 + r];
+    _Matrix_MultPoint(parent->GlobalMatrix, e->Translation, p);
   }
   float *target = local ? t : p;
   for (int a = 0; a < 3; a++)
@@ -376,8 +374,7 @@ void _RelativeTranslation(const Y3dTranslateNodesOperator *op, const Y3dTranslat
     return;
   Y3dMatrix inverse;
   Y3dMatrix_Invert3x4(parent->GlobalMatrix, inverse);
-  for (int r = 0; r < 3; r++)
-    t[r] = inverse[r] * p[0] + inverse[4 + r] * p[1] + inverse[8 + r] * p[2] + inverse[12 + r];
+  _Matrix_MultPoint(inverse, p, t);
 }
 
 // Calls the model's constraint update and tells which rows it changed.

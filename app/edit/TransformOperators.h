@@ -1,6 +1,6 @@
 // What the transform operators' files share: the class descriptions that
-// start-up registers, and the steps every creation function takes with a
-// new operator.
+// start-up registers, the steps every creation function takes with a new
+// operator, and the matrix products of points they move.
 #ifndef APP_EDIT_TRANSFORMOPERATORS_H
 #define APP_EDIT_TRANSFORMOPERATORS_H
 
@@ -24,5 +24,20 @@ void _Interaction_SetOperation(Y3dInteraction *interaction, YOperator *op);
 // A new operator's undo step: appended to the application undo stack with
 // no name and made the interaction object's operation when there is one.
 void _TransformOperator_Append(Y3dInteraction *interaction, YOperator *op);
+
+// out := the 3x3 part of the column-major m times v; out must not be v.
+inline void _Matrix_Mult3x3(const float *m, const float v[3], float out[3])
+{
+  for (int r = 0; r < 3; r++)
+    out[r] = m[r] * v[0] + m[4 + r] * v[1] + m[8 + r] * v[2];
+}
+
+// out := m · (p, 1) without perspective: rotation, scale and translation of
+// the column-major m; out must not be p.
+inline void _Matrix_MultPoint(const float *m, const float p[3], float out[3])
+{
+  for (int r = 0; r < 3; r++)
+    out[r] = m[r] * p[0] + m[4 + r] * p[1] + m[8 + r] * p[2] + m[12 + r];
+}
 
 #endif

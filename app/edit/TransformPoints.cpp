@@ -31,13 +31,6 @@ bool _Is(const YObject *object, const Y3dObjectClass &cls)
   return object && _Y_IsSubClass(object->Class, &cls.Core);
 }
 
-// out := the 3x3 part of m times v (m is column-major).
-void _Mul3(const float *m, const float v[3], float out[3])
-{
-  for (int r = 0; r < 3; r++)
-    out[r] = m[r] * v[0] + m[4 + r] * v[1] + m[8 + r] * v[2];
-}
-
 bool _HasHandles(const Y3dSpline *spline)
 {
   return spline->Type == Y3DSPLINE_BEZIER || spline->Type == Y3DSPLINE_HERMITE;
@@ -189,11 +182,11 @@ struct _Scaler {
       return;
     }
     float v[3];
-    _Mul3(s->matrix, saved, v);
+    _Matrix_Mult3x3(s->matrix, saved, v);
     for (int k = 0; k < 3; k++)
       if (axes & (1 << k))
         v[k] = _Blend(v[k], v[k] * factors[k], w, soft);
-    _Mul3(inverse, v, p);
+    _Matrix_Mult3x3(inverse, v, p);
   }
 };
 
@@ -234,15 +227,15 @@ uint32_t _RotatePoints_Func(YOps *, YOperator *base, int mode)
       op, mode,
       [&](Y3dShapeSnapshotSplineCVs *s, Y3dSpline *spline) {
         _EachCV(s, spline, [r](Y3dSplineCV &cv, const Y3dCollectedCV &saved) {
-          _Mul3(r, saved.Position, cv.Position);
-          _Mul3(r, saved.PrevHandle, cv.PrevHandle);
-          _Mul3(r, saved.NextHandle, cv.NextHandle);
+          _Matrix_Mult3x3(r, saved.Position, cv.Position);
+          _Matrix_Mult3x3(r, saved.PrevHandle, cv.PrevHandle);
+          _Matrix_Mult3x3(r, saved.NextHandle, cv.NextHandle);
         });
       },
       [&](Y3dShapeSnapshotVertices *s, Y3dMesh *mesh) {
         _EachVertex(s, mesh, [r](float p[3], const float saved[3], float w, bool soft) {
           float rotated[3];
-          _Mul3(r, saved, rotated);
+          _Matrix_Mult3x3(r, saved, rotated);
           for (int k = 0; k < 3; k++)
             p[k] = _Blend(saved[k], rotated[k], w, soft);
         });
@@ -267,7 +260,7 @@ uint32_t _TranslatePoints_Func(YOps *, YOperator *base, int mode)
     if (s->useMatrix) {
       float inverse[16];
       Y3dMatrix_Invert3x3(s->matrix, inverse);
-      _Mul3(inverse, op->Delta, d);
+      _Matrix_Mult3x3(inverse, op->Delta, d);
     }
   };
   return _Run(
