@@ -27,13 +27,13 @@
 #include "yapp/Status.h"
 #include "yapp/TransformPanel.h"
 #include "yapp/Window.h"
+#include "TransformOperators.h"
 
 uint8_t _TransformEnabled = 0;
 float Y3dp_Scaling[3] = {1, 1, 1};
 
 namespace {
 
-constexpr uint32_t _BUTTON1 = 0x100, _BUTTON2 = 0x200, _BUTTON3 = 0x400;
 constexpr uint32_t _HELD = 0x1FFF;
 constexpr int32_t _MESSAGE_MS = 7000;
 // The name of this code in its diagnostics.
@@ -187,9 +187,7 @@ void _WindowComputeTranslation(Y3dWindow *window, Y3dScene *scene, float *out, f
   Y3dCamera *camera = window ? Y3dWindow_GetActiveCamera(window, &cameraModel) : nullptr;
   if (!camera || !cameraModel || window->Width <= 0 || window->Height <= 0)
     return;
-  const YClass *view = Y3dpWindow_Cast(window) && window->CurrentView
-                           ? window->CurrentView->Header.Class
-                           : (const YClass *)&Y3dPerspectiveView_class;
+  const YClass *view = _Y3dp_ViewClass(window);
   const bool top = view == (const YClass *)&Y3dTopView_class;
   const bool front = view == (const YClass *)&Y3dFrontView_class;
   const bool right = view == (const YClass *)&Y3dRightView_class;
@@ -215,14 +213,6 @@ void _WindowComputeTranslation(Y3dWindow *window, Y3dScene *scene, float *out, f
 }
 
 namespace {
-
-// The axes of the mask whose mouse button is held: X with the left, Y with
-// the middle, Z with the right button.
-int32_t _HeldAxes(int32_t mask, uint32_t state)
-{
-  return mask & (((state & _BUTTON1) ? 1 : 0) | ((state & _BUTTON2) ? 2 : 0) |
-                 ((state & _BUTTON3) ? 4 : 0));
-}
 
 YOperator *_Continued(Y3dInteraction *interaction)
 {
@@ -267,7 +257,7 @@ uint32_t _Rotate(Y3dWindow *window, Y3dTransformGlobals3D *g, Y3dTransformPanel 
   if (!(state & _HELD))
     return 0;
   Y3dInteraction *interaction = &g->Interaction;
-  int32_t axes = _HeldAxes(panel->RotationAxes, state);
+  int32_t axes = _Y3dp_HeldAxes(panel->RotationAxes, state);
   float angles[3] = {0, 0, 0};
   Y3dEulerRotation euler;
   Y3dEulerRotation_Init(&euler);
@@ -323,7 +313,7 @@ uint32_t _Scale(Y3dTransformGlobals3D *g, Y3dTransformPanel *panel, int32_t dx, 
                 uint32_t state)
 {
   Y3dInteraction *interaction = &g->Interaction;
-  const int32_t axes = _HeldAxes(panel->ScalingAxes, state);
+  const int32_t axes = _Y3dp_HeldAxes(panel->ScalingAxes, state);
   if (!axes)
     return 0;
   if (axes & 1)

@@ -166,6 +166,19 @@ void Y3dp_TransformsExit(void)
     _ClassDeactivate(cls);
 }
 
+int32_t _Y3dp_HeldAxes(int32_t mask, uint32_t buttons)
+{
+  return mask & (((buttons & 0x100) ? 1 : 0) | ((buttons & 0x200) ? 2 : 0) |
+                 ((buttons & 0x400) ? 4 : 0));
+}
+
+const YClass *_Y3dp_ViewClass(Y3dWindow *window)
+{
+  return Y3dpWindow_Cast(window) && window->CurrentView
+             ? window->CurrentView->Header.Class
+             : (const YClass *)&Y3dPerspectiveView_class;
+}
+
 uint16_t Y3dWindow_GetTranslateAxes(Y3dWindow *window, const Y3dTransformPanel *panel,
                                     int32_t axes, uint32_t buttons)
 {
@@ -173,12 +186,8 @@ uint16_t Y3dWindow_GetTranslateAxes(Y3dWindow *window, const Y3dTransformPanel *
     return 0;
   if (panel && panel->Mode == Y3DTRANSFORM_VIEW)
     return (buttons & 0x100) ? (uint16_t)axes : 0;
-  uint16_t usable = (uint16_t)(axes & (((buttons & 0x100) ? 1 : 0) | ((buttons & 0x200) ? 2 : 0) |
-                                       ((buttons & 0x400) ? 4 : 0)));
-  const YClass *view = window && _Y_IsSubClass(window->Header.Class, &Y3dpWindow_class) &&
-                               window->CurrentView
-                           ? window->CurrentView->Header.Class
-                           : (const YClass *)&Y3dPerspectiveView_class;
+  uint16_t usable = (uint16_t)_Y3dp_HeldAxes(axes, buttons);
+  const YClass *view = _Y3dp_ViewClass(window);
   if (view == (const YClass *)&Y3dTopView_class)
     usable &= 5;
   else if (view == (const YClass *)&Y3dFrontView_class)

@@ -1,6 +1,7 @@
 // What the transform operators' files share: the class descriptions that
 // start-up registers, the steps every creation function takes with a new
-// operator, and the matrix products of points they move.
+// operator, the axes a drag may use, and the matrix products of points
+// they move.
 #ifndef APP_EDIT_TRANSFORMOPERATORS_H
 #define APP_EDIT_TRANSFORMOPERATORS_H
 
@@ -24,6 +25,13 @@ void _Interaction_SetOperation(Y3dInteraction *interaction, YOperator *op);
 // A new operator's undo step: appended to the application undo stack with
 // no name and made the interaction object's operation when there is one.
 void _TransformOperator_Append(Y3dInteraction *interaction, YOperator *op);
+
+// The axes of the mask whose mouse button is held in the pointer state: X
+// with the left, Y with the middle, Z with the right button.
+int32_t _Y3dp_HeldAxes(int32_t mask, uint32_t buttons);
+// The class of the window's current view; the Perspective view's for a
+// window of no application class or without a view.
+const YClass *_Y3dp_ViewClass(Y3dWindow *window);
 
 // out := the 3x3 part of the column-major m times v; out must not be v.
 inline void _Matrix_Mult3x3(const float *m, const float v[3], float out[3])
