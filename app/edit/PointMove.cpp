@@ -12,7 +12,6 @@
 #include "TransformOperators.h"
 
 #include "xy/String.h"
-#include "xy/Scale.h"
 #include "y3d/Basics.h"
 #include "y3d/Change.h"
 #include "y3d/Matrix.h"
@@ -206,9 +205,8 @@ uint32_t _Apply(Y3dTranslatePointsOperator *op, Y3dTransformPanel *panel, int32_
                 const float delta[3], const float position[3])
 {
   memcpy(op->Delta, delta, sizeof op->Delta);
-  for (int k = 0; k < 3; k++)
-    if ((axes & (1 << k)) && panel->Values[6 + k])
-      XyScale_SetValue_f32(panel->Values[6 + k], position[k], 0);
+  Y3dTransformPanel_UpdateTranslationUI(panel, (uint32_t)axes, position[0], position[1],
+                                        position[2]);
   return _OperatorTranslatePoints_class->Apply(nullptr, &op->Operator, YOP_REDO);
 }
 
