@@ -164,11 +164,15 @@ void _CB_Find(XyWidget *field, void *panel3D, void *)
     auto passes = [&](const YObject *o) {
       return o->Name && YStrFilter_Pass(filter, o->Name, 0);
     };
+    // The filter is matched once per object and node: the passing objects
+    // are selected and kept to be listed after the nodes.
+    std::vector<Y3dObject *> found;
     for (int64_t i = 0; i < count; i++)
-      if (passes(&objects[i]->Header))
+      if (passes(&objects[i]->Header)) {
         Y3dSel_ObjectSelect(scene, objects[i], 0, 0);
-    // Each passing node is selected (unless it already is) and listed, in
-    // one walk: the filter is matched once per node.
+        found.push_back(objects[i]);
+      }
+    // Each passing node is selected (unless it already is) and listed.
     _WalkNodes(scene, [&](Y3dNode *node) {
       if (!passes(&node->Header))
         return;
@@ -176,9 +180,8 @@ void _CB_Find(XyWidget *field, void *panel3D, void *)
         Y3dSel_NodeToggleSelection(scene, node, 0, 0);
       _Y3dTransformPanel_ObjectsAdd(p, &node->Header);
     });
-    for (int64_t i = 0; i < count; i++)
-      if (passes(&objects[i]->Header))
-        _Y3dTransformPanel_ObjectsAdd(p, &objects[i]->Header);
+    for (Y3dObject *object : found)
+      _Y3dTransformPanel_ObjectsAdd(p, &object->Header);
     free(objects);
   }
   free(filter);
