@@ -71,13 +71,6 @@ int64_t _TakeSelectedNodes(Y3dTransformGlobals3D *g, Y3dScene *scene)
   return g->Nodes_Count;
 }
 
-int64_t _CollectPoints(Y3dScene *scene)
-{
-  Y3dShapeSnapshots_Free(&Y3dp_ShapeSnapshots, &Y3dp_ShapeSnapshots_Count);
-  Y3dp_ShapeSnapshots = Y3dScene_CollectTransformPoints(scene, &Y3dp_ShapeSnapshots_Count, 0, 1);
-  return Y3dp_ShapeSnapshots_Count;
-}
-
 // Starts transforming: the next drag step makes a new operation.
 void _Enable(Y3dInteraction *interaction)
 {
@@ -90,7 +83,7 @@ void _Enable(Y3dInteraction *interaction)
 bool _PreparePoints(Y3dScene *scene, Y3dTransformPanel *panel, Y3dInteraction *interaction,
                     const char *what)
 {
-  if (_CollectPoints(scene) > 0) {
+  if (_Y3dp_CollectTransformPoints(scene) > 0) {
     Y3dp_TransformPointsSetMatrices();
     _Enable(interaction);
     return false;

@@ -7,6 +7,8 @@
 
 #include "yapp/Transform.h"
 
+typedef struct Y3dScene Y3dScene;
+
 // A class description: name, instance size and the Init, Free and Func
 // slots (no Copy slot).
 YOperatorClass _TransformOperator_Description(const char *name, int64_t size,
@@ -25,6 +27,10 @@ void _Interaction_SetOperation(Y3dInteraction *interaction, YOperator *op);
 // A new operator's undo step: appended to the application undo stack with
 // no name and made the interaction object's operation when there is one.
 void _TransformOperator_Append(Y3dInteraction *interaction, YOperator *op);
+
+// Replaces the pending shape snapshots by those of the scene's tagged
+// points; their count.
+int64_t _Y3dp_CollectTransformPoints(Y3dScene *scene);
 
 // The axes of the mask whose mouse button is held in the pointer state: X
 // with the left, Y with the middle, Z with the right button.

@@ -408,6 +408,13 @@ uint32_t Y3dp_TranslatePoints(Y3dInteraction *interaction, const float *delta, i
                    isNew);
 }
 
+int64_t _Y3dp_CollectTransformPoints(Y3dScene *scene)
+{
+  Y3dShapeSnapshots_Free(&Y3dp_ShapeSnapshots, &Y3dp_ShapeSnapshots_Count);
+  Y3dp_ShapeSnapshots = Y3dScene_CollectTransformPoints(scene, &Y3dp_ShapeSnapshots_Count, 0, 1);
+  return Y3dp_ShapeSnapshots_Count;
+}
+
 void Y3dp_TransformPointsSetMatrices(void)
 {
   for (int64_t i = 0; i < Y3dp_ShapeSnapshots_Count; i++) {

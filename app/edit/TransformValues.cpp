@@ -22,6 +22,7 @@
 #include "yapp/Transform.h"
 #include "yapp/Undo.h"
 #include "yapp/WindowServices.h"
+#include "TransformOperators.h"
 
 namespace {
 
@@ -110,9 +111,7 @@ void _PointsValue(Y3dTransformPanel *panel, Y3dScene *scene, int32_t code, float
   const int32_t row = _RowOf(code);
   if (!row)
     return;
-  Y3dShapeSnapshots_Free(&Y3dp_ShapeSnapshots, &Y3dp_ShapeSnapshots_Count);
-  Y3dp_ShapeSnapshots = Y3dScene_CollectTransformPoints(scene, &Y3dp_ShapeSnapshots_Count, 0, 1);
-  if (Y3dp_ShapeSnapshots_Count <= 0) {
+  if (_Y3dp_CollectTransformPoints(scene) <= 0) {
     Y3dShapeSnapshots_Free(&Y3dp_ShapeSnapshots, &Y3dp_ShapeSnapshots_Count);
     Y3dp_PrintMessage(2, 7000, "Select visible Geometries with tagged points");
     return;
