@@ -100,10 +100,7 @@ void _SnapshotHead(Y3dShapeSnapshot *s, YObject *object, Y3dShapeSnapshotFreeFun
   s->object = object;
   s->freeContents = freeContents;
   s->undoRedo = undoRedo;
-  if (Y3dModel *model = geometry ? Y3dObject_GetSelectingModel(geometry, 1) : nullptr) {
-    Y3dMatrix_Copy(model->Node.GlobalMatrix, s->matrix);
-    s->useMatrix = 1;
-  }
+  _Y3dp_SnapshotUseSelectingModel(s, geometry);
 }
 
 // The vertex's index and position before the move.

@@ -7,6 +7,7 @@
 
 #include "yapp/Transform.h"
 
+typedef struct Y3dObject Y3dObject;
 typedef struct Y3dScene Y3dScene;
 
 // A class description: name, instance size and the Init, Free and Func
@@ -31,6 +32,9 @@ void _TransformOperator_Append(Y3dInteraction *interaction, YOperator *op);
 // Replaces the pending shape snapshots by those of the scene's tagged
 // points; their count.
 int64_t _Y3dp_CollectTransformPoints(Y3dScene *scene);
+// Gives the snapshot the world matrix of the model that selects the
+// geometry, when one does.
+void _Y3dp_SnapshotUseSelectingModel(Y3dShapeSnapshot *s, Y3dObject *geometry);
 
 // The axes of the mask whose mouse button is held in the pointer state: X
 // with the left, Y with the middle, Z with the right button.

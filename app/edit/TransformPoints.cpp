@@ -408,6 +408,14 @@ uint32_t Y3dp_TranslatePoints(Y3dInteraction *interaction, const float *delta, i
                    isNew);
 }
 
+void _Y3dp_SnapshotUseSelectingModel(Y3dShapeSnapshot *s, Y3dObject *geometry)
+{
+  if (Y3dModel *model = geometry ? Y3dObject_GetSelectingModel(geometry, 1) : nullptr) {
+    Y3dMatrix_Copy(model->Node.GlobalMatrix, s->matrix);
+    s->useMatrix = 1;
+  }
+}
+
 int64_t _Y3dp_CollectTransformPoints(Y3dScene *scene)
 {
   Y3dShapeSnapshots_Free(&Y3dp_ShapeSnapshots, &Y3dp_ShapeSnapshots_Count);
@@ -419,11 +427,7 @@ void Y3dp_TransformPointsSetMatrices(void)
 {
   for (int64_t i = 0; i < Y3dp_ShapeSnapshots_Count; i++) {
     Y3dShapeSnapshot *s = Y3dp_ShapeSnapshots[i];
-    if (!s || !_Is(s->object, Y3dObject_class))
-      continue;
-    if (Y3dModel *model = Y3dObject_GetSelectingModel((Y3dObject *)s->object, 1)) {
-      Y3dMatrix_Copy(model->Node.GlobalMatrix, s->matrix);
-      s->useMatrix = 1;
-    }
+    if (s && _Is(s->object, Y3dObject_class))
+      _Y3dp_SnapshotUseSelectingModel(s, (Y3dObject *)s->object);
   }
 }
