@@ -25,8 +25,7 @@ protected:
     GuiAppWindowTest::SetUp();
     if (HasFatalFailure())
       return;
-    YUndoStack_Init(&Y3dp_UndoStack, 32);
-    apptest::Printed([] { Y3dp_TransformsInit(nullptr); });
+    StartTransforms();
     Y3dp_ResetPointerModeStack();
     interaction = (Y3dInteraction *)YObject_New(&Y3dInteraction_class);
     interaction->Header.RefCnt = 1;
@@ -66,12 +65,7 @@ protected:
     }
     if (interaction)
       _Y_Delete(&interaction->Header);
-    apptest::Printed([] { Y3dp_TransformsExit(); });
-    Y3dp_TransformPanelExit();
-    Y3dp_ResetMessageStack();
-    Y3dp_StatusPanelFree();
-    Y3dp_ProgressIndicator = {};
-    Y3d_UndoBufferDisplayW = nullptr;
+    EndTransforms();
     GuiAppWindowTest::TearDown();
   }
   int MidX() const { return (int)window->Window.Width / 2; }

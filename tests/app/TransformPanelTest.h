@@ -84,6 +84,22 @@ protected:
     XyWidget_Realize(shell);
     Pump([] { return false; }, 150);
   }
+  // The transform machinery started, with an undo stack of 32 steps.
+  static void StartTransforms()
+  {
+    YUndoStack_Init(&Y3dp_UndoStack, 32);
+    Printed([] { Y3dp_TransformsInit(nullptr); });
+  }
+  // The transform machinery, the panel and the status line gone again.
+  static void EndTransforms()
+  {
+    Printed([] { Y3dp_TransformsExit(); });
+    Y3dp_TransformPanelExit();
+    Y3dp_ResetMessageStack();
+    Y3dp_StatusPanelFree();
+    Y3dp_ProgressIndicator = {};
+    Y3d_UndoBufferDisplayW = nullptr;
+  }
 };
 
 class TransformPanelTest : public TransformPanelShellTest {
@@ -106,8 +122,7 @@ protected:
     GuiAppWindowTest::SetUp();
     if (HasFatalFailure())
       return;
-    YUndoStack_Init(&Y3dp_UndoStack, 32);
-    Printed([] { Y3dp_TransformsInit(nullptr); });
+    StartTransforms();
     alpha = Root("Alpha", {1, 2, 3}, {2, 3, 4}, {10, 20, 30});
     beta = Root("Beta", {0, 0, 0}, {1, 1, 1}, {0, 0, 0});
     gamma = Root("Gamma", {-1, 0, 0}, {5, 5, 5}, {0, 0, 45});
@@ -146,12 +161,7 @@ protected:
   {
     YUndoStack_Free(&Y3dp_UndoStack);
     Y3dShapeSnapshots_Free(&Y3dp_ShapeSnapshots, &Y3dp_ShapeSnapshots_Count);
-    Printed([] { Y3dp_TransformsExit(); });
-    Y3dp_TransformPanelExit();
-    Y3dp_ResetMessageStack();
-    Y3dp_StatusPanelFree();
-    Y3dp_ProgressIndicator = {};
-    Y3d_UndoBufferDisplayW = nullptr;
+    EndTransforms();
     Y_InputFree();
     GuiAppWindowTest::TearDown();
     if (ownAnimationClasses)
