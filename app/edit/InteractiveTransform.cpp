@@ -7,7 +7,6 @@
 #include "yapp/View3D.h"
 
 #include <math.h>
-#include <stdio.h>
 #include <string.h>
 
 #include "ycore/Log.h"
@@ -44,12 +43,6 @@ Y3dTransformPanel *_Panel(Y3dWindow *window)
 {
   Y3dpWindow *w = Y3dpWindow_Cast(window);
   return w && w->Panel ? w->Panel->TransformPanel : nullptr;
-}
-
-void _Diagnostic(const char *function, int line, const char *colour, const char *text)
-{
-  printf("%s() %s:%d  %s%s%s\n", function, _Source, line, colour, text, YCodeNormal);
-  fflush(stdout);
 }
 
 // The nodes whose Selection is 2 or 8 go into the node list, their roots
@@ -143,9 +136,7 @@ void _Y3dp_InteractiveTransformInit(Y3dWindow *window, Y3dScene *scene)
       _Enable(interaction);
       break;
     case Y3DTRANSFORM_SELECTED_POINTS:
-      printf("%s() %s:%d  %sRotateSelPoints%s\n", "_InteractiveTransformInit", _Source, __LINE__,
-             YCodeGreen, YCodeNormal);
-      fflush(stdout);
+      _Y_Diag("_InteractiveTransformInit", _Source, __LINE__, YCodeGreen, "RotateSelPoints");
       if (_PreparePoints(scene, panel, interaction, "rotating"))
         return;
       break;
@@ -236,7 +227,7 @@ uint32_t _Translate(Y3dWindow *window, Y3dScene *scene, Y3dTransformGlobals3D *g
     interaction->NewOperation = 0;
     break;
   case Y3DTRANSFORM_TEXTURE:
-    _Diagnostic("_Translate", __LINE__, YCodeYellow, "IMPLEMENT ME");
+    _Y_Diag("_Translate", _Source, __LINE__, YCodeYellow, "IMPLEMENT ME");
     break;
   default:
     break;
@@ -294,7 +285,7 @@ uint32_t _Rotate(Y3dWindow *window, Y3dTransformGlobals3D *g, Y3dTransformPanel 
     Y3dTransformPanel_UpdateRotationUI(panel, (uint32_t)axes, angles[0], angles[1], angles[2]);
     break;
   case Y3DTRANSFORM_TEXTURE:
-    _Diagnostic("_Rotate", __LINE__, YCodeYellow, "IMPLEMENT ME");
+    _Y_Diag("_Rotate", _Source, __LINE__, YCodeYellow, "IMPLEMENT ME");
     break;
   default:
     break;
@@ -331,7 +322,7 @@ uint32_t _Scale(Y3dTransformGlobals3D *g, Y3dTransformPanel *panel, int32_t dx, 
     Y3dTransformPanel_UpdateScalingUI(panel, (uint32_t)axes, s[0], s[1], s[2]);
     break;
   case Y3DTRANSFORM_TEXTURE:
-    _Diagnostic("_Scale", __LINE__, YCodeYellow, "IMPLEMENT ME");
+    _Y_Diag("_Scale", _Source, __LINE__, YCodeYellow, "IMPLEMENT ME");
     break;
   default:
     break;

@@ -34,7 +34,6 @@
 #include "yapp/Window.h"
 
 #include <stddef.h>
-#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -246,13 +245,11 @@ YOperator *_MoveVertex(Y3dTransformPanel *panel, int32_t axes, const float world
   }
   if (Y3dTranslatePointsOperator *op = _Operation("Move Vertex", axes, _NewVertexSnapshot, &v)) {
     const uint32_t flags = _Apply(op, panel, axes, delta, position);
-    if (!s.ActiveVertex || !s.ActiveGeometry) {
-      printf("%s() %s:%d  %sActiveVertex %p  ActiveGeometry %p%s\n", "Y3dp_MovePoint", _Source,
-             __LINE__, YCodeRed, s.ActiveVertex, (void *)s.ActiveGeometry, YCodeNormal);
-      fflush(stdout);
-    } else if (v.mesh) {
+    if (!s.ActiveVertex || !s.ActiveGeometry)
+      _Y_Diag("Y3dp_MovePoint", _Source, __LINE__, YCodeRed, "ActiveVertex %p  ActiveGeometry %p",
+              s.ActiveVertex, (void *)s.ActiveGeometry);
+    else if (v.mesh)
       _VertexMessage(v, world);
-    }
     _Redraw(flags);
     return &op->Operator;
   }

@@ -374,7 +374,7 @@ const YOperatorClass _TranslatePoints_Description = _TransformOperator_Descripti
 uint32_t Y3dp_ScalePoints(Y3dInteraction *interaction, Y3dShapeSnapshot **snapshots, int64_t count,
                           const float *scale, int32_t axes, uint8_t isNew)
 {
-  printf("%s() %s:%d  %sGREEN%s\n", __func__, _Source, __LINE__, YCodeGreen, YCodeNormal);
+  _Y_Diag(__func__, _Source, __LINE__, YCodeGreen, "GREEN");
   printf("%s() %s:%d  % 7.2f % 7.2f % 7.2f\n", __func__, _Source, __LINE__,
          scale ? (double)scale[0] : 1.0, scale ? (double)scale[1] : 1.0,
          scale ? (double)scale[2] : 1.0);
@@ -388,11 +388,8 @@ uint32_t Y3dp_RotatePoints(Y3dInteraction *interaction, const float *matrix, uin
   auto *op = _Operator<Y3dRotatePointsOperator>(interaction, _OperatorRotatePoints_class, isNew,
                                                 Y3dp_ShapeSnapshots, Y3dp_ShapeSnapshots_Count);
   if (!op) {
-    if (!isNew) {
-      printf("%s() %s:%d  %sOperator = NULL%s\n", __func__, _Source, __LINE__, YCodeRed,
-             YCodeNormal);
-      fflush(stdout);
-    }
+    if (!isNew)
+      _Y_Diag(__func__, _Source, __LINE__, YCodeRed, "Operator = NULL");
     return 0;
   }
   if (matrix)
