@@ -189,14 +189,6 @@ void _ImagesMake()
 
 using _Args = std::vector<XyArg>;
 
-XyWidget *_New(const char *name, XyWidgetClassRec *cls, XyWidget *parent, const _Args &args,
-               bool managed = true)
-{
-  XyArg *a = const_cast<XyArg *>(args.data());
-  return managed ? XyWidget_ManagedNew(name, cls, parent, a, (uint32_t)args.size())
-                 : XyWidget_New(name, cls, parent, a, (uint32_t)args.size());
-}
-
 void *_Code(int32_t code) { return (void *)(intptr_t)code; }
 int32_t _CodeOf(void *clientData) { return (int32_t)(intptr_t)clientData; }
 
@@ -321,20 +313,20 @@ XyWidget *_ResetButton(XyWidget *parent, const char *tip, int32_t which)
 {
   YpImage *replace = _Xy_Theme ? _Xy_Theme->Images[16] : nullptr;
   YpImage *replaceActive = _Xy_Theme ? _Xy_Theme->Images[17] : nullptr;
-  XyWidget *button = _New("ResetTransforms", XyPushButton_class, parent,
-                          {{XyN(BackgroundColorPtr), _W(&Xy_BackgroundRGBAiColor)},
-                           {XyN(ActiveColorPtr), _W(&Xy_BackgroundRGBAiColor)},
-                           {XyN(MarginSizeX), 0},
-                           {XyN(MarginSizeY), 0},
-                           {XyN(ShadowThickness), 0},
-                           {XyN(LabelType), 1},
-                           {XyN(ImageSizeYPtr), _W(&Xy_IconSize)},
-                           {XyN(LabelImage), _W(replace)},
-                           {XyN(ArmImage), _W(replace)},
-                           {XyN(ActiveImage), _W(replaceActive)},
-                           {XyN(ResizableX), 0},
-                           {XyN(AlignmentX), 0},
-                           {XyN(TipString8), _W(tip)}});
+  XyWidget *button = _NewWidget("ResetTransforms", XyPushButton_class, parent,
+                                {{XyN(BackgroundColorPtr), _W(&Xy_BackgroundRGBAiColor)},
+                                 {XyN(ActiveColorPtr), _W(&Xy_BackgroundRGBAiColor)},
+                                 {XyN(MarginSizeX), 0},
+                                 {XyN(MarginSizeY), 0},
+                                 {XyN(ShadowThickness), 0},
+                                 {XyN(LabelType), 1},
+                                 {XyN(ImageSizeYPtr), _W(&Xy_IconSize)},
+                                 {XyN(LabelImage), _W(replace)},
+                                 {XyN(ArmImage), _W(replace)},
+                                 {XyN(ActiveImage), _W(replaceActive)},
+                                 {XyN(ResizableX), 0},
+                                 {XyN(AlignmentX), 0},
+                                 {XyN(TipString8), _W(tip)}});
   if (button)
     XyAddCallback(button, XyN(ActivateCallback), (XyCallbackProc)_CB_ResetTransforms,
                   _Code(which));
@@ -368,20 +360,20 @@ XyWidget *_CreateTransformComponentWidgets(XyWidget *matrix, const char *label, 
   YcRGBAiColor *select = label[0] == 'X'   ? &Xy_RedRGBAiColor
                          : label[0] == 'Y' ? &Xy_GreenRGBAiColor
                                            : &Xy_BlueRGBAiColor;
-  XyWidget *toggle = _New("", XyToggleButton_class, matrix,
-                          {{XyN(SelectColor), _W(select)},
-                           {XyN(FontList), _W(Xy_NumbersFontList)},
-                           {XyN(SpacingRight), 1},
-                           {XyN(MarginSizeX), 0},
-                           {XyN(MarginSizeY), 1},
-                           {XyN(ShadowThickness), 0},
-                           {XyN(GapWidth), 1},
-                           {XyN(ActivateOnArm), 1},
-                           {XyN(IndicatorType), 2},
-                           {XyN(IndicatorSizeX), 12},
-                           {XyN(TipString8), _W(tip)},
-                           {XyN(ResizableX), 0},
-                           {XyN(ActiveColorPtr), _W(&Xy_ButtonActiveRGBAiColor)}});
+  XyWidget *toggle = _NewWidget("", XyToggleButton_class, matrix,
+                                {{XyN(SelectColor), _W(select)},
+                                 {XyN(FontList), _W(Xy_NumbersFontList)},
+                                 {XyN(SpacingRight), 1},
+                                 {XyN(MarginSizeX), 0},
+                                 {XyN(MarginSizeY), 1},
+                                 {XyN(ShadowThickness), 0},
+                                 {XyN(GapWidth), 1},
+                                 {XyN(ActivateOnArm), 1},
+                                 {XyN(IndicatorType), 2},
+                                 {XyN(IndicatorSizeX), 12},
+                                 {XyN(TipString8), _W(tip)},
+                                 {XyN(ResizableX), 0},
+                                 {XyN(ActiveColorPtr), _W(&Xy_ButtonActiveRGBAiColor)}});
   if (toggle) {
     // The middle button presses the toggle too, so that its callback can
     // switch the whole row.
@@ -422,7 +414,7 @@ XyWidget *_RadioButton(const char *label, XyWidget *matrix, bool set, _Corners c
   if (target)
     args.push_back({XyN(SelectColor), _W(&Xy_ToggleButtonLEDRGBAiColor)});
   args.push_back({XyN(CornerRadius), 0});
-  XyWidget *button = _New(label, XyToggleButton_class, matrix, args);
+  XyWidget *button = _NewWidget(label, XyToggleButton_class, matrix, args);
   if (button)
     XyAddCallback(button, XyN(ValueChangedCallback), callback, _Code(code));
   return button;
@@ -444,12 +436,12 @@ XyWidget *_CreateTransformModeButton(int32_t mode, const char *label, XyWidget *
 
 XyWidget *_Label(const char *name, XyWidget *parent)
 {
-  return _New(name, XyLabelWidget_class, parent,
-              {{XyN(ForegroundColor), _W(&Xy_WhiteRGBAiColor)},
-               {XyN(ShadowThickness), 0},
-               {XyN(LabelShadowOffset), 2},
-               {XyN(LabelShadowBlur), 48},
-               {XyN(ResizableY), 0}});
+  return _NewWidget(name, XyLabelWidget_class, parent,
+                    {{XyN(ForegroundColor), _W(&Xy_WhiteRGBAiColor)},
+                     {XyN(ShadowThickness), 0},
+                     {XyN(LabelShadowOffset), 2},
+                     {XyN(LabelShadowBlur), 48},
+                     {XyN(ResizableY), 0}});
 }
 
 // The radio matrices of "What" and "How".
@@ -459,23 +451,23 @@ YcRGBAiColor _RadioBackground = {0x2000, 0x2000, 0x2000, 0xFFFF};
 // "TransformTargetMatrixW" and the modes' "TransformModeMatrixW".
 XyWidget *_RadioMatrix(const char *name, XyWidget *parent)
 {
-  return _New(name, XyMatrixWidget_class, parent,
-              {{XyN(SpacingX), 1},
-               {XyN(SpacingY), 1},
-               {XyN(MarginSizeX), 1},
-               {XyN(MarginSizeY), 1},
-               {XyN(Orientation), 1},
-               {XyN(BackgroundColor), _W(&_RadioBackground)},
-               {XyN(BackgroundClear), 1},
-               {XyN(ShadowThickness), 1},
-               {XyN(ShadowType), 240},
-               {XyN(BlendLayersMax), 1},
-               {XyN(RedrawPolicy), 3},
-               {XyN(CornerRadius), 10},
-               {XyN(Columns), 2},
-               {XyN(RadioBehavior), 1},
-               {XyN(RadioAlwaysOne), 1},
-               {XyN(ResizableY), 0}});
+  return _NewWidget(name, XyMatrixWidget_class, parent,
+                    {{XyN(SpacingX), 1},
+                     {XyN(SpacingY), 1},
+                     {XyN(MarginSizeX), 1},
+                     {XyN(MarginSizeY), 1},
+                     {XyN(Orientation), 1},
+                     {XyN(BackgroundColor), _W(&_RadioBackground)},
+                     {XyN(BackgroundClear), 1},
+                     {XyN(ShadowThickness), 1},
+                     {XyN(ShadowType), 240},
+                     {XyN(BlendLayersMax), 1},
+                     {XyN(RedrawPolicy), 3},
+                     {XyN(CornerRadius), 10},
+                     {XyN(Columns), 2},
+                     {XyN(RadioBehavior), 1},
+                     {XyN(RadioAlwaysOne), 1},
+                     {XyN(ResizableY), 0}});
 }
 
 struct _Row {
@@ -506,42 +498,42 @@ char _AxisTips[3][3][64];
 void _BuildRow(Y3dTransformPanel *p, XyWidget *parent, int r)
 {
   const _Row &row = _Rows[r];
-  XyWidget *header = _New("MatrixW", XyMatrixWidget_class, parent,
-                          {{XyN(ShadowThickness), 0},
-                           {XyN(MarginSizeX), 0},
-                           {XyN(MarginSizeY), 0},
-                           {XyN(SpacingTop), 2},
-                           {XyN(AdjustEntrySizesX), 1},
-                           {XyN(ResizableY), 1},
-                           {XyN(AlignmentY), 0}});
-  XyWidget *button = _New(row.Name, XyPushButton_class, header,
-                          {{XyN(MarginSizeX), 0},
-                           {XyN(MarginTop), r == 0 ? 0u : 4u},
-                           {XyN(ShadowThickness), 0},
-                           {XyN(LabelShadowOffset), 2},
-                           {XyN(LabelShadowBlur), 48},
-                           {XyN(ActivateOnArm), 1},
-                           {XyN(ForegroundColor), _W(&Xy_WhiteRGBAiColor)},
-                           {XyN(LabelType), 4},
-                           {XyN(LabelImage), _W(*row.Key)},
-                           {XyN(ArmImage), _W(*row.Key)},
-                           {XyN(LabelAlignmentX), 0},
-                           {XyN(SpacingX), 1},
-                           {XyN(ResizableY), 0},
-                           {XyN(TipString8), _W(row.Tip)}});
+  XyWidget *header = _NewWidget("MatrixW", XyMatrixWidget_class, parent,
+                                {{XyN(ShadowThickness), 0},
+                                 {XyN(MarginSizeX), 0},
+                                 {XyN(MarginSizeY), 0},
+                                 {XyN(SpacingTop), 2},
+                                 {XyN(AdjustEntrySizesX), 1},
+                                 {XyN(ResizableY), 1},
+                                 {XyN(AlignmentY), 0}});
+  XyWidget *button = _NewWidget(row.Name, XyPushButton_class, header,
+                                {{XyN(MarginSizeX), 0},
+                                 {XyN(MarginTop), r == 0 ? 0u : 4u},
+                                 {XyN(ShadowThickness), 0},
+                                 {XyN(LabelShadowOffset), 2},
+                                 {XyN(LabelShadowBlur), 48},
+                                 {XyN(ActivateOnArm), 1},
+                                 {XyN(ForegroundColor), _W(&Xy_WhiteRGBAiColor)},
+                                 {XyN(LabelType), 4},
+                                 {XyN(LabelImage), _W(*row.Key)},
+                                 {XyN(ArmImage), _W(*row.Key)},
+                                 {XyN(LabelAlignmentX), 0},
+                                 {XyN(SpacingX), 1},
+                                 {XyN(ResizableY), 0},
+                                 {XyN(TipString8), _W(row.Tip)}});
   if (button)
     XyAddCallback(button, XyN(ActivateCallback), _CB_TransformOnOff, _Code(row.Code));
   _ResetButton(header, row.ResetTip, row.Reset);
-  XyWidget *axes = _New(row.Matrix, XyMatrixWidget_class, parent,
-                        {{XyN(SpacingX), 0},
-                         {XyN(SpacingRight), 2},
-                         {XyN(MarginSizeX), 0},
-                         {XyN(MarginSizeY), 0},
-                         {XyN(Orientation), 1},
-                         {XyN(ShadowType), 240},
-                         {XyN(Columns), 2},
-                         {XyN(AdjustEntrySizesX), 1},
-                         {XyN(ResizableY), 0}});
+  XyWidget *axes = _NewWidget(row.Matrix, XyMatrixWidget_class, parent,
+                              {{XyN(SpacingX), 0},
+                               {XyN(SpacingRight), 2},
+                               {XyN(MarginSizeX), 0},
+                               {XyN(MarginSizeY), 0},
+                               {XyN(Orientation), 1},
+                               {XyN(ShadowType), 240},
+                               {XyN(Columns), 2},
+                               {XyN(AdjustEntrySizesX), 1},
+                               {XyN(ResizableY), 0}});
   static const char *const names[3] = {"X", "Y", "Z"};
   for (int a = 0; a < 3; a++) {
     snprintf(_AxisTips[r][a], sizeof _AxisTips[r][a], row.AxisTip, names[a]);
@@ -571,16 +563,16 @@ void _BuildTransformDrawer(Y3dTransformPanel *p, XyWidget *column)
   Xy_SetValuesVa(top, XyN(ShadowThickness), 0, XyN(SpacingY), 0, XyN(AlignmentY), 0, nullptr);
   if (top->Parent)
     Xy_SetValuesVa(top->Parent, XyN(SpacingY), 0, nullptr);
-  XyWidget *work = _New("TransformsMatrixW", XyMatrixWidget_class, top,
-                        {{XyN(ShadowThickness), 0},
-                         {XyN(ShadowType), 15},
-                         {XyN(Orientation), 2},
-                         {XyN(SpacingY), 0},
-                         {XyN(MarginSizeX), 2},
-                         {XyN(MarginSizeY), 4},
-                         {XyN(AdjustEntrySizesX), 1},
-                         {XyN(ResizableY), 1},
-                         {XyN(AlignmentY), 0}});
+  XyWidget *work = _NewWidget("TransformsMatrixW", XyMatrixWidget_class, top,
+                              {{XyN(ShadowThickness), 0},
+                               {XyN(ShadowType), 15},
+                               {XyN(Orientation), 2},
+                               {XyN(SpacingY), 0},
+                               {XyN(MarginSizeX), 2},
+                               {XyN(MarginSizeY), 4},
+                               {XyN(AdjustEntrySizesX), 1},
+                               {XyN(ResizableY), 1},
+                               {XyN(AlignmentY), 0}});
   drawer->WorkWidget = work;
   for (int r = 0; r < 3; r++)
     _BuildRow(p, work, r);
@@ -624,17 +616,19 @@ void _BuildObjectListDrawer(Y3dPanel *panel, Y3dTransformPanel *p, XyWidget *col
                                  XyN(OpenCloseClientData), (void *)panel, (const char *)nullptr);
   if (!top)
     return;
-  XyWidget *work = _New("FindMatrixW", XyMatrixWidget_class, top,
-                        {{XyN(ShadowThickness), 0},
-                         {XyN(ShadowType), 15},
-                         {XyN(Orientation), 2},
-                         {XyN(SpacingY), 0},
-                         {XyN(MarginSizeX), 0},
-                         {XyN(MarginSizeY), 0},
-                         {XyN(AdjustEntrySizesX), 1}});
+  XyWidget *work = _NewWidget("FindMatrixW", XyMatrixWidget_class, top,
+                              {{XyN(ShadowThickness), 0},
+                               {XyN(ShadowType), 15},
+                               {XyN(Orientation), 2},
+                               {XyN(SpacingY), 0},
+                               {XyN(MarginSizeX), 0},
+                               {XyN(MarginSizeY), 0},
+                               {XyN(AdjustEntrySizesX), 1}});
   drawer->WorkWidget = work;
-  p->Find = _New("FindW", XyTextField_class, work,
-                 {{XyN(ShadowThickness), 2}, {XyN(HighlightThickness), 1}, {XyN(ResizableY), 0}});
+  p->Find = _NewWidget("FindW", XyTextField_class, work,
+                       {{XyN(ShadowThickness), 2},
+                        {XyN(HighlightThickness), 1},
+                        {XyN(ResizableY), 0}});
   if (p->Find) {
     if (XyStd_TextWidgetTransTable)
       XyOverrideTranslations(p->Find, XyStd_TextWidgetTransTable);
@@ -665,16 +659,16 @@ void _Build(Y3dPanel *panel, Y3dTransformPanel *p)
   // The column stands right of the windows, in the row that holds the left
   // menu bar and the windows' layout.
   XyWidget *row = panel->MiddleMatrixW ? panel->MiddleMatrixW : panel->TopMatrixW;
-  panel->RightPanelMatrixW = _New("RightPanelMatrixW", XyMatrixWidget_class, row,
-                                  {{XyN(ShadowThickness), 1},
-                                   {XyN(ShadowType), 15},
-                                   {XyN(Orientation), 2},
-                                   {XyN(AdjustEntrySizesX), 1},
-                                   {XyN(ResizableX), 0},
-                                   {XyN(ResizableY), 1},
-                                   {XyN(SelfResizePolicyX), 2},
-                                   {XyN(RedrawPolicy), 4}},
-                                  false);
+  panel->RightPanelMatrixW = _NewWidget("RightPanelMatrixW", XyMatrixWidget_class, row,
+                                        {{XyN(ShadowThickness), 1},
+                                         {XyN(ShadowType), 15},
+                                         {XyN(Orientation), 2},
+                                         {XyN(AdjustEntrySizesX), 1},
+                                         {XyN(ResizableX), 0},
+                                         {XyN(ResizableY), 1},
+                                         {XyN(SelfResizePolicyX), 2},
+                                         {XyN(RedrawPolicy), 4}},
+                                        false);
   if (!panel->RightPanelMatrixW)
     return;
   _BuildTransformDrawer(p, panel->RightPanelMatrixW);

@@ -1,11 +1,14 @@
 // Small helpers of the application's widget code: the word a pointer
-// argument is passed in, and the state a toggle's callback reports.
+// argument is passed in, the state a toggle's callback reports, and a
+// widget made from a list of arguments.
 #ifndef APP_SHELL_WIDGETARGS_H
 #define APP_SHELL_WIDGETARGS_H
 
 #include <cstdint>
+#include <vector>
 
 #include "xy/ToggleButton.h"
+#include "xy/Widget.h"
 
 // The argument value that passes a pointer.
 inline uint64_t _W(const void *p) { return (uint64_t)(uintptr_t)p; }
@@ -15,6 +18,16 @@ inline uint64_t _W(const void *p) { return (uint64_t)(uintptr_t)p; }
 inline uint8_t _StateOf(void *callData)
 {
   return callData && ((const XyToggleButtonCallbackData *)callData)->State ? 1 : 0;
+}
+
+// A new widget of the class with the arguments, managed unless asked not
+// to be.
+inline XyWidget *_NewWidget(const char *name, XyWidgetClassRec *cls, XyWidget *parent,
+                            const std::vector<XyArg> &args, bool managed = true)
+{
+  XyArg *a = const_cast<XyArg *>(args.data());
+  return managed ? XyWidget_ManagedNew(name, cls, parent, a, (uint32_t)args.size())
+                 : XyWidget_New(name, cls, parent, a, (uint32_t)args.size());
 }
 
 #endif
