@@ -144,8 +144,9 @@ TEST_F(GuiRenderProgress, TheFractionCountsEveryAntiAliasingPass)
       R->PixelsDone = R->PixelsAtLastRedraw = kTotal / 2;
     });
     EXPECT_EQ(BarShown(), c.Bar);
-    if (c.Bar)
+    if (c.Bar) {
       EXPECT_EQ(XyScale_GetValue(Scale()), c.Value);
+    }
   }
 }
 
