@@ -7,6 +7,7 @@
 // other windows.
 #include "app/AppWindowFixture.h"
 #include "app/StatusPanelTest.h"
+#include "render/RendererTest.h"
 
 #include "ycore/ObjectList.h"
 #include "ycore/Time.h"
@@ -59,12 +60,9 @@ int SubstituteFrame(void *window, Y3dRenderer *renderer, Y3dScene *scene, Y3dCam
 }
 
 void InitClass(Y3dRendererClass &cls, const char *name, Y3dRendererRenderFrameFunc frame,
-               YClass *super = &Y3dRenderer_class.Core, int64_t size = sizeof(Y3dRenderer))
+               Y3dRendererClass *super = &Y3dRenderer_class, int64_t size = sizeof(Y3dRenderer))
 {
-  cls = {};
-  cls.Core.Name = (char *)name;
-  cls.Core.StructSize = size;
-  cls.Core.SuperClass = super;
+  cls = renderer_test::Describe(name, size, super);
   cls.Core.Flags = YCLASS_ACTIVE;
   cls.RenderFrame = frame;
 }
@@ -95,7 +93,7 @@ protected:
     InitClass(recordingClass, "Recording", RecordFrame);
     InitClass(substituteClass, "Substitute", SubstituteFrame);
     InitClass(inactiveClass, "Sleeping", nullptr);
-    InitClass(tracerClass, "Tracing", RecordFrame, &Y3dRayTracer_class.Core,
+    InitClass(tracerClass, "Tracing", RecordFrame, &Y3dRayTracer_class,
               sizeof(Y3dRayTracer));
     frames.clear();
     frameResult = 0;
