@@ -51,9 +51,7 @@ protected:
   }
   Y3dRayStats *Own(int64_t thread)
   {
-    auto *t = (Y3dRayTracerThread *)((uint8_t *)R->Threads.Threads +
-                                     thread * R->Threads.ThreadStructSize);
-    return &t->Accelerators[0].RayStats;
+    return &_Y3dRayTracer_Thread(R, thread)->Accelerators[0].RayStats;
   }
   // The rays a worker kept, as the frame loop keeps them.
   void Keep(int64_t thread, const Ray &ray)
