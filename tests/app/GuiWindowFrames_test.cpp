@@ -153,10 +153,15 @@ protected:
     w->Window.SetUpFlags = Y3DWINDOW_SHOWN;
     w->GLXDrawable = 1;
     windows.push_back(w);
-    panelWindows.push_back(&w->Window.Header);
+    AddToPanel(&w->Window.Header);
+    return w;
+  }
+  // An entry appended to the panel's window list.
+  void AddToPanel(YObject *window)
+  {
+    panelWindows.push_back(window);
     windowsPanel.Windows = panelWindows.data();
     windowsPanel.Windows_Count = (int64_t)panelWindows.size();
-    return w;
   }
   static Y3dRenderer *Current(Y3dpWindow *w) { return w->RendererSet->Current; }
   int Render(Y3dpWindow *w, Y3dRenderer *renderer, uint8_t swap = 1)
@@ -408,9 +413,7 @@ TEST_F(GuiWindowFrames, MarkChangesReachesEveryRendererOfTheApplication)
   // A window list may hold entries that are not application windows.
   Y3dWindow *plain = Y3dWindow_New("plain");
   plain->Header.RefCnt = 1;
-  panelWindows.push_back(&plain->Header);
-  windowsPanel.Windows = panelWindows.data();
-  windowsPanel.Windows_Count = (int64_t)panelWindows.size();
+  AddToPanel(&plain->Header);
   Y3dRenderers_MarkChanges(0x20);
   for (Y3dRenderer *r : {Current(a), Current(b), second, main->Current})
     EXPECT_EQ(r->Pending.SceneFlags, 0x20u);
