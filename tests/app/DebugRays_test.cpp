@@ -13,6 +13,7 @@
 
 #include <string.h>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -74,10 +75,8 @@ protected:
   }
   int64_t Roots(Y3dNode *node)
   {
-    int64_t n = 0;
-    for (int64_t i = 0; i < Y3d_Scene->RootNodes_Count; i++)
-      n += Y3d_Scene->RootNodes[i] == node;
-    return n;
+    return std::count(Y3d_Scene->RootNodes, Y3d_Scene->RootNodes + Y3d_Scene->RootNodes_Count,
+                      node);
   }
   static Y3dSpline *Spline(Y3dModel *m, int64_t i) { return (Y3dSpline *)m->Objects[i]; }
   static void ExpectAt(const float *p, P3 q)
