@@ -13,6 +13,10 @@
 #include "y3d/Spline.h"
 #include "app/AppWindowFixture.h"
 #include "app/SquaresMesh.h"
+#include "yapp/PointerModes.h"
+#include "yapp/SelectionMode.h"
+#include "yapp/Status.h"
+#include "yapp/WindowInput.h"
 
 namespace apptest {
 
@@ -29,6 +33,29 @@ inline Y3dModel *Squares(float x0, float side, float z, int count)
   model->Node.Determinant = 1;
   Y3dMatrix_LoadIdentity(model->Node.GlobalMatrix);
   return model;
+}
+
+// What the selecting tests set before each test: no pointer mode pushed and
+// selection mode 0; gives the selection mode to put back.
+inline int32_t BeginSelecting()
+{
+  Y3dp_ResetPointerModeStack();
+  const int32_t saved = Y3dp_SelectionMode;
+  Y3dp_SetSelectionMode(0);
+  return saved;
+}
+
+// Undoes what a selecting test left: the selection, the pointer modes, the
+// messages, the status panel and the progress indicator; puts the selection
+// mode saved by BeginSelecting back.
+inline void EndSelecting(int32_t savedMode)
+{
+  Y3dp_FreeNodeAndObjectSelection();
+  Y3dp_ResetPointerModeStack();
+  Y3dp_SetSelectionMode(savedMode);
+  Y3dp_ResetMessageStack();
+  Y3dp_StatusPanelFree();
+  Y3dp_ProgressIndicator = {};
 }
 
 // One Perspective window looking down -z from z = 5 (field of view 40)
