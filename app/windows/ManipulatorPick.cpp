@@ -252,8 +252,10 @@ uint8_t _Y3dWindow_ManipulatorsPick(Y3dWindow *window, Y3dDrawContext *context, 
   if (!changeFlags)
     changeFlags = &ignored;
   // Hovering picks at every pointer move: no selection pass while the
-  // panel shows no manipulator.
-  std::vector<uint32_t> buffer;
+  // panel shows no manipulator, and one selection buffer of
+  // "PickBufferSize" names kept from pick to pick.
+  static std::vector<uint32_t> buffer;
+  bool selecting = false;
   Y3dManipulator **records = nullptr;
   int64_t count = 0;
   std::vector<Y3dItem> items;
@@ -262,12 +264,12 @@ uint8_t _Y3dWindow_ManipulatorsPick(Y3dWindow *window, Y3dDrawContext *context, 
       Y3dp_PickBufferSize > 0 && context && scene) {
     try {
       buffer.resize((size_t)Y3dp_PickBufferSize);
+      selecting = true;
     } catch (const std::bad_alloc &) {
-      buffer.clear();
+      // No room: nothing is picked.
     }
   }
-  if (!buffer.empty() &&
-      Y3dWindow_GLMakeCurrent(window) == 0) {
+  if (selecting && Y3dWindow_GLMakeCurrent(window) == 0) {
     glViewport(0, 0, (GLsizei)window->Width, (GLsizei)window->Height);
     glSelectBuffer((GLsizei)buffer.size(), buffer.data());
     glRenderMode(GL_SELECT);
