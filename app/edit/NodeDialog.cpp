@@ -511,11 +511,12 @@ void Y3dNodePanel_UpdateValues(Y3dNodePanel *panel, Y3dNodeComponentClass *cls,
   if (!panel || !panel->Node)
     return;
   Y3dNode *node = panel->Node;
-  long long descendants = 0;
-  for (Y3dNode *n = Y3dNode_BranchNextNodeDepthFirst(node, node); n;
-       n = Y3dNode_BranchNextNodeDepthFirst(n, node))
-    descendants++;
   if (!cls) {
+    // Only the statistics need the branch walked.
+    long long descendants = 0;
+    for (Y3dNode *n = Y3dNode_BranchNextNodeDepthFirst(node, node); n;
+         n = Y3dNode_BranchNextNodeDepthFirst(n, node))
+      descendants++;
     Y3dModel *model = AsModel(node);
     _ShowBoundingBox(panel, model);
     _ShowStatistics(panel, node, descendants);
