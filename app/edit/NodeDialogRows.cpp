@@ -181,10 +181,10 @@ void _BuildTransformRow(Y3dNodePanel *p, int64_t index)
   std::vector<XyArg> label = {{XyN(FontList), _W(Xy_LabelFontList)},
                               {XyN(LabelAlignmentX), 0},
                               {XyN(LabelType), 4}};
-  row.Name = New("TransformNameW", XyLabelWidget_class, list, label);
-  row.Class = New("TransformClassW", XyLabelWidget_class, list, label);
-  row.ValuesMatrix = New("ValuesMatrixW", XyMatrixWidget_class, list,
-                         {{XyN(Orientation), 1}, {XyN(SpacingX), 4}});
+  row.Name = _NewWidget("TransformNameW", XyLabelWidget_class, list, label);
+  row.Class = _NewWidget("TransformClassW", XyLabelWidget_class, list, label);
+  row.ValuesMatrix = _NewWidget("ValuesMatrixW", XyMatrixWidget_class, list,
+                                {{XyN(Orientation), 1}, {XyN(SpacingX), 4}});
   static const char *const names[4] = {"X", "Y", "Z", "W"};
   for (int c = 0; c < 4 && row.ValuesMatrix; c++) {
     XyScaleValue ranges[6];
@@ -202,16 +202,16 @@ void _BuildTransformRow(Y3dNodePanel *p, int64_t index)
     if (row.Values[c])
       XyAddCallback(row.Values[c], XyN(ValueChangedCallback), _DCB_TransformComponent, p);
   }
-  row.Remove = New("Remove", XyPushButton_class, list,
-                   {{XyN(LabelType), 1},
-                    {XyN(LabelImage), _W(Image_CloseButton)},
-                    {XyN(ActiveImage), _W(Image_CloseButton_Active)},
-                    {XyN(ArmImage), _W(Image_CloseButton_Armed)},
-                    {XyN(ShadowThickness), 0},
-                    {XyN(ResizableX), 0},
-                    {XyN(BackgroundGradient), 0},
-                    {XyN(UserData0), (uint64_t)index},
-                    {XyN(TipString8), _W("Removee this input.")}});
+  row.Remove = _NewWidget("Remove", XyPushButton_class, list,
+                          {{XyN(LabelType), 1},
+                           {XyN(LabelImage), _W(Image_CloseButton)},
+                           {XyN(ActiveImage), _W(Image_CloseButton_Active)},
+                           {XyN(ArmImage), _W(Image_CloseButton_Armed)},
+                           {XyN(ShadowThickness), 0},
+                           {XyN(ResizableX), 0},
+                           {XyN(BackgroundGradient), 0},
+                           {XyN(UserData0), (uint64_t)index},
+                           {XyN(TipString8), _W("Removee this input.")}});
   if (row.Remove)
     XyAddCallback(row.Remove, XyN(ActivateCallback), _DCB_TransformRemove, p);
 }
