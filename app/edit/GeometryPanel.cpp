@@ -25,6 +25,7 @@
 #include "xy/String.h"
 #include "xy/ToggleButton.h"
 #include "xy/Traversal.h"
+#include "y3d/Change.h"
 #include "y3d/Geometry.h"
 #include "y3d/Node.h"
 #include "y3d/Scene.h"
@@ -44,7 +45,7 @@ constexpr int _INFORMATION = 8, _WARNING = 2;
 constexpr int32_t _MESSAGE_MS = 5000;
 constexpr int32_t _HORIZONTAL = 1, _VERTICAL = 2, _SHADOW_NONE = 240, _LABEL_IMAGE_TEXT = 4;
 constexpr uint32_t _DISPLAY_ALL = 0x47FFFFFF, _DISPLAY_CALLS = 15;
-constexpr uint32_t _SHADOWS = 0x8000, _HIERARCHY = 0x200;
+constexpr uint32_t _SHADOWS = 0x8000;
 constexpr uint16_t _COPY_FLAGS = Y3DCOPY_UNIQUE_NAME | Y3DCOPY_COMPONENTS;
 
 // Which button of the level-of-detail row was pressed.
@@ -351,7 +352,7 @@ void _AddSelected(Y3dGeometry *g)
 void _Separate(Y3dGeometry *g)
 {
   Y3dGeometry *level = _CurrentLevel(g);
-  uint32_t flags = _Flags(g) | _Flags(level) | _HIERARCHY;
+  uint32_t flags = _Flags(g) | _Flags(level) | Y3DCHANGE_HIERARCHY;
   Y3dModel *model = (Y3dModel *)YObject_New(&Y3dModel_class);
   if (!model)
     return;

@@ -43,7 +43,7 @@ namespace {
 using namespace y3d_nodedialog;
 
 const char _Source[] = "NodePanel";
-constexpr uint32_t _NAME = 1, _SELECTION = 2, _COMPONENTS = 8, _NODE_TRANSFORM = 0x100;
+constexpr uint32_t _COMPONENTS = 8;
 constexpr int32_t _MESSAGE_MS = 3000;
 
 Y3dNodePanel *_Panel(void *closure)
@@ -122,7 +122,7 @@ void _ReportSelected(int selected)
 {
   if (selected <= 0)
     return;
-  Y3dWindows_RedrawByChangeFlags(Y3d_Scene, _SELECTION);
+  Y3dWindows_RedrawByChangeFlags(Y3d_Scene, Y3DCHANGE_SELECTION);
   Y3dp_PrintMessage(8, _MESSAGE_MS, "Selected outputs: %d", selected);
 }
 
@@ -132,8 +132,8 @@ void _TransformsChanged(Y3dNode *node, Y3dNode *updateFrom, int startFromParent)
 {
   Y3dNodeHrc_UpdateMatrices(updateFrom, startFromParent);
   Y3dNodeHrc_CallNodeInfoUpdateProcs(_Root(node), 256, 0);
-  Y3dWindows_RedrawByChangeFlags(Y3d_Scene,
-                                 Y3dNodeHrc_GetTransformChangeFlagsByObjects(node) | _NODE_TRANSFORM);
+  Y3dWindows_RedrawByChangeFlags(Y3d_Scene, Y3dNodeHrc_GetTransformChangeFlagsByObjects(node) |
+                                                Y3DCHANGE_NodeTRANSFORM);
 }
 
 // Gives the model the rotation order, converting its angles to keep its
@@ -321,7 +321,7 @@ void _DCB(XyWidget *widget, void *closure, void *)
       return;
     YObject_SetName(&node->Header, name, 0);
     Y3dTransformPanel_Update(nullptr, 0, 0, 0, -1, 2);
-    Y3dWindows_RedrawByChangeFlags(Y3d_Scene, _NAME);
+    Y3dWindows_RedrawByChangeFlags(Y3d_Scene, Y3DCHANGE_ITEM_NAME);
   } else if (widget == p->Notes) {
     XyText_ClearSelection(widget);
     char *notes = XyText_GetStringUTF8(widget, nullptr);

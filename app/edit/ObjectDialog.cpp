@@ -52,7 +52,7 @@ constexpr int32_t _HORIZONTAL = 1, _VERTICAL = 2;
 constexpr int32_t _BUILD_RESUME = 57, _REFRESH_RESUME = 25;
 constexpr int _INFORMATION = 8;
 constexpr int32_t _MESSAGE_MS = 3000;
-constexpr uint32_t _NAME_CHANGE = 1, _SELECTION_CHANGE = 2, _COMPONENT_DRAWING = 8;
+constexpr uint32_t _COMPONENT_DRAWING = 8;
 // Drawer options of a class folder: separator, button row, made hidden.
 constexpr int32_t _CLASS_FOLDER = XYDRAWER_SEPARATOR | XYDRAWER_BUTTON_MATRIX | XYDRAWER_UNMANAGED;
 // Component flags: the folder shows, the remove button shows.
@@ -183,7 +183,7 @@ void _DCB_Object(XyWidget *widget, void *closure, void *)
   if (widget && widget == p->NameField) {
     char *text = XyTextField_GetStringUTF8(widget);
     YObject_SetName(&_NamedLevel(p->Object)->Header, text ? text : strdup(""), 0);
-    Y3dWindows_RedrawByChangeFlags(Y3d_Scene, _NAME_CHANGE);
+    Y3dWindows_RedrawByChangeFlags(Y3d_Scene, Y3DCHANGE_ITEM_NAME);
   } else if (widget && widget == p->Notes) {
     XyText_ClearSelection(widget);
     char *text = XyText_GetStringUTF8(widget, nullptr);
@@ -205,7 +205,7 @@ void _DCB_ObjectShowModels(XyWidget *, void *closure, void *)
       selected++;
   if (!selected)
     return;
-  Y3dWindows_RedrawByChangeFlags(Y3d_Scene, _SELECTION_CHANGE);
+  Y3dWindows_RedrawByChangeFlags(Y3d_Scene, Y3DCHANGE_SELECTION);
   Y3dp_PrintMessage(_INFORMATION, _MESSAGE_MS, "Selected Models: %lld", selected);
 }
 
@@ -248,7 +248,7 @@ void _DCB_GeometryShowOutputs(XyWidget *, void *closure, void *)
   fflush(stdout);
   if (!selected)
     return;
-  Y3dWindows_RedrawByChangeFlags(Y3d_Scene, _SELECTION_CHANGE);
+  Y3dWindows_RedrawByChangeFlags(Y3d_Scene, Y3DCHANGE_SELECTION);
   Y3dp_PrintMessage(_INFORMATION, _MESSAGE_MS, "Selected outputs: %d", selected);
 }
 
