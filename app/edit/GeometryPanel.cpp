@@ -375,10 +375,7 @@ void _DCB_GeometryLOD(XyWidget *widget, void *panel, void *)
   Y3dGeometry *g = _GeometryOf(panel);
   if (!g)
     return;
-  void *which = nullptr;
-  XyArg get[] = {{XyN(UserData0), _W(&which)}};
-  Xy_GetValues(widget, get, 1);
-  switch ((_LODButton)(intptr_t)which) {
+  switch ((_LODButton)_UserDataOf(widget)) {
   case _ADD:
     _Add(g);
     break;

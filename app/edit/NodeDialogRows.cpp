@@ -150,14 +150,6 @@ void _SetRotationOrder(Y3dModel *model, int32_t order, bool convert)
   t.RotationOrder = (uint8_t)order;
 }
 
-int64_t _UserData0(XyWidget *widget)
-{
-  int64_t value = -1;
-  XyArg get = {XyN(UserData0), _W(&value)};
-  Xy_GetValues(widget, &get, 1);
-  return value;
-}
-
 // The values a transform entry shows, and how many of them.
 float *_Values(Y3dTransform *t, int *count)
 {
@@ -421,7 +413,7 @@ void _DCB_TransformComponent(XyWidget *widget, void *closure, void *callData)
   Y3dModel *model = p ? AsModel(p->Node) : nullptr;
   if (!model || !widget)
     return;
-  const int64_t code = _UserData0(widget);
+  const int64_t code = _UserDataOf(widget, -1);
   if (code < 0 || code / 4 >= model->Transform.Transforms_Count)
     return;
   int count = 0;
@@ -448,7 +440,7 @@ void _DCB_ComponentRemove(XyWidget *widget, void *closure, void *)
   Y3dNodePanel *p = _Panel(closure);
   if (!p || !widget)
     return;
-  auto *cls = (Y3dNodeComponentClass *)(intptr_t)_UserData0(widget);
+  auto *cls = (Y3dNodeComponentClass *)_UserDataOf(widget, -1);
   bool known = false;
   for (int64_t i = 0; i < Y3dNodeComponent_Classes_Count && !known; i++)
     known = Y3dNodeComponent_Classes[i] == cls;

@@ -278,10 +278,7 @@ void _DCB_ComponentRemove(XyWidget *widget, void *closure, void *)
   auto *p = (Y3dObjectPanel *)closure;
   if (!p || !p->Object || !widget)
     return;
-  void *data = nullptr;
-  XyArg get[] = {{XyN(UserData0), _W(&data)}};
-  Xy_GetValues(widget, get, 1);
-  Y3dObjectComponentClass *cls = _RegisteredClass(data);
+  Y3dObjectComponentClass *cls = _RegisteredClass((void *)_UserDataOf(widget));
   Y3dObjectComponent *component = cls ? Y3dObjectComponent_ByClass(p->Object, cls, 0) : nullptr;
   if (!component)
     return;
