@@ -57,10 +57,7 @@ XyWidget *_Button(XyWidget *parent, const char *name, const char *tip, XyCallbac
   XyArg args[8] = {{XyN(TipString8), _W(tip)}};
   int32_t count = 1;
   Y3dp_SetPushButtonArgs(args, &count);
-  XyWidget *button = managed ? XyWidget_ManagedNew(name, XyPushButton_class, parent, args,
-                                                   (uint32_t)count)
-                             : XyWidget_New(name, XyPushButton_class, parent, args,
-                                            (uint32_t)count);
+  XyWidget *button = _NewWidget(name, XyPushButton_class, parent, {args, args + count}, managed);
   if (button && callback)
     XyAddCallback(button, XyN(ActivateCallback), callback, panel);
   return button;
