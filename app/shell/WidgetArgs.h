@@ -1,11 +1,16 @@
 // Small helpers of the application's widget code: the word a pointer
-// argument is passed in, and the state a toggle's callback reports.
+// argument is passed in, the state a toggle's callback reports, the word a
+// widget keeps for its owner, and a widget made from a list of arguments.
 #ifndef APP_SHELL_WIDGETARGS_H
 #define APP_SHELL_WIDGETARGS_H
 
 #include <cstdint>
+#include <vector>
 
+#include "xy/Resources.h"
+#include "xy/Strings.h"
 #include "xy/ToggleButton.h"
+#include "xy/Widget.h"
 
 // The argument value that passes a pointer.
 inline uint64_t _W(const void *p) { return (uint64_t)(uintptr_t)p; }
@@ -15,6 +20,25 @@ inline uint64_t _W(const void *p) { return (uint64_t)(uintptr_t)p; }
 inline uint8_t _StateOf(void *callData)
 {
   return callData && ((const XyToggleButtonCallbackData *)callData)->State ? 1 : 0;
+}
+
+// The word the widget keeps in "UserData0"; fallback when it can't be read.
+inline intptr_t _UserDataOf(XyWidget *widget, intptr_t fallback = 0)
+{
+  intptr_t value = fallback;
+  XyArg get = {XyN(UserData0), _W(&value)};
+  Xy_GetValues(widget, &get, 1);
+  return value;
+}
+
+// A widget with the arguments, managed unless asked otherwise; none without
+// a parent.
+inline XyWidget *_NewWidget(const char *name, XyWidgetClassRec *cls, XyWidget *parent,
+                            std::vector<XyArg> args, bool managed = true) {
+  if (!parent)
+    return nullptr;
+  return managed ? XyWidget_ManagedNew(name, cls, parent, args.data(), (uint32_t)args.size())
+                 : XyWidget_New(name, cls, parent, args.data(), (uint32_t)args.size());
 }
 
 #endif
