@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "BenchDisplay.h"
+#include "app/SquaresMesh.h"
 #include "app/windows/SchematicsInternal.h"
 #include "xy/App.h"
 #include "xy/Display.h"
@@ -126,31 +127,7 @@ struct _Window {
   // Phong material; the node frame.
   void MakeIcons()
   {
-    Icon = (Y3dMesh *)YObject_New(&Y3dMesh_class.Core);
-    const int quads = 8;
-    char *v = (char *)Y3dMesh_VerticesAdd(Icon, 2 * (quads + 1));
-    const int32_t size = Icon->VertexGeometry.VertexSize;
-    for (int k = 0; k <= quads; k++)
-      for (int row = 0; row < 2; row++) {
-        const float p[3] = {-1.6f + 0.4f * (float)k, row ? 0.4f : -0.4f, 0.1f};
-        memcpy(v + (2 * k + row) * size, p, sizeof p);
-      }
-    Y3dPolyGroup *group = Y3dMesh_PolyGroupAdd(Icon);
-    group->Visible = 1;
-    for (int k = 0; k < quads; k++) {
-      const int32_t corners[4] = {2 * k, 2 * k + 2, 2 * k + 3, 2 * k + 1};
-      Y3dPolygon *p = Y3dPolyGroup_AddPolygon(group);
-      const int32_t nodeSize = group->Base.VertexNodeSize;
-      p->VertexNodes = calloc(4, (size_t)nodeSize);
-      for (int c = 0; c < 4; c++)
-        memcpy((char *)p->VertexNodes + c * nodeSize, &corners[c], 4);
-      p->NumOfVertexNodes = p->NumOfVertices = p->NumOfExteriorVertices = 4;
-      static const int64_t triangles[6] = {0, 1, 2, 0, 2, 3};
-      p->ITriangles = (int64_t *)malloc(sizeof triangles);
-      memcpy(p->ITriangles, triangles, sizeof triangles);
-      p->ITriangles_Count = 2;
-      p->Normal[2] = 1;
-    }
+    Icon = apptest::SquaresMesh(-1.6f, 0.4f, 0.1f, 8);
     Y3dMaterial *material = Y3dMaterial_New(Y3dPhongShader_class);
     material->DrawState.DepthTest = material->DrawState.DepthWrite = 1;
     Y3dMaterial_GLConvert(material);

@@ -32,11 +32,6 @@ constexpr int16_t kProbeStackLimit = 40;
 
 enum { WORK, PIXELS, EXPOSURE, STATISTICS };
 
-Y3dRayTracerThread *_Thread(Y3dRenderer *r, int64_t i)
-{
-  return (Y3dRayTracerThread *)((uint8_t *)r->Threads.Threads + i * r->Threads.ThreadStructSize);
-}
-
 struct Lock {
   pthread_mutex_t *M;
   explicit Lock(pthread_mutex_t *m) : M(m) { pthread_mutex_lock(M); }
@@ -472,7 +467,7 @@ void Y3dRayTracer_InitThreads(void *window, Y3dRenderer *r, Y3dScene *scene, int
     return;
   Y3dRenderer_ThreadsInit(r, count);
   for (int64_t i = 0; i < r->Threads.Threads_Count; i++) {
-    Y3dRayTracerThread *t = _Thread(r, i);
+    Y3dRayTracerThread *t = _Y3dRayTracer_Thread(r, i);
     t->Renderer.Window = window;
     t->Scene = scene;
   }
@@ -525,11 +520,11 @@ int Y3d_RayTrace(void *window, Y3dRenderer *r, Y3dScene *scene, Y3dTraceFunc tra
 
   Y3dRayTracer_InitThreads(window, r, scene, n);
   for (int64_t i = 0; i < r->Threads.Threads_Count; i++)
-    _Thread(r, i)->TraceFunction = (void *)trace;
+    _Y3dRayTracer_Thread(r, i)->TraceFunction = (void *)trace;
   _SetState(r, Y3DRENDERER_STATE_MASK | Y3DRENDERER_RUNNING,
             Y3DRENDERER_RENDERING | Y3DRENDERER_RUNNING);
   if (r->Threads.Threads_Count > 0) {
-    Y3dRayTracerThread *first = _Thread(r, 0);
+    Y3dRayTracerThread *first = _Y3dRayTracer_Thread(r, 0);
     _ChooseIntersections(tracer, &first->Accelerators[0]);
     _Hold(r->InsideObject, (YObject *)_FindCameraMedium(tracer, first));
   }
@@ -547,7 +542,7 @@ int Y3d_RayTrace(void *window, Y3dRenderer *r, Y3dScene *scene, Y3dTraceFunc tra
     // Threads that could not be created never run: wait only for the others.
     Lock lock(&set->Mutex);
     for (int64_t i = 0; i < set->Threads_Count; i++)
-      if (!_Thread(r, i)->Renderer.Thread.Running && r->UnstartedWorkers > 0)
+      if (!_Y3dRayTracer_Thread(r, i)->Renderer.Thread.Running && r->UnstartedWorkers > 0)
         r->UnstartedWorkers--;
     if (--set->NumOfRunning == 0)
       _EndFrame(r);

@@ -59,18 +59,12 @@ template <typename F> void _RootFirst(const YClass *cls, F &&f)
     f((const Y3dRendererClass *)chain[--n]);
 }
 
-Y3dRendererThread *_Thread(Y3dRenderer *renderer, int64_t i)
-{
-  return (Y3dRendererThread *)((uint8_t *)renderer->Threads.Threads +
-                               i * renderer->Threads.ThreadStructSize);
-}
-
 // The ThreadFree slots of the class chain, derived first, on the records
 // from first up to the thread count.
 void _ThreadsFreeFrom(Y3dRenderer *renderer, int64_t first, Y3dChanges *changes)
 {
   for (int64_t i = first; i < renderer->Threads.Threads_Count; i++) {
-    Y3dRendererThread *t = _Thread(renderer, i);
+    Y3dRendererThread *t = _Y3dRenderer_Thread(renderer, i);
     _LeafFirst(renderer, [&](const Y3dRendererClass *c) {
       if (c->ThreadFree)
         c->ThreadFree(t, changes);
@@ -322,7 +316,7 @@ int Y3dRenderer_ThreadsInit(Y3dRenderer *renderer, int64_t count)
     return -60;
   int result = 0;
   for (int64_t i = 0; i < count; i++) {
-    Y3dRendererThread *t = _Thread(renderer, i);
+    Y3dRendererThread *t = _Y3dRenderer_Thread(renderer, i);
     _RootFirst(renderer->Header.Class, [&](const Y3dRendererClass *c) {
       if (c->ThreadInit)
         c->ThreadInit(renderer, t, reinit);

@@ -14,6 +14,7 @@
 #include "xy/Resources.h"
 #include "xy/Shell.h"
 #include "xy/Strings.h"
+#include "y3d/Change.h"
 #include "y3d/Node.h"
 #include "y3d/Scene.h"
 #include "yapp/Window.h"
@@ -36,8 +37,6 @@ namespace {
 
 // The window manager's close of a shell.
 constexpr int32_t _WM_CLOSE = 40;
-// The change flag of a node locked or unlocked: the views show the lock.
-constexpr uint32_t _LOCK_UNLOCK = 0x4;
 
 std::vector<Y3dEditDialog *> _Dialogs;
 
@@ -80,7 +79,7 @@ void _DCB_Closed(XyWidget *, void *closure, void *callData)
   const bool unlocks = entry->Release == _ReleaseNode;
   XyWidget_Free(entry->Dialog);
   if (unlocks)
-    Y3dWindows_RedrawByChangeFlags(Y3d_Scene, _LOCK_UNLOCK);
+    Y3dWindows_RedrawByChangeFlags(Y3d_Scene, Y3DCHANGE_LOCK_UNLOCK);
 }
 
 const YObject *_Item(const Y3dNode *node) { return node ? &node->Header : nullptr; }

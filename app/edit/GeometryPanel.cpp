@@ -25,6 +25,7 @@
 #include "xy/String.h"
 #include "xy/ToggleButton.h"
 #include "xy/Traversal.h"
+#include "y3d/Change.h"
 #include "y3d/Geometry.h"
 #include "y3d/Node.h"
 #include "y3d/Scene.h"
@@ -44,7 +45,7 @@ constexpr int _INFORMATION = 8, _WARNING = 2;
 constexpr int32_t _MESSAGE_MS = 5000;
 constexpr int32_t _HORIZONTAL = 1, _VERTICAL = 2, _SHADOW_NONE = 240, _LABEL_IMAGE_TEXT = 4;
 constexpr uint32_t _DISPLAY_ALL = 0x47FFFFFF, _DISPLAY_CALLS = 15;
-constexpr uint32_t _SHADOWS = 0x8000, _HIERARCHY = 0x200;
+constexpr uint32_t _SHADOWS = 0x8000;
 constexpr uint16_t _COPY_FLAGS = Y3DCOPY_UNIQUE_NAME | Y3DCOPY_COMPONENTS;
 
 // Which button of the level-of-detail row was pressed.
@@ -98,13 +99,6 @@ void _LevelChanged(Y3dGeometry *g)
 
 using _Args = std::vector<XyArg>;
 
-XyWidget *_New(const char *name, XyWidgetClassRec *cls, XyWidget *parent, _Args args,
-               bool managed = true)
-{
-  return managed ? XyWidget_ManagedNew(name, cls, parent, args.data(), (uint32_t)args.size())
-                 : XyWidget_New(name, cls, parent, args.data(), (uint32_t)args.size());
-}
-
 XyWidget *_Toggle(XyWidget *parent, const char *label, uint8_t set, XyCallbackProc callback,
                   void *panel, _Args more = {})
 {
@@ -113,7 +107,7 @@ XyWidget *_Toggle(XyWidget *parent, const char *label, uint8_t set, XyCallbackPr
                 {XyN(HighlightThickness), 0},
                 {XyN(FontList), _W(Xy_LabelFontList)}};
   args.insert(args.end(), more.begin(), more.end());
-  XyWidget *toggle = _New(label, XyToggleButton_class, parent, args);
+  XyWidget *toggle = _NewWidget(label, XyToggleButton_class, parent, args);
   if (toggle)
     XyAddCallback(toggle, XyN(ValueChangedCallback), callback, panel);
   return toggle;
@@ -145,41 +139,41 @@ void _Build(Y3dGeometry *g, Y3dObjectPanel *panel, Y3dPanelFolder *folder, Y3dGe
   XyWidget *content = folder->Folder.Drawer.WorkWidget;
   Y3dGeometry *level = _CurrentLevel(g);
 
-  XyWidget *row = _New("MatrixW", XyMatrixWidget_class, content,
-                       {{XyN(SpacingLeft), (uint64_t)XyDrawer_LeftIndent},
-                        {XyN(SpacingRight), 4},
-                        {XyN(Orientation), _HORIZONTAL},
-                        {XyN(MarginSizeX), 2},
-                        {XyN(MarginSizeY), 2},
-                        {XyN(SpacingX), 8},
-                        {XyN(ResizableX), 0},
-                        {XyN(ResizableY), 0}});
+  XyWidget *row = _NewWidget("MatrixW", XyMatrixWidget_class, content,
+                             {{XyN(SpacingLeft), (uint64_t)XyDrawer_LeftIndent},
+                              {XyN(SpacingRight), 4},
+                              {XyN(Orientation), _HORIZONTAL},
+                              {XyN(MarginSizeX), 2},
+                              {XyN(MarginSizeY), 2},
+                              {XyN(SpacingX), 8},
+                              {XyN(ResizableX), 0},
+                              {XyN(ResizableY), 0}});
   gui->CastsShadows = _Toggle(row, "Casts shadows", level->CastsShadows, _DCB_Geometry, panel);
   gui->ReceivesShadows =
       _Toggle(row, "Receives shadows", level->ReceivesShadows, _DCB_Geometry, panel);
 
-  XyWidget *top = _New("LODTopMatrixW", XyMatrixWidget_class, content,
-                       {{XyN(SpacingLeft), (uint64_t)XyDrawer_LeftIndent},
-                        {XyN(SpacingRight), 4},
-                        {XyN(MarginSizeY), 4},
-                        {XyN(SpacingX), 10},
-                        {XyN(SpacingY), 2},
-                        {XyN(ShadowThickness), 1},
-                        {XyN(ShadowType), _SHADOW_NONE},
-                        {XyN(Orientation), _VERTICAL},
-                        {XyN(AdjustEntrySizesX), 1}});
+  XyWidget *top = _NewWidget("LODTopMatrixW", XyMatrixWidget_class, content,
+                             {{XyN(SpacingLeft), (uint64_t)XyDrawer_LeftIndent},
+                              {XyN(SpacingRight), 4},
+                              {XyN(MarginSizeY), 4},
+                              {XyN(SpacingX), 10},
+                              {XyN(SpacingY), 2},
+                              {XyN(ShadowThickness), 1},
+                              {XyN(ShadowType), _SHADOW_NONE},
+                              {XyN(Orientation), _VERTICAL},
+                              {XyN(AdjustEntrySizesX), 1}});
   XyWidget *drawerParent =
       XyDrawer_NewVa(top, &gui->LODDrawer, "Levels Of Detail (LOD)", 0, 0, (const char *)nullptr);
-  XyWidget *lod = _New("LODMatrixW", XyMatrixWidget_class, drawerParent,
-                       {{XyN(SpacingTop), 2},
-                        {XyN(Orientation), _VERTICAL},
-                        {XyN(SpacingY), 6},
-                        {XyN(SpacingLeft), (uint64_t)XyDrawer_LeftIndent}},
-                       false);
+  XyWidget *lod = _NewWidget("LODMatrixW", XyMatrixWidget_class, drawerParent,
+                             {{XyN(SpacingTop), 2},
+                              {XyN(Orientation), _VERTICAL},
+                              {XyN(SpacingY), 6},
+                              {XyN(SpacingLeft), (uint64_t)XyDrawer_LeftIndent}},
+                             false);
   gui->LODDrawer.WorkWidget = lod;
 
-  XyWidget *buttons = _New("LODButtonsMatrixW", XyMatrixWidget_class, lod,
-                           {{XyN(Orientation), _HORIZONTAL}, {XyN(SpacingX), 4}});
+  XyWidget *buttons = _NewWidget("LODButtonsMatrixW", XyMatrixWidget_class, lod,
+                                 {{XyN(Orientation), _HORIZONTAL}, {XyN(SpacingX), 4}});
   gui->Add = _Button(buttons, "Add", "Add a clone of the current LOD after the current one.",
                      _ADD, panel);
   gui->Del = _Button(buttons, "Del", "Delete this LOD.", _DEL, panel);
@@ -195,8 +189,8 @@ void _Build(Y3dGeometry *g, Y3dObjectPanel *panel, Y3dPanelFolder *folder, Y3dGe
         _W("If enabled, the level of detail will be automatically chosen when rendering this "
            "Object.\nOtherwise the LOD selected below will be used at all times.")}});
 
-  XyWidget *fields = _New("LODFieldsMatrixW", XyMatrixWidget_class, lod,
-                          {{XyN(Orientation), _VERTICAL}, {XyN(SpacingY), 6}});
+  XyWidget *fields = _NewWidget("LODFieldsMatrixW", XyMatrixWidget_class, lod,
+                                {{XyN(Orientation), _VERTICAL}, {XyN(SpacingY), 6}});
   XyScaleValue levelRanges[6] = {};
   const int32_t levels[6] = {g->LODIndex, 0, (int32_t)g->LODs_Count, 0, (int32_t)g->LODs_Count,
                              0};
@@ -207,7 +201,7 @@ void _Build(Y3dGeometry *g, Y3dObjectPanel *panel, Y3dPanelFolder *folder, Y3dGe
                      {XyN(SpacingLeft), 2},
                      {XyN(TextFieldDigits), 4},
                      {XyN(FontList), _W(Xy_LabelFontList)}};
-  gui->Level = _New("Level", XyScaleWidget_class, fields, levelArgs);
+  gui->Level = _NewWidget("Level", XyScaleWidget_class, fields, levelArgs);
   if (gui->Level)
     XyAddCallback(gui->Level, XyN(ValueChangedCallback), _DCB_GeometryLODStep, panel);
   XyScaleValue distanceRanges[6] = {};
@@ -228,12 +222,12 @@ void _Build(Y3dGeometry *g, Y3dObjectPanel *panel, Y3dPanelFolder *folder, Y3dGe
     XyTraversal_SetRing(ring, 2);
 
   XyString *sizing = XyString_New("Bounding box:\n11 x 22 x 44 units", XyFontDEFAULT);
-  gui->BBoxLabel = _New("BBoxLabelW", XyLabelWidget_class, content,
-                        {{XyN(SpacingLeft), 4},
-                         {XyN(LabelType), _LABEL_IMAGE_TEXT},
-                         {XyN(LabelImage), _W(Y3dp_BBoxBigImage())},
-                         {XyN(ImageSizeYPtr), _W(&Y3dp_Prefs.DropDownPanelIconSize)},
-                         {XyN(LabelString), _W(sizing)}});
+  gui->BBoxLabel = _NewWidget("BBoxLabelW", XyLabelWidget_class, content,
+                              {{XyN(SpacingLeft), 4},
+                               {XyN(LabelType), _LABEL_IMAGE_TEXT},
+                               {XyN(LabelImage), _W(Y3dp_BBoxBigImage())},
+                               {XyN(ImageSizeYPtr), _W(&Y3dp_Prefs.DropDownPanelIconSize)},
+                               {XyN(LabelString), _W(sizing)}});
   XyString_Free(sizing);
   // The folder's content shows with its drawer open.
   XyDrawer_OpenClose(&folder->Folder.Drawer, 1);
@@ -358,7 +352,7 @@ void _AddSelected(Y3dGeometry *g)
 void _Separate(Y3dGeometry *g)
 {
   Y3dGeometry *level = _CurrentLevel(g);
-  uint32_t flags = _Flags(g) | _Flags(level) | _HIERARCHY;
+  uint32_t flags = _Flags(g) | _Flags(level) | Y3DCHANGE_HIERARCHY;
   Y3dModel *model = (Y3dModel *)YObject_New(&Y3dModel_class);
   if (!model)
     return;
@@ -381,10 +375,7 @@ void _DCB_GeometryLOD(XyWidget *widget, void *panel, void *)
   Y3dGeometry *g = _GeometryOf(panel);
   if (!g)
     return;
-  void *which = nullptr;
-  XyArg get[] = {{XyN(UserData0), _W(&which)}};
-  Xy_GetValues(widget, get, 1);
-  switch ((_LODButton)(intptr_t)which) {
+  switch ((_LODButton)_UserDataOf(widget)) {
   case _ADD:
     _Add(g);
     break;

@@ -31,13 +31,6 @@ constexpr uint32_t _COMPONENTS = 8;
 enum { _BONE_WIDTH, _DRAW_OVER, _LIMITS, _FRICTION = _LIMITS + 6, _SLOTS = _FRICTION + 3 };
 static_assert(sizeof(Y3dJointGUI) == _SLOTS * sizeof(XyWidget *));
 
-XyWidget *_New(const char *name, XyWidgetClassRec *cls, XyWidget *parent,
-               std::vector<XyArg> args, bool managed = true)
-{
-  return managed ? XyWidget_ManagedNew(name, cls, parent, args.data(), (uint32_t)args.size())
-                 : XyWidget_New(name, cls, parent, args.data(), (uint32_t)args.size());
-}
-
 // The float field of the folder: 120 pixels, two decimals.
 XyWidget *_Field(XyWidget *parent, const char *name, int32_t digits, float minimum, float maximum,
                  std::vector<XyArg> extra, XyCallbackProc callback, void *panel)
@@ -64,10 +57,7 @@ XyWidget *_Button(XyWidget *parent, const char *name, const char *tip, XyCallbac
   XyArg args[8] = {{XyN(TipString8), _W(tip)}};
   int32_t count = 1;
   Y3dp_SetPushButtonArgs(args, &count);
-  XyWidget *button = managed ? XyWidget_ManagedNew(name, XyPushButton_class, parent, args,
-                                                   (uint32_t)count)
-                             : XyWidget_New(name, XyPushButton_class, parent, args,
-                                            (uint32_t)count);
+  XyWidget *button = _NewWidget(name, XyPushButton_class, parent, {args, args + count}, managed);
   if (button && callback)
     XyAddCallback(button, XyN(ActivateCallback), callback, panel);
   return button;
@@ -240,12 +230,12 @@ Y3dJointGUI *_Build(Y3dPanelFolder *folder, Y3dJointNodeComponent *joint, void *
   XyWidget *content = folder->Folder.Drawer.WorkWidget;
   if (!content)
     return nullptr;
-  XyWidget *row = _New("MatrixW", XyMatrixWidget_class, content,
-                       {{XyN(Orientation), 1},
-                        {XyN(SpacingX), 4},
-                        {XyN(ResizableX), 0},
-                        {XyN(ResizableY), 0},
-                        {XyN(AlignmentX), 0}});
+  XyWidget *row = _NewWidget("MatrixW", XyMatrixWidget_class, content,
+                             {{XyN(Orientation), 1},
+                              {XyN(SpacingX), 4},
+                              {XyN(ResizableX), 0},
+                              {XyN(ResizableY), 0},
+                              {XyN(AlignmentX), 0}});
   auto *gui = (Y3dJointGUI *)calloc(1, sizeof(Y3dJointGUI));
   if (!gui)
     return nullptr;
@@ -263,26 +253,26 @@ Y3dJointGUI *_Build(Y3dPanelFolder *folder, Y3dJointNodeComponent *joint, void *
                           {{XyN(SpacingLeft), 4}, {XyN(SpacingTop), 5}}, _DCB_BoneWidth, panel);
   XyScale_SetValue_f32(w[_BONE_WIDTH], joint->BoneWidth, 0);
   w[_DRAW_OVER] =
-      _New("Draw over", XyToggleButton_class, row,
-           {{XyN(ShadowThickness), 0},
-            {XyN(HighlightThickness), 0},
-            {XyN(MarginSizeX), 4},
-            {XyN(FontList), _W(Xy_LabelFontList)},
-            {XyN(Set), joint->DrawOver ? 1u : 0u},
-            {XyN(TipString8),
-             _W("Draw this skeleton over any surfaces, even if it's inside of one, so it's "
-                "always visible.")}});
+      _NewWidget("Draw over", XyToggleButton_class, row,
+                 {{XyN(ShadowThickness), 0},
+                  {XyN(HighlightThickness), 0},
+                  {XyN(MarginSizeX), 4},
+                  {XyN(FontList), _W(Xy_LabelFontList)},
+                  {XyN(Set), joint->DrawOver ? 1u : 0u},
+                  {XyN(TipString8),
+                   _W("Draw this skeleton over any surfaces, even if it's inside of one, so it's "
+                      "always visible.")}});
   if (w[_DRAW_OVER])
     XyAddCallback(w[_DRAW_OVER], XyN(ValueChangedCallback), _DCB_DrawOver, panel);
 
-  _New("Rotation limits", XyLabelWidget_class, content,
-       {{XyN(SpacingLeft), 4}, {XyN(SpacingTop), 4}, {XyN(FontList), _W(Xy_LabelFontList)}});
-  XyWidget *limits = _New("RotationLimitsMatrixW", XyMatrixWidget_class, content,
-                          {{XyN(Columns), 2},
-                           {XyN(MarginSizeX), 4},
-                           {XyN(SpacingLeft), 4},
-                           {XyN(SpacingX), 2},
-                           {XyN(SpacingY), 0}});
+  _NewWidget("Rotation limits", XyLabelWidget_class, content,
+             {{XyN(SpacingLeft), 4}, {XyN(SpacingTop), 4}, {XyN(FontList), _W(Xy_LabelFontList)}});
+  XyWidget *limits = _NewWidget("RotationLimitsMatrixW", XyMatrixWidget_class, content,
+                                {{XyN(Columns), 2},
+                                 {XyN(MarginSizeX), 4},
+                                 {XyN(SpacingLeft), 4},
+                                 {XyN(SpacingX), 2},
+                                 {XyN(SpacingY), 0}});
   for (int i = 0; i < 6 && limits; i++) {
     w[_LIMITS + i] =
         _Field(limits, _LimitRows[i].Name, 6, -360.0f, 360.0f, {}, _LimitRows[i].Typed, panel);
@@ -292,8 +282,8 @@ Y3dJointGUI *_Build(Y3dPanelFolder *folder, Y3dJointNodeComponent *joint, void *
   }
   XyWidgets_IndentFromLeft(w + _LIMITS, 6, 4);
 
-  _New("Joint friction per rotation axis", XyLabelWidget_class, content,
-       {{XyN(SpacingLeft), 4}, {XyN(SpacingTop), 4}, {XyN(FontList), _W(Xy_LabelFontList)}});
+  _NewWidget("Joint friction per rotation axis", XyLabelWidget_class, content,
+             {{XyN(SpacingLeft), 4}, {XyN(SpacingTop), 4}, {XyN(FontList), _W(Xy_LabelFontList)}});
   static const char *const axes[3] = {"X", "Y", "Z"};
   for (int i = 0; i < 3; i++) {
     XyWidget *field = _Field(content, axes[i], 5, 0.0f, 100.0f,

@@ -93,12 +93,12 @@ Y3dPanelFolder *_NodeFolder(Y3dNodePanel *p)
 
 void _BuildHeader(Y3dNodePanel *p, XyWidget *parent, Y3dNode *node)
 {
-  XyWidget *row = New("MatrixW", XyMatrixWidget_class, parent,
-                      {{XyN(Orientation), 1},
-                       {XyN(SpacingLeft), (uint64_t)Xy_LeftIndent},
-                       {XyN(MarginSizeX), 2},
-                       {XyN(SpacingX), 4},
-                       {XyN(ResizableY), 0}});
+  XyWidget *row = _NewWidget("MatrixW", XyMatrixWidget_class, parent,
+                             {{XyN(Orientation), 1},
+                              {XyN(SpacingLeft), (uint64_t)Xy_LeftIndent},
+                              {XyN(MarginSizeX), 2},
+                              {XyN(SpacingX), 4},
+                              {XyN(ResizableY), 0}});
   Y3dNodePanel_HeaderRow(p) = row;
   if (!row)
     return;
@@ -110,8 +110,8 @@ void _BuildHeader(Y3dNodePanel *p, XyWidget *parent, Y3dNode *node)
 
 void _BuildToggles(Y3dNodePanel *p, XyWidget *parent)
 {
-  XyWidget *row = New("FollowSelApplyToAllMatrixW", XyMatrixWidget_class, parent,
-                      {{XyN(Orientation), 1}, {XyN(SpacingX), 8}});
+  XyWidget *row = _NewWidget("FollowSelApplyToAllMatrixW", XyMatrixWidget_class, parent,
+                             {{XyN(Orientation), 1}, {XyN(SpacingX), 8}});
   Y3dNodePanel_FollowSelectionToggle(p) =
       Toggle(row, "Follow selection", 1,
              "Update this dialog box automatically when a different Model is selected.",
@@ -138,18 +138,20 @@ const char _ConvertTip[] =
 
 void _BuildOutputs(Y3dNodePanel *p, XyWidget *content, Y3dNode *node)
 {
-  p->OutputsRow = New("OutputsMatrixW", XyMatrixWidget_class, content,
-                      {{XyN(Columns), 3}, {XyN(SpacingLeft), 4}, {XyN(SpacingX), 8}});
+  p->OutputsRow = _NewWidget("OutputsMatrixW", XyMatrixWidget_class, content,
+                             {{XyN(Columns), 3}, {XyN(SpacingLeft), 4}, {XyN(SpacingX), 8}});
   XyWidget *row = p->OutputsRow;
-  p->NodeOutputsLabel = New("Node outputs:", XyLabelWidget_class, row,
-                            {{XyN(FontList), _W(Xy_LabelFontList)}, {XyN(LabelAlignmentX), 2}});
+  p->NodeOutputsLabel =
+      _NewWidget("Node outputs:", XyLabelWidget_class, row,
+                 {{XyN(FontList), _W(Xy_LabelFontList)}, {XyN(LabelAlignmentX), 2}});
   p->NodeOutputsEnable =
       Toggle(row, "Enable", node->Base.OutputsEnabled, _NodeOutputsTip, _DCB_NodeOutputsEnabled, p);
   p->NodeOutputsShow = Y3dPanel_FindButtonNew(
       row, 0, "Select the Objects that are affected by this Node, so you can find them.",
       _DCB_NodeShowOutputs, p);
-  p->BranchOutputsLabel = New("Branch outputs:", XyLabelWidget_class, row,
-                              {{XyN(FontList), _W(Xy_LabelFontList)}, {XyN(LabelAlignmentX), 2}});
+  p->BranchOutputsLabel =
+      _NewWidget("Branch outputs:", XyLabelWidget_class, row,
+                 {{XyN(FontList), _W(Xy_LabelFontList)}, {XyN(LabelAlignmentX), 2}});
   p->BranchOutputsEnable = Toggle(row, "Enable", node->BranchOutputsEnabled, _BranchOutputsTip,
                                   _DCB_NodeBranchOutputsEnabled, p);
   p->BranchOutputsShow = Y3dPanel_FindButtonNew(row, 0,
@@ -168,8 +170,8 @@ void _BuildRotationRow(Y3dNodePanel *p, XyWidget *content, Y3dNode *node)
 {
   Y3dModel *model = AsModel(node);
   p->RotationRow =
-      New("RotationMatrixW", XyMatrixWidget_class, content,
-          {{XyN(Columns), 3}, {XyN(SpacingLeft), 4}, {XyN(SpacingRight), 4}}, false);
+      _NewWidget("RotationMatrixW", XyMatrixWidget_class, content,
+                 {{XyN(Columns), 3}, {XyN(SpacingLeft), 4}, {XyN(SpacingRight), 4}}, false);
   if (!p->RotationRow)
     return;
   XyArg args[] = {{XyN(FontList), _W(Xy_LabelFontList)}};
@@ -191,40 +193,41 @@ void _BuildTransformList(Y3dNodePanel *p, XyWidget *content)
   p->TransformListWindow = window;
   if (XyScrolledWindowPart *part = _XyScrolledWindow_Part(window))
     p->TransformListScrollBar = part->ScrollBarY;
-  p->TransformListMatrix = New("ListMatrixW", XyMatrixWidget_class, inner,
-                               {{XyN(MarginSizeX), 4},
-                                {XyN(MarginSizeY), 4},
-                                {XyN(SpacingX), 10},
-                                {XyN(SpacingY), 0},
-                                {XyN(Columns), 4},
-                                {XyN(SelfResizePolicyY), 3}});
+  p->TransformListMatrix = _NewWidget("ListMatrixW", XyMatrixWidget_class, inner,
+                                      {{XyN(MarginSizeX), 4},
+                                       {XyN(MarginSizeY), 4},
+                                       {XyN(SpacingX), 10},
+                                       {XyN(SpacingY), 0},
+                                       {XyN(Columns), 4},
+                                       {XyN(SelfResizePolicyY), 3}});
   if (p->TransformListMatrix)
     XyScrolledWindow_SetAreas(window, nullptr, nullptr, p->TransformListMatrix);
 }
 
 void _BuildStatistics(Y3dNodePanel *p, XyWidget *content)
 {
-  XyWidget *row = New("StatsMatrixW", XyMatrixWidget_class, content,
-                      {{XyN(Orientation), 1},
-                       {XyN(SpacingTop), 4},
-                       {XyN(SpacingBottom), 4},
-                       {XyN(SpacingLeft), 4},
-                       {XyN(MarginSizeY), 2},
-                       {XyN(SpacingX), 12}});
+  XyWidget *row = _NewWidget("StatsMatrixW", XyMatrixWidget_class, content,
+                             {{XyN(Orientation), 1},
+                              {XyN(SpacingTop), 4},
+                              {XyN(SpacingBottom), 4},
+                              {XyN(SpacingLeft), 4},
+                              {XyN(MarginSizeY), 2},
+                              {XyN(SpacingX), 12}});
   XyString *names = XyString_NewVa(1, XYSTRING_ALIGN, 1, XYSTRING_FONT, XyFontDEFAULT,
                                    XYSTRING_TEXT,
                                    "Descendants\nObjects\nVertices\nPolyGroups\nPolygons\n"
                                    "Triangle-strips\nLongest strip\nAverage strip\nInfo objects",
                                    XYSTRING_END);
-  p->StatsNames = New("StatsNamesW", XyLabelWidget_class, row, {{XyN(LabelString), _W(names)}});
+  p->StatsNames =
+      _NewWidget("StatsNamesW", XyLabelWidget_class, row, {{XyN(LabelString), _W(names)}});
   XyString_Free(names);
-  p->StatsValues = New("StatsValuesW", XyLabelWidget_class, row, {});
-  p->BBoxLabel = New("BBoxW", XyLabelWidget_class, content,
-                     {{XyN(SpacingLeft), 4},
-                      {XyN(LabelType), _LABEL_IMAGE_TEXT},
-                      {XyN(LabelImage), _W(Y3dp_BBoxBigImage())},
-                      {XyN(ImageSizeYPtr), _W(&Y3dp_Prefs.DropDownPanelIconSize)},
-                      {XyN(LabelAlignmentX), 0}});
+  p->StatsValues = _NewWidget("StatsValuesW", XyLabelWidget_class, row, {});
+  p->BBoxLabel = _NewWidget("BBoxW", XyLabelWidget_class, content,
+                            {{XyN(SpacingLeft), 4},
+                             {XyN(LabelType), _LABEL_IMAGE_TEXT},
+                             {XyN(LabelImage), _W(Y3dp_BBoxBigImage())},
+                             {XyN(ImageSizeYPtr), _W(&Y3dp_Prefs.DropDownPanelIconSize)},
+                             {XyN(LabelAlignmentX), 0}});
   SetLabelText(p->BBoxLabel, "Bounding box:\n11 x 22 x 44 units", 1);
 }
 
@@ -244,11 +247,11 @@ void _BuildNodeFolder(Y3dNodePanel *p, XyWidget *parent, Y3dNode *node)
       XyDrawer_NewVa(parent, drawer, "Node", 0,
                      XYDRAWER_SEPARATOR | XYDRAWER_BUTTON_MATRIX | (open ? XYDRAWER_OPEN : 0),
                      (const char *)nullptr);
-  XyWidget *content = New(open ? "DrawerW" : "LFolderW", XyMatrixWidget_class, container,
-                          {{XyN(Orientation), 2},
-                           {XyN(MarginSizeX), (uint64_t)XyDrawer_LeftIndent},
-                           {XyN(SpacingY), 3}},
-                          open);
+  XyWidget *content = _NewWidget(open ? "DrawerW" : "LFolderW", XyMatrixWidget_class, container,
+                                 {{XyN(Orientation), 2},
+                                  {XyN(MarginSizeX), (uint64_t)XyDrawer_LeftIndent},
+                                  {XyN(SpacingY), 3}},
+                                 open);
   drawer->WorkWidget = content;
   if (!content)
     return;
@@ -429,22 +432,13 @@ void _FreeFolders(Y3dNodePanel *panel, XyFolder **folders, int64_t count)
 
 namespace y3d_nodedialog {
 
-XyWidget *New(const char *name, XyWidgetClassRec *cls, XyWidget *parent, std::vector<XyArg> args,
-              bool managed)
-{
-  if (!parent)
-    return nullptr;
-  return managed ? XyWidget_ManagedNew(name, cls, parent, args.data(), (uint32_t)args.size())
-                 : XyWidget_New(name, cls, parent, args.data(), (uint32_t)args.size());
-}
-
 XyWidget *Toggle(XyWidget *parent, const char *label, uint8_t set, const char *tip,
                  XyCallbackProc callback, void *clientData)
 {
   std::vector<XyArg> args = {{XyN(Set), set ? 1u : 0u}, {XyN(FontList), _W(Xy_LabelFontList)}};
   if (tip)
     args.push_back({XyN(TipString8), _W(tip)});
-  XyWidget *toggle = New(label, XyToggleButton_class, parent, args);
+  XyWidget *toggle = _NewWidget(label, XyToggleButton_class, parent, args);
   if (toggle && callback)
     XyAddCallback(toggle, XyN(ValueChangedCallback), callback, clientData);
   return toggle;
@@ -511,11 +505,12 @@ void Y3dNodePanel_UpdateValues(Y3dNodePanel *panel, Y3dNodeComponentClass *cls,
   if (!panel || !panel->Node)
     return;
   Y3dNode *node = panel->Node;
-  long long descendants = 0;
-  for (Y3dNode *n = Y3dNode_BranchNextNodeDepthFirst(node, node); n;
-       n = Y3dNode_BranchNextNodeDepthFirst(n, node))
-    descendants++;
   if (!cls) {
+    // Only the statistics need the branch walked.
+    long long descendants = 0;
+    for (Y3dNode *n = Y3dNode_BranchNextNodeDepthFirst(node, node); n;
+         n = Y3dNode_BranchNextNodeDepthFirst(n, node))
+      descendants++;
     Y3dModel *model = AsModel(node);
     _ShowBoundingBox(panel, model);
     _ShowStatistics(panel, node, descendants);

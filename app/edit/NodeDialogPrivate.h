@@ -12,8 +12,6 @@
 
 namespace y3d_nodedialog {
 
-XyWidget *New(const char *name, XyWidgetClassRec *cls, XyWidget *parent, std::vector<XyArg> args,
-              bool managed = true);
 XyWidget *Toggle(XyWidget *parent, const char *label, uint8_t set, const char *tip,
                  XyCallbackProc callback, void *clientData);
 // A compound string in the default font with the alignment code.

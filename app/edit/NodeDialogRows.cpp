@@ -43,7 +43,7 @@ namespace {
 using namespace y3d_nodedialog;
 
 const char _Source[] = "NodePanel";
-constexpr uint32_t _NAME = 1, _SELECTION = 2, _COMPONENTS = 8, _NODE_TRANSFORM = 0x100;
+constexpr uint32_t _COMPONENTS = 8;
 constexpr int32_t _MESSAGE_MS = 3000;
 
 Y3dNodePanel *_Panel(void *closure)
@@ -122,7 +122,7 @@ void _ReportSelected(int selected)
 {
   if (selected <= 0)
     return;
-  Y3dWindows_RedrawByChangeFlags(Y3d_Scene, _SELECTION);
+  Y3dWindows_RedrawByChangeFlags(Y3d_Scene, Y3DCHANGE_SELECTION);
   Y3dp_PrintMessage(8, _MESSAGE_MS, "Selected outputs: %d", selected);
 }
 
@@ -132,8 +132,8 @@ void _TransformsChanged(Y3dNode *node, Y3dNode *updateFrom, int startFromParent)
 {
   Y3dNodeHrc_UpdateMatrices(updateFrom, startFromParent);
   Y3dNodeHrc_CallNodeInfoUpdateProcs(_Root(node), 256, 0);
-  Y3dWindows_RedrawByChangeFlags(Y3d_Scene,
-                                 Y3dNodeHrc_GetTransformChangeFlagsByObjects(node) | _NODE_TRANSFORM);
+  Y3dWindows_RedrawByChangeFlags(Y3d_Scene, Y3dNodeHrc_GetTransformChangeFlagsByObjects(node) |
+                                                Y3DCHANGE_NodeTRANSFORM);
 }
 
 // Gives the model the rotation order, converting its angles to keep its
@@ -148,14 +148,6 @@ void _SetRotationOrder(Y3dModel *model, int32_t order, bool convert)
     Y3dMatrix_ToEuler(m, order, t.Rotation);
   }
   t.RotationOrder = (uint8_t)order;
-}
-
-int64_t _UserData0(XyWidget *widget)
-{
-  int64_t value = -1;
-  XyArg get = {XyN(UserData0), _W(&value)};
-  Xy_GetValues(widget, &get, 1);
-  return value;
 }
 
 // The values a transform entry shows, and how many of them.
@@ -181,10 +173,10 @@ void _BuildTransformRow(Y3dNodePanel *p, int64_t index)
   std::vector<XyArg> label = {{XyN(FontList), _W(Xy_LabelFontList)},
                               {XyN(LabelAlignmentX), 0},
                               {XyN(LabelType), 4}};
-  row.Name = New("TransformNameW", XyLabelWidget_class, list, label);
-  row.Class = New("TransformClassW", XyLabelWidget_class, list, label);
-  row.ValuesMatrix = New("ValuesMatrixW", XyMatrixWidget_class, list,
-                         {{XyN(Orientation), 1}, {XyN(SpacingX), 4}});
+  row.Name = _NewWidget("TransformNameW", XyLabelWidget_class, list, label);
+  row.Class = _NewWidget("TransformClassW", XyLabelWidget_class, list, label);
+  row.ValuesMatrix = _NewWidget("ValuesMatrixW", XyMatrixWidget_class, list,
+                                {{XyN(Orientation), 1}, {XyN(SpacingX), 4}});
   static const char *const names[4] = {"X", "Y", "Z", "W"};
   for (int c = 0; c < 4 && row.ValuesMatrix; c++) {
     XyScaleValue ranges[6];
@@ -202,16 +194,16 @@ void _BuildTransformRow(Y3dNodePanel *p, int64_t index)
     if (row.Values[c])
       XyAddCallback(row.Values[c], XyN(ValueChangedCallback), _DCB_TransformComponent, p);
   }
-  row.Remove = New("Remove", XyPushButton_class, list,
-                   {{XyN(LabelType), 1},
-                    {XyN(LabelImage), _W(Image_CloseButton)},
-                    {XyN(ActiveImage), _W(Image_CloseButton_Active)},
-                    {XyN(ArmImage), _W(Image_CloseButton_Armed)},
-                    {XyN(ShadowThickness), 0},
-                    {XyN(ResizableX), 0},
-                    {XyN(BackgroundGradient), 0},
-                    {XyN(UserData0), (uint64_t)index},
-                    {XyN(TipString8), _W("Removee this input.")}});
+  row.Remove = _NewWidget("Remove", XyPushButton_class, list,
+                          {{XyN(LabelType), 1},
+                           {XyN(LabelImage), _W(Image_CloseButton)},
+                           {XyN(ActiveImage), _W(Image_CloseButton_Active)},
+                           {XyN(ArmImage), _W(Image_CloseButton_Armed)},
+                           {XyN(ShadowThickness), 0},
+                           {XyN(ResizableX), 0},
+                           {XyN(BackgroundGradient), 0},
+                           {XyN(UserData0), (uint64_t)index},
+                           {XyN(TipString8), _W("Removee this input.")}});
   if (row.Remove)
     XyAddCallback(row.Remove, XyN(ActivateCallback), _DCB_TransformRemove, p);
 }
@@ -321,7 +313,7 @@ void _DCB(XyWidget *widget, void *closure, void *)
       return;
     YObject_SetName(&node->Header, name, 0);
     Y3dTransformPanel_Update(nullptr, 0, 0, 0, -1, 2);
-    Y3dWindows_RedrawByChangeFlags(Y3d_Scene, _NAME);
+    Y3dWindows_RedrawByChangeFlags(Y3d_Scene, Y3DCHANGE_ITEM_NAME);
   } else if (widget == p->Notes) {
     XyText_ClearSelection(widget);
     char *notes = XyText_GetStringUTF8(widget, nullptr);
@@ -421,7 +413,7 @@ void _DCB_TransformComponent(XyWidget *widget, void *closure, void *callData)
   Y3dModel *model = p ? AsModel(p->Node) : nullptr;
   if (!model || !widget)
     return;
-  const int64_t code = _UserData0(widget);
+  const int64_t code = _UserDataOf(widget, -1);
   if (code < 0 || code / 4 >= model->Transform.Transforms_Count)
     return;
   int count = 0;
@@ -448,7 +440,7 @@ void _DCB_ComponentRemove(XyWidget *widget, void *closure, void *)
   Y3dNodePanel *p = _Panel(closure);
   if (!p || !widget)
     return;
-  auto *cls = (Y3dNodeComponentClass *)(intptr_t)_UserData0(widget);
+  auto *cls = (Y3dNodeComponentClass *)_UserDataOf(widget, -1);
   bool known = false;
   for (int64_t i = 0; i < Y3dNodeComponent_Classes_Count && !known; i++)
     known = Y3dNodeComponent_Classes[i] == cls;

@@ -52,7 +52,7 @@ constexpr int32_t _HORIZONTAL = 1, _VERTICAL = 2;
 constexpr int32_t _BUILD_RESUME = 57, _REFRESH_RESUME = 25;
 constexpr int _INFORMATION = 8;
 constexpr int32_t _MESSAGE_MS = 3000;
-constexpr uint32_t _NAME_CHANGE = 1, _SELECTION_CHANGE = 2, _COMPONENT_DRAWING = 8;
+constexpr uint32_t _COMPONENT_DRAWING = 8;
 // Drawer options of a class folder: separator, button row, made hidden.
 constexpr int32_t _CLASS_FOLDER = XYDRAWER_SEPARATOR | XYDRAWER_BUTTON_MATRIX | XYDRAWER_UNMANAGED;
 // Component flags: the folder shows, the remove button shows.
@@ -90,13 +90,6 @@ void _Replace(YObject **slot, YObject *object)
 
 using _Args = std::vector<XyArg>;
 
-XyWidget *_New(const char *name, XyWidgetClassRec *cls, XyWidget *parent, _Args args,
-               bool managed = true)
-{
-  return managed ? XyWidget_ManagedNew(name, cls, parent, args.data(), (uint32_t)args.size())
-                 : XyWidget_New(name, cls, parent, args.data(), (uint32_t)args.size());
-}
-
 void _SetLabel(XyWidget *label, const char *text)
 {
   if (!label)
@@ -115,7 +108,7 @@ XyWidget *_Toggle(XyWidget *parent, const char *label, uint8_t set, const char *
   if (tip)
     args.push_back({XyN(TipString8), _W(tip)});
   args.insert(args.end(), more.begin(), more.end());
-  XyWidget *toggle = _New(label, XyToggleButton_class, parent, args);
+  XyWidget *toggle = _NewWidget(label, XyToggleButton_class, parent, args);
   if (toggle)
     XyAddCallback(toggle, XyN(ValueChangedCallback), callback, panel);
   return toggle;
@@ -190,7 +183,7 @@ void _DCB_Object(XyWidget *widget, void *closure, void *)
   if (widget && widget == p->NameField) {
     char *text = XyTextField_GetStringUTF8(widget);
     YObject_SetName(&_NamedLevel(p->Object)->Header, text ? text : strdup(""), 0);
-    Y3dWindows_RedrawByChangeFlags(Y3d_Scene, _NAME_CHANGE);
+    Y3dWindows_RedrawByChangeFlags(Y3d_Scene, Y3DCHANGE_ITEM_NAME);
   } else if (widget && widget == p->Notes) {
     XyText_ClearSelection(widget);
     char *text = XyText_GetStringUTF8(widget, nullptr);
@@ -212,7 +205,7 @@ void _DCB_ObjectShowModels(XyWidget *, void *closure, void *)
       selected++;
   if (!selected)
     return;
-  Y3dWindows_RedrawByChangeFlags(Y3d_Scene, _SELECTION_CHANGE);
+  Y3dWindows_RedrawByChangeFlags(Y3d_Scene, Y3DCHANGE_SELECTION);
   Y3dp_PrintMessage(_INFORMATION, _MESSAGE_MS, "Selected Models: %lld", selected);
 }
 
@@ -255,7 +248,7 @@ void _DCB_GeometryShowOutputs(XyWidget *, void *closure, void *)
   fflush(stdout);
   if (!selected)
     return;
-  Y3dWindows_RedrawByChangeFlags(Y3d_Scene, _SELECTION_CHANGE);
+  Y3dWindows_RedrawByChangeFlags(Y3d_Scene, Y3DCHANGE_SELECTION);
   Y3dp_PrintMessage(_INFORMATION, _MESSAGE_MS, "Selected outputs: %d", selected);
 }
 
@@ -285,10 +278,7 @@ void _DCB_ComponentRemove(XyWidget *widget, void *closure, void *)
   auto *p = (Y3dObjectPanel *)closure;
   if (!p || !p->Object || !widget)
     return;
-  void *data = nullptr;
-  XyArg get[] = {{XyN(UserData0), _W(&data)}};
-  Xy_GetValues(widget, get, 1);
-  Y3dObjectComponentClass *cls = _RegisteredClass(data);
+  Y3dObjectComponentClass *cls = _RegisteredClass((void *)_UserDataOf(widget));
   Y3dObjectComponent *component = cls ? Y3dObjectComponent_ByClass(p->Object, cls, 0) : nullptr;
   if (!component)
     return;
@@ -365,9 +355,9 @@ Y3dPanelFolder *_NewClassFolder(Y3dObjectPanel *p, Y3dObjectClass *cls)
   XyWidget *parent = Y3dObjectPanel_Parent(p);
   XyDrawer *drawer = &folder->Folder.Drawer;
   XyWidget *container = XyDrawer_NewVa(parent, drawer, name, 0, _CLASS_FOLDER, (const char *)nullptr);
-  drawer->WorkWidget = _New("LFolderW", XyMatrixWidget_class, container,
-                            {{XyN(Orientation), _VERTICAL}, {XyN(SpacingY), 0}, {XyN(ResizableY), 0}},
-                            false);
+  drawer->WorkWidget =
+      _NewWidget("LFolderW", XyMatrixWidget_class, container,
+                 {{XyN(Orientation), _VERTICAL}, {XyN(SpacingY), 0}, {XyN(ResizableY), 0}}, false);
   if (XyWidget *top = _ComponentsTop(p)) {
     _MoveBefore(drawer->Separator, top);
     _MoveBefore(drawer->HeaderParent, top);
@@ -473,13 +463,13 @@ void _UpdateComponentFolders(Y3dObjectPanel *p, Y3dObjectComponentClass *given,
 void _BuildHeader(Y3dObjectPanel *p, XyWidget *parent)
 {
   XyWidget *row = Y3dObjectPanel_HeaderRow(p) =
-      _New("MatrixW", XyMatrixWidget_class, parent,
-           {{XyN(Orientation), _HORIZONTAL},
-            {XyN(SpacingTop), 4},
-            {XyN(SpacingLeft), (uint64_t)Xy_LeftIndent},
-            {XyN(SpacingRight), 4},
-            {XyN(SpacingX), 4},
-            {XyN(ResizableY), 0}});
+      _NewWidget("MatrixW", XyMatrixWidget_class, parent,
+                 {{XyN(Orientation), _HORIZONTAL},
+                  {XyN(SpacingTop), 4},
+                  {XyN(SpacingLeft), (uint64_t)Xy_LeftIndent},
+                  {XyN(SpacingRight), 4},
+                  {XyN(SpacingX), 4},
+                  {XyN(ResizableY), 0}});
   Y3dObject *named = _NamedLevel(p->Object);
   p->NameField = Y3dPanel_NameFieldNew(row, "ObjectNameW", _DCB_Object, p);
   if (p->NameField)
@@ -489,19 +479,19 @@ void _BuildHeader(Y3dObjectPanel *p, XyWidget *parent)
 
 void _BuildInstancesRow(Y3dObjectPanel *p, XyWidget *parent)
 {
-  XyWidget *row = _New("InstancesMatrixW", XyMatrixWidget_class, parent,
-                       {{XyN(Orientation), _HORIZONTAL},
-                        {XyN(SpacingLeft), (uint64_t)Xy_LeftIndent},
-                        {XyN(SpacingX), 0},
-                        {XyN(ResizableY), 0}});
-  p->InstancesLabel = _New("Instances", XyLabelWidget_class, row,
-                           {{XyN(FontList), _W(Xy_LabelFontList)}});
+  XyWidget *row = _NewWidget("InstancesMatrixW", XyMatrixWidget_class, parent,
+                             {{XyN(Orientation), _HORIZONTAL},
+                              {XyN(SpacingLeft), (uint64_t)Xy_LeftIndent},
+                              {XyN(SpacingX), 0},
+                              {XyN(ResizableY), 0}});
+  p->InstancesLabel =
+      _NewWidget("Instances", XyLabelWidget_class, row, {{XyN(FontList), _W(Xy_LabelFontList)}});
   _UpdateInstances(p);
   Y3dPanel_FindButtonNew(row, 0,
                          "Select the Models that instantiate this Object (so you can find them).",
                          _DCB_ObjectShowModels, p);
-  p->OutputsLabel = _New("Outputs", XyLabelWidget_class, row,
-                         {{XyN(SpacingLeft), 4}, {XyN(FontList), _W(Xy_LabelFontList)}});
+  p->OutputsLabel = _NewWidget("Outputs", XyLabelWidget_class, row,
+                               {{XyN(SpacingLeft), 4}, {XyN(FontList), _W(Xy_LabelFontList)}});
   p->OutputsEnable = _Toggle(
       row, "Enable", p->Object ? p->Object->Base.OutputsEnabled : 0,
       "Enable / disable propagation of changes from this Object.\nDisabling this may make editing "
@@ -519,8 +509,8 @@ void _BuildInstancesRow(Y3dObjectPanel *p, XyWidget *parent)
 
 void _BuildToggles(Y3dObjectPanel *p, XyWidget *parent)
 {
-  XyWidget *row = _New("FollowSelApplyToAllMatrixW", XyMatrixWidget_class, parent,
-                       {{XyN(Orientation), _HORIZONTAL}, {XyN(SpacingX), 8}});
+  XyWidget *row = _NewWidget("FollowSelApplyToAllMatrixW", XyMatrixWidget_class, parent,
+                             {{XyN(Orientation), _HORIZONTAL}, {XyN(SpacingX), 8}});
   Y3dObjectPanel_FollowSelectionToggle(p) =
       _Toggle(row, "Follow selection", 1, Y3dLng_ObjectPanel_FollowSelection_Tooltip,
               _DCB_FollowSelection, p);

@@ -99,13 +99,6 @@ void _PaintBBox()
   _Line(right + dx + 2, bottom + dy + 3, right + dx + 8, bottom + dy + 3, z);
 }
 
-XyWidget *_New(const char *name, XyWidgetClassRec *cls, XyWidget *parent,
-               std::vector<XyArg> args, bool managed = true)
-{
-  return managed ? XyWidget_ManagedNew(name, cls, parent, args.data(), (uint32_t)args.size())
-                 : XyWidget_New(name, cls, parent, args.data(), (uint32_t)args.size());
-}
-
 // The icon of a class: its class data when that is an image.
 YpImage *_IconOf(YObject *classData)
 {
@@ -174,8 +167,9 @@ void Y3dPanelFolder_BuildComponentDrawer(Y3dPanelFolder *folder, XyWidget *paren
       cls->Icon ? XyDrawer_NewVa(parent, drawer, cls->Class->Name, 0, flags, XyN(Image), cls->Icon,
                                  &Xy_IconSize, &Xy_IconSize, (const char *)nullptr)
                 : XyDrawer_NewVa(parent, drawer, cls->Class->Name, 0, flags, (const char *)nullptr);
-  drawer->WorkWidget = _New("DrawerW", XyMatrixWidget_class, container,
-                            {{XyN(Orientation), _VERTICAL}, {XyN(SpacingY), 0}}, drawer->Open);
+  drawer->WorkWidget =
+      _NewWidget("DrawerW", XyMatrixWidget_class, container,
+                 {{XyN(Orientation), _VERTICAL}, {XyN(SpacingY), 0}}, drawer->Open);
   XyWidget *row = drawer->HeaderParent;
   if (!row)
     return;
@@ -185,18 +179,18 @@ void Y3dPanelFolder_BuildComponentDrawer(Y3dPanelFolder *folder, XyWidget *paren
   XyString_Free(empty);
   char tip[256];
   snprintf(tip, sizeof tip, "Remove %s attributes", cls->Class->Name ? cls->Class->Name : "");
-  folder->RemoveButton = _New("X", XyPushButton_class, row,
-                              {{XyN(LabelType), _LABEL_IMAGE},
-                               {XyN(LabelImage), _W(Image_CloseButton)},
-                               {XyN(ActiveImage), _W(Image_CloseButton_Active)},
-                               {XyN(ArmImage), _W(Image_CloseButton_Armed)},
-                               {XyN(ShadowThickness), 0},
-                               {XyN(MarginSizeX), 0},
-                               {XyN(MarginSizeY), 0},
-                               {XyN(ResizableX), 0},
-                               {XyN(BackgroundGradient), 0},
-                               {XyN(UserData0), _W(cls->Class)},
-                               {XyN(TipString8), _W(tip)}});
+  folder->RemoveButton = _NewWidget("X", XyPushButton_class, row,
+                                    {{XyN(LabelType), _LABEL_IMAGE},
+                                     {XyN(LabelImage), _W(Image_CloseButton)},
+                                     {XyN(ActiveImage), _W(Image_CloseButton_Active)},
+                                     {XyN(ArmImage), _W(Image_CloseButton_Armed)},
+                                     {XyN(ShadowThickness), 0},
+                                     {XyN(MarginSizeX), 0},
+                                     {XyN(MarginSizeY), 0},
+                                     {XyN(ResizableX), 0},
+                                     {XyN(BackgroundGradient), 0},
+                                     {XyN(UserData0), _W(cls->Class)},
+                                     {XyN(TipString8), _W(tip)}});
   if (folder->RemoveButton && remove)
     XyAddCallback(folder->RemoveButton, XyN(ActivateCallback), remove, closure);
 }
@@ -226,18 +220,18 @@ XyWidget *Y3dPanel_FindButtonNew(XyWidget *parent, int32_t left, const char *tip
 {
   YpImage *find = _Xy_Theme ? _Xy_Theme->Images[14] : nullptr;
   YpImage *findActive = _Xy_Theme ? _Xy_Theme->Images[15] : nullptr;
-  XyWidget *button = _New("Show", XyPushButton_class, parent,
-                          {{XyN(SpacingLeft), (uint64_t)left},
-                           {XyN(ShadowThickness), 0},
-                           {XyN(MarginSizeX), 0},
-                           {XyN(MarginSizeY), 0},
-                           {XyN(LabelType), _LABEL_IMAGE},
-                           {XyN(ImageSizeYPtr), _W(&Xy_IconSize)},
-                           {XyN(LabelImage), _W(find)},
-                           {XyN(ArmImage), _W(find)},
-                           {XyN(ActiveImage), _W(findActive)},
-                           {XyN(ResizableX), 0},
-                           {XyN(TipString8), _W(tip)}});
+  XyWidget *button = _NewWidget("Show", XyPushButton_class, parent,
+                                {{XyN(SpacingLeft), (uint64_t)left},
+                                 {XyN(ShadowThickness), 0},
+                                 {XyN(MarginSizeX), 0},
+                                 {XyN(MarginSizeY), 0},
+                                 {XyN(LabelType), _LABEL_IMAGE},
+                                 {XyN(ImageSizeYPtr), _W(&Xy_IconSize)},
+                                 {XyN(LabelImage), _W(find)},
+                                 {XyN(ArmImage), _W(find)},
+                                 {XyN(ActiveImage), _W(findActive)},
+                                 {XyN(ResizableX), 0},
+                                 {XyN(TipString8), _W(tip)}});
   if (button && callback)
     XyAddCallback(button, XyN(ActivateCallback), callback, closure);
   return button;
@@ -250,8 +244,8 @@ XyWidget *Y3dPanel_NameFieldNew(XyWidget *row, const char *fieldName, XyCallback
 {
   if (!row)
     return nullptr;
-  _New("Name", XyLabelWidget_class, row, {{XyN(FontList), _W(Xy_LabelFontList)}});
-  XyWidget *field = _New(fieldName, XyTextField_class, row, {{XyN(ShadowThickness), 2}});
+  _NewWidget("Name", XyLabelWidget_class, row, {{XyN(FontList), _W(Xy_LabelFontList)}});
+  XyWidget *field = _NewWidget(fieldName, XyTextField_class, row, {{XyN(ShadowThickness), 2}});
   if (!field)
     return nullptr;
   if (XyStd_TextWidgetTransTable)
@@ -269,8 +263,8 @@ XyWidget *Y3dPanel_NotesNew(XyWidget *parent, XyWidget *headerRow, XyDrawer *dra
   XyWidget *container = XyDrawer_NewVa(parent, drawer, "", 0, 0, XyN(ButtonParent), headerRow,
                                        (const char *)nullptr);
   XyWidget *content =
-      _New("NotesMatrixW", XyMatrixWidget_class, container,
-           {{XyN(SpacingTop), 2}, {XyN(Orientation), _VERTICAL}, {XyN(SpacingY), 6}}, false);
+      _NewWidget("NotesMatrixW", XyMatrixWidget_class, container,
+                 {{XyN(SpacingTop), 2}, {XyN(Orientation), _VERTICAL}, {XyN(SpacingY), 6}}, false);
   drawer->WorkWidget = content;
   if (!content)
     return nullptr;
@@ -315,16 +309,17 @@ XyWidget *Y3dPanel_DialogNew(const char *title, YpImage *icon, const char *matri
   }
   Xy_SetValuesVa(work, XyN(Orientation), _VERTICAL, XyN(MarginSizeX), 3, XyN(MarginSizeY), 3,
                  XyN(SpacingY), 1, nullptr);
-  XyWidget *row = _New("IconMatrix", XyMatrixWidget_class, work,
-                       {{XyN(Orientation), _HORIZONTAL}, {XyN(SpacingX), 8}, {XyN(ResizableY), 0}});
+  XyWidget *row =
+      _NewWidget("IconMatrix", XyMatrixWidget_class, work,
+                 {{XyN(Orientation), _HORIZONTAL}, {XyN(SpacingX), 8}, {XyN(ResizableY), 0}});
   if (icon && row && row->Display && row->Display->CurrentVisual)
-    _New("IconW", XyLabelWidget_class, row,
-         {{XyN(LabelType), _LABEL_IMAGE},
-          {XyN(LabelImage), _W(icon)},
-          {XyN(ResizableX), 0},
-          {XyN(AlignmentY), 0}});
-  XyWidget *matrix = _New(matrixName ? matrixName : "PanelMatrixW", XyMatrixWidget_class,
-                          row ? row : work, {{XyN(Orientation), _VERTICAL}});
+    _NewWidget("IconW", XyLabelWidget_class, row,
+               {{XyN(LabelType), _LABEL_IMAGE},
+                {XyN(LabelImage), _W(icon)},
+                {XyN(ResizableX), 0},
+                {XyN(AlignmentY), 0}});
+  XyWidget *matrix = _NewWidget(matrixName ? matrixName : "PanelMatrixW", XyMatrixWidget_class,
+                                row ? row : work, {{XyN(Orientation), _VERTICAL}});
   if (matrixOut)
     *matrixOut = matrix;
   return dialog;
@@ -334,8 +329,8 @@ void Y3dPanel_DialogClose(XyWidget *dialog)
 {
   XyWidget *work = dialog ? XyDialog_GetChild(dialog, XYDIALOG_WORK_AREA) : nullptr;
   if (work)
-    _New("Separator", XySeparatorWidget_class, work,
-         {{XyN(ShadowThickness), 2}, {XyN(ShadowType), _SHADOW_LINE}});
+    _NewWidget("Separator", XySeparatorWidget_class, work,
+               {{XyN(ShadowThickness), 2}, {XyN(ShadowType), _SHADOW_LINE}});
 }
 
 // ---- The bounding-box icon ----

@@ -45,14 +45,21 @@ void _ShowKeep(XyWidget *keep, bool shown)
     XyWidget_Unmanage(keep);
 }
 
+// A toggle without shadow or highlight, managed unless asked otherwise;
+// spacingLeft, when not 0, sets its "SpacingLeft".
 XyWidget *_Toggle(XyWidget *parent, const char *label, bool set, const char *tip,
-                  XyCallbackProc callback, void *clientData)
+                  XyCallbackProc callback, void *clientData, bool managed = true,
+                  int32_t spacingLeft = 0)
 {
   XyArg args[] = {{XyN(ShadowThickness), 0},
                   {XyN(HighlightThickness), 0},
                   {XyN(Set), set ? 1u : 0u},
-                  {XyN(TipString8), _W(tip)}};
-  XyWidget *toggle = XyWidget_ManagedNew(label, XyToggleButton_class, parent, args, 4);
+                  {XyN(TipString8), _W(tip)},
+                  {XyN(SpacingLeft), (uint64_t)(int64_t)spacingLeft}};
+  const uint32_t n = spacingLeft ? 5 : 4;
+  XyWidget *toggle = managed
+                         ? XyWidget_ManagedNew(label, XyToggleButton_class, parent, args, n)
+                         : XyWidget_New(label, XyToggleButton_class, parent, args, n);
   if (toggle && callback)
     XyAddCallback(toggle, XyN(ValueChangedCallback), callback, clientData);
   return toggle;
@@ -93,17 +100,8 @@ XyWidget *Y3dColorModelGUI_New(Y3dColorModelGUI *record, XyWidget *parent, int32
                          _SpectrumTip16, callback, clientData);
   record->S32W = _Toggle(radio, "S32", colorModel == _SPECTRAL && channelCount == 32,
                          _SpectrumTip32, callback, clientData);
-  XyArg keepArgs[] = {{XyN(SpacingLeft), 20},
-                      {XyN(ShadowThickness), 0},
-                      {XyN(HighlightThickness), 0},
-                      {XyN(Set), keep ? 1u : 0u},
-                      {XyN(TipString8), _W(_KeepTip)}};
-  record->KeepW = _KeepShown(colorModel, channelCount)
-                      ? XyWidget_ManagedNew("Keep HS image", XyToggleButton_class, outer,
-                                            keepArgs, 5)
-                      : XyWidget_New("Keep HS image", XyToggleButton_class, outer, keepArgs, 5);
-  if (record->KeepW && callback)
-    XyAddCallback(record->KeepW, XyN(ValueChangedCallback), callback, clientData);
+  record->KeepW = _Toggle(outer, "Keep HS image", keep != 0, _KeepTip, callback, clientData,
+                          _KeepShown(colorModel, channelCount), 20);
   return outer;
 }
 
@@ -143,7 +141,7 @@ void _Y3dDCB_ColorModel(XyWidget *widget, void *panel, void *callData)
     _SetModelWord(r, _WORD_S32);
   else if (widget && widget == gui->KeepW)
     r->KeepSpectralImage = _StateOf(callData);
-  _ShowKeep(gui->KeepW, r->ColorPixelType == _SPECTRAL && r->NumOfSpectralSamples >= 4);
+  _ShowKeep(gui->KeepW, _KeepShown(r->ColorPixelType, r->NumOfSpectralSamples));
   Y3d_RendererUpdateSpectrum(r);
   Y3dWindow_Redraw(p->Window, Y3d_Scene,
                    Y3DCHANGE_MaterialTYPE | Y3DCHANGE_MaterialPARAM | Y3DCHANGE_LIGHT,

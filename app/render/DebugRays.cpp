@@ -28,18 +28,13 @@ constexpr uint32_t kRaysChanged =
 // The rays start this many direction lengths in front of their origin.
 constexpr float kStartAt = 3;
 
-Y3dRayTracerThread *_Thread(Y3dRenderer *r, int64_t i)
-{
-  return (Y3dRayTracerThread *)((uint8_t *)r->Threads.Threads + i * r->Threads.ThreadStructSize);
-}
-
 // Moves every worker's debug rays into the accelerator's list and clears
 // the workers' statistics; the rays of the frame in the list.
 int64_t _Gather(Y3dRenderer *r, Y3dRayStats *into)
 {
   if (r->Threads.Threads && r->Threads.ThreadStructSize >= (int32_t)sizeof(Y3dRayTracerThread))
     for (int64_t i = 0; i < r->Threads.Threads_Count; i++) {
-      Y3dRayStats *own = &_Thread(r, i)->Accelerators[0].RayStats;
+      Y3dRayStats *own = &_Y3dRayTracer_Thread(r, i)->Accelerators[0].RayStats;
       if (own->NumOfDebugRays > 0 && own->DebugRays)
         if (void *room = YLst_StructsAddA((void **)&into->DebugRays, &into->NumOfDebugRays,
                                           &into->NumOfAllocatedDebugRays, sizeof(Y3dDebugRay),

@@ -94,10 +94,11 @@ void Y3dRenderer_ApplyChanges(Y3dWindow *window, int all, uint32_t sceneFlags,
     // such a window draws a frame with the copied setting. The first flag
     // alone is set before the window has a drawable.
     Y3dRenderer *source = _Current(Y3dpWindow_Cast(window));
-    for (Y3dpWindow *v : source && copy ? Y3dpRedraw_PanelWindows() : std::vector<Y3dpWindow *>())
-      if (Y3dRenderer *target = _Current(v))
-        if (&v->Window != window && (v->Window.SetUpFlags & Y3DWINDOW_SHOWN) == Y3DWINDOW_SHOWN)
-          copy(source, target);
+    if (source && copy)
+      for (Y3dpWindow *v : Y3dpRedraw_PanelWindows())
+        if (Y3dRenderer *target = _Current(v))
+          if (&v->Window != window && (v->Window.SetUpFlags & Y3DWINDOW_SHOWN) == Y3DWINDOW_SHOWN)
+            copy(source, target);
   }
   if (window)
     Y3dWindow_Redraw(window, Y3d_Scene, sceneFlags, rendererFlags, 1);

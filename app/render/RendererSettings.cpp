@@ -139,11 +139,14 @@ void _Y3dDCB_AntiAliasing_NAnisotropicTextureSamples(XyWidget *, void *panel, vo
   auto *p = (Y3dpRendererSettingsPanel *)panel;
   const char *window = _NameOf(p->Window ? &p->Window->Header : nullptr);
   const char *cls = r->Header.Class && r->Header.Class->Name ? r->Header.Class->Name : "";
-  printf("%s() %s:%d  [%s%s%s] %s%s%s  TxSamples %d\n", __func__, _Source, __LINE__, YCodeGreen,
-         window, YCodeNormal, YCodeGreen, cls, YCodeNormal, r->TextureAnisoSamples);
+  // The value before and after the change, each on a line of its own.
+  const auto print = [&, function = __func__](int line) {
+    printf("%s() %s:%d  [%s%s%s] %s%s%s  TxSamples %d\n", function, _Source, line, YCodeGreen,
+           window, YCodeNormal, YCodeGreen, cls, YCodeNormal, r->TextureAnisoSamples);
+  };
+  print(__LINE__);
   r->TextureAnisoSamples = _ScaleInt(callData);
-  printf("%s() %s:%d  [%s%s%s] %s%s%s  TxSamples %d\n", __func__, _Source, __LINE__, YCodeGreen,
-         window, YCodeNormal, YCodeGreen, cls, YCodeNormal, r->TextureAnisoSamples);
+  print(__LINE__);
   Y3dWindow_Redraw(p->Window, Y3d_Scene, Y3DCHANGE_TextureFILTERING, Y3DRENDERCHANGE_RAY_SETTINGS,
                    1);
   Y3dRenderer_ApplyChanges(p->Window, p->ApplyToAllWindows, Y3DCHANGE_TextureFILTERING,

@@ -1,12 +1,14 @@
 // Small helpers of the application's widget code: the word a pointer
-// argument is passed in, the state a toggle's callback reports, and a
-// widget made from a list of arguments.
+// argument is passed in, the state a toggle's callback reports, the word a
+// widget keeps for its owner, and a widget made from a list of arguments.
 #ifndef APP_SHELL_WIDGETARGS_H
 #define APP_SHELL_WIDGETARGS_H
 
 #include <cstdint>
 #include <vector>
 
+#include "xy/Resources.h"
+#include "xy/Strings.h"
 #include "xy/ToggleButton.h"
 #include "xy/Widget.h"
 
@@ -20,14 +22,23 @@ inline uint8_t _StateOf(void *callData)
   return callData && ((const XyToggleButtonCallbackData *)callData)->State ? 1 : 0;
 }
 
-// A new widget of the class with the arguments, managed unless asked not
-// to be.
-inline XyWidget *_NewWidget(const char *name, XyWidgetClassRec *cls, XyWidget *parent,
-                            const std::vector<XyArg> &args, bool managed = true)
+// The word the widget keeps in "UserData0"; fallback when it can't be read.
+inline intptr_t _UserDataOf(XyWidget *widget, intptr_t fallback = 0)
 {
-  XyArg *a = const_cast<XyArg *>(args.data());
-  return managed ? XyWidget_ManagedNew(name, cls, parent, a, (uint32_t)args.size())
-                 : XyWidget_New(name, cls, parent, a, (uint32_t)args.size());
+  intptr_t value = fallback;
+  XyArg get = {XyN(UserData0), _W(&value)};
+  Xy_GetValues(widget, &get, 1);
+  return value;
+}
+
+// A widget with the arguments, managed unless asked otherwise; none without
+// a parent.
+inline XyWidget *_NewWidget(const char *name, XyWidgetClassRec *cls, XyWidget *parent,
+                            std::vector<XyArg> args, bool managed = true) {
+  if (!parent)
+    return nullptr;
+  return managed ? XyWidget_ManagedNew(name, cls, parent, args.data(), (uint32_t)args.size())
+                 : XyWidget_New(name, cls, parent, args.data(), (uint32_t)args.size());
 }
 
 #endif

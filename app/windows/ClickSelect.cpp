@@ -82,20 +82,6 @@ void _Store(Y3dpStoredSelection *&list, int64_t &count, void **items, int64_t n,
 int32_t _NodeSelection(void *node) { return ((Y3dNode *)node)->Selection; }
 int32_t _ObjectSelection(void *object) { return ((Y3dObject *)object)->Selection; }
 
-void _Callbacks(Y3dScene *scene, int32_t reason, int64_t word1 = 0, int64_t word2 = 0)
-{
-  _Y3dScene_CallCallbacks(scene, reason, word1, word2);
-}
-
-// The items in the pick square around the pointer, nearest first.
-using _Picked = _PickedSquare;
-
-bool _Pick(Y3dWindow *window, Y3dScene *scene, uint32_t kinds, int32_t x, int32_t y,
-           _Picked &picked)
-{
-  return picked.Pick(window, scene, kinds, x, y);
-}
-
 bool _Replace() { return Y3dp_SelectionMode == 0; }
 
 uint32_t _UnselectAll(Y3dScene *scene, uint32_t flags)
@@ -103,7 +89,7 @@ uint32_t _UnselectAll(Y3dScene *scene, uint32_t flags)
   return _Replace() && Y3dScene_UnselectAll(scene, flags, 1) ? 2 : 0;
 }
 
-uint32_t _SelectNode(Y3dScene *scene, const _Picked &picked, int32_t button)
+uint32_t _SelectNode(Y3dScene *scene, const _PickedSquare &picked, int32_t button)
 {
   const Y3dItem *item = picked.First();
   Y3dNode *node = item && item->model ? &item->model->Node : nullptr;
@@ -156,10 +142,10 @@ void _ToggleSegment(Y3dScene *scene, const Y3dItem &item)
     Y3dSel_SplineSegmentSetSelection(scene, spline, item.pointIndex,
                                      !_SegmentSelected(spline, item.pointIndex), 0, 0);
   }
-  _Callbacks(scene, _REASON_SEGMENTS);
+  _Y3dScene_CallCallbacks(scene, _REASON_SEGMENTS);
 }
 
-uint32_t _SelectComponent(Y3dScene *scene, const _Picked &picked)
+uint32_t _SelectComponent(Y3dScene *scene, const _PickedSquare &picked)
 {
   const Y3dItem *item = picked.First();
   if (!item)
@@ -180,8 +166,8 @@ uint32_t _SelectComponent(Y3dScene *scene, const _Picked &picked)
     Y3dSel_TogglePolygonSelection(item->model, item->object, group, polygon);
     _PaintMode(Y3dpPointerModeSELECT_POLYGON, Y3dp_PolygonSelectFlag,
                polygon->Flags & Y3DPOLYGON_SELECTED, "Polygons", "Polygon", item->index);
-    _Callbacks(scene, Y3DREASON_POLYGONS_UNSELECTED, (int64_t)(intptr_t)item->object,
-               (int64_t)(intptr_t)group);
+    _Y3dScene_CallCallbacks(scene, Y3DREASON_POLYGONS_UNSELECTED,
+                            (int64_t)(intptr_t)item->object, (int64_t)(intptr_t)group);
     return 2;
   }
   case Y3DITEM_EDGE: {
@@ -212,7 +198,7 @@ uint32_t _SelectComponent(Y3dScene *scene, const _Picked &picked)
   }
 }
 
-uint32_t _SelectGroup(Y3dScene *scene, const _Picked &picked)
+uint32_t _SelectGroup(Y3dScene *scene, const _PickedSquare &picked)
 {
   const Y3dItem *item = picked.First();
   if (!item)
@@ -234,7 +220,7 @@ uint32_t _SelectGroup(Y3dScene *scene, const _Picked &picked)
   return 0;
 }
 
-uint32_t _SelectObject(Y3dScene *scene, const _Picked &picked)
+uint32_t _SelectObject(Y3dScene *scene, const _PickedSquare &picked)
 {
   const Y3dItem *item = picked.First();
   if (!item || !item->object)
@@ -295,14 +281,14 @@ uint32_t _Y3dWindow_ProcessSelect(Y3dWindow *window, Y3dScene *scene, int32_t x,
   if (mode != Y3dpPointerModeSELECT_NODE && mode != Y3dpPointerModeSELECT_OBJECT)
     return 0;
   Y3dp_StoreNodeAndObjectSelection(scene);
-  _Picked picked;
+  _PickedSquare picked;
   if (mode == Y3dpPointerModeSELECT_NODE)
-    return _Pick(window, scene, Y3DITEM_MODEL, x, y, picked) ? _SelectNode(scene, picked, button)
-                                                             : 0;
+    return picked.Pick(window, scene, Y3DITEM_MODEL, x, y) ? _SelectNode(scene, picked, button)
+                                                           : 0;
   if (button == 3)
-    return _Pick(window, scene, _COMPONENT_KINDS, x, y, picked) ? _SelectComponent(scene, picked)
-                                                                : 0;
+    return picked.Pick(window, scene, _COMPONENT_KINDS, x, y) ? _SelectComponent(scene, picked)
+                                                              : 0;
   if (button == 2)
-    return _Pick(window, scene, _GROUP_KINDS, x, y, picked) ? _SelectGroup(scene, picked) : 0;
-  return _Pick(window, scene, Y3DITEM_OBJECT, x, y, picked) ? _SelectObject(scene, picked) : 0;
+    return picked.Pick(window, scene, _GROUP_KINDS, x, y) ? _SelectGroup(scene, picked) : 0;
+  return picked.Pick(window, scene, Y3DITEM_OBJECT, x, y) ? _SelectObject(scene, picked) : 0;
 }

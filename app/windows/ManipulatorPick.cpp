@@ -110,13 +110,6 @@ std::vector<Y3dItem> _ReadHits(const std::vector<uint32_t> &buffer, int hits)
   return items;
 }
 
-// The first tile's size, which the manipulators are drawn in.
-void _TileSize(const Y3dWindow *window, double *width, double *height)
-{
-  *width = window->Tiles[0].Width > 0 ? (double)window->Tiles[0].Width : (double)window->Width;
-  *height = window->Tiles[0].Height > 0 ? (double)window->Tiles[0].Height : (double)window->Height;
-}
-
 float _Dot(const float a[3], const float b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 void _Cross(const float a[3], const float b[3], float out[3])
 {
@@ -143,7 +136,7 @@ bool _PointerRay(const Y3dWindow *window, const Y3dMatrix record, int32_t x, int
                  Y3dRay *ray)
 {
   double width, height;
-  _TileSize(window, &width, &height);
+  _Y3dWindow_ManipulatorTileSize(window, &width, &height);
   Y3dMatrix inverse;
   if (width <= 0 || height <= 0 || !Y3dMatrix_Invert4x4(record, inverse))
     return false;
@@ -252,8 +245,10 @@ uint8_t _Y3dWindow_ManipulatorsPick(Y3dWindow *window, Y3dDrawContext *context, 
   if (!changeFlags)
     changeFlags = &ignored;
   // Hovering picks at every pointer move: no selection pass while the
-  // panel shows no manipulator.
-  std::vector<uint32_t> buffer;
+  // panel shows no manipulator, and one selection buffer of
+  // "PickBufferSize" names kept from pick to pick.
+  static std::vector<uint32_t> buffer;
+  bool selecting = false;
   Y3dManipulator **records = nullptr;
   int64_t count = 0;
   std::vector<Y3dItem> items;
@@ -262,12 +257,12 @@ uint8_t _Y3dWindow_ManipulatorsPick(Y3dWindow *window, Y3dDrawContext *context, 
       Y3dp_PickBufferSize > 0 && context && scene) {
     try {
       buffer.resize((size_t)Y3dp_PickBufferSize);
+      selecting = true;
     } catch (const std::bad_alloc &) {
-      buffer.clear();
+      // No room: nothing is picked.
     }
   }
-  if (!buffer.empty() &&
-      Y3dWindow_GLMakeCurrent(window) == 0) {
+  if (selecting && Y3dWindow_GLMakeCurrent(window) == 0) {
     glViewport(0, 0, (GLsizei)window->Width, (GLsizei)window->Height);
     glSelectBuffer((GLsizei)buffer.size(), buffer.data());
     glRenderMode(GL_SELECT);

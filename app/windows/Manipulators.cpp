@@ -219,6 +219,12 @@ Y3dMesh *_Y3dp_ManipulatorGeometry(const Y3dTransformPanel *panel)
                                                      : nullptr;
 }
 
+void _Y3dWindow_ManipulatorTileSize(const Y3dWindow *window, double *width, double *height)
+{
+  *width = window->Tiles[0].Width > 0 ? (double)window->Tiles[0].Width : (double)window->Width;
+  *height = window->Tiles[0].Height > 0 ? (double)window->Tiles[0].Height : (double)window->Height;
+}
+
 void _Y3dWindow_DrawManipulators(Y3dWindow *window, Y3dRenderer *renderer,
                                  Y3dDrawContext *context, Y3dScene *scene, int x, int y,
                                  int pick, Y3dManipulator ***records, int64_t *count)
@@ -237,8 +243,8 @@ void _Y3dWindow_DrawManipulators(Y3dWindow *window, Y3dRenderer *renderer,
     return;
   const bool rotation = geometry == Y3d_ManipulatorRot;
 
-  const double width = window->Tiles[0].Width > 0 ? (double)window->Tiles[0].Width : (double)window->Width;
-  const double height = window->Tiles[0].Height > 0 ? (double)window->Tiles[0].Height : (double)window->Height;
+  double width, height;
+  _Y3dWindow_ManipulatorTileSize(window, &width, &height);
   if (width <= 0 || height <= 0)
     return;
   const float a = (float)(width / height);

@@ -94,27 +94,40 @@ Y3dpRedrawMasks Y3dpRedraw_Masks(uint32_t f)
   return {v, r};
 }
 
-std::vector<Y3dpWindow *> Y3dpRedraw_PanelWindows()
+namespace {
+
+// Every application window of every panel, in panel and window-list order.
+template <typename F> void _ForEachPanelWindow(F &&visit)
 {
-  std::vector<Y3dpWindow *> windows;
   for (int64_t p = 0; p < Y3dp_Panels_Count; p++) {
     const Y3dPanel *panel = Y3dp_Panels[p];
     for (int64_t i = 0; panel && i < panel->Windows_Count; i++)
       if (Y3dpWindow *w = Y3dpWindow_Cast((Y3dWindow *)panel->Windows[i]))
-        windows.push_back(w);
+        visit(w);
   }
+}
+
+} // namespace
+
+std::vector<Y3dpWindow *> Y3dpRedraw_PanelWindows()
+{
+  std::vector<Y3dpWindow *> windows;
+  _ForEachPanelWindow([&](Y3dpWindow *w) { windows.push_back(w); });
   return windows;
 }
 
+// Every redraw by change flags or view mode asks for this list: it is made
+// in one pass, without a list of the panel windows first.
 std::vector<Y3dpWindow *> Y3dpRedraw_Windows()
 {
   std::vector<Y3dpWindow *> windows;
   Y3dpWindow *main = _Main();
   if (main)
     windows.push_back(main);
-  for (Y3dpWindow *w : Y3dpRedraw_PanelWindows())
+  _ForEachPanelWindow([&](Y3dpWindow *w) {
     if (w != main)
       windows.push_back(w);
+  });
   return windows;
 }
 

@@ -140,8 +140,6 @@ void _SetVertexFlags(void *vertex, uint16_t flags)
   memcpy((char *)vertex + Y3DVERTEX_FLAGS_OFFSET, &flags, sizeof flags);
 }
 
-bool _IsA(const void *object, const Y3dObjectClass &cls) { return _Y3dObject_IsA(object, cls); }
-
 void _PointMoveMatrices(const Y3dItem &item)
 {
   Y3dpPointMove &move = Y3dp_PointMove;
@@ -162,9 +160,10 @@ void _StartPointMove(Y3dWindow *window, Y3dScene *scene, int32_t x, int32_t y)
     return;
   Y3dpPointMove &move = Y3dp_PointMove;
   if (item.type & _CV_KINDS) {
-    Y3dSpline *spline = _IsA(item.object, Y3dSpline_class) ? (Y3dSpline *)item.object
-                        : _IsA(item.object, Y3dFace_class) ? (Y3dSpline *)item.subObject
-                                                           : nullptr;
+    Y3dSpline *spline = _Y3dObject_IsA(item.object, Y3dSpline_class)
+                            ? (Y3dSpline *)item.object
+                        : _Y3dObject_IsA(item.object, Y3dFace_class) ? (Y3dSpline *)item.subObject
+                                                                     : nullptr;
     if (!spline)
       return;
     _PointMoveMatrices(item);
@@ -259,13 +258,13 @@ uint32_t _SelectConnected(Y3dWindow *window, Y3dScene *scene, int32_t x, int32_t
   }
   const Y3dItem &item = *picked.First();
   if (item.type == Y3DITEM_EDGE) {
-    if (!_IsA(item.object, Y3dMesh_class))
+    if (!_Y3dObject_IsA(item.object, Y3dMesh_class))
       return 0;
     return Y3dSel_MeshSelectEdgeLoop((Y3dMesh *)item.object, item.index);
   }
   if (item.type != Y3DITEM_POLYGON)
     return 0;
-  if (!_IsA(item.object, Y3dMesh_class)) {
+  if (!_Y3dObject_IsA(item.object, Y3dMesh_class)) {
     Y3dp_PrintMessage(2, _ERROR_MS, "Object is not a Mesh");
     return 0;
   }
@@ -487,7 +486,8 @@ uint32_t _PaintEdge(Y3dWindow *window, Y3dScene *scene, int32_t x, int32_t y)
 {
   _Picked picked;
   const Y3dItem *item = _PickFirst(window, scene, Y3DITEM_EDGE, x, y, picked);
-  auto *mesh = item && _IsA(item->object, Y3dMesh_class) ? (Y3dMesh *)item->object : nullptr;
+  auto *mesh =
+      item && _Y3dObject_IsA(item->object, Y3dMesh_class) ? (Y3dMesh *)item->object : nullptr;
   if (!mesh || item->index < 0 || item->index >= mesh->NumOfEdges)
     return 0;
   Y3dEdge &edge = mesh->Edges[item->index];

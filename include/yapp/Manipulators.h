@@ -36,6 +36,10 @@ extern Y3dMaterialGLBlock _TrnXOrigGLMaterial, _TrnYOrigGLMaterial, _TrnZOrigGLM
    it was. */
 void _Y3dp_Load3DManipulators(const char *dataDirectory);
 
+/* The size of the window's first tile, which the manipulators are drawn
+   in: the window's own size where the tile has none. */
+void _Y3dWindow_ManipulatorTileSize(const Y3dWindow *window, double *width, double *height);
+
 /* The geometry the panel's enabled transforms show on the selected models:
    none while scaling is on and the translation geometry is there, else the
    rotation one while rotating, else the translation one while translating;

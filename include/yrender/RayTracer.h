@@ -60,6 +60,12 @@ inline Y3dRayTracer *_Y3dRenderer_AsRayTracer(const void *renderer)
                                                                           : nullptr;
 }
 
+/* The i-th thread record of a ray tracer. */
+inline Y3dRayTracerThread *_Y3dRayTracer_Thread(const Y3dRenderer *renderer, int64_t i)
+{
+  return (Y3dRayTracerThread *)_Y3dRenderer_Thread(renderer, i);
+}
+
 /* Samples per pixel: "Anti-aliasing samples" of a ray tracer, else 1. */
 int32_t Y3dRenderer_NSubPixels(const void *renderer);
 /* Rebuilds the sample sets from "Anti-aliasing type" and "Anti-aliasing

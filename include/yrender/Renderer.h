@@ -312,6 +312,14 @@ struct Y3dRendererThread {
   YRandom Random2;
 };
 
+/* The i-th record of the renderer's thread set, whose records are the
+   class's size apart. */
+inline Y3dRendererThread *_Y3dRenderer_Thread(const Y3dRenderer *renderer, int64_t i)
+{
+  return (Y3dRendererThread *)((uint8_t *)renderer->Threads.Threads +
+                               i * renderer->Threads.ThreadStructSize);
+}
+
 void Y3dGPUAA_Init(Y3dGPUAA *aa);
 
 Y3dRenderer *Y3dRenderer_New(Y3dRendererClass *cls);

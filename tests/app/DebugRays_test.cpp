@@ -13,6 +13,7 @@
 
 #include <string.h>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -51,9 +52,7 @@ protected:
   }
   Y3dRayStats *Own(int64_t thread)
   {
-    auto *t = (Y3dRayTracerThread *)((uint8_t *)R->Threads.Threads +
-                                     thread * R->Threads.ThreadStructSize);
-    return &t->Accelerators[0].RayStats;
+    return &_Y3dRayTracer_Thread(R, thread)->Accelerators[0].RayStats;
   }
   // The rays a worker kept, as the frame loop keeps them.
   void Keep(int64_t thread, const Ray &ray)
@@ -76,10 +75,8 @@ protected:
   }
   int64_t Roots(Y3dNode *node)
   {
-    int64_t n = 0;
-    for (int64_t i = 0; i < Y3d_Scene->RootNodes_Count; i++)
-      n += Y3d_Scene->RootNodes[i] == node;
-    return n;
+    return std::count(Y3d_Scene->RootNodes, Y3d_Scene->RootNodes + Y3d_Scene->RootNodes_Count,
+                      node);
   }
   static Y3dSpline *Spline(Y3dModel *m, int64_t i) { return (Y3dSpline *)m->Objects[i]; }
   static void ExpectAt(const float *p, P3 q)

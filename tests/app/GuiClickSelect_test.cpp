@@ -57,20 +57,13 @@ protected:
     if (HasFatalFailure())
       return;
     Y3dp_Prefs.PickBoxSize = 5;
-    Y3dp_ResetPointerModeStack();
-    savedMode = Y3dp_SelectionMode;
-    Y3dp_SetSelectionMode(0);
+    savedMode = apptest::BeginSelecting();
     YObject_SetName(&Front->Node.Header, strdup("front"), 0);
     YObject_SetName(&MeshOf(Front)->Header, strdup("squares"), 0);
   }
   void TearDown() override
   {
-    Y3dp_FreeNodeAndObjectSelection();
-    Y3dp_ResetPointerModeStack();
-    Y3dp_SetSelectionMode(savedMode);
-    Y3dp_ResetMessageStack();
-    Y3dp_StatusPanelFree();
-    Y3dp_ProgressIndicator = {};
+    apptest::EndSelecting(savedMode);
     SquaresWindowTest::TearDown();
   }
   Y3dWindow *W() { return &Window->Window; }

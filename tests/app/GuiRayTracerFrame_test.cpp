@@ -125,9 +125,7 @@ TEST_F(GuiRayTracerFrame, AFrameEndsWithTheTimerGoneTheBarHiddenAndTheFinishedIm
   ASSERT_GT(R->Threads.Threads_Count, 0);
   EXPECT_EQ(R->Threads.NumOfRunning, 0);
   for (int64_t i = 0; i < R->Threads.Threads_Count; i++)
-    EXPECT_FALSE(((YThread *)((uint8_t *)R->Threads.Threads + i * R->Threads.ThreadStructSize))
-                     ->Running)
-        << i;
+    EXPECT_FALSE(_Y3dRenderer_Thread(R, i)->Thread.Running) << i;
   const int64_t total = (int64_t)kWidth * kHeight * std::max(R->AntiAliasingSamples, 1);
   ASSERT_EQ(R->PixelsDone, total);
   ASSERT_FALSE(SceneStandIns.WindowRedraws.empty());

@@ -33,6 +33,13 @@ protected:
         return now;
     }
   }
+  // A timer of the window that does nothing on its own while the test
+  // ticks, as the frame loop's would be; its id.
+  uint32_t ArmTimer()
+  {
+    W->ProgressTimer = XyTimer_Add(100000, [](void *, uint32_t *, int32_t, XyTimer *) {}, nullptr);
+    return W->ProgressTimer;
+  }
 };
 
 // A tick while rendering, and what it does: the bar shown with its
@@ -144,8 +151,9 @@ TEST_F(GuiRenderProgress, TheFractionCountsEveryAntiAliasingPass)
       R->PixelsDone = R->PixelsAtLastRedraw = kTotal / 2;
     });
     EXPECT_EQ(BarShown(), c.Bar);
-    if (c.Bar)
+    if (c.Bar) {
       EXPECT_EQ(XyScale_GetValue(Scale()), c.Value);
+    }
   }
 }
 
@@ -163,7 +171,7 @@ TEST_F(GuiRenderProgress, TheStopButtonStopsTheRenderer)
 
 TEST_F(GuiRenderProgress, PreparingAndPausedTicksKeepTheTimer)
 {
-  W->ProgressTimer = XyTimer_Add(100000, [](void *, uint32_t *, int32_t, XyTimer *) {}, nullptr);
+  ArmTimer();
   for (uint16_t state : {Y3DRENDERER_PREPARING_FRAME, Y3DRENDERER_PAUSED}) {
     R->State = state;
     R->PixelsDone = 10;
@@ -181,8 +189,7 @@ TEST_F(GuiRenderProgress, AWindowWithoutARayTracerEndsItsTimerAndHidesTheBar)
   Y3dRendererClass *plain = renderer_test::Register("Plain");
   Y3dRenderer *other = renderer_test::Hold(Y3dRenderer_New(plain));
   for (Y3dRenderer *current : {other, (Y3dRenderer *)nullptr}) {
-    W->ProgressTimer = XyTimer_Add(100000, [](void *, uint32_t *, int32_t, XyTimer *) {}, nullptr);
-    const uint32_t id = W->ProgressTimer;
+    const uint32_t id = ArmTimer();
     ShowBar();
     W->RendererSet->Current = current;
     Tick();
@@ -213,8 +220,7 @@ TEST_F(GuiRenderProgress, TheFrameEndsAtTheFirstIdleOrStoppedTick)
   };
   for (const EndCase &c : cases) {
     SCOPED_TRACE(c.What);
-    W->ProgressTimer = XyTimer_Add(100000, [](void *, uint32_t *, int32_t, XyTimer *) {}, nullptr);
-    const uint32_t id = W->ProgressTimer;
+    const uint32_t id = ArmTimer();
     ShowBar();
     SceneStandIns.WindowRedraws.clear();
     R->State = c.State;

@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "app/AppWindowFixture.h"
-#include "xy/Font.h"
 #include "xy/Matrix.h"
 #include "xy/ResourceGUI.h"
 #include "xy/Scale.h"
@@ -100,7 +99,6 @@ protected:
   Y3dpRendererSettingsPanel settings = {};
   Y3dRenderer *renderers[2] = {};
   XyWidget *shell = nullptr, *column = nullptr;
-  XyFontList *fonts = nullptr, *savedLabelFonts = nullptr;
 
   void SetUp() override
   {
@@ -110,10 +108,7 @@ protected:
     seen = {};
     updateAnswer = 0;
     testClass = _TestClass();
-    fonts = xytest::FixedFontList(xy);
-    ASSERT_NE(fonts, nullptr);
-    savedLabelFonts = Xy_LabelFontList;
-    Xy_LabelFontList = fonts;
+    ASSERT_TRUE(UseDialogFonts());
     for (int i = 0; i < 2; i++) {
       Y3dpWindow *w = AddWindow(i ? "Second" : "First", &Y3dPerspectiveView_class);
       ASSERT_NE(w, nullptr);
@@ -137,11 +132,7 @@ protected:
   void TearDown() override
   {
     free(settings.AAPanels);
-    // The application frees the label font list in force, which is not ours.
-    Xy_LabelFontList = savedLabelFonts;
     GuiAppWindowTest::TearDown();
-    if (fonts)
-      XyFont_ListFree(fonts);
   }
   // A renderer of the test class made the window's current one.
   Y3dRenderer *TestRenderer(Y3dpWindow *w)

@@ -117,9 +117,7 @@ protected:
     Camera = Y3dWindow_GetActiveCamera(&Window->Window, &CameraModel);
     ASSERT_NE(Camera, nullptr);
     ASSERT_NE(CameraModel, nullptr);
-    Y3dp_ResetPointerModeStack();
-    savedSelectionMode = Y3dp_SelectionMode;
-    Y3dp_SetSelectionMode(0);
+    savedSelectionMode = apptest::BeginSelecting();
     Y3dp_Prefs.PickBoxSize = 3;
     Y3dp_Prefs.DragSelectThreshold = 5;
     Y3dp_Prefs.Schematics_ShowObjects = 1;
@@ -137,12 +135,7 @@ protected:
   }
   void TearDown() override
   {
-    Y3dp_FreeNodeAndObjectSelection();
-    Y3dp_ResetPointerModeStack();
-    Y3dp_SetSelectionMode(savedSelectionMode);
-    Y3dp_ResetMessageStack();
-    Y3dp_StatusPanelFree();
-    Y3dp_ProgressIndicator = {};
+    apptest::EndSelecting(savedSelectionMode);
     // A band still fading goes with the window.
     while (uint32_t timer = FadeTimer())
       RunTimer(timer);

@@ -66,9 +66,7 @@ protected:
       return;
     Y3dp_Prefs.PickBoxSize = 5;
     Y3dp_Prefs.DragSelectThreshold = 5;
-    Y3dp_ResetPointerModeStack();
-    savedMode = Y3dp_SelectionMode;
-    Y3dp_SetSelectionMode(0);
+    savedMode = apptest::BeginSelecting();
     reasons.clear();
     Y3dScene_CallbackAdd(scene, 0x7FFFFFFF, _Reason, nullptr);
     MovePointer(1200, 1000);
@@ -83,12 +81,7 @@ protected:
         RunTimer(fader->Timer);
       }
     Y3dScene_CallbackRemove(scene, _Reason, nullptr);
-    Y3dp_FreeNodeAndObjectSelection();
-    Y3dp_ResetPointerModeStack();
-    Y3dp_SetSelectionMode(savedMode);
-    Y3dp_ResetMessageStack();
-    Y3dp_StatusPanelFree();
-    Y3dp_ProgressIndicator = {};
+    apptest::EndSelecting(savedMode);
     Y3dp_Active3DWindow = nullptr;
     SquaresWindowTest::TearDown();
   }

@@ -7,6 +7,7 @@
 // other windows.
 #include "app/AppWindowFixture.h"
 #include "app/StatusPanelTest.h"
+#include "render/RendererTest.h"
 
 #include "ycore/ObjectList.h"
 #include "ycore/Time.h"
@@ -59,12 +60,9 @@ int SubstituteFrame(void *window, Y3dRenderer *renderer, Y3dScene *scene, Y3dCam
 }
 
 void InitClass(Y3dRendererClass &cls, const char *name, Y3dRendererRenderFrameFunc frame,
-               YClass *super = &Y3dRenderer_class.Core, int64_t size = sizeof(Y3dRenderer))
+               Y3dRendererClass *super = &Y3dRenderer_class, int64_t size = sizeof(Y3dRenderer))
 {
-  cls = {};
-  cls.Core.Name = (char *)name;
-  cls.Core.StructSize = size;
-  cls.Core.SuperClass = super;
+  cls = renderer_test::Describe(name, size, super);
   cls.Core.Flags = YCLASS_ACTIVE;
   cls.RenderFrame = frame;
 }
@@ -95,7 +93,7 @@ protected:
     InitClass(recordingClass, "Recording", RecordFrame);
     InitClass(substituteClass, "Substitute", SubstituteFrame);
     InitClass(inactiveClass, "Sleeping", nullptr);
-    InitClass(tracerClass, "Tracing", RecordFrame, &Y3dRayTracer_class.Core,
+    InitClass(tracerClass, "Tracing", RecordFrame, &Y3dRayTracer_class,
               sizeof(Y3dRayTracer));
     frames.clear();
     frameResult = 0;
@@ -155,10 +153,15 @@ protected:
     w->Window.SetUpFlags = Y3DWINDOW_SHOWN;
     w->GLXDrawable = 1;
     windows.push_back(w);
-    panelWindows.push_back(&w->Window.Header);
+    AddToPanel(&w->Window.Header);
+    return w;
+  }
+  // An entry appended to the panel's window list.
+  void AddToPanel(YObject *window)
+  {
+    panelWindows.push_back(window);
     windowsPanel.Windows = panelWindows.data();
     windowsPanel.Windows_Count = (int64_t)panelWindows.size();
-    return w;
   }
   static Y3dRenderer *Current(Y3dpWindow *w) { return w->RendererSet->Current; }
   int Render(Y3dpWindow *w, Y3dRenderer *renderer, uint8_t swap = 1)
@@ -410,9 +413,7 @@ TEST_F(GuiWindowFrames, MarkChangesReachesEveryRendererOfTheApplication)
   // A window list may hold entries that are not application windows.
   Y3dWindow *plain = Y3dWindow_New("plain");
   plain->Header.RefCnt = 1;
-  panelWindows.push_back(&plain->Header);
-  windowsPanel.Windows = panelWindows.data();
-  windowsPanel.Windows_Count = (int64_t)panelWindows.size();
+  AddToPanel(&plain->Header);
   Y3dRenderers_MarkChanges(0x20);
   for (Y3dRenderer *r : {Current(a), Current(b), second, main->Current})
     EXPECT_EQ(r->Pending.SceneFlags, 0x20u);

@@ -4,17 +4,19 @@
 #ifndef TESTS_APP_SQUARESSCENE_H
 #define TESTS_APP_SQUARESSCENE_H
 
-#include <stdlib.h>
 #include <string.h>
 
 #include "y3d/Camera.h"
 #include "y3d/Matrix.h"
-#include "y3d/Mesh.h"
 #include "y3d/Node.h"
-#include "y3d/PolyGroup.h"
 #include "y3d/Scene.h"
 #include "y3d/Spline.h"
 #include "app/AppWindowFixture.h"
+#include "app/SquaresMesh.h"
+#include "yapp/PointerModes.h"
+#include "yapp/SelectionMode.h"
+#include "yapp/Status.h"
+#include "yapp/WindowInput.h"
 
 namespace apptest {
 
@@ -23,36 +25,37 @@ namespace apptest {
 inline Y3dModel *Squares(float x0, float side, float z, int count)
 {
   Y3dModel *model = (Y3dModel *)YObject_New(&Y3dModel_class);
-  Y3dMesh *mesh = (Y3dMesh *)YObject_New(&Y3dMesh_class.Core);
+  Y3dMesh *mesh = SquaresMesh(x0, side, z, count);
   Y3dVertexGeometry &g = mesh->VertexGeometry;
-  char *v = (char *)Y3dMesh_VerticesAdd(mesh, 2 * (count + 1));
-  for (int k = 0; k <= count; k++)
-    for (int row = 0; row < 2; row++) {
-      const float p[3] = {x0 + (float)k * side, row ? side : -side, z};
-      memcpy(v + (2 * k + row) * g.VertexSize, p, sizeof p);
-    }
-  Y3dPolyGroup *group = Y3dMesh_PolyGroupAdd(mesh);
-  group->Visible = 1;
-  for (int k = 0; k < count; k++) {
-    const int32_t corners[4] = {2 * k, 2 * k + 2, 2 * k + 3, 2 * k + 1};
-    Y3dPolygon *p = Y3dPolyGroup_AddPolygon(group);
-    const int32_t size = group->Base.VertexNodeSize;
-    p->VertexNodes = calloc(4, (size_t)size);
-    for (int c = 0; c < 4; c++)
-      memcpy((char *)p->VertexNodes + c * size, &corners[c], 4);
-    p->NumOfVertexNodes = p->NumOfVertices = p->NumOfExteriorVertices = 4;
-    p->ITriangles = (int64_t *)malloc(6 * sizeof(int64_t));
-    const int64_t triangles[6] = {0, 1, 2, 0, 2, 3};
-    memcpy(p->ITriangles, triangles, sizeof triangles);
-    p->ITriangles_Count = 2;
-    p->Normal[2] = 1;
-  }
   Y3dModel_AppendObject(model, &g.Geometry.Object);
   g.Geometry.Object.Visible = 1;
   model->Node.Visible = 1;
   model->Node.Determinant = 1;
   Y3dMatrix_LoadIdentity(model->Node.GlobalMatrix);
   return model;
+}
+
+// What the selecting tests set before each test: no pointer mode pushed and
+// selection mode 0; gives the selection mode to put back.
+inline int32_t BeginSelecting()
+{
+  Y3dp_ResetPointerModeStack();
+  const int32_t saved = Y3dp_SelectionMode;
+  Y3dp_SetSelectionMode(0);
+  return saved;
+}
+
+// Undoes what a selecting test left: the selection, the pointer modes, the
+// messages, the status panel and the progress indicator; puts the selection
+// mode saved by BeginSelecting back.
+inline void EndSelecting(int32_t savedMode)
+{
+  Y3dp_FreeNodeAndObjectSelection();
+  Y3dp_ResetPointerModeStack();
+  Y3dp_SetSelectionMode(savedMode);
+  Y3dp_ResetMessageStack();
+  Y3dp_StatusPanelFree();
+  Y3dp_ProgressIndicator = {};
 }
 
 // One Perspective window looking down -z from z = 5 (field of view 40)

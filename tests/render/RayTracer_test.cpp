@@ -24,7 +24,7 @@ protected:
   }
   Y3dRayTracerThread *Thread(int64_t i)
   {
-    return (Y3dRayTracerThread *)((uint8_t *)R->Threads.Threads + i * R->Threads.ThreadStructSize);
+    return _Y3dRayTracer_Thread(R, i);
   }
   // A perspective camera on an 8 x 6 image and 4 jittered samples, before
   // any frame has set the optics hooks.
