@@ -39,12 +39,6 @@ constexpr int32_t _MESSAGE_MS = 7000;
 constexpr const char *_Source = "View_3D";
 constexpr double _DEGREES_TO_RADIANS = 0.01745329238;
 
-Y3dTransformPanel *_Panel(Y3dWindow *window)
-{
-  Y3dpWindow *w = Y3dpWindow_Cast(window);
-  return w && w->Panel ? w->Panel->TransformPanel : nullptr;
-}
-
 // The nodes whose Selection is 2 or 8 go into the node list, their roots
 // into the root list.
 int64_t _TakeSelectedNodes(Y3dTransformGlobals3D *g, Y3dScene *scene)
@@ -103,7 +97,7 @@ bool _Y3dp_TransformModelsInstead(Y3dTransformPanel *panel, Y3dInteraction *inte
 
 void _Y3dp_InteractiveTransformInit(Y3dWindow *window, Y3dScene *scene)
 {
-  Y3dTransformPanel *panel = _Panel(window);
+  Y3dTransformPanel *panel = Y3dWindow_TransformPanel(window);
   Y3dTransformGlobals3D *g = Y3dp_TransformGlobals3D();
   if (!panel || !g || !(panel->ScalingAxes || panel->RotationAxes || panel->TranslationAxes))
     return;
@@ -336,7 +330,7 @@ uint32_t _Y3dp_InteractiveTransformDrag(Y3dWindow *window, Y3dScene *scene, int3
                                         uint32_t state)
 {
   Y3dTransformGlobals3D *g = Y3dp_TransformGlobals3D();
-  Y3dTransformPanel *panel = _Panel(window);
+  Y3dTransformPanel *panel = Y3dWindow_TransformPanel(window);
   if (!_TransformEnabled || !g || g->Nodes_Count <= 0 || !panel)
     return 0;
   const int32_t dx = x - (int32_t)Y3dp_BasePtr[0], dy = y - (int32_t)Y3dp_BasePtr[1];

@@ -468,7 +468,7 @@ void Y3dp_InitSplineCVMove(Y3dSpline *spline, Y3dSplineCV *cv, int64_t index, in
 YOperator *Y3dp_MovePoint(Y3dWindow *window, int32_t x, int32_t y, uint32_t state)
 {
   Y3dpWindow *w = Y3dpWindow_Cast(window);
-  Y3dTransformPanel *panel = w && w->Panel ? w->Panel->TransformPanel : nullptr;
+  Y3dTransformPanel *panel = Y3dWindow_TransformPanel(window);
   if (!panel)
     return nullptr;
   const int32_t axes = Y3dWindow_GetTranslateAxes(window, panel, 7, state);

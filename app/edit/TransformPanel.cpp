@@ -710,6 +710,12 @@ Y3dTransformPanel *Y3dp_FirstTransformPanel(void)
   return panel ? panel->TransformPanel : nullptr;
 }
 
+Y3dTransformPanel *Y3dWindow_TransformPanel(Y3dWindow *window)
+{
+  Y3dpWindow *w = window ? Y3dpWindow_Cast(window) : nullptr;
+  return w && w->Panel ? w->Panel->TransformPanel : nullptr;
+}
+
 void Y3dPanel_TransformPanelOnOff(Y3dPanel *panel, uint8_t on)
 {
   if (!panel)

@@ -204,8 +204,7 @@ void _PrepareRotation(Y3dWindow *window, Y3dScene *scene, Y3dInteraction *intera
     _Cross(m->Grab, axis, m->Tangent);
     _Normalise(m->Tangent);
   }
-  Y3dpWindow *w = Y3dpWindow_Cast(window);
-  Y3dTransformPanel *panel = w && w->Panel ? w->Panel->TransformPanel : nullptr;
+  Y3dTransformPanel *panel = Y3dWindow_TransformPanel(window);
   if (!panel)
     return;
   switch (Y3dTransformPanel_CurrentTarget(panel)) {
@@ -252,8 +251,7 @@ uint8_t _Y3dWindow_ManipulatorsPick(Y3dWindow *window, Y3dDrawContext *context, 
   Y3dManipulator **records = nullptr;
   int64_t count = 0;
   std::vector<Y3dItem> items;
-  Y3dpWindow *w = Y3dpWindow_Cast(window);
-  if (w && w->Panel && _Y3dp_ManipulatorGeometry(w->Panel->TransformPanel) &&
+  if (_Y3dp_ManipulatorGeometry(Y3dWindow_TransformPanel(window)) &&
       Y3dp_PickBufferSize > 0 && context && scene) {
     try {
       buffer.resize((size_t)Y3dp_PickBufferSize);

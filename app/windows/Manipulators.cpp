@@ -229,8 +229,7 @@ void _Y3dWindow_DrawManipulators(Y3dWindow *window, Y3dRenderer *renderer,
                                  Y3dDrawContext *context, Y3dScene *scene, int x, int y,
                                  int pick, Y3dManipulator ***records, int64_t *count)
 {
-  Y3dpWindow *w = window ? Y3dpWindow_Cast(window) : nullptr;
-  const Y3dTransformPanel *panel = w && w->Panel ? w->Panel->TransformPanel : nullptr;
+  const Y3dTransformPanel *panel = Y3dWindow_TransformPanel(window);
   Y3dModel *cameraModel = nullptr;
   Y3dCamera *camera = panel ? Y3dWindow_GetActiveCamera(window, &cameraModel) : nullptr;
   if (!camera || !cameraModel || !context || !scene || (pick && (!records || !count)))

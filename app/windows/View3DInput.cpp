@@ -84,11 +84,6 @@ bool _Held(Y3dWindow *window, uint32_t state)
   return (state & _HELD & ~locks) != 0;
 }
 
-Y3dTransformPanel *_Panel(Y3dpWindow *w)
-{
-  return w && w->Panel ? w->Panel->TransformPanel : nullptr;
-}
-
 bool _TransformsEnabled(const Y3dTransformPanel *panel)
 {
   return panel && (panel->ScalingAxes || panel->RotationAxes || panel->TranslationAxes);
@@ -299,8 +294,7 @@ uint32_t _SelectConnected(Y3dWindow *window, Y3dScene *scene, int32_t x, int32_t
 // With no pointer mode: the manipulators, else an interactive transform.
 uint32_t _PressTransform(Y3dWindow *window, Y3dScene *scene, int32_t x, int32_t y)
 {
-  Y3dpWindow *w = Y3dpWindow_Cast(window);
-  if (!_TransformsEnabled(_Panel(w)))
+  if (!_TransformsEnabled(Y3dWindow_TransformPanel(window)))
     return 0;
   Y3dDrawContext context = Y3dp_NormalDrawContext;
   Y3dDrawContext_UpdateFromRenderer(&context, nullptr);

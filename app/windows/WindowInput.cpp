@@ -125,12 +125,6 @@ void _Motion(Y3dWindow *window, Y3dScene *scene, const XyEvent *event)
   _Y3dp_CheckKeyboardState(event->Display, window, state, at.X, at.Y);
 }
 
-// The transform panel of the window's 3D panel, or null.
-Y3dTransformPanel *_TransformPanel(Y3dpWindow *w)
-{
-  return w->Panel ? (Y3dTransformPanel *)w->Panel->TransformPanel : nullptr;
-}
-
 } // namespace
 
 void _Y3dpEH_GLXDrawWidget(XyWidget *widget, XyEvent *event, void *closure, uint8_t *)
@@ -208,7 +202,7 @@ uint32_t _Y3dWindow_ButtonRelease(Y3dWindow *window, Y3dScene *scene, int32_t x,
   Y3dShapeSnapshots_Free(&Y3dp_ShapeSnapshots, &Y3dp_ShapeSnapshots_Count);
 
   // e. A temporary MODEL target of the transform panel is popped.
-  Y3dTransformPanel *panel = _TransformPanel(w);
+  Y3dTransformPanel *panel = Y3dWindow_TransformPanel(window);
   if (panel && panel->TargetIndex != 0) {
     panel->TargetIndex--;
     if (flags)

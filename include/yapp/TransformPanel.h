@@ -13,6 +13,7 @@ Y_BEGIN_DECLS
 typedef struct XyWidget XyWidget;
 typedef struct XyDrawer XyDrawer;
 typedef struct Y3dPanel Y3dPanel;
+typedef struct Y3dWindow Y3dWindow;
 typedef struct Y3dScene Y3dScene;
 typedef struct Y3dAnimStack Y3dAnimStack;
 typedef struct Y3dShapeSnapshot Y3dShapeSnapshot;
@@ -45,6 +46,10 @@ static inline int32_t Y3dTransformPanel_CurrentTarget(const Y3dTransformPanel *p
 {
   return panel->Targets[panel->TargetIndex & 1];
 }
+
+/* The transform panel of the 3D panel that holds an application window;
+   null for other windows and windows in no panel. */
+Y3dTransformPanel *Y3dWindow_TransformPanel(Y3dWindow *window);
 
 void Y3dPanel_TransformPanelOnOff(Y3dPanel *panel, uint8_t on);
 /* Refreshes the panel (null: the first 3D panel's) from the selection:
