@@ -53,7 +53,7 @@ extern Y3dRendererClass Y3dRayTracer_class;
 
 /* The renderer as a ray tracer when its class derives from "RayTracer",
    else null (also for null). */
-inline Y3dRayTracer *_Y3dRenderer_AsRayTracer(const void *renderer)
+static inline Y3dRayTracer *_Y3dRenderer_AsRayTracer(const void *renderer)
 {
   const YObject *object = (const YObject *)renderer;
   return object && _Y_IsSubClass(object->Class, &Y3dRayTracer_class.Core) ? (Y3dRayTracer *)object
@@ -61,7 +61,7 @@ inline Y3dRayTracer *_Y3dRenderer_AsRayTracer(const void *renderer)
 }
 
 /* The i-th thread record of a ray tracer. */
-inline Y3dRayTracerThread *_Y3dRayTracer_Thread(const Y3dRenderer *renderer, int64_t i)
+static inline Y3dRayTracerThread *_Y3dRayTracer_Thread(const Y3dRenderer *renderer, int64_t i)
 {
   return (Y3dRayTracerThread *)_Y3dRenderer_Thread(renderer, i);
 }

@@ -314,7 +314,7 @@ struct Y3dRendererThread {
 
 /* The i-th record of the renderer's thread set, whose records are the
    class's size apart. */
-inline Y3dRendererThread *_Y3dRenderer_Thread(const Y3dRenderer *renderer, int64_t i)
+static inline Y3dRendererThread *_Y3dRenderer_Thread(const Y3dRenderer *renderer, int64_t i)
 {
   return (Y3dRendererThread *)((uint8_t *)renderer->Threads.Threads +
                                i * renderer->Threads.ThreadStructSize);
