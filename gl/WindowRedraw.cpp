@@ -263,20 +263,6 @@ void Y3dGL_ViewDrawInit(Y3dWindow *window)
              (GLsizei)(bound ? height : window->Height));
 }
 
-int YpGPUFrameBuffer_ToWindow(YpGPUFrameBuffer *source, Y3dWindow *window, void *, YpToneMapper *,
-                              void *, int32_t, uint32_t)
-{
-  if (!_IsOpenGL(source) || !window)
-    return -13;
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, ((YpOpenGLFrameBuffer *)source)->GLFrameBufferID);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glDrawBuffer(GL_BACK);
-  glBlitFramebuffer(0, 0, (GLint)source->Width, (GLint)source->Height, 0, 0,
-                    (GLint)window->Width, (GLint)window->Height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  return 0;
-}
-
 YpImage *Y3dWindow_GetImage(Y3dWindow *window, Y3dRenderer *renderer, YpImage *image)
 {
   if (YpImage *draw = renderer ? renderer->ImageDraw : nullptr) {
@@ -349,4 +335,5 @@ void Y3dGL_MatrixPop(Y3dGLMatrixContext *context)
 void Y3dp_DisplayExit(void)
 {
   Y3dGL_FontFree();
+  Y3dGL_GLSLFree();
 }

@@ -13,7 +13,7 @@
 Y_BEGIN_DECLS
 
 typedef struct YpImage YpImage;
-typedef struct YpToneMapper YpToneMapper;
+typedef struct YpExposure YpExposure;
 
 /* Redraw results. */
 enum { Y3DGL_DONE = -70, Y3DGL_NOTHING_TO_DO = -71, Y3DGL_INVALID_WINDOW = -502 };
@@ -64,11 +64,25 @@ void Y3dp_DisplayExit(void);
 int Y3dWindow_RenderFrameWithRenderer(Y3dWindow *window, Y3dScene *scene, Y3dRenderer *renderer,
                                       Y3dCamera *camera, Y3dModel *cameraModel, uint8_t swapNow);
 
-/* Presents a frame buffer in the window's back buffer, reduced by the
-   sub-pixel factor. */
+/* Presents a frame buffer in the window's back buffer through a
+   full-window pass: averaged over subPixels x subPixels texels, with the
+   window's lens correction and stereo layout, each sample clamped to 1,
+   tone-mapped by the exposure's gain, exposure and gamma when given; flag 8
+   draws it upside down. 0; -13 when a frame buffer is not OpenGL; -10 when
+   the pass's program could not be built. */
 int YpGPUFrameBuffer_ToWindow(YpGPUFrameBuffer *source, Y3dWindow *window, void *reserved,
-                              YpToneMapper *toneMapping, void *reserved2, int32_t subPixels,
+                              const YpExposure *toneMapping, void *reserved2, int32_t subPixels,
                               uint32_t flags);
+/* The same with the second frame buffer's texture added (bloom). */
+int Y3dGL_FBO2ToWindow(YpGPUFrameBuffer *source, YpGPUFrameBuffer *second, Y3dWindow *window,
+                       void *reserved, const YpExposure *toneMapping, void *reserved2,
+                       int32_t subPixels, uint32_t flags);
+/* Disables every texture target on every texture unit and restores the
+   active unit. */
+void YpGL_TexturesDisableAll(void);
+/* Deletes the cached full-window programs, their shaders and the vertex
+   shaders, and releases the bloom frame buffers; at shut-down. */
+void Y3dGL_GLSLFree(void);
 
 /* Sub-cameras. */
 enum { Y3DSUBCAMERA_LEFT_EYE = 1, Y3DSUBCAMERA_RIGHT_EYE = 2 };
