@@ -11,6 +11,8 @@
 
 #include "gl/GridLines.h"
 #include "y3d/Camera.h"
+#include "yrender/Accelerator.h"
+#include "yrender/RayTracer.h"
 #include "y3d/Matrix.h"
 #include "y3d/Node.h"
 #include "yapp/Prefs.h"
@@ -344,6 +346,56 @@ TEST_F(GuiDecorations, AntiAliasingStateFollowsTheRecord)
   EXPECT_TRUE(glIsEnabled(GL_MULTISAMPLE));
   Y3dGL_SetUpAA(nullptr);
   Yp_GPUInfo.CapsA = caps;
+}
+
+// The uniform grid of a ray tracer's accelerator, looked at along Z: lines
+// at every node added in the grid colour; nothing for another renderer or
+// with the setting off.
+TEST_F(GuiDecorations, VoxelGridLinesAddUp)
+{
+  glMatrixMode(GL_PROJECTION);
+  glOrtho(-0.5, 2.5, -0.5, 2.5, -10, 10);
+  Y3dRayTracer tracer{};
+  tracer.Renderer.Header.Class = &Y3dRayTracer_class.Core;
+  auto *accelerator = (Y3dAccelerator *)YObject_New(&Y3dAccelerator_class);
+  ASSERT_NE(accelerator, nullptr);
+  Y3dUniformGrid &grid = accelerator->Grid;
+  grid.XC = grid.YC = grid.ZC = 2;
+  for (int i = 0; i < 3; i++) {
+    grid.Min[i] = 0;
+    grid.Max[i] = 2;
+    grid.CellSize[i] = 1;
+  }
+  tracer.Accelerator = accelerator;
+  const int node = (int)(1.5 / 3 * kSize), between = (int)(1.0 / 3 * kSize);
+  struct Case {
+    const char *name;
+    YClass *cls;
+    uint8_t show;
+    bool lines;
+  };
+  const Case cases[] = {{"shown", &Y3dRayTracer_class.Core, 1, true},
+                        {"off", &Y3dRayTracer_class.Core, 0, false},
+                        {"not a ray tracer", &Y3dRenderer_class.Core, 1, false}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    tracer.Renderer.Header.Class = c.cls;
+    tracer.ShowVoxelGrid = c.show;
+    glClear(GL_COLOR_BUFFER_BIT);
+    Y3dWindow_AcceleratorsVisualize(&Window->Window, &tracer.Renderer, Y3DDISPLAY_Z_BUFFER, 1,
+                                    nullptr);
+    const std::vector<uint8_t> pixels = ReadBack();
+    // The line x = 1 (three of them, one per z node) at y = 0.5.
+    const int red = MaxIn(pixels, node - 1, node + 1, between + 10, 0);
+    EXPECT_EQ(red > 200, c.lines);
+    EXPECT_EQ(MaxIn(pixels, node + 10, node + 20, between + 10, 0), 0);
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    GLboolean depthWrites = GL_FALSE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
+    EXPECT_TRUE(depthWrites);
+  }
+  _Y_Delete(&accelerator->Header);
+  Y3dWindow_AcceleratorsVisualize(&Window->Window, nullptr, 0, 1, nullptr);
 }
 
 } // namespace gui_decorations_test
