@@ -34,19 +34,8 @@ void _Color(uint32_t packed)
 void _Axis(int axis, const char *label, uint32_t color, const uint8_t *bits, float bitsY)
 {
   const float *end = Y3dp_XYZAxis[1 + axis];
-  const float(*head)[3] = &Y3dp_XYZAxis[4 + 4 * axis];
   _Color(color);
-  glBegin(axis == 2 ? GL_LINE_STRIP : GL_LINES);
-  glVertex3fv(Y3dp_XYZAxis[0]);
-  glVertex3fv(end);
-  glEnd();
-  for (int stroke = 0; stroke < 2; stroke++) {
-    glBegin(GL_LINE_STRIP);
-    glVertex3fv(head[2 * stroke]);
-    glVertex3fv(end);
-    glVertex3fv(head[2 * stroke + 1]);
-    glEnd();
-  }
+  _Y3dGL_DrawAxisArrow(axis, axis == 2 ? GL_LINE_STRIP : GL_LINES);
   _Color(Yc_GainRGBAp8(color, 1.25f));
   if (label) {
     if (!Y3dp_SchematicsFontSize)

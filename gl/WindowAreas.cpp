@@ -26,6 +26,26 @@ void _DisableTextures()
   glDisable(GL_TEXTURE_CUBE_MAP);
 }
 
+// Window pixels from the bottom left, over pushed matrices.
+void _PushWindowPixels(const Y3dWindow *window)
+{
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glLoadIdentity();
+  glOrtho(0, (double)window->Width, 0, (double)window->Height, -1, 1);
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glLoadIdentity();
+}
+
+void _PopMatrices()
+{
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  glPopMatrix();
+}
+
 float _LineScale()
 {
   return sqrtf((float)Y3dp_Prefs.GL_antialiasing);
@@ -78,13 +98,7 @@ void Y3dWindow_DrawAreas(Y3dWindow *window)
   const bool perspective = window->CurrentView &&
                            window->CurrentView->Header.Class == (YClass *)&Y3dPerspectiveView_class;
   if (perspective) {
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(0, (double)window->Width, 0, (double)window->Height, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
+    _PushWindowPixels(window);
   }
   _DisableTextures();
   glDisableClientState(GL_NORMAL_ARRAY);
@@ -113,10 +127,7 @@ void Y3dWindow_DrawAreas(Y3dWindow *window)
   if (lineWidth > 2)
     glLineWidth(lineWidth * f);
   if (perspective) {
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
+    _PopMatrices();
   }
 }
 
@@ -130,23 +141,14 @@ void Y3dWindow_Draw2DRectangle(Y3dWindow *window, Y3dScene *scene, const YcRGBAi
   // The scene into the back buffer, the rectangle over it; the caller swaps.
   Y3dWindow_Redraw(window, scene, Y3DCHANGE_SELECTION, 0, 0);
   window->SwapPending = 0;
-  glMatrixMode(GL_PROJECTION);
-  glPushMatrix();
-  glLoadIdentity();
-  glOrtho(0, (double)window->Width, 0, (double)window->Height, -1, 1);
-  glMatrixMode(GL_MODELVIEW);
-  glPushMatrix();
-  glLoadIdentity();
+  _PushWindowPixels(window);
   const float h = (float)window->Height;
   const float corners[4][3] = {{(float)x0, h - (float)y0, 1},
                                {(float)x1, h - (float)y0, 1},
                                {(float)x1, h - (float)y1, 1},
                                {(float)x0, h - (float)y1, 1}};
   _Rectangle(corners, outline, fill);
-  glMatrixMode(GL_PROJECTION);
-  glPopMatrix();
-  glMatrixMode(GL_MODELVIEW);
-  glPopMatrix();
+  _PopMatrices();
 }
 
 void Y3dWindow_Draw2DRectangleWorld(Y3dWindow *, const YcRGBAiColor *outline,

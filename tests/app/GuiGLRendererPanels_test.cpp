@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/AppWindowFixture.h"
+#include "app/RendererSettingsTest.h"
 #include "xy/Matrix.h"
 #include "xy/Scale.h"
 #include "xy/Shell.h"
@@ -54,61 +54,28 @@ void _MakeClasses()
   plainClass.Core.SuperClass = &Y3dRenderer_class.Core;
 }
 
-class GuiGLRendererPanels : public apptest::GuiAppWindowTest {
+class GuiGLRendererPanels : public apptest::RendererSettingsTest {
 protected:
-  GuiGLRendererPanels() : GuiAppWindowTest("GuiGLRendererPanels") {}
-  Y3dpRendererSettingsPanel settings = {};
-  Y3dRenderer *renderers[2] = {};
-  XyWidget *shell = nullptr, *column = nullptr;
+  GuiGLRendererPanels() : RendererSettingsTest("GuiGLRendererPanels") {}
   uint32_t caps = 0;
 
   void SetUp() override
   {
-    GuiAppWindowTest::SetUp();
+    RendererSettingsTest::SetUp();
     if (HasFatalFailure())
       return;
     seen = {};
     caps = Yp_GPUInfo.CapsA;
     _MakeClasses();
-    ASSERT_TRUE(UseDialogFonts());
-    for (int i = 0; i < 2; i++) {
-      Y3dpWindow *w = AddWindow(i ? "Second" : "First", &Y3dPerspectiveView_class);
-      ASSERT_NE(w, nullptr);
-      renderers[i] = Current(w, &gpuClass);
-      ASSERT_NE(renderers[i], nullptr);
-    }
-    ShowWindows();
-    settings.Window = &windows[0]->Window;
-    settings.RendererSet = windows[0]->RendererSet;
-    settings.ApplyToAllWindows = 1;
-    XyArg args[] = {{XyN(SizeX), 640}, {XyN(SizeY), 200}, {XyN(OverrideRedirect), 1}};
-    shell = XyAppShell_New(app, "settings", "Settings", XyApplicationShellWidget_class, xy, args,
-                           3);
-    ASSERT_NE(shell, nullptr);
-    shells.push_back(shell);
-    XyArg columnArgs[] = {{XyN(Orientation), 2}};
-    column = XyWidget_ManagedNew("LFolderW", XyMatrixWidget_class, shell, columnArgs, 1);
-    ASSERT_NE(column, nullptr);
+    SetUpPanel(&gpuClass);
+    if (HasFatalFailure())
+      return;
     settings.ParentW = column;
   }
   void TearDown() override
   {
     Yp_GPUInfo.CapsA = caps;
-    free(settings.AAPanels);
-    GuiAppWindowTest::TearDown();
-  }
-  // A renderer of the class made the window's current one.
-  Y3dRenderer *Current(Y3dpWindow *w, Y3dRendererClass *cls)
-  {
-    Y3dRenderer *renderer = Y3dRenderer_New(cls);
-    if (!renderer)
-      return nullptr;
-    renderer->DrawingMode = Y3DDRAWMODE_LIGHTING;
-    _YLst_ObjectAdd((YObject ***)&w->RendererSet->Renderers, &w->RendererSet->Renderers_Count,
-                    &renderer->Header);
-    renderer->RendererSet = w->RendererSet;
-    w->RendererSet->Current = renderer;
-    return renderer;
+    RendererSettingsTest::TearDown();
   }
   Y3dGPUAAControls *Controls()
   {
