@@ -48,6 +48,52 @@ void _AddUnique(int64_t **list, int64_t *count, const std::vector<int64_t> &add)
   *count += (int64_t)fresh.size();
 }
 
+// The mesh's edges at each vertex, to find the edge between two vertices
+// without a scan of the edge list.
+struct _EdgeLookup {
+  std::vector<int64_t> At, Other, Edge;
+  int64_t Vertices;
+
+  explicit _EdgeLookup(const Y3dMesh *mesh) : Vertices(mesh->VertexGeometry.NumOfVertices)
+  {
+    At.assign((size_t)std::max<int64_t>(Vertices, 0) + 1, 0);
+    auto valid = [&](const Y3dEdge &e) {
+      return e.Start >= 0 && e.Start < Vertices && e.End >= 0 && e.End < Vertices;
+    };
+    for (int64_t i = 0; i < mesh->NumOfEdges; i++)
+      if (valid(mesh->Edges[i])) {
+        At[(size_t)mesh->Edges[i].Start + 1]++;
+        At[(size_t)mesh->Edges[i].End + 1]++;
+      }
+    for (int64_t v = 0; v < Vertices; v++)
+      At[(size_t)v + 1] += At[(size_t)v];
+    Other.resize((size_t)At.back());
+    Edge.resize((size_t)At.back());
+    std::vector<int64_t> fill(At.begin(), At.end() - 1);
+    for (int64_t i = 0; i < mesh->NumOfEdges; i++) {
+      const Y3dEdge &e = mesh->Edges[i];
+      if (!valid(e))
+        continue;
+      for (int k = 0; k < 2; k++) {
+        const int64_t from = k ? e.End : e.Start, to = k ? e.Start : e.End;
+        Other[(size_t)fill[(size_t)from]] = to;
+        Edge[(size_t)fill[(size_t)from]++] = i;
+      }
+    }
+  }
+
+  // The first edge between a and b, or -1.
+  int64_t Find(int64_t a, int64_t b) const
+  {
+    if (a < 0 || a >= Vertices)
+      return -1;
+    for (int64_t k = At[(size_t)a]; k < At[(size_t)a + 1]; k++)
+      if (Other[(size_t)k] == b)
+        return Edge[(size_t)k];
+    return -1;
+  }
+};
+
 void _AffectedPolygons(YOperator *op, bool second)
 {
   if (!op)
@@ -56,23 +102,52 @@ void _AffectedPolygons(YOperator *op, bool second)
   Y3dMesh *mesh = d.Mesh;
   if (!mesh || !*d.Vertices || *d.Vertices_Count <= 0)
     return;
-  if (!mesh->WingedEdges && mesh->NumOfEdges > 0)
-    Y3dMesh_CreateWingedEdgesFromEdges(mesh, 1);
   const int64_t edges = mesh->NumOfEdges;
+  // The edge of a node runs to the next node of its contour.
+  const _EdgeLookup lookup(mesh);
+  // Use count per edge: the polygons on it, from the winged edges where the
+  // mesh has them, else counted along the contours (the same numbers,
+  // without building the winged edges the apply drops again).
   std::vector<int64_t> use((size_t)std::max<int64_t>(edges, 0), 0);
-  for (int64_t i = 0; mesh->WingedEdges && i < edges; i++)
-    use[(size_t)i] = mesh->WingedEdges[i].Polygons_Count;
-  int64_t ***table = Y3dMesh_GetPolygonEdgeIndices(mesh);
-  const int64_t *gone = *d.Vertices;
-  const int64_t goneCount = *d.Vertices_Count;
-  auto deleted = [&](int32_t v) { return std::binary_search(gone, gone + goneCount, (int64_t)v); };
+  if (mesh->WingedEdges) {
+    for (int64_t i = 0; i < edges; i++)
+      use[(size_t)i] = mesh->WingedEdges[i].Polygons_Count;
+  } else {
+    for (int64_t gi = 0; gi < mesh->PolyGroups_Count; gi++) {
+      const Y3dPolyGroup *g = mesh->PolyGroups[gi];
+      const int32_t nodeSize = g->Base.VertexNodeSize;
+      for (int64_t pi = 0; pi < g->Polygons_Count; pi++) {
+        const Y3dPolygon *p = &g->Polygons[pi];
+        int64_t start = 0;
+        for (int64_t k = 0; k <= p->NumOfVertexNodes; k++) {
+          if (k < p->NumOfVertexNodes && _NodeIndex(p->VertexNodes, nodeSize, k) >= 0)
+            continue;
+          // Nodes [start, k) are one contour.
+          for (int64_t j = start; k - start >= 2 && j < k; j++) {
+            const int64_t next = j + 1 < k ? j + 1 : start;
+            const int64_t e = lookup.Find(_NodeIndex(p->VertexNodes, nodeSize, j),
+                                          _NodeIndex(p->VertexNodes, nodeSize, next));
+            if (e >= 0)
+              use[(size_t)e]++;
+          }
+          start = k + 1;
+        }
+      }
+    }
+  }
+  const int64_t vertices = mesh->VertexGeometry.NumOfVertices;
+  std::vector<uint8_t> dead((size_t)std::max<int64_t>(vertices, 0), 0);
+  for (int64_t i = 0; i < *d.Vertices_Count; i++)
+    if ((*d.Vertices)[i] >= 0 && (*d.Vertices)[i] < vertices)
+      dead[(size_t)(*d.Vertices)[i]] = 1;
+  auto deleted = [&](int32_t v) { return v < vertices && dead[(size_t)v]; };
   auto lower = [&](int64_t e) {
     if (e >= 0 && e < edges && use[(size_t)e] > 0)
       use[(size_t)e]--;
   };
   auto *head = (_MeshOpHead *)op;
   std::vector<int64_t> removal;
-  std::vector<uint8_t> lowered;
+  std::vector<int64_t> lowered; // nodes whose edge a dropped hole lowered
   for (int64_t gi = 0; gi < mesh->PolyGroups_Count; gi++) {
     Y3dPolyGroup *g = mesh->PolyGroups[gi];
     const int32_t nodeSize = g->Base.VertexNodeSize;
@@ -93,9 +168,14 @@ void _AffectedPolygons(YOperator *op, bool second)
     for (int64_t pi = 0; pi < g->Polygons_Count; pi++) {
       const Y3dPolygon *p = &g->Polygons[pi];
       const int64_t n = p->NumOfVertexNodes, e = p->NumOfExteriorVertices;
-      const int64_t *nodeEdges = table && table[gi] ? table[gi][pi] : nullptr;
+      auto nodeEdge = [&](int64_t k) {
+        const int32_t next = Y3d_PolygonContourNextVertexNodeIndex(p, nodeSize, k);
+        return next < 0 ? -1
+                        : lookup.Find(_NodeIndex(p->VertexNodes, nodeSize, k),
+                                      _NodeIndex(p->VertexNodes, nodeSize, next));
+      };
       removal.clear();
-      lowered.assign((size_t)std::max<int64_t>(n, 0), 0);
+      lowered.clear();
       int64_t remaining = e, holeStart = -1, holeSize = 0, holeRemaining = 0;
       bool dropPolygon = false;
       for (int64_t j = 0; j < n; j++) {
@@ -126,9 +206,9 @@ void _AffectedPolygons(YOperator *op, bool second)
             removal.pop_back();
           for (int64_t k = holeStart; k <= end; k++) {
             removal.push_back(k);
-            if (k > holeStart && nodeEdges) {
-              lower(nodeEdges[k]);
-              lowered[(size_t)k] = 1;
+            if (k > holeStart) {
+              lower(nodeEdge(k));
+              lowered.push_back(k);
             }
           }
           j = end;
@@ -136,8 +216,9 @@ void _AffectedPolygons(YOperator *op, bool second)
       }
       if (dropPolygon) {
         for (int64_t k = 0; k < n; k++)
-          if (_NodeIndex(p->VertexNodes, nodeSize, k) >= 0 && nodeEdges && !lowered[(size_t)k])
-            lower(nodeEdges[k]);
+          if (_NodeIndex(p->VertexNodes, nodeSize, k) >= 0 &&
+              std::find(lowered.begin(), lowered.end(), k) == lowered.end())
+            lower(nodeEdge(k));
         Y3dOpPolyGroup *en = groupEntry();
         if (int64_t *slot = en ? _GrowOne(&en->DeletePolygons, &en->DeletePolygons_Count) : nullptr)
           *slot = pi;
@@ -160,7 +241,6 @@ void _AffectedPolygons(YOperator *op, bool second)
     if (use[(size_t)i] <= 0)
       unused.push_back(i);
   _AddUnique(d.Edges, d.Edges_Count, unused);
-  Y3dMesh_FreePolygonEdgeIndices(mesh, table, mesh->PolyGroups_Count);
 }
 
 // One edge that touches a deleted vertex: 1 its start, 2 its end, 3 both.
@@ -197,47 +277,26 @@ void _AffectedEdges(YOperator *op, bool second)
   }
   _AddUnique(d.Edges, d.Edges_Count, touched);
 
-  // The notes at each vertex, in list order, and the mesh's edges at each
-  // vertex, to find a note or an existing edge without a scan.
-  auto csr = [&](auto &&each, std::vector<int64_t> &offsets, std::vector<int64_t> &items) {
-    offsets.assign((size_t)vertices + 1, 0);
-    each([&](int64_t v, int64_t) { offsets[(size_t)v + 1]++; });
-    for (int64_t v = 0; v < vertices; v++)
-      offsets[(size_t)v + 1] += offsets[(size_t)v];
-    items.resize((size_t)offsets[(size_t)vertices]);
-    std::vector<int64_t> fill(offsets.begin(), offsets.end() - 1);
-    each([&](int64_t v, int64_t item) { items[(size_t)fill[(size_t)v]++] = item; });
-  };
+  // The notes at each vertex, in list order, to find a note without a scan.
   auto valid = [&](int64_t v) { return v >= 0 && v < vertices; };
-  std::vector<int64_t> noteAt, noteItems, edgeAt, edgeItems;
-  csr(
-    [&](auto &&put) {
-      for (size_t k = 0; k < notes.size(); k++) {
-        const Y3dEdge &e = mesh->Edges[notes[k].Edge];
-        if (valid(e.Start))
-          put(e.Start, (int64_t)k);
-        if (valid(e.End) && e.End != e.Start)
-          put(e.End, (int64_t)k);
-      }
-    },
-    noteAt, noteItems);
-  csr(
-    [&](auto &&put) {
-      for (int64_t i = 0; i < mesh->NumOfEdges; i++) {
-        const Y3dEdge &e = mesh->Edges[i];
-        if (valid(e.Start) && valid(e.End)) {
-          put(e.Start, e.End);
-          put(e.End, e.Start);
-        }
-      }
-    },
-    edgeAt, edgeItems);
-  auto meshHas = [&](int64_t a, int64_t b) {
-    for (int64_t k = edgeAt[(size_t)a]; k < edgeAt[(size_t)a + 1]; k++)
-      if (edgeItems[(size_t)k] == b)
-        return true;
-    return false;
+  std::vector<int64_t> noteAt((size_t)vertices + 1, 0), noteItems;
+  auto eachEnd = [&](auto &&put) {
+    for (size_t k = 0; k < notes.size(); k++) {
+      const Y3dEdge &e = mesh->Edges[notes[k].Edge];
+      if (valid(e.Start))
+        put(e.Start, (int64_t)k);
+      if (valid(e.End) && e.End != e.Start)
+        put(e.End, (int64_t)k);
+    }
   };
+  eachEnd([&](int64_t v, int64_t) { noteAt[(size_t)v + 1]++; });
+  for (int64_t v = 0; v < vertices; v++)
+    noteAt[(size_t)v + 1] += noteAt[(size_t)v];
+  noteItems.resize((size_t)noteAt[(size_t)vertices]);
+  std::vector<int64_t> fill(noteAt.begin(), noteAt.end() - 1);
+  eachEnd([&](int64_t v, int64_t k) { noteItems[(size_t)fill[(size_t)v]++] = k; });
+  const _EdgeLookup lookup(mesh);
+  auto meshHas = [&](int64_t a, int64_t b) { return lookup.Find(a, b) >= 0; };
   // First note still in the work list that touches v.
   std::vector<int64_t> cursor(noteAt.begin(), noteAt.end() - 1);
   auto firstAt = [&](int64_t v) -> int64_t {
