@@ -133,8 +133,8 @@ std::vector<uint8_t> _Dissolve(Y3dMesh *mesh, Y3dOperatorEditMesh *op, const int
   for (int64_t k = 0; k < groups; k++) {
     if (!fresh[(size_t)k])
       continue;
-    Y3dOpPolyGroup *entry = used[(size_t)k] > 0 ? _Entry(&op->Operator, mesh->PolyGroups[k], k)
-                                                : nullptr;
+    Y3dOpPolyGroup *entry =
+        used[(size_t)k] > 0 ? _Entry(&op->Operator, mesh->PolyGroups[k], k) : nullptr;
     if (!entry) {
       for (int64_t j = 0; j < marked[(size_t)k]; j++)
         Y3dPolygon_FreeContents(&fresh[(size_t)k][j]);
@@ -167,8 +167,8 @@ void _SelectionEdges(Y3dMesh *mesh, Y3dOperatorEditMesh *op)
     Y3dMesh_CreateWingedEdgesFromEdges(mesh, 1);
   std::vector<uint8_t> whole((size_t)mesh->PolyGroups_Count, 0);
   for (int64_t k = 0; k < mesh->PolyGroups_Count; k++)
-    whole[(size_t)k] = mesh->PolyGroups[k]->Selected &&
-                       !Y3dPolyGroup_HasSelectedPolygons(mesh->PolyGroups[k]);
+    whole[(size_t)k] =
+        mesh->PolyGroups[k]->Selected && !Y3dPolyGroup_HasSelectedPolygons(mesh->PolyGroups[k]);
   std::vector<int64_t> gone;
   for (int64_t e = 0; mesh->WingedEdges && e < mesh->NumOfEdges; e++) {
     const Y3dWingedEdge &w = mesh->WingedEdges[e];
@@ -192,16 +192,15 @@ void _SelectionEdges(Y3dMesh *mesh, Y3dOperatorEditMesh *op)
 
 } // namespace
 
-uint32_t Y3d_MeshPolyGroupPolygonsAddDel(YOps *list, YOperator *op, Y3dMesh *,
-                                         Y3dPolyGroup *group, int64_t *deleteIndices,
-                                         int64_t deleteCount, Y3dPolygon *addPolygons,
-                                         int64_t addCount)
+uint32_t Y3d_MeshPolyGroupPolygonsAddDel(YOps *list, YOperator *op, Y3dMesh *, Y3dPolyGroup *group,
+                                         int64_t *deleteIndices, int64_t deleteCount,
+                                         Y3dPolygon *addPolygons, int64_t addCount)
 {
   if (!op)
     return 0;
   if (deleteCount != 0 || addCount != 0) {
     Y3dOpPolyGroup *entry =
-      _MeshEdit_PolyGroupEntry((_MeshOpHead *)op, group, -1, Y3DOPPOLYGROUP_EDIT);
+        _MeshEdit_PolyGroupEntry((_MeshOpHead *)op, group, -1, Y3DOPPOLYGROUP_EDIT);
     if (entry && deleteCount != 0) {
       free(entry->DeletePolygons);
       entry->DeletePolygons = deleteIndices;

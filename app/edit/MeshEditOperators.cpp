@@ -6,6 +6,7 @@
 // reverses those steps from the last and leaves the mesh's arrays as they
 // were, byte for byte; a redo applies the records again.
 #include "MeshEditPrivate.h"
+#include "TransformOperators.h"
 
 #include "y3d/Change.h"
 #include "ycore/ObjectList.h"
@@ -20,8 +21,8 @@ YOperatorClass *Y3dOperatorEditObjects_class = nullptr;
 
 namespace {
 
-constexpr uint32_t _MESH_CHANGES = Y3DUPDATE_MeshCONNECTIVITY | Y3DUPDATE_MeshSHAPE |
-                                   Y3DUPDATE_EDGES | Y3DUPDATE_TRIANGULATE;
+constexpr uint32_t _MESH_CHANGES =
+    Y3DUPDATE_MeshCONNECTIVITY | Y3DUPDATE_MeshSHAPE | Y3DUPDATE_EDGES | Y3DUPDATE_TRIANGULATE;
 
 inline int32_t &_NodeIndex(void *nodes, int32_t nodeSize, int64_t at)
 {
@@ -57,6 +58,51 @@ std::vector<int64_t> _ValidSorted(const int64_t *list, int64_t count, int64_t li
   return out;
 }
 
+// Takes the elements at the ascending positions gone out of an array of
+// count elements of size bytes into out (gone.size() elements), closing
+// the gaps; map, when given, gets each element's new position (-1 for
+// those taken out). The count left.
+int64_t _TakeOut(void *array, int64_t count, size_t size, const std::vector<int64_t> &gone,
+                 void *out, std::vector<int64_t> *map)
+{
+  char *base = (char *)array, *saved = (char *)out;
+  if (map)
+    map->assign((size_t)count, -1);
+  int64_t kept = 0;
+  size_t k = 0;
+  for (int64_t i = 0; i < count; i++) {
+    if (k < gone.size() && gone[k] == i) {
+      memcpy(saved + k++ * size, base + (size_t)i * size, size);
+      continue;
+    }
+    if (kept != i)
+      memcpy(base + (size_t)kept * size, base + (size_t)i * size, size);
+    if (map)
+      (*map)[(size_t)i] = kept;
+    kept++;
+  }
+  return kept;
+}
+
+// The reverse: the saved elements back at their positions in an array of
+// kept elements with room for gone.size() more, the others moving up.
+void _PutBack(void *array, int64_t kept, size_t size, const std::vector<int64_t> &gone,
+              const void *in)
+{
+  char *base = (char *)array;
+  const char *saved = (const char *)in;
+  int64_t from = kept - 1, k = (int64_t)gone.size() - 1;
+  for (int64_t to = kept + (int64_t)gone.size() - 1; to >= 0; to--) {
+    if (k >= 0 && gone[(size_t)k] == to) {
+      memcpy(base + (size_t)to * size, saved + (size_t)k-- * size, size);
+    } else {
+      if (from != to)
+        memcpy(base + (size_t)to * size, base + (size_t)from * size, size);
+      from--;
+    }
+  }
+}
+
 // Recounts a polygon's corners, exterior corners and hole sizes after its
 // nodes changed.
 void _RecountPolygon(Y3dPolygon *p, int32_t nodeSize)
@@ -84,7 +130,8 @@ void _RecountPolygon(Y3dPolygon *p, int32_t nodeSize)
 // positions removed, or the given nodes inserted before them.
 bool _EditNodes(const Y3dPolygon *p, const Y3dOpPolygon *edit, int32_t nodeSize, Y3dPolygon *out)
 {
-  std::vector<int64_t> at(edit->Positions, edit->Positions + std::max<int64_t>(edit->Positions_Count, 0));
+  std::vector<int64_t> at(edit->Positions,
+                          edit->Positions + std::max<int64_t>(edit->Positions_Count, 0));
   std::vector<int64_t> order(at.size());
   for (size_t i = 0; i < order.size(); i++)
     order[i] = (int64_t)i;
@@ -121,17 +168,29 @@ bool _EditNodes(const Y3dPolygon *p, const Y3dOpPolygon *edit, int32_t nodeSize,
   return true;
 }
 
-bool _ReservePolygons(Y3dPolyGroup *g, int64_t count)
+// Room for count elements in a malloc'd array of that capacity, at least
+// doubling it; false (the array unchanged) when memory runs out.
+template <typename T> bool _Reserve(T **array, int64_t *allocated, int64_t count)
 {
-  if (count <= g->Polygons_CountAllocated)
+  if (count <= *allocated)
     return true;
-  const int64_t want = std::max<int64_t>(count, g->Polygons_CountAllocated * 2);
-  auto *grown = (Y3dPolygon *)realloc(g->Polygons, (size_t)want * sizeof(Y3dPolygon));
+  const int64_t want = std::max<int64_t>(count, *allocated * 2);
+  T *grown = (T *)realloc(*array, (size_t)want * sizeof(T));
   if (!grown)
     return false;
-  g->Polygons = grown;
-  g->Polygons_CountAllocated = want;
+  *array = grown;
+  *allocated = want;
   return true;
+}
+
+bool _ReservePolygons(Y3dPolyGroup *g, int64_t count)
+{
+  return _Reserve(&g->Polygons, &g->Polygons_CountAllocated, count);
+}
+
+bool _ReserveEdges(Y3dMesh *mesh, int64_t count)
+{
+  return _Reserve(&mesh->Edges, &mesh->EdgesAllocated, count);
 }
 
 // Kind 3: node edits, then deletions, then additions.
@@ -152,19 +211,11 @@ void _ApplyPolygons(Y3dOpPolyGroup *e, Y3dOpPolyGroupSaved *s)
     *p = edited;
   }
   const std::vector<int64_t> gone =
-    _ValidSorted(e->DeletePolygons, e->DeletePolygons_Count, g->Polygons_Count);
+      _ValidSorted(e->DeletePolygons, e->DeletePolygons_Count, g->Polygons_Count);
   if (!gone.empty()) {
-    int64_t kept = 0;
-    size_t k = 0;
-    for (int64_t j = 0; j < g->Polygons_Count; j++) {
-      if (k < gone.size() && gone[k] == j) {
-        s->Deleted.push_back(g->Polygons[j]);
-        k++;
-      } else {
-        g->Polygons[kept++] = g->Polygons[j];
-      }
-    }
-    g->Polygons_Count = kept;
+    s->Deleted.resize(gone.size());
+    g->Polygons_Count = _TakeOut(g->Polygons, g->Polygons_Count, sizeof(Y3dPolygon), gone,
+                                 s->Deleted.data(), nullptr);
     s->DeletedIndices = gone;
   }
   if (e->AddPolygons && e->AddPolygons_Count > 0 &&
@@ -184,16 +235,9 @@ void _UndoPolygons(Y3dOpPolyGroup *e, Y3dOpPolyGroupSaved *s)
   Y3dPolyGroup *g = e->PolyGroup;
   for (int64_t i = 0; i < s->Added && g->Polygons_Count > 0; i++)
     Y3dPolygon_FreeContents(&g->Polygons[--g->Polygons_Count]);
-  if (!s->Deleted.empty() && _ReservePolygons(g, g->Polygons_Count + (int64_t)s->Deleted.size())) {
-    // Spread the kept polygons back out from the end, filling the gaps.
-    int64_t from = g->Polygons_Count - 1;
-    int64_t to = g->Polygons_Count + (int64_t)s->Deleted.size() - 1;
-    for (int64_t k = (int64_t)s->Deleted.size() - 1; to >= 0; to--) {
-      if (k >= 0 && s->DeletedIndices[(size_t)k] == to)
-        g->Polygons[to] = s->Deleted[(size_t)k--];
-      else
-        g->Polygons[to] = g->Polygons[from--];
-    }
+  if (!s->Deleted.empty()) { // the undo made room
+    _PutBack(g->Polygons, g->Polygons_Count, sizeof(Y3dPolygon), s->DeletedIndices,
+             s->Deleted.data());
     g->Polygons_Count += (int64_t)s->Deleted.size();
     s->Deleted.clear();
   }
@@ -241,19 +285,6 @@ void _RemapEdgeLists(Y3dMesh *mesh, Y3dOpMeshSaved *s, const std::vector<int64_t
     g->EdgeIndices_Count = n;
   }
   s->EdgeListsSaved = true;
-}
-
-bool _ReserveEdges(Y3dMesh *mesh, int64_t count)
-{
-  if (count <= mesh->EdgesAllocated)
-    return true;
-  const int64_t want = std::max<int64_t>(count, mesh->EdgesAllocated * 2);
-  auto *grown = (Y3dEdge *)realloc(mesh->Edges, (size_t)want * sizeof(Y3dEdge));
-  if (!grown)
-    return false;
-  mesh->Edges = grown;
-  mesh->EdgesAllocated = want;
-  return true;
 }
 
 // The caches that hold edge or polygon positions go after any change.
@@ -324,7 +355,7 @@ uint32_t _Apply(YOps *list, const _Edit &r)
     if (e->Kind == Y3DOPPOLYGROUP_ADD) {
       if (_MeshIndexOf(mesh, e->PolyGroup) < 0) {
         const int64_t at =
-          e->Index >= 0 && e->Index <= mesh->PolyGroups_Count ? e->Index : mesh->PolyGroups_Count;
+            e->Index >= 0 && e->Index <= mesh->PolyGroups_Count ? e->Index : mesh->PolyGroups_Count;
         if (_InsertPolyGroup(mesh, e->PolyGroup, at))
           e->Saved->MeshIndex = at;
       }
@@ -350,7 +381,7 @@ uint32_t _Apply(YOps *list, const _Edit &r)
   // Edges deleted (also those that would keep a deleted vertex), then the
   // new ones put in.
   std::vector<int64_t> goneVertices =
-    _ValidSorted(r.DeleteVertices, r.DeleteVertices_Count, v->NumOfVertices);
+      _ValidSorted(r.DeleteVertices, r.DeleteVertices_Count, v->NumOfVertices);
   std::vector<int64_t> goneEdges;
   {
     std::vector<uint8_t> dead(goneVertices.empty() ? 0 : (size_t)v->NumOfVertices, 0);
@@ -361,27 +392,18 @@ uint32_t _Apply(YOps *list, const _Edit &r)
       listed[(size_t)i] = 1;
     for (int64_t i = 0; i < mesh->NumOfEdges; i++) {
       const Y3dEdge &e = mesh->Edges[i];
-      auto deadEnd = [&](int32_t x) { return !dead.empty() && x >= 0 && x < v->NumOfVertices && dead[(size_t)x]; };
+      auto deadEnd = [&](int32_t x) {
+        return !dead.empty() && x >= 0 && x < v->NumOfVertices && dead[(size_t)x];
+      };
       if (listed[(size_t)i] || deadEnd(e.Start) || deadEnd(e.End))
         goneEdges.push_back(i);
     }
   }
   if (!goneEdges.empty()) {
-    std::vector<int64_t> map((size_t)mesh->NumOfEdges);
-    int64_t kept = 0;
-    size_t k = 0;
-    s->DeletedEdges.reserve(goneEdges.size());
-    for (int64_t i = 0; i < mesh->NumOfEdges; i++) {
-      if (k < goneEdges.size() && goneEdges[k] == i) {
-        s->DeletedEdges.push_back(mesh->Edges[i]);
-        map[(size_t)i] = -1;
-        k++;
-      } else {
-        map[(size_t)i] = kept;
-        mesh->Edges[kept++] = mesh->Edges[i];
-      }
-    }
-    mesh->NumOfEdges = kept;
+    std::vector<int64_t> map;
+    s->DeletedEdges.resize(goneEdges.size());
+    mesh->NumOfEdges = _TakeOut(mesh->Edges, mesh->NumOfEdges, sizeof(Y3dEdge), goneEdges,
+                                s->DeletedEdges.data(), &map);
     s->DeletedEdgeIndices = std::move(goneEdges);
     _RemapEdgeLists(mesh, s, map);
   }
@@ -407,24 +429,10 @@ uint32_t _Apply(YOps *list, const _Edit &r)
 
   // Vertices deleted: the rest move down, and every index follows them.
   if (!goneVertices.empty()) {
-    const int32_t size = v->VertexSize;
-    std::vector<int64_t> map((size_t)v->NumOfVertices);
-    s->DeletedVertices.resize(goneVertices.size() * (size_t)size);
-    char *base = (char *)v->Vertices;
-    int64_t kept = 0;
-    size_t k = 0;
-    for (int64_t i = 0; i < v->NumOfVertices; i++) {
-      if (k < goneVertices.size() && goneVertices[k] == i) {
-        memcpy(&s->DeletedVertices[k * (size_t)size], base + i * size, (size_t)size);
-        map[(size_t)i] = -1;
-        k++;
-      } else {
-        if (kept != i)
-          memcpy(base + kept * size, base + i * size, (size_t)size);
-        map[(size_t)i] = kept++;
-      }
-    }
-    v->NumOfVertices = kept;
+    std::vector<int64_t> map;
+    s->DeletedVertices.resize(goneVertices.size() * (size_t)v->VertexSize);
+    v->NumOfVertices = _TakeOut(v->Vertices, v->NumOfVertices, (size_t)v->VertexSize,
+                                goneVertices, s->DeletedVertices.data(), &map);
     Y3dMesh_EdgesAndPolyGroupsRemapVertexIndices(mesh, map.data());
     s->DeletedVertexIndices = std::move(goneVertices);
   }
@@ -441,12 +449,30 @@ uint32_t _Undo(YOps *list, const _Edit &r)
   if (!mesh || !s)
     return 0;
   Y3dVertexGeometry *v = &mesh->VertexGeometry;
+  // Room for everything that goes back, before anything changes: without
+  // it the mesh stays as the apply left it.
+  const int64_t all = v->NumOfVertices + (int64_t)s->DeletedVertexIndices.size();
+  if (all > v->VerticesAllocated) {
+    void *grown = realloc(v->Vertices, (size_t)all * (size_t)v->VertexSize);
+    if (!grown)
+      return 0;
+    v->Vertices = grown;
+    v->VerticesAllocated = all;
+  }
+  if (!_ReserveEdges(mesh, mesh->NumOfEdges + (int64_t)s->DeletedEdges.size()))
+    return 0;
+  for (int64_t i = 0; i < r.Groups_Count; i++) {
+    const Y3dOpPolyGroup *e = &r.Groups[i];
+    if (e->PolyGroup && e->Saved &&
+        !_ReservePolygons(e->PolyGroup,
+                          e->PolyGroup->Polygons_Count + (int64_t)e->Saved->Deleted.size()))
+      return 0;
+  }
   _DropCaches(mesh);
 
   if (!s->DeletedVertexIndices.empty()) {
     const int32_t size = v->VertexSize;
     const int64_t kept = v->NumOfVertices;
-    const int64_t all = kept + (int64_t)s->DeletedVertexIndices.size();
     std::vector<int64_t> back((size_t)std::max<int64_t>(kept, 1));
     for (int64_t i = 0, j = 0, k = 0; i < all; i++) {
       if (k < (int64_t)s->DeletedVertexIndices.size() && s->DeletedVertexIndices[(size_t)k] == i)
@@ -455,29 +481,8 @@ uint32_t _Undo(YOps *list, const _Edit &r)
         back[(size_t)j++] = i;
     }
     Y3dMesh_EdgesAndPolyGroupsRemapVertexIndices(mesh, back.data());
-    if (all > v->VerticesAllocated) {
-      void *grown = realloc(v->Vertices, (size_t)(all * size));
-      if (grown) {
-        v->Vertices = grown;
-        v->VerticesAllocated = all;
-      }
-    }
-    if (all <= v->VerticesAllocated) {
-      char *base = (char *)v->Vertices;
-      int64_t from = kept - 1;
-      int64_t k = (int64_t)s->DeletedVertexIndices.size() - 1;
-      for (int64_t to = all - 1; to >= 0; to--) {
-        if (k >= 0 && s->DeletedVertexIndices[(size_t)k] == to) {
-          memcpy(base + to * size, &s->DeletedVertices[(size_t)k * (size_t)size], (size_t)size);
-          k--;
-        } else {
-          if (from != to)
-            memcpy(base + to * size, base + from * size, (size_t)size);
-          from--;
-        }
-      }
-      v->NumOfVertices = all;
-    }
+    _PutBack(v->Vertices, kept, (size_t)size, s->DeletedVertexIndices, s->DeletedVertices.data());
+    v->NumOfVertices = all;
   }
 
   for (size_t i = s->InsertedEdgePositions.size(); i-- > 0;) {
@@ -486,18 +491,10 @@ uint32_t _Undo(YOps *list, const _Edit &r)
             (size_t)(mesh->NumOfEdges - at - 1) * sizeof(Y3dEdge));
     mesh->NumOfEdges--;
   }
-  if (!s->DeletedEdges.empty() &&
-      _ReserveEdges(mesh, mesh->NumOfEdges + (int64_t)s->DeletedEdges.size())) {
-    const int64_t all = mesh->NumOfEdges + (int64_t)s->DeletedEdges.size();
-    int64_t from = mesh->NumOfEdges - 1;
-    int64_t k = (int64_t)s->DeletedEdges.size() - 1;
-    for (int64_t to = all - 1; to >= 0; to--) {
-      if (k >= 0 && s->DeletedEdgeIndices[(size_t)k] == to)
-        mesh->Edges[to] = s->DeletedEdges[(size_t)k--];
-      else
-        mesh->Edges[to] = mesh->Edges[from--];
-    }
-    mesh->NumOfEdges = all;
+  if (!s->DeletedEdges.empty()) {
+    _PutBack(mesh->Edges, mesh->NumOfEdges, sizeof(Y3dEdge), s->DeletedEdgeIndices,
+             s->DeletedEdges.data());
+    mesh->NumOfEdges += (int64_t)s->DeletedEdges.size();
   }
   for (_SavedEdgeList &l : s->EdgeLists) {
     free(l.Group->EdgeIndices);
@@ -577,17 +574,35 @@ void _ReleaseMesh(Y3dMesh **mesh)
 
 _Edit _EditMeshView(Y3dOperatorEditMesh *op)
 {
-  return {op->Mesh,          op->PolyGroups,       op->PolyGroups_Count, op->DeleteEdges,
-          op->DeleteEdges_Count, op->NewEdges,     op->NewEdges_Count,   op->NewEdgePositions,
-          op->NewVertices,   op->NewVertices_Count, nullptr,             0,
+  return {op->Mesh,
+          op->PolyGroups,
+          op->PolyGroups_Count,
+          op->DeleteEdges,
+          op->DeleteEdges_Count,
+          op->NewEdges,
+          op->NewEdges_Count,
+          op->NewEdgePositions,
+          op->NewVertices,
+          op->NewVertices_Count,
+          nullptr,
+          0,
           &op->Saved};
 }
 
 _Edit _DeleteVerticesView(Y3dOperatorDeleteVertices *op)
 {
-  return {op->Mesh,     op->PolyGroups,  op->PolyGroups_Count, op->DeleteEdges,
-          op->DeleteEdges_Count, op->NewEdges, op->NewEdges_Count, nullptr,
-          nullptr,      0,               op->DeleteVertices,   op->DeleteVertices_Count,
+  return {op->Mesh,
+          op->PolyGroups,
+          op->PolyGroups_Count,
+          op->DeleteEdges,
+          op->DeleteEdges_Count,
+          op->NewEdges,
+          op->NewEdges_Count,
+          nullptr,
+          nullptr,
+          0,
+          op->DeleteVertices,
+          op->DeleteVertices_Count,
           &op->Saved};
 }
 
@@ -671,18 +686,6 @@ template <typename Op> void _Clear(YObject *object)
   memset((char *)object + sizeof(YOperator), 0, sizeof(Op) - sizeof(YOperator));
 }
 
-YOperatorClass _Description(const char *name, int64_t size, YClassInitFunc init,
-                            YClassFreeFunc free, YOperatorApplyFunc func)
-{
-  YOperatorClass d = {};
-  d.Class.Name = (char *)name;
-  d.Class.StructSize = size;
-  d.Class.Init = init;
-  d.Class.Free = free;
-  d.Apply = func;
-  return d;
-}
-
 } // namespace
 
 void _MeshEdit_Touch(YOps *list, YObject *object, uint32_t flags)
@@ -727,16 +730,14 @@ uint32_t _MeshEdit_Run(YOps *list, YOperator *op, int mode)
 int Y3dp_MeshEditInit(void)
 {
   static const YOperatorClass editMesh =
-    _Description("Y3dOperatorEditMesh", sizeof(Y3dOperatorEditMesh),
-                 _Clear<Y3dOperatorEditMesh>, _EditMeshFree,
-                 _EditMeshApply);
-  static const YOperatorClass deleteVertices =
-    _Description("Y3dOperatorDeleteVertices", sizeof(Y3dOperatorDeleteVertices),
-                 _Clear<Y3dOperatorDeleteVertices>, _DeleteVerticesFree, _DeleteVerticesApply);
-  static const YOperatorClass editObjects =
-    _Description("Y3dOperatorEditObjects", sizeof(Y3dOperatorEditObjects),
-                 _Clear<Y3dOperatorEditObjects>, _EditObjectsFree,
-                 _EditObjectsApply);
+      _TransformOperator_Description("Y3dOperatorEditMesh", sizeof(Y3dOperatorEditMesh),
+                                     _Clear<Y3dOperatorEditMesh>, _EditMeshFree, _EditMeshApply);
+  static const YOperatorClass deleteVertices = _TransformOperator_Description(
+      "Y3dOperatorDeleteVertices", sizeof(Y3dOperatorDeleteVertices),
+      _Clear<Y3dOperatorDeleteVertices>, _DeleteVerticesFree, _DeleteVerticesApply);
+  static const YOperatorClass editObjects = _TransformOperator_Description(
+      "Y3dOperatorEditObjects", sizeof(Y3dOperatorEditObjects), _Clear<Y3dOperatorEditObjects>,
+      _EditObjectsFree, _EditObjectsApply);
   if (!Y3dOperatorEditMesh_class)
     Y3dOperatorEditMesh_class = YOperator_ClassRegister(&editMesh);
   if (!Y3dOperatorDeleteVertices_class)
@@ -744,16 +745,15 @@ int Y3dp_MeshEditInit(void)
   if (!Y3dOperatorEditObjects_class)
     Y3dOperatorEditObjects_class = YOperator_ClassRegister(&editObjects);
   return Y3dOperatorEditMesh_class && Y3dOperatorDeleteVertices_class &&
-             Y3dOperatorEditObjects_class
-           ? 0
-           : YRES_NO_MEMORY;
+                 Y3dOperatorEditObjects_class
+             ? 0
+             : YRES_NO_MEMORY;
 }
 
 void Y3dp_MeshEditExit(void)
 {
-  for (YOperatorClass **cls :
-       {&Y3dOperatorEditMesh_class, &Y3dOperatorDeleteVertices_class,
-        &Y3dOperatorEditObjects_class})
+  for (YOperatorClass **cls : {&Y3dOperatorEditMesh_class, &Y3dOperatorDeleteVertices_class,
+                               &Y3dOperatorEditObjects_class})
     if (*cls) {
       YOperator_ClassDeactivate(*cls);
       *cls = nullptr;

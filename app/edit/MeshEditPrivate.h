@@ -12,18 +12,18 @@
 
 // What an apply took out of one poly group.
 struct Y3dOpPolyGroupSaved {
-  int64_t MeshIndex = -1;          // where a kind 1 or 2 group was put or taken
+  int64_t MeshIndex = -1; // where a kind 1 or 2 group was put or taken
   std::vector<int64_t> EditedIndices;
-  std::vector<Y3dPolygon> Edited;  // the polygons as they were, nodes owned
+  std::vector<Y3dPolygon> Edited;      // the polygons as they were, nodes owned
   std::vector<int64_t> DeletedIndices; // ascending
-  std::vector<Y3dPolygon> Deleted; // owned
+  std::vector<Y3dPolygon> Deleted;     // owned
   int64_t Added = 0;
 };
 
 // A poly group's edge list as it was before the edge list changed.
 struct _SavedEdgeList {
   Y3dPolyGroup *Group;
-  int64_t *Indices;                // owned
+  int64_t *Indices; // owned
   int64_t Count;
 };
 

@@ -16,12 +16,14 @@ _DeleteView _View(YOperator *op, bool second)
 {
   if (second) {
     auto *d = (Y3dOperatorDeleteVertices2 *)op;
-    return {d->Mesh,         &d->DeleteVertices, &d->DeleteVertices_Count, &d->DeleteEdges,
-            &d->DeleteEdges_Count, &d->NewEdges, &d->NewEdges_Count};
+    return {d->Mesh,           &d->DeleteVertices,    &d->DeleteVertices_Count,
+            &d->DeleteEdges,   &d->DeleteEdges_Count, &d->NewEdges,
+            &d->NewEdges_Count};
   }
   auto *d = (Y3dOperatorDeleteVertices *)op;
-  return {d->Mesh,         &d->DeleteVertices, &d->DeleteVertices_Count, &d->DeleteEdges,
-          &d->DeleteEdges_Count, &d->NewEdges, &d->NewEdges_Count};
+  return {d->Mesh,           &d->DeleteVertices,    &d->DeleteVertices_Count,
+          &d->DeleteEdges,   &d->DeleteEdges_Count, &d->NewEdges,
+          &d->NewEdges_Count};
 }
 
 // Appends the indices not yet in the list.
@@ -39,7 +41,8 @@ void _AddUnique(int64_t **list, int64_t *count, const std::vector<int64_t> &add)
   fresh.erase(std::unique(fresh.begin(), fresh.end()), fresh.end());
   if (fresh.empty())
     return;
-  auto *grown = (int64_t *)realloc(*list, (size_t)(*count + (int64_t)fresh.size()) * sizeof(int64_t));
+  auto *grown =
+      (int64_t *)realloc(*list, (size_t)(*count + (int64_t)fresh.size()) * sizeof(int64_t));
   if (!grown)
     return;
   // Kept in the order found: the new ones in ascending order after the old.

@@ -46,7 +46,8 @@ struct MeshState {
                     std::string((const char *)p.VertexNodes,
                                 (size_t)(p.NumOfVertexNodes * g->Base.VertexNodeSize)) +
                     std::string((const char *)p.ITriangles,
-                                p.ITriangles ? (size_t)(p.ITriangles_Count * 24) : 0) + "|";
+                                p.ITriangles ? (size_t)(p.ITriangles_Count * 24) : 0) +
+                    "|";
       }
       s.Polygons.push_back(polygons);
       s.EdgeLists.push_back(std::string((const char *)g->EdgeIndices,
@@ -71,8 +72,9 @@ struct Applied {
     Before = MeshState::Of(m);
     EXPECT_NE(YOps_Run(&List, YOP_REDO) & Y3DUPDATE_MeshCONNECTIVITY, 0u);
     EXPECT_EQ(List.Nodes_Count, 1);
-    if (List.Nodes_Count > 0)
+    if (List.Nodes_Count > 0) {
       EXPECT_EQ(List.Nodes[0].Object, &m->VertexGeometry.Geometry.Object.Header);
+    }
     After = MeshState::Of(m);
     for (int round = 0; round < 2; round++) {
       YOps_Run(&List, YOP_UNDO);
@@ -117,22 +119,22 @@ TEST_F(MeshEdit, VertexDeletionAffectsPolygonsAndEdges)
     const char *name;
     Faces faces;
     std::vector<int64_t> gone;
-    std::vector<int64_t> positions;   // of the first polygon's edit, if any
+    std::vector<int64_t> positions; // of the first polygon's edit, if any
     std::vector<int64_t> deletedPolygons;
     Faces after;
   } cases[] = {
-    // A quad loses a node; the bridge 0-2 joins the kept neighbours.
-    {"quad", {{0, 1, 2, 3}}, {1}, {1}, {}, {{0, 1, 2}}},
-    // A triangle goes, its neighbour stays.
-    {"triangle", {{0, 1, 2}, {1, 3, 2}}, {0}, {}, {0}, {{0, 2, 1}}},
-    // A 3-vertex hole goes with its marker; the later 4-vertex hole loses
-    // one node.
-    {"holes",
-     {{0, 1, 2, 3, -3, 4, 5, 6, -4, 7, 8, 9, 10}},
-     {4, 8},
-     {4, 5, 6, 7, 10},
-     {},
-     {{0, 1, 2, 3, -3, 6, 7, 8}}},
+      // A quad loses a node; the bridge 0-2 joins the kept neighbours.
+      {"quad", {{0, 1, 2, 3}}, {1}, {1}, {}, {{0, 1, 2}}},
+      // A triangle goes, its neighbour stays.
+      {"triangle", {{0, 1, 2}, {1, 3, 2}}, {0}, {}, {0}, {{0, 2, 1}}},
+      // A 3-vertex hole goes with its marker; the later 4-vertex hole loses
+      // one node.
+      {"holes",
+       {{0, 1, 2, 3, -3, 4, 5, 6, -4, 7, 8, 9, 10}},
+       {4, 8},
+       {4, 5, 6, 7, 10},
+       {},
+       {{0, 1, 2, 3, -3, 6, 7, 8}}},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
@@ -163,8 +165,9 @@ TEST_F(MeshEdit, VertexDeletionAffectsPolygonsAndEdges)
       for (int64_t v : c.gone)
         atGone |= edge.Start == v || edge.End == v;
       const auto listed = List(op->DeleteEdges, op->DeleteEdges_Count);
-      if (atGone)
+      if (atGone) {
         EXPECT_NE(std::find(listed.begin(), listed.end(), i), listed.end()) << i;
+      }
     }
     const int64_t vertices = t.V.NumOfVertices;
     Applied run(t.M, &op->Operator);
@@ -239,8 +242,7 @@ TEST_F(MeshEdit, SecondRecordFormExchangesTheLists)
   // The first form's fields in those places hold the same lists the other
   // way round.
   auto *first = (Y3dOperatorDeleteVertices *)op;
-  EXPECT_EQ(List(first->DeleteVertices, first->DeleteVertices_Count),
-            (std::vector<int64_t>{0, 1}));
+  EXPECT_EQ(List(first->DeleteVertices, first->DeleteVertices_Count), (std::vector<int64_t>{0, 1}));
   _Y_Delete((YObject *)op);
 }
 
@@ -251,7 +253,8 @@ struct DissolveMesh : TestMesh {
   Y3dPolyGroup *A, *B;
   DissolveMesh()
   {
-    Points({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {2, 1, 0}, {5, 5, 0}, {6, 5, 0}, {5, 6, 0}});
+    Points(
+        {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {2, 1, 0}, {5, 5, 0}, {6, 5, 0}, {5, 6, 0}});
     A = Group({{0, 1, 2}, {1, 3, 2}, {5, 6, 7}});
     B = Group({{2, 3, 4}});
     Y3dMesh_CreateEdgesFromPolygons(&V, nullptr, 0, 0);
@@ -299,11 +302,11 @@ TEST_F(MeshEdit, DeletingTheSelection)
     int32_t result;
     uint8_t kind;
   } cases[] = {
-    {"nothing selected", false, false, 0, YRES_NOTHING_TO_DO, 0},
-    {"polygon in a selected group", true, true, 0, 0, Y3DOPPOLYGROUP_EDIT},
-    {"polygon, whole mesh", true, false, 1, 0, Y3DOPPOLYGROUP_EDIT},
-    {"polygon, group not selected", true, false, 0, YRES_NOTHING_TO_DO, 0},
-    {"wholly selected group", false, true, 0, 0, Y3DOPPOLYGROUP_DELETE},
+      {"nothing selected", false, false, 0, YRES_NOTHING_TO_DO, 0},
+      {"polygon in a selected group", true, true, 0, 0, Y3DOPPOLYGROUP_EDIT},
+      {"polygon, whole mesh", true, false, 1, 0, Y3DOPPOLYGROUP_EDIT},
+      {"polygon, group not selected", true, false, 0, YRES_NOTHING_TO_DO, 0},
+      {"wholly selected group", false, true, 0, 0, Y3DOPPOLYGROUP_DELETE},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
@@ -344,8 +347,7 @@ TEST_F(MeshEdit, DeleteComponentsPushesItsOwnOperation)
     YUndoStack_Init(&Y3dp_UndoStack, 8);
   const MeshState before = MeshState::Of(t.M);
   const int32_t depth = Y3dp_UndoStack.Position;
-  ASSERT_EQ(Y3dMesh_DeleteComponents(t.M, nullptr, 0, 1, nullptr, "Delete Components", nullptr),
-            0);
+  ASSERT_EQ(Y3dMesh_DeleteComponents(t.M, nullptr, 0, 1, nullptr, "Delete Components", nullptr), 0);
   EXPECT_EQ(t.B->Polygons_Count, 0);
   ASSERT_EQ(Y3dp_UndoStack.Position, depth + 1);
   EXPECT_STREQ(Y3dp_UndoStack.Items[depth]->Label, "Delete Components");
@@ -451,6 +453,23 @@ TEST_F(MeshEdit, EditMeshInsertsNewEdgesAndVertices)
   EXPECT_EQ(List(g->EdgeIndices, g->EdgeIndices_Count), moved);
 }
 
+TEST_F(MeshEdit, AddedPolyGroupGoesInAtItsIndex)
+{
+  TestMesh t;
+  t.Points(4);
+  Y3dPolyGroup *kept = t.Group({{0, 1, 2}});
+  Y3dPolyGroup *added = (Y3dPolyGroup *)YObject_New(&Y3dPolyGroup_class);
+  auto *op = (Y3dOperatorEditMesh *)YOperator_New(Y3dOperatorEditMesh_class);
+  t.M->VertexGeometry.Geometry.Object.Header.RefCnt++;
+  op->Mesh = t.M;
+  ASSERT_NE(Y3d_EditMeshAddOpPolyGroup(&op->Operator, added, 0, Y3DOPPOLYGROUP_ADD), nullptr);
+  Applied run(t.M, &op->Operator);
+  ASSERT_EQ(t.M->PolyGroups_Count, 2);
+  EXPECT_EQ(t.M->PolyGroups[0], added);
+  EXPECT_EQ(t.M->PolyGroups[1], kept);
+  EXPECT_EQ(added->Mesh, &t.V);
+}
+
 TEST_F(MeshEdit, PolygonsAddDelAppliesTheOperation)
 {
   TestMesh t;
@@ -480,8 +499,7 @@ TEST_F(MeshEdit, PolygonsAddDelAppliesTheOperation)
 
   // Without a mesh the operation is released.
   auto *lone = YOperator_New(Y3dOperatorEditMesh_class);
-  EXPECT_EQ(Y3d_MeshPolyGroupPolygonsAddDel(nullptr, lone, nullptr, g, nullptr, 0, nullptr, 0),
-            0u);
+  EXPECT_EQ(Y3d_MeshPolyGroupPolygonsAddDel(nullptr, lone, nullptr, g, nullptr, 0, nullptr, 0), 0u);
   EXPECT_EQ(Y3d_MeshPolyGroupPolygonsAddDel(nullptr, nullptr, nullptr, g, nullptr, 0, nullptr, 0),
             0u);
 }
