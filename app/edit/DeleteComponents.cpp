@@ -322,6 +322,7 @@ int64_t Y3d_MeshRemoveUnusedVertices(YOps *list, Y3dMesh *mesh)
   }
   printf("%s() %s:%d  %lld -> %lld\n", __func__, _Source, __LINE__, (long long)count,
          (long long)used);
+  fflush(stdout);
   if (used == count)
     return 0;
   auto *op = (Y3dOperatorDeleteVertices *)YOperator_New(Y3dOperatorDeleteVertices_class);
@@ -344,6 +345,7 @@ int64_t Y3d_MeshRemoveUnusedVertices(YOps *list, Y3dMesh *mesh)
   op->DeleteVertices_Count = n;
   _MeshEdit_Run(list, &op->Operator, YOP_REDO);
   printf("%s() %s:%d  %lld\n", __func__, _Source, __LINE__, (long long)count);
+  fflush(stdout);
   if (list)
     _YLst_ObjectAddA((YObject ***)&list->Operators, &list->Operators_Count,
                      &list->Operators_CountAllocated, 1, &op->Operator.Object);
