@@ -291,6 +291,18 @@ TEST_F(MeshEdit, DissolvingMergesOnlyTwoPolygonEdgesInOneGroup)
   EXPECT_EQ(t.B->Polygons_Count, 1);
   EXPECT_EQ(t.M->NumOfEdges, edgeCount - 1);
   EXPECT_LT(t.Edge(1, 2), 0);
+
+  // Three polygons on one edge: nothing to dissolve.
+  TestMesh fin;
+  fin.Points(5);
+  fin.Group({{0, 1, 2}, {1, 0, 3}, {0, 1, 4}});
+  Y3dMesh_CreateEdgesFromPolygons(&fin.V, nullptr, 0, 0);
+  const int64_t shared = Y3dMesh_EdgeGetIndex(fin.M, 0, 1);
+  ASSERT_GE(shared, 0);
+  const MeshState before = MeshState::Of(fin.M);
+  EXPECT_EQ(Y3dMesh_DeleteComponents(fin.M, &shared, 1, 0, nullptr, "Dissolve", nullptr),
+            YRES_NOTHING_TO_DO);
+  EXPECT_TRUE(MeshState::Of(fin.M) == before);
 }
 
 TEST_F(MeshEdit, DeletingTheSelection)
