@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <new>
+#include <type_traits>
 
 YOperatorClass *Y3dOperatorEditMesh_class = nullptr;
 YOperatorClass *Y3dOperatorDeleteVertices_class = nullptr;
@@ -431,8 +432,8 @@ uint32_t _Apply(YOps *list, const _Edit &r)
   if (!goneVertices.empty()) {
     std::vector<int64_t> map;
     s->DeletedVertices.resize(goneVertices.size() * (size_t)v->VertexSize);
-    v->NumOfVertices = _TakeOut(v->Vertices, v->NumOfVertices, (size_t)v->VertexSize,
-                                goneVertices, s->DeletedVertices.data(), &map);
+    v->NumOfVertices = _TakeOut(v->Vertices, v->NumOfVertices, (size_t)v->VertexSize, goneVertices,
+                                s->DeletedVertices.data(), &map);
     Y3dMesh_EdgesAndPolyGroupsRemapVertexIndices(mesh, map.data());
     s->DeletedVertexIndices = std::move(goneVertices);
   }
@@ -572,7 +573,7 @@ void _ReleaseMesh(Y3dMesh **mesh)
   }
 }
 
-_Edit _EditMeshView(Y3dOperatorEditMesh *op)
+_Edit _EditOf(Y3dOperatorEditMesh *op)
 {
   return {op->Mesh,
           op->PolyGroups,
@@ -589,7 +590,7 @@ _Edit _EditMeshView(Y3dOperatorEditMesh *op)
           &op->Saved};
 }
 
-_Edit _DeleteVerticesView(Y3dOperatorDeleteVertices *op)
+_Edit _EditOf(Y3dOperatorDeleteVertices *op)
 {
   return {op->Mesh,
           op->PolyGroups,
@@ -606,48 +607,29 @@ _Edit _DeleteVerticesView(Y3dOperatorDeleteVertices *op)
           &op->Saved};
 }
 
-uint32_t _EditMeshApply(YOps *list, YOperator *op, int mode)
+// The Func slot of both mesh records.
+template <typename Op> uint32_t _MeshOpApply(YOps *list, YOperator *op, int mode)
 {
-  const _Edit r = _EditMeshView((Y3dOperatorEditMesh *)op);
+  const _Edit r = _EditOf((Op *)op);
   return mode == YOP_UNDO ? _Undo(list, r) : _Apply(list, r);
 }
 
-uint32_t _DeleteVerticesApply(YOps *list, YOperator *op, int mode)
+// The Free slot of both mesh records: their undo state, entries, arrays
+// and the mesh's reference.
+template <typename Op> int _MeshOpFree(YObject *object)
 {
-  const _Edit r = _DeleteVerticesView((Y3dOperatorDeleteVertices *)op);
-  return mode == YOP_UNDO ? _Undo(list, r) : _Apply(list, r);
-}
-
-int _EditMeshFree(YObject *object)
-{
-  auto *op = (Y3dOperatorEditMesh *)object;
+  auto *op = (Op *)object;
   _FreeSaved(&op->Saved);
   _FreeEntries(&op->PolyGroups, &op->PolyGroups_Count);
   free(op->DeleteEdges);
   free(op->NewEdges);
-  free(op->NewEdgePositions);
-  free(op->NewVertexIndices);
-  free(op->NewVertices);
-  op->DeleteEdges = op->NewEdgePositions = op->NewVertexIndices = nullptr;
-  op->NewEdges = nullptr;
-  op->NewVertices = nullptr;
-  op->DeleteEdges_Count = op->NewEdges_Count = op->NewVertices_Count = 0;
-  YResources_Free(&op->VertexAttributes.Resources, &op->VertexAttributes.Count, 0);
-  _ReleaseMesh(&op->Mesh);
-  return 0;
-}
-
-int _DeleteVerticesFree(YObject *object)
-{
-  auto *op = (Y3dOperatorDeleteVertices *)object;
-  _FreeSaved(&op->Saved);
-  _FreeEntries(&op->PolyGroups, &op->PolyGroups_Count);
-  free(op->DeleteVertices);
-  free(op->DeleteEdges);
-  free(op->NewEdges);
-  op->DeleteVertices = op->DeleteEdges = nullptr;
-  op->NewEdges = nullptr;
-  op->DeleteVertices_Count = op->DeleteEdges_Count = op->NewEdges_Count = 0;
+  if constexpr (std::is_same_v<Op, Y3dOperatorEditMesh>) {
+    free(op->NewEdgePositions);
+    free(op->NewVertexIndices);
+    free(op->NewVertices);
+  } else {
+    free(op->DeleteVertices);
+  }
   YResources_Free(&op->VertexAttributes.Resources, &op->VertexAttributes.Count, 0);
   _ReleaseMesh(&op->Mesh);
   return 0;
@@ -729,12 +711,13 @@ uint32_t _MeshEdit_Run(YOps *list, YOperator *op, int mode)
 
 int Y3dp_MeshEditInit(void)
 {
-  static const YOperatorClass editMesh =
-      _TransformOperator_Description("Y3dOperatorEditMesh", sizeof(Y3dOperatorEditMesh),
-                                     _Clear<Y3dOperatorEditMesh>, _EditMeshFree, _EditMeshApply);
+  static const YOperatorClass editMesh = _TransformOperator_Description(
+      "Y3dOperatorEditMesh", sizeof(Y3dOperatorEditMesh), _Clear<Y3dOperatorEditMesh>,
+      _MeshOpFree<Y3dOperatorEditMesh>, _MeshOpApply<Y3dOperatorEditMesh>);
   static const YOperatorClass deleteVertices = _TransformOperator_Description(
       "Y3dOperatorDeleteVertices", sizeof(Y3dOperatorDeleteVertices),
-      _Clear<Y3dOperatorDeleteVertices>, _DeleteVerticesFree, _DeleteVerticesApply);
+      _Clear<Y3dOperatorDeleteVertices>, _MeshOpFree<Y3dOperatorDeleteVertices>,
+      _MeshOpApply<Y3dOperatorDeleteVertices>);
   static const YOperatorClass editObjects = _TransformOperator_Description(
       "Y3dOperatorEditObjects", sizeof(Y3dOperatorEditObjects), _Clear<Y3dOperatorEditObjects>,
       _EditObjectsFree, _EditObjectsApply);
