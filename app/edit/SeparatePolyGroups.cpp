@@ -81,8 +81,9 @@ Y3dMesh *_NewMesh(const Y3dMesh *mesh, const Y3dPolyGroup *group)
   Y3dVertexGeometry *g = &fresh->VertexGeometry;
   const YResourceList from = _Attributes(&mesh->VertexGeometry);
   YResourceList copied = {nullptr, 0};
-  if (YResourceList_Copy(&from, &copied, YRESOURCE_SEMANTIC_BORROWED | YRESOURCE_UIDATA_BORROWED,
-                         YRES_UI_ARGS) != YRES_DONE) {
+  const int copiedResult = YResourceList_Copy(
+      &from, &copied, YRESOURCE_SEMANTIC_BORROWED | YRESOURCE_UIDATA_BORROWED, YRES_UI_ARGS);
+  if (copiedResult != YRES_SUCCESS && !(copiedResult == YRES_NO_DATA && from.Count == 0)) {
     Y3dVertexAttribute_ListFree(&copied);
     _Delete(&fresh->VertexGeometry.Geometry.Object);
     return nullptr;
@@ -113,7 +114,8 @@ void *_CompactVertices(const Y3dVertexGeometry *g, const int64_t *map, int64_t c
 // Moves count compact vertices into the mesh in place of its own.
 bool _InstallVertices(Y3dMesh *mesh, void *vertices, int64_t count)
 {
-  Y3dMesh_VerticesFree(mesh);
+  if (mesh->VertexGeometry.Vertices)
+    Y3dMesh_VerticesFree(mesh);
   if (count == 0)
     return true;
   void *to = Y3dMesh_VerticesAdd(mesh, count);
