@@ -13,6 +13,7 @@
 #include "app/MeshStateTest.h"
 #include "scene/MeshTest.h"
 #include "scene/SceneTest.h"
+#include "y3d/Change.h"
 #include "y3d/Scene.h"
 #include "yapp/MeshEdit.h"
 #include "yapp/SeparatePolyGroups.h"
@@ -49,6 +50,10 @@ protected:
     YObject_SetName(&Mesh->VertexGeometry.Geometry.Object.Header, strdup("obj"), 0);
     Build();
     Model = Show(&Mesh->VertexGeometry.Geometry.Object);
+    // Normals and display data as the refresh after a separation leaves them.
+    scene_test::Printed([&] {
+      Y3dObject_UpdateForDisplay(&Mesh->VertexGeometry.Geometry.Object, 0x47c7ffff, 15, Scene);
+    });
     Y3dMesh *other = (Y3dMesh *)YObject_New(&Y3dMesh_class.Core);
     YObject_SetName(&other->VertexGeometry.Geometry.Object.Header, strdup("obj/left"), 0);
     Other = Show(&other->VertexGeometry.Geometry.Object);
