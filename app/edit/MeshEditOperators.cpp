@@ -308,6 +308,8 @@ uint32_t _Apply(YOps *list, const _Edit &r)
     return 0;
   *r.Saved = s;
   Y3dVertexGeometry *v = &mesh->VertexGeometry;
+  // The caches are sized by the vertex and edge counts about to change.
+  _DropCaches(mesh);
 
   // Poly groups added, removed and edited.
   for (int64_t i = 0; i < r.Groups_Count; i++) {
@@ -439,6 +441,7 @@ uint32_t _Undo(YOps *list, const _Edit &r)
   if (!mesh || !s)
     return 0;
   Y3dVertexGeometry *v = &mesh->VertexGeometry;
+  _DropCaches(mesh);
 
   if (!s->DeletedVertexIndices.empty()) {
     const int32_t size = v->VertexSize;
@@ -662,12 +665,19 @@ int _EditObjectsFree(YObject *object)
   return 0;
 }
 
-YOperatorClass _Description(const char *name, int64_t size, YClassFreeFunc free,
-                            YOperatorApplyFunc func)
+// A new operation starts with its own fields cleared.
+template <typename Op> void _Clear(YObject *object)
+{
+  memset((char *)object + sizeof(YOperator), 0, sizeof(Op) - sizeof(YOperator));
+}
+
+YOperatorClass _Description(const char *name, int64_t size, YClassInitFunc init,
+                            YClassFreeFunc free, YOperatorApplyFunc func)
 {
   YOperatorClass d = {};
   d.Class.Name = (char *)name;
   d.Class.StructSize = size;
+  d.Class.Init = init;
   d.Class.Free = free;
   d.Apply = func;
   return d;
@@ -717,13 +727,15 @@ uint32_t _MeshEdit_Run(YOps *list, YOperator *op, int mode)
 int Y3dp_MeshEditInit(void)
 {
   static const YOperatorClass editMesh =
-    _Description("Y3dOperatorEditMesh", sizeof(Y3dOperatorEditMesh), _EditMeshFree,
+    _Description("Y3dOperatorEditMesh", sizeof(Y3dOperatorEditMesh),
+                 _Clear<Y3dOperatorEditMesh>, _EditMeshFree,
                  _EditMeshApply);
   static const YOperatorClass deleteVertices =
     _Description("Y3dOperatorDeleteVertices", sizeof(Y3dOperatorDeleteVertices),
-                 _DeleteVerticesFree, _DeleteVerticesApply);
+                 _Clear<Y3dOperatorDeleteVertices>, _DeleteVerticesFree, _DeleteVerticesApply);
   static const YOperatorClass editObjects =
-    _Description("Y3dOperatorEditObjects", sizeof(Y3dOperatorEditObjects), _EditObjectsFree,
+    _Description("Y3dOperatorEditObjects", sizeof(Y3dOperatorEditObjects),
+                 _Clear<Y3dOperatorEditObjects>, _EditObjectsFree,
                  _EditObjectsApply);
   if (!Y3dOperatorEditMesh_class)
     Y3dOperatorEditMesh_class = YOperator_ClassRegister(&editMesh);
