@@ -87,6 +87,7 @@ protected:
   void Build()
   {
     char *v = (char *)Y3dMesh_VerticesAdd(Mesh, 13);
+    memset(v, 0, 13 * (size_t)Mesh->VertexGeometry.VertexSize);
     for (int i = 0; i < 13; i++) {
       const float p[3] = {(float)(i / 2), (float)(i % 2), i == 12 ? 5.0f : 0.0f};
       memcpy(v + i * Mesh->VertexGeometry.VertexSize, p, sizeof p);
