@@ -32,13 +32,6 @@ using apptest::StateOf;
 constexpr int kSquareX[3] = {56, 64, 72};
 constexpr int kMiddleY = 40, kEmptyX = 5, kEmptyY = 5;
 
-uint32_t _SelectOnPress(Y3dWindow *window, int32_t x, int32_t y, int32_t button, int32_t action,
-                        uint32_t state, Y3dpUserInputContext *input)
-{
-  return action == 1 ? _Y3dWindow_ProcessSelect(window, Y3d_Scene, x, y, button, state, input)
-                     : 0;
-}
-
 // The front model shows three squares in two poly groups (squares 0 and 1,
 // then square 2) with their edges, alone in the scene; the window draws it
 // and presses in the Perspective view select.
@@ -55,13 +48,7 @@ protected:
     panel->TopMatrixW = Add("TopMatrixW", XyMatrixWidget_class,
                             {{XyN(PositionY), 200}, {XyN(Orientation), 2}});
     Y3dp_StatusPanelOnOff(panel, 1);
-    savedPerspective = Y3dPerspectiveView_class;
-    Y3dPerspectiveView_class.ButtonEvent = _SelectOnPress;
-    XyEventHandler_Add(Window->GLDrawingW,
-                       ButtonPressMask | ButtonReleaseMask | EnterWindowMask | LeaveWindowMask |
-                           PointerMotionMask | Button1MotionMask | Button2MotionMask |
-                           Button3MotionMask,
-                       0, _Y3dpEH_GLXDrawWidget, Window);
+    savedPerspective = apptest::SelectOnClicks(Window);
   }
   void SetUp() override
   {
