@@ -27,12 +27,6 @@ namespace {
 
 constexpr uint32_t _RefreshFlags = 0x47c7ffff;
 constexpr uint32_t _RefreshCallFlags = 15;
-constexpr uint16_t _Mark = Y3DVERTEX_FILTER_MARK;
-
-uint16_t &_Flags(Y3dVertexGeometry *g, int64_t i)
-{
-  return *(uint16_t *)((char *)g->Vertices + i * g->VertexSize + Y3DVERTEX_FLAGS_OFFSET);
-}
 
 int32_t _NodeIndex(const Y3dPolygon &p, int32_t nodeSize, int64_t i)
 {
@@ -283,12 +277,12 @@ int32_t Y3dMesh_SeparatePolyGroups(Y3dMesh *mesh, const int64_t *indices, int64_
   _Sync();
 
   // The vertices the new mesh's poly groups use, whole, in ascending order.
-  for (int64_t i = 0; i < old->NumOfVertices; i++)
-    _Flags(old, i) &= (uint16_t)~_Mark;
+  // The marks are the call's own, so no flag bit of the vertices changes.
+  std::vector<uint8_t> marks(old->NumOfVertices, 0);
   int64_t used = 0;
   auto mark = [&](int32_t v) {
-    if (v >= 0 && v < old->NumOfVertices && !(_Flags(old, v) & _Mark)) {
-      _Flags(old, v) |= _Mark;
+    if (v >= 0 && v < old->NumOfVertices && !marks[v]) {
+      marks[v] = 1;
       used++;
     }
   };
@@ -300,9 +294,7 @@ int32_t Y3dMesh_SeparatePolyGroups(Y3dMesh *mesh, const int64_t *indices, int64_
     mark(fresh->Edges[e].Start), mark(fresh->Edges[e].End);
   int64_t next = 0;
   for (int64_t i = 0; i < old->NumOfVertices; i++)
-    vertexTable[i] = (_Flags(old, i) & _Mark) ? next++ : -1;
-  for (int64_t i = 0; i < old->NumOfVertices; i++)
-    _Flags(old, i) &= (uint16_t)~_Mark;
+    vertexTable[i] = marks[i] ? next++ : -1;
   bool attached = true;
   if (used > 0) {
     void *vertices = _CompactVertices(old, vertexTable, used);
@@ -329,7 +321,8 @@ int32_t Y3dMesh_SeparatePolyGroups(Y3dMesh *mesh, const int64_t *indices, int64_
   if (attached && model)
     Y3dModel_AppendObject(model, &fresh->VertexGeometry.Geometry.Object);
 
-  if (!keep && deleteFromOld)
+  // The old mesh lets its poly groups go only once their copies are held.
+  if (!keep && deleteFromOld && attached)
     Y3dMesh_DeleteComponents(mesh, nullptr, 0, 1, operation, "Separate selected PolyGroups",
                              nullptr);
 
