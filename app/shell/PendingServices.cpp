@@ -78,7 +78,7 @@ int _PlayState = 0;
 } // namespace
 void YtTimePanel_SetPlayMode(YtTimePanel *, int mode) { _PlayState = mode; }
 void YtTimePanel_Free(YtTimePanel *) {}
-void YtTimePanel_SetRangeTimeAndFramerate(YtTimePanel *, double, double, double, double) {}
+void YtTimePanel_SetRangeTimeAndFramerate(YtTimePanel *, int32_t, double, double, double, double) {}
 int YtTimePanel_IsPlaying(const YtTimePanel *) { return _PlayState >= 1 && _PlayState <= 4; }
 
 // The display keeps no drawing cache in views yet: a view has none to free.

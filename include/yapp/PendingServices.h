@@ -18,12 +18,12 @@
 #include "yapp/WindowInput.h"
 #include "yapp/Transform.h"
 #include "yapp/TransformPanel.h"
+#include "yapp/TimePanel.h"
 
 Y_BEGIN_DECLS
 
 typedef struct XyDWidget XyDWidget;
 typedef struct Y3dScene Y3dScene;
-typedef struct YtTimePanel YtTimePanel;
 
 /* The menu commands: each is recorded in Ylv_PendingMenuCall until it
    exists. */
@@ -89,15 +89,7 @@ void Y3dWindows_AnimationStackSelectorUpdate(int all);
 void Y3dScene_Delete_All(Y3dScene *scene);
 extern int64_t Y3dScene_Delete_All_Calls;
 
-/* The time panel, null while there is none. */
-extern YtTimePanel *Y3dp_TimePanel;
-void YtTimePanel_SetPlayMode(YtTimePanel *panel, int mode);
-void YtTimePanel_Free(YtTimePanel *panel);
-void YtTimePanel_SetRangeTimeAndFramerate(YtTimePanel *panel, double start, double end,
-                                          double current, double framesPerSecond);
-/* True while the panel plays the animation; camera moves then only collect
-   change flags. */
-int YtTimePanel_IsPlaying(const YtTimePanel *panel);
+/* The time panel is in yapp/TimePanel.h. */
 
 /* The display's drawing cache of a view (its GLData): freed and cleared;
    nothing when there is none. */
