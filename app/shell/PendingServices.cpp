@@ -54,13 +54,6 @@ int Y3dpMCB_Display_Controls(XyWidget *, void *clientData, void *)
 // Of the built-in functions' items only camera control's exist so far.
 void Y3dp_RemoveBuiltInFunctionsGUI(void) { Y3dp_CameraFree(); }
 
-// The time panel.
-void Y3dp_TimePanelOnOff(Y3dPanel *, uint8_t show, uint8_t forced)
-{
-  Y3dp_Prefs.TimePanel = show;
-  Y3dp_Prefs.TimePanelForced = forced;
-}
-
 void Y3dWidgetCombos_Exit(void) {}
 
 void Y3dRenderer_InvalidateShadowMaps(Y3dRenderer *) {}
@@ -80,6 +73,15 @@ void YtTimePanel_SetPlayMode(YtTimePanel *, int mode) { _PlayState = mode; }
 void YtTimePanel_Free(YtTimePanel *) {}
 void YtTimePanel_SetRangeTimeAndFramerate(YtTimePanel *, int32_t, double, double, double, double) {}
 int YtTimePanel_IsPlaying(const YtTimePanel *) { return _PlayState >= 1 && _PlayState <= 4; }
+// Until the panel exists none is made: its owner finds no panel.
+YtTimePanel *YtTimePanel_New(const char *, XyWidget *, const XyArg *, uint32_t, uint8_t, uint32_t,
+                             double, double, double, double)
+{
+  return nullptr;
+}
+YtTimePanelCallback *YtTimePanel_AddCallback(YtTimePanel *, YtTimePanelProc, void *) { return nullptr; }
+void YtTimePanel_HideUnhide(YtTimePanel *, int32_t) {}
+XyWidget *YtTimePanel_CreateTimeCodeDisplay(YtTimePanel *, XyWidget *) { return nullptr; }
 
 // The display keeps no drawing cache in views yet: a view has none to free.
 void Y3dView_FreeGLData(Y3dView *) {}

@@ -59,8 +59,7 @@ typedef struct Y3dModel Y3dModel;
    yapp/NodePanel.h. */
 
 /* The transform operators and panel are in yapp/Transform.h and
-   yapp/TransformPanel.h; the time panel. */
-void Y3dp_TimePanelOnOff(Y3dPanel *panel, uint8_t show, uint8_t forced);
+   yapp/TransformPanel.h; the time panel's switch in yapp/CurrentFrame.h. */
 
 void Y3dp_DisplayExit(void);
 void Y3dWidgetCombos_Exit(void);
