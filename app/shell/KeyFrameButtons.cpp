@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "WidgetArgs.h"
 #include "ycore/SplineServices.h"
 #include "xy/Widget.h"
 #include "y3d/Animation.h"
@@ -167,8 +168,7 @@ void Y3dpCB_KeyFrame(XyWidget *widget, void *window, void *)
   const double time = Y3dp_TimePanel ? Y3dp_TimePanel->Time : Y3dp_Prefs.CurrentFrame / fps;
   // The animation view has no key type of its own yet: new keys are linear.
   const _Key key = {time, 0.5 / fps, Y3DSPLINE_LINEAR, Y3dp_Prefs.KeyFrameKeyDefault};
-  XyBase *base = widget ? XyWidgetGetBase(widget) : nullptr;
-  const auto *target = base ? (const YResource *)base->UserData0 : nullptr;
+  const auto *target = widget ? (const YResource *)_UserDataOf(widget) : nullptr;
   uint32_t flags = 0;
   if (!target) {
     if (_KeyAnimatedChannels(scene->CurrentAnimStack, key))

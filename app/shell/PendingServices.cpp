@@ -1,5 +1,5 @@
 // The least forms of the services that the shell's start-up and exit call
-// in the menu commands, the plug-in manager, the GL display, the 3D
+// in the plug-in manager, the GL display, the 3D
 // windows, file reading and the time and transform panels,
 // and what reading 3D files needs of the windows and the GL start.
 #include "yapp/PendingServices.h"
@@ -25,31 +25,6 @@
 #include "yrender/Accelerator.h"
 #include "yrender/Renderer.h"
 #include "yrender/Rendering.h"
-
-YlvPendingMenuCall Ylv_PendingMenuCall = {nullptr, 0, 0};
-
-namespace {
-
-void _Record(const char *callback, int code)
-{
-  Ylv_PendingMenuCall.Callback = callback;
-  Ylv_PendingMenuCall.Code = code;
-  Ylv_PendingMenuCall.Count++;
-}
-
-} // namespace
-
-void YlvMCB_Edit(XyWidget *, int code, void *) { _Record(__func__, code); }
-void YlvMCB_Window(XyWidget *, int code, void *) { _Record(__func__, code); }
-void YlvMCB_TogglePanel(XyWidget *, int code, void *) { _Record(__func__, code); }
-void YlvMCB_ToggleFullScreen(XyWidget *, int code, void *) { _Record(__func__, code); }
-void Y3dpMCB_Debug(XyWidget *, int code, void *) { _Record(__func__, code); }
-
-int Y3dpMCB_Display_Controls(XyWidget *, void *clientData, void *)
-{
-  _Record(__func__, (int)(intptr_t)clientData);
-  return 0;
-}
 
 // Of the built-in functions' items only camera control's exist so far.
 void Y3dp_RemoveBuiltInFunctionsGUI(void) { Y3dp_CameraFree(); }

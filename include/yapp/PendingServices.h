@@ -1,4 +1,4 @@
-/* Services of the menu commands, plug-in manager, GL display, 3D panel, 3D windows
+/* Services of the plug-in manager, GL display, 3D panel, 3D windows
    time and transform panels that the shell's start-up and exit
    and the reading of 3D files call, in their least forms until those parts
    exist (app/shell/PendingServices.cpp); each part replaces its own. */
@@ -25,24 +25,7 @@ Y_BEGIN_DECLS
 typedef struct XyDWidget XyDWidget;
 typedef struct Y3dScene Y3dScene;
 
-/* The menu commands: each is recorded in Ylv_PendingMenuCall until it
-   exists. */
-void YlvMCB_Edit(XyWidget *widget, int code, void *callData);
-void YlvMCB_Window(XyWidget *widget, int code, void *callData);
-void YlvMCB_TogglePanel(XyWidget *widget, int code, void *callData);
-void YlvMCB_ToggleFullScreen(XyWidget *widget, int code, void *callData);
-void Y3dpMCB_Debug(XyWidget *widget, int code, void *callData);
-/* The display controls dialog's command (its client data is the code);
-   returns 0. */
-int Y3dpMCB_Display_Controls(XyWidget *widget, void *clientData, void *callData);
-/* The latest recorded command: its callback's name and code, and the
-   number of recorded calls. */
-typedef struct YlvPendingMenuCall {
-  const char *Callback;
-  int Code;
-  int64_t Count;
-} YlvPendingMenuCall;
-extern YlvPendingMenuCall Ylv_PendingMenuCall;
+/* The menu commands are in yapp/MenuCommands.h. */
 void Y3dp_RemoveBuiltInFunctionsGUI(void);
 
 /* The 3D windows' side of a panel: camera control (yapp/CameraRig.h),
