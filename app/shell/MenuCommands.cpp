@@ -64,6 +64,14 @@ void _SetToggle(XyWidget *toggle, uint8_t flag)
     XyToggleButton_SetState(toggle, flag, 0);
 }
 
+// A dialog destroyed with its parent is made again on the next use.
+void _Forget(XyWidget *, void *slot, void *)
+{
+  *(XyWidget **)slot = nullptr;
+  if (slot == &_UndoDialogW)
+    _UndoStepsW = nullptr;
+}
+
 void _CB_UndoRedo(XyWidget *, void *clientData, void *callData)
 {
   const auto *data = (const XyWMCallbackData *)callData;
@@ -210,6 +218,7 @@ int Ylv_UndoSettings(void)
   if (!_UndoDialogW)
     return 0;
   XyAddCallback(_UndoDialogW, XyN(WMCallback), _CB_UndoRedo, (void *)_UNDO_CLIENT);
+  XyAddCallback(_UndoDialogW, XyN(DestroyCallback), _Forget, &_UndoDialogW);
   XyArg scale[] = {{XyN(TextFieldDigits), 3},
                    {XyN(Minimum), 1},
                    {XyN(Maximum), 100},
@@ -343,12 +352,14 @@ int Y3dpMCB_Display_Controls(XyWidget *, void *, void *)
                    {XyN(Title), _W("Display controls")},
                    {XyN(IconName), _W("Controls")},
                    {XyN(CustomItemType), 1}};
+
   _DisplayControlsDialogW = XyDialog_New(XYDIALOG_PLAIN, "Show controls", Ylv_TopShellW, pairs,
                                          sizeof pairs / sizeof *pairs);
   if (!_DisplayControlsDialogW)
     return 0;
   XyAddCallback(_DisplayControlsDialogW, XyN(WMCallback), _DCB_ShowControls,
                 (void *)_CONTROLS_CLIENT);
+  XyAddCallback(_DisplayControlsDialogW, XyN(DestroyCallback), _Forget, &_DisplayControlsDialogW);
   XyWidget *work = XyDialog_GetChild(_DisplayControlsDialogW, XYDIALOG_WORK_AREA);
   if (work) {
     XyArg layout[] = {{XyN(MarginSizeX), 5},
