@@ -71,16 +71,6 @@ void Y3dWindows_AnimationStackSelectorUpdate(int) {}
 int64_t Y3dScene_Delete_All_Calls = 0;
 void Y3dScene_Delete_All(Y3dScene *) { Y3dScene_Delete_All_Calls++; }
 
-YtTimePanel *Y3dp_TimePanel = nullptr;
-// The time panel's play state (0 stopped, 1 to 4 playing) as it was set.
-namespace {
-int _PlayState = 0;
-} // namespace
-void YtTimePanel_SetPlayMode(YtTimePanel *, int mode) { _PlayState = mode; }
-void YtTimePanel_Free(YtTimePanel *) {}
-void YtTimePanel_SetRangeTimeAndFramerate(YtTimePanel *, int32_t, double, double, double, double) {}
-int YtTimePanel_IsPlaying(const YtTimePanel *) { return _PlayState >= 1 && _PlayState <= 4; }
-
 // The display keeps no drawing cache in views yet: a view has none to free.
 void Y3dView_FreeGLData(Y3dView *) {}
 
