@@ -121,51 +121,48 @@ void _CB_CurrentFrame(XyWidget *, void *closure, void *callData)
   _YtTimePanel_RefreshTimeCode(panel);
 }
 
-// After a new start or end: the slider takes frame and range, the other
-// field its value and the slider the frame again, all quietly; a slider
-// that could not take the frame gives the frame its own value.
-void _FollowRange(YtTimePanel *panel, XyWidget *otherField, double otherValue)
+// A typed start or end: the other end follows when passed, the frame
+// stays within them, the slider takes frame and range, the other field its
+// value and the slider the frame again, all quietly; a slider that could
+// not take the frame gives the frame its own value. The callbacks hear
+// reason 2 or 3.
+void _RangeTyped(YtTimePanel *panel, bool start, double value)
 {
+  if (start) {
+    panel->Start = value;
+    panel->End = std::max(panel->End, value);
+  } else {
+    panel->End = value;
+    panel->Start = std::min(panel->Start, value);
+  }
+  _ClampFrame(panel);
   _SetSlider(panel, panel->Frame, 0);
-  _SetField(panel, otherField, otherValue);
+  if (start)
+    _SetField(panel, panel->EndField, panel->End);
+  else
+    _SetField(panel, panel->StartField, panel->Start);
   _SetField(panel, panel->TimeScale, panel->Frame);
   if (panel->TimeScale) {
     const double shown = _SliderValue(panel);
     if (shown != panel->Frame)
       _SetFrameAndTime(panel, shown);
   }
+  YtTimePanelChange change = {};
+  change.Reason = start ? 2 : 3;
+  (start ? change.Start : change.End) = value;
+  _YtTimePanel_Notify(panel, change);
 }
 
 void _CB_Start(XyWidget *, void *closure, void *callData)
 {
-  YtTimePanel *panel = _YtTimePanel_Live(closure);
-  if (!panel || !callData)
-    return;
-  panel->Start = _ValueOf(panel, callData);
-  if (panel->End < panel->Start)
-    panel->End = panel->Start;
-  _ClampFrame(panel);
-  _FollowRange(panel, panel->EndField, panel->End);
-  YtTimePanelChange change = {};
-  change.Reason = 2;
-  change.Start = panel->Start;
-  _YtTimePanel_Notify(panel, change);
+  if (YtTimePanel *panel = _YtTimePanel_Live(closure); panel && callData)
+    _RangeTyped(panel, true, _ValueOf(panel, callData));
 }
 
 void _CB_End(XyWidget *, void *closure, void *callData)
 {
-  YtTimePanel *panel = _YtTimePanel_Live(closure);
-  if (!panel || !callData)
-    return;
-  panel->End = _ValueOf(panel, callData);
-  if (panel->Start > panel->End)
-    panel->Start = panel->End;
-  _ClampFrame(panel);
-  _FollowRange(panel, panel->StartField, panel->Start);
-  YtTimePanelChange change = {};
-  change.Reason = 3;
-  change.End = panel->End;
-  _YtTimePanel_Notify(panel, change);
+  if (YtTimePanel *panel = _YtTimePanel_Live(closure); panel && callData)
+    _RangeTyped(panel, false, _ValueOf(panel, callData));
 }
 
 // "S" and "E": the current frame becomes the start or the end; the

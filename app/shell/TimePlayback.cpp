@@ -82,33 +82,21 @@ void _CB_Tick(void *closure, uint32_t *, int32_t elapsed, XyTimer *)
   int64_t f = (int64_t)panel->Frame;
   const int64_t s = (int64_t)panel->Step;
   const int64_t start = (int64_t)panel->Start, end = (int64_t)panel->End;
+  // Past the end forward or the start backward: stop there, wrap round or
+  // turn (once per period that lands beyond it).
+  const bool forward = direction == 2;
   for (int32_t i = 0; i < elapsed; i++) {
-    if (direction == 2) {
-      f += s;
-      if (f <= panel->End)
-        continue;
-      f = end;
-      if (panel->PingPong)
-        YtTimePanel_SetPlayMode(panel, panel->PlayMode == 2 ? 1 : 2);
-      else if (panel->Loop)
-        f = start;
-      else {
-        YtTimePanel_SetPlayMode(panel, 0);
-        break;
-      }
-    } else {
-      f -= s;
-      if (f >= panel->Start)
-        continue;
-      f = start;
-      if (panel->PingPong)
-        YtTimePanel_SetPlayMode(panel, panel->PlayMode == 1 ? 2 : 1);
-      else if (panel->Loop)
-        f = end;
-      else {
-        YtTimePanel_SetPlayMode(panel, 0);
-        break;
-      }
+    f += forward ? s : -s;
+    if (forward ? f <= panel->End : f >= panel->Start)
+      continue;
+    f = forward ? end : start;
+    if (panel->PingPong)
+      YtTimePanel_SetPlayMode(panel, panel->PlayMode == direction ? 3 - direction : direction);
+    else if (panel->Loop)
+      f = forward ? start : end;
+    else {
+      YtTimePanel_SetPlayMode(panel, 0);
+      break;
     }
   }
   if (f != (int64_t)panel->Frame) {
