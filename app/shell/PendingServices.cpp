@@ -1,7 +1,7 @@
 // The least forms of the services that the shell's start-up and exit call
-// in the plug-in manager, the GL display, the 3D
-// windows, file reading and the time and transform panels,
-// and what reading 3D files needs of the windows and the GL start.
+// in the plug-in manager, the GL display, the 3D windows, file reading and
+// the transform panel, and what reading 3D files needs of the windows and
+// the GL start.
 #include "yapp/PendingServices.h"
 
 #include <stdlib.h>
@@ -38,25 +38,6 @@ void Y3dWindows_AnimationStackSelectorUpdate(int) {}
 // counted.
 int64_t Y3dScene_Delete_All_Calls = 0;
 void Y3dScene_Delete_All(Y3dScene *) { Y3dScene_Delete_All_Calls++; }
-
-YtTimePanel *Y3dp_TimePanel = nullptr;
-// The time panel's play state (0 stopped, 1 to 4 playing) as it was set.
-namespace {
-int _PlayState = 0;
-} // namespace
-void YtTimePanel_SetPlayMode(YtTimePanel *, int mode) { _PlayState = mode; }
-void YtTimePanel_Free(YtTimePanel *) {}
-void YtTimePanel_SetRangeTimeAndFramerate(YtTimePanel *, int32_t, double, double, double, double) {}
-int YtTimePanel_IsPlaying(const YtTimePanel *) { return _PlayState >= 1 && _PlayState <= 4; }
-// Until the panel exists none is made: its owner finds no panel.
-YtTimePanel *YtTimePanel_New(const char *, XyWidget *, const XyArg *, uint32_t, uint8_t, uint32_t,
-                             double, double, double, double)
-{
-  return nullptr;
-}
-YtTimePanelCallback *YtTimePanel_AddCallback(YtTimePanel *, YtTimePanelProc, void *) { return nullptr; }
-void YtTimePanel_HideUnhide(YtTimePanel *, int32_t) {}
-XyWidget *YtTimePanel_CreateTimeCodeDisplay(YtTimePanel *, XyWidget *) { return nullptr; }
 
 // The display keeps no drawing cache in views yet: a view has none to free.
 void Y3dView_FreeGLData(Y3dView *) {}
