@@ -158,17 +158,16 @@ bool _KeySelection(const YResource *target, const _Key &key)
 
 } // namespace
 
-void Y3dpCB_KeyFrame(XyWidget *widget, void *window, void *)
+uint32_t Y3dp_KeyFrame(Y3dWindow *window, const YResource *target)
 {
   Y3dScene *scene = Y3d_Scene;
-  if (!scene || !scene->CurrentAnimStack ||
-      !Y3dWindow_ViewByClass((Y3dWindow *)window, &Y3dAnimationView_class))
-    return;
+  if (!scene || !scene->CurrentAnimStack || !window ||
+      !Y3dWindow_ViewByClass(window, &Y3dAnimationView_class))
+    return 0;
   const double fps = Y3dp_FramesPerSecond();
   const double time = Y3dp_TimePanel ? Y3dp_TimePanel->Time : Y3dp_Prefs.CurrentFrame / fps;
   // The animation view has no key type of its own yet: new keys are linear.
   const _Key key = {time, 0.5 / fps, Y3DSPLINE_LINEAR, Y3dp_Prefs.KeyFrameKeyDefault};
-  const auto *target = widget ? (const YResource *)_UserDataOf(widget) : nullptr;
   uint32_t flags = 0;
   if (!target) {
     if (_KeyAnimatedChannels(scene->CurrentAnimStack, key))
@@ -177,7 +176,13 @@ void Y3dpCB_KeyFrame(XyWidget *widget, void *window, void *)
     flags = Y3DCHANGE_ANIMATION;
   } else {
     Y3dp_PrintMessage(8, 5000, "Select a Model or an Object");
-    return;
+    return 0;
   }
   Y3dWindows_RedrawByChangeFlags(scene, flags);
+  return flags;
+}
+
+void Y3dpCB_KeyFrame(XyWidget *widget, void *window, void *)
+{
+  Y3dp_KeyFrame((Y3dWindow *)window, widget ? (const YResource *)_UserDataOf(widget) : nullptr);
 }

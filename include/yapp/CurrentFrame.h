@@ -14,6 +14,8 @@ typedef struct XyWidget XyWidget;
 typedef struct Y3dScene Y3dScene;
 typedef struct Y3dAnimation Y3dAnimation;
 typedef struct Y3dPanel Y3dPanel;
+typedef struct Y3dWindow Y3dWindow;
+typedef struct YResource YResource;
 
 /* Moves the scene to the frame: evaluates its active global animations and
    those of its active anim stacks, updates the animated hierarchies,
@@ -40,6 +42,10 @@ extern XyWidget *Y3dp_TimePanelW;
    the admitted channels of the current anim stack's key-frame
    animations). */
 void Y3dpCB_KeyFrame(XyWidget *widget, void *window, void *callData);
+/* What a key-frame button of the window does for its target: nothing
+   without a current anim stack or an animation view in the window; the
+   change flags it redrew the windows for (ANIMATION when it keyed). */
+uint32_t Y3dp_KeyFrame(Y3dWindow *window, const YResource *target);
 
 Y_END_DECLS
 
