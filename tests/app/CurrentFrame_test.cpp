@@ -307,10 +307,12 @@ TEST(UndoDepth, LoweringTheDepthDropsTheOldestSteps)
     EXPECT_EQ(stack.Position, c.position);
     EXPECT_EQ(stack.NumOfItems, c.held);
     // The newest applied step is undone first.
-    if (c.position > 0)
+    if (c.position > 0) {
       EXPECT_EQ(stack.Items[c.position - 1]->Label, labels[c.applied - 1]);
-    if (c.held > c.position)
+    }
+    if (c.held > c.position) {
       EXPECT_EQ(stack.Items[c.position]->Label, labels[c.applied]);
+    }
     YUndoStack_Free(&stack);
   }
 }

@@ -268,8 +268,9 @@ TEST_F(GuiMenus, KeyBindings)
     const uint8_t headers = Y3dp_Prefs.WindowHeaders;
     const uint8_t before = c.flag ? *c.flag : 0;
     EXPECT_EQ(Y_XProcessKey(c.key, mask, nullptr), 1) << c.name;
-    if (c.flag)
+    if (c.flag) {
       EXPECT_EQ(*c.flag, !before) << c.name;
+    }
     EXPECT_EQ(Y3dp_Prefs.WindowHeaders, headers) << c.name;
   };
   for (const char *word : {"Ctrl", "Cmd"}) {
