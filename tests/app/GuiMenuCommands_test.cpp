@@ -29,6 +29,7 @@
 #include "xy/SharedDialogs.h"
 #include "xy/Shell.h"
 #include "xy/ToggleButton.h"
+#include "y3d/Library.h"
 #include "y3d/Scene.h"
 #include "yapp/FileDialogs.h"
 #include "yapp/MenuCommands.h"
@@ -36,6 +37,8 @@
 #include "yapp/Panel.h"
 #include "yapp/Prefs.h"
 #include "yapp/Shell.h"
+#include "yapp/CurrentFrame.h"
+#include "yapp/TimePanel.h"
 #include "yapp/Window.h"
 #include "yapp/WindowServices.h"
 #include "yrender/Renderer.h"
@@ -300,6 +303,85 @@ TEST_F(GuiMenuCommands, AFailedSaveShowsTheErrorBox)
   EXPECT_EQ(cancel.FileName, nullptr);
   renderer->ImageDraw = nullptr;
   _Y_Delete(&picture->Header);
+}
+
+// The application's time panel in the main panel: made shown whatever
+// the flags say, switched by the View toggle afterwards; its frame moves
+// the scene, also when a typed start pulls the frame along.
+class GuiTimePanelGlue : public GuiMenuCommands {
+protected:
+  XyApp *savedApp = nullptr;
+  void SetUp() override
+  {
+    GuiMenuCommands::SetUp();
+    if (HasFatalFailure())
+      return;
+    savedApp = Xy_App;
+    Xy_App = app;
+    main.TopMatrixW = XyWidget_ManagedNew("TopMatrixW", XyMatrixWidget_class, box, nullptr, 0);
+    main.StatusPanelW = XyWidget_ManagedNew("StatusPanelW", XyMatrixWidget_class, box, nullptr, 0);
+    Ylv_3DPanel = &main;
+    Y3d_Init();
+    Y3d_Scene = Y3dScene_New("time");
+    Y3dp_Prefs.CurrentFrame = 45;
+    Y3dp_Prefs.StartFrame = 1;
+    Y3dp_Prefs.EndFrame = 100;
+    Y3dp_Prefs.FramesPerSecond = 25;
+  }
+  void TearDown() override
+  {
+    if (Y3dp_TimePanel)
+      YtTimePanel_Free(Y3dp_TimePanel);
+    Y3dp_TimePanel = nullptr;
+    Y3dp_TimePanelW = nullptr;
+    Ylv_3DPanel = nullptr;
+    Y3dScene_Free(Y3d_Scene);
+    Y3d_Scene = nullptr;
+    Y3d_Free();
+    Xy_App = savedApp;
+    GuiMenuCommands::TearDown();
+  }
+};
+
+TEST_F(GuiTimePanelGlue, MadeShownThenSwitchedByTheViewToggle)
+{
+  Y3dp_Prefs.TimePanel = 0;
+  Y3dp_TimePanelOnOff(&main, 0, 1);
+  ASSERT_NE(Y3dp_TimePanel, nullptr);
+  ASSERT_NE(Y3dp_TimePanelW, nullptr);
+  EXPECT_EQ(main.TimePanelW, Y3dp_TimePanelW);
+  EXPECT_NE(main.TimeCodeW, nullptr);
+  EXPECT_TRUE(Y3dp_TimePanelW->Managed);
+  EXPECT_EQ(Y3dp_Prefs.TimePanel, 0);
+  EXPECT_EQ(Y3dp_Prefs.TimePanelForced, 1);
+  EXPECT_EQ(Y3dp_TimePanel->Frame, 45);
+  EXPECT_EQ(Y3dp_TimePanel->ScaleKind, 1);
+  YlvMCB_TogglePanel(nullptr, 11, nullptr);
+  EXPECT_EQ(Y3dp_Prefs.TimePanel, 1);
+  EXPECT_TRUE(Y3dp_TimePanelW->Managed);
+  YlvMCB_TogglePanel(nullptr, 11, nullptr);
+  EXPECT_EQ(Y3dp_Prefs.TimePanel, 0);
+  EXPECT_FALSE(Y3dp_TimePanelW->Managed);
+  EXPECT_EQ(State(Ylv_TimePanelMenuBW), 0);
+}
+
+TEST_F(GuiTimePanelGlue, ThePanelsFrameMovesTheScene)
+{
+  Y3dp_TimePanelOnOff(&main, 1, 1);
+  YtTimePanel *panel = Y3dp_TimePanel;
+  ASSERT_NE(panel, nullptr);
+  XyScale_SetValue(panel->TimeScale, 60, 1);
+  EXPECT_EQ(Y3dp_Prefs.CurrentFrame, 60);
+  // A typed start beyond the frame pulls it along with reason 2 only.
+  XyScale_SetValue(panel->StartField, 70, 1);
+  EXPECT_EQ(panel->Frame, 70);
+  EXPECT_EQ(Y3dp_Prefs.CurrentFrame, 70);
+  XyScale_SetValue(panel->EndField, 65, 1);
+  EXPECT_EQ(Y3dp_Prefs.CurrentFrame, panel->Frame);
+  // A typed end that leaves the frame alone sets nothing.
+  Y3dp_Prefs.CurrentFrame = panel->Frame;
+  XyScale_SetValue(panel->EndField, 90, 1);
+  EXPECT_EQ(Y3dp_Prefs.CurrentFrame, panel->Frame);
 }
 
 // The redraw test's reports: seconds per frame above one second, else
