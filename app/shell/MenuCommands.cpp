@@ -72,11 +72,17 @@ void _Forget(XyWidget *, void *slot, void *)
     _UndoStepsW = nullptr;
 }
 
-void _CB_UndoRedo(XyWidget *, void *clientData, void *callData)
+// The window manager's close request unmaps the dialog; it is kept.
+void _UnmapOnClose(XyWidget *dialog, void *clientData, intptr_t expected, void *callData)
 {
   const auto *data = (const XyWMCallbackData *)callData;
-  if ((intptr_t)clientData == _UNDO_CLIENT && data && data->Reason == _WM_CLOSE && _UndoDialogW)
-    XyWidget_Unmap(_UndoDialogW);
+  if ((intptr_t)clientData == expected && data && data->Reason == _WM_CLOSE && dialog)
+    XyWidget_Unmap(dialog);
+}
+
+void _CB_UndoRedo(XyWidget *, void *clientData, void *callData)
+{
+  _UnmapOnClose(_UndoDialogW, clientData, _UNDO_CLIENT, callData);
 }
 
 void _CB_UndoSteps(XyWidget *, void *, void *callData)
@@ -98,10 +104,7 @@ void _CB_UndoSteps(XyWidget *, void *, void *callData)
 
 void _DCB_ShowControls(XyWidget *, void *clientData, void *callData)
 {
-  const auto *data = (const XyWMCallbackData *)callData;
-  if ((intptr_t)clientData == _CONTROLS_CLIENT && data && data->Reason == _WM_CLOSE &&
-      _DisplayControlsDialogW)
-    XyWidget_Unmap(_DisplayControlsDialogW);
+  _UnmapOnClose(_DisplayControlsDialogW, clientData, _CONTROLS_CLIENT, callData);
 }
 
 // The error box of a failed save: the result's text and what the saver

@@ -37,7 +37,8 @@ void _CB_Time(YtTimePanel *panel, void *, YtTimePanelChange *change)
     return;
   const uint32_t flags = Y3dScene_SetCurrentFrame(Y3d_Scene, frame);
   Y3dWindows_RedrawByChangeFlagsExt(Y3d_Scene, flags | Y3DCHANGE_AnimationTIME, nullptr, 0, 0);
-  Y3dTransformPanel_Update(nullptr, 7, 7, 7, -1, 0);
+  if (flags & Y3DCHANGE_NodeTRANSFORM)
+    Y3dTransformPanel_Update(nullptr, 7, 7, 7, -1, 0);
   XyApp_Sync(Xy_App);
   Y3dWindows_SwapBuffers(0);
 }
