@@ -30,10 +30,11 @@ using _Args = std::vector<XyArg>;
 
 uint64_t _Int(int64_t v) { return (uint64_t)v; }
 
-// Frames to the integer fields of scale kind 1, clamped to their range.
+// Frames to the integer fields of scale kind 1, clamped to their range
+// (a frame that is no number is 0).
 int32_t _Whole(double frame)
 {
-  return (int32_t)std::clamp(frame, -2147483648.0, 2147483647.0);
+  return frame == frame ? (int32_t)std::clamp(frame, -2147483648.0, 2147483647.0) : 0;
 }
 
 // The six slots (value, range, display range, reset) of a floating-point
@@ -67,7 +68,7 @@ double _SliderValue(YtTimePanel *panel)
 }
 
 // A frame field (the slider or the start or end field) set without its
-// callbacks, and the slider's value and range, notifying when asked.
+// callbacks.
 void _SetField(YtTimePanel *panel, XyWidget *field, double value)
 {
   if (!field)
@@ -78,6 +79,8 @@ void _SetField(YtTimePanel *panel, XyWidget *field, double value)
     XyScale_SetValue_f64(field, value, 0);
 }
 
+// The slider's value and its range from start to end, notifying when
+// asked.
 void _SetSlider(YtTimePanel *panel, double frame, int notify)
 {
   if (!panel->TimeScale)
@@ -260,6 +263,17 @@ XyWidget *_CopyButton(YtTimePanel *panel, const char *name, const char *tip,
   return button;
 }
 
+// A keyboard traversal ring of the fields that were made.
+void _Ring(std::initializer_list<XyWidget *> fields)
+{
+  std::vector<XyWidget *> ring;
+  for (XyWidget *w : fields)
+    if (w)
+      ring.push_back(w);
+  if (!ring.empty())
+    XyTraversal_SetRing(ring.data(), (uint32_t)ring.size());
+}
+
 _Args _With(_Args args, const _Args &more)
 {
   args.insert(args.end(), more.begin(), more.end());
@@ -283,13 +297,7 @@ void _BuildExtendedPanel(YtTimePanel *panel, uint32_t flags)
   panel->StepField = XyScale_New_i32(ext, "Step", step.data(), (uint32_t)step.size());
   if (panel->StepField)
     XyAddCallback(panel->StepField, XyN(ValueChangedCallback), _CB_Step, panel);
-  XyWidget *ring[2];
-  uint32_t n = 0;
-  for (XyWidget *w : {panel->FpsField, panel->StepField})
-    if (w)
-      ring[n++] = w;
-  if (n)
-    XyTraversal_SetRing(ring, n);
+  _Ring({panel->FpsField, panel->StepField});
   if (flags & YtTimePanel_CUSTOM_WIDGETS) {
     _NewWidget("Sep1", XySeparatorWidget_class, ext,
                {{XyN(ShadowThickness), 2},
@@ -349,14 +357,8 @@ void _BuildMainRow(YtTimePanel *panel, uint32_t flags, const _Args &gradients, b
                                  {XyN(MarginSizeY), 0},
                                  {XyN(ResizableX), 0}},
                                 100000);
-  XyWidget *ring[4];
-  uint32_t n = 0;
-  for (XyWidget *w : {panel->TimeScale, panel->StartField, panel->EndField,
-                      (flags & YtTimePanel_EXTENDED) ? nullptr : panel->FpsField})
-    if (w)
-      ring[n++] = w;
-  if (n)
-    XyTraversal_SetRing(ring, n);
+  _Ring({panel->TimeScale, panel->StartField, panel->EndField,
+         (flags & YtTimePanel_EXTENDED) ? nullptr : panel->FpsField});
 
   if (custom)
     panel->CustomMatrix = _NewWidget("TimePanelCustomMatrixW", XyMatrixWidget_class, row,

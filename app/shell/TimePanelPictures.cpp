@@ -49,8 +49,8 @@ template <typename F> constexpr auto _Button(F symbol, _Pixel ink)
   return _Paint<_W, _H>([symbol, ink](float x, float y) { return symbol(x, y) ? ink : _Clear; });
 }
 
-constexpr _Pixel _Normal = _Ink(200, 200, 200), _Active = _Ink(245, 245, 245),
-                 _Armed = _Ink(250, 170, 50);
+constexpr _Pixel _Normal = _Ink(45, 45, 50), _Active = _Ink(255, 255, 255),
+                 _Armed = _Ink(250, 150, 30);
 
 #define _LOOKS(symbol) \
   _Button(symbol, _Normal), _Button(symbol, _Active), _Button(symbol, _Armed)

@@ -575,6 +575,26 @@ TEST_F(GuiTimePanel, TheDisplayShowsTheDigitsAtTheirPlaces)
   EXPECT_EQ(wrong, 0);
 }
 
+// The widgets stay with their parent after the panel is freed; their
+// callbacks then do nothing, and a second panel makes the pictures again.
+TEST_F(GuiTimePanel, WidgetsOutliveAFreedPanelHarmlessly)
+{
+  ASSERT_NE(Make(5, 1, 10, 25, 2), nullptr);
+  ShowPanel();
+  XyWidget *slider = panel->TimeScale, *forward = panel->TransportButtons[Forward],
+           *display = panel->TimeCodeDisplay;
+  YtTimePanel_Free(panel);
+  panel = nullptr;
+  XyScale_SetValue(slider, 7, 1);
+  XyToggleButton_SetState(forward, 1, 1);
+  Redraw(display);
+  EXPECT_TRUE(heard.empty());
+  ASSERT_NE(Make(5, 1, 10, 25, 2), nullptr);
+  ShowPanel();
+  ClickWidget(panel->TransportButtons[Forward]);
+  EXPECT_EQ(panel->PlayMode, 2);
+}
+
 TEST(TimePanel, BadArgumentsGiveNoPanel)
 {
   EXPECT_EQ(YtTimePanel_New("TimePanel", nullptr, nullptr, 0, 1, 5, 0, 0, 10, 30), nullptr);
