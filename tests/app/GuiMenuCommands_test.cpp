@@ -1,8 +1,9 @@
 // The Edit, Window and View commands under the X display: the View keys
 // keeping their toggles in step without calling them, H only in
 // application windows, full-screen on the top shell or a detached panel's
-// shell, the undo depth's warning, the display toggles' flags, and the
-// error box of a failed "Save image"; the redraw test's two report forms.
+// shell, the undo depth's warning, the display toggles' flags and redraw,
+// the error box of a failed "Save image"; the application's time panel
+// and its callback; the redraw test's two report forms.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -134,6 +135,17 @@ protected:
     return w;
   }
   static int State(XyWidget *toggle) { return XyToggleButton_GetState(toggle); }
+  // The window's renderer set with one renderer of the test class.
+  static Y3dRenderer *WithRenderer(Y3dpWindow *w)
+  {
+    Y3dRendererSet *set = Y3dRendererSet_New();
+    set->Header.RefCnt = 1;
+    Y3dRenderer *renderer = Y3dRenderer_New(&windows_test::rendererClass);
+    _YLst_ObjectAdd((YObject ***)&set->Renderers, &set->Renderers_Count, &renderer->Header);
+    set->Current = renderer;
+    w->RendererSet = set;
+    return renderer;
+  }
 };
 
 // F2 three times: the flag flips each time and the View toggle follows it
@@ -247,9 +259,11 @@ TEST_F(GuiMenuCommands, UndoDepthWarnsAndDropsTheOldestSteps)
   }
 }
 
-// The display controls' toggles store their flags.
-TEST_F(GuiMenuCommands, DisplayControlsStoreTheirFlags)
+// The display controls' toggles store their flags and redraw the windows
+// for a selection change.
+TEST_F(GuiMenuCommands, DisplayControlsStoreTheirFlagsAndRedraw)
 {
+  Y3dRenderer *renderer = WithRenderer(Window(&main));
   Y3dp_Prefs.ShowTags = 0;
   EXPECT_EQ(Y3dpMCB_Display_Controls(nullptr, nullptr, nullptr), 0);
   XyWidget *dialog = nullptr;
@@ -259,8 +273,12 @@ TEST_F(GuiMenuCommands, DisplayControlsStoreTheirFlags)
   ASSERT_NE(dialog, nullptr);
   XyWidget *tags = filedialogtest::Named(dialog, "Selected points");
   ASSERT_NE(tags, nullptr);
+  const int64_t redraws = Y3dWindows_RedrawByChangeFlags_Calls;
+  renderer->Pending.SceneFlags = 0;
   XyToggleButton_SetState(tags, 1, 1);
   EXPECT_EQ(Y3dp_Prefs.ShowTags, 1);
+  EXPECT_EQ(Y3dWindows_RedrawByChangeFlags_Calls, redraws + 1);
+  EXPECT_EQ(renderer->Pending.SceneFlags, (uint32_t)Y3DCHANGE_SELECTION);
   XyToggleButton_SetState(tags, 0, 1);
   EXPECT_EQ(Y3dp_Prefs.ShowTags, 0);
   EXPECT_EQ(Y3dpMCB_Display_Controls(nullptr, nullptr, nullptr), 0);
@@ -275,12 +293,7 @@ TEST_F(GuiMenuCommands, DisplayControlsStoreTheirFlags)
 TEST_F(GuiMenuCommands, AFailedSaveShowsTheErrorBox)
 {
   Y3dpWindow *w = Window(&main);
-  Y3dRendererSet *set = Y3dRendererSet_New();
-  set->Header.RefCnt = 1;
-  Y3dRenderer *renderer = Y3dRenderer_New(&windows_test::rendererClass);
-  _YLst_ObjectAdd((YObject ***)&set->Renderers, &set->Renderers_Count, &renderer->Header);
-  set->Current = renderer;
-  w->RendererSet = set;
+  Y3dRenderer *renderer = WithRenderer(w);
   YpImage *picture = YpImage_New(8, 4, YpPIXEL_RGBA, 4, YRESTYPE_UINT8, 1);
   picture->Header.RefCnt = 1;
   renderer->ImageDraw = picture;
@@ -370,8 +383,13 @@ TEST_F(GuiTimePanelGlue, ThePanelsFrameMovesTheScene)
   Y3dp_TimePanelOnOff(&main, 1, 1);
   YtTimePanel *panel = Y3dp_TimePanel;
   ASSERT_NE(panel, nullptr);
+  Y3dRenderer *renderer = WithRenderer(Window(&main));
+  renderer->Pending.SceneFlags = 0;
+  const int64_t redraws = Y3dWindows_RedrawByChangeFlags_Calls;
   XyScale_SetValue(panel->TimeScale, 60, 1);
   EXPECT_EQ(Y3dp_Prefs.CurrentFrame, 60);
+  EXPECT_EQ(Y3dWindows_RedrawByChangeFlags_Calls, redraws + 1) << "one redraw a frame";
+  EXPECT_TRUE(renderer->Pending.SceneFlags & Y3DCHANGE_AnimationTIME);
   // A typed start beyond the frame pulls it along with reason 2 only.
   XyScale_SetValue(panel->StartField, 70, 1);
   EXPECT_EQ(panel->Frame, 70);
