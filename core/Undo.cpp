@@ -300,6 +300,30 @@ YOps *YUndoStack_Redo(YUndoStack *stack)
   return list;
 }
 
+void YUndoStack_SetMaxDepth(YUndoStack *stack, int32_t maxDepth)
+{
+  if (!stack)
+    return;
+  stack->MaxDepth = maxDepth < 1 ? 1 : maxDepth;
+  // The oldest applied lists go first; the redoable ones beyond the depth
+  // go from the far end, so that redo still replays in order.
+  int32_t drop = stack->NumOfItems > stack->MaxDepth ? stack->NumOfItems - stack->MaxDepth : 0;
+  const int32_t oldest = drop < stack->Position ? drop : stack->Position;
+  for (int32_t i = 0; i < oldest; ++i)
+    YOps_Free(stack->Items[i]);
+  if (oldest > 0) {
+    memmove(stack->Items, stack->Items + oldest,
+            (size_t)(stack->NumOfItems - oldest) * sizeof(YOps *));
+    stack->NumOfItems -= oldest;
+    stack->Position -= oldest;
+    memset(stack->Items + stack->NumOfItems, 0, (size_t)oldest * sizeof(YOps *));
+  }
+  while (stack->NumOfItems > stack->MaxDepth) {
+    YOps_Free(stack->Items[--stack->NumOfItems]);
+    stack->Items[stack->NumOfItems] = nullptr;
+  }
+}
+
 void YUndoStack_Free(YUndoStack *stack)
 {
   if (!stack)

@@ -21,6 +21,8 @@ Y3dAnimationClass **Y3dAnimation_Classes = nullptr;
 int64_t Y3dAnimation_Classes_Count = 0;
 Y3dAnimationClass *Y3dKeyFrameAnimation_class = nullptr;
 int32_t Y3d_FCurveLengthSegmentsForDraw = 24;
+const char *Y3dTransformSemantic_Translate = "Translate";
+const char *Y3dTransformSemantic_Rotate = "Rotate";
 
 namespace {
 

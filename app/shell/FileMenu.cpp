@@ -90,8 +90,10 @@ _SaveDialog _Model = {&_SaveModelDialogW,
                       nullptr,
                       {}};
 
+} // namespace
+
 // The error box: "ERROR" as a header line above the message.
-void _ShowError(const char *message)
+void Ylv_ErrorBox(const char *message)
 {
   const int color = (int)Xy_ForegroundRGBA8pColor;
   XyString *text = XyString_NewVa(1, XYSTRING_ALIGN, 1, XYSTRING_FONT, XyFontHEADER1,
@@ -101,6 +103,8 @@ void _ShowError(const char *message)
   Xy_ErrorDisplay(Ylv_TopShellW, _Title, text);
   XyString_Free(text);
 }
+
+namespace {
 
 // The dialog's filter list and directory become the preferences' filter
 // list and the model path. The dialog may report nothing: what is kept
@@ -196,7 +200,7 @@ void _ReadFile(XyWidget *dialog)
                                     Ylv_Prefs.ReadSessionFromScene);
   free(name);
   if (result) {
-    _ShowError(result == YRES_IS_A_DIRECTORY ? "Specify a file name (this is a folder)"
+    Ylv_ErrorBox(result == YRES_IS_A_DIRECTORY ? "Specify a file name (this is a folder)"
                                              : YResult_ToString(result));
     Y3dp_RedrawEnabled = 1;
     return;
@@ -350,7 +354,7 @@ void _SaveNodeOnly(const char *name, Y3dNode *node)
   else if (result == YRES_UNSUPPORTED_OPERATION && used && !used->Save)
     _ReportUnsupported(used, name, "Models");
   else
-    _ShowError(YResult_ToString(result));
+    Ylv_ErrorBox(YResult_ToString(result));
 }
 
 void _SaveHierarchy(const char *name, Y3dNode *node)
@@ -382,9 +386,9 @@ void _SaveHierarchy(const char *name, Y3dNode *node)
   } else if (result == YRES_UNSUPPORTED_OPERATION && used && !used->Save) {
     _ReportUnsupported(used, name, "Hierarchies");
   } else if (result == YRES_IS_A_DIRECTORY) {
-    _ShowError("Please specify a file name");
+    Ylv_ErrorBox("Please specify a file name");
   } else {
-    _ShowError(YResult_ToString(result));
+    Ylv_ErrorBox(YResult_ToString(result));
   }
 }
 
@@ -399,9 +403,9 @@ void _SaveModel(const char *name, Y3dNode *node)
   else if (result == YRES_UNSUPPORTED_OPERATION && used && !used->Save)
     _ReportUnsupported(used, name, "Models");
   else if (result == YRES_IS_A_DIRECTORY)
-    _ShowError("Specify a file name (this is a folder)");
+    Ylv_ErrorBox("Specify a file name (this is a folder)");
   else
-    _ShowError(YResult_ToString(result));
+    Ylv_ErrorBox(YResult_ToString(result));
 }
 
 // The single selected node (models selected as a whole), or null.

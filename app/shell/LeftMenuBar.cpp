@@ -19,6 +19,7 @@
 #include "xy/Strings.h"
 #include "xy/Traversal.h"
 #include "yapp/BarIcons.h"
+#include "yapp/MenuCommands.h"
 #include "yapp/Menus.h"
 #include "yapp/PendingServices.h"
 #include "yapp/Prefs.h"

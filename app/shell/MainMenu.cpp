@@ -12,6 +12,7 @@
 #include "xy/Strings.h"
 #include "xy/ToggleButton.h"
 #include "yapp/FileDialogs.h"
+#include "yapp/MenuCommands.h"
 #include "yapp/PendingServices.h"
 #include "yapp/Plugins.h"
 #include "yapp/Prefs.h"

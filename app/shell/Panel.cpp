@@ -38,6 +38,7 @@
 #include "ygl/HierarchyDraw.h"
 #include "ygl/Window.h"
 #include "yapp/Bars.h"
+#include "yapp/CurrentFrame.h"
 #include "yapp/Menus.h"
 #include "yapp/MeshEdit.h"
 #include "yapp/NodePanel.h"

@@ -423,7 +423,7 @@ void Y3dp_GUIUpdateForNewScene(void)
 {
   _UndoReset();
   if (YtTimePanel *time = Y3dp_TimePanel)
-    YtTimePanel_SetRangeTimeAndFramerate(time, Y3dp_Prefs.StartFrame, Y3dp_Prefs.EndFrame,
+    YtTimePanel_SetRangeTimeAndFramerate(time, 0, Y3dp_Prefs.StartFrame, Y3dp_Prefs.EndFrame,
                                          Y3dp_Prefs.CurrentFrame, Y3dp_Prefs.FramesPerSecond);
   for (int64_t p = 0; p < Y3dp_Panels_Count; p++) {
     Y3dPanel *panel = Y3dp_Panels[p];

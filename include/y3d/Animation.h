@@ -76,6 +76,10 @@ extern Y3dAnimationClass **Y3dAnimation_Classes;
 extern int64_t Y3dAnimation_Classes_Count;
 extern Y3dAnimationClass *Y3dKeyFrameAnimation_class;
 extern int32_t Y3d_FCurveLengthSegmentsForDraw;
+/* The semantic names of the key-frame animations of a model's translation
+   and rotation: "Translate" and "Rotate". */
+extern const char *Y3dTransformSemantic_Translate;
+extern const char *Y3dTransformSemantic_Rotate;
 
 /* Class registry. */
 Y3dAnimationClass *Y3dAnimation_ClassRegister(const Y3dAnimationClass *definition);

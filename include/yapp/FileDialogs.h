@@ -35,6 +35,9 @@ typedef struct YpSaveImageCallbackData {
    without a call. */
 void Yp_SaveImageAs(const char *defaultFileName, const char *title, XyWidget *parent,
                     YpImageFormat *format, XyCallbackProc callback, void *clientData);
+/* The error box on the top shell: "ERROR" as a header line above the
+   message. */
+void Ylv_ErrorBox(const char *message);
 /* The filter list the save-image dialog reported at its last OK (owned;
    null while the dialog reports none). */
 extern char *Yp_PictureFilterList;

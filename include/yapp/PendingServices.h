@@ -1,4 +1,4 @@
-/* Services of the menu commands, plug-in manager, GL display, 3D panel, 3D windows
+/* Services of the plug-in manager, GL display, 3D panel, 3D windows
    time and transform panels that the shell's start-up and exit
    and the reading of 3D files call, in their least forms until those parts
    exist (app/shell/PendingServices.cpp); each part replaces its own. */
@@ -18,31 +18,14 @@
 #include "yapp/WindowInput.h"
 #include "yapp/Transform.h"
 #include "yapp/TransformPanel.h"
+#include "yapp/TimePanel.h"
 
 Y_BEGIN_DECLS
 
 typedef struct XyDWidget XyDWidget;
 typedef struct Y3dScene Y3dScene;
-typedef struct YtTimePanel YtTimePanel;
 
-/* The menu commands: each is recorded in Ylv_PendingMenuCall until it
-   exists. */
-void YlvMCB_Edit(XyWidget *widget, int code, void *callData);
-void YlvMCB_Window(XyWidget *widget, int code, void *callData);
-void YlvMCB_TogglePanel(XyWidget *widget, int code, void *callData);
-void YlvMCB_ToggleFullScreen(XyWidget *widget, int code, void *callData);
-void Y3dpMCB_Debug(XyWidget *widget, int code, void *callData);
-/* The display controls dialog's command (its client data is the code);
-   returns 0. */
-int Y3dpMCB_Display_Controls(XyWidget *widget, void *clientData, void *callData);
-/* The latest recorded command: its callback's name and code, and the
-   number of recorded calls. */
-typedef struct YlvPendingMenuCall {
-  const char *Callback;
-  int Code;
-  int64_t Count;
-} YlvPendingMenuCall;
-extern YlvPendingMenuCall Ylv_PendingMenuCall;
+/* The menu commands are in yapp/MenuCommands.h. */
 void Y3dp_RemoveBuiltInFunctionsGUI(void);
 
 /* The 3D windows' side of a panel: camera control (yapp/CameraRig.h),
@@ -59,8 +42,7 @@ typedef struct Y3dModel Y3dModel;
    yapp/NodePanel.h. */
 
 /* The transform operators and panel are in yapp/Transform.h and
-   yapp/TransformPanel.h; the time panel. */
-void Y3dp_TimePanelOnOff(Y3dPanel *panel, uint8_t show, uint8_t forced);
+   yapp/TransformPanel.h; the time panel's switch in yapp/CurrentFrame.h. */
 
 void Y3dp_DisplayExit(void);
 void Y3dWidgetCombos_Exit(void);
@@ -85,15 +67,7 @@ void Y3dpWindow_SetTexturesToggle(YObject *window, int on);
 void Y3dRenderer_InvalidateShadowMaps(Y3dRenderer *renderer);
 void Y3dWindows_AnimationStackSelectorUpdate(int all);
 
-/* The time panel, null while there is none. */
-extern YtTimePanel *Y3dp_TimePanel;
-void YtTimePanel_SetPlayMode(YtTimePanel *panel, int mode);
-void YtTimePanel_Free(YtTimePanel *panel);
-void YtTimePanel_SetRangeTimeAndFramerate(YtTimePanel *panel, double start, double end,
-                                          double current, double framesPerSecond);
-/* True while the panel plays the animation; camera moves then only collect
-   change flags. */
-int YtTimePanel_IsPlaying(const YtTimePanel *panel);
+/* The time panel is in yapp/TimePanel.h. */
 
 Y_END_DECLS
 

@@ -87,6 +87,9 @@ int32_t YUndoStack_AddOps(YUndoStack *stack, YOps *list, const char *label);
 int YUndoStack_OperatorAppend(YUndoStack *stack, YOperator *op, const char *label);
 YOps *YUndoStack_Undo(YUndoStack *stack);
 YOps *YUndoStack_Redo(YUndoStack *stack);
+/* Sets the depth (at least 1) and drops what the stack holds beyond it:
+   the oldest applied lists first, then the farthest redoable ones. */
+void YUndoStack_SetMaxDepth(YUndoStack *stack, int32_t maxDepth);
 void YUndoStack_Free(YUndoStack *stack);
 
 Y_END_DECLS

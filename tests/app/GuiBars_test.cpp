@@ -57,7 +57,6 @@ protected:
     Y3dp_PreferencesInit(0, nullptr);
     Xy_ItemAddFunction = Ylv_GUIItemAddFunction;
     activations = 0;
-    Ylv_PendingMenuCall = {};
     XyArg args[] = {{XyN(SizeX), 900}, {XyN(SizeY), 700}};
     shell = XyAppShell_New(app, "shell", "Shell", XyApplicationShellWidget_class, xy, args, 2);
     shells.push_back(shell);
@@ -279,19 +278,32 @@ TEST_F(GuiLeftMenuBar, ButtonsAreStyledByTheMenuBarButtonsPreference)
   }
 }
 
+// The application's shells named so (a dialog's shell takes its title).
+std::vector<XyWidget *> ShellsNamed(XyApp *app, const char *name)
+{
+  std::vector<XyWidget *> found;
+  for (int64_t i = 0; i < app->Shells_Count; i++)
+    if (app->Shells[i]->Object.Name && !strcmp(app->Shells[i]->Object.Name, name))
+      found.push_back(app->Shells[i]);
+  return found;
+}
+
 TEST_F(GuiLeftMenuBar, AltCOpensTheDisplayControls)
 {
+  Ylv_TopShellW = Y3dp_TopShellW = shell;
   Y3dp_MenuBarOnOff(&panel, 1);
   // The second keyboard group's bit is not Alt.
   EXPECT_EQ(Y_XProcessKey('c', 0x2000, nullptr), 0);
-  EXPECT_EQ(Ylv_PendingMenuCall.Count, 0);
+  EXPECT_TRUE(ShellsNamed(app, "Display controls").empty());
   EXPECT_EQ(Y_XProcessKey('c', Mod1Mask, nullptr), 1);
-  EXPECT_STREQ(Ylv_PendingMenuCall.Callback, "Y3dpMCB_Display_Controls");
-  EXPECT_EQ(Ylv_PendingMenuCall.Code, 0);
-  // The menu entry runs the same command.
+  const std::vector<XyWidget *> dialogs = ShellsNamed(app, "Display controls");
+  ASSERT_EQ(dialogs.size(), 1u);
+  // The menu entry raises the same dialog.
   XyWidget *controls = Children(Y3dMenu_Display->Pane).Children[0];
   XtCallCallbacks(controls, XyN(ActivateCallback), nullptr);
-  EXPECT_EQ(Ylv_PendingMenuCall.Count, 2);
+  EXPECT_EQ(ShellsNamed(app, "Display controls"), dialogs);
+  XyWidget_Free(dialogs[0]);
+  Ylv_TopShellW = Y3dp_TopShellW = nullptr;
 }
 
 TEST_F(GuiLeftMenuBar, HidingAndShowingKeepTheMenusAndItems)

@@ -109,7 +109,6 @@ protected:
     commandKey = Xy_CommandKeyForCtrl;
     XyArg top[] = {{XyN(Orientation), 2}};
     Ylv_TopMatrixW = XyWidget_ManagedNew("YLVTopMatrixW", XyMatrixWidget_class, box, top, 1);
-    Ylv_PendingMenuCall = {};
     ran.clear();
     // The bindings' own masks; the command mask 0x10 is NumLock's bit on
     // this server, which the key tables' own tests cover.
@@ -134,7 +133,6 @@ protected:
     Y_InputFree();
     Xy_CommandKeyForCtrl = commandKey;
     XyMenu_FontList = menuFonts;
-    Ylv_PendingMenuCall = {};
     GuiFixedFontTest::TearDown();
   }
   XyDWidget *Push(const char *path, const char *label)
@@ -223,8 +221,20 @@ TEST_F(GuiMenus, ViewTogglesFollowTheirOwnFlags)
     }
 }
 
+// The binding of the table named so, null when there is none.
+const YKeyBinding *Bound(const char *name)
+{
+  for (int64_t slot = 0; Y_KeyTable && slot < Y_KEYTABLE_SLOTS; slot++)
+    for (int64_t i = 0; i < Y_KeyTable[slot].Bindings_Count; i++)
+      if (Y_KeyTable[slot].Bindings[i].Name && !strcmp(Y_KeyTable[slot].Bindings[i].Name, name))
+        return &Y_KeyTable[slot].Bindings[i];
+  return nullptr;
+}
+
 // The 14 bindings with their masks; replace bindings displace one that
-// was there, keep bindings leave it; keys reach the menu commands.
+// was there, keep bindings leave it; keys reach the menu commands: the
+// panel switches flip their flags, H without a focused application window
+// changes nothing.
 TEST_F(GuiMenus, KeyBindings)
 {
   struct Case {
@@ -232,24 +242,36 @@ TEST_F(GuiMenus, KeyBindings)
     uint32_t key;
     uint32_t mask;  // 0x100: the command mask, 0x101 with Shift
     bool replace;
-    const char *callback;
+    YKeyCallback callback;
     int code;
+    uint8_t *flag;  // the flag the command flips, or null
   } cases[] = {
-      // The File commands run and record nothing; the File menu's own
-      // tests follow each key to its command.
-      {"New scene", 'n', 0x100, true, nullptr, 0},
-      {"Open file", 'o', 0x100, true, nullptr, 0},
-      {"Save Model or Hierarchy", 's', 0x100, true, nullptr, 0},
-      {"Undo", 'z', 0x100, true, "YlvMCB_Edit", 14},
-      {"Redo", 'y', 0x100, true, "YlvMCB_Edit", 15},
-      {"New window", 'n', 0x101, true, "YlvMCB_Window", 0},
-      {"Toggle 3DWindow headers", 'h', 0, false, "YlvMCB_TogglePanel", 6},
-      {"Toggle left menu-bar", XK_Help, 0, false, "YlvMCB_TogglePanel", 7},
-      {"Toggle transform-panel", XK_F2, 0, false, "YlvMCB_TogglePanel", 8},
-      {"Toggle tool-panel", XK_F3, 0, false, "YlvMCB_TogglePanel", 9},
-      {"Toggle status-panel", XK_F4, 0, false, "YlvMCB_TogglePanel", 10},
-      {"Toggle TimePanel", XK_F5, 0, true, "YlvMCB_TogglePanel", 11},
-      {"Toggle full-screen mode", 'f', 0x100, true, "YlvMCB_ToggleFullScreen", 0},
+      // The File menu's own tests follow each File key to its command.
+      {"New scene", 'n', 0x100, true, YlvKCB_File, 1, nullptr},
+      {"Open file", 'o', 0x100, true, YlvKCB_File, 2, nullptr},
+      {"Save Model or Hierarchy", 's', 0x100, true, YlvKCB_File, 3, nullptr},
+      {"Undo", 'z', 0x100, true, YlvKCB_Edit, 14, nullptr},
+      {"Redo", 'y', 0x100, true, YlvKCB_Edit, 15, nullptr},
+      {"New window", 'n', 0x101, true, YlvKCB_Window, 0, nullptr},
+      {"Toggle 3DWindow headers", 'h', 0, false, YlvKCB_Toggle3DWindowHeaders, 0, nullptr},
+      {"Toggle left menu-bar", XK_Help, 0, false, YlvKCB_TogglePanel, 7, &Y3dp_Prefs.LeftMenuBar},
+      {"Toggle transform-panel", XK_F2, 0, false, YlvKCB_TogglePanel, 8,
+       &Y3dp_Prefs.TransformPanel},
+      {"Toggle tool-panel", XK_F3, 0, false, YlvKCB_TogglePanel, 9, &Y3dp_Prefs.ToolBar},
+      {"Toggle status-panel", XK_F4, 0, false, YlvKCB_TogglePanel, 10, &Y3dp_Prefs.StatusPanel},
+      {"Toggle TimePanel", XK_F5, 0, true, YlvKCB_TogglePanel, 11, &Y3dp_Prefs.TimePanel},
+      {"Toggle full-screen mode", 'f', 0x100, true, YlvKCB_ToggleFullScreen, 0,
+       &Y3dp_Prefs.FullScreen},
+  };
+  // Runs the key with the mask and checks what its command did.
+  auto press = [](const Case &c, uint32_t mask) {
+    const uint8_t headers = Y3dp_Prefs.WindowHeaders;
+    const uint8_t before = c.flag ? *c.flag : 0;
+    EXPECT_EQ(Y_XProcessKey(c.key, mask, nullptr), 1) << c.name;
+    if (c.flag) {
+      EXPECT_EQ(*c.flag, !before) << c.name;
+    }
+    EXPECT_EQ(Y3dp_Prefs.WindowHeaders, headers) << c.name;
   };
   for (const char *word : {"Ctrl", "Cmd"}) {
     SCOPED_TRACE(word);
@@ -262,12 +284,10 @@ TEST_F(GuiMenus, KeyBindings)
     Ylv_CreateMenu();
     for (const Case &c : cases) {
       const uint32_t mask = c.mask & 0x100 ? cmd | (c.mask & 1) : c.mask;
-      Ylv_PendingMenuCall = {};
-      EXPECT_EQ(Y_XProcessKey(c.key, mask, nullptr), c.replace ? 1 : 0) << c.name;
-      if (c.replace) {
-        EXPECT_STREQ(Ylv_PendingMenuCall.Callback, c.callback) << c.name;
-        EXPECT_EQ(Ylv_PendingMenuCall.Code, c.code) << c.name;
-      }
+      if (c.replace)
+        press(c, mask);
+      else
+        EXPECT_EQ(Y_XProcessKey(c.key, mask, nullptr), 0) << c.name;
     }
     Y_InputFree();
     // Without earlier bindings every key reaches its command, and only
@@ -277,10 +297,12 @@ TEST_F(GuiMenus, KeyBindings)
     Ylv_CreateMenu();
     for (const Case &c : cases) {
       const uint32_t mask = c.mask & 0x100 ? cmd | (c.mask & 1) : c.mask;
-      Ylv_PendingMenuCall = {};
-      EXPECT_EQ(Y_XProcessKey(c.key, mask, nullptr), 1) << c.name;
-      EXPECT_STREQ(Ylv_PendingMenuCall.Callback, c.callback) << c.name;
-      EXPECT_EQ(Ylv_PendingMenuCall.Code, c.code) << c.name;
+      const YKeyBinding *binding = Bound(c.name);
+      ASSERT_NE(binding, nullptr) << c.name;
+      EXPECT_EQ(binding->Callback, c.callback) << c.name;
+      EXPECT_EQ((intptr_t)binding->ClientData, c.code) << c.name;
+      EXPECT_EQ(binding->Modifiers, mask) << c.name;
+      press(c, mask);
       EXPECT_EQ(Y_XProcessKey(c.key, mask ^ 0x08, nullptr), 0) << c.name;
     }
     // F1 has no slot; the Help key stands for it. Quit without the
@@ -343,11 +365,10 @@ TEST_F(GuiMenus, DrivenWithThePointer)
     Drain();
   };
   XyMenuBar *view = MenuNamed("View");
-  const int headers = XyToggleButton_GetState(Ylv_3DWindowHeadersMenuBW);
-  choose(view, 0);
-  EXPECT_EQ(XyToggleButton_GetState(Ylv_3DWindowHeadersMenuBW), !headers);
-  EXPECT_STREQ(Ylv_PendingMenuCall.Callback, "YlvMCB_TogglePanel");
-  EXPECT_EQ(Ylv_PendingMenuCall.Code, 6);
+  const uint8_t menuBar = Y3dp_Prefs.LeftMenuBar;
+  choose(view, 1);
+  EXPECT_EQ(Y3dp_Prefs.LeftMenuBar, !menuBar);
+  EXPECT_EQ(XyToggleButton_GetState(Ylv_MenuBarMenuBW), Y3dp_Prefs.LeftMenuBar);
   choose(YlvMenu_File, 3);
   EXPECT_EQ(ran, std::vector<std::string>{"Import"});
   EXPECT_EQ(Y3dp_Exiting, 0);

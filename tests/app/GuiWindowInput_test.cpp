@@ -162,8 +162,8 @@ void _PickCallback(Y3dpPickEvent *event, void *, int64_t, Y3dItem *)
 int _bindingRan = 0;
 void _Binding(uint32_t, uint32_t, void *, void *) { _bindingRan++; }
 
-// A time panel for the play state only; the least form keeps no record.
-char _timePanel;
+// A time panel for the play state only: no widgets, no timer.
+YtTimePanel _timePanel = {};
 
 class GuiWindowInput : public apptest::GuiAppWindowTest {
 protected:
@@ -222,7 +222,7 @@ protected:
     Y3dp_PickEnd();
     Y3dp_ResetPointerModeStack();
     Y3dp_SetSelectionMode(0);
-    YtTimePanel_SetPlayMode(nullptr, 0);
+    _timePanel.PlayMode = 0;
     Y3dp_TimePanel = nullptr;
     Y3dp_RedrawAfterRelease = 0;
     for (Y3dpWindow *w : windows)
@@ -446,7 +446,7 @@ TEST_F(GuiWindowInput, MotionGoesToTheViewAndPlaybackDropsTransformFlags)
   MoveTo(perspective, 20, 20);
   for (const Case &c : cases) {
     SCOPED_TRACE(c.Name);
-    YtTimePanel_SetPlayMode(Y3dp_TimePanel, c.PlayState);
+    _timePanel.PlayMode = (uint8_t)c.PlayState;
     _moveAnswer = c.Answer;
     _calls.clear();
     const int before = apptest::Draws.Of(&perspective->Window);

@@ -1,0 +1,51 @@
+// What the time panel's files share: the frame rate it divides by, the
+// callbacks' call, the slider update, the transport buttons, the time-code
+// refresh and the shared pictures.
+#ifndef APP_SHELL_TIMEPANELPRIVATE_H
+#define APP_SHELL_TIMEPANELPRIVATE_H
+
+#include "yapp/TimePanel.h"
+#include "yimage/Convert.h"
+
+// The smallest frame rate; a rate of 0 or less (scene files carry them)
+// counts as this one, so nothing divides by zero.
+constexpr double _YtTimePanel_MinFps = 0.0001;
+inline double _YtTimePanel_Fps(double fps) { return fps > 0 ? fps : _YtTimePanel_MinFps; }
+
+// The panel a widget callback was registered with, null once it has been
+// freed (its widgets outlive it).
+YtTimePanel *_YtTimePanel_Live(void *closure);
+// Calls the callbacks in order of registration with the change.
+void _YtTimePanel_Notify(YtTimePanel *panel, YtTimePanelChange change);
+// Sets the slider to the current frame (the time in seconds for scale kind
+// 3) without its callbacks, then refreshes the time code.
+void _YtTimePanel_UpdateSlider(YtTimePanel *panel);
+// The current frame becomes frame (time from it), the callbacks hear
+// reason 1 and the slider follows.
+void _YtTimePanel_MoveTo(YtTimePanel *panel, double frame);
+
+// The seven transport buttons in the play-mode matrix.
+void _YtTimePanel_CreateTransport(YtTimePanel *panel, XyWidget *matrix);
+// The 21 transport images, made with the first panel and released with
+// the last; 0 when one could not be made.
+int _YtTimePanel_TransportImagesNew(void);
+void _YtTimePanel_TransportImagesFree(void);
+
+// Computes the time code into the record and, when the display is on the
+// screen, redraws its digits.
+void _YtTimePanel_RefreshTimeCode(YtTimePanel *panel);
+// The panel is going: its display stops drawing from it.
+void _YtTimePanel_TimeCodeForget(YtTimePanel *panel);
+// Releases the time code's shared pictures; the next display makes them
+// again.
+void _YtTimePanel_TimeCodeImagesFree(void);
+
+// The built-in pictures (TimePanelPictures.cpp): the transport buttons by
+// button and look (normal, active, armed), 32 x 24 RGBA; the time code's
+// digits "0" to "9", its colon and the blank it is drawn on.
+extern const YpCImage YtTimePanel_TransportPictures[7][3];
+extern const YpCImage YtTimeCode_DigitPictures[10];
+extern const YpCImage YtTimeCode_ColonPicture;
+extern const YpCImage YtTimeCode_BlankPicture;
+
+#endif
