@@ -1,6 +1,5 @@
 // The application's services that the scene and renderer libraries call, in
-// their least forms until the parts that own them exist: node copies and
-// the frame loop's window redraw.
+// their least forms until the parts that own them exist: node copies.
 #include "NodeCopy.h"
 #include "y3d/Node.h"
 #include "y3d/Scene.h"
@@ -15,6 +14,3 @@ Y3dNode *Y3dNode_Copy(Y3dScene *scene, Y3dNode *node, uint16_t copyFlags, uint8_
 {
   return _Ylv_PlainNodeCopy(scene, node, copyFlags);
 }
-
-// No application 3D window exists yet: nothing to redraw.
-void Y3dGL_RenderWindowRedraw(void *, Y3dRenderer *, Y3dScene *, int) {}
