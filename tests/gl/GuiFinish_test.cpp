@@ -269,6 +269,59 @@ TEST_F(GuiFinish, BloomAddsTheKernelSumOfTheSource)
   EXPECT_NEAR(centreRight(), 4 * kernel[(size_t)k * n + k + 1], 1e-3);
 }
 
+// A wide bloom first reduces the frame by c x c box averages into "Bloom",
+// then blurs that into "BloomDst": read back against both sums.
+TEST_F(GuiFinish, AWideBloomBlursTheReducedFrame)
+{
+  std::vector<float> pixels((size_t)(W * H * 4));
+  for (int64_t i = 0; i < W * H; i++) {
+    pixels[i * 4 + 0] = (float)((i * 37) % 11) * 0.5f;
+    pixels[i * 4 + 1] = (float)((i / W) % 5) * 0.25f;
+    pixels[i * 4 + 2] = 0, pixels[i * 4 + 3] = 1;
+  }
+  YpGPUFrameBuffer *source = Float(W, H, pixels);
+  renderer->Bloom.Radius = 4, renderer->Bloom.Power = 2, renderer->Bloom.Strength = 1;
+  const Y3dBloomSizes sizes = Y3dGL_BloomSizes(renderer->Bloom.Radius, W, H);
+  ASSERT_EQ(sizes.Reduction, 2);
+  ASSERT_EQ(sizes.KernelRadius, 128);
+  Y3dGL_HDR_WindowFinishDrawing(&win->Window, renderer, scene, source, Make("d"), 1, 0);
+  ASSERT_NE(Y3dGL_BloomDstFrameBuffer, nullptr);
+  const int64_t w = sizes.Width, h = sizes.Height, c = sizes.Reduction;
+  ASSERT_EQ(Y3dGL_BloomDstFrameBuffer->Width, w);
+  ASSERT_EQ(Y3dGL_BloomFrameBuffer->DepthBuffer, Y3dGL_BloomDstFrameBuffer->DepthBuffer);
+  // The reduction is the full-window pass's averaging; the blur is summed
+  // here over what it left in "Bloom".
+  ASSERT_EQ(Y3dGL_BloomFrameBuffer->Width, w);
+  ASSERT_EQ(Y3dGL_BloomFrameBuffer->Height, h);
+  const std::vector<float> box = ReadFloat(Y3dGL_BloomFrameBuffer);
+  double boxSum = 0, sourceSum = 0;
+  for (int64_t i = 0; i < w * h; i++)
+    boxSum += box[(size_t)(i * 4)];
+  for (int64_t i = 0; i < W * H; i++)
+    sourceSum += pixels[(size_t)(i * 4)];
+  EXPECT_NEAR(boxSum * (double)(c * c), sourceSum, sourceSum * 0.05); // an average, not a sum
+  const int32_t k = sizes.KernelRadius, n = 2 * k + 1;
+  std::vector<float> kernel;
+  _BloomKernelWeights(&renderer->Bloom, k, kernel);
+  const std::vector<float> blurred = ReadFloat(Y3dGL_BloomDstFrameBuffer);
+  for (int64_t y = 0; y < h; y += 3)
+    for (int64_t x = 0; x < w; x += 3) {
+      double sum[2] = {0, 0};
+      for (int64_t ly = -k; ly < k; ly++)
+        for (int64_t lx = -k; lx < k; lx++) {
+          const int64_t sx = x + lx, sy = y + ly;
+          if (sx < 0 || sy < 0 || sx >= w || sy >= h)
+            continue;
+          const float weight = kernel[(size_t)((ly + k) * n + lx + k)];
+          for (int ch = 0; ch < 2; ch++)
+            sum[ch] += box[(size_t)((sy * w + sx) * 4 + ch)] * weight;
+        }
+      for (int ch = 0; ch < 2; ch++)
+        ASSERT_NEAR(blurred[(size_t)((y * w + x) * 4 + ch)], sum[ch], 2e-3 + sum[ch] * 2e-3)
+            << x << "," << y << " channel " << ch;
+    }
+}
+
 TEST_F(GuiFinish, ARendererWithoutBloomRadiusMakesNoBloomBuffers)
 {
   std::vector<float> pixels((size_t)(W * H * 4), 0.25f);
