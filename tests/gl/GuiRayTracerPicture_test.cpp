@@ -14,6 +14,7 @@
 #include "yrender/RayTrace.h"
 #include "yrender/RayTracer.h"
 
+#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -51,6 +52,26 @@ protected:
     R->RendererSet = set;
     set->Current = R;
   }
+  // What the X server shows is the front image's 8-bit pixels, its first
+  // row at the top, and the ball is there.
+  void ExpectFrontImageShown(const YpPixelBuffer *u8)
+  {
+    glFinish();
+    const int w = (int)W->Window.Width, h = (int)W->Window.Height;
+    const std::vector<uint32_t> shown = Read(W->GLXDrawable, 0, 0, w, h);
+    int lit = 0;
+    for (int y = 0; y < h; y++)
+      for (int x = 0; x < w; x++) {
+        const uint8_t *p = u8->Data + y * u8->BytesPerRow + 4 * x;
+        const uint32_t s = shown[(size_t)(y * w + x)];
+        const int got[3] = {(int)(s >> 16 & 0xff), (int)(s >> 8 & 0xff), (int)(s & 0xff)};
+        for (int c = 0; c < 3; c++)
+          ASSERT_NEAR(got[c], p[c], 2) << x << "," << y << " channel " << c;
+        lit += s != shown[0];
+      }
+    EXPECT_GT(lit, w * h / 20); // the ball is there
+  }
+
   void TearDown() override
   {
     if (R) {
@@ -92,23 +113,24 @@ TEST_F(GuiRayTracerPicture, TheWindowShowsTheFrontImage)
   ASSERT_TRUE(f32 && f32->Data && u8 && u8->Data);
   ASSERT_EQ(front->Width, W->Window.Width);
 
-  glFinish();
-  const int w = (int)W->Window.Width, h = (int)W->Window.Height;
-  const std::vector<uint32_t> shown = Read(W->GLXDrawable, 0, 0, w, h);
-  int lit = 0;
-  for (int y = 0; y < h; y++)
-    for (int x = 0; x < w; x++) {
-      // The image's first row is the window's top row.
-      const uint8_t *p = u8->Data + y * u8->BytesPerRow + 4 * x;
-      const uint32_t s = shown[(size_t)(y * w + x)];
-      const int got[3] = {(int)(s >> 16 & 0xff), (int)(s >> 8 & 0xff), (int)(s & 0xff)};
-      for (int c = 0; c < 3; c++)
-        ASSERT_NEAR(got[c], p[c], 2)
-            << x << "," << y << " channel " << c;
-      lit += s != shown[0];
-    }
-  EXPECT_GT(lit, w * h / 20); // the ball is there
+  ExpectFrontImageShown(u8);
   EXPECT_NE(((Y3dRayTracer *)R)->Held[0], nullptr); // its float frame buffer
+
+  // With the HDR pass off the picture and its overlay go through the 8-bit
+  // frame buffer, presented in the window.
+  Y3dRenderers_UseGPUFrameBuffersForHDRPass = 0;
+  ASSERT_EQ(Y3dWindow_GLMakeCurrent(&W->Window), 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glClearColor(1, 0, 1, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  Y3dWindow_SwapBuffers(&W->Window);
+  glFinish();
+  ASSERT_EQ(At(W->GLXDrawable, 0, 0), 0xff00ffu);
+  const int result = Y3dGL_RenderWindowRedraw(W, R, scene, 0);
+  Y3dRenderers_UseGPUFrameBuffersForHDRPass = 1;
+  EXPECT_EQ(result, 0);
+  EXPECT_NE(((Y3dRayTracer *)R)->Held[1], nullptr);
+  ExpectFrontImageShown(u8);
 }
 
 } // namespace ray_tracer_picture_test
