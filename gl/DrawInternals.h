@@ -47,6 +47,9 @@ extern "C" const float Y3d_TransparencyMin;
 // The origin marker's points: origin, the three unit points, then per axis
 // the four arrowhead points.
 extern "C" const float Y3dp_XYZAxis[16][3];
+// One axis of those points in the current colour: its shaft (GL_LINES or
+// GL_LINE_STRIP) from the origin, then the two strokes of its head.
+void _Y3dGL_DrawAxisArrow(int axis, unsigned shaft);
 
 // The draw-mode bits of the display flags; the selection and lock bits lie
 // above them.

@@ -16,7 +16,4 @@ void _WindowFinishDrawingDrawFromEye(Y3dWindow *window, Y3dRenderer *renderer, Y
                                      uint32_t eye, uint32_t mode, const Y3dGPUAA *aa,
                                      int64_t factor);
 
-extern "C" void Y3dWindow_AcceleratorsVisualize(Y3dWindow *window, Y3dRenderer *renderer,
-                                                uint32_t mode, int64_t factor, Y3dScene *scene);
-
 #endif

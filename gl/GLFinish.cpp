@@ -19,6 +19,7 @@
 #include "yapp/Shell.h"
 #include "yimage/Image.h"
 #include "yimage/PixelBuffer.h"
+#include "ygl/Decorations.h"
 #include "ygl/Display.h"
 #include "ygl/GLRenderer.h"
 #include "ygl/GLRenderers.h"
@@ -243,7 +244,7 @@ void _WindowFinishDrawingDrawFromEye(Y3dWindow *window, Y3dRenderer *renderer, Y
   Y3dWindow_DrawExtras(window, renderer, &context, scene);
   if (Y3dpWindow_Cast(window))
     Y3dWindow_DrawAreas(window);
-  Y3dWindow_AcceleratorsVisualize(window, renderer, mode, factor, scene);
+  Y3dWindow_AcceleratorsVisualize(window, renderer, mode, (float)factor, scene);
 }
 
 void Y3dWindow_FinishDrawing(Y3dWindow *window, Y3dScene *scene, YpGPUFrameBuffer *target,

@@ -413,7 +413,9 @@ void Y3dWindow_DrawExtras(Y3dWindow *window, Y3dRenderer *renderer, Y3dDrawConte
     const float lineWidth = Y3dp_Prefs.LineWidth;
     if (lineWidth > 2)
       glLineWidth((GLfloat)(context->SSAAFactor * lineWidth * 0.75));
-    Y3dWindow_DrawAxes(window, context, Y3dp_Prefs.AxisRGBA8pColors);
+    const uint32_t *colors = Y3dp_Prefs.AxisRGBA8pColors;
+    Y3dWindow_DrawAxes(window, context, nullptr, colors[0], nullptr, colors[1], nullptr,
+                       colors[2]);
     if (lineWidth > 2)
       glLineWidth((GLfloat)(lineWidth * context->SSAAFactor));
   }

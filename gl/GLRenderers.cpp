@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "yapp/GLRendererPanels.h"
 #include "yapp/Prefs.h"
 #include "ycore/Color.h"
 #include "ygl/Display.h"
@@ -95,12 +96,6 @@ int _Free(YObject *object)
   gl->GLLights_Count = 0;
   return 0;
 }
-
-// The renderer settings panels come with the panel code; until then a GL
-// renderer has nothing to show there.
-void _Y3dOpenGLRenderer_GUI(Y3dRenderer *, void *, XyFolder *, int32_t) {}
-void _Y3dGLSolid_GUI(Y3dRenderer *, void *, XyFolder *, int32_t) {}
-void _Y3dGLShadedSolid_GUI(Y3dRenderer *, void *, XyFolder *, int32_t) {}
 
 constexpr Y3dRendererClass _Class(const char *name, int64_t size, YClass *super,
                                   YResource *resources, int64_t numOfResources)

@@ -1,11 +1,12 @@
 // What the GL renderers' files share: the frame slot, the light table and
-// lighting set-up, the background image, and the display services they call
-// whose drawing comes later (anti-aliasing set-up, grids, axes, window areas),
+// lighting set-up, the background image, the display services they call
+// (anti-aliasing set-up, grids, axes, window areas, in ygl/Decorations.h),
 // and the manipulators, which the 3D views draw.
 #ifndef GL_GLRENDERERSINTERNAL_H
 #define GL_GLRENDERERSINTERNAL_H
 
 #include "yrender/Rendering.h"
+#include "ygl/Decorations.h"
 #include "ygl/Window.h"
 #include "yapp/Manipulators.h"
 
@@ -23,12 +24,5 @@ void _GL_SetUpOneLight(void);
 int64_t _GL_SSAAFactor(int64_t samples);
 void _GL_DrawBackgroundImage(Y3dWindow *window, Y3dModel *cameraModel, int64_t sampleCount);
 
-extern "C" {
-void Y3dGL_SetUpAA(const Y3dGPUAA *aa);
-void Y3dWindow_DrawGrid(Y3dWindow *window, Y3dRenderer *renderer, Y3dCamera *camera,
-                        Y3dModel *cameraModel, Y3dDrawContext *context, uint8_t shaded);
-void Y3dWindow_DrawAxes(Y3dWindow *window, Y3dDrawContext *context, const uint32_t colors[3]);
-void Y3dWindow_DrawAreas(Y3dWindow *window);
-}
 
 #endif

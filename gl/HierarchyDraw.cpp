@@ -289,6 +289,23 @@ void Y3dNodeHrc_GLDraw(Y3dWindow *window, Y3dScene *scene, Y3dRenderer *renderer
   glFrontFace(GL_CCW);
 }
 
+void _Y3dGL_DrawAxisArrow(int axis, unsigned shaft)
+{
+  const float *tip = Y3dp_XYZAxis[1 + axis];
+  const float(*head)[3] = &Y3dp_XYZAxis[4 + 4 * axis];
+  glBegin(shaft);
+  glVertex3fv(Y3dp_XYZAxis[0]);
+  glVertex3fv(tip);
+  glEnd();
+  for (int strip = 0; strip < 2; strip++) {
+    glBegin(GL_LINE_STRIP);
+    glVertex3fv(head[2 * strip]);
+    glVertex3fv(tip);
+    glVertex3fv(head[2 * strip + 1]);
+    glEnd();
+  }
+}
+
 void Y3dNode_GLDrawCenter(void *, Y3dDrawContext *dc)
 {
   _SetLineWidth(dc, 2.0f * Y3dp_Prefs.LineWidth);
@@ -296,20 +313,8 @@ void Y3dNode_GLDrawCenter(void *, Y3dDrawContext *dc)
   glDisable(GL_LIGHTING);
   static const GLubyte colors[3][4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}};
   for (int axis = 0; axis < 3; axis++) {
-    const float *tip = Y3dp_XYZAxis[1 + axis];
-    const float(*head)[3] = &Y3dp_XYZAxis[4 + 4 * axis];
     glColor4ubv(colors[axis]);
-    glBegin(GL_LINES);
-    glVertex3fv(Y3dp_XYZAxis[0]);
-    glVertex3fv(tip);
-    glEnd();
-    for (int strip = 0; strip < 2; strip++) {
-      glBegin(GL_LINE_STRIP);
-      glVertex3fv(head[2 * strip]);
-      glVertex3fv(tip);
-      glVertex3fv(head[2 * strip + 1]);
-      glEnd();
-    }
+    _Y3dGL_DrawAxisArrow(axis, GL_LINES);
   }
   _SetLineWidth(dc, Y3dp_Prefs.LineWidth);
 }

@@ -1,10 +1,13 @@
 // Drawing a window's rubber-band areas over its scene: from their window
 // coordinates in the Perspective view, from their world coordinates in the
-// current transforms in every other view.
+// current transforms in every other view; and single rubber-band
+// rectangles, in window pixels or in the current model-view coordinates.
 #include <math.h>
 
 #include "gl/GLHeaders.h"
+#include "y3d/Change.h"
 #include "gl/GLRenderersInternal.h"
+#include "ygl/Display.h"
 #include "yapp/Prefs.h"
 #include "yapp/Window.h"
 
@@ -23,6 +26,62 @@ void _DisableTextures()
   glDisable(GL_TEXTURE_CUBE_MAP);
 }
 
+// Window pixels from the bottom left, over pushed matrices.
+void _PushWindowPixels(const Y3dWindow *window)
+{
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glLoadIdentity();
+  glOrtho(0, (double)window->Width, 0, (double)window->Height, -1, 1);
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glLoadIdentity();
+}
+
+void _PopMatrices()
+{
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  glPopMatrix();
+}
+
+float _LineScale()
+{
+  return sqrtf((float)Y3dp_Prefs.GL_antialiasing);
+}
+
+// A rectangle through the four corners: the fill (when given) as a polygon
+// through them in reverse order, then the outline (when given) as a loop,
+// blended, without lighting; wider lines with a wide line preference.
+void _Rectangle(const float corners[4][3], const YcRGBAiColor *outline, const YcRGBAiColor *fill)
+{
+  const float f = _LineScale(), lineWidth = Y3dp_Prefs.LineWidth;
+  glDisable(GL_LIGHTING);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  if (fill) {
+    glDisable(GL_CULL_FACE);
+    _Color(*fill);
+    glBegin(GL_POLYGON);
+    for (int i = 3; i >= 0; i--)
+      glVertex3fv(corners[i]);
+    glEnd();
+  }
+  if (outline) {
+    if (lineWidth > 2)
+      glLineWidth(f * lineWidth * 0.75f);
+    _Color(*outline);
+    glBegin(GL_LINE_LOOP);
+    for (int i = 0; i < 4; i++)
+      glVertex3fv(corners[i]);
+    glEnd();
+    if (lineWidth > 2)
+      glLineWidth(lineWidth * f);
+  }
+  glDisable(GL_BLEND);
+}
+
 } // namespace
 
 void Y3dWindow_DrawAreas(Y3dWindow *window)
@@ -30,7 +89,7 @@ void Y3dWindow_DrawAreas(Y3dWindow *window)
   Y3dpWindow *w = Y3dpWindow_Cast(window);
   if (!w || w->Areas_Count == 0)
     return;
-  const float f = sqrtf((float)Y3dp_Prefs.GL_antialiasing), lineWidth = Y3dp_Prefs.LineWidth;
+  const float f = _LineScale(), lineWidth = Y3dp_Prefs.LineWidth;
   if (lineWidth > 2)
     glLineWidth(f * lineWidth * 0.75f);
   glDepthMask(GL_FALSE);
@@ -39,13 +98,7 @@ void Y3dWindow_DrawAreas(Y3dWindow *window)
   const bool perspective = window->CurrentView &&
                            window->CurrentView->Header.Class == (YClass *)&Y3dPerspectiveView_class;
   if (perspective) {
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(0, (double)window->Width, 0, (double)window->Height, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
+    _PushWindowPixels(window);
   }
   _DisableTextures();
   glDisableClientState(GL_NORMAL_ARRAY);
@@ -74,9 +127,34 @@ void Y3dWindow_DrawAreas(Y3dWindow *window)
   if (lineWidth > 2)
     glLineWidth(lineWidth * f);
   if (perspective) {
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
+    _PopMatrices();
   }
+}
+
+void Y3dWindow_Draw2DRectangle(Y3dWindow *window, Y3dScene *scene, const YcRGBAiColor *outline,
+                               const YcRGBAiColor *fill, int32_t x0, int32_t y0, int32_t x1,
+                               int32_t y1)
+{
+  if (!window || window->Visibility == Y3DWINDOW_FULLY_OBSCURED ||
+      (window->SetUpFlags & Y3DWINDOW_SHOWN) != Y3DWINDOW_SHOWN)
+    return;
+  // The scene into the back buffer, the rectangle over it; the caller swaps.
+  Y3dWindow_Redraw(window, scene, Y3DCHANGE_SELECTION, 0, 0);
+  window->SwapPending = 0;
+  _PushWindowPixels(window);
+  const float h = (float)window->Height;
+  const float corners[4][3] = {{(float)x0, h - (float)y0, 1},
+                               {(float)x1, h - (float)y0, 1},
+                               {(float)x1, h - (float)y1, 1},
+                               {(float)x0, h - (float)y1, 1}};
+  _Rectangle(corners, outline, fill);
+  _PopMatrices();
+}
+
+void Y3dWindow_Draw2DRectangleWorld(Y3dWindow *, const YcRGBAiColor *outline,
+                                    const YcRGBAiColor *fill, float x0, float y0, float x1,
+                                    float y1)
+{
+  const float corners[4][3] = {{x0, y0, 0}, {x1, y0, 0}, {x1, y1, 0}, {x0, y1, 0}};
+  _Rectangle(corners, outline, fill);
 }

@@ -81,6 +81,3 @@ void YtTimePanel_Free(YtTimePanel *) {}
 void YtTimePanel_SetRangeTimeAndFramerate(YtTimePanel *, double, double, double, double) {}
 int YtTimePanel_IsPlaying(const YtTimePanel *) { return _PlayState >= 1 && _PlayState <= 4; }
 
-// The display keeps no drawing cache in views yet: a view has none to free.
-void Y3dView_FreeGLData(Y3dView *) {}
-

@@ -11,6 +11,7 @@
 #include "y3d/Mesh.h"
 #include "y3d/PolyGroup.h"
 #include "yapp/PendingServices.h"
+#include "ygl/Decorations.h"
 #include "yapp/Prefs.h"
 #include "yimage/Image.h"
 #include "yimage/PixelBuffer.h"

@@ -18,6 +18,7 @@
 #include "y3d/Selection.h"
 #include "yapp/Manipulators.h"
 #include "yapp/PendingServices.h"
+#include "ygl/Decorations.h"
 #include "yapp/PointerModes.h"
 #include "yapp/Shell.h"
 #include "yapp/Window.h"

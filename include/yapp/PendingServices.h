@@ -99,11 +99,6 @@ void YtTimePanel_SetRangeTimeAndFramerate(YtTimePanel *panel, double start, doub
    change flags. */
 int YtTimePanel_IsPlaying(const YtTimePanel *panel);
 
-/* The display's drawing cache of a view (its GLData): freed and cleared;
-   nothing when there is none. */
-typedef struct Y3dView Y3dView;
-void Y3dView_FreeGLData(Y3dView *view);
-
 Y_END_DECLS
 
 #endif

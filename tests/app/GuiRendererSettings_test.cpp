@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "app/AppWindowFixture.h"
+#include "app/RendererSettingsTest.h"
 #include "xy/Matrix.h"
 #include "xy/ResourceGUI.h"
 #include "xy/Scale.h"
@@ -93,59 +93,19 @@ Y3dRendererClass testClass;
 const char kGL[] = "GLRenderer";
 const char kTracer[] = "Ray-tracer";
 
-class GuiRendererSettings : public apptest::GuiAppWindowTest {
+class GuiRendererSettings : public apptest::RendererSettingsTest {
 protected:
-  GuiRendererSettings() : GuiAppWindowTest("GuiRendererSettings") {}
-  Y3dpRendererSettingsPanel settings = {};
-  Y3dRenderer *renderers[2] = {};
-  XyWidget *shell = nullptr, *column = nullptr;
+  GuiRendererSettings() : RendererSettingsTest("GuiRendererSettings") {}
 
   void SetUp() override
   {
-    GuiAppWindowTest::SetUp();
+    RendererSettingsTest::SetUp();
     if (HasFatalFailure())
       return;
     seen = {};
     updateAnswer = 0;
     testClass = _TestClass();
-    ASSERT_TRUE(UseDialogFonts());
-    for (int i = 0; i < 2; i++) {
-      Y3dpWindow *w = AddWindow(i ? "Second" : "First", &Y3dPerspectiveView_class);
-      ASSERT_NE(w, nullptr);
-      renderers[i] = TestRenderer(w);
-      ASSERT_NE(renderers[i], nullptr);
-    }
-    ShowWindows();
-    settings.Window = &windows[0]->Window;
-    settings.RendererSet = windows[0]->RendererSet;
-    settings.ApplyToAllWindows = 1;
-    // The panel's own shell below the windows.
-    XyArg args[] = {{XyN(SizeX), 640}, {XyN(SizeY), 200}, {XyN(OverrideRedirect), 1}};
-    shell = XyAppShell_New(app, "settings", "Settings", XyApplicationShellWidget_class, xy, args,
-                           3);
-    ASSERT_NE(shell, nullptr);
-    shells.push_back(shell);
-    XyArg columnArgs[] = {{XyN(Orientation), 2}};
-    column = XyWidget_ManagedNew("LFolderW", XyMatrixWidget_class, shell, columnArgs, 1);
-    ASSERT_NE(column, nullptr);
-  }
-  void TearDown() override
-  {
-    free(settings.AAPanels);
-    GuiAppWindowTest::TearDown();
-  }
-  // A renderer of the test class made the window's current one.
-  Y3dRenderer *TestRenderer(Y3dpWindow *w)
-  {
-    Y3dRenderer *renderer = Y3dRenderer_New(&testClass);
-    if (!renderer)
-      return nullptr;
-    renderer->DrawingMode = Y3DDRAWMODE_LIGHTING;
-    _YLst_ObjectAdd((YObject ***)&w->RendererSet->Renderers, &w->RendererSet->Renderers_Count,
-                    &renderer->Header);
-    renderer->RendererSet = w->RendererSet;
-    w->RendererSet->Current = renderer;
-    return renderer;
+    SetUpPanel(&testClass);
   }
   void ShowSettings()
   {

@@ -351,8 +351,9 @@ TEST_F(GuiGLRenderers, ScenesAreDrawnOncePerEye)
   }
 }
 
-// Four samples draw into the shared frame buffer at twice the size, with
-// lines √2 times as wide, and present it in the window.
+// Four samples draw into the shared frame buffer at twice the size and
+// present it in the window; the grid pass, last to set it, leaves lines
+// twice as wide.
 TEST_F(GuiGLRenderers, SuperSampledFramesGoThroughTheSharedBuffer)
 {
   Y3dp_Prefs.LineWidth = 1.5f;
@@ -365,7 +366,7 @@ TEST_F(GuiGLRenderers, SuperSampledFramesGoThroughTheSharedBuffer)
   EXPECT_EQ(Y3dGL_SharedFBO0->Width, 2 * kSize);
   GLfloat width = 0;
   glGetFloatv(GL_LINE_WIDTH, &width);
-  EXPECT_NEAR(width, 1.5 * sqrt(2.0), 1e-4);
+  EXPECT_NEAR(width, 1.5 * 2, 1e-4);
   const std::vector<uint8_t> pixels = ReadBack();
   int wrong = 0;
   for (size_t p = 0; p < pixels.size(); p += 4)

@@ -2,6 +2,10 @@
 // the display's finished-picture redraw: the frame loop's last redraw puts
 // the front image through the HDR finish, and what the X server shows is
 // the front image's colours.
+
+// The display's GL headers first: they ask GL for every prototype.
+#include "gl/GLHeaders.h"
+
 #include "app/AppWindowFixture.h"
 #include "render/PluginScene.h"
 #include "ycore/ObjectList.h"
@@ -14,7 +18,6 @@
 #include "yrender/RayTrace.h"
 #include "yrender/RayTracer.h"
 
-#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
