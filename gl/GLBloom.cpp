@@ -9,6 +9,7 @@
 
 #include "gl/GLHeaders.h"
 #include "gl/GLSLInternal.h"
+#include "ygl/GLMaterial.h"
 #include "ygl/GPU.h"
 #include "yrender/Renderer.h"
 
@@ -18,57 +19,48 @@ namespace {
 
 // The texts of the four blur programs. All read rectangle textures at pixel
 // coordinates; the kernel holds one weight per texel.
-#define BLOOM_HEAD                                                                   \
-  "varying vec2           V2F_TexCoord[1];\n"                                        \
-  "uniform sampler2DRect  Texture0;\n"                                               \
-  "uniform sampler2DRect  BloomKernel;\n"                                            \
-  "uniform int            BloomRadius;\n"                                            \
-  "uniform int            MinX, MinY, MaxX, MaxY, DstMiddleX;\n"                     \
-  "\n"                                                                               \
-  "void main(void)\n"                                                                \
-  "{\n"                                                                              \
-  "\tvec3   LSum = vec3(0.0, 0.0, 0.0);\n"                                           \
+#define BLOOM_HEAD                                                                                  \
+  "varying vec2           V2F_TexCoord[1];\n"                                                       \
+  "uniform sampler2DRect  Texture0;\n"                                                              \
+  "uniform sampler2DRect  BloomKernel;\n"                                                           \
+  "uniform int            BloomRadius;\n"                                                           \
+  "uniform int            MinX, MinY, MaxX, MaxY, DstMiddleX;\n"                                    \
+  "\n"                                                                                              \
+  "void main(void)\n"                                                                               \
+  "{\n"                                                                                             \
+  "\tvec3   LSum = vec3(0.0, 0.0, 0.0);\n"                                                          \
   "\tvec2   LDst = floor(V2F_TexCoord[0]);\n"
 
-const char *const kBloom2D =
-    BLOOM_HEAD
-    "\tfor(int LY = -BloomRadius;LY < BloomRadius;LY++)\n"
-    "\t{\n"
-    "\t\tfor(int LX = -BloomRadius;LX < BloomRadius;LX++)\n"
-    "\t\t{\n"
-    "\t\t\tvec2   LSrc = LDst + vec2(float(LX), float(LY));\n"
-    "\t\t\tif(LSrc.x >= float(MinX) && LSrc.x <= float(MaxX) && LSrc.y >= float(MinY) && "
-    "LSrc.y <= float(MaxY))\n"
-    "\t\t\t{\n"
-    "\t\t\t\tfloat  LWeight = texture2DRect(BloomKernel, vec2(float(LX + BloomRadius), "
-    "float(LY + BloomRadius)) + vec2(0.5)).r;\n"
-    "\t\t\t\tif(LWeight > 0.0) LSum += texture2DRect(Texture0, LSrc + vec2(0.5)).rgb * LWeight;\n"
-    "\t\t\t}\n"
-    "\t\t}\n"
-    "\t}\n"
-    "\tgl_FragColor = vec4(LSum, 1.0);\n"
-    "}\n";
+// The square blur: the sum over the kernel's taps whose source pixel lies
+// within x LMinX..LMaxX and y MinY..MaxY.
+#define BLOOM_2D_LOOP                                                                               \
+  "\tfor(int LY = -BloomRadius;LY < BloomRadius;LY++)\n"                                            \
+  "\t{\n"                                                                                           \
+  "\t\tfor(int LX = -BloomRadius;LX < BloomRadius;LX++)\n"                                          \
+  "\t\t{\n"                                                                                         \
+  "\t\t\tvec2   LSrc = LDst + vec2(float(LX), float(LY));\n"                                        \
+  "\t\t\tif(LSrc.x >= LMinX && LSrc.x <= LMaxX && LSrc.y >= float(MinY) && "                        \
+  "LSrc.y <= float(MaxY))\n"                                                                        \
+  "\t\t\t{\n"                                                                                       \
+  "\t\t\t\tfloat  LWeight = texture2DRect(BloomKernel, vec2(float(LX + BloomRadius), "              \
+  "float(LY + BloomRadius)) + vec2(0.5)).r;\n"                                                      \
+  "\t\t\t\tif(LWeight > 0.0) LSum += texture2DRect(Texture0, LSrc + vec2(0.5)).rgb * LWeight;\n"    \
+  "\t\t\t}\n"                                                                                       \
+  "\t\t}\n"                                                                                         \
+  "\t}\n"                                                                                           \
+  "\tgl_FragColor = vec4(LSum, 1.0);\n"                                                             \
+  "}\n"
 
-const char *const kBloom2D_StereoHSplit =
-    BLOOM_HEAD
+const char *const kBloom2D = BLOOM_HEAD
+    "\tfloat  LMinX = float(MinX), LMaxX = float(MaxX);\n" BLOOM_2D_LOOP;
+
+// The same, each half of a side-by-side frame reading only its own half.
+const char *const kBloom2D_StereoHSplit = BLOOM_HEAD
     "\tfloat  LMinX = LDst.x < float(DstMiddleX) ? float(MinX) : float(DstMiddleX);\n"
     "\tfloat  LMaxX = LDst.x < float(DstMiddleX) ? float(DstMiddleX) - 1.0 : float(MaxX);\n"
-    "\tfor(int LY = -BloomRadius;LY < BloomRadius;LY++)\n"
-    "\t{\n"
-    "\t\tfor(int LX = -BloomRadius;LX < BloomRadius;LX++)\n"
-    "\t\t{\n"
-    "\t\t\tvec2   LSrc = LDst + vec2(float(LX), float(LY));\n"
-    "\t\t\tif(LSrc.x >= LMinX && LSrc.x <= LMaxX && LSrc.y >= float(MinY) && "
-    "LSrc.y <= float(MaxY))\n"
-    "\t\t\t{\n"
-    "\t\t\t\tfloat  LWeight = texture2DRect(BloomKernel, vec2(float(LX + BloomRadius), "
-    "float(LY + BloomRadius)) + vec2(0.5)).r;\n"
-    "\t\t\t\tif(LWeight > 0.0) LSum += texture2DRect(Texture0, LSrc + vec2(0.5)).rgb * LWeight;\n"
-    "\t\t\t}\n"
-    "\t\t}\n"
-    "\t}\n"
-    "\tgl_FragColor = vec4(LSum, 1.0);\n"
-    "}\n";
+    BLOOM_2D_LOOP;
+
+#undef BLOOM_2D_LOOP
 
 const char *const kBloomH =
     BLOOM_HEAD
@@ -173,12 +165,7 @@ void Y3dGL_UpdateBloomKernel(void *, Y3dBloomSettings *bloom, int32_t radius)
     glGenTextures(1, &bloom->KernelTexture);
   const GLenum target = YpGPUFrameBuffer_TextureTarget();
   glBindTexture(target, bloom->KernelTexture);
-  glDisable(GL_TEXTURE_1D);
-  glDisable(GL_TEXTURE_2D);
-  glDisable(GL_TEXTURE_3D);
-  if (Yp_GPUInfo.CapsB & YPGPU_B_CUBE_MAP)
-    glDisable(GL_TEXTURE_CUBE_MAP);
-  glDisable(GL_TEXTURE_RECTANGLE);
+  _Y3dGL_TextureTargetsOff();
   glTexParameteri(target, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);

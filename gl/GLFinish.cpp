@@ -21,6 +21,7 @@
 #include "yimage/PixelBuffer.h"
 #include "ygl/Decorations.h"
 #include "ygl/Display.h"
+#include "ygl/GLMaterial.h"
 #include "ygl/GLRenderer.h"
 #include "ygl/GLRenderers.h"
 #include "ygl/GPU.h"
@@ -42,16 +43,6 @@ typedef uint32_t (*_NodeSlot)(Y3dWindow *window, Y3dDrawContext *dc, Y3dNode *no
                               Y3dNodeComponent *component, Y3dNode *same);
 typedef uint32_t (*_ObjectSlot)(Y3dWindow *window, Y3dDrawContext *dc, Y3dScene *scene,
                                 Y3dModel *model, Y3dObject *object, Y3dObjectComponent *component);
-
-void _TextureTargetsOff()
-{
-  glDisable(GL_TEXTURE_1D);
-  glDisable(GL_TEXTURE_2D);
-  glDisable(GL_TEXTURE_3D);
-  if (Yp_GPUInfo.CapsB & YPGPU_B_CUBE_MAP)
-    glDisable(GL_TEXTURE_CUBE_MAP);
-  glDisable(GL_TEXTURE_RECTANGLE);
-}
 
 // The draw-end callbacks of the application's panels, for this eye.
 void _DrawEndCallbacks(Y3dWindow *window, Y3dRenderer *renderer, Y3dScene *scene)
@@ -175,7 +166,7 @@ void _GL_DrawImage(Y3dRenderer *renderer, YpImage *image, int64_t factor)
   glLoadIdentity();
   glDrawBuffer(GL_BACK);
   glDisable(GL_LIGHTING);
-  _TextureTargetsOff();
+  _Y3dGL_TextureTargetsOff();
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
   glDisable(GL_ALPHA_TEST);
@@ -195,7 +186,7 @@ void _WindowFinishDrawingDrawFromEye(Y3dWindow *window, Y3dRenderer *renderer, Y
   _DrawEndCallbacks(window, renderer, scene);
   glDisable(GL_FOG);
   glDisable(GL_LIGHTING);
-  _TextureTargetsOff();
+  _Y3dGL_TextureTargetsOff();
   glDisable(GL_BLEND);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1, 1);
