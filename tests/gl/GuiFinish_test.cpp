@@ -10,6 +10,7 @@
 #include "gl/GLSLInternal.h"
 #include "render/RendererInternal.h"
 #include "ygl/GLRenderer.h"
+#include "render/PluginScene.h"
 #include "ycore/ObjectList.h"
 #include "y3d/Matrix.h"
 #include "y3d/Node.h"
@@ -457,6 +458,52 @@ TEST_F(GuiFinish, TheOverlayRunsOncePerEyeOnlyForPerspectiveSplits)
   win->Window.StereoMode = Y3DSTEREO_NONE;
   view->Camera->OpticsClass = &Y3dOpticsPerspective_class;
   Y3dp_DrawEndCallbacks = saved;
+}
+
+// The depth pass puts the scene into the depth buffer without touching the
+// picture; in a side-by-side split a node seen by the right eye only is
+// drawn into the right half alone.
+TEST_F(GuiFinish, TheDepthPassWritesDepthNotColour)
+{
+  static const bool shaders = (Y3d_AddBuiltInShaders(), true);
+  (void)shaders;
+  Y3dMaterial *grey = plugin_scene::Lambert(0.5f, 0.5f, 0.5f);
+  Y3dModel *wall = plugin_scene::RootModel(scene, "Wall", {0, 0, 0});
+  plugin_scene::AddMesh(wall, {{-9, -9, -3}, {9, -9, -3}, {9, 9, -3}, {-9, 9, -3}}, {{0, 1, 2, 3}},
+                        grey);
+  _Y_Delete(&grey->Header);
+  Y3dView *view = win->Window.CurrentView;
+  _Hold(renderer->Camera, view->Camera);
+  _Hold(renderer->CameraModel, view->CameraModel);
+  auto depthAt = [&](int x, int y) {
+    float depth = -1;
+    glReadPixels(x, y, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+    return depth;
+  };
+  const struct {
+    uint8_t Stereo;
+    uint32_t SubCameras;
+    bool Left, Right;
+  } cases[] = {{Y3DSTEREO_NONE, 255, true, true}, {Y3DSTEREO_TILES, 2, false, true}};
+  for (const auto &c : cases) {
+    win->Window.StereoMode = c.Stereo;
+    wall->Node.SubCameras = c.SubCameras;
+    Y3dWindow_TilesLayout(&win->Window, 1);
+    ClearWindow(0.5f, 0.25f, 0.75f);
+    Y3dWindow_FinishDrawing(&win->Window, scene, nullptr, renderer, Y3DDISPLAY_Z_BUFFER, nullptr,
+                            1, 0);
+    glFinish();
+    EXPECT_EQ(depthAt(W / 4, H / 2) < 1.0f, c.Left) << (int)c.Stereo;
+    EXPECT_EQ(depthAt(3 * W / 4, H / 2) < 1.0f, c.Right) << (int)c.Stereo;
+    const std::vector<uint8_t> shown = ReadWindow();
+    for (int x : {(int)W / 4, 3 * (int)W / 4}) {
+      const uint8_t *p = &shown[(size_t)((H / 2) * W + x) * 4];
+      EXPECT_NEAR(p[0], 128, 1) << x;
+      EXPECT_NEAR(p[1], 64, 1) << x;
+      EXPECT_NEAR(p[2], 191, 1) << x;
+    }
+  }
+  win->Window.StereoMode = Y3DSTEREO_NONE;
 }
 
 } // namespace finish_test
