@@ -97,7 +97,8 @@ void _FullWindowPassInit0(FullWindowPassProgram *entry, uint32_t vertexShader,
                           const FullWindowPassParams *params);
 // The cache entry for an option set, appended and generated when none
 // matches (counts and lens values are uniforms and do not split the cache);
-// null only when memory runs out.
+// null only when memory runs out. The entry stays where it is until the
+// next call, which may move the cache.
 FullWindowPassProgram *_FullWindowPassProgramFor(const FullWindowPassParams *params);
 
 // The state every full-window pass draws with: viewport 0,0,width,height,
@@ -107,8 +108,9 @@ void _FullWindowPassState(int64_t width, int64_t height);
 
 // The pass: source (divided by divisor in rectangle coordinates), an
 // optional second texture, into destination (null: the window's back
-// buffer). 0; -13 when a frame buffer is not OpenGL; -10 when no program
-// could be built.
+// buffer). The pass completes params (input count, tone-mapping flags,
+// clamp, stereo mode, reorientations) before it looks up the program. 0;
+// -13 when a frame buffer is not OpenGL; -10 when no program could be built.
 int _FBOsDraw(YpGPUFrameBuffer *source, int32_t divisor, YpGPUFrameBuffer *second,
               Y3dWindow *window, YpGPUFrameBuffer *destination, const YpExposure *toneMapping,
               float eyeOffset, uint8_t clamp, FullWindowPassParams *params, uint32_t flags,

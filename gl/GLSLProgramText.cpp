@@ -401,18 +401,14 @@ void _FullWindowPassTag(const FullWindowPassParams *p, char *tag, size_t size)
   _Text t{tag, size, 0, 0, false};
   tag[0] = 0;
   _Append(t, "IN:%d", p->InputTextures);
-  if (_Averages(p))
-    _Append(t, "_AA");
-  if (p->Texture1Gain)
-    _Append(t, "_GN1");
-  if (p->Gain)
-    _Append(t, "_GN");
-  if (p->Exposure)
-    _Append(t, "_AE");
-  if (p->Gamma)
-    _Append(t, "_GN");
-  if (p->Clamp)
-    _Append(t, "_CLAMP");
+  const struct {
+    bool On;
+    const char *Text;
+  } parts[] = {{_Averages(p), "_AA"}, {p->Texture1Gain != 0, "_GN1"}, {p->Gain != 0, "_GN"},
+               {p->Exposure != 0, "_AE"}, {p->Gamma != 0, "_GN"}, {p->Clamp != 0, "_CLAMP"}};
+  for (const auto &part : parts)
+    if (part.On)
+      _Append(t, "%s", part.Text);
   if (p->T0Reorient)
     _Append(t, "_ReoD0:%04x", p->T0Reorient);
   if (p->T1Reorient)
