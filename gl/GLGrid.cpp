@@ -216,6 +216,9 @@ void _OrthographicGrid(Y3dWindow *window, Y3dView *view, const Y3dGridSettings &
     return;
   _GLGridBuild(&cache->XY, start[0] - 1, end[0] + 3, axes[0], start[1] - 1, end[1] + 3,
                (float)spacing[0], (float)spacing[1], axes[1]);
+  // The XY set and origin lines now hold this grid: a perspective grid of
+  // the same view builds its own again.
+  memset(cache->Flags, 0xff, sizeof cache->Flags);
   if (_OriginRoom(cache)) {
     if (pos[1] - half[1] <= 0 && 0 <= pos[1] + half[1])
       _AddOriginLine(cache, axes[0], (float)(pos[0] - half[0]), (float)(pos[0] + half[0]));

@@ -235,6 +235,14 @@ TEST_F(GuiDecorations, OrthographicGridDecimatesFadesAndStopsFarOut)
     EXPECT_EQ(Cache()->XY.Levels[0].Lines[0] / c.spacing,
               (float)(int)(Cache()->XY.Levels[0].Lines[0] / c.spacing));
   }
+  // Back to a perspective camera: the view's XY set is its ground grid again.
+  Camera->OpticsClass = &Y3dOpticsPerspective_class;
+  View->Overlay.GridXY = 1;
+  Y3dWindow_DrawGrid(&Window->Window, nullptr, Camera, CameraModel, &DC, 0);
+  EXPECT_EQ(Cache()->XY.Levels[0].Count, 72);
+  EXPECT_EQ(Cache()->XY.Levels[1].Count, 8);
+  View->Overlay.GridXY = 0;
+  Camera->OpticsClass = &Y3dOpticsOrthographic_class;
   // So far out that the grid indices pass 2e9: no grid, blending off.
   CameraModel->Node.GlobalMatrix[12] = 3e9f;
   glClear(GL_COLOR_BUFFER_BIT);
