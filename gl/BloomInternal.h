@@ -16,6 +16,15 @@ typedef struct _BloomProgram {
 
 extern _BloomProgram _Bloom2D, _Bloom2D_StereoHSplit, _BloomH, _BloomV;
 
+// The sizes of a bloom frame of width x height pixels: the radius in
+// pixels, the reduction c (at least 1), the kernel radius and the blur's
+// size (the frame's divided by c when c is 2 or more).
+typedef struct _BloomFrameSizes {
+  int32_t Radius, Reduction, KernelRadius;
+  int64_t Width, Height;
+} _BloomFrameSizes;
+_BloomFrameSizes _BloomSizes(float radius, int64_t width, int64_t height);
+
 // The (2R + 1) x (2R + 1) kernel of radius R, row by row: the radial
 // fall-off by power, scaled to strength squared in all, centre 0.
 void _BloomKernelWeights(const Y3dBloomSettings *bloom, int32_t R, std::vector<float> &weights);

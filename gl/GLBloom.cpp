@@ -108,9 +108,9 @@ int _BuildProgram(_BloomProgram &p, const char *name, const char *source)
 
 } // namespace
 
-Y3dBloomSizes Y3dGL_BloomSizes(float radius, int64_t width, int64_t height)
+_BloomFrameSizes _BloomSizes(float radius, int64_t width, int64_t height)
 {
-  Y3dBloomSizes s = {};
+  _BloomFrameSizes s = {};
   const double r = (double)radius * (double)height;
   s.Radius = (int32_t)r;
   int32_t c = (int32_t)pow(r * r * (double)width * (double)height / 1e7, 0.25);

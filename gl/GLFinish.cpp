@@ -164,7 +164,12 @@ void _GL_DrawImage(Y3dRenderer *renderer, YpImage *image, int64_t factor)
   glOrtho(0, (double)W, 0, (double)(H + 1), -1, 1);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
-  glDrawBuffer(GL_BACK);
+  // The back buffer when the window itself is drawn into; a bound frame
+  // buffer keeps its own colour attachment.
+  GLint bound = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
+  if (!bound)
+    glDrawBuffer(GL_BACK);
   glDisable(GL_LIGHTING);
   _Y3dGL_TextureTargetsOff();
   glDisable(GL_DEPTH_TEST);
@@ -210,21 +215,15 @@ void _WindowFinishDrawingDrawFromEye(Y3dWindow *window, Y3dRenderer *renderer, Y
   if (Y3dGPUContext *gpu = window->GPUContext)
     gpu->Flags |= Y3DGPUCONTEXT_TEXTURES | Y3DGPUCONTEXT_TRANSPARENCY;
 
-  if (scene) {
+  if (scene)
     _DepthPass(window, scene, renderer, eye, &context, view);
-    if (aa)
-      Y3dGL_SetUpAA(aa);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    for (int64_t i = 0; i < scene->RootNodes_Count; i++) {
-      context.DisplayFlags = mode | Y3DDISPLAY_CONTROLS;
-      context.Pass = 3;
-      Y3dNodeHrc_GLDraw(window, scene, renderer, eye, &context, scene->RootNodes[i], view,
-                        nullptr);
-    }
-  } else {
-    if (aa)
-      Y3dGL_SetUpAA(aa);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  if (aa)
+    Y3dGL_SetUpAA(aa);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  for (int64_t i = 0; scene && i < scene->RootNodes_Count; i++) {
+    context.DisplayFlags = mode | Y3DDISPLAY_CONTROLS;
+    context.Pass = 3;
+    Y3dNodeHrc_GLDraw(window, scene, renderer, eye, &context, scene->RootNodes[i], view, nullptr);
   }
   Y3dDrawingStage *last = Y3dRenderer_DrawingStageByName(renderer, Y3dDrawingStage_Last);
   if (last && last->Items_Count > 0) {

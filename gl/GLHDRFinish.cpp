@@ -98,7 +98,7 @@ YpGPUFrameBuffer *_Bloom(Y3dWindow *window, Y3dRenderer *renderer, YpGPUFrameBuf
       !_BloomFrameBuffer(Y3dGL_BloomDstFrameBuffer, "BloomDst") || _BloomProgramsInit() != 0)
     return nullptr;
   const int64_t W = factor * window->Width, H = factor * window->Height;
-  const Y3dBloomSizes sizes = Y3dGL_BloomSizes(renderer->Bloom.Radius, W, H);
+  const _BloomFrameSizes sizes = _BloomSizes(renderer->Bloom.Radius, W, H);
   Y3dGL_UpdateBloomKernel(nullptr, &renderer->Bloom, sizes.KernelRadius);
   YpGPUFrameBuffer *blurSource = source, *blurDestination;
   if (sizes.Reduction < 2) {

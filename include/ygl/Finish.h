@@ -41,14 +41,6 @@ void Y3dGL_UpdateBloomKernel(void *reserved, Y3dBloomSettings *bloom, int32_t ra
 int Y3dGL_Accumulate(Y3dGPUContext *gpu, YpGPUFrameBuffer *source, YpGPUFrameBuffer *accumulation,
                      int32_t x, int32_t y, int32_t width, int32_t height);
 
-/* The sizes of a bloom frame of W x H pixels: the radius in pixels, the
-   reduction and the kernel radius. */
-typedef struct Y3dBloomSizes {
-  int32_t Radius, Reduction, KernelRadius;
-  int64_t Width, Height; /* of the blur */
-} Y3dBloomSizes;
-Y3dBloomSizes Y3dGL_BloomSizes(float radius, int64_t width, int64_t height);
-
 Y_END_DECLS
 
 #endif

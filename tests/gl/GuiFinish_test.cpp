@@ -48,7 +48,7 @@ TEST(BloomSizes, TheReductionKeepsTheBlurNearTenMillionTaps)
       {0.0001f, 64, 64, 0, 1, 0, 64, 64},       // under a pixel: c stays 1
   };
   for (const auto &c : cases) {
-    const Y3dBloomSizes s = Y3dGL_BloomSizes(c.Radius, c.W, c.H);
+    const _BloomFrameSizes s = _BloomSizes(c.Radius, c.W, c.H);
     EXPECT_EQ(s.Radius, c.R) << c.Radius << " " << c.W;
     EXPECT_EQ(s.Reduction, c.C) << c.Radius << " " << c.W;
     EXPECT_EQ(s.KernelRadius, c.K) << c.Radius << " " << c.W;
@@ -220,7 +220,7 @@ TEST_F(GuiFinish, BloomAddsTheKernelSumOfTheSource)
   YpGPUFrameBuffer *destination = Make("destination");
   renderer->Bloom.Radius = 0.125f; // 8 pixels of 64: no reduction
   renderer->Bloom.Power = 2, renderer->Bloom.Strength = 1;
-  const Y3dBloomSizes sizes = Y3dGL_BloomSizes(renderer->Bloom.Radius, W, H);
+  const _BloomFrameSizes sizes = _BloomSizes(renderer->Bloom.Radius, W, H);
   ASSERT_EQ(sizes.Reduction, 1);
   const int32_t k = sizes.KernelRadius, n = 2 * k + 1;
   std::vector<float> kernel;
@@ -282,7 +282,7 @@ TEST_F(GuiFinish, AWideBloomBlursTheReducedFrame)
   }
   YpGPUFrameBuffer *source = Float(W, H, pixels);
   renderer->Bloom.Radius = 4, renderer->Bloom.Power = 2, renderer->Bloom.Strength = 1;
-  const Y3dBloomSizes sizes = Y3dGL_BloomSizes(renderer->Bloom.Radius, W, H);
+  const _BloomFrameSizes sizes = _BloomSizes(renderer->Bloom.Radius, W, H);
   ASSERT_EQ(sizes.Reduction, 2);
   ASSERT_EQ(sizes.KernelRadius, 128);
   Y3dGL_HDR_WindowFinishDrawing(&win->Window, renderer, scene, source, Make("d"), 1, 0);
