@@ -342,6 +342,41 @@ TEST_F(GuiFinish, ARendererWithoutBloomRadiusMakesNoBloomBuffers)
   EXPECT_NEAR(shown[(size_t)(W * H / 2) * 4 + 1], 64, 1);
 }
 
+// With super-sampling the frame is tone-mapped into the shared frame
+// buffer at twice the window's size and reduced into the window from there;
+// the shared buffer remembers the window.
+TEST_F(GuiFinish, ASuperSampledFinishGoesThroughSharedZero)
+{
+  std::vector<float> pixels((size_t)(W * H * 4));
+  for (int64_t i = 0; i < W * H; i++) {
+    const bool left = i % W < W / 2;
+    pixels[i * 4 + 0] = left ? 0.2f : 0.1f, pixels[i * 4 + 1] = 0.05f;
+    pixels[i * 4 + 2] = 0.9f, pixels[i * 4 + 3] = 1;
+  }
+  YpGPUFrameBuffer *source = Float(W, H, pixels);
+  YpGPUFrameBuffer *saved0 = Y3dGL_SharedFBO0;
+  Y3dWindow *savedLast = Y3dGL_SharedFBO0Last3DWindow;
+  Y3dGL_SharedFBO0 = Make("Shared0"), Y3dGL_SharedFBO0Last3DWindow = nullptr;
+  ASSERT_EQ(YpGPUFrameBuffer_Resize(Y3dGL_SharedFBO0, 2 * W, 2 * H, YpPIXEL_RGBA,
+                                    YRESTYPE_FLOAT16, nullptr, 1),
+            0);
+  renderer->Exposure.Gain[0] = 2; // tone mapping: the gain alone
+  Y3dWindow_TilesLayout(&win->Window, 2);
+  ClearWindow(0, 1, 0);
+  Y3dGL_HDR_WindowFinishDrawing(&win->Window, renderer, scene, source, Y3dGL_SharedFBO0, 2, 0);
+  const std::vector<uint8_t> shown = ReadWindow();
+  for (int64_t y = 0; y < H; y += 5)
+    for (int64_t x = 0; x < W; x += 5) {
+      const uint8_t *p = &shown[(size_t)(y * W + x) * 4];
+      ASSERT_NEAR(p[0], (x < W / 2 ? 0.4 : 0.2) * 255, 2) << x << "," << y;
+      ASSERT_NEAR(p[1], 0.1 * 255, 2) << x << "," << y;
+      ASSERT_EQ(p[2], 255) << x << "," << y; // clamped
+    }
+  EXPECT_EQ(Y3dGL_SharedFBO0Last3DWindow, &win->Window);
+  _Release(Y3dGL_SharedFBO0Last3DWindow);
+  Y3dGL_SharedFBO0 = saved0, Y3dGL_SharedFBO0Last3DWindow = savedLast;
+}
+
 // Accumulating the same frame twice into a cleared buffer doubles it; a
 // rectangle adds only there; width 0 is the whole source.
 TEST_F(GuiFinish, AccumulatingTwiceDoublesTheFrame)
