@@ -108,17 +108,8 @@ protected:
     if (HasFatalFailure())
       return;
     scene = Y3dScene_New("finish");
-    gpu.API = YpAPI_OpenGL, gpu.GLXContext = context;
-    win = Y3dpWindow_NewForDrawable("finish", &gpu, window, W, H);
+    win = NewCameraWindow("finish", &gpu);
     ASSERT_NE(win, nullptr);
-    Y3dView *view = win->Window.CurrentView;
-    view->Camera = (Y3dCamera *)YObject_New(&Y3dCamera_class.Core);
-    view->Camera->Object.Header.RefCnt = 1;
-    view->Camera->OpticsClass = &Y3dOpticsPerspective_class;
-    view->Camera->FOV = 40, view->Camera->ZNr = 0.1f, view->Camera->ZFr = 100;
-    view->CameraModel = (Y3dModel *)YObject_New(&Y3dModel_class);
-    view->CameraModel->Node.Header.RefCnt = 1;
-    Y3dMatrix_LoadIdentity(view->CameraModel->Node.GlobalMatrix);
     renderer = Y3dRenderer_New(&Y3dRenderer_class);
     ASSERT_NE(renderer, nullptr);
     renderer->ImageSpecs.Width = W, renderer->ImageSpecs.Height = H;
@@ -141,11 +132,7 @@ protected:
     for (YpGPUFrameBuffer *fb : made)
       _Y_Delete(&fb->Header);
     // The programs belong to this test's context, which goes with it.
-    Y3dGL_GLSLFree();
-    for (_BloomProgram *p : {&_Bloom2D, &_Bloom2D_StereoHSplit, &_BloomH, &_BloomV})
-      *p = {};
-    _BloomInitialized = 0;
-    _GLSL_FullWindow1_vtx = 0;
+    ForgetPasses();
     Y3dGL_SharedFBO1 = savedShared1;
     if (win)
       _Y_Delete(&win->Window.Header);

@@ -7,6 +7,7 @@
 #include "gl/GLHeaders.h"
 
 #include "app/AppWindowFixture.h"
+#include "gl/GPUProbe.h"
 #include "render/PluginScene.h"
 #include "ycore/ObjectList.h"
 #include "y3d/Change.h"
@@ -33,7 +34,6 @@ protected:
   GuiRayTracerPicture() : GuiAppWindowTest("GuiRayTracerPicture") {}
   void SetUp() override
   {
-    Y3dRenderer_ClassesFree();
     static const bool shaders = (Y3d_AddBuiltInShaders(), true);
     (void)shaders;
     ASSERT_EQ(Module.Load(), 0);
@@ -85,7 +85,10 @@ protected:
     }
     GuiAppWindowTest::TearDown();
     Module.Unload();
-    Y3dRenderer_ClassesFree();
+    // The GPU as before the probe, for the tests after this one.
+    _YpGL_ExtensionsReset();
+    Yp_GPUInfo = {nullptr, nullptr, nullptr, 0, 1.0f, 0, 0, 0, 0};
+    YpGL_MAX_LIGHTS = YpGL_MAX_TEXTURE_UNITS = YpGL_MAX_TEXTURE_IMAGE_UNITS = 0;
   }
 };
 
