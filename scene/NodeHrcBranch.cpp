@@ -12,21 +12,21 @@
 
 using y3d_scene::IsModel;
 
-Y3dNode *Y3dNodeHrc_BranchCopy(Y3dScene *scene, Y3dNode *node, uint16_t copyFlags, uint8_t share,
+Y3dNode *Y3dNodeHrc_BranchCopy(Y3dScene *scene, Y3dNode *node, int32_t copyFlags, uint8_t share,
                                uint32_t typeMask, uint8_t visibleOnly, uint8_t update)
 {
   if (!node)
     return nullptr;
-  Y3dNode *copy = Y3dNode_Copy(scene, node, copyFlags, share, typeMask, visibleOnly, 0);
+  Y3dNode *copy = Y3dNode_Copy(scene, node, copyFlags, share, (int32_t)typeMask, visibleOnly, 0);
   if (!copy || !node->FirstChild)
     return copy;
   // Only the root's name is made unique.
-  const uint16_t childFlags = (uint16_t)(copyFlags & ~Y3DNODECOPY_UNIQUE_NAME);
+  const int32_t childFlags = copyFlags & ~Y3DNODECOPY_UNIQUE_NAME;
   // Pre-order: down to the first child, else on to the next sibling, else
   // up through the parents (and the copies' parents) to one with a sibling.
   Y3dNode *source = node->FirstChild, *parentCopy = copy;
   while (source) {
-    Y3dNode *c = Y3dNode_Copy(scene, source, childFlags, share, typeMask, visibleOnly, 0);
+    Y3dNode *c = Y3dNode_Copy(scene, source, childFlags, share, (int32_t)typeMask, visibleOnly, 0);
     if (c)
       Y3dNode_ConnectChild(parentCopy, c, -1, 0, 0);
     if (source->FirstChild && c) {

@@ -30,6 +30,7 @@
 #include "yapp/PanelImages.h"
 #include "yapp/FileDialogs.h"
 #include "yapp/NodePanel.h"
+#include "yapp/MeshEdit.h"
 #include "yapp/ObjectPanel.h"
 #include "yapp/PendingServices.h"
 #include "yapp/Plugins.h"
@@ -152,6 +153,7 @@ void Y3dp_Exit(void)
   Y3dp_PickFree();
   Y3dp_DisplayExit();
   Y3dp_TransformsExit();
+  Y3dp_MeshEditExit();
   Y3dNodePanel_Exit();
   Y3dp_ToolBarExit();
   Y3dWidgetCombos_Exit();

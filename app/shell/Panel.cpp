@@ -39,6 +39,7 @@
 #include "ygl/Window.h"
 #include "yapp/Bars.h"
 #include "yapp/Menus.h"
+#include "yapp/MeshEdit.h"
 #include "yapp/NodePanel.h"
 #include "yapp/PointerModes.h"
 #include "yapp/SceneFiles.h"
@@ -302,6 +303,7 @@ bool _StartDisplayAndLibraries(Y3dScene *scene, XyWidget *parent, const char *da
         r->Show.SelectedObjectWireframe = 0;
   }
   Y3dp_TransformsInit(dataDir);
+  Y3dp_MeshEditInit();
   _LoadIcon(&Y3dLight_class, dataDir, "YBulb.hrc");
   _LoadIcon(&Y3dCamera_class, dataDir, "YCamera.hrc");
   Y3d_RenderingInit();

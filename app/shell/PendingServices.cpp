@@ -66,11 +66,6 @@ void Y3dWidgetCombos_Exit(void) {}
 void Y3dRenderer_InvalidateShadowMaps(Y3dRenderer *) {}
 void Y3dWindows_AnimationStackSelectorUpdate(int) {}
 
-// Clearing the scene comes with the node-copy commands: the calls are
-// counted.
-int64_t Y3dScene_Delete_All_Calls = 0;
-void Y3dScene_Delete_All(Y3dScene *) { Y3dScene_Delete_All_Calls++; }
-
 YtTimePanel *Y3dp_TimePanel = nullptr;
 // The time panel's play state (0 stopped, 1 to 4 playing) as it was set.
 namespace {

@@ -184,16 +184,21 @@ enum {
   Y3DUNSELECT_TEXTURE_MAPPERS = 0x200
 };
 
-/* Operations on branches. Copy flag of Y3dNode_Copy: the copy's name is
-   made unique within the scene. */
-enum { Y3DNODECOPY_UNIQUE_NAME = 0x2 };
+/* Operations on branches. Copy flags of Y3dNode_Copy; their low 16 bits
+   are also the objects' copy flags (Y3DCOPY_...). */
+enum {
+  Y3DNODECOPY_UNIQUE_NAME = 0x2,         /* the node copy's name is unique in the scene */
+  Y3DNODECOPY_UNIQUE_OBJECT_NAMES = 0x4, /* so are the names of copied objects */
+  Y3DNODECOPY_COMPONENTS = 0x100,        /* the node components are copied */
+  Y3DNODECOPY_ANIMATIONS = 0x200         /* and the key-frame animations that drive the node */
+};
 /* Bake the rotations and scalings (or only the scalings) of the node's
    branch into its geometry: the number of distinct geometries met. */
 uint32_t Y3dNodeHrc_FreezeRotation(Y3dNode *node);
 uint32_t Y3dNodeHrc_FreezeScaling(Y3dNode *node);
 /* A copy of the node's branch, not added to the scene; only the root copy's
    name follows the unique-name flag. */
-Y3dNode *Y3dNodeHrc_BranchCopy(Y3dScene *scene, Y3dNode *node, uint16_t copyFlags, uint8_t share,
+Y3dNode *Y3dNodeHrc_BranchCopy(Y3dScene *scene, Y3dNode *node, int32_t copyFlags, uint8_t share,
                                uint32_t typeMask, uint8_t visibleOnly, uint8_t update);
 Y3dNode *Y3dNodeHrc_NearestCommonAncestor(Y3dNode **nodes, int64_t count);
 /* Calls the remove slots of the node's components: the model's change
@@ -210,11 +215,12 @@ uint32_t Y3dGeometry_ReplaceTexturePaths(Y3dGeometry *geometry, const char *dire
 uint32_t _Material_ReplaceTexturePaths(Y3dMaterial *material, const char *directory);
 /* Turns the aimed camera models of the branch to their targets. */
 void Y3dNode_BranchUpdateCameras(Y3dScene *scene, Y3dNode *node);
-/* The application's: a copy of the node (its objects shared or copied by
-   the type mask, the visible and the selected flags), and the change flags
-   of a model's objects. */
-Y3dNode *Y3dNode_Copy(Y3dScene *scene, Y3dNode *node, uint16_t copyFlags, uint8_t shareObjects,
-                      uint32_t typeMask, uint8_t visibleOnly, uint8_t selectedOnly);
+/* The application's: a copy of the node, not linked into a hierarchy (its
+   objects shared or copied by the type mask, the visible and the selected
+   flags; null for a null node or when memory runs out), and the change
+   flags of a model's objects. */
+Y3dNode *Y3dNode_Copy(Y3dScene *scene, Y3dNode *node, int32_t copyFlags, uint8_t instance,
+                      int32_t typeMask, uint8_t visibleOnly, uint8_t selectedOnly);
 uint32_t Y3dModel_GetChangeFlagsByObjects(Y3dModel *model);
 
 /* Small services for plug-ins. */

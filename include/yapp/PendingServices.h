@@ -84,10 +84,6 @@ void Y3dpWindow_SetTexturesToggle(YObject *window, int on);
 /* Marks the renderer's shadow maps invalid, so that they are rebuilt. */
 void Y3dRenderer_InvalidateShadowMaps(Y3dRenderer *renderer);
 void Y3dWindows_AnimationStackSelectorUpdate(int all);
-/* Clears the scene for a new one; until the node-copy commands exist the
-   calls are only counted. */
-void Y3dScene_Delete_All(Y3dScene *scene);
-extern int64_t Y3dScene_Delete_All_Calls;
 
 /* The time panel, null while there is none. */
 extern YtTimePanel *Y3dp_TimePanel;

@@ -45,6 +45,12 @@ void Y3dp_GUIUpdateForNewScene(void);
 /* Adds a white light "Light"/"light" (names made unique) at (-5, 10, 4);
    the light, or null. */
 Y3dLight *Y3dp_SceneAddDefaultLight(Y3dScene *scene);
+/* Empties the scene for a new one (nothing for a scene without root
+   hierarchies): clears it, adds the default light, lays it out on the
+   schematics views, refreshes the transform panel and every renderer,
+   restores the windows' default views and renderers, resets the user
+   interface (the undo stack is freed) and the cameras with a fly-to. */
+void Y3dScene_Delete_All(Y3dScene *scene);
 /* Loads the images of the 2D textures of the scene's materials, each once
    (only the animated ones when animatedOnly is set), showing progress. */
 void Y3dScene_Read2DTextures(Y3dScene *scene, int load, int animatedOnly);

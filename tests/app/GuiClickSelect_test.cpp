@@ -247,14 +247,6 @@ TEST_F(GuiClickSelect, WheelOtherModesAndAFadingBandChangeNothing)
   EXPECT_EQ(Click(1), 0u) << "no selection mode";
 }
 
-// The 3D views' press: click selection, as the view class will do it.
-uint32_t _SelectOnPress(Y3dWindow *window, int32_t x, int32_t y, int32_t button, int32_t action,
-                        uint32_t state, Y3dpUserInputContext *input)
-{
-  return action == 1 ? _Y3dWindow_ProcessSelect(window, Y3d_Scene, x, y, button, state, input)
-                     : 0;
-}
-
 // Clicks made with XTest reach click selection through the window's input
 // handler.
 class GuiClickSelectXTest : public GuiClickSelect {
@@ -264,13 +256,7 @@ protected:
   void BeforeShow() override
   {
     GuiClickSelect::BeforeShow();
-    savedPerspective = Y3dPerspectiveView_class;
-    Y3dPerspectiveView_class.ButtonEvent = _SelectOnPress;
-    XyEventHandler_Add(Window->GLDrawingW,
-                       ButtonPressMask | ButtonReleaseMask | EnterWindowMask | LeaveWindowMask |
-                           PointerMotionMask | Button1MotionMask | Button2MotionMask |
-                           Button3MotionMask,
-                       0, _Y3dpEH_GLXDrawWidget, Window);
+    savedPerspective = apptest::SelectOnClicks(Window);
   }
   void TearDown() override
   {

@@ -235,16 +235,20 @@ TEST_F(GuiFileMenu, KeysReachTheirCommands)
 
 TEST_F(GuiFileMenu, NewSceneAndQuitAskAndAnswer)
 {
-  const int64_t cleared = Y3dScene_Delete_All_Calls;
+  Selection(0, false);
   YlvMCB_File(nullptr, 1, nullptr);
   XyWidget *question = Popup("YOLVANE-3D: New Scene");
   ASSERT_TRUE(question);
   Answer(question, false);
-  EXPECT_EQ(Y3dScene_Delete_All_Calls, cleared);
+  ASSERT_EQ(Y3d_Scene->RootNodes_Count, 1);
+  EXPECT_EQ(Y3d_Scene->RootNodes[0], &root->Node) << "no: the scene stays";
   EXPECT_EQ(MapState(question), IsUnmapped);
   YlvMCB_File(nullptr, 1, nullptr);
   Answer(question, true);
-  EXPECT_EQ(Y3dScene_Delete_All_Calls, cleared + 1);
+  // Yes: the scene is emptied down to its default light.
+  ASSERT_EQ(Y3d_Scene->RootNodes_Count, 1);
+  EXPECT_STREQ(Y3d_Scene->RootNodes[0]->Header.Name, "Light");
+  root = nullptr;
   EXPECT_EQ(MapState(question), IsUnmapped);
 
   YlvMCB_File(nullptr, 4, nullptr);

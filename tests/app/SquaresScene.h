@@ -6,6 +6,9 @@
 
 #include <string.h>
 
+#include <X11/X.h>
+
+#include "xy/Event.h"
 #include "y3d/Camera.h"
 #include "y3d/Matrix.h"
 #include "y3d/Node.h"
@@ -56,6 +59,29 @@ inline void EndSelecting(int32_t savedMode)
   Y3dp_ResetMessageStack();
   Y3dp_StatusPanelFree();
   Y3dp_ProgressIndicator = {};
+}
+
+// The 3D views' press: click selection, as the view class will do it.
+inline uint32_t SelectOnPress(Y3dWindow *window, int32_t x, int32_t y, int32_t button,
+                              int32_t action, uint32_t state, Y3dpUserInputContext *input)
+{
+  return action == 1 ? _Y3dWindow_ProcessSelect(window, Y3d_Scene, x, y, button, state, input)
+                     : 0;
+}
+
+// Clicks made with XTest in the window reach click selection through its
+// input handler: presses in the Perspective view select. The view class as
+// it was, for the test to put back.
+inline Y3dViewClass SelectOnClicks(Y3dpWindow *window)
+{
+  const Y3dViewClass saved = Y3dPerspectiveView_class;
+  Y3dPerspectiveView_class.ButtonEvent = SelectOnPress;
+  XyEventHandler_Add(window->GLDrawingW,
+                     ButtonPressMask | ButtonReleaseMask | EnterWindowMask | LeaveWindowMask |
+                         PointerMotionMask | Button1MotionMask | Button2MotionMask |
+                         Button3MotionMask,
+                     0, _Y3dpEH_GLXDrawWidget, window);
+  return saved;
 }
 
 // One Perspective window looking down -z from z = 5 (field of view 40)

@@ -31,7 +31,6 @@ struct Tree {
            *A21 = NewModel("A21"), *B = NewModel("B"), *C = NewModel("C");
   Tree()
   {
-    SceneStandIns_Reset();
     Connect(R, A), Connect(R, B), Connect(A, A1), Connect(A, A2), Connect(A2, A21), Connect(B, C);
     Y3dNodeHrc_UpdateConnections(&R->Node);
   }
@@ -42,28 +41,30 @@ TEST(Y3dNodeHrc_BranchCopy, PreOrderOnlyTheRootNamedUnique)
 {
   Tree t;
   Y3dScene *scene = Y3dScene_New("s");
+  Y3dObject *mesh = Y3dModel_AddObject(t.A21, (Y3dObjectClass *)&Y3dMesh_class);
+  ASSERT_NE(mesh, nullptr);
+  YObject_SetName(&mesh->Header, strdup("mesh"), 0);
   Y3dScene_NodeHrcAdd(scene, &t.R->Node, 0);
 
-  Y3dNode *lone = Y3dNodeHrc_BranchCopy(scene, &t.A1->Node, 0x3, 1, 0xffffffff, 0, 1);
+  Y3dNode *lone = Y3dNodeHrc_BranchCopy(scene, &t.A21->Node, 0x3, 1, 0xffffffff, 0, 1);
   ASSERT_NE(lone, nullptr);
   EXPECT_EQ(lone->Parent, nullptr);
   EXPECT_EQ(lone->FirstChild, nullptr);
-  ASSERT_EQ(SceneStandIns.NodeCopies.size(), 1u);
-  EXPECT_EQ(SceneStandIns.NodeCopies[0].CopyFlags, 0x3) << "the given node's flags unchanged";
+  EXPECT_STRNE(lone->Header.Name, "A21") << "the given node's flags unchanged";
+  ASSERT_EQ(((Y3dModel *)lone)->Objects_Count, 1);
+  EXPECT_EQ(((Y3dModel *)lone)->Objects[0], mesh) << "shared";
   Y3dNodeHrc_Free(lone);
 
-  SceneStandIns.NodeCopies.clear();
-  Y3dNode *copy = Y3dNodeHrc_BranchCopy(scene, &t.A->Node, 0x3, 1, 0xffffffff, 0, 1);
+  // Copied objects with unique names: the low bits reach every node's copy.
+  Y3dNode *copy = Y3dNodeHrc_BranchCopy(scene, &t.A->Node, 0x7, 0, 0xffffffff, 0, 1);
   ASSERT_NE(copy, nullptr);
   EXPECT_STRNE(copy->Header.Name, "A") << "made unique in the scene";
   EXPECT_EQ(Shape(copy), std::string(copy->Header.Name) + "(A1,A2(A21))") << "siblings left out";
-  std::vector<std::string> order;
-  for (const auto &c : SceneStandIns.NodeCopies) {
-    order.push_back(c.Node->Header.Name);
-    EXPECT_EQ(c.CopyFlags, c.Node == &t.A->Node ? 0x3 : 0x1) << c.Node->Header.Name;
-    EXPECT_EQ(c.SelectedOnly, 0);
-  }
-  EXPECT_EQ(order, (std::vector<std::string>{"A", "A1", "A2", "A21"}));
+  Y3dModel *a21 = (Y3dModel *)copy->FirstChild->NextSibling->FirstChild;
+  ASSERT_EQ(a21->Objects_Count, 1);
+  EXPECT_NE(a21->Objects[0], mesh);
+  EXPECT_STRNE(a21->Objects[0]->Header.Name, "mesh");
+  EXPECT_EQ(a21->Objects[0]->Models_Count, 1);
   // The update flag linked the copy's hierarchy.
   EXPECT_EQ(copy->NextDepthFirst, copy->FirstChild);
   Y3dNodeHrc_Free(copy);

@@ -1,6 +1,6 @@
 // Stand-ins for the application's services that the scene and renderer
 // libraries call and the application does not have yet: its current scene,
-// node copies, renderer control and the frame loop's window redraw, as the
+// renderer control and the frame loop's window redraw, as the
 // tests drive and read them.
 #pragma once
 
@@ -17,14 +17,6 @@ struct SceneStandInsState {
   // The renderer control.
   std::vector<std::string> Calls;                  // renderer stops, cache releases, frames
   int RenderFrameResult = -126;                    // a frame rendered into a file
-  // The application's node copies: the node and the copy and selected-only
-  // flags of each call, in order.
-  struct NodeCopy {
-    const Y3dNode *Node;
-    uint16_t CopyFlags;
-    uint8_t SelectedOnly;
-  };
-  std::vector<NodeCopy> NodeCopies;
   // The frame loop's redraws of a window from its renderer: the window, the
   // renderer, the front image and the samples done at the call, and the
   // flag.

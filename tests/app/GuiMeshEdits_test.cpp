@@ -1,0 +1,243 @@
+// Mesh edits on components picked with XTest clicks in a shown Perspective
+// window: the picked polygon deleted, the edge between two picked polygons
+// dissolved and a picked poly group separated into a new mesh, each undone
+// and redone through the Edit menu's undo and redo, with the mesh compared
+// byte for byte, the window's redraw read back and what it shows under the
+// pointer picked again at each step.
+#include "app/MeshStateTest.h"
+#include "app/SquaresScene.h"
+#include "app/StatusPanelTest.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+#include <string.h>
+
+#include "y3d/Change.h"
+#include "yapp/ClickSelect.h"
+#include "yapp/MeshEdit.h"
+#include "yapp/Panel.h"
+#include "yapp/SeparatePolyGroups.h"
+#include "yapp/Shell.h"
+#include "yapp/Undo.h"
+#include "yapp/WindowInput.h"
+
+namespace gui_mesh_edits_test {
+
+using apptest::MeshState;
+using apptest::StateOf;
+
+// Window columns on the front mesh's three squares (x from -0.3 by 0.3 at
+// z = 1) along the middle row, and a point on nothing.
+constexpr int kSquareX[3] = {56, 64, 72};
+constexpr int kMiddleY = 40, kEmptyX = 5, kEmptyY = 5;
+
+// The front model shows three squares in two poly groups (squares 0 and 1,
+// then square 2) with their edges, alone in the scene; the window draws it
+// and presses in the Perspective view select.
+class GuiMeshEdits : public apptest::SquaresWindowTest {
+protected:
+  GuiMeshEdits() : SquaresWindowTest("GuiMeshEdits") {}
+  Y3dViewClass savedPerspective = {};
+  int32_t savedMode = 0;
+  bool registeredEdits = false;
+  Y3dMesh *Mesh = nullptr;
+
+  void BeforeShow() override
+  {
+    panel->TopMatrixW = Add("TopMatrixW", XyMatrixWidget_class,
+                            {{XyN(PositionY), 200}, {XyN(Orientation), 2}});
+    Y3dp_StatusPanelOnOff(panel, 1);
+    savedPerspective = apptest::SelectOnClicks(Window);
+  }
+  void SetUp() override
+  {
+    SquaresWindowTest::SetUp();
+    if (HasFatalFailure())
+      return;
+    if (!Y3dOperatorEditMesh_class) {
+      ASSERT_EQ(Y3dp_MeshEditInit(), 0);
+      registeredEdits = true;
+    }
+    YUndoStack_Init(&Y3dp_UndoStack, 20);
+    Y3dp_Prefs.PickBoxSize = 1;
+    savedMode = apptest::BeginSelecting();
+    Y3dScene_NodeHrcRemove(scene, &Back->Node, nullptr, 0);
+    Back = nullptr;
+    BuildMesh();
+  }
+  void TearDown() override
+  {
+    ReleaseButtons();
+    Y3dp_Active3DWindow = nullptr;
+    Y3dPerspectiveView_class = savedPerspective;
+    YUndoStack_Free(&Y3dp_UndoStack);
+    apptest::EndSelecting(savedMode);
+    if (registeredEdits)
+      Y3dp_MeshEditExit();
+    SquaresWindowTest::TearDown();
+  }
+  void BuildMesh()
+  {
+    Y3dObject *old = MeshOf(Front);
+    Y3dModel_RemoveObject(Front, old);
+    Mesh = apptest::SquaresMesh(-0.3f, 0.3f, 1, 3);
+    Y3dObject *object = &Mesh->VertexGeometry.Geometry.Object;
+    YObject_SetName(&object->Header, strdup("squares"), 0);
+    object->Visible = 1;
+    Y3dModel_AppendObject(Front, object);
+    // Square 2 in a poly group of its own.
+    Y3dPolyGroup *first = Mesh->PolyGroups[0], *second = Y3dMesh_PolyGroupAdd(Mesh);
+    second->Visible = 1;
+    YObject_SetName(&second->Base.Header, strdup("right"), 0);
+    *Y3dPolyGroup_AddPolygon(second) = first->Polygons[2];
+    first->Polygons_Count = 2;
+    Y3dNodeHrc_CreateEdgesFromPolyData(&Front->Node);
+    apptest::Printed([&] { Y3dObject_UpdateForDisplay(object, 0x47c7ffff, 15, scene); });
+  }
+  // What the window shows under the pointer at x on the middle row, as
+  // clicks pick it there: the object there selected, the polygon a
+  // right-button click flips as its status text names it ("Polygon 1", ""
+  // for none), that polygon flipped back by a second click.
+  std::string Shows(int x)
+  {
+    Y3dp_ResetPointerModeStack();
+    Y3dp_PushPointerMode(Y3dpPointerModeSELECT_OBJECT, XyString_New("mode", XyFontDEFAULT));
+    ClickAt(1, kEmptyX, kEmptyY);
+    ClickAt(1, x);
+    ClickAt(3, x);
+    std::string shown = apptest::LabelText(Y3dp_ProgressIndicator.StatusLabel);
+    for (const char *prefix : {"Selected ", "Unselected "})
+      if (shown.rfind(prefix, 0) == 0)
+        shown = shown.substr(strlen(prefix));
+    if (shown.rfind("Polygon ", 0) != 0)
+      return "";
+    Y3dp_PopPointerMode(Y3dpPointerModeSELECT_POLYGON);
+    ClickAt(3, x);
+    Y3dp_PopPointerMode(Y3dpPointerModeSELECT_POLYGON);
+    return shown;
+  }
+  // The window was drawn again since drawn, and shows the scene.
+  void ExpectRedrawn(int &drawn)
+  {
+    EXPECT_GT(apptest::Draws.Of(&Window->Window), drawn);
+    EXPECT_EQ(ReadBack(Window), SceneColor());
+    drawn = apptest::Draws.Of(&Window->Window);
+  }
+  void ClickAt(unsigned button, int x, int y = kMiddleY)
+  {
+    MoveTo(Window, x, y);
+    PressButton(button, true);
+    PressButton(button, false);
+  }
+  // The object, then polygons with the right button (the polygon mode
+  // each press pushes let go again).
+  void PickPolygons(std::initializer_list<int> squares)
+  {
+    Y3dp_ResetPointerModeStack();
+    ASSERT_NE(Y3dp_PushPointerMode(Y3dpPointerModeSELECT_OBJECT,
+                                   XyString_New("mode", XyFontDEFAULT)),
+              0);
+    ClickAt(1, kEmptyX, kEmptyY);
+    ClickAt(1, kSquareX[0]);
+    ASSERT_EQ(Mesh->VertexGeometry.Geometry.Object.Selection, Y3DOBJSEL_WHOLE);
+    for (int k : squares) {
+      ClickAt(3, kSquareX[k]);
+      Y3dp_PopPointerMode(Y3dpPointerModeSELECT_POLYGON);
+    }
+  }
+  // Undo through the Edit menu's command brings the mesh back byte for byte
+  // and the window, drawn again, shows it; redo makes the edit again.
+  void ExpectUndoRedo(const MeshState &before, int x, const std::string &shownBefore,
+                      const std::string &shownAfter)
+  {
+    const MeshState after = StateOf(Mesh);
+    int drawn = apptest::Draws.Of(&Window->Window);
+    apptest::Printed([] { Y3dp_Undo(); });
+    EXPECT_TRUE(StateOf(Mesh) == before);
+    ExpectRedrawn(drawn);
+    EXPECT_EQ(Shows(x), shownBefore);
+    apptest::Printed([] { Y3dp_Redo(); });
+    EXPECT_TRUE(StateOf(Mesh) == after);
+    ExpectRedrawn(drawn);
+    EXPECT_EQ(Shows(x), shownAfter);
+  }
+  bool Selected(int64_t group, int64_t polygon) const
+  {
+    return Mesh->PolyGroups[group]->Polygons[polygon].Flags & Y3DPOLYGON_SELECTED;
+  }
+};
+
+TEST_F(GuiMeshEdits, DeleteDissolveAndSeparatePickedComponentsWithUndoAndRedo)
+{
+  EXPECT_EQ(Shows(kSquareX[1]), "Polygon 1");
+  EXPECT_EQ(Shows(kSquareX[2]), "Polygon 0") << "the second group's";
+
+  // Delete the picked middle square.
+  PickPolygons({1});
+  ASSERT_TRUE(Selected(0, 1));
+  EXPECT_FALSE(Selected(0, 0));
+  const MeshState whole = StateOf(Mesh);
+  EXPECT_EQ(Y3dMesh_DeleteComponents(Mesh, nullptr, 0, 1, nullptr, "Delete Components", nullptr),
+            0);
+  EXPECT_EQ(Mesh->PolyGroups[0]->Polygons_Count, 1);
+  ASSERT_EQ(Y3dp_UndoStack.NumOfItems, 1);
+  EXPECT_STREQ(Y3dp_UndoStack.Items[0]->Label, "Delete Components");
+  EXPECT_EQ(Shows(kSquareX[1]), "") << "a hole where it was";
+  EXPECT_EQ(Shows(kSquareX[0]), "Polygon 0");
+  ExpectUndoRedo(whole, kSquareX[1], "Polygon 1", "");
+  apptest::Printed([] { Y3dp_Undo(); });
+  Y3dMesh_ChangePolygonFlags(Mesh, Y3DPOLYGON_SELECTED, 2);
+
+  // Dissolve the edge between the two picked squares of the first group.
+  PickPolygons({0, 1});
+  ASSERT_TRUE(Selected(0, 0) && Selected(0, 1));
+  const int64_t shared = Y3dMesh_EdgeGetIndex(Mesh, 2, 3);
+  ASSERT_GE(shared, 0);
+  const MeshState two = StateOf(Mesh);
+  const int64_t edges = Mesh->NumOfEdges;
+  EXPECT_EQ(Y3dMesh_DeleteComponents(Mesh, &shared, 1, 0, nullptr, "Dissolve Edges", nullptr), 0);
+  ASSERT_EQ(Mesh->PolyGroups[0]->Polygons_Count, 1) << "the two squares merged";
+  EXPECT_EQ(Mesh->PolyGroups[0]->Polygons[0].NumOfVertices, 6);
+  EXPECT_EQ(Mesh->NumOfEdges, edges - 1);
+  EXPECT_EQ(Shows(kSquareX[0]), "Polygon 0");
+  EXPECT_EQ(Shows(kSquareX[1]), "Polygon 0") << "one polygon over both";
+  ExpectUndoRedo(two, kSquareX[1], "Polygon 1", "Polygon 0");
+  apptest::Printed([] { Y3dp_Undo(); });
+  Y3dMesh_ChangePolygonFlags(Mesh, Y3DPOLYGON_SELECTED, 2);
+
+  // Separate the poly group picked with the middle button into a new mesh
+  // of the model, deleting it from the old mesh as one undo step.
+  ClickAt(2, kSquareX[2]);
+  ASSERT_EQ(Mesh->PolyGroups[1]->Selected, 1);
+  ASSERT_EQ(Mesh->PolyGroups[0]->Selected, 0);
+  const MeshState beforeSeparation = StateOf(Mesh);
+  const int32_t undoSteps = Y3dp_UndoStack.Position;
+  int32_t taken = 0;
+  apptest::Printed([&] {
+    taken = Y3dMesh_SeparatePolyGroups(Mesh, nullptr, 0, Front, 0x11, 0, 1, nullptr);
+  });
+  EXPECT_EQ(taken, 1);
+  ASSERT_EQ(Front->Objects_Count, 2);
+  Y3dMesh *fresh = (Y3dMesh *)Front->Objects[1];
+  EXPECT_STREQ(fresh->VertexGeometry.Geometry.Object.Header.Name, "squares/right");
+  EXPECT_EQ(fresh->VertexGeometry.NumOfVertices, 4);
+  EXPECT_EQ(fresh->NumOfEdges, 4);
+  EXPECT_EQ(Mesh->PolyGroups_Count, 1);
+  EXPECT_EQ(Y3dp_UndoStack.Position, undoSteps + 1);
+  EXPECT_EQ(Y3dp_UndoStack.NumOfItems, undoSteps + 1) << "the undone steps can no longer be redone";
+  const MeshState separated = StateOf(Mesh);
+  int drawn = apptest::Draws.Of(&Window->Window);
+  apptest::Printed([] { Y3dp_Undo(); });
+  EXPECT_TRUE(StateOf(Mesh) == beforeSeparation) << "the old mesh holds the poly group again";
+  ExpectRedrawn(drawn);
+  apptest::Printed([] { Y3dp_Redo(); });
+  EXPECT_TRUE(StateOf(Mesh) == separated);
+  ExpectRedrawn(drawn);
+  // The square is drawn from the new mesh alone.
+  Y3dModel_RemoveObject(Front, &fresh->VertexGeometry.Geometry.Object);
+  EXPECT_EQ(Shows(kSquareX[2]), "") << "gone from the old mesh";
+  EXPECT_EQ(Shows(kSquareX[0]), "Polygon 0");
+}
+
+} // namespace gui_mesh_edits_test
