@@ -99,8 +99,8 @@ void _Renderer_Init(YObject *object)
   r->UsePointLights = 1;
   r->AntiAliasingType = 2;
   r->TextureAnisoSamples = 4;
-  r->BloomPower = 2.0f;
-  r->BloomStrength = 0.5f;
+  r->Bloom.Power = 2.0f;
+  r->Bloom.Strength = 0.5f;
   YpToneMapper_Init(&r->ToneMapper);
   YpExposure_Init(&r->Exposure);
   r->CreateHDR = 1;

@@ -100,10 +100,12 @@ void _SetPixelHDR_Spectral(Y3dRenderer *renderer, const Y3dPixelAccumulator *acc
                            float *rgba);
 /* The window services the frame loop calls (programs without the 3D windows
    link the stand-ins of their owners): the display's redraw of a window from
-   the renderer's front image, the application window's progress-timer id
+   the renderer's front image (the swap's result, or that of making the
+   window's context current when there is nothing to draw), the application
+   window's progress-timer id
    (null for anything that is not an application 3D window), and the progress
    timer's callback, which the frame loop starts with XyTimer_Add. */
-void Y3dGL_RenderWindowRedraw(void *window, Y3dRenderer *renderer, Y3dScene *scene, int flag);
+int Y3dGL_RenderWindowRedraw(void *window, Y3dRenderer *renderer, Y3dScene *scene, int flag);
 uint32_t *Y3dpWindow_ProgressTimer(void *window);
 struct XyTimer;
 void _TH_RendererProgressbarUpdateAndRedraw(void *window, uint32_t *id, int32_t elapsed,

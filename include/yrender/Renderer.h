@@ -191,6 +191,18 @@ extern YClass Y3dDrawingStage_class;
 extern const char *Y3dDrawingStage_Transparent;
 extern const char *Y3dDrawingStage_Last;
 
+/* A renderer's bloom: radius (a fraction of the image height; 0 or less:
+   no bloom), fall-off power and strength, then the kernel texture the display
+   built for them (its power, strength, GL texture name and size). */
+typedef struct Y3dBloomSettings {
+  float Radius;                     /* "Bloom radius" */
+  float Power;                      /* "Bloom power" */
+  float Strength;                   /* "Bloom strength" */
+  float KernelPower, KernelStrength;
+  uint32_t KernelTexture;
+  int32_t KernelWidth, KernelHeight;
+} Y3dBloomSettings;
+
 /* GPU anti-aliasing settings. */
 typedef struct Y3dGPUAA {
   uint16_t MSAA;
@@ -228,7 +240,7 @@ struct Y3dRenderer {
   Y3dImageSpecs ImageSpecs;
   uint8_t AntiAliasingType;         /* "Anti-aliasing type" */
   int32_t TextureAnisoSamples;      /* "Texture aniso samples" */
-  float BloomRadius, BloomPower, BloomStrength;
+  Y3dBloomSettings Bloom;
   YpToneMapper ToneMapper;
   YpExposure Exposure;              /* "Gain" is Gain[0] */
   int32_t Reserved1;
@@ -429,7 +441,7 @@ typedef struct Y3dRayTracer {
   void *ShadowRayIntersect;
   int64_t PathSampleGrid;
   int32_t DirectLightingMode;
-  YObject *Held[2];                 /* one reference each */
+  YObject *Held[2];                 /* one reference each: the display's float and 8-bit frame buffers */
 } Y3dRayTracer;
 
 /* The ray tracer's accelerator pair over its render shapes; the uniform

@@ -70,7 +70,7 @@ const XyArg kNone[] = {{nullptr, 0}};
 YResource kResources[] = {
     RES("Shadows", YRESTYPE_BOOLEAN, Shadows),
     RES("Texture aniso samples", YRESTYPE_INT32, TextureAnisoSamples),
-    RES("Bloom radius", YRESTYPE_FLOAT32, BloomRadius),
+    RES("Bloom radius", YRESTYPE_FLOAT32, Bloom.Radius),
     RES("LOD scale", YRESTYPE_FLOAT64, LODScale),
 };
 #undef RES
@@ -141,7 +141,7 @@ TEST_F(GuiRendererSettings, AutomaticFolderWritesByTypeAndFlagsLight)
   Y3dRenderer *r = renderers[0];
   r->Shadows = 0;
   r->TextureAnisoSamples = 4;
-  r->BloomRadius = 1.0f;
+  r->Bloom.Radius = 1.0f;
   r->LODScale = 2.0;
   struct Case {
     int resource;
@@ -172,7 +172,7 @@ TEST_F(GuiRendererSettings, AutomaticFolderWritesByTypeAndFlagsLight)
   }
   EXPECT_EQ(r->Shadows, 1);
   EXPECT_EQ(r->TextureAnisoSamples, 16);
-  EXPECT_EQ(r->BloomRadius, 2.5f);
+  EXPECT_EQ(r->Bloom.Radius, 2.5f);
   EXPECT_EQ(r->LODScale, 2.0);
   // The class compared with the settings as they were before each change.
   EXPECT_EQ(seen.SamplesBefore, 16);

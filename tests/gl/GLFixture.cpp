@@ -1,7 +1,16 @@
 #include "gl/GLFixture.h"
 
+#include "gl/BloomInternal.h"
+#include "gl/GLSLInternal.h"
+#include "ygl/Display.h"
+
 #include "gl/GPUProbe.h"
 #include "xy/GL.h"
+#include "xy/Widget.h"
+#include "y3d/Matrix.h"
+#include "y3d/Node.h"
+#include "y3d/Object.h"
+#include "ygl/Window.h"
 
 namespace ygltest {
 
@@ -33,6 +42,16 @@ void GuiGLTest::SetUp()
   ASSERT_TRUE(glXMakeCurrent(x, window, context));
   ClearGPUInfo();
   ASSERT_GT(YpGL_InitExtensions(), 0);
+  ForgetPasses();
+}
+
+void GuiGLTest::ForgetPasses()
+{
+  Y3dGL_GLSLFree();
+  for (_BloomProgram *p : {&_Bloom2D, &_Bloom2D_StereoHSplit, &_BloomH, &_BloomV})
+    *p = {};
+  _BloomInitialized = 0;
+  _GLSL_FullWindow1_vtx = 0;
 }
 
 void GuiGLTest::TearDown()
@@ -49,6 +68,23 @@ void GuiGLTest::TearDown()
   }
   ClearGPUInfo();
   GuiAppTest::TearDown();
+}
+
+Y3dpWindow *GuiGLTest::NewCameraWindow(const char *name, Y3dGPUContext *gpu)
+{
+  gpu->API = YpAPI_OpenGL, gpu->GLXContext = context;
+  Y3dpWindow *win = Y3dpWindow_NewForDrawable(name, gpu, window, kWidth, kHeight);
+  if (!win)
+    return nullptr;
+  Y3dView *view = win->Window.CurrentView;
+  view->Camera = (Y3dCamera *)YObject_New(&Y3dCamera_class.Core);
+  view->Camera->Object.Header.RefCnt = 1;
+  view->Camera->OpticsClass = &Y3dOpticsPerspective_class;
+  view->Camera->FOV = 40, view->Camera->ZNr = 0.1f, view->Camera->ZFr = 100;
+  view->CameraModel = (Y3dModel *)YObject_New(&Y3dModel_class);
+  view->CameraModel->Node.Header.RefCnt = 1;
+  Y3dMatrix_LoadIdentity(view->CameraModel->Node.GlobalMatrix);
+  return win;
 }
 
 } // namespace ygltest

@@ -12,6 +12,8 @@
 
 #include "toolkit/GuiFixture.h"
 #include "ygl/GPU.h"
+#include "ygl/GPUContext.h"
+#include "yapp/Window.h"
 
 namespace ygltest {
 
@@ -27,6 +29,14 @@ protected:
   void TearDown() override;
   // The GPU information as at start-up, before any probe.
   static void ClearGPUInfo();
+  // The full-window and bloom programs are made in the context current at
+  // first use: each test's context starts without those of the tests
+  // before it.
+  static void ForgetPasses();
+  // An application 3D window over the test's GLX window, drawing with gpu
+  // (made the test context's), its view's camera perspective (40 degrees)
+  // at the origin looking down -z; null when it cannot be made.
+  Y3dpWindow *NewCameraWindow(const char *name, Y3dGPUContext *gpu);
 };
 
 } // namespace ygltest

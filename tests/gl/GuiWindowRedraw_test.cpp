@@ -74,17 +74,8 @@ protected:
       return;
     frames = {};
     scene = Y3dScene_New("redraw");
-    gpu.API = YpAPI_OpenGL, gpu.GLXContext = context;
-    win = Y3dpWindow_NewForDrawable("redraw", &gpu, window, W, H);
+    win = NewCameraWindow("redraw", &gpu);
     ASSERT_NE(win, nullptr);
-    Y3dView *view = win->Window.CurrentView;
-    view->Camera = (Y3dCamera *)YObject_New(&Y3dCamera_class.Core);
-    view->Camera->Object.Header.RefCnt = 1;
-    view->Camera->OpticsClass = &Y3dOpticsPerspective_class;
-    view->Camera->FOV = 40, view->Camera->ZNr = 0.1f, view->Camera->ZFr = 100;
-    view->CameraModel = (Y3dModel *)YObject_New(&Y3dModel_class);
-    view->CameraModel->Node.Header.RefCnt = 1;
-    Y3dMatrix_LoadIdentity(view->CameraModel->Node.GlobalMatrix);
     Y3dRendererSet *set = Y3dRendererSet_New();
     set->Header.RefCnt = 1;
     win->RendererSet = set;

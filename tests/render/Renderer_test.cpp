@@ -31,8 +31,8 @@ TEST_F(RendererObject, NewRenderersAreOneBlockWithTheDefaults)
   EXPECT_EQ(r->Wavelengths[1], 720.0f);
   EXPECT_EQ(r->AntiAliasingType, 2);
   EXPECT_EQ(r->TextureAnisoSamples, 4);
-  EXPECT_EQ(r->BloomPower, 2.0f);
-  EXPECT_EQ(r->BloomStrength, 0.5f);
+  EXPECT_EQ(r->Bloom.Power, 2.0f);
+  EXPECT_EQ(r->Bloom.Strength, 0.5f);
   EXPECT_EQ(r->Exposure.Gamma, 2.2f);
   EXPECT_TRUE(r->UsePointLights && r->CreateHDR && r->AreaLightsOn);
   EXPECT_EQ(r->Byte3, 3);

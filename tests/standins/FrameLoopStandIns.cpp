@@ -6,7 +6,7 @@
 
 #include "yrender/RayTrace.h"
 
-void Y3dGL_RenderWindowRedraw(void *window, Y3dRenderer *renderer, Y3dScene *, int flag)
+int Y3dGL_RenderWindowRedraw(void *window, Y3dRenderer *renderer, Y3dScene *, int flag)
 {
   int64_t done = 0;
   if (renderer) {
@@ -16,4 +16,5 @@ void Y3dGL_RenderWindowRedraw(void *window, Y3dRenderer *renderer, Y3dScene *, i
   }
   SceneStandIns.WindowRedraws.push_back(
       {window, renderer, renderer ? renderer->ImageDraw : nullptr, done, flag});
+  return 0;
 }

@@ -1,0 +1,19 @@
+// What the finished-picture redraw and the HDR finish share inside the
+// display: the picture drawn at the renderer's frame size and the overlay
+// of one eye.
+#ifndef GL_FINISHINTERNAL_H
+#define GL_FINISHINTERNAL_H
+
+#include "yrender/Renderer.h"
+#include "ygl/Finish.h"
+
+typedef struct YpImage YpImage;
+
+// The image's 8-bit RGBA pixels (or RGB pixels in four bytes) at the
+// renderer's frame size, zoomed by factor, first row on top.
+void _GL_DrawImage(Y3dRenderer *renderer, YpImage *image, int64_t factor);
+void _WindowFinishDrawingDrawFromEye(Y3dWindow *window, Y3dRenderer *renderer, Y3dScene *scene,
+                                     uint32_t eye, uint32_t mode, const Y3dGPUAA *aa,
+                                     int64_t factor);
+
+#endif

@@ -1,0 +1,142 @@
+// A frame of the "Ray-tracer" plug-in shown in an application 3D window by
+// the display's finished-picture redraw: the frame loop's last redraw puts
+// the front image through the HDR finish, and what the X server shows is
+// the front image's colours.
+
+// The display's GL headers first: they ask GL for every prototype.
+#include "gl/GLHeaders.h"
+
+#include "app/AppWindowFixture.h"
+#include "gl/GPUProbe.h"
+#include "render/PluginScene.h"
+#include "ycore/ObjectList.h"
+#include "y3d/Change.h"
+#include "yimage/Image.h"
+#include "yimage/PixelBuffer.h"
+#include "ygl/Display.h"
+#include "ygl/GPU.h"
+#include "y3d/Shader.h"
+#include "yrender/RayTrace.h"
+#include "yrender/RayTracer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace ray_tracer_picture_test {
+
+class GuiRayTracerPicture : public apptest::GuiAppWindowTest {
+protected:
+  plugin_scene::Plugin Module;
+  Y3dpWindow *W = nullptr;
+  Y3dRenderer *R = nullptr;
+
+  GuiRayTracerPicture() : GuiAppWindowTest("GuiRayTracerPicture") {}
+  void SetUp() override
+  {
+    static const bool shaders = (Y3d_AddBuiltInShaders(), true);
+    (void)shaders;
+    ASSERT_EQ(Module.Load(), 0);
+    ASSERT_NE(Y3dRenderer_ClassByName("Ray-tracer"), nullptr);
+    GuiAppWindowTest::SetUp();
+    if (HasFatalFailure())
+      return;
+    W = AddWindow("Main", &Y3dPerspectiveView_class);
+    ASSERT_NE(W, nullptr);
+    ShowWindows();
+    // The GPU's capabilities, as the display's start-up probes them.
+    ASSERT_EQ(Y3dWindow_GLMakeCurrent(&W->Window), 0);
+    YpGL_InitExtensions();
+    ASSERT_TRUE(Yp_GPUInfo.CapsA & YPGPU_A_FRAMEBUFFER_OBJECT);
+    R = Y3dRenderer_New(Y3dRenderer_ClassByName("Ray-tracer"));
+    ASSERT_NE(R, nullptr);
+    Y3dRendererSet *set = W->RendererSet;
+    _YLst_ObjectAdd((YObject ***)&set->Renderers, &set->Renderers_Count, &R->Header);
+    R->RendererSet = set;
+    set->Current = R;
+  }
+  // What the X server shows is the front image's 8-bit pixels, its first
+  // row at the top, and the ball is there.
+  void ExpectFrontImageShown(const YpPixelBuffer *u8)
+  {
+    glFinish();
+    const int w = (int)W->Window.Width, h = (int)W->Window.Height;
+    const std::vector<uint32_t> shown = Read(W->GLXDrawable, 0, 0, w, h);
+    int lit = 0;
+    for (int y = 0; y < h; y++)
+      for (int x = 0; x < w; x++) {
+        const uint8_t *p = u8->Data + y * u8->BytesPerRow + 4 * x;
+        const uint32_t s = shown[(size_t)(y * w + x)];
+        const int got[3] = {(int)(s >> 16 & 0xff), (int)(s >> 8 & 0xff), (int)(s & 0xff)};
+        for (int c = 0; c < 3; c++)
+          ASSERT_NEAR(got[c], p[c], 2) << x << "," << y << " channel " << c;
+        lit += s != shown[0];
+      }
+    EXPECT_GT(lit, w * h / 20); // the ball is there
+  }
+
+  void TearDown() override
+  {
+    if (R) {
+      Y3dRenderer_Stop(R);
+      Y3dRendererSet *set = W->RendererSet;
+      set->Current = set->Renderers[0];
+      YLst_ObjectRemove((YObject ***)&set->Renderers, &set->Renderers_Count, &R->Header);
+    }
+    GuiAppWindowTest::TearDown();
+    Module.Unload();
+    // The GPU as before the probe, for the tests after this one.
+    _YpGL_ExtensionsReset();
+    Yp_GPUInfo = {nullptr, nullptr, nullptr, 0, 1.0f, 0, 0, 0, 0};
+    YpGL_MAX_LIGHTS = YpGL_MAX_TEXTURE_UNITS = YpGL_MAX_TEXTURE_IMAGE_UNITS = 0;
+  }
+};
+
+TEST_F(GuiRayTracerPicture, TheWindowShowsTheFrontImage)
+{
+  // A glowing ball (no light needed) before a blue-grey background.
+  Y3dMaterial *glow = plugin_scene::Lambert(0, 0, 0);
+  glow->Shader->Emission.R = 0.9f, glow->Shader->Emission.G = 0.5f, glow->Shader->Emission.B = 0.25f;
+  plugin_scene::AddSphere(plugin_scene::RootModel(scene, "Ball", {0, 0, 0}), glow, 1, 16, 10);
+  _Y_Delete(&glow->Header);
+  R->BGColor[0] = 0.1f, R->BGColor[1] = 0.2f, R->BGColor[2] = 0.3f, R->BGColor[3] = 1;
+  ASSERT_NE(CameraOnZ(W, 4), nullptr);
+  // Shown as rendered: no tone mapping, no wireframes, grids or axes.
+  R->Exposure.Gain[0] = 1, R->Exposure.Gamma = 1, R->Exposure.AdaptiveExposure = 0;
+  R->Show.UnselectedObjectWireframe = R->Show.SelectedObjectWireframe = 0;
+  R->Overlay = {};
+  ASSERT_TRUE(Y3dRenderers_UseGPUFrameBuffersForHDRPass);
+
+  ASSERT_EQ(Y3dWindow_Redraw(&W->Window, scene, Y3DCHANGE_HIERARCHY, 0, 1), 0);
+  ASSERT_TRUE(Pump([&] { return W->ProgressTimer == 0; }, 20000));
+  ASSERT_EQ(R->State & Y3DRENDERER_STATE_MASK, Y3DRENDERER_IDLE);
+  YpImage *front = R->ImageDraw;
+  ASSERT_NE(front, nullptr);
+  YpPixelBuffer *f32 =
+      YpImage_PixelBufferByFormat(front, YpPIXEL_RGBA, 4, YRESTYPE_FLOAT32, 0, nullptr);
+  YpPixelBuffer *u8 =
+      YpImage_PixelBufferByFormat(front, YpPIXEL_RGBA, 4, YRESTYPE_UINT8, 0, nullptr);
+  ASSERT_TRUE(f32 && f32->Data && u8 && u8->Data);
+  ASSERT_EQ(front->Width, W->Window.Width);
+
+  ExpectFrontImageShown(u8);
+  EXPECT_NE(((Y3dRayTracer *)R)->Held[0], nullptr); // its float frame buffer
+
+  // With the HDR pass off the picture and its overlay go through the 8-bit
+  // frame buffer, presented in the window.
+  Y3dRenderers_UseGPUFrameBuffersForHDRPass = 0;
+  ASSERT_EQ(Y3dWindow_GLMakeCurrent(&W->Window), 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glClearColor(1, 0, 1, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  Y3dWindow_SwapBuffers(&W->Window);
+  glFinish();
+  ASSERT_EQ(At(W->GLXDrawable, 0, 0), 0xff00ffu);
+  const int result = Y3dGL_RenderWindowRedraw(W, R, scene, 0);
+  Y3dRenderers_UseGPUFrameBuffersForHDRPass = 1;
+  EXPECT_EQ(result, 0);
+  EXPECT_NE(((Y3dRayTracer *)R)->Held[1], nullptr);
+  ExpectFrontImageShown(u8);
+}
+
+} // namespace ray_tracer_picture_test
