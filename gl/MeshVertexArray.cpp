@@ -277,8 +277,11 @@ void Y3dGL_MeshPolyGroupRefreshPolyVertices(Y3dVertexGeometry *mesh, Y3dPolyGrou
       const int32_t index = *(const int32_t *)node;
       if (index < 0 || index >= mesh->NumOfVertices)
         continue;
-      const float *position =
-          (const float *)((const uint8_t *)mesh->Vertices + (int64_t)index * mesh->VertexSize);
+      // Vertex records need not be 4-byte aligned (their size is the sum of
+      // their attributes), so the position is copied out.
+      float position[3];
+      memcpy(position, (const uint8_t *)mesh->Vertices + (int64_t)index * mesh->VertexSize,
+             sizeof position);
       for (int i = 0; i < 3; i++)
         sum[i] += position[i];
       n++;
