@@ -170,11 +170,15 @@ TEST_F(GuiDecorations, PerspectiveGridCachesLevelsAndDrawsThemInLevelColours)
 
   // The renderer's X-Y grid too: the origin lines are rebuilt with Y.
   Renderer.Overlay.GridXY = 1;
-  float *levels0 = cache->XZ.Levels[0].Lines;
+  const std::vector<float> levels0(cache->XZ.Levels[0].Lines,
+                                   cache->XZ.Levels[0].Lines + 6 * cache->XZ.Levels[0].Count);
   Y3dWindow_DrawGrid(&Window->Window, &Renderer, Camera, CameraModel, &DC, 0);
   EXPECT_EQ(cache->OriginLines_Count, 3);
   EXPECT_EQ(cache->OriginLines[6 + 4], 20.0f);
-  EXPECT_EQ(cache->XZ.Levels[0].Lines, levels0);
+  // The X-Z lines come out of the rebuild as they were.
+  EXPECT_EQ(std::vector<float>(cache->XZ.Levels[0].Lines,
+                               cache->XZ.Levels[0].Lines + 6 * cache->XZ.Levels[0].Count),
+            levels0);
   // Shaded with the grids hidden in shaded mode: nothing is rebuilt.
   Y3dp_Prefs.ShowGridsInShadedMode = 0;
   Window->Window.Grid.Count[0] = 10;
