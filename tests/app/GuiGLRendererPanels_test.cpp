@@ -140,10 +140,12 @@ TEST_F(GuiGLRendererPanels, ControlsFollowTheDeviceBits)
       EXPECT_TRUE(XyToggleButton_GetState(k->LinesW));
       EXPECT_FALSE(XyToggleButton_GetState(k->PolygonsW));
     }
-    if (c.msaa)
+    if (c.msaa) {
       EXPECT_EQ(ScaleOf(k->MSAAW), 4);
-    if (c.ssaa)
+    }
+    if (c.ssaa) {
       EXPECT_EQ(ScaleOf(k->SSAAW), 9);
+    }
   }
   // Refreshing sets the controls from the renderer without a frame.
   Y3dGPUAAControls *k = Controls();

@@ -225,10 +225,11 @@ TEST_F(GuiDecorations, OrthographicGridDecimatesFadesAndStopsFarOut)
     auto column = [&](double x) { return (int)((x + half) * perUnit); };
     const int row = column(0.5 * c.spacing);
     EXPECT_NEAR(MaxIn(pixels, column(c.spacing) - 1, column(c.spacing) + 1, row, 0), c.fineRed, 2);
-    if (c.coarseInView)
+    if (c.coarseInView) {
       EXPECT_EQ(MaxIn(pixels, column(10 * c.spacing) - 1, column(10 * c.spacing) + 1, row, 1), 255);
-    else
+    } else {
       EXPECT_EQ(MaxIn(pixels, column(1) - 1, column(1) + 1, row, 0), 0);
+    }
     EXPECT_EQ(MaxIn(pixels, kSize / 2 - 1, kSize / 2 + 1, row, 2), 255);
     ASSERT_NE(Cache(), nullptr);
     EXPECT_GT(Cache()->XY.Levels[0].Count, 0);
