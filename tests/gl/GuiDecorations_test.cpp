@@ -301,6 +301,50 @@ TEST_F(GuiDecorations, AxesSitInTheCornerAndGrowAfterX)
   View->Camera = Camera;
 }
 
+// The letters stand upright as the bitmaps' rows read from the bottom: the
+// Y's arms at its top, and the Z's stroke from its top right to its bottom
+// left. Each letter is drawn alone at the end of an axis that points up the
+// screen.
+TEST_F(GuiDecorations, AxisLettersReadUpright)
+{
+  // The lit columns (green or blue over 100) of each row above the axis's
+  // end (at 67.2 pixels), from the bottom up.
+  auto letterRows = [&](int channel) {
+    const std::vector<uint8_t> pixels = ReadBack();
+    std::vector<std::vector<int>> rows;
+    for (int y = 68; y < 90; y++) {
+      std::vector<int> lit;
+      for (int x = 26; x < 52; x++)
+        if (pixels[((size_t)y * kSize + (size_t)x) * 4 + channel] > 100)
+          lit.push_back(x);
+      if (!lit.empty())
+        rows.push_back(lit);
+    }
+    return rows;
+  };
+  auto mean = [](const std::vector<int> &xs) {
+    double sum = 0;
+    for (int x : xs)
+      sum += x;
+    return sum / (double)xs.size();
+  };
+  const uint32_t green = 0xff00ff00u, blue = 0xffff0000u;
+  ASSERT_EQ(Y3dWindow_DrawAxes(&Window->Window, &DC, nullptr, 0, nullptr, green, nullptr, 0), 0);
+  const std::vector<std::vector<int>> y = letterRows(1);
+  ASSERT_GE(y.size(), 8u);
+  EXPECT_GE(y.back().back() - y.back().front(), 6);
+  EXPECT_LE(y.front().back() - y.front().front(), 2);
+
+  // Seen from -Y with Z up, the Z axis points up the screen.
+  glClear(GL_COLOR_BUFFER_BIT);
+  const float fromMinusY[16] = {1, 0, 0, 0, 0, 0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1};
+  memcpy(CameraModel->Node.GlobalMatrix, fromMinusY, sizeof fromMinusY);
+  ASSERT_EQ(Y3dWindow_DrawAxes(&Window->Window, &DC, nullptr, 0, nullptr, 0, nullptr, blue), 0);
+  const std::vector<std::vector<int>> z = letterRows(2);
+  ASSERT_GE(z.size(), 6u);
+  EXPECT_GT(mean(z[z.size() - 2]), mean(z[1]) + 1);
+}
+
 TEST_F(GuiDecorations, WorldRectangleFillsAndOutlines)
 {
   glMatrixMode(GL_PROJECTION);
