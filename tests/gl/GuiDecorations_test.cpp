@@ -236,7 +236,10 @@ TEST_F(GuiDecorations, OrthographicGridDecimatesFadesAndStopsFarOut)
     EXPECT_EQ(Cache()->XY.Levels[0].Lines[0] / c.spacing,
               (float)(int)(Cache()->XY.Levels[0].Lines[0] / c.spacing));
   }
-  // Back to a perspective camera: the view's XY set is its ground grid again.
+  // Back to a perspective camera: the view's XY set is its ground grid again,
+  // and the unmoved orthographic camera after it builds its own once more.
+  const int32_t orthoLines = Cache()->XY.Levels[0].Count;
+  ASSERT_NE(orthoLines, 72);
   Camera->OpticsClass = &Y3dOpticsPerspective_class;
   View->Overlay.GridXY = 1;
   Y3dWindow_DrawGrid(&Window->Window, nullptr, Camera, CameraModel, &DC, 0);
@@ -244,6 +247,14 @@ TEST_F(GuiDecorations, OrthographicGridDecimatesFadesAndStopsFarOut)
   EXPECT_EQ(Cache()->XY.Levels[1].Count, 8);
   View->Overlay.GridXY = 0;
   Camera->OpticsClass = &Y3dOpticsOrthographic_class;
+  Y3dWindow_DrawGrid(&Window->Window, nullptr, Camera, CameraModel, &DC, 0);
+  EXPECT_EQ(Cache()->XY.Levels[0].Count, orthoLines);
+  // Moved by a grid cell, it builds the lines of its new range.
+  const float firstLine = Cache()->XY.Levels[0].Lines[0];
+  CameraModel->Node.GlobalMatrix[12] = 10;
+  Y3dWindow_DrawGrid(&Window->Window, nullptr, Camera, CameraModel, &DC, 0);
+  EXPECT_EQ(Cache()->XY.Levels[0].Lines[0], firstLine + 10);
+  CameraModel->Node.GlobalMatrix[12] = 0;
   // So far out that the grid indices pass 2e9: no grid, blending off.
   CameraModel->Node.GlobalMatrix[12] = 3e9f;
   glClear(GL_COLOR_BUFFER_BIT);
