@@ -2,8 +2,8 @@
 // read back: the perspective grid's cached levels and origin lines and its
 // colours per level, the orthographic grid's decimation, fade-in and far
 // guard, the axes indicator's place and length, the world rectangle, and
-// the anti-aliasing GL state.
-#include "GLContext.h"
+// the anti-aliasing GL state, the axis letters and the accelerators' grid.
+#include "DrawFixture.h"
 
 #include <string.h>
 
@@ -126,14 +126,6 @@ protected:
     for (int x = x0; x <= x1; x++)
       best = std::max(best, (int)pixels[((size_t)y * kSize + (size_t)x) * 4 + channel]);
     return best;
-  }
-  // Pixels with any colour.
-  static int Lit(const std::vector<uint8_t> &pixels)
-  {
-    int lit = 0;
-    for (size_t p = 0; p < pixels.size(); p += 4)
-      lit += pixels[p] || pixels[p + 1] || pixels[p + 2];
-    return lit;
   }
   Y3dGridLines *Cache() { return (Y3dGridLines *)View->GLData; }
 };
@@ -259,13 +251,13 @@ TEST_F(GuiDecorations, OrthographicGridDecimatesFadesAndStopsFarOut)
   CameraModel->Node.GlobalMatrix[12] = 3e9f;
   glClear(GL_COLOR_BUFFER_BIT);
   Y3dWindow_DrawGrid(&Window->Window, nullptr, Camera, CameraModel, &DC, 0);
-  EXPECT_EQ(Lit(ReadBack()), 0);
+  EXPECT_EQ(CountLit(kSize), 0);
   EXPECT_FALSE(glIsEnabled(GL_BLEND));
   // The orthographic grid off: nothing either.
   CameraModel->Node.GlobalMatrix[12] = 0;
   View->Overlay.Reserved = 0;
   Y3dWindow_DrawGrid(&Window->Window, nullptr, Camera, CameraModel, &DC, 0);
-  EXPECT_EQ(Lit(ReadBack()), 0);
+  EXPECT_EQ(CountLit(kSize), 0);
 }
 
 TEST_F(GuiDecorations, AxesSitInTheCornerAndGrowAfterX)
