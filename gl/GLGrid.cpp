@@ -159,6 +159,7 @@ void _PerspectiveGrid(Y3dView *view, const Y3dGridSettings &grid, const uint8_t 
     memcpy(cache->Spacing, s, sizeof cache->Spacing);
     memcpy(cache->Counts, c, sizeof cache->Counts);
     memcpy(cache->Flags, flags, sizeof cache->Flags);
+    cache->OrthoBuilt = 0;
     if (_OriginRoom(cache)) {
       const bool lines[3] = {flags[0] || flags[1], flags[0] || flags[2], flags[1] || flags[2]};
       for (int axis = 0; axis < 3; axis++)
@@ -214,8 +215,18 @@ void _OrthographicGrid(Y3dWindow *window, Y3dView *view, const Y3dGridSettings &
   Y3dGridLines *cache = _Cache(view);
   if (!cache)
     return;
-  _GLGridBuild(&cache->XY, start[0] - 1, end[0] + 3, axes[0], start[1] - 1, end[1] + 3,
-               (float)spacing[0], (float)spacing[1], axes[1]);
+  const int64_t range[4] = {start[0] - 1, end[0] + 3, start[1] - 1, end[1] + 3};
+  const float spacings[2] = {(float)spacing[0], (float)spacing[1]};
+  if (!cache->OrthoBuilt || memcmp(cache->OrthoRange, range, sizeof range) != 0 ||
+      memcmp(cache->OrthoSpacing, spacings, sizeof spacings) != 0 ||
+      cache->OrthoAxes[0] != axes[0] || cache->OrthoAxes[1] != axes[1]) {
+    _GLGridBuild(&cache->XY, range[0], range[1], axes[0], range[2], range[3], spacings[0],
+                 spacings[1], axes[1]);
+    memcpy(cache->OrthoRange, range, sizeof range);
+    memcpy(cache->OrthoSpacing, spacings, sizeof spacings);
+    cache->OrthoAxes[0] = axes[0], cache->OrthoAxes[1] = axes[1];
+    cache->OrthoBuilt = 1;
+  }
   // The XY set and origin lines now hold this grid: a perspective grid of
   // the same view builds its own again.
   memset(cache->Flags, 0xff, sizeof cache->Flags);

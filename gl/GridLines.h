@@ -27,6 +27,13 @@ typedef struct Y3dGridLines {
   uint8_t Flags[3];                 /* XY, XZ, YZ flags of the origin lines */
   float *OriginLines;               /* owned, room for 3 lines */
   int32_t OriginLines_Count;
+  /* The orthographic grid the XY set holds (when OrthoBuilt): index
+     ranges, spacings and axes, so that a redraw of an unmoved view skips
+     the rebuild. */
+  int64_t OrthoRange[4];
+  float OrthoSpacing[2];
+  int32_t OrthoAxes[2];
+  uint8_t OrthoBuilt;
 } Y3dGridLines;
 
 // Builds the level set from grid indices i0..i1 along axis I (0 X, 1 Y, 2 Z)

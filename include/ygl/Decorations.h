@@ -25,13 +25,13 @@ void Y3dWindow_DrawGrid(Y3dWindow *window, Y3dRenderer *renderer, Y3dCamera *cam
 /* Frees a view's grid cache and clears its pointer; nothing without one. */
 void Y3dView_FreeGLData(Y3dView *view);
 
+/* The axis letters: 8 x 10 one-bit bitmaps, bottom row first as glBitmap
+   takes them. */
+extern const uint8_t X_bits[10], Y_bits[10], Z_bits[10];
 /* The axes indicator in the lower-left corner. Labels are texts or null
    (null draws the letter bitmap); colours are packed 8-bit RGBA, red in the
    low byte, and an axis whose alpha is 0 is not drawn. 0, or -502 when the
    window has no active camera. */
-/* The axis letters: 8 x 10 one-bit bitmaps, bottom row first as glBitmap
-   takes them. */
-extern const uint8_t X_bits[10], Y_bits[10], Z_bits[10];
 int Y3dWindow_DrawAxes(Y3dWindow *window, Y3dDrawContext *context, const char *xLabel,
                        uint32_t xColor, const char *yLabel, uint32_t yColor, const char *zLabel,
                        uint32_t zColor);

@@ -26,20 +26,7 @@
 
 namespace guiglrendererpanels_test {
 
-struct Seen {
-  int Frames = 0;
-  uint32_t SceneFlags = 0, RendererFlags = 0;
-} seen;
-
-int _Frame(void *window, Y3dRenderer *renderer, Y3dScene *scene, Y3dCamera *camera,
-           Y3dModel *cameraModel, void *progress)
-{
-  seen.Frames++;
-  seen.SceneFlags |= renderer->InWork.SceneFlags | renderer->Pending.SceneFlags;
-  seen.RendererFlags |= renderer->InWork.RendererFlags | renderer->Pending.RendererFlags;
-  return apptest::CountingRenderer_class.RenderFrame(window, renderer, scene, camera,
-                                                     cameraModel, progress);
-}
+apptest::FramesSeen &seen = apptest::framesSeen;
 
 Y3dRendererClass gpuClass, plainClass;
 
@@ -48,7 +35,7 @@ void _MakeClasses()
   gpuClass = apptest::CountingRenderer_class;
   gpuClass.Core.Name = (char *)"GPU test";
   gpuClass.Core.SuperClass = &Y3dGPURenderer_class.Core;
-  gpuClass.RenderFrame = _Frame;
+  gpuClass.RenderFrame = apptest::CountedFrame;
   plainClass = gpuClass;
   plainClass.Core.Name = (char *)"Plain test";
   plainClass.Core.SuperClass = &Y3dRenderer_class.Core;
@@ -140,10 +127,12 @@ TEST_F(GuiGLRendererPanels, ControlsFollowTheDeviceBits)
       EXPECT_TRUE(XyToggleButton_GetState(k->LinesW));
       EXPECT_FALSE(XyToggleButton_GetState(k->PolygonsW));
     }
-    if (c.msaa)
+    if (c.msaa) {
       EXPECT_EQ(ScaleOf(k->MSAAW), 4);
-    if (c.ssaa)
+    }
+    if (c.ssaa) {
       EXPECT_EQ(ScaleOf(k->SSAAW), 9);
+    }
   }
   // Refreshing sets the controls from the renderer without a frame.
   Y3dGPUAAControls *k = Controls();

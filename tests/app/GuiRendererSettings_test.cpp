@@ -30,13 +30,13 @@ namespace guirenderersettings_test {
 
 // What the test renderer class saw.
 struct Seen {
-  int Updates = 0, Frees = 0, Frames = 0;
+  int Updates = 0, Frees = 0;
   bool CopyApart = false;
   uint8_t ShadowsBefore = 0;
   int32_t SamplesBefore = 0;
-  uint32_t SceneFlags = 0, RendererFlags = 0;
 };
 Seen seen;
+apptest::FramesSeen &frames = apptest::framesSeen;
 int updateAnswer = 0;
 
 int _Update(Y3dRenderer *before, Y3dRenderer *renderer)
@@ -52,16 +52,6 @@ int _Free(YObject *)
 {
   seen.Frees++;
   return 0;
-}
-
-int _Frame(void *window, Y3dRenderer *renderer, Y3dScene *scene, Y3dCamera *camera,
-           Y3dModel *cameraModel, void *progress)
-{
-  seen.Frames++;
-  seen.SceneFlags |= renderer->InWork.SceneFlags | renderer->Pending.SceneFlags;
-  seen.RendererFlags |= renderer->InWork.RendererFlags | renderer->Pending.RendererFlags;
-  return apptest::CountingRenderer_class.RenderFrame(window, renderer, scene, camera,
-                                                     cameraModel, progress);
 }
 
 const XyArg kNone[] = {{nullptr, 0}};
@@ -84,7 +74,7 @@ Y3dRendererClass _TestClass()
   cls.Core.NumOfResources = (int64_t)(sizeof kResources / sizeof kResources[0]);
   cls.Core.Free = _Free;
   cls.Update = _Update;
-  cls.RenderFrame = _Frame;
+  cls.RenderFrame = apptest::CountedFrame;
   cls.GUI = Y3dRenderer_GUIFromResources;
   return cls;
 }
@@ -103,6 +93,7 @@ protected:
     if (HasFatalFailure())
       return;
     seen = {};
+    frames = {};
     updateAnswer = 0;
     testClass = _TestClass();
     SetUpPanel(&testClass);
@@ -120,8 +111,7 @@ protected:
   void ForgetFrames()
   {
     Drain();
-    seen.Frames = 0;
-    seen.SceneFlags = seen.RendererFlags = 0;
+    frames = {};
   }
   static XyScaleCallbackData ScaleValue(int32_t value)
   {
@@ -186,8 +176,8 @@ TEST_F(GuiRendererSettings, AutomaticFolderWritesByTypeAndFlagsLight)
   _DCB_Renderer(&kResources[SHADOWS], (void *)&off, &settings);
   EXPECT_EQ(seen.ShadowsBefore, 1);
   EXPECT_EQ(r->Shadows, 0);
-  EXPECT_EQ(seen.Frames, 1);
-  EXPECT_TRUE(seen.SceneFlags & Y3DCHANGE_LIGHT);
+  EXPECT_EQ(frames.Frames, 1);
+  EXPECT_TRUE(frames.SceneFlags & Y3DCHANGE_LIGHT);
 
   // An inactive class: the value is written and nothing else happens.
   ForgetFrames();
@@ -199,7 +189,7 @@ TEST_F(GuiRendererSettings, AutomaticFolderWritesByTypeAndFlagsLight)
   EXPECT_EQ(r->Shadows, 1);
   EXPECT_EQ(seen.Updates, updates);
   EXPECT_EQ(r->Pending.SceneFlags & Y3DCHANGE_LIGHT, 0u);
-  EXPECT_EQ(seen.Frames, 0);
+  EXPECT_EQ(frames.Frames, 0);
   testClass.Core.Flags |= YCLASS_ACTIVE;
 
   // Without a current renderer nothing is written.
@@ -229,8 +219,8 @@ TEST_F(GuiRendererSettings, FolderFromResourcesEditsTheRenderer)
   ClickWidget(shadows);
   EXPECT_EQ(r->Shadows, 1);
   EXPECT_EQ(seen.ShadowsBefore, 0);
-  EXPECT_EQ(seen.Frames, 1);
-  EXPECT_TRUE(seen.SceneFlags & Y3DCHANGE_LIGHT);
+  EXPECT_EQ(frames.Frames, 1);
+  EXPECT_TRUE(frames.SceneFlags & Y3DCHANGE_LIGHT);
   // A refresh keeps the controls; freeing (no renderer) forgets them.
   Y3dRenderer_GUIFromResources(r, &settings, &folder, YRESGUI_BUILD);
   EXPECT_EQ(folder.GUIData, holder);
@@ -279,9 +269,9 @@ TEST_F(GuiRendererSettings, ColorModelClicksSetTheWordAndTheKeepToggle)
     EXPECT_EQ(gui->KeepW->Managed, c.keepShown ? 1 : 0);
     EXPECT_EQ(r->State & Y3DRENDERER_FRAME_RANGE, 0);
     // The window renders again with the material, light and ray changes.
-    EXPECT_GE(seen.Frames, 1);
-    EXPECT_EQ(seen.SceneFlags & 0x180020u, 0x180020u);
-    EXPECT_EQ(seen.RendererFlags & 0x28u, 0x28u);
+    EXPECT_GE(frames.Frames, 1);
+    EXPECT_EQ(frames.SceneFlags & 0x180020u, 0x180020u);
+    EXPECT_EQ(frames.RendererFlags & 0x28u, 0x28u);
   }
   EXPECT_TRUE(XyToggleButton_GetState(gui->RGBW));
   EXPECT_FALSE(XyToggleButton_GetState(gui->S32W));
@@ -292,7 +282,7 @@ TEST_F(GuiRendererSettings, ColorModelClicksSetTheWordAndTheKeepToggle)
   _Y3dDCB_ColorModel(gui->S16W, &settings, nullptr);
   windows[0]->RendererSet->Current = r;
   EXPECT_EQ(ModelWord(r), 0x30005u);
-  EXPECT_EQ(seen.Frames, 0);
+  EXPECT_EQ(frames.Frames, 0);
 }
 
 TEST_F(GuiRendererSettings, ColorModelControlsFollowTheValues)
@@ -380,10 +370,10 @@ TEST_F(GuiRendererSettings, AntiAliasingScalesReachOtherWindowsWhenAskedTo)
     EXPECT_EQ(own->*field, c.value);
     EXPECT_EQ(other->*field, c.applyToAll ? c.value : unchanged);
     // The own window renders again with the ray settings changed.
-    EXPECT_GE(seen.Frames, 1);
-    EXPECT_TRUE(seen.RendererFlags & Y3DRENDERCHANGE_RAY_SETTINGS);
+    EXPECT_GE(frames.Frames, 1);
+    EXPECT_TRUE(frames.RendererFlags & Y3DRENDERCHANGE_RAY_SETTINGS);
     if (!c.subFrames) {
-      EXPECT_TRUE(seen.SceneFlags & Y3DCHANGE_TextureFILTERING);
+      EXPECT_TRUE(frames.SceneFlags & Y3DCHANGE_TextureFILTERING);
     }
   }
   // Without a current renderer neither scale changes anything.

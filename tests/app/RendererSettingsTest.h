@@ -15,6 +15,25 @@
 
 namespace apptest {
 
+// The frames the windows' test renderers drew and the change flags each
+// started with.
+struct FramesSeen {
+  int Frames = 0;
+  uint32_t SceneFlags = 0, RendererFlags = 0;
+};
+inline FramesSeen framesSeen;
+
+// A test renderer class's frame, counted in framesSeen.
+inline int CountedFrame(void *window, Y3dRenderer *renderer, Y3dScene *scene, Y3dCamera *camera,
+                        Y3dModel *cameraModel, void *progress)
+{
+  framesSeen.Frames++;
+  framesSeen.SceneFlags |= renderer->InWork.SceneFlags | renderer->Pending.SceneFlags;
+  framesSeen.RendererFlags |= renderer->InWork.RendererFlags | renderer->Pending.RendererFlags;
+  return CountingRenderer_class.RenderFrame(window, renderer, scene, camera, cameraModel,
+                                            progress);
+}
+
 class RendererSettingsTest : public GuiAppWindowTest {
 protected:
   explicit RendererSettingsTest(const char *name) : GuiAppWindowTest(name) {}

@@ -2,8 +2,8 @@
 // read back: the perspective grid's cached levels and origin lines and its
 // colours per level, the orthographic grid's decimation, fade-in and far
 // guard, the axes indicator's place and length, the world rectangle, and
-// the anti-aliasing GL state.
-#include "GLContext.h"
+// the anti-aliasing GL state, the axis letters and the accelerators' grid.
+#include "DrawFixture.h"
 
 #include <string.h>
 
@@ -127,14 +127,6 @@ protected:
       best = std::max(best, (int)pixels[((size_t)y * kSize + (size_t)x) * 4 + channel]);
     return best;
   }
-  // Pixels with any colour.
-  static int Lit(const std::vector<uint8_t> &pixels)
-  {
-    int lit = 0;
-    for (size_t p = 0; p < pixels.size(); p += 4)
-      lit += pixels[p] || pixels[p + 1] || pixels[p + 2];
-    return lit;
-  }
   Y3dGridLines *Cache() { return (Y3dGridLines *)View->GLData; }
 };
 
@@ -229,17 +221,21 @@ TEST_F(GuiDecorations, OrthographicGridDecimatesFadesAndStopsFarOut)
     auto column = [&](double x) { return (int)((x + half) * perUnit); };
     const int row = column(0.5 * c.spacing);
     EXPECT_NEAR(MaxIn(pixels, column(c.spacing) - 1, column(c.spacing) + 1, row, 0), c.fineRed, 2);
-    if (c.coarseInView)
+    if (c.coarseInView) {
       EXPECT_EQ(MaxIn(pixels, column(10 * c.spacing) - 1, column(10 * c.spacing) + 1, row, 1), 255);
-    else
+    } else {
       EXPECT_EQ(MaxIn(pixels, column(1) - 1, column(1) + 1, row, 0), 0);
+    }
     EXPECT_EQ(MaxIn(pixels, kSize / 2 - 1, kSize / 2 + 1, row, 2), 255);
     ASSERT_NE(Cache(), nullptr);
     EXPECT_GT(Cache()->XY.Levels[0].Count, 0);
     EXPECT_EQ(Cache()->XY.Levels[0].Lines[0] / c.spacing,
               (float)(int)(Cache()->XY.Levels[0].Lines[0] / c.spacing));
   }
-  // Back to a perspective camera: the view's XY set is its ground grid again.
+  // Back to a perspective camera: the view's XY set is its ground grid again,
+  // and the unmoved orthographic camera after it builds its own once more.
+  const int32_t orthoLines = Cache()->XY.Levels[0].Count;
+  ASSERT_NE(orthoLines, 72);
   Camera->OpticsClass = &Y3dOpticsPerspective_class;
   View->Overlay.GridXY = 1;
   Y3dWindow_DrawGrid(&Window->Window, nullptr, Camera, CameraModel, &DC, 0);
@@ -247,17 +243,25 @@ TEST_F(GuiDecorations, OrthographicGridDecimatesFadesAndStopsFarOut)
   EXPECT_EQ(Cache()->XY.Levels[1].Count, 8);
   View->Overlay.GridXY = 0;
   Camera->OpticsClass = &Y3dOpticsOrthographic_class;
+  Y3dWindow_DrawGrid(&Window->Window, nullptr, Camera, CameraModel, &DC, 0);
+  EXPECT_EQ(Cache()->XY.Levels[0].Count, orthoLines);
+  // Moved by a grid cell, it builds the lines of its new range.
+  const float firstLine = Cache()->XY.Levels[0].Lines[0];
+  CameraModel->Node.GlobalMatrix[12] = 10;
+  Y3dWindow_DrawGrid(&Window->Window, nullptr, Camera, CameraModel, &DC, 0);
+  EXPECT_EQ(Cache()->XY.Levels[0].Lines[0], firstLine + 10);
+  CameraModel->Node.GlobalMatrix[12] = 0;
   // So far out that the grid indices pass 2e9: no grid, blending off.
   CameraModel->Node.GlobalMatrix[12] = 3e9f;
   glClear(GL_COLOR_BUFFER_BIT);
   Y3dWindow_DrawGrid(&Window->Window, nullptr, Camera, CameraModel, &DC, 0);
-  EXPECT_EQ(Lit(ReadBack()), 0);
+  EXPECT_EQ(CountLit(kSize), 0);
   EXPECT_FALSE(glIsEnabled(GL_BLEND));
   // The orthographic grid off: nothing either.
   CameraModel->Node.GlobalMatrix[12] = 0;
   View->Overlay.Reserved = 0;
   Y3dWindow_DrawGrid(&Window->Window, nullptr, Camera, CameraModel, &DC, 0);
-  EXPECT_EQ(Lit(ReadBack()), 0);
+  EXPECT_EQ(CountLit(kSize), 0);
 }
 
 TEST_F(GuiDecorations, AxesSitInTheCornerAndGrowAfterX)
@@ -302,6 +306,50 @@ TEST_F(GuiDecorations, AxesSitInTheCornerAndGrowAfterX)
   EXPECT_EQ(Y3dWindow_DrawAxes(&Window->Window, &DC, "x", red, "y", green, "z", blue), -502);
   EXPECT_EQ(Y3dWindow_DrawAxes(nullptr, &DC, nullptr, red, nullptr, green, nullptr, blue), -502);
   View->Camera = Camera;
+}
+
+// The letters stand upright as the bitmaps' rows read from the bottom: the
+// Y's arms at its top, and the Z's stroke from its top right to its bottom
+// left. Each letter is drawn alone at the end of an axis that points up the
+// screen.
+TEST_F(GuiDecorations, AxisLettersReadUpright)
+{
+  // The lit columns (green or blue over 100) of each row above the axis's
+  // end (at 67.2 pixels), from the bottom up.
+  auto letterRows = [&](int channel) {
+    const std::vector<uint8_t> pixels = ReadBack();
+    std::vector<std::vector<int>> rows;
+    for (int y = 68; y < 90; y++) {
+      std::vector<int> lit;
+      for (int x = 26; x < 52; x++)
+        if (pixels[((size_t)y * kSize + (size_t)x) * 4 + channel] > 100)
+          lit.push_back(x);
+      if (!lit.empty())
+        rows.push_back(lit);
+    }
+    return rows;
+  };
+  auto mean = [](const std::vector<int> &xs) {
+    double sum = 0;
+    for (int x : xs)
+      sum += x;
+    return sum / (double)xs.size();
+  };
+  const uint32_t green = 0xff00ff00u, blue = 0xffff0000u;
+  ASSERT_EQ(Y3dWindow_DrawAxes(&Window->Window, &DC, nullptr, 0, nullptr, green, nullptr, 0), 0);
+  const std::vector<std::vector<int>> y = letterRows(1);
+  ASSERT_GE(y.size(), 8u);
+  EXPECT_GE(y.back().back() - y.back().front(), 6);
+  EXPECT_LE(y.front().back() - y.front().front(), 2);
+
+  // Seen from -Y with Z up, the Z axis points up the screen.
+  glClear(GL_COLOR_BUFFER_BIT);
+  const float fromMinusY[16] = {1, 0, 0, 0, 0, 0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1};
+  memcpy(CameraModel->Node.GlobalMatrix, fromMinusY, sizeof fromMinusY);
+  ASSERT_EQ(Y3dWindow_DrawAxes(&Window->Window, &DC, nullptr, 0, nullptr, 0, nullptr, blue), 0);
+  const std::vector<std::vector<int>> z = letterRows(2);
+  ASSERT_GE(z.size(), 6u);
+  EXPECT_GT(mean(z[z.size() - 2]), mean(z[1]) + 1);
 }
 
 TEST_F(GuiDecorations, WorldRectangleFillsAndOutlines)
