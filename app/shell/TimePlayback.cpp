@@ -59,6 +59,14 @@ void _Started(YtTimePanel *panel, uint8_t mode)
   _StartTimer(panel);
 }
 
+// A ping-pong turn plays on from the end it reached: unlike pressing play
+// there, it does not jump to the other end first.
+void _Turn(YtTimePanel *panel, int mode)
+{
+  if (panel->PlayMode != mode)
+    _Started(panel, (uint8_t)mode);
+}
+
 // Steps the frame once per elapsed period, in the direction the panel
 // plays in after the pending events have run.
 void _CB_Tick(void *closure, uint32_t *, int32_t elapsed, XyTimer *)
@@ -91,7 +99,7 @@ void _CB_Tick(void *closure, uint32_t *, int32_t elapsed, XyTimer *)
       continue;
     f = forward ? end : start;
     if (panel->PingPong)
-      YtTimePanel_SetPlayMode(panel, panel->PlayMode == direction ? 3 - direction : direction);
+      _Turn(panel, panel->PlayMode == direction ? 3 - direction : direction);
     else if (panel->Loop)
       f = forward ? start : end;
     else {

@@ -433,18 +433,24 @@ TEST_F(GuiTimePanel, ATickOfSeveralPeriodsStepsOncePerPeriod)
   Tick(3);
   EXPECT_EQ(heard, (std::vector<Heard>{{1, 4}}));
   EXPECT_DOUBLE_EQ(panel->Time, 4.0 / 25);
-  // With ping-pong each period beyond the end turns once: two turns.
+  // With ping-pong each period beyond the end turns once: two turns, and
+  // the frame stays at the end (a turn never jumps to the other end).
   YtTimePanel_SetPlayMode(panel, 4);
   YtTimePanel_SetRangeAndTime(panel, 0, 1, 10, 10);
   heard.clear();
   Tick(2);
-  std::vector<Heard> turns;
-  for (const Heard &h : heard)
-    if (h.Reason != 1)
-      turns.push_back(h);
-  EXPECT_EQ(turns, (std::vector<Heard>{{6, 1}, {7, 2}}));
+  EXPECT_EQ(heard, (std::vector<Heard>{{6, 1}, {7, 2}}));
   EXPECT_EQ(panel->PlayMode, 2);
   EXPECT_EQ(panel->Frame, 10);
+  EXPECT_EQ(Slider(), 10);
+  // Likewise at the start going backward.
+  YtTimePanel_SetPlayMode(panel, 1);
+  YtTimePanel_SetRangeAndTime(panel, 0, 1, 10, 1);
+  heard.clear();
+  Tick(2);
+  EXPECT_EQ(heard, (std::vector<Heard>{{7, 2}, {6, 1}}));
+  EXPECT_EQ(panel->PlayMode, 1);
+  EXPECT_EQ(panel->Frame, 1);
 }
 
 TEST_F(GuiTimePanel, TransportButtonsClickedThroughXTest)
