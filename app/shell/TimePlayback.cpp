@@ -32,8 +32,7 @@ void _CB_Tick(void *closure, uint32_t *, int32_t elapsed, XyTimer *);
 void _StartTimer(YtTimePanel *panel)
 {
   if (!panel->PlayTimer)
-    panel->PlayTimer =
-        XyTimer_AddMicro((int64_t)(1000000.0 / _YtTimePanel_Fps(panel->Fps)), _CB_Tick, panel);
+    panel->PlayTimer = XyTimer_AddMicro(_YtTimePanel_PeriodMicro(panel), _CB_Tick, panel);
 }
 
 void _StopTimer(YtTimePanel *panel)

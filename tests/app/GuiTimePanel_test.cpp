@@ -516,9 +516,11 @@ TEST(TimeCode, FromFramesAndRates)
       {100 * 3600 * 25.0 + 26, 25, "99000101", 100},
       // More than 99 frames within a second show as 99.
       {150, 200, "00000099", 0},
-      // A rate of 0 or less is the smallest rate.
+      // A rate of 0 or less, or below the rate field's minimum, is that
+      // minimum.
       {1, 0, "02464000", 2},
       {1, -3, "02464000", 2},
+      {1, 0.00001, "02464000", 2},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.Frame);
