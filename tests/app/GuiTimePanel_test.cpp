@@ -433,24 +433,25 @@ TEST_F(GuiTimePanel, ATickOfSeveralPeriodsStepsOncePerPeriod)
   Tick(3);
   EXPECT_EQ(heard, (std::vector<Heard>{{1, 4}}));
   EXPECT_DOUBLE_EQ(panel->Time, 4.0 / 25);
-  // With ping-pong each period beyond the end turns once: two turns, and
-  // the frame stays at the end (a turn never jumps to the other end).
+  // With ping-pong each period beyond an end turns once: two turns, and the
+  // frame stays at that end (a turn never jumps to the other one first).
   YtTimePanel_SetPlayMode(panel, 4);
-  YtTimePanel_SetRangeAndTime(panel, 0, 1, 10, 10);
-  heard.clear();
-  Tick(2);
-  EXPECT_EQ(heard, (std::vector<Heard>{{6, 1}, {7, 2}}));
-  EXPECT_EQ(panel->PlayMode, 2);
-  EXPECT_EQ(panel->Frame, 10);
-  EXPECT_EQ(Slider(), 10);
-  // Likewise at the start going backward.
-  YtTimePanel_SetPlayMode(panel, 1);
-  YtTimePanel_SetRangeAndTime(panel, 0, 1, 10, 1);
-  heard.clear();
-  Tick(2);
-  EXPECT_EQ(heard, (std::vector<Heard>{{7, 2}, {6, 1}}));
-  EXPECT_EQ(panel->PlayMode, 1);
-  EXPECT_EQ(panel->Frame, 1);
+  struct Turn {
+    int Mode;
+    double Frame;
+    std::vector<Heard> Calls;
+  } turns[] = {{2, 10, {{6, 1}, {7, 2}}}, {1, 1, {{7, 2}, {6, 1}}}};
+  for (const Turn &t : turns) {
+    SCOPED_TRACE(t.Frame);
+    YtTimePanel_SetPlayMode(panel, t.Mode);
+    YtTimePanel_SetRangeAndTime(panel, 0, 1, 10, t.Frame);
+    heard.clear();
+    Tick(2);
+    EXPECT_EQ(heard, t.Calls);
+    EXPECT_EQ(panel->PlayMode, t.Mode);
+    EXPECT_EQ(panel->Frame, t.Frame);
+    EXPECT_EQ(Slider(), (int32_t)t.Frame);
+  }
 }
 
 TEST_F(GuiTimePanel, TransportButtonsClickedThroughXTest)
