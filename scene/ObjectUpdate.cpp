@@ -252,7 +252,9 @@ Y3dChangeListEntry *Y3dChangeList_EntryGetOrAdd(Y3dChangeList *list, YObject *ob
 {
   if (!list)
     return nullptr;
-  for (int64_t i = 0; i < list->Entries_Count; i++)
+  // Newest first: an animation's channels report their target one after
+  // another, so a repeated entry is found at once.
+  for (int64_t i = list->Entries_Count - 1; i >= 0; i--)
     if (list->Entries[i].Object == object && list->Entries[i].SubObject == subObject)
       return &list->Entries[i];
   Y3dChangeListEntry *entry = (Y3dChangeListEntry *)YLst_StructAddA(

@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "TimePanelPrivate.h"
 #include "ycore/List.h"
 #include "y3d/Animation.h"
 #include "y3d/Component.h"
@@ -20,10 +21,6 @@
 #include "yapp/TransformPanel.h"
 
 namespace {
-
-// The smallest frame rate the time panel's field takes: a rate of 0 or less
-// (scene files carry them) would divide by zero.
-constexpr double _MinimumFps = 0.0001;
 
 bool _IsA(const YObject *object, const YClass *cls)
 {
@@ -106,8 +103,7 @@ uint32_t _UpdateTransformedNodes(Y3dChangeList *changes)
 
 double Y3dp_FramesPerSecond(void)
 {
-  const double fps = Y3dp_TimePanel ? Y3dp_TimePanel->Fps : Y3dp_Prefs.FramesPerSecond;
-  return fps > _MinimumFps ? fps : _MinimumFps;
+  return _YtTimePanel_Fps(Y3dp_TimePanel ? Y3dp_TimePanel->Fps : Y3dp_Prefs.FramesPerSecond);
 }
 
 uint32_t Y3dScene_SetCurrentFrame(Y3dScene *scene, double frame)

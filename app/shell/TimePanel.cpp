@@ -204,7 +204,7 @@ void _CB_Fps(XyWidget *, void *closure, void *callData)
   _YtTimePanel_RefreshTimeCode(panel);
   // A running playback takes the new period at once.
   if (panel->PlayTimer)
-    XyTimer_SetIntervalMicro(panel->PlayTimer, (uint64_t)(1000000.0 / panel->Fps));
+    XyTimer_SetIntervalMicro(panel->PlayTimer, (uint64_t)_YtTimePanel_PeriodMicro(panel));
 }
 
 // ----- construction -----

@@ -7,10 +7,20 @@
 #include "yapp/TimePanel.h"
 #include "yimage/Convert.h"
 
-// The smallest frame rate; a rate of 0 or less (scene files carry them)
-// counts as this one, so nothing divides by zero.
+// The smallest frame rate, the rate field's minimum; a rate below it (scene
+// files carry rates of 0 or less) counts as this one, so nothing divides by
+// zero.
 constexpr double _YtTimePanel_MinFps = 0.0001;
-inline double _YtTimePanel_Fps(double fps) { return fps > 0 ? fps : _YtTimePanel_MinFps; }
+inline double _YtTimePanel_Fps(double fps)
+{
+  return fps > _YtTimePanel_MinFps ? fps : _YtTimePanel_MinFps;
+}
+// The playback timer's period: the integer part of 1000000 / fps
+// microseconds.
+inline int64_t _YtTimePanel_PeriodMicro(const YtTimePanel *panel)
+{
+  return (int64_t)(1000000.0 / _YtTimePanel_Fps(panel->Fps));
+}
 
 // The panel a widget callback was registered with, null once it has been
 // freed (its widgets outlive it).

@@ -32,8 +32,7 @@ void _CB_Tick(void *closure, uint32_t *, int32_t elapsed, XyTimer *);
 void _StartTimer(YtTimePanel *panel)
 {
   if (!panel->PlayTimer)
-    panel->PlayTimer =
-        XyTimer_AddMicro((int64_t)(1000000.0 / _YtTimePanel_Fps(panel->Fps)), _CB_Tick, panel);
+    panel->PlayTimer = XyTimer_AddMicro(_YtTimePanel_PeriodMicro(panel), _CB_Tick, panel);
 }
 
 void _StopTimer(YtTimePanel *panel)
@@ -57,6 +56,14 @@ void _Started(YtTimePanel *panel, uint8_t mode)
   if (!panel->PingPong)
     _Toggle(panel, _PingPong, 0);
   _StartTimer(panel);
+}
+
+// A ping-pong turn plays on from the end it reached: unlike pressing play
+// there, it does not jump to the other end first.
+void _Turn(YtTimePanel *panel, int mode)
+{
+  if (panel->PlayMode != mode)
+    _Started(panel, (uint8_t)mode);
 }
 
 // Steps the frame once per elapsed period, in the direction the panel
@@ -91,7 +98,7 @@ void _CB_Tick(void *closure, uint32_t *, int32_t elapsed, XyTimer *)
       continue;
     f = forward ? end : start;
     if (panel->PingPong)
-      YtTimePanel_SetPlayMode(panel, panel->PlayMode == direction ? 3 - direction : direction);
+      _Turn(panel, panel->PlayMode == direction ? 3 - direction : direction);
     else if (panel->Loop)
       f = forward ? start : end;
     else {

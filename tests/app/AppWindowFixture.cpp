@@ -23,7 +23,7 @@
 
 namespace {
 
-int64_t _makeCurrentCalls = 0;
+int64_t _makeCurrentCalls = 0, _swapCalls = 0;
 
 } // namespace
 
@@ -36,9 +36,19 @@ extern "C" Bool glXMakeCurrent(Display *display, GLXDrawable drawable, GLXContex
   return real(display, drawable, context);
 }
 
+// And every glXSwapBuffers.
+extern "C" void glXSwapBuffers(Display *display, GLXDrawable drawable)
+{
+  using SwapBuffers = void (*)(Display *, GLXDrawable);
+  static auto real = (SwapBuffers)dlsym(RTLD_NEXT, "glXSwapBuffers");
+  _swapCalls++;
+  real(display, drawable);
+}
+
 namespace apptest {
 
 int64_t MakeCurrentCalls() { return _makeCurrentCalls; }
+int64_t SwapCalls() { return _swapCalls; }
 
 DrawCounts Draws;
 

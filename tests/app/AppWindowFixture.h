@@ -5,7 +5,7 @@
 // server; a view class and a renderer class that count their draws per
 // window, fill it with the scene's colour and read the drawn picture back
 // with glReadPixels; the shown pixels read from the X server; and the
-// number of glXMakeCurrent calls made.
+// number of glXMakeCurrent and glXSwapBuffers calls made.
 #ifndef TESTS_APP_APPWINDOWFIXTURE_H
 #define TESTS_APP_APPWINDOWFIXTURE_H
 
@@ -18,8 +18,9 @@
 
 namespace apptest {
 
-// glXMakeCurrent calls of the process since it started.
+// glXMakeCurrent and glXSwapBuffers calls of the process since it started.
 int64_t MakeCurrentCalls();
+int64_t SwapCalls();
 
 // The GL visual of the windows' drawing widgets (RGBA of eight bits a
 // channel, a 16-bit depth buffer, double-buffered) and a GL context of it;

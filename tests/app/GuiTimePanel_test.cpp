@@ -433,18 +433,25 @@ TEST_F(GuiTimePanel, ATickOfSeveralPeriodsStepsOncePerPeriod)
   Tick(3);
   EXPECT_EQ(heard, (std::vector<Heard>{{1, 4}}));
   EXPECT_DOUBLE_EQ(panel->Time, 4.0 / 25);
-  // With ping-pong each period beyond the end turns once: two turns.
+  // With ping-pong each period beyond an end turns once: two turns, and the
+  // frame stays at that end (a turn never jumps to the other one first).
   YtTimePanel_SetPlayMode(panel, 4);
-  YtTimePanel_SetRangeAndTime(panel, 0, 1, 10, 10);
-  heard.clear();
-  Tick(2);
-  std::vector<Heard> turns;
-  for (const Heard &h : heard)
-    if (h.Reason != 1)
-      turns.push_back(h);
-  EXPECT_EQ(turns, (std::vector<Heard>{{6, 1}, {7, 2}}));
-  EXPECT_EQ(panel->PlayMode, 2);
-  EXPECT_EQ(panel->Frame, 10);
+  struct Turn {
+    int Mode;
+    double Frame;
+    std::vector<Heard> Calls;
+  } turns[] = {{2, 10, {{6, 1}, {7, 2}}}, {1, 1, {{7, 2}, {6, 1}}}};
+  for (const Turn &t : turns) {
+    SCOPED_TRACE(t.Frame);
+    YtTimePanel_SetPlayMode(panel, t.Mode);
+    YtTimePanel_SetRangeAndTime(panel, 0, 1, 10, t.Frame);
+    heard.clear();
+    Tick(2);
+    EXPECT_EQ(heard, t.Calls);
+    EXPECT_EQ(panel->PlayMode, t.Mode);
+    EXPECT_EQ(panel->Frame, t.Frame);
+    EXPECT_EQ(Slider(), (int32_t)t.Frame);
+  }
 }
 
 TEST_F(GuiTimePanel, TransportButtonsClickedThroughXTest)
@@ -510,9 +517,11 @@ TEST(TimeCode, FromFramesAndRates)
       {100 * 3600 * 25.0 + 26, 25, "99000101", 100},
       // More than 99 frames within a second show as 99.
       {150, 200, "00000099", 0},
-      // A rate of 0 or less is the smallest rate.
+      // A rate of 0 or less, or below the rate field's minimum, is that
+      // minimum.
       {1, 0, "02464000", 2},
       {1, -3, "02464000", 2},
+      {1, 0.00001, "02464000", 2},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.Frame);

@@ -4,6 +4,10 @@
 #ifndef TESTS_APP_SQUARESSCENE_H
 #define TESTS_APP_SQUARESSCENE_H
 
+// The fixture (and with it the test framework) before the X headers, whose
+// macros the framework's headers would meet.
+#include "app/AppWindowFixture.h"
+
 #include <string.h>
 
 #include <X11/X.h>
@@ -14,7 +18,6 @@
 #include "y3d/Node.h"
 #include "y3d/Scene.h"
 #include "y3d/Spline.h"
-#include "app/AppWindowFixture.h"
 #include "app/SquaresMesh.h"
 #include "yapp/PointerModes.h"
 #include "yapp/SelectionMode.h"
