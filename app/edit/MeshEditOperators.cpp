@@ -40,6 +40,7 @@ struct _Edit {
   const Y3dEdge *NewEdges;
   int64_t NewEdges_Count;
   const int64_t *NewEdgePositions;
+  const int64_t *NewVertexIndices;
   const void *NewVertices;
   int64_t NewVertices_Count;
   const int64_t *DeleteVertices;
@@ -330,10 +331,76 @@ void _RemovePolyGroup(Y3dMesh *mesh, int64_t at)
   _Y_Delete(&g->Base.Header);
 }
 
+// Whether every vertex index the records bring in (new edges' ends, added
+// polygons' and inserted nodes' corners) names a vertex of the mesh with its
+// new vertices, and each new vertex lands at the index recorded for it.
+bool _IndicesValid(const _Edit &r)
+{
+  const Y3dVertexGeometry &v = r.Mesh->VertexGeometry;
+  const int64_t added = r.NewVertices && r.NewVertices_Count > 0 ? r.NewVertices_Count : 0;
+  const int64_t count = v.NumOfVertices + added;
+  for (int64_t i = 0; r.NewVertexIndices && i < added; i++)
+    if (r.NewVertexIndices[i] != v.NumOfVertices + i)
+      return false;
+  auto valid = [&](int64_t index) { return index >= 0 && index < count; };
+  for (int64_t i = 0; r.NewEdges && i < r.NewEdges_Count; i++)
+    if (!valid(r.NewEdges[i].Start) || !valid(r.NewEdges[i].End))
+      return false;
+  // Nodes below 0 are hole markers.
+  auto nodesValid = [&](const void *nodes, int64_t n, int32_t nodeSize) {
+    for (int64_t j = 0; nodes && j < n; j++) {
+      const int32_t index = _NodeIndex((void *)nodes, nodeSize, j);
+      if (index >= 0 && index >= count)
+        return false;
+    }
+    return true;
+  };
+  for (int64_t i = 0; i < r.Groups_Count; i++) {
+    const Y3dOpPolyGroup *e = &r.Groups[i];
+    if (!e->PolyGroup || e->Kind != Y3DOPPOLYGROUP_EDIT)
+      continue;
+    const int32_t nodeSize = e->PolyGroup->Base.VertexNodeSize;
+    for (int64_t j = 0; e->Polygons && j < e->Polygons_Count; j++)
+      if (!nodesValid(e->Polygons[j].NodeData, e->Polygons[j].Positions_Count, nodeSize))
+        return false;
+    for (int64_t j = 0; e->AddPolygons && j < e->AddPolygons_Count; j++)
+      if (!nodesValid(e->AddPolygons[j].VertexNodes, e->AddPolygons[j].NumOfVertexNodes, nodeSize))
+        return false;
+  }
+  return true;
+}
+
+// Whether every polygon corner and edge end of the mesh names a vertex that
+// stays (map: each vertex's new index, -1 for those deleted).
+bool _KeepsOnlyLiving(const Y3dMesh *mesh, const std::vector<int64_t> &map)
+{
+  auto living = [&](int64_t index) {
+    return index >= 0 && index < (int64_t)map.size() && map[(size_t)index] >= 0;
+  };
+  for (int64_t i = 0; i < mesh->NumOfEdges; i++)
+    if (!living(mesh->Edges[i].Start) || !living(mesh->Edges[i].End))
+      return false;
+  for (int64_t k = 0; k < mesh->PolyGroups_Count; k++) {
+    const Y3dPolyGroup *g = mesh->PolyGroups[k];
+    const int32_t nodeSize = g->Base.VertexNodeSize;
+    for (int64_t j = 0; j < g->Polygons_Count; j++) {
+      const Y3dPolygon &p = g->Polygons[j];
+      for (int64_t n = 0; p.VertexNodes && n < p.NumOfVertexNodes; n++) {
+        const int32_t index = _NodeIndex(p.VertexNodes, nodeSize, n);
+        if (index >= 0 && !living(index))
+          return false;
+      }
+    }
+  }
+  return true;
+}
+
+uint32_t _Undo(YOps *list, const _Edit &r);
+
 uint32_t _Apply(YOps *list, const _Edit &r)
 {
   Y3dMesh *mesh = r.Mesh;
-  if (!mesh || *r.Saved)
+  if (!mesh || *r.Saved || !_IndicesValid(r))
     return 0;
   auto *s = new (std::nothrow) Y3dOpMeshSaved;
   if (!s)
@@ -429,8 +496,17 @@ uint32_t _Apply(YOps *list, const _Edit &r)
   }
 
   // Vertices deleted: the rest move down, and every index follows them.
+  // A polygon or edge left on a deleted vertex (records that skipped the
+  // affected polygons or edges) would be remapped out of bounds: the edit
+  // is taken back whole and refused.
   if (!goneVertices.empty()) {
-    std::vector<int64_t> map;
+    std::vector<int64_t> map((size_t)v->NumOfVertices, 0);
+    for (int64_t i : goneVertices)
+      map[(size_t)i] = -1;
+    if (!_KeepsOnlyLiving(mesh, map)) {
+      _Undo(nullptr, r);
+      return 0;
+    }
     s->DeletedVertices.resize(goneVertices.size() * (size_t)v->VertexSize);
     v->NumOfVertices = _TakeOut(v->Vertices, v->NumOfVertices, (size_t)v->VertexSize, goneVertices,
                                 s->DeletedVertices.data(), &map);
@@ -583,6 +659,7 @@ _Edit _EditOf(Y3dOperatorEditMesh *op)
           op->NewEdges,
           op->NewEdges_Count,
           op->NewEdgePositions,
+          op->NewVertexIndices,
           op->NewVertices,
           op->NewVertices_Count,
           nullptr,
@@ -599,6 +676,7 @@ _Edit _EditOf(Y3dOperatorDeleteVertices *op)
           op->DeleteEdges_Count,
           op->NewEdges,
           op->NewEdges_Count,
+          nullptr,
           nullptr,
           nullptr,
           0,
