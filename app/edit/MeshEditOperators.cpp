@@ -232,6 +232,34 @@ void _ApplyPolygons(Y3dOpPolyGroup *e, Y3dOpPolyGroupSaved *s)
   }
 }
 
+// Triangles for the polygons an apply made or edited, which the display
+// draws from: the edited ones (at their places after the deletions) and the
+// added ones at the end. A triangle is its own list; the others are
+// triangulated from the mesh's vertices as they now stand.
+void _TriangulateMade(Y3dPolyGroup *g, const Y3dOpPolyGroupSaved *s, const Y3dVertexGeometry *v)
+{
+  const int32_t nodeSize = g->Base.VertexNodeSize;
+  auto triangulate = [&](Y3dPolygon *p) {
+    if (p->ITriangles || p->NumOfVertices < 3)
+      return;
+    if (p->NumOfVertices >= 4) {
+      Y3dPolygon_Triangulate(p, nodeSize, v->Vertices, v->NumOfVertices, v->VertexSize, 1);
+    } else if ((p->ITriangles = (int64_t *)malloc(3 * sizeof(int64_t)))) {
+      p->ITriangles[0] = 0, p->ITriangles[1] = 1, p->ITriangles[2] = 2;
+      p->ITriangles_Count = 1;
+    }
+  };
+  for (int64_t edited : s->EditedIndices) {
+    const auto at =
+        std::lower_bound(s->DeletedIndices.begin(), s->DeletedIndices.end(), edited);
+    if (at != s->DeletedIndices.end() && *at == edited)
+      continue;
+    triangulate(&g->Polygons[edited - (at - s->DeletedIndices.begin())]);
+  }
+  for (int64_t i = g->Polygons_Count - s->Added; i < g->Polygons_Count; i++)
+    triangulate(&g->Polygons[i]);
+}
+
 void _UndoPolygons(Y3dOpPolyGroup *e, Y3dOpPolyGroupSaved *s)
 {
   Y3dPolyGroup *g = e->PolyGroup;
@@ -513,6 +541,10 @@ uint32_t _Apply(YOps *list, const _Edit &r)
     Y3dMesh_EdgesAndPolyGroupsRemapVertexIndices(mesh, map.data());
     s->DeletedVertexIndices = std::move(goneVertices);
   }
+
+  for (int64_t i = 0; i < r.Groups_Count; i++)
+    if (r.Groups[i].PolyGroup && r.Groups[i].Saved && r.Groups[i].Kind == Y3DOPPOLYGROUP_EDIT)
+      _TriangulateMade(r.Groups[i].PolyGroup, r.Groups[i].Saved, v);
 
   _DropCaches(mesh);
   _MeshEdit_Touch(list, &mesh->VertexGeometry.Geometry.Object.Header, _MESH_CHANGES);
