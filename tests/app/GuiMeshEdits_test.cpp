@@ -61,7 +61,7 @@ protected:
   GuiMeshEdits() : SquaresWindowTest("GuiMeshEdits") {}
   Y3dViewClass savedPerspective = {};
   int32_t savedMode = 0;
-  bool registeredEdits = false, registeredRenderers = false, registeredShaders = false;
+  bool registeredEdits = false, registeredRenderers = false;
   Y3dMesh *Mesh = nullptr;
 
   void BeforeShow() override
@@ -152,10 +152,9 @@ protected:
     YObject_SetName(&second->Base.Header, strdup("right"), 0);
     *Y3dPolyGroup_AddPolygon(second) = first->Polygons[2];
     first->Polygons_Count = 2;
-    if (!Y3dUnlitShader_class) {
+    // Both poly groups in one unlit colour, which the window shows.
+    if (!Y3dUnlitShader_class)
       apptest::Printed([] { Y3d_AddBuiltInShaders(); });
-      registeredShaders = true;
-    }
     for (Y3dPolyGroup *g : {first, second}) {
       Y3dMaterial *material = Y3dMaterial_New(Y3dUnlitShader_class);
       material->Header.RefCnt = 1;
