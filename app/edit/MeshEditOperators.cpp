@@ -505,22 +505,57 @@ uint32_t _Apply(YOps *list, const _Edit &r)
   }
   if (r.NewEdges && r.NewEdges_Count > 0 &&
       _ReserveEdges(mesh, mesh->NumOfEdges + r.NewEdges_Count)) {
-    for (int64_t i = 0; i < r.NewEdges_Count; i++) {
-      int64_t at = r.NewEdgePositions ? r.NewEdgePositions[i] : mesh->NumOfEdges;
-      if (at < 0 || at > mesh->NumOfEdges)
-        at = mesh->NumOfEdges;
-      if (at < mesh->NumOfEdges) {
-        std::vector<int64_t> map((size_t)mesh->NumOfEdges);
-        for (int64_t j = 0; j < mesh->NumOfEdges; j++)
-          map[(size_t)j] = j < at ? j : j + 1;
-        _RemapEdgeLists(mesh, s, map);
-      }
-      memmove(mesh->Edges + at + 1, mesh->Edges + at,
-              (size_t)(mesh->NumOfEdges - at) * sizeof(Y3dEdge));
-      mesh->Edges[at] = r.NewEdges[i];
-      mesh->NumOfEdges++;
+    const int64_t kept = mesh->NumOfEdges, added = r.NewEdges_Count;
+    // Each new edge goes in at its position in the list as the earlier
+    // insertions left it (past the end: at the end); the undo takes them
+    // out again from the last.
+    for (int64_t i = 0; i < added; i++) {
+      int64_t at = r.NewEdgePositions ? r.NewEdgePositions[i] : kept + i;
+      if (at < 0 || at > kept + i)
+        at = kept + i;
       s->InsertedEdgePositions.push_back(at);
     }
+    // Where each lands in the final list, in one pass from the last
+    // insertion: a new edge takes the free slot that many free slots from
+    // the start, the later ones having taken theirs; the kept edges fill
+    // the rest in order.
+    const int64_t total = kept + added;
+    std::vector<int64_t> tree((size_t)total + 1, 0); // free slots, a Fenwick tree
+    for (int64_t i = 1; i <= total; i++) {
+      tree[(size_t)i]++;
+      if (const int64_t up = i + (i & -i); up <= total)
+        tree[(size_t)up] += tree[(size_t)i];
+    }
+    int64_t top = 1;
+    while (top * 2 <= total)
+      top *= 2;
+    std::vector<uint8_t> taken((size_t)total, 0);
+    std::vector<int64_t> slot((size_t)added);
+    for (int64_t i = added; i-- > 0;) {
+      // The slot with InsertedEdgePositions[i] free slots before it.
+      int64_t at = 0, before = s->InsertedEdgePositions[(size_t)i];
+      for (int64_t step = top; step > 0; step /= 2)
+        if (at + step <= total && tree[(size_t)(at + step)] <= before) {
+          at += step;
+          before -= tree[(size_t)at];
+        }
+      slot[(size_t)i] = at;
+      taken[(size_t)at] = 1;
+      for (int64_t j = at + 1; j <= total; j += j & -j)
+        tree[(size_t)j]--;
+    }
+    std::vector<int64_t> map((size_t)kept);
+    for (int64_t j = 0, free = 0; j < total; j++)
+      if (!taken[(size_t)j])
+        map[(size_t)free++] = j;
+    for (int64_t j = kept; j-- > 0;)
+      if (map[(size_t)j] != j)
+        mesh->Edges[map[(size_t)j]] = mesh->Edges[j];
+    for (int64_t i = 0; i < added; i++)
+      mesh->Edges[slot[(size_t)i]] = r.NewEdges[i];
+    mesh->NumOfEdges = total;
+    if (kept > 0 && map[(size_t)kept - 1] != kept - 1)
+      _RemapEdgeLists(mesh, s, map);
   }
 
   // Vertices deleted: the rest move down, and every index follows them.

@@ -428,6 +428,61 @@ TEST_F(MeshEdit, EditMeshInsertsNewEdgesAndVertices)
   EXPECT_EQ(List(g->EdgeIndices, g->EdgeIndices_Count), moved);
 }
 
+// Several new edges go in one after the other, each at its position in the
+// list the earlier ones left (past the end: at the end); the poly group's
+// edge list follows the edges it names.
+TEST_F(MeshEdit, NewEdgesGoInAtTheirPositionsInTurn)
+{
+  const std::vector<int64_t> cases[] = {{0, 2, 1}, {5, 0, 3}, {-1, 4, 4}, {4, 5, 6}, {1, 1, 1}};
+  for (const auto &positions : cases) {
+    SCOPED_TRACE(::testing::PrintToString(positions));
+    TestMesh t;
+    t.Points(6);
+    Y3dPolyGroup *g = t.Group({{0, 1, 2, 3}});
+    Y3dMesh_CreateEdgesFromPolygons(&t.V, nullptr, 0, 0);
+    Y3dMesh_PolyGroupsEdgesFromMeshEdges(t.M, 1);
+    ASSERT_EQ(t.M->NumOfEdges, 4);
+    // The list as inserting one by one makes it: old edges by index,
+    // new ones as -1 - i.
+    std::vector<int64_t> expected = {0, 1, 2, 3};
+    for (size_t i = 0; i < positions.size(); i++) {
+      int64_t at = positions[i];
+      if (at < 0 || at > (int64_t)expected.size())
+        at = (int64_t)expected.size();
+      expected.insert(expected.begin() + at, -1 - (int64_t)i);
+    }
+    const std::vector<std::pair<int32_t, int32_t>> oldEdges = mesh_test::TestMesh::EdgesOf(t.M);
+    const std::vector<int64_t> groupEdges = List(g->EdgeIndices, g->EdgeIndices_Count);
+
+    auto *op = (Y3dOperatorEditMesh *)YOperator_New(Y3dOperatorEditMesh_class);
+    t.M->VertexGeometry.Geometry.Object.Header.RefCnt++;
+    op->Mesh = t.M;
+    op->NewEdges_Count = (int64_t)positions.size();
+    op->NewEdges = (Y3dEdge *)calloc(positions.size(), sizeof(Y3dEdge));
+    op->NewEdgePositions = (int64_t *)malloc(positions.size() * sizeof(int64_t));
+    for (size_t i = 0; i < positions.size(); i++) {
+      op->NewEdges[i] = {4, (int32_t)(5 - i % 2), Y3DEDGE_VISIBLE, (float)i};
+      op->NewEdgePositions[i] = positions[i];
+    }
+    Applied run(t.M, &op->Operator);
+    ASSERT_EQ(t.M->NumOfEdges, (int64_t)expected.size());
+    std::vector<int64_t> moved(4);
+    for (size_t j = 0; j < expected.size(); j++) {
+      const Y3dEdge &e = t.M->Edges[j];
+      if (expected[j] >= 0) {
+        moved[(size_t)expected[j]] = (int64_t)j;
+        EXPECT_EQ(std::make_pair(e.Start, e.End), oldEdges[(size_t)expected[j]]) << j;
+      } else {
+        EXPECT_EQ(e.Hardness, (float)(-1 - expected[j])) << j;
+      }
+    }
+    std::vector<int64_t> renumbered;
+    for (int64_t i : groupEdges)
+      renumbered.push_back(moved[(size_t)i]);
+    EXPECT_EQ(List(g->EdgeIndices, g->EdgeIndices_Count), renumbered);
+  }
+}
+
 // Records that would leave the mesh naming vertices it doesn't have are
 // refused whole: the apply changes nothing and reports no change.
 TEST_F(MeshEdit, RecordsNamingMissingVerticesAreRefused)
