@@ -80,7 +80,7 @@ std::vector<uint8_t> _Dissolve(Y3dMesh *mesh, Y3dOperatorEditMesh *op, const int
   if (!mesh->WingedEdges && mesh->NumOfEdges > 0)
     Y3dMesh_CreateWingedEdgesFromEdges(mesh, 1);
   Y3dMesh_ChangePolygonFlags(mesh, _MARK, 2);
-  std::vector<int64_t> marked((size_t)groups, 0);
+  std::vector<int64_t> merges((size_t)groups, 0); // qualifying edges per group, one merge each
   std::vector<int64_t> qualifying;
   for (int64_t i = 0; i < edgeCount; i++) {
     const int64_t e = edges[i];
@@ -93,7 +93,7 @@ std::vector<uint8_t> _Dissolve(Y3dMesh *mesh, Y3dOperatorEditMesh *op, const int
       continue;
     w.Polygons[0].Polygon->Flags |= _MARK;
     w.Polygons[1].Polygon->Flags |= _MARK;
-    marked[(size_t)w.Polygons[0].PolyGroup] += 2;
+    merges[(size_t)w.Polygons[0].PolyGroup]++;
     qualifying.push_back(e);
   }
   if (qualifying.empty())
@@ -101,8 +101,8 @@ std::vector<uint8_t> _Dissolve(Y3dMesh *mesh, Y3dOperatorEditMesh *op, const int
   std::vector<Y3dPolygon *> fresh((size_t)groups, nullptr);
   std::vector<int64_t> used((size_t)groups, 0);
   for (int64_t k = 0; k < groups; k++)
-    if (marked[(size_t)k] > 0)
-      fresh[(size_t)k] = Y3dPolygons_New(marked[(size_t)k]);
+    if (merges[(size_t)k] > 0)
+      fresh[(size_t)k] = Y3dPolygons_New(merges[(size_t)k]);
   std::vector<int64_t> done;
   std::vector<Y3dPolygon *> joined;
   int64_t capacity = 2, count = 0;
@@ -136,12 +136,12 @@ std::vector<uint8_t> _Dissolve(Y3dMesh *mesh, Y3dOperatorEditMesh *op, const int
     Y3dOpPolyGroup *entry =
         used[(size_t)k] > 0 ? _Entry(&op->Operator, mesh->PolyGroups[k], k) : nullptr;
     if (!entry) {
-      for (int64_t j = 0; j < marked[(size_t)k]; j++)
+      for (int64_t j = 0; j < merges[(size_t)k]; j++)
         Y3dPolygon_FreeContents(&fresh[(size_t)k][j]);
       free(fresh[(size_t)k]);
       continue;
     }
-    for (int64_t j = used[(size_t)k]; j < marked[(size_t)k]; j++)
+    for (int64_t j = used[(size_t)k]; j < merges[(size_t)k]; j++)
       Y3dPolygon_FreeContents(&fresh[(size_t)k][j]);
     for (int64_t j = 0; entry->AddPolygons && j < entry->AddPolygons_Count; j++)
       Y3dPolygon_FreeContents(&entry->AddPolygons[j]);

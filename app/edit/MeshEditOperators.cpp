@@ -40,6 +40,7 @@ struct _Edit {
   const Y3dEdge *NewEdges;
   int64_t NewEdges_Count;
   const int64_t *NewEdgePositions;
+  const int64_t *NewVertexIndices;
   const void *NewVertices;
   int64_t NewVertices_Count;
   const int64_t *DeleteVertices;
@@ -231,6 +232,34 @@ void _ApplyPolygons(Y3dOpPolyGroup *e, Y3dOpPolyGroupSaved *s)
   }
 }
 
+// Triangles for the polygons an apply made or edited, which the display
+// draws from: the edited ones (at their places after the deletions) and the
+// added ones at the end. A triangle is its own list; the others are
+// triangulated from the mesh's vertices as they now stand.
+void _TriangulateMade(Y3dPolyGroup *g, const Y3dOpPolyGroupSaved *s, const Y3dVertexGeometry *v)
+{
+  const int32_t nodeSize = g->Base.VertexNodeSize;
+  auto triangulate = [&](Y3dPolygon *p) {
+    if (p->ITriangles || p->NumOfVertices < 3)
+      return;
+    if (p->NumOfVertices >= 4) {
+      Y3dPolygon_Triangulate(p, nodeSize, v->Vertices, v->NumOfVertices, v->VertexSize, 1);
+    } else if ((p->ITriangles = (int64_t *)malloc(3 * sizeof(int64_t)))) {
+      p->ITriangles[0] = 0, p->ITriangles[1] = 1, p->ITriangles[2] = 2;
+      p->ITriangles_Count = 1;
+    }
+  };
+  for (int64_t edited : s->EditedIndices) {
+    const auto at =
+        std::lower_bound(s->DeletedIndices.begin(), s->DeletedIndices.end(), edited);
+    if (at != s->DeletedIndices.end() && *at == edited)
+      continue;
+    triangulate(&g->Polygons[edited - (at - s->DeletedIndices.begin())]);
+  }
+  for (int64_t i = g->Polygons_Count - s->Added; i < g->Polygons_Count; i++)
+    triangulate(&g->Polygons[i]);
+}
+
 void _UndoPolygons(Y3dOpPolyGroup *e, Y3dOpPolyGroupSaved *s)
 {
   Y3dPolyGroup *g = e->PolyGroup;
@@ -330,10 +359,76 @@ void _RemovePolyGroup(Y3dMesh *mesh, int64_t at)
   _Y_Delete(&g->Base.Header);
 }
 
+// Whether every vertex index the records bring in (new edges' ends, added
+// polygons' and inserted nodes' corners) names a vertex of the mesh with its
+// new vertices, and each new vertex lands at the index recorded for it.
+bool _IndicesValid(const _Edit &r)
+{
+  const Y3dVertexGeometry &v = r.Mesh->VertexGeometry;
+  const int64_t added = r.NewVertices && r.NewVertices_Count > 0 ? r.NewVertices_Count : 0;
+  const int64_t count = v.NumOfVertices + added;
+  for (int64_t i = 0; r.NewVertexIndices && i < added; i++)
+    if (r.NewVertexIndices[i] != v.NumOfVertices + i)
+      return false;
+  auto valid = [&](int64_t index) { return index >= 0 && index < count; };
+  for (int64_t i = 0; r.NewEdges && i < r.NewEdges_Count; i++)
+    if (!valid(r.NewEdges[i].Start) || !valid(r.NewEdges[i].End))
+      return false;
+  // Nodes below 0 are hole markers.
+  auto nodesValid = [&](const void *nodes, int64_t n, int32_t nodeSize) {
+    for (int64_t j = 0; nodes && j < n; j++) {
+      const int32_t index = _NodeIndex((void *)nodes, nodeSize, j);
+      if (index >= 0 && index >= count)
+        return false;
+    }
+    return true;
+  };
+  for (int64_t i = 0; i < r.Groups_Count; i++) {
+    const Y3dOpPolyGroup *e = &r.Groups[i];
+    if (!e->PolyGroup || e->Kind != Y3DOPPOLYGROUP_EDIT)
+      continue;
+    const int32_t nodeSize = e->PolyGroup->Base.VertexNodeSize;
+    for (int64_t j = 0; e->Polygons && j < e->Polygons_Count; j++)
+      if (!nodesValid(e->Polygons[j].NodeData, e->Polygons[j].Positions_Count, nodeSize))
+        return false;
+    for (int64_t j = 0; e->AddPolygons && j < e->AddPolygons_Count; j++)
+      if (!nodesValid(e->AddPolygons[j].VertexNodes, e->AddPolygons[j].NumOfVertexNodes, nodeSize))
+        return false;
+  }
+  return true;
+}
+
+// Whether every polygon corner and edge end of the mesh names a vertex that
+// stays (map: each vertex's new index, -1 for those deleted).
+bool _KeepsOnlyLiving(const Y3dMesh *mesh, const std::vector<int64_t> &map)
+{
+  auto living = [&](int64_t index) {
+    return index >= 0 && index < (int64_t)map.size() && map[(size_t)index] >= 0;
+  };
+  for (int64_t i = 0; i < mesh->NumOfEdges; i++)
+    if (!living(mesh->Edges[i].Start) || !living(mesh->Edges[i].End))
+      return false;
+  for (int64_t k = 0; k < mesh->PolyGroups_Count; k++) {
+    const Y3dPolyGroup *g = mesh->PolyGroups[k];
+    const int32_t nodeSize = g->Base.VertexNodeSize;
+    for (int64_t j = 0; j < g->Polygons_Count; j++) {
+      const Y3dPolygon &p = g->Polygons[j];
+      for (int64_t n = 0; p.VertexNodes && n < p.NumOfVertexNodes; n++) {
+        const int32_t index = _NodeIndex(p.VertexNodes, nodeSize, n);
+        if (index >= 0 && !living(index))
+          return false;
+      }
+    }
+  }
+  return true;
+}
+
+uint32_t _Undo(YOps *list, const _Edit &r);
+
 uint32_t _Apply(YOps *list, const _Edit &r)
 {
   Y3dMesh *mesh = r.Mesh;
-  if (!mesh || *r.Saved)
+  if (!mesh || *r.Saved || !_IndicesValid(r))
     return 0;
   auto *s = new (std::nothrow) Y3dOpMeshSaved;
   if (!s)
@@ -410,33 +505,81 @@ uint32_t _Apply(YOps *list, const _Edit &r)
   }
   if (r.NewEdges && r.NewEdges_Count > 0 &&
       _ReserveEdges(mesh, mesh->NumOfEdges + r.NewEdges_Count)) {
-    for (int64_t i = 0; i < r.NewEdges_Count; i++) {
-      int64_t at = r.NewEdgePositions ? r.NewEdgePositions[i] : mesh->NumOfEdges;
-      if (at < 0 || at > mesh->NumOfEdges)
-        at = mesh->NumOfEdges;
-      if (at < mesh->NumOfEdges) {
-        std::vector<int64_t> map((size_t)mesh->NumOfEdges);
-        for (int64_t j = 0; j < mesh->NumOfEdges; j++)
-          map[(size_t)j] = j < at ? j : j + 1;
-        _RemapEdgeLists(mesh, s, map);
-      }
-      memmove(mesh->Edges + at + 1, mesh->Edges + at,
-              (size_t)(mesh->NumOfEdges - at) * sizeof(Y3dEdge));
-      mesh->Edges[at] = r.NewEdges[i];
-      mesh->NumOfEdges++;
+    const int64_t kept = mesh->NumOfEdges, added = r.NewEdges_Count;
+    // Each new edge goes in at its position in the list as the earlier
+    // insertions left it (past the end: at the end); the undo takes them
+    // out again from the last.
+    for (int64_t i = 0; i < added; i++) {
+      int64_t at = r.NewEdgePositions ? r.NewEdgePositions[i] : kept + i;
+      if (at < 0 || at > kept + i)
+        at = kept + i;
       s->InsertedEdgePositions.push_back(at);
     }
+    // Where each lands in the final list, in one pass from the last
+    // insertion: a new edge takes the free slot that many free slots from
+    // the start, the later ones having taken theirs; the kept edges fill
+    // the rest in order.
+    const int64_t total = kept + added;
+    std::vector<int64_t> tree((size_t)total + 1, 0); // free slots, a Fenwick tree
+    for (int64_t i = 1; i <= total; i++) {
+      tree[(size_t)i]++;
+      if (const int64_t up = i + (i & -i); up <= total)
+        tree[(size_t)up] += tree[(size_t)i];
+    }
+    int64_t top = 1;
+    while (top * 2 <= total)
+      top *= 2;
+    std::vector<uint8_t> taken((size_t)total, 0);
+    std::vector<int64_t> slot((size_t)added);
+    for (int64_t i = added; i-- > 0;) {
+      // The slot with InsertedEdgePositions[i] free slots before it.
+      int64_t at = 0, before = s->InsertedEdgePositions[(size_t)i];
+      for (int64_t step = top; step > 0; step /= 2)
+        if (at + step <= total && tree[(size_t)(at + step)] <= before) {
+          at += step;
+          before -= tree[(size_t)at];
+        }
+      slot[(size_t)i] = at;
+      taken[(size_t)at] = 1;
+      for (int64_t j = at + 1; j <= total; j += j & -j)
+        tree[(size_t)j]--;
+    }
+    std::vector<int64_t> map((size_t)kept);
+    for (int64_t j = 0, free = 0; j < total; j++)
+      if (!taken[(size_t)j])
+        map[(size_t)free++] = j;
+    for (int64_t j = kept; j-- > 0;)
+      if (map[(size_t)j] != j)
+        mesh->Edges[map[(size_t)j]] = mesh->Edges[j];
+    for (int64_t i = 0; i < added; i++)
+      mesh->Edges[slot[(size_t)i]] = r.NewEdges[i];
+    mesh->NumOfEdges = total;
+    if (kept > 0 && map[(size_t)kept - 1] != kept - 1)
+      _RemapEdgeLists(mesh, s, map);
   }
 
   // Vertices deleted: the rest move down, and every index follows them.
+  // A polygon or edge left on a deleted vertex (records that skipped the
+  // affected polygons or edges) would be remapped out of bounds: the edit
+  // is taken back whole and refused.
   if (!goneVertices.empty()) {
-    std::vector<int64_t> map;
+    std::vector<int64_t> map((size_t)v->NumOfVertices, 0);
+    for (int64_t i : goneVertices)
+      map[(size_t)i] = -1;
+    if (!_KeepsOnlyLiving(mesh, map)) {
+      _Undo(nullptr, r);
+      return 0;
+    }
     s->DeletedVertices.resize(goneVertices.size() * (size_t)v->VertexSize);
     v->NumOfVertices = _TakeOut(v->Vertices, v->NumOfVertices, (size_t)v->VertexSize, goneVertices,
                                 s->DeletedVertices.data(), &map);
     Y3dMesh_EdgesAndPolyGroupsRemapVertexIndices(mesh, map.data());
     s->DeletedVertexIndices = std::move(goneVertices);
   }
+
+  for (int64_t i = 0; i < r.Groups_Count; i++)
+    if (r.Groups[i].PolyGroup && r.Groups[i].Saved && r.Groups[i].Kind == Y3DOPPOLYGROUP_EDIT)
+      _TriangulateMade(r.Groups[i].PolyGroup, r.Groups[i].Saved, v);
 
   _DropCaches(mesh);
   _MeshEdit_Touch(list, &mesh->VertexGeometry.Geometry.Object.Header, _MESH_CHANGES);
@@ -583,6 +726,7 @@ _Edit _EditOf(Y3dOperatorEditMesh *op)
           op->NewEdges,
           op->NewEdges_Count,
           op->NewEdgePositions,
+          op->NewVertexIndices,
           op->NewVertices,
           op->NewVertices_Count,
           nullptr,
@@ -599,6 +743,7 @@ _Edit _EditOf(Y3dOperatorDeleteVertices *op)
           op->DeleteEdges_Count,
           op->NewEdges,
           op->NewEdges_Count,
+          nullptr,
           nullptr,
           nullptr,
           0,

@@ -13,7 +13,12 @@
 
 #include <string.h>
 
+#include <array>
+
 #include "y3d/Change.h"
+#include "y3d/Material.h"
+#include "y3d/Shader.h"
+#include "ygl/GLMaterial.h"
 #include "yapp/ClickSelect.h"
 #include "yapp/MeshEdit.h"
 #include "yapp/Panel.h"
@@ -21,16 +26,32 @@
 #include "yapp/Shell.h"
 #include "yapp/Undo.h"
 #include "yapp/WindowInput.h"
+#include "ygl/Display.h"
+#include "ygl/GLRenderers.h"
+#include "yrender/Renderer.h"
 
 namespace gui_mesh_edits_test {
 
 using apptest::MeshState;
 using apptest::StateOf;
 
+// The solid renderer, counting its frames per window as the fixture's
+// counting renderer does, so that the window's redraws show the squares.
+Y3dRendererClass CountedSolid_class;
+int _CountedSolidFrame(void *window, Y3dRenderer *renderer, Y3dScene *scene, Y3dCamera *camera,
+                       Y3dModel *cameraModel, void *data)
+{
+  apptest::Draws.Renderers[(Y3dWindow *)window]++;
+  return Y3dSolidRenderer_class->RenderFrame(window, renderer, scene, camera, cameraModel, data);
+}
+
 // Window columns on the front mesh's three squares (x from -0.3 by 0.3 at
 // z = 1) along the middle row, and a point on nothing.
 constexpr int kSquareX[3] = {56, 64, 72};
 constexpr int kMiddleY = 40, kEmptyX = 5, kEmptyY = 5;
+// The squares' unlit colour as drawn, and all three of them shown.
+constexpr uint32_t kSquareColor = 0xff0000;
+constexpr std::array<bool, 3> kAllFilled = {true, true, true};
 
 // The front model shows three squares in two poly groups (squares 0 and 1,
 // then square 2) with their edges, alone in the scene; the window draws it
@@ -40,7 +61,7 @@ protected:
   GuiMeshEdits() : SquaresWindowTest("GuiMeshEdits") {}
   Y3dViewClass savedPerspective = {};
   int32_t savedMode = 0;
-  bool registeredEdits = false;
+  bool registeredEdits = false, registeredRenderers = false;
   Y3dMesh *Mesh = nullptr;
 
   void BeforeShow() override
@@ -65,6 +86,41 @@ protected:
     Y3dScene_NodeHrcRemove(scene, &Back->Node, nullptr, 0);
     Back = nullptr;
     BuildMesh();
+    // The window draws with the solid renderer in the poly groups' colour
+    // (untextured), so that what it shows can be read back.
+    if (Y3d_BuiltInRendererClasses_Count == 0) {
+      Y3dGL_GLRenderersRegister();
+      registeredRenderers = true;
+    }
+    CountedSolid_class = *Y3dSolidRenderer_class;
+    CountedSolid_class.RenderFrame = _CountedSolidFrame;
+    Y3dRenderer *solid = Y3dRenderer_New(&CountedSolid_class);
+    ASSERT_NE(solid, nullptr);
+    solid->DrawingMode = Y3DDRAWMODE_SOLID | Y3DDRAWMODE_Z_BUFFER | Y3DDRAWMODE_COLOR;
+    solid->GPUAA.SSAA = 1;
+    solid->Tx = 0;
+    Y3dRendererSet *set = Window->RendererSet;
+    _YLst_ObjectAdd((YObject ***)&set->Renderers, &set->Renderers_Count, &solid->Header);
+    solid->RendererSet = set;
+    set->Current = solid;
+    Redraw();
+  }
+  // The window drawn again, as the edit commands do after an edit.
+  void Redraw()
+  {
+    const int drawn = apptest::Draws.Of(&Window->Window);
+    apptest::Printed([&] { Y3dWindow_Redraw(&Window->Window, scene, 0xffffffff, 0, 1); });
+    EXPECT_GT(apptest::Draws.Of(&Window->Window), drawn);
+  }
+  // Which of the three squares the window shows filled in their colour
+  // on the middle row, as the X server shows it.
+  std::array<bool, 3> Filled()
+  {
+    glFinish();
+    std::array<bool, 3> filled;
+    for (int k = 0; k < 3; k++)
+      filled[(size_t)k] = At(Window->GLXDrawable, kSquareX[k], kMiddleY) == kSquareColor;
+    return filled;
   }
   void TearDown() override
   {
@@ -75,6 +131,10 @@ protected:
     apptest::EndSelecting(savedMode);
     if (registeredEdits)
       Y3dp_MeshEditExit();
+    if (registeredRenderers) {
+      Y3dGL_GLRenderersUnregister();
+      Y3dRenderer_ClassesFree();
+    }
     SquaresWindowTest::TearDown();
   }
   void BuildMesh()
@@ -92,6 +152,17 @@ protected:
     YObject_SetName(&second->Base.Header, strdup("right"), 0);
     *Y3dPolyGroup_AddPolygon(second) = first->Polygons[2];
     first->Polygons_Count = 2;
+    // Both poly groups in one unlit colour, which the window shows.
+    if (!Y3dUnlitShader_class)
+      apptest::Printed([] { Y3d_AddBuiltInShaders(); });
+    for (Y3dPolyGroup *g : {first, second}) {
+      Y3dMaterial *material = Y3dMaterial_New(Y3dUnlitShader_class);
+      material->Header.RefCnt = 1;
+      auto *unlit = (Y3dUnlitShader *)material->Shader;
+      unlit->Diffuse.R = 1, unlit->Diffuse.G = unlit->Diffuse.B = 0;
+      Y3dMaterial_GLConvert(material);
+      g->Material = material;
+    }
     Y3dNodeHrc_CreateEdgesFromPolyData(&Front->Node);
     apptest::Printed([&] { Y3dObject_UpdateForDisplay(object, 0x47c7ffff, 15, scene); });
   }
@@ -117,11 +188,11 @@ protected:
     Y3dp_PopPointerMode(Y3dpPointerModeSELECT_POLYGON);
     return shown;
   }
-  // The window was drawn again since drawn, and shows the scene.
-  void ExpectRedrawn(int &drawn)
+  // The window was drawn again since drawn, and shows the squares filled.
+  void ExpectRedrawn(int &drawn, std::array<bool, 3> filled)
   {
     EXPECT_GT(apptest::Draws.Of(&Window->Window), drawn);
-    EXPECT_EQ(ReadBack(Window), SceneColor());
+    EXPECT_EQ(Filled(), filled);
     drawn = apptest::Draws.Of(&Window->Window);
   }
   void ClickAt(unsigned button, int x, int y = kMiddleY)
@@ -149,17 +220,17 @@ protected:
   // Undo through the Edit menu's command brings the mesh back byte for byte
   // and the window, drawn again, shows it; redo makes the edit again.
   void ExpectUndoRedo(const MeshState &before, int x, const std::string &shownBefore,
-                      const std::string &shownAfter)
+                      const std::string &shownAfter, std::array<bool, 3> filledAfter)
   {
     const MeshState after = StateOf(Mesh);
     int drawn = apptest::Draws.Of(&Window->Window);
     apptest::Printed([] { Y3dp_Undo(); });
     EXPECT_TRUE(StateOf(Mesh) == before);
-    ExpectRedrawn(drawn);
+    ExpectRedrawn(drawn, kAllFilled);
     EXPECT_EQ(Shows(x), shownBefore);
     apptest::Printed([] { Y3dp_Redo(); });
     EXPECT_TRUE(StateOf(Mesh) == after);
-    ExpectRedrawn(drawn);
+    ExpectRedrawn(drawn, filledAfter);
     EXPECT_EQ(Shows(x), shownAfter);
   }
   bool Selected(int64_t group, int64_t polygon) const
@@ -183,9 +254,11 @@ TEST_F(GuiMeshEdits, DeleteDissolveAndSeparatePickedComponentsWithUndoAndRedo)
   EXPECT_EQ(Mesh->PolyGroups[0]->Polygons_Count, 1);
   ASSERT_EQ(Y3dp_UndoStack.NumOfItems, 1);
   EXPECT_STREQ(Y3dp_UndoStack.Items[0]->Label, "Delete Components");
+  Redraw();
+  EXPECT_EQ(Filled(), (std::array<bool, 3>{true, false, true})) << "a hole where it was";
   EXPECT_EQ(Shows(kSquareX[1]), "") << "a hole where it was";
   EXPECT_EQ(Shows(kSquareX[0]), "Polygon 0");
-  ExpectUndoRedo(whole, kSquareX[1], "Polygon 1", "");
+  ExpectUndoRedo(whole, kSquareX[1], "Polygon 1", "", {true, false, true});
   apptest::Printed([] { Y3dp_Undo(); });
   Y3dMesh_ChangePolygonFlags(Mesh, Y3DPOLYGON_SELECTED, 2);
 
@@ -200,9 +273,11 @@ TEST_F(GuiMeshEdits, DeleteDissolveAndSeparatePickedComponentsWithUndoAndRedo)
   ASSERT_EQ(Mesh->PolyGroups[0]->Polygons_Count, 1) << "the two squares merged";
   EXPECT_EQ(Mesh->PolyGroups[0]->Polygons[0].NumOfVertices, 6);
   EXPECT_EQ(Mesh->NumOfEdges, edges - 1);
+  Redraw();
+  EXPECT_EQ(Filled(), kAllFilled) << "the merged polygon drawn over both squares";
   EXPECT_EQ(Shows(kSquareX[0]), "Polygon 0");
   EXPECT_EQ(Shows(kSquareX[1]), "Polygon 0") << "one polygon over both";
-  ExpectUndoRedo(two, kSquareX[1], "Polygon 1", "Polygon 0");
+  ExpectUndoRedo(two, kSquareX[1], "Polygon 1", "Polygon 0", kAllFilled);
   apptest::Printed([] { Y3dp_Undo(); });
   Y3dMesh_ChangePolygonFlags(Mesh, Y3DPOLYGON_SELECTED, 2);
 
@@ -224,18 +299,22 @@ TEST_F(GuiMeshEdits, DeleteDissolveAndSeparatePickedComponentsWithUndoAndRedo)
   EXPECT_EQ(fresh->VertexGeometry.NumOfVertices, 4);
   EXPECT_EQ(fresh->NumOfEdges, 4);
   EXPECT_EQ(Mesh->PolyGroups_Count, 1);
+  Redraw();
+  EXPECT_EQ(Filled(), kAllFilled) << "the separated square drawn from the new mesh";
   EXPECT_EQ(Y3dp_UndoStack.Position, undoSteps + 1);
   EXPECT_EQ(Y3dp_UndoStack.NumOfItems, undoSteps + 1) << "the undone steps can no longer be redone";
   const MeshState separated = StateOf(Mesh);
   int drawn = apptest::Draws.Of(&Window->Window);
   apptest::Printed([] { Y3dp_Undo(); });
   EXPECT_TRUE(StateOf(Mesh) == beforeSeparation) << "the old mesh holds the poly group again";
-  ExpectRedrawn(drawn);
+  ExpectRedrawn(drawn, kAllFilled);
   apptest::Printed([] { Y3dp_Redo(); });
   EXPECT_TRUE(StateOf(Mesh) == separated);
-  ExpectRedrawn(drawn);
+  ExpectRedrawn(drawn, kAllFilled);
   // The square is drawn from the new mesh alone.
   Y3dModel_RemoveObject(Front, &fresh->VertexGeometry.Geometry.Object);
+  Redraw();
+  EXPECT_EQ(Filled(), (std::array<bool, 3>{true, true, false}));
   EXPECT_EQ(Shows(kSquareX[2]), "") << "gone from the old mesh";
   EXPECT_EQ(Shows(kSquareX[0]), "Polygon 0");
 }

@@ -3,6 +3,7 @@
 // their states before and after; the polygons and edges a vertex deletion
 // affects, dissolving edges and deleting the selection, removing unused
 // vertices, edge insertion positions and the entry functions.
+#include "app/MeshStateTest.h"
 #include "scene/MeshTest.h"
 #include "y3d/Change.h"
 #include "yapp/MeshEdit.h"
@@ -17,46 +18,8 @@ namespace mesh_edit_test {
 using mesh_test::Faces;
 using mesh_test::TestMesh;
 
-// Everything of a mesh an edit may touch, as bytes.
-struct MeshState {
-  std::string Vertices, Edges;
-  std::vector<const void *> Groups;
-  std::vector<std::string> Polygons; // per group: each polygon's fields and nodes
-  std::vector<std::string> EdgeLists;
-
-  static MeshState Of(const Y3dMesh *m)
-  {
-    MeshState s;
-    const Y3dVertexGeometry &v = m->VertexGeometry;
-    s.Vertices.assign((const char *)v.Vertices, (size_t)(v.NumOfVertices * v.VertexSize));
-    for (int64_t i = 0; i < m->NumOfEdges; i++) {
-      const Y3dEdge &e = m->Edges[i];
-      s.Edges += std::string((const char *)&e.Start, 8) + std::string((const char *)&e.Flags, 2) +
-                 std::string((const char *)&e.Hardness, 4);
-    }
-    for (int64_t k = 0; k < m->PolyGroups_Count; k++) {
-      const Y3dPolyGroup *g = m->PolyGroups[k];
-      s.Groups.push_back(g);
-      std::string polygons;
-      for (int64_t j = 0; j < g->Polygons_Count; j++) {
-        const Y3dPolygon &p = g->Polygons[j];
-        polygons += std::string((const char *)p.Normal, 24) +
-                    std::string((const char *)&p.NumOfVertices, 24) +
-                    std::string((const char *)&p.Flags, 2) +
-                    std::string((const char *)p.VertexNodes,
-                                (size_t)(p.NumOfVertexNodes * g->Base.VertexNodeSize)) +
-                    std::string((const char *)p.ITriangles,
-                                p.ITriangles ? (size_t)(p.ITriangles_Count * 24) : 0) +
-                    "|";
-      }
-      s.Polygons.push_back(polygons);
-      s.EdgeLists.push_back(std::string((const char *)g->EdgeIndices,
-                                        (size_t)std::max<int64_t>(g->EdgeIndices_Count, 0) * 8));
-    }
-    return s;
-  }
-  bool operator==(const MeshState &) const = default;
-};
+using apptest::MeshState;
+using apptest::StateOf;
 
 // The operation in a list of its own: applied, undone, redone, undone and
 // redone again; each undo gives the state before, each redo the first
@@ -69,18 +32,18 @@ struct Applied {
     YOps_Init(&List);
     _YLst_ObjectAddA((YObject ***)&List.Operators, &List.Operators_Count,
                      &List.Operators_CountAllocated, 1, &op->Object);
-    Before = MeshState::Of(m);
+    Before = StateOf(m);
     EXPECT_NE(YOps_Run(&List, YOP_REDO) & Y3DUPDATE_MeshCONNECTIVITY, 0u);
     EXPECT_EQ(List.Nodes_Count, 1);
     if (List.Nodes_Count > 0) {
       EXPECT_EQ(List.Nodes[0].Object, &m->VertexGeometry.Geometry.Object.Header);
     }
-    After = MeshState::Of(m);
+    After = StateOf(m);
     for (int round = 0; round < 2; round++) {
       YOps_Run(&List, YOP_UNDO);
-      EXPECT_TRUE(MeshState::Of(m) == Before) << "undo " << round;
+      EXPECT_TRUE(StateOf(m) == Before) << "undo " << round;
       YOps_Run(&List, YOP_REDO);
-      EXPECT_TRUE(MeshState::Of(m) == After) << "redo " << round;
+      EXPECT_TRUE(StateOf(m) == After) << "redo " << round;
     }
   }
   ~Applied() { YOps_FreeContents(&List); }
@@ -299,10 +262,10 @@ TEST_F(MeshEdit, DissolvingMergesOnlyTwoPolygonEdgesInOneGroup)
   Y3dMesh_CreateEdgesFromPolygons(&fin.V, nullptr, 0, 0);
   const int64_t shared = Y3dMesh_EdgeGetIndex(fin.M, 0, 1);
   ASSERT_GE(shared, 0);
-  const MeshState before = MeshState::Of(fin.M);
+  const MeshState before = StateOf(fin.M);
   EXPECT_EQ(Y3dMesh_DeleteComponents(fin.M, &shared, 1, 0, nullptr, "Dissolve", nullptr),
             YRES_NOTHING_TO_DO);
-  EXPECT_TRUE(MeshState::Of(fin.M) == before);
+  EXPECT_TRUE(StateOf(fin.M) == before);
 }
 
 TEST_F(MeshEdit, DeletingTheSelection)
@@ -357,17 +320,17 @@ TEST_F(MeshEdit, DeleteComponentsPushesItsOwnOperation)
   t.B->Polygons[0].Flags |= Y3DPOLYGON_SELECTED;
   if (Y3dp_UndoStack.MaxDepth < 8)
     YUndoStack_Init(&Y3dp_UndoStack, 8);
-  const MeshState before = MeshState::Of(t.M);
+  const MeshState before = StateOf(t.M);
   const int32_t depth = Y3dp_UndoStack.Position;
   ASSERT_EQ(Y3dMesh_DeleteComponents(t.M, nullptr, 0, 1, nullptr, "Delete Components", nullptr), 0);
   EXPECT_EQ(t.B->Polygons_Count, 0);
   ASSERT_EQ(Y3dp_UndoStack.Position, depth + 1);
   EXPECT_STREQ(Y3dp_UndoStack.Items[depth]->Label, "Delete Components");
-  const MeshState after = MeshState::Of(t.M);
+  const MeshState after = StateOf(t.M);
   YUndoStack_Undo(&Y3dp_UndoStack);
-  EXPECT_TRUE(MeshState::Of(t.M) == before);
+  EXPECT_TRUE(StateOf(t.M) == before);
   YUndoStack_Redo(&Y3dp_UndoStack);
-  EXPECT_TRUE(MeshState::Of(t.M) == after);
+  EXPECT_TRUE(StateOf(t.M) == after);
   YUndoStack_Undo(&Y3dp_UndoStack);
 
   TestMesh empty;
@@ -388,7 +351,7 @@ TEST_F(MeshEdit, RemovingUnusedVerticesCountsThem)
   *extra = {3, 5, Y3DEDGE_VISIBLE, 0};
   YOps list;
   YOps_Init(&list);
-  const MeshState before = MeshState::Of(t.M);
+  const MeshState before = StateOf(t.M);
   EXPECT_EQ(Y3d_MeshRemoveUnusedVertices(&list, t.M), 2); // 1 and 4
   ASSERT_EQ(list.Operators_Count, 1);
   EXPECT_EQ(t.V.NumOfVertices, 4);
@@ -401,7 +364,7 @@ TEST_F(MeshEdit, RemovingUnusedVerticesCountsThem)
   // used ones.
   for (int64_t i : {0, 2, 3, 5})
     t.Flags(i) &= (uint16_t)~0x100;
-  EXPECT_TRUE(MeshState::Of(t.M) == before);
+  EXPECT_TRUE(StateOf(t.M) == before);
   EXPECT_EQ(Y3d_MeshRemoveUnusedVertices(&list, t.M), 2);
   EXPECT_EQ(Y3d_MeshRemoveUnusedVertices(&list, t.M), 0);
   EXPECT_EQ(Y3d_MeshRemoveUnusedVertices(&list, nullptr), 0);
@@ -465,6 +428,110 @@ TEST_F(MeshEdit, EditMeshInsertsNewEdgesAndVertices)
   EXPECT_EQ(List(g->EdgeIndices, g->EdgeIndices_Count), moved);
 }
 
+// Several new edges go in one after the other, each at its position in the
+// list the earlier ones left (past the end: at the end); the poly group's
+// edge list follows the edges it names.
+TEST_F(MeshEdit, NewEdgesGoInAtTheirPositionsInTurn)
+{
+  const std::vector<int64_t> cases[] = {{0, 2, 1}, {5, 0, 3}, {-1, 4, 4}, {4, 5, 6}, {1, 1, 1}};
+  for (const auto &positions : cases) {
+    SCOPED_TRACE(::testing::PrintToString(positions));
+    TestMesh t;
+    t.Points(6);
+    Y3dPolyGroup *g = t.Group({{0, 1, 2, 3}});
+    Y3dMesh_CreateEdgesFromPolygons(&t.V, nullptr, 0, 0);
+    Y3dMesh_PolyGroupsEdgesFromMeshEdges(t.M, 1);
+    ASSERT_EQ(t.M->NumOfEdges, 4);
+    // The list as inserting one by one makes it: old edges by index,
+    // new ones as -1 - i.
+    std::vector<int64_t> expected = {0, 1, 2, 3};
+    for (size_t i = 0; i < positions.size(); i++) {
+      int64_t at = positions[i];
+      if (at < 0 || at > (int64_t)expected.size())
+        at = (int64_t)expected.size();
+      expected.insert(expected.begin() + at, -1 - (int64_t)i);
+    }
+    const std::vector<std::pair<int32_t, int32_t>> oldEdges = mesh_test::TestMesh::EdgesOf(t.M);
+    const std::vector<int64_t> groupEdges = List(g->EdgeIndices, g->EdgeIndices_Count);
+
+    auto *op = (Y3dOperatorEditMesh *)YOperator_New(Y3dOperatorEditMesh_class);
+    t.M->VertexGeometry.Geometry.Object.Header.RefCnt++;
+    op->Mesh = t.M;
+    op->NewEdges_Count = (int64_t)positions.size();
+    op->NewEdges = (Y3dEdge *)calloc(positions.size(), sizeof(Y3dEdge));
+    op->NewEdgePositions = (int64_t *)malloc(positions.size() * sizeof(int64_t));
+    for (size_t i = 0; i < positions.size(); i++) {
+      op->NewEdges[i] = {4, (int32_t)(5 - i % 2), Y3DEDGE_VISIBLE, (float)i};
+      op->NewEdgePositions[i] = positions[i];
+    }
+    Applied run(t.M, &op->Operator);
+    ASSERT_EQ(t.M->NumOfEdges, (int64_t)expected.size());
+    std::vector<int64_t> moved(4);
+    for (size_t j = 0; j < expected.size(); j++) {
+      const Y3dEdge &e = t.M->Edges[j];
+      if (expected[j] >= 0) {
+        moved[(size_t)expected[j]] = (int64_t)j;
+        EXPECT_EQ(std::make_pair(e.Start, e.End), oldEdges[(size_t)expected[j]]) << j;
+      } else {
+        EXPECT_EQ(e.Hardness, (float)(-1 - expected[j])) << j;
+      }
+    }
+    std::vector<int64_t> renumbered;
+    for (int64_t i : groupEdges)
+      renumbered.push_back(moved[(size_t)i]);
+    EXPECT_EQ(List(g->EdgeIndices, g->EdgeIndices_Count), renumbered);
+  }
+}
+
+// Records that would leave the mesh naming vertices it doesn't have are
+// refused whole: the apply changes nothing and reports no change.
+TEST_F(MeshEdit, RecordsNamingMissingVerticesAreRefused)
+{
+  const struct {
+    const char *name;
+    std::vector<int64_t> gone; // a vertex deletion without the affected polygons
+    Y3dEdge newEdge;           // else an edit-mesh record with this new edge
+    int64_t newVertexIndex;    // and one new vertex recorded at this index
+  } cases[] = {
+      {"polygon left on a deleted vertex", {1}, {}, 0},
+      {"new edge past the vertices", {}, {0, 9, Y3DEDGE_VISIBLE, 0}, 4},
+      {"new vertex recorded elsewhere", {}, {0, 4, Y3DEDGE_VISIBLE, 0}, 7},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    TestMesh t;
+    t.Points(4);
+    t.Group({{0, 1, 2, 3}});
+    Y3dMesh_CreateEdgesFromPolygons(&t.V, nullptr, 0, 0);
+    YOperator *op;
+    if (!c.gone.empty()) {
+      op = &DeleteOp(t.M, c.gone)->Operator;
+    } else {
+      auto *em = (Y3dOperatorEditMesh *)YOperator_New(Y3dOperatorEditMesh_class);
+      t.M->VertexGeometry.Geometry.Object.Header.RefCnt++;
+      em->Mesh = t.M;
+      em->NewVertices = calloc(1, (size_t)t.V.VertexSize);
+      em->NewVertexIndices = (int64_t *)malloc(sizeof(int64_t));
+      em->NewVertexIndices[0] = c.newVertexIndex;
+      em->NewVertices_Count = 1;
+      em->NewEdges = (Y3dEdge *)malloc(sizeof(Y3dEdge));
+      em->NewEdges[0] = c.newEdge;
+      em->NewEdges_Count = 1;
+      op = &em->Operator;
+    }
+    YOps list;
+    YOps_Init(&list);
+    _YLst_ObjectAddA((YObject ***)&list.Operators, &list.Operators_Count,
+                     &list.Operators_CountAllocated, 1, &op->Object);
+    const MeshState before = StateOf(t.M);
+    EXPECT_EQ(YOps_Run(&list, YOP_REDO), 0u);
+    EXPECT_TRUE(StateOf(t.M) == before);
+    EXPECT_EQ(YOps_Run(&list, YOP_UNDO), 0u);
+    EXPECT_TRUE(StateOf(t.M) == before);
+    YOps_FreeContents(&list);
+  }
+}
+
 TEST_F(MeshEdit, AddedPolyGroupGoesInAtItsIndex)
 {
   TestMesh t;
@@ -498,7 +565,7 @@ TEST_F(MeshEdit, PolygonsAddDelAppliesTheOperation)
   gone[0] = 0;
   Y3dPolygon *added = Y3dPolygons_New(1);
   Y3dPolygon_InitAsTriangle(added, g->Base.VertexNodeSize, 2, 3, 4);
-  const MeshState before = MeshState::Of(t.M);
+  const MeshState before = StateOf(t.M);
   EXPECT_NE(Y3d_MeshPolyGroupPolygonsAddDel(&list, &op->Operator, t.M, g, gone, 1, added, 1), 0u);
   ASSERT_EQ(g->Polygons_Count, 2);
   EXPECT_EQ(Nodes(g, 0), (std::vector<int32_t>{1, 3, 2}));
@@ -506,7 +573,7 @@ TEST_F(MeshEdit, PolygonsAddDelAppliesTheOperation)
   ASSERT_EQ(op->PolyGroups_Count, 1);
   EXPECT_EQ(op->PolyGroups[0].Index, -1);
   YOps_Run(&list, YOP_UNDO);
-  EXPECT_TRUE(MeshState::Of(t.M) == before);
+  EXPECT_TRUE(StateOf(t.M) == before);
   YOps_FreeContents(&list);
 
   // Without a mesh the operation is released.

@@ -1,12 +1,13 @@
-// A mesh's vertex, edge, poly-group and polygon arrays taken as bytes, so
-// that an edit's undo can be checked to bring them back exactly and its
-// redo to make them again; and the same arrays by vertex positions, to
-// compare meshes whose vertex numbering differs.
+// A mesh's vertex, edge, poly-group and polygon arrays as the bytes their
+// records define, so that an edit's undo can be checked to bring them back
+// exactly and its redo to make them again; and the same arrays by vertex
+// positions, to compare meshes whose vertex numbering differs.
 #ifndef TESTS_APP_MESHSTATETEST_H
 #define TESTS_APP_MESHSTATETEST_H
 
 #include <string.h>
 
+#include <algorithm>
 #include <array>
 #include <set>
 #include <utility>
@@ -14,20 +15,21 @@
 
 #include "y3d/Mesh.h"
 #include "y3d/PolyGroup.h"
+#include "y3d/VertexGeometry.h"
 
 namespace apptest {
 
+// Only what the records define is taken: a vertex's position, flag word
+// and attributes (not the two padding bytes after the flags), an edge's
+// fields, a polygon's normal, counts, flags, nodes and triangles (not the
+// centre the display keeps), so no comparison reads uninitialised bytes.
 struct MeshState {
-  std::vector<char> Vertices;
+  std::vector<std::vector<char>> Vertices;       // per vertex
   std::vector<std::array<int64_t, 4>> Edges;     // start, end, flags, hardness bits
   std::vector<const void *> PolyGroups;
   std::vector<std::vector<char>> Polygons;       // per poly group, its polygons
   std::vector<std::vector<int64_t>> EdgeIndices; // per poly group
-  bool operator==(const MeshState &o) const
-  {
-    return Vertices == o.Vertices && Edges == o.Edges && PolyGroups == o.PolyGroups &&
-           Polygons == o.Polygons && EdgeIndices == o.EdgeIndices;
-  }
+  bool operator==(const MeshState &) const = default;
 };
 
 template <class T> void _Append(std::vector<char> &out, const T &value)
@@ -35,13 +37,30 @@ template <class T> void _Append(std::vector<char> &out, const T &value)
   out.insert(out.end(), (const char *)&value, (const char *)&value + sizeof value);
 }
 
+inline void _AppendBytes(std::vector<char> &out, const void *from, size_t size)
+{
+  if (from && size > 0)
+    out.insert(out.end(), (const char *)from, (const char *)from + size);
+}
+
+// The defined bytes of vertex i of g.
+inline std::vector<char> VertexOf(const Y3dVertexGeometry &g, int64_t i)
+{
+  std::vector<char> out;
+  const char *v = (const char *)g.Vertices + i * g.VertexSize;
+  const size_t flagsEnd = Y3DVERTEX_FLAGS_OFFSET + sizeof(uint16_t);
+  _AppendBytes(out, v, std::min<size_t>(flagsEnd, (size_t)g.VertexSize));
+  if (g.VertexSize > Y3DVERTEX_DEFAULT_SIZE)
+    _AppendBytes(out, v + Y3DVERTEX_DEFAULT_SIZE, (size_t)(g.VertexSize - Y3DVERTEX_DEFAULT_SIZE));
+  return out;
+}
+
 inline MeshState StateOf(const Y3dMesh *mesh)
 {
   MeshState s;
   const Y3dVertexGeometry &g = mesh->VertexGeometry;
-  if (g.Vertices)
-    s.Vertices.assign((const char *)g.Vertices,
-                      (const char *)g.Vertices + g.NumOfVertices * g.VertexSize);
+  for (int64_t i = 0; g.Vertices && i < g.NumOfVertices; i++)
+    s.Vertices.push_back(VertexOf(g, i));
   for (int64_t i = 0; i < mesh->NumOfEdges; i++) {
     const Y3dEdge &e = mesh->Edges[i];
     uint32_t hardness;
@@ -59,12 +78,17 @@ inline MeshState StateOf(const Y3dMesh *mesh)
       _Append(bytes, p.NumOfVertexNodes);
       _Append(bytes, p.NumOfExteriorVertices);
       _Append(bytes, p.Flags);
-      if (p.VertexNodes)
-        bytes.insert(bytes.end(), (const char *)p.VertexNodes,
-                     (const char *)p.VertexNodes + p.NumOfVertexNodes * group->Base.VertexNodeSize);
+      _AppendBytes(bytes, p.VertexNodes,
+                   (size_t)std::max<int64_t>(p.NumOfVertexNodes, 0) * group->Base.VertexNodeSize);
+      _Append(bytes, p.ITriangles_Count);
+      _AppendBytes(bytes, p.ITriangles,
+                   (size_t)std::max<int64_t>(p.ITriangles_Count, 0) * 3 * sizeof(int64_t));
     }
     s.Polygons.push_back(bytes);
-    s.EdgeIndices.emplace_back(group->EdgeIndices, group->EdgeIndices + group->EdgeIndices_Count);
+    if (group->EdgeIndices && group->EdgeIndices_Count > 0)
+      s.EdgeIndices.emplace_back(group->EdgeIndices, group->EdgeIndices + group->EdgeIndices_Count);
+    else
+      s.EdgeIndices.emplace_back();
   }
   return s;
 }

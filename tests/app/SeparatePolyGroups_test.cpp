@@ -124,22 +124,14 @@ protected:
   {
     return Target->Objects_Count == 1 ? (Y3dMesh *)Target->Objects[0] : nullptr;
   }
-  std::vector<char> VertexBytes(const Y3dMesh *mesh, int64_t v) const
-  {
-    const int32_t size = mesh->VertexGeometry.VertexSize;
-    const char *p = (const char *)mesh->VertexGeometry.Vertices + v * size;
-    return std::vector<char>(p, p + size);
-  }
   // The vertex records of the mesh, each found by its position in the
   // original vertices, equal the original records whole.
-  void ExpectWholeVertices(const Y3dMesh *mesh, const std::vector<char> &original, int64_t count)
+  void ExpectWholeVertices(const Y3dMesh *mesh, const std::vector<std::vector<char>> &original)
   {
-    const int32_t size = mesh->VertexGeometry.VertexSize;
     for (int64_t i = 0; i < mesh->VertexGeometry.NumOfVertices; i++) {
-      bool found = false;
-      for (int64_t j = 0; j < count && !found; j++)
-        found = !memcmp(original.data() + j * size, VertexBytes(mesh, i).data(), (size_t)size);
-      EXPECT_TRUE(found) << "vertex " << i;
+      const std::vector<char> vertex = apptest::VertexOf(mesh->VertexGeometry, i);
+      EXPECT_NE(std::find(original.begin(), original.end(), vertex), original.end())
+          << "vertex " << i;
     }
   }
 };
@@ -148,7 +140,7 @@ TEST_F(SeparatePolyGroupsTest, MovingTakesPositionsOfTheOrderBeforeTheScan)
 {
   const GroupShape left = ShapeOf(Mesh, Left), mid = ShapeOf(Mesh, Mid),
                    right = ShapeOf(Mesh, Right);
-  const std::vector<char> vertices = StateOf(Mesh).Vertices;
+  const std::vector<std::vector<char>> vertices = StateOf(Mesh).Vertices;
   const int64_t positions[] = {0, 2};
   EXPECT_EQ(Y3dMesh_SeparatePolyGroups(Mesh, positions, 2, Target, 0x1, 0, 0, nullptr), 2);
 
@@ -165,7 +157,7 @@ TEST_F(SeparatePolyGroupsTest, MovingTakesPositionsOfTheOrderBeforeTheScan)
   // Compact: squares 0, 1 and 4 use ten vertices and eleven edges.
   EXPECT_EQ(fresh->VertexGeometry.NumOfVertices, 10);
   EXPECT_EQ(fresh->NumOfEdges, 11);
-  ExpectWholeVertices(fresh, vertices, 13);
+  ExpectWholeVertices(fresh, vertices);
 
   // The old mesh keeps what "mid" and the loose edge use: their vertices
   // (1, 4 to 9 and 11) and edges, the shared sides among them.
@@ -176,7 +168,7 @@ TEST_F(SeparatePolyGroupsTest, MovingTakesPositionsOfTheOrderBeforeTheScan)
   std::set<Segment> kept = mid.Edges;
   kept.insert(Segment{{0, 1, 0}, {5, 1, 0}});
   EXPECT_EQ(SegmentsOf(Mesh), kept) << "edges only the moved groups used are gone";
-  ExpectWholeVertices(Mesh, vertices, 13);
+  ExpectWholeVertices(Mesh, vertices);
 }
 
 TEST_F(SeparatePolyGroupsTest, CopyingThenDeletingUndoesAndRedoesByteForByte)
@@ -263,7 +255,7 @@ TEST_F(SeparatePolyGroupsTest, TheNewMeshTakesTheVertexLayoutWhole)
     const double d = 0.5 + (double)i;
     memcpy((char *)Mesh->VertexGeometry.Vertices + i * size + added->Offset, &d, sizeof d);
   }
-  const std::vector<char> vertices = StateOf(Mesh).Vertices;
+  const std::vector<std::vector<char>> vertices = StateOf(Mesh).Vertices;
   const int64_t positions[] = {2};
   const std::string printed = scene_test::Printed([&] {
     EXPECT_EQ(Y3dMesh_SeparatePolyGroups(Mesh, positions, 1, Target, 0, 1, 0, nullptr), 1);
@@ -274,7 +266,7 @@ TEST_F(SeparatePolyGroupsTest, TheNewMeshTakesTheVertexLayoutWhole)
   EXPECT_EQ(Fresh()->VertexGeometry.NumOfVertexAttributes,
             Mesh->VertexGeometry.NumOfVertexAttributes);
   EXPECT_EQ(Fresh()->VertexGeometry.NumOfVertices, 4);
-  ExpectWholeVertices(Fresh(), vertices, 13);
+  ExpectWholeVertices(Fresh(), vertices);
 }
 
 } // namespace separate_poly_groups_test
