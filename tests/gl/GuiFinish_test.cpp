@@ -288,6 +288,19 @@ TEST_F(GuiFinish, AWideBloomBlursTheReducedFrame)
   for (int64_t i = 0; i < W * H; i++)
     sourceSum += pixels[(size_t)(i * 4)];
   EXPECT_NEAR(boxSum * (double)(c * c), sourceSum, sourceSum * 0.05); // an average, not a sum
+  // Each reduced pixel is the average of exactly its own c x c source pixels.
+  int wrongBoxes = 0;
+  for (int64_t y = 0; y < h; y++)
+    for (int64_t x = 0; x < w; x++)
+      for (int ch = 0; ch < 2; ch++) {
+        double average = 0;
+        for (int64_t ly = 0; ly < c; ly++)
+          for (int64_t lx = 0; lx < c; lx++)
+            average += pixels[(size_t)(((y * c + ly) * W + x * c + lx) * 4 + ch)];
+        average /= (double)(c * c);
+        wrongBoxes += fabs(box[(size_t)((y * w + x) * 4 + ch)] - average) > 0.01;
+      }
+  EXPECT_EQ(wrongBoxes, 0);
   const int32_t k = sizes.KernelRadius, n = 2 * k + 1;
   std::vector<float> kernel;
   _BloomKernelWeights(&renderer->Bloom, k, kernel);
@@ -321,8 +334,9 @@ TEST_F(GuiFinish, ARendererWithoutBloomRadiusMakesNoBloomBuffers)
   Y3dGL_HDR_WindowFinishDrawing(&win->Window, renderer, scene, source, Make("d"), 1, 0);
   EXPECT_EQ(Y3dGL_BloomFrameBuffer, bloom);
   EXPECT_EQ(Y3dGL_BloomDstFrameBuffer, bloomDst);
-  if (bloom)
+  if (bloom) {
     EXPECT_EQ(bloom->Width, bloomWidth);
+  }
   EXPECT_EQ(renderer->Bloom.KernelTexture, 0u);
   const std::vector<uint8_t> shown = ReadWindow();
   EXPECT_NEAR(shown[0], 64, 1);
