@@ -68,8 +68,14 @@ void _Blur(Y3dWindow *window, Y3dRenderer *renderer, YpGPUFrameBuffer *source,
   const _BloomProgram &p = window->StereoMode == 3 ? _Bloom2D_StereoHSplit : _Bloom2D;
   glUseProgram(p.Program);
   _ForgetProgram(window);
-  Y3dGL_BindTextureToUnit(0, _Texture(source));
-  Y3dGL_BindTextureToUnit(1, renderer->Bloom.KernelTexture);
+  // Both textures are read at texel centres only, where nearest sampling
+  // gives what linear filtering gives at a fraction of its cost.
+  const GLenum target = YpGPUFrameBuffer_TextureTarget();
+  for (int unit = 0; unit < 2; unit++) {
+    Y3dGL_BindTextureToUnit(unit, unit ? renderer->Bloom.KernelTexture : _Texture(source));
+    glTexParameteri(target, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  }
   const int64_t sw = source->Width < w ? source->Width : w;
   const int64_t sh = source->Height < h ? source->Height : h;
   glUniform1i(p.Texture0, 0);
