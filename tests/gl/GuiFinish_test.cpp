@@ -493,6 +493,19 @@ TEST_F(GuiFinish, TheOverlayRunsOncePerEyeOnlyForPerspectiveSplits)
   }
   win->Window.StereoMode = Y3DSTEREO_NONE;
   view->Camera->OpticsClass = &Y3dOpticsPerspective_class;
+
+  // The HDR finish draws the overlay whatever the display flags (none here),
+  // straight into the window and by way of a super-sampled frame buffer.
+  ASSERT_EQ(Y3dRenderer_DisplayFlags(renderer), 0u);
+  std::vector<float> pixels((size_t)(W * H * 4), 0.25f);
+  YpGPUFrameBuffer *source = Float(W, H, pixels);
+  for (int32_t factor : {1, 2}) {
+    Y3dWindow_TilesLayout(&win->Window, factor);
+    drawEnds = 0;
+    Y3dGL_HDR_WindowFinishDrawing(&win->Window, renderer, scene, source, Make("d"), factor, 0);
+    EXPECT_EQ(drawEnds, 1) << factor;
+  }
+  Y3dWindow_TilesLayout(&win->Window, 1);
   Y3dp_DrawEndCallbacks = saved;
 }
 
