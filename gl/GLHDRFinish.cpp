@@ -68,8 +68,14 @@ void _Blur(Y3dWindow *window, Y3dRenderer *renderer, YpGPUFrameBuffer *source,
   const _BloomProgram &p = window->StereoMode == 3 ? _Bloom2D_StereoHSplit : _Bloom2D;
   glUseProgram(p.Program);
   _ForgetProgram(window);
-  Y3dGL_BindTextureToUnit(0, _Texture(source));
-  Y3dGL_BindTextureToUnit(1, renderer->Bloom.KernelTexture);
+  // Both textures are read at texel centres only, where nearest sampling
+  // gives what linear filtering gives at a fraction of its cost.
+  const GLenum target = YpGPUFrameBuffer_TextureTarget();
+  for (int unit = 0; unit < 2; unit++) {
+    Y3dGL_BindTextureToUnit(unit, unit ? renderer->Bloom.KernelTexture : _Texture(source));
+    glTexParameteri(target, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  }
   const int64_t sw = source->Width < w ? source->Width : w;
   const int64_t sh = source->Height < h ? source->Height : h;
   glUniform1i(p.Texture0, 0);
@@ -167,7 +173,6 @@ void Y3dGL_HDR_WindowFinishDrawing(Y3dWindow *window, Y3dRenderer *renderer, Y3d
   YpGPUFrameBuffer *bloom = _Bloom(window, renderer, source, G, factor, flags);
   Y3dWindow_GLMakeCurrent(window);
   const YpExposure *toneMapping = &renderer->Exposure;
-  const bool overlay = Y3dRenderer_DisplayFlags(renderer) != 0;
   const uint16_t t0 = window->Tiles[0].ReorientImage, t1 = window->Tiles[1].ReorientImage;
   if (Y3dWindow_NeedsFullWindowPass(window, factor)) {
     FullWindowPassParams p = {};
@@ -183,9 +188,10 @@ void Y3dGL_HDR_WindowFinishDrawing(Y3dWindow *window, Y3dRenderer *renderer, Y3d
       // A source the overlay cannot draw into (a texture without its frame
       // buffer) is copied first, like one of another width.
       _FBOsDraw(source, G, nullptr, window, destination, nullptr, 0, 0, &p, flags, 0, 0, 0);
-    if (overlay)
-      Y3dWindow_FinishDrawing(window, scene, target, renderer, _OverlayMode(renderer), nullptr,
-                              factor, 1);
+    // The overlay whatever the display flags: grids, axes, window areas and
+    // the panels' draw-end callbacks come with every finished frame.
+    Y3dWindow_FinishDrawing(window, scene, target, renderer, _OverlayMode(renderer), nullptr,
+                            factor, 1);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     FullWindowPassParams final = _WindowParams(window, factor);
     _FBOsDraw(target, 1, nullptr, window, nullptr, nullptr, window->StereoEye2DOffset, 1, &final,
@@ -199,9 +205,8 @@ void Y3dGL_HDR_WindowFinishDrawing(Y3dWindow *window, Y3dRenderer *renderer, Y3d
   FullWindowPassParams p = _WindowParams(window, factor);
   _FBOsDraw(source, G, bloom, window, nullptr, toneMapping, window->StereoEye2DOffset, 1, &p,
             flags, window->StereoMode, t0, t1);
-  if (overlay)
-    Y3dWindow_FinishDrawing(window, scene, nullptr, renderer, _OverlayMode(renderer), nullptr,
-                            factor, 1);
+  Y3dWindow_FinishDrawing(window, scene, nullptr, renderer, _OverlayMode(renderer), nullptr,
+                          factor, 1);
 }
 
 int Y3dGL_Accumulate(Y3dGPUContext *gpu, YpGPUFrameBuffer *source, YpGPUFrameBuffer *accumulation,

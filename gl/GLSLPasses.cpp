@@ -300,10 +300,10 @@ int _FBOsDraw(YpGPUFrameBuffer *source, int32_t divisor, YpGPUFrameBuffer *secon
     _TextureCorner(source, false, &s0, &t0);
   }
   const int32_t subPixels = params->SubPixels > 1 ? params->SubPixels : 1;
-  // An odd count without lens correction reads every sub-pixel at a texel's
-  // centre, where nearest sampling gives what linear filtering gives at a
-  // fraction of its cost.
-  if (rectangle && subPixels % 2 == 1 && subPixels > 1 && params->Lens == 0 && divisor == 1) {
+  // Without lens correction every sub-pixel is read at a texel's centre,
+  // where nearest sampling gives what linear filtering gives at a fraction
+  // of its cost.
+  if (rectangle && subPixels > 1 && params->Lens == 0 && divisor == 1) {
     glActiveTexture(GL_TEXTURE0);
     glTexParameteri(GL_TEXTURE_RECTANGLE, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_RECTANGLE, GL_TEXTURE_MAG_FILTER, GL_NEAREST);

@@ -349,7 +349,11 @@ void _LensBody(_Text &t, const FullWindowPassParams *p, bool rectangle, const ch
 void _AveragingBody(_Text &t, const FullWindowPassParams *p, bool rectangle, const char *st)
 {
   const bool lens = _HasLens(p);
-  _Line(t, rectangle ? "%svec2   LBaseST = %s * fAA;\n" : "%svec2   LBaseST = %s * fSrcBufferPixels;\n",
+  // The N x N sub-pixels of a destination pixel start at the centre of its
+  // first source texel: half a texel in, not half the pixel's block.
+  _Line(t,
+        rectangle ? "%svec2   LBaseST = %s * fAA - (fAA - 1.0) * 0.5;\n"
+                  : "%svec2   LBaseST = %s * fSrcBufferPixels - (fAA - 1.0) * 0.5;\n",
         "", st);
   _Line(t, "%s%svec4   LColor0 = vec4(0.0, 0.0, 0.0, 0.0);\n", "", "");
   _Line(t, "// Anti-aliasing sub-pixel loop\n");

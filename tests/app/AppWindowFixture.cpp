@@ -147,6 +147,7 @@ void GuiAppWindowTest::SetUp()
   if (HasFatalFailure())
     return;
   xytest::KeepGLDriverLoaded();
+  savedPrefs = Y3dp_Prefs, prefsSaved = true;
   Y3dp_PreferencesInit(0, nullptr);
   Draws = {};
   registry = new ViewRegistry;
@@ -198,6 +199,8 @@ void GuiAppWindowTest::TearDown()
     Y3dScene_Free(scene);
   Y3d_Scene = nullptr;
   delete registry;
+  if (prefsSaved)
+    Y3dp_Prefs = savedPrefs;
   GuiBoxTest::TearDown();
   if (dialogFonts) {
     Ylv_TopShellW = Y3dp_TopShellW = nullptr;

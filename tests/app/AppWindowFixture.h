@@ -10,6 +10,7 @@
 #define TESTS_APP_APPWINDOWFIXTURE_H
 
 #include "toolkit/GuiFixture.h"
+#include "yapp/Prefs.h"
 #include "yapp/Window.h"
 #include "yrender/Renderer.h"
 
@@ -102,6 +103,10 @@ protected:
 
 private:
   XyFontList *dialogFonts = nullptr, *savedLabelFonts = nullptr, *savedTextFonts = nullptr;
+  // The preferences before the test set the defaults: later tests of the
+  // process find them as they were.
+  Y3dpPrefs savedPrefs = {};
+  bool prefsSaved = false;
   bool textFieldFonts = false;
 };
 

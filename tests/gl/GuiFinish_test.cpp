@@ -288,6 +288,19 @@ TEST_F(GuiFinish, AWideBloomBlursTheReducedFrame)
   for (int64_t i = 0; i < W * H; i++)
     sourceSum += pixels[(size_t)(i * 4)];
   EXPECT_NEAR(boxSum * (double)(c * c), sourceSum, sourceSum * 0.05); // an average, not a sum
+  // Each reduced pixel is the average of exactly its own c x c source pixels.
+  int wrongBoxes = 0;
+  for (int64_t y = 0; y < h; y++)
+    for (int64_t x = 0; x < w; x++)
+      for (int ch = 0; ch < 2; ch++) {
+        double average = 0;
+        for (int64_t ly = 0; ly < c; ly++)
+          for (int64_t lx = 0; lx < c; lx++)
+            average += pixels[(size_t)(((y * c + ly) * W + x * c + lx) * 4 + ch)];
+        average /= (double)(c * c);
+        wrongBoxes += fabs(box[(size_t)((y * w + x) * 4 + ch)] - average) > 0.01;
+      }
+  EXPECT_EQ(wrongBoxes, 0);
   const int32_t k = sizes.KernelRadius, n = 2 * k + 1;
   std::vector<float> kernel;
   _BloomKernelWeights(&renderer->Bloom, k, kernel);
@@ -321,8 +334,9 @@ TEST_F(GuiFinish, ARendererWithoutBloomRadiusMakesNoBloomBuffers)
   Y3dGL_HDR_WindowFinishDrawing(&win->Window, renderer, scene, source, Make("d"), 1, 0);
   EXPECT_EQ(Y3dGL_BloomFrameBuffer, bloom);
   EXPECT_EQ(Y3dGL_BloomDstFrameBuffer, bloomDst);
-  if (bloom)
+  if (bloom) {
     EXPECT_EQ(bloom->Width, bloomWidth);
+  }
   EXPECT_EQ(renderer->Bloom.KernelTexture, 0u);
   const std::vector<uint8_t> shown = ReadWindow();
   EXPECT_NEAR(shown[0], 64, 1);
@@ -479,6 +493,19 @@ TEST_F(GuiFinish, TheOverlayRunsOncePerEyeOnlyForPerspectiveSplits)
   }
   win->Window.StereoMode = Y3DSTEREO_NONE;
   view->Camera->OpticsClass = &Y3dOpticsPerspective_class;
+
+  // The HDR finish draws the overlay whatever the display flags (none here),
+  // straight into the window and by way of a super-sampled frame buffer.
+  ASSERT_EQ(Y3dRenderer_DisplayFlags(renderer), 0u);
+  std::vector<float> pixels((size_t)(W * H * 4), 0.25f);
+  YpGPUFrameBuffer *source = Float(W, H, pixels);
+  for (int32_t factor : {1, 2}) {
+    Y3dWindow_TilesLayout(&win->Window, factor);
+    drawEnds = 0;
+    Y3dGL_HDR_WindowFinishDrawing(&win->Window, renderer, scene, source, Make("d"), factor, 0);
+    EXPECT_EQ(drawEnds, 1) << factor;
+  }
+  Y3dWindow_TilesLayout(&win->Window, 1);
   Y3dp_DrawEndCallbacks = saved;
 }
 

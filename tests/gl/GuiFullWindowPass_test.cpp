@@ -352,14 +352,13 @@ TEST_F(GuiFullWindowPass, SuperSamplingAveragesClampedTexels)
         for (int x = 0; x < kWidth; x++)
           for (int ly = 0; ly < n; ly++)
             for (int lx = 0; lx < n; lx++) {
-              float c[4];
-              Sample(source, w, h, ((float)x + 0.5f) * (float)n + (float)lx,
-                     ((float)y + 0.5f) * (float)n + (float)ly, c);
+              // Exactly the n x n source texels of the pixel, each once.
+              const float *c = &source[((size_t)(y * n + ly) * w + (size_t)(x * n + lx)) * 4];
               for (int k = 0; k < 4; k++)
                 expected[((size_t)y * kWidth + x) * 4 + k] +=
                     (clamp ? fminf(c[k], 1.0f) : c[k]) / (float)(n * n);
             }
-      EXPECT_LT(MaxDifference(Read(d), expected), 2e-3f) << n << " " << (int)clamp;
+      EXPECT_LT(MaxDifference(Read(d), expected), 1e-4f) << n << " " << (int)clamp;
     }
   }
 }
@@ -427,8 +426,9 @@ TEST_F(GuiFullWindowPass, LensCorrectionMapsRadially)
         float *e = &expected[((size_t)y * kWidth + x) * 4];
         for (int ly = 0; ly < n; ly++)
           for (int lx = 0; lx < n; lx++) {
-            const float px = ((float)x + 0.5f) * (float)n + (n > 1 ? (float)lx : 0);
-            const float py = ((float)y + 0.5f) * (float)n + (n > 1 ? (float)ly : 0);
+            // The centre of sub-pixel (lx, ly) of the pixel's n x n block.
+            const float px = (float)(x * n + lx) + 0.5f;
+            const float py = (float)(y * n + ly) + 0.5f;
             for (int k = 0; k < 3; k++) {
               if (!channels && k != 1)
                 continue;
@@ -465,8 +465,9 @@ TEST_F(GuiFullWindowPass, LensCorrectionMapsRadially)
     }
     EXPECT_GT(kept, kWidth * kHeight * 9 / 10) << c.Lens;
     EXPECT_LT(MaxDifference(got, expected, &keep), 0.02f) << c.Lens;
-    if (c.Stereo == 3)
+    if (c.Stereo == 3) {
       EXPECT_GT(black, 0); // each eye's border is outside its half
+    }
   }
   view.LensCorrection[0] = view.LensCorrection[1] = view.LensCorrection[2] = 0;
   view.StereoMode = 0;

@@ -1,7 +1,9 @@
 // A frame of the "Ray-tracer" plug-in shown in an application 3D window by
 // the display's finished-picture redraw: the frame loop's last redraw puts
-// the front image through the HDR finish, and what the X server shows is
-// the front image's colours.
+// the front image's float pixels through the HDR finish (by way of Shared0,
+// which the GL renderers make at start-up), and what the X server shows is
+// the front image's colours; with the HDR pass off its 8-bit pixels go
+// through the 8-bit frame buffer and show the same.
 
 // The display's GL headers first: they ask GL for every prototype.
 #include "gl/GLHeaders.h"
@@ -13,6 +15,7 @@
 #include "y3d/Change.h"
 #include "yimage/Image.h"
 #include "yimage/PixelBuffer.h"
+#include "yimage/ToneMap.h"
 #include "ygl/Display.h"
 #include "ygl/GPU.h"
 #include "y3d/Shader.h"
@@ -23,6 +26,8 @@
 
 #include <algorithm>
 
+#include <math.h>
+
 namespace ray_tracer_picture_test {
 
 class GuiRayTracerPicture : public apptest::GuiAppWindowTest {
@@ -30,6 +35,7 @@ protected:
   plugin_scene::Plugin Module;
   Y3dpWindow *W = nullptr;
   Y3dRenderer *R = nullptr;
+  YpOpenGLFrameBuffer *Shared0 = nullptr;
 
   GuiRayTracerPicture() : GuiAppWindowTest("GuiRayTracerPicture") {}
   void SetUp() override
@@ -48,6 +54,12 @@ protected:
     ASSERT_EQ(Y3dWindow_GLMakeCurrent(&W->Window), 0);
     YpGL_InitExtensions();
     ASSERT_TRUE(Yp_GPUInfo.CapsA & YPGPU_A_FRAMEBUFFER_OBJECT);
+    // The HDR finish draws by way of Shared0; without it the redraw takes
+    // the plain path with the 8-bit pixels.
+    ASSERT_EQ(Y3dGL_SharedFBO0, nullptr);
+    Shared0 = YpGPUFrameBuffer_New("Shared0");
+    ASSERT_NE(Shared0, nullptr);
+    Y3dGL_SharedFBO0 = &Shared0->FrameBuffer;
     R = Y3dRenderer_New(Y3dRenderer_ClassByName("Ray-tracer"));
     ASSERT_NE(R, nullptr);
     Y3dRendererSet *set = W->RendererSet;
@@ -55,9 +67,10 @@ protected:
     R->RendererSet = set;
     set->Current = R;
   }
-  // What the X server shows is the front image's 8-bit pixels, its first
-  // row at the top, and the ball is there.
-  void ExpectFrontImageShown(const YpPixelBuffer *u8)
+  // What the X server shows is the front image's float pixels rounded to
+  // 8 bits, which its own 8-bit pixels are too, its first row at the top,
+  // and the ball is there.
+  void ExpectFrontImageShown(const YpPixelBuffer *f32, const YpPixelBuffer *u8)
   {
     glFinish();
     const int w = (int)W->Window.Width, h = (int)W->Window.Height;
@@ -66,10 +79,14 @@ protected:
     for (int y = 0; y < h; y++)
       for (int x = 0; x < w; x++) {
         const uint8_t *p = u8->Data + y * u8->BytesPerRow + 4 * x;
+        const float *f = (const float *)(f32->Data + y * f32->BytesPerRow) + 4 * x;
         const uint32_t s = shown[(size_t)(y * w + x)];
         const int got[3] = {(int)(s >> 16 & 0xff), (int)(s >> 8 & 0xff), (int)(s & 0xff)};
-        for (int c = 0; c < 3; c++)
-          ASSERT_NEAR(got[c], p[c], 2) << x << "," << y << " channel " << c;
+        for (int c = 0; c < 3; c++) {
+          const int rounded = (int)lroundf(255 * std::min(1.0f, std::max(0.0f, f[c])));
+          ASSERT_NEAR(got[c], rounded, 1) << x << "," << y << " channel " << c;
+          ASSERT_NEAR(got[c], p[c], 1) << x << "," << y << " channel " << c;
+        }
         lit += s != shown[0];
       }
     EXPECT_GT(lit, w * h / 20); // the ball is there
@@ -82,6 +99,13 @@ protected:
       Y3dRendererSet *set = W->RendererSet;
       set->Current = set->Renderers[0];
       YLst_ObjectRemove((YObject ***)&set->Renderers, &set->Renderers_Count, &R->Header);
+    }
+    if (Shared0) {
+      if (Y3dGL_SharedFBO0Last3DWindow)
+        _Y_Delete(&Y3dGL_SharedFBO0Last3DWindow->Header);
+      Y3dGL_SharedFBO0Last3DWindow = nullptr;
+      Y3dGL_SharedFBO0 = nullptr;
+      _Y_Delete(&Shared0->FrameBuffer.Header);
     }
     GuiAppWindowTest::TearDown();
     Module.Unload();
@@ -103,6 +127,9 @@ TEST_F(GuiRayTracerPicture, TheWindowShowsTheFrontImage)
   ASSERT_NE(CameraOnZ(W, 4), nullptr);
   // Shown as rendered: no tone mapping, no wireframes, grids or axes.
   R->Exposure.Gain[0] = 1, R->Exposure.Gamma = 1, R->Exposure.AdaptiveExposure = 0;
+  // The tone functions follow the settings, as after the exposure panel:
+  // the 8-bit pixels are made with them, the GL finish from the settings.
+  YpExposure_Update(&R->Exposure, nullptr, nullptr);
   R->Show.UnselectedObjectWireframe = R->Show.SelectedObjectWireframe = 0;
   R->Overlay = {};
   ASSERT_TRUE(Y3dRenderers_UseGPUFrameBuffersForHDRPass);
@@ -119,8 +146,9 @@ TEST_F(GuiRayTracerPicture, TheWindowShowsTheFrontImage)
   ASSERT_TRUE(f32 && f32->Data && u8 && u8->Data);
   ASSERT_EQ(front->Width, W->Window.Width);
 
-  ExpectFrontImageShown(u8);
+  ExpectFrontImageShown(f32, u8);
   EXPECT_NE(((Y3dRayTracer *)R)->Held[0], nullptr); // its float frame buffer
+  EXPECT_EQ(Shared0->FrameBuffer.Width, W->Window.Width); // the HDR finish's target
 
   // With the HDR pass off the picture and its overlay go through the 8-bit
   // frame buffer, presented in the window.
@@ -136,7 +164,7 @@ TEST_F(GuiRayTracerPicture, TheWindowShowsTheFrontImage)
   Y3dRenderers_UseGPUFrameBuffersForHDRPass = 1;
   EXPECT_EQ(result, 0);
   EXPECT_NE(((Y3dRayTracer *)R)->Held[1], nullptr);
-  ExpectFrontImageShown(u8);
+  ExpectFrontImageShown(f32, u8);
 }
 
 } // namespace ray_tracer_picture_test

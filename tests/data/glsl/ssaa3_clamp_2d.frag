@@ -13,7 +13,7 @@ uniform float          fAASqInv;
 
 void main(void)
 {
-	vec2   LBaseST = V2F_TexCoord[0] * fSrcBufferPixels;
+	vec2   LBaseST = V2F_TexCoord[0] * fSrcBufferPixels - (fAA - 1.0) * 0.5;
 	vec4   LColor0 = vec4(0.0, 0.0, 0.0, 0.0);
 	// Anti-aliasing sub-pixel loop
 	for(int  LY = 0;LY < iAA;LY++)

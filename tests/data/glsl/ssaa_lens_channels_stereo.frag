@@ -19,7 +19,7 @@ const vec4             fLens_Polynomial = vec4(1.00, 0.22, 0.24, 0.00);
 
 void main(void)
 {
-	vec2   LBaseST = V2F_TexCoord[0] * fAA;
+	vec2   LBaseST = V2F_TexCoord[0] * fAA - (fAA - 1.0) * 0.5;
 	vec4   LColor0 = vec4(0.0, 0.0, 0.0, 0.0);
 	// Anti-aliasing sub-pixel loop
 	for(int  LY = 0;LY < iAA;LY++)

@@ -15,7 +15,7 @@ uniform float          fSrcBufferPixelsHX, fSrcBufferPixelsHY;
 void main(void)
 {
 	vec2   LSTIn = V2F_TexCoord[0].x < fSrcBufferPixels.y / fAA ? vec2(fDstBufferPixels.y + fSrcBufferPixels.x / 2.0 / fAA - 1.0 - V2F_TexCoord[0].y, V2F_TexCoord[0].x) : vec2(V2F_TexCoord[0].y, fSrcBufferPixels.y / fAA - 1.0 - (V2F_TexCoord[0].x - fSrcBufferPixels.y / fAA));
-	vec2   LBaseST = LSTIn * fAA;
+	vec2   LBaseST = LSTIn * fAA - (fAA - 1.0) * 0.5;
 	vec4   LColor0 = vec4(0.0, 0.0, 0.0, 0.0);
 	// Anti-aliasing sub-pixel loop
 	for(int  LY = 0;LY < iAA;LY++)
