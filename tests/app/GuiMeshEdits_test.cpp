@@ -10,6 +10,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <GL/gl.h>
 
 #include <string.h>
 
@@ -17,6 +18,7 @@
 
 #include "y3d/Change.h"
 #include "y3d/Material.h"
+#include "y3d/Selection.h"
 #include "y3d/Shader.h"
 #include "ygl/GLMaterial.h"
 #include "yapp/ClickSelect.h"

@@ -17,6 +17,7 @@
 #include "y3d/Node.h"
 #include "yapp/Prefs.h"
 #include "ygl/Decorations.h"
+#include "xy/Widget.h"
 #include "ygl/GPUContext.h"
 #include "ygl/Window.h"
 
