@@ -5,6 +5,7 @@
 #include <GL/glx.h>
 #include <X11/extensions/XTest.h>
 #include <dlfcn.h>
+#include <stdlib.h>
 
 #include "ycore/ObjectList.h"
 #include "y3d/Camera.h"
@@ -199,8 +200,18 @@ void GuiAppWindowTest::TearDown()
     Y3dScene_Free(scene);
   Y3d_Scene = nullptr;
   delete registry;
-  if (prefsSaved)
+  if (prefsSaved) {
+    // Texts the test's run gave the preferences (the schematics font the GL
+    // font start names, for one) go with it.
+    char *Y3dpPrefs::*const owned[] = {
+        &Y3dpPrefs::SchematicsFont, &Y3dpPrefs::LogFile,        &Y3dpPrefs::ResourcePath,
+        &Y3dpPrefs::PluginPath,     &Y3dpPrefs::PluginPath3DIO, &Y3dpPrefs::PluginPathImageIO,
+        &Y3dpPrefs::TexturePath,    &Y3dpPrefs::LogFileInUse,   &Y3dpPrefs::ResourcePathInUse};
+    for (char *Y3dpPrefs::*text : owned)
+      if (Y3dp_Prefs.*text != savedPrefs.*text)
+        free(Y3dp_Prefs.*text);
     Y3dp_Prefs = savedPrefs;
+  }
   GuiBoxTest::TearDown();
   if (dialogFonts) {
     Ylv_TopShellW = Y3dp_TopShellW = nullptr;
