@@ -418,14 +418,7 @@ void _YtTimePanel_Notify(YtTimePanel *panel, YtTimePanelChange change)
 
 void _YtTimePanel_UpdateSlider(YtTimePanel *panel)
 {
-  if (XyWidget *slider = panel->TimeScale) {
-    if (panel->ScaleKind == 3)
-      XyScale_SetValue_f64(slider, panel->Time, 0);
-    else if (panel->ScaleKind == 2)
-      XyScale_SetValue_f64(slider, panel->Frame, 0);
-    else
-      XyScale_SetValue(slider, _Whole(panel->Frame), 0);
-  }
+  _SetField(panel, panel->TimeScale, panel->ScaleKind == 3 ? panel->Time : panel->Frame);
   _YtTimePanel_RefreshTimeCode(panel);
 }
 
