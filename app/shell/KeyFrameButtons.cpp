@@ -149,9 +149,11 @@ bool _KeySelection(const YResource *target, const _Key &key)
   Y3dObject **objects = nullptr;
   int64_t count = 0, allocated = 0;
   Y3dScene_GetObjects(Y3d_Scene, -1, 17, 0, &objects, &count, &allocated);
-  for (int64_t i = 0; i < count; i++)
-    if (objects[i] && _IsResource(target, &Y3dObject_class.Core, "Visible"))
-      _KeyVisibility(&objects[i]->Header, target, objects[i]->Visible, key);
+  // Of an object only its visibility is keyed.
+  if (_IsResource(target, &Y3dObject_class.Core, "Visible"))
+    for (int64_t i = 0; i < count; i++)
+      if (objects[i])
+        _KeyVisibility(&objects[i]->Header, target, objects[i]->Visible, key);
   free(objects);
   return count > 0;
 }
