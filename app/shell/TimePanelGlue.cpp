@@ -3,6 +3,7 @@
 // panel's frame and redraws the windows.
 #include "yapp/CurrentFrame.h"
 
+#include "WidgetArgs.h"
 #include "xy/Color.h"
 #include "xy/Event.h"
 #include "xy/Resources.h"
@@ -49,7 +50,7 @@ YtTimePanel *_TimePanelNew(Y3dPanel *panel)
                         {XyN(MarginSizeX), 0},
                         {XyN(MarginSizeY), 0},
                         {XyN(ShadowType), 15},
-                        {XyN(BackgroundColorPtr), (uint64_t)(uintptr_t)&XyMenu_BackgroundRGBAiColor},
+                        {XyN(BackgroundColorPtr), _W(&XyMenu_BackgroundRGBAiColor)},
                         {XyN(WorkAreaType), 1}};
   // Whole frames, and the main row's "FPS" field (bit 0 has no meaning).
   return YtTimePanel_New("TimePanel", panel->TopMatrixW, args, sizeof args / sizeof *args, 1,
