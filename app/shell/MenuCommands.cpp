@@ -283,26 +283,27 @@ void YlvMCB_TogglePanel(XyWidget *widget, int code, void *)
       _SetToggle(Ylv_3DWindowHeadersMenuBW, Y3dp_Prefs.WindowHeaders);
     return;
   }
-  uint8_t *flag;
-  XyWidget *toggle;
-  switch (code) {
-  case 7: flag = &Y3dp_Prefs.LeftMenuBar, toggle = Ylv_MenuBarMenuBW; break;
-  case 8: flag = &Y3dp_Prefs.TransformPanel, toggle = Ylv_TransformPanelMenuBW; break;
-  case 9: flag = &Y3dp_Prefs.ToolBar, toggle = Ylv_ToolBarMenuBW; break;
-  case 10: flag = &Y3dp_Prefs.StatusPanel, toggle = Ylv_StatusPanelMenuBW; break;
-  case 11: flag = &Y3dp_Prefs.TimePanel, toggle = Ylv_TimePanelMenuBW; break;
-  default: return;
-  }
-  const uint8_t on = !*flag;
-  *flag = on;
-  switch (code) {
-  case 7: Y3dp_MenuBarOnOff(panel, on); break;
-  case 8: Y3dPanel_TransformPanelOnOff(panel, on); break;
-  case 9: Y3dp_ToolBarOnOff(panel, on); break;
-  case 10: Y3dp_StatusPanelOnOff(panel, on); break;
-  default: Y3dp_TimePanelOnOff(panel, on, on); break;
-  }
-  _SetToggle(toggle, *flag);
+  // Codes 7 to 11: the preference each switches, its menu toggle and the
+  // call that shows or hides the part.
+  struct _Switch {
+    uint8_t *Flag;
+    XyWidget *Toggle;
+    void (*OnOff)(Y3dPanel *, uint8_t);
+  };
+  const _Switch switches[] = {
+      {&Y3dp_Prefs.LeftMenuBar, Ylv_MenuBarMenuBW, Y3dp_MenuBarOnOff},
+      {&Y3dp_Prefs.TransformPanel, Ylv_TransformPanelMenuBW, Y3dPanel_TransformPanelOnOff},
+      {&Y3dp_Prefs.ToolBar, Ylv_ToolBarMenuBW, Y3dp_ToolBarOnOff},
+      {&Y3dp_Prefs.StatusPanel, Ylv_StatusPanelMenuBW, Y3dp_StatusPanelOnOff},
+      {&Y3dp_Prefs.TimePanel, Ylv_TimePanelMenuBW,
+       [](Y3dPanel *p, uint8_t on) { Y3dp_TimePanelOnOff(p, on, on); }}};
+  if (code < 7 || code > 11)
+    return;
+  const _Switch &s = switches[code - 7];
+  const uint8_t on = !*s.Flag;
+  *s.Flag = on;
+  s.OnOff(panel, on);
+  _SetToggle(s.Toggle, *s.Flag);
 }
 
 void YlvMCB_ToggleFullScreen(XyWidget *, int, void *) { _ToggleFullScreen(); }
