@@ -36,28 +36,12 @@ constexpr int32_t _DisplayHeight = 28, _Top = 2;
 // The x of digit i (0 to 7) of HH:MM:SS:FF.
 int32_t _DigitX(int i) { return 6 + i * _DigitWidth + i / 2 * _ColonWidth; }
 
-YpImage *_Held(const YpCImage *picture)
-{
-  YpImage *image = YpImage_FromCImage(picture);
-  if (image)
-    image->Header.RefCnt++;
-  return image;
-}
-
-void _Release(YpImage *&image)
-{
-  if (image) {
-    _Y_Delete(&image->Header);
-    image = nullptr;
-  }
-}
-
 bool _PicturesNew()
 {
   for (int d = 0; d < 10; d++)
-    if (!_Digits[d] && !(_Digits[d] = _Held(&YtTimeCode_DigitPictures[d])))
+    if (!_Digits[d] && !(_Digits[d] = _YtTimePanel_PictureHeld(&YtTimeCode_DigitPictures[d])))
       return false;
-  if (!_Colon && !(_Colon = _Held(&YtTimeCode_ColonPicture)))
+  if (!_Colon && !(_Colon = _YtTimePanel_PictureHeld(&YtTimeCode_ColonPicture)))
     return false;
   _DigitWidth = (int32_t)_Digits[0]->Width;
   _DigitHeight = (int32_t)_Digits[0]->Height;
@@ -136,6 +120,22 @@ void _CB_Relative(XyWidget *, void *closure, void *callData)
 }
 
 } // namespace
+
+YpImage *_YtTimePanel_PictureHeld(const YpCImage *picture)
+{
+  YpImage *image = YpImage_FromCImage(picture);
+  if (image)
+    image->Header.RefCnt++;
+  return image;
+}
+
+void _YtTimePanel_PictureRelease(YpImage *&image)
+{
+  if (image) {
+    _Y_Delete(&image->Header);
+    image = nullptr;
+  }
+}
 
 YtTimeCode YtTimeCode_FromFrame(double frame, double fps)
 {
@@ -266,7 +266,7 @@ void _YtTimePanel_TimeCodeForget(YtTimePanel *panel)
 void _YtTimePanel_TimeCodeImagesFree(void)
 {
   for (YpImage *&digit : _Digits)
-    _Release(digit);
-  _Release(_Colon);
-  _Release(_Background);
+    _YtTimePanel_PictureRelease(digit);
+  _YtTimePanel_PictureRelease(_Colon);
+  _YtTimePanel_PictureRelease(_Background);
 }

@@ -50,6 +50,12 @@ void _YtTimePanel_TimeCodeForget(YtTimePanel *panel);
 // again.
 void _YtTimePanel_TimeCodeImagesFree(void);
 
+// A built-in picture made into an image the caller holds a reference to,
+// null when it could not be made; and the release of such an image, which
+// leaves the pointer null.
+YpImage *_YtTimePanel_PictureHeld(const YpCImage *picture);
+void _YtTimePanel_PictureRelease(YpImage *&image);
+
 // The built-in pictures (TimePanelPictures.cpp): the transport buttons by
 // button and look (normal, active, armed), 32 x 24 RGBA; the time code's
 // digits "0" to "9", its colon and the blank it is drawn on.

@@ -223,9 +223,7 @@ int _YtTimePanel_TransportImagesNew(void)
   for (int b = 0; b < 7; b++)
     for (int look = 0; look < 3; look++) {
       YpImage *&image = _Pictures[b][look];
-      if (!image && (image = YpImage_FromCImage(&YtTimePanel_TransportPictures[b][look])))
-        image->Header.RefCnt++;
-      if (!image)
+      if (!image && !(image = _YtTimePanel_PictureHeld(&YtTimePanel_TransportPictures[b][look])))
         return 0;
     }
   return 1;
@@ -235,10 +233,7 @@ void _YtTimePanel_TransportImagesFree(void)
 {
   for (auto &button : _Pictures)
     for (YpImage *&image : button)
-      if (image) {
-        _Y_Delete(&image->Header);
-        image = nullptr;
-      }
+      _YtTimePanel_PictureRelease(image);
 }
 
 void YtTimePanel_SetPlayMode(YtTimePanel *panel, int mode)
