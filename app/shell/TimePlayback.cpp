@@ -133,20 +133,24 @@ void _CB_JumpToEnd(XyWidget *, void *closure, void *)
     _YtTimePanel_MoveTo(panel, panel->End);
 }
 
-void _CB_Backward(XyWidget *, void *closure, void *callData)
+// A play toggle: set it plays in its direction without ping-pong, cleared
+// it stops.
+void _PlayToggled(void *closure, void *callData, int mode)
 {
   if (YtTimePanel *panel = _YtTimePanel_Live(closure)) {
     panel->PingPong = 0;
-    YtTimePanel_SetPlayMode(panel, _StateOf(callData) ? 1 : 0);
+    YtTimePanel_SetPlayMode(panel, _StateOf(callData) ? mode : 0);
   }
+}
+
+void _CB_Backward(XyWidget *, void *closure, void *callData)
+{
+  _PlayToggled(closure, callData, 1);
 }
 
 void _CB_Forward(XyWidget *, void *closure, void *callData)
 {
-  if (YtTimePanel *panel = _YtTimePanel_Live(closure)) {
-    panel->PingPong = 0;
-    YtTimePanel_SetPlayMode(panel, _StateOf(callData) ? 2 : 0);
-  }
+  _PlayToggled(closure, callData, 2);
 }
 
 void _CB_Stop(XyWidget *, void *closure, void *)
@@ -258,19 +262,17 @@ void YtTimePanel_SetPlayMode(YtTimePanel *panel, int mode)
     _StopTimer(panel);
     return;
   case 1:
-    if (panel->PlayMode == 1)
+  case 2: {
+    const uint8_t direction = (uint8_t)mode;
+    if (panel->PlayMode == direction)
       return;
-    if (panel->Frame <= panel->Start)
-      _YtTimePanel_MoveTo(panel, panel->End);
-    _Started(panel, 1);
+    // Playing from the far end jumps to the other end first.
+    const bool forward = direction == 2;
+    if (forward ? panel->Frame >= panel->End : panel->Frame <= panel->Start)
+      _YtTimePanel_MoveTo(panel, forward ? panel->Start : panel->End);
+    _Started(panel, direction);
     return;
-  case 2:
-    if (panel->PlayMode == 2)
-      return;
-    if (panel->Frame >= panel->End)
-      _YtTimePanel_MoveTo(panel, panel->Start);
-    _Started(panel, 2);
-    return;
+  }
   case 3:
     panel->Loop = !panel->Loop;
     return;
