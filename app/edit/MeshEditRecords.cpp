@@ -165,14 +165,11 @@ void _AffectedPolygons(YOperator *op, bool second)
     int64_t entry = -1; // the group's entry, made on first need
     auto groupEntry = [&]() -> Y3dOpPolyGroup * {
       if (entry < 0) {
-        if (!_MeshEdit_PolyGroupEntry(head, g, gi, Y3DOPPOLYGROUP_EDIT))
+        Y3dOpPolyGroup *made = _MeshEdit_PolyGroupEntry(head, g, gi, Y3DOPPOLYGROUP_EDIT);
+        if (!made)
           return nullptr;
-        for (int64_t i = 0; i < head->PolyGroups_Count; i++)
-          if (head->PolyGroups[i].PolyGroup == g) {
-            entry = i;
-            break;
-          }
-        head->PolyGroups[entry].VertexNodeSize = nodeSize;
+        entry = made - head->PolyGroups;
+        made->VertexNodeSize = nodeSize;
       }
       return &head->PolyGroups[entry];
     };
