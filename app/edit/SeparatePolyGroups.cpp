@@ -97,11 +97,12 @@ void *_CompactVertices(const Y3dVertexGeometry *g, const int64_t *map, int64_t c
   void *fresh = Y3dVertices_New(g->VertexSize, count, 0);
   if (!fresh)
     return nullptr;
-  const YResourceList attributes = _Attributes(g);
+  // One layout on both sides: whole records.
+  const size_t size = (size_t)g->VertexSize;
   for (int64_t i = 0; i < g->NumOfVertices; i++)
     if (map[i] >= 0)
-      Y3dVertices_Copy((const char *)g->Vertices + i * g->VertexSize, g->VertexSize, &attributes,
-                       (char *)fresh + map[i] * g->VertexSize, g->VertexSize, &attributes, 1);
+      memcpy((char *)fresh + (size_t)map[i] * size, (const char *)g->Vertices + (size_t)i * size,
+             size);
   return fresh;
 }
 
