@@ -9,6 +9,7 @@
 #include "TransformOperators.h"
 
 #include "y3d/Change.h"
+#include "ycore/List.h"
 #include "ycore/ObjectList.h"
 #include "ycore/Result.h"
 
@@ -325,12 +326,10 @@ void _DropCaches(Y3dMesh *mesh)
   Y3dMesh_VertexLinksNewFree(&mesh->VertexGeometry);
 }
 
+// The poly group's index in the mesh; below 0 when the mesh lacks it.
 int64_t _MeshIndexOf(Y3dMesh *mesh, Y3dPolyGroup *g)
 {
-  for (int64_t k = 0; k < mesh->PolyGroups_Count; k++)
-    if (mesh->PolyGroups[k] == g)
-      return k;
-  return -1;
+  return YLst_PointerGetIndex((void *const *)mesh->PolyGroups, mesh->PolyGroups_Count, g);
 }
 
 bool _InsertPolyGroup(Y3dMesh *mesh, Y3dPolyGroup *g, int64_t at)
