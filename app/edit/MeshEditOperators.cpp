@@ -823,16 +823,10 @@ void _MeshEdit_Touch(YOps *list, YObject *object, uint32_t flags)
       list->Nodes[i].ChangeFlags |= flags;
       return;
     }
-  if (list->Nodes_Count >= list->Nodes_CountAllocated) {
-    const int64_t want = list->Nodes_CountAllocated + 16;
-    auto *grown = (YOpNode *)realloc(list->Nodes, (size_t)want * sizeof(YOpNode));
-    if (!grown)
-      return;
-    list->Nodes = grown;
-    list->Nodes_CountAllocated = want;
-  }
-  YOpNode *node = &list->Nodes[list->Nodes_Count++];
-  memset(node, 0, sizeof *node);
+  auto *node = (YOpNode *)YLst_StructAddAClr((void **)&list->Nodes, &list->Nodes_Count,
+                                             &list->Nodes_CountAllocated, 16, sizeof(YOpNode));
+  if (!node)
+    return;
   node->Object = object;
   node->ChangeFlags = flags;
 }
