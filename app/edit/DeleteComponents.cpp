@@ -312,15 +312,8 @@ int64_t Y3d_MeshRemoveUnusedVertices(YOps *list, Y3dMesh *mesh)
       used++;
     }
   };
-  for (int64_t k = 0; k < mesh->PolyGroups_Count; k++) {
-    const Y3dPolyGroup *g = mesh->PolyGroups[k];
-    const int32_t nodeSize = g->Base.VertexNodeSize;
-    for (int64_t j = 0; j < g->Polygons_Count; j++) {
-      const Y3dPolygon &p = g->Polygons[j];
-      for (int64_t n = 0; p.VertexNodes && n < p.NumOfVertexNodes; n++)
-        mark(*(const int32_t *)((const char *)p.VertexNodes + n * nodeSize));
-    }
-  }
+  for (int64_t k = 0; k < mesh->PolyGroups_Count; k++)
+    _ForEachCorner(mesh->PolyGroups[k], mark);
   for (int64_t e = 0; e < mesh->NumOfEdges; e++) {
     mark(mesh->Edges[e].Start);
     mark(mesh->Edges[e].End);
