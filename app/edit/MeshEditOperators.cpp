@@ -407,19 +407,10 @@ bool _KeepsOnlyLiving(const Y3dMesh *mesh, const std::vector<int64_t> &map)
   for (int64_t i = 0; i < mesh->NumOfEdges; i++)
     if (!living(mesh->Edges[i].Start) || !living(mesh->Edges[i].End))
       return false;
-  for (int64_t k = 0; k < mesh->PolyGroups_Count; k++) {
-    const Y3dPolyGroup *g = mesh->PolyGroups[k];
-    const int32_t nodeSize = g->Base.VertexNodeSize;
-    for (int64_t j = 0; j < g->Polygons_Count; j++) {
-      const Y3dPolygon &p = g->Polygons[j];
-      for (int64_t n = 0; p.VertexNodes && n < p.NumOfVertexNodes; n++) {
-        const int32_t index = _NodeIndex(p.VertexNodes, nodeSize, n);
-        if (index >= 0 && !living(index))
-          return false;
-      }
-    }
-  }
-  return true;
+  bool all = true;
+  for (int64_t k = 0; all && k < mesh->PolyGroups_Count; k++)
+    _ForEachCorner(mesh->PolyGroups[k], [&](int32_t v) { all = all && living(v); });
+  return all;
 }
 
 uint32_t _Undo(YOps *list, const _Edit &r);
