@@ -27,6 +27,25 @@ Y3dOpPolyGroup *_Entry(YOperator *op, Y3dPolyGroup *g, int64_t index)
   return _MeshEdit_PolyGroupEntry((_MeshOpHead *)op, g, index, Y3DOPPOLYGROUP_EDIT);
 }
 
+// The entry's added polygons become the given ones (owned), the earlier
+// ones freed.
+void _SetAddPolygons(Y3dOpPolyGroup *entry, Y3dPolygon *polygons, int64_t count)
+{
+  for (int64_t j = 0; entry->AddPolygons && j < entry->AddPolygons_Count; j++)
+    Y3dPolygon_FreeContents(&entry->AddPolygons[j]);
+  free(entry->AddPolygons);
+  entry->AddPolygons = polygons;
+  entry->AddPolygons_Count = count;
+}
+
+// The same for the entry's polygon indices to delete.
+void _SetDeletePolygons(Y3dOpPolyGroup *entry, int64_t *indices, int64_t count)
+{
+  free(entry->DeletePolygons);
+  entry->DeletePolygons = indices;
+  entry->DeletePolygons_Count = count;
+}
+
 bool _HasEntry(YOperator *op, Y3dPolyGroup *g)
 {
   auto *head = (_MeshOpHead *)op;
@@ -143,11 +162,7 @@ std::vector<uint8_t> _Dissolve(Y3dMesh *mesh, Y3dOperatorEditMesh *op, const int
     }
     for (int64_t j = used[(size_t)k]; j < merges[(size_t)k]; j++)
       Y3dPolygon_FreeContents(&fresh[(size_t)k][j]);
-    for (int64_t j = 0; entry->AddPolygons && j < entry->AddPolygons_Count; j++)
-      Y3dPolygon_FreeContents(&entry->AddPolygons[j]);
-    free(entry->AddPolygons);
-    entry->AddPolygons = fresh[(size_t)k];
-    entry->AddPolygons_Count = used[(size_t)k];
+    _SetAddPolygons(entry, fresh[(size_t)k], used[(size_t)k]);
     merged[(size_t)k] = 1;
   }
   free(op->DeleteEdges);
@@ -201,18 +216,10 @@ uint32_t Y3d_MeshPolyGroupPolygonsAddDel(YOps *list, YOperator *op, Y3dMesh *, Y
   if (deleteCount != 0 || addCount != 0) {
     Y3dOpPolyGroup *entry =
         _MeshEdit_PolyGroupEntry((_MeshOpHead *)op, group, -1, Y3DOPPOLYGROUP_EDIT);
-    if (entry && deleteCount != 0) {
-      free(entry->DeletePolygons);
-      entry->DeletePolygons = deleteIndices;
-      entry->DeletePolygons_Count = deleteCount;
-    }
-    if (entry && addCount != 0) {
-      for (int64_t j = 0; entry->AddPolygons && j < entry->AddPolygons_Count; j++)
-        Y3dPolygon_FreeContents(&entry->AddPolygons[j]);
-      free(entry->AddPolygons);
-      entry->AddPolygons = addPolygons;
-      entry->AddPolygons_Count = addCount;
-    }
+    if (entry && deleteCount != 0)
+      _SetDeletePolygons(entry, deleteIndices, deleteCount);
+    if (entry && addCount != 0)
+      _SetAddPolygons(entry, addPolygons, addCount);
   }
   if (((_MeshOpHead *)op)->Mesh)
     return _MeshEdit_Run(list, op, YOP_REDO);
@@ -258,9 +265,7 @@ int32_t Y3dMesh_DeleteComponents(Y3dMesh *mesh, const int64_t *edges, int64_t ed
         continue;
       }
       _MeshEdit_SetMesh(&em->Mesh, mesh);
-      free(entry->DeletePolygons);
-      entry->DeletePolygons = indices;
-      entry->DeletePolygons_Count = n;
+      _SetDeletePolygons(entry, indices, n);
       if (deleted)
         *deleted = 1;
       recorded = true;
@@ -307,15 +312,8 @@ int64_t Y3d_MeshRemoveUnusedVertices(YOps *list, Y3dMesh *mesh)
       used++;
     }
   };
-  for (int64_t k = 0; k < mesh->PolyGroups_Count; k++) {
-    const Y3dPolyGroup *g = mesh->PolyGroups[k];
-    const int32_t nodeSize = g->Base.VertexNodeSize;
-    for (int64_t j = 0; j < g->Polygons_Count; j++) {
-      const Y3dPolygon &p = g->Polygons[j];
-      for (int64_t n = 0; p.VertexNodes && n < p.NumOfVertexNodes; n++)
-        mark(*(const int32_t *)((const char *)p.VertexNodes + n * nodeSize));
-    }
-  }
+  for (int64_t k = 0; k < mesh->PolyGroups_Count; k++)
+    _ForEachCorner(mesh->PolyGroups[k], mark);
   for (int64_t e = 0; e < mesh->NumOfEdges; e++) {
     mark(mesh->Edges[e].Start);
     mark(mesh->Edges[e].End);

@@ -9,6 +9,7 @@
 #include "TransformOperators.h"
 
 #include "y3d/Change.h"
+#include "ycore/List.h"
 #include "ycore/ObjectList.h"
 #include "ycore/Result.h"
 
@@ -325,12 +326,10 @@ void _DropCaches(Y3dMesh *mesh)
   Y3dMesh_VertexLinksNewFree(&mesh->VertexGeometry);
 }
 
+// The poly group's index in the mesh; below 0 when the mesh lacks it.
 int64_t _MeshIndexOf(Y3dMesh *mesh, Y3dPolyGroup *g)
 {
-  for (int64_t k = 0; k < mesh->PolyGroups_Count; k++)
-    if (mesh->PolyGroups[k] == g)
-      return k;
-  return -1;
+  return YLst_PointerGetIndex((void *const *)mesh->PolyGroups, mesh->PolyGroups_Count, g);
 }
 
 bool _InsertPolyGroup(Y3dMesh *mesh, Y3dPolyGroup *g, int64_t at)
@@ -408,19 +407,10 @@ bool _KeepsOnlyLiving(const Y3dMesh *mesh, const std::vector<int64_t> &map)
   for (int64_t i = 0; i < mesh->NumOfEdges; i++)
     if (!living(mesh->Edges[i].Start) || !living(mesh->Edges[i].End))
       return false;
-  for (int64_t k = 0; k < mesh->PolyGroups_Count; k++) {
-    const Y3dPolyGroup *g = mesh->PolyGroups[k];
-    const int32_t nodeSize = g->Base.VertexNodeSize;
-    for (int64_t j = 0; j < g->Polygons_Count; j++) {
-      const Y3dPolygon &p = g->Polygons[j];
-      for (int64_t n = 0; p.VertexNodes && n < p.NumOfVertexNodes; n++) {
-        const int32_t index = _NodeIndex(p.VertexNodes, nodeSize, n);
-        if (index >= 0 && !living(index))
-          return false;
-      }
-    }
-  }
-  return true;
+  bool all = true;
+  for (int64_t k = 0; all && k < mesh->PolyGroups_Count; k++)
+    _ForEachCorner(mesh->PolyGroups[k], [&](int32_t v) { all = all && living(v); });
+  return all;
 }
 
 uint32_t _Undo(YOps *list, const _Edit &r);
@@ -824,16 +814,10 @@ void _MeshEdit_Touch(YOps *list, YObject *object, uint32_t flags)
       list->Nodes[i].ChangeFlags |= flags;
       return;
     }
-  if (list->Nodes_Count >= list->Nodes_CountAllocated) {
-    const int64_t want = list->Nodes_CountAllocated + 16;
-    auto *grown = (YOpNode *)realloc(list->Nodes, (size_t)want * sizeof(YOpNode));
-    if (!grown)
-      return;
-    list->Nodes = grown;
-    list->Nodes_CountAllocated = want;
-  }
-  YOpNode *node = &list->Nodes[list->Nodes_Count++];
-  memset(node, 0, sizeof *node);
+  auto *node = (YOpNode *)YLst_StructAddAClr((void **)&list->Nodes, &list->Nodes_Count,
+                                             &list->Nodes_CountAllocated, 16, sizeof(YOpNode));
+  if (!node)
+    return;
   node->Object = object;
   node->ChangeFlags = flags;
 }

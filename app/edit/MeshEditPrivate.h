@@ -81,6 +81,22 @@ template <typename T> T *_MallocCopy(const std::vector<T> &v)
   return out;
 }
 
+// Calls visit with every vertex index the poly group's polygons name, the
+// hole markers (below 0) left out.
+template <typename F> void _ForEachCorner(const Y3dPolyGroup *group, F visit)
+{
+  const int32_t nodeSize = group->Base.VertexNodeSize;
+  for (int64_t j = 0; j < group->Polygons_Count; j++) {
+    const Y3dPolygon &p = group->Polygons[j];
+    for (int64_t i = 0; p.VertexNodes && i < p.NumOfVertexNodes; i++) {
+      int32_t v;
+      memcpy(&v, (const char *)p.VertexNodes + i * nodeSize, sizeof v);
+      if (v >= 0)
+        visit(v);
+    }
+  }
+}
+
 // Records object in the list's change list with the flags (ORed into its
 // entry when it has one).
 void _MeshEdit_Touch(YOps *list, YObject *object, uint32_t flags);

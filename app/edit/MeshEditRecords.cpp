@@ -26,6 +26,17 @@ _DeleteView _View(YOperator *op, bool second)
           &d->NewEdges_Count};
 }
 
+// One mark per vertex of the mesh: whether the deletion lists it.
+std::vector<uint8_t> _DeadVertices(const _DeleteView &d)
+{
+  const int64_t vertices = d.Mesh->VertexGeometry.NumOfVertices;
+  std::vector<uint8_t> dead((size_t)std::max<int64_t>(vertices, 0), 0);
+  for (int64_t i = 0; i < *d.Vertices_Count; i++)
+    if ((*d.Vertices)[i] >= 0 && (*d.Vertices)[i] < vertices)
+      dead[(size_t)(*d.Vertices)[i]] = 1;
+  return dead;
+}
+
 // Appends the indices not yet in the list.
 void _AddUnique(int64_t **list, int64_t *count, const std::vector<int64_t> &add)
 {
@@ -139,10 +150,7 @@ void _AffectedPolygons(YOperator *op, bool second)
     }
   }
   const int64_t vertices = mesh->VertexGeometry.NumOfVertices;
-  std::vector<uint8_t> dead((size_t)std::max<int64_t>(vertices, 0), 0);
-  for (int64_t i = 0; i < *d.Vertices_Count; i++)
-    if ((*d.Vertices)[i] >= 0 && (*d.Vertices)[i] < vertices)
-      dead[(size_t)(*d.Vertices)[i]] = 1;
+  const std::vector<uint8_t> dead = _DeadVertices(d);
   auto deleted = [&](int32_t v) { return v < vertices && dead[(size_t)v]; };
   auto lower = [&](int64_t e) {
     if (e >= 0 && e < edges && use[(size_t)e] > 0)
@@ -157,14 +165,11 @@ void _AffectedPolygons(YOperator *op, bool second)
     int64_t entry = -1; // the group's entry, made on first need
     auto groupEntry = [&]() -> Y3dOpPolyGroup * {
       if (entry < 0) {
-        if (!_MeshEdit_PolyGroupEntry(head, g, gi, Y3DOPPOLYGROUP_EDIT))
+        Y3dOpPolyGroup *made = _MeshEdit_PolyGroupEntry(head, g, gi, Y3DOPPOLYGROUP_EDIT);
+        if (!made)
           return nullptr;
-        for (int64_t i = 0; i < head->PolyGroups_Count; i++)
-          if (head->PolyGroups[i].PolyGroup == g) {
-            entry = i;
-            break;
-          }
-        head->PolyGroups[entry].VertexNodeSize = nodeSize;
+        entry = made - head->PolyGroups;
+        made->VertexNodeSize = nodeSize;
       }
       return &head->PolyGroups[entry];
     };
@@ -262,10 +267,7 @@ void _AffectedEdges(YOperator *op, bool second)
   if (!mesh || !*d.Vertices || *d.Vertices_Count <= 0 || mesh->NumOfEdges <= 0)
     return;
   const int64_t vertices = mesh->VertexGeometry.NumOfVertices;
-  std::vector<uint8_t> dead((size_t)std::max<int64_t>(vertices, 0), 0);
-  for (int64_t i = 0; i < *d.Vertices_Count; i++)
-    if ((*d.Vertices)[i] >= 0 && (*d.Vertices)[i] < vertices)
-      dead[(size_t)(*d.Vertices)[i]] = 1;
+  const std::vector<uint8_t> dead = _DeadVertices(d);
   auto isDead = [&](int64_t v) { return v >= 0 && v < vertices && dead[(size_t)v]; };
 
   std::vector<_Note> notes;

@@ -42,8 +42,9 @@ char *_Name(Y3dScene *scene, const char *name, bool unique, bool node)
 Y3dObject *_ObjectCopy(Y3dScene *scene, Y3dObject *object, int32_t flags)
 {
   Y3dObject *copy = Y3dObject_Copy(object, (uint16_t)flags, scene);
+  const bool unique = flags & Y3DNODECOPY_UNIQUE_OBJECT_NAMES;
   if (copy)
-    YObject_SetName(&copy->Header, _Name(scene, object->Header.Name, flags & 0x4, false), 0);
+    YObject_SetName(&copy->Header, _Name(scene, object->Header.Name, unique, false), 0);
   return copy;
 }
 
@@ -218,7 +219,8 @@ Y3dNode *Y3dNode_Copy(Y3dScene *scene, Y3dNode *node, int32_t flags, uint8_t ins
   Y3dNode *copy = (Y3dNode *)YObject_New(node->Header.Class);
   if (!copy)
     return nullptr;
-  YObject_SetName(&copy->Header, _Name(scene, node->Header.Name, flags & 0x2, true), 0);
+  YObject_SetName(&copy->Header,
+                  _Name(scene, node->Header.Name, flags & Y3DNODECOPY_UNIQUE_NAME, true), 0);
   copy->Base.Schem.BranchExpanded = node->Base.Schem.BranchExpanded;
   copy->Visible = node->Visible;
   if (_IsModel(node)) {
@@ -228,11 +230,11 @@ Y3dNode *Y3dNode_Copy(Y3dScene *scene, Y3dNode *node, int32_t flags, uint8_t ins
     if (from->Objects_Count > 0)
       _CopyObjects(scene, from, to, flags, instance, typeMask, visibleOnly, selectedOnly);
   }
-  if (flags & 0x100)
+  if (flags & Y3DNODECOPY_COMPONENTS)
     for (int64_t i = 0; i < node->Components_Count; i++)
       if (node->Components[i])
         Y3dNodeComponent_AddCopy(node, copy, node->Components[i]);
-  if (flags & 0x200)
+  if (flags & Y3DNODECOPY_ANIMATIONS)
     _CopyAnimations(scene, node, copy);
   return copy;
 }

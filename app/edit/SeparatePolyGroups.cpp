@@ -4,6 +4,7 @@
 // and edges use.
 #include "yapp/SeparatePolyGroups.h"
 
+#include "MeshEditPrivate.h"
 #include "xy/App.h"
 #include "xy/Event.h"
 #include "y3d/Object.h"
@@ -27,25 +28,6 @@ namespace {
 
 constexpr uint32_t _RefreshFlags = 0x47c7ffff;
 constexpr uint32_t _RefreshCallFlags = 15;
-
-int32_t _NodeIndex(const Y3dPolygon &p, int32_t nodeSize, int64_t i)
-{
-  int32_t index;
-  memcpy(&index, (const char *)p.VertexNodes + i * nodeSize, sizeof index);
-  return index;
-}
-
-// Calls visit with every vertex index the poly group's vertex nodes name.
-template <class F> void _ForEachVertex(const Y3dPolyGroup *group, F visit)
-{
-  const int32_t nodeSize = group->Base.VertexNodeSize;
-  for (int64_t j = 0; j < group->Polygons_Count; j++) {
-    const Y3dPolygon &p = group->Polygons[j];
-    for (int64_t i = 0; p.VertexNodes && i < p.NumOfVertexNodes; i++)
-      if (int32_t v = _NodeIndex(p, nodeSize, i); v >= 0)
-        visit(v);
-  }
-}
 
 YResourceList _Attributes(const Y3dVertexGeometry *g)
 {
@@ -97,11 +79,12 @@ void *_CompactVertices(const Y3dVertexGeometry *g, const int64_t *map, int64_t c
   void *fresh = Y3dVertices_New(g->VertexSize, count, 0);
   if (!fresh)
     return nullptr;
-  const YResourceList attributes = _Attributes(g);
+  // One layout on both sides: whole records.
+  const size_t size = (size_t)g->VertexSize;
   for (int64_t i = 0; i < g->NumOfVertices; i++)
     if (map[i] >= 0)
-      Y3dVertices_Copy((const char *)g->Vertices + i * g->VertexSize, g->VertexSize, &attributes,
-                       (char *)fresh + map[i] * g->VertexSize, g->VertexSize, &attributes, 1);
+      memcpy((char *)fresh + (size_t)map[i] * size, (const char *)g->Vertices + (size_t)i * size,
+             size);
   return fresh;
 }
 
@@ -155,7 +138,7 @@ bool _CleanOldMesh(Y3dMesh *mesh, const std::vector<uint8_t> &moved, int64_t *ve
   Y3dVertexGeometry *g = &mesh->VertexGeometry;
   std::vector<uint8_t> keep(g->NumOfVertices, 0);
   for (int64_t k = 0; k < mesh->PolyGroups_Count; k++)
-    _ForEachVertex(mesh->PolyGroups[k], [&](int32_t v) {
+    _ForEachCorner(mesh->PolyGroups[k], [&](int32_t v) {
       if (v < g->NumOfVertices)
         keep[v] = 1;
     });
@@ -287,7 +270,7 @@ int32_t Y3dMesh_SeparatePolyGroups(Y3dMesh *mesh, const int64_t *indices, int64_
     }
   };
   for (int64_t k = 0; k < fresh->PolyGroups_Count; k++)
-    _ForEachVertex(fresh->PolyGroups[k], mark);
+    _ForEachCorner(fresh->PolyGroups[k], mark);
   // An edge's ends are the new mesh's too, so that no edge names a vertex
   // it lacks.
   for (int64_t e = 0; e < fresh->NumOfEdges; e++)

@@ -76,6 +76,26 @@ Y3dOperatorDeleteVertices *DeleteOp(Y3dMesh *m, std::vector<int64_t> vertices)
   return op;
 }
 
+// A new edit-mesh operation on m, holding one reference to it.
+Y3dOperatorEditMesh *EditOp(Y3dMesh *m)
+{
+  auto *op = (Y3dOperatorEditMesh *)YOperator_New(Y3dOperatorEditMesh_class);
+  m->VertexGeometry.Geometry.Object.Header.RefCnt++;
+  op->Mesh = m;
+  return op;
+}
+
+// A quad on the first four of points vertices, with the mesh's edges made
+// from it and its poly group's edge list from those.
+Y3dPolyGroup *QuadWithEdges(TestMesh &t, int64_t points)
+{
+  t.Points(points);
+  Y3dPolyGroup *g = t.Group({{0, 1, 2, 3}});
+  Y3dMesh_CreateEdgesFromPolygons(&t.V, nullptr, 0, 0);
+  Y3dMesh_PolyGroupsEdgesFromMeshEdges(t.M, 1);
+  return g;
+}
+
 TEST_F(MeshEdit, VertexDeletionAffectsPolygonsAndEdges)
 {
   const struct {
@@ -374,16 +394,11 @@ TEST_F(MeshEdit, RemovingUnusedVerticesCountsThem)
 TEST_F(MeshEdit, EditMeshInsertsNewEdgesAndVertices)
 {
   TestMesh t;
-  t.Points(4);
-  Y3dPolyGroup *g = t.Group({{0, 1, 2, 3}});
-  Y3dMesh_CreateEdgesFromPolygons(&t.V, nullptr, 0, 0);
-  Y3dMesh_PolyGroupsEdgesFromMeshEdges(t.M, 1);
+  Y3dPolyGroup *g = QuadWithEdges(t, 4);
   ASSERT_EQ(t.M->NumOfEdges, 4);
   const std::vector<int64_t> groupEdges = List(g->EdgeIndices, g->EdgeIndices_Count);
   ASSERT_EQ(groupEdges.size(), 4u);
-  auto *op = (Y3dOperatorEditMesh *)YOperator_New(Y3dOperatorEditMesh_class);
-  t.M->VertexGeometry.Geometry.Object.Header.RefCnt++;
-  op->Mesh = t.M;
+  auto *op = EditOp(t.M);
   // A new vertex 4 on edge 0-1, put into the quad after node 0, with the
   // edges 0-4 at position 1 and 1-4 at the end.
   op->NewVertices = calloc(1, (size_t)t.V.VertexSize);
@@ -437,10 +452,7 @@ TEST_F(MeshEdit, NewEdgesGoInAtTheirPositionsInTurn)
   for (const auto &positions : cases) {
     SCOPED_TRACE(::testing::PrintToString(positions));
     TestMesh t;
-    t.Points(6);
-    Y3dPolyGroup *g = t.Group({{0, 1, 2, 3}});
-    Y3dMesh_CreateEdgesFromPolygons(&t.V, nullptr, 0, 0);
-    Y3dMesh_PolyGroupsEdgesFromMeshEdges(t.M, 1);
+    Y3dPolyGroup *g = QuadWithEdges(t, 6);
     ASSERT_EQ(t.M->NumOfEdges, 4);
     // The list as inserting one by one makes it: old edges by index,
     // new ones as -1 - i.
@@ -454,9 +466,7 @@ TEST_F(MeshEdit, NewEdgesGoInAtTheirPositionsInTurn)
     const std::vector<std::pair<int32_t, int32_t>> oldEdges = mesh_test::TestMesh::EdgesOf(t.M);
     const std::vector<int64_t> groupEdges = List(g->EdgeIndices, g->EdgeIndices_Count);
 
-    auto *op = (Y3dOperatorEditMesh *)YOperator_New(Y3dOperatorEditMesh_class);
-    t.M->VertexGeometry.Geometry.Object.Header.RefCnt++;
-    op->Mesh = t.M;
+    auto *op = EditOp(t.M);
     op->NewEdges_Count = (int64_t)positions.size();
     op->NewEdges = (Y3dEdge *)calloc(positions.size(), sizeof(Y3dEdge));
     op->NewEdgePositions = (int64_t *)malloc(positions.size() * sizeof(int64_t));
@@ -507,9 +517,7 @@ TEST_F(MeshEdit, RecordsNamingMissingVerticesAreRefused)
     if (!c.gone.empty()) {
       op = &DeleteOp(t.M, c.gone)->Operator;
     } else {
-      auto *em = (Y3dOperatorEditMesh *)YOperator_New(Y3dOperatorEditMesh_class);
-      t.M->VertexGeometry.Geometry.Object.Header.RefCnt++;
-      em->Mesh = t.M;
+      auto *em = EditOp(t.M);
       em->NewVertices = calloc(1, (size_t)t.V.VertexSize);
       em->NewVertexIndices = (int64_t *)malloc(sizeof(int64_t));
       em->NewVertexIndices[0] = c.newVertexIndex;
@@ -538,9 +546,7 @@ TEST_F(MeshEdit, AddedPolyGroupGoesInAtItsIndex)
   t.Points(4);
   Y3dPolyGroup *kept = t.Group({{0, 1, 2}});
   Y3dPolyGroup *added = (Y3dPolyGroup *)YObject_New(&Y3dPolyGroup_class);
-  auto *op = (Y3dOperatorEditMesh *)YOperator_New(Y3dOperatorEditMesh_class);
-  t.M->VertexGeometry.Geometry.Object.Header.RefCnt++;
-  op->Mesh = t.M;
+  auto *op = EditOp(t.M);
   ASSERT_NE(Y3d_EditMeshAddOpPolyGroup(&op->Operator, added, 0, Y3DOPPOLYGROUP_ADD), nullptr);
   Applied run(t.M, &op->Operator);
   ASSERT_EQ(t.M->PolyGroups_Count, 2);
