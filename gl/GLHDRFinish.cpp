@@ -143,17 +143,6 @@ uint32_t _OverlayMode(Y3dRenderer *renderer)
   return (Y3dRenderer_DisplayFlags(renderer) & 3) | Y3DDISPLAY_Z_BUFFER;
 }
 
-// The pass options of the window's final pass: sub-pixel count and lens.
-FullWindowPassParams _WindowParams(const Y3dWindow *window, int32_t factor)
-{
-  FullWindowPassParams p = {};
-  p.SubPixels = factor;
-  p.Lens = window->LensCorrection[0];
-  p.LensR = window->LensCorrection[1];
-  p.LensB = window->LensCorrection[2];
-  return p;
-}
-
 } // namespace
 
 void Y3dGL_HDR_WindowFinishDrawing(Y3dWindow *window, Y3dRenderer *renderer, Y3dScene *scene,
@@ -193,7 +182,7 @@ void Y3dGL_HDR_WindowFinishDrawing(Y3dWindow *window, Y3dRenderer *renderer, Y3d
     Y3dWindow_FinishDrawing(window, scene, target, renderer, _OverlayMode(renderer), nullptr,
                             factor, 1);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    FullWindowPassParams final = _WindowParams(window, factor);
+    FullWindowPassParams final = _FullWindowPassWindowParams(window, factor);
     _FBOsDraw(target, 1, nullptr, window, nullptr, nullptr, window->StereoEye2DOffset, 1, &final,
               0, window->StereoMode, t0, t1);
     if (target == Y3dGL_SharedFBO0)
@@ -202,7 +191,7 @@ void Y3dGL_HDR_WindowFinishDrawing(Y3dWindow *window, Y3dRenderer *renderer, Y3d
       _Hold(Y3dGL_SharedFBO1Last3DWindow, window);
     return;
   }
-  FullWindowPassParams p = _WindowParams(window, factor);
+  FullWindowPassParams p = _FullWindowPassWindowParams(window, factor);
   _FBOsDraw(source, G, bloom, window, nullptr, toneMapping, window->StereoEye2DOffset, 1, &p,
             flags, window->StereoMode, t0, t1);
   Y3dWindow_FinishDrawing(window, scene, nullptr, renderer, _OverlayMode(renderer), nullptr,

@@ -116,6 +116,10 @@ int _FBOsDraw(YpGPUFrameBuffer *source, int32_t divisor, YpGPUFrameBuffer *secon
               float eyeOffset, uint8_t clamp, FullWindowPassParams *params, uint32_t flags,
               uint8_t stereoMode, uint16_t t0Reorient, uint16_t t1Reorient);
 
+// The options of a pass to the window: factor sub-pixels per pixel and the
+// window's lens values.
+FullWindowPassParams _FullWindowPassWindowParams(const Y3dWindow *window, int32_t factor);
+
 // The lens scales of a lens value L and the window's magnification:
 // scaleIn 1 / (L + 0.001), scaleOut 1 / (root x magnification) or 0.5524862
 // without a root.

@@ -342,12 +342,14 @@ int _FBOsDraw(YpGPUFrameBuffer *source, int32_t divisor, YpGPUFrameBuffer *secon
   return _EndPass(0);
 }
 
-// The window's lens values into the options.
-static void _WindowLens(FullWindowPassParams &params, const Y3dWindow *window)
+FullWindowPassParams _FullWindowPassWindowParams(const Y3dWindow *window, int32_t factor)
 {
+  FullWindowPassParams params = {};
+  params.SubPixels = factor;
   params.Lens = window->LensCorrection[0];
   params.LensR = window->LensCorrection[1];
   params.LensB = window->LensCorrection[2];
+  return params;
 }
 
 int Y3dGL_FBO2ToWindow(YpGPUFrameBuffer *source, YpGPUFrameBuffer *second, Y3dWindow *window,
@@ -356,9 +358,7 @@ int Y3dGL_FBO2ToWindow(YpGPUFrameBuffer *source, YpGPUFrameBuffer *second, Y3dWi
 {
   if (!window)
     return -13;
-  FullWindowPassParams params{};
-  params.SubPixels = subPixels;
-  _WindowLens(params, window);
+  FullWindowPassParams params = _FullWindowPassWindowParams(window, subPixels);
   return _FBOsDraw(source, 1, second, window, nullptr, toneMapping, window->StereoEye2DOffset, 1,
                    &params, flags, window->StereoMode, window->Tiles[0].ReorientImage,
                    window->Tiles[1].ReorientImage);
