@@ -20,10 +20,6 @@
 
 namespace {
 
-bool _IsOpenGL(const YpGPUFrameBuffer *fb) { return fb && fb->API == YpAPI_OpenGL; }
-
-uint32_t _Texture(const YpGPUFrameBuffer *fb) { return ((const YpOpenGLFrameBuffer *)fb)->GLTextureID; }
-
 bool _Usable(int result) { return result == 0 || result == Y3DGL_NOTHING_TO_DO; }
 
 // Makes the bloom frame buffer in slot once; false when it cannot be had.

@@ -6,6 +6,7 @@
 #define YGL_GLSLINTERNAL_H
 
 #include "ycore/Defs.h"
+#include "xy/Widget.h"
 #include "ygl/GPU.h"
 
 #include <stddef.h>
@@ -70,6 +71,18 @@ extern const char _GLSL_FullWindow2_vtx_src[];
 extern YpGPUFrameBuffer *Y3dGL_BloomFrameBuffer;
 extern YpGPUFrameBuffer *Y3dGL_BloomDstFrameBuffer;
 extern uint8_t _BloomInitialized;
+
+// Whether a frame buffer is there and an OpenGL one, and the texture of one
+// that is.
+inline bool _IsOpenGL(const YpGPUFrameBuffer *fb)
+{
+  return fb && fb->API == YpAPI_OpenGL;
+}
+
+inline uint32_t _Texture(const YpGPUFrameBuffer *fb)
+{
+  return ((const YpOpenGLFrameBuffer *)fb)->GLTextureID;
+}
 
 // Starts GLSL (runs on every pass until it succeeds): 1 when the four
 // extensions are there and both vertex shaders compiled, else 0 and passes

@@ -41,16 +41,6 @@ void _Check(int line, const char *label)
     XyGL_CheckStatus("_FBOsDraw", Y_FILE_NAME, line, 0, 1, 0, label, nullptr);
 }
 
-bool _IsOpenGL(const YpGPUFrameBuffer *fb)
-{
-  return fb && fb->API == YpAPI_OpenGL;
-}
-
-uint32_t _Texture(const YpGPUFrameBuffer *fb)
-{
-  return ((const YpOpenGLFrameBuffer *)fb)->GLTextureID;
-}
-
 // Compiles a vertex shader into *shader unless it exists; whether it does.
 bool _VertexShader(uint32_t *shader, const char *source)
 {
