@@ -184,6 +184,11 @@ void _GL_DrawImage(Y3dRenderer *renderer, YpImage *image, int64_t factor)
   glPixelZoom(1, 1);
 }
 
+uint32_t _FinishOverlayFlags(Y3dRenderer *renderer)
+{
+  return (Y3dRenderer_DisplayFlags(renderer) & 3) | Y3DDISPLAY_Z_BUFFER;
+}
+
 void _WindowFinishDrawingDrawFromEye(Y3dWindow *window, Y3dRenderer *renderer, Y3dScene *scene,
                                      uint32_t eye, uint32_t mode, const Y3dGPUAA *aa,
                                      int64_t factor)

@@ -134,11 +134,6 @@ YpGPUFrameBuffer *_Bloom(Y3dWindow *window, Y3dRenderer *renderer, YpGPUFrameBuf
   return blurDestination;
 }
 
-uint32_t _OverlayMode(Y3dRenderer *renderer)
-{
-  return (Y3dRenderer_DisplayFlags(renderer) & 3) | Y3DDISPLAY_Z_BUFFER;
-}
-
 } // namespace
 
 void Y3dGL_HDR_WindowFinishDrawing(Y3dWindow *window, Y3dRenderer *renderer, Y3dScene *scene,
@@ -175,7 +170,7 @@ void Y3dGL_HDR_WindowFinishDrawing(Y3dWindow *window, Y3dRenderer *renderer, Y3d
       _FBOsDraw(source, G, nullptr, window, destination, nullptr, 0, 0, &p, flags, 0, 0, 0);
     // The overlay whatever the display flags: grids, axes, window areas and
     // the panels' draw-end callbacks come with every finished frame.
-    Y3dWindow_FinishDrawing(window, scene, target, renderer, _OverlayMode(renderer), nullptr,
+    Y3dWindow_FinishDrawing(window, scene, target, renderer, _FinishOverlayFlags(renderer), nullptr,
                             factor, 1);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     FullWindowPassParams final = _FullWindowPassWindowParams(window, factor);
@@ -190,7 +185,7 @@ void Y3dGL_HDR_WindowFinishDrawing(Y3dWindow *window, Y3dRenderer *renderer, Y3d
   FullWindowPassParams p = _FullWindowPassWindowParams(window, factor);
   _FBOsDraw(source, G, bloom, window, nullptr, toneMapping, window->StereoEye2DOffset, 1, &p,
             flags, window->StereoMode, t0, t1);
-  Y3dWindow_FinishDrawing(window, scene, nullptr, renderer, _OverlayMode(renderer), nullptr,
+  Y3dWindow_FinishDrawing(window, scene, nullptr, renderer, _FinishOverlayFlags(renderer), nullptr,
                           factor, 1);
 }
 
