@@ -158,10 +158,10 @@ void Y3dGL_HDR_WindowFinishDrawing(Y3dWindow *window, Y3dRenderer *renderer, Y3d
     FullWindowPassParams p = {};
     p.SubPixels = 1;
     YpGPUFrameBuffer *target = destination;
-    if (Y3dRenderer_NeedsToneMapping(renderer))
-      _FBOsDraw(source, G, bloom, window, destination, toneMapping, 0, 1, &p, flags, 0, 0, 0);
-    else if (bloom)
-      _FBOsDraw(source, G, bloom, window, destination, nullptr, 0, 1, &p, flags, 0, 0, 0);
+    const bool toneMap = Y3dRenderer_NeedsToneMapping(renderer);
+    if (toneMap || bloom)
+      _FBOsDraw(source, G, bloom, window, destination, toneMap ? toneMapping : nullptr, 0, 1, &p,
+                flags, 0, 0, 0);
     else if (source->Width == destination->Width && YpGPUFrameBuffer_IsDrawable(source) == 0)
       target = source;
     else
@@ -170,8 +170,8 @@ void Y3dGL_HDR_WindowFinishDrawing(Y3dWindow *window, Y3dRenderer *renderer, Y3d
       _FBOsDraw(source, G, nullptr, window, destination, nullptr, 0, 0, &p, flags, 0, 0, 0);
     // The overlay whatever the display flags: grids, axes, window areas and
     // the panels' draw-end callbacks come with every finished frame.
-    Y3dWindow_FinishDrawing(window, scene, target, renderer, _FinishOverlayFlags(renderer), nullptr,
-                            factor, 1);
+    Y3dWindow_FinishDrawing(window, scene, target, renderer, _FinishOverlayFlags(renderer),
+                            nullptr, factor, 1);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     FullWindowPassParams final = _FullWindowPassWindowParams(window, factor);
     _FBOsDraw(target, 1, nullptr, window, nullptr, nullptr, window->StereoEye2DOffset, 1, &final,
