@@ -321,6 +321,9 @@ int _FBOsDraw(YpGPUFrameBuffer *source, int32_t divisor, YpGPUFrameBuffer *secon
                                   {FWP_Lens_ScaleInR, FWP_Lens_ScaleOutR},
                                   {FWP_Lens_ScaleInB, FWP_Lens_ScaleOutB}};
   for (int c = 0; c < 3; c++) {
+    // A program without lens correction has no scales to find roots for.
+    if (program->Uniforms[slots[c][0]] < 0 && program->Uniforms[slots[c][1]] < 0)
+      continue;
     float in, out;
     _FullWindowPassLensScales(lenses[c], magnification, &in, &out);
     _Uniform1f(program, slots[c][0], in);
