@@ -238,12 +238,10 @@ int Y3dGL_Accumulate(Y3dGPUContext *gpu, YpGPUFrameBuffer *source, YpGPUFrameBuf
     glUseProgram(entry->Program);
     if (gpu)
       gpu->BoundProgram = nullptr;
-    glUniform1i(entry->Uniforms[FWP_Texture0], 0);
-    if (entry->Uniforms[FWP_SrcBufferPixels] >= 0)
-      glUniform2f(entry->Uniforms[FWP_SrcBufferPixels], (float)source->Width,
-                  (float)source->Height);
-    if (entry->Uniforms[FWP_DstBufferPixels] >= 0)
-      glUniform2f(entry->Uniforms[FWP_DstBufferPixels], (float)width, (float)height);
+    _FullWindowPassUniform1i(entry, FWP_Texture0, 0);
+    _FullWindowPassUniform2f(entry, FWP_SrcBufferPixels, (float)source->Width,
+                             (float)source->Height);
+    _FullWindowPassUniform2f(entry, FWP_DstBufferPixels, (float)width, (float)height);
     _Quad(width, height, s0, t0, s1, t1);
     glUseProgram(0);
   } else {

@@ -114,6 +114,11 @@ void _FullWindowPassInit0(FullWindowPassProgram *entry, uint32_t vertexShader,
 // next call, which may move the cache.
 FullWindowPassProgram *_FullWindowPassProgramFor(const FullWindowPassParams *params);
 
+// Sets a cached program's uniform where the program has it.
+void _FullWindowPassUniform1i(const FullWindowPassProgram *program, int which, int value);
+void _FullWindowPassUniform1f(const FullWindowPassProgram *program, int which, float value);
+void _FullWindowPassUniform2f(const FullWindowPassProgram *program, int which, float x, float y);
+
 // The state every full-window pass draws with: viewport 0,0,width,height,
 // depth writes and test, blending, lighting and texture generation off, an
 // orthographic projection of the pixels and an identity model-view.

@@ -83,24 +83,6 @@ bool _Serves(const FullWindowPassParams &a, const FullWindowPassParams &b)
              (b.Lens != 0 && (b.LensR != 0 || b.LensB != 0));
 }
 
-void _Uniform1f(const FullWindowPassProgram *p, int which, float value)
-{
-  if (p->Uniforms[which] >= 0)
-    glUniform1f(p->Uniforms[which], value);
-}
-
-void _Uniform2f(const FullWindowPassProgram *p, int which, float x, float y)
-{
-  if (p->Uniforms[which] >= 0)
-    glUniform2f(p->Uniforms[which], x, y);
-}
-
-void _Uniform1i(const FullWindowPassProgram *p, int which, int value)
-{
-  if (p->Uniforms[which] >= 0)
-    glUniform1i(p->Uniforms[which], value);
-}
-
 // The far corner of a frame buffer's texture: its logical size in
 // rectangle coordinates, its logical/allocated ratios in 2D ones.
 void _TextureCorner(const YpGPUFrameBuffer *fb, bool rectangle, float *s, float *t)
@@ -181,6 +163,24 @@ FullWindowPassProgram *_FullWindowPassProgramFor(const FullWindowPassParams *par
   _FullWindowPassInit0(entry, params->InputTextures == 2 ? _FullWindow2_vtx : _FullWindow1_vtx,
                        params);
   return entry;
+}
+
+void _FullWindowPassUniform1i(const FullWindowPassProgram *program, int which, int value)
+{
+  if (program->Uniforms[which] >= 0)
+    glUniform1i(program->Uniforms[which], value);
+}
+
+void _FullWindowPassUniform1f(const FullWindowPassProgram *program, int which, float value)
+{
+  if (program->Uniforms[which] >= 0)
+    glUniform1f(program->Uniforms[which], value);
+}
+
+void _FullWindowPassUniform2f(const FullWindowPassProgram *program, int which, float x, float y)
+{
+  if (program->Uniforms[which] >= 0)
+    glUniform2f(program->Uniforms[which], x, y);
 }
 
 void _FullWindowPassState(int64_t width, int64_t height)
@@ -299,21 +299,23 @@ int _FBOsDraw(YpGPUFrameBuffer *source, int32_t divisor, YpGPUFrameBuffer *secon
     glTexParameteri(GL_TEXTURE_RECTANGLE, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glActiveTexture((GLenum)activeUnit);
   }
-  _Uniform1i(program, FWP_Texture0, 0);
+  _FullWindowPassUniform1i(program, FWP_Texture0, 0);
   if (second)
-    _Uniform1i(program, FWP_Texture1, 1);
+    _FullWindowPassUniform1i(program, FWP_Texture1, 1);
   if (toneMapping) {
-    _Uniform1f(program, FWP_Gain, toneMapping->Gain[0]);
-    _Uniform1f(program, FWP_InvGamma, toneMapping->Gamma != 0 ? 1.0f / toneMapping->Gamma : 1.0f);
+    _FullWindowPassUniform1f(program, FWP_Gain, toneMapping->Gain[0]);
+    _FullWindowPassUniform1f(program, FWP_InvGamma,
+                             toneMapping->Gamma != 0 ? 1.0f / toneMapping->Gamma : 1.0f);
   }
-  _Uniform1i(program, FWP_iAA, subPixels);
-  _Uniform1f(program, FWP_fAA, (float)subPixels);
-  _Uniform1f(program, FWP_fAASqInv, 1.0f / (float)(subPixels * subPixels));
-  _Uniform2f(program, FWP_SrcBufferPixels, (float)source->Width, (float)source->Height);
-  _Uniform1f(program, FWP_SrcBufferPixelsHX, (float)(source->Width / 2));
-  _Uniform1f(program, FWP_SrcBufferPixelsHY, (float)(source->Height / 2));
-  _Uniform2f(program, FWP_DstBufferPixels, w, h);
-  _Uniform1f(program, FWP_Lens_Eye2DOffset, eyeOffset);
+  _FullWindowPassUniform1i(program, FWP_iAA, subPixels);
+  _FullWindowPassUniform1f(program, FWP_fAA, (float)subPixels);
+  _FullWindowPassUniform1f(program, FWP_fAASqInv, 1.0f / (float)(subPixels * subPixels));
+  _FullWindowPassUniform2f(program, FWP_SrcBufferPixels, (float)source->Width,
+                           (float)source->Height);
+  _FullWindowPassUniform1f(program, FWP_SrcBufferPixelsHX, (float)(source->Width / 2));
+  _FullWindowPassUniform1f(program, FWP_SrcBufferPixelsHY, (float)(source->Height / 2));
+  _FullWindowPassUniform2f(program, FWP_DstBufferPixels, w, h);
+  _FullWindowPassUniform1f(program, FWP_Lens_Eye2DOffset, eyeOffset);
   const float magnification = window ? window->Magnification : 1.0f;
   const float lenses[3] = {params->Lens, params->Lens + params->LensR,
                            params->Lens + params->LensB};
@@ -326,8 +328,8 @@ int _FBOsDraw(YpGPUFrameBuffer *source, int32_t divisor, YpGPUFrameBuffer *secon
       continue;
     float in, out;
     _FullWindowPassLensScales(lenses[c], magnification, &in, &out);
-    _Uniform1f(program, slots[c][0], in);
-    _Uniform1f(program, slots[c][1], out);
+    _FullWindowPassUniform1f(program, slots[c][0], in);
+    _FullWindowPassUniform1f(program, slots[c][1], out);
   }
   _Check(__LINE__, "uniforms");
   _Quad(w, h, s0, flip ? t0 : 0, flip ? 0 : t0, second != nullptr, s1, t1);
