@@ -5,9 +5,17 @@
 #define GL_FINISHINTERNAL_H
 
 #include "yrender/Renderer.h"
+#include "ygl/Display.h"
 #include "ygl/Finish.h"
 
 typedef struct YpImage YpImage;
+
+// Whether a frame-buffer or context result lets drawing go on: done, or
+// nothing was left to do.
+inline bool _FinishUsable(int result)
+{
+  return result == 0 || result == Y3DGL_NOTHING_TO_DO;
+}
 
 // The image's 8-bit RGBA pixels (or RGB pixels in four bytes) at the
 // renderer's frame size, zoomed by factor, first row on top.

@@ -20,8 +20,6 @@
 
 namespace {
 
-bool _Usable(int result) { return result == 0 || result == Y3DGL_NOTHING_TO_DO; }
-
 // Makes the bloom frame buffer in slot once; false when it cannot be had.
 bool _BloomFrameBuffer(YpGPUFrameBuffer *&slot, const char *name)
 {
@@ -106,12 +104,12 @@ YpGPUFrameBuffer *_Bloom(Y3dWindow *window, Y3dRenderer *renderer, YpGPUFrameBuf
   if (sizes.Reduction < 2) {
     blurDestination = source == Y3dGL_SharedFBO1 ? Y3dGL_BloomDstFrameBuffer : Y3dGL_SharedFBO1;
     if (!blurDestination ||
-        !_Usable(YpGPUFrameBuffer_Resize(blurDestination, W, H, YpPIXEL_RGB, YRESTYPE_FLOAT16,
+        !_FinishUsable(YpGPUFrameBuffer_Resize(blurDestination, W, H, YpPIXEL_RGB, YRESTYPE_FLOAT16,
                                          nullptr, 1)))
       return nullptr;
   } else {
     YpGPUFrameBuffer *bloom = Y3dGL_BloomFrameBuffer;
-    if (!_Usable(YpGPUFrameBuffer_Resize(bloom, sizes.Width, sizes.Height, YpPIXEL_RGB,
+    if (!_FinishUsable(YpGPUFrameBuffer_Resize(bloom, sizes.Width, sizes.Height, YpPIXEL_RGB,
                                          YRESTYPE_FLOAT16, nullptr, 1)))
       return nullptr;
     // A box reduction of Reduction x Reduction source pixels per pixel.
@@ -120,7 +118,7 @@ YpGPUFrameBuffer *_Bloom(Y3dWindow *window, Y3dRenderer *renderer, YpGPUFrameBuf
     if (_FBOsDraw(source, divisor, nullptr, window, bloom, nullptr, 0, 0, &reduce, flags, 0, 0,
                   0) != 0)
       return nullptr;
-    if (!_Usable(YpGPUFrameBuffer_Resize(Y3dGL_BloomDstFrameBuffer, sizes.Width, sizes.Height,
+    if (!_FinishUsable(YpGPUFrameBuffer_Resize(Y3dGL_BloomDstFrameBuffer, sizes.Width, sizes.Height,
                                          YpPIXEL_RGB, YRESTYPE_FLOAT16, bloom->DepthBuffer, 1)))
       return nullptr;
     blurSource = bloom;

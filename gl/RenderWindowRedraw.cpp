@@ -103,7 +103,7 @@ bool _SDRPath(Y3dWindow *window, Y3dRayTracer *tracer, Y3dScene *scene, YpImage 
   const int result = YpGPUFrameBuffer_Resize(&fb->FrameBuffer, window->DrawingWidth,
                                              window->DrawingHeight, YpPIXEL_RGBA,
                                              YRESTYPE_UINT8, nullptr, 1);
-  if (result != 0 && result != Y3DGL_NOTHING_TO_DO)
+  if (!_FinishUsable(result))
     return false;
   glBindFramebuffer(GL_FRAMEBUFFER, fb->GLFrameBufferID);
   _GL_DrawImage(renderer, image, f);
@@ -122,7 +122,7 @@ int Y3dGL_RenderWindowRedraw(void *windowData, Y3dRenderer *renderer, Y3dScene *
   if (!window || !renderer)
     return Y3DGL_INVALID_WINDOW;
   const int current = Y3dWindow_GLMakeCurrent(window);
-  if (current != 0 && current != Y3DGL_NOTHING_TO_DO)
+  if (!_FinishUsable(current))
     return current;
   YpImage *image = renderer->ImageDraw;
   if (!image || image->Width != renderer->ImageSpecs.Width ||
@@ -140,7 +140,7 @@ int Y3dGL_RenderWindowRedraw(void *windowData, Y3dRenderer *renderer, Y3dScene *
   // The plain path: the picture straight into the back buffer.
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   const int again = Y3dWindow_GLMakeCurrent(window);
-  if (again != 0 && again != Y3DGL_NOTHING_TO_DO)
+  if (!_FinishUsable(again))
     return again;
   _GL_DrawImage(renderer, image, 1);
   if (Y3dRenderer_DisplayFlags(renderer) != 0) {
