@@ -28,22 +28,6 @@ bool _BloomFrameBuffer(YpGPUFrameBuffer *&slot, const char *name)
   return slot != nullptr;
 }
 
-// A quad over (0, 0)-(width, height) whose unit-0 coordinates run from
-// (s0, t0) to (s1, t1).
-void _Quad(double width, double height, double s0, double t0, double s1, double t1)
-{
-  glBegin(GL_QUADS);
-  glMultiTexCoord2d(GL_TEXTURE0, s0, t0);
-  glVertex2d(0, 0);
-  glMultiTexCoord2d(GL_TEXTURE0, s1, t0);
-  glVertex2d(width, 0);
-  glMultiTexCoord2d(GL_TEXTURE0, s1, t1);
-  glVertex2d(width, height);
-  glMultiTexCoord2d(GL_TEXTURE0, s0, t1);
-  glVertex2d(0, height);
-  glEnd();
-}
-
 void _ForgetProgram(Y3dWindow *window)
 {
   if (window && window->GPUContext)
@@ -81,7 +65,8 @@ void _Blur(Y3dWindow *window, Y3dRenderer *renderer, YpGPUFrameBuffer *source,
   glUniform1i(p.MaxY, (GLint)(sh - 1));
   glUniform1i(p.DstMiddleX, (GLint)(sw / 2));
   const bool down = flip && (flags & Y3DGL_PASS_FLIP_Y);
-  _Quad((double)w, (double)h, 0, down ? (double)sh : 0, (double)sw, down ? 0 : (double)sh);
+  _FullWindowPassQuad((float)w, (float)h, 0, down ? (float)sh : 0, (float)sw, down ? 0 : (float)sh,
+                      false, 0, 0);
   glUseProgram(0);
   _ForgetProgram(window);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -240,11 +225,13 @@ int Y3dGL_Accumulate(Y3dGPUContext *gpu, YpGPUFrameBuffer *source, YpGPUFrameBuf
     _FullWindowPassUniform2f(entry, FWP_SrcBufferPixels, (float)source->Width,
                              (float)source->Height);
     _FullWindowPassUniform2f(entry, FWP_DstBufferPixels, (float)width, (float)height);
-    _Quad(width, height, s0, t0, s1, t1);
+    _FullWindowPassQuad((float)width, (float)height, (float)s0, (float)t0, (float)s1, (float)t1,
+                        false, 0, 0);
     glUseProgram(0);
   } else {
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-    _Quad(width, height, s0, t0, s1, t1);
+    _FullWindowPassQuad((float)width, (float)height, (float)s0, (float)t0, (float)s1, (float)t1,
+                        false, 0, 0);
   }
   glDisable(GL_BLEND);
   YpGL_TexturesDisableAll();

@@ -119,6 +119,12 @@ void _FullWindowPassUniform1i(const FullWindowPassProgram *program, int which, i
 void _FullWindowPassUniform1f(const FullWindowPassProgram *program, int which, float value);
 void _FullWindowPassUniform2f(const FullWindowPassProgram *program, int which, float x, float y);
 
+// The quad over the pass's pixels (0, 0)-(width, height): texture 0 from
+// (s0, t0) at the lower left to (s1, t1) at the upper right and, with
+// withSecond, texture 1 from (0, 0) to (u1, v1).
+void _FullWindowPassQuad(float width, float height, float s0, float t0, float s1, float t1,
+                         bool withSecond, float u1, float v1);
+
 // The state every full-window pass draws with: viewport 0,0,width,height,
 // depth writes and test, blending, lighting and texture generation off, an
 // orthographic projection of the pixels and an identity model-view.

@@ -95,24 +95,6 @@ void _TextureCorner(const YpGPUFrameBuffer *fb, bool rectangle, float *s, float 
   *t = fb->AllocatedHeight > 0 ? (float)fb->Height / (float)fb->AllocatedHeight : 1.0f;
 }
 
-// The screen-filling quad; texture 0 from (0, t0Bottom) to (s0, t0Top),
-// texture 1 over (0, 0) to (s1, t1) when withSecond.
-void _Quad(float w, float h, float s0, float t0Bottom, float t0Top, bool withSecond, float s1,
-           float t1)
-{
-  const float x[4] = {0, w, w, 0}, y[4] = {0, 0, h, h};
-  const float s[4] = {0, s0, s0, 0}, t[4] = {t0Bottom, t0Bottom, t0Top, t0Top};
-  const float u[4] = {0, s1, s1, 0}, v[4] = {0, 0, t1, t1};
-  glBegin(GL_QUADS);
-  for (int i = 0; i < 4; i++) {
-    glMultiTexCoord2f(GL_TEXTURE0, s[i], t[i]);
-    if (withSecond)
-      glMultiTexCoord2f(GL_TEXTURE1, u[i], v[i]);
-    glVertex2f(x[i], y[i]);
-  }
-  glEnd();
-}
-
 // Ends a pass: every texture target off, depth writes and test back on.
 int _EndPass(int result)
 {
@@ -181,6 +163,22 @@ void _FullWindowPassUniform2f(const FullWindowPassProgram *program, int which, f
 {
   if (program->Uniforms[which] >= 0)
     glUniform2f(program->Uniforms[which], x, y);
+}
+
+void _FullWindowPassQuad(float width, float height, float s0, float t0, float s1, float t1,
+                         bool withSecond, float u1, float v1)
+{
+  const float x[4] = {0, width, width, 0}, y[4] = {0, 0, height, height};
+  const float s[4] = {s0, s1, s1, s0}, t[4] = {t0, t0, t1, t1};
+  const float u[4] = {0, u1, u1, 0}, v[4] = {0, 0, v1, v1};
+  glBegin(GL_QUADS);
+  for (int i = 0; i < 4; i++) {
+    glMultiTexCoord2f(GL_TEXTURE0, s[i], t[i]);
+    if (withSecond)
+      glMultiTexCoord2f(GL_TEXTURE1, u[i], v[i]);
+    glVertex2f(x[i], y[i]);
+  }
+  glEnd();
 }
 
 void _FullWindowPassState(int64_t width, int64_t height)
@@ -258,7 +256,7 @@ int _FBOsDraw(YpGPUFrameBuffer *source, int32_t divisor, YpGPUFrameBuffer *secon
     _TextureCorner(source, rectangle, &s0, &t0);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     glColor4f(1, 1, 1, 1);
-    _Quad(w, h, s0, flip ? t0 : 0, flip ? 0 : t0, false, 0, 0);
+    _FullWindowPassQuad(w, h, 0, flip ? t0 : 0, s0, flip ? 0 : t0, false, 0, 0);
     printf("%s() %s:%d\n", __func__, Y_FILE_NAME, __LINE__);
     return _EndPass(0);
   }
@@ -332,7 +330,7 @@ int _FBOsDraw(YpGPUFrameBuffer *source, int32_t divisor, YpGPUFrameBuffer *secon
     _FullWindowPassUniform1f(program, slots[c][1], out);
   }
   _Check(__LINE__, "uniforms");
-  _Quad(w, h, s0, flip ? t0 : 0, flip ? 0 : t0, second != nullptr, s1, t1);
+  _FullWindowPassQuad(w, h, 0, flip ? t0 : 0, s0, flip ? 0 : t0, second != nullptr, s1, t1);
   glUseProgram(0);
   return _EndPass(0);
 }
