@@ -37,8 +37,23 @@ void _DrawGridLines(const Y3dUniformGrid &grid)
   glEnd();
 }
 
-// One visualisation mesh by its edge colour: translucent edges add to the
-// picture without writing depth.
+// Translucent lines add to the picture without writing depth.
+void _BeginAdditive(bool depthBuffer)
+{
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+  if (depthBuffer)
+    glDepthMask(GL_FALSE);
+}
+
+void _EndAdditive(bool depthBuffer)
+{
+  if (depthBuffer)
+    glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+}
+
+// One visualisation mesh by its edge colour: translucent edges additive.
 void _DrawMeshEdges(Y3dObject *object, bool depthBuffer, float lineWidth)
 {
   if (!_Y3dGL_IsA(object, Y3dMesh_class))
@@ -47,10 +62,7 @@ void _DrawMeshEdges(Y3dObject *object, bool depthBuffer, float lineWidth)
   glDisable(GL_LIGHTING);
   glDisable(GL_TEXTURE_2D);
   if (mesh->EdgeRGBAColor[3] < 1) {
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    if (depthBuffer)
-      glDepthMask(GL_FALSE);
+    _BeginAdditive(depthBuffer);
   } else {
     glDisable(GL_BLEND);
   }
@@ -71,15 +83,10 @@ void Y3dWindow_AcceleratorsVisualize(Y3dWindow *, Y3dRenderer *renderer, uint32_
   const float lineWidth = Y3dp_Prefs.LineWidth * lineScale;
   if (tracer->ShowVoxelGrid) {
     glColor4f(0.7f, 0.2f, 0.7f, 0.5f);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    _BeginAdditive(depthBuffer);
     glDisable(GL_LIGHTING);
-    if (depthBuffer)
-      glDepthMask(GL_FALSE);
     _DrawGridLines(accelerator->Grid);
-    if (depthBuffer)
-      glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
+    _EndAdditive(depthBuffer);
   }
   if ((tracer->ShowBVHInternal || tracer->ShowBVHLeaves) && accelerator->BVH) {
     if (!accelerator->BVH->VisualModel)
@@ -91,9 +98,7 @@ void Y3dWindow_AcceleratorsVisualize(Y3dWindow *, Y3dRenderer *renderer, uint32_
         if (shown)
           _DrawMeshEdges(model->Objects[i], depthBuffer, lineWidth);
       }
-    if (depthBuffer)
-      glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
+    _EndAdditive(depthBuffer);
   }
   if (tracer->ShowKDTree && accelerator->KDTree) {
     if (!accelerator->KDTree->VisualModel)
@@ -101,8 +106,6 @@ void Y3dWindow_AcceleratorsVisualize(Y3dWindow *, Y3dRenderer *renderer, uint32_
     Y3dModel *model = accelerator->KDTree->VisualModel;
     if (model && model->Objects_Count > 0)
       _DrawMeshEdges(model->Objects[0], depthBuffer, lineWidth);
-    if (depthBuffer)
-      glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
+    _EndAdditive(depthBuffer);
   }
 }

@@ -184,6 +184,11 @@ void _GL_DrawImage(Y3dRenderer *renderer, YpImage *image, int64_t factor)
   glPixelZoom(1, 1);
 }
 
+uint32_t _FinishOverlayFlags(Y3dRenderer *renderer)
+{
+  return (Y3dRenderer_DisplayFlags(renderer) & 3) | Y3DDISPLAY_Z_BUFFER;
+}
+
 void _WindowFinishDrawingDrawFromEye(Y3dWindow *window, Y3dRenderer *renderer, Y3dScene *scene,
                                      uint32_t eye, uint32_t mode, const Y3dGPUAA *aa,
                                      int64_t factor)
@@ -248,10 +253,11 @@ void Y3dWindow_FinishDrawing(Y3dWindow *window, Y3dScene *scene, YpGPUFrameBuffe
     const int result =
         YpGPUFrameBuffer_Resize(target, window->DrawingWidth, window->DrawingHeight, YpPIXEL_RGBA,
                                 floatTarget ? YRESTYPE_FLOAT16 : YRESTYPE_UINT8, nullptr, 1);
-    if ((result == 0 || result == Y3DGL_NOTHING_TO_DO) && target->API == YpAPI_OpenGL) {
+    const bool usable = _FinishUsable(result);
+    if (usable && target->API == YpAPI_OpenGL) {
       glBindFramebuffer(GL_FRAMEBUFFER, ((YpOpenGLFrameBuffer *)target)->GLFrameBufferID);
       bound = true;
-    } else if (result != 0 && result != Y3DGL_NOTHING_TO_DO && (Y3d_Verbosity & 0x8)) {
+    } else if (!usable && (Y3d_Verbosity & 0x8)) {
       printf("%s() %s:%d  FBO %s%s%s\n", "Y3dWindow_FinishDrawing", "GL/Window", __LINE__, kRed,
              YResult_ToString(result), kNormal);
       fflush(stdout);

@@ -20,34 +20,12 @@
 
 namespace {
 
-bool _IsOpenGL(const YpGPUFrameBuffer *fb) { return fb && fb->API == YpAPI_OpenGL; }
-
-uint32_t _Texture(const YpGPUFrameBuffer *fb) { return ((const YpOpenGLFrameBuffer *)fb)->GLTextureID; }
-
-bool _Usable(int result) { return result == 0 || result == Y3DGL_NOTHING_TO_DO; }
-
 // Makes the bloom frame buffer in slot once; false when it cannot be had.
 bool _BloomFrameBuffer(YpGPUFrameBuffer *&slot, const char *name)
 {
   if (!slot)
     slot = (YpGPUFrameBuffer *)YpGPUFrameBuffer_New(name);
   return slot != nullptr;
-}
-
-// A quad over (0, 0)-(width, height) whose unit-0 coordinates run from
-// (s0, t0) to (s1, t1).
-void _Quad(double width, double height, double s0, double t0, double s1, double t1)
-{
-  glBegin(GL_QUADS);
-  glMultiTexCoord2d(GL_TEXTURE0, s0, t0);
-  glVertex2d(0, 0);
-  glMultiTexCoord2d(GL_TEXTURE0, s1, t0);
-  glVertex2d(width, 0);
-  glMultiTexCoord2d(GL_TEXTURE0, s1, t1);
-  glVertex2d(width, height);
-  glMultiTexCoord2d(GL_TEXTURE0, s0, t1);
-  glVertex2d(0, height);
-  glEnd();
 }
 
 void _ForgetProgram(Y3dWindow *window)
@@ -87,7 +65,8 @@ void _Blur(Y3dWindow *window, Y3dRenderer *renderer, YpGPUFrameBuffer *source,
   glUniform1i(p.MaxY, (GLint)(sh - 1));
   glUniform1i(p.DstMiddleX, (GLint)(sw / 2));
   const bool down = flip && (flags & Y3DGL_PASS_FLIP_Y);
-  _Quad((double)w, (double)h, 0, down ? (double)sh : 0, (double)sw, down ? 0 : (double)sh);
+  _FullWindowPassQuad((float)w, (float)h, 0, down ? (float)sh : 0, (float)sw, down ? 0 : (float)sh,
+                      false, 0, 0);
   glUseProgram(0);
   _ForgetProgram(window);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -110,12 +89,12 @@ YpGPUFrameBuffer *_Bloom(Y3dWindow *window, Y3dRenderer *renderer, YpGPUFrameBuf
   if (sizes.Reduction < 2) {
     blurDestination = source == Y3dGL_SharedFBO1 ? Y3dGL_BloomDstFrameBuffer : Y3dGL_SharedFBO1;
     if (!blurDestination ||
-        !_Usable(YpGPUFrameBuffer_Resize(blurDestination, W, H, YpPIXEL_RGB, YRESTYPE_FLOAT16,
+        !_FinishUsable(YpGPUFrameBuffer_Resize(blurDestination, W, H, YpPIXEL_RGB, YRESTYPE_FLOAT16,
                                          nullptr, 1)))
       return nullptr;
   } else {
     YpGPUFrameBuffer *bloom = Y3dGL_BloomFrameBuffer;
-    if (!_Usable(YpGPUFrameBuffer_Resize(bloom, sizes.Width, sizes.Height, YpPIXEL_RGB,
+    if (!_FinishUsable(YpGPUFrameBuffer_Resize(bloom, sizes.Width, sizes.Height, YpPIXEL_RGB,
                                          YRESTYPE_FLOAT16, nullptr, 1)))
       return nullptr;
     // A box reduction of Reduction x Reduction source pixels per pixel.
@@ -124,7 +103,7 @@ YpGPUFrameBuffer *_Bloom(Y3dWindow *window, Y3dRenderer *renderer, YpGPUFrameBuf
     if (_FBOsDraw(source, divisor, nullptr, window, bloom, nullptr, 0, 0, &reduce, flags, 0, 0,
                   0) != 0)
       return nullptr;
-    if (!_Usable(YpGPUFrameBuffer_Resize(Y3dGL_BloomDstFrameBuffer, sizes.Width, sizes.Height,
+    if (!_FinishUsable(YpGPUFrameBuffer_Resize(Y3dGL_BloomDstFrameBuffer, sizes.Width, sizes.Height,
                                          YpPIXEL_RGB, YRESTYPE_FLOAT16, bloom->DepthBuffer, 1)))
       return nullptr;
     blurSource = bloom;
@@ -136,22 +115,6 @@ YpGPUFrameBuffer *_Bloom(Y3dWindow *window, Y3dRenderer *renderer, YpGPUFrameBuf
   _Blur(window, renderer, blurSource, blurDestination, sizes.Width, sizes.Height,
         sizes.KernelRadius, flags, sizes.Reduction < 2);
   return blurDestination;
-}
-
-uint32_t _OverlayMode(Y3dRenderer *renderer)
-{
-  return (Y3dRenderer_DisplayFlags(renderer) & 3) | Y3DDISPLAY_Z_BUFFER;
-}
-
-// The pass options of the window's final pass: sub-pixel count and lens.
-FullWindowPassParams _WindowParams(const Y3dWindow *window, int32_t factor)
-{
-  FullWindowPassParams p = {};
-  p.SubPixels = factor;
-  p.Lens = window->LensCorrection[0];
-  p.LensR = window->LensCorrection[1];
-  p.LensB = window->LensCorrection[2];
-  return p;
 }
 
 } // namespace
@@ -178,10 +141,10 @@ void Y3dGL_HDR_WindowFinishDrawing(Y3dWindow *window, Y3dRenderer *renderer, Y3d
     FullWindowPassParams p = {};
     p.SubPixels = 1;
     YpGPUFrameBuffer *target = destination;
-    if (Y3dRenderer_NeedsToneMapping(renderer))
-      _FBOsDraw(source, G, bloom, window, destination, toneMapping, 0, 1, &p, flags, 0, 0, 0);
-    else if (bloom)
-      _FBOsDraw(source, G, bloom, window, destination, nullptr, 0, 1, &p, flags, 0, 0, 0);
+    const bool toneMap = Y3dRenderer_NeedsToneMapping(renderer);
+    if (toneMap || bloom)
+      _FBOsDraw(source, G, bloom, window, destination, toneMap ? toneMapping : nullptr, 0, 1, &p,
+                flags, 0, 0, 0);
     else if (source->Width == destination->Width && YpGPUFrameBuffer_IsDrawable(source) == 0)
       target = source;
     else
@@ -190,10 +153,10 @@ void Y3dGL_HDR_WindowFinishDrawing(Y3dWindow *window, Y3dRenderer *renderer, Y3d
       _FBOsDraw(source, G, nullptr, window, destination, nullptr, 0, 0, &p, flags, 0, 0, 0);
     // The overlay whatever the display flags: grids, axes, window areas and
     // the panels' draw-end callbacks come with every finished frame.
-    Y3dWindow_FinishDrawing(window, scene, target, renderer, _OverlayMode(renderer), nullptr,
-                            factor, 1);
+    Y3dWindow_FinishDrawing(window, scene, target, renderer, _FinishOverlayFlags(renderer),
+                            nullptr, factor, 1);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    FullWindowPassParams final = _WindowParams(window, factor);
+    FullWindowPassParams final = _FullWindowPassWindowParams(window, factor);
     _FBOsDraw(target, 1, nullptr, window, nullptr, nullptr, window->StereoEye2DOffset, 1, &final,
               0, window->StereoMode, t0, t1);
     if (target == Y3dGL_SharedFBO0)
@@ -202,10 +165,10 @@ void Y3dGL_HDR_WindowFinishDrawing(Y3dWindow *window, Y3dRenderer *renderer, Y3d
       _Hold(Y3dGL_SharedFBO1Last3DWindow, window);
     return;
   }
-  FullWindowPassParams p = _WindowParams(window, factor);
+  FullWindowPassParams p = _FullWindowPassWindowParams(window, factor);
   _FBOsDraw(source, G, bloom, window, nullptr, toneMapping, window->StereoEye2DOffset, 1, &p,
             flags, window->StereoMode, t0, t1);
-  Y3dWindow_FinishDrawing(window, scene, nullptr, renderer, _OverlayMode(renderer), nullptr,
+  Y3dWindow_FinishDrawing(window, scene, nullptr, renderer, _FinishOverlayFlags(renderer), nullptr,
                           factor, 1);
 }
 
@@ -258,17 +221,17 @@ int Y3dGL_Accumulate(Y3dGPUContext *gpu, YpGPUFrameBuffer *source, YpGPUFrameBuf
     glUseProgram(entry->Program);
     if (gpu)
       gpu->BoundProgram = nullptr;
-    glUniform1i(entry->Uniforms[FWP_Texture0], 0);
-    if (entry->Uniforms[FWP_SrcBufferPixels] >= 0)
-      glUniform2f(entry->Uniforms[FWP_SrcBufferPixels], (float)source->Width,
-                  (float)source->Height);
-    if (entry->Uniforms[FWP_DstBufferPixels] >= 0)
-      glUniform2f(entry->Uniforms[FWP_DstBufferPixels], (float)width, (float)height);
-    _Quad(width, height, s0, t0, s1, t1);
+    _FullWindowPassUniform1i(entry, FWP_Texture0, 0);
+    _FullWindowPassUniform2f(entry, FWP_SrcBufferPixels, (float)source->Width,
+                             (float)source->Height);
+    _FullWindowPassUniform2f(entry, FWP_DstBufferPixels, (float)width, (float)height);
+    _FullWindowPassQuad((float)width, (float)height, (float)s0, (float)t0, (float)s1, (float)t1,
+                        false, 0, 0);
     glUseProgram(0);
   } else {
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-    _Quad(width, height, s0, t0, s1, t1);
+    _FullWindowPassQuad((float)width, (float)height, (float)s0, (float)t0, (float)s1, (float)t1,
+                        false, 0, 0);
   }
   glDisable(GL_BLEND);
   YpGL_TexturesDisableAll();

@@ -6,6 +6,7 @@
 #define YGL_GLSLINTERNAL_H
 
 #include "ycore/Defs.h"
+#include "xy/Widget.h"
 #include "ygl/GPU.h"
 
 #include <stddef.h>
@@ -71,6 +72,18 @@ extern YpGPUFrameBuffer *Y3dGL_BloomFrameBuffer;
 extern YpGPUFrameBuffer *Y3dGL_BloomDstFrameBuffer;
 extern uint8_t _BloomInitialized;
 
+// Whether a frame buffer is there and an OpenGL one, and the texture of one
+// that is.
+inline bool _IsOpenGL(const YpGPUFrameBuffer *fb)
+{
+  return fb && fb->API == YpAPI_OpenGL;
+}
+
+inline uint32_t _Texture(const YpGPUFrameBuffer *fb)
+{
+  return ((const YpOpenGLFrameBuffer *)fb)->GLTextureID;
+}
+
 // Starts GLSL (runs on every pass until it succeeds): 1 when the four
 // extensions are there and both vertex shaders compiled, else 0 and passes
 // draw fixed-function quads.
@@ -101,6 +114,17 @@ void _FullWindowPassInit0(FullWindowPassProgram *entry, uint32_t vertexShader,
 // next call, which may move the cache.
 FullWindowPassProgram *_FullWindowPassProgramFor(const FullWindowPassParams *params);
 
+// Sets a cached program's uniform where the program has it.
+void _FullWindowPassUniform1i(const FullWindowPassProgram *program, int which, int value);
+void _FullWindowPassUniform1f(const FullWindowPassProgram *program, int which, float value);
+void _FullWindowPassUniform2f(const FullWindowPassProgram *program, int which, float x, float y);
+
+// The quad over the pass's pixels (0, 0)-(width, height): texture 0 from
+// (s0, t0) at the lower left to (s1, t1) at the upper right and, with
+// withSecond, texture 1 from (0, 0) to (u1, v1).
+void _FullWindowPassQuad(float width, float height, float s0, float t0, float s1, float t1,
+                         bool withSecond, float u1, float v1);
+
 // The state every full-window pass draws with: viewport 0,0,width,height,
 // depth writes and test, blending, lighting and texture generation off, an
 // orthographic projection of the pixels and an identity model-view.
@@ -115,6 +139,10 @@ int _FBOsDraw(YpGPUFrameBuffer *source, int32_t divisor, YpGPUFrameBuffer *secon
               Y3dWindow *window, YpGPUFrameBuffer *destination, const YpExposure *toneMapping,
               float eyeOffset, uint8_t clamp, FullWindowPassParams *params, uint32_t flags,
               uint8_t stereoMode, uint16_t t0Reorient, uint16_t t1Reorient);
+
+// The options of a pass to the window: factor sub-pixels per pixel and the
+// window's lens values.
+FullWindowPassParams _FullWindowPassWindowParams(const Y3dWindow *window, int32_t factor);
 
 // The lens scales of a lens value L and the window's magnification:
 // scaleIn 1 / (L + 0.001), scaleOut 1 / (root x magnification) or 0.5524862

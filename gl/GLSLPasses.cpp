@@ -41,16 +41,6 @@ void _Check(int line, const char *label)
     XyGL_CheckStatus("_FBOsDraw", Y_FILE_NAME, line, 0, 1, 0, label, nullptr);
 }
 
-bool _IsOpenGL(const YpGPUFrameBuffer *fb)
-{
-  return fb && fb->API == YpAPI_OpenGL;
-}
-
-uint32_t _Texture(const YpGPUFrameBuffer *fb)
-{
-  return ((const YpOpenGLFrameBuffer *)fb)->GLTextureID;
-}
-
 // Compiles a vertex shader into *shader unless it exists; whether it does.
 bool _VertexShader(uint32_t *shader, const char *source)
 {
@@ -93,24 +83,6 @@ bool _Serves(const FullWindowPassParams &a, const FullWindowPassParams &b)
              (b.Lens != 0 && (b.LensR != 0 || b.LensB != 0));
 }
 
-void _Uniform1f(const FullWindowPassProgram *p, int which, float value)
-{
-  if (p->Uniforms[which] >= 0)
-    glUniform1f(p->Uniforms[which], value);
-}
-
-void _Uniform2f(const FullWindowPassProgram *p, int which, float x, float y)
-{
-  if (p->Uniforms[which] >= 0)
-    glUniform2f(p->Uniforms[which], x, y);
-}
-
-void _Uniform1i(const FullWindowPassProgram *p, int which, int value)
-{
-  if (p->Uniforms[which] >= 0)
-    glUniform1i(p->Uniforms[which], value);
-}
-
 // The far corner of a frame buffer's texture: its logical size in
 // rectangle coordinates, its logical/allocated ratios in 2D ones.
 void _TextureCorner(const YpGPUFrameBuffer *fb, bool rectangle, float *s, float *t)
@@ -121,24 +93,6 @@ void _TextureCorner(const YpGPUFrameBuffer *fb, bool rectangle, float *s, float 
   }
   *s = fb->AllocatedWidth > 0 ? (float)fb->Width / (float)fb->AllocatedWidth : 1.0f;
   *t = fb->AllocatedHeight > 0 ? (float)fb->Height / (float)fb->AllocatedHeight : 1.0f;
-}
-
-// The screen-filling quad; texture 0 from (0, t0Bottom) to (s0, t0Top),
-// texture 1 over (0, 0) to (s1, t1) when withSecond.
-void _Quad(float w, float h, float s0, float t0Bottom, float t0Top, bool withSecond, float s1,
-           float t1)
-{
-  const float x[4] = {0, w, w, 0}, y[4] = {0, 0, h, h};
-  const float s[4] = {0, s0, s0, 0}, t[4] = {t0Bottom, t0Bottom, t0Top, t0Top};
-  const float u[4] = {0, s1, s1, 0}, v[4] = {0, 0, t1, t1};
-  glBegin(GL_QUADS);
-  for (int i = 0; i < 4; i++) {
-    glMultiTexCoord2f(GL_TEXTURE0, s[i], t[i]);
-    if (withSecond)
-      glMultiTexCoord2f(GL_TEXTURE1, u[i], v[i]);
-    glVertex2f(x[i], y[i]);
-  }
-  glEnd();
 }
 
 // Ends a pass: every texture target off, depth writes and test back on.
@@ -191,6 +145,40 @@ FullWindowPassProgram *_FullWindowPassProgramFor(const FullWindowPassParams *par
   _FullWindowPassInit0(entry, params->InputTextures == 2 ? _FullWindow2_vtx : _FullWindow1_vtx,
                        params);
   return entry;
+}
+
+void _FullWindowPassUniform1i(const FullWindowPassProgram *program, int which, int value)
+{
+  if (program->Uniforms[which] >= 0)
+    glUniform1i(program->Uniforms[which], value);
+}
+
+void _FullWindowPassUniform1f(const FullWindowPassProgram *program, int which, float value)
+{
+  if (program->Uniforms[which] >= 0)
+    glUniform1f(program->Uniforms[which], value);
+}
+
+void _FullWindowPassUniform2f(const FullWindowPassProgram *program, int which, float x, float y)
+{
+  if (program->Uniforms[which] >= 0)
+    glUniform2f(program->Uniforms[which], x, y);
+}
+
+void _FullWindowPassQuad(float width, float height, float s0, float t0, float s1, float t1,
+                         bool withSecond, float u1, float v1)
+{
+  const float x[4] = {0, width, width, 0}, y[4] = {0, 0, height, height};
+  const float s[4] = {s0, s1, s1, s0}, t[4] = {t0, t0, t1, t1};
+  const float u[4] = {0, u1, u1, 0}, v[4] = {0, 0, v1, v1};
+  glBegin(GL_QUADS);
+  for (int i = 0; i < 4; i++) {
+    glMultiTexCoord2f(GL_TEXTURE0, s[i], t[i]);
+    if (withSecond)
+      glMultiTexCoord2f(GL_TEXTURE1, u[i], v[i]);
+    glVertex2f(x[i], y[i]);
+  }
+  glEnd();
 }
 
 void _FullWindowPassState(int64_t width, int64_t height)
@@ -268,7 +256,7 @@ int _FBOsDraw(YpGPUFrameBuffer *source, int32_t divisor, YpGPUFrameBuffer *secon
     _TextureCorner(source, rectangle, &s0, &t0);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     glColor4f(1, 1, 1, 1);
-    _Quad(w, h, s0, flip ? t0 : 0, flip ? 0 : t0, false, 0, 0);
+    _FullWindowPassQuad(w, h, 0, flip ? t0 : 0, s0, flip ? 0 : t0, false, 0, 0);
     printf("%s() %s:%d\n", __func__, Y_FILE_NAME, __LINE__);
     return _EndPass(0);
   }
@@ -309,21 +297,23 @@ int _FBOsDraw(YpGPUFrameBuffer *source, int32_t divisor, YpGPUFrameBuffer *secon
     glTexParameteri(GL_TEXTURE_RECTANGLE, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glActiveTexture((GLenum)activeUnit);
   }
-  _Uniform1i(program, FWP_Texture0, 0);
+  _FullWindowPassUniform1i(program, FWP_Texture0, 0);
   if (second)
-    _Uniform1i(program, FWP_Texture1, 1);
+    _FullWindowPassUniform1i(program, FWP_Texture1, 1);
   if (toneMapping) {
-    _Uniform1f(program, FWP_Gain, toneMapping->Gain[0]);
-    _Uniform1f(program, FWP_InvGamma, toneMapping->Gamma != 0 ? 1.0f / toneMapping->Gamma : 1.0f);
+    _FullWindowPassUniform1f(program, FWP_Gain, toneMapping->Gain[0]);
+    _FullWindowPassUniform1f(program, FWP_InvGamma,
+                             toneMapping->Gamma != 0 ? 1.0f / toneMapping->Gamma : 1.0f);
   }
-  _Uniform1i(program, FWP_iAA, subPixels);
-  _Uniform1f(program, FWP_fAA, (float)subPixels);
-  _Uniform1f(program, FWP_fAASqInv, 1.0f / (float)(subPixels * subPixels));
-  _Uniform2f(program, FWP_SrcBufferPixels, (float)source->Width, (float)source->Height);
-  _Uniform1f(program, FWP_SrcBufferPixelsHX, (float)(source->Width / 2));
-  _Uniform1f(program, FWP_SrcBufferPixelsHY, (float)(source->Height / 2));
-  _Uniform2f(program, FWP_DstBufferPixels, w, h);
-  _Uniform1f(program, FWP_Lens_Eye2DOffset, eyeOffset);
+  _FullWindowPassUniform1i(program, FWP_iAA, subPixels);
+  _FullWindowPassUniform1f(program, FWP_fAA, (float)subPixels);
+  _FullWindowPassUniform1f(program, FWP_fAASqInv, 1.0f / (float)(subPixels * subPixels));
+  _FullWindowPassUniform2f(program, FWP_SrcBufferPixels, (float)source->Width,
+                           (float)source->Height);
+  _FullWindowPassUniform1f(program, FWP_SrcBufferPixelsHX, (float)(source->Width / 2));
+  _FullWindowPassUniform1f(program, FWP_SrcBufferPixelsHY, (float)(source->Height / 2));
+  _FullWindowPassUniform2f(program, FWP_DstBufferPixels, w, h);
+  _FullWindowPassUniform1f(program, FWP_Lens_Eye2DOffset, eyeOffset);
   const float magnification = window ? window->Magnification : 1.0f;
   const float lenses[3] = {params->Lens, params->Lens + params->LensR,
                            params->Lens + params->LensB};
@@ -331,23 +321,28 @@ int _FBOsDraw(YpGPUFrameBuffer *source, int32_t divisor, YpGPUFrameBuffer *secon
                                   {FWP_Lens_ScaleInR, FWP_Lens_ScaleOutR},
                                   {FWP_Lens_ScaleInB, FWP_Lens_ScaleOutB}};
   for (int c = 0; c < 3; c++) {
+    // A program without lens correction has no scales to find roots for.
+    if (program->Uniforms[slots[c][0]] < 0 && program->Uniforms[slots[c][1]] < 0)
+      continue;
     float in, out;
     _FullWindowPassLensScales(lenses[c], magnification, &in, &out);
-    _Uniform1f(program, slots[c][0], in);
-    _Uniform1f(program, slots[c][1], out);
+    _FullWindowPassUniform1f(program, slots[c][0], in);
+    _FullWindowPassUniform1f(program, slots[c][1], out);
   }
   _Check(__LINE__, "uniforms");
-  _Quad(w, h, s0, flip ? t0 : 0, flip ? 0 : t0, second != nullptr, s1, t1);
+  _FullWindowPassQuad(w, h, 0, flip ? t0 : 0, s0, flip ? 0 : t0, second != nullptr, s1, t1);
   glUseProgram(0);
   return _EndPass(0);
 }
 
-// The window's lens values into the options.
-static void _WindowLens(FullWindowPassParams &params, const Y3dWindow *window)
+FullWindowPassParams _FullWindowPassWindowParams(const Y3dWindow *window, int32_t factor)
 {
+  FullWindowPassParams params = {};
+  params.SubPixels = factor;
   params.Lens = window->LensCorrection[0];
   params.LensR = window->LensCorrection[1];
   params.LensB = window->LensCorrection[2];
+  return params;
 }
 
 int Y3dGL_FBO2ToWindow(YpGPUFrameBuffer *source, YpGPUFrameBuffer *second, Y3dWindow *window,
@@ -356,9 +351,7 @@ int Y3dGL_FBO2ToWindow(YpGPUFrameBuffer *source, YpGPUFrameBuffer *second, Y3dWi
 {
   if (!window)
     return -13;
-  FullWindowPassParams params{};
-  params.SubPixels = subPixels;
-  _WindowLens(params, window);
+  FullWindowPassParams params = _FullWindowPassWindowParams(window, subPixels);
   return _FBOsDraw(source, 1, second, window, nullptr, toneMapping, window->StereoEye2DOffset, 1,
                    &params, flags, window->StereoMode, window->Tiles[0].ReorientImage,
                    window->Tiles[1].ReorientImage);

@@ -41,11 +41,6 @@ int64_t _OverlayFactor(const Y3dRayTracer *tracer)
   return f > 0 ? f : 1;
 }
 
-uint32_t _OverlayFlags(Y3dRenderer *renderer)
-{
-  return (Y3dRenderer_DisplayFlags(renderer) & 3) | Y3DDISPLAY_Z_BUFFER;
-}
-
 void _UploadFloatPicture(YpOpenGLFrameBuffer *fb, YpImage *image)
 {
   YpPixelBuffer *pixels =
@@ -108,11 +103,11 @@ bool _SDRPath(Y3dWindow *window, Y3dRayTracer *tracer, Y3dScene *scene, YpImage 
   const int result = YpGPUFrameBuffer_Resize(&fb->FrameBuffer, window->DrawingWidth,
                                              window->DrawingHeight, YpPIXEL_RGBA,
                                              YRESTYPE_UINT8, nullptr, 1);
-  if (result != 0 && result != Y3DGL_NOTHING_TO_DO)
+  if (!_FinishUsable(result))
     return false;
   glBindFramebuffer(GL_FRAMEBUFFER, fb->GLFrameBufferID);
   _GL_DrawImage(renderer, image, f);
-  Y3dWindow_FinishDrawing(window, scene, &fb->FrameBuffer, renderer, _OverlayFlags(renderer),
+  Y3dWindow_FinishDrawing(window, scene, &fb->FrameBuffer, renderer, _FinishOverlayFlags(renderer),
                           &tracer->OverlayAA, f, 0);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   YpGPUFrameBuffer_ToWindow(&fb->FrameBuffer, window, nullptr, nullptr, nullptr, (int32_t)f, 0);
@@ -127,7 +122,7 @@ int Y3dGL_RenderWindowRedraw(void *windowData, Y3dRenderer *renderer, Y3dScene *
   if (!window || !renderer)
     return Y3DGL_INVALID_WINDOW;
   const int current = Y3dWindow_GLMakeCurrent(window);
-  if (current != 0 && current != Y3DGL_NOTHING_TO_DO)
+  if (!_FinishUsable(current))
     return current;
   YpImage *image = renderer->ImageDraw;
   if (!image || image->Width != renderer->ImageSpecs.Width ||
@@ -145,12 +140,12 @@ int Y3dGL_RenderWindowRedraw(void *windowData, Y3dRenderer *renderer, Y3dScene *
   // The plain path: the picture straight into the back buffer.
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   const int again = Y3dWindow_GLMakeCurrent(window);
-  if (again != 0 && again != Y3DGL_NOTHING_TO_DO)
+  if (!_FinishUsable(again))
     return again;
   _GL_DrawImage(renderer, image, 1);
   if (Y3dRenderer_DisplayFlags(renderer) != 0) {
     Y3dWindow_TilesLayout(window, 1);
-    Y3dWindow_FinishDrawing(window, scene, nullptr, renderer, _OverlayFlags(renderer),
+    Y3dWindow_FinishDrawing(window, scene, nullptr, renderer, _FinishOverlayFlags(renderer),
                             tracer ? &tracer->OverlayAA : nullptr, 1, 0);
   }
   return Y3dWindow_SwapBuffers(window);
