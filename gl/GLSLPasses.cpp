@@ -232,7 +232,7 @@ int _FBOsDraw(YpGPUFrameBuffer *source, int32_t divisor, YpGPUFrameBuffer *secon
   _FullWindowPassState(width, height);
   _Check(__LINE__, "state");
   if (!_IsOpenGL(source))
-    return -13;
+    return _EndPass(-13);
   GLint activeUnit = GL_TEXTURE0;
   glGetIntegerv(GL_ACTIVE_TEXTURE, &activeUnit);
   Y3dGL_BindTextureToUnit(0, _Texture(source));
