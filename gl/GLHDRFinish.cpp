@@ -191,8 +191,16 @@ int Y3dGL_Accumulate(Y3dGPUContext *gpu, YpGPUFrameBuffer *source, YpGPUFrameBuf
   }
   _FullWindowPassState(width, height);
   glViewport(x, y, width, height);
+  // Every way out leaves blending off and depth writes and testing on.
+  const auto end = [](int result) {
+    glDisable(GL_BLEND);
+    YpGL_TexturesDisableAll();
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+    return result;
+  };
   if (!_IsOpenGL(source) || !_IsOpenGL(accumulation))
-    return -13;
+    return end(-13);
   Y3dGL_BindTextureToUnit(0, _Texture(source));
   glActiveTexture(GL_TEXTURE0);
   // The sum is made by blending the source onto the accumulated colour, so
@@ -214,9 +222,7 @@ int Y3dGL_Accumulate(Y3dGPUContext *gpu, YpGPUFrameBuffer *source, YpGPUFrameBuf
       printf("%s() %s:%d FullWindowPass program is not built\n", "Y3dGL_Accumulate",
              "GL/GLSL", __LINE__);
       fflush(stdout);
-      glDisable(GL_BLEND);
-      YpGL_TexturesDisableAll();
-      return -10;
+      return end(-10);
     }
     glUseProgram(entry->Program);
     if (gpu)
@@ -233,9 +239,5 @@ int Y3dGL_Accumulate(Y3dGPUContext *gpu, YpGPUFrameBuffer *source, YpGPUFrameBuf
     _FullWindowPassQuad((float)width, (float)height, (float)s0, (float)t0, (float)s1, (float)t1,
                         false, 0, 0);
   }
-  glDisable(GL_BLEND);
-  YpGL_TexturesDisableAll();
-  glDepthMask(GL_TRUE);
-  glEnable(GL_DEPTH_TEST);
-  return 0;
+  return end(0);
 }

@@ -415,6 +415,10 @@ TEST_F(GuiFinish, AccumulatingTwiceDoublesTheFrame)
   EXPECT_EQ(Y3dGL_Accumulate(&gpu, nullptr, sum, 0, 0, 0, 0), -10);
   EXPECT_EQ(Y3dGL_Accumulate(&gpu, &other, sum, 0, 0, 0, 0), -13);
   EXPECT_EQ(Y3dGL_Accumulate(&gpu, source, &other, 0, 0, 0, 0), -13);
+  // A refused pass gives the depth state back as well.
+  glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
+  EXPECT_TRUE(depthWrites);
+  EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
 }
 
 // The plain path: the picture's first row at the window's top, then the
