@@ -302,6 +302,22 @@ void GuiAppWindowTest::ReleaseButtons()
   Drain();
 }
 
+void GuiAppWindowTest::AddCurrentRenderer(Y3dpWindow *window, Y3dRenderer *renderer)
+{
+  Y3dRendererSet *set = window->RendererSet;
+  _YLst_ObjectAdd((YObject ***)&set->Renderers, &set->Renderers_Count, &renderer->Header);
+  renderer->RendererSet = set;
+  set->Current = renderer;
+}
+
+void GuiAppWindowTest::DropRenderer(Y3dpWindow *window, Y3dRenderer *renderer)
+{
+  Y3dRenderer_Stop(renderer);
+  Y3dRendererSet *set = window->RendererSet;
+  set->Current = set->Renderers[0];
+  YLst_ObjectRemove((YObject ***)&set->Renderers, &set->Renderers_Count, &renderer->Header);
+}
+
 Y3dCamera *GuiAppWindowTest::CameraOnZ(Y3dpWindow *window, float z)
 {
   Y3dModel *cameraModel = nullptr;

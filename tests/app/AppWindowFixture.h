@@ -96,6 +96,11 @@ protected:
   // The window's active camera with its model put on the z axis at z,
   // unturned, so that it looks down -z at the origin; null without one.
   Y3dCamera *CameraOnZ(Y3dpWindow *window, float z);
+  // A renderer of the test's own joins the window's renderer set as its
+  // current one; dropping it stops it, makes the set's first renderer
+  // current again and takes it out of the set (which frees it).
+  static void AddCurrentRenderer(Y3dpWindow *window, Y3dRenderer *renderer);
+  static void DropRenderer(Y3dpWindow *window, Y3dRenderer *renderer);
   // Dialogs as the application makes them: the fixed test fonts for labels
   // (and text fields, when asked) and the box's shell as the top shell;
   // TearDown puts the fonts back and frees them once the widgets are gone.

@@ -101,10 +101,7 @@ protected:
     solid->DrawingMode = Y3DDRAWMODE_SOLID | Y3DDRAWMODE_Z_BUFFER | Y3DDRAWMODE_COLOR;
     solid->GPUAA.SSAA = 1;
     solid->Tx = 0;
-    Y3dRendererSet *set = Window->RendererSet;
-    _YLst_ObjectAdd((YObject ***)&set->Renderers, &set->Renderers_Count, &solid->Header);
-    solid->RendererSet = set;
-    set->Current = solid;
+    AddCurrentRenderer(Window, solid);
     Redraw();
   }
   // The window drawn again, as the edit commands do after an edit.

@@ -59,12 +59,8 @@ protected:
   }
   void TearDown() override
   {
-    if (R) {
-      Y3dRenderer_Stop(R);
-      Y3dRendererSet *set = W->RendererSet;
-      set->Current = set->Renderers[0];
-      YLst_ObjectRemove((YObject ***)&set->Renderers, &set->Renderers_Count, &R->Header);
-    }
+    if (R)
+      DropRenderer(W, R);
     Y3dp_StatusPanelFree();
     Y3dp_ProgressIndicator = {};
     GuiAppWindowTest::TearDown();
@@ -74,10 +70,7 @@ protected:
   {
     R = Y3dRenderer_New(cls);
     ASSERT_NE(R, nullptr);
-    Y3dRendererSet *set = W->RendererSet;
-    _YLst_ObjectAdd((YObject ***)&set->Renderers, &set->Renderers_Count, &R->Header);
-    R->RendererSet = set;
-    set->Current = R;
+    AddCurrentRenderer(W, R);
   }
   void ShowBar() { Y3dProgressIndicator_Set([](void *, void *, void *) {}, nullptr, 0.5f); }
 };

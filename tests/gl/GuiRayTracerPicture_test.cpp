@@ -62,10 +62,7 @@ protected:
     Y3dGL_SharedFBO0 = &Shared0->FrameBuffer;
     R = Y3dRenderer_New(Y3dRenderer_ClassByName("Ray-tracer"));
     ASSERT_NE(R, nullptr);
-    Y3dRendererSet *set = W->RendererSet;
-    _YLst_ObjectAdd((YObject ***)&set->Renderers, &set->Renderers_Count, &R->Header);
-    R->RendererSet = set;
-    set->Current = R;
+    AddCurrentRenderer(W, R);
   }
   // What the X server shows is the front image's float pixels rounded to
   // 8 bits, which its own 8-bit pixels are too, its first row at the top,
@@ -94,12 +91,8 @@ protected:
 
   void TearDown() override
   {
-    if (R) {
-      Y3dRenderer_Stop(R);
-      Y3dRendererSet *set = W->RendererSet;
-      set->Current = set->Renderers[0];
-      YLst_ObjectRemove((YObject ***)&set->Renderers, &set->Renderers_Count, &R->Header);
-    }
+    if (R)
+      DropRenderer(W, R);
     if (Shared0) {
       if (Y3dGL_SharedFBO0Last3DWindow)
         _Y_Delete(&Y3dGL_SharedFBO0Last3DWindow->Header);
