@@ -443,7 +443,7 @@ Y3dGridSettings *_GridOf(Y3dpWindow *window, const YClass *viewClass)
   if (viewClass == (YClass *)&Y3dAnimationView_class && window->AnimationView)
     return &((Y3dGridView *)window->AnimationView)->Grid;
   if (viewClass == (YClass *)&Y3dTextureView_class && window->TextureView)
-    return &((Y3dGridView *)window->TextureView)->Grid;
+    return &((Y3dTextureView *)window->TextureView)->Grid;
   return &window->Window.Grid;
 }
 

@@ -153,7 +153,7 @@ struct Y3dView {
   XyWidget *HeaderW;                /* the view's own header widget, or null */
 };
 
-/* The views that hold grid settings of their own (texture and animation). */
+/* The animation view, which holds grid settings of its own. */
 typedef struct Y3dGridView {
   Y3dView View;
   Y3dGridSettings Grid;
@@ -168,7 +168,20 @@ typedef struct Y3dSchematicsView {
   uint8_t RelayoutOnExpand;
   uint8_t AutoFrame;                /* "SchematicsAutoFrame" */
 } Y3dSchematicsView;
-typedef Y3dGridView Y3dTextureView;
+/* The texture view: the texture coordinates of the scene's meshes laid
+   out in texture space. */
+typedef struct Y3dTextureView {
+  Y3dView View;
+  uint8_t GridOn;                   /* resource "GridOn", 1 after Init */
+  XyWidget *HeaderMatrixW;          /* "TextureViewHeaderMatrixW", or null */
+  Y3dGridSettings Grid;             /* the drag of a texture coordinate snaps to it */
+  uint16_t SelectionMode;           /* 1 picking tests the cells, 2 the wireframe ("Sel Geo") */
+  uint16_t Reserved16;              /* 1 after Init, read by nothing */
+  uint8_t ShowAll;                  /* header toggle "All" */
+  uint8_t FollowSelection;          /* header toggle "Follow sel" */
+  uint8_t Reserved8;                /* 0 after Init, read by nothing */
+  XyWidget *AllToggleW, *SelGeoToggleW, *FollowSelToggleW; /* or null */
+} Y3dTextureView;
 typedef Y3dGridView Y3dAnimationView;
 
 /* The seven built-in view classes, in registry order Perspective, Top,

@@ -324,7 +324,7 @@ TEST_F(ApplicationWindow, AnOversizedStaticClassGetsAViewOfItsOwn)
   EXPECT_NE(big->TextureView, &big->TextureViewRecord.View);
   EXPECT_FALSE(big->TextureView->Header.Flags & Y3DVIEW_STATIC);
   big->Window.CurrentView = big->TextureView;
-  EXPECT_EQ(Y3dWindow_GetGridSettings(&big->Window), &((Y3dGridView *)big->TextureView)->Grid);
+  EXPECT_EQ(Y3dWindow_GetGridSettings(&big->Window), &((Y3dTextureView *)big->TextureView)->Grid);
   _Y_Delete(&big->Window.Header);
 }
 

@@ -518,7 +518,7 @@ TEST_F(GuiWindowSettings, ApplyToAllReachesInitialisedWindows)
       const Y3dGridSettings *g = c.View == &Y3dAnimationView_class
                                      ? &((Y3dGridView *)w->AnimationView)->Grid
                                  : c.View == &Y3dTextureView_class
-                                     ? &((Y3dGridView *)w->TextureView)->Grid
+                                     ? &((Y3dTextureView *)w->TextureView)->Grid
                                      : &w->Window.Grid;
       return c.Row == 1 ? g->SnapSize[1] : c.Row == 2 ? g->DisplaySize[1] : g->Count[1];
     };
@@ -573,8 +573,8 @@ TEST_F(GuiWindowSettings, ApplyToAllCarriesAFilledRow)
       EXPECT_FLOAT_EQ(w->Window.Grid.DisplaySize[i], 5.0f) << w->Window.Header.Name << i;
 
   SetView(a, &Y3dTextureView_class);
-  Y3dGridSettings &mine = ((Y3dGridView *)a->TextureView)->Grid;
-  Y3dGridSettings &theirs = ((Y3dGridView *)b->TextureView)->Grid;
+  Y3dGridSettings &mine = ((Y3dTextureView *)a->TextureView)->Grid;
+  Y3dGridSettings &theirs = ((Y3dTextureView *)b->TextureView)->Grid;
   const float z = theirs.SnapSize[2];
   Activate(d->SnapToW[0], _DCB_Grid, F(0.125f), XYCR_SCALE_TYPED_SHIFT);
   for (const Y3dGridSettings *g : {&mine, &theirs}) {
