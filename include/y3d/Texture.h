@@ -144,6 +144,7 @@ struct Y3d2DTexture {
   YpImage **GLMipMaps;
   int64_t GLMipMaps_Count;
   int64_t GLMipMaps_CountAllocated;
+  uint8_t TextureViewDisplay;       /* 1: the texture the texture view shows for its mapper */
 };
 
 extern YClass Y3d2DTexture_class;
