@@ -21,6 +21,8 @@ public:
     Run(XyFontDEFAULT, _NameColor(), name && *name ? name : "<no name>");
     return Run(XyFontDEFAULT, _Bracket(), close);
   }
+  // Text in the bracket colour (the "/" between two names).
+  _StatusText &Bracket(const char *text) { return Run(XyFontDEFAULT, _Bracket(), text); }
   _StatusText &Button(const char *button, const std::string &what)
   {
     Run(XyFontFIXEDWIDTH, (int)Y3dp_Prefs.PointerModeRGBA8pColor, button);

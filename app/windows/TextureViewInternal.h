@@ -19,6 +19,7 @@
 #include <stdint.h>
 
 #include "ycore/Undo.h"
+#include "y3d/SceneQueries.h"
 #include "yapp/Transform.h"
 #include "yapp/Window.h"
 
@@ -55,6 +56,39 @@ enum {
   _NAME_VERTEXNODE = 7,
   _NUM_OF_NAMES = 8
 };
+
+// ---- Picking (TextureViewInput.cpp) ----
+
+// A picked item: the kind (POLYGON, EDGE or VERTEX) in type, the mesh in
+// object, the poly group (null for the mesh-level column) in subObject, the
+// polygon in index (-1 for a whole cell), the vertex node's position in the
+// polygon in pointIndex (-1 but for VERTEX), the two depths; then the
+// cell's vertex-attribute, mapper and material-texture indices.
+struct _TextureItem {
+  Y3dItem Item;
+  int32_t Attribute;
+  int32_t Mapper;
+  int32_t Texture;
+};
+
+// The items in the rectangle (negative sizes extend it left or up), VERTEX
+// first, then EDGE, then POLYGON: their number; -71 without a pick buffer,
+// -502 for a window that is not an application window, 0 when the window is
+// not ready, memory runs out or the scene has no mesh. items has room for
+// Y3dp_PickBufferSize items.
+int32_t _Y3dWindow_RectanglePickItems(Y3dWindow *window, Y3dScene *scene, uint32_t pickMode,
+                                      _TextureItem *items, int32_t x, int32_t y, int32_t width,
+                                      int32_t height);
+// The items' order: VERTEX, EDGE, POLYGON, others; same kinds, and an item
+// without object, equal.
+int _ItemZCompare(const _TextureItem *a, const _TextureItem *b);
+
+// The dragged texture coordinate (the mesh is Y3dp_PointMove's active
+// geometry).
+extern Y3dPolyGroup *_ActivePolyGroup;
+extern int64_t _ActivePolygonIndex, _ActiveVertexNodeIndex;
+extern const char *_ActiveVertexAttributeSemantic;
+extern int32_t _ActiveVertexAttributeIndex;
 
 // ---- The texture-coordinate move operator (TextureViewTransform.cpp) ----
 
@@ -134,6 +168,9 @@ uint32_t _PointerMove(Y3dWindow *window, int32_t x, int32_t y, uint32_t state,
 uint32_t _KeyEvent(Y3dWindow *window, uint16_t key, int32_t press, uint32_t modifiers,
                    int32_t x, int32_t y);
 void _WindowHeaderGUI(Y3dWindow *window);
+// The value-changed callback of the header toggles; the closure is the
+// window.
+void _HeaderCB(XyWidget *toggle, void *window, void *callData);
 
 // The texture view of a window (its first view of the texture class), or
 // null.
