@@ -160,6 +160,8 @@ int32_t _DrawScene(Y3dWindow *window, Y3dDrawContext *context, Y3dScene *scene,
 // data is a _MeshList.
 void _DrawSceneForPick(Y3dWindow *window, Y3dScene *scene, Y3dCamera *camera, uint32_t pickMask,
                        const float *viewMatrix, const float *pickMatrix, void *data);
+// Builds of the mappers' caches since start: [0] positions, [1] edge lists.
+extern int64_t _CacheBuilds[2];
 // Input (TextureViewInput.cpp).
 uint32_t _ButtonEvent(Y3dWindow *window, int32_t x, int32_t y, int32_t button, int32_t press,
                       uint32_t state, Y3dpUserInputContext *input);
