@@ -55,16 +55,19 @@ void _Init(Y3dWindow *, Y3dView *view)
   v->ShowAll = 1;
   v->FollowSelection = 1;
   v->Reserved8 = 0;
-  if (_NInstances++ != 0)
-    return;
-  if (auto *object = (Y3dInteraction *)YObject_New(&Y3dTransformGlobalsST_class)) {
-    object->Header.RefCnt++;
-    if (Y3dInteraction *old = _InteractionObject)
-      _Y_Delete(&old->Header);
-    _InteractionObject = object;
-  }
-  _OperatorTranslateVertexAttributes_class =
-      YOperator_ClassRegister(&_TranslateVertexAttributes_Template);
+  // The first view makes them; so does the first after the class was
+  // freed (the registry's exit), which let them go.
+  const bool first = _NInstances++ == 0;
+  if (first || !_InteractionObject)
+    if (auto *object = (Y3dInteraction *)YObject_New(&Y3dTransformGlobalsST_class)) {
+      object->Header.RefCnt++;
+      if (Y3dInteraction *old = _InteractionObject)
+        _Y_Delete(&old->Header);
+      _InteractionObject = object;
+    }
+  if (first || !_OperatorTranslateVertexAttributes_class)
+    _OperatorTranslateVertexAttributes_class =
+        YOperator_ClassRegister(&_TranslateVertexAttributes_Template);
 }
 
 void _Free(Y3dWindow *, Y3dView *view)

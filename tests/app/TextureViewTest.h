@@ -81,6 +81,20 @@ inline std::vector<uint8_t> NodeBytes(const Y3dPolyGroup *group)
   return out;
 }
 
+// S and T of every vertex node of the poly group as bytes, polygon by
+// polygon: what the texture-coordinate moves change and their undo gives
+// back (the display's update recomputes the tangents beside them).
+inline std::vector<uint8_t> STBytes(Y3dPolyGroup *group)
+{
+  std::vector<uint8_t> out;
+  for (int64_t p = 0; p < group->Polygons_Count; p++)
+    for (int64_t j = 0; j < group->Polygons[p].NumOfVertexNodes; j++) {
+      const uint8_t *st = (const uint8_t *)STOf(group, p, j);
+      out.insert(out.end(), st, st + 2 * sizeof(float));
+    }
+  return out;
+}
+
 // The texture views' operator class, registered once for the tests that
 // make operators without a texture view.
 inline YOperatorClass *TextureOperatorClass()
