@@ -352,6 +352,45 @@ TEST_F(GuiTextureView, APanelMoveIsOneUndoStep)
   p->TranslationAxes = 0;
 }
 
+TEST_F(GuiTextureView, ATaggingBandSelectsUnselectsAndInvertsThePointsInside)
+{
+  Choose();
+  // The band over the top row's left two points, (0, 0) and (0.5, 0).
+  auto band = [&](unsigned button) {
+    Printed([&] {
+      Y3dTextureView_class.KeyEvent(&window->Window, 't', 1, 0, 0, 0);
+      MoveTo(window, X(-0.2f), Y(-0.2f));
+      Wait();
+      PressButton(button, true);
+      Wait();
+      MoveTo(window, X(0.3f), Y(0.1f));
+      MoveTo(window, X(0.6f), Y(0.2f));
+      Wait();
+      PressButton(button, false);
+      Wait();
+    });
+    EXPECT_EQ(Y3dPointerMode_GetCurrent(), Y3dpPointerModeSELECT_POINTS_STANDBY);
+    Y3dp_ResetPointerModeStack();
+  };
+  // Node j of square p that lies at each of the six points.
+  auto tagged = [&](int64_t p, int64_t j) { return (STFlags(group, p, j) & 1) != 0; };
+  STFlags(group, 1, 2) |= 1;
+  band(1);
+  EXPECT_TRUE(tagged(0, 0));
+  EXPECT_TRUE(tagged(0, 1) || tagged(1, 0)) << "the point (0.5, 0)";
+  EXPECT_FALSE(tagged(0, 2) || tagged(0, 3)) << "the bottom row";
+  EXPECT_TRUE(tagged(1, 2)) << "left as it was";
+  EXPECT_FALSE(tagged(1, 1)) << "(1, 0) is outside";
+  band(2);
+  EXPECT_FALSE(tagged(0, 0));
+  EXPECT_FALSE(tagged(0, 1) || tagged(1, 0));
+  EXPECT_TRUE(tagged(1, 2));
+  band(3);
+  EXPECT_TRUE(tagged(0, 0));
+  band(3);
+  EXPECT_FALSE(tagged(0, 0));
+}
+
 TEST_F(GuiTextureView, HeaderTogglesKeysAndTheItemsOrder)
 {
   // The fixture's window has no header: a row of the box holds it.
