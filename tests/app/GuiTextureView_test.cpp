@@ -50,15 +50,8 @@ public:
     StartTransforms();
     Y3dp_ResetPointerModeStack();
     Y3dp_Prefs.PickBoxSize = 5;
-    model = (Y3dModel *)YObject_New(&Y3dModel_class);
-    YObject_SetName(&model->Node.Header, strdup("Holder"), 0);
-    model->Node.Visible = 1;
-    mesh = TexturedSquaresMesh(2, &Y3dTextureMapperFreehand_class);
+    model = TexturedSquares(scene, 2, &Y3dTextureMapperFreehand_class, &mesh);
     YObject_SetName(&Object()->Header, strdup("Cloth"), 0);
-    Object()->Visible = 1;
-    Y3dModel_AppendObject(model, Object());
-    Y3dScene_NodeHrcAdd(scene, &model->Node, 0);
-    Y3dNodeHrc_UpdateMatrices(&model->Node, 0);
     group = mesh->PolyGroups[0];
     YObject_SetName(&group->Base.Header, strdup("Front"), 0);
     mapper = (Y3dTextureMapper *)group->Base.TextureMappers[0];
