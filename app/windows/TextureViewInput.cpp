@@ -524,8 +524,8 @@ uint32_t _Drag(Y3dWindow *window, Y3dScene *scene, int32_t x, int32_t y)
     auto *op = (_TranslateVertexAttributesOperator *)YOperator_New(
         _OperatorTranslateVertexAttributes_class);
     if (op) {
-      const YResource &r = group->Base.VertexNodeAttributes.Resources[_ActiveVertexAttributeIndex];
-      const std::string name = _Format("Move %s", r.Name && *r.Name ? r.Name : "Attribute");
+      const char *semantic = _ActiveVertexAttributeSemantic;
+      const std::string name = _Format("Move %s", *semantic ? semantic : "Attribute");
       YObject_SetName(&op->Operator.Object, YStrDup(name.c_str()), 0);
       if (_VertexAttributeEntry *e = _TranslatePoints_AddEntry(
               op, (Y3dMesh *)geometry, group, _ActiveVertexAttributeSemantic,

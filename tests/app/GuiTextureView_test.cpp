@@ -310,6 +310,8 @@ TEST_F(GuiTextureView, APointDragIsOneUndoStep)
   const int64_t other = polygon == 0 ? 1 : 0, otherNode = polygon == 0 ? 0 : 1;
   EXPECT_TRUE(Near(ST(group, other, otherNode), {0.5f, 0}));
   ExpectOneUndoStep(steps, before);
+  ASSERT_NE(_InteractionObject->Operation, nullptr);
+  EXPECT_STREQ(_InteractionObject->Operation->Object.Name, "Move ST");
 }
 
 TEST_F(GuiTextureView, APanelMoveIsOneUndoStep)
