@@ -574,29 +574,40 @@ uint32_t _Drag(Y3dWindow *window, Y3dScene *scene, int32_t x, int32_t y)
   return 0;
 }
 
+// The first polygon among the items in the pick square: a cell that a
+// polygon pick draws whole comes with its polygons, and before them.
+const _TextureItem *_PickPolygon(Y3dWindow *window, Y3dScene *scene, int32_t x, int32_t y,
+                                 std::vector<_TextureItem> &items)
+{
+  const int64_t count = _PickSquare(window, scene, Y3DITEM_POLYGON, x, y, items);
+  for (int64_t i = 0; i < count; i++)
+    if (_PolygonOf(items[(size_t)i]))
+      return &items[(size_t)i];
+  return nullptr;
+}
+
 uint32_t _PaintPolygons(Y3dWindow *window, Y3dScene *scene, int32_t x, int32_t y)
 {
   std::vector<_TextureItem> items;
   XyString *hint = nullptr;
   uint32_t flags = 0;
-  if (_PickSquare(window, scene, Y3DITEM_POLYGON, x, y, items) > 0)
-    if (Y3dPolyGroup *group = _PolygonOf(items[0])) {
-      const _TextureItem &item = items[0];
-      _StatusText text;
-      text.Plain("PolyGroup ");
-      hint = _GroupName(text, (const Y3dMesh *)item.Item.object, group)
-                 .Plain(" Polygon #")
-                 .Plain(_Format("%d   ", (int)item.Item.index))
-                 .Take();
-      Y3dPolygon &polygon = group->Polygons[item.Item.index];
-      const bool on = Y3dp_PolygonSelectFlag & 1;
-      if (((polygon.Flags & Y3DPOLYGON_SELECTED) != 0) != on) {
-        polygon.Flags = on ? (uint16_t)(polygon.Flags | Y3DPOLYGON_SELECTED)
-                           : (uint16_t)(polygon.Flags & ~Y3DPOLYGON_SELECTED);
-        _SetPolygonSTs(group, item.Item.index, item.Attribute, on);
-        flags = _SELECTION;
-      }
+  if (const _TextureItem *item = _PickPolygon(window, scene, x, y, items)) {
+    Y3dPolyGroup *group = _PolygonOf(*item);
+    _StatusText text;
+    text.Plain("PolyGroup ");
+    hint = _GroupName(text, (const Y3dMesh *)item->Item.object, group)
+               .Plain(" Polygon #")
+               .Plain(_Format("%d   ", (int)item->Item.index))
+               .Take();
+    Y3dPolygon &polygon = group->Polygons[item->Item.index];
+    const bool on = Y3dp_PolygonSelectFlag & 1;
+    if (((polygon.Flags & Y3DPOLYGON_SELECTED) != 0) != on) {
+      polygon.Flags = on ? (uint16_t)(polygon.Flags | Y3DPOLYGON_SELECTED)
+                         : (uint16_t)(polygon.Flags & ~Y3DPOLYGON_SELECTED);
+      _SetPolygonSTs(group, item->Item.index, item->Attribute, on);
+      flags = _SELECTION;
     }
+  }
   items.clear();
   items.shrink_to_fit();
   _Show(0, hint);
@@ -607,12 +618,13 @@ uint32_t _HoverPolygon(Y3dWindow *window, Y3dScene *scene, int32_t x, int32_t y)
 {
   std::vector<_TextureItem> items;
   XyString *hint = nullptr;
-  if (_PickSquare(window, scene, Y3DITEM_POLYGON, x, y, items) > 0)
-    if (Y3dPolyGroup *group = _PolygonOf(items[0]))
-      hint = _PolygonHint((const Y3dMesh *)items[0].Item.object, group, items[0].Item.index,
-                          group->Polygons[items[0].Item.index].Flags & Y3DPOLYGON_SELECTED
-                              ? " : Unselect Polygon"
-                              : " : Select Polygon");
+  if (const _TextureItem *item = _PickPolygon(window, scene, x, y, items)) {
+    Y3dPolyGroup *group = _PolygonOf(*item);
+    hint = _PolygonHint((const Y3dMesh *)item->Item.object, group, item->Item.index,
+                        group->Polygons[item->Item.index].Flags & Y3DPOLYGON_SELECTED
+                            ? " : Unselect Polygon"
+                            : " : Select Polygon");
+  }
   items.clear();
   items.shrink_to_fit();
   _Show(0, hint);

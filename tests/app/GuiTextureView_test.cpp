@@ -314,6 +314,57 @@ TEST_F(GuiTextureView, APointDragIsOneUndoStep)
   EXPECT_STREQ(_InteractionObject->Operation->Object.Name, "Move ST");
 }
 
+TEST_F(GuiTextureView, ASnappedDragLandsOnTheGridAndUndoGivesTheStartBack)
+{
+  Choose();
+  Y3dGridSettings &grid = View()->Grid;
+  grid.SnapTo[0] = grid.SnapTo[1] = 1;
+  grid.SnapSize[0] = grid.SnapSize[1] = 0.25f;
+  // The point (0, 1) dragged 7 pixels right and 4 down: (0.233, 1.133),
+  // snapped to (0.25, 1.25).
+  const std::vector<uint8_t> before = STBytes(group);
+  const int32_t steps = UndoSteps();
+  Printed([&] {
+    MoveTo(window, X(0), Y(1));
+    Wait();
+    PressButton(1, true);
+    Wait();
+    MoveTo(window, X(0) + 3, Y(1) + 2);
+    MoveTo(window, X(0) + 7, Y(1) + 4);
+    Wait();
+    PressButton(1, false);
+    Wait();
+  });
+  EXPECT_TRUE(Near(ST(group, _ActivePolygonIndex, _ActiveVertexNodeIndex), {0.25f, 1.25f}));
+  ExpectOneUndoStep(steps, before);
+}
+
+TEST_F(GuiTextureView, ARightDragPaintsTheFirstPolygonsStateOntoTheOthers)
+{
+  Choose();
+  View()->SelectionMode = 2;
+  Printed([&] { Y3dTextureView_class.KeyEvent(&window->Window, 'g', 1, 0, 0, 0); });
+  Printed([&] {
+    MoveTo(window, X(0.25f), Y(0.5f));
+    Wait();
+    PressButton(3, true);
+    Wait();
+  });
+  EXPECT_EQ(Y3dPointerMode_GetCurrent(), Y3dpPointerModeSELECT_POLYGON);
+  EXPECT_EQ(group->Polygons[0].Flags & 1, 1);
+  Printed([&] {
+    MoveTo(window, X(0.5f), Y(0.5f));
+    MoveTo(window, X(0.75f), Y(0.5f));
+    Wait();
+    PressButton(3, false);
+    Wait();
+  });
+  EXPECT_EQ(group->Polygons[1].Flags & 1, 1);
+  for (int j = 0; j < 4; j++)
+    EXPECT_EQ(STFlags(group, 1, j) & 1, 1) << "node " << j;
+  EXPECT_EQ(Y3dPointerMode_GetCurrent(), Y3dpPointerModeSELECT_OBJECT);
+}
+
 TEST_F(GuiTextureView, APanelMoveIsOneUndoStep)
 {
   Choose();
