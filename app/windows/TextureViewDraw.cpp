@@ -484,6 +484,10 @@ void _Points(Y3dMesh *mesh, const Y3dPolyGroup *group, const void *vertices, int
   const int32_t chosen = _Y3dGL_PointSize(Y3dp_Prefs.SelectedPointSize, look.Scale());
   const int64_t numOfVertices = vertices ? mesh->VertexGeometry.NumOfVertices : 0;
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  // The points lie at the depth of the wireframe and the fills they mark.
+  GLint depthFunc = GL_LESS;
+  glGetIntegerv(GL_DEPTH_FUNC, &depthFunc);
+  glDepthFunc(GL_LEQUAL);
   const float *current = nullptr;
   if (pick)
     glPushName(0), glPushName(0);
@@ -523,6 +527,7 @@ void _Points(Y3dMesh *mesh, const Y3dPolyGroup *group, const void *vertices, int
   }
   if (pick)
     glPopName(), glPopName();
+  glDepthFunc((GLenum)depthFunc);
 }
 
 // Every wire edge of the cell under its polygon's number and its first
