@@ -297,13 +297,16 @@ bool _EdgeSelected(const Y3dEdge *edges, int64_t edgeCount, uint32_t word)
 void _GroupCache(Y3dTextureMapper *mapper, const Y3dPolyGroup *group, const Y3dEdge *edges,
                  int64_t edgeCount, int32_t nodeSize, int32_t stOffset, int32_t edgeOffset)
 {
-  int64_t n = 0;
-  for (int64_t i = 0; i < group->Polygons_Count; i++)
-    n += std::max<int64_t>(group->Polygons[i].NumOfVertices, 0);
-  float *out = _PositionsFor(mapper, n);
-  if (!out)
-    return;
-  if (!(mapper->ViewFlags & kPositionsValid)) {
+  // While the positions are current their number is the block's: a redraw
+  // after a camera move walks no polygon.
+  int64_t n = mapper->ViewCache2.Count / (3 * (int64_t)sizeof(float));
+  if (!(mapper->ViewFlags & kPositionsValid) || !mapper->ViewCache2.Data) {
+    n = 0;
+    for (int64_t i = 0; i < group->Polygons_Count; i++)
+      n += std::max<int64_t>(group->Polygons[i].NumOfVertices, 0);
+    float *out = _PositionsFor(mapper, n);
+    if (!out)
+      return;
     _CacheBuilds[0]++;
     int64_t k = 0;
     for (int64_t i = 0; i < group->Polygons_Count; i++) {
