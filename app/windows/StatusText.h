@@ -21,6 +21,8 @@ public:
     Run(XyFontDEFAULT, _NameColor(), name && *name ? name : "<no name>");
     return Run(XyFontDEFAULT, _Bracket(), close);
   }
+  // Text in the bracket colour (the "/" between two names).
+  _StatusText &Bracket(const char *text) { return Run(XyFontDEFAULT, _Bracket(), text); }
   _StatusText &Button(const char *button, const std::string &what)
   {
     Run(XyFontFIXEDWIDTH, (int)Y3dp_Prefs.PointerModeRGBA8pColor, button);
@@ -34,11 +36,18 @@ public:
         .Button("MMB", ": Branch   ")
         .Button("RMB", ": Tree");
   }
+  // The alignment (XYALIGN_*) of the text; set before the first run.
+  _StatusText &Align(int how)
+  {
+    align = how;
+    return *this;
+  }
   // The string built so far, which the caller now owns (null when empty).
   XyString *Take() { return string; }
 
 private:
   XyString *string = nullptr;
+  int align = XYALIGN_NONE;
 
   static int _Foreground() { return (int)Xy_ForegroundRGBA8pColor; }
   static int _Bracket() { return (int)Y3dp_Prefs.MessageRGBA8pColors[0]; }
@@ -48,8 +57,10 @@ private:
   {
     string = string ? XyString_AppendVa(string, 1, 1, XYSTRING_FONT, font, XYSTRING_RGBA, color,
                                         XYSTRING_TEXT, text.c_str(), XYSTRING_END)
-                    : XyString_NewVa(1, XYSTRING_FONT, font, XYSTRING_RGBA, color, XYSTRING_TEXT,
-                                     text.c_str(), XYSTRING_END);
+           : align ? XyString_NewVa(1, XYSTRING_ALIGN, align, XYSTRING_FONT, font, XYSTRING_RGBA,
+                                    color, XYSTRING_TEXT, text.c_str(), XYSTRING_END)
+                   : XyString_NewVa(1, XYSTRING_FONT, font, XYSTRING_RGBA, color, XYSTRING_TEXT,
+                                    text.c_str(), XYSTRING_END);
     return *this;
   }
 };

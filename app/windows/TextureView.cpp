@@ -9,6 +9,40 @@
 
 namespace y3d_texture {
 
+namespace {
+
+// Texture views made so far; the first one makes the shared statics.
+int64_t _NInstances = 0;
+
+void _TransformGlobalsST_Init(YObject *) {}
+
+int _TransformGlobalsST_Free(YObject *)
+{
+  return 0;
+}
+
+} // namespace
+
+} // namespace y3d_texture
+
+YClass Y3dTransformGlobalsST_class = {(char *)"Y3dTransformGlobalsST",
+                                      sizeof(Y3dInteraction),
+                                      &Y3dInteraction_class,
+                                      nullptr,
+                                      0,
+                                      nullptr,
+                                      0,
+                                      0,
+                                      0,
+                                      nullptr,
+                                      0,
+                                      0,
+                                      y3d_texture::_TransformGlobalsST_Init,
+                                      nullptr,
+                                      y3d_texture::_TransformGlobalsST_Free};
+
+namespace y3d_texture {
+
 void _Init(Y3dWindow *, Y3dView *view)
 {
   if (!view)
@@ -21,6 +55,19 @@ void _Init(Y3dWindow *, Y3dView *view)
   v->ShowAll = 1;
   v->FollowSelection = 1;
   v->Reserved8 = 0;
+  // The first view makes them; so does the first after the class was
+  // freed (the registry's exit), which let them go.
+  const bool first = _NInstances++ == 0;
+  if (first || !_InteractionObject)
+    if (auto *object = (Y3dInteraction *)YObject_New(&Y3dTransformGlobalsST_class)) {
+      object->Header.RefCnt++;
+      if (Y3dInteraction *old = _InteractionObject)
+        _Y_Delete(&old->Header);
+      _InteractionObject = object;
+    }
+  if (first || !_OperatorTranslateVertexAttributes_class)
+    _OperatorTranslateVertexAttributes_class =
+        YOperator_ClassRegister(&_TranslateVertexAttributes_Template);
 }
 
 void _Free(Y3dWindow *, Y3dView *view)
@@ -29,7 +76,16 @@ void _Free(Y3dWindow *, Y3dView *view)
     Y3dView_FreeGLData(view);
 }
 
-void _ClassFree(void) {}
+void _ClassFree(void)
+{
+  if (YOperatorClass *cls = _OperatorTranslateVertexAttributes_class)
+    YOperator_ClassDeactivate(cls);
+  _OperatorTranslateVertexAttributes_class = nullptr;
+  if (Y3dInteraction *object = _InteractionObject) {
+    _InteractionObject = nullptr;
+    _Y_Delete(&object->Header);
+  }
+}
 
 Y3dTextureView *_ViewOf(Y3dWindow *window)
 {
