@@ -472,4 +472,39 @@ TEST_F(GuiTextureViewPick, AHoleStartsANewLoop)
   EXPECT_EQ(pairs[15], 4u);
 }
 
+TEST_F(GuiTextureViewPick, TheMeshLevelColumnDrawsAndNamesItsEdges)
+{
+  // The mesh's own "ST" attribute: its square's corners at (0.2, 0.2) ..
+  // (0.8, 0.8), served by one mesh-level mapper; its poly group has none.
+  _Textured t(scene, {0});
+  Y3dVertexGeometry &g = t.Mesh->VertexGeometry;
+  YResource *attribute = nullptr;
+  ASSERT_EQ(Y3dVertexGeometry_VertexAttributeAdd(&g, Y3dVtxAttribute_ST, "ST", 0, 1, &attribute),
+            0);
+  const int64_t position = attribute - g.VertexAttributes;
+  const float corners[4][2] = {{kLow, kLow}, {kLow, kHigh}, {kHigh, kLow}, {kHigh, kHigh}};
+  for (int v = 0; v < 4; v++) {
+    Y3dST *st = (Y3dST *)((char *)g.Vertices + v * g.VertexSize + attribute->Offset);
+    st->ST[0] = corners[v][0], st->ST[1] = corners[v][1];
+  }
+  Y3dTextureMapper *mapper = Y3dTextureMapper_New(&Y3dTextureMapperFreehand_class);
+  _YLst_ObjectAdd(&g.TextureMappers, &g.TextureMappers_Count, &mapper->Header);
+  std::vector<uint32_t> picture = Redraw();
+  EXPECT_GT(LeftEdge(picture, kRed, 0, 0), 2);
+  EXPECT_EQ(mapper->ViewCache2.Count, 4 * 12);
+  EXPECT_EQ(mapper->ViewCache3.Count, t.Mesh->NumOfEdges);
+  // The whole cell under no poly group (-1), mapper 0, texture 0.
+  const auto cell = Named(Pick(0x1A00000, 0.5f, -0.5f), 6);
+  ASSERT_EQ(cell.size(), 1u);
+  EXPECT_EQ(cell[0], (Names{0, 0xFFFFFFFF, kEdge, (uint32_t)position, 0, 0}));
+  // Its mapper chosen, with edges asked for: the cell yields no item.
+  mapper->Byte1 = 1;
+  EXPECT_TRUE(Named(Pick(0x1A00000, 0.5f, -0.5f), 6).empty());
+  // The selected mesh draws its chosen mapper in the selected geometry's
+  // colour.
+  t.Object().Selection = 1;
+  picture = Redraw(0x2);
+  EXPECT_GT(LeftEdge(picture, kBlue, 0, 0), 2);
+}
+
 } // namespace gui_texture_view_draw_test
