@@ -24,6 +24,7 @@
 #include "y3d/Scene.h"
 #include "y3d/Texture.h"
 #include "y3d/TextureMapper.h"
+#include "yimage/Image.h"
 #include "y3d/VertexNode.h"
 #include "yapp/Picking.h"
 #include "ycore/ObjectList.h"
@@ -250,6 +251,39 @@ TEST_F(GuiTextureViewDraw, TheChosenCellShowsItsPointsAndSelectedPolygons)
   p.Flags &= (uint16_t)~Y3DPOLYGON_SELECTED;
   picture = Redraw();
   EXPECT_EQ(Count(picture, kBlue, 0.4f, -0.6f, 0.6f, -0.4f), 0);
+}
+
+TEST_F(GuiTextureViewDraw, ATextureCellShowsItsImageBehindTheWireframe)
+{
+  // The poly group's material has one texture that its mapper serves: an
+  // image whose upper half (t from 0 to 0.5) is green, the lower magenta.
+  _Textured t(scene, {1});
+  Y3dPolyGroup *group = t.Group(0);
+  auto *image = (Y3dImage *)YpImage_NewC(&Y3dImage_class, 8, 8, YpPIXEL_RGBA, 4, 3, 1);
+  uint8_t *pixel = image->Image.PixelBuffers[0]->Data;
+  for (int y = 0; y < 8; y++)
+    for (int x = 0; x < 8; x++, pixel += 4) {
+      const uint32_t c = y < 4 ? kGreen : kMagenta;
+      pixel[0] = (uint8_t)(c >> 16), pixel[1] = (uint8_t)(c >> 8), pixel[2] = (uint8_t)c;
+      pixel[3] = 255;
+    }
+  Y3d2DTexture *texture = Y3d2DTexture_New();
+  texture->UseMipmaps = 0;
+  texture->MagFilter = 0;
+  Y3d2DTexture_SetImage(texture, image);
+  auto *material = (Y3dMaterial *)YObject_New(&Y3dMaterial_class);
+  Y3dMaterial_AppendTexture(material, texture);
+  material->Header.RefCnt++;
+  group->Material = material;
+  _YLst_ObjectAdd(&group->TextureMapperRefs, &group->TextureMapperRefs_Count,
+                  group->Base.TextureMappers[0]);
+  const std::vector<uint32_t> picture = Redraw();
+  // Outside the square, inside the cell: the image, right way up.
+  EXPECT_GT(Count(picture, kGreen, 0.05f, -0.15f, 0.15f, -0.05f), 2);
+  EXPECT_GT(Count(picture, kMagenta, 0.05f, -0.95f, 0.15f, -0.85f), 2);
+  // The wireframe in front of it; no image outside the cell.
+  EXPECT_GT(LeftEdge(picture, kRed, 0, 0), 2);
+  EXPECT_EQ(Count(picture, kGreen, 1.1f, -0.9f, 1.9f, -0.1f), 0);
 }
 
 TEST_F(GuiTextureViewDraw, OnlyTheListedChangesRedraw)
