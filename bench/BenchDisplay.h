@@ -1,11 +1,17 @@
 // What the benchmarks that talk to the X server share: a toolkit
-// application with its display opened on DISPLAY.
+// application with its display opened on DISPLAY, pbuffer configurations,
+// and an application window drawing one of its views into a pbuffer.
 #ifndef BENCH_BENCHDISPLAY_H
 #define BENCH_BENCHDISPLAY_H
 
 #include "xy.h"
 
 #include <GL/glx.h>
+
+#include "ycore/ObjectList.h"
+#include "yapp/Panel.h"
+#include "yapp/Window.h"
+#include "ygl/Window.h"
 
 namespace benchdisplay {
 
@@ -33,6 +39,30 @@ inline GLXFBConfig *PbufferConfigs(Display *x, int doubleBuffer, int *count)
     configs = nullptr;
   }
   return configs;
+}
+
+// An application window with every view, showing the view of the class,
+// drawing with gpu into a new pbuffer of the configuration, shown and in
+// the panel; null when it cannot be made.
+inline Y3dpWindow *PbufferWindow(Display *x, GLXFBConfig config, Y3dGPUContext *gpu,
+                                 Y3dPanel *panel, Y3dViewClass *cls, const char *name,
+                                 int width, int height)
+{
+  const int attributes[] = {GLX_PBUFFER_WIDTH, width, GLX_PBUFFER_HEIGHT, height, None};
+  const GLXPbuffer pbuffer = glXCreatePbuffer(x, config, attributes);
+  Y3dView_ClassesAddBuiltIns();
+  Y3dpWindow *window = Y3dpWindow_New(name, nullptr, nullptr);
+  if (!window ||
+      Y3dWindow_ViewModeSetByClass(&window->Window, cls, &window->Window.CurrentView) != 0)
+    return nullptr;
+  window->Window.GPUContext = gpu;
+  window->Window.SetUpFlags = Y3DWINDOW_SHOWN;
+  window->Window.Visibility = Y3DWINDOW_UNOBSCURED;
+  window->GLXDrawable = pbuffer;
+  Y3dWindow_SetSize(&window->Window, width, height);
+  window->Panel = panel;
+  _YLst_ObjectAdd(&panel->Windows, &panel->Windows_Count, &window->Window.Header);
+  return window;
 }
 
 } // namespace benchdisplay

@@ -80,22 +80,11 @@ struct _Window {
     Scene = Y3dScene_New("bench");
     Y3d_Scene = Scene;
     Panel = Y3dPanel_New("bench");
-    const int pbAttributes[] = {GLX_PBUFFER_WIDTH, Width, GLX_PBUFFER_HEIGHT, Height, None};
-    const GLXPbuffer pbuffer = glXCreatePbuffer(x, configs[0], pbAttributes);
+    Window = benchdisplay::PbufferWindow(x, configs[0], &GPU, Panel, &Y3dSchematicsView_class,
+                                         "Schematics", Width, Height);
     XFree(configs);
-    // A window with all its views, on the pbuffer.
-    Y3dView_ClassesAddBuiltIns();
-    Window = Y3dpWindow_New("Schematics", nullptr, nullptr);
-    if (!Window || Y3dWindow_ViewModeSetByClass(&Window->Window, &Y3dSchematicsView_class,
-                                                &Window->Window.CurrentView) != 0)
+    if (!Window)
       return;
-    Window->Window.GPUContext = &GPU;
-    Window->Window.SetUpFlags = Y3DWINDOW_SHOWN;
-    Window->Window.Visibility = Y3DWINDOW_UNOBSCURED;
-    Window->GLXDrawable = pbuffer;
-    Y3dWindow_SetSize(&Window->Window, Width, Height);
-    Window->Panel = Panel;
-    _YLst_ObjectAdd(&Panel->Windows, &Panel->Windows_Count, &Window->Window.Header);
     if (Y3dWindow_GLMakeCurrent(&Window->Window) != 0)
       return;
     YpGL_InitExtensions();
