@@ -46,13 +46,7 @@ const int Columns = 316, Rows = 317;
 const int Width = 3300, Height = 1250;
 const float Zoom = 2.0f * 2.6f / Width;
 
-struct _Window {
-  XyApp *App = nullptr;
-  XyDisplay *Display = nullptr;
-  Y3dGPUContext GPU = {};
-  Y3dScene *Scene = nullptr;
-  Y3dPanel *Panel = nullptr;
-  Y3dpWindow *Window = nullptr;
+struct _Window : benchdisplay::ViewWindow {
   Y3dMesh *Icon = nullptr;
   Y3dModel *CameraModel = nullptr;
   std::vector<float> Triangles;     // the peer's: positions and normals
@@ -64,30 +58,8 @@ struct _Window {
     Y3dp_Prefs.GL_antialiasing = 1;
     Y3dp_Prefs.Schematics_Orientation = 1;
     Y3dp_Prefs.Schematics_LinkStyle = 3;
-    Display = benchdisplay::Open(&App);
-    if (!Display)
+    if (!Open(&Y3dSchematicsView_class, "Schematics", Width, Height))
       return;
-    ::Display *x = Display->XDisplay;
-    int n = 0;
-    GLXFBConfig *configs = benchdisplay::PbufferConfigs(x, True, &n);
-    if (!configs)
-      return;
-    Y3dGPUContext_Init(&GPU);
-    GPU.API = YpAPI_OpenGL;
-    GPU.GLXContext = glXCreateNewContext(x, configs[0], GLX_RGBA_TYPE, nullptr, True);
-    Y3d_AddBuiltInShaders();
-    Y3d_RenderingInit();
-    Scene = Y3dScene_New("bench");
-    Y3d_Scene = Scene;
-    Panel = Y3dPanel_New("bench");
-    Window = benchdisplay::PbufferWindow(x, configs[0], &GPU, Panel, &Y3dSchematicsView_class,
-                                         "Schematics", Width, Height);
-    XFree(configs);
-    if (!Window)
-      return;
-    if (Y3dWindow_GLMakeCurrent(&Window->Window) != 0)
-      return;
-    YpGL_InitExtensions();
     Y3dCamera *camera = Y3dWindow_GetActiveCamera(&Window->Window, &CameraModel);
     if (!camera || !CameraModel)
       return;

@@ -41,13 +41,7 @@ namespace {
 const int Columns = 706, Rows = 708;
 const int Width = 1024, Height = 1024;
 
-struct _Window {
-  XyApp *App = nullptr;
-  XyDisplay *Display = nullptr;
-  Y3dGPUContext GPU = {};
-  Y3dScene *Scene = nullptr;
-  Y3dPanel *Panel = nullptr;
-  Y3dpWindow *Window = nullptr;
+struct _Window : benchdisplay::ViewWindow {
   Y3dMesh *Mesh = nullptr;
   Y3dTextureMapper *Mapper = nullptr;
   Y3dModel *CameraModel = nullptr;
@@ -57,30 +51,8 @@ struct _Window {
   {
     Y3dp_PreferencesInit(0, nullptr);
     Y3dp_Prefs.GL_antialiasing = 1;
-    Display = benchdisplay::Open(&App);
-    if (!Display)
+    if (!Open(&Y3dTextureView_class, "Texture", Width, Height))
       return;
-    ::Display *x = Display->XDisplay;
-    int n = 0;
-    GLXFBConfig *configs = benchdisplay::PbufferConfigs(x, True, &n);
-    if (!configs)
-      return;
-    Y3dGPUContext_Init(&GPU);
-    GPU.API = YpAPI_OpenGL;
-    GPU.GLXContext = glXCreateNewContext(x, configs[0], GLX_RGBA_TYPE, nullptr, True);
-    Y3d_AddBuiltInShaders();
-    Y3d_RenderingInit();
-    Scene = Y3dScene_New("bench");
-    Y3d_Scene = Scene;
-    Panel = Y3dPanel_New("bench");
-    Window = benchdisplay::PbufferWindow(x, configs[0], &GPU, Panel, &Y3dTextureView_class,
-                                         "Texture", Width, Height);
-    XFree(configs);
-    if (!Window)
-      return;
-    if (Y3dWindow_GLMakeCurrent(&Window->Window) != 0)
-      return;
-    YpGL_InitExtensions();
     Y3dCamera *camera = Y3dWindow_GetActiveCamera(&Window->Window, &CameraModel);
     if (!camera || !CameraModel)
       return;
