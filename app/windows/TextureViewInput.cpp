@@ -6,6 +6,7 @@
 // and its header toggles.
 #include "TextureViewInternal.h"
 
+#include "PickSquare.h"
 #include "StatusText.h"
 
 #include <stdio.h>
@@ -86,7 +87,7 @@ const YcRGBAiColor _TagFill = {0, 0x18FF, 0xFFFF, 0x2A00};
 
 bool _IsMesh(const void *object)
 {
-  return object && _Y_IsSubClass(((const YObject *)object)->Class, &Y3dMesh_class.Core);
+  return _Y3dObject_IsA(object, Y3dMesh_class);
 }
 
 const char *_NameOf(const void *object)
@@ -151,14 +152,6 @@ void _SetPolygonSTs(const Y3dPolyGroup *group, int64_t polygon, int64_t attribut
     const uint16_t flags = _GetFlags(st);
     _SetFlags(st, on ? (uint16_t)(flags | _ST_SELECTED) : (uint16_t)(flags & ~_ST_SELECTED));
   }
-}
-
-void _Callbacks(Y3dScene *scene, int32_t reason, const void *word1, const void *word2 = nullptr)
-{
-  if (!scene)
-    return;
-  Y3dCallbackReason record = {reason, (int64_t)(intptr_t)word1, (int64_t)(intptr_t)word2};
-  Y3d_CallCallbacks(scene, scene->Callbacks, scene->NumOfCallbacks, &record);
 }
 
 void _Show(int32_t ms, XyString *message)
@@ -286,7 +279,7 @@ uint32_t _ChooseMapper(Y3dScene *scene, Y3dMesh *mesh, Y3dPolyGroup *group,
       material->Textures[item.Texture]->TextureViewDisplay = 1;
   }
   Y3dTransformPanel_Update(nullptr, 0, 0, 3, -1, 3);
-  _Callbacks(scene, _REASON_MAPPER, mesh, group);
+  _Y3dScene_CallCallbacks(scene, _REASON_MAPPER, (int64_t)(intptr_t)mesh, (int64_t)(intptr_t)group);
   return _SELECTION;
 }
 
@@ -465,7 +458,7 @@ void _TagPoints(Y3dWindow *window, Y3dScene *scene, int32_t button, int32_t x, i
       changed.push_back(item.Item.object);
   }
   for (Y3dObject *mesh : changed)
-    _Callbacks(scene, _REASON_TAGS, mesh);
+    _Y3dScene_CallCallbacks(scene, _REASON_TAGS, (int64_t)(intptr_t)mesh);
   Y3dWindows_RedrawByChangeFlags(scene, _SELECTION);
 }
 

@@ -12,6 +12,8 @@
 #include <functional>
 #include <string>
 
+#include "xy/Matrix.h"
+#include "xy/ToggleButton.h"
 #include "y3d/Material.h"
 #include "y3d/Shader.h"
 #include "y3d/Texture.h"
@@ -48,15 +50,8 @@ public:
     StartTransforms();
     Y3dp_ResetPointerModeStack();
     Y3dp_Prefs.PickBoxSize = 5;
-    model = (Y3dModel *)YObject_New(&Y3dModel_class);
-    YObject_SetName(&model->Node.Header, strdup("Holder"), 0);
-    model->Node.Visible = 1;
-    mesh = TexturedSquaresMesh(2, &Y3dTextureMapperFreehand_class);
+    model = TexturedSquares(scene, 2, &Y3dTextureMapperFreehand_class, &mesh);
     YObject_SetName(&Object()->Header, strdup("Cloth"), 0);
-    Object()->Visible = 1;
-    Y3dModel_AppendObject(model, Object());
-    Y3dScene_NodeHrcAdd(scene, &model->Node, 0);
-    Y3dNodeHrc_UpdateMatrices(&model->Node, 0);
     group = mesh->PolyGroups[0];
     YObject_SetName(&group->Base.Header, strdup("Front"), 0);
     mapper = (Y3dTextureMapper *)group->Base.TextureMappers[0];
@@ -348,6 +343,131 @@ TEST_F(GuiTextureView, APanelMoveIsOneUndoStep)
                "Transform VertexAttributes");
   ExpectOneUndoStep(steps, before);
   p->TranslationAxes = 0;
+}
+
+TEST_F(GuiTextureView, ATaggingBandSelectsUnselectsAndInvertsThePointsInside)
+{
+  Choose();
+  // The band over the top row's left two points, (0, 0) and (0.5, 0).
+  auto band = [&](unsigned button) {
+    Printed([&] {
+      Y3dTextureView_class.KeyEvent(&window->Window, 't', 1, 0, 0, 0);
+      MoveTo(window, X(-0.2f), Y(-0.2f));
+      Wait();
+      PressButton(button, true);
+      Wait();
+      MoveTo(window, X(0.3f), Y(0.1f));
+      MoveTo(window, X(0.6f), Y(0.2f));
+      Wait();
+      PressButton(button, false);
+      Wait();
+    });
+    EXPECT_EQ(Y3dPointerMode_GetCurrent(), Y3dpPointerModeSELECT_POINTS_STANDBY);
+    Y3dp_ResetPointerModeStack();
+  };
+  // Node j of square p that lies at each of the six points.
+  auto tagged = [&](int64_t p, int64_t j) { return (STFlags(group, p, j) & 1) != 0; };
+  STFlags(group, 1, 2) |= 1;
+  band(1);
+  EXPECT_TRUE(tagged(0, 0));
+  EXPECT_TRUE(tagged(0, 1) || tagged(1, 0)) << "the point (0.5, 0)";
+  EXPECT_FALSE(tagged(0, 2) || tagged(0, 3)) << "the bottom row";
+  EXPECT_TRUE(tagged(1, 2)) << "left as it was";
+  EXPECT_FALSE(tagged(1, 1)) << "(1, 0) is outside";
+  band(2);
+  EXPECT_FALSE(tagged(0, 0));
+  EXPECT_FALSE(tagged(0, 1) || tagged(1, 0));
+  EXPECT_TRUE(tagged(1, 2));
+  band(3);
+  EXPECT_TRUE(tagged(0, 0));
+  band(3);
+  EXPECT_FALSE(tagged(0, 0));
+}
+
+TEST_F(GuiTextureView, HeaderTogglesKeysAndTheItemsOrder)
+{
+  // The fixture's window has no header: a row of the box holds it.
+  XyArg row[] = {{XyN(Orientation), 1}};
+  window->HeaderLayoutW =
+      XyWidget_ManagedNew("3DWindowHeaderLayoutW", XyMatrixWidget_class, box, row, 1);
+  Y3dTextureView_class.WindowHeaderGUI(&window->Window);
+  Drain();
+  Y3dTextureView *view = View();
+  ASSERT_NE(view->HeaderMatrixW, nullptr);
+  EXPECT_STREQ(view->HeaderMatrixW->Object.Name, "TextureViewHeaderMatrixW");
+  EXPECT_EQ(view->View.HeaderW, view->HeaderMatrixW);
+  XyWidget *all = view->AllToggleW, *geometry = view->SelGeoToggleW,
+           *follow = view->FollowSelToggleW;
+  ASSERT_NE(all, nullptr);
+  ASSERT_NE(geometry, nullptr);
+  ASSERT_NE(follow, nullptr);
+  EXPECT_EQ(XyToggleButton_GetState(all), 1);
+  EXPECT_EQ(XyToggleButton_GetState(geometry), 0);
+  EXPECT_EQ(follow->Managed, 0) << "hidden while All is set";
+
+  ClickWidget(all);
+  EXPECT_EQ(view->ShowAll, 0);
+  EXPECT_EQ(follow->Managed, 1);
+  ClickWidget(follow);
+  EXPECT_EQ(view->FollowSelection, 0);
+  ClickWidget(geometry);
+  EXPECT_EQ(view->SelectionMode, 2);
+  ClickWidget(geometry);
+  EXPECT_EQ(view->SelectionMode, 1);
+  ClickWidget(all);
+  EXPECT_EQ(view->ShowAll, 1);
+  EXPECT_EQ(follow->Managed, 0);
+
+  // Keys: "t" tags points, "g" selects polygons only with a pick buffer;
+  // releases and other windows do nothing.
+  Y3dViewKeyEventFunc key = Y3dTextureView_class.KeyEvent;
+  Printed([&] { EXPECT_EQ(key(&window->Window, 't', 1, 0, 0, 0), 0u); });
+  EXPECT_EQ(Y3dPointerMode_GetCurrent(), Y3dpPointerModeSELECT_POINTS_STANDBY);
+  Y3dp_ResetPointerModeStack();
+  const int32_t buffer = Y3dp_PickBufferSize;
+  Y3dp_PickBufferSize = 0;
+  Printed([&] { key(&window->Window, 'g', 1, 0, 0, 0); });
+  EXPECT_EQ(Y3dPointerMode_GetCurrent(), nullptr);
+  Y3dp_PickBufferSize = buffer;
+  Printed([&] { key(&window->Window, 'g', 2, 0, 0, 0); });
+  EXPECT_EQ(Y3dPointerMode_GetCurrent(), nullptr);
+  EXPECT_EQ(key(nullptr, 'g', 1, 0, 0, 0), (uint32_t)-502);
+
+  // Picked items: points first, then edges, then polygons.
+  Choose();
+  view->SelectionMode = 2;
+  std::vector<_TextureItem> items((size_t)Y3dp_PickBufferSize);
+  int32_t count = 0;
+  Printed([&] {
+    count = _Y3dWindow_RectanglePickItems(&window->Window, scene, 0x1E00000, items.data(), X(0),
+                                          Y(0), X(1) - X(0) + 1, Y(1) - Y(0) + 1);
+  });
+  ASSERT_GT(count, 2);
+  auto rank = [](uint32_t type) {
+    return type == Y3DITEM_VERTEX ? 0 : type == Y3DITEM_EDGE ? 1 : 2;
+  };
+  for (int32_t i = 1; i < count; i++)
+    EXPECT_LE(rank(items[i - 1].Item.type), rank(items[i].Item.type)) << i;
+  EXPECT_EQ(items[0].Item.type, (uint32_t)Y3DITEM_VERTEX);
+  EXPECT_EQ(items[count - 1].Item.type, (uint32_t)Y3DITEM_POLYGON);
+  for (int32_t i = 0; i < count; i++) {
+    EXPECT_EQ(items[i].Item.object, Object());
+    EXPECT_EQ(items[i].Item.subObject, &group->Base.Header);
+    EXPECT_EQ(items[i].Mapper, 0);
+  }
+  // Negative sizes reach left and up from the corner.
+  int32_t back = 0;
+  Printed([&] {
+    back = _Y3dWindow_RectanglePickItems(&window->Window, scene, 0x1E00000, items.data(),
+                                         X(1) + 1, Y(1) + 1, X(0) - X(1) - 1, Y(0) - Y(1) - 1);
+  });
+  EXPECT_EQ(back, count);
+  const int32_t saved = Y3dp_PickBufferSize;
+  Y3dp_PickBufferSize = 0;
+  EXPECT_EQ(_Y3dWindow_RectanglePickItems(&window->Window, scene, 0x1E00000, items.data(), 0, 0,
+                                          1, 1),
+            -71);
+  Y3dp_PickBufferSize = saved;
 }
 
 } // namespace gui_texture_view_test

@@ -35,11 +35,7 @@ protected:
   }
   void Make(Y3dTextureMapperClass *mapperClass)
   {
-    model = (Y3dModel *)YObject_New(&Y3dModel_class);
-    mesh = TexturedSquaresMesh(2, mapperClass);
-    Y3dModel_AppendObject(model, &mesh->VertexGeometry.Geometry.Object);
-    model->Node.Visible = 1;
-    Y3dScene_NodeHrcAdd(scene, &model->Node, 0);
+    model = TexturedSquares(scene, 2, mapperClass, &mesh);
     group = mesh->PolyGroups[0];
   }
   void TearDown() override

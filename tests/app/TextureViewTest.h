@@ -15,6 +15,7 @@
 #include "y3d/Mesh.h"
 #include "y3d/Node.h"
 #include "y3d/PolyGroup.h"
+#include "y3d/Scene.h"
 #include "y3d/TextureMapper.h"
 #include "y3d/VertexGeometry.h"
 #include "y3d/VertexNode.h"
@@ -47,6 +48,20 @@ inline Y3dMesh *TexturedSquaresMesh(int count, Y3dTextureMapperClass *mapperClas
       _YLst_ObjectAdd(&group->Base.TextureMappers, &group->Base.TextureMappers_Count,
                       &mapper->Header);
   return mesh;
+}
+
+// A visible model holding such a mesh, added to the scene's roots.
+inline Y3dModel *TexturedSquares(Y3dScene *scene, int count, Y3dTextureMapperClass *mapperClass,
+                                 Y3dMesh **mesh)
+{
+  Y3dModel *model = (Y3dModel *)YObject_New(&Y3dModel_class);
+  model->Node.Visible = 1;
+  *mesh = TexturedSquaresMesh(count, mapperClass);
+  (*mesh)->VertexGeometry.Geometry.Object.Visible = 1;
+  Y3dModel_AppendObject(model, &(*mesh)->VertexGeometry.Geometry.Object);
+  Y3dScene_NodeHrcAdd(scene, &model->Node, 0);
+  Y3dNodeHrc_UpdateMatrices(&model->Node, 0);
+  return model;
 }
 
 // The vertex node j of polygon p and its ST value.
