@@ -46,13 +46,7 @@ const int Columns = 316, Rows = 317;
 const int Width = 3300, Height = 1250;
 const float Zoom = 2.0f * 2.6f / Width;
 
-struct _Window {
-  XyApp *App = nullptr;
-  XyDisplay *Display = nullptr;
-  Y3dGPUContext GPU = {};
-  Y3dScene *Scene = nullptr;
-  Y3dPanel *Panel = nullptr;
-  Y3dpWindow *Window = nullptr;
+struct _Window : benchdisplay::ViewWindow {
   Y3dMesh *Icon = nullptr;
   Y3dModel *CameraModel = nullptr;
   std::vector<float> Triangles;     // the peer's: positions and normals
@@ -64,41 +58,8 @@ struct _Window {
     Y3dp_Prefs.GL_antialiasing = 1;
     Y3dp_Prefs.Schematics_Orientation = 1;
     Y3dp_Prefs.Schematics_LinkStyle = 3;
-    Display = benchdisplay::Open(&App);
-    if (!Display)
+    if (!Open(&Y3dSchematicsView_class, "Schematics", Width, Height))
       return;
-    ::Display *x = Display->XDisplay;
-    int n = 0;
-    GLXFBConfig *configs = benchdisplay::PbufferConfigs(x, True, &n);
-    if (!configs)
-      return;
-    Y3dGPUContext_Init(&GPU);
-    GPU.API = YpAPI_OpenGL;
-    GPU.GLXContext = glXCreateNewContext(x, configs[0], GLX_RGBA_TYPE, nullptr, True);
-    Y3d_AddBuiltInShaders();
-    Y3d_RenderingInit();
-    Scene = Y3dScene_New("bench");
-    Y3d_Scene = Scene;
-    Panel = Y3dPanel_New("bench");
-    const int pbAttributes[] = {GLX_PBUFFER_WIDTH, Width, GLX_PBUFFER_HEIGHT, Height, None};
-    const GLXPbuffer pbuffer = glXCreatePbuffer(x, configs[0], pbAttributes);
-    XFree(configs);
-    // A window with all its views, on the pbuffer.
-    Y3dView_ClassesAddBuiltIns();
-    Window = Y3dpWindow_New("Schematics", nullptr, nullptr);
-    if (!Window || Y3dWindow_ViewModeSetByClass(&Window->Window, &Y3dSchematicsView_class,
-                                                &Window->Window.CurrentView) != 0)
-      return;
-    Window->Window.GPUContext = &GPU;
-    Window->Window.SetUpFlags = Y3DWINDOW_SHOWN;
-    Window->Window.Visibility = Y3DWINDOW_UNOBSCURED;
-    Window->GLXDrawable = pbuffer;
-    Y3dWindow_SetSize(&Window->Window, Width, Height);
-    Window->Panel = Panel;
-    _YLst_ObjectAdd(&Panel->Windows, &Panel->Windows_Count, &Window->Window.Header);
-    if (Y3dWindow_GLMakeCurrent(&Window->Window) != 0)
-      return;
-    YpGL_InitExtensions();
     Y3dCamera *camera = Y3dWindow_GetActiveCamera(&Window->Window, &CameraModel);
     if (!camera || !CameraModel)
       return;

@@ -278,12 +278,37 @@ float *_PositionsFor(Y3dTextureMapper *mapper, int64_t n)
   return (float *)c.Data;
 }
 
-void _SetPairs(Y3dTextureMapperViewCache &cache, const std::vector<uint32_t> &pairs)
-{
-  const int64_t n = (int64_t)pairs.size() / 2;
-  if (_Resize(cache, n * 2 * (int64_t)sizeof(uint32_t), n) && n > 0)
-    memcpy(cache.Data, pairs.data(), pairs.size() * sizeof(uint32_t));
-}
+// A cache's edge pairs as they are gathered, split by selection (kept from
+// build to build for their room); Store puts them into the mapper's two
+// lists and marks them current.
+struct _EdgePairs {
+  std::vector<uint32_t> Unselected, Selected;
+  static _EdgePairs &Start()
+  {
+    static _EdgePairs pairs;
+    pairs.Unselected.clear();
+    pairs.Selected.clear();
+    return pairs;
+  }
+  void Add(bool selected, int64_t a, int64_t b)
+  {
+    std::vector<uint32_t> &list = selected ? Selected : Unselected;
+    list.push_back((uint32_t)a);
+    list.push_back((uint32_t)b);
+  }
+  void Store(Y3dTextureMapper *mapper) const
+  {
+    _Set(mapper->ViewCache3, Unselected);
+    _Set(mapper->ViewCache4, Selected);
+    mapper->ViewFlags |= kEdgesValid;
+  }
+  static void _Set(Y3dTextureMapperViewCache &cache, const std::vector<uint32_t> &pairs)
+  {
+    const int64_t n = (int64_t)pairs.size() / 2;
+    if (_Resize(cache, n * 2 * (int64_t)sizeof(uint32_t), n) && n > 0)
+      memcpy(cache.Data, pairs.data(), pairs.size() * sizeof(uint32_t));
+  }
+};
 
 bool _EdgeSelected(const Y3dEdge *edges, int64_t edgeCount, uint32_t word)
 {
@@ -297,13 +322,16 @@ bool _EdgeSelected(const Y3dEdge *edges, int64_t edgeCount, uint32_t word)
 void _GroupCache(Y3dTextureMapper *mapper, const Y3dPolyGroup *group, const Y3dEdge *edges,
                  int64_t edgeCount, int32_t nodeSize, int32_t stOffset, int32_t edgeOffset)
 {
-  int64_t n = 0;
-  for (int64_t i = 0; i < group->Polygons_Count; i++)
-    n += std::max<int64_t>(group->Polygons[i].NumOfVertices, 0);
-  float *out = _PositionsFor(mapper, n);
-  if (!out)
-    return;
-  if (!(mapper->ViewFlags & kPositionsValid)) {
+  // While the positions are current their number is the block's: a redraw
+  // after a camera move walks no polygon.
+  int64_t n = mapper->ViewCache2.Count / (3 * (int64_t)sizeof(float));
+  if (!(mapper->ViewFlags & kPositionsValid) || !mapper->ViewCache2.Data) {
+    n = 0;
+    for (int64_t i = 0; i < group->Polygons_Count; i++)
+      n += std::max<int64_t>(group->Polygons[i].NumOfVertices, 0);
+    float *out = _PositionsFor(mapper, n);
+    if (!out)
+      return;
     _CacheBuilds[0]++;
     int64_t k = 0;
     for (int64_t i = 0; i < group->Polygons_Count; i++) {
@@ -324,9 +352,7 @@ void _GroupCache(Y3dTextureMapper *mapper, const Y3dPolyGroup *group, const Y3dE
   if (mapper->ViewFlags & kEdgesValid)
     return;
   _CacheBuilds[1]++;
-  static std::vector<uint32_t> unselected, selected;
-  unselected.clear();
-  selected.clear();
+  _EdgePairs &pairs = _EdgePairs::Start();
   int64_t base = 0;
   for (int64_t i = 0; i < group->Polygons_Count; i++) {
     const Y3dPolygon &p = group->Polygons[i];
@@ -336,14 +362,10 @@ void _GroupCache(Y3dTextureMapper *mapper, const Y3dPolyGroup *group, const Y3dE
       uint32_t word = Y3DEDGEINDEX_MASK;
       if (edgeOffset >= 0)
         memcpy(&word, _Node(p, nodeSize, j) + edgeOffset, sizeof word);
-      std::vector<uint32_t> &list = _EdgeSelected(edges, edgeCount, word) ? selected : unselected;
-      list.push_back((uint32_t)pj);
-      list.push_back((uint32_t)pk);
+      pairs.Add(_EdgeSelected(edges, edgeCount, word), pj, pk);
     });
   }
-  _SetPairs(mapper->ViewCache3, unselected);
-  _SetPairs(mapper->ViewCache4, selected);
-  mapper->ViewFlags |= kEdgesValid;
+  pairs.Store(mapper);
 }
 
 // The caches of a mesh-level cell: a point per mesh vertex from the
@@ -366,20 +388,14 @@ void _MeshCache(Y3dTextureMapper *mapper, Y3dMesh *mesh, const YResource &attrib
   if (mapper->ViewFlags & kEdgesValid)
     return;
   _CacheBuilds[1]++;
-  static std::vector<uint32_t> unselected, selected;
-  unselected.clear();
-  selected.clear();
+  _EdgePairs &pairs = _EdgePairs::Start();
   for (int64_t e = 0; mesh->Edges && e < mesh->NumOfEdges; e++) {
     const Y3dEdge &edge = mesh->Edges[e];
     if (edge.Start < 0 || edge.End < 0 || edge.Start >= n || edge.End >= n)
       continue;
-    std::vector<uint32_t> &list = (edge.Flags & Y3DEDGE_SELECTED) ? selected : unselected;
-    list.push_back((uint32_t)edge.Start);
-    list.push_back((uint32_t)edge.End);
+    pairs.Add(edge.Flags & Y3DEDGE_SELECTED, edge.Start, edge.End);
   }
-  _SetPairs(mapper->ViewCache3, unselected);
-  _SetPairs(mapper->ViewCache4, selected);
-  mapper->ViewFlags |= kEdgesValid;
+  pairs.Store(mapper);
 }
 
 // ---- Drawing pieces ----
@@ -484,6 +500,10 @@ void _Points(Y3dMesh *mesh, const Y3dPolyGroup *group, const void *vertices, int
   const int32_t chosen = _Y3dGL_PointSize(Y3dp_Prefs.SelectedPointSize, look.Scale());
   const int64_t numOfVertices = vertices ? mesh->VertexGeometry.NumOfVertices : 0;
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  // The points lie at the depth of the wireframe and the fills they mark.
+  GLint depthFunc = GL_LESS;
+  glGetIntegerv(GL_DEPTH_FUNC, &depthFunc);
+  glDepthFunc(GL_LEQUAL);
   const float *current = nullptr;
   if (pick)
     glPushName(0), glPushName(0);
@@ -523,6 +543,7 @@ void _Points(Y3dMesh *mesh, const Y3dPolyGroup *group, const void *vertices, int
   }
   if (pick)
     glPopName(), glPopName();
+  glDepthFunc((GLenum)depthFunc);
 }
 
 // Every wire edge of the cell under its polygon's number and its first
