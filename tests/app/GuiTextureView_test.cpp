@@ -10,6 +10,8 @@
 #include "app/TextureViewTest.h"
 
 #include <functional>
+#include <initializer_list>
+#include <utility>
 #include <string>
 
 #include "xy/Matrix.h"
@@ -119,16 +121,31 @@ public:
     });
     return flags;
   }
-  void Click(int x, int y, unsigned button)
+  // The pointer to (x, y) and the button pressed there.
+  void PressAt(int x, int y, unsigned button)
   {
     Printed([&] {
       MoveTo(window, x, y);
       Wait();
       PressButton(button, true);
       Wait();
+    });
+  }
+  // The pointer along the path with the button held, and the button let go.
+  void DragAndRelease(std::initializer_list<std::pair<int, int>> path, unsigned button)
+  {
+    Printed([&] {
+      for (const auto &[x, y] : path)
+        MoveTo(window, x, y);
+      Wait();
       PressButton(button, false);
       Wait();
     });
+  }
+  void Click(int x, int y, unsigned button)
+  {
+    PressAt(x, y, button);
+    DragAndRelease({}, button);
   }
   void ExpectOneUndoStep(int32_t stepsBefore, const std::vector<uint8_t> &before)
   {
@@ -290,21 +307,10 @@ TEST_F(GuiTextureView, APointDragIsOneUndoStep)
   // square 1. Dragged 6 pixels right and 3 down: (0.7, 0.1).
   const std::vector<uint8_t> before = STBytes(group);
   const int32_t steps = UndoSteps();
-  Printed([&] {
-    MoveTo(window, X(0.5f), Y(0));
-    Wait();
-    PressButton(1, true);
-    Wait();
-  });
+  PressAt(X(0.5f), Y(0), 1);
   ASSERT_EQ(Y3dPointerMode_GetCurrent(), Y3dpPointerModeMOVE_POINT);
   const int64_t polygon = _ActivePolygonIndex, node = _ActiveVertexNodeIndex;
-  Printed([&] {
-    for (int k = 1; k <= 3; k++)
-      MoveTo(window, X(0.5f) + 2 * k, Y(0) + k);
-    Wait();
-    PressButton(1, false);
-    Wait();
-  });
+  DragAndRelease({{X(0.5f) + 2, Y(0) + 1}, {X(0.5f) + 4, Y(0) + 2}, {X(0.5f) + 6, Y(0) + 3}}, 1);
   EXPECT_EQ(Y3dPointerMode_GetCurrent(), nullptr);
   EXPECT_TRUE(Near(ST(group, polygon, node), {0.7f, 0.1f}));
   const int64_t other = polygon == 0 ? 1 : 0, otherNode = polygon == 0 ? 0 : 1;
@@ -324,17 +330,8 @@ TEST_F(GuiTextureView, ASnappedDragLandsOnTheGridAndUndoGivesTheStartBack)
   // snapped to (0.25, 1.25).
   const std::vector<uint8_t> before = STBytes(group);
   const int32_t steps = UndoSteps();
-  Printed([&] {
-    MoveTo(window, X(0), Y(1));
-    Wait();
-    PressButton(1, true);
-    Wait();
-    MoveTo(window, X(0) + 3, Y(1) + 2);
-    MoveTo(window, X(0) + 7, Y(1) + 4);
-    Wait();
-    PressButton(1, false);
-    Wait();
-  });
+  PressAt(X(0), Y(1), 1);
+  DragAndRelease({{X(0) + 3, Y(1) + 2}, {X(0) + 7, Y(1) + 4}}, 1);
   EXPECT_TRUE(Near(ST(group, _ActivePolygonIndex, _ActiveVertexNodeIndex), {0.25f, 1.25f}));
   ExpectOneUndoStep(steps, before);
 }
@@ -344,21 +341,10 @@ TEST_F(GuiTextureView, ARightDragPaintsTheFirstPolygonsStateOntoTheOthers)
   Choose();
   View()->SelectionMode = 2;
   Printed([&] { Y3dTextureView_class.KeyEvent(&window->Window, 'g', 1, 0, 0, 0); });
-  Printed([&] {
-    MoveTo(window, X(0.25f), Y(0.5f));
-    Wait();
-    PressButton(3, true);
-    Wait();
-  });
+  PressAt(X(0.25f), Y(0.5f), 3);
   EXPECT_EQ(Y3dPointerMode_GetCurrent(), Y3dpPointerModeSELECT_POLYGON);
   EXPECT_EQ(group->Polygons[0].Flags & 1, 1);
-  Printed([&] {
-    MoveTo(window, X(0.5f), Y(0.5f));
-    MoveTo(window, X(0.75f), Y(0.5f));
-    Wait();
-    PressButton(3, false);
-    Wait();
-  });
+  DragAndRelease({{X(0.5f), Y(0.5f)}, {X(0.75f), Y(0.5f)}}, 3);
   EXPECT_EQ(group->Polygons[1].Flags & 1, 1);
   for (int j = 0; j < 4; j++)
     EXPECT_EQ(STFlags(group, 1, j) & 1, 1) << "node " << j;
@@ -376,17 +362,8 @@ TEST_F(GuiTextureView, APanelMoveIsOneUndoStep)
   const std::vector<uint8_t> before = STBytes(group);
   const int32_t steps = UndoSteps();
   // L = 2 / (120 x 1 / 15): 12 pixels right and 6 down move by (0.4, 0.2).
-  Printed([&] {
-    MoveTo(window, 60, 40);
-    Wait();
-    PressButton(1, true);
-    Wait();
-    for (int k = 1; k <= 3; k++)
-      MoveTo(window, 60 + 4 * k, 40 + 2 * k);
-    Wait();
-    PressButton(1, false);
-    Wait();
-  });
+  PressAt(60, 40, 1);
+  DragAndRelease({{64, 42}, {68, 44}, {72, 46}}, 1);
   EXPECT_EQ(_TransformEnabled, 0);
   EXPECT_EQ(p->TargetIndex, 0);
   EXPECT_TRUE(Near(ST(group, 0, 2), {a[0] + 0.4f, a[1] + 0.2f}));
@@ -403,18 +380,9 @@ TEST_F(GuiTextureView, ATaggingBandSelectsUnselectsAndInvertsThePointsInside)
   Choose();
   // The band over the top row's left two points, (0, 0) and (0.5, 0).
   auto band = [&](unsigned button) {
-    Printed([&] {
-      Y3dTextureView_class.KeyEvent(&window->Window, 't', 1, 0, 0, 0);
-      MoveTo(window, X(-0.2f), Y(-0.2f));
-      Wait();
-      PressButton(button, true);
-      Wait();
-      MoveTo(window, X(0.3f), Y(0.1f));
-      MoveTo(window, X(0.6f), Y(0.2f));
-      Wait();
-      PressButton(button, false);
-      Wait();
-    });
+    Printed([&] { Y3dTextureView_class.KeyEvent(&window->Window, 't', 1, 0, 0, 0); });
+    PressAt(X(-0.2f), Y(-0.2f), button);
+    DragAndRelease({{X(0.3f), Y(0.1f)}, {X(0.6f), Y(0.2f)}}, button);
     EXPECT_EQ(Y3dPointerMode_GetCurrent(), Y3dpPointerModeSELECT_POINTS_STANDBY);
     Y3dp_ResetPointerModeStack();
   };
