@@ -213,26 +213,12 @@ XyWidget *_DialogBoxGUI(Y3dWindow *window)
   if (!_TopMatrixW)
     return nullptr;
   XyAddCallback(_TopMatrixW, XyN(DestroyCallback), _Forget, nullptr);
-  _AutoFrameW = _New(
-      "Auto-frame", XyToggleButton_class, _TopMatrixW,
-      {{XyN(ForegroundColorPtr), _Foreground},
-       {XyN(BackgroundColorPtr), _Background},
-       {XyN(SelectColorPtr), _W(&Xy_HighlightRGBAiColor)},
-       {XyN(ShadowThickness), 0},
-       {XyN(HighlightThickness), 0},
-       {XyN(MarginSizeY), 0},
-       {XyN(MarginTop), 4},
-       {XyN(MarginBottom), 4},
-       {XyN(FontList), _W(Xy_LabelFontList)},
-       {XyN(Set), view->AutoFrame},
-       {XyN(ResizableX), 0},
-       {XyN(LabelAlignmentX), 0},
-       {XyN(TipString8),
-        _W("Automatically do a 'frame all' on this Animation view, when something is added or "
-           "removed.\nManually moving the Camera (zooming / scrolling) will turn this off on "
-           "this 3DWindow.")}});
-  if (_AutoFrameW)
-    XyAddCallback(_AutoFrameW, XyN(ValueChangedCallback), _DCB_AutoFrame, nullptr);
+  _AutoFrameW = _Y3dWindowSettings_AutoFrameToggle(
+      _TopMatrixW,
+      "Automatically do a 'frame all' on this Animation view, when something is added or "
+      "removed.\nManually moving the Camera (zooming / scrolling) will turn this off on this "
+      "3DWindow.",
+      view->AutoFrame, 0, _DCB_AutoFrame);
   return _TopMatrixW;
 }
 

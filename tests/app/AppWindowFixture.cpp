@@ -16,6 +16,7 @@
 #include "xy/Event.h"
 #include "xy/Font.h"
 #include "xy/GL.h"
+#include "xy/Matrix.h"
 #include "yapp/Panel.h"
 #include "yapp/Prefs.h"
 #include "yapp/Shell.h"
@@ -259,6 +260,16 @@ Y3dpWindow *GuiAppWindowTest::AddWindow(const char *name, Y3dViewClass *view,
   windows.push_back(w);
   drawWidgets.push_back(area);
   return w;
+}
+
+void GuiAppWindowTest::BuildHeaders(Y3dViewHeaderGUIFunc build)
+{
+  for (Y3dpWindow *w : windows) {
+    XyArg row[] = {{XyN(Orientation), 1}};
+    w->HeaderLayoutW = XyWidget_ManagedNew("3DWindowHeaderLayoutW", XyMatrixWidget_class, box, row, 1);
+    build(&w->Window);
+  }
+  Drain();
 }
 
 void GuiAppWindowTest::ShowWindows()

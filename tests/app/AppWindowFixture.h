@@ -84,6 +84,10 @@ protected:
   // Shows the shell and dispatches until every window has its drawable
   // and has been drawn once.
   void ShowWindows();
+  // The windows have no header: each gets a row of its own in the box to
+  // hold its header items, and a view's header is built into it by the
+  // builder given.
+  void BuildHeaders(Y3dViewHeaderGUIFunc build);
   // The pixel in the middle of the window as the X server shows it
   // (0xRRGGBB, XGetImage): what the user sees after the swaps.
   uint32_t ReadBack(Y3dpWindow *window);

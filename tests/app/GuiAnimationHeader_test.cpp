@@ -47,18 +47,6 @@ protected:
     _ClassFree();
   }
   static Y3dAnimationView *View(Y3dpWindow *w) { return (Y3dAnimationView *)w->AnimationView; }
-  // The fixture's windows have no header: each gets a row of its own in the
-  // box to hold its header items, and the view's header is built into it.
-  void BuildHeaders()
-  {
-    for (Y3dpWindow *w : windows) {
-      XyArg row[] = {{XyN(Orientation), 1}};
-      w->HeaderLayoutW =
-          XyWidget_ManagedNew("3DWindowHeaderLayoutW", XyMatrixWidget_class, box, row, 1);
-      _WindowHeaderGUI(&w->Window);
-    }
-    Drain();
-  }
   static XyWidget *Child(XyWidget *w, int i)
   {
     return w && i < (int)((XyCompositeWidget *)w)->Composite.NumChildren
@@ -124,7 +112,7 @@ TEST_F(GuiAnimationHeader, TheInterpolationTogglesChooseTheKindOfNewKeys)
 {
   Y3dpWindow *a = AddWindow("A", &Y3dPerspectiveView_class);
   ShowWindows();
-  BuildHeaders();
+  BuildHeaders(_WindowHeaderGUI);
   Y3dAnimationView *view = View(a);
   XyWidget *matrix = view->HeaderMatrixW;
   ASSERT_NE(matrix, nullptr);
@@ -182,7 +170,7 @@ TEST_F(GuiAnimationHeader, TheKeyButtonsNameWhatTheyKey)
 {
   Y3dpWindow *a = AddWindow("A", &Y3dPerspectiveView_class);
   ShowWindows();
-  BuildHeaders();
+  BuildHeaders(_WindowHeaderGUI);
   XyWidget *matrix = View(a)->HeaderMatrixW;
   struct Button {
     const YClass *Class;

@@ -81,17 +81,6 @@ protected:
         &_Image_SchemLinkPerpendicular_Armed};
     return images;
   }
-  // The fixture's windows have no header: each gets a row of its own in the
-  // box to hold its header items, and the view's header is built into it.
-  void BuildHeaders()
-  {
-    for (Y3dpWindow *w : windows) {
-      XyArg row[] = {{XyN(Orientation), 1}};
-      w->HeaderLayoutW = XyWidget_ManagedNew("3DWindowHeaderLayoutW", XyMatrixWidget_class, box, row, 1);
-      _WindowHeaderGUI(&w->Window);
-    }
-    Drain();
-  }
   static Y3dSchematicsView *View(Y3dpWindow *w) { return (Y3dSchematicsView *)w->SchematicsView; }
   static XyWidget *Vertical(Y3dpWindow *w) { return View(w)->OrientationToggleW; }
   static int State(XyWidget *toggle) { return XyToggleButton_GetState(toggle); }
@@ -141,7 +130,7 @@ TEST_F(GuiSchematicsHeader, VerticalFollowsTheOrientationInEveryWindow)
   Y3dpWindow *a = AddWindow("A", &Y3dSchematicsView_class);
   Y3dpWindow *b = AddWindow("B", &Y3dSchematicsView_class);
   ShowWindows();
-  BuildHeaders();
+  BuildHeaders(_WindowHeaderGUI);
   ASSERT_NE(Vertical(a), nullptr);
   ASSERT_NE(Vertical(b), nullptr);
   EXPECT_STREQ(Vertical(a)->Object.Name, "Vertical");
