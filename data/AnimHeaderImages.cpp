@@ -17,25 +17,15 @@
 #include <string>
 #include <vector>
 
+#include "PictureFiles.h"
+
 namespace {
 
 constexpr int _Samples = 4;
 constexpr float _Pi = 3.14159265f;
 
-struct _Point {
-  float X, Y;
-};
-
 // Whether the point, in pixels from the picture's top-left corner, is ink.
 using _Shape = std::function<bool(_Point)>;
-
-float _SegmentDistance2(_Point p, _Point a, _Point b)
-{
-  const float dx = b.X - a.X, dy = b.Y - a.Y, l2 = dx * dx + dy * dy;
-  const float t = l2 > 0 ? std::clamp(((p.X - a.X) * dx + (p.Y - a.Y) * dy) / l2, 0.0f, 1.0f) : 0;
-  const float ex = p.X - a.X - t * dx, ey = p.Y - a.Y - t * dy;
-  return ex * ex + ey * ey;
-}
 
 bool _OnPolyline(_Point p, const std::vector<_Point> &line, float halfWidth)
 {
@@ -194,17 +184,6 @@ struct _Picture {
   _Look Look;
 };
 
-bool _WritePAM(const std::string &path, const _Picture &p, const std::vector<uint8_t> &pixels)
-{
-  FILE *file = fopen(path.c_str(), "wb");
-  if (!file)
-    return false;
-  fprintf(file, "P7\nWIDTH %d\nHEIGHT %d\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n",
-          p.Width, p.Height);
-  fwrite(pixels.data(), 1, pixels.size(), file);
-  return fclose(file) == 0;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -244,11 +223,8 @@ int main(int argc, char **argv)
                   "// animation view's header pictures, RGBA8, rows top to bottom.\n");
   for (const _Picture &p : pictures) {
     const std::vector<uint8_t> pixels = _Paint(p.Layers, p.Width, p.Height, p.Look);
-    fprintf(header, "extern \"C\" const uint8_t %sRGBA8[%d] = {", p.Name.c_str(), (int)pixels.size());
-    for (size_t i = 0; i < pixels.size(); i++)
-      fprintf(header, "%s%d,", i % 24 ? "" : "\n", pixels[i]);
-    fprintf(header, "\n};\n");
-    if (argc == 3 && !_WritePAM(std::string(argv[2]) + "/" + p.Name + ".pam", p, pixels))
+    _WriteArray(header, p.Name, pixels.data(), pixels.size());
+    if (argc == 3 && !_WritePAM(argv[2], p.Name, p.Width, p.Height, pixels.data()))
       status = 1;
   }
   if (fclose(header) != 0)
