@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr int _Samples = 4;
 constexpr float _Pi = 3.14159265f;
 
 // Whether the point, in pixels from the picture's top-left corner, is ink.
@@ -143,16 +142,6 @@ _Layers _KeyButton(int symbol)
             }
           },
           [=](_Point p) { return _InDiamond(p, key, 14); }};
-}
-
-float _Coverage(int x, int y, const _Shape &inside)
-{
-  int hits = 0;
-  for (int j = 0; j < _Samples; j++)
-    for (int i = 0; i < _Samples; i++)
-      hits += inside(_Point{(float)x + ((float)i + 0.5f) / _Samples,
-                            (float)y + ((float)j + 0.5f) / _Samples});
-  return (float)hits / (_Samples * _Samples);
 }
 
 // A look: the colour of the ink and of the keys.

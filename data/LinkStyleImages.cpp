@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int _Size = 36, _Samples = 4;
+constexpr int _Size = 36;
 
 // A picture: the link as a polyline between the two items' boxes.
 struct _Style {
@@ -44,17 +44,6 @@ std::vector<_Point> _Curve(void)
                       a * p[0].Y + b * p[1].Y + c * p[2].Y + d * p[3].Y});
   }
   return points;
-}
-
-// The coverage (0 to 1) of the pixel (x, y) by the shape inside(p).
-template <typename F> float _Coverage(int x, int y, F inside)
-{
-  int hits = 0;
-  for (int j = 0; j < _Samples; j++)
-    for (int i = 0; i < _Samples; i++)
-      hits += inside(_Point{(float)x + ((float)i + 0.5f) / _Samples,
-                            (float)y + ((float)j + 0.5f) / _Samples});
-  return (float)hits / (_Samples * _Samples);
 }
 
 bool _InBox(_Point p, float x0, float y0, float x1, float y1)

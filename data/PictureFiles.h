@@ -1,5 +1,5 @@
 // What the build's picture painters share: points and their distance to a
-// segment, and the writing of a picture's RGBA8 pixels as a C array for the
+// segment, a pixel's coverage by a shape, and the writing of a picture's RGBA8 pixels as a C array for the
 // program and as a PAM file to look at.
 #ifndef DATA_PICTUREFILES_H
 #define DATA_PICTUREFILES_H
@@ -23,6 +23,19 @@ inline float _SegmentDistance2(_Point p, _Point a, _Point b)
   const float t = l2 > 0 ? std::clamp(((p.X - a.X) * dx + (p.Y - a.Y) * dy) / l2, 0.0f, 1.0f) : 0;
   const float ex = p.X - a.X - t * dx, ey = p.Y - a.Y - t * dy;
   return ex * ex + ey * ey;
+}
+
+// The coverage (0 to 1) of the pixel (x, y) by the shape inside(p), from 4
+// x 4 samples.
+template <typename F> float _Coverage(int x, int y, F &&inside)
+{
+  constexpr int samples = 4;
+  int hits = 0;
+  for (int j = 0; j < samples; j++)
+    for (int i = 0; i < samples; i++)
+      hits += inside(_Point{(float)x + ((float)i + 0.5f) / samples,
+                            (float)y + ((float)j + 0.5f) / samples});
+  return (float)hits / (samples * samples);
 }
 
 // The pixels as the array <name>RGBA8 of the program.

@@ -20,6 +20,8 @@
 #include "yapp/Panel.h"
 #include "yapp/Prefs.h"
 #include "yapp/Shell.h"
+#include "yapp/WindowSettings.h"
+#include "xy/Shell.h"
 #include "ygl/Display.h"
 #include "ygl/GPUContext.h"
 
@@ -270,6 +272,19 @@ void GuiAppWindowTest::BuildHeaders(Y3dViewHeaderGUIFunc build)
     build(&w->Window);
   }
   Drain();
+}
+
+XyWidget *GuiAppWindowTest::OpenSettingsPage(Y3dpWindow *window, Y3dViewDialogBoxGUIFunc page)
+{
+  Y3dp_Active3DWindow = &window->Window.Header;
+  _Y3dpCB_WindowSettings(nullptr, window, nullptr);
+  Drain();
+  Y3dpWindowSettingsDialog *dialog = Y3dWindow_BeingEdited(&window->Window);
+  if (!dialog || !dialog->DialogW)
+    return nullptr;
+  XyShell_Move(dialog->DialogW, 420, 0);
+  Drain();
+  return page(&window->Window);
 }
 
 void GuiAppWindowTest::ShowWindows()

@@ -54,18 +54,6 @@ protected:
                : nullptr;
   }
   static int State(XyWidget *toggle) { return XyToggleButton_GetState(toggle); }
-  XyWidget *OpenPage(Y3dpWindow *w)
-  {
-    Y3dp_Active3DWindow = &w->Window.Header;
-    _Y3dpCB_WindowSettings(nullptr, w, nullptr);
-    Drain();
-    Y3dpWindowSettingsDialog *dialog = Y3dWindow_BeingEdited(&w->Window);
-    if (!dialog || !dialog->DialogW)
-      return nullptr;
-    XyShell_Move(dialog->DialogW, 420, 0);
-    Drain();
-    return _DialogBoxGUI(&w->Window);
-  }
 };
 
 TEST_F(GuiAnimationHeader, TheIconsHaveTheirSizes)
@@ -224,7 +212,7 @@ TEST_F(GuiAnimationHeader, ThePageShowsAndSetsAutoFrame)
               0);
   EXPECT_EQ(View(a)->AutoFrame, 1);
   View(b)->AutoFrame = 0;
-  XyWidget *top = OpenPage(a);
+  XyWidget *top = OpenSettingsPage(a, _DialogBoxGUI);
   ASSERT_NE(top, nullptr);
   XyWidget *toggle = Child(top, 0);
   ASSERT_NE(toggle, nullptr);
