@@ -45,7 +45,6 @@ typedef struct Y3dModel Y3dModel;
    yapp/TransformPanel.h; the time panel's switch in yapp/CurrentFrame.h. */
 
 void Y3dp_DisplayExit(void);
-void Y3dWidgetCombos_Exit(void);
 
 /* What reading 3D files needs of the 3D panel, the GL start, the windows,
    the schematics view and the selection modes, in their least forms: no
