@@ -84,8 +84,7 @@ Y3dViewClass Y3dRightView_class = _View3DClass("Right", Y3DVIEWMODE_RIGHT);
 // The Schematics view's record is defined with its slots (SchematicsView.cpp).
 Y3dViewClass Y3dTextureView_class =
     _ViewClass("Texture", sizeof(Y3dTextureView), Y3DVIEWMODE_TEXTURE);
-Y3dViewClass Y3dAnimationView_class =
-    _ViewClass("Animation", sizeof(Y3dAnimationView), Y3DVIEWMODE_ANIMATION);
+// The Animation view's record is defined with its slots (AnimationView.cpp).
 
 Y3dViewClass **Y3dView_Classes = nullptr;
 int64_t Y3dView_Classes_Count = 0;

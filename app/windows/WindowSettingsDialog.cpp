@@ -441,7 +441,7 @@ _Row _RowOf(const Y3dpWindowSettingsDialog &d, XyWidget *widget, int *axis)
 Y3dGridSettings *_GridOf(Y3dpWindow *window, const YClass *viewClass)
 {
   if (viewClass == (YClass *)&Y3dAnimationView_class && window->AnimationView)
-    return &((Y3dGridView *)window->AnimationView)->Grid;
+    return &((Y3dAnimationView *)window->AnimationView)->Grid;
   if (viewClass == (YClass *)&Y3dTextureView_class && window->TextureView)
     return &((Y3dGridView *)window->TextureView)->Grid;
   return &window->Window.Grid;
