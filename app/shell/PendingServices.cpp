@@ -9,4 +9,3 @@
 void Y3dp_RemoveBuiltInFunctionsGUI(void) { Y3dp_CameraFree(); }
 
 void Y3dRenderer_InvalidateShadowMaps(Y3dRenderer *) {}
-void Y3dWindows_AnimationStackSelectorUpdate(int) {}

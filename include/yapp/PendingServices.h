@@ -64,7 +64,6 @@ int Y3dpWindow_ShowsPerspective(YObject *window);
 void Y3dpWindow_SetTexturesToggle(YObject *window, int on);
 /* Marks the renderer's shadow maps invalid, so that they are rebuilt. */
 void Y3dRenderer_InvalidateShadowMaps(Y3dRenderer *renderer);
-void Y3dWindows_AnimationStackSelectorUpdate(int all);
 
 /* The time panel is in yapp/TimePanel.h. */
 
