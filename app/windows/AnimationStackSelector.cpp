@@ -218,13 +218,17 @@ void _CB_AnimStackAdd(XyWidget *, void *window, void *)
     view->PreviousAnimStack = -2;
 }
 
-void _EH_AnimStack(XyWidget *, XyEvent *event, void *closure, uint8_t *)
+void _EH_AnimStack(XyWidget *, XyEvent *event, void *closure, uint8_t *continueDispatch)
 {
   Y3dWindow *window = (Y3dWindow *)closure;
   Y3dAnimationView *view = _AnimationViewOf(window);
   Y3dScene *scene = Y3d_Scene;
   if (!event || event->Type != _BUTTON_PRESS || event->Button.Button != 2 || !view || !scene)
     return;
+  // The middle button is the selector's own: the menu does not post, and
+  // its release chooses no entry.
+  if (continueDispatch)
+    *continueDispatch = 0;
   if (view->PreviousAnimStack == -2) {
     _AnimStackAdd(scene);
     return;
