@@ -144,7 +144,11 @@ void _PaintAxis(uint8_t *pixels, int axis, int variant)
           const int x = left + column * 3 + k % 3, y = top + row * 3 + k / 3;
           if (x < _AXIS_W && y < _AXIS_H) {
             uint8_t *p = pixels + (y * _AXIS_W + x) * 4;
-            p[0] = p[1] = p[2] = variant == 1 ? 255 : 235, p[3] = 255;
+            // The axis's colour, lighter on the armed look's dark plate.
+            const uint8_t light = variant == 2 ? 200 : 0;
+            for (int c = 0; c < 3; c++)
+              p[c] = (uint8_t)(ink[c] > light ? ink[c] : light);
+            p[3] = 255;
           }
         }
 }
