@@ -29,6 +29,7 @@
 #include "xy/Traversal.h"
 #include "y3d/Texture.h"
 #include "yapp/Panel.h"
+#include "yapp/PanelImages.h"
 #include "../shell/WidgetArgs.h"
 
 // Plug-ins embed these records and read their fields by offset.
@@ -165,20 +166,6 @@ void _PaintArtwork()
 // The pictures are painted before anything can read them.
 const bool _Painted = (_PaintArtwork(), true);
 
-// An image that shows the descriptor's pixels without owning them; the
-// caller holds its reference.
-YpImage *_WrapDescriptor(const YpCImage *descriptor)
-{
-  YpImage *image = (YpImage *)YObject_New(&YpImage_class);
-  if (!image)
-    return nullptr;
-  image->Header.RefCnt++;
-  image->Width = descriptor->Width;
-  image->Height = descriptor->Height;
-  YpImage_SetPixels(image, YpPIXEL_RGBA, 4, YRESTYPE_UINT8, (void *)descriptor->Pixels, 1);
-  return image;
-}
-
 // ---- The axis selector ----
 
 bool _IsAxis(const Y3dpAxisSelector *s, int axis)
@@ -272,7 +259,7 @@ void _MakeAxisImages()
     return;
   for (const _AxisPicture &picture : _AxisPictures)
     if (!*picture.Image)
-      *picture.Image = _WrapDescriptor(picture.Descriptor);
+      *picture.Image = Y3dp_ImageOnPixels(picture.Descriptor);
   _Initialized = true;
 }
 
