@@ -154,9 +154,12 @@ void _UpdateView(Y3dWindow *window, Y3dAnimationView *view, Y3dScene *scene, boo
 // Frames every curve of the current stack in the window's view.
 void _FrameCurves(Y3dWindow *window, Y3dScene *scene)
 {
+  // Without a curve there is no box to frame: the view only redraws.
   Y3dBBox box;
-  if (_SelectionBBox(scene, _ALL_CURVES, &box.Min[0]) == 0)
+  if (_SelectionBBox(scene, _ALL_CURVES, &box.Min[0]) == 0) {
+    Y3dWindows_RedrawByChangeFlags(scene, _ANIMATION);
     return;
+  }
   Y3dWindow **flown = nullptr;
   int64_t count = 0;
   const float time = Y3dScene_FrameCameras(scene, window, &flown, &count, &box, _ALL_CURVES);
@@ -249,8 +252,10 @@ void _CB_AnimStack(XyWidget *widget, void *window, void *callData)
     return;
   if (widget == view->StackNameW) {
     char *name = XyTextField_GetString(widget);
-    if (!name)
+    if (!name || !name[0]) {
+      free(name);
       return;
+    }
     free(stack->Header.Name);
     stack->Header.Name = name;
     Y3dWindows_AnimationStackSelectorUpdate(0);

@@ -237,6 +237,10 @@ TEST_F(GuiAnimStackSelector, RenamingAndEnablingTheCurrentStack)
   Drain();
   EXPECT_EQ(Current(), "Run");
   EXPECT_EQ(Menu(), (std::vector<std::string>{"*Run", "Walk"}));
+  // An empty name changes nothing.
+  XyTextField_SetStringUTF8(view->StackNameW, "", 1);
+  Drain();
+  EXPECT_EQ(Current(), "Run");
   const uint8_t active = scene->CurrentAnimStack->Active, other = scene->AnimStacks[1]->Active;
   ClickWidget(view->ActiveToggleW);
   Drain();
