@@ -24,6 +24,7 @@
 #include "ycore/Memory.h"
 #include "yapp/AnimationView.h"
 #include "yapp/Shell.h"
+#include "yapp/WindowServices.h"
 
 namespace anim_stack_selector_test {
 
@@ -249,6 +250,22 @@ TEST_F(GuiAnimStackSelector, RenamingAndEnablingTheCurrentStack)
   // Choosing a stack shows its own Active flag.
   Choose(1);
   EXPECT_EQ(XyToggleButton_GetState(view->ActiveToggleW), scene->AnimStacks[1]->Active);
+}
+
+// A choice redraws the animation windows, also with Auto-frame on when the
+// stack has no curve to frame; deleting and adding redraw too.
+TEST_F(GuiAnimStackSelector, ChoicesRedrawTheWindows)
+{
+  for (uint8_t autoFrame : {0, 1}) {
+    SCOPED_TRACE(autoFrame);
+    view->AutoFrame = autoFrame;
+    const int64_t calls = Y3dWindows_RedrawByChangeFlags_Calls;
+    Choose(autoFrame ? 0 : 1);
+    EXPECT_GT(Y3dWindows_RedrawByChangeFlags_Calls, calls);
+  }
+  const int64_t calls = Y3dWindows_RedrawByChangeFlags_Calls;
+  Choose(1, true);
+  EXPECT_GT(Y3dWindows_RedrawByChangeFlags_Calls, calls);
 }
 
 } // namespace anim_stack_selector_test
