@@ -15,6 +15,7 @@
 #include "y3d/Node.h"
 #include "y3d/Object.h"
 #include "y3d/Scene.h"
+#include "yapp/CurrentFrame.h"
 #include "yapp/Prefs.h"
 #include "yapp/TimePanel.h"
 #include "ycore/Color.h"
@@ -143,13 +144,18 @@ void _DrawCurves(Y3dScene *scene, const Y3dDrawContext *context, float s)
   });
 }
 
+// The current time in seconds: the time panel's, or the preferences'
+// before the panel exists.
+double _CurrentTime(void)
+{
+  const YtTimePanel *panel = Y3dp_TimePanel;
+  return panel ? panel->Time : Y3dp_Prefs.CurrentFrame / Y3dp_FramesPerSecond();
+}
+
 // The current-time marker, one frame wide, over the view's whole height.
 void _DrawTimeMarker(Y3dWindow *window, const Y3dMatrix viewProjection)
 {
-  const YtTimePanel *panel = Y3dp_TimePanel;
-  const double t0 = panel ? panel->Time : 0;
-  const double fps = panel && panel->Fps > 0 ? panel->Fps : 25;
-  const double t1 = t0 + 1 / fps;
+  const double t0 = _CurrentTime(), t1 = t0 + 1 / Y3dp_FramesPerSecond();
   Y3dMatrix inverse;
   Y3dMatrix_LoadIdentity(inverse);
   Y3dMatrix_Invert3x4(viewProjection, inverse);
@@ -169,7 +175,7 @@ void _DrawTimeMarker(Y3dWindow *window, const Y3dMatrix viewProjection)
 // more keys.
 void _DrawLabels(Y3dScene *scene)
 {
-  const float t0 = Y3dp_TimePanel ? (float)Y3dp_TimePanel->Time : 0;
+  const float t0 = (float)_CurrentTime();
   _ForEachCurve(scene, [&](Y3dAnimation *animation, Y3dKeyFrameAnimationChannel *channel,
                            int64_t, int64_t) {
     if (channel->Curve->NumOfCVs < 2 || !_ChannelHighlighted(animation, channel))
