@@ -40,6 +40,12 @@ extern const uint8_t Image_KeyModelVisibleRGBA8[], Image_KeyModelVisible_ActiveR
 extern const uint8_t Image_KeyObjectVisibleRGBA8[], Image_KeyObjectVisible_ActiveRGBA8[],
     Image_KeyObjectVisible_ArmedRGBA8[];
 
+/* Brings the animation-stack selector of every window's animation view in
+   line with the scene's stacks; with rebuild the menus also grow, sort and
+   show one entry per stack (after start-up, a scene read, a stack added or
+   deleted). */
+void Y3dWindows_AnimationStackSelectorUpdate(uint8_t rebuild);
+
 Y_END_DECLS
 
 #endif
