@@ -10,9 +10,9 @@
 #include "y3d/Object.h"
 #include "y3d/Scene.h"
 #include "ycore/Object.h"
+#include "yapp/PanelImages.h"
 #include "ygl/Decorations.h"
 #include "yimage/Image.h"
-#include "yimage/PixelFormat.h"
 
 namespace y3d_animation {
 
@@ -58,20 +58,6 @@ const _HeaderImage _HeaderImages[] = {
     {&_Image_KeyObjectVisible_Active, &Image_KeyObjectVisible_Active},
     {&_Image_KeyObjectVisible_Armed, &Image_KeyObjectVisible_Armed},
 };
-
-// An image that shows the descriptor's pixels without owning them; the
-// caller holds its reference.
-YpImage *_WrapDescriptor(const YpCImage *descriptor)
-{
-  YpImage *image = (YpImage *)YObject_New(&YpImage_class);
-  if (!image)
-    return nullptr;
-  image->Header.RefCnt++;
-  image->Width = descriptor->Width;
-  image->Height = descriptor->Height;
-  YpImage_SetPixels(image, YpPIXEL_RGBA, 4, YRESTYPE_UINT8, (void *)descriptor->Pixels, 1);
-  return image;
-}
 
 // Widens the box by another (sets it when first is true).
 void _Widen(float *box, const Y3dBBox &other, bool first)
@@ -121,7 +107,7 @@ void _Init(Y3dWindow *, Y3dView *view)
   if (!_Initialized) {
     for (const _HeaderImage &entry : _HeaderImages)
       if (!*entry.Image)
-        *entry.Image = _WrapDescriptor(entry.Descriptor);
+        *entry.Image = Y3dp_ImageOnPixels(entry.Descriptor);
     _Initialized = 1;
   }
   auto *v = (Y3dAnimationView *)view;
