@@ -198,9 +198,15 @@ uint32_t _InsertKey(Y3dWindow *window, const Y3dItem &item, int32_t x, int32_t y
   float point[3] = {ray.Origin[0], ray.Origin[1], 0};
   Y3dSplineCV cv;
   memset(&cv, 0, sizeof cv);
-  const int64_t index = Y3dSpline_CVInsertBetween(curve, nullptr, point, &ray, &cv);
-  if (index < 0)
+  if (Y3dSpline_CVInsertBetween(curve, nullptr, point, &ray, &cv) < 0)
     return 0;
+  // The keys of a function curve ascend in time. The spline query also
+  // weighs the chord from the last CV back to the first, and on a nearly
+  // straight curve answers "after the last"; the new key goes before the
+  // first later key instead.
+  int64_t index = 0;
+  while (index < curve->NumOfCVs && curve->CVs[index].Position[0] < cv.Position[0])
+    index++;
   if (Y3dOperator_AddSplineCVs_class)
     if (YOperator *op = _CVsOperator(Y3dOperator_AddSplineCVs_class, curve, index, &cv))
       _ApplyOnce(op, nullptr);
