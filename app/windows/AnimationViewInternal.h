@@ -50,9 +50,9 @@ bool _ChannelHighlighted(const Y3dAnimation *animation, Y3dKeyFrameAnimationChan
 // -71 when the pick buffer size is 0, 0 on any other failure.
 int32_t _M_WindowPointPickItems(Y3dWindow *window, Y3dScene *scene, uint32_t pickMode,
                                 Y3dItem *items, int32_t x, int32_t y);
-// The order of two pick items (qsort form): a key beats the segments of its
+// The order of two pick items: a key beats the segments of its
 // curve that lie level with or in front of it; otherwise the nearer first.
-int _ItemZCompare(const void *a, const void *b);
+int _ItemZCompare(const Y3dItem *a, const Y3dItem *b);
 
 // ---- Input ----
 
