@@ -270,11 +270,24 @@ _StatusText &_Name(_StatusText &text, const void *object)
   return text.Colored((int)Y3dp_Prefs.MessageRGBA8pColors[3], name ? name : "no name");
 }
 
+// The hint over a curve: the title, what the left button does to the
+// animation, then the middle and (when given) the right button, the last
+// of them naming the channel.
+XyString *_CurveHint(const char *title, const char *left, const char *middle, const char *right,
+                     const void *animation, const void *channel)
+{
+  _StatusText text;
+  text.Plain(title).Button("LMB", left);
+  _Name(text, animation).Plain("'   ").Button("MMB", middle);
+  if (right)
+    text.Button("RMB", right);
+  return _Name(text, channel).Plain("'").Take();
+}
+
 // Highlights the first item under the pointer and says what the buttons
 // do with it (null for a tangent handle).
 XyString *_Hint(const Y3dItem &item)
 {
-  _StatusText text;
   Y3dSpline *curve = _Curve(item);
   if (!curve)
     return nullptr;
@@ -284,6 +297,7 @@ XyString *_Hint(const Y3dItem &item)
     if (!key)
       return nullptr;
     key->Flags |= _KEY_HIGHLIGHTED;
+    _StatusText text;
     return text.Plain("Key #")
         .Plain(std::to_string((int)item.pointIndex) + "   ")
         .Button("LMB", ": Move key   ")
@@ -294,21 +308,13 @@ XyString *_Hint(const Y3dItem &item)
   if (item.type != 0 && item.type != Y3DITEM_SPLINE_SEGMENT)
     return nullptr;
   curve->Geometry.Object.Highlight = 1;
-  if (item.type == Y3DITEM_SPLINE_SEGMENT && animation && animation->SelectionMode == 2) {
-    text.Plain("Select/unselect   ").Button("LMB", ": Unselect Animation '");
-    _Name(text, animation).Plain("'   ").Button("MMB", ": Insert key   ");
-    text.Button("RMB", ": Select Channel '");
-    return _Name(text, item.channel).Plain("'").Take();
-  }
-  if (item.type == Y3DITEM_SPLINE_SEGMENT && curve->Geometry.Object.Selection == 1) {
-    text.Plain("Select/unselect   ").Button("LMB", ": Select Animation '");
-    _Name(text, animation).Plain("'   ").Button("MMB", ": Insert key ");
-    text.Button("RMB", ": Unselect Channel '");
-    return _Name(text, item.channel).Plain("'").Take();
-  }
-  text.Plain("Select   ").Button("LMB", ": Animation '");
-  _Name(text, animation).Plain("'   ").Button("MMB", ": Channel '");
-  return _Name(text, item.channel).Plain("'").Take();
+  if (item.type == Y3DITEM_SPLINE_SEGMENT && animation && animation->SelectionMode == 2)
+    return _CurveHint("Select/unselect   ", ": Unselect Animation '", ": Insert key   ",
+                      ": Select Channel '", animation, item.channel);
+  if (item.type == Y3DITEM_SPLINE_SEGMENT && curve->Geometry.Object.Selection == 1)
+    return _CurveHint("Select/unselect   ", ": Select Animation '", ": Insert key ",
+                      ": Unselect Channel '", animation, item.channel);
+  return _CurveHint("Select   ", ": Animation '", ": Channel '", nullptr, animation, item.channel);
 }
 
 } // namespace
