@@ -256,6 +256,16 @@ TEST_F(GuiAnimationInput, EachButtonOnEachKindOfItemDoesItsAction)
          EXPECT_EQ(alphaCurve->Geometry.Object.Selection, 1);
          EXPECT_EQ(betaCurve->Geometry.Object.Selection, 0);
        }},
+      {"with Shift the other channels stay selected",
+       [&] { betaCurve->Geometry.Object.Selection = 1; }, segX, segY, 2, kShift,
+       kAnimationSelection,
+       [&] {
+         EXPECT_EQ(alphaCurve->Geometry.Object.Selection, 1);
+         EXPECT_EQ(betaCurve->Geometry.Object.Selection, 1);
+       }},
+      {"a selected channel's curve is unselected again",
+       [&] { alphaCurve->Geometry.Object.Selection = 1; }, segX, segY, 3, 0, kAnimationSelection,
+       [&] { EXPECT_EQ(alphaCurve->Geometry.Object.Selection, 0); }},
       {"the right button on a curve does nothing", animationMode(0), segX, segY, 3, 0, 0,
        [&] { EXPECT_EQ(alphaCurve->NumOfCVs, 2); }},
       {"the left button on a segment unselects a selected animation", animationMode(2), segX,
