@@ -21,6 +21,11 @@ public:
     Run(XyFontDEFAULT, _NameColor(), name && *name ? name : "<no name>");
     return Run(XyFontDEFAULT, _Bracket(), close);
   }
+  // Plain text in a colour of the caller's.
+  _StatusText &Colored(int color, const std::string &text)
+  {
+    return Run(XyFontDEFAULT, color, text);
+  }
   _StatusText &Button(const char *button, const std::string &what)
   {
     Run(XyFontFIXEDWIDTH, (int)Y3dp_Prefs.PointerModeRGBA8pColor, button);
