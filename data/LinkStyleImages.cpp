@@ -16,22 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "PictureFiles.h"
+
 namespace {
 
-constexpr int _Size = 36, _Samples = 4;
-
-struct _Point {
-  float X, Y;
-};
-
-// The squared distance from p to the segment a-b.
-float _SegmentDistance2(_Point p, _Point a, _Point b)
-{
-  const float dx = b.X - a.X, dy = b.Y - a.Y, l2 = dx * dx + dy * dy;
-  const float t = l2 > 0 ? std::clamp(((p.X - a.X) * dx + (p.Y - a.Y) * dy) / l2, 0.0f, 1.0f) : 0;
-  const float ex = p.X - a.X - t * dx, ey = p.Y - a.Y - t * dy;
-  return ex * ex + ey * ey;
-}
+constexpr int _Size = 36;
 
 // A picture: the link as a polyline between the two items' boxes.
 struct _Style {
@@ -55,17 +44,6 @@ std::vector<_Point> _Curve(void)
                       a * p[0].Y + b * p[1].Y + c * p[2].Y + d * p[3].Y});
   }
   return points;
-}
-
-// The coverage (0 to 1) of the pixel (x, y) by the shape inside(p).
-template <typename F> float _Coverage(int x, int y, F inside)
-{
-  int hits = 0;
-  for (int j = 0; j < _Samples; j++)
-    for (int i = 0; i < _Samples; i++)
-      hits += inside(_Point{(float)x + ((float)i + 0.5f) / _Samples,
-                            (float)y + ((float)j + 0.5f) / _Samples});
-  return (float)hits / (_Samples * _Samples);
 }
 
 bool _InBox(_Point p, float x0, float y0, float x1, float y1)
@@ -132,22 +110,9 @@ int main(int argc, char **argv)
     for (const _Look &look : looks) {
       const std::string name = std::string("Image_SchemLink") + style.Name + look.Suffix;
       const auto pixels = _Paint(style, look);
-      fprintf(header, "extern \"C\" const uint8_t %sRGBA8[%d] = {", name.c_str(), (int)pixels.size());
-      for (size_t i = 0; i < pixels.size(); i++)
-        fprintf(header, "%s%d,", i % 24 ? "" : "\n", pixels[i]);
-      fprintf(header, "\n};\n");
-      if (argc == 3) {
-        const std::string path = std::string(argv[2]) + "/" + name + ".pam";
-        FILE *picture = fopen(path.c_str(), "wb");
-        if (!picture) {
-          status = 1;
-          continue;
-        }
-        fprintf(picture, "P7\nWIDTH %d\nHEIGHT %d\nDEPTH 4\nMAXVAL 255\nTUPLTYPE RGB_ALPHA\nENDHDR\n",
-                _Size, _Size);
-        fwrite(pixels.data(), 1, pixels.size(), picture);
-        fclose(picture);
-      }
+      _WriteArray(header, name, pixels.data(), pixels.size());
+      if (argc == 3 && !_WritePAM(argv[2], name, _Size, _Size, pixels.data()))
+        status = 1;
     }
   if (fclose(header) != 0)
     status = 1;

@@ -36,6 +36,7 @@
 #include "yapp/Plugins.h"
 #include "yapp/Prefs.h"
 #include "yapp/Status.h"
+#include "yapp/WidgetCombos.h"
 #include "yrender/Renderer.h"
 #include "yrender/Rendering.h"
 

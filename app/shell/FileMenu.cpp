@@ -37,6 +37,7 @@
 #include "yapp/Prefs.h"
 #include "yapp/SceneFiles.h"
 #include "yapp/Shell.h"
+#include "yapp/AnimationView.h"
 #include "yapp/Status.h"
 #include "yapp/WindowServices.h"
 

@@ -168,8 +168,10 @@ uint32_t Y3dp_KeyFrame(Y3dWindow *window, const YResource *target)
     return 0;
   const double fps = Y3dp_FramesPerSecond();
   const double time = Y3dp_TimePanel ? Y3dp_TimePanel->Time : Y3dp_Prefs.CurrentFrame / fps;
-  // The animation view has no key type of its own yet: new keys are linear.
-  const _Key key = {time, 0.5 / fps, Y3DSPLINE_LINEAR, Y3dp_Prefs.KeyFrameKeyDefault};
+  // New keys take the interpolation chosen in the window's animation view.
+  const auto *view = (const Y3dAnimationView *)Y3dWindow_ViewByClass(window, &Y3dAnimationView_class);
+  const int type = view->KeyInterpolation == 1 ? Y3DSPLINE_LINEAR : Y3DSPLINE_BEZIER;
+  const _Key key = {time, 0.5 / fps, type, Y3dp_Prefs.KeyFrameKeyDefault};
   uint32_t flags = 0;
   if (!target) {
     if (_KeyAnimatedChannels(scene->CurrentAnimStack, key))

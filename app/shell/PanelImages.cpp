@@ -18,6 +18,18 @@ YpImage *_Image_JointBig = nullptr, *_Image_Plugin = nullptr, *_Image_Plugin_Act
 XyCursor Y3dp_BusyCursor, Y3dp_OrbitCursor, Y3dp_TrackZoomCursor, Y3dp_TrackCursor,
     Y3dp_ZoomCursor, Y3dp_DollyCursor, Y3dp_RollCursor;
 
+YpImage *Y3dp_ImageOnPixels(const YpCImage *picture)
+{
+  YpImage *image = picture ? (YpImage *)YObject_New(&YpImage_class) : nullptr;
+  if (!image)
+    return nullptr;
+  image->Header.RefCnt++;
+  image->Width = picture->Width;
+  image->Height = picture->Height;
+  YpImage_SetPixels(image, YpPIXEL_RGBA, 4, YRESTYPE_UINT8, (void *)picture->Pixels, 1);
+  return image;
+}
+
 namespace {
 
 // Whether the grid point (x, y), measured from the grid's centre, is ink.

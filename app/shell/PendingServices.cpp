@@ -1,7 +1,6 @@
 // The least forms of the services that reading files, new scenes and the
-// exit still call before their owners exist: the built-in functions' items,
-// the widget combos, the renderers' shadow maps and the windows' anim-stack
-// selector.
+// exit still call before their owners exist: the built-in functions' items
+// and the renderers' shadow maps.
 #include "yapp/PendingServices.h"
 
 #include "yapp/CameraRig.h"
@@ -9,7 +8,4 @@
 // Of the built-in functions' items only camera control's exist so far.
 void Y3dp_RemoveBuiltInFunctionsGUI(void) { Y3dp_CameraFree(); }
 
-void Y3dWidgetCombos_Exit(void) {}
-
 void Y3dRenderer_InvalidateShadowMaps(Y3dRenderer *) {}
-void Y3dWindows_AnimationStackSelectorUpdate(int) {}

@@ -403,7 +403,7 @@ Y3dGridSettings *Y3dWindow_GetGridSettings(Y3dWindow *window)
   if (Y3dpWindow *w = Y3dpWindow_Cast(window)) {
     Y3dView *view = window->CurrentView;
     if (view && view == w->AnimationView)
-      return &((Y3dGridView *)view)->Grid;
+      return &((Y3dAnimationView *)view)->Grid;
     if (view && view == w->TextureView)
       return &((Y3dTextureView *)view)->Grid;
   }

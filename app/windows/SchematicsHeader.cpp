@@ -157,28 +157,12 @@ void _Build(XyWidget *parent, const Y3dSchematicsView *view, Y3dWindow *window)
   _DialogBox[5] = _Toggle("Show Objects", shows, Y3dp_Prefs.Schematics_ShowObjects, _DCB, window);
   _DialogBox[6] =
       _Toggle("Show PolyGroups", shows, Y3dp_Prefs.Schematics_ShowPolyGroups, _DCB, window);
-  XyWidget *autoFrame = _DialogBox[7] = _New(
-      "Auto-frame", XyToggleButton_class, top,
-      {{XyN(SpacingLeft), 8},
-       {XyN(SpacingRight), 8},
-       {XyN(BackgroundColorPtr), _Background},
-       {XyN(ForegroundColorPtr), _Foreground},
-       {XyN(SelectColorPtr), _W(&Xy_HighlightRGBAiColor)},
-       {XyN(ShadowThickness), 0},
-       {XyN(HighlightThickness), 0},
-       {XyN(MarginSizeY), 0},
-       {XyN(MarginTop), 4},
-       {XyN(MarginBottom), 4},
-       {XyN(FontList), _W(Xy_LabelFontList)},
-       {XyN(Set), view->AutoFrame},
-       {XyN(ResizableX), 0},
-       {XyN(LabelAlignmentX), 0},
-       {XyN(TipString8),
-        _W("Automatically do a 'frame all' on this Schematics view, when something is added or "
-           "removed.\nManually moving the Camera (zooming / scrolling) will turn this off on "
-           "this 3DWindow.")}});
-  if (autoFrame)
-    XyAddCallback(autoFrame, XyN(ValueChangedCallback), _DCB_AutoFrame, nullptr);
+  _DialogBox[7] = _Y3dWindowSettings_AutoFrameToggle(
+      top,
+      "Automatically do a 'frame all' on this Schematics view, when something is added or "
+      "removed.\nManually moving the Camera (zooming / scrolling) will turn this off on this "
+      "3DWindow.",
+      view->AutoFrame, 8, _DCB_AutoFrame);
 }
 
 void _CB_SchemLayoutOrientation(XyWidget *, void *, void *callData)

@@ -10,6 +10,7 @@
 
 #include "y3d/Mesh.h"
 #include "y3d/PolyGroup.h"
+#include "yapp/PanelImages.h"
 #include "yapp/PendingServices.h"
 #include "ygl/Decorations.h"
 #include "yapp/Prefs.h"
@@ -46,20 +47,6 @@ const _LinkImage _LinkImages[] = {
     {&_Image_SchemLinkPerpendicular_Active, &Image_SchemLinkPerpendicular_Active},
     {&_Image_SchemLinkPerpendicular_Armed, &Image_SchemLinkPerpendicular_Armed},
 };
-
-// An image that shows the descriptor's pixels without owning them; the
-// caller holds its reference.
-YpImage *_WrapDescriptor(const YpCImage *descriptor)
-{
-  YpImage *image = (YpImage *)YObject_New(&YpImage_class);
-  if (!image)
-    return nullptr;
-  image->Header.RefCnt++;
-  image->Width = descriptor->Width;
-  image->Height = descriptor->Height;
-  YpImage_SetPixels(image, YpPIXEL_RGBA, 4, YRESTYPE_UINT8, (void *)descriptor->Pixels, 1);
-  return image;
-}
 
 void _Release(YpImage *&slot)
 {
@@ -106,7 +93,7 @@ void _Init(Y3dWindow *, Y3dView *view)
   if (!_Initialized) {
     for (const _LinkImage &entry : _LinkImages)
       if (!*entry.Image)
-        *entry.Image = _WrapDescriptor(entry.Descriptor);
+        *entry.Image = Y3dp_ImageOnPixels(entry.Descriptor);
     _Initialized = 1;
   }
   auto *v = (Y3dSchematicsView *)view;

@@ -23,6 +23,11 @@ public:
   }
   // Text in the bracket colour (the "/" between two names).
   _StatusText &Bracket(const char *text) { return Run(XyFontDEFAULT, _Bracket(), text); }
+  // Plain text in a colour of the caller's.
+  _StatusText &Colored(int color, const std::string &text)
+  {
+    return Run(XyFontDEFAULT, color, text);
+  }
   _StatusText &Button(const char *button, const std::string &what)
   {
     Run(XyFontFIXEDWIDTH, (int)Y3dp_Prefs.PointerModeRGBA8pColor, button);

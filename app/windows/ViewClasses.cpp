@@ -81,10 +81,8 @@ Y3dViewClass Y3dPerspectiveView_class = _View3DClass("Perspective", Y3DVIEWMODE_
 Y3dViewClass Y3dTopView_class = _View3DClass("Top", Y3DVIEWMODE_TOP);
 Y3dViewClass Y3dFrontView_class = _View3DClass("Front", Y3DVIEWMODE_FRONT);
 Y3dViewClass Y3dRightView_class = _View3DClass("Right", Y3DVIEWMODE_RIGHT);
-// The Schematics and Texture views' records are defined with their slots
-// (SchematicsView.cpp, TextureView.cpp).
-Y3dViewClass Y3dAnimationView_class =
-    _ViewClass("Animation", sizeof(Y3dAnimationView), Y3DVIEWMODE_ANIMATION);
+// The Schematics, Texture and Animation views' records are defined with
+// their slots (SchematicsView.cpp, TextureView.cpp, AnimationView.cpp).
 
 Y3dViewClass **Y3dView_Classes = nullptr;
 int64_t Y3dView_Classes_Count = 0;

@@ -441,7 +441,7 @@ _Row _RowOf(const Y3dpWindowSettingsDialog &d, XyWidget *widget, int *axis)
 Y3dGridSettings *_GridOf(Y3dpWindow *window, const YClass *viewClass)
 {
   if (viewClass == (YClass *)&Y3dAnimationView_class && window->AnimationView)
-    return &((Y3dGridView *)window->AnimationView)->Grid;
+    return &((Y3dAnimationView *)window->AnimationView)->Grid;
   if (viewClass == (YClass *)&Y3dTextureView_class && window->TextureView)
     return &((Y3dTextureView *)window->TextureView)->Grid;
   return &window->Window.Grid;
@@ -546,6 +546,34 @@ void _DCB_WindowSettingsClose(XyWidget *, void *clientData, void *)
 {
   if ((intptr_t)clientData == _WM_CLIENT)
     _Y3dWindow_SettingsClose();
+}
+
+XyWidget *_Y3dWindowSettings_AutoFrameToggle(XyWidget *parent, const char *tip, uint8_t set,
+                                             int32_t spacing, XyCallbackProc callback)
+{
+  if (!parent)
+    return nullptr;
+  std::vector<XyArg> args;
+  if (spacing)
+    args = {{XyN(SpacingLeft), (uint64_t)spacing}, {XyN(SpacingRight), (uint64_t)spacing}};
+  args.insert(args.end(), {{XyN(BackgroundColorPtr), _W(&Xy_BackgroundRGBAiColor)},
+                           {XyN(ForegroundColorPtr), _W(&Xy_ForegroundRGBAiColor)},
+                           {XyN(SelectColorPtr), _W(&Xy_HighlightRGBAiColor)},
+                           {XyN(ShadowThickness), 0},
+                           {XyN(HighlightThickness), 0},
+                           {XyN(MarginSizeY), 0},
+                           {XyN(MarginTop), 4},
+                           {XyN(MarginBottom), 4},
+                           {XyN(FontList), _W(Xy_LabelFontList)},
+                           {XyN(Set), set},
+                           {XyN(ResizableX), 0},
+                           {XyN(LabelAlignmentX), 0},
+                           {XyN(TipString8), _W(tip)}});
+  XyWidget *toggle = XyWidget_ManagedNew("Auto-frame", XyToggleButton_class, parent, args.data(),
+                                         (uint32_t)args.size());
+  if (toggle)
+    XyAddCallback(toggle, XyN(ValueChangedCallback), callback, nullptr);
+  return toggle;
 }
 
 Y3dpWindowSettingsDialog *Y3dWindow_BeingEdited(Y3dWindow *window)

@@ -46,6 +46,7 @@
 #include "yapp/SceneFiles.h"
 #include "yapp/Settings.h"
 #include "yapp/Shell.h"
+#include "yapp/AnimationView.h"
 #include "yapp/WindowServices.h"
 #include "ygl/Display.h"
 #include "yrender/Renderer.h"

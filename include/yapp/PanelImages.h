@@ -5,9 +5,15 @@
 
 #include "ycore/Defs.h"
 #include "xy/Display.h"
+#include "yimage/Convert.h"
 #include "yapp/Panel.h"
 
 Y_BEGIN_DECLS
+
+/* An image that shows the built-in picture's pixels without copying or
+   owning them (RGBA, 8 bits); the caller holds its one reference. Null
+   without memory. */
+YpImage *Y3dp_ImageOnPixels(const YpCImage *picture);
 
 /* Makes each of the seven images that does not exist yet (RGBA, 8 bits). */
 void Y3dp_PanelImagesInit(void);

@@ -45,7 +45,6 @@ typedef struct Y3dModel Y3dModel;
    yapp/TransformPanel.h; the time panel's switch in yapp/CurrentFrame.h. */
 
 void Y3dp_DisplayExit(void);
-void Y3dWidgetCombos_Exit(void);
 
 /* What reading 3D files needs of the 3D panel, the GL start, the windows,
    the schematics view and the selection modes, in their least forms: no
@@ -65,7 +64,6 @@ int Y3dpWindow_ShowsPerspective(YObject *window);
 void Y3dpWindow_SetTexturesToggle(YObject *window, int on);
 /* Marks the renderer's shadow maps invalid, so that they are rebuilt. */
 void Y3dRenderer_InvalidateShadowMaps(Y3dRenderer *renderer);
-void Y3dWindows_AnimationStackSelectorUpdate(int all);
 
 /* The time panel is in yapp/TimePanel.h. */
 

@@ -182,7 +182,25 @@ typedef struct Y3dTextureView {
   uint8_t Reserved8;                /* 0 after Init, read by nothing */
   XyWidget *AllToggleW, *SelGeoToggleW, *FollowSelToggleW; /* or null */
 } Y3dTextureView;
-typedef Y3dGridView Y3dAnimationView;
+
+/* The animation-curve view: the function curves of the scene's current
+   animation stack, value over time. */
+typedef struct Y3dAnimationView {
+  Y3dView View;
+  uint8_t GridOn;                   /* "GridOn"; 1 after Init */
+  XyWidget *HeaderMatrixW;          /* "AnimHeaderMatrixW", or null */
+  Y3dGridSettings Grid;             /* what the window's grid lookup returns for this view */
+  uint8_t AutoFrame;                /* frame all curves when the current stack changes */
+  XyWidget *LinearToggleW;          /* "LinearKeyW", or null */
+  XyWidget *BezierToggleW;          /* "BezierkeyW", or null */
+  XyWidget *StackNameW;             /* the stack selector's "LayerNameW", or null */
+  XyMenuBar *StackMenuBar;          /* "AnimStacksMenuBarW", freed with the view; or null */
+  XyMenuBar *StackMenu;             /* its single menu, or null */
+  XyWidget *ActiveToggleW;          /* the stack selector's "Active", or null */
+  int32_t KeyInterpolation;         /* of keys the key buttons make: 1 linear, 2 Bezier */
+  int16_t PreviousAnimStack;        /* the stack current before the last choice; -1 none,
+                                       -2 after "Add new stack" */
+} Y3dAnimationView;
 
 /* The seven built-in view classes, in registry order Perspective, Top,
    Front, Right, Schematics, Texture, Animation. */

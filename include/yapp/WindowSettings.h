@@ -66,6 +66,12 @@ void _Y3dWindow_UpdateSettingsDialog(Y3dWindow *window, int initial);
 /* Unmaps the dialog and lets its window go; the widgets stay. */
 void _Y3dWindow_SettingsClose(void);
 void _DCB_WindowSettingsClose(XyWidget *widget, void *clientData, void *callData);
+/* The "Auto-frame" toggle of a view's page in the dialog, made managed in
+   parent with the page toggles' look: set as given, the tip, spacing
+   pixels on either side (none for 0) and the value-changed callback
+   (client data null). Null without a parent. */
+XyWidget *_Y3dWindowSettings_AutoFrameToggle(XyWidget *parent, const char *tip, uint8_t set,
+                                             int32_t spacing, XyCallbackProc callback);
 /* The dialog record when the dialog edits this window, else null. */
 Y3dpWindowSettingsDialog *Y3dWindow_BeingEdited(Y3dWindow *window);
 /* The panel of the main renderer set's dialog for that set, else the

@@ -16,9 +16,12 @@
 #include "xy/Event.h"
 #include "xy/Font.h"
 #include "xy/GL.h"
+#include "xy/Matrix.h"
 #include "yapp/Panel.h"
 #include "yapp/Prefs.h"
 #include "yapp/Shell.h"
+#include "yapp/WindowSettings.h"
+#include "xy/Shell.h"
 #include "ygl/Display.h"
 #include "ygl/GPUContext.h"
 
@@ -259,6 +262,29 @@ Y3dpWindow *GuiAppWindowTest::AddWindow(const char *name, Y3dViewClass *view,
   windows.push_back(w);
   drawWidgets.push_back(area);
   return w;
+}
+
+void GuiAppWindowTest::BuildHeaders(Y3dViewHeaderGUIFunc build)
+{
+  for (Y3dpWindow *w : windows) {
+    XyArg row[] = {{XyN(Orientation), 1}};
+    w->HeaderLayoutW = XyWidget_ManagedNew("3DWindowHeaderLayoutW", XyMatrixWidget_class, box, row, 1);
+    build(&w->Window);
+  }
+  Drain();
+}
+
+XyWidget *GuiAppWindowTest::OpenSettingsPage(Y3dpWindow *window, Y3dViewDialogBoxGUIFunc page)
+{
+  Y3dp_Active3DWindow = &window->Window.Header;
+  _Y3dpCB_WindowSettings(nullptr, window, nullptr);
+  Drain();
+  Y3dpWindowSettingsDialog *dialog = Y3dWindow_BeingEdited(&window->Window);
+  if (!dialog || !dialog->DialogW)
+    return nullptr;
+  XyShell_Move(dialog->DialogW, 420, 0);
+  Drain();
+  return page(&window->Window);
 }
 
 void GuiAppWindowTest::ShowWindows()

@@ -84,6 +84,14 @@ protected:
   // Shows the shell and dispatches until every window has its drawable
   // and has been drawn once.
   void ShowWindows();
+  // The windows have no header: each gets a row of its own in the box to
+  // hold its header items, and a view's header is built into it by the
+  // builder given.
+  void BuildHeaders(Y3dViewHeaderGUIFunc build);
+  // The window made the active one and its settings dialog opened beside
+  // the box, as the header's settings button does: the view's page the
+  // builder gives for it, or null when the dialog did not open.
+  XyWidget *OpenSettingsPage(Y3dpWindow *window, Y3dViewDialogBoxGUIFunc page);
   // The pixel in the middle of the window as the X server shows it
   // (0xRRGGBB, XGetImage): what the user sees after the swaps.
   uint32_t ReadBack(Y3dpWindow *window);

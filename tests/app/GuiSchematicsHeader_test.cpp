@@ -81,33 +81,9 @@ protected:
         &_Image_SchemLinkPerpendicular_Armed};
     return images;
   }
-  // The fixture's windows have no header: each gets a row of its own in the
-  // box to hold its header items, and the view's header is built into it.
-  void BuildHeaders()
-  {
-    for (Y3dpWindow *w : windows) {
-      XyArg row[] = {{XyN(Orientation), 1}};
-      w->HeaderLayoutW = XyWidget_ManagedNew("3DWindowHeaderLayoutW", XyMatrixWidget_class, box, row, 1);
-      _WindowHeaderGUI(&w->Window);
-    }
-    Drain();
-  }
   static Y3dSchematicsView *View(Y3dpWindow *w) { return (Y3dSchematicsView *)w->SchematicsView; }
   static XyWidget *Vertical(Y3dpWindow *w) { return View(w)->OrientationToggleW; }
   static int State(XyWidget *toggle) { return XyToggleButton_GetState(toggle); }
-  // The page of the window settings dialog opened from the window's header.
-  XyWidget *OpenPage(Y3dpWindow *w)
-  {
-    Y3dp_Active3DWindow = &w->Window.Header;
-    _Y3dpCB_WindowSettings(nullptr, w, nullptr);
-    Drain();
-    Y3dpWindowSettingsDialog *dialog = Y3dWindow_BeingEdited(&w->Window);
-    if (!dialog || !dialog->DialogW)
-      return nullptr;
-    XyShell_Move(dialog->DialogW, 420, 0);
-    Drain();
-    return _DialogBoxGUI(&w->Window);
-  }
   // The page's widgets 2 to 7 in their order: straight lines, curves,
   // perpendicular segments, "Show Objects", "Show PolyGroups", "Auto-frame".
   static XyWidget *Child(XyWidget *w, int i)
@@ -141,7 +117,7 @@ TEST_F(GuiSchematicsHeader, VerticalFollowsTheOrientationInEveryWindow)
   Y3dpWindow *a = AddWindow("A", &Y3dSchematicsView_class);
   Y3dpWindow *b = AddWindow("B", &Y3dSchematicsView_class);
   ShowWindows();
-  BuildHeaders();
+  BuildHeaders(_WindowHeaderGUI);
   ASSERT_NE(Vertical(a), nullptr);
   ASSERT_NE(Vertical(b), nullptr);
   EXPECT_STREQ(Vertical(a)->Object.Name, "Vertical");
@@ -180,7 +156,7 @@ TEST_F(GuiSchematicsHeader, PageSetsTheLayoutSettings)
   ShowWindows();
   View(a)->AutoFrame = 1;
   View(b)->AutoFrame = 0;
-  XyWidget *top = OpenPage(a);
+  XyWidget *top = OpenSettingsPage(a, _DialogBoxGUI);
   ASSERT_NE(top, nullptr);
   Drain();
   const Page page = Widgets(top);
@@ -239,7 +215,7 @@ TEST_F(GuiSchematicsHeader, PageSetsTheLayoutSettings)
 
   // The same page, refreshed for the other window.
   View(b)->AutoFrame = 1;
-  EXPECT_EQ(OpenPage(b), top);
+  EXPECT_EQ(OpenSettingsPage(b, _DialogBoxGUI), top);
   EXPECT_EQ(State(page.AutoFrame), 1);
   EXPECT_EQ(State(page.Perpendicular), 1);
   EXPECT_EQ(State(page.PolyGroups), 0);

@@ -460,7 +460,7 @@ TEST_F(GuiWindowSettings, ShiftReturnFillsTheRow)
   }
   // In a two-axis view the row is X and Y of the view's own record.
   SetView(top, &Y3dAnimationView_class);
-  Y3dGridSettings &anim = ((Y3dGridView *)top->AnimationView)->Grid;
+  Y3dGridSettings &anim = ((Y3dAnimationView *)top->AnimationView)->Grid;
   const float animZ = anim.DisplaySize[2];
   TypeInto(d->DisplayW[1], "6", true);
   EXPECT_FLOAT_EQ(anim.DisplaySize[0], 6.0f);
@@ -516,7 +516,7 @@ TEST_F(GuiWindowSettings, ApplyToAllReachesInitialisedWindows)
       Activate(scale, _DCB_Grid, F(value));
     auto of = [&](Y3dpWindow *w) -> double {
       const Y3dGridSettings *g = c.View == &Y3dAnimationView_class
-                                     ? &((Y3dGridView *)w->AnimationView)->Grid
+                                     ? &((Y3dAnimationView *)w->AnimationView)->Grid
                                  : c.View == &Y3dTextureView_class
                                      ? &((Y3dTextureView *)w->TextureView)->Grid
                                      : &w->Window.Grid;

@@ -1,0 +1,208 @@
+// The animation-curve view class: its record, the making and freeing of its
+// views, the header icons, the highlight rule of a channel and the bounding
+// box of the chosen curves for framing.
+#include "AnimationViewInternal.h"
+
+#include <stddef.h>
+
+#include "xy/Menu.h"
+#include "y3d/Geometry.h"
+#include "y3d/Object.h"
+#include "y3d/Scene.h"
+#include "ycore/Object.h"
+#include "yapp/PanelImages.h"
+#include "ygl/Decorations.h"
+#include "yimage/Image.h"
+
+namespace y3d_animation {
+
+YpImage *_Image_AnimInterpLinear = nullptr, *_Image_AnimInterpLinear_Active = nullptr,
+        *_Image_AnimInterpLinear_Armed = nullptr;
+YpImage *_Image_AnimInterpBezier = nullptr, *_Image_AnimInterpBezier_Active = nullptr,
+        *_Image_AnimInterpBezier_Armed = nullptr;
+YpImage *_Image_KeyTranslation = nullptr, *_Image_KeyTranslation_Active = nullptr,
+        *_Image_KeyTranslation_Armed = nullptr;
+YpImage *_Image_KeyRotation = nullptr, *_Image_KeyRotation_Active = nullptr,
+        *_Image_KeyRotation_Armed = nullptr;
+YpImage *_Image_KeyModelVisible = nullptr, *_Image_KeyModelVisible_Active = nullptr,
+        *_Image_KeyModelVisible_Armed = nullptr;
+YpImage *_Image_KeyObjectVisible = nullptr, *_Image_KeyObjectVisible_Active = nullptr,
+        *_Image_KeyObjectVisible_Armed = nullptr;
+
+namespace {
+
+uint8_t _Initialized = 0;
+
+// Each header icon with the built-in descriptor it shows.
+struct _HeaderImage {
+  YpImage **Image;
+  const YpCImage *Descriptor;
+};
+const _HeaderImage _HeaderImages[] = {
+    {&_Image_AnimInterpLinear, &Image_AnimInterpLinear},
+    {&_Image_AnimInterpLinear_Active, &Image_AnimInterpLinear_Active},
+    {&_Image_AnimInterpLinear_Armed, &Image_AnimInterpLinear_Armed},
+    {&_Image_AnimInterpBezier, &Image_AnimInterpBezier},
+    {&_Image_AnimInterpBezier_Active, &Image_AnimInterpBezier_Active},
+    {&_Image_AnimInterpBezier_Armed, &Image_AnimInterpBezier_Armed},
+    {&_Image_KeyTranslation, &Image_KeyTranslation},
+    {&_Image_KeyTranslation_Active, &Image_KeyTranslation_Active},
+    {&_Image_KeyTranslation_Armed, &Image_KeyTranslation_Armed},
+    {&_Image_KeyRotation, &Image_KeyRotation},
+    {&_Image_KeyRotation_Active, &Image_KeyRotation_Active},
+    {&_Image_KeyRotation_Armed, &Image_KeyRotation_Armed},
+    {&_Image_KeyModelVisible, &Image_KeyModelVisible},
+    {&_Image_KeyModelVisible_Active, &Image_KeyModelVisible_Active},
+    {&_Image_KeyModelVisible_Armed, &Image_KeyModelVisible_Armed},
+    {&_Image_KeyObjectVisible, &Image_KeyObjectVisible},
+    {&_Image_KeyObjectVisible_Active, &Image_KeyObjectVisible_Active},
+    {&_Image_KeyObjectVisible_Armed, &Image_KeyObjectVisible_Armed},
+};
+
+// Widens the box by another (sets it when first is true).
+void _Widen(float *box, const Y3dBBox &other, bool first)
+{
+  for (int k = 0; k < 3; k++) {
+    box[k] = first || other.Min[k] < box[k] ? other.Min[k] : box[k];
+    box[3 + k] = first || other.Max[k] > box[3 + k] ? other.Max[k] : box[3 + k];
+  }
+}
+
+} // namespace
+
+Y3dAnimationView *_AnimationViewOf(Y3dWindow *window)
+{
+  Y3dpWindow *w = Y3dpWindow_Cast(window);
+  return w && w->AnimationView ? (Y3dAnimationView *)w->AnimationView : nullptr;
+}
+
+bool _IsKeyFrameAnimation(const Y3dAnimation *animation)
+{
+  return animation && Y3dKeyFrameAnimation_class &&
+         _Y_IsSubClass(animation->Header.Class, &Y3dKeyFrameAnimation_class->Core);
+}
+
+Y3dAnimation *_KeyFrameAnimationAt(Y3dScene *scene, int64_t index)
+{
+  const Y3dAnimStack *stack = scene ? scene->CurrentAnimStack : nullptr;
+  if (!stack || index < 0 || index >= stack->Animations_Count)
+    return nullptr;
+  Y3dAnimation *animation = stack->Animations[index];
+  return _IsKeyFrameAnimation(animation) ? animation : nullptr;
+}
+
+bool _ChannelHighlighted(const Y3dAnimation *animation, Y3dKeyFrameAnimationChannel *channel)
+{
+  if (!animation || !channel)
+    return false;
+  return animation->SelectionMode == 2 ||
+         (channel->Channel.TargetObject && Y3dAnimationChannel_TargetSelected(&channel->Channel)) ||
+         (channel->Curve && ((Y3dObject *)channel->Curve)->Selection == 1);
+}
+
+void _Init(Y3dWindow *, Y3dView *view)
+{
+  if (!view)
+    return;
+  if (!_Initialized) {
+    for (const _HeaderImage &entry : _HeaderImages)
+      if (!*entry.Image)
+        *entry.Image = Y3dp_ImageOnPixels(entry.Descriptor);
+    _Initialized = 1;
+  }
+  auto *v = (Y3dAnimationView *)view;
+  v->GridOn = 1;
+  v->AutoFrame = 1;
+  v->KeyInterpolation = 2;
+  v->StackMenuBar = nullptr;
+  v->StackMenu = nullptr;
+  v->PreviousAnimStack = -1;
+  Y3dGridSettings_Init(&v->Grid);
+}
+
+void _Free(Y3dWindow *, Y3dView *view)
+{
+  if (!view)
+    return;
+  Y3dView_FreeGLData(view);
+  auto *v = (Y3dAnimationView *)view;
+  if (v->StackMenuBar)
+    XyMenuBar_Free(v->StackMenuBar);
+  v->StackMenuBar = nullptr;
+}
+
+void _ClassFree(void)
+{
+  for (const _HeaderImage &entry : _HeaderImages) {
+    YpImage *image = *entry.Image;
+    *entry.Image = nullptr;
+    if (image)
+      _Y_Delete(&image->Header);
+  }
+  _Initialized = 0;
+}
+
+int64_t _SelectionBBox(Y3dScene *scene, int32_t mode, float *box)
+{
+  const Y3dAnimStack *stack = scene ? scene->CurrentAnimStack : nullptr;
+  if (!stack || stack->Animations_Count <= 0 || !box)
+    return 0;
+  int64_t count = 0;
+  for (int64_t i = 0; i < stack->Animations_Count; i++) {
+    Y3dAnimation *animation = stack->Animations[i];
+    if (!_IsKeyFrameAnimation(animation))
+      continue;
+    for (int64_t j = 0; j < animation->Channels_Count; j++) {
+      auto *channel = (Y3dKeyFrameAnimationChannel *)animation->Channels[j];
+      if (!channel || !channel->Curve || (mode != 15 && !_ChannelHighlighted(animation, channel)))
+        continue;
+      Y3dBBox curveBox;
+      if (Y3dSpline_GetBoundingBox(channel->Curve, mode, &curveBox)) {
+        _Widen(box, curveBox, count == 0);
+        count++;
+      }
+    }
+  }
+  return count;
+}
+
+} // namespace y3d_animation
+
+using namespace y3d_animation;
+
+namespace {
+
+YResource _Resources[] = {
+    {"GridOn", YRESTYPE_BOOLEAN, (int64_t)offsetof(Y3dAnimationView, GridOn), 0, 0, 0, 0, nullptr,
+     nullptr},
+};
+
+} // namespace
+
+Y3dViewClass Y3dAnimationView_class = {
+    (char *)"Animation",
+    sizeof(Y3dAnimationView),
+    nullptr,
+    _Resources,
+    1,
+    nullptr,
+    0,
+    YCLASS_ACTIVE,
+    0,
+    nullptr,
+    0,
+    0,
+    _Init,
+    nullptr,
+    _Free,
+    _ClassFree,
+    _SelectionBBox,
+    _DrawScene,
+    _DrawSceneForPick,
+    _ButtonEvent,
+    _PointerMove,
+    nullptr,
+    _WindowHeaderGUI,
+    _DialogBoxGUI,
+    Y3DVIEWMODE_ANIMATION,
+};

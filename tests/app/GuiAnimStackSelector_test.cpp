@@ -1,0 +1,271 @@
+// The animation-stack selector of an Animation window's header, clicked
+// with XTest under the X display: choosing, adding (from the menu and with
+// the middle button), deleting through the entries' sub-buttons, renaming
+// and enabling stacks, each checked on the scene's stacks and on the menu
+// the update keeps in line with them.
+#include "app/AppWindowFixture.h"
+#include "app/StatusPanelTest.h"
+
+#include <string>
+#include <vector>
+
+#include "app/shell/WidgetArgs.h"
+#include "app/windows/AnimationViewInternal.h"
+#include "toolkit/Private.h"
+#include "xy/Matrix.h"
+#include "xy/Menu.h"
+#include "xy/Separator.h"
+#include "xy/Shell.h"
+#include "xy/TextField.h"
+#include "xy/ToggleButton.h"
+#include "xy/Traversal.h"
+#include "y3d/Animation.h"
+#include "y3d/Scene.h"
+#include "ycore/Memory.h"
+#include "yapp/AnimationView.h"
+#include "yapp/Shell.h"
+#include "yapp/WindowServices.h"
+
+namespace anim_stack_selector_test {
+
+using apptest::LabelText;
+
+class GuiAnimStackSelector : public apptest::GuiAppWindowTest {
+protected:
+  GuiAnimStackSelector() : GuiAppWindowTest("GuiAnimStackSelector") {}
+  Y3dpWindow *window = nullptr;
+  Y3dAnimationView *view = nullptr;
+  XyFontList *menuFonts = nullptr;
+
+  void SetUp() override
+  {
+    GuiAppWindowTest::SetUp();
+    if (HasFatalFailure())
+      return;
+    ASSERT_TRUE(UseDialogFonts(true));
+    menuFonts = XyMenu_FontList;
+    XyMenu_FontList = Xy_LabelFontList;
+    Y3dScene_AddDefaultAnimStack(scene);
+    AddStack("Walk");
+    window = AddWindow("anim", &Y3dAnimationView_class);
+    view = (Y3dAnimationView *)window->AnimationView;
+    ASSERT_NE(view, nullptr);
+    view->AutoFrame = 0;
+    view->PreviousAnimStack = -1;
+    view->HeaderMatrixW = Add("AnimHeaderMatrixW", XyMatrixWidget_class, {{XyN(Orientation), 1}});
+    y3d_animation::_AnimStackSelectorHeaderGUI(&window->Window, view);
+    ASSERT_NE(view->StackMenu, nullptr);
+    Show();
+    Drain();
+  }
+  void TearDown() override
+  {
+    ReleaseButtons();
+    if (view && view->StackMenuBar) {
+      XyMenuBar_Free(view->StackMenuBar);
+      view->StackMenuBar = view->StackMenu = nullptr;
+    }
+    XyMenu_FontList = menuFonts;
+    GuiAppWindowTest::TearDown();
+  }
+  void AddStack(const char *name)
+  {
+    auto *stack = (Y3dAnimStack *)YObject_New(&Y3dAnimStack_class);
+    YObject_SetName(&stack->Header, YStrDup(name), 0);
+    Y3dScene_AnimStackAppend(scene, stack);
+  }
+  std::vector<std::string> Stacks()
+  {
+    std::vector<std::string> names;
+    for (int64_t i = 0; i < scene->AnimStacks_Count; i++)
+      names.push_back(scene->AnimStacks[i]->Header.Name ? scene->AnimStacks[i]->Header.Name : "");
+    return names;
+  }
+  std::string Current()
+  {
+    return scene->CurrentAnimStack && scene->CurrentAnimStack->Header.Name
+               ? scene->CurrentAnimStack->Header.Name
+               : "";
+  }
+  XyCompositePart *Entries() { return _XyChildrenOf(view->StackMenu->Pane); }
+  // What the menu shows: the managed stack toggles' labels, "*" before the
+  // set one.
+  std::vector<std::string> Menu()
+  {
+    std::vector<std::string> shown;
+    for (int64_t i = 0; i < Entries()->NumChildren; i++) {
+      XyWidget *w = Entries()->Children[i];
+      if (XyIsSubclass(w, XyToggleButton_class) && w->Managed)
+        shown.push_back((XyToggleButton_GetState(w) ? "*" : "") + LabelText(w));
+    }
+    return shown;
+  }
+  std::string NameField()
+  {
+    char *text = XyTextField_GetString(view->StackNameW);
+    std::string s = text ? text : "";
+    free(text);
+    return s;
+  }
+  void OpenMenu()
+  {
+    XyMenuBar *menu = view->StackMenu;
+    ClickWidget(menu->Cascade);
+    ASSERT_TRUE(Pump([&] {
+      return menu->Pane->Parent && ((XyShellWidget *)menu->Pane->Parent)->Shell.PoppedUp;
+    }));
+    Drain();
+  }
+  // Clicks the entry in its middle, or on its sub-button at the right end.
+  void Choose(int64_t index, bool subButton = false)
+  {
+    OpenMenu();
+    XyWidget *entry = Entries()->Children[index];
+    if (!subButton) {
+      ClickWidget(entry);
+    } else {
+      int32_t x = 0, y = 0;
+      unsigned long xwindow = XyX_DrawableWindowAndPosition(entry, &x, &y);
+      int rx, ry;
+      Window child;
+      XTranslateCoordinates(display, xwindow, rootWindow, x + (int)entry->Width - 4,
+                            y + (int)entry->Height / 2, &rx, &ry, &child);
+      MovePointer(rx, ry);
+      PressButton(1, true);
+      PressButton(1, false);
+    }
+    Drain();
+  }
+  void AddFromMenu() { Choose(Entries()->NumChildren - 1); }
+  void MiddleClick()
+  {
+    ClickWidget(view->StackMenu->Cascade, 2);
+    Drain();
+    ReleaseButtons();
+    Drain();
+  }
+};
+
+TEST_F(GuiAnimStackSelector, HeaderShowsTheStacks)
+{
+  EXPECT_STREQ(view->StackNameW->Object.Name, "LayerNameW");
+  EXPECT_STREQ(view->StackMenuBar->Pane->Object.Name, "AnimStacksMenuBarW");
+  EXPECT_STREQ(view->ActiveToggleW->Object.Name, "Active");
+  EXPECT_EQ(NameField(), "Default");
+  EXPECT_EQ(Menu(), (std::vector<std::string>{"*Default", "Walk"}));
+  ASSERT_EQ(Entries()->NumChildren, 4);
+  EXPECT_TRUE(XyIsSubclass(Entries()->Children[2], XySeparatorWidget_class));
+  EXPECT_EQ(LabelText(Entries()->Children[3]), "Add new stack");
+  EXPECT_EQ(XyToggleButton_GetState(view->ActiveToggleW), scene->CurrentAnimStack->Active);
+}
+
+TEST_F(GuiAnimStackSelector, ChoosingAndTheMiddleButtonSwapTheLatestTwo)
+{
+  Choose(1);
+  EXPECT_EQ(Current(), "Walk");
+  EXPECT_EQ(view->PreviousAnimStack, 0);
+  EXPECT_EQ(Menu(), (std::vector<std::string>{"Default", "*Walk"}));
+  EXPECT_EQ(NameField(), "Walk");
+  MiddleClick();
+  EXPECT_EQ(Current(), "Default");
+  EXPECT_EQ(view->PreviousAnimStack, 1);
+  MiddleClick();
+  EXPECT_EQ(Current(), "Walk");
+  EXPECT_EQ(view->PreviousAnimStack, 0);
+  EXPECT_EQ(Menu(), (std::vector<std::string>{"Default", "*Walk"}));
+  // Choosing the current stack again keeps it set.
+  Choose(1);
+  EXPECT_EQ(Current(), "Walk");
+  EXPECT_EQ(Menu(), (std::vector<std::string>{"Default", "*Walk"}));
+}
+
+TEST_F(GuiAnimStackSelector, AddingNamesStacksUniquelyAndKeepsTheCurrentOne)
+{
+  AddFromMenu();
+  EXPECT_EQ(Stacks(), (std::vector<std::string>{"Default", "Walk", "Stack"}));
+  EXPECT_EQ(Current(), "Default");
+  EXPECT_EQ(view->PreviousAnimStack, -2);
+  EXPECT_EQ(Menu(), (std::vector<std::string>{"*Default", "Walk", "Stack"}));
+  // After an add, the middle button adds again.
+  MiddleClick();
+  ASSERT_EQ(scene->AnimStacks_Count, 4);
+  const std::string fourth = Stacks()[3];
+  EXPECT_NE(fourth, "Stack");
+  EXPECT_EQ(fourth.rfind("Stack", 0), 0u) << fourth;
+  EXPECT_EQ(view->PreviousAnimStack, -2);
+  EXPECT_EQ(Current(), "Default");
+  EXPECT_EQ(Menu().size(), 4u);
+  // The separator and "Add new stack" stay last.
+  EXPECT_EQ(LabelText(Entries()->Children[Entries()->NumChildren - 1]), "Add new stack");
+  EXPECT_TRUE(XyIsSubclass(Entries()->Children[Entries()->NumChildren - 2],
+                           XySeparatorWidget_class));
+}
+
+TEST_F(GuiAnimStackSelector, DeletingFromTheSubButtonReusesHiddenEntries)
+{
+  // The current stack goes: the first remaining becomes current.
+  Choose(1);
+  ASSERT_EQ(Current(), "Walk");
+  Choose(1, true);
+  EXPECT_EQ(Stacks(), (std::vector<std::string>{"Default"}));
+  EXPECT_EQ(Current(), "Default");
+  EXPECT_EQ(Menu(), (std::vector<std::string>{"*Default"}));
+  // The deleted stack's toggle stays, hidden, with its index.
+  ASSERT_EQ(Entries()->NumChildren, 4);
+  EXPECT_FALSE(Entries()->Children[1]->Managed);
+  EXPECT_EQ(_UserDataOf(Entries()->Children[1], -1), 1);
+  // The last stack stays.
+  Choose(0, true);
+  EXPECT_EQ(Stacks(), (std::vector<std::string>{"Default"}));
+  // Adding shows the hidden toggle again; no new one is made.
+  AddFromMenu();
+  EXPECT_EQ(Entries()->NumChildren, 4);
+  EXPECT_EQ(Menu(), (std::vector<std::string>{"*Default", "Stack"}));
+  AddFromMenu();
+  EXPECT_EQ(Entries()->NumChildren, 5);
+  for (int64_t i = 0; i < 3; i++)
+    EXPECT_EQ(_UserDataOf(Entries()->Children[i], -1), i);
+  // A first-part click on an entry never deletes.
+  Choose(2);
+  EXPECT_EQ(scene->AnimStacks_Count, 3);
+  EXPECT_EQ(Current(), Stacks()[2]);
+}
+
+TEST_F(GuiAnimStackSelector, RenamingAndEnablingTheCurrentStack)
+{
+  // The field reports each edit.
+  XyTextField_SetStringUTF8(view->StackNameW, "Run", 1);
+  Drain();
+  EXPECT_EQ(Current(), "Run");
+  EXPECT_EQ(Menu(), (std::vector<std::string>{"*Run", "Walk"}));
+  // An empty name changes nothing.
+  XyTextField_SetStringUTF8(view->StackNameW, "", 1);
+  Drain();
+  EXPECT_EQ(Current(), "Run");
+  const uint8_t active = scene->CurrentAnimStack->Active, other = scene->AnimStacks[1]->Active;
+  ClickWidget(view->ActiveToggleW);
+  Drain();
+  EXPECT_EQ(scene->CurrentAnimStack->Active, !active);
+  EXPECT_EQ(scene->AnimStacks[1]->Active, other);
+  // Choosing a stack shows its own Active flag.
+  Choose(1);
+  EXPECT_EQ(XyToggleButton_GetState(view->ActiveToggleW), scene->AnimStacks[1]->Active);
+}
+
+// A choice redraws the animation windows, also with Auto-frame on when the
+// stack has no curve to frame; deleting and adding redraw too.
+TEST_F(GuiAnimStackSelector, ChoicesRedrawTheWindows)
+{
+  for (uint8_t autoFrame : {0, 1}) {
+    SCOPED_TRACE(autoFrame);
+    view->AutoFrame = autoFrame;
+    const int64_t calls = Y3dWindows_RedrawByChangeFlags_Calls;
+    Choose(autoFrame ? 0 : 1);
+    EXPECT_GT(Y3dWindows_RedrawByChangeFlags_Calls, calls);
+  }
+  const int64_t calls = Y3dWindows_RedrawByChangeFlags_Calls;
+  Choose(1, true);
+  EXPECT_GT(Y3dWindows_RedrawByChangeFlags_Calls, calls);
+}
+
+} // namespace anim_stack_selector_test
