@@ -37,6 +37,15 @@ void _Changed(void *panel, bool radius)
 
 Y3dBevel *_BevelOf(void *panel) { return panel ? ((Y3dBevelPanel *)panel)->Bevel : nullptr; }
 
+// A toggle's state into its field of the profile.
+void _Toggled(XyWidget *widget, void *panel, uint8_t Y3dBevel::*field)
+{
+  if (Y3dBevel *b = _BevelOf(panel)) {
+    b->*field = XyToggleButton_GetState(widget) != 0;
+    _Changed(panel, false);
+  }
+}
+
 XyWidget *_Toggle(XyWidget *parent, const char *label, const char *tip, uint8_t set,
                   XyCallbackProc callback, void *panel)
 {
@@ -153,26 +162,14 @@ void _DCB_BevelSteps(XyWidget *widget, void *panel, void *)
   }
 }
 
-void _DCB_Invert(XyWidget *widget, void *panel, void *)
-{
-  if (Y3dBevel *b = _BevelOf(panel)) {
-    b->Invert = XyToggleButton_GetState(widget) != 0;
-    _Changed(panel, false);
-  }
-}
+void _DCB_Invert(XyWidget *widget, void *panel, void *) { _Toggled(widget, panel, &Y3dBevel::Invert); }
 
 void _DCB_AddStartSmoother(XyWidget *widget, void *panel, void *)
 {
-  if (Y3dBevel *b = _BevelOf(panel)) {
-    b->StartSmoother = XyToggleButton_GetState(widget) != 0;
-    _Changed(panel, false);
-  }
+  _Toggled(widget, panel, &Y3dBevel::StartSmoother);
 }
 
 void _DCB_AddEndSmoother(XyWidget *widget, void *panel, void *)
 {
-  if (Y3dBevel *b = _BevelOf(panel)) {
-    b->EndSmoother = XyToggleButton_GetState(widget) != 0;
-    _Changed(panel, false);
-  }
+  _Toggled(widget, panel, &Y3dBevel::EndSmoother);
 }
