@@ -542,8 +542,9 @@ TEST_F(GuiVertexAttributes, TheTogglesFollowTheAttributeType)
     char *name = XyTextField_GetString(r.NameW);
     EXPECT_STREQ(name, At(c.Row).Name);
     free(name);
-    if (c.All)
+    if (c.All) {
       EXPECT_EQ(apptest::LabelText(r.All), c.AllLabel) << "row " << c.Row;
+    }
   }
   // A widget of no row.
   EXPECT_EQ(Y3dVertexAttributeGUI_Callback(dialog, nullptr, nullptr, _Route, mesh, Attributes(),
