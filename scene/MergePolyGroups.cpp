@@ -79,7 +79,7 @@ int64_t Y3dMesh_MergePolyGroups(Y3dMesh *mesh, Y3dMergePolyGroupsOptions *o)
   const _Attribute attributes[3] = {
     {Y3dVtxAttribute_ST, 0, o->LayoutST0, o->SpacingST0, &o->AspectST0},
     {Y3dVtxAttribute_ST, 1, o->LayoutST1, o->SpacingST1, &o->AspectST1},
-    {Y3dVtxAttribute_UV, 0, o->LayoutUV, o->SpacingUV, nullptr},
+    {Y3dVtxAttribute_UV, 0, o->LayoutUV, o->SpacingUV, &o->AspectUV},
   };
   const bool layoutMerge = o->LayoutST0 || o->LayoutST1 || o->LayoutUV;
   int64_t removed = 0;

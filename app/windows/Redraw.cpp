@@ -171,11 +171,13 @@ std::vector<Y3dpWindow *> Y3dpRedraw_ByMode(uint32_t viewModeMask, uint32_t rend
 }
 
 int64_t Y3dWindows_RedrawByChangeFlags_Calls = 0;
+uint32_t Y3dWindows_RedrawByChangeFlags_LastFlags = 0;
 
 int Y3dWindows_RedrawByChangeFlagsExt(Y3dScene *scene, uint32_t changeFlags, Y3dWindow *leaveOut,
                                       int includeNoAutomaticUpdate, int swap)
 {
   Y3dWindows_RedrawByChangeFlags_Calls++;
+  Y3dWindows_RedrawByChangeFlags_LastFlags = changeFlags;
   const bool include = includeNoAutomaticUpdate != 0;
   if (changeFlags)
     for (Y3dpWindow *w : Y3dpRedraw_Windows())

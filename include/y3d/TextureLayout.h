@@ -7,6 +7,8 @@
 
 #include "y3d/Mesh.h"
 
+#include <stddef.h>
+
 Y_BEGIN_DECLS
 
 /* One polygon's rectangle for the packer and where it was placed. */
@@ -18,20 +20,42 @@ typedef struct Y3d2DPolygonSize {
   uint8_t placed;
 } Y3d2DPolygonSize;
 
-/* Per texture attribute ("ST" 0, "ST" 1, "UV" 0): the layout mode (0 leave,
-   1 squeeze the first component into the group's strip, 2 the second, 3
-   re-pack the group) and its spacing; the layouts write their aspect back. */
-typedef struct Y3dMergePolyGroupsOptions {
-  uint8_t Merge;                  /* read by the caller */
-  uint8_t LayoutST0;
-  float SpacingST0;
-  float AspectST0;
-  uint8_t LayoutST1;
-  float SpacingST1;
-  float AspectST1;
-  uint8_t LayoutUV;
-  float SpacingUV;
-} Y3dMergePolyGroupsOptions;
+/* The merge settings that plug-ins embed. Per texture attribute ("ST" 0,
+   "ST" 1, "UV" 0): the layout (0 leave, 1 squeeze the first component into
+   the group's strip, 2 the second, 3 re-pack the group), its spacing, and
+   the aspect a re-pack writes back. The byte positions are fixed: change
+   events name a channel by the offset of its layout byte (4, 16, 28). */
+typedef struct Y3dMergePolyGroups {
+  uint8_t Merge;                  /* 0 at 0, read by the caller */
+  uint8_t _Reserved0[3];
+  uint8_t LayoutST0;              /* 0 at 4 */
+  uint8_t _Reserved1[3];
+  float SpacingST0;               /* 0.01 at 8 */
+  float AspectST0;                /* 1 at 12 */
+  uint8_t LayoutST1;              /* 0 at 16 */
+  uint8_t _Reserved2[3];
+  float SpacingST1;               /* 0.01 at 20 */
+  float AspectST1;                /* 1 at 24 */
+  uint8_t LayoutUV;               /* 0 at 28 */
+  uint8_t _Reserved3[3];
+  float SpacingUV;                /* 0.01 at 32 */
+  float AspectUV;                 /* 1 at 36 */
+} Y3dMergePolyGroups;
+typedef Y3dMergePolyGroups Y3dMergePolyGroupsOptions;
+
+#ifdef __cplusplus
+static_assert(offsetof(Y3dMergePolyGroups, LayoutST0) == 4 &&
+                  offsetof(Y3dMergePolyGroups, SpacingST0) == 8 &&
+                  offsetof(Y3dMergePolyGroups, AspectST0) == 12 &&
+                  offsetof(Y3dMergePolyGroups, LayoutST1) == 16 &&
+                  offsetof(Y3dMergePolyGroups, SpacingST1) == 20 &&
+                  offsetof(Y3dMergePolyGroups, AspectST1) == 24 &&
+                  offsetof(Y3dMergePolyGroups, LayoutUV) == 28 &&
+                  offsetof(Y3dMergePolyGroups, SpacingUV) == 32 &&
+                  offsetof(Y3dMergePolyGroups, AspectUV) == 36 &&
+                  sizeof(Y3dMergePolyGroups) == 40,
+              "plug-ins embed the merge settings at these positions");
+#endif
 
 /* Writes coordinates filling [marginX, 1 - marginX] x [marginY, 1 - marginY]
    into the semantic's attribute of that index (added when missing); margins

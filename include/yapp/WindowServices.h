@@ -23,9 +23,11 @@ const YResource *Y3dpWindow_SettingsList(YObject *window);
 
 typedef struct Y3dScene Y3dScene;
 /* Redraws every 3D window that the change flags affect (yapp/Window.h);
-   the calls are counted, so that the callers' redraws can be checked. */
+   the calls are counted and the last call's flags kept, so that the
+   callers' redraws can be checked. */
 int Y3dWindows_RedrawByChangeFlags(Y3dScene *scene, uint32_t changeFlags);
 extern int64_t Y3dWindows_RedrawByChangeFlags_Calls;
+extern uint32_t Y3dWindows_RedrawByChangeFlags_LastFlags;
 
 Y_END_DECLS
 

@@ -3,6 +3,8 @@
 // groups with their strips.
 #include "MeshTest.h"
 
+#include <string.h>
+
 #include <random>
 #include <regex>
 
@@ -190,7 +192,7 @@ TEST(Y3dMesh_MergePolyGroups, StripsPerMergedGroup)
   for (uint8_t mode : {1, 2}) {
     Groups m({material, material, material}, {true, true, true});
     Y3dMergePolyGroupsOptions options = {};
-    options.LayoutST0 = mode;
+    ((unsigned char *)&options)[4] = mode; // the ST0 layout byte
     EXPECT_EQ(Y3dMesh_MergePolyGroups(m.M, &options), 2);
     ASSERT_EQ(m.M->PolyGroups_Count, 1);
     ASSERT_EQ(m.M->PolyGroups[0]->Polygons_Count, 3);
@@ -220,16 +222,25 @@ TEST(Y3dMesh_MergePolyGroups, StripsPerMergedGroup)
     EXPECT_FLOAT_EQ(m.Range(0)[0][1], 1);
   }
   {
-    // Re-packing each group writes its aspect back.
+    // Re-packing each group writes its aspect back at byte 36. The settings
+    // are written as a panel's client writes them: the layout byte at the
+    // channel's position, the spacing right after it.
     Groups m({material, other}, {true, true});
     Y3dMesh_RecomputePolygonNormals(m.M);
-    Y3dMergePolyGroupsOptions options = {};
-    options.LayoutUV = 3;
-    options.SpacingUV = 0.1f;
+    Y3dMergePolyGroups options = {};
+    unsigned char *bytes = (unsigned char *)&options;
+    const float spacing = 0.1f, unset = -1.0f;
+    bytes[28] = 3;
+    memcpy(bytes + 32, &spacing, 4);
+    memcpy(bytes + 36, &unset, 4);
     testing::internal::CaptureStdout();
     EXPECT_EQ(Y3dMesh_MergePolyGroups(m.M, &options), 0);
     testing::internal::GetCapturedStdout();
     EXPECT_GE(Y3dPolyGroup_VertexAttributeOffset(&m.M->PolyGroups[1]->Base, Y3dVtxAttribute_UV, 0), 0);
+    float aspect = 0;
+    memcpy(&aspect, bytes + 36, 4);
+    EXPECT_GT(aspect, 0.0f);
+    EXPECT_EQ(options.LayoutST0 | options.LayoutST1, 0) << "the other channels stay None";
   }
   _Y_Delete(&material->Header);
   _Y_Delete(&other->Header);
