@@ -9,6 +9,7 @@
 
 #include <GL/gl.h>
 #include <stdlib.h>
+#include <math.h>
 #include <string.h>
 
 #include <vector>
@@ -28,6 +29,7 @@
 #include "y3d/VertexNode.h"
 #include "yapp/Picking.h"
 #include "ycore/ObjectList.h"
+#include "ygl/Display.h"
 #include "ygl/PickDraw.h"
 #include "yrender/Rendering.h"
 

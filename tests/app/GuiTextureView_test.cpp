@@ -19,6 +19,7 @@
 #include "y3d/Material.h"
 #include "y3d/Shader.h"
 #include "y3d/Texture.h"
+#include "yapp/Picking.h"
 #include "yapp/PointMove.h"
 
 namespace gui_texture_view_test {
