@@ -380,8 +380,10 @@ void _MeshCache(Y3dTextureMapper *mapper, Y3dMesh *mesh, const YResource &attrib
   if (!(mapper->ViewFlags & kPositionsValid)) {
     _CacheBuilds[0]++;
     for (int64_t v = 0; v < n; v++) {
-      const Y3dST *st = _ST((const char *)g.Vertices + v * g.VertexSize, attribute.Offset);
-      out[3 * v] = st->ST[0], out[3 * v + 1] = st->ST[1], out[3 * v + 2] = 0;
+      // A vertex record packs its attributes: this one need not be aligned.
+      memcpy(&out[3 * v], (const char *)g.Vertices + v * g.VertexSize + attribute.Offset,
+             2 * sizeof(float));
+      out[3 * v + 2] = 0;
     }
     mapper->ViewFlags |= kPositionsValid;
   }

@@ -71,6 +71,9 @@ int _TranslatePoints_Free(YObject *object)
     e.Values = nullptr;
     e.Values_Count = 0;
   }
+  free(op->Entries);
+  op->Entries = nullptr;
+  op->Entries_Count = op->Entries_CountAllocated = 0;
   return 0;
 }
 

@@ -520,8 +520,9 @@ TEST_F(GuiTextureViewPick, TheMeshLevelColumnDrawsAndNamesItsEdges)
   const int64_t position = attribute - g.VertexAttributes;
   const float corners[4][2] = {{kLow, kLow}, {kLow, kHigh}, {kHigh, kLow}, {kHigh, kHigh}};
   for (int v = 0; v < 4; v++) {
-    Y3dST *st = (Y3dST *)((char *)g.Vertices + v * g.VertexSize + attribute->Offset);
-    st->ST[0] = corners[v][0], st->ST[1] = corners[v][1];
+    // The attribute need not be aligned in the vertex record.
+    memcpy((char *)g.Vertices + v * g.VertexSize + attribute->Offset, corners[v],
+           sizeof corners[v]);
   }
   Y3dTextureMapper *mapper = Y3dTextureMapper_New(&Y3dTextureMapperFreehand_class);
   _YLst_ObjectAdd(&g.TextureMappers, &g.TextureMappers_Count, &mapper->Header);
