@@ -71,6 +71,10 @@ int _TranslatePoints_Free(YObject *object)
     e.Values = nullptr;
     e.Values_Count = 0;
   }
+  // The operator record goes with this call: so does its entry array.
+  free(op->Entries);
+  op->Entries = nullptr;
+  op->Entries_Count = op->Entries_CountAllocated = 0;
   return 0;
 }
 
