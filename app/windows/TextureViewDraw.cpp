@@ -12,6 +12,7 @@
 // Everything a pick pass draws goes through client arrays, never between
 // glBegin and glEnd (see gl/PositionArray.h).
 #include "TextureViewInternal.h"
+#include "ViewBackground.h"
 
 #include <stdlib.h>
 #include <string.h>
@@ -998,13 +999,7 @@ int32_t _DrawScene(Y3dWindow *window, Y3dDrawContext *context, Y3dScene *scene,
   Y3dMatrix view, projection;
   Y3dMatrix_LoadIdentity(view);
   Y3dMatrix_Invert3x4(cameraModel->Node.GlobalMatrix, view);
-  glDepthMask(GL_TRUE);
-  const YcRGBAiColor &bg = Y3dp_Prefs.ViewBackgroundRGBAiColor;
-  glClearColor((float)(bg.R / 65535.99), (float)(bg.G / 65535.99), (float)(bg.B / 65535.99), 0);
-  glClearDepth(1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-  glFlush();
-  glEnable(GL_DEPTH_TEST);
+  _ClearToViewBackground();
   const float m = camera->Mag[0], a = (float)window->Aspect;
   Y3dMatrix_SetOrtho(projection, -1 / m, 1 / m, -(1 / m) / a, (1 / m) / a, camera->ZNr,
                      camera->ZFr);
