@@ -2,6 +2,7 @@
 // stack, the current-time marker, the value labels and the axes; and the
 // curves drawn for GL selection.
 #include "AnimationViewInternal.h"
+#include "ViewBackground.h"
 
 #include <math.h>
 #include <string.h>
@@ -217,13 +218,7 @@ int32_t _DrawScene(Y3dWindow *window, Y3dDrawContext *context, Y3dScene *scene,
   // 2. Cleared to the background.
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
-  glDepthMask(GL_TRUE);
-  const YcRGBAiColor &bg = Y3dp_Prefs.ViewBackgroundRGBAiColor;
-  glClearColor((float)(bg.R / 65535.99), (float)(bg.G / 65535.99), (float)(bg.B / 65535.99), 0);
-  glClearDepth(1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-  glFlush();
-  glEnable(GL_DEPTH_TEST);
+  _ClearToViewBackground();
   // 3. The orthographic projection of time and value.
   const float mx = camera->Mag[0], my = camera->Mag[1], a = (float)window->Aspect;
   Y3dMatrix_SetOrtho(camera->ProjectionMatrix, -1 / mx, 1 / mx, -(1 / my) / a, (1 / my) / a,

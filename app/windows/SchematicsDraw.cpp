@@ -4,6 +4,7 @@
 // each item's link cache until the layout moves it). A draw gathers the
 // icons and lines of every item and draws them at its end with a few calls.
 #include "SchematicsDrawing.h"
+#include "ViewBackground.h"
 
 #include <math.h>
 #include <string.h>
@@ -650,8 +651,6 @@ int32_t _DrawScene(Y3dWindow *window, Y3dDrawContext *dc, Y3dScene *scene,
   Y3dMatrix view, projection, viewProjection;
   Y3dMatrix_LoadIdentity(view);
   Y3dMatrix_Invert3x4(cameraModel->Node.GlobalMatrix, view);
-  const YcRGBAiColor &bg = Y3dp_Prefs.ViewBackgroundRGBAiColor;
-  glClearColor((float)(bg.R / 65535.99), (float)(bg.G / 65535.99), (float)(bg.B / 65535.99), 0);
   const float z = camera->Mag[0], a = (float)window->Aspect;
   Y3dMatrix_SetOrtho(projection, -1 / z, 1 / z, -1 / (z * a), 1 / (z * a), camera->ZNr,
                      camera->ZFr);
@@ -661,10 +660,7 @@ int32_t _DrawScene(Y3dWindow *window, Y3dDrawContext *dc, Y3dScene *scene,
   glMatrixMode(GL_MODELVIEW);
   glLoadMatrixf(view);
   Y3dMatrix_Mult4x4_3(view, projection, viewProjection);
-  glDepthMask(GL_TRUE);
-  glClearDepth(1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  glEnable(GL_DEPTH_TEST);
+  _ClearToViewBackground();
   Y3dGL_FontInit();
   _GL_SetUpOneLight();
   _ClearDrawnFlags(scene);

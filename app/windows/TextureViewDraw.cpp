@@ -12,6 +12,7 @@
 // Everything a pick pass draws goes through client arrays, never between
 // glBegin and glEnd (see gl/PositionArray.h).
 #include "TextureViewInternal.h"
+#include "ViewBackground.h"
 
 #include <stdlib.h>
 #include <string.h>
@@ -217,7 +218,25 @@ int32_t _VertexIndex(const char *node)
 
 bool _IsHole(const char *node) { return _VertexIndex(node) < 0; }
 
-const Y3dST *_ST(const char *record, int64_t offset) { return (const Y3dST *)(record + offset); }
+// S and T of an "ST" attribute, copied out of its record: a mesh-level
+// attribute follows the vertex's 16-bit flags, so it need not lie on a
+// 4-byte boundary.
+struct _STValue {
+  float S, T;
+};
+_STValue _ST(const char *record, int64_t offset)
+{
+  _STValue st;
+  memcpy(&st, record + offset, sizeof st);
+  return st;
+}
+
+uint16_t _STFlags(const char *record, int64_t offset)
+{
+  uint16_t flags;
+  memcpy(&flags, record + offset + Y3D_ST_MARK_OFFSET, sizeof flags);
+  return flags;
+}
 
 // The wire edges of a polygon: f(j, k, pj, pk) for the edge from node j to
 // node k (the next node, or the first of the current loop after a loop's
@@ -340,8 +359,8 @@ void _GroupCache(Y3dTextureMapper *mapper, const Y3dPolyGroup *group, const Y3dE
         const char *node = _Node(p, nodeSize, j);
         if (_IsHole(node))
           continue;
-        const Y3dST *st = _ST(node, stOffset);
-        out[3 * k] = st->ST[0], out[3 * k + 1] = st->ST[1], out[3 * k + 2] = 0;
+        const _STValue st = _ST(node, stOffset);
+        out[3 * k] = st.S, out[3 * k + 1] = st.T, out[3 * k + 2] = 0;
         k++;
       }
     }
@@ -380,10 +399,8 @@ void _MeshCache(Y3dTextureMapper *mapper, Y3dMesh *mesh, const YResource &attrib
   if (!(mapper->ViewFlags & kPositionsValid)) {
     _CacheBuilds[0]++;
     for (int64_t v = 0; v < n; v++) {
-      // A vertex record packs its attributes: this one need not be aligned.
-      memcpy(&out[3 * v], (const char *)g.Vertices + v * g.VertexSize + attribute.Offset,
-             2 * sizeof(float));
-      out[3 * v + 2] = 0;
+      const _STValue st = _ST((const char *)g.Vertices + v * g.VertexSize, attribute.Offset);
+      out[3 * v] = st.S, out[3 * v + 1] = st.T, out[3 * v + 2] = 0;
     }
     mapper->ViewFlags |= kPositionsValid;
   }
@@ -440,8 +457,8 @@ bool _PolygonFill(const Y3dPolygon &p, int32_t nodeSize, int32_t stOffset,
 {
   out.clear();
   auto put = [&](int64_t j) {
-    const Y3dST *st = _ST(_Node(p, nodeSize, j), stOffset);
-    out.insert(out.end(), {st->ST[0], st->ST[1], 0.0f});
+    const _STValue st = _ST(_Node(p, nodeSize, j), stOffset);
+    out.insert(out.end(), {st.S, st.T, 0.0f});
   };
   if (!p.VertexNodes)
     return false;
@@ -525,8 +542,8 @@ void _Points(Y3dMesh *mesh, const Y3dPolyGroup *group, const void *vertices, int
       if (v < numOfVertices)
         memcpy(&vertexFlags, (const char *)vertices + (int64_t)v * stride + Y3DVERTEX_FLAGS_OFFSET,
                sizeof vertexFlags);
-      const Y3dST *st = _ST(node, stOffset);
-      const uint16_t stFlags = st->STFlags;
+      const _STValue st = _ST(node, stOffset);
+      const uint16_t stFlags = _STFlags(node, stOffset);
       const float *color = look.Color(Y3DDC_VERTEX_COLOR);
       int32_t size = normal;
       if ((vertexFlags & Y3DVERTEX_MARK) || (stFlags & kSTHighlighted))
@@ -539,7 +556,7 @@ void _Points(Y3dMesh *mesh, const Y3dPolyGroup *group, const void *vertices, int
         glColor4fv(color);
         current = color;
       }
-      const float position[3] = {st->ST[0], st->ST[1], 0};
+      const float position[3] = {st.S, st.T, 0};
       _Y3dGL_BitmapPoint(position, size, _Y3dGL_FilledPointBits(size));
     }
   }
@@ -561,8 +578,9 @@ void _PickEdges(const Y3dPolyGroup *group, int32_t nodeSize, int32_t stOffset)
     glLoadName((GLuint)i);
     glPushName(0);
     _ForEachWireEdge(p, nodeSize, 0, [&](int64_t j, int64_t k, int64_t, int64_t) {
-      const Y3dST *a = _ST(_Node(p, nodeSize, j), stOffset), *b = _ST(_Node(p, nodeSize, k), stOffset);
-      const float line[6] = {a->ST[0], a->ST[1], 0, b->ST[0], b->ST[1], 0};
+      const _STValue a = _ST(_Node(p, nodeSize, j), stOffset);
+      const _STValue b = _ST(_Node(p, nodeSize, k), stOffset);
+      const float line[6] = {a.S, a.T, 0, b.S, b.T, 0};
       glLoadName((GLuint)j);
       array.Draw(GL_LINES, line, 2);
     });
@@ -981,13 +999,7 @@ int32_t _DrawScene(Y3dWindow *window, Y3dDrawContext *context, Y3dScene *scene,
   Y3dMatrix view, projection;
   Y3dMatrix_LoadIdentity(view);
   Y3dMatrix_Invert3x4(cameraModel->Node.GlobalMatrix, view);
-  glDepthMask(GL_TRUE);
-  const YcRGBAiColor &bg = Y3dp_Prefs.ViewBackgroundRGBAiColor;
-  glClearColor((float)(bg.R / 65535.99), (float)(bg.G / 65535.99), (float)(bg.B / 65535.99), 0);
-  glClearDepth(1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-  glFlush();
-  glEnable(GL_DEPTH_TEST);
+  _ClearToViewBackground();
   const float m = camera->Mag[0], a = (float)window->Aspect;
   Y3dMatrix_SetOrtho(projection, -1 / m, 1 / m, -(1 / m) / a, (1 / m) / a, camera->ZNr,
                      camera->ZFr);

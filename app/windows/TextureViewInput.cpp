@@ -54,6 +54,7 @@
 #include "yapp/WindowInput.h"
 #include "ygl/Display.h"
 #include "ygl/PickDraw.h"
+#include "../edit/TransformOperators.h"
 #include "../shell/WidgetArgs.h"
 
 namespace y3d_texture {
@@ -318,14 +319,8 @@ uint32_t _StartDrag(Y3dWindow *window, Y3dMesh *mesh, Y3dPolyGroup *group,
     return 0;
   const YObject *mapper = group->Base.TextureMappers[item.Mapper];
   if (!mapper || !_Y_IsSubClass(mapper->Class, &Y3dTextureMapperFreehand_class.Core)) {
-    _StatusText text;
-    text.Plain("Move TexCoord").Plain(" : ");
-    _GroupName(text, mesh, group)
-        .Plain(" : To manually edit texcoords, switch this TextureMapper to 'Freehand' (it's "
-               "currently ")
-        .Plain(mapper && mapper->Class && mapper->Class->Name ? mapper->Class->Name : "")
-        .Plain("'}");
-    _Show(_MAPPER_MS, text.Take());
+    _Show(_MAPPER_MS,
+          _NotFreehandMessage("Move TexCoord", _NameOf(mesh), _NameOf(group), mapper, false));
     return 0;
   }
   char *st = _STOfNode(group, _Node(group, item.Item.index, item.Item.pointIndex), item.Mapper);
@@ -536,11 +531,7 @@ uint32_t _Drag(Y3dWindow *window, Y3dScene *scene, int32_t x, int32_t y)
       }
       op->Axes = 3;
       Y3dpUndoStack_AddOperator(&op->Operator, nullptr);
-      YOperator *old = interaction->Operation;
-      interaction->Operation = &op->Operator;
-      op->Operator.Object.RefCnt++;
-      if (old)
-        _Y_Delete(&old->Object);
+      _Interaction_SetOperation(interaction, &op->Operator);
     }
   }
   auto *op = interaction && interaction->Operation &&

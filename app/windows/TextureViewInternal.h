@@ -141,6 +141,10 @@ _VertexAttributeEntry *_TranslatePoints_AddEntry(_TranslateVertexAttributesOpera
                                                  Y3dMesh *mesh, Y3dPolyGroup *group,
                                                  const char *semantic, int32_t attributeIndex,
                                                  int64_t count);
+// "title : <mesh>/<group> : To manually edit texcoords, ..." for a mapper
+// that is not free-hand, centred or not; the caller owns it.
+XyString *_NotFreehandMessage(const char *title, const char *meshName, const char *groupName,
+                              const YObject *mapper, bool centred);
 // A new operator of every selected texture coordinate of the selected
 // meshes, or null with a message for the caller to show and free.
 YOperator *_Y3dScene_CollectSelectedSTs(Y3dScene *scene, const char *title, XyString **message);

@@ -71,6 +71,7 @@ int _TranslatePoints_Free(YObject *object)
     e.Values = nullptr;
     e.Values_Count = 0;
   }
+  // The operator record goes with this call: so does its entry array.
   free(op->Entries);
   op->Entries = nullptr;
   op->Entries_Count = op->Entries_CountAllocated = 0;
@@ -259,29 +260,6 @@ bool _IsFreehand(const YObject *mapper)
   return mapper && _Y_IsSubClass(mapper->Class, &Y3dTextureMapperFreehand_class.Core);
 }
 
-const char *_ClassName(const YObject *object)
-{
-  return object && object->Class && object->Class->Name ? object->Class->Name : "";
-}
-
-// "title : <mesh>/<group> : To manually edit texcoords, ..." for a mapper
-// that is not free-hand.
-XyString *_NotFreehandMessage(const char *title, const char *meshName, const char *groupName,
-                              const YObject *mapper)
-{
-  _StatusText text;
-  text.Align(XYALIGN_CENTER)
-      .Plain(std::string(title ? title : "") + " : ")
-      .Name("<", meshName, ">")
-      .Plain("/")
-      .Name("<", groupName, ">")
-      .Plain(" : To manually edit texcoords, switch this TextureMapper to 'Freehand' (it's "
-             "currently ")
-      .Plain(_ClassName(mapper))
-      .Plain("'}");
-  return text.Take();
-}
-
 // Mesh-level texture coordinates are not collected: a free-hand set with
 // selected coordinates is reported.
 void _MeshLevelSTs(const Y3dVertexGeometry &g)
@@ -355,6 +333,23 @@ void _SetMessage(XyString **out, XyString *message)
 
 } // namespace
 
+XyString *_NotFreehandMessage(const char *title, const char *meshName, const char *groupName,
+                              const YObject *mapper, bool centred)
+{
+  _StatusText text;
+  if (centred)
+    text.Align(XYALIGN_CENTER);
+  text.Plain(std::string(title ? title : "") + " : ")
+      .Name("<", meshName, ">")
+      .Bracket("/")
+      .Name("<", groupName, ">")
+      .Plain(" : To manually edit texcoords, switch this TextureMapper to 'Freehand' (it's "
+             "currently ")
+      .Plain(mapper && mapper->Class && mapper->Class->Name ? mapper->Class->Name : "")
+      .Plain("'}");
+  return text.Take();
+}
+
 YOperator *_Y3dScene_CollectSelectedSTs(Y3dScene *scene, const char *title, XyString **message)
 {
   if (message)
@@ -390,7 +385,7 @@ YOperator *_Y3dScene_CollectSelectedSTs(Y3dScene *scene, const char *title, XySt
             stIndex < group->Base.TextureMappers_Count ? group->Base.TextureMappers[stIndex] : nullptr;
         if (stIndex < group->Base.TextureMappers_Count && !_IsFreehand(mapper)) {
           _SetMessage(message, _NotFreehandMessage(title, object->Header.Name,
-                                                   group->Base.Header.Name, mapper));
+                                                   group->Base.Header.Name, mapper, true));
           failed = true;
           break;
         }

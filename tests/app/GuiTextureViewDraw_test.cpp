@@ -519,11 +519,10 @@ TEST_F(GuiTextureViewPick, TheMeshLevelColumnDrawsAndNamesItsEdges)
             0);
   const int64_t position = attribute - g.VertexAttributes;
   const float corners[4][2] = {{kLow, kLow}, {kLow, kHigh}, {kHigh, kLow}, {kHigh, kHigh}};
-  for (int v = 0; v < 4; v++) {
-    // The attribute need not be aligned in the vertex record.
+  // The attribute follows the vertex's 16-bit flags: off a 4-byte boundary.
+  for (int v = 0; v < 4; v++)
     memcpy((char *)g.Vertices + v * g.VertexSize + attribute->Offset, corners[v],
            sizeof corners[v]);
-  }
   Y3dTextureMapper *mapper = Y3dTextureMapper_New(&Y3dTextureMapperFreehand_class);
   _YLst_ObjectAdd(&g.TextureMappers, &g.TextureMappers_Count, &mapper->Header);
   std::vector<uint32_t> picture = Redraw();
