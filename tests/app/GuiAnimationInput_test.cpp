@@ -488,10 +488,11 @@ TEST_F(GuiAnimationInput, HoveringHighlightsAndHintsRunByRun)
     Printed([] { Y3dp_PrintMessage(8, 0, "as it was"); });
     c.before();
     EXPECT_EQ(Hover(c.x, c.y), kAnimationSelection);
-    if (c.hint.empty())
-      EXPECT_EQ(Shown(), "as it was") << "no hint";
-    else
+    if (c.hint.empty()) {
+      EXPECT_EQ(Shown(), " ") << "no hint clears the last one";
+    } else {
       EXPECT_EQ(Runs(), Merged(c.hint));
+    }
     c.check();
   }
 }
