@@ -76,9 +76,11 @@ int _ItemZCompare(const Y3dItem *a, const Y3dItem *b)
   if (a->object && b->object) {
     // A key lying on its curve wins over the segments level with it or in
     // front of it.
+    // (The 32-bit difference is compared both ways rather than through
+    // abs(), which has no answer for the most negative difference.)
     auto keyWins = [](const Y3dItem *segment, const Y3dItem *key) {
-      return abs((int32_t)(segment->farDepth - key->nearDepth)) < 5 ||
-             segment->farDepth > key->nearDepth;
+      const int32_t d = (int32_t)(segment->farDepth - key->nearDepth);
+      return (d > -5 && d < 5) || segment->farDepth > key->nearDepth;
     };
     if (a->type == Y3DITEM_SPLINE_SEGMENT && b->type == Y3DITEM_SPLINE_CV && keyWins(a, b))
       return 1;
