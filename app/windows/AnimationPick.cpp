@@ -5,6 +5,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <new>
 #include <vector>
 
@@ -129,6 +130,11 @@ int32_t _M_WindowPointPickItems(Y3dWindow *window, Y3dScene *scene, uint32_t pic
       count++;
     at += 3 + names;
   }
+  // Among hits of equal depth the one drawn later comes first: a key and
+  // its handles, drawn after the curve's segments, stay ahead of them even
+  // where the handles lie on the key (as on a freshly inserted one). The
+  // sort is stable, so the hits go in newest first.
+  std::reverse(items, items + count);
   Y3dItems_Sort(items, count, _ItemZCompare);
   return count;
 }
