@@ -163,13 +163,14 @@ bool _KeySelection(const YResource *target, const _Key &key)
 uint32_t Y3dp_KeyFrame(Y3dWindow *window, const YResource *target)
 {
   Y3dScene *scene = Y3d_Scene;
-  if (!scene || !scene->CurrentAnimStack || !window ||
-      !Y3dWindow_ViewByClass(window, &Y3dAnimationView_class))
+  const auto *view =
+      window ? (const Y3dAnimationView *)Y3dWindow_ViewByClass(window, &Y3dAnimationView_class)
+             : nullptr;
+  if (!scene || !scene->CurrentAnimStack || !view)
     return 0;
   const double fps = Y3dp_FramesPerSecond();
   const double time = Y3dp_TimePanel ? Y3dp_TimePanel->Time : Y3dp_Prefs.CurrentFrame / fps;
   // New keys take the interpolation chosen in the window's animation view.
-  const auto *view = (const Y3dAnimationView *)Y3dWindow_ViewByClass(window, &Y3dAnimationView_class);
   const int type = view->KeyInterpolation == 1 ? Y3DSPLINE_LINEAR : Y3DSPLINE_BEZIER;
   const _Key key = {time, 0.5 / fps, type, Y3dp_Prefs.KeyFrameKeyDefault};
   uint32_t flags = 0;

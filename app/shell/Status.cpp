@@ -224,7 +224,8 @@ int64_t Y3dp_PrintMessage(int, int32_t time_ms, const char *format, ...)
 
 int64_t Y3dp_PrintCompoundMessage(int, int32_t time_ms, XyString *string)
 {
-  return _PrintTimed(time_ms, string, false);
+  // No string clears the line: a hover over nothing drops the last hint.
+  return _PrintTimed(time_ms, string ? string : _EmptyString(), false);
 }
 
 int64_t Y3dp_PrintCompoundMessageVa(int, int32_t time_ms, ...)

@@ -5,6 +5,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <new>
 #include <vector>
 
@@ -76,9 +77,11 @@ int _ItemZCompare(const Y3dItem *a, const Y3dItem *b)
   if (a->object && b->object) {
     // A key lying on its curve wins over the segments level with it or in
     // front of it.
+    // (The 32-bit difference is compared both ways rather than through
+    // abs(), which has no answer for the most negative difference.)
     auto keyWins = [](const Y3dItem *segment, const Y3dItem *key) {
-      return abs((int32_t)(segment->farDepth - key->nearDepth)) < 5 ||
-             segment->farDepth > key->nearDepth;
+      const int32_t d = (int32_t)(segment->farDepth - key->nearDepth);
+      return (d > -5 && d < 5) || segment->farDepth > key->nearDepth;
     };
     if (a->type == Y3DITEM_SPLINE_SEGMENT && b->type == Y3DITEM_SPLINE_CV && keyWins(a, b))
       return 1;
@@ -127,6 +130,11 @@ int32_t _M_WindowPointPickItems(Y3dWindow *window, Y3dScene *scene, uint32_t pic
       count++;
     at += 3 + names;
   }
+  // Among hits of equal depth the one drawn later comes first: a key and
+  // its handles, drawn after the curve's segments, stay ahead of them even
+  // where the handles lie on the key (as on a freshly inserted one). The
+  // sort is stable, so the hits go in newest first.
+  std::reverse(items, items + count);
   Y3dItems_Sort(items, count, _ItemZCompare);
   return count;
 }

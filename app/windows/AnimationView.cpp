@@ -128,7 +128,9 @@ void _Free(Y3dWindow *, Y3dView *view)
   auto *v = (Y3dAnimationView *)view;
   if (v->StackMenuBar)
     XyMenuBar_Free(v->StackMenuBar);
+  // The stack menu hangs in the bar and goes with it.
   v->StackMenuBar = nullptr;
+  v->StackMenu = nullptr;
 }
 
 void _ClassFree(void)

@@ -46,7 +46,8 @@ bool _ChannelHighlighted(const Y3dAnimation *animation, Y3dKeyFrameAnimationChan
 // ---- Picking ----
 
 // Picks the curves and keys under the pick square at (x, y) into items
-// (at most the pick buffer size), nearest first: the number of items,
+// (at most the pick buffer size), nearest first and, at equal depths, the
+// latest drawn first: the number of items,
 // -71 when the pick buffer size is 0, 0 on any other failure.
 int32_t _M_WindowPointPickItems(Y3dWindow *window, Y3dScene *scene, uint32_t pickMode,
                                 Y3dItem *items, int32_t x, int32_t y);

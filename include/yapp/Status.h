@@ -36,7 +36,7 @@ void Y3dp_StatusPanelFree(void);
 
 int64_t Y3dp_PrintMessage(int level, int32_t time_ms, const char *format, ...)
     __attribute__((format(printf, 3, 4)));
-/* The caller keeps string. */
+/* The caller keeps string; a null string clears the status line. */
 int64_t Y3dp_PrintCompoundMessage(int level, int32_t time_ms, XyString *string);
 /* A compound string built from the toolkit's segment list (ending in 0). */
 int64_t Y3dp_PrintCompoundMessageVa(int level, int32_t time_ms, ...);

@@ -153,12 +153,6 @@ struct Y3dView {
   XyWidget *HeaderW;                /* the view's own header widget, or null */
 };
 
-/* The animation view, which holds grid settings of its own. */
-typedef struct Y3dGridView {
-  Y3dView View;
-  Y3dGridSettings Grid;
-} Y3dGridView;
-
 /* The views an application window holds inside its record. */
 typedef struct Y3dSchematicsView {
   Y3dView View;

@@ -154,6 +154,21 @@ TEST_F(GuiAnimationHeader, TheInterpolationTogglesChooseTheKindOfNewKeys)
   EXPECT_EQ(_DialogBoxGUI(nullptr), nullptr);
 }
 
+// Freeing the view frees the stack menu bar and leaves no pointer into it.
+TEST_F(GuiAnimationHeader, FreeingTheViewDropsTheStackMenuWithItsBar)
+{
+  Y3dpWindow *a = AddWindow("A", &Y3dPerspectiveView_class);
+  ShowWindows();
+  BuildHeaders(_WindowHeaderGUI);
+  Y3dAnimationView *view = View(a);
+  ASSERT_NE(view->StackMenuBar, nullptr);
+  ASSERT_NE(view->StackMenu, nullptr);
+  _Free(&a->Window, &view->View);
+  EXPECT_EQ(view->StackMenuBar, nullptr);
+  EXPECT_EQ(view->StackMenu, nullptr);
+  _Free(&a->Window, &view->View); // a second free finds nothing to free
+}
+
 TEST_F(GuiAnimationHeader, TheKeyButtonsNameWhatTheyKey)
 {
   Y3dpWindow *a = AddWindow("A", &Y3dPerspectiveView_class);

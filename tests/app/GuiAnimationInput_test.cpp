@@ -385,6 +385,23 @@ TEST_F(GuiAnimationInput, InsertingAKeyIsOneUndoStepWithoutALabel)
   ExpectOneUndoStep(steps, before, nullptr);
 }
 
+// A key just inserted has its handles on it; it still wins the pick over
+// the segments around it, so the right button deletes it again.
+TEST_F(GuiAnimationInput, AFreshlyInsertedKeyIsPickedBeforeItsSegments)
+{
+  animation->SelectionMode = 2;
+  ASSERT_EQ(Press(Px(1.5f), Py(15), 2), kAnimation | kAnimationSelection);
+  ASSERT_EQ(alphaCurve->NumOfCVs, 3);
+  const Y3dSplineCV &key = alphaCurve->CVs[1];
+  const int x = Px(key.Position[0]), y = Py(key.Position[1]);
+  Away();
+  EXPECT_EQ(Hover(x, y), kAnimationSelection);
+  EXPECT_EQ(Shown(), " ") << "a handle on the key comes first: no hint";
+  EXPECT_EQ(alphaCurve->Geometry.Object.Highlight, 0) << "not the curve";
+  EXPECT_NE(Press(x, y, 3) & kAnimation, 0u);
+  EXPECT_EQ(alphaCurve->NumOfCVs, 2);
+}
+
 TEST_F(GuiAnimationInput, DeletingAKeyIsOneUndoStepAndTheLastKeyStays)
 {
   animation->SelectionMode = 2;
@@ -488,10 +505,11 @@ TEST_F(GuiAnimationInput, HoveringHighlightsAndHintsRunByRun)
     Printed([] { Y3dp_PrintMessage(8, 0, "as it was"); });
     c.before();
     EXPECT_EQ(Hover(c.x, c.y), kAnimationSelection);
-    if (c.hint.empty())
-      EXPECT_EQ(Shown(), "as it was") << "no hint";
-    else
+    if (c.hint.empty()) {
+      EXPECT_EQ(Shown(), " ") << "no hint clears the last one";
+    } else {
       EXPECT_EQ(Runs(), Merged(c.hint));
+    }
     c.check();
   }
 }

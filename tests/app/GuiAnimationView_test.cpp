@@ -349,6 +349,8 @@ TEST(AnimationViewItems, KeysWinOverTheSegmentsAroundThem)
       {"segment behind the key", item(SEG, 300, 400), item(CV, 200, 200), 1},
       {"segment far in front", item(SEG, 10, 50), item(CV, 100, 100), -1},
       {"a difference of 5 is not within", item(SEG, 10, 95), item(CV, 100, 100), -1},
+      {"the most negative difference is far", item(SEG, 0, 0), item(CV, 0x80000000u, 0x80000000u),
+       -1},
       {"a tangent handle by depth", item(SEG, 10, 100), item(Y3DITEM_TANGENT_NEXT, 102, 102), -1},
       {"two segments by depth", item(SEG, 10, 100), item(SEG, 5, 100), 1},
       {"without an object by depth", item(SEG, 10, 100, false), item(CV, 102, 102), -1},

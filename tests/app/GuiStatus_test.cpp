@@ -157,6 +157,14 @@ TEST_F(GuiStatus, TimedMessagesCancelEachOtherAndRestoreTheTop)
   Y3dp_PrintMessage(0, 0, "stays");
   _Xy_HandleTimers(Y_GetMicroseconds() + 100000000);
   EXPECT_EQ(Shown(), "stays");
+  // A null compound message clears the line and cancels a pending time-out.
+  const int64_t under = Y3dp_PushMessage(0, "under");
+  Y3dp_PrintMessage(0, 10, "hint");
+  EXPECT_GT(Y3dp_PrintCompoundMessage(8, 0, nullptr), 0);
+  EXPECT_EQ(Shown(), " ");
+  _Xy_HandleTimers(Y_GetMicroseconds() + 100000);
+  EXPECT_EQ(Shown(), " ");
+  ASSERT_EQ(Y3dp_PopMessage(under), 1);
 }
 
 TEST_F(GuiStatus, TheLogEchoesUnlessFileOnly)
