@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <X11/keysym.h>
+
 #include "app/shell/WidgetArgs.h"
 #include "app/windows/AnimationViewInternal.h"
 #include "toolkit/Private.h"
@@ -121,20 +123,24 @@ protected:
   {
     OpenMenu();
     XyWidget *entry = Entries()->Children[index];
-    if (!subButton) {
+    if (!subButton)
       ClickWidget(entry);
-    } else {
-      int32_t x = 0, y = 0;
-      unsigned long xwindow = XyX_DrawableWindowAndPosition(entry, &x, &y);
-      int rx, ry;
-      Window child;
-      XTranslateCoordinates(display, xwindow, rootWindow, x + (int)entry->Width - 4,
-                            y + (int)entry->Height / 2, &rx, &ry, &child);
-      MovePointer(rx, ry);
-      PressButton(1, true);
-      PressButton(1, false);
-    }
+    else
+      ClickRightEnd(entry, 1);
     Drain();
+  }
+  // Clicks the widget 4 pixels from its right edge.
+  void ClickRightEnd(XyWidget *w, unsigned int button)
+  {
+    int32_t x = 0, y = 0;
+    unsigned long xwindow = XyX_DrawableWindowAndPosition(w, &x, &y);
+    int rx, ry;
+    Window child;
+    XTranslateCoordinates(display, xwindow, rootWindow, x + (int)w->Width - 4,
+                          y + (int)w->Height / 2, &rx, &ry, &child);
+    MovePointer(rx, ry);
+    PressButton(button, true);
+    PressButton(button, false);
   }
   void AddFromMenu() { Choose(Entries()->NumChildren - 1); }
   void MiddleClick()
@@ -233,7 +239,22 @@ TEST_F(GuiAnimStackSelector, DeletingFromTheSubButtonReusesHiddenEntries)
 
 TEST_F(GuiAnimStackSelector, RenamingAndEnablingTheCurrentStack)
 {
-  // The field reports each edit.
+  // A name the stack borrows is replaced, not freed.
+  static char borrowed[] = "Default";
+  YObject_SetName(&scene->CurrentAnimStack->Header, borrowed, 1);
+  // The field reports each edit typed into it. Its left part lies under
+  // the window's drawing area, which takes no keys: button 3 at its right
+  // end gives it the keyboard and selects its text for the typing.
+  ClickRightEnd(view->StackNameW, 3);
+  Drain();
+  for (unsigned long key : {XK_R, XK_u, XK_n})
+    Type(key);
+  Drain();
+  EXPECT_EQ(NameField(), "run");
+  EXPECT_EQ(Current(), "run");
+  EXPECT_STREQ(borrowed, "Default");
+  EXPECT_FALSE(scene->CurrentAnimStack->Header.Flags & YOBJECT_NAME_BORROWED);
+  // Set from the program, the field reports too.
   XyTextField_SetStringUTF8(view->StackNameW, "Run", 1);
   Drain();
   EXPECT_EQ(Current(), "Run");
