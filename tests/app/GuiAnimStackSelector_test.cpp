@@ -180,6 +180,7 @@ TEST_F(GuiAnimStackSelector, ChoosingAndTheMiddleButtonSwapTheLatestTwo)
   MiddleClick();
   EXPECT_EQ(Current(), "Default");
   EXPECT_EQ(view->PreviousAnimStack, 1);
+  EXPECT_EQ(Menu(), (std::vector<std::string>{"*Default", "Walk"}));
   MiddleClick();
   EXPECT_EQ(Current(), "Walk");
   EXPECT_EQ(view->PreviousAnimStack, 0);
