@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <vector>
 
+#include <X11/Xlib.h>
+
 #include "ycore/Memory.h"
 #include "ycore/Object.h"
 #include "yimage/Image.h"
@@ -253,6 +255,12 @@ void _CB_SetAxisZ(XyWidget *, void *selector, void *callData)
   _SetAxis((Y3dpAxisSelector *)selector, 2, callData);
 }
 
+void _CB_FreeMask(XyWidget *toggle, void *mask, void *)
+{
+  if (Display *x = XyX_Display(toggle))
+    XFreePixmap(x, (Pixmap)(uintptr_t)mask);
+}
+
 void _MakeAxisImages()
 {
   if (_Initialized)
@@ -336,14 +344,22 @@ void Y3dpAxisSelector_New(Y3dpAxisSelector *selector, const char *label, XyWidge
                                {XyN(ArmImage), _W(a.Armed)},
                                {XyN(TipString8), _W(a.Tip)},
                                {XyN(Set), _IsAxis(selector, i) ? 1u : 0u}};
-    if (visual)
-      if (unsigned long mask = YpCImage_ToPixmapVa(visual, a.Descriptor, XyN(Conversion), 1,
-                                                   XyN(AlphaThreshold), 12, nullptr))
-        args.push_back({XyN(XWindowMaskPixmap), (uint64_t)mask});
+    const unsigned long mask =
+        visual ? YpCImage_ToPixmapVa(visual, a.Descriptor, XyN(Conversion), 1,
+                                     XyN(AlphaThreshold), 12, nullptr)
+               : 0;
+    if (mask)
+      args.push_back({XyN(XWindowMaskPixmap), (uint64_t)mask});
     if (i == 1)
       args.push_back({XyN(BackgroundColorPtr), _W(&Xy_BackgroundRGBAiColor)});
-    if ((*a.Slot = _NewWidget(a.Name, XyToggleButton_class, inner, args)))
+    if ((*a.Slot = _NewWidget(a.Name, XyToggleButton_class, inner, args))) {
       XyAddCallback(*a.Slot, XyN(ValueChangedCallback), a.Callback, selector);
+      // The mask lives as long as its toggle.
+      if (mask)
+        XyAddCallback(*a.Slot, XyN(DestroyCallback), _CB_FreeMask, (void *)(uintptr_t)mask);
+    } else if (mask) {
+      XFreePixmap(XyX_Display(parent), (Pixmap)mask);
+    }
   }
   if (!withScales)
     return;

@@ -256,8 +256,8 @@ void _CB_AnimStack(XyWidget *widget, void *window, void *callData)
       free(name);
       return;
     }
-    free(stack->Header.Name);
-    stack->Header.Name = name;
+    // The object frees the old name only when it owns it.
+    YObject_SetName(&stack->Header, name, 0);
     Y3dWindows_AnimationStackSelectorUpdate(0);
   } else if (widget == view->ActiveToggleW) {
     stack->Active = _StateOf(callData);

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <X11/keysym.h>
+
 #include "app/shell/WidgetArgs.h"
 #include "app/windows/AnimationViewInternal.h"
 #include "toolkit/Private.h"
@@ -18,11 +20,16 @@
 #include "xy/Shell.h"
 #include "xy/TextField.h"
 #include "xy/ToggleButton.h"
+#include "xy/Timer.h"
 #include "xy/Traversal.h"
 #include "y3d/Animation.h"
+#include "y3d/Camera.h"
 #include "y3d/Scene.h"
+#include "y3d/Spline.h"
 #include "ycore/Memory.h"
 #include "yapp/AnimationView.h"
+#include "yapp/CameraFly.h"
+#include "yapp/Prefs.h"
 #include "yapp/Shell.h"
 #include "yapp/WindowServices.h"
 
@@ -121,20 +128,24 @@ protected:
   {
     OpenMenu();
     XyWidget *entry = Entries()->Children[index];
-    if (!subButton) {
+    if (!subButton)
       ClickWidget(entry);
-    } else {
-      int32_t x = 0, y = 0;
-      unsigned long xwindow = XyX_DrawableWindowAndPosition(entry, &x, &y);
-      int rx, ry;
-      Window child;
-      XTranslateCoordinates(display, xwindow, rootWindow, x + (int)entry->Width - 4,
-                            y + (int)entry->Height / 2, &rx, &ry, &child);
-      MovePointer(rx, ry);
-      PressButton(1, true);
-      PressButton(1, false);
-    }
+    else
+      ClickRightEnd(entry, 1);
     Drain();
+  }
+  // Clicks the widget 4 pixels from its right edge.
+  void ClickRightEnd(XyWidget *w, unsigned int button)
+  {
+    int32_t x = 0, y = 0;
+    unsigned long xwindow = XyX_DrawableWindowAndPosition(w, &x, &y);
+    int rx, ry;
+    Window child;
+    XTranslateCoordinates(display, xwindow, rootWindow, x + (int)w->Width - 4,
+                          y + (int)w->Height / 2, &rx, &ry, &child);
+    MovePointer(rx, ry);
+    PressButton(button, true);
+    PressButton(button, false);
   }
   void AddFromMenu() { Choose(Entries()->NumChildren - 1); }
   void MiddleClick()
@@ -169,6 +180,7 @@ TEST_F(GuiAnimStackSelector, ChoosingAndTheMiddleButtonSwapTheLatestTwo)
   MiddleClick();
   EXPECT_EQ(Current(), "Default");
   EXPECT_EQ(view->PreviousAnimStack, 1);
+  EXPECT_EQ(Menu(), (std::vector<std::string>{"*Default", "Walk"}));
   MiddleClick();
   EXPECT_EQ(Current(), "Walk");
   EXPECT_EQ(view->PreviousAnimStack, 0);
@@ -233,7 +245,22 @@ TEST_F(GuiAnimStackSelector, DeletingFromTheSubButtonReusesHiddenEntries)
 
 TEST_F(GuiAnimStackSelector, RenamingAndEnablingTheCurrentStack)
 {
-  // The field reports each edit.
+  // A name the stack borrows is replaced, not freed.
+  static char borrowed[] = "Default";
+  YObject_SetName(&scene->CurrentAnimStack->Header, borrowed, 1);
+  // The field reports each edit typed into it. Its left part lies under
+  // the window's drawing area, which takes no keys: button 3 at its right
+  // end gives it the keyboard and selects its text for the typing.
+  ClickRightEnd(view->StackNameW, 3);
+  Drain();
+  for (unsigned long key : {XK_R, XK_u, XK_n})
+    Type(key);
+  Drain();
+  EXPECT_EQ(NameField(), "run");
+  EXPECT_EQ(Current(), "run");
+  EXPECT_STREQ(borrowed, "Default");
+  EXPECT_FALSE(scene->CurrentAnimStack->Header.Flags & YOBJECT_NAME_BORROWED);
+  // Set from the program, the field reports too.
   XyTextField_SetStringUTF8(view->StackNameW, "Run", 1);
   Drain();
   EXPECT_EQ(Current(), "Run");
@@ -266,6 +293,63 @@ TEST_F(GuiAnimStackSelector, ChoicesRedrawTheWindows)
   const int64_t calls = Y3dWindows_RedrawByChangeFlags_Calls;
   Choose(1, true);
   EXPECT_GT(Y3dWindows_RedrawByChangeFlags_Calls, calls);
+}
+
+// With Auto-frame on, choosing a stack whose curves can be framed frames
+// them: the camera is set at once, or flies when the preferences say so.
+TEST_F(GuiAnimStackSelector, ChoosingAStackWithCurvesFramesThem)
+{
+  const bool ownClasses = !Y3dKeyFrameAnimation_class;
+  if (ownClasses)
+    Y3d_AddBuiltInAnimationClasses();
+  Y3dModel *cameraModel = nullptr;
+  Y3dCamera *camera = Y3dWindow_GetActiveCamera(&window->Window, &cameraModel);
+  ASSERT_NE(camera, nullptr);
+  // Walk's one curve: keys (1, 10) and (3, 30).
+  Y3dAnimation *animation = Y3dAnimStack_AnimationAdd(scene->AnimStacks[1], Y3dKeyFrameAnimation_class);
+  ASSERT_NE(animation, nullptr);
+  auto *channel = (Y3dKeyFrameAnimationChannel *)Y3dKeyframeAmination_AddChannel(
+      animation, "Value", 0xFF0000FF, &cameraModel->Node.Header, nullptr, nullptr, 0, 2);
+  ASSERT_NE(channel, nullptr);
+  Y3dSplineCVs_Init(channel->Curve->CVs, Y3DSPLINE_BEZIER, 2);
+  for (int k = 0; k < 2; k++) {
+    const float time = 1 + 2.0f * (float)k, value = 10 * time;
+    const float cv[9] = {time, value, 0, time - 0.33f, value, 0, time + 0.33f, value, 0};
+    memcpy(channel->Curve->CVs[k].Position, cv, 12);
+    memcpy(channel->Curve->CVs[k].PrevHandle, cv + 3, 12);
+    memcpy(channel->Curve->CVs[k].NextHandle, cv + 6, 12);
+  }
+  Y3dSpline_FullUpdate(channel->Curve);
+  const uint8_t flies = Y3dp_Prefs.FlyToOrtho;
+  const float frameTime = Y3dp_Prefs.FrameToTime, step = Y3dp_Prefs.FlyToStep;
+  Y3dp_Prefs.FrameToTime = 1, Y3dp_Prefs.FlyToStep = 0.25f;
+  auto flying = [] {
+    for (int64_t i = 0; i < XyTimeOut_s_Count; i++)
+      if (XyTimeOut_s[i]->Period == 250000)
+        return true;
+    return false;
+  };
+  view->AutoFrame = 1;
+  for (uint8_t fly : {0, 1}) {
+    SCOPED_TRACE(fly);
+    Y3dp_Prefs.FlyToOrtho = fly;
+    camera->Mag[0] = camera->Mag[1] = 1;
+    Choose(0);
+    ASSERT_EQ(Current(), "Default");
+    Choose(1);
+    ASSERT_EQ(Current(), "Walk");
+    // The camera looks at the middle of the curve's box.
+    EXPECT_NEAR(cameraModel->Node.GlobalMatrix[12], 2, 1e-3);
+    EXPECT_NEAR(cameraModel->Node.GlobalMatrix[13], 20, 1e-3);
+    EXPECT_EQ(flying(), fly == 1);
+    Y3dWindow *none[1] = {};
+    Y3dp_CameraFlyTo(none, 0, scene, nullptr, 0, 0.25f);
+  }
+  Y3dp_Prefs.FlyToOrtho = flies, Y3dp_Prefs.FrameToTime = frameTime, Y3dp_Prefs.FlyToStep = step;
+  if (ownClasses) {
+    Y3dAnimStack_AnimationRemove(scene->AnimStacks[1], animation, 1);
+    Y3dAnimation_ClassesFree();
+  }
 }
 
 } // namespace anim_stack_selector_test

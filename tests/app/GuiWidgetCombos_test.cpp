@@ -146,6 +146,41 @@ TEST_F(GuiWidgetCombos, WithoutFieldsOnlyTheTogglesExist)
   EXPECT_EQ(events.size(), 1u);
 }
 
+// Each toggle's window mask is a server pixmap of its own, freed when the
+// selector's widgets go.
+TEST_F(GuiWidgetCombos, TheTogglesMasksGoWithTheSelector)
+{
+  Make(1, 0, 0, 0);
+  std::vector<Pixmap> masks;
+  // The toggles' destroy callbacks carry their masks.
+  for (XyWidget *toggle : {axis.XToggle, axis.YToggle, axis.ZToggle})
+    if (const XyCallbackList *l = toggle->DestroyCallbacks)
+      for (uint16_t i = 0; i < l->Count; i++)
+        if (l->Entries[i].Closure)
+          masks.push_back((Pixmap)(uintptr_t)l->Entries[i].Closure);
+  ASSERT_EQ(masks.size(), 3u);
+  // Whether the server still knows the pixmap, asked on the test's own
+  // connection with the errors kept to this check.
+  static int failures;
+  auto alive = [&](Pixmap p) {
+    failures = 0;
+    XErrorHandler old = XSetErrorHandler([](Display *, XErrorEvent *) { return (failures++, 0); });
+    Window root;
+    int x, y;
+    unsigned w = 0, h = 0, border, depth = 0;
+    XGetGeometry(display, p, &root, &x, &y, &w, &h, &border, &depth);
+    XSync(display, False);
+    XSetErrorHandler(old);
+    return failures == 0 && w == 64 && h == 59 && depth == 1;
+  };
+  for (Pixmap p : masks)
+    EXPECT_TRUE(alive(p));
+  XyWidget_Free(axis.TopMatrix);
+  Drain();
+  for (Pixmap p : masks)
+    EXPECT_FALSE(alive(p));
+}
+
 TEST(WidgetCombos, AxisPicturesAreTheirSizeAndMostlyClear)
 {
   for (const YpCImage *p : {&Image_AxisX, &Image_AxisX_Active, &Image_AxisX_Armed, &Image_AxisY,
