@@ -24,6 +24,7 @@
 #include "xy/Traversal.h"
 #include "y3d/Animation.h"
 #include "y3d/Camera.h"
+#include "y3d/Face.h"
 #include "y3d/Scene.h"
 #include "y3d/Spline.h"
 #include "ycore/Memory.h"
