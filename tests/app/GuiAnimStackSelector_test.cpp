@@ -192,6 +192,48 @@ TEST_F(GuiAnimStackSelector, ChoosingAndTheMiddleButtonSwapTheLatestTwo)
   EXPECT_EQ(Menu(), (std::vector<std::string>{"Default", "*Walk"}));
 }
 
+// A stack chosen from the menu and then left with the middle button is
+// the entry a clicked-open menu arms first: it shows as the keyboard's
+// item, and only the current stack's indicator is lit, also while the
+// pointer moves over the entries.
+TEST_F(GuiAnimStackSelector, AfterTheMiddleButtonOnlyTheCurrentStackLooksSet)
+{
+  AddFromMenu();
+  Choose(2);
+  ASSERT_EQ(Current(), "Stack");
+  MiddleClick();
+  ASSERT_EQ(Current(), "Default");
+  XyMenuBarState *state = view->StackMenu->State;
+  EXPECT_FALSE(state->Active) << "the middle button posts no menu";
+  EXPECT_EQ(state->ArmedToggleButton, nullptr);
+  OpenMenu();
+  EXPECT_EQ(Menu(), (std::vector<std::string>{"*Default", "Walk", "Stack"}));
+  XyWidget *current = Entries()->Children[0], *walk = Entries()->Children[1],
+           *stack = Entries()->Children[2];
+  EXPECT_EQ(state->ArmedToggleButton, stack) << "the last chosen entry";
+  // The pixel in the middle of an entry's indicator, as the server shows it.
+  auto indicator = [&](XyWidget *w) {
+    const XyToggleButtonPart *t = &((XyToggleButtonWidget *)w)->Toggle;
+    int32_t x = 0, y = 0;
+    const Window xwindow = XyX_DrawableWindowAndPosition(w, &x, &y);
+    return At(xwindow, x + t->IndicatorX + t->IndicatorSizeX / 2,
+              y + t->IndicatorY + t->IndicatorSizeY / 2);
+  };
+  for (XyWidget *over : {(XyWidget *)nullptr, stack, walk}) {
+    if (over) {
+      int32_t x = 0, y = 0;
+      Xy_TranslateCoords(over, (int32_t)over->Width / 2, (int32_t)over->Height / 2, &x, &y);
+      MovePointer(x, y);
+      Drain();
+    }
+    EXPECT_EQ(state->ArmedToggleButton, stack);
+    EXPECT_NE(indicator(current), indicator(walk));
+    EXPECT_EQ(indicator(stack), indicator(walk)) << "armed, not set";
+  }
+  Type(XK_Escape);
+  Drain();
+}
+
 TEST_F(GuiAnimStackSelector, AddingNamesStacksUniquelyAndKeepsTheCurrentOne)
 {
   AddFromMenu();

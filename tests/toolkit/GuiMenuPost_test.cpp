@@ -148,6 +148,52 @@ TEST_F(GuiMenuPost, DragAndReleaseActivates)
   EXPECT_TRUE(PointerFree());
 }
 
+// A toggle item armed as the keyboard's current item still shows its own
+// state: chosen off, it is armed again when the menu is clicked open, and
+// its indicator is drawn unlit, as when the item is not armed.
+TEST_F(GuiMenuPost, AnArmedToggleItemShowsItsOwnState)
+{
+  BuildBar();
+  const XyToggleButtonPart *t = &((XyToggleButtonWidget *)wrap)->Toggle;
+  // The pixel in the middle of the item's indicator.
+  auto indicator = [&] {
+    int32_t x = 0, y = 0;
+    const Window window = XyX_DrawableWindowAndPosition(wrap, &x, &y);
+    return At(window, x + t->IndicatorX + t->IndicatorSizeX / 2,
+              y + t->IndicatorY + t->IndicatorSizeY / 2);
+  };
+  auto clickOpen = [&] {
+    MoveTo(file->Cascade);
+    Click();
+    Drain();
+  };
+  clickOpen();
+  ASSERT_FALSE(Armed(wrap));
+  const uint32_t unlit = indicator();
+  MoveTo(wrap);
+  Click();
+  ASSERT_EQ(XyToggleButton_GetState(wrap), 1);
+
+  clickOpen();
+  ASSERT_TRUE(Armed(wrap)) << "the last chosen item is armed first";
+  const uint32_t lit = indicator();
+  EXPECT_NE(lit, unlit);
+  MoveTo(wrap);
+  Click();
+  ASSERT_EQ(XyToggleButton_GetState(wrap), 0);
+
+  clickOpen();
+  ASSERT_TRUE(Armed(wrap));
+  EXPECT_EQ(indicator(), unlit) << "armed, not set";
+  // Moving the pointer with no button held changes nothing.
+  MoveTo(wrap);
+  Drain();
+  EXPECT_TRUE(Armed(wrap));
+  EXPECT_EQ(indicator(), unlit);
+  Key(XK_Escape);
+  EXPECT_TRUE(PointerFree());
+}
+
 // While a menu is up for the keyboard, a press on an item arms it, on a
 // cascade item opens its sub-menu, on the bar button closes the sub-menus
 // and hands the menu back to the pointer.

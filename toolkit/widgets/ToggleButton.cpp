@@ -236,14 +236,14 @@ struct _IndicatorColors {
 };
 
 // The LED bar: a frame in the state's colour, dark inside unless lit.
-void _DrawLED(XyWidget *w, YpImage *image, const _IndicatorColors &k, bool lit, bool armedLook)
+void _DrawLED(XyWidget *w, YpImage *image, const _IndicatorColors &k, bool lit)
 {
   XyToggleButtonPart *t = _Part(w);
   const int32_t x = t->IndicatorX, y = t->IndicatorY, iw = t->IndicatorSizeX,
                 ih = t->IndicatorSizeY;
-  YcRGBAiColor frame = armedLook && t->State & XYBUTTON_ARMED ? k.Arm
-                       : t->State & XYBUTTON_HOVER            ? k.Active
-                                                              : k.Background;
+  YcRGBAiColor frame = t->State & XYBUTTON_ARMED   ? k.Arm
+                       : t->State & XYBUTTON_HOVER ? k.Active
+                                                   : k.Background;
   frame.A = 0xc000;
   XyImage_DrawShadows(image, x, y, iw, ih, 0, nullptr, 3, nullptr, 3, nullptr, 3, nullptr, 3,
                       nullptr, 1, 2, (uint16_t)((_Label(w)->ShadowType & 0x200) | 0xf0), 0, &frame,
@@ -325,7 +325,7 @@ void _DrawIndicator(XyWidget *w, YpImage *image, bool armedLook, bool menu, int 
   if (t->Set && t->CheckMarkOn)
     YDiag(YCodeYellow, "IMPLEMENT ME%s Checkmark", YCodeNormal);
   if (t->ButtonType == XYTOGGLE_LED) {
-    _DrawLED(w, image, k, lit, armedLook);
+    _DrawLED(w, image, k, lit);
     return;
   }
   if (t->ButtonType != XYTOGGLE_BOX)
@@ -413,8 +413,10 @@ YpImage *_Picture(XyWidget *w, YpImage *target)
       if (!(t->State & XYBUTTON_SUB_ARMED) && Yc_LumaRGBAi(&k.TopShadow) > Yc_LumaRGBAi(&k.Text))
         text = k.TopShadow, antiAlias = 0;
     }
+    // The armed row is the menu's current item, not a preview of a click:
+    // its indicator shows the toggle's own state.
     if (t->IndicatorOn)
-      _DrawIndicator(w, image, armed, true, style, k.Face);
+      _DrawIndicator(w, image, false, true, style, k.Face);
   } else if (!armed) {
     if (d > 0 && t->ShowAsDefault)
       _XyButton_DrawRing(image, k, r, t->DefaultButtonShadowThickness, label->ShadowType);
