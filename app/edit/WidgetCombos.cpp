@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include <cstddef>
+#include <iterator>
 #include <vector>
 
 #include <X11/Xlib.h>
@@ -76,11 +77,7 @@ YpImage *_Image_AxisX = nullptr, *_Image_AxisX_Active = nullptr, *_Image_AxisX_A
         *_Image_AxisZ = nullptr, *_Image_AxisZ_Active = nullptr, *_Image_AxisZ_Armed = nullptr;
 bool _Initialized = false;
 
-struct _AxisPicture {
-  YpImage **Image;
-  const YpCImage *Descriptor;
-};
-const _AxisPicture _AxisPictures[9] = {
+const Y3dpPictureImage _AxisPictures[9] = {
     {&_Image_AxisX, &Image_AxisX},        {&_Image_AxisX_Active, &Image_AxisX_Active},
     {&_Image_AxisX_Armed, &Image_AxisX_Armed}, {&_Image_AxisY, &Image_AxisY},
     {&_Image_AxisY_Active, &Image_AxisY_Active}, {&_Image_AxisY_Armed, &Image_AxisY_Armed},
@@ -265,9 +262,7 @@ void _MakeAxisImages()
 {
   if (_Initialized)
     return;
-  for (const _AxisPicture &picture : _AxisPictures)
-    if (!*picture.Image)
-      *picture.Image = Y3dp_ImageOnPixels(picture.Descriptor);
+  Y3dp_PictureImagesMake(_AxisPictures, std::size(_AxisPictures));
   _Initialized = true;
 }
 
@@ -395,12 +390,7 @@ void Y3dpAxisSelector_Set(Y3dpAxisSelector *selector, float x, float y, float z)
 
 void Y3dWidgetCombos_Exit(void)
 {
-  for (const _AxisPicture &picture : _AxisPictures) {
-    YpImage *image = *picture.Image;
-    *picture.Image = nullptr;
-    if (image)
-      _Y_Delete(&image->Header);
-  }
+  Y3dp_PictureImagesRelease(_AxisPictures, std::size(_AxisPictures));
   _Initialized = false;
 }
 

@@ -30,6 +30,23 @@ YpImage *Y3dp_ImageOnPixels(const YpCImage *picture)
   return image;
 }
 
+void Y3dp_PictureImagesMake(const Y3dpPictureImage *slots, int64_t count)
+{
+  for (int64_t i = 0; slots && i < count; i++)
+    if (!*slots[i].Image)
+      *slots[i].Image = Y3dp_ImageOnPixels(slots[i].Picture);
+}
+
+void Y3dp_PictureImagesRelease(const Y3dpPictureImage *slots, int64_t count)
+{
+  for (int64_t i = 0; slots && i < count; i++) {
+    YpImage *image = *slots[i].Image;
+    *slots[i].Image = nullptr;
+    if (image)
+      _Y_Delete(&image->Header);
+  }
+}
+
 namespace {
 
 // Whether the grid point (x, y), measured from the grid's centre, is ink.

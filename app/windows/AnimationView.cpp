@@ -3,6 +3,7 @@
 // box of the chosen curves for framing.
 #include "AnimationViewInternal.h"
 
+#include <iterator>
 #include <stddef.h>
 
 #include "xy/Menu.h"
@@ -34,11 +35,7 @@ namespace {
 uint8_t _Initialized = 0;
 
 // Each header icon with the built-in descriptor it shows.
-struct _HeaderImage {
-  YpImage **Image;
-  const YpCImage *Descriptor;
-};
-const _HeaderImage _HeaderImages[] = {
+const Y3dpPictureImage _HeaderImages[] = {
     {&_Image_AnimInterpLinear, &Image_AnimInterpLinear},
     {&_Image_AnimInterpLinear_Active, &Image_AnimInterpLinear_Active},
     {&_Image_AnimInterpLinear_Armed, &Image_AnimInterpLinear_Armed},
@@ -105,9 +102,7 @@ void _Init(Y3dWindow *, Y3dView *view)
   if (!view)
     return;
   if (!_Initialized) {
-    for (const _HeaderImage &entry : _HeaderImages)
-      if (!*entry.Image)
-        *entry.Image = Y3dp_ImageOnPixels(entry.Descriptor);
+    Y3dp_PictureImagesMake(_HeaderImages, std::size(_HeaderImages));
     _Initialized = 1;
   }
   auto *v = (Y3dAnimationView *)view;
@@ -135,12 +130,7 @@ void _Free(Y3dWindow *, Y3dView *view)
 
 void _ClassFree(void)
 {
-  for (const _HeaderImage &entry : _HeaderImages) {
-    YpImage *image = *entry.Image;
-    *entry.Image = nullptr;
-    if (image)
-      _Y_Delete(&image->Header);
-  }
+  Y3dp_PictureImagesRelease(_HeaderImages, std::size(_HeaderImages));
   _Initialized = 0;
 }
 

@@ -4,6 +4,7 @@
 // drawing and picking share.
 #include "SchematicsDrawing.h"
 
+#include <iterator>
 #include <string.h>
 
 #include <initializer_list>
@@ -32,11 +33,7 @@ namespace {
 uint8_t _Initialized = 0;
 
 // Each link-style image with the built-in descriptor it shows.
-struct _LinkImage {
-  YpImage **Image;
-  const YpCImage *Descriptor;
-};
-const _LinkImage _LinkImages[] = {
+const Y3dpPictureImage _LinkImages[] = {
     {&_Image_SchemLinkShortest, &Image_SchemLinkShortest},
     {&_Image_SchemLinkShortest_Active, &Image_SchemLinkShortest_Active},
     {&_Image_SchemLinkShortest_Armed, &Image_SchemLinkShortest_Armed},
@@ -47,14 +44,6 @@ const _LinkImage _LinkImages[] = {
     {&_Image_SchemLinkPerpendicular_Active, &Image_SchemLinkPerpendicular_Active},
     {&_Image_SchemLinkPerpendicular_Armed, &Image_SchemLinkPerpendicular_Armed},
 };
-
-void _Release(YpImage *&slot)
-{
-  YpImage *image = slot;
-  slot = nullptr;
-  if (image)
-    _Y_Delete(&image->Header);
-}
 
 bool _Chosen(int32_t selection, int32_t which)
 {
@@ -91,9 +80,7 @@ void _Init(Y3dWindow *, Y3dView *view)
   if (!view)
     return;
   if (!_Initialized) {
-    for (const _LinkImage &entry : _LinkImages)
-      if (!*entry.Image)
-        *entry.Image = Y3dp_ImageOnPixels(entry.Descriptor);
+    Y3dp_PictureImagesMake(_LinkImages, std::size(_LinkImages));
     _Initialized = 1;
   }
   auto *v = (Y3dSchematicsView *)view;
@@ -115,8 +102,7 @@ void _Free(Y3dWindow *, Y3dView *view)
 void _ClassFree(void)
 {
   _FreeIcons();
-  for (const _LinkImage &entry : _LinkImages)
-    _Release(*entry.Image);
+  Y3dp_PictureImagesRelease(_LinkImages, std::size(_LinkImages));
   _Initialized = 0;
 }
 

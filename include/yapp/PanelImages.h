@@ -15,6 +15,16 @@ Y_BEGIN_DECLS
    without memory. */
 YpImage *Y3dp_ImageOnPixels(const YpCImage *picture);
 
+/* An image slot with the built-in picture it shows. */
+typedef struct Y3dpPictureImage {
+  YpImage **Image;
+  const YpCImage *Picture;
+} Y3dpPictureImage;
+/* Makes the image of each slot that has none yet, on its picture's pixels. */
+void Y3dp_PictureImagesMake(const Y3dpPictureImage *slots, int64_t count);
+/* Releases the image of each slot and clears the slot. */
+void Y3dp_PictureImagesRelease(const Y3dpPictureImage *slots, int64_t count);
+
 /* Makes each of the seven images that does not exist yet (RGBA, 8 bits). */
 void Y3dp_PanelImagesInit(void);
 /* Releases the seven images. */
