@@ -287,6 +287,19 @@ XyWidget *GuiAppWindowTest::OpenSettingsPage(Y3dpWindow *window, Y3dViewDialogBo
   return page(&window->Window);
 }
 
+Y3dpWindow *GuiAppWindowTest::ShowViewWindow(const char *name, Y3dViewClass *view,
+                                             Y3dCamera **camera, Y3dModel **cameraModel)
+{
+  Y3dpWindow *w = AddWindow(name, &Y3dPerspectiveView_class);
+  if (!w)
+    return nullptr;
+  ShowWindows();
+  if (Y3dWindow_ViewModeSetByClass(&w->Window, view, &w->Window.CurrentView) != 0)
+    return nullptr;
+  *camera = Y3dWindow_GetActiveCamera(&w->Window, cameraModel);
+  return *camera && *cameraModel ? w : nullptr;
+}
+
 void GuiAppWindowTest::ShowWindows()
 {
   Show();

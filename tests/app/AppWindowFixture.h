@@ -84,6 +84,11 @@ protected:
   // Shows the shell and dispatches until every window has its drawable
   // and has been drawn once.
   void ShowWindows();
+  // One window, shown with a counting renderer's Perspective view first,
+  // then switched to the view of the class, with its active camera and
+  // that camera's model; null when any step fails.
+  Y3dpWindow *ShowViewWindow(const char *name, Y3dViewClass *view, Y3dCamera **camera,
+                             Y3dModel **cameraModel);
   // The windows have no header: each gets a row of its own in the box to
   // hold its header items, and a view's header is built into it by the
   // builder given.

@@ -76,15 +76,8 @@ protected:
       Y3d_AddBuiltInAnimationClasses();
     ASSERT_NE(Y3dKeyFrameAnimation_class, nullptr);
     // Shown first with a view the fixture counts the draws of.
-    Window = AddWindow("animation", &Y3dPerspectiveView_class);
+    Window = ShowViewWindow("animation", &Y3dAnimationView_class, &Camera, &CameraModel);
     ASSERT_NE(Window, nullptr);
-    ShowWindows();
-    ASSERT_EQ(Y3dWindow_ViewModeSetByClass(&Window->Window, &Y3dAnimationView_class,
-                                           &Window->Window.CurrentView),
-              0);
-    Camera = Y3dWindow_GetActiveCamera(&Window->Window, &CameraModel);
-    ASSERT_NE(Camera, nullptr);
-    ASSERT_NE(CameraModel, nullptr);
     Camera->ZNr = 1;
     Camera->ZFr = 2000;
     Camera->Mag[0] = Camera->Mag[1] = 0.25f;

@@ -69,16 +69,9 @@ protected:
     // window's counting one.
     savedSolid = Y3dShadedSolidRenderer_class;
     Y3dShadedSolidRenderer_class = &apptest::CountingRenderer_class;
-    Window = AddWindow("schematics", &Y3dPerspectiveView_class);
-    ASSERT_NE(Window, nullptr);
-    ShowWindows();
-    ASSERT_EQ(Y3dWindow_ViewModeSetByClass(&Window->Window, &Y3dSchematicsView_class,
-                                           &Window->Window.CurrentView),
-              0);
     Y3dModel *cameraModel = nullptr;
-    Camera = Y3dWindow_GetActiveCamera(&Window->Window, &cameraModel);
-    ASSERT_NE(Camera, nullptr);
-    ASSERT_NE(cameraModel, nullptr);
+    Window = ShowViewWindow("schematics", &Y3dSchematicsView_class, &Camera, &cameraModel);
+    ASSERT_NE(Window, nullptr);
     Camera->ZNr = 1;
     Camera->ZFr = 200;
     Zoom(0.2f);

@@ -94,15 +94,8 @@ protected:
                  {15, kCyan},  {5, kWhite},  {7, kOrange}, {8, 0x00FF80}, {19, 0x0000FF}};
     for (const auto &r : roles)
       _Set(dc.Colors[r.Slot], r.Color);
-    Window = AddWindow("texture", &Y3dPerspectiveView_class);
+    Window = ShowViewWindow("texture", &Y3dTextureView_class, &Camera, &CameraModel);
     ASSERT_NE(Window, nullptr);
-    ShowWindows();
-    ASSERT_EQ(Y3dWindow_ViewModeSetByClass(&Window->Window, &Y3dTextureView_class,
-                                           &Window->Window.CurrentView),
-              0);
-    Camera = Y3dWindow_GetActiveCamera(&Window->Window, &CameraModel);
-    ASSERT_NE(Camera, nullptr);
-    ASSERT_NE(CameraModel, nullptr);
     Camera->ZNr = 1;
     Camera->ZFr = 500;
     Camera->Mag[0] = Camera->Mag[1] = 0.4f;
