@@ -6,9 +6,9 @@
 #include <stdlib.h>
 
 #include <algorithm>
-#include <new>
 #include <vector>
 
+#include "PickSquare.h"
 #include "y3d/Basics.h"
 #include "y3d/Object.h"
 #include "y3d/Scene.h"
@@ -106,11 +106,8 @@ int32_t _M_WindowPointPickItems(Y3dWindow *window, Y3dScene *scene, uint32_t pic
       Y3dp_PickBufferSize < 0)
     return 0;
   std::vector<uint32_t> buffer;
-  try {
-    buffer.resize((size_t)Y3dp_PickBufferSize);
-  } catch (const std::bad_alloc &) {
+  if (!_Y3dp_SelectionBufferResize(buffer))
     return 0;
-  }
   const int32_t cornerX = x - a / 2 + (a < 0 ? a : 0), cornerY = y - a / 2 + (a < 0 ? a : 0);
   Y3dWindow_GLMakeCurrent(window);
   const int hits = Y3dView_GLDrawForPick2D(window, scene, pickMode, cornerX, cornerY, side, side,

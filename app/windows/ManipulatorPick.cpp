@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "PickSquare.h"
 #include "ycore/Log.h"
 #include "ycore/ObjectList.h"
 #include "xy/Color.h"
@@ -251,15 +252,9 @@ uint8_t _Y3dWindow_ManipulatorsPick(Y3dWindow *window, Y3dDrawContext *context, 
   Y3dManipulator **records = nullptr;
   int64_t count = 0;
   std::vector<Y3dItem> items;
-  if (_Y3dp_ManipulatorGeometry(Y3dWindow_TransformPanel(window)) &&
-      Y3dp_PickBufferSize > 0 && context && scene) {
-    try {
-      buffer.resize((size_t)Y3dp_PickBufferSize);
-      selecting = true;
-    } catch (const std::bad_alloc &) {
-      // No room: nothing is picked.
-    }
-  }
+  // Without room nothing is picked.
+  if (_Y3dp_ManipulatorGeometry(Y3dWindow_TransformPanel(window)) && context && scene)
+    selecting = _Y3dp_SelectionBufferResize(buffer);
   if (selecting && Y3dWindow_GLMakeCurrent(window) == 0) {
     glViewport(0, 0, (GLsizei)window->Width, (GLsizei)window->Height);
     glSelectBuffer((GLsizei)buffer.size(), buffer.data());

@@ -3,6 +3,7 @@
 // geometry's draw-for-pick functions push), the hit records decoded into
 // items, at most two per hit, and the items put in depth order.
 #include "PickPass.h"
+#include "PickSquare.h"
 
 #include <GL/gl.h>
 
@@ -743,11 +744,8 @@ int64_t Y3dWindow_RectanglePickItems(Y3dWindow *window, Y3dScene *scene, uint32_
     return 0;
   // The selection buffer is kept from pass to pass.
   static std::vector<uint32_t> buffer;
-  try {
-    buffer.resize((size_t)Y3dp_PickBufferSize);
-  } catch (const std::bad_alloc &) {
+  if (!_Y3dp_SelectionBufferResize(buffer))
     return 0;
-  }
   Y3dWindow_GLMakeCurrent(window);
   _PolygonOffsetState offset;
   offset.Save();

@@ -4,13 +4,30 @@
 #ifndef APP_WINDOWS_PICKSQUARE_H
 #define APP_WINDOWS_PICKSQUARE_H
 
+#include <new>
+#include <stdint.h>
 #include <vector>
 
 #include "y3d/Change.h"
 #include "y3d/Object.h"
 #include "y3d/SceneQueries.h"
+#include "yapp/Picking.h"
 
 typedef struct Y3dWindow Y3dWindow;
+
+// A GL selection buffer of "PickBufferSize" words; false without memory
+// (or without a positive size).
+inline bool _Y3dp_SelectionBufferResize(std::vector<uint32_t> &buffer)
+{
+  if (Y3dp_PickBufferSize <= 0)
+    return false;
+  try {
+    buffer.resize((size_t)Y3dp_PickBufferSize);
+  } catch (const std::bad_alloc &) {
+    return false;
+  }
+  return true;
+}
 
 // The room for the items of one pick square. Picks follow every pointer
 // move, so one room of "PickBufferSize" items is kept from pick to pick

@@ -686,11 +686,8 @@ int32_t _Y3dWindow_RectanglePickItems(Y3dWindow *window, Y3dScene *scene, uint32
   if (!items || !scene || (window->SetUpFlags & Y3DWINDOW_SHOWN) != Y3DWINDOW_SHOWN)
     return 0;
   std::vector<uint32_t> buffer;
-  try {
-    buffer.resize((size_t)Y3dp_PickBufferSize);
-  } catch (const std::bad_alloc &) {
+  if (!_Y3dp_SelectionBufferResize(buffer))
     return 0;
-  }
   _MeshList meshes = {nullptr, 0};
   int64_t allocated = 0;
   Y3dScene_GetObjects(scene, Y3DITEM_MESH, 0, 0, &meshes.Objects, &meshes.Count, &allocated);
