@@ -3,6 +3,8 @@
 // radius limits, the internal tip radius, and bevel gears on their sphere.
 #include "OutlineTest.h"
 
+#include <climits>
+#include <iterator>
 #include <string>
 
 namespace gear_outlines_test {
@@ -409,6 +411,51 @@ TEST(BevelGearOutline, SphericalInvoluteLiesOnTheUnitSphere)
     EXPECT_NEAR(Length({w2[0], w2[1], w2[2]}), 1.0, 1e-6);
     for (int k = 0; k < 3; k++)
       EXPECT_EQ(n2[k], n1[k]);
+  }
+}
+
+} // namespace gear_outlines_test
+
+namespace gear_outlines_test {
+
+// Values a stored component may carry, however unlikely: outlines stay
+// within their size limit and nothing crashes.
+TEST(GearOutline, StoredValuesOfAnyKindGiveABoundedOutline)
+{
+  const float floats[] = {0.0f, -0.0f, 1.0f, -1.0f, 16.0f, 360.0f, 1e-30f, 1e30f, -1e30f, NAN, INFINITY};
+  const int32_t counts[] = {0, 1, -1, 2, 3, 8, 100, 32767, INT32_MAX, INT32_MIN};
+  const int16_t steps[] = {0, 1, 3, -1, 32767, -32768};
+  uint32_t seed = 12345;
+  auto pick = [&seed](size_t n) {
+    seed = seed * 1664525u + 1013904223u;
+    return (size_t)(seed >> 8) % n;
+  };
+  auto anyFloat = [&] { return floats[pick(std::size(floats))]; };
+  auto anyCount = [&] { return counts[pick(std::size(counts))]; };
+  for (int i = 0; i < 400; i++) {
+    SCOPED_TRACE(i);
+    CircleComponent c = DefaultGear();
+    c.Radius = anyFloat(), c.StartAngle = anyFloat(), c.SpiralPitch = anyFloat();
+    c.EndAngle = pick(2) ? anyFloat() : c.StartAngle + 360.0f;
+    c.Points = anyCount(), c.Teeth = pick(3) ? anyCount() : 0, c.Gear2Teeth = anyCount();
+    c.SplType = (int16_t)pick(8);
+    c.DiametralPitch = anyFloat(), c.PressureAngle = anyFloat(), c.RootCircleScaleFactor = anyFloat();
+    c.ToothBaseBevelRadius = anyFloat(), c.ToothTipBevelRadius = anyFloat();
+    c.ToothBaseBevelSteps = steps[pick(std::size(steps))];
+    c.ToothTipBevelSteps = steps[pick(std::size(steps))];
+    c.BevelGearSphereRadius = pick(2) ? anyFloat() : 0.0f;
+    c.GearIndex = (uint8_t)pick(4), c.Internal = (uint8_t)pick(2);
+    c.Gear2AlphaMul = anyFloat(), c.Gear2ToothRotOffset = anyFloat(), c.OuterCircleScale = anyFloat();
+    HeldSpline s;
+    HeldFace face;
+    ::testing::internal::CaptureStdout();
+    Create(s.AsObject(), c);
+    Create(face.AsObject(), c);
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_LE(s.Object->NumOfCVs, OUTLINE_MAX_CVS);
+    EXPECT_GE(s.Object->NumOfCVs, 0);
+    ASSERT_NE(face.Object->Exterior, nullptr);
+    EXPECT_EQ(face.Object->Exterior->NumOfCVs, s.Object->NumOfCVs);
   }
 }
 
