@@ -15,6 +15,10 @@ Y_BEGIN_DECLS
 /* Output kinds of a circle component (GeoType). */
 enum { CIRCLE_GEO_SPLINE = 16, CIRCLE_GEO_FACE = 32 };
 
+/* The most control points an outline gets; counts above it (from a file,
+   say) leave the spline empty. */
+#define OUTLINE_MAX_CVS ((int64_t)1 << 21)
+
 /* The "Circle" component: the component head, then its parameters in this
    order (the resource list stores them in another). */
 typedef struct CircleComponent {
@@ -49,6 +53,13 @@ typedef struct CircleComponent {
    alone. A component with teeth gets a gear outline. Angles in degrees. */
 void _Create(Y3dObject *object, CircleComponent *component, int splineType, int points,
              float radius, float startAngle, float endAngle);
+
+/* The per-type corrections of a circle of that many points: the B-spline's
+   radius factor, the cardinal spline's tension and the Bezier handle
+   factor. */
+float Circle_BSplineRadiusFactor(int points);
+float Circle_CardinalTension(int points);
+float Circle_BezierHandleFactor(int points);
 
 /* Replaces the spline's control points with a gear outline of n teeth
    (spur or internal when r is 0, bevel on the sphere of radius r
