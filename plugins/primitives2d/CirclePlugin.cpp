@@ -260,8 +260,8 @@ void _MCB_Gear(XyWidget *, void *, void *callData)
     Y3dScene_NodeHrcAdd(scene, &model->Node, 8);
     Y3dScene_ObjectsUpdateModelList(scene);
     Y3dScene_LayoutOnSchematics(scene, 1);
-    if (Ycf_RightButton(callData))
-      Y3dObject_Edit(object, 0);
+    if (Ycf_RightButton(callData) && Y3dObject_EditFunc)
+      Y3dObject_EditFunc(nullptr, object, 0, nullptr, _ComponentClass, 0);
     Y3dWindows_RedrawByChangeFlags(scene, Y3dObject_GetChangeFlagsByClass(object) | 0x200);
   }
   Y3dObjectComponent_FreeContents(&templ.Head);
