@@ -184,8 +184,8 @@ extern int64_t Xy_Apps_Count;
 /* The program's application record, set by the application shell; lower
    libraries sync the toolkit through it. */
 extern XyApp *Xy_App;
-/* Non-zero: plug-ins free their menu entries and tool buttons at program
-   exit too; zero (at start) leaves them to the toolkit. */
+/* Non-zero: plug-ins free their menu entries and tool buttons also when
+   the program exits (0: they leave them to the exit). */
 extern uint8_t Xy_GUIFreeOnExit;
 
 /* Non-zero: the widget classes print trace lines of their operations. */

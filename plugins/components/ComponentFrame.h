@@ -9,24 +9,20 @@
 #include "ycore/Plugin.h"
 #include "ycore/Tool.h"
 #include "xy/PushButton.h"
+#include "xy/Widget.h"
 #include "y3d/Change.h"
 #include "y3d/Component.h"
 #include "yapp/Picking.h"
+#include "yimage/Convert.h"
 
+#include <stddef.h>
 #include <stdint.h>
 
 Y_BEGIN_DECLS
 
-/* An exported icon descriptor: a picture of the plug-in's data, 128 by 128
-   pixels of 4 bytes (red, green, blue, alpha), row after row. */
-typedef struct YcfIcon {
-  int32_t Width;              /* 128 */
-  int32_t Height;             /* 128 */
-  int32_t Channels;           /* 4 */
-  int32_t ComponentType;      /* 3: unsigned 8-bit */
-  const uint8_t *Pixels;
-} YcfIcon;
-
+/* The exported icon descriptors are YpCImage records: 128 by 128 pixels
+   of 4 bytes (red, green, blue, alpha), row after row, of the plug-in's
+   data, with component type 3 (unsigned 8-bit). */
 enum { YCF_ICON_SIZE = 128, YCF_ICON_NORMAL = 0, YCF_ICON_ACTIVE = 1, YCF_ICON_ARMED = 2 };
 
 /* What a component plug-in keeps between its calls. */
@@ -37,7 +33,8 @@ typedef struct YcfPlugin {
   XyDPushButton **Items;              /* menu entries and tool buttons */
   int64_t Items_Count;
   Y3dObjectComponent *PickComponent;  /* the pick under way, or null */
-  void *PickDialog;
+  void *PickDialog;                   /* its object dialog (Y3dObjectPanel) */
+  uint32_t PickMask;                  /* the kinds of item it admits */
 } YcfPlugin;
 
 /* The class template of a plug-in, in the record's field order: name,
@@ -67,8 +64,8 @@ constexpr Y3dObjectComponentClass Ycf_Template(const char *name, int64_t instanc
    null when it could not be registered (the plug-in then adds nothing). */
 Y3dObjectComponentClass *Ycf_Register(YcfPlugin *plugin, YPlugin *record,
                                       const Y3dObjectComponentClass *classTemplate,
-                                      const YcfIcon *normal, const YcfIcon *active,
-                                      const YcfIcon *armed);
+                                      const YpCImage *normal, const YpCImage *active,
+                                      const YpCImage *armed);
 /* A menu entry at the placement ("Menu->Create") calling callback with no
    client data; kept for the exit. Null when it could not be added. */
 XyDPushButton *Ycf_AddMenuEntry(YcfPlugin *plugin, const char *placement, const char *label,
@@ -78,8 +75,10 @@ XyDPushButton *Ycf_AddToolButton(YcfPlugin *plugin, const char *placement, const
                                  const char *tip, XyCallbackProc callback);
 /* The exit's common steps: the entries and buttons freed when exiting is 0
    or Xy_GUIFreeOnExit is set; the class deactivated and forgotten; the icon
-   images released. 0. */
-int Ycf_Exit(YcfPlugin *plugin, int exiting);
+   images released; 0. With refuseWhileLive, at program exit (exiting not
+   0) while components of the class live, -76 once the entries are freed,
+   with the class and the icons kept. */
+int Ycf_Exit(YcfPlugin *plugin, int exiting, int refuseWhileLive);
 /* Live components of the plug-in's class (the class's instance list). */
 int64_t Ycf_LiveComponents(const YcfPlugin *plugin);
 
@@ -98,17 +97,21 @@ typedef struct YcfBuild {
   uint8_t Created;                    /* Object is new: Ycf_BuildFailed releases it */
 } YcfBuild;
 
-/* Makes the plug-in's kind of geometry object, empty; null when memory runs out. */
-typedef Y3dObject *(*YcfNewObjectFunc)(void);
+/* Makes the plug-in's kind of geometry object, empty, for the given
+   component (null, or the one to copy, which may be of another class);
+   null makes nothing (out of memory, or no kind of object fits it). */
+typedef Y3dObject *(*YcfNewObjectFunc)(const Y3dObjectComponent *given);
 
-/* Sorts out Update1's three forms: an object given gives its component of
-   the class (none: nothing to build; in mode 0 with both change counts
-   zero: nothing to build); no object makes a new one with newObject and
-   adds a component of the class, filled from the given component through
-   the class's Copy slot when one is given. Mode 1 builds nothing. 1 with
-   build filled when there is something to build, else 0. */
-int Ycf_BuildBegin(YcfBuild *build, Y3dObjectComponentClass *cls, Y3dObject *object,
-                   Y3dObjectComponent *component, const void *mode, YcfNewObjectFunc newObject);
+/* Sorts out Update1's three forms: an object given (of the kind, when kind
+   is not null) gives its component of the class (none: nothing to build;
+   in mode 0 with both change counts zero: nothing to build); no object
+   makes a new one with newObject and adds a component of the class, filled
+   from the given component through the class's Copy slot when that is of
+   the class. Mode 1 builds nothing. 1 with build filled when there is
+   something to build, else 0. */
+int Ycf_BuildBegin(YcfBuild *build, Y3dObjectComponentClass *cls, const YClass *kind,
+                   Y3dObject *object, Y3dObjectComponent *component, const void *mode,
+                   YcfNewObjectFunc newObject);
 /* After a rebuild: both change counts cleared; returns the object. */
 Y3dObject *Ycf_BuildDone(YcfBuild *build);
 /* A build that could not be made: a created object is released; null. */
@@ -150,11 +153,21 @@ void Ycf_InputSet(Y3dObject **slot, YInterface *port, Y3dObject *input);
 
 /* ---- Generators ---- */
 
+/* Whether created objects get names unique in the scene: the value-2 bit
+   of the preferences' Duplicate_Flags. */
+uint8_t Ycf_UniqueNames(void);
+/* A generator's new model put into the current scene: the object's level-
+   of-detail switch cleared, the model a root hierarchy, the model lists
+   rebuilt, the schematics laid out; with select (and the preferences'
+   SelectCreatedObjects) the model's tree selected and the transform panel
+   refreshed; on the right button the object dialog opened on the class's
+   folder; the windows redrawn by the object's class flags OR redrawFlags
+   (redrawFlags alone without an object). Nothing without a model. */
+void Ycf_PlaceGenerated(YcfPlugin *plugin, Y3dModel *model, Y3dObject *object, int select,
+                        const void *callData, uint32_t redrawFlags);
 /* The generator creation of the menu and tool callback: a new model with an
-   object of the class (unique names from the preferences' Duplicate_Flags
-   value 2), put into the scene as a root hierarchy, laid out on the
-   schematics views, selected when the preferences ask, its object dialog
-   opened on the right button, the windows redrawn. The new object, or null. */
+   object of the class built from its defaults, placed with select 1 and
+   0x2000200. The new object, or null. */
 Y3dObject *Ycf_CreateGenerated(YcfPlugin *plugin, const void *callData);
 
 /* ---- Picks of inputs ---- */
@@ -194,5 +207,34 @@ int Ycf_PickInput(YcfPlugin *plugin, Y3dpPickEvent *event, int64_t count, Y3dIte
                   YcfCheckInputFunc check);
 /* Ends the pick under way and clears the statics. */
 void Ycf_PickFinish(YcfPlugin *plugin);
+
+/* ---- The dialog folder ---- */
+
+/* The widget record a plug-in keeps in its folder of the object dialog (a
+   Y3dPanelFolder): on the first call a zeroed block of size bytes is made
+   and kept in the folder's slot (the host frees it) and *fresh is set to 1;
+   later calls give the kept record with *fresh 0. Null when memory runs out
+   or without a folder. */
+void *Ycf_FolderRecord(void *folder, size_t size, int *fresh);
+/* The parent of the folder's contents. */
+XyWidget *Ycf_FolderParent(void *folder);
+/* The record kept in the plug-in's class folder of the dialog, or null. */
+void *Ycf_DialogRecord(const YcfPlugin *plugin, void *dialog);
+
+/* A toggle of the folders: the panel's background, foreground and select
+   (Xy_HighlightRGBAiColor) colours, no shadow or highlight border, the
+   label font; callback on value change with the dialog as client data. */
+XyWidget *Ycf_Toggle(XyWidget *parent, const char *label, XyCallbackProc callback, void *dialog);
+/* A FLOAT32 scale: value range minimum to maximum, slider sliderMinimum to
+   sliderMaximum, the text field's digits and decimal points, the increment;
+   callback on value change with the dialog as client data. */
+XyWidget *Ycf_ScaleF32(XyWidget *parent, const char *label, float minimum, float maximum,
+                       float sliderMinimum, float sliderMaximum, int32_t digits,
+                       int32_t decimals, float increment, XyCallbackProc callback, void *dialog);
+/* An INT32 scale of minimum to maximum (slider alike). */
+XyWidget *Ycf_ScaleI32(XyWidget *parent, const char *label, int32_t minimum, int32_t maximum,
+                       int32_t digits, int32_t increment, XyCallbackProc callback, void *dialog);
+/* A toggle's new state from its callback data (1 set, 0 cleared). */
+int Ycf_ToggleState(const void *callData);
 
 Y_END_DECLS
