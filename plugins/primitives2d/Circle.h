@@ -28,7 +28,7 @@ extern YpImage *_Image_Gear, *_Image_Gear_Active, *_Image_Gear_Armed, *_Image_Ci
     *_Image_CircleCardinal_Active, *_Image_CircleCardinal_Armed;
 
 /* The disc's three icon descriptors, in the frame's form. */
-const YcfIcon *CircleIcons_Disc(int which);
+const YpCImage *CircleIcons_Disc(int which);
 /* Paints every icon's pixels once, then makes the images of the four
    spline types, or with gear those of the gear, that don't exist yet. */
 void CircleIcons_Make(bool gear);

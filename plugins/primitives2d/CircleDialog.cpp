@@ -124,13 +124,7 @@ float _ShownRadius(const CircleComponent *c)
   return c->Teeth != 0 ? (float)c->Teeth / c->DiametralPitch * 0.5f : c->Radius;
 }
 
-_Widgets *_WidgetsOf(void *dialog)
-{
-  XyFolder *folder = _ComponentClass ? XyInfoPanel_GetFolderByClass(
-                                           (XyInfoPanel *)dialog, (YClass *)_ComponentClass)
-                                     : nullptr;
-  return folder ? (_Widgets *)folder->GUIData : nullptr;
-}
+_Widgets *_WidgetsOf(void *dialog) { return (_Widgets *)Ycf_DialogRecord(&_Circle, dialog); }
 
 // Raises Points to the type's minimum and gives "Points" the range.
 void _ApplyPointMinimum(CircleComponent *c, XyWidget *points)
@@ -624,16 +618,14 @@ void *_GUI(void *, void *component, void *dialog, void *folder, int reason)
 {
   if (reason != Y3DCOMPONENT_GUI_BUILD || !component || !folder)
     return nullptr;
-  auto *f = (XyFolder *)folder;
   auto *c = (CircleComponent *)component;
-  auto *g = (_Widgets *)f->GUIData;
-  if (!g) {
-    XyWidget *container = f->Drawer.WorkWidget;
-    if (!container || !(g = (_Widgets *)calloc(1, sizeof(_Widgets))))
-      return nullptr;
-    f->GUIData = g;
+  XyWidget *container = Ycf_FolderParent(folder);
+  int fresh = 0;
+  auto *g = container ? (_Widgets *)Ycf_FolderRecord(folder, sizeof(_Widgets), &fresh) : nullptr;
+  if (!g)
+    return nullptr;
+  if (fresh)
     _Build(g, container, dialog);
-  }
   _Show(g, c);
   _ApplyPointMinimum(c, g->W[_POINTS]);
   _Manage(g, c);

@@ -20,7 +20,7 @@ uint8_t _DiscRGBA8[3][_BIG * _BIG * 4], _GearRGBA8[3][_BIG * _BIG * 4],
 
 #define _EXPORT __attribute__((visibility("default")))
 #define _ICON(name, size, pixels)                                                                \
-  _EXPORT extern const YcfIcon name = {size, size, 4, 3, pixels[0]},                                     \
+  _EXPORT extern const YpCImage name = {size, size, 4, 3, pixels[0]},                                     \
                         name##_Active = {size, size, 4, 3, pixels[1]},                           \
                         name##_Armed = {size, size, 4, 3, pixels[2]}
 
@@ -41,32 +41,25 @@ YpImage *_Image_Gear = nullptr, *_Image_Gear_Active = nullptr, *_Image_Gear_Arme
         *_Image_CircleBSpline_Armed = nullptr, *_Image_CircleCardinal = nullptr,
         *_Image_CircleCardinal_Active = nullptr, *_Image_CircleCardinal_Armed = nullptr;
 
-// The frame's descriptor and the host's built-in picture are one layout.
-static_assert(sizeof(YcfIcon) == sizeof(YpCImage) &&
-                  offsetof(YcfIcon, Pixels) == offsetof(YpCImage, Pixels),
-              "icon descriptor layout");
-
 namespace {
 
-const YpCImage *_Picture(const YcfIcon &icon) { return (const YpCImage *)&icon; }
-
 const Y3dpPictureImage _SplineTypeImages[12] = {
-    {&_Image_CircleLinear, _Picture(Image_CircleLinear)},
-    {&_Image_CircleLinear_Active, _Picture(Image_CircleLinear_Active)},
-    {&_Image_CircleLinear_Armed, _Picture(Image_CircleLinear_Armed)},
-    {&_Image_CircleBezier, _Picture(Image_CircleBezier)},
-    {&_Image_CircleBezier_Active, _Picture(Image_CircleBezier_Active)},
-    {&_Image_CircleBezier_Armed, _Picture(Image_CircleBezier_Armed)},
-    {&_Image_CircleBSpline, _Picture(Image_CircleBSpline)},
-    {&_Image_CircleBSpline_Active, _Picture(Image_CircleBSpline_Active)},
-    {&_Image_CircleBSpline_Armed, _Picture(Image_CircleBSpline_Armed)},
-    {&_Image_CircleCardinal, _Picture(Image_CircleCardinal)},
-    {&_Image_CircleCardinal_Active, _Picture(Image_CircleCardinal_Active)},
-    {&_Image_CircleCardinal_Armed, _Picture(Image_CircleCardinal_Armed)}};
+    {&_Image_CircleLinear, &Image_CircleLinear},
+    {&_Image_CircleLinear_Active, &Image_CircleLinear_Active},
+    {&_Image_CircleLinear_Armed, &Image_CircleLinear_Armed},
+    {&_Image_CircleBezier, &Image_CircleBezier},
+    {&_Image_CircleBezier_Active, &Image_CircleBezier_Active},
+    {&_Image_CircleBezier_Armed, &Image_CircleBezier_Armed},
+    {&_Image_CircleBSpline, &Image_CircleBSpline},
+    {&_Image_CircleBSpline_Active, &Image_CircleBSpline_Active},
+    {&_Image_CircleBSpline_Armed, &Image_CircleBSpline_Armed},
+    {&_Image_CircleCardinal, &Image_CircleCardinal},
+    {&_Image_CircleCardinal_Active, &Image_CircleCardinal_Active},
+    {&_Image_CircleCardinal_Armed, &Image_CircleCardinal_Armed}};
 
-const Y3dpPictureImage _GearImages[3] = {{&_Image_Gear, _Picture(Image_Gear)},
-                                         {&_Image_Gear_Active, _Picture(Image_Gear_Active)},
-                                         {&_Image_Gear_Armed, _Picture(Image_Gear_Armed)}};
+const Y3dpPictureImage _GearImages[3] = {{&_Image_Gear, &Image_Gear},
+                                         {&_Image_Gear_Active, &Image_Gear_Active},
+                                         {&_Image_Gear_Armed, &Image_Gear_Armed}};
 
 // How bright each form is: plain, active (lit), armed (pressed).
 const float _Light[3] = {1.0f, 1.25f, 0.75f};
@@ -150,7 +143,7 @@ void _PaintAll()
 
 } // namespace
 
-const YcfIcon *CircleIcons_Disc(int which)
+const YpCImage *CircleIcons_Disc(int which)
 {
   _PaintAll();
   return which == YCF_ICON_ACTIVE  ? &Image_CircleDisc_Active

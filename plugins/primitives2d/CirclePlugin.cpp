@@ -7,19 +7,12 @@
 #include <math.h>
 #include <string.h>
 
-#include "xy/Deferred.h"
 #include "ycore/Result.h"
 #include "y3d/Face.h"
 #include "y3d/Node.h"
 #include "y3d/Scene.h"
-#include "y3d/SceneQueries.h"
 #include "ycore/Resource.h"
 #include "ycore/SplineServices.h"
-#include "yapp/ChangeFlags.h"
-#include "yapp/ObjectPanel.h"
-#include "yapp/Prefs.h"
-#include "yapp/Schematics.h"
-#include "yapp/Window.h"
 
 #define _EXPORT __attribute__((visibility("default")))
 
@@ -180,10 +173,11 @@ int32_t Circle_PointMinimum(int32_t splineType, float startAngle, float endAngle
 
 namespace {
 
-// A new spline or face for the template's output kind; a template of this
-// class whose kind is neither makes nothing.
-Y3dObject *_NewOutputObject(CircleComponent *templ)
+// A new spline or face for the template's output kind (a spline without a
+// template of this class); a template whose kind is neither makes nothing.
+Y3dObject *_NewOutputObject(const Y3dObjectComponent *given)
 {
+  const auto *templ = (const CircleComponent *)_Of((Y3dObjectComponent *)given);
   const int32_t kind = templ ? templ->GeoType : CIRCLE_GEO_SPLINE;
   if (kind == CIRCLE_GEO_FACE)
     return (Y3dObject *)YObject_New(&Y3dFace_class.Core);
@@ -200,29 +194,13 @@ Y3dObject *_NewOutputObject(CircleComponent *templ)
 Y3dObject *_Update1(Y3dObject *object, Y3dObjectComponent *component, uint32_t *updateFlags,
                     uint32_t *, void *mode)
 {
-  if (!_ComponentClass)
-    return nullptr;
+  // The frame answers mode 1 (nothing to re-link) and unchanged counts, and
+  // makes a new object with its component filled from a template of ours.
   YcfBuild build = {};
-  if (object) {
-    // The frame answers mode 1 (nothing to re-link) and unchanged counts.
-    if (!Ycf_BuildBegin(&build, _ComponentClass, object, nullptr, mode, nullptr))
-      return nullptr;
-  } else {
-    if (Ycf_Mode(mode))
-      return nullptr;
-    CircleComponent *templ = _Of(component);
-    build.Object = _NewOutputObject(templ);
-    if (!build.Object)
-      return nullptr;
-    build.Created = 1;
-    build.Component = Y3dObjectComponent_Add(build.Object, _ComponentClass);
-    if (!build.Component)
-      return Ycf_BuildFailed(&build);
-    if (templ)
-      _Copy(nullptr, &templ->Head, build.Object, build.Component);
-  }
-  auto *c = (CircleComponent *)build.Component;
-  Circle_Build(build.Object, c);
+  if (!_ComponentClass || !Ycf_BuildBegin(&build, _ComponentClass, nullptr, object, component,
+                                          mode, _NewOutputObject))
+    return nullptr;
+  Circle_Build(build.Object, (CircleComponent *)build.Component);
   if (_Y_IsSubClass(build.Object->Header.Class, &Y3dFace_class.Core)) {
     // The host tessellates the face from its contour at the display update.
     auto *face = (Y3dFace *)build.Object;
@@ -246,39 +224,15 @@ void _MCB_Circle(XyWidget *, void *, void *callData)
 
 void _MCB_Gear(XyWidget *, void *, void *callData)
 {
-  Y3dScene *scene = Y3d_Scene;
   CircleComponent templ;
   Y3dObjectComponent_InitStatic(&templ.Head, _ComponentClass);
   templ.Teeth = 8;
   Y3dObject *object = nullptr;
-  Y3dModel *model = scene ? Y3dModel_CustomObjectNewInit(scene, &templ.Head, &object, "Gear",
-                                                         Y3dp_Prefs.Duplicate_Flags & 2 ? 1 : 0)
-                          : nullptr;
-  if (model && object) {
-    if (_Y_IsSubClass(object->Header.Class, &Y3dGeometry_class.Core))
-      ((Y3dGeometry *)object)->AutoLOD = 0;
-    Y3dScene_NodeHrcAdd(scene, &model->Node, 8);
-    Y3dScene_ObjectsUpdateModelList(scene);
-    Y3dScene_LayoutOnSchematics(scene, 1);
-    if (Ycf_RightButton(callData) && Y3dObject_EditFunc)
-      Y3dObject_EditFunc(nullptr, object, 0, nullptr, _ComponentClass, 0);
-    Y3dWindows_RedrawByChangeFlags(scene, Y3dObject_GetChangeFlagsByClass(object) | 0x200);
-  }
+  Y3dModel *model = Y3d_Scene ? Y3dModel_CustomObjectNewInit(Y3d_Scene, &templ.Head, &object,
+                                                             "Gear", Ycf_UniqueNames())
+                              : nullptr;
+  Ycf_PlaceGenerated(&_Circle, model, object, 0, callData, 0x200);
   Y3dObjectComponent_FreeContents(&templ.Head);
-}
-
-// Frees the menu entries and tool buttons when the exit asks, as the
-// frame's exit does, for an exit that stops before the frame's.
-void _FreeItems(int exiting)
-{
-  if (exiting && !Xy_GUIFreeOnExit)
-    return;
-  for (int64_t i = 0; i < _Circle.Items_Count; i++)
-    if (_Circle.Items[i])
-      XyDWidget_Free(&_Circle.Items[i]->Head);
-  free(_Circle.Items);
-  _Circle.Items = nullptr;
-  _Circle.Items_Count = 0;
 }
 
 } // namespace
@@ -316,11 +270,9 @@ _EXPORT int Y_PluginExit(int exiting)
 {
   // At program exit live circles keep the plug-in: their objects still
   // call it.
-  if (exiting && _ComponentClass && Ycf_LiveComponents(&_Circle) > 0) {
-    _FreeItems(exiting);
-    return YRES_BUSY;
-  }
-  Ycf_Exit(&_Circle, exiting);
+  const int refused = Ycf_Exit(&_Circle, exiting, 1);
+  if (refused)
+    return refused;
   _ComponentClass = nullptr;
   CircleIcons_Release();
   return 0;
