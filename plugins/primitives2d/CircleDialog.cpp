@@ -252,7 +252,8 @@ void _CB_Radius(XyWidget *w, void *dialog, void *callData)
 {
   const _Target t = _TargetOf(dialog);
   const float value = _Float(callData, w);
-  if (!t.Circle || value == t.Circle->Radius)
+  // Against the radius shown: the stored one is not a gear's.
+  if (!t.Circle || value == _ShownRadius(t.Circle))
     return;
   CircleComponent *c = t.Circle;
   if (c->Teeth != 0)

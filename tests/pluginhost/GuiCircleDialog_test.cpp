@@ -45,6 +45,7 @@ protected:
       return;
     cls = Y3dObjectComponent_ClassByName("Circle");
     ASSERT_NE(cls, nullptr);
+    ASSERT_TRUE(UseDialogFonts());
     Y3dObjectEditHost_Install();
     Show();
   }
@@ -79,9 +80,10 @@ protected:
     Drain();
     return Widgets();
   }
-  XyWidget **Widgets()
+  XyWidget **Widgets(Y3dObjectPanel *p = nullptr)
   {
-    Y3dObjectPanel *p = Panel();
+    if (!p)
+      p = Panel();
     XyFolder *folder = p ? XyInfoPanel_GetFolderByClass(&p->Head, (YClass *)cls) : nullptr;
     return folder && folder->GUIData ? (XyWidget **)folder->GUIData : nullptr;
   }
@@ -190,11 +192,13 @@ TEST_F(GuiCircleDialog, GearRadiusSetsThePitchAndTheSpherePresetLoadsOnce)
   EXPECT_EQ(Circle()->Teeth, 8);
   EXPECT_FLOAT_EQ(XyScale_GetValue_f32(w[PITCH]), 4.0f);
   EXPECT_FLOAT_EQ(XyScale_GetValue_f32(w[RADIUS]), 1.0f);
-  // The tip lies at (D + 2 / DP) / 2 = 1.25 now.
+  // The teeth reach the tip circle (D + 2 / DP) / 2 = 1.25 now, their
+  // corners rounded by the tip fillet.
   float tip = 0.0f;
   for (int64_t i = 0; i < Outline()->NumOfCVs; i++)
     tip = fmaxf(tip, hypotf(Outline()->CVs[i].Position[0], Outline()->CVs[i].Position[1]));
-  EXPECT_NEAR(tip, 1.25f, 1e-4f);
+  EXPECT_LE(tip, 1.25f + 1e-5f);
+  EXPECT_GT(tip, 1.24f);
 
   // A sphere radius on the flat gear loads the bevel preset and shows the pair's controls.
   XyScale_SetValue_f32(w[SPHERE], 2.0f, 1);
@@ -248,6 +252,7 @@ TEST_F(GuiCircleDialog, FillInSwapsTheObjectInItsModel)
   Make();
   XyWidget **w = Open();
   ASSERT_NE(w, nullptr);
+  Y3dObjectPanel *dialog = Panel();
   Y3dObject *old = object;
   old->Header.RefCnt++; // kept to look at after the swap
   old->Selection = 1;
@@ -270,8 +275,8 @@ TEST_F(GuiCircleDialog, FillInSwapsTheObjectInItsModel)
   EXPECT_EQ(Circle()->GeoType, CIRCLE_GEO_FACE);
   EXPECT_NE(Y3dObjectComponent_ByClass(old, cls, 0), &Circle()->Head);
   // The dialog shows the new object; off again gives a spline.
-  EXPECT_EQ(Y3dObjectEditHost_Panel(old), nullptr);
-  XyWidget **again = Widgets();
+  EXPECT_EQ(dialog->Object, made);
+  XyWidget **again = Widgets(dialog);
   ASSERT_NE(again, nullptr);
   Toggle(again[FILL], false);
   Drain();
