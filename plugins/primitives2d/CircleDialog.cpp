@@ -381,7 +381,7 @@ const _Scale _Scales[18] = {
      _CB_Radius},
     {_START, "Start angle", 2, -360000, 360000, -360, 360, 10, true, nullptr, _DCB_StartAngle},
     {_END, "End angle", 2, -360000, 360000, -360, 360, 100, true, nullptr, _DCB_EndAngle},
-    {_POINTS, "Points", 0, 3, 720000, 3, 360, 0, false, nullptr, _CB_Sides},
+    {_POINTS, "Points", 0, 3, (float)_MaxCirclePoints, 3, 360, 0, false, nullptr, _CB_Sides},
     {_SPIRAL, "Spiral", 2, -10, 10, -10000, 10000, 100, true, nullptr, _DCB_SpiralPitch},
     {_TEETH, "Gear teeth", 0, 6, 240, 6, 240, 0, false, nullptr, _CB_GearTeeth},
     {_TEETH2, "Gear 2 teeth", 0, 6, 240, 6, 240, 0, false, nullptr, _CB_Gear2Teeth},

@@ -177,6 +177,12 @@ TEST_F(GuiCircleDialog, SplineTypesRaisePointsToTheirMinimum)
     EXPECT_EQ(Outline()->NumOfCVs, span == 360.0f ? s.Points : s.Points + 1);
   }
   EXPECT_EQ(Circle()->Head.UpdateCount, 0) << "cleared by each rebuild";
+  // The field takes no more points than a 16-bit record holds.
+  XyScale_SetValue(w[POINTS], 40000, 1);
+  Drain();
+  EXPECT_EQ(XyScale_GetValue(w[POINTS]), 32767);
+  EXPECT_EQ(Circle()->Points, 32767);
+  EXPECT_EQ(Outline()->NumOfCVs, 32767);
 }
 
 TEST_F(GuiCircleDialog, GearRadiusSetsThePitchAndTheSpherePresetLoadsOnce)
