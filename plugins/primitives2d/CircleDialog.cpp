@@ -474,19 +474,8 @@ void _Build(_Widgets *g, XyWidget *container, void *dialog)
                           {_CARDINAL, "Cardinal", cardinal, _CB_SplineTypeCARDINAL}};
   for (const _Type &type : types)
     w[type.Slot] = _Toggle(row, type.Tip,
-                           {{XyN(ShadowThickness), 0},
-                            {XyN(IndicatorOn), 0},
-                            {XyN(HighlightThickness), 0},
-                            {XyN(MarginSizeX), 0},
-                            {XyN(MarginSizeY), 0},
-                            {XyN(FontList), _W(Xy_LabelFontList)},
-                            {XyN(ResizableX), 0},
-                            {XyN(ActivateOnArm), 1},
-                            {XyN(LabelType), 1},
-                            {XyN(LabelImage), _W(type.Images[0])},
-                            {XyN(ActiveImage), _W(type.Images[1])},
-                            {XyN(ArmImage), _W(type.Images[2])},
-                            {XyN(TipString8), _W(type.Tip)}},
+                           _ImageToggleArgs(type.Images[0], type.Images[1], type.Images[2],
+                                            type.Tip),
                            type.Callback, dialog);
   w[_FILL] = _Toggle(container, "Fill in",
                      {{XyN(ShadowThickness), 0},

@@ -132,13 +132,7 @@ TEST(GuiYlvCircle, ToolButtonsMakeACircleAndAGear)
   EXPECT_GT(after, before) << "no object dialog";
 
   // The program ends normally with the circles alive.
-  screen.Close(shell);
-  const Window question = screen.WaitFor("YOLVANE-3D: Exit", ylv, 20);
-  ASSERT_NE(question, 0u) << Slurp(ylv.Out) << Slurp(ylv.Err);
-  const std::vector<Window> buttons = screen.BottomRow(question);
-  ASSERT_EQ(buttons.size(), 2u);
-  screen.Click(buttons.back());
-  EXPECT_EQ(ylv.Wait(60), 0) << Slurp(ylv.Out) << Slurp(ylv.Err);
+  EXPECT_EQ(screen.CloseAndConfirm(shell, ylv), 0) << Slurp(ylv.Out) << Slurp(ylv.Err);
 }
 
 } // namespace guiylvcircle_test
