@@ -56,6 +56,8 @@ static float _UnitAngle(float x, float y)
 void _BevelGearPoint_Wang(CircleComponent *component, int gearIndex, float normal[3], float a,
                           float b, float t, float g, float out[3])
 {
+  if (!normal || !out)
+    return;
   // Gear 1's expression, which is also every gear's normal.
   const float tg = t / g, st = sinf(t), ct = cosf(t);
   normal[0] = sinf(tg) * ct - g * cosf(tg) * st;

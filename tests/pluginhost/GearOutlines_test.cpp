@@ -278,6 +278,20 @@ TEST(GearOutline, OneFlankSampleLiesAtTheStartOfTheFlank)
   const Point want = FlankPoint(0, kRb, kRp, kPitch);
   EXPECT_NEAR(g.At(1)[0], want[0], 2e-6);
   EXPECT_NEAR(g.At(1)[1], want[1], 2e-6);
+  // It is the first sample of a many-sampled flank, also on a bevel gear.
+  for (float sphere : {0.0f, 2.0f}) {
+    SCOPED_TRACE(sphere);
+    Gear one, many;
+    one.c.Points = 1, one.c.ToothTipBevelSteps = many.c.ToothTipBevelSteps = 0;
+    one.c.BevelGearSphereRadius = many.c.BevelGearSphereRadius = sphere;
+    ::testing::internal::CaptureStdout();
+    one.Build(), many.Build();
+    ::testing::internal::GetCapturedStdout();
+    const int first = sphere == 0 ? 1 : 0; // after the radial root point
+    ASSERT_EQ(one.s.Object->NumOfCVs, 2 * (first + 1) * 8);
+    for (int k = 0; k < 3; k++)
+      EXPECT_NEAR(one.At(first)[k], many.At(first)[k], 1e-6) << k;
+  }
   // With fillets on both sides of the single sample every point stays
   // finite.
   g.c.ToothBaseBevelSteps = 2, g.c.ToothTipBevelSteps = 2, g.c.Teeth = 100;
