@@ -292,3 +292,28 @@ TEST_F(GuiCircleDialog, FillInSwapsTheObjectInItsModel)
 }
 
 } // namespace guicircledialog_test
+
+namespace guicircledialog_test {
+
+TEST_F(GuiCircleDialog, AReloadKeepsTheCircleEditable)
+{
+  Make(8);
+  ASSERT_NE(Open(), nullptr);
+  Y3dObjectEditHost_CloseAll();
+  Drain();
+  // Unloaded as the plug-in manager does, and loaded again: the same class
+  // serves the gear made before, its folder and its rebuilds.
+  ASSERT_EQ(plugin.Unload(0), 0);
+  EXPECT_EQ(cls->GUI, nullptr) << "deactivated";
+  ASSERT_EQ(plugin.Reload(), 0);
+  ASSERT_EQ(Y3dObjectComponent_ClassByName("Circle"), cls);
+  XyWidget **w = Open();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(XyScale_GetValue(w[TEETH]), 8);
+  XyScale_SetValue(w[TEETH], 12, 1);
+  Drain();
+  EXPECT_EQ(Circle()->Teeth, 12);
+  EXPECT_EQ(Outline()->NumOfCVs, 12 * 32);
+}
+
+} // namespace guicircledialog_test
