@@ -284,6 +284,23 @@ TEST_F(GuiCircleDialog, FillInSwapsTheObjectInItsModel)
   EXPECT_EQ(dialog->Object, made);
   XyWidget **again = Widgets(dialog);
   ASSERT_NE(again, nullptr);
+  // The host tessellates the disc; a typed radius moves its contour and its
+  // vertices and tessellates it again.
+  auto *face = (Y3dFace *)made;
+  ASSERT_NE(face->PolyGroup, nullptr);
+  EXPECT_GT(face->PolyGroup->Polygons_Count, 0);
+  XyScale_SetValue_f32(again[RADIUS], 2.0f, 1);
+  Drain();
+  EXPECT_FLOAT_EQ(Outline()->CVs[0].Position[0], 2.0f);
+  ASSERT_GE(face->VertexGeometry.NumOfVertices, 12);
+  float far = 0.0f;
+  for (int64_t i = 0; i < face->VertexGeometry.NumOfVertices; i++) {
+    const float *v = (const float *)((const char *)face->VertexGeometry.Vertices +
+                                     i * face->VertexGeometry.VertexSize);
+    far = fmaxf(far, hypotf(v[0], v[1]));
+  }
+  EXPECT_NEAR(far, 2.0f, 1e-5f);
+  EXPECT_GT(face->PolyGroup->Polygons_Count, 0);
   Toggle(again[FILL], false);
   Drain();
   EXPECT_TRUE(_Y_IsSubClass(model->Objects[0]->Header.Class, &Y3dSpline_class.Core));
