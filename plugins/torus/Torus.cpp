@@ -24,6 +24,8 @@
 #include <stddef.h>
 #include <string.h>
 
+#include <initializer_list>
+
 namespace {
 
 YcfPlugin _Plugin;
@@ -100,11 +102,33 @@ bool _PolygonCount(Y3dPolyGroup *g, int64_t count)
   return true;
 }
 
-void _SetUV(Y3dPolygon *p, int32_t nodeSize, int32_t uvOffset, int corner, float u, float v)
+// One polygon's corners: a vertex and its node's texture coordinates each.
+struct _Corner {
+  int32_t Vertex;
+  float U, V;
+};
+
+// The polygon set as a triangle or a quad of the corners, their UVs
+// written into its nodes; false when its nodes can't be made.
+bool _SetPolygon(Y3dPolygon *p, int32_t nodeSize, int32_t uvOffset,
+                 std::initializer_list<_Corner> corners)
 {
-  float *uv = (float *)((char *)p->VertexNodes + (size_t)corner * nodeSize + uvOffset);
-  uv[0] = u;
-  uv[1] = v;
+  const _Corner *c = corners.begin();
+  const bool made = corners.size() == 3
+                        ? Y3dPolygon_SetAsTriangle(p, nodeSize, c[0].Vertex, c[1].Vertex,
+                                                   c[2].Vertex)
+                        : Y3dPolygon_SetVa(p, nodeSize, 4, c[0].Vertex, c[1].Vertex, c[2].Vertex,
+                                           c[3].Vertex);
+  if (!made)
+    return false;
+  char *node = (char *)p->VertexNodes;
+  for (const _Corner &corner : corners) {
+    float *uv = (float *)(node + uvOffset);
+    uv[0] = corner.U;
+    uv[1] = corner.V;
+    node += nodeSize;
+  }
+  return true;
 }
 
 void _Shading(Y3dPolyGroup *g, bool smooth)
@@ -153,27 +177,14 @@ bool _Polygons(Y3dPolyGroup *g, int64_t M, int64_t C, bool triangles)
     for (int64_t j = 0; j < C; j++) {
       const float V1 = V + dv;
       const int32_t j1 = (int32_t)((j + 1) % C), jj = (int32_t)j;
+      const int32_t a = row + jj, b = row + j1, c = row1 + j1, d = row1 + jj;
       if (triangles) {
-        if (!Y3dPolygon_SetAsTriangle(p, nodeSize, row + jj, row + j1, row1 + jj))
+        if (!_SetPolygon(p++, nodeSize, uvOffset, {{a, U, V}, {b, U, V1}, {d, U1, V}}) ||
+            !_SetPolygon(p++, nodeSize, uvOffset, {{b, U, V1}, {c, U1, V1}, {d, U1, V}}))
           return false;
-        _SetUV(p, nodeSize, uvOffset, 0, U, V);
-        _SetUV(p, nodeSize, uvOffset, 1, U, V1);
-        _SetUV(p, nodeSize, uvOffset, 2, U1, V);
-        p++;
-        if (!Y3dPolygon_SetAsTriangle(p, nodeSize, row + j1, row1 + j1, row1 + jj))
-          return false;
-        _SetUV(p, nodeSize, uvOffset, 0, U, V1);
-        _SetUV(p, nodeSize, uvOffset, 1, U1, V1);
-        _SetUV(p, nodeSize, uvOffset, 2, U1, V);
-        p++;
-      } else {
-        if (!Y3dPolygon_SetVa(p, nodeSize, 4, row + jj, row + j1, row1 + j1, row1 + jj))
-          return false;
-        _SetUV(p, nodeSize, uvOffset, 0, U, V);
-        _SetUV(p, nodeSize, uvOffset, 1, U, V1);
-        _SetUV(p, nodeSize, uvOffset, 2, U1, V1);
-        _SetUV(p, nodeSize, uvOffset, 3, U1, V);
-        p++;
+      } else if (!_SetPolygon(p++, nodeSize, uvOffset,
+                              {{a, U, V}, {b, U, V1}, {c, U1, V1}, {d, U1, V}})) {
+        return false;
       }
       V = V1;
     }

@@ -9,51 +9,11 @@
 #include <gtest/gtest.h>
 
 #include "app/YlvProgram.h"
-
-#include "xy/Color.h"
 #include "yapp/Settings.h"
-
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <regex>
-#include <sstream>
-#include <string>
-#include <thread>
-#include <vector>
-
-extern char **environ;
 
 namespace ylv_test {
 
 using namespace ylvprogram;
-
-std::string WithoutEscapes(const std::string &text)
-{
-  return std::regex_replace(text, std::regex("\x1b\\[[0-9;]*m"), "");
-}
-
-// Whether the program was built with the address sanitizer, as this test is.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define YLV_TEST_ASAN 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define YLV_TEST_ASAN 1
-#endif
 
 TEST(YlvCommandLine, UsageRefusedOptionsAndNoDisplay)
 {
@@ -116,16 +76,6 @@ TEST(YlvCommandLine, UsageListsEveryOptionAtColumn23)
   EXPECT_EQ(options, expected);
 }
 
-bool Near(uint32_t pixel, const YcRGBAiColor &c)
-{
-  const int rgb[3] = {(int)(pixel >> 16 & 0xFF), (int)(pixel >> 8 & 0xFF), (int)(pixel & 0xFF)};
-  const int want[3] = {c.R >> 8, c.G >> 8, c.B >> 8};
-  for (int i = 0; i < 3; i++)
-    if (abs(rgb[i] - want[i]) > 3)
-      return false;
-  return true;
-}
-
 TEST(GuiYlv, StartsShowsItsShellAndEndsOnTheWindowManagersClose)
 {
   ylvprogram::Screen screen;
@@ -133,18 +83,7 @@ TEST(GuiYlv, StartsShowsItsShellAndEndsOnTheWindowManagersClose)
   TempDir home("gui");
   fs::remove(LogFile);
   std::vector<std::pair<std::string, std::string>> set = {{"HOME", home.Path.string()}};
-#ifdef YLV_TEST_ASAN
-  // Only what Xlib and Mesa's driver keep for the life of the process is
-  // not the program's to free.
-  const fs::path suppressions = home.Path / "lsan.supp";
-  std::ofstream(suppressions) << "leak:libX11.so\nleak:libGLX_mesa.so\nleak:libGLX.so\n"
-                                 "leak:libgallium\nleak:swrast_dri.so\nleak:libLLVM\n";
-  set.push_back({"LSAN_OPTIONS", "suppressions=" + suppressions.string() + ":print_suppressions=0"});
-  // The program closes its display at exit, which unloads Mesa's driver
-  // before the leak check: keep it loaded, so the driver's lasting memory
-  // stays reachable from it.
-  set.push_back({"LD_PRELOAD", YLV_KEEP_GL_DRIVER});
-#endif
+  AddLeakCheckSettings(set, home.Path);
   // A file that can't be read: its failure goes to the log.
   Ylv ylv({"missing.ylv"}, Environment(set), home.Path);
   const Window shell = screen.WaitFor(Title, ylv, 60);

@@ -1,8 +1,10 @@
-// The built main program run as a process of its own under the test's X
-// display: its environment and home directory, its output in files, and the
-// X side (top-level windows by name, their pixels, XTest clicks, the window
-// manager's close).
-#pragma once
+// The built main program started by a test under a home directory of its
+// own, as scripts/ylv starts it, and the X side that finds its windows,
+// reads their pixels, clicks into them and closes them.
+#ifndef TESTS_APP_YLVPROGRAM_H
+#define TESTS_APP_YLVPROGRAM_H
+
+#include "xy/Color.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -19,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -31,7 +34,7 @@ namespace ylvprogram {
 namespace fs = std::filesystem;
 
 inline const fs::path Program = fs::path(YLV_BIN_DIR) / "ylv";
-const fs::path LogFile = fs::path(YLV_BIN_DIR) / "ylv.log";
+inline const fs::path LogFile = fs::path(YLV_BIN_DIR) / "ylv.log";
 inline const std::string Title = "YOLVANE-3D v1.4.0-beta-29";
 
 inline std::string Slurp(const fs::path &path)
@@ -125,7 +128,41 @@ struct Ylv {
   }
 };
 
-// The X side of the test: windows by name, their pixels, the close.
+inline std::string WithoutEscapes(const std::string &text)
+{
+  return std::regex_replace(text, std::regex("\x1b\\[[0-9;]*m"), "");
+}
+
+// Whether the program was built with the address sanitizer, as this test is.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define YLV_TEST_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define YLV_TEST_ASAN 1
+#endif
+
+// In the sanitizer build the program's leak check runs at its exit: only
+// what Xlib and Mesa's driver keep for the life of the process is not the
+// program's to free, and Mesa's driver, which the program's display close
+// would unload before the check, is kept loaded so that its lasting memory
+// stays reachable (the suppressions file goes into dir).
+inline void AddLeakCheckSettings(std::vector<std::pair<std::string, std::string>> &set,
+                                 const fs::path &dir)
+{
+#ifdef YLV_TEST_ASAN
+  const fs::path suppressions = dir / "lsan.supp";
+  std::ofstream(suppressions) << "leak:libX11.so\nleak:libGLX_mesa.so\nleak:libGLX.so\n"
+                                 "leak:libgallium\nleak:swrast_dri.so\nleak:libLLVM\n";
+  set.push_back({"LSAN_OPTIONS", "suppressions=" + suppressions.string() + ":print_suppressions=0"});
+  set.push_back({"LD_PRELOAD", YLV_KEEP_GL_DRIVER});
+#else
+  (void)set, (void)dir;
+#endif
+}
+
+// The X side of the test: windows by name, their pixels, clicks, the close.
 struct Screen {
   Display *X = XOpenDisplay(nullptr);
   ~Screen()
@@ -231,15 +268,19 @@ struct Screen {
   void Click(Window w)
   {
     XWindowAttributes a;
+    if (XGetWindowAttributes(X, w, &a))
+      ClickAt(w, a.width / 2, a.height / 2);
+  }
+  // An XTest click of the pointer button at a point of the window.
+  void ClickAt(Window w, int x, int y, unsigned button = 1)
+  {
     Window child;
-    int x = 0, y = 0;
-    if (!XGetWindowAttributes(X, w, &a) ||
-        !XTranslateCoordinates(X, w, DefaultRootWindow(X), a.width / 2, a.height / 2, &x, &y,
-                               &child))
+    int rootX = 0, rootY = 0;
+    if (!XTranslateCoordinates(X, w, DefaultRootWindow(X), x, y, &rootX, &rootY, &child))
       return;
-    XTestFakeMotionEvent(X, -1, x, y, CurrentTime);
-    XTestFakeButtonEvent(X, 1, True, CurrentTime);
-    XTestFakeButtonEvent(X, 1, False, CurrentTime);
+    XTestFakeMotionEvent(X, -1, rootX, rootY, CurrentTime);
+    XTestFakeButtonEvent(X, button, True, CurrentTime);
+    XTestFakeButtonEvent(X, button, False, CurrentTime);
     XFlush(X);
   }
   // The window manager's close of the shell, confirmed with the exit
@@ -271,4 +312,16 @@ struct Screen {
   }
 };
 
+inline bool Near(uint32_t pixel, const YcRGBAiColor &c)
+{
+  const int rgb[3] = {(int)(pixel >> 16 & 0xFF), (int)(pixel >> 8 & 0xFF), (int)(pixel & 0xFF)};
+  const int want[3] = {c.R >> 8, c.G >> 8, c.B >> 8};
+  for (int i = 0; i < 3; i++)
+    if (abs(rgb[i] - want[i]) > 3)
+      return false;
+  return true;
+}
+
 } // namespace ylvprogram
+
+#endif

@@ -128,17 +128,7 @@ protected:
     Pump([] { return false; }, 120);
   }
   // Clicks into a scale's field, types the number and presses Return.
-  void TypeInto(XyWidget *scale, const char *text)
-  {
-    XyWidget *field = _XyScale_GetTextField(scale);
-    ASSERT_NE(field, nullptr);
-    ClickWidget(field);
-    XyTextField_SetString(field, "", 0);
-    for (const char *c = text; *c; c++)
-      Type(*c == '.' ? XK_period : XK_0 + (*c - '0'));
-    Type(XK_Return);
-    Pump([] { return false; }, 60);
-  }
+  void TypeInto(XyWidget *scale, const char *text) { TypeIntoScale(scale, text); }
   static int64_t Polygons(Y3dMesh *mesh) { return mesh->PolyGroups[0]->Polygons_Count; }
 };
 

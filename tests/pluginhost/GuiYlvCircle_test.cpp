@@ -60,19 +60,6 @@ int TopLevelWindows(Display *x)
   return (int)viewable;
 }
 
-void ClickAt(Display *x, Window w, int px, int py, unsigned int button)
-{
-  Window child;
-  int rx = 0, ry = 0;
-  XTranslateCoordinates(x, w, DefaultRootWindow(x), px, py, &rx, &ry, &child);
-  XTestFakeMotionEvent(x, -1, rx, ry, CurrentTime);
-  XSync(x, False);
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  XTestFakeButtonEvent(x, button, True, CurrentTime);
-  XTestFakeButtonEvent(x, button, False, CurrentTime);
-  XSync(x, False);
-}
-
 TEST(GuiYlvCircle, ToolButtonsMakeACircleAndAGear)
 {
   ylvprogram::Screen screen;
@@ -110,7 +97,7 @@ TEST(GuiYlvCircle, ToolButtonsMakeACircleAndAGear)
 
   // The disc button makes a circle, selected: its outline in the selection
   // colour in the windows.
-  ClickAt(screen.X, shell, disc.X, disc.Y, 1);
+  screen.ClickAt(shell, disc.X, disc.Y, 1);
   Spot circle;
   for (int attempt = 0; attempt < 40 && circle.X < 0; attempt++) {
     std::this_thread::sleep_for(std::chrono::milliseconds(250));
@@ -123,7 +110,7 @@ TEST(GuiYlvCircle, ToolButtonsMakeACircleAndAGear)
   // The gear button with the right button makes a gear and opens its
   // object dialog beside the shell.
   const int before = TopLevelWindows(screen.X);
-  ClickAt(screen.X, shell, gear.X, gear.Y, 3);
+  screen.ClickAt(shell, gear.X, gear.Y, 3);
   int after = before;
   for (int attempt = 0; attempt < 40 && after <= before; attempt++) {
     std::this_thread::sleep_for(std::chrono::milliseconds(250));
