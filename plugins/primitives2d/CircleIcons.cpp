@@ -129,7 +129,7 @@ void _PaintAll()
   if (painted)
     return;
   painted = true;
-  static const uint8_t disc[3] = {90, 170, 230}, gear[3] = {200, 180, 120},
+  static const uint8_t disc[3] = {70, 200, 150}, gear[3] = {200, 180, 120},
                        curve[3] = {220, 220, 220};
   for (int f = 0; f < 3; f++) {
     _Paint(_DiscRGBA8[f], _BIG, _Disc, 0, disc, _Light[f]);

@@ -39,8 +39,8 @@ Spot Find(const std::vector<uint32_t> &pixels, int width, int top, int bottom,
   return s;
 }
 
-// The icons' colours: the disc's light blue, the gear's brass.
-bool DiscBlue(int r, int g, int b) { return b >= 200 && r <= 130 && g >= 140 && g <= 215; }
+// The icons' colours: the disc's sea green, the gear's brass.
+bool DiscGreen(int r, int g, int b) { return g >= 180 && r <= 110 && b >= 120 && b <= 190; }
 bool GearBrass(int r, int g, int b) { return r >= 170 && g >= 150 && b <= 150 && r - b >= 40; }
 // The selection colour of curves in the 3D windows.
 bool SelectedBlue(int r, int g, int b) { return b >= 200 && r <= 40 && g <= 40; }
@@ -83,7 +83,7 @@ TEST(GuiYlvCircle, ToolButtonsMakeACircleAndAGear)
     pixels = screen.Pixels(shell, &width, &height);
     ASSERT_FALSE(pixels.empty());
     // The gear's button comes right after the disc's.
-    disc = Find(pixels, width, height - 200, height, DiscBlue);
+    disc = Find(pixels, width, height - 200, height, DiscGreen, 0, width / 2);
     if (disc.X >= 0)
       gear = Find(pixels, width, disc.Y - 16, disc.Y + 16, GearBrass, disc.X + 8, disc.X + 80);
   }
