@@ -325,20 +325,8 @@ void Y3dpAxisSelector_New(Y3dpAxisSelector *selector, const char *label, XyWidge
   XyVisual *visual = parent->Display ? (XyVisual *)parent->Display->TruecolorVisual : nullptr;
   for (int i = 0; inner && i < 3; i++) {
     const Axis &a = axes[i];
-    std::vector<XyArg> args = {{XyN(ShadowThickness), 0},
-                               {XyN(IndicatorOn), 0},
-                               {XyN(HighlightThickness), 0},
-                               {XyN(MarginSizeX), 0},
-                               {XyN(MarginSizeY), 0},
-                               {XyN(FontList), _W(Xy_LabelFontList)},
-                               {XyN(ResizableX), 0},
-                               {XyN(ActivateOnArm), 1},
-                               {XyN(LabelType), 1},
-                               {XyN(LabelImage), _W(a.Plain)},
-                               {XyN(ActiveImage), _W(a.Active)},
-                               {XyN(ArmImage), _W(a.Armed)},
-                               {XyN(TipString8), _W(a.Tip)},
-                               {XyN(Set), _IsAxis(selector, i) ? 1u : 0u}};
+    std::vector<XyArg> args = _ImageToggleArgs(a.Plain, a.Active, a.Armed, a.Tip);
+    args.push_back({XyN(Set), _IsAxis(selector, i) ? 1u : 0u});
     const unsigned long mask =
         visual ? YpCImage_ToPixmapVa(visual, a.Descriptor, XyN(Conversion), 1,
                                      XyN(AlphaThreshold), 12, nullptr)

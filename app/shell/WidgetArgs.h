@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "xy/Font.h"
 #include "xy/Resources.h"
 #include "xy/Strings.h"
 #include "xy/ToggleButton.h"
@@ -29,6 +30,27 @@ inline intptr_t _UserDataOf(XyWidget *widget, intptr_t fallback = 0)
   XyArg get = {XyN(UserData0), _W(&value)};
   Xy_GetValues(widget, &get, 1);
   return value;
+}
+
+// The arguments of a toggle that shows pictures instead of a label and an
+// indicator (plain, lit under the pointer, pressed), with its tip, in the
+// label font.
+inline std::vector<XyArg> _ImageToggleArgs(const void *plain, const void *active,
+                                           const void *armed, const char *tip)
+{
+  return {{XyN(ShadowThickness), 0},
+          {XyN(IndicatorOn), 0},
+          {XyN(HighlightThickness), 0},
+          {XyN(MarginSizeX), 0},
+          {XyN(MarginSizeY), 0},
+          {XyN(FontList), _W(Xy_LabelFontList)},
+          {XyN(ResizableX), 0},
+          {XyN(ActivateOnArm), 1},
+          {XyN(LabelType), 1},
+          {XyN(LabelImage), _W(plain)},
+          {XyN(ActiveImage), _W(active)},
+          {XyN(ArmImage), _W(armed)},
+          {XyN(TipString8), _W(tip)}};
 }
 
 // A widget with the arguments, managed unless asked otherwise; none without

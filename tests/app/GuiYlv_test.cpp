@@ -150,13 +150,7 @@ TEST(GuiYlv, StartsShowsItsShellAndEndsOnTheWindowManagersClose)
   EXPECT_GT(statusInk, 100) << "light text on the status line";
   // The close asks first; its confirming button, on the right, ends the
   // program.
-  screen.Close(shell);
-  const Window question = screen.WaitFor("YOLVANE-3D: Exit", ylv, 20);
-  ASSERT_NE(question, 0u) << Slurp(ylv.Out) << Slurp(ylv.Err);
-  const std::vector<Window> buttons = screen.BottomRow(question);
-  ASSERT_EQ(buttons.size(), 2u);
-  screen.Click(buttons.back());
-  EXPECT_EQ(ylv.Wait(60), 0) << Slurp(ylv.Out) << Slurp(ylv.Err);
+  EXPECT_EQ(screen.CloseAndConfirm(shell, ylv), 0) << Slurp(ylv.Out) << Slurp(ylv.Err);
 
   const std::string prefs = Slurp(home.Path / ".yolvane" / "YOLVANE-3D");
   EXPECT_EQ(prefs.rfind(Ylv_PrefsHeaderString, 0), 0u) << prefs.substr(0, 200);

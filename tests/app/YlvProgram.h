@@ -283,6 +283,21 @@ struct Screen {
     XTestFakeButtonEvent(X, button, False, CurrentTime);
     XFlush(X);
   }
+  // The window manager's close of the shell, confirmed with the exit
+  // question's right button: the program's exit status, -2 without the
+  // question, -3 when its buttons are not two.
+  int CloseAndConfirm(Window shell, Ylv &ylv)
+  {
+    Close(shell);
+    const Window question = WaitFor("YOLVANE-3D: Exit", ylv, 20);
+    if (!question)
+      return -2;
+    const std::vector<Window> buttons = BottomRow(question);
+    if (buttons.size() != 2)
+      return -3;
+    Click(buttons.back());
+    return ylv.Wait(60);
+  }
   void Close(Window w)
   {
     XEvent e = {};
