@@ -1,6 +1,7 @@
 // The shading-language cores of the built-in classes, which the GPU renderer
 // binds as their implementation, with the parameters they take.
 #include "y3d/Shader.h"
+#include "y3d/SLNormalMaps.h"
 
 #include <iterator>
 
@@ -74,9 +75,37 @@ void IlluminateWithShadow(vec4 shadow, vec3 lightPosition, vec4 lightColor, vec2
 }
 )";
 
+const char Y3dSLSemantic_Position[] = "Y3dShaderSemantic::Position";
+const char Y3dSLSemantic_Normal[] = "Y3dShaderSemantic::Normal";
+const char Y3dSLSemantic_PointToEye[] = "Y3dShaderSemantic::PointToEye";
+const char Y3dSLSemantic_LightColor[] = "Y3dShaderSemantic::LightColor";
+const char Y3dSLSemantic_LightDiffuseSpecularFactors[] =
+    "Y3dShaderSemantic::LightDiffuseSpecularFactors";
+const char Y3dSLSemantic_Tangent[] = "Y3dShaderSemantic::Tangent";
+const char Y3dSLSemantic_VertexAttribute[] = "Y3dShaderSemantic::VertexAttribute";
+const char Y3dSLSemantic_VertexAttributeVS[] = "Y3dShaderSemantic::VertexAttributeVS";
+const char Y3dSLSemantic_PolyGroupVertexAttribute[] =
+    "Y3dShaderSemantic::PolyGroupVertexAttribute";
+
+// The hooks of a shading-language plug-in; nothing here fills them.
+Y3dShaderVariant *(*Y3dShader_GenerateCode)(YObject *, Y3dObject *, YObject *, void *,
+                                            Y3dShaderClassRendererBinding *, uint16_t, void *,
+                                            int32_t, void *, int32_t, int32_t,
+                                            int32_t) = nullptr;
+uint8_t (*Y3dSL_IsTextureUsed)(Y3dMaterial *, int32_t, YObject *, Y3dShaderVariant *) = nullptr;
+int32_t (*Y3dShader_GLUpdateNormalMap)(void *, void *, Y3dMaterial *, Y3dShader *,
+                                       Y3d2DTexture *, YObject *) = nullptr;
+void (*Y3dSL_ShaderCheckNeededTerms)(void) = nullptr;
+uint8_t Y3dSL_ProceduralPlanar = 0;
+Y3dSLDebugRecord Y3dSL_DebugRec = {};
+
 namespace {
 
+// A parameter by name; the inputs the renderer supplies itself carry their
+// semantic, by which the renderer recognises them.
 #define _SEM(name, type) {name, YRESTYPE_##type, 0, 0, 0, 0, 0, nullptr, nullptr}
+#define _SEMANTIC(name, type, semantic)                                                           \
+  {name, YRESTYPE_##type, 0, 0, 0, 0, 0, semantic, nullptr}
 
 } // namespace
 
@@ -84,17 +113,21 @@ YResource Y3dSL_ConstantResources[] = {_SEM("Diffuse", COLOR), _SEM("Emission", 
 int64_t Y3dSL_ConstantResources_Count = std::size(Y3dSL_ConstantResources);
 
 YResource Y3dSL_LambertResources[] = {
-  _SEM("Y3dShaderSemantic::Position", FLOAT32_3), _SEM("Y3dShaderSemantic::Normal", FLOAT32_3),
-  _SEM("Y3dShaderSemantic::LightColor", FLOAT32_4), _SEM("Ambient", COLOR),
-  _SEM("Diffuse", COLOR), _SEM("Emission", COLOR)};
+  _SEMANTIC("Y3dShaderSemantic::Position", FLOAT32_3, Y3dSLSemantic_Position),
+  _SEMANTIC("Y3dShaderSemantic::Normal", FLOAT32_3, Y3dSLSemantic_Normal),
+  _SEMANTIC("Y3dShaderSemantic::LightColor", FLOAT32_4, Y3dSLSemantic_LightColor),
+  _SEM("Ambient", COLOR),
+  _SEM("Diffuse", COLOR),
+  _SEM("Emission", COLOR)};
 int64_t Y3dSL_LambertResources_Count = std::size(Y3dSL_LambertResources);
 
 YResource Y3dSL_PhongResources[] = {
-  _SEM("Y3dShaderSemantic::Position", FLOAT32_3),
-  _SEM("Y3dShaderSemantic::Normal", FLOAT32_3),
-  _SEM("Y3dShaderSemantic::PointToEye", FLOAT32_3),
-  _SEM("Y3dShaderSemantic::LightColor", FLOAT32_4),
-  _SEM("Y3dShaderSemantic::LightAmbientDiffuseFactors", FLOAT32_2),
+  _SEMANTIC("Y3dShaderSemantic::Position", FLOAT32_3, Y3dSLSemantic_Position),
+  _SEMANTIC("Y3dShaderSemantic::Normal", FLOAT32_3, Y3dSLSemantic_Normal),
+  _SEMANTIC("Y3dShaderSemantic::PointToEye", FLOAT32_3, Y3dSLSemantic_PointToEye),
+  _SEMANTIC("Y3dShaderSemantic::LightColor", FLOAT32_4, Y3dSLSemantic_LightColor),
+  _SEMANTIC("Y3dShaderSemantic::LightAmbientDiffuseFactors", FLOAT32_2,
+            Y3dSLSemantic_LightDiffuseSpecularFactors),
   _SEM("Ambient", COLOR),
   _SEM("Diffuse", COLOR),
   _SEM("Specular", COLOR),

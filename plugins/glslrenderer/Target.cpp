@@ -1,0 +1,237 @@
+// The GLSL code-generation target: the preludes that map the shading
+// language's types and macros to GLSL, the type callbacks, and the fill of
+// the class's target on the first frame for the GLSL version the driver
+// offers (1.20, or 1.30 where it offers more).
+#include "GLSLRenderer.h"
+
+#include "ycore/Result.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+// Each name is padded to 23 characters.
+const char GLSL_VertexPrelude[] =
+    "#define float_s(p)             float(p)\n"
+    "#define float2                 vec2\n"
+    "#define float2_s               vec2\n"
+    "#define float3                 vec3\n"
+    "#define float3_s               vec3\n"
+    "#define float4                 vec4\n"
+    "#define float4_s               vec4\n"
+    "#define normalize_float3(p)    normalize(p)\n"
+    "#define Y3dFloat3x3            mat3\n"
+    "#define Y3dFloat4x4            mat4\n"
+    "#define Y3dCoord2              vec2\n"
+    "#define Y3dCoord3              vec3\n"
+    "#define Y3dCoord4              vec4\n"
+    "#define Y3dMatrix_Mul(pM, pV)  pM * pV\n"
+    "#define Pconst                 const\n"
+    "#define Lconst                 \n"
+    "#define Y_Min(p0, p1)          min(p0, p1)\n"
+    "#define Y_Max(p0, p1)          max(p0, p1)\n"
+    "#define Y_Dot3_vv(p0, p1)      dot(p0, p1)\n"
+    "#define Y3dPI                  3.14159265358979\n";
+
+// Names padded to 25 characters down to Lstatic, to 28 from Pconst to
+// TextureBlendingFactor_t; after an empty line, the rest with a few spaces.
+const char GLSL_FragmentPrelude[] =
+    "#define float_s(p)               float(p)\n"
+    "#define float2                   vec2\n"
+    "#define float2                   vec2\n"
+    "#define float2_s                 vec2\n"
+    "#define float3                   vec3\n"
+    "#define float3_s                 vec3\n"
+    "#define float4                   vec4\n"
+    "#define float4_s                 vec4\n"
+    "#define normalize_float3(p)      normalize(p)\n"
+    "#define Y3dFloat3x3              mat3\n"
+    "#define Y3dFloat4x4              mat4\n"
+    "#define Y3dCoord2                vec2\n"
+    "#define Y3dCoord3                vec3\n"
+    "#define Y3dCoord4                vec4\n"
+    "#define Y3dSamplerCube           samplerCube\n"
+    "#define Y3dTextureCube           textureCube\n"
+    "#define Y3dHalf                  float\n"
+    "#define Y3dHalf2                 vec2\n"
+    "#define Y3dHalf3                 vec3\n"
+    "#define Y3dHalf4                 vec4\n"
+    "#define Gstatic                  \n"
+    "#define Gstatic_inline           \n"
+    "#define Pstatic                  \n"
+    "#define Lstatic                  \n"
+    "#define Pconst                      const\n"
+    "#define Lconst                      \n"
+    "#define Y3d_Abs(p)                  abs(p)\n"
+    "#define Y3dMatrix_Mul(pM, pV)       (pM * pV)\n"
+    "#define Y_Add3i_vv(pD, p0, p1)      pD = p0 + p1\n"
+    "#define Y_Mul3i_vs(pD, p0, p1)      pD = p0 * p1\n"
+    "#define Y3d_Length3_v(p)            length(p)\n"
+    "#define Y3d_Normalize3_v(p)         p = normalize(p)\n"
+    "#define Y_Dot3_vv(p0, p1)           dot(p0, p1)\n"
+    "#define Y_Smoothstep_f(p0, p1, pT)  smoothstep(p0, p1, pT)\n"
+    "#define Y_Min(p0, p1)               min(p0, p1)\n"
+    "#define Y_Max(p0, p1)               max(p0, p1)\n"
+    "#define LightingFloat3_t            vec3\n"
+    "#define LightingColor_t             vec4\n"
+    "#define TextureColor_t              vec4\n"
+    "#define OutColor_t                  vec4\n"
+    "#define OutColor_t_cast             vec4\n"
+    "#define TextureBlendingFactor_t     float\n"
+    "\n"
+    "#define Y3dPI  3.14159265358979\n"
+    "#define Y_Neg3_v(pA)       -(pA)\n"
+    "#define Y_Sub3_vv(pA, pB)  (pA - pB)\n"
+    "#define Y_Swap_f(pA, pB) do { Lconst float  lTmp = pA;pA = pB;pB = lTmp; } while(0)\n"
+    "#define Y3dTexture2D(pTexture, pCoordinates) texture2D(pTexture, pCoordinates)\n";
+
+namespace {
+
+// The GLSL version of the process, found on the first frame.
+int32_t _Version = 120;
+
+// Request kinds of the type callbacks.
+enum { kTypeName = 6, kSampling = 7, kKind8 = 8, kDefaultValue = 9 };
+
+int32_t _Answer(const char **text, const char *answer)
+{
+  if (!answer)
+    return YRES_NOTHING_TO_DO;
+  if (text)
+    *text = answer;
+  return 0;
+}
+
+int32_t _RT_sampler2D(void *, void *, void *, const char **text, int32_t kind)
+{
+  return _Answer(text, kind == kTypeName   ? "sampler2D"
+                       : kind == kSampling ? "texture2D"
+                                           : nullptr);
+}
+
+// The type and sampling names the outside generator reads; kept as it
+// expects them.
+int32_t _RT_sampler2DShadow(void *, void *, void *, const char **text, int32_t kind)
+{
+  return _Answer(text, kind == kTypeName   ? "sampler2D"
+                       : kind == kSampling ? "texture2DProj"
+                                           : nullptr);
+}
+
+int32_t _RT_sampler3D(void *, void *, void *, const char **text, int32_t kind)
+{
+  if (kind == kKind8)
+    return 0;
+  return _Answer(text, kind == kTypeName ? "sampler3D" : nullptr);
+}
+
+int32_t _RT_samplerCUBE(void *, void *, void *, const char **text, int32_t kind)
+{
+  return _Answer(text, kind == kTypeName   ? "samplerCube"
+                       : kind == kSampling ? "textureCube"
+                                           : nullptr);
+}
+
+int32_t _RT_float3x3(void *, void *, void *, const char **text, int32_t kind)
+{
+  return _Answer(text, kind == kTypeName       ? "vec3x3"
+                       : kind == kDefaultValue ? "\n1 0 0\n0 1 0\n0 0 1"
+                                               : nullptr);
+}
+
+int32_t _RT_float3x4(void *, void *, void *, const char **text, int32_t kind)
+{
+  return _Answer(text, kind == kTypeName       ? "float3x4"
+                       : kind == kDefaultValue ? "\n1 0 0\n0 1 0\n0 0 1\n0 0 0"
+                                               : nullptr);
+}
+
+const Y3dSLTypeTriple _TypeTriples[] = {{{5, 4, 3}}, {{5, 3, 5}}, {{5, 3, 4}}, {{4, 2, 4}}};
+
+char *_Copy(const char *text)
+{
+  return text ? strdup(text) : nullptr;
+}
+
+} // namespace
+
+int32_t GLSL_VersionFromString(const char *text, int32_t current, uint8_t *glsl130)
+{
+  float f = 0;
+  if (!text || sscanf(text, "%f", &f) != 1)
+    f = 0;
+  // In float, as the driver's "1.30" times 100 must give 130. Values far
+  // out of range (and NaN) keep the version before the conversion.
+  const float scaled = f * 100;
+  if (!(scaled >= 120 && scaled < 461))
+    return current;
+  const int32_t v = (int32_t)scaled;
+  if (v > 460)
+    return current;
+  if (v >= 130 && glsl130)
+    *glsl130 = 1;
+  return v < 130 ? v : 130;
+}
+
+void GLSL_TargetSet(Y3dSLTarget *t, int32_t version, uint8_t glsl130,
+                    int32_t maxTextureImageUnits)
+{
+  const bool v130 = version >= 130;
+  char number[16];
+  snprintf(number, sizeof number, "%d", version);
+  free(t->LanguageName);
+  free(t->LanguageVersion);
+  t->LanguageName = _Copy("GLSL");
+  t->LanguageVersion = _Copy(number);
+  t->EntryReturnType = "void";
+  t->FragmentPrelude = GLSL_FragmentPrelude;
+  t->EntryName = "main";
+  t->NamedAttributes = 1;
+  t->VertexPrelude = GLSL_VertexPrelude;
+  t->Text1 = nullptr;
+  t->VertexInputQualifier = v130 ? "in" : "attribute";
+  t->VertexAttributePrefix = "VtA_";
+  t->VaryingQualifier = "varying";
+  t->VertexUniformQualifier = "uniform";
+  t->BuiltinVertex = "gl_Vertex";
+  t->BuiltinPosition = "gl_Position";
+  t->BuiltinColor = v130 ? nullptr : "gl_Color";
+  t->BuiltinNormal = v130 ? nullptr : "gl_Normal";
+  t->Text2 = nullptr;
+  t->BuiltinModelViewProjection = "gl_ModelViewProjectionMatrix";
+  t->BuiltinTexCoord = v130 ? nullptr : "gl_MultiTexCoord";
+  t->FragmentOutput = "gl_FragColor";
+  t->VaryingPrefix = "VF_";
+  t->VertexUniformPrefix = "VtU_";
+  t->FragmentUniformQualifier = "uniform";
+  t->FragmentUniformPrefix = "FgU_";
+  t->Flag1 = 1;
+  memcpy(t->ComponentLetters, "xyzwrgba", 8);
+  t->UniformDeclFormat = "uniform %s  %s";
+  t->SamplerDeclFormat = "uniform sampler2D  %s";
+  t->ShadowSamplerDeclFormat = v130 ? "uniform sampler2DShadow  %s" : "uniform sampler2D  %s";
+  t->DriverGLSL130 = glsl130;
+  t->Flag2 = t->Flag3 = 1;
+  t->MaxTextureUnits = maxTextureImageUnits < 16 ? maxTextureImageUnits : 16;
+  t->TypeSampler2D = _RT_sampler2D;
+  t->TypeSampler2DShadow = _RT_sampler2DShadow;
+  t->TypeSampler3D = _RT_sampler3D;
+  t->TypeSamplerCUBE = _RT_samplerCUBE;
+  t->TypeFloat3x3 = _RT_float3x3;
+  t->TypeFloat3x4 = _RT_float3x4;
+  t->Flag4 = 1;
+  t->TypeTriples = _TypeTriples;
+  t->TypeTriples_Count = 4;
+  t->Initialised = 1;
+}
+
+void GLSL_TargetFill(Y3dSLTarget *t)
+{
+  if (!t || t->Initialised)
+    return;
+  uint8_t glsl130 = 0;
+  if (YpGL_ExtensionSupported("GL_ARB_shading_language_100"))
+    _Version = GLSL_VersionFromString((const char *)glGetString(GL_SHADING_LANGUAGE_VERSION),
+                                      _Version, &glsl130);
+  GLSL_TargetSet(t, _Version, glsl130, YpGL_MAX_TEXTURE_IMAGE_UNITS);
+}
