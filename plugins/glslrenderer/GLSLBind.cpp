@@ -25,8 +25,6 @@
 #include "ygl/VertexArrays.h"
 #include "yrender/Renderer.h"
 
-#include <GL/gl.h>
-#include <GL/glext.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -415,10 +413,12 @@ int32_t _BindShadowMap(const _Bind &b, const Y3dPointLight *light, int32_t u)
 
 } // namespace
 
-Y3dShaderVariant *_BindMaterial(Y3dMaterial *material, Y3dRenderer *renderer,
-                                Y3dGPUContext *context, Y3dScene *scene, Y3dModel *model,
-                                Y3dObject *geometry, YObject *polyGroup)
+Y3dShaderVariant *GLSL_BindMaterial(Y3dMaterial *material, Y3dRenderer *renderer, void *gpuContext,
+                                    Y3dScene *scene, YObject *modelObject, Y3dObject *geometry,
+                                    YObject *polyGroup)
 {
+  auto *model = (Y3dModel *)modelObject;
+  auto *context = (Y3dGPUContext *)gpuContext;
   if (!material || !material->Shader || !renderer || !model || !geometry)
     return nullptr;
   auto *gpu = (Y3dPGPURenderer *)renderer;
@@ -453,7 +453,9 @@ Y3dShaderVariant *_BindMaterial(Y3dMaterial *material, Y3dRenderer *renderer,
   if (!binding)
     return nullptr;
   b.Binding = binding;
-  b.Target = _Y3dGLSL_ClassTarget((Y3dRendererClass *)renderer->Header.Class);
+  b.Target = GLSL_Target();
+  if (!b.Target)
+    return nullptr;
   Y3dMaterial_SLUpdateNormalMaps(scene, renderer, material, mappers.Objects, mappers.Count,
                                  b.MapperRefs, b.MapperRefs_Count);
   const int64_t available = renderer->PointLights_Count - gpu->LightPassIndex;
@@ -492,7 +494,7 @@ Y3dShaderVariant *_BindMaterial(Y3dMaterial *material, Y3dRenderer *renderer,
   void *pair[2] = {b.ShadowMap ? light->RendererData : nullptr, light};
   _Y3dGLSL_Debug(nullptr, material, nullptr, nullptr, "_BindMaterial", __LINE__);
   Y3dShaderVariant *v =
-    Y3dShader_GenerateCode(model, geometry, polyGroup, renderer, binding,
+    Y3dShader_GenerateCode(modelObject, geometry, polyGroup, renderer, binding,
                            (uint16_t)(gpu->LightPassIndex == 0), light, light ? 1 : 0, pair, 0,
                            0, 1);
   _Y3dGLSL_DebugClear();
@@ -542,8 +544,9 @@ Y3dShaderVariant *_BindMaterial(Y3dMaterial *material, Y3dRenderer *renderer,
   return v;
 }
 
-void _UnbindMaterial(Y3dMaterial *, Y3dShaderVariant *, Y3dRenderer *, Y3dGPUContext *context)
+void GLSL_UnbindMaterial(Y3dMaterial *, Y3dShaderVariant *, Y3dRenderer *, void *gpuContext)
 {
+  auto *context = (Y3dGPUContext *)gpuContext;
   const bool cube = (Yp_GPUInfo.CapsB & YPGPU_B_CUBE_MAP) != 0;
   for (int32_t u = YpGL_MAX_TEXTURE_UNITS - 1; u >= 0; u--) {
     glActiveTexture(GL_TEXTURE0 + u);

@@ -7,7 +7,6 @@
 #include "GLSLRenderer.h"
 #include "y3d/Shader.h"
 
-typedef struct Y3dGPUContext Y3dGPUContext;
 typedef struct Y3dPointLight Y3dPointLight;
 
 /* Program stages. */
@@ -26,17 +25,9 @@ typedef struct Y3dGLSLVariantList {
 
 Y3dGLSLVariantList *_Y3dGLSL_BindingVariants(Y3dShaderClassRendererBinding *binding);
 
-/* The target's slots: every location of a new variant or vertex program to
-   -1 (_VertexProgramInit returns 0), and a vertex program's release. */
-void _ShaderVariantInit(Y3dShaderVariant *variant);
-int32_t _VertexProgramInit(Y3dVertexProgram *program);
-void _VertexProgramFree(Y3dVertexProgram *program);
 /* Releases a fragment or geometry stage: the n-th release of a stage with
    RefCount n (0 or less: the first) frees it with its GL shader object. */
 void _Y3dGLSL_ProgramStageRelease(Y3dProgramStage *stage);
-/* The renderer class's ShaderClassFree slot: every variant of the binding
-   with its GL objects, then the list. */
-void _ShaderClassFree(Y3dShaderClass *cls, Y3dShaderClassRendererBinding *binding);
 
 /* Compiles and links a variant whose State is -3 for material (the
    build's debug output names the material); true when it linked, with
@@ -59,10 +50,10 @@ void Y3dSL_ShaderSetUniforms(Y3dPointLight **lights, int32_t numOfLights,
 /* The GL blend factor of a material's blend code. */
 uint32_t _Y3dGLSL_BlendFactor(uint16_t code);
 
-Y3dShaderVariant *_BindMaterial(Y3dMaterial *material, Y3dRenderer *renderer,
-                                Y3dGPUContext *context, Y3dScene *scene, Y3dModel *model,
-                                Y3dObject *geometry, YObject *polyGroup);
-void _UnbindMaterial(Y3dMaterial *material, Y3dShaderVariant *variant, Y3dRenderer *renderer,
-                     Y3dGPUContext *context);
+/* The debug record's phase: step text (kept when null), material and its
+   shader, variant, symbol, function and line; cleared after each phase. */
+void _Y3dGLSL_Debug(const char *step, Y3dMaterial *material, Y3dShaderVariant *variant,
+                    const char *symbol, const char *function, int32_t line);
+void _Y3dGLSL_DebugClear(void);
 
 #endif

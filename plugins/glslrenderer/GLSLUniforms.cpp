@@ -9,8 +9,6 @@
 #include "ycore/Log.h"
 #include "yrender/Renderer.h"
 
-#include <GL/gl.h>
-#include <GL/glext.h>
 #include <math.h>
 #include <stdio.h>
 #include <string.h>

@@ -6,8 +6,6 @@
 #include "y3d/Basics.h"
 #include "ycore/Log.h"
 
-#include <GL/gl.h>
-#include <GL/glext.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -24,14 +22,35 @@ Y3dGLSLVariantList *_Y3dGLSL_BindingVariants(Y3dShaderClassRendererBinding *bind
   return (Y3dGLSLVariantList *)binding->RendererSpace;
 }
 
-void _ShaderVariantInit(Y3dShaderVariant *variant)
+const uint32_t GLSL_ShaderVariantSize = sizeof(Y3dShaderVariant);
+const uint32_t GLSL_VertexProgramSize = sizeof(Y3dVertexProgram);
+
+void _Y3dGLSL_Debug(const char *step, Y3dMaterial *material, Y3dShaderVariant *variant,
+                    const char *symbol, const char *function, int32_t line)
 {
+  Y3dSLDebugRecord &d = Y3dSL_DebugRec;
+  if (step)
+    d.Step = step;
+  d.Material = material;
+  d.Shader = material ? material->Shader : nullptr;
+  d.Variant = variant;
+  d.Symbol = symbol;
+  d.SourceFile = Y_FILE_NAME;
+  d.Function = function;
+  d.Line = line;
+}
+
+void _Y3dGLSL_DebugClear(void) { Y3dSL_DebugRec = {}; }
+
+void GLSL_ShaderVariantInit(void *record)
+{
+  auto *variant = (Y3dShaderVariant *)record;
   if (!variant)
     return;
   variant->UnitVectorMatrixLocation = variant->EyeLocalPositionLocation = -1;
   variant->EyeWorldPositionLocation = variant->AlphaLocation = variant->Fresnel0Location = -1;
-  std::fill_n((int32_t *)variant->LightLocations,
-              sizeof variant->LightLocations / sizeof(int32_t), -1);
+  for (Y3dShaderLightLocations &l : variant->LightLocations)
+    std::fill_n(&l.PositionLocation, sizeof l / sizeof(int32_t), -1);
   for (int32_t *a : {variant->TextureLocations, variant->BRDFSamplesSqrtLocations,
                      variant->EnvLightFactorLocations, variant->EtaLocations,
                      variant->NormalMapLocations})
@@ -39,8 +58,9 @@ void _ShaderVariantInit(Y3dShaderVariant *variant)
   std::fill(std::begin(variant->ParameterLocations), std::end(variant->ParameterLocations), -1);
 }
 
-int32_t _VertexProgramInit(Y3dVertexProgram *program)
+int32_t GLSL_VertexProgramInit(void *record)
 {
+  auto *program = (Y3dVertexProgram *)record;
   if (!program)
     return 0;
   // The locations run from EyeLocalPositionLocation to ShadowMapProjMatrixLocation.
@@ -73,8 +93,9 @@ void _StageContentsFree(char *source, uint8_t notOwned, uint32_t shader)
 
 } // namespace
 
-void _VertexProgramFree(Y3dVertexProgram *program)
+void GLSL_VertexProgramFree(void *record)
 {
+  auto *program = (Y3dVertexProgram *)record;
   if (!program || !_Released(&program->RefCount))
     return;
   _StageContentsFree(program->Source, program->SourceNotOwned, program->Shader);
@@ -91,15 +112,14 @@ void _Y3dGLSL_ProgramStageRelease(Y3dProgramStage *stage)
   free(stage);
 }
 
-void _ShaderClassFree(Y3dShaderClass *, Y3dShaderClassRendererBinding *binding)
+void GLSL_ShaderClassFree(Y3dShaderClass *, Y3dShaderClassRendererBinding *binding)
 {
   if (!binding)
     return;
   Y3dGLSLVariantList *list = _Y3dGLSL_BindingVariants(binding);
   if (!list->Variants)
     return;
-  auto *cls = (Y3dRendererClass *)binding->RendererClass;
-  Y3dSLTarget *target = cls ? _Y3dGLSL_ClassTarget(cls) : nullptr;
+  const Y3dSLTarget *target = GLSL_Target();
   for (int64_t i = 0; i < list->Count; i++) {
     Y3dShaderVariant *v = list->Variants[i];
     if (!v)
@@ -120,7 +140,7 @@ void _ShaderClassFree(Y3dShaderClass *, Y3dShaderClassRendererBinding *binding)
       if (target && target->VertexProgramFree)
         target->VertexProgramFree(v->VertexProgram);
       else
-        _VertexProgramFree(v->VertexProgram);
+        GLSL_VertexProgramFree(v->VertexProgram);
     }
     v->VertexProgram = nullptr;
     Y3dShaderVariant_CoreFree(v);
