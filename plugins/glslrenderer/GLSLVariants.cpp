@@ -150,25 +150,6 @@ void GLSL_ShaderClassFree(Y3dShaderClass *, Y3dShaderClassRendererBinding *bindi
   list->Count = list->CountAllocated = 0;
 }
 
-void _Y3dGLSL_DumpFileName(char *path, size_t size, const char *material, const char *variant,
-                           char stage)
-{
-  // Names come from scene files: nothing of them may leave the current
-  // directory or name a hidden file, and neither may grow the path unbounded.
-  enum { PART = 96 };
-  char parts[2][PART + 1];
-  const char *names[2] = {material ? material : "", variant ? variant : ""};
-  for (int p = 0; p < 2; p++) {
-    size_t n = 0;
-    for (const char *c = names[p]; *c && n < PART; c++, n++) {
-      const bool separator = *c == '/' || *c == '\\';
-      parts[p][n] = separator || (n == 0 && *c == '.') || (unsigned char)*c < 0x20 ? '_' : *c;
-    }
-    parts[p][n] = 0;
-  }
-  snprintf(path, size, "%s_%s-%c.glsl", parts[0], parts[1], stage);
-}
-
 namespace {
 
 const char *_Name(const Y3dMaterial *material)

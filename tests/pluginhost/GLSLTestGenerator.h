@@ -38,9 +38,7 @@ void SetSetup(const VariantSetup &setup);
 // Variants made since Install.
 int64_t VariantsMade();
 
-// The hand-written programs.
+// The vertex program every variant gets unless the setup names another.
 extern const char *const LambertVertex;
-extern const char *const LambertFragment;
-extern const char *const TexturedFragment;   /* two textures, a normal map, a factor */
 
 } // namespace glsltest
