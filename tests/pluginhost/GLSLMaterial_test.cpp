@@ -8,9 +8,11 @@
 #include "pluginhost/PluginHost.h"
 
 #include "plugins/glslrenderer/GLSLMaterial.h"
+#include "scene/MapperTest.h"
 #include "scene/SceneTest.h"
 #include "y3d/Mesh.h"
 #include "ygl/GLRenderer.h"
+#include "ygl/GLTexture.h"
 #include "ygl/GPUContext.h"
 
 #include <math.h>
@@ -337,6 +339,107 @@ TEST_F(GuiGLSLMaterial, StagesGoAtTheirLastReleaseAndTheVariantsWithTheirClass)
   cls->ShaderClassFree(Y3dLambertShader_class, binding);
   EXPECT_FALSE(glIsProgram(program));
   EXPECT_EQ(words[0], nullptr);
+}
+
+// Two textures, the first with a normal map: texture 0 on unit 0, its normal
+// map on unit 1, texture 1 on unit 2, the shadow map on unit 3. Texture 1 is
+// unused by the variant: its location is -1, never the valid 0. The first
+// texture's blender list grew to three since the build; only the one the
+// factor table was made for is set.
+TEST_F(GuiGLSLMaterial, TexturesTheirNormalMapsAndTheShadowMapTakeUnitsInOrder)
+{
+  mesh_test::TestMesh mesh;
+  mesh.Points({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+  Y3dPolyGroup *group = mesh.Group({{0, 1, 2}}, Y3DVERTEXNODE_ST0);
+  group->ReceivesShadows = 1;
+  mesh.V.Geometry.ReceivesShadows = 1;
+  Y3dTextureMapper *mapper = mapper_test::GiveMapper(group, &Y3dTextureMapperXY_class);
+  mapper->TilingS = Y3DTILING_REPEAT, mapper->TilingT = Y3DTILING_SINGLE;
+  Y3d2DTexture *t0 = Y3dMaterial_AddTexture(material);
+  Y3dMaterial_AddTexture(material);
+  for (int i = 0; i < 2; i++) {
+    mapper->Header.RefCnt++;
+    _YLst_ObjectAdd(&group->TextureMapperRefs, &group->TextureMapperRefs_Count, &mapper->Header);
+  }
+  auto *normal = (YpGLTexture *)YObject_New(&YpGLTexture_class);
+  glGenTextures(1, &normal->Names[0]);
+  t0->GLTexture2D = &normal->Header;
+  t0->GPUFlags |= Y3DGPU_NORMALMAP_ATTACHED;
+  t0->MagFilter = 1;
+  const YResource *diffuse = &Y3dSL_LambertResources[4];
+  ASSERT_STREQ(diffuse->Name, "Diffuse");
+  t0->Blenders = (Y3dTextureBlender *)calloc(3, sizeof(Y3dTextureBlender));
+  t0->Blenders_Count = 3;
+  t0->Blenders[0] = {diffuse, 0.625f, 0, 0, nullptr};
+  t0->Blenders[1] = {diffuse, 0.25f, 0, 0, nullptr};
+  Y3dPointLight &light = AddLight();
+  light.ShadowBrightness = 0.5f;
+  Y3dShadowMap map = {};
+  glGenTextures(1, &map.Texture);
+  Y3dMatrix_LoadIdentity(map.ProjectionMatrix);
+  light.RendererData = &map;
+  renderer->Shadows = 1, renderer->Tx = 1;
+  glsltest::VariantSetup setup;
+  setup.TextureCount = 2;
+  setup.BlenderParamCount = 1;
+  setup.BlenderTarget = diffuse;
+  setup.BlenderFactor = 1;
+  setup.TextureUsed = false;
+  glsltest::Install(setup);
+  std::string out;
+  Y3dShaderVariant *v = nullptr;
+  out = scene_test::Printed([&] {
+    v = bind(material, renderer, context, nullptr, &model->Node.Header, &mesh.M->VertexGeometry.Geometry.Object,
+             &group->Base.Header);
+  });
+  ASSERT_NE(v, nullptr) << out;
+  EXPECT_EQ(v->TextureUnitsUsed, 4);
+  EXPECT_EQ(v->TextureLocations[0], -1);
+  EXPECT_EQ(v->TextureLocations[1], -1);
+  EXPECT_GE(v->NormalMapLocations[0], 0);
+  EXPECT_EQ(v->NormalMapLocations[1], -1);
+  const struct {
+    const char *Sampler;
+    GLint Unit;
+    GLuint Texture;
+  } units[] = {{"FgU_NormalMap0", 1, normal->Names[0]}, {"FgU_ShadowMap0", 3, map.Texture}};
+  for (const auto &u : units) {
+    GLint unit = -1, bound = 0;
+    glGetUniformiv(v->Program, glGetUniformLocation(v->Program, u.Sampler), &unit);
+    EXPECT_EQ(unit, u.Unit) << u.Sampler;
+    glActiveTexture(GL_TEXTURE0 + u.Unit);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(bound, (GLint)u.Texture) << u.Sampler;
+  }
+  glActiveTexture(GL_TEXTURE0 + 1);
+  GLint wrapS = 0, wrapT = 0, mag = 0;
+  glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &wrapS);
+  glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, &wrapT);
+  glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &mag);
+  EXPECT_EQ(wrapS, GL_REPEAT);
+  EXPECT_EQ(wrapT, GL_CLAMP);
+  EXPECT_EQ(mag, GL_LINEAR);
+  ASSERT_EQ(v->FactorLocations_Count, 2);
+  ASSERT_EQ(v->FactorLocations_Length, 2);
+  EXPECT_NEAR(Uniform(v->Program, "FgU_0Diffuse_Factor")[0], 0.625f, 1e-6);
+  // With texturing off no texture unit is taken, but the shadow map still is.
+  renderer->Tx = 0;
+  v = bind(material, renderer, context, nullptr, &model->Node.Header,
+           &mesh.M->VertexGeometry.Geometry.Object, &group->Base.Header);
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(v->TextureUnitsUsed, 1);
+  unbind(material, v, renderer, context);
+  for (int u = 0; u < YpGL_MAX_TEXTURE_UNITS; u++) {
+    glActiveTexture(GL_TEXTURE0 + u);
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D)) << u;
+  }
+  glActiveTexture(GL_TEXTURE0);
+  light.RendererData = nullptr;
+  glDeleteTextures(1, &map.Texture);
+  // The material goes before the mesh; the shader class's variants with it.
+  cls->ShaderClassFree(Y3dLambertShader_class, Binding());
+  scene_test::Release(material);
+  material = nullptr;
 }
 
 TEST(GLSLDumpFile, SceneNamesStayInTheCurrentDirectory)
