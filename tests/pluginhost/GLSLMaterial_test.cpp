@@ -203,6 +203,38 @@ TEST_F(GuiGLSLMaterial, BuildStatesAreFinalUnlessGenerated)
   }
 }
 
+// What a bound variant draws: its program's colour, read back.
+TEST_F(GuiGLSLMaterial, ABoundVariantDrawsWithItsProgram)
+{
+  auto *lambert = (Y3dLambertShader *)material->Shader;
+  lambert->Diffuse.R = 0.25f, lambert->Diffuse.G = 0.5f, lambert->Diffuse.B = 1;
+  glsltest::VariantSetup setup;
+  setup.Texts = {glsltest::LambertVertex, PlainFragment};
+  glsltest::Install(setup);
+  Y3dShaderVariant *v = Bind();
+  ASSERT_NE(v, nullptr);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glViewport(0, 0, 256, 256);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glBegin(GL_QUADS);
+  glVertex3f(-1, -1, 0);
+  glVertex3f(1, -1, 0);
+  glVertex3f(1, 1, 0);
+  glVertex3f(-1, 1, 0);
+  glEnd();
+  glFinish();
+  uint8_t pixel[4] = {};
+  glReadPixels(128, 128, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+  EXPECT_NEAR(pixel[0], 64, 1);
+  EXPECT_NEAR(pixel[1], 128, 1);
+  EXPECT_EQ(pixel[2], 255);
+  unbind(material, v, renderer, context);
+}
+
 TEST_F(GuiGLSLMaterial, UniformsScaleAmbientAndEmissionAndTakeTheLightLocally)
 {
   auto *lambert = (Y3dLambertShader *)material->Shader;
