@@ -18,6 +18,7 @@
 #include "y3d/VertexNode.h"
 #include "ycore/Log.h"
 #include "ycore/ObjectList.h"
+#include "ygl/Display.h"
 #include "ygl/GLRenderer.h"
 #include "ygl/GLTexture.h"
 #include "ygl/GPU.h"
@@ -547,16 +548,9 @@ Y3dShaderVariant *GLSL_BindMaterial(Y3dMaterial *material, Y3dRenderer *renderer
 void GLSL_UnbindMaterial(Y3dMaterial *, Y3dShaderVariant *, Y3dRenderer *, void *gpuContext)
 {
   auto *context = (Y3dGPUContext *)gpuContext;
-  const bool cube = (Yp_GPUInfo.CapsB & YPGPU_B_CUBE_MAP) != 0;
-  for (int32_t u = YpGL_MAX_TEXTURE_UNITS - 1; u >= 0; u--) {
-    glActiveTexture(GL_TEXTURE0 + u);
-    glDisable(GL_TEXTURE_1D);
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_TEXTURE_3D);
-    if (cube)
-      glDisable(GL_TEXTURE_CUBE_MAP);
-    glDisable(GL_TEXTURE_RECTANGLE);
-  }
+  // Every unit's texture targets off; unit 0 stays active.
+  YpGL_TexturesDisableAll();
+  glActiveTexture(GL_TEXTURE0);
   glDisable(GL_BLEND);
   Y3dGL_ContextBindShader(context, nullptr);
 }

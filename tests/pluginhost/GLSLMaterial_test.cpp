@@ -90,6 +90,8 @@ protected:
   void TearDown() override
   {
     glsltest::Uninstall();
+    if (map.Texture)
+      glDeleteTextures(1, &map.Texture);
     if (context)
       Y3dGPUContext_Free(context);
     if (material)
@@ -125,6 +127,17 @@ protected:
     renderer->PointLights_Count = renderer->PointLights_CountAllocated = 1;
     return renderer->PointLights[0];
   }
+  // A light at half shadow brightness with the fixture's shadow map.
+  Y3dPointLight &AddShadowedLight()
+  {
+    Y3dPointLight &light = AddLight();
+    light.ShadowBrightness = 0.5f;
+    glGenTextures(1, &map.Texture);
+    Y3dMatrix_LoadIdentity(map.ProjectionMatrix);
+    light.RendererData = &map;
+    renderer->Shadows = 1;
+    return light;
+  }
   static GLint Current()
   {
     GLint program = 0;
@@ -153,6 +166,7 @@ protected:
   Y3dPointSet *points = nullptr;
   Y3dModel *model = nullptr;
   Y3dGPUContext *context = nullptr;
+  Y3dShadowMap map = {};
 };
 
 TEST_F(GuiGLSLMaterial, WithoutTheGeneratorABindLogsAndReturnsNull)
@@ -302,13 +316,7 @@ TEST_F(GuiGLSLMaterial, UniformsScaleAmbientAndEmissionAndTakeTheLightLocally)
 
 TEST_F(GuiGLSLMaterial, TheShadowMapTakesTheUnitAfterTheTextures)
 {
-  Y3dPointLight &light = AddLight();
-  light.ShadowBrightness = 0.5f;
-  Y3dShadowMap map = {};
-  glGenTextures(1, &map.Texture);
-  Y3dMatrix_LoadIdentity(map.ProjectionMatrix);
-  light.RendererData = &map;
-  renderer->Shadows = 1;
+  Y3dPointLight &light = AddShadowedLight();
   glsltest::Install();
   Y3dShaderVariant *v = Bind();
   ASSERT_NE(v, nullptr);
@@ -328,8 +336,6 @@ TEST_F(GuiGLSLMaterial, TheShadowMapTakesTheUnitAfterTheTextures)
   GLint active = 0;
   glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
   EXPECT_EQ(active, GL_TEXTURE0);
-  light.RendererData = nullptr;
-  glDeleteTextures(1, &map.Texture);
 }
 
 TEST_F(GuiGLSLMaterial, StagesGoAtTheirLastReleaseAndTheVariantsWithTheirClass)
@@ -404,13 +410,8 @@ TEST_F(GuiGLSLMaterial, TexturesTheirNormalMapsAndTheShadowMapTakeUnitsInOrder)
   t0->Blenders_Count = 3;
   t0->Blenders[0] = {diffuse, 0.625f, 0, 0, nullptr};
   t0->Blenders[1] = {diffuse, 0.25f, 0, 0, nullptr};
-  Y3dPointLight &light = AddLight();
-  light.ShadowBrightness = 0.5f;
-  Y3dShadowMap map = {};
-  glGenTextures(1, &map.Texture);
-  Y3dMatrix_LoadIdentity(map.ProjectionMatrix);
-  light.RendererData = &map;
-  renderer->Shadows = 1, renderer->Tx = 1;
+  AddShadowedLight();
+  renderer->Tx = 1;
   glsltest::VariantSetup setup;
   setup.TextureCount = 2;
   setup.BlenderParamCount = 1;
@@ -466,8 +467,6 @@ TEST_F(GuiGLSLMaterial, TexturesTheirNormalMapsAndTheShadowMapTakeUnitsInOrder)
     EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D)) << u;
   }
   glActiveTexture(GL_TEXTURE0);
-  light.RendererData = nullptr;
-  glDeleteTextures(1, &map.Texture);
   // The material goes before the mesh; the shader class's variants with it.
   cls->ShaderClassFree(Y3dLambertShader_class, Binding());
   scene_test::Release(material);
