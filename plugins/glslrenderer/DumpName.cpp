@@ -1,9 +1,13 @@
-// The file names of a variant's dump files. The names come from scene files:
-// nothing of them may leave the current directory or name a hidden file, and
-// neither may make the path grow unbounded.
+// A variant's dump files. The names come from scene files: nothing of them
+// may leave the current directory or name a hidden file, neither may make
+// the path grow unbounded, and a link of that name is not followed.
 #include "GLSLMaterial.h"
 
+#include <errno.h>
+#include <fcntl.h>
 #include <stdio.h>
+#include <string.h>
+#include <unistd.h>
 
 void _Y3dGLSL_DumpFileName(char *path, size_t size, const char *material, const char *variant,
                            char stage)
@@ -22,5 +26,23 @@ void _Y3dGLSL_DumpFileName(char *path, size_t size, const char *material, const 
     parts[p][n] = 0;
   }
   snprintf(path, size, "%s_%s-%c.glsl", parts[0], parts[1], stage);
+}
+
+void _Y3dGLSL_DumpWrite(const char *material, const char *variant, char stage, const char *text)
+{
+  if (!text)
+    return;
+  char path[256];
+  _Y3dGLSL_DumpFileName(path, sizeof path, material, variant, stage);
+  const int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+  FILE *f = fd >= 0 ? fdopen(fd, "w") : nullptr;
+  if (!f) {
+    printf("fopen() failed: %s\n", strerrorname_np(errno) ? strerrorname_np(errno) : "?");
+    if (fd >= 0)
+      close(fd);
+    return;
+  }
+  fwrite(text, 1, strlen(text), f);
+  fclose(f);
 }
 

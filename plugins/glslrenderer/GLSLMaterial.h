@@ -39,6 +39,9 @@ bool _Y3dGLSL_VariantBuild(Y3dMaterial *material, Y3dShaderVariant *variant,
    replaced and each bounded; into path of size bytes. */
 void _Y3dGLSL_DumpFileName(char *path, size_t size, const char *material, const char *variant,
                            char stage);
+/* Writes text exactly (no terminator) to that file; a link of that name is
+   refused. A file that cannot be opened is reported on standard output. */
+void _Y3dGLSL_DumpWrite(const char *material, const char *variant, char stage, const char *text);
 
 void Y3dSL_ShaderSetUniforms(Y3dPointLight **lights, int32_t numOfLights,
                              Y3dPGPURenderer *renderer, Y3dMaterial *material,

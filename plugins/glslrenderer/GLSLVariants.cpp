@@ -6,12 +6,9 @@
 #include "y3d/Basics.h"
 #include "ycore/Log.h"
 
-#include <errno.h>
-#include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <iterator>
@@ -184,26 +181,6 @@ void _PrintShaderLog(uint32_t shader, const char *label, const char *material)
   printf("%s [%s]:\n%s\n", label, material, log);
 }
 
-// Writes text exactly to a file of the current directory; a link there is
-// refused rather than followed.
-void _Dump(const char *material, const char *variant, char stage, const char *text)
-{
-  if (!text)
-    return;
-  char path[256];
-  _Y3dGLSL_DumpFileName(path, sizeof path, material, variant, stage);
-  const int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-  FILE *f = fd >= 0 ? fdopen(fd, "w") : nullptr;
-  if (!f) {
-    printf("fopen() failed: %s\n", strerrorname_np(errno) ? strerrorname_np(errno) : "?");
-    if (fd >= 0)
-      close(fd);
-    return;
-  }
-  fwrite(text, 1, strlen(text), f);
-  fclose(f);
-}
-
 } // namespace
 
 bool _Y3dGLSL_VariantBuild(Y3dMaterial *material, Y3dShaderVariant *variant,
@@ -264,9 +241,9 @@ bool _Y3dGLSL_VariantBuild(Y3dMaterial *material, Y3dShaderVariant *variant,
     }
   }
   if (vertexCreateFailed && variant->Name) {
-    _Dump(name, variant->Name, 'v', vp->Source);
+    _Y3dGLSL_DumpWrite(name, variant->Name, 'v', vp->Source);
     if (fp)
-      _Dump(name, variant->Name, 'f', fp->Source);
+      _Y3dGLSL_DumpWrite(name, variant->Name, 'f', fp->Source);
   }
   _Y3dGLSL_DebugClear();
   if (!vp->Shader || !fp || !fp->Shader)

@@ -18,6 +18,9 @@
 #include <math.h>
 #include <string.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace glsl_material_test {
@@ -494,6 +497,29 @@ TEST(GLSLDumpFile, SceneNamesStayInTheCurrentDirectory)
   _Y3dGLSL_DumpFileName(path, sizeof path, longName.c_str(), longName.c_str(), 'f');
   EXPECT_EQ(strlen(path), 96u + 1 + 96 + strlen("-f.glsl"));
   EXPECT_EQ(strchr(path, '/'), nullptr);
+}
+
+// The dump is written exactly, as the name says, and never through a link.
+TEST(GLSLDumpFile, WritesExactlyAndRefusesLinks)
+{
+  const std::filesystem::path kept = std::filesystem::current_path();
+  char pattern[] = "/tmp/glsldump.XXXXXX";
+  const std::filesystem::path dir = mkdtemp(pattern);
+  std::filesystem::current_path(dir);
+  _Y3dGLSL_DumpWrite("../Red", "Lambert_1", 'v', "void main() {}");
+  std::ifstream written(dir / "___Red_Lambert_1-v.glsl", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}), "void main() {}");
+  std::ofstream(dir / "outside") << "kept";
+  std::filesystem::create_symlink(dir / "outside", dir / "Red_Lambert_1-f.glsl");
+  const std::string out = scene_test::Printed([] {
+    _Y3dGLSL_DumpWrite("Red", "Lambert_1", 'f', "overwritten");
+  });
+  EXPECT_NE(out.find("fopen() failed"), std::string::npos) << out;
+  EXPECT_NE(out.find("ELOOP"), std::string::npos) << out;
+  std::ifstream outside(dir / "outside");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(outside), {}), "kept");
+  std::filesystem::current_path(kept);
+  std::filesystem::remove_all(dir);
 }
 
 } // namespace glsl_material_test
