@@ -136,6 +136,11 @@ void _VertexResolve(const _Bind &b)
   const char *ap = _Str(t->VertexAttributePrefix), *up = _Str(t->VertexUniformPrefix);
   const bool named = t->NamedAttributes;
   const auto *list = (const YResourceList *)b.Binding->RendererWords;
+  if (list->Resources && list->Count > 0 && !vp->UniformLocations) {
+    vp->UniformLocations = (int32_t *)malloc((size_t)list->Count * sizeof(int32_t));
+    vp->UniformLocations_Count = vp->UniformLocations ? list->Count : 0;
+    std::fill_n(vp->UniformLocations, vp->UniformLocations_Count, -1);
+  }
   for (int64_t i = 0; vp->UniformLocations && list && i < list->Count &&
                       i < vp->UniformLocations_Count;
        i++)

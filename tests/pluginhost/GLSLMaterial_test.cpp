@@ -14,8 +14,11 @@
 #include "ygl/GLRenderer.h"
 #include "ygl/GLTexture.h"
 #include "ygl/GPUContext.h"
+#include "yapp/Prefs.h"
 
 #include <math.h>
+#include <stddef.h>
+#include <unistd.h>
 #include <string.h>
 
 #include <filesystem>
@@ -249,6 +252,67 @@ TEST_F(GuiGLSLMaterial, ABoundVariantDrawsWithItsProgram)
   EXPECT_NEAR(pixel[0], 64, 1);
   EXPECT_NEAR(pixel[1], 128, 1);
   EXPECT_EQ(pixel[2], 255);
+  unbind(material, v, renderer, context);
+}
+
+// The vertex stage: the binding's vertex uniform parameters by their plain
+// names (a missing one logged in the short form), and the eye's position in
+// the model's space.
+TEST_F(GuiGLSLMaterial, VertexUniformsAndTheEyeInTheModelsSpace)
+{
+  const char *const vertex = R"(#version 120
+uniform vec3 VtU_EyeLocalPosition;
+uniform float Wave;
+varying vec3 VF_Position;
+varying vec3 VF_Normal;
+void main()
+{
+  VF_Position = gl_Vertex.xyz;
+  VF_Normal = gl_Normal;
+  gl_Position = gl_ModelViewProjectionMatrix * gl_Vertex;
+  if (Wave + VtU_EyeLocalPosition.x < -1.0e30)
+    gl_Position = vec4(VtU_EyeLocalPosition, 1.0);
+}
+)";
+  YResource uniforms[] = {
+    {"Wave", YRESTYPE_FLOAT32, (int64_t)offsetof(Y3dLambertShader, Diffuse), 0, 0, 0, 0, nullptr,
+     nullptr},
+    {"Missing", YRESTYPE_FLOAT32, (int64_t)offsetof(Y3dLambertShader, Diffuse), 0, 0, 0, 0,
+     nullptr, nullptr}};
+  Y3dShaderClassRendererBinding *binding = Binding();
+  binding->RendererWords[0] = uniforms, binding->RendererWords[1] = (void *)(intptr_t)2;
+  ((Y3dLambertShader *)material->Shader)->Diffuse.R = 0.375f;
+  auto *camera = (Y3dModel *)YObject_New(&Y3dModel_class);
+  Y3dMatrix_LoadTranslation(camera->Node.GlobalMatrix, 0, 0, 10);
+  renderer->CameraModel = camera;
+  Y3dMatrix_LoadTranslation(model->Node.GlobalMatrix, 1, 0, 0);
+  char *keptLog = Y3dp_Prefs.LogFileInUse;
+  char logPattern[] = "/tmp/glsllog.XXXXXX";
+  close(mkstemp(logPattern));
+  Y3dp_Prefs.LogFileInUse = logPattern;
+  glsltest::VariantSetup setup;
+  setup.Texts = {vertex, PlainFragment};
+  glsltest::Install(setup);
+  Y3dShaderVariant *v = Bind();
+  Y3dp_Prefs.LogFileInUse = keptLog;
+  binding->RendererWords[0] = binding->RendererWords[1] = nullptr;
+  ASSERT_NE(v, nullptr);
+  ASSERT_EQ(v->VertexProgram->UniformLocations_Count, 2);
+  EXPECT_GE(v->VertexProgram->UniformLocations[0], 0);
+  EXPECT_EQ(v->VertexProgram->UniformLocations[1], -1);
+  EXPECT_FLOAT_EQ(Uniform(v->Program, "Wave")[0], 0.375f);
+  const auto eye = Uniform(v->Program, "VtU_EyeLocalPosition");
+  EXPECT_FLOAT_EQ(eye[0], -1);
+  EXPECT_FLOAT_EQ(eye[1], 0);
+  EXPECT_FLOAT_EQ(eye[2], 10);
+  std::ifstream log(logPattern);
+  const std::string text((std::istreambuf_iterator<char>(log)), {});
+  EXPECT_NE(text.find("Material [Lambert:Red] : Unable to resolve VertexProgram uniform "
+                      "parameter 'Missing'."),
+            std::string::npos)
+    << text;
+  EXPECT_EQ(text.find("'Wave'"), std::string::npos) << text;
+  unlink(logPattern);
   unbind(material, v, renderer, context);
 }
 

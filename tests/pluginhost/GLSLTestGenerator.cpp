@@ -155,10 +155,12 @@ varying vec3 VF_Position;
 varying vec3 VF_Normal;
 void main()
 {
-  VF_Position = gl_Vertex.xyz + 0.0 * VtU_EyeLocalPosition;
+  VF_Position = gl_Vertex.xyz;
   VF_Normal = gl_Normal;
   gl_TexCoord[0] = gl_MultiTexCoord0;
   gl_Position = gl_ModelViewProjectionMatrix * gl_Vertex;
+  if (VtU_EyeLocalPosition.x < -1.0e30)
+    gl_Position = vec4(VtU_EyeLocalPosition, 1.0);
 }
 )";
 
