@@ -3,9 +3,8 @@
 // change check, the built-in shader classes' bindings, the feature and the
 // refused exit; and the code-generation target it gives the outside
 // generator (version table, preludes, type callbacks).
-#include "ListedModule.h"
+#include "pluginhost/PluginHost.h"
 #include "plugins/glslrenderer/GLSLRenderer.h"
-#include "render/RendererTest.h"
 #include "yapp/Prefs.h"
 #include "y3d.h"
 #include "ygl/GLRenderer.h"
@@ -20,33 +19,25 @@
 
 namespace glsl_plugin_test {
 
-using renderer_test::Release;
+void Release(void *object) { _Y_Delete((YObject *)object); }
 
-class Module : public ListedModule {
-public:
-  Module() : ListedModule("Plugins", "Plugins.list", "Plug-ins", "GLSL", "glslrenderer") {}
-};
-
-class GLSLPlugin : public renderer_test::Registry {
+// The plug-in loaded into an empty renderer registry beside the built-in
+// shader classes.
+class GLSLPlugin : public ::testing::Test {
 protected:
-  Module M;
+  pluginhost::Plugin M{"GLSL", "glslrenderer"};
   void SetUp() override
   {
-    Registry::SetUp();
+    Y3dRenderer_ClassesFree();
     static const bool shaders = (Y3d_AddBuiltInShaders(), true);
     (void)shaders;
-    Load();
+    ASSERT_EQ(M.Load(), 0);
+    ASSERT_TRUE(M.Loaded()) << (M.Record() && M.Record()->Error ? M.Record()->Error : "");
   }
   void TearDown() override
   {
     M.Unload();
-    Registry::TearDown();
-  }
-  void Load()
-  {
-    ASSERT_EQ(M.Load(), 0);
-    ASSERT_EQ(Y3d_Plugins_Count, 1);
-    ASSERT_NE(Y3d_Plugins[0].Handle, nullptr) << (Y3d_Plugins[0].Error ? Y3d_Plugins[0].Error : "");
+    Y3dRenderer_ClassesFree();
   }
   static Y3dRendererClass *GLSL() { return Y3dRenderer_ClassByName("GLSL"); }
   static Y3dRendererClass *Base() { return Y3dRenderer_ClassByName("PGPURenderer"); }
@@ -305,7 +296,7 @@ TEST_F(GLSLPlugin, BindsTheBuiltInShadersAndAnnouncesTheFeature)
   EXPECT_EQ(glsl->ClassData, nullptr);
 
   // Loading again fills the same records.
-  Load();
+  ASSERT_EQ(M.Reload(), 0);
   EXPECT_EQ(GLSL(), glsl);
   EXPECT_TRUE(glsl->Core.Flags & YCLASS_ACTIVE);
   EXPECT_NE(Y3dFeature_ByName("GLSL shaders"), nullptr);
@@ -315,6 +306,11 @@ TEST_F(GLSLPlugin, RefusesToExitWithLiveRenderersOnlyWhenTheProgramExits)
 {
   auto exitFunc = (int (*)(int))Symbol("Y_PluginExit");
   ASSERT_NE(exitFunc, nullptr);
+  // The loader's exiting unload passes the refusal on.
+  Y3dRenderer *held = Y3dRenderer_New(GLSL());
+  EXPECT_EQ(M.Unload(1), -76);
+  EXPECT_TRUE(M.Loaded());
+  Release(held);
   Y3dRenderer *r = Y3dRenderer_New(GLSL());
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(exitFunc(1), -76);
