@@ -3,6 +3,8 @@
 #include "y3d/Shader.h"
 #include "y3d/SLNormalMaps.h"
 
+#include <stddef.h>
+
 #include <iterator>
 
 const char Material_Constant_core_sl[] = R"(
@@ -103,22 +105,25 @@ namespace {
 
 // A parameter by name; the inputs the renderer supplies itself carry their
 // semantic, by which the renderer recognises them.
-#define _SEM(name, type) {name, YRESTYPE_##type, 0, 0, 0, 0, 0, nullptr, nullptr}
+// A parameter at its field of the shader instance.
+#define _AT(name, type, record, field)                                                            \
+  {name, YRESTYPE_##type, (int64_t)offsetof(record, field), 0, 0, 0, 0, nullptr, nullptr}
 #define _SEMANTIC(name, type, semantic)                                                           \
   {name, YRESTYPE_##type, 0, 0, 0, 0, 0, semantic, nullptr}
 
 } // namespace
 
-YResource Y3dSL_ConstantResources[] = {_SEM("Diffuse", COLOR), _SEM("Emission", COLOR)};
+YResource Y3dSL_ConstantResources[] = {_AT("Diffuse", COLOR, Y3dUnlitShader, Diffuse),
+                                       _AT("Emission", COLOR, Y3dShader, Emission)};
 int64_t Y3dSL_ConstantResources_Count = std::size(Y3dSL_ConstantResources);
 
 YResource Y3dSL_LambertResources[] = {
   _SEMANTIC("Y3dShaderSemantic::Position", FLOAT32_3, Y3dSLSemantic_Position),
   _SEMANTIC("Y3dShaderSemantic::Normal", FLOAT32_3, Y3dSLSemantic_Normal),
   _SEMANTIC("Y3dShaderSemantic::LightColor", FLOAT32_4, Y3dSLSemantic_LightColor),
-  _SEM("Ambient", COLOR),
-  _SEM("Diffuse", COLOR),
-  _SEM("Emission", COLOR)};
+  _AT("Ambient", COLOR, Y3dLambertShader, Ambient),
+  _AT("Diffuse", COLOR, Y3dLambertShader, Diffuse),
+  _AT("Emission", COLOR, Y3dShader, Emission)};
 int64_t Y3dSL_LambertResources_Count = std::size(Y3dSL_LambertResources);
 
 YResource Y3dSL_PhongResources[] = {
@@ -128,9 +133,9 @@ YResource Y3dSL_PhongResources[] = {
   _SEMANTIC("Y3dShaderSemantic::LightColor", FLOAT32_4, Y3dSLSemantic_LightColor),
   _SEMANTIC("Y3dShaderSemantic::LightAmbientDiffuseFactors", FLOAT32_2,
             Y3dSLSemantic_LightDiffuseSpecularFactors),
-  _SEM("Ambient", COLOR),
-  _SEM("Diffuse", COLOR),
-  _SEM("Specular", COLOR),
-  _SEM("Emission", COLOR),
-  _SEM("Shininess", FLOAT32)};
+  _AT("Ambient", COLOR, Y3dPhongShader, Ambient),
+  _AT("Diffuse", COLOR, Y3dPhongShader, Diffuse),
+  _AT("Specular", COLOR, Y3dPhongShader, Specular),
+  _AT("Emission", COLOR, Y3dShader, Emission),
+  _AT("Shininess", FLOAT32, Y3dPhongShader, Shininess)};
 int64_t Y3dSL_PhongResources_Count = std::size(Y3dSL_PhongResources);

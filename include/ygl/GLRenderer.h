@@ -62,6 +62,8 @@ typedef struct Y3dDrawContext Y3dDrawContext;
 typedef struct Y3dShadowMap {
   YObject Header;
   uint8_t Valid;                    /* cleared when the scene's shape changes */
+  uint32_t Texture;                 /* GL depth texture, current after the update hook */
+  float ProjectionMatrix[16];       /* world to the light's shadow-map space */
 } Y3dShadowMap;
 /* A render light's shadow map is kept in its RendererData. */
 extern Y3dShadowMap **Y3d_ShadowMaps;

@@ -1,7 +1,7 @@
 // Least forms of the renderer's parts not built yet: the GLSL frame (which
 // draws through the fixed-function "Shaded solid" renderer of the same
-// set), the scene drawing's vertex attributes, the material binding, the
-// variants and the settings panels. Each goes when its real form lands.
+// set), the scene drawing's vertex attributes and the settings panels.
+// Each goes when its real form lands.
 #include "GLSLRenderer.h"
 
 #include "ycore/Result.h"
@@ -41,25 +41,6 @@ int32_t GLSL_DisableVertexAttributeArray(void *, const char *, void *, int32_t)
 {
   return YRES_NOT_IMPLEMENTED;
 }
-
-Y3dShaderVariant *GLSL_BindMaterial(Y3dMaterial *, Y3dRenderer *, void *, Y3dScene *, YObject *,
-                                    Y3dObject *, YObject *)
-{
-  return nullptr;
-}
-
-void GLSL_UnbindMaterial(Y3dMaterial *, Y3dShaderVariant *, Y3dRenderer *, void *) {}
-
-void GLSL_ShaderClassFree(Y3dShaderClass *, Y3dShaderClassRendererBinding *) {}
-
-void GLSL_ShaderVariantInit(void *) {}
-
-int32_t GLSL_VertexProgramInit(void *) { return 0; }
-
-void GLSL_VertexProgramFree(void *) {}
-
-const uint32_t GLSL_ShaderVariantSize = sizeof(Y3dShaderVariant);
-const uint32_t GLSL_VertexProgramSize = 0;
 
 void Y3dPGPURenderer_GUI(Y3dRenderer *, void *, struct XyFolder *, int32_t) {}
 
