@@ -2,6 +2,7 @@
 // menu offers it after the built-in renderers, and a window drawing with it
 // shows the picture of the fixed-function drawing while no shading-language
 // plug-in generates programs.
+#include "app/PanelFixture.h"
 #include "pluginhost/PluginHost.h"
 
 #include <GL/glx.h>
@@ -9,94 +10,28 @@
 #include <string>
 #include <vector>
 
-#include "xy/Traversal.h"
-#include "y3d/Scene.h"
-#include "yapp/Panel.h"
-#include "yapp/Prefs.h"
 #include "yapp/RendererControl.h"
-#include "yapp/Shell.h"
-#include "yapp/WindowHeader.h"
-#include "ygl/GLRenderer.h"
-#include "ygl/GLRenderers.h"
-#include "ygl/GPUContext.h"
-#include "ycore/ObjectList.h"
 
 namespace glsl_window_test {
 
-class GuiGLSLWindows : public xytest::GuiBoxTest {
+// The plug-in loaded after the panel's frame is set up.
+class GuiGLSLWindows : public apptest::GuiPanelTest {
 protected:
-  apptest::ViewRegistry *registry = nullptr;
-  XyVisual *glVisual = nullptr;
-  Y3dGPUContext *gpu = nullptr;
-  Y3dPanel *panel = nullptr;
-  Y3dScene *scene = nullptr;
-  bool registeredRenderers = false;
   pluginhost::Plugin plugin{"GLSL", "glslrenderer"};
 
-  GuiGLSLWindows() : GuiBoxTest("GuiGLSLWindows") {}
+  GuiGLSLWindows() : GuiPanelTest("GuiGLSLWindows") {}
   void SetUp() override
   {
-    GuiBoxTest::SetUp();
+    GuiPanelTest::SetUp();
     if (HasFatalFailure())
       return;
-    xytest::KeepGLDriverLoaded();
-    Xy_App = app;
-    Y3dp_PreferencesInit(0, nullptr);
-    registry = new apptest::ViewRegistry;
-    if (Y3d_BuiltInRendererClasses_Count == 0) {
-      Y3dGL_GLRenderersRegister();
-      registeredRenderers = true;
-    }
     ASSERT_EQ(plugin.Load(), 0);
     ASSERT_TRUE(plugin.Loaded());
-    apptest::NewGL(xy, &glVisual, &gpu);
-    if (HasFatalFailure())
-      return;
-    Y3dGL_Visual = glVisual;
-    Y3dGL_Context = gpu;
-    scene = Y3dScene_New("glsl");
-    Y3d_Scene = scene;
-    panel = Y3dPanel_New("glsl");
-    ASSERT_NE(panel, nullptr);
-    panel->LayoutW = box;
   }
   void TearDown() override
   {
-    if (panel)
-      YLst_ObjectRemove((YObject ***)&Y3dp_Panels, &Y3dp_Panels_Count, &panel->Header);
-    Y3dGL_Visual = Y3dGL_VisualMSAA4 = Y3dGL_VisualStereo = nullptr;
-    Y3dGL_Context = Y3dGL_ContextMSAA4 = Y3dGL_ContextStereo = nullptr;
-    apptest::FreeGL(xy, glVisual, gpu);
-    if (scene)
-      Y3dScene_Free(scene);
-    Y3d_Scene = nullptr;
+    GuiPanelTest::TearDown();
     plugin.Unload();
-    if (registeredRenderers)
-      Y3dGL_GLRenderersUnregister();
-    delete registry;
-    Xy_App = nullptr;
-    GuiBoxTest::TearDown();
-  }
-  Y3dpWindow *AddWindow(const char *name, Y3dViewClass *view)
-  {
-    return Y3dpWindow_Cast((Y3dWindow *)Y3dPanel_AddWindow(panel, name, 0, Y3DPHEADER_ALL,
-                                                           (YClass *)view,
-                                                           (YClass *)Y3dShadedSolidRenderer_class));
-  }
-  // The renderer menu's entries: each toggle's name, "|" for anything else.
-  static std::vector<std::string> RendererMenuEntries(Y3dpWindow *w)
-  {
-    std::vector<std::string> entries;
-    auto *pane = (XyCompositeWidget *)(w->RendererToggles_Count ? w->RendererToggles[0]->Parent
-                                                                : nullptr);
-    for (int64_t k = 0; pane && k < (int64_t)pane->Composite.NumChildren; k++) {
-      XyWidget *child = pane->Composite.Children[k];
-      bool toggle = false;
-      for (int64_t i = 0; i < w->RendererToggles_Count; i++)
-        toggle |= w->RendererToggles[i] == child;
-      entries.push_back(toggle ? child->Object.Name : "|");
-    }
-    return entries;
   }
 };
 
@@ -105,7 +40,7 @@ TEST_F(GuiGLSLWindows, EveryWindowsRendererMenuOffersGLSL)
   Y3dViewClass *views[] = {&Y3dPerspectiveView_class, &Y3dTopView_class, &Y3dFrontView_class,
                            &Y3dRightView_class};
   for (Y3dViewClass *view : views) {
-    Y3dpWindow *w = AddWindow(view->Name, view);
+    Y3dpWindow *w = AddWindow(view->Name, view, Y3dShadedSolidRenderer_class);
     ASSERT_NE(w, nullptr);
     const std::vector<std::string> entries = RendererMenuEntries(w);
     SCOPED_TRACE(view->Name);
