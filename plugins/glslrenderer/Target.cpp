@@ -93,57 +93,39 @@ int32_t _Version = 120;
 // Request kinds of the type callbacks.
 enum { kTypeName = 6, kSampling = 7, kKind8 = 8, kDefaultValue = 9 };
 
-int32_t _Answer(const char **text, const char *answer)
+// What each type callback answers, by request kind; null: no answer. The
+// shadow sampler's "texture2DProj" and the matrices' "vec3x3" and
+// "float3x4" are what the outside generator expects.
+struct _TypeAnswers {
+  const char *TypeName, *Sampling, *DefaultValue;
+  bool AnswersKind8;
+};
+
+constexpr _TypeAnswers _Types[] = {
+  {"sampler2D", "texture2D", nullptr, false},
+  {"sampler2D", "texture2DProj", nullptr, false},
+  {"sampler3D", nullptr, nullptr, true},
+  {"samplerCube", "textureCube", nullptr, false},
+  {"vec3x3", nullptr, "\n1 0 0\n0 1 0\n0 0 1", false},
+  {"float3x4", nullptr, "\n1 0 0\n0 1 0\n0 0 1\n0 0 0", false},
+};
+
+// The callback of _Types[T]: 0 with the text written, 0 without one for a
+// kind-8 request it accepts, else -71 with the text untouched.
+template <int T> int32_t _RT(void *, void *, void *, const char **text, int32_t kind)
 {
+  const _TypeAnswers &a = _Types[T];
+  if (kind == kKind8 && a.AnswersKind8)
+    return 0;
+  const char *answer = kind == kTypeName       ? a.TypeName
+                       : kind == kSampling     ? a.Sampling
+                       : kind == kDefaultValue ? a.DefaultValue
+                                               : nullptr;
   if (!answer)
     return YRES_NOTHING_TO_DO;
   if (text)
     *text = answer;
   return 0;
-}
-
-int32_t _RT_sampler2D(void *, void *, void *, const char **text, int32_t kind)
-{
-  return _Answer(text, kind == kTypeName   ? "sampler2D"
-                       : kind == kSampling ? "texture2D"
-                                           : nullptr);
-}
-
-// The type and sampling names the outside generator reads; kept as it
-// expects them.
-int32_t _RT_sampler2DShadow(void *, void *, void *, const char **text, int32_t kind)
-{
-  return _Answer(text, kind == kTypeName   ? "sampler2D"
-                       : kind == kSampling ? "texture2DProj"
-                                           : nullptr);
-}
-
-int32_t _RT_sampler3D(void *, void *, void *, const char **text, int32_t kind)
-{
-  if (kind == kKind8)
-    return 0;
-  return _Answer(text, kind == kTypeName ? "sampler3D" : nullptr);
-}
-
-int32_t _RT_samplerCUBE(void *, void *, void *, const char **text, int32_t kind)
-{
-  return _Answer(text, kind == kTypeName   ? "samplerCube"
-                       : kind == kSampling ? "textureCube"
-                                           : nullptr);
-}
-
-int32_t _RT_float3x3(void *, void *, void *, const char **text, int32_t kind)
-{
-  return _Answer(text, kind == kTypeName       ? "vec3x3"
-                       : kind == kDefaultValue ? "\n1 0 0\n0 1 0\n0 0 1"
-                                               : nullptr);
-}
-
-int32_t _RT_float3x4(void *, void *, void *, const char **text, int32_t kind)
-{
-  return _Answer(text, kind == kTypeName       ? "float3x4"
-                       : kind == kDefaultValue ? "\n1 0 0\n0 1 0\n0 0 1\n0 0 0"
-                                               : nullptr);
 }
 
 const Y3dSLTypeTriple _TypeTriples[] = {{{5, 4, 3}}, {{5, 3, 5}}, {{5, 3, 4}}, {{4, 2, 4}}};
@@ -213,12 +195,12 @@ void GLSL_TargetSet(Y3dSLTarget *t, int32_t version, uint8_t glsl130,
   t->DriverGLSL130 = glsl130;
   t->Flag2 = t->Flag3 = 1;
   t->MaxTextureUnits = maxTextureImageUnits < 16 ? maxTextureImageUnits : 16;
-  t->TypeSampler2D = _RT_sampler2D;
-  t->TypeSampler2DShadow = _RT_sampler2DShadow;
-  t->TypeSampler3D = _RT_sampler3D;
-  t->TypeSamplerCUBE = _RT_samplerCUBE;
-  t->TypeFloat3x3 = _RT_float3x3;
-  t->TypeFloat3x4 = _RT_float3x4;
+  t->TypeSampler2D = _RT<0>;
+  t->TypeSampler2DShadow = _RT<1>;
+  t->TypeSampler3D = _RT<2>;
+  t->TypeSamplerCUBE = _RT<3>;
+  t->TypeFloat3x3 = _RT<4>;
+  t->TypeFloat3x4 = _RT<5>;
   t->Flag4 = 1;
   t->TypeTriples = _TypeTriples;
   t->TypeTriples_Count = 4;
