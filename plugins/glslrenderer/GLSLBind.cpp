@@ -521,7 +521,12 @@ Y3dShaderVariant *GLSL_BindMaterial(Y3dMaterial *material, Y3dRenderer *renderer
   }
   if (v->State != Y3DVARIANT_READY)
     return nullptr;
-  Y3dGL_ContextBindShader(context, (Y3dGLSLProgram *)&v->Program);
+  // The context remembers the program as the variant's Program field.
+  static_assert(sizeof(Y3dGLSLProgram) == sizeof v->Program);
+  if (context)
+    Y3dGL_ContextBindShader(context, (Y3dGLSLProgram *)&v->Program);
+  else
+    glUseProgram(v->Program);
   if (!v->Program)
     return v;
   Y3dVertexProgram *vp = v->VertexProgram;
@@ -557,5 +562,8 @@ void GLSL_UnbindMaterial(Y3dMaterial *, Y3dShaderVariant *, Y3dRenderer *, void 
   YpGL_TexturesDisableAll();
   glActiveTexture(GL_TEXTURE0);
   glDisable(GL_BLEND);
-  Y3dGL_ContextBindShader(context, nullptr);
+  if (context)
+    Y3dGL_ContextBindShader(context, nullptr);
+  else
+    glUseProgram(0);
 }
