@@ -316,6 +316,38 @@ void main()
   unbind(material, v, renderer, context);
 }
 
+// Each built-in class builds; its parameters with a semantic are the
+// renderer's own inputs and get no location, the others theirs.
+TEST_F(GuiGLSLMaterial, EveryBuiltInClassBuildsAndResolvesItsParameters)
+{
+  glsltest::Install();
+  const struct {
+    Y3dShaderClass *Class;
+    int Resolved;
+  } cases[] = {{Y3dShader_ClassByName("Constant"), 2}, {Y3dLambertShader_class, 3},
+               {Y3dPhongShader_class, 5}};
+  for (const auto &c : cases) {
+    ASSERT_NE(c.Class, nullptr);
+    Y3dMaterial *m = Y3dMaterial_New(c.Class);
+    m->Header.RefCnt = 1;
+    Y3dShaderVariant *v = bind(m, renderer, context, nullptr, &model->Node.Header,
+                               &points->VertexGeometry.Geometry.Object, nullptr);
+    ASSERT_NE(v, nullptr) << c.Class->Core.Name;
+    EXPECT_EQ(v->State, Y3DVARIANT_READY);
+    Y3dShaderClassRendererBinding *b = Y3dShader_ClassGetRendererBinding(c.Class, &cls->Core);
+    int resolved = 0;
+    for (int64_t j = 0; j < b->SLResources_Count; j++) {
+      if (b->SLResources[j].Semantic) {
+        EXPECT_EQ(v->ParameterLocations[j], -1) << b->SLResources[j].Name;
+      }
+      resolved += v->ParameterLocations[j] >= 0;
+    }
+    EXPECT_EQ(resolved, c.Resolved) << c.Class->Core.Name;
+    unbind(m, v, renderer, context);
+    scene_test::Release(m);
+  }
+}
+
 TEST_F(GuiGLSLMaterial, UniformsScaleAmbientAndEmissionAndTakeTheLightLocally)
 {
   auto *lambert = (Y3dLambertShader *)material->Shader;
