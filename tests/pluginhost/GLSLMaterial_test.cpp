@@ -494,10 +494,8 @@ TEST_F(GuiGLSLMaterial, TexturesTheirNormalMapsAndTheShadowMapTakeUnitsInOrder)
   mapper->TilingS = Y3DTILING_REPEAT, mapper->TilingT = Y3DTILING_SINGLE;
   Y3d2DTexture *t0 = Y3dMaterial_AddTexture(material);
   Y3dMaterial_AddTexture(material);
-  for (int i = 0; i < 2; i++) {
-    mapper->Header.RefCnt++;
+  for (int i = 0; i < 2; i++)
     _YLst_ObjectAdd(&group->TextureMapperRefs, &group->TextureMapperRefs_Count, &mapper->Header);
-  }
   auto *normal = (YpGLTexture *)YObject_New(&YpGLTexture_class);
   glGenTextures(1, &normal->Names[0]);
   t0->GLTexture2D = &normal->Header;
@@ -505,6 +503,7 @@ TEST_F(GuiGLSLMaterial, TexturesTheirNormalMapsAndTheShadowMapTakeUnitsInOrder)
   t0->MagFilter = 1;
   const YResource *diffuse = &Y3dSL_LambertResources[4];
   ASSERT_STREQ(diffuse->Name, "Diffuse");
+  free(t0->Blenders);
   t0->Blenders = (Y3dTextureBlender *)calloc(3, sizeof(Y3dTextureBlender));
   t0->Blenders_Count = 3;
   t0->Blenders[0] = {diffuse, 0.625f, 0, 0, nullptr};
