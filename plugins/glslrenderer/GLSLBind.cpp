@@ -117,7 +117,8 @@ int32_t _Vertex(const _Bind &b, const std::string &name, bool attribute, bool re
     App_Log(2, "GLSL", "Material [%s:%s] : Unable to resolve VertexProgram %s '%s'%s",
             b.ClassName(), b.MaterialName(), what, name.c_str(), ".");
   else
-    App_Log(2, "GLSL", "Material [%s:%s] : Unable to resolve VertexProgram %s '%s' from file '%s'%s",
+    App_Log(2, "GLSL",
+            "Material [%s:%s] : Unable to resolve VertexProgram %s '%s' from file '%s'%s",
             b.ClassName(), b.MaterialName(), what, name.c_str(), b.Variant->Name,
             attribute ? "" : ".");
   return location;
@@ -493,7 +494,8 @@ Y3dShaderVariant *GLSL_BindMaterial(Y3dMaterial *material, Y3dRenderer *renderer
     b.ShaderClass->Update(material, b.Shader, renderer, model, geometry, polyGroup, 0xA0);
   binding->TermFlags |= Y3DBINDING_BIT12;
   if (!Y3dShader_GenerateCode) {
-    App_Log(1, "_BindMaterial", "Unable to generate shader code. Make sure the SL plugin is loaded.");
+    App_Log(1, "_BindMaterial",
+            "Unable to generate shader code. Make sure the SL plugin is loaded.");
     return nullptr;
   }
   b.ShadowMap = light && renderer->Shadows && receives && light->ShadowBrightness < 1.0f;

@@ -520,8 +520,8 @@ TEST_F(GuiGLSLMaterial, TexturesTheirNormalMapsAndTheShadowMapTakeUnitsInOrder)
   std::string out;
   Y3dShaderVariant *v = nullptr;
   out = scene_test::Printed([&] {
-    v = bind(material, renderer, context, nullptr, &model->Node.Header, &mesh.M->VertexGeometry.Geometry.Object,
-             &group->Base.Header);
+    v = bind(material, renderer, context, nullptr, &model->Node.Header,
+             &mesh.M->VertexGeometry.Geometry.Object, &group->Base.Header);
   });
   ASSERT_NE(v, nullptr) << out;
   EXPECT_EQ(v->TextureUnitsUsed, 4);
