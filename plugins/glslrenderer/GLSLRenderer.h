@@ -112,8 +112,9 @@ int32_t GLSL_VersionFromString(const char *text, int32_t current, uint8_t *glsl1
 // Fills the target for a version; maxTextureImageUnits is the GL limit.
 void GLSL_TargetSet(Y3dSLTarget *target, int32_t version, uint8_t glsl130,
                     int32_t maxTextureImageUnits);
-extern const char GLSL_VertexPrelude[];
-extern const char GLSL_FragmentPrelude[];
+// The preludes of macro definitions that map the shading language to GLSL.
+const char *GLSL_VertexPrelude(void);
+const char *GLSL_FragmentPrelude(void);
 
 // The settings panels of programmable GPU renderers and of bloom.
 GLSL_EXPORT void Y3dPGPURenderer_GUI(Y3dRenderer *renderer, void *panel, struct XyFolder *folder,

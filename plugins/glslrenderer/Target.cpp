@@ -10,80 +10,99 @@
 #include <stdlib.h>
 #include <string.h>
 
-// Each name is padded to 23 characters.
-const char GLSL_VertexPrelude[] =
-    "#define float_s(p)             float(p)\n"
-    "#define float2                 vec2\n"
-    "#define float2_s               vec2\n"
-    "#define float3                 vec3\n"
-    "#define float3_s               vec3\n"
-    "#define float4                 vec4\n"
-    "#define float4_s               vec4\n"
-    "#define normalize_float3(p)    normalize(p)\n"
-    "#define Y3dFloat3x3            mat3\n"
-    "#define Y3dFloat4x4            mat4\n"
-    "#define Y3dCoord2              vec2\n"
-    "#define Y3dCoord3              vec3\n"
-    "#define Y3dCoord4              vec4\n"
-    "#define Y3dMatrix_Mul(pM, pV)  pM * pV\n"
-    "#define Pconst                 const\n"
-    "#define Lconst                 \n"
-    "#define Y_Min(p0, p1)          min(p0, p1)\n"
-    "#define Y_Max(p0, p1)          max(p0, p1)\n"
-    "#define Y_Dot3_vv(p0, p1)      dot(p0, p1)\n"
-    "#define Y3dPI                  3.14159265358979\n";
+#include <string>
 
-// Names padded to 25 characters down to Lstatic, to 28 from Pconst to
-// TextureBlendingFactor_t; after an empty line, the rest with a few spaces.
-const char GLSL_FragmentPrelude[] =
-    "#define float_s(p)               float(p)\n"
-    "#define float2                   vec2\n"
-    "#define float2                   vec2\n"
-    "#define float2_s                 vec2\n"
-    "#define float3                   vec3\n"
-    "#define float3_s                 vec3\n"
-    "#define float4                   vec4\n"
-    "#define float4_s                 vec4\n"
-    "#define normalize_float3(p)      normalize(p)\n"
-    "#define Y3dFloat3x3              mat3\n"
-    "#define Y3dFloat4x4              mat4\n"
-    "#define Y3dCoord2                vec2\n"
-    "#define Y3dCoord3                vec3\n"
-    "#define Y3dCoord4                vec4\n"
-    "#define Y3dSamplerCube           samplerCube\n"
-    "#define Y3dTextureCube           textureCube\n"
-    "#define Y3dHalf                  float\n"
-    "#define Y3dHalf2                 vec2\n"
-    "#define Y3dHalf3                 vec3\n"
-    "#define Y3dHalf4                 vec4\n"
-    "#define Gstatic                  \n"
-    "#define Gstatic_inline           \n"
-    "#define Pstatic                  \n"
-    "#define Lstatic                  \n"
-    "#define Pconst                      const\n"
-    "#define Lconst                      \n"
-    "#define Y3d_Abs(p)                  abs(p)\n"
-    "#define Y3dMatrix_Mul(pM, pV)       (pM * pV)\n"
-    "#define Y_Add3i_vv(pD, p0, p1)      pD = p0 + p1\n"
-    "#define Y_Mul3i_vs(pD, p0, p1)      pD = p0 * p1\n"
-    "#define Y3d_Length3_v(p)            length(p)\n"
-    "#define Y3d_Normalize3_v(p)         p = normalize(p)\n"
-    "#define Y_Dot3_vv(p0, p1)           dot(p0, p1)\n"
-    "#define Y_Smoothstep_f(p0, p1, pT)  smoothstep(p0, p1, pT)\n"
-    "#define Y_Min(p0, p1)               min(p0, p1)\n"
-    "#define Y_Max(p0, p1)               max(p0, p1)\n"
-    "#define LightingFloat3_t            vec3\n"
-    "#define LightingColor_t             vec4\n"
-    "#define TextureColor_t              vec4\n"
-    "#define OutColor_t                  vec4\n"
-    "#define OutColor_t_cast             vec4\n"
-    "#define TextureBlendingFactor_t     float\n"
-    "\n"
+namespace {
+
+struct _Define {
+  const char *Name, *Replacement;
+};
+
+// The types and coordinates both preludes start with.
+const _Define _TypeDefines[] = {
+  {"float_s(p)", "float(p)"}, {"float2", "vec2"}, {"float2_s", "vec2"}, {"float3", "vec3"},
+  {"float3_s", "vec3"}, {"float4", "vec4"}, {"float4_s", "vec4"},
+  {"normalize_float3(p)", "normalize(p)"}, {"Y3dFloat3x3", "mat3"}, {"Y3dFloat4x4", "mat4"},
+  {"Y3dCoord2", "vec2"}, {"Y3dCoord3", "vec3"}, {"Y3dCoord4", "vec4"},
+};
+
+const _Define _VertexRest[] = {
+  {"Y3dMatrix_Mul(pM, pV)", "pM * pV"}, {"Pconst", "const"}, {"Lconst", ""},
+  {"Y_Min(p0, p1)", "min(p0, p1)"}, {"Y_Max(p0, p1)", "max(p0, p1)"},
+  {"Y_Dot3_vv(p0, p1)", "dot(p0, p1)"}, {"Y3dPI", "3.14159265358979"},
+};
+
+// The fragment prelude's first group goes on after the types...
+const _Define _FragmentFirst[] = {
+  {"Y3dSamplerCube", "samplerCube"}, {"Y3dTextureCube", "textureCube"}, {"Y3dHalf", "float"},
+  {"Y3dHalf2", "vec2"}, {"Y3dHalf3", "vec3"}, {"Y3dHalf4", "vec4"}, {"Gstatic", ""},
+  {"Gstatic_inline", ""}, {"Pstatic", ""}, {"Lstatic", ""},
+};
+
+// ...then come the operations, padded wider...
+const _Define _FragmentSecond[] = {
+  {"Pconst", "const"}, {"Lconst", ""}, {"Y3d_Abs(p)", "abs(p)"},
+  {"Y3dMatrix_Mul(pM, pV)", "(pM * pV)"}, {"Y_Add3i_vv(pD, p0, p1)", "pD = p0 + p1"},
+  {"Y_Mul3i_vs(pD, p0, p1)", "pD = p0 * p1"}, {"Y3d_Length3_v(p)", "length(p)"},
+  {"Y3d_Normalize3_v(p)", "p = normalize(p)"}, {"Y_Dot3_vv(p0, p1)", "dot(p0, p1)"},
+  {"Y_Smoothstep_f(p0, p1, pT)", "smoothstep(p0, p1, pT)"}, {"Y_Min(p0, p1)", "min(p0, p1)"},
+  {"Y_Max(p0, p1)", "max(p0, p1)"}, {"LightingFloat3_t", "vec3"}, {"LightingColor_t", "vec4"},
+  {"TextureColor_t", "vec4"}, {"OutColor_t", "vec4"}, {"OutColor_t_cast", "vec4"},
+  {"TextureBlendingFactor_t", "float"},
+};
+
+// ...and after an empty line the rest, each name with its own spacing.
+const char _FragmentThird[] =
     "#define Y3dPI  3.14159265358979\n"
     "#define Y_Neg3_v(pA)       -(pA)\n"
     "#define Y_Sub3_vv(pA, pB)  (pA - pB)\n"
     "#define Y_Swap_f(pA, pB) do { Lconst float  lTmp = pA;pA = pB;pB = lTmp; } while(0)\n"
     "#define Y3dTexture2D(pTexture, pCoordinates) texture2D(pTexture, pCoordinates)\n";
+
+// Define lines with each name padded to the width.
+template <size_t N> void _Append(std::string &text, const _Define (&defines)[N], size_t width)
+{
+  for (size_t i = 0; i < N; i++) {
+    const size_t length = strlen(defines[i].Name);
+    text.append("#define ").append(defines[i].Name);
+    text.append(length < width ? width - length : 1, ' ');
+    text.append(defines[i].Replacement).append("\n");
+  }
+}
+
+std::string _VertexText()
+{
+  std::string text;
+  _Append(text, _TypeDefines, 23);
+  _Append(text, _VertexRest, 23);
+  return text;
+}
+
+std::string _FragmentText()
+{
+  std::string text;
+  _Append(text, _TypeDefines, 25);
+  // Its float2 line stands twice.
+  const size_t second = text.find('\n') + 1, third = text.find('\n', second) + 1;
+  text.insert(third, text, second, third - second);
+  _Append(text, _FragmentFirst, 25);
+  _Append(text, _FragmentSecond, 28);
+  return text + "\n" + _FragmentThird;
+}
+
+} // namespace
+
+const char *GLSL_VertexPrelude(void)
+{
+  static const std::string text = _VertexText();
+  return text.c_str();
+}
+
+const char *GLSL_FragmentPrelude(void)
+{
+  static const std::string text = _FragmentText();
+  return text.c_str();
+}
 
 namespace {
 
@@ -166,10 +185,10 @@ void GLSL_TargetSet(Y3dSLTarget *t, int32_t version, uint8_t glsl130,
   t->LanguageName = _Copy("GLSL");
   t->LanguageVersion = _Copy(number);
   t->EntryReturnType = "void";
-  t->FragmentPrelude = GLSL_FragmentPrelude;
+  t->FragmentPrelude = GLSL_FragmentPrelude();
   t->EntryName = "main";
   t->NamedAttributes = 1;
-  t->VertexPrelude = GLSL_VertexPrelude;
+  t->VertexPrelude = GLSL_VertexPrelude();
   t->Text1 = nullptr;
   t->VertexInputQualifier = v130 ? "in" : "attribute";
   t->VertexAttributePrefix = "VtA_";

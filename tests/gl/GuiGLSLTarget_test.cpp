@@ -80,10 +80,10 @@ TEST(GLSLTarget, TheFieldsFollowTheClampedVersion)
     EXPECT_EQ(t.MaxTextureUnits, c.MaxTextureUnits);
     // The same whatever the version.
     EXPECT_STREQ(t.EntryReturnType, "void");
-    EXPECT_EQ(t.FragmentPrelude, GLSL_FragmentPrelude);
+    EXPECT_EQ(t.FragmentPrelude, GLSL_FragmentPrelude());
     EXPECT_STREQ(t.EntryName, "main");
     EXPECT_EQ(t.NamedAttributes, 1);
-    EXPECT_EQ(t.VertexPrelude, GLSL_VertexPrelude);
+    EXPECT_EQ(t.VertexPrelude, GLSL_VertexPrelude());
     EXPECT_EQ(t.Text1, nullptr);
     EXPECT_EQ(t.Text2, nullptr);
     EXPECT_STREQ(t.VertexAttributePrefix, "VtA_");
@@ -213,14 +213,14 @@ TEST(GLSLTarget, PreludesHoldTheirLinesInOrder)
   std::vector<std::string> expected;
   for (const Define &d : vertex)
     expected.push_back(Padded(d, 23));
-  EXPECT_EQ(Lines(GLSL_VertexPrelude), expected);
+  EXPECT_EQ(Lines(GLSL_VertexPrelude()), expected);
   expected.clear();
   for (const Define &d : first)
     expected.push_back(Padded(d, 25));
   for (const Define &d : second)
     expected.push_back(Padded(d, 28));
   expected.push_back("");
-  std::vector<std::string> lines = Lines(GLSL_FragmentPrelude);
+  std::vector<std::string> lines = Lines(GLSL_FragmentPrelude());
   ASSERT_EQ(lines.size(), expected.size() + std::size(third));
   EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + expected.size()), expected);
   // The third group: one to seven spaces after each name.
@@ -236,7 +236,7 @@ TEST(GLSLTarget, PreludesHoldTheirLinesInOrder)
   }
   EXPECT_EQ(lines[expected.size()], "#define Y3dPI  3.14159265358979");
   EXPECT_EQ(lines[expected.size() + 3].find("Y_Swap_f(pA, pB) do"), 8u);
-  for (const char *prelude : {GLSL_VertexPrelude, GLSL_FragmentPrelude})
+  for (const char *prelude : {GLSL_VertexPrelude(), GLSL_FragmentPrelude()})
     EXPECT_EQ(prelude[strlen(prelude) - 1], '\n');
 }
 
@@ -245,7 +245,7 @@ TEST(GLSLTarget, PreludesHoldTheirLinesInOrder)
 // the macro as it expects it.
 std::string VertexText(int version)
 {
-  return "#version " + std::to_string(version) + "\n" + GLSL_VertexPrelude +
+  return "#version " + std::to_string(version) + "\n" + GLSL_VertexPrelude() +
          "uniform Y3dFloat4x4 VtU_M;\n"
          "void main()\n{\n"
          "  Pconst float k = Y_Min(float_s(1), Y3dPI);\n"
@@ -260,7 +260,7 @@ std::string VertexText(int version)
 
 std::string FragmentText(int version)
 {
-  return "#version " + std::to_string(version) + "\n" + GLSL_FragmentPrelude +
+  return "#version " + std::to_string(version) + "\n" + GLSL_FragmentPrelude() +
          "uniform sampler2D FgU_Texture;\n"
          "uniform Y3dSamplerCube FgU_Cube;\n"
          "Gstatic float g(Pstatic float x) { return x; }\n"

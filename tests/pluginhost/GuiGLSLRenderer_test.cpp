@@ -6,6 +6,7 @@
 #include "pluginhost/PluginHost.h"
 
 #include <GL/glx.h>
+#include <math.h>
 
 #include <string>
 #include <vector>
@@ -80,9 +81,11 @@ protected:
     if (!r)
       return {};
     AddCurrentRenderer(w, r);
-    EXPECT_EQ(Y3dpWindow_RenderFrame(&w->Window, scene, nullptr, nullptr, 0x7fffffff, 0x7f), 0);
+    Y3dView *view = w->Window.PerspectiveView;
+    EXPECT_EQ(Y3dpWindow_RenderFrame(&w->Window, scene, view->Camera, view->CameraModel,
+                                     0x7fffffff, 0x7f),
+              0);
     glFinish();
-    Drain();
     std::vector<uint32_t> pixels =
         Read(w->GLXDrawable, 0, 0, (int)w->Window.Width, (int)w->Window.Height);
     return pixels;
@@ -101,6 +104,12 @@ TEST_F(GuiGLSLFrame, DrawsThroughTheFixedFunctionPathWithoutAGenerator)
   const std::vector<uint32_t> drawn = DrawWith(w, glsl);
   ASSERT_FALSE(drawn.empty());
   EXPECT_EQ(drawn, solid);
+  // The corner shows the GLSL renderer's background, the preferences' colour.
+  Y3dRenderer *glslRenderer = w->RendererSet->Current;
+  uint32_t background = 0;
+  for (int i = 0; i < 3; i++)
+    background = background << 8 | (uint32_t)lroundf(glslRenderer->BGColor[i] * 255);
+  EXPECT_EQ(drawn[0], background) << std::hex << drawn[0];
   // The first frame filled the target for this driver.
   auto *target = (Y3dSLTarget *)glsl->ClassData;
   ASSERT_NE(target, nullptr);
