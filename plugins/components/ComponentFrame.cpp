@@ -370,7 +370,11 @@ int Ycf_PickInput(YcfPlugin *plugin, Y3dpPickEvent *event, int64_t count, Y3dIte
   Y3dObjectComponent *component = plugin->PickComponent;
   if (event->Button != 1 || !component || !find || !slot)
     return YCF_PICK_IGNORED;
-  Y3dItem *item = Y3dp_PickGetRelevantItem(items, count, plugin->PickMask);
+  // The nearest item of an admitted kind.
+  Y3dItem *item = nullptr;
+  for (int64_t i = 0; items && i < count && !item; i++)
+    if (items[i].type & plugin->PickMask)
+      item = &items[i];
   if (!item)
     return YCF_PICK_IGNORED;
   // The new input is looked for and checked before the old one is let go:

@@ -241,17 +241,7 @@ protected:
   // An insensitive button's callbacks, called all the same.
   static void Press(XyWidget *button) { XtCallCallbacks(button, XyN(ActivateCallback), nullptr); }
   // Clicks into a scale's field, types the number and presses Return.
-  void TypeInto(XyWidget *scale, const char *text)
-  {
-    XyWidget *field = _XyScale_GetTextField(scale);
-    ASSERT_NE(field, nullptr);
-    ClickWidget(field);
-    XyTextField_SetString(field, "", 0);
-    for (const char *c = text; *c; c++)
-      Type(*c == '.' ? XK_period : XK_0 + (*c - '0'));
-    Type(XK_Return);
-    Pump([] { return false; }, 60);
-  }
+  void TypeInto(XyWidget *scale, const char *text) { TypeIntoScale(scale, text); }
   // Opens the levels-of-detail drawer of the dialog's geometry folder.
   Y3dGeometryGUI *OpenLODs(Y3dObjectPanel *p)
   {

@@ -1,9 +1,12 @@
 #include "toolkit/GuiFixture.h"
 
 #include "toolkit/Fixtures.h"
+#include "xy/TextField.h"
+#include "xy/Traversal.h"
 
 #include <GL/glx.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 #include <X11/extensions/XTest.h>
 #include <png.h>
 #include <stdio.h>
@@ -299,6 +302,18 @@ void GuiBoxTest::Type(unsigned long keysym, std::vector<unsigned long> modifiers
   PressKey(keysym, false);
   for (unsigned long m : modifiers)
     PressKey(m, false);
+}
+
+void GuiBoxTest::TypeIntoScale(XyWidget *scale, const char *number)
+{
+  XyWidget *field = _XyScale_GetTextField(scale);
+  ASSERT_NE(field, nullptr);
+  ClickWidget(field);
+  XyTextField_SetString(field, "", 0);
+  for (const char *c = number; *c; c++)
+    Type(*c == '.' ? XK_period : XK_0 + (*c - '0'));
+  Type(XK_Return);
+  Pump([] { return false; }, 60);
 }
 
 int GuiBoxTest::RunTimer(uint32_t id, int limit)

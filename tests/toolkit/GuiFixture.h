@@ -117,6 +117,9 @@ protected:
   void ClickWidget(XyWidget *w, unsigned button = 1);
   // A key pressed and released with the modifier keys held around it.
   void Type(unsigned long keysym, std::vector<unsigned long> modifiers = {});
+  // Clicks into a scale's text field, types the number (digits and a
+  // point) over what it held and presses Return.
+  void TypeIntoScale(XyWidget *scale, const char *number);
   // Fires the timer of the id until it is gone (at most `limit` times);
   // the number of times it fired.
   int RunTimer(uint32_t id, int limit = 1000);

@@ -1,0 +1,193 @@
+// The "Torus" plug-in in the built main program, which loads it from
+// bin/Plugins at start-up: its tool button in the tool bar's Create folder,
+// clicked with XTest, makes a torus that the Perspective window draws and
+// the schematics view and the transform panel's object list show; the
+// right button makes another and opens its object dialog.
+#include "app/YlvProgram.h"
+
+#include <gtest/gtest.h>
+
+#include <stdio.h>
+#include <stdlib.h>
+
+namespace guiylvtorus_test {
+
+using namespace ylvprogram;
+
+// The pixels of the shell and the parts of it the test reads.
+struct Picture {
+  std::vector<uint32_t> Pixels;
+  int Width = 0, Height = 0;
+  uint32_t At(int x, int y) const { return Pixels[(size_t)y * Width + x]; }
+};
+
+// A rectangle as shares of the shell's width and height.
+struct Area {
+  double X0, Y0, X1, Y1;
+};
+// The Top and Perspective windows (top left and right of the four), the
+// schematics view (bottom right) and the transform panel's object list
+// (right edge).
+const Area kTop = {0.03, 0.08, 0.45, 0.44};
+const Area kPerspective = {0.47, 0.08, 0.88, 0.44};
+const Area kSchematics = {0.47, 0.48, 0.88, 0.85};
+const Area kObjectList = {0.90, 0.61, 0.98, 0.85};
+
+bool Differs(uint32_t a, uint32_t b)
+{
+  for (int shift : {0, 8, 16})
+    if (abs((int)(a >> shift & 0xFF) - (int)(b >> shift & 0xFF)) > 24)
+      return true;
+  return false;
+}
+
+// Pixels of the area that changed between the two pictures.
+int64_t Changed(const Picture &before, const Picture &after, const Area &area)
+{
+  int64_t n = 0;
+  for (int y = (int)(area.Y0 * after.Height); y < (int)(area.Y1 * after.Height); y++)
+    for (int x = (int)(area.X0 * after.Width); x < (int)(area.X1 * after.Width); x++)
+      n += Differs(before.At(x, y), after.At(x, y));
+  return n;
+}
+
+// The torus icon's light blue in the tool bar (the bottom band of the
+// shell's left half): the middle of its pixels, or false when too few.
+bool FindIcon(const Picture &p, int *x, int *y)
+{
+  int64_t sx = 0, sy = 0, n = 0;
+  for (int j = p.Height - 200; j < p.Height - 30; j++)
+    for (int i = 0; i < p.Width / 2; i++) {
+      const uint32_t c = p.At(i, j);
+      const int r = c >> 16 & 0xFF, g = c >> 8 & 0xFF, b = c & 0xFF;
+      if (b > 170 && b - r > 50 && g - r > 15 && b - g > 20)
+        sx += i, sy += j, n++;
+    }
+  if (n < 40)
+    return false;
+  *x = (int)(sx / n), *y = (int)(sy / n);
+  return true;
+}
+
+// Windows of the program come and go while the test walks them: an X
+// error about one that went is no failure.
+int _IgnoreXError(Display *, XErrorEvent *) { return 0; }
+
+class GuiYlvTorus : public testing::Test {
+protected:
+  XErrorHandler previousHandler = XSetErrorHandler(_IgnoreXError);
+  ylvprogram::Screen screen;
+  TempDir home{"torus"};
+  std::unique_ptr<Ylv> ylv;
+  Window shell = 0;
+
+  void SetUp() override
+  {
+    ASSERT_NE(screen.X, nullptr) << "no X display";
+    std::vector<std::pair<std::string, std::string>> set = {{"HOME", home.Path.string()}};
+    AddLeakCheckSettings(set, home.Path);
+    ylv = std::make_unique<Ylv>(std::vector<std::string>{}, Environment(set), home.Path);
+    shell = screen.WaitFor(Title, *ylv, 60);
+    ASSERT_NE(shell, 0u) << Slurp(ylv->Out) << Slurp(ylv->Err);
+    const Window welcome = screen.WaitFor("Welcome to YOLVANE-3D", *ylv, 20);
+    ASSERT_NE(welcome, 0u) << Slurp(ylv->Out) << Slurp(ylv->Err);
+    screen.Close(welcome);
+    for (int i = 0; i < 200 && screen.Find("Welcome to YOLVANE-3D"); i++)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  void TearDown() override
+  {
+    if (!shell || !ylv)
+      return;
+    // The close asks first; its confirming button, on the right, ends it.
+    screen.Close(shell);
+    const Window question = screen.WaitFor("YOLVANE-3D: Exit", *ylv, 20);
+    if (question) {
+      const std::vector<Window> buttons = screen.BottomRow(question);
+      if (!buttons.empty())
+        screen.Click(buttons.back());
+    }
+    EXPECT_EQ(ylv->Wait(60), 0) << Slurp(ylv->Out) << Slurp(ylv->Err);
+    XSetErrorHandler(previousHandler);
+  }
+  Picture Read()
+  {
+    Picture p;
+    XSync(screen.X, False);
+    p.Pixels = screen.Pixels(shell, &p.Width, &p.Height);
+    return p;
+  }
+  // The shell read again until the area changed by at least least pixels
+  // (at most 30 s): the picture then.
+  Picture ReadUntil(const Picture &before, const Area &area, int64_t least)
+  {
+    Picture p;
+    for (int attempt = 0; attempt < 60; attempt++) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      p = Read();
+      if (Changed(before, p, area) >= least)
+        break;
+    }
+    return p;
+  }
+  // A top-level window whose name begins with the text, or 0.
+  Window FindPrefixed(const std::string &prefix, double seconds)
+  {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+      Window root, parent, *children = nullptr, found = 0;
+      unsigned int count = 0;
+      if (XQueryTree(screen.X, DefaultRootWindow(screen.X), &root, &parent, &children, &count))
+        for (unsigned int i = 0; i < count && !found; i++) {
+          char *text = nullptr;
+          XWindowAttributes a;
+          if (XFetchName(screen.X, children[i], &text) && text &&
+              std::string(text).rfind(prefix, 0) == 0 &&
+              XGetWindowAttributes(screen.X, children[i], &a) && a.map_state == IsViewable)
+            found = children[i];
+          if (text)
+            XFree(text);
+        }
+      if (children)
+        XFree(children);
+      if (found)
+        return found;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return 0;
+  }
+};
+
+TEST_F(GuiYlvTorus, TheToolButtonMakesATorusTheRightButtonOpensItsDialog)
+{
+  // The shell painted, with the torus icon in the tool bar.
+  Picture before;
+  int x = 0, y = 0;
+  bool found = false;
+  for (int attempt = 0; attempt < 60 && !found; attempt++) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    before = Read();
+    ASSERT_FALSE(before.Pixels.empty());
+    found = FindIcon(before, &x, &y);
+  }
+  ASSERT_TRUE(found) << "the torus button in the tool bar";
+
+  screen.ClickAt(shell, x, y, 1);
+  const Picture after = ReadUntil(before, kTop, 1000);
+  EXPECT_GE(Changed(before, after, kTop), 1000) << "the torus drawn from above";
+  EXPECT_GE(Changed(before, after, kPerspective), 300) << "the torus drawn in perspective";
+  EXPECT_GE(Changed(before, after, kSchematics), 200) << "its model in the schematics";
+  EXPECT_GE(Changed(before, after, kObjectList), 50) << "its name in the object list";
+  EXPECT_EQ(FindPrefixed("Torus", 1), 0u) << "the left button opens no dialog";
+
+  screen.ClickAt(shell, x, y, 3);
+  const Window dialog = FindPrefixed("Torus", 20);
+  ASSERT_NE(dialog, 0u) << "the right button opens the new torus's dialog";
+  if (const char *shot = getenv("YLV_TEST_SCREENSHOT")) {
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    system((std::string("import -window root ") + shot).c_str());
+  }
+  screen.Close(dialog);
+}
+
+} // namespace guiylvtorus_test
