@@ -30,6 +30,8 @@ Y3dShadowMap **Y3d_ShadowMaps = nullptr;
 int64_t Y3d_ShadowMaps_Count = 0;
 Y3dShadowMap *(*Y3dShadowMap_New)(void) = nullptr;
 void (*Y3dShadowMap_Update)(Y3dWindow *, Y3dRenderer *, Y3dScene *, Y3dPointLight *) = nullptr;
+Y3dShadowMapSettings *Y3dShadowMap_Settings = nullptr;
+void (*Y3dShadowMap_DrawFrustum)(Y3dShadowMap **) = nullptr;
 void (*Y3d_DrawShadowPass)(Y3dWindow *, Y3dScene *, Y3dRenderer *, Y3dDrawContext *, uint32_t,
                            Y3dPointLight *, const float *, uint8_t) = nullptr;
 

@@ -116,9 +116,9 @@ int32_t Y3dSRenderer_ClassFree(YClass *rendererClass)
   if (!cls || !cls->ClassData)
     return 0;
   Y3dSRendererClassData *data = (Y3dSRendererClassData *)cls->ClassData;
-  free(data->Block1);
-  free(data->Block2);
-  data->Block1 = data->Block2 = nullptr;
+  free(data->LanguageName);
+  free(data->LanguageVersion);
+  data->LanguageName = data->LanguageVersion = nullptr;
   free(data);
   cls->ClassData = nullptr;
   return 0;

@@ -580,10 +580,10 @@ void Y3dShaderVariant_CoreFree(Y3dShaderVariant *variant)
 {
   if (!variant)
     return;
-  for (int32_t i = 0; variant->Pointers && i < variant->Count; i++)
-    free(variant->Pointers[i]);
-  free(variant->Pointers);
-  free(variant->Block);
+  for (int32_t i = 0; variant->BlenderParams && i < variant->TextureCount; i++)
+    free(variant->BlenderParams[i]);
+  free(variant->BlenderParams);
+  free(variant->Name);
   free(variant);
 }
 

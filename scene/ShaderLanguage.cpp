@@ -1,6 +1,9 @@
 // The shading-language cores of the built-in classes, which the GPU renderer
 // binds as their implementation, with the parameters they take.
 #include "y3d/Shader.h"
+#include "y3d/SLNormalMaps.h"
+
+#include <stddef.h>
 
 #include <iterator>
 
@@ -74,30 +77,65 @@ void IlluminateWithShadow(vec4 shadow, vec3 lightPosition, vec4 lightColor, vec2
 }
 )";
 
+const char Y3dSLSemantic_Position[] = "Y3dShaderSemantic::Position";
+const char Y3dSLSemantic_Normal[] = "Y3dShaderSemantic::Normal";
+const char Y3dSLSemantic_PointToEye[] = "Y3dShaderSemantic::PointToEye";
+const char Y3dSLSemantic_LightColor[] = "Y3dShaderSemantic::LightColor";
+const char Y3dSLSemantic_LightDiffuseSpecularFactors[] =
+    "Y3dShaderSemantic::LightDiffuseSpecularFactors";
+const char Y3dSLSemantic_Tangent[] = "Y3dShaderSemantic::Tangent";
+const char Y3dSLSemantic_VertexAttribute[] = "Y3dShaderSemantic::VertexAttribute";
+const char Y3dSLSemantic_VertexAttributeVS[] = "Y3dShaderSemantic::VertexAttributeVS";
+const char Y3dSLSemantic_PolyGroupVertexAttribute[] =
+    "Y3dShaderSemantic::PolyGroupVertexAttribute";
+
+// The hooks of a shading-language plug-in; nothing here fills them.
+Y3dShaderVariant *(*Y3dShader_GenerateCode)(YObject *, Y3dObject *, YObject *, void *,
+                                            Y3dShaderClassRendererBinding *, uint16_t, void *,
+                                            int32_t, void *, int32_t, int32_t,
+                                            int32_t) = nullptr;
+uint8_t (*Y3dSL_IsTextureUsed)(Y3dMaterial *, int32_t, YObject *, Y3dShaderVariant *) = nullptr;
+int32_t (*Y3dShader_GLUpdateNormalMap)(void *, void *, Y3dMaterial *, Y3dShader *,
+                                       Y3d2DTexture *, YObject *) = nullptr;
+void (*Y3dSL_ShaderCheckNeededTerms)(void) = nullptr;
+uint8_t Y3dSL_ProceduralPlanar = 0;
+Y3dSLDebugRecord Y3dSL_DebugRec = {};
+
 namespace {
 
-#define _SEM(name, type) {name, YRESTYPE_##type, 0, 0, 0, 0, 0, nullptr, nullptr}
+// A parameter by name; the inputs the renderer supplies itself carry their
+// semantic, by which the renderer recognises them.
+// A parameter at its field of the shader instance.
+#define _AT(name, type, record, field)                                                            \
+  {name, YRESTYPE_##type, (int64_t)offsetof(record, field), 0, 0, 0, 0, nullptr, nullptr}
+#define _SEMANTIC(name, type, semantic)                                                           \
+  {name, YRESTYPE_##type, 0, 0, 0, 0, 0, semantic, nullptr}
 
 } // namespace
 
-YResource Y3dSL_ConstantResources[] = {_SEM("Diffuse", COLOR), _SEM("Emission", COLOR)};
+YResource Y3dSL_ConstantResources[] = {_AT("Diffuse", COLOR, Y3dUnlitShader, Diffuse),
+                                       _AT("Emission", COLOR, Y3dShader, Emission)};
 int64_t Y3dSL_ConstantResources_Count = std::size(Y3dSL_ConstantResources);
 
 YResource Y3dSL_LambertResources[] = {
-  _SEM("Y3dShaderSemantic::Position", FLOAT32_3), _SEM("Y3dShaderSemantic::Normal", FLOAT32_3),
-  _SEM("Y3dShaderSemantic::LightColor", FLOAT32_4), _SEM("Ambient", COLOR),
-  _SEM("Diffuse", COLOR), _SEM("Emission", COLOR)};
+  _SEMANTIC("Y3dShaderSemantic::Position", FLOAT32_3, Y3dSLSemantic_Position),
+  _SEMANTIC("Y3dShaderSemantic::Normal", FLOAT32_3, Y3dSLSemantic_Normal),
+  _SEMANTIC("Y3dShaderSemantic::LightColor", FLOAT32_4, Y3dSLSemantic_LightColor),
+  _AT("Ambient", COLOR, Y3dLambertShader, Ambient),
+  _AT("Diffuse", COLOR, Y3dLambertShader, Diffuse),
+  _AT("Emission", COLOR, Y3dShader, Emission)};
 int64_t Y3dSL_LambertResources_Count = std::size(Y3dSL_LambertResources);
 
 YResource Y3dSL_PhongResources[] = {
-  _SEM("Y3dShaderSemantic::Position", FLOAT32_3),
-  _SEM("Y3dShaderSemantic::Normal", FLOAT32_3),
-  _SEM("Y3dShaderSemantic::PointToEye", FLOAT32_3),
-  _SEM("Y3dShaderSemantic::LightColor", FLOAT32_4),
-  _SEM("Y3dShaderSemantic::LightAmbientDiffuseFactors", FLOAT32_2),
-  _SEM("Ambient", COLOR),
-  _SEM("Diffuse", COLOR),
-  _SEM("Specular", COLOR),
-  _SEM("Emission", COLOR),
-  _SEM("Shininess", FLOAT32)};
+  _SEMANTIC("Y3dShaderSemantic::Position", FLOAT32_3, Y3dSLSemantic_Position),
+  _SEMANTIC("Y3dShaderSemantic::Normal", FLOAT32_3, Y3dSLSemantic_Normal),
+  _SEMANTIC("Y3dShaderSemantic::PointToEye", FLOAT32_3, Y3dSLSemantic_PointToEye),
+  _SEMANTIC("Y3dShaderSemantic::LightColor", FLOAT32_4, Y3dSLSemantic_LightColor),
+  _SEMANTIC("Y3dShaderSemantic::LightAmbientDiffuseFactors", FLOAT32_2,
+            Y3dSLSemantic_LightDiffuseSpecularFactors),
+  _AT("Ambient", COLOR, Y3dPhongShader, Ambient),
+  _AT("Diffuse", COLOR, Y3dPhongShader, Diffuse),
+  _AT("Specular", COLOR, Y3dPhongShader, Specular),
+  _AT("Emission", COLOR, Y3dShader, Emission),
+  _AT("Shininess", FLOAT32, Y3dPhongShader, Shininess)};
 int64_t Y3dSL_PhongResources_Count = std::size(Y3dSL_PhongResources);

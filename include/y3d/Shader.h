@@ -142,11 +142,108 @@ struct Y3dShaderClassRendererBinding {
 #define Y3DBINDING_TERM_MASK 0x003f
 #define Y3DBINDING_BIT12 0x1000
 
-/* A renderer's compiled variant of a shader class. */
+/* One stage of a GPU program (fragment or geometry); variants may share one. */
+typedef struct Y3dProgramStage {
+  int32_t RefCount;                        /* freed at this many releases, 0 or less: the first */
+  char *Source;
+  uint8_t SourceNotOwned;
+  uint32_t Shader;                         /* GL shader object, 0 until compiled */
+} Y3dProgramStage;
+
+/* The vertex stage: a program stage's fields, then its locations (-1: unresolved). */
+typedef struct Y3dVertexProgram {
+  int32_t RefCount;
+  char *Source;
+  uint8_t SourceNotOwned;
+  uint32_t Shader;
+  int32_t EyeLocalPositionLocation;
+  int32_t TextureMapperMatrixLocations[4];
+  int32_t TextureCoordsLocations[4];
+  int32_t TxTangentLocations[4];
+  int32_t PositionLocation;
+  int32_t ColorLocation;
+  int32_t NormalLocation;
+  int32_t TangentLocation;
+  int32_t VertexAttributeLocations[32];
+  int32_t LocalToWorldMatrixLocation;
+  int32_t LocalToWorldUnitVectorMatrixLocation;
+  int32_t ModelViewProjectionMatrixLocation;
+  int32_t ModelViewMatrixLocation;
+  int32_t ShadowMapProjMatrixLocation;
+  int32_t *UniformLocations;               /* one per vertex uniform parameter of the binding */
+  int64_t UniformLocations_Count;
+  uint8_t UniformLocationsNotOwned;
+} Y3dVertexProgram;
+
+/* A texture blender's parameter as a variant was generated for it. */
+typedef struct Y3dShaderBlenderParam {
+  YResource *Resource;                     /* the shader parameter blended */
+  float Factor;
+  int32_t Active;
+} Y3dShaderBlenderParam;
+
+/* The locations of one light's uniforms. */
+typedef struct Y3dShaderLightLocations {
+  int32_t PositionLocation;
+  int32_t DirectionLocation;
+  int32_t SpotCutoffAngleCosLocation;
+  int32_t SpotAngleLocation;
+  int32_t SpotPenumbraAngleLocation;
+  int32_t SpotExponentLocation;
+  int32_t ColorLocation;
+  int32_t DiffuseSpecularFactorsLocation;
+  int32_t ShadowMapLocation;
+} Y3dShaderLightLocations;
+
+/* Variant states. */
+enum {
+  Y3DVARIANT_READY = 0,
+  Y3DVARIANT_GENERATED = -3,               /* generated, not built yet */
+  Y3DVARIANT_COMPILE_FAILED = -401,
+  Y3DVARIANT_LINK_FAILED = -402
+};
+
+/* Variant flags. */
+enum {
+  Y3DVARIANT_LIGHT_WORLD = 0x100,          /* the light is given in world space */
+  Y3DVARIANT_LIGHT_UNIFORMS = 0x200,
+  Y3DVARIANT_LIGHT_FACTORS = 0x400,        /* the light's diffuse and specular factors */
+  Y3DVARIANT_FRESNEL0 = 0x4000
+};
+
+#define Y3DVARIANT_MAX_TEXTURES 16
+#define Y3DVARIANT_MAX_PARAMETERS 256
+
+/* A GPU renderer's program for one configuration of material, geometry and
+   light pass, made by the shading-language code generator. */
 typedef struct Y3dShaderVariant {
-  void *Block;
-  int32_t Count;
-  void **Pointers;
+  char *Name;                              /* owned; names it in messages and dump files */
+  int32_t State;                           /* Y3DVARIANT_* state */
+  int32_t TextureCount;                    /* length of BlenderParams */
+  Y3dVertexProgram *VertexProgram;
+  Y3dProgramStage *GeometryProgram;        /* or null */
+  Y3dProgramStage *FragmentProgram;
+  uint32_t Flags;                          /* Y3DVARIANT_* flags */
+  uint8_t LightTypes[1];                   /* one per light, 2 for a spot light */
+  int32_t TextureUnitsUsed;                /* by the last bind */
+  int64_t BlenderParamCount;
+  Y3dShaderBlenderParam **BlenderParams;   /* per texture, BlenderParamCount each */
+  uint32_t Program;                        /* linked GL program, 0 until linked */
+  int32_t UnitVectorMatrixLocation;
+  int32_t EyeLocalPositionLocation;
+  int32_t EyeWorldPositionLocation;
+  int32_t AlphaLocation;
+  int32_t Fresnel0Location;
+  Y3dShaderLightLocations LightLocations[1];
+  int32_t TextureLocations[Y3DVARIANT_MAX_TEXTURES];
+  int32_t BRDFSamplesSqrtLocations[Y3DVARIANT_MAX_TEXTURES];
+  int32_t EnvLightFactorLocations[Y3DVARIANT_MAX_TEXTURES];
+  int32_t EtaLocations[Y3DVARIANT_MAX_TEXTURES];
+  int32_t NormalMapLocations[Y3DVARIANT_MAX_TEXTURES];
+  int32_t ParameterLocations[Y3DVARIANT_MAX_PARAMETERS];
+  int32_t **FactorLocations;               /* per texture, made at build */
+  int32_t FactorLocations_Count;           /* textures it was made for */
+  int32_t FactorLocations_Length;          /* entries of each: blenders + 1 (alpha last) */
 } Y3dShaderVariant;
 
 extern YClass Y3dShader_class;

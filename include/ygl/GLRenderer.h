@@ -62,6 +62,8 @@ typedef struct Y3dDrawContext Y3dDrawContext;
 typedef struct Y3dShadowMap {
   YObject Header;
   uint8_t Valid;                    /* cleared when the scene's shape changes */
+  uint32_t Texture;                 /* GL depth texture, current after the update hook */
+  float ProjectionMatrix[16];       /* world to the light's shadow-map space */
 } Y3dShadowMap;
 /* A render light's shadow map is kept in its RendererData. */
 extern Y3dShadowMap **Y3d_ShadowMaps;
@@ -69,6 +71,14 @@ extern int64_t Y3d_ShadowMaps_Count;
 extern Y3dShadowMap *(*Y3dShadowMap_New)(void);
 extern void (*Y3dShadowMap_Update)(Y3dWindow *window, Y3dRenderer *renderer, Y3dScene *scene,
                                    Y3dPointLight *light);
+/* The shading plug-in's shadow-map settings; its frustum display is drawn
+   after a pass when DrawFrustum is set, through the hook with the address
+   of the light's shadow-map field. */
+typedef struct Y3dShadowMapSettings {
+  uint8_t DrawFrustum;
+} Y3dShadowMapSettings;
+extern Y3dShadowMapSettings *Y3dShadowMap_Settings;
+extern void (*Y3dShadowMap_DrawFrustum)(Y3dShadowMap **shadowMap);
 extern void (*Y3d_DrawShadowPass)(Y3dWindow *window, Y3dScene *scene, Y3dRenderer *renderer,
                                   Y3dDrawContext *context, uint32_t eye, Y3dPointLight *lights,
                                   const float *viewMatrix, uint8_t notMain);

@@ -4,6 +4,7 @@
 // clicked with XTest.
 #include "app/AppWindowFixture.h"
 #include "app/CameraRigTest.h"
+#include "app/PanelFixture.h"
 #include "app/StatusPanelTest.h"
 
 #include <GL/glx.h>
@@ -36,63 +37,9 @@ using apptest::LabelText;
 
 int _PlugInFrame(void *, Y3dRenderer *, Y3dScene *, Y3dCamera *, Y3dModel *, void *) { return 0; }
 
-class GuiWindowHeader : public xytest::GuiBoxTest {
+class GuiWindowHeader : public apptest::GuiPanelTest {
 protected:
-  apptest::ViewRegistry *registry = nullptr;
-  XyVisual *glVisual = nullptr;
-  Y3dGPUContext *gpu = nullptr;
-  Y3dPanel *panel = nullptr;
-  Y3dScene *scene = nullptr;
-  bool registeredRenderers = false;
-
-  GuiWindowHeader() : GuiBoxTest("GuiWindowHeader") {}
-  void SetUp() override
-  {
-    GuiBoxTest::SetUp();
-    if (HasFatalFailure())
-      return;
-    xytest::KeepGLDriverLoaded();
-    Xy_App = app;
-    Y3dp_PreferencesInit(0, nullptr);
-    registry = new apptest::ViewRegistry;
-    if (Y3d_BuiltInRendererClasses_Count == 0) {
-      Y3dGL_GLRenderersRegister();
-      registeredRenderers = true;
-    }
-    apptest::NewGL(xy, &glVisual, &gpu);
-    if (HasFatalFailure())
-      return;
-    Y3dGL_Visual = glVisual;
-    Y3dGL_Context = gpu;
-    scene = Y3dScene_New("header");
-    Y3d_Scene = scene;
-    panel = Y3dPanel_New("header");
-    ASSERT_NE(panel, nullptr);
-    panel->LayoutW = box;
-  }
-  void TearDown() override
-  {
-    if (panel)
-      YLst_ObjectRemove((YObject ***)&Y3dp_Panels, &Y3dp_Panels_Count, &panel->Header);
-    Y3dGL_Visual = Y3dGL_VisualMSAA4 = Y3dGL_VisualStereo = nullptr;
-    Y3dGL_Context = Y3dGL_ContextMSAA4 = Y3dGL_ContextStereo = nullptr;
-    apptest::FreeGL(xy, glVisual, gpu);
-    if (scene)
-      Y3dScene_Free(scene);
-    Y3d_Scene = nullptr;
-    if (registeredRenderers)
-      Y3dGL_GLRenderersUnregister();
-    delete registry;
-    Xy_App = nullptr;
-    GuiBoxTest::TearDown();
-  }
-
-  Y3dpWindow *AddWindow(const char *name, Y3dViewClass *view, Y3dRendererClass *renderer,
-                        int32_t mask = Y3DPHEADER_ALL, int32_t flags = 0)
-  {
-    return Y3dpWindow_Cast(
-        (Y3dWindow *)Y3dPanel_AddWindow(panel, name, flags, mask, (YClass *)view, (YClass *)renderer));
-  }
+  GuiWindowHeader() : GuiPanelTest("GuiWindowHeader") {}
 
   // Shows the window at the size and lays its header out.
   void ShowWindow(Y3dpWindow *w, int width = 300, int height = 200)
@@ -110,30 +57,6 @@ protected:
     Drain();
   }
 
-  // The pane of the window's renderer menu.
-  static XyWidget *RendererPane(Y3dpWindow *w)
-  {
-    return w->RendererToggles_Count ? w->RendererToggles[0]->Parent : nullptr;
-  }
-  static std::vector<XyWidget *> Children(XyWidget *w)
-  {
-    auto *c = (XyCompositeWidget *)w;
-    return c ? std::vector<XyWidget *>(c->Composite.Children,
-                                       c->Composite.Children + c->Composite.NumChildren)
-             : std::vector<XyWidget *>{};
-  }
-  // The renderer menu's entries: each toggle's name, "|" for anything else.
-  static std::vector<std::string> RendererMenuEntries(Y3dpWindow *w)
-  {
-    std::vector<std::string> entries;
-    for (XyWidget *child : Children(RendererPane(w))) {
-      bool toggle = false;
-      for (int64_t i = 0; i < w->RendererToggles_Count; i++)
-        toggle |= w->RendererToggles[i] == child;
-      entries.push_back(toggle ? child->Object.Name : "|");
-    }
-    return entries;
-  }
   static XyConstraintHead *Geometry(XyWidget *w) { return (XyConstraintHead *)w->Constraints; }
   static int32_t PreferredWidth(XyWidget *w, int32_t height = 0)
   {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "gl/DrawInternals.h"
+#include "ygl/GeometryDraw.h"
 #include "y3d/Material.h"
 #include "y3d/Shader.h"
 #include "y3d/Texture.h"

@@ -15,7 +15,7 @@ using namespace texture_test;
 
 struct Fixture {
   YpPixelFormat Formats[2] = {{YpPIXEL_RGB, 4, YRESTYPE_UINT8}, {YpPIXEL_RGBA, 4, YRESTYPE_UINT8}};
-  Y3dSRendererClassData Data = {nullptr, nullptr, Formats, 2};
+  Y3dSRendererClassData Data = {};
   Y3dRendererClass Class = {};
   YObject *Renderer = nullptr;
   Y3d2DTexture *Texture = NewTexture();
@@ -24,6 +24,8 @@ struct Fixture {
   {
     Class.Core = {(char *)"SLTest", sizeof(Y3dRenderer), nullptr, nullptr, 0, nullptr, 0, 0, 0,
                   nullptr, 0, 0, nullptr, nullptr, nullptr};
+    Data.PixelFormats = Formats;
+    Data.NumOfPixelFormats = 2;
     Class.ClassData = &Data;
     Renderer = (YObject *)calloc(1, sizeof(Y3dRenderer));
     Renderer->Class = &Class.Core;
@@ -172,8 +174,8 @@ TEST(SLNormalMaps, ClassFreeReleasesTheClassData)
 {
   Y3dRendererClass cls = {};
   auto *data = (Y3dSRendererClassData *)calloc(1, sizeof(Y3dSRendererClassData));
-  data->Block1 = malloc(8);
-  data->Block2 = malloc(8);
+  data->LanguageName = (char *)malloc(8);
+  data->LanguageVersion = (char *)malloc(8);
   cls.ClassData = data;
   EXPECT_EQ(Y3dSRenderer_ClassFree(&cls.Core), 0);
   EXPECT_EQ(cls.ClassData, nullptr);

@@ -292,3 +292,24 @@ TEST_F(ShaderClassTest, CopyTakesValuesButNotTheName)
   _Y_Del(&shader->Header);
   _Y_Del(&copy->Header);
 }
+
+// The head of a variant as the code generator makes it: a name and one
+// blender list per texture; the sanitizer build finds what is left over.
+TEST_F(ShaderClassTest, VariantCoreFreeReleasesBlenderListsAndName)
+{
+  for (int32_t textures : {0, 1, 3}) {
+    auto *variant = (Y3dShaderVariant *)calloc(1, sizeof(Y3dShaderVariant));
+    variant->Name = strdup("Phong_1");
+    variant->TextureCount = textures;
+    variant->BlenderParamCount = 2;
+    if (textures > 0) {
+      variant->BlenderParams =
+        (Y3dShaderBlenderParam **)calloc((size_t)textures, sizeof(Y3dShaderBlenderParam *));
+      for (int32_t i = 0; i < textures; i++)
+        variant->BlenderParams[i] = (Y3dShaderBlenderParam *)calloc(
+          (size_t)variant->BlenderParamCount, sizeof(Y3dShaderBlenderParam));
+    }
+    Y3dShaderVariant_CoreFree(variant);
+  }
+  Y3dShaderVariant_CoreFree(nullptr);
+}
