@@ -1164,5 +1164,10 @@ void Y3dpRendererSettingsPanel_Free(Y3dpRendererSettingsPanel *panel)
     free(folder);
   }
   free(panel->Panel.ClassFolders);
+  // The anti-aliasing sub-panels' records, which the host's GL panels
+  // allocate into the panel and no class slot frees.
+  for (int64_t i = 0; panel->AAPanels && i < panel->AAPanels_Count; i++)
+    free(panel->AAPanels[i].Controls);
+  free(panel->AAPanels);
   free(panel);
 }
