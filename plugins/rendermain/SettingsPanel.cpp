@@ -181,13 +181,13 @@ struct _FloatScale {
 };
 
 XyWidget *_Float(XyWidget *parent, const _FloatScale &s, float value, XyCallbackProc callback,
-                 void *panel, bool managed = true)
+                 void *panel, std::vector<XyArg> args = {})
 {
-  std::vector<XyArg> args = {{XyN(TextFieldDigits), (uint64_t)s.Digits},
+  args.insert(args.end(), {{XyN(TextFieldDigits), (uint64_t)s.Digits},
                              {XyN(DecimalPoints), (uint64_t)s.Decimals},
                              {XyN(ScaleLengthInPixels), 120},
                              {XyN(ResizableY), 0},
-                             {XyN(FontList), _W(Xy_LabelFontList)}};
+                             {XyN(FontList), _W(Xy_LabelFontList)}});
   if (s.Tip)
     args.push_back({XyN(TipString8), _W(s.Tip)});
   XyWidget *scale = XyScale_New_f32(parent, s.Label, args.data(), (uint32_t)args.size());
@@ -197,8 +197,7 @@ XyWidget *_Float(XyWidget *parent, const _FloatScale &s, float value, XyCallback
                                 s.SliderMaximum, 0);
   if (s.Increment > 0)
     XyScale_SetIncrement_f32(scale, s.Increment);
-  if (managed)
-    XyWidget_Manage(scale);
+  XyWidget_Manage(scale);
   if (callback)
     XyAddCallback(scale, XyN(ValueChangedCallback), callback, panel);
   return scale;
@@ -291,30 +290,31 @@ void _CB_Show(XyWidget *widget, void *panel, void *callData)
   }
 }
 
-void _DCB_RenderSetupStartFrame(XyWidget *, void *panel, void *callData)
+// One end of the frame range typed; the other end follows when it would
+// be passed.
+void _SetRangeEnd(Y3dpRendererSettingsPanel *p, void *callData, bool start)
 {
-  auto *p = (Y3dpRendererSettingsPanel *)panel;
-  if (!p->RendererSet)
+  Y3dRendererSet *set = p->RendererSet;
+  if (!set)
     return;
   const int32_t v = _IntOf(callData);
-  p->RendererSet->StartFrame = v;
-  if (p->RendererSet->EndFrame < v) {
-    p->RendererSet->EndFrame = v;
-    XyScale_SetValue(p->FramesToW, v, 0);
+  double &typed = start ? set->StartFrame : set->EndFrame;
+  double &other = start ? set->EndFrame : set->StartFrame;
+  typed = v;
+  if (start ? other < v : other > v) {
+    other = v;
+    XyScale_SetValue(start ? p->FramesToW : p->FramesW, v, 0);
   }
+}
+
+void _DCB_RenderSetupStartFrame(XyWidget *, void *panel, void *callData)
+{
+  _SetRangeEnd((Y3dpRendererSettingsPanel *)panel, callData, true);
 }
 
 void _DCB_RenderSetupEndFrame(XyWidget *, void *panel, void *callData)
 {
-  auto *p = (Y3dpRendererSettingsPanel *)panel;
-  if (!p->RendererSet)
-    return;
-  const int32_t v = _IntOf(callData);
-  p->RendererSet->EndFrame = v;
-  if (p->RendererSet->StartFrame > v) {
-    p->RendererSet->StartFrame = v;
-    XyScale_SetValue(p->FramesW, v, 0);
-  }
+  _SetRangeEnd((Y3dpRendererSettingsPanel *)panel, callData, false);
 }
 
 void _DCB_RenderSetupFrameStep(XyWidget *, void *panel, void *callData)
@@ -350,32 +350,32 @@ void _CB_FileSelectionPanel(XyFileSelectionPanel *file, void *panel, void *callD
   free(text);
 }
 
-void _CB_ImageSizeX(XyWidget *, void *panel, void *callData)
+// One side of the image size typed; with keep ratio the other follows
+// (the factor is width over height).
+void _SetImageSide(Y3dpRendererSettingsPanel *p, void *callData, bool width)
 {
-  auto *p = (Y3dpRendererSettingsPanel *)panel;
-  if (!p->RendererSet)
+  Y3dRendererSet *set = p->RendererSet;
+  if (!set)
     return;
   const int32_t v = _IntOf(callData);
-  p->RendererSet->ImageSpecs.Width = v;
-  if (p->KeepRatio && p->KeepRatioFactor > 0) {
-    const int32_t h = (int32_t)((float)v / p->KeepRatioFactor + 0.5f);
-    p->RendererSet->ImageSpecs.Height = h;
-    XyScale_SetValue(p->HeightW, h, 0);
-  }
+  int32_t &typed = width ? set->ImageSpecs.Width : set->ImageSpecs.Height;
+  int32_t &other = width ? set->ImageSpecs.Height : set->ImageSpecs.Width;
+  typed = v;
+  const float f = p->KeepRatioFactor;
+  if (!p->KeepRatio || f <= 0)
+    return;
+  other = (int32_t)((width ? (float)v / f : (float)v * f) + 0.5f);
+  XyScale_SetValue(width ? p->HeightW : p->WidthW, other, 0);
+}
+
+void _CB_ImageSizeX(XyWidget *, void *panel, void *callData)
+{
+  _SetImageSide((Y3dpRendererSettingsPanel *)panel, callData, true);
 }
 
 void _CB_ImageSizeY(XyWidget *, void *panel, void *callData)
 {
-  auto *p = (Y3dpRendererSettingsPanel *)panel;
-  if (!p->RendererSet)
-    return;
-  const int32_t v = _IntOf(callData);
-  p->RendererSet->ImageSpecs.Height = v;
-  if (p->KeepRatio) {
-    const int32_t w = (int32_t)((float)v * p->KeepRatioFactor + 0.5f);
-    p->RendererSet->ImageSpecs.Width = w;
-    XyScale_SetValue(p->WidthW, w, 0);
-  }
+  _SetImageSide((Y3dpRendererSettingsPanel *)panel, callData, false);
 }
 
 // Width over height of the set's image size; 1 for an empty height.
@@ -968,7 +968,8 @@ void _BuildVR(Y3dpRendererSettingsPanel *p, XyWidget *parent, std::vector<XyWidg
       "Stereo mode ", _CB_SetStereoMode, p, nullptr, 0);
   const Y3dCamera *camera = _PerspectiveCamera(w);
   p->EyeDistanceW = _Float(m, {"Eye distance", 0, 1000, 0, 10, 0, 4, 7, nullptr},
-                           camera ? camera->EyeDistance : 0, _CB_EyeDistance, p);
+                           camera ? camera->EyeDistance : 0, _CB_EyeDistance, p,
+                           {{XyN(CreateUpButton), 1}, {XyN(CreateDownButton), 1}});
   p->Eye2DOffsetW = _Float(m, {"Eye 2D offset", -0.1f, 0.1f, -0.1f, 0.1f, 0.001f, 3, 6,
                                _Eye2DOffsetTip},
                            w ? w->StereoEye2DOffset : 0, _CB_Lens, p);
@@ -1069,8 +1070,9 @@ void _BuildImage(Y3dpRendererSettingsPanel *p, XyWidget *parent, int32_t flags,
   static const float black[4] = {0, 0, 0, 1};
   p->BackgroundSwatchW = YcColorSwatch_NewRGBAf32(nullptr, bg, nullptr, r ? r->BGColor : black,
                                                   XyDrawerCB_OpenClose, &p->BackgroundColorDrawer);
+  (void)drawer;
   YcColorPanel *colors = YcColorPanel_NewVa(
-      drawer ? drawer : m, "BackgroundColor", XyN(ColorChangedCallback), (void *)_CB_ColorChanged,
+      m, "BackgroundColor", XyN(ColorChangedCallback), (void *)_CB_ColorChanged,
       XyN(ColorChangedCallbackClientData), (void *)p, XyN(ColorComponentType), (intptr_t)11,
       XyN(RGBAfColor), (const void *)(r ? r->BGColor : black), XyN(IntensityOn), (intptr_t)1,
       XyN(CreateColorWheel), (intptr_t)1, (const char *)nullptr);

@@ -15,6 +15,7 @@
 #include "xy/Scale.h"
 #include "xy/Shell.h"
 #include "xy/ToggleButton.h"
+#include "ycore/KeyTable.h"
 #include "y3d/Change.h"
 #include "yapp/RendererSettings.h"
 #include "yapp/Shell.h"
@@ -25,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <string.h>
 
 #include <functional>
@@ -84,6 +86,13 @@ protected:
   }
   void TearDown() override
   {
+    if (probe) {
+      W->RendererSet->Current = probe;
+      DropRenderer(W, probe);
+      W->RendererSet->Current = R;
+    }
+    if (probeClass)
+      Y3dRenderer_ClassDeactivate(probeClass);
     if (P && Y3dpRendererSettingsPanel_FreeFunc)
       Y3dpRendererSettingsPanel_FreeFunc(P);
     if (dialog)
@@ -121,6 +130,40 @@ protected:
     return nullptr;
   }
   bool Shown(XyWidget *w) { return w && w->Managed; }
+  // The option menu's choice of the value, as a click on it gives it;
+  // false when no choice has it.
+  bool Choose(XyWidget *menu, uint64_t value)
+  {
+    for (int32_t n = 0; n < 64; n++) {
+      XyWidget *item = XyOptionMenu_GetItemByNumber(menu, n);
+      if (!item)
+        break;
+      if ((uint64_t)(uintptr_t)XyWidgetGetBase(item)->UserData1 == value) {
+        XtCallCallbacks(item, XyN(ActivateCallback), nullptr);
+        return true;
+      }
+    }
+    return false;
+  }
+  // A renderer class of the test's below the root class, and a renderer of
+  // it in the window's set, which stays current with R; both go at the end.
+  Y3dRenderer *AddProbe(const char *name, Y3dRendererGUIFunc gui = nullptr)
+  {
+    Y3dRendererClass d = {};
+    d.Core.Name = (char *)name;
+    d.Core.StructSize = sizeof(Y3dRenderer);
+    d.Core.SuperClass = &Y3dRenderer_class.Core;
+    d.GUI = gui;
+    probeClass = Y3dRenderer_ClassRegister(&d);
+    probe = probeClass ? Y3dRenderer_New(probeClass) : nullptr;
+    if (probe) {
+      AddCurrentRenderer(W, probe);
+      W->RendererSet->Current = R;
+    }
+    return probe;
+  }
+  Y3dRendererClass *probeClass = nullptr;
+  Y3dRenderer *probe = nullptr;
 };
 
 TEST_F(GuiRendererSettingsPanel, TheFlagsChooseTheTypeMenuTheFrameSectionAndTheResolutionRow)
@@ -276,6 +319,13 @@ TEST_F(GuiRendererSettingsPanel, ExposureAndBackgroundReachTheRenderer)
   R->CreateHDR = 0;
   Refresh();
   EXPECT_FALSE(Shown(P->HDRMatrixW));
+  // Refused while the renderer renders: the toggle goes back.
+  const uint16_t state = R->State.load();
+  R->State.store(Y3DRENDERER_RENDERING);
+  ClickWidget(P->HDRW);
+  EXPECT_EQ(R->CreateHDR, 0);
+  EXPECT_EQ(XyToggleButton_GetState(P->HDRW), 0);
+  R->State.store(state);
   ClickWidget(P->HDRW);
   EXPECT_EQ(R->CreateHDR, 1);
   EXPECT_TRUE(Shown(P->HDRMatrixW));
@@ -334,13 +384,8 @@ void _ProbeGUI(Y3dRenderer *renderer, void *, XyFolder *folder, int32_t reason)
 
 TEST_F(GuiRendererSettingsPanel, ClassFoldersGoRootFirstAndStayHiddenForAnotherRenderer)
 {
-  Y3dRendererClass d = {};
-  d.Core.Name = (char *)"Y3dProbe";
-  d.Core.StructSize = sizeof(Y3dRenderer);
-  d.Core.SuperClass = &Y3dRenderer_class.Core;
-  d.GUI = _ProbeGUI;
-  Y3dRendererClass *probe = Y3dRenderer_ClassRegister(&d);
-  ASSERT_NE(probe, nullptr);
+  Y3dRenderer *other = AddProbe("Y3dProbe", _ProbeGUI);
+  ASSERT_NE(other, nullptr);
   Build(263);
   ASSERT_FALSE(HasFatalFailure());
   XyFolder *own = FolderOf("Ray-tracer");
@@ -351,9 +396,7 @@ TEST_F(GuiRendererSettingsPanel, ClassFoldersGoRootFirstAndStayHiddenForAnotherR
   EXPECT_TRUE(own->Drawer.Open);
   // Another renderer current: its folder is made, the ray tracer's stays,
   // hidden, and comes back with it.
-  Y3dRenderer *other = Y3dRenderer_New(probe);
-  ASSERT_NE(other, nullptr);
-  AddCurrentRenderer(W, other);
+  W->RendererSet->Current = other;
   _builds = _frees = 0;
   Refresh();
   EXPECT_EQ(_builds, 1);
@@ -374,24 +417,12 @@ TEST_F(GuiRendererSettingsPanel, ClassFoldersGoRootFirstAndStayHiddenForAnotherR
   Y3dpRendererSettingsPanel_FreeFunc(P);
   P = nullptr;
   EXPECT_EQ(_frees, 1);
-  W->RendererSet->Current = other;
-  DropRenderer(W, other);
-  W->RendererSet->Current = R;
-  Y3dRenderer_ClassDeactivate(probe);
 }
 
 TEST_F(GuiRendererSettingsPanel, TheTypeMenuMakesTheChosenClassCurrent)
 {
-  Y3dRendererClass d = {};
-  d.Core.Name = (char *)"Probe";
-  d.Core.StructSize = sizeof(Y3dRenderer);
-  d.Core.SuperClass = &Y3dRenderer_class.Core;
-  Y3dRendererClass *probe = Y3dRenderer_ClassRegister(&d);
-  ASSERT_NE(probe, nullptr);
-  Y3dRenderer *other = Y3dRenderer_New(probe);
+  Y3dRenderer *other = AddProbe("Probe");
   ASSERT_NE(other, nullptr);
-  AddCurrentRenderer(W, other);
-  W->RendererSet->Current = R;
   Build(263);
   ASSERT_FALSE(HasFatalFailure());
   // The menu holds its label.
@@ -399,33 +430,66 @@ TEST_F(GuiRendererSettingsPanel, TheTypeMenuMakesTheChosenClassCurrent)
   ASSERT_NE(label, nullptr);
   XyWidget *menu = label->Parent;
   ASSERT_NE(XyOptionMenu_GetPane(menu), nullptr);
-  // The menu's choice of a class, as a click on it gives it.
-  auto choose = [&](const YClass *cls) {
-    for (int32_t n = 0; n < 64; n++) {
-      XyWidget *item = XyOptionMenu_GetItemByNumber(menu, n);
-      if (!item)
-        break;
-      if (XyWidgetGetBase(item)->UserData1 == (const void *)cls) {
-        XtCallCallbacks(item, XyN(ActivateCallback), nullptr);
-        return true;
-      }
-    }
-    return false;
-  };
   // The class already current changes nothing.
   R->State |= Y3DRENDERER_FRAME_RANGE;
-  ASSERT_TRUE(choose(R->Header.Class));
+  auto value = [](const void *cls) { return (uint64_t)(uintptr_t)cls; };
+  ASSERT_TRUE(Choose(menu, value(R->Header.Class)));
   EXPECT_EQ(W->RendererSet->Current, R);
   EXPECT_NE(R->State & Y3DRENDERER_FRAME_RANGE, 0);
-  ASSERT_TRUE(choose(&probe->Core));
+  ASSERT_TRUE(Choose(menu, value(other->Header.Class)));
   EXPECT_EQ(W->RendererSet->Current, other);
   EXPECT_EQ(R->State & Y3DRENDERER_FRAME_RANGE, 0) << "the renderer left stops rendering";
-  ASSERT_TRUE(choose(R->Header.Class));
+  ASSERT_TRUE(Choose(menu, value(R->Header.Class)));
   EXPECT_EQ(W->RendererSet->Current, R);
+}
+
+TEST_F(GuiRendererSettingsPanel, TheVRDrawerFollowsTheStereoModeAndTheRenderer)
+{
+  Y3dRenderer *other = AddProbe("Probe");
+  ASSERT_NE(other, nullptr);
+  W->Window.StereoMode = 0;
+  Build(256);
+  ASSERT_FALSE(HasFatalFailure());
+  // A ray tracer: no lens scales, no reorientation but "Normal".
+  for (XyWidget *w : {P->Eye2DOffsetW, P->LensCorrectionW, P->LensCorrectionRW,
+                      P->LensCorrectionBW, P->MagnificationW, P->RotateRightW, P->VisoR1M4W})
+    EXPECT_FALSE(Shown(w));
+  EXPECT_TRUE(Shown(P->NormalW));
+  EXPECT_FALSE(Shown(P->EyeDistanceW)) << "no stereo, no eye distance";
+  ASSERT_TRUE(Choose(P->StereoModeW, 1));
+  EXPECT_EQ(W->Window.StereoMode, 1);
+  EXPECT_TRUE(Shown(P->EyeDistanceW));
+  Y3dCamera *camera = W->Window.PerspectiveView->Camera;
+  ASSERT_NE(camera, nullptr);
+  XyScale_SetValue_f32(P->EyeDistanceW, 0.25f, 1);
+  EXPECT_FLOAT_EQ(camera->EyeDistance, 0.25f);
+  // Another renderer: the lens scales with the window's values; the eye
+  // offset only for the split screen.
+  W->Window.LensCorrection[0] = 0.5f;
   W->RendererSet->Current = other;
-  DropRenderer(W, other);
+  Refresh();
+  for (XyWidget *w : {P->LensCorrectionW, P->LensCorrectionRW, P->LensCorrectionBW,
+                      P->MagnificationW, P->RotateRightW, P->VisoR1M4W})
+    EXPECT_TRUE(Shown(w));
+  EXPECT_FLOAT_EQ(XyScale_GetValue_f32(P->LensCorrectionW), 0.5f);
+  EXPECT_FALSE(Shown(P->Eye2DOffsetW));
+  ASSERT_TRUE(Choose(P->StereoModeW, 3));
+  EXPECT_TRUE(Shown(P->Eye2DOffsetW));
+  XyScale_SetValue_f32(P->MagnificationW, 1.5f, 1);
+  EXPECT_FLOAT_EQ(W->Window.Magnification, 1.5f);
+  // The drawer opened, the orientation clicked.
+  XyDrawer_OpenClose(&P->VRDrawer, 1);
+  Drain();
+  ClickWidget(P->VisoR1M4W);
+  EXPECT_EQ(W->Window.Tiles[0].CameraFlag, 2);
+  EXPECT_EQ(W->Window.Tiles[0].ReorientImage, 1);
+  EXPECT_EQ(W->Window.Tiles[1].CameraFlag, 1);
+  EXPECT_EQ(W->Window.Tiles[1].ReorientImage, 2);
+  ClickWidget(P->RotateRightW);
+  EXPECT_EQ(W->Window.Tiles[0].ReorientImage, 1);
+  EXPECT_EQ(W->Window.Tiles[1].ReorientImage, 1);
   W->RendererSet->Current = R;
-  Y3dRenderer_ClassDeactivate(probe);
+  W->Window.StereoMode = 0;
 }
 
 TEST_F(GuiRendererSettingsPanel, AGridSizeEditRebuildsTheAcceleratorOnTheNextFrame)
@@ -481,6 +545,41 @@ TEST_F(GuiRendererSettingsPanel, TheWindowSettingsDialogHoldsThePanelUntilItClos
   EXPECT_LT(W->Window.Header.RefCnt, refs);
   _Y3dp_WindowSettingsFree();
   EXPECT_EQ(Y3dpRendererSet_GetSettingsPanel(W->RendererSet), nullptr);
+}
+
+} // namespace renderer_settings_panel_test
+
+namespace renderer_settings_panel_test {
+
+TEST_F(GuiRendererSettingsPanel, ShiftRShowsOneRenderingSetupDialogWithTheFullPanel)
+{
+  constexpr uint32_t kShift = 1;
+  // The dialog shell the module exports.
+  ASSERT_NE(plugin.Record(), nullptr);
+  auto **dialogW = (XyWidget **)dlsym(plugin.Record()->Handle, "Y3dp_RenderSettingsDialogW");
+  ASSERT_NE(dialogW, nullptr);
+  ASSERT_EQ(Y_XProcessKey('R', kShift, nullptr), 1);
+  Drain();
+  ASSERT_NE(*dialogW, nullptr);
+  Y3dpRendererSettingsPanel *setup = Y3dp_RendererSettingsPanel;
+  ASSERT_NE(setup, nullptr);
+  ASSERT_NE(setup->Window, nullptr);
+  EXPECT_EQ(setup->RendererSet, ((Y3dpWindow *)setup->Window)->RendererSet);
+  EXPECT_EQ(setup->HasFrameSection, 1);
+  EXPECT_NE(setup->FramesW, nullptr);
+  EXPECT_NE(setup->WidthW, nullptr);
+  EXPECT_NE(_Find(setup->ParentW, "Renderer"), nullptr);
+  EXPECT_EQ(setup->ApplyToAllWindows, 0) << "the dialog edits its own window only";
+  // Again: the same dialog and panel, refreshed.
+  XyWidget *shell = *dialogW;
+  setup->RendererSet->StartFrame = 7;
+  setup->RendererSet->EndFrame = 9;
+  ASSERT_EQ(Y_XProcessKey('R', kShift, nullptr), 1);
+  Drain();
+  EXPECT_EQ(*dialogW, shell);
+  EXPECT_EQ(Y3dp_RendererSettingsPanel, setup);
+  EXPECT_EQ(XyScale_GetValue(setup->FramesW), 7);
+  EXPECT_EQ(XyScale_GetValue(setup->FramesToW), 9);
 }
 
 } // namespace renderer_settings_panel_test
