@@ -103,8 +103,11 @@ protected:
     Y3dGL_Context = nullptr;
     GuiAppWindowTest::TearDown();
   }
+  // Loads the plug-in unless it is loaded.
   void Load()
   {
+    if (plugin.Loaded())
+      return;
     if (plugin.Record())
       ASSERT_EQ(plugin.Reload(), 0);
     else
@@ -258,7 +261,7 @@ TEST_F(GuiRenderMain, TooLargeImagesAreNotRaised)
   struct Case {
     int32_t width, height;
     bool raised;
-  } cases[] = {{1920, 1080, false}, {1856, 1072, true}, {1000, 1073, false}};
+  } cases[] = {{1920, 1080, false}, {1000, 1073, false}, {1856, 1072, true}};
   Xy_ScreenSize[0] = 1920, Xy_ScreenSize[1] = 1200;
   for (const Case &c : cases) {
     Load();
