@@ -17,6 +17,7 @@ XyDisplay **Xy_Displays = nullptr;
 int64_t Xy_Displays_Count = 0;
 XyApp **Xy_Apps = nullptr;
 XyApp *Xy_App = nullptr;
+uint8_t Xy_GUIFreeOnExit = 0;
 int64_t Xy_Apps_Count = 0;
 int32_t Xy_Verbosity = 0;
 

@@ -184,6 +184,9 @@ extern int64_t Xy_Apps_Count;
 /* The program's application record, set by the application shell; lower
    libraries sync the toolkit through it. */
 extern XyApp *Xy_App;
+/* Whether plug-ins free their widgets when the program exits (0: the
+   toolkit's own teardown takes them); plug-ins read it in their exit. */
+extern uint8_t Xy_GUIFreeOnExit;
 
 /* Non-zero: the widget classes print trace lines of their operations. */
 extern int32_t Xy_Verbosity;
