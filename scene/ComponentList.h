@@ -68,7 +68,9 @@ template <typename Class> bool IsRegistered(Class *const *classes, int64_t count
 
 // The record registered under the description's name, its core fields filled
 // from the description: a name seen before fills the same record again, so
-// that live components keep a valid class; a new name gets a zeroed record
+// that live components keep a valid class, and it keeps its instance list,
+// since those components are still its instances (a plug-in reloaded after
+// an unload counts them again at its exit); a new name gets a zeroed record
 // appended to the registry. The super class defaults to the family's root,
 // when there is one.
 // Null without a name or when memory runs out. The family copies its slots.
@@ -80,9 +82,14 @@ Class *EnterClass(Class **&classes, int64_t &count, const Class *description, Cl
     return nullptr;
   Class *cls = ClassByName(classes, count, d->Name);
   if (cls) {
-    free(AsClass(cls)->AllResources);
-    free(AsClass(cls)->Objects);
-    YCoreClass_Init(d, AsClass(cls), YCLASS_RES_FROM_DEFINITION, 1);
+    YClass *c = AsClass(cls);
+    YObject **objects = c->Objects;
+    const int64_t objectCount = c->Objects_Count, allocated = c->Objects_CountAllocated;
+    free(c->AllResources);
+    YCoreClass_Init(d, c, YCLASS_RES_FROM_DEFINITION, 1);
+    c->Objects = objects;
+    c->Objects_Count = objectCount;
+    c->Objects_CountAllocated = allocated;
   } else {
     cls = (Class *)calloc(1, sizeof *cls);
     if (!cls)

@@ -108,6 +108,7 @@ void Y3dp_PreferencesInit(int, char **)
   p.Duplicate_Flags = 0x2D6;
   p.KeyFrameKeyDefault = 0.2f;
   p.RedrawOnRendererChange = 1;
+  p.SelectCreatedObjects = 1;
   Y3dp_UpdateGridColors(&p.ViewBackgroundRGBAiColor);
 }
 

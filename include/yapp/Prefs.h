@@ -150,6 +150,8 @@ typedef struct Y3dpPrefs {
   uint16_t Duplicate_Flags;
   float KeyFrameKeyDefault;
   uint8_t RedrawOnRendererChange;
+  /* 1: the tools that create objects select them; no settings key stores it. */
+  uint8_t SelectCreatedObjects;
 } Y3dpPrefs;
 
 extern Y3dpPrefs Y3dp_Prefs;

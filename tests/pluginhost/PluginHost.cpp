@@ -1,0 +1,46 @@
+#include "pluginhost/PluginHost.h"
+
+#include "yapp/Plugins.h"
+#include "yapp/Prefs.h"
+
+#include <gtest/gtest.h>
+
+namespace pluginhost {
+
+YPlugin *Plugin::Record() const { return Y3d_Plugins_Count > 0 ? &Y3d_Plugins[0] : nullptr; }
+
+bool Plugin::Loaded() const
+{
+  YPlugin *record = Record();
+  return record && record->Handle && record->Init && record->Exit;
+}
+
+int Plugin::Unload(int exiting)
+{
+  YPlugin *record = Record();
+  return record ? YPlugin_Unload(record, exiting) : YRES_NO_DATA;
+}
+
+int Plugin::Reload()
+{
+  YPlugin *record = Record();
+  return record ? Y3d_PluginLoad(record, nullptr, Y3D_PLUGIN_AUTOMATIC) : YRES_NO_DATA;
+}
+
+void GuiPluginTest::SetUp()
+{
+  GuiAppWindowTest::SetUp();
+  if (HasFatalFailure())
+    return;
+  Y3dp_PreferencesInit(0, nullptr);
+  ASSERT_EQ(plugin.Load(), 0);
+  ASSERT_TRUE(plugin.Loaded());
+}
+
+void GuiPluginTest::TearDown()
+{
+  plugin.Unload();
+  GuiAppWindowTest::TearDown();
+}
+
+} // namespace pluginhost
