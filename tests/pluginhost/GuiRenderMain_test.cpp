@@ -312,6 +312,8 @@ TEST_F(GuiRenderMain, InteractiveWarnsAboveTheBudget)
   EXPECT_EQ(Y3dp_RendererSet->Flags & 1, 0);
   Y3dp_ResetMessageStack();
   Y3dp_StatusPanelFree();
+  Y3dp_ProgressIndicator = {};
+  Y3d_UndoBufferDisplayW = nullptr;
 }
 
 // "Rendering setup" keeps one dialog: opened again it is refreshed and
