@@ -381,17 +381,11 @@ int _RenderFrames(Y3dRendererSet *rendererSet, Y3dScene *scene, Y3dCamera *camer
 namespace {
 
 // Renders the panel's renderer set through the hook, as seen from the main
-// window's Perspective camera.
+// window's Perspective camera (as the command line's render does).
 int _RenderPanel(Y3dpRendererSettingsPanel *panel)
 {
-  if (!Y3dRendererSet_RenderFramesFunc || !panel)
-    return YRES_UNSUPPORTED_OPERATION;
-  Y3dModel *cameraModel = nullptr;
-  Y3dCamera *camera = nullptr;
-  if (Y3dp_Main3DWindow)
-    camera = Y3dWindow_GetCameraByViewClass((Y3dWindow *)Y3dp_Main3DWindow,
-                                            &Y3dPerspectiveView_class, &cameraModel);
-  return Y3dRendererSet_RenderFramesFunc(panel->RendererSet, Y3d_Scene, camera, cameraModel);
+  return panel ? Y3dRendererSet_RenderFrame(panel->RendererSet, Y3d_Scene)
+               : YRES_INVALID_PARAMETERS;
 }
 
 void _ShowFailure(int result)

@@ -226,6 +226,8 @@ TEST_F(GuiRenderToFile, OneFrameGoesToTheNameGivenWithItsCompanionsAndComment)
   // The frame names the program as its creator and holds the renderer's
   // settings after a first line "JSON".
   YpImage *image = Load(out);
+  EXPECT_EQ(image->Width, 64);
+  EXPECT_EQ(image->Height, 48);
   ASSERT_NE(image->Creator, nullptr);
   EXPECT_EQ(std::string(image->Creator).rfind("YOLVANE-3D ", 0), 0u) << image->Creator;
   ASSERT_NE(image->Comment, nullptr);
