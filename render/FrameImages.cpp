@@ -73,6 +73,10 @@ bool _CheckFrameImage(YpImage *&slot, int64_t w, int64_t h, bool spectral, int32
     _FillSpectral(image);
     return true;
   }
+  // A picture made 8-bit in place for a save (frame ranges do) gets its
+  // float colour back: the next frame renders into it.
+  if (!YpImage_PixelBufferByFormat(image, YpPIXEL_RGBA, 4, YRESTYPE_FLOAT32, 0, nullptr))
+    YpImage_PixelBufferAdd(image, YpPIXEL_RGBA, 4, YRESTYPE_FLOAT32, allocate, nullptr);
   if (!spectral) {
     if (found)
       YpImage_PixelBufferDel(image, found);

@@ -36,6 +36,7 @@ void _Animation_Init(YObject *object)
   a->SelectionMode = 0;
   a->Active = 1;
   a->HasChannels = 1;
+  a->FrameIndependent = 1;
 }
 
 int _Animation_Free(YObject *object)
@@ -170,7 +171,7 @@ void _CopySlots(Y3dAnimationClass *cls, const Y3dAnimationClass *from)
   cls->Core.Free = from->Core.Free;
   cls->Reserved1 = from->Reserved1;
   cls->SetFrame = from->SetFrame;
-  cls->Reserved2 = from->Reserved2;
+  cls->DependsOnHistory = from->DependsOnHistory;
   cls->TargetSelected = from->TargetSelected;
   cls->ChannelSize = from->ChannelSize;
   cls->ChannelResources = from->ChannelResources;

@@ -30,6 +30,8 @@ XyWidget *Ylv_TopMatrixW = nullptr;
 XyMenuBar *Ylv_MainMenuBar = nullptr;
 YObject *Y3dp_Main3DWindow = nullptr;
 YObject *Y3dp_Active3DWindow = nullptr;
+YObject *Y3dp_Renderer3DWindow = nullptr;
+XyWidget *Y3dp_RendererCanvasDialogW = nullptr, *Y3dp_RendererCanvasW = nullptr;
 Y3dRendererSet *Y3dp_RendererSet = nullptr;
 Y3dPanel **Y3dp_Panels = nullptr;
 int64_t Y3dp_Panels_Count = 0, Y3dp_Panels_CountAllocated = 0;

@@ -74,8 +74,9 @@ void Y3dp_DrawCallbacksFree(void)
 int Y3dpCB_RenderAbort(Y3dRenderer *renderer)
 {
   const int result = Y3dRenderer_Stop(renderer);
+  // A frame range renders no further frame either.
   if (renderer)
-    renderer->State &= (uint16_t)~1u;
+    renderer->State &= (uint16_t)~(1u | Y3DRENDERER_FRAME_RANGE);
   return result;
 }
 

@@ -19,6 +19,7 @@ typedef struct Y3dAnimation {
   uint8_t SelectionMode;          /* 0 none, 1 channels whose curve is selected, 2 all */
   uint8_t Active;                 /* only active animations are evaluated */
   uint8_t HasChannels;            /* false: one instance per scene and class */
+  uint8_t FrameIndependent;       /* 1 (the default): a frame needs none of the frames before */
 } Y3dAnimation;
 
 struct Y3dAnimationChannel {
@@ -55,12 +56,15 @@ typedef void (*Y3dAnimationSlotFunc)(void);
 typedef uint32_t (*Y3dAnimationSetFrameFunc)(Y3dChangeList *changes, Y3dAnimation *animation,
                                              const Y3dFrameTime *time);
 typedef int (*Y3dAnimationTargetSelectedFunc)(Y3dAnimation *animation);
+/* True when the animation's state at a frame depends on the frames before
+   it (a simulation), so that they must be played first. */
+typedef int (*Y3dAnimationHistoryFunc)(Y3dAnimation *animation);
 
 typedef struct Y3dAnimationClass {
   YClass Core;
   Y3dAnimationSlotFunc Reserved1;
   Y3dAnimationSetFrameFunc SetFrame;
-  Y3dAnimationSlotFunc Reserved2;
+  Y3dAnimationHistoryFunc DependsOnHistory; /* null: an animation not marked independent depends */
   Y3dAnimationTargetSelectedFunc TargetSelected;
   int32_t ChannelSize;
   YResource *ChannelResources;

@@ -106,7 +106,8 @@ int64_t Y3dp_RemoveDrawEndCallback(YChangeFunc function, void *data);
 void Y3dp_DrawCallbacksFree(void);
 
 /* The Stop button of a renderer's progress: stops it and clears bit 0 of
-   its state word; the stop's result. */
+   its state word and its frame-range bit (a range renders no further
+   frame); the stop's result. */
 int Y3dpCB_RenderAbort(Y3dRenderer *renderer);
 /* The rendering plug-in's renderer window: -44 while it has not set the
    hook, -502 for a null first argument, else the hook's result. */

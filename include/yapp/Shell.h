@@ -23,6 +23,11 @@ extern XyWidget *Ylv_TopMatrixW;        /* holds the menu bar and the 3D panel *
 extern XyMenuBar *Ylv_MainMenuBar;
 extern YObject *Y3dp_Main3DWindow;      /* one reference */
 extern YObject *Y3dp_Active3DWindow;    /* the 3D window with the focus, or null */
+/* The rendering front end's separate renderer window (one reference) and
+   its render canvas: the dialog shell and the GL drawing widget; null while
+   the front end is not loaded or the canvas was never shown. */
+extern YObject *Y3dp_Renderer3DWindow;
+extern XyWidget *Y3dp_RendererCanvasDialogW, *Y3dp_RendererCanvasW;
 extern Y3dRendererSet *Y3dp_RendererSet; /* one reference */
 extern Y3dPanel **Y3dp_Panels;          /* one reference each */
 extern int64_t Y3dp_Panels_Count, Y3dp_Panels_CountAllocated;

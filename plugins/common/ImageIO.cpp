@@ -47,6 +47,22 @@ std::string ImageIO_TakeRefusal()
   return std::exchange(_Refusal, std::string());
 }
 
+int ImageIO_SetText(char **slot, const char *text, size_t size)
+{
+  size = text ? strnlen(text, size) : 0;
+  char *copy = nullptr;
+  if (size > 0) {
+    copy = (char *)malloc(size + 1);
+    if (!copy)
+      return YRES_NO_MEMORY;
+    memcpy(copy, text, size);
+    copy[size] = 0;
+  }
+  free(*slot);
+  *slot = copy;
+  return YRES_SUCCESS;
+}
+
 int ImageIO_ComponentBytes(int32_t componentType)
 {
   switch (componentType) {

@@ -29,6 +29,11 @@ int ImageIO_NewPixels(YpImage *image, int64_t width, int64_t height, int32_t pix
 // Undoes a failed load: no pixel buffers, no palette, size 0.
 void ImageIO_Empty(YpImage *image);
 
+// Replaces one of the image's owned texts (its Creator or Comment) with a
+// copy of the size bytes of text up to the first NUL among them; an empty
+// text leaves it null. 0, or -60 when memory runs out (the old text kept).
+int ImageIO_SetText(char **slot, const char *text, size_t size);
+
 // The buffer a save writes: the richest one that has pixel memory, or null.
 YpPixelBuffer *ImageIO_SaveBuffer(YpImage *image);
 

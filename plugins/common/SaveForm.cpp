@@ -7,10 +7,12 @@
 #include "ycore/Result.h"
 
 #include <math.h>
+#include <string.h>
 
 #include <algorithm>
 #include <atomic>
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -282,6 +284,11 @@ int _Convert(YpImage *image, const _Source &s, const YpPixelFormat &target, Imag
     return YRES_NO_MEMORY;
   form->Copy.reset(copy);
   copy->Quality = image->Quality;
+  // The file carries the picture's creator and comment whatever its form.
+  for (auto [from, to] : {std::pair{image->Creator, &copy->Creator},
+                          std::pair{image->Comment, &copy->Comment}})
+    if (from && ImageIO_SetText(to, from, strlen(from)))
+      return YRES_NO_MEMORY;
   YpPixelBuffer *out;
   if (int rc = YpImage_PixelBufferAdd(copy, target.PixelType, target.Channels, target.ComponentType,
                                       YpCREATE_ALLOCATE, &out))

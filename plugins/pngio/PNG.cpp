@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -119,6 +120,49 @@ int _SetPalette(png_structp png, png_infop info, YpImage *image, const YpPixelBu
   return YRES_SUCCESS;
 }
 
+// The keys of the text chunks that hold the image's creator and comment.
+constexpr const char *_CreatorKey = "Software";
+constexpr const char *_CommentKey = "Comment";
+
+// The image's creator and comment from the text chunks read so far; the
+// first chunk of each key counts.
+int _TakeTexts(png_structp png, png_infop info, YpImage *image)
+{
+  png_textp texts = nullptr;
+  int count = png_get_text(png, info, &texts, nullptr);
+  bool creator = false, comment = false;
+  for (int i = 0; i < count; i++) {
+    bool *seen = !strcmp(texts[i].key, _CreatorKey)   ? &creator
+                 : !strcmp(texts[i].key, _CommentKey) ? &comment
+                                                      : nullptr;
+    if (!seen || *seen)
+      continue;
+    *seen = true;
+    if (int rc = ImageIO_SetText(seen == &creator ? &image->Creator : &image->Comment,
+                                 texts[i].text, texts[i].text_length))
+      return rc;
+  }
+  return YRES_SUCCESS;
+}
+
+// The creator and comment as uncompressed text chunks.
+void _PutTexts(png_structp png, png_infop info, const YpImage *image)
+{
+  png_text texts[2] = {};
+  int count = 0;
+  for (auto [key, text] : {std::pair{_CreatorKey, image->Creator},
+                           std::pair{_CommentKey, image->Comment}})
+    if (text && *text) {
+      texts[count].compression = PNG_TEXT_COMPRESSION_NONE;
+      texts[count].key = (png_charp)key;
+      texts[count].text = text;
+      texts[count].text_length = strlen(text);
+      count++;
+    }
+  if (count)
+    png_set_text(png, info, texts, count);
+}
+
 // The decoding proper. Runs under libpng's long jump, so it holds nothing
 // that needs a destructor; the row table is freed on both ways out.
 int _Decode(png_structp png, png_infop info, _Source *source, YpImage *image)
@@ -130,12 +174,18 @@ int _Decode(png_structp png, png_infop info, _Source *source, YpImage *image)
   }
   png_set_read_fn(png, source, _Read);
   png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
-  // Only IHDR, PLTE, tRNS and the image data are read: libpng passes over
-  // every other chunk as it comes. Handled, an ancillary chunk is allocated
-  // whole at its stated size first (a few bytes claiming gigabytes are only
+  // Only IHDR, PLTE, tRNS, the text chunks before the image data (the
+  // picture's creator and comment) and the image data are read: libpng
+  // passes over every other chunk as it comes. Handled, an ancillary chunk
+  // is allocated whole at its stated size first, so a text chunk may claim
+  // no more than the file's size (a few bytes claiming gigabytes are only
   // warned about).
   png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_AS_DEFAULT, (png_const_bytep) "tEXt", 1);
+  png_set_chunk_malloc_max(png, std::max<size_t>(source->Size, 8192));
   png_read_info(png, info);
+  if (int rc = _TakeTexts(png, info, image))
+    return rc;
 
   png_uint_32 width, height;
   int depth, colorType, interlace;
@@ -279,6 +329,7 @@ int _Encode(png_structp png, png_infop info, YpImage *image, const _Layout *layo
     if (palette->NumAlpha > 0)
       png_set_tRNS(png, info, palette->Alpha, palette->NumAlpha, nullptr);
   }
+  _PutTexts(png, info, image);
   png_write_info(png, info);
   for (std::vector<uint8_t> &chunk : chunks) {
     png_write_chunk(png, (png_const_bytep) "IDAT", chunk.data(), chunk.size());

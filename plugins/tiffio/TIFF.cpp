@@ -452,7 +452,15 @@ int _Read(TIFF *tiff, const _Picture &p, YpImage *image)
   return YRES_SUCCESS;
 }
 
-// The picture, turned as its orientation says.
+// The tags that hold the image's creator and comment.
+struct _TextTag {
+  uint32_t Tag;
+  char *YpImage::*Text;
+};
+constexpr _TextTag _TextTags[] = {{TIFFTAG_SOFTWARE, &YpImage::Creator},
+                                  {TIFFTAG_IMAGEDESCRIPTION, &YpImage::Comment}};
+
+// The picture, turned as its orientation says, with its creator and comment.
 int _Decode(TIFF *tiff, YpImage *image)
 {
   _Picture p = _Describe(tiff);
@@ -460,6 +468,12 @@ int _Decode(TIFF *tiff, YpImage *image)
     return YRES_FILE_CORRUPTED;
   if (int rc = _Read(tiff, p, image))
     return rc;
+  for (const _TextTag &t : _TextTags) {
+    const char *text = nullptr;
+    if (TIFFGetField(tiff, t.Tag, &text) && text)
+      if (int rc = ImageIO_SetText(&(image->*t.Text), text, strlen(text)))
+        return rc;
+  }
   return ImageIO_Orient(image, p.Orientation);
 }
 
@@ -478,6 +492,9 @@ int _Encode(TIFF *tiff, const YpImage *image, const YpPixelBuffer *buffer, const
   TIFFSetField(tiff, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
   TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
   TIFFSetField(tiff, TIFFTAG_PREDICTOR, floating ? PREDICTOR_FLOATINGPOINT : PREDICTOR_HORIZONTAL);
+  for (const _TextTag &t : _TextTags)
+    if (const char *text = image->*t.Text; text && *text)
+      TIFFSetField(tiff, t.Tag, text);
   if (alpha) {
     uint16_t kind = EXTRASAMPLE_UNASSALPHA;
     TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, &kind);

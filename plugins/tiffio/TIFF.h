@@ -23,12 +23,15 @@ bool TiffIO_Probe(const uint8_t *data, size_t size);
 // FLOAT32; half-float gray as FLOAT32, which gray buffers need); other pictures that libtiff can render (palette, bilevel, CMYK,
 // YCbCr, white-is-zero) load as RGBA8. 0, or -128 not TIFF, -127 unsupported,
 // -131 corrupt or truncated, -25 too large; the image is emptied on failure.
+// The tags Software and ImageDescription become the image's Creator and
+// Comment.
 int TiffIO_Read(const uint8_t *data, size_t size, YpImage *image);
 
 // Encodes the image's richest buffer: GRAY, GRAYA, RGB (RGBX8 without its
 // fourth byte) and RGBA in UINT8, UINT16, FLOAT16 (RGB, RGBA) or FLOAT32, and
 // COLORINDEX8 with the image's palette (1 to 256 colours, their alpha left
-// out) as a palette picture, in deflate-compressed strips. 0, -10 no pixels, -127 another format, -60 out
+// out) as a palette picture, in deflate-compressed strips, with the image's
+// Creator and Comment as the tags Software and ImageDescription. 0, -10 no pixels, -127 another format, -60 out
 // of memory.
 int TiffIO_Write(YpImage *image, std::vector<uint8_t> *bytes);
 // The same into a sink, which a save to a path writes as the bytes come.

@@ -51,7 +51,7 @@ TEST(RenderWindowPopup, OnlyThroughTheRenderingPluginsHook)
   Y3dp_RenderWindowPopupFunc = nullptr;
 }
 
-TEST(RenderAbort, StopsAndClearsTheLowBit)
+TEST(RenderAbort, StopsAndClearsTheLowBitAndTheFrameRange)
 {
   Y3dRenderer *r = Y3dRenderer_New(&Y3dRenderer_class);
   ASSERT_NE(r, nullptr);
@@ -59,6 +59,7 @@ TEST(RenderAbort, StopsAndClearsTheLowBit)
   const int result = Y3dpCB_RenderAbort(r);
   EXPECT_EQ(result, Y3dRenderer_Stop(r));
   EXPECT_EQ(r->State & 0x1, 0);
+  EXPECT_EQ(r->State & Y3DRENDERER_FRAME_RANGE, 0) << "a frame range goes on";
   _Y_Delete(&r->Header);
 }
 

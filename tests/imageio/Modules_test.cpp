@@ -6,7 +6,9 @@
 
 #include "core/SmallDisk.h"
 #include "core/TempDir.h"
+#include "tools/Magick.h"
 
+#include "ycore/Memory.h"
 #include "ycore/Plugin.h"
 #include "ycore/SetFile.h"
 
@@ -191,6 +193,54 @@ TEST_F(ImageModules, AFailedSaveKeepsTheEarlierFile)
   EXPECT_EQ(YpImage_LoadFromFile(Path("broken.exr").c_str(), nullptr, nullptr, loaded),
             YRES_FILE_CORRUPTED);
   EXPECT_EQ(loaded->PixelBuffers_Count, 0);
+}
+
+// A rendered frame's creator and comment (a JSON text of several lines
+// with tabs) are kept by the PNG and TIFF files, also when the save
+// converts the picture (floats into 16 bits), and other programs read them.
+TEST_F(ImageModules, CreatorAndCommentTravelWithPngAndTiffFiles)
+{
+  const std::string creator = "YOLVANE-3D https://example.org/ylv";
+  const std::string comment = "JSON\n{\n\t\"Renderer\":\n\t{\n\t\t\"Class\": \"Ray-tracer\"\n\t}\n}";
+  const struct {
+    const char *Name, *Software, *Comment; // how identify names the two
+    Format Written;
+  } cases[] = {
+      {"own.png", "Software", "Comment", {"RGBA8", YpPIXEL_RGBA, 4, U8}},
+      {"converted.png", "Software", "Comment", {"RGBAf32", YpPIXEL_RGBA, 4, F32}},
+      {"own.tif", "tiff:software", "comment", {"RGB8", YpPIXEL_RGB, 3, U8}},
+      {"converted.tiff", "tiff:software", "comment", {"RGBf64", YpPIXEL_RGB, 3, F64}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    Image source(PatternImage(6, 4, c.Written));
+    source->Creator = YStrDup(creator.c_str());
+    source->Comment = YStrDup(comment.c_str());
+    ASSERT_EQ(YpImage_SaveToFile(source, nullptr, Path(c.Name).c_str(), nullptr, 0, nullptr), 0);
+    EXPECT_EQ(source->Creator, creator);
+    EXPECT_EQ(source->Comment, comment);
+    Image loaded(PatternImage(2, 2, {"RGB8", YpPIXEL_RGB, 3, U8}));
+    ASSERT_EQ(YpImage_LoadFromFile(Path(c.Name).c_str(), nullptr, nullptr, loaded), 0);
+    ASSERT_NE(loaded->Creator, nullptr);
+    ASSERT_NE(loaded->Comment, nullptr);
+    EXPECT_EQ(std::string(loaded->Creator), creator);
+    EXPECT_EQ(std::string(loaded->Comment), comment);
+    if (Magick_Available()) {
+      const ToolOutput verbose = ToolRun(MAGICK_IDENTIFY, {"-verbose", c.Name}, dir);
+      EXPECT_EQ(verbose.status, 0) << verbose.err;
+      EXPECT_NE(verbose.out.find(std::string(c.Software) + ": " + creator + "\n"), std::string::npos)
+          << verbose.out;
+      EXPECT_NE(verbose.out.find(std::string(c.Comment) + ": " + comment + "\n"), std::string::npos) << verbose.out;
+    }
+  }
+  // A file without them loads with none, whatever the image held before.
+  Image plain(PatternImage(3, 3, {"RGB8", YpPIXEL_RGB, 3, U8}));
+  ASSERT_EQ(YpImage_SaveToFile(plain, nullptr, Path("plain.png").c_str(), nullptr, 0, nullptr), 0);
+  Image loaded(PatternImage(2, 2, {"RGB8", YpPIXEL_RGB, 3, U8}));
+  loaded->Comment = YStrDup("earlier");
+  ASSERT_EQ(YpImage_LoadFromFile(Path("plain.png").c_str(), nullptr, nullptr, loaded), 0);
+  EXPECT_EQ(loaded->Creator, nullptr);
+  EXPECT_EQ(loaded->Comment, nullptr);
 }
 
 // The codecs that write a save as it is encoded: a disk that fills up in

@@ -1,0 +1,325 @@
+// Frame ranges rendered to files by the built main program, as a script
+// runs it: `ylv -q -rtf out.png scene.ylv` on a small scene that the native
+// format's writer stored here, with the render settings (the "Ray-tracer"
+// renderer, its sub-frames and companions, the frame range) in the file.
+// The program ends with status 0 and the numbered files with their depth
+// and shadow companions, which carry the program as their creator and the
+// renderer's settings as a JSON comment; it ends with another status and
+// the reason when the folder takes no file.
+#include "ListedModule.h"
+#include "pluginhost/PluginHost.h"
+#include "render/PluginScene.h"
+
+#include "ycore/Json.h"
+#include "ycore/Memory.h"
+#include "ycore/Result.h"
+#include "yapp/Shell.h"
+#include "yimage/ImageIO.h"
+#include "yrender/Renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char **environ;
+
+namespace render_to_file_test {
+
+namespace fs = std::filesystem;
+using namespace plugin_scene;
+
+// What the scene file holds of the render settings.
+struct Settings {
+  double Start = 0, End = 0, Step = 1;
+  int32_t SubFrames = 1;
+  bool Depth = true, Shadow = true;
+};
+
+std::string Slurp(const fs::path &path)
+{
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The program's run: its status (-1 when it did not end in time) and what
+// it printed on standard error.
+struct Outcome {
+  int Exit = -1;
+  std::string Err;
+};
+
+Outcome RunYlv(const std::vector<std::string> &args, const fs::path &home)
+{
+  std::vector<std::string> argv = {(fs::path(YLV_BIN_DIR) / "ylv").string()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<std::string> env;
+  for (char **e = environ; *e; e++)
+    if (std::string(*e).rfind("HOME=", 0) != 0)
+      env.push_back(*e);
+  env.push_back("HOME=" + home.string());
+  std::vector<char *> a, e;
+  for (std::string &s : argv)
+    a.push_back(s.data());
+  a.push_back(nullptr);
+  for (std::string &s : env)
+    e.push_back(s.data());
+  e.push_back(nullptr);
+  const fs::path out = home / "stdout", err = home / "stderr";
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = -1;
+  Outcome run;
+  if (posix_spawn(&pid, a[0], &files, nullptr, a.data(), e.data()) != 0)
+    pid = -1;
+  posix_spawn_file_actions_destroy(&files);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(180);
+  while (pid > 0) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) {
+      run.Exit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      break;
+    }
+    if (std::chrono::steady_clock::now() > end) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  run.Err = Slurp(err);
+  return run;
+}
+
+// The image files of the folder, by name.
+std::set<std::string> Files(const fs::path &dir)
+{
+  std::set<std::string> names;
+  for (const fs::directory_entry &entry : fs::directory_iterator(dir))
+    names.insert(entry.path().filename().string());
+  return names;
+}
+
+// A folder in which the root user may write nothing either: a read-only
+// file system mounted there (a folder without write permission for others).
+class ReadOnlyFolder {
+public:
+  explicit ReadOnlyFolder(const fs::path &path) : Path(path)
+  {
+    fs::create_directories(path);
+    if (geteuid() != 0)
+      Ready = chmod(path.c_str(), 0555) == 0;
+    else
+      Ready = Mounted = mount("tmpfs", path.c_str(), "tmpfs", MS_RDONLY, "size=65536") == 0;
+  }
+  ~ReadOnlyFolder()
+  {
+    if (Mounted)
+      umount2(Path.c_str(), MNT_DETACH);
+    else
+      chmod(Path.c_str(), 0755);
+  }
+  fs::path Path;
+  bool Ready = false, Mounted = false;
+};
+
+class GuiRenderToFile : public ::testing::Test {
+protected:
+  fs::path Dir;
+  // The modules the scene file is written with: the native format, and the
+  // ray tracer whose settings it stores.
+  ListedModule Native{"3DIO", "Formats.list", "Scene-format modules", "YOLVANE-3D", "nativeio"};
+  // The PNG module, to read the frames back.
+  ListedModule Png{"ImageIO", "Formats.list", "Image-file modules", "PNG", "pngio"};
+  pluginhost::Plugin RayTracer{"Ray-tracer", "raytracer"};
+
+  void SetUp() override
+  {
+    if (!getenv("DISPLAY"))
+      GTEST_SKIP() << "no X display";
+    char pattern[] = "/tmp/ylvrtf.XXXXXX";
+    Dir = mkdtemp(pattern);
+    ASSERT_EQ(Native.Load(), 0);
+    ASSERT_EQ(Png.Load(), 0);
+    ASSERT_EQ(RayTracer.Load(), 0);
+    ASSERT_NE(Y3dRenderer_ClassByName("Ray-tracer"), nullptr);
+    static const bool shaders = (Y3d_AddBuiltInShaders(), true);
+    (void)shaders;
+  }
+  void TearDown() override
+  {
+    if (!Dir.empty())
+      fs::remove_all(Dir);
+  }
+
+  // Writes a red sphere under a lamp at the origin, where the main window's
+  // camera looks, with the render settings, as scene.ylv.
+  fs::path WriteScene(const Settings &s)
+  {
+    Y3dScene *scene = Y3dScene_New("S");
+    Y3dMaterial *red = Lambert(0.8f, 0.2f, 0.2f);
+    AddSphere(RootModel(scene, "Sphere", {0, 0, 0}), red, 1, 24, 12);
+    Y3dLight *lamp = (Y3dLight *)scene_test::NewObject(&Y3dLight_class);
+    lamp->Color.R = lamp->Color.G = lamp->Color.B = 1;
+    Y3dModel_AppendObject(RootModel(scene, "Lamp", {4, 6, 8}), &lamp->Object);
+
+    Y3dRendererSet *set = Y3dRendererSet_New();
+    Y3dRendererSet_CreateRenderers(set);
+    EXPECT_EQ(Y3dRendererSet_InitToRayTracer(set), 0);
+    set->StartFrame = s.Start, set->EndFrame = s.End, set->FrameStep = s.Step;
+    set->ImageSpecs.Width = 64, set->ImageSpecs.Height = 48;
+    Y3dRenderer *r = set->Current;
+    r->SubFrames = s.SubFrames;
+    r->SaveDepthImage = s.Depth;
+    r->SaveShadowImage = s.Shadow;
+    r->AntiAliasingSamples = 1;
+    Y3dRendererSet *saved = Y3dp_RendererSet;
+    Y3dp_RendererSet = set;
+    const fs::path path = Dir / "scene.ylv";
+    char written[Y3DIO_PATH_MAX + 1];
+    EXPECT_EQ(Y3dScene_SaveToFile(path.c_str(), written, sizeof written, scene, nullptr, nullptr),
+              0);
+    Y3dp_RendererSet = saved;
+    _Y_Delete(&set->Header);
+    _Y_Delete(&lamp->Object.Header);
+    _Y_Delete(&red->Header);
+    FreeScene(scene);
+    return path;
+  }
+
+  static YpImage *Load(const fs::path &path)
+  {
+    YpImage *image = YpImage_New(1, 1, 0, 0, 0, 0);
+    EXPECT_EQ(YpImage_LoadFromFile(path.c_str(), nullptr, nullptr, image), 0) << path;
+    return image;
+  }
+};
+
+TEST_F(GuiRenderToFile, OneFrameGoesToTheNameGivenWithItsCompanionsAndComment)
+{
+  const fs::path scene = WriteScene({});
+  const fs::path out = Dir / "renders" / "out.png";
+  fs::create_directories(out.parent_path());
+  const Outcome run = RunYlv({"-q", "-rtf", out.string(), scene.string()}, Dir);
+  ASSERT_EQ(run.Exit, 0) << run.Err;
+  EXPECT_EQ(Files(out.parent_path()),
+            (std::set<std::string>{"out.png", "out-depth.png", "out-shadow.png"}));
+
+  // The frame names the program as its creator and holds the renderer's
+  // settings after a first line "JSON".
+  YpImage *image = Load(out);
+  EXPECT_EQ(image->Width, 64);
+  EXPECT_EQ(image->Height, 48);
+  ASSERT_NE(image->Creator, nullptr);
+  EXPECT_EQ(std::string(image->Creator).rfind("YOLVANE-3D ", 0), 0u) << image->Creator;
+  ASSERT_NE(image->Comment, nullptr);
+  const std::string comment = image->Comment;
+  ASSERT_EQ(comment.rfind("JSON\n", 0), 0u) << comment;
+  const std::string json = comment.substr(5);
+  int result = 1;
+  YJsDoc *doc = YJsDoc_LoadFromMemory(json.c_str(), (int64_t)json.size(), nullptr, 0, &result);
+  ASSERT_EQ(result, 0) << json;
+  ASSERT_NE(doc, nullptr);
+  const YJsNode *renderer = doc->Root ? doc->Root->FirstChild : nullptr;
+  ASSERT_NE(renderer, nullptr);
+  EXPECT_STREQ(renderer->Name, "Renderer");
+  std::vector<std::pair<std::string, std::string>> members;
+  for (const YJsNode *m = renderer->FirstChild; m; m = m->Next)
+    members.push_back({m->Name ? m->Name : "", m->Value ? m->Value : ""});
+  ASSERT_FALSE(members.empty());
+  EXPECT_EQ(members[0], (std::pair<std::string, std::string>{"Class", "Ray-tracer"}));
+  // The root class's settings come first, in their order, then the ray
+  // tracer's own; a frame took time.
+  auto value = [&](const std::string &name) {
+    for (const auto &[n, v] : members)
+      if (n == name)
+        return v;
+    return std::string("<none>");
+  };
+  EXPECT_EQ(value("Sub-frames"), "1");
+  EXPECT_EQ(value("Save depth image"), "true");
+  EXPECT_NE(value("RenderMilliSeconds"), "<none>");
+  EXPECT_EQ(members.back().first, "RenderMilliSeconds");
+  YJsDoc_Free(doc);
+  _Y_Delete(&image->Header);
+
+  // The depth image has no comment.
+  YpImage *depth = Load(out.parent_path() / "out-depth.png");
+  EXPECT_EQ(depth->Comment, nullptr);
+  _Y_Delete(&depth->Header);
+}
+
+TEST_F(GuiRenderToFile, RangesNumberTheirFramesAndCompanions)
+{
+  const struct {
+    Settings Range;
+    std::set<std::string> Written;
+  } cases[] = {
+      {{1, 3, 1, 1, true, false},
+       {"out0001.png", "out0001-depth.png", "out0002.png", "out0002-depth.png", "out0003.png",
+        "out0003-depth.png"}},
+      // Truncated: 1 to 6 by 2 gives 1, 3 and 5; of four sub-frames each.
+      {{1.7, 6.9, 2.5, 4, false, true},
+       {"out0001.png", "out0001-shadow.png", "out0003.png", "out0003-shadow.png", "out0005.png",
+        "out0005-shadow.png"}},
+      // A step below 1 steps by 1; the end before the start renders nothing.
+      {{0, 1, 0, 1, false, false}, {"out0000.png", "out0001.png"}},
+      {{5, 3, 1, 1, true, true}, {}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::to_string(c.Range.Start) + " to " + std::to_string(c.Range.End));
+    const fs::path scene = WriteScene(c.Range);
+    const fs::path folder = Dir / "range";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const Outcome run = RunYlv({"-q", "-rtf", (folder / "out.png").string(), scene.string()}, Dir);
+    EXPECT_EQ(run.Exit, c.Written.empty() ? 1 : 0) << run.Err;
+    EXPECT_EQ(Files(folder), c.Written);
+    if (c.Written.empty()) {
+      EXPECT_NE(run.Err.find(YResult_ToString(YRES_DONE)), std::string::npos) << run.Err;
+    }
+  }
+}
+
+TEST_F(GuiRenderToFile, AFolderThatTakesNoFileFailsTheRunWithTheReason)
+{
+  const fs::path scene = WriteScene({});
+  ReadOnlyFolder folder(Dir / "locked");
+  if (!folder.Ready)
+    GTEST_SKIP() << "no read-only folder can be made here";
+  const Outcome run = RunYlv({"-q", "-rtf", (folder.Path / "out.png").string(), scene.string()}, Dir);
+  EXPECT_NE(run.Exit, 0);
+  EXPECT_NE(run.Exit, -1) << "the program did not end";
+  EXPECT_NE(run.Err.find("was not rendered"), std::string::npos) << run.Err;
+  EXPECT_NE(run.Err.find(YResult_ToString(YRES_NO_DIR_WRITE_PERMISSION)), std::string::npos)
+      << run.Err;
+  EXPECT_TRUE(Files(folder.Path).empty());
+
+  // A folder that is not there is refused before anything renders.
+  const Outcome missing =
+      RunYlv({"-q", "-rtf", (Dir / "missing" / "out.png").string(), scene.string()}, Dir);
+  EXPECT_EQ(missing.Exit, 1);
+  EXPECT_NE(missing.Err.find(YResult_ToString(YRES_NO_SUCH_PATH)), std::string::npos)
+      << missing.Err;
+  EXPECT_FALSE(fs::exists(Dir / "missing"));
+}
+
+} // namespace render_to_file_test
