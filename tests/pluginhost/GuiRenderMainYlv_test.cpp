@@ -10,7 +10,7 @@
 #include "ListedModule.h"
 #include "app/YlvProgram.h"
 #include "pluginhost/PluginHost.h"
-#include "render/PluginScene.h"
+#include "pluginhost/RenderScene.h"
 #include "toolkit/GuiFixture.h"
 
 #include "yapp/Shell.h"
@@ -24,7 +24,6 @@
 namespace rendermain_ylv_test {
 
 namespace fs = std::filesystem;
-using namespace plugin_scene;
 using ylv_test::Screen;
 using ylv_test::Ylv;
 
@@ -134,47 +133,16 @@ protected:
     static const bool shaders = (Y3d_AddBuiltInShaders(), true);
     (void)shaders;
   }
-
-  // A red sphere at the origin, where the main window's camera looks,
-  // under a lamp, before a blue background; one frame of the "Ray-tracer"
-  // at kWidth x kHeight.
-  fs::path WriteScene()
-  {
-    Y3dScene *scene = Y3dScene_New("S");
-    Y3dMaterial *red = Lambert(0.8f, 0.2f, 0.2f);
-    AddSphere(RootModel(scene, "Sphere", {0, 0, 0}), red, 1, 24, 12);
-    Y3dLight *lamp = (Y3dLight *)scene_test::NewObject(&Y3dLight_class);
-    lamp->Color.R = lamp->Color.G = lamp->Color.B = 1;
-    Y3dModel_AppendObject(RootModel(scene, "Lamp", {4, 6, 8}), &lamp->Object);
-    Y3dRendererSet *set = Y3dRendererSet_New();
-    Y3dRendererSet_CreateRenderers(set);
-    EXPECT_EQ(Y3dRendererSet_InitToRayTracer(set), 0);
-    set->ImageSpecs.Width = kWidth, set->ImageSpecs.Height = kHeight;
-    Y3dRenderer *r = set->Current;
-    r->SubFrames = 2;
-    // An opaque background and no overlays: the canvas then shows the
-    // frame alone, as the file holds it.
-    const float background[4] = {0.2f, 0.4f, 0.6f, 1.0f};
-    memcpy(r->BGColor, background, sizeof background);
-    r->Overlay.GridXY = r->Overlay.GridXZ = r->Overlay.GridYZ = r->Overlay.Axes = 0;
-    Y3dRendererSet *saved = Y3dp_RendererSet;
-    Y3dp_RendererSet = set;
-    const fs::path path = home.Path / "scene.ylv";
-    char written[Y3DIO_PATH_MAX + 1];
-    EXPECT_EQ(Y3dScene_SaveToFile(path.c_str(), written, sizeof written, scene, nullptr, nullptr),
-              0);
-    Y3dp_RendererSet = saved;
-    _Y_Delete(&set->Header);
-    _Y_Delete(&lamp->Object.Header);
-    _Y_Delete(&red->Header);
-    FreeScene(scene);
-    return path;
-  }
 };
 
 TEST_F(GuiRenderMainYlv, PreviewMatchesTheRenderToFileAndSetupStaysOne)
 {
-  const fs::path scene = WriteScene();
+  render_scene::Settings settings;
+  settings.Width = kWidth, settings.Height = kHeight;
+  settings.SubFrames = 2;
+  settings.Depth = settings.Shadow = false;
+  settings.PlainBackground = true;
+  const fs::path scene = render_scene::Write(home.Path, settings);
   const auto env = ylv_test::Environment({{"HOME", home.Path.string()}});
   // The frame the program renders to a file, with the same camera.
   const fs::path frame = home.Path / "frame.png";
