@@ -8,6 +8,7 @@
 // the reason when the folder takes no file.
 #include "ListedModule.h"
 #include "pluginhost/PluginHost.h"
+#include "pluginhost/RenderScene.h"
 #include "render/PluginScene.h"
 
 #include "ycore/Json.h"
@@ -43,12 +44,7 @@ namespace render_to_file_test {
 namespace fs = std::filesystem;
 using namespace plugin_scene;
 
-// What the scene file holds of the render settings.
-struct Settings {
-  double Start = 0, End = 0, Step = 1;
-  int32_t SubFrames = 1;
-  bool Depth = true, Shadow = true;
-};
+using render_scene::Settings;
 
 std::string Slurp(const fs::path &path)
 {
@@ -170,40 +166,7 @@ protected:
       fs::remove_all(Dir);
   }
 
-  // Writes a red sphere under a lamp at the origin, where the main window's
-  // camera looks, with the render settings, as scene.ylv.
-  fs::path WriteScene(const Settings &s)
-  {
-    Y3dScene *scene = Y3dScene_New("S");
-    Y3dMaterial *red = Lambert(0.8f, 0.2f, 0.2f);
-    AddSphere(RootModel(scene, "Sphere", {0, 0, 0}), red, 1, 24, 12);
-    Y3dLight *lamp = (Y3dLight *)scene_test::NewObject(&Y3dLight_class);
-    lamp->Color.R = lamp->Color.G = lamp->Color.B = 1;
-    Y3dModel_AppendObject(RootModel(scene, "Lamp", {4, 6, 8}), &lamp->Object);
-
-    Y3dRendererSet *set = Y3dRendererSet_New();
-    Y3dRendererSet_CreateRenderers(set);
-    EXPECT_EQ(Y3dRendererSet_InitToRayTracer(set), 0);
-    set->StartFrame = s.Start, set->EndFrame = s.End, set->FrameStep = s.Step;
-    set->ImageSpecs.Width = 64, set->ImageSpecs.Height = 48;
-    Y3dRenderer *r = set->Current;
-    r->SubFrames = s.SubFrames;
-    r->SaveDepthImage = s.Depth;
-    r->SaveShadowImage = s.Shadow;
-    r->AntiAliasingSamples = 1;
-    Y3dRendererSet *saved = Y3dp_RendererSet;
-    Y3dp_RendererSet = set;
-    const fs::path path = Dir / "scene.ylv";
-    char written[Y3DIO_PATH_MAX + 1];
-    EXPECT_EQ(Y3dScene_SaveToFile(path.c_str(), written, sizeof written, scene, nullptr, nullptr),
-              0);
-    Y3dp_RendererSet = saved;
-    _Y_Delete(&set->Header);
-    _Y_Delete(&lamp->Object.Header);
-    _Y_Delete(&red->Header);
-    FreeScene(scene);
-    return path;
-  }
+  fs::path WriteScene(const Settings &s) { return render_scene::Write(Dir, s); }
 
   static YpImage *Load(const fs::path &path)
   {
