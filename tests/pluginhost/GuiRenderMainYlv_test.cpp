@@ -24,8 +24,8 @@
 namespace rendermain_ylv_test {
 
 namespace fs = std::filesystem;
-using ylv_test::Screen;
-using ylv_test::Ylv;
+using ylvprogram::Screen;
+using ylvprogram::Ylv;
 
 constexpr int kWidth = 192, kHeight = 144;
 
@@ -120,7 +120,7 @@ double Disagreement(const std::vector<uint32_t> &a, const std::vector<uint32_t> 
 
 class GuiRenderMainYlv : public ::testing::Test {
 protected:
-  ylv_test::TempDir home{"rendermain"};
+  ylvprogram::TempDir home{"rendermain"};
   ListedModule native{"3DIO", "Formats.list", "Scene-format modules", "YOLVANE-3D", "nativeio"};
   pluginhost::Plugin rayTracer{"Ray-tracer", "raytracer"};
 
@@ -143,12 +143,12 @@ TEST_F(GuiRenderMainYlv, PreviewMatchesTheRenderToFileAndSetupStaysOne)
   settings.Depth = settings.Shadow = false;
   settings.PlainBackground = true;
   const fs::path scene = render_scene::Write(home.Path, settings);
-  const auto env = ylv_test::Environment({{"HOME", home.Path.string()}});
+  const auto env = ylvprogram::Environment({{"HOME", home.Path.string()}});
   // The frame the program renders to a file, with the same camera.
   const fs::path frame = home.Path / "frame.png";
   {
     Ylv direct({"-q", "-rtf", frame.string(), scene.string()}, env, home.Path);
-    ASSERT_EQ(direct.Wait(180), 0) << ylv_test::Slurp(direct.Err);
+    ASSERT_EQ(direct.Wait(180), 0) << ylvprogram::Slurp(direct.Err);
   }
   const std::vector<uint32_t> expected = xytest::LoadPNG(frame.c_str());
   ASSERT_EQ(expected.size(), (size_t)(kWidth * kHeight));
@@ -156,8 +156,8 @@ TEST_F(GuiRenderMainYlv, PreviewMatchesTheRenderToFileAndSetupStaysOne)
   Screen screen;
   ASSERT_NE(screen.X, nullptr);
   Ylv ylv({scene.string()}, env, home.Path);
-  const Window shell = screen.WaitFor(ylv_test::Title + " : scene.ylv", ylv, 60);
-  ASSERT_NE(shell, 0u) << ylv_test::Slurp(ylv.Out) << ylv_test::Slurp(ylv.Err);
+  const Window shell = screen.WaitFor(ylvprogram::Title + " : scene.ylv", ylv, 60);
+  ASSERT_NE(shell, 0u) << ylvprogram::Slurp(ylv.Out) << ylvprogram::Slurp(ylv.Err);
   if (const Window welcome = screen.WaitFor("Welcome to YOLVANE-3D", ylv, 20)) {
     screen.Close(welcome);
     for (int i = 0; i < 100 && screen.Find("Welcome to YOLVANE-3D"); i++)
@@ -170,7 +170,7 @@ TEST_F(GuiRenderMainYlv, PreviewMatchesTheRenderToFileAndSetupStaysOne)
   XTestFakeMotionEvent(screen.X, -1, a.width * 3 / 4, a.height / 4, CurrentTime);
   Key(screen.X, XK_s, false);
   const Window canvasDialog = screen.WaitFor("YOLVANE-3D renderer:   Ray-tracer", ylv, 30);
-  ASSERT_NE(canvasDialog, 0u) << ylv_test::Slurp(ylv.Out);
+  ASSERT_NE(canvasDialog, 0u) << ylvprogram::Slurp(ylv.Out);
   // The canvas is the dialog's drawing of exactly the image size; read it
   // until the frame is rendered and shown.
   std::vector<uint32_t> shown;
