@@ -1,0 +1,117 @@
+// The frame-range hook of the rendering front end, loaded with the
+// "Ray-tracer" plug-in into the host beside the application's windows: the
+// checks before anything renders answer with their result codes in order,
+// each leaving the files and the renderer's range bit alone.
+#include "ListedModule.h"
+#include "pluginhost/PluginHost.h"
+
+#include "ycore/Memory.h"
+#include "ycore/Result.h"
+#include "yapp/Panel.h"
+#include "yapp/Shell.h"
+#include "yrender/Renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+namespace render_frames_test {
+
+namespace fs = std::filesystem;
+
+int _RefusingPopup(void *, void *, void *, void *, void *, void *) { return -1; }
+
+class GuiRenderFrames : public apptest::GuiAppWindowTest {
+protected:
+  GuiRenderFrames() : GuiAppWindowTest("GuiRenderFrames") {}
+  pluginhost::Plugin RayTracer{"Ray-tracer", "raytracer"};
+  ListedModule FrontEnd{"Plugins", "Plugins.list", "Plug-ins", "Rendering/Main", "rendermain"};
+  Y3dRendererSet *savedSet = nullptr;
+  fs::path dir;
+
+  void SetUp() override
+  {
+    GuiAppWindowTest::SetUp();
+    if (HasFatalFailure())
+      return;
+    ASSERT_TRUE(UseDialogFonts());
+    ASSERT_NE(AddWindow("main", &Y3dPerspectiveView_class), nullptr);
+    ShowWindows();
+    ASSERT_EQ(RayTracer.Load(), 0);
+    savedSet = Y3dp_RendererSet;
+    Y3dp_RendererSet = Y3dRendererSet_New();
+    Y3dRendererSet_CreateRenderers(Y3dp_RendererSet);
+    ASSERT_EQ(Y3dRendererSet_InitToRayTracer(Y3dp_RendererSet), 0);
+    Y3dp_RendererSet->ImageSpecs.Width = 32, Y3dp_RendererSet->ImageSpecs.Height = 24;
+    ASSERT_EQ(FrontEnd.Load(), 0);
+    ASSERT_NE(Y3dRendererSet_RenderFramesFunc, nullptr);
+    char pattern[] = "/tmp/ylvframes.XXXXXX";
+    dir = mkdtemp(pattern);
+  }
+  void TearDown() override
+  {
+    FrontEnd.Unload();
+    RayTracer.Unload();
+    if (Y3dp_RendererSet && Y3dp_RendererSet != savedSet)
+      _Y_Delete(&Y3dp_RendererSet->Header);
+    Y3dp_RendererSet = savedSet;
+    if (!dir.empty())
+      fs::remove_all(dir);
+    GuiAppWindowTest::TearDown();
+  }
+  int Render()
+  {
+    return Y3dRendererSet_RenderFramesFunc(Y3dp_RendererSet, scene, nullptr, nullptr);
+  }
+};
+
+TEST_F(GuiRenderFrames, TheChecksBeforeARangeAnswerInTheirOrder)
+{
+  Y3dRendererSet *set = Y3dp_RendererSet;
+  Y3dRenderer *r = set->Current;
+  ASSERT_NE(r, nullptr);
+  const struct {
+    const char *Case;
+    const char *FileName;        // in the test's folder unless absolute; null: none
+    double Start, End;
+    bool RefusePopup, Rendering;
+    int Result;
+  } cases[] = {
+      {"no file name", nullptr, 0, 0, false, false, YRES_NO_FILE_NAME},
+      {"a missing folder", "missing/deeper/out.png", 0, 0, false, false, YRES_NO_SUCH_PATH},
+      {"a file where the folder is", "plain.txt/out.png", 0, 0, false, false, -2},
+      {"no canvas", "out.png", 0, 0, true, false, YRES_INVALID_WINDOW},
+      {"the end before the start", "out.png", 5, 3, false, false, YRES_DONE},
+      {"a frame still rendering", "out.png", 0, 0, false, true, YRES_BUSY},
+  };
+  std::string plain = (dir / "plain.txt").string();
+  FILE *file = fopen(plain.c_str(), "w");
+  ASSERT_NE(file, nullptr);
+  fclose(file);
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Case);
+    free(set->FileName);
+    set->FileName = c.FileName ? YStrDup((dir / c.FileName).c_str()) : nullptr;
+    set->StartFrame = c.Start, set->EndFrame = c.End, set->FrameStep = 1;
+    Y3dpRenderWindowPopupProc popup = Y3dp_RenderWindowPopupFunc;
+    if (c.RefusePopup)
+      Y3dp_RenderWindowPopupFunc = _RefusingPopup;
+    r->State = (uint16_t)(c.Rendering ? Y3DRENDERER_RENDERING | Y3DRENDERER_RUNNING : 0);
+    const int result = Render();
+    Y3dp_RenderWindowPopupFunc = popup;
+    // ENOTDIR has no code of its own.
+    EXPECT_EQ(result, c.Result) << YResult_ToString(result);
+    EXPECT_EQ(r->State & Y3DRENDERER_FRAME_RANGE, 0);
+    if (c.Rendering) {
+      EXPECT_EQ(r->State & Y3DRENDERER_RUNNING, 0) << "the frame stays valid";
+    }
+    r->State = 0;
+  }
+  EXPECT_FALSE(fs::exists(dir / "missing"));
+  EXPECT_FALSE(fs::exists(dir / "out.png"));
+}
+
+} // namespace render_frames_test
