@@ -7,6 +7,9 @@
 
 #include "ycore/Memory.h"
 #include "ycore/Result.h"
+#include "y3d/Animation.h"
+#include "y3d/Scene.h"
+#include "yapp/Prefs.h"
 #include "yapp/Panel.h"
 #include "yapp/Shell.h"
 #include "yrender/Renderer.h"
@@ -16,6 +19,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <vector>
 #include <string>
 
 namespace render_frames_test {
@@ -24,11 +28,25 @@ namespace fs = std::filesystem;
 
 int _RefusingPopup(void *, void *, void *, void *, void *, void *) { return -1; }
 
+// The frames at which the probe animations were put, and whether the
+// probe's class says it depends on the frames before.
+std::vector<double> g_frames;
+bool g_history = true;
+
+uint32_t _ProbeSetFrame(Y3dChangeList *, Y3dAnimation *, const Y3dFrameTime *time)
+{
+  g_frames.push_back(time->Frame);
+  return 0;
+}
+
+int _ProbeHistory(Y3dAnimation *) { return g_history; }
+
 class GuiRenderFrames : public apptest::GuiAppWindowTest {
 protected:
   GuiRenderFrames() : GuiAppWindowTest("GuiRenderFrames") {}
   pluginhost::Plugin RayTracer{"Ray-tracer", "raytracer"};
   ListedModule FrontEnd{"Plugins", "Plugins.list", "Plug-ins", "Rendering/Main", "rendermain"};
+  ListedModule Png{"ImageIO", "Formats.list", "Image-file modules", "PNG", "pngio"};
   Y3dRendererSet *savedSet = nullptr;
   fs::path dir;
 
@@ -40,6 +58,7 @@ protected:
     ASSERT_TRUE(UseDialogFonts());
     ASSERT_NE(AddWindow("main", &Y3dPerspectiveView_class), nullptr);
     ShowWindows();
+    ASSERT_EQ(Png.Load(), 0);
     ASSERT_EQ(RayTracer.Load(), 0);
     savedSet = Y3dp_RendererSet;
     Y3dp_RendererSet = Y3dRendererSet_New();
@@ -62,10 +81,9 @@ protected:
       fs::remove_all(dir);
     GuiAppWindowTest::TearDown();
   }
-  int Render()
-  {
-    return Y3dRendererSet_RenderFramesFunc(Y3dp_RendererSet, scene, nullptr, nullptr);
-  }
+  // The render set's range, as the command line renders it: through the
+  // hook, seen from the main window's Perspective camera.
+  int Render() { return Y3dRendererSet_RenderFrame(Y3dp_RendererSet, scene); }
 };
 
 TEST_F(GuiRenderFrames, TheChecksBeforeARangeAnswerInTheirOrder)
@@ -112,6 +130,53 @@ TEST_F(GuiRenderFrames, TheChecksBeforeARangeAnswerInTheirOrder)
   }
   EXPECT_FALSE(fs::exists(dir / "missing"));
   EXPECT_FALSE(fs::exists(dir / "out.png"));
+}
+
+// A range that starts later plays the frames before it, sub-frame by
+// sub-frame, when an animation depends on its history; otherwise it starts
+// at its first frame. Either way it renders and saves that frame.
+TEST_F(GuiRenderFrames, HistoryDependentAnimationsArePlayedUpToTheStart)
+{
+  Y3dAnimationClass description = {};
+  description.Core.Name = (char *)"HistoryProbe";
+  description.Core.StructSize = sizeof(Y3dAnimation);
+  description.Core.SuperClass = &Y3dAnimation_class.Core;
+  description.SetFrame = _ProbeSetFrame;
+  description.DependsOnHistory = _ProbeHistory;
+  Y3dAnimationClass *probe = Y3dAnimation_ClassRegister(&description);
+  ASSERT_NE(probe, nullptr);
+  auto *animation = (Y3dAnimation *)YObject_New(&probe->Core);
+  ASSERT_NE(animation, nullptr);
+  _YLst_ObjectAddA((YObject ***)&scene->GlobalAnimations, &scene->GlobalAnimations_Count,
+                   &scene->GlobalAnimations_CountAllocated, 4, &animation->Header);
+  animation->Header.RefCnt--;
+  Y3dRendererSet *set = Y3dp_RendererSet;
+  set->StartFrame = set->EndFrame = 2, set->FrameStep = 1;
+  set->Current->SubFrames = 2;
+  const struct {
+    const char *Case;
+    bool Independent, History;
+    std::vector<double> Frames;
+  } cases[] = {
+      {"depends on its history", false, true, {0, 0.5, 1, 1.5, 2, 2.5}},
+      {"its class's test says no", false, false, {2, 2.5}},
+      {"marked independent of the frames before", true, true, {2, 2.5}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Case);
+    animation->FrameIndependent = c.Independent;
+    g_history = c.History;
+    g_frames.clear();
+    Y3dp_Prefs.CurrentFrame = -1;
+    free(set->FileName);
+    set->FileName = YStrDup((dir / "out.png").c_str());
+    fs::remove(dir / "out0002.png");
+    EXPECT_EQ(Render(), 0);
+    EXPECT_EQ(g_frames, c.Frames);
+    EXPECT_TRUE(fs::exists(dir / "out0002.png"));
+    set->Current->State = 0;
+  }
+  Y3dAnimation_ClassDeactivate(probe);
 }
 
 } // namespace render_frames_test
