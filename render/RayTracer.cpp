@@ -10,6 +10,7 @@
 #include <math.h>
 #include <stddef.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include <algorithm>
 
@@ -36,6 +37,7 @@ void _RayTracer_Init(YObject *object)
   Y3dRenderer *r = &t->Renderer;
   r->AntiAliasingSamples = 1;
   r->Shadows = r->Reflections = r->Transparency = 1;
+  r->Capabilities = Y3DRENDERER_CAN_HDR | Y3DRENDERER_CAN_WIREFRAMES | Y3DRENDERER_CAN_REFINE;
   r->Threads.ThreadStructSize = (int32_t)sizeof(Y3dRayTracerThread);
   t->NumOfSampleSets = Y3DRAYTRACER_SAMPLE_SETS;
   t->MaxRayDepth = 12;
@@ -103,6 +105,35 @@ void _RayTracer_ThreadFree(Y3dRendererThread *record, Y3dChanges *changes)
 
 void _RayTracer_FreeCaches(Y3dRenderer *r) { _ReleaseAccelerators((Y3dRayTracer *)r); }
 
+// A settings edit queues what the next frame must make again: the grid
+// counts feed the accelerators, the ray settings the workers' records and
+// the sample sets. Non-zero when anything changed, so that the window is
+// drawn again.
+int _RayTracer_Update(Y3dRenderer *before, Y3dRenderer *renderer)
+{
+  const Y3dRayTracer *b = _Y3dRenderer_AsRayTracer(before);
+  Y3dRayTracer *t = _Y3dRenderer_AsRayTracer(renderer);
+  if (!b || !t)
+    return 0;
+  Y3dRenderer *r = &t->Renderer;
+  uint32_t flags = 0;
+  if (b->GridXC != t->GridXC || b->GridYC != t->GridYC || b->GridZC != t->GridZC)
+    flags |= Y3DRENDERCHANGE_ACCELERATOR_SETTINGS;
+  if (b->MaxRayDepth != t->MaxRayDepth || b->RayLumaMin != t->RayLumaMin ||
+      b->LightmapRayOffset != t->LightmapRayOffset ||
+      b->Renderer.AntiAliasingSamples != r->AntiAliasingSamples ||
+      b->Renderer.StartPixS != r->StartPixS || b->Renderer.UsePointLights != r->UsePointLights ||
+      b->VolumeRendering != t->VolumeRendering || b->RayMarchSteps != t->RayMarchSteps ||
+      b->RayMarchSubdiv != t->RayMarchSubdiv || b->RayMarchThreshold != t->RayMarchThreshold)
+    flags |= Y3DRENDERCHANGE_RAY_SETTINGS;
+  const bool shown = b->ShowVoxelGrid != t->ShowVoxelGrid || b->ShowKDTree != t->ShowKDTree ||
+                     b->ShowBVHInternal != t->ShowBVHInternal ||
+                     b->ShowBVHLeaves != t->ShowBVHLeaves ||
+                     memcmp(b->Renderer.BGColor, r->BGColor, sizeof r->BGColor) != 0;
+  r->Pending.RendererFlags |= flags;
+  return flags || shown ? 1 : 0;
+}
+
 #define _R(field) (int64_t)offsetof(Y3dRayTracer, field)
 #define _RES(name, type, offset) {name, type, offset, 0, 0, 0, 0, nullptr, nullptr}
 
@@ -145,7 +176,7 @@ Y3dRendererClass Y3dRayTracer_class = {
   .ThreadInit = _RayTracer_ThreadInit,
   .ThreadFree = _RayTracer_ThreadFree,
   .FreeCaches = _RayTracer_FreeCaches,
-  .Update = nullptr,
+  .Update = _RayTracer_Update,
   .RenderFrame = nullptr,
   .BindMaterial = nullptr,
   .UnbindMaterial = nullptr,

@@ -184,8 +184,8 @@ extern int64_t Xy_Apps_Count;
 /* The program's application record, set by the application shell; lower
    libraries sync the toolkit through it. */
 extern XyApp *Xy_App;
-/* Whether plug-ins free their widgets when the program exits (0: the
-   toolkit's own teardown takes them); plug-ins read it in their exit. */
+/* Non-zero: plug-ins free their menu entries and tool buttons also when
+   the program exits (0: they leave them to the exit). */
 extern uint8_t Xy_GUIFreeOnExit;
 
 /* Non-zero: the widget classes print trace lines of their operations. */

@@ -130,6 +130,14 @@ typedef enum Y3dRendererState {
   Y3DRENDERER_FRAME_RANGE = 0x100
 } Y3dRendererState;
 
+/* Capability bits of a renderer: HDR output, overlay wireframes of
+   objects, progressive refinement from coarse pixel blocks. */
+enum {
+  Y3DRENDERER_CAN_HDR = 0x02,
+  Y3DRENDERER_CAN_WIREFRAMES = 0x08,
+  Y3DRENDERER_CAN_REFINE = 0x40
+};
+
 /* Drawing-mode bits. */
 enum {
   Y3DDRAWMODE_TEXTURES = 0x1,
@@ -265,7 +273,7 @@ struct Y3dRenderer {
   uint8_t Shadows;
   uint8_t Reflections;
   uint8_t Transparency;
-  uint8_t Byte4;
+  uint8_t Capabilities;             /* Y3DRENDERER_CAN_*: what its settings panel offers */
   uint8_t DrawingMode;
   int32_t PacketsInWork;            /* claimed and not yet traced (work mutex) */
   Y3dPixelPosition *FullGrid;       /* owned: every pixel once, shuffled */

@@ -3,6 +3,11 @@
 // renders the scene with the ray-tracing core.
 #include "RayTracerPlugin.h"
 
+#include "xy/ResourceGUI.h"
+#include "xy/Strings.h"
+#include "yapp/RendererSettings.h"
+
+#include <stddef.h>
 #include <string.h>
 
 #include <algorithm>
@@ -46,6 +51,41 @@ int _Free(YObject *object)
   return 0;
 }
 
+// The settings the class's folder of a renderer-settings panel shows, as
+// controls built from these records by the host.
+const XyArg _GridUI[] = {{XyN(Minimum), 1}, {XyN(Maximum), 1024}, {XyN(TextFieldDigits), 4},
+                         {nullptr, 0}};
+const XyArg _DepthUI[] = {{XyN(Minimum), 0}, {XyN(Maximum), 100}, {XyN(TextFieldDigits), 3},
+                          {nullptr, 0}};
+
+#define _R(field) (int64_t)offsetof(Y3dRayTracer, field)
+#define _RES(name, field, ui, tip)                                                             \
+  {name, YRESTYPE_INT32, _R(field), 0, 0, 0, 0, tip, ui}
+
+const YResource _Settings[] = {
+  _RES("Max ray depth", MaxRayDepth, _DepthUI, "Reflections and refractions a ray follows."),
+  _RES("Grid X", GridXC, _GridUI, "Cells of the uniform grid along X."),
+  _RES("Grid Y", GridYC, _GridUI, "Cells of the uniform grid along Y."),
+  _RES("Grid Z", GridZC, _GridUI, "Cells of the uniform grid along Z."),
+};
+
+#undef _RES
+#undef _R
+
+// The folder's controls write the current renderer through the host's
+// change function, which hands the edit to the class's Update slot.
+void _GUI(Y3dRenderer *renderer, void *panel, XyFolder *folder, int32_t reason)
+{
+  if (!folder)
+    return;
+  if (reason == YRESGUI_BUILD && renderer)
+    YRes_ObjectAutoGUIExt(renderer, _Settings, (int64_t)(sizeof _Settings / sizeof _Settings[0]),
+                          (YResWidgetHolder **)&folder->GUIData, folder->Drawer.WorkWidget,
+                          _DCB_Renderer, panel);
+  else if (reason == YRESGUI_FREE)
+    YResCB_ObjectAutoGUI(nullptr, folder, nullptr, nullptr, YRESGUI_FREE);
+}
+
 } // namespace
 
 Y3dRendererClass *RayTracerPlugin_Register(void)
@@ -57,6 +97,9 @@ Y3dRendererClass *RayTracerPlugin_Register(void)
   d.Core.SuperClass = &Y3dRayTracer_class.Core;
   d.Core.Free = _Free;
   d.RenderFrame = RayTracerPlugin_RenderFrame;
+  // Edits are judged by the ray tracer's own rule: what they make again.
+  d.Update = Y3dRayTracer_class.Update;
+  d.GUI = _GUI;
   RayTracerPlugin_Class = Y3dRenderer_ClassRegister(&d);
   return RayTracerPlugin_Class;
 }

@@ -60,8 +60,7 @@ void _FollowMainCamera(Y3dpWindow *w)
   if (!Y3dp_Main3DWindow || &w->Window.Header == Y3dp_Main3DWindow)
     return;
   Y3dModel *model = nullptr;
-  Y3dCamera *camera = Y3dWindow_GetCameraByViewClass((Y3dWindow *)Y3dp_Main3DWindow,
-                                                     &Y3dPerspectiveView_class, &model);
+  Y3dCamera *camera = _RenderMain_MainCamera(&model);
   Y3dView *view = w->Window.PerspectiveView;
   if (camera && view && (view->Camera != camera || view->CameraModel != model))
     Y3dWindow_SetCameraByViewClass(&w->Window, &Y3dPerspectiveView_class, camera, model);

@@ -159,6 +159,14 @@ void _DestroyShell(XyWidget **shell, bool keep)
 
 } // namespace
 
+Y3dCamera *_RenderMain_MainCamera(Y3dModel **cameraModel)
+{
+  *cameraModel = nullptr;
+  return Y3dp_Main3DWindow ? Y3dWindow_GetCameraByViewClass((Y3dWindow *)Y3dp_Main3DWindow,
+                                                           &Y3dPerspectiveView_class, cameraModel)
+                           : nullptr;
+}
+
 void _RenderMain_CopyDisplaySettings(Y3dWindow *window)
 {
   if (Y3dpWindow *w = _Window(window))
@@ -186,10 +194,7 @@ void _MCB_RenderFrame(XyWidget *, void *window, void *)
   _Y3d_ImageSpecsCopy(set, renderer);
   _CopyMainDisplaySettings(w);
   Y3dModel *cameraModel = nullptr;
-  Y3dCamera *camera = nullptr;
-  if (Y3dp_Main3DWindow)
-    camera = Y3dWindow_GetCameraByViewClass((Y3dWindow *)Y3dp_Main3DWindow,
-                                            &Y3dPerspectiveView_class, &cameraModel);
+  Y3dCamera *camera = _RenderMain_MainCamera(&cameraModel);
   Y3dpWindow_RenderFrame(&w->Window, Y3d_Scene, camera, cameraModel, Y3DCHANGE_CAMERA, 0);
 }
 

@@ -31,6 +31,9 @@ void _MCB_RenderFrame(XyWidget *widget, void *window, void *callData);
 // "Rendering setup": makes the dialog once, later refreshes its panel; then
 // raises it.
 void _MCB_RenderSettings(XyWidget *widget, void *window, void *callData);
+// The camera of the main window's Perspective view (and its model), or
+// null without a main window.
+Y3dCamera *_RenderMain_MainCamera(Y3dModel **cameraModel);
 // Copies the main window's display settings into the window.
 void _RenderMain_CopyDisplaySettings(Y3dWindow *window);
 

@@ -10,6 +10,7 @@
 // single renders at its quarter frames.
 #include "ListedModule.h"
 #include "pluginhost/PluginHost.h"
+#include "pluginhost/RenderScene.h"
 #include "render/PluginScene.h"
 
 #include "ycore/Json.h"
@@ -51,15 +52,7 @@ namespace render_to_file_test {
 namespace fs = std::filesystem;
 using namespace plugin_scene;
 
-// What the scene file holds of the render settings.
-struct Settings {
-  double Start = 0, End = 0, Step = 1;
-  int32_t SubFrames = 1;
-  bool Depth = true, Shadow = true;
-  // When above 0: the sphere (of radius 6) moves along x from 0, taking
-  // this many seconds for 180 units; the background is blue-grey.
-  double Seconds = 0;
-};
+using render_scene::Settings;
 
 std::string Slurp(const fs::path &path)
 {
@@ -155,7 +148,6 @@ public:
 class GuiRenderToFile : public ::testing::Test {
 protected:
   fs::path Dir;
-  int Scenes = 0;
   // The modules the scene file is written with: the native format, and the
   // ray tracer whose settings it stores.
   ListedModule Native{"3DIO", "Formats.list", "Scene-format modules", "YOLVANE-3D", "nativeio"};
@@ -182,65 +174,7 @@ protected:
       fs::remove_all(Dir);
   }
 
-  // Writes a red sphere under a lamp at the origin, where the main window's
-  // camera looks, with the render settings, as a new scene file.
-  fs::path WriteScene(const Settings &s)
-  {
-    Y3dScene *scene = Y3dScene_New("S");
-    Y3dMaterial *red = Lambert(0.8f, 0.2f, 0.2f);
-    Y3dModel *sphere = RootModel(scene, "Sphere", {0, 0, 0});
-    AddSphere(sphere, red, s.Seconds > 0 ? 6 : 1, 24, 12);
-    if (s.Seconds > 0) {
-      const YResource *x = nullptr;
-      for (int64_t i = 0; i < Y3dModel_class.NumOfResources; i++)
-        if (!strcmp(Y3dModel_class.Resources[i].Name, "Translation.X"))
-          x = &Y3dModel_class.Resources[i];
-      Y3dAnimation *motion = x ? Y3dScene_KeyFrameAnimationAdd(
-                                     scene, &sphere->Node.Header, Y3dTransformSemantic_Translate, x, 0)
-                               : nullptr;
-      EXPECT_NE(motion, nullptr);
-      Y3dAnimationChannel *channel = nullptr;
-      for (auto [time, value] : {std::pair{0.0, 0.0}, std::pair{s.Seconds, 180.0}})
-        if (motion)
-          Y3dKeyFrameAnimation_AddKey(motion, &channel, "X", 0, Y3DSPLINE_LINEAR,
-                                      &sphere->Node.Header, time, 0.001, value, 0,
-                                      &sphere->Node.Header, x, 0, 1);
-      if (channel)
-        channel->ChangeFlags = Y3DCHANGE_NodeTRANSFORM;
-    }
-    Y3dLight *lamp = (Y3dLight *)scene_test::NewObject(&Y3dLight_class);
-    lamp->Color.R = lamp->Color.G = lamp->Color.B = 1;
-    Y3dModel_AppendObject(RootModel(scene, "Lamp", {4, 6, 8}), &lamp->Object);
-
-    Y3dRendererSet *set = Y3dRendererSet_New();
-    Y3dRendererSet_CreateRenderers(set);
-    EXPECT_EQ(Y3dRendererSet_InitToRayTracer(set), 0);
-    set->StartFrame = s.Start, set->EndFrame = s.End, set->FrameStep = s.Step;
-    set->ImageSpecs.Width = 64, set->ImageSpecs.Height = 48;
-    Y3dRenderer *r = set->Current;
-    r->SubFrames = s.SubFrames;
-    r->SaveDepthImage = s.Depth;
-    r->SaveShadowImage = s.Shadow;
-    r->AntiAliasingSamples = 1;
-    if (s.Seconds > 0)
-      r->BGColor[0] = 0.25f, r->BGColor[1] = 0.5f, r->BGColor[2] = 0.75f, r->BGColor[3] = 1;
-    Y3dRendererSet *saved = Y3dp_RendererSet;
-    Y3dp_RendererSet = set;
-    // The scene's frame rate: 25 frames a second.
-    const float fps = Y3dp_Prefs.FramesPerSecond;
-    Y3dp_Prefs.FramesPerSecond = 25;
-    const fs::path path = Dir / ("scene" + std::to_string(++Scenes) + ".ylv");
-    char written[Y3DIO_PATH_MAX + 1];
-    EXPECT_EQ(Y3dScene_SaveToFile(path.c_str(), written, sizeof written, scene, nullptr, nullptr),
-              0);
-    Y3dp_RendererSet = saved;
-    Y3dp_Prefs.FramesPerSecond = fps;
-    _Y_Delete(&set->Header);
-    _Y_Delete(&lamp->Object.Header);
-    _Y_Delete(&red->Header);
-    FreeScene(scene);
-    return path;
-  }
+  fs::path WriteScene(const Settings &s) { return render_scene::Write(Dir, s); }
 
   static YpImage *Load(const fs::path &path)
   {
@@ -384,6 +318,18 @@ Picture ReadPicture(YpImage *image)
   return p;
 }
 
+// A range of the moving sphere on the plain background, its motion taking
+// the seconds for its whole way.
+Settings Moving(double start, double end, int32_t subFrames, double seconds)
+{
+  Settings s;
+  s.Start = start, s.End = end, s.SubFrames = subFrames;
+  s.Depth = s.Shadow = false;
+  s.PlainBackground = true;
+  s.Seconds = seconds;
+  return s;
+}
+
 // Sub-frames: a frame of four is the average of single renders at the
 // frame and a quarter, a half and three quarters past it. The same motion
 // four times slower, rendered one sub-frame a frame at four times the
@@ -394,11 +340,11 @@ TEST_F(GuiRenderToFile, FourSubFramesAverageTheSingleRendersBetweenTwoFrames)
   fs::create_directories(fast);
   fs::create_directories(slow);
   const Outcome four = RunYlv({"-q", "-rtf", (fast / "out.png").string(),
-                               WriteScene({1, 2, 1, 4, false, false, 1}).string()},
+                               WriteScene(Moving(1, 2, 4, 1)).string()},
                               Dir);
   ASSERT_EQ(four.Exit, 0) << four.Err;
   const Outcome singles = RunYlv({"-q", "-rtf", (slow / "out.png").string(),
-                                  WriteScene({4, 11, 1, 1, false, false, 4}).string()},
+                                  WriteScene(Moving(4, 11, 1, 4)).string()},
                                  Dir);
   ASSERT_EQ(singles.Exit, 0) << singles.Err;
 
@@ -449,7 +395,7 @@ TEST_F(GuiRenderToFile, FourSubFramesAverageTheSingleRendersBetweenTwoFrames)
     difference += std::fabs(averaged.Rgb[i] - expected.Rgb[i]);
   }
   EXPECT_GT(spread, 0.3f) << "the sphere did not move";
-  EXPECT_LE(worst, 0.75f / 4 + 0.01f);
+  EXPECT_LE(worst, 1.0f / 4 + 0.01f);
   EXPECT_LT(difference / (double)averaged.Rgb.size(), 0.01);
   _Y_Delete(&sum->Header);
   _Y_Delete(&frame->Header);

@@ -1,0 +1,204 @@
+// The rendering front end in the built main program, driven as a user
+// drives it: on a scene file that the native format's writer stored here
+// (a red sphere under a lamp, rendered by the "Ray-tracer"), the S key
+// shows the preview in the render canvas, whose picture matches the frame
+// the same program renders to a file of the same camera (what stands
+// where; the display's tone curve is its own); Shift+R raises
+// the one "Rendering setup" dialog, again on the second press.
+#include <gtest/gtest.h>
+
+#include "ListedModule.h"
+#include "app/YlvProgram.h"
+#include "pluginhost/PluginHost.h"
+#include "pluginhost/RenderScene.h"
+#include "toolkit/GuiFixture.h"
+
+#include "yapp/Shell.h"
+#include "yrender/Renderer.h"
+
+#include <X11/keysym.h>
+
+#include <stdlib.h>
+#include <string.h>
+
+namespace rendermain_ylv_test {
+
+namespace fs = std::filesystem;
+using ylv_test::Screen;
+using ylv_test::Ylv;
+
+constexpr int kWidth = 192, kHeight = 144;
+
+// A key pressed and let go with XTest, held long enough for the program's
+// keyboard poll to see it.
+void Key(Display *x, KeySym keysym, bool shift)
+{
+  const KeyCode key = XKeysymToKeycode(x, keysym), shiftKey = XKeysymToKeycode(x, XK_Shift_L);
+  auto hold = [&] {
+    XFlush(x);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  };
+  if (shift) {
+    XTestFakeKeyEvent(x, shiftKey, True, CurrentTime);
+    hold();
+  }
+  XTestFakeKeyEvent(x, key, True, CurrentTime);
+  hold();
+  XTestFakeKeyEvent(x, key, False, CurrentTime);
+  if (shift) {
+    hold();
+    XTestFakeKeyEvent(x, shiftKey, False, CurrentTime);
+  }
+  hold();
+}
+
+// The viewable windows under w of the size, depth first.
+void WindowsOfSize(Display *x, Window w, int width, int height, std::vector<Window> *found)
+{
+  Window root, parent, *children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(x, w, &root, &parent, &children, &count))
+    return;
+  for (unsigned int i = 0; i < count; i++) {
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(x, children[i], &a) || a.map_state != IsViewable)
+      continue;
+    if (a.width == width && a.height == height)
+      found->push_back(children[i]);
+    WindowsOfSize(x, children[i], width, height, found);
+  }
+  if (children)
+    XFree(children);
+}
+
+// The top-level windows of the name that are viewable.
+int Viewable(Display *x, const std::string &name)
+{
+  Window root, parent, *children = nullptr;
+  unsigned int count = 0;
+  int n = 0;
+  if (!XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count))
+    return 0;
+  for (unsigned int i = 0; i < count; i++) {
+    char *text = nullptr;
+    XWindowAttributes a;
+    if (XFetchName(x, children[i], &text) && text && name == text &&
+        XGetWindowAttributes(x, children[i], &a) && a.map_state == IsViewable)
+      n++;
+    if (text)
+      XFree(text);
+  }
+  if (children)
+    XFree(children);
+  return n;
+}
+
+// Whether two pixels differ by more than a few steps in a channel.
+bool Differ(uint32_t a, uint32_t b)
+{
+  for (int shift : {16, 8, 0})
+    if (abs((int)(a >> shift & 0xFF) - (int)(b >> shift & 0xFF)) > 12)
+      return true;
+  return false;
+}
+
+// The pixels on which two pictures disagree about what stands before the
+// background (the colour of their first pixel), as a share of what stands
+// there in b: the display shows the frame through its own tone curve, so
+// the pictures are compared by what they show, not by their tones.
+double Disagreement(const std::vector<uint32_t> &a, const std::vector<uint32_t> &b)
+{
+  if (a.empty() || a.size() != b.size())
+    return 1;
+  size_t differing = 0, shown = 0;
+  for (size_t i = 0; i < a.size(); i++) {
+    differing += Differ(a[i], a[0]) != Differ(b[i], b[0]);
+    shown += Differ(b[i], b[0]);
+  }
+  return shown ? (double)differing / (double)shown : 1;
+}
+
+class GuiRenderMainYlv : public ::testing::Test {
+protected:
+  ylv_test::TempDir home{"rendermain"};
+  ListedModule native{"3DIO", "Formats.list", "Scene-format modules", "YOLVANE-3D", "nativeio"};
+  pluginhost::Plugin rayTracer{"Ray-tracer", "raytracer"};
+
+  void SetUp() override
+  {
+    if (!getenv("DISPLAY"))
+      GTEST_SKIP() << "no X display";
+    ASSERT_EQ(native.Load(), 0);
+    ASSERT_EQ(rayTracer.Load(), 0);
+    static const bool shaders = (Y3d_AddBuiltInShaders(), true);
+    (void)shaders;
+  }
+};
+
+TEST_F(GuiRenderMainYlv, PreviewMatchesTheRenderToFileAndSetupStaysOne)
+{
+  render_scene::Settings settings;
+  settings.Width = kWidth, settings.Height = kHeight;
+  settings.SubFrames = 2;
+  settings.Depth = settings.Shadow = false;
+  settings.PlainBackground = true;
+  const fs::path scene = render_scene::Write(home.Path, settings);
+  const auto env = ylv_test::Environment({{"HOME", home.Path.string()}});
+  // The frame the program renders to a file, with the same camera.
+  const fs::path frame = home.Path / "frame.png";
+  {
+    Ylv direct({"-q", "-rtf", frame.string(), scene.string()}, env, home.Path);
+    ASSERT_EQ(direct.Wait(180), 0) << ylv_test::Slurp(direct.Err);
+  }
+  const std::vector<uint32_t> expected = xytest::LoadPNG(frame.c_str());
+  ASSERT_EQ(expected.size(), (size_t)(kWidth * kHeight));
+
+  Screen screen;
+  ASSERT_NE(screen.X, nullptr);
+  Ylv ylv({scene.string()}, env, home.Path);
+  const Window shell = screen.WaitFor(ylv_test::Title + " : scene.ylv", ylv, 60);
+  ASSERT_NE(shell, 0u) << ylv_test::Slurp(ylv.Out) << ylv_test::Slurp(ylv.Err);
+  if (const Window welcome = screen.WaitFor("Welcome to YOLVANE-3D", ylv, 20)) {
+    screen.Close(welcome);
+    for (int i = 0; i < 100 && screen.Find("Welcome to YOLVANE-3D"); i++)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  // The keys go to the 3D window under the pointer: the Perspective window
+  // at the top right.
+  XWindowAttributes a;
+  ASSERT_TRUE(XGetWindowAttributes(screen.X, shell, &a));
+  XTestFakeMotionEvent(screen.X, -1, a.width * 3 / 4, a.height / 4, CurrentTime);
+  Key(screen.X, XK_s, false);
+  const Window canvasDialog = screen.WaitFor("YOLVANE-3D renderer:   Ray-tracer", ylv, 30);
+  ASSERT_NE(canvasDialog, 0u) << ylv_test::Slurp(ylv.Out);
+  // The canvas is the dialog's drawing of exactly the image size; read it
+  // until the frame is rendered and shown.
+  std::vector<uint32_t> shown;
+  double difference = 1;
+  for (int attempt = 0; attempt < 120 && difference > 0.1; attempt++) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    std::vector<Window> canvas;
+    WindowsOfSize(screen.X, canvasDialog, kWidth, kHeight, &canvas);
+    if (canvas.empty())
+      continue;
+    int width = 0, height = 0;
+    shown = screen.Pixels(canvas.back(), &width, &height);
+    if (shown.size() == expected.size())
+      difference = Disagreement(shown, expected);
+  }
+  EXPECT_LE(difference, 0.1);
+  // Both show the sphere in the middle before the background.
+  ASSERT_EQ(shown.size(), expected.size());
+  const size_t middle = kHeight / 2 * kWidth + kWidth / 2;
+  EXPECT_TRUE(Differ(expected[middle], expected[0])) << std::hex << expected[middle];
+  EXPECT_TRUE(Differ(shown[middle], shown[0])) << std::hex << shown[middle];
+
+  // Shift+R raises the one "Rendering setup" dialog, and again so.
+  for (int press = 0; press < 2; press++) {
+    Key(screen.X, XK_r, true);
+    ASSERT_NE(screen.WaitFor("Rendering setup", ylv, 20), 0u) << press;
+    EXPECT_EQ(Viewable(screen.X, "Rendering setup"), 1) << press;
+  }
+}
+
+} // namespace rendermain_ylv_test

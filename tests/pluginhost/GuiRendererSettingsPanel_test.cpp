@@ -1,0 +1,486 @@
+// The renderer settings panel of the rendering front end, built through
+// the host's hooks for a shown 3D window whose current renderer is the
+// "Ray-tracer": its sections by flag, the overlays each view and renderer
+// shows, the frame range and the kept image ratio, the exposure settings,
+// the background colour, the renderer classes' folders and the renderer
+// type, and an edit in a class folder reaching the next frame.
+#include "pluginhost/PluginHost.h"
+#include "render/PluginScene.h"
+
+#include "xy/ColorPanel.h"
+#include "xy/Dialog.h"
+#include "xy/Matrix.h"
+#include "xy/Menu.h"
+#include "xy/ResourceGUI.h"
+#include "xy/Scale.h"
+#include "xy/Shell.h"
+#include "xy/ToggleButton.h"
+#include "y3d/Change.h"
+#include "yapp/RendererSettings.h"
+#include "yapp/Shell.h"
+#include "yapp/WindowSettings.h"
+#include "ygl/Display.h"
+#include "yrender/RayTracer.h"
+#include "yrender/Renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include <functional>
+#include <string>
+
+namespace renderer_settings_panel_test {
+
+// The first widget named so under the widget, depth first.
+XyWidget *_Find(XyWidget *w, const char *name)
+{
+  if (!w)
+    return nullptr;
+  if (w->Object.Name && strcmp(w->Object.Name, name) == 0)
+    return w;
+  if (!XyIsComposite(w))
+    return nullptr;
+  const XyCompositePart &c = ((XyCompositeWidget *)w)->Composite;
+  for (int64_t i = 0; i < c.NumChildren; i++)
+    if (XyWidget *found = _Find(c.Children[i], name))
+      return found;
+  return nullptr;
+}
+
+// A shown main window whose current renderer is a "Ray-tracer" of the
+// loaded plug-in, a ball in the scene, and a dialog that holds a panel
+// built through the host's create hook.
+class GuiRendererSettingsPanel : public pluginhost::GuiPluginTest {
+protected:
+  pluginhost::Plugin tracer{"Ray-tracer", "raytracer"};
+  Y3dpWindow *W = nullptr;
+  Y3dRenderer *R = nullptr;
+  XyWidget *dialog = nullptr;
+  Y3dpRendererSettingsPanel *P = nullptr;
+
+  GuiRendererSettingsPanel() : GuiPluginTest("GuiRendererSettingsPanel", "Rendering/Main", "rendermain") {}
+  void SetUp() override
+  {
+    GuiPluginTest::SetUp();
+    if (HasFatalFailure())
+      return;
+    ASSERT_TRUE(UseDialogFonts(true));
+    static const bool shaders = (Y3d_AddBuiltInShaders(), true);
+    (void)shaders;
+    ASSERT_EQ(tracer.Load(), 0);
+    Y3dRendererClass *cls = Y3dRenderer_ClassByName("Ray-tracer");
+    ASSERT_NE(cls, nullptr);
+    ASSERT_NE(Y3dpRendererSettingsPanel_CreateFunc, nullptr);
+    Y3dMaterial *grey = plugin_scene::Lambert(0.5f, 0.5f, 0.5f);
+    plugin_scene::AddSphere(plugin_scene::RootModel(scene, "Ball", {0, 0, 0}), grey, 1, 12, 8);
+    _Y_Delete(&grey->Header);
+    W = AddWindow("Main", &Y3dPerspectiveView_class);
+    ASSERT_NE(W, nullptr);
+    ShowWindows();
+    R = Y3dRenderer_New(cls);
+    ASSERT_NE(R, nullptr);
+    AddCurrentRenderer(W, R);
+  }
+  void TearDown() override
+  {
+    if (P && Y3dpRendererSettingsPanel_FreeFunc)
+      Y3dpRendererSettingsPanel_FreeFunc(P);
+    if (dialog)
+      XyWidget_Free(dialog);
+    if (R)
+      DropRenderer(W, R);
+    tracer.Unload();
+    GuiPluginTest::TearDown();
+  }
+  // The panel with the flags in a dialog of its own, shown.
+  void Build(int32_t flags)
+  {
+    XyArg pairs[] = {{XyN(AllowShellResize), 1}, {XyN(WorkAreaType), 1},
+                     {XyN(Title), (uint64_t)(uintptr_t)"Panel"}};
+    dialog = XyDialog_New(XYDIALOG_PLAIN, "Panel", Y3dp_TopShellW, pairs, 3);
+    ASSERT_NE(dialog, nullptr);
+    XyWidget *work = XyDialog_GetChild(dialog, XYDIALOG_WORK_AREA);
+    ASSERT_NE(work, nullptr);
+    Xy_SetValuesVa(work, XyN(Orientation), 2, XyN(SpacingY), 0, nullptr);
+    P = Y3dpRendererSettingsPanel_CreateFunc(work, &W->Window, W->RendererSet, flags);
+    ASSERT_NE(P, nullptr);
+    XyShell_Raise(dialog);
+    XyShell_Move(dialog, 420, 0);
+    Drain();
+    ASSERT_TRUE(Pump([&] { return Xy_IsRealized(P->OverlayMatrixW) != 0; }));
+    Drain();
+  }
+  void Refresh() { Y3dpRendererSettingsPanel_UpdateFunc(P, &W->Window, W->RendererSet); }
+  XyFolder *FolderOf(const char *cls)
+  {
+    for (int64_t i = 0; i < P->Panel.ClassFolders_Count; i++)
+      if (XyFolder *f = P->Panel.ClassFolders[i])
+        if (f->Class && f->Class->Name && strcmp(f->Class->Name, cls) == 0)
+          return f;
+    return nullptr;
+  }
+  bool Shown(XyWidget *w) { return w && w->Managed; }
+};
+
+TEST_F(GuiRendererSettingsPanel, TheFlagsChooseTheTypeMenuTheFrameSectionAndTheResolutionRow)
+{
+  struct Case {
+    int32_t Flags;
+    bool Menu, Frames, Resolution;
+  } cases[] = {{256, false, false, false}, {1, true, false, false}, {2, false, true, false},
+               {4, false, false, true},    {263, true, true, true}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Flags);
+    Build(c.Flags);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(P->Window, &W->Window);
+    EXPECT_EQ(P->RendererSet, W->RendererSet);
+    EXPECT_EQ(P->KeepRatio, 1);
+    EXPECT_EQ(P->ApplyToAllWindows, 1);
+    EXPECT_EQ(P->HasFrameSection, c.Frames);
+    EXPECT_EQ(_Find(P->ParentW, "Renderer") != nullptr, c.Menu);
+    EXPECT_EQ(P->FramesW != nullptr && P->FramesToW && P->FramesStepW && P->FramesDW && P->FramesSW,
+              c.Frames);
+    EXPECT_EQ(_Find(P->ParentW, "Render") != nullptr, c.Frames);
+    EXPECT_EQ(P->WidthW != nullptr && P->HeightW && P->KeepRatioW, c.Resolution);
+    // The sections built whatever the flags.
+    EXPECT_NE(P->OverlayMatrixW, nullptr);
+    EXPECT_NE(P->StereoModeW, nullptr);
+    EXPECT_NE(P->HDRW, nullptr);
+    EXPECT_NE(P->BackgroundColorPanelW, nullptr);
+    Y3dpRendererSettingsPanel_FreeFunc(P);
+    P = nullptr;
+    XyWidget_Free(dialog);
+    dialog = nullptr;
+  }
+}
+
+TEST_F(GuiRendererSettingsPanel, OverlaysFollowTheViewAndTheRendererAndClicksSetTheirFlags)
+{
+  Build(263);
+  ASSERT_FALSE(HasFatalFailure());
+  // X-Y grid, X-Z grid, Y-Z grid, Grid, Axes, Blank0, Blank1, the three
+  // wireframes, then the always shown ones.
+  auto shown = [&](int i) { return Shown(P->OverlayW[i]); };
+  for (int i : {0, 1, 2, 4, 7, 8, 9, 10, 18})
+    EXPECT_TRUE(shown(i)) << i;
+  for (int i : {3, 5, 6})
+    EXPECT_FALSE(shown(i)) << i;
+  EXPECT_TRUE(Shown(P->VRDrawer.Container));
+  EXPECT_TRUE(Shown(P->ProgressiveMatrixW));
+  EXPECT_TRUE(Shown(P->HDRW));
+
+  // An orthographic view: "Grid" and the blanks instead of the plane grids,
+  // and no 3D/VR drawer.
+  ASSERT_EQ(Y3dWindow_ViewModeSetByClass(&W->Window, &Y3dTopView_class, &W->Window.CurrentView), 0);
+  Refresh();
+  for (int i : {3, 5, 6})
+    EXPECT_TRUE(shown(i)) << i;
+  for (int i : {0, 1, 2})
+    EXPECT_FALSE(shown(i)) << i;
+  EXPECT_FALSE(Shown(P->VRDrawer.Container));
+
+  // A renderer without wireframe overlays, HDR or refinement hides them.
+  const uint8_t caps = R->Capabilities;
+  R->Capabilities = 0;
+  Refresh();
+  for (int i : {7, 8, 9})
+    EXPECT_FALSE(shown(i)) << i;
+  EXPECT_FALSE(Shown(P->ProgressiveMatrixW));
+  EXPECT_FALSE(Shown(P->ProgressiveLabelW));
+  EXPECT_FALSE(Shown(P->HDRW));
+  R->Capabilities = caps;
+  ASSERT_EQ(Y3dWindow_ViewModeSetByClass(&W->Window, &Y3dPerspectiveView_class,
+                                         &W->Window.CurrentView),
+            0);
+  Refresh();
+
+  // A click on a toggle sets the renderer's flag, a second one clears it;
+  // each toggle starts from its flag.
+  struct Flag {
+    int Index;
+    uint8_t *Field;
+  } flags[] = {{0, &R->Overlay.GridXY}, {4, &R->Overlay.Axes}, {11, &R->Show.Faces},
+               {18, &R->Show.Bounds}};
+  for (const Flag &f : flags) {
+    SCOPED_TRACE(f.Index);
+    const uint8_t before = *f.Field;
+    EXPECT_EQ(XyToggleButton_GetState(P->OverlayW[f.Index]), before);
+    ClickWidget(P->OverlayW[f.Index]);
+    EXPECT_EQ(*f.Field, before ? 0 : 1);
+    ClickWidget(P->OverlayW[f.Index]);
+    EXPECT_EQ(*f.Field, before);
+  }
+  // "D" and "S" are the renderer's "Save depth image" and "Save shadow image".
+  ClickWidget(P->FramesDW);
+  EXPECT_EQ(R->SaveDepthImage, 1);
+  ClickWidget(P->FramesSW);
+  EXPECT_EQ(R->SaveShadowImage, 1);
+}
+
+TEST_F(GuiRendererSettingsPanel, FrameRangeAndImageSizeKeepTheirRules)
+{
+  Y3dRendererSet *set = W->RendererSet;
+  set->ImageSpecs.Width = 320;
+  set->ImageSpecs.Height = 240;
+  set->StartFrame = 1;
+  set->EndFrame = 10;
+  Build(263);
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_FLOAT_EQ(P->KeepRatioFactor, 320.0f / 240.0f);
+  // Typed values, as a typed number reports them.
+  XyScale_SetValue(P->WidthW, 640, 1);
+  EXPECT_EQ(set->ImageSpecs.Width, 640);
+  EXPECT_EQ(set->ImageSpecs.Height, 480);
+  EXPECT_EQ(XyScale_GetValue(P->HeightW), 480);
+  XyScale_SetValue(P->HeightW, 100, 1);
+  EXPECT_EQ(set->ImageSpecs.Height, 100);
+  EXPECT_EQ(set->ImageSpecs.Width, 133);
+  EXPECT_EQ(XyScale_GetValue(P->WidthW), 133);
+  // Keep ratio off: each field alone; on again: the ratio of now.
+  ClickWidget(P->KeepRatioW);
+  EXPECT_EQ(P->KeepRatio, 0);
+  XyScale_SetValue(P->WidthW, 400, 1);
+  EXPECT_EQ(set->ImageSpecs.Height, 100);
+  ClickWidget(P->KeepRatioW);
+  EXPECT_EQ(P->KeepRatio, 1);
+  EXPECT_FLOAT_EQ(P->KeepRatioFactor, 4.0f);
+  XyScale_SetValue(P->HeightW, 50, 1);
+  EXPECT_EQ(set->ImageSpecs.Width, 200);
+
+  XyScale_SetValue(P->FramesW, 12, 1);
+  EXPECT_EQ(set->StartFrame, 12);
+  EXPECT_EQ(set->EndFrame, 12) << "a start after the end moves the end";
+  EXPECT_EQ(XyScale_GetValue(P->FramesToW), 12);
+  XyScale_SetValue(P->FramesToW, 3, 1);
+  EXPECT_EQ(set->EndFrame, 3);
+  EXPECT_EQ(set->StartFrame, 3) << "an end before the start moves the start";
+  EXPECT_EQ(XyScale_GetValue(P->FramesW), 3);
+  XyScale_SetValue(P->FramesStepW, 2, 1);
+  EXPECT_EQ(set->FrameStep, 2);
+
+  // The progressive toggles set the start pixel size and ask for a redraw.
+  R->Pending.RendererFlags = 0;
+  ClickWidget(P->ProgressiveW[3]);
+  EXPECT_EQ(R->StartPixS, 8);
+  EXPECT_NE(R->Pending.RendererFlags & 8, 0u);
+  ClickWidget(P->ProgressiveW[0]);
+  EXPECT_EQ(R->StartPixS, 1);
+}
+
+TEST_F(GuiRendererSettingsPanel, ExposureAndBackgroundReachTheRenderer)
+{
+  Build(263);
+  ASSERT_FALSE(HasFatalFailure());
+  R->CreateHDR = 0;
+  Refresh();
+  EXPECT_FALSE(Shown(P->HDRMatrixW));
+  ClickWidget(P->HDRW);
+  EXPECT_EQ(R->CreateHDR, 1);
+  EXPECT_TRUE(Shown(P->HDRMatrixW));
+  Drain();
+  XyScale_SetValue_f32(P->GainW, 2.5f, 1);
+  EXPECT_FLOAT_EQ(R->Exposure.Gain[0], 2.5f);
+  XyScale_SetValue_f32(P->GammaW, 2.0f, 1);
+  EXPECT_FLOAT_EQ(R->Exposure.Gamma, 2.0f);
+  EXPECT_FLOAT_EQ(R->Exposure.InvGamma, 0.5f);
+  const uint8_t adaptive = R->Exposure.AdaptiveExposure;
+  ClickWidget(P->AdaptiveW);
+  EXPECT_EQ(R->Exposure.AdaptiveExposure, adaptive ? 0 : 1);
+  // The mutex the render threads read them under is free again.
+  EXPECT_EQ(pthread_mutex_trylock(&R->Mutexes[2]), 0);
+  pthread_mutex_unlock(&R->Mutexes[2]);
+  ClickWidget(P->HDRW);
+  EXPECT_EQ(R->CreateHDR, 0);
+  EXPECT_FALSE(Shown(P->HDRMatrixW));
+
+  // A colour chosen in the panel is the renderer's background, also of
+  // the other shown windows' renderers with "apply to all" on.
+  Y3dpWindow *other = AddWindow("Other", &Y3dPerspectiveView_class);
+  ASSERT_NE(other, nullptr);
+  ShowWindows();
+  auto *colors = (YcColorPanel *)P->BackgroundColorPanelW;
+  ASSERT_NE(colors, nullptr);
+  ASSERT_NE(colors->RGBAfColors, nullptr);
+  const float blue[4] = {0.1f, 0.2f, 0.9f, 1.0f};
+  const int32_t index = colors->DrawIndices[0];
+  memcpy(colors->RGBAfColors[index], blue, sizeof blue);
+  YcColorPanelCallData data = {1, 1, (int32_t *)&index};
+  ASSERT_NE(colors->ColorChangedCallback, nullptr);
+  colors->ColorChangedCallback(colors, colors->ColorChangedClientData, &data);
+  EXPECT_EQ(memcmp(R->BGColor, blue, sizeof blue), 0);
+  Y3dRenderer *second = other->RendererSet->Current;
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(memcmp(second->BGColor, blue, sizeof blue), 0);
+  // Without it, only this window's renderer.
+  P->ApplyToAllWindows = 0;
+  const float red[4] = {0.9f, 0.1f, 0.1f, 1.0f};
+  memcpy(colors->RGBAfColors[index], red, sizeof red);
+  colors->ColorChangedCallback(colors, colors->ColorChangedClientData, &data);
+  EXPECT_EQ(memcmp(R->BGColor, red, sizeof red), 0);
+  EXPECT_EQ(memcmp(second->BGColor, blue, sizeof blue), 0);
+}
+
+// A renderer class with a GUI slot that counts its builds and frees.
+int _builds = 0, _frees = 0;
+void _ProbeGUI(Y3dRenderer *renderer, void *, XyFolder *folder, int32_t reason)
+{
+  if (reason == 2 && renderer && folder)
+    _builds++;
+  if (reason == 5 && !renderer && folder)
+    _frees++;
+}
+
+TEST_F(GuiRendererSettingsPanel, ClassFoldersGoRootFirstAndStayHiddenForAnotherRenderer)
+{
+  Y3dRendererClass d = {};
+  d.Core.Name = (char *)"Y3dProbe";
+  d.Core.StructSize = sizeof(Y3dRenderer);
+  d.Core.SuperClass = &Y3dRenderer_class.Core;
+  d.GUI = _ProbeGUI;
+  Y3dRendererClass *probe = Y3dRenderer_ClassRegister(&d);
+  ASSERT_NE(probe, nullptr);
+  Build(263);
+  ASSERT_FALSE(HasFatalFailure());
+  XyFolder *own = FolderOf("Ray-tracer");
+  ASSERT_NE(own, nullptr) << "the class with a GUI slot has a folder";
+  EXPECT_EQ(FolderOf("RayTracer"), nullptr) << "no GUI slot, no folder";
+  EXPECT_EQ(FolderOf("Y3dProbe"), nullptr) << "not in the chain: not yet made";
+  EXPECT_TRUE(Shown(own->Drawer.HeaderParent));
+  EXPECT_TRUE(own->Drawer.Open);
+  // Another renderer current: its folder is made, the ray tracer's stays,
+  // hidden, and comes back with it.
+  Y3dRenderer *other = Y3dRenderer_New(probe);
+  ASSERT_NE(other, nullptr);
+  AddCurrentRenderer(W, other);
+  _builds = _frees = 0;
+  Refresh();
+  EXPECT_EQ(_builds, 1);
+  XyFolder *probed = FolderOf("Y3dProbe");
+  ASSERT_NE(probed, nullptr);
+  ASSERT_EQ(FolderOf("Ray-tracer"), own);
+  EXPECT_FALSE(Shown(own->Drawer.HeaderParent));
+  EXPECT_TRUE(Shown(probed->Drawer.HeaderParent));
+  EXPECT_EQ(P->Panel.ClassFolders[P->Panel.ClassFolders_Count - 1], probed) << "appended";
+  const int64_t folders = P->Panel.ClassFolders_Count;
+  W->RendererSet->Current = R;
+  Refresh();
+  EXPECT_EQ(_builds, 1) << "an inactive folder is not asked";
+  EXPECT_EQ(P->Panel.ClassFolders_Count, folders) << "folders stay while the panel lives";
+  EXPECT_TRUE(Shown(own->Drawer.HeaderParent));
+  EXPECT_FALSE(Shown(probed->Drawer.HeaderParent));
+  // Freeing the panel asks every folder's class to free its controls.
+  Y3dpRendererSettingsPanel_FreeFunc(P);
+  P = nullptr;
+  EXPECT_EQ(_frees, 1);
+  W->RendererSet->Current = other;
+  DropRenderer(W, other);
+  W->RendererSet->Current = R;
+  Y3dRenderer_ClassDeactivate(probe);
+}
+
+TEST_F(GuiRendererSettingsPanel, TheTypeMenuMakesTheChosenClassCurrent)
+{
+  Y3dRendererClass d = {};
+  d.Core.Name = (char *)"Probe";
+  d.Core.StructSize = sizeof(Y3dRenderer);
+  d.Core.SuperClass = &Y3dRenderer_class.Core;
+  Y3dRendererClass *probe = Y3dRenderer_ClassRegister(&d);
+  ASSERT_NE(probe, nullptr);
+  Y3dRenderer *other = Y3dRenderer_New(probe);
+  ASSERT_NE(other, nullptr);
+  AddCurrentRenderer(W, other);
+  W->RendererSet->Current = R;
+  Build(263);
+  ASSERT_FALSE(HasFatalFailure());
+  // The menu holds its label.
+  XyWidget *label = _Find(P->ParentW, "Renderer");
+  ASSERT_NE(label, nullptr);
+  XyWidget *menu = label->Parent;
+  ASSERT_NE(XyOptionMenu_GetPane(menu), nullptr);
+  // The menu's choice of a class, as a click on it gives it.
+  auto choose = [&](const YClass *cls) {
+    for (int32_t n = 0; n < 64; n++) {
+      XyWidget *item = XyOptionMenu_GetItemByNumber(menu, n);
+      if (!item)
+        break;
+      if (XyWidgetGetBase(item)->UserData1 == (const void *)cls) {
+        XtCallCallbacks(item, XyN(ActivateCallback), nullptr);
+        return true;
+      }
+    }
+    return false;
+  };
+  // The class already current changes nothing.
+  R->State |= Y3DRENDERER_FRAME_RANGE;
+  ASSERT_TRUE(choose(R->Header.Class));
+  EXPECT_EQ(W->RendererSet->Current, R);
+  EXPECT_NE(R->State & Y3DRENDERER_FRAME_RANGE, 0);
+  ASSERT_TRUE(choose(&probe->Core));
+  EXPECT_EQ(W->RendererSet->Current, other);
+  EXPECT_EQ(R->State & Y3DRENDERER_FRAME_RANGE, 0) << "the renderer left stops rendering";
+  ASSERT_TRUE(choose(R->Header.Class));
+  EXPECT_EQ(W->RendererSet->Current, R);
+  W->RendererSet->Current = other;
+  DropRenderer(W, other);
+  W->RendererSet->Current = R;
+  Y3dRenderer_ClassDeactivate(probe);
+}
+
+TEST_F(GuiRendererSettingsPanel, AGridSizeEditRebuildsTheAcceleratorOnTheNextFrame)
+{
+  Build(263);
+  ASSERT_FALSE(HasFatalFailure());
+  auto *t = (Y3dRayTracer *)R;
+  auto frame = [&] {
+    ASSERT_EQ(Y3dWindow_Redraw(&W->Window, scene, Y3DCHANGE_HIERARCHY, 0, 1), 0);
+    ASSERT_TRUE(Pump([&] { return W->ProgressTimer == 0; }, 20000));
+  };
+  frame();
+  ASSERT_FALSE(HasFatalFailure());
+  Y3dAccelerator *first = t->Accelerator;
+  ASSERT_NE(first, nullptr);
+  // Held, so that a new one can't take its address.
+  first->Header.RefCnt++;
+  // A frame of other ray settings keeps it.
+  ASSERT_EQ(Y3dWindow_Redraw(&W->Window, scene, 0, Y3DRENDERCHANGE_RAY_SETTINGS, 1), 0);
+  ASSERT_TRUE(Pump([&] { return W->ProgressTimer == 0; }, 20000));
+  EXPECT_EQ(t->Accelerator, first);
+
+  XyFolder *folder = FolderOf("Ray-tracer");
+  ASSERT_NE(folder, nullptr);
+  auto *holder = (YResWidgetHolder *)folder->GUIData;
+  ASSERT_NE(holder, nullptr);
+  XyWidget *gridX = nullptr;
+  for (int64_t i = 0; i < holder->Count; i++)
+    if (holder->Widgets[i] && strcmp(holder->Widgets[i]->Object.Name, "Grid X") == 0)
+      gridX = holder->Widgets[i];
+  ASSERT_NE(gridX, nullptr);
+  EXPECT_EQ(XyScale_GetValue(gridX), t->GridXC);
+  XyScale_SetValue(gridX, 48, 1);
+  EXPECT_EQ(t->GridXC, 48);
+  ASSERT_TRUE(Pump([&] { return W->ProgressTimer == 0; }, 20000));
+  EXPECT_NE(t->Accelerator, first) << "the edit's frame made the accelerator anew";
+  _Y_Delete(&first->Header);
+}
+
+TEST_F(GuiRendererSettingsPanel, TheWindowSettingsDialogHoldsThePanelUntilItCloses)
+{
+  XyWidget *page = OpenSettingsPage(W, [](Y3dWindow *) -> XyWidget * { return nullptr; });
+  (void)page;
+  Y3dpRendererSettingsPanel *hosted = Y3dpRendererSet_GetSettingsPanel(W->RendererSet);
+  ASSERT_NE(hosted, nullptr);
+  EXPECT_EQ(hosted->Window, &W->Window);
+  EXPECT_EQ(hosted->HasFrameSection, 0);
+  EXPECT_EQ(hosted->WidthW, nullptr);
+  EXPECT_NE(hosted->OverlayMatrixW, nullptr);
+  const int32_t refs = W->Window.Header.RefCnt;
+  _Y3dWindow_SettingsClose();
+  EXPECT_EQ(hosted->Window, nullptr) << "closing lets the window go";
+  EXPECT_LT(W->Window.Header.RefCnt, refs);
+  _Y3dp_WindowSettingsFree();
+  EXPECT_EQ(Y3dpRendererSet_GetSettingsPanel(W->RendererSet), nullptr);
+}
+
+} // namespace renderer_settings_panel_test
