@@ -111,7 +111,10 @@ YResource _Channel_resources[] = {
   _RES("Name", YRESTYPE_STRINGPTR, Y3dAnimationChannel, Header.Name, 0),
   _RES("TargetObject", YRESTYPE_OBJECT, Y3dAnimationChannel, TargetObject, 0),
   _RES("TargetSubObject", YRESTYPE_OBJECT, Y3dAnimationChannel, TargetSubObject, 0),
-  _RES("TargetMember", YRESTYPE_MEMBER, Y3dAnimationChannel, TargetMember, 0),
+  // A member is written with its class's name, that of the object in the
+  // field its count gives.
+  _RES("TargetMember", YRESTYPE_MEMBER, Y3dAnimationChannel, TargetMember,
+       offsetof(Y3dAnimationChannel, TargetSubObject)),
   _RES("TargetIndex", YRESTYPE_INT64, Y3dAnimationChannel, TargetIndex, 0),
   _RES("ChangeFlags", YRESTYPE_UINT32, Y3dAnimationChannel, ChangeFlags, 0),
 };
@@ -121,7 +124,8 @@ YResource _KeyChannel_resources[] = {
   _RES("TargetObject", YRESTYPE_OBJECT, Y3dKeyFrameAnimationChannel, Channel.TargetObject, 0),
   _RES("TargetSubObject", YRESTYPE_OBJECT, Y3dKeyFrameAnimationChannel, Channel.TargetSubObject,
        0),
-  _RES("TargetMember", YRESTYPE_MEMBER, Y3dKeyFrameAnimationChannel, Channel.TargetMember, 0),
+  _RES("TargetMember", YRESTYPE_MEMBER, Y3dKeyFrameAnimationChannel, Channel.TargetMember,
+       offsetof(Y3dKeyFrameAnimationChannel, Channel.TargetSubObject)),
   _RES("TargetIndex", YRESTYPE_INT64, Y3dKeyFrameAnimationChannel, Channel.TargetIndex, 0),
   _RES("ChangeFlags", YRESTYPE_UINT32, Y3dKeyFrameAnimationChannel, Channel.ChangeFlags, 0),
   _RES("Curve", YRESTYPE_OBJECT, Y3dKeyFrameAnimationChannel, Curve, 0),

@@ -5,7 +5,9 @@
 // The program ends with status 0 and the numbered files with their depth
 // and shadow companions, which carry the program as their creator and the
 // renderer's settings as a JSON comment; it ends with another status and
-// the reason when the folder takes no file.
+// the reason when the folder takes no file. A frame of four sub-frames of a
+// moving sphere (its key frames stored in the file) is the average of the
+// single renders at its quarter frames.
 #include "ListedModule.h"
 #include "pluginhost/PluginHost.h"
 #include "pluginhost/RenderScene.h"
@@ -14,8 +16,12 @@
 #include "ycore/Json.h"
 #include "ycore/Memory.h"
 #include "ycore/Result.h"
+#include "yapp/Prefs.h"
 #include "yapp/Shell.h"
+#include "yimage/HDRToSDR.h"
 #include "yimage/ImageIO.h"
+#include "yimage/ToneMap.h"
+#include "y3d/Animation.h"
 #include "yrender/Renderer.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +34,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -157,7 +165,7 @@ protected:
     ASSERT_EQ(Png.Load(), 0);
     ASSERT_EQ(RayTracer.Load(), 0);
     ASSERT_NE(Y3dRenderer_ClassByName("Ray-tracer"), nullptr);
-    static const bool shaders = (Y3d_AddBuiltInShaders(), true);
+    static const bool shaders = (Y3d_AddBuiltInShaders(), Y3d_AddBuiltInAnimationClasses(), true);
     (void)shaders;
   }
   void TearDown() override
@@ -283,6 +291,114 @@ TEST_F(GuiRenderToFile, AFolderThatTakesNoFileFailsTheRunWithTheReason)
   EXPECT_NE(missing.Err.find(YResult_ToString(YRES_NO_SUCH_PATH)), std::string::npos)
       << missing.Err;
   EXPECT_FALSE(fs::exists(Dir / "missing"));
+}
+
+// The colours of a picture as floats of 0 to 1 (RGB), in its own form:
+// 16-bit linear (frames saved as rendered), floats, or 8-bit tone-mapped.
+struct Picture {
+  std::vector<float> Rgb;
+  bool ToneMapped = false;
+};
+
+Picture ReadPicture(YpImage *image)
+{
+  Picture p;
+  const YpPixelBuffer *b = image->PixelBuffers_Count ? image->PixelBuffers[0] : nullptr;
+  if (!b || b->Format.PixelType != YpPIXEL_RGBA)
+    return p;
+  p.ToneMapped = b->Format.ComponentType == YRESTYPE_UINT8;
+  for (int64_t y = 0; y < image->Height; y++)
+    for (int64_t x = 0; x < image->Width; x++)
+      for (int c = 0; c < 3; c++) {
+        const uint8_t *at = b->Data + y * b->BytesPerRow + x * b->BytesPerPixel;
+        p.Rgb.push_back(p.ToneMapped ? at[c] / 255.0f
+                        : b->Format.ComponentType == YRESTYPE_FLOAT32 ? ((const float *)at)[c]
+                                                                      : ((const uint16_t *)at)[c] / 65535.0f);
+      }
+  return p;
+}
+
+// A range of the moving sphere on the plain background, its motion taking
+// the seconds for its whole way.
+Settings Moving(double start, double end, int32_t subFrames, double seconds)
+{
+  Settings s;
+  s.Start = start, s.End = end, s.SubFrames = subFrames;
+  s.Depth = s.Shadow = false;
+  s.PlainBackground = true;
+  s.Seconds = seconds;
+  return s;
+}
+
+// Sub-frames: a frame of four is the average of single renders at the
+// frame and a quarter, a half and three quarters past it. The same motion
+// four times slower, rendered one sub-frame a frame at four times the
+// frame numbers, gives those single renders.
+TEST_F(GuiRenderToFile, FourSubFramesAverageTheSingleRendersBetweenTwoFrames)
+{
+  const fs::path fast = Dir / "fast", slow = Dir / "slow";
+  fs::create_directories(fast);
+  fs::create_directories(slow);
+  const Outcome four = RunYlv({"-q", "-rtf", (fast / "out.png").string(),
+                               WriteScene(Moving(1, 2, 4, 1)).string()},
+                              Dir);
+  ASSERT_EQ(four.Exit, 0) << four.Err;
+  const Outcome singles = RunYlv({"-q", "-rtf", (slow / "out.png").string(),
+                                  WriteScene(Moving(4, 11, 1, 4)).string()},
+                                 Dir);
+  ASSERT_EQ(singles.Exit, 0) << singles.Err;
+
+  YpImage *frame = Load(fast / "out0002.png");
+  const Picture averaged = ReadPicture(frame);
+  ASSERT_EQ(averaged.Rgb.size(), 64u * 48 * 3);
+  // The single renders, averaged (and tone-mapped as the range does when it
+  // saved its frame tone-mapped).
+  YpImage *sum = YpImage_New(64, 48, YpPIXEL_RGBA, 4, YRESTYPE_FLOAT32, 1);
+  YpPixelBuffer *s = sum->PixelBuffers[0];
+  std::vector<Picture> each;
+  for (const char *n : {"0008", "0009", "0010", "0011"}) {
+    YpImage *single = Load(slow / (std::string("out") + n + ".png"));
+    each.push_back(ReadPicture(single));
+    ASSERT_EQ(each.back().Rgb.size(), averaged.Rgb.size());
+    ASSERT_FALSE(each.back().ToneMapped);
+    _Y_Delete(&single->Header);
+  }
+  for (int64_t i = 0; i < 64 * 48; i++)
+    for (int c = 0; c < 4; c++) {
+      float v = 1;
+      if (c < 3) {
+        v = 0;
+        for (const Picture &p : each)
+          v += p.Rgb[(size_t)(3 * i + c)] / 4;
+      }
+      ((float *)(s->Data + (i / 64) * s->BytesPerRow))[4 * (i % 64) + c] = v;
+    }
+  if (averaged.ToneMapped) {
+    YpExposure exposure;
+    YpExposure_Init(&exposure);
+    YpToneMapper tone;
+    YpToneMapper_Init(&tone);
+    YpExposure_Update(&exposure, &tone, sum);
+    EXPECT_EQ(YpImage_HDRToSDR(sum, sum, &tone, 1, nullptr), 0);
+    YpToneMapper_FreeContents(&tone);
+    YpExposure_FreeContents(&exposure);
+  }
+  const Picture expected = ReadPicture(sum);
+  // The sphere moved: the singles differ. The frame is their average: the
+  // sub-frames' own pixel offsets move an edge pixel at most, so that a
+  // pixel may differ by one sub-frame's share but the mean does not.
+  float spread = 0, worst = 0;
+  double difference = 0;
+  for (size_t i = 0; i < averaged.Rgb.size(); i++) {
+    spread = std::max(spread, std::fabs(each[0].Rgb[i] - each[3].Rgb[i]));
+    worst = std::max(worst, std::fabs(averaged.Rgb[i] - expected.Rgb[i]));
+    difference += std::fabs(averaged.Rgb[i] - expected.Rgb[i]);
+  }
+  EXPECT_GT(spread, 0.3f) << "the sphere did not move";
+  EXPECT_LE(worst, 1.0f / 4 + 0.01f);
+  EXPECT_LT(difference / (double)averaged.Rgb.size(), 0.01);
+  _Y_Delete(&sum->Header);
+  _Y_Delete(&frame->Header);
 }
 
 } // namespace render_to_file_test

@@ -7,6 +7,8 @@
 
 #include "render/PluginScene.h"
 
+#include "y3d/Animation.h"
+#include "yapp/Prefs.h"
 #include "yapp/Shell.h"
 #include "yrender/Renderer.h"
 
@@ -15,6 +17,7 @@
 #include <string.h>
 
 #include <filesystem>
+#include <utility>
 
 namespace render_scene {
 
@@ -27,6 +30,9 @@ struct Settings {
   // An opaque background colour instead of the renderer's own, and the
   // overlays (grids, axes) off, so that a display shows the frame alone.
   bool PlainBackground = false;
+  // When above 0: the sphere, of radius 6, moves along x from 0 at 0
+  // seconds to 180 at these seconds, at 25 frames a second.
+  double Seconds = 0;
 };
 
 // Writes the scene as scene.ylv in dir; its path.
@@ -35,7 +41,27 @@ inline std::filesystem::path Write(const std::filesystem::path &dir, const Setti
   using namespace plugin_scene;
   Y3dScene *scene = Y3dScene_New("S");
   Y3dMaterial *red = Lambert(0.8f, 0.2f, 0.2f);
-  AddSphere(RootModel(scene, "Sphere", {0, 0, 0}), red, 1, 24, 12);
+  Y3dModel *sphere = RootModel(scene, "Sphere", {0, 0, 0});
+  AddSphere(sphere, red, s.Seconds > 0 ? 6 : 1, 24, 12);
+  if (s.Seconds > 0) {
+    const YResource *x = nullptr;
+    for (int64_t i = 0; i < Y3dModel_class.NumOfResources; i++)
+      if (!strcmp(Y3dModel_class.Resources[i].Name, "Translation.X"))
+        x = &Y3dModel_class.Resources[i];
+    Y3dAnimation *motion =
+        x ? Y3dScene_KeyFrameAnimationAdd(scene, &sphere->Node.Header,
+                                          Y3dTransformSemantic_Translate, x, 0)
+          : nullptr;
+    EXPECT_NE(motion, nullptr);
+    Y3dAnimationChannel *channel = nullptr;
+    for (auto [time, value] : {std::pair{0.0, 0.0}, std::pair{s.Seconds, 180.0}})
+      if (motion)
+        Y3dKeyFrameAnimation_AddKey(motion, &channel, "X", 0, Y3DSPLINE_LINEAR,
+                                    &sphere->Node.Header, time, 0.001, value, 0,
+                                    &sphere->Node.Header, x, 0, 1);
+    if (channel)
+      channel->ChangeFlags = Y3DCHANGE_NodeTRANSFORM;
+  }
   Y3dLight *lamp = (Y3dLight *)scene_test::NewObject(&Y3dLight_class);
   lamp->Color.R = lamp->Color.G = lamp->Color.B = 1;
   Y3dModel_AppendObject(RootModel(scene, "Lamp", {4, 6, 8}), &lamp->Object);
@@ -57,10 +83,13 @@ inline std::filesystem::path Write(const std::filesystem::path &dir, const Setti
   }
   Y3dRendererSet *saved = Y3dp_RendererSet;
   Y3dp_RendererSet = set;
+  const float fps = Y3dp_Prefs.FramesPerSecond;
+  Y3dp_Prefs.FramesPerSecond = 25;
   const std::filesystem::path path = dir / "scene.ylv";
   char written[Y3DIO_PATH_MAX + 1];
   EXPECT_EQ(Y3dScene_SaveToFile(path.c_str(), written, sizeof written, scene, nullptr, nullptr), 0);
   Y3dp_RendererSet = saved;
+  Y3dp_Prefs.FramesPerSecond = fps;
   _Y_Delete(&set->Header);
   _Y_Delete(&lamp->Object.Header);
   _Y_Delete(&red->Header);

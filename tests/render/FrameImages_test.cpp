@@ -4,6 +4,7 @@
 #include "render/RendererTest.h"
 
 #include "ycore/Spectrum.h"
+#include "yimage/HDRToSDR.h"
 #include "yimage/PixelBuffer.h"
 
 #include <set>
@@ -133,6 +134,23 @@ TEST_F(FrameImages, ResizingKeepsTheImagesAndClearsTheirColour)
   for (const auto &[x, y] : Entries(R->FullGrid, 0, 15))
     n += x < 5 && y < 3;
   EXPECT_EQ(n, 15);
+}
+
+// A frame image made 8-bit in place (a frame range does so before it
+// saves) gets its float colour back for the next frame to render into.
+TEST_F(FrameImages, AFrameImageMadeEightBitGetsItsFloatsBack)
+{
+  Size(4, 2);
+  Y3dRenderer_CheckImageBuffers(R);
+  YpImage *first = R->FrameImages[0];
+  ASSERT_EQ(YpImage_HDRToSDR(first, first, nullptr, 1, nullptr), 0);
+  ASSERT_EQ(Buffer(first, YpPIXEL_RGBA, 4, 11), nullptr);
+  Y3dRenderer_CheckImageBuffers(R);
+  EXPECT_EQ(R->FrameImages[0], first);
+  YpPixelBuffer *f = Buffer(first, YpPIXEL_RGBA, 4, 11);
+  ASSERT_NE(f, nullptr);
+  ASSERT_NE(f->Data, nullptr);
+  EXPECT_NE(Buffer(first, YpPIXEL_RGBA, 4, YRESTYPE_UINT8), nullptr);
 }
 
 TEST_F(FrameImages, GridsInTheSeededOrder)
