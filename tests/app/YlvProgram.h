@@ -6,6 +6,10 @@
 
 #include "xy/Color.h"
 
+// GoogleTest before Xlib: its macros (None, Bool) would rename gtest's own
+// types in whatever unit takes both.
+#include <gtest/gtest.h>
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
