@@ -24,6 +24,8 @@
 
 #include <stdlib.h>
 
+#include <vector>
+
 #include "xy/Drawer.h"
 #include "xy/Scale.h"
 #include "xy/ToggleButton.h"
@@ -118,6 +120,30 @@ XyDPushButton *Ycf_AddToolButton(YcfPlugin *plugin, const char *placement, const
                                            plugin->Icons[YCF_ICON_ARMED], 2));
 }
 
+namespace {
+
+// Closes the object dialogs whose panel holds widgets of the class's
+// folder: their callbacks point into the library being unloaded, and the
+// core keeps an unloaded library mapped, so a reload would otherwise run
+// them on released state. A panel the host does not keep in a dialog is
+// left alone.
+void _CloseDialogsWithFolderOf(Y3dObjectComponentClass *cls)
+{
+  std::vector<Y3dObjectPanel *> panels(Y3dp_ObjectPanels,
+                                       Y3dp_ObjectPanels + Y3dp_ObjectPanels_Count);
+  for (Y3dObjectPanel *panel : panels) {
+    XyFolder *folder = XyInfoPanel_GetFolderByClass(&panel->Head, (YClass *)cls);
+    if (!folder || !folder->GUIData || !panel->Object ||
+        Y3dObjectEditHost_Panel(panel->Object) != panel)
+      continue;
+    // The dialog's destruction releases the panel with it.
+    if (XyWidget *dialog = Y3dObjectEditHost_Dialog(panel->Object))
+      XyWidget_Free(dialog);
+  }
+}
+
+} // namespace
+
 int Ycf_Exit(YcfPlugin *plugin, int exiting, int refuseWhileLive)
 {
   if (!plugin)
@@ -132,6 +158,7 @@ int Ycf_Exit(YcfPlugin *plugin, int exiting, int refuseWhileLive)
   if (plugin->Class) {
     if (exiting && refuseWhileLive && Ycf_LiveComponents(plugin) > 0)
       return YRES_BUSY;
+    _CloseDialogsWithFolderOf(plugin->Class);
     Y3dObjectComponent_ClassDeactivate(plugin->Class);
     plugin->Class = nullptr;
   }

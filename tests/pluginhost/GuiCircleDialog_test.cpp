@@ -333,4 +333,26 @@ TEST_F(GuiCircleDialog, AReloadKeepsTheCircleEditable)
   EXPECT_EQ(Outline()->NumOfCVs, 12 * 32);
 }
 
+TEST_F(GuiCircleDialog, AnUnloadClosesTheDialogsThatShowItsFolder)
+{
+  Make(8);
+  ASSERT_NE(Open(), nullptr);
+  // An unload with the dialog still open: its folder's widgets call into
+  // the library, so the dialog goes with it.
+  ASSERT_EQ(plugin.Unload(0), 0);
+  Drain();
+  EXPECT_EQ(Y3dObjectEditHost_Dialog(object), nullptr);
+  for (int64_t i = 0; i < Y3dp_ObjectPanels_Count; i++) {
+    XyFolder *folder = XyInfoPanel_GetFolderByClass(&Y3dp_ObjectPanels[i]->Head, (YClass *)cls);
+    EXPECT_TRUE(!folder || !folder->GUIData) << "panel " << i;
+  }
+  // Loaded again, the gear opens in a fresh dialog and still rebuilds.
+  ASSERT_EQ(plugin.Reload(), 0);
+  XyWidget **w = Open();
+  ASSERT_NE(w, nullptr);
+  XyScale_SetValue(w[TEETH], 10, 1);
+  Drain();
+  EXPECT_EQ(Outline()->NumOfCVs, 10 * 32);
+}
+
 } // namespace guicircledialog_test
