@@ -476,8 +476,10 @@ XyWidget *Ycf_ScaleF32(XyWidget *parent, const char *label, float minimum, float
                        float sliderMinimum, float sliderMaximum, int32_t digits,
                        int32_t decimals, float increment, XyCallbackProc callback, void *dialog)
 {
+  // Value, range, slider range and reset value; the increment is no part
+  // of them.
   XyScaleValue ranges[6] = {};
-  const float values[6] = {minimum, minimum, maximum, sliderMinimum, sliderMaximum, increment};
+  const float values[6] = {minimum, minimum, maximum, sliderMinimum, sliderMaximum, 0.0f};
   for (int i = 0; i < 6; i++)
     ranges[i].F32 = values[i];
   XyArg args[] = {{XyN(ValueAndRanges), _W(ranges)},
@@ -486,6 +488,8 @@ XyWidget *Ycf_ScaleF32(XyWidget *parent, const char *label, float minimum, float
                   {XyN(FontList), _W(Xy_LabelFontList)}};
   XyWidget *scale =
       parent ? XyScale_ManagedNew_f32(parent, label, args, sizeof args / sizeof args[0]) : nullptr;
+  if (scale)
+    XyScale_SetIncrement_f32(scale, increment);
   if (scale && callback)
     XyAddCallback(scale, XyN(ValueChangedCallback), callback, dialog);
   return scale;
@@ -495,12 +499,13 @@ XyWidget *Ycf_ScaleI32(XyWidget *parent, const char *label, int32_t minimum, int
                        int32_t digits, int32_t increment, XyCallbackProc callback, void *dialog)
 {
   XyScaleValue ranges[6] = {};
-  const int32_t values[6] = {minimum, minimum, maximum, minimum, maximum, increment};
+  const int32_t values[6] = {minimum, minimum, maximum, minimum, maximum, 0};
   for (int i = 0; i < 6; i++)
     ranges[i].I32 = values[i];
   XyWidget *scale = _NewWidget(label, XyScaleWidget_class, parent,
                                {{XyN(ValueType), YRESTYPE_INT32},
                                 {XyN(ValueAndRanges), _W(ranges)},
+                                {XyN(Increment), (uint64_t)(uint32_t)increment},
                                 {XyN(TextFieldDigits), (uint64_t)digits},
                                 {XyN(FontList), _W(Xy_LabelFontList)}});
   if (scale && callback)

@@ -174,6 +174,17 @@ TEST_F(GuiTorus, TheLeftButtonMakesASelectedTorusTheRightOneOpensItsFolder)
   EXPECT_EQ(XyScale_GetValue(w[_MAIN_SECTIONS]), 24);
   EXPECT_EQ(XyScale_GetValue(w[_CIRCLE_SECTIONS]), 12);
   EXPECT_STREQ(w[_MATRIX]->Object.Name, "LMatrixW");
+  // Each scale steps by its own increment; the increment is not its reset
+  // value.
+  auto part = [&](int i) -> const XyScalePart & { return ((XyScaleWidget *)w[i])->Scale; };
+  for (int i : {_MAIN_RADIUS, _CIRCLE_RADIUS}) {
+    SCOPED_TRACE(i);
+    EXPECT_FLOAT_EQ(part(i).Increment.F32, 0.001f);
+    EXPECT_FLOAT_EQ(part(i).ResetValue.F32, 0.0f);
+  }
+  EXPECT_EQ(part(_MAIN_SECTIONS).Increment.I32, 10);
+  EXPECT_EQ(part(_CIRCLE_SECTIONS).Increment.I32, 1);
+  EXPECT_EQ(part(_MAIN_SECTIONS).ResetValue.I32, 0);
 }
 
 TEST_F(GuiTorus, FolderEditsRebuildTheTorus)
