@@ -44,15 +44,9 @@ Y3dObject *_Update1(Y3dObject *object, Y3dObjectComponent *component, uint32_t *
 void *_GUI(void *object, void *component, void *dialog, void *folder, int reason);
 
 /* Fills the object's curve from the component's stored values with _Create,
-   unless a count read from a file makes no outline: a circle's Points or a
-   gear's Teeth, flank samples or fillet steps below their empty cases, or
-   an outline of more points than a curve may have, leave it empty. */
+   unless a count read from a file lies outside the record's range: Points
+   above _MaxCirclePoints or a gear's negative fillet steps leave it empty. */
 void Circle_Build(Y3dObject *object, CircleComponent *component);
-/* The number of control points the component's outline has, in 64 bits;
-   -1 when its counts make none. */
-int64_t Circle_OutlinePoints(const CircleComponent *component);
-/* The most control points an outline may have. */
-enum { CIRCLE_MAX_OUTLINE_POINTS = 1 << 22 };
 
 /* The point minimum of a spline type over a span: 3 for LINEAR and BEZIER
    full circles, 1 for their arcs, 4 for BSPLINE and CARDINAL. */

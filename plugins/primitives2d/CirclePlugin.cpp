@@ -131,32 +131,13 @@ void _Copy(Y3dObject *, Y3dObjectComponent *source, Y3dObject *, Y3dObjectCompon
          sizeof(CircleComponent) - sizeof(Y3dObjectComponent));
 }
 
-int64_t Circle_OutlinePoints(const CircleComponent *c)
-{
-  const float span = c->EndAngle - c->StartAngle;
-  if (c->Teeth == 0) {
-    if (c->Points <= 0 || c->Points > _MaxCirclePoints)
-      return -1;
-    return span == 360.0f ? c->Points : (int64_t)c->Points + 1;
-  }
-  const int64_t n = c->GearIndex == 2 ? c->Gear2Teeth : c->Teeth;
-  if (n <= 0 || c->Points <= 0 || c->Points > _MaxCirclePoints || c->ToothBaseBevelSteps < 0 ||
-      c->ToothTipBevelSteps < 0 || !isfinite(span))
-    return -1;
-  const double teeth = span == 360.0f ? (double)n : trunc((double)span / 360.0 * (double)n);
-  if (teeth <= 0.0)
-    return -1;
-  if (teeth > (double)CIRCLE_MAX_OUTLINE_POINTS)
-    return CIRCLE_MAX_OUTLINE_POINTS + 1;
-  // A half tooth: root fillet, the radial root point, the flank, tip fillet.
-  const int64_t half = (int64_t)c->ToothBaseBevelSteps + 1 + c->Points + c->ToothTipBevelSteps;
-  return (int64_t)teeth * 2 * half;
-}
-
 void Circle_Build(Y3dObject *object, CircleComponent *c)
 {
-  const int64_t points = Circle_OutlinePoints(c);
-  if (points < 0 || points > CIRCLE_MAX_OUTLINE_POINTS) {
+  // Stored counts outside the record's range make no outline; the
+  // generators themselves refuse outlines of more points than a curve may
+  // have and counts below their empty cases.
+  const bool negativeSteps = c->ToothBaseBevelSteps < 0 || c->ToothTipBevelSteps < 0;
+  if (c->Points > _MaxCirclePoints || (c->Teeth != 0 && negativeSteps)) {
     if (Y3dSpline *outline = _OutlineOf(object))
       Y3dSpline_FreeCVs(outline);
     return;
