@@ -125,8 +125,9 @@ namespace {
 // Closes the object dialogs whose panel holds widgets of the class's
 // folder: their callbacks point into the library being unloaded, and the
 // core keeps an unloaded library mapped, so a reload would otherwise run
-// them on released state. A panel the host does not keep in a dialog is
-// left alone.
+// them on released state. Only an interactive unload needs it (the
+// program's exit reloads nothing); a panel the host does not keep in a
+// dialog is left alone.
 void _CloseDialogsWithFolderOf(Y3dObjectComponentClass *cls)
 {
   std::vector<Y3dObjectPanel *> panels(Y3dp_ObjectPanels,
@@ -158,7 +159,8 @@ int Ycf_Exit(YcfPlugin *plugin, int exiting, int refuseWhileLive)
   if (plugin->Class) {
     if (exiting && refuseWhileLive && Ycf_LiveComponents(plugin) > 0)
       return YRES_BUSY;
-    _CloseDialogsWithFolderOf(plugin->Class);
+    if (!exiting)
+      _CloseDialogsWithFolderOf(plugin->Class);
     Y3dObjectComponent_ClassDeactivate(plugin->Class);
     plugin->Class = nullptr;
   }
