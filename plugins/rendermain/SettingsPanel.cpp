@@ -434,8 +434,8 @@ void _CB_HDRImage(XyWidget *widget, void *panel, void *callData)
 }
 
 // Gain, gamma and adaptive exposure: the render threads read them, so they
-// change under the renderer's settings mutex, and the HDR image is
-// tone-mapped again.
+// change under the renderer's settings mutex, and the HDR image (the one
+// rendered into, which the window's redraw tone-maps) is tone-mapped again.
 void _SetExposure(Y3dpRendererSettingsPanel *p, void (*set)(Y3dRenderer *, void *), void *data)
 {
   Y3dRenderer *r = _Current(p);
@@ -444,7 +444,7 @@ void _SetExposure(Y3dpRendererSettingsPanel *p, void (*set)(Y3dRenderer *, void 
   pthread_mutex_t *mutex = &r->Mutexes[2];
   pthread_mutex_lock(mutex);
   set(r, data);
-  if (YpImage *image = r->FrameImages[0]) {
+  if (YpImage *image = r->RenderImage) {
     if (YpPixelBuffer *b = YpImage_PixelBufferByFormat(image, 6, 4, 11, 0, nullptr))
       b->ChangeCounter++;
     if (YpImage_IsHDR(image))

@@ -21,6 +21,9 @@
 #include "yapp/Shell.h"
 #include "yapp/WindowSettings.h"
 #include "ygl/Display.h"
+#include "yimage/Image.h"
+#include "yimage/PixelBuffer.h"
+#include "yimage/PixelFormat.h"
 #include "yrender/RayTracer.h"
 #include "yrender/Renderer.h"
 
@@ -330,11 +333,25 @@ TEST_F(GuiRendererSettingsPanel, ExposureAndBackgroundReachTheRenderer)
   EXPECT_EQ(R->CreateHDR, 1);
   EXPECT_TRUE(Shown(P->HDRMatrixW));
   Drain();
+  // The HDR image is the one rendered into, not the one drawn: its float
+  // pixels count each exposure change, so the picture is tone-mapped anew.
+  YpImage *hdr = YpImage_New(4, 4, YpPIXEL_RGBA, 4, YRESTYPE_FLOAT32, 1);
+  ASSERT_NE(hdr, nullptr);
+  YpPixelBuffer *floats = YpImage_PixelBufferByFormat(hdr, YpPIXEL_RGBA, 4, YRESTYPE_FLOAT32, 0,
+                                                      nullptr);
+  ASSERT_NE(floats, nullptr);
+  YpImage *rendered = R->RenderImage;
+  R->RenderImage = hdr;
+  const int64_t changes = floats->ChangeCounter;
   XyScale_SetValue_f32(P->GainW, 2.5f, 1);
   EXPECT_FLOAT_EQ(R->Exposure.Gain[0], 2.5f);
   XyScale_SetValue_f32(P->GammaW, 2.0f, 1);
   EXPECT_FLOAT_EQ(R->Exposure.Gamma, 2.0f);
   EXPECT_FLOAT_EQ(R->Exposure.InvGamma, 0.5f);
+  EXPECT_EQ(floats->ChangeCounter, changes + 2);
+  if (R->RenderImage == hdr)
+    R->RenderImage = rendered;
+  _Y_Delete(&hdr->Header);
   const uint8_t adaptive = R->Exposure.AdaptiveExposure;
   ClickWidget(P->AdaptiveW);
   EXPECT_EQ(R->Exposure.AdaptiveExposure, adaptive ? 0 : 1);
@@ -358,8 +375,12 @@ TEST_F(GuiRendererSettingsPanel, ExposureAndBackgroundReachTheRenderer)
   memcpy(colors->RGBAfColors[index], blue, sizeof blue);
   YcColorPanelCallData data = {1, 1, (int32_t *)&index};
   ASSERT_NE(colors->ColorChangedCallback, nullptr);
+  ASSERT_TRUE(Pump([&] { return W->ProgressTimer == 0; }, 20000));
+  const int64_t frames = R->FrameCounter;
   colors->ColorChangedCallback(colors, colors->ColorChangedClientData, &data);
   EXPECT_EQ(memcmp(R->BGColor, blue, sizeof blue), 0);
+  EXPECT_GT(R->FrameCounter, frames) << "the new background is rendered";
+  ASSERT_TRUE(Pump([&] { return W->ProgressTimer == 0; }, 20000));
   Y3dRenderer *second = other->RendererSet->Current;
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(memcmp(second->BGColor, blue, sizeof blue), 0);
