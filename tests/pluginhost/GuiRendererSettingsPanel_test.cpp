@@ -537,10 +537,16 @@ TEST_F(GuiRendererSettingsPanel, AGridSizeEditRebuildsTheAcceleratorOnTheNextFra
   ASSERT_NE(folder, nullptr);
   auto *holder = (YResWidgetHolder *)folder->GUIData;
   ASSERT_NE(holder, nullptr);
-  XyWidget *gridX = nullptr;
-  for (int64_t i = 0; i < holder->Count; i++)
-    if (holder->Widgets[i] && strcmp(holder->Widgets[i]->Object.Name, "Grid X") == 0)
-      gridX = holder->Widgets[i];
+  // The folder's controls carry the ray tracer's own setting names.
+  auto control = [&](const char *name) -> XyWidget * {
+    for (int64_t i = 0; i < holder->Count; i++)
+      if (holder->Widgets[i] && strcmp(holder->Widgets[i]->Object.Name, name) == 0)
+        return holder->Widgets[i];
+    return nullptr;
+  };
+  for (const char *name : {"MaxRayDepth", "GridYC", "GridZC"})
+    EXPECT_NE(control(name), nullptr) << name;
+  XyWidget *gridX = control("GridXC");
   ASSERT_NE(gridX, nullptr);
   EXPECT_EQ(XyScale_GetValue(gridX), t->GridXC);
   XyScale_SetValue(gridX, 48, 1);
