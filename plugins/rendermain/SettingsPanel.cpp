@@ -77,12 +77,6 @@ Y3dRenderer *_Current(const Y3dpRendererSettingsPanel *p)
   return p && p->RendererSet ? p->RendererSet->Current : nullptr;
 }
 
-Y3dpWindow *_AppWindow(Y3dWindow *window)
-{
-  return window && _Y_IsSubClass(window->Header.Class, &Y3dpWindow_class) ? (Y3dpWindow *)window
-                                                                             : nullptr;
-}
-
 bool _Perspective(Y3dWindow *window)
 {
   return window && window->CurrentView &&
@@ -406,8 +400,6 @@ void _DCB_Progressive(XyWidget *widget, void *panel, void *)
     }
 }
 
-bool _ImageExists(YpImage *image) { return image != nullptr; }
-
 void _CB_HDRImage(XyWidget *widget, void *panel, void *callData)
 {
   auto *p = (Y3dpRendererSettingsPanel *)panel;
@@ -423,7 +415,7 @@ void _CB_HDRImage(XyWidget *widget, void *panel, void *callData)
   r->Pending.RendererFlags |= _REDRAW_EXPOSURE;
   _Manage(p->HDRMatrixW, r->CreateHDR);
   if (r->CreateHDR) {
-    if (_ImageExists(r->FrameImages[0]) && !YpImage_IsHDR(r->FrameImages[0]))
+    if (r->FrameImages[0] && !YpImage_IsHDR(r->FrameImages[0]))
       r->Pending.RendererFlags |= _REDRAW_REFINE;
     return;
   }
@@ -559,7 +551,7 @@ void _CB_ColorChanged(YcColorPanel *colors, void *panel, YcColorPanelCallData *c
   for (int64_t i = 0; i < Y3dp_Panels_Count; i++) {
     Y3dPanel *panel3d = Y3dp_Panels[i];
     for (int64_t k = 0; panel3d && k < panel3d->Windows_Count; k++) {
-      Y3dpWindow *w = _AppWindow((Y3dWindow *)panel3d->Windows[k]);
+      Y3dpWindow *w = Y3dpWindow_Cast((Y3dWindow *)panel3d->Windows[k]);
       if (!w || &w->Window == p->Window || !(w->Window.SetUpFlags & Y3DWINDOW_INITIALISED) ||
           !w->RendererSet || !w->RendererSet->Current)
         continue;
