@@ -1023,10 +1023,12 @@ void _BuildImage(Y3dpRendererSettingsPanel *p, XyWidget *parent, int32_t flags,
   if (flags & Y3DRENDERSETTINGS_RESOLUTION) {
     XyWidget *row =
         _Matrix(m, "ResolutionMatrixW", {{XyN(Orientation), _HORIZONTAL}, {XyN(SpacingX), 2}});
+    // Each side takes a typed number without Return, so the other follows
+    // while the user types.
     p->WidthW = _IntField(row, "Resolution:", 1, 32768, 4, set ? set->ImageSpecs.Width : 1,
-                          _CB_ImageSizeX, p, {{XyN(Increment), 10}});
+                          _CB_ImageSizeX, p, {{XyN(Increment), 10}, {XyN(ActivateOnTextChange), 1}});
     p->HeightW = _IntField(row, "x", 1, 32768, 4, set ? set->ImageSpecs.Height : 1,
-                           _CB_ImageSizeY, p, {{XyN(Increment), 10}});
+                           _CB_ImageSizeY, p, {{XyN(Increment), 10}, {XyN(ActivateOnTextChange), 1}});
     p->KeepRatioW = _Toggle(row, "Keep ratio", p->KeepRatio, _KeepRatioTip, _CB_KeepRatio, p);
     ring.insert(ring.end(), {p->WidthW, p->HeightW});
   }

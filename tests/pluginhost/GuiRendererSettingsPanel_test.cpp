@@ -14,6 +14,7 @@
 #include "xy/ResourceGUI.h"
 #include "xy/Scale.h"
 #include "xy/Shell.h"
+#include "xy/TextField.h"
 #include "xy/ToggleButton.h"
 #include "ycore/KeyTable.h"
 #include "y3d/Change.h"
@@ -294,6 +295,13 @@ TEST_F(GuiRendererSettingsPanel, FrameRangeAndImageSizeKeepTheirRules)
   EXPECT_FLOAT_EQ(P->KeepRatioFactor, 4.0f);
   XyScale_SetValue(P->HeightW, 50, 1);
   EXPECT_EQ(set->ImageSpecs.Width, 200);
+
+  // Typed into the field without Return, a side still takes effect.
+  auto *width = (XyScaleWidget *)P->WidthW;
+  ASSERT_NE(width->Scale.TextField, nullptr);
+  XyTextField_SetString(width->Scale.TextField, "300", 1);
+  EXPECT_TRUE(Pump([&] { return set->ImageSpecs.Width == 300; }, 3000));
+  EXPECT_EQ(set->ImageSpecs.Height, 75);
 
   XyScale_SetValue(P->FramesW, 12, 1);
   EXPECT_EQ(set->StartFrame, 12);
