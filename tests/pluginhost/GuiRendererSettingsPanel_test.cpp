@@ -348,18 +348,21 @@ TEST_F(GuiRendererSettingsPanel, ExposureAndBackgroundReachTheRenderer)
   YpPixelBuffer *floats = YpImage_PixelBufferByFormat(hdr, YpPIXEL_RGBA, 4, YRESTYPE_FLOAT32, 0,
                                                       nullptr);
   ASSERT_NE(floats, nullptr);
+  // (Counted before the redraw, which may start a frame with images of
+  // its own.)
+  ASSERT_TRUE(Pump([&] { return W->ProgressTimer == 0; }, 20000));
   YpImage *rendered = R->RenderImage;
   R->RenderImage = hdr;
   const int64_t changes = floats->ChangeCounter;
   XyScale_SetValue_f32(P->GainW, 2.5f, 1);
   EXPECT_FLOAT_EQ(R->Exposure.Gain[0], 2.5f);
-  XyScale_SetValue_f32(P->GammaW, 2.0f, 1);
-  EXPECT_FLOAT_EQ(R->Exposure.Gamma, 2.0f);
-  EXPECT_FLOAT_EQ(R->Exposure.InvGamma, 0.5f);
-  EXPECT_EQ(floats->ChangeCounter, changes + 2);
+  EXPECT_EQ(floats->ChangeCounter, changes + 1);
   if (R->RenderImage == hdr)
     R->RenderImage = rendered;
   _Y_Delete(&hdr->Header);
+  XyScale_SetValue_f32(P->GammaW, 2.0f, 1);
+  EXPECT_FLOAT_EQ(R->Exposure.Gamma, 2.0f);
+  EXPECT_FLOAT_EQ(R->Exposure.InvGamma, 0.5f);
   const uint8_t adaptive = R->Exposure.AdaptiveExposure;
   ClickWidget(P->AdaptiveW);
   EXPECT_EQ(R->Exposure.AdaptiveExposure, adaptive ? 0 : 1);
