@@ -107,8 +107,10 @@ void _RayTracer_FreeCaches(Y3dRenderer *r) { _ReleaseAccelerators((Y3dRayTracer 
 
 // A settings edit queues what the next frame must make again: the grid
 // counts feed the accelerators, the ray settings the workers' records and
-// the sample sets. Non-zero when anything changed, so that the window is
-// drawn again.
+// the sample sets; a new background needs a new frame, and the accelerator
+// overlays only a picture drawn again. Non-zero when anything changed, so
+// that the window is drawn again: the queued flags are what that redraw
+// acts on.
 int _RayTracer_Update(Y3dRenderer *before, Y3dRenderer *renderer)
 {
   const Y3dRayTracer *b = _Y3dRenderer_AsRayTracer(before);
@@ -124,14 +126,14 @@ int _RayTracer_Update(Y3dRenderer *before, Y3dRenderer *renderer)
       b->Renderer.AntiAliasingSamples != r->AntiAliasingSamples ||
       b->Renderer.StartPixS != r->StartPixS || b->Renderer.UsePointLights != r->UsePointLights ||
       b->VolumeRendering != t->VolumeRendering || b->RayMarchSteps != t->RayMarchSteps ||
-      b->RayMarchSubdiv != t->RayMarchSubdiv || b->RayMarchThreshold != t->RayMarchThreshold)
+      b->RayMarchSubdiv != t->RayMarchSubdiv || b->RayMarchThreshold != t->RayMarchThreshold ||
+      memcmp(b->Renderer.BGColor, r->BGColor, sizeof r->BGColor) != 0)
     flags |= Y3DRENDERCHANGE_RAY_SETTINGS;
-  const bool shown = b->ShowVoxelGrid != t->ShowVoxelGrid || b->ShowKDTree != t->ShowKDTree ||
-                     b->ShowBVHInternal != t->ShowBVHInternal ||
-                     b->ShowBVHLeaves != t->ShowBVHLeaves ||
-                     memcmp(b->Renderer.BGColor, r->BGColor, sizeof r->BGColor) != 0;
+  if (b->ShowVoxelGrid != t->ShowVoxelGrid || b->ShowKDTree != t->ShowKDTree ||
+      b->ShowBVHInternal != t->ShowBVHInternal || b->ShowBVHLeaves != t->ShowBVHLeaves)
+    flags |= Y3DRENDERCHANGE_WINDOW_EXPOSE;
   r->Pending.RendererFlags |= flags;
-  return flags || shown ? 1 : 0;
+  return flags ? 1 : 0;
 }
 
 #define _R(field) (int64_t)offsetof(Y3dRayTracer, field)

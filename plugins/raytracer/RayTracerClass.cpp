@@ -63,10 +63,10 @@ const XyArg _DepthUI[] = {{XyN(Minimum), 0}, {XyN(Maximum), 100}, {XyN(TextField
   {name, YRESTYPE_INT32, _R(field), 0, 0, 0, 0, tip, ui}
 
 const YResource _Settings[] = {
-  _RES("Max ray depth", MaxRayDepth, _DepthUI, "Reflections and refractions a ray follows."),
-  _RES("Grid X", GridXC, _GridUI, "Cells of the uniform grid along X."),
-  _RES("Grid Y", GridYC, _GridUI, "Cells of the uniform grid along Y."),
-  _RES("Grid Z", GridZC, _GridUI, "Cells of the uniform grid along Z."),
+  _RES("MaxRayDepth", MaxRayDepth, _DepthUI, "Reflections and refractions a ray follows."),
+  _RES("GridXC", GridXC, _GridUI, "Cells of the uniform grid along X."),
+  _RES("GridYC", GridYC, _GridUI, "Cells of the uniform grid along Y."),
+  _RES("GridZC", GridZC, _GridUI, "Cells of the uniform grid along Z."),
 };
 
 #undef _RES

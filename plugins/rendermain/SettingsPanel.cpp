@@ -77,12 +77,6 @@ Y3dRenderer *_Current(const Y3dpRendererSettingsPanel *p)
   return p && p->RendererSet ? p->RendererSet->Current : nullptr;
 }
 
-Y3dpWindow *_AppWindow(Y3dWindow *window)
-{
-  return window && _Y_IsSubClass(window->Header.Class, &Y3dpWindow_class) ? (Y3dpWindow *)window
-                                                                             : nullptr;
-}
-
 bool _Perspective(Y3dWindow *window)
 {
   return window && window->CurrentView &&
@@ -406,8 +400,6 @@ void _DCB_Progressive(XyWidget *widget, void *panel, void *)
     }
 }
 
-bool _ImageExists(YpImage *image) { return image != nullptr; }
-
 void _CB_HDRImage(XyWidget *widget, void *panel, void *callData)
 {
   auto *p = (Y3dpRendererSettingsPanel *)panel;
@@ -423,7 +415,7 @@ void _CB_HDRImage(XyWidget *widget, void *panel, void *callData)
   r->Pending.RendererFlags |= _REDRAW_EXPOSURE;
   _Manage(p->HDRMatrixW, r->CreateHDR);
   if (r->CreateHDR) {
-    if (_ImageExists(r->FrameImages[0]) && !YpImage_IsHDR(r->FrameImages[0]))
+    if (r->FrameImages[0] && !YpImage_IsHDR(r->FrameImages[0]))
       r->Pending.RendererFlags |= _REDRAW_REFINE;
     return;
   }
@@ -434,8 +426,8 @@ void _CB_HDRImage(XyWidget *widget, void *panel, void *callData)
 }
 
 // Gain, gamma and adaptive exposure: the render threads read them, so they
-// change under the renderer's settings mutex, and the HDR image is
-// tone-mapped again.
+// change under the renderer's settings mutex, and the HDR image (the one
+// rendered into, which the window's redraw tone-maps) is tone-mapped again.
 void _SetExposure(Y3dpRendererSettingsPanel *p, void (*set)(Y3dRenderer *, void *), void *data)
 {
   Y3dRenderer *r = _Current(p);
@@ -444,7 +436,7 @@ void _SetExposure(Y3dpRendererSettingsPanel *p, void (*set)(Y3dRenderer *, void 
   pthread_mutex_t *mutex = &r->Mutexes[2];
   pthread_mutex_lock(mutex);
   set(r, data);
-  if (YpImage *image = r->FrameImages[0]) {
+  if (YpImage *image = r->RenderImage) {
     if (YpPixelBuffer *b = YpImage_PixelBufferByFormat(image, 6, 4, 11, 0, nullptr))
       b->ChangeCounter++;
     if (YpImage_IsHDR(image))
@@ -559,7 +551,7 @@ void _CB_ColorChanged(YcColorPanel *colors, void *panel, YcColorPanelCallData *c
   for (int64_t i = 0; i < Y3dp_Panels_Count; i++) {
     Y3dPanel *panel3d = Y3dp_Panels[i];
     for (int64_t k = 0; panel3d && k < panel3d->Windows_Count; k++) {
-      Y3dpWindow *w = _AppWindow((Y3dWindow *)panel3d->Windows[k]);
+      Y3dpWindow *w = Y3dpWindow_Cast((Y3dWindow *)panel3d->Windows[k]);
       if (!w || &w->Window == p->Window || !(w->Window.SetUpFlags & Y3DWINDOW_INITIALISED) ||
           !w->RendererSet || !w->RendererSet->Current)
         continue;
@@ -1031,10 +1023,12 @@ void _BuildImage(Y3dpRendererSettingsPanel *p, XyWidget *parent, int32_t flags,
   if (flags & Y3DRENDERSETTINGS_RESOLUTION) {
     XyWidget *row =
         _Matrix(m, "ResolutionMatrixW", {{XyN(Orientation), _HORIZONTAL}, {XyN(SpacingX), 2}});
+    // Each side takes a typed number without Return, so the other follows
+    // while the user types.
     p->WidthW = _IntField(row, "Resolution:", 1, 32768, 4, set ? set->ImageSpecs.Width : 1,
-                          _CB_ImageSizeX, p, {{XyN(Increment), 10}});
+                          _CB_ImageSizeX, p, {{XyN(Increment), 10}, {XyN(ActivateOnTextChange), 1}});
     p->HeightW = _IntField(row, "x", 1, 32768, 4, set ? set->ImageSpecs.Height : 1,
-                           _CB_ImageSizeY, p, {{XyN(Increment), 10}});
+                           _CB_ImageSizeY, p, {{XyN(Increment), 10}, {XyN(ActivateOnTextChange), 1}});
     p->KeepRatioW = _Toggle(row, "Keep ratio", p->KeepRatio, _KeepRatioTip, _CB_KeepRatio, p);
     ring.insert(ring.end(), {p->WidthW, p->HeightW});
   }

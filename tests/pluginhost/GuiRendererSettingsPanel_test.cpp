@@ -14,6 +14,7 @@
 #include "xy/ResourceGUI.h"
 #include "xy/Scale.h"
 #include "xy/Shell.h"
+#include "xy/TextField.h"
 #include "xy/ToggleButton.h"
 #include "ycore/KeyTable.h"
 #include "y3d/Change.h"
@@ -21,6 +22,9 @@
 #include "yapp/Shell.h"
 #include "yapp/WindowSettings.h"
 #include "ygl/Display.h"
+#include "yimage/Image.h"
+#include "yimage/PixelBuffer.h"
+#include "yimage/PixelFormat.h"
 #include "yrender/RayTracer.h"
 #include "yrender/Renderer.h"
 
@@ -292,6 +296,13 @@ TEST_F(GuiRendererSettingsPanel, FrameRangeAndImageSizeKeepTheirRules)
   XyScale_SetValue(P->HeightW, 50, 1);
   EXPECT_EQ(set->ImageSpecs.Width, 200);
 
+  // Typed into the field without Return, a side still takes effect.
+  auto *width = (XyScaleWidget *)P->WidthW;
+  ASSERT_NE(width->Scale.TextField, nullptr);
+  XyTextField_SetString(width->Scale.TextField, "300", 1);
+  EXPECT_TRUE(Pump([&] { return set->ImageSpecs.Width == 300; }, 3000));
+  EXPECT_EQ(set->ImageSpecs.Height, 75);
+
   XyScale_SetValue(P->FramesW, 12, 1);
   EXPECT_EQ(set->StartFrame, 12);
   EXPECT_EQ(set->EndFrame, 12) << "a start after the end moves the end";
@@ -330,8 +341,25 @@ TEST_F(GuiRendererSettingsPanel, ExposureAndBackgroundReachTheRenderer)
   EXPECT_EQ(R->CreateHDR, 1);
   EXPECT_TRUE(Shown(P->HDRMatrixW));
   Drain();
+  // The HDR image is the one rendered into, not the one drawn: its float
+  // pixels count each exposure change, so the picture is tone-mapped anew.
+  YpImage *hdr = YpImage_New(4, 4, YpPIXEL_RGBA, 4, YRESTYPE_FLOAT32, 1);
+  ASSERT_NE(hdr, nullptr);
+  YpPixelBuffer *floats = YpImage_PixelBufferByFormat(hdr, YpPIXEL_RGBA, 4, YRESTYPE_FLOAT32, 0,
+                                                      nullptr);
+  ASSERT_NE(floats, nullptr);
+  // (Counted before the redraw, which may start a frame with images of
+  // its own.)
+  ASSERT_TRUE(Pump([&] { return W->ProgressTimer == 0; }, 20000));
+  YpImage *rendered = R->RenderImage;
+  R->RenderImage = hdr;
+  const int64_t changes = floats->ChangeCounter;
   XyScale_SetValue_f32(P->GainW, 2.5f, 1);
   EXPECT_FLOAT_EQ(R->Exposure.Gain[0], 2.5f);
+  EXPECT_EQ(floats->ChangeCounter, changes + 1);
+  if (R->RenderImage == hdr)
+    R->RenderImage = rendered;
+  _Y_Delete(&hdr->Header);
   XyScale_SetValue_f32(P->GammaW, 2.0f, 1);
   EXPECT_FLOAT_EQ(R->Exposure.Gamma, 2.0f);
   EXPECT_FLOAT_EQ(R->Exposure.InvGamma, 0.5f);
@@ -358,8 +386,12 @@ TEST_F(GuiRendererSettingsPanel, ExposureAndBackgroundReachTheRenderer)
   memcpy(colors->RGBAfColors[index], blue, sizeof blue);
   YcColorPanelCallData data = {1, 1, (int32_t *)&index};
   ASSERT_NE(colors->ColorChangedCallback, nullptr);
+  ASSERT_TRUE(Pump([&] { return W->ProgressTimer == 0; }, 20000));
+  const int64_t frames = R->FrameCounter;
   colors->ColorChangedCallback(colors, colors->ColorChangedClientData, &data);
   EXPECT_EQ(memcmp(R->BGColor, blue, sizeof blue), 0);
+  EXPECT_GT(R->FrameCounter, frames) << "the new background is rendered";
+  ASSERT_TRUE(Pump([&] { return W->ProgressTimer == 0; }, 20000));
   Y3dRenderer *second = other->RendererSet->Current;
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(memcmp(second->BGColor, blue, sizeof blue), 0);
@@ -516,10 +548,16 @@ TEST_F(GuiRendererSettingsPanel, AGridSizeEditRebuildsTheAcceleratorOnTheNextFra
   ASSERT_NE(folder, nullptr);
   auto *holder = (YResWidgetHolder *)folder->GUIData;
   ASSERT_NE(holder, nullptr);
-  XyWidget *gridX = nullptr;
-  for (int64_t i = 0; i < holder->Count; i++)
-    if (holder->Widgets[i] && strcmp(holder->Widgets[i]->Object.Name, "Grid X") == 0)
-      gridX = holder->Widgets[i];
+  // The folder's controls carry the ray tracer's own setting names.
+  auto control = [&](const char *name) -> XyWidget * {
+    for (int64_t i = 0; i < holder->Count; i++)
+      if (holder->Widgets[i] && strcmp(holder->Widgets[i]->Object.Name, name) == 0)
+        return holder->Widgets[i];
+    return nullptr;
+  };
+  for (const char *name : {"MaxRayDepth", "GridYC", "GridZC"})
+    EXPECT_NE(control(name), nullptr) << name;
+  XyWidget *gridX = control("GridXC");
   ASSERT_NE(gridX, nullptr);
   EXPECT_EQ(XyScale_GetValue(gridX), t->GridXC);
   XyScale_SetValue(gridX, 48, 1);

@@ -7,6 +7,7 @@
 #include "y3d/Change.h"
 
 #include <math.h>
+#include <string.h>
 
 #include <vector>
 
@@ -74,6 +75,36 @@ TEST_F(RayTracer, SettingsFollowTheRenderersAndInitSetsTheDefaults)
   EXPECT_EQ(T->OverlayAA.SSAA, 1);
   EXPECT_EQ(T->PathSampleGrid, 32);
   EXPECT_EQ(T->DirectLightingMode, 1);
+}
+
+TEST_F(RayTracer, AnEditQueuesWhatTheNextRedrawMakesAgain)
+{
+  struct Case {
+    const char *What;
+    void (*Edit)(Y3dRayTracer *);
+    uint32_t Flags;
+  } cases[] = {
+    {"grid", [](Y3dRayTracer *t) { t->GridYC = 48; }, Y3DRENDERCHANGE_ACCELERATOR_SETTINGS},
+    {"depth", [](Y3dRayTracer *t) { t->MaxRayDepth = 3; }, Y3DRENDERCHANGE_RAY_SETTINGS},
+    {"background", [](Y3dRayTracer *t) { t->Renderer.BGColor[2] = 0.5f; },
+     Y3DRENDERCHANGE_RAY_SETTINGS},
+    {"voxel overlay", [](Y3dRayTracer *t) { t->ShowVoxelGrid = !t->ShowVoxelGrid; },
+     Y3DRENDERCHANGE_WINDOW_EXPOSE},
+    {"nothing", [](Y3dRayTracer *) {}, 0},
+  };
+  ASSERT_NE(Y3dRayTracer_class.Update, nullptr);
+  std::vector<uint8_t> before(sizeof(Y3dRayTracer));
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.What);
+    memcpy(before.data(), (const void *)T, before.size());
+    R->Pending.RendererFlags = 0;
+    c.Edit(T);
+    // Every change queues a flag: the redraw the caller asks for acts on
+    // the queue alone.
+    EXPECT_EQ(Y3dRayTracer_class.Update((Y3dRenderer *)before.data(), R), c.Flags ? 1 : 0);
+    EXPECT_EQ(R->Pending.RendererFlags, c.Flags);
+  }
+  EXPECT_EQ(Y3dRayTracer_class.Update(nullptr, R), 0);
 }
 
 TEST_F(RayTracer, SamplesPerPixelAreARayTracersOnly)
