@@ -275,6 +275,11 @@ __attribute__((visibility("default"))) int Y_PluginExit(int exiting)
     Y3dpRendererSettingsPanel_Free(Y3dp_RendererSettingsPanel);
     Y3dp_RendererSettingsPanel = nullptr;
   }
+  // The window settings dialog holds a panel of this module too, with
+  // callbacks into it: the dialog goes while the free hook is still set
+  // (at the program's exit the host closes and frees it itself).
+  if (!hostFrees)
+    _Y3dp_WindowSettingsDestroy();
   Y3dp_RenderWindowPopupFunc = nullptr;
   Y3dProgressIndicator_Set(nullptr, nullptr, -1);
   if (_SettingsKeyBound)
