@@ -8,7 +8,10 @@
 // the reason when the folder takes no file. A frame of four sub-frames of a
 // moving sphere (its key frames stored in the file) is the average of the
 // single renders at its quarter frames.
+#include <gtest/gtest.h>
+
 #include "ListedModule.h"
+#include "app/YlvProgram.h"
 #include "pluginhost/PluginHost.h"
 #include "pluginhost/RenderScene.h"
 #include "render/PluginScene.h"
@@ -24,28 +27,16 @@
 #include "y3d/Animation.h"
 #include "yrender/Renderer.h"
 
-#include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
-
-extern char **environ;
 
 namespace render_to_file_test {
 
@@ -54,14 +45,6 @@ using namespace plugin_scene;
 
 using render_scene::Settings;
 
-std::string Slurp(const fs::path &path)
-{
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // The program's run: its status (-1 when it did not end in time) and what
 // it printed on standard error.
 struct Outcome {
@@ -69,47 +52,14 @@ struct Outcome {
   std::string Err;
 };
 
+// Runs the built program with its home in the folder, where its output
+// goes too.
 Outcome RunYlv(const std::vector<std::string> &args, const fs::path &home)
 {
-  std::vector<std::string> argv = {(fs::path(YLV_BIN_DIR) / "ylv").string()};
-  argv.insert(argv.end(), args.begin(), args.end());
-  std::vector<std::string> env;
-  for (char **e = environ; *e; e++)
-    if (std::string(*e).rfind("HOME=", 0) != 0)
-      env.push_back(*e);
-  env.push_back("HOME=" + home.string());
-  std::vector<char *> a, e;
-  for (std::string &s : argv)
-    a.push_back(s.data());
-  a.push_back(nullptr);
-  for (std::string &s : env)
-    e.push_back(s.data());
-  e.push_back(nullptr);
-  const fs::path out = home / "stdout", err = home / "stderr";
-  posix_spawn_file_actions_t files;
-  posix_spawn_file_actions_init(&files);
-  posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = -1;
+  ylvprogram::Ylv ylv(args, ylvprogram::Environment({{"HOME", home.string()}}), home);
   Outcome run;
-  if (posix_spawn(&pid, a[0], &files, nullptr, a.data(), e.data()) != 0)
-    pid = -1;
-  posix_spawn_file_actions_destroy(&files);
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(180);
-  while (pid > 0) {
-    int status = 0;
-    if (waitpid(pid, &status, WNOHANG) == pid) {
-      run.Exit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      break;
-    }
-    if (std::chrono::steady_clock::now() > end) {
-      kill(pid, SIGKILL);
-      waitpid(pid, nullptr, 0);
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  run.Err = Slurp(err);
+  run.Exit = ylv.Wait(180);
+  run.Err = ylvprogram::Slurp(ylv.Err);
   return run;
 }
 
