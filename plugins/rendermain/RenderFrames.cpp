@@ -178,7 +178,7 @@ int _SaveFrame(Y3dRenderer *r, const _Names &names)
     image->Creator = YStrDup(_Creator);
     free(image->Comment);
     image->Comment = _Renderer_GenerateImageCommentJSON(r);
-    if (int rc = _RenderMain_SaveImage(image, names.Image, "Image"))
+    if (int rc = _RenderMain_SaveRendered(r, image, names.Image))
       result = rc;
     free(image->Comment);
     image->Comment = nullptr;

@@ -244,7 +244,7 @@ TEST_F(GuiRenderToFile, AFolderThatTakesNoFileFailsTheRunWithTheReason)
 }
 
 // The colours of a picture as floats of 0 to 1 (RGB), in its own form:
-// 16-bit linear (frames saved as rendered), floats, or 8-bit tone-mapped.
+// 16-bit, floats, or 8-bit (frames are saved tone-mapped).
 struct Picture {
   std::vector<float> Rgb;
   bool ToneMapped = false;
@@ -269,7 +269,8 @@ Picture ReadPicture(YpImage *image)
 }
 
 // A range of the moving sphere on the plain background, its motion taking
-// the seconds for its whole way.
+// the seconds for its whole way; a tone curve of gamma 1 saves the frames'
+// colours as rendered, in 8 bits.
 Settings Moving(double start, double end, int32_t subFrames, double seconds)
 {
   Settings s;
@@ -277,7 +278,35 @@ Settings Moving(double start, double end, int32_t subFrames, double seconds)
   s.Depth = s.Shadow = false;
   s.PlainBackground = true;
   s.Seconds = seconds;
+  s.Gamma = 1;
   return s;
+}
+
+// A frame is saved as the canvas shows it, in 8 bits through the
+// renderer's tone curve, whether it was rendered once or averaged from
+// sub-frames: the background 0.2, 0.4, 0.6 through gamma 2.2.
+TEST_F(GuiRenderToFile, FramesAreSavedToneMappedInEightBits)
+{
+  for (int32_t subFrames : {1, 4}) {
+    SCOPED_TRACE(subFrames);
+    Settings s;
+    s.SubFrames = subFrames;
+    s.Depth = s.Shadow = false;
+    s.PlainBackground = true;
+    s.Gamma = 2.2f;
+    const fs::path out = Dir / ("tone" + std::to_string(subFrames)) / "out.png";
+    fs::create_directories(out.parent_path());
+    const Outcome run = RunYlv({"-q", "-rtf", out.string(), WriteScene(s).string()}, Dir);
+    ASSERT_EQ(run.Exit, 0) << run.Err;
+    YpImage *image = Load(out);
+    const Picture p = ReadPicture(image);
+    EXPECT_TRUE(p.ToneMapped);
+    ASSERT_EQ(p.Rgb.size(), 64u * 48 * 3);
+    const float background[3] = {0.2f, 0.4f, 0.6f};
+    for (int c = 0; c < 3; c++)
+      EXPECT_NEAR(p.Rgb[(size_t)c], std::pow(background[c], 1 / 2.2f), 2.5f / 255) << c;
+    _Y_Delete(&image->Header);
+  }
 }
 
 // Sub-frames: a frame of four is the average of single renders at the
@@ -301,8 +330,7 @@ TEST_F(GuiRenderToFile, FourSubFramesAverageTheSingleRendersBetweenTwoFrames)
   YpImage *frame = Load(fast / "out0002.png");
   const Picture averaged = ReadPicture(frame);
   ASSERT_EQ(averaged.Rgb.size(), 64u * 48 * 3);
-  // The single renders, averaged (and tone-mapped as the range does when it
-  // saved its frame tone-mapped).
+  // The single renders, averaged and tone-mapped as the range does.
   YpImage *sum = YpImage_New(64, 48, YpPIXEL_RGBA, 4, YRESTYPE_FLOAT32, 1);
   YpPixelBuffer *s = sum->PixelBuffers[0];
   std::vector<Picture> each;
@@ -310,7 +338,7 @@ TEST_F(GuiRenderToFile, FourSubFramesAverageTheSingleRendersBetweenTwoFrames)
     YpImage *single = Load(slow / (std::string("out") + n + ".png"));
     each.push_back(ReadPicture(single));
     ASSERT_EQ(each.back().Rgb.size(), averaged.Rgb.size());
-    ASSERT_FALSE(each.back().ToneMapped);
+    ASSERT_TRUE(each.back().ToneMapped);
     _Y_Delete(&single->Header);
   }
   for (int64_t i = 0; i < 64 * 48; i++)
@@ -323,9 +351,12 @@ TEST_F(GuiRenderToFile, FourSubFramesAverageTheSingleRendersBetweenTwoFrames)
       }
       ((float *)(s->Data + (i / 64) * s->BytesPerRow))[4 * (i % 64) + c] = v;
     }
-  if (averaged.ToneMapped) {
+  ASSERT_TRUE(averaged.ToneMapped);
+  {
     YpExposure exposure;
     YpExposure_Init(&exposure);
+    exposure.Gamma = 1;
+    exposure.AdaptiveExposure = 0;
     YpToneMapper tone;
     YpToneMapper_Init(&tone);
     YpExposure_Update(&exposure, &tone, sum);
