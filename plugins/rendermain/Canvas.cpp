@@ -96,9 +96,12 @@ void _DCB_CanvasClose(XyWidget *, void *window, void *callData)
 }
 
 // Called by the host when it deletes the lock at the program's exit.
-void _CanvasDialogLockDel(YPlugin *, YPluginLock *)
+void _CanvasDialogLockDel(YPlugin *, YPluginLock *lock)
 {
   YDiag(YCodeYellow, "render canvas closed by its lock");
+  // The host frees the lock: the cell must not keep it.
+  if (lock == _CanvasDialogLock)
+    _CanvasDialogLock = nullptr;
   if (Y3dpWindow *w = _Window(Y3dp_Renderer3DWindow))
     _Close(w, true);
 }
@@ -317,5 +320,5 @@ void _CanvasDialogDestroy(bool keepShell)
   if (Y3dp_RendererCanvasDialogW && !keepShell)
     XyWidget_Free(Y3dp_RendererCanvasDialogW);
   Y3dp_RendererCanvasDialogW = Y3dp_RendererCanvasW = nullptr;
-  _CanvasDialogLock = nullptr;
+  Y_PluginLockDel(_RenderGUIPlugin, &_CanvasDialogLock, 0);
 }

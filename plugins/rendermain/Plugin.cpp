@@ -70,8 +70,11 @@ void _KCB_RenderSettings(uint32_t, uint32_t, void *, void *window)
   _MCB_RenderSettings(nullptr, window, nullptr);
 }
 
-void _RenderSettingsDialogLockDel(YPlugin *, YPluginLock *)
+void _RenderSettingsDialogLockDel(YPlugin *, YPluginLock *lock)
 {
+  // The host frees the lock: the cell must not keep it.
+  if (lock == _RenderSettingsDialogLock)
+    _RenderSettingsDialogLock = nullptr;
   if (Y3dp_RenderSettingsDialogW)
     XyWidget_Unmap(Y3dp_RenderSettingsDialogW);
 }
@@ -296,7 +299,7 @@ __attribute__((visibility("default"))) int Y_PluginExit(int exiting)
   // dialogs again with callbacks into the state released here: both go.
   _CanvasDialogDestroy(hostFrees);
   _DestroyShell(&Y3dp_RenderSettingsDialogW, hostFrees);
-  _RenderSettingsDialogLock = nullptr;
+  Y_PluginLockDel(_RenderGUIPlugin, &_RenderSettingsDialogLock, 0);
 
   if (YObject *window = Y3dp_Renderer3DWindow) {
     Y3dp_Renderer3DWindow = nullptr;

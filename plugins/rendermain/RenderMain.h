@@ -62,8 +62,8 @@ int _RenderMain_SaveImage(YpImage *image, const char *path, const char *what);
 // image itself is left as it is. 0, or the failed save's result code.
 int _RenderMain_SaveRendered(Y3dRenderer *renderer, YpImage *image, const char *path);
 // Takes the canvas down for good (the plug-in's exit): destroys its shell
-// unless keepShell (the toolkit's teardown takes it) and clears the host's
-// canvas names.
+// unless keepShell (the toolkit's teardown takes it), gives its lock back
+// and clears the host's canvas names.
 void _CanvasDialogDestroy(bool keepShell);
 
 // --- Frame ranges (RenderFrames.cpp) ---

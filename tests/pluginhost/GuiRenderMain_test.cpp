@@ -386,6 +386,30 @@ TEST_F(GuiRenderMain, ReloadFindsNoStaleShell)
   EXPECT_EQ(XyShell_DisplayStatus(SetupDialog()), 2);
 }
 
+// The host's release of the locks (at the program's exit) unmaps both
+// dialogs and frees their locks: the module keeps neither, so showing a
+// dialog again takes a new lock and its close gives that one back.
+TEST_F(GuiRenderMain, ReleasedLocksAreNotKept)
+{
+  PressS();
+  ASSERT_EQ(Y_XProcessKey('R', kShift, nullptr), 1);
+  Drain();
+  ASSERT_EQ(plugin.Record()->Locks_Count, 2);
+  Y3d_PluginsUnlock();
+  Drain();
+  EXPECT_EQ(plugin.Record()->Locks_Count, 0);
+  EXPECT_NE(XyShell_DisplayStatus(Y3dp_RendererCanvasDialogW), 2);
+  EXPECT_NE(XyShell_DisplayStatus(SetupDialog()), 2);
+  PressS();
+  ASSERT_EQ(Y_XProcessKey('R', kShift, nullptr), 1);
+  Drain();
+  EXPECT_EQ(plugin.Record()->Locks_Count, 2);
+  CloseCanvas();
+  CloseByWindowManager(SetupDialog());
+  Drain();
+  EXPECT_EQ(plugin.Record()->Locks_Count, 0);
+}
+
 // The window settings dialog builds its renderer panel through the
 // module's hook: an unload takes the dialog down with it, and after the
 // reload the dialog is built anew with a panel of the new run.
