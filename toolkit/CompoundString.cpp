@@ -414,7 +414,9 @@ int64_t _TextSegments(const _XyStringSegment &segment)
 _XyStringReader::_XyStringReader(const XyString *string)
 {
   auto *p = (const uint8_t *)string;
-  if (!p || memcmp(p, kMagic, 3) != 0)
+  // Byte by byte: a plain text shorter than the mark ends at its NUL, which
+  // differs from the mark, and nothing past it is read.
+  if (!p || p[0] != kMagic[0] || p[1] != kMagic[1] || p[2] != kMagic[2])
     return;
   if (p[3] < 0x80) {
     content = p[3];

@@ -596,6 +596,17 @@ void _Y3dp_WindowSettingsFree(void)
   _RendererSettingsPanel = nullptr;
 }
 
+void _Y3dp_WindowSettingsDestroy(void)
+{
+  _Y3dWindow_SettingsClose();
+  // The shell's destroy callback frees the renderer panel through the hook
+  // and forgets the dialog, so that the next opening builds it anew.
+  if (XyWidget *shell = _3DWindowSettingsPanel.DialogW)
+    XyWidget_Free(shell);
+  else
+    _Y3dp_WindowSettingsFree();
+}
+
 // ----- the callbacks of the widgets -----
 
 void _DCB_Grid(XyWidget *widget, void *dialog, void *callData)

@@ -84,6 +84,10 @@ void _DCB_CenterTo3DWindow(XyWidget *widget, void *panel, void *callData);
 /* At exit, after the dialog closed: frees the renderer-settings panel
    through the free hook. */
 void _Y3dp_WindowSettingsFree(void);
+/* Closes the dialog and destroys its shell, freeing the renderer-settings
+   panel through the free hook: for the plug-in that built the panel, before
+   it unloads (the next opening builds the dialog anew). */
+void _Y3dp_WindowSettingsDestroy(void);
 
 Y_END_DECLS
 

@@ -29,7 +29,11 @@
 #include "yapp/Window.h"
 #include "ygl/Display.h"
 #include "yimage/Image.h"
+#include "yimage/HDRToSDR.h"
 #include "yimage/ImageIO.h"
+#include "yimage/PixelBuffer.h"
+#include "yimage/ToneMap.h"
+#include "ycore/Memory.h"
 #include "y3d/Scene.h"
 
 extern "C" {
@@ -92,9 +96,12 @@ void _DCB_CanvasClose(XyWidget *, void *window, void *callData)
 }
 
 // Called by the host when it deletes the lock at the program's exit.
-void _CanvasDialogLockDel(YPlugin *, YPluginLock *)
+void _CanvasDialogLockDel(YPlugin *, YPluginLock *lock)
 {
   YDiag(YCodeYellow, "render canvas closed by its lock");
+  // The host frees the lock: the cell must not keep it.
+  if (lock == _CanvasDialogLock)
+    _CanvasDialogLock = nullptr;
   if (Y3dpWindow *w = _Window(Y3dp_Renderer3DWindow))
     _Close(w, true);
 }
@@ -145,7 +152,7 @@ int _Save(void *window, bool ask)
   if (ask || !image->FileName)
     Yp_SaveImageAs(nullptr, "Save image", Ylv_TopShellW, nullptr, Y3dpCB_SaveImageAs, w);
   else
-    result = _RenderMain_SaveImage(image, image->FileName, "Image");
+    result = _RenderMain_SaveRendered(renderer, image, image->FileName);
   _Y_Delete(&image->Header);
   return result;
 }
@@ -229,6 +236,35 @@ int _RenderMain_SaveImage(YpImage *image, const char *path, const char *what)
   return result < 0 ? result : 0;
 }
 
+int _RenderMain_SaveRendered(Y3dRenderer *renderer, YpImage *image, const char *path)
+{
+  bool highRange = false;
+  for (int64_t i = 0; i < image->PixelBuffers_Count; i++)
+    if (const YpPixelBuffer *b = image->PixelBuffers[i]) {
+      const int32_t type = b->Format.ComponentType;
+      highRange |= b->Data && (type == YRESTYPE_FLOAT32 || type == YRESTYPE_FLOAT16 ||
+                               type == YRESTYPE_UINT16 || type == YRESTYPE_INT16);
+    }
+  if (!renderer || !highRange)
+    return _RenderMain_SaveImage(image, path, "Image");
+  // The drawn image keeps its floats: the display and the next sub-frame
+  // use them. The file gets an 8-bit copy through the renderer's tone curve.
+  YpImage *shown = YpImage_New(image->Width, image->Height, 0, 0, 0, 0);
+  if (!shown)
+    return _RenderMain_SaveImage(image, path, "Image");
+  YpExposure_Update(&renderer->Exposure, &renderer->ToneMapper, image);
+  int result = YpImage_HDRToSDR(image, shown, &renderer->ToneMapper, 1, nullptr);
+  if (result == YRES_SUCCESS) {
+    shown->Creator = image->Creator ? YStrDup(image->Creator) : nullptr;
+    shown->Comment = image->Comment ? YStrDup(image->Comment) : nullptr;
+    result = _RenderMain_SaveImage(shown, path, "Image");
+  } else {
+    result = _RenderMain_SaveImage(image, path, "Image");
+  }
+  _Y_Delete(&shown->Header);
+  return result;
+}
+
 int _CanvasDialogPopup(void *window, void *, void *, void *, void *, void *)
 {
   Y3dpWindow *w = _Window(window);
@@ -284,5 +320,5 @@ void _CanvasDialogDestroy(bool keepShell)
   if (Y3dp_RendererCanvasDialogW && !keepShell)
     XyWidget_Free(Y3dp_RendererCanvasDialogW);
   Y3dp_RendererCanvasDialogW = Y3dp_RendererCanvasW = nullptr;
-  _CanvasDialogLock = nullptr;
+  Y_PluginLockDel(_RenderGUIPlugin, &_CanvasDialogLock, 0);
 }

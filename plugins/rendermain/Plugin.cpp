@@ -70,8 +70,11 @@ void _KCB_RenderSettings(uint32_t, uint32_t, void *, void *window)
   _MCB_RenderSettings(nullptr, window, nullptr);
 }
 
-void _RenderSettingsDialogLockDel(YPlugin *, YPluginLock *)
+void _RenderSettingsDialogLockDel(YPlugin *, YPluginLock *lock)
 {
+  // The host frees the lock: the cell must not keep it.
+  if (lock == _RenderSettingsDialogLock)
+    _RenderSettingsDialogLock = nullptr;
   if (Y3dp_RenderSettingsDialogW)
     XyWidget_Unmap(Y3dp_RenderSettingsDialogW);
 }
@@ -275,6 +278,11 @@ __attribute__((visibility("default"))) int Y_PluginExit(int exiting)
     Y3dpRendererSettingsPanel_Free(Y3dp_RendererSettingsPanel);
     Y3dp_RendererSettingsPanel = nullptr;
   }
+  // The window settings dialog holds a panel of this module too, with
+  // callbacks into it: the dialog goes while the free hook is still set
+  // (at the program's exit the host closes and frees it itself).
+  if (!hostFrees)
+    _Y3dp_WindowSettingsDestroy();
   Y3dp_RenderWindowPopupFunc = nullptr;
   Y3dProgressIndicator_Set(nullptr, nullptr, -1);
   if (_SettingsKeyBound)
@@ -291,7 +299,7 @@ __attribute__((visibility("default"))) int Y_PluginExit(int exiting)
   // dialogs again with callbacks into the state released here: both go.
   _CanvasDialogDestroy(hostFrees);
   _DestroyShell(&Y3dp_RenderSettingsDialogW, hostFrees);
-  _RenderSettingsDialogLock = nullptr;
+  Y_PluginLockDel(_RenderGUIPlugin, &_RenderSettingsDialogLock, 0);
 
   if (YObject *window = Y3dp_Renderer3DWindow) {
     Y3dp_Renderer3DWindow = nullptr;

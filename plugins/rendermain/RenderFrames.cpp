@@ -178,7 +178,7 @@ int _SaveFrame(Y3dRenderer *r, const _Names &names)
     image->Creator = YStrDup(_Creator);
     free(image->Comment);
     image->Comment = _Renderer_GenerateImageCommentJSON(r);
-    if (int rc = _RenderMain_SaveImage(image, names.Image, "Image"))
+    if (int rc = _RenderMain_SaveRendered(r, image, names.Image))
       result = rc;
     free(image->Comment);
     image->Comment = nullptr;
@@ -207,7 +207,7 @@ int _RenderRange(Y3dRenderer *r, Y3dpWindow *window, Y3dScene *scene, Y3dCamera 
   const bool numbered = start != 0 || end != 0;
 
   if (start > 0 && _SceneDependsOnHistory(scene))
-    for (int64_t j = 0; j < start; j++)
+    for (int64_t j = 0; j < start && _KeepRendering(r); j++)
       for (int32_t k = 0; k < S && _KeepRendering(r); k++) {
         r->SubFrame = k;
         const uint32_t flags = _SetTime(scene, (double)j + (double)k / S);

@@ -56,9 +56,14 @@ void _DCB_SaveAs(XyWidget *widget, void *window, void *callData);
 // "<what> saved as: '<saved path>'", or the failure's text. 0, or the
 // failed save's result code.
 int _RenderMain_SaveImage(YpImage *image, const char *path, const char *what);
+// Saves a rendered picture as the canvas shows it: one with float or
+// 16-bit colour goes to the file in 8 bits per channel through the
+// renderer's exposure and tone curve, with its creator and comment; the
+// image itself is left as it is. 0, or the failed save's result code.
+int _RenderMain_SaveRendered(Y3dRenderer *renderer, YpImage *image, const char *path);
 // Takes the canvas down for good (the plug-in's exit): destroys its shell
-// unless keepShell (the toolkit's teardown takes it) and clears the host's
-// canvas names.
+// unless keepShell (the toolkit's teardown takes it), gives its lock back
+// and clears the host's canvas names.
 void _CanvasDialogDestroy(bool keepShell);
 
 // --- Frame ranges (RenderFrames.cpp) ---

@@ -174,25 +174,32 @@ struct Screen {
     if (X)
       XCloseDisplay(X);
   }
-  // The viewable top-level window whose name is name, or 0.
-  Window Find(const std::string &name)
+  // The viewable top-level windows whose name is name.
+  std::vector<Window> All(const std::string &name)
   {
-    Window root, parent, *children = nullptr, found = 0;
+    Window root, parent, *children = nullptr;
     unsigned int count = 0;
+    std::vector<Window> found;
     if (!XQueryTree(X, DefaultRootWindow(X), &root, &parent, &children, &count))
-      return 0;
-    for (unsigned int i = 0; i < count && !found; i++) {
+      return found;
+    for (unsigned int i = 0; i < count; i++) {
       char *text = nullptr;
       XWindowAttributes a;
       if (XFetchName(X, children[i], &text) && text && name == text &&
           XGetWindowAttributes(X, children[i], &a) && a.map_state == IsViewable)
-        found = children[i];
+        found.push_back(children[i]);
       if (text)
         XFree(text);
     }
     if (children)
       XFree(children);
     return found;
+  }
+  // The first of them, or 0.
+  Window Find(const std::string &name)
+  {
+    const std::vector<Window> all = All(name);
+    return all.empty() ? 0 : all.front();
   }
   Window WaitFor(const std::string &name, Ylv &ylv, double seconds)
   {

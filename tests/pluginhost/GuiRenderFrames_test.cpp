@@ -33,9 +33,15 @@ int _RefusingPopup(void *, void *, void *, void *, void *, void *) { return -1; 
 std::vector<double> g_frames;
 bool g_history = true;
 
+// When set: the renderer whose range the probe stops, as the Stop button
+// does, on its first frame.
+Y3dRenderer *g_stop = nullptr;
+
 uint32_t _ProbeSetFrame(Y3dChangeList *, Y3dAnimation *, const Y3dFrameTime *time)
 {
   g_frames.push_back(time->Frame);
+  if (g_stop)
+    g_stop->State &= (uint16_t)~Y3DRENDERER_FRAME_RANGE;
   return 0;
 }
 
@@ -61,7 +67,11 @@ protected:
     ASSERT_EQ(Png.Load(), 0);
     ASSERT_EQ(RayTracer.Load(), 0);
     savedSet = Y3dp_RendererSet;
+    // The application's reference: the separate renderer window takes one
+    // of its own and gives it back at the unload.
     Y3dp_RendererSet = Y3dRendererSet_New();
+    ASSERT_NE(Y3dp_RendererSet, nullptr);
+    Y3dp_RendererSet->Header.RefCnt++;
     Y3dRendererSet_CreateRenderers(Y3dp_RendererSet);
     ASSERT_EQ(Y3dRendererSet_InitToRayTracer(Y3dp_RendererSet), 0);
     Y3dp_RendererSet->ImageSpecs.Width = 32, Y3dp_RendererSet->ImageSpecs.Height = 24;
@@ -176,6 +186,17 @@ TEST_F(GuiRenderFrames, HistoryDependentAnimationsArePlayedUpToTheStart)
     EXPECT_TRUE(fs::exists(dir / "out0002.png"));
     set->Current->State = 0;
   }
+  // A stop while the frames before the start are played ends the range
+  // there, however far away its start is.
+  animation->FrameIndependent = 0;
+  g_history = true;
+  g_frames.clear();
+  set->StartFrame = set->EndFrame = 1e12;
+  g_stop = set->Current;
+  EXPECT_EQ(Render(), 0);
+  g_stop = nullptr;
+  EXPECT_EQ(g_frames, std::vector<double>{0});
+  set->Current->State = 0;
   Y3dAnimation_ClassDeactivate(probe);
 }
 

@@ -71,28 +71,6 @@ void WindowsOfSize(Display *x, Window w, int width, int height, std::vector<Wind
     XFree(children);
 }
 
-// The top-level windows of the name that are viewable.
-int Viewable(Display *x, const std::string &name)
-{
-  Window root, parent, *children = nullptr;
-  unsigned int count = 0;
-  int n = 0;
-  if (!XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count))
-    return 0;
-  for (unsigned int i = 0; i < count; i++) {
-    char *text = nullptr;
-    XWindowAttributes a;
-    if (XFetchName(x, children[i], &text) && text && name == text &&
-        XGetWindowAttributes(x, children[i], &a) && a.map_state == IsViewable)
-      n++;
-    if (text)
-      XFree(text);
-  }
-  if (children)
-    XFree(children);
-  return n;
-}
-
 // Whether two pixels differ by more than a few steps in a channel.
 bool Differ(uint32_t a, uint32_t b)
 {
@@ -197,7 +175,7 @@ TEST_F(GuiRenderMainYlv, PreviewMatchesTheRenderToFileAndSetupStaysOne)
   for (int press = 0; press < 2; press++) {
     Key(screen.X, XK_r, true);
     ASSERT_NE(screen.WaitFor("Rendering setup", ylv, 20), 0u) << press;
-    EXPECT_EQ(Viewable(screen.X, "Rendering setup"), 1) << press;
+    EXPECT_EQ(screen.All("Rendering setup").size(), 1u) << press;
   }
 }
 

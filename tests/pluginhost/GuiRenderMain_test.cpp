@@ -386,4 +386,68 @@ TEST_F(GuiRenderMain, ReloadFindsNoStaleShell)
   EXPECT_EQ(XyShell_DisplayStatus(SetupDialog()), 2);
 }
 
+// The host's release of the locks (at the program's exit) unmaps both
+// dialogs and frees their locks: the module keeps neither, so showing a
+// dialog again takes a new lock and its close gives that one back.
+TEST_F(GuiRenderMain, ReleasedLocksAreNotKept)
+{
+  PressS();
+  ASSERT_EQ(Y_XProcessKey('R', kShift, nullptr), 1);
+  Drain();
+  ASSERT_EQ(plugin.Record()->Locks_Count, 2);
+  Y3d_PluginsUnlock();
+  Drain();
+  EXPECT_EQ(plugin.Record()->Locks_Count, 0);
+  EXPECT_NE(XyShell_DisplayStatus(Y3dp_RendererCanvasDialogW), 2);
+  EXPECT_NE(XyShell_DisplayStatus(SetupDialog()), 2);
+  PressS();
+  ASSERT_EQ(Y_XProcessKey('R', kShift, nullptr), 1);
+  Drain();
+  EXPECT_EQ(plugin.Record()->Locks_Count, 2);
+  CloseCanvas();
+  CloseByWindowManager(SetupDialog());
+  Drain();
+  EXPECT_EQ(plugin.Record()->Locks_Count, 0);
+}
+
+// The window settings dialog builds its renderer panel through the
+// module's hook: an unload takes the dialog down with it, and after the
+// reload the dialog is built anew with a panel of the new run.
+TEST_F(GuiRenderMain, UnloadTakesTheWindowSettingsPanelAlong)
+{
+  Y3dp_Active3DWindow = &main->Window.Header;
+  _Y3dpCB_WindowSettings(nullptr, main, nullptr);
+  Drain();
+  Y3dpWindowSettingsDialog *dialog = Y3dWindow_BeingEdited(&main->Window);
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_NE(dialog->DialogW, nullptr);
+  const Window oldShell = XyX_Window(dialog->DialogW);
+  Y3dRendererSet *set = main->RendererSet;
+  ASSERT_NE(set, nullptr);
+  ASSERT_NE(set, Y3dp_RendererSet);
+  ASSERT_NE(Y3dpRendererSet_GetSettingsPanel(set), nullptr);
+
+  plugin.Unload();
+  EXPECT_EQ(Y3dWindow_BeingEdited(&main->Window), nullptr);
+  EXPECT_EQ(Y3dpRendererSet_GetSettingsPanel(set), nullptr);
+  Drain();
+  XSync(xy->XDisplay, False);
+  int (*handler)(Display *, XErrorEvent *) =
+      XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
+  XWindowAttributes a;
+  EXPECT_FALSE(XGetWindowAttributes(xy->XDisplay, oldShell, &a));
+  XSync(xy->XDisplay, False);
+  XSetErrorHandler(handler);
+
+  Load();
+  _Y3dpCB_WindowSettings(nullptr, main, nullptr);
+  Drain();
+  dialog = Y3dWindow_BeingEdited(&main->Window);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(XyShell_DisplayStatus(dialog->DialogW), 2);
+  EXPECT_NE(Y3dpRendererSet_GetSettingsPanel(set), nullptr);
+  CloseByWindowManager(dialog->DialogW);
+  Drain();
+}
+
 } // namespace rendermain_test

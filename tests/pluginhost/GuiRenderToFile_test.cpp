@@ -8,7 +8,10 @@
 // the reason when the folder takes no file. A frame of four sub-frames of a
 // moving sphere (its key frames stored in the file) is the average of the
 // single renders at its quarter frames.
+#include <gtest/gtest.h>
+
 #include "ListedModule.h"
+#include "app/YlvProgram.h"
 #include "pluginhost/PluginHost.h"
 #include "pluginhost/RenderScene.h"
 #include "render/PluginScene.h"
@@ -24,28 +27,16 @@
 #include "y3d/Animation.h"
 #include "yrender/Renderer.h"
 
-#include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
-
-extern char **environ;
 
 namespace render_to_file_test {
 
@@ -54,14 +45,6 @@ using namespace plugin_scene;
 
 using render_scene::Settings;
 
-std::string Slurp(const fs::path &path)
-{
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // The program's run: its status (-1 when it did not end in time) and what
 // it printed on standard error.
 struct Outcome {
@@ -69,47 +52,14 @@ struct Outcome {
   std::string Err;
 };
 
+// Runs the built program with its home in the folder, where its output
+// goes too.
 Outcome RunYlv(const std::vector<std::string> &args, const fs::path &home)
 {
-  std::vector<std::string> argv = {(fs::path(YLV_BIN_DIR) / "ylv").string()};
-  argv.insert(argv.end(), args.begin(), args.end());
-  std::vector<std::string> env;
-  for (char **e = environ; *e; e++)
-    if (std::string(*e).rfind("HOME=", 0) != 0)
-      env.push_back(*e);
-  env.push_back("HOME=" + home.string());
-  std::vector<char *> a, e;
-  for (std::string &s : argv)
-    a.push_back(s.data());
-  a.push_back(nullptr);
-  for (std::string &s : env)
-    e.push_back(s.data());
-  e.push_back(nullptr);
-  const fs::path out = home / "stdout", err = home / "stderr";
-  posix_spawn_file_actions_t files;
-  posix_spawn_file_actions_init(&files);
-  posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = -1;
+  ylvprogram::Ylv ylv(args, ylvprogram::Environment({{"HOME", home.string()}}), home);
   Outcome run;
-  if (posix_spawn(&pid, a[0], &files, nullptr, a.data(), e.data()) != 0)
-    pid = -1;
-  posix_spawn_file_actions_destroy(&files);
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(180);
-  while (pid > 0) {
-    int status = 0;
-    if (waitpid(pid, &status, WNOHANG) == pid) {
-      run.Exit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      break;
-    }
-    if (std::chrono::steady_clock::now() > end) {
-      kill(pid, SIGKILL);
-      waitpid(pid, nullptr, 0);
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  run.Err = Slurp(err);
+  run.Exit = ylv.Wait(180);
+  run.Err = ylvprogram::Slurp(ylv.Err);
   return run;
 }
 
@@ -294,7 +244,7 @@ TEST_F(GuiRenderToFile, AFolderThatTakesNoFileFailsTheRunWithTheReason)
 }
 
 // The colours of a picture as floats of 0 to 1 (RGB), in its own form:
-// 16-bit linear (frames saved as rendered), floats, or 8-bit tone-mapped.
+// 16-bit, floats, or 8-bit (frames are saved tone-mapped).
 struct Picture {
   std::vector<float> Rgb;
   bool ToneMapped = false;
@@ -319,7 +269,8 @@ Picture ReadPicture(YpImage *image)
 }
 
 // A range of the moving sphere on the plain background, its motion taking
-// the seconds for its whole way.
+// the seconds for its whole way; a tone curve of gamma 1 saves the frames'
+// colours as rendered, in 8 bits.
 Settings Moving(double start, double end, int32_t subFrames, double seconds)
 {
   Settings s;
@@ -327,7 +278,35 @@ Settings Moving(double start, double end, int32_t subFrames, double seconds)
   s.Depth = s.Shadow = false;
   s.PlainBackground = true;
   s.Seconds = seconds;
+  s.Gamma = 1;
   return s;
+}
+
+// A frame is saved as the canvas shows it, in 8 bits through the
+// renderer's tone curve, whether it was rendered once or averaged from
+// sub-frames: the background 0.2, 0.4, 0.6 through gamma 2.2.
+TEST_F(GuiRenderToFile, FramesAreSavedToneMappedInEightBits)
+{
+  for (int32_t subFrames : {1, 4}) {
+    SCOPED_TRACE(subFrames);
+    Settings s;
+    s.SubFrames = subFrames;
+    s.Depth = s.Shadow = false;
+    s.PlainBackground = true;
+    s.Gamma = 2.2f;
+    const fs::path out = Dir / ("tone" + std::to_string(subFrames)) / "out.png";
+    fs::create_directories(out.parent_path());
+    const Outcome run = RunYlv({"-q", "-rtf", out.string(), WriteScene(s).string()}, Dir);
+    ASSERT_EQ(run.Exit, 0) << run.Err;
+    YpImage *image = Load(out);
+    const Picture p = ReadPicture(image);
+    EXPECT_TRUE(p.ToneMapped);
+    ASSERT_EQ(p.Rgb.size(), 64u * 48 * 3);
+    const float background[3] = {0.2f, 0.4f, 0.6f};
+    for (int c = 0; c < 3; c++)
+      EXPECT_NEAR(p.Rgb[(size_t)c], std::pow(background[c], 1 / 2.2f), 2.5f / 255) << c;
+    _Y_Delete(&image->Header);
+  }
 }
 
 // Sub-frames: a frame of four is the average of single renders at the
@@ -351,8 +330,7 @@ TEST_F(GuiRenderToFile, FourSubFramesAverageTheSingleRendersBetweenTwoFrames)
   YpImage *frame = Load(fast / "out0002.png");
   const Picture averaged = ReadPicture(frame);
   ASSERT_EQ(averaged.Rgb.size(), 64u * 48 * 3);
-  // The single renders, averaged (and tone-mapped as the range does when it
-  // saved its frame tone-mapped).
+  // The single renders, averaged and tone-mapped as the range does.
   YpImage *sum = YpImage_New(64, 48, YpPIXEL_RGBA, 4, YRESTYPE_FLOAT32, 1);
   YpPixelBuffer *s = sum->PixelBuffers[0];
   std::vector<Picture> each;
@@ -360,7 +338,7 @@ TEST_F(GuiRenderToFile, FourSubFramesAverageTheSingleRendersBetweenTwoFrames)
     YpImage *single = Load(slow / (std::string("out") + n + ".png"));
     each.push_back(ReadPicture(single));
     ASSERT_EQ(each.back().Rgb.size(), averaged.Rgb.size());
-    ASSERT_FALSE(each.back().ToneMapped);
+    ASSERT_TRUE(each.back().ToneMapped);
     _Y_Delete(&single->Header);
   }
   for (int64_t i = 0; i < 64 * 48; i++)
@@ -373,9 +351,12 @@ TEST_F(GuiRenderToFile, FourSubFramesAverageTheSingleRendersBetweenTwoFrames)
       }
       ((float *)(s->Data + (i / 64) * s->BytesPerRow))[4 * (i % 64) + c] = v;
     }
-  if (averaged.ToneMapped) {
+  ASSERT_TRUE(averaged.ToneMapped);
+  {
     YpExposure exposure;
     YpExposure_Init(&exposure);
+    exposure.Gamma = 1;
+    exposure.AdaptiveExposure = 0;
     YpToneMapper tone;
     YpToneMapper_Init(&tone);
     YpExposure_Update(&exposure, &tone, sum);

@@ -33,6 +33,9 @@ struct Settings {
   // When above 0: the sphere, of radius 6, moves along x from 0 at 0
   // seconds to 180 at these seconds, at 25 frames a second.
   double Seconds = 0;
+  // When above 0: the renderer's gamma, with a fixed exposure instead of
+  // the adaptive one.
+  float Gamma = 0;
 };
 
 // Writes the scene as scene.ylv in dir; its path.
@@ -76,6 +79,10 @@ inline std::filesystem::path Write(const std::filesystem::path &dir, const Setti
   r->SaveDepthImage = s.Depth;
   r->SaveShadowImage = s.Shadow;
   r->AntiAliasingSamples = 1;
+  if (s.Gamma > 0) {
+    r->Exposure.Gamma = s.Gamma;
+    r->Exposure.AdaptiveExposure = 0;
+  }
   if (s.PlainBackground) {
     const float background[4] = {0.2f, 0.4f, 0.6f, 1.0f};
     memcpy(r->BGColor, background, sizeof background);
