@@ -91,9 +91,11 @@ void _DCB_CanvasClose(XyWidget *, void *window, void *callData)
     _CanvasDialogClose(&w->Window);
 }
 
-// Called by the host when it deletes the lock at the program's exit.
+// Called by the host when it deletes the lock at the program's exit; the
+// host frees the lock after the call.
 void _CanvasDialogLockDel(YPlugin *, YPluginLock *)
 {
+  _CanvasDialogLock = nullptr;
   YDiag(YCodeYellow, "render canvas closed by its lock");
   if (Y3dpWindow *w = _Window(Y3dp_Renderer3DWindow))
     _Close(w, true);
@@ -284,5 +286,5 @@ void _CanvasDialogDestroy(bool keepShell)
   if (Y3dp_RendererCanvasDialogW && !keepShell)
     XyWidget_Free(Y3dp_RendererCanvasDialogW);
   Y3dp_RendererCanvasDialogW = Y3dp_RendererCanvasW = nullptr;
-  _CanvasDialogLock = nullptr;
+  Y_PluginLockDel(_RenderGUIPlugin, &_CanvasDialogLock, 0);
 }

@@ -70,8 +70,10 @@ void _KCB_RenderSettings(uint32_t, uint32_t, void *, void *window)
   _MCB_RenderSettings(nullptr, window, nullptr);
 }
 
+// Called by the host when it deletes the lock, which it frees afterwards.
 void _RenderSettingsDialogLockDel(YPlugin *, YPluginLock *)
 {
+  _RenderSettingsDialogLock = nullptr;
   if (Y3dp_RenderSettingsDialogW)
     XyWidget_Unmap(Y3dp_RenderSettingsDialogW);
 }
@@ -291,7 +293,7 @@ __attribute__((visibility("default"))) int Y_PluginExit(int exiting)
   // dialogs again with callbacks into the state released here: both go.
   _CanvasDialogDestroy(hostFrees);
   _DestroyShell(&Y3dp_RenderSettingsDialogW, hostFrees);
-  _RenderSettingsDialogLock = nullptr;
+  Y_PluginLockDel(_RenderGUIPlugin, &_RenderSettingsDialogLock, 0);
 
   if (YObject *window = Y3dp_Renderer3DWindow) {
     Y3dp_Renderer3DWindow = nullptr;
