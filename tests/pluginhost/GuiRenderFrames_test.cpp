@@ -61,7 +61,11 @@ protected:
     ASSERT_EQ(Png.Load(), 0);
     ASSERT_EQ(RayTracer.Load(), 0);
     savedSet = Y3dp_RendererSet;
+    // The application's set holds a reference of its own, as the
+    // application's start gives it: the separate window takes another.
     Y3dp_RendererSet = Y3dRendererSet_New();
+    ASSERT_NE(Y3dp_RendererSet, nullptr);
+    Y3dp_RendererSet->Header.RefCnt++;
     Y3dRendererSet_CreateRenderers(Y3dp_RendererSet);
     ASSERT_EQ(Y3dRendererSet_InitToRayTracer(Y3dp_RendererSet), 0);
     Y3dp_RendererSet->ImageSpecs.Width = 32, Y3dp_RendererSet->ImageSpecs.Height = 24;
