@@ -9,6 +9,7 @@
 // moving sphere (its key frames stored in the file) is the average of the
 // single renders at its quarter frames.
 #include "ListedModule.h"
+#include "app/YlvProgram.h"
 #include "pluginhost/PluginHost.h"
 #include "pluginhost/RenderScene.h"
 #include "render/PluginScene.h"
@@ -73,11 +74,9 @@ Outcome RunYlv(const std::vector<std::string> &args, const fs::path &home)
 {
   std::vector<std::string> argv = {(fs::path(YLV_BIN_DIR) / "ylv").string()};
   argv.insert(argv.end(), args.begin(), args.end());
-  std::vector<std::string> env;
-  for (char **e = environ; *e; e++)
-    if (std::string(*e).rfind("HOME=", 0) != 0)
-      env.push_back(*e);
-  env.push_back("HOME=" + home.string());
+  std::vector<std::pair<std::string, std::string>> set = {{"HOME", home.string()}};
+  ylvprogram::AddLeakCheckSettings(set, home);
+  std::vector<std::string> env = ylvprogram::Environment(set);
   std::vector<char *> a, e;
   for (std::string &s : argv)
     a.push_back(s.data());
