@@ -913,16 +913,19 @@ void _BuildOverlays(Y3dpRendererSettingsPanel *p, XyWidget *parent)
                                                     {XyN(SpacingLeft), (uint64_t)XyDrawer_LeftIndent}});
   p->OverlaysDrawer.WorkWidget = p->OverlayMatrixW;
   Y3dRenderer *r = _Current(p);
+  // The gaps of the table are labels with an empty compound string.
+  XyString *empty = XyString_New("", XyFontDEFAULT);
   for (int i = 0; i < 19; i++) {
     const _Overlay &o = _Overlays[i];
     if (o.Offset < 0) {
       p->OverlayW[i] = _New(o.Label, XyLabelWidget_class, p->OverlayMatrixW,
-                            {{XyN(LabelString), _W("")}});
+                            {{XyN(LabelString), _W(empty)}});
       continue;
     }
     const uint8_t *flag = _OverlayFlag(r, i);
     p->OverlayW[i] = _Toggle(p->OverlayMatrixW, o.Label, flag && *flag, o.Tip, _CB_Show, p);
   }
+  XyString_Free(empty);
 }
 
 const char _Eye2DOffsetTip[] =

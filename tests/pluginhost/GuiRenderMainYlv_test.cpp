@@ -121,7 +121,9 @@ TEST_F(GuiRenderMainYlv, PreviewMatchesTheRenderToFileAndSetupStaysOne)
   settings.Depth = settings.Shadow = false;
   settings.PlainBackground = true;
   const fs::path scene = render_scene::Write(home.Path, settings);
-  const auto env = ylvprogram::Environment({{"HOME", home.Path.string()}});
+  std::vector<std::pair<std::string, std::string>> set = {{"HOME", home.Path.string()}};
+  ylvprogram::AddLeakCheckSettings(set, home.Path);
+  const auto env = ylvprogram::Environment(set);
   // The frame the program renders to a file, with the same camera.
   const fs::path frame = home.Path / "frame.png";
   {

@@ -94,7 +94,8 @@ protected:
   {
     plugin.Unload();
     Xy_ScreenSize[0] = savedScreen[0], Xy_ScreenSize[1] = savedScreen[1];
-    Y3dp_Main3DWindow = nullptr;
+    // The main window keeps the reference AddWindow gave it: the base
+    // fixture's teardown releases it.
     if (Y3dp_RendererSet) {
       _Y_Delete(&Y3dp_RendererSet->Header);
       Y3dp_RendererSet = nullptr;

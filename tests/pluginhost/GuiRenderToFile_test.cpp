@@ -56,7 +56,9 @@ struct Outcome {
 // goes too.
 Outcome RunYlv(const std::vector<std::string> &args, const fs::path &home)
 {
-  ylvprogram::Ylv ylv(args, ylvprogram::Environment({{"HOME", home.string()}}), home);
+  std::vector<std::pair<std::string, std::string>> set = {{"HOME", home.string()}};
+  ylvprogram::AddLeakCheckSettings(set, home);
+  ylvprogram::Ylv ylv(args, ylvprogram::Environment(set), home);
   Outcome run;
   run.Exit = ylv.Wait(180);
   run.Err = ylvprogram::Slurp(ylv.Err);
