@@ -140,6 +140,9 @@ int _GLSLFree(YObject *object)
 // Ordered equality: a NaN on either side is a change.
 bool _Differs(float a, float b) { return !(a == b); }
 
+// The class slot's own type around the host's release of the target.
+int _ClassFree(Y3dRendererClass *cls) { return Y3dSRenderer_ClassFree(&cls->Core); }
+
 bool _HasLiveRenderers(const Y3dRendererClass *cls)
 {
   for (int64_t i = 0; i < cls->Core.Objects_Count; i++)
@@ -222,7 +225,7 @@ void GLSL_Register(void)
   d.Core.NumOfResources = (int64_t)std::size(_Resources);
   d.Core.Init = _GLSLInit;
   d.Core.Free = _GLSLFree;
-  d.ClassFree = (Y3dRendererClassFreeFunc)Y3dSRenderer_ClassFree;
+  d.ClassFree = _ClassFree;
   d.Update = GLSL_Update;
   d.RenderFrame = GLSL_Render;
   d.BindMaterial = (Y3dRendererMaterialFunc)(void (*)(void))GLSL_BindMaterial;
