@@ -12,6 +12,7 @@
 
 #include <dlfcn.h>
 #include <math.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <string>
@@ -85,7 +86,17 @@ TEST_F(GLSLPlugin, RegistersAnAbstractBaseAndTheGLSLClassBelowIt)
   EXPECT_NE(glsl->UnbindMaterial, nullptr);
   EXPECT_NE(glsl->GUI, nullptr);
   EXPECT_NE(glsl->ShaderClassFree, nullptr);
-  EXPECT_EQ((void *)glsl->ClassFree, (void *)Y3dSRenderer_ClassFree);
+  // ClassFree is the host's release of a target with its two owned texts
+  // (shown on a scratch copy of the class, which keeps the live target).
+  ASSERT_NE(glsl->ClassFree, nullptr);
+  Y3dRendererClass scratch = *glsl;
+  auto *released = (Y3dSLTarget *)calloc(1, sizeof(Y3dSLTarget));
+  ASSERT_NE(released, nullptr);
+  released->LanguageName = strdup("GLSL");
+  released->LanguageVersion = strdup("130");
+  scratch.ClassData = released;
+  EXPECT_EQ(glsl->ClassFree(&scratch), 0);
+  EXPECT_EQ(scratch.ClassData, nullptr);
   EXPECT_EQ(glsl->ThreadInit, nullptr);
   EXPECT_EQ(glsl->Core.Copy, nullptr);
   EXPECT_EQ(glsl->Reserved, nullptr);
