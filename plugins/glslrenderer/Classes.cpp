@@ -253,7 +253,16 @@ int GLSL_Unregister(int exiting)
   if (Y3dRendererClass *cls = GLSL_Class) {
     if (exiting && _HasLiveRenderers(cls))
       return YRES_BUSY;
-    cls->Core.SuperClass = nullptr;
+    // The deactivation runs only this class's own Free on the live
+    // renderers, and those a window still holds are freed later along the
+    // superclass chain. So their programmable part is released here, and
+    // the class hangs below the host's GPU renderer class from now on: it
+    // no longer counts as a subclass of "PGPURenderer", and the host's part
+    // of those renderers is still released with them.
+    for (int64_t i = 0; i < cls->Core.Objects_Count; i++)
+      if (YObject *o = cls->Core.Objects[i])
+        _BaseFree(o);
+    cls->Core.SuperClass = &Y3dGPURenderer_class.Core;
     Y3dRenderer_ClassDeactivate(cls);
     GLSL_Class = nullptr;
   }
