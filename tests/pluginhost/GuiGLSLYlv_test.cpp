@@ -108,6 +108,20 @@ protected:
     std::sort(rows.begin(), rows.end(), [](const Entry &a, const Entry &b) { return a.Y < b.Y; });
     return rows;
   }
+  // The Perspective window's picture once three reads half a second apart
+  // are alike (the scene loads and draws while the test goes on).
+  std::vector<uint32_t> Settled(Window shell)
+  {
+    int count = 0;
+    std::vector<uint32_t> last = Area(shell, kPerspective, &count);
+    for (int attempt = 0, alike = 0; attempt < 120 && alike < 2; attempt++) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      std::vector<uint32_t> again = Area(shell, kPerspective, &count);
+      alike = again == last ? alike + 1 : 0;
+      last = std::move(again);
+    }
+    return last;
+  }
   std::vector<uint32_t> Area(Window shell, const double (&area)[4], int *count)
   {
     int width = 0, height = 0;
@@ -148,14 +162,12 @@ TEST_F(GuiGLSLYlv, EveryWindowOffersGLSLWhichDrawsThroughShadedSolid)
   ASSERT_NE(shell, 0u) << ylvprogram::Slurp(ylv.Out) << ylvprogram::Slurp(ylv.Err);
   if (const Window welcome = screen.WaitFor("Welcome to YOLVANE-3D", ylv, 20)) {
     screen.Close(welcome);
-    for (int i = 0; i < 100 && screen.Find("Welcome to YOLVANE-3D"); i++)
+    for (int i = 0; i < 400 && screen.Find("Welcome to YOLVANE-3D"); i++)
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   XWindowAttributes a;
   ASSERT_TRUE(XGetWindowAttributes(screen.X, shell, &a));
-  std::this_thread::sleep_for(std::chrono::seconds(1));
   int count = 0;
-  const std::vector<uint32_t> solid = Area(shell, kPerspective, &count);
   for (size_t w = 0; w < std::size(kLabels); w++) {
     SCOPED_TRACE(w);
     const double label[4] = {kLabels[w].X - 0.05, kLabels[w].Y - 0.012, kLabels[w].X + 0.05,
@@ -176,24 +188,24 @@ TEST_F(GuiGLSLYlv, EveryWindowOffersGLSLWhichDrawsThroughShadedSolid)
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     // The header names the chosen renderer.
     int64_t changed = 0;
-    for (int attempt = 0; attempt < 20 && changed < 20; attempt++) {
+    for (int attempt = 0; attempt < 100 && changed < 20; attempt++) {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
       changed = Differing(before, Area(shell, label, &count));
     }
     EXPECT_GE(changed, 20) << "the header's renderer label";
   }
-  // The Perspective window, drawn with "Shaded solid" before, shows the
-  // same picture drawn with "GLSL".
-  std::vector<uint32_t> glsl;
-  int64_t differing = 0;
-  for (int attempt = 0; attempt < 20; attempt++) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    glsl = Area(shell, kPerspective, &count);
-    differing = Differing(solid, glsl);
-    if (differing <= (int64_t)glsl.size() / 200)
-      break;
-  }
-  EXPECT_LE(differing, (int64_t)glsl.size() / 200);
+  // The Perspective window shows the same picture drawn with "GLSL" and,
+  // chosen again, with "Shaded solid".
+  const std::vector<uint32_t> glsl = Settled(shell);
+  screen.ClickAt(shell, (int)(kLabels[1].X * a.width), (int)(kLabels[1].Y * a.height), 1);
+  const Window menu = WaitForMenu(shell, 10);
+  ASSERT_NE(menu, 0u) << "the Perspective window's renderer menu";
+  const std::vector<Entry> rows = Rows(menu);
+  ASSERT_EQ(rows.size(), 10u);
+  screen.ClickAt(rows[6].Id, rows[6].Width / 2, rows[6].Height / 2, 1);
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  const std::vector<uint32_t> solid = Settled(shell);
+  EXPECT_LE(Differing(solid, glsl), (int64_t)glsl.size() / 200);
   EXPECT_EQ(screen.CloseAndConfirm(shell, ylv), 0)
     << ylvprogram::Slurp(ylv.Out) << ylvprogram::Slurp(ylv.Err);
 }
