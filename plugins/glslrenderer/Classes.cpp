@@ -140,6 +140,9 @@ int _GLSLFree(YObject *object)
 // Ordered equality: a NaN on either side is a change.
 bool _Differs(float a, float b) { return !(a == b); }
 
+// The class slot's own type around the host's release of the target.
+int _ClassFree(Y3dRendererClass *cls) { return Y3dSRenderer_ClassFree(&cls->Core); }
+
 bool _HasLiveRenderers(const Y3dRendererClass *cls)
 {
   for (int64_t i = 0; i < cls->Core.Objects_Count; i++)
@@ -222,7 +225,7 @@ void GLSL_Register(void)
   d.Core.NumOfResources = (int64_t)std::size(_Resources);
   d.Core.Init = _GLSLInit;
   d.Core.Free = _GLSLFree;
-  d.ClassFree = (Y3dRendererClassFreeFunc)Y3dSRenderer_ClassFree;
+  d.ClassFree = _ClassFree;
   d.Update = GLSL_Update;
   d.RenderFrame = GLSL_Render;
   d.BindMaterial = (Y3dRendererMaterialFunc)(void (*)(void))GLSL_BindMaterial;
@@ -250,7 +253,16 @@ int GLSL_Unregister(int exiting)
   if (Y3dRendererClass *cls = GLSL_Class) {
     if (exiting && _HasLiveRenderers(cls))
       return YRES_BUSY;
-    cls->Core.SuperClass = nullptr;
+    // The deactivation runs only this class's own Free on the live
+    // renderers, and those a window still holds are freed later along the
+    // superclass chain. So their programmable part is released here, and
+    // the class hangs below the host's GPU renderer class from now on: it
+    // no longer counts as a subclass of "PGPURenderer", and the host's part
+    // of those renderers is still released with them.
+    for (int64_t i = 0; i < cls->Core.Objects_Count; i++)
+      if (YObject *o = cls->Core.Objects[i])
+        _BaseFree(o);
+    cls->Core.SuperClass = &Y3dGPURenderer_class.Core;
     Y3dRenderer_ClassDeactivate(cls);
     GLSL_Class = nullptr;
   }

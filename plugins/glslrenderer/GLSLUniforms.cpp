@@ -21,8 +21,6 @@ void _Check(int line, const char *label)
     XyGL_CheckStatus("Y3dSL_ShaderSetUniforms", Y_FILE_NAME, line, 0, 1, 0, label, nullptr);
 }
 
-typedef void (*_SetFunc)(void *, void *, int32_t location, void *value, int32_t size);
-
 void _SetParameter(const YResource &r, int32_t location, uint8_t *value, float scale)
 {
   const float *f = (const float *)value;
@@ -49,9 +47,14 @@ void _SetParameter(const YResource &r, int32_t location, uint8_t *value, float s
     glUniform3f(location, c->R * scale, c->G * scale, c->B * scale);
     break;
   }
-  default:
+  case YRESTYPE_CUSTOM:
+    // Only a custom record's Count holds its function; for the other types
+    // it is an element count or an offset.
     if (r.Count)
-      ((_SetFunc)r.Count)(nullptr, nullptr, location, value, 8);
+      ((YResCustomFunc)r.Count)(nullptr, nullptr, (void *)(intptr_t)location, value, 8, r.Type);
+    break;
+  default:
+    break;
   }
 }
 

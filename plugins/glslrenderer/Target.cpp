@@ -56,7 +56,7 @@ const char _FragmentThird[] =
     "#define Y3dPI  3.14159265358979\n"
     "#define Y_Neg3_v(pA)       -(pA)\n"
     "#define Y_Sub3_vv(pA, pB)  (pA - pB)\n"
-    "#define Y_Swap_f(pA, pB) do { Lconst float  lTmp = pA;pA = pB;pB = lTmp; } while(0)\n"
+    "#define Y_Swap_f(pA, pB) do { Lconst float  lTmp = pA;pA = pB;pB = lTmp; } while(false)\n"
     "#define Y3dTexture2D(pTexture, pCoordinates) texture2D(pTexture, pCoordinates)\n";
 
 // Define lines with each name padded to the width.

@@ -42,6 +42,11 @@ protected:
     Y3dp_PreferencesInit(0, nullptr);
     registry = new ViewRegistry;
     if (Y3d_BuiltInRendererClasses_Count == 0) {
+      // A window's renderer menu lists its set's renderers in registry
+      // order, the built-in ones first as in the program: records of classes
+      // that earlier tests in this process deactivated would stand before
+      // them, so the registry starts empty.
+      Y3dRenderer_ClassesFree();
       Y3dGL_GLRenderersRegister();
       registeredRenderers = true;
     }

@@ -207,7 +207,7 @@ TEST(GLSLTarget, PreludesHoldTheirLinesInOrder)
     {"TextureBlendingFactor_t", "float"}};
   const Define third[] = {
     {"Y3dPI", "3.14159265358979"}, {"Y_Neg3_v(pA)", "-(pA)"}, {"Y_Sub3_vv(pA, pB)", "(pA - pB)"},
-    {"Y_Swap_f(pA, pB)", "do { Lconst float  lTmp = pA;pA = pB;pB = lTmp; } while(0)"},
+    {"Y_Swap_f(pA, pB)", "do { Lconst float  lTmp = pA;pA = pB;pB = lTmp; } while(false)"},
     {"Y3dTexture2D(pTexture, pCoordinates)", "texture2D(pTexture, pCoordinates)"}};
 
   std::vector<std::string> expected;
@@ -240,9 +240,7 @@ TEST(GLSLTarget, PreludesHoldTheirLinesInOrder)
     EXPECT_EQ(prelude[strlen(prelude) - 1], '\n');
 }
 
-// Shader bodies that use each prelude's macros; Y_Swap_f is left out, as its
-// "while(0)" is an int where GLSL wants a bool: the outside generator gets
-// the macro as it expects it.
+// Shader bodies that use each prelude's macros.
 std::string VertexText(int version)
 {
   return "#version " + std::to_string(version) + "\n" + GLSL_VertexPrelude() +
@@ -271,6 +269,7 @@ std::string FragmentText(int version)
          "  Y3d_Normalize3_v(l);\n"
          "  float a = Y3d_Length3_v(Y_Sub3_vv(l, l)) + Y_Dot3_vv(l, l);\n"
          "  float b = 1.0;\n"
+         "  Y_Swap_f(a, b);\n"
          "  TextureBlendingFactor_t f = Y_Smoothstep_f(0.0, 1.0, Y_Min(a, Y_Max(b, Y3dPI)));\n"
          "  Y3dHalf h = Y3d_Abs(f); Y3dHalf2 h2 = Y3dHalf2(h); Y3dHalf3 h3 = Y3dHalf3(h);\n"
          "  Y3dHalf4 h4 = Y3dHalf4(h3, g(h2.x));\n"

@@ -316,6 +316,63 @@ void main()
   unbind(material, v, renderer, context);
 }
 
+// What a custom parameter's function was called with.
+struct CustomCall {
+  int Calls = 0;
+  intptr_t Location = -1;
+  void *Value = nullptr;
+  int Mode = 0;
+} customCall;
+
+int64_t RecordCustomCall(void *, void *, void *location, void *value, int mode, uint32_t)
+{
+  customCall.Calls++;
+  customCall.Location = (intptr_t)location;
+  customCall.Value = value;
+  customCall.Mode = mode;
+  return 0;
+}
+
+// A parameter of a type without a uniform form is set by the function of a
+// custom record only: another type's Count (here a text's length) is no
+// function to call.
+TEST_F(GuiGLSLMaterial, OnlyACustomParameterCallsItsFunction)
+{
+  const char *const vertex = R"(#version 120
+uniform float Wave;
+varying vec3 VF_Position;
+varying vec3 VF_Normal;
+void main()
+{
+  VF_Position = gl_Vertex.xyz;
+  VF_Normal = gl_Normal;
+  gl_Position = gl_ModelViewProjectionMatrix * gl_Vertex;
+  if (Wave < -1.0e30)
+    gl_Position = vec4(0.0);
+}
+)";
+  const int64_t offset = (int64_t)offsetof(Y3dLambertShader, Diffuse);
+  YResource uniforms[] = {
+    {"Wave", YRESTYPE_STRING, offset, 0, 64, 0, 0, nullptr, nullptr},
+    {"Wave", YRESTYPE_CUSTOM, offset, 0, (int64_t)(intptr_t)RecordCustomCall, 0, 0, nullptr,
+     nullptr}};
+  Y3dShaderClassRendererBinding *binding = Binding();
+  binding->RendererWords[0] = uniforms, binding->RendererWords[1] = (void *)(intptr_t)2;
+  customCall = {};
+  glsltest::VariantSetup setup;
+  setup.Texts = {vertex, PlainFragment};
+  glsltest::Install(setup);
+  Y3dShaderVariant *v = Bind();
+  binding->RendererWords[0] = binding->RendererWords[1] = nullptr;
+  ASSERT_NE(v, nullptr);
+  ASSERT_GE(glGetUniformLocation(v->Program, "Wave"), 0);
+  EXPECT_EQ(customCall.Calls, 1);
+  EXPECT_EQ(customCall.Location, glGetUniformLocation(v->Program, "Wave"));
+  EXPECT_EQ(customCall.Value, (uint8_t *)material->Shader + offset);
+  EXPECT_EQ(customCall.Mode, 8);
+  unbind(material, v, renderer, context);
+}
+
 // Each built-in class builds; its parameters with a semantic are the
 // renderer's own inputs and get no location, the others theirs.
 TEST_F(GuiGLSLMaterial, EveryBuiltInClassBuildsAndResolvesItsParameters)

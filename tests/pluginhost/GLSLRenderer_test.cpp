@@ -12,6 +12,7 @@
 
 #include <dlfcn.h>
 #include <math.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <string>
@@ -85,7 +86,17 @@ TEST_F(GLSLPlugin, RegistersAnAbstractBaseAndTheGLSLClassBelowIt)
   EXPECT_NE(glsl->UnbindMaterial, nullptr);
   EXPECT_NE(glsl->GUI, nullptr);
   EXPECT_NE(glsl->ShaderClassFree, nullptr);
-  EXPECT_EQ((void *)glsl->ClassFree, (void *)Y3dSRenderer_ClassFree);
+  // ClassFree is the host's release of a target with its two owned texts
+  // (shown on a scratch copy of the class, which keeps the live target).
+  ASSERT_NE(glsl->ClassFree, nullptr);
+  Y3dRendererClass scratch = *glsl;
+  auto *released = (Y3dSLTarget *)calloc(1, sizeof(Y3dSLTarget));
+  ASSERT_NE(released, nullptr);
+  released->LanguageName = strdup("GLSL");
+  released->LanguageVersion = strdup("130");
+  scratch.ClassData = released;
+  EXPECT_EQ(glsl->ClassFree(&scratch), 0);
+  EXPECT_EQ(scratch.ClassData, nullptr);
   EXPECT_EQ(glsl->ThreadInit, nullptr);
   EXPECT_EQ(glsl->Core.Copy, nullptr);
   EXPECT_EQ(glsl->Reserved, nullptr);
@@ -321,10 +332,28 @@ TEST_F(GLSLPlugin, RefusesToExitWithLiveRenderersOnlyWhenTheProgramExits)
   // Without live renderers the exiting program's call goes through.
   EXPECT_EQ(exitFunc(1), 0);
   EXPECT_FALSE(GLSL()->Core.Flags & YCLASS_ACTIVE);
-  EXPECT_EQ(GLSL()->Core.SuperClass, nullptr);
+  EXPECT_EQ(GLSL()->Core.SuperClass, &Y3dGPURenderer_class.Core);
   EXPECT_EQ(*(Y3dRendererClass **)Symbol("Y3dPGPURenderer_class"), nullptr);
   // A second exit does nothing more.
   EXPECT_EQ(exitFunc(0), 0);
+}
+
+// A window's renderer set holds its "GLSL" renderer over the user's unload
+// and frees it later: the unload takes its frame buffers, and the renderer
+// freed afterwards still runs the host's part of the release.
+TEST_F(GLSLPlugin, ARendererHeldOverAnUnloadIsReleasedWhole)
+{
+  Y3dRendererClass *glsl = GLSL();
+  auto *held = (Y3dPGPURenderer *)Y3dRenderer_New(glsl);
+  ASSERT_NE(held, nullptr);
+  EXPECT_NE(held->MainFrameBuffer, nullptr);
+  EXPECT_EQ(M.Unload(0), 0);
+  EXPECT_EQ(held->MainFrameBuffer, nullptr);
+  EXPECT_EQ(held->TmpFrameBuffer, nullptr);
+  EXPECT_EQ(held->ReflectionFrameBuffer, nullptr);
+  EXPECT_FALSE(_Y_IsSubClass(&glsl->Core, &Base()->Core));
+  EXPECT_TRUE(_Y_IsSubClass(&glsl->Core, &Y3dRenderer_class.Core));
+  Release(held);
 }
 
 TEST_F(GLSLPlugin, AnUnloadKeepsABaseAnotherPluginStillUses)

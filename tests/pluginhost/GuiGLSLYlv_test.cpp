@@ -1,0 +1,213 @@
+// The "GLSL" renderer in the built main program, which loads it from
+// bin/Plugins at start-up, on a scene file that the native format's writer
+// stored here: each 3D window's renderer menu offers the plug-ins'
+// renderers after a separator below the built-in ones, and choosing the
+// first of them, "GLSL", shows the picture of "Shaded solid", which draws
+// for it while no shading-language plug-in generates programs.
+#include <gtest/gtest.h>
+
+#include "ListedModule.h"
+#include "app/YlvProgram.h"
+#include "pluginhost/PluginHost.h"
+#include "pluginhost/RenderScene.h"
+
+#include <stdlib.h>
+
+#include <algorithm>
+
+namespace glsl_ylv_test {
+
+namespace fs = std::filesystem;
+using ylvprogram::Screen;
+using ylvprogram::Ylv;
+
+// The renderer labels of the three 3D windows' headers (Top, Perspective,
+// Front), as shares of the shell's width and height; the fourth window
+// shows the schematics.
+struct Point {
+  double X, Y;
+};
+const Point kLabels[] = {{0.398, 0.040}, {0.816, 0.040}, {0.398, 0.475}};
+// The inside of the Perspective window.
+const double kPerspective[4] = {0.47, 0.08, 0.85, 0.42};
+
+// Windows of the program come and go while the test walks them.
+int _IgnoreXError(Display *, XErrorEvent *) { return 0; }
+
+struct Entry {
+  Window Id;
+  int X, Y, Width, Height;
+};
+
+class GuiGLSLYlv : public ::testing::Test {
+protected:
+  XErrorHandler previousHandler = XSetErrorHandler(_IgnoreXError);
+  ylvprogram::TempDir home{"glslylv"};
+  ListedModule native{"3DIO", "Formats.list", "Scene-format modules", "YOLVANE-3D", "nativeio"};
+  pluginhost::Plugin rayTracer{"Ray-tracer", "raytracer"};
+  Screen screen;
+
+  void SetUp() override
+  {
+    ASSERT_NE(screen.X, nullptr) << "no X display";
+    ASSERT_EQ(native.Load(), 0);
+    ASSERT_EQ(rayTracer.Load(), 0);
+    static const bool shaders = (Y3d_AddBuiltInShaders(), true);
+    (void)shaders;
+  }
+  void TearDown() override { XSetErrorHandler(previousHandler); }
+
+  // The pop-up menu that a click opened: a viewable top-level window of no
+  // name besides the shell, or 0.
+  Window WaitForMenu(Window shell, double seconds)
+  {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+      Window root, parent, *children = nullptr, found = 0;
+      unsigned int count = 0;
+      if (XQueryTree(screen.X, DefaultRootWindow(screen.X), &root, &parent, &children, &count))
+        for (unsigned int i = 0; i < count && !found; i++) {
+          XWindowAttributes a;
+          char *name = nullptr;
+          if (children[i] != shell && XGetWindowAttributes(screen.X, children[i], &a) &&
+              a.map_state == IsViewable && !(XFetchName(screen.X, children[i], &name) && name))
+            found = children[i];
+          if (name)
+            XFree(name);
+        }
+      if (children)
+        XFree(children);
+      if (found)
+        return found;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return 0;
+  }
+  // The menu's rows from the top: its entries and separators.
+  std::vector<Entry> Rows(Window menu)
+  {
+    std::vector<Entry> rows;
+    std::function<void(Window)> walk = [&](Window w) {
+      Window root, parent, *children = nullptr;
+      unsigned int count = 0;
+      if (!XQueryTree(screen.X, w, &root, &parent, &children, &count))
+        return;
+      if (count == 1) {
+        walk(children[0]);
+      } else {
+        for (unsigned int i = 0; i < count; i++) {
+          XWindowAttributes a;
+          if (XGetWindowAttributes(screen.X, children[i], &a) && a.map_state == IsViewable)
+            rows.push_back({children[i], a.x, a.y, a.width, a.height});
+        }
+      }
+      if (children)
+        XFree(children);
+    };
+    walk(menu);
+    std::sort(rows.begin(), rows.end(), [](const Entry &a, const Entry &b) { return a.Y < b.Y; });
+    return rows;
+  }
+  // The Perspective window's picture once three reads half a second apart
+  // are alike (the scene loads and draws while the test goes on).
+  std::vector<uint32_t> Settled(Window shell)
+  {
+    int count = 0;
+    std::vector<uint32_t> last = Area(shell, kPerspective, &count);
+    for (int attempt = 0, alike = 0; attempt < 120 && alike < 2; attempt++) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      std::vector<uint32_t> again = Area(shell, kPerspective, &count);
+      alike = again == last ? alike + 1 : 0;
+      last = std::move(again);
+    }
+    return last;
+  }
+  std::vector<uint32_t> Area(Window shell, const double (&area)[4], int *count)
+  {
+    int width = 0, height = 0;
+    XSync(screen.X, False);
+    const std::vector<uint32_t> all = screen.Pixels(shell, &width, &height);
+    std::vector<uint32_t> part;
+    for (int y = (int)(area[1] * height); y < (int)(area[3] * height); y++)
+      for (int x = (int)(area[0] * width); x < (int)(area[2] * width); x++)
+        part.push_back(all[(size_t)y * width + x]);
+    *count = (int)part.size();
+    return part;
+  }
+};
+
+// Pixels that differ by more than a few steps in a channel.
+int64_t Differing(const std::vector<uint32_t> &a, const std::vector<uint32_t> &b)
+{
+  if (a.size() != b.size())
+    return (int64_t)std::max(a.size(), b.size());
+  int64_t n = 0;
+  for (size_t i = 0; i < a.size(); i++)
+    for (int shift : {16, 8, 0})
+      if (abs((int)(a[i] >> shift & 0xFF) - (int)(b[i] >> shift & 0xFF)) > 8) {
+        n++;
+        break;
+      }
+  return n;
+}
+
+TEST_F(GuiGLSLYlv, EveryWindowOffersGLSLWhichDrawsThroughShadedSolid)
+{
+  render_scene::Settings settings;
+  const fs::path scene = render_scene::Write(home.Path, settings);
+  std::vector<std::pair<std::string, std::string>> set = {{"HOME", home.Path.string()}};
+  ylvprogram::AddLeakCheckSettings(set, home.Path);
+  Ylv ylv({scene.string()}, ylvprogram::Environment(set), home.Path);
+  const Window shell = screen.WaitFor(ylvprogram::Title + " : scene.ylv", ylv, 60);
+  ASSERT_NE(shell, 0u) << ylvprogram::Slurp(ylv.Out) << ylvprogram::Slurp(ylv.Err);
+  if (const Window welcome = screen.WaitFor("Welcome to YOLVANE-3D", ylv, 20)) {
+    screen.Close(welcome);
+    for (int i = 0; i < 400 && screen.Find("Welcome to YOLVANE-3D"); i++)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  XWindowAttributes a;
+  ASSERT_TRUE(XGetWindowAttributes(screen.X, shell, &a));
+  int count = 0;
+  for (size_t w = 0; w < std::size(kLabels); w++) {
+    SCOPED_TRACE(w);
+    const double label[4] = {kLabels[w].X - 0.05, kLabels[w].Y - 0.012, kLabels[w].X + 0.05,
+                             kLabels[w].Y + 0.012};
+    const std::vector<uint32_t> before = Area(shell, label, &count);
+    screen.ClickAt(shell, (int)(kLabels[w].X * a.width), (int)(kLabels[w].Y * a.height), 1);
+    const Window menu = WaitForMenu(shell, 10);
+    ASSERT_NE(menu, 0u) << "the renderer menu";
+    const std::vector<Entry> rows = Rows(menu);
+    // The seven built-in renderers, a separator, then "GLSL" and the
+    // ray tracer's.
+    ASSERT_EQ(rows.size(), 10u);
+    for (size_t i = 0; i < rows.size(); i++)
+      EXPECT_EQ(rows[i].Height < 8, i == 7) << i;
+    const Entry &glsl = rows[8];
+    screen.ClickAt(glsl.Id, glsl.Width / 2, glsl.Height / 2, 1);
+    for (int i = 0; i < 50 && WaitForMenu(shell, 0.05); i++)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // The header names the chosen renderer.
+    int64_t changed = 0;
+    for (int attempt = 0; attempt < 100 && changed < 20; attempt++) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      changed = Differing(before, Area(shell, label, &count));
+    }
+    EXPECT_GE(changed, 20) << "the header's renderer label";
+  }
+  // The Perspective window shows the same picture drawn with "GLSL" and,
+  // chosen again, with "Shaded solid".
+  const std::vector<uint32_t> glsl = Settled(shell);
+  screen.ClickAt(shell, (int)(kLabels[1].X * a.width), (int)(kLabels[1].Y * a.height), 1);
+  const Window menu = WaitForMenu(shell, 10);
+  ASSERT_NE(menu, 0u) << "the Perspective window's renderer menu";
+  const std::vector<Entry> rows = Rows(menu);
+  ASSERT_EQ(rows.size(), 10u);
+  screen.ClickAt(rows[6].Id, rows[6].Width / 2, rows[6].Height / 2, 1);
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  const std::vector<uint32_t> solid = Settled(shell);
+  EXPECT_LE(Differing(solid, glsl), (int64_t)glsl.size() / 200);
+  EXPECT_EQ(screen.CloseAndConfirm(shell, ylv), 0)
+    << ylvprogram::Slurp(ylv.Out) << ylvprogram::Slurp(ylv.Err);
+}
+
+} // namespace glsl_ylv_test
