@@ -166,6 +166,19 @@ inline void AddLeakCheckSettings(std::vector<std::pair<std::string, std::string>
 #endif
 }
 
+// A run with -q returns from main right after its task, without the
+// teardown, so the leak check at its exit would count everything the
+// program keeps: such runs skip it (the sanitizer's other checks stay).
+inline void AddQuitWhenDoneSettings(std::vector<std::pair<std::string, std::string>> &set)
+{
+#ifdef YLV_TEST_ASAN
+  const char *options = getenv("ASAN_OPTIONS");
+  set.push_back({"ASAN_OPTIONS", std::string(options ? options : "") + ":detect_leaks=0"});
+#else
+  (void)set;
+#endif
+}
+
 // The X side of the test: windows by name, their pixels, clicks, the close.
 struct Screen {
   Display *X = XOpenDisplay(nullptr);
