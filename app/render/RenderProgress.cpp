@@ -140,14 +140,8 @@ void _FrameOver(Y3dpWindow *w, const uint32_t *id, Y3dRenderer *r, Y3dScene *sce
   _HideBar();
   Y3dRenderer_UpdateStats(r);
   YThreads_WaitForFinish(&r->Threads);
-  // The window's cameras may have been projected for another window since
-  // the frame started (the render window shares the main window's camera
-  // and the main window may have redrawn meanwhile): the last picture is
-  // drawn with them projected for this window, as its expose redraw does.
-  if (r->FrameSubFrames <= 1 && r->PixelsAtLastRedraw < _Counts(r).Done) {
-    Y3dWindow_UpdateCameras(&w->Window);
+  if (r->FrameSubFrames <= 1 && r->PixelsAtLastRedraw < _Counts(r).Done)
     Y3dGL_RenderWindowRedraw(w, r, scene, 1);
-  }
   if (!hasChanges)
     return;
   // The queued changes start the next frame where they need one.
