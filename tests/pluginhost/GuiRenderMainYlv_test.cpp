@@ -150,9 +150,14 @@ TEST_F(GuiRenderMainYlv, PreviewMatchesTheRenderToFileAndSetupStaysOne)
   // at the top right.
   XWindowAttributes a;
   ASSERT_TRUE(XGetWindowAttributes(screen.X, shell, &a));
+  // A key that arrives before the window takes input is lost: S is pressed
+  // again until the canvas shows (a second press only renders anew).
   XTestFakeMotionEvent(screen.X, -1, a.width * 3 / 4, a.height / 4, CurrentTime);
-  Key(screen.X, XK_s, false);
-  const Window canvasDialog = screen.WaitFor("YOLVANE-3D renderer:   Ray-tracer", ylv, 30);
+  Window canvasDialog = 0;
+  for (int press = 0; press < 6 && !canvasDialog; press++) {
+    Key(screen.X, XK_s, false);
+    canvasDialog = screen.WaitFor("YOLVANE-3D renderer:   Ray-tracer", ylv, 5);
+  }
   ASSERT_NE(canvasDialog, 0u) << ylvprogram::Slurp(ylv.Out);
   // The canvas is the dialog's drawing of exactly the image size; read it
   // until the frame is rendered and shown.
