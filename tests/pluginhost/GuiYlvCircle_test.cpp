@@ -65,7 +65,9 @@ TEST(GuiYlvCircle, ToolButtonsMakeACircleAndAGear)
   ylvprogram::Screen screen;
   ASSERT_NE(screen.X, nullptr) << "no X display";
   TempDir home("circle");
-  Ylv ylv({}, Environment({{"HOME", home.Path.string()}}), home.Path);
+  std::vector<std::pair<std::string, std::string>> set = {{"HOME", home.Path.string()}};
+  AddLeakCheckSettings(set, home.Path);
+  Ylv ylv({}, Environment(set), home.Path);
   const Window shell = screen.WaitFor(Title, ylv, 60);
   ASSERT_NE(shell, 0u) << Slurp(ylv.Out) << Slurp(ylv.Err);
   if (const Window welcome = screen.WaitFor("Welcome to YOLVANE-3D", ylv, 20)) {
