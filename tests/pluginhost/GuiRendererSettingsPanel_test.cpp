@@ -330,7 +330,10 @@ TEST_F(GuiRendererSettingsPanel, ExposureAndBackgroundReachTheRenderer)
   R->CreateHDR = 0;
   Refresh();
   EXPECT_FALSE(Shown(P->HDRMatrixW));
-  // Refused while the renderer renders: the toggle goes back.
+  // Refused while the renderer renders: the toggle goes back. The frame the
+  // build started ends first, so that its threads do not set the state
+  // this sets by hand.
+  ASSERT_TRUE(Pump([&] { return W->ProgressTimer == 0; }, 20000));
   const uint16_t state = R->State.load();
   R->State.store(Y3DRENDERER_RENDERING);
   ClickWidget(P->HDRW);
