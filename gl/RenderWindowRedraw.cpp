@@ -78,7 +78,8 @@ bool _HDRPath(Y3dWindow *window, Y3dRayTracer *tracer, Y3dScene *scene, YpImage 
   // gave it, and an error that drawing left pending would fail this
   // resize: cleared first, so the finish reads the picture at this
   // window's size, and without the size the plain path draws it.
-  while (glGetError() != GL_NO_ERROR) {
+  // (GL keeps at most one flag per kind of error, so a few reads clear them.)
+  for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; i++) {
   }
   if (!_FinishUsable(YpGPUFrameBuffer_Resize(Y3dGL_SharedFBO0, f * window->Width,
                                              f * window->Height, YpPIXEL_RGBA, YRESTYPE_FLOAT16,
