@@ -74,8 +74,17 @@ bool _HDRPath(Y3dWindow *window, Y3dRayTracer *tracer, Y3dScene *scene, YpImage 
   _UploadFloatPicture(fb, image);
   const int64_t f = _OverlayFactor(tracer);
   Y3dWindow_TilesLayout(window, f);
-  YpGPUFrameBuffer_Resize(Y3dGL_SharedFBO0, f * window->Width, f * window->Height, YpPIXEL_RGBA,
-                          YRESTYPE_FLOAT16, nullptr, 1);
+  // The shared frame buffer still has the size another window's drawing
+  // gave it, and an error that drawing left pending would fail this
+  // resize: cleared first, so the finish reads the picture at this
+  // window's size, and without the size the plain path draws it.
+  // (GL keeps at most one flag per kind of error, so a few reads clear them.)
+  for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; i++) {
+  }
+  if (!_FinishUsable(YpGPUFrameBuffer_Resize(Y3dGL_SharedFBO0, f * window->Width,
+                                             f * window->Height, YpPIXEL_RGBA, YRESTYPE_FLOAT16,
+                                             nullptr, 1)))
+    return false;
   fb->FrameBuffer.Width = image->Width;
   fb->FrameBuffer.Height = image->Height;
   Y3dGL_HDR_WindowFinishDrawing(window, renderer, scene, &fb->FrameBuffer, Y3dGL_SharedFBO0,

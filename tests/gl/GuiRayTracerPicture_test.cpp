@@ -158,6 +158,23 @@ TEST_F(GuiRayTracerPicture, TheWindowShowsTheFrontImage)
   EXPECT_EQ(result, 0);
   EXPECT_NE(((Y3dRayTracer *)R)->Held[1], nullptr);
   ExpectFrontImageShown(f32, u8);
+
+  // Another window's anti-aliased drawing leaves the shared frame buffer
+  // twice its size and a GL error pending: the finished frame still shows
+  // whole, read at this window's size.
+  ASSERT_EQ(YpGPUFrameBuffer_Resize(&Shared0->FrameBuffer, 2 * W->Window.Width,
+                                    2 * W->Window.Height, YpPIXEL_RGBA, YRESTYPE_FLOAT16, nullptr,
+                                    1),
+            0);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glClear(GL_COLOR_BUFFER_BIT);
+  Y3dWindow_SwapBuffers(&W->Window);
+  glFinish();
+  ASSERT_EQ(At(W->GLXDrawable, 0, 0), 0xff00ffu);
+  glEnable(0xFFFF); // GL_INVALID_ENUM, pending
+  EXPECT_EQ(Y3dGL_RenderWindowRedraw(W, R, scene, 0), 0);
+  EXPECT_EQ(Shared0->FrameBuffer.Width, W->Window.Width);
+  ExpectFrontImageShown(f32, u8);
 }
 
 } // namespace ray_tracer_picture_test
