@@ -140,7 +140,11 @@ protected:
 
 TEST_F(GuiRenderToFile, OneFrameGoesToTheNameGivenWithItsCompanionsAndComment)
 {
-  const fs::path scene = WriteScene({});
+  // Large enough that the frame takes more than the millisecond the
+  // comment's render time needs to be written at all.
+  Settings settings;
+  settings.Width = 640, settings.Height = 480;
+  const fs::path scene = WriteScene(settings);
   const fs::path out = Dir / "renders" / "out.png";
   fs::create_directories(out.parent_path());
   const Outcome run = RunYlv({"-q", "-rtf", out.string(), scene.string()}, Dir);
@@ -151,8 +155,8 @@ TEST_F(GuiRenderToFile, OneFrameGoesToTheNameGivenWithItsCompanionsAndComment)
   // The frame names the program as its creator and holds the renderer's
   // settings after a first line "JSON".
   YpImage *image = Load(out);
-  EXPECT_EQ(image->Width, 64);
-  EXPECT_EQ(image->Height, 48);
+  EXPECT_EQ(image->Width, 640);
+  EXPECT_EQ(image->Height, 480);
   ASSERT_NE(image->Creator, nullptr);
   EXPECT_EQ(std::string(image->Creator).rfind("YOLVANE-3D ", 0), 0u) << image->Creator;
   ASSERT_NE(image->Comment, nullptr);
