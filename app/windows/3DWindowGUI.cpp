@@ -14,6 +14,7 @@
 #include "xy/Event.h"
 #include "xy/Widget.h"
 #include "y3d/Scene.h"
+#include "yapp/CameraFly.h"
 #include "yapp/PendingServices.h"
 #include "yapp/Settings.h"
 #include "yapp/Shell.h"
@@ -173,6 +174,8 @@ void Y3dEH_GLXDrawWidgetWindow(XyWidget *widget, XyEvent *event, void *closure, 
 // Closes the window settings dialog and releases the header's icons.
 void Y3dWindow_Exit(void)
 {
+  // A fly still under way holds its windows.
+  _Y3dp_CameraFlyStop();
   _Y3dWindow_SettingsClose();
   _Y3dp_WindowSettingsFree();
   _Y3dp_WindowHeaderIconsFree();

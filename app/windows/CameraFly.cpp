@@ -311,6 +311,8 @@ float _FramePerspective(Y3dScene *scene, Y3dpWindow *w, Y3dCamera *camera, Y3dMo
 
 } // namespace
 
+void _Y3dp_CameraFlyStop(void) { _Stop(); }
+
 int32_t Y3dp_CameraFlyTo(Y3dWindow **windows, int64_t count, Y3dScene *scene,
                          Y3dpCameraFlyToCallback callback, float duration, float tick)
 {

@@ -19,6 +19,9 @@ typedef void (*Y3dpCameraFlyToCallback)(int32_t reason, float timeLeft);
    a tick every tick seconds; the fly's id, 0 without windows. */
 int32_t Y3dp_CameraFlyTo(Y3dWindow **windows, int64_t count, Y3dScene *scene,
                          Y3dpCameraFlyToCallback callback, float duration, float tick);
+/* Ends a running fly where its last tick left the cameras and lets its
+   windows go; the windows' teardown calls it before they are freed. */
+void _Y3dp_CameraFlyStop(void);
 /* Frames the window's active camera on box: the fly-to time when the
    window was added to the list *windows (grown, count counts it), 0 when
    the camera was set at once or nothing could be done, FrameToTime when

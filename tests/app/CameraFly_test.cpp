@@ -168,6 +168,20 @@ TEST_F(CameraFly, ANewFlyEndsTheLastWhereItStands)
   EXPECT_EQ(Z(), 20);
 }
 
+TEST_F(CameraFly, StoppingAFlyLeavesTheCameraAndLetsTheWindowGo)
+{
+  const int32_t held = w->Window.Header.RefCnt;
+  FlyBack(1);
+  EXPECT_GT(w->Window.Header.RefCnt, held);
+  FireTicks(1);
+  _Y3dp_CameraFlyStop();
+  EXPECT_EQ(w->Window.Header.RefCnt, held);
+  EXPECT_EQ(FlyTimer(), nullptr);
+  EXPECT_NEAR(Z(), 10 * 0.875f + 20 * 0.125f, 1e-4);
+  _Y3dp_CameraFlyStop(); // nothing left to stop
+  EXPECT_EQ(w->Window.Header.RefCnt, held);
+}
+
 TEST_F(CameraFly, OrthographicFramingFliesOrSetsAtOnce)
 {
   const Y3dBBox box = {{-1, -2, -2}, {3, 6, 2}};
