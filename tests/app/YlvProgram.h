@@ -187,25 +187,53 @@ struct Screen {
     if (X)
       XCloseDisplay(X);
   }
-  // The viewable top-level windows whose name is name.
-  std::vector<Window> All(const std::string &name)
+  // A viewable top-level window and its name (Named false when it has none).
+  struct TopLevel {
+    Window W;
+    bool Named;
+    std::string Name;
+  };
+  std::vector<TopLevel> TopLevels()
   {
     Window root, parent, *children = nullptr;
     unsigned int count = 0;
-    std::vector<Window> found;
+    std::vector<TopLevel> found;
     if (!XQueryTree(X, DefaultRootWindow(X), &root, &parent, &children, &count))
       return found;
     for (unsigned int i = 0; i < count; i++) {
       char *text = nullptr;
       XWindowAttributes a;
-      if (XFetchName(X, children[i], &text) && text && name == text &&
-          XGetWindowAttributes(X, children[i], &a) && a.map_state == IsViewable)
-        found.push_back(children[i]);
+      const bool named = XFetchName(X, children[i], &text) && text;
+      if (XGetWindowAttributes(X, children[i], &a) && a.map_state == IsViewable)
+        found.push_back({children[i], named, named ? text : ""});
       if (text)
         XFree(text);
     }
     if (children)
       XFree(children);
+    return found;
+  }
+  // The first viewable top-level window that accept takes, looked for again
+  // every 100 ms for at most seconds; 0 when none came.
+  Window WaitForTopLevel(const std::function<bool(const TopLevel &)> &accept, double seconds)
+  {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (true) {
+      for (const TopLevel &t : TopLevels())
+        if (accept(t))
+          return t.W;
+      if (std::chrono::steady_clock::now() >= end)
+        return 0;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  }
+  // The viewable top-level windows whose name is name.
+  std::vector<Window> All(const std::string &name)
+  {
+    std::vector<Window> found;
+    for (const TopLevel &t : TopLevels())
+      if (t.Named && t.Name == name)
+        found.push_back(t.W);
     return found;
   }
   // The first of them, or 0.

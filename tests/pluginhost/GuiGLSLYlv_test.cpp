@@ -61,27 +61,8 @@ protected:
   // name besides the shell, or 0.
   Window WaitForMenu(Window shell, double seconds)
   {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-      Window root, parent, *children = nullptr, found = 0;
-      unsigned int count = 0;
-      if (XQueryTree(screen.X, DefaultRootWindow(screen.X), &root, &parent, &children, &count))
-        for (unsigned int i = 0; i < count && !found; i++) {
-          XWindowAttributes a;
-          char *name = nullptr;
-          if (children[i] != shell && XGetWindowAttributes(screen.X, children[i], &a) &&
-              a.map_state == IsViewable && !(XFetchName(screen.X, children[i], &name) && name))
-            found = children[i];
-          if (name)
-            XFree(name);
-        }
-      if (children)
-        XFree(children);
-      if (found)
-        return found;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return 0;
+    return screen.WaitForTopLevel(
+        [&](const ylvprogram::Screen::TopLevel &t) { return t.W != shell && !t.Named; }, seconds);
   }
   // The menu's rows from the top: its entries and separators.
   std::vector<Entry> Rows(Window menu)

@@ -45,21 +45,6 @@ bool GearBrass(int r, int g, int b) { return r >= 170 && g >= 150 && b <= 150 &&
 // The selection colour of curves in the 3D windows.
 bool SelectedBlue(int r, int g, int b) { return b >= 200 && r <= 40 && g <= 40; }
 
-int TopLevelWindows(Display *x)
-{
-  Window root, parent, *children = nullptr;
-  unsigned int count = 0, viewable = 0;
-  if (!XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count))
-    return 0;
-  for (unsigned int i = 0; i < count; i++) {
-    XWindowAttributes a;
-    viewable += XGetWindowAttributes(x, children[i], &a) && a.map_state == IsViewable;
-  }
-  if (children)
-    XFree(children);
-  return (int)viewable;
-}
-
 TEST(GuiYlvCircle, ToolButtonsMakeACircleAndAGear)
 {
   ylvprogram::Screen screen;
@@ -111,12 +96,12 @@ TEST(GuiYlvCircle, ToolButtonsMakeACircleAndAGear)
 
   // The gear button with the right button makes a gear and opens its
   // object dialog beside the shell.
-  const int before = TopLevelWindows(screen.X);
+  const int before = (int)screen.TopLevels().size();
   screen.ClickAt(shell, gear.X, gear.Y, 3);
   int after = before;
   for (int attempt = 0; attempt < 40 && after <= before; attempt++) {
     std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    after = TopLevelWindows(screen.X);
+    after = (int)screen.TopLevels().size();
   }
   EXPECT_GT(after, before) << "no object dialog";
 

@@ -133,28 +133,9 @@ protected:
   // A top-level window whose name begins with the text, or 0.
   Window FindPrefixed(const std::string &prefix, double seconds)
   {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-      Window root, parent, *children = nullptr, found = 0;
-      unsigned int count = 0;
-      if (XQueryTree(screen.X, DefaultRootWindow(screen.X), &root, &parent, &children, &count))
-        for (unsigned int i = 0; i < count && !found; i++) {
-          char *text = nullptr;
-          XWindowAttributes a;
-          if (XFetchName(screen.X, children[i], &text) && text &&
-              std::string(text).rfind(prefix, 0) == 0 &&
-              XGetWindowAttributes(screen.X, children[i], &a) && a.map_state == IsViewable)
-            found = children[i];
-          if (text)
-            XFree(text);
-        }
-      if (children)
-        XFree(children);
-      if (found)
-        return found;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return 0;
+    return screen.WaitForTopLevel(
+        [&](const ylvprogram::Screen::TopLevel &t) { return t.Named && t.Name.rfind(prefix, 0) == 0; },
+        seconds);
   }
 };
 
