@@ -177,7 +177,16 @@ TEST_F(GuiGLText, ListRangesAreReservedAndDisjoint)
   glPixelStorei(GL_UNPACK_ROW_LENGTH, 7);
   glPixelStorei(GL_UNPACK_LSB_FIRST, 1);
   uint32_t next = XyGL_NextFreeGlyphID;
+  while (glGetError() != GL_NO_ERROR) {
+  }
   ASSERT_EQ(XyGL_LoadFontSize(a), 0);
+  // The batch leaves no error behind for a later check to misread, empty
+  // glyph slots included.
+  bool emptySlot = false;
+  for (int64_t i = 0; i < a->Glyphs_Count; i++)
+    emptySlot |= !a->Glyphs[i];
+  EXPECT_TRUE(emptySlot);
+  EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
   EXPECT_EQ(XyGL_NextFreeGlyphID, next + (uint32_t)a->GlyphBound);
   ASSERT_EQ(XyGL_LoadFontSize(b), 0);
   int32_t baseA = Base(a), baseB = Base(b);

@@ -89,13 +89,14 @@ void _ReverseRows(const XyFontGlyph *glyph, uint8_t *out)
 }
 
 // The content of one glyph's list. Without its row buffer a glyph with a
-// bitmap only moves the raster position.
+// bitmap only moves the raster position. An empty slot's list stays empty:
+// a bitmap of no size that moves nothing would draw nothing either, and
+// Mesa's list compiler answers it with GL_OUT_OF_MEMORY, an error that
+// would wait in the shared context for some later check to take as its own.
 void _GlyphBitmap(const XyFontGlyph *glyph, uint8_t *rows)
 {
-  if (!glyph) {
-    glBitmap(0, 0, 0, 0, 0, 0, nullptr);
+  if (!glyph)
     return;
-  }
   float move = (float)glyph->Advance / 64.0f;
   if (!glyph->Bitmap || !rows || glyph->BitmapWidth < 1 || glyph->BitmapRows < 1) {
     glBitmap(0, 0, 0, 0, move, 0, nullptr);
