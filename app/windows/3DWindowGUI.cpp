@@ -171,10 +171,10 @@ void Y3dEH_GLXDrawWidgetWindow(XyWidget *widget, XyEvent *event, void *closure, 
   }
 }
 
-// Closes the window settings dialog and releases the header's icons.
+// Ends a camera fly still under way, which holds its windows, closes the
+// window settings dialog and releases the header's icons.
 void Y3dWindow_Exit(void)
 {
-  // A fly still under way holds its windows.
   _Y3dp_CameraFlyStop();
   _Y3dWindow_SettingsClose();
   _Y3dp_WindowSettingsFree();
