@@ -160,10 +160,14 @@ TEST_F(GuiRenderMainYlv, PreviewMatchesTheRenderToFileAndSetupStaysOne)
   }
   ASSERT_NE(canvasDialog, 0u) << ylvprogram::Slurp(ylv.Out);
   // The canvas is the dialog's drawing of exactly the image size; read it
-  // until the frame is rendered and shown.
-  std::vector<uint32_t> shown;
+  // until the frame is rendered and shown. On a slow machine the scene can
+  // still be loading when S arrives: the load's progress display lets the
+  // key through, and the load's own stop of the renderers then ends that
+  // frame, so the canvas stays as it was. A user presses S again then, and
+  // so does the test when the canvas stood still for 5 s without the frame.
+  std::vector<uint32_t> shown, before;
   double difference = 1;
-  for (int attempt = 0; attempt < 120 && difference > 0.1; attempt++) {
+  for (int attempt = 0, still = 0; attempt < 200 && difference > 0.1; attempt++) {
     std::this_thread::sleep_for(std::chrono::milliseconds(250));
     std::vector<Window> canvas;
     WindowsOfSize(screen.X, canvasDialog, kWidth, kHeight, &canvas);
@@ -173,6 +177,12 @@ TEST_F(GuiRenderMainYlv, PreviewMatchesTheRenderToFileAndSetupStaysOne)
     shown = screen.Pixels(canvas.back(), &width, &height);
     if (shown.size() == expected.size())
       difference = Disagreement(shown, expected);
+    still = shown == before ? still + 1 : 0;
+    before = shown;
+    if (difference > 0.1 && still >= 20) {
+      Key(screen.X, XK_s, false);
+      still = 0;
+    }
   }
   EXPECT_LE(difference, 0.1);
   // Both show the sphere in the middle before the background.
