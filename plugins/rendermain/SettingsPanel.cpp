@@ -29,6 +29,7 @@
 #include "xy/Matrix.h"
 #include "xy/Menu.h"
 #include "xy/PushButton.h"
+#include "xy/ResourceGUI.h"
 #include "xy/Resources.h"
 #include "xy/Scale.h"
 #include "xy/Separator.h"
@@ -754,7 +755,7 @@ void _SyncFolders(Y3dpRendererSettingsPanel *p, Y3dRenderer *r)
     auto *cls = (Y3dRendererClass *)folder->Class;
     const bool active = std::find(chain.begin(), chain.end(), cls) != chain.end();
     if (active && cls->GUI)
-      cls->GUI(r, p, folder, 2);
+      cls->GUI(r, p, folder, YRESGUI_BUILD);
     if (active && r && folder->Class == r->Header.Class)
       own = folder;
     const XyDrawer &d = folder->Drawer;
@@ -1158,7 +1159,7 @@ void Y3dpRendererSettingsPanel_Free(Y3dpRendererSettingsPanel *panel)
       continue;
     auto *cls = (Y3dRendererClass *)folder->Class;
     if (cls && cls->GUI)
-      cls->GUI(nullptr, panel, folder, 5);
+      cls->GUI(nullptr, panel, folder, YRESGUI_FREE);
     free(folder->GUIData);
     free(folder);
   }
