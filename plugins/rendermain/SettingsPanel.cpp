@@ -929,6 +929,20 @@ void _BuildOverlays(Y3dpRendererSettingsPanel *p, XyWidget *parent)
   XyString_Free(empty);
 }
 
+// A section below a separator: a drawer whose work widget is a vertical
+// matrix, returned, managed when the drawer starts open.
+XyWidget *_Section(XyWidget *parent, XyDrawer *drawer, const char *label, int32_t flags,
+                   const char *name)
+{
+  XyArg separator[] = {{XyN(ShadowThickness), 2}, {XyN(ShadowType), 255}};
+  XyWidget_ManagedNew("Separator", XySeparatorWidget_class, parent, separator, 2);
+  XyWidget *content = XyDrawer_NewVa(parent, drawer, label, 0, flags, (const char *)nullptr);
+  XyWidget *m =
+      _Matrix(content, name, {{XyN(Orientation), _VERTICAL}}, (flags & XYDRAWER_OPEN) != 0);
+  drawer->WorkWidget = m;
+  return m;
+}
+
 const char _Eye2DOffsetTip[] =
     "For single-panel HMDs with a fixed lens distance (e.g. Oculus), the centers of the the left "
     "and right\ndisplay areas may not line up with the centers of the lenses.\nAdjusting this "
@@ -952,11 +966,8 @@ const XyOptionMenuEntry _StereoPlain[] = {{"None", 0, nullptr, {}},
 
 void _BuildVR(Y3dpRendererSettingsPanel *p, XyWidget *parent, std::vector<XyWidget *> &ring)
 {
-  XyArg separator[] = {{XyN(ShadowThickness), 2}, {XyN(ShadowType), 255}};
-  XyWidget_ManagedNew("Separator", XySeparatorWidget_class, parent, separator, 2);
-  XyWidget *content = XyDrawer_NewVa(parent, &p->VRDrawer, "3D/VR", 0, 1, (const char *)nullptr);
-  XyWidget *m = _Matrix(content, "StereoSettingsDrawerW", {{XyN(Orientation), _VERTICAL}}, false);
-  p->VRDrawer.WorkWidget = m;
+  XyWidget *m =
+      _Section(parent, &p->VRDrawer, "3D/VR", XYDRAWER_TOP_MATRIX, "StereoSettingsDrawerW");
   Y3dWindow *w = p->Window;
   const bool quad = Yp_GPUInfo.StereoAvailable != 0;
   p->StereoModeW = XyOptionMenu_CreateAndInitManaged(
@@ -1017,11 +1028,8 @@ const char _AdaptiveTip[] = "Use non-linear adaptive exposure.\nPreserves contra
 void _BuildImage(Y3dpRendererSettingsPanel *p, XyWidget *parent, int32_t flags,
                  std::vector<XyWidget *> &ring)
 {
-  XyArg separator[] = {{XyN(ShadowThickness), 2}, {XyN(ShadowType), 255}};
-  XyWidget_ManagedNew("Separator", XySeparatorWidget_class, parent, separator, 2);
-  XyWidget *content = XyDrawer_NewVa(parent, &p->ImageDrawer, "Image", 0, 5, (const char *)nullptr);
-  XyWidget *m = _Matrix(content, "ImageSettingsDrawerW", {{XyN(Orientation), _VERTICAL}});
-  p->ImageDrawer.WorkWidget = m;
+  XyWidget *m = _Section(parent, &p->ImageDrawer, "Image", XYDRAWER_TOP_MATRIX | XYDRAWER_OPEN,
+                          "ImageSettingsDrawerW");
   Y3dRendererSet *set = p->RendererSet;
   Y3dRenderer *r = _Current(p);
   if (flags & Y3DRENDERSETTINGS_RESOLUTION) {
