@@ -9,9 +9,7 @@
 #include "xy/Widget.h"
 #include "yapp/RendererSettings.h"
 #include "yrender/Renderer.h"
-
-// A pointer or text as a widget argument's value.
-static inline uint64_t _W(const void *p) { return (uint64_t)(uintptr_t)p; }
+#include "../../app/shell/WidgetArgs.h"
 
 extern "C" {
 

@@ -68,11 +68,6 @@ constexpr uint16_t _KEEP_RENDERING = Y3DRENDERER_FRAME_RANGE;
 // Redraw bits of a renderer's pending mask.
 constexpr uint32_t _REDRAW_EXPOSURE = 4, _REDRAW_REFINE = 8;
 
-uint8_t _StateOf(void *callData)
-{
-  return callData && ((const XyToggleButtonCallbackData *)callData)->State ? 1 : 0;
-}
-
 Y3dRenderer *_Current(const Y3dpRendererSettingsPanel *p)
 {
   return p && p->RendererSet ? p->RendererSet->Current : nullptr;
@@ -113,26 +108,17 @@ void _SetToggle(XyWidget *toggle, int state)
 
 // ----- building blocks -----
 
-XyWidget *_New(const char *name, XyWidgetClassRec *cls, XyWidget *parent, std::vector<XyArg> args,
-               bool managed = true)
-{
-  if (!parent)
-    return nullptr;
-  return managed ? XyWidget_ManagedNew(name, cls, parent, args.data(), (uint32_t)args.size())
-                 : XyWidget_New(name, cls, parent, args.data(), (uint32_t)args.size());
-}
-
 XyWidget *_Matrix(XyWidget *parent, const char *name, std::vector<XyArg> args,
                   bool managed = true)
 {
   args.push_back({XyN(BackgroundColorPtr), _W(&Xy_BackgroundRGBAiColor)});
-  return _New(name, XyMatrixWidget_class, parent, args, managed);
+  return _NewWidget(name, XyMatrixWidget_class, parent, args, managed);
 }
 
 XyWidget *_Label(XyWidget *parent, const char *text, std::vector<XyArg> args = {})
 {
   args.push_back({XyN(FontList), _W(Xy_LabelFontList)});
-  return _New(text, XyLabelWidget_class, parent, args);
+  return _NewWidget(text, XyLabelWidget_class, parent, args);
 }
 
 XyWidget *_Toggle(XyWidget *parent, const char *label, int set, const char *tip,
@@ -142,7 +128,7 @@ XyWidget *_Toggle(XyWidget *parent, const char *label, int set, const char *tip,
                            {XyN(FontList), _W(Xy_LabelFontList)}});
   if (tip)
     args.push_back({XyN(TipString8), _W(tip)});
-  XyWidget *toggle = _New(label, XyToggleButton_class, parent, args);
+  XyWidget *toggle = _NewWidget(label, XyToggleButton_class, parent, args);
   if (toggle && callback)
     XyAddCallback(toggle, XyN(ValueChangedCallback), callback, panel);
   return toggle;
@@ -161,7 +147,7 @@ XyWidget *_IntField(XyWidget *parent, const char *label, int32_t minimum, int32_
                            {XyN(Value), (uint64_t)(int64_t)value},
                            {XyN(ResizableY), 0},
                            {XyN(FontList), _W(Xy_LabelFontList)}});
-  XyWidget *scale = _New(label, XyScaleWidget_class, parent, args);
+  XyWidget *scale = _NewWidget(label, XyScaleWidget_class, parent, args);
   if (scale && callback)
     XyAddCallback(scale, XyN(ValueChangedCallback), callback, panel);
   return scale;
@@ -919,8 +905,8 @@ void _BuildOverlays(Y3dpRendererSettingsPanel *p, XyWidget *parent)
   for (int i = 0; i < 19; i++) {
     const _Overlay &o = _Overlays[i];
     if (o.Offset < 0) {
-      p->OverlayW[i] = _New(o.Label, XyLabelWidget_class, p->OverlayMatrixW,
-                            {{XyN(LabelString), _W(empty)}});
+      p->OverlayW[i] = _NewWidget(o.Label, XyLabelWidget_class, p->OverlayMatrixW,
+                                  {{XyN(LabelString), _W(empty)}});
       continue;
     }
     const uint8_t *flag = _OverlayFlag(r, i);
