@@ -318,14 +318,12 @@ void _DCB(XyWidget *widget, void *dialog, void *callData)
   if (!t || !w || !widget)
     return;
   if (widget == w->Smooth) {
-    // Only the shading switches: the vertices stay as they are.
+    // Only the shading switches: the vertices stay as they are, and the
+    // display update's vertex-normal pass recomputes the normals.
     t->SmoothU = (uint8_t)Ycf_ToggleState(callData);
     auto *mesh = (Y3dMesh *)object;
-    if (mesh->PolyGroups_Count > 0) {
+    if (mesh->PolyGroups_Count > 0)
       _Shading(mesh->PolyGroups[0], t->SmoothU);
-      if (t->SmoothU)
-        Y3dMesh_RecomputeNormals(mesh, 0, 0);
-    }
     Y3dWindows_RedrawByChangeFlags(Y3d_Scene,
                                    Y3dObject_UpdateForDisplay(object, 0x20000, 0, Y3d_Scene));
     return;
