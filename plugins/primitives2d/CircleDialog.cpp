@@ -79,8 +79,7 @@ void _Count(CircleComponent *c) { c->Head.UpdateCount++; }
 // only, the folder refreshed, the dependants told and the windows redrawn.
 void _Update(void *dialog, const _Target &t)
 {
-  uint32_t flags = Y3dObject_GetChangeFlagsByClass(t.Object);
-  Y3dObject_CustomUpdate(t.Object, &t.Circle->Head, 0, &flags);
+  uint32_t flags = Ycf_Rebuild(t.Object, &t.Circle->Head, 0);
   Y3dObjectPanel_Update((Y3dObjectPanel *)dialog, t.Object, nullptr, nullptr);
   flags |= 0x1800 | _CallOutputs(t.Object, 0x1800);
   Y3dWindows_RedrawByChangeFlags(Y3d_Scene, flags);
