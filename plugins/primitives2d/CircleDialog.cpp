@@ -60,11 +60,6 @@ _Target _TargetOf(void *dialog)
   return t;
 }
 
-bool _IsFace(Y3dObject *object)
-{
-  return object && _Y_IsSubClass(object->Header.Class, &Y3dFace_class.Core);
-}
-
 // Tells the object's dependants that its outline changed: the change flags.
 uint32_t _CallOutputs(Y3dObject *object, uint32_t changeFlags)
 {
@@ -91,14 +86,8 @@ void _Recreate(void *dialog, const _Target &t, uint32_t outputs)
 {
   Circle_Build(t.Object, t.Circle);
   uint32_t display = 0x800;
-  if (_IsFace(t.Object)) {
-    // A disc's vertices follow its contour; the display update tessellates.
-    auto *face = (Y3dFace *)t.Object;
-    Y3dFace_CreateVertices(face);
-    if (face->PolyGroup)
-      Y3dPolyGroup_FreePolygons(face->PolyGroup);
-    display |= 0x2000;
-  }
+  if (Circle_PrepareFace(t.Object))
+    display |= 0x2000; // the display update tessellates the disc
   uint32_t flags = Y3dObject_GetChangeFlagsByClass(t.Object) |
                    Y3dObject_UpdateForDisplay(t.Object, display, 0, Y3d_Scene);
   Y3dObjectPanel_Update((Y3dObjectPanel *)dialog, t.Object, nullptr, nullptr);
