@@ -429,8 +429,7 @@ XyWidget *_NewScale(XyWidget *parent, const _Scale &s, void *dialog)
 void _Build(_Widgets *g, XyWidget *container, void *dialog)
 {
   XyWidget **w = g->W;
-  Xy_SetValuesVa(container, XyN(SpacingLeft), (uint64_t)XyDrawer_LeftIndent, XyN(SpacingRight),
-                 4, XyN(SpacingBottom), 4, nullptr);
+  Ycf_FolderSpacing(container);
   XyWidget *row = _NewWidget("", XyMatrixWidget_class, container,
                              {{XyN(RadioBehavior), 1},
                               {XyN(Orientation), 1},
@@ -515,8 +514,7 @@ void _Build(_Widgets *g, XyWidget *container, void *dialog)
                {XyN(TipString8), _W("Put the teeth of the gear on the inside,\nas in the ring "
                                     "gear of a planetary gear system.")}},
               _CB_GearInternal, dialog);
-  XyWidgets_IndentFromLeft(scales, 18, 4);
-  XyTraversal_SetRing(scales, 18);
+  Ycf_ScaleColumn(scales, 18);
 }
 
 void _SetToggle(XyWidget *toggle, bool set)

@@ -11,7 +11,6 @@
 #include "xy/Resources.h"
 #include "xy/Scale.h"
 #include "xy/ToggleButton.h"
-#include "xy/Traversal.h"
 #include "y3d/Mesh.h"
 #include "y3d/Object.h"
 #include "y3d/PolyGroup.h"
@@ -255,8 +254,7 @@ void _Build(_Widgets *w, void *folder, void *dialog)
   XyWidget *parent = Ycf_FolderParent(folder);
   if (!parent)
     return;
-  Xy_SetValuesVa(parent, XyN(SpacingLeft), (uint64_t)XyDrawer_LeftIndent, XyN(SpacingRight), 4,
-                 XyN(SpacingBottom), 4, nullptr);
+  Ycf_FolderSpacing(parent);
   XyArg matrix[] = {{XyN(BackgroundColor), (uint64_t)(uintptr_t)&Xy_BackgroundRGBAiColor},
                     {XyN(Orientation), 1},
                     {XyN(SpacingX), 12},
@@ -276,8 +274,7 @@ void _Build(_Widgets *w, void *folder, void *dialog)
   for (XyWidget *scale : scales)
     if (!scale)
       return;
-  XyWidgets_IndentFromLeft(scales, 4, 4);
-  XyTraversal_SetRing(scales, 4);
+  Ycf_ScaleColumn(scales, 4);
 }
 
 void _Refresh(_Widgets *w, const TorusComponent *t)
