@@ -28,7 +28,9 @@
 
 #include "xy/Drawer.h"
 #include "xy/Scale.h"
+#include "xy/Resources.h"
 #include "xy/ToggleButton.h"
+#include "xy/Traversal.h"
 #include "yapp/NodePanel.h"
 #include "WidgetArgs.h"
 
@@ -458,6 +460,18 @@ void *Ycf_DialogRecord(const YcfPlugin *plugin, void *dialog)
   XyFolder *folder = XyInfoPanel_GetFolderByClass(&((Y3dObjectPanel *)dialog)->Head,
                                                   (YClass *)(void *)plugin->Class);
   return folder ? folder->GUIData : nullptr;
+}
+
+void Ycf_FolderSpacing(XyWidget *parent)
+{
+  Xy_SetValuesVa(parent, XyN(SpacingLeft), (uint64_t)XyDrawer_LeftIndent, XyN(SpacingRight), 4,
+                 XyN(SpacingBottom), 4, nullptr);
+}
+
+void Ycf_ScaleColumn(XyWidget **scales, uint32_t count)
+{
+  XyWidgets_IndentFromLeft(scales, count, 4);
+  XyTraversal_SetRing(scales, count);
 }
 
 XyWidget *Ycf_Toggle(XyWidget *parent, const char *label, XyCallbackProc callback, void *dialog)

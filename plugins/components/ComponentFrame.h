@@ -221,6 +221,13 @@ XyWidget *Ycf_FolderParent(void *folder);
 /* The record kept in the plug-in's class folder of the dialog, or null. */
 void *Ycf_DialogRecord(const YcfPlugin *plugin, void *dialog);
 
+/* The folders' spacing of their contents: the drawer's left indent on the
+   left, 4 pixels on the right and below. */
+void Ycf_FolderSpacing(XyWidget *parent);
+/* A folder's scales indented to one column (4 pixels) and made one
+   traversal ring, in the order given. */
+void Ycf_ScaleColumn(XyWidget **scales, uint32_t count);
+
 /* A toggle of the folders: the panel's background, foreground and select
    (Xy_HighlightRGBAiColor) colours, no shadow or highlight border, the
    label font; callback on value change with the dialog as client data. */

@@ -48,6 +48,11 @@ void *_GUI(void *object, void *component, void *dialog, void *folder, int reason
    above _MaxCirclePoints or a gear's negative fillet steps leave it empty. */
 void Circle_Build(Y3dObject *object, CircleComponent *component);
 
+/* A disc's vertices made again from its contour and its polygons freed,
+   for the display update to tessellate; true when the object is a face,
+   false (and nothing done) otherwise. */
+bool Circle_PrepareFace(Y3dObject *object);
+
 /* The point minimum of a spline type over a span: 3 for LINEAR and BEZIER
    full circles, 1 for their arcs, 4 for BSPLINE and CARDINAL. */
 int32_t Circle_PointMinimum(int32_t splineType, float startAngle, float endAngle);

@@ -60,11 +60,6 @@ _Target _TargetOf(void *dialog)
   return t;
 }
 
-bool _IsFace(Y3dObject *object)
-{
-  return object && _Y_IsSubClass(object->Header.Class, &Y3dFace_class.Core);
-}
-
 // Tells the object's dependants that its outline changed: the change flags.
 uint32_t _CallOutputs(Y3dObject *object, uint32_t changeFlags)
 {
@@ -79,8 +74,7 @@ void _Count(CircleComponent *c) { c->Head.UpdateCount++; }
 // only, the folder refreshed, the dependants told and the windows redrawn.
 void _Update(void *dialog, const _Target &t)
 {
-  uint32_t flags = Y3dObject_GetChangeFlagsByClass(t.Object);
-  Y3dObject_CustomUpdate(t.Object, &t.Circle->Head, 0, &flags);
+  uint32_t flags = Ycf_Rebuild(t.Object, &t.Circle->Head, 0);
   Y3dObjectPanel_Update((Y3dObjectPanel *)dialog, t.Object, nullptr, nullptr);
   flags |= 0x1800 | _CallOutputs(t.Object, 0x1800);
   Y3dWindows_RedrawByChangeFlags(Y3d_Scene, flags);
@@ -92,14 +86,8 @@ void _Recreate(void *dialog, const _Target &t, uint32_t outputs)
 {
   Circle_Build(t.Object, t.Circle);
   uint32_t display = 0x800;
-  if (_IsFace(t.Object)) {
-    // A disc's vertices follow its contour; the display update tessellates.
-    auto *face = (Y3dFace *)t.Object;
-    Y3dFace_CreateVertices(face);
-    if (face->PolyGroup)
-      Y3dPolyGroup_FreePolygons(face->PolyGroup);
-    display |= 0x2000;
-  }
+  if (Circle_PrepareFace(t.Object))
+    display |= 0x2000; // the display update tessellates the disc
   uint32_t flags = Y3dObject_GetChangeFlagsByClass(t.Object) |
                    Y3dObject_UpdateForDisplay(t.Object, display, 0, Y3d_Scene);
   Y3dObjectPanel_Update((Y3dObjectPanel *)dialog, t.Object, nullptr, nullptr);
@@ -441,8 +429,7 @@ XyWidget *_NewScale(XyWidget *parent, const _Scale &s, void *dialog)
 void _Build(_Widgets *g, XyWidget *container, void *dialog)
 {
   XyWidget **w = g->W;
-  Xy_SetValuesVa(container, XyN(SpacingLeft), (uint64_t)XyDrawer_LeftIndent, XyN(SpacingRight),
-                 4, XyN(SpacingBottom), 4, nullptr);
+  Ycf_FolderSpacing(container);
   XyWidget *row = _NewWidget("", XyMatrixWidget_class, container,
                              {{XyN(RadioBehavior), 1},
                               {XyN(Orientation), 1},
@@ -527,8 +514,7 @@ void _Build(_Widgets *g, XyWidget *container, void *dialog)
                {XyN(TipString8), _W("Put the teeth of the gear on the inside,\nas in the ring "
                                     "gear of a planetary gear system.")}},
               _CB_GearInternal, dialog);
-  XyWidgets_IndentFromLeft(scales, 18, 4);
-  XyTraversal_SetRing(scales, 18);
+  Ycf_ScaleColumn(scales, 18);
 }
 
 void _SetToggle(XyWidget *toggle, bool set)

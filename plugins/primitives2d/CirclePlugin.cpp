@@ -145,6 +145,18 @@ void Circle_Build(Y3dObject *object, CircleComponent *c)
   _Create(object, c, c->SplType, c->Points, c->Radius, c->StartAngle, c->EndAngle);
 }
 
+bool Circle_PrepareFace(Y3dObject *object)
+{
+  if (!object || !_Y_IsSubClass(object->Header.Class, &Y3dFace_class.Core))
+    return false;
+  // The host tessellates the face from its contour at the display update.
+  auto *face = (Y3dFace *)object;
+  Y3dFace_CreateVertices(face);
+  if (face->PolyGroup)
+    Y3dPolyGroup_FreePolygons(face->PolyGroup);
+  return true;
+}
+
 int32_t Circle_PointMinimum(int32_t splineType, float startAngle, float endAngle)
 {
   if (splineType == Y3DSPLINE_BSPLINE || splineType == Y3DSPLINE_CARDINAL)
@@ -182,13 +194,7 @@ Y3dObject *_Update1(Y3dObject *object, Y3dObjectComponent *component, uint32_t *
                                           mode, _NewOutputObject))
     return nullptr;
   Circle_Build(build.Object, (CircleComponent *)build.Component);
-  if (_Y_IsSubClass(build.Object->Header.Class, &Y3dFace_class.Core)) {
-    // The host tessellates the face from its contour at the display update.
-    auto *face = (Y3dFace *)build.Object;
-    Y3dFace_CreateVertices(face);
-    if (face->PolyGroup)
-      Y3dPolyGroup_FreePolygons(face->PolyGroup);
-  }
+  Circle_PrepareFace(build.Object);
   if (updateFlags)
     *updateFlags = 0x47ffffff;
   return Ycf_BuildDone(&build);

@@ -11,7 +11,6 @@
 #include "xy/Resources.h"
 #include "xy/Scale.h"
 #include "xy/ToggleButton.h"
-#include "xy/Traversal.h"
 #include "y3d/Mesh.h"
 #include "y3d/Object.h"
 #include "y3d/PolyGroup.h"
@@ -255,8 +254,7 @@ void _Build(_Widgets *w, void *folder, void *dialog)
   XyWidget *parent = Ycf_FolderParent(folder);
   if (!parent)
     return;
-  Xy_SetValuesVa(parent, XyN(SpacingLeft), (uint64_t)XyDrawer_LeftIndent, XyN(SpacingRight), 4,
-                 XyN(SpacingBottom), 4, nullptr);
+  Ycf_FolderSpacing(parent);
   XyArg matrix[] = {{XyN(BackgroundColor), (uint64_t)(uintptr_t)&Xy_BackgroundRGBAiColor},
                     {XyN(Orientation), 1},
                     {XyN(SpacingX), 12},
@@ -276,8 +274,7 @@ void _Build(_Widgets *w, void *folder, void *dialog)
   for (XyWidget *scale : scales)
     if (!scale)
       return;
-  XyWidgets_IndentFromLeft(scales, 4, 4);
-  XyTraversal_SetRing(scales, 4);
+  Ycf_ScaleColumn(scales, 4);
 }
 
 void _Refresh(_Widgets *w, const TorusComponent *t)
@@ -318,14 +315,12 @@ void _DCB(XyWidget *widget, void *dialog, void *callData)
   if (!t || !w || !widget)
     return;
   if (widget == w->Smooth) {
-    // Only the shading switches: the vertices stay as they are.
+    // Only the shading switches: the vertices stay as they are, and the
+    // display update's vertex-normal pass recomputes the normals.
     t->SmoothU = (uint8_t)Ycf_ToggleState(callData);
     auto *mesh = (Y3dMesh *)object;
-    if (mesh->PolyGroups_Count > 0) {
+    if (mesh->PolyGroups_Count > 0)
       _Shading(mesh->PolyGroups[0], t->SmoothU);
-      if (t->SmoothU)
-        Y3dMesh_RecomputeNormals(mesh, 0, 0);
-    }
     Y3dWindows_RedrawByChangeFlags(Y3d_Scene,
                                    Y3dObject_UpdateForDisplay(object, 0x20000, 0, Y3d_Scene));
     return;
