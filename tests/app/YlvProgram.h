@@ -40,6 +40,7 @@ namespace fs = std::filesystem;
 inline const fs::path Program = fs::path(YLV_BIN_DIR) / "ylv";
 inline const fs::path LogFile = fs::path(YLV_BIN_DIR) / "ylv.log";
 inline const std::string Title = "YOLVANE-3D v1.4.0-beta-29";
+inline const std::string Welcome = "Welcome to YOLVANE-3D";
 
 inline std::string Slurp(const fs::path &path)
 {
@@ -334,6 +335,19 @@ struct Screen {
     XTestFakeButtonEvent(X, button, True, CurrentTime);
     XTestFakeButtonEvent(X, button, False, CurrentTime);
     XFlush(X);
+  }
+  // The welcome picture the program shows at start-up, waited for at most
+  // 20 s and closed by the window manager, then looked for every 50 ms, at
+  // most polls times, until it went: the picture's window, 0 when none came.
+  Window CloseWelcome(Ylv &ylv, int polls)
+  {
+    const Window welcome = WaitFor(Welcome, ylv, 20);
+    if (!welcome)
+      return 0;
+    Close(welcome);
+    for (int i = 0; i < polls && Find(Welcome); i++)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return welcome;
   }
   // The window manager's close of the shell, confirmed with the exit
   // question's right button: the program's exit status, -2 without the

@@ -141,11 +141,7 @@ TEST_F(GuiGLSLYlv, EveryWindowOffersGLSLWhichDrawsThroughShadedSolid)
   Ylv ylv({scene.string()}, ylvprogram::Environment(set), home.Path);
   const Window shell = screen.WaitFor(ylvprogram::Title + " : scene.ylv", ylv, 60);
   ASSERT_NE(shell, 0u) << ylvprogram::Slurp(ylv.Out) << ylvprogram::Slurp(ylv.Err);
-  if (const Window welcome = screen.WaitFor("Welcome to YOLVANE-3D", ylv, 20)) {
-    screen.Close(welcome);
-    for (int i = 0; i < 400 && screen.Find("Welcome to YOLVANE-3D"); i++)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+  screen.CloseWelcome(ylv, 400);
   XWindowAttributes a;
   ASSERT_TRUE(XGetWindowAttributes(screen.X, shell, &a));
   int count = 0;

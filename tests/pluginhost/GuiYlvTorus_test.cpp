@@ -89,11 +89,7 @@ protected:
     ylv = std::make_unique<Ylv>(std::vector<std::string>{}, Environment(set), home.Path);
     shell = screen.WaitFor(Title, *ylv, 60);
     ASSERT_NE(shell, 0u) << Slurp(ylv->Out) << Slurp(ylv->Err);
-    const Window welcome = screen.WaitFor("Welcome to YOLVANE-3D", *ylv, 20);
-    ASSERT_NE(welcome, 0u) << Slurp(ylv->Out) << Slurp(ylv->Err);
-    screen.Close(welcome);
-    for (int i = 0; i < 200 && screen.Find("Welcome to YOLVANE-3D"); i++)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_NE(screen.CloseWelcome(*ylv, 200), 0u) << Slurp(ylv->Out) << Slurp(ylv->Err);
   }
   void TearDown() override
   {
