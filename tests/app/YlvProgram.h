@@ -180,6 +180,10 @@ inline void AddQuitWhenDoneSettings(std::vector<std::pair<std::string, std::stri
 #endif
 }
 
+// Windows of the program come and go while a test walks them: an X error
+// about one that went is no failure.
+inline int IgnoreXError(Display *, XErrorEvent *) { return 0; }
+
 // The X side of the test: windows by name, their pixels, clicks, the close.
 struct Screen {
   Display *X = XOpenDisplay(nullptr);

@@ -31,9 +31,6 @@ const Point kLabels[] = {{0.398, 0.040}, {0.816, 0.040}, {0.398, 0.475}};
 // The inside of the Perspective window.
 const double kPerspective[4] = {0.47, 0.08, 0.85, 0.42};
 
-// Windows of the program come and go while the test walks them.
-int _IgnoreXError(Display *, XErrorEvent *) { return 0; }
-
 struct Entry {
   Window Id;
   int X, Y, Width, Height;
@@ -41,7 +38,7 @@ struct Entry {
 
 class GuiGLSLYlv : public ::testing::Test {
 protected:
-  XErrorHandler previousHandler = XSetErrorHandler(_IgnoreXError);
+  XErrorHandler previousHandler = XSetErrorHandler(ylvprogram::IgnoreXError);
   ylvprogram::TempDir home{"glslylv"};
   ListedModule native{"3DIO", "Formats.list", "Scene-format modules", "YOLVANE-3D", "nativeio"};
   pluginhost::Plugin rayTracer{"Ray-tracer", "raytracer"};

@@ -69,13 +69,9 @@ bool FindIcon(const Picture &p, int *x, int *y)
   return true;
 }
 
-// Windows of the program come and go while the test walks them: an X
-// error about one that went is no failure.
-int _IgnoreXError(Display *, XErrorEvent *) { return 0; }
-
 class GuiYlvTorus : public testing::Test {
 protected:
-  XErrorHandler previousHandler = XSetErrorHandler(_IgnoreXError);
+  XErrorHandler previousHandler = XSetErrorHandler(IgnoreXError);
   ylvprogram::Screen screen;
   TempDir home{"torus"};
   std::unique_ptr<Ylv> ylv;
