@@ -382,6 +382,15 @@ struct Screen {
   }
 };
 
+// Whether two pixels (0xRRGGBB) differ by more than most steps in a channel.
+inline bool Differs(uint32_t a, uint32_t b, int most)
+{
+  for (int shift : {16, 8, 0})
+    if (abs((int)(a >> shift & 0xFF) - (int)(b >> shift & 0xFF)) > most)
+      return true;
+  return false;
+}
+
 inline bool Near(uint32_t pixel, const YcRGBAiColor &c)
 {
   const int rgb[3] = {(int)(pixel >> 16 & 0xFF), (int)(pixel >> 8 & 0xFF), (int)(pixel & 0xFF)};

@@ -121,11 +121,7 @@ int64_t Differing(const std::vector<uint32_t> &a, const std::vector<uint32_t> &b
     return (int64_t)std::max(a.size(), b.size());
   int64_t n = 0;
   for (size_t i = 0; i < a.size(); i++)
-    for (int shift : {16, 8, 0})
-      if (abs((int)(a[i] >> shift & 0xFF) - (int)(b[i] >> shift & 0xFF)) > 8) {
-        n++;
-        break;
-      }
+    n += ylvprogram::Differs(a[i], b[i], 8);
   return n;
 }
 

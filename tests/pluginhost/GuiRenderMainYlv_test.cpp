@@ -72,13 +72,7 @@ void WindowsOfSize(Display *x, Window w, int width, int height, std::vector<Wind
 }
 
 // Whether two pixels differ by more than a few steps in a channel.
-bool Differ(uint32_t a, uint32_t b)
-{
-  for (int shift : {16, 8, 0})
-    if (abs((int)(a >> shift & 0xFF) - (int)(b >> shift & 0xFF)) > 12)
-      return true;
-  return false;
-}
+bool Differ(uint32_t a, uint32_t b) { return ylvprogram::Differs(a, b, 12); }
 
 // The pixels on which two pictures disagree about what stands before the
 // background (the colour of their first pixel), as a share of what stands
