@@ -93,12 +93,8 @@ TEST(GuiYlv, StartsShowsItsShellAndEndsOnTheWindowManagersClose)
   EXPECT_EQ(screen.WaitFor("YOLVANE-3D error", ylv, 3), 0u) << "the dialog about the modules";
   // The welcome picture comes up over the shell at start-up; the window
   // manager's close takes it away.
-  const Window welcome = screen.WaitFor("Welcome to YOLVANE-3D", ylv, 20);
-  ASSERT_NE(welcome, 0u) << Slurp(ylv.Out) << Slurp(ylv.Err);
-  screen.Close(welcome);
-  for (int i = 0; i < 200 && screen.Find("Welcome to YOLVANE-3D"); i++)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  EXPECT_EQ(screen.Find("Welcome to YOLVANE-3D"), 0u) << "the welcome picture stays";
+  ASSERT_NE(screen.CloseWelcome(ylv, 200), 0u) << Slurp(ylv.Out) << Slurp(ylv.Err);
+  EXPECT_EQ(screen.Find(Welcome), 0u) << "the welcome picture stays";
   // The shell in the dark theme's panel colour, 24 pixels less high than
   // the screen, as wide.
   XyColorTheme_SetDark();

@@ -40,6 +40,7 @@ namespace fs = std::filesystem;
 inline const fs::path Program = fs::path(YLV_BIN_DIR) / "ylv";
 inline const fs::path LogFile = fs::path(YLV_BIN_DIR) / "ylv.log";
 inline const std::string Title = "YOLVANE-3D v1.4.0-beta-29";
+inline const std::string Welcome = "Welcome to YOLVANE-3D";
 
 inline std::string Slurp(const fs::path &path)
 {
@@ -178,6 +179,10 @@ inline void AddQuitWhenDoneSettings(std::vector<std::pair<std::string, std::stri
   (void)set;
 #endif
 }
+
+// Windows of the program come and go while a test walks them: an X error
+// about one that went is no failure.
+inline int IgnoreXError(Display *, XErrorEvent *) { return 0; }
 
 // The X side of the test: windows by name, their pixels, clicks, the close.
 struct Screen {
@@ -335,6 +340,19 @@ struct Screen {
     XTestFakeButtonEvent(X, button, False, CurrentTime);
     XFlush(X);
   }
+  // The welcome picture the program shows at start-up, waited for at most
+  // 20 s and closed by the window manager, then looked for every 50 ms, at
+  // most polls times, until it went: the picture's window, 0 when none came.
+  Window CloseWelcome(Ylv &ylv, int polls)
+  {
+    const Window welcome = WaitFor(Welcome, ylv, 20);
+    if (!welcome)
+      return 0;
+    Close(welcome);
+    for (int i = 0; i < polls && Find(Welcome); i++)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return welcome;
+  }
   // The window manager's close of the shell, confirmed with the exit
   // question's right button: the program's exit status, -2 without the
   // question, -3 when its buttons are not two.
@@ -363,6 +381,15 @@ struct Screen {
     XFlush(X);
   }
 };
+
+// Whether two pixels (0xRRGGBB) differ by more than most steps in a channel.
+inline bool Differs(uint32_t a, uint32_t b, int most)
+{
+  for (int shift : {16, 8, 0})
+    if (abs((int)(a >> shift & 0xFF) - (int)(b >> shift & 0xFF)) > most)
+      return true;
+  return false;
+}
 
 inline bool Near(uint32_t pixel, const YcRGBAiColor &c)
 {

@@ -31,9 +31,6 @@ const Point kLabels[] = {{0.398, 0.040}, {0.816, 0.040}, {0.398, 0.475}};
 // The inside of the Perspective window.
 const double kPerspective[4] = {0.47, 0.08, 0.85, 0.42};
 
-// Windows of the program come and go while the test walks them.
-int _IgnoreXError(Display *, XErrorEvent *) { return 0; }
-
 struct Entry {
   Window Id;
   int X, Y, Width, Height;
@@ -41,7 +38,7 @@ struct Entry {
 
 class GuiGLSLYlv : public ::testing::Test {
 protected:
-  XErrorHandler previousHandler = XSetErrorHandler(_IgnoreXError);
+  XErrorHandler previousHandler = XSetErrorHandler(ylvprogram::IgnoreXError);
   ylvprogram::TempDir home{"glslylv"};
   ListedModule native{"3DIO", "Formats.list", "Scene-format modules", "YOLVANE-3D", "nativeio"};
   pluginhost::Plugin rayTracer{"Ray-tracer", "raytracer"};
@@ -124,11 +121,7 @@ int64_t Differing(const std::vector<uint32_t> &a, const std::vector<uint32_t> &b
     return (int64_t)std::max(a.size(), b.size());
   int64_t n = 0;
   for (size_t i = 0; i < a.size(); i++)
-    for (int shift : {16, 8, 0})
-      if (abs((int)(a[i] >> shift & 0xFF) - (int)(b[i] >> shift & 0xFF)) > 8) {
-        n++;
-        break;
-      }
+    n += ylvprogram::Differs(a[i], b[i], 8);
   return n;
 }
 
@@ -141,11 +134,7 @@ TEST_F(GuiGLSLYlv, EveryWindowOffersGLSLWhichDrawsThroughShadedSolid)
   Ylv ylv({scene.string()}, ylvprogram::Environment(set), home.Path);
   const Window shell = screen.WaitFor(ylvprogram::Title + " : scene.ylv", ylv, 60);
   ASSERT_NE(shell, 0u) << ylvprogram::Slurp(ylv.Out) << ylvprogram::Slurp(ylv.Err);
-  if (const Window welcome = screen.WaitFor("Welcome to YOLVANE-3D", ylv, 20)) {
-    screen.Close(welcome);
-    for (int i = 0; i < 400 && screen.Find("Welcome to YOLVANE-3D"); i++)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+  screen.CloseWelcome(ylv, 400);
   XWindowAttributes a;
   ASSERT_TRUE(XGetWindowAttributes(screen.X, shell, &a));
   int count = 0;

@@ -72,13 +72,7 @@ void WindowsOfSize(Display *x, Window w, int width, int height, std::vector<Wind
 }
 
 // Whether two pixels differ by more than a few steps in a channel.
-bool Differ(uint32_t a, uint32_t b)
-{
-  for (int shift : {16, 8, 0})
-    if (abs((int)(a >> shift & 0xFF) - (int)(b >> shift & 0xFF)) > 12)
-      return true;
-  return false;
-}
+bool Differ(uint32_t a, uint32_t b) { return ylvprogram::Differs(a, b, 12); }
 
 // The pixels on which two pictures disagree about what stands before the
 // background (the colour of their first pixel), as a share of what stands
@@ -141,11 +135,7 @@ TEST_F(GuiRenderMainYlv, PreviewMatchesTheRenderToFileAndSetupStaysOne)
   Ylv ylv({scene.string()}, env, home.Path);
   const Window shell = screen.WaitFor(ylvprogram::Title + " : scene.ylv", ylv, 60);
   ASSERT_NE(shell, 0u) << ylvprogram::Slurp(ylv.Out) << ylvprogram::Slurp(ylv.Err);
-  if (const Window welcome = screen.WaitFor("Welcome to YOLVANE-3D", ylv, 20)) {
-    screen.Close(welcome);
-    for (int i = 0; i < 100 && screen.Find("Welcome to YOLVANE-3D"); i++)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+  screen.CloseWelcome(ylv, 100);
   // The keys go to the 3D window under the pointer: the Perspective window
   // at the top right.
   XWindowAttributes a;

@@ -127,8 +127,6 @@ protected:
     ClickWidget(w);
     Pump([] { return false; }, 120);
   }
-  // Clicks into a scale's field, types the number and presses Return.
-  void TypeInto(XyWidget *scale, const char *text) { TypeIntoScale(scale, text); }
   static int64_t Polygons(Y3dMesh *mesh) { return mesh->PolyGroups[0]->Polygons_Count; }
 };
 
@@ -200,13 +198,13 @@ TEST_F(GuiTorus, FolderEditsRebuildTheTorus)
   EXPECT_EQ(mesh->VertexGeometry.NumOfVertices, 288);
   EXPECT_EQ(Polygons(mesh), 576);
 
-  TypeInto(w[_MAIN_SECTIONS], "6");
+  TypeIntoScale(w[_MAIN_SECTIONS], "6");
   EXPECT_EQ(t->MainSections, 6);
   EXPECT_EQ(mesh->VertexGeometry.NumOfVertices, 72);
   EXPECT_EQ(Polygons(mesh), 144);
   EXPECT_EQ(t->Head.UpdateCount, 0) << "the rebuild cleared the count";
 
-  TypeInto(w[_MAIN_RADIUS], "2");
+  TypeIntoScale(w[_MAIN_RADIUS], "2");
   EXPECT_FLOAT_EQ(t->MainRadius, 2.0f);
   const float *v0 = (const float *)mesh->VertexGeometry.Vertices;
   EXPECT_FLOAT_EQ(v0[0], 2.35f);
@@ -243,7 +241,7 @@ TEST_F(GuiTorus, AReloadKeepsTheTorusLive)
   Y3dObject_EditFunc(nullptr, &mesh->VertexGeometry.Geometry.Object, 0, nullptr, cls, 0);
   XyWidget **w = Folder(mesh);
   ASSERT_NE(w, nullptr);
-  TypeInto(w[_CIRCLE_SECTIONS], "4");
+  TypeIntoScale(w[_CIRCLE_SECTIONS], "4");
   EXPECT_EQ(mesh->VertexGeometry.NumOfVertices, 96);
 }
 

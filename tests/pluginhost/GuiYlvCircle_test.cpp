@@ -55,11 +55,7 @@ TEST(GuiYlvCircle, ToolButtonsMakeACircleAndAGear)
   Ylv ylv({}, Environment(set), home.Path);
   const Window shell = screen.WaitFor(Title, ylv, 60);
   ASSERT_NE(shell, 0u) << Slurp(ylv.Out) << Slurp(ylv.Err);
-  if (const Window welcome = screen.WaitFor("Welcome to YOLVANE-3D", ylv, 20)) {
-    screen.Close(welcome);
-    for (int i = 0; i < 200 && screen.Find("Welcome to YOLVANE-3D"); i++)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+  screen.CloseWelcome(ylv, 200);
   // The two buttons in the tool bar above the status line.
   int width = 0, height = 0;
   std::vector<uint32_t> pixels;

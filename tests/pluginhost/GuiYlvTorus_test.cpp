@@ -33,21 +33,14 @@ const Area kPerspective = {0.47, 0.08, 0.88, 0.44};
 const Area kSchematics = {0.47, 0.48, 0.88, 0.85};
 const Area kObjectList = {0.90, 0.61, 0.98, 0.85};
 
-bool Differs(uint32_t a, uint32_t b)
-{
-  for (int shift : {0, 8, 16})
-    if (abs((int)(a >> shift & 0xFF) - (int)(b >> shift & 0xFF)) > 24)
-      return true;
-  return false;
-}
-
-// Pixels of the area that changed between the two pictures.
+// Pixels of the area that changed between the two pictures (by more than
+// 24 steps in a channel).
 int64_t Changed(const Picture &before, const Picture &after, const Area &area)
 {
   int64_t n = 0;
   for (int y = (int)(area.Y0 * after.Height); y < (int)(area.Y1 * after.Height); y++)
     for (int x = (int)(area.X0 * after.Width); x < (int)(area.X1 * after.Width); x++)
-      n += Differs(before.At(x, y), after.At(x, y));
+      n += Differs(before.At(x, y), after.At(x, y), 24);
   return n;
 }
 
@@ -69,13 +62,9 @@ bool FindIcon(const Picture &p, int *x, int *y)
   return true;
 }
 
-// Windows of the program come and go while the test walks them: an X
-// error about one that went is no failure.
-int _IgnoreXError(Display *, XErrorEvent *) { return 0; }
-
 class GuiYlvTorus : public testing::Test {
 protected:
-  XErrorHandler previousHandler = XSetErrorHandler(_IgnoreXError);
+  XErrorHandler previousHandler = XSetErrorHandler(IgnoreXError);
   ylvprogram::Screen screen;
   TempDir home{"torus"};
   std::unique_ptr<Ylv> ylv;
@@ -89,11 +78,7 @@ protected:
     ylv = std::make_unique<Ylv>(std::vector<std::string>{}, Environment(set), home.Path);
     shell = screen.WaitFor(Title, *ylv, 60);
     ASSERT_NE(shell, 0u) << Slurp(ylv->Out) << Slurp(ylv->Err);
-    const Window welcome = screen.WaitFor("Welcome to YOLVANE-3D", *ylv, 20);
-    ASSERT_NE(welcome, 0u) << Slurp(ylv->Out) << Slurp(ylv->Err);
-    screen.Close(welcome);
-    for (int i = 0; i < 200 && screen.Find("Welcome to YOLVANE-3D"); i++)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_NE(screen.CloseWelcome(*ylv, 200), 0u) << Slurp(ylv->Out) << Slurp(ylv->Err);
   }
   void TearDown() override
   {
