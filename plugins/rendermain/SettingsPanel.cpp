@@ -633,9 +633,6 @@ void _CB_Orientation(XyWidget *toggle, void *panel, void *callData)
 
 // ----- renderer type -----
 
-std::vector<XyOptionMenuEntry> _RenderersOM;
-XyWidget *_RenderersW = nullptr;
-
 void _RendererSettingsPanel_Update(Y3dpRendererSettingsPanel *p, Y3dWindow *window,
                                    Y3dRendererSet *set);
 
@@ -667,31 +664,23 @@ void _DCB_RendererType(XyWidget *, void *panel, void *callData)
   }
 }
 
-// One entry per registered renderer class, at most 64; the labels are
-// copies that the caller frees once the menu is built.
-void _FillRenderersOM()
+// One entry per registered renderer class, at most 64, labelled with the
+// class's name (the menu's choices keep their own copies).
+std::vector<XyOptionMenuEntry> _RendererEntries()
 {
-  _RenderersOM.clear();
-  for (int64_t i = 0; i < Y3dRenderer_Classes_Count && (int32_t)_RenderersOM.size() < _MAX_CLASSES;
+  std::vector<XyOptionMenuEntry> entries;
+  for (int64_t i = 0; i < Y3dRenderer_Classes_Count && (int32_t)entries.size() < _MAX_CLASSES;
        i++) {
     Y3dRendererClass *cls = Y3dRenderer_Classes[i];
     if (!cls || !cls->Core.Name || !(cls->Core.Flags & YCLASS_ACTIVE) ||
         (cls->Core.ResFlags & Y3DRENDERERCLASS_ABSTRACT))
       continue;
     XyOptionMenuEntry e = {};
-    e.Name = strdup(cls->Core.Name);
+    e.Name = cls->Core.Name;
     e.Value = (uint64_t)(uintptr_t)cls;
-    if (e.Name)
-      _RenderersOM.push_back(e);
+    entries.push_back(e);
   }
-}
-
-void _FreeRenderersOMLabels()
-{
-  for (XyOptionMenuEntry &e : _RenderersOM) {
-    free((void *)e.Name);
-    e.Name = nullptr;
-  }
+  return entries;
 }
 
 // ----- class folders -----
@@ -1098,14 +1087,12 @@ Y3dpRendererSettingsPanel *Y3dpRendererSettingsPanel_New(XyWidget *parent, Y3dWi
   _Hold(p->Window, window);
   Y3dRenderer *r = _Current(p);
   if (flags & Y3DRENDERSETTINGS_TYPE) {
-    _FillRenderersOM();
+    const std::vector<XyOptionMenuEntry> entries = _RendererEntries();
     XyArg args[] = {{XyN(SpacingTop), 4}, {XyN(SpacingLeft), 4},
                     {XyN(FontList), _W(XyMenu_FontList)}};
-    _RenderersW = XyOptionMenu_CreateAndInitManaged(
-        parent, nullptr, _RenderersOM.data(), (int32_t)_RenderersOM.size(),
-        (uint64_t)(uintptr_t)(r ? r->Header.Class : nullptr), "Renderer", _DCB_RendererType, p,
-        args, 3);
-    _FreeRenderersOMLabels();
+    XyOptionMenu_CreateAndInitManaged(parent, nullptr, entries.data(), (int32_t)entries.size(),
+                                      (uint64_t)(uintptr_t)(r ? r->Header.Class : nullptr),
+                                      "Renderer", _DCB_RendererType, p, args, 3);
   }
   std::vector<XyWidget *> ring;
   if (flags & Y3DRENDERSETTINGS_FRAMES)
