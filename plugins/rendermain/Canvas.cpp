@@ -4,6 +4,8 @@
 // only resized, retitled, mapped and raised.
 #include "RenderMain.h"
 
+#include <pthread.h>
+
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -252,8 +254,12 @@ int _RenderMain_SaveRendered(Y3dRenderer *renderer, YpImage *image, const char *
   YpImage *shown = YpImage_New(image->Width, image->Height, 0, 0, 0, 0);
   if (!shown)
     return _RenderMain_SaveImage(image, path, "Image");
+  // The exposure is the render workers' too: it changes under their mutex,
+  // as the settings panel changes it.
+  pthread_mutex_lock(&renderer->Mutexes[2]);
   YpExposure_Update(&renderer->Exposure, &renderer->ToneMapper, image);
   int result = YpImage_HDRToSDR(image, shown, &renderer->ToneMapper, 1, nullptr);
+  pthread_mutex_unlock(&renderer->Mutexes[2]);
   if (result == YRES_SUCCESS) {
     shown->Creator = image->Creator ? YStrDup(image->Creator) : nullptr;
     shown->Comment = image->Comment ? YStrDup(image->Comment) : nullptr;
