@@ -163,8 +163,6 @@ int32_t GLSL_VersionFromString(const char *text, int32_t current, uint8_t *glsl1
   if (!(scaled >= 120 && scaled < 461))
     return current;
   const int32_t v = (int32_t)scaled;
-  if (v > 460)
-    return current;
   if (v >= 130 && glsl130)
     *glsl130 = 1;
   return v < 130 ? v : 130;
