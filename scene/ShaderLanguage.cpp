@@ -103,11 +103,11 @@ Y3dSLDebugRecord Y3dSL_DebugRec = {};
 
 namespace {
 
-// A parameter by name; the inputs the renderer supplies itself carry their
-// semantic, by which the renderer recognises them.
 // A parameter at its field of the shader instance.
 #define _AT(name, type, record, field)                                                            \
   {name, YRESTYPE_##type, (int64_t)offsetof(record, field), 0, 0, 0, 0, nullptr, nullptr}
+// An input the renderer supplies itself: it carries its semantic, by which
+// the renderer recognises it.
 #define _SEMANTIC(name, type, semantic)                                                           \
   {name, YRESTYPE_##type, 0, 0, 0, 0, 0, semantic, nullptr}
 

@@ -100,7 +100,6 @@ void _BaseInit(YObject *object)
   r->ReflectionFrameBuffer = (YpGPUFrameBuffer *)YpGPUFrameBuffer_New("Reflection");
   r->Buffer2D = nullptr;
   r->Object = nullptr;
-  Y3dGPUAA_Init(&r->Base.GPUAA);
   Y_RandomInit(42, &r->Random);
 }
 

@@ -476,9 +476,7 @@ Y3dShaderVariant *GLSL_BindMaterial(Y3dMaterial *material, Y3dRenderer *renderer
   Y3dMatrix_Invert3x4(model->Node.GlobalMatrix, invLocalToWorld);
   Y3dMatrix_Invert3x3(model->Node.NormalMatrix, invUnitVector);
   float eyeLocal[3];
-  for (int i = 0; i < 3; i++)
-    eyeLocal[i] = invLocalToWorld[i] * eyeWorld[0] + invLocalToWorld[4 + i] * eyeWorld[1] +
-                  invLocalToWorld[8 + i] * eyeWorld[2] + invLocalToWorld[12 + i];
+  _Y3dGLSL_Transform(invLocalToWorld, eyeWorld, true, eyeLocal);
   b.TextureCount = renderer->Tx && b.PolyGroup
                      ? std::min<int64_t>(material->Textures_Count, Y3DVARIANT_MAX_TEXTURES)
                      : 0;

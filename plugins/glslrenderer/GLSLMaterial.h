@@ -50,6 +50,9 @@ void Y3dSL_ShaderSetUniforms(Y3dPointLight **lights, int32_t numOfLights,
                              uint32_t stage, const int32_t *locations,
                              const float *invLocalToWorld, const float *invUnitVector,
                              const float *eyeWorld);
+/* out := the 3x3 part of the column-major matrix m times in, plus its
+   translation when translate is set. */
+void _Y3dGLSL_Transform(const float *m, const float in[3], bool translate, float out[3]);
 /* The GL blend factor of a material's blend code. */
 uint32_t _Y3dGLSL_BlendFactor(uint16_t code);
 

@@ -58,12 +58,6 @@ void _SetParameter(const YResource &r, int32_t location, uint8_t *value, float s
   }
 }
 
-void _Transform(const float *m, const float in[3], bool translate, float out[3])
-{
-  for (int i = 0; i < 3; i++)
-    out[i] = m[i] * in[0] + m[4 + i] * in[1] + m[8 + i] * in[2] + (translate ? m[12 + i] : 0);
-}
-
 void _Normalize(float v[3])
 {
   const float length = sqrtf(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
@@ -80,9 +74,9 @@ void _SetLight(const Y3dPointLight *light, const Y3dShaderVariant *v,
   memcpy(direction, light->Direction, sizeof direction);
   if (!(v->Flags & Y3DVARIANT_LIGHT_WORLD)) {
     if (invLocalToWorld)
-      _Transform(invLocalToWorld, light->Position, true, position);
+      _Y3dGLSL_Transform(invLocalToWorld, light->Position, true, position);
     if (invUnitVector)
-      _Transform(invUnitVector, light->Direction, false, direction);
+      _Y3dGLSL_Transform(invUnitVector, light->Direction, false, direction);
   }
   _Normalize(direction);
   if (!(v->Flags & Y3DVARIANT_LIGHT_UNIFORMS))
@@ -111,6 +105,12 @@ void _SetLight(const Y3dPointLight *light, const Y3dShaderVariant *v,
 }
 
 } // namespace
+
+void _Y3dGLSL_Transform(const float *m, const float in[3], bool translate, float out[3])
+{
+  for (int i = 0; i < 3; i++)
+    out[i] = m[i] * in[0] + m[4 + i] * in[1] + m[8 + i] * in[2] + (translate ? m[12 + i] : 0);
+}
 
 uint32_t _Y3dGLSL_BlendFactor(uint16_t code)
 {

@@ -4,6 +4,7 @@
 // offers (1.20, or 1.30 where it offers more).
 #include "GLSLRenderer.h"
 
+#include "ycore/Memory.h"
 #include "ycore/Result.h"
 
 #include <stdio.h>
@@ -149,11 +150,6 @@ template <int T> int32_t _RT(void *, void *, void *, const char **text, int32_t 
 
 const Y3dSLTypeTriple _TypeTriples[] = {{{5, 4, 3}}, {{5, 3, 5}}, {{5, 3, 4}}, {{4, 2, 4}}};
 
-char *_Copy(const char *text)
-{
-  return text ? strdup(text) : nullptr;
-}
-
 } // namespace
 
 int32_t GLSL_VersionFromString(const char *text, int32_t current, uint8_t *glsl130)
@@ -167,8 +163,6 @@ int32_t GLSL_VersionFromString(const char *text, int32_t current, uint8_t *glsl1
   if (!(scaled >= 120 && scaled < 461))
     return current;
   const int32_t v = (int32_t)scaled;
-  if (v > 460)
-    return current;
   if (v >= 130 && glsl130)
     *glsl130 = 1;
   return v < 130 ? v : 130;
@@ -182,8 +176,8 @@ void GLSL_TargetSet(Y3dSLTarget *t, int32_t version, uint8_t glsl130,
   snprintf(number, sizeof number, "%d", version);
   free(t->LanguageName);
   free(t->LanguageVersion);
-  t->LanguageName = _Copy("GLSL");
-  t->LanguageVersion = _Copy(number);
+  t->LanguageName = YStrDup("GLSL");
+  t->LanguageVersion = YStrDup(number);
   t->EntryReturnType = "void";
   t->FragmentPrelude = GLSL_FragmentPrelude();
   t->EntryName = "main";
