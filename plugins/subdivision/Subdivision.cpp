@@ -141,13 +141,14 @@ Y3dObject *_Below(Y3dObject *base, SubdivisionComponent *bc, int64_t i)
                                                             : nullptr;
 }
 
-// The level's port taken off the OUTPUTS list of every mesh of its chain.
-void _Unlink(SubdivisionComponent *c, Y3dObject *base)
+// The level's port taken off the OUTPUTS list of every mesh of its chain
+// (bc the base's component).
+void _Unlink(SubdivisionComponent *c, Y3dObject *base, SubdivisionComponent *bc)
 {
   if (!base)
     return;
   Y3dBaseObject_RemoveOutput((Y3dBaseObject *)base, &c->Port);
-  if (SubdivisionComponent *bc = _Of(base))
+  if (bc)
     for (int64_t i = 0; i < bc->Levels_Count; i++)
       if (bc->Levels[i])
         Y3dBaseObject_RemoveOutput((Y3dBaseObject *)_Object(bc->Levels[i]), &c->Port);
@@ -448,7 +449,7 @@ int _Free(Y3dObject *object, Y3dObjectComponent *component)
   if (owner)
     Y3dBaseObject_RemoveOutput((Y3dBaseObject *)owner, &c->Port);
   if (c->ControlMesh && c->ControlMesh != owner)
-    _Unlink(c, c->ControlMesh);
+    _Unlink(c, c->ControlMesh, _Of(c->ControlMesh));
   // A base that goes leaves its levels and copies as plain meshes: their
   // ControlMesh is cleared and their ports taken off the chain.
   if (owner && c->ControlMesh == owner && _Plugin.Class) {
@@ -456,7 +457,7 @@ int _Free(Y3dObject *object, Y3dObjectComponent *component)
       auto *other = (SubdivisionComponent *)_Plugin.Class->Objects[i];
       if (!other || other == c || other->ControlMesh != owner)
         continue;
-      _Unlink(other, owner);
+      _Unlink(other, owner, c);
       other->ControlMesh = nullptr;
     }
   }
@@ -913,7 +914,10 @@ const Y3dObjectComponentClass _Template = Ycf_Template(
     sizeof _Resources / sizeof _Resources[0], _Init, _Copy, _Free, _Update1, _GUI,
     (Y3dComponentDrawFunc)_GLDrawControls);
 
-uint32_t _KeyModifiers() { return Xy_CommandKeyForCtrl ? Y_CommandModifierMask : _CONTROL; }
+// Control while the toolkit's command-key flag is set, as the main menu's
+// shortcuts have it, else the command key.
+uint32_t _KeyBound;
+uint32_t _KeyModifiers() { return Xy_CommandKeyForCtrl ? _CONTROL : Y_CommandModifierMask; }
 
 } // namespace
 
@@ -931,14 +935,15 @@ __attribute__((visibility("default"))) int Y_PluginInit(YPlugin *plugin)
                     "this tool",
                     _MCB);
   Ycf_AddMenuEntry(&_Plugin, "Menu->Surface", "Subdivision surface", _MCB);
-  Y_KeySetCallback("Subdivide Mesh", _KEY_D, _KeyModifiers(), 0, _KCB, nullptr);
+  _KeyBound = _KeyModifiers();
+  Y_KeySetCallback("Subdivide Mesh", _KEY_D, _KeyBound, 0, _KCB, nullptr);
   return 0;
 }
 
 __attribute__((visibility("default"))) int Y_PluginExit(int exiting)
 {
   const int result = Ycf_Exit(&_Plugin, exiting, 0);
-  Y_KeyRemoveCallback(_KEY_D, _KeyModifiers());
+  Y_KeyRemoveCallback(_KEY_D, _KeyBound);
   return result;
 }
 }
