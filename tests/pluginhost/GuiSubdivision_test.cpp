@@ -25,6 +25,10 @@
 #include "y3d/Selection.h"
 #include "yapp/ObjectPanel.h"
 #include "yapp/Status.h"
+#include "yapp/Window.h"
+#include "yrender/Rendering.h"
+
+#include <GL/gl.h>
 
 #include <gtest/gtest.h>
 
@@ -334,6 +338,69 @@ TEST_F(GuiSubdivision, ShowBaseAndShowPrevSelect)
     EXPECT_EQ(c.Selected->Selection, 1);
     EXPECT_EQ(StatusText(), c.Message);
   }
+}
+
+// The cage: the base's edges drawn over a level whose "Show control cage"
+// is on, while its model is selected; nothing for the base itself, a
+// partly selected model without the level selected, or Level 0.
+TEST_F(GuiSubdivision, TheCageIsDrawnOverASelectedLevel)
+{
+  Y3dpWindow *window = AddWindow("cage", &Y3dPerspectiveView_class);
+  ASSERT_NE(window, nullptr);
+  ShowWindows();
+  Y3dMesh *base = Cube("Box");
+  Press(base);
+  SubdivisionComponent *bc = Of(base);
+  ASSERT_NE(bc, nullptr);
+  Y3dObject *level = Obj(bc->Levels[0]);
+  SubdivisionComponent *lc = Of(bc->Levels[0]);
+  using Slot = uint32_t (*)(void *, Y3dDrawContext *, void *, Y3dModel *, Y3dObject *,
+                            Y3dObjectComponent *);
+  auto draw = (Slot)cls->GLDrawControls;
+  ASSERT_NE(draw, nullptr);
+  // The pixels the slot drew over a grey window, the cube seen from the
+  // front filling most of it.
+  auto drawn = [&](Y3dObject *object, SubdivisionComponent *c) {
+    Y3dWindow_GLMakeCurrent(&window->Window);
+    glViewport(0, 0, kWidth, kHeight);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-0.25, 1.25, -0.25, 1.25, -10, 10);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glClearColor(0.5f, 0.5f, 0.5f, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    EXPECT_EQ(draw(&window->Window, &Y3dp_NormalDrawContext, scene, model, object, &c->Head), 0u);
+    std::vector<uint8_t> rgba((size_t)kWidth * kHeight * 4);
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    int64_t n = 0;
+    for (size_t i = 0; i < rgba.size(); i += 4)
+      n += abs(rgba[i] - 127) > 24 || abs(rgba[i + 1] - 127) > 24 || abs(rgba[i + 2] - 127) > 24;
+    return n;
+  };
+  lc->ShowControlCage = 1;
+  model->Node.Selection = 2;
+  EXPECT_GT(drawn(level, lc), 100) << "the cage over the level";
+  struct Case {
+    const char *What;
+    uint8_t Show, ModelSelection, LevelSelected;
+    int32_t Level;
+  } cases[] = {{"cage off", 0, 2, 0, 1},
+               {"model not selected", 1, 0, 0, 1},
+               {"model partly selected, level not", 1, 1, 0, 1},
+               {"Level 0", 1, 2, 0, 0}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.What);
+    lc->ShowControlCage = c.Show;
+    model->Node.Selection = c.ModelSelection;
+    level->Selection = c.LevelSelected;
+    lc->Level = c.Level;
+    EXPECT_EQ(drawn(level, lc), 0);
+  }
+  lc->ShowControlCage = 1, model->Node.Selection = 1, level->Selection = 1, lc->Level = 1;
+  EXPECT_GT(drawn(level, lc), 100) << "the level selected in a partly selected model";
+  bc->ShowControlCage = 1;
+  EXPECT_EQ(drawn(Obj(base), bc), 0) << "nothing over the base";
 }
 
 } // namespace guisubdivision_test
