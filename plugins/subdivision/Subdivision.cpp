@@ -66,6 +66,10 @@ constexpr int64_t _MOST_LEVELS = 1024;
 // above it keeps the port called while the switch is off, so that the
 // callback collects the changes it skips and replays them later.
 constexpr int32_t _CALLED_WHILE_OFF = 0x100;
+// And the bit above that: ControlMesh's reference is counted among the
+// base's references to itself (a reference the reader took is not, until
+// the relinking after the read counts it).
+constexpr int32_t _BASE_COUNTED = 0x200;
 
 #define _DEBUG(...)                                                                               \
   do {                                                                                            \
@@ -121,11 +125,13 @@ void _TakeBase(SubdivisionComponent *c, Y3dObject *base)
   if (c->ControlMesh == base)
     return;
   Y3dObject *old = c->ControlMesh;
+  const bool counted = (c->Port.Active & _BASE_COUNTED) != 0;
   if (base)
     base->Header.RefCnt++, base->Header.SelfRefCnt++;
   c->ControlMesh = base;
+  c->Port.Active = base ? c->Port.Active | _BASE_COUNTED : c->Port.Active & ~_BASE_COUNTED;
   if (old) {
-    if (old->Header.SelfRefCnt > 0)
+    if (counted && old->Header.SelfRefCnt > 0)
       old->Header.SelfRefCnt--;
     _Y_Delete(&old->Header);
   }
@@ -459,6 +465,7 @@ int _Free(Y3dObject *object, Y3dObjectComponent *component)
         continue;
       _Unlink(other, owner, c);
       other->ControlMesh = nullptr;
+      other->Port.Active &= ~_BASE_COUNTED;
     }
   }
   while (c->Levels_Count > 0) {
@@ -472,7 +479,7 @@ int _Free(Y3dObject *object, Y3dObjectComponent *component)
   c->Levels_CountAllocated = 0;
   if (c->ControlMesh == owner && owner) {
     // The base's reference to itself goes with the base.
-    if (owner->Header.SelfRefCnt > 0)
+    if ((c->Port.Active & _BASE_COUNTED) && owner->Header.SelfRefCnt > 0)
       owner->Header.SelfRefCnt--;
     if (owner->Header.RefCnt > 0)
       owner->Header.RefCnt--;
@@ -498,8 +505,10 @@ Y3dObject *_Update1(Y3dObject *object, Y3dObjectComponent *, uint32_t *, uint32_
   if (Ycf_Mode(mode) == 1) {
     // The reader took the reference as a plain one: it counts as the
     // base's reference to itself, as the chain's own do.
-    if (c->ControlMesh)
+    if (c->ControlMesh && !(c->Port.Active & _BASE_COUNTED)) {
       c->ControlMesh->Header.SelfRefCnt++;
+      c->Port.Active |= _BASE_COUNTED;
+    }
     if (base == object) {
       Y3dObject *below = object;
       for (int64_t i = 0; i < c->Levels_Count; i++) {
