@@ -5,6 +5,8 @@
 // copies, a base that goes, and a reload that keeps the chain served.
 #include "pluginhost/PluginHost.h"
 
+#include "ListedModule.h"
+
 #include "plugins/subdivision/Subdivision.h"
 
 #include "ycore/KeyTable.h"
@@ -19,6 +21,7 @@
 #include "y3d/Scene.h"
 #include "y3d/SceneQueries.h"
 #include "y3d/Selection.h"
+#include "y3d/IO.h"
 #include "yapp/Prefs.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +30,8 @@
 #include <stdint.h>
 #include <string.h>
 
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -430,6 +435,59 @@ TEST_F(SubdivisionPlugin, AReloadKeepsTheChainServed)
   Mark(bc);
   Y3dObject_CallOutputs(Obj(base), 0x10);
   EXPECT_EQ(Recomputed(bc), (std::vector<bool>{true, true}));
+}
+
+// A chain written to a model file and read again: the levels come back
+// with their component, the relinking after the read lets a change of the
+// base run up the chain, and the meshes go with the model (the references
+// between the base and its levels keep nothing alive).
+TEST_F(SubdivisionPlugin, AChainReadFromAFileIsServedAndGoes)
+{
+  std::optional<ListedModule> native;
+  native.emplace("3DIO", "Formats.list", "Formats", "YOLVANE-3D", "nativeio");
+  ASSERT_EQ(native->Load(), 0);
+  Y3dMesh *base = NewCube("Box");
+  Y3dModel *model = NewModel({Obj(base)});
+  ASSERT_NE(Subdivided(base, 2), nullptr);
+  const std::string path = (native->Dir / "chain.ylv").string();
+  ASSERT_EQ(Y3dNode_SaveToFile(path.c_str(), nullptr, 0, scene, &model->Node, nullptr, nullptr), 0);
+  const int64_t live = cls->Objects_Count;
+
+  Y3dNode *root = nullptr;
+  ASSERT_EQ(Y3dNodeHrc_LoadFromFile(path.c_str(), nullptr, nullptr, &root), 0);
+  ASSERT_NE(root, nullptr);
+  auto *read = (Y3dModel *)root;
+  ASSERT_EQ(read->Objects_Count, 3);
+  for (int64_t i = 0; i < read->Objects_Count; i++)
+    for (int64_t k = 0; k < read->Objects[i]->Components_Count; k++) {
+      Y3dObjectComponent *c = read->Objects[i]->Components[k];
+      ((Y3dObjectComponentClass *)c->Header.Class)->Update(read->Objects[i], c, nullptr, nullptr,
+                                                           (void *)1);
+    }
+  auto *readBase = (Y3dMesh *)read->Objects[0];
+  SubdivisionComponent *bc = Of(readBase);
+  ASSERT_NE(bc, nullptr);
+  EXPECT_EQ(bc->ControlMesh, Obj(readBase));
+  EXPECT_EQ(bc->Level, 2);
+  ASSERT_EQ(bc->Levels_Count, 2);
+  EXPECT_EQ(Obj(bc->Levels[0]), read->Objects[1]);
+  EXPECT_STREQ(Obj(bc->Levels[1])->Header.Name, "Box-subd2");
+  EXPECT_TRUE(OnOutputs(Obj(readBase), &LevelOf(bc, 1)->Port));
+  EXPECT_TRUE(OnOutputs(read->Objects[1], &LevelOf(bc, 2)->Port));
+  EXPECT_EQ(LevelOf(bc, 2)->ControlMesh, Obj(readBase));
+
+  Y3dScene_NodeHrcAdd(scene, root, 8);
+  Y3dScene_ObjectsUpdateModelList(scene);
+  Mark(bc);
+  Y3dObject_CallOutputs(Obj(readBase), 0x10);
+  EXPECT_EQ(Recomputed(bc), (std::vector<bool>{true, true}));
+
+  const int32_t held = root->Header.RefCnt;
+  Y3dScene_NodeHrcRemove(scene, root, nullptr, 0);
+  Y3dScene_ObjectsUpdateModelList(scene);
+  if (held > 1)
+    _Y_Delete(&root->Header);
+  EXPECT_EQ(cls->Objects_Count, live) << "the read chain went with its model";
 }
 
 } // namespace subdivision_test
