@@ -9,6 +9,9 @@
 #include "ListedModule.h"
 #include "app/AppWindowFixture.h"
 #include "ycore/Plugin.h"
+#include "xy/PushButton.h"
+
+#include <string>
 
 namespace pluginhost {
 
@@ -42,6 +45,35 @@ protected:
   void SetUp() override;
   void TearDown() override;
   Plugin plugin;
+};
+
+// A Gui suite of a plug-in with tools and dialog folders: the items the
+// plug-in adds (through the application's item hook, to the test's
+// application), the object dialogs' host, the status line, and the shell
+// shown with the dialog fonts, all taken back when the test ends.
+class GuiDialogPluginTest : public GuiPluginTest {
+protected:
+  GuiDialogPluginTest(const char *name, const char *title, const char *object)
+      : GuiPluginTest(name, title, object)
+  {
+  }
+  void SetUp() override;
+  void TearDown() override;
+  // The item the plug-in added at the placement ("Tool->Create"), or null.
+  XyDPushButton *Item(const char *placement);
+  // The items forgotten, as an unload frees them (before a reload).
+  void ForgetItems();
+  // The object's dialog opened on the class's folder, beside the box: the
+  // folder's widget record, or null.
+  XyWidget **Folder(Y3dObject *object, Y3dObjectComponentClass *cls);
+  // The text the status line shows.
+  std::string StatusText();
+  // The widget clicked and the events that gives dispatched.
+  void Click(XyWidget *w);
+
+private:
+  XyApp *savedApp = nullptr;
+  bool appTaken = false;
 };
 
 } // namespace pluginhost
