@@ -8,6 +8,8 @@
 #include "yapp/Plugins.h"
 #include "yapp/Prefs.h"
 #include "yapp/Status.h"
+#include "y3d/Node.h"
+#include "y3d/Scene.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +53,37 @@ void GuiPluginTest::TearDown()
 {
   plugin.Unload();
   GuiAppWindowTest::TearDown();
+}
+
+void PluginSceneTest::SetUp()
+{
+  Y3dp_PreferencesInit(0, nullptr);
+  savedScene = Y3d_Scene;
+  Y3d_Scene = scene = Y3dScene_New(className);
+  ASSERT_NE(scene, nullptr);
+  ASSERT_EQ(plugin.Load(), 0);
+  ASSERT_TRUE(plugin.Loaded());
+  cls = Y3dObjectComponent_ClassByName(className);
+  ASSERT_NE(cls, nullptr);
+}
+
+void PluginSceneTest::TearDown()
+{
+  for (Y3dModel *model : models)
+    _Y_Delete(&model->Node.Header);
+  models.clear();
+  Y3d_Scene = savedScene;
+  Y3dScene_Free(scene);
+  scene = nullptr;
+  plugin.Unload();
+}
+
+void PluginSceneTest::Keep(Y3dModel *model)
+{
+  if (!model)
+    return;
+  model->Node.Header.RefCnt++;
+  models.push_back(model);
 }
 
 namespace {

@@ -11,7 +11,10 @@
 #include "ycore/Plugin.h"
 #include "xy/PushButton.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
+#include <vector>
 
 namespace pluginhost {
 
@@ -32,6 +35,31 @@ public:
   int Unload(int exiting = 0);
   // Loads the unloaded record again, as the plug-in manager does; 0.
   int Reload();
+};
+
+// A suite's frame without the display: the preferences' defaults, a
+// current scene of the test's own and the plug-in loaded, with its
+// component class (found by the name given). Models the test keeps in
+// models (one reference each) go before the scene, and the scene before the
+// plug-in, so that the class's slots free their components.
+class PluginSceneTest : public testing::Test {
+protected:
+  PluginSceneTest(const char *title, const char *object, const char *className)
+      : plugin(title, object), className(className)
+  {
+  }
+  void SetUp() override;
+  void TearDown() override;
+  // The model kept by the test until it ends.
+  void Keep(Y3dModel *model);
+  Plugin plugin;
+  Y3dScene *scene = nullptr;
+  Y3dObjectComponentClass *cls = nullptr;
+  std::vector<Y3dModel *> models;
+
+private:
+  const char *className;
+  Y3dScene *savedScene = nullptr;
 };
 
 // A Gui suite's frame: the X display, the application's test windows and

@@ -49,32 +49,19 @@ bool OnOutputs(Y3dObject *object, const YInterface *port)
 
 // The plug-in loaded into a scene of the test's own, with Control as the
 // key's modifier.
-class SubdivisionPlugin : public testing::Test {
+class SubdivisionPlugin : public pluginhost::PluginSceneTest {
 protected:
-  pluginhost::Plugin plugin{"Subdivision", "subdivision"};
-  Y3dScene *scene = nullptr, *savedScene = nullptr;
-  Y3dObjectComponentClass *cls = nullptr;
-  std::vector<Y3dModel *> models;
+  SubdivisionPlugin() : PluginSceneTest("Subdivision", "subdivision", "Subdivision surface") {}
   uint8_t savedCommandKey = Xy_CommandKeyForCtrl;
 
   void SetUp() override
   {
     Xy_CommandKeyForCtrl = 1;
-    Y3dp_PreferencesInit(0, nullptr);
-    savedScene = Y3d_Scene;
-    Y3d_Scene = scene = Y3dScene_New("subdivision test");
-    ASSERT_NE(scene, nullptr);
-    ASSERT_EQ(plugin.Load(), 0);
-    ASSERT_TRUE(plugin.Loaded());
-    cls = Y3dObjectComponent_ClassByName("Subdivision surface");
-    ASSERT_NE(cls, nullptr);
+    PluginSceneTest::SetUp();
   }
   void TearDown() override
   {
-    for (Y3dModel *model : models)
-      _Y_Delete(&model->Node.Header);
-    Y3d_Scene = savedScene;
-    Y3dScene_Free(scene);
+    PluginSceneTest::TearDown();
     Xy_CommandKeyForCtrl = savedCommandKey;
   }
   // A model of the scene holding the objects in order.
@@ -85,8 +72,7 @@ protected:
       Y3dModel_AppendObject(model, object);
     Y3dScene_NodeHrcAdd(scene, &model->Node, 8);
     Y3dScene_ObjectsUpdateModelList(scene);
-    model->Node.Header.RefCnt++;
-    models.push_back(model);
+    Keep(model);
     return model;
   }
   Y3dMesh *CubeInModel(const char *name)
