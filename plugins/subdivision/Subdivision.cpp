@@ -103,11 +103,20 @@ bool _IsMesh(const Y3dObject *object)
   return object && _Y_IsSubClass(object->Header.Class, &Y3dMesh_class.Core);
 }
 
+// The mesh's subdivision component; null for anything else (a file may
+// name any object where a mesh belongs).
 SubdivisionComponent *_Of(Y3dObject *object)
 {
-  return object && _Plugin.Class
+  return _IsMesh(object) && _Plugin.Class
              ? (SubdivisionComponent *)Y3dObjectComponent_ByClass(object, _Plugin.Class, 0)
              : nullptr;
+}
+
+// Level i + 1 of the chain when the entry is a mesh, else null.
+Y3dMesh *_Level(const SubdivisionComponent *bc, int64_t i)
+{
+  Y3dMesh *level = bc && i >= 0 && i < bc->Levels_Count ? bc->Levels[i] : nullptr;
+  return level && _IsMesh(_Object(level)) ? level : nullptr;
 }
 
 uint8_t &_ActiveByte(SubdivisionComponent *c) { return *(uint8_t *)&c->Port.Active; }
@@ -143,8 +152,7 @@ Y3dObject *_Below(Y3dObject *base, SubdivisionComponent *bc, int64_t i)
 {
   if (i == 0)
     return base;
-  return bc && i - 1 < bc->Levels_Count && bc->Levels[i - 1] ? _Object(bc->Levels[i - 1])
-                                                            : nullptr;
+  return _Object(_Level(bc, i - 1));
 }
 
 // The level's port taken off the OUTPUTS list of every mesh of its chain
@@ -156,8 +164,8 @@ void _Unlink(SubdivisionComponent *c, Y3dObject *base, SubdivisionComponent *bc)
   Y3dBaseObject_RemoveOutput((Y3dBaseObject *)base, &c->Port);
   if (bc)
     for (int64_t i = 0; i < bc->Levels_Count; i++)
-      if (bc->Levels[i])
-        Y3dBaseObject_RemoveOutput((Y3dBaseObject *)_Object(bc->Levels[i]), &c->Port);
+      if (Y3dMesh *level = _Level(bc, i))
+        Y3dBaseObject_RemoveOutput((Y3dBaseObject *)_Object(level), &c->Port);
 }
 
 uint16_t *_VertexFlags(Y3dMesh *mesh, int64_t i, int32_t offset)
@@ -321,7 +329,7 @@ bool _AppendLevel(Y3dObject *base, SubdivisionComponent *bc)
 void _Relink(Y3dObject *base, SubdivisionComponent *bc, bool freeLinks)
 {
   for (int64_t i = 0; i < bc->Levels_Count; i++) {
-    Y3dMesh *level = bc->Levels[i];
+    Y3dMesh *level = _Level(bc, i);
     if (!level)
       continue;
     if (freeLinks)
@@ -339,6 +347,28 @@ void _Relink(Y3dObject *base, SubdivisionComponent *bc, bool freeLinks)
   }
 }
 
+// A broken tail of the base's level list goes: from an empty entry, one
+// that is no mesh, or one that is the base or an earlier level again (as a
+// file may have them).
+void _DropBrokenTail(Y3dObject *base, SubdivisionComponent *bc)
+{
+  for (int64_t i = 0; i < bc->Levels_Count; i++) {
+    Y3dMesh *level = _Level(bc, i);
+    bool again = level && _Object(level) == base;
+    for (int64_t k = 0; k < i && !again; k++)
+      again = bc->Levels[k] == level;
+    if (level && !again)
+      continue;
+    for (int64_t j = i; j < bc->Levels_Count; j++)
+      if (Y3dMesh *gone = bc->Levels[j]) {
+        bc->Levels[j] = nullptr;
+        _Y_Delete((YObject *)gone);
+      }
+    bc->Levels_Count = i;
+    return;
+  }
+}
+
 void _CheckLevels(Y3dObject *M, SubdivisionComponent *C, uint32_t *changeFlags)
 {
   if (!C || !C->ControlMesh || !_IsMesh(C->ControlMesh)) {
@@ -349,18 +379,7 @@ void _CheckLevels(Y3dObject *M, SubdivisionComponent *C, uint32_t *changeFlags)
   SubdivisionComponent *bc = _Of(base);
   if (!bc)
     return;
-  // A broken tail goes.
-  for (int64_t i = 0; i < bc->Levels_Count; i++) {
-    if (bc->Levels[i])
-      continue;
-    for (int64_t j = i + 1; j < bc->Levels_Count; j++)
-      if (Y3dMesh *gone = bc->Levels[j]) {
-        bc->Levels[j] = nullptr;
-        _Y_Delete(&_Object(gone)->Header);
-      }
-    bc->Levels_Count = i;
-    break;
-  }
+  _DropBrokenTail(base, bc);
   const int64_t L = bc->Level;
   const int64_t existing = bc->Levels_Count;
   if (L < existing)
@@ -390,7 +409,7 @@ void _CheckLevels(Y3dObject *M, SubdivisionComponent *C, uint32_t *changeFlags)
   }
   const int64_t top = L < bc->Levels_Count ? L : bc->Levels_Count;
   for (int64_t n = first; n <= top; n++) {
-    Y3dMesh *P = (Y3dMesh *)_Below(base, bc, n - 1), *N = bc->Levels[n - 1];
+    Y3dMesh *P = (Y3dMesh *)_Below(base, bc, n - 1), *N = _Level(bc, n - 1);
     SubdivisionComponent *nc = _Of(_Object(N));
     if (!nc) {
       _DEBUG("ObjectComponent missing");
@@ -472,7 +491,7 @@ int _Free(Y3dObject *object, Y3dObjectComponent *component)
     Y3dMesh *level = c->Levels[--c->Levels_Count];
     c->Levels[c->Levels_Count] = nullptr;
     if (level)
-      _Y_Delete(&_Object(level)->Header);
+      _Y_Delete((YObject *)level);
   }
   free(c->Levels);
   c->Levels = nullptr;
@@ -510,9 +529,10 @@ Y3dObject *_Update1(Y3dObject *object, Y3dObjectComponent *, uint32_t *, uint32_
       c->Port.Active |= _BASE_COUNTED;
     }
     if (base == object) {
+      _DropBrokenTail(base, c);
       Y3dObject *below = object;
       for (int64_t i = 0; i < c->Levels_Count; i++) {
-        Y3dObject *level = c->Levels[i] ? _Object(c->Levels[i]) : nullptr;
+        Y3dObject *level = _Object(_Level(c, i));
         SubdivisionComponent *lc = _Of(level);
         if (!lc)
           _DEBUG("LCInfo is NULL");
@@ -547,6 +567,8 @@ uint32_t _InputChanged(YInterface *port, void *change)
   }
   auto *inputs = (Y3dInputs *)change;
   auto *object = (Y3dObject *)port->Owner;
+  if (!object)
+    return 0;
   uint32_t flags = Y3dObject_GetChangeFlagsByClass(object);
   if (object->Models_Count == 0)
     return flags;
@@ -638,7 +660,7 @@ uint32_t _GLDrawControls(void *, Y3dDrawContext *dc, void *, Y3dModel *model, Y3
                          Y3dObjectComponent *component)
 {
   auto *c = (SubdivisionComponent *)component;
-  if (!c || !c->ControlMesh || !_IsMesh(c->ControlMesh) || c->ControlMesh == object ||
+  if (!c || !object || !c->ControlMesh || !_IsMesh(c->ControlMesh) || c->ControlMesh == object ||
       !c->ShowControlCage || !model || model->Node.Selection == 0 ||
       (model->Node.Selection == 1 && !object->Selection) || c->Level == 0)
     return 0;
@@ -817,8 +839,8 @@ void _DCB_Level(XyWidget *widget, void *dialog, void *)
   if (SubdivisionComponent *bc = _Of(c->ControlMesh)) {
     c->ControlMesh->Visible = bc->Level == 0;
     for (int64_t i = 0; i < bc->Levels_Count; i++)
-      if (bc->Levels[i])
-        _Object(bc->Levels[i])->Visible = bc->Level == i + 1;
+      if (Y3dMesh *level = _Level(bc, i))
+        _Object(level)->Visible = bc->Level == i + 1;
   }
   Y3dObjectPanel_Update(nullptr, object, nullptr, nullptr);
   Y3dWindows_RedrawByChangeFlags(Y3d_Scene, flags);

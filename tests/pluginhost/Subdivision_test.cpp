@@ -28,6 +28,7 @@
 
 #include <dlfcn.h>
 #include <stdint.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <filesystem>
@@ -340,6 +341,48 @@ TEST_F(SubdivisionPlugin, ALevelPastTheIndexLimitIsNotMade)
   p.NumOfVertices = corners;
   ASSERT_TRUE(CtrlD(base));
   EXPECT_EQ(bc->Levels_Count, 2) << "levels 1 and 2 once it fits";
+}
+
+// A level list as a file may carry it: from an entry that is no mesh, the
+// base, or an earlier level again, the tail goes, and the missing levels are
+// made anew.
+TEST_F(SubdivisionPlugin, ABrokenLevelListLosesItsTail)
+{
+  Y3dMesh *base = CubeInModel("Box");
+  SubdivisionComponent *bc = Subdivided(base, 1);
+  ASSERT_NE(bc, nullptr);
+  Y3dObject *pointSet = (Y3dObject *)YObject_New(&Y3dPointSet_class.Core);
+  pointSet->Header.RefCnt = 1;
+  struct Case {
+    const char *What;
+    Y3dObject *Entry;
+  } cases[] = {{"a point set", pointSet}, {"the base", Obj(base)}, {"level 1 again", nullptr}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.What);
+    ASSERT_EQ(bc->Levels_Count, 1);
+    Y3dObject *entry = c.Entry ? c.Entry : Obj(bc->Levels[0]);
+    const int32_t held = entry->Header.RefCnt;
+    bc->Levels = (Y3dMesh **)realloc(bc->Levels, 2 * sizeof(Y3dMesh *));
+    bc->Levels[1] = (Y3dMesh *)entry;
+    entry->Header.RefCnt++;
+    bc->Levels_Count = bc->Levels_CountAllocated = 2;
+    bc->Level = 2;
+    for (Y3dObject *object : {Obj(base), Obj(bc->Levels[0])})
+      EXPECT_EQ(cls->Update(object, nullptr, nullptr, nullptr, (void *)1), nullptr);
+    EXPECT_EQ(bc->Levels_Count, 1) << "the relinking after the read drops it";
+    EXPECT_EQ(entry->Header.RefCnt, held);
+    uint32_t flags = 0;
+    Y3dObject_CustomUpdate(Obj(base), &bc->Head, 15, &flags);
+    ASSERT_EQ(bc->Levels_Count, 2);
+    EXPECT_STREQ(Obj(bc->Levels[1])->Header.Name, "Box-subd2");
+    EXPECT_NE(Obj(bc->Levels[1]), Obj(bc->Levels[0]));
+    // Back to one level for the next case.
+    Y3dObject_RemoveFromModels(Obj(bc->Levels[1]));
+    _Y_Delete(&Obj(bc->Levels[1])->Header);
+    bc->Levels_Count = 1;
+    bc->Level = 1;
+  }
+  _Y_Delete(&pointSet->Header);
 }
 
 // A base that goes leaves its levels as plain meshes: no reference to it,
