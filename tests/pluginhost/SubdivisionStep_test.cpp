@@ -570,6 +570,8 @@ TEST_F(SubdivisionStep, PolyGroupBordersAsCreases)
     Y3dMesh *base = Mesh(kCubePoints, {{kCubeFaces[0], kCubeFaces[1], kCubeFaces[2]},
                                        {kCubeFaces[3], kCubeFaces[4], kCubeFaces[5]}});
     Level(base, 0, base, creases);
+    Y3dMesh_CreateWingedEdgesFromEdges(base, 0);
+    ASSERT_NE(base->WingedEdges, nullptr);
     for (int64_t e = 0; e < base->NumOfEdges; e++) {
       const Y3dWingedEdge &w = base->WingedEdges[e];
       ASSERT_EQ(w.Polygons_Count, 2);
@@ -653,6 +655,53 @@ TEST_F(SubdivisionStep, BadPolygonsAreSelectedAndLeftOut)
   for (int64_t e = 0; e < N->NumOfEdges; e++)
     EXPECT_LT(N->Edges[e].Start, N->Edges[e].End) << e;
   ReleaseControlMeshes();
+}
+
+// A level rebuilt in place, its arrays reused, equals a level made fresh
+// from the same mesh: after the base moved, lost a polygon, or changed its
+// corners' attributes.
+TEST_F(SubdivisionStep, RebuildInPlaceEqualsAFreshLevel)
+{
+  struct Case {
+    const char *Name;
+    void (*Change)(Y3dMesh *base);
+  };
+  const Case cases[] = {
+    {"moved", [](Y3dMesh *base) { At(base, 6)[2] += 0.5f; }},
+    {"a polygon less", [](Y3dMesh *base) {
+       Y3dPolyGroup_DeletePolygon(base->PolyGroups[0], &base->PolyGroups[0]->Polygons[5]);
+       Y3dMesh_CreateEdgesFromPolygons(&base->VertexGeometry, nullptr, 0, 0);
+     }},
+    {"normals at the corners", [](Y3dMesh *base) {
+       Y3dPolyGroup_VertexAttributesSetFromFlags(base->PolyGroups[0], Y3DVERTEXNODE_NORMAL | Y3DVERTEXNODE_UV);
+     }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Name);
+    Y3dMesh *base = Mesh(kCubePoints, {kCubeFaces});
+    Y3dMesh *N = Level(base, 0, base);
+    c.Change(base);
+    _Subdivide(base, N, Component(N), 0);
+    Y3dMesh *fresh = Level(base, 0, base);
+    ASSERT_EQ(N->VertexGeometry.NumOfVertices, fresh->VertexGeometry.NumOfVertices);
+    ASSERT_EQ(N->VertexGeometry.VertexSize, fresh->VertexGeometry.VertexSize);
+    EXPECT_EQ(memcmp(N->VertexGeometry.Vertices, fresh->VertexGeometry.Vertices,
+                     (size_t)(N->VertexGeometry.NumOfVertices * N->VertexGeometry.VertexSize)), 0);
+    ASSERT_EQ(N->NumOfEdges, fresh->NumOfEdges);
+    for (int64_t e = 0; e < N->NumOfEdges; e++)
+      EXPECT_TRUE(N->Edges[e].Start == fresh->Edges[e].Start && N->Edges[e].End == fresh->Edges[e].End) << e;
+    const Y3dPolyGroup *a = N->PolyGroups[0], *b = fresh->PolyGroups[0];
+    ASSERT_EQ(a->Polygons_Count, b->Polygons_Count);
+    ASSERT_EQ(a->Base.VertexNodeSize, b->Base.VertexNodeSize);
+    for (int64_t j = 0; j < a->Polygons_Count; j++) {
+      ASSERT_EQ(a->Polygons[j].NumOfVertexNodes, b->Polygons[j].NumOfVertexNodes) << j;
+      EXPECT_EQ(memcmp(a->Polygons[j].VertexNodes, b->Polygons[j].VertexNodes,
+                       (size_t)(a->Polygons[j].NumOfVertexNodes * a->Base.VertexNodeSize)), 0) << j;
+    }
+    ASSERT_EQ(a->EdgeIndices_Count, b->EdgeIndices_Count);
+    EXPECT_EQ(memcmp(a->EdgeIndices, b->EdgeIndices, (size_t)a->EdgeIndices_Count * sizeof(int64_t)), 0);
+    ReleaseControlMeshes();
+  }
 }
 
 // A rebuilt level drops the materials it had and takes those of the mesh
