@@ -2,8 +2,8 @@
 // and three levels of a cube, with OpenSubdiv refining the same meshes in
 // the same run (its topology refiner built from the polygons, uniform
 // Catmull-Clark refinement and the positions interpolated by its primvar
-// refiner). The host's edge and winged-edge builds, which a first level
-// needs, are measured alone beside them.
+// refiner). The host's edge and winged-edge builds, which the level chain
+// runs beside the step, are measured alone.
 #include "plugins/subdivision/SubdivideInternal.h"
 
 #include "y3d.h"
@@ -148,14 +148,14 @@ struct _Levels {
       _Y_Delete(&Meshes[i]->VertexGeometry.Geometry.Object.Header);
     }
   }
-  // Every level from the one below, the ones below the top with winged
-  // edges for the next, as the level chain builds them.
-  void Compute(Y3dMesh *base)
+  // Every level from the one below; with winged edges on the levels below
+  // the top, as the level chain builds them.
+  void Compute(Y3dMesh *base, bool wingedEdges)
   {
     Y3dMesh *below = base;
     for (size_t i = 0; i < Meshes.size(); i++) {
       _Subdivide(below, Meshes[i], Components[i], (int32_t)i);
-      if (i + 1 < Meshes.size() && !Meshes[i]->WingedEdges)
+      if (wingedEdges && i + 1 < Meshes.size() && !Meshes[i]->WingedEdges)
         Y3dMesh_CreateWingedEdgesFromEdges(Meshes[i], 1);
       below = Meshes[i];
     }
@@ -198,43 +198,39 @@ int64_t _OpenSubdiv(const _Shape &s, int levels)
   return refiner->GetLevel(levels).GetNumFaces();
 }
 
-// One level of the grid, its winged edges already built: a recompute after
-// the base moved.
+// One level of the grid into the level made before: a recompute after the
+// base moved.
 void BM_Subdivide_Grid(benchmark::State &state)
 {
   _Shape &g = _Grid();
-  if (!g.Mesh->WingedEdges)
-    Y3dMesh_CreateWingedEdgesFromEdges(g.Mesh, 1);
   _Levels level(g.Mesh, 1);
   {
     _Quiet quiet;
     for (auto _ : state)
-      level.Compute(g.Mesh);
+      level.Compute(g.Mesh, false);
   }
   state.counters["quads"] = (double)level.Meshes[0]->PolyGroups[0]->Polygons_Count;
   state.SetItemsProcessed(state.iterations() * (int64_t)g.Counts.size());
 }
 BENCHMARK(BM_Subdivide_Grid)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The same with the grid's winged edges built by the step, as the first
-// level of a mesh does.
-void BM_Subdivide_GridWithWingedEdges(benchmark::State &state)
+// A first level: into a new mesh, whose arrays are all made.
+void BM_Subdivide_GridFirstTime(benchmark::State &state)
 {
   _Shape &g = _Grid();
-  _Levels level(g.Mesh, 1);
-  {
-    _Quiet quiet;
-    for (auto _ : state) {
-      state.PauseTiming();
-      Y3dMesh_WingedEdgesFree(g.Mesh);
-      Y3dMesh_VertexLinksNewFree(&g.Mesh->VertexGeometry);
-      state.ResumeTiming();
-      level.Compute(g.Mesh);
-    }
+  _Quiet quiet;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto *level = new _Levels(g.Mesh, 1);
+    state.ResumeTiming();
+    level->Compute(g.Mesh, false);
+    state.PauseTiming();
+    delete level;
+    state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * (int64_t)g.Counts.size());
 }
-BENCHMARK(BM_Subdivide_GridWithWingedEdges)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Subdivide_GridFirstTime)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The host's builds the level chain leans on, alone.
 void BM_HostEdges_Grid(benchmark::State &state)
@@ -265,19 +261,21 @@ void BM_OpenSubdiv_Grid(benchmark::State &state)
 }
 BENCHMARK(BM_OpenSubdiv_Grid)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Three levels of the cube, as the chain computes them.
+// Three levels of the cube, as the chain computes them (with the host's
+// winged edges on levels 1 and 2), and the steps alone.
 void BM_Subdivide_Cube3(benchmark::State &state)
 {
   _Shape &c = _Cube();
   _Levels levels(c.Mesh, 3);
+  const bool wingedEdges = state.range(0) != 0;
   {
     _Quiet quiet;
     for (auto _ : state)
-      levels.Compute(c.Mesh);
+      levels.Compute(c.Mesh, wingedEdges);
   }
   state.counters["quads"] = (double)levels.Meshes[2]->PolyGroups[0]->Polygons_Count;
 }
-BENCHMARK(BM_Subdivide_Cube3)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_Subdivide_Cube3)->ArgName("wingedEdges")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_OpenSubdiv_Cube3(benchmark::State &state)
 {
