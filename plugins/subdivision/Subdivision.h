@@ -35,3 +35,10 @@ void _Subdivide(Y3dMesh *P, Y3dMesh *N, SubdivisionComponent *component, int32_t
    its materials, always from the undisplaced positions; updateFlags gets
    the display updates the move needs. */
 void _DisplacementMapping(Y3dMesh *N, SubdivisionComponent *component, uint32_t *updateFlags);
+
+/* The plug-in's icon pictures (SubdivisionIcons.cpp), exported. */
+#include "yimage/Convert.h"
+extern "C" {
+__attribute__((visibility("default"))) extern const YpCImage Image_SubdivisionSurface,
+    Image_SubdivisionSurface_Active, Image_SubdivisionSurface_Armed;
+}

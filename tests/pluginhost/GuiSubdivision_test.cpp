@@ -1,0 +1,406 @@
+// The "Subdivision surface" plug-in under the X display, beside the
+// application's windows: its tool button, menu entry and status-line
+// messages, the right button opening the subdivision folder, the folder's
+// widgets for a base and for a level, "Level" showing exactly one mesh of
+// the chain, "Active" replaying the changes it kept, and the "Show base" and
+// "Show prev" buttons.
+#include "pluginhost/PluginHost.h"
+
+#include "app/FileDialogTest.h"
+#include "app/StatusPanelTest.h"
+#include "plugins/subdivision/Subdivision.h"
+
+#include "xy/Color.h"
+#include "xy/Drawer.h"
+#include "xy/Matrix.h"
+#include "xy/PushButton.h"
+#include "xy/Scale.h"
+#include "xy/ToggleButton.h"
+#include "y3d/Change.h"
+#include "y3d/Mesh.h"
+#include "y3d/Node.h"
+#include "y3d/PolyGroup.h"
+#include "y3d/Polygon.h"
+#include "y3d/Scene.h"
+#include "y3d/Selection.h"
+#include "yapp/ObjectPanel.h"
+#include "yapp/Status.h"
+#include "yapp/Window.h"
+#include "yrender/Rendering.h"
+
+#include <GL/gl.h>
+
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+namespace guisubdivision_test {
+
+std::vector<XyDWidget *> g_items;
+void _Record(XyDWidget *item) { g_items.push_back(item); }
+
+// The folder's widgets in the record's order.
+enum { _LEVEL, _ACTIVE, _BUTTONS, _CREASES, _SHARP, _CAGE, _BASE, _PREV, _WIDGETS };
+
+Y3dObject *Obj(Y3dMesh *mesh) { return &mesh->VertexGeometry.Geometry.Object; }
+
+// A cube of six quads in one poly group, with its edges.
+Y3dMesh *NewCube(const char *name)
+{
+  auto *mesh = (Y3dMesh *)YObject_New(&Y3dMesh_class.Core);
+  YObject_SetName(&Obj(mesh)->Header, strdup(name), 0);
+  Y3dMesh_VerticesAdd(mesh, 8);
+  for (int i = 0; i < 8; i++) {
+    float *p = (float *)((char *)mesh->VertexGeometry.Vertices + i * mesh->VertexGeometry.VertexSize);
+    p[0] = (float)(i & 1), p[1] = (float)(i >> 1 & 1), p[2] = (float)(i >> 2 & 1);
+  }
+  Y3dPolyGroup *g = Y3dMesh_PolyGroupAdd(mesh);
+  static const int32_t quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                                      {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+  for (const auto &q : quads)
+    Y3dPolygon_SetVa(Y3dMesh_PolyGroupAddPolygon(mesh, g), g->Base.VertexNodeSize, 4, q[0], q[1],
+                     q[2], q[3]);
+  Y3dMesh_CreateEdgesFromPolygons(&mesh->VertexGeometry, nullptr, 0, 0);
+  return mesh;
+}
+
+class GuiSubdivision : public pluginhost::GuiPluginTest {
+protected:
+  GuiSubdivision() : GuiPluginTest("GuiSubdivision", "Subdivision", "subdivision") {}
+  XyApp *savedApp = nullptr;
+  Y3dObjectComponentClass *cls = nullptr;
+  Y3dModel *model = nullptr;
+
+  void SetUp() override
+  {
+    g_items.clear();
+    Xy_ItemAddFunction = _Record;
+    GuiAppWindowTest::SetUp();
+    if (HasFatalFailure())
+      return;
+    savedApp = Xy_App;
+    Xy_App = app;
+    Y3dp_PreferencesInit(0, nullptr);
+    ASSERT_TRUE(UseDialogFonts());
+    ASSERT_EQ(plugin.Load(), 0);
+    cls = Y3dObjectComponent_ClassByName("Subdivision surface");
+    ASSERT_NE(cls, nullptr);
+    Y3dObjectEditHost_Install();
+    panel->TopMatrixW = Add("TopMatrixW", XyMatrixWidget_class,
+                            {{XyN(PositionY), 200}, {XyN(Orientation), 2}});
+    Y3dp_StatusPanelOnOff(panel, 1);
+    Show();
+  }
+  void TearDown() override
+  {
+    Y3dObjectEditHost_CloseAll();
+    if (xy)
+      Drain();
+    if (model)
+      _Y_Delete(&model->Node.Header);
+    plugin.Unload();
+    Y3dp_ResetMessageStack();
+    Y3dp_StatusPanelFree();
+    Y3dp_ProgressIndicator = {};
+    Y3dObject_EditFunc = nullptr;
+    Y3dObject_IsEditedFunc = nullptr;
+    Xy_ItemAddFunction = nullptr;
+    Xy_App = savedApp;
+    GuiAppWindowTest::TearDown();
+  }
+  XyDPushButton *Item(const char *placement)
+  {
+    for (XyDWidget *item : g_items)
+      if (item->Placement && !strcmp(item->Placement, placement))
+        return (XyDPushButton *)item;
+    return nullptr;
+  }
+  // A cube in a model of the scene.
+  Y3dMesh *Cube(const char *name)
+  {
+    Y3dMesh *cube = NewCube(name);
+    model = (Y3dModel *)YObject_New(&Y3dModel_class);
+    Y3dModel_AppendObject(model, Obj(cube));
+    Y3dScene_NodeHrcAdd(scene, &model->Node, 8);
+    Y3dScene_ObjectsUpdateModelList(scene);
+    model->Node.Header.RefCnt++;
+    return cube;
+  }
+  // The tool button pressed (code 2: the right button) with the mesh
+  // selected, or with nothing selected for null.
+  void Press(Y3dMesh *mesh, int32_t code = 1)
+  {
+    if (mesh)
+      Y3dSel_ObjectSelect(scene, Obj(mesh), 1, 0);
+    else
+      Y3dSel_SceneUnselectAll(scene);
+    XyDPushButton *button = Item("Tool->Surface");
+    ASSERT_NE(button, nullptr);
+    button->Callback(nullptr, button->ClientData, &code);
+    Drain();
+  }
+  SubdivisionComponent *Of(Y3dMesh *mesh)
+  {
+    return (SubdivisionComponent *)Y3dObjectComponent_ByClass(Obj(mesh), cls, 0);
+  }
+  std::string StatusText() { return apptest::LabelText(Y3dp_ProgressIndicator.StatusLabel); }
+  // The mesh's dialog opened on the subdivision folder: its widgets.
+  XyWidget **Folder(Y3dMesh *mesh)
+  {
+    Y3dObject_EditFunc(nullptr, Obj(mesh), 0, nullptr, cls, 0);
+    XyWidget *dialog = Y3dObjectEditHost_Dialog(Obj(mesh));
+    if (!dialog)
+      return nullptr;
+    XMoveWindow(xy->XDisplay, XyX_Window(dialog), 420, 0);
+    Pump([&] { return filedialogtest::MapState(xy, dialog) == IsViewable; });
+    Drain();
+    Y3dObjectPanel *p = Y3dObjectEditHost_Panel(Obj(mesh));
+    XyFolder *folder = p ? XyInfoPanel_GetFolderByClass(&p->Head, (YClass *)(void *)cls) : nullptr;
+    return folder ? (XyWidget **)folder->GUIData : nullptr;
+  }
+  void Click(XyWidget *w)
+  {
+    ASSERT_NE(w, nullptr);
+    ClickWidget(w);
+    Pump([] { return false; }, 120);
+  }
+  static void Mark(SubdivisionComponent *bc)
+  {
+    for (int64_t i = 0; i < bc->Levels_Count; i++)
+      ((SubdivisionComponent *)Obj(bc->Levels[i])->Components[0])->FirstFacePoint = -7;
+  }
+  static std::vector<bool> Recomputed(SubdivisionComponent *bc)
+  {
+    std::vector<bool> out;
+    for (int64_t i = 0; i < bc->Levels_Count; i++)
+      out.push_back(((SubdivisionComponent *)Obj(bc->Levels[i])->Components[0])->FirstFacePoint !=
+                    -7);
+    return out;
+  }
+  static std::vector<int> Visible(Y3dMesh *base, SubdivisionComponent *bc)
+  {
+    std::vector<int> out = {Obj(base)->Visible};
+    for (int64_t i = 0; i < bc->Levels_Count; i++)
+      out.push_back(Obj(bc->Levels[i])->Visible);
+    return out;
+  }
+};
+
+TEST_F(GuiSubdivision, TheToolButtonAndTheMenuEntry)
+{
+  XyDPushButton *tool = Item("Tool->Surface"), *menu = Item("Menu->Surface");
+  ASSERT_NE(tool, nullptr);
+  ASSERT_NE(menu, nullptr);
+  EXPECT_STREQ(tool->Head.Name, "SubdivisionSurface");
+  EXPECT_STREQ(tool->Tip, "Subdivide a Mesh to create a smoother surface.\nRight button: dialog "
+                          "box for this tool");
+  EXPECT_NE(tool->Image, nullptr);
+  EXPECT_NE(tool->ActiveImage, nullptr);
+  EXPECT_NE(tool->ArmImage, nullptr);
+  EXPECT_STREQ(menu->Head.Name, "Subdivision surface");
+  EXPECT_EQ(menu->Callback, tool->Callback);
+}
+
+// The status line tells why nothing was made.
+TEST_F(GuiSubdivision, MessagesWhenNoLevelIsMade)
+{
+  Press(nullptr);
+  EXPECT_EQ(StatusText(), "Subd: Select a Mesh to subdivide");
+  Y3dp_ResetMessageStack();
+
+  Y3dMesh *base = Cube("Box");
+  Y3dPolygon &p = base->PolyGroups[0]->Polygons[0];
+  const int64_t corners = p.NumOfVertices;
+  p.NumOfVertices = (int64_t)1 << 31;
+  Press(base);
+  p.NumOfVertices = corners;
+  ASSERT_NE(Of(base), nullptr);
+  EXPECT_EQ(Of(base)->Levels_Count, 0);
+  EXPECT_EQ(StatusText(), "Subd: level 1 would have more than 2147483647 vertices, edges or polygons; "
+                      "it is not computed.");
+}
+
+// The right button opens the folder; a base shows "Level" and "Sharp
+// Vertex at crease", a level the buttons; "Active" and the first matrix
+// always.
+TEST_F(GuiSubdivision, TheFolderShowsWhatTheObjectIs)
+{
+  Y3dMesh *base = Cube("Box");
+  Press(base, 2);
+  SubdivisionComponent *bc = Of(base);
+  ASSERT_NE(bc, nullptr);
+  ASSERT_EQ(bc->Levels_Count, 1);
+  ASSERT_NE(Y3dObjectEditHost_Dialog(Obj(base)), nullptr) << "the right button opens the dialog";
+  struct Case {
+    Y3dMesh *Mesh;
+    bool OnBase;
+  } cases[] = {{base, true}, {bc->Levels[0], false}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.OnBase ? "base" : "level");
+    XyWidget **w = Folder(c.Mesh);
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w[_ACTIVE]->Managed);
+    EXPECT_TRUE(w[_CAGE]->Managed);
+    EXPECT_TRUE(w[_CREASES]->Managed);
+    EXPECT_EQ((bool)w[_LEVEL]->Managed, c.OnBase);
+    EXPECT_EQ((bool)w[_SHARP]->Managed, c.OnBase);
+    EXPECT_EQ((bool)w[_BUTTONS]->Managed, !c.OnBase);
+    EXPECT_EQ((bool)w[_PREV]->Managed, !c.OnBase);
+    EXPECT_TRUE(XyToggleButton_GetState(w[_ACTIVE]));
+    EXPECT_EQ(XyScale_GetValue(w[_LEVEL]), Of(c.Mesh)->Level);
+  }
+}
+
+// "Level" creates what is missing and shows exactly one mesh of the chain;
+// lowering it keeps the levels.
+TEST_F(GuiSubdivision, LevelShowsOneMeshOfTheChain)
+{
+  Y3dMesh *base = Cube("Box");
+  Press(base);
+  SubdivisionComponent *bc = Of(base);
+  ASSERT_NE(bc, nullptr);
+  XyWidget **w = Folder(base);
+  ASSERT_NE(w, nullptr);
+  struct Case {
+    const char *Level;
+    int64_t Levels;
+    std::vector<int> Visible;
+    std::vector<bool> Recomputed;
+  } cases[] = {
+      {"2", 2, {0, 0, 1}, {false, true}},
+      {"0", 2, {1, 0, 0}, {false, false}},
+      {"2", 2, {0, 0, 1}, {false, false}},
+      {"1", 2, {0, 1, 0}, {false, false}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Level);
+    Mark(bc);
+    TypeIntoScale(w[_LEVEL], c.Level);
+    ASSERT_EQ(bc->Levels_Count, c.Levels);
+    EXPECT_EQ(Visible(base, bc), c.Visible);
+    EXPECT_EQ(Recomputed(bc), c.Recomputed);
+  }
+}
+
+// A level with "Active" off keeps what changed below it; turning it on
+// again recomputes it and the levels above.
+TEST_F(GuiSubdivision, ActiveReplaysTheKeptChanges)
+{
+  Y3dMesh *base = Cube("Box");
+  Press(base);
+  Press(base);
+  SubdivisionComponent *bc = Of(base);
+  ASSERT_NE(bc, nullptr);
+  ASSERT_EQ(bc->Levels_Count, 2);
+  SubdivisionComponent *l1 = Of(bc->Levels[0]);
+  XyWidget **w = Folder(bc->Levels[0]);
+  ASSERT_NE(w, nullptr);
+  Click(w[_ACTIVE]);
+  EXPECT_EQ(*(uint8_t *)&l1->Port.Active, 0);
+
+  Mark(bc);
+  Y3dObject_CallOutputs(Obj(base), 0x10);
+  EXPECT_EQ(Recomputed(bc), (std::vector<bool>{false, false}));
+  EXPECT_NE(l1->Port.PendingChanges, 0u);
+
+  Click(w[_ACTIVE]);
+  EXPECT_EQ(*(uint8_t *)&l1->Port.Active, 1);
+  EXPECT_EQ(Recomputed(bc), (std::vector<bool>{true, true}));
+  EXPECT_EQ(l1->Port.PendingChanges, 0u);
+}
+
+// "Show prev" selects the mesh below a level, "Show base" the base.
+TEST_F(GuiSubdivision, ShowBaseAndShowPrevSelect)
+{
+  Y3dMesh *base = Cube("Box");
+  Press(base);
+  Press(base);
+  SubdivisionComponent *bc = Of(base);
+  ASSERT_NE(bc, nullptr);
+  XyWidget **w = Folder(bc->Levels[1]);
+  ASSERT_NE(w, nullptr);
+  struct Case {
+    int Button;
+    Y3dObject *Selected;
+    const char *Message;
+  } cases[] = {
+      {_PREV, Obj(bc->Levels[0]), "Subdivision: selected input Mesh <Box-subd1>"},
+      {_BASE, Obj(base), "Subdivision: selected base Mesh <Box>"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Message);
+    Y3dSel_SceneUnselectAll(scene);
+    Y3dp_ResetMessageStack();
+    Click(w[c.Button]);
+    EXPECT_EQ(c.Selected->Selection, 1);
+    EXPECT_EQ(StatusText(), c.Message);
+  }
+}
+
+// The cage: the base's edges drawn over a level whose "Show control cage"
+// is on, while its model is selected; nothing for the base itself, a
+// partly selected model without the level selected, or Level 0.
+TEST_F(GuiSubdivision, TheCageIsDrawnOverASelectedLevel)
+{
+  Y3dpWindow *window = AddWindow("cage", &Y3dPerspectiveView_class);
+  ASSERT_NE(window, nullptr);
+  ShowWindows();
+  Y3dMesh *base = Cube("Box");
+  Press(base);
+  SubdivisionComponent *bc = Of(base);
+  ASSERT_NE(bc, nullptr);
+  Y3dObject *level = Obj(bc->Levels[0]);
+  SubdivisionComponent *lc = Of(bc->Levels[0]);
+  using Slot = uint32_t (*)(void *, Y3dDrawContext *, void *, Y3dModel *, Y3dObject *,
+                            Y3dObjectComponent *);
+  auto draw = (Slot)cls->GLDrawControls;
+  ASSERT_NE(draw, nullptr);
+  // The pixels the slot drew over a grey window, the cube seen from the
+  // front filling most of it.
+  auto drawn = [&](Y3dObject *object, SubdivisionComponent *c) {
+    Y3dWindow_GLMakeCurrent(&window->Window);
+    glViewport(0, 0, kWidth, kHeight);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-0.25, 1.25, -0.25, 1.25, -10, 10);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glClearColor(0.5f, 0.5f, 0.5f, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    EXPECT_EQ(draw(&window->Window, &Y3dp_NormalDrawContext, scene, model, object, &c->Head), 0u);
+    std::vector<uint8_t> rgba((size_t)kWidth * kHeight * 4);
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    int64_t n = 0;
+    for (size_t i = 0; i < rgba.size(); i += 4)
+      n += abs(rgba[i] - 127) > 24 || abs(rgba[i + 1] - 127) > 24 || abs(rgba[i + 2] - 127) > 24;
+    return n;
+  };
+  lc->ShowControlCage = 1;
+  model->Node.Selection = 2;
+  EXPECT_GT(drawn(level, lc), 100) << "the cage over the level";
+  struct Case {
+    const char *What;
+    uint8_t Show, ModelSelection, LevelSelected;
+    int32_t Level;
+  } cases[] = {{"cage off", 0, 2, 0, 1},
+               {"model not selected", 1, 0, 0, 1},
+               {"model partly selected, level not", 1, 1, 0, 1},
+               {"Level 0", 1, 2, 0, 0}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.What);
+    lc->ShowControlCage = c.Show;
+    model->Node.Selection = c.ModelSelection;
+    level->Selection = c.LevelSelected;
+    lc->Level = c.Level;
+    EXPECT_EQ(drawn(level, lc), 0);
+  }
+  lc->ShowControlCage = 1, model->Node.Selection = 1, level->Selection = 1, lc->Level = 1;
+  EXPECT_GT(drawn(level, lc), 100) << "the level selected in a partly selected model";
+  bc->ShowControlCage = 1;
+  EXPECT_EQ(drawn(Obj(base), bc), 0) << "nothing over the base";
+}
+
+} // namespace guisubdivision_test
