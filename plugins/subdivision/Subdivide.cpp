@@ -300,9 +300,16 @@ bool _Step::Vertices()
   NV->VertexAttributes = to.Resources;
   NV->NumOfVertexAttributes = to.Count;
   NV->VertexSize = vsize;
-  if (NV->NumOfVertices != total && !Y3dMesh_VerticesAdd(N, total)) {
-    SUBD_DIAG(YCodeRed, "<%s> no memory for %lld Vertices", _Subdivision_Name(N), (long long)total);
-    return false;
+  if (NV->NumOfVertices != total) {
+    char *added = (char *)Y3dMesh_VerticesAdd(N, total);
+    if (!added) {
+      SUBD_DIAG(YCodeRed, "<%s> no memory for %lld Vertices", _Subdivision_Name(N), (long long)total);
+      return false;
+    }
+    // New records start clean, with the visible flag the host gives them.
+    memset(added, 0, (size_t)total * (size_t)vsize);
+    for (int64_t v = 0; v < total; v++)
+      *_Flags(added, vsize, v) = Y3DVERTEX_VISIBLE;
   }
   attributes = _Attributes(NV);
   plain = _Plain(attributes);

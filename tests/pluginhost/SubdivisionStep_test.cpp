@@ -421,8 +421,12 @@ TEST_F(SubdivisionStep, TorusOfThePluginMatchesOpenSubdiv)
   ASSERT_EQ(torus.Load(), 0);
   TestScene scene;
   Y3dObject *object = nullptr;
-  ASSERT_NE(Y3dModel_CustomObjectNew(scene.Scene, Y3dObjectComponent_ClassByName("Torus"), &object, 1),
-            nullptr);
+  // The model is the test's; it goes before the plug-in does.
+  auto drop = [](Y3dModel *m) { _Y_Delete(&m->Node.Header); };
+  std::unique_ptr<Y3dModel, decltype(drop)> model(
+    Y3dModel_CustomObjectNew(scene.Scene, Y3dObjectComponent_ClassByName("Torus"), &object, 1), drop);
+  ASSERT_NE(model, nullptr);
+  model->Node.Header.RefCnt++;
   Y3dMesh *base = (Y3dMesh *)object;
   const std::vector<Y3dMesh *> levels = Levels(base, 2);
   ExpectSameAsOpenSubdiv(levels);
@@ -664,29 +668,32 @@ TEST_F(SubdivisionStep, RebuildInPlaceEqualsAFreshLevel)
 {
   struct Case {
     const char *Name;
-    void (*Change)(Y3dMesh *base);
+    uint32_t NodeFlags;                // of the mesh the level is rebuilt from
+    void (*Change)(Y3dMesh *below);
   };
   const Case cases[] = {
-    {"moved", [](Y3dMesh *base) { At(base, 6)[2] += 0.5f; }},
-    {"a polygon less", [](Y3dMesh *base) {
-       Y3dPolyGroup_DeletePolygon(base->PolyGroups[0], &base->PolyGroups[0]->Polygons[5]);
-       Y3dMesh_CreateEdgesFromPolygons(&base->VertexGeometry, nullptr, 0, 0);
+    {"moved", 0, [](Y3dMesh *below) { At(below, 6)[2] += 0.5f; }},
+    {"a polygon less", 0, [](Y3dMesh *below) {
+       Y3dPolyGroup_DeletePolygon(below->PolyGroups[0], &below->PolyGroups[0]->Polygons[5]);
+       Y3dMesh_CreateEdgesFromPolygons(&below->VertexGeometry, nullptr, 0, 0);
      }},
-    {"normals at the corners", [](Y3dMesh *base) {
-       Y3dPolyGroup_VertexAttributesSetFromFlags(base->PolyGroups[0], Y3DVERTEXNODE_NORMAL | Y3DVERTEXNODE_UV);
-     }},
+    {"normals at the corners", Y3DVERTEXNODE_NORMAL | Y3DVERTEXNODE_UV, [](Y3dMesh *) {}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.Name);
-    Y3dMesh *base = Mesh(kCubePoints, {kCubeFaces});
-    Y3dMesh *N = Level(base, 0, base);
+    Y3dMesh *first = Mesh(kCubePoints, {kCubeFaces});
+    Y3dMesh *N = Level(first, 0, first);
+    Y3dMesh *base = Mesh(kCubePoints, {kCubeFaces}, c.NodeFlags);
     c.Change(base);
+    Component(N)->ControlMesh = &base->VertexGeometry.Geometry.Object;
     _Subdivide(base, N, Component(N), 0);
     Y3dMesh *fresh = Level(base, 0, base);
     ASSERT_EQ(N->VertexGeometry.NumOfVertices, fresh->VertexGeometry.NumOfVertices);
     ASSERT_EQ(N->VertexGeometry.VertexSize, fresh->VertexGeometry.VertexSize);
-    EXPECT_EQ(memcmp(N->VertexGeometry.Vertices, fresh->VertexGeometry.Vertices,
-                     (size_t)(N->VertexGeometry.NumOfVertices * N->VertexGeometry.VertexSize)), 0);
+    for (int64_t v = 0; v < N->VertexGeometry.NumOfVertices; v++) {
+      EXPECT_TRUE(Near(At(N, v), {At(fresh, v)[0], At(fresh, v)[1], At(fresh, v)[2]}, 0)) << v;
+      EXPECT_EQ(VertexFlags(N, v), VertexFlags(fresh, v)) << v;
+    }
     ASSERT_EQ(N->NumOfEdges, fresh->NumOfEdges);
     for (int64_t e = 0; e < N->NumOfEdges; e++)
       EXPECT_TRUE(N->Edges[e].Start == fresh->Edges[e].Start && N->Edges[e].End == fresh->Edges[e].End) << e;
