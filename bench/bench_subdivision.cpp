@@ -13,11 +13,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
+#include "BenchQuiet.h"
+
 #include <math.h>
 #include <stdio.h>
 #include <string.h>
-#include <unistd.h>
 
 #include <memory>
 #include <vector>
@@ -30,23 +30,7 @@ namespace Sdc = OpenSubdiv::Sdc;
 const int _Side = 500; // quads per side: 250000 quads, 251001 vertices
 
 // The step's debug lines go to /dev/null while a benchmark runs.
-struct _Quiet {
-  int Saved;
-  _Quiet()
-  {
-    fflush(stdout);
-    Saved = dup(1);
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(null, 1);
-    close(null);
-  }
-  ~_Quiet()
-  {
-    fflush(stdout);
-    dup2(Saved, 1);
-    close(Saved);
-  }
-};
+using _Quiet = benchquiet::Quiet;
 
 Y3dObjectComponentClass *_Class()
 {
