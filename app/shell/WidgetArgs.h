@@ -5,6 +5,7 @@
 #define APP_SHELL_WIDGETARGS_H
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "xy/Font.h"
@@ -61,6 +62,17 @@ inline XyWidget *_NewWidget(const char *name, XyWidgetClassRec *cls, XyWidget *p
     return nullptr;
   return managed ? XyWidget_ManagedNew(name, cls, parent, args.data(), (uint32_t)args.size())
                  : XyWidget_New(name, cls, parent, args.data(), (uint32_t)args.size());
+}
+
+// A managed toggle with the arguments whose value changes call the
+// callback with the client data; none without a parent.
+inline XyWidget *_NewToggle(XyWidget *parent, const char *name, std::vector<XyArg> args,
+                            XyCallbackProc callback, void *client)
+{
+  XyWidget *toggle = _NewWidget(name, XyToggleButton_class, parent, std::move(args));
+  if (toggle && callback)
+    XyAddCallback(toggle, XyN(ValueChangedCallback), callback, client);
+  return toggle;
 }
 
 #endif

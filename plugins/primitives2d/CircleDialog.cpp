@@ -339,15 +339,6 @@ void _CB_Fill(XyWidget *, void *dialog, void *callData)
 
 // ---- Building ----
 
-XyWidget *_Toggle(XyWidget *parent, const char *name, std::vector<XyArg> args,
-                  XyCallbackProc callback, void *dialog)
-{
-  XyWidget *toggle = _NewWidget(name, XyToggleButton_class, parent, std::move(args));
-  if (toggle)
-    XyAddCallback(toggle, XyN(ValueChangedCallback), callback, dialog);
-  return toggle;
-}
-
 // One scale of the folder: float ones with their decimals, integer ones
 // without; minimum, maximum and the bar's range.
 struct _Scale {
@@ -460,21 +451,21 @@ void _Build(_Widgets *g, XyWidget *container, void *dialog)
                           {_BSPLINE, "BSpline", bspline, _CB_SplineTypeBSPLINE},
                           {_CARDINAL, "Cardinal", cardinal, _CB_SplineTypeCARDINAL}};
   for (const _Type &type : types)
-    w[type.Slot] = _Toggle(row, type.Tip,
-                           _ImageToggleArgs(type.Images[0], type.Images[1], type.Images[2],
-                                            type.Tip),
-                           type.Callback, dialog);
-  w[_FILL] = _Toggle(container, "Fill in",
-                     {{XyN(ShadowThickness), 0},
-                      {XyN(HighlightThickness), 0},
-                      {XyN(MarginSizeY), 0},
-                      {XyN(MarginTop), 0},
-                      {XyN(MarginBottom), 0},
-                      {XyN(ResizableX), 0},
-                      {XyN(AlignmentX), 0},
-                      {XyN(ResizableY), 0},
-                      {XyN(TipString8), _W("Toggle filled (disc) / unfilled (circle)")}},
-                     _CB_Fill, dialog);
+    w[type.Slot] = _NewToggle(row, type.Tip,
+                              _ImageToggleArgs(type.Images[0], type.Images[1], type.Images[2],
+                                               type.Tip),
+                              type.Callback, dialog);
+  w[_FILL] = _NewToggle(container, "Fill in",
+                        {{XyN(ShadowThickness), 0},
+                         {XyN(HighlightThickness), 0},
+                         {XyN(MarginSizeY), 0},
+                         {XyN(MarginTop), 0},
+                         {XyN(MarginBottom), 0},
+                         {XyN(ResizableX), 0},
+                         {XyN(AlignmentX), 0},
+                         {XyN(ResizableY), 0},
+                         {XyN(TipString8), _W("Toggle filled (disc) / unfilled (circle)")}},
+                        _CB_Fill, dialog);
   XyWidget *scales[18];
   for (int i = 0; i < 18; i++) {
     const _Scale &s = _Scales[i];
@@ -494,26 +485,28 @@ void _Build(_Widgets *g, XyWidget *container, void *dialog)
                                  {XyN(AdjustEntrySizesX), 0},
                                  {XyN(AdjustEntrySizesY), 0}});
       _NewWidget("Gear", XyLabelWidget_class, w[_GEAR_ROW], {});
-      w[_GEAR1] = _Toggle(w[_GEAR_ROW], "1", {{XyN(HighlightThickness), 0}, {XyN(ResizableY), 0}},
-                          _CB_Gear1, dialog);
-      w[_GEAR2] = _Toggle(w[_GEAR_ROW], "2", {{XyN(HighlightThickness), 0}, {XyN(ResizableY), 0}},
-                          _CB_Gear2, dialog);
+      w[_GEAR1] = _NewToggle(w[_GEAR_ROW], "1",
+                             {{XyN(HighlightThickness), 0}, {XyN(ResizableY), 0}},
+                             _CB_Gear1, dialog);
+      w[_GEAR2] = _NewToggle(w[_GEAR_ROW], "2",
+                             {{XyN(HighlightThickness), 0}, {XyN(ResizableY), 0}},
+                             _CB_Gear2, dialog);
     }
     scales[i] = w[s.Slot] = _NewScale(container, s, dialog);
   }
   w[_INTERNAL] =
-      _Toggle(container, "Internal gear",
-              {{XyN(ShadowThickness), 0},
-               {XyN(HighlightThickness), 0},
-               {XyN(MarginSizeY), 0},
-               {XyN(MarginTop), 2},
-               {XyN(MarginBottom), 0},
-               {XyN(ResizableX), 0},
-               {XyN(AlignmentX), 0},
-               {XyN(ResizableY), 0},
-               {XyN(TipString8), _W("Put the teeth of the gear on the inside,\nas in the ring "
-                                    "gear of a planetary gear system.")}},
-              _CB_GearInternal, dialog);
+      _NewToggle(container, "Internal gear",
+                 {{XyN(ShadowThickness), 0},
+                  {XyN(HighlightThickness), 0},
+                  {XyN(MarginSizeY), 0},
+                  {XyN(MarginTop), 2},
+                  {XyN(MarginBottom), 0},
+                  {XyN(ResizableX), 0},
+                  {XyN(AlignmentX), 0},
+                  {XyN(ResizableY), 0},
+                  {XyN(TipString8), _W("Put the teeth of the gear on the inside,\nas in the ring "
+                                       "gear of a planetary gear system.")}},
+                 _CB_GearInternal, dialog);
   Ycf_ScaleColumn(scales, 18);
 }
 

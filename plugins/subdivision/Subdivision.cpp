@@ -670,15 +670,6 @@ void _DCB_CreasesAtPolyGroupBoundaries(XyWidget *, void *, void *);
 void _DCB_HardVertexOnHardEdges(XyWidget *, void *, void *);
 void _DCB(XyWidget *, void *, void *);
 
-XyWidget *_Toggle(XyWidget *parent, const char *label, std::vector<XyArg> args,
-                  XyCallbackProc callback, void *dialog)
-{
-  XyWidget *toggle = _NewWidget(label, XyToggleButton_class, parent, std::move(args));
-  if (toggle)
-    XyAddCallback(toggle, XyN(ValueChangedCallback), callback, dialog);
-  return toggle;
-}
-
 XyWidget *_Button(XyWidget *parent, const char *label, const char *tip, void *dialog)
 {
   XyWidget *button = _NewWidget(label, XyPushButton_class, parent,
@@ -707,7 +698,7 @@ void _Build(_Widgets *w, void *folder, void *dialog)
                          {XyN(FontList), _W(Xy_LabelFontList)}});
   if (w->Level)
     XyAddCallback(w->Level, XyN(ValueChangedCallback), _DCB_Level, dialog);
-  w->Active = _Toggle(
+  w->Active = _NewToggle(
       parent, "Active",
       {{XyN(ShadowThickness), 0},
        {XyN(HighlightThickness), 0},
@@ -725,16 +716,16 @@ void _Build(_Widgets *w, void *folder, void *dialog)
                                  {XyN(Orientation), 1},
                                  {XyN(SpacingX), 16},
                                  {XyN(SpacingRight), 8}});
-  w->ShowCage =
-      _Toggle(matrix, "Show cage",
-              {{XyN(TipString8), _W("Show wireframe of the control Mesh, over the refined Mesh.")}},
-              _DCB_ShowControlMeshWireframe, dialog);
-  w->PolyGroupCreases =
-      _Toggle(matrix, "PolyGroup creases",
-              {{XyN(FontList), _W(Xy_LabelFontList)},
-               {XyN(TipString8), _W("Create sharp creases at boundaries between two PolyGroups.")}},
-              _DCB_CreasesAtPolyGroupBoundaries, dialog);
-  w->SharpVertex = _Toggle(
+  w->ShowCage = _NewToggle(
+      matrix, "Show cage",
+      {{XyN(TipString8), _W("Show wireframe of the control Mesh, over the refined Mesh.")}},
+      _DCB_ShowControlMeshWireframe, dialog);
+  w->PolyGroupCreases = _NewToggle(
+      matrix, "PolyGroup creases",
+      {{XyN(FontList), _W(Xy_LabelFontList)},
+       {XyN(TipString8), _W("Create sharp creases at boundaries between two PolyGroups.")}},
+      _DCB_CreasesAtPolyGroupBoundaries, dialog);
+  w->SharpVertex = _NewToggle(
       parent, "Sharp Vertex at crease",
       {{XyN(MarginTop), 0},
        {XyN(MarginBottom), 4},

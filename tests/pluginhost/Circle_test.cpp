@@ -22,41 +22,16 @@
 
 namespace circle_test {
 
-class CirclePlugin : public ::testing::Test {
+class CirclePlugin : public pluginhost::PluginSceneTest {
 protected:
-  pluginhost::Plugin plugin{"Primitives2D", "primitives2d"};
-  Y3dScene *scene = nullptr;
-  Y3dScene *savedScene = nullptr;
-  Y3dObjectComponentClass *cls = nullptr;
-  std::vector<Y3dModel *> models;
-
-  void SetUp() override
-  {
-    savedScene = Y3d_Scene;
-    scene = Y3d_Scene = Y3dScene_New("CircleTest");
-    ASSERT_EQ(plugin.Load(), 0);
-    ASSERT_TRUE(plugin.Loaded());
-    cls = Y3dObjectComponent_ClassByName("Circle");
-    ASSERT_NE(cls, nullptr);
-  }
-  void TearDown() override
-  {
-    for (Y3dModel *model : models)
-      _Y_Delete(&model->Node.Header);
-    plugin.Unload();
-    Y3dScene_Free(scene);
-    Y3d_Scene = savedScene;
-  }
+  CirclePlugin() : PluginSceneTest("Primitives2D", "primitives2d", "Circle") {}
   void *Symbol(const char *name) const { return dlsym(plugin.Record()->Handle, name); }
   // A new circle object through the class, as the circle tool makes it.
   Y3dObject *NewCircle()
   {
     Y3dObject *object = nullptr;
     Y3dModel *model = Y3dModel_CustomObjectNew(scene, cls, &object, 0);
-    if (model) {
-      model->Node.Header.RefCnt++;
-      models.push_back(model);
-    }
+    Keep(model);
     return object;
   }
   CircleComponent *CircleOf(Y3dObject *object)
@@ -256,8 +231,7 @@ TEST_F(CirclePlugin, UpdateBuildsNewObjectsAndRebuildsOnlyChangedOnes)
       EXPECT_EQ(model, nullptr);
     } else {
       ASSERT_NE(model, nullptr);
-      model->Node.Header.RefCnt++;
-      models.push_back(model);
+      Keep(model);
       ASSERT_NE(made, nullptr);
       EXPECT_EQ(made->Header.Class, k.Made);
       ASSERT_NE(Outline(made), nullptr);

@@ -8,7 +8,7 @@
 
 #include "app/FileDialogTest.h"
 #include "app/StatusPanelTest.h"
-#include "plugins/subdivision/Subdivision.h"
+#include "pluginhost/SubdivisionTest.h"
 
 #include "xy/Color.h"
 #include "xy/Drawer.h"
@@ -39,84 +39,30 @@
 
 namespace guisubdivision_test {
 
-std::vector<XyDWidget *> g_items;
-void _Record(XyDWidget *item) { g_items.push_back(item); }
+using namespace subdivisiontest;
 
 // The folder's widgets in the record's order.
 enum { _LEVEL, _ACTIVE, _BUTTONS, _CREASES, _SHARP, _CAGE, _BASE, _PREV, _WIDGETS };
 
-Y3dObject *Obj(Y3dMesh *mesh) { return &mesh->VertexGeometry.Geometry.Object; }
-
-// A cube of six quads in one poly group, with its edges.
-Y3dMesh *NewCube(const char *name)
-{
-  auto *mesh = (Y3dMesh *)YObject_New(&Y3dMesh_class.Core);
-  YObject_SetName(&Obj(mesh)->Header, strdup(name), 0);
-  Y3dMesh_VerticesAdd(mesh, 8);
-  for (int i = 0; i < 8; i++) {
-    float *p = (float *)((char *)mesh->VertexGeometry.Vertices + i * mesh->VertexGeometry.VertexSize);
-    p[0] = (float)(i & 1), p[1] = (float)(i >> 1 & 1), p[2] = (float)(i >> 2 & 1);
-  }
-  Y3dPolyGroup *g = Y3dMesh_PolyGroupAdd(mesh);
-  static const int32_t quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
-                                      {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-  for (const auto &q : quads)
-    Y3dPolygon_SetVa(Y3dMesh_PolyGroupAddPolygon(mesh, g), g->Base.VertexNodeSize, 4, q[0], q[1],
-                     q[2], q[3]);
-  Y3dMesh_CreateEdgesFromPolygons(&mesh->VertexGeometry, nullptr, 0, 0);
-  return mesh;
-}
-
-class GuiSubdivision : public pluginhost::GuiPluginTest {
+class GuiSubdivision : public pluginhost::GuiDialogPluginTest {
 protected:
-  GuiSubdivision() : GuiPluginTest("GuiSubdivision", "Subdivision", "subdivision") {}
-  XyApp *savedApp = nullptr;
+  GuiSubdivision() : GuiDialogPluginTest("GuiSubdivision", "Subdivision", "subdivision") {}
   Y3dObjectComponentClass *cls = nullptr;
   Y3dModel *model = nullptr;
 
   void SetUp() override
   {
-    g_items.clear();
-    Xy_ItemAddFunction = _Record;
-    GuiAppWindowTest::SetUp();
+    GuiDialogPluginTest::SetUp();
     if (HasFatalFailure())
       return;
-    savedApp = Xy_App;
-    Xy_App = app;
-    Y3dp_PreferencesInit(0, nullptr);
-    ASSERT_TRUE(UseDialogFonts());
-    ASSERT_EQ(plugin.Load(), 0);
     cls = Y3dObjectComponent_ClassByName("Subdivision surface");
     ASSERT_NE(cls, nullptr);
-    Y3dObjectEditHost_Install();
-    panel->TopMatrixW = Add("TopMatrixW", XyMatrixWidget_class,
-                            {{XyN(PositionY), 200}, {XyN(Orientation), 2}});
-    Y3dp_StatusPanelOnOff(panel, 1);
-    Show();
   }
   void TearDown() override
   {
-    Y3dObjectEditHost_CloseAll();
-    if (xy)
-      Drain();
     if (model)
       _Y_Delete(&model->Node.Header);
-    plugin.Unload();
-    Y3dp_ResetMessageStack();
-    Y3dp_StatusPanelFree();
-    Y3dp_ProgressIndicator = {};
-    Y3dObject_EditFunc = nullptr;
-    Y3dObject_IsEditedFunc = nullptr;
-    Xy_ItemAddFunction = nullptr;
-    Xy_App = savedApp;
-    GuiAppWindowTest::TearDown();
-  }
-  XyDPushButton *Item(const char *placement)
-  {
-    for (XyDWidget *item : g_items)
-      if (item->Placement && !strcmp(item->Placement, placement))
-        return (XyDPushButton *)item;
-    return nullptr;
+    GuiDialogPluginTest::TearDown();
   }
   // A cube in a model of the scene.
   Y3dMesh *Cube(const char *name)
@@ -146,40 +92,7 @@ protected:
   {
     return (SubdivisionComponent *)Y3dObjectComponent_ByClass(Obj(mesh), cls, 0);
   }
-  std::string StatusText() { return apptest::LabelText(Y3dp_ProgressIndicator.StatusLabel); }
-  // The mesh's dialog opened on the subdivision folder: its widgets.
-  XyWidget **Folder(Y3dMesh *mesh)
-  {
-    Y3dObject_EditFunc(nullptr, Obj(mesh), 0, nullptr, cls, 0);
-    XyWidget *dialog = Y3dObjectEditHost_Dialog(Obj(mesh));
-    if (!dialog)
-      return nullptr;
-    XMoveWindow(xy->XDisplay, XyX_Window(dialog), 420, 0);
-    Pump([&] { return filedialogtest::MapState(xy, dialog) == IsViewable; });
-    Drain();
-    Y3dObjectPanel *p = Y3dObjectEditHost_Panel(Obj(mesh));
-    XyFolder *folder = p ? XyInfoPanel_GetFolderByClass(&p->Head, (YClass *)(void *)cls) : nullptr;
-    return folder ? (XyWidget **)folder->GUIData : nullptr;
-  }
-  void Click(XyWidget *w)
-  {
-    ASSERT_NE(w, nullptr);
-    ClickWidget(w);
-    Pump([] { return false; }, 120);
-  }
-  static void Mark(SubdivisionComponent *bc)
-  {
-    for (int64_t i = 0; i < bc->Levels_Count; i++)
-      ((SubdivisionComponent *)Obj(bc->Levels[i])->Components[0])->FirstFacePoint = -7;
-  }
-  static std::vector<bool> Recomputed(SubdivisionComponent *bc)
-  {
-    std::vector<bool> out;
-    for (int64_t i = 0; i < bc->Levels_Count; i++)
-      out.push_back(((SubdivisionComponent *)Obj(bc->Levels[i])->Components[0])->FirstFacePoint !=
-                    -7);
-    return out;
-  }
+  XyWidget **Folder(Y3dMesh *mesh) { return GuiDialogPluginTest::Folder(Obj(mesh), cls); }
   static std::vector<int> Visible(Y3dMesh *base, SubdivisionComponent *bc)
   {
     std::vector<int> out = {Obj(base)->Visible};

@@ -1,9 +1,21 @@
 #include "pluginhost/PluginHost.h"
 
+#include "app/FileDialogTest.h"
+#include "app/StatusPanelTest.h"
+#include "xy/Drawer.h"
+#include "xy/Matrix.h"
+#include "yapp/ObjectPanel.h"
 #include "yapp/Plugins.h"
 #include "yapp/Prefs.h"
+#include "yapp/Status.h"
+#include "y3d/Node.h"
+#include "y3d/Scene.h"
 
 #include <gtest/gtest.h>
+
+#include <string.h>
+
+#include <vector>
 
 namespace pluginhost {
 
@@ -41,6 +53,124 @@ void GuiPluginTest::TearDown()
 {
   plugin.Unload();
   GuiAppWindowTest::TearDown();
+}
+
+void PluginSceneTest::SetUp()
+{
+  Y3dp_PreferencesInit(0, nullptr);
+  savedScene = Y3d_Scene;
+  Y3d_Scene = scene = Y3dScene_New(className);
+  ASSERT_NE(scene, nullptr);
+  ASSERT_EQ(plugin.Load(), 0);
+  ASSERT_TRUE(plugin.Loaded());
+  cls = Y3dObjectComponent_ClassByName(className);
+  ASSERT_NE(cls, nullptr);
+}
+
+void PluginSceneTest::TearDown()
+{
+  for (Y3dModel *model : models)
+    _Y_Delete(&model->Node.Header);
+  models.clear();
+  Y3d_Scene = savedScene;
+  Y3dScene_Free(scene);
+  scene = nullptr;
+  plugin.Unload();
+}
+
+void PluginSceneTest::Keep(Y3dModel *model)
+{
+  if (!model)
+    return;
+  model->Node.Header.RefCnt++;
+  models.push_back(model);
+}
+
+namespace {
+
+std::vector<XyDWidget *> g_items;
+void _Record(XyDWidget *item) { g_items.push_back(item); }
+
+} // namespace
+
+void GuiDialogPluginTest::SetUp()
+{
+  // The plug-in adds its items to the program's application through the
+  // item hook: both are the test's while it runs.
+  g_items.clear();
+  Xy_ItemAddFunction = _Record;
+  GuiAppWindowTest::SetUp();
+  if (HasFatalFailure())
+    return;
+  savedApp = Xy_App;
+  appTaken = true;
+  Xy_App = app;
+  Y3dp_PreferencesInit(0, nullptr);
+  ASSERT_TRUE(UseDialogFonts());
+  ASSERT_EQ(plugin.Load(), 0);
+  ASSERT_TRUE(plugin.Loaded());
+  Y3dObjectEditHost_Install();
+  panel->TopMatrixW =
+      Add("TopMatrixW", XyMatrixWidget_class, {{XyN(PositionY), 200}, {XyN(Orientation), 2}});
+  Y3dp_StatusPanelOnOff(panel, 1);
+  Show();
+}
+
+void GuiDialogPluginTest::TearDown()
+{
+  Y3dObjectEditHost_CloseAll();
+  if (xy)
+    Drain();
+  plugin.Unload();
+  Y3dp_ResetMessageStack();
+  Y3dp_StatusPanelFree();
+  Y3dp_ProgressIndicator = {};
+  Y3dObject_EditFunc = nullptr;
+  Y3dObject_IsEditedFunc = nullptr;
+  Xy_ItemAddFunction = nullptr;
+  g_items.clear();
+  if (appTaken)
+    Xy_App = savedApp;
+  appTaken = false;
+  GuiAppWindowTest::TearDown();
+}
+
+XyDPushButton *GuiDialogPluginTest::Item(const char *placement)
+{
+  for (XyDWidget *item : g_items)
+    if (item->Placement && !strcmp(item->Placement, placement))
+      return (XyDPushButton *)item;
+  return nullptr;
+}
+
+void GuiDialogPluginTest::ForgetItems() { g_items.clear(); }
+
+XyWidget **GuiDialogPluginTest::Folder(Y3dObject *object, Y3dObjectComponentClass *cls)
+{
+  if (!Y3dObject_EditFunc)
+    return nullptr;
+  Y3dObject_EditFunc(nullptr, object, 0, nullptr, cls, 0);
+  XyWidget *dialog = Y3dObjectEditHost_Dialog(object);
+  if (!dialog)
+    return nullptr;
+  XMoveWindow(xy->XDisplay, XyX_Window(dialog), 420, 0);
+  Pump([&] { return filedialogtest::MapState(xy, dialog) == IsViewable; });
+  Drain();
+  Y3dObjectPanel *p = Y3dObjectEditHost_Panel(object);
+  XyFolder *folder = p ? XyInfoPanel_GetFolderByClass(&p->Head, (YClass *)(void *)cls) : nullptr;
+  return folder ? (XyWidget **)folder->GUIData : nullptr;
+}
+
+std::string GuiDialogPluginTest::StatusText()
+{
+  return apptest::LabelText(Y3dp_ProgressIndicator.StatusLabel);
+}
+
+void GuiDialogPluginTest::Click(XyWidget *w)
+{
+  ASSERT_NE(w, nullptr);
+  ClickWidget(w);
+  Pump([] { return false; }, 120);
 }
 
 } // namespace pluginhost

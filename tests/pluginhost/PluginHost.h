@@ -9,6 +9,12 @@
 #include "ListedModule.h"
 #include "app/AppWindowFixture.h"
 #include "ycore/Plugin.h"
+#include "xy/PushButton.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace pluginhost {
 
@@ -31,6 +37,31 @@ public:
   int Reload();
 };
 
+// A suite's frame without the display: the preferences' defaults, a
+// current scene of the test's own and the plug-in loaded, with its
+// component class (found by the name given). Models the test keeps in
+// models (one reference each) go before the scene, and the scene before the
+// plug-in, so that the class's slots free their components.
+class PluginSceneTest : public testing::Test {
+protected:
+  PluginSceneTest(const char *title, const char *object, const char *className)
+      : plugin(title, object), className(className)
+  {
+  }
+  void SetUp() override;
+  void TearDown() override;
+  // The model kept by the test until it ends.
+  void Keep(Y3dModel *model);
+  Plugin plugin;
+  Y3dScene *scene = nullptr;
+  Y3dObjectComponentClass *cls = nullptr;
+  std::vector<Y3dModel *> models;
+
+private:
+  const char *className;
+  Y3dScene *savedScene = nullptr;
+};
+
 // A Gui suite's frame: the X display, the application's test windows and
 // the preferences, with the plug-in loaded after them.
 class GuiPluginTest : public apptest::GuiAppWindowTest {
@@ -42,6 +73,35 @@ protected:
   void SetUp() override;
   void TearDown() override;
   Plugin plugin;
+};
+
+// A Gui suite of a plug-in with tools and dialog folders: the items the
+// plug-in adds (through the application's item hook, to the test's
+// application), the object dialogs' host, the status line, and the shell
+// shown with the dialog fonts, all taken back when the test ends.
+class GuiDialogPluginTest : public GuiPluginTest {
+protected:
+  GuiDialogPluginTest(const char *name, const char *title, const char *object)
+      : GuiPluginTest(name, title, object)
+  {
+  }
+  void SetUp() override;
+  void TearDown() override;
+  // The item the plug-in added at the placement ("Tool->Create"), or null.
+  XyDPushButton *Item(const char *placement);
+  // The items forgotten, as an unload frees them (before a reload).
+  void ForgetItems();
+  // The object's dialog opened on the class's folder, beside the box: the
+  // folder's widget record, or null.
+  XyWidget **Folder(Y3dObject *object, Y3dObjectComponentClass *cls);
+  // The text the status line shows.
+  std::string StatusText();
+  // The widget clicked and the events that gives dispatched.
+  void Click(XyWidget *w);
+
+private:
+  XyApp *savedApp = nullptr;
+  bool appTaken = false;
 };
 
 } // namespace pluginhost

@@ -7,7 +7,7 @@
 
 #include "ListedModule.h"
 
-#include "plugins/subdivision/Subdivision.h"
+#include "pluginhost/SubdivisionTest.h"
 
 #include "ycore/KeyTable.h"
 #include "ycore/Object.h"
@@ -37,7 +37,7 @@
 
 namespace subdivision_test {
 
-Y3dObject *Obj(Y3dMesh *mesh) { return &mesh->VertexGeometry.Geometry.Object; }
+using namespace subdivisiontest;
 
 bool OnOutputs(Y3dObject *object, const YInterface *port)
 {
@@ -47,58 +47,21 @@ bool OnOutputs(Y3dObject *object, const YInterface *port)
   return false;
 }
 
-// A unit cube of six quads in one poly group, with its edges.
-Y3dMesh *NewCube(const char *name)
-{
-  auto *mesh = (Y3dMesh *)YObject_New(&Y3dMesh_class.Core);
-  if (!mesh)
-    return nullptr;
-  if (name)
-    YObject_SetName(&Obj(mesh)->Header, strdup(name), 0);
-  Y3dMesh_VerticesAdd(mesh, 8);
-  for (int i = 0; i < 8; i++) {
-    float *p = (float *)((char *)mesh->VertexGeometry.Vertices + i * mesh->VertexGeometry.VertexSize);
-    p[0] = (float)(i & 1), p[1] = (float)(i >> 1 & 1), p[2] = (float)(i >> 2 & 1);
-  }
-  Y3dPolyGroup *g = Y3dMesh_PolyGroupAdd(mesh);
-  static const int32_t quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
-                                      {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-  for (const auto &q : quads) {
-    Y3dPolygon *p = Y3dMesh_PolyGroupAddPolygon(mesh, g);
-    Y3dPolygon_SetVa(p, g->Base.VertexNodeSize, 4, q[0], q[1], q[2], q[3]);
-  }
-  Y3dMesh_CreateEdgesFromPolygons(&mesh->VertexGeometry, nullptr, 0, 0);
-  return mesh;
-}
-
 // The plug-in loaded into a scene of the test's own, with Control as the
 // key's modifier.
-class SubdivisionPlugin : public testing::Test {
+class SubdivisionPlugin : public pluginhost::PluginSceneTest {
 protected:
-  pluginhost::Plugin plugin{"Subdivision", "subdivision"};
-  Y3dScene *scene = nullptr, *savedScene = nullptr;
-  Y3dObjectComponentClass *cls = nullptr;
-  std::vector<Y3dModel *> models;
+  SubdivisionPlugin() : PluginSceneTest("Subdivision", "subdivision", "Subdivision surface") {}
   uint8_t savedCommandKey = Xy_CommandKeyForCtrl;
 
   void SetUp() override
   {
     Xy_CommandKeyForCtrl = 1;
-    Y3dp_PreferencesInit(0, nullptr);
-    savedScene = Y3d_Scene;
-    Y3d_Scene = scene = Y3dScene_New("subdivision test");
-    ASSERT_NE(scene, nullptr);
-    ASSERT_EQ(plugin.Load(), 0);
-    ASSERT_TRUE(plugin.Loaded());
-    cls = Y3dObjectComponent_ClassByName("Subdivision surface");
-    ASSERT_NE(cls, nullptr);
+    PluginSceneTest::SetUp();
   }
   void TearDown() override
   {
-    for (Y3dModel *model : models)
-      _Y_Delete(&model->Node.Header);
-    Y3d_Scene = savedScene;
-    Y3dScene_Free(scene);
+    PluginSceneTest::TearDown();
     Xy_CommandKeyForCtrl = savedCommandKey;
   }
   // A model of the scene holding the objects in order.
@@ -109,8 +72,7 @@ protected:
       Y3dModel_AppendObject(model, object);
     Y3dScene_NodeHrcAdd(scene, &model->Node, 8);
     Y3dScene_ObjectsUpdateModelList(scene);
-    model->Node.Header.RefCnt++;
-    models.push_back(model);
+    Keep(model);
     return model;
   }
   Y3dMesh *CubeInModel(const char *name)
@@ -136,21 +98,6 @@ protected:
       if (!CtrlD(base))
         return nullptr;
     return Of(base);
-  }
-  // Every level marked, so that a recomputation shows (the step sets the
-  // first face point).
-  static void Mark(SubdivisionComponent *bc)
-  {
-    for (int64_t i = 0; i < bc->Levels_Count; i++)
-      ((SubdivisionComponent *)Obj(bc->Levels[i])->Components[0])->FirstFacePoint = -7;
-  }
-  static std::vector<bool> Recomputed(SubdivisionComponent *bc)
-  {
-    std::vector<bool> out;
-    for (int64_t i = 0; i < bc->Levels_Count; i++)
-      out.push_back(((SubdivisionComponent *)Obj(bc->Levels[i])->Components[0])->FirstFacePoint !=
-                    -7);
-    return out;
   }
   SubdivisionComponent *LevelOf(SubdivisionComponent *bc, int n) { return Of(bc->Levels[n - 1]); }
 };

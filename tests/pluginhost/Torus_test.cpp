@@ -38,31 +38,9 @@
 namespace torus_test {
 
 // The plug-in loaded into a scene of the test's own.
-class TorusPlugin : public testing::Test {
+class TorusPlugin : public pluginhost::PluginSceneTest {
 protected:
-  pluginhost::Plugin plugin{"Torus", "torus"};
-  Y3dScene *scene = nullptr, *savedScene = nullptr;
-  Y3dObjectComponentClass *cls = nullptr;
-  std::vector<Y3dModel *> models;
-
-  void SetUp() override
-  {
-    Y3dp_PreferencesInit(0, nullptr);
-    savedScene = Y3d_Scene;
-    Y3d_Scene = scene = Y3dScene_New("torus test");
-    ASSERT_NE(scene, nullptr);
-    ASSERT_EQ(plugin.Load(), 0);
-    ASSERT_TRUE(plugin.Loaded());
-    cls = Y3dObjectComponent_ClassByName("Torus");
-    ASSERT_NE(cls, nullptr);
-  }
-  void TearDown() override
-  {
-    for (Y3dModel *model : models)
-      _Y_Delete(&model->Node.Header);
-    Y3d_Scene = savedScene;
-    Y3dScene_Free(scene);
-  }
+  TorusPlugin() : PluginSceneTest("Torus", "torus", "Torus") {}
   // A torus made as the tool makes it, with its model kept by the test.
   Y3dMesh *NewTorus()
   {
@@ -70,8 +48,7 @@ protected:
     Y3dModel *model = Y3dModel_CustomObjectNew(scene, cls, &object, 1);
     if (!model)
       return nullptr;
-    model->Node.Header.RefCnt++;
-    models.push_back(model);
+    Keep(model);
     return (Y3dMesh *)object;
   }
   static TorusComponent *Of(Y3dMesh *mesh, Y3dObjectComponentClass *cls)

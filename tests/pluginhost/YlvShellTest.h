@@ -1,0 +1,144 @@
+// The frame of the suites that start the built main program and read its
+// shell's pixels: the program started in a home of its own with the
+// welcome picture closed, ended with its exit question confirmed (status
+// 0), the shell's pictures, the areas of its windows and where the torus
+// tool's icon is.
+#pragma once
+
+#include "app/YlvProgram.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace ylvshelltest {
+
+using namespace ylvprogram;
+
+// The pixels of the shell.
+struct Picture {
+  std::vector<uint32_t> Pixels;
+  int Width = 0, Height = 0;
+  uint32_t At(int x, int y) const { return Pixels[(size_t)y * Width + x]; }
+};
+
+// A rectangle as shares of the shell's width and height.
+struct Area {
+  double X0, Y0, X1, Y1;
+};
+// The Top and Perspective windows (top left and right of the four), the
+// schematics view (bottom right) and the transform panel's object list
+// (right edge).
+inline const Area kTop = {0.03, 0.08, 0.45, 0.44};
+inline const Area kPerspective = {0.47, 0.08, 0.88, 0.44};
+inline const Area kSchematics = {0.47, 0.48, 0.88, 0.85};
+inline const Area kObjectList = {0.90, 0.61, 0.98, 0.85};
+
+// Pixels of the area that changed between the two pictures (by more than
+// 24 steps in a channel).
+inline int64_t Changed(const Picture &before, const Picture &after, const Area &area)
+{
+  int64_t n = 0;
+  for (int y = (int)(area.Y0 * after.Height); y < (int)(area.Y1 * after.Height); y++)
+    for (int x = (int)(area.X0 * after.Width); x < (int)(area.X1 * after.Width); x++)
+      n += Differs(before.At(x, y), after.At(x, y), 24);
+  return n;
+}
+
+// The torus icon's light blue in the tool bar (the bottom band of the
+// shell's left half): the middle of its pixels, or false when too few.
+inline bool FindTorusIcon(const Picture &p, int *x, int *y)
+{
+  int64_t sx = 0, sy = 0, n = 0;
+  for (int j = p.Height - 200; j < p.Height - 30; j++)
+    for (int i = 0; i < p.Width / 2; i++) {
+      const uint32_t c = p.At(i, j);
+      const int r = c >> 16 & 0xFF, g = c >> 8 & 0xFF, b = c & 0xFF;
+      if (b > 170 && b - r > 50 && g - r > 15 && b - g > 20)
+        sx += i, sy += j, n++;
+    }
+  if (n < 40)
+    return false;
+  *x = (int)(sx / n), *y = (int)(sy / n);
+  return true;
+}
+
+class YlvShellTest : public testing::Test {
+protected:
+  explicit YlvShellTest(const char *tag) : home(tag) {}
+  XErrorHandler previousHandler = XSetErrorHandler(IgnoreXError);
+  ylvprogram::Screen screen;
+  TempDir home;
+  std::unique_ptr<Ylv> ylv;
+  Window shell = 0;
+
+  void SetUp() override
+  {
+    ASSERT_NE(screen.X, nullptr) << "no X display";
+    std::vector<std::pair<std::string, std::string>> set = {{"HOME", home.Path.string()}};
+    AddLeakCheckSettings(set, home.Path);
+    ylv = std::make_unique<Ylv>(std::vector<std::string>{}, Environment(set), home.Path);
+    shell = screen.WaitFor(Title, *ylv, 60);
+    ASSERT_NE(shell, 0u) << Slurp(ylv->Out) << Slurp(ylv->Err);
+    ASSERT_NE(screen.CloseWelcome(*ylv, 200), 0u) << Slurp(ylv->Out) << Slurp(ylv->Err);
+  }
+  void TearDown() override
+  {
+    if (shell && ylv) {
+      // The close asks first; its confirming button, on the right, ends it.
+      screen.Close(shell);
+      const Window question = screen.WaitFor("YOLVANE-3D: Exit", *ylv, 20);
+      if (question) {
+        const std::vector<Window> buttons = screen.BottomRow(question);
+        if (!buttons.empty())
+          screen.Click(buttons.back());
+      }
+      EXPECT_EQ(ylv->Wait(60), 0) << Slurp(ylv->Out) << Slurp(ylv->Err);
+    }
+    XSetErrorHandler(previousHandler);
+  }
+  Picture Read()
+  {
+    Picture p;
+    XSync(screen.X, False);
+    p.Pixels = screen.Pixels(shell, &p.Width, &p.Height);
+    return p;
+  }
+  // The shell read again until the area changed by at least least pixels
+  // (at most 30 s): the picture then.
+  Picture ReadUntil(const Picture &before, const Area &area, int64_t least)
+  {
+    Picture p;
+    for (int attempt = 0; attempt < 60; attempt++) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      p = Read();
+      if (Changed(before, p, area) >= least)
+        break;
+    }
+    return p;
+  }
+  // The shell read until the torus button shows in the tool bar (at most
+  // 30 s): the picture and the button's middle, false without it.
+  bool ReadTorusButton(Picture *p, int *x, int *y)
+  {
+    for (int attempt = 0; attempt < 60; attempt++) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      *p = Read();
+      if (!p->Pixels.empty() && FindTorusIcon(*p, x, y))
+        return true;
+    }
+    return false;
+  }
+  // A top-level window whose name begins with the text, or 0.
+  Window FindPrefixed(const std::string &prefix, double seconds)
+  {
+    return screen.WaitForTopLevel(
+        [&](const ylvprogram::Screen::TopLevel &t) { return t.Named && t.Name.rfind(prefix, 0) == 0; },
+        seconds);
+  }
+};
+
+} // namespace ylvshelltest
