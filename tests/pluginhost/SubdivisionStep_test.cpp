@@ -97,16 +97,24 @@ int32_t NodeIndex(const Y3dPolyGroup *g, const Y3dPolygon &p, int64_t i)
   return ::testing::AssertionSuccess();
 }
 
-// Meshes held by the test, and levels made from them with the step.
-class SubdivisionStep : public testing::Test {
+// Meshes held by the test, and levels made from them with the step, over
+// the frame of the suite.
+template <class Frame> class StepFrame : public Frame {
 public:
+  template <typename... Args> explicit StepFrame(Args... args) : Frame(args...) {}
   std::vector<Y3dMesh *> meshes;
 
-  void SetUp() override { ASSERT_NE(TestClass(), nullptr); }
+  void SetUp() override
+  {
+    Frame::SetUp();
+    ASSERT_NE(TestClass(), nullptr);
+  }
   void TearDown() override
   {
     for (auto it = meshes.rbegin(); it != meshes.rend(); ++it)
       _Y_Delete(&(*it)->VertexGeometry.Geometry.Object.Header);
+    meshes.clear();
+    Frame::TearDown();
   }
 
   Y3dMesh *NewMesh(const char *name = nullptr)
@@ -186,6 +194,14 @@ public:
             &m->VertexGeometry.Geometry.Object, TestClass(), 0))
         c->ControlMesh = nullptr;
   }
+};
+
+using SubdivisionStep = StepFrame<testing::Test>;
+
+// With the torus plug-in loaded into a scene of the test's own.
+class SubdivisionStepTorus : public StepFrame<pluginhost::PluginSceneTest> {
+protected:
+  SubdivisionStepTorus() : StepFrame("Torus", "torus", "Torus") {}
 };
 
 // ---- Fixtures ----
@@ -404,29 +420,12 @@ TEST_F(SubdivisionStep, LevelsMatchOpenSubdivAndKeepTheTopology)
   }
 }
 
-// The scene of a test, current while it lives.
-struct TestScene {
-  Y3dScene *Saved = Y3d_Scene, *Scene = Y3d_Scene = Y3dScene_New("subdivision test");
-  ~TestScene()
-  {
-    Y3d_Scene = Saved;
-    Y3dScene_Free(Scene);
-  }
-};
-
-TEST_F(SubdivisionStep, TorusOfThePluginMatchesOpenSubdiv)
+TEST_F(SubdivisionStepTorus, TheTorusMatchesOpenSubdiv)
 {
-  Y3dp_PreferencesInit(0, nullptr);
-  pluginhost::Plugin torus{"Torus", "torus"};
-  ASSERT_EQ(torus.Load(), 0);
-  TestScene scene;
   Y3dObject *object = nullptr;
-  // The model is the test's; it goes before the plug-in does.
-  auto drop = [](Y3dModel *m) { _Y_Delete(&m->Node.Header); };
-  std::unique_ptr<Y3dModel, decltype(drop)> model(
-    Y3dModel_CustomObjectNew(scene.Scene, Y3dObjectComponent_ClassByName("Torus"), &object, 1), drop);
+  Y3dModel *model = Y3dModel_CustomObjectNew(scene, cls, &object, 1);
   ASSERT_NE(model, nullptr);
-  model->Node.Header.RefCnt++;
+  Keep(model);
   Y3dMesh *base = (Y3dMesh *)object;
   const std::vector<Y3dMesh *> levels = Levels(base, 2);
   ExpectSameAsOpenSubdiv(levels);
