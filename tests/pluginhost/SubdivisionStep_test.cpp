@@ -585,6 +585,66 @@ TEST_F(SubdivisionStep, PolyGroupBordersAsCreases)
   }
 }
 
+// ---- Attributes ----
+
+// A vertex attribute follows the points: the face point takes the average
+// of the polygon's corners, an edge point the midpoint of its ends, a
+// vertex point its own; a corner attribute likewise at the quads' corners.
+TEST_F(SubdivisionStep, AttributesFollowThePoints)
+{
+  Y3dMesh *base = Mesh({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}}, {{{0, 1, 2, 3}}}, Y3DVERTEXNODE_UV);
+  YResource *color = nullptr;
+  ASSERT_EQ(Y3dVertexGeometry_VertexAttributeAdd(&base->VertexGeometry, Y3dVtxAttribute_Color, "Color",
+                                                 YRESTYPE_FLOAT32, 4, &color), 0);
+  const int64_t co = color->Offset;
+  const float colors[4][4] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 1, 0}};
+  for (int v = 0; v < 4; v++)
+    memcpy((char *)At(base, v) + co, colors[v], sizeof colors[v]);
+  Y3dPolyGroup *g = base->PolyGroups[0];
+  const int uo = Y3dPolyGroup_VertexAttributeOffset(&g->Base, Y3dVtxAttribute_UV, -1);
+  ASSERT_GT(uo, 0);
+  const float uvs[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  for (int i = 0; i < 4; i++)
+    memcpy((char *)g->Polygons[0].VertexNodes + i * g->Base.VertexNodeSize + uo, uvs[i], sizeof uvs[i]);
+
+  Y3dMesh *N = Level(base, 0, base);
+  ASSERT_EQ(N->VertexGeometry.VertexSize, base->VertexGeometry.VertexSize);
+  ASSERT_EQ(N->VertexGeometry.NumOfVertexAttributes, base->VertexGeometry.NumOfVertexAttributes);
+  auto colorOf = [&](int64_t v) { return (const float *)((const char *)At(N, v) + co); };
+  auto mix = [](const float *a, const float *b) {
+    return std::array<float, 4>{(a[0] + b[0]) / 2, (a[1] + b[1]) / 2, (a[2] + b[2]) / 2, (a[3] + b[3]) / 2};
+  };
+  auto same = [](const float *a, std::array<float, 4> b) {
+    return std::equal(a, a + 4, b.begin(), [](float x, float y) { return fabsf(x - y) < 1e-6f; });
+  };
+  for (int v = 0; v < 4; v++)
+    EXPECT_TRUE(same(colorOf(v), {colors[v][0], colors[v][1], colors[v][2], colors[v][3]})) << v;
+  for (int64_t e = 0; e < base->NumOfEdges; e++)
+    EXPECT_TRUE(same(colorOf(4 + e), mix(colors[base->Edges[e].Start], colors[base->Edges[e].End]))) << e;
+  EXPECT_TRUE(same(colorOf(8), {0.5f, 0.5f, 0.5f, 0.75f}));
+
+  const Y3dPolyGroup *ng = N->PolyGroups[0];
+  ASSERT_EQ(ng->Polygons_Count, 4);
+  ASSERT_EQ(ng->Base.VertexNodeSize, g->Base.VertexNodeSize);
+  for (int i = 0; i < 4; i++) {
+    SCOPED_TRACE(i);
+    const Y3dPolygon &q = ng->Polygons[i];
+    auto uv = [&](int k) { return (const float *)((const char *)q.VertexNodes + k * ng->Base.VertexNodeSize + uo); };
+    const float *before = uvs[(i + 3) % 4], *corner = uvs[i], *after = uvs[(i + 1) % 4];
+    EXPECT_EQ(NodeIndex(ng, q, 0), 8);
+    EXPECT_EQ(NodeIndex(ng, q, 2), i);
+    EXPECT_FLOAT_EQ(uv(0)[0], 0.5f);
+    EXPECT_FLOAT_EQ(uv(0)[1], 0.5f);
+    EXPECT_FLOAT_EQ(uv(1)[0], (before[0] + corner[0]) / 2);
+    EXPECT_FLOAT_EQ(uv(1)[1], (before[1] + corner[1]) / 2);
+    EXPECT_EQ(uv(2)[0], corner[0]);
+    EXPECT_EQ(uv(2)[1], corner[1]);
+    EXPECT_FLOAT_EQ(uv(3)[0], (corner[0] + after[0]) / 2);
+    EXPECT_FLOAT_EQ(uv(3)[1], (corner[1] + after[1]) / 2);
+  }
+  ReleaseControlMeshes();
+}
+
 // ---- Polygons kept whole and bad polygons ----
 
 // A polygon with a hole, or with polygon flag 0x10, stays one polygon with
