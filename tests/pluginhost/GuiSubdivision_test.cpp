@@ -225,6 +225,43 @@ TEST_F(GuiSubdivision, ActiveReplaysTheKeptChanges)
   EXPECT_EQ(l1->Port.PendingChanges, 0u);
 }
 
+// The switches store their value; "Sharp Vertex at crease" recomputes the
+// whole chain, "PolyGroup creases" a level from the mesh below it (and
+// nothing on the base), "Show cage" nothing.
+TEST_F(GuiSubdivision, TheSwitchesRecomputeWhatTheyChange)
+{
+  Y3dMesh *base = Cube("Box");
+  Press(base);
+  Press(base);
+  SubdivisionComponent *bc = Of(base);
+  ASSERT_NE(bc, nullptr);
+  ASSERT_EQ(bc->Levels_Count, 2);
+  struct Case {
+    const char *What;
+    int Mesh;   // 0 the base, else that level
+    int Widget;
+    uint8_t SubdivisionComponent::*Field;
+    std::vector<bool> Recomputed;
+  } cases[] = {
+      {"sharp vertex", 0, _SHARP, &SubdivisionComponent::HardVertexOnHardEdges, {true, true}},
+      {"creases on level 2", 2, _CREASES, &SubdivisionComponent::CreasesAtPolyGroupBoundaries,
+       {false, true}},
+      {"creases on the base", 0, _CREASES, &SubdivisionComponent::CreasesAtPolyGroupBoundaries,
+       {false, false}},
+      {"cage on level 1", 1, _CAGE, &SubdivisionComponent::ShowControlCage, {false, false}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.What);
+    Y3dMesh *mesh = c.Mesh ? bc->Levels[c.Mesh - 1] : base;
+    XyWidget **w = Folder(mesh);
+    ASSERT_NE(w, nullptr);
+    Mark(bc);
+    Click(w[c.Widget]);
+    EXPECT_EQ(Of(mesh)->*c.Field, 1);
+    EXPECT_EQ(Recomputed(bc), c.Recomputed);
+  }
+}
+
 // "Show prev" selects the mesh below a level, "Show base" the base.
 TEST_F(GuiSubdivision, ShowBaseAndShowPrevSelect)
 {
