@@ -88,6 +88,16 @@ protected:
     button->Callback(nullptr, button->ClientData, &code);
     Drain();
   }
+  // The cube "Box" subdivided to n levels with the tool button: the base's
+  // component, or null.
+  SubdivisionComponent *Chain(Y3dMesh **base, int n)
+  {
+    *base = Cube("Box");
+    for (int i = 0; i < n; i++)
+      Press(*base);
+    SubdivisionComponent *bc = Of(*base);
+    return bc && bc->Levels_Count == n ? bc : nullptr;
+  }
   SubdivisionComponent *Of(Y3dMesh *mesh)
   {
     return (SubdivisionComponent *)Y3dObjectComponent_ByClass(Obj(mesh), cls, 0);
@@ -171,9 +181,8 @@ TEST_F(GuiSubdivision, TheFolderShowsWhatTheObjectIs)
 // lowering it keeps the levels.
 TEST_F(GuiSubdivision, LevelShowsOneMeshOfTheChain)
 {
-  Y3dMesh *base = Cube("Box");
-  Press(base);
-  SubdivisionComponent *bc = Of(base);
+  Y3dMesh *base = nullptr;
+  SubdivisionComponent *bc = Chain(&base, 1);
   ASSERT_NE(bc, nullptr);
   XyWidget **w = Folder(base);
   ASSERT_NE(w, nullptr);
@@ -202,12 +211,9 @@ TEST_F(GuiSubdivision, LevelShowsOneMeshOfTheChain)
 // again recomputes it and the levels above.
 TEST_F(GuiSubdivision, ActiveReplaysTheKeptChanges)
 {
-  Y3dMesh *base = Cube("Box");
-  Press(base);
-  Press(base);
-  SubdivisionComponent *bc = Of(base);
+  Y3dMesh *base = nullptr;
+  SubdivisionComponent *bc = Chain(&base, 2);
   ASSERT_NE(bc, nullptr);
-  ASSERT_EQ(bc->Levels_Count, 2);
   SubdivisionComponent *l1 = Of(bc->Levels[0]);
   XyWidget **w = Folder(bc->Levels[0]);
   ASSERT_NE(w, nullptr);
@@ -230,12 +236,9 @@ TEST_F(GuiSubdivision, ActiveReplaysTheKeptChanges)
 // nothing on the base), "Show cage" nothing.
 TEST_F(GuiSubdivision, TheSwitchesRecomputeWhatTheyChange)
 {
-  Y3dMesh *base = Cube("Box");
-  Press(base);
-  Press(base);
-  SubdivisionComponent *bc = Of(base);
+  Y3dMesh *base = nullptr;
+  SubdivisionComponent *bc = Chain(&base, 2);
   ASSERT_NE(bc, nullptr);
-  ASSERT_EQ(bc->Levels_Count, 2);
   struct Case {
     const char *What;
     int Mesh;   // 0 the base, else that level
@@ -265,10 +268,8 @@ TEST_F(GuiSubdivision, TheSwitchesRecomputeWhatTheyChange)
 // "Show prev" selects the mesh below a level, "Show base" the base.
 TEST_F(GuiSubdivision, ShowBaseAndShowPrevSelect)
 {
-  Y3dMesh *base = Cube("Box");
-  Press(base);
-  Press(base);
-  SubdivisionComponent *bc = Of(base);
+  Y3dMesh *base = nullptr;
+  SubdivisionComponent *bc = Chain(&base, 2);
   ASSERT_NE(bc, nullptr);
   XyWidget **w = Folder(bc->Levels[1]);
   ASSERT_NE(w, nullptr);
@@ -298,9 +299,8 @@ TEST_F(GuiSubdivision, TheCageIsDrawnOverASelectedLevel)
   Y3dpWindow *window = AddWindow("cage", &Y3dPerspectiveView_class);
   ASSERT_NE(window, nullptr);
   ShowWindows();
-  Y3dMesh *base = Cube("Box");
-  Press(base);
-  SubdivisionComponent *bc = Of(base);
+  Y3dMesh *base = nullptr;
+  SubdivisionComponent *bc = Chain(&base, 1);
   ASSERT_NE(bc, nullptr);
   Y3dObject *level = Obj(bc->Levels[0]);
   SubdivisionComponent *lc = Of(bc->Levels[0]);
