@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchQuiet.h"
+
 #include <fcntl.h>
 #include <math.h>
 #include <stdio.h>
@@ -84,23 +86,7 @@ _Grid &_Shared()
 
 // The perspective and cube-map mappings print diagnostic lines as they go;
 // they are written to /dev/null while the runs last.
-struct _Quiet {
-  int Saved;
-  _Quiet()
-  {
-    fflush(stdout);
-    Saved = dup(1);
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(null, 1);
-    close(null);
-  }
-  ~_Quiet()
-  {
-    fflush(stdout);
-    dup2(Saved, 1);
-    close(Saved);
-  }
-};
+using _Quiet = benchquiet::Quiet;
 
 void BM_TextureMappingUpdate(benchmark::State &state)
 {

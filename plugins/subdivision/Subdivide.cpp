@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <new>
+#include <string>
 #include <vector>
 
 namespace {
@@ -81,18 +82,54 @@ bool _Plain(const YResourceList &list)
   return true;
 }
 
-// Prints how long a step took.
+// How long each step took, printed in one line when the level is done.
 struct _Clock {
   const Y3dMesh *Mesh;
   int64_t Started = Y_GetMicroseconds();
+  std::string Text{};
   void Lap(const char *step)
   {
     const int64_t now = Y_GetMicroseconds();
-    char text[64];
-    SUBD_DIAG(YCodeNormal, "<%s> %s %s", _Subdivision_Name(Mesh), step,
-              YStr_MicrosecondsToString(now - Started, text, 0));
+    char time[64];
+    Text += Text.empty() ? "" : "  ";
+    Text += step;
+    Text += ' ';
+    Text += YStr_MicrosecondsToString(now - Started, time, 0);
     Started = now;
   }
+  ~_Clock()
+  {
+    _Y_Diag("_Subdivide", "Surface/SubdivisionSurface", __LINE__, YCodeNormal, "<%s> %s",
+            _Subdivision_Name(Mesh), Text.c_str());
+  }
+};
+
+// Calls side(i, j) for every side of the polygon, i and j the node
+// positions of its ends along the outer contour and then each hole.
+template <typename F> void _Sides(const Y3dPolygon &p, int32_t nodeSize, F &&side)
+{
+  const int64_t n = p.VertexNodes ? p.NumOfVertexNodes : 0;
+  const int64_t exterior = std::clamp<int64_t>(p.NumOfExteriorVertices, 0, n);
+  auto contour = [&](int64_t first, int64_t last) {
+    for (int64_t i = first; i < last; i++)
+      side(i, i + 1 < last ? i + 1 : first);
+  };
+  contour(0, exterior);
+  for (int64_t i = exterior; i < n;) {
+    int64_t last = i + 1;
+    while (last < n && _NodeIndex(p.VertexNodes, nodeSize, last) >= 0)
+      last++;
+    contour(i + 1, last);
+    i = last;
+  }
+}
+
+// What the polygon sides on an edge of P add up to.
+struct _EdgeSides {
+  double FaceSum[3];    // the face points of their polygons
+  int32_t Sides;
+  int32_t Whole;        // sides of polygons split into quads
+  int64_t Group;        // the poly group of the sides; -1 before the first, -2 for several
 };
 
 struct _Step {
@@ -109,11 +146,15 @@ struct _Step {
   const float *undisplaced = nullptr;
   bool facesFromUndisplaced = false;
   std::vector<int64_t> firstFace{};           // per poly group of P
+  std::vector<int64_t> firstNode{};           // per polygon of P: its run in sideEdge
+  std::vector<int64_t> sideEdge{};            // per node: the edge of the side to the next node
   std::vector<int64_t> linkStart{};           // nv + 1: each vertex's run in links
   std::vector<Y3dVertexLinkEnd> links{};      // neighbours with their edges, by neighbour
+  std::vector<_EdgeSides> edgeSides{};        // per edge of P
   std::vector<uint8_t> crease{};              // per edge of P
   std::vector<double> faceSum{};              // 3 per vertex: its corners' face points
   std::vector<int32_t> corners{};             // per vertex: polygon corners at it
+  std::vector<int32_t> oldNodeSize{};         // per poly group of N before the step
   std::vector<char> scratch{};
   int64_t bad = 0;
 
@@ -146,37 +187,41 @@ struct _Step {
     return at != last && at->Vertex == w ? at->Edge : -1;
   }
 
+  void Run();
   bool Prepare();
   bool Links();
   bool Vertices();
   void FacePoints();
+  void Sides(const Y3dPolygon &p, int64_t group, int64_t f, int32_t nodeSize, const float *point);
   bool EdgePoints();
   void VertexPoints();
   void PolyGroups();
   void Undisplaced();
   void Polygons();
+  Y3dPolygon *Reserve(Y3dPolyGroup *g, int64_t reserved, int32_t previousNodeSize);
   bool Quads(Y3dPolyGroup *pg, const Y3dPolygon &p, int64_t f, Y3dPolygon *out, int64_t &spoke,
-             std::vector<int64_t> &edgeList, std::vector<int64_t> &sides);
-  bool Doubled(const Y3dPolygon &p, int32_t nodeSize, Y3dPolygon *out);
+             std::vector<int64_t> &edgeList);
+  bool Doubled(const Y3dPolygon &p, int64_t f, int32_t nodeSize, Y3dPolygon *out);
 };
 
 bool _Step::Prepare()
 {
   N->SaveEdges = 1;
-  if (!P->WingedEdges) {
-    Y3dMesh_CreateWingedEdgesFromEdges(P, 1);
-    if (!P->WingedEdges && P->NumOfEdges > 0)
-      SUBD_DIAG(YCodeRed, "<%s> Y3dMesh_CreateWingedEdgesFromEdges() failed", _Subdivision_Name(P));
-  }
   nv = PV->NumOfVertices;
   ne = P->Edges ? P->NumOfEdges : 0;
   vsize = PV->VertexSize;
   firstFace.resize((size_t)P->PolyGroups_Count);
+  int64_t nodes = 0;
   for (int64_t k = 0; k < P->PolyGroups_Count; k++) {
     firstFace[(size_t)k] = nf;
     const Y3dPolyGroup *g = P->PolyGroups[k];
+    for (int64_t j = 0; g->Polygons && j < g->Polygons_Count; j++) {
+      firstNode.push_back(nodes);
+      nodes += g->Polygons[j].VertexNodes ? std::max<int64_t>(g->Polygons[j].NumOfVertexNodes, 0) : 0;
+    }
     nf += g->Polygons ? g->Polygons_Count : 0;
   }
+  sideEdge.assign((size_t)nodes, -1);
   const SubdivisionComponent *below = _Subdivision_ComponentOf(&PV->Geometry.Object, C);
   if (below && below->UndisplacedPositions && below->UndisplacedPositions_Count == nv) {
     undisplaced = &below->UndisplacedPositions[0][0];
@@ -255,9 +300,16 @@ bool _Step::Vertices()
   NV->VertexAttributes = to.Resources;
   NV->NumOfVertexAttributes = to.Count;
   NV->VertexSize = vsize;
-  if (NV->NumOfVertices != total && !Y3dMesh_VerticesAdd(N, total)) {
-    SUBD_DIAG(YCodeRed, "<%s> no memory for %lld Vertices", _Subdivision_Name(N), (long long)total);
-    return false;
+  if (NV->NumOfVertices != total) {
+    char *added = (char *)Y3dMesh_VerticesAdd(N, total);
+    if (!added) {
+      SUBD_DIAG(YCodeRed, "<%s> no memory for %lld Vertices", _Subdivision_Name(N), (long long)total);
+      return false;
+    }
+    // New records start clean, with the visible flag the host gives them.
+    memset(added, 0, (size_t)total * (size_t)vsize);
+    for (int64_t v = 0; v < total; v++)
+      *_Flags(added, vsize, v) = Y3DVERTEX_VISIBLE;
   }
   attributes = _Attributes(NV);
   plain = _Plain(attributes);
@@ -275,6 +327,7 @@ void _Step::FacePoints()
 {
   faceSum.assign((size_t)nv * 3, 0.0);
   corners.assign((size_t)nv, 0);
+  edgeSides.assign((size_t)ne, _EdgeSides{{0, 0, 0}, 0, 0, -1});
   for (int64_t k = 0; k < P->PolyGroups_Count; k++) {
     const Y3dPolyGroup *g = P->PolyGroups[k];
     const int32_t nodeSize = g->Base.VertexNodeSize;
@@ -308,6 +361,7 @@ void _Step::FacePoints()
       }
       if (count == 0) {
         memset(out, 0, 3 * sizeof(float));
+        Sides(p, k, firstFace[(size_t)k] + j, nodeSize, out);
         continue;
       }
       if (plain)
@@ -324,8 +378,29 @@ void _Step::FacePoints()
           to[c] += out[c];
         corners[(size_t)v]++;
       }
+      Sides(p, k, firstFace[(size_t)k] + j, nodeSize, out);
     }
   }
+}
+
+// The edge of every side of the polygon, found in the links of its first
+// corner, with the polygon's face point and kind added to the edge.
+void _Step::Sides(const Y3dPolygon &p, int64_t group, int64_t f, int32_t nodeSize, const float *point)
+{
+  int64_t *edges = sideEdge.data() + firstNode[(size_t)f];
+  const bool whole = _Regular(p);
+  _Sides(p, nodeSize, [&](int64_t i, int64_t j) {
+    const int64_t e = FindEdge(_NodeIndex(p.VertexNodes, nodeSize, i), _NodeIndex(p.VertexNodes, nodeSize, j));
+    edges[i] = e;
+    if (e < 0)
+      return;
+    _EdgeSides &sides = edgeSides[(size_t)e];
+    for (int c = 0; c < 3; c++)
+      sides.FaceSum[c] += point[c];
+    sides.Sides++;
+    sides.Whole += whole;
+    sides.Group = sides.Group == -1 || sides.Group == group ? group : -2;
+  });
 }
 
 // N's edge halves and each edge's point: the midpoint on a crease, else the
@@ -348,27 +423,9 @@ bool _Step::EdgePoints()
     N->Edges[2 * e] = {a, (int32_t)(nv + e), Y3DEDGE_VISIBLE, hardness};
     N->Edges[2 * e + 1] = {b, (int32_t)(nv + e), Y3DEDGE_VISIBLE, hardness};
 
-    double f[3] = {0, 0, 0};
-    int64_t sides = 0, whole = 0, group = -1;
-    bool mixed = false;
-    const Y3dWingedEdge *w = P->WingedEdges ? &P->WingedEdges[e] : nullptr;
-    for (int32_t j = 0; w && w->Polygons && j < w->Polygons_Count; j++) {
-      const Y3dWingedEdgePolygon &side = w->Polygons[j];
-      if (side.PolyGroup < 0 || side.PolyGroup >= P->PolyGroups_Count)
-        continue;
-      const Y3dPolyGroup *g = P->PolyGroups[side.PolyGroup];
-      const int64_t at = side.Polygon - g->Polygons;
-      if (!g->Polygons || at < 0 || at >= g->Polygons_Count)
-        continue;
-      const float *point = Out(FacePoint(firstFace[(size_t)side.PolyGroup] + at));
-      for (int c = 0; c < 3; c++)
-        f[c] += point[c];
-      sides++;
-      whole += _Regular(*side.Polygon);
-      mixed |= group >= 0 && group != side.PolyGroup;
-      group = side.PolyGroup;
-    }
-    const bool sharp = sides < 2 || (groupCreases && mixed) || edge.Hardness > 0.0f || whole < 2;
+    const _EdgeSides &on = edgeSides[(size_t)e];
+    const bool sharp = on.Sides < 2 || (groupCreases && on.Group == -2) || edge.Hardness > 0.0f ||
+                       on.Whole < 2;
     crease[(size_t)e] = sharp;
     if (sharp)
       edge.Flags |= _CREASE;
@@ -387,7 +444,8 @@ bool _Step::EdgePoints()
     const float *pa = SourceFE(a), *pb = SourceFE(b);
     double point[3];
     for (int c = 0; c < 3; c++)
-      point[c] = sharp ? ((double)pa[c] + pb[c]) / 2 : ((double)pa[c] + pb[c] + f[c]) / (double)(sides + 2);
+      point[c] = sharp ? ((double)pa[c] + pb[c]) / 2
+                       : ((double)pa[c] + pb[c] + on.FaceSum[c]) / (double)(on.Sides + 2);
     _Store(out, point);
     const uint16_t fa = *_Flags(PV->Vertices, vsize, a), fb = *_Flags(PV->Vertices, vsize, b);
     *flags = Level == 0 || (fa & fb & _CAGE_EDGE) ? _CAGE_EDGE : 0;
@@ -446,9 +504,11 @@ void _Step::PolyGroups()
       if (!Y3dMesh_PolyGroupAdd(N))
         break;
   }
+  oldNodeSize.resize((size_t)N->PolyGroups_Count);
   for (int64_t k = 0; k < N->PolyGroups_Count; k++) {
     const Y3dPolyGroup *from = P->PolyGroups[k];
     Y3dPolyGroup *to = N->PolyGroups[k];
+    oldNodeSize[(size_t)k] = to->Base.VertexNodeSize;
     Y3dMaterial *material = from->Material;
     if (material)
       material->Header.RefCnt++;
@@ -491,21 +551,46 @@ void _Step::Undisplaced()
   C->UndisplacedPositions_Count = n;
 }
 
+// N's polygon array of a group made ready for the polygons to come: kept
+// when it is large enough, the nodes of each old quad kept (as a spare, with
+// no node count) for the polygon that comes in its place.
+Y3dPolygon *_Step::Reserve(Y3dPolyGroup *g, int64_t reserved, int32_t previousNodeSize)
+{
+  if (!g->Polygons || g->Polygons_CountAllocated < reserved) {
+    Y3dPolyGroup_FreePolygons(g);
+    return reserved > 0 ? Y3dPolyGroup_AddPolygons(g, reserved) : nullptr;
+  }
+  free(g->EdgeIndices);
+  g->EdgeIndices = nullptr;
+  g->EdgeIndices_Count = 0;
+  const bool sameNodes = previousNodeSize == g->Base.VertexNodeSize;
+  for (int64_t i = 0; i < g->Polygons_Count; i++) {
+    Y3dPolygon &p = g->Polygons[i];
+    void *spare = sameNodes && i < reserved && p.NumOfVertexNodes == 4 ? p.VertexNodes : nullptr;
+    if (spare)
+      p.VertexNodes = nullptr;
+    Y3dPolygon_FreeContents(&p);
+    p.VertexNodes = spare;
+  }
+  if (reserved > g->Polygons_Count)
+    Y3dPolygons_Init(g->Polygons + g->Polygons_Count, reserved - g->Polygons_Count);
+  g->Polygons_Count = reserved;
+  return reserved > 0 ? g->Polygons : nullptr;
+}
+
 // The quads of a regular polygon, one per corner: face point, the edge
 // point of the side before the corner, the corner, the edge point of the
 // side after it. False (and nothing made) when a side has no edge.
 bool _Step::Quads(Y3dPolyGroup *pg, const Y3dPolygon &p, int64_t f, Y3dPolygon *out,
-                  int64_t &spoke, std::vector<int64_t> &edgeList, std::vector<int64_t> &sides)
+                  int64_t &spoke, std::vector<int64_t> &edgeList)
 {
   const int32_t nodeSize = pg->Base.VertexNodeSize;
   const int64_t n = p.NumOfExteriorVertices;
   const void *nodes = p.VertexNodes;
-  sides.resize((size_t)n);
-  for (int64_t i = 0; i < n; i++) {
-    sides[(size_t)i] = FindEdge(_NodeIndex(nodes, nodeSize, i), _NodeIndex(nodes, nodeSize, (i + 1) % n));
-    if (sides[(size_t)i] < 0)
+  const int64_t *sides = sideEdge.data() + firstNode[(size_t)f];
+  for (int64_t i = 0; i < n; i++)
+    if (sides[i] < 0)
       return false;
-  }
   const YResourceList *list = &pg->Base.VertexNodeAttributes;
   const bool attributed = nodeSize > 4;
   if (attributed) {
@@ -514,11 +599,12 @@ bool _Step::Quads(Y3dPolyGroup *pg, const Y3dPolygon &p, int64_t f, Y3dPolygon *
   }
   const int32_t face = (int32_t)FacePoint(f);
   for (int64_t i = 0; i < n; i++) {
-    const int64_t before = sides[(size_t)((i + n - 1) % n)], after = sides[(size_t)i];
+    const int64_t before = sides[(i + n - 1) % n], after = sides[i];
     const char *previous = (const char *)nodes + ((i + n - 1) % n) * nodeSize;
     const char *corner = (const char *)nodes + i * nodeSize;
     const char *next = (const char *)nodes + ((i + 1) % n) * nodeSize;
-    char *q = (char *)Y3dVertexNodes_New(4, nodeSize);
+    Y3dPolygon &quad = out[i];
+    char *q = quad.VertexNodes ? (char *)quad.VertexNodes : (char *)Y3dVertexNodes_New(4, nodeSize);
     if (!q) {
       SUBD_DIAG(YCodeRed, "<%s> no memory for a Polygon", _Subdivision_Name(N));
       return true;
@@ -535,7 +621,6 @@ bool _Step::Quads(Y3dPolyGroup *pg, const Y3dPolygon &p, int64_t f, Y3dPolygon *
     _SetNodeIndex(q + nodeSize, (int32_t)(nv + before));
     _SetNodeIndex(q + 2 * nodeSize, _NodeIndex(corner, nodeSize, 0));
     _SetNodeIndex(q + 3 * nodeSize, (int32_t)(nv + after));
-    Y3dPolygon &quad = out[i];
     quad.VertexNodes = q;
     quad.NumOfVertices = quad.NumOfVertexNodes = quad.NumOfExteriorVertices = 4;
     N->Edges[spoke] = {(int32_t)(nv + before), face, Y3DEDGE_VISIBLE, 0.0f};
@@ -548,51 +633,49 @@ bool _Step::Quads(Y3dPolyGroup *pg, const Y3dPolygon &p, int64_t f, Y3dPolygon *
 
 // A polygon with holes or the keep-whole flag as one polygon: after each
 // corner of every contour, the edge point of the side to the next corner.
-bool _Step::Doubled(const Y3dPolygon &p, int32_t nodeSize, Y3dPolygon *out)
+bool _Step::Doubled(const Y3dPolygon &p, int64_t f, int32_t nodeSize, Y3dPolygon *out)
 {
+  free(out->VertexNodes);
+  out->VertexNodes = nullptr;
   // Twice the nodes bound what a malformed polygon can make.
   char *nodes = p.VertexNodes && p.NumOfVertexNodes > 0
                   ? (char *)Y3dVertexNodes_New(2 * p.NumOfVertexNodes, nodeSize)
                   : nullptr;
   if (!nodes)
     return false;
-  int64_t at = 0, made = 0;
-  auto contour = [&](int64_t first, int64_t last) {
-    for (int64_t i = first; i < last; i++, made++) {
-      const char *node = (const char *)p.VertexNodes + i * nodeSize;
-      const int32_t u = _NodeIndex(node, nodeSize, 0);
-      const int32_t t = _NodeIndex(p.VertexNodes, nodeSize, i + 1 < last ? i + 1 : first);
-      memcpy(nodes + at++ * nodeSize, node, (size_t)nodeSize);
-      char *point = nodes + at++ * nodeSize;
-      memcpy(point, node, (size_t)nodeSize);
-      const int64_t e = FindEdge(u, t);
-      if (e < 0) {
-        SUBD_DIAG(YCodeRed, "<%s> no Edge from Vertex %d to %d", _Subdivision_Name(P), u, t);
-        for (int32_t v : {u, t})
-          if (v >= 0 && v < NV->NumOfVertices)
-            *_Flags(NV->Vertices, vsize, v) |= _BAD_SIDE;
-      }
-      _SetNodeIndex(point, e < 0 ? 0 : (int32_t)(nv + e));
-    }
-  };
+  const int64_t *sides = sideEdge.data() + firstNode[(size_t)f];
   const int64_t exterior = std::clamp<int64_t>(p.NumOfExteriorVertices, 0, p.NumOfVertexNodes);
-  contour(0, exterior);
-  for (int64_t i = exterior; i < p.NumOfVertexNodes;) {
-    const int32_t separator = _NodeIndex(p.VertexNodes, nodeSize, i);
-    char *node = nodes + at++ * nodeSize;
-    memcpy(node, (const char *)p.VertexNodes + i * nodeSize, (size_t)nodeSize);
-    const int64_t first = i + 1;
-    int64_t last = first;
-    while (last < p.NumOfVertexNodes && _NodeIndex(p.VertexNodes, nodeSize, last) >= 0)
-      last++;
-    _SetNodeIndex(node, separator < 0 ? 2 * separator : -(int32_t)(2 * (last - first)));
-    contour(first, last);
-    i = last;
+  int64_t at = 0, corners = 0;
+  for (int64_t i = 0; i < p.NumOfVertexNodes; i++) {
+    const char *node = (const char *)p.VertexNodes + i * nodeSize;
+    char *copy = nodes + at++ * nodeSize;
+    memcpy(copy, node, (size_t)nodeSize);
+    const int32_t u = _NodeIndex(node, nodeSize, 0);
+    if (i >= exterior && (i == exterior || u < 0)) {
+      // A hole's separator: the count of its corners, doubled.
+      int64_t last = i + 1;
+      while (last < p.NumOfVertexNodes && _NodeIndex(p.VertexNodes, nodeSize, last) >= 0)
+        last++;
+      _SetNodeIndex(copy, -(int32_t)(2 * (last - i - 1)));
+      continue;
+    }
+    corners++;
+    char *point = nodes + at++ * nodeSize;
+    memcpy(point, node, (size_t)nodeSize);
+    const int64_t e = sides[i];
+    if (e < 0) {
+      SUBD_DIAG(YCodeRed, "<%s> a side from Vertex %d has no Edge", _Subdivision_Name(P), u);
+      const int32_t t = _NodeIndex(p.VertexNodes, nodeSize, i + 1 < p.NumOfVertexNodes ? i + 1 : 0);
+      for (int32_t v : {u, t})
+        if (v >= 0 && v < NV->NumOfVertices)
+          *_Flags(NV->Vertices, vsize, v) |= _BAD_SIDE;
+    }
+    _SetNodeIndex(point, e < 0 ? 0 : (int32_t)(nv + e));
   }
   *out = p;
   out->VertexNodes = nodes;
   out->NumOfVertexNodes = at;
-  out->NumOfVertices = 2 * made;
+  out->NumOfVertices = 2 * corners;
   out->NumOfExteriorVertices = 2 * exterior;
   out->ITriangles = nullptr;
   out->ITriangles_Count = 0;
@@ -605,7 +688,7 @@ bool _Step::Doubled(const Y3dPolygon &p, int32_t nodeSize, Y3dPolygon *out)
 void _Step::Polygons()
 {
   int64_t spoke = 2 * ne;
-  std::vector<int64_t> edgeList, sides;
+  std::vector<int64_t> edgeList;
   for (int64_t k = 0; k < N->PolyGroups_Count; k++) {
     Y3dPolyGroup *pg = P->PolyGroups[k], *ng = N->PolyGroups[k];
     int64_t reserved = 0;
@@ -613,8 +696,7 @@ void _Step::Polygons()
       const Y3dPolygon &p = pg->Polygons[j];
       reserved += _Regular(p) ? (p.VertexNodes ? p.NumOfExteriorVertices : 0) : 1;
     }
-    Y3dPolyGroup_FreePolygons(ng);
-    Y3dPolygon *out = reserved > 0 ? Y3dPolyGroup_AddPolygons(ng, reserved) : nullptr;
+    Y3dPolygon *out = Reserve(ng, reserved, oldNodeSize[(size_t)k]);
     if (reserved > 0 && !out) {
       SUBD_DIAG(YCodeRed, "<%s> no memory for %lld Polygons", _Subdivision_Name(N),
                 (long long)reserved);
@@ -622,16 +704,18 @@ void _Step::Polygons()
     }
     int64_t made = 0;
     edgeList.clear();
+    edgeList.reserve((size_t)reserved * 3);
     for (int64_t j = 0; pg->Polygons && j < pg->Polygons_Count; j++) {
       Y3dPolygon &p = pg->Polygons[j];
+      const int64_t f = firstFace[(size_t)k] + j;
       if (!_Regular(p)) {
-        made += Doubled(p, pg->Base.VertexNodeSize, &out[made]);
+        made += Doubled(p, f, pg->Base.VertexNodeSize, &out[made]);
         continue;
       }
       if (!p.VertexNodes || p.NumOfExteriorVertices <= 0)
         continue;
       const int64_t before = spoke;
-      if (!Quads(pg, p, firstFace[(size_t)k] + j, &out[made], spoke, edgeList, sides)) {
+      if (!Quads(pg, p, f, &out[made], spoke, edgeList)) {
         SUBD_DIAG(YCodeRed, "<%s> Polygon %lld ERROR : bad Vertex index", _Subdivision_Name(P),
                   (long long)j);
         p.Flags |= Y3DPOLYGON_SELECTED;
@@ -643,6 +727,8 @@ void _Step::Polygons()
     if (made < reserved) {
       SUBD_DIAG(YCodeYellow, "<%s> PolyGroup %lld: %lld of %lld Polygons made",
                 _Subdivision_Name(N), (long long)k, (long long)made, (long long)reserved);
+      for (int64_t i = made; i < reserved; i++)
+        Y3dPolygon_FreeContents(&out[i]);
       ng->Polygons_Count = made;
     }
     if (!edgeList.empty() &&
@@ -664,37 +750,48 @@ void _Subdivide(Y3dMesh *P, Y3dMesh *N, SubdivisionComponent *component, int32_t
     SUBD_DIAG(YCodeRed, "no Mesh to subdivide");
     return;
   }
-  _Step step{P, N, component, level};
+  try {
+    _Step step{P, N, component, level};
+    step.Run();
+  } catch (const std::bad_alloc &) {
+    SUBD_DIAG(YCodeRed, "<%s> no memory to subdivide", _Subdivision_Name(P));
+  }
+}
+
+namespace {
+
+void _Step::Run()
+{
   _Clock clock{N};
-  if (!step.Prepare() || !step.Links()) {
+  if (!Prepare() || !Links()) {
     SUBD_DIAG(YCodeRed, "<%s> nothing to subdivide", _Subdivision_Name(P));
     return;
   }
   clock.Lap("Links");
-  if (!step.Vertices())
+  if (!Vertices())
     return;
-  component->FirstFacePoint = step.nv + step.ne;
-  step.FacePoints();
+  C->FirstFacePoint = nv + ne;
+  FacePoints();
   clock.Lap("FacePoints");
-  if (!step.EdgePoints())
+  if (!EdgePoints())
     return;
   clock.Lap("EdgePoints");
-  step.VertexPoints();
+  VertexPoints();
   clock.Lap("VertexPoints");
-  step.PolyGroups();
-  step.Undisplaced();
+  PolyGroups();
+  Undisplaced();
   Y3dVertexGeometry_TextureMappersCopy(&P->VertexGeometry, &N->VertexGeometry);
   for (int64_t k = 0; k < N->PolyGroups_Count; k++)
     Y3dPolyGroup_TextureMappersCopy(P->PolyGroups[k], N->PolyGroups[k]);
-  step.Polygons();
+  Polygons();
   clock.Lap("Polygons");
-  if (step.bad == 1)
+  if (bad == 1)
     Y3dp_PrintMessage(0, 5000, "Subd: %d bad Polygon was excluded and highlighted in the original Mesh.",
-                      (int)step.bad);
-  else if (step.bad > 1)
+                      (int)bad);
+  else if (bad > 1)
     Y3dp_PrintMessage(0, 5000,
                       "Subd: %d bad Polygons were excluded and highlighted in the original Mesh.",
-                      (int)step.bad);
+                      (int)bad);
   Y3dVertexGeometry *g = &N->VertexGeometry;
   for (int64_t v = 0; v < g->NumOfVertices; v++) {
     const float *x = _Position(g->Vertices, g->VertexSize, v);
@@ -703,3 +800,5 @@ void _Subdivide(Y3dMesh *P, Y3dMesh *N, SubdivisionComponent *component, int32_t
                 (double)x[1], (double)x[2]);
   }
 }
+
+} // namespace
