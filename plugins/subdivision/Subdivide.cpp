@@ -420,8 +420,11 @@ bool _Step::EdgePoints()
     const int32_t a = edge.Start, b = edge.End;
     edge.Flags &= (uint16_t)~_CREASE;
     const float hardness = (float)std::max(0.0, (double)edge.Hardness - 0.1);
-    N->Edges[2 * e] = {a, (int32_t)(nv + e), Y3DEDGE_VISIBLE, hardness};
-    N->Edges[2 * e + 1] = {b, (int32_t)(nv + e), Y3DEDGE_VISIBLE, hardness};
+    // An end that is no vertex of P gives a half from the edge point to itself.
+    const int32_t middle = (int32_t)(nv + e);
+    auto end = [&](int32_t v) { return v >= 0 && v < nv ? v : middle; };
+    N->Edges[2 * e] = {end(a), middle, Y3DEDGE_VISIBLE, hardness};
+    N->Edges[2 * e + 1] = {end(b), middle, Y3DEDGE_VISIBLE, hardness};
 
     const _EdgeSides &on = edgeSides[(size_t)e];
     const bool sharp = on.Sides < 2 || (groupCreases && on.Group == -2) || edge.Hardness > 0.0f ||

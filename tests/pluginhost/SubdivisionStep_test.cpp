@@ -770,6 +770,60 @@ TEST_F(SubdivisionStep, RebuildInPlaceEqualsAFreshLevel)
   }
 }
 
+// Malformed meshes below a level: the step reports and goes on, and what
+// it makes refers only to the level's own vertices.
+TEST_F(SubdivisionStep, MalformedMeshesMakeSoundLevels)
+{
+  struct Case {
+    const char *Name;
+    void (*Break)(Y3dMesh *m);
+  };
+  auto polygon = [](Y3dMesh *m, int64_t j) -> Y3dPolygon & { return m->PolyGroups[0]->Polygons[j]; };
+  static Y3dPolygon &(*at)(Y3dMesh *, int64_t) = polygon;
+  auto setIndex = [](Y3dMesh *m, int64_t j, int64_t i, int32_t v) {
+    memcpy((char *)at(m, j).VertexNodes + i * m->PolyGroups[0]->Base.VertexNodeSize, &v, 4);
+  };
+  static void (*set)(Y3dMesh *, int64_t, int64_t, int32_t) = setIndex;
+  const Case cases[] = {
+    {"a corner past the vertices", [](Y3dMesh *m) { set(m, 1, 2, 99); }},
+    {"a negative corner on the outer contour", [](Y3dMesh *m) { set(m, 2, 1, -3); }},
+    {"more outer corners than nodes", [](Y3dMesh *m) {
+       at(m, 3).NumOfExteriorVertices = 9;
+       at(m, 3).Flags |= 0x10;
+     }},
+    {"no nodes", [](Y3dMesh *m) {
+       free(at(m, 4).VertexNodes);
+       at(m, 4).VertexNodes = nullptr;
+     }},
+    {"an edge to nowhere", [](Y3dMesh *m) { m->Edges[0].End = 1000; }},
+    {"an edge from a vertex to itself", [](Y3dMesh *m) { m->Edges[1].End = m->Edges[1].Start; }},
+    {"no edges", [](Y3dMesh *m) { Y3dMesh_EdgesFree(m); }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Name);
+    Y3dMesh *base = Mesh(kCubePoints, {kCubeFaces});
+    c.Break(base);
+    Y3dMesh *N = Level(base, 0, base);
+    const int64_t n = N->VertexGeometry.NumOfVertices;
+    EXPECT_EQ(n, base->VertexGeometry.NumOfVertices + base->NumOfEdges + 6);
+    for (int64_t e = 0; e < N->NumOfEdges; e++)
+      EXPECT_TRUE(0 <= N->Edges[e].Start && N->Edges[e].Start <= N->Edges[e].End && N->Edges[e].End < n) << e;
+    for (int64_t k = 0; k < N->PolyGroups_Count; k++) {
+      const Y3dPolyGroup *g = N->PolyGroups[k];
+      for (int64_t j = 0; j < g->Polygons_Count; j++)
+        for (int64_t i = 0; i < g->Polygons[j].NumOfVertexNodes; i++) {
+          const int32_t v = NodeIndex(g, g->Polygons[j], i);
+          EXPECT_TRUE(v < n && (v >= 0 || i >= g->Polygons[j].NumOfExteriorVertices)) << j << " " << i;
+        }
+    }
+    ReleaseControlMeshes();
+  }
+  // Nothing below: nothing to make.
+  Y3dMesh *empty = NewMesh(), *N = Level(empty, 0, empty);
+  EXPECT_EQ(N->VertexGeometry.NumOfVertices, 0);
+  ReleaseControlMeshes();
+}
+
 // A rebuilt level drops the materials it had and takes those of the mesh
 // below, one reference each.
 TEST_F(SubdivisionStep, RebuildReleasesThePreviousMaterials)
