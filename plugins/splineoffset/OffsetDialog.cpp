@@ -49,6 +49,7 @@ struct _Widgets {
   XyWidget *Fixed, *FromSpline, *Auto;
   XyWidget *AxisContainer;
   Y3dpAxisSelector Axis;
+  XyWidget *InputShow, *InputPick, *SurfaceShow, *SurfacePick, *Get, *ShowCVs;
 };
 
 const char *_NameOf(const YObject *object)
@@ -550,9 +551,9 @@ void _Build(_Widgets *w, void *folder, void *dialog)
   Ycf_FolderSpacing(parent);
   XyWidget *input = _Row(parent, "InputMatrix");
   _NewWidget("Input", XyLabelWidget_class, input, {{XyN(ResizableX), 0}});
-  _Button(input, "Show", _FIND, "Select the input Spline (so you can find it).", _DCB_InputShow,
-          dialog);
-  _Button(input, "Pick", _REPLACE, "Pick a new input Spline, to replace the current one.",
+  w->InputShow = _Button(input, "Show", _FIND, "Select the input Spline (so you can find it).",
+                         _DCB_InputShow, dialog);
+  w->InputPick = _Button(input, "Pick", _REPLACE, "Pick a new input Spline, to replace the current one.",
           _DCB_InputPick, dialog);
   w->Offset = Ycf_ScaleF32(parent, "Offset", -100000, 100000, -1, 1, 8, 4, 0.001f, _DCB_Offset,
                            dialog);
@@ -570,9 +571,9 @@ void _Build(_Widgets *w, void *folder, void *dialog)
        "Offset each point of the Spline from the closest point on the selected surface "
        "(Mesh)\n(along the surface normal at that point).\nIt allows you to create Splines that "
        "are at a constant distance from a surface.");
-  _Button(surface, "Show", _FIND, "Select the surface Geometry (so you can find it).",
+  w->SurfaceShow = _Button(surface, "Show", _FIND, "Select the surface Geometry (so you can find it).",
           _DCB_SnapToSurfaceShow, dialog);
-  _Button(surface, "Pick", _REPLACE, "Pick a new surface to be used by the functions below.",
+  w->SurfacePick = _Button(surface, "Pick", _REPLACE, "Pick a new surface to be used by the functions below.",
           _DCB_SnapToSurfacePick, dialog);
   w->Distance = Ycf_ScaleF32(parent, "Distance from surface", -1000, 1000, -10, 10, 8, 4, 0.001f,
                              _DCB_DistanceFromSurface, dialog);
@@ -588,9 +589,9 @@ void _Build(_Widgets *w, void *folder, void *dialog)
   w->DeleteCVs = Ycf_Toggle(deletion, "Delete CVs:", _DCB_DeleteCVsOnOff, dialog);
   _Tip(w->DeleteCVs, "Delete the specified CVs in the resulting Spline.\nThese will be deleted "
                      "every time this tool is updated.");
-  _Button(deletion, "Get", -1, "Make the currently selected CVs as the ones to be deleted.",
+  w->Get = _Button(deletion, "Get", -1, "Make the currently selected CVs as the ones to be deleted.",
           _DCB_DeleteCVsGetFromSelection, dialog);
-  _Button(deletion, "Show", -1, "Select the CVs that are marked for deletion (so you can see them).",
+  w->ShowCVs = _Button(deletion, "Show", -1, "Select the CVs that are marked for deletion (so you can see them).",
           _DCB_ShowDeleteCVs, dialog);
 
   XyWidget *normal = _Row(parent, "PathNormalMatrix");
