@@ -68,11 +68,15 @@ bool _IsSpline(const Y3dObject *object)
   return object && _Y_IsSubClass(object->Header.Class, &Y3dSpline_class.Core);
 }
 
+// The port on the input's and the surface's OUTPUTS lists; never on the
+// offset's own list (a file may name the offset as its own input), which
+// would rebuild it from every rebuild.
 void _Link(OffsetComponent *c)
 {
-  if (c->InputGeometry)
+  const YObject *own = c->Port.Owner;
+  if (c->InputGeometry && &c->InputGeometry->Header != own)
     Y3dBaseObject_AddOutput((Y3dBaseObject *)c->InputGeometry, &c->Port);
-  if (c->Snap.Object)
+  if (c->Snap.Object && &c->Snap.Object->Header != own)
     Y3dBaseObject_AddOutput((Y3dBaseObject *)c->Snap.Object, &c->Port);
 }
 
@@ -434,7 +438,8 @@ Y3dObject *_Update1(Y3dObject *object, Y3dObjectComponent *component, uint32_t *
     return nullptr;
   auto *c = (OffsetComponent *)build.Component;
   _Link(c);
-  if (!_IsSpline(c->InputGeometry) || !_IsSpline(build.Object))
+  if (!_IsSpline(c->InputGeometry) || !_IsSpline(build.Object) ||
+      c->InputGeometry == build.Object)
     return Ycf_BuildDone(&build);
 
   auto *input = (Y3dSpline *)c->InputGeometry;
@@ -456,7 +461,7 @@ Y3dObject *_Update1(Y3dObject *object, Y3dObjectComponent *component, uint32_t *
     return Ycf_BuildFailed(&build);
   }
   if (count > 0) {
-    if (c->Snap.Enabled && c->Snap.Object)
+    if (c->Snap.Enabled && c->Snap.Object && c->Snap.Object != build.Object)
       _OffsetAlongSurface(c, source, result);
     else
       _OffsetAlongPath(c, source, result);

@@ -602,4 +602,47 @@ TEST_F(SplineOffsetPlugin, CopyFreeAndRelinking)
   EXPECT_EQ(c->Head.UpdateCount, 1) << "nothing was built";
 }
 
+// What a crafted file may carry: the offset as its own input builds nothing
+// and links nothing (no rebuild loop), a mesh input leaves the geometry, an
+// unknown normal source is the automatic one, and indices below 0 drop out.
+TEST_F(SplineOffsetPlugin, ValuesAFileMayCarry)
+{
+  Y3dSpline *path = NewSpline(Y3DSPLINE_LINEAR, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}, false, "Path");
+  Place(&path->Geometry.Object, "PathModel");
+  Y3dSpline *offset = OffsetOf(path);
+  ASSERT_NE(offset, nullptr);
+  OffsetComponent *c = Of(offset);
+  Y3dObject *own = &offset->Geometry.Object;
+
+  c->NormalSource = 7;
+  const int64_t listed[] = {-4, 1};
+  c->DeleteCVs_Indices = (int64_t *)malloc(sizeof listed);
+  memcpy(c->DeleteCVs_Indices, listed, sizeof listed);
+  c->DeleteCVs_Count = 2;
+  c->DeleteCVs = 1;
+  Rebuild(offset);
+  ASSERT_EQ(offset->NumOfCVs, 2);
+  EXPECT_NEAR(offset->CVs[1].Position[0], 2.0f, 1e-6f);
+  EXPECT_NEAR(offset->CVs[1].Position[1], -0.1f, 1e-6f) << "as the automatic normal";
+  ASSERT_EQ(c->DeleteCVs_Count, 1);
+  EXPECT_EQ(c->DeleteCVs_Indices[0], 1);
+
+  Y3dObject *mesh = (Y3dObject *)YObject_New(&Y3dMesh_class.Core);
+  Place(mesh, "MeshModel");
+  for (Y3dObject *input : {mesh, own}) {
+    SCOPED_TRACE(input == own ? "itself" : "a mesh");
+    Y3dBaseObject_RemoveOutput((Y3dBaseObject *)c->InputGeometry, &c->Port);
+    _Y_Delete(&c->InputGeometry->Header);
+    input->Header.RefCnt++;
+    c->InputGeometry = input;
+    Rebuild(offset);
+    EXPECT_EQ(offset->NumOfCVs, 2) << "the geometry stays";
+    EXPECT_EQ(c->Head.UpdateCount, 0) << "the counts are cleared";
+  }
+  EXPECT_EQ(own->Base.Outputs_Count, 0) << "never on its own list";
+  // The reference on itself goes before the scene frees the offset.
+  c->InputGeometry = nullptr;
+  _Y_Delete(&own->Header);
+}
+
 } // namespace splineoffset_test
