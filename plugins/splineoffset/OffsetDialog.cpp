@@ -44,13 +44,7 @@ constexpr uint32_t _INPUT_SPLINES = Y3DITEM_SPLINE | Y3DITEM_MODEL,
 // The theme's pictures of the Show (find) and Pick (replace) buttons.
 constexpr int _FIND = 14, _REPLACE = 16;
 
-struct _Widgets {
-  XyWidget *Offset, *Angle, *Linearize, *FollowSurface, *Distance, *SnapDistance, *DeleteCVs;
-  XyWidget *Fixed, *FromSpline, *Auto;
-  XyWidget *AxisContainer;
-  Y3dpAxisSelector Axis;
-  XyWidget *InputShow, *InputPick, *SurfaceShow, *SurfacePick, *Get, *ShowCVs;
-};
+using _Widgets = OffsetWidgets;
 
 const char *_NameOf(const YObject *object)
 {

@@ -5,23 +5,20 @@
 // surface starting the pick of one.
 #include "pluginhost/PluginHost.h"
 
-#include "app/FileDialogTest.h"
+#include "plugins/splineoffset/OffsetComponent.h"
+
 #include "app/StatusPanelTest.h"
 
-#include "xy/Deferred.h"
-#include "xy/PushButton.h"
 #include "y3d/Mesh.h"
 #include "y3d/Node.h"
 #include "y3d/PolyGroup.h"
 #include "y3d/Polygon.h"
 #include "y3d/Scene.h"
 #include "y3d/Selection.h"
-#include "y3d/SnapToSurface.h"
 #include "y3d/Spline.h"
 #include "yapp/ObjectPanel.h"
 #include "yapp/Picking.h"
 #include "yapp/Status.h"
-#include "yapp/WidgetCombos.h"
 
 #include <gtest/gtest.h>
 
@@ -33,76 +30,20 @@
 
 namespace guisplineoffset_test {
 
-// The component record and the folder's widget record as the plug-in
-// lays them out.
-typedef struct OffsetComponent {
-  Y3dObjectComponent Head;
-  Y3dObject *InputGeometry;
-  float Offset, Angle, DistanceFromSurface;
-  Y3dSnapToSurface Snap;
-  int32_t AlongSurfaceIterations;
-  uint8_t Linearize;
-  float Normal[3];
-  uint8_t NormalSource;
-  YInterface Port;
-  int64_t *DeleteCVs_Indices;
-  int64_t DeleteCVs_Count;
-  uint8_t DeleteCVs;
-} OffsetComponent;
+using Widgets = OffsetWidgets;
 
-struct Widgets {
-  XyWidget *Offset, *Angle, *Linearize, *FollowSurface, *Distance, *SnapDistance, *DeleteCVs;
-  XyWidget *Fixed, *FromSpline, *Auto;
-  XyWidget *AxisContainer;
-  Y3dpAxisSelector Axis;
-  XyWidget *InputShow, *InputPick, *SurfaceShow, *SurfacePick, *Get, *ShowCVs;
-};
-
-std::vector<XyDWidget *> g_items;
-void _Record(XyDWidget *item) { g_items.push_back(item); }
-
-class GuiSplineOffset : public pluginhost::GuiPluginTest {
+class GuiSplineOffset : public pluginhost::GuiComponentPluginTest {
 protected:
-  GuiSplineOffset() : GuiPluginTest("GuiSplineOffset", "SplineOffset", "splineoffset") {}
-  XyApp *savedApp = nullptr;
+  GuiSplineOffset() : GuiComponentPluginTest("GuiSplineOffset", "SplineOffset", "splineoffset") {}
   Y3dObjectComponentClass *cls = nullptr;
 
   void SetUp() override
   {
-    g_items.clear();
-    Xy_ItemAddFunction = _Record;
-    GuiAppWindowTest::SetUp();
+    GuiComponentPluginTest::SetUp();
     if (HasFatalFailure())
       return;
-    savedApp = Xy_App;
-    Xy_App = app;
-    Y3dp_PreferencesInit(0, nullptr);
-    ASSERT_TRUE(UseDialogFonts());
-    ASSERT_EQ(plugin.Load(), 0);
     cls = Y3dObjectComponent_ClassByName("Offset");
     ASSERT_NE(cls, nullptr);
-    Y3dObjectEditHost_Install();
-    panel->TopMatrixW = Add("TopMatrixW", XyMatrixWidget_class,
-                            {{XyN(PositionY), 200}, {XyN(Orientation), 2}});
-    Y3dp_StatusPanelOnOff(panel, 1);
-    Show();
-  }
-  void TearDown() override
-  {
-    if (Y3dp_PickMode)
-      Y3dp_PickEnd();
-    Y3dObjectEditHost_CloseAll();
-    if (xy)
-      Drain();
-    plugin.Unload();
-    Y3dp_ResetMessageStack();
-    Y3dp_StatusPanelFree();
-    Y3dp_ProgressIndicator = {};
-    Y3dObject_EditFunc = nullptr;
-    Y3dObject_IsEditedFunc = nullptr;
-    Xy_ItemAddFunction = nullptr;
-    Xy_App = savedApp;
-    GuiAppWindowTest::TearDown();
   }
   static std::string Shown() { return apptest::LabelText(Y3dp_ProgressIndicator.StatusLabel); }
   // A linear spline along x through n points, in a root model of its own.
@@ -131,10 +72,7 @@ protected:
   {
     Y3dObject *in = &input->Geometry.Object;
     Y3dSel_ObjectSelect(scene, in, 1, 0);
-    XyDPushButton *entry = nullptr;
-    for (XyDWidget *item : g_items)
-      if (item->Placement && !strcmp(item->Placement, "Menu->Spline"))
-        entry = (XyDPushButton *)item;
+    XyDPushButton *entry = Item("Menu->Spline");
     if (!entry || !entry->Callback)
       return nullptr;
     int32_t code = 2;
@@ -147,16 +85,7 @@ protected:
   }
   Widgets *Folder(Y3dSpline *offset)
   {
-    Y3dObject *object = &offset->Geometry.Object;
-    XyWidget *dialog = Y3dObjectEditHost_Dialog(object);
-    if (!dialog)
-      return nullptr;
-    XMoveWindow(xy->XDisplay, XyX_Window(dialog), 420, 0);
-    Pump([&] { return filedialogtest::MapState(xy, dialog) == IsViewable; });
-    Drain();
-    Y3dObjectPanel *p = Y3dObjectEditHost_Panel(object);
-    XyFolder *folder = p ? XyInfoPanel_GetFolderByClass(&p->Head, (YClass *)(void *)cls) : nullptr;
-    return folder ? (Widgets *)folder->GUIData : nullptr;
+    return (Widgets *)FolderRecord(&offset->Geometry.Object, cls);
   }
   OffsetComponent *Of(Y3dSpline *offset)
   {

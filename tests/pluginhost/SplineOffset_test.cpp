@@ -6,6 +6,8 @@
 // and the relinking after a file was read.
 #include "pluginhost/PluginHost.h"
 
+#include "plugins/splineoffset/OffsetComponent.h"
+
 #include "plugins/primitives2d/Outlines.h"
 #include "ycore/Resource.h"
 #include "xy/App.h"
@@ -35,23 +37,6 @@
 
 namespace splineoffset_test {
 
-// The component record as the plug-in lays it out.
-typedef struct OffsetComponent {
-  Y3dObjectComponent Head;
-  Y3dObject *InputGeometry;
-  float Offset;
-  float Angle;
-  float DistanceFromSurface;
-  Y3dSnapToSurface Snap;
-  int32_t AlongSurfaceIterations;
-  uint8_t Linearize;
-  float Normal[3];
-  uint8_t NormalSource;
-  YInterface Port;
-  int64_t *DeleteCVs_Indices;
-  int64_t DeleteCVs_Count;
-  uint8_t DeleteCVs;
-} OffsetComponent;
 
 using V3 = std::array<float, 3>;
 
