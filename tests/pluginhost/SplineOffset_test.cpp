@@ -150,6 +150,11 @@ protected:
     Y3dObject_CustomUpdate(&offset->Geometry.Object, &c->Head, 15, &flags);
   }
   static float Radius(const float *p) { return sqrtf(p[0] * p[0] + p[1] * p[1]); }
+  // The offset of a linear path through the points, following the surface
+  // placed by the model, pushed sideways by offset and lifted by lift; null
+  // when none was made.
+  Y3dSpline *Following(const std::vector<V3> &points, bool closed, Y3dObject *surface,
+                       Y3dModel *model, float offset, float lift);
 };
 
 TEST_F(SplineOffsetPlugin, ClassResourcesDefaultsAndEntries)
@@ -412,6 +417,21 @@ void Follow(OffsetComponent *c, Y3dObject *surface, Y3dModel *model)
   c->Snap.Enabled = 1;
 }
 
+Y3dSpline *SplineOffsetPlugin::Following(const std::vector<V3> &points, bool closed,
+                                         Y3dObject *surface, Y3dModel *model, float offset,
+                                         float lift)
+{
+  Y3dSpline *path = NewSpline(Y3DSPLINE_LINEAR, points, closed, "Path");
+  Place(&path->Geometry.Object, "PathModel");
+  Y3dSpline *made = OffsetOf(path);
+  if (made) {
+    Follow(Of(made), surface, model);
+    Of(made)->Offset = offset, Of(made)->DistanceFromSurface = lift;
+    Rebuild(made);
+  }
+  return made;
+}
+
 // A straight path 0.2 above a plane whose model is moved up by 1: each CV
 // sits on the plane, pushed sideways by Offset and lifted by the distance.
 // Around a sphere, the CVs lie at its radius plus the distance.
@@ -423,15 +443,9 @@ TEST_F(SplineOffsetPlugin, FollowsAPlaneInAMovedModelAndASphere)
   std::vector<V3> line;
   for (int i = -3; i <= 3; i++)
     line.push_back({(float)i, 1.2f, 0});
-  Y3dSpline *path = NewSpline(Y3DSPLINE_LINEAR, line, false, "Line");
-  Place(&path->Geometry.Object, "LineModel");
-  Y3dSpline *offset = OffsetOf(path);
+  Y3dSpline *offset = Following(line, false, plane.Object(), planeModel, 0.5f, 0.25f);
   ASSERT_NE(offset, nullptr);
   OffsetComponent *c = Of(offset);
-  Follow(c, plane.Object(), planeModel);
-  c->Offset = 0.5f;
-  c->DistanceFromSurface = 0.25f;
-  Rebuild(offset);
   EXPECT_EQ(plane.Object()->Base.Outputs_Count, 1) << "the port watches the surface";
   ASSERT_EQ(offset->NumOfCVs, 7);
   float side = 0;
@@ -470,15 +484,8 @@ TEST_F(SplineOffsetPlugin, FollowsAPlaneInAMovedModelAndASphere)
   std::vector<V3> ring;
   for (int j = 0; j < 16; j++)
     ring.push_back({2.2f * cosf((float)M_PI * j / 8), 0.05f, 2.2f * sinf((float)M_PI * j / 8)});
-  Y3dSpline *around = NewSpline(Y3DSPLINE_LINEAR, ring, true, "Ring");
-  Place(&around->Geometry.Object, "RingModel");
-  Y3dSpline *lifted = OffsetOf(around);
+  Y3dSpline *lifted = Following(ring, true, sphere.Object(), ball, 0.0f, 0.3f);
   ASSERT_NE(lifted, nullptr);
-  OffsetComponent *l = Of(lifted);
-  Follow(l, sphere.Object(), ball);
-  l->Offset = 0;
-  l->DistanceFromSurface = 0.3f;
-  Rebuild(lifted);
   ASSERT_EQ(lifted->NumOfCVs, 16);
   for (int64_t i = 0; i < 16; i++) {
     const float *p = lifted->CVs[i].Position;
