@@ -487,8 +487,8 @@ void _DCB_DeleteCVsGetFromSelection(XyWidget *, void *dialog, void *)
       if (c->DeleteCVs && c->DeleteCVs_Indices && c->DeleteCVs_Count > 0) {
         // The result lacks the listed CVs: its indices map back to the
         // undeleted ones, which join the earlier entries.
-        int64_t *table =
-            YLst_AddCreateRemappingTable(result->NumOfCVs, c->DeleteCVs_Indices, c->DeleteCVs_Count);
+        int64_t *table = YLst_AddCreateRemappingTable(result->NumOfCVs, c->DeleteCVs_Indices,
+                                                      c->DeleteCVs_Count);
         list.assign(c->DeleteCVs_Indices, c->DeleteCVs_Indices + c->DeleteCVs_Count);
         for (int64_t i : picked)
           list.push_back(table ? table[i] : i);
@@ -547,8 +547,9 @@ void _Build(_Widgets *w, void *folder, void *dialog)
   _NewWidget("Input", XyLabelWidget_class, input, {{XyN(ResizableX), 0}});
   w->InputShow = _Button(input, "Show", _FIND, "Select the input Spline (so you can find it).",
                          _DCB_InputShow, dialog);
-  w->InputPick = _Button(input, "Pick", _REPLACE, "Pick a new input Spline, to replace the current one.",
-          _DCB_InputPick, dialog);
+  w->InputPick =
+      _Button(input, "Pick", _REPLACE, "Pick a new input Spline, to replace the current one.",
+              _DCB_InputPick, dialog);
   w->Offset = Ycf_ScaleF32(parent, "Offset", -100000, 100000, -1, 1, 8, 4, 0.001f, _DCB_Offset,
                            dialog);
   w->Angle = Ycf_ScaleF32(parent, "Angle", 0, 360, 0, 360, 8, 2, 1.0f, _DCB_Angle, dialog);
@@ -565,10 +566,12 @@ void _Build(_Widgets *w, void *folder, void *dialog)
        "Offset each point of the Spline from the closest point on the selected surface "
        "(Mesh)\n(along the surface normal at that point).\nIt allows you to create Splines that "
        "are at a constant distance from a surface.");
-  w->SurfaceShow = _Button(surface, "Show", _FIND, "Select the surface Geometry (so you can find it).",
-          _DCB_SnapToSurfaceShow, dialog);
-  w->SurfacePick = _Button(surface, "Pick", _REPLACE, "Pick a new surface to be used by the functions below.",
-          _DCB_SnapToSurfacePick, dialog);
+  w->SurfaceShow =
+      _Button(surface, "Show", _FIND, "Select the surface Geometry (so you can find it).",
+              _DCB_SnapToSurfaceShow, dialog);
+  w->SurfacePick =
+      _Button(surface, "Pick", _REPLACE, "Pick a new surface to be used by the functions below.",
+              _DCB_SnapToSurfacePick, dialog);
   w->Distance = Ycf_ScaleF32(parent, "Distance from surface", -1000, 1000, -10, 10, 8, 4, 0.001f,
                              _DCB_DistanceFromSurface, dialog);
   _Tip(w->Distance, "Move the points of the new Spline this much along surface normal, to make "
@@ -583,10 +586,12 @@ void _Build(_Widgets *w, void *folder, void *dialog)
   w->DeleteCVs = Ycf_Toggle(deletion, "Delete CVs:", _DCB_DeleteCVsOnOff, dialog);
   _Tip(w->DeleteCVs, "Delete the specified CVs in the resulting Spline.\nThese will be deleted "
                      "every time this tool is updated.");
-  w->Get = _Button(deletion, "Get", -1, "Make the currently selected CVs as the ones to be deleted.",
-          _DCB_DeleteCVsGetFromSelection, dialog);
-  w->ShowCVs = _Button(deletion, "Show", -1, "Select the CVs that are marked for deletion (so you can see them).",
-          _DCB_ShowDeleteCVs, dialog);
+  w->Get =
+      _Button(deletion, "Get", -1, "Make the currently selected CVs as the ones to be deleted.",
+              _DCB_DeleteCVsGetFromSelection, dialog);
+  w->ShowCVs = _Button(deletion, "Show", -1,
+                       "Select the CVs that are marked for deletion (so you can see them).",
+                       _DCB_ShowDeleteCVs, dialog);
 
   XyWidget *normal = _Row(parent, "PathNormalMatrix");
   if (normal)

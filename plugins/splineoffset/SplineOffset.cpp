@@ -605,9 +605,9 @@ _EXPORT int Y_PluginInit(YPlugin *plugin)
                     &Image_SplineOffset_Active, &Image_SplineOffset_Armed))
     return 0;
   Ycf_AddMenuEntry(&_OffsetPlugin, "Menu->Spline", "Offset Spline", _MCB);
-  Ycf_AddToolButton(&_OffsetPlugin, "Tool->Transform", "Offset Spline",
-                    "Offset selected Spline along its normal.\nRight button: dialog box for this tool",
-                    _MCB);
+  Ycf_AddToolButton(
+      &_OffsetPlugin, "Tool->Transform", "Offset Spline",
+      "Offset selected Spline along its normal.\nRight button: dialog box for this tool", _MCB);
   return 0;
 }
 

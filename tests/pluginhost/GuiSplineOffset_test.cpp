@@ -175,7 +175,8 @@ TEST_F(GuiSplineOffset, GetMapsSelectedCVsBackThroughTheDeletion)
   // CVs 0 and 2 of the result are CVs 0 and 4 of the full one.
   select({0, 2});
   ASSERT_NO_FATAL_FAILURE(Click(w->Get));
-  const std::vector<int64_t> listed(c->DeleteCVs_Indices, c->DeleteCVs_Indices + c->DeleteCVs_Count);
+  const std::vector<int64_t> listed(c->DeleteCVs_Indices,
+                                    c->DeleteCVs_Indices + c->DeleteCVs_Count);
   EXPECT_EQ(listed, (std::vector<int64_t>{0, 1, 3, 4}));
   ASSERT_EQ(offset->NumOfCVs, 6);
   const float kept[6] = {2, 5, 6, 7, 8, 9};
@@ -186,7 +187,8 @@ TEST_F(GuiSplineOffset, GetMapsSelectedCVsBackThroughTheDeletion)
   EXPECT_EQ(c->DeleteCVs, 0);
   ASSERT_EQ(offset->NumOfCVs, 10);
   for (int64_t i = 0; i < 10; i++)
-    EXPECT_EQ((offset->CVs[i].Flags & Y3DSPLINECV_SELECTED) != 0, i == 0 || i == 1 || i == 3 || i == 4)
+    EXPECT_EQ((offset->CVs[i].Flags & Y3DSPLINECV_SELECTED) != 0,
+              i == 0 || i == 1 || i == 3 || i == 4)
         << i;
 }
 

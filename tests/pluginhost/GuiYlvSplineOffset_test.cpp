@@ -53,8 +53,8 @@ struct GuiYlvSplineOffset : ::testing::Test {
   // Waits for the top-level window of the name.
   Window Dialog(const std::string &name)
   {
-    return screen.WaitForTopLevel([&](const ylvprogram::Screen::TopLevel &t) { return t.Named && t.Name == name; },
-                                  20);
+    return screen.WaitForTopLevel(
+        [&](const ylvprogram::Screen::TopLevel &t) { return t.Named && t.Name == name; }, 20);
   }
   std::vector<uint32_t> Pixels(Window w, int *width)
   {
