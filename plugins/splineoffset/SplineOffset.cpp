@@ -281,8 +281,9 @@ void _WorldOf(const Y3dModel *model, Y3dMatrix m)
 
 // With a surface: the path's CVs and frames carried into the surface
 // model's space, snapped there, and brought back; each CV then sits at the
-// snapped point, pushed sideways by Offset along the surface and lifted by
-// DistanceFromSurface along its normal, which becomes the CV's normal.
+// snapped point, pushed sideways by Offset along T x N (N the frame's
+// normal: the surface's where the point snapped) and lifted by
+// DistanceFromSurface along N, which becomes the CV's normal.
 void _OffsetAlongSurface(OffsetComponent *c, Y3dSpline *source, Y3dSpline *result)
 {
   auto *input = (Y3dSpline *)c->InputGeometry;
@@ -314,6 +315,10 @@ void _OffsetAlongSurface(OffsetComponent *c, Y3dSpline *source, Y3dSpline *resul
     return;
   }
   const int64_t n = result->NumOfCVs;
+  // The path's own tangents give the side below: the snapped frames' z
+  // axis runs along the path, the unsnapped ones' against it, so Y x Z
+  // would change sides with the snap.
+  const std::vector<float> tangents = f.Tangents;
   for (int64_t i = 0; i < n; i++) {
     float *P = &f.Positions[(size_t)i * 3], *T = &f.Tangents[(size_t)i * 3];
     float *F = f.Frame(i);
@@ -334,12 +339,11 @@ void _OffsetAlongSurface(OffsetComponent *c, Y3dSpline *source, Y3dSpline *resul
                               (Y3dMatrix *)f.Frames.data());
   for (int64_t i = 0; i < n; i++) {
     const float *F = f.Frame(i);
-    float Y[3], Z[3], at[3], side[3];
+    float Y[3], at[3], side[3];
     _PointBy(fromSurface, F + 12, at);
     _VectorBy(normalsFrom, F + 4, Y);
-    _VectorBy(fromSurface, F + 8, Z);
     _Normalize(Y);
-    _Cross(Y, Z, side);
+    _Cross(&tangents[(size_t)i * 3], Y, side);
     _Normalize(side);
     Y3dSplineCV *cv = &result->CVs[i];
     memcpy(cv->Normal, Y, sizeof Y);

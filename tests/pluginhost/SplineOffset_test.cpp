@@ -448,15 +448,13 @@ TEST_F(SplineOffsetPlugin, FollowsAPlaneInAMovedModelAndASphere)
   OffsetComponent *c = Of(offset);
   EXPECT_EQ(plane.Object()->Base.Outputs_Count, 1) << "the port watches the surface";
   ASSERT_EQ(offset->NumOfCVs, 7);
-  float side = 0;
+  // The side is T x N of the surface normal, +Z, as a fixed normal +Y
+  // gives without the surface.
   for (int64_t i = 0; i < 7; i++) {
     const float *p = offset->CVs[i].Position;
     EXPECT_NEAR(p[0], line[(size_t)i][0], 1e-5f) << i;
     EXPECT_NEAR(p[1], 1.25f, 1e-5f) << i;
-    EXPECT_NEAR(fabsf(p[2]), 0.5f, 1e-5f) << i;
-    if (i == 0)
-      side = p[2];
-    EXPECT_EQ(p[2] > 0, side > 0) << "one side all along";
+    EXPECT_NEAR(p[2], 0.5f, 1e-5f) << i;
     EXPECT_NEAR(offset->CVs[i].Normal[1], 1.0f, 1e-5f) << "the surface normal";
   }
   // Too far from the surface: the points keep their places and frames,
