@@ -319,6 +319,7 @@ void _OffsetAlongSurface(OffsetComponent *c, Y3dSpline *source, Y3dSpline *resul
   // axis runs along the path, the unsnapped ones' against it, so Y x Z
   // would change sides with the snap.
   const std::vector<float> tangents = f.Tangents;
+  const bool handles = result->Type == Y3DSPLINE_BEZIER || result->Type == Y3DSPLINE_HERMITE;
   for (int64_t i = 0; i < n; i++) {
     float *P = &f.Positions[(size_t)i * 3], *T = &f.Tangents[(size_t)i * 3];
     float *F = f.Frame(i);
@@ -346,10 +347,19 @@ void _OffsetAlongSurface(OffsetComponent *c, Y3dSpline *source, Y3dSpline *resul
     _Cross(&tangents[(size_t)i * 3], Y, side);
     _Normalize(side);
     Y3dSplineCV *cv = &result->CVs[i];
+    float moved[3];
+    memcpy(moved, cv->Position, sizeof moved);
     memcpy(cv->Normal, Y, sizeof Y);
     memcpy(cv->Position, at, sizeof at);
     _Add(cv->Position, side, c->Offset);
     _Add(cv->Position, Y, c->DistanceFromSurface);
+    // The handles of a curved result go with their CV.
+    if (handles) {
+      for (int k = 0; k < 3; k++)
+        moved[k] = cv->Position[k] - moved[k];
+      _Add(cv->PrevHandle, moved, 1.0f);
+      _Add(cv->NextHandle, moved, 1.0f);
+    }
   }
 }
 

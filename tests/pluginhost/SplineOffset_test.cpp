@@ -457,6 +457,30 @@ TEST_F(SplineOffsetPlugin, FollowsAPlaneInAMovedModelAndASphere)
     EXPECT_NEAR(p[2], 0.5f, 1e-5f) << i;
     EXPECT_NEAR(offset->CVs[i].Normal[1], 1.0f, 1e-5f) << "the surface normal";
   }
+  // With Linearize off a curved path keeps its CVs, each snapped from its
+  // own place (the frames are taken at the CVs), its handles going along.
+  Y3dSpline *curve = NewSpline(Y3DSPLINE_BEZIER, {{-3, 1.2f, 0}, {-1, 1.4f, 0}, {1, 1.2f, 0}},
+                               false, "Curve");
+  Place(&curve->Geometry.Object, "CurveModel");
+  Y3dSpline *along = OffsetOf(curve);
+  ASSERT_NE(along, nullptr);
+  Follow(Of(along), plane.Object(), planeModel);
+  Of(along)->Linearize = 0, Of(along)->Offset = 0.5f, Of(along)->DistanceFromSurface = 0.25f;
+  Rebuild(along);
+  ASSERT_EQ(along->Type, Y3DSPLINE_BEZIER);
+  ASSERT_EQ(along->NumOfCVs, 3);
+  for (int64_t i = 0; i < 3; i++) {
+    const float *p = along->CVs[i].Position;
+    EXPECT_NEAR(p[0], curve->CVs[i].Position[0], 1e-5f) << i;
+    EXPECT_NEAR(p[1], 1.25f, 1e-5f) << i;
+    EXPECT_NEAR(p[2], 0.5f, 1e-4f) << i;
+    for (int k = 0; k < 3; k++) {
+      const float moved = p[k] - curve->CVs[i].Position[k];
+      EXPECT_NEAR(along->CVs[i].PrevHandle[k] - curve->CVs[i].PrevHandle[k], moved, 1e-4f) << i;
+      EXPECT_NEAR(along->CVs[i].NextHandle[k] - curve->CVs[i].NextHandle[k], moved, 1e-4f) << i;
+    }
+  }
+
   // Too far from the surface: the points keep their places and frames,
   // pushed along the path's side T x N (-Y) and lifted along its normal (+Z).
   c->Snap.SnapDistance = 0.1f;
