@@ -5,6 +5,7 @@
 #include "xy/Drawer.h"
 #include "xy/Matrix.h"
 #include "yapp/ObjectPanel.h"
+#include "yapp/Picking.h"
 #include "yapp/Plugins.h"
 #include "yapp/Prefs.h"
 #include "yapp/Status.h"
@@ -118,6 +119,9 @@ void GuiDialogPluginTest::SetUp()
 
 void GuiDialogPluginTest::TearDown()
 {
+  // A pick the test left running holds the plug-in's callback.
+  if (Y3dp_PickMode)
+    Y3dp_PickEnd();
   Y3dObjectEditHost_CloseAll();
   if (xy)
     Drain();
