@@ -8,8 +8,7 @@
 
 #include "y3d.h"
 
-#include <opensubdiv/far/primvarRefiner.h>
-#include <opensubdiv/far/topologyDescriptor.h>
+#include "pluginhost/OsdReference.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,9 +22,6 @@
 #include <vector>
 
 namespace {
-
-namespace Far = OpenSubdiv::Far;
-namespace Sdc = OpenSubdiv::Sdc;
 
 const int _Side = 500; // quads per side: 250000 quads, 251001 vertices
 
@@ -146,39 +142,12 @@ struct _Levels {
   }
 };
 
-struct _OsdVertex {
-  float P[3];
-  void Clear() { P[0] = P[1] = P[2] = 0; }
-  void AddWithWeight(const _OsdVertex &v, float w)
-  {
-    for (int c = 0; c < 3; c++)
-      P[c] += w * v.P[c];
-  }
-};
-
 // OpenSubdiv from the polygons to the positions of the last level.
 int64_t _OpenSubdiv(const _Shape &s, int levels)
 {
-  Far::TopologyDescriptor d;
-  d.numVertices = (int)(s.Points.size() / 3);
-  d.numFaces = (int)s.Counts.size();
-  d.numVertsPerFace = s.Counts.data();
-  d.vertIndicesPerFace = s.Indices.data();
-  Sdc::Options options;
-  options.SetVtxBoundaryInterpolation(Sdc::Options::VTX_BOUNDARY_EDGE_ONLY);
-  std::unique_ptr<Far::TopologyRefiner> refiner(
-    Far::TopologyRefinerFactory<Far::TopologyDescriptor>::Create(
-      d, Far::TopologyRefinerFactory<Far::TopologyDescriptor>::Options(Sdc::SCHEME_CATMARK, options)));
-  refiner->RefineUniform(Far::TopologyRefiner::UniformOptions(levels));
-  std::vector<_OsdVertex> positions((size_t)refiner->GetNumVerticesTotal());
-  memcpy(positions.data(), s.Points.data(), s.Points.size() * sizeof(float));
-  Far::PrimvarRefiner primvar(*refiner);
-  _OsdVertex *source = positions.data();
-  for (int l = 1; l <= levels; l++) {
-    _OsdVertex *destination = source + refiner->GetLevel(l - 1).GetNumVertices();
-    primvar.Interpolate(l, source, destination);
-    source = destination;
-  }
+  auto refiner = osdreference::Refine((int)(s.Points.size() / 3), s.Counts, s.Indices, levels);
+  const auto positions = osdreference::Interpolate(*refiner, s.Points.data());
+  benchmark::DoNotOptimize(positions.back().data());
   return refiner->GetLevel(levels).GetNumFaces();
 }
 

@@ -5,8 +5,7 @@
 // level by level, sharp vertices, polygons kept whole, bad polygons, and
 // displacement that never adds up.
 // OpenSubdiv before the X headers the host frame brings.
-#include <opensubdiv/far/primvarRefiner.h>
-#include <opensubdiv/far/topologyDescriptor.h>
+#include "pluginhost/OsdReference.h"
 
 #include "pluginhost/PluginHost.h"
 
@@ -239,22 +238,12 @@ std::map<std::pair<int32_t, int32_t>, int> SidesPerEdge(const Y3dMesh *m)
 // ---- Against OpenSubdiv ----
 
 namespace Far = OpenSubdiv::Far;
-namespace Sdc = OpenSubdiv::Sdc;
-
-struct OsdVertex {
-  float P[3];
-  void Clear() { P[0] = P[1] = P[2] = 0; }
-  void AddWithWeight(const OsdVertex &v, float w)
-  {
-    for (int c = 0; c < 3; c++)
-      P[c] += w * v.P[c];
-  }
-};
+using osdreference::Vertex;
 
 // OpenSubdiv's levels of the mesh's polygons (all groups, in order).
 struct Reference {
   std::unique_ptr<Far::TopologyRefiner> Refiner;
-  std::vector<std::vector<OsdVertex>> Positions;
+  std::vector<std::vector<Vertex>> Positions;
 
   Reference(const Y3dMesh *m, int levels)
   {
@@ -267,30 +256,11 @@ struct Reference {
           indices.push_back(NodeIndex(g, g->Polygons[j], i));
       }
     }
-    Far::TopologyDescriptor d;
-    d.numVertices = (int)m->VertexGeometry.NumOfVertices;
-    d.numFaces = (int)counts.size();
-    d.numVertsPerFace = counts.data();
-    d.vertIndicesPerFace = indices.data();
-    Sdc::Options options;
-    options.SetVtxBoundaryInterpolation(Sdc::Options::VTX_BOUNDARY_EDGE_ONLY);
-    Refiner.reset(Far::TopologyRefinerFactory<Far::TopologyDescriptor>::Create(
-      d, Far::TopologyRefinerFactory<Far::TopologyDescriptor>::Options(Sdc::SCHEME_CATMARK,
-                                                                       options)));
-    Refiner->RefineUniform(Far::TopologyRefiner::UniformOptions(levels));
-    Positions.resize((size_t)levels + 1);
-    for (int64_t v = 0; v < m->VertexGeometry.NumOfVertices; v++) {
-      OsdVertex x;
-      memcpy(x.P, At(m, v), sizeof x.P);
-      Positions[0].push_back(x);
-    }
-    Far::PrimvarRefiner primvar(*Refiner);
-    for (int l = 1; l <= levels; l++) {
-      Positions[(size_t)l].resize((size_t)Refiner->GetLevel(l).GetNumVertices());
-      const OsdVertex *source = Positions[(size_t)l - 1].data();
-      OsdVertex *destination = Positions[(size_t)l].data();
-      primvar.Interpolate(l, source, destination);
-    }
+    Refiner = osdreference::Refine((int)m->VertexGeometry.NumOfVertices, counts, indices, levels);
+    std::vector<float> points;
+    for (int64_t v = 0; v < m->VertexGeometry.NumOfVertices; v++)
+      points.insert(points.end(), At(m, v), At(m, v) + 3);
+    Positions = osdreference::Interpolate(*Refiner, points.data());
   }
 };
 
@@ -325,7 +295,7 @@ void ExpectSameAsOpenSubdiv(const std::vector<Y3dMesh *> &levels)
     for (size_t f = 0; f < faceMap.size(); f++)
       next[(size_t)(nv + ne) + f] = from.GetFaceChildVertex(faceMap[f]);
     for (size_t v = 0; v < next.size(); v++) {
-      const OsdVertex &x = reference.Positions[(size_t)l + 1][(size_t)next[v]];
+      const Vertex &x = reference.Positions[(size_t)l + 1][(size_t)next[v]];
       ASSERT_TRUE(Near(At(N, (int64_t)v), {x.P[0], x.P[1], x.P[2]})) << "vertex " << v << " of level " << l + 1;
     }
     // The polygons of the next level by their corners.
