@@ -345,7 +345,8 @@ void _Build(Y3dPGPURenderer *r, Y3dpRendererSettingsPanel *panel, XyFolder *fold
   w->ReflectionsW = _Toggle(toggles, "Reflections", r->Base.Reflections, _CB_ReflectionsOn, panel);
   w->TransparencyW =
       _Toggle(toggles, "Transparency", r->Base.Transparency, _CB_TransparencyOn, panel);
-  w->ZFirstW = _Toggle(toggles, "Z first", r->DrawZOnlyFirst, _CB_DrawZOnlyFirst, panel, _ZFirstTip);
+  w->ZFirstW =
+      _Toggle(toggles, "Z first", r->DrawZOnlyFirst, _CB_DrawZOnlyFirst, panel, _ZFirstTip);
 
   _Heading(parent, "SSO", _SSOTip);
   XyWidget *sso = _Row(parent, {{XyN(SpacingLeft), (uint64_t)(int64_t)(XyDrawer_LeftIndent + 4)},

@@ -45,21 +45,6 @@ struct Widgets {
   XyWidget *W[WIDGETS];
 };
 
-XyWidget *_Find(XyWidget *w, const char *name)
-{
-  if (!w)
-    return nullptr;
-  if (w->Object.Name && strcmp(w->Object.Name, name) == 0)
-    return w;
-  if (!XyIsComposite(w))
-    return nullptr;
-  const XyCompositePart &c = ((XyCompositeWidget *)w)->Composite;
-  for (int64_t i = 0; i < c.NumChildren; i++)
-    if (XyWidget *found = _Find(c.Children[i], name))
-      return found;
-  return nullptr;
-}
-
 std::string _Tip(XyWidget *w)
 {
   char *tip = nullptr;
@@ -270,7 +255,8 @@ TEST_F(GuiGLSLSettingsPanel, TheFolderShowsTheRenderersSettingsInKeyboardOrder)
   }
   // The two headings, the two scale rows and the exponent in the folder.
   XyWidget *column = folder->Drawer.WorkWidget;
-  XyWidget *sso = _Find(column, "SSO"), *bloom = _Find(column, "Bloom");
+  XyWidget *sso = pluginhost::FindWidget(column, "SSO");
+  XyWidget *bloom = pluginhost::FindWidget(column, "Bloom");
   ASSERT_TRUE(sso && bloom);
   EXPECT_EQ(_Tip(sso), "Screen-space occlusion\nA technique for more realistic shadows than "
                        "shadowmaps.");
@@ -513,7 +499,7 @@ TEST_F(GuiGLSLSettingsPanel, TheBloomControlsServeAnyFolder)
   EXPECT_STREQ(slots[2]->Object.Name, "Exponent");
   // A heading, the row of radius and strength, then the exponent.
   EXPECT_EQ(children(), 3);
-  EXPECT_NE(_Find(column, "Bloom"), nullptr);
+  EXPECT_NE(pluginhost::FindWidget(column, "Bloom"), nullptr);
   EXPECT_EQ(slots[0]->Parent, slots[1]->Parent);
   EXPECT_EQ(slots[0]->Parent->Parent, column);
   EXPECT_EQ(slots[2]->Parent, column);

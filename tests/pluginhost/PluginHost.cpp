@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string.h>
+
 namespace pluginhost {
 
 YPlugin *Plugin::Record() const { return Y3d_Plugins_Count > 0 ? &Y3d_Plugins[0] : nullptr; }
@@ -41,6 +43,21 @@ void GuiPluginTest::TearDown()
 {
   plugin.Unload();
   GuiAppWindowTest::TearDown();
+}
+
+XyWidget *FindWidget(XyWidget *w, const char *name)
+{
+  if (!w)
+    return nullptr;
+  if (w->Object.Name && strcmp(w->Object.Name, name) == 0)
+    return w;
+  if (!XyIsComposite(w))
+    return nullptr;
+  const XyCompositePart &c = ((XyCompositeWidget *)w)->Composite;
+  for (int64_t i = 0; i < c.NumChildren; i++)
+    if (XyWidget *found = FindWidget(c.Children[i], name))
+      return found;
+  return nullptr;
 }
 
 } // namespace pluginhost

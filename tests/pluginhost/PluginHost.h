@@ -44,4 +44,8 @@ protected:
   Plugin plugin;
 };
 
+// The first widget named so in the tree below w (w included), depth first;
+// null when none is.
+XyWidget *FindWidget(XyWidget *w, const char *name);
+
 } // namespace pluginhost
