@@ -170,13 +170,9 @@ protected:
   // "GLSL" folder and its widget record.
   void Build()
   {
-    XyArg pairs[] = {{XyN(AllowShellResize), 1}, {XyN(WorkAreaType), 1},
-                     {XyN(Title), (uint64_t)(uintptr_t)"Panel"}};
-    dialog = XyDialog_New(XYDIALOG_PLAIN, "Panel", Y3dp_TopShellW, pairs, 3);
+    XyWidget *work = nullptr;
+    dialog = pluginhost::NewPanelDialog(&work);
     ASSERT_NE(dialog, nullptr);
-    XyWidget *work = XyDialog_GetChild(dialog, XYDIALOG_WORK_AREA);
-    ASSERT_NE(work, nullptr);
-    Xy_SetValuesVa(work, XyN(Orientation), 2, XyN(SpacingY), 0, nullptr);
     P = Y3dpRendererSettingsPanel_CreateFunc(work, &W[0]->Window, W[0]->RendererSet, 256);
     ASSERT_NE(P, nullptr);
     P->ApplyToAllWindows = 1;

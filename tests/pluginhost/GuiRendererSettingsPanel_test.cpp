@@ -93,13 +93,9 @@ protected:
   // The panel with the flags in a dialog of its own, shown.
   void Build(int32_t flags)
   {
-    XyArg pairs[] = {{XyN(AllowShellResize), 1}, {XyN(WorkAreaType), 1},
-                     {XyN(Title), (uint64_t)(uintptr_t)"Panel"}};
-    dialog = XyDialog_New(XYDIALOG_PLAIN, "Panel", Y3dp_TopShellW, pairs, 3);
+    XyWidget *work = nullptr;
+    dialog = pluginhost::NewPanelDialog(&work);
     ASSERT_NE(dialog, nullptr);
-    XyWidget *work = XyDialog_GetChild(dialog, XYDIALOG_WORK_AREA);
-    ASSERT_NE(work, nullptr);
-    Xy_SetValuesVa(work, XyN(Orientation), 2, XyN(SpacingY), 0, nullptr);
     P = Y3dpRendererSettingsPanel_CreateFunc(work, &W->Window, W->RendererSet, flags);
     ASSERT_NE(P, nullptr);
     XyShell_Raise(dialog);
