@@ -1,7 +1,7 @@
 // Least forms of the renderer's parts not built yet: the GLSL frame (which
 // draws through the fixed-function "Shaded solid" renderer of the same
-// set), the scene drawing's vertex attributes and the settings panels.
-// Each goes when its real form lands.
+// set) and the scene drawing's vertex attributes. Each goes when its real
+// form lands.
 #include "GLSLRenderer.h"
 
 #include "ycore/Result.h"
@@ -41,7 +41,3 @@ int32_t GLSL_DisableVertexAttributeArray(void *, const char *, void *, int32_t)
 {
   return YRES_NOT_IMPLEMENTED;
 }
-
-void Y3dPGPURenderer_GUI(Y3dRenderer *, void *, struct XyFolder *, int32_t) {}
-
-void Y3dRenderer_BloomGUI(Y3dRenderer *, void *, struct XyFolder *, int32_t) {}
