@@ -21,6 +21,8 @@
 extern "C" {
 
 typedef struct Y3dPGPURenderer Y3dPGPURenderer;
+typedef struct Y3dWindow Y3dWindow;
+typedef struct Y3dDrawContext Y3dDrawContext;
 
 // Sets up (or disables) the vertex attribute array of a semantic for a
 // vertex program in the renderer's way: vertex program, semantic, an
@@ -77,6 +79,13 @@ int GLSL_Unregister(int exiting);
 int GLSL_Update(Y3dRenderer *before, Y3dRenderer *renderer);
 int GLSL_Render(void *window, Y3dRenderer *renderer, Y3dScene *scene, Y3dCamera *camera,
                 Y3dModel *cameraModel, void *progress);
+// Draws the scene of one pass: the root hierarchies with each poly group
+// and point set through its material's program (or the host's
+// fixed-function drawing), opaque before transparent when the renderer's
+// transparency is on. eye is 0 for a mono frame, 1 or 2 for the left or
+// right stereo eye; view is the world-to-eye matrix of the pass.
+void GLSL_Scene_Draw(Y3dScene *scene, Y3dWindow *window, uint32_t eye, Y3dRenderer *renderer,
+                     Y3dDrawContext *dc, const float *view);
 // Binding a material (material, renderer, GL context, scene, model,
 // geometry, poly group or null): the bound variant with its program in use,
 // or null. Unbinding (material, variant, renderer, GL context). The class
