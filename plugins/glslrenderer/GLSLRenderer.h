@@ -111,6 +111,10 @@ int32_t GLSL_VertexAttributePointer(void *vertexProgram, const char *semantic, v
 int32_t GLSL_DisableVertexAttributeArray(void *vertexProgram, const char *semantic, void *,
                                          int32_t set);
 
+// Prints a shader object's info log, when it has one, in the warning colour;
+// with a material name, after a line naming the label and the material.
+void GLSL_GetShaderLog(uint32_t shader, const char *label, const char *material);
+
 // The first frame's fill of the target: the GLSL version the driver offers
 // (120 or 130) and the texts that follow from it.
 void GLSL_TargetFill(Y3dSLTarget *target);

@@ -1,6 +1,6 @@
 // Least forms of the renderer's parts not built yet: the GLSL frame (which
 // draws through the fixed-function "Shaded solid" renderer of the same
-// set), the scene drawing's vertex attributes and the settings panels.
+// set) and the settings panels.
 // Each goes when its real form lands.
 #include "GLSLRenderer.h"
 
@@ -29,17 +29,6 @@ int GLSL_Render(void *window, Y3dRenderer *renderer, Y3dScene *scene, Y3dCamera 
   // The frame made the window's context current.
   GLSL_TargetFill(GLSL_Target());
   return result;
-}
-
-int32_t GLSL_VertexAttributePointer(void *, const char *, void *, int32_t, int32_t, int32_t,
-                                    int32_t, const void *)
-{
-  return YRES_NOT_IMPLEMENTED;
-}
-
-int32_t GLSL_DisableVertexAttributeArray(void *, const char *, void *, int32_t)
-{
-  return YRES_NOT_IMPLEMENTED;
 }
 
 void Y3dPGPURenderer_GUI(Y3dRenderer *, void *, struct XyFolder *, int32_t) {}
