@@ -55,6 +55,10 @@ struct Y3dPGPURenderer {
   YRandom Random;
   Y3dPGPUVertexAttributePointerFunc VertexAttributePointer;
   Y3dPGPUDisableVertexAttributeArrayFunc DisableVertexAttributeArray;
+  int64_t FrameMicroseconds;                /* duration of the last frame */
+  int64_t FrameEndMicroseconds;             /* when it ended (Y_GetMicroseconds) */
+  uint8_t AddLightPasses;                   /* a later light pass of a frame drawn
+                                               straight into the window: added */
 };
 
 // The registered "PGPURenderer" class, null before its registration and
