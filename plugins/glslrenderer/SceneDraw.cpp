@@ -22,6 +22,7 @@
 #include "ycore/Log.h"
 #include "ycore/Result.h"
 #include "ycore/ResourceList.h"
+#include "ygl/GLRenderers.h"
 #include "ygl/GPUContext.h"
 #include "ygl/HierarchyDraw.h"
 #include "ygl/VertexArrays.h"
@@ -674,6 +675,14 @@ void GLSL_Scene_Draw(Y3dScene *scene, Y3dWindow *window, uint32_t eye, Y3dRender
     gpu->Flags = (uint8_t)((gpu->Flags & ~(Y3DGPUCONTEXT_TEXTURES | Y3DGPUCONTEXT_TRANSPARENCY)) |
                            (renderer->Tx ? Y3DGPUCONTEXT_TEXTURES : 0) |
                            (renderer->Transparency ? Y3DGPUCONTEXT_TRANSPARENCY : 0));
+  // Geometry without a program is lit by the fixed-function drawing: GL's
+  // first light is the pass's light, its ambient the pass's share.
+  const auto *gpu = (const Y3dPGPURenderer *)renderer;
+  const int64_t light = gpu->LightPassIndex;
+  Y3dPointLight_GLDefineOnly(renderer->PointLights && light >= 0 && light < renderer->PointLights_Count
+                               ? &renderer->PointLights[light]
+                               : nullptr,
+                             gpu->AmbientPassScale);
   const uint32_t f = dc->DisplayFlags;
   if (renderer->Transparency && (f & Y3DDISPLAY_SOLID) &&
       (f & (Y3DDISPLAY_COLOR | Y3DDISPLAY_LIGHTING))) {

@@ -6,6 +6,7 @@
 // of the renderer record; and, without a generator, the fixed-function
 // drawing that matches the built-in "Shaded solid" renderer.
 #include "gl/FinishPasses.h"
+#include "gl/GPUProbe.h"
 #include "pluginhost/GLSLTestGenerator.h"
 #include "pluginhost/PluginHost.h"
 
@@ -107,7 +108,8 @@ protected:
     ASSERT_EQ(Y3dWindow_GLMakeCurrent(&w->Window), 0);
     keptInfo = Yp_GPUInfo;
     probed = true;
-    YpGL_InitExtensions();
+    _YpGL_ExtensionsReset();
+    ASSERT_GT(YpGL_InitExtensions(), 0);
     gltest::ForgetFinishPasses();
     renderer = Y3dRenderer_New(cls);
     ASSERT_NE(renderer, nullptr);
@@ -116,6 +118,9 @@ protected:
     memcpy(renderer->BGColor, black, sizeof black);
     renderer->Overlay.GridXY = renderer->Overlay.GridXZ = renderer->Overlay.GridYZ = 0;
     renderer->Overlay.Axes = 0;
+    // The frame buffer's picture shown as it is, whatever the frames before.
+    renderer->Exposure.Gain[0] = 1, renderer->Exposure.Gamma = 1;
+    renderer->Exposure.AdaptiveExposure = 0;
     // The first frame fills the target for the driver.
     Frame();
     keptTarget = *target;
@@ -139,6 +144,7 @@ protected:
     for (Y3dMaterial *m : materials)
       _Y_Delete(&m->Header);
     if (probed) {
+      _YpGL_ExtensionsReset();
       Yp_GPUInfo = keptInfo;
       gltest::ForgetFinishPasses();
     }
@@ -161,6 +167,7 @@ protected:
       m->DrawState.BlendDstFactor = 3;
     }
     materials.push_back(m);
+    Y3dScene_MaterialAdd(scene, m);
     return m;
   }
   // A root model at the position holding a square [x0, x1] × [y0, y1] at
@@ -488,6 +495,36 @@ TEST_F(GuiGLSLSceneDraw, ProgramsReadTheInterleavedVertexLayout)
     _Y_Delete(&scene->RootNodes[0]->Header);
     scene->RootNodes_Count = 0;
   }
+}
+
+} // namespace glsl_scene_test
+
+namespace glsl_scene_test {
+
+// Without a code generator every poly group is drawn by the host's
+// fixed-function Phong drawing, lit by the pass's light: a sphere under a
+// lamp at its upper right shows its material's hue, bright towards the lamp
+// and dark on the far side.
+TEST_F(GuiGLSLSceneDraw, WithoutAGeneratorTheFixedFunctionDrawingIsLitByThePassLight)
+{
+  Y3dMaterial *red = Material(0.8f, 0.3f, 0.2f);
+  ((Y3dLambertShader *)red->Shader)->Ambient = {};
+  plugin_scene::AddSphere(Model("Sphere"), red, 3, 32, 16);
+  Y3dLight *lamp = (Y3dLight *)scene_test::NewObject(&Y3dLight_class);
+  lamp->Color.R = lamp->Color.G = lamp->Color.B = 1;
+  Y3dModel_AppendObject(Model("Lamp", {4, 6, 8}), &lamp->Object);
+  _Y_Delete(&lamp->Object.Header);
+  renderer->UsePointLights = 1;
+  renderer->Pending.SceneFlags |= Y3DCHANGE_LIGHT;
+  ASSERT_EQ(Y3dShader_GenerateCode, nullptr);
+  const std::vector<uint32_t> picture = Frame();
+  ASSERT_EQ(renderer->PointLights_Count, 1);
+  // The sphere's radius is about a third of the window's height.
+  const Rgb near = Split(At(picture, 0.56, 0.38)), far = Split(At(picture, 0.41, 0.68));
+  EXPECT_GT(near.R, far.R + 60) << "towards the lamp";
+  EXPECT_GT(near.R, near.G + 40);
+  EXPECT_GT(near.G, near.B);
+  EXPECT_LT(far.R, 60) << "the far side";
 }
 
 } // namespace glsl_scene_test
