@@ -528,3 +528,93 @@ TEST_F(GuiGLSLSceneDraw, WithoutAGeneratorTheFixedFunctionDrawingIsLitByThePassL
 }
 
 } // namespace glsl_scene_test
+
+namespace glsl_scene_test {
+
+// The renderer record's vertex-attribute functions: a program's location
+// of the semantic, or the fixed-function array of a GLSL 1.20 target; the
+// result codes of what they cannot set; the array on after the pointer and
+// off after the disable.
+TEST_F(GuiGLSLSceneDraw, TheVertexAttributeFunctionsSetAndDisableOneArray)
+{
+  auto *r = (Y3dPGPURenderer *)renderer;
+  ASSERT_NE(r->VertexAttributePointer, nullptr);
+  ASSERT_NE(r->DisableVertexAttributeArray, nullptr);
+  ASSERT_EQ(Y3dWindow_GLMakeCurrent(&w->Window), 0);
+  Y3dVertexProgram program = {};
+  for (int32_t &l : program.TextureCoordsLocations)
+    l = -1;
+  program.TextureCoordsLocations[1] = 3;
+  program.NormalLocation = 2;
+  static const float data[64] = {};
+  enum Array { GENERIC, COORDINATES, NORMALS, NONE };
+  struct Case {
+    const char *Name;
+    bool Builtin, Program;
+    const char *Semantic;
+    int32_t Set, Type;
+    int32_t Result;
+    Array Which;
+    GLint Location, Size;
+  } cases[] = {
+    {"coordinates of set 1", false, true, Y3dVtxAttribute_ST, 1, YRESTYPE_FLOAT32, 0, GENERIC, 3, 2},
+    {"coordinates of an unused set", false, true, Y3dVtxAttribute_ST, 0, YRESTYPE_FLOAT32, -138, NONE, 0, 0},
+    {"coordinates of a fifth set", false, true, Y3dVtxAttribute_ST, 4, YRESTYPE_FLOAT32, -138, NONE, 0, 0},
+    {"coordinates without a program", false, false, Y3dVtxAttribute_ST, 1, YRESTYPE_FLOAT32, -10, NONE, 0, 0},
+    {"normals", false, true, Y3dVtxAttribute_Normal, 0, YRESTYPE_FLOAT32, 0, GENERIC, 2, 3},
+    {"normals without a program", false, false, Y3dVtxAttribute_Normal, 0, YRESTYPE_FLOAT32, -10, NONE, 0, 0},
+    {"colours", false, true, Y3dVtxAttribute_Color, 0, YRESTYPE_FLOAT32, -42, NONE, 0, 0},
+    {"fixed-function coordinates of set 1", true, false, Y3dVtxAttribute_ST, 1, YRESTYPE_INT16, 0, COORDINATES, 1, 4},
+    {"fixed-function normals", true, false, Y3dVtxAttribute_Normal, 0, YRESTYPE_FLOAT32, 0, NORMALS, 0, 3},
+  };
+  auto on = [](const Case &c) -> bool {
+    if (c.Which == GENERIC) {
+      GLint enabled = 0;
+      glGetVertexAttribiv((GLuint)c.Location, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &enabled);
+      return enabled != 0;
+    }
+    if (c.Which == COORDINATES) {
+      glClientActiveTexture(GL_TEXTURE0 + (GLenum)c.Location);
+      const bool enabled = glIsEnabled(GL_TEXTURE_COORD_ARRAY);
+      glClientActiveTexture(GL_TEXTURE0);
+      return enabled;
+    }
+    return c.Which == NORMALS && glIsEnabled(GL_NORMAL_ARRAY);
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Name);
+    *target = keptTarget;
+    if (c.Builtin)
+      Builtin();
+    void *p = c.Program ? &program : nullptr;
+    EXPECT_EQ(r->VertexAttributePointer(p, c.Semantic, nullptr, c.Set, 4, c.Type, 32, data),
+              c.Result);
+    if (c.Which == NONE) {
+      EXPECT_EQ(r->DisableVertexAttributeArray(p, c.Semantic, nullptr, c.Set), c.Result);
+      continue;
+    }
+    EXPECT_TRUE(on(c));
+    if (c.Which == GENERIC) {
+      GLint size = 0, stride = 0;
+      void *pointer = nullptr;
+      glGetVertexAttribiv((GLuint)c.Location, GL_VERTEX_ATTRIB_ARRAY_SIZE, &size);
+      glGetVertexAttribiv((GLuint)c.Location, GL_VERTEX_ATTRIB_ARRAY_STRIDE, &stride);
+      glGetVertexAttribPointerv((GLuint)c.Location, GL_VERTEX_ATTRIB_ARRAY_POINTER, &pointer);
+      EXPECT_EQ(size, c.Size);
+      EXPECT_EQ(stride, 32);
+      EXPECT_EQ(pointer, (const void *)data);
+    } else if (c.Which == COORDINATES) {
+      GLint size = 0, type = 0;
+      glClientActiveTexture(GL_TEXTURE0 + (GLenum)c.Location);
+      glGetIntegerv(GL_TEXTURE_COORD_ARRAY_SIZE, &size);
+      glGetIntegerv(GL_TEXTURE_COORD_ARRAY_TYPE, &type);
+      glClientActiveTexture(GL_TEXTURE0);
+      EXPECT_EQ(size, c.Size);
+      EXPECT_EQ(type, GL_SHORT);
+    }
+    EXPECT_EQ(r->DisableVertexAttributeArray(p, c.Semantic, nullptr, c.Set), 0);
+    EXPECT_FALSE(on(c));
+  }
+}
+
+} // namespace glsl_scene_test
