@@ -13,6 +13,7 @@
 #include "plugins/glslrenderer/GLSLMaterial.h"
 #include "render/PluginScene.h"
 #include "scene/MapperTest.h"
+#include "y3d/Component.h"
 #include "y3d/Mesh.h"
 #include "y3d/VertexNode.h"
 #include "ygl/GLRenderers.h"
@@ -22,6 +23,7 @@
 
 #include <GL/glx.h>
 
+#include <math.h>
 #include <string.h>
 
 #include <string>
@@ -170,11 +172,11 @@ protected:
     Y3dScene_MaterialAdd(scene, m);
     return m;
   }
-  // A root model at the position holding a square [x0, x1] × [y0, y1] at
-  // z 0 of its own space, counter-clockwise seen from +z unless facing
-  // away; its poly group.
-  Y3dPolyGroup *Square(Y3dModel *model, Y3dMaterial *material, float x0, float x1, float y0,
-                       float y1, bool away = false, uint32_t nodeFlags = 0)
+  // A mesh of a square [x0, x1] × [y0, y1] at z 0, counter-clockwise seen
+  // from +z unless facing away, one poly group of the material; the caller
+  // holds its one reference.
+  Y3dMesh *SquareMesh(Y3dMaterial *material, float x0, float x1, float y0, float y1,
+                      bool away = false, uint32_t nodeFlags = 0)
   {
     mesh_test::TestMesh mesh;
     mesh.Points({{x0, y0, 0}, {x1, y0, 0}, {x1, y1, 0}, {x0, y1, 0}});
@@ -186,8 +188,17 @@ protected:
                                           mesh.V.VertexSize, 0, 1);
     g->Material = material;
     material->Header.RefCnt++;
-    Y3dModel_AppendObject(model, &mesh.M->VertexGeometry.Geometry.Object);
-    return g;
+    mesh.M->VertexGeometry.Geometry.Object.Header.RefCnt++;
+    return mesh.M;
+  }
+  // The model shows such a square; its poly group.
+  Y3dPolyGroup *Square(Y3dModel *model, Y3dMaterial *material, float x0, float x1, float y0,
+                       float y1, bool away = false, uint32_t nodeFlags = 0)
+  {
+    Y3dMesh *mesh = SquareMesh(material, x0, x1, y0, y1, away, nodeFlags);
+    Y3dModel_AppendObject(model, &mesh->VertexGeometry.Geometry.Object);
+    _Y_Delete(&mesh->VertexGeometry.Geometry.Object.Header);
+    return mesh->PolyGroups[0];
   }
   Y3dModel *Model(const char *name, P3 at = {0, 0, 0})
   {
@@ -615,6 +626,81 @@ TEST_F(GuiGLSLSceneDraw, TheVertexAttributeFunctionsSetAndDisableOneArray)
     EXPECT_EQ(r->DisableVertexAttributeArray(p, c.Semantic, nullptr, c.Set), 0);
     EXPECT_FALSE(on(c));
   }
+}
+
+} // namespace glsl_scene_test
+
+namespace glsl_scene_test {
+
+// The level of detail is chosen at the model's view distance times the
+// view's half-height times 0.005: a level whose reference distance lies
+// just below that is drawn, one just above it is not.
+TEST_F(GuiGLSLSceneDraw, TheLevelOfDetailScalesTheDistanceByTheHalfHeight)
+{
+  Generate(FlatVertex, FlatFragment);
+  Y3dModel *model = Model("Detailed");
+  Square(model, Material(1, 0, 0), -6, 6, -4, 4);
+  auto *base = (Y3dGeometry *)model->Objects[0];
+  Y3dMesh *lod = SquareMesh(Material(0, 1, 0), -6, 6, -4, 4);
+  _YLst_ObjectAdd((YObject ***)&base->LODs, &base->LODs_Count,
+                  &lod->VertexGeometry.Geometry.Object.Header);
+  _Y_Delete(&lod->VertexGeometry.Geometry.Object.Header);
+  base->AutoLOD = 1;
+  Y3dModel *cameraModel = nullptr;
+  const Y3dCamera *camera = Y3dWindow_GetActiveCamera(&w->Window, &cameraModel);
+  ASSERT_NE(camera, nullptr);
+  // The camera 10 from the model; the frame's view half-height is the
+  // tile's height times tan(FOV / 2).
+  const double halfHeight = (double)w->Window.Tiles[0].Height * tan(camera->FOV * M_PI / 360);
+  const float d = (float)(10 * halfHeight * 0.005);
+  struct Case {
+    float Reference;
+    bool Detail;
+  } cases[] = {{d * 0.9f, true}, {d * 1.1f, false}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Reference);
+    lod->VertexGeometry.Geometry.LODReference = c.Reference;
+    const Rgb shown = Split(At(Frame(), 0.5, 0.5));
+    EXPECT_EQ(shown.G > 100, c.Detail);
+    EXPECT_EQ(shown.R > 100, !c.Detail);
+  }
+  EXPECT_NEAR(renderer->LODScale, halfHeight, 1e-3 * halfHeight);
+}
+
+// The draw function of an object's component sees the level drawn and,
+// answering 0x1, keeps the object from being drawn.
+uint32_t DrawAnswer = 0;
+std::vector<Y3dObject *> DrawnBy;
+uint32_t SkippingDraw(Y3dWindow *, Y3dDrawContext *, Y3dScene *, Y3dModel *, Y3dObject *drawn,
+                      Y3dObjectComponent *)
+{
+  DrawnBy.push_back(drawn);
+  return DrawAnswer;
+}
+
+TEST_F(GuiGLSLSceneDraw, AnObjectComponentsDrawFunctionCanSkipItsObject)
+{
+  Generate(FlatVertex, FlatFragment);
+  Y3dModel *model = Model("Component");
+  Square(model, Material(1, 0, 0), -6, 6, -4, 4);
+  Y3dObjectComponentClass description = {};
+  description.Name = (char *)"GLSL test drawer";
+  description.StructSize = sizeof(Y3dObjectComponent);
+  description.Reserved = (int64_t)(intptr_t)&SkippingDraw;
+  Y3dObjectComponentClass *cls = Y3dObjectComponent_ClassRegister(&description);
+  ASSERT_NE(cls, nullptr);
+  ASSERT_NE(Y3dObjectComponent_Add(model->Objects[0], cls), nullptr);
+  for (uint32_t answer : {0u, 1u}) {
+    SCOPED_TRACE(answer);
+    DrawAnswer = answer;
+    DrawnBy.clear();
+    const Rgb shown = Split(At(Frame(), 0.5, 0.5));
+    EXPECT_EQ(shown.R > 100, answer == 0);
+    ASSERT_FALSE(DrawnBy.empty());
+    EXPECT_EQ(DrawnBy[0], model->Objects[0]);
+  }
+  Y3dObjectComponent_RemoveAll(model->Objects[0]);
+  Y3dObjectComponent_ClassDeactivate(cls);
 }
 
 } // namespace glsl_scene_test
