@@ -415,6 +415,8 @@ int GLSL_Render(void *windowData, Y3dRenderer *renderer, Y3dScene *scene, Y3dCam
                                       Y3dp_DrawStartCallbacks.Count};
   Y_CallCallbacksByChangeFlags((YObject *)window, s, &starts, &call);
   Y3dWindow_GLMakeCurrent(window);
+  // The driver's capabilities are probed once, by whichever frame comes first.
+  YpGL_InitExtensions();
 
   const int64_t k = _SSAAScale(renderer->GPUAA.SSAA);
   const bool fbo = (Yp_GPUInfo.CapsA & YPGPU_A_FRAMEBUFFER_OBJECT) != 0;
