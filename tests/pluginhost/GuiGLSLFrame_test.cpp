@@ -124,10 +124,10 @@ protected:
     ASSERT_NE(camera, nullptr);
     cameraModel = w->Window.PerspectiveView->CameraModel;
     red = plugin_scene::Lambert(0.3f, 0.1f, 0.05f);
-    ball = Root("Ball", {0, 0, 0});
+    ball = plugin_scene::RootModel(scene, "Ball", {0, 0, 0});
     plugin_scene::AddSphere(ball, red, 3, 32, 16);
-    lamps[0] = Root("Left", {-10, 2, 6});
-    lamps[1] = Root("Right", {10, -2, 6});
+    lamps[0] = plugin_scene::RootModel(scene, "Left", {-10, 2, 6});
+    lamps[1] = plugin_scene::RootModel(scene, "Right", {10, -2, 6});
     for (Y3dModel *lamp : lamps) {
       Y3dLight *light = (Y3dLight *)scene_test::NewObject(&Y3dLight_class);
       light->Color.R = light->Color.G = light->Color.B = 0.45f;
@@ -178,28 +178,15 @@ protected:
     r->Bloom.Radius = 0;
     return r;
   }
-  // A root model the test owns (one reference), not yet in the scene.
-  Y3dModel *Root(const char *name, plugin_scene::P3 at)
-  {
-    Y3dModel *m = scene_test::NewModel(name);
-    Y3dMatrix_LoadIdentity(m->Node.GlobalMatrix);
-    Y3dMatrix_LoadIdentity(m->Node.NormalMatrix);
-    for (int k = 0; k < 3; k++)
-      m->Node.GlobalMatrix[12 + k] = at[k];
-    m->Node.Determinant = 1;
-    return m;
-  }
-  // The ball and the chosen lamps as the scene's root nodes.
+  // The ball and the chosen lamps as the scene's root nodes. The models
+  // were made in the scene's list, which has room for them all; each keeps
+  // the one reference it had there.
   void UseLamps(bool left, bool right)
   {
     scene->RootNodes_Count = 0;
     for (Y3dModel *m : {ball, left ? lamps[0] : nullptr, right ? lamps[1] : nullptr})
       if (m)
-        _YLst_ObjectAddA((YObject ***)&scene->RootNodes, &scene->RootNodes_Count,
-                         &scene->RootNodes_CountAllocated, 16, &m->Node.Header);
-    // The list holds no reference of its own: the test's stays the only one.
-    for (int64_t i = 0; i < scene->RootNodes_Count; i++)
-      scene->RootNodes[i]->Header.RefCnt--;
+        scene->RootNodes[scene->RootNodes_Count++] = &m->Node;
   }
   // A frame through the class's slot with these in-work changes.
   int Frame(uint32_t sceneChanges = 0x7fffffff, uint32_t rendererChanges = 0x7f,
