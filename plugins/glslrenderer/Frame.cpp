@@ -90,13 +90,11 @@ void _ClearFirstPass(const float *color)
   glDisable(GL_BLEND);
 }
 
+// The super-sampling scale: the integer part of the square root of the
+// sample count, at least 1.
 int64_t _SSAAScale(int32_t samples)
 {
-  int64_t k = samples > 0 ? (int64_t)sqrt((double)samples) : 0;
-  while (k > 0 && k * k > samples)
-    k--;
-  while ((k + 1) * (k + 1) <= samples)
-    k++;
+  const int64_t k = samples > 0 ? (int64_t)floor(sqrt((double)samples)) : 1;
   return k > 0 ? k : 1;
 }
 
@@ -415,6 +413,8 @@ int GLSL_Render(void *windowData, Y3dRenderer *renderer, Y3dScene *scene, Y3dCam
                                       Y3dp_DrawStartCallbacks.Count};
   Y_CallCallbacksByChangeFlags((YObject *)window, s, &starts, &call);
   Y3dWindow_GLMakeCurrent(window);
+  // The driver's capabilities are probed once, by whichever frame comes first.
+  YpGL_InitExtensions();
 
   const int64_t k = _SSAAScale(renderer->GPUAA.SSAA);
   const bool fbo = (Yp_GPUInfo.CapsA & YPGPU_A_FRAMEBUFFER_OBJECT) != 0;
