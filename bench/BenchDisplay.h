@@ -83,8 +83,12 @@ struct ViewWindow {
     XFree(configs);
     Y3dView_ClassesAddBuiltIns();
     Window = Y3dpWindow_New(name, nullptr, nullptr);
-    if (!Window ||
-        Y3dWindow_ViewModeSetByClass(&Window->Window, cls, &Window->Window.CurrentView) != 0)
+    // -71: the view of the class is the current one already.
+    if (!Window)
+      return false;
+    const int viewSet =
+      Y3dWindow_ViewModeSetByClass(&Window->Window, cls, &Window->Window.CurrentView);
+    if (viewSet != 0 && viewSet != -71)
       return false;
     Window->Window.GPUContext = &GPU;
     Window->Window.SetUpFlags = Y3DWINDOW_SHOWN;

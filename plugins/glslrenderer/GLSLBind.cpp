@@ -480,12 +480,7 @@ Y3dShaderVariant *GLSL_BindMaterial(Y3dMaterial *material, Y3dRenderer *renderer
   b.TextureCount = renderer->Tx && b.PolyGroup
                      ? std::min<int64_t>(material->Textures_Count, Y3DVARIANT_MAX_TEXTURES)
                      : 0;
-  glDisable(GL_TEXTURE_1D);
-  glDisable(GL_TEXTURE_2D);
-  glDisable(GL_TEXTURE_3D);
-  if ((Yp_GPUInfo.CapsB & YPGPU_B_CUBE_MAP) != 0)
-    glDisable(GL_TEXTURE_CUBE_MAP);
-  glDisable(GL_TEXTURE_RECTANGLE);
+  _Y3dGLSL_TextureTargetsOff();
   glDisable(GL_LIGHTING);
   glDepthFunc(GL_LEQUAL);
   if (b.ShaderClass->Update)

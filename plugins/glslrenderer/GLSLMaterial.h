@@ -56,6 +56,10 @@ void _Y3dGLSL_Transform(const float *m, const float in[3], bool translate, float
 /* The GL blend factor of a material's blend code. */
 uint32_t _Y3dGLSL_BlendFactor(uint16_t code);
 
+/* The 1D, 2D, 3D, cube-map (where the GPU has them) and rectangle texture
+   targets of the active unit off. */
+void _Y3dGLSL_TextureTargetsOff(void);
+
 /* The debug record's phase: step text (kept when null), material and its
    shader, variant, symbol, function and line; cleared after each phase. */
 void _Y3dGLSL_Debug(const char *step, Y3dMaterial *material, Y3dShaderVariant *variant,

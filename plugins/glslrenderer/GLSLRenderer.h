@@ -21,6 +21,8 @@
 extern "C" {
 
 typedef struct Y3dPGPURenderer Y3dPGPURenderer;
+typedef struct Y3dWindow Y3dWindow;
+typedef struct Y3dDrawContext Y3dDrawContext;
 
 // Sets up (or disables) the vertex attribute array of a semantic for a
 // vertex program in the renderer's way: vertex program, semantic, an
@@ -53,6 +55,10 @@ struct Y3dPGPURenderer {
   YRandom Random;
   Y3dPGPUVertexAttributePointerFunc VertexAttributePointer;
   Y3dPGPUDisableVertexAttributeArrayFunc DisableVertexAttributeArray;
+  int64_t FrameMicroseconds;                /* duration of the last frame */
+  int64_t FrameEndMicroseconds;             /* when it ended (Y_GetMicroseconds) */
+  uint8_t AddLightPasses;                   /* a later light pass of a frame drawn
+                                               straight into the window: added */
 };
 
 // The registered "PGPURenderer" class, null before its registration and
@@ -77,6 +83,13 @@ int GLSL_Unregister(int exiting);
 int GLSL_Update(Y3dRenderer *before, Y3dRenderer *renderer);
 int GLSL_Render(void *window, Y3dRenderer *renderer, Y3dScene *scene, Y3dCamera *camera,
                 Y3dModel *cameraModel, void *progress);
+// Draws the scene of one pass: the root hierarchies with each poly group
+// and point set through its material's program (or the host's
+// fixed-function drawing), opaque before transparent when the renderer's
+// transparency is on. eye is 0 for a mono frame, 1 or 2 for the left or
+// right stereo eye; view is the world-to-eye matrix of the pass.
+void GLSL_Scene_Draw(Y3dScene *scene, Y3dWindow *window, uint32_t eye, Y3dRenderer *renderer,
+                     Y3dDrawContext *dc, const float *view);
 // Binding a material (material, renderer, GL context, scene, model,
 // geometry, poly group or null): the bound variant with its program in use,
 // or null. Unbinding (material, variant, renderer, GL context). The class
@@ -101,6 +114,10 @@ int32_t GLSL_VertexAttributePointer(void *vertexProgram, const char *semantic, v
                                     int32_t stride, const void *data);
 int32_t GLSL_DisableVertexAttributeArray(void *vertexProgram, const char *semantic, void *,
                                          int32_t set);
+
+// Prints a shader object's info log, when it has one, in the warning colour;
+// with a material name, after a line naming the label and the material.
+void GLSL_GetShaderLog(uint32_t shader, const char *label, const char *material);
 
 // The first frame's fill of the target: the GLSL version the driver offers
 // (120 or 130) and the texts that follow from it.

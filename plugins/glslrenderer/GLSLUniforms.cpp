@@ -175,17 +175,26 @@ void Y3dSL_ShaderSetUniforms(Y3dPointLight **lights, int32_t numOfLights,
                 invLocalToWorld, invUnitVector);
   const auto &draw = material->DrawState;
   const Y3dRenderer *base = (const Y3dRenderer *)renderer;
+  // A later light pass drawn straight into the window adds its light onto
+  // the earlier passes' image: the material's source weight, the image kept
+  // whole, only on the surfaces the first pass left in the depth buffer.
+  const bool added = renderer && renderer->AddLightPasses;
   if (base && base->Transparency && !(draw.BlendSrcFactor == 1 && draw.BlendDstFactor == 0)) {
     glEnable(GL_BLEND);
     glBlendFunc(_Y3dGLSL_BlendFactor(draw.BlendSrcFactor),
-                _Y3dGLSL_BlendFactor(draw.BlendDstFactor));
+                added ? GL_ONE : _Y3dGLSL_BlendFactor(draw.BlendDstFactor));
     const float t = shader->Transparency;
     const float *T = shader->Transparent.Samples;
     glBlendColor(1 - t * T[0], 1 - t * T[1], 1 - t * T[2], 1);
+  } else if (added) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
   } else
     glDisable(GL_BLEND);
   glDisable(GL_ALPHA_TEST);
-  glDepthMask(draw.DepthWrite ? GL_TRUE : GL_FALSE);
+  glDepthMask(draw.DepthWrite && !added ? GL_TRUE : GL_FALSE);
+  if (added)
+    glDepthFunc(draw.DepthWrite ? GL_EQUAL : GL_LEQUAL);
   if (draw.DepthTest)
     glEnable(GL_DEPTH_TEST);
   else

@@ -174,13 +174,6 @@ void _PrintNumbered(const char *source)
   }
 }
 
-void _PrintShaderLog(uint32_t shader, const char *label, const char *material)
-{
-  char log[16384] = "";
-  glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-  printf("%s [%s]:\n%s\n", label, material, log);
-}
-
 } // namespace
 
 bool _Y3dGLSL_VariantBuild(Y3dMaterial *material, Y3dShaderVariant *variant,
@@ -206,7 +199,7 @@ bool _Y3dGLSL_VariantBuild(Y3dMaterial *material, Y3dShaderVariant *variant,
       GLint ok = 0;
       glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
       if (!ok) {
-        _PrintShaderLog(s, "Vtx", name);
+        GLSL_GetShaderLog(s, "Vtx", name);
         _PrintNumbered(vp->Source);
         glDeleteShader(s);
         vp->Shader = 0;
@@ -229,7 +222,7 @@ bool _Y3dGLSL_VariantBuild(Y3dMaterial *material, Y3dShaderVariant *variant,
       glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
       if (!ok) {
         printf("Material '%s', variant '%s':\n", name, variant->Name ? variant->Name : "");
-        _PrintShaderLog(s, "Frg", name);
+        GLSL_GetShaderLog(s, "Frg", name);
         _PrintNumbered(fp->Source);
         printf("Fragment program compile error in material '%s'\n", name);
         glDeleteShader(s);

@@ -2,8 +2,9 @@
 // bin/Plugins at start-up, on a scene file that the native format's writer
 // stored here: each 3D window's renderer menu offers the plug-ins'
 // renderers after a separator below the built-in ones, and choosing the
-// first of them, "GLSL", shows the picture of "Shaded solid", which draws
-// for it while no shading-language plug-in generates programs.
+// first of them, "GLSL", shows the scene as "Shaded solid" does, through
+// the fixed-function drawing while no shading-language plug-in generates
+// programs.
 #include <gtest/gtest.h>
 
 #include "ListedModule.h"
@@ -20,6 +21,16 @@ namespace glsl_ylv_test {
 namespace fs = std::filesystem;
 using ylvprogram::Screen;
 using ylvprogram::Ylv;
+
+// The pixels of a picture that stand out from its background (its first
+// pixel) by more than a few steps in a channel.
+std::vector<bool> Drawn(const std::vector<uint32_t> &picture)
+{
+  std::vector<bool> drawn(picture.size());
+  for (size_t i = 0; i < picture.size(); i++)
+    drawn[i] = ylvprogram::Differs(picture[i], picture[0], 24);
+  return drawn;
+}
 
 // The renderer labels of the three 3D windows' headers (Top, Perspective,
 // Front), as shares of the shell's width and height; the fourth window
@@ -125,7 +136,7 @@ int64_t Differing(const std::vector<uint32_t> &a, const std::vector<uint32_t> &b
   return n;
 }
 
-TEST_F(GuiGLSLYlv, EveryWindowOffersGLSLWhichDrawsThroughShadedSolid)
+TEST_F(GuiGLSLYlv, EveryWindowOffersGLSLWhichDrawsTheSceneAsShadedSolidDoes)
 {
   render_scene::Settings settings;
   const fs::path scene = render_scene::Write(home.Path, settings);
@@ -164,8 +175,10 @@ TEST_F(GuiGLSLYlv, EveryWindowOffersGLSLWhichDrawsThroughShadedSolid)
     }
     EXPECT_GE(changed, 20) << "the header's renderer label";
   }
-  // The Perspective window shows the same picture drawn with "GLSL" and,
-  // chosen again, with "Shaded solid".
+  // The Perspective window shows the same scene drawn with "GLSL" and,
+  // chosen again, with "Shaded solid": the GLSL frame is tone-mapped by its
+  // renderer's exposure, so the two agree in what stands out from the
+  // background.
   const std::vector<uint32_t> glsl = Settled(shell);
   screen.ClickAt(shell, (int)(kLabels[1].X * a.width), (int)(kLabels[1].Y * a.height), 1);
   const Window menu = WaitForMenu(shell, 10);
@@ -175,7 +188,14 @@ TEST_F(GuiGLSLYlv, EveryWindowOffersGLSLWhichDrawsThroughShadedSolid)
   screen.ClickAt(rows[6].Id, rows[6].Width / 2, rows[6].Height / 2, 1);
   std::this_thread::sleep_for(std::chrono::seconds(1));
   const std::vector<uint32_t> solid = Settled(shell);
-  EXPECT_LE(Differing(solid, glsl), (int64_t)glsl.size() / 200);
+  const std::vector<bool> shapes = Drawn(glsl), solidShapes = Drawn(solid);
+  int64_t drawn = 0, apart = 0;
+  for (size_t i = 0; i < shapes.size(); i++) {
+    drawn += shapes[i];
+    apart += shapes[i] != solidShapes[i];
+  }
+  EXPECT_GT(drawn, (int64_t)glsl.size() / 400) << "the sphere";
+  EXPECT_LE(apart, (int64_t)glsl.size() / 200);
   EXPECT_EQ(screen.CloseAndConfirm(shell, ylv), 0)
     << ylvprogram::Slurp(ylv.Out) << ylvprogram::Slurp(ylv.Err);
 }
