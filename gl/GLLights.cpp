@@ -84,26 +84,48 @@ void _GL_UpdateLightTable(Y3dRenderer *renderer)
     _FillFromLight(&gl->GLLights[i], &renderer->PointLights[i], i == 0);
 }
 
+namespace {
+
+void _Define(const Y3dGLLight *l, GLenum light, bool ambient)
+{
+  if (ambient)
+    glLightfv(light, GL_AMBIENT, l->Ambient);
+  glLightfv(light, GL_POSITION, l->Position);
+  glLightfv(light, GL_DIFFUSE, l->Diffuse);
+  glLightfv(light, GL_SPECULAR, l->Specular);
+  glLightf(light, GL_SPOT_CUTOFF, l->SpotCutoff);
+  glLightf(light, GL_SPOT_EXPONENT, l->SpotExponent);
+  glLightfv(light, GL_SPOT_DIRECTION, l->SpotDirection);
+  glLightf(light, GL_CONSTANT_ATTENUATION, 1);
+  glLightf(light, GL_LINEAR_ATTENUATION, 0);
+  glLightf(light, GL_QUADRATIC_ATTENUATION, l->QuadraticAttenuation);
+}
+
+} // namespace
+
 int32_t Y3dRenderer_GLDefineLights(Y3dRenderer *renderer)
 {
   const Y3dGLRenderer *gl = (const Y3dGLRenderer *)renderer;
   const int64_t n = gl->GLLights_Count < YpGL_MAX_LIGHTS ? gl->GLLights_Count : YpGL_MAX_LIGHTS;
-  for (int64_t i = 0; gl->GLLights && i < n; i++) {
-    const Y3dGLLight *l = &gl->GLLights[i];
-    const GLenum light = (GLenum)(GL_LIGHT0 + i);
-    if (i == 0)
-      glLightfv(light, GL_AMBIENT, l->Ambient);
-    glLightfv(light, GL_POSITION, l->Position);
-    glLightfv(light, GL_DIFFUSE, l->Diffuse);
-    glLightfv(light, GL_SPECULAR, l->Specular);
-    glLightf(light, GL_SPOT_CUTOFF, l->SpotCutoff);
-    glLightf(light, GL_SPOT_EXPONENT, l->SpotExponent);
-    glLightfv(light, GL_SPOT_DIRECTION, l->SpotDirection);
-    glLightf(light, GL_CONSTANT_ATTENUATION, 1);
-    glLightf(light, GL_LINEAR_ATTENUATION, 0);
-    glLightf(light, GL_QUADRATIC_ATTENUATION, l->QuadraticAttenuation);
-  }
+  for (int64_t i = 0; gl->GLLights && i < n; i++)
+    _Define(&gl->GLLights[i], (GLenum)(GL_LIGHT0 + i), i == 0);
   return YpGL_MAX_LIGHTS;
+}
+
+void Y3dPointLight_GLDefineOnly(const Y3dPointLight *light, float ambient)
+{
+  for (int32_t i = 1; i < YpGL_MAX_LIGHTS; i++)
+    glDisable((GLenum)(GL_LIGHT0 + i));
+  if (!light) {
+    glDisable(GL_LIGHT0);
+    return;
+  }
+  Y3dGLLight l = {};
+  _FillFromLight(&l, light, true);
+  for (int i = 0; i < 4; i++)
+    l.Ambient[i] = ambient;
+  _Define(&l, GL_LIGHT0, true);
+  glEnable(GL_LIGHT0);
 }
 
 void _GL_SetUpLighting(Y3dRenderer *renderer)

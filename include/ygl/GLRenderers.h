@@ -30,6 +30,10 @@ void Y3dGL_GLRenderersUnregister(void);
 
 int Y3dGL_Update(Y3dRenderer *before, Y3dRenderer *renderer);
 int32_t Y3dRenderer_GLDefineLights(Y3dRenderer *renderer);
+/* GL light 0 alone on, as the GL renderers define their first light, with
+   the ambient weight given; the others off, all off for a null light. The
+   position is taken through the current model-view matrix. */
+void Y3dPointLight_GLDefineOnly(const Y3dPointLight *light, float ambient);
 void Y3dGL_MainShadowMapInit(Y3dScene *scene, Y3dWindow *window, Y3dRenderer *renderer,
                              void *light);
 void Y3dWindow_DrawExtras(Y3dWindow *window, Y3dRenderer *renderer, Y3dDrawContext *context,

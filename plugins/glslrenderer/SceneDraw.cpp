@@ -22,6 +22,7 @@
 #include "ycore/Log.h"
 #include "ycore/Result.h"
 #include "ycore/ResourceList.h"
+#include "ygl/GLRenderers.h"
 #include "ygl/GPUContext.h"
 #include "ygl/HierarchyDraw.h"
 #include "ygl/VertexArrays.h"
@@ -674,6 +675,14 @@ void GLSL_Scene_Draw(Y3dScene *scene, Y3dWindow *window, uint32_t eye, Y3dRender
     gpu->Flags = (uint8_t)((gpu->Flags & ~(Y3DGPUCONTEXT_TEXTURES | Y3DGPUCONTEXT_TRANSPARENCY)) |
                            (renderer->Tx ? Y3DGPUCONTEXT_TEXTURES : 0) |
                            (renderer->Transparency ? Y3DGPUCONTEXT_TRANSPARENCY : 0));
+  // Geometry without a program is lit by the fixed-function drawing: GL's
+  // first light is the pass's light, its ambient the pass's share.
+  const auto *gpu = (const Y3dPGPURenderer *)renderer;
+  const int64_t light = gpu->LightPassIndex;
+  Y3dPointLight_GLDefineOnly(renderer->PointLights && light >= 0 && light < renderer->PointLights_Count
+                               ? &renderer->PointLights[light]
+                               : nullptr,
+                             gpu->AmbientPassScale);
   const uint32_t f = dc->DisplayFlags;
   if (renderer->Transparency && (f & Y3DDISPLAY_SOLID) &&
       (f & (Y3DDISPLAY_COLOR | Y3DDISPLAY_LIGHTING))) {
@@ -727,54 +736,55 @@ int32_t _AttributeOf(const Y3dVertexProgram *p, const char *semantic, int32_t se
   return YRES_NOT_IMPLEMENTED;
 }
 
+// The semantic's array set up and on, or (with enable off) off.
+int32_t _Array(void *vertexProgram, const char *semantic, int32_t set, bool enable,
+               int32_t components, int32_t type, int32_t stride, const void *data)
+{
+  bool builtin;
+  int32_t location;
+  if (const int32_t result = _AttributeOf((const Y3dVertexProgram *)vertexProgram, semantic, set,
+                                          &builtin, &location))
+    return result;
+  const GLenum glType = enable ? _GLType((uint32_t)type) : 0;
+  if (semantic == Y3dVtxAttribute_ST && builtin) {
+    glClientActiveTexture(GL_TEXTURE0 + (GLenum)set);
+    if (enable) {
+      glTexCoordPointer(components, glType, stride, data);
+      glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    } else {
+      glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    }
+    glClientActiveTexture(GL_TEXTURE0);
+  } else if (builtin) {
+    if (enable) {
+      glNormalPointer(glType, stride, data);
+      glEnableClientState(GL_NORMAL_ARRAY);
+    } else {
+      glDisableClientState(GL_NORMAL_ARRAY);
+    }
+  } else if (enable) {
+    glVertexAttribPointer((GLuint)location, semantic == Y3dVtxAttribute_ST ? 2 : 3, glType,
+                          GL_FALSE, stride, data);
+    glEnableVertexAttribArray((GLuint)location);
+  } else {
+    glDisableVertexAttribArray((GLuint)location);
+  }
+  return 0;
+}
+
 } // namespace
 
 int32_t GLSL_VertexAttributePointer(void *vertexProgram, const char *semantic, void *,
                                     int32_t set, int32_t components, int32_t type,
                                     int32_t stride, const void *data)
 {
-  bool builtin;
-  int32_t location;
-  const int32_t result =
-      _AttributeOf((const Y3dVertexProgram *)vertexProgram, semantic, set, &builtin, &location);
-  if (result != 0)
-    return result;
-  const GLenum glType = _GLType((uint32_t)type);
-  if (semantic == Y3dVtxAttribute_ST && builtin) {
-    glClientActiveTexture(GL_TEXTURE0 + (GLenum)set);
-    glTexCoordPointer(components, glType, stride, data);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glClientActiveTexture(GL_TEXTURE0);
-  } else if (builtin) {
-    glNormalPointer(glType, stride, data);
-    glEnableClientState(GL_NORMAL_ARRAY);
-  } else {
-    glVertexAttribPointer((GLuint)location, semantic == Y3dVtxAttribute_ST ? 2 : 3, glType,
-                          GL_FALSE, stride, data);
-    glEnableVertexAttribArray((GLuint)location);
-  }
-  return 0;
+  return _Array(vertexProgram, semantic, set, true, components, type, stride, data);
 }
 
 int32_t GLSL_DisableVertexAttributeArray(void *vertexProgram, const char *semantic, void *,
                                          int32_t set)
 {
-  bool builtin;
-  int32_t location;
-  const int32_t result =
-      _AttributeOf((const Y3dVertexProgram *)vertexProgram, semantic, set, &builtin, &location);
-  if (result != 0)
-    return result;
-  if (semantic == Y3dVtxAttribute_ST && builtin) {
-    glClientActiveTexture(GL_TEXTURE0 + (GLenum)set);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    glClientActiveTexture(GL_TEXTURE0);
-  } else if (builtin) {
-    glDisableClientState(GL_NORMAL_ARRAY);
-  } else {
-    glDisableVertexAttribArray((GLuint)location);
-  }
-  return 0;
+  return _Array(vertexProgram, semantic, set, false, 0, 0, 0, nullptr);
 }
 
 void GLSL_GetShaderLog(uint32_t shader, const char *label, const char *material)

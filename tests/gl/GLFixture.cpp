@@ -1,8 +1,6 @@
 #include "gl/GLFixture.h"
 
-#include "gl/BloomInternal.h"
-#include "gl/GLSLInternal.h"
-#include "ygl/Display.h"
+#include "gl/FinishPasses.h"
 
 #include "gl/GPUProbe.h"
 #include "xy/GL.h"
@@ -45,14 +43,7 @@ void GuiGLTest::SetUp()
   ForgetPasses();
 }
 
-void GuiGLTest::ForgetPasses()
-{
-  Y3dGL_GLSLFree();
-  for (_BloomProgram *p : {&_Bloom2D, &_Bloom2D_StereoHSplit, &_BloomH, &_BloomV})
-    *p = {};
-  _BloomInitialized = 0;
-  _GLSL_FullWindow1_vtx = 0;
-}
+void GuiGLTest::ForgetPasses() { gltest::ForgetFinishPasses(); }
 
 void GuiGLTest::TearDown()
 {
