@@ -133,11 +133,21 @@ void GLSL_TargetSet(Y3dSLTarget *target, int32_t version, uint8_t glsl130,
 const char *GLSL_VertexPrelude(void);
 const char *GLSL_FragmentPrelude(void);
 
-// The settings panels of programmable GPU renderers and of bloom.
+// The folder of programmable GPU renderers in the renderer settings panel
+// (the class's GUI slot): reason 2 builds the folder's controls the first
+// time and refreshes them later; other reasons do nothing, and the panel
+// frees the folder's widget record itself.
 GLSL_EXPORT void Y3dPGPURenderer_GUI(Y3dRenderer *renderer, void *panel, struct XyFolder *folder,
                                      int32_t reason);
-GLSL_EXPORT void Y3dRenderer_BloomGUI(Y3dRenderer *renderer, void *panel, struct XyFolder *folder,
-                                      int32_t reason);
+// The bloom controls any renderer's folder may show: mode 1 builds the
+// "Radius", "Strength" and "Exponent" scales under parent into the three
+// widget slots, appending each to the ring (which has room) and counting
+// it when a ring is given; mode 2 sets the scales from the settings without
+// callbacks; other modes do nothing. The scales' callbacks take the client
+// data as the renderer settings panel whose current renderer they change.
+GLSL_EXPORT void Y3dRenderer_BloomGUI(void *clientData, Y3dBloomSettings *bloom,
+                                      struct XyWidget **widgets, struct XyWidget *parent,
+                                      struct XyWidget **ring, int32_t *ringCount, int32_t mode);
 GLSL_EXPORT extern YResUIArg Y3dBloomUI_Radius[];
 GLSL_EXPORT extern YResUIArg Y3dBloomUI_Strength[];
 GLSL_EXPORT extern YResUIArg Y3dBloomUI_Power[];

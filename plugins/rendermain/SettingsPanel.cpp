@@ -1145,10 +1145,8 @@ void Y3dpRendererSettingsPanel_Free(Y3dpRendererSettingsPanel *panel)
     free(folder);
   }
   free(panel->Panel.ClassFolders);
-  // The anti-aliasing sub-panels' records, which the host's GL panels
-  // allocate into the panel and no class slot frees.
-  for (int64_t i = 0; panel->AAPanels && i < panel->AAPanels_Count; i++)
-    free(panel->AAPanels[i].Controls);
+  // The list of anti-aliasing sub-panels; each one's controls record goes
+  // with its matrix (the classes' destroy callback), not here.
   free(panel->AAPanels);
   free(panel);
 }

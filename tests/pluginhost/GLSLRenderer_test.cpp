@@ -11,10 +11,14 @@
 #include "ygl/GLRenderers.h"
 
 #include <dlfcn.h>
+#include <elf.h>
 #include <math.h>
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -62,6 +66,59 @@ TEST_F(GLSLPlugin, ExportsItsEntryPointsAndTextButNoName)
   // Its own names stay inside it.
   EXPECT_EQ(Symbol("GLSL_Update"), nullptr);
   EXPECT_EQ(Y3d_Plugins[0].Info, nullptr);
+}
+
+// The names a module file defines in its dynamic symbol table for other
+// objects to bind to: global, weak and unique symbols of default or
+// protected visibility.
+std::vector<std::string> _ExportedNames(const std::string &path)
+{
+  std::ifstream in(path, std::ios::binary);
+  const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (file.size() < sizeof(Elf64_Ehdr) || memcmp(file.data(), ELFMAG, SELFMAG) != 0)
+    return {};
+  const auto *ehdr = (const Elf64_Ehdr *)file.data();
+  if (ehdr->e_shoff + (uint64_t)ehdr->e_shnum * sizeof(Elf64_Shdr) > file.size())
+    return {};
+  const auto *sections = (const Elf64_Shdr *)(file.data() + ehdr->e_shoff);
+  std::vector<std::string> names;
+  for (int i = 0; i < ehdr->e_shnum; i++) {
+    const Elf64_Shdr &dynsym = sections[i];
+    if (dynsym.sh_type != SHT_DYNSYM || dynsym.sh_link >= ehdr->e_shnum)
+      continue;
+    const Elf64_Shdr &strtab = sections[dynsym.sh_link];
+    if (dynsym.sh_offset + dynsym.sh_size > file.size() ||
+        strtab.sh_offset + strtab.sh_size > file.size())
+      return {};
+    const auto *symbols = (const Elf64_Sym *)(file.data() + dynsym.sh_offset);
+    for (uint64_t k = 0; k < dynsym.sh_size / sizeof(Elf64_Sym); k++) {
+      const Elf64_Sym &sym = symbols[k];
+      const int bind = ELF64_ST_BIND(sym.st_info), vis = ELF64_ST_VISIBILITY(sym.st_other);
+      if (sym.st_shndx == SHN_UNDEF || sym.st_name >= strtab.sh_size ||
+          (bind != STB_GLOBAL && bind != STB_WEAK && bind != STB_GNU_UNIQUE) ||
+          (vis != STV_DEFAULT && vis != STV_PROTECTED))
+        continue;
+      names.emplace_back(file.data() + strtab.sh_offset + sym.st_name);
+    }
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(GLSLPlugin, ExportsExactlyItsEntryPointsTextAndSharedNames)
+{
+  std::vector<std::string> expected = {"Y_PluginInit",
+                                       "Y_PluginExit",
+                                       "GLSL_Y_PluginInfo",
+                                       "Y3dGPURenderer_ClassRegister",
+                                       "Y3dPGPURenderer_class",
+                                       "Y3dPGPURenderer_GUI",
+                                       "Y3dRenderer_BloomGUI",
+                                       "Y3dBloomUI_Radius",
+                                       "Y3dBloomUI_Strength",
+                                       "Y3dBloomUI_Power"};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(_ExportedNames(YLV_BIN_DIR "/Plugins/glslrenderer.so"), expected);
 }
 
 TEST_F(GLSLPlugin, RegistersAnAbstractBaseAndTheGLSLClassBelowIt)

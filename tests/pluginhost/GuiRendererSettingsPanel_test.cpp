@@ -38,22 +38,6 @@
 
 namespace renderer_settings_panel_test {
 
-// The first widget named so under the widget, depth first.
-XyWidget *_Find(XyWidget *w, const char *name)
-{
-  if (!w)
-    return nullptr;
-  if (w->Object.Name && strcmp(w->Object.Name, name) == 0)
-    return w;
-  if (!XyIsComposite(w))
-    return nullptr;
-  const XyCompositePart &c = ((XyCompositeWidget *)w)->Composite;
-  for (int64_t i = 0; i < c.NumChildren; i++)
-    if (XyWidget *found = _Find(c.Children[i], name))
-      return found;
-  return nullptr;
-}
-
 // A shown main window whose current renderer is a "Ray-tracer" of the
 // loaded plug-in, a ball in the scene, and a dialog that holds a panel
 // built through the host's create hook.
@@ -109,13 +93,9 @@ protected:
   // The panel with the flags in a dialog of its own, shown.
   void Build(int32_t flags)
   {
-    XyArg pairs[] = {{XyN(AllowShellResize), 1}, {XyN(WorkAreaType), 1},
-                     {XyN(Title), (uint64_t)(uintptr_t)"Panel"}};
-    dialog = XyDialog_New(XYDIALOG_PLAIN, "Panel", Y3dp_TopShellW, pairs, 3);
+    XyWidget *work = nullptr;
+    dialog = pluginhost::NewPanelDialog(&work);
     ASSERT_NE(dialog, nullptr);
-    XyWidget *work = XyDialog_GetChild(dialog, XYDIALOG_WORK_AREA);
-    ASSERT_NE(work, nullptr);
-    Xy_SetValuesVa(work, XyN(Orientation), 2, XyN(SpacingY), 0, nullptr);
     P = Y3dpRendererSettingsPanel_CreateFunc(work, &W->Window, W->RendererSet, flags);
     ASSERT_NE(P, nullptr);
     XyShell_Raise(dialog);
@@ -186,10 +166,10 @@ TEST_F(GuiRendererSettingsPanel, TheFlagsChooseTheTypeMenuTheFrameSectionAndTheR
     EXPECT_EQ(P->KeepRatio, 1);
     EXPECT_EQ(P->ApplyToAllWindows, 1);
     EXPECT_EQ(P->HasFrameSection, c.Frames);
-    EXPECT_EQ(_Find(P->ParentW, "Renderer") != nullptr, c.Menu);
+    EXPECT_EQ(pluginhost::FindWidget(P->ParentW, "Renderer") != nullptr, c.Menu);
     EXPECT_EQ(P->FramesW != nullptr && P->FramesToW && P->FramesStepW && P->FramesDW && P->FramesSW,
               c.Frames);
-    EXPECT_EQ(_Find(P->ParentW, "Render") != nullptr, c.Frames);
+    EXPECT_EQ(pluginhost::FindWidget(P->ParentW, "Render") != nullptr, c.Frames);
     EXPECT_EQ(P->WidthW != nullptr && P->HeightW && P->KeepRatioW, c.Resolution);
     // The sections built whatever the flags.
     EXPECT_NE(P->OverlayMatrixW, nullptr);
@@ -461,7 +441,7 @@ TEST_F(GuiRendererSettingsPanel, TheTypeMenuMakesTheChosenClassCurrent)
   Build(263);
   ASSERT_FALSE(HasFatalFailure());
   // The menu holds its label.
-  XyWidget *label = _Find(P->ParentW, "Renderer");
+  XyWidget *label = pluginhost::FindWidget(P->ParentW, "Renderer");
   ASSERT_NE(label, nullptr);
   XyWidget *menu = label->Parent;
   ASSERT_NE(XyOptionMenu_GetPane(menu), nullptr);
@@ -609,7 +589,7 @@ TEST_F(GuiRendererSettingsPanel, ShiftRShowsOneRenderingSetupDialogWithTheFullPa
   EXPECT_EQ(setup->HasFrameSection, 1);
   EXPECT_NE(setup->FramesW, nullptr);
   EXPECT_NE(setup->WidthW, nullptr);
-  EXPECT_NE(_Find(setup->ParentW, "Renderer"), nullptr);
+  EXPECT_NE(pluginhost::FindWidget(setup->ParentW, "Renderer"), nullptr);
   EXPECT_EQ(setup->ApplyToAllWindows, 0) << "the dialog edits its own window only";
   // Again: the same dialog and panel, refreshed.
   XyWidget *shell = *dialogW;

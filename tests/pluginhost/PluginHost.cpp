@@ -1,9 +1,13 @@
 #include "pluginhost/PluginHost.h"
 
+#include "xy/Dialog.h"
 #include "yapp/Plugins.h"
 #include "yapp/Prefs.h"
+#include "yapp/Shell.h"
 
 #include <gtest/gtest.h>
+
+#include <string.h>
 
 namespace pluginhost {
 
@@ -41,6 +45,37 @@ void GuiPluginTest::TearDown()
 {
   plugin.Unload();
   GuiAppWindowTest::TearDown();
+}
+
+XyWidget *FindWidget(XyWidget *w, const char *name)
+{
+  if (!w)
+    return nullptr;
+  if (w->Object.Name && strcmp(w->Object.Name, name) == 0)
+    return w;
+  if (!XyIsComposite(w))
+    return nullptr;
+  const XyCompositePart &c = ((XyCompositeWidget *)w)->Composite;
+  for (int64_t i = 0; i < c.NumChildren; i++)
+    if (XyWidget *found = FindWidget(c.Children[i], name))
+      return found;
+  return nullptr;
+}
+
+XyWidget *NewPanelDialog(XyWidget **workArea)
+{
+  XyArg pairs[] = {{XyN(AllowShellResize), 1}, {XyN(WorkAreaType), 1},
+                   {XyN(Title), (uint64_t)(uintptr_t)"Panel"}};
+  XyWidget *dialog = XyDialog_New(XYDIALOG_PLAIN, "Panel", Y3dp_TopShellW, pairs, 3);
+  XyWidget *work = dialog ? XyDialog_GetChild(dialog, XYDIALOG_WORK_AREA) : nullptr;
+  if (!work) {
+    if (dialog)
+      XyWidget_Free(dialog);
+    return nullptr;
+  }
+  Xy_SetValuesVa(work, XyN(Orientation), 2, XyN(SpacingY), 0, nullptr);
+  *workArea = work;
+  return dialog;
 }
 
 } // namespace pluginhost

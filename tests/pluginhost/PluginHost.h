@@ -44,4 +44,13 @@ protected:
   Plugin plugin;
 };
 
+// The first widget named so in the tree below w (w included), depth first;
+// null when none is.
+XyWidget *FindWidget(XyWidget *w, const char *name);
+
+// A plain dialog titled "Panel" on the application's top shell, not shown
+// yet, whose work area (put into *workArea) is a column without spacing,
+// as the settings panels are built into; null when it can't be made.
+XyWidget *NewPanelDialog(XyWidget **workArea);
+
 } // namespace pluginhost
