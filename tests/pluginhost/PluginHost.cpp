@@ -1,9 +1,12 @@
 #include "pluginhost/PluginHost.h"
 
 #include "xy/Dialog.h"
+#include "y3d/Shader.h"
 #include "yapp/Plugins.h"
 #include "yapp/Prefs.h"
 #include "yapp/Shell.h"
+#include "ygl/GLRenderer.h"
+#include "ygl/GLRenderers.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +48,25 @@ void GuiPluginTest::TearDown()
 {
   plugin.Unload();
   GuiAppWindowTest::TearDown();
+}
+
+void GuiGLSLTest::SetUp()
+{
+  if (!Y3dLambertShader_class)
+    Y3d_AddBuiltInShaders();
+  if (Y3d_BuiltInRendererClasses_Count == 0) {
+    Y3dGL_GLRenderersRegister();
+    registeredRenderers = true;
+  }
+  GuiPluginTest::SetUp();
+}
+
+void GuiGLSLTest::TearDown()
+{
+  GuiPluginTest::TearDown();
+  if (registeredRenderers)
+    Y3dGL_GLRenderersUnregister();
+  registeredRenderers = false;
 }
 
 XyWidget *FindWidget(XyWidget *w, const char *name)
