@@ -142,9 +142,10 @@ void _Draw3DWindow(Y3dWindow *window, Y3dDrawContext *context, uint32_t eye,
     renderer->LODScale = (double)tile->Height * tan(camera->FOV * kDegToRad * 0.5);
   } else if (_IsOptics(camera, &Y3dOpticsOrthographic_class)) {
     const float m = camera->Mag[0];
-    if (!(m != 0) || !isfinite(m))
+    if (m == 0 || !isfinite(m))
       return;
-    const float aspect = tile->Height > 0 ? (float)tile->Width / (float)tile->Height : 1.0f;
+    const float aspect =
+      tile->Width > 0 && tile->Height > 0 ? (float)tile->Width / (float)tile->Height : 1.0f;
     Y3dMatrix_SetOrtho(camera->ProjectionMatrix, -1.0f / m, 1.0f / m, -1.0f / (m * aspect),
                        1.0f / (m * aspect), camera->ZNr, camera->ZFr);
     projection = camera->ProjectionMatrix;

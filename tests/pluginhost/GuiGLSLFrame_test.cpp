@@ -91,19 +91,12 @@ int Difference(uint32_t a, uint32_t b)
   return d;
 }
 
-class GuiGLSLPasses : public pluginhost::GuiPluginTest {
+class GuiGLSLPasses : public pluginhost::GuiGLSLTest {
 protected:
-  GuiGLSLPasses() : GuiPluginTest("GuiGLSLPasses", "GLSL", "glslrenderer") {}
+  GuiGLSLPasses() : GuiGLSLTest("GuiGLSLPasses") {}
   void SetUp() override
   {
-    if (!Y3dLambertShader_class)
-      Y3d_AddBuiltInShaders();
-    // The built-in renderers bring the shared frame buffers.
-    if (Y3d_BuiltInRendererClasses_Count == 0) {
-      Y3dGL_GLRenderersRegister();
-      registeredRenderers = true;
-    }
-    GuiPluginTest::SetUp();
+    GuiGLSLTest::SetUp();
     if (HasFatalFailure())
       return;
     keptSettings = Y3dShadowMap_Settings;
@@ -153,9 +146,7 @@ protected:
         _Y_Delete(&m->Node.Header);
     if (red)
       scene_test::Release(red);
-    GuiPluginTest::TearDown();
-    if (registeredRenderers)
-      Y3dGL_GLRenderersUnregister();
+    GuiGLSLTest::TearDown();
   }
 
   // A "GLSL" renderer current in the window: black background, no grids,
@@ -229,7 +220,6 @@ protected:
   Y3dShadowMapSettings *keptSettings = nullptr;
   void (*keptFrustum)(Y3dShadowMap **) = nullptr;
   uint8_t keptCaps = 0;
-  bool registeredRenderers = false;
 };
 
 TEST_F(GuiGLSLPasses, SharedFrameBuffersTakeTheSuperSampledSizeAndOnlyGrow)

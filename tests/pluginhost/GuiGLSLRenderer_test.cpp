@@ -55,24 +55,9 @@ TEST_F(GuiGLSLWindows, EveryWindowsRendererMenuOffersGLSL)
 
 // A window of the application's test frame drawing with "GLSL" and with
 // "Shaded solid" in turn.
-class GuiGLSLFrame : public pluginhost::GuiPluginTest {
+class GuiGLSLFrame : public pluginhost::GuiGLSLTest {
 protected:
-  GuiGLSLFrame() : GuiPluginTest("GuiGLSLFrame", "GLSL", "glslrenderer") {}
-  bool registeredRenderers = false;
-  void SetUp() override
-  {
-    if (Y3d_BuiltInRendererClasses_Count == 0) {
-      Y3dGL_GLRenderersRegister();
-      registeredRenderers = true;
-    }
-    GuiPluginTest::SetUp();
-  }
-  void TearDown() override
-  {
-    GuiPluginTest::TearDown();
-    if (registeredRenderers)
-      Y3dGL_GLRenderersUnregister();
-  }
+  GuiGLSLFrame() : GuiGLSLTest("GuiGLSLFrame") {}
   // The window drawn with a new renderer of the class and read back whole;
   // the picture is not tone-mapped.
   std::vector<uint32_t> DrawWith(Y3dpWindow *w, Y3dRendererClass *cls)

@@ -7,12 +7,15 @@
 #include "xy/Matrix.h"
 #include "y3d/Node.h"
 #include "y3d/Scene.h"
+#include "y3d/Shader.h"
 #include "yapp/ObjectPanel.h"
 #include "yapp/Picking.h"
 #include "yapp/Plugins.h"
 #include "yapp/Prefs.h"
 #include "yapp/Shell.h"
 #include "yapp/Status.h"
+#include "ygl/GLRenderer.h"
+#include "ygl/GLRenderers.h"
 
 #include <gtest/gtest.h>
 
@@ -177,6 +180,25 @@ void GuiDialogPluginTest::Click(XyWidget *w)
   ASSERT_NE(w, nullptr);
   ClickWidget(w);
   Pump([] { return false; }, 120);
+void GuiGLSLTest::SetUp()
+{
+  if (!Y3dLambertShader_class)
+    Y3d_AddBuiltInShaders();
+  if (Y3d_BuiltInRendererClasses_Count == 0) {
+    Y3dGL_GLRenderersRegister();
+    registeredRenderers = true;
+  }
+  GuiPluginTest::SetUp();
+}
+
+void GuiGLSLTest::TearDown()
+{
+  GuiPluginTest::TearDown();
+  if (registeredRenderers)
+    Y3dGL_GLRenderersUnregister();
+  registeredRenderers = false;
+}
+
 XyWidget *FindWidget(XyWidget *w, const char *name)
 {
   if (!w)

@@ -102,6 +102,18 @@ protected:
 private:
   XyApp *savedApp = nullptr;
   bool appTaken = false;
+// The "GLSL" renderer plug-in's suites: the built-in shader classes, and
+// the built-in GL renderers with the shared frame buffers they bring, made
+// before the plug-in loads (and the renderers taken away again after it
+// when the suite made them).
+class GuiGLSLTest : public GuiPluginTest {
+protected:
+  explicit GuiGLSLTest(const char *name) : GuiPluginTest(name, "GLSL", "glslrenderer") {}
+  void SetUp() override;
+  void TearDown() override;
+
+private:
+  bool registeredRenderers = false;
 };
 
 // The first widget named so in the tree below w (w included), depth first;
