@@ -10,10 +10,13 @@
 #include "BooleanRebuild.h"
 
 #include "ycore/Object.h"
+#include "ycore/Resource.h"
+#include "y3d/Node.h"
 #include "y3d/Matrix.h"
 #include "y3d/Object.h"
 #include "y3d/PolyGroup.h"
 #include "y3d/Polygon.h"
+#include "y3d/TimerStack.h"
 #include "yrender/RenderShapes.h"
 
 #include <CGAL/AABB_face_graph_triangle_primitive.h>
@@ -708,6 +711,87 @@ TEST(BooleanRebuild, ProgressComesUpAfter5000ms)
   EXPECT_EQ(progress.Up, 1);
   _BooleanProgressEnd(&progress);
   EXPECT_EQ(progress.Up, 0);
+}
+
+// A whole rebuild of the first half: the result emptied and given A's
+// vertex layout and vertices, then B's inside vertices and the points;
+// named after the operation and put into A's other models when it is new;
+// kept as it was when an input has no winged edges.
+TEST(BooleanRebuild, RebuildFillsTheResultUpToTheIntersectionPoints)
+{
+  Y3dMesh *a = NewMesh(Box({-1, -1, -1}, {1, 1, 1}), "Box");
+  Y3dMesh *b = NewMesh(Sphere(0.7f, 11, 6), "Ball");
+  YResource *normal = nullptr;
+  ASSERT_EQ(Y3dVertexGeometry_VertexAttributeAdd(&a->VertexGeometry, nullptr, "Extra",
+                                                 YRESTYPE_FLOAT64, 1, &normal), 0);
+  const int64_t extraAt = normal->Offset;
+  const int32_t size = a->VertexGeometry.VertexSize;
+  for (int64_t i = 0; i < a->VertexGeometry.NumOfVertices; i++) {
+    const double extra = 0.5 + (double)i;
+    memcpy((char *)a->VertexGeometry.Vertices + i * size + extraAt, &extra, sizeof extra);
+  }
+  Y3dModel *modelA = NewModel({0, 0, 0}, {0, 0, 0}, {1, 1, 1});
+  Y3dModel *otherA = NewModel({3, 0, 0}, {0, 0, 0}, {1, 1, 1});
+  Y3dModel *modelB = NewModel({0.9f, 0.1f, 0.05f}, {0, 0, 0}, {1, 1, 1});
+  Y3dModel_AppendObject(modelA, &a->VertexGeometry.Geometry.Object);
+  Y3dModel_AppendObject(otherA, &a->VertexGeometry.Geometry.Object);
+  Y3dModel_AppendObject(modelB, &b->VertexGeometry.Geometry.Object);
+  Y3dMesh *result = NewMesh(Sphere(0.2f, 5, 3), "");
+  BooleanComponent c;
+  memset(&c, 0, sizeof c);
+  c.Mesh0 = a;
+  c.Mesh1 = b;
+  c.Mesh0Model = modelA;
+  c.Mesh1Model = modelB;
+  c.Operation = BOOLEAN_SUBTRACT;
+
+  Y3dObject *object = &result->VertexGeometry.Geometry.Object;
+  ASSERT_EQ(BooleanRebuild_Run(result, &c, 1, nullptr), object);
+  EXPECT_STREQ(object->Header.Name, "Box_sub_Ball");
+  ASSERT_EQ(object->Models_Count, 1);
+  EXPECT_EQ(object->Models[0], otherA);
+  EXPECT_EQ(result->PolyGroups_Count, 0);
+  EXPECT_EQ(result->NumOfEdges, 0);
+  EXPECT_EQ(c.BNewVertices_Count, 0);
+  EXPECT_EQ(c.BNewVertices, nullptr);
+  // A's eight vertices with their extra attribute, then the inside ones of
+  // B and the points, with nothing in the extra attribute.
+  const Y3dVertexGeometry &r = result->VertexGeometry;
+  ASSERT_EQ(r.VertexSize, size);
+  EXPECT_EQ(r.NumOfVertexAttributes, a->VertexGeometry.NumOfVertexAttributes);
+  ASSERT_GT(r.NumOfVertices, 8 + 4);
+  for (int64_t i = 0; i < r.NumOfVertices; i++) {
+    double extra;
+    memcpy(&extra, (const char *)r.Vertices + i * size + extraAt, sizeof extra);
+    EXPECT_EQ(extra, i < 8 ? 0.5 + (double)i : 0.0) << i;
+    if (i < 8) {
+      EXPECT_EQ(memcmp((const char *)r.Vertices + i * size,
+                       (const char *)a->VertexGeometry.Vertices + i * size, 12), 0);
+    }
+  }
+  const int64_t built = r.NumOfVertices;
+
+  // Again with a union, not new: the name stays, every vertex of B enters.
+  c.Operation = BOOLEAN_UNION;
+  ASSERT_EQ(BooleanRebuild_Run(result, &c, 0, nullptr), object);
+  EXPECT_STREQ(object->Header.Name, "Box_sub_Ball");
+  EXPECT_EQ(object->Models_Count, 1);
+  EXPECT_GT(r.NumOfVertices, built);
+
+  // B without polygons has no winged edges: nothing is rebuilt.
+  Y3dMesh *bare = NewMesh(Shape{{{0, 0, 0}, {1, 1, 1}}, {}}, "Bare");
+  c.Mesh1 = bare;
+  const int64_t kept = r.NumOfVertices;
+  EXPECT_EQ(BooleanRebuild_Run(result, &c, 0, nullptr), nullptr);
+  EXPECT_EQ(r.NumOfVertices, kept);
+  c.Mesh1 = nullptr;
+  EXPECT_EQ(BooleanRebuild_Run(result, &c, 0, nullptr), nullptr);
+
+  Y3d_TimerStack.Flags &= (uint8_t)~YTIMERSTACK_ENABLED;
+  Y3dObject_RemoveFromModels(object);
+  for (void *o : {(void *)result, (void *)bare, (void *)modelA, (void *)otherA, (void *)modelB,
+                  (void *)a, (void *)b})
+    Release(o);
 }
 
 } // namespace boolean_crossings_test
