@@ -142,6 +142,8 @@ std::vector<PairCase> Cases()
        {0.13f, -0.21f, 0.41f}, {31, 17, 5}, {1.5f, 0.7f, 1.0f}},
       {"torus and rotated flat box", Torus(1.0f, 0.4f, 21, 11), Box({-1, -0.3f, -0.2f}, {1, 0.3f, 0.2f}),
        {0.07f, 0.93f, -0.05f}, {12, 3, 47}, {2.1f, 0.6f, 0.9f}},
+      {"box and mirrored sphere", Box({-1, -1, -1}, {1, 1, 1}), Sphere(0.9f, 13, 8),
+       {0.52f, -0.33f, 0.29f}, {0, 25, 0}, {-1.1f, 0.9f, 1.0f}},
       {"apart", Box({-1, -1, -1}, {1, 1, 1}), Sphere(0.5f, 9, 5), {4.3f, 0.1f, 0.2f}, {0, 0, 0},
        {1, 1, 1}},
   };
@@ -155,8 +157,11 @@ struct BruteHit {
   int64_t Triangle;
 };
 
+// With mirrored, the triangles were carried by a mirroring matrix: their
+// winding turned inside out, their front is their back.
 std::vector<BruteHit> BruteForce(const std::array<double, 3> &s, const std::array<double, 3> &e,
-                                 const std::vector<std::array<std::array<double, 3>, 3>> &tris)
+                                 const std::vector<std::array<std::array<double, 3>, 3>> &tris,
+                                 bool mirrored)
 {
   std::vector<BruteHit> hits;
   std::array<double, 3> d;
@@ -188,7 +193,7 @@ std::vector<BruteHit> BruteForce(const std::array<double, 3> &s, const std::arra
     const double v = dot(d, qq) / det, tt = dot(e2, qq) / det;
     if (u < 0 || v < 0 || u + v > 1 || tt <= 1e-5 || tt > len)
       continue;
-    hits.push_back({tt, det > 0, (int64_t)i});
+    hits.push_back({tt, (det > 0) != mirrored, (int64_t)i});
   }
   std::sort(hits.begin(), hits.end(), [](const BruteHit &a, const BruteHit &b) { return a.T < b.T; });
   return hits;
@@ -267,6 +272,7 @@ TEST(BooleanCrossings, EdgeCrossingsAgreeWithBruteForce)
       trisB.push_back({pair.CarriedB(t[0]), pair.CarriedB(t[1]), pair.CarriedB(t[2])});
 
     int64_t total = 0;
+    const bool mirrored = Y3dMatrix_Determinant3x3(pair.M) < 0;
     const auto check = [&](BSide &cut, BSide &other, const std::vector<std::array<std::array<double, 3>, 3>> &tris,
                            uint8_t side) {
       std::vector<uint8_t> pierced(tris.size(), 0);
@@ -275,7 +281,7 @@ TEST(BooleanCrossings, EdgeCrossingsAgreeWithBruteForce)
         const BEdgeInfo &e = cut.Edges[i];
         const std::array<double, 3> s = {e.StartPosition[0], e.StartPosition[1], e.StartPosition[2]};
         const std::array<double, 3> t = {e.EndPosition[0], e.EndPosition[1], e.EndPosition[2]};
-        const std::vector<BruteHit> expected = BruteForce(s, t, tris);
+        const std::vector<BruteHit> expected = BruteForce(s, t, tris, side == BSIDE_A && mirrored);
         ASSERT_EQ(e.Hits_Count, (int64_t)expected.size()) << "edge " << i;
         double along = 0;
         for (size_t h = 0; h < expected.size(); h++) {
@@ -307,6 +313,15 @@ TEST(BooleanCrossings, EdgeCrossingsAgreeWithBruteForce)
       for (size_t k = 0; k < edgeHit.size(); k++)
         EXPECT_EQ(cut.PolygonInfos[0][k].EdgeHit, edgeHit[k]) << "polygon " << k;
     };
+    // B's polygon normals, carried by N, still point out of a sphere B.
+    if (strncmp(c.Name, "box and", 7) == 0)
+      for (size_t k = 0; k < trisB.size(); k++) {
+        const float *n = pair.Work.B.PolygonInfos[0][k].Normal;
+        double out = 0;
+        for (int a = 0; a < 3; a++)
+          out += n[a] * ((trisB[k][0][a] + trisB[k][1][a] + trisB[k][2][a]) / 3 - pair.M[12 + a]);
+        EXPECT_GT(out, 0) << "polygon " << k;
+      }
     check(pair.Work.A, pair.Work.B, trisB, BSIDE_A);
     check(pair.Work.B, pair.Work.A, trisA, BSIDE_B);
     EXPECT_EQ(pair.Component.BNewVertices_Count, total);
