@@ -246,14 +246,14 @@ int _Free(Y3dObject *, Y3dObjectComponent *component)
 
 // ---- Update1 ----
 
-// The rebuild with the profiler on; the report follows on standard output.
+// The rebuild, which runs with the profiler on; its report follows on
+// standard output.
 Y3dObject *_Rebuild(Y3dMesh *result, BooleanComponent *b, int created, uint32_t *updateFlags,
                     uint32_t *changeFlags)
 {
-  BooleanProfile_Begin();
   Y3dObject *rebuilt = BooleanRebuild_Run(result, b, created, changeFlags);
-  BooleanProfile_Collect();
-  YTimerStack_OutputProfilingInfo(stdout);
+  if (BooleanProfile_Collect())
+    YTimerStack_OutputProfilingInfo(stdout);
   if (rebuilt && updateFlags)
     *updateFlags |= _ALL_UPDATES;
   return rebuilt;

@@ -31,32 +31,15 @@ bool _Reserve(int32_t count)
 
 } // namespace
 
-void BooleanProfile_Begin(void)
-{
-  YTimerStack &s = _Stack();
-  if (!(s.Flags & YTIMERSTACK_INITIALISED)) {
-    s.Entries = nullptr;
-    s.Allocated = 0;
-    s.Summary = nullptr;
-    s.SummaryAllocated = 0;
-    s.Print = 0;
-  }
-  s.Count = 0;
-  s.Current = -1;
-  s.Depth = 0;
-  s.SummaryCount = 0;
-  s.Flags |= YTIMERSTACK_ENABLED | YTIMERSTACK_INITIALISED;
-}
-
-void BooleanProfile_Collect(void)
+int BooleanProfile_Collect(void)
 {
   YTimerStack &s = _Stack();
   if (!(s.Flags & YTIMERSTACK_ENABLED))
-    return;
+    return 0;
   s.Flags &= (uint8_t)~YTIMERSTACK_ENABLED;
   s.SummaryCount = 0;
   if (s.Count <= 0 || !_Reserve(s.Count))
-    return;
+    return 1;
   std::unordered_map<std::string, int32_t> byName;
   for (int32_t i = 0; i < s.Count; i++) {
     YTimerStackEntry &e = s.Entries[i];
@@ -84,6 +67,7 @@ void BooleanProfile_Collect(void)
     e.Collected = 1;
     _Summaries()[e.Summary].Time += e.End - e.Start - e.Overhead;
   }
+  return 1;
 }
 
 void BooleanProfile_Free(void)

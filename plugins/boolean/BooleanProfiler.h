@@ -1,5 +1,6 @@
-// The profiling report of a rebuild: the host's timer stack grouped by
-// section name and written as a table of calls and times.
+// The profiling report of a rebuild: the host's timer stack, which the
+// rebuild resets and enables, grouped by section name and written as a
+// table of calls and times.
 #pragma once
 
 #include "y3d/TimerStack.h"
@@ -17,13 +18,11 @@ typedef struct BooleanProfileSummary {
   int64_t Time;
 } BooleanProfileSummary;
 
-/* Resets the stack and enables it. */
-void BooleanProfile_Begin(void);
 /* Groups the enabled stack's entries into summaries (kept in the stack's
    Summary array), writes a "LOOP" diagnostic for every entry nested in an
    entry of its own name, and disables the stack. Nothing when it was not
-   enabled. */
-void BooleanProfile_Collect(void);
+   enabled. 1 when the stack was enabled, else 0. */
+int BooleanProfile_Collect(void);
 /* Releases the summary array. */
 void BooleanProfile_Free(void);
 
