@@ -460,6 +460,20 @@ TEST(BooleanCrossings, EdgeEndsAndPlanesFollowTheRayRules)
   Y3dRWAccelerator_FreeContents(&view, nullptr, 1);
 }
 
+// An edge whose vertex lies outside the mesh's vertices (a damaged mesh)
+// crosses nothing; the others are cut as before.
+TEST(BooleanCrossings, AnEdgeOutsideTheVerticesCrossesNothing)
+{
+  Pair pair(Box({-1, -1, -1}, {1, 1, 1}), Sphere(0.9f, 9, 5), {0.61f, 0.37f, 0.23f});
+  pair.B->Edges[0].End = 1 << 30;
+  pair.Run();
+  EXPECT_EQ(pair.Work.B.Edges[0].Hits_Count, 0);
+  int64_t hits = 0;
+  for (int64_t i = 0; i < pair.Work.B.NumOfEdges; i++)
+    hits += pair.Work.B.Edges[i].Hits_Count;
+  EXPECT_GT(hits, 0);
+}
+
 // A shape with exactly the given number of edges: a sphere's edges, then
 // chords between its vertices.
 Shape WithEdges(const Shape &sphere, int64_t edges, std::vector<std::pair<int32_t, int32_t>> *chords)
