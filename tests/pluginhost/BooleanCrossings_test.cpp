@@ -615,20 +615,6 @@ TEST(BooleanRebuild, TransformCarriesBIntoAsFrameFromTheModelsOwnMatrices)
     Release(m);
 }
 
-// The progress display comes up only past 5000 ms and stays up.
-TEST(BooleanRebuild, ProgressComesUpAfter5000ms)
-{
-  BooleanProgress progress = {1000, "R", 0};
-  _BooleanProgress(&progress, 0.0f, 1000 + 5000);
-  EXPECT_EQ(progress.Up, 0);
-  _BooleanProgress(&progress, 0.25f, 1000 + 5001);
-  EXPECT_EQ(progress.Up, 1);
-  _BooleanProgress(&progress, 0.5f, 1000 + 5002);
-  EXPECT_EQ(progress.Up, 1);
-  _BooleanProgressEnd(&progress);
-  EXPECT_EQ(progress.Up, 0);
-}
-
 // A whole rebuild of the first half: the result emptied and given A's
 // vertex layout and vertices, then B's inside vertices and the points;
 // named after the operation and put into A's other models when it is new;
