@@ -527,11 +527,12 @@ void Y3dPickCB_Input(Y3dpPickEvent *event, void *object, int64_t itemCount, Y3dI
   }
   Y3dScene *scene = Y3d_Scene;
   if (!result) {
-    // A new boolean: the picked mesh is B.
-    if (!modelPicked)
-      model = Y3dObject_GetSelectingModel(_AsObject(mesh), 0);
+    // A new boolean: the picked mesh is B, with the model that selects it
+    // once it is selected.
     Y3dSel_ObjectSelect(scene, _AsObject(mesh), 1, 0);
     Y3dp_PickEnd();
+    if (!modelPicked)
+      model = Y3dObject_GetSelectingModel(_AsObject(mesh), 0);
     if (_Pick.Model && _Pick.Mesh && model)
       _Create(_Pick.Model, _Pick.Mesh, mesh, model, _Pick.Operation);
     Y3dWindows_RedrawByChangeFlags(scene, 2);
