@@ -654,6 +654,10 @@ TEST_F(GuiBoolean, TheFolderShowsTheInputsAndItsToggles)
   EXPECT_TRUE(XyToggleButton_GetState(w->ReactTransform));
   EXPECT_FALSE(XyToggleButton_GetState(w->Merge.Merge));
   EXPECT_EQ(Text(w->StatusLabel), "OK");
+  if (const char *shot = getenv("YLV_TEST_SCREENSHOT")) {
+    Pump([] { return false; }, 500);
+    system((std::string("import -window root ") + shot).c_str());
+  }
 
   // The status texts, A's count first; "A:" with its colon alone.
   BooleanComponent *bc = Of(result);
