@@ -8,6 +8,8 @@
 // pending at the unload.
 #include "pluginhost/PluginHost.h"
 
+#include "app/FileDialogTest.h"
+
 #include "plugins/boolean/Boolean.h"
 
 #include "ycore/Plugin.h"
@@ -77,29 +79,6 @@ struct Widgets {
   Y3dMergePolyGroupsGUI Merge;
   XyWidget *StatusLabel;
 };
-
-std::vector<XyWidget *> Children(XyWidget *w)
-{
-  XyCompositePart *c = &((XyCompositeWidget *)w)->Composite;
-  return std::vector<XyWidget *>(c->Children, c->Children + c->NumChildren);
-}
-
-// The first widget of the name at or under w, popups included.
-XyWidget *Find(XyWidget *w, const std::string &name)
-{
-  if (!w)
-    return nullptr;
-  if (w->Object.Name && name == w->Object.Name)
-    return w;
-  for (uint32_t i = 0; i < w->NumPopups; i++)
-    if (XyWidget *found = Find(w->Popups[i], name))
-      return found;
-  if (XyIsComposite(w))
-    for (XyWidget *child : Children(w))
-      if (XyWidget *found = Find(child, name))
-        return found;
-  return nullptr;
-}
 
 Y3dObject *Obj(Y3dMesh *mesh) { return &mesh->VertexGeometry.Geometry.Object; }
 
@@ -257,12 +236,8 @@ protected:
         return app->Shells[i];
     return nullptr;
   }
-  bool IsMapped(XyWidget *shell)
-  {
-    XWindowAttributes a = {};
-    XSync(xy->XDisplay, False);
-    return XGetWindowAttributes(xy->XDisplay, XyX_Window(shell), &a) && a.map_state == IsViewable;
-  }
+  bool IsMapped(XyWidget *shell) { return filedialogtest::MapState(xy, shell) == IsViewable; }
+
 
   // The result's dialog beside the box, and its folder's widgets.
   Widgets *Folder(Y3dMesh *result)
@@ -591,8 +566,8 @@ TEST_F(GuiBoolean, TheOptionsDialogHoldsOneLockUntilItIsClosed)
   ASSERT_NE(dialog, nullptr);
   Pump([&] { return IsMapped(dialog); });
   EXPECT_TRUE(IsMapped(dialog));
-  XyWidget *hide = Find(dialog, "Hide originals"), *select = Find(dialog, "Select result"),
-           *hideResult = Find(dialog, "Hide result");
+  XyWidget *hide = filedialogtest::Named(dialog, "Hide originals"), *select = filedialogtest::Named(dialog, "Select result"),
+           *hideResult = filedialogtest::Named(dialog, "Hide result");
   ASSERT_NE(hide, nullptr);
   ASSERT_NE(select, nullptr);
   ASSERT_NE(hideResult, nullptr);
