@@ -527,11 +527,12 @@ void Y3dPickCB_Input(Y3dpPickEvent *event, void *object, int64_t itemCount, Y3dI
   }
   Y3dScene *scene = Y3d_Scene;
   if (!result) {
-    // A new boolean: the picked mesh is B.
-    if (!modelPicked)
-      model = Y3dObject_GetSelectingModel(_AsObject(mesh), 0);
+    // A new boolean: the picked mesh is B, with the model that selects it
+    // once it is selected.
     Y3dSel_ObjectSelect(scene, _AsObject(mesh), 1, 0);
     Y3dp_PickEnd();
+    if (!modelPicked)
+      model = Y3dObject_GetSelectingModel(_AsObject(mesh), 0);
     if (_Pick.Model && _Pick.Mesh && model)
       _Create(_Pick.Model, _Pick.Mesh, mesh, model, _Pick.Operation);
     Y3dWindows_RedrawByChangeFlags(scene, 2);
@@ -860,13 +861,15 @@ void *_GUI(void *, void *component, void *dialog, void *folder, int reason)
 
 // ---- The folder's callbacks ----
 
-// The dialog's object, its boolean and the folder's widgets; false when
-// one is missing.
-bool _DialogParts(void *dialog, Y3dObject **object, BooleanComponent **b, _Widgets **w)
+// The dialog's object and its boolean, and the folder's widgets when asked
+// for; null when one is missing.
+BooleanComponent *_DialogBoolean(void *dialog, Y3dObject **object, _Widgets **widgets = nullptr)
 {
-  *b = (BooleanComponent *)Ycf_DialogComponent(&_Plugin, dialog, object);
-  *w = (_Widgets *)Ycf_DialogRecord(&_Plugin, dialog);
-  return *object && *b && *w;
+  auto *b = (BooleanComponent *)Ycf_DialogComponent(&_Plugin, dialog, object);
+  auto *w = (_Widgets *)Ycf_DialogRecord(&_Plugin, dialog);
+  if (widgets)
+    *widgets = w;
+  return *object && b && w ? b : nullptr;
 }
 
 void _ShowInput(BooleanComponent *b, int input)
@@ -890,9 +893,9 @@ void _ShowInput(BooleanComponent *b, int input)
 void _DCB(XyWidget *widget, void *dialog, void *callData)
 {
   Y3dObject *object = nullptr;
-  BooleanComponent *b = nullptr;
   _Widgets *w = nullptr;
-  if (!widget || !_DialogParts(dialog, &object, &b, &w))
+  BooleanComponent *b = _DialogBoolean(dialog, &object, &w);
+  if (!widget || !b)
     return;
   for (int i = 0; i < 2; i++) {
     if (widget == w->Show[i]) {
@@ -924,26 +927,22 @@ void _DCB(XyWidget *widget, void *dialog, void *callData)
 void _DCB_CheckIfMesh0IsClosed(XyWidget *, void *dialog, void *callData)
 {
   Y3dObject *object = nullptr;
-  BooleanComponent *b = nullptr;
-  _Widgets *w = nullptr;
-  if (!_DialogParts(dialog, &object, &b, &w))
-    return;
-  b->CheckIfMesh0IsClosed = (uint8_t)Ycf_ToggleState(callData);
-  b->Head.UpdateCount++;
-  _RebuildAndRedraw(object, b);
+  if (BooleanComponent *b = _DialogBoolean(dialog, &object)) {
+    b->CheckIfMesh0IsClosed = (uint8_t)Ycf_ToggleState(callData);
+    b->Head.UpdateCount++;
+    _RebuildAndRedraw(object, b);
+  }
 }
 
 void _DCB_RemoveUnusedVertices(XyWidget *, void *dialog, void *callData)
 {
   Y3dObject *object = nullptr;
-  BooleanComponent *b = nullptr;
-  _Widgets *w = nullptr;
-  if (!_DialogParts(dialog, &object, &b, &w))
-    return;
-  b->RemoveUnusedVertices = (uint8_t)Ycf_ToggleState(callData);
-  b->Head.UpdateCount++;
-  if (b->ReactToShapeChange)
-    _RebuildAndRedraw(object, b);
+  if (BooleanComponent *b = _DialogBoolean(dialog, &object)) {
+    b->RemoveUnusedVertices = (uint8_t)Ycf_ToggleState(callData);
+    b->Head.UpdateCount++;
+    if (b->ReactToShapeChange)
+      _RebuildAndRedraw(object, b);
+  }
 }
 
 // A React switch: switched on with its change pending, one rebuild now.
@@ -951,9 +950,8 @@ void _ReactSwitch(void *dialog, const void *callData, uint8_t BooleanComponent::
                   uint32_t bit)
 {
   Y3dObject *object = nullptr;
-  BooleanComponent *b = nullptr;
-  _Widgets *w = nullptr;
-  if (!_DialogParts(dialog, &object, &b, &w))
+  BooleanComponent *b = _DialogBoolean(dialog, &object);
+  if (!b)
     return;
   const uint8_t on = (uint8_t)Ycf_ToggleState(callData);
   b->*field = on;
@@ -978,9 +976,9 @@ void _DCB_ReactToTransformChange(XyWidget *, void *dialog, void *callData)
 void _DCB_MergePolyGroups(Y3dMergePolyGroupsGUI *panel, Y3dMergePolyGroupsEvent *event)
 {
   Y3dObject *object = nullptr;
-  BooleanComponent *b = nullptr;
   _Widgets *w = nullptr;
-  if (!panel || !event || !_DialogParts(panel->ClientData, &object, &b, &w))
+  BooleanComponent *b = panel && event ? _DialogBoolean(panel->ClientData, &object, &w) : nullptr;
+  if (!b)
     return;
   Y3dMergePolyGroups &m = b->MergePolyGroups;
   // The channel is the byte position of its layout field; only the three
