@@ -102,6 +102,8 @@ protected:
 private:
   XyApp *savedApp = nullptr;
   bool appTaken = false;
+};
+
 // The "GLSL" renderer plug-in's suites: the built-in shader classes, and
 // the built-in GL renderers with the shared frame buffers they bring, made
 // before the plug-in loads (and the renderers taken away again after it
