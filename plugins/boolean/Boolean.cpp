@@ -127,8 +127,10 @@ struct _PickState {
 };
 _PickState _Pick;
 
-Y3dObject *_AsObject(Y3dMesh *mesh) { return mesh ? &mesh->VertexGeometry.Geometry.Object : nullptr; }
-Y3dObject *_AsObject(Y3dModel *) = delete;
+Y3dObject *_AsObject(Y3dMesh *mesh)
+{
+  return mesh ? &mesh->VertexGeometry.Geometry.Object : nullptr;
+}
 Y3dBaseObject *_Base(Y3dMesh *mesh) { return (Y3dBaseObject *)_AsObject(mesh); }
 Y3dBaseObject *_Base(Y3dModel *model) { return model ? (Y3dBaseObject *)&model->Node : nullptr; }
 YObject *_Header(Y3dMesh *mesh) { return mesh ? &_AsObject(mesh)->Header : nullptr; }

@@ -566,8 +566,9 @@ TEST_F(GuiBoolean, TheOptionsDialogHoldsOneLockUntilItIsClosed)
   ASSERT_NE(dialog, nullptr);
   Pump([&] { return IsMapped(dialog); });
   EXPECT_TRUE(IsMapped(dialog));
-  XyWidget *hide = filedialogtest::Named(dialog, "Hide originals"), *select = filedialogtest::Named(dialog, "Select result"),
-           *hideResult = filedialogtest::Named(dialog, "Hide result");
+  XyWidget *hide = filedialogtest::Named(dialog, "Hide originals");
+  XyWidget *select = filedialogtest::Named(dialog, "Select result");
+  XyWidget *hideResult = filedialogtest::Named(dialog, "Hide result");
   ASSERT_NE(hide, nullptr);
   ASSERT_NE(select, nullptr);
   ASSERT_NE(hideResult, nullptr);
