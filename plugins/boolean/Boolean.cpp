@@ -548,7 +548,7 @@ void Y3dPickCB_Input(Y3dpPickEvent *event, void *object, int64_t itemCount, Y3dI
     return;
   if (!modelPicked) {
     model = Y3dObject_GetVisibleModel(_AsObject(mesh));
-    if (!model && item.model && _FromSchematics(event) &&
+    if (!model && _FromSchematics(event) &&
         _AsObject(mesh)->Models_Count > 0)
       model = _AsObject(mesh)->Models[0];
   }
