@@ -108,6 +108,23 @@ BPolygonInfo **_MakePolygonInfos(const Y3dMesh *mesh, const float *N)
   return infos;
 }
 
+// An edge record from its end vertices' working positions.
+void _FillEdge(BEdgeInfo *e, int32_t start, int32_t end, const BVertex *vertices)
+{
+  e->Start = start;
+  e->End = end;
+  memcpy(e->StartPosition, vertices[start].Position, sizeof e->StartPosition);
+  memcpy(e->EndPosition, vertices[end].Position, sizeof e->EndPosition);
+  float d[3], l2 = 0.0f;
+  for (int a = 0; a < 3; a++) {
+    d[a] = e->EndPosition[a] - e->StartPosition[a];
+    l2 += d[a] * d[a];
+  }
+  e->Length = sqrtf(l2);
+  for (int a = 0; a < 3; a++)
+    e->Direction[a] = e->Length > 0.0f ? d[a] / e->Length : 0.0f;
+}
+
 BEdgeInfo *_MakeEdges(const Y3dMesh *mesh, const BVertex *vertices, int64_t numOfVertices)
 {
   const int64_t n = mesh->Edges ? mesh->NumOfEdges : 0;
@@ -115,21 +132,13 @@ BEdgeInfo *_MakeEdges(const Y3dMesh *mesh, const BVertex *vertices, int64_t numO
   if (!edges)
     return nullptr;
   for (int64_t i = 0; i < n; i++) {
-    BEdgeInfo *e = &edges[i];
-    e->Start = mesh->Edges[i].Start;
-    e->End = mesh->Edges[i].End;
-    if (e->Start < 0 || e->Start >= numOfVertices || e->End < 0 || e->End >= numOfVertices)
-      continue;
-    memcpy(e->StartPosition, vertices[e->Start].Position, sizeof e->StartPosition);
-    memcpy(e->EndPosition, vertices[e->End].Position, sizeof e->EndPosition);
-    float d[3], l2 = 0.0f;
-    for (int a = 0; a < 3; a++) {
-      d[a] = e->EndPosition[a] - e->StartPosition[a];
-      l2 += d[a] * d[a];
+    const int32_t start = mesh->Edges[i].Start, end = mesh->Edges[i].End;
+    if (start >= 0 && start < numOfVertices && end >= 0 && end < numOfVertices)
+      _FillEdge(&edges[i], start, end, vertices);
+    else {
+      edges[i].Start = start;
+      edges[i].End = end;
     }
-    e->Length = sqrtf(l2);
-    for (int a = 0; a < 3; a++)
-      e->Direction[a] = e->Length > 0.0f ? d[a] / e->Length : 0.0f;
   }
   return edges;
 }
@@ -153,6 +162,10 @@ bool _AppendHit(BEdgeInfo *edge, const BEdgeHit &hit)
 void _CrossEdge(const BEdgeJob *job, int64_t i, Y3dRWAccelerator *view)
 {
   BEdgeInfo *edge = &job->Edges[i];
+  // An edge of length 0, or one whose vertices lie outside the mesh's
+  // (left unfilled), crosses nothing.
+  if (!(edge->Length > 0.0f))
+    return;
   if (_EdgePolysIntersect(job->Side, edge->Start, edge->End, edge, job->Vertices,
                           job->OtherPolygonInfos, view) <= 0)
     return;
@@ -304,19 +317,18 @@ int64_t _EdgePolysIntersect(uint8_t side, int32_t start, int32_t end, BEdgeInfo 
 {
   if (!edgeInfo || !vertices || !otherView || start < 0 || end < 0)
     return 0;
-  Y3dRay ray;
-  memcpy(ray.Origin, vertices[start].Position, sizeof ray.Origin);
-  float d[3], l2 = 0.0f;
-  for (int a = 0; a < 3; a++) {
-    d[a] = vertices[end].Position[a] - vertices[start].Position[a];
-    l2 += d[a] * d[a];
-  }
-  float remaining = sqrtf(l2);
+  // A prepared record holds the end vertices' working positions and the
+  // unit direction between them, read there in edge order rather than from
+  // the vertices; a blank one is filled first.
+  if (edgeInfo->Start != start || edgeInfo->End != end || !(edgeInfo->Length > 0.0f))
+    _FillEdge(edgeInfo, start, end, vertices);
+  float remaining = edgeInfo->Length;
   // An edge of length 0 can't cross: a hit lies beyond 1e-5.
   if (!(remaining > 0.0f))
     return 0;
-  for (int a = 0; a < 3; a++)
-    ray.Direction[a] = d[a] / remaining;
+  Y3dRay ray;
+  memcpy(ray.Origin, edgeInfo->StartPosition, sizeof ray.Origin);
+  memcpy(ray.Direction, edgeInfo->Direction, sizeof ray.Direction);
   ray.Flags = 0;
   ray.SkipPrimitive = nullptr;
   int64_t found = 0;

@@ -146,6 +146,12 @@ void _BooleanTransform(Y3dModel *modelA, Y3dModel *modelB, Y3dMatrix M, Y3dMatri
   Y3dMatrix_Mult4x4(b, M);
   Y3dMatrix_LoadIdentity(N);
   Y3dMatrix_TransposeAdjoint3x3(M, N);
+  // A mirroring M turns the adjoint's normals inwards: they are turned back,
+  // as B's shapes are (their triangles reversed), so that B keeps its
+  // outside in A's frame.
+  if (Y3dMatrix_Determinant3x3(M) < 0)
+    for (int i : {0, 1, 2, 4, 5, 6, 8, 9, 10})
+      N[i] = -N[i];
 }
 
 uint8_t _BooleanClosedTest(Y3dMesh *mesh)
@@ -172,9 +178,10 @@ Y3dAccelerator *_BooleanAccelerator(Y3dMesh *mesh, const float *M, const float *
   Y3dRenderShapeCounters counters = {0, 0, 0};
   TimeStamp_PUSH(b ? "Mesh1 Y3dObject_GetRenderShapes()" : "Mesh0 Y3dObject_GetRenderShapes()",
                  "_Update1", __LINE__);
+  const uint32_t mirrored = b && Y3dMatrix_Determinant3x3(M) < 0 ? Y3DRENDERSHAPES_REVERSE : 0;
   Y3dObject_GetRenderShapes(&mesh->VertexGeometry.Geometry.Object, nullptr, nullptr, nullptr,
                             Y3DRENDERSHAPES_INVISIBLE | Y3DRENDERSHAPES_HIDDEN_MESHES |
-                                Y3DRENDERSHAPES_PREPARE,
+                                Y3DRENDERSHAPES_PREPARE | mirrored,
                             M, N, shapes, &counters);
   TimeStamp_POP(__LINE__);
   TimeStamp_PUSH(b ? "Mesh1 Y3dAccelerator_Build()" : "Mesh0 Y3dAccelerator_Build()", "_Update1",

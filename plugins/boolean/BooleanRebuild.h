@@ -133,14 +133,15 @@ enum { BOOLEAN_PROGRESS_AFTER_MS = 5000 };
 /* ---- The steps around the operation ---- */
 
 /* B's model's local matrix followed by the affine inverse of A's model's
-   local matrix (nothing above the models), and its transposed adjoint. */
+   local matrix (nothing above the models), and its transposed adjoint,
+   negated when M mirrors so that carried normals keep pointing out. */
 void _BooleanTransform(Y3dModel *modelA, Y3dModel *modelB, Y3dMatrix M, Y3dMatrix N);
 /* Flags (bit 0) every edge of the mesh that does not border exactly two
    polygons; 1 when none was flagged (also without edges). The winged edges
    must exist. */
 uint8_t _BooleanClosedTest(Y3dMesh *mesh);
 /* A new BVH accelerator over the mesh's render shapes, carried by M and N
-   when given; the shapes go into the list the caller frees after the
+   when given (their triangles reversed when M mirrors); the shapes go into the list the caller frees after the
    accelerator. The accelerator holds one reference for the caller; null
    when it can't be made. */
 Y3dAccelerator *_BooleanAccelerator(Y3dMesh *mesh, const float *M, const float *N,

@@ -8,12 +8,16 @@
 #include <gtest/gtest.h>
 
 #include "BooleanRebuild.h"
+#include "pluginhost/BooleanShapes.h"
 
 #include "ycore/Object.h"
+#include "ycore/Resource.h"
+#include "y3d/Node.h"
 #include "y3d/Matrix.h"
 #include "y3d/Object.h"
 #include "y3d/PolyGroup.h"
 #include "y3d/Polygon.h"
+#include "y3d/TimerStack.h"
 #include "yrender/RenderShapes.h"
 
 #include <CGAL/AABB_face_graph_triangle_primitive.h>
@@ -35,121 +39,7 @@
 
 namespace boolean_crossings_test {
 
-using V3 = std::array<float, 3>;
-using Tri = std::array<int32_t, 3>;
-
-// A triangle mesh as the tests make it: vertices and counter-clockwise
-// triangles (outward normals for closed shapes).
-struct Shape {
-  std::vector<V3> Points;
-  std::vector<Tri> Triangles;
-};
-
-Shape Box(V3 lo, V3 hi)
-{
-  Shape s;
-  for (int i = 0; i < 8; i++)
-    s.Points.push_back({(i & 1) ? hi[0] : lo[0], (i & 2) ? hi[1] : lo[1], (i & 4) ? hi[2] : lo[2]});
-  // Two triangles per face, wound outwards.
-  const int quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
-                           {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-  for (const auto &q : quads) {
-    s.Triangles.push_back({q[0], q[1], q[2]});
-    s.Triangles.push_back({q[0], q[2], q[3]});
-  }
-  return s;
-}
-
-// A latitude-longitude sphere of triangles.
-Shape Sphere(float radius, int segments, int rings, V3 centre = {0, 0, 0})
-{
-  Shape s;
-  s.Points.push_back({centre[0], centre[1], centre[2] - radius});
-  for (int r = 1; r < rings; r++) {
-    const double phi = M_PI * r / rings - M_PI / 2;
-    for (int k = 0; k < segments; k++) {
-      const double theta = 2 * M_PI * k / segments;
-      s.Points.push_back({centre[0] + (float)(radius * cos(phi) * cos(theta)),
-                          centre[1] + (float)(radius * cos(phi) * sin(theta)),
-                          centre[2] + (float)(radius * sin(phi))});
-    }
-  }
-  s.Points.push_back({centre[0], centre[1], centre[2] + radius});
-  const int top = (int)s.Points.size() - 1;
-  const auto at = [&](int r, int k) { return 1 + (r - 1) * segments + (k % segments); };
-  for (int k = 0; k < segments; k++) {
-    s.Triangles.push_back({0, at(1, k + 1), at(1, k)});
-    s.Triangles.push_back({top, at(rings - 1, k), at(rings - 1, k + 1)});
-  }
-  for (int r = 1; r < rings - 1; r++)
-    for (int k = 0; k < segments; k++) {
-      s.Triangles.push_back({at(r, k), at(r, k + 1), at(r + 1, k + 1)});
-      s.Triangles.push_back({at(r, k), at(r + 1, k + 1), at(r + 1, k)});
-    }
-  return s;
-}
-
-// A torus about Z: a shape with a hole, so a ray along +X crosses it up to
-// four times.
-Shape Torus(float major, float minor, int segments, int sides)
-{
-  Shape s;
-  for (int i = 0; i < segments; i++)
-    for (int j = 0; j < sides; j++) {
-      const double u = 2 * M_PI * i / segments, v = 2 * M_PI * j / sides;
-      s.Points.push_back({(float)((major + minor * cos(v)) * cos(u)),
-                          (float)((major + minor * cos(v)) * sin(u)), (float)(minor * sin(v))});
-    }
-  const auto at = [&](int i, int j) { return (i % segments) * sides + (j % sides); };
-  for (int i = 0; i < segments; i++)
-    for (int j = 0; j < sides; j++) {
-      s.Triangles.push_back({at(i, j), at(i + 1, j), at(i + 1, j + 1)});
-      s.Triangles.push_back({at(i, j), at(i + 1, j + 1), at(i, j + 1)});
-    }
-  return s;
-}
-
-void Release(void *object)
-{
-  if (object)
-    _Y_Delete((YObject *)object);
-}
-
-// The mesh of a shape with one poly group, its normals and its edges with
-// their winged edges; the test holds one reference.
-Y3dMesh *NewMesh(const Shape &shape, const char *name)
-{
-  Y3dMesh *mesh = (Y3dMesh *)YObject_New(&Y3dMesh_class.Core);
-  mesh->VertexGeometry.Geometry.Object.Header.RefCnt = 1;
-  YObject_SetName(&mesh->VertexGeometry.Geometry.Object.Header, strdup(name), 0);
-  Y3dVertexGeometry &g = mesh->VertexGeometry;
-  char *v = (char *)Y3dMesh_VerticesAdd(mesh, (int64_t)shape.Points.size());
-  for (size_t i = 0; i < shape.Points.size(); i++)
-    memcpy(v + i * g.VertexSize, shape.Points[i].data(), 12);
-  if (!shape.Triangles.empty()) {
-    Y3dPolyGroup *group = Y3dMesh_PolyGroupAdd(mesh);
-    Y3dPolygon *p = Y3dMesh_PolyGroupAddPolygons(mesh, group, (int64_t)shape.Triangles.size());
-    for (size_t i = 0; i < shape.Triangles.size(); i++) {
-      const Tri &t = shape.Triangles[i];
-      Y3dPolygon_InitAsTriangle(&p[i], group->Base.VertexNodeSize, t[0], t[1], t[2]);
-    }
-    Y3dMesh_RecomputePolygonNormals(mesh);
-    Y3dMesh_CreateEdgesFromPolygons(&mesh->VertexGeometry, nullptr, 0, 0);
-  }
-  Y3dMesh_CreateWingedEdgesFromEdges(mesh, 0);
-  return mesh;
-}
-
-Y3dModel *NewModel(V3 translation, V3 rotation, V3 scaling)
-{
-  Y3dModel *model = (Y3dModel *)YObject_New(&Y3dModel_class);
-  model->Node.Header.RefCnt = 1;
-  memcpy(model->Transform.Translation, translation.data(), 12);
-  memcpy(model->Transform.Rotation, rotation.data(), 12);
-  memcpy(model->Transform.Scaling, scaling.data(), 12);
-  model->Transform.RotationOrder = 6;
-  return model;
-}
+using namespace boolean_shapes;
 
 // Two meshes with their models, accelerators and the work of one rebuild.
 struct Pair {
@@ -252,6 +142,8 @@ std::vector<PairCase> Cases()
        {0.13f, -0.21f, 0.41f}, {31, 17, 5}, {1.5f, 0.7f, 1.0f}},
       {"torus and rotated flat box", Torus(1.0f, 0.4f, 21, 11), Box({-1, -0.3f, -0.2f}, {1, 0.3f, 0.2f}),
        {0.07f, 0.93f, -0.05f}, {12, 3, 47}, {2.1f, 0.6f, 0.9f}},
+      {"box and mirrored sphere", Box({-1, -1, -1}, {1, 1, 1}), Sphere(0.9f, 13, 8),
+       {0.52f, -0.33f, 0.29f}, {0, 25, 0}, {-1.1f, 0.9f, 1.0f}},
       {"apart", Box({-1, -1, -1}, {1, 1, 1}), Sphere(0.5f, 9, 5), {4.3f, 0.1f, 0.2f}, {0, 0, 0},
        {1, 1, 1}},
   };
@@ -265,8 +157,11 @@ struct BruteHit {
   int64_t Triangle;
 };
 
+// With mirrored, the triangles were carried by a mirroring matrix: their
+// winding turned inside out, their front is their back.
 std::vector<BruteHit> BruteForce(const std::array<double, 3> &s, const std::array<double, 3> &e,
-                                 const std::vector<std::array<std::array<double, 3>, 3>> &tris)
+                                 const std::vector<std::array<std::array<double, 3>, 3>> &tris,
+                                 bool mirrored)
 {
   std::vector<BruteHit> hits;
   std::array<double, 3> d;
@@ -298,7 +193,7 @@ std::vector<BruteHit> BruteForce(const std::array<double, 3> &s, const std::arra
     const double v = dot(d, qq) / det, tt = dot(e2, qq) / det;
     if (u < 0 || v < 0 || u + v > 1 || tt <= 1e-5 || tt > len)
       continue;
-    hits.push_back({tt, det > 0, (int64_t)i});
+    hits.push_back({tt, (det > 0) != mirrored, (int64_t)i});
   }
   std::sort(hits.begin(), hits.end(), [](const BruteHit &a, const BruteHit &b) { return a.T < b.T; });
   return hits;
@@ -377,6 +272,7 @@ TEST(BooleanCrossings, EdgeCrossingsAgreeWithBruteForce)
       trisB.push_back({pair.CarriedB(t[0]), pair.CarriedB(t[1]), pair.CarriedB(t[2])});
 
     int64_t total = 0;
+    const bool mirrored = Y3dMatrix_Determinant3x3(pair.M) < 0;
     const auto check = [&](BSide &cut, BSide &other, const std::vector<std::array<std::array<double, 3>, 3>> &tris,
                            uint8_t side) {
       std::vector<uint8_t> pierced(tris.size(), 0);
@@ -385,7 +281,7 @@ TEST(BooleanCrossings, EdgeCrossingsAgreeWithBruteForce)
         const BEdgeInfo &e = cut.Edges[i];
         const std::array<double, 3> s = {e.StartPosition[0], e.StartPosition[1], e.StartPosition[2]};
         const std::array<double, 3> t = {e.EndPosition[0], e.EndPosition[1], e.EndPosition[2]};
-        const std::vector<BruteHit> expected = BruteForce(s, t, tris);
+        const std::vector<BruteHit> expected = BruteForce(s, t, tris, side == BSIDE_A && mirrored);
         ASSERT_EQ(e.Hits_Count, (int64_t)expected.size()) << "edge " << i;
         double along = 0;
         for (size_t h = 0; h < expected.size(); h++) {
@@ -417,6 +313,15 @@ TEST(BooleanCrossings, EdgeCrossingsAgreeWithBruteForce)
       for (size_t k = 0; k < edgeHit.size(); k++)
         EXPECT_EQ(cut.PolygonInfos[0][k].EdgeHit, edgeHit[k]) << "polygon " << k;
     };
+    // B's polygon normals, carried by N, still point out of a sphere B.
+    if (strncmp(c.Name, "box and", 7) == 0)
+      for (size_t k = 0; k < trisB.size(); k++) {
+        const float *n = pair.Work.B.PolygonInfos[0][k].Normal;
+        double out = 0;
+        for (int a = 0; a < 3; a++)
+          out += n[a] * ((trisB[k][0][a] + trisB[k][1][a] + trisB[k][2][a]) / 3 - pair.M[12 + a]);
+        EXPECT_GT(out, 0) << "polygon " << k;
+      }
     check(pair.Work.A, pair.Work.B, trisB, BSIDE_A);
     check(pair.Work.B, pair.Work.A, trisA, BSIDE_B);
     EXPECT_EQ(pair.Component.BNewVertices_Count, total);
@@ -553,6 +458,20 @@ TEST(BooleanCrossings, EdgeEndsAndPlanesFollowTheRayRules)
   EXPECT_EQ(Y3d_PointInMesh(pair.A, &empty, points[2].P.data()), 0);
   EXPECT_EQ(Y3d_PointInMesh(pair.A, nullptr, points[2].P.data()), 0);
   Y3dRWAccelerator_FreeContents(&view, nullptr, 1);
+}
+
+// An edge whose vertex lies outside the mesh's vertices (a damaged mesh)
+// crosses nothing; the others are cut as before.
+TEST(BooleanCrossings, AnEdgeOutsideTheVerticesCrossesNothing)
+{
+  Pair pair(Box({-1, -1, -1}, {1, 1, 1}), Sphere(0.9f, 9, 5), {0.61f, 0.37f, 0.23f});
+  pair.B->Edges[0].End = 1 << 30;
+  pair.Run();
+  EXPECT_EQ(pair.Work.B.Edges[0].Hits_Count, 0);
+  int64_t hits = 0;
+  for (int64_t i = 0; i < pair.Work.B.NumOfEdges; i++)
+    hits += pair.Work.B.Edges[i].Hits_Count;
+  EXPECT_GT(hits, 0);
 }
 
 // A shape with exactly the given number of edges: a sphere's edges, then
@@ -696,18 +615,85 @@ TEST(BooleanRebuild, TransformCarriesBIntoAsFrameFromTheModelsOwnMatrices)
     Release(m);
 }
 
-// The progress display comes up only past 5000 ms and stays up.
-TEST(BooleanRebuild, ProgressComesUpAfter5000ms)
+// A whole rebuild of the first half: the result emptied and given A's
+// vertex layout and vertices, then B's inside vertices and the points;
+// named after the operation and put into A's other models when it is new;
+// kept as it was when an input has no winged edges.
+TEST(BooleanRebuild, RebuildFillsTheResultUpToTheIntersectionPoints)
 {
-  BooleanProgress progress = {1000, "R", 0};
-  _BooleanProgress(&progress, 0.0f, 1000 + 5000);
-  EXPECT_EQ(progress.Up, 0);
-  _BooleanProgress(&progress, 0.25f, 1000 + 5001);
-  EXPECT_EQ(progress.Up, 1);
-  _BooleanProgress(&progress, 0.5f, 1000 + 5002);
-  EXPECT_EQ(progress.Up, 1);
-  _BooleanProgressEnd(&progress);
-  EXPECT_EQ(progress.Up, 0);
+  Y3dMesh *a = NewMesh(Box({-1, -1, -1}, {1, 1, 1}), "Box");
+  Y3dMesh *b = NewMesh(Sphere(0.7f, 11, 6), "Ball");
+  YResource *normal = nullptr;
+  ASSERT_EQ(Y3dVertexGeometry_VertexAttributeAdd(&a->VertexGeometry, nullptr, "Extra",
+                                                 YRESTYPE_FLOAT64, 1, &normal), 0);
+  const int64_t extraAt = normal->Offset;
+  const int32_t size = a->VertexGeometry.VertexSize;
+  for (int64_t i = 0; i < a->VertexGeometry.NumOfVertices; i++) {
+    const double extra = 0.5 + (double)i;
+    memcpy((char *)a->VertexGeometry.Vertices + i * size + extraAt, &extra, sizeof extra);
+  }
+  Y3dModel *modelA = NewModel({0, 0, 0}, {0, 0, 0}, {1, 1, 1});
+  Y3dModel *otherA = NewModel({3, 0, 0}, {0, 0, 0}, {1, 1, 1});
+  Y3dModel *modelB = NewModel({0.9f, 0.1f, 0.05f}, {0, 0, 0}, {1, 1, 1});
+  Y3dModel_AppendObject(modelA, &a->VertexGeometry.Geometry.Object);
+  Y3dModel_AppendObject(otherA, &a->VertexGeometry.Geometry.Object);
+  Y3dModel_AppendObject(modelB, &b->VertexGeometry.Geometry.Object);
+  Y3dMesh *result = NewMesh(Sphere(0.2f, 5, 3), "");
+  BooleanComponent c;
+  memset(&c, 0, sizeof c);
+  c.Mesh0 = a;
+  c.Mesh1 = b;
+  c.Mesh0Model = modelA;
+  c.Mesh1Model = modelB;
+  c.Operation = BOOLEAN_SUBTRACT;
+
+  Y3dObject *object = &result->VertexGeometry.Geometry.Object;
+  ASSERT_EQ(BooleanRebuild_Run(result, &c, 1, nullptr), object);
+  EXPECT_STREQ(object->Header.Name, "Box_sub_Ball");
+  ASSERT_EQ(object->Models_Count, 1);
+  EXPECT_EQ(object->Models[0], otherA);
+  EXPECT_EQ(result->PolyGroups_Count, 0);
+  EXPECT_EQ(result->NumOfEdges, 0);
+  EXPECT_EQ(c.BNewVertices_Count, 0);
+  EXPECT_EQ(c.BNewVertices, nullptr);
+  // A's eight vertices with their extra attribute, then the inside ones of
+  // B and the points, with nothing in the extra attribute.
+  const Y3dVertexGeometry &r = result->VertexGeometry;
+  ASSERT_EQ(r.VertexSize, size);
+  EXPECT_EQ(r.NumOfVertexAttributes, a->VertexGeometry.NumOfVertexAttributes);
+  ASSERT_GT(r.NumOfVertices, 8 + 4);
+  for (int64_t i = 0; i < r.NumOfVertices; i++) {
+    double extra;
+    memcpy(&extra, (const char *)r.Vertices + i * size + extraAt, sizeof extra);
+    EXPECT_EQ(extra, i < 8 ? 0.5 + (double)i : 0.0) << i;
+    if (i < 8) {
+      EXPECT_EQ(memcmp((const char *)r.Vertices + i * size,
+                       (const char *)a->VertexGeometry.Vertices + i * size, 12), 0);
+    }
+  }
+  const int64_t built = r.NumOfVertices;
+
+  // Again with a union, not new: the name stays, every vertex of B enters.
+  c.Operation = BOOLEAN_UNION;
+  ASSERT_EQ(BooleanRebuild_Run(result, &c, 0, nullptr), object);
+  EXPECT_STREQ(object->Header.Name, "Box_sub_Ball");
+  EXPECT_EQ(object->Models_Count, 1);
+  EXPECT_GT(r.NumOfVertices, built);
+
+  // B without polygons has no winged edges: nothing is rebuilt.
+  Y3dMesh *bare = NewMesh(Shape{{{0, 0, 0}, {1, 1, 1}}, {}}, "Bare");
+  c.Mesh1 = bare;
+  const int64_t kept = r.NumOfVertices;
+  EXPECT_EQ(BooleanRebuild_Run(result, &c, 0, nullptr), nullptr);
+  EXPECT_EQ(r.NumOfVertices, kept);
+  c.Mesh1 = nullptr;
+  EXPECT_EQ(BooleanRebuild_Run(result, &c, 0, nullptr), nullptr);
+
+  Y3d_TimerStack.Flags &= (uint8_t)~YTIMERSTACK_ENABLED;
+  Y3dObject_RemoveFromModels(object);
+  for (void *o : {(void *)result, (void *)bare, (void *)modelA, (void *)otherA, (void *)modelB,
+                  (void *)a, (void *)b})
+    Release(o);
 }
 
 } // namespace boolean_crossings_test
