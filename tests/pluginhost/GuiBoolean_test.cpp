@@ -252,6 +252,21 @@ protected:
     XyFolder *folder = p ? XyInfoPanel_GetFolderByClass(&p->Head, (YClass *)(void *)cls) : nullptr;
     return folder ? (Widgets *)folder->GUIData : nullptr;
   }
+  // Two overlapping boxes, their subtraction and its folder.
+  struct Opened {
+    Y3dMesh *A, *B, *Result;
+    BooleanComponent *Boolean;
+    Widgets *W;
+  };
+  Opened Open()
+  {
+    Opened o = {Box("a", 0, 2), Box("b", 1, 3), nullptr, nullptr, nullptr};
+    if ((o.Result = Made(o.A, o.B))) {
+      o.Boolean = Of(o.Result);
+      o.W = Folder(o.Result);
+    }
+    return o;
+  }
   // A click with XTest; the rebuilds it caused (each writes one report).
   int Click(XyWidget *w)
   {
@@ -661,13 +676,9 @@ TEST_F(GuiBoolean, TheFolderShowsTheInputsAndItsToggles)
 
 TEST_F(GuiBoolean, FolderRebuildsPassOutputsOnlyPortRebuildsEveryStep)
 {
-  Y3dMesh *a = Box("a", 0, 2), *b = Box("b", 1, 3);
-  Y3dMesh *result = Made(a, b);
-  ASSERT_NE(result, nullptr);
-  ASSERT_NE(Y3dObjectComponent_Add(Obj(result), probe), nullptr);
-  BooleanComponent *bc = Of(result);
-  Widgets *w = Folder(result);
+  const auto [a, b, result, bc, w] = Open();
   ASSERT_NE(w, nullptr);
+  ASSERT_NE(Y3dObjectComponent_Add(Obj(result), probe), nullptr);
 
   // The chosen operation's toggle does nothing; another one rebuilds once
   // with the update flags 2 (no change functions called).
@@ -695,11 +706,7 @@ TEST_F(GuiBoolean, FolderRebuildsPassOutputsOnlyPortRebuildsEveryStep)
 
 TEST_F(GuiBoolean, PendingChangesRebuildOnceWhenTheirSwitchComesBackOn)
 {
-  Y3dMesh *a = Box("a", 0, 2), *b = Box("b", 1, 3);
-  Y3dMesh *result = Made(a, b);
-  ASSERT_NE(result, nullptr);
-  BooleanComponent *bc = Of(result);
-  Widgets *w = Folder(result);
+  const auto [a, b, result, bc, w] = Open();
   ASSERT_NE(w, nullptr);
 
   struct Case {
@@ -742,11 +749,7 @@ TEST_F(GuiBoolean, PendingChangesRebuildOnceWhenTheirSwitchComesBackOn)
 
 TEST_F(GuiBoolean, TheMergeControlsWriteTheirChannelOnly)
 {
-  Y3dMesh *a = Box("a", 0, 2), *b = Box("b", 1, 3);
-  Y3dMesh *result = Made(a, b);
-  ASSERT_NE(result, nullptr);
-  BooleanComponent *bc = Of(result);
-  Widgets *w = Folder(result);
+  const auto [a, b, result, bc, w] = Open();
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(Click(w->Merge.Merge), 1);
   EXPECT_EQ(bc->MergePolyGroups.Merge, 1);

@@ -6,6 +6,7 @@
 // the three entries makes a result at once. Every rebuild writes its
 // profiling report on the program's standard output.
 #include "app/YlvProgram.h"
+#include "pluginhost/YlvShellPicture.h"
 
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
@@ -17,30 +18,7 @@
 namespace guiylvboolean_test {
 
 using namespace ylvprogram;
-
-struct Picture {
-  std::vector<uint32_t> Pixels;
-  int Width = 0, Height = 0;
-  uint32_t At(int x, int y) const { return Pixels[(size_t)y * Width + x]; }
-};
-
-// The torus button's light blue in the tool bar (as the torus test finds
-// it): the middle of its pixels, or false.
-bool FindTorusIcon(const Picture &p, int *x, int *y)
-{
-  int64_t sx = 0, sy = 0, n = 0;
-  for (int j = p.Height - 200; j < p.Height - 30; j++)
-    for (int i = 0; i < p.Width / 2; i++) {
-      const uint32_t c = p.At(i, j);
-      const int r = c >> 16 & 0xFF, g = c >> 8 & 0xFF, b = c & 0xFF;
-      if (b > 170 && b - r > 50 && g - r > 15 && b - g > 20)
-        sx += i, sy += j, n++;
-    }
-  if (n < 40)
-    return false;
-  *x = (int)(sx / n), *y = (int)(sy / n);
-  return true;
-}
+using ylvshellpicture::Picture;
 
 // The object nodes of the schematics view (bottom right of the four
 // windows) not selected: their dark teal, in bands from top to bottom, each
@@ -95,8 +73,9 @@ protected:
   }
   void TearDown() override
   {
-    if (shell && ylv)
+    if (shell && ylv) {
       EXPECT_EQ(screen.CloseAndConfirm(shell, *ylv), 0) << Slurp(ylv->Out) << Slurp(ylv->Err);
+    }
     XSetErrorHandler(previousHandler);
   }
   Picture Read()
@@ -212,7 +191,7 @@ TEST_F(GuiYlvBoolean, TheMenuMakesResultsFromOneMeshAndAPickOrFromTwoMeshes)
     Settle(500);
     p = Read();
     ASSERT_FALSE(p.Pixels.empty());
-    found = FindTorusIcon(p, &x, &y);
+    found = ylvshellpicture::FindTorusIcon(p, &x, &y);
   }
   ASSERT_TRUE(found) << "the torus button in the tool bar";
   screen.ClickAt(shell, x, y, 1);

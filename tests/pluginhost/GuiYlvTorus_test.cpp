@@ -4,6 +4,7 @@
 // the schematics view and the transform panel's object list show; the
 // right button makes another and opens its object dialog.
 #include "app/YlvProgram.h"
+#include "pluginhost/YlvShellPicture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,15 +14,10 @@
 namespace guiylvtorus_test {
 
 using namespace ylvprogram;
+using ylvshellpicture::Picture;
 
-// The pixels of the shell and the parts of it the test reads.
-struct Picture {
-  std::vector<uint32_t> Pixels;
-  int Width = 0, Height = 0;
-  uint32_t At(int x, int y) const { return Pixels[(size_t)y * Width + x]; }
-};
-
-// A rectangle as shares of the shell's width and height.
+// A part of the shell the test reads: a rectangle as shares of the
+// shell's width and height.
 struct Area {
   double X0, Y0, X1, Y1;
 };
@@ -42,24 +38,6 @@ int64_t Changed(const Picture &before, const Picture &after, const Area &area)
     for (int x = (int)(area.X0 * after.Width); x < (int)(area.X1 * after.Width); x++)
       n += Differs(before.At(x, y), after.At(x, y), 24);
   return n;
-}
-
-// The torus icon's light blue in the tool bar (the bottom band of the
-// shell's left half): the middle of its pixels, or false when too few.
-bool FindIcon(const Picture &p, int *x, int *y)
-{
-  int64_t sx = 0, sy = 0, n = 0;
-  for (int j = p.Height - 200; j < p.Height - 30; j++)
-    for (int i = 0; i < p.Width / 2; i++) {
-      const uint32_t c = p.At(i, j);
-      const int r = c >> 16 & 0xFF, g = c >> 8 & 0xFF, b = c & 0xFF;
-      if (b > 170 && b - r > 50 && g - r > 15 && b - g > 20)
-        sx += i, sy += j, n++;
-    }
-  if (n < 40)
-    return false;
-  *x = (int)(sx / n), *y = (int)(sy / n);
-  return true;
 }
 
 class GuiYlvTorus : public testing::Test {
@@ -134,7 +112,7 @@ TEST_F(GuiYlvTorus, TheToolButtonMakesATorusTheRightButtonOpensItsDialog)
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     before = Read();
     ASSERT_FALSE(before.Pixels.empty());
-    found = FindIcon(before, &x, &y);
+    found = ylvshellpicture::FindTorusIcon(before, &x, &y);
   }
   ASSERT_TRUE(found) << "the torus button in the tool bar";
 
