@@ -570,6 +570,46 @@ TEST_F(GuiBoolean, ACopiedBooleanFollowsItsInputs)
   EXPECT_GE(copy->VertexGeometry.NumOfVertices, 8) << "the copy took A's vertices";
 }
 
+TEST_F(GuiBoolean, UpdateAfterAFileReadRelinksWithoutARebuild)
+{
+  Y3dMesh *a = Box("a", 0, 2), *b = Box("b", 1, 3);
+  Y3dMesh *result = Made(a, b);
+  ASSERT_NE(result, nullptr);
+  BooleanComponent *bc = Of(result);
+  const int64_t vertices = result->VertexGeometry.NumOfVertices;
+  // As a file leaves it: the inputs set, the port on no list.
+  for (YObject *input : {&Obj(a)->Header, &Obj(b)->Header, &ModelOf(a)->Node.Header,
+                         &ModelOf(b)->Node.Header})
+    Y3dBaseObject_RemoveOutput((Y3dBaseObject *)input, &bc->Interface);
+  uint32_t update = 0, change = 0;
+  CaptureStdout();
+  EXPECT_EQ(cls->Update(Obj(result), nullptr, &update, &change, (void *)1), Obj(result));
+  EXPECT_EQ(Reports(GetCapturedStdout()), 0) << "the file holds the geometry";
+  EXPECT_EQ(result->VertexGeometry.NumOfVertices, vertices);
+  for (YObject *input : {&Obj(a)->Header, &Obj(b)->Header, &ModelOf(a)->Node.Header,
+                         &ModelOf(b)->Node.Header})
+    EXPECT_EQ(Links(input, bc), 1);
+  // Moving an input afterwards rebuilds.
+  EXPECT_EQ(Notify(bc, &ModelOf(b)->Node.Header, Y3DCHANGE_MeshTRANSFORM), 1);
+
+  // A mesh input that is not a mesh is dropped, with nothing built.
+  Y3dObject *light = (Y3dObject *)YObject_New(&Y3dModel_class);
+  Y3dMesh *saved = bc->Mesh1;
+  bc->Mesh1 = (Y3dMesh *)light;
+  EXPECT_EQ(cls->Update(Obj(result), nullptr, &update, &change, (void *)1), nullptr);
+  EXPECT_EQ(bc->Mesh1, nullptr);
+  // Without an input the counts are cleared and the object stays as it is.
+  bc->Head.UpdateCount = 3;
+  CaptureStdout();
+  EXPECT_EQ(cls->Update(Obj(result), nullptr, &update, &change, nullptr), Obj(result));
+  EXPECT_EQ(Reports(GetCapturedStdout()), 0);
+  EXPECT_EQ(bc->Head.UpdateCount, 0);
+  EXPECT_EQ(result->VertexGeometry.NumOfVertices, vertices);
+  // With both counts 0 there is nothing to do.
+  bc->Mesh1 = saved;
+  EXPECT_EQ(cls->Update(Obj(result), nullptr, &update, &change, nullptr), nullptr);
+}
+
 TEST_F(GuiBoolean, TheOptionsDialogHoldsOneLockUntilItIsClosed)
 {
   YPlugin *record = plugin.Record();
