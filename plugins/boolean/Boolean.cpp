@@ -127,8 +127,10 @@ struct _PickState {
 };
 _PickState _Pick;
 
-Y3dObject *_AsObject(Y3dMesh *mesh) { return mesh ? &mesh->VertexGeometry.Geometry.Object : nullptr; }
-Y3dObject *_AsObject(Y3dModel *) = delete;
+Y3dObject *_AsObject(Y3dMesh *mesh)
+{
+  return mesh ? &mesh->VertexGeometry.Geometry.Object : nullptr;
+}
 Y3dBaseObject *_Base(Y3dMesh *mesh) { return (Y3dBaseObject *)_AsObject(mesh); }
 Y3dBaseObject *_Base(Y3dModel *model) { return model ? (Y3dBaseObject *)&model->Node : nullptr; }
 YObject *_Header(Y3dMesh *mesh) { return mesh ? &_AsObject(mesh)->Header : nullptr; }
@@ -546,7 +548,7 @@ void Y3dPickCB_Input(Y3dpPickEvent *event, void *object, int64_t itemCount, Y3dI
     return;
   if (!modelPicked) {
     model = Y3dObject_GetVisibleModel(_AsObject(mesh));
-    if (!model && item.model && _FromSchematics(event) &&
+    if (!model && _FromSchematics(event) &&
         _AsObject(mesh)->Models_Count > 0)
       model = _AsObject(mesh)->Models[0];
   }

@@ -252,6 +252,21 @@ protected:
     XyFolder *folder = p ? XyInfoPanel_GetFolderByClass(&p->Head, (YClass *)(void *)cls) : nullptr;
     return folder ? (Widgets *)folder->GUIData : nullptr;
   }
+  // Two overlapping boxes, their subtraction and its folder.
+  struct Opened {
+    Y3dMesh *A, *B, *Result;
+    BooleanComponent *Boolean;
+    Widgets *W;
+  };
+  Opened Open()
+  {
+    Opened o = {Box("a", 0, 2), Box("b", 1, 3), nullptr, nullptr, nullptr};
+    if ((o.Result = Made(o.A, o.B))) {
+      o.Boolean = Of(o.Result);
+      o.W = Folder(o.Result);
+    }
+    return o;
+  }
   // A click with XTest; the rebuilds it caused (each writes one report).
   int Click(XyWidget *w)
   {
@@ -555,6 +570,46 @@ TEST_F(GuiBoolean, ACopiedBooleanFollowsItsInputs)
   EXPECT_GE(copy->VertexGeometry.NumOfVertices, 8) << "the copy took A's vertices";
 }
 
+TEST_F(GuiBoolean, UpdateAfterAFileReadRelinksWithoutARebuild)
+{
+  Y3dMesh *a = Box("a", 0, 2), *b = Box("b", 1, 3);
+  Y3dMesh *result = Made(a, b);
+  ASSERT_NE(result, nullptr);
+  BooleanComponent *bc = Of(result);
+  const int64_t vertices = result->VertexGeometry.NumOfVertices;
+  // As a file leaves it: the inputs set, the port on no list.
+  for (YObject *input : {&Obj(a)->Header, &Obj(b)->Header, &ModelOf(a)->Node.Header,
+                         &ModelOf(b)->Node.Header})
+    Y3dBaseObject_RemoveOutput((Y3dBaseObject *)input, &bc->Interface);
+  uint32_t update = 0, change = 0;
+  CaptureStdout();
+  EXPECT_EQ(cls->Update(Obj(result), nullptr, &update, &change, (void *)1), Obj(result));
+  EXPECT_EQ(Reports(GetCapturedStdout()), 0) << "the file holds the geometry";
+  EXPECT_EQ(result->VertexGeometry.NumOfVertices, vertices);
+  for (YObject *input : {&Obj(a)->Header, &Obj(b)->Header, &ModelOf(a)->Node.Header,
+                         &ModelOf(b)->Node.Header})
+    EXPECT_EQ(Links(input, bc), 1);
+  // Moving an input afterwards rebuilds.
+  EXPECT_EQ(Notify(bc, &ModelOf(b)->Node.Header, Y3DCHANGE_MeshTRANSFORM), 1);
+
+  // A mesh input that is not a mesh is dropped, with nothing built.
+  Y3dObject *light = (Y3dObject *)YObject_New(&Y3dModel_class);
+  Y3dMesh *saved = bc->Mesh1;
+  bc->Mesh1 = (Y3dMesh *)light;
+  EXPECT_EQ(cls->Update(Obj(result), nullptr, &update, &change, (void *)1), nullptr);
+  EXPECT_EQ(bc->Mesh1, nullptr);
+  // Without an input the counts are cleared and the object stays as it is.
+  bc->Head.UpdateCount = 3;
+  CaptureStdout();
+  EXPECT_EQ(cls->Update(Obj(result), nullptr, &update, &change, nullptr), Obj(result));
+  EXPECT_EQ(Reports(GetCapturedStdout()), 0);
+  EXPECT_EQ(bc->Head.UpdateCount, 0);
+  EXPECT_EQ(result->VertexGeometry.NumOfVertices, vertices);
+  // With both counts 0 there is nothing to do.
+  bc->Mesh1 = saved;
+  EXPECT_EQ(cls->Update(Obj(result), nullptr, &update, &change, nullptr), nullptr);
+}
+
 TEST_F(GuiBoolean, TheOptionsDialogHoldsOneLockUntilItIsClosed)
 {
   YPlugin *record = plugin.Record();
@@ -566,8 +621,9 @@ TEST_F(GuiBoolean, TheOptionsDialogHoldsOneLockUntilItIsClosed)
   ASSERT_NE(dialog, nullptr);
   Pump([&] { return IsMapped(dialog); });
   EXPECT_TRUE(IsMapped(dialog));
-  XyWidget *hide = filedialogtest::Named(dialog, "Hide originals"), *select = filedialogtest::Named(dialog, "Select result"),
-           *hideResult = filedialogtest::Named(dialog, "Hide result");
+  XyWidget *hide = filedialogtest::Named(dialog, "Hide originals");
+  XyWidget *select = filedialogtest::Named(dialog, "Select result");
+  XyWidget *hideResult = filedialogtest::Named(dialog, "Hide result");
   ASSERT_NE(hide, nullptr);
   ASSERT_NE(select, nullptr);
   ASSERT_NE(hideResult, nullptr);
@@ -660,13 +716,9 @@ TEST_F(GuiBoolean, TheFolderShowsTheInputsAndItsToggles)
 
 TEST_F(GuiBoolean, FolderRebuildsPassOutputsOnlyPortRebuildsEveryStep)
 {
-  Y3dMesh *a = Box("a", 0, 2), *b = Box("b", 1, 3);
-  Y3dMesh *result = Made(a, b);
-  ASSERT_NE(result, nullptr);
-  ASSERT_NE(Y3dObjectComponent_Add(Obj(result), probe), nullptr);
-  BooleanComponent *bc = Of(result);
-  Widgets *w = Folder(result);
+  const auto [a, b, result, bc, w] = Open();
   ASSERT_NE(w, nullptr);
+  ASSERT_NE(Y3dObjectComponent_Add(Obj(result), probe), nullptr);
 
   // The chosen operation's toggle does nothing; another one rebuilds once
   // with the update flags 2 (no change functions called).
@@ -694,11 +746,7 @@ TEST_F(GuiBoolean, FolderRebuildsPassOutputsOnlyPortRebuildsEveryStep)
 
 TEST_F(GuiBoolean, PendingChangesRebuildOnceWhenTheirSwitchComesBackOn)
 {
-  Y3dMesh *a = Box("a", 0, 2), *b = Box("b", 1, 3);
-  Y3dMesh *result = Made(a, b);
-  ASSERT_NE(result, nullptr);
-  BooleanComponent *bc = Of(result);
-  Widgets *w = Folder(result);
+  const auto [a, b, result, bc, w] = Open();
   ASSERT_NE(w, nullptr);
 
   struct Case {
@@ -741,11 +789,7 @@ TEST_F(GuiBoolean, PendingChangesRebuildOnceWhenTheirSwitchComesBackOn)
 
 TEST_F(GuiBoolean, TheMergeControlsWriteTheirChannelOnly)
 {
-  Y3dMesh *a = Box("a", 0, 2), *b = Box("b", 1, 3);
-  Y3dMesh *result = Made(a, b);
-  ASSERT_NE(result, nullptr);
-  BooleanComponent *bc = Of(result);
-  Widgets *w = Folder(result);
+  const auto [a, b, result, bc, w] = Open();
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(Click(w->Merge.Merge), 1);
   EXPECT_EQ(bc->MergePolyGroups.Merge, 1);

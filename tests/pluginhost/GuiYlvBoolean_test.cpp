@@ -1,0 +1,260 @@
+// The "Boolean" plug-in in the built main program, which loads it from
+// bin/Plugins at start-up, driven with XTest: its options dialog from the
+// Polygons menu's right button, its toggles switched; with one torus
+// selected a menu entry asks for the second mesh, which a click on the
+// other torus in the schematics gives; with two meshes selected each of
+// the three entries makes a result at once. Every rebuild writes its
+// profiling report on the program's standard output.
+#include "app/YlvProgram.h"
+#include "pluginhost/YlvShellTest.h"
+
+#include <X11/keysym.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace guiylvboolean_test {
+
+using namespace ylvprogram;
+using ylvshelltest::Picture;
+
+// The object nodes of the schematics view (bottom right of the four
+// windows) not selected: their dark teal, in bands from top to bottom, each
+// given by its middle.
+struct Node {
+  int X, Y;
+};
+std::vector<Node> ObjectNodes(const Picture &p)
+{
+  std::vector<Node> nodes;
+  int64_t sx = 0, sy = 0, n = 0, lastRow = -10;
+  auto flush = [&] {
+    if (n >= 200)
+      nodes.push_back({(int)(sx / n), (int)(sy / n)});
+    sx = sy = n = 0;
+  };
+  for (int j = p.Height * 45 / 100; j < p.Height * 88 / 100; j++) {
+    int64_t row = 0;
+    for (int i = p.Width * 47 / 100; i < p.Width * 88 / 100; i++) {
+      const uint32_t c = p.At(i, j);
+      const int r = c >> 16 & 0xFF, g = c >> 8 & 0xFF, b = c & 0xFF;
+      if (abs(r - 36) <= 6 && abs(g - 90) <= 6 && abs(b - 95) <= 6)
+        sx += i, sy += j, n++, row++;
+    }
+    if (row > 0) {
+      if (j - lastRow > 4)
+        flush();
+      lastRow = j;
+    }
+  }
+  flush();
+  return nodes;
+}
+
+class GuiYlvBoolean : public testing::Test {
+protected:
+  XErrorHandler previousHandler = XSetErrorHandler(IgnoreXError);
+  ylvprogram::Screen screen;
+  TempDir home{"boolean"};
+  std::unique_ptr<Ylv> ylv;
+  Window shell = 0;
+
+  void SetUp() override
+  {
+    ASSERT_NE(screen.X, nullptr) << "no X display";
+    std::vector<std::pair<std::string, std::string>> set = {{"HOME", home.Path.string()}};
+    AddLeakCheckSettings(set, home.Path);
+    ylv = std::make_unique<Ylv>(std::vector<std::string>{}, Environment(set), home.Path);
+    shell = screen.WaitFor(Title, *ylv, 60);
+    ASSERT_NE(shell, 0u) << Slurp(ylv->Out) << Slurp(ylv->Err);
+    ASSERT_NE(screen.CloseWelcome(*ylv, 200), 0u) << Slurp(ylv->Out) << Slurp(ylv->Err);
+  }
+  void TearDown() override
+  {
+    if (shell && ylv) {
+      EXPECT_EQ(screen.CloseAndConfirm(shell, *ylv), 0) << Slurp(ylv->Out) << Slurp(ylv->Err);
+    }
+    XSetErrorHandler(previousHandler);
+  }
+  Picture Read()
+  {
+    Picture p;
+    XSync(screen.X, False);
+    p.Pixels = screen.Pixels(shell, &p.Width, &p.Height);
+    return p;
+  }
+  void Settle(int ms = 700) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+  // A click at the point of the shell after the pointer rested there, so
+  // that the window under it has seen the pointer come in; with shift
+  // held when asked.
+  void ClickAt(int x, int y, bool shift = false)
+  {
+    int rootX = 0, rootY = 0;
+    Window child = 0;
+    XTranslateCoordinates(screen.X, shell, DefaultRootWindow(screen.X), x, y, &rootX, &rootY,
+                          &child);
+    XTestFakeMotionEvent(screen.X, -1, rootX - 3, rootY - 3, CurrentTime);
+    XFlush(screen.X);
+    Settle(200);
+    XTestFakeMotionEvent(screen.X, -1, rootX, rootY, CurrentTime);
+    XFlush(screen.X);
+    Settle(300);
+    const KeyCode shiftKey = XKeysymToKeycode(screen.X, XK_Shift_L);
+    if (shift)
+      XTestFakeKeyEvent(screen.X, shiftKey, True, CurrentTime);
+    XTestFakeButtonEvent(screen.X, 1, True, CurrentTime);
+    XSync(screen.X, False);
+    Settle(100);
+    XTestFakeButtonEvent(screen.X, 1, False, CurrentTime);
+    if (shift)
+      XTestFakeKeyEvent(screen.X, shiftKey, False, CurrentTime);
+    XFlush(screen.X);
+  }
+  // The reports on the program's standard output so far.
+  int Reports()
+  {
+    const std::string out = Slurp(ylv->Out);
+    int n = 0;
+    for (size_t at = out.find("Entries : "); at != std::string::npos;
+         at = out.find("Entries : ", at + 1))
+      n++;
+    return n;
+  }
+  // Waits (at most 20 s) until there are count reports; their number.
+  int ReportsReach(int count)
+  {
+    int n = Reports();
+    for (int attempt = 0; attempt < 80 && n < count; attempt++) {
+      Settle(250);
+      n = Reports();
+    }
+    return n;
+  }
+  // The left menu bar's Polygons picture (its fourth) opened, and the
+  // entry of its menu (0 subtract, 1 intersection, 2 union) chosen with
+  // the button.
+  void Choose(int entry, unsigned button = 1)
+  {
+    screen.ClickAt(shell, 15, 146, 1);
+    Settle();
+    screen.ClickAt(shell, 90, 141 + 26 * entry, button);
+    Settle();
+  }
+  // The leaf windows of a top-level window narrower than it, top to bottom.
+  std::vector<Window> Leaves(Window top)
+  {
+    struct Leaf {
+      Window W;
+      int Y;
+    };
+    std::vector<Leaf> leaves;
+    XWindowAttributes outer;
+    const int width = XGetWindowAttributes(screen.X, top, &outer) ? outer.width : 0;
+    std::function<void(Window, int)> walk = [&](Window w, int y) {
+      Window root, parent, *children = nullptr;
+      unsigned int count = 0;
+      if (!XQueryTree(screen.X, w, &root, &parent, &children, &count))
+        return;
+      for (unsigned int i = 0; i < count; i++) {
+        XWindowAttributes a;
+        if (!XGetWindowAttributes(screen.X, children[i], &a) || a.map_state != IsViewable)
+          continue;
+        Window r, p, *inner = nullptr;
+        unsigned int n = 0;
+        if (XQueryTree(screen.X, children[i], &r, &p, &inner, &n) && n == 0 && a.width < width)
+          leaves.push_back({children[i], y + a.y});
+        if (inner)
+          XFree(inner);
+        walk(children[i], y + a.y);
+      }
+      if (children)
+        XFree(children);
+    };
+    walk(top, 0);
+    std::sort(leaves.begin(), leaves.end(), [](const Leaf &a, const Leaf &b) { return a.Y < b.Y; });
+    std::vector<Window> out;
+    for (const Leaf &l : leaves)
+      out.push_back(l.W);
+    return out;
+  }
+};
+
+TEST_F(GuiYlvBoolean, TheMenuMakesResultsFromOneMeshAndAPickOrFromTwoMeshes)
+{
+  // Two tori at the origin, the second one selected.
+  Picture p;
+  int x = 0, y = 0;
+  bool found = false;
+  for (int attempt = 0; attempt < 60 && !found; attempt++) {
+    Settle(500);
+    p = Read();
+    ASSERT_FALSE(p.Pixels.empty());
+    found = ylvshelltest::FindTorusIcon(p, &x, &y);
+  }
+  ASSERT_TRUE(found) << "the torus button in the tool bar";
+  screen.ClickAt(shell, x, y, 1);
+  Settle();
+  screen.ClickAt(shell, x, y, 1);
+  Settle(1000);
+
+  // The right button's options dialog: "Hide originals" and "Select
+  // result" switched off, then closed by the window manager.
+  Choose(0, 3);
+  const Window dialog = screen.WaitFor("Boolean options", *ylv, 20);
+  ASSERT_NE(dialog, 0u) << "the options dialog";
+  EXPECT_EQ(Reports(), 0) << "the right button makes no boolean";
+  const std::vector<Window> toggles = Leaves(dialog);
+  ASSERT_EQ(toggles.size(), 3u) << "Hide originals, Select result, Hide result";
+  screen.Click(toggles[0]);
+  Settle(300);
+  screen.Click(toggles[1]);
+  Settle(300);
+  screen.Close(dialog);
+  Settle();
+
+  // The schematics' object nodes: the light's, then the two tori's.
+  p = Read();
+  std::vector<Node> nodes = ObjectNodes(p);
+  ASSERT_EQ(nodes.size(), 3u) << "the light's and the two tori's objects";
+  // The second torus is selected; a shift-click on the first one's node
+  // adds it, and each entry makes a result at once from the two.
+  ClickAt(nodes[1].X, nodes[1].Y, true);
+  Settle();
+  for (int entry = 0; entry < 3; entry++) {
+    SCOPED_TRACE(entry);
+    Choose(entry);
+    EXPECT_EQ(ReportsReach(1 + entry), 1 + entry) << "a result made at once";
+  }
+
+  // One mesh selected (a click on the first torus's node alone): the entry
+  // asks for the second one, and a click on another mesh's node makes the
+  // result.
+  p = Read();
+  nodes = ObjectNodes(p);
+  ASSERT_GE(nodes.size(), 3u);
+  const Node one = nodes.back();
+  ClickAt(one.X, one.Y);
+  Settle();
+  p = Read();
+  nodes = ObjectNodes(p);
+  ASSERT_GE(nodes.size(), 2u);
+  const Node other = nodes[1];
+  ASSERT_TRUE(other.Y != one.Y) << "the selected node shows another colour";
+  Choose(1);
+  Settle();
+  EXPECT_EQ(Reports(), 3) << "nothing made before the pick";
+  ClickAt(other.X, other.Y);
+  EXPECT_EQ(ReportsReach(4), 4) << "the result rebuilt after the pick";
+
+  const std::string out = Slurp(ylv->Out);
+  EXPECT_NE(out.find("[Profiler] "), std::string::npos);
+  EXPECT_NE(out.find("[Mesh0 WingedEdges]"), std::string::npos);
+  if (const char *shot = getenv("YLV_TEST_SCREENSHOT")) {
+    system((std::string("import -window root ") + shot).c_str());
+    std::ofstream(std::string(shot) + ".out") << out;
+  }
+}
+
+} // namespace guiylvboolean_test
