@@ -180,6 +180,8 @@ void GuiDialogPluginTest::Click(XyWidget *w)
   ASSERT_NE(w, nullptr);
   ClickWidget(w);
   Pump([] { return false; }, 120);
+}
+
 void GuiGLSLTest::SetUp()
 {
   if (!Y3dLambertShader_class)
