@@ -1,8 +1,7 @@
 // Reading 3D files into the current scene through the test scene and
 // hierarchy modules: the merge with and without delete-all, the hierarchy
 // fallback, failures that leave the scene alone, every window's renderers
-// marked changed, the default light and the
-// detached window without GL.
+// marked changed, the default light and the detached window without GL.
 #include <gtest/gtest.h>
 
 #include <stdio.h>
