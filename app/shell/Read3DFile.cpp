@@ -32,6 +32,7 @@
 #include "y3d/Shader.h"
 #include "y3d/Texture.h"
 #include "yapp/PendingServices.h"
+#include "yapp/RendererControl.h"
 #include "yapp/Schematics.h"
 #include "yapp/Prefs.h"
 #include "yapp/Shell.h"
@@ -307,8 +308,7 @@ void _MergeScene(const char *path, Y3dScene *loaded, bool deleteAll, uint8_t rea
     _UndoReset();
     Y3dScene_Clear(scene, 0, 0);
     Y3dScene_ObjectsUpdateModelList(scene);
-    if (Y3dp_RendererSet)
-      Y3dRendererSet_MarkChanges(Y3dp_RendererSet, nullptr, 0x7FFFFFFF);
+    Y3dRenderers_MarkChanges(0x7FFFFFFF);
     Y3dTransformPanel_Update(nullptr, 7, 7, 7, -1, 3);
     Y3dp_GUIUpdateForNewScene();
   }

@@ -1,7 +1,7 @@
 // Reading 3D files into the current scene through the test scene and
 // hierarchy modules: the merge with and without delete-all, the hierarchy
-// fallback, failures that leave the scene alone, the default light and the
-// detached window without GL.
+// fallback, failures that leave the scene alone, every window's renderers
+// marked changed, the default light and the detached window without GL.
 #include <gtest/gtest.h>
 
 #include <stdio.h>
@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,27 @@ struct SceneFiles {
     ASSERT_EQ(kind, YLV_READ_SCENE);
   }
 };
+
+// A 3D window of the panel whose renderer set holds a renderer of each
+// class, the first one current.
+Y3dpWindow *AddWindow(Y3dPanel *panel, std::initializer_list<Y3dRendererClass *> classes)
+{
+  auto *w = (Y3dpWindow *)YObject_New(&Y3dpWindow_class);
+  Y3dRendererSet *set = Y3dRendererSet_New();
+  set->Header.RefCnt = 1;
+  for (Y3dRendererClass *cls : classes) {
+    Y3dRenderer *renderer = Y3dRenderer_New(cls);
+    _YLst_ObjectAdd((YObject ***)&set->Renderers, &set->Renderers_Count, &renderer->Header);
+  }
+  set->Current = set->Renderers[0];
+  if (w->RendererSet)
+    _Y_Delete(&w->RendererSet->Header);
+  w->RendererSet = set;
+  _YLst_ObjectAddA(&panel->Windows, &panel->Windows_Count, &panel->Windows_CountAllocated, 4,
+                   &w->Window.Header);
+  w->Panel = panel;
+  return w;
+}
 
 class Read3DFile : public ::testing::Test, protected SceneFiles {
 protected:
@@ -406,22 +428,8 @@ TEST_F(Read3DFile, ASessionReadGivesWindowsWithoutASecondRendererTheWireAndZOne)
   // second renderer already.
   std::vector<Y3dpWindow *> windows;
   for (int i = 0; i < 2; i++) {
-    auto *w = (Y3dpWindow *)YObject_New(&Y3dpWindow_class);
-    ASSERT_TRUE(w);
-    Y3dRendererSet *set = Y3dRendererSet_New();
-    set->Header.RefCnt = 1;
-    for (int r = 0; r < 2; r++) {
-      Y3dRenderer *renderer = Y3dRenderer_New(r ? &wireAndZ : &windows_test::rendererClass);
-      _YLst_ObjectAdd((YObject ***)&set->Renderers, &set->Renderers_Count, &renderer->Header);
-    }
-    set->Current = set->Renderers[0];
-    set->Alternate = i ? set->Renderers[0] : nullptr;
-    if (w->RendererSet)
-      _Y_Delete(&w->RendererSet->Header);
-    w->RendererSet = set;
-    _YLst_ObjectAddA(&panel->Windows, &panel->Windows_Count, &panel->Windows_CountAllocated, 4,
-                     &w->Window.Header);
-    w->Panel = panel;
+    Y3dpWindow *w = AddWindow(panel, {&windows_test::rendererClass, &wireAndZ});
+    w->RendererSet->Alternate = i ? w->RendererSet->Renderers[0] : nullptr;
     windows.push_back(w);
   }
   const std::string path = File("session.tscn", "TSCN\nhrc a\n");
@@ -432,6 +440,24 @@ TEST_F(Read3DFile, ASessionReadGivesWindowsWithoutASecondRendererTheWireAndZOne)
   ASSERT_EQ(Ylv_Read3DFile(path.c_str(), &kind, 1, 1), 0);
   EXPECT_EQ(windows[0]->RendererSet->Alternate, windows[0]->RendererSet->Renderers[1]);
   EXPECT_EQ(windows[1]->RendererSet->Alternate, windows[1]->RendererSet->Renderers[0]);
+  YLst_ObjectRemove((YObject ***)&Y3dp_Panels, &Y3dp_Panels_Count, &panel->Header);
+}
+
+// The windows' renderers drew the scene that the read replaces: every one of
+// them, not only the application's, must refresh its lights and objects
+// before its next frame.
+TEST_F(Read3DFile, AReadThatDeletesAllMarksTheRenderersOfEveryWindowChanged)
+{
+  Y3dPanel *panel = Y3dPanel_New("marks");
+  ASSERT_TRUE(panel);
+  Y3dpWindow *window = AddWindow(panel, {&windows_test::rendererClass, &windows_test::rendererClass});
+  for (int64_t r = 0; r < window->RendererSet->Renderers_Count; r++)
+    window->RendererSet->Renderers[r]->Pending.SceneFlags = 0;
+  int32_t kind = -1;
+  ASSERT_EQ(Ylv_Read3DFile(File("marks.tscn", "TSCN\nhrc lamp\n").c_str(), &kind, 1, 0), 0);
+  for (int64_t r = 0; r < window->RendererSet->Renderers_Count; r++)
+    EXPECT_EQ(window->RendererSet->Renderers[r]->Pending.SceneFlags & 0x7FFFFFFFu, 0x7FFFFFFFu)
+        << "renderer " << r;
   YLst_ObjectRemove((YObject ***)&Y3dp_Panels, &Y3dp_Panels_Count, &panel->Header);
 }
 

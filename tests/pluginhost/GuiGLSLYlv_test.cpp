@@ -146,6 +146,14 @@ TEST_F(GuiGLSLYlv, EveryWindowOffersGLSLWhichDrawsTheSceneAsShadedSolidDoes)
   const Window shell = screen.WaitFor(ylvprogram::Title + " : scene.ylv", ylv, 60);
   ASSERT_NE(shell, 0u) << ylvprogram::Slurp(ylv.Out) << ylvprogram::Slurp(ylv.Err);
   screen.CloseWelcome(ylv, 400);
+  // As opened, "Shaded solid" lights the file's red sphere with the file's
+  // lamp: lit red pixels, not a black disc.
+  const std::vector<uint32_t> opened = Settled(shell);
+  const int64_t red = std::count_if(opened.begin(), opened.end(), [](uint32_t p) {
+    const int r = (int)(p >> 16) & 0xFF, g = (int)(p >> 8) & 0xFF, b = (int)p & 0xFF;
+    return r > 90 && r > 2 * g && r > 2 * b;
+  });
+  EXPECT_GE(red, 100) << "lit red pixels in the Perspective window";
   XWindowAttributes a;
   ASSERT_TRUE(XGetWindowAttributes(screen.X, shell, &a));
   int count = 0;

@@ -44,6 +44,9 @@ inline std::filesystem::path Write(const std::filesystem::path &dir, const Setti
   using namespace plugin_scene;
   Y3dScene *scene = Y3dScene_New("S");
   Y3dMaterial *red = Lambert(0.8f, 0.2f, 0.2f);
+  // The writer stores the scene's materials: one outside the list would be
+  // read back as none.
+  Y3dScene_MaterialAdd(scene, red);
   Y3dModel *sphere = RootModel(scene, "Sphere", {0, 0, 0});
   AddSphere(sphere, red, s.Seconds > 0 ? 6 : 1, 24, 12);
   if (s.Seconds > 0) {
@@ -67,7 +70,11 @@ inline std::filesystem::path Write(const std::filesystem::path &dir, const Setti
   }
   Y3dLight *lamp = (Y3dLight *)scene_test::NewObject(&Y3dLight_class);
   lamp->Color.R = lamp->Color.G = lamp->Color.B = 1;
-  Y3dModel_AppendObject(RootModel(scene, "Lamp", {4, 6, 8}), &lamp->Object);
+  // The reader places a model by its transform, not by its global matrix.
+  Y3dModel *lampModel = RootModel(scene, "Lamp", {4, 6, 8});
+  const float lampAt[3] = {4, 6, 8};
+  memcpy(lampModel->Transform.Translation, lampAt, sizeof lampAt);
+  Y3dModel_AppendObject(lampModel, &lamp->Object);
 
   Y3dRendererSet *set = Y3dRendererSet_New();
   Y3dRendererSet_CreateRenderers(set);
