@@ -43,16 +43,14 @@ constexpr uint32_t kDepthObjectFlags = Y3DDISPLAY_Z_BUFFER | Y3DDISPLAY_SOLID;
 constexpr uint32_t kSkipObjects = 0x2, kSkipGeometry = 0x1;
 
 // The frame buffer whose depth the next finish may take, and the window it
-// was drawn for (compared only). The frame buffer is held by one reference.
+// was drawn for (compared only). Neither is counted: the lender keeps the
+// frame buffer until that finish, which it calls next.
 Y3dWindow *_FrameDepthWindow = nullptr;
 YpGPUFrameBuffer *_FrameDepth = nullptr;
 
 void _ForgetFrameDepth()
 {
-  if (YpGPUFrameBuffer *fb = _FrameDepth) {
-    _FrameDepth = nullptr;
-    _Y_Delete(&fb->Header);
-  }
+  _FrameDepth = nullptr;
   _FrameDepthWindow = nullptr;
 }
 
@@ -66,8 +64,6 @@ YpGPUFrameBuffer *_TakeFrameDepth(Y3dWindow *window)
                       ((YpOpenGLFrameBuffer *)fb)->GLFrameBufferID && fb->DepthBuffer &&
                       fb->Width == window->DrawingWidth && fb->Height == window->DrawingHeight &&
                       (Yp_GPUInfo.CapsA & YPGPU_A_FRAMEBUFFER_OBJECT);
-  if (usable)
-    fb->Header.RefCnt++;
   _ForgetFrameDepth();
   return usable ? fb : nullptr;
 }
@@ -209,7 +205,6 @@ void Y3dWindow_FrameDepthReady(Y3dWindow *window, YpGPUFrameBuffer *fb)
   _ForgetFrameDepth();
   if (!window || !fb)
     return;
-  fb->Header.RefCnt++;
   _FrameDepth = fb;
   _FrameDepthWindow = window;
 }
@@ -359,8 +354,6 @@ void Y3dWindow_FinishDrawing(Y3dWindow *window, Y3dScene *scene, YpGPUFrameBuffe
     _WindowFinishDrawingDrawFromEye(window, renderer, scene, 0, mode, aa, factor, frameDepth,
                                     bound ? target : nullptr);
   }
-  if (frameDepth)
-    _Y_Delete(&frameDepth->Header);
   if (Yp_GPUInfo.CapsA & YPGPU_A_MULTISAMPLE)
     glDisable(GL_MULTISAMPLE);
 }

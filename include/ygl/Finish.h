@@ -29,7 +29,8 @@ void Y3dWindow_FinishDrawing(Y3dWindow *window, Y3dScene *scene, YpGPUFrameBuffe
    faces as the overlay's own depth pass draws them (offset polygons, the
    nearest surface kept): the next Y3dWindow_FinishDrawing of that window,
    for the plain camera, copies that depth instead of drawing them again,
-   and forgets fb. A null fb withdraws it. */
+   and forgets fb, which the caller keeps until then (it is not counted).
+   A null fb withdraws it. */
 void Y3dWindow_FrameDepthReady(Y3dWindow *window, YpGPUFrameBuffer *fb);
 /* 1 (the default): the overlay takes a frame's depth when one is ready;
    0: it always draws the scene's depth itself. */

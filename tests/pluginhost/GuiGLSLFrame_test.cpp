@@ -11,6 +11,7 @@
 #include "pluginhost/PluginHost.h"
 #include "render/PluginScene.h"
 
+#include "gl/FinishInternal.h"
 #include "plugins/glslrenderer/GLSLRenderer.h"
 #include "xy/Font.h"
 #include "xy/Label.h"
@@ -339,6 +340,68 @@ TEST_F(GuiGLSLPasses, EachLightIsAPassOfEveryEyeWithItsFrustum)
     EXPECT_FLOAT_EQ(gpu->AmbientPassScale, 1.0f);
     EXPECT_EQ(gpu->LightPassIndex, 0);
   }
+}
+
+// The overlay over a frame hides behind the scene's surfaces exactly as
+// when it draws their depth itself: a wall behind the ball, both in
+// wireframe, under one light and two, in the window and super-sampled. A
+// transparent wall, missing from the frame's depth, leaves the overlay to
+// draw its own.
+TEST_F(GuiGLSLPasses, TheOverlayHidesBehindTheFramesDepthAsBehindItsOwn)
+{
+  Y3dMaterial *grey = plugin_scene::Lambert(0.2f, 0.2f, 0.2f);
+  Y3dModel *wall = plugin_scene::RootModel(scene, "Wall", {0, 0, 0});
+  plugin_scene::AddMesh(wall, {{-8, -1, -2}, {8, -1, -2}, {8, 1, -2}, {-8, 1, -2}}, {{0, 1, 2, 3}},
+                        grey);
+  auto *lambert = (Y3dLambertShader *)grey->Shader;
+  renderer->Show.UnselectedObjectWireframe = 1;
+  renderer->Transparency = 1;
+  ASSERT_EQ(Y3dRenderer_DisplayFlags(renderer) & 1, 1u);
+  const struct {
+    const char *Name;
+    bool TwoLights;
+    int32_t SSAA;
+    float Transparency;
+    bool Lent;
+  } cases[] = {
+      {"one light", false, 1, 0, true},
+      {"two lights", true, 1, 0, true},
+      {"one light super-sampled", false, 4, 0, true},
+      {"two lights super-sampled", true, 4, 0, true},
+      {"a transparent wall", false, 1, 0.5f, false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    UseLamps(true, c.TwoLights);
+    scene->RootNodes[scene->RootNodes_Count++] = &wall->Node;
+    renderer->GPUAA.SSAA = c.SSAA;
+    lambert->Base.Transparency = c.Transparency;
+    lambert->Base.Transparent.R = lambert->Base.Transparent.G =
+        lambert->Base.Transparent.B = 1;
+    Y3dGL_OverlayTakesFrameDepth = 0;
+    const std::vector<uint32_t> own = Picture();
+    Y3dGL_OverlayTakesFrameDepth = 1;
+    const int64_t taken = _FinishFrameDepthsTaken;
+    const std::vector<uint32_t> lent = Picture();
+    EXPECT_EQ(_FinishFrameDepthsTaken - taken, c.Lent ? 1 : 0);
+    ASSERT_EQ(own.size(), lent.size());
+    int differing = 0;
+    for (size_t i = 0; i < own.size(); i++)
+      differing += own[i] != lent[i];
+    EXPECT_EQ(differing, 0);
+    // The wires are there, and some of the wall's hide behind the ball.
+    renderer->Show.UnselectedObjectWireframe = 0;
+    const std::vector<uint32_t> bare = Picture();
+    renderer->Show.UnselectedObjectWireframe = 1;
+    int wires = 0;
+    for (size_t i = 0; i < own.size(); i++)
+      wires += own[i] != bare[i];
+    EXPECT_GT(wires, 50);
+  }
+  UseLamps(true, true);
+  renderer->GPUAA.SSAA = 1;
+  _Y_Delete(&wall->Node.Header);
+  scene_test::Release(grey);
 }
 
 TEST_F(GuiGLSLPasses, RedisplayReusesOnlyThisWindowsFrameAtItsSize)
