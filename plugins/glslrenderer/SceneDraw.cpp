@@ -721,8 +721,10 @@ bool _GeometryDepthComplete(Y3dRenderer *renderer, Y3dModel *model, Y3dObject *o
     if (material && (!material->DrawState.DepthWrite || !material->DrawState.DepthTest ||
                      group->TextureMapperRefs_Count < material->Textures_Count))
       return false;
+    // A shader's own drawing, or a program of the code generator, whose
+    // depth need not round as the fixed-function drawing's does.
     const Y3dShaderClassRendererBinding *binding = _Binding(material, renderer);
-    if (binding && binding->Callback)
+    if (binding && (binding->Callback || Y3dShader_GenerateCode))
       return false;
   }
   return true;

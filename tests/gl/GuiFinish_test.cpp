@@ -560,9 +560,10 @@ TEST_F(GuiFinish, TheDepthPassWritesDepthNotColour)
 }
 
 // A frame's lent depth stands for the scene's meshes in the overlay's depth
-// buffer, in the window's back buffer or in another frame buffer, for one
-// finish of that window only; a loan for another window, of another size,
-// or with the switch off leaves the overlay to draw the mesh itself.
+// buffer, in another frame buffer or in the window's back buffer where its
+// depth has the frame's format (else GL refuses the copy), for one finish
+// of that window only; a loan for another window, of another size, or with
+// the switch off leaves the overlay to draw the mesh itself.
 TEST_F(GuiFinish, ALentFrameDepthServesOneFinishOfItsWindow)
 {
   static const bool shaders = (Y3d_AddBuiltInShaders(), true);
@@ -579,6 +580,8 @@ TEST_F(GuiFinish, ALentFrameDepthServesOneFinishOfItsWindow)
   // A frame whose depth is a quarter everywhere: no mesh draws that.
   auto frameOf = [&](int64_t w, int64_t h) {
     YpGPUFrameBuffer *fb = Make("frame");
+    while (glGetError() != GL_NO_ERROR) {
+    }
     EXPECT_EQ(YpGPUFrameBuffer_Resize(fb, w, h, YpPIXEL_RGBA, YRESTYPE_FLOAT16, nullptr, 1), 0);
     glBindFramebuffer(GL_FRAMEBUFFER, ((YpOpenGLFrameBuffer *)fb)->GLFrameBufferID);
     glViewport(0, 0, (GLsizei)w, (GLsizei)h);
@@ -590,10 +593,16 @@ TEST_F(GuiFinish, ALentFrameDepthServesOneFinishOfItsWindow)
     return fb;
   };
   YpGPUFrameBuffer *frame = frameOf(W, H), *small = frameOf(W / 2, H / 2);
-  YpGPUFrameBuffer *target = Make("target");
+  YpGPUFrameBuffer *target = frameOf(W, H);
   Y3dpWindow *other = NewCameraWindow("other", &gpu);
   ASSERT_NE(other, nullptr);
   const float lent = 0.25f;
+  GLint windowBits = 0, frameBits = 0;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glGetIntegerv(GL_DEPTH_BITS, &windowBits);
+  glBindRenderbuffer(GL_RENDERBUFFER, frame->DepthBuffer->RenderBuffer);
+  glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_DEPTH_SIZE, &frameBits);
+  const bool windowTakes = windowBits == frameBits;
   // The centre's depth after a finish into the back buffer or target.
   auto centreAfter = [&](YpGPUFrameBuffer *into) {
     Y3dWindow_FinishDrawing(&win->Window, scene, into, renderer, Y3DDISPLAY_Z_BUFFER, nullptr, 1,
@@ -614,7 +623,7 @@ TEST_F(GuiFinish, ALentFrameDepthServesOneFinishOfItsWindow)
     uint8_t Switch;
     bool Taken;
   } cases[] = {
-      {"into the back buffer", &win->Window, frame, nullptr, 1, true},
+      {"into the back buffer", &win->Window, frame, nullptr, 1, windowTakes},
       {"into a frame buffer", &win->Window, frame, target, 1, true},
       {"into the frame itself", &win->Window, frame, frame, 1, true},
       {"lent to another window", &other->Window, frame, nullptr, 1, false},
@@ -625,7 +634,9 @@ TEST_F(GuiFinish, ALentFrameDepthServesOneFinishOfItsWindow)
     SCOPED_TRACE(c.Name);
     Y3dGL_OverlayTakesFrameDepth = c.Switch;
     Y3dWindow_FrameDepthReady(c.For, c.Lent);
+    const int64_t taken = _FinishFrameDepthsTaken;
     EXPECT_NEAR(centreAfter(c.Into), c.Taken ? lent : own, 1e-4);
+    EXPECT_EQ(_FinishFrameDepthsTaken - taken, c.Taken ? 1 : 0);
     Y3dGL_OverlayTakesFrameDepth = 1;
     // The loan is gone after one finish, whichever window it was for.
     EXPECT_NEAR(centreAfter(c.Into), own, 1e-4);
