@@ -7,6 +7,11 @@
 // fixed-function drawing of each poly group, one pass per light) and with
 // the tests' generator's Lambert programs, and as shipped with the
 // overlay drawing the scene's depth again instead of taking the frame's.
+// The pbuffer's depth buffer has 24 bits where the GL offers it (most
+// GPUs' windows, and the frame buffers' own format, whose depth the
+// overlay can copy); YLV_BENCH_DEPTH_BITS=0 takes the GL's best instead
+// (32 bits under Mesa, where the copy is refused and the overlay draws
+// the depth itself).
 // The scene helpers come before X11's headers, whose macros they do not meet.
 #include "pluginhost/GLSLTestGenerator.h"
 #include "render/PluginScene.h"
@@ -18,6 +23,8 @@
 #include "ygl/GLRenderers.h"
 
 #include <benchmark/benchmark.h>
+
+#include <stdlib.h>
 
 #include <memory>
 
@@ -42,7 +49,8 @@ struct Frames {
   Frames()
   {
     Y3dp_PreferencesInit(0, nullptr);
-    if (!View.Open(&Y3dPerspectiveView_class, "GLSL", kW, kH))
+    const char *bits = getenv("YLV_BENCH_DEPTH_BITS");
+    if (!View.Open(&Y3dPerspectiveView_class, "GLSL", kW, kH, bits ? atoi(bits) : 24))
       return;
     Y3dGL_GLRenderersRegister();
     Y3dGL_ZBufferOK = 1;
