@@ -183,6 +183,23 @@ protected:
     return out;
   }
 
+  // A grey wall filling the view, the renderer seeing through the window's
+  // camera.
+  Y3dModel *WallSeenByTheRenderer()
+  {
+    static const bool shaders = (Y3d_AddBuiltInShaders(), true);
+    (void)shaders;
+    Y3dMaterial *grey = plugin_scene::Lambert(0.5f, 0.5f, 0.5f);
+    Y3dModel *wall = plugin_scene::RootModel(scene, "Wall", {0, 0, 0});
+    plugin_scene::AddMesh(wall, {{-9, -9, -3}, {9, -9, -3}, {9, 9, -3}, {-9, 9, -3}},
+                          {{0, 1, 2, 3}}, grey);
+    _Y_Delete(&grey->Header);
+    Y3dView *view = win->Window.CurrentView;
+    _Hold(renderer->Camera, view->Camera);
+    _Hold(renderer->CameraModel, view->CameraModel);
+    return wall;
+  }
+
   void ClearWindow(float r, float g, float b)
   {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -518,16 +535,7 @@ TEST_F(GuiFinish, TheOverlayRunsOncePerEyeOnlyForPerspectiveSplits)
 // drawn into the right half alone.
 TEST_F(GuiFinish, TheDepthPassWritesDepthNotColour)
 {
-  static const bool shaders = (Y3d_AddBuiltInShaders(), true);
-  (void)shaders;
-  Y3dMaterial *grey = plugin_scene::Lambert(0.5f, 0.5f, 0.5f);
-  Y3dModel *wall = plugin_scene::RootModel(scene, "Wall", {0, 0, 0});
-  plugin_scene::AddMesh(wall, {{-9, -9, -3}, {9, -9, -3}, {9, 9, -3}, {-9, 9, -3}}, {{0, 1, 2, 3}},
-                        grey);
-  _Y_Delete(&grey->Header);
-  Y3dView *view = win->Window.CurrentView;
-  _Hold(renderer->Camera, view->Camera);
-  _Hold(renderer->CameraModel, view->CameraModel);
+  Y3dModel *wall = WallSeenByTheRenderer();
   auto depthAt = [&](int x, int y) {
     float depth = -1;
     glReadPixels(x, y, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
@@ -566,16 +574,7 @@ TEST_F(GuiFinish, TheDepthPassWritesDepthNotColour)
 // the switch off leaves the overlay to draw the mesh itself.
 TEST_F(GuiFinish, ALentFrameDepthServesOneFinishOfItsWindow)
 {
-  static const bool shaders = (Y3d_AddBuiltInShaders(), true);
-  (void)shaders;
-  Y3dMaterial *grey = plugin_scene::Lambert(0.5f, 0.5f, 0.5f);
-  Y3dModel *wall = plugin_scene::RootModel(scene, "Wall", {0, 0, 0});
-  plugin_scene::AddMesh(wall, {{-9, -9, -3}, {9, -9, -3}, {9, 9, -3}, {-9, 9, -3}}, {{0, 1, 2, 3}},
-                        grey);
-  _Y_Delete(&grey->Header);
-  Y3dView *view = win->Window.CurrentView;
-  _Hold(renderer->Camera, view->Camera);
-  _Hold(renderer->CameraModel, view->CameraModel);
+  WallSeenByTheRenderer();
   Y3dWindow_TilesLayout(&win->Window, 1);
   // A frame whose depth is a quarter everywhere: no mesh draws that.
   auto frameOf = [&](int64_t w, int64_t h) {
