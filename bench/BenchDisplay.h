@@ -60,7 +60,9 @@ struct ViewWindow {
   Y3dpWindow *Window = nullptr;
 
   // False without an X server, a pbuffer configuration or the window.
-  bool Open(Y3dViewClass *cls, const char *name, int width, int height)
+  // depthBits: the first configuration with exactly that many depth bits
+  // when there is one; 0, the best.
+  bool Open(Y3dViewClass *cls, const char *name, int width, int height, int depthBits = 0)
   {
     Display = benchdisplay::Open(&App);
     if (!Display)
@@ -70,16 +72,25 @@ struct ViewWindow {
     GLXFBConfig *configs = PbufferConfigs(x, True, &n);
     if (!configs)
       return false;
+    GLXFBConfig config = configs[0];
+    for (int i = 0; depthBits > 0 && i < n; i++) {
+      int bits = 0;
+      if (glXGetFBConfigAttrib(x, configs[i], GLX_DEPTH_SIZE, &bits) == Success &&
+          bits == depthBits) {
+        config = configs[i];
+        break;
+      }
+    }
     Y3dGPUContext_Init(&GPU);
     GPU.API = YpAPI_OpenGL;
-    GPU.GLXContext = glXCreateNewContext(x, configs[0], GLX_RGBA_TYPE, nullptr, True);
+    GPU.GLXContext = glXCreateNewContext(x, config, GLX_RGBA_TYPE, nullptr, True);
     Y3d_AddBuiltInShaders();
     Y3d_RenderingInit();
     Scene = Y3dScene_New("bench");
     Y3d_Scene = Scene;
     Panel = Y3dPanel_New("bench");
     const int attributes[] = {GLX_PBUFFER_WIDTH, width, GLX_PBUFFER_HEIGHT, height, None};
-    const GLXPbuffer pbuffer = glXCreatePbuffer(x, configs[0], attributes);
+    const GLXPbuffer pbuffer = glXCreatePbuffer(x, config, attributes);
     XFree(configs);
     Y3dView_ClassesAddBuiltIns();
     Window = Y3dpWindow_New(name, nullptr, nullptr);

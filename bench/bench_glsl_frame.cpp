@@ -5,7 +5,13 @@
 // same run the built-in "Shaded solid" renderer draws the same frames. The
 // GLSL frames are timed both as the program ships (no code generator: the
 // fixed-function drawing of each poly group, one pass per light) and with
-// the tests' generator's Lambert programs.
+// the tests' generator's Lambert programs, and as shipped with the
+// overlay drawing the scene's depth again instead of taking the frame's.
+// The pbuffer's depth buffer has 24 bits where the GL offers it (most
+// GPUs' windows, and the frame buffers' own format, whose depth the
+// overlay can copy); YLV_BENCH_DEPTH_BITS=0 takes the GL's best instead
+// (32 bits under Mesa, where the copy is refused and the overlay draws
+// the depth itself).
 // The scene helpers come before X11's headers, whose macros they do not meet.
 #include "pluginhost/GLSLTestGenerator.h"
 #include "render/PluginScene.h"
@@ -13,9 +19,12 @@
 #include "BenchDisplay.h"
 
 #include "yapp/Prefs.h"
+#include "ygl/Finish.h"
 #include "ygl/GLRenderers.h"
 
 #include <benchmark/benchmark.h>
+
+#include <stdlib.h>
 
 #include <memory>
 
@@ -40,7 +49,8 @@ struct Frames {
   Frames()
   {
     Y3dp_PreferencesInit(0, nullptr);
-    if (!View.Open(&Y3dPerspectiveView_class, "GLSL", kW, kH))
+    const char *bits = getenv("YLV_BENCH_DEPTH_BITS");
+    if (!View.Open(&Y3dPerspectiveView_class, "GLSL", kW, kH, bits ? atoi(bits) : 24))
       return;
     Y3dGL_GLRenderersRegister();
     Y3dGL_ZBufferOK = 1;
@@ -104,7 +114,7 @@ Frames &_Frames()
   return frames;
 }
 
-void _Run(benchmark::State &state, bool glsl, bool generator)
+void _Run(benchmark::State &state, bool glsl, bool generator, bool frameDepth = true)
 {
   Frames &f = _Frames();
   if (!f.Ready) {
@@ -123,9 +133,11 @@ void _Run(benchmark::State &state, bool glsl, bool generator)
     glsltest::Uninstall();
     return;
   }
+  Y3dGL_OverlayTakesFrameDepth = frameDepth;
   for (auto _ : state)
     benchmark::DoNotOptimize(f.Draw(r, 0));
   glsltest::Uninstall();
+  Y3dGL_OverlayTakesFrameDepth = 1;
   state.counters["triangles"] = (double)f.Triangles;
   state.counters["lights"] = lights;
 }
@@ -133,9 +145,18 @@ void _Run(benchmark::State &state, bool glsl, bool generator)
 void BM_ShadedSolidFrame(benchmark::State &state) { _Run(state, false, false); }
 void BM_GLSLFrameShipped(benchmark::State &state) { _Run(state, true, false); }
 void BM_GLSLFrameWithPrograms(benchmark::State &state) { _Run(state, true, true); }
+void BM_GLSLFrameShippedOverlayRedrawsDepth(benchmark::State &state)
+{
+  _Run(state, true, false, false);
+}
 
 BENCHMARK(BM_ShadedSolidFrame)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GLSLFrameShipped)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GLSLFrameWithPrograms)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GLSLFrameShippedOverlayRedrawsDepth)
+    ->Arg(1)
+    ->Arg(4)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace

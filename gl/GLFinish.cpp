@@ -1,7 +1,10 @@
 // A finished picture in a 3D window: the picture's pixels drawn at the
 // renderer's frame size, and the interactive overlay over it (selection
 // wireframes, grids, axes, manipulators, window areas), depth-tested
-// against the scene so that it hides behind the rendered surfaces.
+// against the scene so that it hides behind the rendered surfaces. A frame
+// that already holds the scene's surfaces in its depth buffer lends that
+// depth to the overlay, which then copies it instead of drawing every mesh
+// again.
 #include "gl/FinishInternal.h"
 
 #include <stdio.h>
@@ -39,6 +42,53 @@ constexpr uint32_t kDepthNodeFlags = Y3DDISPLAY_CONTROLS | Y3DDISPLAY_Z_BUFFER |
 constexpr uint32_t kDepthObjectFlags = Y3DDISPLAY_Z_BUFFER | Y3DDISPLAY_SOLID;
 constexpr uint32_t kSkipObjects = 0x2, kSkipGeometry = 0x1;
 
+// The frame buffer whose depth the next finish may take, and the window it
+// was drawn for (compared only). Neither is counted: the lender keeps the
+// frame buffer until that finish, which it calls next.
+Y3dWindow *_FrameDepthWindow = nullptr;
+YpGPUFrameBuffer *_FrameDepth = nullptr;
+
+void _ForgetFrameDepth()
+{
+  _FrameDepth = nullptr;
+  _FrameDepthWindow = nullptr;
+}
+
+// The frame depth lent to this finish of window, or null; the loan ends
+// with this finish whichever window it was for. Null too when the switch
+// is off or the frame buffer is not an OpenGL one of the drawing size.
+YpGPUFrameBuffer *_TakeFrameDepth(Y3dWindow *window)
+{
+  YpGPUFrameBuffer *fb = _FrameDepthWindow == window ? _FrameDepth : nullptr;
+  const bool usable = fb && Y3dGL_OverlayTakesFrameDepth && fb->API == YpAPI_OpenGL &&
+                      ((YpOpenGLFrameBuffer *)fb)->GLFrameBufferID && fb->DepthBuffer &&
+                      fb->Width == window->DrawingWidth && fb->Height == window->DrawingHeight &&
+                      (Yp_GPUInfo.CapsA & YPGPU_A_FRAMEBUFFER_OBJECT);
+  _ForgetFrameDepth();
+  return usable ? fb : nullptr;
+}
+
+// The frame's depth into the bound frame buffer (or back buffer) over the
+// drawing size; false, nothing copied, when GL refuses the copy (another
+// depth format, a multisampled window).
+bool _CopyFrameDepth(YpGPUFrameBuffer *frame, YpGPUFrameBuffer *target, int64_t width,
+                     int64_t height)
+{
+  if (target && target->DepthBuffer == frame->DepthBuffer)
+    return true; // drawn into this very depth buffer
+  GLint draw = 0, read = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
+  glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, ((YpOpenGLFrameBuffer *)frame)->GLFrameBufferID);
+  glBlitFramebuffer(0, 0, (GLint)width, (GLint)height, 0, 0, (GLint)width, (GLint)height,
+                    GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+  const bool copied = glGetError() == GL_NO_ERROR;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, (GLuint)read);
+  return copied;
+}
+
 typedef uint32_t (*_NodeSlot)(Y3dWindow *window, Y3dDrawContext *dc, Y3dNode *node,
                               Y3dNodeComponent *component, Y3dNode *same);
 typedef uint32_t (*_ObjectSlot)(Y3dWindow *window, Y3dDrawContext *dc, Y3dScene *scene,
@@ -53,9 +103,10 @@ void _DrawEndCallbacks(Y3dWindow *window, Y3dRenderer *renderer, Y3dScene *scene
   Y_CallCallbacksByChangeFlags((YObject *)window, s, &list, &data);
 }
 
-// One model's objects into the depth buffer only.
+// One model's objects into the depth buffer only; with surfacesReady the
+// faces and meshes are there already and only the rest is drawn.
 void _DepthObjects(Y3dWindow *window, Y3dScene *scene, Y3dRenderer *renderer,
-                   Y3dDrawContext *dc, Y3dModel *model, const Y3dMatrix view)
+                   Y3dDrawContext *dc, Y3dModel *model, const Y3dMatrix view, bool surfacesReady)
 {
   Y3dNode *node = &model->Node;
   Y3dGPUContext *gpu = window->GPUContext;
@@ -84,6 +135,8 @@ void _DepthObjects(Y3dWindow *window, Y3dScene *scene, Y3dRenderer *renderer,
     }
     if ((results & kSkipGeometry) || !lod)
       continue;
+    if (surfacesReady && (_Y3dGL_IsA(lod, Y3dFace_class) || _Y3dGL_IsA(lod, Y3dMesh_class)))
+      continue;
     if (_Y3dGL_IsA(lod, Y3dPointSet_class)) {
       Y3dPointSet_GLDraw(dc, model, (Y3dPointSet *)lod);
     } else if (_Y3dGL_IsA(lod, Y3dSpline_class)) {
@@ -106,7 +159,7 @@ void _DepthObjects(Y3dWindow *window, Y3dScene *scene, Y3dRenderer *renderer,
 // The scene into the depth buffer, colour writes off: what the overlay
 // must hide behind.
 void _DepthPass(Y3dWindow *window, Y3dScene *scene, Y3dRenderer *renderer, uint32_t eye,
-                Y3dDrawContext *dc, const Y3dMatrix view)
+                Y3dDrawContext *dc, const Y3dMatrix view, bool surfacesReady)
 {
   glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
   const uint32_t eyeBit = eye == 1 ? Y3DSUBCAMERA_LEFT_EYE : eye == 2 ? Y3DSUBCAMERA_RIGHT_EYE : 0;
@@ -133,7 +186,7 @@ void _DepthPass(Y3dWindow *window, Y3dScene *scene, Y3dRenderer *renderer, uint3
           results |= ((_NodeSlot)cls->Draw2)(window, dc, node, component, node);
       }
       if (!(results & kSkipObjects) && _Y_IsSubClass(((YObject *)node)->Class, &Y3dModel_class))
-        _DepthObjects(window, scene, renderer, dc, (Y3dModel *)node, view);
+        _DepthObjects(window, scene, renderer, dc, (Y3dModel *)node, view, surfacesReady);
       glPopMatrix();
       if (last)
         break;
@@ -143,6 +196,18 @@ void _DepthPass(Y3dWindow *window, Y3dScene *scene, Y3dRenderer *renderer, uint3
 }
 
 } // namespace
+
+uint8_t Y3dGL_OverlayTakesFrameDepth = 1;
+int64_t _FinishFrameDepthsTaken = 0;
+
+void Y3dWindow_FrameDepthReady(Y3dWindow *window, YpGPUFrameBuffer *fb)
+{
+  _ForgetFrameDepth();
+  if (!window || !fb)
+    return;
+  _FrameDepth = fb;
+  _FrameDepthWindow = window;
+}
 
 void _GL_DrawImage(Y3dRenderer *renderer, YpImage *image, int64_t factor)
 {
@@ -191,7 +256,8 @@ uint32_t _FinishOverlayFlags(Y3dRenderer *renderer)
 
 void _WindowFinishDrawingDrawFromEye(Y3dWindow *window, Y3dRenderer *renderer, Y3dScene *scene,
                                      uint32_t eye, uint32_t mode, const Y3dGPUAA *aa,
-                                     int64_t factor)
+                                     int64_t factor, YpGPUFrameBuffer *frameDepth,
+                                     YpGPUFrameBuffer *target)
 {
   _DrawEndCallbacks(window, renderer, scene);
   glDisable(GL_FOG);
@@ -206,7 +272,14 @@ void _WindowFinishDrawingDrawFromEye(Y3dWindow *window, Y3dRenderer *renderer, Y
   glDepthMask(GL_TRUE);
   glClearDepth(1);
   glViewport(0, 0, (GLsizei)window->DrawingWidth, (GLsizei)window->DrawingHeight);
-  glClear(GL_DEPTH_BUFFER_BIT);
+  // The frame's depth when it lent it, else cleared and drawn below.
+  const bool surfacesReady =
+      frameDepth &&
+      _CopyFrameDepth(frameDepth, target, window->DrawingWidth, window->DrawingHeight);
+  if (surfacesReady)
+    _FinishFrameDepthsTaken++;
+  else
+    glClear(GL_DEPTH_BUFFER_BIT);
   glFlush();
   glEnable(GL_DEPTH_TEST);
   glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
@@ -221,7 +294,7 @@ void _WindowFinishDrawingDrawFromEye(Y3dWindow *window, Y3dRenderer *renderer, Y
     gpu->Flags |= Y3DGPUCONTEXT_TEXTURES | Y3DGPUCONTEXT_TRANSPARENCY;
 
   if (scene)
-    _DepthPass(window, scene, renderer, eye, &context, view);
+    _DepthPass(window, scene, renderer, eye, &context, view, surfacesReady);
   if (aa)
     Y3dGL_SetUpAA(aa);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -246,8 +319,11 @@ void Y3dWindow_FinishDrawing(Y3dWindow *window, Y3dScene *scene, YpGPUFrameBuffe
                              Y3dRenderer *renderer, uint32_t mode, const Y3dGPUAA *aa,
                              int64_t factor, uint8_t floatTarget)
 {
-  if (!window || !renderer)
+  if (!window || !renderer) {
+    _ForgetFrameDepth();
     return;
+  }
+  YpGPUFrameBuffer *frameDepth = _TakeFrameDepth(window);
   bool bound = false;
   if (target) {
     const int result =
@@ -270,10 +346,13 @@ void Y3dWindow_FinishDrawing(Y3dWindow *window, Y3dScene *scene, YpGPUFrameBuffe
   const Y3dCamera *camera = renderer->Camera;
   if (camera && camera->OpticsClass == &Y3dOpticsPerspective_class &&
       window->StereoMode == Y3DSTEREO_TILES) {
-    _WindowFinishDrawingDrawFromEye(window, renderer, scene, 1, mode, aa, factor);
-    _WindowFinishDrawingDrawFromEye(window, renderer, scene, 2, mode, aa, factor);
+    _WindowFinishDrawingDrawFromEye(window, renderer, scene, 1, mode, aa, factor, nullptr,
+                                    nullptr);
+    _WindowFinishDrawingDrawFromEye(window, renderer, scene, 2, mode, aa, factor, nullptr,
+                                    nullptr);
   } else {
-    _WindowFinishDrawingDrawFromEye(window, renderer, scene, 0, mode, aa, factor);
+    _WindowFinishDrawingDrawFromEye(window, renderer, scene, 0, mode, aa, factor, frameDepth,
+                                    bound ? target : nullptr);
   }
   if (Yp_GPUInfo.CapsA & YPGPU_A_MULTISAMPLE)
     glDisable(GL_MULTISAMPLE);

@@ -24,6 +24,18 @@ void Y3dWindow_FinishDrawing(Y3dWindow *window, Y3dScene *scene, YpGPUFrameBuffe
                              Y3dRenderer *renderer, uint32_t mode, const Y3dGPUAA *aa,
                              int64_t factor, uint8_t floatTarget);
 
+/* A frame that drew the scene tells the window's coming overlay that fb's
+   depth buffer, at the window's drawing size, holds the scene's meshes and
+   faces as the overlay's own depth pass draws them (offset polygons, the
+   nearest surface kept): the next Y3dWindow_FinishDrawing of that window,
+   for the plain camera, copies that depth instead of drawing them again,
+   and forgets fb, which the caller keeps until then (it is not counted).
+   A null fb withdraws it. */
+void Y3dWindow_FrameDepthReady(Y3dWindow *window, YpGPUFrameBuffer *fb);
+/* 1 (the default): the overlay takes a frame's depth when one is ready;
+   0: it always draws the scene's depth itself. */
+extern uint8_t Y3dGL_OverlayTakesFrameDepth;
+
 /* Finishes the HDR frame in source: bloom, tone mapping into destination
    (or straight to the window when no full-window pass is needed), the
    overlay, and the final pass to the window with factor and the lens. */

@@ -103,12 +103,11 @@ bool _IsOptics(const Y3dCamera *camera, const YClass *cls)
   return camera && camera->OpticsClass == cls;
 }
 
-// GL state, projection and view for one eye, then the scene.
-void _Draw3DWindow(Y3dWindow *window, Y3dDrawContext *context, uint32_t eye,
-                   Y3dRenderer *renderer, Y3dScene *scene, const float *projection,
-                   const float *view)
+// The display flags the scene is drawn with: the renderer's without its
+// wireframes, depth-tested in a schematics view, never without a usable
+// depth buffer.
+uint32_t _SceneFlags(Y3dWindow *window, Y3dRenderer *renderer)
 {
-  Y3dPGPURenderer *gpu = (Y3dPGPURenderer *)renderer;
   uint32_t flags = Y3dRenderer_DisplayFlags(renderer) & ~kWireframeBits;
   Y3dpWindow *appWindow = Y3dpWindow_Cast(window);
   if (appWindow && window->CurrentView &&
@@ -116,6 +115,16 @@ void _Draw3DWindow(Y3dWindow *window, Y3dDrawContext *context, uint32_t eye,
     flags |= Y3DDISPLAY_Z_BUFFER;
   if (!Y3dGL_ZBufferOK)
     flags &= ~(Y3DDISPLAY_Z_BUFFER | kWireframeBits);
+  return flags;
+}
+
+// GL state, projection and view for one eye, then the scene.
+void _Draw3DWindow(Y3dWindow *window, Y3dDrawContext *context, uint32_t eye,
+                   Y3dRenderer *renderer, Y3dScene *scene, const float *projection,
+                   const float *view)
+{
+  Y3dPGPURenderer *gpu = (Y3dPGPURenderer *)renderer;
+  const uint32_t flags = _SceneFlags(window, renderer);
   glDisable(GL_LIGHTING);
   glDisable(GL_FOG);
   if (gpu->AddLightPasses) {
@@ -295,6 +304,16 @@ void _FrameBufferPath(Y3dScene *scene, Y3dWindow *window, Y3dRenderer *renderer,
     _DrawPass(scene, window, renderer, context, i, passes);
   _Hold(Y3dGL_SharedFBO0Last3DWindow, window);
   _Hold(Y3dGL_SharedFBO1Last3DWindow, window);
+  // A mono perspective frame lends the overlay its depth (the single pass's
+  // frame, else the pass buffer every light was drawn into) when that holds
+  // what the overlay would draw into its own.
+  Y3dCamera *camera = renderer->Camera;
+  if (_IsOptics(camera, &Y3dOpticsPerspective_class) && window->StereoMode != Y3DSTEREO_TILES) {
+    Y3dMatrix view;
+    Y3dMatrix_Invert3x4(renderer->CameraModel->Node.GlobalMatrix, view);
+    if (GLSL_Scene_DepthIsComplete(scene, renderer, _SceneFlags(window, renderer), view))
+      Y3dWindow_FrameDepthReady(window, passes >= 2 ? Y3dGL_SharedFBO0 : Y3dGL_SharedFBO1);
+  }
   Y3dGL_HDR_WindowFinishDrawing(window, renderer, scene, Y3dGL_SharedFBO1, Y3dGL_SharedFBO0,
                                 (int32_t)k, 0);
   _BindFrameBuffer(nullptr);

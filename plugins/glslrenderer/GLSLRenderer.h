@@ -90,6 +90,15 @@ int GLSL_Render(void *window, Y3dRenderer *renderer, Y3dScene *scene, Y3dCamera 
 // right stereo eye; view is the world-to-eye matrix of the pass.
 void GLSL_Scene_Draw(Y3dScene *scene, Y3dWindow *window, uint32_t eye, Y3dRenderer *renderer,
                      Y3dDrawContext *dc, const float *view);
+// Whether GLSL_Scene_Draw of the plain camera with these display flags
+// leaves in the depth buffer exactly the surfaces the host's overlay draws
+// into its own depth: every visible mesh's visible poly groups, each drawn
+// opaque by the fixed-function drawing with depth tested and written, and
+// no other surface (no hidden node drawn, no face, no component that may
+// change what is drawn, no group left out or drawn through a shader's
+// binding: a program's depth need not round as the overlay's does).
+bool GLSL_Scene_DepthIsComplete(Y3dScene *scene, Y3dRenderer *renderer, uint32_t flags,
+                                const float *view);
 // Binding a material (material, renderer, GL context, scene, model,
 // geometry, poly group or null): the bound variant with its program in use,
 // or null. Unbinding (material, variant, renderer, GL context). The class

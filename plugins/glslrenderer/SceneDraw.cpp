@@ -697,6 +697,81 @@ void GLSL_Scene_Draw(Y3dScene *scene, Y3dWindow *window, uint32_t eye, Y3dRender
 
 namespace {
 
+// A visible geometry of a model as the depth test of GLSL_Scene_DepthIsComplete
+// sees it: a mesh whose visible groups are all drawn opaque with depth.
+bool _GeometryDepthComplete(Y3dRenderer *renderer, Y3dModel *model, Y3dObject *object,
+                            const float *view, uint16_t stage)
+{
+  Y3dGeometry *lod = Y3dGeometry_GetLODForDrawing(view, &model->Node, (Y3dGeometry *)object,
+                                                  nullptr, (float)(renderer->LODScale * 0.005));
+  if (!lod || _IsA(lod, &Y3dFace_class.Core))
+    return false;
+  if (!_IsA(lod, &Y3dMesh_class.Core))
+    return true; // point sets and splines the overlay draws again itself
+  auto *mesh = (Y3dMesh *)lod;
+  if (mesh->DisplayMode != 0)
+    return false;
+  for (int64_t i = 0; i < mesh->PolyGroups_Count; i++) {
+    Y3dPolyGroup *group = mesh->PolyGroups[i];
+    if (!group || !group->Visible)
+      continue;
+    Y3dMaterial *material = _Material(model, &lod->Object, group->Material);
+    if (stage != 3 && (!_InStage(1, material)))
+      return false; // transparent (drawn without depth writes) or not drawn
+    if (material && (!material->DrawState.DepthWrite || !material->DrawState.DepthTest ||
+                     group->TextureMapperRefs_Count < material->Textures_Count))
+      return false;
+    // A shader's own drawing, or a program of the code generator, whose
+    // depth need not round as the fixed-function drawing's does.
+    const Y3dShaderClassRendererBinding *binding = _Binding(material, renderer);
+    if (binding && (binding->Callback || Y3dShader_GenerateCode))
+      return false;
+  }
+  return true;
+}
+
+} // namespace
+
+bool GLSL_Scene_DepthIsComplete(Y3dScene *scene, Y3dRenderer *renderer, uint32_t flags,
+                                const float *view)
+{
+  if (!scene || !renderer || !view || !(flags & Y3DDISPLAY_Z_BUFFER) ||
+      !(flags & Y3DDISPLAY_SOLID))
+    return false;
+  const uint16_t stage = renderer->Transparency && (flags & (Y3DDISPLAY_COLOR | Y3DDISPLAY_LIGHTING))
+                             ? 1
+                             : 3;
+  for (int64_t r = 0; r < scene->RootNodes_Count; r++) {
+    for (Y3dNode *node = scene->RootNodes[r]; node; node = node->NextDepthFirst) {
+      const bool last = (node->ConnectionFlags & Y3DNODE_LAST) != 0;
+      if (!node->Visible && renderer->HiddenObjectDisplayFlags)
+        return false;
+      if (node->Visible) {
+        if (node->Components_Count > 0)
+          return false;
+        if (_IsA(node, &Y3dModel_class)) {
+          Y3dModel *model = (Y3dModel *)node;
+          for (int64_t k = 0; k < model->Objects_Count; k++) {
+            Y3dObject *object = model->Objects[k];
+            if (!object || !object->Visible)
+              continue;
+            if (object->Components_Count > 0)
+              return false;
+            if (_IsA(object, &Y3dGeometry_class.Core) &&
+                !_GeometryDepthComplete(renderer, model, object, view, stage))
+              return false;
+          }
+        }
+      }
+      if (last)
+        break;
+    }
+  }
+  return true;
+}
+
+namespace {
+
 // The program's location of a semantic's array, or the fixed-function
 // array (location -1 with *builtin set): 0, or -10 / -138 / -42.
 int32_t _AttributeOf(const Y3dVertexProgram *p, const char *semantic, int32_t set, bool *builtin,

@@ -183,6 +183,23 @@ protected:
     return out;
   }
 
+  // A grey wall filling the view, the renderer seeing through the window's
+  // camera.
+  Y3dModel *WallSeenByTheRenderer()
+  {
+    static const bool shaders = (Y3d_AddBuiltInShaders(), true);
+    (void)shaders;
+    Y3dMaterial *grey = plugin_scene::Lambert(0.5f, 0.5f, 0.5f);
+    Y3dModel *wall = plugin_scene::RootModel(scene, "Wall", {0, 0, 0});
+    plugin_scene::AddMesh(wall, {{-9, -9, -3}, {9, -9, -3}, {9, 9, -3}, {-9, 9, -3}},
+                          {{0, 1, 2, 3}}, grey);
+    _Y_Delete(&grey->Header);
+    Y3dView *view = win->Window.CurrentView;
+    _Hold(renderer->Camera, view->Camera);
+    _Hold(renderer->CameraModel, view->CameraModel);
+    return wall;
+  }
+
   void ClearWindow(float r, float g, float b)
   {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -518,16 +535,7 @@ TEST_F(GuiFinish, TheOverlayRunsOncePerEyeOnlyForPerspectiveSplits)
 // drawn into the right half alone.
 TEST_F(GuiFinish, TheDepthPassWritesDepthNotColour)
 {
-  static const bool shaders = (Y3d_AddBuiltInShaders(), true);
-  (void)shaders;
-  Y3dMaterial *grey = plugin_scene::Lambert(0.5f, 0.5f, 0.5f);
-  Y3dModel *wall = plugin_scene::RootModel(scene, "Wall", {0, 0, 0});
-  plugin_scene::AddMesh(wall, {{-9, -9, -3}, {9, -9, -3}, {9, 9, -3}, {-9, 9, -3}}, {{0, 1, 2, 3}},
-                        grey);
-  _Y_Delete(&grey->Header);
-  Y3dView *view = win->Window.CurrentView;
-  _Hold(renderer->Camera, view->Camera);
-  _Hold(renderer->CameraModel, view->CameraModel);
+  Y3dModel *wall = WallSeenByTheRenderer();
   auto depthAt = [&](int x, int y) {
     float depth = -1;
     glReadPixels(x, y, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
@@ -557,6 +565,86 @@ TEST_F(GuiFinish, TheDepthPassWritesDepthNotColour)
     }
   }
   win->Window.StereoMode = Y3DSTEREO_NONE;
+}
+
+// A frame's lent depth stands for the scene's meshes in the overlay's depth
+// buffer, in another frame buffer or in the window's back buffer where its
+// depth has the frame's format (else GL refuses the copy), for one finish
+// of that window only; a loan for another window, of another size, or with
+// the switch off leaves the overlay to draw the mesh itself.
+TEST_F(GuiFinish, ALentFrameDepthServesOneFinishOfItsWindow)
+{
+  WallSeenByTheRenderer();
+  Y3dWindow_TilesLayout(&win->Window, 1);
+  // A frame whose depth is a quarter everywhere: no mesh draws that.
+  auto frameOf = [&](int64_t w, int64_t h) {
+    YpGPUFrameBuffer *fb = Make("frame");
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    EXPECT_EQ(YpGPUFrameBuffer_Resize(fb, w, h, YpPIXEL_RGBA, YRESTYPE_FLOAT16, nullptr, 1), 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, ((YpOpenGLFrameBuffer *)fb)->GLFrameBufferID);
+    glViewport(0, 0, (GLsizei)w, (GLsizei)h);
+    glDepthMask(GL_TRUE);
+    glClearDepth(0.25);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glClearDepth(1);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return fb;
+  };
+  YpGPUFrameBuffer *frame = frameOf(W, H), *small = frameOf(W / 2, H / 2);
+  YpGPUFrameBuffer *target = frameOf(W, H);
+  Y3dpWindow *other = NewCameraWindow("other", &gpu);
+  ASSERT_NE(other, nullptr);
+  const float lent = 0.25f;
+  GLint windowBits = 0, frameBits = 0;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glGetIntegerv(GL_DEPTH_BITS, &windowBits);
+  glBindRenderbuffer(GL_RENDERBUFFER, frame->DepthBuffer->RenderBuffer);
+  glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_DEPTH_SIZE, &frameBits);
+  const bool windowTakes = windowBits == frameBits;
+  // The centre's depth after a finish into the back buffer or target.
+  auto centreAfter = [&](YpGPUFrameBuffer *into) {
+    Y3dWindow_FinishDrawing(&win->Window, scene, into, renderer, Y3DDISPLAY_Z_BUFFER, nullptr, 1,
+                            1);
+    glFinish();
+    float depth = -1;
+    glReadPixels(W / 2, H / 2, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return depth;
+  };
+  const float own = centreAfter(nullptr); // the wall drawn by the overlay
+  ASSERT_LT(own, 1.0f);
+  ASSERT_GT(fabsf(own - lent), 0.01f);
+  const struct {
+    const char *Name;
+    Y3dWindow *For;
+    YpGPUFrameBuffer *Lent, *Into;
+    uint8_t Switch;
+    bool Taken;
+  } cases[] = {
+      {"into the back buffer", &win->Window, frame, nullptr, 1, windowTakes},
+      {"into a frame buffer", &win->Window, frame, target, 1, true},
+      {"into the frame itself", &win->Window, frame, frame, 1, true},
+      {"lent to another window", &other->Window, frame, nullptr, 1, false},
+      {"of another size", &win->Window, small, nullptr, 1, false},
+      {"with the switch off", &win->Window, frame, nullptr, 0, false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    Y3dGL_OverlayTakesFrameDepth = c.Switch;
+    Y3dWindow_FrameDepthReady(c.For, c.Lent);
+    const int64_t taken = _FinishFrameDepthsTaken;
+    EXPECT_NEAR(centreAfter(c.Into), c.Taken ? lent : own, 1e-4);
+    EXPECT_EQ(_FinishFrameDepthsTaken - taken, c.Taken ? 1 : 0);
+    Y3dGL_OverlayTakesFrameDepth = 1;
+    // The loan is gone after one finish, whichever window it was for.
+    EXPECT_NEAR(centreAfter(c.Into), own, 1e-4);
+  }
+  // A withdrawn loan is not taken.
+  Y3dWindow_FrameDepthReady(&win->Window, frame);
+  Y3dWindow_FrameDepthReady(&win->Window, nullptr);
+  EXPECT_NEAR(centreAfter(nullptr), own, 1e-4);
+  _Y_Delete(&other->Window.Header);
 }
 
 } // namespace finish_test

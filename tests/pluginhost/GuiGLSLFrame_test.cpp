@@ -11,6 +11,7 @@
 #include "pluginhost/PluginHost.h"
 #include "render/PluginScene.h"
 
+#include "gl/FinishInternal.h"
 #include "plugins/glslrenderer/GLSLRenderer.h"
 #include "xy/Font.h"
 #include "xy/Label.h"
@@ -22,6 +23,7 @@
 #include "ygl/Display.h"
 #include "ygl/GLRenderer.h"
 #include "ygl/GLRenderers.h"
+#include "yrender/Rendering.h"
 
 #include <GL/glu.h>
 #include <math.h>
@@ -518,6 +520,102 @@ TEST_F(GuiGLSLPictures, SuperSamplingIsTheDoubleSizeFrameBoxFiltered)
   EXPECT_NEAR((double)ballBig / (4.0 * ballPlain), 1.0, 0.05);
   EXPECT_GT(edges, 0);
   EXPECT_LT(edges, ballPlain / 4);
+}
+
+// The overlay over a frame hides behind the scene's surfaces exactly as
+// when it draws their depth itself: with a wall behind the ball, under one
+// light and two, in the window and super-sampled, the frame buffers' and
+// the window's depth after the finish and the picture are the same
+// whether the finish takes the frame's depth or draws its own. The
+// super-sampled frames finish in a frame buffer, which always takes the
+// frame's depth; the window only where its depth has the frame buffers'
+// format. A transparent wall, missing from the frame's depth, and the
+// generator's programs, whose depth may round otherwise, leave the overlay
+// to draw its own.
+TEST_F(GuiGLSLPasses, TheOverlayHidesBehindTheFramesDepthAsBehindItsOwn)
+{
+  Y3dMaterial *grey = plugin_scene::Lambert(0.2f, 0.2f, 0.2f);
+  Y3dModel *wall = plugin_scene::RootModel(scene, "Wall", {0, 0, 0});
+  plugin_scene::AddMesh(wall, {{-8, -1, -2}, {8, -1, -2}, {8, 1, -2}, {-8, 1, -2}}, {{0, 1, 2, 3}},
+                        grey);
+  auto *lambert = (Y3dLambertShader *)grey->Shader;
+  lambert->Base.Transparent.R = lambert->Base.Transparent.G = lambert->Base.Transparent.B = 1;
+  renderer->Show.UnselectedObjectWireframe = 1;
+  renderer->Transparency = 1;
+  const uint8_t keptZBuffer = Y3dGL_ZBufferOK;
+  Y3dGL_ZBufferOK = 1;
+  ASSERT_EQ(Frame(), 0);
+  GLint windowBits = 0, frameBits = 0;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glGetIntegerv(GL_DEPTH_BITS, &windowBits);
+  glBindRenderbuffer(GL_RENDERBUFFER, Y3dGL_SharedFBO1->DepthBuffer->RenderBuffer);
+  glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_DEPTH_SIZE, &frameBits);
+  const bool windowTakes = windowBits == frameBits;
+  const int W = (int)w->Window.Width, H = (int)w->Window.Height;
+  // Both shared frame buffers' depth at the render size, then the window's.
+  auto depths = [&](int k) {
+    glFinish();
+    std::vector<float> out;
+    for (YpGPUFrameBuffer *fb : {Y3dGL_SharedFBO0, Y3dGL_SharedFBO1, (YpGPUFrameBuffer *)nullptr}) {
+      const int n = fb ? k : 1;
+      glBindFramebuffer(GL_FRAMEBUFFER, fb ? ((YpOpenGLFrameBuffer *)fb)->GLFrameBufferID : 0);
+      std::vector<float> d((size_t)(n * W * n * H));
+      glPixelStorei(GL_PACK_ALIGNMENT, 4);
+      glReadPixels(0, 0, n * W, n * H, GL_DEPTH_COMPONENT, GL_FLOAT, d.data());
+      out.insert(out.end(), d.begin(), d.end());
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return out;
+  };
+  const struct {
+    const char *Name;
+    bool TwoLights, Programs;
+    int32_t SSAA;
+    float Transparency;
+    bool Lent;
+  } cases[] = {
+      {"one light", false, false, 1, 0, windowTakes},
+      {"two lights", true, false, 1, 0, windowTakes},
+      {"one light super-sampled", false, false, 4, 0, true},
+      {"two lights super-sampled", true, false, 4, 0, true},
+      {"a transparent wall", false, false, 4, 0.5f, false},
+      {"the generator's programs", false, true, 4, 0, false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    UseLamps(true, c.TwoLights);
+    scene->RootNodes[scene->RootNodes_Count++] = &wall->Node;
+    renderer->GPUAA.SSAA = c.SSAA;
+    lambert->Base.Transparency = c.Transparency;
+    if (c.Programs)
+      glsltest::Install();
+    const int k = c.SSAA > 1 ? 2 : 1;
+    Y3dGL_OverlayTakesFrameDepth = 0;
+    const std::vector<uint32_t> ownPicture = Picture();
+    ASSERT_EQ(Frame(), 0);
+    const std::vector<float> own = depths(k);
+    Y3dGL_OverlayTakesFrameDepth = 1;
+    const std::vector<uint32_t> lentPicture = Picture();
+    const int64_t taken = _FinishFrameDepthsTaken;
+    ASSERT_EQ(Frame(), 0);
+    EXPECT_EQ(_FinishFrameDepthsTaken - taken, c.Lent ? 1 : 0);
+    const std::vector<float> lent = depths(k);
+    glsltest::Uninstall();
+    ASSERT_EQ(own.size(), lent.size());
+    int differing = 0, near = 0;
+    for (size_t i = 0; i < own.size(); i++) {
+      differing += own[i] != lent[i];
+      near += own[i] < 1.0f;
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(near, W * H / 8) << "the ball and the wall are in the depth";
+    EXPECT_TRUE(ownPicture == lentPicture);
+  }
+  UseLamps(true, true);
+  renderer->GPUAA.SSAA = 1;
+  Y3dGL_ZBufferOK = keptZBuffer;
+  _Y_Delete(&wall->Node.Header);
+  scene_test::Release(grey);
 }
 
 } // namespace glsl_frame_test
