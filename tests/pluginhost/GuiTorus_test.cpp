@@ -34,64 +34,22 @@
 
 namespace guitorus_test {
 
-// The items the plug-in adds, as the application's item hook sees them.
-std::vector<XyDWidget *> g_items;
-void _Record(XyDWidget *item) { g_items.push_back(item); }
-
 // The torus folder's widgets in the record's order.
 enum { _SMOOTH, _MATRIX, _TRIANGLES, _MAIN_RADIUS, _CIRCLE_RADIUS, _MAIN_SECTIONS,
        _CIRCLE_SECTIONS, _WIDGETS };
 
-class GuiTorus : public pluginhost::GuiPluginTest {
+class GuiTorus : public pluginhost::GuiComponentPluginTest {
 protected:
-  GuiTorus() : GuiPluginTest("GuiTorus", "Torus", "torus") {}
-  XyApp *savedApp = nullptr;
+  GuiTorus() : GuiComponentPluginTest("GuiTorus", "Torus", "torus") {}
   Y3dObjectComponentClass *cls = nullptr;
 
   void SetUp() override
   {
-    // The plug-in adds its items to the program's application, through the
-    // item hook: both are the test's while it runs.
-    g_items.clear();
-    Xy_ItemAddFunction = _Record;
-    GuiAppWindowTest::SetUp();
+    GuiComponentPluginTest::SetUp();
     if (HasFatalFailure())
       return;
-    savedApp = Xy_App;
-    Xy_App = app;
-    Y3dp_PreferencesInit(0, nullptr);
-    ASSERT_TRUE(UseDialogFonts());
-    ASSERT_EQ(plugin.Load(), 0);
-    ASSERT_TRUE(plugin.Loaded());
     cls = Y3dObjectComponent_ClassByName("Torus");
     ASSERT_NE(cls, nullptr);
-    Y3dObjectEditHost_Install();
-    panel->TopMatrixW = Add("TopMatrixW", XyMatrixWidget_class,
-                            {{XyN(PositionY), 200}, {XyN(Orientation), 2}});
-    Y3dp_StatusPanelOnOff(panel, 1);
-    Show();
-  }
-  void TearDown() override
-  {
-    Y3dObjectEditHost_CloseAll();
-    if (xy)
-      Drain();
-    plugin.Unload();
-    Y3dp_ResetMessageStack();
-    Y3dp_StatusPanelFree();
-    Y3dp_ProgressIndicator = {};
-    Y3dObject_EditFunc = nullptr;
-    Y3dObject_IsEditedFunc = nullptr;
-    Xy_ItemAddFunction = nullptr;
-    Xy_App = savedApp;
-    GuiAppWindowTest::TearDown();
-  }
-  XyDPushButton *Item(const char *placement)
-  {
-    for (XyDWidget *item : g_items)
-      if (item->Placement && !strcmp(item->Placement, placement))
-        return (XyDPushButton *)item;
-    return nullptr;
   }
   // The tool button pressed with the mouse button (1 or 2 for the right
   // one); the torus it made, named name.
@@ -110,16 +68,7 @@ protected:
   // The dialog of the torus, shown beside the box, and its folder's widgets.
   XyWidget **Folder(Y3dMesh *mesh)
   {
-    Y3dObject *object = &mesh->VertexGeometry.Geometry.Object;
-    XyWidget *dialog = Y3dObjectEditHost_Dialog(object);
-    if (!dialog)
-      return nullptr;
-    XMoveWindow(xy->XDisplay, XyX_Window(dialog), 420, 0);
-    Pump([&] { return filedialogtest::MapState(xy, dialog) == IsViewable; });
-    Drain();
-    Y3dObjectPanel *p = Y3dObjectEditHost_Panel(object);
-    XyFolder *folder = p ? XyInfoPanel_GetFolderByClass(&p->Head, (YClass *)(void *)cls) : nullptr;
-    return folder ? (XyWidget **)folder->GUIData : nullptr;
+    return (XyWidget **)FolderRecord(&mesh->VertexGeometry.Geometry.Object, cls);
   }
   void Click(XyWidget *w)
   {
@@ -232,7 +181,7 @@ TEST_F(GuiTorus, AReloadKeepsTheTorusLive)
   Drain();
   ASSERT_EQ(plugin.Unload(), 0);
   EXPECT_EQ(cls->Objects_Count, 1);
-  g_items.clear();
+  Items.clear();
   ASSERT_EQ(plugin.Reload(), 0);
   EXPECT_EQ(Y3dObjectComponent_ClassByName("Torus"), cls);
   EXPECT_EQ(cls->Objects_Count, 1);

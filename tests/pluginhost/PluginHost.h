@@ -9,6 +9,11 @@
 #include "ListedModule.h"
 #include "app/AppWindowFixture.h"
 #include "ycore/Plugin.h"
+#include "xy/Deferred.h"
+#include "xy/PushButton.h"
+#include "y3d/Component.h"
+
+#include <vector>
 
 namespace pluginhost {
 
@@ -42,6 +47,29 @@ protected:
   void SetUp() override;
   void TearDown() override;
   Plugin plugin;
+};
+
+// A Gui suite of a component plug-in: the plug-in's menu entries and tool
+// buttons recorded as the application's item hook sees them, the test's
+// application as the program's, the dialog fonts, the object-edit host and
+// the status line; the dialogs closed and a pick left running ended at the
+// end.
+class GuiComponentPluginTest : public GuiPluginTest {
+protected:
+  using GuiPluginTest::GuiPluginTest;
+  void SetUp() override;
+  void TearDown() override;
+  // The item added at the placement ("Tool->Create"), or null.
+  XyDPushButton *Item(const char *placement) const;
+  // The object's dialog moved beside the box and shown; the widget record
+  // of the class's folder in it, or null.
+  void *FolderRecord(Y3dObject *object, Y3dObjectComponentClass *cls);
+  // The items added since the suite began (cleared by the test when it
+  // reloads the plug-in).
+  static std::vector<XyDWidget *> Items;
+
+private:
+  XyApp *savedApp = nullptr;
 };
 
 } // namespace pluginhost

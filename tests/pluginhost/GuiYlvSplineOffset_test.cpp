@@ -1,0 +1,200 @@
+// The offset tool in the built main program, which loads the splineoffset
+// plug-in from its list at start-up: on a circle made by the disc button
+// (its dialog open, radius 3), the tool button of the "Transform" folder
+// with the right button makes the offset and opens its dialog, where the
+// offset is set to 1; the Front window then shows the offset at radius 4,
+// and after the circle's radius is typed as 4 in the circle's dialog, at
+// radius 5 (the selected model draws both in blue).
+#include <gtest/gtest.h>
+
+#include "app/YlvProgram.h"
+
+#include <X11/keysym.h>
+
+#include <math.h>
+
+namespace guiylvsplineoffset_test {
+
+using namespace ylvprogram;
+
+struct Spot {
+  int X = -1, Y = -1;
+  int64_t Count = 0;
+};
+
+using Match = std::function<bool(int r, int g, int b)>;
+
+// The centre of the pixels of a colour in the rectangle, or (-1, -1) when
+// fewer than 20 match.
+Spot Find(const std::vector<uint32_t> &pixels, int width, int left, int top, int right,
+          int bottom, const Match &match)
+{
+  Spot s;
+  int64_t sx = 0, sy = 0;
+  const int height = (int)(pixels.size() / (size_t)std::max(width, 1));
+  for (int y = std::max(0, top); y < std::min(height, bottom); y++)
+    for (int x = std::max(0, left); x < std::min(width, right); x++) {
+      const uint32_t p = pixels[(size_t)y * width + x];
+      if (match((int)(p >> 16 & 0xFF), (int)(p >> 8 & 0xFF), (int)(p & 0xFF)))
+        s.Count++, sx += x, sy += y;
+    }
+  if (s.Count >= 20)
+    s.X = (int)(sx / s.Count), s.Y = (int)(sy / s.Count);
+  return s;
+}
+
+bool DiscGreen(int r, int g, int b) { return g >= 180 && r <= 110 && b >= 120 && b <= 190; }
+bool OffsetOrange(int r, int g, int b) { return r >= 190 && g >= 110 && g <= 200 && b <= 110; }
+bool SelectedBlue(int r, int g, int b) { return b >= 200 && r <= 40 && g <= 40; }
+bool Dark(int r, int g, int b) { return r < 40 && g < 40 && b < 40; }
+
+struct GuiYlvSplineOffset : ::testing::Test {
+  ylvprogram::Screen screen;
+  // Waits for the top-level window of the name.
+  Window Dialog(const std::string &name)
+  {
+    return screen.WaitForTopLevel(
+        [&](const ylvprogram::Screen::TopLevel &t) { return t.Named && t.Name == name; }, 20);
+  }
+  std::vector<uint32_t> Pixels(Window w, int *width)
+  {
+    int height = 0;
+    XSync(screen.X, False);
+    return screen.Pixels(w, width, &height);
+  }
+  // Clicks the text field at (dx, dy) from the centre of the folder icon
+  // of the colour in the dialog, and types the value in place of its text.
+  void Type(Window dialog, const Match &icon, int dx, int dy, const char *value)
+  {
+    int width = 0;
+    Spot at;
+    for (int attempt = 0; attempt < 40 && at.X < 0; attempt++) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(250));
+      at = Find(Pixels(dialog, &width), width, 0, 150, 60, 400, icon);
+    }
+    ASSERT_GE(at.X, 0) << "no folder icon";
+    screen.ClickAt(dialog, at.X + dx, at.Y + dy, 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::vector<KeySym> keys(12, XK_BackSpace);
+    keys.insert(keys.end(), 12, XK_Delete);
+    for (const char *c = value; *c; c++)
+      keys.push_back((KeySym)*c);
+    keys.push_back(XK_Return);
+    for (KeySym key : keys) {
+      const KeyCode code = XKeysymToKeycode(screen.X, key);
+      XTestFakeKeyEvent(screen.X, code, True, CurrentTime);
+      XTestFakeKeyEvent(screen.X, code, False, CurrentTime);
+      XFlush(screen.X);
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  }
+};
+
+// The radii of the blue rings (the circle and its offset, both of the
+// selected model) that cross the Front window's horizontal axis right of
+// the centre, innermost first.
+std::vector<double> Rings(const std::vector<uint32_t> &pixels, int width, int cx, int cy)
+{
+  std::vector<double> radii;
+  int64_t sum = 0, n = 0;
+  int last = -10;
+  for (int x = cx + 3; x < 560; x++) {
+    bool blue = false;
+    for (int y = cy - 1; y <= cy + 1 && !blue; y++) {
+      const uint32_t p = pixels[(size_t)y * width + x];
+      blue = SelectedBlue((int)(p >> 16 & 0xFF), (int)(p >> 8 & 0xFF), (int)(p & 0xFF));
+    }
+    if (!blue)
+      continue;
+    if (n > 0 && x > last + 2) {
+      radii.push_back((double)sum / (double)n - cx);
+      sum = n = 0;
+    }
+    sum += x, n++, last = x;
+  }
+  if (n > 0)
+    radii.push_back((double)sum / (double)n - cx);
+  return radii;
+}
+
+TEST_F(GuiYlvSplineOffset, OffsetOfACircleFollowsItsRadius)
+{
+  ASSERT_NE(screen.X, nullptr) << "no X display";
+  XSetErrorHandler(IgnoreXError);
+  TempDir home("splineoffset");
+  std::vector<std::pair<std::string, std::string>> set = {{"HOME", home.Path.string()}};
+  AddLeakCheckSettings(set, home.Path);
+  Ylv ylv({}, Environment(set), home.Path);
+  const Window shell = screen.WaitFor(Title, ylv, 60);
+  ASSERT_NE(shell, 0u) << Slurp(ylv.Out) << Slurp(ylv.Err);
+  screen.CloseWelcome(ylv, 200);
+  int width = 0;
+  std::vector<uint32_t> base;
+  Spot disc;
+  for (int attempt = 0; attempt < 60 && disc.X < 0; attempt++) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    base = Pixels(shell, &width);
+    const int height = (int)(base.size() / (size_t)width);
+    disc = Find(base, width, 0, height - 200, width / 2, height, DiscGreen);
+  }
+  ASSERT_GE(disc.X, 0) << "no disc button";
+  // The Front window's origin: its darkest row and column (the axes).
+  auto darkest = [&](bool row) {
+    int best = -1;
+    int64_t most = 0;
+    for (int i = row ? 500 : 40; i < (row ? 880 : 560); i++) {
+      int64_t n = 0;
+      for (int j = row ? 40 : 500; j < (row ? 560 : 880); j++) {
+        const uint32_t p = base[(size_t)(row ? i : j) * width + (row ? j : i)];
+        n += Dark((int)(p >> 16 & 0xFF), (int)(p >> 8 & 0xFF), (int)(p & 0xFF));
+      }
+      if (n > most)
+        most = n, best = i;
+    }
+    return best;
+  };
+  const int cy = darkest(true), cx = darkest(false);
+  ASSERT_GT(cy, 0);
+  ASSERT_GT(cx, 0);
+
+  // A circle of radius 3 through its dialog.
+  screen.ClickAt(shell, disc.X, disc.Y, 3);
+  const Window circleDialog = Dialog("Circle");
+  ASSERT_NE(circleDialog, 0u) << "no circle dialog";
+  ASSERT_NO_FATAL_FAILURE(Type(circleDialog, DiscGreen, 269, 95, "3"));
+
+  // The "Transform" folder of the tool bar opens; its offset button with
+  // the right button makes the offset and opens its dialog.
+  screen.ClickAt(shell, disc.X + 277, disc.Y, 1);
+  Spot tool;
+  for (int attempt = 0; attempt < 40 && tool.X < 0; attempt++) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    tool = Find(Pixels(shell, &width), width, disc.X + 290, disc.Y - 16, disc.X + 420, disc.Y + 16,
+                OffsetOrange);
+  }
+  ASSERT_GE(tool.X, 0) << "no offset button";
+  screen.ClickAt(shell, tool.X, tool.Y, 3);
+  const Window offsetDialog = Dialog("Circle-offset");
+  ASSERT_NE(offsetDialog, 0u) << "no offset dialog";
+  ASSERT_NO_FATAL_FAILURE(Type(offsetDialog, OffsetOrange, 260, 57, "1"));
+  screen.Close(offsetDialog);
+  for (int i = 0; i < 40 && screen.Find("Circle-offset"); i++)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+
+  // The circle at radius 3 and its offset at 4.
+  const std::vector<double> first = Rings(Pixels(shell, &width), width, cx, cy);
+  ASSERT_EQ(first.size(), 2u) << "the circle and its offset";
+  EXPECT_NEAR(first[1] / first[0], 4.0 / 3.0, 0.04);
+
+  // The circle's radius 4 moves the offset to radius 5.
+  ASSERT_NO_FATAL_FAILURE(Type(circleDialog, DiscGreen, 269, 95, "4"));
+  const std::vector<double> second = Rings(Pixels(shell, &width), width, cx, cy);
+  ASSERT_EQ(second.size(), 2u) << "the circle and its offset";
+  EXPECT_NEAR(second[0] / first[0], 4.0 / 3.0, 0.04) << "the circle grew";
+  EXPECT_NEAR(second[1] / first[0], 5.0 / 3.0, 0.04) << "the offset followed";
+
+  EXPECT_EQ(screen.CloseAndConfirm(shell, ylv), 0) << Slurp(ylv.Out) << Slurp(ylv.Err);
+}
+
+} // namespace guiylvsplineoffset_test
