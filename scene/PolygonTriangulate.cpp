@@ -453,7 +453,14 @@ struct _Projection {
     if (!NodeOf.empty())
       for (float &c : Centroid)
         c /= (float)NodeOf.size();
-    Y3d_NormalGetDefRotMatrix(p->Normal, R);
+    // A polygon whose normal is not set yet lies flat along the normal of
+    // its corners: along none, a polygon that turns the other way round
+    // would lose triangles.
+    Y3dPolygon flat = {};
+    memcpy(flat.Normal, p->Normal, sizeof flat.Normal);
+    if (flat.Normal[0] == 0 && flat.Normal[1] == 0 && flat.Normal[2] == 0)
+      Y3dPolygon_ComputeNormal(p, nodeSize, vertices, vertexSize, &flat);
+    Y3d_NormalGetDefRotMatrix(flat.Normal, R);
     return true;
   }
 

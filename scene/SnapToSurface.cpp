@@ -97,8 +97,27 @@ _Closest _ClosestOnTriangle(const Y3dRTriangle &tri, const float P[3])
   const float a = _Dot3(E0, E0), b = _Dot3(E0, E1), c = _Dot3(E1, E1);
   const float d = _Dot3(E0, D), e = _Dot3(E1, D);
   const float det = a * c - b * b;
-  float s = b * e - c * d, t = b * d - a * e;
   auto clamp01 = [](float x) { return std::clamp(x, 0.0f, 1.0f); };
+  auto at = [&](float s, float t) {
+    float q[3];
+    for (int k = 0; k < 3; k++)
+      q[k] = D[k] + s * E0[k] + t * E1[k];
+    return _Closest{s, t, _Dot3(q, q)};
+  };
+  if (!(det > 1e-6f * a * c)) {
+    // Corners on a line or at one point (a quad's half with a repeated
+    // corner) leave the regions undefined: the closest point lies on one
+    // of the three sides.
+    auto along = [&](float toP, float length2) { return length2 > 0 ? clamp01(toP / length2) : 0; };
+    const float E2[3] = {E1[0] - E0[0], E1[1] - E0[1], E1[2] - E0[2]};
+    const float u = along(a - b + d - e, _Dot3(E2, E2));
+    _Closest best = at(along(-d, a), 0);
+    for (const _Closest &side : {at(0, along(-e, c)), at(1 - u, u)})
+      if (side.Distance2 < best.Distance2)
+        best = side;
+    return best;
+  }
+  float s = b * e - c * d, t = b * d - a * e;
   // The edge s + t = 1, from the parameter along it.
   auto onDiagonal = [&]() {
     const float numer = c + e - b - d, denom = a - 2 * b + c;
@@ -147,11 +166,7 @@ _Closest _ClosestOnTriangle(const Y3dRTriangle &tri, const float P[3])
   } else { // region 1
     onDiagonal();
   }
-  s = clamp01(s), t = clamp01(t);
-  float q[3];
-  for (int k = 0; k < 3; k++)
-    q[k] = D[k] + s * E0[k] + t * E1[k];
-  return {s, t, _Dot3(q, q)};
+  return at(clamp01(s), clamp01(t));
 }
 
 // The surface normal at (s, t) of the triangle: the blend of its corners'
@@ -257,13 +272,15 @@ void Y3dSnapToSurface_SnapPoints(Y3dSnapToSurface *snap, Y3dModel *pathModel,
   int64_t numSnapped = 0;
   for (int64_t i = 0; i < count; i++) {
     const float *P = positions + i * 3;
+    // A triangle whose distance is no number (corners that are none) never
+    // wins, so it cannot keep the others out.
     const Y3dRTriangle *best = nullptr;
-    _Closest closest = {0, 0, 0};
+    _Closest closest = {0, 0, INFINITY};
     for (int64_t g = 0; g < component->NumOfObjects; g++) {
       const Y3dRPolyGroup *rg = (const Y3dRPolyGroup *)component->Objects[g];
       for (int64_t k = 0; k < rg->triangleCount; k++) {
         const _Closest c = _ClosestOnTriangle(rg->triangles[k], P);
-        if (!best || c.Distance2 < closest.Distance2)
+        if (c.Distance2 < closest.Distance2)
           best = &rg->triangles[k], closest = c;
       }
     }

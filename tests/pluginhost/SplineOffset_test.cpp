@@ -382,7 +382,7 @@ struct Surface {
                    {{0, 1, 2, 3}});
   }
   // A sphere of radius r about the origin: n - 1 rings of 2n points
-  // joined by triangle pairs, and triangle fans to the two poles.
+  // joined by quads, and triangle fans to the two poles.
   static Surface Sphere(float r, int n)
   {
     std::vector<V3> points = {{0, r, 0}, {0, -r, 0}};
@@ -399,9 +399,7 @@ struct Surface {
       faces.push_back({0, at(1, j + 1), at(1, j)});
       faces.push_back({1, at(n - 1, j), at(n - 1, j + 1)});
       for (int i = 1; i + 1 < n; i++)
-        for (const auto &half : {std::vector<int32_t>{at(i, j), at(i, j + 1), at(i + 1, j + 1)},
-                                 std::vector<int32_t>{at(i, j), at(i + 1, j + 1), at(i + 1, j)}})
-          faces.push_back(half);
+        faces.push_back({at(i, j), at(i, j + 1), at(i + 1, j + 1), at(i + 1, j)});
     }
     return Surface(points, faces);
   }

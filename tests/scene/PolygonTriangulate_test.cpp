@@ -145,6 +145,60 @@ TEST(Y3dPolygon_TriangulateM, DegenerateContoursEndWithAResult)
   }
 }
 
+// A polygon whose normal is not set yet is laid flat along the normal of
+// its corners: a tilted quad and L-shaped hexagon, either way around, are
+// tiled by triangles that wind as they do.
+TEST(Y3dPolygon_TriangulateM, APolygonWithoutItsNormalIsTiled)
+{
+  using P3 = std::array<float, 3>;
+  auto cross = [](P3 a, P3 b, P3 c) {
+    const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+    const double w[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+    return std::array<double, 3>{u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2],
+                                 u[0] * w[1] - u[1] * w[0]};
+  };
+  const std::vector<std::vector<std::array<float, 2>>> shapes = {
+    {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}}};
+  for (const auto &shape : shapes)
+    for (bool reversed : {false, true})
+      for (int force : {0, 1}) {
+        // On the plane z = y / 2; the twice-area vector of the corners.
+        std::vector<P3> corners;
+        for (const auto &xy : shape)
+          corners.push_back({xy[0], xy[1], xy[1] / 2});
+        if (reversed)
+          std::reverse(corners.begin(), corners.end());
+        std::vector<Vertex> v;
+        for (const P3 &c : corners)
+          v.push_back({{c[0], c[1], c[2]}, 8, 0});
+        std::array<double, 3> twice = {0, 0, 0};
+        for (size_t i = 1; i + 1 < corners.size(); i++) {
+          const auto c = cross(corners[0], corners[i], corners[i + 1]);
+          for (int k = 0; k < 3; k++)
+            twice[k] += c[k];
+        }
+        Polygon p;
+        std::vector<int32_t> indices;
+        for (int32_t i = 0; i < (int32_t)corners.size(); i++)
+          indices.push_back(i);
+        SetPolygon(&p.P, 4, indices);
+        const int n = (int)corners.size();
+        EXPECT_EQ(Y3dPolygon_TriangulateM(&p.P, 4, v.data(), n, 16, nullptr, nullptr, force), n - 2)
+          << n << " corners, reversed " << reversed << ", force " << force;
+        double area = 0;
+        for (const auto &t : Triangles(p.P)) {
+          const auto c = cross(corners[(size_t)t[0]], corners[(size_t)t[1]], corners[(size_t)t[2]]);
+          const double along = (c[0] * twice[0] + c[1] * twice[1] + c[2] * twice[2]) /
+                               sqrt(twice[0] * twice[0] + twice[1] * twice[1] + twice[2] * twice[2]);
+          EXPECT_GT(along, 0) << "winds as the polygon";
+          area += along;
+        }
+        EXPECT_NEAR(area, sqrt(twice[0] * twice[0] + twice[1] * twice[1] + twice[2] * twice[2]),
+                    1e-4)
+          << n << " corners, reversed " << reversed << ", force " << force;
+      }
+}
+
 TEST(Y3dPolygon, FlattenAndMirroredCopy)
 {
   auto v = Vertices({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}, {0.8f, 1, 0}, {0.8f, 1.5f, 0}, {1.3f, 1, 0}});
