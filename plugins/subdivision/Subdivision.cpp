@@ -246,14 +246,13 @@ void _TooLarge(int64_t level)
                     (long long)level, (long long)_MOST);
 }
 
-// The levels' GL arrays made anew, and the winged edges the next level
-// reads.
-void _RefreshForNext(Y3dMesh *mesh)
+// A recomputed level's GL arrays made anew. The next level's step finds
+// its neighbours itself, so no winged edges are built for it; whatever
+// else needs them on a level builds them when it asks.
+void _RefreshArrays(Y3dMesh *mesh)
 {
   Y3dMesh_FreeVertexArrays(mesh);
   Y3dMesh_GLRefreshPolyVertices(mesh);
-  if (!mesh->WingedEdges)
-    Y3dMesh_CreateWingedEdgesFromEdges(mesh, 1);
 }
 
 uint32_t _InputChanged(YInterface *port, void *change);
@@ -423,7 +422,7 @@ void _CheckLevels(Y3dObject *M, SubdivisionComponent *C, uint32_t *changeFlags)
     if (n > 1)
       _VisibilityMarks(P);
     if (n < top)
-      _RefreshForNext(N);
+      _RefreshArrays(N);
     _VisibilityMarks(N);
     const uint32_t flags = _Finish(N, nc, 0);
     if (changeFlags)
@@ -604,9 +603,9 @@ uint32_t _InputChanged(YInterface *port, void *change)
         _DEBUG("<%s> subdivided in %s", _NameOf(object),
                YStr_MicrosecondsToString(Y_GetMicroseconds() - t0, took, 0));
         t0 = Y_GetMicroseconds();
-        _RefreshForNext(N);
+        _RefreshArrays(N);
         _VisibilityMarks(N);
-        _DEBUG("<%s> arrays and edges in %s", _NameOf(object),
+        _DEBUG("<%s> arrays in %s", _NameOf(object),
                YStr_MicrosecondsToString(Y_GetMicroseconds() - t0, took, 0));
         t0 = Y_GetMicroseconds();
         flags |= _Finish(N, c, 13);
