@@ -478,6 +478,14 @@ TEST_F(SubdivisionPlugin, AChainReadFromAFileIsServedAndGoes)
   if (held > 1)
     _Y_Delete(&root->Header);
   EXPECT_EQ(cls->Objects_Count, live) << "the read chain went with its model";
+
+  // The first chain goes now, while the plug-in is loaded: the scene-file
+  // module's going unloads every listed plug-in, this one with it.
+  Y3dScene_NodeHrcRemove(scene, &model->Node, nullptr, 0);
+  Y3dScene_ObjectsUpdateModelList(scene);
+  std::erase(models, model);
+  _Y_Delete(&model->Node.Header);
+  EXPECT_EQ(cls->Objects_Count, 0) << "the first chain went with its model";
 }
 
 } // namespace subdivision_test
