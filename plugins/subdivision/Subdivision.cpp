@@ -276,12 +276,12 @@ Y3dMesh *_NewLevel(Y3dObject *base, int64_t n)
   auto *mesh = (Y3dMesh *)YObject_New(&Y3dMesh_class.Core);
   if (!mesh)
     return nullptr;
-  char name[64 + 32];
-  if (base->Header.Name)
-    snprintf(name, sizeof name, "%.64s-subd%lld", base->Header.Name, (long long)n);
-  else
-    snprintf(name, sizeof name, "subd%lld", (long long)n);
-  YObject_SetName(&mesh->VertexGeometry.Geometry.Object.Header, strdup(name), 0);
+  // The base's name whole, however long.
+  char *name = nullptr;
+  const int made = base->Header.Name
+                       ? asprintf(&name, "%s-subd%lld", base->Header.Name, (long long)n)
+                       : asprintf(&name, "subd%lld", (long long)n);
+  YObject_SetName(&mesh->VertexGeometry.Geometry.Object.Header, made < 0 ? nullptr : name, 0);
   return mesh;
 }
 

@@ -184,9 +184,14 @@ TEST_F(SubdivisionPlugin, InitAndCopyPrepareThePortOnTheObjectsOwnList)
 // it in every model that holds that one; the base is hidden.
 TEST_F(SubdivisionPlugin, CtrlDBuildsTheChainAfterTheBase)
 {
+  // A long name is kept whole.
+  const std::string longName(100, 'n'), longFirst = longName + "-subd1",
+                    longSecond = longName + "-subd2";
   struct Case {
     const char *Base, *First, *Second;
-  } cases[] = {{"Box", "Box-subd1", "Box-subd2"}, {nullptr, "subd1", "subd2"}};
+  } cases[] = {{"Box", "Box-subd1", "Box-subd2"},
+               {nullptr, "subd1", "subd2"},
+               {longName.c_str(), longFirst.c_str(), longSecond.c_str()}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.First);
     Y3dMesh *base = NewCube(c.Base), *after = NewCube("After");
