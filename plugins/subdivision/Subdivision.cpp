@@ -302,8 +302,8 @@ bool _AppendLevel(Y3dObject *base, SubdivisionComponent *bc)
 {
   const int64_t n = bc->Levels_Count + 1;
   Y3dObject *below = _Below(base, bc, n - 1);
-  Y3dMesh *level = _NewLevel(base, n);
-  if (!level || !below)
+  Y3dMesh *level = below ? _NewLevel(base, n) : nullptr;
+  if (!level)
     return false;
   Y3dObject *object = _Object(level);
   // A list read from a file holds exactly its count.
