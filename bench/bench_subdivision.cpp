@@ -129,7 +129,7 @@ struct _Levels {
     }
   }
   // Every level from the one below; with winged edges on the levels below
-  // the top, as the level chain builds them.
+  // the top on request, to show what building them would cost.
   void Compute(Y3dMesh *base, bool wingedEdges)
   {
     Y3dMesh *below = base;
@@ -214,8 +214,8 @@ void BM_OpenSubdiv_Grid(benchmark::State &state)
 }
 BENCHMARK(BM_OpenSubdiv_Grid)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Three levels of the cube, as the chain computes them (with the host's
-// winged edges on levels 1 and 2), and the steps alone.
+// Three levels of the cube: the steps alone, as the chain computes them,
+// and with the host's winged edges built on levels 1 and 2 beside them.
 void BM_Subdivide_Cube3(benchmark::State &state)
 {
   _Shape &c = _Cube();

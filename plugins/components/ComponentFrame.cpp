@@ -476,16 +476,14 @@ void Ycf_ScaleColumn(XyWidget **scales, uint32_t count)
 
 XyWidget *Ycf_Toggle(XyWidget *parent, const char *label, XyCallbackProc callback, void *dialog)
 {
-  XyWidget *toggle = _NewWidget(label, XyToggleButton_class, parent,
-                                {{XyN(BackgroundColor), _W(&Xy_BackgroundRGBAiColor)},
-                                 {XyN(ForegroundColor), _W(&Xy_ForegroundRGBAiColor)},
-                                 {XyN(SelectColor), _W(&Xy_HighlightRGBAiColor)},
-                                 {XyN(ShadowThickness), 0},
-                                 {XyN(HighlightThickness), 0},
-                                 {XyN(FontList), _W(Xy_LabelFontList)}});
-  if (toggle && callback)
-    XyAddCallback(toggle, XyN(ValueChangedCallback), callback, dialog);
-  return toggle;
+  return _NewToggle(parent, label,
+                    {{XyN(BackgroundColor), _W(&Xy_BackgroundRGBAiColor)},
+                     {XyN(ForegroundColor), _W(&Xy_ForegroundRGBAiColor)},
+                     {XyN(SelectColor), _W(&Xy_HighlightRGBAiColor)},
+                     {XyN(ShadowThickness), 0},
+                     {XyN(HighlightThickness), 0},
+                     {XyN(FontList), _W(Xy_LabelFontList)}},
+                    callback, dialog);
 }
 
 XyWidget *Ycf_ScaleF32(XyWidget *parent, const char *label, float minimum, float maximum,

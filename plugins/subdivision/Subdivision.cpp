@@ -246,14 +246,13 @@ void _TooLarge(int64_t level)
                     (long long)level, (long long)_MOST);
 }
 
-// The levels' GL arrays made anew, and the winged edges the next level
-// reads.
-void _RefreshForNext(Y3dMesh *mesh)
+// A recomputed level's GL arrays made anew. The next level's step finds
+// its neighbours itself, so no winged edges are built for it; whatever
+// else needs them on a level builds them when it asks.
+void _RefreshArrays(Y3dMesh *mesh)
 {
   Y3dMesh_FreeVertexArrays(mesh);
   Y3dMesh_GLRefreshPolyVertices(mesh);
-  if (!mesh->WingedEdges)
-    Y3dMesh_CreateWingedEdgesFromEdges(mesh, 1);
 }
 
 uint32_t _InputChanged(YInterface *port, void *change);
@@ -277,12 +276,12 @@ Y3dMesh *_NewLevel(Y3dObject *base, int64_t n)
   auto *mesh = (Y3dMesh *)YObject_New(&Y3dMesh_class.Core);
   if (!mesh)
     return nullptr;
-  char name[64 + 32];
-  if (base->Header.Name)
-    snprintf(name, sizeof name, "%.64s-subd%lld", base->Header.Name, (long long)n);
-  else
-    snprintf(name, sizeof name, "subd%lld", (long long)n);
-  YObject_SetName(&mesh->VertexGeometry.Geometry.Object.Header, strdup(name), 0);
+  // The base's name whole, however long.
+  char *name = nullptr;
+  const int made = base->Header.Name
+                       ? asprintf(&name, "%s-subd%lld", base->Header.Name, (long long)n)
+                       : asprintf(&name, "subd%lld", (long long)n);
+  YObject_SetName(&mesh->VertexGeometry.Geometry.Object.Header, made < 0 ? nullptr : name, 0);
   return mesh;
 }
 
@@ -303,8 +302,8 @@ bool _AppendLevel(Y3dObject *base, SubdivisionComponent *bc)
 {
   const int64_t n = bc->Levels_Count + 1;
   Y3dObject *below = _Below(base, bc, n - 1);
-  Y3dMesh *level = _NewLevel(base, n);
-  if (!level || !below)
+  Y3dMesh *level = below ? _NewLevel(base, n) : nullptr;
+  if (!level)
     return false;
   Y3dObject *object = _Object(level);
   // A list read from a file holds exactly its count.
@@ -423,7 +422,7 @@ void _CheckLevels(Y3dObject *M, SubdivisionComponent *C, uint32_t *changeFlags)
     if (n > 1)
       _VisibilityMarks(P);
     if (n < top)
-      _RefreshForNext(N);
+      _RefreshArrays(N);
     _VisibilityMarks(N);
     const uint32_t flags = _Finish(N, nc, 0);
     if (changeFlags)
@@ -604,9 +603,9 @@ uint32_t _InputChanged(YInterface *port, void *change)
         _DEBUG("<%s> subdivided in %s", _NameOf(object),
                YStr_MicrosecondsToString(Y_GetMicroseconds() - t0, took, 0));
         t0 = Y_GetMicroseconds();
-        _RefreshForNext(N);
+        _RefreshArrays(N);
         _VisibilityMarks(N);
-        _DEBUG("<%s> arrays and edges in %s", _NameOf(object),
+        _DEBUG("<%s> arrays in %s", _NameOf(object),
                YStr_MicrosecondsToString(Y_GetMicroseconds() - t0, took, 0));
         t0 = Y_GetMicroseconds();
         flags |= _Finish(N, c, 13);

@@ -184,9 +184,14 @@ TEST_F(SubdivisionPlugin, InitAndCopyPrepareThePortOnTheObjectsOwnList)
 // it in every model that holds that one; the base is hidden.
 TEST_F(SubdivisionPlugin, CtrlDBuildsTheChainAfterTheBase)
 {
+  // A long name is kept whole.
+  const std::string longName(100, 'n'), longFirst = longName + "-subd1",
+                    longSecond = longName + "-subd2";
   struct Case {
     const char *Base, *First, *Second;
-  } cases[] = {{"Box", "Box-subd1", "Box-subd2"}, {nullptr, "subd1", "subd2"}};
+  } cases[] = {{"Box", "Box-subd1", "Box-subd2"},
+               {nullptr, "subd1", "subd2"},
+               {longName.c_str(), longFirst.c_str(), longSecond.c_str()}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.First);
     Y3dMesh *base = NewCube(c.Base), *after = NewCube("After");
@@ -478,6 +483,14 @@ TEST_F(SubdivisionPlugin, AChainReadFromAFileIsServedAndGoes)
   if (held > 1)
     _Y_Delete(&root->Header);
   EXPECT_EQ(cls->Objects_Count, live) << "the read chain went with its model";
+
+  // The first chain goes now, while the plug-in is loaded: the scene-file
+  // module's going unloads every listed plug-in, this one with it.
+  Y3dScene_NodeHrcRemove(scene, &model->Node, nullptr, 0);
+  Y3dScene_ObjectsUpdateModelList(scene);
+  std::erase(models, model);
+  _Y_Delete(&model->Node.Header);
+  EXPECT_EQ(cls->Objects_Count, 0) << "the first chain went with its model";
 }
 
 } // namespace subdivision_test
