@@ -858,6 +858,18 @@ TEST_F(GuiBoolean, ThePickButtonsReplaceAnInput)
   EXPECT_EQ(StatusText(), "Boolean: Picked Mesh <b> for input-A");
   EXPECT_EQ(Links(&Obj(a)->Header, bc), 0);
   EXPECT_EQ(Text(w->InputLabel[0]), "b / b");
+
+  // An input that the other slot holds too stays linked when one slot
+  // lets it go: B made the same as A through A's model, then B picked anew.
+  Click(w->Pick[1]);
+  PickCallback(1, {ModelItem(ModelOf(b))});
+  ASSERT_EQ(bc->Mesh1, b);
+  ASSERT_EQ(bc->Mesh1Model, ModelOf(b));
+  Click(w->Pick[1]);
+  PickCallback(1, {MeshItem(c)});
+  ASSERT_EQ(bc->Mesh1, c);
+  EXPECT_EQ(Links(&Obj(b)->Header, bc), 1) << "A's mesh";
+  EXPECT_EQ(Links(&ModelOf(b)->Node.Header, bc), 1) << "A's model";
 }
 
 } // namespace guiboolean_test
