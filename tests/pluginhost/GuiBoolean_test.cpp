@@ -9,6 +9,7 @@
 #include "pluginhost/PluginHost.h"
 
 #include "app/FileDialogTest.h"
+#include "app/StatusPanelTest.h"
 
 #include "plugins/boolean/Boolean.h"
 
@@ -58,16 +59,8 @@ void _Record(XyDWidget *item) { g_items.push_back(item); }
 int g_changed = 0;
 void _ProbeChanged(void *, Y3dObject *, Y3dObjectComponent *, Y3dObjectChanges *) { g_changed++; }
 
-std::string Text(XyWidget *label)
-{
-  if (!label)
-    return "";
-  char *text =
-      XyString_BinaryGetString8(&((XyLabelWidget *)label)->Label.Contents.String, nullptr);
-  std::string out = text ? text : "";
-  free(text);
-  return out;
-}
+// A label's text; the empty text for a missing label.
+std::string Text(XyWidget *label) { return label ? apptest::LabelText(label) : ""; }
 
 // The folder record as the plug-in lays it out.
 struct Widgets {
