@@ -558,7 +558,9 @@ void Y3dPickCB_Input(Y3dpPickEvent *event, void *object, int64_t itemCount, Y3dI
     _Replace(input ? b->Mesh1Model : b->Mesh0Model, model, &b->Interface);
   Y3dSel_ObjectSelect(scene, _AsObject(mesh), 1, 0);
   Y3dp_PickEnd();
-  _Link(mesh, &b->Interface);
+  // The replaced input may still be the other slot's (A and B in one
+  // model, or the same mesh twice): every input goes back on the list.
+  _LinkInputs(b);
   _ReportPick(modelPicked, model, mesh, input);
   b->Head.Reserved++;
   _RebuildAndRedraw(result, b);

@@ -9,6 +9,7 @@
 #include "pluginhost/PluginHost.h"
 
 #include "app/FileDialogTest.h"
+#include "app/StatusPanelTest.h"
 
 #include "plugins/boolean/Boolean.h"
 
@@ -50,24 +51,13 @@ namespace guiboolean_test {
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
 
-std::vector<XyDWidget *> g_items;
-void _Record(XyDWidget *item) { g_items.push_back(item); }
-
 // Changed-slot calls of the probe component: a rebuild with the call flag
 // CHANGEPROCS (1) calls it, one with the outputs flag 2 alone does not.
 int g_changed = 0;
 void _ProbeChanged(void *, Y3dObject *, Y3dObjectComponent *, Y3dObjectChanges *) { g_changed++; }
 
-std::string Text(XyWidget *label)
-{
-  if (!label)
-    return "";
-  char *text =
-      XyString_BinaryGetString8(&((XyLabelWidget *)label)->Label.Contents.String, nullptr);
-  std::string out = text ? text : "";
-  free(text);
-  return out;
-}
+// A label's text; the empty text for a missing label.
+std::string Text(XyWidget *label) { return label ? apptest::LabelText(label) : ""; }
 
 // The folder record as the plug-in lays it out.
 struct Widgets {
@@ -82,25 +72,16 @@ struct Widgets {
 
 Y3dObject *Obj(Y3dMesh *mesh) { return &mesh->VertexGeometry.Geometry.Object; }
 
-class GuiBoolean : public pluginhost::GuiPluginTest {
+class GuiBoolean : public pluginhost::GuiDialogPluginTest {
 protected:
-  GuiBoolean() : GuiPluginTest("GuiBoolean", "Boolean", "boolean") {}
-  XyApp *savedApp = nullptr;
+  GuiBoolean() : GuiDialogPluginTest("GuiBoolean", "Boolean", "boolean") {}
   Y3dObjectComponentClass *cls = nullptr, *probe = nullptr;
 
   void SetUp() override
   {
-    g_items.clear();
-    Xy_ItemAddFunction = _Record;
-    GuiAppWindowTest::SetUp();
+    GuiDialogPluginTest::SetUp();
     if (HasFatalFailure())
       return;
-    savedApp = Xy_App;
-    Xy_App = app;
-    Y3dp_PreferencesInit(0, nullptr);
-    ASSERT_TRUE(UseDialogFonts());
-    ASSERT_EQ(plugin.Load(), 0);
-    ASSERT_TRUE(plugin.Loaded());
     cls = Y3dObjectComponent_ClassByName("Boolean");
     ASSERT_NE(cls, nullptr);
     Y3dObjectComponentClass probeTemplate = {};
@@ -110,30 +91,14 @@ protected:
     probe = Y3dObjectComponent_ClassRegister(&probeTemplate);
     ASSERT_NE(probe, nullptr);
     Y3dp_ResetPointerModeStack();
-    Y3dObjectEditHost_Install();
-    panel->TopMatrixW = Add("TopMatrixW", XyMatrixWidget_class,
-                            {{XyN(PositionY), 200}, {XyN(Orientation), 2}});
-    Y3dp_StatusPanelOnOff(panel, 1);
-    Show();
   }
   void TearDown() override
   {
-    if (Y3dp_PickMode)
-      Y3dp_PickEnd();
-    Y3dObjectEditHost_CloseAll();
-    if (xy)
-      Drain();
-    plugin.Unload();
-    Y3dp_ResetPointerModeStack();
+    // A lock the options dialog still holds goes back as at the program's
+    // exit, before the unload.
     Y3d_PluginsUnlock();
-    Y3dp_ResetMessageStack();
-    Y3dp_StatusPanelFree();
-    Y3dp_ProgressIndicator = {};
-    Y3dObject_EditFunc = nullptr;
-    Y3dObject_IsEditedFunc = nullptr;
-    Xy_ItemAddFunction = nullptr;
-    Xy_App = savedApp;
-    GuiAppWindowTest::TearDown();
+    GuiDialogPluginTest::TearDown();
+    Y3dp_ResetPointerModeStack();
   }
 
   // A closed box of twelve triangles from lo to hi in a model of its own
@@ -168,7 +133,7 @@ protected:
 
   XyDPushButton *Entry(const char *label)
   {
-    for (XyDWidget *item : g_items)
+    for (XyDWidget *item : Items())
       if (item->Placement && !strcmp(item->Placement, "Menu->Polygons") && item->Name &&
           !strcmp(item->Name, label))
         return (XyDPushButton *)item;
@@ -227,7 +192,6 @@ protected:
     GetCapturedStdout();
     return ResultIn(a);
   }
-  std::string StatusText() { return Text(Y3dp_ProgressIndicator.StatusLabel); }
   // The options dialog's shell, under the title it shows.
   XyWidget *OptionsDialog()
   {
@@ -242,15 +206,7 @@ protected:
   // The result's dialog beside the box, and its folder's widgets.
   Widgets *Folder(Y3dMesh *result)
   {
-    Y3dObject_EditFunc(nullptr, Obj(result), 0, nullptr, cls, 0);
-    XyWidget *dialog = Y3dObjectEditHost_Dialog(Obj(result));
-    if (!dialog)
-      return nullptr;
-    XMoveWindow(xy->XDisplay, XyX_Window(dialog), 420, 0);
-    Pump([] { return false; }, 300);
-    Y3dObjectPanel *p = Y3dObjectEditHost_Panel(Obj(result));
-    XyFolder *folder = p ? XyInfoPanel_GetFolderByClass(&p->Head, (YClass *)(void *)cls) : nullptr;
-    return folder ? (Widgets *)folder->GUIData : nullptr;
+    return (Widgets *)GuiDialogPluginTest::Folder(Obj(result), cls);
   }
   // Two overlapping boxes, their subtraction and its folder.
   struct Opened {
@@ -407,7 +363,7 @@ TEST_F(GuiBoolean, TheMenuEntriesCarryTheirOperationCodes)
     uintptr_t Code;
   } entries[] = {{"Boolean : subtract", 2}, {"Boolean : intersection", 3}, {"Boolean : union", 1}};
   std::vector<XyDWidget *> menu;
-  for (XyDWidget *item : g_items)
+  for (XyDWidget *item : Items())
     if (item->Placement && !strcmp(item->Placement, "Menu->Polygons"))
       menu.push_back(item);
   ASSERT_EQ(menu.size(), 3u) << "three entries, no tool buttons";
@@ -416,7 +372,7 @@ TEST_F(GuiBoolean, TheMenuEntriesCarryTheirOperationCodes)
     EXPECT_STREQ(menu[i]->Name, entries[i].Label);
     EXPECT_EQ((uintptr_t)((XyDPushButton *)menu[i])->ClientData, entries[i].Code);
   }
-  EXPECT_EQ(g_items.size(), 3u);
+  EXPECT_EQ(Items().size(), 3u);
 }
 
 TEST_F(GuiBoolean, TwoSelectedMeshesMakeAResultAtOnceInQueryOrder)
@@ -539,7 +495,7 @@ TEST_F(GuiBoolean, TheUnloadEndsAPendingPickAndReleasesItsState)
   EXPECT_EQ(ModelOf(a)->Node.Header.RefCnt, modelRefs);
   // A reload starts without the old state.
   ASSERT_EQ(plugin.Reload(), 0);
-  g_items.clear();
+  ForgetItems();
 }
 
 TEST_F(GuiBoolean, ACopiedBooleanFollowsItsInputs)
@@ -858,6 +814,18 @@ TEST_F(GuiBoolean, ThePickButtonsReplaceAnInput)
   EXPECT_EQ(StatusText(), "Boolean: Picked Mesh <b> for input-A");
   EXPECT_EQ(Links(&Obj(a)->Header, bc), 0);
   EXPECT_EQ(Text(w->InputLabel[0]), "b / b");
+
+  // An input that the other slot holds too stays linked when one slot
+  // lets it go: B made the same as A through A's model, then B picked anew.
+  Click(w->Pick[1]);
+  PickCallback(1, {ModelItem(ModelOf(b))});
+  ASSERT_EQ(bc->Mesh1, b);
+  ASSERT_EQ(bc->Mesh1Model, ModelOf(b));
+  Click(w->Pick[1]);
+  PickCallback(1, {MeshItem(c)});
+  ASSERT_EQ(bc->Mesh1, c);
+  EXPECT_EQ(Links(&Obj(b)->Header, bc), 1) << "A's mesh";
+  EXPECT_EQ(Links(&ModelOf(b)->Node.Header, bc), 1) << "A's model";
 }
 
 } // namespace guiboolean_test

@@ -152,6 +152,8 @@ XyDPushButton *GuiDialogPluginTest::Item(const char *placement)
   return nullptr;
 }
 
+const std::vector<XyDWidget *> &GuiDialogPluginTest::Items() const { return g_items; }
+
 void GuiDialogPluginTest::ForgetItems() { g_items.clear(); }
 
 XyWidget **GuiDialogPluginTest::Folder(Y3dObject *object, Y3dObjectComponentClass *cls)

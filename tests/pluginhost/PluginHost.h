@@ -89,6 +89,8 @@ protected:
   void TearDown() override;
   // The item the plug-in added at the placement ("Tool->Create"), or null.
   XyDPushButton *Item(const char *placement);
+  // Every item the plug-in added, in the order it added them.
+  const std::vector<XyDWidget *> &Items() const;
   // The items forgotten, as an unload frees them (before a reload).
   void ForgetItems();
   // The object's dialog opened on the class's folder, beside the box: the
