@@ -40,49 +40,34 @@ namespace splineoffset_test {
 
 using V3 = std::array<float, 3>;
 
-std::vector<XyDWidget *> g_items;
-void _Record(XyDWidget *item) { g_items.push_back(item); }
-
-class SplineOffsetPlugin : public ::testing::Test {
+class SplineOffsetPlugin : public pluginhost::PluginSceneTest {
 protected:
-  pluginhost::Plugin plugin{"SplineOffset", "splineoffset"};
+  SplineOffsetPlugin() : PluginSceneTest("SplineOffset", "splineoffset", "Offset") {}
   pluginhost::Plugin circles{"Primitives2D", "primitives2d"};
-  Y3dScene *scene = nullptr, *savedScene = nullptr;
   XyApp *app = nullptr, *savedApp = nullptr;
-  Y3dObjectComponentClass *cls = nullptr, *circleClass = nullptr;
+  Y3dObjectComponentClass *circleClass = nullptr;
 
   void SetUp() override
   {
-    savedScene = Y3d_Scene;
-    scene = Y3d_Scene = Y3dScene_New("OffsetTest");
     savedApp = Xy_App;
     Xy_App = app = XyApp_New("offset-test");
-    g_items.clear();
-    Xy_ItemAddFunction = _Record;
-    ASSERT_EQ(plugin.Load(), 0);
+    pluginhost::RecordItems();
+    PluginSceneTest::SetUp();
+    if (HasFatalFailure())
+      return;
     ASSERT_EQ(circles.Load(), 0);
-    cls = Y3dObjectComponent_ClassByName("Offset");
     circleClass = Y3dObjectComponent_ClassByName("Circle");
-    ASSERT_NE(cls, nullptr);
     ASSERT_NE(circleClass, nullptr);
   }
   void TearDown() override
   {
-    Y3dScene_Free(scene);
-    Y3d_Scene = savedScene;
-    plugin.Unload();
+    PluginSceneTest::TearDown();
     circles.Unload();
-    Xy_ItemAddFunction = nullptr;
+    pluginhost::StopRecordingItems();
     XyApp_Free(app);
     Xy_App = savedApp;
   }
-  XyDPushButton *Item(const char *placement)
-  {
-    for (XyDWidget *item : g_items)
-      if (item->Placement && !strcmp(item->Placement, placement))
-        return (XyDPushButton *)item;
-    return nullptr;
-  }
+  static XyDPushButton *Item(const char *placement) { return pluginhost::RecordedItem(placement); }
   // The object in a new root model of the scene.
   Y3dModel *Place(Y3dObject *object, const char *name)
   {
