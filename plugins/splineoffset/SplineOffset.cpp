@@ -411,9 +411,12 @@ void _DeleteListed(OffsetComponent *c, Y3dSpline *result)
   result->NumOfCVsAllocated = result->NumOfCVs;
 }
 
-// Drops every index at or past the CV count (the list is ascending).
+// Drops every index at or past the CV count (the list is ascending); a
+// count without its array (a half-read file) leaves an empty list.
 void _DropIndicesFrom(OffsetComponent *c, int64_t count)
 {
+  if (!c->DeleteCVs_Indices)
+    c->DeleteCVs_Count = 0;
   int64_t kept = 0;
   for (int64_t i = 0; i < c->DeleteCVs_Count; i++)
     if (c->DeleteCVs_Indices[i] >= 0 && c->DeleteCVs_Indices[i] < count)

@@ -625,6 +625,19 @@ TEST_F(SplineOffsetPlugin, ValuesAFileMayCarry)
   EXPECT_NEAR(offset->CVs[1].Position[1], -0.1f, 1e-6f) << "as the automatic normal";
   ASSERT_EQ(c->DeleteCVs_Count, 1);
   EXPECT_EQ(c->DeleteCVs_Indices[0], 1);
+  // A count whose array never came: nothing is deleted and the count goes.
+  free(c->DeleteCVs_Indices);
+  c->DeleteCVs_Indices = nullptr;
+  c->DeleteCVs_Count = 3;
+  Rebuild(offset);
+  EXPECT_EQ(offset->NumOfCVs, 3);
+  EXPECT_EQ(c->DeleteCVs_Count, 0);
+  const int64_t again[] = {1};
+  c->DeleteCVs_Indices = (int64_t *)malloc(sizeof again);
+  memcpy(c->DeleteCVs_Indices, again, sizeof again);
+  c->DeleteCVs_Count = 1;
+  Rebuild(offset);
+  ASSERT_EQ(offset->NumOfCVs, 2);
 
   Y3dObject *mesh = (Y3dObject *)YObject_New(&Y3dMesh_class.Core);
   Place(mesh, "MeshModel");
