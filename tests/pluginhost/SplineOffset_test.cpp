@@ -30,7 +30,9 @@
 #include <stddef.h>
 #include <string.h>
 
+#include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -122,6 +124,16 @@ protected:
       return nullptr;
     Y3dObject *made = model->Objects[model->Objects_Count - 1];
     return Y3dObjectComponent_ByClass(made, cls, 0) ? (Y3dSpline *)made : nullptr;
+  }
+  // The component's deletion list made of the indices (replacing its own),
+  // deletion on.
+  static void ListForDeletion(OffsetComponent *c, std::initializer_list<int64_t> indices)
+  {
+    free(c->DeleteCVs_Indices);
+    c->DeleteCVs_Indices = (int64_t *)malloc(indices.size() * sizeof(int64_t));
+    std::copy(indices.begin(), indices.end(), c->DeleteCVs_Indices);
+    c->DeleteCVs_Count = (int64_t)indices.size();
+    c->DeleteCVs = 1;
   }
   OffsetComponent *Of(Y3dSpline *offset)
   {
@@ -513,11 +525,7 @@ TEST_F(SplineOffsetPlugin, DeletesListedCVsFromAnUnsortedRepeatedList)
   Y3dSpline *offset = OffsetOf(path);
   ASSERT_NE(offset, nullptr);
   OffsetComponent *c = Of(offset);
-  const int64_t listed[] = {5, 2, 5, 2, 2};
-  c->DeleteCVs_Indices = (int64_t *)malloc(sizeof listed);
-  memcpy(c->DeleteCVs_Indices, listed, sizeof listed);
-  c->DeleteCVs_Count = 5;
-  c->DeleteCVs = 1;
+  ListForDeletion(c, {5, 2, 5, 2, 2});
   Rebuild(offset);
   ASSERT_EQ(offset->NumOfCVs, 8);
   EXPECT_EQ(offset->NumOfCVsAllocated, 8);
@@ -556,10 +564,8 @@ TEST_F(SplineOffsetPlugin, CopyFreeAndRelinking)
   OffsetComponent *c = Of(offset);
   Follow(c, plane.Object(), planeModel);
   c->Offset = 0.7f, c->Angle = 30, c->DistanceFromSurface = 0.2f, c->NormalSource = 2;
-  c->AlongSurfaceIterations = 4, c->Linearize = 0, c->DeleteCVs = 1;
-  c->DeleteCVs_Indices = (int64_t *)malloc(sizeof(int64_t));
-  c->DeleteCVs_Indices[0] = 0;
-  c->DeleteCVs_Count = 1;
+  c->AlongSurfaceIterations = 4, c->Linearize = 0;
+  ListForDeletion(c, {0});
   Rebuild(offset);
   ASSERT_EQ(plane.Object()->Base.Outputs_Count, 1);
 
@@ -614,11 +620,7 @@ TEST_F(SplineOffsetPlugin, ValuesAFileMayCarry)
   Y3dObject *own = &offset->Geometry.Object;
 
   c->NormalSource = 7;
-  const int64_t listed[] = {-4, 1};
-  c->DeleteCVs_Indices = (int64_t *)malloc(sizeof listed);
-  memcpy(c->DeleteCVs_Indices, listed, sizeof listed);
-  c->DeleteCVs_Count = 2;
-  c->DeleteCVs = 1;
+  ListForDeletion(c, {-4, 1});
   Rebuild(offset);
   ASSERT_EQ(offset->NumOfCVs, 2);
   EXPECT_NEAR(offset->CVs[1].Position[0], 2.0f, 1e-6f);
@@ -632,10 +634,7 @@ TEST_F(SplineOffsetPlugin, ValuesAFileMayCarry)
   Rebuild(offset);
   EXPECT_EQ(offset->NumOfCVs, 3);
   EXPECT_EQ(c->DeleteCVs_Count, 0);
-  const int64_t again[] = {1};
-  c->DeleteCVs_Indices = (int64_t *)malloc(sizeof again);
-  memcpy(c->DeleteCVs_Indices, again, sizeof again);
-  c->DeleteCVs_Count = 1;
+  ListForDeletion(c, {1});
   Rebuild(offset);
   ASSERT_EQ(offset->NumOfCVs, 2);
 
