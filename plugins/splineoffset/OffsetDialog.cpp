@@ -194,22 +194,24 @@ void _DCB_FromSurfaceSnapDistance(XyWidget *widget, void *dialog, void *)
   Ycf_ParameterChanged(object, &c->Head);
 }
 
-void _DCB_Linearize(XyWidget *, void *dialog, void *callData)
+// Stores the toggle's state and rebuilds.
+void _StoreToggle(void *dialog, void *callData, uint8_t OffsetComponent::*field)
 {
   Y3dObject *object = nullptr;
   if (OffsetComponent *c = _Component(dialog, &object)) {
-    c->Linearize = (uint8_t)Ycf_ToggleState(callData);
+    c->*field = (uint8_t)Ycf_ToggleState(callData);
     Ycf_ParameterChanged(object, &c->Head);
   }
 }
 
+void _DCB_Linearize(XyWidget *, void *dialog, void *callData)
+{
+  _StoreToggle(dialog, callData, &OffsetComponent::Linearize);
+}
+
 void _DCB_DeleteCVsOnOff(XyWidget *, void *dialog, void *callData)
 {
-  Y3dObject *object = nullptr;
-  if (OffsetComponent *c = _Component(dialog, &object)) {
-    c->DeleteCVs = (uint8_t)Ycf_ToggleState(callData);
-    Ycf_ParameterChanged(object, &c->Head);
-  }
+  _StoreToggle(dialog, callData, &OffsetComponent::DeleteCVs);
 }
 
 void _NormalSource(XyWidget *, void *dialog, void *callData, uint8_t source)
@@ -520,8 +522,7 @@ void _DCB_ShowDeleteCVs(XyWidget *, void *dialog, void *)
   if (_Widgets *w = _WidgetsOf(dialog); w && w->DeleteCVs)
     XyToggleButton_SetState(w->DeleteCVs, 0, 0);
   c->Head.UpdateCount++;
-  uint32_t flags = Y3dObject_GetChangeFlagsByClass(object);
-  Y3dObject_CustomUpdate(object, &c->Head, 0, &flags);
+  Ycf_Rebuild(object, &c->Head, 0);
   if (c->DeleteCVs_Count <= 0 || !_Y_IsSubClass(object->Header.Class, &Y3dSpline_class.Core))
     return;
   auto *result = (Y3dSpline *)object;

@@ -173,20 +173,21 @@ void _Normalize(float v[3])
 // The source's frame data at its CVs: CV i's own position, and the unit
 // tangent, normal and frame at the tessellation point where CV i lies
 // (every CV of a linear spline; a curved spline's segments start at their
-// CVs). Empty when the source has no tessellation.
+// CVs). 0, or the host's result (YRES_NO_DATA without a tessellation) and
+// nothing filled in.
 struct _CVFrames {
   std::vector<float> Positions, Tangents, Normals;
   std::vector<float> Frames;       /* 16 per CV */
   float *Frame(int64_t i) { return &Frames[(size_t)i * 16]; }
 };
 
-bool _FramesAtCVs(Y3dSpline *source, int normalSource, const float *normal, _CVFrames *out)
+int _FramesAtCVs(Y3dSpline *source, int normalSource, const float *normal, _CVFrames *out)
 {
   if (!source->LinearSegments)
     Y3dSpline_CreateLinearSegments(source);
   const int64_t n = source->NumOfCVs;
   if (!source->LinearSegments || n <= 0)
-    return false;
+    return YRES_NO_DATA;
   const int64_t points = source->NumOfLinearSegments + 1;
   Y3dMatrix *frames = nullptr;
   int64_t allocated = 0;
@@ -194,6 +195,7 @@ bool _FramesAtCVs(Y3dSpline *source, int normalSource, const float *normal, _CVF
   const int result = Y3dSpline_GetTransforms(source, nullptr, nullptr, points, normalSource,
                                              normal, &frames, &allocated, &P, &T, &N, nullptr);
   const bool made = result == 0 && frames && T && N;
+  const int answer = made ? 0 : result != 0 ? result : YRES_NO_DATA;
   if (made) {
     out->Positions.resize((size_t)n * 3);
     out->Tangents.resize((size_t)n * 3);
@@ -222,7 +224,7 @@ bool _FramesAtCVs(Y3dSpline *source, int normalSource, const float *normal, _CVF
   free(P);
   free(T);
   free(N);
-  return made;
+  return answer;
 }
 
 // CV i of the result from CV i of the source: its flags, position, both
@@ -253,7 +255,7 @@ void _Add(float p[3], const float v[3], float scale)
 void _OffsetAlongPath(const OffsetComponent *c, Y3dSpline *source, Y3dSpline *result)
 {
   _CVFrames f;
-  const bool framed = _FramesAtCVs(source, c->NormalSource, c->Normal, &f);
+  const bool framed = _FramesAtCVs(source, c->NormalSource, c->Normal, &f) == 0;
   const bool handles = result->Type == Y3DSPLINE_BEZIER || result->Type == Y3DSPLINE_HERMITE;
   for (int64_t i = 0; i < result->NumOfCVs; i++) {
     Y3dSplineCV *cv = &result->CVs[i];
@@ -307,11 +309,11 @@ void _OffsetAlongSurface(OffsetComponent *c, Y3dSpline *source, Y3dSpline *resul
   for (int64_t i = 0; i < result->NumOfCVs; i++)
     _InitFrom(&result->CVs[i], &source->CVs[i]);
   _CVFrames f;
-  if (!_FramesAtCVs(source, c->NormalSource, c->Normal, &f)) {
+  if (const int result = _FramesAtCVs(source, c->NormalSource, c->Normal, &f)) {
     printf("%s() %s:%d  no frames of <%s> (model <%s>): %s\n", "_Update1", "SplineOffset",
            __LINE__, input->Geometry.Object.Header.Name ? input->Geometry.Object.Header.Name : "-",
            pathModel && pathModel->Node.Header.Name ? pathModel->Node.Header.Name : "-",
-           YResult_ToString(YRES_NO_DATA));
+           YResult_ToString(result));
     return;
   }
   const int64_t n = result->NumOfCVs;
@@ -411,9 +413,12 @@ void _DeleteListed(OffsetComponent *c, Y3dSpline *result)
   result->NumOfCVsAllocated = result->NumOfCVs;
 }
 
-// Drops every index at or past the CV count (the list is ascending).
+// Drops every index at or past the CV count (the list is ascending); a
+// count without its array (a half-read file) leaves an empty list.
 void _DropIndicesFrom(OffsetComponent *c, int64_t count)
 {
+  if (!c->DeleteCVs_Indices)
+    c->DeleteCVs_Count = 0;
   int64_t kept = 0;
   for (int64_t i = 0; i < c->DeleteCVs_Count; i++)
     if (c->DeleteCVs_Indices[i] >= 0 && c->DeleteCVs_Indices[i] < count)

@@ -7,8 +7,6 @@
 
 #include "plugins/splineoffset/OffsetComponent.h"
 
-#include "app/StatusPanelTest.h"
-
 #include "y3d/Mesh.h"
 #include "y3d/Node.h"
 #include "y3d/PolyGroup.h"
@@ -45,7 +43,6 @@ protected:
     cls = Y3dObjectComponent_ClassByName("Offset");
     ASSERT_NE(cls, nullptr);
   }
-  static std::string Shown() { return apptest::LabelText(Y3dp_ProgressIndicator.StatusLabel); }
   // A linear spline along x through n points, in a root model of its own.
   Y3dSpline *Line(int n, const char *name, Y3dModel **model = nullptr)
   {
@@ -123,9 +120,9 @@ TEST_F(GuiSplineOffset, InputPickRefusesItsOwnOutputAndGoesOn)
   own.object = &offset->Geometry.Object;
   ASSERT_NO_FATAL_FAILURE(PickItem(own));
   Drain();
-  EXPECT_NE(Shown().find("You can not pick the output Geometry <Path-offset> as an input"),
+  EXPECT_NE(StatusText().find("You can not pick the output Geometry <Path-offset> as an input"),
             std::string::npos)
-      << Shown();
+      << StatusText();
   EXPECT_EQ(Of(offset)->InputGeometry, &path->Geometry.Object) << "the old input stays";
   EXPECT_EQ(path->Geometry.Object.Base.Outputs_Count, 1);
   EXPECT_NE(Y3dp_PickMode, 0u) << "the pick goes on";
@@ -140,7 +137,7 @@ TEST_F(GuiSplineOffset, InputPickRefusesItsOwnOutputAndGoesOn)
   EXPECT_EQ(path->Geometry.Object.Base.Outputs_Count, 0);
   EXPECT_EQ(other->Geometry.Object.Base.Outputs_Count, 1);
   EXPECT_EQ(offset->NumOfCVs, 5) << "rebuilt from the new input";
-  EXPECT_NE(Shown().find("offset: Picked 'Other' for input"), std::string::npos) << Shown();
+  EXPECT_NE(StatusText().find("offset: Picked 'Other' for input"), std::string::npos) << StatusText();
 }
 
 // "Get" with deletion on maps the selected CVs of the shortened result back

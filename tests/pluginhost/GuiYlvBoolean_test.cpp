@@ -54,38 +54,9 @@ std::vector<Node> ObjectNodes(const Picture &p)
   return nodes;
 }
 
-class GuiYlvBoolean : public testing::Test {
+class GuiYlvBoolean : public ylvshelltest::YlvShellTest {
 protected:
-  XErrorHandler previousHandler = XSetErrorHandler(IgnoreXError);
-  ylvprogram::Screen screen;
-  TempDir home{"boolean"};
-  std::unique_ptr<Ylv> ylv;
-  Window shell = 0;
-
-  void SetUp() override
-  {
-    ASSERT_NE(screen.X, nullptr) << "no X display";
-    std::vector<std::pair<std::string, std::string>> set = {{"HOME", home.Path.string()}};
-    AddLeakCheckSettings(set, home.Path);
-    ylv = std::make_unique<Ylv>(std::vector<std::string>{}, Environment(set), home.Path);
-    shell = screen.WaitFor(Title, *ylv, 60);
-    ASSERT_NE(shell, 0u) << Slurp(ylv->Out) << Slurp(ylv->Err);
-    ASSERT_NE(screen.CloseWelcome(*ylv, 200), 0u) << Slurp(ylv->Out) << Slurp(ylv->Err);
-  }
-  void TearDown() override
-  {
-    if (shell && ylv) {
-      EXPECT_EQ(screen.CloseAndConfirm(shell, *ylv), 0) << Slurp(ylv->Out) << Slurp(ylv->Err);
-    }
-    XSetErrorHandler(previousHandler);
-  }
-  Picture Read()
-  {
-    Picture p;
-    XSync(screen.X, False);
-    p.Pixels = screen.Pixels(shell, &p.Width, &p.Height);
-    return p;
-  }
+  GuiYlvBoolean() : YlvShellTest("boolean") {}
   void Settle(int ms = 700) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
   // A click at the point of the shell after the pointer rested there, so
   // that the window under it has seen the pointer come in; with shift

@@ -4,40 +4,13 @@
 // in the 3D windows; the gear button with the right button makes a gear and
 // opens its object dialog; the program then ends normally, the plug-in
 // keeping itself while its circles live.
-#include <gtest/gtest.h>
+#include "pluginhost/YlvShellTest.h"
 
-#include "app/YlvProgram.h"
+#include <gtest/gtest.h>
 
 namespace guiylvcircle_test {
 
-using namespace ylvprogram;
-
-// Where a colour's pixels gather in the rows from top to bottom (and the
-// columns from left to right) of the pixels: their centre, or (-1, -1)
-// when fewer than 20 match.
-struct Spot {
-  int X = -1, Y = -1;
-  int64_t Count = 0;
-};
-
-Spot Find(const std::vector<uint32_t> &pixels, int width, int top, int bottom,
-          const std::function<bool(int r, int g, int b)> &match, int left = 0, int right = -1)
-{
-  const int64_t minimum = 20;
-  if (right < 0)
-    right = width;
-  Spot s;
-  int64_t sx = 0, sy = 0;
-  for (int y = std::max(0, top); y < bottom; y++)
-    for (int x = std::max(0, left); x < std::min(width, right); x++) {
-      const uint32_t p = pixels[(size_t)y * width + x];
-      if (match((int)(p >> 16 & 0xFF), (int)(p >> 8 & 0xFF), (int)(p & 0xFF)))
-        s.Count++, sx += x, sy += y;
-    }
-  if (s.Count >= minimum)
-    s.X = (int)(sx / s.Count), s.Y = (int)(sy / s.Count);
-  return s;
-}
+using namespace ylvshelltest;
 
 // The icons' colours: the disc's sea green, the gear's brass.
 bool DiscGreen(int r, int g, int b) { return g >= 180 && r <= 110 && b >= 120 && b <= 190; }
@@ -45,17 +18,13 @@ bool GearBrass(int r, int g, int b) { return r >= 170 && g >= 150 && b <= 150 &&
 // The selection colour of curves in the 3D windows.
 bool SelectedBlue(int r, int g, int b) { return b >= 200 && r <= 40 && g <= 40; }
 
-TEST(GuiYlvCircle, ToolButtonsMakeACircleAndAGear)
+class GuiYlvCircle : public YlvShellTest {
+protected:
+  GuiYlvCircle() : YlvShellTest("circle") {}
+};
+
+TEST_F(GuiYlvCircle, ToolButtonsMakeACircleAndAGear)
 {
-  ylvprogram::Screen screen;
-  ASSERT_NE(screen.X, nullptr) << "no X display";
-  TempDir home("circle");
-  std::vector<std::pair<std::string, std::string>> set = {{"HOME", home.Path.string()}};
-  AddLeakCheckSettings(set, home.Path);
-  Ylv ylv({}, Environment(set), home.Path);
-  const Window shell = screen.WaitFor(Title, ylv, 60);
-  ASSERT_NE(shell, 0u) << Slurp(ylv.Out) << Slurp(ylv.Err);
-  screen.CloseWelcome(ylv, 200);
   // The two buttons in the tool bar above the status line.
   int width = 0, height = 0;
   std::vector<uint32_t> pixels;
@@ -66,9 +35,10 @@ TEST(GuiYlvCircle, ToolButtonsMakeACircleAndAGear)
     pixels = screen.Pixels(shell, &width, &height);
     ASSERT_FALSE(pixels.empty());
     // The gear's button comes right after the disc's.
-    disc = Find(pixels, width, height - 200, height, DiscGreen, 0, width / 2);
+    disc = FindColour(pixels, width, 0, height - 200, width / 2, height, DiscGreen);
     if (disc.X >= 0)
-      gear = Find(pixels, width, disc.Y - 16, disc.Y + 16, GearBrass, disc.X + 8, disc.X + 80);
+      gear = FindColour(pixels, width, disc.X + 8, disc.Y - 16, disc.X + 80, disc.Y + 16,
+                          GearBrass);
   }
   ASSERT_GE(disc.X, 0) << "no disc button";
   ASSERT_GE(gear.X, 0) << "no gear button";
@@ -76,7 +46,7 @@ TEST(GuiYlvCircle, ToolButtonsMakeACircleAndAGear)
   EXPECT_LT(disc.X, gear.X);
   // Nothing is drawn selected before.
   const int views = disc.Y - 40;
-  EXPECT_LT(Find(pixels, width, 0, views, SelectedBlue).Count, 20);
+  EXPECT_LT(FindColour(pixels, width, 0, 0, width, views, SelectedBlue).Count, 20);
 
   // The disc button makes a circle, selected: its outline in the selection
   // colour in the windows.
@@ -86,7 +56,7 @@ TEST(GuiYlvCircle, ToolButtonsMakeACircleAndAGear)
     std::this_thread::sleep_for(std::chrono::milliseconds(250));
     XSync(screen.X, False);
     pixels = screen.Pixels(shell, &width, &height);
-    circle = Find(pixels, width, 0, views, SelectedBlue);
+    circle = FindColour(pixels, width, 0, 0, width, views, SelectedBlue);
   }
   EXPECT_GE(circle.X, 0) << "no circle drawn selected";
 
@@ -101,8 +71,8 @@ TEST(GuiYlvCircle, ToolButtonsMakeACircleAndAGear)
   }
   EXPECT_GT(after, before) << "no object dialog";
 
-  // The program ends normally with the circles alive.
-  EXPECT_EQ(screen.CloseAndConfirm(shell, ylv), 0) << Slurp(ylv.Out) << Slurp(ylv.Err);
+  // The program ends normally with the circles alive (the frame's
+  // tear-down).
 }
 
 } // namespace guiylvcircle_test

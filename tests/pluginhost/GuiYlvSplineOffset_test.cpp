@@ -5,51 +5,25 @@
 // offset is set to 1; the Front window then shows the offset at radius 4,
 // and after the circle's radius is typed as 4 in the circle's dialog, at
 // radius 5 (the selected model draws both in blue).
-#include <gtest/gtest.h>
-
-#include "app/YlvProgram.h"
+#include "pluginhost/YlvShellTest.h"
 
 #include <X11/keysym.h>
+#include <gtest/gtest.h>
 
 #include <math.h>
 
 namespace guiylvsplineoffset_test {
 
-using namespace ylvprogram;
-
-struct Spot {
-  int X = -1, Y = -1;
-  int64_t Count = 0;
-};
-
-using Match = std::function<bool(int r, int g, int b)>;
-
-// The centre of the pixels of a colour in the rectangle, or (-1, -1) when
-// fewer than 20 match.
-Spot Find(const std::vector<uint32_t> &pixels, int width, int left, int top, int right,
-          int bottom, const Match &match)
-{
-  Spot s;
-  int64_t sx = 0, sy = 0;
-  const int height = (int)(pixels.size() / (size_t)std::max(width, 1));
-  for (int y = std::max(0, top); y < std::min(height, bottom); y++)
-    for (int x = std::max(0, left); x < std::min(width, right); x++) {
-      const uint32_t p = pixels[(size_t)y * width + x];
-      if (match((int)(p >> 16 & 0xFF), (int)(p >> 8 & 0xFF), (int)(p & 0xFF)))
-        s.Count++, sx += x, sy += y;
-    }
-  if (s.Count >= 20)
-    s.X = (int)(sx / s.Count), s.Y = (int)(sy / s.Count);
-  return s;
-}
+using namespace ylvshelltest;
 
 bool DiscGreen(int r, int g, int b) { return g >= 180 && r <= 110 && b >= 120 && b <= 190; }
 bool OffsetOrange(int r, int g, int b) { return r >= 190 && g >= 110 && g <= 200 && b <= 110; }
 bool SelectedBlue(int r, int g, int b) { return b >= 200 && r <= 40 && g <= 40; }
 bool Dark(int r, int g, int b) { return r < 40 && g < 40 && b < 40; }
 
-struct GuiYlvSplineOffset : ::testing::Test {
-  ylvprogram::Screen screen;
+class GuiYlvSplineOffset : public YlvShellTest {
+protected:
+  GuiYlvSplineOffset() : YlvShellTest("splineoffset") {}
   // Waits for the top-level window of the name.
   Window Dialog(const std::string &name)
   {
@@ -70,7 +44,7 @@ struct GuiYlvSplineOffset : ::testing::Test {
     Spot at;
     for (int attempt = 0; attempt < 40 && at.X < 0; attempt++) {
       std::this_thread::sleep_for(std::chrono::milliseconds(250));
-      at = Find(Pixels(dialog, &width), width, 0, 150, 60, 400, icon);
+      at = FindColour(Pixels(dialog, &width), width, 0, 150, 60, 400, icon);
     }
     ASSERT_GE(at.X, 0) << "no folder icon";
     screen.ClickAt(dialog, at.X + dx, at.Y + dy, 1);
@@ -120,15 +94,6 @@ std::vector<double> Rings(const std::vector<uint32_t> &pixels, int width, int cx
 
 TEST_F(GuiYlvSplineOffset, OffsetOfACircleFollowsItsRadius)
 {
-  ASSERT_NE(screen.X, nullptr) << "no X display";
-  XSetErrorHandler(IgnoreXError);
-  TempDir home("splineoffset");
-  std::vector<std::pair<std::string, std::string>> set = {{"HOME", home.Path.string()}};
-  AddLeakCheckSettings(set, home.Path);
-  Ylv ylv({}, Environment(set), home.Path);
-  const Window shell = screen.WaitFor(Title, ylv, 60);
-  ASSERT_NE(shell, 0u) << Slurp(ylv.Out) << Slurp(ylv.Err);
-  screen.CloseWelcome(ylv, 200);
   int width = 0;
   std::vector<uint32_t> base;
   Spot disc;
@@ -136,7 +101,7 @@ TEST_F(GuiYlvSplineOffset, OffsetOfACircleFollowsItsRadius)
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     base = Pixels(shell, &width);
     const int height = (int)(base.size() / (size_t)width);
-    disc = Find(base, width, 0, height - 200, width / 2, height, DiscGreen);
+    disc = FindColour(base, width, 0, height - 200, width / 2, height, DiscGreen);
   }
   ASSERT_GE(disc.X, 0) << "no disc button";
   // The Front window's origin: its darkest row and column (the axes).
@@ -170,8 +135,8 @@ TEST_F(GuiYlvSplineOffset, OffsetOfACircleFollowsItsRadius)
   Spot tool;
   for (int attempt = 0; attempt < 40 && tool.X < 0; attempt++) {
     std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    tool = Find(Pixels(shell, &width), width, disc.X + 290, disc.Y - 16, disc.X + 420, disc.Y + 16,
-                OffsetOrange);
+    tool = FindColour(Pixels(shell, &width), width, disc.X + 290, disc.Y - 16, disc.X + 420,
+                      disc.Y + 16, OffsetOrange);
   }
   ASSERT_GE(tool.X, 0) << "no offset button";
   screen.ClickAt(shell, tool.X, tool.Y, 3);
@@ -193,8 +158,7 @@ TEST_F(GuiYlvSplineOffset, OffsetOfACircleFollowsItsRadius)
   ASSERT_EQ(second.size(), 2u) << "the circle and its offset";
   EXPECT_NEAR(second[0] / first[0], 4.0 / 3.0, 0.04) << "the circle grew";
   EXPECT_NEAR(second[1] / first[0], 5.0 / 3.0, 0.04) << "the offset followed";
-
-  EXPECT_EQ(screen.CloseAndConfirm(shell, ylv), 0) << Slurp(ylv.Out) << Slurp(ylv.Err);
+  // The frame's tear-down ends the program through its exit question.
 }
 
 } // namespace guiylvsplineoffset_test

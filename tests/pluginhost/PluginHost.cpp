@@ -99,12 +99,33 @@ void _Record(XyDWidget *item) { g_items.push_back(item); }
 
 } // namespace
 
+void RecordItems()
+{
+  g_items.clear();
+  Xy_ItemAddFunction = _Record;
+}
+
+void StopRecordingItems()
+{
+  Xy_ItemAddFunction = nullptr;
+  g_items.clear();
+}
+
+XyDPushButton *RecordedItem(const char *placement)
+{
+  for (XyDWidget *item : g_items)
+    if (item->Placement && !strcmp(item->Placement, placement))
+      return (XyDPushButton *)item;
+  return nullptr;
+}
+
+void ForgetRecordedItems() { g_items.clear(); }
+
 void GuiDialogPluginTest::SetUp()
 {
   // The plug-in adds its items to the program's application through the
   // item hook: both are the test's while it runs.
-  g_items.clear();
-  Xy_ItemAddFunction = _Record;
+  RecordItems();
   GuiAppWindowTest::SetUp();
   if (HasFatalFailure())
     return;
@@ -136,25 +157,18 @@ void GuiDialogPluginTest::TearDown()
   Y3dp_ProgressIndicator = {};
   Y3dObject_EditFunc = nullptr;
   Y3dObject_IsEditedFunc = nullptr;
-  Xy_ItemAddFunction = nullptr;
-  g_items.clear();
+  StopRecordingItems();
   if (appTaken)
     Xy_App = savedApp;
   appTaken = false;
   GuiAppWindowTest::TearDown();
 }
 
-XyDPushButton *GuiDialogPluginTest::Item(const char *placement)
-{
-  for (XyDWidget *item : g_items)
-    if (item->Placement && !strcmp(item->Placement, placement))
-      return (XyDPushButton *)item;
-  return nullptr;
-}
+XyDPushButton *GuiDialogPluginTest::Item(const char *placement) { return RecordedItem(placement); }
 
 const std::vector<XyDWidget *> &GuiDialogPluginTest::Items() const { return g_items; }
 
-void GuiDialogPluginTest::ForgetItems() { g_items.clear(); }
+void GuiDialogPluginTest::ForgetItems() { ForgetRecordedItems(); }
 
 XyWidget **GuiDialogPluginTest::Folder(Y3dObject *object, Y3dObjectComponentClass *cls)
 {

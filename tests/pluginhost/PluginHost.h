@@ -37,6 +37,15 @@ public:
   int Reload();
 };
 
+// The items plug-ins add through the application's item hook, recorded
+// from RecordItems() until StopRecordingItems() gives the hook back.
+void RecordItems();
+void StopRecordingItems();
+// The recorded item at the placement ("Tool->Create"), or null.
+XyDPushButton *RecordedItem(const char *placement);
+// The recorded items forgotten, as an unload frees them (before a reload).
+void ForgetRecordedItems();
+
 // A suite's frame without the display: the preferences' defaults, a
 // current scene of the test's own and the plug-in loaded, with its
 // component class (found by the name given). Models the test keeps in

@@ -30,7 +30,9 @@
 #include <stddef.h>
 #include <string.h>
 
+#include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -40,49 +42,34 @@ namespace splineoffset_test {
 
 using V3 = std::array<float, 3>;
 
-std::vector<XyDWidget *> g_items;
-void _Record(XyDWidget *item) { g_items.push_back(item); }
-
-class SplineOffsetPlugin : public ::testing::Test {
+class SplineOffsetPlugin : public pluginhost::PluginSceneTest {
 protected:
-  pluginhost::Plugin plugin{"SplineOffset", "splineoffset"};
+  SplineOffsetPlugin() : PluginSceneTest("SplineOffset", "splineoffset", "Offset") {}
   pluginhost::Plugin circles{"Primitives2D", "primitives2d"};
-  Y3dScene *scene = nullptr, *savedScene = nullptr;
   XyApp *app = nullptr, *savedApp = nullptr;
-  Y3dObjectComponentClass *cls = nullptr, *circleClass = nullptr;
+  Y3dObjectComponentClass *circleClass = nullptr;
 
   void SetUp() override
   {
-    savedScene = Y3d_Scene;
-    scene = Y3d_Scene = Y3dScene_New("OffsetTest");
     savedApp = Xy_App;
     Xy_App = app = XyApp_New("offset-test");
-    g_items.clear();
-    Xy_ItemAddFunction = _Record;
-    ASSERT_EQ(plugin.Load(), 0);
+    pluginhost::RecordItems();
+    PluginSceneTest::SetUp();
+    if (HasFatalFailure())
+      return;
     ASSERT_EQ(circles.Load(), 0);
-    cls = Y3dObjectComponent_ClassByName("Offset");
     circleClass = Y3dObjectComponent_ClassByName("Circle");
-    ASSERT_NE(cls, nullptr);
     ASSERT_NE(circleClass, nullptr);
   }
   void TearDown() override
   {
-    Y3dScene_Free(scene);
-    Y3d_Scene = savedScene;
-    plugin.Unload();
+    PluginSceneTest::TearDown();
     circles.Unload();
-    Xy_ItemAddFunction = nullptr;
+    pluginhost::StopRecordingItems();
     XyApp_Free(app);
     Xy_App = savedApp;
   }
-  XyDPushButton *Item(const char *placement)
-  {
-    for (XyDWidget *item : g_items)
-      if (item->Placement && !strcmp(item->Placement, placement))
-        return (XyDPushButton *)item;
-    return nullptr;
-  }
+  static XyDPushButton *Item(const char *placement) { return pluginhost::RecordedItem(placement); }
   // The object in a new root model of the scene.
   Y3dModel *Place(Y3dObject *object, const char *name)
   {
@@ -137,6 +124,16 @@ protected:
       return nullptr;
     Y3dObject *made = model->Objects[model->Objects_Count - 1];
     return Y3dObjectComponent_ByClass(made, cls, 0) ? (Y3dSpline *)made : nullptr;
+  }
+  // The component's deletion list made of the indices (replacing its own),
+  // deletion on.
+  static void ListForDeletion(OffsetComponent *c, std::initializer_list<int64_t> indices)
+  {
+    free(c->DeleteCVs_Indices);
+    c->DeleteCVs_Indices = (int64_t *)malloc(indices.size() * sizeof(int64_t));
+    std::copy(indices.begin(), indices.end(), c->DeleteCVs_Indices);
+    c->DeleteCVs_Count = (int64_t)indices.size();
+    c->DeleteCVs = 1;
   }
   OffsetComponent *Of(Y3dSpline *offset)
   {
@@ -526,11 +523,7 @@ TEST_F(SplineOffsetPlugin, DeletesListedCVsFromAnUnsortedRepeatedList)
   Y3dSpline *offset = OffsetOf(path);
   ASSERT_NE(offset, nullptr);
   OffsetComponent *c = Of(offset);
-  const int64_t listed[] = {5, 2, 5, 2, 2};
-  c->DeleteCVs_Indices = (int64_t *)malloc(sizeof listed);
-  memcpy(c->DeleteCVs_Indices, listed, sizeof listed);
-  c->DeleteCVs_Count = 5;
-  c->DeleteCVs = 1;
+  ListForDeletion(c, {5, 2, 5, 2, 2});
   Rebuild(offset);
   ASSERT_EQ(offset->NumOfCVs, 8);
   EXPECT_EQ(offset->NumOfCVsAllocated, 8);
@@ -569,10 +562,8 @@ TEST_F(SplineOffsetPlugin, CopyFreeAndRelinking)
   OffsetComponent *c = Of(offset);
   Follow(c, plane.Object(), planeModel);
   c->Offset = 0.7f, c->Angle = 30, c->DistanceFromSurface = 0.2f, c->NormalSource = 2;
-  c->AlongSurfaceIterations = 4, c->Linearize = 0, c->DeleteCVs = 1;
-  c->DeleteCVs_Indices = (int64_t *)malloc(sizeof(int64_t));
-  c->DeleteCVs_Indices[0] = 0;
-  c->DeleteCVs_Count = 1;
+  c->AlongSurfaceIterations = 4, c->Linearize = 0;
+  ListForDeletion(c, {0});
   Rebuild(offset);
   ASSERT_EQ(plane.Object()->Base.Outputs_Count, 1);
 
@@ -627,17 +618,23 @@ TEST_F(SplineOffsetPlugin, ValuesAFileMayCarry)
   Y3dObject *own = &offset->Geometry.Object;
 
   c->NormalSource = 7;
-  const int64_t listed[] = {-4, 1};
-  c->DeleteCVs_Indices = (int64_t *)malloc(sizeof listed);
-  memcpy(c->DeleteCVs_Indices, listed, sizeof listed);
-  c->DeleteCVs_Count = 2;
-  c->DeleteCVs = 1;
+  ListForDeletion(c, {-4, 1});
   Rebuild(offset);
   ASSERT_EQ(offset->NumOfCVs, 2);
   EXPECT_NEAR(offset->CVs[1].Position[0], 2.0f, 1e-6f);
   EXPECT_NEAR(offset->CVs[1].Position[1], -0.1f, 1e-6f) << "as the automatic normal";
   ASSERT_EQ(c->DeleteCVs_Count, 1);
   EXPECT_EQ(c->DeleteCVs_Indices[0], 1);
+  // A count whose array never came: nothing is deleted and the count goes.
+  free(c->DeleteCVs_Indices);
+  c->DeleteCVs_Indices = nullptr;
+  c->DeleteCVs_Count = 3;
+  Rebuild(offset);
+  EXPECT_EQ(offset->NumOfCVs, 3);
+  EXPECT_EQ(c->DeleteCVs_Count, 0);
+  ListForDeletion(c, {1});
+  Rebuild(offset);
+  ASSERT_EQ(offset->NumOfCVs, 2);
 
   Y3dObject *mesh = (Y3dObject *)YObject_New(&Y3dMesh_class.Core);
   Place(mesh, "MeshModel");

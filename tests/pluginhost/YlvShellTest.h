@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -46,6 +48,31 @@ inline int64_t Changed(const Picture &before, const Picture &after, const Area &
     for (int x = (int)(area.X0 * after.Width); x < (int)(area.X1 * after.Width); x++)
       n += Differs(before.At(x, y), after.At(x, y), 24);
   return n;
+}
+
+// Where a colour's pixels gather in the rectangle [left, right) x [top,
+// bottom) of the pixels: their centre and number, or (-1, -1) when fewer
+// than 20 match.
+struct Spot {
+  int X = -1, Y = -1;
+  int64_t Count = 0;
+};
+using Match = std::function<bool(int r, int g, int b)>;
+inline Spot FindColour(const std::vector<uint32_t> &pixels, int width, int left, int top,
+                       int right, int bottom, const Match &match)
+{
+  Spot s;
+  int64_t sx = 0, sy = 0;
+  const int height = (int)(pixels.size() / (size_t)std::max(width, 1));
+  for (int y = std::max(0, top); y < std::min(height, bottom); y++)
+    for (int x = std::max(0, left); x < std::min(width, right); x++) {
+      const uint32_t p = pixels[(size_t)y * width + x];
+      if (match((int)(p >> 16 & 0xFF), (int)(p >> 8 & 0xFF), (int)(p & 0xFF)))
+        s.Count++, sx += x, sy += y;
+    }
+  if (s.Count >= 20)
+    s.X = (int)(sx / s.Count), s.Y = (int)(sy / s.Count);
+  return s;
 }
 
 // The torus icon's light blue in the tool bar (the bottom band of the
@@ -87,16 +114,9 @@ protected:
   }
   void TearDown() override
   {
+    // The close asks first; its confirming button ends the program.
     if (shell && ylv) {
-      // The close asks first; its confirming button, on the right, ends it.
-      screen.Close(shell);
-      const Window question = screen.WaitFor("YOLVANE-3D: Exit", *ylv, 20);
-      if (question) {
-        const std::vector<Window> buttons = screen.BottomRow(question);
-        if (!buttons.empty())
-          screen.Click(buttons.back());
-      }
-      EXPECT_EQ(ylv->Wait(60), 0) << Slurp(ylv->Out) << Slurp(ylv->Err);
+      EXPECT_EQ(screen.CloseAndConfirm(shell, *ylv), 0) << Slurp(ylv->Out) << Slurp(ylv->Err);
     }
     XSetErrorHandler(previousHandler);
   }
