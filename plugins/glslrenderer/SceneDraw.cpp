@@ -202,7 +202,10 @@ int64_t _TextureSets(const _Drawable &d, const Y3dSLTarget *t, const Y3dVertexPr
     return o;
   auto *geometry = (Y3dVertexGeometry *)d.Geometry;
   Y3dPolyGroup *group = d.PolyGroup;
-  std::vector<uint8_t> tangents((size_t)n + 1, 0);
+  // Kept from draw to draw (all on the GL thread) so that a poly group
+  // costs no allocation.
+  static std::vector<uint8_t> tangents;
+  tangents.assign((size_t)n + 1, 0);
   _Y3dPolyGroup_GetHaveTxTgFlags(d.Model, geometry, group, tangents.data());
   const int64_t own = group->Base.TextureMappers_Count;
   const bool mapped = geometry->TextureMappers_Count >= n - own;
@@ -494,9 +497,9 @@ const Y3dGLIndexList *_Indices(const Y3dPolyGroupDisplayData &a)
 // The list that describes the group's GL vertex for the attribute walk: its
 // colour where the array holds one, at byte 24, then the generic
 // attributes the array carries at their GL offsets.
-std::vector<YResource> _ArrayAttributes(const Y3dPolyGroup *group)
+void _ArrayAttributes(const Y3dPolyGroup *group, std::vector<YResource> &list)
 {
-  std::vector<YResource> list;
+  list.clear();
   if (const YResource *c =
           Y3dPolyGroup_VertexAttributeResource(&group->Base, Y3dVtxAttribute_Color, 0)) {
     const uint32_t base = c->Type & YRESTYPE_BASE_MASK;
@@ -511,7 +514,6 @@ std::vector<YResource> _ArrayAttributes(const Y3dPolyGroup *group)
   const Y3dPolyGroupDisplayData &a = group->Display;
   for (int64_t i = 0; a.GLVertexAttributes && i < a.GLVertexAttributes_Count; i++)
     list.push_back(a.GLVertexAttributes[i]);
-  return list;
 }
 
 void _DrawPolyGroup(Y3dDrawContext *dc, Y3dGPUContext *gpu, Y3dRenderer *renderer,
@@ -545,7 +547,10 @@ void _DrawPolyGroup(Y3dDrawContext *dc, Y3dGPUContext *gpu, Y3dRenderer *rendere
     // Never more than the array holds.
     const int64_t count = std::min<int64_t>(
         3 * a.NTriangles, indices ? indices->Count : a.Bytes / a.VertexArrayStride);
-    const std::vector<YResource> list = _ArrayAttributes(group);
+    // Kept from draw to draw (all on the GL thread) so that a poly group
+    // costs no allocation.
+    static std::vector<YResource> list;
+    _ArrayAttributes(group, list);
     const YResourceList attributes = {list.empty() ? nullptr : (YResource *)list.data(),
                                       (int64_t)list.size()};
     _Drawable d = {model, geometry, group, material, binding, v, gpu, &attributes, true,

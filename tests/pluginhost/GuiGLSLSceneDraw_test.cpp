@@ -5,7 +5,6 @@
 // fed and the attribute arrays left behind; the vertex-attribute functions
 // of the renderer record; and, without a generator, the fixed-function
 // drawing that matches the built-in "Shaded solid" renderer.
-#include "gl/FinishPasses.h"
 #include "gl/GPUProbe.h"
 #include "pluginhost/GLSLTestGenerator.h"
 #include "pluginhost/PluginHost.h"
@@ -70,10 +69,9 @@ bool Near(uint32_t a, uint32_t b, int tolerance)
          abs(x.B - y.B) <= tolerance;
 }
 
-class GuiGLSLSceneDraw : public pluginhost::GuiPluginTest {
+class GuiGLSLSceneDraw : public pluginhost::GuiGLSLTest {
 protected:
-  GuiGLSLSceneDraw() : GuiPluginTest("GuiGLSLSceneDraw", "GLSL", "glslrenderer") {}
-  bool registeredRenderers = false;
+  GuiGLSLSceneDraw() : GuiGLSLTest("GuiGLSLSceneDraw") {}
   Y3dRendererClass *cls = nullptr;
   Y3dSLTarget *target = nullptr;
   Y3dSLTarget keptTarget = {};
@@ -88,13 +86,7 @@ protected:
 
   void SetUp() override
   {
-    if (!Y3dLambertShader_class)
-      Y3d_AddBuiltInShaders();
-    if (Y3d_BuiltInRendererClasses_Count == 0) {
-      Y3dGL_GLRenderersRegister();
-      registeredRenderers = true;
-    }
-    GuiPluginTest::SetUp();
+    GuiGLSLTest::SetUp();
     if (HasFatalFailure())
       return;
     cls = Y3dRenderer_ClassByName("GLSL");
@@ -112,7 +104,6 @@ protected:
     probed = true;
     _YpGL_ExtensionsReset();
     ASSERT_GT(YpGL_InitExtensions(), 0);
-    gltest::ForgetFinishPasses();
     renderer = Y3dRenderer_New(cls);
     ASSERT_NE(renderer, nullptr);
     AddCurrentRenderer(w, renderer);
@@ -148,11 +139,8 @@ protected:
     if (probed) {
       _YpGL_ExtensionsReset();
       Yp_GPUInfo = keptInfo;
-      gltest::ForgetFinishPasses();
     }
-    GuiPluginTest::TearDown();
-    if (registeredRenderers)
-      Y3dGL_GLRenderersUnregister();
+    GuiGLSLTest::TearDown();
   }
 
   // A Lambert material of the colour; alpha is its Ambient's red, and a

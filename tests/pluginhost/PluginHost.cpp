@@ -2,6 +2,7 @@
 
 #include "app/FileDialogTest.h"
 #include "app/StatusPanelTest.h"
+#include "gl/FinishPasses.h"
 #include "xy/Dialog.h"
 #include "xy/Drawer.h"
 #include "xy/Matrix.h"
@@ -207,10 +208,16 @@ void GuiGLSLTest::SetUp()
     registeredRenderers = true;
   }
   GuiPluginTest::SetUp();
+  // Each test has a GL context of its own: the host's finishing passes and
+  // bloom programs that an earlier test compiled and cached are not in it.
+  gltest::ForgetFinishPasses();
 }
 
 void GuiGLSLTest::TearDown()
 {
+  // Deleted in the context they were compiled in, which goes with the
+  // windows.
+  gltest::ForgetFinishPasses();
   GuiPluginTest::TearDown();
   if (registeredRenderers)
     Y3dGL_GLRenderersUnregister();
