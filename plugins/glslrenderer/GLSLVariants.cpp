@@ -159,7 +159,8 @@ void _PrintNumbered(const char *source)
 {
   if (!source)
     return;
-  char yellow[16], normal[16];
+  // The codes are written without their end: the buffers start zeroed.
+  char yellow[16] = {}, normal[16] = {};
   YStr_GetYellowCode(yellow);
   YStr_GetNormalColorCode(normal);
   int line = 1;
