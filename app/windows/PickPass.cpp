@@ -509,14 +509,27 @@ bool _DrawNodeComponents(Y3dRenderer *renderer, Y3dDrawContext *dc, Y3dNode *nod
          Y3DCOMPONENT_PICK_SKIP_OBJECTS;
 }
 
-// Whether an object component's pick slot asks to skip the object.
-bool _ObjectComponentsSkip(Y3dRenderer *renderer, Y3dDrawContext *dc, Y3dObject *object,
-                           uint32_t flags)
+// Whether an object component's drawing slot asks to skip the object. The
+// slot is called in the one form every drawing of a model's objects calls
+// it, (window, draw context, scene, model, object, component), with the
+// draw context's display flags set to the node's for the pick.
+bool _ObjectComponentsSkip(Y3dWindow *window, Y3dDrawContext *dc, Y3dScene *scene,
+                           Y3dModel *model, Y3dObject *object, uint32_t flags)
 {
-  return _AskComponents<Y3dObjectComponentPickDrawFunc, Y3dObjectComponentClass>(
-             renderer, dc, object, object->Components, object->Components_Count, flags,
-             {&Y3dObjectComponentClass::GLDrawControls}) &
-         Y3DCOMPONENT_PICK_SKIP_OBJECT;
+  typedef uint32_t (*Slot)(Y3dWindow *, Y3dDrawContext *, Y3dScene *, Y3dModel *, Y3dObject *,
+                           Y3dObjectComponent *);
+  uint32_t answers = 0;
+  const uint32_t saved = dc->DisplayFlags;
+  dc->DisplayFlags = flags | Y3DDISPLAY_PICK;
+  for (int64_t c = 0; c < object->Components_Count; c++) {
+    Y3dObjectComponent *component = object->Components[c];
+    const auto *cls =
+        component ? (const Y3dObjectComponentClass *)((YObject *)component)->Class : nullptr;
+    if (cls && cls->GLDrawControls)
+      answers |= ((Slot)cls->GLDrawControls)(window, dc, scene, model, object, component);
+  }
+  dc->DisplayFlags = saved;
+  return answers & Y3DCOMPONENT_PICK_SKIP_OBJECT;
 }
 
 bool _SelectedForDrawing(int32_t selection)
@@ -559,7 +572,7 @@ void _DrawModelForPick(Y3dWindow *window, Y3dRenderer *renderer, Y3dDrawContext 
                                      lodScale);
     if (codes)
       glPushName(code);
-    if (lod && !_ObjectComponentsSkip(renderer, dc, object, nodeFlags)) {
+    if (lod && !_ObjectComponentsSkip(window, dc, scene, model, object, nodeFlags)) {
       const uint32_t saved = dc->DisplayFlags;
       if (_IsA(lod, Y3dPointSet_class)) {
         Y3dPointSet_GLDrawForPick(dc, model, (Y3dPointSet *)lod, mask);

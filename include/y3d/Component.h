@@ -44,17 +44,16 @@ typedef void (*Y3dObjectComponentChangedFunc)(void *reserved, Y3dObject *object,
 typedef void *(*Y3dComponentGUIFunc)(void *owner, void *component, void *dialog, void *panel,
                                      int reason);
 /* The drawing slots are stored untyped: each caller calls them in its own
-   form. The pick pass calls a node component's two slots and an object
-   component's GLDrawControls slot in the forms below; the answer's bit 0x2
-   (node) skips the node's objects, bit 0x1 (object) skips the object. */
+   form. The pick pass calls a node component's two slots in the form
+   below; an object component's GLDrawControls slot is called everywhere,
+   the pick pass included, as (window, draw context, scene, model, object,
+   component). The answer's bit 0x2 (node) skips the node's objects, bit
+   0x1 (object) skips the object. */
 typedef void (*Y3dComponentDrawFunc)(void);
 typedef struct Y3dRenderer Y3dRenderer;
 typedef struct Y3dDrawContext Y3dDrawContext;
 typedef uint32_t (*Y3dNodeComponentPickDrawFunc)(Y3dRenderer *renderer, Y3dDrawContext *dc,
                                                  Y3dNode *node, Y3dNodeComponent *component);
-typedef uint32_t (*Y3dObjectComponentPickDrawFunc)(Y3dRenderer *renderer, Y3dDrawContext *dc,
-                                                   Y3dObject *object,
-                                                   Y3dObjectComponent *component);
 enum { Y3DCOMPONENT_PICK_SKIP_OBJECT = 0x1, Y3DCOMPONENT_PICK_SKIP_OBJECTS = 0x2 };
 
 /* The class record; a plug-in's description has the same layout. It begins

@@ -184,9 +184,11 @@ void _DisplacementMapping(Y3dMesh *N, SubdivisionComponent *component, uint32_t 
   for (int64_t v = 0; v < g->NumOfVertices; v++) {
     if (samples[(size_t)v] <= 0)
       continue;
-    float *x = (float *)((char *)g->Vertices + v * g->VertexSize);
+    // Records need not start on a float's alignment.
+    float x[3];
     for (int c = 0; c < 3; c++)
       x[c] = component->UndisplacedPositions[v][c] + sum[(size_t)v * 3 + c] / (float)samples[(size_t)v];
+    memcpy((char *)g->Vertices + v * g->VertexSize, x, sizeof x);
   }
   if (updateFlags)
     *updateFlags &= ~(uint32_t)Y3DPOLYGROUPUPDATE_MAPPING;

@@ -22,6 +22,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <array>
 #include <new>
 #include <string>
 #include <vector>
@@ -45,9 +46,18 @@ int32_t _NodeIndex(const void *nodes, int32_t nodeSize, int64_t i)
 
 void _SetNodeIndex(void *node, int32_t v) { memcpy(node, &v, sizeof v); }
 
-float *_Position(void *vertices, int32_t size, int64_t i)
+// A vertex record's place: records need not start on a float's alignment
+// (the attributes fix their size), so positions are read and written
+// through _Load and _Store.
+char *_Position(void *vertices, int32_t size, int64_t i) { return (char *)vertices + i * size; }
+
+using _Vec3 = std::array<float, 3>;
+
+_Vec3 _Load(const void *at)
 {
-  return (float *)((char *)vertices + i * size);
+  _Vec3 v;
+  memcpy(v.data(), at, sizeof v);
+  return v;
 }
 
 uint16_t *_Flags(void *vertices, int32_t size, int64_t i)
@@ -55,10 +65,10 @@ uint16_t *_Flags(void *vertices, int32_t size, int64_t i)
   return (uint16_t *)((char *)vertices + i * size + Y3DVERTEX_FLAGS_OFFSET);
 }
 
-void _Store(float *out, const double *v)
+void _Store(void *out, const double *v)
 {
-  for (int c = 0; c < 3; c++)
-    out[c] = (float)v[c];
+  const float f[3] = {(float)v[0], (float)v[1], (float)v[2]};
+  memcpy(out, f, sizeof f);
 }
 
 // A polygon is split into quads unless it has holes or the keep-whole flag.
@@ -158,15 +168,16 @@ struct _Step {
   std::vector<char> scratch{};
   int64_t bad = 0;
 
-  const float *SourceV(int64_t i) const
+  _Vec3 SourceV(int64_t i) const
   {
-    return undisplaced ? undisplaced + 3 * i : _Position(PV->Vertices, vsize, i);
+    return _Load(undisplaced ? (const void *)(undisplaced + 3 * i) : _Position(PV->Vertices, vsize, i));
   }
-  const float *SourceFE(int64_t i) const
+  _Vec3 SourceFE(int64_t i) const
   {
-    return facesFromUndisplaced ? undisplaced + 3 * i : _Position(PV->Vertices, vsize, i);
+    return _Load(facesFromUndisplaced ? (const void *)(undisplaced + 3 * i)
+                                      : _Position(PV->Vertices, vsize, i));
   }
-  float *Out(int64_t i) const { return _Position(NV->Vertices, vsize, i); }
+  char *Out(int64_t i) const { return _Position(NV->Vertices, vsize, i); }
   int64_t FacePoint(int64_t f) const { return nv + ne + f; }
 
   // The edge between u and w in u's links; -1 when there is none.
@@ -333,7 +344,8 @@ void _Step::FacePoints()
     const int32_t nodeSize = g->Base.VertexNodeSize;
     for (int64_t j = 0; g->Polygons && j < g->Polygons_Count; j++) {
       const Y3dPolygon &p = g->Polygons[j];
-      float *out = Out(FacePoint(firstFace[(size_t)k] + j));
+      char *facePoint = Out(FacePoint(firstFace[(size_t)k] + j));
+      float out[3] = {0, 0, 0};
       if (_Regular(p))
         spokes += p.VertexNodes ? p.NumOfExteriorVertices : 0;
       float sum[3] = {0, 0, 0};
@@ -347,7 +359,7 @@ void _Step::FacePoints()
                       (long long)j, v);
           continue;
         }
-        const float *s = SourceFE(v);
+        const _Vec3 s = SourceFE(v);
         if (plain) {
           for (int c = 0; c < 3; c++)
             sum[c] += s[c];
@@ -355,20 +367,23 @@ void _Step::FacePoints()
           scratch.resize((size_t)(count + 1) * (size_t)vsize);
           char *record = scratch.data() + count * vsize;
           memcpy(record, (const char *)PV->Vertices + (int64_t)v * vsize, (size_t)vsize);
-          memcpy(record, s, 3 * sizeof(float));
+          memcpy(record, s.data(), sizeof s);
         }
         count++;
       }
       if (count == 0) {
-        memset(out, 0, 3 * sizeof(float));
+        memcpy(facePoint, out, sizeof out);
         Sides(p, k, firstFace[(size_t)k] + j, nodeSize, out);
         continue;
       }
-      if (plain)
+      if (plain) {
         for (int c = 0; c < 3; c++)
           out[c] = sum[c] / (float)count;
-      else
-        Y3dAttributes_InterpolateCentroid(&attributes, scratch.data(), vsize, count, out);
+        memcpy(facePoint, out, sizeof out);
+      } else {
+        Y3dAttributes_InterpolateCentroid(&attributes, scratch.data(), vsize, count, facePoint);
+        memcpy(out, facePoint, sizeof out);
+      }
       for (int64_t i = 0; i < p.NumOfVertexNodes; i++) {
         const int32_t v = _NodeIndex(p.VertexNodes, nodeSize, i);
         if (v < 0 || v >= nv)
@@ -434,7 +449,7 @@ bool _Step::EdgePoints()
       edge.Flags |= _CREASE;
 
     const bool valid = a >= 0 && b >= 0 && a < nv && b < nv;
-    float *out = Out(nv + e);
+    char *out = Out(nv + e);
     uint16_t *flags = _Flags(NV->Vertices, vsize, nv + e);
     if (!valid) {
       memset(out, 0, 3 * sizeof(float));
@@ -444,7 +459,7 @@ bool _Step::EdgePoints()
     if (!plain)
       Y3dAttributes_Interpolate1D(&attributes, (const char *)PV->Vertices + (int64_t)a * vsize,
                                   (const char *)PV->Vertices + (int64_t)b * vsize, out, 0.5f);
-    const float *pa = SourceFE(a), *pb = SourceFE(b);
+    const _Vec3 pa = SourceFE(a), pb = SourceFE(b);
     double point[3];
     for (int c = 0; c < 3; c++)
       point[c] = sharp ? ((double)pa[c] + pb[c]) / 2
@@ -465,8 +480,8 @@ void _Step::VertexPoints()
                                                     : nullptr;
   const bool sharpVertices = base && base->HardVertexOnHardEdges;
   for (int64_t v = 0; v < nv; v++) {
-    const float *s = SourceV(v);
-    float *out = Out(v);
+    const _Vec3 s = SourceV(v);
+    char *out = Out(v);
     const int64_t first = linkStart[(size_t)v], last = linkStart[(size_t)v + 1];
     const int64_t n = last - first, m = corners[(size_t)v];
     int64_t k = 0, across[2] = {-1, -1};
@@ -479,13 +494,13 @@ void _Step::VertexPoints()
     double point[3] = {s[0], s[1], s[2]};
     const bool keep = n == 0 || m == 0 || (k >= 1 && sharpVertices) || k >= 3;
     if (!keep && k == 2) {
-      const float *p = SourceV(across[0]), *q = SourceV(across[1]);
+      const _Vec3 p = SourceV(across[0]), q = SourceV(across[1]);
       for (int c = 0; c < 3; c++)
         point[c] = 0.75 * s[c] + 0.125 * ((double)p[c] + q[c]);
     } else if (!keep) {
       double r[3] = {0, 0, 0};
       for (int64_t i = first; i < last; i++) {
-        const float *q = SourceV(links[(size_t)i].Vertex);
+        const _Vec3 q = SourceV(links[(size_t)i].Vertex);
         for (int c = 0; c < 3; c++)
           r[c] += ((double)s[c] + q[c]) / 2;
       }
@@ -797,7 +812,7 @@ void _Step::Run()
                       (int)bad);
   Y3dVertexGeometry *g = &N->VertexGeometry;
   for (int64_t v = 0; v < g->NumOfVertices; v++) {
-    const float *x = _Position(g->Vertices, g->VertexSize, v);
+    const _Vec3 x = _Load(_Position(g->Vertices, g->VertexSize, v));
     if (!isfinite(x[0]) || !isfinite(x[1]) || !isfinite(x[2]))
       SUBD_DIAG(YCodeRed, " Vertex %lld is bad: %f, %f, %f", (long long)v, (double)x[0],
                 (double)x[1], (double)x[2]);

@@ -655,8 +655,8 @@ void _KCB(uint32_t, uint32_t, void *, void *) { _MCB(nullptr, nullptr, nullptr);
 
 // ---- The cage ----
 
-uint32_t _GLDrawControls(void *, Y3dDrawContext *dc, void *, Y3dModel *model, Y3dObject *object,
-                         Y3dObjectComponent *component)
+uint32_t _GLDrawControls(Y3dWindow *, Y3dDrawContext *dc, Y3dScene *, Y3dModel *model,
+                         Y3dObject *object, Y3dObjectComponent *component)
 {
   auto *c = (SubdivisionComponent *)component;
   if (!c || !object || !c->ControlMesh || !_IsMesh(c->ControlMesh) || c->ControlMesh == object ||

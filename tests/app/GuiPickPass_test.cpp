@@ -16,6 +16,7 @@
 
 #include <vector>
 
+#include "y3d/Component.h"
 #include "y3d/Matrix.h"
 #include "y3d/Mesh.h"
 #include "y3d/Node.h"
@@ -24,6 +25,7 @@
 #include "y3d/Spline.h"
 #include "yapp/Picking.h"
 #include "yapp/Settings.h"
+#include "yrender/Rendering.h"
 
 namespace gui_pick_pass_test {
 
@@ -94,6 +96,55 @@ TEST_F(GuiPickPass, MasksGiveTheirItemsNearestFirst)
   Front->Node.Visible = 0;
   ASSERT_EQ(Pick(Y3DITEM_MODEL), 1);
   EXPECT_EQ(Items[0].model, Back);
+}
+
+// What an object component's drawing slot was called with in the pick pass.
+struct SlotCall {
+  Y3dWindow *Window;
+  Y3dDrawContext *Context;
+  Y3dScene *Scene;
+  Y3dModel *Model;
+  Y3dObject *Object;
+  Y3dObjectComponent *Component;
+  uint32_t DisplayFlags;
+};
+std::vector<SlotCall> g_slotCalls;
+
+uint32_t RecordingSlot(Y3dWindow *window, Y3dDrawContext *dc, Y3dScene *scene, Y3dModel *model,
+                       Y3dObject *object, Y3dObjectComponent *component)
+{
+  g_slotCalls.push_back({window, dc, scene, model, object, component, dc ? dc->DisplayFlags : 0});
+  return Y3DCOMPONENT_PICK_SKIP_OBJECT;
+}
+
+// An object component's drawing slot is called in the pick pass in the form
+// every drawing calls it, and its answer skips the object.
+TEST_F(GuiPickPass, AnObjectComponentsSlotIsAskedInItsDrawingForm)
+{
+  Y3dObjectComponentClass d = {};
+  d.Name = (char *)"PickAsker";
+  d.StructSize = sizeof(Y3dObjectComponent) + 8;
+  d.GLDrawControls = (Y3dComponentDrawFunc)RecordingSlot;
+  Y3dObjectComponentClass *cls = Y3dObjectComponent_ClassRegister(&d);
+  ASSERT_NE(cls, nullptr);
+  Y3dObjectComponent *component = Y3dObjectComponent_Add(MeshOf(Front), cls);
+  ASSERT_NE(component, nullptr);
+  g_slotCalls.clear();
+
+  ASSERT_EQ(Pick(Y3DITEM_MESH | Y3DITEM_OBJECT), 1);
+  EXPECT_EQ(Items[0].object, MeshOf(Back)) << "the front mesh skipped";
+  ASSERT_FALSE(g_slotCalls.empty());
+  for (const SlotCall &call : g_slotCalls) {
+    EXPECT_EQ(call.Window, &Window->Window);
+    EXPECT_NE(call.Context, nullptr);
+    EXPECT_EQ(call.Scene, scene);
+    EXPECT_EQ(call.Model, Front);
+    EXPECT_EQ(call.Object, MeshOf(Front));
+    EXPECT_EQ(call.Component, component);
+    EXPECT_TRUE(call.DisplayFlags & Y3DDISPLAY_PICK);
+  }
+  Y3dObjectComponent_Remove(MeshOf(Front), component);
+  Y3dObjectComponent_ClassDeactivate(cls);
 }
 
 TEST_F(GuiPickPass, AFrontViewPicksThroughItsOrthographicCamera)

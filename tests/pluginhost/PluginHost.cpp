@@ -152,6 +152,10 @@ void GuiDialogPluginTest::TearDown()
   Y3dObjectEditHost_CloseAll();
   if (xy)
     Drain();
+  // The scene's objects go while the plug-in serves its components: their
+  // slots give back the inputs they hold.
+  if (scene)
+    Y3dScene_Clear(scene, 1, 1);
   plugin.Unload();
   Y3dp_ResetMessageStack();
   Y3dp_StatusPanelFree();

@@ -580,7 +580,13 @@ TEST_F(SubdivisionStep, AttributesFollowThePoints)
   Y3dMesh *N = Level(base, 0, base);
   ASSERT_EQ(N->VertexGeometry.VertexSize, base->VertexGeometry.VertexSize);
   ASSERT_EQ(N->VertexGeometry.NumOfVertexAttributes, base->VertexGeometry.NumOfVertexAttributes);
-  auto colorOf = [&](int64_t v) { return (const float *)((const char *)At(N, v) + co); };
+  // Vertex records need not start on a float's alignment: the colour is
+  // copied out.
+  std::vector<std::array<float, 4>> colorCopies(9);
+  auto colorOf = [&](int64_t v) {
+    memcpy(colorCopies[(size_t)v].data(), (const char *)At(N, v) + co, sizeof(float[4]));
+    return (const float *)colorCopies[(size_t)v].data();
+  };
   auto mix = [](const float *a, const float *b) {
     return std::array<float, 4>{(a[0] + b[0]) / 2, (a[1] + b[1]) / 2, (a[2] + b[2]) / 2, (a[3] + b[3]) / 2};
   };
