@@ -304,8 +304,8 @@ TEST_F(GuiSubdivision, TheCageIsDrawnOverASelectedLevel)
   ASSERT_NE(bc, nullptr);
   Y3dObject *level = Obj(bc->Levels[0]);
   SubdivisionComponent *lc = Of(bc->Levels[0]);
-  using Slot = uint32_t (*)(void *, Y3dDrawContext *, void *, Y3dModel *, Y3dObject *,
-                            Y3dObjectComponent *);
+  using Slot = uint32_t (*)(Y3dWindow *, Y3dDrawContext *, Y3dScene *, Y3dModel *, Y3dObject *,
+                           Y3dObjectComponent *);
   auto draw = (Slot)cls->GLDrawControls;
   ASSERT_NE(draw, nullptr);
   // The pixels the slot drew over a grey window, the cube seen from the
