@@ -15,6 +15,7 @@
 #include "xy/Widget.h"
 #include "y3d/Scene.h"
 #include "yapp/CameraFly.h"
+#include "yapp/Schematics.h"
 #include "yapp/PendingServices.h"
 #include "yapp/Settings.h"
 #include "yapp/Shell.h"
@@ -176,6 +177,7 @@ void Y3dEH_GLXDrawWidgetWindow(XyWidget *widget, XyEvent *event, void *closure, 
 void Y3dWindow_Exit(void)
 {
   _Y3dp_CameraFlyStop();
+  _Y3dp_SchematicsFadeStop();
   _Y3dWindow_SettingsClose();
   _Y3dp_WindowSettingsFree();
   _Y3dp_WindowHeaderIconsFree();

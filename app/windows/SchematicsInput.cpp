@@ -479,6 +479,8 @@ uint32_t _Hover(Y3dWindow *window, Y3dScene *scene, int32_t x, int32_t y)
 
 } // namespace
 
+void _Y3dp_SchematicsFadeStop(void) { _StopFade(); }
+
 namespace y3d_schematics {
 
 uint32_t _ButtonEvent(Y3dWindow *window, int32_t x, int32_t y, int32_t button, int32_t action,

@@ -45,6 +45,10 @@ extern const uint8_t Icons_3D_YSchemLight_ylv[], Icons_3D_YSchemLightH_ylv[];
 extern const int64_t Icons_3D_YSchemSpline_ylv_size, Icons_3D_YSchemSplineH_ylv_size;
 extern const int64_t Icons_3D_YSchemLight_ylv_size, Icons_3D_YSchemLightH_ylv_size;
 
+/* Ends a selection band's fade still running in a schematics view and lets
+   its window go: the program's exit calls it before the windows go. */
+void _Y3dp_SchematicsFadeStop(void);
+
 Y_END_DECLS
 
 #endif
