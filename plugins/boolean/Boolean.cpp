@@ -850,17 +850,10 @@ void _Refresh(_Widgets *w, BooleanComponent *b)
 
 void *_GUI(void *, void *component, void *dialog, void *folder, int reason)
 {
-  if (reason != Y3DCOMPONENT_GUI_BUILD || !component)
-    return nullptr;
-  int fresh = 0;
-  auto *w = (_Widgets *)Ycf_FolderRecord(folder, sizeof(_Widgets), &fresh);
-  if (!w)
-    return nullptr;
   auto *b = (BooleanComponent *)component;
-  if (fresh)
-    _Build(w, folder, dialog, b);
-  _Refresh(w, b);
-  return nullptr;
+  return Ycf_FolderGUI<_Widgets>(
+      reason, b, folder, [&](_Widgets *w) { _Build(w, folder, dialog, b); },
+      [&](_Widgets *w) { _Refresh(w, b); });
 }
 
 // ---- The folder's callbacks ----

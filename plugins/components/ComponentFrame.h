@@ -245,3 +245,22 @@ XyWidget *Ycf_ScaleI32(XyWidget *parent, const char *label, int32_t minimum, int
 int Ycf_ToggleState(const void *callData);
 
 Y_END_DECLS
+
+/* The folder slot of a component class: on the dialog's build call, the
+   folder's widget record W is made by Ycf_FolderRecord, built once by
+   build(record) and shown by refresh(record) on every call. Other reasons,
+   a missing component or no memory do nothing. Always null. */
+template <class W, class Build, class Refresh>
+void *Ycf_FolderGUI(int reason, const void *component, void *folder, Build build, Refresh refresh)
+{
+  if (reason != Y3DCOMPONENT_GUI_BUILD || !component)
+    return nullptr;
+  int fresh = 0;
+  auto *w = (W *)Ycf_FolderRecord(folder, sizeof(W), &fresh);
+  if (!w)
+    return nullptr;
+  if (fresh)
+    build(w);
+  refresh(w);
+  return nullptr;
+}

@@ -623,14 +623,7 @@ void _Build(_Widgets *w, void *folder, void *dialog)
 void *_GUI(void *, void *component, void *dialog, void *folder, int reason)
 {
   const OffsetComponent *c = Offset_Of((Y3dObjectComponent *)component);
-  if (reason != Y3DCOMPONENT_GUI_BUILD || !c)
-    return nullptr;
-  int fresh = 0;
-  auto *w = (_Widgets *)Ycf_FolderRecord(folder, sizeof(_Widgets), &fresh);
-  if (!w)
-    return nullptr;
-  if (fresh)
-    _Build(w, folder, dialog);
-  _Refresh(w, c);
-  return nullptr;
+  return Ycf_FolderGUI<_Widgets>(
+      reason, c, folder, [&](_Widgets *w) { _Build(w, folder, dialog); },
+      [&](_Widgets *w) { _Refresh(w, c); });
 }

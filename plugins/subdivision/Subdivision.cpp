@@ -796,16 +796,9 @@ void _Refresh(_Widgets *w, Y3dObject *object, SubdivisionComponent *c)
 
 void *_GUI(void *object, void *component, void *dialog, void *folder, int reason)
 {
-  if (reason != Y3DCOMPONENT_GUI_BUILD || !component)
-    return nullptr;
-  int fresh = 0;
-  auto *w = (_Widgets *)Ycf_FolderRecord(folder, sizeof(_Widgets), &fresh);
-  if (!w)
-    return nullptr;
-  if (fresh)
-    _Build(w, folder, dialog);
-  _Refresh(w, (Y3dObject *)object, (SubdivisionComponent *)component);
-  return nullptr;
+  return Ycf_FolderGUI<_Widgets>(
+      reason, component, folder, [&](_Widgets *w) { _Build(w, folder, dialog); },
+      [&](_Widgets *w) { _Refresh(w, (Y3dObject *)object, (SubdivisionComponent *)component); });
 }
 
 SubdivisionComponent *_DialogTarget(void *dialog, Y3dObject **object)

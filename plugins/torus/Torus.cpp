@@ -295,16 +295,9 @@ void _Refresh(_Widgets *w, const TorusComponent *t)
 
 void *_GUI(void *, void *component, void *dialog, void *folder, int reason)
 {
-  if (reason != Y3DCOMPONENT_GUI_BUILD || !component)
-    return nullptr;
-  int fresh = 0;
-  auto *w = (_Widgets *)Ycf_FolderRecord(folder, sizeof(_Widgets), &fresh);
-  if (!w)
-    return nullptr;
-  if (fresh)
-    _Build(w, folder, dialog);
-  _Refresh(w, (const TorusComponent *)component);
-  return nullptr;
+  return Ycf_FolderGUI<_Widgets>(
+      reason, component, folder, [&](_Widgets *w) { _Build(w, folder, dialog); },
+      [&](_Widgets *w) { _Refresh(w, (const TorusComponent *)component); });
 }
 
 void _DCB(XyWidget *widget, void *dialog, void *callData)
