@@ -255,10 +255,11 @@ void Y3dMesh_DrawColorSolidTextured(Y3dScene *scene, Y3dModel *model, Y3dMesh *m
   Y3dObject *object = &mesh->VertexGeometry.Geometry.Object;
   _ForGroupsOfPass(model, mesh, pass, [&](Y3dPolyGroup *group, Y3dMaterial *material) {
     if (!material) {
-      char cyan[16], normal[16];
+      char cyan[16] = {}, normal[16] = {};
+      YStr_GetCyanCode(cyan);
+      YStr_GetNormalColorCode(normal);
       printf("%s() %s:%d %sNO Drawing Material on PolyGroup <%s>%s\n", __func__, Y_FILE_NAME,
-             __LINE__, YStr_GetCyanCode(cyan), _Y3dGL_Name(&group->Base.Header),
-             YStr_GetNormalColorCode(normal));
+             __LINE__, cyan, _Y3dGL_Name(&group->Base.Header), normal);
       fflush(stdout);
       return;
     }
@@ -304,12 +305,14 @@ void _Y3dPolyGroup_GLDrawConstSolidOf(Y3dVertexGeometry *geometry, Y3dPolyGroup 
   if (!_Y3dPolyGroup_GLEnsureArray(group, g.Vertices, g.NumOfVertices, g.VertexSize))
     return;
   if (!gpu) {
-    char cyan[16], green[16], red[16], normal[16];
+    char cyan[16] = {}, green[16] = {}, red[16] = {}, normal[16] = {};
+    YStr_GetCyanCode(cyan);
+    YStr_GetGreenCode(green);
+    YStr_GetRedCode(red);
     YStr_GetNormalColorCode(normal);
     printf("%s() %s:%d  <%s%s%s>/<%s%s%s>  %sNO GPUContext%s\n", __func__, Y_FILE_NAME, __LINE__,
-           YStr_GetCyanCode(cyan), _Y3dGL_Name(&g.Geometry.Object.Header), normal,
-           YStr_GetGreenCode(green), _Y3dGL_Name(&group->Base.Header), normal,
-           YStr_GetRedCode(red), normal);
+           cyan, _Y3dGL_Name(&g.Geometry.Object.Header), normal, green,
+           _Y3dGL_Name(&group->Base.Header), normal, red, normal);
     fflush(stdout);
     return;
   }

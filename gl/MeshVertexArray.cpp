@@ -68,10 +68,11 @@ template <typename Keep> uint32_t *_EdgeList(const Y3dMesh *mesh, int64_t *count
 
 void _PrintImplementMe(uint16_t componentType)
 {
-  char yellow[16], normal[16], name[YRES_TYPE_TEXT_SIZE];
+  char yellow[16] = {}, normal[16] = {}, name[YRES_TYPE_TEXT_SIZE];
+  YStr_GetYellowCode(yellow);
+  YStr_GetNormalColorCode(normal);
   printf("%s() %s:%d  %sIMPLEMENT ME%s [%s]\n", "Y3dMesh_GLVertexAttributeDraw", Y_FILE_NAME,
-         __LINE__, YStr_GetYellowCode(yellow), YStr_GetNormalColorCode(normal),
-         YRes_TypeToString(componentType, name));
+         __LINE__, yellow, normal, YRes_TypeToString(componentType, name));
   fflush(stdout);
 }
 
@@ -88,10 +89,11 @@ void _DrawPolyGroupColors(Y3dMesh *mesh)
         Y3dPolyGroup_GLCreateVertexArrayExt(group, g.Vertices, g.VertexSize, g.NumOfVertices,
                                             nullptr, nullptr, nullptr, nullptr, nullptr, 1, 0,
                                             0) < 0) {
-      char red[16], normal[16];
+      char red[16] = {}, normal[16] = {};
+      YStr_GetRedCode(red);
       YStr_GetNormalColorCode(normal);
       printf("%s() %s:%d  %sCould not generate vertex array for PolyGroup%s <%s>/<%lld:%s>\n",
-             "Y3dMesh_GLVertexAttributeDraw", Y_FILE_NAME, __LINE__, YStr_GetRedCode(red), normal,
+             "Y3dMesh_GLVertexAttributeDraw", Y_FILE_NAME, __LINE__, red, normal,
              _Y3dGL_Name(&g.Geometry.Object.Header), (long long)mesh->PolyGroups_Count,
              _Y3dGL_Name(&group->Base.Header));
       fflush(stdout);

@@ -401,9 +401,11 @@ void Y3dPointSet_GLDrawForPick(Y3dDrawContext *dc, Y3dModel *model, Y3dPointSet 
   }
   _DrawPickVertices(pointSet->VertexGeometry, dc->SelectedPointSize + 20,
                     _ClipCodes(pointSet->VertexGeometry));
-  char yellow[16], normal[16];
+  char yellow[16] = {}, normal[16] = {};
+  YStr_GetYellowCode(yellow);
+  YStr_GetNormalColorCode(normal);
   printf("%s() %s:%d  %sIMPLEMENT ME%s\n", "Y3dPointSet_GLDrawForPick", "GL/PointSetDraw",
-         __LINE__, YStr_GetYellowCode(yellow), YStr_GetNormalColorCode(normal));
+         __LINE__, yellow, normal);
   fflush(stdout);
 }
 

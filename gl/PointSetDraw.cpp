@@ -41,14 +41,16 @@ struct _BlendDepth {
 
 void _Report(int line, const char *message, const char *type, int64_t count)
 {
-  char yellow[16], normal[16];
+  // The codes are written without their end: the buffers start zeroed.
+  char yellow[16] = {}, normal[16] = {};
+  YStr_GetYellowCode(yellow);
+  YStr_GetNormalColorCode(normal);
   if (type)
-    printf("%s() %s:%d  %s%s%s  %s x %lld\n", "Y3dPointSet_GLDraw", Y_FILE_NAME, line,
-           YStr_GetYellowCode(yellow), message, YStr_GetNormalColorCode(normal), type,
-           (long long)count);
+    printf("%s() %s:%d  %s%s%s  %s x %lld\n", "Y3dPointSet_GLDraw", Y_FILE_NAME, line, yellow,
+           message, normal, type, (long long)count);
   else
-    printf("%s() %s:%d  %s%s%s x %lld\n", "Y3dPointSet_GLDraw", Y_FILE_NAME, line,
-           YStr_GetYellowCode(yellow), message, YStr_GetNormalColorCode(normal), (long long)count);
+    printf("%s() %s:%d  %s%s%s x %lld\n", "Y3dPointSet_GLDraw", Y_FILE_NAME, line, yellow,
+           message, normal, (long long)count);
   fflush(stdout);
 }
 

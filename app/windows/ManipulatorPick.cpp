@@ -39,9 +39,11 @@ constexpr int64_t _SPHERE_GROUP = 4;
 
 void _ImplementMe(const char *function, const char *what)
 {
-  char yellow[16], normal[16];
-  printf("%s() %s:%d  %sIMPLEMENT ME%s%s\n", function, "View_3D", __LINE__,
-         YStr_GetYellowCode(yellow), what, YStr_GetNormalColorCode(normal));
+  char yellow[16] = {}, normal[16] = {};
+  YStr_GetYellowCode(yellow);
+  YStr_GetNormalColorCode(normal);
+  printf("%s() %s:%d  %sIMPLEMENT ME%s%s\n", function, "View_3D", __LINE__, yellow, what,
+         normal);
   fflush(stdout);
 }
 

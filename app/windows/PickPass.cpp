@@ -357,10 +357,11 @@ void _DecodeMesh(Y3dMesh *mesh, uint32_t mask, _Names &names, Y3dItem item, _Sin
 
 void _PrintInvalidObjectCode(uint32_t objectCode)
 {
-  char red[16], normal[16];
+  char red[16] = {}, normal[16] = {};
+  YStr_GetRedCode(red);
+  YStr_GetNormalColorCode(normal);
   printf("%s() %s:%d %sINVALID LObjectCode %d (%08x)%s\n", "_PickDecodeHits", "Pick", __LINE__,
-         YStr_GetRedCode(red), (int)(objectCode & kIndexBits), objectCode,
-         YStr_GetNormalColorCode(normal));
+         red, (int)(objectCode & kIndexBits), objectCode, normal);
   fflush(stdout);
 }
 
@@ -708,9 +709,11 @@ void _DrawViewForPick(Y3dWindow *window, Y3dScene *scene, Y3dRenderer *renderer,
     if (window->StereoMode == Y3DSTEREO_TILES) {
       memcpy(viewMatrix, camera->InverseLeftEyeMatrix, sizeof(Y3dMatrix));
     } else if (window->StereoMode != Y3DSTEREO_NONE) {
-      char yellow[16], normal[16];
-      printf("%s() %s:%d  %sIMPLEMENT ME%s\n", "_WindowRedrawForPick", "Pick", __LINE__,
-             YStr_GetYellowCode(yellow), YStr_GetNormalColorCode(normal));
+      char yellow[16] = {}, normal[16] = {};
+      YStr_GetYellowCode(yellow);
+      YStr_GetNormalColorCode(normal);
+      printf("%s() %s:%d  %sIMPLEMENT ME%s\n", "_WindowRedrawForPick", "Pick", __LINE__, yellow,
+             normal);
       fflush(stdout);
       return;
     }

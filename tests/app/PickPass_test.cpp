@@ -179,7 +179,9 @@ TEST_F(PickDecode, BadRecordsAreSkippedOrEndTheDecoding)
   Hit(invalid, 1, 2, {0, 0, Keep | 1, 0x400000, 0, 0});
   testing::internal::CaptureStdout();
   EXPECT_EQ(Decode(invalid, 2, Y3DITEM_POLYGON), 1);
-  EXPECT_NE(testing::internal::GetCapturedStdout().find("INVALID LObjectCode 9 (20000009)"),
+  // The line is wrapped in the red and normal codes and nothing else.
+  EXPECT_NE(testing::internal::GetCapturedStdout().find(
+                "\x1b[31mINVALID LObjectCode 9 (20000009)\x1b[0m\n"),
             std::string::npos);
   // A node index outside the table, a mesh component out of range: no item.
   Words outside;
