@@ -1,7 +1,8 @@
 // A module of the runnable tree loaded as the programs load it: a folder of
 // its own holds a link to the module the build put into bin/<subdir> and a
-// list file naming that module alone. Going, it unloads the module and frees
-// the plug-in list and the 3D-file module records the module registered.
+// list file naming that module alone. Going, it unloads the plug-ins its load
+// added; when no others were loaded before, it also frees the plug-in list and
+// the 3D-file module records.
 #pragma once
 
 #include "y3d.h"
@@ -31,23 +32,32 @@ public:
   ~ListedModule()
   {
     Unload();
-    free(Y3d_Plugins);
-    Y3d_Plugins = nullptr;
-    Y3d_Plugins_Count = Y3d_Plugins_CountAllocated = 0;
-    Y3dIOModules_Free();
+    if (Y3d_Plugins_Count == 0) {
+      free(Y3d_Plugins);
+      Y3d_Plugins = nullptr;
+      Y3d_Plugins_CountAllocated = 0;
+      Y3dIOModules_Free();
+    }
     std::filesystem::remove_all(Dir);
   }
-  int Load() { return Y3d_PluginsLoad(Dir.c_str(), List.c_str()); }
+  int Load()
+  {
+    First = Y3d_Plugins_Count;
+    return Y3d_PluginsLoad(Dir.c_str(), List.c_str());
+  }
+  // Unloads the plug-ins this load added, last first; earlier ones stay.
   void Unload()
   {
-    for (int64_t i = 0; i < Y3d_Plugins_Count; i++) {
+    for (int64_t i = Y3d_Plugins_Count - 1; i >= First; i--) {
       YPlugin_Unload(&Y3d_Plugins[i], 0);
       YPlugin_Free(&Y3d_Plugins[i], 0);
       free(Y3d_Plugins[i].Locks);
     }
-    Y3d_Plugins_Count = 0;
+    if (Y3d_Plugins_Count > First)
+      Y3d_Plugins_Count = First;
   }
 
 private:
   std::string List;
+  int64_t First = 0;
 };
