@@ -151,6 +151,9 @@ void _FillContext(PolygonSliceContext *ctx, BSide *cut, BSide *other, const Bool
   ctx->KeepPiercedPolygon = keep->KeepPiercedPolygon;
   ctx->NewVertices = c->BNewVertices;
   ctx->NewVertices_Count = c->BNewVertices_Count;
+  ctx->NumOfVertices = cut->NumOfVertices;
+  ctx->NumOfEdges = cut->NumOfEdges;
+  ctx->NumOfOtherEdges = other->Mesh->WingedEdges ? other->Mesh->NumOfEdges : 0;
 }
 
 // "Boolean:<A>:n uni <B>:m Highlighted ...", its parts in the message

@@ -126,6 +126,10 @@ Y3dMesh *NewPolyMesh(const PolyShape &shape, const char *name)
     p[i].NumOfExteriorVertices = (int64_t)shape.Polygons[i][0].size();
   }
   Y3dMesh_RecomputePolygonNormals(mesh);
+  // Triangles for the polygons that need them, as the display keeps them.
+  const Y3dVertexGeometry &g = mesh->VertexGeometry;
+  for (size_t i = 0; i < shape.Polygons.size(); i++)
+    Y3dPolygon_Triangulate(&p[i], size, g.Vertices, g.NumOfVertices, g.VertexSize, 0);
   Y3dMesh_CreateEdgesFromPolygons(&mesh->VertexGeometry, nullptr, 0, 0);
   Y3dMesh_WingedEdgesFree(mesh);
   Y3dMesh_CreateWingedEdgesFromEdges(mesh, 0);
@@ -250,8 +254,10 @@ Checked CheckResult(const Y3dMesh *r)
         for (int64_t t = 0; t < p.ITriangles_Count; t++)
           tri.push_back({index[(size_t)p.ITriangles[3 * t]], index[(size_t)p.ITriangles[3 * t + 1]],
                          index[(size_t)p.ITriangles[3 * t + 2]]});
-      else if (p.NumOfVertexNodes == 3)
-        tri.push_back({index[0], index[1], index[2]});
+      else if (p.NumOfVertexNodes == p.NumOfExteriorVertices)
+        // A triangle, or a convex polygon drawn as a fan.
+        for (size_t c = 1; c + 1 < index.size(); c++)
+          tri.push_back({index[0], index[c], index[c + 1]});
       EXPECT_FALSE(tri.empty()) << "polygon " << j << " has triangles";
       double area[3] = {0, 0, 0};
       for (const auto &t : tri) {
@@ -303,7 +309,7 @@ Checked CheckResult(const Y3dMesh *r)
   for (int64_t k = 0; k < r->PolyGroups_Count; k++)
     for (int64_t j = 0; j < r->PolyGroups[k]->Polygons_Count; j++) {
       const Y3dPolygon &p = r->PolyGroups[k]->Polygons[j];
-      const int64_t t = p.ITriangles_Count > 0 ? p.ITriangles_Count : 1;
+      const int64_t t = p.ITriangles_Count > 0 ? p.ITriangles_Count : p.NumOfVertices - 2;
       // A triangulated polygon of n corners (holes included) has t
       // triangles and (3t - n) / 2 inner edges.
       inner += (3 * t - p.NumOfVertices) / 2;
@@ -343,6 +349,7 @@ struct Rebuild {
   Y3dModel *ModelA, *ModelB;
   BooleanComponent C;
   Y3dMatrix M, N;
+  std::string Report;               // the rebuild's diagnostics
 
   Rebuild(const PolyShape &a, const PolyShape &b, V3 translation, V3 rotation, uint8_t operation)
   {
@@ -363,7 +370,7 @@ struct Rebuild {
     _BooleanTransform(ModelA, ModelB, M, N);
     testing::internal::CaptureStdout();
     EXPECT_EQ(BooleanRebuild_Run(Result, &C, 0, nullptr), &Result->VertexGeometry.Geometry.Object);
-    testing::internal::GetCapturedStdout();
+    Report = testing::internal::GetCapturedStdout();
   }
   ~Rebuild()
   {
@@ -384,7 +391,7 @@ std::vector<Case> Cases()
   cases.push_back({"overlapping boxes, B turned", unit, unit, {1.1f, 0.3f, 0.2f}, {20, 35, 10},
                    {2, 2, 2}, {}});
   cases.push_back({"box and turned prism", unit, FromTriangles(Prism(0.6f, -2, 2)),
-                   {0.2f, 0.1f, 0}, {25, 15, 0}, {0, 0, 2}, {}});
+                   {0.2f, 0.1f, 0}, {25, 15, 0}, {2, 0, 2}, {}});
   cases.push_back({"B inside A", unit, small, {0.1f, 0.05f, 0}, {0, 0, 0}, {2, 4, 2}, {}});
   cases.push_back({"disjoint", unit, unit, {3.5f, 0.2f, 0.1f}, {0, 10, 0}, {4, 2, 0}, {0, 0, 1}});
   cases.push_back({"two spheres", ball, ball, {0.7f, 0.25f, 0.15f}, {0, 0, 30}, {2, 2, 2}, {}});
@@ -404,8 +411,8 @@ TEST_F(BooleanResult, EveryOperationGivesAClosedManifoldWithCgalsVolume)
     for (int o = 0; o < 3; o++) {
       SCOPED_TRACE(std::string(c.Name) + " op " + std::to_string(operations[o]));
       Rebuild r(c.A, c.B, c.Translation, c.Rotation, operations[o]);
-      EXPECT_EQ(r.C.MeshAPolygonsFailed, 0);
-      EXPECT_EQ(r.C.MeshBPolygonsFailed, 0);
+      EXPECT_EQ(r.C.MeshAPolygonsFailed, 0) << r.Report;
+      EXPECT_EQ(r.C.MeshBPolygonsFailed, 0) << r.Report;
       EXPECT_EQ(r.C.BNewVertices_Count, 0) << "the points are released";
       EXPECT_EQ(r.Result->PolyGroups_Count, 2) << "one per poly group of A and of B";
       const Checked got = CheckResult(r.Result);
