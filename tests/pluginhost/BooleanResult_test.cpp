@@ -1,7 +1,7 @@
 // Whole boolean rebuilds, called directly: every operation over a table of
 // mesh pairs (overlapping boxes, a box and a turned prism, B inside A,
-// disjoint meshes, two spheres, a box with a tunnel whose holed faces stay
-// whole or are cut), B's model turned in some. Each result must be a closed,
+// disjoint meshes, two spheres, two tori, a box with a tunnel whose holed
+// faces stay whole or are cut), B's model turned in some. Each result must be a closed,
 // consistently oriented 2-manifold with the Euler characteristic of its
 // shape, no duplicate edge, every vertex used, normals facing out, and the
 // volume CGAL's corefinement gives for the same meshes.
@@ -184,7 +184,12 @@ Shape Triangulated(const PolyShape &p)
   return s;
 }
 
-double ReferenceVolume(const Shape &a, const Shape &b, const float *M, uint8_t operation)
+// CGAL's result of the operation: its volume and Euler characteristic.
+struct Reference {
+  double Volume = 0;
+  int64_t Euler = 0;
+};
+Reference ReferenceResult(const Shape &a, const Shape &b, const float *M, uint8_t operation)
 {
   Surface sa = ToSurface(a, nullptr), sb = ToSurface(b, M), out;
   bool ok = false;
@@ -195,7 +200,13 @@ double ReferenceVolume(const Shape &a, const Shape &b, const float *M, uint8_t o
   else
     ok = PMP::corefine_and_compute_intersection(sa, sb, out);
   EXPECT_TRUE(ok) << "CGAL's corefinement";
-  return ok && !out.is_empty() ? PMP::volume(out) : 0.0;
+  Reference r;
+  if (ok && !out.is_empty()) {
+    r.Volume = PMP::volume(out);
+    r.Euler = (int64_t)out.number_of_vertices() - (int64_t)out.number_of_edges() +
+              (int64_t)out.number_of_faces();
+  }
+  return r;
 }
 
 struct Checked {
@@ -318,6 +329,9 @@ Checked CheckResult(const Y3dMesh *r)
   return out;
 }
 
+// An Euler characteristic left to CGAL's result alone.
+constexpr int64_t kAsCgal = INT64_MIN;
+
 struct Case {
   const char *Name;
   PolyShape A, B;
@@ -395,6 +409,9 @@ std::vector<Case> Cases()
   cases.push_back({"B inside A", unit, small, {0.1f, 0.05f, 0}, {0, 0, 0}, {2, 4, 2}, {}});
   cases.push_back({"disjoint", unit, unit, {3.5f, 0.2f, 0.1f}, {0, 10, 0}, {4, 2, 0}, {0, 0, 1}});
   cases.push_back({"two spheres", ball, ball, {0.7f, 0.25f, 0.15f}, {0, 0, 30}, {2, 2, 2}, {}});
+  const PolyShape ring = FromTriangles(Torus(1.0f, 0.35f, 24, 12));
+  cases.push_back({"two tori", ring, ring, {0.9f, 0.15f, 0.05f}, {15, 0, 5},
+                   {kAsCgal, kAsCgal, kAsCgal}, {}});
   // B crosses the tunnel box's side, away from its holed faces, which stay
   // whole; then it cuts a corner of the top face, which keeps its hole.
   cases.push_back({"holed faces kept whole", tunnel, small, {1.2f, 0.1f, 0.05f}, {0, 0, 0},
@@ -416,17 +433,19 @@ TEST_F(BooleanResult, EveryOperationGivesAClosedManifoldWithCgalsVolume)
       EXPECT_EQ(r.C.BNewVertices_Count, 0) << "the points are released";
       EXPECT_EQ(r.Result->PolyGroups_Count, 2) << "one per poly group of A and of B";
       const Checked got = CheckResult(r.Result);
-      const double want =
-          ReferenceVolume(Triangulated(c.A), Triangulated(c.B), r.M, operations[o]);
+      const Reference want =
+          ReferenceResult(Triangulated(c.A), Triangulated(c.B), r.M, operations[o]);
       if (c.Empty[o]) {
         EXPECT_EQ(got.Polygons, 0);
         EXPECT_EQ(r.Result->VertexGeometry.NumOfVertices, 0);
-        EXPECT_NEAR(want, 0.0, 1e-9);
+        EXPECT_NEAR(want.Volume, 0.0, 1e-9);
         continue;
       }
       EXPECT_GT(got.Volume, 0.0);
-      EXPECT_NEAR(got.Volume, want, 2e-4 * fabs(want) + 1e-5);
-      EXPECT_EQ(got.Euler, c.Euler[o]);
+      EXPECT_NEAR(got.Volume, want.Volume, 2e-4 * fabs(want.Volume) + 1e-5);
+      EXPECT_EQ(got.Euler, want.Euler) << "CGAL's";
+      if (c.Euler[o] != kAsCgal)
+        EXPECT_EQ(got.Euler, c.Euler[o]);
     }
 }
 
