@@ -1,0 +1,177 @@
+// Whole boolean rebuilds (union, subtract, intersection) of two overlapping
+// spheres of 10k to 500k triangles each, from the plug-in's sources compiled
+// in, beside CGAL's corefinement booleans on the same meshes in the same
+// run. The rebuild's counter bvh_share is the part of its time spent in the
+// sections that query the host's BVH (the classification rays and both
+// crossing passes), read from the profiler's record of the last rebuild.
+#include <benchmark/benchmark.h>
+
+#include "BooleanAssemble.h"
+#include "pluginhost/BooleanShapes.h"
+
+#include "y3d/Matrix.h"
+#include "y3d/Scene.h"
+#include "y3d/TimerStack.h"
+#include "yapp/MergePolyGroupsPanel.h"
+
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Polygon_mesh_processing/corefinement.h>
+#include <CGAL/Surface_mesh.h>
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+using namespace boolean_shapes;
+
+using K = CGAL::Exact_predicates_inexact_constructions_kernel;
+using Surface = CGAL::Surface_mesh<K::Point_3>;
+namespace PMP = CGAL::Polygon_mesh_processing;
+
+// Two spheres of about the given triangles each, B's model moved by half a
+// radius and turned; the meshes for the plug-in and CGAL's surfaces of
+// both in A's frame.
+struct Scene {
+  Shape SA, SB;
+  Y3dMesh *A, *B;
+  Y3dModel *MA, *MB;
+  Y3dMatrix M, N;
+  Surface CA, CB;
+
+  explicit Scene(int64_t triangles)
+  {
+    // A latitude-longitude sphere has 2 x segments x (rings - 1) triangles.
+    const int rings = (int)sqrt((double)triangles / 2.4), segments = (int)(1.2 * rings);
+    SA = Sphere(1.0f, segments, rings);
+    SB = Sphere(1.0f, segments + 1, rings + 1);
+    A = NewMesh(SA, "A");
+    B = NewMesh(SB, "B");
+    MA = NewModel({0, 0, 0}, {0, 0, 0}, {1, 1, 1});
+    MB = NewModel({0.5f, 0.1f, 0.05f}, {20, 10, 0}, {1, 1, 1});
+    _BooleanTransform(MA, MB, M, N);
+    CA = ToSurface(SA, nullptr);
+    CB = ToSurface(SB, M);
+  }
+  static Surface ToSurface(const Shape &s, const float *M)
+  {
+    Surface out;
+    std::vector<Surface::Vertex_index> v;
+    for (const V3 &p : s.Points) {
+      double q[3];
+      for (int c = 0; c < 3; c++)
+        q[c] = M ? (double)p[0] * M[c] + (double)p[1] * M[4 + c] + (double)p[2] * M[8 + c] + M[12 + c]
+                 : p[c];
+      v.push_back(out.add_vertex(K::Point_3(q[0], q[1], q[2])));
+    }
+    for (const Tri &t : s.Triangles)
+      out.add_face(v[t[0]], v[t[1]], v[t[2]]);
+    return out;
+  }
+};
+
+Scene &SceneOf(int64_t triangles)
+{
+  static std::map<int64_t, std::unique_ptr<Scene>> scenes;
+  auto &s = scenes[triangles];
+  if (!s)
+    s = std::make_unique<Scene>(triangles);
+  return *s;
+}
+
+// The microseconds of the last rebuild's sections of that name, and of the
+// whole rebuild (its first, outermost section).
+double SectionShare(const char *const *names, int count)
+{
+  const YTimerStack &stack = Y3d_TimerStack;
+  if (stack.Count <= 0 || !stack.Entries)
+    return 0.0;
+  const double whole = (double)(stack.Entries[0].End - stack.Entries[0].Start);
+  double part = 0.0;
+  for (int32_t i = 0; i < stack.Count; i++)
+    for (int k = 0; k < count; k++)
+      if (!strcmp(stack.Entries[i].Name, names[k]))
+        part += (double)(stack.Entries[i].End - stack.Entries[i].Start);
+  return whole > 0 ? part / whole : 0.0;
+}
+
+void BM_Rebuild(benchmark::State &state)
+{
+  Scene &s = SceneOf(state.range(0));
+  const uint8_t operation = (uint8_t)state.range(1);
+  if (!Y3d_Scene)
+    Y3d_Scene = Y3dScene_New("bench");
+  Y3dMesh *result = NewMesh(Shape{}, "Result");
+  BooleanComponent c;
+  memset(&c, 0, sizeof c);
+  c.Mesh0 = s.A;
+  c.Mesh1 = s.B;
+  c.Mesh0Model = s.MA;
+  c.Mesh1Model = s.MB;
+  c.Operation = operation;
+  c.RemoveUnusedVertices = 1;
+  Y3dMergePolyGroups_Init(&c.MergePolyGroups);
+  // The rebuild's diagnostics go to standard output: off for the run.
+  fflush(stdout);
+  const int saved = dup(1), null = open("/dev/null", O_WRONLY);
+  if (null >= 0)
+    dup2(null, 1);
+  int64_t failed = 0, polygons = 0;
+  for (auto _ : state) {
+    BooleanRebuild_Run(result, &c, 0, nullptr);
+    failed += c.MeshAPolygonsFailed + c.MeshBPolygonsFailed;
+  }
+  for (int64_t k = 0; k < result->PolyGroups_Count; k++)
+    polygons += result->PolyGroups[k]->Polygons_Count;
+  static const char *const bvh[] = {"_Boolean_Prep1", "PMesh0Edges-X-PMesh1Polys",
+                                    "PMesh1Edges-X-PMesh0Polys"};
+  state.counters["bvh_share"] = SectionShare(bvh, 3);
+  state.counters["failed"] = (double)failed / (double)std::max<int64_t>(1, state.iterations());
+  state.counters["polygons"] = (double)polygons;
+  fflush(stdout);
+  if (saved >= 0)
+    dup2(saved, 1);
+  for (int fd : {saved, null})
+    if (fd >= 0)
+      close(fd);
+  Y3d_TimerStack.Flags &= (uint8_t)~YTIMERSTACK_ENABLED;
+  free(c.BNewVertices);
+  Release(result);
+}
+
+void BM_CgalCorefinement(benchmark::State &state)
+{
+  Scene &s = SceneOf(state.range(0));
+  const uint8_t operation = (uint8_t)state.range(1);
+  int64_t faces = 0;
+  for (auto _ : state) {
+    // Corefinement refines both inputs: each run starts from fresh copies.
+    state.PauseTiming();
+    Surface a = s.CA, b = s.CB, out;
+    state.ResumeTiming();
+    bool ok = operation == BOOLEAN_UNION      ? PMP::corefine_and_compute_union(a, b, out)
+              : operation == BOOLEAN_SUBTRACT ? PMP::corefine_and_compute_difference(a, b, out)
+                                              : PMP::corefine_and_compute_intersection(a, b, out);
+    benchmark::DoNotOptimize(ok);
+    faces = (int64_t)out.number_of_faces();
+  }
+  state.counters["polygons"] = (double)faces;
+}
+
+void Sizes(benchmark::internal::Benchmark *b)
+{
+  for (int64_t triangles : {10000, 100000, 500000})
+    for (int64_t operation : {BOOLEAN_UNION, BOOLEAN_SUBTRACT, BOOLEAN_INTERSECTION})
+      b->Args({triangles, operation});
+  b->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+BENCHMARK(BM_Rebuild)->Apply(Sizes);
+BENCHMARK(BM_CgalCorefinement)->Apply(Sizes);
+
+} // namespace
