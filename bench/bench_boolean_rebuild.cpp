@@ -20,6 +20,7 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
 
@@ -131,6 +132,11 @@ void BM_Rebuild(benchmark::State &state)
   static const char *const bvh[] = {"_Boolean_Prep1", "PMesh0Edges-X-PMesh1Polys",
                                     "PMesh1Edges-X-PMesh0Polys"};
   state.counters["bvh_share"] = SectionShare(bvh, 3);
+  if (getenv("BOOLEAN_SECTIONS"))
+    for (int32_t i = 0; i < Y3d_TimerStack.Count; i++)
+      fprintf(stderr, "%*s%s %lld us\n", 2 * Y3d_TimerStack.Entries[i].Depth, "",
+              Y3d_TimerStack.Entries[i].Name,
+              (long long)(Y3d_TimerStack.Entries[i].End - Y3d_TimerStack.Entries[i].Start));
   state.counters["failed"] = (double)failed / (double)std::max<int64_t>(1, state.iterations());
   state.counters["polygons"] = (double)polygons;
   fflush(stdout);

@@ -408,9 +408,13 @@ void _BooleanWork_Assemble(BooleanWork *work, Y3dMesh *result, const float *M, i
     _BooleanRemoveUnusedVertices(result);
     TimeStamp_POP(__LINE__);
   }
+  TimeStamp_PUSH("PolyGroups Edges", __func__, __LINE__);
   Y3dMesh_PolyGroupsEdgesFromMeshEdges(result, 1);
   Y3dMesh_EdgeFlagsUpdate(result);
+  TimeStamp_POP(__LINE__);
+  TimeStamp_PUSH("Y3dObject_UpdateForDisplay()", __func__, __LINE__);
   Y3dObject_UpdateForDisplay(&result->VertexGeometry.Geometry.Object, 0x47C7FFFF, 13, Y3d_Scene);
+  TimeStamp_POP(__LINE__);
   PolygonSliceContext_Free(&ctx);
   if (!points)
     Y3dp_PrintMessage(8, 5000, "Boolean <%s> <%s> No intersections found", _Name(work->A.Mesh),
