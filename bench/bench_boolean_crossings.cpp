@@ -9,7 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BooleanRebuild.h"
-#include "pluginhost/BooleanShapes.h"
+#include "pluginhost/BooleanSurface.h"
 
 #include "y3d/Matrix.h"
 #include "yrender/RenderShapes.h"
@@ -106,29 +106,14 @@ struct Scene {
     _BooleanTransform(MA, MB, M, N);
     AccelA = _BooleanAccelerator(A, nullptr, nullptr, &ShapesA);
     AccelB = _BooleanAccelerator(B, M, N, &ShapesB);
-    CA = ToSurface(SA, nullptr);
-    CB = ToSurface(SB, M);
+    CA = ToCgalSurface(SA, nullptr);
+    CB = ToCgalSurface(SB, M);
     TreeA = std::make_unique<Tree>(faces(CA).first, faces(CA).second, CA);
     TreeB = std::make_unique<Tree>(faces(CB).first, faces(CB).second, CB);
     TreeA->accelerate_distance_queries();
     SideA = std::make_unique<CGAL::Side_of_triangle_mesh<Surface, K>>(*TreeA);
     EA = std::make_unique<EmbreeMesh>(SA, nullptr);
     EB = std::make_unique<EmbreeMesh>(SB, M);
-  }
-  static Surface ToSurface(const Shape &s, const float *M)
-  {
-    Surface out;
-    std::vector<Surface::Vertex_index> v;
-    for (const V3 &p : s.Points) {
-      double q[3];
-      for (int c = 0; c < 3; c++)
-        q[c] = M ? (double)p[0] * M[c] + (double)p[1] * M[4 + c] + (double)p[2] * M[8 + c] + M[12 + c]
-                 : p[c];
-      v.push_back(out.add_vertex(Point(q[0], q[1], q[2])));
-    }
-    for (const Tri &t : s.Triangles)
-      out.add_face(v[t[0]], v[t[1]], v[t[2]]);
-    return out;
   }
   // The work of one rebuild made ready for the passes.
   void Prepare(BooleanWork *work)

@@ -7,16 +7,14 @@
 #include <benchmark/benchmark.h>
 
 #include "BooleanAssemble.h"
-#include "pluginhost/BooleanShapes.h"
+#include "pluginhost/BooleanSurface.h"
 
 #include "y3d/Matrix.h"
 #include "y3d/Scene.h"
 #include "y3d/TimerStack.h"
 #include "yapp/MergePolyGroupsPanel.h"
 
-#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Polygon_mesh_processing/corefinement.h>
-#include <CGAL/Surface_mesh.h>
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -31,8 +29,7 @@ namespace {
 
 using namespace boolean_shapes;
 
-using K = CGAL::Exact_predicates_inexact_constructions_kernel;
-using Surface = CGAL::Surface_mesh<K::Point_3>;
+using Surface = CgalSurface;
 namespace PMP = CGAL::Polygon_mesh_processing;
 
 // Two spheres of about the given triangles each, B's model moved by half a
@@ -56,23 +53,8 @@ struct Scene {
     MA = NewModel({0, 0, 0}, {0, 0, 0}, {1, 1, 1});
     MB = NewModel({0.5f, 0.1f, 0.05f}, {20, 10, 0}, {1, 1, 1});
     _BooleanTransform(MA, MB, M, N);
-    CA = ToSurface(SA, nullptr);
-    CB = ToSurface(SB, M);
-  }
-  static Surface ToSurface(const Shape &s, const float *M)
-  {
-    Surface out;
-    std::vector<Surface::Vertex_index> v;
-    for (const V3 &p : s.Points) {
-      double q[3];
-      for (int c = 0; c < 3; c++)
-        q[c] = M ? (double)p[0] * M[c] + (double)p[1] * M[4 + c] + (double)p[2] * M[8 + c] + M[12 + c]
-                 : p[c];
-      v.push_back(out.add_vertex(K::Point_3(q[0], q[1], q[2])));
-    }
-    for (const Tri &t : s.Triangles)
-      out.add_face(v[t[0]], v[t[1]], v[t[2]]);
-    return out;
+    CA = ToCgalSurface(SA, nullptr);
+    CB = ToCgalSurface(SB, M);
   }
 };
 

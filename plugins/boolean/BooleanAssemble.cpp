@@ -156,9 +156,10 @@ void _FillContext(PolygonSliceContext *ctx, BSide *cut, BSide *other, const Bool
   ctx->NumOfOtherEdges = other->Mesh->WingedEdges ? other->Mesh->NumOfEdges : 0;
 }
 
-// "Boolean:<A>:n uni <B>:m Highlighted ...", its parts in the message
-// colours of the preferences.
-void _ReportFailures(const BooleanComponent *c, const Y3dMesh *a, const Y3dMesh *b)
+// "Boolean:<A>:n uni <B>:m Highlighted ...", with this rebuild's counts,
+// its parts in the message colours of the preferences.
+void _ReportFailures(const BooleanComponent *c, const Y3dMesh *a, const Y3dMesh *b,
+                     int64_t failedA, int64_t failedB)
 {
   const int fg = (int)Xy_ForegroundRGBA8pColor;
   const int punctuation = (int)Y3dp_Prefs.MessageRGBA8pColors[4];
@@ -169,8 +170,8 @@ void _ReportFailures(const BooleanComponent *c, const Y3dMesh *a, const Y3dMesh 
                           : c->Operation == BOOLEAN_SUBTRACT ? " sub "
                                                              : " int ";
   char countA[32], countB[32];
-  snprintf(countA, sizeof countA, "%lld", (long long)c->MeshAPolygonsFailed);
-  snprintf(countB, sizeof countB, "%lld", (long long)c->MeshBPolygonsFailed);
+  snprintf(countA, sizeof countA, "%lld", (long long)failedA);
+  snprintf(countB, sizeof countB, "%lld", (long long)failedB);
 #define _RUN(colour, text) XYSTRING_RGBA, colour, XYSTRING_TEXT, text
   Y3dp_PrintCompoundMessageVa(
       8, 15000, XYSTRING_FONT, XyFontDEFAULT, _RUN(fg, "Boolean"), _RUN(punctuation, ":"),
@@ -376,7 +377,7 @@ void _BooleanWork_Assemble(BooleanWork *work, Y3dMesh *result, const float *M, i
     TimeStamp_POP(__LINE__);
   }
   if (failedA + failedB > 0)
-    _ReportFailures(c, work->A.Mesh, work->B.Mesh);
+    _ReportFailures(c, work->A.Mesh, work->B.Mesh, failedA, failedB);
 
   BEdgeList list = {nullptr, 0, 0};
   TimeStamp_PUSH("Add Edges from Mesh0 to PDstMesh", __func__, __LINE__);

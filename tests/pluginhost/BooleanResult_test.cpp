@@ -4,13 +4,18 @@
 // faces stay whole or are cut), B's model turned in some. Each result must be a closed,
 // consistently oriented 2-manifold with the Euler characteristic of its
 // shape, no duplicate edge, every vertex used, normals facing out, and the
-// volume CGAL's corefinement gives for the same meshes.
+// volume CGAL's corefinement gives for the same meshes. The loaded
+// plug-in's three operations on two overlapping tori of the torus plug-in
+// are checked the same way.
 #include <gtest/gtest.h>
 
 #include "BooleanAssemble.h"
-#include "pluginhost/BooleanShapes.h"
+#include "pluginhost/BooleanSurface.h"
+#include "pluginhost/PluginHost.h"
 
 #include "ycore/Object.h"
+#include "y3d/Change.h"
+#include "y3d/Component.h"
 #include "y3d/Matrix.h"
 #include "y3d/Node.h"
 #include "y3d/Object.h"
@@ -22,10 +27,8 @@
 #include "yapp/MergePolyGroupsPanel.h"
 #include "yapp/Prefs.h"
 
-#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Polygon_mesh_processing/corefinement.h>
 #include <CGAL/Polygon_mesh_processing/measure.h>
-#include <CGAL/Surface_mesh.h>
 
 #include <math.h>
 #include <string.h>
@@ -136,28 +139,8 @@ Y3dMesh *NewPolyMesh(const PolyShape &shape, const char *name)
   return mesh;
 }
 
-using K = CGAL::Exact_predicates_inexact_constructions_kernel;
-using Surface = CGAL::Surface_mesh<K::Point_3>;
+using Surface = CgalSurface;
 namespace PMP = CGAL::Polygon_mesh_processing;
-
-// The shape as CGAL's triangle surface, its points carried by m (A's frame);
-// holed polygons are not given to CGAL (the tunnel box is built from quads
-// split around its tunnel instead).
-Surface ToSurface(const Shape &shape, const float *m)
-{
-  Surface s;
-  std::vector<Surface::Vertex_index> v;
-  for (const V3 &p : shape.Points) {
-    double q[3];
-    for (int c = 0; c < 3; c++)
-      q[c] = m ? (double)p[0] * m[c] + (double)p[1] * m[4 + c] + (double)p[2] * m[8 + c] + m[12 + c]
-               : (double)p[c];
-    v.push_back(s.add_vertex(K::Point_3(q[0], q[1], q[2])));
-  }
-  for (const Tri &t : shape.Triangles)
-    s.add_face(v[t[0]], v[t[1]], v[t[2]]);
-  return s;
-}
 
 // A polygon shape's triangles as CGAL sees them: each face fanned, a holed
 // face split into the four trapezoids around its hole.
@@ -191,7 +174,7 @@ struct Reference {
 };
 Reference ReferenceResult(const Shape &a, const Shape &b, const float *M, uint8_t operation)
 {
-  Surface sa = ToSurface(a, nullptr), sb = ToSurface(b, M), out;
+  Surface sa = ToCgalSurface(a, nullptr), sb = ToCgalSurface(b, M), out;
   bool ok = false;
   if (operation == BOOLEAN_UNION)
     ok = PMP::corefine_and_compute_union(sa, sb, out);
@@ -447,6 +430,88 @@ TEST_F(BooleanResult, EveryOperationGivesAClosedManifoldWithCgalsVolume)
       if (c.Euler[o] != kAsCgal)
         EXPECT_EQ(got.Euler, c.Euler[o]);
     }
+}
+
+// A mesh's polygons (no holes) as triangles, fanned from each first corner.
+Shape ShapeOf(const Y3dMesh *mesh)
+{
+  Shape s;
+  const Y3dVertexGeometry &g = mesh->VertexGeometry;
+  for (int64_t i = 0; i < g.NumOfVertices; i++) {
+    const float *p = Position(mesh, i);
+    s.Points.push_back({p[0], p[1], p[2]});
+  }
+  for (int64_t k = 0; k < mesh->PolyGroups_Count; k++) {
+    const Y3dPolyGroup *group = mesh->PolyGroups[k];
+    const int32_t size = group->Base.VertexNodeSize;
+    for (int64_t j = 0; j < group->Polygons_Count; j++) {
+      const Y3dPolygon &p = group->Polygons[j];
+      const auto at = [&](int64_t m) {
+        int32_t v;
+        memcpy(&v, (const char *)p.VertexNodes + m * size, 4);
+        return v;
+      };
+      for (int64_t m = 1; m + 1 < p.NumOfExteriorVertices; m++)
+        s.Triangles.push_back({at(0), at(m), at(m + 1)});
+    }
+  }
+  return s;
+}
+
+// The loaded plug-ins: the results the menu's creation makes from two
+// overlapping tori, B's model moved along X and turned.
+TEST_F(BooleanResult, TheLoadedPluginsThreeOperationsOnTwoToriMatchCgal)
+{
+  pluginhost::Plugin boolean{"Boolean", "boolean"}, torus{"Torus", "torus"};
+  ASSERT_EQ(torus.Load(), 0);
+  ASSERT_EQ(boolean.Load(), 0);
+  Y3dObjectComponentClass *cls = Y3dObjectComponent_ClassByName("Boolean");
+  Y3dObjectComponentClass *torusClass = Y3dObjectComponent_ClassByName("Torus");
+  ASSERT_TRUE(cls && torusClass);
+  Y3dObject *objects[2] = {nullptr, nullptr};
+  Y3dModel *models[2];
+  for (int i = 0; i < 2; i++) {
+    models[i] = Y3dModel_CustomObjectNew(scene, torusClass, &objects[i], 1);
+    ASSERT_TRUE(models[i] && objects[i]);
+    models[i]->Node.Header.RefCnt++;
+  }
+  models[1]->Transform.Translation[0] = 0.8f;
+  models[1]->Transform.Translation[2] = 0.1f;
+  models[1]->Transform.Rotation[0] = 25.0f;
+  Y3dMesh *a = (Y3dMesh *)objects[0], *b = (Y3dMesh *)objects[1];
+  Y3dMatrix M, N;
+  _BooleanTransform(models[0], models[1], M, N);
+  for (uint8_t operation : {BOOLEAN_UNION, BOOLEAN_SUBTRACT, BOOLEAN_INTERSECTION}) {
+    SCOPED_TRACE(operation);
+    BooleanComponent stack;
+    memset(&stack, 0, sizeof stack);
+    Y3dObjectComponent_InitStatic(&stack.Head, cls);
+    stack.Operation = operation;
+    stack.Mesh0Model = models[0];
+    stack.Mesh0 = a;
+    stack.Mesh1 = b;
+    stack.Mesh1Model = models[1];
+    testing::internal::CaptureStdout();
+    auto *result = (Y3dMesh *)Y3dObject_CustomNew(scene, models[0]->Node.Parent, &models[0]->Node,
+                                                  nullptr, &stack.Head, 1, 0, nullptr);
+    testing::internal::GetCapturedStdout();
+    stack.Mesh0Model = stack.Mesh1Model = nullptr;
+    stack.Mesh0 = stack.Mesh1 = nullptr;
+    Y3dObjectComponent_FreeContents(&stack.Head);
+    ASSERT_NE(result, nullptr);
+    auto *made = (BooleanComponent *)Y3dObjectComponent_ByClass(
+        &result->VertexGeometry.Geometry.Object, cls, 0);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->MeshAPolygonsFailed + made->MeshBPolygonsFailed, 0);
+    const Checked got = CheckResult(result);
+    const Reference want = ReferenceResult(ShapeOf(a), ShapeOf(b), M, operation);
+    EXPECT_GT(got.Volume, 0.0);
+    EXPECT_NEAR(got.Volume, want.Volume, 2e-4 * fabs(want.Volume) + 1e-5);
+    EXPECT_EQ(got.Euler, want.Euler);
+    Y3dObject_RemoveFromModels(&result->VertexGeometry.Geometry.Object);
+  }
+  for (Y3dModel *model : models)
+    _Y_Delete(&model->Node.Header);
 }
 
 } // namespace boolean_result_test

@@ -673,6 +673,42 @@ TEST_F(GuiBoolean, TheFolderShowsTheInputsAndItsToggles)
   EXPECT_EQ(StatusText(), "Boolean: selected input Geometry-B <beta>");
 }
 
+// The status line after a rebuild: the failed polygons of both inputs with
+// the operation's word (cubes whose crossings fall exactly on each other's
+// triangle diagonals fail), and the report of inputs that never meet.
+TEST_F(GuiBoolean, ARebuildReportsFailedPolygonsAndInputsThatNeverMeet)
+{
+  const struct {
+    const char *Entry;
+    float Lo, Hi;
+    bool Failed;
+    const char *Text;
+  } cases[] = {
+      {"Boolean : union", 1, 3, true, " uni <b>:"},
+      {"Boolean : intersection", 1, 3, true, " int <b>:"},
+      {"Boolean : subtract", 5, 6, false, "Boolean <a> <b> No intersections found"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Entry);
+    Y3dMesh *a = Box("a", 0, 2), *b = Box("b", c.Lo, c.Hi);
+    Y3dMesh *result = Made(a, b, c.Entry);
+    ASSERT_NE(result, nullptr);
+    BooleanComponent *bc = Of(result);
+    const std::string text = StatusText();
+    if (!c.Failed) {
+      EXPECT_EQ(bc->MeshAPolygonsFailed + bc->MeshBPolygonsFailed, 0);
+      EXPECT_EQ(text, c.Text);
+      continue;
+    }
+    ASSERT_GT(bc->MeshAPolygonsFailed + bc->MeshBPolygonsFailed, 0);
+    const std::string want = "Boolean:<a>:" + std::to_string(bc->MeshAPolygonsFailed) + c.Text +
+                             std::to_string(bc->MeshBPolygonsFailed) +
+                             " Highlighted Polygons in source Meshes show problems. Try moving "
+                             "the sources.";
+    EXPECT_EQ(text, want);
+  }
+}
+
 TEST_F(GuiBoolean, FolderRebuildsPassOutputsOnlyPortRebuildsEveryStep)
 {
   const auto [a, b, result, bc, w] = Open();
