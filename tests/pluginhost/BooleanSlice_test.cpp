@@ -3,7 +3,9 @@
 // across it, a corner cut, a prism piercing it only, two slabs that split
 // it into three pieces, holes carried or dropped), checking the pieces'
 // corners and orientation, the node kinds and the new edges; no way on and
-// rejected pieces; B's vertices entered on demand; and random degenerate inputs sliced for every operation.
+// rejected pieces; B's vertices entered on demand; the outside and inside
+// pieces of clean meshes covering each touched polygon; and random
+// degenerate inputs sliced for every operation.
 #include <gtest/gtest.h>
 
 #include "BooleanSlice.h"
@@ -460,7 +462,7 @@ TEST(BooleanSlice, RemapEntersMissingVerticesOnce)
 // A cube of n × n quads per face with degenerate damage: corners moved off
 // their plane, corners pulled onto a neighbour (zero-length edges), corners
 // repeated in a polygon, faces left out (an open mesh).
-PolyShape DamagedCube(std::mt19937 &random, int n, float size, bool open)
+PolyShape DamagedCube(std::mt19937 &random, int n, float size, bool open, bool damaged = true)
 {
   std::uniform_real_distribution<float> unit(0.0f, 1.0f);
   PolyShape s;
@@ -489,13 +491,15 @@ PolyShape DamagedCube(std::mt19937 &random, int n, float size, bool open)
             key[(axis + 2) % 3] = j + corners[c][high ? 1 : 0];
             quad.push_back(vertex(key));
           }
-          const float roll = unit(random);
+          const float roll = damaged ? unit(random) : 1.0f;
           if (roll < 0.04f)
             quad.insert(quad.begin() + 1, quad[1]); // a repeated corner
           else if (roll < 0.08f)
             quad = {quad[0], quad[1], quad[2], quad[0], quad[3]}; // a corner met twice
           s.Polygons.push_back({quad});
         }
+  if (!damaged)
+    return s;
   for (V3 &p : s.Points) {
     const float roll = unit(random);
     if (roll < 0.1f)
@@ -587,6 +591,91 @@ TEST(BooleanSlice, RandomDegenerateInputsSliceSafely)
   RecordProperty("sliced", (int)sliced);
   RecordProperty("failed", (int)failed);
   printf("sliced %lld polygons, %lld failed\n", (long long)sliced, (long long)failed);
+}
+
+// The area of a polygon from its triangles over the given positions.
+double Area(const Y3dPolygon &p, int32_t nodeSize, const void *vertices, int32_t vertexSize)
+{
+  const auto at = [&](int64_t node) {
+    int32_t v;
+    memcpy(&v, (const char *)p.VertexNodes + node * nodeSize, 4);
+    return (const float *)((const char *)vertices + (size_t)v * vertexSize);
+  };
+  const auto triangle = [&](int64_t a, int64_t b, int64_t c) {
+    const float *p0 = at(a), *p1 = at(b), *p2 = at(c);
+    double u[3], w[3];
+    for (int k = 0; k < 3; k++) {
+      u[k] = (double)p1[k] - p0[k];
+      w[k] = (double)p2[k] - p0[k];
+    }
+    const double x = u[1] * w[2] - u[2] * w[1], y = u[2] * w[0] - u[0] * w[2],
+                 z = u[0] * w[1] - u[1] * w[0];
+    return 0.5 * sqrt(x * x + y * y + z * z);
+  };
+  if (!p.ITriangles)
+    return p.NumOfVertexNodes == 3 ? triangle(0, 1, 2) : 0.0;
+  double area = 0;
+  for (int64_t t = 0; t < p.ITriangles_Count; t++)
+    area += triangle(p.ITriangles[3 * t], p.ITriangles[3 * t + 1], p.ITriangles[3 * t + 2]);
+  return area;
+}
+
+// On clean closed meshes no polygon fails, and the outside pieces and the
+// inside pieces of every touched polygon cover it exactly: the union's
+// and the intersection's bytes split each side's surface in two.
+TEST(BooleanSlice, OutsideAndInsidePiecesCoverEachTouchedPolygon)
+{
+  struct Case {
+    const char *Name;
+    PolyShape A, B;
+    V3 Translation, Rotation;
+  };
+  std::mt19937 random(7);
+  const auto grid = [&](int n, float size) { return DamagedCube(random, n, size, false, false); };
+  const auto triangles = [](const Shape &s) {
+    PolyShape p;
+    p.Points = s.Points;
+    for (const Tri &t : s.Triangles)
+      p.Polygons.push_back({{t[0], t[1], t[2]}});
+    return p;
+  };
+  const std::vector<Case> cases = {
+      {"grid cube and sphere", grid(4, 2.0f), triangles(Sphere(0.9f, 17, 9)), {0.61f, 0.37f, 0.23f}, {0, 0, 0}},
+      {"sphere and rotated grid cube", triangles(Sphere(1.2f, 23, 12)), grid(3, 1.4f), {0.3f, -0.2f, 0.45f}, {31, 17, 5}},
+      {"cube pierced by a rotated prism", grid(1, 2.0f), triangles(Box({-0.2f, -0.3f, -2}, {0.25f, 0.2f, 2})), {0.1f, 0.05f, 0}, {0, 0, 20}},
+  };
+  for (const Case &k : cases) {
+    SCOPED_TRACE(k.Name);
+    Cut cut(NewPolyMesh(k.A, "A"), NewPolyMesh(k.B, "B"), BOOLEAN_UNION, k.Translation, k.Rotation);
+    for (bool sideB : {false, true}) {
+      Y3dMesh *mesh = sideB ? cut.B : cut.A;
+      const Y3dVertexGeometry &own = mesh->VertexGeometry;
+      double touched = 0, parts[2] = {0, 0};
+      for (int inside = 0; inside < 2; inside++) {
+        const SideBytes &bytes = kBytes[inside ? BOOLEAN_INTERSECTION - 1 : BOOLEAN_UNION - 1][sideB];
+        PolygonSliceContext &c = cut.Side(sideB, bytes.KeepInside, bytes.KeepPierced,
+                                          bytes.HoleSide, bytes.NewSide, bytes.Flip);
+        for (int64_t i = 0; i < mesh->PolyGroups[0]->Polygons_Count; i++) {
+          const BPolygonInfo &info = (sideB ? cut.Work.B : cut.Work.A).PolygonInfos[0][i];
+          if (!info.EdgeHit && !info.Pierced)
+            continue;
+          const Y3dPolygon &polygon = mesh->PolyGroups[0]->Polygons[i];
+          if (!inside)
+            touched += Area(polygon, c.NodeSize, own.Vertices, own.VertexSize);
+          EXPECT_EQ(cut.Slice(sideB, 0, i), 0) << "polygon " << i;
+        }
+        const Y3dVertexGeometry &g = cut.Result->VertexGeometry;
+        for (int64_t p = 0; p < c.Pieces_Count; p++) {
+          parts[inside] += Area(c.Pieces[p], c.NodeSize, g.Vertices, g.VertexSize);
+          Y3dPolygon_FreeContents(&c.Pieces[p]);
+        }
+        c.Pieces_Count = 0;
+      }
+      EXPECT_GT(parts[0], 0.0);
+      EXPECT_GT(parts[1], 0.0);
+      EXPECT_NEAR(parts[0] + parts[1], touched, 1e-4 * touched) << (sideB ? "B" : "A");
+    }
+  }
 }
 
 } // namespace boolean_slice_test
