@@ -3,7 +3,7 @@
 // across it, a corner cut, a prism piercing it only, two slabs that split
 // it into three pieces, holes carried or dropped), checking the pieces'
 // corners and orientation, the node kinds and the new edges; no way on and
-// rejected pieces; B's vertices entered on demand; the outside and inside
+// rejected pieces; the tie rules; B's vertices entered on demand; the outside and inside
 // pieces of clean meshes covering each touched polygon; and random
 // degenerate inputs sliced for every operation.
 #include <gtest/gtest.h>
@@ -675,6 +675,103 @@ TEST(BooleanSlice, OutsideAndInsidePiecesCoverEachTouchedPolygon)
       EXPECT_GT(parts[1], 0.0);
       EXPECT_NEAR(parts[0] + parts[1], touched, 1e-4 * touched) << (sideB ? "B" : "A");
     }
+  }
+}
+
+// The tie rules on hand-made records: a square that keeps its outside,
+// one exit at (0, -1) on its bottom edge whose cut line runs along the
+// other mesh's polygon H, and candidates and crossings at equal squared
+// distances from it.
+TEST(BooleanSlice, TiesGoToTheFirstCandidateTheLowestNodeAndTheCrossing)
+{
+  struct Hit {
+    int Edge;
+    float X, Y;
+  };
+  struct Case {
+    const char *Name;
+    std::vector<Hit> Entries;       // crossings on H besides the exit
+    std::vector<std::array<float, 2>> Points; // candidates whose edge borders only H
+    uint8_t JumpKind;               // what the exit's cut line goes to
+    int64_t JumpVertex;
+  };
+  // Vertices 0-3 the corners, 4 the exit, then the entries, then the points.
+  const std::vector<Case> cases = {
+      {"the crossing before an interior point at the same distance", {{2, 0, 1}}, {{2, -1}},
+       BSLICE_CROSSING, 5},
+      {"the lower node of two crossings at the same distance", {{3, -1, 0}, {1, 1, 0}}, {},
+       BSLICE_CROSSING, 6},
+      {"the first of two candidates at the same distance", {}, {{0.5f, 0}, {-0.5f, 0}},
+       BSLICE_INTERIOR, 5},
+  };
+  for (const Case &k : cases) {
+    SCOPED_TRACE(k.Name);
+    BVertex vertices[4] = {{{-1, -1, 0}, 0, BVERTEX_OUTSIDE}, {{1, -1, 0}, 0, BVERTEX_INSIDE},
+                           {{1, 1, 0}, 0, BVERTEX_INSIDE}, {{-1, 1, 0}, 0, BVERTEX_OUTSIDE}};
+    Y3dEdge edges[4] = {{0, 1, 0, 0}, {1, 2, 0, 0}, {2, 3, 0, 0}, {0, 3, 0, 0}};
+    std::vector<V3> positions = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}, {0, -1, 0}};
+    std::vector<BEdgeHit> hits[4];
+    Y3dPolygon others[1] = {};
+    hits[0].push_back({4, BHIT_ENTERS, 1, {0, -1, 0}, nullptr, 0, 0, &others[0], BSIDE_B});
+    for (const Hit &h : k.Entries) {
+      // An entry: leaving the other mesh along the contour; the left edge
+      // (0, 3) runs against it.
+      const uint8_t kind = h.Edge == 3 ? BHIT_ENTERS : BHIT_LEAVES;
+      hits[h.Edge].push_back({(int64_t)positions.size(), kind, 1, {h.X, h.Y, 0}, nullptr, 0, 0,
+                              &others[0], BSIDE_B});
+      positions.push_back({h.X, h.Y, 0});
+    }
+    Y3dPolygon square = {};
+    int32_t corners[4] = {0, 1, 2, 3};
+    square.VertexNodes = corners;
+    square.NumOfVertices = square.NumOfVertexNodes = square.NumOfExteriorVertices = 4;
+    std::vector<BNewVertex> points;
+    for (const auto &p : k.Points) {
+      points.push_back({{p[0], p[1], 0}, (int64_t)positions.size(), 0, 0, nullptr, 0, 0, &square,
+                        BSIDE_B});
+      positions.push_back({p[0], p[1], 0});
+    }
+    BEdgeInfo infos[4] = {};
+    for (int e = 0; e < 4; e++) {
+      infos[e].Start = edges[e].Start;
+      infos[e].End = edges[e].End;
+      infos[e].Hits = hits[e].data();
+      infos[e].Hits_Count = (int64_t)hits[e].size();
+    }
+    int64_t edgeIndices[4] = {0, 1, 2, 3};
+    BPolygonInfo info = {{0, 0, 1}, 1, 0, edgeIndices};
+    Y3dWingedEdgePolygon wing = {&others[0], 0, -1, -1, 0};
+    Y3dWingedEdge winged[1] = {{&wing, 1, 1}};
+    Y3dMesh *result = NewMesh(Shape{positions, {}}, "Result");
+
+    PolygonSliceContext c = {};
+    c.Vertices = vertices;
+    c.OtherWingedEdges = winged;
+    c.Result = result;
+    c.Edges = edges;
+    c.EdgeInfos = infos;
+    c.PointSide = BSIDE_B;
+    c.MakeEdges = 1;
+    c.NodeSize = 4;
+    c.NormalOffset = -1;
+    c.NewVertices = points.data();
+    c.NewVertices_Count = (int64_t)points.size();
+    c.PolygonInfo = &info;
+    c.NumOfVertices = 4;
+    c.NumOfEdges = 4;
+    c.NumOfOtherEdges = 1;
+    _PolygonSlice(&square, &c, nullptr, 0);
+    ASSERT_EQ(c.Exits_Count, 1);
+    const BSliceNode *g = c.Exits[0];
+    ASSERT_GE(g->Jump, 0);
+    ASSERT_LT(g->Jump, c.Nodes_Count);
+    EXPECT_EQ(c.Nodes[g->Jump].Kind, k.JumpKind);
+    EXPECT_EQ(c.Nodes[g->Jump].Vertex, k.JumpVertex);
+    for (int64_t i = 0; i < c.Pieces_Count; i++)
+      Y3dPolygon_FreeContents(&c.Pieces[i]);
+    free(c.Pieces);
+    PolygonSliceContext_Free(&c);
+    Release(result);
   }
 }
 
