@@ -399,15 +399,33 @@ void _CarryHoles(const Y3dPolygon *polygon, PolygonSliceContext *c, int64_t firs
               _PolygonIndex(c, polygon), (long long)pieces);
     return;
   }
+  // Only a hole that lies in the kept part goes into the piece: one on the
+  // cut-away side (an intersection's corner cut off a holed face) would sit
+  // outside the piece's contour.
   Y3dPolygon *piece = &c->Pieces[firstPiece];
-  char *to = _GrowNodes(piece, size, tail);
-  if (!to)
-    return;
-  const char *from = (const char *)polygon->VertexNodes + (size_t)exterior * (size_t)size;
-  memcpy(to, from, (size_t)tail * (size_t)size);
-  for (int64_t i = 0; i < tail; i++)
-    if (_NodeVertex(from, size, i) >= 0)
-      piece->NumOfVertices++;
+  const auto kept = [c](int32_t v) {
+    return v >= 0 && v < c->NumOfVertices &&
+           (c->Vertices[v].Classification == BVERTEX_INSIDE) == (c->KeepInside != 0);
+  };
+  for (int64_t at = exterior; at < polygon->NumOfVertexNodes;) {
+    const int64_t count = -(int64_t)_NodeVertex(polygon->VertexNodes, size, at);
+    // The separator and the hole's corners (fewer when the list ends early).
+    const int64_t nodes =
+        count > 0 ? std::min<int64_t>(count + 1, polygon->NumOfVertexNodes - at) : 1;
+    bool inside = count > 0;
+    for (int64_t i = 1; inside && i < nodes; i++)
+      inside = kept(_NodeVertex(polygon->VertexNodes, size, at + i));
+    if (!inside)
+      YDiag(YCodeYellow, "Polygon %lld: a hole outside its kept piece is dropped",
+            _PolygonIndex(c, polygon));
+    char *to = inside ? _GrowNodes(piece, size, nodes) : nullptr;
+    if (to) {
+      memcpy(to, (const char *)polygon->VertexNodes + (size_t)at * (size_t)size,
+             (size_t)nodes * (size_t)size);
+      piece->NumOfVertices += nodes - 1;
+    }
+    at += nodes;
+  }
 }
 
 // Why a piece can't stay, or null when it can.
