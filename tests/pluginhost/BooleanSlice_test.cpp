@@ -34,47 +34,6 @@ using namespace boolean_shapes;
 using Contour = std::vector<std::array<float, 2>>;
 using Piece = std::vector<Contour>; // the outer contour, then the holes
 
-// A mesh of polygons with holes: each polygon its outer contour, then its
-// holes, as vertex index lists.
-struct PolyShape {
-  std::vector<V3> Points;
-  std::vector<std::vector<std::vector<int32_t>>> Polygons;
-};
-
-Y3dMesh *NewPolyMesh(const PolyShape &shape, const char *name)
-{
-  Y3dMesh *mesh = NewMesh(Shape{shape.Points, {}}, name);
-  if (shape.Polygons.empty())
-    return mesh;
-  Y3dPolyGroup *group = Y3dMesh_PolyGroupAdd(mesh);
-  const int32_t size = group->Base.VertexNodeSize;
-  Y3dPolygon *p = Y3dMesh_PolyGroupAddPolygons(mesh, group, (int64_t)shape.Polygons.size());
-  for (size_t i = 0; i < shape.Polygons.size(); i++) {
-    std::vector<int32_t> nodes;
-    int64_t corners = 0;
-    for (size_t c = 0; c < shape.Polygons[i].size(); c++) {
-      if (c > 0)
-        nodes.push_back(-(int32_t)shape.Polygons[i][c].size());
-      for (int32_t v : shape.Polygons[i][c])
-        nodes.push_back(v);
-      corners += (int64_t)shape.Polygons[i][c].size();
-    }
-    p[i].VertexNodes = calloc(nodes.size(), (size_t)size);
-    for (size_t k = 0; k < nodes.size(); k++)
-      memcpy((char *)p[i].VertexNodes + k * size, &nodes[k], 4);
-    p[i].NumOfVertexNodes = (int64_t)nodes.size();
-    p[i].NumOfVertices = corners;
-    p[i].NumOfExteriorVertices = (int64_t)shape.Polygons[i][0].size();
-  }
-  Y3dMesh_RecomputePolygonNormals(mesh);
-  const Y3dVertexGeometry &g = mesh->VertexGeometry;
-  for (size_t i = 0; i < shape.Polygons.size(); i++)
-    Y3dPolygon_Triangulate(&p[i], size, g.Vertices, g.NumOfVertices, g.VertexSize, 1);
-  Y3dMesh_CreateEdgesFromPolygons(&mesh->VertexGeometry, nullptr, 0, 0);
-  Y3dMesh_CreateWingedEdgesFromEdges(mesh, 0);
-  return mesh;
-}
-
 // Both meshes run through the rebuild's first half, with the result
 // holding A's vertices first, as the rebuild makes it.
 struct Cut {
@@ -612,9 +571,13 @@ double Area(const Y3dPolygon &p, int32_t nodeSize, const void *vertices, int32_t
                  z = u[0] * w[1] - u[1] * w[0];
     return 0.5 * sqrt(x * x + y * y + z * z);
   };
-  if (!p.ITriangles)
-    return p.NumOfVertexNodes == 3 ? triangle(0, 1, 2) : 0.0;
   double area = 0;
+  // A convex polygon may be kept without triangles: a fan covers it.
+  if (!p.ITriangles) {
+    for (int64_t i = 2; i < p.NumOfExteriorVertices; i++)
+      area += triangle(0, i - 1, i);
+    return area;
+  }
   for (int64_t t = 0; t < p.ITriangles_Count; t++)
     area += triangle(p.ITriangles[3 * t], p.ITriangles[3 * t + 1], p.ITriangles[3 * t + 2]);
   return area;
@@ -632,17 +595,10 @@ TEST(BooleanSlice, OutsideAndInsidePiecesCoverEachTouchedPolygon)
   };
   std::mt19937 random(7);
   const auto grid = [&](int n, float size) { return DamagedCube(random, n, size, false, false); };
-  const auto triangles = [](const Shape &s) {
-    PolyShape p;
-    p.Points = s.Points;
-    for (const Tri &t : s.Triangles)
-      p.Polygons.push_back({{t[0], t[1], t[2]}});
-    return p;
-  };
   const std::vector<Case> cases = {
-      {"grid cube and sphere", grid(4, 2.0f), triangles(Sphere(0.9f, 17, 9)), {0.61f, 0.37f, 0.23f}, {0, 0, 0}},
-      {"sphere and rotated grid cube", triangles(Sphere(1.2f, 23, 12)), grid(3, 1.4f), {0.3f, -0.2f, 0.45f}, {31, 17, 5}},
-      {"cube pierced by a rotated prism", grid(1, 2.0f), triangles(Box({-0.2f, -0.3f, -2}, {0.25f, 0.2f, 2})), {0.1f, 0.05f, 0}, {0, 0, 20}},
+      {"grid cube and sphere", grid(4, 2.0f), FromTriangles(Sphere(0.9f, 17, 9)), {0.61f, 0.37f, 0.23f}, {0, 0, 0}},
+      {"sphere and rotated grid cube", FromTriangles(Sphere(1.2f, 23, 12)), grid(3, 1.4f), {0.3f, -0.2f, 0.45f}, {31, 17, 5}},
+      {"cube pierced by a rotated prism", grid(1, 2.0f), FromTriangles(Box({-0.2f, -0.3f, -2}, {0.25f, 0.2f, 2})), {0.1f, 0.05f, 0}, {0, 0, 20}},
   };
   for (const Case &k : cases) {
     SCOPED_TRACE(k.Name);
