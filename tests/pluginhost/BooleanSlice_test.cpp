@@ -3,9 +3,9 @@
 // across it, a corner cut, a prism piercing it only, two slabs that split
 // it into three pieces, holes carried or dropped), checking the pieces'
 // corners and orientation, the node kinds and the new edges; no way on and
-// rejected pieces; the tie rules; B's vertices entered on demand; the outside and inside
-// pieces of clean meshes covering each touched polygon; and random
-// degenerate inputs sliced for every operation.
+// rejected pieces; the tie rules; B's vertices entered on demand; the
+// outside and inside pieces of clean meshes covering each touched polygon;
+// and random degenerate inputs sliced for every operation.
 #include <gtest/gtest.h>
 
 #include "BooleanSlice.h"
