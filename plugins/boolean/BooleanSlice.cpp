@@ -586,7 +586,7 @@ int _PolygonSlice(Y3dPolygon *polygon, PolygonSliceContext *c, int64_t *vertexMa
     memmove(piece, piece + 1, (size_t)(c->Pieces_Count - k - 1) * sizeof(Y3dPolygon));
     c->Pieces_Count--;
     memset(&c->Pieces[c->Pieces_Count], 0, sizeof(Y3dPolygon));
-    result = result == BSLICE_OK ? BSLICE_PIECE_REJECTED : result;
+    result = BSLICE_PIECE_REJECTED;
   }
   return result;
 }
