@@ -23,6 +23,9 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 // Per operation (union, subtract, intersection) and side (A, B).
@@ -265,11 +268,9 @@ int64_t _BooleanAddSlicedEdges(BEdgeList *list, const Y3dEdge *edges, int64_t co
 {
   if (!list || count <= 0 || numOfVertices <= 0)
     return 0;
-  Y3dVertexLinks *links = Y3dVertexLinks_FromEdges(list->Edges, list->Count, numOfVertices,
-                                                   Y3DVERTEXLINKS_SHORT_SIZE);
-  if (!links)
-    return 0;
-  int64_t added = 0;
+  // Both ends of each new edge in the result's numbering; -1 for none.
+  std::vector<std::pair<int64_t, int64_t>> ends((size_t)count);
+  std::vector<uint8_t> touched((size_t)numOfVertices, 0);
   for (int64_t i = 0; i < count; i++) {
     int64_t a = edges[i].Start, b = edges[i].End;
     if (i >= firstB) {
@@ -277,6 +278,28 @@ int64_t _BooleanAddSlicedEdges(BEdgeList *list, const Y3dEdge *edges, int64_t co
       b = vertexMap && b >= 0 && b < vertexMapCount ? vertexMap[b] : -1;
     }
     if (a < 0 || b < 0 || a >= numOfVertices || b >= numOfVertices)
+      a = b = -1;
+    else
+      touched[(size_t)a] = touched[(size_t)b] = 1;
+    ends[(size_t)i] = {a, b};
+  }
+  // The links hold the listed edges between two vertices that new edges
+  // touch: only those can join a pair of them already.
+  std::vector<Y3dEdge> between;
+  for (int64_t i = 0; i < list->Count; i++) {
+    const Y3dEdge &e = list->Edges[i];
+    if (e.Start >= 0 && e.End >= 0 && e.Start < numOfVertices && e.End < numOfVertices &&
+        touched[(size_t)e.Start] && touched[(size_t)e.End])
+      between.push_back(e);
+  }
+  Y3dVertexLinks *links = Y3dVertexLinks_FromEdges(between.data(), (int64_t)between.size(),
+                                                   numOfVertices, Y3DVERTEXLINKS_SHORT_SIZE);
+  if (!links)
+    return 0;
+  int64_t added = 0;
+  for (int64_t i = 0; i < count; i++) {
+    const int64_t a = ends[(size_t)i].first, b = ends[(size_t)i].second;
+    if (a < 0)
       continue;
     const int64_t index = list->Count;
     const int there = Y3dVertexLinks_AddEdge(links, a, Y3DVERTEXLINKS_SHORT_SIZE, b, index);
