@@ -262,8 +262,10 @@ Y3dObject *BooleanRebuild_Run(Y3dMesh *result, BooleanComponent *component, int 
   component->Pending = 0;
   TimeStamp_POP(__LINE__);
   char elapsed[64];
-  YDiag(YCodeGreen, "Boolean <%s> = <%s> <%s>: %s", _Name(result), _Name(A), _Name(B),
-        YStr_MicrosecondsToString((Y_GetMilliseconds() - progress.StartMs) * 1000, elapsed, 0));
+  YDiag(YCodeGreen, "Boolean <%s> = <%s> <%s>: %s, failed polygons A %lld B %lld", _Name(result),
+        _Name(A), _Name(B),
+        YStr_MicrosecondsToString((Y_GetMilliseconds() - progress.StartMs) * 1000, elapsed, 0),
+        (long long)component->MeshAPolygonsFailed, (long long)component->MeshBPolygonsFailed);
   _BooleanProgressEnd(&progress);
   return &result->VertexGeometry.Geometry.Object;
 }

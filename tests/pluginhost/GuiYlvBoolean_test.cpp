@@ -134,6 +134,27 @@ protected:
     }
     return 0;
   }
+  // Types the value into the transform panel's field at the shares of the
+  // shell's width and height, in place of its text.
+  void TypeField(double fx, double fy, const char *value)
+  {
+    const Picture p = Read();
+    screen.ClickAt(shell, (int)(fx * p.Width), (int)(fy * p.Height), 1);
+    Settle(300);
+    std::vector<KeySym> keys(12, XK_BackSpace);
+    keys.insert(keys.end(), 12, XK_Delete);
+    for (const char *c = value; *c; c++)
+      keys.push_back((KeySym)*c);
+    keys.push_back(XK_Return);
+    for (KeySym key : keys) {
+      const KeyCode code = XKeysymToKeycode(screen.X, key);
+      XTestFakeKeyEvent(screen.X, code, True, CurrentTime);
+      XTestFakeKeyEvent(screen.X, code, False, CurrentTime);
+      XFlush(screen.X);
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    Settle();
+  }
   // The leaf windows of a top-level window narrower than it, top to bottom.
   std::vector<Window> Leaves(Window top)
   {
@@ -191,6 +212,16 @@ TEST_F(GuiYlvBoolean, TheMenuMakesResultsFromOneMeshAndAPickOrFromTwoMeshes)
   screen.ClickAt(shell, x, y, 1);
   Settle(1000);
 
+  // The selected second torus moved along X and Z and turned about X in the
+  // transform panel, so that the two overlap without sharing a plane of
+  // their rings.
+  const Picture before = Read();
+  TypeField(0.947, 0.358, "0.8");
+  TypeField(0.947, 0.420, "0.13");
+  TypeField(0.947, 0.229, "20");
+  EXPECT_GT(ylvshelltest::Changed(before, Read(), ylvshelltest::kTop), 200)
+      << "the moved torus in the Top window";
+
   // The right button's options dialog: "Hide originals" and "Select
   // result" switched off, then closed by the window manager.
   Choose(0, 3);
@@ -241,6 +272,17 @@ TEST_F(GuiYlvBoolean, TheMenuMakesResultsFromOneMeshAndAPickOrFromTwoMeshes)
   EXPECT_EQ(ReportsReach(4), 4) << "the result rebuilt after the pick";
 
   const std::string out = Slurp(ylv->Out);
+  // Every rebuild finished its result with no failed polygon.
+  int finished = 0;
+  for (size_t at = out.find("Boolean <"); at != std::string::npos;
+       at = out.find("Boolean <", at + 1)) {
+    const std::string line = out.substr(at, out.find('\n', at) - at);
+    if (line.find(" = <") == std::string::npos)
+      continue;
+    finished++;
+    EXPECT_NE(line.find("failed polygons A 0 B 0"), std::string::npos) << line;
+  }
+  EXPECT_EQ(finished, 4);
   EXPECT_NE(out.find("[Profiler] "), std::string::npos);
   EXPECT_NE(out.find("[Mesh0 WingedEdges]"), std::string::npos);
   if (const char *shot = getenv("YLV_TEST_SCREENSHOT")) {
