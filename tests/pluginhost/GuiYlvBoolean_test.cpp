@@ -3,8 +3,10 @@
 // Polygons menu's right button, its toggles switched; with one torus
 // selected a menu entry asks for the second mesh, which a click on the
 // other torus in the schematics gives; with two meshes selected each of
-// the three entries makes a result at once. Every rebuild writes its
-// profiling report on the program's standard output.
+// the three entries makes a result at once, from the second torus moved and
+// turned in the transform panel so that the two overlap. Every rebuild
+// writes its profiling report and a closing line with its failed polygons
+// (none) on the program's standard output.
 #include "app/YlvProgram.h"
 #include "pluginhost/YlvShellTest.h"
 
