@@ -143,18 +143,7 @@ protected:
     const Picture p = Read();
     screen.ClickAt(shell, (int)(fx * p.Width), (int)(fy * p.Height), 1);
     Settle(300);
-    std::vector<KeySym> keys(12, XK_BackSpace);
-    keys.insert(keys.end(), 12, XK_Delete);
-    for (const char *c = value; *c; c++)
-      keys.push_back((KeySym)*c);
-    keys.push_back(XK_Return);
-    for (KeySym key : keys) {
-      const KeyCode code = XKeysymToKeycode(screen.X, key);
-      XTestFakeKeyEvent(screen.X, code, True, CurrentTime);
-      XTestFakeKeyEvent(screen.X, code, False, CurrentTime);
-      XFlush(screen.X);
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    ylvshelltest::TypeInPlace(screen.X, value);
     Settle();
   }
   // The leaf windows of a top-level window narrower than it, top to bottom.
