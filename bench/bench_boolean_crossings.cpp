@@ -80,34 +80,20 @@ struct EmbreeMesh {
 
 // Two spheres of about edges edges each, B's model moved by half a radius
 // and turned, with everything the plug-in, CGAL and Embree need.
-struct Scene {
-  Shape SA, SB;
-  Y3dMesh *A, *B;
-  Y3dModel *MA, *MB;
-  Y3dMatrix M, N;
+struct Scene : SpherePair {
   Y3dRPolyGroupList ShapesA = {}, ShapesB = {};
   Y3dAccelerator *AccelA, *AccelB;
-  Surface CA, CB;
   std::unique_ptr<Tree> TreeA, TreeB;
   std::unique_ptr<CGAL::Side_of_triangle_mesh<Surface, K>> SideA;
   std::unique_ptr<EmbreeMesh> EA, EB;
   BooleanComponent Component = {};
 
+  // A latitude-longitude sphere has about 3 segments x rings edges.
   explicit Scene(int64_t edges)
+      : SpherePair((int)(1.2 * (int)sqrt((double)edges / 3.6)), (int)sqrt((double)edges / 3.6))
   {
-    // A latitude-longitude sphere has about 3 segments x rings edges.
-    const int rings = (int)sqrt((double)edges / 3.6), segments = (int)(1.2 * rings);
-    SA = Sphere(1.0f, segments, rings);
-    SB = Sphere(1.0f, segments + 1, rings + 1);
-    A = NewMesh(SA, "A");
-    B = NewMesh(SB, "B");
-    MA = NewModel({0, 0, 0}, {0, 0, 0}, {1, 1, 1});
-    MB = NewModel({0.5f, 0.1f, 0.05f}, {20, 10, 0}, {1, 1, 1});
-    _BooleanTransform(MA, MB, M, N);
     AccelA = _BooleanAccelerator(A, nullptr, nullptr, &ShapesA);
     AccelB = _BooleanAccelerator(B, M, N, &ShapesB);
-    CA = ToCgalSurface(SA, nullptr);
-    CB = ToCgalSurface(SB, M);
     TreeA = std::make_unique<Tree>(faces(CA).first, faces(CA).second, CA);
     TreeB = std::make_unique<Tree>(faces(CB).first, faces(CB).second, CB);
     TreeA->accelerate_distance_queries();

@@ -32,29 +32,12 @@ using namespace boolean_shapes;
 using Surface = CgalSurface;
 namespace PMP = CGAL::Polygon_mesh_processing;
 
-// Two spheres of about the given triangles each, B's model moved by half a
-// radius and turned; the meshes for the plug-in and CGAL's surfaces of
-// both in A's frame.
-struct Scene {
-  Shape SA, SB;
-  Y3dMesh *A, *B;
-  Y3dModel *MA, *MB;
-  Y3dMatrix M, N;
-  Surface CA, CB;
-
+// Two spheres of about the given triangles each: a latitude-longitude
+// sphere has 2 x segments x (rings - 1) triangles.
+struct Scene : SpherePair {
   explicit Scene(int64_t triangles)
+      : SpherePair((int)(1.2 * (int)sqrt((double)triangles / 2.4)), (int)sqrt((double)triangles / 2.4))
   {
-    // A latitude-longitude sphere has 2 x segments x (rings - 1) triangles.
-    const int rings = (int)sqrt((double)triangles / 2.4), segments = (int)(1.2 * rings);
-    SA = Sphere(1.0f, segments, rings);
-    SB = Sphere(1.0f, segments + 1, rings + 1);
-    A = NewMesh(SA, "A");
-    B = NewMesh(SB, "B");
-    MA = NewModel({0, 0, 0}, {0, 0, 0}, {1, 1, 1});
-    MB = NewModel({0.5f, 0.1f, 0.05f}, {20, 10, 0}, {1, 1, 1});
-    _BooleanTransform(MA, MB, M, N);
-    CA = ToCgalSurface(SA, nullptr);
-    CB = ToCgalSurface(SB, M);
   }
 };
 

@@ -2,6 +2,7 @@
 // (header-only CGAL on GMP and MPFR; tests and benchmarks only).
 #pragma once
 
+#include "BooleanRebuild.h"
 #include "pluginhost/BooleanShapes.h"
 
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
@@ -31,5 +32,29 @@ inline CgalSurface ToCgalSurface(const Shape &s, const float *M)
     out.add_face(v[t[0]], v[t[1]], v[t[2]]);
   return out;
 }
+
+// Two overlapping latitude-longitude spheres of radius 1 (B one segment and
+// one ring finer), B's model moved by half a radius and turned: the meshes
+// for the plug-in, B's transform into A's frame and CGAL's surfaces of both
+// in A's frame.
+struct SpherePair {
+  Shape SA, SB;
+  Y3dMesh *A, *B;
+  Y3dModel *MA, *MB;
+  Y3dMatrix M, N;
+  CgalSurface CA, CB;
+
+  SpherePair(int segments, int rings)
+      : SA(Sphere(1.0f, segments, rings)), SB(Sphere(1.0f, segments + 1, rings + 1))
+  {
+    A = NewMesh(SA, "A");
+    B = NewMesh(SB, "B");
+    MA = NewModel({0, 0, 0}, {0, 0, 0}, {1, 1, 1});
+    MB = NewModel({0.5f, 0.1f, 0.05f}, {20, 10, 0}, {1, 1, 1});
+    _BooleanTransform(MA, MB, M, N);
+    CA = ToCgalSurface(SA, nullptr);
+    CB = ToCgalSurface(SB, M);
+  }
+};
 
 } // namespace boolean_shapes
