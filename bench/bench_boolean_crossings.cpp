@@ -9,7 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BooleanRebuild.h"
-#include "pluginhost/BooleanShapes.h"
+#include "pluginhost/BooleanSurface.h"
 
 #include "y3d/Matrix.h"
 #include "yrender/RenderShapes.h"
@@ -80,55 +80,26 @@ struct EmbreeMesh {
 
 // Two spheres of about edges edges each, B's model moved by half a radius
 // and turned, with everything the plug-in, CGAL and Embree need.
-struct Scene {
-  Shape SA, SB;
-  Y3dMesh *A, *B;
-  Y3dModel *MA, *MB;
-  Y3dMatrix M, N;
+struct Scene : SpherePair {
   Y3dRPolyGroupList ShapesA = {}, ShapesB = {};
   Y3dAccelerator *AccelA, *AccelB;
-  Surface CA, CB;
   std::unique_ptr<Tree> TreeA, TreeB;
   std::unique_ptr<CGAL::Side_of_triangle_mesh<Surface, K>> SideA;
   std::unique_ptr<EmbreeMesh> EA, EB;
   BooleanComponent Component = {};
 
+  // A latitude-longitude sphere has about 3 segments x rings edges.
   explicit Scene(int64_t edges)
+      : SpherePair((int)(1.2 * (int)sqrt((double)edges / 3.6)), (int)sqrt((double)edges / 3.6))
   {
-    // A latitude-longitude sphere has about 3 segments x rings edges.
-    const int rings = (int)sqrt((double)edges / 3.6), segments = (int)(1.2 * rings);
-    SA = Sphere(1.0f, segments, rings);
-    SB = Sphere(1.0f, segments + 1, rings + 1);
-    A = NewMesh(SA, "A");
-    B = NewMesh(SB, "B");
-    MA = NewModel({0, 0, 0}, {0, 0, 0}, {1, 1, 1});
-    MB = NewModel({0.5f, 0.1f, 0.05f}, {20, 10, 0}, {1, 1, 1});
-    _BooleanTransform(MA, MB, M, N);
     AccelA = _BooleanAccelerator(A, nullptr, nullptr, &ShapesA);
     AccelB = _BooleanAccelerator(B, M, N, &ShapesB);
-    CA = ToSurface(SA, nullptr);
-    CB = ToSurface(SB, M);
     TreeA = std::make_unique<Tree>(faces(CA).first, faces(CA).second, CA);
     TreeB = std::make_unique<Tree>(faces(CB).first, faces(CB).second, CB);
     TreeA->accelerate_distance_queries();
     SideA = std::make_unique<CGAL::Side_of_triangle_mesh<Surface, K>>(*TreeA);
     EA = std::make_unique<EmbreeMesh>(SA, nullptr);
     EB = std::make_unique<EmbreeMesh>(SB, M);
-  }
-  static Surface ToSurface(const Shape &s, const float *M)
-  {
-    Surface out;
-    std::vector<Surface::Vertex_index> v;
-    for (const V3 &p : s.Points) {
-      double q[3];
-      for (int c = 0; c < 3; c++)
-        q[c] = M ? (double)p[0] * M[c] + (double)p[1] * M[4 + c] + (double)p[2] * M[8 + c] + M[12 + c]
-                 : p[c];
-      v.push_back(out.add_vertex(Point(q[0], q[1], q[2])));
-    }
-    for (const Tri &t : s.Triangles)
-      out.add_face(v[t[0]], v[t[1]], v[t[2]]);
-    return out;
   }
   // The work of one rebuild made ready for the passes.
   void Prepare(BooleanWork *work)

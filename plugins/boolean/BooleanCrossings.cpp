@@ -4,7 +4,7 @@
 // on a thread set for meshes of more than 1024 edges), the intersection
 // points numbered by edge and along it, the new vertices they become and
 // the polygons' edge indices that the slicing reads.
-#include "BooleanRebuild.h"
+#include "BooleanAssemble.h"
 
 #include "ycore/Log.h"
 #include "ycore/Result.h"
@@ -621,12 +621,12 @@ void _Boolean(BooleanComponent *component, Y3dMesh *meshA, Y3dAccelerator *accel
     _BooleanWork_Classify(&work, result);
     _BooleanWork_Intersect(&work);
     _BooleanWork_Collect(&work);
+    const int64_t base = result ? result->VertexGeometry.NumOfVertices : 0;
     _BooleanWork_AddNewVertices(&work, result);
     _MeshSetPolygonEdgeIndices(meshA, work.A.PolygonInfos);
     _MeshSetPolygonEdgeIndices(meshB, work.B.PolygonInfos);
+    _BooleanWork_Assemble(&work, result, M, base);
   }
-  // The slicing and the assembly of the result follow here; until then the
-  // rebuild ends after the intersection points.
   _BooleanWork_Free(&work);
   TimeStamp_POP(__LINE__);
 }

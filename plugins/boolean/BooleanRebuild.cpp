@@ -7,6 +7,7 @@
 
 #include "ycore/Log.h"
 #include "ycore/Result.h"
+#include "ycore/StrNumber.h"
 #include "ycore/Resource.h"
 #include "ycore/ResourceList.h"
 #include "ycore/Time.h"
@@ -15,6 +16,7 @@
 #include "y3d/Matrix.h"
 #include "y3d/Object.h"
 #include "y3d/Scene.h"
+#include "y3d/TextureLayout.h"
 #include "y3d/TimerStack.h"
 #include "y3d/Transform.h"
 #include "y3d/VertexGeometry.h"
@@ -247,6 +249,8 @@ Y3dObject *BooleanRebuild_Run(Y3dMesh *result, BooleanComponent *component, int 
   }
   _CopyVertexLayout(result, A);
   _Boolean(component, A, acceleratorA, B, acceleratorB, M, N, result, closedA);
+  if (component->MergePolyGroups.Merge && result->PolyGroups_Count >= 2)
+    Y3dMesh_MergePolyGroups(result, &component->MergePolyGroups);
   _BooleanProgress(&progress, 3.0f / BOOLEAN_PROGRESS_STEPS, Y_GetMilliseconds());
 
   // The accelerators go before the shapes whose triangles they point at.
@@ -255,7 +259,13 @@ Y3dObject *BooleanRebuild_Run(Y3dMesh *result, BooleanComponent *component, int 
       _Y_Delete(&accelerator->Header);
   Y3dRPolyGroups_Free(&shapesA);
   Y3dRPolyGroups_Free(&shapesB);
-  _BooleanProgressEnd(&progress);
+  component->Pending = 0;
   TimeStamp_POP(__LINE__);
+  char elapsed[64];
+  YDiag(YCodeGreen, "Boolean <%s> = <%s> <%s>: %s, failed polygons A %lld B %lld", _Name(result),
+        _Name(A), _Name(B),
+        YStr_MicrosecondsToString((Y_GetMilliseconds() - progress.StartMs) * 1000, elapsed, 0),
+        (long long)component->MeshAPolygonsFailed, (long long)component->MeshBPolygonsFailed);
+  _BooleanProgressEnd(&progress);
   return &result->VertexGeometry.Geometry.Object;
 }

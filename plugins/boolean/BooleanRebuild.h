@@ -155,8 +155,8 @@ void _BooleanProgressEnd(BooleanProgress *progress);
 
 /* The operation on prepared inputs: working records, classification,
    crossings, intersection points, new vertices and the polygons' edge
-   indices, then the working records released (the intersection points
-   emptied). */
+   indices, the result's polygons, edges and vertices assembled, then the
+   working records released (the intersection points emptied). */
 void _Boolean(BooleanComponent *component, Y3dMesh *meshA, Y3dAccelerator *acceleratorA,
               Y3dMesh *meshB, Y3dAccelerator *acceleratorB, const Y3dMatrix M, const Y3dMatrix N,
               Y3dMesh *result, uint8_t closedA);

@@ -619,7 +619,7 @@ TEST(BooleanRebuild, TransformCarriesBIntoAsFrameFromTheModelsOwnMatrices)
 // vertex layout and vertices, then B's inside vertices and the points;
 // named after the operation and put into A's other models when it is new;
 // kept as it was when an input has no winged edges.
-TEST(BooleanRebuild, RebuildFillsTheResultUpToTheIntersectionPoints)
+TEST(BooleanRebuild, RebuildFillsTheResultFromAsVerticesOn)
 {
   Y3dMesh *a = NewMesh(Box({-1, -1, -1}, {1, 1, 1}), "Box");
   Y3dMesh *b = NewMesh(Sphere(0.7f, 11, 6), "Ball");
@@ -652,8 +652,8 @@ TEST(BooleanRebuild, RebuildFillsTheResultUpToTheIntersectionPoints)
   EXPECT_STREQ(object->Header.Name, "Box_sub_Ball");
   ASSERT_EQ(object->Models_Count, 1);
   EXPECT_EQ(object->Models[0], otherA);
-  EXPECT_EQ(result->PolyGroups_Count, 0);
-  EXPECT_EQ(result->NumOfEdges, 0);
+  EXPECT_EQ(result->PolyGroups_Count, 2) << "one per poly group of A and of B";
+  EXPECT_GT(result->NumOfEdges, 0);
   EXPECT_EQ(c.BNewVertices_Count, 0);
   EXPECT_EQ(c.BNewVertices, nullptr);
   // A's eight vertices with their extra attribute, then the inside ones of

@@ -1,6 +1,7 @@
 // The boolean's rebuild through the real plug-in, loaded from bin/Plugins
-// beside the torus plug-in: a result made from two overlapping tori gets
-// A's vertices, B's inside ones and one vertex per crossing, in A's frame,
+// beside the torus plug-in: a result made from two overlapping tori, its
+// unused vertices kept, gets A's vertices, B's inside ones and one vertex
+// per crossing, in A's frame,
 // with the rebuild's sections in the profiler's report; moving B and
 // rebuilding follows it.
 #include "pluginhost/PluginHost.h"
@@ -90,7 +91,7 @@ const float *Vertex(const Y3dMesh *mesh, int64_t i)
   return (const float *)((const char *)v.Vertices + i * v.VertexSize);
 }
 
-TEST_F(BooleanModule, ARebuildEndsWithTheIntersectionPointsAsVertices)
+TEST_F(BooleanModule, ARebuildKeepsAsVerticesThenBsThenThePointsWithoutTheRemoval)
 {
   Y3dModel *modelA = nullptr, *modelB = nullptr;
   Y3dMesh *a = NewTorus(&modelA), *b = NewTorus(&modelB);
@@ -108,8 +109,24 @@ TEST_F(BooleanModule, ARebuildEndsWithTheIntersectionPointsAsVertices)
             std::string(nameA) + "_sub_" + nameB);
   for (const char *section : {"Mesh0 WingedEdges", "Mesh1 Y3dAccelerator_Build()", "_Boolean_Prep1",
                               "PMesh0Edges-X-PMesh1Polys", "PMesh1Edges-X-PMesh0Polys",
-                              "Collect_PInfo->BNewVertices Mesh1 Edges"})
+                              "Collect_PInfo->BNewVertices Mesh1 Edges",
+                              "Add Polygons of Mesh1 to DstMesh", "Add Edges from Mesh1 to PDstMesh"})
     EXPECT_NE(report.find(section), std::string::npos) << section;
+  auto *component = (BooleanComponent *)Y3dObjectComponent_ByClass(
+      &result->VertexGeometry.Geometry.Object, cls, 0);
+  ASSERT_NE(component, nullptr);
+  EXPECT_EQ(component->RemoveUnusedVertices, 1);
+  EXPECT_EQ(component->MeshAPolygonsFailed + component->MeshBPolygonsFailed, 0);
+  // The unused vertices went: fewer than A's and B's inside ones and the
+  // points together. Without the removal the result keeps them all.
+  const int64_t removed = result->VertexGeometry.NumOfVertices;
+  component->RemoveUnusedVertices = 0;
+  component->Head.UpdateCount++;
+  uint32_t flags = 0;
+  testing::internal::CaptureStdout();
+  Y3dObject_CustomUpdate(&result->VertexGeometry.Geometry.Object, &component->Head, 2, &flags);
+  testing::internal::GetCapturedStdout();
+  EXPECT_LT(removed, result->VertexGeometry.NumOfVertices);
 
   // A's vertices as they are, then B's inside A in A's frame, then the
   // points; every point lies on both tubes' surfaces.
@@ -139,20 +156,22 @@ TEST_F(BooleanModule, ARebuildEndsWithTheIntersectionPointsAsVertices)
   }
   EXPECT_GT(insideOfA, 0);
   EXPECT_GT(onBoth, 16);
-  EXPECT_EQ(result->PolyGroups_Count, 0);
-  auto *component = (BooleanComponent *)Y3dObjectComponent_ByClass(
-      &result->VertexGeometry.Geometry.Object, cls, 0);
-  ASSERT_NE(component, nullptr);
+  // One poly group per input poly group, the points released.
+  EXPECT_EQ(result->PolyGroups_Count, a->PolyGroups_Count + b->PolyGroups_Count);
+  EXPECT_GT(result->NumOfEdges, a->NumOfEdges);
   EXPECT_EQ(component->BNewVertices_Count, 0);
 
-  // B moved out of reach: the rebuild keeps only A's vertices.
+  // B moved out of reach: the rebuild keeps only A's vertices, and all of
+  // A's polygons whole.
   modelB->Transform.Translation[0] = 10.0f;
   component->Head.UpdateCount++;
-  uint32_t flags = 0;
   testing::internal::CaptureStdout();
   Y3dObject_CustomUpdate(&result->VertexGeometry.Geometry.Object, &component->Head, 2, &flags);
   testing::internal::GetCapturedStdout();
   EXPECT_EQ(r.NumOfVertices, nA);
+  ASSERT_GE(result->PolyGroups_Count, 1);
+  EXPECT_EQ(result->PolyGroups[0]->Polygons_Count, a->PolyGroups[0]->Polygons_Count);
+  EXPECT_EQ(result->NumOfEdges, a->NumOfEdges);
   Y3dObject_RemoveFromModels(&result->VertexGeometry.Geometry.Object);
 }
 

@@ -9,6 +9,7 @@
 #include "y3d/Object.h"
 #include "y3d/PolyGroup.h"
 #include "y3d/Polygon.h"
+#include "y3d/VertexNode.h"
 
 #include <math.h>
 #include <stdlib.h>
@@ -120,6 +121,56 @@ inline Y3dMesh *NewMesh(const Shape &shape, const char *name)
     Y3dMesh_RecomputePolygonNormals(mesh);
     Y3dMesh_CreateEdgesFromPolygons(&mesh->VertexGeometry, nullptr, 0, 0);
   }
+  Y3dMesh_CreateWingedEdgesFromEdges(mesh, 0);
+  return mesh;
+}
+
+// A mesh of general polygons: each polygon an outer contour and holes.
+struct PolyShape {
+  std::vector<V3> Points;
+  std::vector<std::vector<std::vector<int32_t>>> Polygons;
+};
+
+inline PolyShape FromTriangles(const Shape &s)
+{
+  PolyShape p{s.Points, {}};
+  for (const Tri &t : s.Triangles)
+    p.Polygons.push_back({{t[0], t[1], t[2]}});
+  return p;
+}
+
+// The mesh of general polygons, triangulated where they need it as the
+// display keeps them, with its edges and winged edges.
+inline Y3dMesh *NewPolyMesh(const PolyShape &shape, const char *name)
+{
+  Y3dMesh *mesh = NewMesh(Shape{shape.Points, {}}, name);
+  Y3dPolyGroup *group = Y3dMesh_PolyGroupAdd(mesh);
+  const int32_t size = group->Base.VertexNodeSize;
+  Y3dPolygon *p = Y3dMesh_PolyGroupAddPolygons(mesh, group, (int64_t)shape.Polygons.size());
+  for (size_t i = 0; i < shape.Polygons.size(); i++) {
+    std::vector<int32_t> nodes;
+    int64_t corners = 0;
+    for (size_t c = 0; c < shape.Polygons[i].size(); c++) {
+      if (c > 0)
+        nodes.push_back(-(int32_t)shape.Polygons[i][c].size());
+      for (int32_t v : shape.Polygons[i][c])
+        nodes.push_back(v), corners++;
+    }
+    p[i].VertexNodes = Y3dVertexNodes_New((int64_t)nodes.size(), size);
+    memset(p[i].VertexNodes, 0, nodes.size() * size);
+    for (size_t k = 0; k < nodes.size(); k++)
+      memcpy((char *)p[i].VertexNodes + k * size, &nodes[k], 4);
+    p[i].NumOfVertexNodes = (int64_t)nodes.size();
+    p[i].NumOfVertices = corners;
+    p[i].NumOfExteriorVertices = (int64_t)shape.Polygons[i][0].size();
+  }
+  Y3dMesh_RecomputePolygonNormals(mesh);
+  // Triangles for the polygons that need them, as the display keeps them.
+  const Y3dVertexGeometry &g = mesh->VertexGeometry;
+  for (size_t i = 0; i < shape.Polygons.size(); i++)
+    Y3dPolygon_Triangulate(&p[i], size, g.Vertices, g.NumOfVertices, g.VertexSize, 0);
+  Y3dMesh_CreateEdgesFromPolygons(&mesh->VertexGeometry, nullptr, 0, 0);
+  Y3dMesh_WingedEdgesFree(mesh);
   Y3dMesh_CreateWingedEdgesFromEdges(mesh, 0);
   return mesh;
 }

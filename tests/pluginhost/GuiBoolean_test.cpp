@@ -103,6 +103,9 @@ protected:
 
   // A closed box of twelve triangles from lo to hi in a model of its own
   // at the scene's root, both named.
+  // A cube from lo to hi on every axis, two triangles a face. Two cubes
+  // whose edges cross each other's faces exactly on a triangle's diagonal
+  // (0 to 2 and 1 to 3) make the cutting fail: the tests' cubes keep off it.
   Y3dMesh *Box(const char *name, float lo, float hi)
   {
     auto *mesh = (Y3dMesh *)YObject_New(&Y3dMesh_class.Core);
@@ -216,7 +219,7 @@ protected:
   };
   Opened Open()
   {
-    Opened o = {Box("a", 0, 2), Box("b", 1, 3), nullptr, nullptr, nullptr};
+    Opened o = {Box("a", 0, 2), Box("b", 1.1f, 3.2f), nullptr, nullptr, nullptr};
     if ((o.Result = Made(o.A, o.B))) {
       o.Boolean = Of(o.Result);
       o.W = Folder(o.Result);
@@ -386,7 +389,7 @@ TEST_F(GuiBoolean, TwoSelectedMeshesMakeAResultAtOnceInQueryOrder)
                {"Boolean : union", 1, "_uni_"}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Entry);
-    Y3dMesh *one = Box("one", 0, 2), *two = Box("two", 1, 3);
+    Y3dMesh *one = Box("one", 0, 2), *two = Box("two", 1.1f, 3.2f);
     SelectOnly({one, two});
     const std::vector<Y3dMesh *> order = Selected();
     ASSERT_EQ(order.size(), 2u);
@@ -425,7 +428,7 @@ TEST_F(GuiBoolean, TwoSelectedMeshesMakeAResultAtOnceInQueryOrder)
 
 TEST_F(GuiBoolean, NoneOrMoreThanTwoSelectedMeshesMakeNothing)
 {
-  Y3dMesh *a = Box("a", 0, 2), *b = Box("b", 1, 3), *c = Box("c", 2, 4);
+  Y3dMesh *a = Box("a", 0, 2), *b = Box("b", 1.1f, 3.2f), *c = Box("c", 2, 4);
   Y3dSel_SceneUnselectAll(scene);
   ASSERT_TRUE(Selected().empty());
   Choose("Boolean : union");
@@ -439,7 +442,7 @@ TEST_F(GuiBoolean, NoneOrMoreThanTwoSelectedMeshesMakeNothing)
 
 TEST_F(GuiBoolean, OneSelectedMeshAsksForBAndAClickOnTheOtherCreates)
 {
-  Y3dMesh *a = Box("a", 0, 2), *b = Box("b", 1, 3);
+  Y3dMesh *a = Box("a", 0, 2), *b = Box("b", 1.1f, 3.2f);
   const int32_t refsA = Obj(a)->Header.RefCnt, refsModelA = ModelOf(a)->Node.Header.RefCnt;
   SelectOnly({a});
   Choose("Boolean : intersection");
@@ -500,7 +503,7 @@ TEST_F(GuiBoolean, TheUnloadEndsAPendingPickAndReleasesItsState)
 
 TEST_F(GuiBoolean, ACopiedBooleanFollowsItsInputs)
 {
-  Y3dMesh *a = Box("a", 0, 2), *b = Box("b", 1, 3);
+  Y3dMesh *a = Box("a", 0, 2), *b = Box("b", 1.1f, 3.2f);
   Y3dMesh *result = Made(a, b);
   ASSERT_NE(result, nullptr);
   BooleanComponent *source = Of(result);
@@ -528,7 +531,7 @@ TEST_F(GuiBoolean, ACopiedBooleanFollowsItsInputs)
 
 TEST_F(GuiBoolean, UpdateAfterAFileReadRelinksWithoutARebuild)
 {
-  Y3dMesh *a = Box("a", 0, 2), *b = Box("b", 1, 3);
+  Y3dMesh *a = Box("a", 0, 2), *b = Box("b", 1.1f, 3.2f);
   Y3dMesh *result = Made(a, b);
   ASSERT_NE(result, nullptr);
   BooleanComponent *bc = Of(result);
@@ -590,7 +593,7 @@ TEST_F(GuiBoolean, TheOptionsDialogHoldsOneLockUntilItIsClosed)
   // Its toggles apply to the booleans made afterwards.
   Click(hide);
   Click(hideResult);
-  Y3dMesh *a = Box("a", 0, 2), *b = Box("b", 1, 3);
+  Y3dMesh *a = Box("a", 0, 2), *b = Box("b", 1.1f, 3.2f);
   Y3dMesh *result = Made(a, b);
   ASSERT_NE(result, nullptr);
   EXPECT_EQ(Obj(a)->Visible, 1);
@@ -625,7 +628,7 @@ TEST_F(GuiBoolean, TheOptionsDialogHoldsOneLockUntilItIsClosed)
 
 TEST_F(GuiBoolean, TheFolderShowsTheInputsAndItsToggles)
 {
-  Y3dMesh *a = Box("alpha", 0, 2), *b = Box("beta", 1, 3);
+  Y3dMesh *a = Box("alpha", 0, 2), *b = Box("beta", 1.1f, 3.2f);
   Y3dMesh *result = Made(a, b, "Boolean : union");
   ASSERT_NE(result, nullptr);
   Widgets *w = Folder(result);
@@ -670,6 +673,42 @@ TEST_F(GuiBoolean, TheFolderShowsTheInputsAndItsToggles)
   EXPECT_EQ(StatusText(), "Boolean: selected input Geometry-B <beta>");
 }
 
+// The status line after a rebuild: the failed polygons of both inputs with
+// the operation's word (cubes whose crossings fall exactly on each other's
+// triangle diagonals fail), and the report of inputs that never meet.
+TEST_F(GuiBoolean, ARebuildReportsFailedPolygonsAndInputsThatNeverMeet)
+{
+  const struct {
+    const char *Entry;
+    float Lo, Hi;
+    bool Failed;
+    const char *Text;
+  } cases[] = {
+      {"Boolean : union", 1, 3, true, " uni <b>:"},
+      {"Boolean : intersection", 1, 3, true, " int <b>:"},
+      {"Boolean : subtract", 5, 6, false, "Boolean <a> <b> No intersections found"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Entry);
+    Y3dMesh *a = Box("a", 0, 2), *b = Box("b", c.Lo, c.Hi);
+    Y3dMesh *result = Made(a, b, c.Entry);
+    ASSERT_NE(result, nullptr);
+    BooleanComponent *bc = Of(result);
+    const std::string text = StatusText();
+    if (!c.Failed) {
+      EXPECT_EQ(bc->MeshAPolygonsFailed + bc->MeshBPolygonsFailed, 0);
+      EXPECT_EQ(text, c.Text);
+      continue;
+    }
+    ASSERT_GT(bc->MeshAPolygonsFailed + bc->MeshBPolygonsFailed, 0);
+    const std::string want = "Boolean:<a>:" + std::to_string(bc->MeshAPolygonsFailed) + c.Text +
+                             std::to_string(bc->MeshBPolygonsFailed) +
+                             " Highlighted Polygons in source Meshes show problems. Try moving "
+                             "the sources.";
+    EXPECT_EQ(text, want);
+  }
+}
+
 TEST_F(GuiBoolean, FolderRebuildsPassOutputsOnlyPortRebuildsEveryStep)
 {
   const auto [a, b, result, bc, w] = Open();
@@ -677,7 +716,8 @@ TEST_F(GuiBoolean, FolderRebuildsPassOutputsOnlyPortRebuildsEveryStep)
   ASSERT_NE(Y3dObjectComponent_Add(Obj(result), probe), nullptr);
 
   // The chosen operation's toggle does nothing; another one rebuilds once
-  // with the update flags 2 (no change functions called).
+  // with the update flags 2: the frame calls no change function, only the
+  // finished mesh's own display update does, once a rebuild.
   g_changed = 0;
   EXPECT_EQ(Click(w->Operation[0]), 0) << "Subtract is set already";
   EXPECT_EQ(bc->Operation, 2);
@@ -687,14 +727,15 @@ TEST_F(GuiBoolean, FolderRebuildsPassOutputsOnlyPortRebuildsEveryStep)
   EXPECT_FALSE(XyToggleButton_GetState(w->Operation[0]));
   EXPECT_EQ(Click(w->CheckMeshA), 1);
   EXPECT_EQ(bc->CheckIfMesh0IsClosed, 1);
-  EXPECT_EQ(g_changed, 0) << "dialog rebuilds tell the outputs only";
+  EXPECT_EQ(g_changed, 2) << "dialog rebuilds: the display update's call alone";
   EXPECT_EQ(bc->Head.UpdateCount, 0);
 
-  // A port rebuild runs every step: 13, or 15 for a full update.
+  // A port rebuild runs every step: 13, or 15 for a full update; the
+  // frame's call comes on top of the display update's.
   EXPECT_EQ(Notify(bc, &Obj(b)->Header, Y3DCHANGE_MeshSHAPE), 1);
-  EXPECT_EQ(g_changed, 1);
+  EXPECT_EQ(g_changed, 4);
   EXPECT_EQ(Notify(bc, &ModelOf(b)->Node.Header, Y3DCHANGE_MeshTRANSFORM, true), 1);
-  EXPECT_EQ(g_changed, 2);
+  EXPECT_EQ(g_changed, 6);
   // Other changes of an input rebuild nothing.
   EXPECT_EQ(Notify(bc, &Obj(b)->Header, Y3DCHANGE_MaterialPARAM), 0);
   EXPECT_EQ(bc->Pending, 0u);
@@ -775,7 +816,7 @@ TEST_F(GuiBoolean, TheMergeControlsWriteTheirChannelOnly)
 
 TEST_F(GuiBoolean, ThePickButtonsReplaceAnInput)
 {
-  Y3dMesh *a = Box("a", 0, 2), *b = Box("b", 1, 3), *c = Box("gamma", 1, 4);
+  Y3dMesh *a = Box("a", 0, 2), *b = Box("b", 1.1f, 3.2f), *c = Box("gamma", 1.3f, 4.1f);
   Y3dMesh *result = Made(a, b);
   ASSERT_NE(result, nullptr);
   BooleanComponent *bc = Of(result);

@@ -3,8 +3,10 @@
 // Polygons menu's right button, its toggles switched; with one torus
 // selected a menu entry asks for the second mesh, which a click on the
 // other torus in the schematics gives; with two meshes selected each of
-// the three entries makes a result at once. Every rebuild writes its
-// profiling report on the program's standard output.
+// the three entries makes a result at once, from the second torus moved and
+// turned in the transform panel so that the two overlap. Every rebuild
+// writes its profiling report and a closing line with its failed polygons
+// (none) on the program's standard output.
 #include "app/YlvProgram.h"
 #include "pluginhost/YlvShellTest.h"
 
@@ -134,6 +136,16 @@ protected:
     }
     return 0;
   }
+  // Types the value into the transform panel's field at the shares of the
+  // shell's width and height, in place of its text.
+  void TypeField(double fx, double fy, const char *value)
+  {
+    const Picture p = Read();
+    screen.ClickAt(shell, (int)(fx * p.Width), (int)(fy * p.Height), 1);
+    Settle(300);
+    ylvshelltest::TypeInPlace(screen.X, value);
+    Settle();
+  }
   // The leaf windows of a top-level window narrower than it, top to bottom.
   std::vector<Window> Leaves(Window top)
   {
@@ -191,6 +203,16 @@ TEST_F(GuiYlvBoolean, TheMenuMakesResultsFromOneMeshAndAPickOrFromTwoMeshes)
   screen.ClickAt(shell, x, y, 1);
   Settle(1000);
 
+  // The selected second torus moved along X and Z and turned about X in the
+  // transform panel, so that the two overlap without sharing a plane of
+  // their rings.
+  const Picture before = Read();
+  TypeField(0.947, 0.358, "0.8");
+  TypeField(0.947, 0.420, "0.13");
+  TypeField(0.947, 0.229, "20");
+  EXPECT_GT(ylvshelltest::Changed(before, Read(), ylvshelltest::kTop), 200)
+      << "the moved torus in the Top window";
+
   // The right button's options dialog: "Hide originals" and "Select
   // result" switched off, then closed by the window manager.
   Choose(0, 3);
@@ -241,6 +263,17 @@ TEST_F(GuiYlvBoolean, TheMenuMakesResultsFromOneMeshAndAPickOrFromTwoMeshes)
   EXPECT_EQ(ReportsReach(4), 4) << "the result rebuilt after the pick";
 
   const std::string out = Slurp(ylv->Out);
+  // Every rebuild finished its result with no failed polygon.
+  int finished = 0;
+  for (size_t at = out.find("Boolean <"); at != std::string::npos;
+       at = out.find("Boolean <", at + 1)) {
+    const std::string line = out.substr(at, out.find('\n', at) - at);
+    if (line.find(" = <") == std::string::npos)
+      continue;
+    finished++;
+    EXPECT_NE(line.find("failed polygons A 0 B 0"), std::string::npos) << line;
+  }
+  EXPECT_EQ(finished, 4);
   EXPECT_NE(out.find("[Profiler] "), std::string::npos);
   EXPECT_NE(out.find("[Mesh0 WingedEdges]"), std::string::npos);
   if (const char *shot = getenv("YLV_TEST_SCREENSHOT")) {

@@ -49,18 +49,7 @@ protected:
     ASSERT_GE(at.X, 0) << "no folder icon";
     screen.ClickAt(dialog, at.X + dx, at.Y + dy, 1);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    std::vector<KeySym> keys(12, XK_BackSpace);
-    keys.insert(keys.end(), 12, XK_Delete);
-    for (const char *c = value; *c; c++)
-      keys.push_back((KeySym)*c);
-    keys.push_back(XK_Return);
-    for (KeySym key : keys) {
-      const KeyCode code = XKeysymToKeycode(screen.X, key);
-      XTestFakeKeyEvent(screen.X, code, True, CurrentTime);
-      XTestFakeKeyEvent(screen.X, code, False, CurrentTime);
-      XFlush(screen.X);
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    TypeInPlace(screen.X, value);
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   }
 };

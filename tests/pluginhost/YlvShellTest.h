@@ -7,12 +7,15 @@
 
 #include "app/YlvProgram.h"
 
+#include <X11/keysym.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -73,6 +76,24 @@ inline Spot FindColour(const std::vector<uint32_t> &pixels, int width, int left,
   if (s.Count >= 20)
     s.X = (int)(sx / s.Count), s.Y = (int)(sy / s.Count);
   return s;
+}
+
+// Types the value into the text field that has the focus in place of its
+// text (12 backspaces and 12 deletes first), ended with Return.
+inline void TypeInPlace(Display *x, const char *value)
+{
+  std::vector<KeySym> keys(12, XK_BackSpace);
+  keys.insert(keys.end(), 12, XK_Delete);
+  for (const char *c = value; *c; c++)
+    keys.push_back((KeySym)*c);
+  keys.push_back(XK_Return);
+  for (KeySym key : keys) {
+    const KeyCode code = XKeysymToKeycode(x, key);
+    XTestFakeKeyEvent(x, code, True, CurrentTime);
+    XTestFakeKeyEvent(x, code, False, CurrentTime);
+    XFlush(x);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
 }
 
 // The torus icon's light blue in the tool bar (the bottom band of the
