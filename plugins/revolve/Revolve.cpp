@@ -221,10 +221,7 @@ void _MCB(XyWidget *, void *, void *callData)
 
 // ---- The dialog folder ----
 
-struct _Widgets {
-  XyWidget *Triangles, *Tangents, *UVs, *Smoothing, *Start, *End, *Sides;
-  Y3dpAxisSelector Axis;
-};
+using _Widgets = RevolveWidgets;
 
 RevolveComponent *_Component(void *dialog, Y3dObject **object)
 {

@@ -7,6 +7,7 @@
 
 #include "y3d/Component.h"
 #include "y3d/Object.h"
+#include "yapp/WidgetCombos.h"
 #include "yimage/Convert.h"
 
 #include <stdint.h>
@@ -28,6 +29,12 @@ typedef struct RevolveComponent {
   float AxisLineStart[3], AxisLineEnd[3]; /* the axis segment, profile coordinates */
   uint8_t AxisLineValid;
 } RevolveComponent;
+
+/* The folder's widgets, one heap block the dialog frees. */
+typedef struct RevolveWidgets {
+  XyWidget *Triangles, *Tangents, *UVs, *Smoothing, *Start, *End, *Sides;
+  Y3dpAxisSelector Axis;
+} RevolveWidgets;
 
 /* The most vertices, polygons or edges a surface is built with: counts read
    from a file that would make more are refused. */
