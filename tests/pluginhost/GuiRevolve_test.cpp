@@ -1,6 +1,7 @@
 // The "Revolve" folder of the object dialog under the X display: the start
 // and end angles dragging each other along, the smoothing angle reaching the
-// poly group, Show without and with a profile, and the profile pick that
+// poly group, Show without and with a profile, the axis drawn twice as
+// wide as lines only while the model is selected, and the profile pick that
 // keeps the old profile on a face or a model without a spline and goes on,
 // then takes a model's spline and rebuilds.
 #include "pluginhost/PluginHost.h"
@@ -17,7 +18,12 @@
 #include "y3d/Spline.h"
 #include "yapp/ObjectPanel.h"
 #include "yapp/Picking.h"
+#include "yapp/Prefs.h"
 #include "yapp/Status.h"
+#include "yapp/Window.h"
+#include "yrender/Rendering.h"
+
+#include <GL/gl.h>
 
 #include <gtest/gtest.h>
 
@@ -214,6 +220,67 @@ TEST_F(GuiRevolve, ProfilePickKeepsTheProfileUntilASplineIsFound)
   Drain();
   EXPECT_NE(StatusText().find("Revolve: no profile Geometry!"), std::string::npos)
       << StatusText();
+}
+
+// The axis: drawn over the profile's height range, 16% longer at either
+// end, at twice the line width (scaled by the square root of the
+// super-sampling), the width set back after it; nothing while the model
+// is not selected.
+TEST_F(GuiRevolve, TheAxisIsDrawnForASelectedModelOnly)
+{
+  Y3dpWindow *window = AddWindow("axis", &Y3dPerspectiveView_class);
+  ASSERT_NE(window, nullptr);
+  ShowWindows();
+  Y3dModel *model = nullptr;
+  Y3dSpline *line = Spline({{1, 0, 0}, {1, 1, 0}}, "Line", &model);
+  Y3dMesh *mesh = RevolveWithDialog(line);
+  ASSERT_NE(mesh, nullptr);
+  RevolveComponent *c = Of(mesh);
+  ASSERT_TRUE(c->AxisLineValid);
+  EXPECT_NEAR(c->AxisLineStart[1], -0.16f, 1e-6f);
+  EXPECT_NEAR(c->AxisLineEnd[1], 1.16f, 1e-6f);
+  const float saved = Y3dp_Prefs.LineWidth;
+  const int16_t savedAA = Y3dp_Prefs.GL_antialiasing;
+  Y3dp_Prefs.LineWidth = 2;
+  Y3dp_Prefs.GL_antialiasing = 4;
+  using Slot = uint32_t (*)(Y3dWindow *, Y3dDrawContext *, Y3dScene *, Y3dModel *, Y3dObject *,
+                            Y3dObjectComponent *);
+  auto draw = (Slot)cls->GLDrawControls;
+  ASSERT_NE(draw, nullptr);
+  // The pixels drawn across the middle row, and the line width after.
+  auto drawn = [&](float *widthAfter) {
+    Y3dWindow_GLMakeCurrent(&window->Window);
+    glViewport(0, 0, kWidth, kHeight);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-0.25, 1.25, -0.25, 1.25, -10, 10);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glClearColor(0.5f, 0.5f, 0.5f, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glLineWidth(1);
+    EXPECT_EQ(draw(&window->Window, &Y3dp_NormalDrawContext, scene, model,
+                   &mesh->VertexGeometry.Geometry.Object, &c->Head),
+              0u);
+    glGetFloatv(GL_LINE_WIDTH, widthAfter);
+    std::vector<uint8_t> rgba((size_t)kWidth * 4);
+    glReadPixels(0, kHeight / 2, kWidth, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    int n = 0;
+    for (size_t i = 0; i < rgba.size(); i += 4)
+      n += abs(rgba[i] - 127) > 24 || abs(rgba[i + 1] - 127) > 24 || abs(rgba[i + 2] - 127) > 24;
+    return n;
+  };
+  float width = 0;
+  model->Node.Selection = 1;
+  c->AxisLineValid = 0;
+  EXPECT_EQ(drawn(&width), 8) << "2 x sqrt(4) x 2 pixels wide";
+  EXPECT_FLOAT_EQ(width, 4.0f) << "set back to sqrt(4) x 2";
+  EXPECT_TRUE(c->AxisLineValid) << "computed for the drawing";
+  model->Node.Selection = 0;
+  EXPECT_EQ(drawn(&width), 0);
+  EXPECT_FLOAT_EQ(width, 1.0f) << "untouched";
+  Y3dp_Prefs.LineWidth = saved;
+  Y3dp_Prefs.GL_antialiasing = savedAA;
 }
 
 } // namespace guirevolve_test
