@@ -244,6 +244,32 @@ XyWidget *Ycf_ScaleI32(XyWidget *parent, const char *label, int32_t minimum, int
 /* A toggle's new state from its callback data (1 set, 0 cleared). */
 int Ycf_ToggleState(const void *callData);
 
+/* The theme's pictures of the folders' Show (find) and Pick (replace)
+   buttons; each picture's active form is the next one. */
+enum { YCF_THEME_FIND = 14, YCF_THEME_REPLACE = 16 };
+/* A row of the folders: a matrix of one row (orientation 1) with spacing
+   pixels between its items, in the panel's background, not stretched. */
+XyWidget *Ycf_Row(XyWidget *parent, const char *name, int32_t spacing);
+/* A push button without shadow showing the theme's picture (normal and
+   armed) and its active picture, at the toolkit's icon size; a picture
+   below 0 (or missing from the theme) leaves the name as its label. The
+   tip, and callback on activation with the dialog as client data. */
+XyWidget *Ycf_ThemeButton(XyWidget *parent, const char *name, int picture, const char *tip,
+                          XyCallbackProc callback, void *dialog);
+
+/* ---- Polygons of generated meshes ---- */
+
+/* One corner of a generated polygon: its vertex and its (u, v). */
+typedef struct YcfCorner {
+  int32_t Vertex;
+  float U, V;
+} YcfCorner;
+/* The polygon set as a triangle (3 corners) or a quad (4) of the corners,
+   their (u, v) written at uvOffset into its nodes (none when uvOffset is
+   below 0); 0 when its nodes can't be made, else 1. */
+int Ycf_SetPolygon(struct Y3dPolygon *polygon, int32_t nodeSize, int32_t uvOffset,
+                   const YcfCorner *corners, int count);
+
 Y_END_DECLS
 
 /* The folder slot of a component class: on the dialog's build call, the

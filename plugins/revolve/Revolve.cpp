@@ -53,8 +53,6 @@ constexpr int32_t _REPORT_MS = 3000, _SELECT_MS = 5000;
 // Picks take models and splines; faces are named in the prompt and refused.
 constexpr uint32_t _PICK_MASK = Y3DITEM_MODEL | Y3DITEM_SPLINE | Y3DITEM_FACE;
 constexpr const char *_PICK_AGAIN = "Pick a Spline or a Face as the new profile";
-// The theme's pictures of the Show (find) and Pick (replace) buttons.
-constexpr int _FIND = 14, _REPLACE = 16;
 // The normal draw context's wireframe colour.
 constexpr int _WIRE_COLOR = 9;
 
@@ -395,37 +393,6 @@ void _DCB_ProfilePick(XyWidget *, void *dialog, void *)
                   _PickCB_InputGeometry);
 }
 
-YpImage *_ThemeImage(int i) { return _Xy_Theme ? _Xy_Theme->Images[i] : nullptr; }
-
-XyWidget *_Button(XyWidget *parent, const char *name, int picture, const char *tip,
-                  XyCallbackProc callback, void *dialog)
-{
-  std::vector<XyArg> args = {{XyN(ShadowThickness), 0},
-                             {XyN(ResizableX), 0},
-                             {XyN(TipString8), _W(tip)}};
-  if (_ThemeImage(picture)) {
-    args.push_back({XyN(LabelType), 1});
-    args.push_back({XyN(LabelImage), _W(_ThemeImage(picture))});
-    args.push_back({XyN(ActiveImage), _W(_ThemeImage(picture + 1))});
-    args.push_back({XyN(ArmImage), _W(_ThemeImage(picture))});
-    args.push_back({XyN(ImageSizeYPtr), _W(&Xy_IconSize)});
-  }
-  XyWidget *button = _NewWidget(name, XyPushButton_class, parent, std::move(args));
-  if (button)
-    XyAddCallback(button, XyN(ActivateCallback), callback, dialog);
-  return button;
-}
-
-XyWidget *_Row(XyWidget *parent, const char *name, int32_t spacing)
-{
-  return _NewWidget(name, XyMatrixWidget_class, parent,
-                    {{XyN(BackgroundColor), _W(&Xy_BackgroundRGBAiColor)},
-                     {XyN(Orientation), 1},
-                     {XyN(SpacingX), (uint64_t)spacing},
-                     {XyN(ResizableX), 0},
-                     {XyN(AlignmentX), 0}});
-}
-
 void _Tip(XyWidget *widget, const char *tip)
 {
   if (widget)
@@ -456,13 +423,15 @@ void _Build(_Widgets *w, void *folder, void *dialog)
   if (!parent)
     return;
   Ycf_FolderSpacing(parent);
-  XyWidget *profile = _Row(parent, "", 0);
+  XyWidget *profile = Ycf_Row(parent, "", 0);
   _NewWidget("Profile", XyLabelWidget_class, profile, {{XyN(ResizableX), 0}});
-  _Button(profile, "Show", _FIND, "Select the Spline that is used as the profile (so you can find it).",
-          _DCB_ProfileShow, dialog);
-  _Button(profile, "Pick", _REPLACE, "Pick a new profile Spline.", _DCB_ProfilePick, dialog);
+  Ycf_ThemeButton(profile, "Show", YCF_THEME_FIND,
+                  "Select the Spline that is used as the profile (so you can find it).",
+                  _DCB_ProfileShow, dialog);
+  Ycf_ThemeButton(profile, "Pick", YCF_THEME_REPLACE, "Pick a new profile Spline.",
+                  _DCB_ProfilePick, dialog);
 
-  XyWidget *toggles = _Row(parent, "MatrixW", 12);
+  XyWidget *toggles = Ycf_Row(parent, "MatrixW", 12);
   w->Triangles = Ycf_Toggle(toggles, "Triangles", _DCB, dialog);
   w->Tangents = Ycf_Toggle(toggles, "Tangents", _DCB, dialog);
   _Tip(w->Tangents, "Create geometric tangents along the rotation.\nGeometric tangents are used "

@@ -185,38 +185,20 @@ std::vector<uint8_t> _SegmentVisibility(const Y3dSpline *s, int64_t K)
   return shown;
 }
 
-// One corner of a polygon being emitted: its vertex and its (u, v).
-struct _Corner {
-  int32_t Vertex;
-  float U, V;
-};
+using _Corner = YcfCorner;
 
 // The polygon set from the corners, their UVs (uvOffset >= 0) written into
 // its nodes; a quad gets its two render triangles (0, 1, 2) and (2, 3, 0).
 bool _SetPolygon(Y3dPolygon *p, int32_t nodeSize, int32_t uvOffset,
                  std::initializer_list<_Corner> corners)
 {
-  const _Corner *k = corners.begin();
-  const bool quad = corners.size() == 4;
-  const bool made = quad ? Y3dPolygon_SetVa(p, nodeSize, 4, k[0].Vertex, k[1].Vertex,
-                                            k[2].Vertex, k[3].Vertex)
-                         : Y3dPolygon_SetAsTriangle(p, nodeSize, k[0].Vertex, k[1].Vertex,
-                                                    k[2].Vertex);
-  if (!made)
+  if (!Ycf_SetPolygon(p, nodeSize, uvOffset, corners.begin(), (int)corners.size()))
     return false;
-  if (quad) {
+  if (corners.size() == 4) {
     static const int64_t triangles[6] = {0, 1, 2, 2, 3, 0};
     if ((p->ITriangles = (int64_t *)malloc(sizeof triangles))) {
       memcpy(p->ITriangles, triangles, sizeof triangles);
       p->ITriangles_Count = 2;
-    }
-  }
-  if (uvOffset >= 0) {
-    char *node = (char *)p->VertexNodes;
-    for (const _Corner &corner : corners) {
-      float *uv = (float *)(node + uvOffset);
-      uv[0] = corner.U, uv[1] = corner.V;
-      node += nodeSize;
     }
   }
   return true;

@@ -101,33 +101,12 @@ bool _PolygonCount(Y3dPolyGroup *g, int64_t count)
   return true;
 }
 
-// One polygon's corners: a vertex and its node's texture coordinates each.
-struct _Corner {
-  int32_t Vertex;
-  float U, V;
-};
-
 // The polygon set as a triangle or a quad of the corners, their UVs
 // written into its nodes; false when its nodes can't be made.
 bool _SetPolygon(Y3dPolygon *p, int32_t nodeSize, int32_t uvOffset,
-                 std::initializer_list<_Corner> corners)
+                 std::initializer_list<YcfCorner> corners)
 {
-  const _Corner *c = corners.begin();
-  const bool made = corners.size() == 3
-                        ? Y3dPolygon_SetAsTriangle(p, nodeSize, c[0].Vertex, c[1].Vertex,
-                                                   c[2].Vertex)
-                        : Y3dPolygon_SetVa(p, nodeSize, 4, c[0].Vertex, c[1].Vertex, c[2].Vertex,
-                                           c[3].Vertex);
-  if (!made)
-    return false;
-  char *node = (char *)p->VertexNodes;
-  for (const _Corner &corner : corners) {
-    float *uv = (float *)(node + uvOffset);
-    uv[0] = corner.U;
-    uv[1] = corner.V;
-    node += nodeSize;
-  }
-  return true;
+  return Ycf_SetPolygon(p, nodeSize, uvOffset, corners.begin(), (int)corners.size());
 }
 
 void _Shading(Y3dPolyGroup *g, bool smooth)

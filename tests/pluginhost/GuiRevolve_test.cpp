@@ -107,14 +107,6 @@ protected:
     }
     return nullptr;
   }
-  static void PickItem(Y3dItem item)
-  {
-    Y3dpPickEvent event = {};
-    event.Reason = Y3DPPICK_BUTTON;
-    event.Button = 1;
-    ASSERT_NE(Y3dp_PickCallbacFunc, nullptr);
-    Y3dp_PickCallbacFunc(&event, Y3dp_PickCallbackClientData, 1, &item);
-  }
 };
 
 // Each angle typed in drags the other along: the sweep stays between 0

@@ -21,44 +21,6 @@ bool SelectedBlue(int r, int g, int b) { return b >= 200 && r <= 40 && g <= 40; 
 class GuiYlvRevolve : public YlvShellTest {
 protected:
   GuiYlvRevolve() : YlvShellTest("revolve") {}
-  Window Dialog(const std::string &name)
-  {
-    return screen.WaitForTopLevel(
-        [&](const ylvprogram::Screen::TopLevel &t) { return t.Named && t.Name == name; }, 20);
-  }
-  std::vector<uint32_t> Pixels(Window w, int *width)
-  {
-    int height = 0;
-    XSync(screen.X, False);
-    return screen.Pixels(w, width, &height);
-  }
-  // Clicks the text field at (dx, dy) from the centre of the dialog's
-  // folder icon of the colour and types the value in place of its text.
-  void Type(Window dialog, const Match &icon, int dx, int dy, const char *value)
-  {
-    int width = 0;
-    Spot at;
-    for (int attempt = 0; attempt < 40 && at.X < 0; attempt++) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(250));
-      at = FindColour(Pixels(dialog, &width), width, 0, 150, 60, 400, icon);
-    }
-    ASSERT_GE(at.X, 0) << "no folder icon";
-    screen.ClickAt(dialog, at.X + dx, at.Y + dy, 1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    std::vector<KeySym> keys(12, XK_BackSpace);
-    keys.insert(keys.end(), 12, XK_Delete);
-    for (const char *c = value; *c; c++)
-      keys.push_back((KeySym)*c);
-    keys.push_back(XK_Return);
-    for (KeySym key : keys) {
-      const KeyCode code = XKeysymToKeycode(screen.X, key);
-      XTestFakeKeyEvent(screen.X, code, True, CurrentTime);
-      XTestFakeKeyEvent(screen.X, code, False, CurrentTime);
-      XFlush(screen.X);
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-  }
 };
 
 // The blue of the selected model in the Front window (the lower left of
@@ -126,7 +88,7 @@ TEST_F(GuiYlvRevolve, RevolvedCircleFollowsItsRadius)
   screen.ClickAt(shell, disc.X, disc.Y, 3);
   const Window circleDialog = Dialog("Circle");
   ASSERT_NE(circleDialog, 0u) << "no circle dialog";
-  ASSERT_NO_FATAL_FAILURE(Type(circleDialog, DiscGreen, 269, 95, "3"));
+  ASSERT_NO_FATAL_FAILURE(TypeAtIcon(circleDialog, DiscGreen, 269, 95, "3"));
   Blue circle = BlueInFront(Pixels(shell, &width), width, cx, cy, 0);
   const int r = circle.Right - cx;
   ASSERT_GT(r, 20) << "the circle drawn selected";
@@ -146,7 +108,7 @@ TEST_F(GuiYlvRevolve, RevolvedCircleFollowsItsRadius)
   EXPECT_NEAR(surface.Right, circle.Right, 3) << "as wide as the circle";
 
   // The circle's radius 4 rebuilds the surface at the new size.
-  ASSERT_NO_FATAL_FAILURE(Type(circleDialog, DiscGreen, 269, 95, "4"));
+  ASSERT_NO_FATAL_FAILURE(TypeAtIcon(circleDialog, DiscGreen, 269, 95, "4"));
   const Blue grown = BlueInFront(Pixels(shell, &width), width, cx, cy, r * 4 / 3);
   EXPECT_NEAR((double)(grown.Right - cx) / r, 4.0 / 3.0, 0.05) << "the surface grew";
   EXPECT_GE(grown.Inside, 200) << "its rings drawn across it";
