@@ -11,6 +11,7 @@
 #include "xy/Matrix.h"
 #include "xy/PushButton.h"
 #include "xy/String.h"
+#include "y3d/Mesh.h"
 #include "y3d/Node.h"
 #include "y3d/Polygon.h"
 #include "y3d/Scene.h"
@@ -221,6 +222,18 @@ int Ycf_BuildBegin(YcfBuild *build, Y3dObjectComponentClass *cls, const YClass *
     cls->Copy(nullptr, component, made, own);
   *build = {made, own, 1};
   return 1;
+}
+
+Y3dObject *Ycf_NewMesh(const Y3dObjectComponent *)
+{
+  auto *mesh = (Y3dMesh *)YObject_New(&Y3dMesh_class.Core);
+  if (!mesh)
+    return nullptr;
+  if (!Y3dMesh_PolyGroupAdd(mesh)) {
+    _Y_Delete(&mesh->VertexGeometry.Geometry.Object.Header);
+    return nullptr;
+  }
+  return &mesh->VertexGeometry.Geometry.Object;
 }
 
 Y3dObject *Ycf_BuildDone(YcfBuild *build)

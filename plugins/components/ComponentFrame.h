@@ -102,6 +102,10 @@ typedef struct YcfBuild {
    null makes nothing (out of memory, or no kind of object fits it). */
 typedef Y3dObject *(*YcfNewObjectFunc)(const Y3dObjectComponent *given);
 
+/* A YcfNewObjectFunc of the mesh generators: a new mesh with one poly
+   group, or null when either can't be made. */
+Y3dObject *Ycf_NewMesh(const Y3dObjectComponent *given);
+
 /* Sorts out Update1's three forms: an object given (of the kind, when kind
    is not null) gives its component of the class (none: nothing to build;
    in mode 0 with both change counts zero: nothing to build); no object

@@ -120,19 +120,6 @@ void _DropAttribute(Y3dPolyGroup *g, const char *semantic)
     Y3dPolyGroup_VertexAttributeDel(g, semantic, 0);
 }
 
-// A new mesh with one poly group; null when either can't be made.
-Y3dObject *_NewMesh(const Y3dObjectComponent *)
-{
-  auto *mesh = (Y3dMesh *)YObject_New(&Y3dMesh_class.Core);
-  if (!mesh)
-    return nullptr;
-  if (!Y3dMesh_PolyGroupAdd(mesh)) {
-    _Y_Delete(&mesh->VertexGeometry.Geometry.Object.Header);
-    return nullptr;
-  }
-  return &mesh->VertexGeometry.Geometry.Object;
-}
-
 // The counts of one build, in 64 bits.
 struct _Counts {
   int64_t K, P, Columns, Vertices, Polygons, Edges;
@@ -437,7 +424,7 @@ Y3dObject *_Update1(Y3dObject *object, Y3dObjectComponent *component, uint32_t *
     return nullptr;
   }
   YcfBuild build;
-  if (!Ycf_BuildBegin(&build, cls, &Y3dMesh_class.Core, object, component, mode, _NewMesh))
+  if (!Ycf_BuildBegin(&build, cls, &Y3dMesh_class.Core, object, component, mode, Ycf_NewMesh))
     return nullptr;
   auto *mesh = (Y3dMesh *)build.Object;
   auto *c = (RevolveComponent *)build.Component;

@@ -71,19 +71,6 @@ void _Copy(Y3dObject *, Y3dObjectComponent *source, Y3dObject *, Y3dObjectCompon
   d->Triangles = s->Triangles;
 }
 
-// A new mesh with one poly group; null when either can't be made.
-Y3dObject *_NewMesh(const Y3dObjectComponent *)
-{
-  auto *mesh = (Y3dMesh *)YObject_New(&Y3dMesh_class.Core);
-  if (!mesh)
-    return nullptr;
-  if (!Y3dMesh_PolyGroupAdd(mesh)) {
-    _Y_Delete(&mesh->VertexGeometry.Geometry.Object.Header);
-    return nullptr;
-  }
-  return &mesh->VertexGeometry.Geometry.Object;
-}
-
 // The group's polygon array holds count polygons: it is made anew only
 // when it is too small; polygons left over from a larger torus are freed.
 bool _PolygonCount(Y3dPolyGroup *g, int64_t count)
@@ -176,7 +163,7 @@ Y3dObject *_Update1(Y3dObject *object, Y3dObjectComponent *component, uint32_t *
 {
   YcfBuild build;
   if (!Ycf_BuildBegin(&build, _Plugin.Class, &Y3dMesh_class.Core, object, component, mode,
-                      _NewMesh))
+                      Ycf_NewMesh))
     return nullptr;
   auto *mesh = (Y3dMesh *)build.Object;
   const auto *t = (const TorusComponent *)build.Component;
