@@ -7,8 +7,13 @@
 #include "xy/Color.h"
 #include "xy/Deferred.h"
 #include "xy/Font.h"
+#include "xy/ImageDraw.h"
+#include "xy/Matrix.h"
+#include "xy/PushButton.h"
 #include "xy/String.h"
+#include "y3d/Mesh.h"
 #include "y3d/Node.h"
+#include "y3d/Polygon.h"
 #include "y3d/Scene.h"
 #include "y3d/SceneQueries.h"
 #include "y3d/Selection.h"
@@ -217,6 +222,18 @@ int Ycf_BuildBegin(YcfBuild *build, Y3dObjectComponentClass *cls, const YClass *
     cls->Copy(nullptr, component, made, own);
   *build = {made, own, 1};
   return 1;
+}
+
+Y3dObject *Ycf_NewMesh(const Y3dObjectComponent *)
+{
+  auto *mesh = (Y3dMesh *)YObject_New(&Y3dMesh_class.Core);
+  if (!mesh)
+    return nullptr;
+  if (!Y3dMesh_PolyGroupAdd(mesh)) {
+    _Y_Delete(&mesh->VertexGeometry.Geometry.Object.Header);
+    return nullptr;
+  }
+  return &mesh->VertexGeometry.Geometry.Object;
 }
 
 Y3dObject *Ycf_BuildDone(YcfBuild *build)
@@ -528,3 +545,55 @@ XyWidget *Ycf_ScaleI32(XyWidget *parent, const char *label, int32_t minimum, int
 }
 
 int Ycf_ToggleState(const void *callData) { return _StateOf((void *)callData); }
+
+XyWidget *Ycf_Row(XyWidget *parent, const char *name, int32_t spacing)
+{
+  return _NewWidget(name, XyMatrixWidget_class, parent,
+                    {{XyN(BackgroundColor), _W(&Xy_BackgroundRGBAiColor)},
+                     {XyN(Orientation), 1},
+                     {XyN(SpacingX), (uint64_t)spacing},
+                     {XyN(ResizableX), 0},
+                     {XyN(AlignmentX), 0}});
+}
+
+XyWidget *Ycf_ThemeButton(XyWidget *parent, const char *name, int picture, const char *tip,
+                          XyCallbackProc callback, void *dialog)
+{
+  auto image = [](int i) { return _Xy_Theme && i >= 0 ? _Xy_Theme->Images[i] : nullptr; };
+  std::vector<XyArg> args = {{XyN(ShadowThickness), 0},
+                             {XyN(ResizableX), 0},
+                             {XyN(TipString8), _W(tip)}};
+  if (image(picture)) {
+    args.push_back({XyN(LabelType), 1});
+    args.push_back({XyN(LabelImage), _W(image(picture))});
+    args.push_back({XyN(ActiveImage), _W(image(picture + 1))});
+    args.push_back({XyN(ArmImage), _W(image(picture))});
+    args.push_back({XyN(ImageSizeYPtr), _W(&Xy_IconSize)});
+  }
+  XyWidget *button = _NewWidget(name, XyPushButton_class, parent, std::move(args));
+  if (button && callback)
+    XyAddCallback(button, XyN(ActivateCallback), callback, dialog);
+  return button;
+}
+
+// ---- Polygons of generated meshes ----
+
+int Ycf_SetPolygon(Y3dPolygon *p, int32_t nodeSize, int32_t uvOffset, const YcfCorner *c,
+                   int count)
+{
+  if (!p || !c || (count != 3 && count != 4))
+    return 0;
+  const int made =
+      count == 3
+          ? Y3dPolygon_SetAsTriangle(p, nodeSize, c[0].Vertex, c[1].Vertex, c[2].Vertex)
+          : Y3dPolygon_SetVa(p, nodeSize, 4, c[0].Vertex, c[1].Vertex, c[2].Vertex, c[3].Vertex);
+  if (!made)
+    return 0;
+  char *node = (char *)p->VertexNodes;
+  for (int i = 0; uvOffset >= 0 && i < count; i++, node += nodeSize) {
+    float *uv = (float *)(node + uvOffset);
+    uv[0] = c[i].U;
+    uv[1] = c[i].V;
+  }
+  return 1;
+}

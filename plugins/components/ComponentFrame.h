@@ -102,6 +102,10 @@ typedef struct YcfBuild {
    null makes nothing (out of memory, or no kind of object fits it). */
 typedef Y3dObject *(*YcfNewObjectFunc)(const Y3dObjectComponent *given);
 
+/* A YcfNewObjectFunc of the mesh generators: a new mesh with one poly
+   group, or null when either can't be made. */
+Y3dObject *Ycf_NewMesh(const Y3dObjectComponent *given);
+
 /* Sorts out Update1's three forms: an object given (of the kind, when kind
    is not null) gives its component of the class (none: nothing to build;
    in mode 0 with both change counts zero: nothing to build); no object
@@ -243,6 +247,32 @@ XyWidget *Ycf_ScaleI32(XyWidget *parent, const char *label, int32_t minimum, int
                        int32_t digits, int32_t increment, XyCallbackProc callback, void *dialog);
 /* A toggle's new state from its callback data (1 set, 0 cleared). */
 int Ycf_ToggleState(const void *callData);
+
+/* The theme's pictures of the folders' Show (find) and Pick (replace)
+   buttons; each picture's active form is the next one. */
+enum { YCF_THEME_FIND = 14, YCF_THEME_REPLACE = 16 };
+/* A row of the folders: a matrix of one row (orientation 1) with spacing
+   pixels between its items, in the panel's background, not stretched. */
+XyWidget *Ycf_Row(XyWidget *parent, const char *name, int32_t spacing);
+/* A push button without shadow showing the theme's picture (normal and
+   armed) and its active picture, at the toolkit's icon size; a picture
+   below 0 (or missing from the theme) leaves the name as its label. The
+   tip, and callback on activation with the dialog as client data. */
+XyWidget *Ycf_ThemeButton(XyWidget *parent, const char *name, int picture, const char *tip,
+                          XyCallbackProc callback, void *dialog);
+
+/* ---- Polygons of generated meshes ---- */
+
+/* One corner of a generated polygon: its vertex and its (u, v). */
+typedef struct YcfCorner {
+  int32_t Vertex;
+  float U, V;
+} YcfCorner;
+/* The polygon set as a triangle (3 corners) or a quad (4) of the corners,
+   their (u, v) written at uvOffset into its nodes (none when uvOffset is
+   below 0); 0 when its nodes can't be made, else 1. */
+int Ycf_SetPolygon(struct Y3dPolygon *polygon, int32_t nodeSize, int32_t uvOffset,
+                   const YcfCorner *corners, int count);
 
 Y_END_DECLS
 

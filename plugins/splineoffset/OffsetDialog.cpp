@@ -41,8 +41,7 @@ constexpr const char *_TOOL = "Offset Spline";
 constexpr int32_t _REPORT_MS = 3000, _MISSING_MS = 5000, _REPORT_LEVEL = 8;
 constexpr uint32_t _INPUT_SPLINES = Y3DITEM_SPLINE | Y3DITEM_MODEL,
                    _INPUT_MESHES = Y3DITEM_MESH | Y3DITEM_MODEL;
-// The theme's pictures of the Show (find) and Pick (replace) buttons.
-constexpr int _FIND = 14, _REPLACE = 16;
+constexpr int _FIND = YCF_THEME_FIND, _REPLACE = YCF_THEME_REPLACE;
 
 using _Widgets = OffsetWidgets;
 
@@ -51,35 +50,12 @@ const char *_NameOf(const YObject *object)
   return object && object->Name && *object->Name ? object->Name : "-";
 }
 
-YpImage *_ThemeImage(int i) { return _Xy_Theme ? _Xy_Theme->Images[i] : nullptr; }
-
-XyWidget *_Row(XyWidget *parent, const char *name)
-{
-  return _NewWidget(name, XyMatrixWidget_class, parent,
-                    {{XyN(BackgroundColor), _W(&Xy_BackgroundRGBAiColor)},
-                     {XyN(Orientation), 1},
-                     {XyN(SpacingX), 6},
-                     {XyN(ResizableX), 0},
-                     {XyN(AlignmentX), 0}});
-}
+XyWidget *_Row(XyWidget *parent, const char *name) { return Ycf_Row(parent, name, 6); }
 
 XyWidget *_Button(XyWidget *parent, const char *name, int picture, const char *tip,
                   XyCallbackProc callback, void *dialog)
 {
-  std::vector<XyArg> args = {{XyN(ShadowThickness), 0},
-                             {XyN(ResizableX), 0},
-                             {XyN(TipString8), _W(tip)}};
-  if (picture >= 0 && _ThemeImage(picture)) {
-    args.push_back({XyN(LabelType), 1});
-    args.push_back({XyN(LabelImage), _W(_ThemeImage(picture))});
-    args.push_back({XyN(ActiveImage), _W(_ThemeImage(picture + 1))});
-    args.push_back({XyN(ArmImage), _W(_ThemeImage(picture))});
-    args.push_back({XyN(ImageSizeYPtr), _W(&Xy_IconSize)});
-  }
-  XyWidget *button = _NewWidget(name, XyPushButton_class, parent, std::move(args));
-  if (button)
-    XyAddCallback(button, XyN(ActivateCallback), callback, dialog);
-  return button;
+  return Ycf_ThemeButton(parent, name, picture, tip, callback, dialog);
 }
 
 void _Tip(XyWidget *widget, const char *tip)

@@ -71,19 +71,6 @@ void _Copy(Y3dObject *, Y3dObjectComponent *source, Y3dObject *, Y3dObjectCompon
   d->Triangles = s->Triangles;
 }
 
-// A new mesh with one poly group; null when either can't be made.
-Y3dObject *_NewMesh(const Y3dObjectComponent *)
-{
-  auto *mesh = (Y3dMesh *)YObject_New(&Y3dMesh_class.Core);
-  if (!mesh)
-    return nullptr;
-  if (!Y3dMesh_PolyGroupAdd(mesh)) {
-    _Y_Delete(&mesh->VertexGeometry.Geometry.Object.Header);
-    return nullptr;
-  }
-  return &mesh->VertexGeometry.Geometry.Object;
-}
-
 // The group's polygon array holds count polygons: it is made anew only
 // when it is too small; polygons left over from a larger torus are freed.
 bool _PolygonCount(Y3dPolyGroup *g, int64_t count)
@@ -101,33 +88,12 @@ bool _PolygonCount(Y3dPolyGroup *g, int64_t count)
   return true;
 }
 
-// One polygon's corners: a vertex and its node's texture coordinates each.
-struct _Corner {
-  int32_t Vertex;
-  float U, V;
-};
-
 // The polygon set as a triangle or a quad of the corners, their UVs
 // written into its nodes; false when its nodes can't be made.
 bool _SetPolygon(Y3dPolygon *p, int32_t nodeSize, int32_t uvOffset,
-                 std::initializer_list<_Corner> corners)
+                 std::initializer_list<YcfCorner> corners)
 {
-  const _Corner *c = corners.begin();
-  const bool made = corners.size() == 3
-                        ? Y3dPolygon_SetAsTriangle(p, nodeSize, c[0].Vertex, c[1].Vertex,
-                                                   c[2].Vertex)
-                        : Y3dPolygon_SetVa(p, nodeSize, 4, c[0].Vertex, c[1].Vertex, c[2].Vertex,
-                                           c[3].Vertex);
-  if (!made)
-    return false;
-  char *node = (char *)p->VertexNodes;
-  for (const _Corner &corner : corners) {
-    float *uv = (float *)(node + uvOffset);
-    uv[0] = corner.U;
-    uv[1] = corner.V;
-    node += nodeSize;
-  }
-  return true;
+  return Ycf_SetPolygon(p, nodeSize, uvOffset, corners.begin(), (int)corners.size());
 }
 
 void _Shading(Y3dPolyGroup *g, bool smooth)
@@ -197,7 +163,7 @@ Y3dObject *_Update1(Y3dObject *object, Y3dObjectComponent *component, uint32_t *
 {
   YcfBuild build;
   if (!Ycf_BuildBegin(&build, _Plugin.Class, &Y3dMesh_class.Core, object, component, mode,
-                      _NewMesh))
+                      Ycf_NewMesh))
     return nullptr;
   auto *mesh = (Y3dMesh *)build.Object;
   const auto *t = (const TorusComponent *)build.Component;

@@ -88,15 +88,6 @@ protected:
   {
     return (OffsetComponent *)Y3dObjectComponent_ByClass(&offset->Geometry.Object, cls, 0);
   }
-  // Hands the running pick a left-button click on the item.
-  static void PickItem(Y3dItem item)
-  {
-    Y3dpPickEvent event = {};
-    event.Reason = Y3DPPICK_BUTTON;
-    event.Button = 1;
-    ASSERT_NE(Y3dp_PickCallbacFunc, nullptr);
-    Y3dp_PickCallbacFunc(&event, Y3dp_PickCallbackClientData, 1, &item);
-  }
 };
 
 // Picking the offset itself as its input is refused with the host's text

@@ -12,6 +12,8 @@
 
 #include <math.h>
 
+#include <algorithm>
+
 namespace guiylvsplineoffset_test {
 
 using namespace ylvshelltest;
@@ -24,34 +26,6 @@ bool Dark(int r, int g, int b) { return r < 40 && g < 40 && b < 40; }
 class GuiYlvSplineOffset : public YlvShellTest {
 protected:
   GuiYlvSplineOffset() : YlvShellTest("splineoffset") {}
-  // Waits for the top-level window of the name.
-  Window Dialog(const std::string &name)
-  {
-    return screen.WaitForTopLevel(
-        [&](const ylvprogram::Screen::TopLevel &t) { return t.Named && t.Name == name; }, 20);
-  }
-  std::vector<uint32_t> Pixels(Window w, int *width)
-  {
-    int height = 0;
-    XSync(screen.X, False);
-    return screen.Pixels(w, width, &height);
-  }
-  // Clicks the text field at (dx, dy) from the centre of the folder icon
-  // of the colour in the dialog, and types the value in place of its text.
-  void Type(Window dialog, const Match &icon, int dx, int dy, const char *value)
-  {
-    int width = 0;
-    Spot at;
-    for (int attempt = 0; attempt < 40 && at.X < 0; attempt++) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(250));
-      at = FindColour(Pixels(dialog, &width), width, 0, 150, 60, 400, icon);
-    }
-    ASSERT_GE(at.X, 0) << "no folder icon";
-    screen.ClickAt(dialog, at.X + dx, at.Y + dy, 1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    TypeInPlace(screen.X, value);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-  }
 };
 
 // The radii of the blue rings (the circle and its offset, both of the
@@ -116,11 +90,25 @@ TEST_F(GuiYlvSplineOffset, OffsetOfACircleFollowsItsRadius)
   screen.ClickAt(shell, disc.X, disc.Y, 3);
   const Window circleDialog = Dialog("Circle");
   ASSERT_NE(circleDialog, 0u) << "no circle dialog";
-  ASSERT_NO_FATAL_FAILURE(Type(circleDialog, DiscGreen, 269, 95, "3"));
+  ASSERT_NO_FATAL_FAILURE(TypeAtIcon(circleDialog, DiscGreen, 269, 95, "3"));
 
   // The "Transform" folder of the tool bar opens; its offset button with
-  // the right button makes the offset and opens its dialog.
-  screen.ClickAt(shell, disc.X + 277, disc.Y, 1);
+  // the right button makes the offset and opens its dialog. Its label lies
+  // past the last icon of the folders open before it (the "Surface"
+  // folder's, whose plug-ins add them) and the "Clone" label.
+  int iconsEnd = -1;
+  {
+    const std::vector<uint32_t> bar = Pixels(shell, &width);
+    for (int y = disc.Y - 12; y <= disc.Y + 12; y++)
+      for (int x = disc.X + 60; x < std::min(width, disc.X + 600); x++) {
+        const uint32_t p = bar[(size_t)y * width + x];
+        const int r = p >> 16 & 0xFF, g = p >> 8 & 0xFF, b = p & 0xFF;
+        if (std::max({r, g, b}) - std::min({r, g, b}) > 60)
+          iconsEnd = std::max(iconsEnd, x);
+      }
+  }
+  ASSERT_GT(iconsEnd, disc.X) << "no icons after the disc";
+  screen.ClickAt(shell, iconsEnd + 85, disc.Y, 1);
   Spot tool;
   for (int attempt = 0; attempt < 40 && tool.X < 0; attempt++) {
     std::this_thread::sleep_for(std::chrono::milliseconds(250));
@@ -131,7 +119,7 @@ TEST_F(GuiYlvSplineOffset, OffsetOfACircleFollowsItsRadius)
   screen.ClickAt(shell, tool.X, tool.Y, 3);
   const Window offsetDialog = Dialog("Circle-offset");
   ASSERT_NE(offsetDialog, 0u) << "no offset dialog";
-  ASSERT_NO_FATAL_FAILURE(Type(offsetDialog, OffsetOrange, 260, 57, "1"));
+  ASSERT_NO_FATAL_FAILURE(TypeAtIcon(offsetDialog, OffsetOrange, 260, 57, "1"));
   screen.Close(offsetDialog);
   for (int i = 0; i < 40 && screen.Find("Circle-offset"); i++)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -142,7 +130,7 @@ TEST_F(GuiYlvSplineOffset, OffsetOfACircleFollowsItsRadius)
   EXPECT_NEAR(first[1] / first[0], 4.0 / 3.0, 0.04);
 
   // The circle's radius 4 moves the offset to radius 5.
-  ASSERT_NO_FATAL_FAILURE(Type(circleDialog, DiscGreen, 269, 95, "4"));
+  ASSERT_NO_FATAL_FAILURE(TypeAtIcon(circleDialog, DiscGreen, 269, 95, "4"));
   const std::vector<double> second = Rings(Pixels(shell, &width), width, cx, cy);
   ASSERT_EQ(second.size(), 2u) << "the circle and its offset";
   EXPECT_NEAR(second[0] / first[0], 4.0 / 3.0, 0.04) << "the circle grew";

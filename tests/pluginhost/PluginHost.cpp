@@ -203,6 +203,15 @@ void GuiDialogPluginTest::Click(XyWidget *w)
   Pump([] { return false; }, 120);
 }
 
+void GuiDialogPluginTest::PickItem(Y3dItem item)
+{
+  Y3dpPickEvent event = {};
+  event.Reason = Y3DPPICK_BUTTON;
+  event.Button = 1;
+  ASSERT_NE(Y3dp_PickCallbacFunc, nullptr);
+  Y3dp_PickCallbacFunc(&event, Y3dp_PickCallbackClientData, 1, &item);
+}
+
 void GuiGLSLTest::SetUp()
 {
   if (!Y3dLambertShader_class)

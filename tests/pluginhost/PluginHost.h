@@ -10,6 +10,7 @@
 #include "app/AppWindowFixture.h"
 #include "ycore/Plugin.h"
 #include "xy/PushButton.h"
+#include "y3d/SceneQueries.h"
 
 #include <gtest/gtest.h>
 
@@ -109,6 +110,8 @@ protected:
   std::string StatusText();
   // The widget clicked and the events that gives dispatched.
   void Click(XyWidget *w);
+  // Hands the running pick a left-button click on the item.
+  static void PickItem(Y3dItem item);
 
 private:
   XyApp *savedApp = nullptr;

@@ -173,6 +173,35 @@ protected:
     }
     return false;
   }
+  // The top-level window of the name (at most 20 s), or 0.
+  Window Dialog(const std::string &name)
+  {
+    return screen.WaitForTopLevel(
+        [&](const ylvprogram::Screen::TopLevel &t) { return t.Named && t.Name == name; }, 20);
+  }
+  // The window's pixels, its width into width.
+  std::vector<uint32_t> Pixels(Window w, int *width)
+  {
+    int height = 0;
+    XSync(screen.X, False);
+    return screen.Pixels(w, width, &height);
+  }
+  // Clicks the text field at (dx, dy) from the centre of the folder icon
+  // of the colour in the dialog, and types the value in place of its text.
+  void TypeAtIcon(Window dialog, const Match &icon, int dx, int dy, const char *value)
+  {
+    int width = 0;
+    Spot at;
+    for (int attempt = 0; attempt < 40 && at.X < 0; attempt++) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(250));
+      at = FindColour(Pixels(dialog, &width), width, 0, 150, 60, 400, icon);
+    }
+    ASSERT_GE(at.X, 0) << "no folder icon";
+    screen.ClickAt(dialog, at.X + dx, at.Y + dy, 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    TypeInPlace(screen.X, value);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  }
   // A top-level window whose name begins with the text, or 0.
   Window FindPrefixed(const std::string &prefix, double seconds)
   {
