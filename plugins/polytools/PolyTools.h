@@ -1,0 +1,38 @@
+// The polygon tools plug-in: what its source files share. The commands
+// (PolyTools.cpp) change the selected meshes in place; the interactive
+// polygon editor and its topology operations live in their own files.
+#pragma once
+
+#include "xy/Callback.h"
+#include "y3d/Mesh.h"
+#include "y3d/PolyGroup.h"
+#include "y3d/Polygon.h"
+#include "y3d/Scene.h"
+
+#include <stdint.h>
+
+#define POLYTOOLS_EXPORT __attribute__((visibility("default")))
+
+struct YPlugin;
+
+/* The plug-in record handed to Y_PluginInit. */
+extern YPlugin *_Plugin;
+
+extern "C" {
+/* Removes the edge (a record of mesh->Edges): the records behind it move
+   down, and every poly group's edge-index list loses the entries equal to
+   its index while those above drop by one. The array is released with the
+   last edge. */
+POLYTOOLS_EXPORT void Y3d_MeshDeleteEdge(Y3dMesh *mesh, Y3dEdge *edge);
+}
+
+/* Inverts the polygons whose winding disagrees with the connected component
+   they lie in (polyGroup, when given, limits which polygons are inverted).
+   The number inverted, or -10 when the mesh has no poly groups. */
+int64_t _Y3dMesh_FixPolygonDirections(Y3dMesh *mesh, Y3dPolyGroup *polyGroup, Y3dScene *scene);
+
+/* The polygon editor: the menu callback of "Create Polygons" (client data
+   61) and "Edit Polygons" (62), its state reset at load and freed at exit. */
+void _MCB_CreateEditPolygon(XyWidget *widget, void *closure, void *callData);
+void PolyEditor_Init(void);
+void PolyEditor_Exit(void);
