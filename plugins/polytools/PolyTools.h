@@ -7,6 +7,7 @@
 #include "y3d/Mesh.h"
 #include "y3d/PolyGroup.h"
 #include "y3d/Polygon.h"
+#include "ycore/Log.h"
 #include "y3d/Scene.h"
 
 #include <stdint.h>
@@ -36,3 +37,15 @@ int64_t _Y3dMesh_FixPolygonDirections(Y3dMesh *mesh, Y3dPolyGroup *polyGroup, Y3
 void _MCB_CreateEditPolygon(XyWidget *widget, void *closure, void *callData);
 void PolyEditor_Init(void);
 void PolyEditor_Exit(void);
+
+/* The file name diagnostics of the commands give. */
+#define POLYTOOLS_SOURCE "PolyGroups"
+/* One diagnostic line in the system's debug form. */
+#define POLYTOOLS_DIAG(...) _Y_Diag(__func__, POLYTOOLS_SOURCE, __LINE__, YCodeNormal, __VA_ARGS__)
+
+/* The menu commands. */
+void _MCB_FixPolygonDirections(XyWidget *widget, void *closure, void *callData);
+void _MCB_FillSelectedHoles(XyWidget *widget, void *closure, void *callData);
+void _MCB_SeparateSelectedPolygons(XyWidget *widget, void *closure, void *callData);
+void _MCB_SeparateSelectedPolygonsToNewMesh(XyWidget *widget, void *closure, void *callData);
+void _MCB_SeparateSelectedPolyGroups(XyWidget *widget, void *closure, void *callData);
