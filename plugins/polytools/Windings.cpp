@@ -136,6 +136,10 @@ int64_t _Y3dMesh_FixPolygonDirections(Y3dMesh *mesh, Y3dPolyGroup *polyGroup, Y3
       }
     }
   }
+  // The winged edges and the corners' edge words describe the windings
+  // before the inversions: the next search builds them again.
+  if (inverted)
+    Y3dMesh_WingedEdgesFree(mesh);
   Y3dObject_UpdateForDisplay(&mesh->VertexGeometry.Geometry.Object, 0x47CFFFFF, 15, scene);
   Y3dWindows_RedrawByChangeFlags(scene, 0x8000);
   return inverted;
