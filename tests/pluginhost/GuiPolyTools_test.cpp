@@ -124,11 +124,22 @@ TEST_F(GuiPolyTools, SeparateCommandsTellWhatMoved)
   EXPECT_EQ(mesh->PolyGroups_Count, 3);
   EXPECT_EQ(Y3dp_UndoStack.NumOfItems, 1);
 
+  // The next selected polygon goes on into a new mesh of the model.
+  Y3dModel *model = models.back();
+  ASSERT_EQ(model->Objects_Count, 1);
+  mesh->PolyGroups[1]->Polygons[0].Flags |= Y3DPOLYGON_SELECTED;
+  EXPECT_EQ(Run("Separate Polygons to Mesh"), "Moved 1 Polygon(s) to a new PolyGroup");
+  EXPECT_EQ(model->Objects_Count, 2);
+  EXPECT_EQ(mesh->PolyGroups_Count, 3);
+  EXPECT_EQ(mesh->PolyGroups[1]->Polygons_Count, 1);
+  EXPECT_EQ(Y3dp_UndoStack.NumOfItems, 2);
+
   EXPECT_EQ(Run("Separate PolyGroups"), "Select PolyGroups to move to a new Mesh");
   mesh->VertexGeometry.Geometry.Object.Selection = 2;
   mesh->PolyGroups[1]->Selected = 1;
   EXPECT_EQ(Run("Separate PolyGroups"), "Moved 1 PolyGroup to a new Mesh");
   EXPECT_EQ(mesh->PolyGroups_Count, 2);
+  EXPECT_EQ(model->Objects_Count, 3);
 }
 
 } // namespace guipolytools_test
