@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -91,6 +92,25 @@ inline bool FindTorusIcon(const Picture &p, int *x, int *y)
     return false;
   *x = (int)(sx / n), *y = (int)(sy / n);
   return true;
+}
+
+// The middle of the left menu bar's Polygons picture, a blue triangle:
+// its first row at least 12 pixels wide lies a little below the middle
+// (the other pictures' blue is narrower); 0 without it. The pictures
+// above it come and go with the plug-ins' menus.
+inline int PolygonsPictureY(const Picture &p)
+{
+  for (int y = 30; y < p.Height / 2; y++) {
+    int n = 0;
+    for (int x = 0; x < 30 && x < p.Width; x++) {
+      const uint32_t c = p.At(x, y);
+      const int r = c >> 16 & 0xFF, g = c >> 8 & 0xFF, b = c & 0xFF;
+      n += std::abs(r - 80) < 20 && std::abs(g - 140) < 20 && std::abs(b - 220) < 20;
+    }
+    if (n >= 12)
+      return y - 3;
+  }
+  return 0;
 }
 
 class YlvShellTest : public testing::Test {
