@@ -116,6 +116,9 @@ inline int PolygonsPictureY(const Picture &p)
 class YlvShellTest : public testing::Test {
 protected:
   explicit YlvShellTest(const char *tag) : home(tag) {}
+  // What the program is started with, and its shell's title then.
+  std::vector<std::string> args;
+  std::string title = Title;
   XErrorHandler previousHandler = XSetErrorHandler(IgnoreXError);
   ylvprogram::Screen screen;
   TempDir home;
@@ -127,8 +130,8 @@ protected:
     ASSERT_NE(screen.X, nullptr) << "no X display";
     std::vector<std::pair<std::string, std::string>> set = {{"HOME", home.Path.string()}};
     AddLeakCheckSettings(set, home.Path);
-    ylv = std::make_unique<Ylv>(std::vector<std::string>{}, Environment(set), home.Path);
-    shell = screen.WaitFor(Title, *ylv, 60);
+    ylv = std::make_unique<Ylv>(args, Environment(set), home.Path);
+    shell = screen.WaitFor(title, *ylv, 60);
     ASSERT_NE(shell, 0u) << Slurp(ylv->Out) << Slurp(ylv->Err);
     ASSERT_NE(screen.CloseWelcome(*ylv, 200), 0u) << Slurp(ylv->Out) << Slurp(ylv->Err);
   }
