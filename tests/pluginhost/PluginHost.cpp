@@ -122,6 +122,8 @@ XyDPushButton *RecordedItem(const char *placement)
 
 void ForgetRecordedItems() { g_items.clear(); }
 
+const std::vector<XyDWidget *> &RecordedItems() { return g_items; }
+
 void GuiDialogPluginTest::SetUp()
 {
   // The plug-in adds its items to the program's application through the
@@ -160,6 +162,8 @@ void GuiDialogPluginTest::TearDown()
   Y3dp_ResetMessageStack();
   Y3dp_StatusPanelFree();
   Y3dp_ProgressIndicator = {};
+  // The undo indicator went with the status line's panel.
+  Y3d_UndoBufferDisplayW = nullptr;
   Y3dObject_EditFunc = nullptr;
   Y3dObject_IsEditedFunc = nullptr;
   StopRecordingItems();
