@@ -42,10 +42,8 @@
 #include <initializer_list>
 #include <vector>
 
-// ---- The editor's state ----
-
-Y3dMesh *_AddEdge_Mesh = nullptr;
-int64_t _AddEdge_StartVertexIndex = -1;
+// ---- The editor's state (the edge in progress is kept beside the edge
+// edits) ----
 
 namespace {
 
@@ -361,11 +359,6 @@ void _SetVertexMark(Y3dMesh *mesh, int64_t v, bool on)
 }
 
 } // namespace
-
-void _PolygonEditor_MarkVertex(Y3dMesh *mesh, int64_t vertex, int on)
-{
-  _SetVertexMark(mesh, vertex, on != 0);
-}
 
 uint32_t _PolygonAddVertexNode(YOps *ops, Y3dMesh *mesh, Y3dPolyGroup *group, Y3dPolygon *polygon,
                                int64_t v)

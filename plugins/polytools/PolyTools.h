@@ -48,8 +48,6 @@ void _PickCB_PolyonVertexOrEdge(Y3dpPickEvent *event, void *clientData, int64_t 
    temporary polygon commits it to the poly group. The change flags. */
 uint32_t _PolygonAddVertexNode(YOps *ops, Y3dMesh *mesh, Y3dPolyGroup *polyGroup,
                                Y3dPolygon *polygon, int64_t v);
-/* Sets (on) or clears the editor's mark (vertex flag 4) on a vertex. */
-void _PolygonEditor_MarkVertex(Y3dMesh *mesh, int64_t vertex, int on);
 
 /* ---- The polygon editor's topology edits (PolyTopology.cpp) ---- */
 struct Y3dpPickEvent;
@@ -57,7 +55,8 @@ struct Y3dItem;
 struct YOps;
 
 /* The editor's edge in progress: its mesh and start vertex (-1 while
-   none), kept by the editor and read and updated by the edge edits. */
+   none). Defined beside the edge edits, which end and restart it; the
+   editor starts, cancels and resets it. */
 extern Y3dMesh *_AddEdge_Mesh;
 extern int64_t _AddEdge_StartVertexIndex;
 
