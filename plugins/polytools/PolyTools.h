@@ -4,6 +4,8 @@
 #pragma once
 
 #include "xy/Callback.h"
+#include "ycore/Undo.h"
+#include "yapp/Picking.h"
 #include "y3d/Mesh.h"
 #include "y3d/PolyGroup.h"
 #include "y3d/Polygon.h"
@@ -36,6 +38,16 @@ int64_t _Y3dMesh_FixPolygonDirections(Y3dMesh *mesh, Y3dPolyGroup *polyGroup, Y3
 void _MCB_CreateEditPolygon(XyWidget *widget, void *closure, void *callData);
 void PolyEditor_Init(void);
 void PolyEditor_Exit(void);
+
+/* The editor's pick callback: clicks and pointer motion over vertices,
+   edges and empty space. */
+void _PickCB_PolyonVertexOrEdge(Y3dpPickEvent *event, void *clientData, int64_t itemCount,
+                                Y3dItem *items);
+/* Appends vertex v to the polygon in progress (the editor's temporary
+   polygon, or the poly group's polygon being edited); the third vertex of a
+   temporary polygon commits it to the poly group. The change flags. */
+uint32_t _PolygonAddVertexNode(YOps *ops, Y3dMesh *mesh, Y3dPolyGroup *polyGroup,
+                               Y3dPolygon *polygon, int64_t v);
 
 /* ---- The polygon editor's topology edits (PolyTopology.cpp) ---- */
 struct Y3dpPickEvent;
