@@ -164,6 +164,8 @@ protected:
     for (size_t i = 0; i < shape.Points.size(); i++) {
       const float p[3] = {shape.Points[i][0], shape.Points[i][1], 0};
       memcpy(data + i * v.VertexSize, p, sizeof p);
+      // The record's bytes after the flag word are compared too.
+      memset(data + i * v.VertexSize + 14, 0, (size_t)v.VertexSize - 14);
     }
     for (const std::vector<Nodes> &polygons : shape.Groups) {
       Y3dPolyGroup *g = Y3dMesh_PolyGroupAdd(mesh);
