@@ -50,6 +50,11 @@ uint32_t _PolygonAddVertexNode(YOps *ops, Y3dMesh *mesh, Y3dPolyGroup *polyGroup
                                Y3dPolygon *polygon, int64_t v);
 
 /* ---- The polygon editor's topology edits (PolyTopology.cpp) ---- */
+extern "C" {
+/* The refusals of a new edge across a polygon (PolyTools.cpp). */
+extern POLYTOOLS_EXPORT const char *Lng_NewEdge0AreaPoly;
+extern POLYTOOLS_EXPORT const char *Lng_NewEdgeIntersect;
+}
 struct Y3dpPickEvent;
 struct Y3dItem;
 struct YOps;

@@ -335,8 +335,7 @@ int _SplitPolygon(YOps *list, Y3dMesh *mesh, int64_t s, int64_t t)
     if (Y3d_Intersect2D(ps[0], ps[1], pt[0], pt[1], flat[2 * i], flat[2 * i + 1], flat[2 * next],
                         flat[2 * next + 1])) {
       free(flat);
-      Y3dp_PrintMessage(_MESSAGE_LEVEL, _SHORT_MS,
-                        "New Edge would intersect other Edge(s) in the Polygon");
+      Y3dp_PrintMessage(_MESSAGE_LEVEL, _SHORT_MS, "%s", Lng_NewEdgeIntersect);
       return -1;
     }
   }
@@ -348,7 +347,7 @@ int _SplitPolygon(YOps *list, Y3dMesh *mesh, int64_t s, int64_t t)
     // Only an area of exactly 0 is refused; a NaN area passes.
     if (Y3d_2DPolygonNormal(points.data(), (int64_t)chain.size()) == 0) {
       free(flat);
-      Y3dp_PrintMessage(_MESSAGE_LEVEL, _SHORT_MS, "This would create an 0-area Polygon");
+      Y3dp_PrintMessage(_MESSAGE_LEVEL, _SHORT_MS, "%s", Lng_NewEdge0AreaPoly);
       return -1;
     }
   }
