@@ -321,6 +321,13 @@ protected:
       out.push_back(Canonical(NodesOf(g, g->Polygons[j])));
     return out;
   }
+  // A refusal: its message shown, the mesh and the undo stack as they were.
+  void ExpectRefused(Y3dMesh *mesh, const Snapshot &before, int32_t depth, const char *message)
+  {
+    EXPECT_EQ(StatusText(), message);
+    EXPECT_TRUE(Snapshot(mesh) == before);
+    EXPECT_EQ(Y3dp_UndoStack.Position, depth);
+  }
   // The undo of the last step restores the snapshot.
   void ExpectUndoRestores(Y3dMesh *mesh, const Snapshot &before, int32_t steps = 1)
   {
@@ -431,9 +438,7 @@ TEST_F(GuiPolyTopology, RefusedEdgesLeaveTheMeshAndTheUndoStackAsTheyWere)
     const int32_t depth = Y3dp_UndoStack.Position;
     StartEditor();
     AddEdge(mesh, row.S, row.T);
-    EXPECT_EQ(StatusText(), row.Message);
-    EXPECT_TRUE(Snapshot(mesh) == before);
-    EXPECT_EQ(Y3dp_UndoStack.Position, depth);
+    ExpectRefused(mesh, before, depth, row.Message);
     EXPECT_TRUE(VertexFlags(mesh, row.S) & 4) << "the edge stays in progress";
     EndEditor();
   }
@@ -589,10 +594,8 @@ TEST_F(GuiPolyTopology, AMiddleClickDeletesAVertexWithNoneOrTwoNeighboursOnly)
     Pick(2, VertexItem(mesh, row.Vertex));
     EXPECT_EQ(Polygons(mesh), row.After);
     if (!row.Deleted) {
-      EXPECT_EQ(StatusText(),
-                "For now, delete Vertex only works for Vertices with 0 or 2 Edges on them");
-      EXPECT_TRUE(Snapshot(mesh) == before);
-      EXPECT_EQ(Y3dp_UndoStack.Position, depth);
+      ExpectRefused(mesh, before, depth,
+                    "For now, delete Vertex only works for Vertices with 0 or 2 Edges on them");
     } else {
       EXPECT_EQ(mesh->VertexGeometry.NumOfVertices, 5);
       ExpectConsistent(mesh);
@@ -632,9 +635,7 @@ TEST_F(GuiPolyTopology, ARightClickOnAnEdgeMergesItsPolygonsOrSaysWhyNot)
     StartEditor();
     Pick(3, EdgeItem(mesh, row.A, row.B));
     if (row.Message) {
-      EXPECT_EQ(StatusText(), row.Message);
-      EXPECT_TRUE(Snapshot(mesh) == before);
-      EXPECT_EQ(Y3dp_UndoStack.Position, depth);
+      ExpectRefused(mesh, before, depth, row.Message);
     } else {
       EXPECT_EQ(Polygons(mesh), (std::vector<Nodes>{{2, 3, 7, 6}, {0, 1, 2, 6, 5, 4}}));
       EXPECT_LT(EdgeIndex(mesh, row.A, row.B), 0);
