@@ -444,13 +444,29 @@ TEST_F(GuiPolyTopology, RefusedEdgesLeaveTheMeshAndTheUndoStackAsTheyWere)
   }
 }
 
+TEST_F(GuiPolyTopology, AnEdgeFromAVertexOfAnotherMeshIsRefused)
+{
+  Y3dMesh *first = Make(Quad()), *second = Make(Quad());
+  const Snapshot before(first), beforeSecond(second);
+  const int32_t depth = Y3dp_UndoStack.Position;
+  StartEditor();
+  Pick(1, VertexItem(first, 0), 1);
+  Pick(1, VertexItem(second, 2));
+  ExpectRefused(second, beforeSecond, depth,
+                "The start and end Vertex must be on the same Polygon");
+  EXPECT_TRUE(Snapshot(first) == before);
+  EndEditor();
+}
+
 TEST_F(GuiPolyTopology, ASplitPolygonsHolesGoToTheHalfThatHoldsThem)
 {
-  // The diagonal 0-2 cuts the square into 0-1-2 (below right) and 0-2-3.
-  Y3dMesh *mesh = Make(SquareWithHoles({{3, 1}, {1, 3}, {3, 0.4f}}));
+  // The diagonal 0-2 cuts the square into 0-1-2 (below right) and 0-2-3;
+  // the last hole lies outside the square, in neither half.
+  Y3dMesh *mesh = Make(SquareWithHoles({{3, 1}, {1, 3}, {3, 0.4f}, {6, 6}}));
   const Snapshot before(mesh);
   StartEditor();
   AddEdge(mesh, 0, 2, 3);
+  EXPECT_NE(output.find("lies in neither half; dropped"), std::string::npos) << output;
   EXPECT_EQ(Polygons(mesh), (std::vector<Nodes>{{0, 1, 2, -4, 4, 7, 6, 5, -4, 12, 15, 14, 13},
                                                 {0, 2, 3, -4, 8, 11, 10, 9}}));
   const Y3dPolyGroup *g = mesh->PolyGroups[0];
