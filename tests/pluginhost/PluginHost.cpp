@@ -122,6 +122,8 @@ XyDPushButton *RecordedItem(const char *placement)
 
 void ForgetRecordedItems() { g_items.clear(); }
 
+const std::vector<XyDWidget *> &RecordedItems() { return g_items; }
+
 void GuiDialogPluginTest::SetUp()
 {
   // The plug-in adds its items to the program's application through the

@@ -45,6 +45,8 @@ void StopRecordingItems();
 XyDPushButton *RecordedItem(const char *placement);
 // The recorded items forgotten, as an unload frees them (before a reload).
 void ForgetRecordedItems();
+// Every recorded item, in the order they were added.
+const std::vector<XyDWidget *> &RecordedItems();
 
 // A suite's frame without the display: the preferences' defaults, a
 // current scene of the test's own and the plug-in loaded, with its
