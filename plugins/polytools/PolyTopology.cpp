@@ -374,14 +374,17 @@ int _SplitPolygon(YOps *list, Y3dMesh *mesh, int64_t s, int64_t t)
   for (int h = 0; h < 2; h++)
     _NormalAndTriangles(&halves[h], nodeSize, mesh);
 
-  // The holes go, in order, into the half that holds their first vertex.
-  std::vector<int64_t> maps[2] = {chains[0], chains[1]};
-  bool grew[2] = {false, false};
+  // The holes go, in order, into the half whose triangles hold their first
+  // vertex; both halves are tested as they were made, without holes.
+  struct Hole {
+    int64_t At, Length;
+    int Into;
+  };
+  std::vector<Hole> holes;
   for (int64_t at = exterior; at < p->NumOfVertexNodes;) {
     const int32_t marker = _Index(p->VertexNodes, nodeSize, at);
-    const int64_t length = marker < 0 ? std::min<int64_t>(-(int64_t)marker,
-                                                          p->NumOfVertexNodes - at - 1)
-                                      : 0;
+    const int64_t length =
+        marker < 0 ? std::min<int64_t>(-(int64_t)marker, p->NumOfVertexNodes - at - 1) : 0;
     if (length <= 0) {
       at++;
       continue;
@@ -389,19 +392,20 @@ int _SplitPolygon(YOps *list, Y3dMesh *mesh, int64_t s, int64_t t)
     const float *first = flat + 2 * (at + 1);
     int into = -1;
     for (int h = 0; h < 2 && into < 0; h++)
-      if (_PointInPolygon2D(first, &halves[h], flat, maps[h].data()))
+      if (_PointInPolygon2D(first, &halves[h], flat, chains[h].data()))
         into = h;
     if (into < 0) {
       printf("%s() PolyTopology:%d  hole at node %lld lies in neither half; dropped\n",
              "_MeshAddEdge", __LINE__, (long long)at);
       fflush(stdout);
-    } else if (_AppendNodes(&halves[into], p, nodeSize, at, length + 1)) {
-      for (int64_t i = at; i <= at + length; i++)
-        maps[into].push_back(i);
-      grew[into] = true;
     }
+    holes.push_back({at, length, into});
     at += length + 1;
   }
+  bool grew[2] = {false, false};
+  for (const Hole &hole : holes)
+    if (hole.Into >= 0 && _AppendNodes(&halves[hole.Into], p, nodeSize, hole.At, hole.Length + 1))
+      grew[hole.Into] = true;
   free(flat);
   for (int h = 0; h < 2; h++)
     if (grew[h])
@@ -466,8 +470,11 @@ void _DeleteHole(Y3dMesh *mesh, const Y3dEdgePolygonInfo &info)
   if (info.PolyGroup < 0 || info.PolyGroup >= mesh->PolyGroups_Count || !info.Polygon)
     return;
   const int32_t nodeSize = mesh->PolyGroups[info.PolyGroup]->Base.VertexNodeSize;
-  // The winged edges and the display hold node positions of the polygon.
-  Y3dMesh_FreeCaches(mesh);
+  // The winged edges, links and the display hold node positions of the
+  // polygon.
+  Y3dMesh_RenderDataFree(mesh);
+  Y3dMesh_WingedEdgesFree(mesh);
+  Y3dMesh_VertexLinksNewFree(&mesh->VertexGeometry);
   if (!_RemoveHole(info.Polygon, nodeSize, info.Position))
     return;
   _NormalAndTriangles(info.Polygon, nodeSize, mesh);
