@@ -183,18 +183,10 @@ protected:
     return mesh;
   }
 
-  XyDPushButton *Entry(const char *label)
-  {
-    for (XyDWidget *item : Items())
-      if (item->Placement && !strcmp(item->Placement, "Menu->Polygons") && item->Name &&
-          !strcmp(item->Name, label))
-        return (XyDPushButton *)item;
-    return nullptr;
-  }
   // The menu entry chosen, as the menu bar calls it.
   void Choose(const char *label)
   {
-    XyDPushButton *entry = Entry(label);
+    XyDPushButton *entry = Item("Menu->Polygons", label);
     ASSERT_NE(entry, nullptr) << label;
     int32_t button = 1;
     apptest::Printed([&] { entry->Callback(nullptr, entry->ClientData, &button); });
@@ -488,6 +480,12 @@ TEST_F(GuiPolyEditor, StartingNeedsAMeshAndEscEndsTheMode)
   Start();
   ClickVertex(mesh, 3);
   EXPECT_EQ(StatusText(), "Added Vertex #3   # of vertices: 1");
+  // Unloading the plug-in ends a running editor first.
+  apptest::Printed([&] { EXPECT_EQ(plugin.Unload(), 0); });
+  EXPECT_EQ(Y3dp_PickCallbacFunc, nullptr);
+  EXPECT_EQ(Y3dp_DrawMeshVerticesIfPolyGroupIsSelected, 0);
+  ForgetItems();
+  ASSERT_EQ(plugin.Reload(), 0);
 }
 
 // The prompt of each state as the pointer moves over a vertex, an edge or
