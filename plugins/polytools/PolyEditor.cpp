@@ -823,6 +823,10 @@ void PolyEditor_Init(void)
 
 void PolyEditor_Exit(void)
 {
+  // A running editor ends with the module: the host would call back into
+  // code that is gone.
+  if (Y3dp_PickCallbacFunc == _PickCB_PolyonVertexOrEdge)
+    Y3dp_PickAbort();
   _FreeTmpPolygon();
   XyString_Free(_CreatePolygonMessage);
   XyString_Free(_EditPolygonMessage);

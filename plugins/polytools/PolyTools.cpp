@@ -39,12 +39,6 @@ int _Sc_UnifyPolygonDirections(void *arguments)
   return 0;
 }
 
-void _MCB_FixPolygonDirections(XyWidget *, void *, void *) {}
-void _MCB_FillSelectedHoles(XyWidget *, void *, void *) {}
-void _MCB_SeparateSelectedPolygons(XyWidget *, void *, void *) {}
-void _MCB_SeparateSelectedPolygonsToNewMesh(XyWidget *, void *, void *) {}
-void _MCB_SeparateSelectedPolyGroups(XyWidget *, void *, void *) {}
-
 void _AddMenuButton(const char *path, const char *label, XyCallbackProc callback, intptr_t code)
 {
   XyDPushButton *button = XyPushButton_Add(Xy_App, path, label, 0, nullptr, nullptr, 0, nullptr,
@@ -55,16 +49,7 @@ void _AddMenuButton(const char *path, const char *label, XyCallbackProc callback
 
 } // namespace
 
-int64_t _Y3dMesh_FixPolygonDirections(Y3dMesh *mesh, Y3dPolyGroup *, Y3dScene *)
-{
-  if (!mesh || mesh->PolyGroups_Count <= 0)
-    return -10;
-  return 0;
-}
-
 extern "C" {
-
-POLYTOOLS_EXPORT void Y3d_MeshDeleteEdge(Y3dMesh *, Y3dEdge *) {}
 
 POLYTOOLS_EXPORT const char *Y_PluginInfo =
     "Various PolyGroup tools, including:\n- Creating and editing Polygons\n- Automatinc fixing of "

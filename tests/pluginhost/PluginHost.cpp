@@ -122,6 +122,8 @@ XyDPushButton *RecordedItem(const char *placement)
 
 void ForgetRecordedItems() { g_items.clear(); }
 
+const std::vector<XyDWidget *> &RecordedItems() { return g_items; }
+
 void GuiDialogPluginTest::SetUp()
 {
   // The plug-in adds its items to the program's application through the
@@ -170,6 +172,15 @@ void GuiDialogPluginTest::TearDown()
 }
 
 XyDPushButton *GuiDialogPluginTest::Item(const char *placement) { return RecordedItem(placement); }
+
+XyDPushButton *GuiDialogPluginTest::Item(const char *placement, const char *label)
+{
+  for (XyDWidget *item : g_items)
+    if (item->Placement && !strcmp(item->Placement, placement) && item->Name &&
+        !strcmp(item->Name, label))
+      return (XyDPushButton *)item;
+  return nullptr;
+}
 
 const std::vector<XyDWidget *> &GuiDialogPluginTest::Items() const { return g_items; }
 

@@ -45,6 +45,8 @@ void StopRecordingItems();
 XyDPushButton *RecordedItem(const char *placement);
 // The recorded items forgotten, as an unload frees them (before a reload).
 void ForgetRecordedItems();
+// Every recorded item, in the order they were added.
+const std::vector<XyDWidget *> &RecordedItems();
 
 // A suite's frame without the display: the preferences' defaults, a
 // current scene of the test's own and the plug-in loaded, with its
@@ -98,6 +100,8 @@ protected:
   void TearDown() override;
   // The item the plug-in added at the placement ("Tool->Create"), or null.
   XyDPushButton *Item(const char *placement);
+  // The one of them named label ("Create Polygons"), or null.
+  XyDPushButton *Item(const char *placement, const char *label);
   // Every item the plug-in added, in the order it added them.
   const std::vector<XyDWidget *> &Items() const;
   // The items forgotten, as an unload frees them (before a reload).
