@@ -258,27 +258,11 @@ int64_t _MeshSeparateSelectedPolygons(Y3dMesh *mesh, int64_t **newIndices, int64
   return moved;
 }
 
-void _MCB_SeparateSelectedPolygons(XyWidget *, void *, void *)
-{
-  _Verbose verbose;
-  Y3dMesh *mesh = Y3d_Scene ? _FirstSelectedMesh(1) : nullptr;
-  int64_t moved = 0;
-  if (mesh && mesh->PolyGroups_Count > 0) {
-    YOps ops;
-    YOps_Init(&ops);
-    if ((moved = _SeparateAndRun(mesh, &ops, nullptr, nullptr)) > 0)
-      _Push(&ops, "Move selected Polygons to new PolyGroups");
-    YOps_FreeContents(&ops);
-  }
-  if (moved <= 0) {
-    Y3dp_PrintMessage(2, 3000, "Select Polygons to move to a new PolyGroup");
-    return;
-  }
-  _Finish(0x8000);
-  Y3dp_PrintMessage(8, 3000, "Moved %d Polygon(s) to a new PolyGroup", (int)moved);
-}
+namespace {
 
-void _MCB_SeparateSelectedPolygonsToNewMesh(XyWidget *, void *, void *)
+// The two polygon commands: the selected polygons into new poly groups,
+// which go on into a new mesh of the selecting model when toMesh is set.
+void _SeparatePolygonsCommand(bool toMesh)
 {
   _Verbose verbose;
   Y3dMesh *mesh = Y3d_Scene ? _FirstSelectedMesh(1) : nullptr;
@@ -288,15 +272,17 @@ void _MCB_SeparateSelectedPolygonsToNewMesh(XyWidget *, void *, void *)
     YOps_Init(&ops);
     int64_t *indices = nullptr, count = 0;
     moved = _SeparateAndRun(mesh, &ops, &indices, &count);
-    Y3dModel *model =
-        moved > 0 ? Y3dObject_GetSelectingModel(&mesh->VertexGeometry.Geometry.Object, 0) : nullptr;
-    if (model) {
-      if (mesh->PolyGroups_Count >= 2)
-        Y3dMesh_PolyGroupsEdgesFromMeshEdges(mesh, 0);
-      Y3dMesh_SeparatePolyGroups(mesh, indices, count, model, 0, 0, 1, nullptr);
-      Y3dObject_UpdateForDisplay(&mesh->VertexGeometry.Geometry.Object, 0x47CFFFFF, 15,
-                                 Y3d_Scene);
-      _Push(&ops, "Move selected Polygons to new Meshes");
+    if (moved > 0 && !toMesh) {
+      _Push(&ops, "Move selected Polygons to new PolyGroups");
+    } else if (moved > 0) {
+      if (Y3dModel *model = Y3dObject_GetSelectingModel(&mesh->VertexGeometry.Geometry.Object, 0)) {
+        if (mesh->PolyGroups_Count >= 2)
+          Y3dMesh_PolyGroupsEdgesFromMeshEdges(mesh, 0);
+        Y3dMesh_SeparatePolyGroups(mesh, indices, count, model, 0, 0, 1, nullptr);
+        Y3dObject_UpdateForDisplay(&mesh->VertexGeometry.Geometry.Object, 0x47CFFFFF, 15,
+                                   Y3d_Scene);
+        _Push(&ops, "Move selected Polygons to new Meshes");
+      }
     }
     free(indices);
     YOps_FreeContents(&ops);
@@ -305,8 +291,17 @@ void _MCB_SeparateSelectedPolygonsToNewMesh(XyWidget *, void *, void *)
     Y3dp_PrintMessage(2, 3000, "Select Polygons to move to a new PolyGroup");
     return;
   }
-  _Finish(0x8200);
+  _Finish(toMesh ? 0x8200 : 0x8000);
   Y3dp_PrintMessage(8, 3000, "Moved %d Polygon(s) to a new PolyGroup", (int)moved);
+}
+
+} // namespace
+
+void _MCB_SeparateSelectedPolygons(XyWidget *, void *, void *) { _SeparatePolygonsCommand(false); }
+
+void _MCB_SeparateSelectedPolygonsToNewMesh(XyWidget *, void *, void *)
+{
+  _SeparatePolygonsCommand(true);
 }
 
 void _MCB_SeparateSelectedPolyGroups(XyWidget *, void *, void *)
