@@ -6,6 +6,7 @@
 // recorded edit and its undo the mesh is as it was, byte for byte, every
 // polygon side is a mesh edge and every poly-group edge index is valid.
 #include "pluginhost/PluginHost.h"
+#include "pluginhost/PolyToolsTest.h"
 
 #include "y3d/Mesh.h"
 #include "y3d/Node.h"
@@ -38,6 +39,7 @@ namespace guipolytopology_test {
 
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
+using polytoolstest::VertexItem;
 
 Y3dObject *Obj(Y3dMesh *mesh) { return &mesh->VertexGeometry.Geometry.Object; }
 
@@ -200,18 +202,10 @@ protected:
     return mesh;
   }
 
-  XyDPushButton *Entry(const char *label)
-  {
-    for (XyDWidget *item : Items())
-      if (item->Placement && !strcmp(item->Placement, "Menu->Polygons") && item->Name &&
-          !strcmp(item->Name, label))
-        return (XyDPushButton *)item;
-    return nullptr;
-  }
   // "Edit Polygons" chosen: the editor's pick runs.
   void StartEditor()
   {
-    XyDPushButton *entry = Entry("Edit Polygons");
+    XyDPushButton *entry = Item("Menu->Polygons", "Edit Polygons");
     ASSERT_NE(entry, nullptr);
     int32_t button = 1;
     entry->Callback(nullptr, entry->ClientData, &button);
@@ -241,16 +235,6 @@ protected:
     Y3dp_PickCallbacFunc(&event, Y3dp_PickCallbackClientData, 1, &item);
     output = GetCapturedStdout();
   }
-  static Y3dItem VertexItem(Y3dMesh *mesh, int64_t v)
-  {
-    Y3dItem item = {};
-    item.type = Y3DITEM_VERTEX;
-    item.model = Obj(mesh)->Models[0];
-    item.object = Obj(mesh);
-    item.word = (char *)mesh->VertexGeometry.Vertices + v * mesh->VertexGeometry.VertexSize;
-    item.pointIndex = v;
-    return item;
-  }
   static int64_t EdgeIndex(Y3dMesh *mesh, int32_t a, int32_t b)
   {
     for (int64_t i = 0; i < mesh->NumOfEdges; i++)
@@ -259,18 +243,12 @@ protected:
         return i;
     return -1;
   }
+  // The edge between a and b as a picked item.
   static Y3dItem EdgeItem(Y3dMesh *mesh, int32_t a, int32_t b)
   {
-    Y3dItem item = {};
     const int64_t e = EdgeIndex(mesh, a, b);
     EXPECT_GE(e, 0) << a << "-" << b;
-    item.type = Y3DITEM_EDGE;
-    item.model = Obj(mesh)->Models[0];
-    item.object = Obj(mesh);
-    item.subObject = e >= 0 ? (YObject *)&mesh->Edges[e] : nullptr;
-    item.index = e;
-    item.pointIndex = -1;
-    return item;
+    return polytoolstest::EdgeItem(mesh, e);
   }
   // An edge from a to b drawn with the editor: a Shift-click on a, then a
   // click on b with the button.
