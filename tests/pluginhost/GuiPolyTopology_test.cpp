@@ -14,6 +14,7 @@
 #include "y3d/PolyGroup.h"
 #include "y3d/Polygon.h"
 #include "y3d/Ray.h"
+#include "y3d/VertexNode.h"
 #include "y3d/Scene.h"
 #include "y3d/SceneQueries.h"
 #include "y3d/Selection.h"
@@ -496,6 +497,42 @@ TEST_F(GuiPolyTopology, AMiddleClickPutsAVertexOnAnEdgeIntoEveryPolygonThatHasIt
     ExpectUndoRestores(mesh, before);
     EndEditor();
   }
+}
+
+TEST_F(GuiPolyTopology, AVertexPutOnAnEdgeTakesTheCornerAttributesBetweenItsEnds)
+{
+  // Corners carry UVs of (x / 2, y): the new corner on 1-4 in both quads
+  // gets the middle of (0.5, 0) and (0.5, 1).
+  Y3dMesh *mesh = Make(TwoQuads(false));
+  Y3dPolyGroup *g = mesh->PolyGroups[0];
+  ASSERT_EQ(Y3dPolyGroup_VertexAttributeAdd(g, nullptr, Y3dVtxAttribute_UV, -1, nullptr), 0);
+  const int32_t uv = Y3dPolyGroup_VertexAttributeOffset(&g->Base, Y3dVtxAttribute_UV, -1);
+  ASSERT_GT(uv, 0);
+  auto uvOf = [&](Y3dPolygon &p, int64_t at) {
+    return (float *)((char *)p.VertexNodes + at * g->Base.VertexNodeSize + uv);
+  };
+  for (int64_t j = 0; j < g->Polygons_Count; j++)
+    for (int64_t n = 0; n < g->Polygons[j].NumOfVertexNodes; n++) {
+      const float *at = Position(mesh, NodeIndex(g, g->Polygons[j], n));
+      uvOf(g->Polygons[j], n)[0] = at[0] / 2;
+      uvOf(g->Polygons[j], n)[1] = at[1];
+    }
+  const Snapshot before(mesh);
+  StartEditor();
+  Pick(2, EdgeItem(mesh, 1, 4));
+  ASSERT_EQ(g->Polygons_Count, 2);
+  for (int64_t j = 0; j < 2; j++) {
+    Y3dPolygon &p = g->Polygons[j];
+    int64_t made = -1;
+    for (int64_t n = 0; n < p.NumOfVertexNodes; n++)
+      if (NodeIndex(g, p, n) == 6)
+        made = n;
+    ASSERT_GE(made, 0) << "polygon " << j;
+    EXPECT_FLOAT_EQ(uvOf(p, made)[0], 0.5f);
+    EXPECT_FLOAT_EQ(uvOf(p, made)[1], 0.5f);
+  }
+  ExpectUndoRestores(mesh, before);
+  EndEditor();
 }
 
 TEST_F(GuiPolyTopology, AnEdgeInProgressEndsAtAVertexPutOnAnEdgeInTwoUndoSteps)
