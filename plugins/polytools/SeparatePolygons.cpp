@@ -116,6 +116,14 @@ void _Release(YOperator *op)
     _Y_Delete(&op->Object);
 }
 
+// The operator's apply slot run forward.
+void _Run(YOps *ops, YOperator *op)
+{
+  const auto *cls = (const YOperatorClass *)op->Object.Class;
+  if (cls && cls->Apply)
+    cls->Apply(ops, op, YOP_REDO);
+}
+
 void _SetMesh(YOperator *op, Y3dMesh *mesh)
 {
   auto *em = (Y3dOperatorEditMesh *)op;
@@ -139,6 +147,23 @@ Y3dMesh *_FirstSelectedMesh(int filter)
       mesh = (Y3dMesh *)objects[i];
   free(objects);
   return mesh;
+}
+
+// The poly groups at the indices taken out of the mesh by an edit
+// operator run forward and appended to ops.
+void _DropPolyGroups(Y3dMesh *mesh, const int64_t *indices, int64_t count, YOps *ops)
+{
+  YOperator *op = YOperator_New(Y3dOperatorEditMesh_class);
+  if (!op)
+    return;
+  _SetMesh(op, mesh);
+  for (int64_t i = 0; i < count; i++)
+    if (indices[i] >= 0 && indices[i] < mesh->PolyGroups_Count)
+      Y3d_EditMeshAddOpPolyGroup(op, mesh->PolyGroups[indices[i]], indices[i],
+                                 Y3DOPPOLYGROUP_DELETE);
+  _Append(ops, op);
+  _Run(ops, op);
+  _Release(op);
 }
 
 // The separation of the two polygon commands with a fresh list, run
@@ -279,7 +304,11 @@ void _SeparatePolygonsCommand(bool toMesh)
       if (Y3dModel *model = Y3dObject_GetSelectingModel(&mesh->VertexGeometry.Geometry.Object, 0)) {
         if (mesh->PolyGroups_Count >= 2)
           Y3dMesh_PolyGroupsEdgesFromMeshEdges(mesh, 0);
-        Y3dMesh_SeparatePolyGroups(mesh, indices, count, model, 0, 0, 1, nullptr);
+        // Copied into the new mesh, then taken out of this one in the same
+        // list, so that one undo step gives them back and nothing else of
+        // the mesh (its selection) goes with them.
+        if (Y3dMesh_SeparatePolyGroups(mesh, indices, count, model, 0, 1, 0, nullptr) > 0)
+          _DropPolyGroups(mesh, indices, count, &ops);
         Y3dObject_UpdateForDisplay(&mesh->VertexGeometry.Geometry.Object, 0x47CFFFFF, 15,
                                    Y3d_Scene);
         _Push(&ops, "Move selected Polygons to new Meshes");
@@ -319,9 +348,7 @@ void _MCB_SeparateSelectedPolyGroups(XyWidget *, void *, void *)
       YOps_Init(&ops);
       moved = Y3dMesh_SeparatePolyGroups(mesh, nullptr, 0, model, 0, 0, 1, op);
       _Append(&ops, op);
-      const auto *cls = (const YOperatorClass *)op->Object.Class;
-      if (cls && cls->Apply)
-        cls->Apply(&ops, op, YOP_REDO);
+      _Run(&ops, op);
       if (ops.Operators_Count > 0)
         _Push(&ops, "Move selected Polygons to new Meshes");
       YOps_FreeContents(&ops);

@@ -9,6 +9,7 @@
 #include "yapp/MeshEdit.h"
 #include "yapp/Shell.h"
 #include "yapp/Status.h"
+#include "yapp/Undo.h"
 
 #include <gtest/gtest.h>
 
@@ -133,6 +134,13 @@ TEST_F(GuiPolyTools, SeparateCommandsTellWhatMoved)
   EXPECT_EQ(mesh->PolyGroups_Count, 3);
   EXPECT_EQ(mesh->PolyGroups[1]->Polygons_Count, 1);
   EXPECT_EQ(Y3dp_UndoStack.NumOfItems, 2);
+  EXPECT_EQ(mesh->PolyGroups[2]->Polygons_Count, 1) << "the first moved polygon stays";
+  // Its undo gives the polygon back to its poly group.
+  Y3dp_Undo();
+  EXPECT_EQ(mesh->PolyGroups_Count, 3);
+  EXPECT_EQ(mesh->PolyGroups[1]->Polygons_Count, 2);
+  Y3dp_Redo();
+  EXPECT_EQ(mesh->PolyGroups[1]->Polygons_Count, 1);
 
   EXPECT_EQ(Run("Separate PolyGroups"), "Select PolyGroups to move to a new Mesh");
   mesh->VertexGeometry.Geometry.Object.Selection = 2;
@@ -140,6 +148,7 @@ TEST_F(GuiPolyTools, SeparateCommandsTellWhatMoved)
   EXPECT_EQ(Run("Separate PolyGroups"), "Moved 1 PolyGroup to a new Mesh");
   EXPECT_EQ(mesh->PolyGroups_Count, 2);
   EXPECT_EQ(model->Objects_Count, 3);
+  EXPECT_EQ(Y3dp_UndoStack.NumOfItems, 3);
 }
 
 } // namespace guipolytools_test
