@@ -134,14 +134,7 @@ protected:
   }
   static Y3dModel *ModelOf(Y3dMesh *mesh) { return Obj(mesh)->Models[0]; }
 
-  XyDPushButton *Entry(const char *label)
-  {
-    for (XyDWidget *item : Items())
-      if (item->Placement && !strcmp(item->Placement, "Menu->Polygons") && item->Name &&
-          !strcmp(item->Name, label))
-        return (XyDPushButton *)item;
-    return nullptr;
-  }
+  XyDPushButton *Entry(const char *label) { return Item("Menu->Polygons", label); }
   // The menu entry chosen with the mouse button (2: the right one).
   void Choose(const char *label, int32_t button = 1)
   {

@@ -175,6 +175,15 @@ void GuiDialogPluginTest::TearDown()
 
 XyDPushButton *GuiDialogPluginTest::Item(const char *placement) { return RecordedItem(placement); }
 
+XyDPushButton *GuiDialogPluginTest::Item(const char *placement, const char *label)
+{
+  for (XyDWidget *item : g_items)
+    if (item->Placement && !strcmp(item->Placement, placement) && item->Name &&
+        !strcmp(item->Name, label))
+      return (XyDPushButton *)item;
+  return nullptr;
+}
+
 const std::vector<XyDWidget *> &GuiDialogPluginTest::Items() const { return g_items; }
 
 void GuiDialogPluginTest::ForgetItems() { ForgetRecordedItems(); }

@@ -101,6 +101,8 @@ protected:
   void TearDown() override;
   // The item the plug-in added at the placement ("Tool->Create"), or null.
   XyDPushButton *Item(const char *placement);
+  // The one of them named label ("Create Polygons"), or null.
+  XyDPushButton *Item(const char *placement, const char *label);
   // Every item the plug-in added, in the order it added them.
   const std::vector<XyDWidget *> &Items() const;
   // The items forgotten, as an unload frees them (before a reload).
