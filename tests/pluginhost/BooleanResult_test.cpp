@@ -379,8 +379,9 @@ TEST_F(BooleanResult, EveryOperationGivesAClosedManifoldWithCgalsVolume)
       EXPECT_GT(got.Volume, 0.0);
       EXPECT_NEAR(got.Volume, want.Volume, 2e-4 * fabs(want.Volume) + 1e-5);
       EXPECT_EQ(got.Euler, want.Euler) << "CGAL's";
-      if (c.Euler[o] != kAsCgal)
+      if (c.Euler[o] != kAsCgal) {
         EXPECT_EQ(got.Euler, c.Euler[o]);
+      }
     }
 }
 
