@@ -1,0 +1,329 @@
+// Triangle lists before a split, and the un-triangulation: each candidate
+// edge between two triangles of one poly group is selected when the pair
+// makes a fair quad (faces less than 60 degrees apart, the edge the quad's
+// diagonal, no texture seam along it) and neither triangle is merged yet.
+#include "Untriangulate.h"
+
+#include "xy/App.h"
+#include "xy/Event.h"
+#include "y3d/PolyGroup.h"
+#include "y3d/Polygon.h"
+#include "y3d/VertexNode.h"
+#include "yapp/Status.h"
+#include "ycore/Result.h"
+
+#include <math.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+extern "C" {
+const int32_t _PutUpProgressbarAfter_ms = 200;
+}
+
+namespace {
+
+bool _IsMesh(const void *object)
+{
+  return object && _Y_IsSubClass(((const YObject *)object)->Class, &Y3dMesh_class.Core);
+}
+
+// The poly groups an operation on the mesh touches: the selected ones when
+// only some are selected (the mesh's selection value 2), else all.
+template <typename F> void _ForGroups(Y3dMesh *mesh, F &&each)
+{
+  const bool selectedOnly = mesh->VertexGeometry.Geometry.Object.Selection == 2;
+  for (int64_t i = 0; i < mesh->PolyGroups_Count; i++) {
+    Y3dPolyGroup *g = mesh->PolyGroups[i];
+    if (g && (!selectedOnly || g->Selected))
+      each(g);
+  }
+}
+
+// The mesh's edges by their (start, end) pair: the index of the first edge
+// stored with that pair, as a search from the first edge finds it.
+class _EdgeTable {
+public:
+  explicit _EdgeTable(const Y3dMesh *mesh)
+  {
+    const int64_t n = mesh->Edges ? mesh->NumOfEdges : 0;
+    uint64_t capacity = 16;
+    while (capacity < (uint64_t)n * 2)
+      capacity *= 2;
+    mask = capacity - 1;
+    shift = 64 - __builtin_ctzll(capacity);
+    keys.resize(capacity);
+    values.assign(capacity, -1);
+    for (int64_t i = 0; i < n; i++) {
+      const uint64_t key = _Key(mesh->Edges[i].Start, mesh->Edges[i].End);
+      uint64_t slot = _Slot(key);
+      while (values[slot] >= 0 && keys[slot] != key)
+        slot = (slot + 1) & mask;
+      if (values[slot] < 0) {
+        keys[slot] = key;
+        values[slot] = i;
+      }
+    }
+  }
+  // The edge from the smaller of the two vertices to the larger, or -1.
+  int64_t Find(int32_t a, int32_t b) const
+  {
+    const uint64_t key = a < b ? _Key(a, b) : _Key(b, a);
+    for (uint64_t slot = _Slot(key);; slot = (slot + 1) & mask) {
+      if (values[slot] < 0)
+        return -1;
+      if (keys[slot] == key)
+        return values[slot];
+    }
+  }
+
+private:
+  static uint64_t _Key(int32_t start, int32_t end)
+  {
+    return (uint64_t)(uint32_t)start << 32 | (uint32_t)end;
+  }
+  uint64_t _Slot(uint64_t key) const { return (key * 0x9E3779B97F4A7C15ull) >> shift; }
+  std::vector<uint64_t> keys;
+  std::vector<int64_t> values;
+  uint64_t mask = 0;
+  int shift = 0;
+};
+
+struct _Vec {
+  float x, y, z;
+};
+
+_Vec _Position(const Y3dVertexGeometry &g, int32_t index)
+{
+  _Vec v;
+  memcpy(&v, (const char *)g.Vertices + (int64_t)index * g.VertexSize, sizeof v);
+  return v;
+}
+
+// The unit vector from a to b (not finite when they coincide).
+_Vec _Unit(_Vec a, _Vec b)
+{
+  const _Vec d = {b.x - a.x, b.y - a.y, b.z - a.z};
+  const float l = sqrtf(d.x * d.x + d.y * d.y + d.z * d.z);
+  return {d.x / l, d.y / l, d.z / l};
+}
+
+// The angle in degrees between two unit vectors.
+float _Angle(_Vec u, _Vec v)
+{
+  const float dot = u.x * v.x + u.y * v.y + u.z * v.z;
+  return acosf(std::clamp(dot, -1.0f, 1.0f)) * 57.29578f;
+}
+
+// Whether the edge p0-p1 is the longest side of the triangle with o, by
+// its angles: the one at o is larger than those at p0 and p1.
+bool _IsDiagonal(_Vec p0, _Vec p1, _Vec o)
+{
+  const float at0 = _Angle(_Unit(p0, p1), _Unit(p0, o));
+  const float at1 = _Angle(_Unit(p1, p0), _Unit(p1, o));
+  const float atO = 180.0f - (at0 + at1);
+  return atO > at0 && atO > at1;
+}
+
+int32_t _NodeVertex(const Y3dPolygon *p, int32_t nodeSize, int64_t position)
+{
+  int32_t index;
+  memcpy(&index, (const char *)p->VertexNodes + position * nodeSize, sizeof index);
+  return index;
+}
+
+// A triangle at the edge: its node positions at V0 and V1 and its third vertex.
+struct _Side {
+  const Y3dPolygon *Polygon;
+  int64_t AtV0, AtV1;
+  int32_t Other;
+};
+
+bool _SideOf(const Y3dWingedEdgePolygon &w, bool v0IsLow, int32_t nodeSize, _Side *side)
+{
+  const Y3dPolygon *p = w.Polygon;
+  if (!p || !p->VertexNodes || p->NumOfVertexNodes != 3 || p->NumOfVertices != 3)
+    return false;
+  if (w.Low < 0 || w.Low > 2 || w.High < 0 || w.High > 2 || w.Low == w.High)
+    return false;
+  side->Polygon = p;
+  side->AtV0 = v0IsLow ? w.Low : w.High;
+  side->AtV1 = v0IsLow ? w.High : w.Low;
+  side->Other = _NodeVertex(p, nodeSize, 3 - w.Low - w.High);
+  return true;
+}
+
+// The pairing rule: selects the edge and gives 1 when it joins two
+// triangles into a quad, else 0.
+int _EdgeProcess(Y3dMesh *mesh, const Y3dWingedEdge *winged, Y3dEdge *edge,
+                 const _EdgeTable &table)
+{
+  if (edge->Flags & Y3DEDGE_SELECTED || !winged || winged->Polygons_Count != 2 ||
+      !winged->Polygons)
+    return 0;
+  const Y3dWingedEdgePolygon &a = winged->Polygons[0], &b = winged->Polygons[1];
+  if (a.PolyGroup != b.PolyGroup || a.PolyGroup < 0 || a.PolyGroup >= mesh->PolyGroups_Count)
+    return 0;
+  const Y3dPolyGroup *group = mesh->PolyGroups[a.PolyGroup];
+  const Y3dVertexGeometry &g = mesh->VertexGeometry;
+  const int32_t v0 = edge->Start, v1 = edge->End;
+  if (!group || v0 == v1)
+    return 0;
+  const int32_t nodeSize = group->Base.VertexNodeSize;
+  _Side s1, s2;
+  if (!_SideOf(a, v0 < v1, nodeSize, &s1) || !_SideOf(b, v0 < v1, nodeSize, &s2))
+    return 0;
+  const float *n1 = s1.Polygon->Normal, *n2 = s2.Polygon->Normal;
+  if (!(n1[0] * n2[0] + n1[1] * n2[1] + n1[2] * n2[2] > 0.49999997f))
+    return 0;
+  // A triangle whose other edge was selected already is merged elsewhere.
+  for (int32_t o : {s1.Other, s2.Other})
+    for (int32_t v : {v0, v1}) {
+      const int64_t e = table.Find(o, v);
+      if (e >= 0 && mesh->Edges[e].Flags & Y3DEDGE_SELECTED)
+        return 0;
+    }
+  const int64_t count = g.NumOfVertices;
+  for (int32_t v : {v0, v1, s1.Other, s2.Other})
+    if (v < 0 || v >= count)
+      return 0;
+  const _Vec p0 = _Position(g, v0), p1 = _Position(g, v1);
+  if (!_IsDiagonal(p0, p1, _Position(g, s1.Other)) && !_IsDiagonal(p0, p1, _Position(g, s2.Other)))
+    return 0;
+  // No texture seam along the edge.
+  const YResourceList *attributes = &group->Base.VertexNodeAttributes;
+  auto node = [&](const _Side &s, int64_t position) {
+    return (const char *)s.Polygon->VertexNodes + position * nodeSize;
+  };
+  if (!Y3dAttributes_CompareValues(attributes, node(s1, s1.AtV0), node(s2, s2.AtV0), 0.01f) ||
+      !Y3dAttributes_CompareValues(attributes, node(s1, s1.AtV1), node(s2, s2.AtV1), 0.01f))
+    return 0;
+  edge->Flags |= Y3DEDGE_SELECTED;
+  return 1;
+}
+
+const char *_NameOf(const YObject *object)
+{
+  return object && object->Name ? object->Name : "-";
+}
+
+// The edges to test: those of the selected poly groups' edge lists when
+// only some groups are selected, else (or when such a group has no list)
+// every edge in index order. Empty means every edge.
+std::vector<int64_t> _Candidates(Y3dMesh *mesh)
+{
+  std::vector<int64_t> listed;
+  if (mesh->VertexGeometry.Geometry.Object.Selection != 2)
+    return listed;
+  for (int64_t i = 0; i < mesh->PolyGroups_Count; i++) {
+    const Y3dPolyGroup *g = mesh->PolyGroups[i];
+    if (!g || !g->Selected)
+      continue;
+    if (!g->EdgeIndices || g->EdgeIndices_Count <= 0) {
+      printf("Untriangulate: poly group %s of %s has no edge list: every edge of the mesh is "
+             "tested\n",
+             _NameOf(&g->Base.Header), _NameOf(&mesh->VertexGeometry.Geometry.Object.Header));
+      fflush(stdout);
+      listed.clear();
+      return listed;
+    }
+    for (int64_t k = 0; k < g->EdgeIndices_Count; k++)
+      if (g->EdgeIndices[k] >= 0 && g->EdgeIndices[k] < mesh->NumOfEdges)
+        listed.push_back(g->EdgeIndices[k]);
+  }
+  return listed;
+}
+
+// The progress of a long run: nothing until the delay has passed, then the
+// fraction at once and at every 512th candidate.
+class _Progress {
+public:
+  _Progress() : start(std::chrono::steady_clock::now()) {}
+  ~_Progress()
+  {
+    if (!shown)
+      return;
+    Y3dProgressIndicator_Set(nullptr, nullptr, -1.0f);
+    _Flush();
+  }
+  void At(int64_t candidate, int64_t candidates)
+  {
+    if (!shown) {
+      const auto waited = std::chrono::steady_clock::now() - start;
+      if (waited <= std::chrono::milliseconds(_PutUpProgressbarAfter_ms))
+        return;
+      shown = true;
+      Y3dProgressIndicator_SetMessage("Untriangulate");
+    } else if (candidate % 512 != 0)
+      return;
+    Y3dProgressIndicator_Set(nullptr, nullptr, (float)(candidate + 1) / (float)candidates);
+    _Flush();
+  }
+
+private:
+  static void _Flush()
+  {
+    if (Xy_App)
+      XyApp_Sync(Xy_App);
+  }
+  std::chrono::steady_clock::time_point start;
+  bool shown = false;
+};
+
+} // namespace
+
+int64_t Tri_PrepareTriangles(Y3dGeometry *geometry)
+{
+  if (!_IsMesh(geometry))
+    return 0;
+  Y3dMesh *mesh = (Y3dMesh *)geometry;
+  const Y3dVertexGeometry &v = mesh->VertexGeometry;
+  if (!v.Vertices || v.NumOfVertices <= 0)
+    return 0;
+  void *scratch = nullptr;
+  int64_t scratchSize = 0, made = 0;
+  _ForGroups(mesh, [&](Y3dPolyGroup *g) {
+    const bool selectedOnly = Y3dPolyGroup_HasSelectedPolygons(g);
+    for (int64_t i = 0; i < g->Polygons_Count; i++) {
+      Y3dPolygon *p = &g->Polygons[i];
+      if (p->ITriangles || p->NumOfVertexNodes <= 3 ||
+          (selectedOnly && !(p->Flags & Y3DPOLYGON_SELECTED)))
+        continue;
+      if (Y3dPolygon_TriangulateM(p, g->Base.VertexNodeSize, v.Vertices, v.NumOfVertices,
+                                  v.VertexSize, &scratch, &scratchSize, 0) > 0 &&
+          p->ITriangles)
+        made++;
+    }
+  });
+  free(scratch);
+  return made;
+}
+
+int _GeometryUntriangulate(Y3dGeometry *geometry)
+{
+  if (!_IsMesh(geometry))
+    return YRES_NOTHING_TO_DO;
+  Y3dMesh *mesh = (Y3dMesh *)geometry;
+  if (mesh->PolyGroups_Count <= 0)
+    return YRES_NO_DATA;
+  if (!mesh->WingedEdges)
+    Y3dMesh_CreateWingedEdgesFromEdges(mesh, 1);
+  _Progress progress;
+  const std::vector<int64_t> listed = _Candidates(mesh);
+  const int64_t candidates = listed.empty() ? mesh->NumOfEdges : (int64_t)listed.size();
+  int64_t selected = 0;
+  if (mesh->Edges && mesh->WingedEdges && candidates > 0) {
+    const _EdgeTable table(mesh);
+    for (int64_t i = 0; i < candidates; i++) {
+      const int64_t e = listed.empty() ? i : listed[(size_t)i];
+      selected += _EdgeProcess(mesh, &mesh->WingedEdges[e], &mesh->Edges[e], table);
+      progress.At(i, candidates);
+    }
+  }
+  Y3dMesh_EdgeFlagsUpdate(mesh);
+  return selected > 0 ? 0 : YRES_NOTHING_TO_DO;
+}
