@@ -44,53 +44,50 @@ template <typename F> void _ForGroups(Y3dMesh *mesh, F &&each)
   }
 }
 
-// The mesh's edges by their (start, end) pair: the index of the first edge
-// stored with that pair, as a search from the first edge finds it.
+// The mesh's edges by their (start, end) pair, as a search from the first
+// edge finds them: keyed by the start vertex (a row per vertex, its edges'
+// ends in index order), then by the end among the row's few edges. Edges
+// whose start is not a vertex of the mesh are never asked for.
 class _EdgeTable {
 public:
-  explicit _EdgeTable(const Y3dMesh *mesh)
+  explicit _EdgeTable(const Y3dMesh *mesh) : vertices(mesh->VertexGeometry.NumOfVertices)
   {
     const int64_t n = mesh->Edges ? mesh->NumOfEdges : 0;
-    uint64_t capacity = 16;
-    while (capacity < (uint64_t)n * 2)
-      capacity *= 2;
-    mask = capacity - 1;
-    shift = 64 - __builtin_ctzll(capacity);
-    keys.resize(capacity);
-    values.assign(capacity, -1);
+    rows.assign((size_t)std::max<int64_t>(vertices, 0) + 1, 0);
+    for (int64_t i = 0; i < n; i++)
+      if (_Valid(mesh->Edges[i].Start))
+        rows[(size_t)mesh->Edges[i].Start + 1]++;
+    for (size_t v = 1; v < rows.size(); v++)
+      rows[v] += rows[v - 1];
+    entries.resize((size_t)rows.back());
+    std::vector<int64_t> fill(rows.begin(), rows.end() - 1);
     for (int64_t i = 0; i < n; i++) {
-      const uint64_t key = _Key(mesh->Edges[i].Start, mesh->Edges[i].End);
-      uint64_t slot = _Slot(key);
-      while (values[slot] >= 0 && keys[slot] != key)
-        slot = (slot + 1) & mask;
-      if (values[slot] < 0) {
-        keys[slot] = key;
-        values[slot] = i;
-      }
+      const Y3dEdge &e = mesh->Edges[i];
+      if (_Valid(e.Start))
+        entries[(size_t)fill[(size_t)e.Start]++] = {e.End, i};
     }
   }
-  // The edge from the smaller of the two vertices to the larger, or -1.
+  // The first edge from the smaller of the two vertices to the larger, or -1.
   int64_t Find(int32_t a, int32_t b) const
   {
-    const uint64_t key = a < b ? _Key(a, b) : _Key(b, a);
-    for (uint64_t slot = _Slot(key);; slot = (slot + 1) & mask) {
-      if (values[slot] < 0)
-        return -1;
-      if (keys[slot] == key)
-        return values[slot];
-    }
+    const int32_t start = std::min(a, b), end = std::max(a, b);
+    if (!_Valid(start))
+      return -1;
+    for (int64_t k = rows[(size_t)start]; k < rows[(size_t)start + 1]; k++)
+      if (entries[(size_t)k].End == end)
+        return entries[(size_t)k].Edge;
+    return -1;
   }
 
 private:
-  static uint64_t _Key(int32_t start, int32_t end)
-  {
-    return (uint64_t)(uint32_t)start << 32 | (uint32_t)end;
-  }
-  uint64_t _Slot(uint64_t key) const { return (key * 0x9E3779B97F4A7C15ull) >> shift; }
-  std::vector<uint64_t> keys;
-  std::vector<int64_t> values;
-  uint64_t mask = 0;
-  int shift = 0;
+  bool _Valid(int32_t v) const { return v >= 0 && v < vertices; }
+  struct _Entry {
+    int32_t End;
+    int64_t Edge;
+  };
+  int64_t vertices;
+  std::vector<int64_t> rows;
+  std::vector<_Entry> entries;
 };
 
 struct _Vec {
@@ -158,7 +155,8 @@ bool _SideOf(const Y3dWingedEdgePolygon &w, bool v0IsLow, int32_t nodeSize, _Sid
 }
 
 // The pairing rule: selects the edge and gives 1 when it joins two
-// triangles into a quad, else 0.
+// triangles into a quad, else 0. The tests only read, so they are made
+// cheapest first; the outer edges' lookups come last.
 int _EdgeProcess(Y3dMesh *mesh, const Y3dWingedEdge *winged, Y3dEdge *edge,
                  const _EdgeTable &table)
 {
@@ -180,13 +178,6 @@ int _EdgeProcess(Y3dMesh *mesh, const Y3dWingedEdge *winged, Y3dEdge *edge,
   const float *n1 = s1.Polygon->Normal, *n2 = s2.Polygon->Normal;
   if (!(n1[0] * n2[0] + n1[1] * n2[1] + n1[2] * n2[2] > 0.49999997f))
     return 0;
-  // A triangle whose other edge was selected already is merged elsewhere.
-  for (int32_t o : {s1.Other, s2.Other})
-    for (int32_t v : {v0, v1}) {
-      const int64_t e = table.Find(o, v);
-      if (e >= 0 && mesh->Edges[e].Flags & Y3DEDGE_SELECTED)
-        return 0;
-    }
   const int64_t count = g.NumOfVertices;
   for (int32_t v : {v0, v1, s1.Other, s2.Other})
     if (v < 0 || v >= count)
@@ -202,6 +193,13 @@ int _EdgeProcess(Y3dMesh *mesh, const Y3dWingedEdge *winged, Y3dEdge *edge,
   if (!Y3dAttributes_CompareValues(attributes, node(s1, s1.AtV0), node(s2, s2.AtV0), 0.01f) ||
       !Y3dAttributes_CompareValues(attributes, node(s1, s1.AtV1), node(s2, s2.AtV1), 0.01f))
     return 0;
+  // A triangle whose other edge was selected already is merged elsewhere.
+  for (int32_t o : {s1.Other, s2.Other})
+    for (int32_t v : {v0, v1}) {
+      const int64_t e = table.Find(o, v);
+      if (e >= 0 && mesh->Edges[e].Flags & Y3DEDGE_SELECTED)
+        return 0;
+    }
   edge->Flags |= Y3DEDGE_SELECTED;
   return 1;
 }
@@ -253,6 +251,10 @@ public:
   void At(int64_t candidate, int64_t candidates)
   {
     if (!shown) {
+      // The clock is read at every 64th candidate: a read costs more than
+      // testing most edges.
+      if (candidate % 64 != 0)
+        return;
       const auto waited = std::chrono::steady_clock::now() - start;
       if (waited <= std::chrono::milliseconds(_PutUpProgressbarAfter_ms))
         return;
@@ -320,6 +322,17 @@ int _GeometryUntriangulate(Y3dGeometry *geometry)
     const _EdgeTable table(mesh);
     for (int64_t i = 0; i < candidates; i++) {
       const int64_t e = listed.empty() ? i : listed[(size_t)i];
+      // The records a later candidate reads lie apart in memory: fetched
+      // ahead.
+      if (i + 8 < candidates) {
+        const Y3dWingedEdge &ahead = mesh->WingedEdges[listed.empty() ? i + 8 : listed[(size_t)i + 8]];
+        if (ahead.Polygons && ahead.Polygons_Count == 2) {
+          __builtin_prefetch(ahead.Polygons[0].Polygon);
+          __builtin_prefetch(ahead.Polygons[1].Polygon);
+        }
+        if (i + 16 < candidates)
+          __builtin_prefetch(mesh->WingedEdges[listed.empty() ? i + 16 : listed[(size_t)i + 16]].Polygons);
+      }
       selected += _EdgeProcess(mesh, &mesh->WingedEdges[e], &mesh->Edges[e], table);
       progress.At(i, candidates);
     }
