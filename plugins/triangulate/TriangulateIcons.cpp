@@ -1,7 +1,7 @@
 // The triangulate tools' three icons, 128 by 128 RGBA pictures painted when
 // the plug-in is compiled: a quad split along its diagonal into two
-// triangles, in the normal, the active (brighter) and the armed (darker)
-// tone.
+// triangles (red and violet), in the normal, the active (brighter) and the
+// armed (darker) tone.
 #include "yimage/Convert.h"
 
 #include <array>
@@ -49,8 +49,9 @@ constexpr Pixels _Paint(float tone)
         const float v = base * tone;
         return (uint8_t)(v > 255.0f ? 255.0f : v < 0.0f ? 0.0f : v);
       };
-      const float r = line ? 40 : upper ? 120 : 200, g = line ? 40 : upper ? 190 : 150,
-                  b = line ? 60 : upper ? 230 : 90;
+      // Red above the diagonal, violet below, dark sides.
+      const float r = line ? 40 : upper ? 220 : 140, g = line ? 40 : upper ? 60 : 70,
+                  b = line ? 60 : upper ? 50 : 190;
       out[0] = channel(r), out[1] = channel(g), out[2] = channel(b), out[3] = 255;
     }
   return p;
