@@ -32,18 +32,6 @@ bool _IsMesh(const void *object)
   return object && _Y_IsSubClass(((const YObject *)object)->Class, &Y3dMesh_class.Core);
 }
 
-// The poly groups an operation on the mesh touches: the selected ones when
-// only some are selected (the mesh's selection value 2), else all.
-template <typename F> void _ForGroups(Y3dMesh *mesh, F &&each)
-{
-  const bool selectedOnly = mesh->VertexGeometry.Geometry.Object.Selection == 2;
-  for (int64_t i = 0; i < mesh->PolyGroups_Count; i++) {
-    Y3dPolyGroup *g = mesh->PolyGroups[i];
-    if (g && (!selectedOnly || g->Selected))
-      each(g);
-  }
-}
-
 // The mesh's edges by their (start, end) pair, as a search from the first
 // edge finds them: keyed by the start vertex (a row per vertex, its edges'
 // ends in index order), then by the end among the row's few edges. Edges
@@ -116,10 +104,26 @@ float _Angle(_Vec u, _Vec v)
   return acosf(std::clamp(dot, -1.0f, 1.0f)) * 57.29578f;
 }
 
+float _Distance2(_Vec a, _Vec b)
+{
+  const float x = b.x - a.x, y = b.y - a.y, z = b.z - a.z;
+  return x * x + y * y + z * z;
+}
+
 // Whether the edge p0-p1 is the longest side of the triangle with o, by
-// its angles: the one at o is larger than those at p0 and p1.
+// its angles: the one at o is larger than those at p0 and p1. The larger
+// side faces the larger angle, so where the sides' lengths differ clearly
+// they answer without the arc cosines; near a tie (by far more than the
+// angles' rounding) and for degenerate triangles the angles decide.
 bool _IsDiagonal(_Vec p0, _Vec p1, _Vec o)
 {
+  const float edge = _Distance2(p0, p1), at0Side = _Distance2(p1, o), at1Side = _Distance2(p0, o);
+  if (edge > 0 && at0Side > 0 && at1Side > 0 && isfinite(edge + at0Side + at1Side)) {
+    if (edge > at0Side * 1.001f && edge > at1Side * 1.001f)
+      return true;
+    if (edge < at0Side * 0.999f || edge < at1Side * 0.999f)
+      return false;
+  }
   const float at0 = _Angle(_Unit(p0, p1), _Unit(p0, o));
   const float at1 = _Angle(_Unit(p1, p0), _Unit(p1, o));
   const float atO = 180.0f - (at0 + at1);
@@ -288,19 +292,20 @@ int64_t Tri_PrepareTriangles(Y3dGeometry *geometry)
     return 0;
   void *scratch = nullptr;
   int64_t scratchSize = 0, made = 0;
-  _ForGroups(mesh, [&](Y3dPolyGroup *g) {
-    const bool selectedOnly = Y3dPolyGroup_HasSelectedPolygons(g);
-    for (int64_t i = 0; i < g->Polygons_Count; i++) {
+  // Triangle lists are the display's cache: every polygon without one gets
+  // it, whichever of them the split then takes.
+  for (int64_t k = 0; k < mesh->PolyGroups_Count; k++) {
+    Y3dPolyGroup *g = mesh->PolyGroups[k];
+    for (int64_t i = 0; g && i < g->Polygons_Count; i++) {
       Y3dPolygon *p = &g->Polygons[i];
-      if (p->ITriangles || p->NumOfVertexNodes <= 3 ||
-          (selectedOnly && !(p->Flags & Y3DPOLYGON_SELECTED)))
+      if (p->ITriangles || p->NumOfVertexNodes <= 3)
         continue;
       if (Y3dPolygon_TriangulateM(p, g->Base.VertexNodeSize, v.Vertices, v.NumOfVertices,
                                   v.VertexSize, &scratch, &scratchSize, 0) > 0 &&
           p->ITriangles)
         made++;
     }
-  });
+  }
   free(scratch);
   return made;
 }

@@ -13,10 +13,9 @@
 /* How long the un-triangulation runs before it shows its progress. */
 extern "C" __attribute__((visibility("default"))) const int32_t _PutUpProgressbarAfter_ms;
 
-/* Gives every polygon that "Triangulate" would split (the poly groups by
-   the mesh's selection, the selected polygons of a group that has any)
-   its triangle list when it has none yet: polygons of four and more
-   corners and polygons with holes. The number of polygons given one. */
+/* Gives every polygon of the mesh of four and more corners, or with holes,
+   its triangle list when it has none yet, so that "Triangulate" can split
+   it. The number of polygons given one. */
 int64_t Tri_PrepareTriangles(Y3dGeometry *geometry);
 
 /* Selects the mesh edges whose deletion merges two triangles into a quad:

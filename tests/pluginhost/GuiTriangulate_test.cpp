@@ -155,22 +155,8 @@ protected:
       YObject_SetName(&g->Base.Header, strdup(("G" + std::to_string(index++)).c_str()), 0);
       if (nodeFlags)
         Y3dPolyGroup_VertexAttributesSetFromFlags(g, nodeFlags);
-      const int32_t size = g->Base.VertexNodeSize;
-      for (const Face &f : faces) {
-        Y3dPolygon *p = Y3dPolyGroup_AddPolygon(g);
-        p->VertexNodes = calloc(f.size(), (size_t)size);
-        p->NumOfVertexNodes = (int64_t)f.size();
-        bool outer = true;
-        for (size_t n = 0; n < f.size(); n++) {
-          memcpy((char *)p->VertexNodes + n * size, &f[n], 4);
-          if (f[n] < 0) {
-            outer = false;
-            continue;
-          }
-          p->NumOfVertices++;
-          p->NumOfExteriorVertices += outer;
-        }
-      }
+      for (const Face &f : faces)
+        pluginhost::AddPolygon(g, f);
     }
     Y3dMesh_RecomputePolygonNormals(mesh);
     Y3dMesh_CreateEdgesFromPolygons(&mesh->VertexGeometry, nullptr, 0, 0);

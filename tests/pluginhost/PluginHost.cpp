@@ -259,4 +259,23 @@ XyWidget *NewPanelDialog(XyWidget **workArea)
   return dialog;
 }
 
+void AddPolygon(Y3dPolyGroup *group, const std::vector<int32_t> &indices)
+{
+  const int32_t size = group->Base.VertexNodeSize;
+  Y3dPolygon *p = Y3dPolyGroup_AddPolygon(group);
+  if (!p || !(p->VertexNodes = calloc(indices.size(), (size_t)size)))
+    return;
+  bool outer = true;
+  for (size_t i = 0; i < indices.size(); i++) {
+    memcpy((char *)p->VertexNodes + i * size, &indices[i], 4);
+    if (indices[i] < 0) {
+      outer = false;
+      continue;
+    }
+    p->NumOfVertices++;
+    p->NumOfExteriorVertices += outer;
+  }
+  p->NumOfVertexNodes = (int64_t)indices.size();
+}
+
 } // namespace pluginhost

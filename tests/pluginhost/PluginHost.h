@@ -10,6 +10,7 @@
 #include "app/AppWindowFixture.h"
 #include "ycore/Plugin.h"
 #include "xy/PushButton.h"
+#include "y3d/PolyGroup.h"
 
 #include <gtest/gtest.h>
 
@@ -137,5 +138,9 @@ XyWidget *FindWidget(XyWidget *w, const char *name);
 // yet, whose work area (put into *workArea) is a column without spacing,
 // as the settings panels are built into; null when it can't be made.
 XyWidget *NewPanelDialog(XyWidget **workArea);
+
+// A new polygon of the group from vertex indices, a negative index opening
+// a hole of that many corners; the nodes' attribute bytes zeroed.
+void AddPolygon(Y3dPolyGroup *group, const std::vector<int32_t> &indices);
 
 } // namespace pluginhost
