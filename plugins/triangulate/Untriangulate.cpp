@@ -328,15 +328,25 @@ int _GeometryUntriangulate(Y3dGeometry *geometry)
     for (int64_t i = 0; i < candidates; i++) {
       const int64_t e = listed.empty() ? i : listed[(size_t)i];
       // The records a later candidate reads lie apart in memory: fetched
-      // ahead.
-      if (i + 8 < candidates) {
-        const Y3dWingedEdge &ahead = mesh->WingedEdges[listed.empty() ? i + 8 : listed[(size_t)i + 8]];
+      // ahead, the polygon lists first, then their polygons, then the
+      // polygons' corners.
+      auto at = [&](int64_t k) { return listed.empty() ? k : listed[(size_t)k]; };
+      if (i + 64 < candidates)
+        __builtin_prefetch(mesh->WingedEdges[at(i + 64)].Polygons);
+      if (i + 32 < candidates) {
+        const Y3dWingedEdge &ahead = mesh->WingedEdges[at(i + 32)];
         if (ahead.Polygons && ahead.Polygons_Count == 2) {
           __builtin_prefetch(ahead.Polygons[0].Polygon);
           __builtin_prefetch(ahead.Polygons[1].Polygon);
         }
-        if (i + 16 < candidates)
-          __builtin_prefetch(mesh->WingedEdges[listed.empty() ? i + 16 : listed[(size_t)i + 16]].Polygons);
+      }
+      if (i + 16 < candidates) {
+        const Y3dWingedEdge &ahead = mesh->WingedEdges[at(i + 16)];
+        if (ahead.Polygons && ahead.Polygons_Count == 2 && ahead.Polygons[0].Polygon &&
+            ahead.Polygons[1].Polygon) {
+          __builtin_prefetch(ahead.Polygons[0].Polygon->VertexNodes);
+          __builtin_prefetch(ahead.Polygons[1].Polygon->VertexNodes);
+        }
       }
       selected += _EdgeProcess(mesh, &mesh->WingedEdges[e], &mesh->Edges[e], table);
       progress.At(i, candidates);
