@@ -215,13 +215,12 @@ const char *_NameOf(const YObject *object)
 
 // The edges to test: those of the selected poly groups' edge lists when
 // only some groups are selected, else (or when such a group has no list)
-// every edge in index order. Empty means every edge.
-std::vector<int64_t> _Candidates(Y3dMesh *mesh)
+// every edge in index order, which *all tells.
+std::vector<int64_t> _Candidates(Y3dMesh *mesh, bool *all)
 {
   std::vector<int64_t> listed;
-  if (mesh->VertexGeometry.Geometry.Object.Selection != 2)
-    return listed;
-  for (int64_t i = 0; i < mesh->PolyGroups_Count; i++) {
+  *all = mesh->VertexGeometry.Geometry.Object.Selection != 2;
+  for (int64_t i = 0; !*all && i < mesh->PolyGroups_Count; i++) {
     const Y3dPolyGroup *g = mesh->PolyGroups[i];
     if (!g || !g->Selected)
       continue;
@@ -230,13 +229,15 @@ std::vector<int64_t> _Candidates(Y3dMesh *mesh)
              "tested\n",
              _NameOf(&g->Base.Header), _NameOf(&mesh->VertexGeometry.Geometry.Object.Header));
       fflush(stdout);
-      listed.clear();
-      return listed;
+      *all = true;
+      break;
     }
     for (int64_t k = 0; k < g->EdgeIndices_Count; k++)
       if (g->EdgeIndices[k] >= 0 && g->EdgeIndices[k] < mesh->NumOfEdges)
         listed.push_back(g->EdgeIndices[k]);
   }
+  if (*all)
+    listed.clear();
   return listed;
 }
 
@@ -320,17 +321,18 @@ int _GeometryUntriangulate(Y3dGeometry *geometry)
   if (!mesh->WingedEdges)
     Y3dMesh_CreateWingedEdgesFromEdges(mesh, 1);
   _Progress progress;
-  const std::vector<int64_t> listed = _Candidates(mesh);
-  const int64_t candidates = listed.empty() ? mesh->NumOfEdges : (int64_t)listed.size();
+  bool all = true;
+  const std::vector<int64_t> listed = _Candidates(mesh, &all);
+  const int64_t candidates = all ? mesh->NumOfEdges : (int64_t)listed.size();
   int64_t selected = 0;
   if (mesh->Edges && mesh->WingedEdges && candidates > 0) {
     const _EdgeTable table(mesh);
     for (int64_t i = 0; i < candidates; i++) {
-      const int64_t e = listed.empty() ? i : listed[(size_t)i];
+      const int64_t e = all ? i : listed[(size_t)i];
       // The records a later candidate reads lie apart in memory: fetched
       // ahead, the polygon lists first, then their polygons, then the
       // polygons' corners.
-      auto at = [&](int64_t k) { return listed.empty() ? k : listed[(size_t)k]; };
+      auto at = [&](int64_t k) { return all ? k : listed[(size_t)k]; };
       if (i + 64 < candidates)
         __builtin_prefetch(mesh->WingedEdges[at(i + 64)].Polygons);
       if (i + 32 < candidates) {

@@ -505,6 +505,14 @@ TEST_F(GuiTriangulate, GridRoundTripAndPolyGroupSelection)
   EXPECT_EQ((int64_t)second.size(), quads / 2);
   for (const Pair &e : second)
     EXPECT_GE(Position(mesh, e.first)[0], (float)columns / 2) << "in the second group";
+
+  // No poly group of the sub-selection selected: no candidates.
+  for (int64_t i = 0; i < mesh->NumOfEdges; i++)
+    mesh->Edges[i].Flags &= (uint16_t)~Y3DEDGE_SELECTED;
+  mesh->PolyGroups[1]->Selected = 0;
+  Run("Un-triangulate");
+  EXPECT_TRUE(SelectedEdges(mesh).empty());
+  EXPECT_EQ(StatusText(), "No mergeable triangles found");
 }
 
 TEST_F(GuiTriangulate, PolygonNormalsBySelection)
