@@ -158,12 +158,7 @@ protected:
       for (const Face &f : faces)
         pluginhost::AddPolygon(g, f);
     }
-    Y3dMesh_RecomputePolygonNormals(mesh);
-    Y3dMesh_CreateEdgesFromPolygons(&mesh->VertexGeometry, nullptr, 0, 0);
-    auto *model = (Y3dModel *)YObject_New(&Y3dModel_class);
-    YObject_SetName(&model->Node.Header, strdup(name), 0);
-    Y3dModel_AppendObject(model, Obj(mesh));
-    Y3dScene_NodeHrcAdd(scene, &model->Node, 0);
+    Y3dModel *model = pluginhost::PlaceMesh(scene, mesh, name);
     if (selected) {
       model->Node.Selection = Y3DNODE_SELECTED;
       Obj(mesh)->Selection = 1;

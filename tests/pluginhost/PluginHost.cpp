@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
 #include <string.h>
 
 #include <vector>
@@ -276,6 +277,17 @@ void AddPolygon(Y3dPolyGroup *group, const std::vector<int32_t> &indices)
     p->NumOfExteriorVertices += outer;
   }
   p->NumOfVertexNodes = (int64_t)indices.size();
+}
+
+Y3dModel *PlaceMesh(Y3dScene *scene, Y3dMesh *mesh, const char *name)
+{
+  Y3dMesh_RecomputePolygonNormals(mesh);
+  Y3dMesh_CreateEdgesFromPolygons(&mesh->VertexGeometry, nullptr, 0, 0);
+  auto *model = (Y3dModel *)YObject_New(&Y3dModel_class);
+  YObject_SetName(&model->Node.Header, strdup(name), 0);
+  Y3dModel_AppendObject(model, &mesh->VertexGeometry.Geometry.Object);
+  Y3dScene_NodeHrcAdd(scene, &model->Node, 0);
+  return model;
 }
 
 } // namespace pluginhost

@@ -10,6 +10,8 @@
 #include "app/AppWindowFixture.h"
 #include "ycore/Plugin.h"
 #include "xy/PushButton.h"
+#include "y3d/Mesh.h"
+#include "y3d/Node.h"
 #include "y3d/PolyGroup.h"
 
 #include <gtest/gtest.h>
@@ -142,5 +144,9 @@ XyWidget *NewPanelDialog(XyWidget **workArea);
 // A new polygon of the group from vertex indices, a negative index opening
 // a hole of that many corners; the nodes' attribute bytes zeroed.
 void AddPolygon(Y3dPolyGroup *group, const std::vector<int32_t> &indices);
+
+// The mesh's polygon normals and edges made, and the mesh put into a new
+// model of the name at the scene's root (which holds the model); the model.
+Y3dModel *PlaceMesh(Y3dScene *scene, Y3dMesh *mesh, const char *name);
 
 } // namespace pluginhost
