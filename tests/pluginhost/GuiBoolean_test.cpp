@@ -124,12 +124,7 @@ protected:
     for (int i = 0; i < 12; i++)
       Y3dPolygon_InitAsTriangle(&p[i], group->Base.VertexNodeSize, tris[i][0], tris[i][1],
                                 tris[i][2]);
-    Y3dMesh_RecomputePolygonNormals(mesh);
-    Y3dMesh_CreateEdgesFromPolygons(&mesh->VertexGeometry, nullptr, 0, 0);
-    auto *model = (Y3dModel *)YObject_New(&Y3dModel_class);
-    YObject_SetName(&model->Node.Header, strdup(name), 0);
-    Y3dModel_AppendObject(model, Obj(mesh));
-    Y3dScene_NodeHrcAdd(scene, &model->Node, 0);
+    pluginhost::PlaceMesh(scene, mesh, name);
     return mesh;
   }
   static Y3dModel *ModelOf(Y3dMesh *mesh) { return Obj(mesh)->Models[0]; }

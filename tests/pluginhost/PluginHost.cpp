@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
 #include <string.h>
 
 #include <vector>
@@ -279,6 +280,36 @@ XyWidget *NewPanelDialog(XyWidget **workArea)
   Xy_SetValuesVa(work, XyN(Orientation), 2, XyN(SpacingY), 0, nullptr);
   *workArea = work;
   return dialog;
+}
+
+void AddPolygon(Y3dPolyGroup *group, const std::vector<int32_t> &indices)
+{
+  const int32_t size = group->Base.VertexNodeSize;
+  Y3dPolygon *p = Y3dPolyGroup_AddPolygon(group);
+  if (!p || !(p->VertexNodes = calloc(indices.size(), (size_t)size)))
+    return;
+  bool outer = true;
+  for (size_t i = 0; i < indices.size(); i++) {
+    memcpy((char *)p->VertexNodes + i * size, &indices[i], 4);
+    if (indices[i] < 0) {
+      outer = false;
+      continue;
+    }
+    p->NumOfVertices++;
+    p->NumOfExteriorVertices += outer;
+  }
+  p->NumOfVertexNodes = (int64_t)indices.size();
+}
+
+Y3dModel *PlaceMesh(Y3dScene *scene, Y3dMesh *mesh, const char *name)
+{
+  Y3dMesh_RecomputePolygonNormals(mesh);
+  Y3dMesh_CreateEdgesFromPolygons(&mesh->VertexGeometry, nullptr, 0, 0);
+  auto *model = (Y3dModel *)YObject_New(&Y3dModel_class);
+  YObject_SetName(&model->Node.Header, strdup(name), 0);
+  Y3dModel_AppendObject(model, &mesh->VertexGeometry.Geometry.Object);
+  Y3dScene_NodeHrcAdd(scene, &model->Node, 0);
+  return model;
 }
 
 } // namespace pluginhost

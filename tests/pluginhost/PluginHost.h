@@ -10,6 +10,9 @@
 #include "app/AppWindowFixture.h"
 #include "ycore/Plugin.h"
 #include "xy/PushButton.h"
+#include "y3d/Mesh.h"
+#include "y3d/Node.h"
+#include "y3d/PolyGroup.h"
 #include "y3d/SceneQueries.h"
 
 #include <gtest/gtest.h>
@@ -144,5 +147,13 @@ XyWidget *FindWidget(XyWidget *w, const char *name);
 // yet, whose work area (put into *workArea) is a column without spacing,
 // as the settings panels are built into; null when it can't be made.
 XyWidget *NewPanelDialog(XyWidget **workArea);
+
+// A new polygon of the group from vertex indices, a negative index opening
+// a hole of that many corners; the nodes' attribute bytes zeroed.
+void AddPolygon(Y3dPolyGroup *group, const std::vector<int32_t> &indices);
+
+// The mesh's polygon normals and edges made, and the mesh put into a new
+// model of the name at the scene's root (which holds the model); the model.
+Y3dModel *PlaceMesh(Y3dScene *scene, Y3dMesh *mesh, const char *name);
 
 } // namespace pluginhost

@@ -138,22 +138,8 @@ public:
       Y3dPolyGroup *g = Y3dMesh_PolyGroupAdd(m);
       if (nodeFlags)
         Y3dPolyGroup_VertexAttributesSetFromFlags(g, nodeFlags);
-      const int32_t size = g->Base.VertexNodeSize;
-      for (const Face &f : faces) {
-        Y3dPolygon *p = Y3dPolyGroup_AddPolygon(g);
-        p->VertexNodes = calloc(f.size(), (size_t)size);
-        bool outer = true;
-        for (size_t i = 0; i < f.size(); i++) {
-          memcpy((char *)p->VertexNodes + i * size, &f[i], 4);
-          if (f[i] < 0) {
-            outer = false;
-            continue;
-          }
-          p->NumOfVertices++;
-          p->NumOfExteriorVertices += outer;
-        }
-        p->NumOfVertexNodes = (int64_t)f.size();
-      }
+      for (const Face &f : faces)
+        pluginhost::AddPolygon(g, f);
     }
     Y3dMesh_CreateEdgesFromPolygons(&m->VertexGeometry, nullptr, 0, 0);
     return m;
