@@ -116,6 +116,14 @@ void _Release(YOperator *op)
     _Y_Delete(&op->Object);
 }
 
+// The operator's apply slot run forward.
+void _Run(YOps *ops, YOperator *op)
+{
+  const auto *cls = (const YOperatorClass *)op->Object.Class;
+  if (cls && cls->Apply)
+    cls->Apply(ops, op, YOP_REDO);
+}
+
 void _SetMesh(YOperator *op, Y3dMesh *mesh)
 {
   auto *em = (Y3dOperatorEditMesh *)op;
@@ -153,6 +161,23 @@ Y3dMesh *_FirstSelectedMesh(int filter)
       mesh = (Y3dMesh *)objects[i];
   free(objects);
   return mesh;
+}
+
+// The poly groups at the indices taken out of the mesh by an edit
+// operator run forward and appended to ops.
+void _DropPolyGroups(Y3dMesh *mesh, const int64_t *indices, int64_t count, YOps *ops)
+{
+  YOperator *op = YOperator_New(Y3dOperatorEditMesh_class);
+  if (!op)
+    return;
+  _SetMesh(op, mesh);
+  for (int64_t i = 0; i < count; i++)
+    if (indices[i] >= 0 && indices[i] < mesh->PolyGroups_Count)
+      Y3d_EditMeshAddOpPolyGroup(op, mesh->PolyGroups[indices[i]], indices[i],
+                                 Y3DOPPOLYGROUP_DELETE);
+  _Append(ops, op);
+  _Run(ops, op);
+  _Release(op);
 }
 
 // The separation of the two polygon commands with a fresh list, run
@@ -258,27 +283,11 @@ int64_t _MeshSeparateSelectedPolygons(Y3dMesh *mesh, int64_t **newIndices, int64
   return moved;
 }
 
-void _MCB_SeparateSelectedPolygons(XyWidget *, void *, void *)
-{
-  _Verbose verbose;
-  Y3dMesh *mesh = Y3d_Scene ? _FirstSelectedMesh(1) : nullptr;
-  int64_t moved = 0;
-  if (mesh && mesh->PolyGroups_Count > 0) {
-    YOps ops;
-    YOps_Init(&ops);
-    if ((moved = _SeparateAndRun(mesh, &ops, nullptr, nullptr)) > 0)
-      _Push(&ops, "Move selected Polygons to new PolyGroups");
-    YOps_FreeContents(&ops);
-  }
-  if (moved <= 0) {
-    Y3dp_PrintMessage(2, 3000, "Select Polygons to move to a new PolyGroup");
-    return;
-  }
-  _Finish(0x8000);
-  Y3dp_PrintMessage(8, 3000, "Moved %d Polygon(s) to a new PolyGroup", (int)moved);
-}
+namespace {
 
-void _MCB_SeparateSelectedPolygonsToNewMesh(XyWidget *, void *, void *)
+// The two polygon commands: the selected polygons into new poly groups,
+// which go on into a new mesh of the selecting model when toMesh is set.
+void _SeparatePolygonsCommand(bool toMesh)
 {
   _Verbose verbose;
   Y3dMesh *mesh = Y3d_Scene ? _FirstSelectedMesh(1) : nullptr;
@@ -288,15 +297,21 @@ void _MCB_SeparateSelectedPolygonsToNewMesh(XyWidget *, void *, void *)
     YOps_Init(&ops);
     int64_t *indices = nullptr, count = 0;
     moved = _SeparateAndRun(mesh, &ops, &indices, &count);
-    Y3dModel *model =
-        moved > 0 ? Y3dObject_GetSelectingModel(&mesh->VertexGeometry.Geometry.Object, 0) : nullptr;
-    if (model) {
-      if (mesh->PolyGroups_Count >= 2)
-        Y3dMesh_PolyGroupsEdgesFromMeshEdges(mesh, 0);
-      Y3dMesh_SeparatePolyGroups(mesh, indices, count, model, 0, 0, 1, nullptr);
-      Y3dObject_UpdateForDisplay(&mesh->VertexGeometry.Geometry.Object, 0x47CFFFFF, 15,
-                                 Y3d_Scene);
-      _Push(&ops, "Move selected Polygons to new Meshes");
+    if (moved > 0 && !toMesh) {
+      _Push(&ops, "Move selected Polygons to new PolyGroups");
+    } else if (moved > 0) {
+      if (Y3dModel *model = Y3dObject_GetSelectingModel(&mesh->VertexGeometry.Geometry.Object, 0)) {
+        if (mesh->PolyGroups_Count >= 2)
+          Y3dMesh_PolyGroupsEdgesFromMeshEdges(mesh, 0);
+        // Copied into the new mesh, then taken out of this one in the same
+        // list, so that one undo step gives them back and nothing else of
+        // the mesh (its selection) goes with them.
+        if (Y3dMesh_SeparatePolyGroups(mesh, indices, count, model, 0, 1, 0, nullptr) > 0)
+          _DropPolyGroups(mesh, indices, count, &ops);
+        Y3dObject_UpdateForDisplay(&mesh->VertexGeometry.Geometry.Object, 0x47CFFFFF, 15,
+                                   Y3d_Scene);
+        _Push(&ops, "Move selected Polygons to new Meshes");
+      }
     }
     free(indices);
     YOps_FreeContents(&ops);
@@ -305,8 +320,17 @@ void _MCB_SeparateSelectedPolygonsToNewMesh(XyWidget *, void *, void *)
     Y3dp_PrintMessage(2, 3000, "Select Polygons to move to a new PolyGroup");
     return;
   }
-  _Finish(0x8200);
+  _Finish(toMesh ? 0x8200 : 0x8000);
   Y3dp_PrintMessage(8, 3000, "Moved %d Polygon(s) to a new PolyGroup", (int)moved);
+}
+
+} // namespace
+
+void _MCB_SeparateSelectedPolygons(XyWidget *, void *, void *) { _SeparatePolygonsCommand(false); }
+
+void _MCB_SeparateSelectedPolygonsToNewMesh(XyWidget *, void *, void *)
+{
+  _SeparatePolygonsCommand(true);
 }
 
 void _MCB_SeparateSelectedPolyGroups(XyWidget *, void *, void *)
@@ -323,9 +347,7 @@ void _MCB_SeparateSelectedPolyGroups(XyWidget *, void *, void *)
       YOps_Init(&ops);
       moved = Y3dMesh_SeparatePolyGroups(mesh, nullptr, 0, model, 0, 0, 1, op);
       _Append(&ops, op);
-      const auto *cls = (const YOperatorClass *)op->Object.Class;
-      if (cls && cls->Apply)
-        cls->Apply(&ops, op, YOP_REDO);
+      _Run(&ops, op);
       if (ops.Operators_Count > 0)
         _Push(&ops, "Move selected Polygons to new Meshes");
       YOps_FreeContents(&ops);

@@ -109,30 +109,12 @@ protected:
   // the button.
   void Choose(int entry, unsigned button = 1)
   {
-    const int y = PolygonsPictureY(Read());
+    const int y = ylvshelltest::PolygonsPictureY(Read());
     ASSERT_GT(y, 0) << "the Polygons picture in the left menu bar";
     screen.ClickAt(shell, 15, y, 1);
     Settle();
     screen.ClickAt(shell, 90, y - 5 + 26 * entry, button);
     Settle();
-  }
-  // The middle of the left menu bar's Polygons picture, a blue triangle:
-  // its first row at least 12 pixels wide lies a little below the middle
-  // (the other pictures' blue is narrower); 0 without it. The pictures
-  // above it come and go with the plug-ins' menus.
-  static int PolygonsPictureY(const Picture &p)
-  {
-    for (int y = 30; y < p.Height / 2; y++) {
-      int n = 0;
-      for (int x = 0; x < 30 && x < p.Width; x++) {
-        const uint32_t c = p.At(x, y);
-        const int r = c >> 16 & 0xFF, g = c >> 8 & 0xFF, b = c & 0xFF;
-        n += std::abs(r - 80) < 20 && std::abs(g - 140) < 20 && std::abs(b - 220) < 20;
-      }
-      if (n >= 12)
-        return y - 3;
-    }
-    return 0;
   }
   // The leaf windows of a top-level window narrower than it, top to bottom.
   std::vector<Window> Leaves(Window top)

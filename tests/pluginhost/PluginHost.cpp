@@ -162,6 +162,8 @@ void GuiDialogPluginTest::TearDown()
   Y3dp_ResetMessageStack();
   Y3dp_StatusPanelFree();
   Y3dp_ProgressIndicator = {};
+  // The undo indicator went with the status line's panel.
+  Y3d_UndoBufferDisplayW = nullptr;
   Y3dObject_EditFunc = nullptr;
   Y3dObject_IsEditedFunc = nullptr;
   StopRecordingItems();

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -93,9 +94,31 @@ inline bool FindTorusIcon(const Picture &p, int *x, int *y)
   return true;
 }
 
+// The middle of the left menu bar's Polygons picture, a blue triangle:
+// its first row at least 12 pixels wide lies a little below the middle
+// (the other pictures' blue is narrower); 0 without it. The pictures
+// above it come and go with the plug-ins' menus.
+inline int PolygonsPictureY(const Picture &p)
+{
+  for (int y = 30; y < p.Height / 2; y++) {
+    int n = 0;
+    for (int x = 0; x < 30 && x < p.Width; x++) {
+      const uint32_t c = p.At(x, y);
+      const int r = c >> 16 & 0xFF, g = c >> 8 & 0xFF, b = c & 0xFF;
+      n += std::abs(r - 80) < 20 && std::abs(g - 140) < 20 && std::abs(b - 220) < 20;
+    }
+    if (n >= 12)
+      return y - 3;
+  }
+  return 0;
+}
+
 class YlvShellTest : public testing::Test {
 protected:
   explicit YlvShellTest(const char *tag) : home(tag) {}
+  // What the program is started with, and its shell's title then.
+  std::vector<std::string> args;
+  std::string title = Title;
   XErrorHandler previousHandler = XSetErrorHandler(IgnoreXError);
   ylvprogram::Screen screen;
   TempDir home;
@@ -107,8 +130,8 @@ protected:
     ASSERT_NE(screen.X, nullptr) << "no X display";
     std::vector<std::pair<std::string, std::string>> set = {{"HOME", home.Path.string()}};
     AddLeakCheckSettings(set, home.Path);
-    ylv = std::make_unique<Ylv>(std::vector<std::string>{}, Environment(set), home.Path);
-    shell = screen.WaitFor(Title, *ylv, 60);
+    ylv = std::make_unique<Ylv>(args, Environment(set), home.Path);
+    shell = screen.WaitFor(title, *ylv, 60);
     ASSERT_NE(shell, 0u) << Slurp(ylv->Out) << Slurp(ylv->Err);
     ASSERT_NE(screen.CloseWelcome(*ylv, 200), 0u) << Slurp(ylv->Out) << Slurp(ylv->Err);
   }
