@@ -74,7 +74,17 @@ void _PickCB_PolyonVertexOrEdge(Y3dpPickEvent *event, void *clientData, int64_t 
 uint32_t _PolygonAddVertexNode(YOps *ops, Y3dMesh *mesh, Y3dPolyGroup *polyGroup,
                                Y3dPolygon *polygon, int64_t v);
 
+/* The objects the operation list changed are told (their dependants brought
+   up to date), and the list is pushed on the undo stack under the name
+   (SeparatePolygons.cpp). */
+void _Push(YOps *ops, const char *name);
+
 /* ---- The polygon editor's topology edits (PolyTopology.cpp) ---- */
+extern "C" {
+/* The refusals of a new edge across a polygon (PolyTools.cpp). */
+extern POLYTOOLS_EXPORT const char *Lng_NewEdge0AreaPoly;
+extern POLYTOOLS_EXPORT const char *Lng_NewEdgeIntersect;
+}
 struct Y3dpPickEvent;
 struct Y3dItem;
 struct YOps;

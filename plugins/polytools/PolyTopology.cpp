@@ -104,20 +104,6 @@ bool _Append(YOps *list, YOperator *op)
                           &list->Operators_CountAllocated, 1, &op->Object) != 0;
 }
 
-// The dependants of what the list changed are brought up to date.
-void _CallOutputs(YOps *list)
-{
-  if (list->Nodes_Count <= 0)
-    return;
-  YObjectAndChangeFlagsSet changes = {};
-  for (int64_t i = 0; i < list->Nodes_Count; i++)
-    if (list->Nodes[i].Object)
-      YObjectAndChangeFlags_GetOrAdd(&changes, list->Nodes[i].Object, list->Nodes[i].ChangeFlags);
-  if (changes.Entries_Count > 0)
-    Y3dObjects_CallOutputs(3, &changes, nullptr);
-  free(changes.Entries);
-}
-
 // Runs the operation forward in a list of its own, brings the dependants
 // up to date and pushes the list on the undo stack under the name.
 void _RunAndPush(YOperator *op, const char *name)
@@ -129,8 +115,7 @@ void _RunAndPush(YOperator *op, const char *name)
     return;
   }
   YOps_Run(&list, YOP_REDO);
-  _CallOutputs(&list);
-  Y3dpUndoStack_AddOps(&list, name);
+  _Push(&list, name);
   YOps_FreeContents(&list);
 }
 
@@ -335,8 +320,7 @@ int _SplitPolygon(YOps *list, Y3dMesh *mesh, int64_t s, int64_t t)
     if (Y3d_Intersect2D(ps[0], ps[1], pt[0], pt[1], flat[2 * i], flat[2 * i + 1], flat[2 * next],
                         flat[2 * next + 1])) {
       free(flat);
-      Y3dp_PrintMessage(_MESSAGE_LEVEL, _SHORT_MS,
-                        "New Edge would intersect other Edge(s) in the Polygon");
+      Y3dp_PrintMessage(_MESSAGE_LEVEL, _SHORT_MS, "%s", Lng_NewEdgeIntersect);
       return -1;
     }
   }
@@ -348,7 +332,7 @@ int _SplitPolygon(YOps *list, Y3dMesh *mesh, int64_t s, int64_t t)
     // Only an area of exactly 0 is refused; a NaN area passes.
     if (Y3d_2DPolygonNormal(points.data(), (int64_t)chain.size()) == 0) {
       free(flat);
-      Y3dp_PrintMessage(_MESSAGE_LEVEL, _SHORT_MS, "This would create an 0-area Polygon");
+      Y3dp_PrintMessage(_MESSAGE_LEVEL, _SHORT_MS, "%s", Lng_NewEdge0AreaPoly);
       return -1;
     }
   }
@@ -433,8 +417,7 @@ int _SplitPolygon(YOps *list, Y3dMesh *mesh, int64_t s, int64_t t)
     // An edge completed at a vertex just put on an edge has no list of the
     // click's: it gets an undo step of its own, taken back before the
     // vertex's, which it depends on.
-    _CallOutputs(&own);
-    Y3dpUndoStack_AddOps(&own, Y3dLng_Mesh_add_Edge);
+    _Push(&own, Y3dLng_Mesh_add_Edge);
     YOps_FreeContents(&own);
   }
   return 0;

@@ -135,20 +135,6 @@ void _SetMesh(YOperator *op, Y3dMesh *mesh)
   em->Mesh = mesh;
 }
 
-// The objects the list changed told, and the list pushed on the undo stack.
-void _Push(YOps *ops, const char *name)
-{
-  if (ops->Nodes_Count > 0) {
-    YObjectAndChangeFlagsSet changes = {};
-    for (int64_t i = 0; i < ops->Nodes_Count; i++)
-      if (ops->Nodes[i].Object)
-        YObjectAndChangeFlags_GetOrAdd(&changes, ops->Nodes[i].Object, ops->Nodes[i].ChangeFlags);
-    if (changes.Entries_Count > 0)
-      Y3dObjects_CallOutputs(3, &changes, nullptr);
-    free(changes.Entries);
-  }
-  Y3dpUndoStack_AddOps(ops, name);
-}
 
 Y3dMesh *_FirstSelectedMesh(int filter)
 {
@@ -210,6 +196,21 @@ struct _Verbose {
 };
 
 } // namespace
+
+// The objects the list changed told, and the list pushed on the undo stack.
+void _Push(YOps *ops, const char *name)
+{
+  if (ops->Nodes_Count > 0) {
+    YObjectAndChangeFlagsSet changes = {};
+    for (int64_t i = 0; i < ops->Nodes_Count; i++)
+      if (ops->Nodes[i].Object)
+        YObjectAndChangeFlags_GetOrAdd(&changes, ops->Nodes[i].Object, ops->Nodes[i].ChangeFlags);
+    if (changes.Entries_Count > 0)
+      Y3dObjects_CallOutputs(3, &changes, nullptr);
+    free(changes.Entries);
+  }
+  Y3dpUndoStack_AddOps(ops, name);
+}
 
 int64_t _MeshSeparateSelectedPolygons(Y3dMesh *mesh, int64_t **newIndices, int64_t *newCount,
                                       YOps *ops, YOperator **addOperator)

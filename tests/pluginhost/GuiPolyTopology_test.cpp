@@ -6,6 +6,7 @@
 // recorded edit and its undo the mesh is as it was, byte for byte, every
 // polygon side is a mesh edge and every poly-group edge index is valid.
 #include "pluginhost/PluginHost.h"
+#include "pluginhost/PolyToolsTest.h"
 
 #include "y3d/Mesh.h"
 #include "y3d/Node.h"
@@ -13,6 +14,7 @@
 #include "y3d/PolyGroup.h"
 #include "y3d/Polygon.h"
 #include "y3d/Ray.h"
+#include "y3d/VertexNode.h"
 #include "y3d/Scene.h"
 #include "y3d/SceneQueries.h"
 #include "y3d/Selection.h"
@@ -38,6 +40,7 @@ namespace guipolytopology_test {
 
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
+using polytoolstest::VertexItem;
 
 Y3dObject *Obj(Y3dMesh *mesh) { return &mesh->VertexGeometry.Geometry.Object; }
 
@@ -200,18 +203,10 @@ protected:
     return mesh;
   }
 
-  XyDPushButton *Entry(const char *label)
-  {
-    for (XyDWidget *item : Items())
-      if (item->Placement && !strcmp(item->Placement, "Menu->Polygons") && item->Name &&
-          !strcmp(item->Name, label))
-        return (XyDPushButton *)item;
-    return nullptr;
-  }
   // "Edit Polygons" chosen: the editor's pick runs.
   void StartEditor()
   {
-    XyDPushButton *entry = Entry("Edit Polygons");
+    XyDPushButton *entry = Item("Menu->Polygons", "Edit Polygons");
     ASSERT_NE(entry, nullptr);
     int32_t button = 1;
     entry->Callback(nullptr, entry->ClientData, &button);
@@ -241,16 +236,6 @@ protected:
     Y3dp_PickCallbacFunc(&event, Y3dp_PickCallbackClientData, 1, &item);
     output = GetCapturedStdout();
   }
-  static Y3dItem VertexItem(Y3dMesh *mesh, int64_t v)
-  {
-    Y3dItem item = {};
-    item.type = Y3DITEM_VERTEX;
-    item.model = Obj(mesh)->Models[0];
-    item.object = Obj(mesh);
-    item.word = (char *)mesh->VertexGeometry.Vertices + v * mesh->VertexGeometry.VertexSize;
-    item.pointIndex = v;
-    return item;
-  }
   static int64_t EdgeIndex(Y3dMesh *mesh, int32_t a, int32_t b)
   {
     for (int64_t i = 0; i < mesh->NumOfEdges; i++)
@@ -259,18 +244,12 @@ protected:
         return i;
     return -1;
   }
+  // The edge between a and b as a picked item.
   static Y3dItem EdgeItem(Y3dMesh *mesh, int32_t a, int32_t b)
   {
-    Y3dItem item = {};
     const int64_t e = EdgeIndex(mesh, a, b);
     EXPECT_GE(e, 0) << a << "-" << b;
-    item.type = Y3DITEM_EDGE;
-    item.model = Obj(mesh)->Models[0];
-    item.object = Obj(mesh);
-    item.subObject = e >= 0 ? (YObject *)&mesh->Edges[e] : nullptr;
-    item.index = e;
-    item.pointIndex = -1;
-    return item;
+    return polytoolstest::EdgeItem(mesh, e);
   }
   // An edge from a to b drawn with the editor: a Shift-click on a, then a
   // click on b with the button.
@@ -320,6 +299,13 @@ protected:
     for (int64_t j = 0; j < g->Polygons_Count; j++)
       out.push_back(Canonical(NodesOf(g, g->Polygons[j])));
     return out;
+  }
+  // A refusal: its message shown, the mesh and the undo stack as they were.
+  void ExpectRefused(Y3dMesh *mesh, const Snapshot &before, int32_t depth, const char *message)
+  {
+    EXPECT_EQ(StatusText(), message);
+    EXPECT_TRUE(Snapshot(mesh) == before);
+    EXPECT_EQ(Y3dp_UndoStack.Position, depth);
   }
   // The undo of the last step restores the snapshot.
   void ExpectUndoRestores(Y3dMesh *mesh, const Snapshot &before, int32_t steps = 1)
@@ -431,21 +417,35 @@ TEST_F(GuiPolyTopology, RefusedEdgesLeaveTheMeshAndTheUndoStackAsTheyWere)
     const int32_t depth = Y3dp_UndoStack.Position;
     StartEditor();
     AddEdge(mesh, row.S, row.T);
-    EXPECT_EQ(StatusText(), row.Message);
-    EXPECT_TRUE(Snapshot(mesh) == before);
-    EXPECT_EQ(Y3dp_UndoStack.Position, depth);
+    ExpectRefused(mesh, before, depth, row.Message);
     EXPECT_TRUE(VertexFlags(mesh, row.S) & 4) << "the edge stays in progress";
     EndEditor();
   }
 }
 
+TEST_F(GuiPolyTopology, AnEdgeFromAVertexOfAnotherMeshIsRefused)
+{
+  Y3dMesh *first = Make(Quad()), *second = Make(Quad());
+  const Snapshot before(first), beforeSecond(second);
+  const int32_t depth = Y3dp_UndoStack.Position;
+  StartEditor();
+  Pick(1, VertexItem(first, 0), 1);
+  Pick(1, VertexItem(second, 2));
+  ExpectRefused(second, beforeSecond, depth,
+                "The start and end Vertex must be on the same Polygon");
+  EXPECT_TRUE(Snapshot(first) == before);
+  EndEditor();
+}
+
 TEST_F(GuiPolyTopology, ASplitPolygonsHolesGoToTheHalfThatHoldsThem)
 {
-  // The diagonal 0-2 cuts the square into 0-1-2 (below right) and 0-2-3.
-  Y3dMesh *mesh = Make(SquareWithHoles({{3, 1}, {1, 3}, {3, 0.4f}}));
+  // The diagonal 0-2 cuts the square into 0-1-2 (below right) and 0-2-3;
+  // the last hole lies outside the square, in neither half.
+  Y3dMesh *mesh = Make(SquareWithHoles({{3, 1}, {1, 3}, {3, 0.4f}, {6, 6}}));
   const Snapshot before(mesh);
   StartEditor();
   AddEdge(mesh, 0, 2, 3);
+  EXPECT_NE(output.find("lies in neither half; dropped"), std::string::npos) << output;
   EXPECT_EQ(Polygons(mesh), (std::vector<Nodes>{{0, 1, 2, -4, 4, 7, 6, 5, -4, 12, 15, 14, 13},
                                                 {0, 2, 3, -4, 8, 11, 10, 9}}));
   const Y3dPolyGroup *g = mesh->PolyGroups[0];
@@ -497,6 +497,42 @@ TEST_F(GuiPolyTopology, AMiddleClickPutsAVertexOnAnEdgeIntoEveryPolygonThatHasIt
     ExpectUndoRestores(mesh, before);
     EndEditor();
   }
+}
+
+TEST_F(GuiPolyTopology, AVertexPutOnAnEdgeTakesTheCornerAttributesBetweenItsEnds)
+{
+  // Corners carry UVs of (x / 2, y): the new corner on 1-4 in both quads
+  // gets the middle of (0.5, 0) and (0.5, 1).
+  Y3dMesh *mesh = Make(TwoQuads(false));
+  Y3dPolyGroup *g = mesh->PolyGroups[0];
+  ASSERT_EQ(Y3dPolyGroup_VertexAttributeAdd(g, nullptr, Y3dVtxAttribute_UV, -1, nullptr), 0);
+  const int32_t uv = Y3dPolyGroup_VertexAttributeOffset(&g->Base, Y3dVtxAttribute_UV, -1);
+  ASSERT_GT(uv, 0);
+  auto uvOf = [&](Y3dPolygon &p, int64_t at) {
+    return (float *)((char *)p.VertexNodes + at * g->Base.VertexNodeSize + uv);
+  };
+  for (int64_t j = 0; j < g->Polygons_Count; j++)
+    for (int64_t n = 0; n < g->Polygons[j].NumOfVertexNodes; n++) {
+      const float *at = Position(mesh, NodeIndex(g, g->Polygons[j], n));
+      uvOf(g->Polygons[j], n)[0] = at[0] / 2;
+      uvOf(g->Polygons[j], n)[1] = at[1];
+    }
+  const Snapshot before(mesh);
+  StartEditor();
+  Pick(2, EdgeItem(mesh, 1, 4));
+  ASSERT_EQ(g->Polygons_Count, 2);
+  for (int64_t j = 0; j < 2; j++) {
+    Y3dPolygon &p = g->Polygons[j];
+    int64_t made = -1;
+    for (int64_t n = 0; n < p.NumOfVertexNodes; n++)
+      if (NodeIndex(g, p, n) == 6)
+        made = n;
+    ASSERT_GE(made, 0) << "polygon " << j;
+    EXPECT_FLOAT_EQ(uvOf(p, made)[0], 0.5f);
+    EXPECT_FLOAT_EQ(uvOf(p, made)[1], 0.5f);
+  }
+  ExpectUndoRestores(mesh, before);
+  EndEditor();
 }
 
 TEST_F(GuiPolyTopology, AnEdgeInProgressEndsAtAVertexPutOnAnEdgeInTwoUndoSteps)
@@ -589,10 +625,8 @@ TEST_F(GuiPolyTopology, AMiddleClickDeletesAVertexWithNoneOrTwoNeighboursOnly)
     Pick(2, VertexItem(mesh, row.Vertex));
     EXPECT_EQ(Polygons(mesh), row.After);
     if (!row.Deleted) {
-      EXPECT_EQ(StatusText(),
-                "For now, delete Vertex only works for Vertices with 0 or 2 Edges on them");
-      EXPECT_TRUE(Snapshot(mesh) == before);
-      EXPECT_EQ(Y3dp_UndoStack.Position, depth);
+      ExpectRefused(mesh, before, depth,
+                    "For now, delete Vertex only works for Vertices with 0 or 2 Edges on them");
     } else {
       EXPECT_EQ(mesh->VertexGeometry.NumOfVertices, 5);
       ExpectConsistent(mesh);
@@ -632,9 +666,7 @@ TEST_F(GuiPolyTopology, ARightClickOnAnEdgeMergesItsPolygonsOrSaysWhyNot)
     StartEditor();
     Pick(3, EdgeItem(mesh, row.A, row.B));
     if (row.Message) {
-      EXPECT_EQ(StatusText(), row.Message);
-      EXPECT_TRUE(Snapshot(mesh) == before);
-      EXPECT_EQ(Y3dp_UndoStack.Position, depth);
+      ExpectRefused(mesh, before, depth, row.Message);
     } else {
       EXPECT_EQ(Polygons(mesh), (std::vector<Nodes>{{2, 3, 7, 6}, {0, 1, 2, 6, 5, 4}}));
       EXPECT_LT(EdgeIndex(mesh, row.A, row.B), 0);

@@ -161,4 +161,29 @@ inline int64_t SelectBorderEdges(Y3dMesh *mesh)
   return border;
 }
 
+// A vertex of the mesh as the host's pick hands it to a pick callback.
+inline Y3dItem VertexItem(Y3dMesh *mesh, int64_t v)
+{
+  Y3dItem item = {};
+  item.type = Y3DITEM_VERTEX;
+  item.model = mesh->VertexGeometry.Geometry.Object.Models[0];
+  item.object = &mesh->VertexGeometry.Geometry.Object;
+  item.word = (char *)mesh->VertexGeometry.Vertices + v * mesh->VertexGeometry.VertexSize;
+  item.pointIndex = v;
+  return item;
+}
+
+// The edge of the mesh at index e, the same way.
+inline Y3dItem EdgeItem(Y3dMesh *mesh, int64_t e)
+{
+  Y3dItem item = {};
+  item.type = Y3DITEM_EDGE;
+  item.model = mesh->VertexGeometry.Geometry.Object.Models[0];
+  item.object = &mesh->VertexGeometry.Geometry.Object;
+  item.subObject = e >= 0 && e < mesh->NumOfEdges ? (YObject *)&mesh->Edges[e] : nullptr;
+  item.index = e;
+  item.pointIndex = -1;
+  return item;
+}
+
 } // namespace polytoolstest
