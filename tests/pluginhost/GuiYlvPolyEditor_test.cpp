@@ -66,27 +66,11 @@ protected:
     XFlush(screen.X);
     Settle();
   }
-  // The middle of the left menu bar's Polygons picture, a blue triangle
-  // (as the boolean suite finds it); 0 without it.
-  static int PolygonsPictureY(const Picture &p)
-  {
-    for (int y = 30; y < p.Height / 2; y++) {
-      int n = 0;
-      for (int x = 0; x < 30 && x < p.Width; x++) {
-        const uint32_t c = p.At(x, y);
-        const int r = c >> 16 & 0xFF, g = c >> 8 & 0xFF, b = c & 0xFF;
-        n += std::abs(r - 80) < 20 && std::abs(g - 140) < 20 && std::abs(b - 220) < 20;
-      }
-      if (n >= 12)
-        return y - 3;
-    }
-    return 0;
-  }
   // The entry of the Polygons menu at its row (the boolean plug-in's three
   // come first, then "Create Polygons").
   void Choose(int entry)
   {
-    const int y = PolygonsPictureY(Read());
+    const int y = ylvshelltest::PolygonsPictureY(Read());
     ASSERT_GT(y, 0) << "the Polygons picture in the left menu bar";
     screen.ClickAt(shell, 15, y, 1);
     Settle();
@@ -130,14 +114,7 @@ TEST_F(GuiYlvPolyEditor, ThreeClicksMakeATriangleAndEscEndsTheMode)
   // A torus from the tool bar, selected.
   Picture p;
   int x = 0, y = 0;
-  bool found = false;
-  for (int attempt = 0; attempt < 60 && !found; attempt++) {
-    Settle(500);
-    p = Read();
-    ASSERT_FALSE(p.Pixels.empty());
-    found = ylvshelltest::FindTorusIcon(p, &x, &y);
-  }
-  ASSERT_TRUE(found) << "the torus button in the tool bar";
+  ASSERT_TRUE(ReadTorusButton(&p, &x, &y)) << "the torus button in the tool bar";
   screen.ClickAt(shell, x, y, 1);
   Settle(1500);
   Choose(3);
