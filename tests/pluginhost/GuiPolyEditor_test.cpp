@@ -8,6 +8,7 @@
 // byte for byte, every polygon side is a mesh edge and every poly group's
 // edge index is valid.
 #include "pluginhost/PluginHost.h"
+#include "pluginhost/PolyToolsTest.h"
 
 #include "app/MeshStateTest.h"
 #include "app/StatusPanelTest.h"
@@ -46,8 +47,10 @@
 namespace guipolyeditor_test {
 
 using apptest::MeshState;
+using polytoolstest::EdgeItem;
+using polytoolstest::VertexItem;
 using Pair = std::pair<int32_t, int32_t>;
-using Point = std::array<float, 3>;
+using polytoolstest::Point;
 
 Y3dObject *Obj(Y3dMesh *mesh) { return &mesh->VertexGeometry.Geometry.Object; }
 
@@ -215,27 +218,6 @@ protected:
       Y3dp_PickCallbacFunc(&event, Y3dp_PickCallbackClientData, (int64_t)items.size(),
                            items.empty() ? nullptr : items.data());
     });
-  }
-  static Y3dItem VertexItem(Y3dMesh *mesh, int64_t v)
-  {
-    Y3dItem item = {};
-    item.type = Y3DITEM_VERTEX;
-    item.model = Obj(mesh)->Models[0];
-    item.object = Obj(mesh);
-    item.word = (char *)mesh->VertexGeometry.Vertices + v * mesh->VertexGeometry.VertexSize;
-    item.pointIndex = v;
-    return item;
-  }
-  static Y3dItem EdgeItem(Y3dMesh *mesh, int64_t e)
-  {
-    Y3dItem item = {};
-    item.type = Y3DITEM_EDGE;
-    item.model = Obj(mesh)->Models[0];
-    item.object = Obj(mesh);
-    item.subObject = (YObject *)&mesh->Edges[e];
-    item.index = e;
-    item.pointIndex = -1;
-    return item;
   }
   void ClickVertex(Y3dMesh *mesh, int64_t v, uint32_t button = 1, uint32_t state = 0)
   {

@@ -1,10 +1,12 @@
 // The polygon editor in the built main program, which loads the polygon
 // tools from bin/Plugins at start-up, driven with XTest: on a torus made
 // with its tool button, "Create Polygons" from the left menu bar's Polygons
-// menu shows the torus's vertices; three clicks on three of them and a
-// right click in empty space finish a triangle (the editor's diagnostic on
-// the program's standard output), the status line showing another prompt
-// over a vertex than over empty space; Esc ends the mode.
+// menu puts its prompt on the status line; three clicks on three of the
+// torus's vertices in the Top window and a right click in empty space
+// finish a triangle (the editor's diagnostic on the program's standard
+// output); Esc ends the mode, taking the prompt away, and later clicks no
+// longer reach the editor. (The prompts' texts are read back in
+// GuiPolyEditor, in the test program's own status line.)
 #include "app/YlvProgram.h"
 #include "pluginhost/YlvShellTest.h"
 
@@ -21,6 +23,9 @@ namespace guiylvpolyeditor_test {
 using namespace ylvprogram;
 using ylvshelltest::Area;
 using ylvshelltest::Picture;
+
+// The status line's text, left of the undo indicator.
+const Area kStatus = {0.0, 0.936, 0.70, 0.954};
 
 class GuiYlvPolyEditor : public ylvshelltest::YlvShellTest {
 protected:
@@ -55,36 +60,44 @@ protected:
   {
     const KeyCode code = XKeysymToKeycode(screen.X, sym);
     XTestFakeKeyEvent(screen.X, code, True, CurrentTime);
+    XSync(screen.X, False);
+    Settle(100);
     XTestFakeKeyEvent(screen.X, code, False, CurrentTime);
     XFlush(screen.X);
     Settle();
-  }
-  // The middle of the left menu bar's Polygons picture, a blue triangle
-  // (as the boolean suite finds it); 0 without it.
-  static int PolygonsPictureY(const Picture &p)
-  {
-    for (int y = 30; y < p.Height / 2; y++) {
-      int n = 0;
-      for (int x = 0; x < 30 && x < p.Width; x++) {
-        const uint32_t c = p.At(x, y);
-        const int r = c >> 16 & 0xFF, g = c >> 8 & 0xFF, b = c & 0xFF;
-        n += std::abs(r - 80) < 20 && std::abs(g - 140) < 20 && std::abs(b - 220) < 20;
-      }
-      if (n >= 12)
-        return y - 3;
-    }
-    return 0;
   }
   // The entry of the Polygons menu at its row (the boolean plug-in's three
   // come first, then "Create Polygons").
   void Choose(int entry)
   {
-    const int y = PolygonsPictureY(Read());
+    const int y = ylvshelltest::PolygonsPictureY(Read());
     ASSERT_GT(y, 0) << "the Polygons picture in the left menu bar";
     screen.ClickAt(shell, 15, y, 1);
     Settle();
     screen.ClickAt(shell, 90, y - 5 + 26 * entry, 1);
     Settle(1000);
+  }
+  // The light text pixels of the status line.
+  static int64_t StatusInk(const Picture &p)
+  {
+    int64_t n = 0;
+    for (int y = (int)(kStatus.Y0 * p.Height); y < (int)(kStatus.Y1 * p.Height); y++)
+      for (int x = (int)(kStatus.X0 * p.Width); x < (int)(kStatus.X1 * p.Width); x++) {
+        const uint32_t c = p.At(x, y);
+        n += (c >> 16 & 0xFF) > 170 && (c >> 8 & 0xFF) > 170 && (c & 0xFF) > 170;
+      }
+    return n;
+  }
+  // The status line's ink read again until written (or blank) says so, at
+  // most 5 s: the ink then.
+  int64_t InkOnceSettled(bool written)
+  {
+    int64_t ink = StatusInk(Read());
+    for (int attempt = 0; attempt < 25 && (ink > 100) != written; attempt++) {
+      Settle(200);
+      ink = StatusInk(Read());
+    }
+    return ink;
   }
   int64_t Count(const std::string &text)
   {
@@ -101,36 +114,48 @@ TEST_F(GuiYlvPolyEditor, ThreeClicksMakeATriangleAndEscEndsTheMode)
   // A torus from the tool bar, selected.
   Picture p;
   int x = 0, y = 0;
-  bool found = false;
-  for (int attempt = 0; attempt < 60 && !found; attempt++) {
-    Settle(500);
-    p = Read();
-    ASSERT_FALSE(p.Pixels.empty());
-    found = ylvshelltest::FindTorusIcon(p, &x, &y);
-  }
-  ASSERT_TRUE(found) << "the torus button in the tool bar";
+  ASSERT_TRUE(ReadTorusButton(&p, &x, &y)) << "the torus button in the tool bar";
   screen.ClickAt(shell, x, y, 1);
   Settle(1500);
-  const Picture plain = Read();
   Choose(3);
-  const Picture editing = Read();
-  if (const char *shot = getenv("YLV_TEST_SCREENSHOT"))
-    system((std::string("import -window root ") + shot).c_str());
-  // The vertices now drawn in the Perspective window: the pixels that
-  // changed there, gathered into dots.
-  const Area &view = ylvshelltest::kPerspective;
-  std::vector<std::pair<int, int>> dots;
-  for (int j = (int)(view.Y0 * editing.Height); j < (int)(view.Y1 * editing.Height); j++)
-    for (int i = (int)(view.X0 * editing.Width); i < (int)(view.X1 * editing.Width); i++)
-      if (Differs(plain.At(i, j), editing.At(i, j), 24)) {
-        bool near = false;
-        for (const auto &[dx, dy] : dots)
-          near = near || (std::abs(dx - i) < 12 && std::abs(dy - j) < 12);
-        if (!near)
-          dots.push_back({i, j});
-      }
-  printf("%zu dots\n", dots.size());
-  ASSERT_GE(dots.size(), 3u) << "the torus's vertices drawn";
+  EXPECT_GT(InkOnceSettled(true), 100) << "the first prompt";
+  const Picture started = Read();
+
+  // The torus in the Top window: its blue ring's left, right and top ends,
+  // a little inside, lie on three vertices apart.
+  const Area &top = ylvshelltest::kTop;
+  int left = started.Width, right = -1, high = started.Height, low = -1;
+  for (int j = (int)(top.Y0 * started.Height); j < (int)(top.Y1 * started.Height); j++)
+    for (int i = (int)(top.X0 * started.Width); i < (int)(top.X1 * started.Width); i++) {
+      const uint32_t c = started.At(i, j);
+      const int r = c >> 16 & 0xFF, g = c >> 8 & 0xFF, b = c & 0xFF;
+      if (b >= 200 && r <= 60 && g <= 60)
+        left = std::min(left, i), right = std::max(right, i), high = std::min(high, j),
+        low = std::max(low, j);
+    }
+  ASSERT_GT(right - left, 20) << "the torus in the Top window";
+  const int cx = (left + right) / 2, cy = (high + low) / 2;
+
+  // Three clicks on three vertices and a right click in empty space: a
+  // finished triangle.
+  ClickAt(left + 2, cy);
+  ClickAt(right - 2, cy);
+  ClickAt(cx, high + 2);
+  const int corner = (int)(top.X0 * started.Width) + 30, cornerY = (int)(top.Y0 * started.Height) + 30;
+  ClickAt(corner, cornerY, 3);
+  EXPECT_EQ(Count(", 3 vertices"), 1) << Slurp(ylv->Out);
+
+  // Esc ends the mode: the status line goes blank, and the same clicks no
+  // longer reach the editor.
+  MoveTo(corner + 20, cornerY + 20);
+  Key(XK_Escape);
+  EXPECT_LT(InkOnceSettled(false), 20) << "the prompt gone";
+
+  ClickAt(left + 2, cy);
+  ClickAt(right - 2, cy);
+  ClickAt(cx, high + 2);
+  ClickAt(corner, cornerY, 3);
+  EXPECT_EQ(Count(", 3 vertices"), 1) << Slurp(ylv->Out);
 }
 
 } // namespace guiylvpolyeditor_test
