@@ -94,18 +94,34 @@ TEST_F(GuiYlvSplineOffset, OffsetOfACircleFollowsItsRadius)
 
   // The "Transform" folder of the tool bar opens; its offset button with
   // the right button makes the offset and opens its dialog. Its label lies
-  // past the last icon of the folders open before it (the "Surface"
-  // folder's, whose plug-ins add them) and the "Clone" label.
+  // past the last icon of the "Surface" folder (whose plug-ins add them)
+  // and the "Clone" label. The icons come in runs of coloured columns
+  // parted by the labels: the rest of the "Create" folder's, then the
+  // "Surface" folder's; folders further right have icons of their own.
   int iconsEnd = -1;
   {
     const std::vector<uint32_t> bar = Pixels(shell, &width);
-    for (int y = disc.Y - 12; y <= disc.Y + 12; y++)
-      for (int x = disc.X + 60; x < std::min(width, disc.X + 600); x++) {
+    auto coloured = [&](int x) {
+      for (int y = disc.Y - 12; y <= disc.Y + 12; y++) {
         const uint32_t p = bar[(size_t)y * width + x];
         const int r = p >> 16 & 0xFF, g = p >> 8 & 0xFF, b = p & 0xFF;
         if (std::max({r, g, b}) - std::min({r, g, b}) > 60)
-          iconsEnd = std::max(iconsEnd, x);
+          return true;
       }
+      return false;
+    };
+    int runs = 0, gap = 0;
+    for (int x = disc.X + 60; x < std::min(width, disc.X + 600) && runs <= 2; x++) {
+      if (coloured(x)) {
+        if (gap >= 30 || runs == 0)
+          runs++;
+        if (runs <= 2)
+          iconsEnd = x;
+        gap = 0;
+      } else {
+        gap++;
+      }
+    }
   }
   ASSERT_GT(iconsEnd, disc.X) << "no icons after the disc";
   screen.ClickAt(shell, iconsEnd + 85, disc.Y, 1);
