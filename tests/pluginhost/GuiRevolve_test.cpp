@@ -55,11 +55,7 @@ protected:
   {
     Y3dSpline *s = Y3dSpline_FromPositions(points[0].data(), (int64_t)points.size(), 0);
     YObject_SetName(&s->Geometry.Object.Header, strdup(name), 0);
-    auto *m = (Y3dModel *)YObject_New(&Y3dModel_class);
-    YObject_SetName(&m->Node.Header, strdup(name), 0);
-    Y3dModel_AppendObject(m, &s->Geometry.Object);
-    Y3dScene_NodeHrcAdd(scene, &m->Node, 8);
-    Y3dScene_ObjectsUpdateModelList(scene);
+    Y3dModel *m = pluginhost::PlaceInModel(scene, &s->Geometry.Object, name);
     if (model)
       *model = m;
     return s;

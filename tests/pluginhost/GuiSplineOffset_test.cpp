@@ -54,11 +54,7 @@ protected:
       cvs[i].Position[0] = (float)i;
     Y3dSpline_SetCVs(s, cvs, n);
     Y3dSpline_CreateLinearSegments(s);
-    auto *m = (Y3dModel *)YObject_New(&Y3dModel_class);
-    YObject_SetName(&m->Node.Header, strdup(name), 0);
-    Y3dModel_AppendObject(m, &s->Geometry.Object);
-    Y3dScene_NodeHrcAdd(scene, &m->Node, 8);
-    Y3dScene_ObjectsUpdateModelList(scene);
+    Y3dModel *m = pluginhost::PlaceInModel(scene, &s->Geometry.Object, name);
     if (model)
       *model = m;
     return s;

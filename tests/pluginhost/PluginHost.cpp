@@ -312,4 +312,14 @@ Y3dModel *PlaceMesh(Y3dScene *scene, Y3dMesh *mesh, const char *name)
   return model;
 }
 
+Y3dModel *PlaceInModel(Y3dScene *scene, Y3dObject *object, const char *name)
+{
+  auto *model = (Y3dModel *)YObject_New(&Y3dModel_class);
+  YObject_SetName(&model->Node.Header, strdup(name), 0);
+  Y3dModel_AppendObject(model, object);
+  Y3dScene_NodeHrcAdd(scene, &model->Node, 8);
+  Y3dScene_ObjectsUpdateModelList(scene);
+  return model;
+}
+
 } // namespace pluginhost

@@ -156,4 +156,8 @@ void AddPolygon(Y3dPolyGroup *group, const std::vector<int32_t> &indices);
 // model of the name at the scene's root (which holds the model); the model.
 Y3dModel *PlaceMesh(Y3dScene *scene, Y3dMesh *mesh, const char *name);
 
+// The object put into a new model of the name at the scene's root, the
+// scene's model list brought up to date; the model.
+Y3dModel *PlaceInModel(Y3dScene *scene, Y3dObject *object, const char *name);
+
 } // namespace pluginhost

@@ -258,7 +258,7 @@ TEST_F(RevolvePlugin, EdgeDisplayIntervalBySides)
   const std::pair<int, int> cases[] = {{8, 2}, {24, 6}, {9, 3}, {11, 1}, {7, 1}, {12, 3}};
   Y3dSpline *profile = Profile({{1, 0, 0}, {1, 1, 0}}, false);
   for (const auto &[sides, interval] : cases) {
-    Y3dMesh *m = Revolve(profile, [&](RevolveComponent &c) { c.Sides = sides; });
+    Y3dMesh *m = Revolve(profile, [n = sides](RevolveComponent &c) { c.Sides = n; });
     ASSERT_NE(m, nullptr);
     std::set<int32_t> drawn, hidden;
     for (int64_t i = 0; i < m->NumOfEdges; i++) {
@@ -299,7 +299,7 @@ TEST_F(RevolvePlugin, ProfileClosedByTheAxisGivesAClosedSolid)
   Y3dSpline *profile = Profile(points, false);
   double previous = 1e9;
   for (int sides : {8, 32, 128}) {
-    Y3dMesh *m = Revolve(profile, [&](RevolveComponent &c) { c.Sides = sides; });
+    Y3dMesh *m = Revolve(profile, [n = sides](RevolveComponent &c) { c.Sides = n; });
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(Of(m)->FullRevolution, 1);
     bool closed = false;
@@ -395,8 +395,8 @@ TEST_F(RevolvePlugin, AxisPointsTrianglesAndOtherAxes)
       {{0, 0, 1}, {{{0, 2, 0}, {0, 2, 1}}}},
   };
   for (const auto &[axis, at] : axes) {
-    Y3dMesh *r = Revolve(line, [&](RevolveComponent &k) {
-      memcpy(k.Axis, axis.data(), sizeof k.Axis);
+    Y3dMesh *r = Revolve(line, [&a = axis](RevolveComponent &k) {
+      memcpy(k.Axis, a.data(), sizeof k.Axis);
       k.Sides = 4;
     });
     ASSERT_NE(r, nullptr);
