@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "Vec3.h"
@@ -329,6 +330,9 @@ void _WingedWalk(Y3dMesh *mesh, Y3dVertexLinks *links)
   }
 }
 
+// Meshes of at least this many polygons get their winged edges at once.
+constexpr int64_t kAtOnceFrom = 8192;
+
 // A side as found by _WingedAtOnce: its polygon, group, walk word and edge
 // (-1: none).
 struct _Side {
@@ -343,10 +347,12 @@ struct _Side {
 // so that the winged edges and edge indices are those of _WingedWalk.
 // false, with no winged edge touched, when a side lacks its edge, joins a
 // vertex to itself or a group has strips alone: the walk then says so.
-bool _WingedAtOnce(Y3dMesh *mesh, Y3dVertexLinks *links)
+// find(lo, hi) gives the side's edge, -1 when it has none, -2 when lo has no
+// edge at all (the side is passed over).
+template <typename Find> bool _WingedAtOnce(Y3dMesh *mesh, Find &&find)
 {
-  enum { kFrom = 8192, kChunk = 1024 };
-  const int64_t n = mesh->VertexGeometry.NumOfVertices, size = mesh->VertexLinkSize;
+  enum { kChunk = 1024 };
+  const int64_t n = mesh->VertexGeometry.NumOfVertices;
   const int64_t groups = mesh->PolyGroups_Count;
   // Per polygon the first of its slots, one per node.
   std::vector<int64_t> groupFirst((size_t)groups + 1, 0);
@@ -358,7 +364,7 @@ bool _WingedAtOnce(Y3dMesh *mesh, Y3dVertexLinks *links)
     polygons += std::max<int64_t>(g->Polygons_Count, 0);
     groupFirst[(size_t)k + 1] = polygons;
   }
-  if (polygons < kFrom)
+  if (polygons < kAtOnceFrom)
     return false;
   std::vector<int64_t> slotFirst;
   std::vector<_Side> sides;
@@ -404,15 +410,14 @@ bool _WingedAtOnce(Y3dMesh *mesh, Y3dVertexLinks *links)
             return;
           }
           const int32_t lo = va < vb ? va : vb, hi = va < vb ? vb : va;
-          const Y3dVertexLinks *link = _LinkAt(links, lo, size);
-          if (link->EdgeEnds_Count <= 0)
+          const int64_t found = find(lo, hi);
+          if (found == -2)
             return;
-          const int64_t found = _LinkFind(link, hi);
           if (found < 0) {
             odd[(size_t)at] = 1;
             return;
           }
-          side.Edge = link->EdgeEnds[found].Edge;
+          side.Edge = found;
           _WriteEdgeIndex(p, nodeSize, offset, a, side.Word, side.Edge);
         });
       }
@@ -473,6 +478,65 @@ bool _WingedAtOnce(Y3dMesh *mesh, Y3dVertexLinks *links)
   return true;
 }
 
+// _WingedAtOnce with the sides' edges looked up in the vertex links.
+bool _WingedAtOnceFromLinks(Y3dMesh *mesh, Y3dVertexLinks *links)
+{
+  const int64_t size = mesh->VertexLinkSize;
+  return _WingedAtOnce(mesh, [&](int32_t lo, int32_t hi) -> int64_t {
+    const Y3dVertexLinks *link = _LinkAt(links, lo, size);
+    if (link->EdgeEnds_Count <= 0)
+      return -2;
+    const int64_t found = _LinkFind(link, hi);
+    return found < 0 ? -1 : link->EdgeEnds[found].Edge;
+  });
+}
+
+// _WingedAtOnce with the sides' edges looked up in a flat table of each
+// vertex's edges in edge order, the first edge to a neighbour found first
+// as in the links; for callers that keep no links. false when an edge ends
+// outside the vertices: the links then report it.
+bool _WingedAtOnceFromTable(Y3dMesh *mesh)
+{
+  const int64_t n = mesh->VertexGeometry.NumOfVertices, edges = mesh->NumOfEdges;
+  int64_t polygons = 0;
+  for (int64_t k = 0; k < mesh->PolyGroups_Count; k++)
+    polygons += std::max<int64_t>(mesh->PolyGroups[k]->Polygons_Count, 0);
+  if (edges <= 0 || polygons < kAtOnceFrom)
+    return false;
+  std::vector<int64_t> first;
+  std::vector<std::pair<int32_t, int64_t>> ends;
+  try {
+    first.assign((size_t)n + 1, 0);
+    for (int64_t i = 0; i < edges; i++) {
+      const int64_t s = mesh->Edges[i].Start, e = mesh->Edges[i].End;
+      if (s < 0 || e < 0 || s >= n || e >= n)
+        return false;
+      first[(size_t)s + 1]++;
+      first[(size_t)e + 1]++;
+    }
+    for (int64_t v = 0; v < n; v++)
+      first[(size_t)v + 1] += first[(size_t)v];
+    ends.resize((size_t)first[(size_t)n]);
+    std::vector<int64_t> next(first.begin(), first.end() - 1);
+    for (int64_t i = 0; i < edges; i++) {
+      const int32_t s = mesh->Edges[i].Start, e = mesh->Edges[i].End;
+      ends[(size_t)next[(size_t)s]++] = {e, i};
+      ends[(size_t)next[(size_t)e]++] = {s, i};
+    }
+  } catch (const std::bad_alloc &) {
+    return false;
+  }
+  return _WingedAtOnce(mesh, [&](int32_t lo, int32_t hi) -> int64_t {
+    const int64_t begin = first[(size_t)lo], end = first[(size_t)lo + 1];
+    if (begin == end)
+      return -2;
+    for (int64_t i = begin; i < end; i++)
+      if (ends[(size_t)i].first == hi)
+        return ends[(size_t)i].second;
+    return -1;
+  });
+}
+
 } // namespace
 
 int Y3dMesh_CreateWingedEdgesFromEdges(Y3dMesh *mesh, int keepLinks)
@@ -484,13 +548,17 @@ int Y3dMesh_CreateWingedEdgesFromEdges(Y3dMesh *mesh, int keepLinks)
     return 0;
   mesh->WingedEdges = (Y3dWingedEdge *)calloc((size_t)(mesh->EdgesAllocated > 0 ? mesh->EdgesAllocated : 1),
                                               sizeof(Y3dWingedEdge));
+  // Without links to keep, a large mesh's sides find their edges in a flat
+  // table, with no links made.
+  if (!keepLinks && mesh->WingedEdges && _WingedAtOnceFromTable(mesh))
+    return 0;
   Y3dVertexLinks *links = mesh->WingedEdges ? Y3dMesh_GetVertexLinksNew(mesh, Y3DLINKS_EDGES)
                                             : nullptr;
   if (!links) {
     printf("%s() %s:%d  <%s%s%s> %sY3dMesh_GetVertexLinksNew()%s failed\n", __func__, Y_FILE_NAME,
            __LINE__, YCodeCyan, _MeshName(mesh), YCodeNormal, YCodeRed, YCodeNormal);
     fflush(stdout);
-  } else if (!_WingedAtOnce(mesh, links)) {
+  } else if (!_WingedAtOnceFromLinks(mesh, links)) {
     _WingedWalk(mesh, links);
   }
   if (!keepLinks)
