@@ -9,11 +9,14 @@
 #include "ycore/Result.h"
 #include "ycore/StrNumber.h"
 #include "ycore/Time.h"
+#include "ycore/ThreadJobs.h"
 
 #include <stdio.h>
 #include <string.h>
 
+#include <algorithm>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "Vec3.h"
@@ -23,12 +26,13 @@ int64_t _EdgeIndexOffset(const Y3dPolyGroup *g)
   return Y3dVertexNodeAttribute_Offset(&g->Base.VertexNodeAttributes, Y3dVtxAttribute_EdgeIndex, 0);
 }
 
-bool _WingedAddPolygon(Y3dWingedEdge *winged, Y3dPolygon *p, int32_t nodeSize, int64_t group,
-                       const Y3dEdge *edge, uint32_t word)
+namespace {
+
+// The entry of polygon p at the edge: the positions of the edge's ends among
+// its nodes (the last of each) and the flags of the walk word.
+Y3dWingedEdgePolygon _WingedEntry(Y3dPolygon *p, int32_t nodeSize, int64_t group,
+                                  const Y3dEdge *edge, uint32_t word)
 {
-  for (int32_t i = 0; i < winged->Polygons_Count; i++)
-    if (winged->Polygons[i].Polygon == p)
-      return true;
   Y3dWingedEdgePolygon entry = {p, group, -1, -1, 0};
   for (int64_t i = 0; i < p->NumOfVertexNodes; i++) {
     const int32_t v = _Index(p->VertexNodes, nodeSize, i);
@@ -39,8 +43,19 @@ bool _WingedAddPolygon(Y3dWingedEdge *winged, Y3dPolygon *p, int32_t nodeSize, i
   }
   const int64_t exterior = p->NumOfExteriorVertices;
   entry.Flags = _WingedFlags(word, entry.Low >= exterior && entry.High >= exterior);
+  return entry;
+}
+
+} // namespace
+
+bool _WingedAddPolygon(Y3dWingedEdge *winged, Y3dPolygon *p, int32_t nodeSize, int64_t group,
+                       const Y3dEdge *edge, uint32_t word)
+{
+  for (int32_t i = 0; i < winged->Polygons_Count; i++)
+    if (winged->Polygons[i].Polygon == p)
+      return true;
   return _GrowAppend(winged->Polygons, winged->Polygons_Count, winged->Polygons_CountAllocated,
-                     entry, 1);
+                     _WingedEntry(p, nodeSize, group, edge, word), 1);
 }
 
 namespace {
@@ -246,6 +261,284 @@ int Y3dPolyGroup_CreateEdgesFromPolygons(Y3dPolyGroup *g, int64_t numOfVertices,
   return 0;
 }
 
+namespace {
+
+// The winged edges from the vertex links, one side after the other; a side
+// without its edge gets the edge added.
+void _WingedWalk(Y3dMesh *mesh, Y3dVertexLinks *links)
+{
+  const int64_t n = mesh->VertexGeometry.NumOfVertices;
+  const int64_t size = mesh->VertexLinkSize;
+  for (int64_t k = 0; k < mesh->PolyGroups_Count; k++) {
+    Y3dPolyGroup *g = mesh->PolyGroups[k];
+    const int64_t offset = _EdgeIndexOffset(g);
+    const int32_t nodeSize = g->Base.VertexNodeSize;
+    _GroupSides(g, [&](Y3dPolygon *p, int64_t a, int32_t va, int32_t vb, uint32_t word) {
+      if (va < 0 || vb < 0 || va >= n || vb >= n)
+        return;
+      if (va == vb) {
+        printf("%s() %s:%d  <%s> %sLStartV %lld == LEndV %lld%s\n", __func__, Y_FILE_NAME,
+               __LINE__, mesh ? _MeshName(mesh) : "-", YCodeRed, (long long)va, (long long)vb,
+               YCodeNormal);
+        fflush(stdout);
+        return;
+      }
+      const int32_t lo = va < vb ? va : vb, hi = va < vb ? vb : va;
+      Y3dVertexLinks *link = _LinkAt(links, lo, size);
+      if (link->EdgeEnds_Count <= 0)
+        return;
+      int64_t at = _LinkFind(link, hi), e;
+      if (at >= 0) {
+        e = link->EdgeEnds[at].Edge;
+      } else {
+        // A side without its edge: the edge is added, the arrays grow by 512.
+        printf("%s() %s:%d  Mesh <%s> %sCORRUPT VertexLink DATA%s  Vertex %lld has no link to "
+               "Vertex %lld  EdgeEnds_Count = %lld",
+               __func__, Y_FILE_NAME, __LINE__, _MeshName(mesh), YCodeRed, YCodeNormal,
+               (long long)lo, (long long)hi, (long long)link->EdgeEnds_Count);
+        e = mesh->NumOfEdges;
+        if (e >= mesh->EdgesAllocated) {
+          const int64_t grown = mesh->EdgesAllocated + 512;
+          auto *edges = (Y3dEdge *)realloc(mesh->Edges, (size_t)grown * sizeof(Y3dEdge));
+          auto *wings = edges ? (Y3dWingedEdge *)realloc(mesh->WingedEdges,
+                                                         (size_t)grown * sizeof(Y3dWingedEdge))
+                              : nullptr;
+          if (edges)
+            mesh->Edges = edges;
+          if (!wings) {
+            printf("\n");
+            fflush(stdout);
+            return;
+          }
+          mesh->WingedEdges = wings;
+          memset(wings + mesh->EdgesAllocated, 0, 512 * sizeof(Y3dWingedEdge));
+          mesh->EdgesAllocated = grown;
+        }
+        if (!_LinkAppend(link, hi, e)) {
+          printf("\n");
+          fflush(stdout);
+          return;
+        }
+        _EdgeInit(&mesh->Edges[e], lo, hi);
+        mesh->NumOfEdges++;
+        printf(" %sAdded missing Edge %lld%s\n", YCodeYellow, (long long)e, YCodeNormal);
+        fflush(stdout);
+      }
+      _WriteEdgeIndex(p, nodeSize, offset, a, word, e);
+      _WingedAddPolygon(&mesh->WingedEdges[e], p, nodeSize, k, &mesh->Edges[e], word);
+    });
+  }
+}
+
+// Meshes of at least this many polygons get their winged edges at once.
+constexpr int64_t kAtOnceFrom = 8192;
+
+// A side as found by _WingedAtOnce: its polygon, group, walk word and edge
+// (-1: none).
+struct _Side {
+  Y3dPolygon *P;
+  int64_t Group;
+  int64_t Edge;
+  uint32_t Word;
+};
+
+// Large meshes whose every side has its edge: the sides' edges are found
+// on the thread set, then each edge's polygons are listed in walk order,
+// so that the winged edges and edge indices are those of _WingedWalk.
+// false, with no winged edge touched, when a side lacks its edge, joins a
+// vertex to itself or a group has strips alone: the walk then says so.
+// find(lo, hi) gives the side's edge, -1 when it has none, -2 when lo has no
+// edge at all (the side is passed over).
+template <typename Find> bool _WingedAtOnce(Y3dMesh *mesh, Find &&find)
+{
+  enum { kChunk = 1024 };
+  const int64_t n = mesh->VertexGeometry.NumOfVertices;
+  const int64_t groups = mesh->PolyGroups_Count;
+  // Per polygon the first of its slots, one per node.
+  std::vector<int64_t> groupFirst((size_t)groups + 1, 0);
+  int64_t polygons = 0;
+  for (int64_t k = 0; k < groups; k++) {
+    const Y3dPolyGroup *g = mesh->PolyGroups[k];
+    if (g->Polygons_Count <= 0 && g->TriangleStrips_Count > 0)
+      return false;
+    polygons += std::max<int64_t>(g->Polygons_Count, 0);
+    groupFirst[(size_t)k + 1] = polygons;
+  }
+  if (polygons < kAtOnceFrom)
+    return false;
+  std::vector<int64_t> slotFirst;
+  std::vector<_Side> sides;
+  try {
+    slotFirst.resize((size_t)polygons + 1);
+    int64_t slots = 0;
+    for (int64_t k = 0; k < groups; k++) {
+      const Y3dPolyGroup *g = mesh->PolyGroups[k];
+      for (int64_t j = 0; j < g->Polygons_Count; j++) {
+        slotFirst[(size_t)(groupFirst[(size_t)k] + j)] = slots;
+        slots += std::max<int64_t>(g->Polygons[j].NumOfVertexNodes, 0);
+      }
+    }
+    slotFirst[(size_t)polygons] = slots;
+    sides.resize((size_t)slots);
+  } catch (const std::bad_alloc &) {
+    return false;
+  }
+  // The sides' edges; the edge indices written as the walk writes them.
+  std::vector<uint8_t> odd((size_t)polygons, 0);
+  for (int64_t k = 0; k < groups; k++) {
+    Y3dPolyGroup *g = mesh->PolyGroups[k];
+    const int64_t offset = _EdgeIndexOffset(g);
+    const int32_t nodeSize = g->Base.VertexNodeSize;
+    _YThreads_ForEachChunk(g->Polygons_Count, kChunk, [&](int64_t from, int64_t to) {
+      for (int64_t j = from; j < to; j++) {
+        Y3dPolygon *p = &g->Polygons[j];
+        const int64_t at = groupFirst[(size_t)k] + j;
+        _Side *slot = sides.data() + slotFirst[(size_t)at];
+        _PolygonSides(p, nodeSize, [&](int64_t a, int64_t b, uint32_t start) {
+          if (a >= p->NumOfVertexNodes || b >= p->NumOfVertexNodes) {
+            odd[(size_t)at] = 1;
+            return;
+          }
+          const int32_t va = _Index(p->VertexNodes, nodeSize, a);
+          const int32_t vb = _Index(p->VertexNodes, nodeSize, b);
+          _Side &side = slot[a];
+          side = {p, k, -1, _WalkWord(start, va, vb)};
+          if (va < 0 || vb < 0 || va >= n || vb >= n)
+            return;
+          if (va == vb) {
+            odd[(size_t)at] = 1;
+            return;
+          }
+          const int32_t lo = va < vb ? va : vb, hi = va < vb ? vb : va;
+          const int64_t found = find(lo, hi);
+          if (found == -2)
+            return;
+          if (found < 0) {
+            odd[(size_t)at] = 1;
+            return;
+          }
+          side.Edge = found;
+          _WriteEdgeIndex(p, nodeSize, offset, a, side.Word, side.Edge);
+        });
+      }
+    });
+  }
+  for (uint8_t o : odd)
+    if (o)
+      return false;
+  // Each edge's sides in walk order, then its entries, each polygon once.
+  const int64_t edges = mesh->NumOfEdges;
+  std::vector<int64_t> first((size_t)edges + 1, 0), order;
+  try {
+    for (const _Side &side : sides)
+      if (side.P && side.Edge >= 0)
+        first[(size_t)side.Edge + 1]++;
+    for (int64_t e = 0; e < edges; e++)
+      first[(size_t)e + 1] += first[(size_t)e];
+    order.resize((size_t)first[(size_t)edges]);
+  } catch (const std::bad_alloc &) {
+    return false;
+  }
+  {
+    std::vector<int64_t> next(first.begin(), first.end() - 1);
+    for (size_t i = 0; i < sides.size(); i++)
+      if (sides[i].P && sides[i].Edge >= 0)
+        order[(size_t)next[(size_t)sides[i].Edge]++] = (int64_t)i;
+  }
+  _YThreads_ForEachChunk(edges, kChunk * 4, [&](int64_t from, int64_t to) {
+    for (int64_t e = from; e < to; e++) {
+      const int64_t begin = first[(size_t)e], end = first[(size_t)e + 1];
+      if (begin == end)
+        continue;
+      int32_t count = 0;
+      for (int64_t i = begin; i < end; i++) {
+        const Y3dPolygon *p = sides[(size_t)order[(size_t)i]].P;
+        bool listed = false;
+        for (int64_t m = begin; m < i && !listed; m++)
+          listed = sides[(size_t)order[(size_t)m]].P == p;
+        count += !listed;
+      }
+      Y3dWingedEdge &w = mesh->WingedEdges[e];
+      w.Polygons = (Y3dWingedEdgePolygon *)malloc((size_t)count * sizeof(Y3dWingedEdgePolygon));
+      if (!w.Polygons)
+        continue;
+      w.Polygons_CountAllocated = count;
+      for (int64_t i = begin; i < end; i++) {
+        const _Side &side = sides[(size_t)order[(size_t)i]];
+        bool listed = false;
+        for (int32_t m = 0; m < w.Polygons_Count && !listed; m++)
+          listed = w.Polygons[m].Polygon == side.P;
+        if (!listed)
+          w.Polygons[w.Polygons_Count++] =
+              _WingedEntry(side.P, mesh->PolyGroups[side.Group]->Base.VertexNodeSize, side.Group,
+                           &mesh->Edges[e], side.Word);
+      }
+    }
+  });
+  return true;
+}
+
+// _WingedAtOnce with the sides' edges looked up in the vertex links.
+bool _WingedAtOnceFromLinks(Y3dMesh *mesh, Y3dVertexLinks *links)
+{
+  const int64_t size = mesh->VertexLinkSize;
+  return _WingedAtOnce(mesh, [&](int32_t lo, int32_t hi) -> int64_t {
+    const Y3dVertexLinks *link = _LinkAt(links, lo, size);
+    if (link->EdgeEnds_Count <= 0)
+      return -2;
+    const int64_t found = _LinkFind(link, hi);
+    return found < 0 ? -1 : link->EdgeEnds[found].Edge;
+  });
+}
+
+// _WingedAtOnce with the sides' edges looked up in a flat table of each
+// vertex's edges in edge order, the first edge to a neighbour found first
+// as in the links; for callers that keep no links. false when an edge ends
+// outside the vertices: the links then report it.
+bool _WingedAtOnceFromTable(Y3dMesh *mesh)
+{
+  const int64_t n = mesh->VertexGeometry.NumOfVertices, edges = mesh->NumOfEdges;
+  int64_t polygons = 0;
+  for (int64_t k = 0; k < mesh->PolyGroups_Count; k++)
+    polygons += std::max<int64_t>(mesh->PolyGroups[k]->Polygons_Count, 0);
+  if (edges <= 0 || polygons < kAtOnceFrom)
+    return false;
+  std::vector<int64_t> first;
+  std::vector<std::pair<int32_t, int64_t>> ends;
+  try {
+    first.assign((size_t)n + 1, 0);
+    for (int64_t i = 0; i < edges; i++) {
+      const int64_t s = mesh->Edges[i].Start, e = mesh->Edges[i].End;
+      if (s < 0 || e < 0 || s >= n || e >= n)
+        return false;
+      first[(size_t)s + 1]++;
+      first[(size_t)e + 1]++;
+    }
+    for (int64_t v = 0; v < n; v++)
+      first[(size_t)v + 1] += first[(size_t)v];
+    ends.resize((size_t)first[(size_t)n]);
+    std::vector<int64_t> next(first.begin(), first.end() - 1);
+    for (int64_t i = 0; i < edges; i++) {
+      const int32_t s = mesh->Edges[i].Start, e = mesh->Edges[i].End;
+      ends[(size_t)next[(size_t)s]++] = {e, i};
+      ends[(size_t)next[(size_t)e]++] = {s, i};
+    }
+  } catch (const std::bad_alloc &) {
+    return false;
+  }
+  return _WingedAtOnce(mesh, [&](int32_t lo, int32_t hi) -> int64_t {
+    const int64_t begin = first[(size_t)lo], end = first[(size_t)lo + 1];
+    if (begin == end)
+      return -2;
+    for (int64_t i = begin; i < end; i++)
+      if (ends[(size_t)i].first == hi)
+        return ends[(size_t)i].second;
+    return -1;
+  });
+}
+
+} // namespace
+
 int Y3dMesh_CreateWingedEdgesFromEdges(Y3dMesh *mesh, int keepLinks)
 {
   Y3dMesh_WingedEdgesFree(mesh);
@@ -255,73 +548,18 @@ int Y3dMesh_CreateWingedEdgesFromEdges(Y3dMesh *mesh, int keepLinks)
     return 0;
   mesh->WingedEdges = (Y3dWingedEdge *)calloc((size_t)(mesh->EdgesAllocated > 0 ? mesh->EdgesAllocated : 1),
                                               sizeof(Y3dWingedEdge));
+  // Without links to keep, a large mesh's sides find their edges in a flat
+  // table, with no links made.
+  if (!keepLinks && mesh->WingedEdges && _WingedAtOnceFromTable(mesh))
+    return 0;
   Y3dVertexLinks *links = mesh->WingedEdges ? Y3dMesh_GetVertexLinksNew(mesh, Y3DLINKS_EDGES)
                                             : nullptr;
   if (!links) {
     printf("%s() %s:%d  <%s%s%s> %sY3dMesh_GetVertexLinksNew()%s failed\n", __func__, Y_FILE_NAME,
            __LINE__, YCodeCyan, _MeshName(mesh), YCodeNormal, YCodeRed, YCodeNormal);
     fflush(stdout);
-  } else {
-    const int64_t size = mesh->VertexLinkSize;
-    for (int64_t k = 0; k < mesh->PolyGroups_Count; k++) {
-      Y3dPolyGroup *g = mesh->PolyGroups[k];
-      const int64_t offset = _EdgeIndexOffset(g);
-      const int32_t nodeSize = g->Base.VertexNodeSize;
-      _GroupSides(g, [&](Y3dPolygon *p, int64_t a, int32_t va, int32_t vb, uint32_t word) {
-        if (va < 0 || vb < 0 || va >= n || vb >= n)
-          return;
-        if (va == vb) {
-          printf("%s() %s:%d  <%s> %sLStartV %lld == LEndV %lld%s\n", __func__, Y_FILE_NAME,
-                 __LINE__, mesh ? _MeshName(mesh) : "-", YCodeRed, (long long)va, (long long)vb,
-                 YCodeNormal);
-          fflush(stdout);
-          return;
-        }
-        const int32_t lo = va < vb ? va : vb, hi = va < vb ? vb : va;
-        Y3dVertexLinks *link = _LinkAt(links, lo, size);
-        if (link->EdgeEnds_Count <= 0)
-          return;
-        int64_t at = _LinkFind(link, hi), e;
-        if (at >= 0) {
-          e = link->EdgeEnds[at].Edge;
-        } else {
-          // A side without its edge: the edge is added, the arrays grow by 512.
-          printf("%s() %s:%d  Mesh <%s> %sCORRUPT VertexLink DATA%s  Vertex %lld has no link to "
-                 "Vertex %lld  EdgeEnds_Count = %lld",
-                 __func__, Y_FILE_NAME, __LINE__, _MeshName(mesh), YCodeRed, YCodeNormal,
-                 (long long)lo, (long long)hi, (long long)link->EdgeEnds_Count);
-          e = mesh->NumOfEdges;
-          if (e >= mesh->EdgesAllocated) {
-            const int64_t grown = mesh->EdgesAllocated + 512;
-            auto *edges = (Y3dEdge *)realloc(mesh->Edges, (size_t)grown * sizeof(Y3dEdge));
-            auto *wings = edges ? (Y3dWingedEdge *)realloc(mesh->WingedEdges,
-                                                           (size_t)grown * sizeof(Y3dWingedEdge))
-                                : nullptr;
-            if (edges)
-              mesh->Edges = edges;
-            if (!wings) {
-              printf("\n");
-              fflush(stdout);
-              return;
-            }
-            mesh->WingedEdges = wings;
-            memset(wings + mesh->EdgesAllocated, 0, 512 * sizeof(Y3dWingedEdge));
-            mesh->EdgesAllocated = grown;
-          }
-          if (!_LinkAppend(link, hi, e)) {
-            printf("\n");
-            fflush(stdout);
-            return;
-          }
-          _EdgeInit(&mesh->Edges[e], lo, hi);
-          mesh->NumOfEdges++;
-          printf(" %sAdded missing Edge %lld%s\n", YCodeYellow, (long long)e, YCodeNormal);
-          fflush(stdout);
-        }
-        _WriteEdgeIndex(p, nodeSize, offset, a, word, e);
-        _WingedAddPolygon(&mesh->WingedEdges[e], p, nodeSize, k, &mesh->Edges[e], word);
-      });
-    }
+  } else if (!_WingedAtOnceFromLinks(mesh, links)) {
+    _WingedWalk(mesh, links);
   }
   if (!keepLinks)
     Y3dMesh_VertexLinksNewFree(_VG(mesh));

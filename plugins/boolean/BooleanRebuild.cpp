@@ -28,6 +28,9 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <system_error>
+#include <thread>
+
 namespace {
 
 const char *_Name(const void *object)
@@ -73,16 +76,55 @@ void _ProfilerReset()
   stack->Flags |= YTIMERSTACK_ENABLED;
 }
 
-// Both winged edges built; false with a diagnostic naming the mesh that
-// has none afterwards.
+// A section of the profiler's record that ran from start to end: the
+// stack takes pushes and pops from one thread at a time, so work done on
+// two threads at once is recorded afterwards with its own times.
+void _RecordSection(const char *name, int64_t start, int64_t end, int32_t line)
+{
+  YTimerStack *stack = &Y3d_TimerStack;
+  const int32_t at = stack->Count;
+  TimeStamp_PUSH(name, "_Update1", line);
+  TimeStamp_POP(line);
+  if (stack->Count == at + 1) {
+    stack->Entries[at].Start = start;
+    stack->Entries[at].End = end;
+  }
+}
+
+// Runs first on this thread and second on a thread of its own at the same
+// time; both here, one after the other, when no thread starts.
+template <typename First, typename Second> void _AtOnce(First &&first, Second &&second)
+{
+  std::thread helper;
+  try {
+    helper = std::thread([&] { second(); });
+  } catch (const std::system_error &) {
+    first();
+    second();
+    return;
+  }
+  first();
+  helper.join();
+}
+
+// Both winged edges built, the two meshes at once; false with a diagnostic
+// naming the first mesh that has none afterwards.
 bool _WingedEdges(Y3dMesh *meshA, Y3dMesh *meshB)
 {
   const char *labels[2] = {"Mesh0 WingedEdges", "Mesh1 WingedEdges"};
   Y3dMesh *meshes[2] = {meshA, meshB};
-  for (int i = 0; i < 2; i++) {
-    TimeStamp_PUSH(labels[i], "_Update1", __LINE__);
+  int64_t start[2], end[2];
+  auto build = [&](int i) {
+    start[i] = Y_GetMicroseconds();
     Y3dMesh_CreateWingedEdgesFromEdges(meshes[i], 0);
-    TimeStamp_POP(__LINE__);
+    end[i] = Y_GetMicroseconds();
+  };
+  if (meshA == meshB)
+    build(0), build(1);
+  else
+    _AtOnce([&] { build(0); }, [&] { build(1); });
+  for (int i = 0; i < 2; i++) {
+    _RecordSection(labels[i], start[i], end[i], __LINE__);
     if (!meshes[i]->WingedEdges) {
       YDiag(YCodeYellow, "Mesh <%s> has no winged edges: no boolean", _Name(meshes[i]));
       return false;
@@ -169,28 +211,49 @@ uint8_t _BooleanClosedTest(Y3dMesh *mesh)
   return closed;
 }
 
-Y3dAccelerator *_BooleanAccelerator(Y3dMesh *mesh, const float *M, const float *N,
-                                    Y3dRPolyGroupList *shapes)
+namespace {
+
+// A mesh's render shapes, B's in A's frame through M and N (its triangles
+// reversed when M mirrors), then the BVH accelerator over them; each step
+// times itself into the two entries of times.
+Y3dAccelerator *_Accelerator(Y3dMesh *mesh, const float *M, const float *N,
+                             Y3dRPolyGroupList *shapes, int64_t times[3])
 {
   Y3dAccelerator *accelerator = (Y3dAccelerator *)YObject_New(&Y3dAccelerator_class);
   if (!accelerator)
     return nullptr;
   accelerator->Header.RefCnt++;
-  const bool b = M != nullptr;
   Y3dRenderShapeCounters counters = {0, 0, 0};
-  TimeStamp_PUSH(b ? "Mesh1 Y3dObject_GetRenderShapes()" : "Mesh0 Y3dObject_GetRenderShapes()",
-                 "_Update1", __LINE__);
-  const uint32_t mirrored = b && Y3dMatrix_Determinant3x3(M) < 0 ? Y3DRENDERSHAPES_REVERSE : 0;
+  times[0] = Y_GetMicroseconds();
+  const uint32_t mirrored = M && Y3dMatrix_Determinant3x3(M) < 0 ? Y3DRENDERSHAPES_REVERSE : 0;
   Y3dObject_GetRenderShapes(&mesh->VertexGeometry.Geometry.Object, nullptr, nullptr, nullptr,
                             Y3DRENDERSHAPES_INVISIBLE | Y3DRENDERSHAPES_HIDDEN_MESHES |
                                 Y3DRENDERSHAPES_PREPARE | mirrored,
                             M, N, shapes, &counters);
-  TimeStamp_POP(__LINE__);
-  TimeStamp_PUSH(b ? "Mesh1 Y3dAccelerator_Build()" : "Mesh0 Y3dAccelerator_Build()", "_Update1",
-                 __LINE__);
+  times[1] = Y_GetMicroseconds();
   if (shapes->Count > 0)
     Y3dAccelerator_Build(accelerator, shapes->Groups, shapes->Count, 2);
-  TimeStamp_POP(__LINE__);
+  times[2] = Y_GetMicroseconds();
+  return accelerator;
+}
+
+void _RecordAccelerator(bool b, const int64_t times[3])
+{
+  _RecordSection(b ? "Mesh1 Y3dObject_GetRenderShapes()" : "Mesh0 Y3dObject_GetRenderShapes()",
+                 times[0], times[1], __LINE__);
+  _RecordSection(b ? "Mesh1 Y3dAccelerator_Build()" : "Mesh0 Y3dAccelerator_Build()", times[1],
+                 times[2], __LINE__);
+}
+
+} // namespace
+
+Y3dAccelerator *_BooleanAccelerator(Y3dMesh *mesh, const float *M, const float *N,
+                                    Y3dRPolyGroupList *shapes)
+{
+  int64_t times[3];
+  Y3dAccelerator *accelerator = _Accelerator(mesh, M, N, shapes, times);
+  if (accelerator)
+    _RecordAccelerator(M != nullptr, times);
   return accelerator;
 }
 
@@ -238,9 +301,24 @@ Y3dObject *BooleanRebuild_Run(Y3dMesh *result, BooleanComponent *component, int 
   const uint8_t closedA = _BooleanClosedTest(A);
   _BooleanProgress(&progress, 0.0f / BOOLEAN_PROGRESS_STEPS, Y_GetMilliseconds());
   Y3dRPolyGroupList shapesA = {nullptr, 0, 0}, shapesB = {nullptr, 0, 0};
-  Y3dAccelerator *acceleratorA = _BooleanAccelerator(A, nullptr, nullptr, &shapesA);
+  // Both accelerators at once: the profiler's stack is off meanwhile, as
+  // the host's own sections inside would come from two threads.
+  Y3dAccelerator *acceleratorA = nullptr, *acceleratorB = nullptr;
+  int64_t timesA[3], timesB[3];
+  const uint8_t profiling = Y3d_TimerStack.Flags & YTIMERSTACK_ENABLED;
+  Y3d_TimerStack.Flags &= (uint8_t)~YTIMERSTACK_ENABLED;
+  auto buildA = [&] { acceleratorA = _Accelerator(A, nullptr, nullptr, &shapesA, timesA); };
+  auto buildB = [&] { acceleratorB = _Accelerator(B, M, N, &shapesB, timesB); };
+  if (A == B)
+    buildA(), buildB();
+  else
+    _AtOnce(buildA, buildB);
+  Y3d_TimerStack.Flags |= profiling;
+  if (acceleratorA)
+    _RecordAccelerator(false, timesA);
   _BooleanProgress(&progress, 1.0f / BOOLEAN_PROGRESS_STEPS, Y_GetMilliseconds());
-  Y3dAccelerator *acceleratorB = _BooleanAccelerator(B, M, N, &shapesB);
+  if (acceleratorB)
+    _RecordAccelerator(true, timesB);
   _BooleanProgress(&progress, 2.0f / BOOLEAN_PROGRESS_STEPS, Y_GetMilliseconds());
 
   if (created) {

@@ -18,6 +18,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <vector>
@@ -174,6 +175,25 @@ void _FillPolygons(const TriangulateJob &job, int64_t from, int64_t to, int64_t 
   }
 }
 
+// Room for count triangles. An array of several huge pages is asked for on
+// huge pages, where the system offers them, so that the threads filling it
+// meet few page faults; its clearing is left to them (*cleared false).
+Y3dRTriangle *_NewTriangles(int64_t count, bool threaded, bool *cleared)
+{
+  constexpr size_t kHugePage = (size_t)2 << 20;
+  const size_t bytes = (size_t)std::max<int64_t>(count, 1) * sizeof(Y3dRTriangle);
+  *cleared = true;
+  if (threaded && bytes >= 4 * kHugePage) {
+    const size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    if (void *room = aligned_alloc(kHugePage, rounded)) {
+      madvise(room, rounded, MADV_HUGEPAGE);
+      *cleared = false;
+      return (Y3dRTriangle *)room;
+    }
+  }
+  return (Y3dRTriangle *)calloc((size_t)std::max<int64_t>(count, 1), sizeof(Y3dRTriangle));
+}
+
 // The shared fallback mapper, made once per process; true when this call
 // made it.
 bool _MakeFallbackMapper()
@@ -311,9 +331,9 @@ int64_t _Y3dPolyGroup_TriangulateForRendering(Y3dPolyGroup *g, Y3dRPolyGroup *rg
   job.OwnVertices = (const uint8_t *)geometry->Vertices;
   job.Vertices = vertices ? (const uint8_t *)vertices : job.OwnVertices;
 
+  bool cleared = true;
   if (trianglesOut) {
-    job.Triangles =
-        (Y3dRTriangle *)calloc((size_t)std::max<int64_t>(count, 1), sizeof(Y3dRTriangle));
+    job.Triangles = _NewTriangles(count, threads >= 2, &cleared);
     if (!job.Triangles)
       return YRES_NO_MEMORY;
     *trianglesOut = job.Triangles;
@@ -325,7 +345,18 @@ int64_t _Y3dPolyGroup_TriangulateForRendering(Y3dPolyGroup *g, Y3dRPolyGroup *rg
 
   // On several threads each polygon's first triangle is at its start; on
   // one they follow each other from 0.
+  // Each thread clears the triangles of its polygons first, where the new
+  // array was not cleared.
   _YThreads_ForEachChunk(
-      polygons, kClaim, [&](int64_t from, int64_t to) { _FillPolygons(job, from, to, 0); }, threads);
+      polygons, kClaim,
+      [&](int64_t from, int64_t to) {
+        if (!cleared) {
+          const int64_t first = job.Starts[from], end = to < polygons ? job.Starts[to] : count;
+          if (end > first)
+            memset((void *)(job.Triangles + first), 0, (size_t)(end - first) * sizeof(Y3dRTriangle));
+        }
+        _FillPolygons(job, from, to, 0);
+      },
+      threads);
   return count;
 }

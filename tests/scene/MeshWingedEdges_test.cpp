@@ -5,6 +5,7 @@
 
 #include <OpenMesh/Core/Mesh/PolyMesh_ArrayKernelT.hh>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -151,6 +152,96 @@ TEST(Y3dMesh_CreateWingedEdgesFromEdges, RepairsMissingEdgesAndFillsGroupLists)
   bare.Group({});
   out = Printed([&] { EXPECT_EQ(Y3dMesh_PolyGroupsEdgesFromMeshEdges(bare.M, 1), YRES_NO_DATA); });
   EXPECT_NE(out.find("Could not build WingedEdges"), std::string::npos);
+}
+
+// A large mesh's winged edges, built on the thread set, are those the
+// edge-building walk makes: every entry, the lists' sizes and the corners'
+// edge indices. Quads, triangles, a polygon with a hole and one that runs
+// along an edge twice, in two groups; with every edge listed, and with the
+// last one missing, which the repair adds back.
+TEST(Y3dMesh_CreateWingedEdgesFromEdges, LargeMeshesMatchTheWalk)
+{
+  struct Entry {
+    Y3dPolygon *Polygon;
+    int64_t Group, Low, High;
+    uint16_t Flags;
+    bool operator==(const Entry &) const = default;
+  };
+  using Wings = std::vector<std::vector<Entry>>;
+  auto wingsOf = [](const Y3dMesh *m) {
+    Wings out((size_t)m->NumOfEdges);
+    for (int64_t e = 0; e < m->NumOfEdges; e++) {
+      const Y3dWingedEdge &w = m->WingedEdges[e];
+      EXPECT_EQ(w.Polygons_CountAllocated, w.Polygons_Count) << e;
+      for (int32_t i = 0; i < w.Polygons_Count; i++)
+        out[(size_t)e].push_back({w.Polygons[i].Polygon, w.Polygons[i].PolyGroup,
+                                  w.Polygons[i].Low, w.Polygons[i].High, w.Polygons[i].Flags});
+    }
+    return out;
+  };
+  auto indicesOf = [](const Y3dMesh *m) {
+    std::vector<uint32_t> out;
+    for (int64_t k = 0; k < m->PolyGroups_Count; k++) {
+      const Y3dPolyGroup *g = m->PolyGroups[k];
+      for (int64_t j = 0; j < g->Polygons_Count; j++)
+        for (int64_t i = 0; i < g->Polygons[j].NumOfVertexNodes; i++)
+          out.push_back(EdgeIndexAt(g, j, i));
+    }
+    return out;
+  };
+  for (const bool dropOne : {false, true}) {
+    SCOPED_TRACE(dropOne ? "one edge missing" : "every edge listed");
+    constexpr int32_t W = 100, H = 100;
+    auto at = [](int32_t x, int32_t y) { return y * (W + 1) + x; };
+    Faces quads, triangles;
+    for (int32_t y = 0; y < H; y++)
+      for (int32_t x = 0; x < W; x++) {
+        if (y < 60)
+          quads.push_back({at(x, y), at(x + 1, y), at(x + 1, y + 1), at(x, y + 1)});
+        else {
+          triangles.push_back({at(x, y), at(x + 1, y), at(x + 1, y + 1)});
+          triangles.push_back({at(x, y), at(x + 1, y + 1), at(x, y + 1)});
+        }
+      }
+    // Beyond the grid: a square with a square hole, and a polygon on the
+    // grid's edge (e0, e1) whose outline runs to n + 8 and back.
+    const int32_t n = (W + 1) * (H + 1), e0 = at(0, 0), e1 = at(1, 0);
+    quads.push_back({n, n + 1, n + 2, n + 3, -1, n + 4, n + 5, n + 6, n + 7});
+    triangles.push_back({e0, e1, n + 8, e1, n + 9});
+    TestMesh t;
+    t.Points(n + 10);
+    t.Group(quads, Y3DVERTEXNODE_EDGE_INDEX);
+    t.Group(triangles, Y3DVERTEXNODE_EDGE_INDEX);
+    Y3dMesh_CreateEdgesFromPolygons(&t.V, nullptr, 1, 0);
+    const int64_t edges = t.M->NumOfEdges;
+    const Wings wings = wingsOf(t.M);
+    const std::vector<uint32_t> indices = indicesOf(t.M);
+    bool hole = false;
+    for (const std::vector<Entry> &entries : wings)
+      for (const Entry &entry : entries)
+        hole |= (entry.Flags & Y3DWINGED_HOLE) != 0;
+    EXPECT_TRUE(hole);
+    // The polygon that runs along (e1, n + 8) there and back is listed there once.
+    const auto spur = std::find_if(t.M->Edges, t.M->Edges + edges, [&](const Y3dEdge &e) {
+      return e.Start == e1 && e.End == n + 8;
+    });
+    ASSERT_NE(spur, t.M->Edges + edges);
+    EXPECT_EQ(wings[(size_t)(spur - t.M->Edges)].size(), 1u);
+    for (const int keepLinks : {0, 1}) {
+      Y3dMesh_WingedEdgesFree(t.M);
+      Y3dMesh_VertexLinksNewFree(&t.V);
+      // Without the last edge the walk adds it again, with the same index.
+      if (dropOne)
+        t.M->NumOfEdges = t.M->EdgesAllocated = edges - 1;
+      const std::string out =
+          Printed([&] { Y3dMesh_CreateWingedEdgesFromEdges(t.M, keepLinks); });
+      ASSERT_EQ(t.M->NumOfEdges, edges);
+      EXPECT_EQ(out.find("Added missing Edge") != std::string::npos, dropOne) << out;
+      EXPECT_EQ(wingsOf(t.M), wings);
+      EXPECT_EQ(indicesOf(t.M), indices);
+      EXPECT_EQ(t.M->VertexLinks != nullptr, keepLinks == 1);
+    }
+  }
 }
 
 TEST(Y3dMesh_EdgeQueries, NormalsAndPolygonEdgeIndices)
