@@ -450,10 +450,10 @@ TEST_F(RevolvePlugin, SideCountsOutOfRangeLeaveTheMesh)
   EXPECT_NE(Rebuild(m), nullptr);
   EXPECT_EQ(m->PolyGroups[0]->Polygons_Count, 1);
 
-  // A mesh as the profile: no surface, the mesh unchanged.
+  // A mesh as the profile: no surface, the mesh unchanged. The component
+  // holds the only reference to it and releases it with the mesh.
   auto *other = (Y3dObject *)YObject_New(&Y3dMesh_class.Core);
   Ycf_InputSet(&Of(m)->ProfileGeometry, &Of(m)->InputPort, other);
-  _Y_Delete(&other->Header);
   EXPECT_EQ(Rebuild(m), nullptr);
   EXPECT_EQ(m->PolyGroups[0]->Polygons_Count, 1);
 }
