@@ -33,6 +33,9 @@ const char Y3d_BRDFSS_ToolTip[] =
     "usually sufficient\nhere, but this allows you to set it higher selectively for objects "
     "that receive caustics etc.";
 
+// The limits of "BRDF SS", which plug-in shader classes show too.
+YResUIArg Y3d_BRDFSS_UI[] = {{(char *)"Minimum", 1}, {(char *)"Maximum", 32}, {nullptr, 0}};
+
 namespace {
 
 // User-interface entries of the resources.
@@ -43,7 +46,6 @@ YResUIArg _RSh[] = {{(char *)"DecimalPoints", 2}, {(char *)"Minimum", 10},
                     {(char *)"Maximum", 100000}, {nullptr, 0}};
 YResUIArg _RD[] = {{(char *)"Minimum", 0}, {(char *)"Maximum", 16}, {nullptr, 0}};
 YResUIArg _RI[] = {{(char *)"Minimum", 1}, {(char *)"Maximum", 8}, {nullptr, 0}};
-YResUIArg _RSS[] = {{(char *)"Minimum", 1}, {(char *)"Maximum", 32}, {nullptr, 0}};
 
 const char _FresnelReflectionTip[] =
     "Make reflectivity dependent on the\nrefractive index and viewing angle.";
@@ -111,7 +113,7 @@ YResource _PhongResources[] = {
   _B("Mie phase", FLOAT32, MiePhase, nullptr, nullptr),
   _B("D samples", UINT16, DSamples, _DSamplesTip, _RD),
   _B("I samples", INT32, ISamples, "BRDF importance-sampling quality.", _RI),
-  _B("BRDF SS", INT32, BRDFSS, Y3d_BRDFSS_ToolTip, _RSS),
+  _B("BRDF SS", INT32, BRDFSS, Y3d_BRDFSS_ToolTip, Y3d_BRDFSS_UI),
 };
 
 // The samples F .. F + n - 1 of a context, within the sample arrays.

@@ -8,6 +8,7 @@
 #include "ycore/Memory.h"
 #include "ycore/Object.h"
 #include "ycore/Resource.h"
+#include "ycore/ResourceList.h"
 #include "y3d/Material.h"
 
 Y_BEGIN_DECLS
@@ -317,6 +318,7 @@ extern Y3dShaderClass *Y3dPhongShader_class;
 extern int64_t Y3d_NumOfBuiltInShaderClasses;
 extern const float Y3d_Ones[64];
 extern const char Y3d_BRDFSS_ToolTip[];
+extern YResUIArg Y3d_BRDFSS_UI[];
 extern const char Material_Constant_core_sl[];
 extern const char Material_Lambert_core_sl[];
 extern const char Material_Phong_core_sl[];
