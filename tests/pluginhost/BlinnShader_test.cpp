@@ -554,4 +554,110 @@ TEST_F(Blinn, IntegrateWritesTheTableCompiledIn)
   fs::remove_all(dir);
 }
 
+// Bare renderer classes of the names the plug-in binds to, registered
+// before it loads; without them it binds to none.
+class BlinnBindings : public ::testing::Test {
+protected:
+  pluginhost::Plugin plugin{"Blinn", "blinnshader"};
+  void SetUp() override
+  {
+    Y3dp_PreferencesInit(0, nullptr);
+    Y3dRenderer_ClassesFree();
+  }
+  void TearDown() override
+  {
+    plugin.Unload();
+    Y3dRenderer_ClassesFree();
+  }
+  static Y3dRendererClass *Register(const char *name)
+  {
+    Y3dRendererClass d = {};
+    d.Core.Name = (char *)name;
+    d.Core.StructSize = sizeof(Y3dRenderer);
+    d.Core.SuperClass = &Y3dRenderer_class.Core;
+    Y3dRendererClass *cls = Y3dRenderer_ClassRegister(&d);
+    EXPECT_NE(cls, nullptr) << name;
+    // A renderer class sets its binding size once registered.
+    if (cls)
+      cls->ShaderClassRendererBindingSize = sizeof(Y3dShaderClassRendererBinding) + 64;
+    return cls;
+  }
+  static std::vector<std::string> Names(const Y3dShaderClassRendererBinding *b)
+  {
+    std::vector<std::string> names;
+    for (int64_t i = 0; i < b->SLResources_Count; i++)
+      names.push_back(b->SLResources[i].Name);
+    return names;
+  }
+};
+
+TEST_F(BlinnBindings, ShadingLanguageAndDeviceCodeBindings)
+{
+  Y3dRendererClass *glsl = Register("GLSL"), *cg = Register("Cg");
+  Y3dRendererClass *gpu = Register("GPU Ray-tracer");
+  ASSERT_EQ(plugin.Load(), 0);
+  Y3dShaderClass *cls = Y3dShader_ClassByName("Blinn");
+  ASSERT_NE(cls, nullptr);
+  ASSERT_EQ(cls->RendererBindings_Count, 3);
+  const std::vector<std::string> sl = {
+    "Y3dShaderSemantic::Position",   "Y3dShaderSemantic::Normal",
+    "Y3dShaderSemantic::PointToEye", "Y3dShaderSemantic::LightColor",
+    "Y3dShaderSemantic::LightDiffuseSpecularFactors",
+    "Ambient", "Irradiance", "AmbientOcclusion", "Diffuse", "Specular", "Emission", "Shininess",
+    "BlinnFresnel0"};
+  const char *semantics[] = {Y3dSLSemantic_Position, Y3dSLSemantic_Normal,
+                             Y3dSLSemantic_PointToEye, Y3dSLSemantic_LightColor,
+                             Y3dSLSemantic_LightDiffuseSpecularFactors};
+  for (Y3dRendererClass *r : {glsl, cg}) {
+    Y3dShaderClassRendererBinding *b = Y3dShader_ClassGetRendererBinding(cls, &r->Core);
+    ASSERT_NE(b, nullptr) << r->Core.Name;
+    EXPECT_EQ(Names(b), sl);
+    for (int i = 0; i < 5; i++)
+      EXPECT_EQ(b->SLResources[i].Semantic, semantics[i]) << i;
+    EXPECT_EQ(b->SLResources[12].Offset, (int64_t)offsetof(BlinnShader, BlinnFresnel0));
+    EXPECT_EQ(b->TermFlags & Y3DBINDING_TERM_MASK, 34);
+    ASSERT_NE(b->Code, nullptr);
+    for (const char *name : {"_Fresnel", "_Blinn", "Y3d_SampleSphere", "random3", "IBLCubemap",
+                             "M_IBL0", "M_IBL1", "IBLCubemapPrefiltered_7", "void Base(",
+                             "void Illuminate(", "void IlluminateWithShadow("})
+      EXPECT_NE(strstr(b->Code, name), nullptr) << name;
+    // The shadowing term without N.L, as on the CPU.
+    EXPECT_NE(strstr(b->Code, "2.0 * NdotH / VdotH"), nullptr);
+  }
+  Y3dShaderClassRendererBinding *b = Y3dShader_ClassGetRendererBinding(cls, &gpu->Core);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(Names(b), (std::vector<std::string>{"Ambient", "Diffuse", "Specular", "BlinnFresnel0",
+                                                "MicrofacetEccentricitySq"}));
+  EXPECT_GT(b->InstanceDataSize, 0);
+  EXPECT_EQ(b->InstanceInit, nullptr);
+  ASSERT_NE(b->Code, nullptr);
+  for (const char *name : {"#define OxHaveSpecular 1", "#define OxNeedRefractiveIndex 1",
+                           "_DeclParameters", "_PassParameters", "_CallShadeSurface",
+                           "_MetalFresnel", "OxNUM_OF_SPECTRAL_SAMPLES",
+                           "2.0f * NdotH / VdotH"})
+    EXPECT_NE(strstr(b->Code, name), nullptr) << name;
+  // A new instance gets its block for every binding.
+  Y3dShader *s = Y3dShader_New(cls);
+  ASSERT_NE(s, nullptr);
+  ASSERT_NE(s->BindingData, nullptr);
+  _Y_Delete(&s->Header);
+}
+
+TEST_F(BlinnBindings, NoRendererClassesNoBindings)
+{
+  ASSERT_EQ(plugin.Load(), 0);
+  Y3dShaderClass *cls = Y3dShader_ClassByName("Blinn");
+  ASSERT_NE(cls, nullptr);
+  EXPECT_EQ(cls->RendererBindings_Count, 0);
+  EXPECT_NE(cls->ShadeSurface, nullptr);
+  // Unloading deactivates the class; loading again brings its slots back.
+  ASSERT_EQ(plugin.Unload(), 0);
+  EXPECT_EQ(Y3dShader_ClassByName("Blinn"), cls);
+  EXPECT_FALSE(cls->Core.Flags & YCLASS_ACTIVE);
+  EXPECT_EQ(cls->ShadeSurface, nullptr);
+  ASSERT_EQ(plugin.Reload(), 0);
+  EXPECT_TRUE(cls->Core.Flags & YCLASS_ACTIVE);
+  EXPECT_NE(cls->ShadeSurface, nullptr);
+}
+
 } // namespace blinnshader_test
