@@ -660,4 +660,103 @@ TEST_F(BlinnBindings, NoRendererClassesNoBindings)
   EXPECT_NE(cls->ShadeSurface, nullptr);
 }
 
+// A scene file whose material is of the class "Blinn", read while no such
+// class is registered: its material keeps a shader of a placeholder class,
+// which the plug-in's registration turns into a "Blinn" shader that shades
+// as a new one does. (The file is written with a "Phong" material whose
+// class name is then changed: a reader without the class skips the
+// shader's values by their length whatever they are.)
+TEST(BlinnScene, ASceneReadBeforeThePluginShadesWithItOnceItLoads)
+{
+  Y3dp_PreferencesInit(0, nullptr);
+  static const bool shaders = (Y3d_AddBuiltInShaders(), true);
+  (void)shaders;
+  ASSERT_EQ(Y3dShader_ClassByName("Blinn"), nullptr);
+  ListedModule native{"3DIO", "Formats.list", "Scene-format modules", "YOLVANE-3D", "nativeio"};
+  ASSERT_EQ(native.Load(), 0);
+  Y3dIOModule *module = Y3dIOModule_ByFileNameExtension(".ylv", Y3d_3DSceneFileFormats,
+                                                        Y3d_3DSceneFileFormats_Count, 0);
+  ASSERT_NE(module, nullptr);
+  char pattern[] = "/tmp/blinn-scene.XXXXXX";
+  const fs::path dir = mkdtemp(pattern);
+  {
+    Y3dScene *scene = Y3dScene_New("S");
+    Y3dMaterial *phong = Y3dMaterial_New(Y3dPhongShader_class);
+    ASSERT_NE(phong, nullptr);
+    Y3dScene_MaterialAdd(scene, phong);
+    char written[Y3DIO_PATH_MAX + 1];
+    ASSERT_EQ(Y3dScene_SaveToFile((dir / "scene.ylv").c_str(), written, sizeof written, scene,
+                                  nullptr, nullptr),
+              0);
+    _Y_Delete(&phong->Header);
+    Y3dScene_Free(scene);
+  }
+  std::string bytes;
+  {
+    std::ifstream in(dir / "scene.ylv", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    bytes = text.str();
+  }
+  fs::remove_all(dir);
+  const std::string from("Phong\0", 6), to("Blinn\0", 6);
+  const size_t at = bytes.rfind(from);
+  ASSERT_NE(at, std::string::npos);
+  bytes.replace(at, from.size(), to);
+  Y3dIOFile context{};
+  context.Memory = bytes.data();
+  context.MemorySize = (int64_t)bytes.size();
+  Y3dScene *loaded = nullptr;
+  ASSERT_EQ(module->Load(&context, &loaded), 0);
+  ASSERT_NE(loaded, nullptr);
+  Y3dMaterial *material = nullptr;
+  for (int64_t i = 0; i < loaded->Materials_Count; i++)
+    if (Y3dMaterial *m = loaded->Materials[i];
+        m->Shader && !strcmp(m->Shader->Header.Class->Name, "Blinn"))
+      material = m;
+  ASSERT_NE(material, nullptr);
+  auto *placeholder = (Y3dShaderClass *)material->Shader->Header.Class;
+  EXPECT_FALSE(placeholder->Core.Flags & YCLASS_ACTIVE);
+  EXPECT_EQ(placeholder->ShadeSurface, nullptr);
+
+  ListedModule blinn{"Plugins", "Plugins.list", "Plug-ins", "Blinn", "blinnshader"};
+  testing::internal::CaptureStdout();
+  ASSERT_EQ(blinn.Load(), 0);
+  testing::internal::GetCapturedStdout();
+  Y3dShaderClass *cls = Y3dShader_ClassByName("Blinn");
+  ASSERT_EQ(cls, placeholder);
+  ASSERT_EQ((Y3dShaderClass *)material->Shader->Header.Class, cls);
+  EXPECT_TRUE(cls->Core.Flags & YCLASS_ACTIVE);
+  ASSERT_NE(cls->ShadeSurface, nullptr);
+  auto *s = (BlinnShader *)material->Shader;
+  EXPECT_FLOAT_EQ(s->Shininess, 0.7f);
+  EXPECT_FLOAT_EQ(s->Specular.G, 0.5f);
+  // It shades as a new "Blinn" material does.
+  Y3dMaterial *fresh = Y3dMaterial_New(cls);
+  ASSERT_NE(fresh, nullptr);
+  float out[2][3];
+  Y3dMaterial *both[2] = {material, fresh};
+  for (int k = 0; k < 2; k++) {
+    Y3dMaterial_UpdateForDisplay(both[k], nullptr, 0x7fffffff, 0);
+    float V[3];
+    Direction(0.4, 0, V);
+    Y3dShadingHit hit = Hit(V);
+    Y3dLightSample light = {};
+    Direction(0.4, kPi, light.Direction);
+    light.Cosine = light.Factor = light.Direction[2];
+    light.Color[0] = light.Color[1] = light.Color[2] = 1;
+    Y3dShadingContext c = Context();
+    cls->ShadeSurface(nullptr, &hit, both[k], both[k]->Shader, nullptr, nullptr, &light, 1, &c);
+    memcpy(out[k], c.Result, sizeof out[k]);
+  }
+  for (int i = 0; i < 3; i++) {
+    EXPECT_FLOAT_EQ(out[0][i], out[1][i]) << i;
+    EXPECT_GT(out[0][i], 0.5f * cos(0.4)) << "a highlight above the diffuse light";
+  }
+  _Y_Delete(&fresh->Header);
+  Y3dScene_Free(loaded);
+  blinn.Unload();
+  native.Unload();
+}
+
 } // namespace blinnshader_test
