@@ -207,15 +207,18 @@ int32_t _ShadeSurface(void *, Y3dShadingHit *hit, Y3dMaterial *, Y3dShader *shad
   const float *N = hit->Normal, *V = hit->ToViewer;
   const float nvRaw = _Dot(N, V), nv = std::max(nvRaw, 0.0001f);
   const Y3dShader &b = s->Base;
-  for (int32_t i = r.First; i < r.End; i++) {
-    c->Reflection[i] = b.Reflective.Samples[i] * b.Reflectivity;
-    c->Transmission[i] = b.Transparent.Samples[i] * b.Transparency;
-  }
-  Y3d_ShaderFresnel(hit, eyeSideMedium, farSideMedium, c->FirstSample, c->NumOfSamples, c);
   float d[Y3D_MAX_SPECTRAL_SAMPLES], sp[Y3D_MAX_SPECTRAL_SAMPLES], t[Y3D_MAX_SPECTRAL_SAMPLES],
       F[Y3D_MAX_SPECTRAL_SAMPLES];
+  bool weighted = false;
   for (int32_t i = r.First; i < r.End; i++) {
-    t[i] = b.Transparent.Samples[i] * b.Transparency;
+    c->Reflection[i] = b.Reflective.Samples[i] * b.Reflectivity;
+    c->Transmission[i] = t[i] = b.Transparent.Samples[i] * b.Transparency;
+    weighted |= c->Reflection[i] != 0 || t[i] != 0;
+  }
+  // Fresnel only scales the two weights: nothing to do while both are 0.
+  if (weighted)
+    Y3d_ShaderFresnel(hit, eyeSideMedium, farSideMedium, c->FirstSample, c->NumOfSamples, c);
+  for (int32_t i = r.First; i < r.End; i++) {
     const float k = 1 - t[i];
     d[i] = s->Diffuse.Samples[i] * k;
     sp[i] = s->Specular.Samples[i] * k;
@@ -235,17 +238,14 @@ int32_t _ShadeSurface(void *, Y3dShadingHit *hit, Y3dMaterial *, Y3dShader *shad
     }
     if (!(cosine > 0))
       continue;
-    for (int32_t i = r.First; i < r.End; i++)
-      c->Result[i] += d[i] * light.Color[i] * a;
+    // The diffuse light, and the lobe's where F x B is above 0, in one
+    // pass over the samples.
     const Lobe lobe = _Lobe(e, N, V, light.Direction, nv);
-    if (!(lobe.NH > 0))
-      continue;
-    const float B = lobe.D * lobe.D * lobe.G / nv * lobe.NH;
+    const float B = lobe.NH > 0 ? lobe.D * lobe.D * lobe.G / nv * lobe.NH : 0;
     const float ga = g * a;
     for (int32_t i = r.First; i < r.End; i++) {
       const float fb = F[i] * B;
-      if (fb > 0)
-        c->Result[i] += fb * ga * sp[i] * light.Color[i];
+      c->Result[i] += (d[i] * a + (fb > 0 ? fb : 0.0f) * ga * sp[i]) * light.Color[i];
     }
   }
   return 0;
