@@ -25,51 +25,11 @@ namespace rendermain_ylv_test {
 
 namespace fs = std::filesystem;
 using ylvprogram::Screen;
+using ylvprogram::Key;
 using ylvprogram::Ylv;
+using ylvprogram::WindowsOfSize;
 
 constexpr int kWidth = 192, kHeight = 144;
-
-// A key pressed and let go with XTest, held long enough for the program's
-// keyboard poll to see it.
-void Key(Display *x, KeySym keysym, bool shift)
-{
-  const KeyCode key = XKeysymToKeycode(x, keysym), shiftKey = XKeysymToKeycode(x, XK_Shift_L);
-  auto hold = [&] {
-    XFlush(x);
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
-  };
-  if (shift) {
-    XTestFakeKeyEvent(x, shiftKey, True, CurrentTime);
-    hold();
-  }
-  XTestFakeKeyEvent(x, key, True, CurrentTime);
-  hold();
-  XTestFakeKeyEvent(x, key, False, CurrentTime);
-  if (shift) {
-    hold();
-    XTestFakeKeyEvent(x, shiftKey, False, CurrentTime);
-  }
-  hold();
-}
-
-// The viewable windows under w of the size, depth first.
-void WindowsOfSize(Display *x, Window w, int width, int height, std::vector<Window> *found)
-{
-  Window root, parent, *children = nullptr;
-  unsigned int count = 0;
-  if (!XQueryTree(x, w, &root, &parent, &children, &count))
-    return;
-  for (unsigned int i = 0; i < count; i++) {
-    XWindowAttributes a;
-    if (!XGetWindowAttributes(x, children[i], &a) || a.map_state != IsViewable)
-      continue;
-    if (a.width == width && a.height == height)
-      found->push_back(children[i]);
-    WindowsOfSize(x, children[i], width, height, found);
-  }
-  if (children)
-    XFree(children);
-}
 
 // Whether two pixels differ by more than a few steps in a channel.
 bool Differ(uint32_t a, uint32_t b) { return ylvprogram::Differs(a, b, 12); }

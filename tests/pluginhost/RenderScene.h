@@ -36,6 +36,12 @@ struct Settings {
   // When above 0: the renderer's gamma, with a fixed exposure instead of
   // the adaptive one.
   float Gamma = 0;
+  // When given: the sphere's material instead of the red one, its radius
+  // (when Seconds is 0), its sections and the lamp's place.
+  Y3dMaterial *Material = nullptr;
+  float Radius = 1;
+  int Segments = 24, Rings = 12;
+  float Lamp[3] = {4, 6, 8};
 };
 
 // Writes the scene as scene.ylv in dir; its path.
@@ -43,12 +49,14 @@ inline std::filesystem::path Write(const std::filesystem::path &dir, const Setti
 {
   using namespace plugin_scene;
   Y3dScene *scene = Y3dScene_New("S");
-  Y3dMaterial *red = Lambert(0.8f, 0.2f, 0.2f);
+  Y3dMaterial *red = s.Material ? s.Material : Lambert(0.8f, 0.2f, 0.2f);
+  if (s.Material)
+    s.Material->Header.RefCnt++;
   // The writer stores the scene's materials: one outside the list would be
   // read back as none.
   Y3dScene_MaterialAdd(scene, red);
   Y3dModel *sphere = RootModel(scene, "Sphere", {0, 0, 0});
-  AddSphere(sphere, red, s.Seconds > 0 ? 6 : 1, 24, 12);
+  AddSphere(sphere, red, s.Seconds > 0 ? 6 : s.Radius, s.Segments, s.Rings);
   if (s.Seconds > 0) {
     const YResource *x = nullptr;
     for (int64_t i = 0; i < Y3dModel_class.NumOfResources; i++)
@@ -71,9 +79,8 @@ inline std::filesystem::path Write(const std::filesystem::path &dir, const Setti
   Y3dLight *lamp = (Y3dLight *)scene_test::NewObject(&Y3dLight_class);
   lamp->Color.R = lamp->Color.G = lamp->Color.B = 1;
   // The reader places a model by its transform, not by its global matrix.
-  Y3dModel *lampModel = RootModel(scene, "Lamp", {4, 6, 8});
-  const float lampAt[3] = {4, 6, 8};
-  memcpy(lampModel->Transform.Translation, lampAt, sizeof lampAt);
+  Y3dModel *lampModel = RootModel(scene, "Lamp", {s.Lamp[0], s.Lamp[1], s.Lamp[2]});
+  memcpy(lampModel->Transform.Translation, s.Lamp, sizeof s.Lamp);
   Y3dModel_AppendObject(lampModel, &lamp->Object);
 
   Y3dRendererSet *set = Y3dRendererSet_New();
