@@ -4,6 +4,9 @@
 // class's shading and sampling of the same point.
 #include "y3d.h"
 
+#include "BenchQuiet.h"
+#include "BenchShadingHit.h"
+
 #include "plugins/blinnshader/Blinn.h"
 
 #include <benchmark/benchmark.h>
@@ -33,9 +36,7 @@ struct Setup {
   Y3dMaterial *Blinn = nullptr, *Phong = nullptr;
   Setup()
   {
-    fflush(stdout);
-    FILE *saved = stdout;
-    stdout = fopen("/dev/null", "w"); // registration and updates announce themselves
+    benchquiet::Quiet quiet; // registration and updates announce themselves
     Y3d_AddBuiltInShaders();
     const Y3dShaderClass description = blinn::Template();
     Y3dShaderClass *cls = Y3dShader_ClassRegister(&description);
@@ -48,8 +49,6 @@ struct Setup {
     }
     ((BlinnShader *)Blinn->Shader)->Base.Normalize = 1;
     ((BlinnShader *)Blinn->Shader)->Shininess = 0.6f;
-    fclose(stdout);
-    stdout = saved;
   }
 };
 
@@ -57,20 +56,6 @@ Setup &_Setup()
 {
   static Setup setup;
   return setup;
-}
-
-Y3dShadingHit _Hit()
-{
-  Y3dShadingHit hit = {};
-  hit.Normal[2] = 1;
-  hit.Tangent[0] = 1;
-  hit.ToViewer[0] = -0.6f;
-  hit.ToViewer[2] = 0.8f;
-  for (float &w : hit.Weights)
-    w = 1;
-  for (float &c : hit.VertexColor)
-    c = 1;
-  return hit;
 }
 
 // Four lights above the surface.
@@ -101,7 +86,7 @@ Y3dShadingContext _Context(int n)
 
 void _Shade(benchmark::State &state, Y3dMaterial *m)
 {
-  Y3dShadingHit hit = _Hit();
+  Y3dShadingHit hit = benchshading::Hit();
   Lights lights;
   auto *cls = (Y3dShaderClass *)m->Shader->Header.Class;
   Y3dShadingContext c = _Context((int)state.range(0));
@@ -120,7 +105,7 @@ void BM_PlainBlinnPhong(benchmark::State &state)
 {
   const int n = (int)state.range(0);
   auto *s = (BlinnShader *)_Setup().Blinn->Shader;
-  Y3dShadingHit hit = _Hit();
+  Y3dShadingHit hit = benchshading::Hit();
   Lights lights;
   float result[Y3D_MAX_SPECTRAL_SAMPLES] = {};
   const float *N = hit.Normal, *V = hit.ToViewer;
@@ -141,7 +126,7 @@ void BM_PlainBlinnPhong(benchmark::State &state)
 
 void _Sample(benchmark::State &state, Y3dMaterial *m)
 {
-  Y3dShadingHit hit = _Hit();
+  Y3dShadingHit hit = benchshading::Hit();
   auto *cls = (Y3dShaderClass *)m->Shader->Header.Class;
   m->Shader->ISamples = 4;
   YRandom random;

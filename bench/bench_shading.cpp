@@ -3,6 +3,8 @@
 // Phong class's surface shading under four lights, per point.
 #include "y3d.h"
 
+#include "BenchShadingHit.h"
+
 #include <benchmark/benchmark.h>
 
 #include <stdio.h>
@@ -34,25 +36,11 @@ Setup &_Setup()
   return setup;
 }
 
-Y3dShadingHit _Hit()
-{
-  Y3dShadingHit hit = {};
-  hit.Normal[2] = 1;
-  hit.Tangent[0] = 1;
-  hit.ToViewer[0] = -0.6f;
-  hit.ToViewer[2] = 0.8f;
-  for (float &w : hit.Weights)
-    w = 1;
-  for (float &c : hit.VertexColor)
-    c = 1;
-  return hit;
-}
-
 void BM_DefaultSampleDirection(benchmark::State &state)
 {
   Y3dMaterial *m = _Setup().Material;
   m->Shader->ISamples = (int32_t)state.range(0);
-  Y3dShadingHit hit = _Hit();
+  Y3dShadingHit hit = benchshading::Hit();
   YRandom random;
   Y_RandomInit(42, &random);
   Y3dLightSample out;
@@ -67,7 +55,7 @@ BENCHMARK(BM_DefaultSampleDirection)->Arg(4)->Arg(8);
 void BM_PhongShadeSurface(benchmark::State &state)
 {
   Y3dMaterial *m = _Setup().Material;
-  Y3dShadingHit hit = _Hit();
+  Y3dShadingHit hit = benchshading::Hit();
   Y3dLightSample lights[4] = {};
   const float directions[4][3] = {{0.6f, 0, 0.8f}, {0, 0.6f, 0.8f}, {0, 0, 1}, {0.6f, 0, -0.8f}};
   for (int l = 0; l < 4; l++) {

@@ -96,18 +96,7 @@ TEST_F(GuiRenderMainYlv, PreviewMatchesTheRenderToFileAndSetupStaysOne)
   const Window shell = screen.WaitFor(ylvprogram::Title + " : scene.ylv", ylv, 60);
   ASSERT_NE(shell, 0u) << ylvprogram::Slurp(ylv.Out) << ylvprogram::Slurp(ylv.Err);
   screen.CloseWelcome(ylv, 100);
-  // The keys go to the 3D window under the pointer: the Perspective window
-  // at the top right.
-  XWindowAttributes a;
-  ASSERT_TRUE(XGetWindowAttributes(screen.X, shell, &a));
-  // A key that arrives before the window takes input is lost: S is pressed
-  // again until the canvas shows (a second press only renders anew).
-  XTestFakeMotionEvent(screen.X, -1, a.width * 3 / 4, a.height / 4, CurrentTime);
-  Window canvasDialog = 0;
-  for (int press = 0; press < 6 && !canvasDialog; press++) {
-    Key(screen.X, XK_s, false);
-    canvasDialog = screen.WaitFor("YOLVANE-3D renderer:   Ray-tracer", ylv, 5);
-  }
+  const Window canvasDialog = ylvprogram::ShowPreview(screen, ylv, shell);
   ASSERT_NE(canvasDialog, 0u) << ylvprogram::Slurp(ylv.Out);
   // The canvas is the dialog's drawing of exactly the image size; read it
   // until the frame is rendered and shown. On a slow machine the scene can

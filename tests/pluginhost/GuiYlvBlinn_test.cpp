@@ -88,14 +88,7 @@ TEST_F(GuiYlvBlinn, PreviewShowsTheHighlightWhereTheHalfVectorMeetsTheNormal)
   const Window shell = screen.WaitFor(ylvprogram::Title + " : scene.ylv", ylv, 60);
   ASSERT_NE(shell, 0u) << ylvprogram::Slurp(ylv.Out) << ylvprogram::Slurp(ylv.Err);
   screen.CloseWelcome(ylv, 100);
-  XWindowAttributes a;
-  ASSERT_TRUE(XGetWindowAttributes(screen.X, shell, &a));
-  XTestFakeMotionEvent(screen.X, -1, a.width * 3 / 4, a.height / 4, CurrentTime);
-  Window canvasDialog = 0;
-  for (int press = 0; press < 6 && !canvasDialog; press++) {
-    ylvprogram::Key(screen.X, XK_s, false);
-    canvasDialog = screen.WaitFor("YOLVANE-3D renderer:   Ray-tracer", ylv, 5);
-  }
+  const Window canvasDialog = ylvprogram::ShowPreview(screen, ylv, shell);
   ASSERT_NE(canvasDialog, 0u) << ylvprogram::Slurp(ylv.Out);
   // The canvas once the frame stood still for 2 s with the sphere in it.
   std::vector<uint32_t> shown, before;
