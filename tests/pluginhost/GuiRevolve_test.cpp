@@ -37,19 +37,10 @@ namespace guirevolve_test {
 
 using V3 = std::array<float, 3>;
 
-class GuiRevolve : public pluginhost::GuiDialogPluginTest {
+class GuiRevolve : public pluginhost::GuiComponentPluginTest {
 protected:
-  GuiRevolve() : GuiDialogPluginTest("GuiRevolve", "Revolve", "revolve") {}
-  Y3dObjectComponentClass *cls = nullptr;
+  GuiRevolve() : GuiComponentPluginTest("GuiRevolve", "Revolve", "revolve", "Revolve") {}
 
-  void SetUp() override
-  {
-    GuiDialogPluginTest::SetUp();
-    if (HasFatalFailure())
-      return;
-    cls = Y3dObjectComponent_ClassByName("Revolve");
-    ASSERT_NE(cls, nullptr);
-  }
   // A linear spline through the points in a root model of its own.
   Y3dSpline *Spline(const std::vector<V3> &points, const char *name, Y3dModel **model = nullptr)
   {
@@ -64,19 +55,7 @@ protected:
   // the right button, its dialog open beside the box.
   Y3dMesh *RevolveWithDialog(Y3dSpline *profile)
   {
-    Y3dObject *in = &profile->Geometry.Object;
-    Y3dSel_ObjectSelect(scene, in, 1, 0);
-    XyDPushButton *tool = Item("Tool->Surface");
-    if (!tool || !tool->Callback)
-      return nullptr;
-    int32_t code = 2;
-    Y3dModel *model = in->Models[0];
-    const int64_t before = model->Objects_Count;
-    tool->Callback(nullptr, tool->ClientData, &code);
-    Drain();
-    if (model->Objects_Count != before + 1)
-      return nullptr;
-    return (Y3dMesh *)model->Objects[before];
+    return (Y3dMesh *)MadeWithDialog(&profile->Geometry.Object, "Tool->Surface");
   }
   RevolveWidgets *Folder(Y3dMesh *mesh)
   {

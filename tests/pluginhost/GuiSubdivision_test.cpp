@@ -44,25 +44,20 @@ using namespace subdivisiontest;
 // The folder's widgets in the record's order.
 enum { _LEVEL, _ACTIVE, _BUTTONS, _CREASES, _SHARP, _CAGE, _BASE, _PREV, _WIDGETS };
 
-class GuiSubdivision : public pluginhost::GuiDialogPluginTest {
+class GuiSubdivision : public pluginhost::GuiComponentPluginTest {
 protected:
-  GuiSubdivision() : GuiDialogPluginTest("GuiSubdivision", "Subdivision", "subdivision") {}
-  Y3dObjectComponentClass *cls = nullptr;
+  GuiSubdivision()
+      : GuiComponentPluginTest("GuiSubdivision", "Subdivision", "subdivision",
+                               "Subdivision surface")
+  {
+  }
   Y3dModel *model = nullptr;
 
-  void SetUp() override
-  {
-    GuiDialogPluginTest::SetUp();
-    if (HasFatalFailure())
-      return;
-    cls = Y3dObjectComponent_ClassByName("Subdivision surface");
-    ASSERT_NE(cls, nullptr);
-  }
   void TearDown() override
   {
     if (model)
       _Y_Delete(&model->Node.Header);
-    GuiDialogPluginTest::TearDown();
+    GuiComponentPluginTest::TearDown();
   }
   // A cube in a model of the scene.
   Y3dMesh *Cube(const char *name)

@@ -65,16 +65,7 @@ protected:
   // held when asked.
   void ClickAt(int x, int y, bool shift = false)
   {
-    int rootX = 0, rootY = 0;
-    Window child = 0;
-    XTranslateCoordinates(screen.X, shell, DefaultRootWindow(screen.X), x, y, &rootX, &rootY,
-                          &child);
-    XTestFakeMotionEvent(screen.X, -1, rootX - 3, rootY - 3, CurrentTime);
-    XFlush(screen.X);
-    Settle(200);
-    XTestFakeMotionEvent(screen.X, -1, rootX, rootY, CurrentTime);
-    XFlush(screen.X);
-    Settle(300);
+    HoverAt(x, y, 300);
     const KeyCode shiftKey = XKeysymToKeycode(screen.X, XK_Shift_L);
     if (shift)
       XTestFakeKeyEvent(screen.X, shiftKey, True, CurrentTime);

@@ -8,6 +8,7 @@
 #include "xy/Matrix.h"
 #include "y3d/Node.h"
 #include "y3d/Scene.h"
+#include "y3d/Selection.h"
 #include "y3d/Shader.h"
 #include "yapp/ObjectPanel.h"
 #include "yapp/Picking.h"
@@ -145,6 +146,31 @@ void GuiDialogPluginTest::SetUp()
       Add("TopMatrixW", XyMatrixWidget_class, {{XyN(PositionY), 200}, {XyN(Orientation), 2}});
   Y3dp_StatusPanelOnOff(panel, 1);
   Show();
+}
+
+void GuiComponentPluginTest::SetUp()
+{
+  GuiDialogPluginTest::SetUp();
+  if (HasFatalFailure())
+    return;
+  cls = Y3dObjectComponent_ClassByName(className);
+  ASSERT_NE(cls, nullptr) << className;
+}
+
+Y3dObject *GuiComponentPluginTest::MadeWithDialog(Y3dObject *input, const char *placement)
+{
+  Y3dSel_ObjectSelect(scene, input, 1, 0);
+  XyDPushButton *item = Item(placement);
+  if (!item || !item->Callback)
+    return nullptr;
+  int32_t code = 2;
+  Y3dModel *model = input->Models[0];
+  const int64_t before = model->Objects_Count;
+  item->Callback(nullptr, item->ClientData, &code);
+  Drain();
+  if (model->Objects_Count != before + 1)
+    return nullptr;
+  return model->Objects[before];
 }
 
 void GuiDialogPluginTest::TearDown()

@@ -225,6 +225,22 @@ protected:
     TypeInPlace(screen.X, value);
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   }
+  // The pointer moved to the point of the shell after resting 200 ms just
+  // beside it, so that the window under it sees the pointer come in; then
+  // rests there for the milliseconds.
+  void HoverAt(int x, int y, int restMs)
+  {
+    int rootX = 0, rootY = 0;
+    Window child = 0;
+    XTranslateCoordinates(screen.X, shell, DefaultRootWindow(screen.X), x, y, &rootX, &rootY,
+                          &child);
+    XTestFakeMotionEvent(screen.X, -1, rootX - 3, rootY - 3, CurrentTime);
+    XFlush(screen.X);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    XTestFakeMotionEvent(screen.X, -1, rootX, rootY, CurrentTime);
+    XFlush(screen.X);
+    std::this_thread::sleep_for(std::chrono::milliseconds(restMs));
+  }
   // A top-level window whose name begins with the text, or 0.
   Window FindPrefixed(const std::string &prefix, double seconds)
   {
