@@ -141,6 +141,15 @@ protected:
   // input's first model, its dialog open beside the box; null when there
   // is no such item or it made no object there.
   Y3dObject *MadeWithDialog(Y3dObject *input, const char *placement);
+  // The class's GLDrawControls slot called (expected to give 0) for the
+  // object of the model in the window, over a grey clear, with a view of
+  // -0.25 to 1.25 across and up and a line width of 1: the pixels of rows
+  // first to first + rows - 1 (from the bottom) that differ from the grey
+  // by more than 24 in a channel; the line width after the slot into
+  // lineWidthAfter when given.
+  int64_t DrawnControls(Y3dpWindow *window, Y3dModel *model, Y3dObject *object,
+                        Y3dObjectComponent *component, int first, int rows,
+                        float *lineWidthAfter = nullptr);
 
 private:
   const char *className;
