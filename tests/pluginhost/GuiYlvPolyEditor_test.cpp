@@ -84,14 +84,6 @@ protected:
     }
     return ink;
   }
-  int64_t Count(const std::string &text)
-  {
-    const std::string out = Slurp(ylv->Out);
-    int64_t n = 0;
-    for (size_t at = out.find(text); at != std::string::npos; at = out.find(text, at + 1))
-      n++;
-    return n;
-  }
 };
 
 TEST_F(GuiYlvPolyEditor, ThreeClicksMakeATriangleAndEscEndsTheMode)
@@ -128,7 +120,7 @@ TEST_F(GuiYlvPolyEditor, ThreeClicksMakeATriangleAndEscEndsTheMode)
   ClickAt(cx, high + 2);
   const int corner = (int)(top.X0 * started.Width) + 30, cornerY = (int)(top.Y0 * started.Height) + 30;
   ClickAt(corner, cornerY, 3);
-  EXPECT_EQ(Count(", 3 vertices"), 1) << Slurp(ylv->Out);
+  EXPECT_EQ(OutputCount(", 3 vertices"), 1) << Slurp(ylv->Out);
 
   // Esc ends the mode: the status line goes blank, and the same clicks no
   // longer reach the editor.
@@ -140,7 +132,7 @@ TEST_F(GuiYlvPolyEditor, ThreeClicksMakeATriangleAndEscEndsTheMode)
   ClickAt(right - 2, cy);
   ClickAt(cx, high + 2);
   ClickAt(corner, cornerY, 3);
-  EXPECT_EQ(Count(", 3 vertices"), 1) << Slurp(ylv->Out);
+  EXPECT_EQ(OutputCount(", 3 vertices"), 1) << Slurp(ylv->Out);
 }
 
 } // namespace guiylvpolyeditor_test
