@@ -164,8 +164,12 @@ int Y3d_MultiThreadedRendererRedraw(void *window, Y3dRenderer *renderer, Y3dScen
 {
   if (!renderer || !renderer->Threads.Threads || renderer->Threads.Threads_Count <= 0)
     return 0;
+  // The redraw shows the samples done before it; those the workers finish
+  // while it draws are still to be shown, by the next redraw or the
+  // frame's last one.
+  const int64_t done = _Counts(renderer).Done;
   Y3dGL_RenderWindowRedraw(window, renderer, scene, 1);
-  renderer->PixelsAtLastRedraw = _Counts(renderer).Done;
+  renderer->PixelsAtLastRedraw = done;
   return 1;
 }
 

@@ -2,30 +2,22 @@
 // the plug-in is compiled: a rounded shape inside the square cage it was
 // refined from, in the normal, the active (brighter) and the armed (darker)
 // tone.
+#include "IconPaint.h"
 #include "Subdivision.h"
-
-#include "yimage/Convert.h"
-
-#include <array>
 
 namespace {
 
-constexpr int _SIZE = 128;
-using Pixels = std::array<uint8_t, _SIZE * _SIZE * 4>;
+constexpr int _SIZE = YCF_ICON_SIZE;
 
 constexpr float _Abs(float v) { return v < 0 ? -v : v; }
 
-constexpr Pixels _Paint(float tone)
+constexpr YcfIconPixels _Paint(float tone)
 {
-  Pixels p{};
-  auto channel = [&](float base, float light) {
-    const float v = base * light * tone;
-    return (uint8_t)(v > 255.0f ? 255.0f : v < 0.0f ? 0.0f : v);
-  };
+  YcfIconPixels p{};
   for (int y = 0; y < _SIZE; y++)
     for (int x = 0; x < _SIZE; x++) {
       const float px = (float)x + 0.5f - 64.0f, py = (float)y + 0.5f - 64.0f;
-      uint8_t *out = &p[(size_t)(y * _SIZE + x) * 4];
+      uint8_t *out = Ycf_IconPixel(p, x, y);
       // The cage: the outline of a square and its two middle lines.
       const float ax = _Abs(px), ay = _Abs(py);
       const bool cage = (ax <= 56 && ay <= 56) &&
@@ -35,12 +27,10 @@ constexpr Pixels _Paint(float tone)
       const bool blob = u * u * u * u + v * v * v * v <= 1.0f;
       if (blob) {
         const float light = 1.15f - (py + 46.0f) / 160.0f;
-        out[0] = channel(120, light), out[1] = channel(200, light), out[2] = channel(140, light);
-        out[3] = 255;
+        Ycf_IconPut(out, 120 * light, 200 * light, 140 * light, tone);
       }
-      if (cage) {
-        out[0] = channel(230, 1), out[1] = channel(210, 1), out[2] = channel(90, 1), out[3] = 255;
-      }
+      if (cage)
+        Ycf_IconPut(out, 230, 210, 90, tone);
     }
   return p;
 }
@@ -48,18 +38,4 @@ constexpr Pixels _Paint(float tone)
 } // namespace
 
 // The pixel arrays and their descriptors, exported under the tool's name.
-extern "C" {
-#define _EXPORT __attribute__((visibility("default")))
-_EXPORT extern const Pixels Image_SubdivisionSurfaceRGBA8, Image_SubdivisionSurface_ActiveRGBA8,
-    Image_SubdivisionSurface_ArmedRGBA8;
-constinit const Pixels Image_SubdivisionSurfaceRGBA8 = _Paint(1.0f);
-constinit const Pixels Image_SubdivisionSurface_ActiveRGBA8 = _Paint(1.25f);
-constinit const Pixels Image_SubdivisionSurface_ArmedRGBA8 = _Paint(0.75f);
-constinit const YpCImage Image_SubdivisionSurface = {_SIZE, _SIZE, 4, 3,
-                                                     Image_SubdivisionSurfaceRGBA8.data()};
-constinit const YpCImage Image_SubdivisionSurface_Active = {
-    _SIZE, _SIZE, 4, 3, Image_SubdivisionSurface_ActiveRGBA8.data()};
-constinit const YpCImage Image_SubdivisionSurface_Armed = {
-    _SIZE, _SIZE, 4, 3, Image_SubdivisionSurface_ArmedRGBA8.data()};
-#undef _EXPORT
-}
+YCF_ICON_SET(SubdivisionSurface, _Paint)

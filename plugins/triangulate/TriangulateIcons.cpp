@@ -2,15 +2,11 @@
 // the plug-in is compiled: a quad split along its diagonal into two
 // triangles (red and violet), in the normal, the active (brighter) and the
 // armed (darker) tone.
-#include "yimage/Convert.h"
-
-#include <array>
-#include <stdint.h>
+#include "IconPaint.h"
 
 namespace {
 
-constexpr int _SIZE = 128;
-using Pixels = std::array<uint8_t, _SIZE * _SIZE * 4>;
+constexpr int _SIZE = YCF_ICON_SIZE;
 
 // The quad's corners (10, 20), (118, 10), (108, 118) and (20, 108); its
 // diagonal runs from the first to the third.
@@ -19,10 +15,10 @@ constexpr float _Cross(float ax, float ay, float bx, float by, float px, float p
   return (bx - ax) * (py - ay) - (by - ay) * (px - ax);
 }
 
-constexpr Pixels _Paint(float tone)
+constexpr YcfIconPixels _Paint(float tone)
 {
   const float x[4] = {10, 118, 108, 20}, y[4] = {20, 10, 118, 108};
-  Pixels p{};
+  YcfIconPixels p{};
   for (int row = 0; row < _SIZE; row++)
     for (int col = 0; col < _SIZE; col++) {
       const float px = (float)col + 0.5f, py = (float)row + 0.5f;
@@ -44,34 +40,15 @@ constexpr Pixels _Paint(float tone)
       const float ddx = x[2] - x[0], ddy = y[2] - y[0];
       const bool line = edge < 9.0f || diagonal * diagonal / (ddx * ddx + ddy * ddy) < 4.0f;
       const bool upper = diagonal < 0;
-      uint8_t *out = &p[(size_t)(row * _SIZE + col) * 4];
-      auto channel = [&](float base) {
-        const float v = base * tone;
-        return (uint8_t)(v > 255.0f ? 255.0f : v < 0.0f ? 0.0f : v);
-      };
       // Red above the diagonal, violet below, dark sides.
       const float r = line ? 40 : upper ? 220 : 140, g = line ? 40 : upper ? 60 : 70,
                   b = line ? 60 : upper ? 50 : 190;
-      out[0] = channel(r), out[1] = channel(g), out[2] = channel(b), out[3] = 255;
+      Ycf_IconPut(Ycf_IconPixel(p, col, row), r, g, b, tone);
     }
   return p;
 }
 
 } // namespace
 
-// The pixel arrays and their descriptors, exported under the tool's name.
-extern "C" {
-#define _EXPORT __attribute__((visibility("default")))
-_EXPORT extern const Pixels Image_TriangulateRGBA8, Image_Triangulate_ActiveRGBA8,
-    Image_Triangulate_ArmedRGBA8;
-_EXPORT extern const YpCImage Image_Triangulate, Image_Triangulate_Active, Image_Triangulate_Armed;
-constinit const Pixels Image_TriangulateRGBA8 = _Paint(1.0f);
-constinit const Pixels Image_Triangulate_ActiveRGBA8 = _Paint(1.25f);
-constinit const Pixels Image_Triangulate_ArmedRGBA8 = _Paint(0.75f);
-constinit const YpCImage Image_Triangulate = {_SIZE, _SIZE, 4, 3, Image_TriangulateRGBA8.data()};
-constinit const YpCImage Image_Triangulate_Active = {_SIZE, _SIZE, 4, 3,
-                                                     Image_Triangulate_ActiveRGBA8.data()};
-constinit const YpCImage Image_Triangulate_Armed = {_SIZE, _SIZE, 4, 3,
-                                                    Image_Triangulate_ArmedRGBA8.data()};
-#undef _EXPORT
-}
+// The pixel arrays and their descriptors, exported under the tools' name.
+YCF_ICON_SET(Triangulate, _Paint)

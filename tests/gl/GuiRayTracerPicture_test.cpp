@@ -25,8 +25,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
+#include <thread>
 
 #include <math.h>
+#include <stdlib.h>
 
 namespace ray_tracer_picture_test {
 
@@ -64,14 +68,47 @@ protected:
     ASSERT_NE(R, nullptr);
     AddCurrentRenderer(W, R);
   }
+  // The window's pixels as the X server shows them, read again every 50 ms
+  // (at most 30 s) until shows takes them: the server may put a swapped
+  // frame into the window some time after the swap. The last read.
+  std::vector<uint32_t> ShownWhen(const std::function<bool(const std::vector<uint32_t> &)> &shows)
+  {
+    glFinish();
+    const int w = (int)W->Window.Width, h = (int)W->Window.Height;
+    std::vector<uint32_t> shown = Read(W->GLXDrawable, 0, 0, w, h);
+    for (int attempt = 0; attempt < 600 && !shows(shown); attempt++) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      shown = Read(W->GLXDrawable, 0, 0, w, h);
+    }
+    return shown;
+  }
+  // The top left pixel shown, once it is the colour (or at most 30 s).
+  uint32_t ShownCorner(uint32_t colour)
+  {
+    return ShownWhen([&](const std::vector<uint32_t> &shown) { return shown[0] == colour; })[0];
+  }
   // What the X server shows is the front image's float pixels rounded to
   // 8 bits, which its own 8-bit pixels are too, its first row at the top,
   // and the ball is there.
   void ExpectFrontImageShown(const YpPixelBuffer *f32, const YpPixelBuffer *u8)
   {
-    glFinish();
     const int w = (int)W->Window.Width, h = (int)W->Window.Height;
-    const std::vector<uint32_t> shown = Read(W->GLXDrawable, 0, 0, w, h);
+    // Whether the shown pixel s (0xRRGGBB) at (x, y) is the 8-bit pixel's
+    // colour within a step.
+    auto near = [&](uint32_t s, int x, int y) {
+      const uint8_t *p = u8->Data + y * u8->BytesPerRow + 4 * x;
+      for (int c = 0; c < 3; c++)
+        if (abs((int)(s >> (16 - 8 * c) & 0xff) - (int)p[c]) > 1)
+          return false;
+      return true;
+    };
+    const std::vector<uint32_t> shown = ShownWhen([&](const std::vector<uint32_t> &shown) {
+      for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++)
+          if (!near(shown[(size_t)(y * w + x)], x, y))
+            return false;
+      return true;
+    });
     int lit = 0;
     for (int y = 0; y < h; y++)
       for (int x = 0; x < w; x++) {
@@ -151,8 +188,7 @@ TEST_F(GuiRayTracerPicture, TheWindowShowsTheFrontImage)
   glClearColor(1, 0, 1, 1);
   glClear(GL_COLOR_BUFFER_BIT);
   Y3dWindow_SwapBuffers(&W->Window);
-  glFinish();
-  ASSERT_EQ(At(W->GLXDrawable, 0, 0), 0xff00ffu);
+  ASSERT_EQ(ShownCorner(0xff00ffu), 0xff00ffu);
   const int result = Y3dGL_RenderWindowRedraw(W, R, scene, 0);
   Y3dRenderers_UseGPUFrameBuffersForHDRPass = 1;
   EXPECT_EQ(result, 0);
@@ -169,8 +205,7 @@ TEST_F(GuiRayTracerPicture, TheWindowShowsTheFrontImage)
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glClear(GL_COLOR_BUFFER_BIT);
   Y3dWindow_SwapBuffers(&W->Window);
-  glFinish();
-  ASSERT_EQ(At(W->GLXDrawable, 0, 0), 0xff00ffu);
+  ASSERT_EQ(ShownCorner(0xff00ffu), 0xff00ffu);
   glEnable(0xFFFF); // GL_INVALID_ENUM, pending
   EXPECT_EQ(Y3dGL_RenderWindowRedraw(W, R, scene, 0), 0);
   EXPECT_EQ(Shared0->FrameBuffer.Width, W->Window.Width);

@@ -9,6 +9,7 @@
 
 #include "BooleanRebuild.h"
 #include "pluginhost/BooleanShapes.h"
+#include "pluginhost/BooleanWorkPair.h"
 
 #include "ycore/Object.h"
 #include "ycore/Resource.h"
@@ -41,59 +42,20 @@ namespace boolean_crossings_test {
 
 using namespace boolean_shapes;
 
-// Two meshes with their models, accelerators and the work of one rebuild.
-struct Pair {
-  Y3dMesh *A = nullptr, *B = nullptr, *Result = nullptr;
-  Y3dModel *ModelA = nullptr, *ModelB = nullptr;
-  Y3dMatrix M, N;
-  Y3dRPolyGroupList ShapesA = {}, ShapesB = {};
-  Y3dAccelerator *AccelA = nullptr, *AccelB = nullptr;
-  BooleanComponent Component;
-  BooleanWork Work;
-
+// Two meshes with their models, accelerators and the work of one rebuild;
+// B's model carries A's own transform too, so that M undoes A's.
+struct Pair : BooleanWorkPair {
   Pair(const Shape &a, const Shape &b, V3 translation = {0, 0, 0}, V3 rotation = {0, 0, 0},
        V3 scaling = {1, 1, 1}, uint8_t operation = BOOLEAN_UNION)
+      : BooleanWorkPair(NewMesh(a, "A"), NewMesh(b, "B"), NewMesh(Shape{}, "Result"),
+                        NewModel(kPlaceA, {10, 0, 5}, {1, 1, 1}),
+                        NewModel({translation[0] + kPlaceA[0], translation[1] + kPlaceA[1],
+                                  translation[2] + kPlaceA[2]},
+                                 rotation, scaling),
+                        operation)
   {
-    A = NewMesh(a, "A");
-    B = NewMesh(b, "B");
-    Result = NewMesh(Shape{}, "Result");
-    ModelA = NewModel({0.25f, -0.5f, 0.125f}, {10, 0, 5}, {1, 1, 1});
-    ModelB = NewModel(translation, rotation, scaling);
-    // B's model carries A's own transform too, so that M undoes A's.
-    for (int i = 0; i < 3; i++)
-      ModelB->Transform.Translation[i] += ModelA->Transform.Translation[i];
-    _BooleanTransform(ModelA, ModelB, M, N);
-    AccelA = _BooleanAccelerator(A, nullptr, nullptr, &ShapesA);
-    AccelB = _BooleanAccelerator(B, M, N, &ShapesB);
-    memset(&Component, 0, sizeof Component);
-    Component.Operation = operation;
-    memset(&Work, 0, sizeof Work);
-    Work.Component = &Component;
-    Work.Operation = operation;
-    Work.ClosedA = _BooleanClosedTest(A);
   }
-
-  // Preparation, classification, both passes and the points.
-  void Run(int64_t threads = 1)
-  {
-    Work.ThreadCount = threads;
-    ASSERT_EQ(_BooleanWork_Prepare(&Work, A, AccelA, B, AccelB, M, N), 0);
-    _BooleanWork_Classify(&Work, Result);
-    _BooleanWork_Intersect(&Work);
-    _BooleanWork_Collect(&Work);
-    _BooleanWork_AddNewVertices(&Work, Result);
-  }
-
-  ~Pair()
-  {
-    _BooleanWork_Free(&Work);
-    Release(AccelA);
-    Release(AccelB);
-    Y3dRPolyGroups_Free(&ShapesA);
-    Y3dRPolyGroups_Free(&ShapesB);
-    for (void *o : {(void *)A, (void *)B, (void *)Result, (void *)ModelA, (void *)ModelB})
-      Release(o);
-  }
+  static constexpr V3 kPlaceA = {0.25f, -0.5f, 0.125f};
 
   // B's vertex in A's frame, in double from the float matrix.
   std::array<double, 3> CarriedB(int64_t i) const

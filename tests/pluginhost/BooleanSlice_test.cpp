@@ -10,6 +10,7 @@
 
 #include "BooleanSlice.h"
 #include "pluginhost/BooleanShapes.h"
+#include "pluginhost/BooleanWorkPair.h"
 
 #include "y3d/Mesh.h"
 #include "y3d/PolyGroup.h"
@@ -34,45 +35,29 @@ using namespace boolean_shapes;
 using Contour = std::vector<std::array<float, 2>>;
 using Piece = std::vector<Contour>; // the outer contour, then the holes
 
-// Both meshes run through the rebuild's first half, with the result
-// holding A's vertices first, as the rebuild makes it.
-struct Cut {
-  Y3dMesh *A = nullptr, *B = nullptr, *Result = nullptr;
-  Y3dModel *ModelA = nullptr, *ModelB = nullptr;
-  Y3dMatrix M, N;
-  Y3dRPolyGroupList ShapesA = {}, ShapesB = {};
-  Y3dAccelerator *AccelA = nullptr, *AccelB = nullptr;
-  BooleanComponent Component;
-  BooleanWork Work;
+// A result mesh holding A's vertices first, as the rebuild makes it.
+inline Y3dMesh *ResultOn(const Y3dMesh *a)
+{
+  std::vector<V3> points((size_t)a->VertexGeometry.NumOfVertices);
+  for (size_t i = 0; i < points.size(); i++)
+    memcpy(points[i].data(), (char *)a->VertexGeometry.Vertices + i * a->VertexGeometry.VertexSize,
+           12);
+  return NewMesh(Shape{points, {}}, "Result");
+}
+
+// Both meshes run through the rebuild's first half (as many threads as
+// the machine suits), with the result holding A's vertices first.
+struct Cut : BooleanWorkPair {
   PolygonSliceContext Context;
   int64_t Base = 0; // the result's index of the first intersection point
 
   Cut(Y3dMesh *a, Y3dMesh *b, uint8_t operation, V3 translation = {0, 0, 0},
       V3 rotation = {0, 0, 0})
-      : A(a), B(b)
+      : BooleanWorkPair(a, b, ResultOn(a), NewModel({0, 0, 0}, {0, 0, 0}, {1, 1, 1}),
+                        NewModel(translation, rotation, {1, 1, 1}), operation)
   {
-    std::vector<V3> points((size_t)A->VertexGeometry.NumOfVertices);
-    for (size_t i = 0; i < points.size(); i++)
-      memcpy(points[i].data(), (char *)A->VertexGeometry.Vertices + i * A->VertexGeometry.VertexSize,
-             12);
-    Result = NewMesh(Shape{points, {}}, "Result");
-    ModelA = NewModel({0, 0, 0}, {0, 0, 0}, {1, 1, 1});
-    ModelB = NewModel(translation, rotation, {1, 1, 1});
-    _BooleanTransform(ModelA, ModelB, M, N);
-    AccelA = _BooleanAccelerator(A, nullptr, nullptr, &ShapesA);
-    AccelB = _BooleanAccelerator(B, M, N, &ShapesB);
-    memset(&Component, 0, sizeof Component);
-    Component.Operation = operation;
-    memset(&Work, 0, sizeof Work);
-    Work.Component = &Component;
-    Work.Operation = operation;
-    Work.ClosedA = _BooleanClosedTest(A);
     memset(&Context, 0, sizeof Context);
-    EXPECT_EQ(_BooleanWork_Prepare(&Work, A, AccelA, B, AccelB, M, N), 0);
-    _BooleanWork_Classify(&Work, Result);
-    _BooleanWork_Intersect(&Work);
-    _BooleanWork_Collect(&Work);
-    _BooleanWork_AddNewVertices(&Work, Result);
+    Run(0);
     _MeshSetPolygonEdgeIndices(A, Work.A.PolygonInfos);
     _MeshSetPolygonEdgeIndices(B, Work.B.PolygonInfos);
     Base = Result->VertexGeometry.NumOfVertices - Component.BNewVertices_Count;
@@ -84,13 +69,6 @@ struct Cut {
       Y3dPolygon_FreeContents(&Context.Pieces[i]);
     free(Context.Pieces);
     PolygonSliceContext_Free(&Context);
-    _BooleanWork_Free(&Work);
-    Release(AccelA);
-    Release(AccelB);
-    Y3dRPolyGroups_Free(&ShapesA);
-    Y3dRPolyGroups_Free(&ShapesB);
-    for (void *o : {(void *)A, (void *)B, (void *)Result, (void *)ModelA, (void *)ModelB})
-      Release(o);
   }
 
   // The points' and crossings' vertex numbers for the side that is cut:

@@ -72,18 +72,16 @@ struct Widgets {
 
 Y3dObject *Obj(Y3dMesh *mesh) { return &mesh->VertexGeometry.Geometry.Object; }
 
-class GuiBoolean : public pluginhost::GuiDialogPluginTest {
+class GuiBoolean : public pluginhost::GuiComponentPluginTest {
 protected:
-  GuiBoolean() : GuiDialogPluginTest("GuiBoolean", "Boolean", "boolean") {}
-  Y3dObjectComponentClass *cls = nullptr, *probe = nullptr;
+  GuiBoolean() : GuiComponentPluginTest("GuiBoolean", "Boolean", "boolean", "Boolean") {}
+  Y3dObjectComponentClass *probe = nullptr;
 
   void SetUp() override
   {
-    GuiDialogPluginTest::SetUp();
+    GuiComponentPluginTest::SetUp();
     if (HasFatalFailure())
       return;
-    cls = Y3dObjectComponent_ClassByName("Boolean");
-    ASSERT_NE(cls, nullptr);
     Y3dObjectComponentClass probeTemplate = {};
     probeTemplate.Name = (char *)"BooleanTestProbe";
     probeTemplate.StructSize = sizeof(Y3dObjectComponent);
@@ -97,7 +95,7 @@ protected:
     // A lock the options dialog still holds goes back as at the program's
     // exit, before the unload.
     Y3d_PluginsUnlock();
-    GuiDialogPluginTest::TearDown();
+    GuiComponentPluginTest::TearDown();
     Y3dp_ResetPointerModeStack();
   }
 

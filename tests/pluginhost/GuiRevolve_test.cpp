@@ -37,19 +37,10 @@ namespace guirevolve_test {
 
 using V3 = std::array<float, 3>;
 
-class GuiRevolve : public pluginhost::GuiDialogPluginTest {
+class GuiRevolve : public pluginhost::GuiComponentPluginTest {
 protected:
-  GuiRevolve() : GuiDialogPluginTest("GuiRevolve", "Revolve", "revolve") {}
-  Y3dObjectComponentClass *cls = nullptr;
+  GuiRevolve() : GuiComponentPluginTest("GuiRevolve", "Revolve", "revolve", "Revolve") {}
 
-  void SetUp() override
-  {
-    GuiDialogPluginTest::SetUp();
-    if (HasFatalFailure())
-      return;
-    cls = Y3dObjectComponent_ClassByName("Revolve");
-    ASSERT_NE(cls, nullptr);
-  }
   // A linear spline through the points in a root model of its own.
   Y3dSpline *Spline(const std::vector<V3> &points, const char *name, Y3dModel **model = nullptr)
   {
@@ -64,19 +55,7 @@ protected:
   // the right button, its dialog open beside the box.
   Y3dMesh *RevolveWithDialog(Y3dSpline *profile)
   {
-    Y3dObject *in = &profile->Geometry.Object;
-    Y3dSel_ObjectSelect(scene, in, 1, 0);
-    XyDPushButton *tool = Item("Tool->Surface");
-    if (!tool || !tool->Callback)
-      return nullptr;
-    int32_t code = 2;
-    Y3dModel *model = in->Models[0];
-    const int64_t before = model->Objects_Count;
-    tool->Callback(nullptr, tool->ClientData, &code);
-    Drain();
-    if (model->Objects_Count != before + 1)
-      return nullptr;
-    return (Y3dMesh *)model->Objects[before];
+    return (Y3dMesh *)MadeWithDialog(&profile->Geometry.Object, "Tool->Surface");
   }
   RevolveWidgets *Folder(Y3dMesh *mesh)
   {
@@ -231,32 +210,11 @@ TEST_F(GuiRevolve, TheAxisIsDrawnForASelectedModelOnly)
   const int16_t savedAA = Y3dp_Prefs.GL_antialiasing;
   Y3dp_Prefs.LineWidth = 2;
   Y3dp_Prefs.GL_antialiasing = 4;
-  using Slot = uint32_t (*)(Y3dWindow *, Y3dDrawContext *, Y3dScene *, Y3dModel *, Y3dObject *,
-                            Y3dObjectComponent *);
-  auto draw = (Slot)cls->GLDrawControls;
-  ASSERT_NE(draw, nullptr);
+  ASSERT_NE(cls->GLDrawControls, nullptr);
   // The pixels drawn across the middle row, and the line width after.
   auto drawn = [&](float *widthAfter) {
-    Y3dWindow_GLMakeCurrent(&window->Window);
-    glViewport(0, 0, kWidth, kHeight);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(-0.25, 1.25, -0.25, 1.25, -10, 10);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glClearColor(0.5f, 0.5f, 0.5f, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glLineWidth(1);
-    EXPECT_EQ(draw(&window->Window, &Y3dp_NormalDrawContext, scene, model,
-                   &mesh->VertexGeometry.Geometry.Object, &c->Head),
-              0u);
-    glGetFloatv(GL_LINE_WIDTH, widthAfter);
-    std::vector<uint8_t> rgba((size_t)kWidth * 4);
-    glReadPixels(0, kHeight / 2, kWidth, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    int n = 0;
-    for (size_t i = 0; i < rgba.size(); i += 4)
-      n += abs(rgba[i] - 127) > 24 || abs(rgba[i + 1] - 127) > 24 || abs(rgba[i + 2] - 127) > 24;
-    return n;
+    return DrawnControls(window, model, &mesh->VertexGeometry.Geometry.Object, &c->Head,
+                         kHeight / 2, 1, widthAfter);
   };
   float width = 0;
   model->Node.Selection = 1;

@@ -30,19 +30,13 @@ namespace guisplineoffset_test {
 
 using Widgets = OffsetWidgets;
 
-class GuiSplineOffset : public pluginhost::GuiDialogPluginTest {
+class GuiSplineOffset : public pluginhost::GuiComponentPluginTest {
 protected:
-  GuiSplineOffset() : GuiDialogPluginTest("GuiSplineOffset", "SplineOffset", "splineoffset") {}
-  Y3dObjectComponentClass *cls = nullptr;
-
-  void SetUp() override
+  GuiSplineOffset()
+      : GuiComponentPluginTest("GuiSplineOffset", "SplineOffset", "splineoffset", "Offset")
   {
-    GuiDialogPluginTest::SetUp();
-    if (HasFatalFailure())
-      return;
-    cls = Y3dObjectComponent_ClassByName("Offset");
-    ASSERT_NE(cls, nullptr);
   }
+
   // A linear spline along x through n points, in a root model of its own.
   Y3dSpline *Line(int n, const char *name, Y3dModel **model = nullptr)
   {
@@ -63,18 +57,7 @@ protected:
   // its dialog open beside the box.
   Y3dSpline *OffsetWithDialog(Y3dSpline *input)
   {
-    Y3dObject *in = &input->Geometry.Object;
-    Y3dSel_ObjectSelect(scene, in, 1, 0);
-    XyDPushButton *entry = Item("Menu->Spline");
-    if (!entry || !entry->Callback)
-      return nullptr;
-    int32_t code = 2;
-    Y3dModel *model = in->Models[0];
-    const int64_t before = model->Objects_Count;
-    entry->Callback(nullptr, entry->ClientData, &code);
-    if (model->Objects_Count != before + 1)
-      return nullptr;
-    return (Y3dSpline *)model->Objects[before];
+    return (Y3dSpline *)MadeWithDialog(&input->Geometry.Object, "Menu->Spline");
   }
   Widgets *Folder(Y3dSpline *offset)
   {

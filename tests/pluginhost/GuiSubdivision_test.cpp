@@ -44,25 +44,20 @@ using namespace subdivisiontest;
 // The folder's widgets in the record's order.
 enum { _LEVEL, _ACTIVE, _BUTTONS, _CREASES, _SHARP, _CAGE, _BASE, _PREV, _WIDGETS };
 
-class GuiSubdivision : public pluginhost::GuiDialogPluginTest {
+class GuiSubdivision : public pluginhost::GuiComponentPluginTest {
 protected:
-  GuiSubdivision() : GuiDialogPluginTest("GuiSubdivision", "Subdivision", "subdivision") {}
-  Y3dObjectComponentClass *cls = nullptr;
+  GuiSubdivision()
+      : GuiComponentPluginTest("GuiSubdivision", "Subdivision", "subdivision",
+                               "Subdivision surface")
+  {
+  }
   Y3dModel *model = nullptr;
 
-  void SetUp() override
-  {
-    GuiDialogPluginTest::SetUp();
-    if (HasFatalFailure())
-      return;
-    cls = Y3dObjectComponent_ClassByName("Subdivision surface");
-    ASSERT_NE(cls, nullptr);
-  }
   void TearDown() override
   {
     if (model)
       _Y_Delete(&model->Node.Header);
-    GuiDialogPluginTest::TearDown();
+    GuiComponentPluginTest::TearDown();
   }
   // A cube in a model of the scene.
   Y3dMesh *Cube(const char *name)
@@ -304,29 +299,11 @@ TEST_F(GuiSubdivision, TheCageIsDrawnOverASelectedLevel)
   ASSERT_NE(bc, nullptr);
   Y3dObject *level = Obj(bc->Levels[0]);
   SubdivisionComponent *lc = Of(bc->Levels[0]);
-  using Slot = uint32_t (*)(Y3dWindow *, Y3dDrawContext *, Y3dScene *, Y3dModel *, Y3dObject *,
-                           Y3dObjectComponent *);
-  auto draw = (Slot)cls->GLDrawControls;
-  ASSERT_NE(draw, nullptr);
+  ASSERT_NE(cls->GLDrawControls, nullptr);
   // The pixels the slot drew over a grey window, the cube seen from the
   // front filling most of it.
   auto drawn = [&](Y3dObject *object, SubdivisionComponent *c) {
-    Y3dWindow_GLMakeCurrent(&window->Window);
-    glViewport(0, 0, kWidth, kHeight);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(-0.25, 1.25, -0.25, 1.25, -10, 10);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glClearColor(0.5f, 0.5f, 0.5f, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    EXPECT_EQ(draw(&window->Window, &Y3dp_NormalDrawContext, scene, model, object, &c->Head), 0u);
-    std::vector<uint8_t> rgba((size_t)kWidth * kHeight * 4);
-    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    int64_t n = 0;
-    for (size_t i = 0; i < rgba.size(); i += 4)
-      n += abs(rgba[i] - 127) > 24 || abs(rgba[i + 1] - 127) > 24 || abs(rgba[i + 2] - 127) > 24;
-    return n;
+    return DrawnControls(window, model, object, &c->Head, 0, kHeight);
   };
   lc->ShowControlCage = 1;
   model->Node.Selection = 2;

@@ -38,19 +38,10 @@ namespace guitorus_test {
 enum { _SMOOTH, _MATRIX, _TRIANGLES, _MAIN_RADIUS, _CIRCLE_RADIUS, _MAIN_SECTIONS,
        _CIRCLE_SECTIONS, _WIDGETS };
 
-class GuiTorus : public pluginhost::GuiDialogPluginTest {
+class GuiTorus : public pluginhost::GuiComponentPluginTest {
 protected:
-  GuiTorus() : GuiDialogPluginTest("GuiTorus", "Torus", "torus") {}
-  Y3dObjectComponentClass *cls = nullptr;
+  GuiTorus() : GuiComponentPluginTest("GuiTorus", "Torus", "torus", "Torus") {}
 
-  void SetUp() override
-  {
-    GuiDialogPluginTest::SetUp();
-    if (HasFatalFailure())
-      return;
-    cls = Y3dObjectComponent_ClassByName("Torus");
-    ASSERT_NE(cls, nullptr);
-  }
   // The tool button pressed with the mouse button (1 or 2 for the right
   // one); the torus it made, named name.
   Y3dMesh *Press(int32_t code)

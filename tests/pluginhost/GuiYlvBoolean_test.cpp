@@ -65,16 +65,7 @@ protected:
   // held when asked.
   void ClickAt(int x, int y, bool shift = false)
   {
-    int rootX = 0, rootY = 0;
-    Window child = 0;
-    XTranslateCoordinates(screen.X, shell, DefaultRootWindow(screen.X), x, y, &rootX, &rootY,
-                          &child);
-    XTestFakeMotionEvent(screen.X, -1, rootX - 3, rootY - 3, CurrentTime);
-    XFlush(screen.X);
-    Settle(200);
-    XTestFakeMotionEvent(screen.X, -1, rootX, rootY, CurrentTime);
-    XFlush(screen.X);
-    Settle(300);
+    HoverAt(x, y, 300);
     const KeyCode shiftKey = XKeysymToKeycode(screen.X, XK_Shift_L);
     if (shift)
       XTestFakeKeyEvent(screen.X, shiftKey, True, CurrentTime);
@@ -87,46 +78,54 @@ protected:
     XFlush(screen.X);
   }
   // The reports on the program's standard output so far.
-  int Reports()
-  {
-    const std::string out = Slurp(ylv->Out);
-    int n = 0;
-    for (size_t at = out.find("Entries : "); at != std::string::npos;
-         at = out.find("Entries : ", at + 1))
-      n++;
-    return n;
-  }
-  // Waits (at most 20 s) until there are count reports; their number.
+  int Reports() { return (int)OutputCount("Entries : "); }
+  // Waits (at most 120 s) until there are count reports; their number.
   int ReportsReach(int count)
   {
     int n = Reports();
-    for (int attempt = 0; attempt < 80 && n < count; attempt++) {
+    for (int attempt = 0; attempt < 480 && n < count; attempt++) {
       Settle(250);
       n = Reports();
     }
     return n;
   }
-  // The left menu bar's Polygons picture opened, and the
-  // entry of its menu (0 subtract, 1 intersection, 2 union) chosen with
-  // the button.
+  // The left menu bar's Polygons picture opened, and the entry of its
+  // menu (0 subtract, 1 intersection, 2 union) chosen with the button once
+  // the menu shows; the menu gone then.
   void Choose(int entry, unsigned button = 1)
   {
     const int y = ylvshelltest::PolygonsPictureY(Read());
     ASSERT_GT(y, 0) << "the Polygons picture in the left menu bar";
-    screen.ClickAt(shell, 15, y, 1);
-    Settle();
+    const Window menu = OpenMenu(15, y);
+    ASSERT_NE(menu, 0u) << "the Polygons menu";
+    Settle(300);
     screen.ClickAt(shell, 90, y - 5 + 26 * entry, button);
+    ASSERT_TRUE(WaitGone(menu)) << "the menu closed by its entry";
     Settle();
   }
-  // Types the value into the transform panel's field at the shares of the
-  // shell's width and height, in place of its text.
-  void TypeField(double fx, double fy, const char *value)
+  // The schematics' object nodes read every 500 ms until ready takes them
+  // (at most 60 s): the last ones read.
+  std::vector<Node> NodesWhen(const std::function<bool(const std::vector<Node> &)> &ready)
   {
-    const Picture p = Read();
-    screen.ClickAt(shell, (int)(fx * p.Width), (int)(fy * p.Height), 1);
+    std::vector<Node> nodes = ObjectNodes(Read());
+    for (int attempt = 0; attempt < 120 && !ready(nodes); attempt++) {
+      Settle(500);
+      nodes = ObjectNodes(Read());
+    }
+    return nodes;
+  }
+  // Types the value into the transform panel's field at the shares of the
+  // shell's width and height, in place of its text, once the Top window is
+  // still; whether the Top window then shows the change (waited for at
+  // most 60 s).
+  bool TypeField(double fx, double fy, const char *value)
+  {
+    const Picture before = ReadSettled(ylvshelltest::kTop);
+    screen.ClickAt(shell, (int)(fx * before.Width), (int)(fy * before.Height), 1);
     Settle(300);
     ylvshelltest::TypeInPlace(screen.X, value);
-    Settle();
+    const Picture after = ReadUntil(before, ylvshelltest::kTop, 200, 60);
+    return ylvshelltest::Changed(before, after, ylvshelltest::kTop) >= 200;
   }
   // The leaf windows of a top-level window narrower than it, top to bottom.
   std::vector<Window> Leaves(Window top)
@@ -169,50 +168,50 @@ protected:
 
 TEST_F(GuiYlvBoolean, TheMenuMakesResultsFromOneMeshAndAPickOrFromTwoMeshes)
 {
-  // Two tori at the origin, the second one selected.
+  // Two tori at the origin, the second one selected: the schematics show
+  // the light's object and theirs.
   Picture p;
   int x = 0, y = 0;
-  bool found = false;
-  for (int attempt = 0; attempt < 60 && !found; attempt++) {
-    Settle(500);
-    p = Read();
-    ASSERT_FALSE(p.Pixels.empty());
-    found = ylvshelltest::FindTorusIcon(p, &x, &y);
-  }
-  ASSERT_TRUE(found) << "the torus button in the tool bar";
+  ASSERT_TRUE(ReadTorusButton(&p, &x, &y)) << "the torus button in the tool bar";
   screen.ClickAt(shell, x, y, 1);
   Settle();
   screen.ClickAt(shell, x, y, 1);
   Settle(1000);
+  const auto three = [](const std::vector<Node> &nodes) { return nodes.size() == 3; };
+  ASSERT_EQ(NodesWhen(three).size(), 3u) << "the light's and the two tori's objects";
 
   // The selected second torus moved along X and Z and turned about X in the
   // transform panel, so that the two overlap without sharing a plane of
   // their rings.
   const Picture before = Read();
-  TypeField(0.947, 0.358, "0.8");
-  TypeField(0.947, 0.420, "0.13");
-  TypeField(0.947, 0.229, "20");
+  ASSERT_TRUE(TypeField(0.947, 0.358, "0.8")) << "the torus moved along X";
+  ASSERT_TRUE(TypeField(0.947, 0.420, "0.13")) << "the torus moved along Z";
+  ASSERT_TRUE(TypeField(0.947, 0.229, "20")) << "the torus turned about X";
   EXPECT_GT(ylvshelltest::Changed(before, Read(), ylvshelltest::kTop), 200)
       << "the moved torus in the Top window";
 
   // The right button's options dialog: "Hide originals" and "Select
   // result" switched off, then closed by the window manager.
   Choose(0, 3);
-  const Window dialog = screen.WaitFor("Boolean options", *ylv, 20);
+  const Window dialog = screen.WaitFor("Boolean options", *ylv, 60);
   ASSERT_NE(dialog, 0u) << "the options dialog";
   EXPECT_EQ(Reports(), 0) << "the right button makes no boolean";
-  const std::vector<Window> toggles = Leaves(dialog);
+  std::vector<Window> toggles = Leaves(dialog);
+  for (int attempt = 0; attempt < 120 && toggles.size() != 3; attempt++) {
+    Settle(500);
+    toggles = Leaves(dialog);
+  }
   ASSERT_EQ(toggles.size(), 3u) << "Hide originals, Select result, Hide result";
   screen.Click(toggles[0]);
   Settle(300);
   screen.Click(toggles[1]);
   Settle(300);
   screen.Close(dialog);
+  ASSERT_TRUE(WaitGone(dialog)) << "the options dialog closed";
   Settle();
 
   // The schematics' object nodes: the light's, then the two tori's.
-  p = Read();
-  std::vector<Node> nodes = ObjectNodes(p);
+  std::vector<Node> nodes = NodesWhen(three);
   ASSERT_EQ(nodes.size(), 3u) << "the light's and the two tori's objects";
   // The second torus is selected; a shift-click on the first one's node
   // adds it, and each entry makes a result at once from the two.
@@ -227,14 +226,17 @@ TEST_F(GuiYlvBoolean, TheMenuMakesResultsFromOneMeshAndAPickOrFromTwoMeshes)
   // One mesh selected (a click on the first torus's node alone): the entry
   // asks for the second one, and a click on another mesh's node makes the
   // result.
-  p = Read();
-  nodes = ObjectNodes(p);
+  ReadSettled(ylvshelltest::kSchematics);
+  nodes = NodesWhen([](const std::vector<Node> &nodes) { return nodes.size() >= 3; });
   ASSERT_GE(nodes.size(), 3u);
   const Node one = nodes.back();
   ClickAt(one.X, one.Y);
   Settle();
-  p = Read();
-  nodes = ObjectNodes(p);
+  nodes = NodesWhen([&](const std::vector<Node> &nodes) {
+    return nodes.size() >= 2 && std::none_of(nodes.begin(), nodes.end(), [&](const Node &n) {
+             return abs(n.Y - one.Y) <= 4;
+           });
+  });
   ASSERT_GE(nodes.size(), 2u);
   const Node other = nodes[1];
   ASSERT_TRUE(other.Y != one.Y) << "the selected node shows another colour";

@@ -31,24 +31,9 @@ class GuiYlvPolyEditor : public ylvshelltest::YlvShellTest {
 protected:
   GuiYlvPolyEditor() : YlvShellTest("polyeditor") {}
   void Settle(int ms = 700) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-  // The pointer moved to the point of the shell, after resting beside it so
-  // that the window under it sees it come in.
-  void MoveTo(int x, int y)
-  {
-    int rootX = 0, rootY = 0;
-    Window child = 0;
-    XTranslateCoordinates(screen.X, shell, DefaultRootWindow(screen.X), x, y, &rootX, &rootY,
-                          &child);
-    XTestFakeMotionEvent(screen.X, -1, rootX - 3, rootY - 3, CurrentTime);
-    XFlush(screen.X);
-    Settle(200);
-    XTestFakeMotionEvent(screen.X, -1, rootX, rootY, CurrentTime);
-    XFlush(screen.X);
-    Settle(400);
-  }
   void ClickAt(int x, int y, unsigned button = 1)
   {
-    MoveTo(x, y);
+    HoverAt(x, y, 400);
     XTestFakeButtonEvent(screen.X, button, True, CurrentTime);
     XSync(screen.X, False);
     Settle(100);
@@ -99,14 +84,6 @@ protected:
     }
     return ink;
   }
-  int64_t Count(const std::string &text)
-  {
-    const std::string out = Slurp(ylv->Out);
-    int64_t n = 0;
-    for (size_t at = out.find(text); at != std::string::npos; at = out.find(text, at + 1))
-      n++;
-    return n;
-  }
 };
 
 TEST_F(GuiYlvPolyEditor, ThreeClicksMakeATriangleAndEscEndsTheMode)
@@ -143,11 +120,11 @@ TEST_F(GuiYlvPolyEditor, ThreeClicksMakeATriangleAndEscEndsTheMode)
   ClickAt(cx, high + 2);
   const int corner = (int)(top.X0 * started.Width) + 30, cornerY = (int)(top.Y0 * started.Height) + 30;
   ClickAt(corner, cornerY, 3);
-  EXPECT_EQ(Count(", 3 vertices"), 1) << Slurp(ylv->Out);
+  EXPECT_EQ(OutputCount(", 3 vertices"), 1) << Slurp(ylv->Out);
 
   // Esc ends the mode: the status line goes blank, and the same clicks no
   // longer reach the editor.
-  MoveTo(corner + 20, cornerY + 20);
+  HoverAt(corner + 20, cornerY + 20, 400);
   Key(XK_Escape);
   EXPECT_LT(InkOnceSettled(false), 20) << "the prompt gone";
 
@@ -155,7 +132,7 @@ TEST_F(GuiYlvPolyEditor, ThreeClicksMakeATriangleAndEscEndsTheMode)
   ClickAt(right - 2, cy);
   ClickAt(cx, high + 2);
   ClickAt(corner, cornerY, 3);
-  EXPECT_EQ(Count(", 3 vertices"), 1) << Slurp(ylv->Out);
+  EXPECT_EQ(OutputCount(", 3 vertices"), 1) << Slurp(ylv->Out);
 }
 
 } // namespace guiylvpolyeditor_test

@@ -8,6 +8,7 @@
 #include "xy/Matrix.h"
 #include "y3d/Node.h"
 #include "y3d/Scene.h"
+#include "y3d/Selection.h"
 #include "y3d/Shader.h"
 #include "yapp/ObjectPanel.h"
 #include "yapp/Picking.h"
@@ -15,8 +16,12 @@
 #include "yapp/Prefs.h"
 #include "yapp/Shell.h"
 #include "yapp/Status.h"
+#include "yapp/Window.h"
+#include "yrender/Rendering.h"
 #include "ygl/GLRenderer.h"
 #include "ygl/GLRenderers.h"
+
+#include <GL/gl.h>
 
 #include <gtest/gtest.h>
 
@@ -145,6 +150,63 @@ void GuiDialogPluginTest::SetUp()
       Add("TopMatrixW", XyMatrixWidget_class, {{XyN(PositionY), 200}, {XyN(Orientation), 2}});
   Y3dp_StatusPanelOnOff(panel, 1);
   Show();
+}
+
+void GuiComponentPluginTest::SetUp()
+{
+  GuiDialogPluginTest::SetUp();
+  if (HasFatalFailure())
+    return;
+  cls = Y3dObjectComponent_ClassByName(className);
+  ASSERT_NE(cls, nullptr) << className;
+}
+
+Y3dObject *GuiComponentPluginTest::MadeWithDialog(Y3dObject *input, const char *placement)
+{
+  Y3dSel_ObjectSelect(scene, input, 1, 0);
+  XyDPushButton *item = Item(placement);
+  if (!item || !item->Callback)
+    return nullptr;
+  int32_t code = 2;
+  Y3dModel *model = input->Models[0];
+  const int64_t before = model->Objects_Count;
+  item->Callback(nullptr, item->ClientData, &code);
+  Drain();
+  if (model->Objects_Count != before + 1)
+    return nullptr;
+  return model->Objects[before];
+}
+
+int64_t GuiComponentPluginTest::DrawnControls(Y3dpWindow *window, Y3dModel *model,
+                                              Y3dObject *object, Y3dObjectComponent *component,
+                                              int first, int rows, float *lineWidthAfter)
+{
+  using Slot = uint32_t (*)(Y3dWindow *, Y3dDrawContext *, Y3dScene *, Y3dModel *, Y3dObject *,
+                            Y3dObjectComponent *);
+  const auto draw = (Slot)cls->GLDrawControls;
+  if (!draw) {
+    ADD_FAILURE() << "no GLDrawControls slot";
+    return 0;
+  }
+  Y3dWindow_GLMakeCurrent(&window->Window);
+  glViewport(0, 0, kWidth, kHeight);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(-0.25, 1.25, -0.25, 1.25, -10, 10);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glClearColor(0.5f, 0.5f, 0.5f, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glLineWidth(1);
+  EXPECT_EQ(draw(&window->Window, &Y3dp_NormalDrawContext, scene, model, object, component), 0u);
+  if (lineWidthAfter)
+    glGetFloatv(GL_LINE_WIDTH, lineWidthAfter);
+  std::vector<uint8_t> rgba((size_t)kWidth * rows * 4);
+  glReadPixels(0, first, kWidth, rows, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  int64_t n = 0;
+  for (size_t i = 0; i < rgba.size(); i += 4)
+    n += abs(rgba[i] - 127) > 24 || abs(rgba[i + 1] - 127) > 24 || abs(rgba[i + 2] - 127) > 24;
+  return n;
 }
 
 void GuiDialogPluginTest::TearDown()

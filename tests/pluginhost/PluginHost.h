@@ -125,6 +125,36 @@ private:
   bool appTaken = false;
 };
 
+// The suites of a procedural component plug-in's dialog: the class the
+// plug-in registered under the name, looked up once it is loaded.
+class GuiComponentPluginTest : public GuiDialogPluginTest {
+protected:
+  GuiComponentPluginTest(const char *name, const char *title, const char *object,
+                         const char *className)
+      : GuiDialogPluginTest(name, title, object), className(className)
+  {
+  }
+  Y3dObjectComponentClass *cls = nullptr;
+  void SetUp() override;
+  // The item at the placement called as by the right button (code 2) with
+  // the input selected, and the events drained: the object it made in the
+  // input's first model, its dialog open beside the box; null when there
+  // is no such item or it made no object there.
+  Y3dObject *MadeWithDialog(Y3dObject *input, const char *placement);
+  // The class's GLDrawControls slot called (expected to give 0) for the
+  // object of the model in the window, over a grey clear, with a view of
+  // -0.25 to 1.25 across and up and a line width of 1: the pixels of rows
+  // first to first + rows - 1 (from the bottom) that differ from the grey
+  // by more than 24 in a channel; the line width after the slot into
+  // lineWidthAfter when given.
+  int64_t DrawnControls(Y3dpWindow *window, Y3dModel *model, Y3dObject *object,
+                        Y3dObjectComponent *component, int first, int rows,
+                        float *lineWidthAfter = nullptr);
+
+private:
+  const char *className;
+};
+
 // The "GLSL" renderer plug-in's suites: the built-in shader classes, and
 // the built-in GL renderers with the shared frame buffers they bring, made
 // before the plug-in loads (and the renderers taken away again after it

@@ -154,13 +154,24 @@ protected:
     ylv = std::make_unique<Ylv>(args, Environment(set), home.Path);
     shell = screen.WaitFor(title, *ylv, 60);
     ASSERT_NE(shell, 0u) << Slurp(ylv->Out) << Slurp(ylv->Err);
-    ASSERT_NE(screen.CloseWelcome(*ylv, 200), 0u) << Slurp(ylv->Out) << Slurp(ylv->Err);
+    // The welcome picture goes by itself 10 s after start-up puts it up;
+    // on a loaded machine the rest of start-up can take longer than that,
+    // and the picture is gone before it is seen here: the program must
+    // still run then.
+    if (!screen.CloseWelcome(*ylv, 200)) {
+      ASSERT_LT(ylv->Wait(0), 0) << "the program ended" << Slurp(ylv->Out) << Slurp(ylv->Err);
+    }
   }
   void TearDown() override
   {
-    // The close asks first; its confirming button ends the program.
+    // The close asks first; its confirming button ends the program, which
+    // on a loaded machine (and with its leak check) may take longer than
+    // the minute the close waits.
     if (shell && ylv) {
-      EXPECT_EQ(screen.CloseAndConfirm(shell, *ylv), 0) << Slurp(ylv->Out) << Slurp(ylv->Err);
+      int status = screen.CloseAndConfirm(shell, *ylv);
+      if (status == -1)
+        status = ylv->Wait(120);
+      EXPECT_EQ(status, 0) << Slurp(ylv->Out) << Slurp(ylv->Err);
     }
     XSetErrorHandler(previousHandler);
   }
@@ -172,17 +183,60 @@ protected:
     return p;
   }
   // The shell read again until the area changed by at least least pixels
-  // (at most 30 s): the picture then.
-  Picture ReadUntil(const Picture &before, const Area &area, int64_t least)
+  // (at most seconds, 30 unless given): the picture then.
+  Picture ReadUntil(const Picture &before, const Area &area, int64_t least, double seconds = 30)
   {
     Picture p;
-    for (int attempt = 0; attempt < 60; attempt++) {
+    for (int attempt = 0; attempt < (int)(seconds * 2); attempt++) {
       std::this_thread::sleep_for(std::chrono::milliseconds(500));
       p = Read();
       if (Changed(before, p, area) >= least)
         break;
     }
     return p;
+  }
+  // The shell read every 500 ms until the area showed the same pixels three
+  // times running (at most 60 s): the picture then.
+  Picture ReadSettled(const Area &area)
+  {
+    Picture last = Read();
+    for (int attempt = 0, same = 0; attempt < 120 && same < 2; attempt++) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      Picture p = Read();
+      same = Changed(last, p, area) == 0 ? same + 1 : 0;
+      last = std::move(p);
+    }
+    return last;
+  }
+  // A click at the point of the shell that opens a pop-up menu, and the
+  // menu's window once it shows (a viewable top-level window the window
+  // manager leaves alone that was not there before; at most 60 s), or 0.
+  Window OpenMenu(int x, int y)
+  {
+    std::vector<Window> before;
+    for (const ylvprogram::Screen::TopLevel &t : screen.TopLevels())
+      before.push_back(t.W);
+    screen.ClickAt(shell, x, y, 1);
+    return screen.WaitForTopLevel(
+        [&](const ylvprogram::Screen::TopLevel &t) {
+          XWindowAttributes a;
+          return std::find(before.begin(), before.end(), t.W) == before.end() &&
+                 XGetWindowAttributes(screen.X, t.W, &a) && a.override_redirect;
+        },
+        60);
+  }
+  // Waits (at most 60 s) until the window is no longer viewable: whether
+  // it went.
+  bool WaitGone(Window w)
+  {
+    for (int attempt = 0; attempt < 600; attempt++) {
+      const std::vector<ylvprogram::Screen::TopLevel> all = screen.TopLevels();
+      if (std::none_of(all.begin(), all.end(),
+                       [&](const ylvprogram::Screen::TopLevel &t) { return t.W == w; }))
+        return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
   }
   // The shell read until the torus button shows in the tool bar (at most
   // 30 s): the picture and the button's middle, false without it.
@@ -195,6 +249,16 @@ protected:
         return true;
     }
     return false;
+  }
+  // How many times the text stands in the program's standard output so
+  // far.
+  int64_t OutputCount(const std::string &text)
+  {
+    const std::string out = Slurp(ylv->Out);
+    int64_t n = 0;
+    for (size_t at = out.find(text); at != std::string::npos; at = out.find(text, at + 1))
+      n++;
+    return n;
   }
   // The top-level window of the name (at most 20 s), or 0.
   Window Dialog(const std::string &name)
@@ -224,6 +288,22 @@ protected:
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     TypeInPlace(screen.X, value);
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  }
+  // The pointer moved to the point of the shell after resting 200 ms just
+  // beside it, so that the window under it sees the pointer come in; then
+  // rests there for the milliseconds.
+  void HoverAt(int x, int y, int restMs)
+  {
+    int rootX = 0, rootY = 0;
+    Window child = 0;
+    XTranslateCoordinates(screen.X, shell, DefaultRootWindow(screen.X), x, y, &rootX, &rootY,
+                          &child);
+    XTestFakeMotionEvent(screen.X, -1, rootX - 3, rootY - 3, CurrentTime);
+    XFlush(screen.X);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    XTestFakeMotionEvent(screen.X, -1, rootX, rootY, CurrentTime);
+    XFlush(screen.X);
+    std::this_thread::sleep_for(std::chrono::milliseconds(restMs));
   }
   // A top-level window whose name begins with the text, or 0.
   Window FindPrefixed(const std::string &prefix, double seconds)
