@@ -38,6 +38,8 @@
 
 namespace {
 
+using namespace arealights;
+
 // The code a tool callback's call data points to on the right button.
 constexpr int32_t _RIGHT_BUTTON = 2;
 // What the redraw after a new light adds to the model's change flags.

@@ -2,9 +2,10 @@
 // class's superclasses, converting the value to the resource's type. The
 // light tools set the resources of outside component classes this way, so
 // that only the names and not the records' layouts bind them. The functions
-// are file-local to each unit that includes this header: the program has a
-// setter of the same name with conversions of its own, and neither may take
-// the other's place when the plug-in is loaded.
+// are file-local to each unit that includes this header (and kept in a
+// namespace of their own there): the program has a setter of the same name
+// with conversions of its own, and neither may take the other's place when
+// the plug-in is loaded.
 #pragma once
 
 #include "ycore/Color.h"
@@ -15,6 +16,7 @@
 #include <stdint.h>
 #include <string.h>
 
+namespace arealights {
 namespace {
 
 // The type bits that tell how a field is counted or stored, not its type.
@@ -133,3 +135,4 @@ inline void *_NamedFieldOfType(YObject *object, const char *name, uint32_t type)
 }
 
 } // namespace
+} // namespace arealights
