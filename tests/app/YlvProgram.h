@@ -13,6 +13,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -399,6 +400,48 @@ inline bool Near(uint32_t pixel, const YcRGBAiColor &c)
     if (abs(rgb[i] - want[i]) > 3)
       return false;
   return true;
+}
+
+// A key pressed and let go with XTest (with Shift held around it when
+// asked), held long enough for the program's keyboard poll to see it.
+inline void PressKey(Display *x, KeySym keysym, bool shift)
+{
+  const KeyCode key = XKeysymToKeycode(x, keysym), shiftKey = XKeysymToKeycode(x, XK_Shift_L);
+  auto hold = [&] {
+    XFlush(x);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  };
+  if (shift) {
+    XTestFakeKeyEvent(x, shiftKey, True, CurrentTime);
+    hold();
+  }
+  XTestFakeKeyEvent(x, key, True, CurrentTime);
+  hold();
+  XTestFakeKeyEvent(x, key, False, CurrentTime);
+  if (shift) {
+    hold();
+    XTestFakeKeyEvent(x, shiftKey, False, CurrentTime);
+  }
+  hold();
+}
+
+// The viewable windows under w of the size, depth first.
+inline void WindowsOfSize(Display *x, Window w, int width, int height, std::vector<Window> *found)
+{
+  Window root, parent, *children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(x, w, &root, &parent, &children, &count))
+    return;
+  for (unsigned int i = 0; i < count; i++) {
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(x, children[i], &a) || a.map_state != IsViewable)
+      continue;
+    if (a.width == width && a.height == height)
+      found->push_back(children[i]);
+    WindowsOfSize(x, children[i], width, height, found);
+  }
+  if (children)
+    XFree(children);
 }
 
 } // namespace ylvprogram

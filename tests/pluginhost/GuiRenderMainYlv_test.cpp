@@ -26,50 +26,10 @@ namespace rendermain_ylv_test {
 namespace fs = std::filesystem;
 using ylvprogram::Screen;
 using ylvprogram::Ylv;
+using ylvprogram::PressKey;
+using ylvprogram::WindowsOfSize;
 
 constexpr int kWidth = 192, kHeight = 144;
-
-// A key pressed and let go with XTest, held long enough for the program's
-// keyboard poll to see it.
-void Key(Display *x, KeySym keysym, bool shift)
-{
-  const KeyCode key = XKeysymToKeycode(x, keysym), shiftKey = XKeysymToKeycode(x, XK_Shift_L);
-  auto hold = [&] {
-    XFlush(x);
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
-  };
-  if (shift) {
-    XTestFakeKeyEvent(x, shiftKey, True, CurrentTime);
-    hold();
-  }
-  XTestFakeKeyEvent(x, key, True, CurrentTime);
-  hold();
-  XTestFakeKeyEvent(x, key, False, CurrentTime);
-  if (shift) {
-    hold();
-    XTestFakeKeyEvent(x, shiftKey, False, CurrentTime);
-  }
-  hold();
-}
-
-// The viewable windows under w of the size, depth first.
-void WindowsOfSize(Display *x, Window w, int width, int height, std::vector<Window> *found)
-{
-  Window root, parent, *children = nullptr;
-  unsigned int count = 0;
-  if (!XQueryTree(x, w, &root, &parent, &children, &count))
-    return;
-  for (unsigned int i = 0; i < count; i++) {
-    XWindowAttributes a;
-    if (!XGetWindowAttributes(x, children[i], &a) || a.map_state != IsViewable)
-      continue;
-    if (a.width == width && a.height == height)
-      found->push_back(children[i]);
-    WindowsOfSize(x, children[i], width, height, found);
-  }
-  if (children)
-    XFree(children);
-}
 
 // Whether two pixels differ by more than a few steps in a channel.
 bool Differ(uint32_t a, uint32_t b) { return ylvprogram::Differs(a, b, 12); }
@@ -145,7 +105,7 @@ TEST_F(GuiRenderMainYlv, PreviewMatchesTheRenderToFileAndSetupStaysOne)
   XTestFakeMotionEvent(screen.X, -1, a.width * 3 / 4, a.height / 4, CurrentTime);
   Window canvasDialog = 0;
   for (int press = 0; press < 6 && !canvasDialog; press++) {
-    Key(screen.X, XK_s, false);
+    PressKey(screen.X, XK_s, false);
     canvasDialog = screen.WaitFor("YOLVANE-3D renderer:   Ray-tracer", ylv, 5);
   }
   ASSERT_NE(canvasDialog, 0u) << ylvprogram::Slurp(ylv.Out);
@@ -170,7 +130,7 @@ TEST_F(GuiRenderMainYlv, PreviewMatchesTheRenderToFileAndSetupStaysOne)
     still = shown == before ? still + 1 : 0;
     before = shown;
     if (difference > 0.1 && still >= 20) {
-      Key(screen.X, XK_s, false);
+      PressKey(screen.X, XK_s, false);
       still = 0;
     }
   }
@@ -183,7 +143,7 @@ TEST_F(GuiRenderMainYlv, PreviewMatchesTheRenderToFileAndSetupStaysOne)
 
   // Shift+R raises the one "Rendering setup" dialog, and again so.
   for (int press = 0; press < 2; press++) {
-    Key(screen.X, XK_r, true);
+    PressKey(screen.X, XK_r, true);
     ASSERT_NE(screen.WaitFor("Rendering setup", ylv, 20), 0u) << press;
     EXPECT_EQ(screen.All("Rendering setup").size(), 1u) << press;
   }

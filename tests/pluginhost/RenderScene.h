@@ -36,6 +36,8 @@ struct Settings {
   // When above 0: the renderer's gamma, with a fixed exposure instead of
   // the adaptive one.
   float Gamma = 0;
+  // The lamp above the sphere; without it nothing lights the scene.
+  bool Lamp = true;
 };
 
 // Writes the scene as scene.ylv in dir; its path.
@@ -68,13 +70,15 @@ inline std::filesystem::path Write(const std::filesystem::path &dir, const Setti
     if (channel)
       channel->ChangeFlags = Y3DCHANGE_NodeTRANSFORM;
   }
-  Y3dLight *lamp = (Y3dLight *)scene_test::NewObject(&Y3dLight_class);
-  lamp->Color.R = lamp->Color.G = lamp->Color.B = 1;
-  // The reader places a model by its transform, not by its global matrix.
-  Y3dModel *lampModel = RootModel(scene, "Lamp", {4, 6, 8});
-  const float lampAt[3] = {4, 6, 8};
-  memcpy(lampModel->Transform.Translation, lampAt, sizeof lampAt);
-  Y3dModel_AppendObject(lampModel, &lamp->Object);
+  Y3dLight *lamp = s.Lamp ? (Y3dLight *)scene_test::NewObject(&Y3dLight_class) : nullptr;
+  if (lamp) {
+    lamp->Color.R = lamp->Color.G = lamp->Color.B = 1;
+    // The reader places a model by its transform, not by its global matrix.
+    Y3dModel *lampModel = RootModel(scene, "Lamp", {4, 6, 8});
+    const float lampAt[3] = {4, 6, 8};
+    memcpy(lampModel->Transform.Translation, lampAt, sizeof lampAt);
+    Y3dModel_AppendObject(lampModel, &lamp->Object);
+  }
 
   Y3dRendererSet *set = Y3dRendererSet_New();
   Y3dRendererSet_CreateRenderers(set);
@@ -105,7 +109,8 @@ inline std::filesystem::path Write(const std::filesystem::path &dir, const Setti
   Y3dp_RendererSet = saved;
   Y3dp_Prefs.FramesPerSecond = fps;
   _Y_Delete(&set->Header);
-  _Y_Delete(&lamp->Object.Header);
+  if (lamp)
+    _Y_Delete(&lamp->Object.Header);
   _Y_Delete(&red->Header);
   FreeScene(scene);
   return path;
