@@ -58,7 +58,7 @@ constexpr _Ink _Rectangle(float x, float y)
   return {0, 0, 0, 0};
 }
 
-// The environment sphere: a pale blue disc shaded from the top, with
+// The environment sphere: a pale sea-green disc shaded from the top, with
 // three latitude lines and one meridian drawn darker.
 constexpr _Ink _Sphere(float x, float y)
 {
@@ -66,14 +66,14 @@ constexpr _Ink _Sphere(float x, float y)
   if (r2 > _Square(58))
     return {0, 0, 0, 0};
   if (r2 > _Square(55))
-    return {60, 80, 120, 255};
+    return {50, 100, 105, 255};
   const float shade = 1.1f - (dy + 58) / 180;
   const bool latitude = (dy > -31 && dy < -28) || (dy > -2 && dy < 2) || (dy > 28 && dy < 31);
   const bool meridian = _Square(dx / 24) + _Square(dy / 56) > 0.92f &&
                         _Square(dx / 24) + _Square(dy / 56) < 1.08f;
   if (latitude || meridian)
-    return {70 * shade, 110 * shade, 170 * shade, 255};
-  return {170 * shade, 210 * shade, 250 * shade, 255};
+    return {60 * shade, 130 * shade, 135 * shade, 255};
+  return {150 * shade, 220 * shade, 228 * shade, 255};
 }
 
 // The sun: a yellow disc with eight rays, a dashed arm down to the pivot

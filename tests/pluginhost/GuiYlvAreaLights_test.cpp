@@ -147,7 +147,7 @@ protected:
     for (int attempt = 0; attempt < 60 && at.X < 0; attempt++) {
       std::this_thread::sleep_for(std::chrono::milliseconds(250));
       before = Read();
-      at = FindColour(before.Pixels, before.Width, 0, before.Height - 200, 220,
+      at = FindColour(before.Pixels, before.Width, 60, before.Height - 125, 220,
                       before.Height - 30, icon);
     }
     ASSERT_GE(at.X, 0) << tool << ": no icon in the Light group";
@@ -172,7 +172,7 @@ TEST_F(GuiYlvAreaLights, TheRectangleLightsTheSphere)
 TEST_F(GuiYlvAreaLights, TheEnvironmentSphereLightsTheSphere)
 {
   LightsTheSphere("Environment sphere",
-                  [](int r, int g, int b) { return b > 200 && b - r > 50 && g - r > 25; });
+                  [](int r, int g, int b) { return g > 180 && b > 180 && b - g < 15 && g - r > 45; });
 }
 
 TEST_F(GuiYlvAreaLights, TheSunLightsTheSphere)
