@@ -9,6 +9,7 @@
 #include "NamedResource.h"
 
 #include "ycore/Plugin.h"
+#include "ycore/Result.h"
 #include "xy/App.h"
 #include "xy/Deferred.h"
 #include "xy/PushButton.h"
@@ -155,8 +156,13 @@ void _SphericalMapping(Y3dMesh *mesh, Y3dPolyGroup *g)
   if (!mapper)
     return;
   mapper->Header.RefCnt++;
-  if (_YLst_ObjectAdd(&g->Base.TextureMappers, &g->Base.TextureMappers_Count, &mapper->Header) &&
-      Y3dPolyGroup_VertexAttributeAdd(g, "Spherical", Y3dVtxAttribute_ST, 0, nullptr) == 0) {
+  // The k-th mapper of the group fills its k-th ST coordinates.
+  const int32_t k = (int32_t)g->Base.TextureMappers_Count;
+  const int added =
+      _YLst_ObjectAdd(&g->Base.TextureMappers, &g->Base.TextureMappers_Count, &mapper->Header)
+          ? Y3dPolyGroup_VertexAttributeAdd(g, "Spherical", Y3dVtxAttribute_ST, k, nullptr)
+          : YRES_NO_MEMORY;
+  if (added == 0 || added == YRES_NOTHING_TO_DO) {
     Y3dPolyGroup_Map2DTextureByMapper(&mesh->VertexGeometry, g, mapper);
     if (auto **refs = (YObject **)calloc(1, sizeof(YObject *))) {
       for (int64_t i = 0; i < g->TextureMapperRefs_Count; i++)

@@ -12,6 +12,7 @@
 #include "ycore/Log.h"
 #include "ycore/Object.h"
 #include "ycore/Resource.h"
+#include "ycore/ResourceLookup.h"
 
 #include <stdint.h>
 #include <string.h>
@@ -22,24 +23,10 @@ namespace {
 // The type bits that tell how a field is counted or stored, not its type.
 constexpr uint32_t _TYPE_MODIFIERS = 0xE000;
 
-// The first resource of the name in the object's class chain (each class's
-// list in order, nearest class first), or null.
+// The first resource of the name in the object's class chain, or null.
 inline const YResource *_NamedResource(const YObject *object, const char *name)
 {
-  if (!object || !name)
-    return nullptr;
-  for (const YClass *cls = object->Class; cls; cls = cls->SuperClass) {
-    if (!cls->Resources)
-      continue;
-    for (int64_t i = 0; cls->NumOfResources > 0 ? i < cls->NumOfResources
-                                                : cls->Resources[i].Type != 0;
-         i++) {
-      const YResource *r = &cls->Resources[i];
-      if (r->Name && strcmp(r->Name, name) == 0)
-        return r;
-    }
-  }
-  return nullptr;
+  return object ? YClass_ResourceByName(object->Class, name) : nullptr;
 }
 
 inline uint32_t _NamedType(const YResource *r) { return r->Type & ~_TYPE_MODIFIERS; }
