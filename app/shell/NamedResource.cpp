@@ -9,25 +9,9 @@
 #include <type_traits>
 
 #include "ycore/Log.h"
+#include "ycore/ResourceLookup.h"
 
 namespace {
-
-// The first record named name in the class chain, nearest class first.
-const YResource *_FindByName(const YClass *cls, const char *name)
-{
-  for (; cls; cls = cls->SuperClass) {
-    if (!cls->Resources)
-      continue;
-    for (int64_t i = 0; cls->NumOfResources > 0 ? i < cls->NumOfResources
-                                                : cls->Resources[i].Type != 0;
-         i++) {
-      const YResource *r = &cls->Resources[i];
-      if (r->Name && strcmp(r->Name, name) == 0)
-        return r;
-    }
-  }
-  return nullptr;
-}
 
 void _ImplementMe(const char *function, uint32_t type)
 {
@@ -44,7 +28,7 @@ template <typename V> void _NamedSet(YObject *object, const char *name, V value,
 {
   if (!name)
     return;
-  const YResource *r = _FindByName(object ? object->Class : nullptr, name);
+  const YResource *r = YClass_ResourceByName(object ? object->Class : nullptr, name);
   if (!r)
     return;
   void *field = object ? (char *)object + r->Offset : (void *)(intptr_t)r->Offset;

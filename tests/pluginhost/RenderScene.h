@@ -42,6 +42,8 @@ struct Settings {
   float Radius = 1;
   int Segments = 24, Rings = 12;
   float Lamp[3] = {4, 6, 8};
+  // Without the lamp nothing lights the scene.
+  bool LampOn = true;
 };
 
 // Writes the scene as scene.ylv in dir; its path.
@@ -76,12 +78,14 @@ inline std::filesystem::path Write(const std::filesystem::path &dir, const Setti
     if (channel)
       channel->ChangeFlags = Y3DCHANGE_NodeTRANSFORM;
   }
-  Y3dLight *lamp = (Y3dLight *)scene_test::NewObject(&Y3dLight_class);
-  lamp->Color.R = lamp->Color.G = lamp->Color.B = 1;
-  // The reader places a model by its transform, not by its global matrix.
-  Y3dModel *lampModel = RootModel(scene, "Lamp", {s.Lamp[0], s.Lamp[1], s.Lamp[2]});
-  memcpy(lampModel->Transform.Translation, s.Lamp, sizeof s.Lamp);
-  Y3dModel_AppendObject(lampModel, &lamp->Object);
+  if (s.LampOn) {
+    Y3dLight *lamp = (Y3dLight *)scene_test::NewObject(&Y3dLight_class);
+    lamp->Color.R = lamp->Color.G = lamp->Color.B = 1;
+    // The reader places a model by its transform, not by its global matrix.
+    Y3dModel *lampModel = RootModel(scene, "Lamp", {s.Lamp[0], s.Lamp[1], s.Lamp[2]});
+    memcpy(lampModel->Transform.Translation, s.Lamp, sizeof s.Lamp);
+    Y3dModel_AppendObject(lampModel, &lamp->Object);
+  }
 
   Y3dRendererSet *set = Y3dRendererSet_New();
   Y3dRendererSet_CreateRenderers(set);
@@ -112,7 +116,8 @@ inline std::filesystem::path Write(const std::filesystem::path &dir, const Setti
   Y3dp_RendererSet = saved;
   Y3dp_Prefs.FramesPerSecond = fps;
   _Y_Delete(&set->Header);
-  _Y_Delete(&lamp->Object.Header);
+  if (lamp)
+    _Y_Delete(&lamp->Object.Header);
   _Y_Delete(&red->Header);
   FreeScene(scene);
   return path;

@@ -99,18 +99,27 @@ inline void TypeInPlace(Display *x, const char *value)
 
 // The torus icon's light blue in the tool bar (the bottom band of the
 // shell's left half): the middle of its pixels, or false when too few.
+// The band also holds the blue of a 3D window's axis indicator: only the
+// pixels near the median of all are the icon's.
 inline bool FindTorusIcon(const Picture &p, int *x, int *y)
 {
-  int64_t sx = 0, sy = 0, n = 0;
+  std::vector<int> xs, ys;
   for (int j = p.Height - 200; j < p.Height - 30; j++)
     for (int i = 0; i < p.Width / 2; i++) {
       const uint32_t c = p.At(i, j);
       const int r = c >> 16 & 0xFF, g = c >> 8 & 0xFF, b = c & 0xFF;
       if (b > 170 && b - r > 50 && g - r > 15 && b - g > 20)
-        sx += i, sy += j, n++;
+        xs.push_back(i), ys.push_back(j);
     }
-  if (n < 40)
+  if (xs.size() < 40)
     return false;
+  std::vector<int> sorted = xs;
+  std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+  const int median = sorted[sorted.size() / 2];
+  int64_t sx = 0, sy = 0, n = 0;
+  for (size_t k = 0; k < xs.size(); k++)
+    if (std::abs(xs[k] - median) <= 24)
+      sx += xs[k], sy += ys[k], n++;
   *x = (int)(sx / n), *y = (int)(sy / n);
   return true;
 }
