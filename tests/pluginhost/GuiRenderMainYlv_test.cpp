@@ -119,7 +119,7 @@ TEST_F(GuiRenderMainYlv, PreviewMatchesTheRenderToFileAndSetupStaysOne)
     still = shown == before ? still + 1 : 0;
     before = shown;
     if (difference > 0.1 && still >= 20) {
-      PressKey(screen.X, XK_s, false);
+      Key(screen.X, XK_s, false);
       still = 0;
     }
   }
@@ -132,7 +132,7 @@ TEST_F(GuiRenderMainYlv, PreviewMatchesTheRenderToFileAndSetupStaysOne)
 
   // Shift+R raises the one "Rendering setup" dialog, and again so.
   for (int press = 0; press < 2; press++) {
-    PressKey(screen.X, XK_r, true);
+    Key(screen.X, XK_r, true);
     ASSERT_NE(screen.WaitFor("Rendering setup", ylv, 20), 0u) << press;
     EXPECT_EQ(screen.All("Rendering setup").size(), 1u) << press;
   }

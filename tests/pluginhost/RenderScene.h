@@ -78,8 +78,8 @@ inline std::filesystem::path Write(const std::filesystem::path &dir, const Setti
     if (channel)
       channel->ChangeFlags = Y3DCHANGE_NodeTRANSFORM;
   }
-  if (s.LampOn) {
-    Y3dLight *lamp = (Y3dLight *)scene_test::NewObject(&Y3dLight_class);
+  Y3dLight *lamp = s.LampOn ? (Y3dLight *)scene_test::NewObject(&Y3dLight_class) : nullptr;
+  if (lamp) {
     lamp->Color.R = lamp->Color.G = lamp->Color.B = 1;
     // The reader places a model by its transform, not by its global matrix.
     Y3dModel *lampModel = RootModel(scene, "Lamp", {s.Lamp[0], s.Lamp[1], s.Lamp[2]});
