@@ -25,6 +25,7 @@
 #include <string.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -658,6 +659,33 @@ TEST_F(BlinnBindings, NoRendererClassesNoBindings)
   ASSERT_EQ(plugin.Reload(), 0);
   EXPECT_TRUE(cls->Core.Flags & YCLASS_ACTIVE);
   EXPECT_NE(cls->ShadeSurface, nullptr);
+}
+
+// The program starts its plug-ins in the order of their list: the "GLSL"
+// renderer stands before the shader there, so that the shader finds the
+// renderer class and binds its text to it, as it does here when the two are
+// loaded in that order.
+TEST_F(BlinnBindings, TheProgramsListStartsTheGLSLRendererFirst)
+{
+  std::ifstream list(fs::path(YLV_BIN_DIR) / "Plugins" / "Plugins.list");
+  std::vector<std::string> objects;
+  for (std::string line; std::getline(list, line);)
+    if (line.rfind("Object = ", 0) == 0)
+      objects.push_back(line.substr(9));
+  const auto at = [&](const char *object) {
+    return std::find(objects.begin(), objects.end(), std::string(object) + ";") - objects.begin();
+  };
+  ASSERT_LT(at("blinnshader"), (ptrdiff_t)objects.size());
+  EXPECT_LT(at("glslrenderer"), at("blinnshader"));
+  pluginhost::Plugin glsl{"GLSL", "glslrenderer"};
+  ASSERT_EQ(glsl.Load(), 0);
+  ASSERT_EQ(plugin.Load(), 0);
+  Y3dShaderClass *cls = Y3dShader_ClassByName("Blinn");
+  ASSERT_NE(cls, nullptr);
+  EXPECT_NE(Y3dShader_ClassGetRendererBinding(cls, &Y3dRenderer_ClassByName("GLSL")->Core),
+            nullptr);
+  plugin.Unload();
+  glsl.Unload();
 }
 
 // A scene file whose material is of the class "Blinn", read while no such
