@@ -38,18 +38,22 @@ int LP_ReadSGRGB(const char *text, size_t length, Y3dSGLobe **lobes, int64_t *co
 
 /* ".sg": a count N, then N records "r,g,b;x,y,z;sharpness", each axis
    turned 180 degrees about Y. A negative N is rejected (1, nothing
-   changed); otherwise *lobes is replaced by a zeroed array of
-   min(N, 262144) lobes, *allocated set to that size and *count to the
-   number of complete records before the first that does not match. */
+   changed); otherwise *lobes is freed and replaced by a zeroed array of
+   min(N, 262144) lobes (null for 0), *allocated set to that size and
+   *count to the number of complete records before the first that does not
+   match. */
 int LP_ReadSG(const char *text, size_t length, Y3dSGLobe **lobes, int64_t *allocated,
               int64_t *count);
 
 /* ".json": lobes from the strings under "environment" /
-   "spherical_gaussians" (axis x y z, sharpness, r g b). 1 when the
-   document has no root (*lobes as it was). Each "spherical_gaussians"
-   member restarts the list, so the last wins; at most 262144 lobes; an
-   element without text is skipped. *allocated and *count are the lobes
-   kept. */
+   "spherical_gaussians" (axis x y z, sharpness, r g b; numbers missing at
+   the end read 0). 1 when the document has no root (*lobes as it was).
+   Each "spherical_gaussians" member frees *lobes and restarts the list
+   (*allocated records, null for none), so the last wins; at most
+   262144 lobes; an element without text is skipped. *count becomes the
+   lobes kept; without any "spherical_gaussians" member everything stays as
+   it was. */
+extern const char *const _GS_JSONStrings[2];
 int LP_ReadSGJSON(const char *text, size_t length, Y3dSGLobe **lobes, int64_t *allocated,
                   int64_t *count);
 
