@@ -59,7 +59,7 @@ std::string ReadFile(const fs::path &path)
 class GuiLightProbePanel : public pluginhost::GuiDialogPluginTest {
 protected:
   GuiLightProbePanel() : GuiDialogPluginTest("GuiLightProbePanel", "LightProbe", "lightprobe") {}
-  ListedModule png{"ImageIO", "Formats.list", "Image-file modules", "PNG", "pngio"};
+  ListedModule exr{"ImageIO", "Formats.list", "Image-file modules", "OpenEXR", "exrio"};
   Y3dNodeComponentClass *cls = nullptr;
   Y3dModel *model = nullptr;
   LightProbeInfo *lp = nullptr;
@@ -73,7 +73,7 @@ protected:
     GuiDialogPluginTest::SetUp();
     if (HasFatalFailure())
       return;
-    ASSERT_EQ(png.Load(), 0);
+    ASSERT_EQ(exr.Load(), 0);
     char pattern[] = "/tmp/ylvlightprobe.XXXXXX";
     dir = mkdtemp(pattern);
     cls = Y3dNodeComponent_ClassByName("Light probe");
@@ -148,16 +148,16 @@ protected:
     filedialogtest::PressOk(dialogs.back());
     Drain();
   }
-  // A w x h RGB PNG of one colour at the path.
-  void WritePNG(const fs::path &path, uint8_t r, uint8_t g, uint8_t b, int w = 32, int h = 16)
+  // A w x h RGB float OpenEXR file of one colour at the path.
+  void WriteEXR(const fs::path &path, float r, float g, float b, int w = 32, int h = 16)
   {
-    YpImage *image = YpImage_New(w, h, YpPIXEL_RGB, 3, YRESTYPE_UINT8, 1);
+    YpImage *image = YpImage_New(w, h, YpPIXEL_RGB, 3, YRESTYPE_FLOAT32, 1);
     ASSERT_NE(image, nullptr);
     image->Header.RefCnt++;
     YpPixelBuffer *buffer = image->PixelBuffers[0];
     for (int y = 0; y < h; y++)
       for (int x = 0; x < w; x++) {
-        uint8_t *px = buffer->Data + y * buffer->BytesPerRow + 3 * x;
+        float *px = (float *)(buffer->Data + y * buffer->BytesPerRow) + 3 * x;
         px[0] = r, px[1] = g, px[2] = b;
       }
     EXPECT_EQ(YpImage_SaveToFile(image, nullptr, path.c_str(), nullptr, 0, nullptr), 0);
@@ -385,8 +385,8 @@ TEST_F(GuiLightProbePanel, LobesSavedAsSGRGBReadBackAsUnitLobesWithoutWeights)
 // A coefficient file describes the probe alone: the environment goes.
 TEST_F(GuiLightProbePanel, AnImageLoadsAndComputesACoefficientFileReleasesIt)
 {
-  const fs::path env = dir / "sky.png";
-  WritePNG(env, 200, 100, 50);
+  const fs::path env = dir / "sky.exr";
+  WriteEXR(env, 2.0f, 1.0f, 0.5f);
   EXPECT_EQ(PassesOf([&] { Enter(env.string()); }), 1);
   ASSERT_NE(lp->IBLImage, nullptr);
   ASSERT_NE(lp->SH.SHImage, nullptr);
@@ -397,8 +397,9 @@ TEST_F(GuiLightProbePanel, AnImageLoadsAndComputesACoefficientFileReleasesIt)
   EXPECT_EQ(p->SHSwatch->SourceImage, lp->SH.SHReconImage);
   EXPECT_EQ(p->SGSwatch->SourceImage, lp->SG.SGReconImage);
   EXPECT_GT(lp->SG.LobeCount, 0);
-  // A constant environment encodes into band 0 only: (200/255) · √(4π).
-  EXPECT_NEAR(lp->SH.CoefficientsR[0], 200.0 / 255 * sqrt(4 * M_PI), 0.02);
+  // A constant environment encodes into band 0 only: 2 · √(4π).
+  EXPECT_NEAR(lp->SH.CoefficientsR[0], 2 * sqrt(4 * M_PI), 0.02);
+  EXPECT_NEAR(lp->SH.CoefficientsB[0], 0.5 * sqrt(4 * M_PI), 0.01);
   EXPECT_NEAR(lp->SH.CoefficientsR[2], 0, 0.02);
   const fs::path coefficients = dir / "probe.shrgb";
   Save(p->SHDrawer, coefficients);
@@ -406,8 +407,8 @@ TEST_F(GuiLightProbePanel, AnImageLoadsAndComputesACoefficientFileReleasesIt)
   EXPECT_EQ(lp->IBLImage, nullptr);
   EXPECT_EQ(p->IBLSwatch->SourceImage, nullptr);
   // An image that is not there keeps the probe and says why.
-  Enter((dir / "missing.png").string());
-  EXPECT_NE(StatusLine().find("Could not load image '" + (dir / "missing.png").string() + "': "),
+  Enter((dir / "missing.exr").string());
+  EXPECT_NE(StatusLine().find("Could not load image '" + (dir / "missing.exr").string() + "': "),
             std::string::npos)
       << StatusLine();
 }
@@ -431,14 +432,14 @@ TEST_F(GuiLightProbePanel, ABatchSavesEachInputIntoTheChosenDirectory)
   fs::create_directories(dir / "in1");
   fs::create_directories(dir / "in2");
   fs::create_directories(dir / "out");
-  WritePNG(dir / "in1" / "a.png", 250, 0, 0);
-  WritePNG(dir / "in1" / "b.png", 0, 250, 0);
-  WritePNG(dir / "in2" / "c.png", 0, 0, 250);
-  WritePNG(dir / "out" / "d.png", 9, 9, 9);
+  WriteEXR(dir / "in1" / "a.exr", 5, 0, 0);
+  WriteEXR(dir / "in1" / "b.exr", 0, 5, 0);
+  WriteEXR(dir / "in2" / "c.exr", 0, 0, 5);
+  WriteEXR(dir / "out" / "d.exr", 1, 1, 1);
   std::ofstream(dir / "in2" / "e.sgrgb") << "0, 0, 1, 1, 1, 1\n";
   FileCallback(XYFSPANEL_REASON_OK,
-               {(dir / "in1" / "a.png").string(), (dir / "in1" / "b.png").string(),
-                (dir / "in2" / "e.sgrgb").string(), (dir / "in2" / "c.png").string()});
+               {(dir / "in1" / "a.exr").string(), (dir / "in1" / "b.exr").string(),
+                (dir / "in2" / "e.sgrgb").string(), (dir / "in2" / "c.exr").string()});
   ASSERT_EQ(lp->IBLFileNames_Count, 4);
   Save(p->SGDrawer, dir / "out" / "x.sgrgb");
   for (const char *name : {"a.sgrgb", "b.sgrgb", "c.sgrgb"})
@@ -446,19 +447,18 @@ TEST_F(GuiLightProbePanel, ABatchSavesEachInputIntoTheChosenDirectory)
   EXPECT_FALSE(fs::exists(dir / "out" / "x.sgrgb"));
   EXPECT_FALSE(fs::exists(dir / "out" / "e.sgrgb")) << "coefficient files are not batch inputs";
   ASSERT_NE(lp->IBLFile, nullptr);
-  EXPECT_EQ(std::string(lp->IBLFile), (dir / "in2" / "c.png").string());
-  // The lobes of the red input are red.
-  const std::string red = ReadFile(dir / "out" / "a.sgrgb");
-  EXPECT_NE(red, ReadFile(dir / "out" / "b.sgrgb"));
+  EXPECT_EQ(std::string(lp->IBLFile), (dir / "in2" / "c.exr").string());
+  // Each file holds the lobes of its own input.
+  EXPECT_NE(ReadFile(dir / "out" / "a.sgrgb"), ReadFile(dir / "out" / "b.sgrgb"));
 
   // Images saved into an input's own directory with its extension.
   FileCallback(XYFSPANEL_REASON_OK,
-               {(dir / "in1" / "a.png").string(), (dir / "out" / "d.png").string()});
-  const std::string kept = ReadFile(dir / "out" / "d.png");
-  Save(p->SGDrawer, dir / "out" / "y.png");
-  EXPECT_TRUE(fs::exists(dir / "out" / "a.png"));
-  EXPECT_EQ(ReadFile(dir / "out" / "d.png"), kept);
-  EXPECT_NE(StatusLine().find((dir / "out" / "d.png").string()), std::string::npos) << StatusLine();
+               {(dir / "in1" / "a.exr").string(), (dir / "out" / "d.exr").string()});
+  const std::string kept = ReadFile(dir / "out" / "d.exr");
+  Save(p->SGDrawer, dir / "out" / "y.exr");
+  EXPECT_TRUE(fs::exists(dir / "out" / "a.exr"));
+  EXPECT_EQ(ReadFile(dir / "out" / "d.exr"), kept);
+  EXPECT_NE(StatusLine().find((dir / "out" / "d.exr").string()), std::string::npos) << StatusLine();
   EXPECT_NE(StatusLine().find("would overwrite its input"), std::string::npos) << StatusLine();
 }
 
