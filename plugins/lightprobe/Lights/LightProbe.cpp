@@ -197,10 +197,10 @@ Y3dNodeComponentClass _Template()
 
 extern "C" {
 
-__attribute__((visibility("default"))) const char *Y_PluginInfo =
+const char *Y_PluginInfo =
     "Light probes with spherical harmonics, spherical gaussians, preconvolved cubemaps, etc.";
 
-__attribute__((visibility("default"))) int Y_PluginInit(YPlugin *plugin)
+int Y_PluginInit(YPlugin *plugin)
 {
   _Plugin = plugin;
   App_LoadSettings("LightProbe", _LightProbesSettings, nullptr);
@@ -225,7 +225,7 @@ __attribute__((visibility("default"))) int Y_PluginInit(YPlugin *plugin)
   return 0;
 }
 
-__attribute__((visibility("default"))) int Y_PluginExit(int exiting)
+int Y_PluginExit(int exiting)
 {
   // A computation runs inside a callback of the display sync: its data
   // and its code stay until it ends.

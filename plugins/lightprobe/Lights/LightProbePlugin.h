@@ -9,6 +9,13 @@
 #include "ycore/Plugin.h"
 #include "ycore/Resource.h"
 
+// The entry points the plug-in loader looks up; nothing else is exported.
+extern "C" {
+__attribute__((visibility("default"))) int Y_PluginInit(YPlugin *plugin);
+__attribute__((visibility("default"))) int Y_PluginExit(int exiting);
+__attribute__((visibility("default"))) extern const char *Y_PluginInfo;
+}
+
 // The panel of one node editor's "Light probe" folder.
 typedef struct LightProbePanel LightProbePanel;
 
