@@ -41,16 +41,6 @@ void _Forget(LightProbePanel *panel)
                     _LivePanels.end());
 }
 
-// The computation shows its interactive merges and random samples in the
-// SG swatch of the panel it was given, while that panel exists.
-void _SwatchUpdate(void *panel, YpImage *image, int64_t width, int64_t height)
-{
-  auto *p = (LightProbePanel *)panel;
-  if (_LightProbePanel_IsLive(p) && p->SGSwatch)
-    XyImageSwatch_UpdateVa(p->SGSwatch, width, height, XyN(Image), image, XyN(ToneMapper),
-                           &p->ToneMapper, (const char *)nullptr);
-}
-
 float _Float(void *callData, XyWidget *widget)
 {
   return callData ? ((const XyScaleCallbackData *)callData)->Value.F32
@@ -544,7 +534,6 @@ LightProbePanel *_Build(XyFolder *folder, LightProbeInfo *lp, void *np)
     return nullptr;
   folder->GUIData = p;
   _LivePanels.push_back(p);
-  _LightProbe_Hooks.SwatchUpdate = _SwatchUpdate;
   YpToneMapper_Init(&p->ToneMapper);
   YpToneMapper_UpdateRGBA(&p->ToneMapper, nullptr, _TonemapComponent, _TonemapComponent,
                           _TonemapComponent, nullptr, lp, 0);
@@ -741,6 +730,16 @@ void _DCB_IBLLoadFileSelectionPanel(XyFileSelectionPanel *filePanel, void *nodeP
   if (lp->IBLFile)
     _LoadIBLWhenIdle(lp->IBLFile, lp, t.Panel, 1,
                      LIGHTPROBE_COMPUTE_SH | LIGHTPROBE_COMPUTE_SG | 4);
+}
+
+// The computation shows its interactive merges and random samples in the
+// SG swatch of the panel it was given, while that panel exists.
+void _LightProbe_SwatchUpdate(void *panel, YpImage *image, int64_t width, int64_t height)
+{
+  auto *p = (LightProbePanel *)panel;
+  if (_LightProbePanel_IsLive(p) && p->SGSwatch)
+    XyImageSwatch_UpdateVa(p->SGSwatch, width, height, XyN(Image), image, XyN(ToneMapper),
+                           &p->ToneMapper, (const char *)nullptr);
 }
 
 void *_LightProbe_GUI(void *, void *component, void *nodePanel, void *folder, int reason)
