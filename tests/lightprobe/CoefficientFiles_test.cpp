@@ -160,7 +160,7 @@ const FileCase kFiles[] = {
     {"names elsewhere are not members", LP_FILE_JSON,
      R"({"a": {"environment": {"spherical_gaussians": ["0 0 1 5 6 7 8"]}},
          "environment": ["spherical_gaussians"]})",
-     0, 3, 3, kMarked},
+     1, 3, 3, kMarked},
     {"no root", LP_FILE_JSON, R"({"environment": {"spherical_gaussians": ["1 2 3")", 1, 3, 3,
      kMarked},
     {"empty document", LP_FILE_JSON, "", 1, 3, 3, kMarked},
