@@ -261,9 +261,10 @@ int LP_ReadSGJSON(const char *text, size_t length, Y3dSGLobe **lobes, int64_t *a
       r = _ReadJSONLobes(sg, lobes, allocated);
     }
   }
-  if (found)
-    *count = *allocated;
   YJsDoc_Free(doc);
+  if (!found)
+    return 1;
+  *count = *allocated;
   return r;
 }
 

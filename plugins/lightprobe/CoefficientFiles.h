@@ -1,7 +1,9 @@
 /* Light-probe coefficient files: SH coefficients as ".shrgb", SG lobes as
    ".sgrgb", ".sg" and ".json". The readers parse a file's text from memory
    into plain arrays and the writers print into a FILE *, so neither needs a
-   component or a panel. */
+   component or a panel. A lobe reader's 0 means *lobes (and its counts)
+   were replaced; 1 or a negative result code (-60: no memory) that the
+   caller's lobes are as they were. */
 #ifndef LIGHTPROBE_COEFFICIENTFILES_H
 #define LIGHTPROBE_COEFFICIENTFILES_H
 
@@ -47,12 +49,11 @@ int LP_ReadSG(const char *text, size_t length, Y3dSGLobe **lobes, int64_t *alloc
 
 /* ".json": lobes from the strings under "environment" /
    "spherical_gaussians" (axis x y z, sharpness, r g b; numbers missing at
-   the end read 0). 1 when the document has no root (*lobes as it was).
-   Each "spherical_gaussians" member frees *lobes and restarts the list
-   (*allocated records, null for none), so the last wins; at most
-   262144 lobes; an element without text is skipped. *count becomes the
-   lobes kept; without any "spherical_gaussians" member everything stays as
-   it was. */
+   the end read 0). 1, with everything as it was, when the document has no
+   root or no "spherical_gaussians" member under a top-level "environment".
+   Each such member frees *lobes and restarts the list (*allocated
+   records, null for none), so the last wins; at most 262144 lobes; an
+   element without text is skipped. *count becomes the lobes kept. */
 extern const char *const _GS_JSONStrings[2];
 int LP_ReadSGJSON(const char *text, size_t length, Y3dSGLobe **lobes, int64_t *allocated,
                   int64_t *count);

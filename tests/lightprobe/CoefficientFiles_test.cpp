@@ -7,6 +7,9 @@
 #include <stdio.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -157,7 +160,7 @@ const FileCase kFiles[] = {
     {"names elsewhere are not members", LP_FILE_JSON,
      R"({"a": {"environment": {"spherical_gaussians": ["0 0 1 5 6 7 8"]}},
          "environment": ["spherical_gaussians"]})",
-     0, 3, 3, kMarked},
+     1, 3, 3, kMarked},
     {"no root", LP_FILE_JSON, R"({"environment": {"spherical_gaussians": ["1 2 3")", 1, 3, 3,
      kMarked},
     {"empty document", LP_FILE_JSON, "", 1, 3, 3, kMarked},
@@ -309,6 +312,45 @@ TEST(CoefficientFiles, ReadersStopAtTheirLimits)
               0);
     EXPECT_EQ(lobes.Allocated, Y3dSG_MaxNLobes);
     EXPECT_EQ(lobes.Count, Y3dSG_MaxNLobes);
+  }
+}
+
+// The fuzz target's seeds: the two lines our writers make and one small
+// file of each read-only format.
+TEST(CoefficientFiles, FuzzSeedsAreFilesOurWritersMake)
+{
+  std::vector<float> r(9), g(9), b(9);
+  for (int k = 0; k < 9; k++)
+    r[k] = 0.25f * (float)k - 1, g[k] = 0.5f / (float)(k + 1), b[k] = -0.125f * (float)k;
+  const Y3dSGLobe lobes[3] = {{{0, 0, 1}, 4, {1, 0.5f, 0.25f}, 0},
+                              {{0.6f, 0.8f, 0}, 12, {0.1f, 0.2f, 0.3f}, 0},
+                              {{0, -1, 0}, 2.5f, {3, 2, 1}, 0}};
+  const struct {
+    const char *Name;
+    std::string Bytes;  // empty: made by hand
+    int Kind;
+    int64_t Count;
+  } seeds[] = {
+      {"probe.shrgb", Written([&](FILE *f) { LP_WriteSHRGB(f, r.data(), g.data(), b.data(), 2); }),
+       LP_FILE_SHRGB, 27},
+      {"probe.sgrgb", Written([&](FILE *f) { LP_WriteSGRGB(f, lobes, 3); }), LP_FILE_SGRGB, 3},
+      {"probe.sg", "", LP_FILE_SG, 2},
+      {"probe.json", "", LP_FILE_JSON, 2},
+  };
+  const std::filesystem::path dir = YLV_FUZZ_CORPUS_DIR "/CoefficientFiles_fuzz";
+  for (const auto &seed : seeds) {
+    SCOPED_TRACE(seed.Name);
+    if (getenv("YLV_WRITE_SEEDS") && !seed.Bytes.empty())
+      std::ofstream(dir / seed.Name, std::ios::binary) << seed.Bytes;
+    std::ifstream in(dir / seed.Name, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!seed.Bytes.empty()) {
+      EXPECT_EQ(bytes, seed.Bytes);
+    }
+    EXPECT_EQ(LP_FileKind(seed.Name), seed.Kind);
+    const Read read = ReadFile(seed.Kind, bytes);
+    EXPECT_EQ(read.Result, 0);
+    EXPECT_EQ(read.Count, seed.Count);
   }
 }
 
