@@ -413,6 +413,42 @@ TEST_F(GuiLightProbePanel, AnImageLoadsAndComputesACoefficientFileReleasesIt)
       << StatusLine();
 }
 
+// The swatches show the reconstructions of a loaded environment through
+// the panel's tone curve: a constant sky of (2, 1, 0.5) clamps to (1, 1,
+// 0.5), adaptive exposure and gamma 2.2 make that (207, 207, 167).
+TEST_F(GuiLightProbePanel, TheSwatchesShowTheLoadedEnvironmentToneMapped)
+{
+  const fs::path env = dir / "sky.exr";
+  WriteEXR(env, 2.0f, 1.0f, 0.5f);
+  XyDrawer_OpenClose(&p->SHDrawer, 1);
+  XyDrawer_OpenClose(&p->SGDrawer, 1);
+  Enter(env.string());
+  Drain();
+  const auto shown = [&](XyImageSwatch *s) {
+    EXPECT_TRUE(s && s->DrawWidget && s->DrawWidget->Width > 8 && s->DrawWidget->Height > 8);
+    if (!s || !s->DrawWidget)
+      return 0u;
+    Redraw(s->DrawWidget);
+    Drain();
+    return At(XyX_Window(s->DrawWidget), (int)s->DrawWidget->Width / 2,
+              (int)s->DrawWidget->Height / 2);
+  };
+  const auto near = [](uint32_t rgb, int r, int g, int b) {
+    return abs((int)(rgb >> 16 & 255) - r) <= 3 && abs((int)(rgb >> 8 & 255) - g) <= 3 &&
+           abs((int)(rgb & 255) - b) <= 3;
+  };
+  const uint32_t input = shown(p->IBLSwatch), sh = shown(p->SHSwatch), sg = shown(p->SGSwatch);
+  EXPECT_TRUE(near(input, 207, 207, 167)) << std::hex << input;
+  EXPECT_TRUE(near(sh, 207, 207, 167)) << std::hex << sh;
+  // Seventeen lobes fitted to a constant sky come close to it.
+  EXPECT_TRUE(abs((int)(sg >> 16 & 255) - 207) <= 12 && abs((int)(sg & 255) - 167) <= 12)
+      << std::hex << sg;
+  // Gain 0.25 puts every channel below the clamp: red 1 − e^(−0.5), by gamma.
+  XyScale_SetValue_f32(p->GainW, 0.25f, 1);
+  const uint32_t dimmer = shown(p->SHSwatch);
+  EXPECT_TRUE(near(dimmer, 167, 128, 96)) << std::hex << dimmer;
+}
+
 TEST_F(GuiLightProbePanel, ASaveThatCannotCreateItsFileSaysSo)
 {
   const fs::path file = dir / "no" / "such" / "dir" / "probe.shrgb";
