@@ -209,6 +209,50 @@ TEST_F(GuiLightProbePanel, ANewProbeShowsItsDefaultsWithOnlyTheInputOpen)
     EXPECT_NE(pluginhost::FindWidget(folder->Drawer.WorkWidget, name), nullptr) << name;
 }
 
+// The panel showing another probe shows all of that probe's settings,
+// its exposure, bands, cube-map levels and generation mode included.
+TEST_F(GuiLightProbePanel, ShowingAnotherProbeShowsAllItsSettings)
+{
+  auto *other = (Y3dModel *)YObject_New(&Y3dModel_class);
+  YObject_SetName(&other->Node.Header, strdup("Other"), 0);
+  Y3dScene_NodeHrcAdd(scene, &other->Node, 0);
+  auto *second = (LightProbeInfo *)Y3dNodeComponent_Add(&other->Node, cls);
+  ASSERT_NE(second, nullptr);
+  second->IBLFile = strdup("/somewhere/else.exr");
+  second->Exposure.Gain[0] = 1.5f;
+  second->Exposure.Gamma = 1.8f;
+  second->Exposure.AdaptiveExposure = 0;
+  second->SH.Bands = 4;
+  second->SG.NLobes = 40;
+  second->SG.GenerationMode = LIGHTPROBE_SG_ADAPTIVE;
+  second->SG.InteractiveMerge = 1;
+  second->SG.Active = 0;
+  second->PCCMNLevels = 2;
+  second->PCCMLevel = 3;
+  const int passes = PassesOf([&] { Y3dNodePanel_Update(nodePanel, &other->Node, 0, nullptr, nullptr); });
+  ASSERT_EQ((LightProbePanel *)XyInfoPanel_GetFolderByClass(&nodePanel->Head, (YClass *)cls)->GUIData, p)
+      << "the same panel shows it";
+  EXPECT_EQ(passes, 1) << "the reconstructions are made again";
+  char *text = XyTextField_GetString(p->FilePanel.fileField);
+  EXPECT_STREQ(text, "/somewhere/else.exr");
+  free(text);
+  EXPECT_FLOAT_EQ(XyScale_GetValue_f32(p->GainW), 1.5f);
+  EXPECT_FLOAT_EQ(XyScale_GetValue_f32(p->GammaW), 1.8f);
+  EXPECT_FALSE(IsSet(p->AdaptiveExposureW));
+  EXPECT_EQ(XyScale_GetValue(p->BandsW), 4);
+  EXPECT_EQ(XyScale_GetValue(p->LobesW), 40);
+  EXPECT_FALSE(IsSet(p->DirectW));
+  EXPECT_TRUE(IsSet(p->AdaptiveW));
+  EXPECT_TRUE(IsSet(p->MergeW));
+  EXPECT_FALSE(IsSet(p->SGDrawer.ActiveToggle));
+  EXPECT_EQ(XyScale_GetValue(p->LevelsW), 2);
+  EXPECT_EQ(XyScale_GetValue(p->LevelW), 3);
+  // No callback ran: the first probe kept its settings.
+  EXPECT_EQ(lp->SH.Bands, 9);
+  EXPECT_FLOAT_EQ(lp->Exposure.Gain[0], 1.0f);
+  EXPECT_EQ(lp->SG.GenerationMode, LIGHTPROBE_SG_REGULAR);
+}
+
 TEST_F(GuiLightProbePanel, TheToneCurveClampsThenMapsAdaptivelyThenByGamma)
 {
   struct Case {
