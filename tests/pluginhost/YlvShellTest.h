@@ -98,20 +98,23 @@ inline void TypeInPlace(Display *x, const char *value)
 }
 
 // The torus icon's light blue in the tool bar (the bottom band of the
-// shell's left half): the middle of its pixels, or false when too few.
+// shell's left half): the median of its pixels, which the few bluish
+// pixels of the folders' labels do not move, or false when too few.
 inline bool FindTorusIcon(const Picture &p, int *x, int *y)
 {
-  int64_t sx = 0, sy = 0, n = 0;
+  std::vector<int> xs, ys;
   for (int j = p.Height - 200; j < p.Height - 30; j++)
     for (int i = 0; i < p.Width / 2; i++) {
       const uint32_t c = p.At(i, j);
       const int r = c >> 16 & 0xFF, g = c >> 8 & 0xFF, b = c & 0xFF;
       if (b > 170 && b - r > 50 && g - r > 15 && b - g > 20)
-        sx += i, sy += j, n++;
+        xs.push_back(i), ys.push_back(j);
     }
-  if (n < 40)
+  if (xs.size() < 40)
     return false;
-  *x = (int)(sx / n), *y = (int)(sy / n);
+  std::nth_element(xs.begin(), xs.begin() + xs.size() / 2, xs.end());
+  std::nth_element(ys.begin(), ys.begin() + ys.size() / 2, ys.end());
+  *x = xs[xs.size() / 2], *y = ys[ys.size() / 2];
   return true;
 }
 
