@@ -2,9 +2,12 @@
 // bin/Plugins at start-up, driven with XTest on a native scene file of one
 // model: the plug-in's button in the tool bar's Light folder, pressed with
 // the options (right) button, makes the loaded model a light probe, says so
-// on the status line and opens the model's node editor.
+// on the status line and opens the model's node editor; a probe read from
+// the file and saved again by the program keeps its coefficients.
 #include "ListedModule.h"
 #include "pluginhost/YlvShellTest.h"
+
+#include "plugins/lightprobe/LightProbe.h"
 
 #include "y3d/IO.h"
 #include "y3d/Node.h"
@@ -30,30 +33,78 @@ class GuiYlvLightProbe : public YlvShellTest {
 protected:
   GuiYlvLightProbe() : YlvShellTest("lightprobe") {}
 
+  // The light probe's coefficients of the file: bands 0 to 2.
+  static constexpr int kBands = 2, kCoefficients = 9;
+  static float Coefficient(int channel, int k) { return 0.125f * (float)(k + 1) - (float)channel; }
+
   void SetUp() override
   {
     Y3dp_PreferencesInit(0, nullptr);
     const std::filesystem::path path = home.Path / "probe.ylv";
-    WriteScene(path);
+    WriteScene(path, probeInFile());
     args = {path.string()};
     title = Title + " : probe.ylv";
     YlvShellTest::SetUp();
   }
-  // One root model "Stand", selected.
-  static void WriteScene(const std::filesystem::path &path)
+  virtual bool probeInFile() const { return false; }
+  // One root model "Stand", selected; a light probe on it when asked,
+  // with the test's coefficients and the fish-eye optics.
+  static void WriteScene(const std::filesystem::path &path, bool probe)
   {
+    ListedModule plugin{"Plugins", "Plugins.list", "Plug-ins", "LightProbe", "lightprobe"};
     ListedModule native{"3DIO", "Formats.list", "Scene-format modules", "YOLVANE-3D", "nativeio"};
+    ASSERT_EQ(plugin.Load(), 0);
     ASSERT_EQ(native.Load(), 0);
     Y3dScene *scene = Y3dScene_New("S");
     auto *model = (Y3dModel *)YObject_New(&Y3dModel_class);
     YObject_SetName(&model->Node.Header, strdup("Stand"), 0);
     model->Node.Selection = Y3DNODE_SELECTED;
     Y3dScene_NodeHrcAdd(scene, &model->Node, 0);
+    if (probe) {
+      auto *lp = (LightProbeInfo *)Y3dNodeComponent_Add(
+          &model->Node, Y3dNodeComponent_ClassByName("Light probe"));
+      ASSERT_NE(lp, nullptr);
+      lp->SH.Bands = kBands;
+      lp->SH.NCoefficients = kCoefficients;
+      for (int k = 0; k < kCoefficients; k++) {
+        lp->SH.CoefficientsR[k] = Coefficient(0, k);
+        lp->SH.CoefficientsG[k] = Coefficient(1, k);
+        lp->SH.CoefficientsB[k] = Coefficient(2, k);
+      }
+      lp->IBLOptics = Y3dOptics_ClassByName("TopDownFisheye");
+    }
     char written[Y3DIO_PATH_MAX + 1];
     EXPECT_EQ(Y3dScene_SaveToFile(path.c_str(), written, sizeof written, scene, nullptr, nullptr),
               0);
     Y3dScene_Clear(scene, 1, 1);
     Y3dScene_Free(scene);
+  }
+  // Ctrl and the key typed with the pointer over the schematics view.
+  void CtrlKey(KeySym key)
+  {
+    const Picture p = Read();
+    const int x = (int)((kSchematics.X0 + kSchematics.X1) / 2 * p.Width),
+              y = (int)((kSchematics.Y0 + kSchematics.Y1) / 2 * p.Height);
+    Window child;
+    int rootX = 0, rootY = 0;
+    XTranslateCoordinates(screen.X, shell, DefaultRootWindow(screen.X), x, y, &rootX, &rootY,
+                          &child);
+    XTestFakeMotionEvent(screen.X, -1, rootX, rootY, CurrentTime);
+    XSync(screen.X, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The windows read the keyboard's state at each key event: Control is
+    // down on its own first.
+    const KeyCode control = XKeysymToKeycode(screen.X, XK_Control_L),
+                  code = XKeysymToKeycode(screen.X, key);
+    XTestFakeKeyEvent(screen.X, control, True, CurrentTime);
+    XSync(screen.X, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    XTestFakeKeyEvent(screen.X, code, True, CurrentTime);
+    XSync(screen.X, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    XTestFakeKeyEvent(screen.X, code, False, CurrentTime);
+    XTestFakeKeyEvent(screen.X, control, False, CurrentTime);
+    XSync(screen.X, False);
   }
   // The shell read until the plug-in's button shows (at most 30 s): the
   // picture and the button's middle, false without it.
@@ -92,6 +143,70 @@ TEST_F(GuiYlvLightProbe, TheOptionsButtonMakesAProbeAndOpensTheNodeEditor)
     system((std::string("import -window root ") + shot).c_str());
   }
   screen.Close(editor);
+}
+
+class GuiYlvLightProbeFile : public GuiYlvLightProbe {
+protected:
+  bool probeInFile() const override { return true; }
+};
+
+TEST_F(GuiYlvLightProbeFile, ASavedProbeKeepsItsCoefficients)
+{
+  Picture idle;
+  int x = 0, y = 0;
+  ASSERT_TRUE(ReadProbeButton(&idle, &x, &y)) << "the shell painted";
+  // The model saved by the program through its save dialog: the path typed
+  // into its selection field (above the format row) in place of the folder.
+  CtrlKey(XK_s);
+  const Window dialog = FindPrefixed("YOLVANE-3D: Save", 20);
+  ASSERT_NE(dialog, 0u) << "the save dialog";
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  XWindowAttributes a;
+  XGetWindowAttributes(screen.X, dialog, &a);
+  screen.ClickAt(dialog, a.width / 2, a.height - 108, 1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const std::filesystem::path saved = home.Path / "saved.ylv";
+  std::vector<KeySym> keys = {XK_End};
+  keys.insert(keys.end(), 80, XK_BackSpace);
+  for (const char *c = saved.c_str(); *c; c++)
+    keys.push_back((KeySym)*c);
+  keys.push_back(XK_Return);
+  for (KeySym key : keys) {
+    const KeyCode code = XKeysymToKeycode(screen.X, key);
+    XTestFakeKeyEvent(screen.X, code, True, CurrentTime);
+    XTestFakeKeyEvent(screen.X, code, False, CurrentTime);
+    XFlush(screen.X);
+    std::this_thread::sleep_for(std::chrono::milliseconds(15));
+  }
+  for (int attempt = 0; attempt < 40 && !std::filesystem::exists(saved); attempt++)
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  if (const char *shot = getenv("YLV_TEST_SCREENSHOT"))
+    system((std::string("import -window root ") + shot).c_str());
+  ASSERT_TRUE(std::filesystem::exists(saved)) << Slurp(ylv->Out);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+
+  // Read back here: the coefficients the program read are those it wrote.
+  ListedModule plugin{"Plugins", "Plugins.list", "Plug-ins", "LightProbe", "lightprobe"};
+  ListedModule native{"3DIO", "Formats.list", "Scene-format modules", "YOLVANE-3D", "nativeio"};
+  ASSERT_EQ(plugin.Load(), 0);
+  ASSERT_EQ(native.Load(), 0);
+  Y3dNode *root = nullptr;
+  ASSERT_EQ(Y3dNodeHrc_LoadFromFile(saved.c_str(), nullptr, nullptr, &root), 0);
+  ASSERT_NE(root, nullptr);
+  Y3dNodeHrc_CallNodeInfoUpdateProcs(root, 0, 1);
+  auto *lp = (LightProbeInfo *)Y3dNodeComponent_ByClass(
+      root, Y3dNodeComponent_ClassByName("Light probe"), 0);
+  ASSERT_NE(lp, nullptr);
+  EXPECT_EQ(lp->SH.Bands, kBands);
+  ASSERT_EQ(lp->SH.NCoefficients, kCoefficients);
+  for (int k = 0; k < kCoefficients; k++) {
+    EXPECT_EQ(lp->SH.CoefficientsR[k], Coefficient(0, k)) << k;
+    EXPECT_EQ(lp->SH.CoefficientsG[k], Coefficient(1, k)) << k;
+    EXPECT_EQ(lp->SH.CoefficientsB[k], Coefficient(2, k)) << k;
+  }
+  EXPECT_EQ(lp->SH.CoefficientsR[kCoefficients], 0.0f);
+  EXPECT_EQ(lp->IBLOptics, Y3dOptics_ClassByName("TopDownFisheye"));
+  _Y_Delete(&root->Header);
 }
 
 } // namespace guiylvlightprobe_test
