@@ -1,14 +1,20 @@
-// The "Create light probe" tool of the "LightProbe" plug-in under the X
-// display: it makes the first selected node (depth first over the root
-// hierarchies) a light probe and no other, says so on the status line, and
-// its options button opens the node editor at the light-probe folder.
+// The "LightProbe" plug-in under the X display: the plug-in manager's row
+// of it, and its "Create light probe" tool, which makes the first selected
+// node (depth first over the root hierarchies) a light probe and no other,
+// says so on the status line, and whose options button opens the node
+// editor at the light-probe folder.
 #include "pluginhost/PluginHost.h"
 
+#include "app/FileDialogTest.h"
+#include "app/StatusPanelTest.h"
 #include "xy/Drawer.h"
+#include "xy/ToggleButton.h"
 #include "xy/PushButton.h"
 #include "y3d/Node.h"
 #include "y3d/Scene.h"
 #include "yapp/NodePanel.h"
+#include "yapp/Plugins.h"
+#include "yapp/Shell.h"
 #include "yapp/Status.h"
 
 #include <gtest/gtest.h>
@@ -80,6 +86,27 @@ protected:
     return w != nullptr;
   }
 };
+
+TEST_F(GuiLightProbeTool, TheManagerListsThePlugin)
+{
+  YlvMCB_PluginManager(nullptr, 0, nullptr);
+  Drain();
+  // The row under the list entry's name, at the root, loaded.
+  XyWidget *label = filedialogtest::Named(Ylv_TopShellW, "LightProbe");
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(apptest::LabelText(label), "LightProbe");
+  XyWidget *rows = label->Parent;
+  ASSERT_NE(rows, nullptr);
+  EXPECT_STREQ(rows->Object.Name, "PluginMatrixW-Root  ");
+  const XyCompositePart &cells = ((XyCompositeWidget *)rows)->Composite;
+  int64_t at = -1;
+  for (int64_t i = 0; i < cells.NumChildren; i++)
+    if (cells.Children[i] == label)
+      at = i;
+  ASSERT_GE(at, 0);
+  ASSERT_LT(at + 1, cells.NumChildren);
+  EXPECT_EQ(XyToggleButton_GetState(cells.Children[at + 1]), 1) << "loaded";
+}
 
 TEST_F(GuiLightProbeTool, TheButtonInTheLightFolder)
 {
