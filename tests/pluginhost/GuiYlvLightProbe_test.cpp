@@ -79,33 +79,6 @@ protected:
     Y3dScene_Clear(scene, 1, 1);
     Y3dScene_Free(scene);
   }
-  // Ctrl and the key typed with the pointer over the schematics view.
-  void CtrlKey(KeySym key)
-  {
-    const Picture p = Read();
-    const int x = (int)((kSchematics.X0 + kSchematics.X1) / 2 * p.Width),
-              y = (int)((kSchematics.Y0 + kSchematics.Y1) / 2 * p.Height);
-    Window child;
-    int rootX = 0, rootY = 0;
-    XTranslateCoordinates(screen.X, shell, DefaultRootWindow(screen.X), x, y, &rootX, &rootY,
-                          &child);
-    XTestFakeMotionEvent(screen.X, -1, rootX, rootY, CurrentTime);
-    XSync(screen.X, False);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    // The windows read the keyboard's state at each key event: Control is
-    // down on its own first.
-    const KeyCode control = XKeysymToKeycode(screen.X, XK_Control_L),
-                  code = XKeysymToKeycode(screen.X, key);
-    XTestFakeKeyEvent(screen.X, control, True, CurrentTime);
-    XSync(screen.X, False);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    XTestFakeKeyEvent(screen.X, code, True, CurrentTime);
-    XSync(screen.X, False);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    XTestFakeKeyEvent(screen.X, code, False, CurrentTime);
-    XTestFakeKeyEvent(screen.X, control, False, CurrentTime);
-    XSync(screen.X, False);
-  }
   // The shell read until the plug-in's button shows (at most 30 s): the
   // picture and the button's middle, false without it.
   bool ReadProbeButton(Picture *p, int *x, int *y)
@@ -157,7 +130,7 @@ TEST_F(GuiYlvLightProbeFile, ASavedProbeKeepsItsCoefficients)
   ASSERT_TRUE(ReadProbeButton(&idle, &x, &y)) << "the shell painted";
   // The model saved by the program through its save dialog: the path typed
   // into its selection field (above the format row) in place of the folder.
-  CtrlKey(XK_s);
+  CtrlKey(Read(), kSchematics, XK_s);
   const Window dialog = FindPrefixed("YOLVANE-3D: Save", 20);
   ASSERT_NE(dialog, 0u) << "the save dialog";
   std::this_thread::sleep_for(std::chrono::milliseconds(700));
