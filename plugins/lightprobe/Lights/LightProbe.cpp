@@ -119,7 +119,7 @@ void _MCB_LightProbe(XyWidget *, void *, void *callData)
   }
   if (!Y3dNodeComponent_Add(node, _LightProbeComponent_class))
     return;
-  Y3dp_PrintMessage(8, 5000, "Made Model %s a light probe.", 
+  Y3dp_PrintMessage(8, 5000, "Made Model %s a light probe.",
                     node->Header.Name ? node->Header.Name : "");
   const bool edited = Y3dNode_LockFind(node, (void *)Y3dNode_EditLock) >= 0;
   if (edited)
