@@ -4,6 +4,7 @@
 #include "LightProbePlugin.h"
 
 #include "xy/App.h"
+#include "xy/Drawer.h"
 #include "xy/Event.h"
 #include "xy/PushButton.h"
 #include "y3d/Camera.h"
@@ -14,10 +15,14 @@
 #include "yapp/Panel.h"
 #include "yapp/Settings.h"
 #include "yapp/Status.h"
+#include "ycore/List.h"
+#include "ycore/Result.h"
 
 #include <stddef.h>
 #include <stdlib.h>
 #include <string.h>
+
+#include <vector>
 
 YPlugin *_Plugin = nullptr;
 Y3dNodeComponentClass *_LightProbeComponent_class = nullptr;
@@ -80,6 +85,9 @@ uint32_t _LightProbe_Update(Y3dNode *, Y3dNode *, Y3dNodeComponent *component, u
     sh.Bands = 0;
   else if (sh.Bands > LIGHTPROBE_MAXBANDS)
     sh.Bands = LIGHTPROBE_MAXBANDS;
+  // An optics class the file names but this program lacks reads as null.
+  if (lp->IBLOptics != &Y3dOpticsTopDownFisheye_class)
+    lp->IBLOptics = &Y3dOpticsSpherical_class;
   if (sh.NCoefficients >= LIGHTPROBE_NCOEFFICIENTS)
     return 0;
   const int64_t n = sh.NCoefficients;
@@ -123,6 +131,9 @@ void _MCB_LightProbe(XyWidget *, void *, void *callData)
 
 namespace {
 
+// Component flag: the component is copied with its node.
+constexpr uint16_t _COPIED_WITH_OWNER = 0x1;
+
 // The stop function the computation gave with the progress display.
 void (*_ProgressStop)(void *data) = nullptr;
 
@@ -148,6 +159,23 @@ void _ProgressMessage(const char *message)
 
 int32_t _Sync(void) { return Xy_App ? XyApp_Sync(Xy_App) : 0; }
 
+// Closes the node dialogs whose panel holds widgets of the class's folder:
+// their callbacks point into the library being unloaded, which the core
+// keeps mapped, so a reload would otherwise run them on released state.
+void _CloseDialogsWithFolderOf(Y3dNodeComponentClass *cls)
+{
+  std::vector<Y3dNodePanel *> panels(_NodePanels, _NodePanels + _NodePanels_Count);
+  for (Y3dNodePanel *panel : panels) {
+    XyFolder *folder = XyInfoPanel_GetFolderByClass(&panel->Head, (YClass *)cls);
+    if (!folder || !folder->GUIData || !panel->Node ||
+        Y3dNodeEditHost_Panel(panel->Node) != panel)
+      continue;
+    // The dialog's destruction releases the panel with it.
+    if (XyWidget *dialog = Y3dNodeEditHost_Dialog(panel->Node))
+      XyWidget_Free(dialog);
+  }
+}
+
 Y3dNodeComponentClass _Template()
 {
   Y3dNodeComponentClass c = {};
@@ -159,7 +187,9 @@ Y3dNodeComponentClass _Template()
   c.Free = _LightProbe_Free;
   c.Update = _LightProbe_Update;
   c.GUI = _LightProbe_GUI;
-  c.ComponentFlags = 0;
+  // Every default flag but copying: a copied node has no light probe, while
+  // its own probe is saved with it and shown in the node editor.
+  c.ComponentFlags = Y3DCOMPONENT_DEFAULT_FLAGS & ~_COPIED_WITH_OWNER;
   return c;
 }
 
@@ -167,10 +197,10 @@ Y3dNodeComponentClass _Template()
 
 extern "C" {
 
-__attribute__((visibility("default"))) const char *Y_PluginInfo =
+const char *Y_PluginInfo =
     "Light probes with spherical harmonics, spherical gaussians, preconvolved cubemaps, etc.";
 
-__attribute__((visibility("default"))) int Y_PluginInit(YPlugin *plugin)
+int Y_PluginInit(YPlugin *plugin)
 {
   _Plugin = plugin;
   App_LoadSettings("LightProbe", _LightProbesSettings, nullptr);
@@ -180,9 +210,13 @@ __attribute__((visibility("default"))) int Y_PluginInit(YPlugin *plugin)
   _LightProbeComponent_class = Y3dNodeComponent_ClassRegister(&description);
   if (!_LightProbeComponent_class)
     return -50;
+  // Scene files name the fish-eye marker while the plug-in is loaded.
+  YLst_PointerAddChk((void ***)&Y3d_OpticsClasses, &Y3d_OpticsClasses_Count,
+                     &Y3dOpticsTopDownFisheye_class);
   _LightProbe_Hooks.ProgressSet = _ProgressSet;
   _LightProbe_Hooks.ProgressMessage = _ProgressMessage;
   _LightProbe_Hooks.Sync = _Sync;
+  _LightProbe_Hooks.SwatchUpdate = _LightProbe_SwatchUpdate;
   XyDPushButton *button = XyPushButton_AddImg(
       Xy_App, "Tool->Light", "Create light probe", 0, nullptr, nullptr, 1, "Create light probe",
       _MCB_LightProbe, nullptr, _Image_Plugin, _Image_Plugin_Active, _Image_Plugin_Armed, 2);
@@ -191,10 +225,12 @@ __attribute__((visibility("default"))) int Y_PluginInit(YPlugin *plugin)
   return 0;
 }
 
-__attribute__((visibility("default"))) int Y_PluginExit(int exiting)
+int Y_PluginExit(int exiting)
 {
+  // A computation runs inside a callback of the display sync: its data
+  // and its code stay until it ends.
   if (_PRT_LightProcessing)
-    return 1;
+    return YRES_BUSY;
   if (!exiting || Xy_GUIFreeOnExit) {
     for (int32_t i = 0; i < _NumOfToolBarButtons; i++) {
       if (_ToolBarButtons[i])
@@ -204,9 +240,13 @@ __attribute__((visibility("default"))) int Y_PluginExit(int exiting)
     _NumOfToolBarButtons = 0;
   }
   if (_LightProbeComponent_class) {
+    if (!exiting)
+      _CloseDialogsWithFolderOf(_LightProbeComponent_class);
     Y3dNodeComponent_ClassDeactivate(_LightProbeComponent_class);
     _LightProbeComponent_class = nullptr;
   }
+  YLst_PointerRemove((void ***)&Y3d_OpticsClasses, &Y3d_OpticsClasses_Count,
+                     &Y3dOpticsTopDownFisheye_class);
   _LightProbe_Hooks = LightProbeHooks{};
   _SHMap_Free();
   return 0;

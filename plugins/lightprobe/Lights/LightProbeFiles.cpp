@@ -186,14 +186,6 @@ int _LoadCoefficients(const char *path, int kind, LightProbeInfo *lp, LightProbe
   return 0;
 }
 
-// The size the SH swatch shows, the sample size without one.
-void _ShownSize(LightProbePanel *panel, int64_t *width, int64_t *height)
-{
-  const XyImageSwatch *s = _SHSwatch(panel);
-  *width = s && s->DisplayWidth > 0 ? s->DisplayWidth : _ImageSampleSizeX;
-  *height = s && s->DisplayHeight > 0 ? s->DisplayHeight : _ImageSampleSizeY;
-}
-
 int _LoadImage(const char *path, LightProbeInfo *lp, LightProbePanel *panel, uint32_t flags)
 {
   if (!lp->IBLImage && !(lp->IBLImage = _NewImage("IBLImage")))
@@ -215,7 +207,7 @@ int _LoadImage(const char *path, LightProbeInfo *lp, LightProbePanel *panel, uin
     prepared |= LIGHTPROBE_COMPUTE_SG;
   }
   int64_t width, height;
-  _ShownSize(panel, &width, &height);
+  _LightProbePanel_ShownSize(panel, &width, &height);
   _LightProbe_Compute(lp, panel, width, height, prepared);
   if (prepared & LIGHTPROBE_COMPUTE_SH)
     _LightProbePanel_Show(panel, _SHSwatch(panel), lp->SH.SHReconImage);

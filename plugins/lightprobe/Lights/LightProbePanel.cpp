@@ -41,16 +41,6 @@ void _Forget(LightProbePanel *panel)
                     _LivePanels.end());
 }
 
-// The computation shows its interactive merges and random samples in the
-// SG swatch of the panel it was given, while that panel exists.
-void _SwatchUpdate(void *panel, YpImage *image, int64_t width, int64_t height)
-{
-  auto *p = (LightProbePanel *)panel;
-  if (_LightProbePanel_IsLive(p) && p->SGSwatch)
-    XyImageSwatch_UpdateVa(p->SGSwatch, width, height, XyN(Image), image, XyN(ToneMapper),
-                           &p->ToneMapper, (const char *)nullptr);
-}
-
 float _Float(void *callData, XyWidget *widget)
 {
   return callData ? ((const XyScaleCallbackData *)callData)->Value.F32
@@ -60,15 +50,6 @@ float _Float(void *callData, XyWidget *widget)
 int32_t _Int(void *callData, XyWidget *widget)
 {
   return callData ? ((const XyScaleCallbackData *)callData)->Value.I32 : XyScale_GetValue(widget);
-}
-
-// The size the SH swatch shows its image at: the reconstructions of a
-// newly loaded input are made at it.
-void _SwatchSize(const LightProbePanel *panel, int64_t *width, int64_t *height)
-{
-  const XyImageSwatch *s = panel ? panel->SHSwatch : nullptr;
-  *width = s && s->DisplayWidth > 0 ? s->DisplayWidth : _ImageSampleSizeX;
-  *height = s && s->DisplayHeight > 0 ? s->DisplayHeight : _ImageSampleSizeY;
 }
 
 // ---- The callbacks ----
@@ -147,49 +128,36 @@ void _DCB_LightOpticsTopDownFisheye(XyWidget *, void *np, void *cd)
 
 // Switching a half on prepares its input and encodes it; the input images
 // are replaced, so a running computation of the probe finishes first.
-void _ActivateSH(LightProbeInfo *lp, void *panel)
+void _Activate(LightProbeInfo *lp, LightProbePanel *p, bool sg)
 {
-  auto *p = (LightProbePanel *)panel;
-  if (!_LightProbePanel_IsLive(p) || !lp->SH.Active || !lp->IBLImage)
+  if (!_LightProbePanel_IsLive(p) || !(sg ? lp->SG.Active : lp->SH.Active) || !lp->IBLImage)
     return;
-  _SH_Update(lp, &lp->SH, p);
+  if (sg)
+    _SG_Update(lp, &lp->SG);
+  else
+    _SH_Update(lp, &lp->SH, p);
   int64_t width, height;
-  _SwatchSize(p, &width, &height);
-  _LightProbe_Compute(lp, p, width, height, LIGHTPROBE_COMPUTE_SH);
-  _LightProbePanel_Show(p, p->SHSwatch, lp->SH.SHReconImage);
+  _LightProbePanel_ShownSize(p, &width, &height);
+  _LightProbe_Compute(lp, p, width, height, sg ? LIGHTPROBE_COMPUTE_SG : LIGHTPROBE_COMPUTE_SH);
+  if (sg)
+    _LightProbePanel_Show(p, p->SGSwatch, lp->SG.SGReconImage);
+  else
+    _LightProbePanel_Show(p, p->SHSwatch, lp->SH.SHReconImage);
 }
+void _ActivateSH(LightProbeInfo *lp, void *p) { _Activate(lp, (LightProbePanel *)p, false); }
+void _ActivateSG(LightProbeInfo *lp, void *p) { _Activate(lp, (LightProbePanel *)p, true); }
 
-void _ActivateSG(LightProbeInfo *lp, void *panel)
-{
-  auto *p = (LightProbePanel *)panel;
-  if (!_LightProbePanel_IsLive(p) || !lp->SG.Active || !lp->IBLImage)
-    return;
-  _SG_Update(lp, &lp->SG);
-  int64_t width, height;
-  _SwatchSize(p, &width, &height);
-  _LightProbe_Compute(lp, p, width, height, LIGHTPROBE_COMPUTE_SG);
-  _LightProbePanel_Show(p, p->SGSwatch, lp->SG.SGReconImage);
-}
-
-void _DCB_SHActive(XyWidget *, void *np, void *cd)
+void _SetActive(void *np, void *cd, bool sg)
 {
   const uint8_t on = _StateOf(cd);
   _OnProbe(np, [&](LightProbeInfo *lp, LightProbePanel *p) {
-    lp->SH.Active = on;
+    (sg ? lp->SG.Active : lp->SH.Active) = on;
     if (on && lp->IBLImage)
-      _LightProbe_WhenIdle(lp, _ActivateSH, p);
+      _LightProbe_WhenIdle(lp, sg ? _ActivateSG : _ActivateSH, p);
   });
 }
-
-void _DCBSG_Active(XyWidget *, void *np, void *cd)
-{
-  const uint8_t on = _StateOf(cd);
-  _OnProbe(np, [&](LightProbeInfo *lp, LightProbePanel *p) {
-    lp->SG.Active = on;
-    if (on && lp->IBLImage)
-      _LightProbe_WhenIdle(lp, _ActivateSG, p);
-  });
-}
+void _DCB_SHActive(XyWidget *, void *np, void *cd) { _SetActive(np, cd, false); }
+void _DCBSG_Active(XyWidget *, void *np, void *cd) { _SetActive(np, cd, true); }
 
 void _DCB_SHLightNBands(XyWidget *w, void *np, void *cd)
 {
@@ -544,7 +512,6 @@ LightProbePanel *_Build(XyFolder *folder, LightProbeInfo *lp, void *np)
     return nullptr;
   folder->GUIData = p;
   _LivePanels.push_back(p);
-  _LightProbe_Hooks.SwatchUpdate = _SwatchUpdate;
   YpToneMapper_Init(&p->ToneMapper);
   YpToneMapper_UpdateRGBA(&p->ToneMapper, nullptr, _TonemapComponent, _TonemapComponent,
                           _TonemapComponent, nullptr, lp, 0);
@@ -661,6 +628,13 @@ void _LightProbePanel_Show(LightProbePanel *panel, XyImageSwatch *swatch, YpImag
                          XyN(ToneMapper), &panel->ToneMapper, (const char *)nullptr);
 }
 
+void _LightProbePanel_ShownSize(LightProbePanel *panel, int64_t *width, int64_t *height)
+{
+  const XyImageSwatch *s = _LightProbePanel_IsLive(panel) ? panel->SHSwatch : nullptr;
+  *width = s && s->DisplayWidth > 0 ? s->DisplayWidth : _ImageSampleSizeX;
+  *height = s && s->DisplayHeight > 0 ? s->DisplayHeight : _ImageSampleSizeY;
+}
+
 bool _LightProbe_Run(LightProbeInfo *component, LightProbePanel *panel, uint32_t flags)
 {
   _LightProbe_Compute(component, panel, _ImageSampleSizeX, _ImageSampleSizeY, flags);
@@ -741,6 +715,16 @@ void _DCB_IBLLoadFileSelectionPanel(XyFileSelectionPanel *filePanel, void *nodeP
   if (lp->IBLFile)
     _LoadIBLWhenIdle(lp->IBLFile, lp, t.Panel, 1,
                      LIGHTPROBE_COMPUTE_SH | LIGHTPROBE_COMPUTE_SG | 4);
+}
+
+// The computation shows its interactive merges and random samples in the
+// SG swatch of the panel it was given, while that panel exists.
+void _LightProbe_SwatchUpdate(void *panel, YpImage *image, int64_t width, int64_t height)
+{
+  auto *p = (LightProbePanel *)panel;
+  if (_LightProbePanel_IsLive(p) && p->SGSwatch)
+    XyImageSwatch_UpdateVa(p->SGSwatch, width, height, XyN(Image), image, XyN(ToneMapper),
+                           &p->ToneMapper, (const char *)nullptr);
 }
 
 void *_LightProbe_GUI(void *, void *component, void *nodePanel, void *folder, int reason)

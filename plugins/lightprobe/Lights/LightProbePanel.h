@@ -57,6 +57,10 @@ bool _LightProbePanel_IsLive(const LightProbePanel *panel);
 // panel's tone mapper; nothing without a panel or a swatch.
 void _LightProbePanel_Show(LightProbePanel *panel, XyImageSwatch *swatch, YpImage *image);
 
+// The size the SH swatch shows its image at, where the reconstructions of
+// a newly loaded input are made; the sample size without a panel.
+void _LightProbePanel_ShownSize(LightProbePanel *panel, int64_t *width, int64_t *height);
+
 // Runs the computation with flags at the sample size; true when it ran to
 // its end, false when it was only recorded because one is running.
 bool _LightProbe_Run(LightProbeInfo *component, LightProbePanel *panel, uint32_t flags);

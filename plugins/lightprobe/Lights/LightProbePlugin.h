@@ -9,6 +9,13 @@
 #include "ycore/Plugin.h"
 #include "ycore/Resource.h"
 
+// The entry points the plug-in loader looks up; nothing else is exported.
+extern "C" {
+__attribute__((visibility("default"))) int Y_PluginInit(YPlugin *plugin);
+__attribute__((visibility("default"))) int Y_PluginExit(int exiting);
+__attribute__((visibility("default"))) extern const char *Y_PluginInfo;
+}
+
 // The panel of one node editor's "Light probe" folder.
 typedef struct LightProbePanel LightProbePanel;
 
@@ -37,6 +44,9 @@ void _MCB_LightProbe(XyWidget *widget, void *clientData, void *callData);
 // The class's GUI slot: reason 2 builds the folder's panel or refreshes it,
 // reason 5 frees it.
 void *_LightProbe_GUI(void *node, void *component, void *panel, void *folder, int reason);
+// The computation's SwatchUpdate hook: the panel's SG swatch shows image at
+// width × height.
+void _LightProbe_SwatchUpdate(void *panel, YpImage *image, int64_t width, int64_t height);
 
 // Loads an environment image or, when allowed, a coefficient file into the
 // component and recomputes by flags (LIGHTPROBE_COMPUTE_*): 0, -127 for a
