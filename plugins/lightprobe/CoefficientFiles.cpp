@@ -238,9 +238,10 @@ int LP_ReadSGJSON(const char *text, size_t length, Y3dSGLobe **lobes, int64_t *a
 {
   if (!lobes || !allocated || !count)
     return YRES_NO_DATA;
-  const std::string s = _Text(text, length);
+  // The document reader stops at a NUL itself.
   int result = 0;
-  YJsDoc *doc = YJsDoc_LoadFromMemory(s.c_str(), (int64_t)s.size(), _GS_JSONStrings, 2, &result);
+  YJsDoc *doc = YJsDoc_LoadFromMemory(text ? text : "", text ? (int64_t)length : 0,
+                                      _GS_JSONStrings, 2, &result);
   if (!doc)
     return result ? result : YRES_NO_MEMORY;
   if (!doc->Root) {
