@@ -229,9 +229,11 @@ TEST_F(GuiLightProbePanel, ShowingAnotherProbeShowsAllItsSettings)
   second->SG.Active = 0;
   second->PCCMNLevels = 2;
   second->PCCMLevel = 3;
-  const int passes = PassesOf([&] { Y3dNodePanel_Update(nodePanel, &other->Node, 0, nullptr, nullptr); });
-  ASSERT_EQ((LightProbePanel *)XyInfoPanel_GetFolderByClass(&nodePanel->Head, (YClass *)cls)->GUIData, p)
-      << "the same panel shows it";
+  const int passes =
+      PassesOf([&] { Y3dNodePanel_Update(nodePanel, &other->Node, 0, nullptr, nullptr); });
+  XyFolder *shown = XyInfoPanel_GetFolderByClass(&nodePanel->Head, (YClass *)cls);
+  ASSERT_NE(shown, nullptr);
+  ASSERT_EQ((LightProbePanel *)shown->GUIData, p) << "the same panel shows it";
   EXPECT_EQ(passes, 1) << "the reconstructions are made again";
   char *text = XyTextField_GetString(p->FilePanel.fileField);
   EXPECT_STREQ(text, "/somewhere/else.exr");

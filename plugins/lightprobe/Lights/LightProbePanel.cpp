@@ -250,8 +250,14 @@ void _Save(void *np, int32_t mode, const char *title)
     Yp_SaveImageAs(nullptr, title, Y3dp_TopShellW, nullptr, _CB_SaveIBL, np);
   });
 }
-void _DCB_SHLightSave(XyWidget *, void *np, void *) { _Save(np, LIGHTPROBE_SAVE_SH, "Save SH Image"); }
-void _DCBSG_LightSave(XyWidget *, void *np, void *) { _Save(np, LIGHTPROBE_SAVE_SG, "Save SG Image"); }
+void _DCB_SHLightSave(XyWidget *, void *np, void *)
+{
+  _Save(np, LIGHTPROBE_SAVE_SH, "Save SH Image");
+}
+void _DCBSG_LightSave(XyWidget *, void *np, void *)
+{
+  _Save(np, LIGHTPROBE_SAVE_SG, "Save SG Image");
+}
 void _DCB_PCCMLightSave(XyWidget *, void *np, void *)
 {
   _Save(np, LIGHTPROBE_SAVE_PCCM, "Save preconvolved cubemaps");
@@ -523,9 +529,9 @@ LightProbePanel *_Build(XyFolder *folder, LightProbeInfo *lp, void *np)
   _BuildSH(area, p, lp, np);
   _BuildSG(area, p, lp, np);
   _BuildPCCM(area, p, lp, np);
-  XyWidget *ring[9] = {p->BandsW,    p->LobesW,         p->SharpnessW,
-                       p->StartingLobesW, p->AmplitudeMinW, p->AngleMaxW,
-                       p->AmplitudeRatioMinW, p->LevelsW, p->LevelW};
+  XyWidget *ring[9] = {p->BandsW,         p->LobesW,         p->SharpnessW,
+                       p->StartingLobesW, p->AmplitudeMinW,  p->AngleMaxW,
+                       p->AmplitudeRatioMinW, p->LevelsW,    p->LevelW};
   if (std::all_of(ring, ring + 9, [](XyWidget *w) { return w != nullptr; }))
     XyTraversal_SetRing(ring, 9);
   return p;
@@ -737,8 +743,10 @@ void *_LightProbe_GUI(void *, void *component, void *nodePanel, void *folder, in
       _Build(f, lp, nodePanel);
     else if (_LightProbePanel_IsLive(p))
       _Refresh(p, lp);
-  } else if (reason == Y3DCOMPONENT_GUI_FREE && f && _LightProbePanel_IsLive((LightProbePanel *)f->GUIData)) {
-    _Free((LightProbePanel *)f->GUIData);
+  } else if (reason == Y3DCOMPONENT_GUI_FREE && f) {
+    auto *p = (LightProbePanel *)f->GUIData;
+    if (_LightProbePanel_IsLive(p))
+      _Free(p);
   }
   return nullptr;
 }
