@@ -141,6 +141,8 @@ TEST_F(GuiYlvLightProbeFile, ASavedProbeKeepsItsCoefficients)
   const std::filesystem::path saved = home.Path / "saved.ylv";
   std::vector<KeySym> keys = {XK_End};
   keys.insert(keys.end(), 80, XK_BackSpace);
+  // What stands right of where the click put the cursor goes too.
+  keys.insert(keys.end(), 80, XK_Delete);
   for (const char *c = saved.c_str(); *c; c++)
     keys.push_back((KeySym)*c);
   keys.push_back(XK_Return);
