@@ -7,6 +7,7 @@
 #include "xy/App.h"
 #include "xy/PushButton.h"
 #include "y3d/Camera.h"
+#include "yapp/Status.h"
 #include "ycore/Result.h"
 
 #include <stdio.h>
@@ -173,6 +174,25 @@ TEST_F(LightProbePlugin, ExitAtProgramEndLeavesTheButtonToTheToolkit)
   _ToolBarButtons[0] = nullptr;
   _NumOfToolBarButtons = 0;
   Xy_GUIFreeOnExit = savedFree;
+}
+
+TEST_F(LightProbePlugin, TheProgressHookStopsTheComputation)
+{
+  ASSERT_EQ(Load(), 0);
+  const XyProgressIndicator saved = Y3dp_ProgressIndicator;
+  Probe probe;
+  probe->ComputeContinue = 1;
+  _LightProbe_Hooks.ProgressSet(_LightProbe_AbortCallback, probe.lp, 0.25f);
+  ASSERT_NE(Y3dp_ProgressIndicator.StopCallback, nullptr) << "a Stop button";
+  EXPECT_EQ(Y3dp_ProgressIndicator.UserData, probe.lp);
+  Y3dp_ProgressIndicator.StopCallback(Y3dp_ProgressIndicator.UserData, &Y3dp_ProgressIndicator,
+                                      nullptr);
+  EXPECT_EQ(probe->ComputeContinue, 0);
+  _LightProbe_Hooks.ProgressSet(nullptr, nullptr, -1.0f);
+  EXPECT_EQ(Y3dp_ProgressIndicator.StopCallback, nullptr);
+  // Without a display there is nothing to sync.
+  EXPECT_EQ(_LightProbe_Hooks.Sync(), 0);
+  Y3dp_ProgressIndicator = saved;
 }
 
 TEST_F(LightProbePlugin, RefusesToUnloadWhileComputing)

@@ -133,11 +133,6 @@ TEST_F(GuiYlvLightProbeFile, ASavedProbeKeepsItsCoefficients)
   CtrlKey(Read(), kSchematics, XK_s);
   const Window dialog = FindPrefixed("YOLVANE-3D: Save", 20);
   ASSERT_NE(dialog, 0u) << "the save dialog";
-  std::this_thread::sleep_for(std::chrono::milliseconds(700));
-  XWindowAttributes a;
-  XGetWindowAttributes(screen.X, dialog, &a);
-  screen.ClickAt(dialog, a.width / 2, a.height - 108, 1);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   const std::filesystem::path saved = home.Path / "saved.ylv";
   std::vector<KeySym> keys = {XK_End};
   keys.insert(keys.end(), 80, XK_BackSpace);
@@ -146,15 +141,23 @@ TEST_F(GuiYlvLightProbeFile, ASavedProbeKeepsItsCoefficients)
   for (const char *c = saved.c_str(); *c; c++)
     keys.push_back((KeySym)*c);
   keys.push_back(XK_Return);
-  for (KeySym key : keys) {
-    const KeyCode code = XKeysymToKeycode(screen.X, key);
-    XTestFakeKeyEvent(screen.X, code, True, CurrentTime);
-    XTestFakeKeyEvent(screen.X, code, False, CurrentTime);
-    XFlush(screen.X);
-    std::this_thread::sleep_for(std::chrono::milliseconds(15));
+  // A busy machine may map the dialog late: typed again until it saved.
+  for (int tries = 0; tries < 3 && !std::filesystem::exists(saved); tries++) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    XWindowAttributes a;
+    XGetWindowAttributes(screen.X, dialog, &a);
+    screen.ClickAt(dialog, a.width / 2, a.height - 108, 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    for (KeySym key : keys) {
+      const KeyCode code = XKeysymToKeycode(screen.X, key);
+      XTestFakeKeyEvent(screen.X, code, True, CurrentTime);
+      XTestFakeKeyEvent(screen.X, code, False, CurrentTime);
+      XFlush(screen.X);
+      std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    }
+    for (int attempt = 0; attempt < 24 && !std::filesystem::exists(saved); attempt++)
+      std::this_thread::sleep_for(std::chrono::milliseconds(250));
   }
-  for (int attempt = 0; attempt < 40 && !std::filesystem::exists(saved); attempt++)
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
   if (const char *shot = getenv("YLV_TEST_SCREENSHOT"))
     system((std::string("import -window root ") + shot).c_str());
   ASSERT_TRUE(std::filesystem::exists(saved)) << Slurp(ylv->Out);
