@@ -244,8 +244,8 @@ TEST(CoefficientFiles, WrittenFilesReadBack)
   for (Y3dSGLobe &l : lobes) {
     float a[3] = {u(random), u(random), u(random)};
     const float n = sqrtf(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]);
-    l = {{a[0] / n, a[1] / n, a[2] / n}, 1 + 20 * fabsf(u(random)), {u(random), u(random), u(random)},
-         0.5f};
+    const float sharpness = 1 + 20 * fabsf(u(random));
+    l = {{a[0] / n, a[1] / n, a[2] / n}, sharpness, {u(random), u(random), u(random)}, 0.5f};
   }
   const std::string text = Written([&](FILE *f) { LP_WriteSGRGB(f, lobes, 17); });
   EXPECT_EQ(std::count(text.begin(), text.end(), ','), 101);

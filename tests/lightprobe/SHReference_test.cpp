@@ -1,8 +1,9 @@
 // SH coefficients against values found without this encoder: environments
-// written as OpenEXR files, read back through the image-file module as a
-// probe's input is, encoded, and compared with the clamped cosine's
-// published coefficients (after a trip through an ".shrgb" file) and with
-// SciPy's quadrature of a random image (data/lightprobe/sh_random_image.py).
+// written as OpenEXR files, loaded into a probe by the plug-in's loader
+// through the image-file module, encoded, and compared with the clamped
+// cosine's published coefficients (after a trip through an ".shrgb" file
+// that the loader reads into another probe) and with SciPy's quadrature of
+// a random image (data/lightprobe/sh_random_image.py).
 #include "LightProbeTest.h"
 
 #include <math.h>
@@ -10,15 +11,13 @@
 #include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 
 #include "CoefficientFiles.h"
+#include "LightProbePlugin.h"
 #include "ListedModule.h"
 #include "yimage/ImageIO.h"
-#include "yimage/PixelLookup.h"
 
 #include "data/lightprobe/sh_random_image.inc"
 
@@ -37,18 +36,21 @@ protected:
   static void TearDownTestSuite() { Exr.reset(); }
   void TearDown() override { std::filesystem::remove_all(Dir); }
 
-  // The image written as an OpenEXR file and loaded from it as the probe's
-  // input: non-finite values replaced, the image both SH input and source.
+  // The image written as an OpenEXR file and loaded from it into the probe
+  // as the folder's file field does, its SH half computed.
   void LoadThroughFile(LightProbeInfo *lp, YpImage *image)
   {
     const std::string path = (Dir / "environment.exr").string();
-    ASSERT_EQ(YpImage_SaveToFile(image, nullptr, path.c_str(), nullptr, 0, nullptr), 0);
+    const int saved = YpImage_SaveToFile(image, nullptr, path.c_str(), nullptr, 0, nullptr);
+    const int64_t W = image->Width, H = image->Height;
     _Y_Delete(&image->Header);
-    YpImage *loaded = (YpImage *)YObject_New(&YpImage_class);
-    ASSERT_NE(loaded, nullptr);
-    ASSERT_EQ(YpImage_LoadFromFile(path.c_str(), nullptr, nullptr, loaded), 0);
-    YpImage_CorrectPixelValues(loaded);
-    SetInput(lp, loaded);
+    ASSERT_EQ(saved, 0);
+    ASSERT_EQ(_LoadIBL(path.c_str(), lp, nullptr, 1, LIGHTPROBE_COMPUTE_SH), 0);
+    ASSERT_NE(lp->IBLImage, nullptr);
+    EXPECT_EQ(lp->IBLImage->Width, W);
+    EXPECT_EQ(lp->IBLImage->Height, H);
+    // At the map size the environment itself is the SH input.
+    EXPECT_EQ(lp->SH.SHImage, lp->IBLImage);
   }
 
   static inline std::optional<ListedModule> Exr;
@@ -66,25 +68,23 @@ TEST_F(SHReference, ClampedCosineMatchesItsPublishedCoefficients)
   const int W = 560, H = 280, L = 4;
   SmallGrid grid(W, H);
   Probe p;
-  LoadThroughFile(p.lp, FloatImage(W, H, [&](int64_t r, int64_t, float *rgb) {
-                    const float c = (float)fmax(0.0, cos(M_PI * ((double)r + 0.5) / H));
-                    rgb[0] = rgb[1] = rgb[2] = c;
-                  }));
-  ASSERT_EQ(p->IBLImage->Width, W);
   p->SH.Bands = L;
-  _LightProbe_Compute(p.lp, nullptr, W, H, LIGHTPROBE_COMPUTE_SH);
+  YpImage *cosine = FloatImage(W, H, [&](int64_t r, int64_t, float *rgb) {
+    rgb[0] = rgb[1] = rgb[2] = (float)fmax(0.0, cos(M_PI * ((double)r + 0.5) / H));
+  });
+  ASSERT_NO_FATAL_FAILURE(LoadThroughFile(p.lp, cosine));
+  ASSERT_EQ(p->SH.NCoefficients, (L + 1) * (L + 1));
 
   const std::string path = (Dir / "probe.shrgb").string();
   FILE *f = fopen(path.c_str(), "wb");
   ASSERT_NE(f, nullptr);
   LP_WriteSHRGB(f, p->SH.CoefficientsR, p->SH.CoefficientsG, p->SH.CoefficientsB, p->SH.Bands);
   fclose(f);
-  std::ifstream in(path, std::ios::binary);
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::vector<float> values(LP_SHRGB_MAXVALUES);
-  int64_t count = 0;
-  ASSERT_EQ(LP_ReadSHRGB(text.data(), text.size(), values.data(), &count), 0);
-  ASSERT_EQ(count, 3 * (L + 1) * (L + 1));
+  Probe read;
+  ASSERT_EQ(_LoadIBL(path.c_str(), read.lp, nullptr, 1, 7), 0);
+  ASSERT_EQ(read->SH.NCoefficients, (L + 1) * (L + 1));
+  const float *values[3] = {read->SH.CoefficientsR, read->SH.CoefficientsG,
+                            read->SH.CoefficientsB};
 
   const double A[L + 1] = {M_PI, 2 * M_PI / 3, M_PI / 4, 0, -M_PI / 24};
   const double c00 = A[0] * sqrt(1 / (4 * M_PI));
@@ -94,7 +94,7 @@ TEST_F(SHReference, ClampedCosineMatchesItsPublishedCoefficients)
       // 0.5% of the value, or of the first coefficient where the value is 0.
       const double tolerance = 0.005 * (expected ? fabs(expected) : c00);
       for (int ch = 0; ch < 3; ch++)
-        EXPECT_NEAR(values[3 * (l * l + l + m) + ch], expected, tolerance)
+        EXPECT_NEAR(values[ch][l * l + l + m], expected, tolerance)
             << "l " << l << " m " << m << " channel " << ch;
     }
 }
@@ -106,12 +106,12 @@ TEST_F(SHReference, RandomImageMatchesScipyQuadrature)
     SCOPED_TRACE(map ? "map" : "threads");
     SmallGrid grid(kRandomW, kRandomH, map);
     Probe p;
-    LoadThroughFile(p.lp, FloatImage(kRandomW, kRandomH, [](int64_t r, int64_t c, float *rgb) {
-                      for (int ch = 0; ch < 3; ch++)
-                        rgb[ch] = kRandomPixels[(r * kRandomW + c) * 3 + ch];
-                    }));
     p->SH.Bands = kRandomBands;
-    _LightProbe_Compute(p.lp, nullptr, kRandomW, kRandomH, LIGHTPROBE_COMPUTE_SH);
+    YpImage *random = FloatImage(kRandomW, kRandomH, [](int64_t r, int64_t c, float *rgb) {
+      for (int ch = 0; ch < 3; ch++)
+        rgb[ch] = kRandomPixels[(r * kRandomW + c) * 3 + ch];
+    });
+    ASSERT_NO_FATAL_FAILURE(LoadThroughFile(p.lp, random));
     ASSERT_EQ(p->SH.NCoefficients, (kRandomBands + 1) * (kRandomBands + 1));
     const float *coefficients[3] = {p->SH.CoefficientsR, p->SH.CoefficientsG,
                                     p->SH.CoefficientsB};
