@@ -507,6 +507,10 @@ YClass *Y3dOptics_ClassByName(const char *name)
   for (YClass *cls : _Listed)
     if (YStr_Equal(cls->Name, name))
       return cls;
+  // Marker classes that plug-ins list while they are loaded.
+  for (int64_t i = 0; i < Y3d_OpticsClasses_Count; i++)
+    if (Y3d_OpticsClasses[i] && YStr_Equal(Y3d_OpticsClasses[i]->Name, name))
+      return Y3d_OpticsClasses[i];
   return nullptr;
 }
 

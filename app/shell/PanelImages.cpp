@@ -14,7 +14,8 @@
 
 YpImage *_Image_JointBig = nullptr, *_Image_Plugin = nullptr, *_Image_Plugin_Active = nullptr,
         *_Image_Plugin_Armed = nullptr, *_Image_Key = nullptr, *_Image_Key_Active = nullptr,
-        *_Image_Key_Armed = nullptr;
+        *_Image_Key_Armed = nullptr, *_Image_Folder = nullptr, *_Image_FolderOpen = nullptr,
+        *_Image_FolderSave = nullptr, *_Image_FolderSaveOpen = nullptr;
 XyCursor Y3dp_BusyCursor, Y3dp_OrbitCursor, Y3dp_TrackZoomCursor, Y3dp_TrackCursor,
     Y3dp_ZoomCursor, Y3dp_DollyCursor, Y3dp_RollCursor;
 
@@ -112,6 +113,27 @@ bool _Joint(float x, float y)
   return hypotf(x, y + 6) <= 7 || (fabsf(x) <= 3 && y >= -6 && y <= 14);
 }
 
+bool _Folder(float x, float y)
+{
+  // A folder: the body with its tab on the upper left.
+  return _Bar(x, y + 2, 12, 8) || _Bar(x + 7, y - 8, 5, 2);
+}
+
+bool _FolderOpen(float x, float y)
+{
+  // The back and the front flap tilted open below it.
+  return _Bar(x, y + 4, 12, 6) || _Bar(x + 7, y - 4, 5, 2) ||
+         (y <= -6 && y >= -12 && x >= -12 + (y + 12) * 0.5f && x <= 14 + (y + 12) * 0.5f);
+}
+
+// An arrow into the folder, cut out of it.
+bool _SaveArrow(float x, float y)
+{
+  return _Bar(x, y - 3, 2, 4) || _Head(x, y, 0, -1, 5);
+}
+bool _FolderSave(float x, float y) { return _Folder(x, y) && !_SaveArrow(x, y); }
+bool _FolderSaveOpen(float x, float y) { return _FolderOpen(x, y) && !_SaveArrow(x, y); }
+
 // The cursors, 32 points square with their hot spot in the middle.
 std::vector<std::string> _CursorXPM(const _Shape &shape, int grow)
 {
@@ -166,6 +188,10 @@ void Y3dp_PanelImagesInit(void)
       {&_Image_Key, _Key, {170, 170, 170}},
       {&_Image_Key_Active, _Key, {255, 80, 80}},
       {&_Image_Key_Armed, _Key, {255, 200, 60}},
+      {&_Image_Folder, _Folder, {230, 190, 70}},
+      {&_Image_FolderOpen, _FolderOpen, {255, 215, 100}},
+      {&_Image_FolderSave, _FolderSave, {230, 190, 70}},
+      {&_Image_FolderSaveOpen, _FolderSaveOpen, {255, 215, 100}},
   };
   for (const _ImageSpec &s : specs) {
     if (*s.Image)
@@ -181,7 +207,8 @@ void Y3dp_PanelImagesFree(void)
 {
   for (YpImage **image : {&_Image_JointBig, &_Image_Plugin, &_Image_Plugin_Active,
                           &_Image_Plugin_Armed, &_Image_Key, &_Image_Key_Active,
-                          &_Image_Key_Armed}) {
+                          &_Image_Key_Armed, &_Image_Folder, &_Image_FolderOpen,
+                          &_Image_FolderSave, &_Image_FolderSaveOpen}) {
     if (*image)
       _Y_Delete(&(*image)->Header);
     *image = nullptr;

@@ -124,6 +124,9 @@ extern YClass Y3dOpticsSpherical_class;
 extern YClass Y3dOpticsCubeMap_class;
 extern YClass Y3dOpticsCubeMapDOF_class;
 
+/* The optics classes scene files name: the built-in ones, and marker
+   classes a plug-in adds while it is loaded (and removes when it goes).
+   Y3dOptics_ClassByName finds both. */
 extern YClass **Y3d_OpticsClasses;
 extern int64_t Y3d_OpticsClasses_Count;
 

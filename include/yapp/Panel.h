@@ -79,9 +79,11 @@ extern int Y3dGL_AttributesRGBA[], Y3dGL_AttributesRGBAMSAA4[], Y3dGL_Attributes
 extern XyCursor Y3dp_BusyCursor, Y3dp_OrbitCursor, Y3dp_TrackZoomCursor, Y3dp_TrackCursor,
     Y3dp_ZoomCursor, Y3dp_DollyCursor, Y3dp_RollCursor;
 /* The built-in images: the joint icon, the default tool-button images of
-   plug-ins and the key-frame button's. */
+   plug-ins, the key-frame button's, and the folders of plug-ins' load and
+   save buttons (plain and lit under the pointer). */
 extern YpImage *_Image_JointBig, *_Image_Plugin, *_Image_Plugin_Active, *_Image_Plugin_Armed,
-    *_Image_Key, *_Image_Key_Active, *_Image_Key_Armed;
+    *_Image_Key, *_Image_Key_Active, *_Image_Key_Armed, *_Image_Folder, *_Image_FolderOpen,
+    *_Image_FolderSave, *_Image_FolderSaveOpen;
 
 /* Makes a panel under parent; the first call starts the display and the
    libraries. Null when no GL visual or context can be made. */

@@ -25,9 +25,9 @@ void Y3dp_PictureImagesMake(const Y3dpPictureImage *slots, int64_t count);
 /* Releases the image of each slot and clears the slot. */
 void Y3dp_PictureImagesRelease(const Y3dpPictureImage *slots, int64_t count);
 
-/* Makes each of the seven images that does not exist yet (RGBA, 8 bits). */
+/* Makes each of the eleven images that does not exist yet (RGBA, 8 bits). */
 void Y3dp_PanelImagesInit(void);
-/* Releases the seven images. */
+/* Releases the eleven images. */
 void Y3dp_PanelImagesFree(void);
 /* Orbit, track, dolly and roll in yellow on black, track-zoom and zoom in
    black on yellow, busy the toolkit's built-in shape 3. */

@@ -32,31 +32,7 @@ class GuiYlvSubdivision : public YlvShellTest {
 protected:
   GuiYlvSubdivision() : YlvShellTest("subdivision") {}
   // Ctrl+D typed with the pointer over the middle of the area.
-  void CtrlD(const Picture &p, const Area &area)
-  {
-    const int x = (int)((area.X0 + area.X1) / 2 * p.Width),
-              y = (int)((area.Y0 + area.Y1) / 2 * p.Height);
-    Window child;
-    int rootX = 0, rootY = 0;
-    XTranslateCoordinates(screen.X, shell, DefaultRootWindow(screen.X), x, y, &rootX, &rootY,
-                          &child);
-    XTestFakeMotionEvent(screen.X, -1, rootX, rootY, CurrentTime);
-    XSync(screen.X, False);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    // The windows read the keyboard's state at each key event: Control is
-    // down on its own first.
-    const KeyCode control = XKeysymToKeycode(screen.X, XK_Control_L),
-                  d = XKeysymToKeycode(screen.X, XK_d);
-    XTestFakeKeyEvent(screen.X, control, True, CurrentTime);
-    XSync(screen.X, False);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    XTestFakeKeyEvent(screen.X, d, True, CurrentTime);
-    XSync(screen.X, False);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    XTestFakeKeyEvent(screen.X, d, False, CurrentTime);
-    XTestFakeKeyEvent(screen.X, control, False, CurrentTime);
-    XSync(screen.X, False);
-  }
+  void CtrlD(const Picture &p, const Area &area) { CtrlKey(p, area, XK_d); }
 };
 
 TEST_F(GuiYlvSubdivision, CtrlDOnASelectedTorusMakesItsFirstLevel)

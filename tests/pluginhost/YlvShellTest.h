@@ -99,27 +99,35 @@ inline void TypeInPlace(Display *x, const char *value)
 
 // The torus icon's light blue in the tool bar (the bottom band of the
 // shell's left half): the middle of its pixels, or false when too few.
-// The band also holds the blue of a 3D window's axis indicator: only the
-// pixels near the median of all are the icon's.
+// Only the pixels around the 32 columns that hold most of them count: the
+// axis glyph of the window above the tool bar has a few of that blue too.
 inline bool FindTorusIcon(const Picture &p, int *x, int *y)
 {
-  std::vector<int> xs, ys;
-  for (int j = p.Height - 200; j < p.Height - 30; j++)
-    for (int i = 0; i < p.Width / 2; i++) {
-      const uint32_t c = p.At(i, j);
-      const int r = c >> 16 & 0xFF, g = c >> 8 & 0xFF, b = c & 0xFF;
-      if (b > 170 && b - r > 50 && g - r > 15 && b - g > 20)
-        xs.push_back(i), ys.push_back(j);
-    }
-  if (xs.size() < 40)
-    return false;
-  std::vector<int> sorted = xs;
-  std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
-  const int median = sorted[sorted.size() / 2];
+  const auto blue = [&](int i, int j) {
+    const uint32_t c = p.At(i, j);
+    const int r = c >> 16 & 0xFF, g = c >> 8 & 0xFF, b = c & 0xFF;
+    return b > 170 && b - r > 50 && g - r > 15 && b - g > 20;
+  };
+  const int top = std::max(0, p.Height - 200), bottom = p.Height - 30, half = p.Width / 2;
+  std::vector<int> columns((size_t)std::max(half, 0), 0);
+  for (int j = top; j < bottom; j++)
+    for (int i = 0; i < half; i++)
+      columns[(size_t)i] += blue(i, j);
+  int best = 0, most = -1;
+  for (int i = 0; i < half; i++) {
+    int n = 0;
+    for (int k = i; k < std::min(half, i + 32); k++)
+      n += columns[(size_t)k];
+    if (n > most)
+      most = n, best = i;
+  }
   int64_t sx = 0, sy = 0, n = 0;
-  for (size_t k = 0; k < xs.size(); k++)
-    if (std::abs(xs[k] - median) <= 24)
-      sx += xs[k], sy += ys[k], n++;
+  for (int j = top; j < bottom; j++)
+    for (int i = std::max(0, best - 8); i < std::min(half, best + 40); i++)
+      if (blue(i, j))
+        sx += i, sy += j, n++;
+  if (n < 40)
+    return false;
   *x = (int)(sx / n), *y = (int)(sy / n);
   return true;
 }
@@ -268,6 +276,33 @@ protected:
     for (size_t at = out.find(text); at != std::string::npos; at = out.find(text, at + 1))
       n++;
     return n;
+  }
+  // Ctrl and the key typed with the pointer over the middle of the area of
+  // the picture p of the shell.
+  void CtrlKey(const Picture &p, const Area &area, KeySym key)
+  {
+    const int x = (int)((area.X0 + area.X1) / 2 * p.Width),
+              y = (int)((area.Y0 + area.Y1) / 2 * p.Height);
+    Window child;
+    int rootX = 0, rootY = 0;
+    XTranslateCoordinates(screen.X, shell, DefaultRootWindow(screen.X), x, y, &rootX, &rootY,
+                          &child);
+    XTestFakeMotionEvent(screen.X, -1, rootX, rootY, CurrentTime);
+    XSync(screen.X, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The windows read the keyboard's state at each key event: Control is
+    // down on its own first.
+    const KeyCode control = XKeysymToKeycode(screen.X, XK_Control_L),
+                  code = XKeysymToKeycode(screen.X, key);
+    XTestFakeKeyEvent(screen.X, control, True, CurrentTime);
+    XSync(screen.X, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    XTestFakeKeyEvent(screen.X, code, True, CurrentTime);
+    XSync(screen.X, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    XTestFakeKeyEvent(screen.X, code, False, CurrentTime);
+    XTestFakeKeyEvent(screen.X, control, False, CurrentTime);
+    XSync(screen.X, False);
   }
   // The top-level window of the name (at most 20 s), or 0.
   Window Dialog(const std::string &name)

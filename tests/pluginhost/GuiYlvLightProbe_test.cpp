@@ -1,0 +1,190 @@
+// The "LightProbe" plug-in in the built main program, which loads it from
+// bin/Plugins at start-up, driven with XTest on a native scene file of one
+// model: the plug-in's button in the tool bar's Light folder, pressed with
+// the options (right) button, makes the loaded model a light probe, says so
+// on the status line and opens the model's node editor; a probe read from
+// the file and saved again by the program keeps its coefficients.
+#include "ListedModule.h"
+#include "pluginhost/YlvShellTest.h"
+
+#include "plugins/lightprobe/LightProbe.h"
+
+#include "y3d/IO.h"
+#include "y3d/Node.h"
+#include "y3d/Scene.h"
+#include "yapp/Prefs.h"
+
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+namespace guiylvlightprobe_test {
+
+using namespace ylvshelltest;
+
+// The status line's text, left of the undo indicator.
+const Area kStatusText = {0.0, 0.905, 0.6, 0.945};
+
+// The plug-in icon's white ground in the tool bar's row (just above the
+// status text, in the left quarter of the shell).
+bool IconWhite(int r, int g, int b) { return r == 255 && g == 255 && b == 255; }
+
+class GuiYlvLightProbe : public YlvShellTest {
+protected:
+  GuiYlvLightProbe() : YlvShellTest("lightprobe") {}
+
+  // The light probe's coefficients of the file: bands 0 to 2.
+  static constexpr int kBands = 2, kCoefficients = 9;
+  static float Coefficient(int channel, int k) { return 0.125f * (float)(k + 1) - (float)channel; }
+
+  void SetUp() override
+  {
+    Y3dp_PreferencesInit(0, nullptr);
+    const std::filesystem::path path = home.Path / "probe.ylv";
+    WriteScene(path, probeInFile());
+    args = {path.string()};
+    title = Title + " : probe.ylv";
+    YlvShellTest::SetUp();
+  }
+  virtual bool probeInFile() const { return false; }
+  // One root model "Stand", selected; a light probe on it when asked,
+  // with the test's coefficients and the fish-eye optics.
+  static void WriteScene(const std::filesystem::path &path, bool probe)
+  {
+    ListedModule plugin{"Plugins", "Plugins.list", "Plug-ins", "LightProbe", "lightprobe"};
+    ListedModule native{"3DIO", "Formats.list", "Scene-format modules", "YOLVANE-3D", "nativeio"};
+    ASSERT_EQ(plugin.Load(), 0);
+    ASSERT_EQ(native.Load(), 0);
+    Y3dScene *scene = Y3dScene_New("S");
+    auto *model = (Y3dModel *)YObject_New(&Y3dModel_class);
+    YObject_SetName(&model->Node.Header, strdup("Stand"), 0);
+    model->Node.Selection = Y3DNODE_SELECTED;
+    Y3dScene_NodeHrcAdd(scene, &model->Node, 0);
+    if (probe) {
+      auto *lp = (LightProbeInfo *)Y3dNodeComponent_Add(
+          &model->Node, Y3dNodeComponent_ClassByName("Light probe"));
+      ASSERT_NE(lp, nullptr);
+      lp->SH.Bands = kBands;
+      lp->SH.NCoefficients = kCoefficients;
+      for (int k = 0; k < kCoefficients; k++) {
+        lp->SH.CoefficientsR[k] = Coefficient(0, k);
+        lp->SH.CoefficientsG[k] = Coefficient(1, k);
+        lp->SH.CoefficientsB[k] = Coefficient(2, k);
+      }
+      lp->IBLOptics = Y3dOptics_ClassByName("TopDownFisheye");
+    }
+    char written[Y3DIO_PATH_MAX + 1];
+    EXPECT_EQ(Y3dScene_SaveToFile(path.c_str(), written, sizeof written, scene, nullptr, nullptr),
+              0);
+    Y3dScene_Clear(scene, 1, 1);
+    Y3dScene_Free(scene);
+  }
+  // The shell read until the plug-in's button shows (at most 30 s): the
+  // picture and the button's middle, false without it.
+  bool ReadProbeButton(Picture *p, int *x, int *y)
+  {
+    for (int attempt = 0; attempt < 60; attempt++) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      *p = Read();
+      if (p->Pixels.empty())
+        continue;
+      const int row = (int)(0.925 * p->Height);
+      const Spot s = FindColour(p->Pixels, p->Width, 0, row - 80, p->Width / 4, row, IconWhite);
+      if (s.Count >= 300) {
+        *x = s.X, *y = s.Y;
+        return true;
+      }
+    }
+    return false;
+  }
+};
+
+TEST_F(GuiYlvLightProbe, TheOptionsButtonMakesAProbeAndOpensTheNodeEditor)
+{
+  Picture before;
+  int x = 0, y = 0;
+  ASSERT_TRUE(ReadProbeButton(&before, &x, &y)) << "the light-probe button in the tool bar";
+  EXPECT_EQ(FindPrefixed("Stand", 1), 0u) << "no editor before";
+
+  screen.ClickAt(shell, x, y, 3);
+  const Window editor = FindPrefixed("Stand", 20);
+  ASSERT_NE(editor, 0u) << "the node editor of the new probe";
+  const Picture after = ReadUntil(before, kStatusText, 100);
+  EXPECT_GE(Changed(before, after, kStatusText), 100) << "\"Made Model Stand a light probe.\"";
+  if (const char *shot = getenv("YLV_TEST_SCREENSHOT")) {
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    system((std::string("import -window root ") + shot).c_str());
+  }
+  screen.Close(editor);
+}
+
+class GuiYlvLightProbeFile : public GuiYlvLightProbe {
+protected:
+  bool probeInFile() const override { return true; }
+};
+
+TEST_F(GuiYlvLightProbeFile, ASavedProbeKeepsItsCoefficients)
+{
+  Picture idle;
+  int x = 0, y = 0;
+  ASSERT_TRUE(ReadProbeButton(&idle, &x, &y)) << "the shell painted";
+  // The model saved by the program through its save dialog: the path typed
+  // into its selection field (above the format row) in place of the folder.
+  CtrlKey(Read(), kSchematics, XK_s);
+  const Window dialog = FindPrefixed("YOLVANE-3D: Save", 20);
+  ASSERT_NE(dialog, 0u) << "the save dialog";
+  const std::filesystem::path saved = home.Path / "saved.ylv";
+  std::vector<KeySym> keys = {XK_End};
+  keys.insert(keys.end(), 80, XK_BackSpace);
+  // What stands right of where the click put the cursor goes too.
+  keys.insert(keys.end(), 80, XK_Delete);
+  for (const char *c = saved.c_str(); *c; c++)
+    keys.push_back((KeySym)*c);
+  keys.push_back(XK_Return);
+  // A busy machine may map the dialog late: typed again until it saved.
+  for (int tries = 0; tries < 3 && !std::filesystem::exists(saved); tries++) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    XWindowAttributes a;
+    XGetWindowAttributes(screen.X, dialog, &a);
+    screen.ClickAt(dialog, a.width / 2, a.height - 108, 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    for (KeySym key : keys) {
+      const KeyCode code = XKeysymToKeycode(screen.X, key);
+      XTestFakeKeyEvent(screen.X, code, True, CurrentTime);
+      XTestFakeKeyEvent(screen.X, code, False, CurrentTime);
+      XFlush(screen.X);
+      std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    }
+    for (int attempt = 0; attempt < 24 && !std::filesystem::exists(saved); attempt++)
+      std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  }
+  if (const char *shot = getenv("YLV_TEST_SCREENSHOT"))
+    system((std::string("import -window root ") + shot).c_str());
+  ASSERT_TRUE(std::filesystem::exists(saved)) << Slurp(ylv->Out);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+
+  // Read back here: the coefficients the program read are those it wrote.
+  ListedModule plugin{"Plugins", "Plugins.list", "Plug-ins", "LightProbe", "lightprobe"};
+  ListedModule native{"3DIO", "Formats.list", "Scene-format modules", "YOLVANE-3D", "nativeio"};
+  ASSERT_EQ(plugin.Load(), 0);
+  ASSERT_EQ(native.Load(), 0);
+  Y3dNode *root = nullptr;
+  ASSERT_EQ(Y3dNodeHrc_LoadFromFile(saved.c_str(), nullptr, nullptr, &root), 0);
+  ASSERT_NE(root, nullptr);
+  Y3dNodeHrc_CallNodeInfoUpdateProcs(root, 0, 1);
+  auto *lp = (LightProbeInfo *)Y3dNodeComponent_ByClass(
+      root, Y3dNodeComponent_ClassByName("Light probe"), 0);
+  ASSERT_NE(lp, nullptr);
+  EXPECT_EQ(lp->SH.Bands, kBands);
+  ASSERT_EQ(lp->SH.NCoefficients, kCoefficients);
+  for (int k = 0; k < kCoefficients; k++) {
+    EXPECT_EQ(lp->SH.CoefficientsR[k], Coefficient(0, k)) << k;
+    EXPECT_EQ(lp->SH.CoefficientsG[k], Coefficient(1, k)) << k;
+    EXPECT_EQ(lp->SH.CoefficientsB[k], Coefficient(2, k)) << k;
+  }
+  EXPECT_EQ(lp->SH.CoefficientsR[kCoefficients], 0.0f);
+  EXPECT_EQ(lp->IBLOptics, Y3dOptics_ClassByName("TopDownFisheye"));
+  _Y_Delete(&root->Header);
+}
+
+} // namespace guiylvlightprobe_test
