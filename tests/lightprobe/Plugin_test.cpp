@@ -144,9 +144,14 @@ TEST_F(LightProbePlugin, RegistersTheClassAndItsTool)
   EXPECT_EQ(button->ImageBlendMode, 2);
   EXPECT_EQ(button->Accelerator, nullptr);
 
-  // An interactive unload frees the button and deactivates the class; a
-  // second load gets the same class record back.
+  // An interactive unload frees the button and the SH map and deactivates
+  // the class; a second load gets the same class record back.
+  _SHMap = (float *)malloc(16 * sizeof(float));
+  _SHMap_Size[0] = _SHMap_Size[1] = 2;
   ASSERT_EQ(Y_PluginExit(0), 0);
+  EXPECT_EQ(_SHMap, nullptr);
+  EXPECT_EQ(_SHMap_Size[0], 0);
+  EXPECT_EQ(_SHMap_Size[1], 0);
   loaded = false;
   EXPECT_EQ(_NumOfToolBarButtons, 0);
   EXPECT_EQ(_ToolBarButtons[0], nullptr);

@@ -134,9 +134,9 @@ TEST_F(GuiYlvLightProbeFile, ASavedProbeKeepsItsCoefficients)
   const Window dialog = FindPrefixed("YOLVANE-3D: Save", 20);
   ASSERT_NE(dialog, 0u) << "the save dialog";
   const std::filesystem::path saved = home.Path / "saved.ylv";
-  std::vector<KeySym> keys = {XK_End};
-  keys.insert(keys.end(), 80, XK_BackSpace);
-  // What stands right of where the click put the cursor goes too.
+  // The field's text cleared on both sides of wherever the click put the
+  // cursor, then the path.
+  std::vector<KeySym> keys(80, XK_BackSpace);
   keys.insert(keys.end(), 80, XK_Delete);
   for (const char *c = saved.c_str(); *c; c++)
     keys.push_back((KeySym)*c);
