@@ -4,7 +4,7 @@
 // own callbacks run it (values set with notification) and how many
 // computations it starts, the input file field, and the files the
 // save-image dialog's OK writes and the loader reads back.
-#include "pluginhost/PluginHost.h"
+#include "pluginhost/GuiLightProbeTest.h"
 
 #include "app/FileDialogTest.h"
 #include "app/StatusPanelTest.h"
@@ -56,11 +56,10 @@ std::string ReadFile(const fs::path &path)
   return text.str();
 }
 
-class GuiLightProbePanel : public pluginhost::GuiDialogPluginTest {
+class GuiLightProbePanel : public pluginhost::GuiLightProbeTest {
 protected:
-  GuiLightProbePanel() : GuiDialogPluginTest("GuiLightProbePanel", "LightProbe", "lightprobe") {}
+  GuiLightProbePanel() : GuiLightProbeTest("GuiLightProbePanel") {}
   ListedModule exr{"ImageIO", "Formats.list", "Image-file modules", "OpenEXR", "exrio"};
-  Y3dNodeComponentClass *cls = nullptr;
   Y3dModel *model = nullptr;
   LightProbeInfo *lp = nullptr;
   Y3dNodePanel *nodePanel = nullptr;
@@ -70,15 +69,12 @@ protected:
 
   void SetUp() override
   {
-    GuiDialogPluginTest::SetUp();
+    GuiLightProbeTest::SetUp();
     if (HasFatalFailure())
       return;
     ASSERT_EQ(exr.Load(), 0);
     char pattern[] = "/tmp/ylvlightprobe.XXXXXX";
     dir = mkdtemp(pattern);
-    cls = Y3dNodeComponent_ClassByName("Light probe");
-    ASSERT_NE(cls, nullptr);
-    Y3dNodeEditHost_Install();
     model = (Y3dModel *)YObject_New(&Y3dModel_class);
     YObject_SetName(&model->Node.Header, strdup("Probe"), 0);
     Y3dScene_NodeHrcAdd(scene, &model->Node, 0);
@@ -95,12 +91,7 @@ protected:
   }
   void TearDown() override
   {
-    Y3dNodeEditHost_CloseAll();
-    if (xy)
-      Drain();
-    Y3dNode_EditFunc = nullptr;
-    Y3dNode_IsEditedFunc = nullptr;
-    GuiDialogPluginTest::TearDown();
+    GuiLightProbeTest::TearDown();
     if (!dir.empty())
       fs::remove_all(dir);
   }

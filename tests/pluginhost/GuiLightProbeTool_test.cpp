@@ -3,7 +3,7 @@
 // node (depth first over the root hierarchies) a light probe and no other,
 // says so on the status line, and whose options button opens the node
 // editor at the light-probe folder.
-#include "pluginhost/PluginHost.h"
+#include "pluginhost/GuiLightProbeTest.h"
 
 #include "app/FileDialogTest.h"
 #include "app/StatusPanelTest.h"
@@ -23,29 +23,10 @@
 
 namespace guilightprobetool_test {
 
-class GuiLightProbeTool : public pluginhost::GuiDialogPluginTest {
+class GuiLightProbeTool : public pluginhost::GuiLightProbeTest {
 protected:
-  GuiLightProbeTool() : GuiDialogPluginTest("GuiLightProbeTool", "LightProbe", "lightprobe") {}
-  Y3dNodeComponentClass *cls = nullptr;
+  GuiLightProbeTool() : GuiLightProbeTest("GuiLightProbeTool") {}
 
-  void SetUp() override
-  {
-    GuiDialogPluginTest::SetUp();
-    if (HasFatalFailure())
-      return;
-    cls = Y3dNodeComponent_ClassByName("Light probe");
-    ASSERT_NE(cls, nullptr);
-    Y3dNodeEditHost_Install();
-  }
-  void TearDown() override
-  {
-    Y3dNodeEditHost_CloseAll();
-    if (xy)
-      Drain();
-    Y3dNode_EditFunc = nullptr;
-    Y3dNode_IsEditedFunc = nullptr;
-    GuiDialogPluginTest::TearDown();
-  }
   // A model of the name under parent, or at the scene's root without one.
   Y3dModel *NewModel(const char *name, Y3dModel *parent = nullptr, int32_t selection = 0)
   {

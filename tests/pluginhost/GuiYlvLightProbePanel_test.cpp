@@ -18,8 +18,6 @@ using namespace ylvshelltest;
 
 // The toolkit's folder icons (the Browse button's).
 bool FolderYellow(int r, int g, int b) { return r >= 200 && g >= 160 && g <= 225 && b <= 120; }
-// The tool buttons' white face behind the plug-in picture.
-bool White(int r, int g, int b) { return r >= 250 && g >= 250 && b >= 250; }
 // A sky of (2, 1, 0.5) with gain 1, adaptive exposure and gamma 2.2.
 bool ToneMappedSky(int r, int g, int b)
 {
@@ -58,10 +56,10 @@ TEST_F(GuiYlvLightProbePanel, AProbeLoadsASkyAndItsSwatchesShowIt)
 
   // "Create light probe" in the Light folder, left of the Create folder,
   // with the right button: the node dialog opens at the light-probe folder.
-  const Spot probe = FindColour(before.Pixels, before.Width, 0, before.Height - 200, x - 120,
-                                before.Height - 30, White);
-  ASSERT_GE(probe.X, 0) << "no light-probe button";
-  screen.ClickAt(shell, probe.X, probe.Y, 3);
+  Picture toolBar;
+  int probeX = 0, probeY = 0;
+  ASSERT_TRUE(ReadProbeButton(&toolBar, &probeX, &probeY)) << "no light-probe button";
+  screen.ClickAt(shell, probeX, probeY, 3);
   const Window dialog = Dialog("Torus");
   ASSERT_NE(dialog, 0u) << "no node dialog";
 

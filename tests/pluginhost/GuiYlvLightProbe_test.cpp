@@ -27,7 +27,6 @@ const Area kStatusText = {0.0, 0.905, 0.6, 0.945};
 
 // The plug-in icon's white ground in the tool bar's row (just above the
 // status text, in the left quarter of the shell).
-bool IconWhite(int r, int g, int b) { return r == 255 && g == 255 && b == 255; }
 
 class GuiYlvLightProbe : public YlvShellTest {
 protected:
@@ -78,24 +77,6 @@ protected:
               0);
     Y3dScene_Clear(scene, 1, 1);
     Y3dScene_Free(scene);
-  }
-  // The shell read until the plug-in's button shows (at most 30 s): the
-  // picture and the button's middle, false without it.
-  bool ReadProbeButton(Picture *p, int *x, int *y)
-  {
-    for (int attempt = 0; attempt < 60; attempt++) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(500));
-      *p = Read();
-      if (p->Pixels.empty())
-        continue;
-      const int row = (int)(0.925 * p->Height);
-      const Spot s = FindColour(p->Pixels, p->Width, 0, row - 80, p->Width / 4, row, IconWhite);
-      if (s.Count >= 300) {
-        *x = s.X, *y = s.Y;
-        return true;
-      }
-    }
-    return false;
   }
 };
 

@@ -255,6 +255,26 @@ protected:
     }
     return false;
   }
+  // The shell read until the light-probe button shows in the tool bar's
+  // Light folder, a pure white square (at most 30 s): the picture and the
+  // button's middle, false without it.
+  bool ReadProbeButton(Picture *p, int *x, int *y)
+  {
+    for (int attempt = 0; attempt < 60; attempt++) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      *p = Read();
+      if (p->Pixels.empty())
+        continue;
+      const int row = (int)(0.925 * p->Height);
+      const Spot s = FindColour(p->Pixels, p->Width, 0, row - 80, p->Width / 4, row,
+                                [](int r, int g, int b) { return r == 255 && g == 255 && b == 255; });
+      if (s.Count >= 300) {
+        *x = s.X, *y = s.Y;
+        return true;
+      }
+    }
+    return false;
+  }
   // The shell read until the torus button shows in the tool bar (at most
   // 30 s): the picture and the button's middle, false without it.
   bool ReadTorusButton(Picture *p, int *x, int *y)
