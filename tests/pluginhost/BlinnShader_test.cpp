@@ -355,7 +355,7 @@ TEST_F(Blinn, SampledDirectionsFollowTheLobeAndTheCosine)
   double mass[kBands] = {};
   YRandom random;
   Y_RandomInit(7, &random);
-  Y3dLightSample out[2 * kCount * kCount];
+  Y3dLightSample out[2 * 4 * 4]; // room for the last call's 4 x 4
   for (int call = 0; call < kCalls; call++) {
     const int n = cls->SampleDirections(&hit, nullptr, &s->Base, nullptr, kCount, &random, 0, 0,
                                         3, out);
@@ -719,7 +719,7 @@ TEST(BlinnScene, ASceneReadBeforeThePluginShadesWithItOnceItLoads)
     ASSERT_EQ(Y3dScene_SaveToFile((dir / "scene.ylv").c_str(), written, sizeof written, scene,
                                   nullptr, nullptr),
               0);
-    _Y_Delete(&phong->Header);
+    // The scene holds the material's only reference.
     Y3dScene_Free(scene);
   }
   std::string bytes;
