@@ -4,7 +4,6 @@
 // says so on the status line, and whose options button opens the node
 // editor at the light-probe folder.
 #include "pluginhost/GuiLightProbeTest.h"
-#include "app/YlvProgram.h"
 
 #include "app/FileDialogTest.h"
 #include "app/StatusPanelTest.h"
@@ -36,7 +35,6 @@ protected:
     model->Node.Selection = selection;
     if (parent) {
       Y3dNode_AddChild(&parent->Node, &model->Node);
-      _Y_Delete(&model->Node.Header);
       Y3dNodeHrc_UpdateConnections(&parent->Node);
     } else {
       Y3dScene_NodeHrcAdd(scene, &model->Node, 0);
@@ -102,9 +100,6 @@ TEST_F(GuiLightProbeTool, TheButtonInTheLightFolder)
 
 TEST_F(GuiLightProbeTool, TheFirstSelectedNodeDepthFirstAndNoOther)
 {
-#ifdef YLV_TEST_ASAN
-  GTEST_SKIP() << "the leak check finds the probe on a child node left when the scene goes, still open";
-#endif
   Y3dModel *alpha = NewModel("Alpha");
   Y3dModel *arm = NewModel("Arm", alpha, Y3DNODE_SELECTED);
   Y3dModel *beta = NewModel("Beta", nullptr, Y3DNODE_SELECTED);
