@@ -42,6 +42,34 @@ static std::vector<Window> _Sorted(std::vector<Window> windows)
   return windows;
 }
 
+// The windows in one list and not the other, those still there with their
+// titles: the test left them, or another client of the server made or
+// removed them meanwhile.
+static std::string _WindowNames(Display *display, const std::vector<Window> &after,
+                                const std::vector<Window> &before)
+{
+  std::string names;
+  char text[64];
+  for (Window w : after) {
+    if (std::binary_search(before.begin(), before.end(), w))
+      continue;
+    snprintf(text, sizeof text, "made 0x%lx", (unsigned long)w);
+    names += text;
+    char *title = nullptr;
+    if (XFetchName(display, w, &title) && title) {
+      names += std::string(" \"") + title + "\"";
+      XFree(title);
+    }
+    names += "\n";
+  }
+  for (Window w : before)
+    if (!std::binary_search(after.begin(), after.end(), w)) {
+      snprintf(text, sizeof text, "gone 0x%lx\n", (unsigned long)w);
+      names += text;
+    }
+  return names;
+}
+
 static std::vector<Atom> _RootProperties(Display *display, Window root)
 {
   int count = 0;
@@ -109,7 +137,8 @@ void GuiTest::TearDown()
     XUngrabPointer(other, CurrentTime);
     XCloseDisplay(other);
   }
-  EXPECT_EQ(_Sorted(ChildWindows(rootWindow)), windowsBefore);
+  const std::vector<Window> windowsAfter = _Sorted(ChildWindows(rootWindow));
+  EXPECT_EQ(windowsAfter, windowsBefore) << _WindowNames(display, windowsAfter, windowsBefore);
   _DeleteBindingProperties(display, rootWindow);
   EXPECT_EQ(_RootProperties(display, rootWindow), propertiesBefore);
   if (autoRepeat)
