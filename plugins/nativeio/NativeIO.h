@@ -525,6 +525,9 @@ int _AnimationRead(YResContext *context, Y3dLoader *loader, NCursor &c, Y3dScene
 int _AnimationsSave(YResContext *context, Y3dSaver *saver, NWriter *out, Y3dScene *scene);
 int _AnimationsLoad(YResContext *context, Y3dLoader *loader, NCursor payload, Y3dScene *current,
                     Y3dScene *scene);
+/* Hands the global animations and stacks that a load read into from on to
+   the scene to, as reading them into it would have left it. */
+void _AnimationsMove(Y3dScene *from, Y3dScene *to);
 /* The LYRS payload of the application's layers. */
 void _LayersSave(NWriter *out);
 int _LayersLoad(NCursor payload);

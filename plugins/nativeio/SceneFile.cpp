@@ -26,6 +26,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -500,13 +501,22 @@ int32_t _YLV_SceneLoad(Y3dIOFile *io, void *target)
     return YRES_NO_MEMORY;
   Y3dScene *current = (Y3dScene *)io->SceneOrData;
 
+  // The animations and stacks of ANIM wait in a scene of their own until
+  // the whole file is read: a failed load leaves the caller's scene as it
+  // was.
+  std::unique_ptr<Y3dScene, void (*)(Y3dScene *)> staged(Y3dScene_New(nullptr), Y3dScene_Free);
+  if (!staged) {
+    if (made)
+      Y3dScene_Free(made);
+    return YRES_NO_MEMORY;
+  }
   _Load load(image);
   bool materials = false;
   const int rc = _ChunksScan(image.Data, image.Size, [&](NChunk &chunk) {
     if (int rc = load.Common(chunk); rc <= 0)
       return rc;
     if (memcmp(chunk.ID, _AnimationsChunkID, 4) == 0)
-      return _AnimationsLoad(&load.Context, &load.Loader, chunk.Payload, current, scene);
+      return _AnimationsLoad(&load.Context, &load.Loader, chunk.Payload, current, staged.get());
     if (memcmp(chunk.ID, _LayersChunkID, 4) == 0)
       return _LayersLoad(chunk.Payload), 0;
     if (memcmp(chunk.ID, _MaterialChunkID, 4) == 0) {
@@ -526,6 +536,7 @@ int32_t _YLV_SceneLoad(Y3dIOFile *io, void *target)
 
   // The materials join the scene once the whole file is read; the file's
   // roots replace the scene's, which are released.
+  _AnimationsMove(staged.get(), scene);
   for (int64_t i = 0; materials && i < load.Loader.Materials_Count; i++)
     Y3dScene_MaterialAdd(scene, load.Loader.Materials[i]);
   YLst_ObjectsFreeA((YObject ***)&scene->RootNodes, &scene->RootNodes_Count,

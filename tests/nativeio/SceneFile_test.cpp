@@ -96,6 +96,13 @@ TEST_F(SceneFiles, FailedLoadsHandNothingBack)
   Y3dNode_AddChild(&box->Node, &Boxed("Child")->Node);
   Y3dNodeHrc_UpdateConnections(&box->Node);
   Y3dScene_NodeHrcAdd(Scene, &box->Node, 0);
+  // A global animation and a stack of one, which the file's ANIM brings
+  // back before the chunk that fails.
+  Y3dScene_GlobalAnimationAdd(Scene, &WobbleClass->Core, 0);
+  Y3dScene_AddDefaultAnimStack(Scene);
+  Y3dAnimStack *stack = Scene->CurrentAnimStack;
+  ASSERT_NE(stack, nullptr);
+  Y3dAnimStack_AnimationAdd(stack, WobbleClass);
   const Bytes good = SaveBytes(_YLV_SceneSave, Scene);
   const std::vector<std::pair<std::string, Bytes>> cases = [&] {
     std::vector<std::pair<std::string, Bytes>> c;
@@ -109,6 +116,11 @@ TEST_F(SceneFiles, FailedLoadsHandNothingBack)
     Bytes nodes = Header(0x10001, NATIVEIO_TYPE_SCENE);
     Chunk(nodes, "NODE", {0, 0, 0, 1, 0, 0, 0, 0});
     c.emplace_back("nodes", nodes);
+    Bytes animated = Header(0x10001, NATIVEIO_TYPE_SCENE);
+    Chunk(animated, "DICT", Bytes(ChunkPayload(good, "DICT")));
+    Chunk(animated, "ANIM", Bytes(ChunkPayload(good, "ANIM")));
+    Chunk(animated, "NODE", {0, 0, 0, 1, 0, 0, 0, 0});
+    c.emplace_back("after the animations", animated);
     return c;
   }();
   for (const auto &c : cases) {
@@ -121,6 +133,11 @@ TEST_F(SceneFiles, FailedLoadsHandNothingBack)
     Printed([&] { EXPECT_LT(LoadScene(file, &into), 0) << name; });
     EXPECT_EQ(Scene->RootNodes_Count, 1) << name;
     EXPECT_EQ(Scene->RootNodes[0], &box->Node) << name;
+    EXPECT_EQ(Scene->GlobalAnimations_Count, 1) << name;
+    ASSERT_EQ(Scene->AnimStacks_Count, 1) << name;
+    EXPECT_EQ(Scene->AnimStacks[0], stack) << name;
+    EXPECT_EQ(Scene->CurrentAnimStack, stack) << name;
+    EXPECT_EQ(stack->Animations_Count, 1) << name;
     Y3dNode *root = nullptr;
     Printed([&] { EXPECT_LT(LoadHierarchy(file, &root), 0) << name; });
     EXPECT_EQ(root, nullptr) << name;
