@@ -302,9 +302,20 @@ struct NChunk {
   char ID[5];
   NCursor Payload;
 };
+/* Whether four bytes are a chunk ID: four printable ASCII characters.
+   Anything else where a chunk should start (zeros of a damaged or padded
+   file, above all) is no chunk, and the file is corrupt from there. */
+inline bool _ChunkIDIsValid(const uint8_t id[4])
+{
+  for (int i = 0; i < 4; i++)
+    if (id[i] < 0x20 || id[i] > 0x7E)
+      return false;
+  return true;
+}
 /* Walks the chunks after the header, calling visit(chunk) for every chunk
    with a payload; a negative result of visit ends the walk and is
-   returned. A chunk whose length runs past the data is -15. */
+   returned. A chunk whose ID is not one or whose length runs past the data
+   is -15. */
 template <class Visit> int _ChunksScan(const uint8_t *data, int64_t size, Visit &&visit)
 {
   if (!data || size <= NATIVEIO_HEADER_SIZE)
@@ -313,7 +324,7 @@ template <class Visit> int _ChunksScan(const uint8_t *data, int64_t size, Visit 
   NCursor c{data, data + NATIVEIO_HEADER_SIZE, data + size};
   while (c.Left() > 0) {
     NChunk chunk{};
-    if (!c.Has(4 + lengthWidth))
+    if (!c.Has(4 + lengthWidth) || !_ChunkIDIsValid(c.At))
       return YRES_CORRUPT_DATA;
     memcpy(chunk.ID, c.At, 4);
     c.At += 4;

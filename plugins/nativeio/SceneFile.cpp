@@ -26,6 +26,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -239,13 +240,76 @@ struct _FileImage {
   char *Owned = nullptr;
   const uint8_t *Data = nullptr;
   int64_t Size = 0;
+  int64_t Allocated = 0;
+
+  // Makes room for the block to hold size bytes (and a NUL after them),
+  // growing it in steps but never past the file's size.
+  bool Reserve(int64_t size, int64_t fileSize)
+  {
+    if (size + 1 <= Allocated)
+      return true;
+    const int64_t want = std::min(std::max(size + 1, 2 * Allocated), fileSize + 1);
+    char *grown = (char *)realloc(Owned, (size_t)want);
+    if (!grown)
+      return false;
+    Owned = grown;
+    Allocated = want;
+    return true;
+  }
+  // Reads n bytes of the file at the end of the block.
+  int Append(FILE *file, int64_t n, int64_t fileSize)
+  {
+    if (!Reserve(Size + n, fileSize))
+      return YRES_NO_MEMORY;
+    if (n > 0 && fread(Owned + Size, 1, (size_t)n, file) != (size_t)n)
+      return ferror(file) ? YRES_READ_ERROR : YRES_CORRUPT_DATA;
+    Size += n;
+    Owned[Size] = 0;
+    return 0;
+  }
+
+  // Reads the file chunk by chunk: the header, then every chunk's header
+  // and the payload it declares. No more is read than the chunks account
+  // for: a chunk header that is not one (no ID, or a length past the end of
+  // the file) fails the load there with -15, so that a large damaged or
+  // padded file is not read whole first. A file that is not ours is read
+  // as far as its header, which the loader then refuses.
+  int ReadChunks(FILE *file)
+  {
+    if (fseek(file, 0, SEEK_END) != 0)
+      return YRES_SEEK_ERROR;
+    const long end = ftell(file);
+    if (end < 0 || fseek(file, 0, SEEK_SET) != 0)
+      return YRES_SEEK_ERROR;
+    const int64_t fileSize = end;
+    if (int rc = Append(file, std::min<int64_t>(fileSize, NATIVEIO_HEADER_SIZE), fileSize); rc < 0)
+      return rc;
+    if (Size < NATIVEIO_HEADER_SIZE || memcmp(Owned, "YLV3", 4) != 0)
+      return 0;
+    const int width = Owned[12] == 4 ? 4 : 8;
+    while (Size < fileSize) {
+      if (fileSize - Size < 4 + width)
+        return YRES_CORRUPT_DATA;
+      if (int rc = Append(file, 4 + width, fileSize); rc < 0)
+        return rc;
+      const uint8_t *header = (const uint8_t *)Owned + Size - 4 - width;
+      uint64_t length = 0;
+      for (int i = 0; i < width; i++)
+        length = length << 8 | header[4 + i];
+      if (!_ChunkIDIsValid(header) || length > (uint64_t)(fileSize - Size))
+        return YRES_CORRUPT_DATA;
+      if (int rc = Append(file, (int64_t)length, fileSize); rc < 0)
+        return rc;
+    }
+    return 0;
+  }
 
   int Obtain(Y3dIOFile *context)
   {
     if (!context)
       return YRES_CANNOT_READ_SOURCE;
     if (context->File) {
-      if (int rc = YFile_OpenFileLoad(context->File, &Owned, &Size); rc != 0)
+      if (int rc = ReadChunks(context->File); rc != 0)
         return rc;
       if (!Owned)
         return YRES_NO_MEMORY;

@@ -148,6 +148,77 @@ TEST_F(SceneFiles, FailedLoadsHandNothingBack)
   EXPECT_EQ(LoadScene(notOurs, &made), YRES_UNRECOGNIZED_FORMAT);
 }
 
+// A FILE over bytes held in memory that stand for a much larger file whose
+// remaining bytes are zeros (a sparse file), counting what is read of it.
+struct SparseFile {
+  Bytes Start;
+  int64_t Size = 0, At = 0, Read = 0;
+
+  FILE *Open()
+  {
+    cookie_io_functions_t io{};
+    io.read = [](void *c, char *to, size_t n) -> ssize_t {
+      auto *f = (SparseFile *)c;
+      const int64_t got = std::min<int64_t>((int64_t)n, f->Size - f->At);
+      for (int64_t i = 0; i < got; i++, f->At++)
+        to[i] = f->At < (int64_t)f->Start.size() ? (char)f->Start[(size_t)f->At] : 0;
+      f->Read += got;
+      return got;
+    };
+    io.seek = [](void *c, off64_t *offset, int whence) {
+      auto *f = (SparseFile *)c;
+      f->At = (whence == SEEK_SET ? 0 : whence == SEEK_CUR ? f->At : f->Size) + *offset;
+      *offset = f->At;
+      return 0;
+    };
+    return fopencookie(this, "r", io);
+  }
+};
+
+TEST_F(SceneFiles, AFileIsReadNoFurtherThanItsChunksReach)
+{
+  Y3dModel *box = Boxed("Box");
+  Y3dScene_NodeHrcAdd(Scene, &box->Node, 0);
+  const Bytes good = SaveBytes(_YLV_SceneSave, Scene);
+  const int64_t big = (int64_t)1 << 30;
+  struct Case {
+    const char *What;
+    Bytes Start;
+    int64_t Size;
+    int Result;
+  };
+  Bytes header = Header(0x10001, NATIVEIO_TYPE_SCENE);
+  Bytes lying = good;
+  Chunk(lying, "XTRA", Bytes(16, 7));
+  lying.resize(lying.size() - 16);
+  for (const Case &c : {Case{"a valid header, then zeros", header, big, YRES_CORRUPT_DATA},
+                        Case{"a scene, then zeros", good, big, YRES_CORRUPT_DATA},
+                        Case{"a chunk longer than the file", lying,
+                             (int64_t)lying.size() + 8, YRES_CORRUPT_DATA},
+                        Case{"the scene alone", good, (int64_t)good.size(), 0}}) {
+    for (bool scene : {true, false}) {
+      SparseFile sparse{c.Start, c.Size};
+      Y3dIOFile io{};
+      io.File = sparse.Open();
+      ASSERT_NE(io.File, nullptr);
+      Y3dScene *made = nullptr;
+      Y3dNode *root = nullptr;
+      int rc;
+      Printed([&] { rc = scene ? _YLV_SceneLoad(&io, &made) : _YLV_NodeHrcLoad(&io, &root); });
+      fclose(io.File);
+      EXPECT_EQ(rc, c.Result) << c.What << (scene ? " (scene)" : " (hierarchy)");
+      EXPECT_STREQ(YResult_ToString(rc), c.Result ? "Corrupt data" : "Success") << c.What;
+      EXPECT_LE(sparse.Read, (int64_t)c.Start.size() + 65536) << c.What; // stdio reads ahead
+      if (made)
+        Y3dScene_Free(made);
+      if (root) {
+        Y3dNodeHrc_Free(root);
+        _Y_Delete(&root->Header);
+      }
+    }
+  }
+}
+
 TEST_F(SceneFiles, SavesThatFailLeaveTheOldFileAsItWas)
 {
   Y3dModel *box = Boxed("Box");
