@@ -215,6 +215,26 @@ struct _Save {
   }
 };
 
+// Holds what a save was given for the length of the save. Writing takes
+// references to it (the context's object table) and lets them go at the
+// end; an object no one held would be destroyed by that. The hold is given
+// back without destroying anything: a save never frees what it was given.
+struct _Given {
+  YObject *Object;
+  explicit _Given(YObject *object) : Object(object)
+  {
+    if (Object)
+      Object->RefCnt++;
+  }
+  ~_Given()
+  {
+    if (Object)
+      Object->RefCnt--;
+  }
+  _Given(const _Given &) = delete;
+  _Given &operator=(const _Given &) = delete;
+};
+
 // Runs the save into the target; the first failure is the result.
 template <class Body> int _SaveFile(Y3dIOFile *context, int type, Body &&body)
 {
@@ -514,6 +534,7 @@ int32_t _YLV_SceneSave(Y3dIOFile *io, void *item, int32_t)
 int32_t _YLV_NodeHrcSave(Y3dIOFile *io, void *item, int32_t)
 {
   Y3dNode *root = (Y3dNode *)item;
+  const _Given given(root ? &root->Header : nullptr);
   _Save s;
   return _SaveFile(io, NATIVEIO_TYPE_HIERARCHY, [&](NWriter *out) {
     if (!root)
@@ -531,6 +552,7 @@ int32_t _YLV_NodeHrcSave(Y3dIOFile *io, void *item, int32_t)
 int32_t _YLV_ModelSave(Y3dIOFile *io, void *item, int32_t)
 {
   Y3dNode *model = (Y3dNode *)item;
+  const _Given given(model ? &model->Header : nullptr);
   _Save s;
   return _SaveFile(io, NATIVEIO_TYPE_HIERARCHY, [&](NWriter *out) {
     if (!model)

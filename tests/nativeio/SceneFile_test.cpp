@@ -219,6 +219,33 @@ TEST_F(SceneFiles, AFileIsReadNoFurtherThanItsChunksReach)
   }
 }
 
+// What a save is given stays the caller's: a model no one holds yet (no
+// reference, as a new object comes) is neither freed nor kept by saving it,
+// as a model or as a hierarchy, and reads back.
+TEST_F(SceneFiles, ASaveLeavesWhatItWasGivenAsItWas)
+{
+  for (Y3dIOSaveFunc save : {_YLV_ModelSave, _YLV_NodeHrcSave}) {
+    auto *model = (Y3dModel *)YObject_New(&Y3dModel_class);
+    ASSERT_NE(model, nullptr);
+    YObject_SetName(&model->Node.Header, strdup("Loose"), 0);
+    Y3dObject *light = scene_test::NewObject(&Y3dLight_class);
+    Y3dModel_AppendObject(model, light);
+    scene_test::Release(light);
+    ASSERT_EQ(model->Node.Header.RefCnt, 0);
+    const Bytes file = SaveBytes(save, model);
+    EXPECT_EQ(model->Node.Header.RefCnt, 0);
+    EXPECT_STREQ(model->Node.Header.Name, "Loose");
+    EXPECT_EQ(model->Objects_Count, 1);
+    Y3dNode *root = nullptr;
+    ASSERT_EQ(LoadHierarchy(file, &root), 0);
+    EXPECT_STREQ(root->Header.Name, "Loose");
+    Y3dNodeHrc_Free(root);
+    _Y_Delete(&root->Header);
+    model->Node.Header.RefCnt = 1;
+    _Y_Delete(&model->Node.Header);
+  }
+}
+
 TEST_F(SceneFiles, SavesThatFailLeaveTheOldFileAsItWas)
 {
   Y3dModel *box = Boxed("Box");
