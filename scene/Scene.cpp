@@ -18,6 +18,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 // The default 2D texture that the scene never removes; nothing sets it, so
@@ -124,6 +127,56 @@ bool _ActiveCameraNode(Y3dNode *node)
 
 void _Hold(YObject *object) { object->RefCnt++; }
 
+// The roots of each scene as a set, so that adding a root finds out in
+// constant time whether it is there already: a file of many top-level
+// hierarchies adds them one by one. The set belongs to the root list it was
+// built from: its address, its count and its last root. Code that changes
+// the list otherwise (removing, inserting, replacing the list) changes one
+// of them, and the set is built again from the list on the next add.
+struct _RootSet {
+  Y3dNode *const *List = nullptr;
+  int64_t Count = 0;
+  const Y3dNode *Last = nullptr;
+  std::unordered_set<const Y3dNode *> Nodes;
+};
+std::mutex _RootSetsMutex;
+std::unordered_map<const Y3dScene *, _RootSet> _RootSets;
+
+bool _RootSetFits(const _RootSet &set, const Y3dScene *scene)
+{
+  const int64_t n = scene->RootNodes ? scene->RootNodes_Count : 0;
+  return set.List == scene->RootNodes && set.Count == n &&
+         set.Last == (n > 0 ? scene->RootNodes[n - 1] : nullptr);
+}
+
+void _RootSetNote(_RootSet &set, const Y3dScene *scene)
+{
+  set.List = scene->RootNodes;
+  set.Count = scene->RootNodes ? scene->RootNodes_Count : 0;
+  set.Last = set.Count > 0 ? scene->RootNodes[set.Count - 1] : nullptr;
+}
+
+// The scene's set, built again when its list changed behind it.
+_RootSet &_RootSetOf(const Y3dScene *scene)
+{
+  _RootSet &set = _RootSets[scene];
+  if (!_RootSetFits(set, scene)) {
+    set.Nodes.clear();
+    const int64_t n = scene->RootNodes ? scene->RootNodes_Count : 0;
+    set.Nodes.reserve((size_t)std::max<int64_t>(n, 0));
+    for (int64_t i = 0; i < n; i++)
+      set.Nodes.insert(scene->RootNodes[i]);
+    _RootSetNote(set, scene);
+  }
+  return set;
+}
+
+void _RootSetForget(const Y3dScene *scene)
+{
+  const std::lock_guard<std::mutex> lock(_RootSetsMutex);
+  _RootSets.erase(scene);
+}
+
 } // namespace
 
 Y3dScene *Y3dScene_New(const char *name)
@@ -143,6 +196,7 @@ void Y3dScene_Init(Y3dScene *scene)
 {
   if (!scene)
     return;
+  _RootSetForget(scene);
   memset(scene, 0, sizeof *scene);
   static std::atomic<uint64_t> serials{0};
   scene->Serial = ++serials;
@@ -235,6 +289,7 @@ void Y3dScene_Free(Y3dScene *scene)
   if (!scene)
     return;
   Y3dScene_Clear(scene, 1, 1);
+  _RootSetForget(scene);
   free(scene->RootNodes);
   free(scene->Materials);
   free(scene->Textures);
@@ -259,12 +314,31 @@ Y3dSceneCallback *_Y3dScene_Callbacks(Y3dScene *scene, int64_t *count)
 
 int Y3dScene_NodeHrcAdd(Y3dScene *scene, Y3dNode *root, uint32_t flags)
 {
-  if (!scene || !root ||
-      YLst_PointerGetIndex((void *const *)scene->RootNodes, scene->RootNodes_Count, root) >= 0)
+  if (!scene || !root)
     return 0;
-  if (!_YLst_ObjectAddA((YObject ***)&scene->RootNodes, &scene->RootNodes_Count,
-                       &scene->RootNodes_CountAllocated, 16, &root->Header))
-    return 0;
+  {
+    const std::lock_guard<std::mutex> lock(_RootSetsMutex);
+    _RootSet *set;
+    try {
+      set = &_RootSetOf(scene);
+    } catch (const std::bad_alloc &) {
+      _RootSets.erase(scene);
+      return 0;
+    }
+    if (set->Nodes.count(root))
+      return 0;
+    // The list grows by doubling: appending stays constant time on average.
+    const int64_t step = std::max<int64_t>(16, scene->RootNodes_Count);
+    if (!_YLst_ObjectAddA((YObject ***)&scene->RootNodes, &scene->RootNodes_Count,
+                         &scene->RootNodes_CountAllocated, step, &root->Header))
+      return 0;
+    try {
+      set->Nodes.insert(root);
+      _RootSetNote(*set, scene);
+    } catch (const std::bad_alloc &) {
+      _RootSets.erase(scene);
+    }
+  }
   if (flags & Y3DSCENE_ADD_UPDATE_INFO)
     Y3dNodeHrc_CallNodeInfoUpdateProcs(root, 512, 0);
   if (flags & Y3DSCENE_ADD_NOTIFY) {
