@@ -246,6 +246,49 @@ TEST_F(SceneFiles, ASaveLeavesWhatItWasGivenAsItWas)
   }
 }
 
+// A hierarchy of 10^5 levels, one model under the other, is saved as a
+// hierarchy and as a scene and reads back whole: nothing on the way walks
+// it on the C stack.
+TEST_F(SceneFiles, AHierarchyOfAHundredThousandLevelsGoesBothWays)
+{
+  constexpr int64_t levels = 100000;
+  Y3dModel *top = Holding(nullptr, "Top", scene_test::NewObject(&Y3dLight_class));
+  Y3dModel *parent = top;
+  for (int64_t i = 1; i < levels; i++) {
+    Y3dModel *m = (Y3dModel *)YObject_New(&Y3dModel_class);
+    ASSERT_NE(m, nullptr);
+    Y3dNode_AddChild(&parent->Node, &m->Node);
+    parent = m;
+  }
+  Y3dNodeHrc_UpdateConnections(&top->Node);
+  Y3dScene_NodeHrcAdd(Scene, &top->Node, 0);
+  auto depth = [](Y3dNode *root) {
+    int64_t n = 0;
+    for (Y3dNode *node = root; node; node = node->FirstChild)
+      n++;
+    return n;
+  };
+  for (bool scene : {false, true}) {
+    const Bytes file = scene ? SaveBytes(_YLV_SceneSave, Scene)
+                             : SaveBytes(_YLV_NodeHrcSave, &top->Node);
+    ASSERT_GT(file.size(), (size_t)levels) << scene;
+    if (scene) {
+      Y3dScene *read = nullptr;
+      ASSERT_EQ(LoadScene(file, &read), 0);
+      ASSERT_EQ(read->RootNodes_Count, 1);
+      EXPECT_EQ(depth(read->RootNodes[0]), levels);
+      Y3dScene_Free(read);
+    } else {
+      Y3dNode *root = nullptr;
+      ASSERT_EQ(LoadHierarchy(file, &root), 0);
+      EXPECT_EQ(depth(root), levels);
+      EXPECT_STREQ(root->Header.Name, "Top");
+      Y3dNodeHrc_Free(root);
+      _Y_Delete(&root->Header);
+    }
+  }
+}
+
 TEST_F(SceneFiles, SavesThatFailLeaveTheOldFileAsItWas)
 {
   Y3dModel *box = Boxed("Box");
