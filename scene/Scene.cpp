@@ -8,6 +8,7 @@
 #include "y3d/TimerStack.h"
 
 #include "ycore/List.h"
+#include "ycore/ListIndex.h"
 #include "ycore/Memory.h"
 #include "ycore/ObjectList.h"
 #include "ycore/Result.h"
@@ -20,7 +21,6 @@
 #include <atomic>
 #include <mutex>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 // The default 2D texture that the scene never removes; nothing sets it, so
@@ -127,49 +127,11 @@ bool _ActiveCameraNode(Y3dNode *node)
 
 void _Hold(YObject *object) { object->RefCnt++; }
 
-// The roots of each scene as a set, so that adding a root finds out in
+// The roots of each scene indexed, so that adding a root finds out in
 // constant time whether it is there already: a file of many top-level
-// hierarchies adds them one by one. The set belongs to the root list it was
-// built from: its address, its count and its last root. Code that changes
-// the list otherwise (removing, inserting, replacing the list) changes one
-// of them, and the set is built again from the list on the next add.
-struct _RootSet {
-  Y3dNode *const *List = nullptr;
-  int64_t Count = 0;
-  const Y3dNode *Last = nullptr;
-  std::unordered_set<const Y3dNode *> Nodes;
-};
+// hierarchies adds them one by one.
 std::mutex _RootSetsMutex;
-std::unordered_map<const Y3dScene *, _RootSet> _RootSets;
-
-bool _RootSetFits(const _RootSet &set, const Y3dScene *scene)
-{
-  const int64_t n = scene->RootNodes ? scene->RootNodes_Count : 0;
-  return set.List == scene->RootNodes && set.Count == n &&
-         set.Last == (n > 0 ? scene->RootNodes[n - 1] : nullptr);
-}
-
-void _RootSetNote(_RootSet &set, const Y3dScene *scene)
-{
-  set.List = scene->RootNodes;
-  set.Count = scene->RootNodes ? scene->RootNodes_Count : 0;
-  set.Last = set.Count > 0 ? scene->RootNodes[set.Count - 1] : nullptr;
-}
-
-// The scene's set, built again when its list changed behind it.
-_RootSet &_RootSetOf(const Y3dScene *scene)
-{
-  _RootSet &set = _RootSets[scene];
-  if (!_RootSetFits(set, scene)) {
-    set.Nodes.clear();
-    const int64_t n = scene->RootNodes ? scene->RootNodes_Count : 0;
-    set.Nodes.reserve((size_t)std::max<int64_t>(n, 0));
-    for (int64_t i = 0; i < n; i++)
-      set.Nodes.insert(scene->RootNodes[i]);
-    _RootSetNote(set, scene);
-  }
-  return set;
-}
+std::unordered_map<const Y3dScene *, YLstIndex> _RootSets;
 
 void _RootSetForget(const Y3dScene *scene)
 {
@@ -318,14 +280,15 @@ int Y3dScene_NodeHrcAdd(Y3dScene *scene, Y3dNode *root, uint32_t flags)
     return 0;
   {
     const std::lock_guard<std::mutex> lock(_RootSetsMutex);
-    _RootSet *set;
+    YLstIndex *index;
     try {
-      set = &_RootSetOf(scene);
+      index = &_RootSets[scene];
+      index->Follow((void *const *)scene->RootNodes, scene->RootNodes_Count);
     } catch (const std::bad_alloc &) {
       _RootSets.erase(scene);
       return 0;
     }
-    if (set->Nodes.count(root))
+    if (index->Find(root) >= 0)
       return 0;
     // The list grows by doubling: appending stays constant time on average.
     const int64_t step = std::max<int64_t>(16, scene->RootNodes_Count);
@@ -333,8 +296,7 @@ int Y3dScene_NodeHrcAdd(Y3dScene *scene, Y3dNode *root, uint32_t flags)
                          &scene->RootNodes_CountAllocated, step, &root->Header))
       return 0;
     try {
-      set->Nodes.insert(root);
-      _RootSetNote(*set, scene);
+      index->Appended((void *const *)scene->RootNodes, scene->RootNodes_Count);
     } catch (const std::bad_alloc &) {
       _RootSets.erase(scene);
     }

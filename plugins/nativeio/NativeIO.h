@@ -296,6 +296,11 @@ void _HeaderSave(uint64_t *version, int type, NWriter *out);
 int64_t _ChunkHeaderSave(NWriter *out, const char *id, uint64_t length);
 void _ChunkHeaderSetLength(NWriter *out, int64_t position);
 uint32_t _FormatFeatures(uint32_t version);
+/* The probes of the modules: 1 when the context's FILE, or its buffer of
+   more than 16 bytes, begins with a native header of a scene
+   (respectively a hierarchy or model). */
+uint8_t _IsScene(Y3dIOFile *context);
+uint8_t _IsModel(Y3dIOFile *context);
 
 /* One chunk of a file image. */
 struct NChunk {
@@ -349,6 +354,9 @@ int _ObjectAddByID(YResContext *context, int64_t step, YObject *object, int64_t 
                    int64_t fileSize);
 /* The object's position in the ID table, appending it when absent. */
 int64_t _ObjectID(YResContext *context, YObject *object);
+/* Lets go of what _ObjectID keeps for the context's table: called before
+   the context is freed. */
+void _ObjectIDsForget(const YResContext *context);
 
 /* The class dictionary. */
 int _ClassCmp(const void *a, const void *b);

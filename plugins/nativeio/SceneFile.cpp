@@ -115,6 +115,7 @@ struct _Save {
     const int32_t verbosity = YClass_Verbosity;
     if (Loud)
       YClass_Verbosity = 1;
+    _ObjectIDsForget(&Context);
     YResContext_FreeContents(&Context);
     YClass_Verbosity = verbosity;
   }
@@ -382,6 +383,7 @@ struct _Load {
                                                           Scene->RootNodes_Count, node) >= 0))
         Y3dNodeHrc_Free(node);
     _3DLoader_FreeContents(&Loader);
+    _ObjectIDsForget(&Context);
     YResContext_FreeContents(&Context);
   }
 
