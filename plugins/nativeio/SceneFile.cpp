@@ -12,7 +12,6 @@
 #include "yapp/Panel.h"
 #include "yapp/Shell.h"
 #include "yapp/Window.h"
-#include "ycore/File.h"
 #include "ycore/List.h"
 #include "ycore/Log.h"
 #include "ycore/ObjectList.h"
