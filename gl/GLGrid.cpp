@@ -152,7 +152,8 @@ void _PerspectiveGrid(Y3dView *view, const Y3dGridSettings &grid, const uint8_t 
   if (memcmp(cache->Spacing, s, sizeof cache->Spacing) != 0 ||
       memcmp(cache->Counts, c, sizeof cache->Counts) != 0 ||
       memcmp(cache->Flags, flags, sizeof cache->Flags) != 0) {
-    const int64_t h[3] = {c[0] / 2, c[1] / 2, c[2] / 2};
+    const int64_t h[3] = {_GLGridHalfCount(c[0]), _GLGridHalfCount(c[1]),
+                          _GLGridHalfCount(c[2])};
     _GLGridBuild(&cache->XZ, -h[0], h[0], 0, -h[2], h[2], s[0], s[2], 2);
     _GLGridBuild(&cache->XY, -h[0], h[0], 0, -h[1], h[1], s[0], s[1], 1);
     _GLGridBuild(&cache->YZ, -h[1], h[1], 1, -h[2], h[2], s[1], s[2], 2);
@@ -264,6 +265,11 @@ void _GLGridFree(Y3dGridLevelSet *set)
   free(set->Levels);
   set->Levels = nullptr;
   set->Count = 0;
+}
+
+int64_t _GLGridHalfCount(int32_t count)
+{
+  return std::clamp<int64_t>(count, 0, Y3DGRID_MAX_COUNT) / 2;
 }
 
 void _GLGridBuild(Y3dGridLevelSet *set, int64_t i0, int64_t i1, int axisI, int64_t j0, int64_t j1,

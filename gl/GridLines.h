@@ -43,6 +43,11 @@ typedef struct Y3dGridLines {
 // apart. A level whose lines cannot be allocated is left empty.
 void _GLGridBuild(Y3dGridLevelSet *set, int64_t i0, int64_t i1, int axisI, int64_t j0, int64_t j1,
                   float sI, float sJ, int axisJ);
+// The half count of the ground grid's lines each way for a window's line
+// count: the count is bounded by Y3DGRID_MAX_COUNT, since it comes from
+// settings files (a count near 2^31 would ask for gigabytes of lines).
+enum { Y3DGRID_MAX_COUNT = 100000 };
+int64_t _GLGridHalfCount(int32_t count);
 // Frees the levels' lines and the level array.
 void _GLGridFree(Y3dGridLevelSet *set);
 

@@ -8,6 +8,7 @@
 #include "y3d/TimerStack.h"
 
 #include "ycore/List.h"
+#include "ycore/ListIndex.h"
 #include "ycore/Memory.h"
 #include "ycore/ObjectList.h"
 #include "ycore/Result.h"
@@ -18,6 +19,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
+#include <unordered_map>
 #include <vector>
 
 // The default 2D texture that the scene never removes; nothing sets it, so
@@ -124,6 +127,18 @@ bool _ActiveCameraNode(Y3dNode *node)
 
 void _Hold(YObject *object) { object->RefCnt++; }
 
+// The roots of each scene indexed, so that adding a root finds out in
+// constant time whether it is there already: a file of many top-level
+// hierarchies adds them one by one.
+std::mutex _RootSetsMutex;
+std::unordered_map<const Y3dScene *, YLstIndex> _RootSets;
+
+void _RootSetForget(const Y3dScene *scene)
+{
+  const std::lock_guard<std::mutex> lock(_RootSetsMutex);
+  _RootSets.erase(scene);
+}
+
 } // namespace
 
 Y3dScene *Y3dScene_New(const char *name)
@@ -143,6 +158,7 @@ void Y3dScene_Init(Y3dScene *scene)
 {
   if (!scene)
     return;
+  _RootSetForget(scene);
   memset(scene, 0, sizeof *scene);
   static std::atomic<uint64_t> serials{0};
   scene->Serial = ++serials;
@@ -235,6 +251,7 @@ void Y3dScene_Free(Y3dScene *scene)
   if (!scene)
     return;
   Y3dScene_Clear(scene, 1, 1);
+  _RootSetForget(scene);
   free(scene->RootNodes);
   free(scene->Materials);
   free(scene->Textures);
@@ -259,12 +276,31 @@ Y3dSceneCallback *_Y3dScene_Callbacks(Y3dScene *scene, int64_t *count)
 
 int Y3dScene_NodeHrcAdd(Y3dScene *scene, Y3dNode *root, uint32_t flags)
 {
-  if (!scene || !root ||
-      YLst_PointerGetIndex((void *const *)scene->RootNodes, scene->RootNodes_Count, root) >= 0)
+  if (!scene || !root)
     return 0;
-  if (!_YLst_ObjectAddA((YObject ***)&scene->RootNodes, &scene->RootNodes_Count,
-                       &scene->RootNodes_CountAllocated, 16, &root->Header))
-    return 0;
+  {
+    const std::lock_guard<std::mutex> lock(_RootSetsMutex);
+    YLstIndex *index;
+    try {
+      index = &_RootSets[scene];
+      index->Follow((void *const *)scene->RootNodes, scene->RootNodes_Count);
+    } catch (const std::bad_alloc &) {
+      _RootSets.erase(scene);
+      return 0;
+    }
+    if (index->Find(root) >= 0)
+      return 0;
+    // The list grows by doubling: appending stays constant time on average.
+    const int64_t step = std::max<int64_t>(16, scene->RootNodes_Count);
+    if (!_YLst_ObjectAddA((YObject ***)&scene->RootNodes, &scene->RootNodes_Count,
+                         &scene->RootNodes_CountAllocated, step, &root->Header))
+      return 0;
+    try {
+      index->Appended((void *const *)scene->RootNodes, scene->RootNodes_Count);
+    } catch (const std::bad_alloc &) {
+      _RootSets.erase(scene);
+    }
+  }
   if (flags & Y3DSCENE_ADD_UPDATE_INFO)
     Y3dNodeHrc_CallNodeInfoUpdateProcs(root, 512, 0);
   if (flags & Y3DSCENE_ADD_NOTIFY) {

@@ -118,7 +118,7 @@ template <typename Build> void _ShowWire(Y3dTextureMapper *m, Build &&build)
   }
 }
 
-int32_t _Count(int32_t count) { return std::max<int32_t>(count, 1); }
+int32_t _Count(int32_t count) { return _Y3dTextureMapper_WireRepeats(count); }
 
 // The 3x3 part of m applied to a vector.
 void _Rotate(const float *m, const float v[3], float out[3])

@@ -19,6 +19,13 @@ inline bool _Y3dTextureMapper_IsPlanar(const Y3dTextureMapper *m)
          c == &Y3dTextureMapperYZ_class.Core;
 }
 
+// The repeats a mapper's display wire draws for a repeat count: at least
+// one, and no more than Y3DMAPPER_WIRE_MAX_REPEATS.
+inline int32_t _Y3dTextureMapper_WireRepeats(int32_t count)
+{
+  return count < 1 ? 1 : count > Y3DMAPPER_WIRE_MAX_REPEATS ? Y3DMAPPER_WIRE_MAX_REPEATS : count;
+}
+
 // The group's own material, else the drawing material of its mesh.
 inline Y3dMaterial *_Y3dPolyGroup_Material(const Y3dPolyGroup *g)
 {

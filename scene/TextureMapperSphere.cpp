@@ -46,12 +46,15 @@ int Y3d_MinSphereBasedTextureMapperUpdate(const void *vertices, int64_t count, i
     const float n = fabsf(ceilf(span / count * per));
     return isfinite(n) && n >= 1 && n < 1e6f ? (int32_t)n : 1;
   };
-  const int32_t o = lines(g - b, 360.0f * (float)m->SCount, 18);
-  const int32_t w = lines(v - a, 180.0f * (float)m->TCount, 12);
+  // The wire draws no more repeats than the limit of every mapper's wire.
+  const int32_t sc = std::min<int32_t>(m->SCount, Y3DMAPPER_WIRE_MAX_REPEATS),
+                tc = std::min<int32_t>(m->TCount, Y3DMAPPER_WIRE_MAX_REPEATS);
+  const int32_t o = lines(g - b, 360.0f * (float)sc, 18);
+  const int32_t w = lines(v - a, 180.0f * (float)tc, 12);
   if (mesh) {
-    const int32_t lonSteps = fabsf(g - b) / ((float)m->SCount * (float)o) <= 15 ? 1 : 2;
-    const int32_t latSteps = fabsf(v - a) / ((float)m->TCount * (float)w) <= 12 ? 1 : 2;
-    Y3dMesh_CreateWireSphere(mesh, nullptr, m->SCount, o, lonSteps, m->TCount, sphere->Radius, b,
+    const int32_t lonSteps = fabsf(g - b) / ((float)sc * (float)o) <= 15 ? 1 : 2;
+    const int32_t latSteps = fabsf(v - a) / ((float)tc * (float)w) <= 12 ? 1 : 2;
+    Y3dMesh_CreateWireSphere(mesh, nullptr, sc, o, lonSteps, tc, sphere->Radius, b,
                              g, a, v, w, latSteps);
     Y3dMesh_RenderDataFree(mesh);
   }

@@ -70,6 +70,11 @@ enum { Y3DMAPPERVIEW_CACHE2_VALID = 0x1, Y3DMAPPERVIEW_CACHE4_VALID = 0x2 };
 
 /* FrontBack bits. */
 enum { Y3DMAPPER_FRONT = 0x1, Y3DMAPPER_BACK = 0x2 };
+/* The most repeats a mapper's display wire draws each way: a repeat count
+   from a file, a panel or an animation cannot make the wire run away (the
+   mapping itself still repeats the texture count times; beyond this the
+   lines would be closer than pixels anyway). */
+enum { Y3DMAPPER_WIRE_MAX_REPEATS = 256 };
 
 /* Tiling modes. */
 enum { Y3DTILING_SINGLE = 1, Y3DTILING_REPEAT = 2, Y3DTILING_ALTERNATE = 3 };

@@ -216,3 +216,23 @@ int _AnimationsLoad(YResContext *context, Y3dLoader *loader, NCursor payload, Y3
   }
   return c.Bad ? YRES_CORRUPT_DATA : 0;
 }
+
+void _AnimationsMove(Y3dScene *from, Y3dScene *to)
+{
+  if (!from || !to)
+    return;
+  for (int64_t i = 0; from->GlobalAnimations && i < from->GlobalAnimations_Count; i++)
+    Y3dScene_GlobalAnimationAppend(to, from->GlobalAnimations[i]);
+  for (int64_t s = 0; from->AnimStacks && s < from->AnimStacks_Count; s++)
+    Y3dScene_AnimStackAppend(to, from->AnimStacks[s]);
+  // As after reading ANIM into the scene itself: its first stack is the
+  // current one once the file brought stacks.
+  if (from->AnimStacks_Count > 0 && to->AnimStacks_Count > 0 &&
+      to->CurrentAnimStack != to->AnimStacks[0]) {
+    Y3dAnimStack *old = to->CurrentAnimStack;
+    to->CurrentAnimStack = to->AnimStacks[0];
+    to->CurrentAnimStack->Header.RefCnt++;
+    if (old)
+      _Y_Delete(&old->Header);
+  }
+}

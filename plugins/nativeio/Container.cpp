@@ -1,6 +1,7 @@
 // The chunk container: the 16-byte header, chunk headers with their lengths
 // patched once the payload is written, the feature bits of a file version,
-// the buffered writer and the exported chunk IDs and text helpers.
+// the buffered writer, the exported chunk IDs and text helpers, and the
+// modules' probes of the header.
 #include "NativeIO.h"
 
 #include "ycore/Log.h"
@@ -163,3 +164,31 @@ uint32_t _FormatFeatures(uint32_t version)
     bits |= NATIVEIO_OTHER_MAPPERS;
   return bits;
 }
+
+namespace {
+
+// Whether the context's data begins with a native header of the type: the
+// first 16 bytes of its FILE, or of a buffer of more than 16 bytes.
+uint8_t _IsType(Y3dIOFile *context, uint16_t type)
+{
+  uint8_t header[NATIVEIO_HEADER_SIZE];
+  if (!context)
+    return 0;
+  if (context->File) {
+    rewind(context->File);
+    if (fread(header, 1, sizeof header, context->File) != sizeof header) {
+      printf("%s() %s:%d  length mismatch\n", __func__, "YLV/YLV", __LINE__);
+      fflush(stdout);
+      return 0;
+    }
+  } else if (context->Memory && context->MemorySize > NATIVEIO_HEADER_SIZE)
+    memcpy(header, context->Memory, sizeof header);
+  else
+    return 0;
+  return _HeaderIsType(header, type);
+}
+
+} // namespace
+
+uint8_t _IsScene(Y3dIOFile *context) { return _IsType(context, NATIVEIO_TYPE_SCENE); }
+uint8_t _IsModel(Y3dIOFile *context) { return _IsType(context, NATIVEIO_TYPE_HIERARCHY); }

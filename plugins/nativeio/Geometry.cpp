@@ -160,10 +160,10 @@ int _TextureMappersLoad(YResContext *context, Y3dLoader *loader, NCursor &c, YOb
     const int64_t used = YRes_FromBinaryImage(
         context, loader->FileBase, block.At, block.Left(), entry ? entry->Definitions : nullptr,
         &own, mapper, &context->Fixups, &context->Fixups_Count, &context->Fixups_CountAllocated);
-    if (used < 1 || !block.Skip(used))
-      break;
+    const bool read = used >= 1 && block.Skip(used);
     // The mapper's display wire is a grid of its repeat counts, on its front
-    // and its back: a file's counts must not make it run away.
+    // and its back: a file's counts must not make it run away. A record
+    // that could not be read whole may have set them all the same.
     const Y3dTextureMapper *m = (const Y3dTextureMapper *)mapper;
     const __int128 points = (__int128)2 * ((int64_t)std::max<int32_t>(m->SCount, 1) + 1) *
                             ((int64_t)std::max<int32_t>(m->TCount, 1) + 1);
@@ -177,6 +177,8 @@ int _TextureMappersLoad(YResContext *context, Y3dLoader *loader, NCursor &c, YOb
               YCodeNormal, m->SCount, m->TCount, (long long)work, (long long)loader->Work);
       return YRES_CORRUPT_DATA;
     }
+    if (!read)
+      break;
   }
   return 0;
 }

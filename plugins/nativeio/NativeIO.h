@@ -296,15 +296,31 @@ void _HeaderSave(uint64_t *version, int type, NWriter *out);
 int64_t _ChunkHeaderSave(NWriter *out, const char *id, uint64_t length);
 void _ChunkHeaderSetLength(NWriter *out, int64_t position);
 uint32_t _FormatFeatures(uint32_t version);
+/* The probes of the modules: 1 when the context's FILE, or its buffer of
+   more than 16 bytes, begins with a native header of a scene
+   (respectively a hierarchy or model). */
+uint8_t _IsScene(Y3dIOFile *context);
+uint8_t _IsModel(Y3dIOFile *context);
 
 /* One chunk of a file image. */
 struct NChunk {
   char ID[5];
   NCursor Payload;
 };
+/* Whether four bytes are a chunk ID: four printable ASCII characters.
+   Anything else where a chunk should start (zeros of a damaged or padded
+   file, above all) is no chunk, and the file is corrupt from there. */
+inline bool _ChunkIDIsValid(const uint8_t id[4])
+{
+  for (int i = 0; i < 4; i++)
+    if (id[i] < 0x20 || id[i] > 0x7E)
+      return false;
+  return true;
+}
 /* Walks the chunks after the header, calling visit(chunk) for every chunk
    with a payload; a negative result of visit ends the walk and is
-   returned. A chunk whose length runs past the data is -15. */
+   returned. A chunk whose ID is not one or whose length runs past the data
+   is -15. */
 template <class Visit> int _ChunksScan(const uint8_t *data, int64_t size, Visit &&visit)
 {
   if (!data || size <= NATIVEIO_HEADER_SIZE)
@@ -313,7 +329,7 @@ template <class Visit> int _ChunksScan(const uint8_t *data, int64_t size, Visit 
   NCursor c{data, data + NATIVEIO_HEADER_SIZE, data + size};
   while (c.Left() > 0) {
     NChunk chunk{};
-    if (!c.Has(4 + lengthWidth))
+    if (!c.Has(4 + lengthWidth) || !_ChunkIDIsValid(c.At))
       return YRES_CORRUPT_DATA;
     memcpy(chunk.ID, c.At, 4);
     c.At += 4;
@@ -338,6 +354,9 @@ int _ObjectAddByID(YResContext *context, int64_t step, YObject *object, int64_t 
                    int64_t fileSize);
 /* The object's position in the ID table, appending it when absent. */
 int64_t _ObjectID(YResContext *context, YObject *object);
+/* Lets go of what _ObjectID keeps for the context's table: called before
+   the context is freed. */
+void _ObjectIDsForget(const YResContext *context);
 
 /* The class dictionary. */
 int _ClassCmp(const void *a, const void *b);
@@ -525,6 +544,9 @@ int _AnimationRead(YResContext *context, Y3dLoader *loader, NCursor &c, Y3dScene
 int _AnimationsSave(YResContext *context, Y3dSaver *saver, NWriter *out, Y3dScene *scene);
 int _AnimationsLoad(YResContext *context, Y3dLoader *loader, NCursor payload, Y3dScene *current,
                     Y3dScene *scene);
+/* Hands the global animations and stacks that a load read into from on to
+   the scene to, as reading them into it would have left it. */
+void _AnimationsMove(Y3dScene *from, Y3dScene *to);
 /* The LYRS payload of the application's layers. */
 void _LayersSave(NWriter *out);
 int _LayersLoad(NCursor payload);

@@ -46,13 +46,13 @@ int _NodeRead(YResContext *context, Y3dLoader *loader, NCursor &c, Y3dModel **ou
     return YRES_CORRUPT_DATA;
   Y3dModel *model = (Y3dModel *)YObject_New(&Y3dModel_class);
   if (!model)
-    return YRES_NOT_SET;
+    return YRES_NO_MEMORY;
   if (*name)
     YObject_SetName(&model->Node.Header, strdup(name), 0);
   if (!_YLst_ObjectAddA((YObject ***)&loader->Nodes, &loader->Nodes_Count,
                         &loader->Nodes_CountAllocated, 16, &model->Node.Header)) {
     _Y_Delete(&model->Node.Header);
-    return YRES_NOT_SET;
+    return YRES_NO_MEMORY;
   }
   *out = model;
   if (id >= 0)
@@ -114,11 +114,11 @@ int _TransformsRead(YResContext *context, Y3dLoader *loader, NCursor &c, Y3dMode
       return YRES_CORRUPT_DATA;
     YObject *transform = YObject_New(cls);
     if (!transform)
-      return YRES_NOT_SET;
+      return YRES_NO_MEMORY;
     if (!_YLst_ObjectAdd((YObject ***)&model->Transform.Transforms,
                          &model->Transform.Transforms_Count, transform)) {
       _Y_Delete(transform);
-      return YRES_NOT_SET;
+      return YRES_NO_MEMORY;
     }
     // A class without resources of its own writes no image.
     if (cls->NumOfResources > 0) {
@@ -372,7 +372,7 @@ void _GetNodeHrc(YResContext *context, Y3dLoader *loader, NCursor &c, int64_t *s
   if (c.Bad)
     return fail(YRES_CORRUPT_DATA);
   if (n <= 0)
-    return fail(YRES_YES);
+    return fail(YRES_CORRUPT_DATA);
   // A node record takes at least 40 bytes.
   if (!c.Fits(n, 40))
     return fail(YRES_CORRUPT_DATA);
@@ -388,14 +388,14 @@ void _GetNodeHrc(YResContext *context, Y3dLoader *loader, NCursor &c, int64_t *s
       first = node;
       if (root && !_YLst_ObjectAddA((YObject ***)&loader->Roots, &loader->Roots_Count,
                                     &loader->Roots_CountAllocated, 16, &node->Header))
-        return fail(YRES_NOT_SET);
+        return fail(YRES_NO_MEMORY);
     }
     const uint8_t order = c.U8();
     const int64_t parent = (int32_t)c.U32();
     if (c.Bad)
       return fail(YRES_CORRUPT_DATA);
     if (parent < -1 || parent >= *total)
-      return fail(YRES_NO);
+      return fail(YRES_CORRUPT_DATA);
     parents.push_back(parent);
     _ObjectsRead(context, c, model);
     if (int rc = _TransformsRead(context, loader, c, model); rc < 0)

@@ -6,15 +6,50 @@
 #include "ycore/ObjectList.h"
 #include "ycore/Result.h"
 
+#include "ycore/ListIndex.h"
+
 #include <stdlib.h>
+
+#include <algorithm>
+#include <mutex>
+#include <unordered_map>
+
+namespace {
+
+// The ID tables indexed by context: a save gives every node and object an
+// ID, and looking each up in the table would take the table's length.
+std::mutex _IndexesMutex;
+std::unordered_map<const YResContext *, YLstIndex> _Indexes;
+
+} // namespace
 
 int64_t _ObjectID(YResContext *context, YObject *object)
 {
-  const int64_t at = _YLst_ObjectAddAChk(&context->LoadedObjects, &context->LoadedObjects_Count,
-                                         &context->LoadedObjects_CountAllocated, 256, object);
-  if (at == YRES_DONE)
+  if (!context || !object)
+    return YRES_INVALID_PARAMETERS;
+  const std::lock_guard<std::mutex> lock(_IndexesMutex);
+  try {
+    YLstIndex &index = _Indexes[context];
+    index.Follow((void *const *)context->LoadedObjects, context->LoadedObjects_Count);
+    if (const int64_t at = index.Find(object); at >= 0)
+      return at;
+    // The table grows by doubling: appending stays constant time on average.
+    const int64_t step = std::max<int64_t>(256, context->LoadedObjects_Count);
+    if (!_YLst_ObjectAddA(&context->LoadedObjects, &context->LoadedObjects_Count,
+                          &context->LoadedObjects_CountAllocated, step, object))
+      return YRES_NO_MEMORY;
+    index.Appended((void *const *)context->LoadedObjects, context->LoadedObjects_Count);
     return context->LoadedObjects_Count - 1;
-  return at;
+  } catch (const std::bad_alloc &) {
+    _Indexes.erase(context);
+    return YRES_NO_MEMORY;
+  }
+}
+
+void _ObjectIDsForget(const YResContext *context)
+{
+  const std::lock_guard<std::mutex> lock(_IndexesMutex);
+  _Indexes.erase(context);
 }
 
 extern "C" __attribute__((visibility("default"))) int

@@ -62,6 +62,7 @@ int _ObjectsFileSave(FILE *file, Y3dNode *root, int type)
   }
   free(objects);
   _3DSaver_FreeContents(&saver);
+  _ObjectIDsForget(&context);
   YResContext_FreeContents(&context);
   return rc;
 }

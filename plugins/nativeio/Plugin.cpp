@@ -17,30 +17,6 @@ const char *_FileNameExtensions[] = {".ylv", ".YLV", nullptr};
 
 Y3dIOModule *_SceneFileFormat, *_NodeHrcFileFormat, *_ModelFileFormat;
 
-// Whether the context's data begins with a native header of the type: the
-// first 16 bytes of its FILE, or of a buffer of more than 16 bytes.
-uint8_t _IsType(Y3dIOFile *context, uint16_t type)
-{
-  uint8_t header[NATIVEIO_HEADER_SIZE];
-  if (!context)
-    return 0;
-  if (context->File) {
-    rewind(context->File);
-    if (fread(header, 1, sizeof header, context->File) != sizeof header) {
-      printf("%s() %s:%d  length mismatch\n", __func__, "YLV/YLV", __LINE__);
-      fflush(stdout);
-      return 0;
-    }
-  } else if (context->Memory && context->MemorySize > NATIVEIO_HEADER_SIZE)
-    memcpy(header, context->Memory, sizeof header);
-  else
-    return 0;
-  return _HeaderIsType(header, type);
-}
-
-uint8_t _IsScene(Y3dIOFile *context) { return _IsType(context, NATIVEIO_TYPE_SCENE); }
-uint8_t _IsModel(Y3dIOFile *context) { return _IsType(context, NATIVEIO_TYPE_HIERARCHY); }
-
 Y3dIOModule _Describe(Y3dIOIsFunc is, Y3dIOLoadFunc load, Y3dIOSaveFunc save)
 {
   Y3dIOModule m{};

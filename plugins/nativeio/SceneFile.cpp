@@ -12,7 +12,6 @@
 #include "yapp/Panel.h"
 #include "yapp/Shell.h"
 #include "yapp/Window.h"
-#include "ycore/File.h"
 #include "ycore/List.h"
 #include "ycore/Log.h"
 #include "ycore/ObjectList.h"
@@ -26,6 +25,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 
 namespace {
@@ -113,6 +114,7 @@ struct _Save {
     const int32_t verbosity = YClass_Verbosity;
     if (Loud)
       YClass_Verbosity = 1;
+    _ObjectIDsForget(&Context);
     YResContext_FreeContents(&Context);
     YClass_Verbosity = verbosity;
   }
@@ -213,6 +215,26 @@ struct _Save {
   }
 };
 
+// Holds what a save was given for the length of the save. Writing takes
+// references to it (the context's object table) and lets them go at the
+// end; an object no one held would be destroyed by that. The hold is given
+// back without destroying anything: a save never frees what it was given.
+struct _Given {
+  YObject *Object;
+  explicit _Given(YObject *object) : Object(object)
+  {
+    if (Object)
+      Object->RefCnt++;
+  }
+  ~_Given()
+  {
+    if (Object)
+      Object->RefCnt--;
+  }
+  _Given(const _Given &) = delete;
+  _Given &operator=(const _Given &) = delete;
+};
+
 // Runs the save into the target; the first failure is the result.
 template <class Body> int _SaveFile(Y3dIOFile *context, int type, Body &&body)
 {
@@ -238,13 +260,76 @@ struct _FileImage {
   char *Owned = nullptr;
   const uint8_t *Data = nullptr;
   int64_t Size = 0;
+  int64_t Allocated = 0;
+
+  // Makes room for the block to hold size bytes (and a NUL after them),
+  // growing it in steps but never past the file's size.
+  bool Reserve(int64_t size, int64_t fileSize)
+  {
+    if (size + 1 <= Allocated)
+      return true;
+    const int64_t want = std::min(std::max(size + 1, 2 * Allocated), fileSize + 1);
+    char *grown = (char *)realloc(Owned, (size_t)want);
+    if (!grown)
+      return false;
+    Owned = grown;
+    Allocated = want;
+    return true;
+  }
+  // Reads n bytes of the file at the end of the block.
+  int Append(FILE *file, int64_t n, int64_t fileSize)
+  {
+    if (!Reserve(Size + n, fileSize))
+      return YRES_NO_MEMORY;
+    if (n > 0 && fread(Owned + Size, 1, (size_t)n, file) != (size_t)n)
+      return ferror(file) ? YRES_READ_ERROR : YRES_CORRUPT_DATA;
+    Size += n;
+    Owned[Size] = 0;
+    return 0;
+  }
+
+  // Reads the file chunk by chunk: the header, then every chunk's header
+  // and the payload it declares. No more is read than the chunks account
+  // for: a chunk header that is not one (no ID, or a length past the end of
+  // the file) fails the load there with -15, so that a large damaged or
+  // padded file is not read whole first. A file that is not ours is read
+  // as far as its header, which the loader then refuses.
+  int ReadChunks(FILE *file)
+  {
+    if (fseek(file, 0, SEEK_END) != 0)
+      return YRES_SEEK_ERROR;
+    const long end = ftell(file);
+    if (end < 0 || fseek(file, 0, SEEK_SET) != 0)
+      return YRES_SEEK_ERROR;
+    const int64_t fileSize = end;
+    if (int rc = Append(file, std::min<int64_t>(fileSize, NATIVEIO_HEADER_SIZE), fileSize); rc < 0)
+      return rc;
+    if (Size < NATIVEIO_HEADER_SIZE || memcmp(Owned, "YLV3", 4) != 0)
+      return 0;
+    const int width = Owned[12] == 4 ? 4 : 8;
+    while (Size < fileSize) {
+      if (fileSize - Size < 4 + width)
+        return YRES_CORRUPT_DATA;
+      if (int rc = Append(file, 4 + width, fileSize); rc < 0)
+        return rc;
+      const uint8_t *header = (const uint8_t *)Owned + Size - 4 - width;
+      uint64_t length = 0;
+      for (int i = 0; i < width; i++)
+        length = length << 8 | header[4 + i];
+      if (!_ChunkIDIsValid(header) || length > (uint64_t)(fileSize - Size))
+        return YRES_CORRUPT_DATA;
+      if (int rc = Append(file, (int64_t)length, fileSize); rc < 0)
+        return rc;
+    }
+    return 0;
+  }
 
   int Obtain(Y3dIOFile *context)
   {
     if (!context)
       return YRES_CANNOT_READ_SOURCE;
     if (context->File) {
-      if (int rc = YFile_OpenFileLoad(context->File, &Owned, &Size); rc != 0)
+      if (int rc = ReadChunks(context->File); rc != 0)
         return rc;
       if (!Owned)
         return YRES_NO_MEMORY;
@@ -297,6 +382,7 @@ struct _Load {
                                                           Scene->RootNodes_Count, node) >= 0))
         Y3dNodeHrc_Free(node);
     _3DLoader_FreeContents(&Loader);
+    _ObjectIDsForget(&Context);
     YResContext_FreeContents(&Context);
   }
 
@@ -449,6 +535,7 @@ int32_t _YLV_SceneSave(Y3dIOFile *io, void *item, int32_t)
 int32_t _YLV_NodeHrcSave(Y3dIOFile *io, void *item, int32_t)
 {
   Y3dNode *root = (Y3dNode *)item;
+  const _Given given(root ? &root->Header : nullptr);
   _Save s;
   return _SaveFile(io, NATIVEIO_TYPE_HIERARCHY, [&](NWriter *out) {
     if (!root)
@@ -466,6 +553,7 @@ int32_t _YLV_NodeHrcSave(Y3dIOFile *io, void *item, int32_t)
 int32_t _YLV_ModelSave(Y3dIOFile *io, void *item, int32_t)
 {
   Y3dNode *model = (Y3dNode *)item;
+  const _Given given(model ? &model->Header : nullptr);
   _Save s;
   return _SaveFile(io, NATIVEIO_TYPE_HIERARCHY, [&](NWriter *out) {
     if (!model)
@@ -500,13 +588,22 @@ int32_t _YLV_SceneLoad(Y3dIOFile *io, void *target)
     return YRES_NO_MEMORY;
   Y3dScene *current = (Y3dScene *)io->SceneOrData;
 
+  // The animations and stacks of ANIM wait in a scene of their own until
+  // the whole file is read: a failed load leaves the caller's scene as it
+  // was.
+  std::unique_ptr<Y3dScene, void (*)(Y3dScene *)> staged(Y3dScene_New(nullptr), Y3dScene_Free);
+  if (!staged) {
+    if (made)
+      Y3dScene_Free(made);
+    return YRES_NO_MEMORY;
+  }
   _Load load(image);
   bool materials = false;
   const int rc = _ChunksScan(image.Data, image.Size, [&](NChunk &chunk) {
     if (int rc = load.Common(chunk); rc <= 0)
       return rc;
     if (memcmp(chunk.ID, _AnimationsChunkID, 4) == 0)
-      return _AnimationsLoad(&load.Context, &load.Loader, chunk.Payload, current, scene);
+      return _AnimationsLoad(&load.Context, &load.Loader, chunk.Payload, current, staged.get());
     if (memcmp(chunk.ID, _LayersChunkID, 4) == 0)
       return _LayersLoad(chunk.Payload), 0;
     if (memcmp(chunk.ID, _MaterialChunkID, 4) == 0) {
@@ -526,6 +623,7 @@ int32_t _YLV_SceneLoad(Y3dIOFile *io, void *target)
 
   // The materials join the scene once the whole file is read; the file's
   // roots replace the scene's, which are released.
+  _AnimationsMove(staged.get(), scene);
   for (int64_t i = 0; materials && i < load.Loader.Materials_Count; i++)
     Y3dScene_MaterialAdd(scene, load.Loader.Materials[i]);
   YLst_ObjectsFreeA((YObject ***)&scene->RootNodes, &scene->RootNodes_Count,

@@ -54,6 +54,24 @@ TEST(GLGrid, LevelsHoldTheLinesOfTheirPowerOfTen)
   EXPECT_EQ(set.Count, 0);
 }
 
+// A window's line count comes from its settings file: a count near 2^31
+// builds a ground grid of at most the limit's lines, not gigabytes of them.
+TEST(GLGrid, AGroundGridFromASettingsFileStaysBounded)
+{
+  for (auto [count, half] : {std::pair<int32_t, int64_t>{40, 20}, {41, 20}, {1000, 500},
+                             {Y3DGRID_MAX_COUNT, Y3DGRID_MAX_COUNT / 2},
+                             {INT32_MAX - 1, Y3DGRID_MAX_COUNT / 2}, {-7, 0}})
+    EXPECT_EQ(_GLGridHalfCount(count), half) << count;
+  const int64_t h = _GLGridHalfCount(INT32_MAX - 1);
+  Y3dGridLevelSet set{};
+  _GLGridBuild(&set, -h, h, 0, -h, h, 1, 1, 2);
+  int64_t lines = 0;
+  for (int64_t i = 0; i < set.Count; i++)
+    lines += set.Levels[i].Count;
+  EXPECT_EQ(lines, 4 * h); // every index but 0, each way
+  _GLGridFree(&set);
+}
+
 TEST(GLGrid, LinesCrossTheOtherRangeOnTheirAxes)
 {
   Y3dGridLevelSet set{};

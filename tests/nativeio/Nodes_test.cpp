@@ -249,10 +249,10 @@ TEST(NativeNodes, EveryFaultOfAHandMadePayloadHasItsCode)
   };
   const size_t arm = BehindImage(file, "NArm"), root = BehindImage(file, "NRoot");
   for (const Case &c : {
-           Case{"no nodes", nodes + 4, 0, YRES_YES},
-           Case{"a negative count", nodes + 4, 0xFFFFFFFF, YRES_YES},
-           Case{"a parent past the nodes read", arm + 1, 4, YRES_NO},
-           Case{"a parent below -1", arm + 1, (uint32_t)-2, YRES_NO},
+           Case{"no nodes", nodes + 4, 0, YRES_CORRUPT_DATA},
+           Case{"a negative count", nodes + 4, 0xFFFFFFFF, YRES_CORRUPT_DATA},
+           Case{"a parent past the nodes read", arm + 1, 4, YRES_CORRUPT_DATA},
+           Case{"a parent below -1", arm + 1, (uint32_t)-2, YRES_CORRUPT_DATA},
            Case{"a node its own ancestor", root + 1, 2, YRES_CORRUPT_DATA},
            Case{"a node its own parent", arm + 1, 1, YRES_CORRUPT_DATA},
            Case{"a node image that cannot be read", ImageAt(file, "NArm"), 0, YRES_CORRUPT_DATA},

@@ -96,6 +96,13 @@ TEST_F(SceneFiles, FailedLoadsHandNothingBack)
   Y3dNode_AddChild(&box->Node, &Boxed("Child")->Node);
   Y3dNodeHrc_UpdateConnections(&box->Node);
   Y3dScene_NodeHrcAdd(Scene, &box->Node, 0);
+  // A global animation and a stack of one, which the file's ANIM brings
+  // back before the chunk that fails.
+  Y3dScene_GlobalAnimationAdd(Scene, &WobbleClass->Core, 0);
+  Y3dScene_AddDefaultAnimStack(Scene);
+  Y3dAnimStack *stack = Scene->CurrentAnimStack;
+  ASSERT_NE(stack, nullptr);
+  Y3dAnimStack_AnimationAdd(stack, WobbleClass);
   const Bytes good = SaveBytes(_YLV_SceneSave, Scene);
   const std::vector<std::pair<std::string, Bytes>> cases = [&] {
     std::vector<std::pair<std::string, Bytes>> c;
@@ -109,6 +116,11 @@ TEST_F(SceneFiles, FailedLoadsHandNothingBack)
     Bytes nodes = Header(0x10001, NATIVEIO_TYPE_SCENE);
     Chunk(nodes, "NODE", {0, 0, 0, 1, 0, 0, 0, 0});
     c.emplace_back("nodes", nodes);
+    Bytes animated = Header(0x10001, NATIVEIO_TYPE_SCENE);
+    Chunk(animated, "DICT", Bytes(ChunkPayload(good, "DICT")));
+    Chunk(animated, "ANIM", Bytes(ChunkPayload(good, "ANIM")));
+    Chunk(animated, "NODE", {0, 0, 0, 1, 0, 0, 0, 0});
+    c.emplace_back("after the animations", animated);
     return c;
   }();
   for (const auto &c : cases) {
@@ -121,6 +133,11 @@ TEST_F(SceneFiles, FailedLoadsHandNothingBack)
     Printed([&] { EXPECT_LT(LoadScene(file, &into), 0) << name; });
     EXPECT_EQ(Scene->RootNodes_Count, 1) << name;
     EXPECT_EQ(Scene->RootNodes[0], &box->Node) << name;
+    EXPECT_EQ(Scene->GlobalAnimations_Count, 1) << name;
+    ASSERT_EQ(Scene->AnimStacks_Count, 1) << name;
+    EXPECT_EQ(Scene->AnimStacks[0], stack) << name;
+    EXPECT_EQ(Scene->CurrentAnimStack, stack) << name;
+    EXPECT_EQ(stack->Animations_Count, 1) << name;
     Y3dNode *root = nullptr;
     Printed([&] { EXPECT_LT(LoadHierarchy(file, &root), 0) << name; });
     EXPECT_EQ(root, nullptr) << name;
@@ -129,6 +146,147 @@ TEST_F(SceneFiles, FailedLoadsHandNothingBack)
   notOurs[3] = '4';
   Y3dScene *made = nullptr;
   EXPECT_EQ(LoadScene(notOurs, &made), YRES_UNRECOGNIZED_FORMAT);
+}
+
+// A FILE over bytes held in memory that stand for a much larger file whose
+// remaining bytes are zeros (a sparse file), counting what is read of it.
+struct SparseFile {
+  Bytes Start;
+  int64_t Size = 0, At = 0, Read = 0;
+
+  FILE *Open()
+  {
+    cookie_io_functions_t io{};
+    io.read = [](void *c, char *to, size_t n) -> ssize_t {
+      auto *f = (SparseFile *)c;
+      const int64_t got = std::min<int64_t>((int64_t)n, f->Size - f->At);
+      for (int64_t i = 0; i < got; i++, f->At++)
+        to[i] = f->At < (int64_t)f->Start.size() ? (char)f->Start[(size_t)f->At] : 0;
+      f->Read += got;
+      return got;
+    };
+    io.seek = [](void *c, off64_t *offset, int whence) {
+      auto *f = (SparseFile *)c;
+      f->At = (whence == SEEK_SET ? 0 : whence == SEEK_CUR ? f->At : f->Size) + *offset;
+      *offset = f->At;
+      return 0;
+    };
+    return fopencookie(this, "r", io);
+  }
+};
+
+TEST_F(SceneFiles, AFileIsReadNoFurtherThanItsChunksReach)
+{
+  Y3dModel *box = Boxed("Box");
+  Y3dScene_NodeHrcAdd(Scene, &box->Node, 0);
+  const Bytes good = SaveBytes(_YLV_SceneSave, Scene);
+  const int64_t big = (int64_t)1 << 30;
+  struct Case {
+    const char *What;
+    Bytes Start;
+    int64_t Size;
+    int Result;
+  };
+  Bytes header = Header(0x10001, NATIVEIO_TYPE_SCENE);
+  Bytes lying = good;
+  Chunk(lying, "XTRA", Bytes(16, 7));
+  lying.resize(lying.size() - 16);
+  for (const Case &c : {Case{"a valid header, then zeros", header, big, YRES_CORRUPT_DATA},
+                        Case{"a scene, then zeros", good, big, YRES_CORRUPT_DATA},
+                        Case{"a chunk longer than the file", lying,
+                             (int64_t)lying.size() + 8, YRES_CORRUPT_DATA},
+                        Case{"the scene alone", good, (int64_t)good.size(), 0}}) {
+    for (bool scene : {true, false}) {
+      SparseFile sparse{c.Start, c.Size};
+      Y3dIOFile io{};
+      io.File = sparse.Open();
+      ASSERT_NE(io.File, nullptr);
+      Y3dScene *made = nullptr;
+      Y3dNode *root = nullptr;
+      int rc;
+      Printed([&] { rc = scene ? _YLV_SceneLoad(&io, &made) : _YLV_NodeHrcLoad(&io, &root); });
+      fclose(io.File);
+      EXPECT_EQ(rc, c.Result) << c.What << (scene ? " (scene)" : " (hierarchy)");
+      EXPECT_STREQ(YResult_ToString(rc), c.Result ? "Corrupt data" : "Success") << c.What;
+      EXPECT_LE(sparse.Read, (int64_t)c.Start.size() + 65536) << c.What; // stdio reads ahead
+      if (made)
+        Y3dScene_Free(made);
+      if (root) {
+        Y3dNodeHrc_Free(root);
+        _Y_Delete(&root->Header);
+      }
+    }
+  }
+}
+
+// What a save is given stays the caller's: a model no one holds yet (no
+// reference, as a new object comes) is neither freed nor kept by saving it,
+// as a model or as a hierarchy, and reads back.
+TEST_F(SceneFiles, ASaveLeavesWhatItWasGivenAsItWas)
+{
+  for (Y3dIOSaveFunc save : {_YLV_ModelSave, _YLV_NodeHrcSave}) {
+    auto *model = (Y3dModel *)YObject_New(&Y3dModel_class);
+    ASSERT_NE(model, nullptr);
+    YObject_SetName(&model->Node.Header, strdup("Loose"), 0);
+    Y3dObject *light = scene_test::NewObject(&Y3dLight_class);
+    Y3dModel_AppendObject(model, light);
+    scene_test::Release(light);
+    ASSERT_EQ(model->Node.Header.RefCnt, 0);
+    const Bytes file = SaveBytes(save, model);
+    EXPECT_EQ(model->Node.Header.RefCnt, 0);
+    EXPECT_STREQ(model->Node.Header.Name, "Loose");
+    EXPECT_EQ(model->Objects_Count, 1);
+    Y3dNode *root = nullptr;
+    ASSERT_EQ(LoadHierarchy(file, &root), 0);
+    EXPECT_STREQ(root->Header.Name, "Loose");
+    Y3dNodeHrc_Free(root);
+    _Y_Delete(&root->Header);
+    model->Node.Header.RefCnt = 1;
+    _Y_Delete(&model->Node.Header);
+  }
+}
+
+// A hierarchy of 10^5 levels, one model under the other, is saved as a
+// hierarchy and as a scene and reads back whole: nothing on the way walks
+// it on the C stack.
+TEST_F(SceneFiles, AHierarchyOfAHundredThousandLevelsGoesBothWays)
+{
+  constexpr int64_t levels = 100000;
+  Y3dModel *top = Holding(nullptr, "Top", scene_test::NewObject(&Y3dLight_class));
+  Y3dModel *parent = top;
+  for (int64_t i = 1; i < levels; i++) {
+    Y3dModel *m = (Y3dModel *)YObject_New(&Y3dModel_class);
+    ASSERT_NE(m, nullptr);
+    Y3dNode_AddChild(&parent->Node, &m->Node);
+    parent = m;
+  }
+  Y3dNodeHrc_UpdateConnections(&top->Node);
+  Y3dScene_NodeHrcAdd(Scene, &top->Node, 0);
+  auto depth = [](Y3dNode *root) {
+    int64_t n = 0;
+    for (Y3dNode *node = root; node; node = node->FirstChild)
+      n++;
+    return n;
+  };
+  for (bool scene : {false, true}) {
+    const Bytes file = scene ? SaveBytes(_YLV_SceneSave, Scene)
+                             : SaveBytes(_YLV_NodeHrcSave, &top->Node);
+    ASSERT_GT(file.size(), (size_t)levels) << scene;
+    if (scene) {
+      Y3dScene *read = nullptr;
+      ASSERT_EQ(LoadScene(file, &read), 0);
+      ASSERT_EQ(read->RootNodes_Count, 1);
+      EXPECT_EQ(depth(read->RootNodes[0]), levels);
+      Y3dScene_Free(read);
+    } else {
+      Y3dNode *root = nullptr;
+      ASSERT_EQ(LoadHierarchy(file, &root), 0);
+      EXPECT_EQ(depth(root), levels);
+      EXPECT_STREQ(root->Header.Name, "Top");
+      Y3dNodeHrc_Free(root);
+      _Y_Delete(&root->Header);
+    }
+  }
 }
 
 TEST_F(SceneFiles, SavesThatFailLeaveTheOldFileAsItWas)

@@ -81,6 +81,62 @@ TEST_F(SceneTest, HierarchiesAreAnnouncedWhenAskedFor)
   Release(other); // the scene's reference stays until it is cleared
 }
 
+// A root is added once, whatever else changed the root list in between:
+// removing and inserting roots, appending to the list directly, or a list
+// that a loader put in place of the old one.
+TEST_F(SceneTest, ARootIsAddedOnceHoweverTheListChanged)
+{
+  Y3dModel *a = NewModel("A"), *b = NewModel("B"), *c = NewModel("C"), *d = NewModel("D");
+  auto roots = [&] {
+    std::string names;
+    for (int64_t i = 0; i < Scene->RootNodes_Count; i++)
+      names += Scene->RootNodes[i]->Header.Name;
+    return names;
+  };
+  EXPECT_EQ(Y3dScene_NodeHrcAdd(Scene, &a->Node, 0), 1);
+  EXPECT_EQ(Y3dScene_NodeHrcAdd(Scene, &b->Node, 0), 1);
+  EXPECT_EQ(Y3dScene_NodeHrcAdd(Scene, &a->Node, 0), 0);
+  EXPECT_EQ(Y3dScene_NodeHrcAdd(Scene, nullptr, 0), 0);
+  // Removed, then added again at the end.
+  EXPECT_EQ(Y3dScene_NodeHrcRemove(Scene, &a->Node, nullptr, 0), 1);
+  EXPECT_EQ(Y3dScene_NodeHrcAdd(Scene, &a->Node, 0), 1);
+  EXPECT_EQ(roots(), "BA");
+  // Inserted at the front, then refused by the add.
+  EXPECT_EQ(Y3dScene_NodeHrcInsert(Scene, &c->Node, 0, 0), 1);
+  EXPECT_EQ(Y3dScene_NodeHrcAdd(Scene, &c->Node, 0), 0);
+  // Appended to the list directly, as the light tool does.
+  _YLst_ObjectAddA((YObject ***)&Scene->RootNodes, &Scene->RootNodes_Count,
+                   &Scene->RootNodes_CountAllocated, 16, &d->Node.Header);
+  EXPECT_EQ(Y3dScene_NodeHrcAdd(Scene, &d->Node, 0), 0);
+  EXPECT_EQ(roots(), "CBAD");
+  // The list replaced by another that holds b alone, as a load does.
+  Y3dNode **old = Scene->RootNodes;
+  int64_t oldCount = Scene->RootNodes_Count, oldAllocated = Scene->RootNodes_CountAllocated;
+  Scene->RootNodes = nullptr;
+  Scene->RootNodes_Count = Scene->RootNodes_CountAllocated = 0;
+  _YLst_ObjectAddA((YObject ***)&Scene->RootNodes, &Scene->RootNodes_Count,
+                   &Scene->RootNodes_CountAllocated, 16, &b->Node.Header);
+  EXPECT_EQ(Y3dScene_NodeHrcAdd(Scene, &b->Node, 0), 0);
+  EXPECT_EQ(Y3dScene_NodeHrcAdd(Scene, &a->Node, 0), 1);
+  EXPECT_EQ(roots(), "BA");
+  YLst_ObjectsFreeA((YObject ***)&old, &oldCount, &oldAllocated);
+  // Many roots keep their order.
+  std::vector<Y3dModel *> many;
+  for (int i = 0; i < 1000; i++) {
+    many.push_back(NewModel("M"));
+    ASSERT_EQ(Y3dScene_NodeHrcAdd(Scene, &many.back()->Node, 0), 1);
+  }
+  for (Y3dModel *m : many)
+    EXPECT_EQ(Y3dScene_NodeHrcAdd(Scene, &m->Node, 0), 0);
+  ASSERT_EQ(Scene->RootNodes_Count, 1002);
+  for (int i = 0; i < 1000; i++)
+    EXPECT_EQ(Scene->RootNodes[2 + i], &many[(size_t)i]->Node);
+  for (Y3dModel *m : many)
+    Release(m);
+  for (Y3dModel *m : {a, b, c, d})
+    Release(m);
+}
+
 TEST_F(SceneTest, MaterialsAreAddedOnceWithTheirTextures)
 {
   Y3dMaterial *a = NewMaterial(Y3dPhongShader_class, false);

@@ -82,21 +82,30 @@ TEST(Y3dTextureMapperPlanar, SideViewsSwapTheAxes)
   Release(yz);
 }
 
-// Repeat counts whose display grids would need more vertices than 32-bit
-// indices reach: the Update still sets its bounds and frame and leaves the
-// mapper without display geometry instead of failing.
-TEST(Y3dTextureMapperPlanar, HugeRepeatCountsLeaveNoDisplayGeometry)
+// Repeat counts come from files, panels and animations: the display wire
+// draws at most the wire's limit of repeats each way, whatever the count, so
+// a count of a thousand or of two thousand million builds the same small
+// wire and the Update still sets its bounds and frame.
+TEST(Y3dTextureMapperPlanar, HugeRepeatCountsDrawABoundedWire)
 {
   const auto box = Vertices({{0, 0, -1}, {2, 1, 0.5f}});
   for (Y3dTextureMapperClass *cls : {&Y3dTextureMapperXY_class, &Y3dTextureMapperPerspective_class,
-                                     &Y3dTextureMapperCylindrical_class}) {
+                                     &Y3dTextureMapperCylindrical_class,
+                                     &Y3dTextureMapperSpherical_class}) {
     Y3dTextureMapper *m = NewMapper(cls);
+    m->SCount = m->TCount = Y3DMAPPER_WIRE_MAX_REPEATS;
     Printed([&] { ASSERT_EQ(Update(m, box), 0); });
     ASSERT_NE(Display(m), nullptr) << cls->Core.Name;
-    m->SCount = m->TCount = 2000000000;
-    Printed([&] { ASSERT_EQ(Update(m, box), 0); });
-    EXPECT_EQ(Display(m), nullptr) << cls->Core.Name;
-    EXPECT_NE(m->MapperFrame[12] + m->MapperFrame[13] + m->MapperFrame[14], 0) << cls->Core.Name;
+    const int64_t atLimit = Display(m)->VertexGeometry.NumOfVertices;
+    EXPECT_GT(atLimit, 0) << cls->Core.Name;
+    for (int32_t count : {1000, 2000000000}) {
+      m->SCount = m->TCount = count;
+      Printed([&] { ASSERT_EQ(Update(m, box), 0); });
+      ASSERT_NE(Display(m), nullptr) << cls->Core.Name << " " << count;
+      EXPECT_EQ(Display(m)->VertexGeometry.NumOfVertices, atLimit) << cls->Core.Name << " " << count;
+      EXPECT_EQ(m->SCount, count); // the mapping keeps its count
+      EXPECT_NE(m->MapperFrame[12] + m->MapperFrame[13] + m->MapperFrame[14], 0) << cls->Core.Name;
+    }
     Release(m);
   }
 }
