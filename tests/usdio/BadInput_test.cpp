@@ -2,9 +2,12 @@
 // the load fails with the reader's place and reason and adds nothing; and
 // hierarchies the text can't hold: the save fails with its reason, writes
 // nothing and leaves the earlier file.
+#include "ListedModule.h"
 #include "UsdTest.h"
 #include "UsdWriteTest.h"
 #include "fuzz/UsdRoundTrip.h"
+
+#include "yapp/SceneFiles.h"
 
 #include "ycore/Result.h"
 
@@ -178,6 +181,43 @@ TEST_F(UsdBadFile, ValuesThatCanNotFormAMeshAreRefused)
   const std::vector<std::string> errors = Refused(sparse, YRES_CORRUPT_DATA);
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0], "test.usda, line 2, column 1: a NUL byte is no text");
+}
+
+// The program's read of a cut-short file through the plug-in fails with the
+// reader's message and leaves the current scene, and the file name that the
+// window's title shows, as they were.
+TEST_F(UsdBadFile, TheProgramsReadOfACutFileChangesNothing)
+{
+  ListedModule module("3DIO", "Formats.list", "Formats", "USD", "usdio");
+  ASSERT_EQ(module.Load(), 0);
+  Y3dScene *saved = Y3d_Scene;
+  Y3d_Scene = Scene;
+  free(Scene->FileName);
+  Scene->FileName = strdup("earlier.usda");
+  const fs::path dir = fs::temp_directory_path() / ("usdread." + std::to_string(getpid()));
+  fs::create_directories(dir);
+  const std::string whole = ReadFile(fs::path(YLV_FUZZ_CORPUS_DIR) / "UsdText_fuzz/mesh.usda");
+  const std::string cut = (dir / "cut.usda").string(), good = (dir / "good.usda").string();
+  std::ofstream(cut) << whole.substr(0, whole.size() / 2);
+  std::ofstream(good) << whole;
+  testing::internal::CaptureStdout();
+  int32_t kind = -1;
+  EXPECT_EQ(Ylv_Read3DFile(cut.c_str(), &kind, 0, 0), YRES_PREMATURE_END);
+  EXPECT_EQ(kind, YLV_READ_NOTHING);
+  EXPECT_EQ(Scene->RootNodes_Count, 1);
+  EXPECT_STREQ(Scene->FileName, "earlier.usda");
+  const std::vector<std::string> errors = Log.Messages("ERROR");
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].rfind(cut + ", line ", 0), 0u) << errors[0];
+  // The whole file is read and named.
+  EXPECT_EQ(Ylv_Read3DFile(good.c_str(), &kind, 0, 0), 0);
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(kind, YLV_READ_SCENE);
+  EXPECT_EQ(Scene->RootNodes_Count, 2);
+  EXPECT_STREQ(Scene->FileName, good.c_str());
+  Y3d_Scene = saved;
+  module.Unload();
+  fs::remove_all(dir);
 }
 
 // A chain of models, each the only child of the one before; the last holds
