@@ -16,6 +16,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -314,30 +315,38 @@ TEST_F(UsdDeepSave, MeshesTheReaderRefusesAreNotSaved)
 }
 
 // What the writer makes of each seed of the round-trip fuzz target loads
-// again with as many nodes, polygons and points.
+// again with as many nodes, polygons and points; the seeds of the faults
+// found are refused, and the deepest hierarchy the writer writes comes back.
 TEST_F(UsdDeepSave, SeedsOfTheRoundTripFuzzTargetKeepTheirCounts)
 {
+  const std::set<std::string> refused = {
+      "cut_half.usda",       "unterminated_string.usda", "unterminated_list.usda",
+      "counts_overflow.usda", "index_out_of_range.usda",  "point_overflow.usda",
+      "zeros_after_header.usda"};
   const fs::path dir = fs::path(YLV_FUZZ_CORPUS_DIR) / "UsdRoundTrip_fuzz";
   int seeds = 0;
   for (const fs::directory_entry &entry : fs::directory_iterator(dir)) {
-    SCOPED_TRACE(entry.path().filename().string());
+    const std::string name = entry.path().filename().string();
+    SCOPED_TRACE(name);
     const std::string text = ReadFile(entry.path());
     Y3dScene *scene = nullptr;
-    if (UsdText_Load(text.data(), text.size(), &scene) == 0 && scene) {
+    const int32_t loaded = UsdText_Load(text.data(), text.size(), &scene);
+    EXPECT_EQ(loaded != 0, refused.count(name) == 1) << loaded;
+    if (loaded == 0 && scene) {
       UsdCounts again;
-      const int32_t result = UsdRoundTrip(scene, &again);
-      EXPECT_GT(result, -1000) << "the writer wrote what its reader refuses";
-      if (result == 0) {
-        const UsdCounts first = UsdCounts_Of(scene);
-        EXPECT_EQ(again.Nodes, first.Nodes);
-        EXPECT_EQ(again.Polygons, first.Polygons);
-        EXPECT_EQ(again.Points, first.Points);
+      EXPECT_EQ(UsdRoundTrip(scene, &again), 0);
+      const UsdCounts first = UsdCounts_Of(scene);
+      EXPECT_EQ(again.Nodes, first.Nodes);
+      EXPECT_EQ(again.Polygons, first.Polygons);
+      EXPECT_EQ(again.Points, first.Points);
+      if (name == "deepest.usda") {
+        EXPECT_EQ(first.Nodes, USD_MAX_DEPTH - 3);
       }
     }
     Y3dScene_Free(scene);
     seeds++;
   }
-  EXPECT_GE(seeds, 6);
+  EXPECT_GE(seeds, 14);
 }
 
 } // namespace usd_bad_input_test

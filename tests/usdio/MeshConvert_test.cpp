@@ -105,9 +105,12 @@ struct Converted {
 };
 
 // The application's log goes to a file of the test's; Warnings() reads the
-// messages of its USD warnings.
+// messages of its USD warnings. The scene library is started for each
+// test, as the others here do.
 struct MeshConvert : ::testing::Test {
   usd_test::LogCapture Log;
+  void SetUp() override { Y3d_Init(); }
+  void TearDown() override { Y3d_Free(); }
   std::vector<std::string> Warnings() { return Log.Messages("WARNING"); }
 };
 
