@@ -99,7 +99,7 @@ int32_t _USD_SceneLoad(Y3dIOFile *context, void *sceneInOut)
     return 0;
   char *text = nullptr;
   int64_t size = 0;
-  if (const int32_t read = _USD_FileLoad(context->File, &text, &size))
+  if (const int32_t read = _USD_TextLoad(context->File, &text, &size))
     return read;
   YJsDoc *doc = YJsDoc_New(nullptr);
   int32_t result = YRES_NO_MEMORY;

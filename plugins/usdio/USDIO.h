@@ -115,6 +115,9 @@ int32_t _USDA_LoadFromMemory(const char *text, int64_t length, YJsDoc *doc,
 // The whole open file from its start into *data (malloc'ed, NUL-terminated
 // at *size): 0, -60 when memory runs out, -112 when it can not be read.
 int32_t _USD_FileLoad(FILE *file, char **data, int64_t *size);
+// The same for text, which ends at its first NUL byte: the read stops at
+// the end of the 1 MB chunk that holds one.
+int32_t _USD_TextLoad(FILE *file, char **data, int64_t *size);
 
 // The crate reader, run for files whose probe found the crate magic; the file
 // is read from its start. Its result is the load's result.

@@ -182,6 +182,17 @@ TEST_F(UsdBadFile, ValuesThatCanNotFormAMeshAreRefused)
   const std::vector<std::string> errors = Refused(sparse, YRES_CORRUPT_DATA);
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0], "test.usda, line 2, column 1: a NUL byte is no text");
+  // Of a large such file only the first megabyte is read.
+  FILE *file = tmpfile();
+  sparse.resize(64 << 20, '\0');
+  fwrite(sparse.data(), 1, sparse.size(), file);
+  char *text = nullptr;
+  int64_t size = 0;
+  ASSERT_EQ(_USD_TextLoad(file, &text, &size), 0);
+  EXPECT_EQ(size, 1 << 20);
+  EXPECT_STREQ(text, "#usda 1.0\n");
+  free(text);
+  fclose(file);
 }
 
 // The program's read of a cut-short file through the plug-in fails with the
