@@ -51,8 +51,9 @@ inline UsdCounts UsdCounts_Of(const Y3dScene *scene)
 }
 
 // USD text into *scene (a new one when it holds null), as the scene module
-// loads an open file.
-inline int32_t UsdText_Load(const void *data, size_t size, Y3dScene **scene)
+// loads an open file of the path (which messages name).
+inline int32_t UsdText_Load(const void *data, size_t size, Y3dScene **scene,
+                            const char *path = nullptr)
 {
   if (size == 0)
     return YRES_NO_DATA;
@@ -60,6 +61,7 @@ inline int32_t UsdText_Load(const void *data, size_t size, Y3dScene **scene)
   if (!file)
     return YRES_NO_MEMORY;
   Y3dIOFile context = {};
+  context.Path = path;
   context.File = file;
   context.Reserved = USD_FILE_TEXT;
   const int32_t result = _USD_SceneLoad(&context, scene);

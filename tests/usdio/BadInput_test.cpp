@@ -37,15 +37,7 @@ std::string ReadFile(const fs::path &path)
 // Loads the text as the file "test.usda" into the scene.
 int32_t Load(const std::string &text, Y3dScene **scene)
 {
-  FILE *file = tmpfile();
-  fwrite(text.data(), 1, text.size(), file);
-  Y3dIOFile context = {};
-  context.Path = "test.usda";
-  context.File = file;
-  context.Reserved = USD_FILE_TEXT;
-  const int32_t result = _USD_SceneLoad(&context, scene);
-  fclose(file);
-  return result;
+  return UsdText_Load(text.data(), text.size(), scene, "test.usda");
 }
 
 TEST(UsdBadText, TheReaderSaysWhereAndWhyItStops)
