@@ -24,9 +24,19 @@ int32_t _USD_TextLoad(FILE *file, char **data, int64_t *size)
   constexpr size_t kChunk = 1 << 20;
   *data = nullptr;
   *size = 0;
+  // Room for the whole file when its size is known: only the pages read
+  // into are used.
+  size_t room = 0;
+  if (fseek(file, 0, SEEK_END) == 0) {
+    const long end = ftell(file);
+    if (end > 0)
+      room = (size_t)end + kChunk + 1;
+  }
   rewind(file);
-  char *text = nullptr;
-  size_t length = 0, room = 0;
+  char *text = room ? (char *)malloc(room) : nullptr;
+  if (!text)
+    room = 0;
+  size_t length = 0;
   for (;;) {
     if (room - length < kChunk + 1) {
       const size_t grown = room ? room * 2 : kChunk + 1;

@@ -169,11 +169,15 @@ struct _Reader {
   // The lines a jump of the reading position from start passes over.
   void CountLines(int64_t start)
   {
-    for (int64_t i = start; i < Pos && i < Length; i++)
-      if (Text[i] == '\n') {
-        Line++;
-        LineStart = i + 1;
-      }
+    const char *end = Text + (Pos < Length ? Pos : Length);
+    for (const char *at = Text + start; at < end;) {
+      const char *newline = (const char *)memchr(at, '\n', (size_t)(end - at));
+      if (!newline)
+        break;
+      Line++;
+      LineStart = newline + 1 - Text;
+      at = newline + 1;
+    }
   }
 
   void Append(char c)
