@@ -15,6 +15,8 @@
 #include <string.h>
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 
 namespace {
 
@@ -368,6 +370,54 @@ void _Faces(Y3dMesh *mesh, _MeshProperties &m)
 }
 
 } // namespace
+
+bool _USD_MeshCheck(const YJsNode *prim, std::string *why)
+{
+  const char *name = _USD_Text(prim->Suffix);
+  const auto refuse = [&](const char *format, auto... values) {
+    char text[256];
+    snprintf(text, sizeof text, format, values...);
+    *why = std::string("Mesh ") + name + ": " + text;
+    return false;
+  };
+  // As the conversion reads them: every points list adds vertices, the last
+  // face lists count.
+  int64_t vertices = 0;
+  const YJsNode *counts = nullptr, *indices = nullptr;
+  for (const YJsNode *n = prim->FirstChild; n; n = n->Next) {
+    if (_Is(n->Name, USD_points)) {
+      const float *xyz = _Floats(n);
+      const int64_t count = xyz ? n->ValueCount / 3 * 3 : 0;
+      for (int64_t i = 0; i < count; i++)
+        if (!std::isfinite(xyz[i]))
+          return refuse("point %lld is not a finite position", (long long)(vertices + i / 3));
+      vertices += count / 3;
+    } else if (_Is(n->Name, USD_faceVertexCounts)) {
+      counts = n;
+    } else if (_Is(n->Name, USD_faceVertexIndices)) {
+      indices = n;
+    }
+  }
+  const int32_t *c = counts ? _Ints(counts) : nullptr;
+  const int32_t *v = indices ? _Ints(indices) : nullptr;
+  if (!c)
+    return true;
+  const int64_t indexCount = v ? indices->ValueCount : 0;
+  int64_t corners = 0;
+  for (int64_t f = 0; f < counts->ValueCount; f++) {
+    if (c[f] < 0)
+      return refuse("face %lld has %d vertices", (long long)f, c[f]);
+    corners += c[f];
+  }
+  if (corners != indexCount)
+    return refuse("faceVertexCounts add up to %lld vertices, faceVertexIndices holds %lld",
+                  (long long)corners, (long long)indexCount);
+  for (int64_t i = 0; i < indexCount; i++)
+    if (v[i] < 0 || v[i] >= vertices)
+      return refuse("faceVertexIndices[%lld] = %d lies outside its %lld points", (long long)i,
+                    v[i], (long long)vertices);
+  return true;
+}
 
 Y3dMesh *_LoadMesh(Y3dScene *scene, USDLoadContext *load, const YJsNode *prim,
                    const USDMaterials *materials, Y3dModel *model)

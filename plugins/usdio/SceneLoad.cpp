@@ -3,13 +3,22 @@
 // reader's tree: materials first, then the prims in file order, the
 // materials into the scene, the new hierarchies brought up to date and the
 // skinned meshes bound to their skeletons.
+#include "USDMesh.h"
 #include "USDScene.h"
 
+#include "y3d/Basics.h"
+#include "ycore/Log.h"
 #include "ycore/Result.h"
 
 #include <stdlib.h>
 
 namespace {
+
+// The file that messages name.
+const char *_Where(const Y3dIOFile *context)
+{
+  return context->Path ? context->Path : "USD text";
+}
 
 // The new scene's name: "%s Scene" with the module's name.
 Y3dScene *_NewScene(const Y3dIOFile *context)
@@ -55,6 +64,29 @@ void _Assemble(Y3dScene *scene, const YJsNode *root)
   _USD_SkinsBind(&load);
 }
 
+// Every Mesh prim of the tree can form a mesh, or the load is refused with
+// the reason; the tree is walked through its links, not the C stack.
+int32_t _MeshesCheck(const Y3dIOFile *context, const YJsNode *root)
+{
+  const YJsNode *node = root;
+  while (node) {
+    std::string why;
+    if (node->Type == USD_NODE_PRIM && node->Prefix == _USD_Strings[USD_Mesh] &&
+        !_USD_MeshCheck(node, &why)) {
+      App_Log(YLOG_ERROR, "USD", "%s: %s", _Where(context), why.c_str());
+      return YRES_CORRUPT_DATA;
+    }
+    if (node->FirstChild) {
+      node = node->FirstChild;
+      continue;
+    }
+    while (node && !node->Next)
+      node = node->Parent;
+    node = node ? node->Next : nullptr;
+  }
+  return 0;
+}
+
 } // namespace
 
 int32_t _USD_SceneLoad(Y3dIOFile *context, void *sceneInOut)
@@ -67,15 +99,22 @@ int32_t _USD_SceneLoad(Y3dIOFile *context, void *sceneInOut)
     return 0;
   char *text = nullptr;
   int64_t size = 0;
-  if (const int32_t read = _USD_FileLoad(context->File, &text, &size))
+  if (const int32_t read = _USD_TextLoad(context->File, &text, &size))
     return read;
   YJsDoc *doc = YJsDoc_New(nullptr);
   int32_t result = YRES_NO_MEMORY;
+  USDReadError error;
   if (doc)
-    result = _USDA_LoadFromMemory(text, size, doc, _USD_Strings, nullptr);
+    result = _USDA_LoadFromMemory(text, size, doc, _USD_Strings, nullptr, &error);
   free(text);
-  // A text the reader rejects builds nothing: its result is the load's.
-  // Without a place for the scene the text is only read.
+  if (result != 0 && error.Line > 0)
+    App_Log(YLOG_ERROR, "USD", "%s, line %lld, column %lld: %s", _Where(context),
+            (long long)error.Line, (long long)error.Column, error.What);
+  if (result == 0)
+    result = _MeshesCheck(context, doc->Root);
+  // A text the reader rejects, or whose values can't form its meshes,
+  // builds nothing: its result is the load's. Without a place for the scene
+  // the text is only read.
   auto **slot = (Y3dScene **)sceneInOut;
   if (result == 0 && slot) {
     Y3dScene *scene = *slot ? *slot : _NewScene(context);

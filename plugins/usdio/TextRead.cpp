@@ -18,6 +18,7 @@
 #include "ycore/Result.h"
 #include "ycore/StrParse.h"
 
+#include <stdarg.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -26,7 +27,7 @@
 
 namespace {
 
-constexpr int kMaxDepth = 255;
+constexpr int kMaxDepth = USD_MAX_DEPTH;
 constexpr const char *kFunction = "_USDA_LoadFromMemory";
 constexpr const char *kSource = "USD/USD1";
 
@@ -128,6 +129,16 @@ struct _Reader {
   int Depth = 0;
   YJsNode *Last[kMaxDepth + 2] = {};
   int64_t Line = 0;
+  int64_t LineStart = 0; // position of the current line's first character
+  // Where each open level, the open quote and the open list began, for the
+  // message of a text that ends inside them.
+  struct Place {
+    int64_t Line, Column;
+  };
+  Place Opened[kMaxDepth + 1] = {};
+  Place Quote = {}, ListStart = {};
+  bool QuoteOpen = false;
+  USDReadError Error;
   YJsNode *Root = nullptr;
   // Heads of chains that no node links to (other than the root's): they are
   // freed at the end, as are first-child chains a later block replaces.
@@ -140,6 +151,34 @@ struct _Reader {
     return _USD_TokenFind(&Table, word, length);
   }
   bool Is(const char *word, USDToken token) const { return word && word == Strings[token]; }
+
+  // The place of the character just read.
+  Place Here() const { return {Line + 1, Pos - LineStart}; }
+  // Notes where and why reading stops, and gives the result.
+  __attribute__((format(printf, 3, 4))) int32_t Fail(int32_t result, const char *format, ...)
+  {
+    const Place here = Here();
+    Error.Line = here.Line;
+    Error.Column = here.Column < 1 ? 1 : here.Column;
+    va_list args;
+    va_start(args, format);
+    vsnprintf(Error.What, sizeof Error.What, format, args);
+    va_end(args);
+    return result;
+  }
+  // The lines a jump of the reading position from start passes over.
+  void CountLines(int64_t start)
+  {
+    const char *end = Text + (Pos < Length ? Pos : Length);
+    for (const char *at = Text + start; at < end;) {
+      const char *newline = (const char *)memchr(at, '\n', (size_t)(end - at));
+      if (!newline)
+        break;
+      Line++;
+      LineStart = newline + 1 - Text;
+      at = newline + 1;
+    }
+  }
 
   void Append(char c)
   {
@@ -379,9 +418,11 @@ struct _Reader {
       return;
     if (cursor > end)
       cursor = end;
+    const int64_t from = Pos;
     Pos = cursor - Text;
     if (Pos < Length && Text[Pos] == ']')
       Pos--;
+    CountLines(from);
   }
 
   // The starting room of a float list, or 0 when the type is not one.
@@ -414,9 +455,10 @@ struct _Reader {
       printf("%s() %s:%d  Max depth overflow at line %s%lld%s\n", kFunction, kSource, line,
              YCodeYellow, (long long)Line + 1, YCodeNormal);
       fflush(stdout);
-      return YRES_OVERFLOW;
+      return Fail(YRES_OVERFLOW, "blocks nested deeper than %d levels", kMaxDepth);
     }
     Depth++;
+    Opened[Depth] = Here();
     Last[Depth + 1] = nullptr;
     return 0;
   }
@@ -428,7 +470,7 @@ struct _Reader {
              YCodeCyan, (long long)Line + 1, YCodeNormal, YCodeYellow, YCodeNormal, YCodeBlue,
              State, YCodeNormal);
       fflush(stdout);
-      return YRES_CORRUPT_DATA;
+      return Fail(YRES_CORRUPT_DATA, "'%c' closes no block", Text[Pos - 1]);
     }
     Depth--;
     return 0;
@@ -436,6 +478,7 @@ struct _Reader {
 
   int32_t Step(uint8_t c);
   int32_t Run(const USDProgress &progress);
+  int32_t End();
 };
 
 int32_t _Reader::Step(uint8_t c)
@@ -486,6 +529,7 @@ int32_t _Reader::Step(uint8_t c)
     return 0;
   case C_NEWLINE:
     Line++;
+    LineStart = Pos;
     switch (State) {
     case 8: State = 18; break;
     case 15:
@@ -494,6 +538,7 @@ int32_t _Reader::Step(uint8_t c)
         SetValueCopy(Current, Token, TokenLength, USD_VALUE_TEXT);
       Current = nullptr;
       State = 1;
+      QuoteOpen = false;
       break;
     case 19:
       if (TokenLength > 0) {
@@ -521,8 +566,14 @@ int32_t _Reader::Step(uint8_t c)
       Make(USD_NODE_PRIM);
       Clear();
       State = 6;
+      QuoteOpen = true;
+      Quote = Here();
       break;
-    case 5: State = 6; break;
+    case 5:
+      State = 6;
+      QuoteOpen = true;
+      Quote = Here();
+      break;
     case 6:
       if (Current) {
         if (!(Current->Flags & YJS_SUFFIX_BORROWED))
@@ -532,8 +583,13 @@ int32_t _Reader::Step(uint8_t c)
       }
       Clear();
       State = 7;
+      QuoteOpen = false;
       break;
-    case 8: State = 18; break;
+    case 8:
+      State = 18;
+      QuoteOpen = true;
+      Quote = Here();
+      break;
     case 18:
       if (Current) {
         _ValueRelease(Current);
@@ -546,6 +602,15 @@ int32_t _Reader::Step(uint8_t c)
       }
       Clear();
       State = 1;
+      QuoteOpen = false;
+      break;
+    // A plain value drops its quotes; whether one is still open tells a
+    // text that ends inside it.
+    case 13:
+    case 15:
+      QuoteOpen = !QuoteOpen;
+      if (QuoteOpen)
+        Quote = Here();
       break;
     }
     return 0;
@@ -581,6 +646,7 @@ int32_t _Reader::Step(uint8_t c)
     if (State == 8)
       return 0;
     if (State == 13 || State == 19) {
+      ListStart = Here();
       List();
       State = State == 13 ? 16 : 20;
       return 0;
@@ -625,11 +691,14 @@ int32_t _Reader::Run(const USDProgress &progress)
   bool shown = false;
   int counter = 0;
   int32_t result = 0;
-  for (;;) {
-    const uint8_t c = Pos < Length ? (uint8_t)Text[Pos] : 0;
-    Pos++;
-    if (c == 0 || Pos >= Length)
+  // Every byte up to the length is read, the last one too: a text that
+  // ends without a newline still closes what its last byte closes.
+  while (Pos < Length) {
+    const uint8_t c = (uint8_t)Text[Pos++];
+    if (c == 0) {
+      result = Fail(YRES_CORRUPT_DATA, "a NUL byte is no text");
       break;
+    }
     // A '#' that begins a statement starts a comment, which runs to the end
     // of its line; only the header line at the very start is read.
     if (c == '#' && Pos > 1 && TokenLength == 0 && (State == 0 || State == 1 || State == 7)) {
@@ -640,7 +709,7 @@ int32_t _Reader::Run(const USDProgress &progress)
     try {
       result = Step(c);
     } catch (const _NoMemory &) {
-      result = YRES_NO_MEMORY;
+      result = Fail(YRES_NO_MEMORY, "out of memory");
     }
     if (result)
       break;
@@ -661,13 +730,30 @@ int32_t _Reader::Run(const USDProgress &progress)
     progress.Set(-1);
     progress.Redraw();
   }
-  return result;
+  return result ? result : End();
+}
+
+// A text that stops inside a quoted text, a list or a block is cut short.
+int32_t _Reader::End()
+{
+  const auto cut = [&](const char *what, Place at) {
+    return Fail(YRES_PREMATURE_END, "the text ends inside the %s begun at line %lld, column %lld",
+                what, (long long)at.Line, (long long)at.Column);
+  };
+  if (QuoteOpen && (State == 6 || State == 13 || State == 15 || State == 18))
+    return cut("quoted text", Quote);
+  if (State == 16 || State == 20)
+    return cut("list", ListStart);
+  if (Depth > 0)
+    return cut("block", Opened[Depth]);
+  return 0;
 }
 
 } // namespace
 
 int32_t _USDA_LoadFromMemory(const char *text, int64_t length, YJsDoc *doc,
-                             const char *const *strings, const USDProgress *progress)
+                             const char *const *strings, const USDProgress *progress,
+                             USDReadError *error)
 {
   if (!text || !doc || !strings)
     return YRES_INVALID_PARAMETERS;
@@ -696,6 +782,8 @@ int32_t _USDA_LoadFromMemory(const char *text, int64_t length, YJsDoc *doc,
     YJsNode_Free(reader->Root);
   }
   _USD_TokenTableFree(&reader->Table);
+  if (error)
+    *error = reader->Error;
   delete reader;
   printf("%s() %s:%d  %sGREEN%s\n", kFunction, kSource, 1156, YCodeGreen, YCodeNormal);
   fflush(stdout);

@@ -13,6 +13,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <cmath>
 #include <charconv>
 #include <iterator>
 #include <map>
@@ -176,6 +177,18 @@ struct _Writer {
   // Names taken among the children of each prim (null: the top level).
   std::map<const YJsNode *, std::set<std::string>> Taken;
   bool Failed = false;
+  // Why the scene can't be written as a file the reader takes, and the
+  // save's result then.
+  std::string Refused;
+  int32_t RefusedResult = 0;
+
+  void Refuse(int32_t result, std::string why)
+  {
+    if (RefusedResult)
+      return;
+    RefusedResult = result;
+    Refused = std::move(why);
+  }
 
   YJsNode *Node(YJsNode *parent, const char *prefix, const char *name, const char *value,
                 uint32_t bits)
@@ -301,6 +314,10 @@ void _Writer::Faces(YJsNode *prim, std::set<std::string> &names, Y3dMesh *mesh)
       for (int64_t n = 0; n < polygon.NumOfExteriorVertices; n++) {
         int32_t vertex;
         memcpy(&vertex, (const uint8_t *)polygon.VertexNodes + n * nodeSize, 4);
+        if (vertex < 0 || vertex >= mesh->VertexGeometry.NumOfVertices)
+          Refuse(YRES_OUT_OF_RANGE, std::string("Mesh ") + prim->Name + ": a polygon uses vertex " +
+                                        std::to_string(vertex) + " of " +
+                                        std::to_string(mesh->VertexGeometry.NumOfVertices));
         indices.Item().Integer(vertex);
       }
       corners += polygon.NumOfExteriorVertices;
@@ -375,8 +392,15 @@ void _Writer::Mesh(YJsNode *xform, Y3dMesh *mesh)
   std::set<std::string> names;
   if (g.NumOfVertices > 0) {
     _List points;
-    for (int64_t v = 0; v < g.NumOfVertices; v++)
-      points.Item().Tuple((const uint8_t *)g.Vertices + v * g.VertexSize, 3);
+    for (int64_t v = 0; v < g.NumOfVertices; v++) {
+      const uint8_t *position = (const uint8_t *)g.Vertices + v * g.VertexSize;
+      float xyz[3];
+      memcpy(xyz, position, sizeof xyz);
+      if (!std::isfinite(xyz[0]) || !std::isfinite(xyz[1]) || !std::isfinite(xyz[2]))
+        Refuse(YRES_OUT_OF_RANGE, std::string("Mesh ") + prim->Name + ": vertex " +
+                                      std::to_string(v) + " is not a finite position");
+      points.Item().Tuple(position, 3);
+    }
     Property(prim, "point3f[]", "points", nullptr, nullptr, points.Text);
     VertexAttributes(prim, names, g);
   }
@@ -395,6 +419,22 @@ YJsNode *_Writer::SaveNode(Y3dNode *node, YJsNode *parent)
       Mesh(xform, (Y3dMesh *)object);
   }
   return xform;
+}
+
+bool _HasMesh(const Y3dNode *node)
+{
+  if (!_Y_IsSubClass(node->Header.Class, &Y3dModel_class))
+    return false;
+  const auto *model = (const Y3dModel *)node;
+  for (int64_t i = 0; i < model->Objects_Count; i++)
+    if (model->Objects[i] && model->Objects[i]->Header.Class == &Y3dMesh_class.Core)
+      return true;
+  return false;
+}
+
+const char *_NodeName(const Y3dNode *node)
+{
+  return node->Header.Name ? node->Header.Name : "";
 }
 
 // The seven lines of the layer header.
@@ -428,7 +468,17 @@ int32_t _Save(FILE *file, Y3dNode *node, bool branch)
     // prim goes into the Xform of its node's parent.
     Y3dNode *after = branch ? Y3dNode_BranchGetNodeAfter(node) : nullptr;
     YJsNode *parent = nullptr;
+    int64_t depth = 0;
     for (Y3dNode *at = node; at;) {
+      // The node's block, and those of its meshes and their metadata, must
+      // stay within the nesting the reader takes.
+      if (depth + 1 + (_HasMesh(at) ? 2 : 0) > USD_MAX_DEPTH) {
+        writer.Refuse(YRES_OVERFLOW, "Node " + std::string(_NodeName(at)) + " lies " +
+                                         std::to_string(depth + 1) +
+                                         " levels deep: USD text holds at most " +
+                                         std::to_string(USD_MAX_DEPTH) + " levels of blocks");
+        break;
+      }
       YJsNode *made = writer.SaveNode(at, parent);
       if (!made)
         break;
@@ -439,10 +489,12 @@ int32_t _Save(FILE *file, Y3dNode *node, bool branch)
       Y3dNode *next = at->FirstChild;
       if (next) {
         parent = made;
+        depth++;
       } else {
         while (at && !at->NextSibling) {
           at = at->Parent;
           parent = parent ? parent->Parent : nullptr;
+          depth--;
         }
         next = at ? at->NextSibling : nullptr;
       }
@@ -453,7 +505,10 @@ int32_t _Save(FILE *file, Y3dNode *node, bool branch)
   }
   doc->Root = root;
   int32_t result = 0;
-  if (writer.Failed || !root) {
+  if (writer.RefusedResult) {
+    App_Log(YLOG_ERROR, "USD", "Not saved: %s", writer.Refused.c_str());
+    result = writer.RefusedResult;
+  } else if (writer.Failed || !root) {
     result = YRES_NO_MEMORY;
   } else {
     _Header(file);

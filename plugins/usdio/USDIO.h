@@ -93,15 +93,31 @@ struct USDProgress {
 };
 extern const USDProgress _USD_AppProgress;
 
+// Deepest nesting of blocks the text reader takes; the writer writes no
+// deeper.
+constexpr int USD_MAX_DEPTH = 255;
+
+// Where and why the text reader stopped: line and column count from 1.
+struct USDReadError {
+  int64_t Line = 0, Column = 0;
+  char What[160] = "";
+};
+
 // The text reader: text[0..length) (NUL-terminated at length) into doc's
-// root. 0, -15 (a level closed at depth 0), -18 (deeper than 255) or -60.
+// root. 0, -14 (the text ends inside a block, a quoted text or a list), -15
+// (a level closed at depth 0, a NUL byte inside the text), -18 (deeper than
+// USD_MAX_DEPTH) or -60; error, when given, says where and why.
 // progress may be null for the main program's.
 int32_t _USDA_LoadFromMemory(const char *text, int64_t length, YJsDoc *doc,
-                             const char *const *strings, const USDProgress *progress);
+                             const char *const *strings, const USDProgress *progress,
+                             USDReadError *error = nullptr);
 
 // The whole open file from its start into *data (malloc'ed, NUL-terminated
 // at *size): 0, -60 when memory runs out, -112 when it can not be read.
 int32_t _USD_FileLoad(FILE *file, char **data, int64_t *size);
+// The same for text, which ends at its first NUL byte: the read stops at
+// the end of the 1 MB chunk that holds one.
+int32_t _USD_TextLoad(FILE *file, char **data, int64_t *size);
 
 // The crate reader, run for files whose probe found the crate magic; the file
 // is read from its start. Its result is the load's result.

@@ -29,3 +29,8 @@ void _PolyGroupLoad(Y3dMesh *mesh, Y3dPolyGroup *group, const int32_t *indices,
 // Appends a new freehand texture mapper to the list, for texture coordinates
 // of the vertices or of the faces.
 void _USD_FreehandMapperAdd(YObject ***mappers, int64_t *count);
+
+// Whether a Mesh prim's values can form a mesh: finite points, no negative
+// face count, face counts that add up to the face vertex indices and indices
+// of points that exist. False with the reason in *why.
+bool _USD_MeshCheck(const YJsNode *prim, std::string *why);

@@ -105,38 +105,13 @@ struct Converted {
 };
 
 // The application's log goes to a file of the test's; Warnings() reads the
-// messages of its USD warnings.
+// messages of its USD warnings. The scene library is started for each
+// test, as the others here do.
 struct MeshConvert : ::testing::Test {
-  std::string LogFile;
-  void SetUp() override
-  {
-    char pattern[] = "/tmp/usdmesh.XXXXXX";
-    close(mkstemp(pattern));
-    LogFile = pattern;
-    Y3dp_Prefs.LogFileInUse = strdup(LogFile.c_str());
-  }
-  void TearDown() override
-  {
-    free(Y3dp_Prefs.LogFileInUse);
-    Y3dp_Prefs.LogFileInUse = nullptr;
-    std::filesystem::remove(LogFile);
-  }
-  std::vector<std::string> Warnings()
-  {
-    std::ifstream in(LogFile);
-    std::vector<std::string> found;
-    for (std::string line; std::getline(in, line);) {
-      static const std::string kTag = "\033[37mUSD\033[m]";
-      const size_t at = line.find(kTag);
-      if (line.find("WARNING") == std::string::npos || at == std::string::npos)
-        continue;
-      std::string message = line.substr(at + kTag.size());
-      message.erase(0, message.find_first_not_of(' '));
-      found.push_back(message);
-    }
-    std::filesystem::resize_file(LogFile, 0);
-    return found;
-  }
+  usd_test::LogCapture Log;
+  void SetUp() override { Y3d_Init(); }
+  void TearDown() override { Y3d_Free(); }
+  std::vector<std::string> Warnings() { return Log.Messages("WARNING"); }
 };
 
 const std::string kQuadPoints =

@@ -103,7 +103,14 @@ std::vector<std::filesystem::path> MeshFiles()
   return files;
 }
 
-TEST(UsdRealFiles, MeshPrimsHaveTheirPointsAndFaces)
+// The scene library is started for each test.
+class UsdRealFiles : public ::testing::Test {
+protected:
+  void SetUp() override { Y3d_Init(); }
+  void TearDown() override { Y3d_Free(); }
+};
+
+TEST_F(UsdRealFiles, MeshPrimsHaveTheirPointsAndFaces)
 {
   // Counts read off the files by hand.
   struct Case {
@@ -134,7 +141,7 @@ const std::set<std::string> _PointsNotRead = {
     "pointsTypes.usda/point3dArray", "pointsTypes.usda/floatdArray", "pointsTypes.usda/color3dArray",
     "pointsTypes.usda/normal3dArray", "pointsTypes.usda/doubleArray"};
 
-TEST(UsdRealFiles, MeshPrimsMatchThreeJs)
+TEST_F(UsdRealFiles, MeshPrimsMatchThreeJs)
 {
   int compared = 0;
   for (const std::filesystem::path &file : MeshFiles()) {

@@ -114,7 +114,14 @@ Shown MeshShown(const Y3dMesh *mesh)
   return s;
 }
 
-TEST(UsdSceneFiles, PrimvarInterpolationGivesSevenMeshesOnRootsOfTheirOwn)
+// The scene library is started for each test.
+class UsdSceneFiles : public ::testing::Test {
+protected:
+  void SetUp() override { Y3d_Init(); }
+  void TearDown() override { Y3d_Free(); }
+};
+
+TEST_F(UsdSceneFiles, PrimvarInterpolationGivesSevenMeshesOnRootsOfTheirOwn)
 {
   Loaded l(DataFile("PrimvarInterpolation/primvar_interpolation.usda"));
   ASSERT_EQ(l.Result, 0);
@@ -142,7 +149,7 @@ TEST(UsdSceneFiles, PrimvarInterpolationGivesSevenMeshesOnRootsOfTheirOwn)
   }
 }
 
-TEST(UsdSceneFiles, TextureCoordinateTestBindsItsMaterialsAndVertexTextureCoordinates)
+TEST_F(UsdSceneFiles, TextureCoordinateTestBindsItsMaterialsAndVertexTextureCoordinates)
 {
   Loaded l(DataFile("TextureCoordinateTest/TextureCoordinateTest.usda"));
   ASSERT_EQ(l.Result, 0);
@@ -190,7 +197,7 @@ TEST(UsdSceneFiles, TextureCoordinateTestBindsItsMaterialsAndVertexTextureCoordi
   EXPECT_EQ(withST, 4);
 }
 
-TEST(UsdSceneFiles, SchemaTestMeshesHaveTheirVerticesAndPolygons)
+TEST_F(UsdSceneFiles, SchemaTestMeshesHaveTheirVerticesAndPolygons)
 {
   // Counts read off the files by hand: each file holds one Mesh prim "mesh"
   // at the top, on a root model of its own.
@@ -242,7 +249,7 @@ bool ThreeMeshes(const std::string &file, std::vector<Shown> *meshes)
   return true;
 }
 
-TEST(UsdSceneFiles, MeshPointAndTriangleCountsMatchThreeJs)
+TEST_F(UsdSceneFiles, MeshPointAndTriangleCountsMatchThreeJs)
 {
   if (!usd_three::Available())
     GTEST_SKIP() << "node or three.js is not installed (tests/tools/install-three)";

@@ -322,7 +322,7 @@ TEST(UsdTextRead, NestingLimitsAreErrorsWithoutATree)
     std::string Text;
     int32_t Result;
   } cases[] = {
-      {"def Xform \"a\"\n" + std::string(255, '{') + "\n", 0},
+      {"def Xform \"a\"\n" + std::string(255, '{') + std::string(255, '}'), 0},
       {"def Xform \"a\"\n" + std::string(256, '{') + "\n", YRES_OVERFLOW},
       {"def Xform \"a\"\n" + std::string(256, '(') + "\n", YRES_OVERFLOW},
       {"def Xform \"a\"\n{\n}\n}\n", YRES_CORRUPT_DATA},
@@ -340,24 +340,24 @@ TEST(UsdTextRead, NestingLimitsAreErrorsWithoutATree)
 
 TEST(UsdTextRead, GrammarQuirks)
 {
-  // The last byte is never read: a prim name closed by it is not kept.
+  // The last byte is read too: a prim name closed by it is kept.
   {
-    Parsed kept, lost;
-    Parse(kept, "def Mesh \"m\" ");
-    Parse(lost, "def Mesh \"m\"");
-    ASSERT_NE(kept.Root(), nullptr);
-    ASSERT_NE(lost.Root(), nullptr);
-    EXPECT_STREQ(kept.Root()->Suffix, "m");
-    EXPECT_EQ(lost.Root()->Suffix, nullptr);
+    Parsed blank, last;
+    Parse(blank, "def Mesh \"m\" ");
+    Parse(last, "def Mesh \"m\"");
+    ASSERT_NE(blank.Root(), nullptr);
+    ASSERT_NE(last.Root(), nullptr);
+    EXPECT_STREQ(blank.Root()->Suffix, "m");
+    EXPECT_STREQ(last.Root()->Suffix, "m");
   }
-  // '=' without blanks does not end the name, and no value is read.
+  // '=' without blanks does not end the name, and no list is read.
   {
     Parsed p;
     Parse(p, "float3[] p=[(1, 2, 3)]\n");
     ASSERT_NE(p.Root(), nullptr);
     EXPECT_EQ(p.Root()->Prefix, Tok(USD_float3_array));
     EXPECT_EQ(p.Root()->Name, nullptr);
-    EXPECT_EQ(p.Root()->Value, nullptr);
+    EXPECT_NE(p.Root()->ValueKind, USD_VALUE_FLOATS);
   }
   // Comments are statements.
   {

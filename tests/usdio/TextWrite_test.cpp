@@ -180,16 +180,17 @@ TEST_F(UsdWrite, SeveralPolyGroupsShareOneFaceListWithASubsetEach)
   FreeTree(root);
 }
 
-// A mesh without vertices still writes its faces; a single group with
-// polygons beside an empty one needs no subset; attributes of semantics
-// and types the format does not carry are left out.
+// A mesh without vertices writes no points and no faces; a single group
+// with polygons beside an empty one needs no subset; attributes of
+// semantics and types the format does not carry are left out.
 TEST_F(UsdWrite, MeshesWriteOnlyWhatTheyHold)
 {
   Y3dModel *root = NewModel("R");
   Y3dMesh *bare = AddMesh(root, "Bare", {});
   AddGroup(bare, {});
-  AddGroup(bare, {{0, 1, 2}});
   Y3dMesh *odd = AddMesh(root, "Odd", {0, 0, 0, 1, 1, 1});
+  AddGroup(odd, {});
+  AddGroup(odd, {{0, 1}});
   AddVertexAttribute(odd, Y3dVtxAttribute_Color, nullptr, 0, 0, {});
   AddVertexAttribute(odd, nullptr, "flags", YRESTYPE_UINT8, 0, {});
   AddVertexAttribute(odd, Y3dVtxAttribute_Tangent, "tan", 0, 3, {1, 0, 0, 0, 1, 0});
@@ -199,8 +200,6 @@ TEST_F(UsdWrite, MeshesWriteOnlyWhatTheyHold)
   EXPECT_EQ(text, std::string(kHeader) + "def Xform \"R\"\n{\n"
                                          "\tdef Mesh \"Bare\"\n"
                                          "\t{\n"
-                                         "\t\tint[] faceVertexCounts = [ 3 ]\n"
-                                         "\t\tint[] faceVertexIndices = [ 0, 1, 2 ]\n"
                                          "\t}\n"
                                          "\tdef Mesh \"Odd\"\n"
                                          "\t{\n"
@@ -208,6 +207,8 @@ TEST_F(UsdWrite, MeshesWriteOnlyWhatTheyHold)
                                          "\t\tfloat3[] primvars:tan = [ (1, 0, 0), (0, 1, 0) ] (\n"
                                          "\t\t\tinterpolation = \"vertex\"\n"
                                          "\t\t)\n"
+                                         "\t\tint[] faceVertexCounts = [ 2 ]\n"
+                                         "\t\tint[] faceVertexIndices = [ 0, 1 ]\n"
                                          "\t}\n"
                                          "}\n");
   // The attribute of a type without a USD form is named once per vertex.

@@ -5,15 +5,59 @@
 
 #include "USDIO.h"
 
-#include <gtest/gtest.h>
-#include <string.h>
+#include "yapp/Prefs.h"
 
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 namespace usd_test {
 
 inline const char *Tok(USDToken token) { return _USD_Strings[token]; }
+
+// The application's log goes to a file of the test's while this lives;
+// Messages() reads the messages of its USD entries of one level ("ERROR",
+// "WARNING") and empties the file.
+struct LogCapture {
+  std::string File;
+  LogCapture()
+  {
+    char pattern[] = "/tmp/usdlog.XXXXXX";
+    close(mkstemp(pattern));
+    File = pattern;
+    Y3dp_Prefs.LogFileInUse = strdup(File.c_str());
+  }
+  ~LogCapture()
+  {
+    free(Y3dp_Prefs.LogFileInUse);
+    Y3dp_Prefs.LogFileInUse = nullptr;
+    std::filesystem::remove(File);
+  }
+  LogCapture(const LogCapture &) = delete;
+  LogCapture &operator=(const LogCapture &) = delete;
+  std::vector<std::string> Messages(const char *level)
+  {
+    std::ifstream in(File);
+    std::vector<std::string> found;
+    for (std::string line; std::getline(in, line);) {
+      static const std::string kTag = "\033[37mUSD\033[m]";
+      const size_t at = line.find(kTag);
+      if (line.find(level) == std::string::npos || at == std::string::npos)
+        continue;
+      std::string message = line.substr(at + kTag.size());
+      message.erase(0, message.find_first_not_of(' '));
+      found.push_back(message);
+    }
+    std::filesystem::resize_file(File, 0);
+    return found;
+  }
+};
 
 struct Parsed {
   YJsDoc *Doc = nullptr;
