@@ -66,12 +66,11 @@ int _ReadFilesAndRender(int argc, char **argv, int firstFile)
 {
   if (firstFile >= 0 && firstFile < argc) {
     Y3dp_RedrawEnabled = 0;
-    const int kinds = Ylv_ReadCommandLineFiles(
-        argv + firstFile, argc - firstFile, [](const char *path, uint8_t deleteAll, uint8_t readSession) {
-          int32_t kind = 0;
-          Ylv_Read3DFile(path, &kind, deleteAll, readSession);
-          return (int)kind;
-        });
+    int32_t failed = 0;
+    const int kinds =
+        Ylv_ReadCommandLineFiles(argv + firstFile, argc - firstFile, Ylv_Read3DFile, &failed);
+    if (failed)
+      return 1; // a batch run whose file could not be read
     if (kinds) {
       if (kinds & 4) {
         Y3dp_GUIUpdateForNewScene();
@@ -225,7 +224,8 @@ int main(int argc, char **argv)
   // The display's GL start-up, so that the features it finds exist from
   // here on (the About box lists them).
   Y3dGL_Init();
-  if (Ylv_Prefs.WelcomePicTime_ms != 0) {
+  // A batch run shows no dialog.
+  if (Ylv_Prefs.WelcomePicTime_ms != 0 && !Ylv_IsBatchRun()) {
     Ylv_About();
     XyTimeOut_Add(Ylv_Prefs.WelcomePicTime_ms, _TH_RemoveWelcomePic, nullptr);
   }
