@@ -19,6 +19,7 @@
 #include "ycore/ResourceArgs.h"
 #include "ycore/ResourceASCII.h"
 #include "ycore/Result.h"
+#include "ycore/TempFile.h"
 #include "yimage/Image.h"
 #include "yimage/ImageIO.h"
 #include "xy/App.h"
@@ -102,6 +103,9 @@ void _ComplainAboutImageModules()
 
 int main(int argc, char **argv)
 {
+  // A save cut short by an interrupt, a termination request or a hang-up
+  // leaves no temporary file: the earlier file stays as it was.
+  YTempFile_RemoveOnSignals();
   Ylv_PreferencesInit();
   if (const char *home = getenv("HOME")) {
     const std::string language = std::string(home) + "/.yolvane/.language";

@@ -1,8 +1,10 @@
 // The built main program in batch runs, `ylv -q -rtf out.png FILE` as a
 // script starts it: when a file can't be read, or there is nothing to
 // render, it says why on standard error and ends with status 1 by itself
-// instead of waiting in its main loop. The wait below only guards against
-// a hang; none of these runs renders anything.
+// instead of waiting in its main loop. The waits below only guard against
+// a hang; none of these runs renders anything. And the running program
+// takes the signals that end it, so that a save they cut short leaves no
+// temporary file behind.
 #include <gtest/gtest.h>
 
 #include "app/YlvProgram.h"
@@ -52,6 +54,34 @@ TEST(GuiYlvBatch, EndsWithTheReasonWhenThereIsNothingToRender)
     EXPECT_FALSE(fs::exists(out)) << name;
     fs::remove_all(home);
   }
+}
+
+// The signal mask of the process that /proc gives under the key ("SigCgt").
+uint64_t SignalMask(pid_t pid, const std::string &key)
+{
+  std::istringstream lines(Slurp("/proc/" + std::to_string(pid) + "/status"));
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind(key + ":", 0) == 0)
+      return std::stoull(line.substr(key.size() + 1), nullptr, 16);
+  return 0;
+}
+
+TEST(GuiYlvSignals, TheProgramCatchesTheSignalsThatEndItAndEndsByThem)
+{
+  if (!getenv("DISPLAY"))
+    GTEST_SKIP() << "no X display";
+  TempDir home("signals");
+  std::vector<std::pair<std::string, std::string>> set = {{"HOME", home.Path.string()}};
+  Ylv ylv({}, Environment(set), home.Path);
+  ylvprogram::Screen screen;
+  ASSERT_NE(screen.X, nullptr);
+  ASSERT_NE(screen.WaitFor(Title, ylv, 120), 0u) << Slurp(ylv.Err);
+  const uint64_t caught = SignalMask(ylv.Pid, "SigCgt");
+  for (int signal : {SIGINT, SIGTERM, SIGHUP})
+    EXPECT_TRUE(caught >> (signal - 1) & 1) << "signal " << signal << " mask " << std::hex << caught;
+  // Caught, it still ends the program as the signal does.
+  kill(ylv.Pid, SIGTERM);
+  EXPECT_EQ(ylv.Wait(120), 128 + SIGTERM);
 }
 
 } // namespace ylv_batch_test

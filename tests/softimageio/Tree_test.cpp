@@ -5,7 +5,14 @@
 
 #include "standins/SceneStandIns.h"
 
+#include "ycore/TempFile.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <chrono>
 #include <optional>
+#include <thread>
 
 namespace tree_test {
 
@@ -532,6 +539,77 @@ TEST_F(SoftimageModule, RegistersAndSavesAndLoadsHierarchies)
   const std::string missing = (Dir / "no" / "such.hrc").string();
   context.Path = missing.c_str();
   EXPECT_EQ(module->Save(&context, &root->Node, 1), YRES_CANNOT_OPEN_FILE);
+  FreeTree(&root->Node);
+}
+
+// The files of the folder besides the module's own.
+std::vector<std::string> SavedFiles(const fs::path &dir)
+{
+  std::vector<std::string> names;
+  for (const auto &entry : fs::directory_iterator(dir))
+    if (entry.path().extension() != ".so" && entry.path().extension() != ".list")
+      names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A root with many children: a save that takes a while.
+Y3dModel *LargeTree()
+{
+  Y3dModel *root = NewModel("Root");
+  Y3dNode **slot = &root->Node.FirstChild;
+  for (int i = 0; i < 300000; i++) {
+    Y3dModel *child = NewModel("a child with a name of some length");
+    child->Node.Parent = &root->Node;
+    *slot = &child->Node;
+    slot = &child->Node.NextSibling;
+  }
+  return root;
+}
+
+TEST_F(SoftimageModule, ASaveEndedByASignalLeavesNoTemporaryAndTheFileWhole)
+{
+  const fs::path target = Dir / "large.hrc";
+  Y3dModel *root = LargeTree();
+  ASSERT_EQ(Y3dNodeHrc_SaveToFile(target.c_str(), nullptr, 0, nullptr, &root->Node, nullptr, nullptr),
+            0);
+  const Bytes whole = ReadFile(target);
+  ASSERT_GT(whole.size(), 10000000u);
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    // The earlier file, which a save cut short must leave as it is.
+    std::ofstream(target, std::ios::binary | std::ios::trunc) << "the earlier file";
+    fflush(stdout);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      // As the programs that save through the modules do at start-up.
+      YTempFile_RemoveOnSignals();
+      while (true)
+        Y3dNodeHrc_SaveToFile(target.c_str(), nullptr, 0, nullptr, &root->Node, nullptr, nullptr);
+    }
+    ASSERT_GT(pid, 0);
+    // The signal goes once a save's temporary file is there.
+    bool saving = false;
+    const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!saving && std::chrono::steady_clock::now() < guard) {
+      for (const std::string &name : SavedFiles(Dir))
+        saving |= name.rfind("large.hrc.", 0) == 0;
+      if (!saving)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    kill(pid, saving ? signal : SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(saving) << "no save began";
+    ASSERT_TRUE(WIFSIGNALED(status)) << signal;
+    EXPECT_EQ(WTERMSIG(status), signal);
+    EXPECT_EQ(SavedFiles(Dir), std::vector<std::string>{"large.hrc"}) << signal;
+    // The earlier file, or a later save that was complete.
+    const Bytes after = ReadFile(target);
+    EXPECT_TRUE(after == Bytes({'t', 'h', 'e', ' ', 'e', 'a', 'r', 'l', 'i', 'e', 'r', ' ', 'f', 'i',
+                                'l', 'e'}) ||
+                after == whole)
+        << signal << ": " << after.size() << " bytes";
+  }
   FreeTree(&root->Node);
 }
 
