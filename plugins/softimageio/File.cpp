@@ -82,7 +82,7 @@ int32_t Y3dSI_FileWrite(FILE *file, Y3dNode *node)
     return YRES_NO_MEMORY;
   Y3dSI_PrototypeWrite(&f, prototype);
   SI_WRITE(&f, "HRCH", 4);
-  Y3dSI_NodeWriteBinary(&f, node, prototype, 0);
+  const int written = Y3dSI_NodeWriteBinary(&f, node, prototype, 0);
   // The mappers lent to textures for the texture records go back.
   for (Y3d2DTexture *texture : f.LentMappers)
     if (texture->Mapper) {
@@ -92,5 +92,5 @@ int32_t Y3dSI_FileWrite(FILE *file, Y3dNode *node)
   Y3dSI_PrototypeFree(&prototype);
   if (fflush(file) != 0)
     f.WriteFailed = true;
-  return f.Overflow ? YRES_OVERFLOW : f.WriteFailed ? YRES_WRITE_ERROR : 0;
+  return f.Overflow ? YRES_OVERFLOW : f.WriteFailed || !written ? YRES_WRITE_ERROR : 0;
 }

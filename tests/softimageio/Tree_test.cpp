@@ -292,6 +292,37 @@ TEST_F(HrcTest, LongSiblingChainsAndDeepTreesLoad)
   }
 }
 
+TEST_F(HrcTest, DeepTreesAndLongSiblingChainsSaveAndLoadBack)
+{
+  // 100000 levels, and a root whose 100000 children are a sibling chain:
+  // written without a call per record on the stack, and read back whole.
+  const int n = 100000;
+  for (bool deep : {true, false}) {
+    Y3dModel *root = NewModel("0");
+    Y3dNode *parent = &root->Node, **slot = &root->Node.FirstChild;
+    for (int i = 1; i < n; i++) {
+      Y3dModel *m = NewModel(std::to_string(i).c_str());
+      m->Node.Parent = parent;
+      *slot = &m->Node;
+      if (deep)
+        parent = &m->Node, slot = &m->Node.FirstChild;
+      else
+        slot = &m->Node.NextSibling;
+    }
+    Y3dModel *loaded = LoadRoot(Save(&root->Node));
+    ASSERT_NE(loaded, nullptr) << deep;
+    int64_t count = 0;
+    bool named = true;
+    for (Y3dNode *node = &loaded->Node; node;
+         node = deep || node == &loaded->Node ? node->FirstChild : node->NextSibling)
+      named &= std::string(node->Header.Name) == std::to_string(count++);
+    EXPECT_EQ(count, n) << deep;
+    EXPECT_TRUE(named) << deep;
+    FreeTree(&loaded->Node);
+    FreeTree(&root->Node);
+  }
+}
+
 // What a loaded tree holds, depth first: names, object kinds and counts,
 // materials and transforms.
 std::string Summary(Y3dNode *n)
