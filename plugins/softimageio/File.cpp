@@ -58,6 +58,16 @@ Y3dModel *Y3dSI_NodeReadBinaryFile(const char *, Y3dSIFile *f)
   }
   Y3dModel *root = _NodeReadBinary(f, nullptr, prototype);
   Y3dSI_PrototypeFree(&prototype);
+  // A file holds one hierarchy: siblings that a root record names would
+  // reach no scene and outlive whoever frees the root's branch.
+  if (root && root->Node.NextSibling) {
+    printf("%s() %s:%d  %sthe root record has siblings: they are not read%s\n", __func__, SI_SOURCE,
+           __LINE__, YCodeYellow, YCodeNormal);
+    fflush(stdout);
+    Y3dNode *siblings = root->Node.NextSibling;
+    root->Node.NextSibling = nullptr;
+    Y3dSI_FreeTree(siblings); // with the reference the link held
+  }
   if (root && f->Failed) {
     root->Node.Header.RefCnt++;
     Y3dSI_FreeTree(&root->Node);

@@ -273,23 +273,52 @@ TEST_F(HrcTest, SavedBranchesLoadBackWhole)
 
 TEST_F(HrcTest, LongSiblingChainsAndDeepTreesLoad)
 {
-  // 200000 siblings and a chain of 200000 children: read without a call
-  // per record on the stack.
+  // A root with 200000 children (a chain of siblings) and a chain of 200000
+  // children: read without a call per record on the stack.
   for (uint16_t link : {11, 10}) {
     Hrc h(false);
     const int n = 200000;
+    // A nested record follows its flag at once; the fields after it come
+    // once it ended.
+    if (link == 11)
+      h.Node("root", 0).F(10).U16(1);
     for (int i = 0; i < n; i++)
-      h.Node("n", 0).F(link).U16(i + 1 < n);
+      if (link == 10)
+        h.Node("n", 0).F(10).U16(i + 1 < n);
+      else
+        h.Node("n", 0).F(10).U16(0).F(11).U16(i + 1 < n);
     for (int i = 0; i < n; i++)
-      h.End();
+      (link == 10 ? h.F(11).U16(0) : h).End();
+    if (link == 11)
+      h.F(11).U16(0).End();
     Y3dModel *root = LoadRoot(h.File());
     ASSERT_NE(root, nullptr);
     int64_t count = 0;
-    for (Y3dNode *node = &root->Node; node; node = link == 11 ? node->NextSibling : node->FirstChild)
+    for (Y3dNode *node = link == 11 ? root->Node.FirstChild : &root->Node; node;
+         node = link == 11 ? node->NextSibling : node->FirstChild)
       count++;
     EXPECT_EQ(count, n);
     FreeTree(&root->Node);
   }
+}
+
+TEST_F(HrcTest, ARootsSiblingsAreNotRead)
+{
+  // A file holds one hierarchy. Siblings of the root, with children of
+  // their own, would outlive the root's branch when the program frees it
+  // (the sanitizer's leak check shows them); they are dropped.
+  Hrc h(false);
+  h.Node("root", 0).F(10).U16(0).F(11).U16(1);
+  h.Node("sibling", 5).F(10).U16(1);
+  h.Node("child", 5).F(10).U16(0).F(11).U16(0).End();
+  h.F(11).U16(0).End();
+  h.End();
+  Y3dModel *root = LoadRoot(h.File());
+  ASSERT_NE(root, nullptr);
+  EXPECT_STREQ(root->Node.Header.Name, "root");
+  EXPECT_EQ(root->Node.NextSibling, nullptr);
+  Y3dNodeHrc_Free(&root->Node);
+  _Y_Delete(&root->Node.Header);
 }
 
 TEST_F(HrcTest, DeepTreesAndLongSiblingChainsSaveAndLoadBack)
