@@ -182,13 +182,12 @@ Y3dModel *_Model(_Frame &frame)
   return frame.Model;
 }
 
+// The type decides how field 3 reads; the last one read also decides, once
+// the record is complete, whether the model is a joint (_Finish).
 void _SetType(_Frame &frame, int32_t type)
 {
   frame.Type = type;
-  Y3dModel *model = _Model(frame);
-  if (model && type == 5 && Y3dJointNodeInfo_class &&
-      !Y3dNodeComponent_ByClass(&model->Node, Y3dJointNodeInfo_class, 0))
-    Y3dNodeComponent_Add(&model->Node, Y3dJointNodeInfo_class);
+  _Model(frame);
 }
 
 void _ReadObject(Y3dSIFile *f, const Y3dSIPrototype *prototype, _Frame &frame)
@@ -205,6 +204,12 @@ void _ReadObject(Y3dSIFile *f, const Y3dSIPrototype *prototype, _Frame &frame)
     return;
   object->Header.RefCnt++;
   Y3dModel *model = _Model(frame);
+  // A node record holds one object: a second one replaces the first, as
+  // only one would be saved again.
+  if (model && frame.LastObject) {
+    Y3dModel_RemoveObject(model, frame.LastObject);
+    frame.LastObject = nullptr;
+  }
   if (model && Y3dModel_AppendObject(model, object))
     frame.LastObject = object;
   _Y_Delete(&object->Header);
@@ -375,6 +380,11 @@ Y3dModel *_Finish(_Frame &frame)
   YObject_SetName(&model->Node.Header, frame.Name, 0);
   frame.Name = nullptr;
   model->Node.Parent = frame.Parent;
+  // A joint has no geometry: a record whose type became 5 after its object
+  // data was read keeps the geometry, as a saved joint would lose it.
+  if (frame.Type == 5 && model->Objects_Count == 0 && Y3dJointNodeInfo_class &&
+      !Y3dNodeComponent_ByClass(&model->Node, Y3dJointNodeInfo_class, 0))
+    Y3dNodeComponent_Add(&model->Node, Y3dJointNodeInfo_class);
   if (frame.HasTransforms)
     for (int k = 0; k < 3; k++) {
       model->Transform.Scaling[k] = frame.Scaling[k];

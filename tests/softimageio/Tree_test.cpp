@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <thread>
 
@@ -388,6 +389,54 @@ std::string Summary(Y3dNode *n)
     s += Summary(n->FirstChild) + ")";
   }
   return s;
+}
+
+TEST_F(HrcTest, ANodeKeepsOneObjectAndAJointNone)
+{
+  // Found by the round-trip fuzz target: what a record's last fields say
+  // is what a save writes again. A record whose type turns 5 after its
+  // spline stays a model with the spline (a joint would lose it); a second
+  // object replaces the first (only one is written).
+  auto spline = [](Hrc &h, int cvs) {
+    h.Begin(SPLINE).F(1).U16(0).F(2).I16((int16_t)cvs);
+    for (int i = 0; i < cvs; i++)
+      h.F32s({(float)i, 0, 0});
+    h.End();
+  };
+  struct Case {
+    const char *name;
+    std::function<void(Hrc &)> fields;
+    const char *summary;
+  } cases[] = {
+      {"joint after geometry",
+       [&](Hrc &h) {
+         h.F(3);
+         spline(h, 2);
+         h.F(2).U16(5);
+       },
+       "(n 0.000000 0.000000 0.000000 0.000000 0.000000 0.000000 Y3dSpline cv2)"},
+      {"two objects",
+       [&](Hrc &h) {
+         // Each object field reads by the type in force.
+         h.F(2).U16(2).F(3).Begin(FACE).End().F(2).U16(6).F(3);
+         spline(h, 3);
+       },
+       "(n 0.000000 0.000000 0.000000 0.000000 0.000000 0.000000 Y3dSpline cv3)"},
+  };
+  for (const Case &c : cases) {
+    Hrc h(true);
+    h.Node("n", 6);
+    c.fields(h);
+    h.End();
+    Y3dModel *root = LoadRoot(h.File());
+    ASSERT_NE(root, nullptr) << c.name;
+    EXPECT_EQ(Summary(&root->Node), c.summary) << c.name;
+    Y3dModel *again = LoadRoot(Save(&root->Node));
+    ASSERT_NE(again, nullptr) << c.name;
+    EXPECT_EQ(Summary(&again->Node), c.summary) << c.name;
+    FreeTree(&again->Node);
+    FreeTree(&root->Node);
+  }
 }
 
 Bytes ReadFile(const fs::path &path)
