@@ -1,6 +1,6 @@
 // Temporary files of saves under way, noted in a table of slots that the
-// handler of SIGINT and SIGTERM walks to remove them before the program
-// ends. Noting and forgetting take a lock; the handler takes none and reads
+// handler of SIGINT, SIGTERM and SIGHUP walks to remove them before the
+// program ends. Noting and forgetting take a lock; the handler takes none and reads
 // only atomic slots, and the names it may be reading are never freed once it
 // has started.
 #include "ycore/TempFile.h"
@@ -27,8 +27,10 @@ std::mutex _NotedMutex;
 // are left allocated, as the handler may be reading them.
 std::atomic<bool> _Removing{false};
 
-constexpr int _Signals[] = {SIGINT, SIGTERM};
-struct sigaction _Previous[2];
+// Interrupt, termination request, and the terminal or session going away.
+constexpr int _Signals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int _SignalCount = (int)(sizeof _Signals / sizeof _Signals[0]);
+struct sigaction _Previous[_SignalCount];
 
 void _Note(const char *path)
 {
@@ -44,6 +46,7 @@ void _Note(const char *path)
   free(copy);
 }
 
+// Async-signal-safe: lock-free atomics, unlink, sigaction and raise only.
 void _RemoveNoted(int signal)
 {
   const int saved = errno;
@@ -52,7 +55,7 @@ void _RemoveNoted(int signal)
     if (const char *path = slot.load())
       unlink(path);
   // The signal again, as the program had it: it ends the program.
-  for (int i = 0; i < 2; i++)
+  for (int i = 0; i < _SignalCount; i++)
     if (_Signals[i] == signal)
       sigaction(signal, &_Previous[i], nullptr);
   errno = saved;
@@ -67,7 +70,7 @@ int YTempFile_Create(char *pathTemplate)
     errno = EINVAL;
     return -1;
   }
-  // The two signals wait while the file is made and noted: one arriving in
+  // The signals wait while the file is made and noted: one arriving in
   // between would end the program with the new file left behind.
   sigset_t signals, previous;
   sigemptyset(&signals);
@@ -101,14 +104,16 @@ void YTempFile_Forget(const char *path)
 
 void YTempFile_RemoveOnSignals(void)
 {
-  for (int i = 0; i < 2; i++) {
+  static_assert(std::atomic<char *>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
+                "the signal handler reads the slots without a lock");
+  for (int i = 0; i < _SignalCount; i++) {
     struct sigaction current;
     if (sigaction(_Signals[i], nullptr, &current) != 0 || current.sa_handler == SIG_IGN ||
         current.sa_handler == _RemoveNoted)
       continue;
     struct sigaction action = {};
     action.sa_handler = _RemoveNoted;
-    // Neither signal interrupts the removal.
+    // None of the signals interrupts the removal.
     sigemptyset(&action.sa_mask);
     for (int s : _Signals)
       sigaddset(&action.sa_mask, s);

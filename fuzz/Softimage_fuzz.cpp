@@ -1,11 +1,12 @@
 // Fuzzes the SOFTIMAGE hierarchy loader: whole files through the module's
 // load function, in inline and prototype mode, with the scene library
 // started so that joints, shaders and mapper classes are there. A loaded
-// tree is saved again, which walks every record the reader made.
+// tree is saved again, which walks every record the reader made, and freed
+// the way the program frees a hierarchy, so that what that leaves shows.
 #include <stdint.h>
 #include <stdio.h>
 
-#include "softimageio/SoftimageIO.h"
+#include "SoftimageLoad.h"
 
 // Diagnostics go to a closed stream while fuzzing; the library starts once.
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
@@ -17,21 +18,13 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-  if (size == 0)
+  Y3dNode *root = SoftimageLoad_Run(data, size);
+  if (!root)
     return 0;
-  FILE *file = fmemopen((void *)data, size, "rb");
-  if (!file)
-    return 0;
-  Y3dIOFile context = {};
-  context.File = file;
-  Y3dNode *root = nullptr;
-  if (_NodeHrcLoad(&context, &root) == 0 && root) {
-    if (FILE *out = fopen("/dev/null", "w")) {
-      Y3dSI_FileWrite(out, root);
-      fclose(out);
-    }
-    Y3dSI_FreeTree(root);
+  if (FILE *out = fopen("/dev/null", "w")) {
+    Y3dSI_FileWrite(out, root);
+    fclose(out);
   }
-  fclose(file);
+  SoftimageLoad_Free(root);
   return 0;
 }

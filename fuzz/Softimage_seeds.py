@@ -1,5 +1,6 @@
 # Writes the hand-made SOFTIMAGE seed files of Softimage_fuzz, each in inline
 # and in prototype mode: python3 fuzz/Softimage_seeds.py fuzz/corpus/Softimage_fuzz
+# (SoftimageRoundTrip_fuzz starts from the same files in its own folder).
 import struct, sys, os
 class Hrc:
     def __init__(s, inline, version=3.0):

@@ -137,12 +137,29 @@ void Ylv_DeriveIconSizes(int32_t screenHeight)
   Y3dp_Prefs.WindowHeaderIconSize = std::clamp(Y3dp_Prefs.WindowHeaderIconSize, 16, 64);
 }
 
-int Ylv_ReadCommandLineFiles(char **files, int count, YlvFileReader reader)
+uint8_t Ylv_IsBatchRun(void)
+{
+  return Ylv_Prefs.QuitWhenDone && Ylv_Prefs.RenderToFile;
+}
+
+int Ylv_ReadCommandLineFiles(char **files, int count, YlvFileReader reader, int32_t *failed)
 {
   int kinds = 0;
   const char *kept = nullptr;
+  if (failed)
+    *failed = 0;
   for (int i = 0; i < count; i++) {
-    kinds |= reader(files[i], 1, 1);
+    int32_t kind = 0;
+    const int32_t result = reader(files[i], &kind, 1, 1);
+    // A batch run renders what all its files make or nothing: no one is
+    // there to see that one was left out.
+    if (result != 0 && Ylv_IsBatchRun()) {
+      fprintf(stderr, "ylv: Could not read %s: %s\n", files[i], YResult_ToString(result));
+      if (failed)
+        *failed = result;
+      break;
+    }
+    kinds |= kind;
     if (kinds)
       kept = files[i];
   }
@@ -156,11 +173,21 @@ int Ylv_ReadCommandLineFiles(char **files, int count, YlvFileReader reader)
 int Ylv_RenderToFile(void)
 {
   char *output = Ylv_RenderToFileName(Ylv_Prefs.RenderToFile, Ylv_LoadedFileName);
-  if (!output)
-    return -1;
-  if (!Y3dp_RendererSet) {
+  if (!output || !Y3dp_RendererSet) {
     free(output);
-    return -1;
+    if (!Ylv_IsBatchRun())
+      return -1;
+    // -q would wait in the main loop for a render that never comes.
+    if (!Ylv_LoadedFileName)
+      fprintf(stderr, "ylv: nothing to render into %s: no 3D file was read\n",
+              Ylv_Prefs.RenderToFile);
+    else if (!Y3dp_RendererSet)
+      fprintf(stderr, "ylv: nothing to render into %s: there is no renderer\n",
+              Ylv_Prefs.RenderToFile);
+    else
+      fprintf(stderr, "ylv: nothing to render into %s: the name has no file-name extension\n",
+              Ylv_Prefs.RenderToFile);
+    return 1;
   }
   free(Y3dp_RendererSet->FileName);
   Y3dp_RendererSet->FileName = output;

@@ -19,6 +19,7 @@
 #include "ycore/ResourceArgs.h"
 #include "ycore/ResourceASCII.h"
 #include "ycore/Result.h"
+#include "ycore/TempFile.h"
 #include "yimage/Image.h"
 #include "yimage/ImageIO.h"
 #include "xy/App.h"
@@ -66,12 +67,11 @@ int _ReadFilesAndRender(int argc, char **argv, int firstFile)
 {
   if (firstFile >= 0 && firstFile < argc) {
     Y3dp_RedrawEnabled = 0;
-    const int kinds = Ylv_ReadCommandLineFiles(
-        argv + firstFile, argc - firstFile, [](const char *path, uint8_t deleteAll, uint8_t readSession) {
-          int32_t kind = 0;
-          Ylv_Read3DFile(path, &kind, deleteAll, readSession);
-          return (int)kind;
-        });
+    int32_t failed = 0;
+    const int kinds =
+        Ylv_ReadCommandLineFiles(argv + firstFile, argc - firstFile, Ylv_Read3DFile, &failed);
+    if (failed)
+      return 1; // a batch run whose file could not be read
     if (kinds) {
       if (kinds & 4) {
         Y3dp_GUIUpdateForNewScene();
@@ -103,6 +103,9 @@ void _ComplainAboutImageModules()
 
 int main(int argc, char **argv)
 {
+  // A save cut short by an interrupt, a termination request or a hang-up
+  // leaves no temporary file: the earlier file stays as it was.
+  YTempFile_RemoveOnSignals();
   Ylv_PreferencesInit();
   if (const char *home = getenv("HOME")) {
     const std::string language = std::string(home) + "/.yolvane/.language";
@@ -225,7 +228,8 @@ int main(int argc, char **argv)
   // The display's GL start-up, so that the features it finds exist from
   // here on (the About box lists them).
   Y3dGL_Init();
-  if (Ylv_Prefs.WelcomePicTime_ms != 0) {
+  // A batch run shows no dialog.
+  if (Ylv_Prefs.WelcomePicTime_ms != 0 && !Ylv_IsBatchRun()) {
     Ylv_About();
     XyTimeOut_Add(Ylv_Prefs.WelcomePicTime_ms, _TH_RemoveWelcomePic, nullptr);
   }

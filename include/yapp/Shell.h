@@ -51,10 +51,15 @@ void Ylv_PrintUsage(void);
    loaded file, no -rtf value or a value without an extension). */
 char *Ylv_RenderToFileName(const char *renderToFile, const char *loadedFile);
 
+/* Whether the command line asks for a batch run: -q with -rtf. A batch run
+   shows no dialog and ends by itself, with status 1 and the reason on
+   standard error when it can't do its task. */
+uint8_t Ylv_IsBatchRun(void);
+
 /* Renders one frame of the current scene with the main renderer set into
    the -rtf output name when a file was read; -1 when the program goes on,
-   or its status after the render with -q: 0 for a frame made, 1 (with the
-   reason on standard error) for none. */
+   or its status with -q: 0 for a frame made, 1 (with the reason on
+   standard error) for none, a batch run with nothing to render included. */
 int Ylv_RenderToFile(void);
 
 /* Makes the renderer named by -rn current in the set when one of its class
@@ -66,12 +71,16 @@ void Ylv_ApplyRendererOptions(Y3dRendererSet *set);
    height where they are 0, then clamped. */
 void Ylv_DeriveIconSizes(int32_t screenHeight);
 
-/* Reads the files named on the command line in order with the reader;
-   kinds are ORed (2 hierarchy, 4 scene). Once one was read, the name of
-   every later file read becomes the kept name, of which Ylv_LoadedFileName
-   gets a copy. Returns the ORed kinds. */
-typedef int (*YlvFileReader)(const char *path, uint8_t deleteAll, uint8_t readSession);
-int Ylv_ReadCommandLineFiles(char **files, int count, YlvFileReader reader);
+/* Reads the files named on the command line in order with the reader (as
+   Ylv_Read3DFile: its result, the kind read through kind); kinds are ORed
+   (2 hierarchy, 4 scene). Once one was read, the name of every later file
+   read becomes the kept name, of which Ylv_LoadedFileName gets a copy.
+   Returns the ORed kinds. In a batch run the first file that fails ends the
+   reading: its reason goes to standard error and *failed (when given) gets
+   its result; otherwise *failed is 0. */
+typedef int32_t (*YlvFileReader)(const char *path, int32_t *kind, uint8_t deleteAll,
+                                 uint8_t readSession);
+int Ylv_ReadCommandLineFiles(char **files, int count, YlvFileReader reader, int32_t *failed);
 
 /* Stores show as the 3D-panel flag and makes the main panel with the scene
    "default" and its windows, or shows or hides it; 0, -1 (no scene) or -2

@@ -1,8 +1,8 @@
 /* Files written under a temporary name beside their target and renamed into
    place once complete. While such a file exists it is noted, so that an
-   interrupt (SIGINT) or a termination request (SIGTERM) removes it before
-   the program ends: a save cut short leaves neither a partial file nor a
-   stray temporary one, and the earlier file under the target's name stays. */
+   interrupt (SIGINT), a termination request (SIGTERM) or a hang-up (SIGHUP)
+   removes it before the program ends: a save cut short leaves neither a
+   partial file nor a stray temporary one, and the earlier file under the target's name stays. */
 #ifndef YCORE_TEMPFILE_H
 #define YCORE_TEMPFILE_H
 
@@ -17,8 +17,8 @@ Y_BEGIN_DECLS
 int YTempFile_Create(char *pathTemplate);
 /* The noted file was renamed or removed: it is no longer noted. */
 void YTempFile_Forget(const char *path);
-/* From now on SIGINT and SIGTERM first remove every noted file, then act as
-   they would have (the program ends); a signal the program ignores stays
+/* From now on SIGINT, SIGTERM and SIGHUP first remove every noted file,
+   then act as they would have (the program ends); a signal the program ignores stays
    ignored. Called once by programs at start-up. */
 void YTempFile_RemoveOnSignals(void);
 

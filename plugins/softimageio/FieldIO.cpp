@@ -117,6 +117,17 @@ void _Y3dSI_ReadF32s(Y3dSIFile *f, float *values, int n, const char *function, c
     values[i] = _FloatFromBytes(b + 4 * i);
 }
 
+int64_t _Y3dSI_Limit(int64_t value, int64_t limit, const char *what, const char *function,
+                     const char *source, int line)
+{
+  if (value <= limit)
+    return value;
+  printf("%s() %s:%d  %s%s %lld is more than %lld: %lld is used%s\n", function, source, line,
+         YCodeYellow, what, (long long)value, (long long)limit, (long long)limit, YCodeNormal);
+  fflush(stdout);
+  return limit;
+}
+
 void _Y3dSI_Skip(Y3dSIFile *f, int64_t size, const char *function, const char *source, int line)
 {
   if (size <= 0)

@@ -58,6 +58,16 @@ Y3dModel *Y3dSI_NodeReadBinaryFile(const char *, Y3dSIFile *f)
   }
   Y3dModel *root = _NodeReadBinary(f, nullptr, prototype);
   Y3dSI_PrototypeFree(&prototype);
+  // A file holds one hierarchy: siblings that a root record names would
+  // reach no scene and outlive whoever frees the root's branch.
+  if (root && root->Node.NextSibling) {
+    printf("%s() %s:%d  %sthe root record has siblings: they are not read%s\n", __func__, SI_SOURCE,
+           __LINE__, YCodeYellow, YCodeNormal);
+    fflush(stdout);
+    Y3dNode *siblings = root->Node.NextSibling;
+    root->Node.NextSibling = nullptr;
+    Y3dSI_FreeTree(siblings); // with the reference the link held
+  }
   if (root && f->Failed) {
     root->Node.Header.RefCnt++;
     Y3dSI_FreeTree(&root->Node);
@@ -82,7 +92,7 @@ int32_t Y3dSI_FileWrite(FILE *file, Y3dNode *node)
     return YRES_NO_MEMORY;
   Y3dSI_PrototypeWrite(&f, prototype);
   SI_WRITE(&f, "HRCH", 4);
-  Y3dSI_NodeWriteBinary(&f, node, prototype, 0);
+  const int written = Y3dSI_NodeWriteBinary(&f, node, prototype, 0);
   // The mappers lent to textures for the texture records go back.
   for (Y3d2DTexture *texture : f.LentMappers)
     if (texture->Mapper) {
@@ -92,5 +102,5 @@ int32_t Y3dSI_FileWrite(FILE *file, Y3dNode *node)
   Y3dSI_PrototypeFree(&prototype);
   if (fflush(file) != 0)
     f.WriteFailed = true;
-  return f.Overflow ? YRES_OVERFLOW : f.WriteFailed ? YRES_WRITE_ERROR : 0;
+  return f.Overflow ? YRES_OVERFLOW : f.WriteFailed || !written ? YRES_WRITE_ERROR : 0;
 }

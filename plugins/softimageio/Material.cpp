@@ -169,7 +169,8 @@ Y3d2DTexture *Y3dSI_2DTextureReadBinary(Y3dSIFile *f, const Y3dSIPrototype *prot
     }
   }
   if (mapper) {
-    mapper->SCount = sCount, mapper->TCount = tCount;
+    mapper->SCount = (int32_t)SI_LIMIT(sCount, Y3DSI_MAX_TEXTURE_REPEATS, "texture repeat count");
+    mapper->TCount = (int32_t)SI_LIMIT(tCount, Y3DSI_MAX_TEXTURE_REPEATS, "texture repeat count");
     mapper->SScaling = sScaling, mapper->TScaling = tScaling;
     mapper->SOffset = sOffset, mapper->TOffset = tOffset;
     mapper->Rotation.X = rotation[0], mapper->Rotation.Y = rotation[1];

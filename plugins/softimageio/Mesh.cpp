@@ -245,7 +245,12 @@ Y3dMesh *Y3dSI_MeshReadBinary(Y3dSIFile *f, const Y3dSIPrototype *prototype)
       Y3dSI_ReadRecords(f, count, [&](int64_t) {
         polygons.emplace_back();
         _ReadPolygon(f, prototype, layout, polygons.back());
-        highest = std::max(highest, polygons.back().Material);
+        // Beyond the limit polygons share the last group, which takes the
+        // node's last material as groups past its list do.
+        _Polygon &read = polygons.back();
+        if (read.Material >= Y3DSI_MAX_POLYGROUPS)
+          read.Material = (int32_t)SI_LIMIT(read.Material, Y3DSI_MAX_POLYGROUPS - 1, "material index");
+        highest = std::max(highest, read.Material);
       });
       break;
     }

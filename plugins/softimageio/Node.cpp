@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include <memory>
+#include <span>
 #include <vector>
 
 #define SI_SOURCE "SOFTIMAGE/Model"
@@ -181,13 +182,12 @@ Y3dModel *_Model(_Frame &frame)
   return frame.Model;
 }
 
+// The type decides how field 3 reads; the last one read also decides, once
+// the record is complete, whether the model is a joint (_Finish).
 void _SetType(_Frame &frame, int32_t type)
 {
   frame.Type = type;
-  Y3dModel *model = _Model(frame);
-  if (model && type == 5 && Y3dJointNodeInfo_class &&
-      !Y3dNodeComponent_ByClass(&model->Node, Y3dJointNodeInfo_class, 0))
-    Y3dNodeComponent_Add(&model->Node, Y3dJointNodeInfo_class);
+  _Model(frame);
 }
 
 void _ReadObject(Y3dSIFile *f, const Y3dSIPrototype *prototype, _Frame &frame)
@@ -204,6 +204,12 @@ void _ReadObject(Y3dSIFile *f, const Y3dSIPrototype *prototype, _Frame &frame)
     return;
   object->Header.RefCnt++;
   Y3dModel *model = _Model(frame);
+  // A node record holds one object: a second one replaces the first, as
+  // only one would be saved again.
+  if (model && frame.LastObject) {
+    Y3dModel_RemoveObject(model, frame.LastObject);
+    frame.LastObject = nullptr;
+  }
   if (model && Y3dModel_AppendObject(model, object))
     frame.LastObject = object;
   _Y_Delete(&object->Header);
@@ -374,6 +380,11 @@ Y3dModel *_Finish(_Frame &frame)
   YObject_SetName(&model->Node.Header, frame.Name, 0);
   frame.Name = nullptr;
   model->Node.Parent = frame.Parent;
+  // A joint has no geometry: a record whose type became 5 after its object
+  // data was read keeps the geometry, as a saved joint would lose it.
+  if (frame.Type == 5 && model->Objects_Count == 0 && Y3dJointNodeInfo_class &&
+      !Y3dNodeComponent_ByClass(&model->Node, Y3dJointNodeInfo_class, 0))
+    Y3dNodeComponent_Add(&model->Node, Y3dJointNodeInfo_class);
   if (frame.HasTransforms)
     for (int k = 0; k < 3; k++) {
       model->Transform.Scaling[k] = frame.Scaling[k];
@@ -465,85 +476,122 @@ int _WriteType(Y3dNode *node, Y3dObject **geometry)
 
 } // namespace
 
+namespace {
+
+// One node record being written. The records of a node's first child and
+// of its next sibling are nested in it: each gets a frame of its own on an
+// explicit stack, so that neither deep trees nor long sibling chains deepen
+// the call stack.
+struct _WriteFrame {
+  Y3dNode *Node;
+  bool WriteSiblings;
+  size_t Next = 0; // index of the next token of the node list
+  int Type = 0;
+  Y3dObject *Geometry = nullptr;
+  Y3dModel *Model = nullptr; // the node as a model, or null
+  bool Full = false;         // transforms, materials and geometry of its own
+  _WriteFrame(Y3dNode *node, bool writeSiblings) : Node(node), WriteSiblings(writeSiblings)
+  {
+    Type = _WriteType(node, &Geometry);
+    const bool isModel = _Y_IsSubClass(node->Header.Class, &Y3dModel_class);
+    Model = isModel ? (Y3dModel *)node : nullptr;
+    Full = isModel && Type != 5;
+  }
+};
+
+// Writes one field of the frame's record: 1, or 0 when writing is abandoned.
+int _WriteField(Y3dSIFile *f, const Y3dSIPrototype *prototype, const _WriteFrame &frame,
+                uint16_t token)
+{
+  const Y3dModel *model = frame.Model;
+  switch (token) {
+  // A node without a name is written with an empty one.
+  case 1:
+    Y3dSI_StringWriteBinary(f, frame.Node->Header.Name ? frame.Node->Header.Name : "");
+    break;
+  case 2: SI_W16(f, frame.Type); break;
+  case 3:
+    if (frame.Type == 2)
+      return SI_FaceWriteBinary(f, (Y3dFace *)frame.Geometry, prototype);
+    if (frame.Type == 4)
+      return Y3dSI_MeshWriteBinary(f, (Y3dMesh *)frame.Geometry, prototype);
+    if (frame.Type == 6)
+      return Y3dSI_SplineWriteBinary(f, (Y3dSpline *)frame.Geometry, prototype);
+    break;
+  // Every node writes the transforms its list announces: a model (a joint
+  // too) its own, any other node the identity.
+  case 4: {
+    const float one[3] = {1, 1, 1};
+    SI_WF32S(f, model ? model->Transform.Scaling : one, 3);
+    break;
+  }
+  case 5: {
+    float r[3] = {};
+    for (int i = 0; model && i < 3; i++)
+      r[i] = model->Transform.Rotation[i] * Y3dSI_ToRadians;
+    SI_WF32S(f, r, 3);
+    break;
+  }
+  case 6: {
+    const float none[3] = {};
+    SI_WF32S(f, model ? model->Transform.Translation : none, 3);
+    break;
+  }
+  case 7: {
+    Y3dMaterial **materials = nullptr;
+    int64_t count = 0, allocated = 0;
+    if (frame.Full)
+      Y3dModel_CollectMaterials(frame.Model, &materials, &count, &allocated);
+    SI_WCOUNT16(f, count);
+    for (int64_t i = 0; i < count; i++) {
+      SI_W16(f, 0);
+      Y3dSI_MaterialWriteBinary(f, materials[i], prototype);
+    }
+    YLst_ObjectsFreeA((YObject ***)&materials, &count, &allocated);
+    break;
+  }
+  case 8: case 9: case 12: case 14: case 16: case 18: case 19: case 20: case 21: case 22:
+  case 24: case 25: SI_W16(f, 0); break;
+  case 17: SI_W16(f, 0); SI_W16(f, 0); break;
+  case 23: SI_W16(f, 7); break;
+  case 13: break;
+  default:
+    printf("Error: %s: %d: illegal token: %hd\n", SI_SOURCE, __LINE__, (short)token);
+    break;
+  }
+  return 1;
+}
+
+} // namespace
+
 int Y3dSI_NodeWriteBinary(Y3dSIFile *f, Y3dNode *node, const Y3dSIPrototype *prototype,
                           int writeSiblings)
 {
-  Y3dObject *geometry = nullptr;
-  const int type = _WriteType(node, &geometry);
-  const bool isModel = _Y_IsSubClass(node->Header.Class, &Y3dModel_class);
-  const bool full = isModel && type != 5;
-  Y3dModel *model = isModel ? (Y3dModel *)node : nullptr;
-  for (const uint16_t token : Y3dSI_WriteTokens(prototype, Y3DSI_NODE)) {
-    switch (token) {
-    // A node without a name is written with an empty one.
-    case 1: Y3dSI_StringWriteBinary(f, node->Header.Name ? node->Header.Name : ""); break;
-    case 2: SI_W16(f, type); break;
-    case 3:
-      if (type == 2)
-        SI_FaceWriteBinary(f, (Y3dFace *)geometry, prototype);
-      else if (type == 4)
-        Y3dSI_MeshWriteBinary(f, (Y3dMesh *)geometry, prototype);
-      else if (type == 6)
-        Y3dSI_SplineWriteBinary(f, (Y3dSpline *)geometry, prototype);
-      break;
-    // Every node writes the transforms its list announces: a model (a
-    // joint too) its own, any other node the identity.
-    case 4: {
-      const float one[3] = {1, 1, 1};
-      SI_WF32S(f, model ? model->Transform.Scaling : one, 3);
-      break;
+  if (!node)
+    return 0;
+  const std::span<const uint16_t> tokens = Y3dSI_WriteTokens(prototype, Y3DSI_NODE);
+  std::vector<_WriteFrame> stack;
+  stack.emplace_back(node, writeSiblings != 0);
+  while (!stack.empty()) {
+    _WriteFrame &frame = stack.back();
+    if (frame.Next >= tokens.size()) {
+      stack.pop_back(); // the record is complete
+      continue;
     }
-    case 5: {
-      float r[3] = {};
-      for (int i = 0; model && i < 3; i++)
-        r[i] = model->Transform.Rotation[i] * Y3dSI_ToRadians;
-      SI_WF32S(f, r, 3);
-      break;
-    }
-    case 6: {
-      const float none[3] = {};
-      SI_WF32S(f, model ? model->Transform.Translation : none, 3);
-      break;
-    }
-    case 7: {
-      Y3dMaterial **materials = nullptr;
-      int64_t count = 0, allocated = 0;
-      if (full)
-        Y3dModel_CollectMaterials(model, &materials, &count, &allocated);
-      SI_WCOUNT16(f, count);
-      for (int64_t i = 0; i < count; i++) {
-        SI_W16(f, 0);
-        Y3dSI_MaterialWriteBinary(f, materials[i], prototype);
-      }
-      YLst_ObjectsFreeA((YObject ***)&materials, &count, &allocated);
-      break;
-    }
-    case 8: case 9: case 12: case 14: case 16: case 18: case 19: case 20: case 21: case 22:
-    case 24: case 25: SI_W16(f, 0); break;
-    case 17: SI_W16(f, 0); SI_W16(f, 0); break;
-    case 23: SI_W16(f, 7); break;
-    case 13: break;
-    case 10:
-    case 11: {
-      Y3dNode *next = token == 10 ? node->FirstChild : writeSiblings ? node->NextSibling : nullptr;
+    const uint16_t token = tokens[frame.Next++];
+    if (token == 10 || token == 11) {
+      Y3dNode *next = token == 10 ? frame.Node->FirstChild
+                      : frame.WriteSiblings ? frame.Node->NextSibling
+                                            : nullptr;
       SI_W16(f, next ? 1 : 0);
-      // Children chain their siblings: the walk along them is a loop.
-      if (next && token == 10) {
-        int result = 1;
-        for (Y3dNode *child = next; child && result; child = child->NextSibling)
-          result = Y3dSI_NodeWriteBinary(f, child, prototype, child->NextSibling ? 2 : 0);
-        if (!result)
-          return 0;
-      } else if (next && writeSiblings != 2) {
-        if (!Y3dSI_NodeWriteBinary(f, next, prototype, 1))
-          return 0;
-      }
-      break;
+      // The nested record comes next; this one goes on after it. (frame
+      // is not used once the stack has grown.)
+      if (next)
+        stack.emplace_back(next, true);
+      continue;
     }
-    default:
-      printf("Error: %s: %d: illegal token: %hd\n", SI_SOURCE, __LINE__, (short)token);
-      break;
-    }
+    if (!_WriteField(f, prototype, frame, token))
+      return 0;
   }
   return 1;
 }

@@ -85,6 +85,19 @@ void _Y3dSI_WriteF32s(Y3dSIFile *f, const float *values, int n, const char *func
 void _Y3dSI_WriteCount16(Y3dSIFile *f, int64_t count, const char *function, const char *source,
                          int line);
 
+/* Values from a file that size what the scene builds from them later, with
+   nothing in the file to justify them: a SOFTIMAGE file gets at most so
+   many poly groups per mesh, tessellated points per spline and texture
+   repeats per direction. */
+enum {
+  Y3DSI_MAX_POLYGROUPS = 1024,
+  Y3DSI_MAX_SPLINE_POINTS = 1 << 22,
+  Y3DSI_MAX_TEXTURE_REPEATS = 1024
+};
+/* value, or limit with a diagnostic naming what when value is above it. */
+int64_t _Y3dSI_Limit(int64_t value, int64_t limit, const char *what, const char *function,
+                     const char *source, int line);
+
 /* The same with the calling function, the file's SI_SOURCE and the line. */
 #define SI_READ(f, data, size) _Y3dSI_Read(f, data, size, __func__, SI_SOURCE, __LINE__)
 #define SI_U16(f) _Y3dSI_ReadU16(f, __func__, SI_SOURCE, __LINE__)
@@ -94,6 +107,7 @@ void _Y3dSI_WriteCount16(Y3dSIFile *f, int64_t count, const char *function, cons
 #define SI_F32(f) _Y3dSI_ReadF32(f, __func__, SI_SOURCE, __LINE__)
 #define SI_F32S(f, v, n) _Y3dSI_ReadF32s(f, v, n, __func__, SI_SOURCE, __LINE__)
 #define SI_SKIP(f, n) _Y3dSI_Skip(f, n, __func__, SI_SOURCE, __LINE__)
+#define SI_LIMIT(value, limit, what) _Y3dSI_Limit(value, limit, what, __func__, SI_SOURCE, __LINE__)
 #define SI_WRITE(f, data, size) _Y3dSI_Write(f, data, size, __func__, SI_SOURCE, __LINE__)
 #define SI_W16(f, v) _Y3dSI_WriteU16(f, (uint16_t)(v), __func__, SI_SOURCE, __LINE__)
 #define SI_WCOUNT16(f, n) _Y3dSI_WriteCount16(f, n, __func__, SI_SOURCE, __LINE__)

@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
 #include <vector>
 
 #define SI_SOURCE "SOFTIMAGE/Spline"
@@ -162,6 +163,12 @@ Y3dSpline *Y3dSI_SplineReadBinary(Y3dSIFile *f, const Y3dSIPrototype *prototype)
   }
   if (oldForm && spline->Type == Y3DSPLINE_BEZIER)
     _ConvertOldBezier(spline);
+  // Every segment is tessellated into LinearSteps points.
+  const int64_t segments = std::max<int64_t>(spline->NumOfCVs, 1);
+  if ((int64_t)spline->LinearSteps * segments > Y3DSI_MAX_SPLINE_POINTS)
+    spline->LinearSteps = (int32_t)SI_LIMIT(spline->LinearSteps,
+                                            std::max<int64_t>(Y3DSI_MAX_SPLINE_POINTS / segments, 1),
+                                            "steps per segment");
   return spline;
 }
 

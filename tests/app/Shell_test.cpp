@@ -214,14 +214,16 @@ TEST_F(Defaults, IconSizesFromTheScreenHeight)
 }
 
 // The files' kinds as the reader reports them.
+// A kind of 0 is a failed read (-112, "Can not open file").
 std::map<std::string, int> Kinds;
 std::vector<std::string> Read;
-int FakeReader(const char *path, uint8_t deleteAll, uint8_t readSession)
+int32_t FakeReader(const char *path, int32_t *kind, uint8_t deleteAll, uint8_t readSession)
 {
   EXPECT_EQ(deleteAll, 1);
   EXPECT_EQ(readSession, 1);
   Read.push_back(path);
-  return Kinds[path];
+  *kind = Kinds[path];
+  return *kind ? 0 : YRES_CANNOT_OPEN_FILE;
 }
 
 TEST_F(Defaults, FilesOrTheirKindsAndKeepTheNameFromTheFirstSuccessOn)
@@ -241,14 +243,36 @@ TEST_F(Defaults, FilesOrTheirKindsAndKeepTheNameFromTheFirstSuccessOn)
     Read.clear();
     free(Ylv_LoadedFileName);
     Ylv_LoadedFileName = nullptr;
-    EXPECT_EQ(Ylv_ReadCommandLineFiles((char **)c.files.data(), (int)c.files.size(), FakeReader),
+    int32_t failed = 1;
+    EXPECT_EQ(Ylv_ReadCommandLineFiles((char **)c.files.data(), (int)c.files.size(), FakeReader,
+                                       &failed),
               c.kinds);
+    EXPECT_EQ(failed, 0) << "only a batch run stops";
     EXPECT_EQ(Read.size(), c.files.size()) << "every file is read";
     if (c.kept)
       EXPECT_STREQ(Ylv_LoadedFileName, c.kept);
     else
       EXPECT_EQ(Ylv_LoadedFileName, nullptr);
   }
+}
+
+TEST_F(Defaults, ABatchRunStopsAtTheFirstFileThatFailsAndSaysWhy)
+{
+  Kinds = {{"scene.ylv", 4}, {"bad.usd", 0}, {"model.hrc", 2}};
+  Ylv_Prefs.QuitWhenDone = 1;
+  Ylv_Prefs.RenderToFile = strdup("out.png");
+  std::vector<const char *> files = {"scene.ylv", "bad.usd", "model.hrc"};
+  Read.clear();
+  int32_t failed = 0;
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(Ylv_ReadCommandLineFiles((char **)files.data(), 3, FakeReader, &failed), 4);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(failed, YRES_CANNOT_OPEN_FILE);
+  EXPECT_EQ(Read, (std::vector<std::string>{"scene.ylv", "bad.usd"}));
+  EXPECT_EQ(err, "ylv: Could not read bad.usd: Can not open file\n");
+  free(Ylv_Prefs.RenderToFile);
+  Ylv_Prefs.RenderToFile = nullptr;
+  Ylv_Prefs.QuitWhenDone = 0;
 }
 
 struct RenderToFile : Defaults {
@@ -288,17 +312,32 @@ TEST_F(RenderToFile, QuitsWithTheRendersOutcome)
   }
 }
 
+// Without a file or an extension nothing is rendered: the program goes on,
+// unless -q made it a batch run, which ends with the reason.
 TEST_F(RenderToFile, NothingWithoutAFileOrAnExtension)
 {
-  Ylv_Prefs.QuitWhenDone = 1;
-  free(Ylv_Prefs.RenderToFile);
-  Ylv_Prefs.RenderToFile = strdup("out");
-  EXPECT_EQ(Ylv_RenderToFile(), -1);
-  free(Ylv_LoadedFileName);
-  Ylv_LoadedFileName = nullptr;
-  free(Ylv_Prefs.RenderToFile);
-  Ylv_Prefs.RenderToFile = strdup("out.png");
-  EXPECT_EQ(Ylv_RenderToFile(), -1);
+  struct Case {
+    uint8_t quit;
+    const char *value, *loaded;
+    int status;
+    const char *err;
+  } cases[] = {
+      {0, "out", "dir/scene.ylv", -1, ""},
+      {0, "out.png", nullptr, -1, ""},
+      {1, "out", "dir/scene.ylv", 1,
+       "ylv: nothing to render into out: the name has no file-name extension\n"},
+      {1, "out.png", nullptr, 1, "ylv: nothing to render into out.png: no 3D file was read\n"},
+  };
+  for (const Case &c : cases) {
+    Ylv_Prefs.QuitWhenDone = c.quit;
+    free(Ylv_Prefs.RenderToFile);
+    Ylv_Prefs.RenderToFile = strdup(c.value);
+    free(Ylv_LoadedFileName);
+    Ylv_LoadedFileName = c.loaded ? strdup(c.loaded) : nullptr;
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(Ylv_RenderToFile(), c.status) << c.value;
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.err);
+  }
   EXPECT_TRUE(SceneStandIns.Calls.empty());
 }
 

@@ -1,6 +1,6 @@
-// Temporary files of saves: a program ended by SIGINT or SIGTERM removes the
-// ones still noted and ends as the signal ends it; files forgotten (renamed
-// into place) stay, and a signal the program ignores changes nothing. Each
+// Temporary files of saves: a program ended by SIGINT, SIGTERM or SIGHUP
+// removes the ones still noted and ends as the signal ends it; files
+// forgotten (renamed into place) stay, and a signal the program ignores changes nothing. Each
 // case runs in a child process that signals itself.
 #include "ycore/TempFile.h"
 
@@ -51,7 +51,7 @@ using namespace tempfile_test;
 
 TEST_F(TempFile, SignalsRemoveNotedFilesAndEndTheProgram)
 {
-  for (int signal : {SIGINT, SIGTERM}) {
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
     const int status = InChild([&] {
       YTempFile_RemoveOnSignals();
       std::string noted, finished;

@@ -536,6 +536,57 @@ TEST_F(HrcTest, CountsBeyondTheDataFail)
   EXPECT_EQ(Load(b, &root), YRES_READ_ERROR);
 }
 
+TEST_F(HrcTest, CountsThatSizeWhatTheSceneBuildsAreBounded)
+{
+  // A few bytes that would make the scene build gigabytes later: poly
+  // groups for a material index, tessellated points for a spline's steps,
+  // a texture mapper's wire grid for its repeats. Each is held to its limit
+  // with a diagnostic.
+  testing::internal::CaptureStdout();
+  Y3dModel *root = LoadRoot(ObjectFile(true, 4, [](Hrc &h) {
+    h.Begin(MESH);
+    Vertices(h, 3);
+    h.F(8).I32(2);
+    Polygon(h, {0, 1, 2}, 32767);
+    Polygon(h, {0, 1, 2}, 1);
+    h.End();
+  }));
+  const std::string meshSaid = testing::internal::GetCapturedStdout();
+  ASSERT_NE(MeshOf(root), nullptr);
+  ASSERT_EQ(MeshOf(root)->PolyGroups_Count, Y3DSI_MAX_POLYGROUPS);
+  EXPECT_EQ(MeshOf(root)->PolyGroups[Y3DSI_MAX_POLYGROUPS - 1]->Polygons_Count, 1);
+  EXPECT_EQ(MeshOf(root)->PolyGroups[1]->Polygons_Count, 1);
+  EXPECT_NE(meshSaid.find("material index 32767 is more than 1023: 1023 is used"), std::string::npos)
+      << meshSaid;
+  FreeTree(&root->Node);
+
+  struct Case {
+    int cvs, steps, expected;
+  } cases[] = {{4, 32767, 32767}, {32767, 32767, Y3DSI_MAX_SPLINE_POINTS / 32767}, {32767, 8, 8}};
+  for (const Case &c : cases) {
+    testing::internal::CaptureStdout();
+    Y3dModel *curve = LoadRoot(ObjectFile(true, 6, [&](Hrc &h) {
+      h.Begin(SPLINE).F(5).I16((int16_t)c.steps).F(2).I16((int16_t)c.cvs);
+      for (int i = 0; i < c.cvs; i++)
+        h.F32s({(float)i, 0, 0});
+      h.End();
+    }));
+    testing::internal::GetCapturedStdout();
+    ASSERT_NE(Object<Y3dSpline>(curve), nullptr) << c.cvs;
+    EXPECT_EQ(Object<Y3dSpline>(curve)->NumOfCVs, c.cvs);
+    EXPECT_EQ(Object<Y3dSpline>(curve)->LinearSteps, c.expected) << c.cvs << " " << c.steps;
+    FreeTree(&curve->Node);
+  }
+
+  testing::internal::CaptureStdout();
+  Y3d2DTexture *t = ReadTexture([](Hrc &h) { h.F(10).U16(1).F(3).I16(32767).F(4).I16(3); });
+  testing::internal::GetCapturedStdout();
+  ASSERT_NE(t->Mapper, nullptr);
+  EXPECT_EQ(((Y3dTextureMapper *)t->Mapper)->SCount, Y3DSI_MAX_TEXTURE_REPEATS);
+  EXPECT_EQ(((Y3dTextureMapper *)t->Mapper)->TCount, 3);
+  _Y_Delete(&t->Header);
+}
+
 TEST_F(HrcTest, FacesReadTheirContours)
 {
   for (bool inlineMode : {true, false}) {

@@ -5,7 +5,15 @@
 
 #include "standins/SceneStandIns.h"
 
+#include "ycore/TempFile.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <functional>
 #include <optional>
+#include <thread>
 
 namespace tree_test {
 
@@ -266,21 +274,81 @@ TEST_F(HrcTest, SavedBranchesLoadBackWhole)
 
 TEST_F(HrcTest, LongSiblingChainsAndDeepTreesLoad)
 {
-  // 200000 siblings and a chain of 200000 children: read without a call
-  // per record on the stack.
+  // A root with 200000 children (a chain of siblings) and a chain of 200000
+  // children: read without a call per record on the stack.
   for (uint16_t link : {11, 10}) {
     Hrc h(false);
     const int n = 200000;
+    // A nested record follows its flag at once; the fields after it come
+    // once it ended.
+    if (link == 11)
+      h.Node("root", 0).F(10).U16(1);
     for (int i = 0; i < n; i++)
-      h.Node("n", 0).F(link).U16(i + 1 < n);
+      if (link == 10)
+        h.Node("n", 0).F(10).U16(i + 1 < n);
+      else
+        h.Node("n", 0).F(10).U16(0).F(11).U16(i + 1 < n);
     for (int i = 0; i < n; i++)
-      h.End();
+      (link == 10 ? h.F(11).U16(0) : h).End();
+    if (link == 11)
+      h.F(11).U16(0).End();
     Y3dModel *root = LoadRoot(h.File());
     ASSERT_NE(root, nullptr);
     int64_t count = 0;
-    for (Y3dNode *node = &root->Node; node; node = link == 11 ? node->NextSibling : node->FirstChild)
+    for (Y3dNode *node = link == 11 ? root->Node.FirstChild : &root->Node; node;
+         node = link == 11 ? node->NextSibling : node->FirstChild)
       count++;
     EXPECT_EQ(count, n);
+    FreeTree(&root->Node);
+  }
+}
+
+TEST_F(HrcTest, ARootsSiblingsAreNotRead)
+{
+  // A file holds one hierarchy. Siblings of the root, with children of
+  // their own, would outlive the root's branch when the program frees it
+  // (the sanitizer's leak check shows them); they are dropped.
+  Hrc h(false);
+  h.Node("root", 0).F(10).U16(0).F(11).U16(1);
+  h.Node("sibling", 5).F(10).U16(1);
+  h.Node("child", 5).F(10).U16(0).F(11).U16(0).End();
+  h.F(11).U16(0).End();
+  h.End();
+  Y3dModel *root = LoadRoot(h.File());
+  ASSERT_NE(root, nullptr);
+  EXPECT_STREQ(root->Node.Header.Name, "root");
+  EXPECT_EQ(root->Node.NextSibling, nullptr);
+  Y3dNodeHrc_Free(&root->Node);
+  _Y_Delete(&root->Node.Header);
+}
+
+TEST_F(HrcTest, DeepTreesAndLongSiblingChainsSaveAndLoadBack)
+{
+  // 100000 levels, and a root whose 100000 children are a sibling chain:
+  // written without a call per record on the stack, and read back whole.
+  const int n = 100000;
+  for (bool deep : {true, false}) {
+    Y3dModel *root = NewModel("0");
+    Y3dNode *parent = &root->Node, **slot = &root->Node.FirstChild;
+    for (int i = 1; i < n; i++) {
+      Y3dModel *m = NewModel(std::to_string(i).c_str());
+      m->Node.Parent = parent;
+      *slot = &m->Node;
+      if (deep)
+        parent = &m->Node, slot = &m->Node.FirstChild;
+      else
+        slot = &m->Node.NextSibling;
+    }
+    Y3dModel *loaded = LoadRoot(Save(&root->Node));
+    ASSERT_NE(loaded, nullptr) << deep;
+    int64_t count = 0;
+    bool named = true;
+    for (Y3dNode *node = &loaded->Node; node;
+         node = deep || node == &loaded->Node ? node->FirstChild : node->NextSibling)
+      named &= std::string(node->Header.Name) == std::to_string(count++);
+    EXPECT_EQ(count, n) << deep;
+    EXPECT_TRUE(named) << deep;
+    FreeTree(&loaded->Node);
     FreeTree(&root->Node);
   }
 }
@@ -321,6 +389,54 @@ std::string Summary(Y3dNode *n)
     s += Summary(n->FirstChild) + ")";
   }
   return s;
+}
+
+TEST_F(HrcTest, ANodeKeepsOneObjectAndAJointNone)
+{
+  // Found by the round-trip fuzz target: what a record's last fields say
+  // is what a save writes again. A record whose type turns 5 after its
+  // spline stays a model with the spline (a joint would lose it); a second
+  // object replaces the first (only one is written).
+  auto spline = [](Hrc &h, int cvs) {
+    h.Begin(SPLINE).F(1).U16(0).F(2).I16((int16_t)cvs);
+    for (int i = 0; i < cvs; i++)
+      h.F32s({(float)i, 0, 0});
+    h.End();
+  };
+  struct Case {
+    const char *name;
+    std::function<void(Hrc &)> fields;
+    const char *summary;
+  } cases[] = {
+      {"joint after geometry",
+       [&](Hrc &h) {
+         h.F(3);
+         spline(h, 2);
+         h.F(2).U16(5);
+       },
+       "(n 0.000000 0.000000 0.000000 0.000000 0.000000 0.000000 Y3dSpline cv2)"},
+      {"two objects",
+       [&](Hrc &h) {
+         // Each object field reads by the type in force.
+         h.F(2).U16(2).F(3).Begin(FACE).End().F(2).U16(6).F(3);
+         spline(h, 3);
+       },
+       "(n 0.000000 0.000000 0.000000 0.000000 0.000000 0.000000 Y3dSpline cv3)"},
+  };
+  for (const Case &c : cases) {
+    Hrc h(true);
+    h.Node("n", 6);
+    c.fields(h);
+    h.End();
+    Y3dModel *root = LoadRoot(h.File());
+    ASSERT_NE(root, nullptr) << c.name;
+    EXPECT_EQ(Summary(&root->Node), c.summary) << c.name;
+    Y3dModel *again = LoadRoot(Save(&root->Node));
+    ASSERT_NE(again, nullptr) << c.name;
+    EXPECT_EQ(Summary(&again->Node), c.summary) << c.name;
+    FreeTree(&again->Node);
+    FreeTree(&root->Node);
+  }
 }
 
 Bytes ReadFile(const fs::path &path)
@@ -532,6 +648,77 @@ TEST_F(SoftimageModule, RegistersAndSavesAndLoadsHierarchies)
   const std::string missing = (Dir / "no" / "such.hrc").string();
   context.Path = missing.c_str();
   EXPECT_EQ(module->Save(&context, &root->Node, 1), YRES_CANNOT_OPEN_FILE);
+  FreeTree(&root->Node);
+}
+
+// The files of the folder besides the module's own.
+std::vector<std::string> SavedFiles(const fs::path &dir)
+{
+  std::vector<std::string> names;
+  for (const auto &entry : fs::directory_iterator(dir))
+    if (entry.path().extension() != ".so" && entry.path().extension() != ".list")
+      names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A root with many children: a save that takes a while.
+Y3dModel *LargeTree()
+{
+  Y3dModel *root = NewModel("Root");
+  Y3dNode **slot = &root->Node.FirstChild;
+  for (int i = 0; i < 300000; i++) {
+    Y3dModel *child = NewModel("a child with a name of some length");
+    child->Node.Parent = &root->Node;
+    *slot = &child->Node;
+    slot = &child->Node.NextSibling;
+  }
+  return root;
+}
+
+TEST_F(SoftimageModule, ASaveEndedByASignalLeavesNoTemporaryAndTheFileWhole)
+{
+  const fs::path target = Dir / "large.hrc";
+  Y3dModel *root = LargeTree();
+  ASSERT_EQ(Y3dNodeHrc_SaveToFile(target.c_str(), nullptr, 0, nullptr, &root->Node, nullptr, nullptr),
+            0);
+  const Bytes whole = ReadFile(target);
+  ASSERT_GT(whole.size(), 10000000u);
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    // The earlier file, which a save cut short must leave as it is.
+    std::ofstream(target, std::ios::binary | std::ios::trunc) << "the earlier file";
+    fflush(stdout);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      // As the programs that save through the modules do at start-up.
+      YTempFile_RemoveOnSignals();
+      while (true)
+        Y3dNodeHrc_SaveToFile(target.c_str(), nullptr, 0, nullptr, &root->Node, nullptr, nullptr);
+    }
+    ASSERT_GT(pid, 0);
+    // The signal goes once a save's temporary file is there.
+    bool saving = false;
+    const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!saving && std::chrono::steady_clock::now() < guard) {
+      for (const std::string &name : SavedFiles(Dir))
+        saving |= name.rfind("large.hrc.", 0) == 0;
+      if (!saving)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    kill(pid, saving ? signal : SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(saving) << "no save began";
+    ASSERT_TRUE(WIFSIGNALED(status)) << signal;
+    EXPECT_EQ(WTERMSIG(status), signal);
+    EXPECT_EQ(SavedFiles(Dir), std::vector<std::string>{"large.hrc"}) << signal;
+    // The earlier file, or a later save that was complete.
+    const Bytes after = ReadFile(target);
+    EXPECT_TRUE(after == Bytes({'t', 'h', 'e', ' ', 'e', 'a', 'r', 'l', 'i', 'e', 'r', ' ', 'f', 'i',
+                                'l', 'e'}) ||
+                after == whole)
+        << signal << ": " << after.size() << " bytes";
+  }
   FreeTree(&root->Node);
 }
 
