@@ -318,12 +318,13 @@ static int _BlockSendLocked(YnConnection *c, uint8_t *payload, int64_t n, bool q
   if (!c)
     return YRES_NO_DATA;
   _YnGuard guard;
-  int32_t enable = Yn_IOSignalEnable;
+  // The signal service's thread reads the flag while this one writes it.
+  const int32_t enable = __atomic_load_n(&Yn_IOSignalEnable, __ATOMIC_SEQ_CST);
   if (quiet)
-    Yn_IOSignalEnable = 0;
+    __atomic_store_n(&Yn_IOSignalEnable, 0, __ATOMIC_SEQ_CST);
   int r = _BlockSend(c, payload, n, written);
   if (quiet)
-    Yn_IOSignalEnable = enable;
+    __atomic_store_n(&Yn_IOSignalEnable, enable, __ATOMIC_SEQ_CST);
   return r;
 }
 

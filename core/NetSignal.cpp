@@ -17,7 +17,7 @@ static int _Pipe[2] = {-1, -1};
 static pthread_t _Thread;
 static bool _Started;
 static volatile int _Pending;  // _YN_WAKE_* bits
-static volatile int _Stop;
+static volatile int _Stop;     // set by a stop (perhaps in a signal handler), read by the thread
 
 static struct sigaction _OldIO, _OldAlarm;
 static bool _IOInstalled, _AlarmInstalled;
@@ -68,16 +68,19 @@ static void *_ServiceMain(void *)
   for (;;) {
     int pending = __atomic_load_n(&_Pending, __ATOMIC_SEQ_CST);
     // Input waits while a block is being written (Yn_IOSignalEnable is 0).
-    int timeout = pending == 0 ? -1 : ((pending & _YN_WAKE_INPUT) && !Yn_IOSignalEnable) ? 10 : 0;
+    // The flag is written by the sending threads, the stop flag by whoever
+    // stops the service: both are read atomically.
+    const bool inputWaits = !__atomic_load_n(&Yn_IOSignalEnable, __ATOMIC_SEQ_CST);
+    int timeout = pending == 0 ? -1 : ((pending & _YN_WAKE_INPUT) && inputWaits) ? 10 : 0;
     struct pollfd pfd = {_Pipe[0], POLLIN, 0};
     poll(&pfd, 1, timeout);
     char drain[64];
     while (read(_Pipe[0], drain, sizeof drain) > 0) {
     }
-    if (_Stop)
+    if (__atomic_load_n(&_Stop, __ATOMIC_SEQ_CST))
       break;
     int what = __atomic_exchange_n(&_Pending, 0, __ATOMIC_SEQ_CST);
-    if ((what & _YN_WAKE_INPUT) && !Yn_IOSignalEnable) {
+    if ((what & _YN_WAKE_INPUT) && !__atomic_load_n(&Yn_IOSignalEnable, __ATOMIC_SEQ_CST)) {
       __atomic_or_fetch(&_Pending, _YN_WAKE_INPUT, __ATOMIC_SEQ_CST);
       what &= ~_YN_WAKE_INPUT;
     }
@@ -99,7 +102,7 @@ int _Yn_ServiceStart(void)
     _Pipe[0] = _Pipe[1] = -1;
     return -1;
   }
-  _Stop = 0;
+  __atomic_store_n(&_Stop, 0, __ATOMIC_SEQ_CST);
   if (pthread_create(&_Thread, nullptr, _ServiceMain, nullptr) != 0) {
     close(_Pipe[0]);
     close(_Pipe[1]);
@@ -114,7 +117,7 @@ void _Yn_ServiceStop(bool inSignal)
 {
   if (!_Started)
     return;
-  _Stop = 1;
+  __atomic_store_n(&_Stop, 1, __ATOMIC_SEQ_CST);
   _Yn_ServiceWake(0);
   if (inSignal)
     return;  // the thread ends by itself; a later stop outside the handler joins it

@@ -46,9 +46,11 @@ void _SetState(Y3dRenderer *r, uint16_t clear, uint16_t set)
 }
 
 // The two frame images change roles: the one rendered is shown and the
-// other is rendered next.
+// other is rendered next. Under the work mutex, as the progress timer hands
+// the image in progress to the display under it.
 void _SwapImages(Y3dRenderer *r)
 {
+  Lock lock(&r->Mutexes[WORK]);
   r->ImageDraw = r->RenderImage;
   r->RenderImage = r->ImageDraw == r->FrameImages[0] ? r->FrameImages[1] : r->FrameImages[0];
 }
@@ -562,6 +564,21 @@ int Y3d_RayTrace(void *window, Y3dRenderer *r, Y3dScene *scene, Y3dTraceFunc tra
     nanosleep(&pause, nullptr);
   }
   return 0;
+}
+
+int Y3dRayTracer_ShowRenderImage(Y3dRenderer *r)
+{
+  if (!r)
+    return 0;
+  Lock lock(&r->Mutexes[WORK]);
+  // The frame's end leaves the rendering state before it swaps the images
+  // under this mutex: a frame still rendering here has not swapped them, and
+  // one that has is over, its back image the next frame's.
+  if ((r->State.load() & Y3DRENDERER_STATE_MASK) != Y3DRENDERER_RENDERING ||
+      r->ImageDraw == r->RenderImage)
+    return 0;
+  r->ImageDraw = r->RenderImage;
+  return 1;
 }
 
 void *_RayTrace_Thread(void *record)

@@ -98,10 +98,8 @@ void _Rendering(Y3dpWindow *w, Y3dRenderer *r, Y3dScene *scene, int64_t now, int
 
   bool redraw = redrawWanted;
   // The window shows the image in progress from 300 ms into the frame on.
-  if (c.Done < total && r->ImageDraw != r->RenderImage && elapsed >= kRedrawAfterMs) {
-    r->ImageDraw = r->RenderImage;
+  if (c.Done < total && elapsed >= kRedrawAfterMs && Y3dRayTracer_ShowRenderImage(r))
     redraw = true;
-  }
   if (redraw) {
     Y3d_MultiThreadedRendererRedraw(w, r, scene);
     r->TimeStamps[2] = now;

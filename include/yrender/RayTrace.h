@@ -89,6 +89,11 @@ typedef int (*Y3dTraceFunc)(Y3dRenderer *renderer, Y3dRayTracerThread *thread, Y
 /* Starts a frame: 0 once every started worker runs, -503 without a back
    image, -71 for a frame with no render shapes (the background is shown). */
 int Y3d_RayTrace(void *window, Y3dRenderer *renderer, Y3dScene *scene, Y3dTraceFunc trace);
+/* The window's progress timer shows the image in progress: the back image
+   becomes the front one while the frame renders, handed over under the work
+   mutex, as the workers hand it over and swap the two. 1 when it changed, 0
+   when it was shown already or the frame is no longer rendering. */
+int Y3dRayTracer_ShowRenderImage(Y3dRenderer *renderer);
 void Y3dRayTracer_InitThreads(void *window, Y3dRenderer *renderer, Y3dScene *scene,
                               int64_t count);
 void *_RayTrace_Thread(void *thread);

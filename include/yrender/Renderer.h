@@ -279,7 +279,7 @@ struct Y3dRenderer {
   Y3dPixelPosition *FullGrid;       /* owned: every pixel once, shuffled */
   Y3dPixelPosition *BlockGrid;      /* owned: block corners pass after pass */
   YpImage *FrameImages[2];          /* one reference each */
-  YpImage *RenderImage;
+  YpImage *RenderImage;             /* the two set under the work mutex while workers run */
   YpImage *ImageDraw;
   YpImage *Images[4];               /* [1] shadow, [3] depth; one reference each */
   Y3dChanges InWork;

@@ -201,9 +201,11 @@ int32_t _ShadeSurface(void *, Y3dShadingHit *hit, Y3dMaterial *, Y3dShader *shad
   if (!hit || !s || !c)
     return 0;
   const Range r = _Samples(c->FirstSample, c->NumOfSamples);
+  // The eccentricity of this call's clamped shininess stays local: every
+  // render thread shades the one shader record at once. The stored one is
+  // _Update's, for the GPU renderers.
   const float shininess = std::clamp(s->Shininess, 0.001f, 1.0f);
   const float e = (1 - shininess) * (1 - shininess);
-  s->MicrofacetEccentricitySq = e;
   const float *N = hit->Normal, *V = hit->ToViewer;
   const float nvRaw = _Dot(N, V), nv = std::max(nvRaw, 0.0001f);
   const Y3dShader &b = s->Base;
@@ -260,8 +262,7 @@ int32_t _SampleDirections(Y3dShadingHit *hit, Y3dMaterial *, Y3dShader *shader,
     return 0;
   const Range r = _Samples(start, sampleCount);
   const float shininess = std::max(s->Shininess, 0.0001f);
-  const float e = (1 - shininess) * (1 - shininess);
-  s->MicrofacetEccentricitySq = e;
+  const float e = (1 - shininess) * (1 - shininess); // local, as in _ShadeSurface
   float diffuseSum = 0, specularSum = 0;
   for (int32_t i = r.First; i < r.End; i++) {
     diffuseSum += s->Diffuse.Samples[i];

@@ -8,6 +8,7 @@
 #include <sys/time.h>
 
 #include <algorithm>
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -303,7 +304,13 @@ TEST_F(NetServer, PartialSendIsFinishedLater)
     ssize_t r;
     while ((r = recv(peer, chunk, sizeof chunk, MSG_DONTWAIT)) > 0)
       wire.append(chunk, (size_t)r);
-    if (wire.size() == expected.size() && c->OutLeft == 0) {
+    // The server's thread writes the rest under the network lock.
+    bool flushed;
+    {
+      _YnGuard guard;
+      flushed = c->OutLeft == 0;
+    }
+    if (wire.size() == expected.size() && flushed) {
       EXPECT_EQ(Yn_SendBlock(c, nullptr, nullptr, second.data() + 8, 3), 3);
     }
     return wire.size() >= expected.size() + 11;
@@ -407,14 +414,12 @@ TEST_F(NetServer, RemoveFreeAndDebug)
 }
 
 // Frees the server from inside its own event.
-YnServer *gFreeFromEvent;
+std::atomic<YnServer *> gFreeFromEvent; // cleared on the server's thread
 void FreeingCallback(YnHost *host, YnConnection *c, int code)
 {
   Callback(host, c, code);
-  if (code == YN_EVENT_ACCEPTED && gFreeFromEvent) {
-    Yn_ServerFree(gFreeFromEvent);
-    gFreeFromEvent = nullptr;
-  }
+  if (code == YN_EVENT_ACCEPTED && gFreeFromEvent)
+    Yn_ServerFree(gFreeFromEvent.exchange(nullptr));
 }
 
 TEST_F(NetServer, FreedFromItsOwnEvent)
@@ -460,12 +465,12 @@ TEST_F(NetServer, SignalDrivenInput)
   // While a block is being written the handler's work waits. An input pass
   // already under way (the one that delivered the first block) finishes
   // first: it holds the network lock until its end.
-  Yn_IOSignalEnable = 0;
+  __atomic_store_n(&Yn_IOSignalEnable, 0, __ATOMIC_SEQ_CST); // the service's thread reads it
   { _YnGuard passDone; }
   ASSERT_EQ(write(peer, block.data(), block.size()), (ssize_t)block.size());
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_EQ(Events.BlockCount(), 1u);
-  Yn_IOSignalEnable = 1;
+  __atomic_store_n(&Yn_IOSignalEnable, 1, __ATOMIC_SEQ_CST);
   ASSERT_TRUE(WaitFor([&] { return Events.BlockCount() == 2; }));
 
   close(peer);
@@ -490,9 +495,14 @@ void ExpectBindingRetried(NetFixture *t, const char *name, int mode)
   YnServer *server = t->Add(name, YN_PROTOCOL_TCP, port, mode);
   ASSERT_NE(server, nullptr);
   std::this_thread::sleep_for(std::chrono::milliseconds(60));
-  EXPECT_FALSE(server->Bound);
+  // Bound is the server's thread's (or alarm's) to set, under the network lock.
+  auto bound = [&] {
+    _YnGuard guard;
+    return server->Bound != 0;
+  };
+  EXPECT_FALSE(bound());
   close(holder);
-  EXPECT_TRUE(WaitFor([&] { return server->Bound != 0; }));
+  EXPECT_TRUE(WaitFor(bound));
   // The event follows Bound from the server's own thread.
   EXPECT_TRUE(WaitFor([&] { return t->Events.Count(YN_EVENT_BOUND) == 1; }));
   // Bound is seen only once the server listens: the connection is not refused.

@@ -285,8 +285,12 @@ TEST_F(Blinn, ShadingMatchesTheLobeInDoublePrecision)
       memcpy(lights[l].Color, colors[l], sizeof colors[l]);
     }
     Y3dShadingContext c = Context();
+    const BlinnShader before = *s;
     cls->ShadeSurface(nullptr, &hit, MaterialOf(s), &s->Base, medium ? &medium->Base : nullptr,
                       nullptr, lights, 2, &c);
+    // Every render thread shades the one record at once: shading writes
+    // nothing into it.
+    EXPECT_EQ(memcmp(&before, s, sizeof before), 0) << "shininess " << k.Shininess;
 
     const double shininess = std::clamp((double)k.Shininess, 0.001, 1.0);
     const double e = (1 - shininess) * (1 - shininess);
@@ -320,7 +324,6 @@ TEST_F(Blinn, ShadingMatchesTheLobeInDoublePrecision)
           << "shininess " << k.Shininess << " index " << k.Index << " sample " << i;
       EXPECT_FLOAT_EQ(c.Opacity[i], (float)kk);
     }
-    EXPECT_NEAR(s->MicrofacetEccentricitySq, e, 1e-6);
   }
 }
 
@@ -356,6 +359,9 @@ TEST_F(Blinn, SampledDirectionsFollowTheLobeAndTheCosine)
   YRandom random;
   Y_RandomInit(7, &random);
   Y3dLightSample out[2 * 4 * 4]; // room for the last call's 4 x 4
+  // A stored eccentricity no call derives, so that a write into the record shows.
+  s->MicrofacetEccentricitySq = -1;
+  const BlinnShader before = *s;
   for (int call = 0; call < kCalls; call++) {
     const int n = cls->SampleDirections(&hit, nullptr, &s->Base, nullptr, kCount, &random, 0, 0,
                                         3, out);
@@ -371,6 +377,8 @@ TEST_F(Blinn, SampledDirectionsFollowTheLobeAndTheCosine)
       EXPECT_NEAR(out[j].Color[1], w / cos(theta), 1e-3 * w / cos(theta));
     }
   }
+  // As shading, sampling leaves the record the render threads share as it was.
+  EXPECT_EQ(memcmp(&before, s, sizeof before), 0);
   for (int b = 0; b < kBands; b++) {
     // (1 / 4 pi) x the weight's integral over the band.
     const double t0 = b * (kPi / 2) / kBands, t1 = (b + 1) * (kPi / 2) / kBands;

@@ -8,6 +8,7 @@
 
 #include <math.h>
 #include <pthread.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -388,6 +389,90 @@ TEST_F(RayTrace, FrameStartWaitsOnlyForThreadsThatStarted)
   EXPECT_EQ(result, 0);
   EXPECT_NE(printed.find("thread_create() for thread 0 failed"), std::string::npos) << printed;
   ExpectEndedWithNothingTraced(back);
+}
+
+// A trace function whose first call of a frame waits until the test opens
+// the gate: its worker holds one packet while the others finish the pass.
+struct Gate {
+  std::atomic<bool> Taken{false}, Open{false};
+} Held;
+int _HeldTrace(Y3dRenderer *r, Y3dRayTracerThread *t, Y3dRay *ray, int32_t depth,
+               Y3dPixelAccumulator *acc)
+{
+  if (!Held.Taken.exchange(true))
+    while (!Held.Open.load())
+      sched_yield();
+  return Y3d_TraceRay(r, t, ray, depth, acc);
+}
+
+// The progress timer's hand-over of the image in progress: only while the
+// frame renders and shows another image.
+TEST_F(RayTrace, TheImageInProgressIsShownOnlyWhileTheFrameRenders)
+{
+  Image(8, 8, 1);
+  YpImage *front = R->FrameImages[0], *back = R->FrameImages[1];
+  struct Case {
+    const char *What;
+    uint16_t State;
+    YpImage *Shown;
+    int Result;
+    YpImage *ShownAfter;
+  } cases[] = {
+      {"rendering, the front image shown", Y3DRENDERER_RENDERING | Y3DRENDERER_RUNNING, front, 1,
+       back},
+      {"rendering, the back image shown already", Y3DRENDERER_RENDERING, back, 0, back},
+      {"ended: the back image is the next frame's", Y3DRENDERER_IDLE, front, 0, front},
+      {"stopped", Y3DRENDERER_STOPPED, front, 0, front},
+  };
+  for (const Case &k : cases) {
+    R->State = k.State;
+    R->ImageDraw = k.Shown;
+    R->RenderImage = back;
+    EXPECT_EQ(Y3dRayTracer_ShowRenderImage(R), k.Result) << k.What;
+    EXPECT_EQ(R->ImageDraw, k.ShownAfter) << k.What;
+    EXPECT_EQ(R->RenderImage, back) << k.What;
+  }
+  R->State = Y3DRENDERER_IDLE;
+  R->ImageDraw = R->RenderImage = front;
+  EXPECT_EQ(Y3dRayTracer_ShowRenderImage(nullptr), 0);
+}
+
+// The timer hands the image over on the GUI thread while the workers hand
+// it over at the end of each pass and swap the two images at the frame's
+// end; they share the work mutex (which the thread-sanitizer run checks),
+// and a hand-over after the frame keeps its finished image.
+TEST_F(RayTrace, TheImageInProgressIsHandedOverBesideTheWorkers)
+{
+  Image(8, 8, 1); // one pass of four packets of 16 pixels
+  Scene({Shape(Square(-5, -5, 5, 5, -1), Plain)});
+  ASSERT_EQ(Frame(), 0);
+  YpImage *front = R->ImageDraw, *back = R->RenderImage;
+  ASSERT_NE(front, back);
+
+  Held.Taken = Held.Open = false;
+  ASSERT_EQ(Y3d_RayTrace(nullptr, R, nullptr, _HeldTrace), 0);
+  // With two workers or more, the others trace the three other packets and
+  // wait at the pass's end for the held one.
+  if (R->Threads.Threads_Count >= 2)
+    for (;;) {
+      pthread_mutex_lock(&R->Mutexes[1]);
+      const int64_t done = R->PixelsDone;
+      pthread_mutex_unlock(&R->Mutexes[1]);
+      if (done == 48)
+        break;
+      sched_yield();
+    }
+  // The workers' own hand-over may have come first: either shows the
+  // image in progress (read once the frame is over, below).
+  Y3dRayTracer_ShowRenderImage(R);
+  Held.Open = true;
+  YThreads_WaitForFinish(&R->Threads);
+  EXPECT_EQ(State(), Y3DRENDERER_IDLE);
+  EXPECT_EQ(R->PixelsDone, 64);
+  EXPECT_EQ(R->ImageDraw, back);
+  EXPECT_EQ(R->RenderImage, front);
+  EXPECT_EQ(Y3dRayTracer_ShowRenderImage(R), 0);
+  EXPECT_EQ(R->ImageDraw, back);
 }
 
 TEST(SetPixelHDR, RGBAndSpectral)
