@@ -400,7 +400,10 @@ bool _USD_MeshCheck(const YJsNode *prim, std::string *why)
   }
   const int32_t *c = counts ? _Ints(counts) : nullptr;
   const int32_t *v = indices ? _Ints(indices) : nullptr;
-  if (!c)
+  // Without faces, or without points of a type the conversion reads (a points
+  // list of ints or doubles), the mesh is made empty: nothing in it can name
+  // a point it lacks.
+  if (!c || vertices == 0)
     return true;
   const int64_t indexCount = v ? indices->ValueCount : 0;
   int64_t corners = 0;
