@@ -254,14 +254,18 @@ Y3dpWindow *GuiAppWindowTest::AddWindow(const char *name, Y3dViewClass *view,
   }
   w->RendererSet->Flags |= 1;
   Y3dWindow_ViewModeSetByClass(window, view, &window->CurrentView);
-  XyWidget *area = Add(name, XyGLDrawWidget_class,
-                       {{XyN(PositionX), (i % 2) * (width + 10)},
-                        {XyN(PositionY), (i / 2) * (height + 10)},
-                        {XyN(SizeX), width},
-                        {XyN(SizeY), height},
-                        {XyN(Visual), (uint64_t)(uintptr_t)glVisual}});
+  XyArg args[] = {{XyN(PositionX), (i % 2) * (width + 10)},
+                  {XyN(PositionY), (i / 2) * (height + 10)},
+                  {XyN(SizeX), width},
+                  {XyN(SizeY), height},
+                  {XyN(Visual), (uint64_t)(uintptr_t)glVisual}};
+  // The window's handler is in place before the area is managed: in a box
+  // already shown, managing maps it at once, and the handler sees that map
+  // and the visibility and exposure that follow.
+  XyWidget *area = XyWidget_New(name, XyGLDrawWidget_class, box, args, 5);
   XyEventHandler_Add(area, StructureNotifyMask | VisibilityChangeMask | ExposureMask, 0,
                      Y3dEH_GLXDrawWidgetWindow, window);
+  XyWidget_Manage(area);
   w->GLDrawingW = area;
   window->SetUpFlags |= Y3DWINDOW_SHOWN_IN_PANEL | Y3DWINDOW_BUILT;
   if (!Y3dp_Main3DWindow) {
