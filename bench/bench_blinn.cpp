@@ -1,7 +1,9 @@
 // The "Blinn" class's shading of one point under four lights and its
 // direction sampling, on blocks of 4 and 8 spectral samples, beside a plain
 // Blinn-Phong evaluation of the same samples and lights and the "Phong"
-// class's shading and sampling of the same point.
+// class's shading and sampling of the same point; the integration of one
+// entry of the normalizer table beside that of "Phong", and of the whole
+// table as "Integrate Blinn" computes it.
 #include "y3d.h"
 
 #include "BenchQuiet.h"
@@ -142,8 +144,69 @@ void _Sample(benchmark::State &state, Y3dMaterial *m)
 void BM_BlinnSampleDirections(benchmark::State &state) { _Sample(state, _Setup().Blinn); }
 void BM_PhongSampleDirections(benchmark::State &state) { _Sample(state, _Setup().Phong); }
 
+// A material set as "Integrate Blinn" sets it (black diffuse, white
+// specular, refractive index 10, not normalized) at the shininess, its
+// reflected light integrated over the hemisphere of view directions.
+float _IntegrateEntry(Y3dMaterial *m, float shininess)
+{
+  auto *s = (BlinnShader *)m->Shader;
+  YcColor_SetRGB(&s->Diffuse, 0, 0, 0);
+  YcColor_SetRGB(&s->Specular, 1, 1, 1);
+  YcColor_SetRGB(&s->BlinnRefractiveIndex, 10, 10, 10);
+  s->Base.Normalize = 0;
+  s->Shininess = shininess;
+  const float light[3] = {0, 1, 0};
+  float result = 0;
+  return Y3dShader_Integrate(m, light, &result, 1);
+}
+
+Y3dMaterial *_IntegratedBlinn()
+{
+  static Y3dMaterial *m = [] {
+    benchquiet::Quiet quiet;
+    Y3dMaterial *blinn = Y3dMaterial_New(Y3dShader_ClassByName("Blinn"));
+    blinn->Header.RefCnt = 1;
+    return blinn;
+  }();
+  return m;
+}
+
+void BM_BlinnIntegrateEntry(benchmark::State &state)
+{
+  _Setup();
+  Y3dMaterial *m = _IntegratedBlinn();
+  for (auto _ : state)
+    benchmark::DoNotOptimize(_IntegrateEntry(m, 0.5f));
+}
+
+// The same integration over the "Phong" class's shading.
+void BM_PhongIntegrateEntry(benchmark::State &state)
+{
+  Y3dMaterial *m = _Setup().Phong;
+  const float light[3] = {0, 1, 0};
+  for (auto _ : state) {
+    float result = 0;
+    benchmark::DoNotOptimize(Y3dShader_Integrate(m, light, &result, 1));
+  }
+}
+
+// The 501 entries of the table, shininess 0 to 1 in steps of 0.002.
+void BM_BlinnIntegrateTable(benchmark::State &state)
+{
+  _Setup();
+  Y3dMaterial *m = _IntegratedBlinn();
+  for (auto _ : state) {
+    float shininess = 0;
+    for (int step = 0; step < 501; step++, shininess += 0.002f)
+      benchmark::DoNotOptimize(_IntegrateEntry(m, shininess));
+  }
+}
+
 } // namespace
 
+BENCHMARK(BM_BlinnIntegrateEntry)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhongIntegrateEntry)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BlinnIntegrateTable)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_BlinnShadeSurface)->Arg(4)->Arg(8);
 BENCHMARK(BM_PlainBlinnPhong)->Arg(4)->Arg(8);
 BENCHMARK(BM_PhongShadeSurface)->Arg(4)->Arg(8);

@@ -28,6 +28,7 @@
 namespace {
 
 int64_t _makeCurrentCalls = 0, _swapCalls = 0;
+std::map<GLXDrawable, int64_t> _swapsOf;
 
 } // namespace
 
@@ -46,6 +47,7 @@ extern "C" void glXSwapBuffers(Display *display, GLXDrawable drawable)
   using SwapBuffers = void (*)(Display *, GLXDrawable);
   static auto real = (SwapBuffers)dlsym(RTLD_NEXT, "glXSwapBuffers");
   _swapCalls++;
+  _swapsOf[drawable]++;
   real(display, drawable);
 }
 
@@ -53,6 +55,11 @@ namespace apptest {
 
 int64_t MakeCurrentCalls() { return _makeCurrentCalls; }
 int64_t SwapCalls() { return _swapCalls; }
+int64_t SwapsOf(unsigned long drawable)
+{
+  const auto it = _swapsOf.find(drawable);
+  return it == _swapsOf.end() ? 0 : it->second;
+}
 
 DrawCounts Draws;
 
@@ -154,6 +161,8 @@ void GuiAppWindowTest::SetUp()
   savedPrefs = Y3dp_Prefs, prefsSaved = true;
   Y3dp_PreferencesInit(0, nullptr);
   Draws = {};
+  // A drawable id of an earlier test may come back for a window of this one.
+  _swapsOf.clear();
   registry = new ViewRegistry;
   NewGL(xy, &glVisual, &gpu);
   if (HasFatalFailure())
@@ -245,14 +254,18 @@ Y3dpWindow *GuiAppWindowTest::AddWindow(const char *name, Y3dViewClass *view,
   }
   w->RendererSet->Flags |= 1;
   Y3dWindow_ViewModeSetByClass(window, view, &window->CurrentView);
-  XyWidget *area = Add(name, XyGLDrawWidget_class,
-                       {{XyN(PositionX), (i % 2) * (width + 10)},
-                        {XyN(PositionY), (i / 2) * (height + 10)},
-                        {XyN(SizeX), width},
-                        {XyN(SizeY), height},
-                        {XyN(Visual), (uint64_t)(uintptr_t)glVisual}});
+  XyArg args[] = {{XyN(PositionX), (i % 2) * (width + 10)},
+                  {XyN(PositionY), (i / 2) * (height + 10)},
+                  {XyN(SizeX), width},
+                  {XyN(SizeY), height},
+                  {XyN(Visual), (uint64_t)(uintptr_t)glVisual}};
+  // The window's handler is in place before the area is managed: in a box
+  // already shown, managing maps it at once, and the handler sees that map
+  // and the visibility and exposure that follow.
+  XyWidget *area = XyWidget_New(name, XyGLDrawWidget_class, box, args, 5);
   XyEventHandler_Add(area, StructureNotifyMask | VisibilityChangeMask | ExposureMask, 0,
                      Y3dEH_GLXDrawWidgetWindow, window);
+  XyWidget_Manage(area);
   w->GLDrawingW = area;
   window->SetUpFlags |= Y3DWINDOW_SHOWN_IN_PANEL | Y3DWINDOW_BUILT;
   if (!Y3dp_Main3DWindow) {
@@ -305,8 +318,8 @@ void GuiAppWindowTest::ShowWindows()
   Show();
   Pump([&] {
     for (Y3dpWindow *w : windows)
-      if (!w->GLXDrawable || Draws.Of(&w->Window) == 0 ||
-          w->Window.Visibility != Y3DWINDOW_UNOBSCURED)
+      if (!w->GLXDrawable || (Draws.Of(&w->Window) == 0 && SwapsOf(w->GLXDrawable) == 0) ||
+          w->Window.Visibility == Y3DWINDOW_FULLY_OBSCURED)
         return false;
     return true;
   });

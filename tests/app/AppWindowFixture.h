@@ -22,6 +22,8 @@ namespace apptest {
 // glXMakeCurrent and glXSwapBuffers calls of the process since it started.
 int64_t MakeCurrentCalls();
 int64_t SwapCalls();
+// The glXSwapBuffers calls of the process on the drawable.
+int64_t SwapsOf(unsigned long drawable);
 
 // The GL visual of the windows' drawing widgets (RGBA of eight bits a
 // channel, a 16-bit depth buffer, double-buffered) and a GL context of it;
@@ -81,8 +83,9 @@ protected:
   // 0x400); the first window is the main window. Not shown yet.
   Y3dpWindow *AddWindow(const char *name, Y3dViewClass *view,
                         uint8_t drawingMode = Y3DDRAWMODE_LIGHTING);
-  // Shows the shell and dispatches until every window has its drawable
-  // and has been drawn once.
+  // Shows the shell and dispatches until every window has its drawable,
+  // has been drawn once (by the counting classes, or swapped by a view of
+  // its own) and knows that it can be seen, in whole or in part.
   void ShowWindows();
   // One window, shown with a counting renderer's Perspective view first,
   // then switched to the view of the class, with its active camera and

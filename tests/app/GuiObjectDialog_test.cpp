@@ -195,13 +195,13 @@ protected:
   {
     ASSERT_NE(w, nullptr);
     ClickWidget(w);
-    Pump([] { return false; }, 120);
+    Drain();
   }
   void TypeText(const char *text)
   {
     for (const char *c = text; *c; c++)
       Type(*c == ' ' ? XK_space : (unsigned long)*c);
-    Pump([] { return false; }, 30);
+    Drain();
   }
   static std::string FieldText(XyWidget *field)
   {

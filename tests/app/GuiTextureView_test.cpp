@@ -97,7 +97,7 @@ public:
   }
 
 public:
-  void Wait() { Pump([] { return false; }, 120); }
+  void Wait() { Drain(); }
   Y3dObject *Object() { return &mesh->VertexGeometry.Geometry.Object; }
   Y3dTextureView *View() { return _ViewOf(&window->Window); }
   int32_t UndoSteps() const { return Y3dp_UndoStack.Position; }

@@ -203,7 +203,9 @@ protected:
     Wait();
     return p;
   }
-  void Wait() { Pump([] { return false; }, 120); }
+  // Everything the server has sent by now dispatched: the events of XTest
+  // input, the dialog's exposures and the redraws they bring.
+  void Wait() { Drain(); }
   void Click(XyWidget *w, unsigned button = 1)
   {
     ClickWidget(w, button);

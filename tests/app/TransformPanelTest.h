@@ -82,7 +82,7 @@ protected:
     ASSERT_NE(p, nullptr);
     ShowWindows();
     XyWidget_Realize(shell);
-    Pump([] { return false; }, 150);
+    Drain();
   }
   // The transform machinery started, with an undo stack of 32 steps.
   static void StartTransforms()
@@ -273,10 +273,9 @@ protected:
     EXPECT_EQ(State(), after);
   }
   std::string Shown() const { return LabelText(Y3dp_ProgressIndicator.StatusLabel); }
-  void Wait(int ms = 40)
-  {
-    Pump([] { return false; }, ms);
-  }
+  // Everything the server has sent by now dispatched: the events of XTest
+  // input, the exposures and redraws they bring.
+  void Wait() { Drain(); }
 };
 
 // A Top window beside the Perspective one, both taking the pointer, for

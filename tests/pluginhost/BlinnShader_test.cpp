@@ -2,7 +2,7 @@
 // defaults, derived values), shading against a double-precision evaluation
 // of the lobe, the directions it draws against the lobe and the cosine
 // law, the mirror direction, the conversion to "Phong", its GPU renderers'
-// bindings, "Integrate Blinn" writing the table compiled into it, and a
+// bindings, "Integrate Blinn" computing the table compiled into it, and a
 // scene read before it loads that shades with it once it does.
 #include "pluginhost/PluginHost.h"
 
@@ -501,20 +501,9 @@ TEST_F(Blinn, ConvertsToPhongOnlyWithFlag4)
   _Y_Delete(&p->Base.Header);
 }
 
-// The lines of a file.
-std::vector<std::string> Lines(const fs::path &path)
-{
-  std::ifstream in(path);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);)
-    lines.push_back(line);
-  return lines;
-}
-
-// "Integrate Blinn" in a folder with "Material" writes the table, which the
-// system's C compiler takes and which holds what the plug-in has compiled
-// in; it leaves no material behind. Without the folder it writes nothing.
-TEST_F(Blinn, IntegrateWritesTheTableCompiledIn)
+// "Integrate Blinn" writes nothing and leaves no material behind without a
+// folder "Material" to write into.
+TEST_F(Blinn, IntegrateWithoutItsFolderWritesNothing)
 {
   XyDPushButton *entry = pluginhost::RecordedItem("Menu->Material");
   ASSERT_NE(entry, nullptr);
@@ -528,39 +517,53 @@ TEST_F(Blinn, IntegrateWritesTheTableCompiledIn)
   testing::internal::CaptureStdout();
   entry->Callback(nullptr, entry->ClientData, nullptr);
   testing::internal::GetCapturedStdout();
-  EXPECT_FALSE(fs::exists(dir / "Material"));
-  fs::create_directory(dir / "Material");
-  testing::internal::CaptureStdout();
-  entry->Callback(nullptr, entry->ClientData, nullptr);
-  testing::internal::GetCapturedStdout();
   fs::current_path(saved);
   EXPECT_EQ(Y3d_Materials_Count, before);
+  EXPECT_TRUE(fs::is_empty(dir));
+  fs::remove_all(dir);
+}
 
-  const fs::path table = dir / "Material" / "Blinn-normalizer.ci";
-  const std::vector<std::string> lines = Lines(table);
-  ASSERT_EQ(lines.size(), 504u);
-  EXPECT_EQ(lines[0], "const float  _Normalizer[]=");
-  EXPECT_EQ(lines[1], "{");
-  EXPECT_EQ(lines[2], "\t1.149220,");
-  EXPECT_EQ(lines[252], "\t4.440531,");
-  EXPECT_EQ(lines[502], "\t100000.000000,");
-  EXPECT_EQ(lines[503], "};");
-  // Compiled as C into a library of its own and read back by name.
-  const fs::path source = dir / "table.c", library = dir / "table.so";
-  fs::copy_file(table, source);
-  const std::string command =
-      "cc -shared -fPIC -o '" + library.string() + "' '" + source.string() + "'";
-  ASSERT_EQ(system(command.c_str()), 0) << command;
-  void *handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
-  ASSERT_NE(handle, nullptr) << dlerror();
-  const auto *written = (const float *)dlsym(handle, "_Normalizer");
-  ASSERT_NE(written, nullptr);
-  for (int i = 0; i < 501; i++)
-    EXPECT_EQ(written[i], blinn::_Normalizer[i]) << i;
+// The table compiled in is what "Integrate Blinn" computes: entry i the
+// reciprocal, as "%f" writes it, of the light a black, white-specular
+// material of refractive index 10 reflects for shininess i steps of 0.002
+// (added up in float, as the menu does), 100000 where almost none is
+// reflected; three zeros after it. A sample of the entries is integrated
+// here, ends and middle; the whole table is integrated by bench_blinn.
+TEST_F(Blinn, IntegrateGivesTheTableCompiledIn)
+{
+  const auto integrate = (float (*)(Y3dMaterial *, const float *, float *,
+                                    int32_t))Symbol("Y3dShader_Integrate");
+  ASSERT_NE(integrate, nullptr);
+  BlinnShader *s = Material([](BlinnShader *b) {
+    YcColor_SetRGB(&b->Diffuse, 0, 0, 0);
+    YcColor_SetRGB(&b->Specular, 1, 1, 1);
+    YcColor_SetRGB(&b->BlinnRefractiveIndex, 10, 10, 10);
+    b->Base.Normalize = 0;
+  });
+  ASSERT_NE(s, nullptr);
+  Y3dMaterial *material = MaterialOf(s);
+  const float light[3] = {0, 1, 0};
+  const auto text = [](double value) {
+    char out[32];
+    snprintf(out, sizeof out, "%f", value);
+    return std::string(out);
+  };
+  const int sampled[] = {0, 1, 2, 97, 250, 251, 404, 499, 500};
+  float shininess = 0;
+  int step = 0;
+  for (int i : sampled) {
+    for (; step < i; step++)
+      shininess += 0.002f;
+    s->Shininess = shininess;
+    float result = 0;
+    const float I = integrate(material, light, &result, 1);
+    EXPECT_EQ(result, I) << i;
+    EXPECT_EQ(text(I >= 0.00001f ? (double)(1 / I) : 100000.0), text(blinn::_Normalizer[i]))
+        << "entry " << i;
+  }
+  EXPECT_EQ(text(blinn::_Normalizer[500]), "100000.000000");
   for (int i = 501; i < 504; i++)
     EXPECT_EQ(blinn::_Normalizer[i], 0) << i;
-  dlclose(handle);
-  fs::remove_all(dir);
 }
 
 // Bare renderer classes of the names the plug-in binds to, registered

@@ -67,17 +67,36 @@ protected:
 
   ToolOutput Run(const std::vector<std::string> &args) { return ToolRun("ukern", args, dir); }
 
-  // The largest difference to OpenCV's filter2D of the source with kernel.
+  // A filtered file to hold against OpenCV's filter2D of its source with
+  // the kernel.
+  struct Filtered {
+    std::string source, filtered;
+    std::vector<float> kernel;
+  };
+  // The largest difference to OpenCV's filter2D for each file, in one run of
+  // the reference (its start, with OpenCV's, costs more than a comparison).
+  std::vector<double> Filter2DDifferences(const std::vector<Filtered> &files)
+  {
+    std::vector<std::string> args = {std::string(YLV_TEST_DATA_DIR) + "/opencv/filter2d_file.py"};
+    for (size_t i = 0; i < files.size(); i++) {
+      const std::vector<float> &kernel = files[i].kernel;
+      const std::string name = "kernel" + std::to_string(i);
+      Write(name, std::string((const char *)kernel.data(), kernel.size() * sizeof(float)));
+      args.insert(args.end(), {files[i].source, files[i].filtered, name, kernel.size() == 9 ? "3" : "5"});
+    }
+    const ToolOutput run = ToolRun("/usr/bin/python3", args, dir);
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    std::vector<double> differences(files.size(), 1e9);
+    std::istringstream lines(run.out);
+    std::string line;
+    for (size_t i = 0; i < files.size() && std::getline(lines, line); i++)
+      if (line.rfind("mismatch", 0) != 0)
+        differences[i] = std::stod(line);
+    return differences;
+  }
   double Filter2DDifference(const std::string &source, const std::string &filtered, const std::vector<float> &kernel)
   {
-    Write("kernel", std::string((const char *)kernel.data(), kernel.size() * sizeof(float)));
-    const int n = kernel.size() == 9 ? 3 : 5;
-    const ToolOutput run = ToolRun("/usr/bin/python3",
-                                   {std::string(YLV_TEST_DATA_DIR) + "/opencv/filter2d_file.py", source, filtered,
-                                    "kernel", std::to_string(n)},
-                                   dir);
-    EXPECT_EQ(run.status, 0) << run.out << run.err;
-    return run.status == 0 ? std::stod(run.out) : 1e9;
+    return Filter2DDifferences({{source, filtered, kernel}}).at(0);
   }
 };
 
@@ -105,12 +124,16 @@ TEST_F(Ukern, UsageListsTheElevenOptionsInOrder)
 TEST_F(Ukern, SharpensLikeOpenCVFilter2D)
 {
   MAGICK_REQUIRED();
+  // Each filtered file with the largest difference it may have.
+  std::vector<Filtered> files;
+  std::vector<double> limits;
   for (const std::string source : {"rgb.png", "rgba.png", "grey.png", "rgb16.tif"})
     for (int n : {3, 5}) {
       const std::string out = "sharp" + std::to_string(n) + "-" + source;
       const ToolOutput run = Run({"-s", "-k", std::to_string(n), source, out});
       ASSERT_EQ(run.status, 0) << source << run.out << run.err;
-      EXPECT_LE(Filter2DDifference(source, out, SharpenKernel(n)), kOneLevel) << source << " " << n;
+      files.push_back({source, out, SharpenKernel(n)});
+      limits.push_back(kOneLevel);
     }
   // Pictures the convolution does not take as they are run through one it
   // takes and come back in their own format.
@@ -122,19 +145,23 @@ TEST_F(Ukern, SharpensLikeOpenCVFilter2D)
   };
   for (const auto &o : others)
     for (const std::string operation : {"-s", "-E"}) {
-      const std::string out = "filtered" + o.extension;
+      const std::string out = "filtered" + operation + "-" + fs::path(o.source).stem().string() + o.extension;
       const ToolOutput run = Run({operation, "-k", "5", o.source, out});
       ASSERT_EQ(run.status, 0) << o.source << run.out << run.err;
       EXPECT_EQ(ToolRun_Plain(run.out).find("IMPLEMENT ME"), std::string::npos) << run.out;
-      EXPECT_LE(Filter2DDifference(o.reference, out, operation == "-s" ? SharpenKernel(5) : kEdge5),
-                o.source == "rgbf.tif" || o.source == "rgbh.tif" ? 1e-4 : kOneLevel)
-          << o.source << " " << operation;
+      files.push_back({o.reference, out, operation == "-s" ? SharpenKernel(5) : kEdge5});
+      limits.push_back(o.source == "rgbf.tif" || o.source == "rgbh.tif" ? 1e-4 : kOneLevel);
     }
 
   // No flag sharpens with the 5 x 5 kernel; a single name is replaced.
   fs::copy_file(Path("grey.png"), Path("same.png"));
   ASSERT_EQ(Run({"-k", "5", "same.png"}).status, 0);
-  EXPECT_LE(Filter2DDifference("grey.png", "same.png", SharpenKernel(5)), kOneLevel);
+  files.push_back({"grey.png", "same.png", SharpenKernel(5)});
+  limits.push_back(kOneLevel);
+
+  const std::vector<double> differences = Filter2DDifferences(files);
+  for (size_t i = 0; i < files.size(); i++)
+    EXPECT_LE(differences[i], limits[i]) << files[i].filtered << " from " << files[i].source;
 }
 
 TEST_F(Ukern, EdgeDetection)
