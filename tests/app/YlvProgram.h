@@ -445,22 +445,16 @@ inline void WindowsOfSize(Display *x, Window w, int width, int height, std::vect
 }
 
 // The "Ray-tracer" render canvas shown with the S key over the shell's
-// Perspective window (at its top right, where the pointer is moved): a key
-// that arrives before the window takes input is lost, so S is pressed again
-// until the canvas shows (a second press only renders anew). The canvas
-// dialog, or 0.
+// Perspective window (at its top right, where the pointer is moved), once
+// the program has read its files (at most 60 s): the canvas dialog, or 0.
 inline Window ShowPreview(Screen &screen, Ylv &ylv, Window shell)
 {
   XWindowAttributes a;
   if (!XGetWindowAttributes(screen.X, shell, &a))
     return 0;
   XTestFakeMotionEvent(screen.X, -1, a.width * 3 / 4, a.height / 4, CurrentTime);
-  Window canvasDialog = 0;
-  for (int press = 0; press < 6 && !canvasDialog; press++) {
-    Key(screen.X, XK_s, false);
-    canvasDialog = screen.WaitFor("YOLVANE-3D renderer:   Ray-tracer", ylv, 5);
-  }
-  return canvasDialog;
+  Key(screen.X, XK_s, false);
+  return screen.WaitFor("YOLVANE-3D renderer:   Ray-tracer", ylv, 60);
 }
 
 } // namespace ylvprogram
