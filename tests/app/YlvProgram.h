@@ -149,35 +149,25 @@ inline std::string WithoutEscapes(const std::string &text)
 #define YLV_TEST_ASAN 1
 #endif
 
-// In the sanitizer build the program's leak check runs at its exit: only
-// what Xlib and Mesa's driver keep for the life of the process is not the
-// program's to free, and Mesa's driver, which the program's display close
-// would unload before the check, is kept loaded so that its lasting memory
-// stays reachable (the suppressions file goes into dir).
+// In the sanitizer build the program's leak check runs at its exit, also
+// for runs with -q, which end without the teardown: what the program keeps
+// for its whole run stays reachable to the end. Mesa's driver, which the
+// program's display close would unload before the check, is kept loaded so
+// that its lasting memory stays reachable too. One thing is left to pass by
+// name: blocks the software driver (swrast_dri.so) keeps where the check
+// does not look. Its functions carry no names (the library is stripped and
+// the stacks end at its first frame), so its allocations are told by the
+// module they come from (the suppressions file goes into dir).
 inline void AddLeakCheckSettings(std::vector<std::pair<std::string, std::string>> &set,
                                  const fs::path &dir)
 {
 #ifdef YLV_TEST_ASAN
   const fs::path suppressions = dir / "lsan.supp";
-  std::ofstream(suppressions) << "leak:libX11.so\nleak:libGLX_mesa.so\nleak:libGLX.so\n"
-                                 "leak:libgallium\nleak:swrast_dri.so\nleak:libLLVM\n";
+  std::ofstream(suppressions) << "leak:swrast_dri.so\n";
   set.push_back({"LSAN_OPTIONS", "suppressions=" + suppressions.string() + ":print_suppressions=0"});
   set.push_back({"LD_PRELOAD", YLV_KEEP_GL_DRIVER});
 #else
   (void)set, (void)dir;
-#endif
-}
-
-// A run with -q returns from main right after its task, without the
-// teardown, so the leak check at its exit would count everything the
-// program keeps: such runs skip it (the sanitizer's other checks stay).
-inline void AddQuitWhenDoneSettings(std::vector<std::pair<std::string, std::string>> &set)
-{
-#ifdef YLV_TEST_ASAN
-  const char *options = getenv("ASAN_OPTIONS");
-  set.push_back({"ASAN_OPTIONS", std::string(options ? options : "") + ":detect_leaks=0"});
-#else
-  (void)set;
 #endif
 }
 

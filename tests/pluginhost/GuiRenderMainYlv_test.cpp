@@ -81,10 +81,7 @@ TEST_F(GuiRenderMainYlv, PreviewMatchesTheRenderToFileAndSetupStaysOne)
   // The frame the program renders to a file, with the same camera.
   const fs::path frame = home.Path / "frame.png";
   {
-    auto quitSet = set;
-    ylvprogram::AddQuitWhenDoneSettings(quitSet);
-    Ylv direct({"-q", "-rtf", frame.string(), scene.string()}, ylvprogram::Environment(quitSet),
-               home.Path);
+    Ylv direct({"-q", "-rtf", frame.string(), scene.string()}, env, home.Path);
     ASSERT_EQ(direct.Wait(180), 0) << ylvprogram::Slurp(direct.Err);
   }
   const std::vector<uint32_t> expected = xytest::LoadPNG(frame.c_str());
