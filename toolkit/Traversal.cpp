@@ -197,7 +197,9 @@ int XyWidget_SetSensitive(XyWidget *widget, uint8_t sensitive)
 
 namespace {
 
-std::vector<XyIndentSet *> _IndentSets;
+// Never destroyed, as the scaled images' cache is not: widgets destroyed
+// late at exit still leave their sets.
+std::vector<XyIndentSet *> &_IndentSets = *new std::vector<XyIndentSet *>;
 
 // The width a widget's contents take, left of which the margin goes.
 int32_t _ContentWidth(XyWidget *w)

@@ -23,7 +23,10 @@ struct _ScaledEntry {
   int64_t ID;
   std::vector<YpImage *> Images;
 };
-std::vector<_ScaledEntry> _Scaled;
+// Never destroyed: a run that ends without the teardown (ylv -q) keeps the
+// entries reachable through it to the end, and no exit-time destructor
+// pulls the list away from what still looks into it.
+std::vector<_ScaledEntry> &_Scaled = *new std::vector<_ScaledEntry>;
 
 struct _ScaleLock {
   _ScaleLock() { pthread_mutex_lock(&_ImageScale_mutex); }

@@ -17,6 +17,7 @@
 #include "xy/PushButton.h"
 #include "xy/Shell.h"
 #include "xy/Strings.h"
+#include "xy/Timer.h"
 #include "yapp/Panel.h"
 #include "yapp/RendererControl.h"
 #include "yapp/Shell.h"
@@ -46,8 +47,31 @@ int64_t _MenuButtons_Count = 0;
 YPluginLock *_RenderSettingsDialogLock = nullptr;
 // Whether the keys were bound here: only those bindings are removed again.
 bool _PreviewKeyBound = false, _SettingsKeyBound = false;
+// A preview asked for while the application reads files (its redraws are
+// off then) waits for the read to end: the read syncs the toolkit, so the
+// key comes through while the scene is half merged, and the read stops
+// every renderer when it clears the scene it replaces. The timer looks
+// again every 50 ms until the read is over.
+constexpr int32_t _PendingPreviewMs = 50;
+uint32_t _PendingPreviewTimer = 0;
 
 Y3dpWindow *_Window(void *window) { return Y3dpWindow_Cast((Y3dWindow *)window); }
+
+void _TH_PendingPreview(void *window, uint32_t *id, int32_t, XyTimer *)
+{
+  if (!Y3dp_RedrawEnabled)
+    return;
+  XyTimer_Remove(*id);
+  _PendingPreviewTimer = 0;
+  _MCB_RenderFrame(nullptr, window, nullptr);
+}
+
+void _CancelPendingPreview()
+{
+  if (_PendingPreviewTimer)
+    XyTimer_Remove(_PendingPreviewTimer);
+  _PendingPreviewTimer = 0;
+}
 
 void _AddMenuButton(const char *label, uint8_t mnemonic, const char *accelerator,
                     const char *acceleratorText, XyCallbackProc callback, void *window)
@@ -182,6 +206,11 @@ void _MCB_RenderFrame(XyWidget *, void *window, void *)
   Y3dRendererSet *set = w ? w->RendererSet : nullptr;
   if (!set)
     return;
+  if (!Y3dp_RedrawEnabled) {
+    if (!_PendingPreviewTimer)
+      _PendingPreviewTimer = XyTimer_Add(_PendingPreviewMs, _TH_PendingPreview, window);
+    return;
+  }
   if (!set->Current)
     Y3dRendererSet_InitToRayTracer(set);
   Y3dRenderer *renderer = set->Current;
@@ -266,6 +295,7 @@ __attribute__((visibility("default"))) int Y_PluginInit(YPlugin *plugin)
 __attribute__((visibility("default"))) int Y_PluginExit(int exiting)
 {
   Y3dRendererSet_RenderFramesFunc = nullptr;
+  _CancelPendingPreview();
   // At the program's exit the toolkit's teardown takes the widgets, unless
   // plug-ins are asked to free their own.
   const bool hostFrees = exiting && !Xy_GUIFreeOnExit;

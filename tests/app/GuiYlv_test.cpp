@@ -88,9 +88,6 @@ TEST(GuiYlv, StartsShowsItsShellAndEndsOnTheWindowManagersClose)
   Ylv ylv({"missing.ylv"}, Environment(set), home.Path);
   const Window shell = screen.WaitFor(Title, ylv, 60);
   ASSERT_NE(shell, 0u) << Slurp(ylv.Out) << Slurp(ylv.Err);
-  // The image-file modules of the runnable tree are loaded: no dialog
-  // about them comes up.
-  EXPECT_EQ(screen.WaitFor("YOLVANE-3D error", ylv, 3), 0u) << "the dialog about the modules";
   // The welcome picture comes up over the shell at start-up; the window
   // manager's close takes it away.
   ASSERT_NE(screen.CloseWelcome(ylv, 200), 0u) << Slurp(ylv.Out) << Slurp(ylv.Err);
@@ -144,6 +141,9 @@ TEST(GuiYlv, StartsShowsItsShellAndEndsOnTheWindowManagersClose)
   EXPECT_GT(leftBarInk, 1000) << "the left menu bar's pictures";
   EXPECT_GT(toolInk, 100) << "the tool bar's folder names";
   EXPECT_GT(statusInk, 100) << "light text on the status line";
+  // The image-file modules of the runnable tree are loaded: no dialog about
+  // them came up (start-up puts it up before the status line is painted).
+  EXPECT_EQ(screen.Find("YOLVANE-3D error"), 0u) << "the dialog about the modules";
   // The close asks first; its confirming button, on the right, ends the
   // program.
   EXPECT_EQ(screen.CloseAndConfirm(shell, ylv), 0) << Slurp(ylv.Out) << Slurp(ylv.Err);

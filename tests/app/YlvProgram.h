@@ -149,35 +149,25 @@ inline std::string WithoutEscapes(const std::string &text)
 #define YLV_TEST_ASAN 1
 #endif
 
-// In the sanitizer build the program's leak check runs at its exit: only
-// what Xlib and Mesa's driver keep for the life of the process is not the
-// program's to free, and Mesa's driver, which the program's display close
-// would unload before the check, is kept loaded so that its lasting memory
-// stays reachable (the suppressions file goes into dir).
+// In the sanitizer build the program's leak check runs at its exit, also
+// for runs with -q, which end without the teardown: what the program keeps
+// for its whole run stays reachable to the end. Mesa's driver, which the
+// program's display close would unload before the check, is kept loaded so
+// that its lasting memory stays reachable too. One thing is left to pass by
+// name: blocks the software driver (swrast_dri.so) keeps where the check
+// does not look. Its functions carry no names (the library is stripped and
+// the stacks end at its first frame), so its allocations are told by the
+// module they come from (the suppressions file goes into dir).
 inline void AddLeakCheckSettings(std::vector<std::pair<std::string, std::string>> &set,
                                  const fs::path &dir)
 {
 #ifdef YLV_TEST_ASAN
   const fs::path suppressions = dir / "lsan.supp";
-  std::ofstream(suppressions) << "leak:libX11.so\nleak:libGLX_mesa.so\nleak:libGLX.so\n"
-                                 "leak:libgallium\nleak:swrast_dri.so\nleak:libLLVM\n";
+  std::ofstream(suppressions) << "leak:swrast_dri.so\n";
   set.push_back({"LSAN_OPTIONS", "suppressions=" + suppressions.string() + ":print_suppressions=0"});
   set.push_back({"LD_PRELOAD", YLV_KEEP_GL_DRIVER});
 #else
   (void)set, (void)dir;
-#endif
-}
-
-// A run with -q returns from main right after its task, without the
-// teardown, so the leak check at its exit would count everything the
-// program keeps: such runs skip it (the sanitizer's other checks stay).
-inline void AddQuitWhenDoneSettings(std::vector<std::pair<std::string, std::string>> &set)
-{
-#ifdef YLV_TEST_ASAN
-  const char *options = getenv("ASAN_OPTIONS");
-  set.push_back({"ASAN_OPTIONS", std::string(options ? options : "") + ":detect_leaks=0"});
-#else
-  (void)set;
 #endif
 }
 
@@ -445,22 +435,16 @@ inline void WindowsOfSize(Display *x, Window w, int width, int height, std::vect
 }
 
 // The "Ray-tracer" render canvas shown with the S key over the shell's
-// Perspective window (at its top right, where the pointer is moved): a key
-// that arrives before the window takes input is lost, so S is pressed again
-// until the canvas shows (a second press only renders anew). The canvas
-// dialog, or 0.
+// Perspective window (at its top right, where the pointer is moved), once
+// the program has read its files (at most 60 s): the canvas dialog, or 0.
 inline Window ShowPreview(Screen &screen, Ylv &ylv, Window shell)
 {
   XWindowAttributes a;
   if (!XGetWindowAttributes(screen.X, shell, &a))
     return 0;
   XTestFakeMotionEvent(screen.X, -1, a.width * 3 / 4, a.height / 4, CurrentTime);
-  Window canvasDialog = 0;
-  for (int press = 0; press < 6 && !canvasDialog; press++) {
-    Key(screen.X, XK_s, false);
-    canvasDialog = screen.WaitFor("YOLVANE-3D renderer:   Ray-tracer", ylv, 5);
-  }
-  return canvasDialog;
+  Key(screen.X, XK_s, false);
+  return screen.WaitFor("YOLVANE-3D renderer:   Ray-tracer", ylv, 60);
 }
 
 } // namespace ylvprogram

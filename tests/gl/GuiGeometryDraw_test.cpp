@@ -60,8 +60,11 @@ struct GuiGeometryDraw : ::testing::Test {
   static void Clear() { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); }
   void TearDown() override
   {
-    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
-    Group->Material = nullptr;
+    // A set-up that found no GL context made no quad: nothing drew.
+    if (Group) {
+      EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+      Group->Material = nullptr;
+    }
     scene_test::Release(Material);
     scene_test::Release(Model);
     delete Renderer;

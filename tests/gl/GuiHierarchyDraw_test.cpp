@@ -77,11 +77,16 @@ struct GuiHierarchyDraw : ::testing::Test {
   }
   void TearDown() override
   {
-    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+    // A set-up that found no GL context made no quad and no stage.
+    if (Group) {
+      EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+    }
     scene_test::FreeTree(&Model->Node, {Model});
-    Group->Material = nullptr;
+    if (Group)
+      Group->Material = nullptr;
     scene_test::Release(Material);
-    _Y_Delete(&Last->Header);
+    if (Last)
+      _Y_Delete(&Last->Header);
     free(Renderer->DrawingStages);
     delete Renderer;
     scene_test::Printed([] { Y3dShader_ClassesFree(); });

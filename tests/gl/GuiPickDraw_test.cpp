@@ -109,8 +109,11 @@ struct GuiPickDraw : ::testing::Test {
   }
   void TearDown() override
   {
-    EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
-    Group->Material = nullptr;
+    // A set-up that found no GL context made no quad: nothing drew.
+    if (Group) {
+      EXPECT_EQ(glGetError(), (GLenum)GL_NO_ERROR);
+      Group->Material = nullptr;
+    }
     scene_test::Release(Material);
     scene_test::Printed([] { Y3dShader_ClassesFree(); });
     Y3dp_Prefs = SavedPrefs;

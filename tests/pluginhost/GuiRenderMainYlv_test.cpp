@@ -81,10 +81,7 @@ TEST_F(GuiRenderMainYlv, PreviewMatchesTheRenderToFileAndSetupStaysOne)
   // The frame the program renders to a file, with the same camera.
   const fs::path frame = home.Path / "frame.png";
   {
-    auto quitSet = set;
-    ylvprogram::AddQuitWhenDoneSettings(quitSet);
-    Ylv direct({"-q", "-rtf", frame.string(), scene.string()}, ylvprogram::Environment(quitSet),
-               home.Path);
+    Ylv direct({"-q", "-rtf", frame.string(), scene.string()}, env, home.Path);
     ASSERT_EQ(direct.Wait(180), 0) << ylvprogram::Slurp(direct.Err);
   }
   const std::vector<uint32_t> expected = xytest::LoadPNG(frame.c_str());
@@ -99,29 +96,21 @@ TEST_F(GuiRenderMainYlv, PreviewMatchesTheRenderToFileAndSetupStaysOne)
   const Window canvasDialog = ylvprogram::ShowPreview(screen, ylv, shell);
   ASSERT_NE(canvasDialog, 0u) << ylvprogram::Slurp(ylv.Out);
   // The canvas is the dialog's drawing of exactly the image size; read it
-  // until the frame is rendered and shown. On a slow machine the scene can
-  // still be loading when S arrives: the load's progress display lets the
-  // key through, and the load's own stop of the renderers then ends that
-  // frame, so the canvas stays as it was. A user presses S again then, and
-  // so does the test when the canvas stood still for 5 s without the frame.
-  std::vector<uint32_t> shown, before;
+  // until the frame is rendered and shown (at most 50 s). A key that came
+  // while the scene was still being read renders once the read is over.
+  std::vector<uint32_t> shown;
   double difference = 1;
-  for (int attempt = 0, still = 0; attempt < 200 && difference > 0.1; attempt++) {
+  for (int attempt = 0; attempt < 200 && difference > 0.1; attempt++) {
     std::this_thread::sleep_for(std::chrono::milliseconds(250));
     std::vector<Window> canvas;
     WindowsOfSize(screen.X, canvasDialog, kWidth, kHeight, &canvas);
     if (canvas.empty())
       continue;
     int width = 0, height = 0;
+    XSync(screen.X, False);
     shown = screen.Pixels(canvas.back(), &width, &height);
     if (shown.size() == expected.size())
       difference = Disagreement(shown, expected);
-    still = shown == before ? still + 1 : 0;
-    before = shown;
-    if (difference > 0.1 && still >= 20) {
-      Key(screen.X, XK_s, false);
-      still = 0;
-    }
   }
   EXPECT_LE(difference, 0.1);
   // Both show the sphere in the middle before the background.

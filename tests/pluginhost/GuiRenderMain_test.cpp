@@ -233,6 +233,33 @@ TEST_F(GuiRenderMain, PreviewDrawsIntoTheCanvasMadeOnce)
   EXPECT_EQ(plugin.Record()->Locks_Count, 1);
 }
 
+// "Show preview" asked for while the application reads files (its redraws
+// off) renders nothing of the half-read scene, which the read then stops;
+// the frame comes into the canvas once the read is over.
+TEST_F(GuiRenderMain, PreviewAskedDuringAReadRendersAfterIt)
+{
+  Y3dp_RendererSet->ImageSpecs.Width = 64, Y3dp_RendererSet->ImageSpecs.Height = 48;
+  std::map<Y3dWindow *, int> &draws = apptest::Draws.Renderers;
+  const int before = draws[&Separate()->Window];
+  struct Reading {
+    Reading() { Y3dp_RedrawEnabled = 0; }
+    ~Reading() { Y3dp_RedrawEnabled = 1; }
+  };
+  {
+    Reading reading;
+    ASSERT_EQ(Y_XProcessKey('s', 0, nullptr), 1);
+    Drain();
+    EXPECT_EQ(draws[&Separate()->Window], before) << "a frame of the scene being read";
+    // The read clears the scene it replaces, which stops every renderer.
+    Y3dRenderers_Stop();
+  }
+  ASSERT_TRUE(Pump([&] {
+    return Separate()->GLXDrawable != 0 && draws[&Separate()->Window] > before;
+  }));
+  Pump([&] { return ReadBack(Separate()) == SceneColor(); });
+  EXPECT_EQ(ReadBack(Separate()), SceneColor()) << std::hex << ReadBack(Separate());
+}
+
 // Closing the canvas stops its renderer, leaves the window undrawn, sets
 // the render size to 0 by 0 and gives the lock back.
 TEST_F(GuiRenderMain, CanvasCloseStopsAndDropsTheLock)

@@ -58,8 +58,6 @@ Outcome RunYlv(const std::vector<std::string> &args, const fs::path &home)
 {
   std::vector<std::pair<std::string, std::string>> set = {{"HOME", home.string()}};
   ylvprogram::AddLeakCheckSettings(set, home);
-  if (std::find(args.begin(), args.end(), "-q") != args.end())
-    ylvprogram::AddQuitWhenDoneSettings(set);
   ylvprogram::Ylv ylv(args, ylvprogram::Environment(set), home);
   Outcome run;
   run.Exit = ylv.Wait(180);

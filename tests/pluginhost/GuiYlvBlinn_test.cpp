@@ -37,6 +37,65 @@ V3 Cross(const V3 &a, const V3 &b)
   return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
 }
 
+// Where a picture of the canvas shows the sphere and its highlight, and
+// where the formula puts the highlight for that disc: the sphere point whose
+// normal is the half vector between the lamp and the eye, as the main
+// window's camera (at the preferences' position, looking at the origin with
+// +y up) sees it; the focal length in pixels follows from the disc's radius.
+struct Highlight {
+  bool Disc = false;
+  double Cx = 0, Cy = 0, Rho = 0;  // the disc (what differs from the background)
+  double Hx = 0, Hy = 0;           // the middle of its brightest pixels
+  double Ex = 0, Ey = 0;           // the formula's place
+  bool Placed() const
+  {
+    return Disc && fabs(Hx - Ex) <= 0.08 * Rho && fabs(Hy - Ey) <= 0.08 * Rho;
+  }
+};
+
+Highlight Measure(const std::vector<uint32_t> &shown, int width, int height, const V3 &eye,
+                  const V3 &light, double radius)
+{
+  Highlight h;
+  if (shown.size() != (size_t)(width * height))
+    return h;
+  int x0 = width, x1 = -1, y0 = height, y1 = -1, brightest = 0;
+  auto luma = [](uint32_t p) { return (int)(p >> 16 & 0xFF) + (int)(p >> 8 & 0xFF) + (int)(p & 0xFF); };
+  for (int y = 0; y < height; y++)
+    for (int x = 0; x < width; x++) {
+      const uint32_t p = shown[y * width + x];
+      if (!ylvprogram::Differs(p, shown[0], 12))
+        continue;
+      x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+      brightest = std::max(brightest, luma(p));
+    }
+  if (x1 <= x0)
+    return h;
+  int count = 0;
+  for (int y = 0; y < height; y++)
+    for (int x = 0; x < width; x++)
+      if (luma(shown[y * width + x]) >= brightest - 6)
+        h.Hx += x, h.Hy += y, count++;
+  h.Hx /= count, h.Hy /= count;
+  h.Cx = (x0 + x1) / 2.0, h.Cy = (y0 + y1) / 2.0, h.Rho = (x1 - x0 + 1) / 2.0;
+
+  V3 n = Unit(eye);
+  for (int i = 0; i < 20; i++) {
+    const V3 p = {n[0] * radius, n[1] * radius, n[2] * radius};
+    const V3 l = Unit({light[0] - p[0], light[1] - p[1], light[2] - p[2]});
+    const V3 v = Unit({eye[0] - p[0], eye[1] - p[1], eye[2] - p[2]});
+    n = Unit({l[0] + v[0], l[1] + v[1], l[2] + v[2]});
+  }
+  const double D = sqrt(Dot(eye, eye));
+  const V3 back = Unit(eye), right = Unit(Cross({0, 1, 0}, back)), up = Cross(back, right);
+  const double focal = h.Rho / tan(asin(radius / D));
+  const V3 p = {n[0] * radius, n[1] * radius, n[2] * radius};
+  const double depth = D - Dot(p, back);
+  h.Ex = h.Cx + focal * Dot(p, right) / depth, h.Ey = h.Cy - focal * Dot(p, up) / depth;
+  h.Disc = true;
+  return h;
+}
+
 class GuiYlvBlinn : public ::testing::Test {
 protected:
   ylvprogram::TempDir home{"blinn"};
@@ -59,9 +118,6 @@ protected:
 
 TEST_F(GuiYlvBlinn, PreviewShowsTheHighlightWhereTheHalfVectorMeetsTheNormal)
 {
-#ifdef YLV_TEST_ASAN
-  GTEST_SKIP() << "under the sanitizer the preview is read before its frame is finished, still open";
-#endif
   Y3dShaderClass *cls = Y3dShader_ClassByName("Blinn");
   ASSERT_NE(cls, nullptr);
   Y3dMaterial *material = Y3dMaterial_New(cls);
@@ -92,75 +148,35 @@ TEST_F(GuiYlvBlinn, PreviewShowsTheHighlightWhereTheHalfVectorMeetsTheNormal)
   screen.CloseWelcome(ylv, 100);
   const Window canvasDialog = ylvprogram::ShowPreview(screen, ylv, shell);
   ASSERT_NE(canvasDialog, 0u) << ylvprogram::Slurp(ylv.Out);
-  // The canvas once the frame stood still for 2 s with the sphere in it.
-  std::vector<uint32_t> shown, before;
-  for (int attempt = 0, still = 0; attempt < 240 && still < 8; attempt++) {
+  // The canvas read until its frame shows the highlight where the formula
+  // puts it (at most 60 s): the passes of the frame refine the picture
+  // until it is done, so the last read is the frame as far as it came.
+  const V3 eye = {Y3dp_Prefs.DefaultCameraPosition[0], Y3dp_Prefs.DefaultCameraPosition[1],
+                  Y3dp_Prefs.DefaultCameraPosition[2]};
+  const V3 light = {lamp[0], lamp[1], lamp[2]};
+  std::vector<uint32_t> shown;
+  Highlight h;
+  for (int attempt = 0; attempt < 240 && !h.Placed(); attempt++) {
     std::this_thread::sleep_for(std::chrono::milliseconds(250));
     std::vector<Window> canvas;
     ylvprogram::WindowsOfSize(screen.X, canvasDialog, kWidth, kHeight, &canvas);
     if (canvas.empty())
       continue;
     int width = 0, height = 0;
+    XSync(screen.X, False);
     shown = screen.Pixels(canvas.back(), &width, &height);
-    const bool sphere = shown.size() == (size_t)(kWidth * kHeight) &&
-                        ylvprogram::Differs(shown[kHeight / 2 * kWidth + kWidth / 2], shown[0], 12);
-    still = sphere && shown == before ? still + 1 : 0;
-    before = shown;
-    if (attempt % 40 == 39 && !sphere)
-      ylvprogram::Key(screen.X, XK_s, false);
+    h = Measure(shown, width, height, eye, light, kRadius);
   }
   ASSERT_EQ(shown.size(), (size_t)(kWidth * kHeight));
   if (const char *shot = getenv("YLV_TEST_SCREENSHOT"))
     system((std::string("import -window root ") + shot).c_str());
-
-  // The sphere's disc (what differs from the background) and its brightest
-  // pixels.
-  int x0 = kWidth, x1 = -1, y0 = kHeight, y1 = -1, brightest = 0;
-  auto luma = [](uint32_t p) { return (int)(p >> 16 & 0xFF) + (int)(p >> 8 & 0xFF) + (int)(p & 0xFF); };
-  for (int y = 0; y < kHeight; y++)
-    for (int x = 0; x < kWidth; x++) {
-      const uint32_t p = shown[y * kWidth + x];
-      if (!ylvprogram::Differs(p, shown[0], 12))
-        continue;
-      x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
-      brightest = std::max(brightest, luma(p));
-    }
-  ASSERT_GT(x1, x0) << "the sphere in the canvas";
-  double hx = 0, hy = 0;
-  int count = 0;
-  for (int y = 0; y < kHeight; y++)
-    for (int x = 0; x < kWidth; x++)
-      if (luma(shown[y * kWidth + x]) >= brightest - 6)
-        hx += x, hy += y, count++;
-  hx /= count, hy /= count;
-  const double cx = (x0 + x1) / 2.0, cy = (y0 + y1) / 2.0, rho = (x1 - x0 + 1) / 2.0;
-
-  // Where the formula puts it: the sphere point whose normal is the half
-  // vector between the lamp and the eye, as the main window's camera (at
-  // the preferences' position, looking at the origin with +y up) sees it;
-  // the focal length in pixels follows from the disc's radius.
-  const V3 eye = {Y3dp_Prefs.DefaultCameraPosition[0], Y3dp_Prefs.DefaultCameraPosition[1],
-                  Y3dp_Prefs.DefaultCameraPosition[2]};
-  const V3 light = {lamp[0], lamp[1], lamp[2]};
-  V3 n = Unit(eye);
-  for (int i = 0; i < 20; i++) {
-    const V3 p = {n[0] * kRadius, n[1] * kRadius, n[2] * kRadius};
-    const V3 l = Unit({light[0] - p[0], light[1] - p[1], light[2] - p[2]});
-    const V3 v = Unit({eye[0] - p[0], eye[1] - p[1], eye[2] - p[2]});
-    n = Unit({l[0] + v[0], l[1] + v[1], l[2] + v[2]});
-  }
-  const double D = sqrt(Dot(eye, eye));
-  const V3 back = Unit(eye), right = Unit(Cross({0, 1, 0}, back)), up = Cross(back, right);
-  const double focal = rho / tan(asin(kRadius / D));
-  const V3 p = {n[0] * kRadius, n[1] * kRadius, n[2] * kRadius};
-  const double depth = D - Dot(p, back);
-  const double ex = cx + focal * Dot(p, right) / depth, ey = cy - focal * Dot(p, up) / depth;
-  EXPECT_NEAR(hx, ex, 0.08 * rho) << "highlight at " << hx << ", " << hy << "; disc at " << cx
-                                  << ", " << cy << " of radius " << rho;
-  EXPECT_NEAR(hy, ey, 0.08 * rho) << "expected at " << ex << ", " << ey;
+  ASSERT_TRUE(h.Disc) << "the sphere in the canvas";
+  EXPECT_NEAR(h.Hx, h.Ex, 0.08 * h.Rho) << "highlight at " << h.Hx << ", " << h.Hy << "; disc at "
+                                        << h.Cx << ", " << h.Cy << " of radius " << h.Rho;
+  EXPECT_NEAR(h.Hy, h.Ey, 0.08 * h.Rho) << "expected at " << h.Ex << ", " << h.Ey;
   // It lies well off the disc's centre, towards the lamp (up and left).
-  EXPECT_LT(ex, cx - 0.2 * rho);
-  EXPECT_LT(ey, cy - 0.1 * rho);
+  EXPECT_LT(h.Ex, h.Cx - 0.2 * h.Rho);
+  EXPECT_LT(h.Ey, h.Cy - 0.1 * h.Rho);
 }
 
 } // namespace guiylvblinn_test

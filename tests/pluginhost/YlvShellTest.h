@@ -181,14 +181,9 @@ protected:
   }
   void TearDown() override
   {
-    // The close asks first; its confirming button ends the program, which
-    // on a loaded machine (and with its leak check) may take longer than
-    // the minute the close waits.
+    // The close asks first; its confirming button ends the program.
     if (shell && ylv) {
-      int status = screen.CloseAndConfirm(shell, *ylv);
-      if (status == -1)
-        status = ylv->Wait(120);
-      EXPECT_EQ(status, 0) << Slurp(ylv->Out) << Slurp(ylv->Err);
+      EXPECT_EQ(screen.CloseAndConfirm(shell, *ylv), 0) << Slurp(ylv->Out) << Slurp(ylv->Err);
     }
     XSetErrorHandler(previousHandler);
   }

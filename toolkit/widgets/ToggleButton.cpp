@@ -29,7 +29,8 @@ struct _Indicator {
   YcRGBAiColor Colors[3];
 };
 std::mutex _CacheMutex;
-std::vector<_Indicator> _Cache;
+// Never destroyed, as the scaled images' cache is not.
+std::vector<_Indicator> &_Cache = *new std::vector<_Indicator>;
 int64_t _LiveToggles = 0;
 
 bool _Same(const YcRGBAiColor &a, const YcRGBAiColor &b)
