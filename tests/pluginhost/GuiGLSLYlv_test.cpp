@@ -187,23 +187,35 @@ TEST_F(GuiGLSLYlv, EveryWindowOffersGLSLWhichDrawsTheSceneAsShadedSolidDoes)
   // chosen again, with "Shaded solid": the GLSL frame is tone-mapped by its
   // renderer's exposure, so the two agree in what stands out from the
   // background.
-  const std::vector<uint32_t> glsl = Settled(shell);
+  // Each picture is read until it shows what is checked (a settled picture
+  // may still be the frame before the switch on a busy machine), for at
+  // most a minute.
+  const auto drawnCount = [](const std::vector<uint32_t> &picture) {
+    const std::vector<bool> shapes = Drawn(picture);
+    return (int64_t)std::count(shapes.begin(), shapes.end(), true);
+  };
+  std::vector<uint32_t> glsl = Settled(shell);
+  for (int attempt = 0; attempt < 60 && drawnCount(glsl) <= (int64_t)glsl.size() / 400; attempt++)
+    glsl = Settled(shell);
   screen.ClickAt(shell, (int)(kLabels[1].X * a.width), (int)(kLabels[1].Y * a.height), 1);
   const Window menu = WaitForMenu(shell, 10);
   ASSERT_NE(menu, 0u) << "the Perspective window's renderer menu";
   const std::vector<Entry> rows = Rows(menu);
   ASSERT_EQ(rows.size(), 10u);
   screen.ClickAt(rows[6].Id, rows[6].Width / 2, rows[6].Height / 2, 1);
-  std::this_thread::sleep_for(std::chrono::seconds(1));
-  const std::vector<uint32_t> solid = Settled(shell);
-  const std::vector<bool> shapes = Drawn(glsl), solidShapes = Drawn(solid);
-  int64_t drawn = 0, apart = 0;
-  for (size_t i = 0; i < shapes.size(); i++) {
-    drawn += shapes[i];
-    apart += shapes[i] != solidShapes[i];
-  }
-  EXPECT_GT(drawn, (int64_t)glsl.size() / 400) << "the sphere";
-  EXPECT_LE(apart, (int64_t)glsl.size() / 200);
+  const std::vector<bool> shapes = Drawn(glsl);
+  const auto apartFrom = [&](const std::vector<uint32_t> &picture) {
+    const std::vector<bool> solidShapes = Drawn(picture);
+    int64_t apart = 0;
+    for (size_t i = 0; i < shapes.size(); i++)
+      apart += shapes[i] != solidShapes[i];
+    return apart;
+  };
+  std::vector<uint32_t> solid = Settled(shell);
+  for (int attempt = 0; attempt < 60 && apartFrom(solid) > (int64_t)glsl.size() / 200; attempt++)
+    solid = Settled(shell);
+  EXPECT_GT(drawnCount(glsl), (int64_t)glsl.size() / 400) << "the sphere";
+  EXPECT_LE(apartFrom(solid), (int64_t)glsl.size() / 200);
   EXPECT_EQ(screen.CloseAndConfirm(shell, ylv), 0)
     << ylvprogram::Slurp(ylv.Out) << ylvprogram::Slurp(ylv.Err);
 }
