@@ -73,6 +73,31 @@ bool _IsPopupOf(XyWidget *parent, XyWidget *w)
 
 void _Phase2Free(XyWidget *w);
 
+// The widgets whose events are being dispatched, outermost first, each with
+// the dispatch level that reached it (GUI thread only).
+struct _DispatchTarget {
+  XyApp *App;
+  int32_t Level;
+  XyWidget *Widget;
+};
+// Deeper nesting than this is counted but not recorded.
+_DispatchTarget _DispatchTargets[64];
+int32_t _DispatchDepth;
+
+// The outermost dispatch level below level whose event is still being
+// dispatched to w or a descendant of w, or level when there is none: w must
+// outlive that dispatch, whose code reads its receiver when it returns.
+int32_t _OutermostTargetLevel(XyApp *app, XyWidget *w, int32_t level)
+{
+  const int32_t recorded = std::min(_DispatchDepth, (int32_t)std::size(_DispatchTargets));
+  for (int32_t i = 0; i < recorded; i++)
+    if (const _DispatchTarget &t = _DispatchTargets[i];
+        t.App == app && t.Level >= 1 && t.Level < level &&
+        (t.Widget == w || _IsAncestor(w, t.Widget)))
+      return t.Level;
+  return level;
+}
+
 void _RemoveEntry(XyApp *app, int32_t at)
 {
   memmove(app->DestroyList + at, app->DestroyList + at + 1,
@@ -547,6 +572,10 @@ void XyWidget_Free(XyWidget *w)
         level = app->DestroyList[i].DispatchLevel;
         break;
       }
+  // So does a receiver of an outer dispatch: a callback that processes events
+  // (XyApp_Sync) may see its own widget freed by the nested dispatch.
+  if (level > 1)
+    level = _OutermostTargetLevel(app, w, level);
   app->DestroyList[app->DestroyCount++] = {level, w};
   if (app->DispatchLevel == 0) {
     app->DispatchLevel = 1;
@@ -558,6 +587,20 @@ void XyWidget_Free(XyWidget *w)
     app->DispatchLevel = 0;
   }
   XyAppUnlock(app);
+}
+
+void _XyDispatchTarget_Push(XyWidget *widget)
+{
+  XyApp *app = widget ? widget->App : nullptr;
+  if (_DispatchDepth < (int32_t)std::size(_DispatchTargets))
+    _DispatchTargets[_DispatchDepth] = {app, app ? app->DispatchLevel : 0, widget};
+  _DispatchDepth++;
+}
+
+void _XyDispatchTarget_Pop(void)
+{
+  if (_DispatchDepth > 0)
+    _DispatchDepth--;
 }
 
 int32_t _XyDoPhase2Destroy(XyApp *app, int32_t level)

@@ -429,6 +429,9 @@ void _HandleActions(XyWidget *widget, XyEvent *event, XyStateTree *tree, XyActio
     uint32_t count = a->NumParams;
     _CallHooks(widget, tree->Quarks[a->Index], event, a->Params, &count);
     proc(widget, event, a->Params, &count);
+    // An action that destroyed its widget ends the sequence.
+    if (_XyBeingDestroyed(widget))
+      break;
   }
 }
 

@@ -500,6 +500,11 @@ void _XyPopupInitialize(XyApp *app);
 void XyWidget_Free(XyWidget *widget);
 void XyWidget_FreeChildren(XyWidget *widget);
 int32_t _XyDoPhase2Destroy(XyApp *app, int32_t level);
+/* Around the delivery of one event to its receiver: a receiver (or an
+   ancestor) freed by a dispatch nested inside is finished only when this
+   outer dispatch returns. */
+void _XyDispatchTarget_Push(XyWidget *widget);
+void _XyDispatchTarget_Pop(void);
 
 /* Managing (the rest of it is in xy/Shell.h). */
 void XyWidgets_Manage(XyWidget **widgets, uint32_t count);

@@ -6,6 +6,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
+
 #include "y3d/Camera.h"
 #include "ycore/Log.h"
 #include "ycore/Resource.h"
@@ -62,18 +64,31 @@ struct _Pixels {
   }
 };
 
-// What the workers of the threaded encoding read.
+// The threaded route sums a fixed split of the rows, so that its result does
+// not depend on the number of threads or on which worker took which part:
+// the rows fall into at most _EncodeParts parts of consecutive rows, each
+// summed by one worker in row and column order into sums of its own, and
+// the parts' sums are added in part order once the workers have joined.
+enum { _EncodeParts = 64 };
+
+// What the workers of the threaded encoding read, and the parts' sums they
+// write (part p's channel ch at Sums + (p · 3 + ch) · n).
 struct _EncodePass {
   LightProbeInfo *Component;
   _Pixels Pixels;
   bool HavePixels;
   int64_t W, H;
   int L;
+  int64_t Parts;
+  double *Sums;
 };
+
+// The first row of part p of H rows split into parts.
+int64_t _PartRow(int64_t p, int64_t H, int64_t parts) { return p * H / parts; }
 
 struct _EncodeThread {
   YThread Header;
-  float *Sum[3];
+  double *Basis;  // the basis values of one pixel
 };
 
 void _ImplementMeFormats(YpImage *image)
@@ -104,24 +119,14 @@ static void _SHEncodeThreadInit(void *record)
 {
   _EncodeThread *t = (_EncodeThread *)record;
   const int64_t n = CoefficientCount(PassOf<_EncodePass>(record)->L);
-  for (float *&sum : t->Sum)
-    sum = (float *)calloc((size_t)n, sizeof(float));
+  t->Basis = (double *)malloc((size_t)n * sizeof(double));
 }
 
 static void _SHEncodeThreadFree(void *record)
 {
   _EncodeThread *t = (_EncodeThread *)record;
-  _EncodePass *pass = PassOf<_EncodePass>(record);
-  const int64_t n = CoefficientCount(pass->L);
-  float *coefficients[3];
-  _Coefficients(pass->Component, coefficients);
-  for (int ch = 0; ch < 3; ch++) {
-    if (t->Sum[ch])
-      for (int64_t k = 0; k < n; k++)
-        coefficients[ch][k] += t->Sum[ch][k];
-    free(t->Sum[ch]);
-    t->Sum[ch] = nullptr;
-  }
+  free(t->Basis);
+  t->Basis = nullptr;
 }
 
 static void *_SHEncode_Thread(void *record)
@@ -129,27 +134,32 @@ static void *_SHEncode_Thread(void *record)
   _EncodeThread *t = (_EncodeThread *)record;
   _EncodePass *pass = PassOf<_EncodePass>(record);
   YThreadSet1D *set = SetOf(record);
-  // A worker without its sums leaves the rows to the others.
-  if (!t->Sum[0] || !t->Sum[1] || !t->Sum[2])
+  // A worker without its scratch leaves the parts to the others.
+  if (!t->Basis)
     return nullptr;
   if (!pass->HavePixels)
     _ImplementMeFormats(pass->Component->SH.SHImage);
   const int64_t W = pass->W, H = pass->H, n = CoefficientCount(pass->L);
   const float s = pass->Pixels.Scale;
-  std::vector<double> y((size_t)n);
-  for (int64_t r; (r = NextRow(set)) >= 0;) {
+  double *y = t->Basis;
+  for (int64_t p; (p = NextRow(set)) >= 0;) {
     if (!pass->HavePixels || W <= 0)
       continue;
-    const float w = _RowWeight(W, H, r);
-    const SHRow row(pass->L, RowCos(r, H));
-    for (int64_t c = 0; c < W; c++) {
-      float rgb[3];
-      pass->Pixels.Read(r, c, rgb);
-      row.Evaluate(ColumnPhi(c, W), y.data());
-      for (int64_t k = 0; k < n; k++) {
-        const float yw = (float)(y[k] * (double)w);
-        for (int ch = 0; ch < 3; ch++)
-          t->Sum[ch][k] += rgb[ch] * s * yw;
+    double *sum[3];
+    for (int ch = 0; ch < 3; ch++)
+      sum[ch] = pass->Sums + (p * 3 + ch) * n;
+    for (int64_t r = _PartRow(p, H, pass->Parts); r < _PartRow(p + 1, H, pass->Parts); r++) {
+      const float w = _RowWeight(W, H, r);
+      const SHRow row(pass->L, RowCos(r, H));
+      for (int64_t c = 0; c < W; c++) {
+        float rgb[3];
+        pass->Pixels.Read(r, c, rgb);
+        row.Evaluate(ColumnPhi(c, W), y);
+        for (int64_t k = 0; k < n; k++) {
+          const float yw = (float)(y[k] * (double)w);
+          for (int ch = 0; ch < 3; ch++)
+            sum[ch][k] += rgb[ch] * s * yw;
+        }
       }
     }
   }
@@ -187,10 +197,30 @@ static void _EncodeFromMap(LightProbeInfo *lp, YpImage *image, int L)
 
 static void _EncodeThreaded(LightProbeInfo *lp, YpImage *image, int L)
 {
-  _EncodePass pass{lp, {}, false, image->Width, image->Height, L};
+  _EncodePass pass{lp, {}, false, image->Width, image->Height, L, 0, nullptr};
   pass.HavePixels = pass.Pixels.Find(image);
-  RunRows(lp, "Encoding into spherical harmonics", &pass, image->Height, sizeof(_EncodeThread),
+  const int64_t n = CoefficientCount(L);
+  pass.Parts = std::clamp<int64_t>(pass.H, 1, _EncodeParts);
+  pass.Sums = (double *)calloc((size_t)(pass.Parts * 3 * n), sizeof(double));
+  if (!pass.Sums) {
+    printf("%s() %s:%d  %sCould not allocate %lld bytes for the encoding sums%s\n", "_SHEncode",
+           Y_FILE_NAME, __LINE__, YCodeYellow,
+           (long long)(pass.Parts * 3 * n * (int64_t)sizeof(double)), YCodeNormal);
+    fflush(stdout);
+    return;
+  }
+  RunRows(lp, "Encoding into spherical harmonics", &pass, pass.Parts, sizeof(_EncodeThread),
           _SHEncodeThreadInit, _SHEncodeThreadFree, _SHEncode_Thread);
+  float *coefficients[3];
+  _Coefficients(lp, coefficients);
+  for (int ch = 0; ch < 3; ch++)
+    for (int64_t k = 0; k < n; k++) {
+      double total = 0;
+      for (int64_t p = 0; p < pass.Parts; p++)
+        total += pass.Sums[(p * 3 + ch) * n + k];
+      coefficients[ch][k] = (float)total;
+    }
+  free(pass.Sums);
 }
 
 // The double fish-eye picture, row by row on the calling thread; returns

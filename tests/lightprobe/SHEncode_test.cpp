@@ -7,7 +7,9 @@
 
 #include "y3d/Matrix.h"
 #include "ycore/Resource.h"
+#include "ycore/SysInfo.h"
 
+#include <algorithm>
 #include <array>
 
 #include <glm/glm.hpp>
@@ -74,10 +76,12 @@ YpImage *EnvironmentImage(int64_t W, int64_t H, const glm::dmat3 &r = glm::dmat3
 // The coefficients of bands 0..9 of an image at the default 560 x 280 grid.
 std::array<std::vector<double>, 3> Encode(YpImage *image, bool map,
                                           const Y3dMatrix rotation = nullptr,
-                                          YClass *optics = &Y3dOpticsSpherical_class)
+                                          YClass *optics = &Y3dOpticsSpherical_class,
+                                          int64_t threads = 0)
 {
   SmallGrid grid(560, 280, map);
   Probe p;
+  p->ThreadSet.Set.NumOfThreads = threads;
   SetInput(p.lp, image);
   p->IBLOptics = optics;
   p->SH.Bands = 9;
@@ -113,6 +117,28 @@ TEST_P(SHEncode, BandsMatchANumPyQuadrature)
       if (getenv("YLV_SH_PRINT"))
         printf("channel %d band %d: %.5f\n", ch, l, error);
     }
+}
+
+// The threaded encoding gives the same bits on one thread, two and one per
+// processor, and each of them matches the quadrature.
+TEST(SHEncodeThreads, TheCoefficientsDoNotDependOnTheNumberOfThreads)
+{
+  int64_t cpus = 1;
+  Y_GetCPUInfo(nullptr, nullptr, &cpus);
+  std::array<std::vector<double>, 3> first;
+  for (int64_t threads : {int64_t{1}, int64_t{2}, std::max<int64_t>(cpus, 3)}) {
+    SCOPED_TRACE(testing::Message() << threads << " threads");
+    const auto got = Encode(EnvironmentImage(560, 280), false, nullptr,
+                            &Y3dOpticsSpherical_class, threads);
+    if (first[0].empty())
+      first = got;
+    for (int ch = 0; ch < 3; ch++) {
+      EXPECT_EQ(got[ch], first[ch]) << "channel " << ch;
+      for (int l = 0; l <= 9; l++)
+        EXPECT_LT(BandError(got[ch], kQuadratureSH[ch], l), 3e-3)
+            << "channel " << ch << " band " << l;
+    }
+  }
 }
 
 // Turning a probe's coefficients gives those of the turned environment, about

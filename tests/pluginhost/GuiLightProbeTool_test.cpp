@@ -16,10 +16,15 @@
 #include "yapp/Plugins.h"
 #include "yapp/Shell.h"
 #include "yapp/Status.h"
+#include "xy/Timer.h"
 
 #include <gtest/gtest.h>
 
 #include <string.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 namespace guilightprobetool_test {
 
@@ -51,6 +56,27 @@ protected:
     data.Reason = reason;
     button->Callback(nullptr, button->ClientData, &data);
     Drain();
+  }
+  // The texts the status line showed while the tool was pressed, read by a
+  // repeating timer of the toolkit's: timers fire earliest first, so it reads
+  // a timed message before the message's own time-out takes it down, however
+  // long the work after the message keeps the display waiting.
+  std::vector<std::string> PressWatchingStatus(int32_t reason)
+  {
+    struct Watch {
+      GuiLightProbeTool *Test;
+      std::vector<std::string> Seen;
+    } watch{this, {}};
+    const uint32_t timer = XyTimer_Add(1, [](void *closure, uint32_t *, int32_t, XyTimer *) {
+      auto *w = static_cast<Watch *>(closure);
+      const std::string text = w->Test->StatusText();
+      if (w->Seen.empty() || w->Seen.back() != text)
+        w->Seen.push_back(text);
+    }, &watch);
+    EXPECT_NE(timer, 0u);
+    Press(reason);
+    XyTimer_Remove(timer);
+    return watch.Seen;
   }
   bool IsProbe(Y3dModel *model) { return Y3dNodeComponent_ByClass(&model->Node, cls, 0); }
   Y3dPanelFolder *ProbeFolder(Y3dModel *model)
@@ -131,9 +157,12 @@ TEST_F(GuiLightProbeTool, TheFirstSelectedNodeDepthFirstAndNoOther)
 TEST_F(GuiLightProbeTool, TheOptionsButtonOpensTheEditorAtTheFolder)
 {
   Y3dModel *gamma = NewModel("Gamma", nullptr, Y3DNODE_SELECTED);
-  Press(2);
+  // Opening the editor computes the probe, which takes long under the
+  // sanitizers: the message is watched while it is shown.
+  const std::vector<std::string> seen = PressWatchingStatus(2);
   ASSERT_TRUE(IsProbe(gamma));
-  EXPECT_EQ(StatusText(), "Made Model Gamma a light probe.");
+  EXPECT_NE(std::find(seen.begin(), seen.end(), "Made Model Gamma a light probe."), seen.end())
+      << testing::PrintToString(seen);
   ASSERT_NE(Y3dNodeEditHost_Dialog(&gamma->Node), nullptr);
   Y3dPanelFolder *folder = ProbeFolder(gamma);
   ASSERT_NE(folder, nullptr);

@@ -32,9 +32,6 @@ protected:
 
 TEST_F(GuiYlvLightProbePanel, AProbeLoadsASkyAndItsSwatchesShowIt)
 {
-#ifdef YLV_TEST_ASAN
-  GTEST_SKIP() << "the sanitizer stops the program at the file field's Return: a read past a block in the traversal after the load, still open";
-#endif
   ASSERT_EQ(exr.Load(), 0);
   const std::string sky = (home.Path / "sky.exr").string();
   {

@@ -490,4 +490,75 @@ TEST_F(GuiTextField, ObfuscationCharacterIsDrawnForEveryLetter)
   EXPECT_NE(hidden.Bytes, plain.Bytes);
 }
 
+// The field's activate callback closes the container it sits in ("the
+// dialog"), either at once or from an event it dispatches meanwhile, as a
+// callback that keeps the display alive with XyApp_Sync does. The dialog
+// outlives the Return that activated it and goes when that dispatch
+// returns; Return's traversal does not start from the closing field.
+struct _Closing {
+  XyWidget *Dialog = nullptr;
+  bool Nested = false;
+  std::vector<std::string> Log;
+};
+
+void _CloseDialog(XyWidget *, XyEvent *, void *closure, uint8_t *)
+{
+  auto *c = static_cast<_Closing *>(closure);
+  c->Log.push_back("closed");
+  XyWidget_Free(c->Dialog);
+}
+
+void _ActivateCloses(XyWidget *w, void *closure, void *)
+{
+  auto *c = static_cast<_Closing *>(closure);
+  c->Log.push_back("activated");
+  if (c->Nested) {
+    XEvent e{};
+    e.xbutton.type = ButtonPress;
+    e.xbutton.display = XyX_Display(c->Dialog);
+    e.xbutton.window = XyX_Window(c->Dialog);
+    e.xbutton.button = 1;
+    e.xbutton.same_screen = True;
+    XyX_DispatchEvent(&e);
+  } else {
+    _CloseDialog(w, nullptr, closure, nullptr);
+  }
+  c->Log.push_back(w->Object.Flags & YOBJECT_DESTROYING ? "returns closing" : "returns open");
+}
+
+void _Destroyed(XyWidget *w, void *closure, void *)
+{
+  static_cast<_Closing *>(closure)->Log.push_back(std::string("destroyed ") + w->Object.Name);
+}
+
+class GuiTextFieldClosing : public GuiTextField, public testing::WithParamInterface<bool> {};
+
+TEST_P(GuiTextFieldClosing, ADialogClosedByItsFieldsActivateGoesWhenTheReturnIsDone)
+{
+  _Closing closing;
+  closing.Nested = GetParam();
+  XyArg size[] = {{XyN(SizeX), 300}, {XyN(SizeY), 200}};
+  closing.Dialog = XyWidget_ManagedNew("dialog", &RootClass.Core, box, size, 2);
+  XyArg args[] = {{XyN(FontList), (uint64_t)(uintptr_t)fonts}, {XyN(Columns), 10}};
+  XyWidget *fields[2] = {XyWidget_ManagedNew("first", XyTextField_class, closing.Dialog, args, 2),
+                         XyWidget_ManagedNew("second", XyTextField_class, closing.Dialog, args, 2)};
+  XyTraversal_SetRing(fields, 2);
+  XyAddCallback(fields[0], XyN(ActivateCallback), _ActivateCloses, &closing);
+  for (XyWidget *f : fields)
+    XyAddCallback(f, XyN(DestroyCallback), _Destroyed, &closing);
+  XyEventHandler_Add(closing.Dialog, ButtonPressMask, 0, _CloseDialog, &closing);
+  Show();
+  Drain();
+  ClickWidget(fields[0]);
+  Type(XK_Return);
+  EXPECT_EQ(closing.Log, (std::vector<std::string>{"activated", "closed", "returns closing",
+                                                    "destroyed first", "destroyed second"}));
+  EXPECT_EQ(((XyCompositeWidget *)box)->Composite.NumChildren, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Closing, GuiTextFieldClosing, testing::Values(false, true),
+                         [](const auto &info) {
+                           return info.param ? "InANestedDispatch" : "InTheCallback";
+                         });
+
 } // namespace guitextfield_test

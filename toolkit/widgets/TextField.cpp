@@ -541,6 +541,9 @@ void _ActivateAndTraverse(XyWidget *w, XyEvent *event, char **params, uint32_t *
 {
   _XyText_Activate(w, event, XYCR_TEXT_ACTIVATE,
                    event ? (int32_t)XyX_ModifiersFromEvent(event) : 0);
+  // The callbacks may have closed the field's dialog: nothing to traverse.
+  if (_XyBeingDestroyed(w))
+    return;
   const char direction = params && count && *count > 0 && params[0] ? params[0][0] : 'N';
   _XyTraverse(w, event, direction, 1, 1);
 }

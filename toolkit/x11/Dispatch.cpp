@@ -469,10 +469,12 @@ int _X_EventDispatchToWidget(XyWidget *widget, XyEvent *event, void *xevent)
   if (!event && _XEvent2Event(widget->Display, e, &fresh))
     event = &fresh;
   uint8_t go = 1;
+  _XyDispatchTarget_Push(widget);
   if (_XyCallEventHandlers(widget, event, e, mask, &go))
     dispatched = 1;
-  if (want && go && event)
+  if (want && go && event && !_XyBeingDestroyed(widget))
     _XyTranslateEvent(widget, event);
+  _XyDispatchTarget_Pop();
   XyAppUnlock(widget->App);
   return dispatched || want;
 }
