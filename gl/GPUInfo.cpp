@@ -9,6 +9,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <string>
+
 YpGPUInfo Yp_GPUInfo = {nullptr, nullptr, nullptr, 0, 1.0f, 0, 0, 0, 0};
 int32_t YpGL_MAX_LIGHTS = 0;
 int32_t YpGL_MAX_TEXTURE_UNITS = 0;
@@ -16,8 +18,21 @@ int32_t YpGL_MAX_TEXTURE_IMAGE_UNITS = 0;
 uint8_t YpGL_ExtensionsInitialized = 0;
 
 namespace {
-// The extension string of the first context that had one (GL's, not copied).
+// The extension string of the first context that had one, copied: GL's own
+// string goes with its context, which the program may free and outlive.
+std::string _ExtensionsText;
 const char *_Extensions = nullptr;
+// The vendor and renderer names the probe records, copied for the same
+// reason.
+std::string _Vendor, _Renderer;
+
+const char *_Kept(std::string &copy, const GLubyte *text)
+{
+  if (!text)
+    return nullptr;
+  copy = (const char *)text;
+  return copy.c_str();
+}
 } // namespace
 
 bool _YpGL_ExtensionInList(const char *list, const char *name)
@@ -51,7 +66,7 @@ void _YpGL_ExtensionsReset(void)
 int YpGL_ExtensionSupported(const char *name)
 {
   if (!_Extensions)
-    _Extensions = (const char *)glGetString(GL_EXTENSIONS);
+    _Extensions = _Kept(_ExtensionsText, glGetString(GL_EXTENSIONS));
   return _YpGL_ExtensionInList(_Extensions, name);
 }
 
@@ -66,8 +81,8 @@ int YpGL_InitExtensions(void)
     return -71;
   YpGPUInfo &info = Yp_GPUInfo;
   info.API = YpAPI_OpenGL;
-  info.Vendor = (const char *)glGetString(GL_VENDOR);
-  info.Renderer = (const char *)glGetString(GL_RENDERER);
+  info.Vendor = _Kept(_Vendor, glGetString(GL_VENDOR));
+  info.Renderer = _Kept(_Renderer, glGetString(GL_RENDERER));
   YpGL_ExtensionsInitialized = 1;
   glGetIntegerv(GL_MAX_LIGHTS, &YpGL_MAX_LIGHTS);
   glGetIntegerv(GL_MAX_TEXTURE_UNITS, &YpGL_MAX_TEXTURE_UNITS);

@@ -87,8 +87,8 @@ TEST_F(GuiGPUInfo, ProbeFollowsTheContextsExtensions)
   EXPECT_EQ(Yp_GPUInfo.CapsA, a);
   EXPECT_EQ(Yp_GPUInfo.CapsB, b);
   EXPECT_EQ(Yp_GPUInfo.API, (const void *)YpAPI_OpenGL);
-  EXPECT_EQ(Yp_GPUInfo.Vendor, (const char *)glGetString(GL_VENDOR));
-  EXPECT_EQ(Yp_GPUInfo.Renderer, (const char *)glGetString(GL_RENDERER));
+  EXPECT_STREQ(Yp_GPUInfo.Vendor, (const char *)glGetString(GL_VENDOR));
+  EXPECT_STREQ(Yp_GPUInfo.Renderer, (const char *)glGetString(GL_RENDERER));
   EXPECT_EQ(YpGL_ExtensionsInitialized, 1);
 
   GLint lights = 0, units = 0, imageUnits = 0;
@@ -117,6 +117,22 @@ TEST_F(GuiGPUInfo, ProbeRunsOnceAndCountsItsCapabilities)
   ClearGPUInfo();
   EXPECT_EQ(YpGL_InitExtensions(), __builtin_popcount(a) + __builtin_popcount(b));
   EXPECT_EQ(YpGL_InitExtensions(), -71);
+}
+
+// What the probe read stays when the context it read it from is gone and
+// another is current: the names and the extension list are the probe's own.
+TEST_F(GuiGPUInfo, TheProbesStringsOutliveItsContext)
+{
+  const bool floats = YpGL_ExtensionSupported("GL_ARB_texture_float") != 0;
+  Display *x = xy->XDisplay;
+  glXMakeCurrent(x, None, nullptr);
+  glXDestroyContext(x, context);
+  context = glXCreateContext(x, (XVisualInfo *)visual->VisualInfo, nullptr, True);
+  ASSERT_NE(context, nullptr);
+  ASSERT_TRUE(glXMakeCurrent(x, window, context));
+  EXPECT_EQ(YpGL_ExtensionSupported("GL_ARB_texture_float") != 0, floats);
+  EXPECT_STREQ(Yp_GPUInfo.Vendor, (const char *)glGetString(GL_VENDOR));
+  EXPECT_STREQ(Yp_GPUInfo.Renderer, (const char *)glGetString(GL_RENDERER));
 }
 
 } // namespace gpuinfo_test
