@@ -46,7 +46,6 @@ TEST(GuiYlvBatch, EndsWithTheReasonWhenThereIsNothingToRender)
     fs::create_directories(home);
     std::vector<std::pair<std::string, std::string>> set = {{"HOME", home.string()}};
     AddLeakCheckSettings(set, home);
-    AddQuitWhenDoneSettings(set);
     Ylv ylv(c.args, Environment(set), home);
     ASSERT_EQ(ylv.Wait(180), 1) << name << "did not end by itself\n" << Slurp(ylv.Err);
     const std::string err = Slurp(ylv.Err);
