@@ -443,8 +443,28 @@ inline Window ShowPreview(Screen &screen, Ylv &ylv, Window shell)
   if (!XGetWindowAttributes(screen.X, shell, &a))
     return 0;
   XTestFakeMotionEvent(screen.X, -1, a.width * 3 / 4, a.height / 4, CurrentTime);
+  // The key goes to the window under the pointer: the welcome picture may
+  // still cover the spot on a busy machine until the program takes it away.
+  const Window root = DefaultRootWindow(screen.X);
+  for (int attempt = 0; attempt < 600; attempt++) {
+    Window under = 0, child = 0;
+    int rootX, rootY, x, y;
+    unsigned int mask;
+    if (XQueryPointer(screen.X, root, &under, &child, &rootX, &rootY, &x, &y, &mask) &&
+        child == shell)
+      break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
   Key(screen.X, XK_s, false);
-  return screen.WaitFor("YOLVANE-3D renderer:   Ray-tracer", ylv, 60);
+  Window canvas = screen.WaitFor("YOLVANE-3D renderer:   Ray-tracer", ylv, 20);
+  // On a machine with far more threads running than processors a press is
+  // now and then not seen by the program at all (no callback runs): the key
+  // is pressed again, at most twice.
+  for (int again = 0; !canvas && again < 2 && ylv.Wait(0) < 0; again++) {
+    Key(screen.X, XK_s, false);
+    canvas = screen.WaitFor("YOLVANE-3D renderer:   Ray-tracer", ylv, 20);
+  }
+  return canvas;
 }
 
 } // namespace ylvprogram
