@@ -11,6 +11,7 @@
 #include <png.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -113,6 +114,13 @@ void GuiTest::SetUp()
   autoRepeat = keyboard.global_auto_repeat == AutoRepeatModeOn;
   XAutoRepeatOff(display);
   XSync(display, False);
+  // A server that CTest gave this test alone holds no windows between
+  // tests: one still there belongs to the programs of the test before,
+  // whose ends the server has not yet processed.
+  const char *own = getenv("CTEST_RESOURCE_GROUP_0_DISPLAY");
+  if (own && strncmp(own, "id:", 3) == 0 && own[3] >= '0' && own[3] <= '9')
+    for (int attempt = 0; attempt < 500 && !ChildWindows(rootWindow).empty(); attempt++)
+      usleep(10000);
   windowsBefore = _Sorted(ChildWindows(rootWindow));
   _DeleteBindingProperties(display, rootWindow);
   propertiesBefore = _RootProperties(display, rootWindow);
