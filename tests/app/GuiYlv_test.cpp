@@ -84,8 +84,10 @@ TEST(GuiYlv, StartsShowsItsShellAndEndsOnTheWindowManagersClose)
   fs::remove(LogFile);
   std::vector<std::pair<std::string, std::string>> set = {{"HOME", home.Path.string()}};
   AddLeakCheckSettings(set, home.Path);
-  // A file that can't be read: its failure goes to the log.
-  Ylv ylv({"missing.ylv"}, Environment(set), home.Path);
+  // A file that can't be read: its failure goes to the log (named by a path
+  // of this test's own, as other programs write the same log meanwhile).
+  const std::string missing = (home.Path / "missing.ylv").string();
+  Ylv ylv({missing}, Environment(set), home.Path);
   const Window shell = screen.WaitFor(Title, ylv, 60);
   ASSERT_NE(shell, 0u) << Slurp(ylv.Out) << Slurp(ylv.Err);
   // The welcome picture comes up over the shell at start-up; the window
@@ -144,6 +146,11 @@ TEST(GuiYlv, StartsShowsItsShellAndEndsOnTheWindowManagersClose)
   // The image-file modules of the runnable tree are loaded: no dialog about
   // them came up (start-up puts it up before the status line is painted).
   EXPECT_EQ(screen.Find("YOLVANE-3D error"), 0u) << "the dialog about the modules";
+  // The file of the command line is read once the shell is up: its failure
+  // is in the log before the program is closed (at most 30 s).
+  for (int attempt = 0; attempt < 300 && Slurp(LogFile).find(missing) == std::string::npos;
+       attempt++)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
   // The close asks first; its confirming button, on the right, ends the
   // program.
   EXPECT_EQ(screen.CloseAndConfirm(shell, ylv), 0) << Slurp(ylv.Out) << Slurp(ylv.Err);
@@ -153,7 +160,7 @@ TEST(GuiYlv, StartsShowsItsShellAndEndsOnTheWindowManagersClose)
   EXPECT_NE(prefs.find("\nWindowSize"), std::string::npos);
   const std::string log = Slurp(LogFile);
   EXPECT_EQ(log.rfind("##\n## Log file for YOLVANE-3D\n", 0), 0u) << log;
-  EXPECT_NE(log.find("missing.ylv"), std::string::npos) << log;
+  EXPECT_NE(log.find(missing), std::string::npos) << log;
   // Every list file of the runnable tree was read, and the light's and the
   // camera's icons from the data the build wrote.
   EXPECT_EQ(log.find("Could not read file"), std::string::npos) << log;
