@@ -15,8 +15,7 @@ using namespace ylvprogram;
 
 TEST(GuiYlvBatch, EndsWithTheReasonWhenThereIsNothingToRender)
 {
-  if (!getenv("DISPLAY"))
-    GTEST_SKIP() << "no X display";
+  ASSERT_NE(getenv("DISPLAY"), nullptr) << "no X display";
   TempDir dir("batch");
   const fs::path crate = dir.Path / "crate.usd", broken = dir.Path / "broken.hrc",
                  missing = dir.Path / "missing.ylv", out = dir.Path / "out.png";
@@ -67,8 +66,7 @@ uint64_t SignalMask(pid_t pid, const std::string &key)
 
 TEST(GuiYlvSignals, TheProgramCatchesTheSignalsThatEndItAndEndsByThem)
 {
-  if (!getenv("DISPLAY"))
-    GTEST_SKIP() << "no X display";
+  ASSERT_NE(getenv("DISPLAY"), nullptr) << "no X display";
   TempDir home("signals");
   std::vector<std::pair<std::string, std::string>> set = {{"HOME", home.Path.string()}};
   Ylv ylv({}, Environment(set), home.Path);
