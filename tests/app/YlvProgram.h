@@ -4,6 +4,7 @@
 #ifndef TESTS_APP_YLVPROGRAM_H
 #define TESTS_APP_YLVPROGRAM_H
 
+#include "toolkit/OpenDisplay.h"
 #include "xy/Color.h"
 
 // GoogleTest before Xlib: its macros (None, Bool) would rename gtest's own
@@ -177,7 +178,7 @@ inline int IgnoreXError(Display *, XErrorEvent *) { return 0; }
 
 // The X side of the test: windows by name, their pixels, clicks, the close.
 struct Screen {
-  Display *X = XOpenDisplay(nullptr);
+  Display *X = xytest::OpenDisplay();
   ~Screen()
   {
     if (X)
