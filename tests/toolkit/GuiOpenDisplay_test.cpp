@@ -21,28 +21,33 @@ namespace opendisplay_test {
 using xytest::DisplaySocket;
 using xytest::OpenDisplay;
 
+sockaddr_un _Address(const std::string &path)
+{
+  sockaddr_un address = {};
+  address.sun_family = AF_UNIX;
+  snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+  return address;
+}
+
 // A listening socket at the path, or -1.
 int _Listen(const std::string &path)
 {
   const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-  sockaddr_un address = {};
-  address.sun_family = AF_UNIX;
-  snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
-  if (fd < 0 || bind(fd, (sockaddr *)&address, sizeof address) != 0 || listen(fd, 4) != 0) {
-    if (fd >= 0)
-      close(fd);
+  const sockaddr_un address = _Address(path);
+  if (fd >= 0 &&
+      (bind(fd, (const sockaddr *)&address, sizeof address) != 0 || listen(fd, 4) != 0)) {
+    close(fd);
     return -1;
   }
   return fd;
 }
 
+// A connection to the socket at the path, or -1.
 int _Connect(const std::string &path)
 {
   const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-  sockaddr_un address = {};
-  address.sun_family = AF_UNIX;
-  snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
-  if (fd >= 0 && connect(fd, (sockaddr *)&address, sizeof address) != 0) {
+  const sockaddr_un address = _Address(path);
+  if (fd >= 0 && connect(fd, (const sockaddr *)&address, sizeof address) != 0) {
     close(fd);
     return -1;
   }
