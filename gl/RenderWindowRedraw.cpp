@@ -133,7 +133,7 @@ int Y3dGL_RenderWindowRedraw(void *windowData, Y3dRenderer *renderer, Y3dScene *
   const int current = Y3dWindow_GLMakeCurrent(window);
   if (!_FinishUsable(current))
     return current;
-  YpImage *image = renderer->ImageDraw;
+  YpImage *image = Y3dRenderer_GetImageDraw(renderer);
   if (!image || image->Width != renderer->ImageSpecs.Width ||
       image->Height != renderer->ImageSpecs.Height)
     return current;

@@ -192,11 +192,12 @@ int Y3dWindow_Redraw(Y3dWindow *window, Y3dScene *scene, uint32_t sceneChanges,
   }
   const bool newFrame = sizeChanged || (s & ~(uint32_t)Y3DREDRAW_DISPLAY_CHANGES) ||
                         (r & ~(uint32_t)Y3DREDRAW_PICTURE_CHANGES);
-  if (!newFrame && !renderer->ImageDraw && !live) {
+  YpImage *shown = Y3dRenderer_GetImageDraw(renderer);
+  if (!newFrame && !shown && !live) {
     Y3dWindow_Clear(window, renderer);
     return Y3DGL_DONE;
   }
-  if (!newFrame && renderer->ImageDraw) {
+  if (!newFrame && shown) {
     // The refresh consumes only the exposure changes; the others wait for
     // the next frame.
     pending.SceneFlags |= sceneChanges;
@@ -205,8 +206,7 @@ int Y3dWindow_Redraw(Y3dWindow *window, Y3dScene *scene, uint32_t sceneChanges,
       if (!Y3dRenderers_UseGPUFrameBuffersForHDRPass) {
         if (renderer->CreateHDR)
           YpExposure_Update(&renderer->Exposure, &renderer->ToneMapper, renderer->RenderImage);
-        YpImage_RGBAf32ToRGBA8(renderer->ImageDraw, renderer->ImageDraw, &renderer->ToneMapper,
-                               1);
+        YpImage_RGBAf32ToRGBA8(shown, shown, &renderer->ToneMapper, 1);
       }
       pending.RendererFlags &= ~(uint32_t)Y3DRENDERCHANGE_EXPOSURE;
     }
@@ -265,7 +265,7 @@ void Y3dGL_ViewDrawInit(Y3dWindow *window)
 
 YpImage *Y3dWindow_GetImage(Y3dWindow *window, Y3dRenderer *renderer, YpImage *image)
 {
-  if (YpImage *draw = renderer ? renderer->ImageDraw : nullptr) {
+  if (YpImage *draw = Y3dRenderer_GetImageDraw(renderer)) {
     if (!image) {
       draw->Header.RefCnt++;
       return draw;

@@ -147,6 +147,17 @@ void Y3dRenderer_ImagesFree(Y3dRenderer *renderer)
     _Release(slot);
 }
 
+YpImage *Y3dRenderer_GetImageDraw(Y3dRenderer *renderer)
+{
+  if (!renderer)
+    return nullptr;
+  // The first of the renderer's mutexes is its work mutex.
+  pthread_mutex_lock(&renderer->Mutexes[0]);
+  YpImage *image = renderer->ImageDraw;
+  pthread_mutex_unlock(&renderer->Mutexes[0]);
+  return image;
+}
+
 void _Y3d_ImageSpecsCopy(const Y3dRendererSet *source, Y3dRenderer *destination)
 {
   if (source && destination)

@@ -159,7 +159,8 @@ void _Y3dpEH_GLXDrawWidget(XyWidget *widget, XyEvent *event, void *closure, uint
     return;
   case KeyPress:
   case KeyRelease:
-    _Y3dp_CheckKeyboardState(event->Display, window, event->Key.State, event->Key.X, event->Key.Y);
+    _Y3dp_CheckKeyboardStateForKey(event->Display, window, event->Key.State, event->Key.X,
+                                   event->Key.Y, event->Key.Keycode, event->Type == KeyPress);
     return;
   default:
     return;

@@ -32,6 +32,22 @@ namespace {
 // The keymap of the last check: one bit per keycode.
 uint8_t _LastKeymap[32] = {};
 
+// Keys whose press a check saw in the keymap before the key's own press
+// event was read: that event then brings no second press.
+uint8_t _PressedAhead[32] = {};
+
+bool _KeyBit(const uint8_t *keymap, uint32_t keycode)
+{
+  return (keymap[keycode / 8] >> (keycode % 8)) & 1;
+}
+
+void _SetKeyBit(uint8_t *keymap, uint32_t keycode, bool on)
+{
+  const uint8_t bit = (uint8_t)(1u << (keycode % 8));
+  uint8_t &byte = keymap[keycode / 8];
+  byte = on ? (uint8_t)(byte | bit) : (uint8_t)(byte & ~bit);
+}
+
 // What the key bindings get as their pass-through word.
 void *const _KeyPassThrough = (void *)(intptr_t)65364;
 
@@ -347,24 +363,30 @@ uint16_t _Translate(XyDisplay *display, uint32_t keycode, uint32_t modifiers, ui
   return (uint16_t)(keysym & 0xFFFF);
 }
 
-} // namespace
-
-void _Y3dp_CheckKeyboardState(XyDisplay *display, Y3dWindow *window, uint32_t state, int32_t x,
-                              int32_t y)
+// The X keymap now.
+void _QueryKeymap(XyDisplay *display, uint8_t now[32])
 {
-  if (!display || !display->XDisplay)
-    return;
-  char now[32];
-  memset(now, 0, sizeof now);
-  XQueryKeymap(display->XDisplay, now);
+  memset(now, 0, 32);
+  XQueryKeymap(display->XDisplay, (char *)now);
+}
+
+// Acts on every key whose bit differs between the last keymap and now, and
+// keeps now as the last keymap. pressEvent is the keycode of the press
+// event this check runs for (-1 for any other check): a press of another
+// key found here came before its own event.
+void _CompareKeymaps(XyDisplay *display, Y3dWindow *window, uint32_t state, int32_t x, int32_t y,
+                     const uint8_t now[32], int32_t pressEvent)
+{
   for (uint32_t byte = 0; byte < 32; byte++) {
-    const uint8_t changed = (uint8_t)(_LastKeymap[byte] ^ (uint8_t)now[byte]);
+    const uint8_t changed = (uint8_t)(_LastKeymap[byte] ^ now[byte]);
     for (uint32_t bit = 0; changed && bit < 8; bit++) {
       if (!(changed & (1u << bit)))
         continue;
       const uint32_t keycode = byte * 8 + bit;
       uint32_t used = 0;
-      if ((uint8_t)now[byte] & (1u << bit)) {
+      if (now[byte] & (1u << bit)) {
+        if ((int32_t)keycode != pressEvent)
+          _SetKeyBit(_PressedAhead, keycode, true);
         const uint16_t key = _Translate(display, keycode, state & (_ShiftMask | _LockMask), &used);
         const bool bound = Y_XProcessKey(key, state, _KeyPassThrough) != 0;
         _KeyPress(window, key, used, state, bound, x, y);
@@ -374,6 +396,38 @@ void _Y3dp_CheckKeyboardState(XyDisplay *display, Y3dWindow *window, uint32_t st
     }
   }
   memcpy(_LastKeymap, now, sizeof _LastKeymap);
+}
+
+} // namespace
+
+void _Y3dp_CheckKeyboardState(XyDisplay *display, Y3dWindow *window, uint32_t state, int32_t x,
+                              int32_t y)
+{
+  if (!display || !display->XDisplay)
+    return;
+  uint8_t now[32];
+  _QueryKeymap(display, now);
+  _CompareKeymaps(display, window, state, x, y, now, -1);
+}
+
+void _Y3dp_CheckKeyboardStateForKey(XyDisplay *display, Y3dWindow *window, uint32_t state,
+                                    int32_t x, int32_t y, uint32_t keycode, int pressed)
+{
+  if (!display || !display->XDisplay)
+    return;
+  uint8_t now[32];
+  _QueryKeymap(display, now);
+  if (keycode < 256) {
+    // On a busy machine the key may be up again by the time its press is
+    // read: the keymap no longer shows it, yet it was pressed. It counts as
+    // down for this check, and its release is seen at the next one.
+    if (pressed && !_KeyBit(_LastKeymap, keycode) && !_KeyBit(now, keycode) &&
+        !_KeyBit(_PressedAhead, keycode))
+      _SetKeyBit(now, keycode, true);
+    _SetKeyBit(_PressedAhead, keycode, false);
+  }
+  _CompareKeymaps(display, window, state, x, y, now,
+                  pressed && keycode < 256 ? (int32_t)keycode : -1);
 }
 
 void Y3dWindow_VerifyPointerMode(Y3dWindow *window)

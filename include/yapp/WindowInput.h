@@ -28,6 +28,12 @@ void _Y3dpEH_GLXDrawWidget(XyWidget *widget, XyEvent *event, void *window,
    is the pointer in the window. */
 void _Y3dp_CheckKeyboardState(XyDisplay *display, Y3dWindow *window, uint32_t state, int32_t x,
                               int32_t y);
+/* The keyboard check of a key press (pressed non-zero) or release event
+   of the keycode: a key already let go when its press event is read still
+   counts as pressed, and is released at the next check; a press the
+   keymap showed before its event is not made again. */
+void _Y3dp_CheckKeyboardStateForKey(XyDisplay *display, Y3dWindow *window, uint32_t state,
+                                    int32_t x, int32_t y, uint32_t keycode, int pressed);
 /* Non-zero: a button release redraws its window at once (off). */
 extern uint8_t Y3dp_RedrawAfterRelease;
 /* The release of a button: the answer of the last call made. */

@@ -405,6 +405,10 @@ extern int32_t Y3d_ShadowPixelComponentType;
 void Y3dRenderer_CheckImageBuffers(Y3dRenderer *renderer);
 void Y3d_RendererUpdatePixelRemappingGrids(Y3dRenderer *renderer);
 void Y3dRenderer_ImagesFree(Y3dRenderer *renderer);
+/* The image shown (ImageDraw), read under the work mutex: the workers hand
+   the image in progress over and swap the two frame images under it while
+   the display reads it. */
+YpImage *Y3dRenderer_GetImageDraw(Y3dRenderer *renderer);
 void _Y3d_ImageSpecsCopy(const Y3dRendererSet *source, Y3dRenderer *destination);
 void Y3d_RendererUpdateSpectrum(Y3dRenderer *renderer);
 

@@ -22,6 +22,7 @@
 #include "xy/Timer.h"
 #include "xy/ToggleButton.h"
 
+#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 #include <stdlib.h>
@@ -815,6 +816,60 @@ TEST_F(GuiWindowInput, TranslationAndKeycodeOrder)
   EXPECT_EQ(keys[1].Key, (uint32_t)(codeG < codeW ? XK_w : XK_g));
   Key(first, false);
   Key(second, false);
+}
+
+// On a busy machine a key may be let go before the program reads its press
+// event, or a check of another event may see the press (and the release)
+// in the keymap first: whatever the order, a key press counts once and its
+// release follows. A bound key (s) runs its binding once; g reaches the
+// view once, whose pushed mode the release pops.
+TEST_F(GuiWindowInput, AKeyLetGoBeforeItsEventsAreReadCountsOnce)
+{
+  ASSERT_EQ(Y_KeySetCallback("TestS", XK_s, 0, 0, _Binding, nullptr), 0);
+  MoveTo(perspective, 30, 30);
+  // XTest input the server has taken but the toolkit has not yet read.
+  auto fake = [&](KeySym key, bool down) {
+    XTestFakeKeyEvent(display, XKeysymToKeycode(display, key), down, CurrentTime);
+    XSync(display, False);
+  };
+  auto check = [&] { _Y3dp_CheckKeyboardState(xy, &perspective->Window, 0, 30, 30); };
+  const struct {
+    const char *Name;
+    bool CheckWhileDown, CheckAfterRelease;
+  } cases[] = {{"both events read after the release", false, false},
+               {"the press seen in the keymap first", true, false},
+               {"the press and release seen in the keymap first", true, true}};
+  for (const auto &c : cases) {
+    for (KeySym key : {XK_s, XK_g}) {
+      SCOPED_TRACE(std::string(c.Name) + (key == XK_s ? ", bound s" : ", g"));
+      _bindingRan = 0;
+      _calls.clear();
+      fake(key, true);
+      if (c.CheckWhileDown)
+        check();
+      fake(key, false);
+      if (c.CheckAfterRelease)
+        check();
+      Drain();
+      if (key == XK_s) {
+        EXPECT_EQ(_bindingRan, 1);
+        EXPECT_TRUE(_Of("key").empty());
+      } else {
+        const std::vector<Call> keys = _Of("key");
+        ASSERT_EQ(keys.size(), 1u);
+        EXPECT_EQ(keys[0].Key, (uint32_t)XK_g);
+        EXPECT_EQ(keys[0].Action, 1);
+        EXPECT_EQ(_bindingRan, 0);
+      }
+      EXPECT_EQ(Current(), nullptr);
+    }
+  }
+  // The next press, read in time, counts as usual.
+  _bindingRan = 0;
+  Key(XK_s, true);
+  Key(XK_s, false);
+  EXPECT_EQ(_bindingRan, 1);
+  Y_KeyRemoveCallback(XK_s, 0);
 }
 
 // Alt acts as Mode_switch: its standby in each kind of window, the key to

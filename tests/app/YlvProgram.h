@@ -4,6 +4,7 @@
 #ifndef TESTS_APP_YLVPROGRAM_H
 #define TESTS_APP_YLVPROGRAM_H
 
+#include "toolkit/OpenDisplay.h"
 #include "xy/Color.h"
 
 // GoogleTest before Xlib: its macros (None, Bool) would rename gtest's own
@@ -177,7 +178,7 @@ inline int IgnoreXError(Display *, XErrorEvent *) { return 0; }
 
 // The X side of the test: windows by name, their pixels, clicks, the close.
 struct Screen {
-  Display *X = XOpenDisplay(nullptr);
+  Display *X = xytest::OpenDisplay();
   ~Screen()
   {
     if (X)
@@ -392,8 +393,7 @@ inline bool Near(uint32_t pixel, const YcRGBAiColor &c)
   return true;
 }
 
-// A key pressed and let go with XTest, held long enough for the program's
-// keyboard poll to see it.
+// A key pressed and let go with XTest, held a little as a hand holds it.
 inline void Key(Display *x, KeySym keysym, bool shift)
 {
   const KeyCode key = XKeysymToKeycode(x, keysym), shiftKey = XKeysymToKeycode(x, XK_Shift_L);
@@ -434,9 +434,10 @@ inline void WindowsOfSize(Display *x, Window w, int width, int height, std::vect
     XFree(children);
 }
 
-// The "Ray-tracer" render canvas shown with the S key over the shell's
-// Perspective window (at its top right, where the pointer is moved), once
-// the program has read its files (at most 60 s): the canvas dialog, or 0.
+// The "Ray-tracer" render canvas shown with one press of the S key over
+// the shell's Perspective window (at its top right, where the pointer is
+// moved once the shell is there, at most 60 s): the canvas dialog once it
+// came (at most 20 s after the press), or 0.
 inline Window ShowPreview(Screen &screen, Ylv &ylv, Window shell)
 {
   XWindowAttributes a;
@@ -456,15 +457,7 @@ inline Window ShowPreview(Screen &screen, Ylv &ylv, Window shell)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   Key(screen.X, XK_s, false);
-  Window canvas = screen.WaitFor("YOLVANE-3D renderer:   Ray-tracer", ylv, 20);
-  // On a machine with far more threads running than processors a press is
-  // now and then not seen by the program at all (no callback runs): the key
-  // is pressed again, at most twice.
-  for (int again = 0; !canvas && again < 2 && ylv.Wait(0) < 0; again++) {
-    Key(screen.X, XK_s, false);
-    canvas = screen.WaitFor("YOLVANE-3D renderer:   Ray-tracer", ylv, 20);
-  }
-  return canvas;
+  return screen.WaitFor("YOLVANE-3D renderer:   Ray-tracer", ylv, 20);
 }
 
 } // namespace ylvprogram

@@ -7,6 +7,8 @@
 #include "gl/GLHeaders.h"
 #include <GL/glx.h>
 
+#include "toolkit/OpenDisplay.h"
+
 namespace gltest {
 
 // Makes the context current on its pbuffer of size x size pixels with a depth
@@ -14,7 +16,7 @@ namespace gltest {
 // answers or GL has no such buffer.
 inline bool MakePbufferCurrent(int size, int depthBits)
 {
-  static Display *display = XOpenDisplay(nullptr);
+  static Display *display = xytest::OpenDisplay();
   static GLXContext context = nullptr;
   static GLXPbuffer pbuffer = 0;
   if (!display)

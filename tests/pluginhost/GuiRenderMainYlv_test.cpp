@@ -94,7 +94,7 @@ TEST_F(GuiRenderMainYlv, PreviewMatchesTheRenderToFileAndSetupStaysOne)
   ASSERT_NE(shell, 0u) << ylvprogram::Slurp(ylv.Out) << ylvprogram::Slurp(ylv.Err);
   screen.CloseWelcome(ylv, 100);
   const Window canvasDialog = ylvprogram::ShowPreview(screen, ylv, shell);
-  ASSERT_NE(canvasDialog, 0u) << ylvprogram::Slurp(ylv.Out);
+  ASSERT_NE(canvasDialog, 0u) << ylvprogram::Slurp(ylv.Out) << ylvprogram::Slurp(ylv.Err);
   // The canvas is the dialog's drawing of exactly the image size; read it
   // until the frame is rendered and shown (at most 50 s). A key that came
   // while the scene was still being read renders once the read is over.

@@ -475,6 +475,40 @@ TEST_F(RayTrace, TheImageInProgressIsHandedOverBesideTheWorkers)
   EXPECT_EQ(R->ImageDraw, back);
 }
 
+// The display reads the image shown while the workers hand the image in
+// progress over at the end of each pass and swap the two images at the
+// frame's end: its read shares their work mutex (which the thread-sanitizer
+// run checks), and gives the image in progress or the finished one.
+TEST_F(RayTrace, TheImageShownIsReadBesideTheWorkers)
+{
+  Image(8, 8, 1);
+  Scene({Shape(Square(-5, -5, 5, 5, -1), Plain)});
+  ASSERT_EQ(Frame(), 0);
+  YpImage *front = Y3dRenderer_GetImageDraw(R), *back = R->RenderImage;
+  ASSERT_EQ(front, R->ImageDraw);
+  ASSERT_NE(front, back);
+
+  Held.Taken = Held.Open = false;
+  ASSERT_EQ(Y3d_RayTrace(nullptr, R, nullptr, _HeldTrace), 0);
+  // While one worker holds its packet the others reach the pass's end and
+  // hand the image in progress over; once the gate opens the frame ends
+  // and the two images swap.
+  for (int read = 0;; read++) {
+    YpImage *shown = Y3dRenderer_GetImageDraw(R);
+    EXPECT_TRUE(shown == front || shown == back);
+    if (read == 1000)
+      Held.Open = true;
+    if (read > 1000 && State() != Y3DRENDERER_RENDERING)
+      break;
+    sched_yield();
+  }
+  Held.Open = true;
+  YThreads_WaitForFinish(&R->Threads);
+  EXPECT_EQ(State(), Y3DRENDERER_IDLE);
+  EXPECT_EQ(Y3dRenderer_GetImageDraw(R), back);
+  EXPECT_EQ(Y3dRenderer_GetImageDraw(nullptr), nullptr);
+}
+
 TEST(SetPixelHDR, RGBAndSpectral)
 {
   Y3dRenderer r;

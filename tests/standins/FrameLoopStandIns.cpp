@@ -15,6 +15,6 @@ int Y3dGL_RenderWindowRedraw(void *window, Y3dRenderer *renderer, Y3dScene *, in
     pthread_mutex_unlock(&renderer->Mutexes[1]);
   }
   SceneStandIns.WindowRedraws.push_back(
-      {window, renderer, renderer ? renderer->ImageDraw : nullptr, done, flag});
+      {window, renderer, Y3dRenderer_GetImageDraw(renderer), done, flag});
   return 0;
 }

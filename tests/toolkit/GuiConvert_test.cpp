@@ -11,6 +11,7 @@
 
 #include "toolkit/Fixtures.h"
 #include "toolkit/GuiFixture.h"
+#include "toolkit/OpenDisplay.h"
 
 using namespace xytest;
 
@@ -112,7 +113,7 @@ static std::string WarningOfFive()
 // process of its own (the "threadsafe" style starts the binary anew).
 TEST(GuiXyStringWarnings, ResourceDatabaseSilencesThem)
 {
-  Display *x = XOpenDisplay(nullptr);
+  Display *x = OpenDisplay();
   ASSERT_NE(x, nullptr);
   Window root = DefaultRootWindow(x);
   Atom type;

@@ -1,6 +1,7 @@
 #include "toolkit/GuiFixture.h"
 
 #include "toolkit/Fixtures.h"
+#include "toolkit/OpenDisplay.h"
 #include "xy/TextField.h"
 #include "xy/Traversal.h"
 
@@ -95,13 +96,7 @@ static void _DeleteBindingProperties(Display *display, Window root)
 void GuiTest::SetUp()
 {
   errors = 0;
-  // A server without clients resets itself, and refuses connections
-  // while it does: the previous test's last close may have started that.
-  display = XOpenDisplay(nullptr);
-  for (int attempt = 0; !display && getenv("DISPLAY") && attempt < 100; attempt++) {
-    usleep(10000);
-    display = XOpenDisplay(nullptr);
-  }
+  display = OpenDisplay();
   ASSERT_NE(display, nullptr) << "no X display (DISPLAY unset?)";
   previous = XSetErrorHandler(_ReportError);
   rootWindow = DefaultRootWindow(display);
@@ -485,7 +480,7 @@ std::string WriteTemp(const std::string &text)
 void KeepGLDriverLoaded()
 {
   static Display *keeper = [] {
-    Display *d = XOpenDisplay(nullptr);
+    Display *d = OpenDisplay();
     int attributes[] = {GLX_RGBA, None};
     if (XVisualInfo *info = d ? glXChooseVisual(d, DefaultScreen(d), attributes) : nullptr) {
       if (GLXContext c = glXCreateContext(d, info, nullptr, True))
