@@ -172,8 +172,9 @@ int Y3dWindow_Redraw(Y3dWindow *window, Y3dScene *scene, uint32_t sceneChanges,
     return Y3DGL_NOTHING_TO_DO;
   }
   int64_t pictureWidth = renderer->ImageSpecs.Width, pictureHeight = renderer->ImageSpecs.Height;
-  if (renderer->RenderImage)
-    pictureWidth = renderer->RenderImage->Width, pictureHeight = renderer->RenderImage->Height;
+  YpImage *rendering = Y3dRenderer_GetRenderImage(renderer);
+  if (rendering)
+    pictureWidth = rendering->Width, pictureHeight = rendering->Height;
   const bool sizeChanged = pictureWidth != window->Width || pictureHeight != window->Height;
   Y3dRendererSet *set = w->RendererSet;
   const bool live = set && (set->Flags & 1) && !w->Panel->LayingOut;
@@ -205,7 +206,7 @@ int Y3dWindow_Redraw(Y3dWindow *window, Y3dScene *scene, uint32_t sceneChanges,
     if (r & Y3DRENDERCHANGE_EXPOSURE) {
       if (!Y3dRenderers_UseGPUFrameBuffersForHDRPass) {
         if (renderer->CreateHDR)
-          YpExposure_Update(&renderer->Exposure, &renderer->ToneMapper, renderer->RenderImage);
+          YpExposure_Update(&renderer->Exposure, &renderer->ToneMapper, rendering);
         YpImage_RGBAf32ToRGBA8(shown, shown, &renderer->ToneMapper, 1);
       }
       pending.RendererFlags &= ~(uint32_t)Y3DRENDERCHANGE_EXPOSURE;

@@ -147,15 +147,27 @@ void Y3dRenderer_ImagesFree(Y3dRenderer *renderer)
     _Release(slot);
 }
 
-YpImage *Y3dRenderer_GetImageDraw(Y3dRenderer *renderer)
+// Reads one of the renderer's image pointers under its work mutex (the
+// first of its mutexes), under which the workers hand the image in progress
+// over and swap the two frame images.
+static YpImage *_ImageUnderWorkMutex(Y3dRenderer *renderer, YpImage *Y3dRenderer::*slot)
 {
   if (!renderer)
     return nullptr;
-  // The first of the renderer's mutexes is its work mutex.
   pthread_mutex_lock(&renderer->Mutexes[0]);
-  YpImage *image = renderer->ImageDraw;
+  YpImage *image = renderer->*slot;
   pthread_mutex_unlock(&renderer->Mutexes[0]);
   return image;
+}
+
+YpImage *Y3dRenderer_GetImageDraw(Y3dRenderer *renderer)
+{
+  return _ImageUnderWorkMutex(renderer, &Y3dRenderer::ImageDraw);
+}
+
+YpImage *Y3dRenderer_GetRenderImage(Y3dRenderer *renderer)
+{
+  return _ImageUnderWorkMutex(renderer, &Y3dRenderer::RenderImage);
 }
 
 void _Y3d_ImageSpecsCopy(const Y3dRendererSet *source, Y3dRenderer *destination)

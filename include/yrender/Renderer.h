@@ -409,6 +409,8 @@ void Y3dRenderer_ImagesFree(Y3dRenderer *renderer);
    the image in progress over and swap the two frame images under it while
    the display reads it. */
 YpImage *Y3dRenderer_GetImageDraw(Y3dRenderer *renderer);
+/* The image being rendered into (RenderImage), read the same way. */
+YpImage *Y3dRenderer_GetRenderImage(Y3dRenderer *renderer);
 void _Y3d_ImageSpecsCopy(const Y3dRendererSet *source, Y3dRenderer *destination);
 void Y3d_RendererUpdateSpectrum(Y3dRenderer *renderer);
 

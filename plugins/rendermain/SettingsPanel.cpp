@@ -423,7 +423,7 @@ void _SetExposure(Y3dpRendererSettingsPanel *p, void (*set)(Y3dRenderer *, void 
   pthread_mutex_t *mutex = &r->Mutexes[2];
   pthread_mutex_lock(mutex);
   set(r, data);
-  if (YpImage *image = r->RenderImage) {
+  if (YpImage *image = Y3dRenderer_GetRenderImage(r)) {
     if (YpPixelBuffer *b = YpImage_PixelBufferByFormat(image, 6, 4, 11, 0, nullptr))
       b->ChangeCounter++;
     if (YpImage_IsHDR(image))
