@@ -54,6 +54,9 @@ enum {
 };
 /* Super-index and ancestor chains are followed at most this far. */
 enum { NATIVEIO_MAX_CHAIN = 64 };
+/* The most windows of detached panels that a settings block opens: each is
+   a window on the screen of its own. */
+enum { NATIVEIO_MAX_DETACHED_WINDOWS = 16 };
 
 /* One save: the scratch block for resource images, the node sequence of
    NODE and the materials in MATL order; Result turns negative on the

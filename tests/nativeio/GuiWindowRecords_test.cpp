@@ -277,3 +277,67 @@ TEST_F(GuiDetachedRecords, EveryRecordOfADetachedPanelOpensAWindowOfItsOwn)
 }
 
 } // namespace native_gui_records_test
+
+namespace native_gui_records_test {
+
+TEST_F(GuiDetachedRecords, ADetachedPanelOpensNoMoreWindowsThanTheLimit)
+{
+  // A detached panel of more windows than a block opens.
+  const int n = NATIVEIO_MAX_DETACHED_WINDOWS + 4;
+  std::vector<YObject *> windows;
+  for (int i = 0; i < n; i++) {
+    Y3dpWindow *w = Y3dpWindow_New("many", nullptr, nullptr);
+    w->Window.Header.RefCnt = 1;
+    Held.push_back(&w->Window.Header);
+    windows.push_back(&w->Window.Header);
+  }
+  Y3dPanel empty = {}, detached = {};
+  detached.Windows = windows.data();
+  detached.Windows_Count = n;
+  Y3dPanel *table[3] = {&empty, &empty, &detached};
+  Y3dPanel **panels = Y3dp_Panels;
+  const int64_t count = Y3dp_Panels_Count;
+  Y3dp_Panels = table;
+  Y3dp_Panels_Count = 3;
+  YResContext context;
+  YResContext_Init(&context);
+  FILE *f = tmpfile();
+  {
+    NWriter out(f);
+    _CustomChunkSave(&context, nullptr, &out);
+    out.Flush();
+  }
+  const Bytes chunk = Written(f);
+  Y3dp_Panels = panels;
+  Y3dp_Panels_Count = count;
+  ASSERT_GT(chunk.size(), 12u);
+
+  Y3dPanel *main = Y3dPanel_New("Main");
+  const int64_t before = Y3dp_Panels_Count;
+  const int64_t shellCount = app->Shells_Count;
+  const std::string printed = scene_test::Printed([&] {
+    _CustomChunkLoad(1, &context, NATIVEIO_YLV1,
+                     NCursor{chunk.data(), chunk.data() + 12, chunk.data() + chunk.size()});
+  });
+  YResContext_FreeContents(&context);
+  EXPECT_NE(printed.find("detached windows " + std::to_string(n) + " is more than " +
+                         std::to_string(NATIVEIO_MAX_DETACHED_WINDOWS) + ": " +
+                         std::to_string(NATIVEIO_MAX_DETACHED_WINDOWS) + " is used"),
+            std::string::npos)
+      << printed;
+  EXPECT_EQ(Y3dp_Panels_Count, before + NATIVEIO_MAX_DETACHED_WINDOWS);
+  std::vector<XyWidget *> made;
+  for (int64_t s = shellCount; s < app->Shells_Count; s++)
+    if (YStr_Equal(app->Shells[s]->Object.Name, "YOLVANE-3D Window"))
+      made.push_back(app->Shells[s]);
+  EXPECT_EQ(made.size(), (size_t)NATIVEIO_MAX_DETACHED_WINDOWS);
+  for (XyWidget *shell : made) {
+    shells.push_back(shell);
+    CloseByWindowManager(shell);
+  }
+  EXPECT_TRUE(Pump([&] { return Y3dp_Panels_Count == before; }));
+  YLst_ObjectRemoveA((YObject ***)&Y3dp_Panels, &Y3dp_Panels_Count, &Y3dp_Panels_CountAllocated,
+                     &main->Header);
+}
+
+} // namespace native_gui_records_test
