@@ -187,8 +187,10 @@ TEST_F(SceneFiles, AFailedLoadLeavesSharedAnimationsLayersAndSettingsAsTheyWere)
   Chunk(nodes, "NODE", {0, 0, 0, 1, 0, 0, 0, 0});
   Bytes references = good;
   Chunk(references, "REF0", {0, 0, 0, 9});
-  for (const auto &[what, file] :
+  for (const auto &c :
        {std::pair<std::string, Bytes>{"a bad NODE", nodes}, {"a bad REF0", references}}) {
+    const std::string &what = c.first;
+    const Bytes &file = c.second;
     change();
     for (Y3dScene *into : {(Y3dScene *)nullptr, Scene}) {
       Y3dScene *target = into;
