@@ -18,6 +18,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <vector>
@@ -61,8 +62,14 @@ struct _Triangulator {
   int64_t *Triangles;
   int64_t n = 0, m = 0, N = 0;
   std::vector<int32_t> ContourOf, ContourFirst, ContourCount;
-  _Edge *Edges = nullptr; // n(n-1)/2 pairs row by row, zeros at the start
+  // The edges between corners: the sides of the contours are accepted
+  // obstacles from the start and stand for themselves in one record; the
+  // others are n(n-1)/2 pairs row by row, zeros at the start.
+  _Edge *Edges = nullptr;
   int64_t EdgesAllocated = 0;
+  bool EdgesMapped = false;
+  std::vector<int32_t> NextOf;
+  _Edge Side = {_Accepted, 1, 1};
   _Edge Sentinel = {_Unusable, 0, 0};
   // A corner that lies on one of its neighbours sees no diagonal: its fan
   // turns every candidate edge it has unusable. Such a corner is marked
@@ -71,6 +78,7 @@ struct _Triangulator {
   // hands back wait in the list of their closed corners until the corner's
   // turn comes again.
   std::vector<uint8_t> Pinched, Closed;
+  bool AnyPinched = false;
   std::vector<std::vector<int64_t>> Retried;
   std::vector<int64_t> RefusedEdges;
   std::vector<_Segment> Obstacles;
@@ -87,25 +95,38 @@ struct _Triangulator {
   _Triangulator &operator=(const _Triangulator &) = delete;
   ~_Triangulator() { FreeEdges(); }
 
-  // A table of count fresh edges: cleared, three bytes an edge, in the
-  // block of the call before when it is large enough.
+  // A table of count fresh edges, three bytes an edge. A small one is
+  // cleared in the block of the call before when that is large enough; a
+  // large one is mapped from the system, which gives zero pages as they are
+  // first touched, so that the rows no fan reaches cost nothing.
   bool NewEdges(int64_t count)
   {
-    if (count <= EdgesAllocated) {
-      memset(Edges, 0, (size_t)count * sizeof(_Edge));
+    const size_t bytes = (size_t)count * sizeof(_Edge);
+    if (count <= EdgesAllocated && !EdgesMapped) {
+      memset(Edges, 0, bytes);
       return true;
     }
     FreeEdges();
-    if (!(Edges = (_Edge *)calloc((size_t)count, sizeof(_Edge))))
+    if (bytes >= ((size_t)1 << 20)) {
+      void *block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      if (block == MAP_FAILED)
+        return false;
+      Edges = (_Edge *)block;
+      EdgesMapped = true;
+    } else if (!(Edges = (_Edge *)calloc((size_t)count, sizeof(_Edge))))
       return false;
     EdgesAllocated = count;
     return true;
   }
   void FreeEdges()
   {
-    free(Edges);
+    if (EdgesMapped)
+      munmap(Edges, (size_t)EdgesAllocated * sizeof(_Edge));
+    else
+      free(Edges);
     Edges = nullptr;
     EdgesAllocated = 0;
+    EdgesMapped = false;
   }
 
   float X(int32_t i) const { return Points[2 * i]; }
@@ -117,12 +138,19 @@ struct _Triangulator {
       std::swap(i, j);
     return (int64_t)i * n - (int64_t)i * (i + 1) / 2 + (j - i - 1);
   }
-  _Edge &Edge(int32_t i, int32_t j) { return i == j ? Sentinel : Edges[EdgeIndex(i, j)]; }
+  _Edge &Edge(int32_t i, int32_t j)
+  {
+    if (i == j)
+      return Sentinel;
+    if (NextOf[(size_t)i] == j || NextOf[(size_t)j] == i)
+      return Side;
+    return Edges[EdgeIndex(i, j)];
+  }
 
   // The state of the edge l–x as the fan of l sees it.
   uint8_t StateOf(int32_t l, int32_t x, _Edge &e)
   {
-    if (e.State == _Candidate && (Closed[(size_t)l] || Closed[(size_t)x]))
+    if (AnyPinched && e.State == _Candidate && (Closed[(size_t)l] || Closed[(size_t)x]))
       e.State = _Unusable;
     return e.State == _Retried ? (uint8_t)_Candidate : e.State;
   }
@@ -143,7 +171,7 @@ struct _Triangulator {
   {
     _Edge &e = Edge(a, b);
     if (e.Obstacle || &e == &Sentinel)
-      return true;
+      return true; // the sides are obstacles from the start
     if ((int64_t)Obstacles.size() >= ObstacleCapacity) {
       Overflow = true;
       return false;
@@ -245,7 +273,7 @@ struct _Triangulator {
   {
     if (e.State == _Kept)
       KeptCount--;
-    if (&e != &Sentinel)
+    if (&e != &Sentinel && &e != &Side)
       RefusedEdges.push_back(&e - Edges);
     e.State = _Refused;
   }
@@ -443,14 +471,18 @@ struct _Triangulator {
       Pinched.assign((size_t)n, 0);
       Closed.assign((size_t)n, 0);
       Retried.assign((size_t)n, {});
+      NextOf.resize((size_t)n);
       RefusedEdges.clear();
+      AnyPinched = false;
       for (int32_t l = 0; l < n; l++) {
         const int32_t c = ContourOf[(size_t)l];
         const int32_t first = ContourFirst[(size_t)c], count = ContourCount[(size_t)c];
         const int32_t prev = l == first ? first + count - 1 : l - 1;
         const int32_t next = l == first + count - 1 ? first : l + 1;
+        NextOf[(size_t)l] = next;
         Pinched[(size_t)l] = (X(l) - X(prev) == 0 && Y(l) - Y(prev) == 0) ||
                              (X(next) - X(l) == 0 && Y(next) - Y(l) == 0);
+        AnyPinched = AnyPinched || Pinched[(size_t)l];
       }
       ObstacleCapacity = N + n + m - 1;
       Obstacles.reserve((size_t)ObstacleCapacity);
@@ -463,12 +495,14 @@ struct _Triangulator {
       const int32_t first = ContourFirst[(size_t)c], count = ContourCount[(size_t)c];
       if (count < 2)
         continue;
-      for (int32_t i = -1; i < count - 1; i++) {
+      // A contour of two corners has one side.
+      for (int32_t i = -1; i < (count == 2 ? 0 : count - 1); i++) {
         const int32_t a = i < 0 ? first + count - 1 : first + i, b = i < 0 ? first : first + i + 1;
-        _Edge &e = Edge(a, b);
-        e.State = _Accepted;
-        e.Boundary = 1;
-        AddObstacle(a, b);
+        if ((int64_t)Obstacles.size() >= ObstacleCapacity) {
+          Overflow = true;
+          break;
+        }
+        Obstacles.push_back(Segment(std::min(a, b), std::max(a, b), &Side));
       }
     }
     Count = 0;
@@ -683,6 +717,7 @@ int Y3d_2DPolygonTriangulate(const float *points, int64_t *triangles, const int3
     std::vector<_VisItem>().swap(t.Vis);
     std::vector<uint8_t>().swap(t.Pinched);
     std::vector<uint8_t>().swap(t.Closed);
+    std::vector<int32_t>().swap(t.NextOf);
     std::vector<std::vector<int64_t>>().swap(t.Retried);
     std::vector<int64_t>().swap(t.RefusedEdges);
   }
