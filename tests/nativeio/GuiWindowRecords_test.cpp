@@ -206,6 +206,44 @@ protected:
     Y3dScene_Free(Y3d_Scene);
     Y3d_Scene = nullptr;
   }
+
+  // The settings block saved with a main panel and a second panel of no
+  // windows and a detached panel of these windows.
+  static Bytes DetachedBlock(YResContext *context, std::vector<YObject *> &windows)
+  {
+    Y3dPanel empty = {}, detached = {};
+    detached.Windows = windows.data();
+    detached.Windows_Count = (int64_t)windows.size();
+    Y3dPanel *table[3] = {&empty, &empty, &detached};
+    Y3dPanel **panels = Y3dp_Panels;
+    const int64_t count = Y3dp_Panels_Count;
+    Y3dp_Panels = table;
+    Y3dp_Panels_Count = 3;
+    FILE *f = tmpfile();
+    {
+      NWriter out(f);
+      _CustomChunkSave(context, nullptr, &out);
+      out.Flush();
+    }
+    Y3dp_Panels = panels;
+    Y3dp_Panels_Count = count;
+    return Written(f);
+  }
+
+  // Closes the windows the block opened (the shells after the first
+  // shellCount) as the user closes them; how many there were.
+  size_t CloseMadeWindows(int64_t shellCount)
+  {
+    std::vector<XyWidget *> made;
+    for (int64_t s = shellCount; s < app->Shells_Count; s++)
+      if (YStr_Equal(app->Shells[s]->Object.Name, "YOLVANE-3D Window"))
+        made.push_back(app->Shells[s]);
+    for (XyWidget *shell : made) {
+      shells.push_back(shell);
+      CloseByWindowManager(shell);
+    }
+    return made.size();
+  }
 };
 
 TEST_F(GuiDetachedRecords, EveryRecordOfADetachedPanelOpensAWindowOfItsOwn)
@@ -221,26 +259,10 @@ TEST_F(GuiDetachedRecords, EveryRecordOfADetachedPanelOpensAWindowOfItsOwn)
     Y3dWindow_ViewModeSetByClass(&w[i]->Window, views[i], &w[i]->Window.CurrentView);
     w[i]->Window.Magnification = 2.0f + (float)i;
   }
-  Y3dPanel empty = {}, detached = {};
-  YObject *windows[2] = {&w[0]->Window.Header, &w[1]->Window.Header};
-  detached.Windows = windows;
-  detached.Windows_Count = 2;
-  Y3dPanel *table[3] = {&empty, &empty, &detached};
-  Y3dPanel **panels = Y3dp_Panels;
-  const int64_t count = Y3dp_Panels_Count;
-  Y3dp_Panels = table;
-  Y3dp_Panels_Count = 3;
+  std::vector<YObject *> windows = {&w[0]->Window.Header, &w[1]->Window.Header};
   YResContext context;
   YResContext_Init(&context);
-  FILE *f = tmpfile();
-  {
-    NWriter out(f);
-    _CustomChunkSave(&context, nullptr, &out);
-    out.Flush();
-  }
-  const Bytes chunk = Written(f);
-  Y3dp_Panels = panels;
-  Y3dp_Panels_Count = count;
+  const Bytes chunk = DetachedBlock(&context, windows);
   ASSERT_GT(chunk.size(), 12u);
 
   // Applied with no main panel windows: two detached windows come.
@@ -262,15 +284,7 @@ TEST_F(GuiDetachedRecords, EveryRecordOfADetachedPanelOpensAWindowOfItsOwn)
     EXPECT_EQ(made->Window.Magnification, 2.0f + (float)i) << i;
   }
   // Closed as the user closes them, the windows and their panels go.
-  std::vector<XyWidget *> made;
-  for (int64_t s = shellCount; s < app->Shells_Count; s++)
-    if (YStr_Equal(app->Shells[s]->Object.Name, "YOLVANE-3D Window"))
-      made.push_back(app->Shells[s]);
-  EXPECT_EQ(made.size(), 2u);
-  for (XyWidget *shell : made) {
-    shells.push_back(shell);
-    CloseByWindowManager(shell);
-  }
+  EXPECT_EQ(CloseMadeWindows(shellCount), 2u);
   EXPECT_TRUE(Pump([&] { return Y3dp_Panels_Count == before; }));
   YLst_ObjectRemoveA((YObject ***)&Y3dp_Panels, &Y3dp_Panels_Count, &Y3dp_Panels_CountAllocated,
                      &main->Header);
@@ -291,25 +305,9 @@ TEST_F(GuiDetachedRecords, ADetachedPanelOpensNoMoreWindowsThanTheLimit)
     Held.push_back(&w->Window.Header);
     windows.push_back(&w->Window.Header);
   }
-  Y3dPanel empty = {}, detached = {};
-  detached.Windows = windows.data();
-  detached.Windows_Count = n;
-  Y3dPanel *table[3] = {&empty, &empty, &detached};
-  Y3dPanel **panels = Y3dp_Panels;
-  const int64_t count = Y3dp_Panels_Count;
-  Y3dp_Panels = table;
-  Y3dp_Panels_Count = 3;
   YResContext context;
   YResContext_Init(&context);
-  FILE *f = tmpfile();
-  {
-    NWriter out(f);
-    _CustomChunkSave(&context, nullptr, &out);
-    out.Flush();
-  }
-  const Bytes chunk = Written(f);
-  Y3dp_Panels = panels;
-  Y3dp_Panels_Count = count;
+  const Bytes chunk = DetachedBlock(&context, windows);
   ASSERT_GT(chunk.size(), 12u);
 
   Y3dPanel *main = Y3dPanel_New("Main");
@@ -326,15 +324,7 @@ TEST_F(GuiDetachedRecords, ADetachedPanelOpensNoMoreWindowsThanTheLimit)
             std::string::npos)
       << printed;
   EXPECT_EQ(Y3dp_Panels_Count, before + NATIVEIO_MAX_DETACHED_WINDOWS);
-  std::vector<XyWidget *> made;
-  for (int64_t s = shellCount; s < app->Shells_Count; s++)
-    if (YStr_Equal(app->Shells[s]->Object.Name, "YOLVANE-3D Window"))
-      made.push_back(app->Shells[s]);
-  EXPECT_EQ(made.size(), (size_t)NATIVEIO_MAX_DETACHED_WINDOWS);
-  for (XyWidget *shell : made) {
-    shells.push_back(shell);
-    CloseByWindowManager(shell);
-  }
+  EXPECT_EQ(CloseMadeWindows(shellCount), (size_t)NATIVEIO_MAX_DETACHED_WINDOWS);
   EXPECT_TRUE(Pump([&] { return Y3dp_Panels_Count == before; }));
   YLst_ObjectRemoveA((YObject ***)&Y3dp_Panels, &Y3dp_Panels_Count, &Y3dp_Panels_CountAllocated,
                      &main->Header);
