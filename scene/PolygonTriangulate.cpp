@@ -108,7 +108,8 @@ struct _Triangulator {
     }
     FreeEdges();
     if (bytes >= ((size_t)1 << 20)) {
-      void *block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      void *block =
+          mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
       if (block == MAP_FAILED)
         return false;
       Edges = (_Edge *)block;
