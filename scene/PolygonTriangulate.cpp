@@ -469,9 +469,7 @@ struct _Triangulator {
         return 0;
       if (!NewEdges(n * (n - 1) / 2))
         return -1;
-      Pinched.assign((size_t)n, 0);
-      Closed.assign((size_t)n, 0);
-      Retried.assign((size_t)n, {});
+      Pinched.resize((size_t)n);
       NextOf.resize((size_t)n);
       RefusedEdges.clear();
       AnyPinched = false;
@@ -484,6 +482,14 @@ struct _Triangulator {
         Pinched[(size_t)l] = (X(l) - X(prev) == 0 && Y(l) - Y(prev) == 0) ||
                              (X(next) - X(l) == 0 && Y(next) - Y(l) == 0);
         AnyPinched = AnyPinched || Pinched[(size_t)l];
+      }
+      // Only a polygon with such corners needs their marks.
+      if (AnyPinched) {
+        Closed.assign((size_t)n, 0);
+        if (Retried.size() < (size_t)n)
+          Retried.resize((size_t)n);
+        for (int32_t l = 0; l < n; l++)
+          Retried[(size_t)l].clear();
       }
       ObstacleCapacity = N + n + m - 1;
       Obstacles.reserve((size_t)ObstacleCapacity);
@@ -525,6 +531,8 @@ struct _Triangulator {
         if (Edges[at].State == _Refused) {
           Edges[at].State = _Retried;
           changed = true;
+          if (!AnyPinched)
+            continue;
           const int32_t i = RowOf(at), j = (int32_t)(at - EdgeIndex(i, i + 1) + i + 1);
           for (int32_t corner : {i, j})
             if (Pinched[(size_t)corner])
