@@ -265,9 +265,13 @@ void Y3dScene_Clear(Y3dScene *scene, int all, int allGlobalAnimations)
         _Y3dMesh_PolyGroupComponentsRemoveAll(objects[i]);
     }
     YLst_ObjectsFreeA((YObject ***)&objects, &count, &allocated);
-    const bool outer = !_DroppingOf(scene);
+    bool outer = !_DroppingOf(scene);
     if (outer)
-      _Droppings.push_back({scene, 0});
+      try {
+        _Droppings.push_back({scene, 0});
+      } catch (const std::bad_alloc &) {
+        outer = false; // the roots go the slow way
+      }
     for (Y3dNode *root : roots) {
       if (!all && _ActiveCameraNode(root))
         continue;
