@@ -178,7 +178,10 @@ void BM_TriangulateConvexFan(benchmark::State &state)
     benchmark::DoNotOptimize(p.Triangulate(0));
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_TriangulateConvexFan)->RangeMultiplier(2)->Range(512, 4096)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TriangulateConvexFan)
+    ->RangeMultiplier(2)
+    ->Range(512, 4096)
+    ->Unit(benchmark::kMicrosecond);
 
 // The million triangles with their normals and edges; the selection and the
 // winged edges are taken away before each run.
