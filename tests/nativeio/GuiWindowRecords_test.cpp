@@ -230,6 +230,29 @@ protected:
     return Written(f);
   }
 
+  // The block of a detached panel of these windows applied where the main
+  // panel has none: the main panel made for it, the panel and shell counts
+  // before, and what the load printed.
+  struct Applied {
+    Y3dPanel *Main;
+    int64_t Before, ShellCount;
+    std::string Printed;
+  };
+  Applied ApplyDetached(std::vector<YObject *> &windows)
+  {
+    YResContext context;
+    YResContext_Init(&context);
+    const Bytes chunk = DetachedBlock(&context, windows);
+    EXPECT_GT(chunk.size(), 12u);
+    Applied a{Y3dPanel_New("Main"), Y3dp_Panels_Count, app->Shells_Count, {}};
+    a.Printed = scene_test::Printed([&] {
+      _CustomChunkLoad(1, &context, NATIVEIO_YLV1,
+                       NCursor{chunk.data(), chunk.data() + 12, chunk.data() + chunk.size()});
+    });
+    YResContext_FreeContents(&context);
+    return a;
+  }
+
   // Closes the windows the block opened (the shells after the first
   // shellCount) as the user closes them; how many there were.
   size_t CloseMadeWindows(int64_t shellCount)
@@ -260,20 +283,10 @@ TEST_F(GuiDetachedRecords, EveryRecordOfADetachedPanelOpensAWindowOfItsOwn)
     w[i]->Window.Magnification = 2.0f + (float)i;
   }
   std::vector<YObject *> windows = {&w[0]->Window.Header, &w[1]->Window.Header};
-  YResContext context;
-  YResContext_Init(&context);
-  const Bytes chunk = DetachedBlock(&context, windows);
-  ASSERT_GT(chunk.size(), 12u);
 
   // Applied with no main panel windows: two detached windows come.
-  Y3dPanel *main = Y3dPanel_New("Main");
-  const int64_t before = Y3dp_Panels_Count;
-  const int64_t shellCount = app->Shells_Count;
-  scene_test::Printed([&] {
-    _CustomChunkLoad(1, &context, NATIVEIO_YLV1,
-                     NCursor{chunk.data(), chunk.data() + 12, chunk.data() + chunk.size()});
-  });
-  YResContext_FreeContents(&context);
+  const Applied applied = ApplyDetached(windows);
+  const int64_t before = applied.Before;
   ASSERT_EQ(Y3dp_Panels_Count, before + 2);
   for (int i = 0; i < 2; i++) {
     Y3dPanel *panel = Y3dp_Panels[before + i];
@@ -284,10 +297,10 @@ TEST_F(GuiDetachedRecords, EveryRecordOfADetachedPanelOpensAWindowOfItsOwn)
     EXPECT_EQ(made->Window.Magnification, 2.0f + (float)i) << i;
   }
   // Closed as the user closes them, the windows and their panels go.
-  EXPECT_EQ(CloseMadeWindows(shellCount), 2u);
+  EXPECT_EQ(CloseMadeWindows(applied.ShellCount), 2u);
   EXPECT_TRUE(Pump([&] { return Y3dp_Panels_Count == before; }));
   YLst_ObjectRemoveA((YObject ***)&Y3dp_Panels, &Y3dp_Panels_Count, &Y3dp_Panels_CountAllocated,
-                     &main->Header);
+                     &applied.Main->Header);
 }
 
 } // namespace native_gui_records_test
@@ -305,29 +318,19 @@ TEST_F(GuiDetachedRecords, ADetachedPanelOpensNoMoreWindowsThanTheLimit)
     Held.push_back(&w->Window.Header);
     windows.push_back(&w->Window.Header);
   }
-  YResContext context;
-  YResContext_Init(&context);
-  const Bytes chunk = DetachedBlock(&context, windows);
-  ASSERT_GT(chunk.size(), 12u);
-
-  Y3dPanel *main = Y3dPanel_New("Main");
-  const int64_t before = Y3dp_Panels_Count;
-  const int64_t shellCount = app->Shells_Count;
-  const std::string printed = scene_test::Printed([&] {
-    _CustomChunkLoad(1, &context, NATIVEIO_YLV1,
-                     NCursor{chunk.data(), chunk.data() + 12, chunk.data() + chunk.size()});
-  });
-  YResContext_FreeContents(&context);
+  const Applied applied = ApplyDetached(windows);
+  const std::string &printed = applied.Printed;
+  const int64_t before = applied.Before;
   EXPECT_NE(printed.find("detached windows " + std::to_string(n) + " is more than " +
                          std::to_string(NATIVEIO_MAX_DETACHED_WINDOWS) + ": " +
                          std::to_string(NATIVEIO_MAX_DETACHED_WINDOWS) + " is used"),
             std::string::npos)
       << printed;
   EXPECT_EQ(Y3dp_Panels_Count, before + NATIVEIO_MAX_DETACHED_WINDOWS);
-  EXPECT_EQ(CloseMadeWindows(shellCount), (size_t)NATIVEIO_MAX_DETACHED_WINDOWS);
+  EXPECT_EQ(CloseMadeWindows(applied.ShellCount), (size_t)NATIVEIO_MAX_DETACHED_WINDOWS);
   EXPECT_TRUE(Pump([&] { return Y3dp_Panels_Count == before; }));
   YLst_ObjectRemoveA((YObject ***)&Y3dp_Panels, &Y3dp_Panels_Count, &Y3dp_Panels_CountAllocated,
-                     &main->Header);
+                     &applied.Main->Header);
 }
 
 } // namespace native_gui_records_test
