@@ -3,7 +3,8 @@
 // about ten. Beside it in the same run, the same pointers kept in a
 // std::vector with a std::unordered_set for the duplicate check (what
 // standard containers pay), and the list with a linear duplicate check per
-// add (the way roots were added before), at the smaller count only.
+// add (the way roots were added before), at the smaller count only. Then
+// clearing such a scene beside releasing a std::vector of as many models.
 #include "y3d.h"
 #include "ycore/List.h"
 #include "ycore/ObjectList.h"
@@ -87,5 +88,53 @@ void BM_LinearCheckAdd(benchmark::State &state)
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_LinearCheckAdd)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// Clearing a scene of many roots, which takes them away one by one from the
+// front and lets them go; beside it the same number of models held by a
+// std::vector, let go front to back and the vector emptied.
+std::vector<Y3dModel *> _FreshModels(int64_t n)
+{
+  std::vector<Y3dModel *> models;
+  for (int64_t i = 0; i < n; i++)
+    models.push_back((Y3dModel *)YObject_New(&Y3dModel_class));
+  return models;
+}
+
+void BM_SceneRootsClear(benchmark::State &state)
+{
+  for (auto _ : state) {
+    state.PauseTiming();
+    Y3dScene *scene = Y3dScene_New("roots");
+    for (Y3dModel *m : _FreshModels(state.range(0)))
+      Y3dScene_NodeHrcAdd(scene, &m->Node, 0);
+    state.ResumeTiming();
+    Y3dScene_Clear(scene, 1, 1);
+    benchmark::DoNotOptimize(scene->RootNodes_Count);
+    state.PauseTiming();
+    Y3dScene_Free(scene);
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_SceneRootsClear)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_StdVectorClear(benchmark::State &state)
+{
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::vector<Y3dNode *> roots;
+    for (Y3dModel *m : _FreshModels(state.range(0))) {
+      m->Node.Header.RefCnt++;
+      roots.push_back(&m->Node);
+    }
+    state.ResumeTiming();
+    for (Y3dNode *root : roots)
+      _Y_Delete(&root->Header);
+    roots.clear();
+    benchmark::DoNotOptimize(roots.data());
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_StdVectorClear)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace

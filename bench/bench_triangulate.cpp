@@ -2,12 +2,14 @@
 // (convex and concave, three to sixteen corners) beside CGAL's
 // triangulate_faces on the same polygons, and the un-triangulation of a
 // million-triangle mesh (its winged edges built as a run does) beside the
-// mesh's own edge build from its polygons, in the same run.
+// mesh's own edge build from its polygons, in the same run; and one polygon
+// of repeated corners beside a convex one of as many nodes.
 #include "BenchMesh.h"
 #include "BenchQuiet.h"
 #include "Untriangulate.h"
 #include "y3d.h"
 #include "y3d/GeometryOps.h"
+#include "y3d/Polygon.h"
 
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Polygon_mesh_processing/triangulate_faces.h>
@@ -128,6 +130,58 @@ void BM_Triangulate_CGAL(benchmark::State &state)
   state.counters["triangles"] = (double)triangles;
 }
 BENCHMARK(BM_Triangulate_CGAL)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One polygon of n nodes whose last n - 3 name its third corner again,
+// triangulated by the search; beside it a convex polygon of n corners,
+// whose fan is one pass over its nodes. Both should grow with n alone.
+struct _OnePolygon {
+  std::vector<float> Vertices; // x, y, z, pad
+  Y3dPolygon Polygon = {};
+  _OnePolygon(int64_t n, bool repeated)
+  {
+    std::vector<int32_t> nodes;
+    for (int64_t i = 0; i < (repeated ? 3 : n); i++) {
+      const float a = 6.2831853f * (float)i / (float)(repeated ? 3 : n);
+      Vertices.insert(Vertices.end(), {cosf(a), sinf(a), 0, 0});
+    }
+    for (int64_t i = 0; i < n; i++)
+      nodes.push_back((int32_t)std::min<int64_t>(i, repeated ? 2 : i));
+    Polygon.VertexNodes = malloc(nodes.size() * sizeof(int32_t));
+    memcpy(Polygon.VertexNodes, nodes.data(), nodes.size() * sizeof(int32_t));
+    Polygon.NumOfVertexNodes = Polygon.NumOfVertices = Polygon.NumOfExteriorVertices = n;
+    Polygon.Normal[2] = 1;
+  }
+  ~_OnePolygon() { Y3dPolygon_FreeContents(&Polygon); }
+  int Triangulate(int force)
+  {
+    return Y3dPolygon_TriangulateM(&Polygon, 4, Vertices.data(), (int64_t)Vertices.size() / 4,
+                                   16, nullptr, nullptr, force);
+  }
+};
+
+void BM_TriangulateRepeatedCorner(benchmark::State &state)
+{
+  _OnePolygon p(state.range(0), true);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(p.Triangulate(1));
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_TriangulateRepeatedCorner)
+    ->RangeMultiplier(2)
+    ->Range(512, 4096)
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_TriangulateConvexFan(benchmark::State &state)
+{
+  _OnePolygon p(state.range(0), false);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(p.Triangulate(0));
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_TriangulateConvexFan)
+    ->RangeMultiplier(2)
+    ->Range(512, 4096)
+    ->Unit(benchmark::kMicrosecond);
 
 // The million triangles with their normals and edges; the selection and the
 // winged edges are taken away before each run.

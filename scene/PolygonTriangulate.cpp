@@ -18,17 +18,25 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <vector>
 
 namespace {
 
-// Edge states.
-enum : uint8_t { _Unusable = 0, _Accepted = 1, _Candidate = 2, _Kept = 3, _Refused = 4 };
+// Edge states. Every edge starts a candidate, so that a table of zeros is a
+// fresh one; a refused edge that a pass hands back is a candidate again.
+enum : uint8_t {
+  _Candidate = 0,
+  _Accepted = 1,
+  _Unusable = 2,
+  _Kept = 3,
+  _Refused = 4,
+  _Retried = 5
+};
 
 struct _Edge {
-  int32_t A, B;
   uint8_t State;
   uint8_t Boundary;
   uint8_t Obstacle;
@@ -54,7 +62,25 @@ struct _Triangulator {
   int64_t *Triangles;
   int64_t n = 0, m = 0, N = 0;
   std::vector<int32_t> ContourOf, ContourFirst, ContourCount;
-  std::vector<_Edge> Edges;       // n(n-1)/2 pairs row by row, then the sentinel
+  // The edges between corners: the sides of the contours are accepted
+  // obstacles from the start and stand for themselves in one record; the
+  // others are n(n-1)/2 pairs row by row, zeros at the start.
+  _Edge *Edges = nullptr;
+  int64_t EdgesAllocated = 0;
+  bool EdgesMapped = false;
+  std::vector<int32_t> NextOf;
+  _Edge Side = {_Accepted, 1, 1};
+  _Edge Sentinel = {_Unusable, 0, 0};
+  // A corner that lies on one of its neighbours sees no diagonal: its fan
+  // turns every candidate edge it has unusable. Such a corner is marked
+  // Closed instead of walking its edges: a candidate edge of a closed corner
+  // that was never refused reads as unusable. The refused edges that a pass
+  // hands back wait in the list of their closed corners until the corner's
+  // turn comes again.
+  std::vector<uint8_t> Pinched, Closed;
+  bool AnyPinched = false;
+  std::vector<std::vector<int64_t>> Retried;
+  std::vector<int64_t> RefusedEdges;
   std::vector<_Segment> Obstacles;
   int64_t ObstacleCapacity = 0;
   bool Overflow = false;
@@ -64,29 +90,95 @@ struct _Triangulator {
   int64_t KeptCount = 0;
   float Tau = 1e-8f;
 
+  _Triangulator() = default;
+  _Triangulator(const _Triangulator &) = delete;
+  _Triangulator &operator=(const _Triangulator &) = delete;
+  ~_Triangulator() { FreeEdges(); }
+
+  // A table of count fresh edges, three bytes an edge. A small one is
+  // cleared in the block of the call before when that is large enough; a
+  // large one is mapped from the system, which gives zero pages as they are
+  // first touched, so that the rows no fan reaches cost nothing.
+  bool NewEdges(int64_t count)
+  {
+    const size_t bytes = (size_t)count * sizeof(_Edge);
+    if (count <= EdgesAllocated && !EdgesMapped) {
+      memset(Edges, 0, bytes);
+      return true;
+    }
+    FreeEdges();
+    if (bytes >= ((size_t)1 << 20)) {
+      void *block =
+          mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      if (block == MAP_FAILED)
+        return false;
+      Edges = (_Edge *)block;
+      EdgesMapped = true;
+    } else if (!(Edges = (_Edge *)calloc((size_t)count, sizeof(_Edge))))
+      return false;
+    EdgesAllocated = count;
+    return true;
+  }
+  void FreeEdges()
+  {
+    if (EdgesMapped)
+      munmap(Edges, (size_t)EdgesAllocated * sizeof(_Edge));
+    else
+      free(Edges);
+    Edges = nullptr;
+    EdgesAllocated = 0;
+    EdgesMapped = false;
+  }
+
   float X(int32_t i) const { return Points[2 * i]; }
   float Y(int32_t i) const { return Points[2 * i + 1]; }
 
+  int64_t EdgeIndex(int32_t i, int32_t j) const
+  {
+    if (i > j)
+      std::swap(i, j);
+    return (int64_t)i * n - (int64_t)i * (i + 1) / 2 + (j - i - 1);
+  }
   _Edge &Edge(int32_t i, int32_t j)
   {
     if (i == j)
-      return Edges.back();
-    if (i > j)
-      std::swap(i, j);
-    return Edges[(size_t)((int64_t)i * n - (int64_t)i * (i + 1) / 2 + (j - i - 1))];
+      return Sentinel;
+    if (NextOf[(size_t)i] == j || NextOf[(size_t)j] == i)
+      return Side;
+    return Edges[EdgeIndex(i, j)];
   }
 
-  // Appends an edge to the obstacle list unless it is there; false on overflow.
-  bool AddObstacle(_Edge &e)
+  // The state of the edge l–x as the fan of l sees it.
+  uint8_t StateOf(int32_t l, int32_t x, _Edge &e)
   {
-    if (e.Obstacle || &e == &Edges.back())
-      return true;
+    if (AnyPinched && e.State == _Candidate && (Closed[(size_t)l] || Closed[(size_t)x]))
+      e.State = _Unusable;
+    return e.State == _Retried ? (uint8_t)_Candidate : e.State;
+  }
+
+  // The turn of a corner on one of its neighbours.
+  void Close(int32_t l)
+  {
+    Closed[(size_t)l] = 1;
+    for (int64_t at : Retried[(size_t)l])
+      if (Edges[at].State == _Retried)
+        Edges[at].State = _Unusable;
+    Retried[(size_t)l].clear();
+  }
+
+  // Appends the edge a–b to the obstacle list unless it is there; false on
+  // overflow.
+  bool AddObstacle(int32_t a, int32_t b)
+  {
+    _Edge &e = Edge(a, b);
+    if (e.Obstacle || &e == &Sentinel)
+      return true; // the sides are obstacles from the start
     if ((int64_t)Obstacles.size() >= ObstacleCapacity) {
       Overflow = true;
       return false;
     }
     e.Obstacle = 1;
-    Obstacles.push_back(Segment(e.A, e.B, &e));
+    Obstacles.push_back(Segment(std::min(a, b), std::max(a, b), &e));
     return true;
   }
 
@@ -156,7 +248,7 @@ struct _Triangulator {
       T[0] = l;
       T[1] = p;
       T[2] = q;
-      if (!AddObstacle(Edge(p, q)))
+      if (!AddObstacle(p, q))
         return false;
     }
     return Count < N;
@@ -182,6 +274,8 @@ struct _Triangulator {
   {
     if (e.State == _Kept)
       KeptCount--;
+    if (&e != &Sentinel && &e != &Side)
+      RefusedEdges.push_back(&e - Edges);
     e.State = _Refused;
   }
 
@@ -189,6 +283,10 @@ struct _Triangulator {
   // the fan could not be ordered).
   bool Vertex(int32_t l, bool *failed)
   {
+    if (Pinched[(size_t)l]) {
+      Close(l);
+      return true;
+    }
     const int32_t c = ContourOf[(size_t)l];
     const int32_t first = ContourFirst[(size_t)c], count = ContourCount[(size_t)c];
     const int32_t prev = l == first ? first + count - 1 : l - 1;
@@ -203,11 +301,12 @@ struct _Triangulator {
       if (x == l)
         continue;
       _Edge &e = Edge(l, x);
-      if (e.State == _Accepted) {
+      const uint8_t state = StateOf(l, x, e);
+      if (state == _Accepted) {
         Fan.push_back(x);
         continue;
       }
-      if (e.State != _Candidate)
+      if (state != _Candidate)
         continue;
       const float vx = X(x) - X(l), vy = Y(x) - Y(l);
       const double c1 = (double)d1x * vy - (double)d1y * vx;
@@ -320,7 +419,7 @@ struct _Triangulator {
         continue;
       e.State = _Accepted;
       KeptCount--;
-      if (!AddObstacle(e))
+      if (!AddObstacle(l, x))
         return false;
       const int32_t P = Fan[(size_t)PrevLive(i)];
       const int32_t Nx = Fan[(size_t)std::min<int64_t>(NextLive(i, last), last)];
@@ -328,6 +427,20 @@ struct _Triangulator {
         return false;
     }
     return true;
+  }
+
+  // The first corner of the edge at the position of the table.
+  int32_t RowOf(int64_t at) const
+  {
+    int32_t lo = 0, hi = (int32_t)n - 2;
+    while (lo < hi) {
+      const int32_t mid = (lo + hi + 1) / 2;
+      if (EdgeIndex(mid, mid + 1) <= at)
+        lo = mid;
+      else
+        hi = mid - 1;
+    }
+    return lo;
   }
 
   int Run(const int32_t *contours)
@@ -354,11 +467,30 @@ struct _Triangulator {
       }
       if (at != n)
         return 0;
-      Edges.resize((size_t)(n * (n - 1) / 2 + 1));
-      for (int32_t i = 0; i < n; i++)
-        for (int32_t j = i + 1; j < n; j++)
-          Edge(i, j) = {i, j, _Candidate, 0, 0};
-      Edges.back() = {0, 0, _Unusable, 0, 0};
+      if (!NewEdges(n * (n - 1) / 2))
+        return -1;
+      Pinched.resize((size_t)n);
+      NextOf.resize((size_t)n);
+      RefusedEdges.clear();
+      AnyPinched = false;
+      for (int32_t l = 0; l < n; l++) {
+        const int32_t c = ContourOf[(size_t)l];
+        const int32_t first = ContourFirst[(size_t)c], count = ContourCount[(size_t)c];
+        const int32_t prev = l == first ? first + count - 1 : l - 1;
+        const int32_t next = l == first + count - 1 ? first : l + 1;
+        NextOf[(size_t)l] = next;
+        Pinched[(size_t)l] = (X(l) - X(prev) == 0 && Y(l) - Y(prev) == 0) ||
+                             (X(next) - X(l) == 0 && Y(next) - Y(l) == 0);
+        AnyPinched = AnyPinched || Pinched[(size_t)l];
+      }
+      // Only a polygon with such corners needs their marks.
+      if (AnyPinched) {
+        Closed.assign((size_t)n, 0);
+        if (Retried.size() < (size_t)n)
+          Retried.resize((size_t)n);
+        for (int32_t l = 0; l < n; l++)
+          Retried[(size_t)l].clear();
+      }
       ObstacleCapacity = N + n + m - 1;
       Obstacles.reserve((size_t)ObstacleCapacity);
       Fan.reserve((size_t)n);
@@ -370,11 +502,14 @@ struct _Triangulator {
       const int32_t first = ContourFirst[(size_t)c], count = ContourCount[(size_t)c];
       if (count < 2)
         continue;
-      for (int32_t i = -1; i < count - 1; i++) {
-        _Edge &e = i < 0 ? Edge(first + count - 1, first) : Edge(first + i, first + i + 1);
-        e.State = _Accepted;
-        e.Boundary = 1;
-        AddObstacle(e);
+      // A contour of two corners has one side.
+      for (int32_t i = -1; i < (count == 2 ? 0 : count - 1); i++) {
+        const int32_t a = i < 0 ? first + count - 1 : first + i, b = i < 0 ? first : first + i + 1;
+        if ((int64_t)Obstacles.size() >= ObstacleCapacity) {
+          Overflow = true;
+          break;
+        }
+        Obstacles.push_back(Segment(std::min(a, b), std::max(a, b), &Side));
       }
     }
     Count = 0;
@@ -389,12 +524,21 @@ struct _Triangulator {
         }
       if (Count >= N || Overflow)
         return (int)Count;
+      // The refused edges are candidates again, in the list of their closed
+      // corners too.
       bool changed = false;
-      for (_Edge &e : Edges)
-        if (e.State == _Refused) {
-          e.State = _Candidate;
+      for (int64_t at : RefusedEdges)
+        if (Edges[at].State == _Refused) {
+          Edges[at].State = _Retried;
           changed = true;
+          if (!AnyPinched)
+            continue;
+          const int32_t i = RowOf(at), j = (int32_t)(at - EdgeIndex(i, i + 1) + i + 1);
+          for (int32_t corner : {i, j})
+            if (Pinched[(size_t)corner])
+              Retried[(size_t)corner].push_back(at);
         }
+      RefusedEdges.clear();
       if (!changed)
         return (int)Count;
       Tau *= 100;
@@ -573,8 +717,19 @@ int Y3d_2DPolygonTriangulate(const float *points, int64_t *triangles, const int3
   t.Overflow = false;
   t.KeptCount = 0;
   int result = t.Run(contours);
-  if (t.Edges.capacity() > 65536) // a large polygon's table is not kept
-    t = _Triangulator();
+  if (t.EdgesAllocated > 65536) { // a large polygon's tables are not kept
+    t.FreeEdges();
+    for (auto *v : {&t.ContourOf, &t.ContourFirst, &t.ContourCount})
+      std::vector<int32_t>().swap(*v);
+    std::vector<_Segment>().swap(t.Obstacles);
+    std::vector<int32_t>().swap(t.Fan);
+    std::vector<_VisItem>().swap(t.Vis);
+    std::vector<uint8_t>().swap(t.Pinched);
+    std::vector<uint8_t>().swap(t.Closed);
+    std::vector<int32_t>().swap(t.NextOf);
+    std::vector<std::vector<int64_t>>().swap(t.Retried);
+    std::vector<int64_t>().swap(t.RefusedEdges);
+  }
   return result;
 }
 

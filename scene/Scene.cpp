@@ -133,6 +133,75 @@ void _Hold(YObject *object) { object->RefCnt++; }
 std::mutex _RootSetsMutex;
 std::unordered_map<const Y3dScene *, YLstIndex> _RootSets;
 
+// While a clear takes a scene's roots away one by one from the front, the
+// list's start moves on instead of its tail moving down: each removal costs
+// as much as the roots before the removed one, not the roots after it.
+// Whoever looks at the list in between (callbacks, remove procs) sees it as
+// a removal from the front leaves it, its allocated count equal to its
+// count; how far the list runs ahead of its block's start is kept here,
+// and the list goes back to that start before anything else grows or
+// shrinks it, and when the clear ends.
+struct _Dropping {
+  Y3dScene *Scene;
+  int64_t Ahead;
+};
+thread_local std::vector<_Dropping> _Droppings;
+
+_Dropping *_DroppingOf(const Y3dScene *scene)
+{
+  for (_Dropping &d : _Droppings)
+    if (d.Scene == scene)
+      return &d;
+  return nullptr;
+}
+
+// Moves the list of a scene being cleared back to the start of its block.
+void _RootsSettle(Y3dScene *scene)
+{
+  _Dropping *d = _DroppingOf(scene);
+  if (!d || d->Ahead == 0)
+    return;
+  Y3dNode **base = scene->RootNodes - d->Ahead;
+  memmove(base, scene->RootNodes, (size_t)scene->RootNodes_Count * sizeof *base);
+  scene->RootNodes = base;
+  if (Y3dNode **smaller = (Y3dNode **)realloc(base, (size_t)scene->RootNodes_Count * sizeof *base))
+    scene->RootNodes = smaller;
+  d->Ahead = 0;
+}
+
+// Takes the root out of the list and releases the list's reference, as
+// YLst_ObjectRemoveA does.
+void _RootsRemove(Y3dScene *scene, Y3dNode *root)
+{
+  _Dropping *d = _DroppingOf(scene);
+  const int64_t at =
+      d ? YLst_PointerGetIndex((void *const *)scene->RootNodes, scene->RootNodes_Count, root) : -1;
+  if (at < 0 || at >= scene->RootNodes_Count - at) {
+    _RootsSettle(scene);
+    YLst_ObjectRemoveA((YObject ***)&scene->RootNodes, &scene->RootNodes_Count,
+                       &scene->RootNodes_CountAllocated, &root->Header);
+    return;
+  }
+  scene->RootNodes[at] = nullptr;
+  _Y_Delete(&root->Header);
+  // The release may have changed the list: the entry goes only when it is
+  // still where it was.
+  d = _DroppingOf(scene);
+  if (!d || at >= scene->RootNodes_Count || scene->RootNodes[at])
+    return;
+  if (scene->RootNodes_Count == 1) {
+    free(scene->RootNodes - d->Ahead);
+    scene->RootNodes = nullptr;
+    scene->RootNodes_Count = scene->RootNodes_CountAllocated = 0;
+    d->Ahead = 0;
+    return;
+  }
+  memmove(scene->RootNodes + 1, scene->RootNodes, (size_t)at * sizeof *scene->RootNodes);
+  scene->RootNodes++;
+  d->Ahead++;
+  scene->RootNodes_CountAllocated = --scene->RootNodes_Count;
+}
+
 void _RootSetForget(const Y3dScene *scene)
 {
   const std::lock_guard<std::mutex> lock(_RootSetsMutex);
@@ -196,6 +265,13 @@ void Y3dScene_Clear(Y3dScene *scene, int all, int allGlobalAnimations)
         _Y3dMesh_PolyGroupComponentsRemoveAll(objects[i]);
     }
     YLst_ObjectsFreeA((YObject ***)&objects, &count, &allocated);
+    bool outer = !_DroppingOf(scene);
+    if (outer)
+      try {
+        _Droppings.push_back({scene, 0});
+      } catch (const std::bad_alloc &) {
+        outer = false; // the roots go the slow way
+      }
     for (Y3dNode *root : roots) {
       if (!all && _ActiveCameraNode(root))
         continue;
@@ -203,6 +279,10 @@ void Y3dScene_Clear(Y3dScene *scene, int all, int allGlobalAnimations)
       Y3dScene_NodeHrcRemove(scene, root, nullptr, 1);
       Y3dNodeHrc_Free(root);
       _Y_Delete(&root->Header);
+    }
+    if (outer) {
+      _RootsSettle(scene);
+      _Droppings.erase(_Droppings.begin() + (_DroppingOf(scene) - _Droppings.data()));
     }
   }
   for (int64_t i = 0; i < scene->Materials_Count;) {
@@ -290,6 +370,7 @@ int Y3dScene_NodeHrcAdd(Y3dScene *scene, Y3dNode *root, uint32_t flags)
     }
     if (index->Find(root) >= 0)
       return 0;
+    _RootsSettle(scene);
     // The list grows by doubling: appending stays constant time on average.
     const int64_t step = std::max<int64_t>(16, scene->RootNodes_Count);
     if (!_YLst_ObjectAddA((YObject ***)&scene->RootNodes, &scene->RootNodes_Count,
@@ -315,6 +396,7 @@ int Y3dScene_NodeHrcInsert(Y3dScene *scene, Y3dNode *root, int64_t position, int
   if (!scene || !root ||
       YLst_PointerGetIndex((void *const *)scene->RootNodes, scene->RootNodes_Count, root) >= 0)
     return 0;
+  _RootsSettle(scene);
   if (!_YLst_ObjectInsertA((YObject ***)&scene->RootNodes, &scene->RootNodes_Count,
                           &scene->RootNodes_CountAllocated, 16, position, &root->Header))
     return 0;
@@ -332,8 +414,7 @@ int Y3dScene_NodeHrcRemove(Y3dScene *scene, Y3dNode *root, uint32_t *flagsOut, i
       YLst_PointerGetIndex((void *const *)scene->RootNodes, scene->RootNodes_Count, root) < 0)
     return 0;
   _Hold(&root->Header);
-  YLst_ObjectRemoveA((YObject ***)&scene->RootNodes, &scene->RootNodes_Count,
-                     &scene->RootNodes_CountAllocated, &root->Header);
+  _RootsRemove(scene, root);
   const uint32_t flags = Y3dNodeHrc_CallRemoveProcs(root);
   if (flagsOut)
     *flagsOut |= flags;
@@ -359,6 +440,7 @@ Y3dLight *Y3dScene_LightAdd(Y3dScene *scene, int32_t type)
   light->Type = type;
   if (Y3dModel *model = (Y3dModel *)YObject_New(&Y3dModel_class)) {
     Y3dModel_AppendObject(model, &light->Object);
+    _RootsSettle(scene);
     _YLst_ObjectAddA((YObject ***)&scene->RootNodes, &scene->RootNodes_Count,
                      &scene->RootNodes_CountAllocated, 16, &model->Node.Header);
   }

@@ -90,7 +90,7 @@ int _AnimationSave(YResContext *context, Y3dSaver *saver, NWriter *out, Y3dAnima
 }
 
 int _AnimationRead(YResContext *context, Y3dLoader *loader, NCursor &c, Y3dScene *current,
-                   Y3dScene *scene, Y3dAnimStack *stack)
+                   Y3dScene *scene, Y3dAnimStack *stack, std::vector<NSharedRecord> *later)
 {
   const int64_t id = _PrefixRead(c);
   const char *name = c.Text();
@@ -107,7 +107,12 @@ int _AnimationRead(YResContext *context, Y3dLoader *loader, NCursor &c, Y3dScene
   if (record.Bad)
     return YRES_CORRUPT_DATA;
 
-  Y3dAnimation *animation = _SharedAnimation(current, cls);
+  Y3dAnimation *const shared = _SharedAnimation(current, cls);
+  // A shared animation's record is read into a copy of its own when the
+  // load keeps it for later: the shared one changes only once the file has
+  // loaded whole. What the copy refers to is never resolved.
+  const bool deferred = shared && later;
+  Y3dAnimation *animation = deferred ? nullptr : shared;
   if (!animation) {
     if (!_LoaderSpend(loader, 1, cls->Core.StructSize))
       return YRES_CORRUPT_DATA;
@@ -119,15 +124,25 @@ int _AnimationRead(YResContext *context, Y3dLoader *loader, NCursor &c, Y3dScene
   animation->Header.RefCnt++;
   int rc = 0;
   if (id >= 0)
-    rc = _ObjectAddByID(context, 64, &animation->Header, id, loader->FileSize);
+    rc = _ObjectAddByID(context, 64, shared ? &shared->Header : &animation->Header, id,
+                        loader->FileSize);
   if (rc == 0) {
+    YResContext scratch;
+    YResContext_Init(&scratch);
+    YResContext *fixups = deferred ? &scratch : context;
+    const uint8_t *at = record.At;
     const int64_t used = YObject_ResourcesFromBinaryImage(
-        &animation->Header, context, loader->FileBase, record.At, record.Left(), &context->Fixups,
-        &context->Fixups_Count, &context->Fixups_CountAllocated);
+        &animation->Header, context, loader->FileBase, record.At, record.Left(), &fixups->Fixups,
+        &fixups->Fixups_Count, &fixups->Fixups_CountAllocated);
+    YResContext_FreeContents(&scratch);
     if (used < 1 || !record.Skip(used))
       rc = YRES_CORRUPT_DATA;
+    else if (deferred) {
+      shared->Header.RefCnt++;
+      later->push_back({shared, at, used});
+    }
   }
-  if (rc == 0 && animation->HasChannels) {
+  if (rc == 0 && !shared && animation->HasChannels) {
     _ChannelsRead(context, loader, record, animation, cls);
     if (scene)
       Y3dScene_GlobalAnimationAppend(scene, animation);
@@ -170,14 +185,14 @@ int _AnimationsSave(YResContext *context, Y3dSaver *saver, NWriter *out, Y3dScen
 }
 
 int _AnimationsLoad(YResContext *context, Y3dLoader *loader, NCursor payload, Y3dScene *current,
-                    Y3dScene *scene)
+                    Y3dScene *scene, std::vector<NSharedRecord> *later)
 {
   NCursor &c = payload;
   const uint32_t globals = c.U32();
   if (!c.Fits(globals, 6))
     return YRES_CORRUPT_DATA;
   for (uint32_t i = 0; i < globals; i++)
-    if (_AnimationRead(context, loader, c, current, scene, nullptr) < 0)
+    if (_AnimationRead(context, loader, c, current, scene, nullptr, later) < 0)
       return YRES_CORRUPT_DATA;
   const uint32_t stacks = c.U32();
   if (c.Bad || !c.Fits(stacks, YRES_IMAGE_HEADER_SIZE + 4))
@@ -204,7 +219,7 @@ int _AnimationsLoad(YResContext *context, Y3dLoader *loader, NCursor payload, Y3
     if (c.Bad || !c.Fits(count, 6))
       return YRES_CORRUPT_DATA;
     for (uint32_t i = 0; i < count; i++)
-      if (_AnimationRead(context, loader, c, current, nullptr, stack) < 0)
+      if (_AnimationRead(context, loader, c, current, nullptr, stack, later) < 0)
         return YRES_CORRUPT_DATA;
   }
   if (scene && scene->AnimStacks_Count > 0 && scene->CurrentAnimStack != scene->AnimStacks[0]) {
@@ -235,4 +250,20 @@ void _AnimationsMove(Y3dScene *from, Y3dScene *to)
     if (old)
       _Y_Delete(&old->Header);
   }
+}
+
+void _SharedAnimationsApply(YResContext *context, Y3dLoader *loader,
+                            std::vector<NSharedRecord> *later, bool apply)
+{
+  if (!later)
+    return;
+  for (const NSharedRecord &r : *later) {
+    // The record was read whole once already, into the copy.
+    if (apply)
+      YObject_ResourcesFromBinaryImage(&r.Animation->Header, context, loader->FileBase, r.At,
+                                       r.Size, &context->Fixups, &context->Fixups_Count,
+                                       &context->Fixups_CountAllocated);
+    _Y_Delete(&r.Animation->Header);
+  }
+  later->clear();
 }

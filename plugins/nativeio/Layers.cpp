@@ -18,10 +18,14 @@ void _LayersSave(NWriter *out)
     out->Text(Y3d_Layers ? Y3d_Layers[i] : nullptr);
 }
 
-int _LayersLoad(NCursor payload)
+NLayers::~NLayers() { Y3dLayers_Free(&Names, &Count); }
+
+int _LayersRead(NCursor payload, NLayers *layers)
 {
   NCursor &c = payload;
-  Y3dLayers_Free(&Y3d_Layers, &Y3d_Layers_Count);
+  Y3dLayers_Free(&layers->Names, &layers->Count);
+  layers->Read = true;
+  layers->SetCurrent = false;
   c.U16();
   int16_t count = (int16_t)c.U16();
   const int16_t current = (int16_t)c.U16();
@@ -40,8 +44,31 @@ int _LayersLoad(NCursor payload)
       break;
     names[i] = *name ? strdup(name) : nullptr;
   }
-  Y3d_Layers = names;
-  Y3d_Layers_Count = count;
-  Y3d_CurrentLayerIndex = current;
+  layers->Names = names;
+  layers->Count = count;
+  layers->SetCurrent = true;
+  layers->Current = current;
   return c.Bad ? YRES_CORRUPT_DATA : 0;
+}
+
+void _LayersApply(NLayers *layers)
+{
+  if (!layers->Read)
+    return;
+  Y3dLayers_Free(&Y3d_Layers, &Y3d_Layers_Count);
+  Y3d_Layers = layers->Names;
+  Y3d_Layers_Count = layers->Count;
+  if (layers->SetCurrent)
+    Y3d_CurrentLayerIndex = layers->Current;
+  layers->Names = nullptr;
+  layers->Count = 0;
+  layers->Read = false;
+}
+
+int _LayersLoad(NCursor payload)
+{
+  NLayers layers;
+  const int rc = _LayersRead(payload, &layers);
+  _LayersApply(&layers);
+  return rc;
 }

@@ -54,6 +54,9 @@ enum {
 };
 /* Super-index and ancestor chains are followed at most this far. */
 enum { NATIVEIO_MAX_CHAIN = 64 };
+/* The most windows of detached panels that a settings block opens: each is
+   a window on the screen of its own. */
+enum { NATIVEIO_MAX_DETACHED_WINDOWS = 16 };
 
 /* One save: the scratch block for resource images, the node sequence of
    NODE and the materials in MATL order; Result turns negative on the
@@ -538,17 +541,52 @@ int _CollectAndSaveMaterials(YResContext *context, Y3dSaver *saver, NWriter *out
 int _MaterialsLoad(YResContext *context, Y3dLoader *loader, uint32_t version, NCursor payload);
 void _BlendersRead(Y3d2DTexture *texture, NCursor &c);
 int _AnimationSave(YResContext *context, Y3dSaver *saver, NWriter *out, Y3dAnimation *animation);
+/* A record of ANIM that sets an animation the application shares across
+   scenes: its resource image, kept to be read into the animation once the
+   whole file has loaded. The animation is held. */
+struct NSharedRecord {
+  Y3dAnimation *Animation;
+  const uint8_t *At;
+  int64_t Size;
+};
+/* Reads one animation record. With later, the record of a shared animation
+   is checked on a copy of its own and kept in later instead of being read
+   into the shared animation. */
 int _AnimationRead(YResContext *context, Y3dLoader *loader, NCursor &c, Y3dScene *current,
-                   Y3dScene *scene, Y3dAnimStack *stack);
+                   Y3dScene *scene, Y3dAnimStack *stack,
+                   std::vector<NSharedRecord> *later = nullptr);
 /* The ANIM payload of the scene (nothing when it has no animations). */
 int _AnimationsSave(YResContext *context, Y3dSaver *saver, NWriter *out, Y3dScene *scene);
 int _AnimationsLoad(YResContext *context, Y3dLoader *loader, NCursor payload, Y3dScene *current,
-                    Y3dScene *scene);
+                    Y3dScene *scene, std::vector<NSharedRecord> *later = nullptr);
+/* Reads the kept records into their shared animations, in file order, and
+   lets them go; with apply 0 they are only let go. */
+void _SharedAnimationsApply(YResContext *context, Y3dLoader *loader,
+                            std::vector<NSharedRecord> *later, bool apply);
 /* Hands the global animations and stacks that a load read into from on to
    the scene to, as reading them into it would have left it. */
 void _AnimationsMove(Y3dScene *from, Y3dScene *to);
 /* The LYRS payload of the application's layers. */
 void _LayersSave(NWriter *out);
+/* What a LYRS payload makes of the application's layers, held until it is
+   applied (or dropped with it). */
+struct NLayers {
+  bool Read = false;       /* a payload was read: applying replaces the layers */
+  char **Names = nullptr;  /* the new names (owned) */
+  int64_t Count = 0;
+  bool SetCurrent = false; /* the payload's header was whole */
+  int16_t Current = 0;
+
+  NLayers() = default;
+  NLayers(const NLayers &) = delete;
+  NLayers &operator=(const NLayers &) = delete;
+  ~NLayers();
+};
+/* Reads the payload into layers (replacing what they held); 0 or -15. */
+int _LayersRead(NCursor payload, NLayers *layers);
+/* Makes read layers the application's and empties them. */
+void _LayersApply(NLayers *layers);
+/* Reads the payload and applies it at once. */
 int _LayersLoad(NCursor payload);
 
 /* Scene settings and windows ("YLV1"; "YLV0" read only). */

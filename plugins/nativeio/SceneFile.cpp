@@ -28,6 +28,8 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -588,9 +590,11 @@ int32_t _YLV_SceneLoad(Y3dIOFile *io, void *target)
     return YRES_NO_MEMORY;
   Y3dScene *current = (Y3dScene *)io->SceneOrData;
 
-  // The animations and stacks of ANIM wait in a scene of their own until
-  // the whole file is read: a failed load leaves the caller's scene as it
-  // was.
+  // Nothing the file sets outside what the load builds changes before the
+  // whole file is read, so that a failed load leaves everything as it was:
+  // the animations and stacks of ANIM wait in a scene of their own, the
+  // records of shared animations, the layers and the settings blocks are
+  // kept to be applied at the end.
   std::unique_ptr<Y3dScene, void (*)(Y3dScene *)> staged(Y3dScene_New(nullptr), Y3dScene_Free);
   if (!staged) {
     if (made)
@@ -598,28 +602,36 @@ int32_t _YLV_SceneLoad(Y3dIOFile *io, void *target)
     return YRES_NO_MEMORY;
   }
   _Load load(image);
+  std::vector<NSharedRecord> shared;
+  NLayers layers;
+  std::vector<std::pair<uint32_t, NCursor>> settings;
   bool materials = false;
   const int rc = _ChunksScan(image.Data, image.Size, [&](NChunk &chunk) {
     if (int rc = load.Common(chunk); rc <= 0)
       return rc;
     if (memcmp(chunk.ID, _AnimationsChunkID, 4) == 0)
-      return _AnimationsLoad(&load.Context, &load.Loader, chunk.Payload, current, staged.get());
+      return _AnimationsLoad(&load.Context, &load.Loader, chunk.Payload, current, staged.get(),
+                             &shared);
     if (memcmp(chunk.ID, _LayersChunkID, 4) == 0)
-      return _LayersLoad(chunk.Payload), 0;
+      return _LayersRead(chunk.Payload, &layers), 0;
     if (memcmp(chunk.ID, _MaterialChunkID, 4) == 0) {
       materials = _MaterialsLoad(&load.Context, &load.Loader, load.Version, chunk.Payload) == 0;
       return 0;
     }
-    if (memcmp(chunk.ID, "YLV0", 4) == 0 || memcmp(chunk.ID, "YLV1", 4) == 0)
-      _CustomChunkLoad(io->Option, &load.Context, _ChunkNumber(chunk.ID), chunk.Payload);
+    if (io->Option && (memcmp(chunk.ID, "YLV0", 4) == 0 || memcmp(chunk.ID, "YLV1", 4) == 0))
+      settings.emplace_back(_ChunkNumber(chunk.ID), chunk.Payload);
     return 0;
   });
+  _SharedAnimationsApply(&load.Context, &load.Loader, &shared, rc >= 0);
   if (rc < 0) {
     load.Skins(false);
     if (made)
       Y3dScene_Free(made);
     return rc;
   }
+  _LayersApply(&layers);
+  for (const auto &[id, payload] : settings)
+    _CustomChunkLoad(io->Option, &load.Context, id, payload);
 
   // The materials join the scene once the whole file is read; the file's
   // roots replace the scene's, which are released.

@@ -202,15 +202,25 @@ void _CustomChunkLoad(uint8_t apply, YResContext *context, uint32_t chunkID, NCu
   const int64_t set = _RendererSetLoad(context, Y3dp_RendererSet, c);
   if (set < 0 || !c.Skip(set))
     return;
-  const uint32_t panels = c.U32();
+  uint32_t panels = c.U32();
   if (c.Bad || panels == 0 || (panels & 0x80000000u))
     return;
+  int64_t detached = 0;
   for (uint32_t p = 0; p < panels; p++) {
-    const uint32_t windows = c.U32();
+    uint32_t windows = c.U32();
     if (c.Bad)
       return;
     if (p == 1)
       continue;
+    if (p > 1 && detached + windows > NATIVEIO_MAX_DETACHED_WINDOWS) {
+      _Y_Diag(__func__, NATIVEIO_LOAD_SOURCE, __LINE__, YCodeYellow,
+              "detached windows %lld is more than %d: %d is used", (long long)(detached + windows),
+              (int)NATIVEIO_MAX_DETACHED_WINDOWS, (int)NATIVEIO_MAX_DETACHED_WINDOWS);
+      windows = (uint32_t)(NATIVEIO_MAX_DETACHED_WINDOWS - detached);
+      panels = p + 1; // the records after these are not read
+    }
+    if (p > 1)
+      detached += windows;
     for (uint32_t j = 0; j < windows; j++) {
       Y3dpWindow *window = nullptr;
       if (p == 0) {

@@ -206,6 +206,67 @@ protected:
     Y3dScene_Free(Y3d_Scene);
     Y3d_Scene = nullptr;
   }
+
+  // The settings block saved with a main panel and a second panel of no
+  // windows and a detached panel of these windows.
+  static Bytes DetachedBlock(YResContext *context, std::vector<YObject *> &windows)
+  {
+    Y3dPanel empty = {}, detached = {};
+    detached.Windows = windows.data();
+    detached.Windows_Count = (int64_t)windows.size();
+    Y3dPanel *table[3] = {&empty, &empty, &detached};
+    Y3dPanel **panels = Y3dp_Panels;
+    const int64_t count = Y3dp_Panels_Count;
+    Y3dp_Panels = table;
+    Y3dp_Panels_Count = 3;
+    FILE *f = tmpfile();
+    {
+      NWriter out(f);
+      _CustomChunkSave(context, nullptr, &out);
+      out.Flush();
+    }
+    Y3dp_Panels = panels;
+    Y3dp_Panels_Count = count;
+    return Written(f);
+  }
+
+  // The block of a detached panel of these windows applied where the main
+  // panel has none: the main panel made for it, the panel and shell counts
+  // before, and what the load printed.
+  struct Applied {
+    Y3dPanel *Main;
+    int64_t Before, ShellCount;
+    std::string Printed;
+  };
+  Applied ApplyDetached(std::vector<YObject *> &windows)
+  {
+    YResContext context;
+    YResContext_Init(&context);
+    const Bytes chunk = DetachedBlock(&context, windows);
+    EXPECT_GT(chunk.size(), 12u);
+    Applied a{Y3dPanel_New("Main"), Y3dp_Panels_Count, app->Shells_Count, {}};
+    a.Printed = scene_test::Printed([&] {
+      _CustomChunkLoad(1, &context, NATIVEIO_YLV1,
+                       NCursor{chunk.data(), chunk.data() + 12, chunk.data() + chunk.size()});
+    });
+    YResContext_FreeContents(&context);
+    return a;
+  }
+
+  // Closes the windows the block opened (the shells after the first
+  // shellCount) as the user closes them; how many there were.
+  size_t CloseMadeWindows(int64_t shellCount)
+  {
+    std::vector<XyWidget *> made;
+    for (int64_t s = shellCount; s < app->Shells_Count; s++)
+      if (YStr_Equal(app->Shells[s]->Object.Name, "YOLVANE-3D Window"))
+        made.push_back(app->Shells[s]);
+    for (XyWidget *shell : made) {
+      shells.push_back(shell);
+      CloseByWindowManager(shell);
+    }
+    return made.size();
+  }
 };
 
 TEST_F(GuiDetachedRecords, EveryRecordOfADetachedPanelOpensAWindowOfItsOwn)
@@ -221,37 +282,11 @@ TEST_F(GuiDetachedRecords, EveryRecordOfADetachedPanelOpensAWindowOfItsOwn)
     Y3dWindow_ViewModeSetByClass(&w[i]->Window, views[i], &w[i]->Window.CurrentView);
     w[i]->Window.Magnification = 2.0f + (float)i;
   }
-  Y3dPanel empty = {}, detached = {};
-  YObject *windows[2] = {&w[0]->Window.Header, &w[1]->Window.Header};
-  detached.Windows = windows;
-  detached.Windows_Count = 2;
-  Y3dPanel *table[3] = {&empty, &empty, &detached};
-  Y3dPanel **panels = Y3dp_Panels;
-  const int64_t count = Y3dp_Panels_Count;
-  Y3dp_Panels = table;
-  Y3dp_Panels_Count = 3;
-  YResContext context;
-  YResContext_Init(&context);
-  FILE *f = tmpfile();
-  {
-    NWriter out(f);
-    _CustomChunkSave(&context, nullptr, &out);
-    out.Flush();
-  }
-  const Bytes chunk = Written(f);
-  Y3dp_Panels = panels;
-  Y3dp_Panels_Count = count;
-  ASSERT_GT(chunk.size(), 12u);
+  std::vector<YObject *> windows = {&w[0]->Window.Header, &w[1]->Window.Header};
 
   // Applied with no main panel windows: two detached windows come.
-  Y3dPanel *main = Y3dPanel_New("Main");
-  const int64_t before = Y3dp_Panels_Count;
-  const int64_t shellCount = app->Shells_Count;
-  scene_test::Printed([&] {
-    _CustomChunkLoad(1, &context, NATIVEIO_YLV1,
-                     NCursor{chunk.data(), chunk.data() + 12, chunk.data() + chunk.size()});
-  });
-  YResContext_FreeContents(&context);
+  const Applied applied = ApplyDetached(windows);
+  const int64_t before = applied.Before;
   ASSERT_EQ(Y3dp_Panels_Count, before + 2);
   for (int i = 0; i < 2; i++) {
     Y3dPanel *panel = Y3dp_Panels[before + i];
@@ -262,18 +297,40 @@ TEST_F(GuiDetachedRecords, EveryRecordOfADetachedPanelOpensAWindowOfItsOwn)
     EXPECT_EQ(made->Window.Magnification, 2.0f + (float)i) << i;
   }
   // Closed as the user closes them, the windows and their panels go.
-  std::vector<XyWidget *> made;
-  for (int64_t s = shellCount; s < app->Shells_Count; s++)
-    if (YStr_Equal(app->Shells[s]->Object.Name, "YOLVANE-3D Window"))
-      made.push_back(app->Shells[s]);
-  EXPECT_EQ(made.size(), 2u);
-  for (XyWidget *shell : made) {
-    shells.push_back(shell);
-    CloseByWindowManager(shell);
-  }
+  EXPECT_EQ(CloseMadeWindows(applied.ShellCount), 2u);
   EXPECT_TRUE(Pump([&] { return Y3dp_Panels_Count == before; }));
   YLst_ObjectRemoveA((YObject ***)&Y3dp_Panels, &Y3dp_Panels_Count, &Y3dp_Panels_CountAllocated,
-                     &main->Header);
+                     &applied.Main->Header);
+}
+
+} // namespace native_gui_records_test
+
+namespace native_gui_records_test {
+
+TEST_F(GuiDetachedRecords, ADetachedPanelOpensNoMoreWindowsThanTheLimit)
+{
+  // A detached panel of more windows than a block opens.
+  const int n = NATIVEIO_MAX_DETACHED_WINDOWS + 4;
+  std::vector<YObject *> windows;
+  for (int i = 0; i < n; i++) {
+    Y3dpWindow *w = Y3dpWindow_New("many", nullptr, nullptr);
+    w->Window.Header.RefCnt = 1;
+    Held.push_back(&w->Window.Header);
+    windows.push_back(&w->Window.Header);
+  }
+  const Applied applied = ApplyDetached(windows);
+  const std::string &printed = applied.Printed;
+  const int64_t before = applied.Before;
+  EXPECT_NE(printed.find("detached windows " + std::to_string(n) + " is more than " +
+                         std::to_string(NATIVEIO_MAX_DETACHED_WINDOWS) + ": " +
+                         std::to_string(NATIVEIO_MAX_DETACHED_WINDOWS) + " is used"),
+            std::string::npos)
+      << printed;
+  EXPECT_EQ(Y3dp_Panels_Count, before + NATIVEIO_MAX_DETACHED_WINDOWS);
+  EXPECT_EQ(CloseMadeWindows(applied.ShellCount), (size_t)NATIVEIO_MAX_DETACHED_WINDOWS);
+  EXPECT_TRUE(Pump([&] { return Y3dp_Panels_Count == before; }));
+  YLst_ObjectRemoveA((YObject ***)&Y3dp_Panels, &Y3dp_Panels_Count, &Y3dp_Panels_CountAllocated,
+                     &applied.Main->Header);
 }
 
 } // namespace native_gui_records_test

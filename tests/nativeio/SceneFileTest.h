@@ -77,12 +77,15 @@ inline int64_t ObjectsIn(const Bytes &file)
   return p.size() < 4 ? 0 : (int64_t)p[0] << 24 | p[1] << 16 | p[2] << 8 | p[3];
 }
 
-inline int LoadScene(const Bytes &file, Y3dScene **scene, uint8_t apply = 0)
+// Loads with the apply-settings byte, current as the application's scene.
+inline int LoadScene(const Bytes &file, Y3dScene **scene, uint8_t apply = 0,
+                     Y3dScene *current = nullptr)
 {
   Y3dIOFile io{};
   io.Memory = file.data();
   io.MemorySize = (int64_t)file.size();
   io.Option = apply;
+  io.SceneOrData = current;
   return _YLV_SceneLoad(&io, scene);
 }
 

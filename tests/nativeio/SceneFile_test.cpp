@@ -148,6 +148,72 @@ TEST_F(SceneFiles, FailedLoadsHandNothingBack)
   EXPECT_EQ(LoadScene(notOurs, &made), YRES_UNRECOGNIZED_FORMAT);
 }
 
+TEST_F(SceneFiles, AFailedLoadLeavesSharedAnimationsLayersAndSettingsAsTheyWere)
+{
+  // A scene of layers, settings, a window and a shared animation that the
+  // application's scene holds too: saved, then all of it changed.
+  Windows(1);
+  Y3dWindow *window = &MainWindows[0]->Window;
+  auto *wobble = (Wobble *)Y3dScene_GlobalAnimationAdd(Scene, &WobbleClass->Core, 0);
+  wobble->Animation.HasChannels = 0;
+  wobble->Speed = 5;
+  char *saved[] = {strdup("Front"), strdup("Back")};
+  Layers(saved, 2);
+  Y3d_CurrentLayerIndex = 1;
+  Y3dp_Prefs.PointSize = 7;
+  window->Magnification = 2.5f;
+  const Bytes good = SaveBytes(_YLV_SceneSave, Scene);
+  ASSERT_EQ(ChunkIDs(good),
+            (std::vector<std::string>{"DICT", "LYRS", "ANIM", "OBJS", "NODE", "YLV1"}));
+
+  auto change = [&] {
+    wobble->Speed = 1;
+    char *other[] = {strdup("Only")};
+    Layers(other, 1);
+    Y3d_CurrentLayerIndex = 0;
+    Y3dp_Prefs.PointSize = 1;
+    window->Magnification = 1;
+  };
+  auto unchanged = [&](const std::string &what) {
+    EXPECT_EQ(wobble->Speed, 1) << what;
+    ASSERT_EQ(Y3d_Layers_Count, 1) << what;
+    EXPECT_STREQ(Y3d_Layers[0], "Only") << what;
+    EXPECT_EQ(Y3d_CurrentLayerIndex, 0) << what;
+    EXPECT_EQ(Y3dp_Prefs.PointSize, 1) << what;
+    EXPECT_EQ(window->Magnification, 1) << what;
+  };
+  // Each file fails after the chunks that set these were read.
+  Bytes nodes = good;
+  Chunk(nodes, "NODE", {0, 0, 0, 1, 0, 0, 0, 0});
+  Bytes references = good;
+  Chunk(references, "REF0", {0, 0, 0, 9});
+  for (const auto &c :
+       {std::pair<std::string, Bytes>{"a bad NODE", nodes}, {"a bad REF0", references}}) {
+    const std::string &what = c.first;
+    const Bytes &file = c.second;
+    change();
+    for (Y3dScene *into : {(Y3dScene *)nullptr, Scene}) {
+      Y3dScene *target = into;
+      Printed([&] { EXPECT_LT(LoadScene(file, &target, 1, Scene), 0) << what; });
+      unchanged(what);
+      EXPECT_EQ(Scene->GlobalAnimations_Count, 1) << what;
+    }
+  }
+
+  // The same chunks in a file that loads are applied.
+  change();
+  Y3dScene *read = nullptr;
+  Printed([&] { ASSERT_EQ(LoadScene(good, &read, 1, Scene), 0); });
+  EXPECT_EQ(wobble->Speed, 5);
+  ASSERT_EQ(Y3d_Layers_Count, 2);
+  EXPECT_STREQ(Y3d_Layers[1], "Back");
+  EXPECT_EQ(Y3d_CurrentLayerIndex, 1);
+  EXPECT_EQ(Y3dp_Prefs.PointSize, 7);
+  EXPECT_EQ(window->Magnification, 2.5f);
+  EXPECT_EQ(read->GlobalAnimations_Count, 0) << "the shared animation is not the scene's";
+  Y3dScene_Free(read);
+}
+
 // A FILE over bytes held in memory that stand for a much larger file whose
 // remaining bytes are zeros (a sparse file), counting what is read of it.
 struct SparseFile {

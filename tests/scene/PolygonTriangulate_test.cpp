@@ -229,3 +229,150 @@ TEST(Y3dPolygon, FlattenAndMirroredCopy)
 }
 
 } // namespace polygon_triangulate_test
+
+namespace polygon_triangulate_test {
+
+// Polygons of every shape the triangulator meets, with the triangles it
+// gives each (a count and a hash of the list, node positions in order):
+// stars, combs, holes, and corners repeated once, in runs and as the whole
+// polygon. The triangles of these stay what they are when the triangulator
+// is made faster.
+struct Shape {
+  const char *Name;
+  std::vector<Vertex> V;
+  std::vector<int32_t> Nodes;
+};
+
+std::vector<Shape> Shapes()
+{
+  std::vector<Shape> shapes;
+  auto ring = [](int n, float inner, float outer, float cx, float cy, bool clockwise) {
+    std::vector<std::array<float, 3>> points;
+    for (int i = 0; i < n; i++) {
+      const float a = 6.2831853f * (clockwise ? n - i : i) / n, r = i % 2 ? inner : outer;
+      points.push_back({cx + r * cosf(a), cy + r * sinf(a), 0});
+    }
+    return points;
+  };
+  auto add = [&](const char *name, const std::vector<std::array<float, 3>> &points,
+                 std::vector<int32_t> nodes) {
+    Shape s{name, {}, std::move(nodes)};
+    for (const auto &p : points)
+      s.V.push_back({{p[0], p[1], p[2]}, 8, 0});
+    if (s.Nodes.empty())
+      for (int32_t i = 0; i < (int32_t)points.size(); i++)
+        s.Nodes.push_back(i);
+    shapes.push_back(std::move(s));
+  };
+  for (int n : {8, 17, 40, 120})
+    add("star", ring(n, 0.45f, 1, 0, 0, false), {});
+  std::vector<std::array<float, 3>> comb;
+  for (int i = 0; i < 30; i++)
+    comb.insert(comb.end(), {{(float)i, 0, 0}, {i + 0.5f, 3, 0}});
+  comb.insert(comb.end(), {{30, 0, 0}, {30, -1, 0}, {0, -1, 0}});
+  std::reverse(comb.begin(), comb.end());
+  add("comb", comb, {});
+  add("L", {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}, {1, 2, 0}, {0, 2, 0}}, {});
+  {
+    auto points = ring(24, 0.8f, 1, 0, 0, false);
+    std::vector<int32_t> nodes;
+    for (int32_t i = 0; i < 24; i++)
+      nodes.push_back(i);
+    for (int h = 0; h < 2; h++) {
+      const auto hole = ring(6, 0.1f, 0.15f, h ? 0.4f : -0.4f, 0, true);
+      nodes.push_back(-1 - h);
+      for (const auto &p : hole) {
+        nodes.push_back((int32_t)points.size());
+        points.push_back(p);
+      }
+    }
+    add("two holes", points, nodes);
+  }
+  // Repeated corners: a triangle whose last corner repeats, a star with a
+  // run of one corner, a star with every corner doubled, a polygon of one
+  // point, a hole whose corners repeat, and a corner that every other node
+  // names.
+  {
+    std::vector<int32_t> nodes = {0, 1, 2};
+    nodes.resize(300, 2);
+    add("a triangle's corner repeated", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, nodes);
+  }
+  {
+    std::vector<int32_t> nodes;
+    for (int32_t i = 0; i < 20; i++)
+      for (int k = 0; k < (i == 7 ? 60 : 1); k++)
+        nodes.push_back(i);
+    add("a star with a run", ring(20, 0.5f, 1, 0, 0, false), nodes);
+  }
+  {
+    std::vector<int32_t> nodes;
+    for (int32_t i = 0; i < 16; i++)
+      nodes.insert(nodes.end(), {i, i});
+    add("a star doubled", ring(16, 0.5f, 1, 0, 0, false), nodes);
+  }
+  add("one point", {{1, 2, 0}}, std::vector<int32_t>(200, 0));
+  {
+    auto points = ring(12, 0.9f, 1, 0, 0, false);
+    std::vector<int32_t> nodes;
+    for (int32_t i = 0; i < 12; i++)
+      nodes.push_back(i);
+    nodes.push_back(-1);
+    const auto hole = ring(4, 0.2f, 0.2f, 0, 0, true);
+    for (const auto &p : hole) {
+      nodes.insert(nodes.end(), 3, (int32_t)points.size());
+      points.push_back(p);
+    }
+    add("a hole's corners repeated", points, nodes);
+  }
+  {
+    auto points = ring(30, 1, 1, 0, 0, false);
+    points.push_back({0, 0, 0});
+    std::vector<int32_t> nodes;
+    for (int32_t i = 0; i < 30; i++)
+      nodes.insert(nodes.end(), {30, i});
+    add("a centre between corners", points, nodes);
+  }
+  return shapes;
+}
+
+TEST(Y3dPolygon_TriangulateM, TrianglesStayAsTheyWere)
+{
+  struct Expected {
+    int Result;
+    uint64_t Hash;
+  };
+  // Without and with force, shape by shape.
+  const std::vector<std::array<Expected, 2>> expected = {
+      {{{6, 0xefd865fe24a54e45ull}, {6, 0xefd865fe24a54e45ull}}},
+      {{{15, 0xd1c2dac07c60350eull}, {15, 0xd1c2dac07c60350eull}}},
+      {{{38, 0xffa68a315ff13063ull}, {38, 0xffa68a315ff13063ull}}},
+      {{{118, 0x93da06b1d39f330dull}, {118, 0x93da06b1d39f330dull}}},
+      {{{61, 0x837a857fe4e2eed1ull}, {61, 0x837a857fe4e2eed1ull}}},
+      {{{4, 0x2c0b8596c1e137dfull}, {4, 0x2c0b8596c1e137dfull}}},
+      {{{38, 0x9dd2f399999bb2a3ull}, {38, 0x9dd2f399999bb2a3ull}}},
+      {{{298, 0x05ed479e636ca22full}, {0, 0xcbf29ce484222325ull}}},
+      {{{22, 0x99cadb7df7b28b82ull}, {22, 0x99cadb7df7b28b82ull}}},
+      {{{30, 0xc3e7244c616dcfa3ull}, {0, 0xcbf29ce484222325ull}}},
+      {{{198, 0x7e20ad36948216fbull}, {0, 0xcbf29ce484222325ull}}},
+      {{{19, 0xe623ef37831f9a0dull}, {19, 0xe623ef37831f9a0dull}}},
+      {{{30, 0xb38ceaef52c98e9bull}, {30, 0xb38ceaef52c98e9bull}}},
+  };
+  const std::vector<Shape> shapes = Shapes();
+  for (size_t s = 0; s < shapes.size(); s++)
+    for (int force : {0, 1}) {
+      const Shape &shape = shapes[s];
+      Polygon p;
+      SetPolygon(&p.P, 4, shape.Nodes);
+      p.P.Normal[2] = 1;
+      const int result = Y3dPolygon_TriangulateM(&p.P, 4, shape.V.data(), (int64_t)shape.V.size(),
+                                                 16, nullptr, nullptr, force);
+      uint64_t hash = 14695981039346656037ull;
+      for (int64_t i = 0; i < 3 * p.P.ITriangles_Count; i++)
+        hash = (hash ^ (uint64_t)p.P.ITriangles[i]) * 1099511628211ull;
+      ASSERT_LT(s, expected.size());
+      EXPECT_EQ(result, expected[s][(size_t)force].Result) << shape.Name << ", force " << force;
+      EXPECT_EQ(hash, expected[s][(size_t)force].Hash) << shape.Name << ", force " << force;
+    }
+}
+
+} // namespace polygon_triangulate_test

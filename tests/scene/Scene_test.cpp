@@ -281,3 +281,61 @@ TEST_F(SceneTest, AnimationsGoToTheDefaultStack)
   Y3dScene_Clear(Scene, 1, 1);
   Release(target);
 }
+
+namespace scene_record_test {
+
+// What callbacks see of the root list while a clear takes the roots away:
+// the list as it stands after each removal, whether its allocated count is
+// its count, and a root that a callback adds on the way.
+struct ClearWatch {
+  Y3dScene *Scene;
+  Y3dModel *Added;
+  std::vector<std::string> Seen;
+};
+
+void _WatchClear(void *scene, void *data, Y3dCallbackReason *reason)
+{
+  auto *watch = (ClearWatch *)data;
+  if (reason->Reason != Y3DREASON_HIERARCHY_REMOVED)
+    return;
+  Y3dScene *s = (Y3dScene *)scene;
+  std::string names;
+  for (int64_t i = 0; i < s->RootNodes_Count; i++)
+    names += s->RootNodes[i]->Header.Name;
+  if (s->RootNodes_CountAllocated != s->RootNodes_Count)
+    names += " (allocated " + std::to_string(s->RootNodes_CountAllocated) + ")";
+  if (!s->RootNodes_Count && s->RootNodes)
+    names += " (a list of nothing)";
+  watch->Seen.push_back(names);
+  if (names == "DEF")
+    Y3dScene_NodeHrcAdd(s, &watch->Added->Node, 0);
+}
+
+} // namespace scene_record_test
+
+TEST_F(SceneTest, AClearTakesTheRootsFromTheFrontAsCallbacksSeeIt)
+{
+  std::vector<Y3dModel *> models;
+  for (const char *name : {"A", "B", "C", "D", "E", "F"}) {
+    models.push_back(NewModel(name));
+    Y3dScene_NodeHrcAdd(Scene, &models.back()->Node, 0);
+  }
+  ClearWatch watch{Scene, NewModel("X"), {}};
+  Y3dScene_CallbackAdd(Scene, 0xFFFFFFFF, _WatchClear, &watch);
+  Y3dScene_Clear(Scene, 1, 1);
+  EXPECT_EQ(watch.Seen, (std::vector<std::string>{"BCDEF", "CDEF", "DEF", "EFX", "FX", "X"}));
+  ASSERT_EQ(Scene->RootNodes_Count, 1) << "the root added on the way stays";
+  EXPECT_EQ(Scene->RootNodes[0], &watch.Added->Node);
+  EXPECT_EQ(Scene->RootNodes_CountAllocated, 1);
+
+  // Cleared again, the last root leaves no list behind.
+  watch.Seen.clear();
+  Y3dScene_Clear(Scene, 1, 1);
+  EXPECT_EQ(watch.Seen, (std::vector<std::string>{""}));
+  EXPECT_EQ(Scene->RootNodes, nullptr);
+  EXPECT_EQ(Scene->RootNodes_CountAllocated, 0);
+  Y3dScene_CallbackRemove(Scene, _WatchClear, &watch);
+  for (Y3dModel *m : models)
+    Release(m);
+  Release(watch.Added);
+}
