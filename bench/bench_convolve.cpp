@@ -110,8 +110,8 @@ void BM_VipsConv(benchmark::State &state)
 // A square picture of megapixels x 2^20 pixels of RGBA8, convolved by a
 // size x size Gaussian (built over the square, as callers build one) by
 // ours, and by libvips's separable convolution with the Gaussian's row on
-// as many threads; precision 0 is its integer mode, 1 its float mode.
-// Arguments: size, megapixels, precision.
+// as many threads, in its integer mode (its faster one, as for bytes
+// above). Arguments: size, megapixels.
 void BM_ConvolveVsConvsep(benchmark::State &state)
 {
   const int before = VipsStart(state, "bench_convolve");
@@ -131,13 +131,12 @@ void BM_ConvolveVsConvsep(benchmark::State &state)
     w /= sum;
   VipsImage *in = VipsPicture(source);
   VipsImage *line = vips_image_new_matrix_from_array((int)size, 1, row.data(), (int)size);
-  const VipsPrecision precision = state.range(2) ? VIPS_PRECISION_FLOAT : VIPS_PRECISION_INTEGER;
   benchpair::Pair(
       state,
       [&] { benchmark::DoNotOptimize(YpImage_Convolve(source, destination, mask.data(), size, size)); },
       [&] {
         VipsImage *out = nullptr;
-        if (vips_convsep(in, &out, line, "precision", precision, NULL))
+        if (vips_convsep(in, &out, line, "precision", VIPS_PRECISION_INTEGER, NULL))
           state.SkipWithError(vips_error_buffer());
         else
           VipsFinish(out);
@@ -190,8 +189,8 @@ BENCHMARK(BM_VipsConv)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_ConvolveVsConvsep)
-    ->ArgNames({"size", "megapixels", "precision"})
-    ->ArgsProduct({{5, 31}, {4, 64}, {0, 1}})
+    ->ArgNames({"size", "megapixels"})
+    ->ArgsProduct({{5, 31}, {4, 64}})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
 BENCHMARK(BM_NormalMap4096)->Arg(YRESTYPE_UINT8)->Arg(YRESTYPE_UINT16)->Unit(benchmark::kMillisecond)->UseRealTime();
