@@ -11,10 +11,12 @@
 
 #include "ycore/Resource.h"
 #include "ycore/Result.h"
+#include "ycore/ThreadSet.h"
 
 #include <string.h>
 
 #include <algorithm>
+#include <mutex>
 #include <new>
 #include <string_view>
 #include <utility>
@@ -28,6 +30,8 @@
 #include <ImfInputFile.h>
 #include <ImfOutputFile.h>
 #include <ImfRgbaFile.h>
+#include <IlmThread.h>
+#include <ImfThreading.h>
 #include <openexr.h>
 
 namespace {
@@ -484,6 +488,24 @@ int ExrIO_Read(const uint8_t *data, size_t size, YpImage *image)
   return result;
 }
 
+namespace {
+
+// The C++ library compresses the blocks of rows of a file on its global
+// thread pool, which it starts without threads: the first save gives it one
+// per processor the process may use, unless something in the process chose
+// more. The blocks are still written in order: the file is the same.
+void _StartThreads()
+{
+  static std::once_flag once;
+  std::call_once(once, [] {
+    const int threads = (int)std::min<int64_t>(YThreads_OptimalThreadCount(), 64);
+    if (threads > 1 && IlmThread::supportsThreads() && Imf::globalThreadCount() < threads)
+      Imf::setGlobalThreadCount(threads);
+  });
+}
+
+} // namespace
+
 int ExrIO_Write(YpImage *image, std::vector<uint8_t> *bytes)
 {
   if (!image || !bytes)
@@ -504,6 +526,7 @@ int ExrIO_Write(YpImage *image, std::vector<uint8_t> *bytes)
   bytes->clear();
   int result = YRES_SUCCESS;
   try {
+    _StartThreads();
     Imf::Header header((int)image->Width, (int)image->Height);
     header.compression() = Imf::ZIP_COMPRESSION;
     Imf::PixelType type = f.ComponentType == YRESTYPE_FLOAT16 ? Imf::HALF : Imf::FLOAT;

@@ -6,6 +6,8 @@
 
 #include "exrio/EXR.h"
 
+#include "ycore/ThreadSet.h"
+
 #include <ImfChannelList.h>
 #include <ImfFrameBuffer.h>
 #include <ImfHeader.h>
@@ -14,6 +16,7 @@
 #include <ImfOutputFile.h>
 #include <ImfRgbaFile.h>
 #include <ImfStringAttribute.h>
+#include <ImfThreading.h>
 #include <ImfTiledOutputFile.h>
 
 #include <algorithm>
@@ -130,6 +133,23 @@ TEST(ExrCodec, EveryWrittenFormatRoundTrips)
     Image loaded(1, 1);
     ASSERT_EQ(ExrIO_Read(file.data(), file.size(), loaded), 0) << f.Name;
     EXPECT_TRUE(HoldsPattern(loaded, 21, 19, f));
+  }
+}
+
+// Saves compress the blocks of rows on OpenEXR's thread pool, started by
+// the first save with a thread per processor the process may use; the
+// files are the same bytes as those written on the calling thread alone.
+TEST(ExrCodec, SavesOnThreadsWriteTheSameBytes)
+{
+  for (const Format &f : Written) {
+    Image source(PatternImage(200, 100, f)); // seven blocks of 16 rows
+    const Bytes threaded = Write(source);
+    const int threads = Imf::globalThreadCount();
+    EXPECT_EQ(threads > 1, YThreads_OptimalThreadCount() > 1) << threads;
+    Imf::setGlobalThreadCount(0);
+    const Bytes alone = Write(source);
+    Imf::setGlobalThreadCount(threads);
+    EXPECT_TRUE(threaded == alone) << f.Name;
   }
 }
 
