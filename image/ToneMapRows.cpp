@@ -6,14 +6,35 @@
 #include "ycore/SysInfo.h"
 #include "ycore/ThreadJobs.h"
 
+#include <immintrin.h>
+#include <string.h>
+
 #include <algorithm>
 #include <cmath>
+#include <new>
+#include <vector>
 
 namespace {
 
 // Rows claimed per turn by the 16-bit job: keeps the counter's mutex out of
 // the inner loop.
 constexpr int64_t _RowsPerClaim16 = 32;
+
+// The levels of four channels by thresholds laid out for eight samples at
+// a time (two RGBA pixels), each sample reading its own channel's entries:
+// the first level of bucket b of channel c at byte 4 b + c, the starts of
+// channel c from entry c x 265, the starts past +infinity as INT32_MAX so
+// that they compare as signed numbers.
+struct _LaneLevels {
+  std::vector<uint8_t> First; // 4 x _YpToneBuckets, and 3 bytes for the reads of 4
+  std::vector<int32_t> Start; // 4 x 265
+  int Steps;                  // 1 to 8: steps along Start from the first level; 0: the search
+  bool PlainAlpha;            // the alpha has no function: as it is, scaled to 8 bits
+  // With one step, both in one entry at 4 b + c: the first level in the
+  // bits from 17 on, below them the low 16 bits of the next level's start
+  // when it lies inside the bucket, else 0x10000, which no value reaches.
+  std::vector<uint32_t> Entry;
+};
 
 // The tone-mapping job: what the threads read.
 struct _TonemapJob {
@@ -22,7 +43,144 @@ struct _TonemapJob {
   YpPixelBuffer *Destination;
   const YpToneMapper *ToneMapper;
   _YpToneLevels Levels[4];  // of the maps' functions, when they are there
+  bool Lanes;               // RGBA to RGBA, all four by thresholds, on AVX2
+  _LaneLevels LaneLevels;
 };
+
+// One pixel of the job: the colour through the levels, the alpha through
+// its own or as it is.
+inline void _TonemapPixel(const _YpToneLevels *levels, bool alpha, int32_t sc, int32_t dc,
+                          const float *s, uint8_t *d)
+{
+  for (int32_t c = 0; c < 3; c++)
+    d[c] = _YpToneLevels_Map(levels[c], s[c]);
+  if (alpha)
+    d[3] = _YpToneLevels_Map(levels[3], s[3]);
+  else if (dc == 3)
+    return;
+  else if (sc < 4)
+    d[3] = 255;
+  else
+    d[3] = _YpTo8(s[3] * _YpScale8);
+}
+
+// The lanes' tables from the levels of the colour channels and of the
+// alpha, all by thresholds, or of the colour alone with a plain alpha.
+bool _MakeLaneLevels(const _YpToneLevels *levels, bool plainAlpha, _LaneLevels &lanes)
+{
+  try {
+    lanes.First.assign(4 * (size_t)_YpToneBuckets + 3, 0);
+    lanes.Start.resize(4 * 265);
+  } catch (const std::bad_alloc &) {
+    return false;
+  }
+  int span = 0;
+  lanes.PlainAlpha = plainAlpha;
+  std::fill(lanes.Start.begin(), lanes.Start.end(), INT32_MAX);
+  for (int c = 0; c < (plainAlpha ? 3 : 4); c++) {
+    for (uint32_t b = 0; b < _YpToneBuckets; b++)
+      lanes.First[4 * (size_t)b + (size_t)c] = levels[c].First[b];
+    for (int k = 0; k < 265; k++)
+      lanes.Start[(size_t)(c * 265 + k)] = (int32_t)std::min<uint32_t>(levels[c].Start[k], INT32_MAX);
+    span = std::max<int>(span, levels[c].Span);
+  }
+  // Past eight steps every channel takes the search, as one channel does.
+  lanes.Steps = span > 8 ? 0 : std::max(span, 1);
+  if (lanes.Steps == 1) {
+    try {
+      lanes.Entry.resize(4 * (size_t)_YpToneBuckets);
+    } catch (const std::bad_alloc &) {
+      lanes.Steps = 2; // the same levels, a step more
+      return true;
+    }
+    for (uint32_t b = 0; b < _YpToneBuckets; b++)
+      for (size_t c = 0; c < 4; c++) {
+        const uint32_t first = lanes.First[4 * (size_t)b + c];
+        const uint32_t next = (uint32_t)lanes.Start[c * 265 + first + 1];
+        const uint32_t inside = next >> _YpToneBucketBits == b ? next & 0xFFFFu : 0x10000u;
+        lanes.Entry[4 * (size_t)b + c] = first << 17 | inside;
+      }
+  }
+  return true;
+}
+
+// Pixels of a row through the lanes' tables, two at a time, with the same
+// levels as _YpToneLevels_Map gives each sample: the last level whose start
+// is not past the sample's bit pattern; a plain alpha as _YpTo8 makes it.
+// A pair holding a negative sample or one that is not a number (of a
+// channel through levels), and the last odd pixel, go the per-sample way.
+__attribute__((target("avx2"))) void _TonemapRowLanes(const _TonemapJob *job, const float *s,
+                                                      uint8_t *d)
+{
+  const _LaneLevels &t = job->LaneLevels;
+  const __m256i channel = _mm256_setr_epi32(0, 1, 2, 3, 0, 1, 2, 3);
+  const __m256i rows = _mm256_mullo_epi32(channel, _mm256_set1_epi32(265));
+  const __m256i infinity = _mm256_set1_epi32(0x7F800000), byte = _mm256_set1_epi32(0xFF);
+  const __m256i one = _mm256_set1_epi32(1), zero = _mm256_setzero_si256();
+  const int *first = (const int *)(const void *)t.First.data();
+  const int *start = t.Start.data();
+  const int *entries = (const int *)(const void *)t.Entry.data();
+  const int64_t width = job->Width;
+  // The alpha lanes, and which lanes go through levels.
+  const __m256i alphaLanes = _mm256_cmpeq_epi32(channel, _mm256_set1_epi32(3));
+  const __m256i levelLanes = t.PlainAlpha ? _mm256_andnot_si256(alphaLanes, _mm256_set1_epi32(-1))
+                                          : _mm256_set1_epi32(-1);
+  const __m256 scale = _mm256_set1_ps(_YpScale8), top = _mm256_set1_ps(255.0f);
+  const bool alpha = !t.PlainAlpha;
+  int64_t x = 0;
+  for (; x + 2 <= width; x += 2, s += 8, d += 8) {
+    const __m256i bits = _mm256_loadu_si256((const __m256i *)(const void *)s);
+    const __m256i other =
+        _mm256_or_si256(_mm256_cmpgt_epi32(zero, bits), _mm256_cmpgt_epi32(bits, infinity));
+    if (!_mm256_testz_si256(other, levelLanes)) {
+      _TonemapPixel(job->Levels, alpha, 4, 4, s, d);
+      _TonemapPixel(job->Levels, alpha, 4, 4, s + 4, d + 4);
+      continue;
+    }
+    // A plain alpha's lanes look up bucket 0 of their unused tables.
+    const __m256i bucket = _mm256_add_epi32(
+        _mm256_slli_epi32(_mm256_srli_epi32(_mm256_and_si256(bits, levelLanes), _YpToneBucketBits), 2),
+        channel);
+    __m256i level;
+    if (t.Steps == 1) {
+      const __m256i entry = _mm256_i32gather_epi32(entries, bucket, 4);
+      const __m256i low = _mm256_and_si256(bits, _mm256_set1_epi32(0xFFFF));
+      const __m256i next = _mm256_and_si256(entry, _mm256_set1_epi32(0x1FFFF));
+      level = _mm256_add_epi32(_mm256_srli_epi32(entry, 17),
+                               _mm256_add_epi32(one, _mm256_cmpgt_epi32(next, low)));
+    } else if (t.Steps) {
+      level = _mm256_and_si256(_mm256_i32gather_epi32(first, bucket, 1), byte);
+      const __m256i at = _mm256_add_epi32(rows, level);
+      for (int step = 1; step <= t.Steps; step++) {
+        const __m256i next = _mm256_i32gather_epi32(start, _mm256_add_epi32(at, _mm256_set1_epi32(step)), 4);
+        // One more where the start is not past the value.
+        level = _mm256_add_epi32(level, _mm256_add_epi32(one, _mm256_cmpgt_epi32(next, bits)));
+      }
+    } else {
+      level = zero;
+      for (int step = 128; step; step >>= 1) {
+        const __m256i next =
+            _mm256_i32gather_epi32(start, _mm256_add_epi32(_mm256_add_epi32(rows, level), _mm256_set1_epi32(step)), 4);
+        level = _mm256_add_epi32(level, _mm256_andnot_si256(_mm256_cmpgt_epi32(next, bits), _mm256_set1_epi32(step)));
+      }
+    }
+    if (t.PlainAlpha) {
+      // Not a number and values not above 0 give 0 (the maximum takes its
+      // second operand then), truncated below 255, 255 from there on.
+      const __m256 scaled = _mm256_mul_ps(_mm256_castsi256_ps(bits), scale);
+      const __m256i plain = _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(scaled, _mm256_setzero_ps()), top));
+      level = _mm256_blendv_epi8(level, plain, alphaLanes);
+    }
+    const __m256i words = _mm256_packus_epi32(level, level);
+    const __m256i bytes = _mm256_packus_epi16(words, words);
+    const uint32_t low = (uint32_t)_mm_cvtsi128_si32(_mm256_castsi256_si128(bytes));
+    const uint32_t high = (uint32_t)_mm_cvtsi128_si32(_mm256_extracti128_si256(bytes, 1));
+    memcpy(d, &low, 4);
+    memcpy(d + 4, &high, 4);
+  }
+  if (x < width)
+    _TonemapPixel(job->Levels, alpha, 4, 4, s, d);
+}
 
 // Below this many samples, finding the levels' thresholds costs more than
 // calling the functions.
@@ -44,18 +202,12 @@ void _TonemapRows(const _TonemapJob *job, int64_t from, int64_t to)
   for (int64_t y = from; y < to; y++) {
     const float *s = (const float *)(job->Source->Data + y * job->Source->BytesPerRow);
     uint8_t *d = job->Destination->Data + y * job->Destination->BytesPerRow;
-    for (int64_t x = 0; x < job->Width; x++, s += sc, d += dc) {
-      for (int32_t c = 0; c < 3; c++)
-        d[c] = _YpToneLevels_Map(levels[c], s[c]);
-      if (alpha)
-        d[3] = _YpToneLevels_Map(levels[3], s[3]);
-      else if (dc == 3)
-        continue;
-      else if (sc < 4)
-        d[3] = 255;
-      else
-        d[3] = _YpTo8(s[3] * _YpScale8);
+    if (job->Lanes) {
+      _TonemapRowLanes(job, s, d);
+      continue;
     }
+    for (int64_t x = 0; x < job->Width; x++, s += sc, d += dc)
+      _TonemapPixel(levels, alpha, sc, dc, s, d);
   }
 }
 
@@ -135,6 +287,15 @@ int _YpTonemapRows(const YpToneMapper *toneMapper, int64_t width, int64_t height
   }
   if (thresholds)
     _YpToneLevels_MakeAll(maps, n, toneMapper->Context, job.Levels);
+  // RGBA to RGBA with all four functions by thresholds: eight samples at a
+  // time where the processor gathers.
+  static const bool gathers = __builtin_cpu_supports("avx2");
+  const bool plainAlpha = n < 4 || !maps[3].Function;
+  job.Lanes = gathers && thresholds && n >= 3 && src->Format.Channels == 4 &&
+              dst->Format.Channels == 4 &&
+              std::all_of(job.Levels, job.Levels + (plainAlpha ? 3 : 4),
+                          [](const _YpToneLevels &l) { return l.Thresholds; }) &&
+              _MakeLaneLevels(job.Levels, plainAlpha, job.LaneLevels);
   _YThreads_ForEachChunk(height, 1, [&](int64_t from, int64_t to) { _TonemapRows(&job, from, to); });
   return 0;
 }
