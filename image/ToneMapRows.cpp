@@ -43,7 +43,9 @@ struct _TonemapJob {
   YpPixelBuffer *Destination;
   const YpToneMapper *ToneMapper;
   _YpToneLevels Levels[4];  // of the maps' functions, when they are there
-  bool Lanes;               // RGBA to RGBA, all four by thresholds, on AVX2
+  // RGBA to RGBA with the levels by thresholds, on AVX2: the row function
+  // of the lanes' tables; null otherwise.
+  void (*RowLanes)(const _TonemapJob *job, const float *s, uint8_t *d);
   _LaneLevels LaneLevels;
 };
 
@@ -104,82 +106,148 @@ bool _MakeLaneLevels(const _YpToneLevels *levels, bool plainAlpha, _LaneLevels &
   return true;
 }
 
-// Pixels of a row through the lanes' tables, two at a time, with the same
-// levels as _YpToneLevels_Map gives each sample: the last level whose start
-// is not past the sample's bit pattern; a plain alpha as _YpTo8 makes it.
-// A pair holding a negative sample or one that is not a number (of a
-// channel through levels), and the last odd pixel, go the per-sample way.
+// What the lanes read, in registers.
+struct _LaneConstants {
+  __m256i channel, rows, alphaLanes, levelLanes;
+};
+
+// The levels of eight samples (two RGBA pixels) none of which, in the lanes
+// through levels, is negative or not a number: the last level whose start
+// is not past the sample's bit pattern, as _YpToneLevels_Map finds it; a
+// plain alpha as _YpTo8 makes it.
+// Mode 1: one entry per bucket; 2: steps along the starts; 0: the search.
+template <int Mode, bool PlainAlpha>
+__attribute__((target("avx2"), always_inline)) inline __m256i
+_Levels8(const _LaneLevels &t, const _LaneConstants &k, __m256i bits)
+{
+  const __m256i one = _mm256_set1_epi32(1);
+  // A plain alpha's lanes look up bucket 0 of their unused tables.
+  const __m256i bucket = _mm256_add_epi32(
+      _mm256_slli_epi32(_mm256_srli_epi32(_mm256_and_si256(bits, k.levelLanes), _YpToneBucketBits), 2),
+      k.channel);
+  __m256i level;
+  if constexpr (Mode == 1) {
+    const __m256i entry = _mm256_i32gather_epi32((const int *)(const void *)t.Entry.data(), bucket, 4);
+    const __m256i low = _mm256_and_si256(bits, _mm256_set1_epi32(0xFFFF));
+    const __m256i next = _mm256_and_si256(entry, _mm256_set1_epi32(0x1FFFF));
+    level = _mm256_add_epi32(_mm256_srli_epi32(entry, 17),
+                             _mm256_add_epi32(one, _mm256_cmpgt_epi32(next, low)));
+  } else if constexpr (Mode == 2) {
+    const __m256i first = _mm256_i32gather_epi32((const int *)(const void *)t.First.data(), bucket, 1);
+    level = _mm256_and_si256(first, _mm256_set1_epi32(0xFF));
+    const __m256i at = _mm256_add_epi32(k.rows, level);
+    for (int step = 1; step <= t.Steps; step++) {
+      const __m256i next =
+          _mm256_i32gather_epi32(t.Start.data(), _mm256_add_epi32(at, _mm256_set1_epi32(step)), 4);
+      // One more where the start is not past the value.
+      level = _mm256_add_epi32(level, _mm256_add_epi32(one, _mm256_cmpgt_epi32(next, bits)));
+    }
+  } else {
+    level = _mm256_setzero_si256();
+    for (int step = 128; step; step >>= 1) {
+      const __m256i at = _mm256_add_epi32(_mm256_add_epi32(k.rows, level), _mm256_set1_epi32(step));
+      const __m256i next = _mm256_i32gather_epi32(t.Start.data(), at, 4);
+      level = _mm256_add_epi32(level, _mm256_andnot_si256(_mm256_cmpgt_epi32(next, bits),
+                                                          _mm256_set1_epi32(step)));
+    }
+  }
+  if constexpr (PlainAlpha) {
+    // Not a number and values not above 0 give 0 (the maximum takes its
+    // second operand then), truncated below 255, 255 from there on.
+    const __m256 scaled = _mm256_mul_ps(_mm256_castsi256_ps(bits), _mm256_set1_ps(_YpScale8));
+    const __m256 held = _mm256_min_ps(_mm256_max_ps(scaled, _mm256_setzero_ps()), _mm256_set1_ps(255.0f));
+    level = _mm256_blendv_epi8(level, _mm256_cvttps_epi32(held), k.alphaLanes);
+  }
+  return level;
+}
+
+// Whether one of eight samples in the lanes through levels is negative or
+// not a number.
+__attribute__((target("avx2"), always_inline)) inline bool _Other8(const _LaneConstants &k,
+                                                                   __m256i bits)
+{
+  const __m256i other = _mm256_or_si256(_mm256_cmpgt_epi32(_mm256_setzero_si256(), bits),
+                                        _mm256_cmpgt_epi32(bits, _mm256_set1_epi32(0x7F800000)));
+  return !_mm256_testz_si256(other, k.levelLanes);
+}
+
+// Sixteen levels of 0 to 255 as bytes, in order.
+__attribute__((target("avx2"), always_inline)) inline void _Store16(__m256i a, __m256i b,
+                                                                    uint8_t *d)
+{
+  // The packs work within halves: a0 b0 | a1 b1 as words, then bytes.
+  const __m256i words = _mm256_packus_epi32(a, b);
+  const __m256i bytes = _mm256_packus_epi16(words, words);
+  const __m256i ordered = _mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 4, 1, 5, 0, 0, 0, 0));
+  _mm_storeu_si128((__m128i *)(void *)d, _mm256_castsi256_si128(ordered));
+}
+
+// Two pixels through the lanes' tables, or the per-sample way when one of
+// their samples of a channel through levels is negative or not a number.
+template <int Mode, bool PlainAlpha>
+__attribute__((target("avx2"), always_inline)) inline void
+_TonemapPair(const _TonemapJob *job, const _LaneConstants &k, __m256i bits, const float *s, uint8_t *d)
+{
+  if (_Other8(k, bits)) {
+    _TonemapPixel(job->Levels, !PlainAlpha, 4, 4, s, d);
+    _TonemapPixel(job->Levels, !PlainAlpha, 4, 4, s + 4, d + 4);
+    return;
+  }
+  const __m256i level = _Levels8<Mode, PlainAlpha>(job->LaneLevels, k, bits);
+  const __m256i bytes = _mm256_packus_epi16(_mm256_packus_epi32(level, level), _mm256_setzero_si256());
+  const uint32_t low = (uint32_t)_mm_cvtsi128_si32(_mm256_castsi256_si128(bytes));
+  const uint32_t high = (uint32_t)_mm_cvtsi128_si32(_mm256_extracti128_si256(bytes, 1));
+  memcpy(d, &low, 4);
+  memcpy(d + 4, &high, 4);
+}
+
+// Pixels of a row through the lanes' tables, four at a time (a pair at a
+// time around negative samples and those that are not numbers), and the
+// last odd pixel the per-sample way.
+template <int Mode, bool PlainAlpha>
 __attribute__((target("avx2"))) void _TonemapRowLanes(const _TonemapJob *job, const float *s,
                                                       uint8_t *d)
 {
   const _LaneLevels &t = job->LaneLevels;
-  const __m256i channel = _mm256_setr_epi32(0, 1, 2, 3, 0, 1, 2, 3);
-  const __m256i rows = _mm256_mullo_epi32(channel, _mm256_set1_epi32(265));
-  const __m256i infinity = _mm256_set1_epi32(0x7F800000), byte = _mm256_set1_epi32(0xFF);
-  const __m256i one = _mm256_set1_epi32(1), zero = _mm256_setzero_si256();
-  const int *first = (const int *)(const void *)t.First.data();
-  const int *start = t.Start.data();
-  const int *entries = (const int *)(const void *)t.Entry.data();
+  _LaneConstants k;
+  k.channel = _mm256_setr_epi32(0, 1, 2, 3, 0, 1, 2, 3);
+  k.rows = _mm256_mullo_epi32(k.channel, _mm256_set1_epi32(265));
+  k.alphaLanes = _mm256_cmpeq_epi32(k.channel, _mm256_set1_epi32(3));
+  k.levelLanes = PlainAlpha ? _mm256_andnot_si256(k.alphaLanes, _mm256_set1_epi32(-1))
+                            : _mm256_set1_epi32(-1);
   const int64_t width = job->Width;
-  // The alpha lanes, and which lanes go through levels.
-  const __m256i alphaLanes = _mm256_cmpeq_epi32(channel, _mm256_set1_epi32(3));
-  const __m256i levelLanes = t.PlainAlpha ? _mm256_andnot_si256(alphaLanes, _mm256_set1_epi32(-1))
-                                          : _mm256_set1_epi32(-1);
-  const __m256 scale = _mm256_set1_ps(_YpScale8), top = _mm256_set1_ps(255.0f);
-  const bool alpha = !t.PlainAlpha;
   int64_t x = 0;
-  for (; x + 2 <= width; x += 2, s += 8, d += 8) {
-    const __m256i bits = _mm256_loadu_si256((const __m256i *)(const void *)s);
-    const __m256i other =
-        _mm256_or_si256(_mm256_cmpgt_epi32(zero, bits), _mm256_cmpgt_epi32(bits, infinity));
-    if (!_mm256_testz_si256(other, levelLanes)) {
-      _TonemapPixel(job->Levels, alpha, 4, 4, s, d);
-      _TonemapPixel(job->Levels, alpha, 4, 4, s + 4, d + 4);
+  for (; x + 4 <= width; x += 4, s += 16, d += 16) {
+    const __m256i a = _mm256_loadu_si256((const __m256i *)(const void *)s);
+    const __m256i b = _mm256_loadu_si256((const __m256i *)(const void *)(s + 8));
+    // The bits of both together are negative or above +infinity when those
+    // of either are (and now and then when neither is).
+    if (_Other8(k, _mm256_or_si256(a, b))) {
+      _TonemapPair<Mode, PlainAlpha>(job, k, a, s, d);
+      _TonemapPair<Mode, PlainAlpha>(job, k, b, s + 8, d + 8);
       continue;
     }
-    // A plain alpha's lanes look up bucket 0 of their unused tables.
-    const __m256i bucket = _mm256_add_epi32(
-        _mm256_slli_epi32(_mm256_srli_epi32(_mm256_and_si256(bits, levelLanes), _YpToneBucketBits), 2),
-        channel);
-    __m256i level;
-    if (t.Steps == 1) {
-      const __m256i entry = _mm256_i32gather_epi32(entries, bucket, 4);
-      const __m256i low = _mm256_and_si256(bits, _mm256_set1_epi32(0xFFFF));
-      const __m256i next = _mm256_and_si256(entry, _mm256_set1_epi32(0x1FFFF));
-      level = _mm256_add_epi32(_mm256_srli_epi32(entry, 17),
-                               _mm256_add_epi32(one, _mm256_cmpgt_epi32(next, low)));
-    } else if (t.Steps) {
-      level = _mm256_and_si256(_mm256_i32gather_epi32(first, bucket, 1), byte);
-      const __m256i at = _mm256_add_epi32(rows, level);
-      for (int step = 1; step <= t.Steps; step++) {
-        const __m256i next = _mm256_i32gather_epi32(start, _mm256_add_epi32(at, _mm256_set1_epi32(step)), 4);
-        // One more where the start is not past the value.
-        level = _mm256_add_epi32(level, _mm256_add_epi32(one, _mm256_cmpgt_epi32(next, bits)));
-      }
-    } else {
-      level = zero;
-      for (int step = 128; step; step >>= 1) {
-        const __m256i next =
-            _mm256_i32gather_epi32(start, _mm256_add_epi32(_mm256_add_epi32(rows, level), _mm256_set1_epi32(step)), 4);
-        level = _mm256_add_epi32(level, _mm256_andnot_si256(_mm256_cmpgt_epi32(next, bits), _mm256_set1_epi32(step)));
-      }
-    }
-    if (t.PlainAlpha) {
-      // Not a number and values not above 0 give 0 (the maximum takes its
-      // second operand then), truncated below 255, 255 from there on.
-      const __m256 scaled = _mm256_mul_ps(_mm256_castsi256_ps(bits), scale);
-      const __m256i plain = _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(scaled, _mm256_setzero_ps()), top));
-      level = _mm256_blendv_epi8(level, plain, alphaLanes);
-    }
-    const __m256i words = _mm256_packus_epi32(level, level);
-    const __m256i bytes = _mm256_packus_epi16(words, words);
-    const uint32_t low = (uint32_t)_mm_cvtsi128_si32(_mm256_castsi256_si128(bytes));
-    const uint32_t high = (uint32_t)_mm_cvtsi128_si32(_mm256_extracti128_si256(bytes, 1));
-    memcpy(d, &low, 4);
-    memcpy(d + 4, &high, 4);
+    _Store16(_Levels8<Mode, PlainAlpha>(t, k, a), _Levels8<Mode, PlainAlpha>(t, k, b), d);
+  }
+  if (x + 2 <= width) {
+    _TonemapPair<Mode, PlainAlpha>(job, k, _mm256_loadu_si256((const __m256i *)(const void *)s), s, d);
+    x += 2, s += 8, d += 8;
   }
   if (x < width)
-    _TonemapPixel(job->Levels, alpha, 4, 4, s, d);
+    _TonemapPixel(job->Levels, !PlainAlpha, 4, 4, s, d);
+}
+
+using _RowLanesFunc = void (*)(const _TonemapJob *, const float *, uint8_t *);
+
+// The row function for the lanes' tables.
+_RowLanesFunc _RowLanes(const _LaneLevels &t)
+{
+  const int mode = t.Steps == 1 ? 1 : t.Steps ? 2 : 0;
+  static constexpr _RowLanesFunc functions[3][2] = {
+      {_TonemapRowLanes<0, false>, _TonemapRowLanes<0, true>},
+      {_TonemapRowLanes<1, false>, _TonemapRowLanes<1, true>},
+      {_TonemapRowLanes<2, false>, _TonemapRowLanes<2, true>}};
+  return functions[mode][t.PlainAlpha];
 }
 
 // Below this many samples, finding the levels' thresholds costs more than
@@ -202,8 +270,8 @@ void _TonemapRows(const _TonemapJob *job, int64_t from, int64_t to)
   for (int64_t y = from; y < to; y++) {
     const float *s = (const float *)(job->Source->Data + y * job->Source->BytesPerRow);
     uint8_t *d = job->Destination->Data + y * job->Destination->BytesPerRow;
-    if (job->Lanes) {
-      _TonemapRowLanes(job, s, d);
+    if (job->RowLanes) {
+      job->RowLanes(job, s, d);
       continue;
     }
     for (int64_t x = 0; x < job->Width; x++, s += sc, d += dc)
@@ -291,11 +359,11 @@ int _YpTonemapRows(const YpToneMapper *toneMapper, int64_t width, int64_t height
   // time where the processor gathers.
   static const bool gathers = __builtin_cpu_supports("avx2");
   const bool plainAlpha = n < 4 || !maps[3].Function;
-  job.Lanes = gathers && thresholds && n >= 3 && src->Format.Channels == 4 &&
-              dst->Format.Channels == 4 &&
-              std::all_of(job.Levels, job.Levels + (plainAlpha ? 3 : 4),
-                          [](const _YpToneLevels &l) { return l.Thresholds; }) &&
-              _MakeLaneLevels(job.Levels, plainAlpha, job.LaneLevels);
+  if (gathers && thresholds && n >= 3 && src->Format.Channels == 4 && dst->Format.Channels == 4 &&
+      std::all_of(job.Levels, job.Levels + (plainAlpha ? 3 : 4),
+                  [](const _YpToneLevels &l) { return l.Thresholds; }) &&
+      _MakeLaneLevels(job.Levels, plainAlpha, job.LaneLevels))
+    job.RowLanes = _RowLanes(job.LaneLevels);
   _YThreads_ForEachChunk(height, 1, [&](int64_t from, int64_t to) { _TonemapRows(&job, from, to); });
   return 0;
 }
