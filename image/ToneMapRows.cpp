@@ -5,6 +5,7 @@
 #include "ycore/Resource.h"
 #include "ycore/SysInfo.h"
 #include "ycore/ThreadJobs.h"
+#include "ycore/ThreadSet.h"
 
 #include <immintrin.h>
 #include <string.h>
@@ -364,7 +365,13 @@ int _YpTonemapRows(const YpToneMapper *toneMapper, int64_t width, int64_t height
                   [](const _YpToneLevels &l) { return l.Thresholds; }) &&
       _MakeLaneLevels(job.Levels, plainAlpha, job.LaneLevels))
     job.RowLanes = _RowLanes(job.LaneLevels);
-  _YThreads_ForEachChunk(height, 1, [&](int64_t from, int64_t to) { _TonemapRows(&job, from, to); });
+  // A thread for every 2^16 pixels at most, each claiming some 2^14 at a
+  // time: small pictures are done before more threads would have started.
+  const int64_t pixels = width * height;
+  const int64_t threads = std::max<int64_t>(1, std::min(YThreads_OptimalThreadCount(), pixels >> 16));
+  _YThreads_ForEachChunk(
+      height, std::max<int64_t>(1, ((int64_t)1 << 14) / std::max<int64_t>(width, 1)),
+      [&](int64_t from, int64_t to) { _TonemapRows(&job, from, to); }, threads);
   return 0;
 }
 
