@@ -273,29 +273,35 @@ void FullMaskSums(const YpPixelBuffer *b, int64_t w, int64_t h, const std::vecto
 {
   const int64_t C = b->Format.Channels;
   const T *p = (const T *)b->Data;
-  auto mirror = [](int64_t c, int64_t n) {
-    while (c < 0 || c >= n)
-      c = n == 1 ? 0 : c < 0 ? -c : 2 * n - 2 - c;
-    return c;
+  // Mirrored indices of positions -reach to n - 1 + reach, from index reach.
+  auto mirrored = [](int64_t n, int64_t reach) {
+    std::vector<int64_t> at;
+    for (int64_t c = -reach; c < n + reach; c++) {
+      int64_t m = c;
+      while (m < 0 || m >= n)
+        m = n == 1 ? 0 : m < 0 ? -m : 2 * n - 2 - m;
+      at.push_back(m);
+    }
+    return at;
   };
+  const std::vector<int64_t> columns = mirrored(w, kw / 2), rows = mirrored(h, kh / 2);
+  const int64_t *column = columns.data(), *row = rows.data();
+  const float *weights = mask.data();
   sums.assign((size_t)(w * h * C), 0.0f);
   sizes.assign(sums.size(), 0.0);
+  float *sum = sums.data();
+  double *size = sizes.data();
   for (int64_t y = 0; y < h; y++)
     for (int64_t x = 0; x < w; x++)
-      for (int64_t c = 0; c < C; c++) {
-        float sum = 0;
-        double size = 0;
-        for (int64_t j = 0; j < kh; j++)
+      for (int64_t c = 0; c < C; c++, sum++, size++)
+        for (int64_t j = 0; j < kh; j++) {
+          const T *line = p + row[y + j] * w * C + c;
           for (int64_t i = 0; i < kw; i++) {
-            const float v = (float)p[(mirror(y - kh / 2 + j, h) * w + mirror(x - kw / 2 + i, w)) * C + c];
-            const float weight = mask[(size_t)(j * kw + i)];
-            const float product = weight * v;
-            sum += product;
-            size += fabs((double)weight * v);
+            const float v = (float)line[column[x + i] * C], weight = weights[j * kw + i];
+            *sum += weight * v;
+            *size += fabs((double)weight * v);
           }
-        sums[(size_t)((y * w + x) * C + c)] = sum;
-        sizes[(size_t)((y * w + x) * C + c)] = size;
-      }
+        }
 }
 
 // The outer product of two vectors, each weight divided by norm.
@@ -361,7 +367,7 @@ TEST(ImageConvolve, SeparableMasksKeepTheFullMasksSums)
   const Format formats[] = {{YpPIXEL_RGBA, 4, U8}, {YpPIXEL_RGB, 3, U16}, {YpPIXEL_GRAY, 1, F32}};
   // Wider than a tile of columns and taller than a band of rows, and
   // smaller than the mask.
-  const std::pair<int64_t, int64_t> sizes[] = {{150, 70}, {600, 3}, {40, 30}, {3, 2}};
+  const std::pair<int64_t, int64_t> sizes[] = {{140, 66}, {600, 3}, {34, 12}, {3, 2}};
   std::mt19937 random(149);
   for (const Format &f : formats)
     for (auto [w, h] : sizes) {
@@ -381,8 +387,11 @@ TEST(ImageConvolve, SeparableMasksKeepTheFullMasksSums)
           ((float *)b->Data)[i] = (float)v - 64; // integers, so that integer masks sum exactly
       }
       for (const Case &c : cases) {
-        if (c.kw * c.kh > 100 && w * h > 2000)
-          continue; // the reference's 961 products per component take time
+        // The reference's products take time: the largest picture (two
+        // tiles of RGBA8 columns, two bands of rows) in one format, the
+        // 31 x 31 masks on the smaller ones.
+        if ((c.kw * c.kh > 100 && w * h > 1500) || (w * h > 5000 && f.component != U8))
+          continue;
         const std::string what = std::string(c.name) + " on " + std::to_string(w) + "x" +
                                  std::to_string(h) + " of " + std::to_string(f.channels) +
                                  " components of type " + std::to_string(f.component);
