@@ -33,24 +33,37 @@ YpImage *_Picture(int32_t component, int64_t width = _Width, int64_t height = _H
   return image;
 }
 
+// A picture of the component type with an exposure's tone mapper for it
+// (through its float tables when asked) and an empty destination.
+struct _Run {
+  YpImage *source, *destination = YpImage_New(1, 1, 0, 0, 0, 0);
+  YpExposure exposure;
+  YpToneMapper toneMapper;
+  explicit _Run(int32_t component, bool tables = false, int64_t width = _Width,
+                int64_t height = _Height)
+      : source(_Picture(component, width, height))
+  {
+    YpExposure_Init(&exposure);
+    exposure.UseTables = tables;
+    YpToneMapper_Init(&toneMapper);
+    YpExposure_Update(&exposure, &toneMapper, source);
+  }
+  ~_Run()
+  {
+    YpToneMapper_FreeContents(&toneMapper);
+    _Y_Delete(&destination->Header);
+    _Y_Delete(&source->Header);
+  }
+};
+
 // mode 0: tone functions on worker threads, 1: float tables, 2: no tone mapper.
 void BM_ToneMapRGBAf32ToRGBA8(benchmark::State &state)
 {
-  YpImage *source = _Picture(YRESTYPE_FLOAT32);
-  YpImage *destination = YpImage_New(1, 1, 0, 0, 0, 0);
-  YpExposure exposure;
-  YpExposure_Init(&exposure);
-  exposure.UseTables = state.range(0) == 1;
-  YpToneMapper toneMapper;
-  YpToneMapper_Init(&toneMapper);
-  YpExposure_Update(&exposure, &toneMapper, source);
-  YpToneMapper *used = state.range(0) == 2 ? nullptr : &toneMapper;
+  _Run run(YRESTYPE_FLOAT32, state.range(0) == 1);
+  YpToneMapper *used = state.range(0) == 2 ? nullptr : &run.toneMapper;
   for (auto _ : state)
-    benchmark::DoNotOptimize(YpImage_RGBAf32ToRGBA8(source, destination, used, 1));
+    benchmark::DoNotOptimize(YpImage_RGBAf32ToRGBA8(run.source, run.destination, used, 1));
   state.SetItemsProcessed(state.iterations() * _Width * _Height);
-  YpToneMapper_FreeContents(&toneMapper);
-  _Y_Delete(&destination->Header);
-  _Y_Delete(&source->Header);
 }
 BENCHMARK(BM_ToneMapRGBAf32ToRGBA8)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -69,19 +82,10 @@ BENCHMARK(BM_MemcpyRGBAf32)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ToneMapRGBA16ToRGBA8(benchmark::State &state)
 {
-  YpImage *source = _Picture(YRESTYPE_UINT16);
-  YpImage *destination = YpImage_New(1, 1, 0, 0, 0, 0);
-  YpExposure exposure;
-  YpExposure_Init(&exposure);
-  YpToneMapper toneMapper;
-  YpToneMapper_Init(&toneMapper);
-  YpExposure_Update(&exposure, &toneMapper, source);
+  _Run run(YRESTYPE_UINT16);
   for (auto _ : state)
-    benchmark::DoNotOptimize(YpImage_RGBA16ToRGBA8(source, destination, &toneMapper, 0));
+    benchmark::DoNotOptimize(YpImage_RGBA16ToRGBA8(run.source, run.destination, &run.toneMapper, 0));
   state.SetItemsProcessed(state.iterations() * _Width * _Height);
-  YpToneMapper_FreeContents(&toneMapper);
-  _Y_Delete(&destination->Header);
-  _Y_Delete(&source->Header);
 }
 BENCHMARK(BM_ToneMapRGBA16ToRGBA8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -91,26 +95,19 @@ BENCHMARK(BM_ToneMapRGBA16ToRGBA8)->Unit(benchmark::kMillisecond)->UseRealTime()
 void BM_ToneMapVsMemcpy(benchmark::State &state)
 {
   const int64_t side = (int64_t)sqrt((double)state.range(0) * (1 << 18));
-  YpImage *source = _Picture(YRESTYPE_FLOAT32, side, side);
-  YpImage *destination = YpImage_New(1, 1, 0, 0, 0, 0);
-  YpExposure exposure;
-  YpExposure_Init(&exposure);
-  YpToneMapper toneMapper;
-  YpToneMapper_Init(&toneMapper);
-  YpExposure_Update(&exposure, &toneMapper, source);
-  const float *from = (const float *)source->PixelBuffers[0]->Data;
+  _Run run(YRESTYPE_FLOAT32, false, side, side);
+  const float *from = (const float *)run.source->PixelBuffers[0]->Data;
   std::vector<float> to((size_t)(side * side * 4));
   benchpair::Pair(
       state,
-      [&] { benchmark::DoNotOptimize(YpImage_RGBAf32ToRGBA8(source, destination, &toneMapper, 1)); },
+      [&] {
+        benchmark::DoNotOptimize(YpImage_RGBAf32ToRGBA8(run.source, run.destination, &run.toneMapper, 1));
+      },
       [&] {
         memcpy(to.data(), from, to.size() * sizeof(float));
         benchmark::ClobberMemory();
       });
   state.SetItemsProcessed(state.iterations() * side * side);
-  YpToneMapper_FreeContents(&toneMapper);
-  _Y_Delete(&destination->Header);
-  _Y_Delete(&source->Header);
 }
 BENCHMARK(BM_ToneMapVsMemcpy)
     ->ArgName("quarter_megapixels")
@@ -124,20 +121,13 @@ BENCHMARK(BM_ToneMapVsMemcpy)
 // The threaded float path of the tone mapper itself.
 void BM_ToneMapperApplyRGBAf32(benchmark::State &state)
 {
-  YpImage *source = _Picture(YRESTYPE_FLOAT32);
-  YpImage *destination = YpImage_New(1, 1, 0, 0, 0, 0);
-  YpExposure exposure;
-  YpExposure_Init(&exposure);
-  YpToneMapper toneMapper;
-  YpToneMapper_Init(&toneMapper);
-  YpExposure_Update(&exposure, &toneMapper, source);
-  for (auto _ : state)
-    benchmark::DoNotOptimize(YpToneMapper_Apply(&toneMapper, source, destination, nullptr, 7,
-                                                (int32_t)state.range(0), &exposure));
-  state.SetItemsProcessed(state.iterations() * _Width * _Height);
-  YpToneMapper_FreeContents(&toneMapper);
-  _Y_Delete(&destination->Header);
-  _Y_Delete(&source->Header);
+  {
+    _Run run(YRESTYPE_FLOAT32);
+    for (auto _ : state)
+      benchmark::DoNotOptimize(YpToneMapper_Apply(&run.toneMapper, run.source, run.destination,
+                                                  nullptr, 7, (int32_t)state.range(0), &run.exposure));
+    state.SetItemsProcessed(state.iterations() * _Width * _Height);
+  }
   Yp_Free();
 }
 BENCHMARK(BM_ToneMapperApplyRGBAf32)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
