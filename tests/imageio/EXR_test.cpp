@@ -6,7 +6,6 @@
 
 #include "exrio/EXR.h"
 
-#include "ycore/ThreadSet.h"
 
 #include <ImfChannelList.h>
 #include <ImfFrameBuffer.h>
@@ -18,6 +17,10 @@
 #include <ImfStringAttribute.h>
 #include <ImfThreading.h>
 #include <ImfTiledOutputFile.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
@@ -136,20 +139,42 @@ TEST(ExrCodec, EveryWrittenFormatRoundTrips)
   }
 }
 
-// Saves compress the blocks of rows on OpenEXR's thread pool, started by
-// the first save with a thread per processor the process may use; the
-// files are the same bytes as those written on the calling thread alone.
-TEST(ExrCodec, SavesOnThreadsWriteTheSameBytes)
+// Large saves compress the blocks of rows on OpenEXR's thread pool, lent
+// threads for the time they write: the files are the bytes written on one
+// thread of the pool, and afterwards the pool has no threads again, so that
+// a forked child saves too (with the pool's threads in the parent it would
+// wait for them for ever).
+TEST(ExrCodec, LargeSavesOnThreadsWriteTheSameBytesAndLeaveNoThreads)
 {
-  for (const Format &f : Written) {
-    Image source(PatternImage(200, 100, f)); // seven blocks of 16 rows
-    const Bytes threaded = Write(source);
-    const int threads = Imf::globalThreadCount();
-    EXPECT_EQ(threads > 1, YThreads_OptimalThreadCount() > 1) << threads;
-    Imf::setGlobalThreadCount(0);
+  const Format formats[] = {{"RGBAf16", YpPIXEL_RGBA, 4, F16}, {"GRAYf32", YpPIXEL_GRAY, 1, F32}};
+  for (const Format &f : formats) {
+    Image source(PatternImage(1024, 256, f)); // a megabyte of pixels or more
+    ASSERT_EQ(Imf::globalThreadCount(), 0);
+    Imf::setGlobalThreadCount(1); // a count of the process's own: kept
     const Bytes alone = Write(source);
-    Imf::setGlobalThreadCount(threads);
+    EXPECT_EQ(Imf::globalThreadCount(), 1);
+    Imf::setGlobalThreadCount(0);
+    const Bytes threaded = Write(source);
+    EXPECT_EQ(Imf::globalThreadCount(), 0);
     EXPECT_TRUE(threaded == alone) << f.Name;
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      std::vector<uint8_t> again;
+      _exit(ExrIO_Write(source, &again) == 0 && again == threaded ? 0 : 1);
+    }
+    int status = -1;
+    // Polled, so that a child that waits for ever fails the test.
+    for (int i = 0; i < 6000 && waitpid(child, &status, WNOHANG) == 0; i++)
+      usleep(10000);
+    if (waitpid(child, &status, WNOHANG) == 0) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      ADD_FAILURE() << f.Name << ": the forked child's save did not end";
+      continue;
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << f.Name;
   }
 }
 
