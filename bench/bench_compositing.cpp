@@ -1,13 +1,17 @@
 // Compositing an RGBA8 picture over a 1920x1080 background in place (blend 1,
 // alpha mode 4) and painting a colour through glyph coverage masks over it,
 // with pixman's OVER on the same buffers in the same run.
+#include "BenchPair.h"
+
 #include "yimage.h"
 
 #include "ycore/Resource.h"
+#include "ycore/ThreadJobs.h"
 
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
+#include <math.h>
 #include <stdint.h>
 #include <string.h>
 
@@ -93,6 +97,51 @@ void BM_PixmanOver(benchmark::State &state)
   pixman_image_unref(source);
   pixman_image_unref(destination);
 }
+
+// A square source of megapixels x 2^20 RGBA8 pixels over a background of
+// its size, in place: ours on every processor the process may use beside
+// pixman's OVER on as many bands of rows, one thread each. Argument:
+// megapixels.
+void BM_CompositeVsPixmanBands(benchmark::State &state)
+{
+  const int64_t side = (int64_t)sqrt((double)state.range(0) * (1 << 20));
+  YpImage *source = _Noise(side, side, YpPIXEL_RGBA, YRESTYPE_UINT8, 1);
+  YpImage *background = _Noise(side, side, YpPIXEL_RGBA, YRESTYPE_UINT8, 2);
+  uint8_t *p = _Pixels(source);
+  for (int64_t i = 0; i < side * side; i++, p += 4)
+    for (int k = 0; k < 3; k++)
+      p[k] = (uint8_t)(p[k] * p[3] / 255);
+  pixman_image_t *from = _Wrap(source, PIXMAN_a8b8g8r8, 4),
+                 *to = _Wrap(background, PIXMAN_a8b8g8r8, 4);
+  const int64_t bands = YThreads_OptimalThreadCount();
+  benchpair::Pair(
+      state,
+      [&] {
+        benchmark::DoNotOptimize(YpImage_Composite(source, background, background, 0, 0, 0, 0,
+                                                   side, side, YpBLEND_OVER, YpALPHA_UNION));
+      },
+      [&] {
+        _YThreads_ForEach(
+            bands,
+            [&](int64_t band) {
+              const int y0 = (int)(side * band / bands), y1 = (int)(side * (band + 1) / bands);
+              pixman_image_composite32(PIXMAN_OP_OVER, from, nullptr, to, 0, y0, 0, 0, 0, y0,
+                                       (int)side, y1 - y0);
+            },
+            bands);
+      });
+  state.SetItemsProcessed(state.iterations() * side * side);
+  pixman_image_unref(from);
+  pixman_image_unref(to);
+  _Y_Delete(&background->Header);
+  _Y_Delete(&source->Header);
+}
+BENCHMARK(BM_CompositeVsPixmanBands)
+    ->ArgName("megapixels")
+    ->Arg(4)
+    ->Arg(64)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 
 // The toolkit's text painting: the clip form, blend 1 with alpha mode 4.
 // Argument 0: one mask of the image's size; 1: a glyph painted cell by cell.

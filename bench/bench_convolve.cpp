@@ -2,6 +2,7 @@
 // bytes and in floats, with libvips's convolution of the same pixels by the
 // same mask on as many threads in the same run, and the threaded normal map
 // of a 4096 x 4096 height map.
+#include "BenchPair.h"
 #include "BenchPicture.h"
 
 #include "ycore/Resource.h"
@@ -106,6 +107,48 @@ void BM_VipsConv(benchmark::State &state)
   _Y_Delete(&picture->Header);
 }
 
+// A square picture of megapixels x 2^20 pixels of RGBA8, convolved by a
+// size x size Gaussian (built over the square, as callers build one) by
+// ours, and by libvips's separable convolution with the Gaussian's row on
+// as many threads, in its integer mode (its faster one, as for bytes
+// above). Arguments: size, megapixels.
+void BM_ConvolveVsConvsep(benchmark::State &state)
+{
+  const int before = VipsStart(state, "bench_convolve");
+  if (before < 0)
+    return;
+  vips_concurrency_set((int)YThreads_OptimalThreadCount());
+  const int64_t size = state.range(0), side = (int64_t)sqrt((double)state.range(1) * (1 << 20));
+  YpImage *source = Picture(side, side);
+  YpImage *destination = YpImage_New(side, side, YpPIXEL_RGBA, 4, YRESTYPE_UINT8, 0);
+  const std::vector<float> mask = _Mask(size);
+  std::vector<double> row((size_t)size);
+  double sum = 0;
+  const double sigma = (double)size / 5, c = (double)(size / 2);
+  for (int64_t i = 0; i < size; i++)
+    sum += row[(size_t)i] = exp(-(i - c) * (i - c) / (2 * sigma * sigma));
+  for (double &w : row)
+    w /= sum;
+  VipsImage *in = VipsPicture(source);
+  VipsImage *line = vips_image_new_matrix_from_array((int)size, 1, row.data(), (int)size);
+  benchpair::Pair(
+      state,
+      [&] { benchmark::DoNotOptimize(YpImage_Convolve(source, destination, mask.data(), size, size)); },
+      [&] {
+        VipsImage *out = nullptr;
+        if (vips_convsep(in, &out, line, "precision", VIPS_PRECISION_INTEGER, NULL))
+          state.SkipWithError(vips_error_buffer());
+        else
+          VipsFinish(out);
+      });
+  _Report(state, side * side, 4);
+  g_object_unref(line);
+  g_object_unref(in);
+  vips_concurrency_set(before);
+  _Y_Delete(&destination->Header);
+  _Y_Delete(&source->Header);
+}
+
 // Heights of rolling hills: 8-bit (argument 3) or 16-bit (5) into RGB
 // normals of the same depth, on the conversion's worker threads.
 void BM_NormalMap4096(benchmark::State &state)
@@ -145,4 +188,9 @@ BENCHMARK(BM_VipsConv)
     ->ArgsProduct({{3, 5, 9}, {YRESTYPE_UINT8, YRESTYPE_FLOAT32}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+BENCHMARK(BM_ConvolveVsConvsep)
+    ->ArgNames({"size", "megapixels"})
+    ->ArgsProduct({{5, 31}, {4, 64}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 BENCHMARK(BM_NormalMap4096)->Arg(YRESTYPE_UINT8)->Arg(YRESTYPE_UINT16)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -5,13 +5,20 @@
 #include "pngio/PNG.h"
 #include "tiffio/TIFF.h"
 
+#include "BenchPair.h"
+
 #include "ycore/Half.h"
 #include "ycore/Resource.h"
 
+#include <ImfIO.h>
+#include <ImfRgbaFile.h>
 #include <benchmark/benchmark.h>
 
 #include <math.h>
 #include <png.h>
+#include <string.h>
+
+#include <vector>
 
 namespace {
 
@@ -121,6 +128,63 @@ void BM_EncodePNG24MP(benchmark::State &state)
   _Y_Delete(&image->Header);
 }
 BENCHMARK(BM_EncodePNG24MP)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A file in memory for the OpenEXR library's own writer.
+class _Memory : public Imf::OStream {
+public:
+  _Memory() : Imf::OStream("memory") {}
+  void write(const char in[], int n) override
+  {
+    if (bytes.size() < position + (size_t)n)
+      bytes.resize(position + (size_t)n);
+    memcpy(bytes.data() + position, in, (size_t)n);
+    position += (size_t)n;
+  }
+  uint64_t tellp() override { return position; }
+  void seekp(uint64_t to) override { position = to; }
+  std::vector<uint8_t> bytes;
+  size_t position = 0;
+};
+
+// A square RGBA half-float picture of megapixels x 2^20 pixels saved as
+// OpenEXR with ZIP compression: by the OpenEXR codec, beside the OpenEXR
+// library's RGBA writer with the same compression (libvips, the row's
+// other reference, only reads OpenEXR). Argument: megapixels.
+void BM_EncodeEXRVsRgbaOutputFile(benchmark::State &state)
+{
+  const int64_t side = (int64_t)sqrt((double)state.range(0) * (1 << 20));
+  YpImage *image = YpImage_New(side, side, 0, 0, 0, 0);
+  YpPixelBuffer *b = nullptr;
+  YpImage_PixelBufferAdd(image, YpPIXEL_RGBA, 4, YRESTYPE_FLOAT16, YpCREATE_ALLOCATE, &b);
+  for (int64_t y = 0; y < side; y++)
+    for (int64_t x = 0; x < side; x++)
+      for (int i = 0; i < 4; i++) {
+        float v = 0.5f + 0.25f * sinf(x * 0.02f + i) * cosf(y * 0.03f) + 0.01f * ((x * y) % 7);
+        ((uint16_t *)(b->Data + y * b->BytesPerRow + x * 8))[i] = Y_Float32ToFloat16(&v);
+      }
+  std::vector<uint8_t> bytes;
+  _Memory peer;
+  benchpair::Pair(
+      state, [&] { benchmark::DoNotOptimize(ExrIO_Write(image, &bytes)); },
+      [&] {
+        peer.position = 0;
+        Imf::RgbaOutputFile file(peer, Imf::Header((int)side, (int)side, 1, Imath::V2f(0, 0), 1,
+                                                   Imf::INCREASING_Y, Imf::ZIP_COMPRESSION),
+                                 Imf::WRITE_RGBA);
+        file.setFrameBuffer((const Imf::Rgba *)b->Data, 1, (size_t)side);
+        file.writePixels((int)side);
+      });
+  state.SetBytesProcessed(state.iterations() * b->BytesPerRow * side);
+  state.counters["file_bytes"] = (double)bytes.size();
+  state.counters["peer_file_bytes"] = (double)peer.position;
+  _Y_Delete(&image->Header);
+}
+BENCHMARK(BM_EncodeEXRVsRgbaOutputFile)
+    ->ArgName("megapixels")
+    ->Arg(4)
+    ->Arg(16)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 
 // Arguments: 0 PNG, 1 JPEG, 2 TIFF, 3 OpenEXR.
 BENCHMARK(BM_Encode)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);

@@ -2,12 +2,15 @@
 // functions on worker threads, through its tables on the calling thread, and
 // the plain conversion for reference; and a large 16-bit picture through its
 // tables on worker threads.
+#include "BenchPair.h"
+
 #include "yimage.h"
 
 #include "ycore/Resource.h"
 
 #include <benchmark/benchmark.h>
 
+#include <math.h>
 #include <string.h>
 
 #include <vector>
@@ -16,11 +19,11 @@ namespace {
 
 constexpr int64_t _Width = 3840, _Height = 2160;
 
-YpImage *_Picture(int32_t component)
+YpImage *_Picture(int32_t component, int64_t width = _Width, int64_t height = _Height)
 {
-  YpImage *image = YpImage_New(_Width, _Height, YpPIXEL_RGBA, 0, component, 0);
+  YpImage *image = YpImage_New(width, height, YpPIXEL_RGBA, 0, component, 0);
   YpPixelBuffer *b = image->PixelBuffers[0];
-  int64_t n = _Width * _Height * 4;
+  int64_t n = width * height * 4;
   if (component == YRESTYPE_FLOAT32)
     for (int64_t i = 0; i < n; i++)
       ((float *)b->Data)[i] = (float)((i * 2654435761u) % 4096) / 1024.0f;
@@ -30,24 +33,37 @@ YpImage *_Picture(int32_t component)
   return image;
 }
 
+// A picture of the component type with an exposure's tone mapper for it
+// (through its float tables when asked) and an empty destination.
+struct _Run {
+  YpImage *source, *destination = YpImage_New(1, 1, 0, 0, 0, 0);
+  YpExposure exposure;
+  YpToneMapper toneMapper;
+  explicit _Run(int32_t component, bool tables = false, int64_t width = _Width,
+                int64_t height = _Height)
+      : source(_Picture(component, width, height))
+  {
+    YpExposure_Init(&exposure);
+    exposure.UseTables = tables;
+    YpToneMapper_Init(&toneMapper);
+    YpExposure_Update(&exposure, &toneMapper, source);
+  }
+  ~_Run()
+  {
+    YpToneMapper_FreeContents(&toneMapper);
+    _Y_Delete(&destination->Header);
+    _Y_Delete(&source->Header);
+  }
+};
+
 // mode 0: tone functions on worker threads, 1: float tables, 2: no tone mapper.
 void BM_ToneMapRGBAf32ToRGBA8(benchmark::State &state)
 {
-  YpImage *source = _Picture(YRESTYPE_FLOAT32);
-  YpImage *destination = YpImage_New(1, 1, 0, 0, 0, 0);
-  YpExposure exposure;
-  YpExposure_Init(&exposure);
-  exposure.UseTables = state.range(0) == 1;
-  YpToneMapper toneMapper;
-  YpToneMapper_Init(&toneMapper);
-  YpExposure_Update(&exposure, &toneMapper, source);
-  YpToneMapper *used = state.range(0) == 2 ? nullptr : &toneMapper;
+  _Run run(YRESTYPE_FLOAT32, state.range(0) == 1);
+  YpToneMapper *used = state.range(0) == 2 ? nullptr : &run.toneMapper;
   for (auto _ : state)
-    benchmark::DoNotOptimize(YpImage_RGBAf32ToRGBA8(source, destination, used, 1));
+    benchmark::DoNotOptimize(YpImage_RGBAf32ToRGBA8(run.source, run.destination, used, 1));
   state.SetItemsProcessed(state.iterations() * _Width * _Height);
-  YpToneMapper_FreeContents(&toneMapper);
-  _Y_Delete(&destination->Header);
-  _Y_Delete(&source->Header);
 }
 BENCHMARK(BM_ToneMapRGBAf32ToRGBA8)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -66,39 +82,52 @@ BENCHMARK(BM_MemcpyRGBAf32)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ToneMapRGBA16ToRGBA8(benchmark::State &state)
 {
-  YpImage *source = _Picture(YRESTYPE_UINT16);
-  YpImage *destination = YpImage_New(1, 1, 0, 0, 0, 0);
-  YpExposure exposure;
-  YpExposure_Init(&exposure);
-  YpToneMapper toneMapper;
-  YpToneMapper_Init(&toneMapper);
-  YpExposure_Update(&exposure, &toneMapper, source);
+  _Run run(YRESTYPE_UINT16);
   for (auto _ : state)
-    benchmark::DoNotOptimize(YpImage_RGBA16ToRGBA8(source, destination, &toneMapper, 0));
+    benchmark::DoNotOptimize(YpImage_RGBA16ToRGBA8(run.source, run.destination, &run.toneMapper, 0));
   state.SetItemsProcessed(state.iterations() * _Width * _Height);
-  YpToneMapper_FreeContents(&toneMapper);
-  _Y_Delete(&destination->Header);
-  _Y_Delete(&source->Header);
 }
 BENCHMARK(BM_ToneMapRGBA16ToRGBA8)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The float picture through the tone functions beside memcpy of its floats
+// into a warm buffer, at several sizes. Argument: pixels in 2^18 (a
+// quarter of a megapixel), the picture square.
+void BM_ToneMapVsMemcpy(benchmark::State &state)
+{
+  const int64_t side = (int64_t)sqrt((double)state.range(0) * (1 << 18));
+  _Run run(YRESTYPE_FLOAT32, false, side, side);
+  const float *from = (const float *)run.source->PixelBuffers[0]->Data;
+  std::vector<float> to((size_t)(side * side * 4));
+  benchpair::Pair(
+      state,
+      [&] {
+        benchmark::DoNotOptimize(YpImage_RGBAf32ToRGBA8(run.source, run.destination, &run.toneMapper, 1));
+      },
+      [&] {
+        memcpy(to.data(), from, to.size() * sizeof(float));
+        benchmark::ClobberMemory();
+      });
+  state.SetItemsProcessed(state.iterations() * side * side);
+}
+BENCHMARK(BM_ToneMapVsMemcpy)
+    ->ArgName("quarter_megapixels")
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(16)
+    ->Arg(64)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 
 // The threaded float path of the tone mapper itself.
 void BM_ToneMapperApplyRGBAf32(benchmark::State &state)
 {
-  YpImage *source = _Picture(YRESTYPE_FLOAT32);
-  YpImage *destination = YpImage_New(1, 1, 0, 0, 0, 0);
-  YpExposure exposure;
-  YpExposure_Init(&exposure);
-  YpToneMapper toneMapper;
-  YpToneMapper_Init(&toneMapper);
-  YpExposure_Update(&exposure, &toneMapper, source);
-  for (auto _ : state)
-    benchmark::DoNotOptimize(YpToneMapper_Apply(&toneMapper, source, destination, nullptr, 7,
-                                                (int32_t)state.range(0), &exposure));
-  state.SetItemsProcessed(state.iterations() * _Width * _Height);
-  YpToneMapper_FreeContents(&toneMapper);
-  _Y_Delete(&destination->Header);
-  _Y_Delete(&source->Header);
+  {
+    _Run run(YRESTYPE_FLOAT32);
+    for (auto _ : state)
+      benchmark::DoNotOptimize(YpToneMapper_Apply(&run.toneMapper, run.source, run.destination,
+                                                  nullptr, 7, (int32_t)state.range(0), &run.exposure));
+    state.SetItemsProcessed(state.iterations() * _Width * _Height);
+  }
   Yp_Free();
 }
 BENCHMARK(BM_ToneMapperApplyRGBAf32)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -65,6 +65,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
   for (size_t i = 0; i < kernel.size(); i++)
     kernel[i] = size ? (float)((int8_t)data[i % size]) / 16.0f : 1.0f;
   YpImage_Convolve(source, destination, kernel.data(), kw, kh);
+  // A mask that is the outer product of its first column and row, which
+  // goes through a pass down the columns and one along the rows.
+  if (kw > 0 && kh > 0) {
+    std::vector<float> product(kernel.size());
+    for (int64_t j = 0; j < kh; j++)
+      for (int64_t i = 0; i < kw; i++)
+        product[(size_t)(j * kw + i)] = kernel[(size_t)(j * kw)] * kernel[(size_t)i];
+    YpImage_Convolve(source, destination, product.data(), kw, kh);
+  }
 
   YpImage *magnitude = _Picture(f, w, h, nullptr, 0);
   float x = 0, y = 0;

@@ -12,6 +12,7 @@
 
 #include "ycore/Log.h"
 #include "ycore/Result.h"
+#include "ycore/ThreadJobs.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -220,16 +221,40 @@ _YP_WIDE void _RowsWide(const _Rect &r, const YpPixelBuffer *s, const YpPixelBuf
   _Rows<Step, Size>(r, s, b, d, f);
 }
 
+// Rectangles of at least this many pixels are split into bands of rows
+// over the thread set, of about _BandPixels each.
+constexpr int64_t _ThreadedPixels = 1 << 18, _BandPixels = 1 << 15;
+
+// Whether the rows of the rectangle may be drawn in any order: each
+// destination row reads only its own rows of the source and background,
+// unless the source is the destination's own buffer at other rows (a row
+// drawn then may be the source of one below it).
+bool _RowsApart(const _Rect &r, const YpPixelBuffer *s, const YpPixelBuffer *d)
+{
+  return s->Data != d->Data || r.sy == r.dy;
+}
+
 template <int Size, int... SourceSizes, typename F>
 void _EachPixel(const _Rect &r, const YpPixelBuffer *s, const YpPixelBuffer *b, YpPixelBuffer *d,
                 F f)
 {
   _Pick<Size, SourceSizes...>(s->BytesPerPixel, [&](auto sourceSize) {
     constexpr int64_t Step = decltype(sourceSize)::value;
-    if (_YpWide())
-      _RowsWide<Step, Size>(r, s, b, d, f);
-    else
-      _Rows<Step, Size>(r, s, b, d, f);
+    const auto rows = [&](const _Rect &part) {
+      if (_YpWide())
+        _RowsWide<Step, Size>(part, s, b, d, f);
+      else
+        _Rows<Step, Size>(part, s, b, d, f);
+    };
+    if (r.w * r.h < _ThreadedPixels || !_RowsApart(r, s, d)) {
+      rows(r);
+      return;
+    }
+    // Every row is drawn by one thread, from the left, as on one thread.
+    _YThreads_ForEachChunk(r.h, std::max<int64_t>(1, _BandPixels / r.w),
+                           [&](int64_t from, int64_t to) {
+                             rows({r.sx, r.sy + from, r.dx, r.dy + from, r.w, to - from});
+                           });
   });
 }
 

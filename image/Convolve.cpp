@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <memory>
 #include <new>
+#include <numeric>
 #include <type_traits>
 #include <vector>
 
@@ -143,6 +144,9 @@ template <typename In, typename Out> struct _Job {
 // processor's cache while the band's rows go over them.
 constexpr int64_t _BandRows = 32;
 constexpr int64_t _TileFloats = 512;
+// A separable mask's bands are taller: each band reads kh - 1 rows beyond
+// its own, and with two short passes the reading counts.
+constexpr int64_t _SeparableBandRows = 64;
 
 // One worker's padded source rows for a band of output rows y0 to y1 - 1:
 // virtual rows y0 - hy to y1 - 1 + hy, each source row mirror(v) as floats
@@ -203,6 +207,165 @@ template <typename In, typename Out> struct _Window {
   }
 };
 
+// A mask that is the outer product of a column and a row of weights:
+// weight (j, i) is column[j] x row[i], each product within a relative
+// _SeparableSlack of the mask's own weight (zeros exactly zero). Masks of
+// Gaussians and boxes built by the callers, normalised or not, are such
+// products; they are convolved as a pass down the columns and a pass along
+// the rows, kw + kh products per component instead of kw x kh.
+struct _Separable {
+  std::vector<float> row, column;
+};
+
+constexpr double _SeparableSlack = 1.0 / (1 << 20);
+
+// Whether the two passes pay for themselves: below this ratio of products
+// the full mask stays as it is.
+bool _WorthSeparating(const _Kernel &k)
+{
+  return k.width >= 3 && k.height >= 3 && k.width * k.height >= 2 * (k.width + k.height);
+}
+
+// The largest integer dividing all of n integers below 2^24 held as
+// floats; 0 when one of them is no such integer.
+double _CommonDivisor(const float *v, int64_t n)
+{
+  int64_t g = 0;
+  for (int64_t i = 0; i < n; i++) {
+    const float a = fabsf(v[i]);
+    if (!(a < (1 << 24)) || a != floorf(a))
+      return 0;
+    g = std::gcd(g, (int64_t)a);
+  }
+  return (double)g;
+}
+
+// The column and row of a mask that is their outer product, factored
+// around its weight of largest magnitude: the row is that weight's row of
+// the mask divided by d, and the column that weight's column times d over
+// the weight. Of the divisors tried (1, the weight, and the common divisor
+// of an integer row, which keeps integer masks in integers) the one whose
+// products come nearest the mask is kept. false for any other mask (and
+// for masks holding infinities or NaNs, which fail every comparison).
+bool _Separate(const _Kernel &k, _Separable &s)
+{
+  const int64_t kw = k.width, kh = k.height;
+  int64_t pivot = 0;
+  for (int64_t t = 0; t < kw * kh; t++)
+    if (!(fabsf(k.weights[t]) <= fabsf(k.weights[pivot])))
+      pivot = t;
+  const double top = k.weights[pivot];
+  if (!(top != 0) || !isfinite(top))
+    return false;
+  const int64_t pj = pivot / kw, pi = pivot % kw;
+  const float *line = k.weights + pj * kw;
+  const double divisor = _CommonDivisor(line, kw);
+  double best = INFINITY;
+  _Separable trial;
+  trial.row.resize((size_t)kw);
+  trial.column.resize((size_t)kh);
+  for (const double d : {1.0, top, divisor}) {
+    if (d == 0)
+      continue;
+    for (int64_t i = 0; i < kw; i++)
+      trial.row[(size_t)i] = (float)(line[i] / d);
+    for (int64_t j = 0; j < kh; j++)
+      trial.column[(size_t)j] = (float)(k.weights[j * kw + pi] * d / top);
+    // The largest error of a product relative to its weight.
+    double worst = 0;
+    for (int64_t j = 0; j < kh && worst <= _SeparableSlack; j++)
+      for (int64_t i = 0; i < kw; i++) {
+        const double w = k.weights[j * kw + i];
+        const double product = (double)trial.column[(size_t)j] * trial.row[(size_t)i];
+        const double error = product == w ? 0 : fabs(product - w) / fabs(w);
+        if (!(error <= worst))
+          worst = error;
+      }
+    if (worst < best) {
+      best = worst;
+      s = trial;
+    }
+  }
+  return best <= _SeparableSlack;
+}
+
+// One worker's rows for a band of output rows by a separable mask, a tile
+// of columns at a time: the tile's source rows with their mirrored
+// neighbours as floats, summed down by the column into one row, which is
+// summed along by the row into the output.
+template <typename In, typename Out> struct _SeparableWindow {
+  const _Job<In, Out> &job;
+  const _Separable &mask;
+  _RowFunc<float> down;
+  int64_t stride; // floats per tile row
+  std::vector<float> store, line;
+  std::vector<const float *> rows;
+
+  _SeparableWindow(const _Job<In, Out> &j, const _Separable &m)
+      : job(j), mask(m), down(_RowKernel<float>()),
+        stride((_TileFloats + (j.k.width - 1) * j.C + _Block - 1) / _Block * _Block)
+  {
+  }
+
+  bool Allocate()
+  {
+    try {
+      store.assign((size_t)(stride * (std::min(_SeparableBandRows, job.h) + job.k.height - 1)),
+                   0.0f);
+      line.assign((size_t)(stride + _Block + (job.k.width - 1) * job.C), 0.0f);
+      rows.resize((size_t)job.k.height);
+    } catch (const std::bad_alloc &) {
+      return false;
+    }
+    return true;
+  }
+
+  // Pixels x0 - hx to x1 - 1 + hx of virtual row v, mirrored, as floats.
+  void Load(int64_t v, int64_t x0, int64_t x1, float *to) const
+  {
+    const int64_t w = job.w, C = job.C, hx = job.k.hx;
+    const In *s = job.src + _Mirror(v, job.h) * w * C;
+    if (x0 - hx >= 0 && x1 + hx <= w) {
+      const In *from = s + (x0 - hx) * C;
+      for (int64_t i = 0, n = (x1 - x0 + 2 * hx) * C; i < n; i++)
+        to[i] = (float)from[i];
+      return;
+    }
+    for (int64_t x = x0 - hx; x < x1 + hx; x++, to += C) {
+      const In *p = s + _Mirror(x, w) * C;
+      for (int64_t c = 0; c < C; c++)
+        to[c] = (float)p[c];
+    }
+  }
+
+  void Band(int64_t y0, int64_t y1)
+  {
+    const int64_t kh = job.k.height, hy = job.k.hy, C = job.C, count = job.w * C;
+    const _Kernel byColumn{mask.column.data(), 1, kh, 0, hy};
+    const _Kernel byRow{mask.row.data(), job.k.width, 1, job.k.hx, 0};
+    const int64_t tilePixels = _TileFloats / C;
+    for (int64_t x0 = 0; x0 < job.w; x0 += tilePixels) {
+      const int64_t x1 = std::min(x0 + tilePixels, job.w);
+      const int64_t wide = (x1 - x0 + 2 * job.k.hx) * C;
+      for (int64_t v = y0 - hy; v < y1 + hy; v++)
+        Load(v, x0, x1, store.data() + (v - y0 + hy) * stride);
+      for (int64_t y = y0; y < y1; y++) {
+        for (int64_t j = 0; j < kh; j++)
+          rows[(size_t)j] = store.data() + (y - y0 + j) * stride;
+        down(rows.data(), byColumn, C, wide, line.data());
+        const float *along = line.data();
+        job.row(&along, byRow, C, (x1 - x0) * C, job.dst + y * count + x0 * C);
+      }
+    }
+  }
+
+  void Rows(int64_t from, int64_t to)
+  {
+    for (int64_t y = from; y < to; y += _SeparableBandRows)
+      Band(y, std::min(y + _SeparableBandRows, to));
+  }
+};
+
 // Below this many products a convolution stays on the calling thread.
 constexpr int64_t _ThreadedProducts = 1 << 21;
 
@@ -221,9 +384,22 @@ bool _ConvolvePixels(const In *src, Out *dst, int64_t w, int64_t h, int64_t C, c
   job.k = k;
   job.stride = (count + _Block - 1) / _Block * _Block + (k.width - 1) * C;
   job.row = _RowKernel<Out>();
+  _Separable separable;
+  const bool separate = _WorthSeparating(k) && _Separate(k, separable);
+  const int64_t products = separate ? k.width + k.height : k.width * k.height;
+  const bool threaded = count * h * products >= _ThreadedProducts;
   // Each thread convolves its bands through a window of its own; one that
   // finds no memory for it leaves its bands to the others.
-  const bool threaded = count * h * k.width * k.height >= _ThreadedProducts;
+  if (separate)
+    return _YThreads_ForEachChunkByWorker(
+        h, _SeparableBandRows,
+        [&]() -> YThreadChunkFunc {
+          const auto window = std::make_shared<_SeparableWindow<In, Out>>(job, separable);
+          if (!window->Allocate())
+            return {};
+          return [window](int64_t from, int64_t to) { window->Rows(from, to); };
+        },
+        threaded ? 0 : 1);
   return _YThreads_ForEachChunkByWorker(
       h, _BandRows,
       [&]() -> YThreadChunkFunc {

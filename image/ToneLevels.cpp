@@ -4,7 +4,12 @@
 // calling the function exactly as the per-sample path does.
 #include "ToneMapInternal.h"
 
+#include <string.h>
+
 #include <algorithm>
+#include <memory>
+#include <mutex>
+#include <new>
 
 namespace {
 
@@ -13,6 +18,59 @@ uint8_t _Level(const _YpToneLevels &levels, uint32_t bits)
   float value;
   memcpy(&value, &bits, sizeof value);
   return _YpTo8(levels.Function(levels.Channel, levels.Context, value) * _YpScale8);
+}
+
+// The levels made last, by function and parameters (which alone decide an
+// exposure function's results): a picture mapped again under the same
+// settings, as a view redrawn, skips the searches.
+struct _Made {
+  YpToneFunc Function;
+  _YpToneParams Params;
+  _YpToneLevels Levels;
+};
+constexpr int _MadeKept = 4;
+std::mutex _MadeMutex;
+std::unique_ptr<_Made> _MadeLevels[_MadeKept];
+int _MadeNext;
+
+bool _SameParams(const _YpToneParams &a, const _YpToneParams &b)
+{
+  // Bit for bit: -0 and +0 biases are not the same setting.
+  auto bits = [](float v) {
+    uint32_t u;
+    memcpy(&u, &v, sizeof u);
+    return u;
+  };
+  return a.Adaptive == b.Adaptive && bits(a.Bias) == bits(b.Bias) && bits(a.Gain) == bits(b.Gain) &&
+         bits(a.Exposure) == bits(b.Exposure) && memcmp(&a.Power, &b.Power, sizeof a.Power) == 0;
+}
+
+// Copies levels made before for the function and parameters; false when
+// there are none.
+bool _FindMade(YpToneFunc function, const _YpToneParams &params, _YpToneLevels *levels)
+{
+  std::lock_guard<std::mutex> lock(_MadeMutex);
+  for (const std::unique_ptr<_Made> &m : _MadeLevels)
+    if (m && m->Function == function && _SameParams(m->Params, params)) {
+      memcpy(levels->Start, m->Levels.Start, sizeof levels->Start);
+      memcpy(levels->First, m->Levels.First, sizeof levels->First);
+      levels->Span = m->Levels.Span;
+      return true;
+    }
+  return false;
+}
+
+void _KeepMade(YpToneFunc function, const _YpToneParams &params, const _YpToneLevels &levels)
+{
+  std::unique_ptr<_Made> m(new (std::nothrow) _Made);
+  if (!m)
+    return;
+  m->Function = function;
+  m->Params = params;
+  m->Levels = levels;
+  std::lock_guard<std::mutex> lock(_MadeMutex);
+  _MadeLevels[_MadeNext] = std::move(m);
+  _MadeNext = (_MadeNext + 1) % _MadeKept;
 }
 
 } // namespace
@@ -24,6 +82,10 @@ void _YpToneLevels_Make(YpToneFunc function, int32_t channel, void *context, _Yp
   levels->Context = context;
   levels->Thresholds = function && _YpToneFunctionRises(function, channel, context);
   if (!levels->Thresholds)
+    return;
+  _YpToneParams params;
+  const bool known = _YpToneFunctionParams(function, channel, context, &params);
+  if (known && _FindMade(function, params, levels))
     return;
   constexpr uint32_t infinity = 0x7F800000u, beyond = infinity + 1;
   levels->Start[0] = 0;
@@ -58,6 +120,8 @@ void _YpToneLevels_Make(YpToneFunc function, int32_t channel, void *context, _Yp
     span = std::max(span, end - level);
   }
   levels->Span = (uint8_t)span;
+  if (known)
+    _KeepMade(function, params, *levels);
 }
 
 void _YpToneLevels_MakeAll(const YpToneChannelMap *maps, int32_t n, void *context,

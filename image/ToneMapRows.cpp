@@ -5,15 +5,37 @@
 #include "ycore/Resource.h"
 #include "ycore/SysInfo.h"
 #include "ycore/ThreadJobs.h"
+#include "ycore/ThreadSet.h"
+
+#include <immintrin.h>
+#include <string.h>
 
 #include <algorithm>
 #include <cmath>
+#include <new>
+#include <vector>
 
 namespace {
 
 // Rows claimed per turn by the 16-bit job: keeps the counter's mutex out of
 // the inner loop.
 constexpr int64_t _RowsPerClaim16 = 32;
+
+// The levels of four channels by thresholds laid out for eight samples at
+// a time (two RGBA pixels), each sample reading its own channel's entries:
+// the first level of bucket b of channel c at byte 4 b + c, the starts of
+// channel c from entry c x 265, the starts past +infinity as INT32_MAX so
+// that they compare as signed numbers.
+struct _LaneLevels {
+  std::vector<uint8_t> First; // 4 x _YpToneBuckets, and 3 bytes for the reads of 4
+  std::vector<int32_t> Start; // 4 x 265
+  int Steps;                  // 1 to 8: steps along Start from the first level; 0: the search
+  bool PlainAlpha;            // the alpha has no function: as it is, scaled to 8 bits
+  // With one step, both in one entry at 4 b + c: the first level in the
+  // bits from 17 on, below them the low 16 bits of the next level's start
+  // when it lies inside the bucket, else 0x10000, which no value reaches.
+  std::vector<uint32_t> Entry;
+};
 
 // The tone-mapping job: what the threads read.
 struct _TonemapJob {
@@ -22,7 +44,212 @@ struct _TonemapJob {
   YpPixelBuffer *Destination;
   const YpToneMapper *ToneMapper;
   _YpToneLevels Levels[4];  // of the maps' functions, when they are there
+  // RGBA to RGBA with the levels by thresholds, on AVX2: the row function
+  // of the lanes' tables; null otherwise.
+  void (*RowLanes)(const _TonemapJob *job, const float *s, uint8_t *d);
+  _LaneLevels LaneLevels;
 };
+
+// One pixel of the job: the colour through the levels, the alpha through
+// its own or as it is.
+inline void _TonemapPixel(const _YpToneLevels *levels, bool alpha, int32_t sc, int32_t dc,
+                          const float *s, uint8_t *d)
+{
+  for (int32_t c = 0; c < 3; c++)
+    d[c] = _YpToneLevels_Map(levels[c], s[c]);
+  if (alpha)
+    d[3] = _YpToneLevels_Map(levels[3], s[3]);
+  else if (dc == 3)
+    return;
+  else if (sc < 4)
+    d[3] = 255;
+  else
+    d[3] = _YpTo8(s[3] * _YpScale8);
+}
+
+// The lanes' tables from the levels of the colour channels and of the
+// alpha, all by thresholds, or of the colour alone with a plain alpha.
+bool _MakeLaneLevels(const _YpToneLevels *levels, bool plainAlpha, _LaneLevels &lanes)
+{
+  try {
+    lanes.First.assign(4 * (size_t)_YpToneBuckets + 3, 0);
+    lanes.Start.resize(4 * 265);
+  } catch (const std::bad_alloc &) {
+    return false;
+  }
+  int span = 0;
+  lanes.PlainAlpha = plainAlpha;
+  std::fill(lanes.Start.begin(), lanes.Start.end(), INT32_MAX);
+  for (int c = 0; c < (plainAlpha ? 3 : 4); c++) {
+    for (uint32_t b = 0; b < _YpToneBuckets; b++)
+      lanes.First[4 * (size_t)b + (size_t)c] = levels[c].First[b];
+    for (int k = 0; k < 265; k++)
+      lanes.Start[(size_t)(c * 265 + k)] = (int32_t)std::min<uint32_t>(levels[c].Start[k], INT32_MAX);
+    span = std::max<int>(span, levels[c].Span);
+  }
+  // Past eight steps every channel takes the search, as one channel does.
+  lanes.Steps = span > 8 ? 0 : std::max(span, 1);
+  if (lanes.Steps == 1) {
+    try {
+      lanes.Entry.resize(4 * (size_t)_YpToneBuckets);
+    } catch (const std::bad_alloc &) {
+      lanes.Steps = 2; // the same levels, a step more
+      return true;
+    }
+    for (uint32_t b = 0; b < _YpToneBuckets; b++)
+      for (size_t c = 0; c < 4; c++) {
+        const uint32_t first = lanes.First[4 * (size_t)b + c];
+        const uint32_t next = (uint32_t)lanes.Start[c * 265 + first + 1];
+        const uint32_t inside = next >> _YpToneBucketBits == b ? next & 0xFFFFu : 0x10000u;
+        lanes.Entry[4 * (size_t)b + c] = first << 17 | inside;
+      }
+  }
+  return true;
+}
+
+// What the lanes read, in registers.
+struct _LaneConstants {
+  __m256i channel, rows, alphaLanes, levelLanes;
+};
+
+// The levels of eight samples (two RGBA pixels) none of which, in the lanes
+// through levels, is negative or not a number: the last level whose start
+// is not past the sample's bit pattern, as _YpToneLevels_Map finds it; a
+// plain alpha as _YpTo8 makes it.
+// Mode 1: one entry per bucket; 2: steps along the starts; 0: the search.
+template <int Mode, bool PlainAlpha>
+__attribute__((target("avx2"), always_inline)) inline __m256i
+_Levels8(const _LaneLevels &t, const _LaneConstants &k, __m256i bits)
+{
+  const __m256i one = _mm256_set1_epi32(1);
+  // A plain alpha's lanes look up bucket 0 of their unused tables.
+  const __m256i bucket = _mm256_add_epi32(
+      _mm256_slli_epi32(_mm256_srli_epi32(_mm256_and_si256(bits, k.levelLanes), _YpToneBucketBits), 2),
+      k.channel);
+  __m256i level;
+  if constexpr (Mode == 1) {
+    const __m256i entry = _mm256_i32gather_epi32((const int *)(const void *)t.Entry.data(), bucket, 4);
+    const __m256i low = _mm256_and_si256(bits, _mm256_set1_epi32(0xFFFF));
+    const __m256i next = _mm256_and_si256(entry, _mm256_set1_epi32(0x1FFFF));
+    level = _mm256_add_epi32(_mm256_srli_epi32(entry, 17),
+                             _mm256_add_epi32(one, _mm256_cmpgt_epi32(next, low)));
+  } else if constexpr (Mode == 2) {
+    const __m256i first = _mm256_i32gather_epi32((const int *)(const void *)t.First.data(), bucket, 1);
+    level = _mm256_and_si256(first, _mm256_set1_epi32(0xFF));
+    const __m256i at = _mm256_add_epi32(k.rows, level);
+    for (int step = 1; step <= t.Steps; step++) {
+      const __m256i next =
+          _mm256_i32gather_epi32(t.Start.data(), _mm256_add_epi32(at, _mm256_set1_epi32(step)), 4);
+      // One more where the start is not past the value.
+      level = _mm256_add_epi32(level, _mm256_add_epi32(one, _mm256_cmpgt_epi32(next, bits)));
+    }
+  } else {
+    level = _mm256_setzero_si256();
+    for (int step = 128; step; step >>= 1) {
+      const __m256i at = _mm256_add_epi32(_mm256_add_epi32(k.rows, level), _mm256_set1_epi32(step));
+      const __m256i next = _mm256_i32gather_epi32(t.Start.data(), at, 4);
+      level = _mm256_add_epi32(level, _mm256_andnot_si256(_mm256_cmpgt_epi32(next, bits),
+                                                          _mm256_set1_epi32(step)));
+    }
+  }
+  if constexpr (PlainAlpha) {
+    // Not a number and values not above 0 give 0 (the maximum takes its
+    // second operand then), truncated below 255, 255 from there on.
+    const __m256 scaled = _mm256_mul_ps(_mm256_castsi256_ps(bits), _mm256_set1_ps(_YpScale8));
+    const __m256 held = _mm256_min_ps(_mm256_max_ps(scaled, _mm256_setzero_ps()), _mm256_set1_ps(255.0f));
+    level = _mm256_blendv_epi8(level, _mm256_cvttps_epi32(held), k.alphaLanes);
+  }
+  return level;
+}
+
+// Whether one of eight samples in the lanes through levels is negative or
+// not a number.
+__attribute__((target("avx2"), always_inline)) inline bool _Other8(const _LaneConstants &k,
+                                                                   __m256i bits)
+{
+  const __m256i other = _mm256_or_si256(_mm256_cmpgt_epi32(_mm256_setzero_si256(), bits),
+                                        _mm256_cmpgt_epi32(bits, _mm256_set1_epi32(0x7F800000)));
+  return !_mm256_testz_si256(other, k.levelLanes);
+}
+
+// Sixteen levels of 0 to 255 as bytes, in order.
+__attribute__((target("avx2"), always_inline)) inline void _Store16(__m256i a, __m256i b,
+                                                                    uint8_t *d)
+{
+  // The packs work within halves: a0 b0 | a1 b1 as words, then bytes.
+  const __m256i words = _mm256_packus_epi32(a, b);
+  const __m256i bytes = _mm256_packus_epi16(words, words);
+  const __m256i ordered = _mm256_permutevar8x32_epi32(bytes, _mm256_setr_epi32(0, 4, 1, 5, 0, 0, 0, 0));
+  _mm_storeu_si128((__m128i *)(void *)d, _mm256_castsi256_si128(ordered));
+}
+
+// Two pixels through the lanes' tables, or the per-sample way when one of
+// their samples of a channel through levels is negative or not a number.
+template <int Mode, bool PlainAlpha>
+__attribute__((target("avx2"), always_inline)) inline void
+_TonemapPair(const _TonemapJob *job, const _LaneConstants &k, __m256i bits, const float *s, uint8_t *d)
+{
+  if (_Other8(k, bits)) {
+    _TonemapPixel(job->Levels, !PlainAlpha, 4, 4, s, d);
+    _TonemapPixel(job->Levels, !PlainAlpha, 4, 4, s + 4, d + 4);
+    return;
+  }
+  const __m256i level = _Levels8<Mode, PlainAlpha>(job->LaneLevels, k, bits);
+  const __m256i bytes = _mm256_packus_epi16(_mm256_packus_epi32(level, level), _mm256_setzero_si256());
+  const uint32_t low = (uint32_t)_mm_cvtsi128_si32(_mm256_castsi256_si128(bytes));
+  const uint32_t high = (uint32_t)_mm_cvtsi128_si32(_mm256_extracti128_si256(bytes, 1));
+  memcpy(d, &low, 4);
+  memcpy(d + 4, &high, 4);
+}
+
+// Pixels of a row through the lanes' tables, four at a time (a pair at a
+// time around negative samples and those that are not numbers), and the
+// last odd pixel the per-sample way.
+template <int Mode, bool PlainAlpha>
+__attribute__((target("avx2"))) void _TonemapRowLanes(const _TonemapJob *job, const float *s,
+                                                      uint8_t *d)
+{
+  const _LaneLevels &t = job->LaneLevels;
+  _LaneConstants k;
+  k.channel = _mm256_setr_epi32(0, 1, 2, 3, 0, 1, 2, 3);
+  k.rows = _mm256_mullo_epi32(k.channel, _mm256_set1_epi32(265));
+  k.alphaLanes = _mm256_cmpeq_epi32(k.channel, _mm256_set1_epi32(3));
+  k.levelLanes = PlainAlpha ? _mm256_andnot_si256(k.alphaLanes, _mm256_set1_epi32(-1))
+                            : _mm256_set1_epi32(-1);
+  const int64_t width = job->Width;
+  int64_t x = 0;
+  for (; x + 4 <= width; x += 4, s += 16, d += 16) {
+    const __m256i a = _mm256_loadu_si256((const __m256i *)(const void *)s);
+    const __m256i b = _mm256_loadu_si256((const __m256i *)(const void *)(s + 8));
+    // The bits of both together are negative or above +infinity when those
+    // of either are (and now and then when neither is).
+    if (_Other8(k, _mm256_or_si256(a, b))) {
+      _TonemapPair<Mode, PlainAlpha>(job, k, a, s, d);
+      _TonemapPair<Mode, PlainAlpha>(job, k, b, s + 8, d + 8);
+      continue;
+    }
+    _Store16(_Levels8<Mode, PlainAlpha>(t, k, a), _Levels8<Mode, PlainAlpha>(t, k, b), d);
+  }
+  if (x + 2 <= width) {
+    _TonemapPair<Mode, PlainAlpha>(job, k, _mm256_loadu_si256((const __m256i *)(const void *)s), s, d);
+    x += 2, s += 8, d += 8;
+  }
+  if (x < width)
+    _TonemapPixel(job->Levels, !PlainAlpha, 4, 4, s, d);
+}
+
+using _RowLanesFunc = void (*)(const _TonemapJob *, const float *, uint8_t *);
+
+// The row function for the lanes' tables.
+_RowLanesFunc _RowLanes(const _LaneLevels &t)
+{
+  const int mode = t.Steps == 1 ? 1 : t.Steps ? 2 : 0;
+  static constexpr _RowLanesFunc functions[3][2] = {
+      {_TonemapRowLanes<0, false>, _TonemapRowLanes<0, true>},
+      {_TonemapRowLanes<1, false>, _TonemapRowLanes<1, true>},
+      {_TonemapRowLanes<2, false>, _TonemapRowLanes<2, true>}};
+  return functions[mode][t.PlainAlpha];
+}
 
 // Below this many samples, finding the levels' thresholds costs more than
 // calling the functions.
@@ -44,18 +271,12 @@ void _TonemapRows(const _TonemapJob *job, int64_t from, int64_t to)
   for (int64_t y = from; y < to; y++) {
     const float *s = (const float *)(job->Source->Data + y * job->Source->BytesPerRow);
     uint8_t *d = job->Destination->Data + y * job->Destination->BytesPerRow;
-    for (int64_t x = 0; x < job->Width; x++, s += sc, d += dc) {
-      for (int32_t c = 0; c < 3; c++)
-        d[c] = _YpToneLevels_Map(levels[c], s[c]);
-      if (alpha)
-        d[3] = _YpToneLevels_Map(levels[3], s[3]);
-      else if (dc == 3)
-        continue;
-      else if (sc < 4)
-        d[3] = 255;
-      else
-        d[3] = _YpTo8(s[3] * _YpScale8);
+    if (job->RowLanes) {
+      job->RowLanes(job, s, d);
+      continue;
     }
+    for (int64_t x = 0; x < job->Width; x++, s += sc, d += dc)
+      _TonemapPixel(levels, alpha, sc, dc, s, d);
   }
 }
 
@@ -135,7 +356,22 @@ int _YpTonemapRows(const YpToneMapper *toneMapper, int64_t width, int64_t height
   }
   if (thresholds)
     _YpToneLevels_MakeAll(maps, n, toneMapper->Context, job.Levels);
-  _YThreads_ForEachChunk(height, 1, [&](int64_t from, int64_t to) { _TonemapRows(&job, from, to); });
+  // RGBA to RGBA with all four functions by thresholds: eight samples at a
+  // time where the processor gathers.
+  static const bool gathers = __builtin_cpu_supports("avx2");
+  const bool plainAlpha = n < 4 || !maps[3].Function;
+  if (gathers && thresholds && n >= 3 && src->Format.Channels == 4 && dst->Format.Channels == 4 &&
+      std::all_of(job.Levels, job.Levels + (plainAlpha ? 3 : 4),
+                  [](const _YpToneLevels &l) { return l.Thresholds; }) &&
+      _MakeLaneLevels(job.Levels, plainAlpha, job.LaneLevels))
+    job.RowLanes = _RowLanes(job.LaneLevels);
+  // A thread for every 2^16 pixels at most, each claiming some 2^14 at a
+  // time: small pictures are done before more threads would have started.
+  const int64_t pixels = width * height;
+  const int64_t threads = std::max<int64_t>(1, std::min(YThreads_OptimalThreadCount(), pixels >> 16));
+  _YThreads_ForEachChunk(
+      height, std::max<int64_t>(1, ((int64_t)1 << 14) / std::max<int64_t>(width, 1)),
+      [&](int64_t from, int64_t to) { _TonemapRows(&job, from, to); }, threads);
   return 0;
 }
 

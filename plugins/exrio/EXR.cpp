@@ -11,10 +11,12 @@
 
 #include "ycore/Resource.h"
 #include "ycore/Result.h"
+#include "ycore/ThreadSet.h"
 
 #include <string.h>
 
 #include <algorithm>
+#include <mutex>
 #include <new>
 #include <string_view>
 #include <utility>
@@ -28,6 +30,8 @@
 #include <ImfInputFile.h>
 #include <ImfOutputFile.h>
 #include <ImfRgbaFile.h>
+#include <IlmThread.h>
+#include <ImfThreading.h>
 #include <openexr.h>
 
 namespace {
@@ -484,6 +488,50 @@ int ExrIO_Read(const uint8_t *data, size_t size, YpImage *image)
   return result;
 }
 
+namespace {
+
+// Saves of a megabyte of pixels or more lend the C++ library's global
+// thread pool a thread per processor the process may use while they write:
+// it compresses the blocks of rows at once, and still writes them in order
+// (the file is the same). Between saves the pool is left without threads,
+// as the library starts it, so that a child forked later (which has none
+// of the pool's threads) saves on its own thread instead of waiting for
+// them; a thread count set by something else in the process is kept.
+class _PoolLease {
+public:
+  explicit _PoolLease(int64_t bytes)
+  {
+    const int threads = (int)std::min<int64_t>(YThreads_OptimalThreadCount(), 64);
+    if (threads < 2 || bytes < (1 << 20) || !IlmThread::supportsThreads())
+      return;
+    std::lock_guard<std::mutex> lock(_Mutex);
+    if (_Users == 0) {
+      if (Imf::globalThreadCount() != 0)
+        return;
+      Imf::setGlobalThreadCount(threads);
+    }
+    _Users++;
+    _Held = true;
+  }
+  ~_PoolLease()
+  {
+    if (!_Held)
+      return;
+    std::lock_guard<std::mutex> lock(_Mutex);
+    if (--_Users == 0)
+      Imf::setGlobalThreadCount(0);
+  }
+  _PoolLease(const _PoolLease &) = delete;
+  _PoolLease &operator=(const _PoolLease &) = delete;
+
+private:
+  bool _Held = false;
+  static inline std::mutex _Mutex;
+  static inline int _Users = 0;
+};
+
+} // namespace
+
 int ExrIO_Write(YpImage *image, std::vector<uint8_t> *bytes)
 {
   if (!image || !bytes)
@@ -504,6 +552,7 @@ int ExrIO_Write(YpImage *image, std::vector<uint8_t> *bytes)
   bytes->clear();
   int result = YRES_SUCCESS;
   try {
+    const _PoolLease lease(buffer->BytesPerRow * image->Height);
     Imf::Header header((int)image->Width, (int)image->Height);
     header.compression() = Imf::ZIP_COMPRESSION;
     Imf::PixelType type = f.ComponentType == YRESTYPE_FLOAT16 ? Imf::HALF : Imf::FLOAT;

@@ -6,7 +6,9 @@
 
 #include <pixman.h>
 
+#include <algorithm>
 #include <bit>
+#include <functional>
 #include <random>
 #include <span>
 
@@ -957,6 +959,68 @@ TEST(Compositing, OverOntoOpaqueMatchesPixman)
     for (size_t i = 0; i < ours.size(); i++)
       apart += std::abs(ours[i] - theirs[i]) > 1;
     EXPECT_LE(apart * 500, ours.size()) << apart;
+  }
+}
+
+} // namespace compositing_test
+
+namespace compositing_test {
+
+// Large rectangles are drawn in bands of rows on several threads; every
+// call must give the bytes of the same call made one row at a time, from
+// the top, also within one image where rows drawn are read again below.
+TEST(Compositing, LargeRectanglesEqualTheirRowsOneByOne)
+{
+  constexpr int64_t W = 700, H = 400; // beyond the size drawn on one thread
+  using Call = std::function<void(YpImage *source, YpImage *target, int64_t y, int64_t h)>;
+  struct Case {
+    const char *what;
+    int32_t type, component;
+    bool withinOne; // the source is the target itself
+    Call call;
+  };
+  const YcRGBAiColor colour = {0x2000, 0x4000, 0xC000, 0xB000};
+  auto composite = [](YpBlendMode blend, YpAlphaMode alpha, int64_t shift) -> Call {
+    return [=](YpImage *s, YpImage *t, int64_t y, int64_t h) {
+      // The last row shifted down falls outside.
+      EXPECT_EQ(YpImage_Composite(s, t, t, 3, y, 0, y + shift, W - 3, h, blend, alpha),
+                y + shift < H ? 0 : YRES_CLIPPED);
+    };
+  };
+  const Case cases[] = {
+      {"over, union", YpPIXEL_RGBA, U8, false, composite(YpBLEND_OVER, YpALPHA_UNION, 0)},
+      {"premultiplied, source alpha", YpPIXEL_RGBA, U8, false,
+       composite(YpBLEND_OVER_PREMULTIPLIED, YpALPHA_SRC, 0)},
+      {"translucent", YpPIXEL_RGBA, U8, false, composite(YpBLEND_OVER_TRANSLUCENT, YpALPHA_UNION, 0)},
+      {"16-bit over", YpPIXEL_RGBA, U16, false, composite(YpBLEND_OVER, YpALPHA_ADD, 0)},
+      {"within one image, a row down", YpPIXEL_RGBA, U8, true,
+       composite(YpBLEND_OVER, YpALPHA_UNION, 1)},
+      {"within one image, along the row", YpPIXEL_RGBA, U8, true,
+       composite(YpBLEND_OVER, YpALPHA_UNION, 0)},
+      {"fixed ratio", YpPIXEL_RGBA, U8, false,
+       [](YpImage *s, YpImage *t, int64_t y, int64_t h) {
+         EXPECT_EQ(YpImage_sBlend(s, t, t, 0, y, 2, y, W, h, 0.3f), 1);
+       }},
+      {"colour through a mask", YpPIXEL_GRAY, U8, false,
+       [&](YpImage *s, YpImage *t, int64_t y, int64_t h) {
+         EXPECT_EQ(YpImage_Gray8PasteClipRGBAiColor(s, t, t, &colour, 0, y, 1, y, W, h, 0, 0, 0, 0,
+                                                    YpBLEND_OVER, YpALPHA_UNION),
+                   0);
+       }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    Image source(Make(W, H)), whole(Make(W, H)), rows(Make(W, H));
+    AddPattern(whole, YpPIXEL_RGBA, 0, c.component, 97);
+    AddPattern(source, c.type, 0, c.type == YpPIXEL_GRAY ? U8 : c.component, 11);
+    YpImage_CopyPixelData(whole, rows);
+    c.call(c.withinOne ? whole.p : source.p, whole, 0, H);
+    for (int64_t y = 0; y < H; y++)
+      c.call(c.withinOne ? rows.p : source.p, rows, y, 1);
+    const Bytes a = Values<uint8_t>(whole.buffer(0), W, H), b = Values<uint8_t>(rows.buffer(0), W, H);
+    ASSERT_EQ(a.size(), b.size());
+    EXPECT_TRUE(a == b) << "first difference at byte "
+                        << std::mismatch(a.begin(), a.end(), b.begin()).first - a.begin();
   }
 }
 

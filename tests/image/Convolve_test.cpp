@@ -261,6 +261,179 @@ TEST(ImageKernels, HoldTheGradientPairs)
   }
 }
 
+namespace {
+
+// The sums of the full mask as every component has always been convolved:
+// in 32-bit floats from 0, kernel row by kernel row from the top and each
+// row from the left, over mirrored borders; with the sum of the magnitudes
+// of the products beside it, in doubles.
+template <typename T>
+void FullMaskSums(const YpPixelBuffer *b, int64_t w, int64_t h, const std::vector<float> &mask,
+                  int64_t kw, int64_t kh, std::vector<float> &sums, std::vector<double> &sizes)
+{
+  const int64_t C = b->Format.Channels;
+  const T *p = (const T *)b->Data;
+  // Mirrored indices of positions -reach to n - 1 + reach, from index reach.
+  auto mirrored = [](int64_t n, int64_t reach) {
+    std::vector<int64_t> at;
+    for (int64_t c = -reach; c < n + reach; c++) {
+      int64_t m = c;
+      while (m < 0 || m >= n)
+        m = n == 1 ? 0 : m < 0 ? -m : 2 * n - 2 - m;
+      at.push_back(m);
+    }
+    return at;
+  };
+  const std::vector<int64_t> columns = mirrored(w, kw / 2), rows = mirrored(h, kh / 2);
+  const int64_t *column = columns.data(), *row = rows.data();
+  const float *weights = mask.data();
+  sums.assign((size_t)(w * h * C), 0.0f);
+  sizes.assign(sums.size(), 0.0);
+  float *sum = sums.data();
+  double *size = sizes.data();
+  for (int64_t y = 0; y < h; y++)
+    for (int64_t x = 0; x < w; x++)
+      for (int64_t c = 0; c < C; c++, sum++, size++)
+        for (int64_t j = 0; j < kh; j++) {
+          const T *line = p + row[y + j] * w * C + c;
+          for (int64_t i = 0; i < kw; i++) {
+            const float v = (float)line[column[x + i] * C], weight = weights[j * kw + i];
+            *sum += weight * v;
+            *size += fabs((double)weight * v);
+          }
+        }
+}
+
+// The outer product of two vectors, each weight divided by norm.
+std::vector<float> Outer(const std::vector<float> &column, const std::vector<float> &row, float norm)
+{
+  std::vector<float> mask;
+  for (float a : column)
+    for (float b : row)
+      mask.push_back(a * b / norm);
+  return mask;
+}
+
+// An n x n Gaussian of sigma n / 5 computed over the square and
+// normalised, as the benchmarks and callers build one.
+std::vector<float> Gaussian(int64_t n)
+{
+  std::vector<float> mask((size_t)(n * n));
+  const float sigma = (float)n / 5.0f, c = (float)(n / 2);
+  float sum = 0;
+  for (int64_t j = 0; j < n; j++)
+    for (int64_t i = 0; i < n; i++)
+      sum += mask[(size_t)(j * n + i)] =
+          expf(-((i - c) * (i - c) + (j - c) * (j - c)) / (2 * sigma * sigma));
+  for (float &w : mask)
+    w /= sum;
+  return mask;
+}
+
+} // namespace
+
+// Masks that are outer products of a column and a row go through two short
+// passes. Where the full mask's float sums are exact (integer weights and
+// components) the results are the same bit for bit; normalised masks round
+// differently: a sum differs from the full mask's by at most
+// (kw kh + 2 (kw + kh)) 2^-24 + 2^-20 times the sum of the magnitudes of
+// its products, and an integer component by at most 1. Masks that are no
+// such product keep the full mask's sums exactly.
+TEST(ImageConvolve, SeparableMasksKeepTheFullMasksSums)
+{
+  const std::vector<float> binomial{1, 4, 6, 4, 1}, slope{-2, -1, 0, 1, 2, 3, 4};
+  std::vector<float> notProduct = Outer(binomial, binomial, 1);
+  notProduct[7] += 1.0f / 64; // beyond any rounding of a product
+  struct Case {
+    const char *name;
+    std::vector<float> mask;
+    int64_t kw, kh;
+    bool integers, product;
+  };
+  const Case cases[] = {
+      {"binomial 5x5", Outer(binomial, binomial, 1), 5, 5, true, true},
+      {"slope by binomial 7x5", Outer(binomial, slope, 1), 7, 5, true, true},
+      {"box of ones 31x31", std::vector<float>(31 * 31, 1.0f), 31, 31, true, true},
+      {"not a product 5x5", notProduct, 5, 5, false, false},
+      {"normalised binomial 5x5", Outer(binomial, binomial, 256), 5, 5, false, true},
+      {"normalised slope 7x5", Outer(binomial, slope, 7 * 16), 7, 5, false, true},
+      {"box 31x31", std::vector<float>(31 * 31, 1.0f / 961), 31, 31, false, true},
+      {"Gaussian 31x31", Gaussian(31), 31, 31, false, true},
+      {"Gaussian 9x9", Gaussian(9), 9, 9, false, true},
+  };
+  struct Format {
+    int32_t type, channels, component;
+  };
+  const Format formats[] = {{YpPIXEL_RGBA, 4, U8}, {YpPIXEL_RGB, 3, U16}, {YpPIXEL_GRAY, 1, F32}};
+  // Wider than a tile of columns and taller than a band of rows, and
+  // smaller than the mask.
+  const std::pair<int64_t, int64_t> sizes[] = {{140, 66}, {600, 3}, {34, 12}, {3, 2}};
+  std::mt19937 random(149);
+  for (const Format &f : formats)
+    for (auto [w, h] : sizes) {
+      Image source(MakeOf<uint8_t>(w, h, f.type, f.channels, f.component, {0}));
+      YpPixelBuffer *b = source.buffer(0);
+      const int64_t n = w * h * f.channels;
+      for (int64_t i = 0; i < n; i++) {
+        // Smooth ramps with noise, and flat stretches whose exact sums
+        // fall on integers.
+        const uint32_t r = random() % 64, ramp = (uint32_t)((i / f.channels) % w * 3 / 2);
+        const uint32_t v = (i / f.channels) % w < w / 3 ? 90 : ramp + r;
+        if (f.component == U8)
+          b->Data[i] = (uint8_t)std::min<uint32_t>(v, 255);
+        else if (f.component == U16)
+          ((uint16_t *)b->Data)[i] = (uint16_t)(v * 257);
+        else
+          ((float *)b->Data)[i] = (float)v - 64; // integers, so that integer masks sum exactly
+      }
+      for (const Case &c : cases) {
+        // The reference's products take time: the largest picture (two
+        // tiles of RGBA8 columns, two bands of rows) in one format, the
+        // 31 x 31 masks on the smaller ones.
+        if ((c.kw * c.kh > 100 && w * h > 1500) || (w * h > 5000 && f.component != U8))
+          continue;
+        const std::string what = std::string(c.name) + " on " + std::to_string(w) + "x" +
+                                 std::to_string(h) + " of " + std::to_string(f.channels) +
+                                 " components of type " + std::to_string(f.component);
+        std::vector<float> sums;
+        std::vector<double> magnitudes;
+        if (f.component == U8)
+          FullMaskSums<uint8_t>(b, w, h, c.mask, c.kw, c.kh, sums, magnitudes);
+        else if (f.component == U16)
+          FullMaskSums<uint16_t>(b, w, h, c.mask, c.kw, c.kh, sums, magnitudes);
+        else
+          FullMaskSums<float>(b, w, h, c.mask, c.kw, c.kh, sums, magnitudes);
+        Image out(Target(w, h, f.type, f.channels, f.component));
+        ASSERT_EQ(YpImage_Convolve(source, out, c.mask.data(), c.kw, c.kh), 0) << what;
+        const YpPixelBuffer *o = out.buffer(0);
+        const double bound =
+            (double)(c.kw * c.kh + 2 * (c.kw + c.kh)) / (1 << 24) + 1.0 / (1 << 20);
+        // Integer weights on integer components sum exactly in floats
+        // below 2^24 (the floats hold integers below 1024).
+        double reach = 0;
+        for (float weight : c.mask)
+          reach += fabs(weight) * (f.component == U8 ? 255 : f.component == U16 ? 65535 : 1024);
+        const bool exact = !c.product || (c.integers && reach < (1 << 24));
+        for (int64_t i = 0; i < n; i++) {
+          const float r = sums[(size_t)i];
+          if (f.component == F32) {
+            const float got = ((const float *)o->Data)[i];
+            if (exact)
+              ASSERT_EQ(got, r) << what << " at " << i;
+            else
+              ASSERT_LE(fabs((double)got - r), bound * magnitudes[(size_t)i]) << what << " at " << i;
+            continue;
+          }
+          const double top = f.component == U8 ? 255 : 65535;
+          const double expected = std::clamp(trunc((double)r), 0.0, top);
+          const double got = f.component == U8 ? o->Data[i] : ((const uint16_t *)o->Data)[i];
+          ASSERT_LE(fabs(got - expected), exact ? 0.0 : 1.0 + floor(bound * magnitudes[(size_t)i]))
+              << what << " at " << i << ": " << r;
+        }
+      }
+    }
+}
+
 // Every format, several kernel shapes and image sizes down to images smaller
 // than the kernel, next to OpenCV's filter2D.
 class ImageConvolveOpenCV : public TempDirTest {};

@@ -175,3 +175,68 @@ TEST(ToneCurves, OtherFunctionsAndTheIdentity)
 }
 
 } // namespace tonelevels_test
+
+namespace tonelevels_test {
+
+// Float RGBA pictures tone-mapped to RGBA8 through the functions, eight
+// samples at a time where the processor allows: every byte is the one the
+// functions give sample by sample, with the alpha through its own function
+// or as it is. The samples lie on either side of every level's threshold,
+// take random bit patterns of all ranges (negatives, not a number) and
+// fill a row of odd width.
+TEST(ToneLevels, PicturesThroughTheFunctionsGiveTheirBytes)
+{
+  constexpr int64_t W = 301, H = 230; // enough samples for the thresholds
+  for (const Setting &s : Settings) {
+    YpExposure e;
+    Configure(s, &e);
+    const YpToneFunc f = e.ToneFunctions[0];
+    YpToneChannelMap maps[4] = {};
+    for (YpToneChannelMap &m : maps)
+      m.Function = f;
+    _YpToneLevels levels[4];
+    _YpToneLevels_MakeAll(maps, 4, &e, levels);
+    for (const bool alphaFunction : {true, false}) {
+      SCOPED_TRACE(std::string(s.Name) + (alphaFunction ? ", alpha function" : ", plain alpha"));
+      YpImage *source = YpImage_New(W, H, YpPIXEL_RGBA, 0, YRESTYPE_FLOAT32, 0);
+      uint32_t *bits = (uint32_t *)(void *)source->PixelBuffers[0]->Data;
+      uint32_t seed = 99;
+      for (int64_t i = 0; i < W * H * 4; i++) {
+        const int c = (int)(i % 4);
+        seed = seed * 1664525u + 1013904223u;
+        const uint32_t k = 1 + (uint32_t)(i / 8) % 255;
+        const uint32_t start = levels[c].Thresholds ? levels[c].Start[k] : 0x3F000000u + k;
+        if (seed >> 28 == 0) // now and then any pattern at all
+          bits[i] = seed;
+        else if (start < 0x7F800000u)
+          bits[i] = start - (seed >> 31); // at a threshold or just below it
+        else
+          bits[i] = 0x3E800000u + (seed >> 9);
+      }
+      YpImage *destination = YpImage_New(1, 1, 0, 0, 0, 0);
+      YpToneMapper t;
+      YpToneMapper_Init(&t);
+      YpToneMapper_UpdateRGBA(&t, source, f, f, f, alphaFunction ? f : nullptr, &e, 0);
+      ASSERT_EQ(YpImage_RGBAf32ToRGBA8(source, destination, &t, 1), 0);
+      const YpPixelBuffer *out = YpImage_PixelBufferByFormat(destination, YpPIXEL_RGBA, 4,
+                                                             YRESTYPE_UINT8, 0, nullptr);
+      ASSERT_TRUE(out && out->Data);
+      int64_t wrong = 0, first = -1;
+      for (int64_t i = 0; i < W * H * 4; i++) {
+        float v;
+        memcpy(&v, &bits[i], sizeof v);
+        const int c = (int)(i % 4);
+        const uint8_t expected = c < 3 || alphaFunction ? Direct(f, c, &e, v) : _YpTo8(v * _YpScale8);
+        if (out->Data[i] != expected && wrong++ == 0)
+          first = i;
+      }
+      EXPECT_EQ(wrong, 0) << "first at sample " << first << ", bits " << std::hex
+                          << (first >= 0 ? bits[first] : 0);
+      YpToneMapper_FreeContents(&t);
+      _Y_Delete(&destination->Header);
+      _Y_Delete(&source->Header);
+    }
+  }
+}
+
+} // namespace tonelevels_test

@@ -6,6 +6,7 @@
 
 #include "exrio/EXR.h"
 
+
 #include <ImfChannelList.h>
 #include <ImfFrameBuffer.h>
 #include <ImfHeader.h>
@@ -14,7 +15,12 @@
 #include <ImfOutputFile.h>
 #include <ImfRgbaFile.h>
 #include <ImfStringAttribute.h>
+#include <ImfThreading.h>
 #include <ImfTiledOutputFile.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
@@ -130,6 +136,45 @@ TEST(ExrCodec, EveryWrittenFormatRoundTrips)
     Image loaded(1, 1);
     ASSERT_EQ(ExrIO_Read(file.data(), file.size(), loaded), 0) << f.Name;
     EXPECT_TRUE(HoldsPattern(loaded, 21, 19, f));
+  }
+}
+
+// Large saves compress the blocks of rows on OpenEXR's thread pool, lent
+// threads for the time they write: the files are the bytes written on one
+// thread of the pool, and afterwards the pool has no threads again, so that
+// a forked child saves too (with the pool's threads in the parent it would
+// wait for them for ever).
+TEST(ExrCodec, LargeSavesOnThreadsWriteTheSameBytesAndLeaveNoThreads)
+{
+  const Format formats[] = {{"RGBAf16", YpPIXEL_RGBA, 4, F16}, {"GRAYf32", YpPIXEL_GRAY, 1, F32}};
+  for (const Format &f : formats) {
+    Image source(PatternImage(1024, 256, f)); // a megabyte of pixels or more
+    ASSERT_EQ(Imf::globalThreadCount(), 0);
+    Imf::setGlobalThreadCount(1); // a count of the process's own: kept
+    const Bytes alone = Write(source);
+    EXPECT_EQ(Imf::globalThreadCount(), 1);
+    Imf::setGlobalThreadCount(0);
+    const Bytes threaded = Write(source);
+    EXPECT_EQ(Imf::globalThreadCount(), 0);
+    EXPECT_TRUE(threaded == alone) << f.Name;
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      std::vector<uint8_t> again;
+      _exit(ExrIO_Write(source, &again) == 0 && again == threaded ? 0 : 1);
+    }
+    int status = -1;
+    // Polled, so that a child that waits for ever fails the test.
+    for (int i = 0; i < 6000 && waitpid(child, &status, WNOHANG) == 0; i++)
+      usleep(10000);
+    if (waitpid(child, &status, WNOHANG) == 0) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      ADD_FAILURE() << f.Name << ": the forked child's save did not end";
+      continue;
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << f.Name;
   }
 }
 
