@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "FileDialogTest.h"
+#include "KeyFrameTest.h"
 #include "NativeIO.h"
 #include "StatusPanelTest.h"
 #include "ycore/KeyTable.h"
@@ -213,17 +214,14 @@ protected:
     return label ? apptest::LabelText(label) : "";
   }
   // The native format's scene module, as its plug-in registers it.
-  Y3dIOModule *NativeSceneModule()
+  void NativeSceneModule()
   {
     static const char *const extensions[] = {".ylv", ".YLV", nullptr};
-    Y3dIOModule m = {};
-    m.Common.Name = (char *)"YOLVANE-3D";
-    m.Common.Size = sizeof m;
-    m.Common.Extensions = extensions;
-    m.Is = _IsScene;
-    m.Load = _YLV_SceneLoad;
-    m.Save = _YLV_SceneSave;
-    return Y3d_3DSceneIOModuleAdd(&m);
+    Y3dIOModule *m = Module(Y3d_3DSceneIOModuleAdd, "YOLVANE-3D", extensions, true, false);
+    ASSERT_TRUE(m);
+    m->Is = _IsScene;
+    m->Load = _YLV_SceneLoad;
+    m->Save = _YLV_SceneSave;
   }
 };
 
@@ -235,7 +233,7 @@ const char kUnsaved[] = "The current Scene has changes not saved since the last 
 // the whole scene leave nothing unsaved.
 TEST_F(GuiFileMenu, TheQuestionsSayWhenChangesAreNotSaved)
 {
-  NativeSceneModule();
+  ASSERT_NO_FATAL_FAILURE(NativeSceneModule());
   Selection(Y3DNODE_UNSELECTED, false);
   const std::string newScene = "Are you sure you want to delete the current Scene?",
                     exit = "Are you sure you want to exit?";
@@ -329,7 +327,7 @@ TEST_F(GuiFileMenu, OnlyAWholeSelectionOrNoneSaves)
 // the key-frame animation come back through File > Open in a fresh scene.
 TEST_F(GuiFileMenu, NothingSelectedSavesTheWholeSceneForOpen)
 {
-  NativeSceneModule();
+  ASSERT_NO_FATAL_FAILURE(NativeSceneModule());
   const double fps = Y3dp_Prefs.FramesPerSecond;
   Y3dp_Prefs.FramesPerSecond = 25;
   Selection(Y3DNODE_UNSELECTED, true);
@@ -340,20 +338,7 @@ TEST_F(GuiFileMenu, NothingSelectedSavesTheWholeSceneForOpen)
   Y3dMaterial *paint = Y3dMaterial_New(Y3dPhongShader_class);
   YObject_SetName(&paint->Header, (char *)"paint", 1);
   ASSERT_EQ(Y3dScene_MaterialAdd(Y3d_Scene, paint), 1);
-  const YResource *x = nullptr;
-  for (int64_t i = 0; i < Y3dModel_class.NumOfResources; i++)
-    if (!strcmp(Y3dModel_class.Resources[i].Name, "Translation.X"))
-      x = &Y3dModel_class.Resources[i];
-  ASSERT_TRUE(x);
-  Y3dAnimation *animation = Y3dScene_KeyFrameAnimationAdd(
-      Y3d_Scene, &second->Node.Header, Y3dTransformSemantic_Translate, x, 0);
-  ASSERT_TRUE(animation);
-  Y3dAnimationChannel *channel = nullptr;
-  for (auto [time, value] : {std::pair{0.0, 0.0}, std::pair{1.0, 10.0}})
-    Y3dKeyFrameAnimation_AddKey(animation, &channel, "X", 0, Y3DSPLINE_LINEAR, &second->Node.Header,
-                                time, 0.001, value, 0, &second->Node.Header, x, 0, 1);
-  ASSERT_TRUE(channel);
-  channel->ChangeFlags = Y3DCHANGE_NodeTRANSFORM;
+  ASSERT_TRUE(apptest::KeyTranslationX(Y3d_Scene, second, {{0.0, 0.0}, {1.0, 10.0}}));
   Y3dWindows_RedrawByChangeFlags(Y3d_Scene, Y3DCHANGE_ANIMATION);
   ASSERT_NE(Y3dScene_UnsavedChanges(Y3d_Scene), 0u);
 
