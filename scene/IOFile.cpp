@@ -5,6 +5,7 @@
 
 #include "y3d/Basics.h"
 #include "y3d/Geometry.h"
+#include "y3d/Scene.h"
 
 #include "ycore/Dir.h"
 #include "ycore/Memory.h"
@@ -215,7 +216,12 @@ int32_t Y3dNodeHrc_SaveToFile(const char *path, char *pathOut, int64_t pathOutSi
 int32_t Y3dScene_SaveToFile(const char *path, char *pathOut, int64_t pathOutSize, Y3dScene *scene,
                             Y3dIOModule *module, Y3dIOModule **moduleOut)
 {
-  return _Save(path, pathOut, pathOutSize, _SceneList(), module, moduleOut, scene, scene, true);
+  const int32_t result =
+      _Save(path, pathOut, pathOutSize, _SceneList(), module, moduleOut, scene, scene, true);
+  // The file holds the scene as it is now.
+  if (result == 0)
+    Y3dScene_MarkSaved(scene);
+  return result;
 }
 
 Y3dNode *Y3dIcon_LoadNode(const char *path)

@@ -2,6 +2,7 @@
 // materials and textures with the callbacks that announce them; lookups;
 // global animations and anim stacks; and the material copy for renderers.
 #include "y3d/Scene.h"
+#include "y3d/Change.h"
 #include "y3d/SceneQueries.h"
 #include "y3d/Light.h"
 #include "y3d/Shader.h"
@@ -234,6 +235,24 @@ void Y3dScene_Init(Y3dScene *scene)
   _Settings(scene);
   Y3dChangeList_Init(&scene->ChangeList);
 }
+
+void Y3dScene_MarkChanged(Y3dScene *scene, uint32_t changeFlags)
+{
+  constexpr uint32_t shownOnly = Y3DCHANGE_AnimationTIME | Y3DCHANGE_PRE_VISUALIZE;
+  constexpr uint32_t notWritten = Y3DCHANGE_SELECTION | Y3DCHANGE_CAMERA |
+                                  Y3DCHANGE_READ_TEXTURES | Y3DCHANGE_SCHEMATICS |
+                                  Y3DCHANGE_AnimationSUBFRAME | Y3DCHANGE_AnimationSELECTION;
+  if (scene && !(changeFlags & shownOnly))
+    scene->UnsavedChanges |= changeFlags & ~notWritten;
+}
+
+void Y3dScene_MarkSaved(Y3dScene *scene)
+{
+  if (scene)
+    scene->UnsavedChanges = 0;
+}
+
+uint32_t Y3dScene_UnsavedChanges(const Y3dScene *scene) { return scene ? scene->UnsavedChanges : 0; }
 
 void Y3dScene_Clear(Y3dScene *scene, int all, int allGlobalAnimations)
 {

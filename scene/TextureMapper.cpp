@@ -54,6 +54,8 @@ void _CopyCarried(const Y3dTextureMapper *s, Y3dTextureMapper *d)
   d->TOffset = s->TOffset;
   d->SCount = s->SCount;
   d->TCount = s->TCount;
+  memcpy(d->Scaling, s->Scaling, sizeof d->Scaling);
+  memcpy(d->Translation, s->Translation, sizeof d->Translation);
   d->Value3 = s->Value3;
   d->Word64 = s->Word64;
   d->Word2 = s->Word2;
@@ -82,6 +84,7 @@ void _Y3dTextureMapper_BaseInit(YObject *object)
   m->Rotation.Order = Y3DROTATION_ZYX;
   m->SScaling = m->TScaling = 1;
   m->SCount = m->TCount = 1;
+  m->Scaling[0] = m->Scaling[1] = m->Scaling[2] = 1;
   m->TilingS = m->TilingT = Y3DTILING_SINGLE;
   m->Value3 = 3;
   for (float *matrix : {m->MapperFrame, m->ObjectToMapper, m->WorldToMapper,

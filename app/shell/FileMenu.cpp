@@ -1,13 +1,16 @@
 // The File menu: the question before a new scene, the dialog that reads 3D
-// files, the two save dialogs (model and hierarchy) with a format menu fed
-// by the 3D-file module registries and the modules' options panels, quit
-// and the About box. The dialogs are made on first use and then only shown
-// again.
+// files, the three save dialogs (model, hierarchy and, with nothing
+// selected, the whole scene) with a format menu fed by the 3D-file module
+// registries and the modules' options panels, quit and the About box. The
+// questions before a new scene and before quitting say when the scene holds
+// edits not saved since the last load or save. The dialogs are made on
+// first use and then only shown again.
 #include "yapp/FileDialogs.h"
 
 #include <stdlib.h>
 #include <string.h>
 
+#include <string>
 #include <vector>
 
 #include "ycore/Path.h"
@@ -25,6 +28,7 @@
 #include "xy/Strings.h"
 #include "xy/ToggleButton.h"
 #include "xy/Traversal.h"
+#include "y3d/Change.h"
 #include "y3d/IO.h"
 #include "y3d/Node.h"
 #include "y3d/Object.h"
@@ -55,7 +59,12 @@ constexpr int64_t _ALL_CHANGES = 0x7fffffff;
 const char _Title[] = "YOLVANE-3D";
 
 XyWidget *_OpenFileDialogW = nullptr, *_SaveHierarchyDialogW = nullptr,
-         *_SaveModelDialogW = nullptr;
+         *_SaveModelDialogW = nullptr, *_SaveSceneDialogW = nullptr;
+
+// The line the new-scene and exit questions begin with when the scene holds
+// edits that no file has.
+const char _UnsavedLine[] =
+    "The current Scene has changes not saved since the last load or save.\n";
 
 // A save dialog: its shell, format menu and "From extension" toggle, the
 // modules of its registry (as registered when the dialog was made; later
@@ -87,6 +96,15 @@ _SaveDialog _Model = {&_SaveModelDialogW,
                       &Ylv_Prefs.ModelSaveFormat,
                       &Ylv_Prefs.ModelFormatFromExtension,
                       "YOLVANE-3D: Save Model to file",
+                      nullptr,
+                      nullptr,
+                      {}};
+_SaveDialog _Scene = {&_SaveSceneDialogW,
+                      &Y3d_3DSceneFileFormats,
+                      &Y3d_3DSceneFileFormats_Count,
+                      &Ylv_Prefs.SceneSaveFormat,
+                      &Ylv_Prefs.SceneFormatFromExtension,
+                      "YOLVANE-3D: Save Scene to file",
                       nullptr,
                       nullptr,
                       {}};
@@ -129,7 +147,7 @@ void _ReadBackValues(XyWidget *dialog)
 void _Forget(XyWidget *, void *shell, void *)
 {
   *(XyWidget **)shell = nullptr;
-  for (_SaveDialog *d : {&_Hierarchy, &_Model})
+  for (_SaveDialog *d : {&_Hierarchy, &_Model, &_Scene})
     if (d->Shell == shell) {
       d->FormatMenu = d->FromExtensionToggle = nullptr;
       d->Panels.clear();
@@ -168,9 +186,20 @@ XyWidget *_NewFileDialog(const char *title, int32_t sizeX)
 
 void _DCB_NewSceneYesNo(XyWidget *, void *answer, void *)
 {
-  if ((intptr_t)answer == _ANSWER_YES && Y3d_Scene)
+  if ((intptr_t)answer == _ANSWER_YES && Y3d_Scene) {
     Y3dScene_Delete_All(Y3d_Scene);
+    // A new scene holds nothing to lose.
+    Y3dScene_MarkSaved(Y3d_Scene);
+  }
   Xy_QuestionUndisplay();
+}
+
+// The question, after the line about unsaved edits when the scene has some.
+void _Ask(const char *title, const char *question, const char *yes, XyCallbackProc answer)
+{
+  const std::string text =
+      std::string(Y3dScene_UnsavedChanges(Y3d_Scene) ? _UnsavedLine : "") + question;
+  Xy_QuestionYesNo(Ylv_TopShellW, title, text.c_str(), yes, "Cancel", answer, Ylv_TopShellW);
 }
 
 void _DCB_ExitYesNo(XyWidget *, void *answer, void *)
@@ -196,9 +225,10 @@ void _ReadFile(XyWidget *dialog)
   if (!name)
     return;
   Y3dp_RedrawEnabled = 0;
+  const uint32_t unsaved = Y3dScene_UnsavedChanges(Y3d_Scene);
+  const uint8_t deleteAll = Ylv_Prefs.DeleteAllBeforeReadingScene;
   int32_t kind = YLV_READ_NOTHING;
-  const int result = Ylv_Read3DFile(name, &kind, Ylv_Prefs.DeleteAllBeforeReadingScene,
-                                    Ylv_Prefs.ReadSessionFromScene);
+  const int result = Ylv_Read3DFile(name, &kind, deleteAll, Ylv_Prefs.ReadSessionFromScene);
   free(name);
   if (result) {
     Ylv_ErrorBox(result == YRES_IS_A_DIRECTORY ? "Specify a file name (this is a folder)"
@@ -213,6 +243,14 @@ void _ReadFile(XyWidget *dialog)
     Y3dp_GUIUpdateForNewScene();
   Y3dp_RedrawEnabled = 1;
   Y3dWindows_RedrawByChangeFlags(Y3d_Scene, _ALL_CHANGES);
+  // A scene read over a cleared scene is as its file holds it; one merged
+  // into the scene keeps what was unsaved before; a hierarchy or a model
+  // read in is an edit of the scene.
+  Y3dScene_MarkSaved(Y3d_Scene);
+  if (!(kind & YLV_READ_SCENE))
+    Y3dScene_MarkChanged(Y3d_Scene, unsaved | Y3DCHANGE_HIERARCHY);
+  else if (!deleteAll)
+    Y3dScene_MarkChanged(Y3d_Scene, unsaved);
   if (!Ylv_Prefs.KeepFileOpenDialogAfterOK)
     XyWidget_Unmap(dialog);
 }
@@ -393,20 +431,39 @@ void _SaveHierarchy(const char *name, Y3dNode *node)
   }
 }
 
+// What a save from the model or the scene dialog tells: the saved path, a
+// module that can't save the kind, a folder given, or the result's text.
+void _ReportSave(int32_t result, const char *name, const char *path, Y3dIOModule *used,
+                 const char *savedFormat, const char *kind, XyWidget *dialog)
+{
+  if (result == 0)
+    _Saved(savedFormat, path, dialog);
+  else if (result == YRES_UNSUPPORTED_OPERATION && used && !used->Save)
+    _ReportUnsupported(used, name, kind);
+  else if (result == YRES_IS_A_DIRECTORY)
+    Ylv_ErrorBox("Specify a file name (this is a folder)");
+  else
+    Ylv_ErrorBox(YResult_ToString(result));
+}
+
 void _SaveModel(const char *name, Y3dNode *node)
 {
   char path[Y3DIO_PATH_MAX + 1] = "";
   Y3dIOModule *used = nullptr;
   const int32_t result = Y3dNode_SaveToFile(name, path, sizeof path, Y3d_Scene, node,
                                             (Y3dIOModule *)Ylv_Prefs.ModelSaveFormat, &used);
-  if (result == 0)
-    _Saved("Model saved as: %s", path, _SaveModelDialogW);
-  else if (result == YRES_UNSUPPORTED_OPERATION && used && !used->Save)
-    _ReportUnsupported(used, name, "Models");
-  else if (result == YRES_IS_A_DIRECTORY)
-    Ylv_ErrorBox("Specify a file name (this is a folder)");
-  else
-    Ylv_ErrorBox(YResult_ToString(result));
+  _ReportSave(result, name, path, used, "Model saved as: %s", "Models", _SaveModelDialogW);
+}
+
+// The whole scene: every root with its branch, the materials, the
+// animations and anim stacks, as the scene modules write them.
+void _SaveScene(const char *name)
+{
+  char path[Y3DIO_PATH_MAX + 1] = "";
+  Y3dIOModule *used = nullptr;
+  const int32_t result = Y3dScene_SaveToFile(name, path, sizeof path, Y3d_Scene,
+                                             (Y3dIOModule *)Ylv_Prefs.SceneSaveFormat, &used);
+  _ReportSave(result, name, path, used, "Scene saved as: %s", "Scenes", _SaveSceneDialogW);
 }
 
 // The single selected node (models selected as a whole), or null.
@@ -439,6 +496,13 @@ void _SaveDialogCallback(_SaveDialog &d, intptr_t code)
   }
   if (code != _OK)
     return;
+  if (&d == &_Scene) {
+    if (char *name = Y3d_Scene ? XyFSBox_GetFile(dialog) : nullptr) {
+      _SaveScene(name);
+      free(name);
+    }
+    return;
+  }
   Y3dNode *node = _SelectedNode();
   if (!node)
     return;
@@ -460,6 +524,8 @@ void _FCB_SaveHierarchy(XyWidget *, void *code, void *)
 }
 
 void _FCB_SaveModel(XyWidget *, void *code, void *) { _SaveDialogCallback(_Model, (intptr_t)code); }
+
+void _FCB_SaveScene(XyWidget *, void *code, void *) { _SaveDialogCallback(_Scene, (intptr_t)code); }
 
 // The window manager closes the dialog (client data): as Cancel.
 void _WMCB_SaveDialogClose(XyWidget *, void *dialog, void *callData)
@@ -523,16 +589,26 @@ void _OpenSaveDialog(_SaveDialog &d, XyCallbackProc dialogCallback)
   _Show(dialog);
 }
 
+// The selected model or hierarchy; with no node selected at all, the whole
+// scene. A selection that holds no whole model (only parts of objects) saves
+// nothing.
 void _SaveSelection()
 {
   Y3dNode *node = _SelectedNode();
-  if (!node) {
+  const bool wholeScene =
+      !node && Y3d_Scene && Y3dScene_GetSelectedNodes(Y3d_Scene, ~0u, 0, nullptr) == 0;
+  if (!node && !wholeScene) {
     Y3dp_PrintMessage(_LEVEL_ERROR, _NO_SELECTION_MS, "Select Model or Hierarchy to save");
     return;
   }
   if (!Ylv_ModelPath)
     Ylv_ModelPath = YStr_CurrentDir(1);
-  if (_IsBranchRoot(node)) {
+  if (wholeScene) {
+    if (_SaveSceneDialogW)
+      XyShell_Raise(_SaveSceneDialogW);
+    else
+      _OpenSaveDialog(_Scene, _FCB_SaveScene);
+  } else if (_IsBranchRoot(node)) {
     if (_SaveHierarchyDialogW)
       XyShell_Raise(_SaveHierarchyDialogW);
     else
@@ -551,9 +627,8 @@ void YlvMCB_File(XyWidget *, int code, void *)
   Y3dp_ResetWorkModes();
   switch (code) {
   case 1:
-    Xy_QuestionYesNo(Ylv_TopShellW, "YOLVANE-3D: New Scene",
-                     "Are you sure you want to delete the current Scene?", "Delete it", "Cancel",
-                     _DCB_NewSceneYesNo, Ylv_TopShellW);
+    _Ask("YOLVANE-3D: New Scene", "Are you sure you want to delete the current Scene?",
+         "Delete it", _DCB_NewSceneYesNo);
     break;
   case 2:
     _OpenFile();
@@ -563,8 +638,7 @@ void YlvMCB_File(XyWidget *, int code, void *)
     break;
   case 4:
     if (Ylv_Prefs.AskBeforeExit)
-      Xy_QuestionYesNo(Ylv_TopShellW, "YOLVANE-3D: Exit", "Are you sure you want to exit?",
-                       "Exit", "Cancel", _DCB_ExitYesNo, Ylv_TopShellW);
+      _Ask("YOLVANE-3D: Exit", "Are you sure you want to exit?", "Exit", _DCB_ExitYesNo);
     else
       Ylv_Exit();
     break;

@@ -121,7 +121,7 @@ void Ylv_PreferencesInit(void)
   p.Show3DPanel = 1;
   p.AskBeforeExit = 1;
   p.SelectHierarchyAfterLoading = p.ReadSessionFromScene = p.DeleteAllBeforeReadingScene = 1;
-  p.ModelFormatFromExtension = p.HierarchyFormatFromExtension = 1;
+  p.ModelFormatFromExtension = p.HierarchyFormatFromExtension = p.SceneFormatFromExtension = 1;
   p.NSubPixels = p.NumOfPathSamples = p.MaxIndirectRayDepth = -1;
   p.DirectLight = -1;
   p.PhotonBounces = -1;

@@ -178,6 +178,9 @@ int Y3dWindows_RedrawByChangeFlagsExt(Y3dScene *scene, uint32_t changeFlags, Y3d
 {
   Y3dWindows_RedrawByChangeFlags_Calls++;
   Y3dWindows_RedrawByChangeFlags_LastFlags = changeFlags;
+  // Every edit redraws what it changed: the scene keeps what is not in a
+  // file yet.
+  Y3dScene_MarkChanged(scene, changeFlags);
   const bool include = includeNoAutomaticUpdate != 0;
   if (changeFlags)
     for (Y3dpWindow *w : Y3dpRedraw_Windows())

@@ -248,6 +248,9 @@ int main(int argc, char **argv)
   if (YpImage_FileFormats_Count == 0)
     _ComplainAboutImageModules();
 
+  // The scene starts as the files it was read from hold it: nothing of it
+  // waits for a save yet.
+  Y3dScene_MarkSaved(Y3d_Scene);
   Xy_MainLoop(Xy_App);
 
   Ylv_ExitStage2();

@@ -41,6 +41,7 @@ struct Y3dScene {
                       scene made where a freed one lay has an address of
                       the old one, not its serial */
   uint32_t PendingRedrawFlags;     /* change flags collected while windows must not be drawn */
+  uint32_t UnsavedChanges;         /* change flags of the edits since the last load or save */
 };
 
 /* Flags of Y3dScene_NodeHrcAdd. */
@@ -54,6 +55,17 @@ void Y3dScene_Init(Y3dScene *scene);
 void Y3dScene_Clear(Y3dScene *scene, int all, int allGlobalAnimations);
 void Y3dScene_Free(Y3dScene *scene);
 void Y3dScene_RemoveAllCallbacks(Y3dScene *scene);
+
+/* Edits not yet in a file. Y3dScene_MarkChanged keeps the change flags of an
+   edit that alter what a save of the scene writes: not a selection, the
+   view's camera, the schematics' layout, texture reads or the animation
+   view's time and selection, and nothing of a change that carries a new
+   current time or a preview (animation shows itself then, nothing is
+   edited). A whole-scene save clears them (Y3dScene_SaveToFile), as does
+   Y3dScene_MarkSaved. */
+void Y3dScene_MarkChanged(Y3dScene *scene, uint32_t changeFlags);
+void Y3dScene_MarkSaved(Y3dScene *scene);
+uint32_t Y3dScene_UnsavedChanges(const Y3dScene *scene);
 
 int Y3dScene_NodeHrcAdd(Y3dScene *scene, Y3dNode *root, uint32_t flags);
 int Y3dScene_NodeHrcInsert(Y3dScene *scene, Y3dNode *root, int64_t position, int notify);

@@ -97,6 +97,8 @@ struct Y3dTextureMapper {
   float SScaling, TScaling;       /* 1, 1 */
   float SOffset, TOffset;
   int32_t SCount, TCount;         /* 1, 1; Free-hand: RepeatS, RepeatT */
+  float Scaling[3];               /* 1, 1, 1; the mapper's own scaling, as scene files keep it */
+  float Translation[3];           /* 0, 0, 0; the mapper's own translation, likewise */
   uint8_t AlternateS, AlternateT;
   int32_t IBLSamples;
   float IBLIntensity;

@@ -160,6 +160,7 @@ typedef struct YlvPrefs {
   char *ModelFilterList;                /* owned */
   void *ModelSaveFormat;                /* 3D-file module for saving models */
   void *HierarchySaveFormat;            /* 3D-file module for saving hierarchies */
+  void *SceneSaveFormat;                /* 3D-file module for saving the whole scene */
   int32_t WindowSize[2];                /* top shell width, height; 0 width: the screen's */
   int32_t WelcomePicTime_ms;            /* 0: no welcome picture */
   uint8_t SelectAndFocusOnName;
@@ -171,6 +172,7 @@ typedef struct YlvPrefs {
   uint8_t DeleteAllBeforeReadingScene;
   uint8_t ModelFormatFromExtension;
   uint8_t HierarchyFormatFromExtension;
+  uint8_t SceneFormatFromExtension;
   /* The command line; a negative number means the option was not given. */
   char *RenderToFile;                   /* owned, -rtf */
   char *Renderer;                       /* owned, -rn */

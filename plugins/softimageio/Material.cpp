@@ -107,6 +107,7 @@ Y3d2DTexture *Y3dSI_2DTextureReadBinary(Y3dSIFile *f, const Y3dSIPrototype *prot
   Y3dTextureMapper *mapper = nullptr;
   int32_t sCount = 0, tCount = 0;
   float sScaling = 0, tScaling = 0, sOffset = 0, tOffset = 0, rotation[3] = {};
+  float scaling[3] = {}, translation[3] = {};
   Y3dSIFields fields(f, prototype, Y3DSI_TEXTURE2D);
   for (uint16_t token = fields.Next(); token; token = fields.Next()) {
     switch (token) {
@@ -156,12 +157,8 @@ Y3d2DTexture *Y3dSI_2DTextureReadBinary(Y3dSIFile *f, const Y3dSIPrototype *prot
         r *= Y3dSI_ToDegrees;
       break;
     }
-    case 33: case 34: {
-      // The mappers keep no scaling or translation of their own.
-      float dropped[3];
-      SI_F32S(f, dropped, 3);
-      break;
-    }
+    case 33: SI_F32S(f, scaling, 3); break;
+    case 34: SI_F32S(f, translation, 3); break;
     case 36: Y3dSI_UDFSkip(f, prototype); break;
     case 50: YObject_SetName(&texture->Header, Y3dSI_StringReadBinary(f), 0); break;
     case 11: case 12: case 13: case 16: case 17: case 18: case 20: SI_F32(f); break;
@@ -175,6 +172,8 @@ Y3d2DTexture *Y3dSI_2DTextureReadBinary(Y3dSIFile *f, const Y3dSIPrototype *prot
     mapper->SOffset = sOffset, mapper->TOffset = tOffset;
     mapper->Rotation.X = rotation[0], mapper->Rotation.Y = rotation[1];
     mapper->Rotation.Z = rotation[2];
+    memcpy(mapper->Scaling, scaling, sizeof scaling);
+    memcpy(mapper->Translation, translation, sizeof translation);
     if (texture->Mapper)
       _Y_Delete(texture->Mapper);
     texture->Mapper = &mapper->Header;
@@ -238,16 +237,8 @@ int Y3dSI_2DTextureWriteBinary(Y3dSIFile *f, const Y3d2DTexture *texture,
       SI_WF32S(f, r, 3);
       break;
     }
-    case 33: {
-      const float scaling[3] = {1, 1, 1};
-      SI_WF32S(f, scaling, 3);
-      break;
-    }
-    case 34: {
-      const float translation[3] = {0, 0, 0};
-      SI_WF32S(f, translation, 3);
-      break;
-    }
+    case 33: SI_WF32S(f, mapper->Scaling, 3); break;
+    case 34: SI_WF32S(f, mapper->Translation, 3); break;
     case 35: SI_W16(f, flags & 8 ? 1 : 0); break;
     case 36: Y3dSI_UDFWriteBinary(f, prototype, nullptr); break;
     default: Y3dSI_IllegalToken("Error: %s %d): illegal token: %hd\n", SI_SOURCE, __LINE__, token); break;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "KeyFrameTest.h"
 #include "WindowsTest.h"
 #include "ycore/ObjectList.h"
 #include "ycore/SplineServices.h"
@@ -163,13 +164,6 @@ protected:
     Y3dNodeHrc_UpdateMatrices(root, 0);
     return m;
   }
-  static const YResource *Resource(const char *name)
-  {
-    for (int64_t i = 0; i < Y3dModel_class.NumOfResources; i++)
-      if (!strcmp(Y3dModel_class.Resources[i].Name, name))
-        return &Y3dModel_class.Resources[i];
-    return nullptr;
-  }
 };
 
 // Only active animations of active stacks run, the global ones first, at
@@ -240,17 +234,7 @@ TEST_F(CurrentFrame, MovedNodesAndFlaggedComponentsAreBroughtUpToDate)
 TEST_F(CurrentFrame, KeyFrameAnimationsMoveTheirModels)
 {
   Y3dModel *model = Model("keyed");
-  const YResource *x = Resource("Translation.X");
-  ASSERT_TRUE(x);
-  Y3dAnimation *animation = Y3dScene_KeyFrameAnimationAdd(
-      Y3d_Scene, &model->Node.Header, Y3dTransformSemantic_Translate, x, 0);
-  ASSERT_TRUE(animation);
-  Y3dAnimationChannel *channel = nullptr;
-  for (auto [time, value] : {std::pair{0.0, 0.0}, std::pair{1.0, 10.0}})
-    Y3dKeyFrameAnimation_AddKey(animation, &channel, "X", 0, Y3DSPLINE_LINEAR, &model->Node.Header,
-                                time, 0.001, value, 0, &model->Node.Header, x, 0, 1);
-  ASSERT_TRUE(channel);
-  channel->ChangeFlags = Y3DCHANGE_NodeTRANSFORM;
+  ASSERT_TRUE(apptest::KeyTranslationX(Y3d_Scene, model, {{0.0, 0.0}, {1.0, 10.0}}));
   EXPECT_STREQ(Y3dTransformSemantic_Translate, "Translate");
   EXPECT_STREQ(Y3dTransformSemantic_Rotate, "Rotate");
 

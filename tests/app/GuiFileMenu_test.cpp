@@ -1,10 +1,12 @@
 // The File menu under the X display: the keys reaching their commands, the
-// new-scene and exit questions, the open dialog reading through the test
-// scene module, and the save dialogs with test model and hierarchy modules:
-// which dialog a selection opens, saving formats only, the default format,
-// the extension swap, "From extension", the fall-back to saving the node
-// alone, the messages and the error box, and the filter list and model path
-// kept when the dialog reports none.
+// new-scene and exit questions and what they say of unsaved changes, the
+// open dialog reading through the test scene module, and the save dialogs
+// with test model and hierarchy modules: which dialog a selection opens,
+// saving formats only, the default format, the extension swap, "From
+// extension", the fall-back to saving the node alone, the messages and the
+// error box, and the filter list and model path kept when the dialog reports
+// none; with nothing selected the whole scene, saved through the native
+// format and opened again.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
@@ -16,17 +18,21 @@
 #include <vector>
 
 #include "FileDialogTest.h"
+#include "KeyFrameTest.h"
+#include "NativeIO.h"
 #include "StatusPanelTest.h"
 #include "ycore/KeyTable.h"
 #include "ycore/Plugin.h"
 #include "ycore/Result.h"
 #include "xy/Dialog.h"
 #include "xy/SharedDialogs.h"
+#include "y3d/Animation.h"
 #include "y3d/IO.h"
 #include "y3d/Library.h"
 #include "y3d/Node.h"
 #include "y3d/Object.h"
 #include "y3d/Scene.h"
+#include "yapp/CurrentFrame.h"
 #include "yapp/FileDialogs.h"
 #include "yapp/Menus.h"
 #include "yapp/PendingServices.h"
@@ -200,7 +206,182 @@ protected:
     return out;
   }
   std::string Path(const char *name) { return (dir / name).string(); }
+  // The text of the shown question with that title, "" without one.
+  std::string Question(const char *title)
+  {
+    XyWidget *question = Popup(title);
+    XyWidget *label = question ? XyDialog_GetChild(question, XYDIALOG_MESSAGE_LABEL) : nullptr;
+    return label ? apptest::LabelText(label) : "";
+  }
+  // The native format's scene module, as its plug-in registers it.
+  void NativeSceneModule()
+  {
+    static const char *const extensions[] = {".ylv", ".YLV", nullptr};
+    Y3dIOModule *m = Module(Y3d_3DSceneIOModuleAdd, "YOLVANE-3D", extensions, true, false);
+    ASSERT_TRUE(m);
+    m->Is = _IsScene;
+    m->Load = _YLV_SceneLoad;
+    m->Save = _YLV_SceneSave;
+  }
 };
+
+const char kUnsaved[] = "The current Scene has changes not saved since the last load or save.";
+
+// Both questions begin with a line about unsaved changes exactly while the
+// scene holds edits: redraws of a selection, of the view's camera or of a
+// new current time change nothing; an edit does; a new scene and a save of
+// the whole scene leave nothing unsaved.
+TEST_F(GuiFileMenu, TheQuestionsSayWhenChangesAreNotSaved)
+{
+  ASSERT_NO_FATAL_FAILURE(NativeSceneModule());
+  Selection(Y3DNODE_UNSELECTED, false);
+  const std::string newScene = "Are you sure you want to delete the current Scene?",
+                    exit = "Are you sure you want to exit?";
+  auto expectQuestions = [&](bool unsaved, const char *when) {
+    SCOPED_TRACE(when);
+    YlvMCB_File(nullptr, 1, nullptr);
+    std::string text = Question("YOLVANE-3D: New Scene");
+    EXPECT_EQ(text.find(kUnsaved) != std::string::npos, unsaved) << text;
+    EXPECT_EQ(text.substr(text.size() - std::min(text.size(), newScene.size())), newScene);
+    Answer(Popup("YOLVANE-3D: New Scene"), false);
+    YlvMCB_File(nullptr, 4, nullptr);
+    text = Question("YOLVANE-3D: Exit");
+    EXPECT_EQ(text.find(kUnsaved) != std::string::npos, unsaved) << text;
+    EXPECT_EQ(text.substr(text.size() - std::min(text.size(), exit.size())), exit);
+    Answer(Popup("YOLVANE-3D: Exit"), false);
+    EXPECT_EQ(Y3dp_Exiting, 0);
+  };
+  expectQuestions(false, "a new scene");
+  const struct {
+    uint32_t Flags;
+    bool Unsaved;
+  } redraws[] = {{Y3DCHANGE_SELECTION, false},
+                 {Y3DCHANGE_CAMERA | Y3DCHANGE_SELECTION, false},
+                 {Y3DCHANGE_NodeTRANSFORM | Y3DCHANGE_AnimationTIME, false},
+                 {Y3DCHANGE_SCHEMATICS, false},
+                 {Y3DCHANGE_NodeTRANSFORM, true}};
+  for (const auto &r : redraws) {
+    Y3dScene_MarkSaved(Y3d_Scene);
+    Y3dWindows_RedrawByChangeFlags(Y3d_Scene, r.Flags);
+    expectQuestions(r.Unsaved, std::to_string(r.Flags).c_str());
+  }
+
+  // Saved as a whole: nothing unsaved; a failed save keeps the changes.
+  YlvMCB_File(nullptr, 3, nullptr);
+  XyWidget *dialog = Popup("YOLVANE-3D: Save Scene to file");
+  ASSERT_TRUE(dialog);
+  TypeFile(dialog, (dir / "missing" / "scene.ylv").c_str());
+  PressOk(dialog);
+  DismissError();
+  expectQuestions(true, "a failed save");
+  TypeFile(dialog, Path("scene.ylv").c_str());
+  PressOk(dialog);
+  EXPECT_EQ(Shown(), "Scene saved as: " + Path("scene.ylv"));
+  expectQuestions(false, "saved");
+
+  // Yes to a new scene: nothing to lose in it.
+  Y3dWindows_RedrawByChangeFlags(Y3d_Scene, Y3DCHANGE_HIERARCHY);
+  YlvMCB_File(nullptr, 1, nullptr);
+  Answer(Popup("YOLVANE-3D: New Scene"), true);
+  root = nullptr;
+  expectQuestions(false, "after a new scene");
+}
+
+// A selection that holds no whole model saves nothing; with no node
+// selected the scene dialog offers the scene modules that save.
+TEST_F(GuiFileMenu, OnlyAWholeSelectionOrNoneSaves)
+{
+  Selection(Y3DNODE_OBJECTS_SELECTED, false);
+  YlvMCB_File(nullptr, 3, nullptr);
+  EXPECT_EQ(Shown(), "Select Model or Hierarchy to save");
+  EXPECT_TRUE(FileDialogs(shell).empty());
+
+  static const char *const sca[] = {".sca", nullptr}, *const scb[] = {".scb", nullptr};
+  Module(Y3d_3DSceneIOModuleAdd, "SceneA", sca, false, false);
+  Module(Y3d_3DSceneIOModuleAdd, "SceneB", scb, true, false);
+  root->Node.Selection = Y3DNODE_UNSELECTED;
+  YlvMCB_File(nullptr, 3, nullptr);
+  XyWidget *dialog = Dialog();
+  ASSERT_TRUE(dialog);
+  EXPECT_EQ(Title(dialog), "YOLVANE-3D: Save Scene to file");
+  EXPECT_EQ(ChoiceNames(dialog), (std::vector<std::string>{"SceneB"}));
+  TypeFile(dialog, Path("all").c_str());
+  PressOk(dialog);
+  ASSERT_EQ(saves.size(), 1u);
+  EXPECT_EQ(saves[0].Item, Y3d_Scene);
+  EXPECT_EQ(saves[0].Path, Path("all.scb"));
+  EXPECT_EQ(Shown(), "Scene saved as: " + Path("all.scb"));
+  EXPECT_EQ(MapState(dialog), IsUnmapped);
+  // The chosen module lost its save function (its plug-in went away).
+  YlvMCB_File(nullptr, 3, nullptr);
+  EXPECT_EQ(FileDialogs(shell).size(), 1u) << "made once";
+  ((Y3dIOModule *)Ylv_Prefs.SceneSaveFormat)->Save = nullptr;
+  TypeFile(dialog, Path("all.scb").c_str());
+  PressOk(dialog);
+  EXPECT_EQ(Shown(), "I/O filter 'SceneB' does not (yet) support saving '.scb' Scenes");
+  EXPECT_EQ(MapState(dialog), IsViewable);
+}
+
+// With nothing selected the command saves the whole scene through the
+// native format: both roots with their branches, the scene's materials and
+// the key-frame animation come back through File > Open in a fresh scene.
+TEST_F(GuiFileMenu, NothingSelectedSavesTheWholeSceneForOpen)
+{
+  ASSERT_NO_FATAL_FAILURE(NativeSceneModule());
+  const double fps = Y3dp_Prefs.FramesPerSecond;
+  Y3dp_Prefs.FramesPerSecond = 25;
+  Selection(Y3DNODE_UNSELECTED, true);
+  YObject_SetName(&child->Node.Header, (char *)"kid", 1);
+  auto *second = (Y3dModel *)YObject_New(&Y3dModel_class);
+  YObject_SetName(&second->Node.Header, (char *)"second", 1);
+  ASSERT_EQ(Y3dScene_NodeHrcAdd(Y3d_Scene, &second->Node, 0), 1);
+  Y3dMaterial *paint = Y3dMaterial_New(Y3dPhongShader_class);
+  YObject_SetName(&paint->Header, (char *)"paint", 1);
+  ASSERT_EQ(Y3dScene_MaterialAdd(Y3d_Scene, paint), 1);
+  ASSERT_TRUE(apptest::KeyTranslationX(Y3d_Scene, second, {{0.0, 0.0}, {1.0, 10.0}}));
+  Y3dWindows_RedrawByChangeFlags(Y3d_Scene, Y3DCHANGE_ANIMATION);
+  ASSERT_NE(Y3dScene_UnsavedChanges(Y3d_Scene), 0u);
+
+  YlvMCB_File(nullptr, 3, nullptr);
+  XyWidget *dialog = Popup("YOLVANE-3D: Save Scene to file");
+  ASSERT_TRUE(dialog);
+  EXPECT_EQ(ChoiceNames(dialog), (std::vector<std::string>{"YOLVANE-3D"}));
+  TypeFile(dialog, Path("whole").c_str());
+  PressOk(dialog);
+  EXPECT_EQ(Shown(), "Scene saved as: " + Path("whole.ylv"));
+  EXPECT_EQ(MapState(dialog), IsUnmapped);
+  EXPECT_EQ(Y3dScene_UnsavedChanges(Y3d_Scene), 0u);
+
+  // A fresh scene opens the file, the scene cleared first.
+  Y3dScene_Free(Y3d_Scene);
+  Y3d_Scene = Y3dScene_New("fresh");
+  root = child = nullptr;
+  Ylv_Prefs.DeleteAllBeforeReadingScene = 1;
+  YlvMCB_File(nullptr, 2, nullptr);
+  XyWidget *open = Popup("YOLVANE-3D: Read 3D file");
+  ASSERT_TRUE(open);
+  XyFSBox_SetFile(open, Path("whole.ylv").c_str());
+  PressOk(open);
+  EXPECT_EQ(Error(), "");
+  std::vector<std::string> roots;
+  for (int64_t i = 0; i < Y3d_Scene->RootNodes_Count; i++)
+    roots.push_back(Y3d_Scene->RootNodes[i]->Header.Name ? Y3d_Scene->RootNodes[i]->Header.Name : "");
+  EXPECT_EQ(roots, (std::vector<std::string>{"root", "second"}));
+  ASSERT_EQ(Y3d_Scene->RootNodes_Count, 2);
+  Y3dNode *kid = Y3d_Scene->RootNodes[0]->FirstChild;
+  ASSERT_TRUE(kid);
+  EXPECT_STREQ(kid->Header.Name, "kid");
+  EXPECT_TRUE(Y3dScene_MaterialByName(Y3d_Scene, (char *)"paint"));
+  ASSERT_GE(Y3d_Scene->AnimStacks_Count, 1);
+  ASSERT_TRUE(Y3d_Scene->CurrentAnimStack);
+  EXPECT_EQ(Y3d_Scene->CurrentAnimStack->Animations_Count, 1);
+  // The keys drive the loaded "second": half way at half a second.
+  auto *loaded = (Y3dModel *)Y3d_Scene->RootNodes[1];
+  Y3dScene_SetCurrentFrame(Y3d_Scene, 12.5);
+  EXPECT_NEAR(loaded->Transform.Translation[0], 5, 1e-4);
+  EXPECT_EQ(Y3dScene_UnsavedChanges(Y3d_Scene), 0u) << "as the file holds it";
+  Y3dp_Prefs.FramesPerSecond = fps;
+}
 
 // The menu's keys reach codes 1 to 3; Quit asks first.
 TEST_F(GuiFileMenu, KeysReachTheirCommands)
@@ -212,7 +393,7 @@ TEST_F(GuiFileMenu, KeysReachTheirCommands)
   Ylv_CreateMenu();
   const uint32_t cmd = Xy_CommandKeyForCtrl ? 0x04 : Y_CommandModifierMask;
   EXPECT_EQ(Y_XProcessKey('s', cmd, nullptr), 1);
-  EXPECT_EQ(Shown(), "Select Model or Hierarchy to save");
+  EXPECT_TRUE(Popup("YOLVANE-3D: Save Scene to file")) << "nothing selected: the whole scene";
   EXPECT_EQ(Y_XProcessKey('n', cmd, nullptr), 1);
   XyWidget *question = Popup("YOLVANE-3D: New Scene");
   ASSERT_TRUE(question);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace texture_mapper_test {
 
@@ -40,6 +41,8 @@ TEST(Y3dTextureMapper, NewGivesAFreehandMapperWithTheDefaults)
   EXPECT_EQ(m->TCount, 1);
   EXPECT_EQ(m->SScaling, 1.0f);
   EXPECT_EQ(m->TScaling, 1.0f);
+  EXPECT_EQ(std::vector<float>(m->Scaling, m->Scaling + 3), (std::vector<float>{1, 1, 1}));
+  EXPECT_EQ(std::vector<float>(m->Translation, m->Translation + 3), (std::vector<float>{0, 0, 0}));
   EXPECT_EQ(m->TilingS, 1);
   EXPECT_EQ(m->TilingT, 1);
   EXPECT_EQ(m->Rotation.Order, Y3DROTATION_ZYX);
@@ -80,6 +83,8 @@ TEST(Y3dTextureMapper, CopyAndConvertCarryTheirFields)
   m->SScaling = 2;
   m->TOffset = 0.25f;
   m->SCount = 3;
+  m->Scaling[2] = 4;
+  m->Translation[0] = -2;
   m->AlternateS = 1;
   m->TilingS = 3;
   m->FrontBack = 1;
@@ -97,6 +102,8 @@ TEST(Y3dTextureMapper, CopyAndConvertCarryTheirFields)
     EXPECT_EQ(d->SScaling, 2);
     EXPECT_EQ(d->TOffset, 0.25f);
     EXPECT_EQ(d->SCount, 3);
+    EXPECT_EQ(d->Scaling[2], 4);
+    EXPECT_EQ(d->Translation[0], -2);
     EXPECT_EQ(d->ObjectToMapper[12], 5);
     EXPECT_EQ(d->WorldToMapper[12], 5);
     EXPECT_EQ(d->FrontBack, 3); // always back to both sides

@@ -406,6 +406,72 @@ void Polygon(Hrc &h, std::initializer_list<int32_t> indices, int16_t material,
 
 Y3dMesh *MeshOf(Y3dModel *root) { return Object<Y3dMesh>(root); }
 
+// Fields 33 and 34 are the mapper's scaling and translation: they land in the
+// mapper, in that order, and a save of the file writes them back.
+TEST_F(HrcTest, TextureMapperScalingAndTranslationTravel)
+{
+  const std::vector<float> scaling = {2, 3, 4}, translation = {-1, 0.5f, 7};
+  auto expectMapper = [&](Y3dModel *root, const char *when) {
+    SCOPED_TRACE(when);
+    Y3dMesh *mesh = Object<Y3dMesh>(root);
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_GE(mesh->PolyGroups_Count, 1);
+    const Y3dMaterial *material = mesh->PolyGroups[0]->Material;
+    ASSERT_NE(material, nullptr);
+    ASSERT_EQ(material->Textures_Count, 1);
+    const auto *mapper = (const Y3dTextureMapper *)material->Textures[0]->Mapper;
+    ASSERT_NE(mapper, nullptr);
+    EXPECT_EQ(mapper->Header.Class, &Y3dTextureMapperXY_class.Core);
+    EXPECT_EQ(std::vector<float>(mapper->Scaling, mapper->Scaling + 3), scaling);
+    EXPECT_EQ(std::vector<float>(mapper->Translation, mapper->Translation + 3), translation);
+  };
+  for (bool inlineMode : {true, false}) {
+    SCOPED_TRACE(inlineMode ? "inline" : "prototype");
+    Y3dModel *root = LoadRoot(ObjectFile(
+        inlineMode, 4,
+        [](Hrc &h) {
+          h.Begin(MESH);
+          Vertices(h, 3);
+          h.F(8).I32(1);
+          Polygon(h, {0, 1, 2}, 0);
+          h.End();
+        },
+        [](Hrc &h) {
+          h.F(7).I16(1).U16(0).Begin(MATERIAL).F(1).Text("Wood").F(2).U16(3);
+          h.F(16).I16(1).U16(0).Begin(TEXTURE).F(1).Text("wood").F(10).U16(1);
+          h.F(33).F32s({2, 3, 4}).F(34).F32s({-1, 0.5f, 7}).End();
+          h.End();
+        }));
+    ASSERT_NE(root, nullptr);
+    expectMapper(root, "read");
+    Y3dModel *again = LoadRoot(Save(&root->Node));
+    ASSERT_NE(again, nullptr);
+    expectMapper(again, "saved and read again");
+    FreeTree(&again->Node);
+    FreeTree(&root->Node);
+  }
+
+  Y3dMaterial *m = Y3dMaterial_New(Y3dPhongShader_class);
+  // A texture without a mapper writes a default mapper's unit scaling and
+  // zero translation.
+  Y3d2DTexture *bare = Y3dMaterial_AddTexture(m);
+  ASSERT_NE(bare, nullptr);
+  if (bare->Mapper)
+    _Y_Delete(bare->Mapper), bare->Mapper = nullptr;
+  Y3dSIPrototype *p = Y3dSI_PrototypeForSave();
+  const Bytes b = Written([&](Y3dSIFile *f) { Y3dSI_2DTextureWriteBinary(f, bare, p); });
+  Y3d2DTexture *read =
+      ReadBack(b, [&](Y3dSIFile *f) { return Y3dSI_2DTextureReadBinary(f, p, nullptr); });
+  Y3dSI_PrototypeFree(&p);
+  ASSERT_NE(read->Mapper, nullptr); // class 0 in field 10 reads as Free-hand
+  const auto *unit = (const Y3dTextureMapper *)read->Mapper;
+  EXPECT_EQ(std::vector<float>(unit->Scaling, unit->Scaling + 3), (std::vector<float>{1, 1, 1}));
+  EXPECT_EQ(std::vector<float>(unit->Translation, unit->Translation + 3),
+            (std::vector<float>{0, 0, 0}));
+  _Y_Delete(&read->Header);
+  _Y_Delete(&m->Header);
+}
+
 TEST_F(HrcTest, MeshesMakeAPolyGroupPerMaterialIndex)
 {
   for (bool inlineMode : {true, false}) {
