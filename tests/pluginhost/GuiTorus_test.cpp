@@ -7,7 +7,6 @@
 #include "pluginhost/PluginHost.h"
 
 #include "app/FileDialogTest.h"
-#include "app/StatusPanelTest.h"
 #include "plugins/torus/Torus.h"
 
 #include "xy/Deferred.h"
@@ -28,7 +27,6 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
-#include <stdio.h>
 #include <string.h>
 
 #include <string>
@@ -167,33 +165,15 @@ TEST_F(GuiTorus, TheGeometryFolderShowsTheBoxOfTheRebuiltTorus)
   XyWidget **w = Folder(mesh);
   ASSERT_NE(w, nullptr);
   Y3dObject *object = &mesh->VertexGeometry.Geometry.Object;
-  Y3dObjectPanel *p = Y3dObjectEditHost_Panel(object);
-  ASSERT_NE(p, nullptr);
-  auto *geometry = (Y3dPanelFolder *)XyInfoPanel_GetFolderByClass(
-      &p->Head, (YClass *)(void *)&Y3dGeometry_class);
-  ASSERT_NE(geometry, nullptr);
-  auto *gui = (Y3dGeometryGUI *)geometry->Folder.GUIData;
-  ASSERT_NE(gui, nullptr);
-  // The sizes of the mesh's box as the folder writes them.
-  auto sizes = [&] {
-    Y3dBBox box = {};
-    if (!Y3dGeometry_GetBoundingBox(&mesh->VertexGeometry.Geometry, Y3DBBOX_ALL, &box))
-      return std::string("no box");
-    char text[160];
-    snprintf(text, sizeof text, "Bounding box\n %.4f x %.4f x %.4f",
-             (double)(box.Max[0] - box.Min[0]), (double)(box.Max[1] - box.Min[1]),
-             (double)(box.Max[2] - box.Min[2]));
-    return std::string(text);
-  };
-  const std::string before = apptest::LabelText(gui->BBoxLabel);
-  EXPECT_EQ(before, sizes());
+  const std::string before = DialogBoxText(object);
+  EXPECT_EQ(before, BoxText(object));
 
   TypeIntoScale(w[_MAIN_RADIUS], "2");
   ASSERT_FLOAT_EQ(((TorusComponent *)object->Components[0])->MainRadius, 2.0f);
-  EXPECT_NE(sizes(), before);
-  EXPECT_EQ(apptest::LabelText(gui->BBoxLabel), sizes());
+  EXPECT_NE(BoxText(object), before);
+  EXPECT_EQ(DialogBoxText(object), BoxText(object));
   TypeIntoScale(w[_CIRCLE_RADIUS], "1");
-  EXPECT_EQ(apptest::LabelText(gui->BBoxLabel), sizes());
+  EXPECT_EQ(DialogBoxText(object), BoxText(object));
 }
 
 TEST_F(GuiTorus, AReloadKeepsTheTorusLive)
