@@ -27,6 +27,8 @@ class DeleteNodes : public testing::Test {
 protected:
   Y3dModel *First = nullptr, *R = nullptr, *A = nullptr, *B = nullptr, *C = nullptr,
            *Last = nullptr;
+  // The application's stack as the test found it, put back at the end.
+  YUndoStack saved = Y3dp_UndoStack;
 
   void SetUp() override
   {
@@ -44,6 +46,7 @@ protected:
   void TearDown() override
   {
     YUndoStack_Free(&Y3dp_UndoStack);
+    Y3dp_UndoStack = saved;
     Y3dScene_Free(Y3d_Scene);
     Y3d_Scene = nullptr;
     Y3d_Free();

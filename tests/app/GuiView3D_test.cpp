@@ -249,7 +249,17 @@ TEST_F(GuiView3D, DeletingTakesTheNodeItsBranchOrItsTree)
   _Y_Delete(&Front->Node.Header);
   auto *leaf = (Y3dModel *)YObject_New(&Y3dModel_class);
   Y3dNode_ConnectChild(&Front->Node, &leaf->Node, -1, 0, 1);
+  // A stack of the test's own; the application's is put back at the end.
+  const YUndoStack saved = Y3dp_UndoStack;
   YUndoStack_Init(&Y3dp_UndoStack, 10);
+  struct Restore {
+    const YUndoStack &Saved;
+    ~Restore()
+    {
+      YUndoStack_Free(&Y3dp_UndoStack);
+      Y3dp_UndoStack = Saved;
+    }
+  } restore{saved};
   ASSERT_NE(Y3dp_PushPointerMode(Y3dpPointerModeDELETING, Message()), 0);
   auto inScene = [&](Y3dModel *m) {
     for (int64_t i = 0; i < scene->RootNodes_Count; i++)
@@ -289,7 +299,6 @@ TEST_F(GuiView3D, DeletingTakesTheNodeItsBranchOrItsTree)
   EXPECT_NE(Shown().find("a window looks through it"), std::string::npos) << Shown();
   Y3dScene_NodeHrcRemove(scene, &cameraModel->Node, nullptr, 0);
   _Y_Delete(&cameraModel->Node.Header);
-  YUndoStack_Free(&Y3dp_UndoStack);
 }
 
 // "m" and a left click on a vertex start its move: the vertex is marked
