@@ -38,9 +38,9 @@ std::vector<bool> Drawn(const std::vector<uint32_t> &picture)
 struct Point {
   double X, Y;
 };
-const Point kLabels[] = {{0.398, 0.040}, {0.816, 0.040}, {0.398, 0.475}};
+const Point kLabels[] = {{0.398, 0.080}, {0.816, 0.080}, {0.398, 0.515}};
 // The inside of the Perspective window.
-const double kPerspective[4] = {0.47, 0.08, 0.85, 0.42};
+const double kPerspective[4] = {0.47, 0.12, 0.85, 0.46};
 
 struct Entry {
   Window Id;
