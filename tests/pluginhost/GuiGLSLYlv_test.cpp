@@ -66,11 +66,15 @@ protected:
   void TearDown() override { XSetErrorHandler(previousHandler); }
 
   // The pop-up menu that a click opened: a viewable top-level window of no
-  // name besides the shell, or 0.
+  // name besides the shell that holds rows, or 0. A tool tip (a label
+  // alone) is no menu: the pointer may rest on a tipped widget meanwhile.
   Window WaitForMenu(Window shell, double seconds)
   {
     return screen.WaitForTopLevel(
-        [&](const ylvprogram::Screen::TopLevel &t) { return t.W != shell && !t.Named; }, seconds);
+        [&](const ylvprogram::Screen::TopLevel &t) {
+          return t.W != shell && !t.Named && !Rows(t.W).empty();
+        },
+        seconds);
   }
   // The menu's rows from the top: its entries and separators.
   std::vector<Entry> Rows(Window menu)
