@@ -129,14 +129,15 @@ XyResource _PrimitiveResources[] = {
 } // namespace
 
 // The tip in drawable form, measured: from the compound string "TipString",
-// else from the plain text "TipString8". "TipString" then holds the drawable
-// form's segment array, so that a compound string set later is a change.
+// else from the plain text "TipString8", whose line feeds break it into
+// lines. "TipString" then holds the drawable form's segment array, so that a
+// compound string set later is a change.
 void _XyBaseTip(XyWidget *widget, XyBase *base)
 {
   XyString *made = nullptr;
   XyString *tip = base->TipString;
   if (!tip && base->TipString8)
-    tip = made = XyString_NewVa(0, XYSTRING_TEXT, base->TipString8, XYSTRING_END);
+    tip = made = XyString_NewVa(1, XYSTRING_TEXT, base->TipString8, XYSTRING_END);
   base->TipWidth = base->TipHeight = 0;
   if (tip) {
     XyFontList *fonts = widget->TipFontList ? widget->TipFontList : Xy_LabelFontList;

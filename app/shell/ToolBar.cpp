@@ -6,6 +6,7 @@
 
 #include <stdio.h>
 
+#include "ycore/List.h"
 #include "yimage/Image.h"
 #include "xy/Color.h"
 #include "xy/Event.h"
@@ -81,8 +82,15 @@ void _Build(Y3dPanel *panel)
                  {XyN(Orientation), 1},
                  {XyN(BackgroundColorPtr), _Ptr(&XyMenu_BackgroundRGBAiColor)},
                  {XyN(ResizableY), 0}};
-  panel->ToolBarW = XyWidget_New("ToolBarW", XyMatrixWidget_class, panel->TopMatrixW, bar,
-                                 sizeof bar / sizeof *bar);
+  // The bar goes in front of the windows' matrix, which the panel made
+  // first, so that it runs above the 3D windows (at the end without one).
+  if (!panel->TopMatrixW)
+    return;
+  const auto &top = ((XyCompositeWidget *)panel->TopMatrixW)->Composite;
+  const int64_t middle = YLst_PointerGetIndex((void *const *)top.Children, top.NumChildren,
+                                              panel->MiddleMatrixW);
+  panel->ToolBarW = XyWidget_NewInsert("ToolBarW", XyMatrixWidget_class, panel->TopMatrixW,
+                                       (int32_t)middle, bar, sizeof bar / sizeof *bar);
   if (!panel->ToolBarW)
     return;
   XyArg button[] = {{XyN(ResizableX), 0},   {XyN(ResizableY), 0},  {XyN(MarginSizeX), 3},

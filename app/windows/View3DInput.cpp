@@ -31,6 +31,7 @@
 #include "y3d/VertexGeometry.h"
 #include "yapp/CameraControl.h"
 #include "yapp/ClickSelect.h"
+#include "yapp/DeleteNodes.h"
 #include "yapp/Manipulators.h"
 #include "yapp/Panel.h"
 #include "yapp/Picking.h"
@@ -313,8 +314,14 @@ uint32_t _Press(Y3dWindow *window, Y3dScene *scene, int32_t x, int32_t y, int32_
   Y3dPointerMode *mode = Y3dPointerMode_GetCurrent();
   const bool wheel = button == 4 || button == 5;
   if (mode && mode == Y3dpPointerModeDELETING) {
+    // As the mode's prompt says: the left button deletes the model under
+    // the pointer, the middle one its branch, the right one its tree.
     _Picked picked;
-    return !wheel && _PickSquare(window, scene, Y3DITEM_MODEL, x, y, picked) ? 0x7fffffff : 0;
+    if (wheel || !_PickSquare(window, scene, Y3DITEM_MODEL, x, y, picked))
+      return 0;
+    if (Y3dModel *model = picked.First()->model; model && button >= 1 && button <= 3)
+      Y3dp_NodeDelete(scene, &model->Node, button);
+    return 0x7fffffff;
   }
   if (mode && mode == Y3dpPointerModePICK) {
     if (!wheel && Y3dp_PickCallbacFunc)

@@ -281,6 +281,8 @@ uint32_t Ycf_ParameterChanged(Y3dObject *object, Y3dObjectComponent *component)
     return 0;
   component->UpdateCount++;
   const uint32_t flags = Ycf_Rebuild(object, component, 15);
+  // The open dialogs of the object show the rebuilt geometry (its box).
+  Y3dObjectPanel_Update(nullptr, object, nullptr, nullptr);
   Y3dWindows_RedrawByChangeFlags(Y3d_Scene, flags);
   return flags;
 }
@@ -442,6 +444,7 @@ int Ycf_PickInput(YcfPlugin *plugin, Y3dpPickEvent *event, int64_t count, Y3dIte
                               _NameOf(input), XYSTRING_RGBA, (int)Xy_ForegroundRGBA8pColor,
                               XYSTRING_TEXT, ">", XYSTRING_END);
   const uint32_t flags = object ? Ycf_Rebuild(object, component, 15) : 0;
+  Y3dObjectPanel_Update(nullptr, object, nullptr, nullptr);
   Ycf_PickFinish(plugin);
   Y3dWindows_RedrawByChangeFlags(scene, flags | 2);
   return YCF_PICK_TAKEN;

@@ -132,7 +132,8 @@ uint32_t Ycf_Rebuild(Y3dObject *object, Y3dObjectComponent *component, uint32_t 
 Y3dObjectComponent *Ycf_DialogComponent(const YcfPlugin *plugin, void *dialog,
                                         Y3dObject **object);
 /* A dialog callback's end: the parameter-change count raised, the object
-   rebuilt with 15 and the windows redrawn by the change flags. */
+   rebuilt with 15, every open object dialog of the object refreshed and the
+   windows redrawn by the change flags. */
 uint32_t Ycf_ParameterChanged(Y3dObject *object, Y3dObjectComponent *component);
 
 /* A port callback's own step between the common ones; 0 stops the callback,
@@ -204,8 +205,8 @@ enum {
 };
 /* The pick callback's frame: the new input is found and checked first and
    swapped in only when found, so a mis-pick keeps the old link; then it is
-   selected, reported on the status line, rebuilt (15), the pick ended and
-   the windows redrawn. */
+   selected, reported on the status line, rebuilt (15), the object's open
+   dialogs refreshed, the pick ended and the windows redrawn. */
 int Ycf_PickInput(YcfPlugin *plugin, Y3dpPickEvent *event, int64_t count, Y3dItem *items,
                   Y3dObject **slot, YInterface *port, YcfFindInputFunc find,
                   YcfCheckInputFunc check);

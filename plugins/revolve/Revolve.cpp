@@ -255,14 +255,11 @@ void _CoupleAngles(RevolveComponent *c, _Widgets *w, bool startMoved)
   }
 }
 
-// The parameter-change count raised, the mesh rebuilt and the windows
-// redrawn, the change flags starting at 0.
+// The frame's end of a dialog edit: the parameter-change count raised, the
+// mesh rebuilt, its open dialogs refreshed and the windows redrawn.
 void _Rebuild(Y3dObject *object, RevolveComponent *c)
 {
-  c->Head.UpdateCount++;
-  uint32_t flags = 0;
-  Y3dObject_CustomUpdate(object, &c->Head, 15, &flags);
-  Y3dWindows_RedrawByChangeFlags(Y3d_Scene, flags);
+  Ycf_ParameterChanged(object, &c->Head);
 }
 
 void _DCB(XyWidget *widget, void *dialog, void *callData)

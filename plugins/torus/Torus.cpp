@@ -296,10 +296,7 @@ void _DCB(XyWidget *widget, void *dialog, void *callData)
     t->CircleSections = XyScale_GetValue(widget);
   else
     return;
-  t->Head.UpdateCount++;
-  uint32_t flags = 0;
-  Y3dObject_CustomUpdate(object, &t->Head, 15, &flags);
-  Y3dWindows_RedrawByChangeFlags(Y3d_Scene, flags);
+  Ycf_ParameterChanged(object, &t->Head);
 }
 
 // ---- Creation ----

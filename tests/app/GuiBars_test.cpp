@@ -9,6 +9,7 @@
 #include "yapp/Prefs.h"
 #include "ycore/KeyTable.h"
 #include "xy/Deferred.h"
+#include "xy/Display.h"
 #include "xy/Label.h"
 #include "xy/PushButton.h"
 #include "xy/Separator.h"
@@ -431,6 +432,45 @@ TEST_F(GuiToolBar, HidingAndShowingKeepTheFolders)
   EXPECT_EQ(Y3dTool_FolderWs_Count, 7);
   EXPECT_FALSE(torus->Widget->Managed);
   EXPECT_EQ(Y3dp_Prefs.CreateFolderOpen, 0);
+}
+
+// What the screen shows: the bar's rows lie above the windows' rows. The
+// bar's colour is made one of its own for the test, and the windows' matrix
+// holds a red stand-in for the windows' layout.
+TEST_F(GuiToolBar, RunsAboveTheWindowsOnTheScreen)
+{
+  const YcRGBAiColor menu = XyMenu_BackgroundRGBAiColor;
+  XyMenu_BackgroundRGBAiColor = {0, 65535, 0, 65535};
+  static YcRGBAiColor red = {65535, 0, 0, 65535};
+  XyArg windows[] = {{XyN(SizeX), 600}, {XyN(SizeY), 300},
+                     {XyN(BackgroundColorPtr), (uint64_t)(uintptr_t)&red}};
+  ASSERT_NE(XyWidget_ManagedNew("3DWindowsLayoutW", XyMatrixWidget_class, panel.MiddleMatrixW,
+                                windows, 3),
+            nullptr);
+  Add("Tool->Create", "Torus");
+  Y3dp_ToolBarOnOff(&panel, 1);
+  XyWidget_Realize(shell);
+  // The rows of the shell's right-hand column in the bar's colour and in red.
+  std::vector<int> bar, windowRows;
+  const Window w = XyX_Window(shell);
+  auto seen = [&] {
+    XSync(xy->XDisplay, False);
+    const int height = (int)shell->Height, x = (int)shell->Width - 3;
+    const std::vector<uint32_t> column = ReadRegion(w, x, 0, 1, height);
+    bar.clear();
+    windowRows.clear();
+    for (int y = 0; y < (int)column.size(); y++) {
+      if (column[y] == 0x00FF00)
+        bar.push_back(y);
+      else if (column[y] == 0xFF0000)
+        windowRows.push_back(y);
+    }
+    return !bar.empty() && !windowRows.empty();
+  };
+  const bool shown = Pump(seen);
+  XyMenu_BackgroundRGBAiColor = menu;
+  ASSERT_TRUE(shown) << "bar rows " << bar.size() << ", window rows " << windowRows.size();
+  EXPECT_LT(bar.back(), windowRows.front());
 }
 
 } // namespace bars_test

@@ -19,6 +19,7 @@
 #include "y3d/Selection.h"
 #include "y3d/VertexGeometry.h"
 #include "yapp/ClickSelect.h"
+#include "yapp/DeleteNodes.h"
 #include "yapp/Panel.h"
 #include "yapp/Picking.h"
 #include "yapp/PointMove.h"
@@ -26,6 +27,7 @@
 #include "yapp/Prefs.h"
 #include "yapp/Shell.h"
 #include "yapp/Status.h"
+#include "yapp/Undo.h"
 #include "yapp/View3D.h"
 #include "yapp/WindowInput.h"
 
@@ -213,10 +215,10 @@ TEST_F(GuiView3D, PressesAnswerByModeAndWindow)
   _Y_Delete(&plain->Header);
 
   ASSERT_NE(Y3dp_PushPointerMode(Y3dpPointerModeDELETING, Message()), 0);
-  EXPECT_EQ(Press(1), 0x7fffffffu);
   EXPECT_EQ(Press(4), 0u);
   EXPECT_EQ(Press(1, kEmptyX, kEmptyY), 0u);
   EXPECT_EQ(Front->Node.Selection, Y3DSEL_NONE) << "nothing is deleted or selected";
+  EXPECT_EQ(scene->RootNodes_Count, 2) << "Back and Front stay";
 
   struct Case {
     int32_t Button;
@@ -234,6 +236,69 @@ TEST_F(GuiView3D, PressesAnswerByModeAndWindow)
     EXPECT_EQ(context.X, 30 + c.Button);
     EXPECT_EQ(context.Y, 20);
   }
+}
+
+// DELETING: a left click on the front square deletes its model alone, a
+// middle click its branch, a right click its whole tree, each one undo step
+// that undo puts back. Front hangs under Back here, with a child of its own.
+TEST_F(GuiView3D, DeletingTakesTheNodeItsBranchOrItsTree)
+{
+  Front->Node.Header.RefCnt++;
+  Y3dScene_NodeHrcRemove(scene, &Front->Node, nullptr, 0);
+  Y3dNode_ConnectChild(&Back->Node, &Front->Node, -1, 0, 1);
+  _Y_Delete(&Front->Node.Header);
+  auto *leaf = (Y3dModel *)YObject_New(&Y3dModel_class);
+  Y3dNode_ConnectChild(&Front->Node, &leaf->Node, -1, 0, 1);
+  // A stack of the test's own; the application's is put back at the end.
+  const YUndoStack saved = Y3dp_UndoStack;
+  YUndoStack_Init(&Y3dp_UndoStack, 10);
+  struct Restore {
+    const YUndoStack &Saved;
+    ~Restore()
+    {
+      YUndoStack_Free(&Y3dp_UndoStack);
+      Y3dp_UndoStack = Saved;
+    }
+  } restore{saved};
+  ASSERT_NE(Y3dp_PushPointerMode(Y3dpPointerModeDELETING, Message()), 0);
+  auto inScene = [&](Y3dModel *m) {
+    for (int64_t i = 0; i < scene->RootNodes_Count; i++)
+      if (scene->RootNodes[i] == &m->Node)
+        return true;
+    return false;
+  };
+  struct Case {
+    int32_t Button;
+    Y3dNode *BackChild, *FrontParent; // after the click
+    bool BackKept;
+  } cases[] = {{1, &leaf->Node, nullptr, true},
+               {2, nullptr, nullptr, true},
+               {3, &Front->Node, &Back->Node, false}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.Button);
+    ASSERT_EQ(Y3dp_UndoStack.Position, 0);
+    EXPECT_EQ(Press(c.Button), 0x7fffffffu);
+    EXPECT_EQ(Y3dp_UndoStack.Position, 1) << "one undo step";
+    EXPECT_EQ(Back->Node.FirstChild, c.BackChild);
+    EXPECT_EQ(Front->Node.Parent, c.FrontParent);
+    EXPECT_EQ(inScene(Back), c.BackKept);
+    apptest::Printed([] { Y3dp_Undo(); });
+    EXPECT_EQ(Y3dp_UndoStack.Position, 0);
+    EXPECT_TRUE(inScene(Back));
+    EXPECT_EQ(Back->Node.FirstChild, &Front->Node);
+    EXPECT_EQ(Front->Node.FirstChild, &leaf->Node);
+  }
+  // A window's camera in the scene stays, and the status line says why.
+  Y3dModel *cameraModel = nullptr;
+  Y3dWindow_GetActiveCamera(W(), &cameraModel);
+  ASSERT_NE(cameraModel, nullptr);
+  cameraModel->Node.Header.RefCnt++;
+  Y3dScene_NodeHrcAdd(scene, &cameraModel->Node, 0);
+  EXPECT_EQ(Y3dp_NodeDelete(scene, &cameraModel->Node, Y3DDELETE_TREE), 0u);
+  EXPECT_TRUE(inScene(cameraModel));
+  EXPECT_NE(Shown().find("a window looks through it"), std::string::npos) << Shown();
+  Y3dScene_NodeHrcRemove(scene, &cameraModel->Node, nullptr, 0);
+  _Y_Delete(&cameraModel->Node.Header);
 }
 
 // "m" and a left click on a vertex start its move: the vertex is marked

@@ -99,15 +99,15 @@ TEST(GuiYlv, StartsShowsItsShellAndEndsOnTheWindowManagersClose)
   XyColorTheme_SetDark();
   int width = 0, height = 0;
   std::vector<uint32_t> pixels;
-  // The menu bar at the top shows its titles in light text; the left menu
-  // bar runs down the left edge in picture buttons; the tool bar above the
-  // status line shows its folder names in light text; the status line
-  // above the time panel's row at the bottom shows the message of the
-  // preferences just saved. A loaded machine (or a sanitizer build)
+  // The menu bar at the top shows its titles in light text; the tool bar
+  // under it, above the 3D windows, shows its folder names in light text;
+  // the left menu bar runs down the left edge in picture buttons; the
+  // status line above the time panel's row at the bottom shows the message
+  // of the preferences just saved. A loaded machine (or a sanitizer build)
   // repaints the shell late after the welcome picture goes: read it again
   // until it is painted, for at most 30 s.
   int64_t menuInk = 0, leftBarInk = 0, toolInk = 0, statusInk = 0;
-  const int timePanel = 35;
+  const int menuBar = 24, toolBar = 40, timePanel = 35;
   for (int attempt = 0; attempt < 60; attempt++) {
     XSync(screen.X, False);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -119,14 +119,14 @@ TEST(GuiYlv, StartsShowsItsShellAndEndsOnTheWindowManagersClose)
         const uint32_t p = pixels[y * width + x];
         const bool ink = !Near(p, Xy_BackgroundRGBAiColor);
         const bool light = ink && (p & 0xFF) > 0xC0;
-        if (y < 24)
+        if (y < menuBar)
           menuInk += light;
+        else if (y < menuBar + toolBar)
+          toolInk += light;
         else if (y >= height - timePanel)
           continue;
         else if (y >= height - timePanel - 30)
           statusInk += light;
-        else if (y >= height - timePanel - 80)
-          toolInk += light;
         else if (x < 28 && y < height / 2)
           leftBarInk += ink;
       }

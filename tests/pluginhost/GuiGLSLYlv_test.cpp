@@ -38,9 +38,9 @@ std::vector<bool> Drawn(const std::vector<uint32_t> &picture)
 struct Point {
   double X, Y;
 };
-const Point kLabels[] = {{0.398, 0.040}, {0.816, 0.040}, {0.398, 0.475}};
+const Point kLabels[] = {{0.398, 0.080}, {0.816, 0.080}, {0.398, 0.515}};
 // The inside of the Perspective window.
-const double kPerspective[4] = {0.47, 0.08, 0.85, 0.42};
+const double kPerspective[4] = {0.47, 0.12, 0.85, 0.46};
 
 struct Entry {
   Window Id;
@@ -66,11 +66,15 @@ protected:
   void TearDown() override { XSetErrorHandler(previousHandler); }
 
   // The pop-up menu that a click opened: a viewable top-level window of no
-  // name besides the shell, or 0.
+  // name besides the shell that holds rows, or 0. A tool tip (a label
+  // alone) is no menu: the pointer may rest on a tipped widget meanwhile.
   Window WaitForMenu(Window shell, double seconds)
   {
     return screen.WaitForTopLevel(
-        [&](const ylvprogram::Screen::TopLevel &t) { return t.W != shell && !t.Named; }, seconds);
+        [&](const ylvprogram::Screen::TopLevel &t) {
+          return t.W != shell && !t.Named && !Rows(t.W).empty();
+        },
+        seconds);
   }
   // The menu's rows from the top: its entries and separators.
   std::vector<Entry> Rows(Window menu)

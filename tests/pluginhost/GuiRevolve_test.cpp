@@ -86,6 +86,23 @@ protected:
 
 // Each angle typed in drags the other along: the sweep stays between 0
 // and 360 degrees, and a sweep of 360 is a full revolution.
+// The object dialog's Geometry folder follows an edit of the revolve
+// folder: its bounding box is the rebuilt mesh's.
+TEST_F(GuiRevolve, TheGeometryFolderShowsTheBoxOfTheRebuiltSurface)
+{
+  Y3dMesh *mesh = RevolveWithDialog(Spline({{1, 0, 0}, {1, 1, 0}}, "Line"));
+  ASSERT_NE(mesh, nullptr);
+  RevolveWidgets *w = Folder(mesh);
+  ASSERT_NE(w, nullptr);
+  Y3dObject *object = &mesh->VertexGeometry.Geometry.Object;
+  const std::string before = DialogBoxText(object);
+  EXPECT_EQ(before, BoxText(object));
+  TypeIntoScale(w->End, "90");
+  ASSERT_FLOAT_EQ(Of(mesh)->EndAngle, 90.0f);
+  EXPECT_NE(BoxText(object), before);
+  EXPECT_EQ(DialogBoxText(object), BoxText(object));
+}
+
 TEST_F(GuiRevolve, AnglesDragEachOtherAlong)
 {
   Y3dMesh *mesh = RevolveWithDialog(Spline({{1, 0, 0}, {1, 1, 0}}, "Line"));
@@ -178,6 +195,9 @@ TEST_F(GuiRevolve, ProfilePickKeepsTheProfileUntilASplineIsFound)
   EXPECT_EQ(line->Geometry.Object.Base.Outputs_Count, 0);
   EXPECT_EQ(other->Geometry.Object.Base.Outputs_Count, 1);
   EXPECT_EQ(mesh->VertexGeometry.NumOfVertices, 24 * 3) << "rebuilt on the new profile";
+  EXPECT_EQ(DialogBoxText(&mesh->VertexGeometry.Geometry.Object),
+            BoxText(&mesh->VertexGeometry.Geometry.Object))
+      << "the Geometry folder shows the new box";
   EXPECT_NE(StatusText().find("Revolve: Picked 'Other' for input (1 Spline)"), std::string::npos)
       << StatusText();
 

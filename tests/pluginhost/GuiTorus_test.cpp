@@ -156,6 +156,26 @@ TEST_F(GuiTorus, FolderEditsRebuildTheTorus)
   EXPECT_TRUE(g->Base.Flags & Y3DPOLYGROUP_USE_VERTEX_NORMALS);
 }
 
+// The object dialog's Geometry folder follows an edit of the torus folder:
+// its bounding box is the rebuilt mesh's.
+TEST_F(GuiTorus, TheGeometryFolderShowsTheBoxOfTheRebuiltTorus)
+{
+  Y3dMesh *mesh = Press(2);
+  ASSERT_NE(mesh, nullptr);
+  XyWidget **w = Folder(mesh);
+  ASSERT_NE(w, nullptr);
+  Y3dObject *object = &mesh->VertexGeometry.Geometry.Object;
+  const std::string before = DialogBoxText(object);
+  EXPECT_EQ(before, BoxText(object));
+
+  TypeIntoScale(w[_MAIN_RADIUS], "2");
+  ASSERT_FLOAT_EQ(((TorusComponent *)object->Components[0])->MainRadius, 2.0f);
+  EXPECT_NE(BoxText(object), before);
+  EXPECT_EQ(DialogBoxText(object), BoxText(object));
+  TypeIntoScale(w[_CIRCLE_RADIUS], "1");
+  EXPECT_EQ(DialogBoxText(object), BoxText(object));
+}
+
 TEST_F(GuiTorus, AReloadKeepsTheTorusLive)
 {
   Y3dMesh *mesh = Press(2);

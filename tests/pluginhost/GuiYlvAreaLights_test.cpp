@@ -125,8 +125,8 @@ protected:
     return shown;
   }
 
-  // The tool's icon in the tool bar's Light group (the left end of its
-  // bottom band) clicked; the light shows in the schematics view, and the
+  // The tool's icon in the tool bar's Light group (the left end of the
+  // bar) clicked; the light shows in the schematics view, and the
   // preview is lit.
   void LightsTheSphere(const char *tool, const Match &icon)
   {
@@ -139,8 +139,7 @@ protected:
     for (int attempt = 0; attempt < 60 && at.X < 0; attempt++) {
       std::this_thread::sleep_for(std::chrono::milliseconds(250));
       before = Read();
-      at = FindColour(before.Pixels, before.Width, 60, before.Height - 125, 220,
-                      before.Height - 30, icon);
+      at = FindColour(before.Pixels, before.Width, 60, kToolBarTop, 220, kToolBarBottom, icon);
     }
     ASSERT_GE(at.X, 0) << tool << ": no icon in the Light group";
     screen.ClickAt(shell, at.X, at.Y, 1);

@@ -38,7 +38,7 @@ std::vector<Node> ObjectNodes(const Picture &p)
       nodes.push_back({(int)(sx / n), (int)(sy / n)});
     sx = sy = n = 0;
   };
-  for (int j = p.Height * 45 / 100; j < p.Height * 88 / 100; j++) {
+  for (int j = p.Height * 49 / 100; j < p.Height * 92 / 100; j++) {
     int64_t row = 0;
     for (int i = p.Width * 47 / 100; i < p.Width * 88 / 100; i++) {
       const uint32_t c = p.At(i, j);
@@ -184,9 +184,9 @@ TEST_F(GuiYlvBoolean, TheMenuMakesResultsFromOneMeshAndAPickOrFromTwoMeshes)
   // transform panel, so that the two overlap without sharing a plane of
   // their rings.
   const Picture before = Read();
-  ASSERT_TRUE(TypeField(0.947, 0.358, "0.8")) << "the torus moved along X";
-  ASSERT_TRUE(TypeField(0.947, 0.420, "0.13")) << "the torus moved along Z";
-  ASSERT_TRUE(TypeField(0.947, 0.229, "20")) << "the torus turned about X";
+  ASSERT_TRUE(TypeField(0.947, 0.398, "0.8")) << "the torus moved along X";
+  ASSERT_TRUE(TypeField(0.947, 0.460, "0.13")) << "the torus moved along Z";
+  ASSERT_TRUE(TypeField(0.947, 0.269, "20")) << "the torus turned about X";
   EXPECT_GT(ylvshelltest::Changed(before, Read(), ylvshelltest::kTop), 200)
       << "the moved torus in the Top window";
 

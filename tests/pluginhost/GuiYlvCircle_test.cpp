@@ -25,7 +25,7 @@ protected:
 
 TEST_F(GuiYlvCircle, ToolButtonsMakeACircleAndAGear)
 {
-  // The two buttons in the tool bar above the status line.
+  // The two buttons in the tool bar above the 3D windows.
   int width = 0, height = 0;
   std::vector<uint32_t> pixels;
   Spot disc, gear;
@@ -35,7 +35,7 @@ TEST_F(GuiYlvCircle, ToolButtonsMakeACircleAndAGear)
     pixels = screen.Pixels(shell, &width, &height);
     ASSERT_FALSE(pixels.empty());
     // The gear's button comes right after the disc's.
-    disc = FindColour(pixels, width, 0, height - 200, width / 2, height, DiscGreen);
+    disc = FindColour(pixels, width, 0, kToolBarTop, width / 2, kToolBarBottom, DiscGreen);
     if (disc.X >= 0)
       gear = FindColour(pixels, width, disc.X + 8, disc.Y - 16, disc.X + 80, disc.Y + 16,
                           GearBrass);
@@ -44,9 +44,10 @@ TEST_F(GuiYlvCircle, ToolButtonsMakeACircleAndAGear)
   ASSERT_GE(gear.X, 0) << "no gear button";
   EXPECT_NEAR(disc.Y, gear.Y, 4) << "side by side";
   EXPECT_LT(disc.X, gear.X);
-  // Nothing is drawn selected before.
-  const int views = disc.Y - 40;
-  EXPECT_LT(FindColour(pixels, width, 0, 0, width, views, SelectedBlue).Count, 20);
+  // Nothing is drawn selected before in the windows (below the tool bar,
+  // above the status line).
+  const int views = kToolBarBottom, viewsEnd = height - 80;
+  EXPECT_LT(FindColour(pixels, width, 0, views, width, viewsEnd, SelectedBlue).Count, 20);
 
   // The disc button makes a circle, selected: its outline in the selection
   // colour in the windows.
@@ -56,7 +57,7 @@ TEST_F(GuiYlvCircle, ToolButtonsMakeACircleAndAGear)
     std::this_thread::sleep_for(std::chrono::milliseconds(250));
     XSync(screen.X, False);
     pixels = screen.Pixels(shell, &width, &height);
-    circle = FindColour(pixels, width, 0, 0, width, views, SelectedBlue);
+    circle = FindColour(pixels, width, 0, views, width, viewsEnd, SelectedBlue);
   }
   EXPECT_GE(circle.X, 0) << "no circle drawn selected";
 

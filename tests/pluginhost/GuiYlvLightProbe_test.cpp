@@ -25,8 +25,8 @@ using namespace ylvshelltest;
 // The status line's text, left of the undo indicator.
 const Area kStatusText = {0.0, 0.905, 0.6, 0.945};
 
-// The plug-in icon's white ground in the tool bar's row (just above the
-// status text, in the left quarter of the shell).
+// The plug-in icon's white ground in the tool bar's row (under the menu
+// bar, in the left quarter of the shell).
 
 class GuiYlvLightProbe : public YlvShellTest {
 protected:

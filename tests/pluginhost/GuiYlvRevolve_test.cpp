@@ -72,8 +72,7 @@ TEST_F(GuiYlvRevolve, RevolvedCircleFollowsItsRadius)
   for (int attempt = 0; attempt < 60 && (disc.X < 0 || vase.X < 0); attempt++) {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     base = Pixels(shell, &width);
-    const int height = (int)(base.size() / (size_t)width);
-    disc = FindColour(base, width, 0, height - 200, width / 2, height, DiscGreen);
+    disc = FindColour(base, width, 0, kToolBarTop, width / 2, kToolBarBottom, DiscGreen);
     if (disc.X >= 0)
       vase = FindColour(base, width, disc.X + 60, disc.Y - 16, disc.X + 260, disc.Y + 16,
                         VaseTan);

@@ -63,8 +63,7 @@ TEST_F(GuiYlvSplineOffset, OffsetOfACircleFollowsItsRadius)
   for (int attempt = 0; attempt < 60 && disc.X < 0; attempt++) {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     base = Pixels(shell, &width);
-    const int height = (int)(base.size() / (size_t)width);
-    disc = FindColour(base, width, 0, height - 200, width / 2, height, DiscGreen);
+    disc = FindColour(base, width, 0, kToolBarTop, width / 2, kToolBarBottom, DiscGreen);
   }
   ASSERT_GE(disc.X, 0) << "no disc button";
   // The Front window's origin: its darkest row and column (the axes).

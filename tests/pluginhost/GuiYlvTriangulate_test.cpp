@@ -25,7 +25,7 @@ int64_t White(const Picture &p, const Area &area)
     }
   return n;
 }
-// The status line below the tool bar, left of the undo indicator.
+// The status line below the 3D windows, left of the undo indicator.
 const Area kStatus = {0.0, 0.915, 0.70, 0.94};
 
 class GuiYlvTriangulate : public YlvShellTest {
@@ -39,14 +39,12 @@ TEST_F(GuiYlvTriangulate, TriangulateAndUntriangulateATorus)
   int x = 0, y = 0;
   ASSERT_TRUE(ReadTorusButton(&before, &x, &y)) << "the torus button in the tool bar";
   // The two tools' buttons, the same icon side by side.
-  const int band = before.Height - 200;
-  const Spot both = FindColour(before.Pixels, before.Width, 0, band, before.Width, before.Height,
-                               IconRed);
+  const int top = kToolBarTop, bottom = kToolBarBottom;
+  const Spot both = FindColour(before.Pixels, before.Width, 0, top, before.Width, bottom, IconRed);
   ASSERT_GE(both.X, 0) << "no triangulate buttons";
-  const Spot triangulate = FindColour(before.Pixels, before.Width, 0, band, both.X,
-                                      before.Height, IconRed);
-  const Spot untriangulate = FindColour(before.Pixels, before.Width, both.X, band,
-                                        before.Width, before.Height, IconRed);
+  const Spot triangulate = FindColour(before.Pixels, before.Width, 0, top, both.X, bottom, IconRed);
+  const Spot untriangulate =
+      FindColour(before.Pixels, before.Width, both.X, top, before.Width, bottom, IconRed);
   ASSERT_GE(triangulate.X, 0);
   ASSERT_GE(untriangulate.X, 0);
   EXPECT_NEAR(triangulate.Y, untriangulate.Y, 4);

@@ -6,6 +6,7 @@
 #include "xy/Dialog.h"
 #include "xy/Drawer.h"
 #include "xy/Matrix.h"
+#include "y3d/Geometry.h"
 #include "y3d/Node.h"
 #include "y3d/Scene.h"
 #include "y3d/Selection.h"
@@ -25,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -265,6 +267,28 @@ XyWidget **GuiDialogPluginTest::Folder(Y3dObject *object, Y3dObjectComponentClas
   Y3dObjectPanel *p = Y3dObjectEditHost_Panel(object);
   XyFolder *folder = p ? XyInfoPanel_GetFolderByClass(&p->Head, (YClass *)(void *)cls) : nullptr;
   return folder ? (XyWidget **)folder->GUIData : nullptr;
+}
+
+std::string GuiDialogPluginTest::DialogBoxText(Y3dObject *object)
+{
+  Y3dObjectPanel *p = Y3dObjectEditHost_Panel(object);
+  auto *folder = p ? (Y3dPanelFolder *)XyInfoPanel_GetFolderByClass(
+                         &p->Head, (YClass *)(void *)&Y3dGeometry_class)
+                   : nullptr;
+  auto *gui = folder ? (Y3dGeometryGUI *)folder->Folder.GUIData : nullptr;
+  return gui && gui->BBoxLabel ? apptest::LabelText(gui->BBoxLabel) : "";
+}
+
+std::string GuiDialogPluginTest::BoxText(Y3dObject *object)
+{
+  Y3dBBox box = {};
+  if (!Y3dGeometry_GetBoundingBox((Y3dGeometry *)object, Y3DBBOX_ALL, &box))
+    return "no box";
+  char text[160];
+  snprintf(text, sizeof text, "Bounding box\n %.4f x %.4f x %.4f",
+           (double)(box.Max[0] - box.Min[0]), (double)(box.Max[1] - box.Min[1]),
+           (double)(box.Max[2] - box.Min[2]));
+  return text;
 }
 
 std::string GuiDialogPluginTest::StatusText()

@@ -115,6 +115,10 @@ protected:
   XyWidget **Folder(Y3dObject *object, Y3dObjectComponentClass *cls);
   // The text the status line shows.
   std::string StatusText();
+  // What the Geometry folder of the object's open dialog shows as its
+  // bounding box ("" without one), and the text of the geometry's box now.
+  static std::string DialogBoxText(Y3dObject *object);
+  static std::string BoxText(Y3dObject *object);
   // The widget clicked and the events that gives dispatched.
   void Click(XyWidget *w);
   // Hands the running pick a left-button click on the item.

@@ -31,6 +31,9 @@ struct Picture {
   uint32_t At(int x, int y) const { return Pixels[(size_t)y * Width + x]; }
 };
 
+// The rows of the tool bar: under the menu bar, above the 3D windows.
+constexpr int kToolBarTop = 24, kToolBarBottom = 64;
+
 // A rectangle as shares of the shell's width and height.
 struct Area {
   double X0, Y0, X1, Y1;
@@ -97,10 +100,10 @@ inline void TypeInPlace(Display *x, const char *value)
   }
 }
 
-// The torus icon's light blue in the tool bar (the bottom band of the
-// shell's left half): the middle of its pixels, or false when too few.
-// Only the pixels around the 32 columns that hold most of them count: the
-// axis glyph of the window above the tool bar has a few of that blue too.
+// The torus icon's light blue in the tool bar (its rows in the shell's
+// left half): the middle of its pixels, or false when too few. Only the
+// pixels around the 32 columns that hold most of them count, so that a few
+// of that blue elsewhere in the rows do not move the middle.
 inline bool FindTorusIcon(const Picture &p, int *x, int *y)
 {
   const auto blue = [&](int i, int j) {
@@ -108,7 +111,7 @@ inline bool FindTorusIcon(const Picture &p, int *x, int *y)
     const int r = c >> 16 & 0xFF, g = c >> 8 & 0xFF, b = c & 0xFF;
     return b > 170 && b - r > 50 && g - r > 15 && b - g > 20;
   };
-  const int top = std::max(0, p.Height - 200), bottom = p.Height - 30, half = p.Width / 2;
+  const int top = kToolBarTop, bottom = std::min(p.Height, kToolBarBottom), half = p.Width / 2;
   std::vector<int> columns((size_t)std::max(half, 0), 0);
   for (int j = top; j < bottom; j++)
     for (int i = 0; i < half; i++)
@@ -260,8 +263,7 @@ protected:
       *p = Read();
       if (p->Pixels.empty())
         continue;
-      const int row = (int)(0.925 * p->Height);
-      const Spot s = FindColour(p->Pixels, p->Width, 0, row - 80, p->Width / 4, row,
+      const Spot s = FindColour(p->Pixels, p->Width, 0, kToolBarTop, p->Width / 4, kToolBarBottom,
                                 [](int r, int g, int b) { return r == 255 && g == 255 && b == 255; });
       if (s.Count >= 300) {
         *x = s.X, *y = s.Y;

@@ -21,6 +21,23 @@ class GuiToolTip : public GuiAppTest {
 protected:
   XyWidget *shell = nullptr, *box = nullptr;
   GuiToolTip() : GuiAppTest("GuiToolTip") {}
+  // The label font for the test's widgets: the server's fixed font, put
+  // back and freed after the widgets.
+  XyFontList *fonts = nullptr, *savedFonts = nullptr;
+  void UseFixedFont()
+  {
+    fonts = FixedFontList(xy);
+    ASSERT_NE(fonts, nullptr);
+    savedFonts = Xy_LabelFontList;
+    Xy_LabelFontList = fonts;
+  }
+  void TearDown() override
+  {
+    if (fonts)
+      Xy_LabelFontList = savedFonts;
+    GuiAppTest::TearDown();
+    XyFont_ListFree(fonts);
+  }
 
   // A realised shell at (x, y) with a box, and a tipped button in the box.
   XyWidget *Button(int32_t x, int32_t y, const char *tip = "Tip")
@@ -235,6 +252,49 @@ TEST_F(GuiToolTip, PlainTipEqualsItsCompoundString)
   text = XyString_BinaryGetString8(&b->TipBinary, nullptr);
   EXPECT_STREQ(text, "Again");
   free(text);
+}
+
+// A tip's line feeds break it into lines: on the screen its text is two
+// bands of ink one above the other, and it measures taller than its first
+// line alone.
+TEST_F(GuiToolTip, ALineFeedBreaksTheTipOnTheScreen)
+{
+  UseFixedFont();
+  XyWidget *button = Button(100, 100, "Window settings:\n- Snap to grid");
+  XyArg oneLine[] = {{XyN(TipString8), (uint64_t)(uintptr_t) "Window settings:"}};
+  XyWidget *single = XyWidget_ManagedNew("single", XyPushButton_class, box, oneLine, 1);
+  ASSERT_NE(single, nullptr);
+  EXPECT_GT(XyWidgetGetBase(button)->TipHeight, XyWidgetGetBase(single)->TipHeight * 3 / 2);
+
+  XyToolTipPopup(button);
+  XyWidget *tip = TipShell(button);
+  ASSERT_NE(tip, nullptr);
+  // The rows of the tip that hold ink (a pixel unlike the corner's
+  // background), counted as bands of touching rows.
+  int bands = 0;
+  auto twoLines = [&] {
+    XSync(xy->XDisplay, False);
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(display, XyX_Window(tip), &a) || a.map_state != IsViewable)
+      return false;
+    const int w = (int)tip->Width, h = (int)tip->Height;
+    const std::vector<uint32_t> pixels = ReadRegion(XyX_Window(tip), 0, 0, w, h);
+    if ((int)pixels.size() != w * h)
+      return false;
+    bands = 0;
+    bool inBand = false;
+    for (int y = 0; y < h; y++) {
+      bool ink = false;
+      for (int x = 0; x < w && !ink; x++)
+        ink = pixels[(size_t)(y * w + x)] != pixels[0];
+      bands += ink && !inBand;
+      inBand = ink;
+    }
+    return bands == 2;
+  };
+  const bool shown = Pump(twoLines);
+  XyToolTipPopdown(button);
+  EXPECT_TRUE(shown) << bands << " bands of text";
 }
 
 } // namespace guitooltip_test
