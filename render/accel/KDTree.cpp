@@ -107,6 +107,7 @@ struct _Split {
   int Axis = -1;
   int64_t Edge = -1;              // exact sweep: index in the axis's sorted edges
   float Position = 0;
+  float Weight = std::numeric_limits<float>::infinity();  // the cost's weight
 };
 
 // The build of one subtree into a node list of its own (above-child indices
@@ -116,7 +117,6 @@ struct _Builder {
   const Y3dKDPrimitiveBox *Boxes = nullptr;
   std::vector<Y3dKDTreeNode> *Nodes = nullptr;
   std::vector<int32_t> *LeafPrimitives = nullptr;  // every leaf's primitives, in node order
-  std::vector<_BoundEdge> Edges[3];
   std::vector<_Bin> Bins = std::vector<_Bin>(kBins);
   uint64_t Touched[(kBins + 63) / 64] = {};
   int32_t LeavesAtMaxDepth = 0, LeavesFromBadRefines = 0;
@@ -145,9 +145,10 @@ struct _Builder {
   }
 
   // Surface-area cost of a plane at p on axis a with nb primitives below and
-  // na above, the empty side earning the node's (scaled) bonus.
-  float Cost(const float *lo, const float *hi, int a, float p, int64_t nb, int64_t na,
-             float emptyBonus) const
+  // na above, the empty side earning the node's (scaled) bonus: its weight
+  // (the area terms less the bonus), then the cost from the weight.
+  static float Weight(const float *lo, const float *hi, int a, float p, int64_t nb, int64_t na,
+                      float emptyBonus)
   {
     const int a1 = (a + 1) % 3, a2 = (a + 2) % 3;
     const float e1 = hi[a1] - lo[a1], e2 = hi[a2] - lo[a2], L = hi[a] - lo[a];
@@ -158,8 +159,13 @@ struct _Builder {
       bonus = (da / L + 0.1f) * emptyBonus * w;
     else if (nb == 0)
       bonus = (db / L + 0.1f) * emptyBonus * w;
+    return w - bonus;
+  }
+
+  float Cost(const float *lo, const float *hi, float weight) const
+  {
     const float dx = hi[0] - lo[0], dy = hi[1] - lo[1], dz = hi[2] - lo[2];
-    return (w - bonus) / (dx * dy + dy * dz + dz * dx) + Tree->TraversalCost;
+    return weight / (dx * dy + dy * dz + dz * dx) + Tree->TraversalCost;
   }
 
   void Consider(_Split *best, const float *lo, const float *hi, int a, float p, int64_t nb,
@@ -167,41 +173,15 @@ struct _Builder {
   {
     if (!(p > lo[a] && p < hi[a]))
       return;
-    const float cost = Cost(lo, hi, a, p, nb, na, emptyBonus);
+    const float weight = Weight(lo, hi, a, p, nb, na, emptyBonus);
+    // The cost never falls as the weight grows (the division by the node's
+    // positive area and the addition both round monotonically): a weight
+    // above the best one's cannot give a strictly lower cost.
+    if (weight > best->Weight)
+      return;
+    const float cost = Cost(lo, hi, weight);
     if (cost < best->Cost)
-      *best = {cost, a, edge, p};
-  }
-
-  void ExactSweep(const int32_t *list, int64_t n, const float *lo, const float *hi, _Split *best,
-                  float emptyBonus)
-  {
-    for (int a = 0; a < 3; a++) {
-      std::vector<_BoundEdge> &edges = Edges[a];
-      edges.resize((size_t)(2 * n));
-      size_t count = 0;
-      for (int64_t i = 0; i < n; i++) {
-        const Y3dKDPrimitiveBox &box = Boxes[list[i]];
-        if (box.Min[a] != box.Max[a]) {
-          edges[count++] = {box.Min[a], list[i], kStart};
-          edges[count++] = {box.Max[a], list[i], kEnd};
-        } else {
-          edges[count++] = {box.Min[a], list[i], kPlanar};
-        }
-      }
-      edges.resize(count);
-      std::sort(edges.begin(), edges.end(),
-                [](const _BoundEdge &x, const _BoundEdge &y) { return _BoundEdgeCmp(x, y); });
-      int64_t nb = 0, na = n;
-      for (int64_t k = 0; k < (int64_t)edges.size(); k++) {
-        const int32_t type = edges[k].Type;
-        Consider(best, lo, hi, a, edges[k].Position, nb, type == kEnd ? na - 1 : na, k,
-                 emptyBonus);
-        if (type != kEnd)
-          nb++;
-        if (type != kStart)
-          na--;
-      }
-    }
+      *best = {cost, a, edge, p, weight};
   }
 
   // The bins a primitive's edge falls in are marked, so that only those are
@@ -276,63 +256,247 @@ struct _Builder {
     }
   }
 
-  // The split of a node, or a leaf made (true).
+  // A node that becomes a leaf before any plane is looked at.
+  bool LeafBySize(int64_t n, int depth)
+  {
+    if (n > Tree->MinSplitPrimitives && depth < Tree->MaxDepth)
+      return false;
+    if (depth >= Tree->MaxDepth)
+      LeavesAtMaxDepth++;
+    return true;
+  }
+
+  float EmptyBonusAt(int depth) const
+  {
+    return (float)((double)Tree->EmptyBonus * (1.1 - (double)depth / Tree->MaxDepth));
+  }
+
+  // A node whose best plane does not pay becomes a leaf; bad counts the
+  // refinements in a row that did not.
+  bool LeafByCost(const _Split &best, int64_t n, int *bad)
+  {
+    if (best.Cost > (float)n)
+      ++*bad;
+    if ((best.Cost > (float)n * Tree->TraversalCost && n < 16) || best.Axis < 0 || *bad >= 2) {
+      if (*bad >= 2)
+        LeavesFromBadRefines++;
+      return true;
+    }
+    return false;
+  }
+
+  // The split of a binned node (more than kExactLimit primitives), or a leaf
+  // made (true).
   bool Choose(const int32_t *list, int64_t n, const float *lo, const float *hi, int depth,
               int *bad, _Split *best)
   {
-    if (n <= Tree->MinSplitPrimitives || depth >= Tree->MaxDepth) {
-      if (depth >= Tree->MaxDepth)
-        LeavesAtMaxDepth++;
+    if (LeafBySize(n, depth)) {
       Leaf(list, n);
       return true;
     }
-    const float emptyBonus =
-        (float)((double)Tree->EmptyBonus * (1.1 - (double)depth / Tree->MaxDepth));
-    if (n <= kExactLimit)
-      ExactSweep(list, n, lo, hi, best, emptyBonus);
-    else
-      BinnedSweep(list, n, lo, hi, best, emptyBonus);
-    if (best->Cost > (float)n)
-      ++*bad;
-    if ((best->Cost > (float)n * Tree->TraversalCost && n < 16) || best->Axis < 0 || *bad >= 2) {
-      if (*bad >= 2)
-        LeavesFromBadRefines++;
+    BinnedSweep(list, n, lo, hi, best, EmptyBonusAt(depth));
+    if (LeafByCost(*best, n, bad)) {
       Leaf(list, n);
       return true;
     }
     return false;
   }
 
-  // Divides the node's primitives: the below list over list, the above list
-  // into above; their counts.
+  // Divides a binned node's primitives: the below list over list, the above
+  // list into above; their counts.
   void Partition(int32_t *list, int64_t n, const _Split &best, int32_t *above, int64_t *nb,
                  int64_t *na) const
   {
     const int a = best.Axis;
+    const float s = best.Position;
     *nb = *na = 0;
-    if (best.Edge >= 0) {
-      const std::vector<_BoundEdge> &edges = Edges[a];
-      for (int64_t k = 0; k < best.Edge; k++)
-        if (edges[k].Type != kEnd)
-          list[(*nb)++] = edges[k].Primitive;
-      if (edges[best.Edge].Type == kPlanar)
-        above[(*na)++] = edges[best.Edge].Primitive;
-      for (int64_t k = best.Edge + 1; k < (int64_t)edges.size(); k++)
-        if (edges[k].Type != kStart)
-          above[(*na)++] = edges[k].Primitive;
-    } else {
-      const float s = best.Position;
-      for (int64_t i = 0; i < n; i++) {
-        const int32_t p = list[i];
-        if (s <= Boxes[p].Min[a]) {
+    for (int64_t i = 0; i < n; i++) {
+      const int32_t p = list[i];
+      if (s <= Boxes[p].Min[a]) {
+        above[(*na)++] = p;
+      } else {
+        list[(*nb)++] = p;
+        if (s < Boxes[p].Max[a])
           above[(*na)++] = p;
-        } else {
-          list[(*nb)++] = p;
-          if (s < Boxes[p].Max[a])
-            above[(*na)++] = p;
-        }
       }
     }
+  }
+
+  // Subtrees from a node of at most kExactLimit primitives down, with the
+  // exact sweep. Their primitives are numbered locally (below 128) and each
+  // axis's edges are sorted once, at the subtree's top, as keys ordered by
+  // position (a zero of either sign alike), type and local number; a child
+  // takes its edges from its parent's in that order, so no node below sorts
+  // again. The sweep sees only the positions and types in order, which the
+  // order of ties does not change. The lists (and so each leaf's order)
+  // follow the order in which the edges, made in list order, come out of
+  // std::sort, which places ties as it does: where the chosen axis has two
+  // edges of one position and type, that sort is made for that axis.
+  struct _ExactLevel {
+    uint64_t Edges[2][3][2 * kExactLimit];  // below and above child, by axis
+    int32_t Counts[2][3];
+    uint8_t Lists[2][kExactLimit];
+    int32_t Sizes[2];
+  };
+  std::vector<_ExactLevel> Levels;      // by depth below the subtree's top
+  int32_t Global[kExactLimit];          // the primitive of each local number
+  Y3dKDPrimitiveBox Local[kExactLimit]; // its box
+  std::vector<_BoundEdge> TieEdges;
+
+  static uint64_t EdgeKey(float x, int32_t type, int local)
+  {
+    if (x == 0)
+      x = 0.0f;
+    uint32_t bits;
+    memcpy(&bits, &x, sizeof bits);
+    bits = bits & 0x80000000u ? ~bits : bits | 0x80000000u;
+    return (uint64_t)bits << 32 | (uint64_t)type << 8 | (uint64_t)local;
+  }
+  static int32_t KeyType(uint64_t key) { return (int32_t)(key >> 8) & 3; }
+  static int KeyLocal(uint64_t key) { return (int)(key & 255); }
+  float KeyPosition(uint64_t key, int a) const
+  {
+    const Y3dKDPrimitiveBox &box = Local[KeyLocal(key)];
+    return KeyType(key) == kEnd ? box.Max[a] : box.Min[a];
+  }
+
+  void ExactLeaf(const uint8_t *list, int64_t n)
+  {
+    int32_t primitives[kExactLimit];
+    for (int64_t i = 0; i < n; i++)
+      primitives[i] = Global[list[i]];
+    Leaf(primitives, n);
+  }
+
+  void ExactRoot(const int32_t *list, int64_t n, const float *lo, const float *hi, int depth,
+                 int bad)
+  {
+    if (Levels.size() < (size_t)Tree->MaxDepth + 2)
+      Levels.resize((size_t)Tree->MaxDepth + 2);
+    _ExactLevel &top = Levels[0];
+    top.Sizes[0] = (int32_t)n;
+    for (int64_t i = 0; i < n; i++) {
+      Global[i] = list[i];
+      Local[i] = Boxes[list[i]];
+      top.Lists[0][i] = (uint8_t)i;
+    }
+    for (int a = 0; a < 3; a++) {
+      uint64_t *edges = top.Edges[0][a];
+      int32_t count = 0;
+      for (int i = 0; i < (int)n; i++) {
+        const Y3dKDPrimitiveBox &box = Local[i];
+        if (box.Min[a] != box.Max[a]) {
+          edges[count++] = EdgeKey(box.Min[a], kStart, i);
+          edges[count++] = EdgeKey(box.Max[a], kEnd, i);
+        } else {
+          edges[count++] = EdgeKey(box.Min[a], kPlanar, i);
+        }
+      }
+      std::sort(edges, edges + count);
+      top.Counts[0][a] = count;
+    }
+    ExactNode(0, 0, lo, hi, depth, bad);
+  }
+
+  void ExactNode(int level, int side, const float *lo, const float *hi, int depth, int bad)
+  {
+    if (Failed)
+      return;
+    _ExactLevel &at = Levels[(size_t)level];
+    const uint8_t *list = at.Lists[side];
+    const int64_t n = at.Sizes[side];
+    if (LeafBySize(n, depth)) {
+      ExactLeaf(list, n);
+      return;
+    }
+    const float emptyBonus = EmptyBonusAt(depth);
+    _Split best;
+    for (int a = 0; a < 3; a++) {
+      const uint64_t *edges = at.Edges[side][a];
+      int64_t nb = 0, na = n;
+      for (int64_t k = 0; k < at.Counts[side][a]; k++) {
+        const int32_t type = KeyType(edges[k]);
+        Consider(&best, lo, hi, a, KeyPosition(edges[k], a), nb, type == kEnd ? na - 1 : na, k,
+                 emptyBonus);
+        if (type != kEnd)
+          nb++;
+        if (type != kStart)
+          na--;
+      }
+    }
+    if (LeafByCost(best, n, &bad)) {
+      ExactLeaf(list, n);
+      return;
+    }
+
+    // The children's lists, in the order of the chosen axis's edges: the
+    // primitives of the edges before the chosen one that are not ends go
+    // below; a planar chosen edge and the edges after it that are not starts
+    // go above.
+    _ExactLevel &next = Levels[(size_t)level + 1];
+    uint8_t sides[kExactLimit] = {};
+    int32_t nb = 0, na = 0;
+    const auto divide = [&](int64_t k, int32_t type, int local) {
+      if (k < best.Edge ? type != kEnd : k > best.Edge ? type != kStart : type == kPlanar) {
+        const int to = k < best.Edge ? 0 : 1;
+        next.Lists[to][to ? na++ : nb++] = (uint8_t)local;
+        sides[local] |= (uint8_t)(1 << to);
+      }
+    };
+    const int a = best.Axis;
+    const uint64_t *chosen = at.Edges[side][a];
+    const int32_t count = at.Counts[side][a];
+    bool ties = false;
+    for (int32_t k = 1; k < count && !ties; k++)
+      ties = chosen[k] >> 8 == chosen[k - 1] >> 8;
+    if (ties) {
+      TieEdges.clear();
+      for (int64_t i = 0; i < n; i++) {
+        const Y3dKDPrimitiveBox &box = Local[list[i]];
+        if (box.Min[a] != box.Max[a]) {
+          TieEdges.push_back({box.Min[a], list[i], kStart});
+          TieEdges.push_back({box.Max[a], list[i], kEnd});
+        } else {
+          TieEdges.push_back({box.Min[a], list[i], kPlanar});
+        }
+      }
+      std::sort(TieEdges.begin(), TieEdges.end(),
+                [](const _BoundEdge &x, const _BoundEdge &y) { return _BoundEdgeCmp(x, y); });
+      // A zero of either sign is one position to the sweep; the plane keeps
+      // the one the sort puts at the chosen edge.
+      best.Position = TieEdges[(size_t)best.Edge].Position;
+      for (int64_t k = 0; k < (int64_t)TieEdges.size(); k++)
+        divide(k, TieEdges[(size_t)k].Type, TieEdges[(size_t)k].Primitive);
+    } else {
+      for (int64_t k = 0; k < count; k++)
+        divide(k, KeyType(chosen[k]), KeyLocal(chosen[k]));
+    }
+    next.Sizes[0] = nb;
+    next.Sizes[1] = na;
+    for (int b = 0; b < 3; b++) {
+      const uint64_t *edges = at.Edges[side][b];
+      uint64_t *below = next.Edges[0][b], *above = next.Edges[1][b];
+      int32_t cb = 0, ca = 0;
+      for (int32_t k = 0; k < at.Counts[side][b]; k++) {
+        const uint64_t key = edges[k];
+        const uint8_t to = sides[KeyLocal(key)];
+        below[cb] = above[ca] = key;
+        cb += to & 1;
+        ca += to >> 1;
+      }
+      next.Counts[0][b] = cb;
+      next.Counts[1][b] = ca;
+    }
+
+    const size_t index = Nodes->size();
+    Nodes->push_back(Interior(best));
+    float belowHi[4], aboveLo[4];
+    Bounds(lo, hi, best, belowHi, aboveLo);
+    ExactNode(level + 1, 0, lo, belowHi, depth + 1, bad);
+    if (Failed)
+      return;
+    (*Nodes)[index].Flags |= (uint32_t)Nodes->size() << 2;
+    ExactNode(level + 1, 1, aboveLo, hi, depth + 1, bad);
   }
 
   static Y3dKDTreeNode Interior(const _Split &best)
@@ -356,6 +520,10 @@ struct _Builder {
   {
     if (Failed)
       return;
+    if (n <= kExactLimit) {
+      ExactRoot(list, n, lo, hi, depth, bad);
+      return;
+    }
     _Split best;
     if (Choose(list, n, lo, hi, depth, &bad, &best))
       return;
@@ -900,8 +1068,7 @@ Y3dKDTree *Y3dKDTree_Build(Y3dRTriangle **primitives, int64_t n, Y3dKDPrimitiveB
           b.Boxes = boxes;
           b.Nodes = &t.Nodes;
           b.LeafPrimitives = &t.LeafPrimitives;
-          for (auto &edges : b.Edges)
-            edges.reserve(2 * (kExactLimit + 1));
+          b.TieEdges.reserve(2 * kExactLimit);
           const int64_t m = (int64_t)t.List.size();
           std::vector<int32_t> scratch((size_t)(3 * m));
           b.Build(t.List.data(), m, t.Lo, t.Hi, t.Depth, t.Bad, scratch.data(), 3 * m);
