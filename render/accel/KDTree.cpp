@@ -13,6 +13,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -144,22 +146,52 @@ struct _Builder {
     LeafPrimitives->insert(LeafPrimitives->end(), list, list + (node.Flags >> 2));
   }
 
-  // Surface-area cost of a plane at p on axis a with nb primitives below and
-  // na above, the empty side earning the node's (scaled) bonus: its weight
-  // (the area terms less the bonus), then the cost from the weight.
-  static float Weight(const float *lo, const float *hi, int a, float p, int64_t nb, int64_t na,
-                      float emptyBonus)
+  // The planes of one axis a sweep looks at, in sweep order: position and
+  // the primitives below and above; then each one's weight.
+  enum { kMostCandidates = (std::max<int>(2 * kExactLimit, kBins) + 3) & ~3 };
+  alignas(16) float CandidateAt[kMostCandidates], Below[kMostCandidates],
+      Above[kMostCandidates], Weights[kMostCandidates];
+
+  void AddCandidate(int k, float p, int64_t nb, int64_t na)
   {
+    CandidateAt[k] = p;
+    Below[k] = (float)nb;
+    Above[k] = (float)na;
+  }
+
+  // Surface-area cost of a plane at p on axis a with nb primitives below and
+  // na above, the empty side earning the node's (scaled) bonus: its weight,
+  //   w = na ((e1 + e2) da + e1 e2) + nb ((e1 + e2) db + e1 e2),
+  // less the bonus (da / L + 0.1) * bonus * w when na = 0, (db / L + 0.1) *
+  // bonus * w when only nb = 0; the cost is the weight over the node's area
+  // plus the traversal cost. Four candidates at a time, each with the same
+  // operations in the same order as one at a time; a plane not strictly
+  // inside the node gets no weight (NaN).
+  void Weigh(const float *lo, const float *hi, int a, float emptyBonus, int count)
+  {
+    for (int k = count; k < ((count + 3) & ~3); k++)
+      AddCandidate(k, lo[a], 0, 0);
     const int a1 = (a + 1) % 3, a2 = (a + 2) % 3;
-    const float e1 = hi[a1] - lo[a1], e2 = hi[a2] - lo[a2], L = hi[a] - lo[a];
-    const float db = p - lo[a], da = hi[a] - p;
-    const float w = (float)na * ((e1 + e2) * da + e1 * e2) + (float)nb * ((e1 + e2) * db + e1 * e2);
-    float bonus = 0;
-    if (na == 0)
-      bonus = (da / L + 0.1f) * emptyBonus * w;
-    else if (nb == 0)
-      bonus = (db / L + 0.1f) * emptyBonus * w;
-    return w - bonus;
+    const float e1 = hi[a1] - lo[a1], e2 = hi[a2] - lo[a2];
+    const __m128 sum = _mm_set1_ps(e1 + e2), product = _mm_set1_ps(e1 * e2);
+    const __m128 L = _mm_set1_ps(hi[a] - lo[a]), min = _mm_set1_ps(lo[a]), max = _mm_set1_ps(hi[a]);
+    const __m128 tenth = _mm_set1_ps(0.1f), bonus = _mm_set1_ps(emptyBonus);
+    const __m128 zero = _mm_setzero_ps(), none = _mm_set1_ps(std::numeric_limits<float>::quiet_NaN());
+    for (int k = 0; k < count; k += 4) {
+      const __m128 p = _mm_load_ps(CandidateAt + k);
+      const __m128 nb = _mm_load_ps(Below + k), na = _mm_load_ps(Above + k);
+      const __m128 db = _mm_sub_ps(p, min), da = _mm_sub_ps(max, p);
+      const __m128 w = _mm_add_ps(_mm_mul_ps(na, _mm_add_ps(_mm_mul_ps(sum, da), product)),
+                                  _mm_mul_ps(nb, _mm_add_ps(_mm_mul_ps(sum, db), product)));
+      const __m128 aboveEmpty = _mm_cmpeq_ps(na, zero), belowEmpty = _mm_cmpeq_ps(nb, zero);
+      const __m128 d = _mm_or_ps(_mm_and_ps(aboveEmpty, da), _mm_andnot_ps(aboveEmpty, db));
+      const __m128 share =
+          _mm_mul_ps(_mm_mul_ps(_mm_add_ps(_mm_div_ps(d, L), tenth), bonus), w);
+      const __m128 earns = _mm_or_ps(aboveEmpty, belowEmpty);
+      const __m128 weight = _mm_sub_ps(w, _mm_and_ps(earns, share));
+      const __m128 inside = _mm_and_ps(_mm_cmpgt_ps(p, min), _mm_cmplt_ps(p, max));
+      _mm_store_ps(Weights + k, _mm_or_ps(_mm_and_ps(inside, weight), _mm_andnot_ps(inside, none)));
+    }
   }
 
   float Cost(const float *lo, const float *hi, float weight) const
@@ -168,20 +200,22 @@ struct _Builder {
     return weight / (dx * dy + dy * dz + dz * dx) + Tree->TraversalCost;
   }
 
-  void Consider(_Split *best, const float *lo, const float *hi, int a, float p, int64_t nb,
-                int64_t na, int64_t edge, float emptyBonus) const
+  // Takes the first of the axis's candidates with a strictly lower cost
+  // than the best so far, edge by edge for the exact sweep. The cost never
+  // falls as the weight grows (the division by the node's positive area and
+  // the addition both round monotonically), so a weight above the best
+  // one's cannot give a strictly lower cost and is passed over.
+  void Pick(const float *lo, const float *hi, int a, float emptyBonus, int count, bool exact,
+            _Split *best)
   {
-    if (!(p > lo[a] && p < hi[a]))
-      return;
-    const float weight = Weight(lo, hi, a, p, nb, na, emptyBonus);
-    // The cost never falls as the weight grows (the division by the node's
-    // positive area and the addition both round monotonically): a weight
-    // above the best one's cannot give a strictly lower cost.
-    if (weight > best->Weight)
-      return;
-    const float cost = Cost(lo, hi, weight);
-    if (cost < best->Cost)
-      *best = {cost, a, edge, p, weight};
+    Weigh(lo, hi, a, emptyBonus, count);
+    for (int k = 0; k < count; k++) {
+      if (!(Weights[k] <= best->Weight))
+        continue;
+      const float cost = Cost(lo, hi, Weights[k]);
+      if (cost < best->Cost)
+        *best = {cost, a, exact ? k : -1, CandidateAt[k], Weights[k]};
+    }
   }
 
   // The bins a primitive's edge falls in are marked, so that only those are
@@ -240,17 +274,19 @@ struct _Builder {
         last.Edges++;
       }
       int64_t nb = 0, na = n;
+      int count = 0;
       for (int word = 0; word < (kBins + 63) / 64; word++)
         for (uint64_t bits = Touched[word]; bits; bits &= bits - 1) {
           _Bin &bin = Bins[(size_t)(word * 64 + __builtin_ctzll(bits))];
           nb += bin.StartsBelow;
           na -= bin.Ends;
-          Consider(best, lo, hi, a, bin.Largest, nb, na, -1, emptyBonus);
+          AddCandidate(count++, bin.Largest, nb, na);
           nb += bin.StartsAt + bin.PlanarAt;
           na -= bin.PlanarAt;
           bin = _Bin{};
         }
       memset(Touched, 0, sizeof Touched);
+      Pick(lo, hi, a, emptyBonus, count, false, best);
       if (nb != n || na != 0)
         break;
     }
@@ -414,15 +450,14 @@ struct _Builder {
     for (int a = 0; a < 3; a++) {
       const uint64_t *edges = at.Edges[side][a];
       int64_t nb = 0, na = n;
-      for (int64_t k = 0; k < at.Counts[side][a]; k++) {
+      const int count = at.Counts[side][a];
+      for (int k = 0; k < count; k++) {
         const int32_t type = KeyType(edges[k]);
-        Consider(&best, lo, hi, a, KeyPosition(edges[k], a), nb, type == kEnd ? na - 1 : na, k,
-                 emptyBonus);
-        if (type != kEnd)
-          nb++;
-        if (type != kStart)
-          na--;
+        AddCandidate(k, KeyPosition(edges[k], a), nb, type == kEnd ? na - 1 : na);
+        nb += type != kEnd;
+        na -= type != kStart;
       }
+      Pick(lo, hi, a, emptyBonus, count, true, &best);
     }
     if (LeafByCost(best, n, &bad)) {
       ExactLeaf(list, n);
