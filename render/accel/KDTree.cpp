@@ -868,15 +868,18 @@ void _ClosestInLeaf(Y3dRWAccelerator *thread, int64_t stamp, const RayLanes &lan
     const uint32_t n = std::min<uint32_t>(count, 4);
     count -= n;
     thread->RayStats.PrimitiveVisits += n;
-    int mask = CandidateLanes(*b, n, exclude);
-    for (int m = mask; m; m &= m - 1) {
-      const int k = __builtin_ctz((unsigned)m);
-      if (!FirstTest(thread, MailboxIndex(b->Key[k]), stamp))
-        mask &= ~(1 << k);
-    }
+    const int candidates = CandidateLanes(*b, n, exclude);
+    // The test does not depend on the mailboxes: made first, it runs while
+    // they load; a lane already tested for this ray drops its result.
     float t[4], u[4], v[4];
     int front;
-    for (int hits = TestBlock(lanes, *b, mask, F, t, u, v, &front); hits; hits &= hits - 1) {
+    int hits = TestBlock(lanes, *b, candidates, F, t, u, v, &front);
+    for (int m = candidates; m; m &= m - 1) {
+      const int k = __builtin_ctz((unsigned)m);
+      if (!FirstTest(thread, MailboxIndex(b->Key[k]), stamp))
+        hits &= ~(1 << k);
+    }
+    for (; hits; hits &= hits - 1) {
       const int k = __builtin_ctz((unsigned)hits);
       const bool facing = (front >> k) & 1;
       SetFrontFlag(ray, facing);
@@ -899,18 +902,18 @@ bool _ShadowInLeaf(Y3dRWAccelerator *thread, int64_t stamp, const RayLanes &lane
     const uint32_t n = std::min<uint32_t>(count, 4);
     count -= n;
     const int candidates = CandidateLanes(*b, n, exclude);
+    float t[4], u[4], v[4];
+    int front;
+    const int found = TestBlock(lanes, *b, candidates, Faces::Both, t, u, v, &front);
     int tested = 0;
     for (int m = candidates; m; m &= m - 1) {
       const int k = __builtin_ctz((unsigned)m);
       if (FirstTest(thread, MailboxIndex(b->Key[k]), stamp))
         tested |= 1 << k;
     }
-    float t[4], u[4], v[4];
-    int front;
     int counted = (1 << n) - 1;
     bool blocked = false;
-    for (int hits = TestBlock(lanes, *b, tested, Faces::Both, t, u, v, &front); hits;
-         hits &= hits - 1) {
+    for (int hits = found & tested; hits; hits &= hits - 1) {
       const int k = __builtin_ctz((unsigned)hits);
       if (t[k] <= maxDistance) {
         SetFrontFlag(ray, (front >> k) & 1);
@@ -997,6 +1000,7 @@ int _Traverse(Y3dRWAccelerator *thread, Y3dRay *ray, void *exclude, Y3dRayHit *h
         ex++;
       const int a1 = (a + 1) % 3, a2 = (a + 2) % 3;
       _StackEntry &e = stack[ex];
+      _mm_prefetch((const char *)far, _MM_HINT_T0);
       e.Node = far;
       e.T = t;
       e.Point[a] = p;
@@ -1007,6 +1011,10 @@ int _Traverse(Y3dRWAccelerator *thread, Y3dRay *ray, void *exclude, Y3dRayHit *h
 
     const uint32_t count = node->Flags >> 2;
     const WideTriangles *blocks = kd->Blocks + node->FirstBlock;
+    // The leaf's blocks are read one after the other: ask for all at once.
+    for (const char *p = (const char *)blocks, *end = (const char *)(blocks + BlocksFor(count));
+         p < end; p += 64)
+      _mm_prefetch(p, _MM_HINT_T0);
     if constexpr (S == Search::Shadow) {
       if (_ShadowInLeaf(thread, stamp, lanes, ray, blocks, count, exclude, maxDistance))
         return 1;
