@@ -2,7 +2,9 @@
 // sorts every small node's edges on each axis, node by node with the tree
 // the library builds. Both must come out the same, split by split and leaf
 // by leaf in the same order, on triangle soups and on meshes whose shared
-// corners and flat faces give many edges of one position.
+// corners and flat faces give many edges of one position. And the searches'
+// answers over such scenes, kept as digests: hits, distances, barycentrics,
+// flags and the thread's counts must not change.
 #include "render/AccelScene.h"
 
 #include <gtest/gtest.h>
@@ -334,6 +336,82 @@ TEST(KDTreeBuild, SameTreeAsTheReference)
   };
   for (const auto &c : cases)
     ExpectSameTree(c.Tris, c.What);
+}
+
+// FNV-1a over the bytes of each value added.
+struct Digest {
+  uint64_t Value = 1469598103934665603ull;
+  template <typename T> void Add(const T &x)
+  {
+    unsigned char bytes[sizeof x];
+    memcpy(bytes, &x, sizeof x);
+    for (unsigned char c : bytes)
+      Value = (Value ^ c) * 1099511628211ull;
+  }
+};
+
+// Every search of the tree over the rays, digested: for each ray the
+// closest hit over both faces, the closest front face and a shadow test,
+// each with what it returns and writes; then the thread's counts.
+uint64_t SearchDigest(const std::vector<Tri> &tris, const std::vector<Y3dRay> &rays)
+{
+  Scene scene({MakeShape(tris)}, 1);
+  EXPECT_NE(scene.Accelerator->KDTree, nullptr);
+  Digest d;
+  for (const Y3dRay &r : rays) {
+    for (int form = 0; form < 3; form++) {
+      Y3dRay ray = r;
+      Y3dRayHit hit = {};
+      int found;
+      if (form == 2)
+        found = Y3dShadowRay_IntersectKDTree(&scene.Thread, &ray, nullptr, 1.5f);
+      else if (form == 1)
+        found = Y3dRay_IntersectKDTreeBackFaceCull(&scene.Thread, &ray, nullptr, &hit);
+      else
+        found = Y3dRay_IntersectKDTree(&scene.Thread, &ray, nullptr, &hit);
+      d.Add(found);
+      d.Add(ray.Flags);
+      if (found && form < 2) {
+        d.Add(hit.T);
+        d.Add(hit.U);
+        d.Add(hit.V);
+        d.Add(hit.Triangle->index);
+        d.Add(ray.HitPoint);
+      }
+    }
+  }
+  d.Add(scene.Thread.RayStats.PrimitiveVisits);
+  d.Add(scene.Thread.RayStats.CandidateTests);
+  d.Add(scene.Thread.RayStats.TriangleTests);
+  return d.Value;
+}
+
+TEST(KDTreeSearch, SameAnswersAsBefore)
+{
+  // Rays from above through the floor grid's corners and edge middles, so
+  // that several triangles are hit at one distance, and random rays.
+  const std::vector<Tri> mesh = TiedMesh(24);
+  std::vector<Y3dRay> atCorners;
+  const float eye[3] = {0.05f, 0.9f, -0.7f};
+  for (int i = 0; i <= 48; i++)
+    for (int j = 0; j <= 48; j++) {
+      const float d[3] = {(float)i / 48 - 0.5f - eye[0], -eye[1], (float)j / 48 - 0.5f - eye[2]};
+      atCorners.push_back(Ray(eye, d));
+    }
+  const std::vector<Y3dRay> random = Rays(mesh, 3000, 29);
+  const std::vector<Tri> soup = Soup(6000, 0.03f, 31);
+  const struct {
+    const char *What;
+    const std::vector<Tri> &Tris;
+    const std::vector<Y3dRay> &Rays;
+    uint64_t Digest;
+  } cases[] = {
+    {"mesh, rays at corners", mesh, atCorners, 10676903206684875699ull},
+    {"mesh, random rays", mesh, random, 5566886175244313398ull},
+    {"soup, random rays", soup, Rays(soup, 3000, 37), 2918364570795439182ull},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(SearchDigest(c.Tris, c.Rays), c.Digest) << c.What;
 }
 
 } // namespace kdtree_build_test
