@@ -12,6 +12,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/mman.h>
 
 #include <immintrin.h>
 
@@ -768,6 +769,21 @@ int64_t _Capacity(int64_t count)
   return capacity;
 }
 
+// Memory for the searches' large arrays, which rays read at random: in
+// whole huge pages where there is more than one, and the system asked to
+// back them so, which spares most of the address translations' misses.
+void *_HugeAlloc(size_t bytes)
+{
+  constexpr size_t kHugePage = 2 << 20;
+  if (bytes < 2 * kHugePage)
+    return aligned_alloc(64, (bytes + 63) & ~(size_t)63);
+  bytes = (bytes + kHugePage - 1) & ~(kHugePage - 1);
+  void *p = aligned_alloc(kHugePage, bytes);
+  if (p)
+    _Y3d_AdviseHugePages(p, bytes);
+  return p;
+}
+
 // Makes the searches' copy of the finished tree: the nodes, and every leaf's
 // triangles (leafPrimitives, in node order) in blocks keyed by their mailbox
 // index (kNoMailbox for those in one leaf only).
@@ -775,7 +791,7 @@ bool _BuildSearch(_KDObject *kd, const std::vector<int32_t> &leafPrimitives)
 {
   const Y3dKDTree *tree = &kd->Public;
   const int64_t count = tree->NextFreeNodeIndex, n = tree->NumOfPrimitives;
-  kd->Search = (_SearchNode *)malloc((size_t)std::max<int64_t>(count, 1) * sizeof(_SearchNode));
+  kd->Search = (_SearchNode *)_HugeAlloc((size_t)std::max<int64_t>(count, 1) * sizeof(_SearchNode));
   if (!kd->Search)
     return false;
   std::vector<LeafSpan> leaves;
@@ -807,8 +823,8 @@ bool _BuildSearch(_KDObject *kd, const std::vector<int32_t> &leafPrimitives)
     for (int64_t i = from; i < to; i++)
       keys[(size_t)i] = uses[(size_t)i] > 1 ? MailboxKey(tree->Primitives[i]) : kNoMailbox;
   });
-  kd->Blocks = (WideTriangles *)aligned_alloc(
-      alignof(WideTriangles), (size_t)std::max<int64_t>(blocks, 1) * sizeof(WideTriangles));
+  kd->Blocks = (WideTriangles *)_HugeAlloc((size_t)std::max<int64_t>(blocks, 1) *
+                                           sizeof(WideTriangles));
   if (!kd->Blocks)
     return false;
   kd->NumOfBlocks = blocks;
@@ -1035,6 +1051,15 @@ int _Traverse(Y3dRWAccelerator *thread, Y3dRay *ray, void *exclude, Y3dRayHit *h
 }
 
 } // namespace
+
+void _Y3d_AdviseHugePages(void *p, size_t bytes)
+{
+  constexpr uintptr_t kHugePage = 2 << 20;
+  const uintptr_t from = ((uintptr_t)p + kHugePage - 1) & ~(kHugePage - 1);
+  const uintptr_t to = ((uintptr_t)p + bytes) & ~(kHugePage - 1);
+  if (from < to)
+    madvise((void *)from, to - from, MADV_HUGEPAGE);
+}
 
 void _Y3dKDTree_RefreshTriangles(Y3dKDTree *tree)
 {
