@@ -17,6 +17,7 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <new>
@@ -227,10 +228,12 @@ struct _Builder {
     return Bins[(size_t)bin];
   }
 
-  void BinnedSweep(const int32_t *list, int64_t n, const float *lo, const float *hi, _Split *best,
-                   float emptyBonus)
+  // The binned sweep of one axis; false when its counts do not add up to
+  // the node's, which ends the sweep of the axes after it.
+  bool BinnedAxis(const int32_t *list, int64_t n, const float *lo, const float *hi, int a,
+                  _Split *best, float emptyBonus)
   {
-    for (int a = 0; a < 3; a++) {
+    {
       const float scale = 1024.0f / (hi[a] - lo[a]);
       // The truncated position in bin widths, clamped to 0 .. 1024: bin 1023
       // takes [1023, 1024), bin 1024 the node's maximum and anything beyond.
@@ -288,7 +291,30 @@ struct _Builder {
         }
       memset(Touched, 0, sizeof Touched);
       Pick(lo, hi, a, emptyBonus, count, false, best);
-      if (nb != n || na != 0)
+      return nb == n && na == 0;
+    }
+  }
+
+  // The best planes of a binned node's axes, each swept on its own, and
+  // whether each axis's counts added up.
+  struct _Axes {
+    _Split Best[3];
+    bool AddsUp[3] = {};
+  };
+
+  // The best plane of a binned node: as the axes would give it swept one
+  // after the other, each taking a plane only at a strictly lower cost, so
+  // that of the axes' own bests the first of the lowest cost wins.
+  void BinnedSweep(const int32_t *list, int64_t n, const float *lo, const float *hi, _Split *best,
+                   float emptyBonus, const _Axes *axes = nullptr)
+  {
+    for (int a = 0; a < 3; a++) {
+      _Split own;
+      const bool addsUp = axes ? axes->AddsUp[a] : BinnedAxis(list, n, lo, hi, a, &own, emptyBonus);
+      const _Split &found = axes ? axes->Best[a] : own;
+      if (found.Cost < best->Cost)
+        *best = found;
+      if (!addsUp)
         break;
     }
   }
@@ -325,13 +351,13 @@ struct _Builder {
   // The split of a binned node (more than kExactLimit primitives), or a leaf
   // made (true).
   bool Choose(const int32_t *list, int64_t n, const float *lo, const float *hi, int depth,
-              int *bad, _Split *best)
+              int *bad, _Split *best, const _Axes *axes = nullptr)
   {
     if (LeafBySize(n, depth)) {
       Leaf(list, n);
       return true;
     }
-    BinnedSweep(list, n, lo, hi, best, EmptyBonusAt(depth));
+    BinnedSweep(list, n, lo, hi, best, EmptyBonusAt(depth), axes);
     if (LeafByCost(*best, n, bad)) {
       Leaf(list, n);
       return true;
@@ -631,6 +657,27 @@ struct _KDTop {
     level[0].Depth = level[0].Bad = level[0].Index = 0;
     Nodes.emplace_back();
     while (!level.empty()) {
+      // The axes of the level's nodes first, each axis on its own thread:
+      // the top levels have fewer nodes than threads.
+      std::vector<_Builder::_Axes> axes(level.size());
+      std::vector<std::array<uint8_t, 3>> swept(level.size());
+      _YThreads_ForEach(3 * (int64_t)level.size(), [&](int64_t j) {
+        const Pending &p = level[(size_t)(j / 3)];
+        const int64_t n = (int64_t)p.List.size();
+        if (n <= Threshold || n <= B.Tree->MinSplitPrimitives || p.Depth >= B.Tree->MaxDepth)
+          return;
+        try {
+          _Builder b;
+          b.Tree = B.Tree;
+          b.Boxes = B.Boxes;
+          _Builder::_Axes &x = axes[(size_t)(j / 3)];
+          const int a = (int)(j % 3);
+          x.AddsUp[a] = b.BinnedAxis(p.List.data(), n, p.Lo, p.Hi, a, &x.Best[a],
+                                     b.EmptyBonusAt(p.Depth));
+          swept[(size_t)(j / 3)][(size_t)a] = 1;
+        } catch (const std::bad_alloc &) {
+        }
+      });
       std::vector<Outcome> outcomes(level.size());
       _YThreads_ForEach((int64_t)level.size(), [&](int64_t i) {
         Pending &p = level[(size_t)i];
@@ -645,7 +692,10 @@ struct _KDTop {
           b.Nodes = &o.Leaf;
           b.LeafPrimitives = &o.LeafPrimitives;
           o.Bad = p.Bad;
-          if (!b.Choose(p.List.data(), n, p.Lo, p.Hi, p.Depth, &o.Bad, &o.Best)) {
+          if (!b.Choose(p.List.data(), n, p.Lo, p.Hi, p.Depth, &o.Bad, &o.Best,
+                        swept[(size_t)i] == std::array<uint8_t, 3>{1, 1, 1}
+                            ? &axes[(size_t)i]
+                            : nullptr)) {
             o.Above.resize((size_t)n);
             int64_t nb, na;
             b.Partition(p.List.data(), n, o.Best, o.Above.data(), &nb, &na);
