@@ -233,66 +233,64 @@ struct _Builder {
   bool BinnedAxis(const int32_t *list, int64_t n, const float *lo, const float *hi, int a,
                   _Split *best, float emptyBonus)
   {
-    {
-      const float scale = 1024.0f / (hi[a] - lo[a]);
-      // The truncated position in bin widths, clamped to 0 .. 1024: bin 1023
-      // takes [1023, 1024), bin 1024 the node's maximum and anything beyond.
-      const auto binOf = [&](float x) {
-        const float f = (x - lo[a]) * scale;
-        return !(f >= 0) ? 0 : f >= 1024 ? 1024 : (int)f;
-      };
-      for (int64_t i = 0; i < n; i++) {
-        const float m = Boxes[list[i]].Min[a], M = Boxes[list[i]].Max[a];
-        _Bin &first = Touch(binOf(m));
-        if (m == M) {
-          if (first.Edges == 0 || m >= first.Largest) {
-            first.Largest = m;
-            first.PlanarAt++;
-          } else {
-            first.StartsBelow++;
-            first.Ends++;
-          }
-          first.Edges += 2;
-          continue;
-        }
-        if (first.Edges == 0 || m > first.Largest) {
+    const float scale = 1024.0f / (hi[a] - lo[a]);
+    // The truncated position in bin widths, clamped to 0 .. 1024: bin 1023
+    // takes [1023, 1024), bin 1024 the node's maximum and anything beyond.
+    const auto binOf = [&](float x) {
+      const float f = (x - lo[a]) * scale;
+      return !(f >= 0) ? 0 : f >= 1024 ? 1024 : (int)f;
+    };
+    for (int64_t i = 0; i < n; i++) {
+      const float m = Boxes[list[i]].Min[a], M = Boxes[list[i]].Max[a];
+      _Bin &first = Touch(binOf(m));
+      if (m == M) {
+        if (first.Edges == 0 || m >= first.Largest) {
           first.Largest = m;
-          first.StartsBelow += first.StartsAt + first.PlanarAt;
-          first.Ends += first.PlanarAt;
-          first.StartsAt = 1;
-          first.PlanarAt = 0;
-        } else if (m == first.Largest) {
-          first.StartsAt++;
+          first.PlanarAt++;
         } else {
           first.StartsBelow++;
+          first.Ends++;
         }
-        first.Edges++;
-        _Bin &last = Touch(binOf(M));
-        last.Ends++;
-        if (last.Edges == 0 || M > last.Largest) {
-          last.Largest = M;
-          last.StartsBelow += last.StartsAt + last.PlanarAt;
-          last.Ends += last.PlanarAt;
-          last.StartsAt = last.PlanarAt = 0;
-        }
-        last.Edges++;
+        first.Edges += 2;
+        continue;
       }
-      int64_t nb = 0, na = n;
-      int count = 0;
-      for (int word = 0; word < (kBins + 63) / 64; word++)
-        for (uint64_t bits = Touched[word]; bits; bits &= bits - 1) {
-          _Bin &bin = Bins[(size_t)(word * 64 + __builtin_ctzll(bits))];
-          nb += bin.StartsBelow;
-          na -= bin.Ends;
-          AddCandidate(count++, bin.Largest, nb, na);
-          nb += bin.StartsAt + bin.PlanarAt;
-          na -= bin.PlanarAt;
-          bin = _Bin{};
-        }
-      memset(Touched, 0, sizeof Touched);
-      Pick(lo, hi, a, emptyBonus, count, false, best);
-      return nb == n && na == 0;
+      if (first.Edges == 0 || m > first.Largest) {
+        first.Largest = m;
+        first.StartsBelow += first.StartsAt + first.PlanarAt;
+        first.Ends += first.PlanarAt;
+        first.StartsAt = 1;
+        first.PlanarAt = 0;
+      } else if (m == first.Largest) {
+        first.StartsAt++;
+      } else {
+        first.StartsBelow++;
+      }
+      first.Edges++;
+      _Bin &last = Touch(binOf(M));
+      last.Ends++;
+      if (last.Edges == 0 || M > last.Largest) {
+        last.Largest = M;
+        last.StartsBelow += last.StartsAt + last.PlanarAt;
+        last.Ends += last.PlanarAt;
+        last.StartsAt = last.PlanarAt = 0;
+      }
+      last.Edges++;
     }
+    int64_t nb = 0, na = n;
+    int count = 0;
+    for (int word = 0; word < (kBins + 63) / 64; word++)
+      for (uint64_t bits = Touched[word]; bits; bits &= bits - 1) {
+        _Bin &bin = Bins[(size_t)(word * 64 + __builtin_ctzll(bits))];
+        nb += bin.StartsBelow;
+        na -= bin.Ends;
+        AddCandidate(count++, bin.Largest, nb, na);
+        nb += bin.StartsAt + bin.PlanarAt;
+        na -= bin.PlanarAt;
+        bin = _Bin{};
+      }
+    memset(Touched, 0, sizeof Touched);
+    Pick(lo, hi, a, emptyBonus, count, false, best);
+    return nb == n && na == 0;
   }
 
   // The best planes of a binned node's axes, each swept on its own, and
