@@ -228,6 +228,16 @@ struct _Builder {
     return Bins[(size_t)bin];
   }
 
+  // A node's boxes are read in list order, scattered over the box array
+  // below the top of the tree, where no hardware prefetch follows: each is
+  // asked for a few ahead.
+  void PrefetchBox(const int32_t *list, int64_t n, int64_t i) const
+  {
+    constexpr int64_t kAhead = 16;
+    if (i + kAhead < n)
+      _mm_prefetch((const char *)&Boxes[list[i + kAhead]], _MM_HINT_T0);
+  }
+
   // The binned sweep of one axis; false when its counts do not add up to
   // the node's, which ends the sweep of the axes after it.
   bool BinnedAxis(const int32_t *list, int64_t n, const float *lo, const float *hi, int a,
@@ -241,6 +251,7 @@ struct _Builder {
       return !(f >= 0) ? 0 : f >= 1024 ? 1024 : (int)f;
     };
     for (int64_t i = 0; i < n; i++) {
+      PrefetchBox(list, n, i);
       const float m = Boxes[list[i]].Min[a], M = Boxes[list[i]].Max[a];
       _Bin &first = Touch(binOf(m));
       if (m == M) {
@@ -372,6 +383,7 @@ struct _Builder {
     const float s = best.Position;
     *nb = *na = 0;
     for (int64_t i = 0; i < n; i++) {
+      PrefetchBox(list, n, i);
       const int32_t p = list[i];
       if (s <= Boxes[p].Min[a]) {
         above[(*na)++] = p;
@@ -437,6 +449,7 @@ struct _Builder {
     _ExactLevel &top = Levels[0];
     top.Sizes[0] = (int32_t)n;
     for (int64_t i = 0; i < n; i++) {
+      PrefetchBox(list, n, i);
       Global[i] = list[i];
       Local[i] = Boxes[list[i]];
       top.Lists[0][i] = (uint8_t)i;
