@@ -4,7 +4,7 @@
 //
 // The default run uses 100k triangles; larger scenes are given as
 //   bench_accelerators --triangles=100000,1000000 [benchmark flags]
-#include "render/AccelScene.h"
+#include "BenchAccelScenes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,33 +17,7 @@
 
 namespace {
 
-using namespace accel_scene;
-
-constexpr size_t kRays = 65536;
-
-// One scene per size, built once: the soup as render shapes, both trees,
-// Embree's scene, and the two ray sets.
-struct BenchScene {
-  std::vector<Tri> Tris;
-  std::unique_ptr<Scene> Ours;
-  std::unique_ptr<EmbreeScene> Embree;
-  std::vector<Y3dRay> Coherent, Random;
-};
-
-BenchScene &SceneOf(size_t n)
-{
-  static std::map<size_t, std::unique_ptr<BenchScene>> scenes;
-  auto &slot = scenes[n];
-  if (!slot) {
-    slot = std::make_unique<BenchScene>();
-    slot->Tris = Soup(n, 2.0f / std::cbrt((float)n), 17);
-    slot->Ours = std::make_unique<Scene>(std::vector<Y3dRPolyGroup *>{MakeShape(slot->Tris)}, 3);
-    slot->Embree = std::make_unique<EmbreeScene>(slot->Tris);
-    slot->Coherent = CameraRays(256, kRays / 256);
-    slot->Random = Rays(slot->Tris, kRays, 23);
-  }
-  return *slot;
-}
+using namespace benchaccel;
 
 enum class Engine { BVH, KDTree, Embree };
 enum class Query { Closest, Shadow };
@@ -131,24 +105,8 @@ int main(int argc, char **argv)
 {
   std::vector<size_t> sizes;
   std::vector<char *> rest;
-  for (int i = 0; i < argc; i++) {
-    if (i > 0 && strncmp(argv[i], "--triangles=", 12) == 0) {
-      for (char *p = argv[i] + 12; *p;) {
-        char *end;
-        const unsigned long long n = strtoull(p, &end, 10);
-        if (end == p || n == 0) {
-          fprintf(stderr, "bench_accelerators: bad triangle count in %s\n", argv[i]);
-          return 2;
-        }
-        sizes.push_back((size_t)n);
-        p = *end == ',' ? end + 1 : end;
-      }
-      continue;
-    }
-    rest.push_back(argv[i]);
-  }
-  if (sizes.empty())
-    sizes.push_back(100000);
+  if (!TriangleCounts(argc, argv, &sizes, &rest))
+    return 2;
   for (size_t n : sizes)
     Register(n);
   int count = (int)rest.size();

@@ -363,6 +363,7 @@ int Y3dAccelerator_ResetForRendering(Y3dAccelerator *accelerator, Y3dRWAccelerat
     void *mailboxes = realloc(thread->Mailboxes, (size_t)n * sizeof(Y3dTriangleMailbox));
     if (!mailboxes)
       return YRES_NO_MEMORY;
+    _Y3d_AdviseHugePages(mailboxes, (size_t)n * sizeof(Y3dTriangleMailbox));
     thread->Mailboxes = (Y3dTriangleMailbox *)mailboxes;
     thread->NumOfMailboxes = n;
     memset(thread->Mailboxes, 0, (size_t)n * sizeof(Y3dTriangleMailbox));

@@ -30,6 +30,11 @@ void _Y3dAccelerator_RefreshTriangles(Y3dAccelerator *accelerator);
 void _Y3dBVH_RefreshTriangles(Y3dBVH *bvh);
 void _Y3dKDTree_RefreshTriangles(Y3dKDTree *tree);
 
+/* Asks the system to back the whole huge pages inside [p, p + bytes) with
+   huge pages, before the range is first touched: an array that rays read at
+   random then misses far fewer address translations. */
+void _Y3d_AdviseHugePages(void *p, size_t bytes);
+
 /* Frees the grid's cells and zeroes its counts. */
 void _Y3dUniformGrid_FreeCells(Y3dUniformGrid *grid);
 

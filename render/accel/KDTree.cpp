@@ -12,8 +12,12 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/mman.h>
+
+#include <immintrin.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <new>
@@ -107,6 +111,7 @@ struct _Split {
   int Axis = -1;
   int64_t Edge = -1;              // exact sweep: index in the axis's sorted edges
   float Position = 0;
+  float Weight = std::numeric_limits<float>::infinity();  // the cost's weight
 };
 
 // The build of one subtree into a node list of its own (above-child indices
@@ -116,7 +121,6 @@ struct _Builder {
   const Y3dKDPrimitiveBox *Boxes = nullptr;
   std::vector<Y3dKDTreeNode> *Nodes = nullptr;
   std::vector<int32_t> *LeafPrimitives = nullptr;  // every leaf's primitives, in node order
-  std::vector<_BoundEdge> Edges[3];
   std::vector<_Bin> Bins = std::vector<_Bin>(kBins);
   uint64_t Touched[(kBins + 63) / 64] = {};
   int32_t LeavesAtMaxDepth = 0, LeavesFromBadRefines = 0;
@@ -144,63 +148,75 @@ struct _Builder {
     LeafPrimitives->insert(LeafPrimitives->end(), list, list + (node.Flags >> 2));
   }
 
+  // The planes of one axis a sweep looks at, in sweep order: position and
+  // the primitives below and above; then each one's weight.
+  enum { kMostCandidates = (std::max<int>(2 * kExactLimit, kBins) + 3) & ~3 };
+  alignas(16) float CandidateAt[kMostCandidates], Below[kMostCandidates],
+      Above[kMostCandidates], Weights[kMostCandidates];
+
+  void AddCandidate(int k, float p, int64_t nb, int64_t na)
+  {
+    CandidateAt[k] = p;
+    Below[k] = (float)nb;
+    Above[k] = (float)na;
+  }
+
   // Surface-area cost of a plane at p on axis a with nb primitives below and
-  // na above, the empty side earning the node's (scaled) bonus.
-  float Cost(const float *lo, const float *hi, int a, float p, int64_t nb, int64_t na,
-             float emptyBonus) const
+  // na above, the empty side earning the node's (scaled) bonus: its weight,
+  //   w = na ((e1 + e2) da + e1 e2) + nb ((e1 + e2) db + e1 e2),
+  // less the bonus (da / L + 0.1) * bonus * w when na = 0, (db / L + 0.1) *
+  // bonus * w when only nb = 0; the cost is the weight over the node's area
+  // plus the traversal cost. Four candidates at a time, each with the same
+  // operations in the same order as one at a time; a plane not strictly
+  // inside the node gets no weight (NaN).
+  void Weigh(const float *lo, const float *hi, int a, float emptyBonus, int count)
   {
+    for (int k = count; k < ((count + 3) & ~3); k++)
+      AddCandidate(k, lo[a], 0, 0);
     const int a1 = (a + 1) % 3, a2 = (a + 2) % 3;
-    const float e1 = hi[a1] - lo[a1], e2 = hi[a2] - lo[a2], L = hi[a] - lo[a];
-    const float db = p - lo[a], da = hi[a] - p;
-    const float w = (float)na * ((e1 + e2) * da + e1 * e2) + (float)nb * ((e1 + e2) * db + e1 * e2);
-    float bonus = 0;
-    if (na == 0)
-      bonus = (da / L + 0.1f) * emptyBonus * w;
-    else if (nb == 0)
-      bonus = (db / L + 0.1f) * emptyBonus * w;
+    const float e1 = hi[a1] - lo[a1], e2 = hi[a2] - lo[a2];
+    const __m128 sum = _mm_set1_ps(e1 + e2), product = _mm_set1_ps(e1 * e2);
+    const __m128 L = _mm_set1_ps(hi[a] - lo[a]), min = _mm_set1_ps(lo[a]), max = _mm_set1_ps(hi[a]);
+    const __m128 tenth = _mm_set1_ps(0.1f), bonus = _mm_set1_ps(emptyBonus);
+    const __m128 zero = _mm_setzero_ps(), none = _mm_set1_ps(std::numeric_limits<float>::quiet_NaN());
+    for (int k = 0; k < count; k += 4) {
+      const __m128 p = _mm_load_ps(CandidateAt + k);
+      const __m128 nb = _mm_load_ps(Below + k), na = _mm_load_ps(Above + k);
+      const __m128 db = _mm_sub_ps(p, min), da = _mm_sub_ps(max, p);
+      const __m128 w = _mm_add_ps(_mm_mul_ps(na, _mm_add_ps(_mm_mul_ps(sum, da), product)),
+                                  _mm_mul_ps(nb, _mm_add_ps(_mm_mul_ps(sum, db), product)));
+      const __m128 aboveEmpty = _mm_cmpeq_ps(na, zero), belowEmpty = _mm_cmpeq_ps(nb, zero);
+      const __m128 d = _mm_or_ps(_mm_and_ps(aboveEmpty, da), _mm_andnot_ps(aboveEmpty, db));
+      const __m128 share =
+          _mm_mul_ps(_mm_mul_ps(_mm_add_ps(_mm_div_ps(d, L), tenth), bonus), w);
+      const __m128 earns = _mm_or_ps(aboveEmpty, belowEmpty);
+      const __m128 weight = _mm_sub_ps(w, _mm_and_ps(earns, share));
+      const __m128 inside = _mm_and_ps(_mm_cmpgt_ps(p, min), _mm_cmplt_ps(p, max));
+      _mm_store_ps(Weights + k, _mm_or_ps(_mm_and_ps(inside, weight), _mm_andnot_ps(inside, none)));
+    }
+  }
+
+  float Cost(const float *lo, const float *hi, float weight) const
+  {
     const float dx = hi[0] - lo[0], dy = hi[1] - lo[1], dz = hi[2] - lo[2];
-    return (w - bonus) / (dx * dy + dy * dz + dz * dx) + Tree->TraversalCost;
+    return weight / (dx * dy + dy * dz + dz * dx) + Tree->TraversalCost;
   }
 
-  void Consider(_Split *best, const float *lo, const float *hi, int a, float p, int64_t nb,
-                int64_t na, int64_t edge, float emptyBonus) const
+  // Takes the first of the axis's candidates with a strictly lower cost
+  // than the best so far, edge by edge for the exact sweep. The cost never
+  // falls as the weight grows (the division by the node's positive area and
+  // the addition both round monotonically), so a weight above the best
+  // one's cannot give a strictly lower cost and is passed over.
+  void Pick(const float *lo, const float *hi, int a, float emptyBonus, int count, bool exact,
+            _Split *best)
   {
-    if (!(p > lo[a] && p < hi[a]))
-      return;
-    const float cost = Cost(lo, hi, a, p, nb, na, emptyBonus);
-    if (cost < best->Cost)
-      *best = {cost, a, edge, p};
-  }
-
-  void ExactSweep(const int32_t *list, int64_t n, const float *lo, const float *hi, _Split *best,
-                  float emptyBonus)
-  {
-    for (int a = 0; a < 3; a++) {
-      std::vector<_BoundEdge> &edges = Edges[a];
-      edges.resize((size_t)(2 * n));
-      size_t count = 0;
-      for (int64_t i = 0; i < n; i++) {
-        const Y3dKDPrimitiveBox &box = Boxes[list[i]];
-        if (box.Min[a] != box.Max[a]) {
-          edges[count++] = {box.Min[a], list[i], kStart};
-          edges[count++] = {box.Max[a], list[i], kEnd};
-        } else {
-          edges[count++] = {box.Min[a], list[i], kPlanar};
-        }
-      }
-      edges.resize(count);
-      std::sort(edges.begin(), edges.end(),
-                [](const _BoundEdge &x, const _BoundEdge &y) { return _BoundEdgeCmp(x, y); });
-      int64_t nb = 0, na = n;
-      for (int64_t k = 0; k < (int64_t)edges.size(); k++) {
-        const int32_t type = edges[k].Type;
-        Consider(best, lo, hi, a, edges[k].Position, nb, type == kEnd ? na - 1 : na, k,
-                 emptyBonus);
-        if (type != kEnd)
-          nb++;
-        if (type != kStart)
-          na--;
-      }
+    Weigh(lo, hi, a, emptyBonus, count);
+    for (int k = 0; k < count; k++) {
+      if (!(Weights[k] <= best->Weight))
+        continue;
+      const float cost = Cost(lo, hi, Weights[k]);
+      if (cost < best->Cost)
+        *best = {cost, a, exact ? k : -1, CandidateAt[k], Weights[k]};
     }
   }
 
@@ -212,127 +228,348 @@ struct _Builder {
     return Bins[(size_t)bin];
   }
 
-  void BinnedSweep(const int32_t *list, int64_t n, const float *lo, const float *hi, _Split *best,
-                   float emptyBonus)
+  // A node's boxes are read in list order, scattered over the box array
+  // below the top of the tree, where no hardware prefetch follows: each is
+  // asked for a few ahead.
+  void PrefetchBox(const int32_t *list, int64_t n, int64_t i) const
   {
-    for (int a = 0; a < 3; a++) {
-      const float scale = 1024.0f / (hi[a] - lo[a]);
-      // The truncated position in bin widths, clamped to 0 .. 1024: bin 1023
-      // takes [1023, 1024), bin 1024 the node's maximum and anything beyond.
-      const auto binOf = [&](float x) {
-        const float f = (x - lo[a]) * scale;
-        return !(f >= 0) ? 0 : f >= 1024 ? 1024 : (int)f;
-      };
-      for (int64_t i = 0; i < n; i++) {
-        const float m = Boxes[list[i]].Min[a], M = Boxes[list[i]].Max[a];
-        _Bin &first = Touch(binOf(m));
-        if (m == M) {
-          if (first.Edges == 0 || m >= first.Largest) {
-            first.Largest = m;
-            first.PlanarAt++;
-          } else {
-            first.StartsBelow++;
-            first.Ends++;
-          }
-          first.Edges += 2;
-          continue;
-        }
-        if (first.Edges == 0 || m > first.Largest) {
+    constexpr int64_t kAhead = 16;
+    if (i + kAhead < n)
+      _mm_prefetch((const char *)&Boxes[list[i + kAhead]], _MM_HINT_T0);
+  }
+
+  // The binned sweep of one axis; false when its counts do not add up to
+  // the node's, which ends the sweep of the axes after it.
+  bool BinnedAxis(const int32_t *list, int64_t n, const float *lo, const float *hi, int a,
+                  _Split *best, float emptyBonus)
+  {
+    const float scale = 1024.0f / (hi[a] - lo[a]);
+    // The truncated position in bin widths, clamped to 0 .. 1024: bin 1023
+    // takes [1023, 1024), bin 1024 the node's maximum and anything beyond.
+    const auto binOf = [&](float x) {
+      const float f = (x - lo[a]) * scale;
+      return !(f >= 0) ? 0 : f >= 1024 ? 1024 : (int)f;
+    };
+    for (int64_t i = 0; i < n; i++) {
+      PrefetchBox(list, n, i);
+      const float m = Boxes[list[i]].Min[a], M = Boxes[list[i]].Max[a];
+      _Bin &first = Touch(binOf(m));
+      if (m == M) {
+        if (first.Edges == 0 || m >= first.Largest) {
           first.Largest = m;
-          first.StartsBelow += first.StartsAt + first.PlanarAt;
-          first.Ends += first.PlanarAt;
-          first.StartsAt = 1;
-          first.PlanarAt = 0;
-        } else if (m == first.Largest) {
-          first.StartsAt++;
+          first.PlanarAt++;
         } else {
           first.StartsBelow++;
+          first.Ends++;
         }
-        first.Edges++;
-        _Bin &last = Touch(binOf(M));
-        last.Ends++;
-        if (last.Edges == 0 || M > last.Largest) {
-          last.Largest = M;
-          last.StartsBelow += last.StartsAt + last.PlanarAt;
-          last.Ends += last.PlanarAt;
-          last.StartsAt = last.PlanarAt = 0;
-        }
-        last.Edges++;
+        first.Edges += 2;
+        continue;
       }
-      int64_t nb = 0, na = n;
-      for (int word = 0; word < (kBins + 63) / 64; word++)
-        for (uint64_t bits = Touched[word]; bits; bits &= bits - 1) {
-          _Bin &bin = Bins[(size_t)(word * 64 + __builtin_ctzll(bits))];
-          nb += bin.StartsBelow;
-          na -= bin.Ends;
-          Consider(best, lo, hi, a, bin.Largest, nb, na, -1, emptyBonus);
-          nb += bin.StartsAt + bin.PlanarAt;
-          na -= bin.PlanarAt;
-          bin = _Bin{};
-        }
-      memset(Touched, 0, sizeof Touched);
-      if (nb != n || na != 0)
+      if (first.Edges == 0 || m > first.Largest) {
+        first.Largest = m;
+        first.StartsBelow += first.StartsAt + first.PlanarAt;
+        first.Ends += first.PlanarAt;
+        first.StartsAt = 1;
+        first.PlanarAt = 0;
+      } else if (m == first.Largest) {
+        first.StartsAt++;
+      } else {
+        first.StartsBelow++;
+      }
+      first.Edges++;
+      _Bin &last = Touch(binOf(M));
+      last.Ends++;
+      if (last.Edges == 0 || M > last.Largest) {
+        last.Largest = M;
+        last.StartsBelow += last.StartsAt + last.PlanarAt;
+        last.Ends += last.PlanarAt;
+        last.StartsAt = last.PlanarAt = 0;
+      }
+      last.Edges++;
+    }
+    int64_t nb = 0, na = n;
+    int count = 0;
+    for (int word = 0; word < (kBins + 63) / 64; word++)
+      for (uint64_t bits = Touched[word]; bits; bits &= bits - 1) {
+        _Bin &bin = Bins[(size_t)(word * 64 + __builtin_ctzll(bits))];
+        nb += bin.StartsBelow;
+        na -= bin.Ends;
+        AddCandidate(count++, bin.Largest, nb, na);
+        nb += bin.StartsAt + bin.PlanarAt;
+        na -= bin.PlanarAt;
+        bin = _Bin{};
+      }
+    memset(Touched, 0, sizeof Touched);
+    Pick(lo, hi, a, emptyBonus, count, false, best);
+    return nb == n && na == 0;
+  }
+
+  // The best planes of a binned node's axes, each swept on its own, and
+  // whether each axis's counts added up.
+  struct _Axes {
+    _Split Best[3];
+    bool AddsUp[3] = {};
+  };
+
+  // The best plane of a binned node: as the axes would give it swept one
+  // after the other, each taking a plane only at a strictly lower cost, so
+  // that of the axes' own bests the first of the lowest cost wins.
+  void BinnedSweep(const int32_t *list, int64_t n, const float *lo, const float *hi, _Split *best,
+                   float emptyBonus, const _Axes *axes = nullptr)
+  {
+    for (int a = 0; a < 3; a++) {
+      _Split own;
+      const bool addsUp = axes ? axes->AddsUp[a] : BinnedAxis(list, n, lo, hi, a, &own, emptyBonus);
+      const _Split &found = axes ? axes->Best[a] : own;
+      if (found.Cost < best->Cost)
+        *best = found;
+      if (!addsUp)
         break;
     }
   }
 
-  // The split of a node, or a leaf made (true).
-  bool Choose(const int32_t *list, int64_t n, const float *lo, const float *hi, int depth,
-              int *bad, _Split *best)
+  // A node that becomes a leaf before any plane is looked at.
+  bool LeafBySize(int64_t n, int depth)
   {
-    if (n <= Tree->MinSplitPrimitives || depth >= Tree->MaxDepth) {
-      if (depth >= Tree->MaxDepth)
-        LeavesAtMaxDepth++;
+    if (n > Tree->MinSplitPrimitives && depth < Tree->MaxDepth)
+      return false;
+    if (depth >= Tree->MaxDepth)
+      LeavesAtMaxDepth++;
+    return true;
+  }
+
+  float EmptyBonusAt(int depth) const
+  {
+    return (float)((double)Tree->EmptyBonus * (1.1 - (double)depth / Tree->MaxDepth));
+  }
+
+  // A node whose best plane does not pay becomes a leaf; bad counts the
+  // refinements in a row that did not.
+  bool LeafByCost(const _Split &best, int64_t n, int *bad)
+  {
+    if (best.Cost > (float)n)
+      ++*bad;
+    if ((best.Cost > (float)n * Tree->TraversalCost && n < 16) || best.Axis < 0 || *bad >= 2) {
+      if (*bad >= 2)
+        LeavesFromBadRefines++;
+      return true;
+    }
+    return false;
+  }
+
+  // The split of a binned node (more than kExactLimit primitives), or a leaf
+  // made (true).
+  bool Choose(const int32_t *list, int64_t n, const float *lo, const float *hi, int depth,
+              int *bad, _Split *best, const _Axes *axes = nullptr)
+  {
+    if (LeafBySize(n, depth)) {
       Leaf(list, n);
       return true;
     }
-    const float emptyBonus =
-        (float)((double)Tree->EmptyBonus * (1.1 - (double)depth / Tree->MaxDepth));
-    if (n <= kExactLimit)
-      ExactSweep(list, n, lo, hi, best, emptyBonus);
-    else
-      BinnedSweep(list, n, lo, hi, best, emptyBonus);
-    if (best->Cost > (float)n)
-      ++*bad;
-    if ((best->Cost > (float)n * Tree->TraversalCost && n < 16) || best->Axis < 0 || *bad >= 2) {
-      if (*bad >= 2)
-        LeavesFromBadRefines++;
+    BinnedSweep(list, n, lo, hi, best, EmptyBonusAt(depth), axes);
+    if (LeafByCost(*best, n, bad)) {
       Leaf(list, n);
       return true;
     }
     return false;
   }
 
-  // Divides the node's primitives: the below list over list, the above list
-  // into above; their counts.
+  // Divides a binned node's primitives: the below list over list, the above
+  // list into above; their counts.
   void Partition(int32_t *list, int64_t n, const _Split &best, int32_t *above, int64_t *nb,
                  int64_t *na) const
   {
     const int a = best.Axis;
+    const float s = best.Position;
     *nb = *na = 0;
-    if (best.Edge >= 0) {
-      const std::vector<_BoundEdge> &edges = Edges[a];
-      for (int64_t k = 0; k < best.Edge; k++)
-        if (edges[k].Type != kEnd)
-          list[(*nb)++] = edges[k].Primitive;
-      if (edges[best.Edge].Type == kPlanar)
-        above[(*na)++] = edges[best.Edge].Primitive;
-      for (int64_t k = best.Edge + 1; k < (int64_t)edges.size(); k++)
-        if (edges[k].Type != kStart)
-          above[(*na)++] = edges[k].Primitive;
-    } else {
-      const float s = best.Position;
-      for (int64_t i = 0; i < n; i++) {
-        const int32_t p = list[i];
-        if (s <= Boxes[p].Min[a]) {
+    for (int64_t i = 0; i < n; i++) {
+      PrefetchBox(list, n, i);
+      const int32_t p = list[i];
+      if (s <= Boxes[p].Min[a]) {
+        above[(*na)++] = p;
+      } else {
+        list[(*nb)++] = p;
+        if (s < Boxes[p].Max[a])
           above[(*na)++] = p;
-        } else {
-          list[(*nb)++] = p;
-          if (s < Boxes[p].Max[a])
-            above[(*na)++] = p;
-        }
       }
     }
+  }
+
+  // Subtrees from a node of at most kExactLimit primitives down, with the
+  // exact sweep. Their primitives are numbered locally (below 128) and each
+  // axis's edges are sorted once, at the subtree's top, as keys ordered by
+  // position (a zero of either sign alike), type and local number; a child
+  // takes its edges from its parent's in that order, so no node below sorts
+  // again. The sweep sees only the positions and types in order, which the
+  // order of ties does not change. The lists (and so each leaf's order)
+  // follow the order in which the edges, made in list order, come out of
+  // std::sort, which places ties as it does: where the chosen axis has two
+  // edges of one position and type, that sort is made for that axis.
+  struct _ExactLevel {
+    uint64_t Edges[2][3][2 * kExactLimit];  // below and above child, by axis
+    int32_t Counts[2][3];
+    uint8_t Lists[2][kExactLimit];
+    int32_t Sizes[2];
+  };
+  std::vector<_ExactLevel> Levels;      // by depth below the subtree's top
+  int32_t Global[kExactLimit];          // the primitive of each local number
+  Y3dKDPrimitiveBox Local[kExactLimit]; // its box
+  std::vector<_BoundEdge> TieEdges;
+
+  static uint64_t EdgeKey(float x, int32_t type, int local)
+  {
+    if (x == 0)
+      x = 0.0f;
+    uint32_t bits;
+    memcpy(&bits, &x, sizeof bits);
+    bits = bits & 0x80000000u ? ~bits : bits | 0x80000000u;
+    return (uint64_t)bits << 32 | (uint64_t)type << 8 | (uint64_t)local;
+  }
+  static int32_t KeyType(uint64_t key) { return (int32_t)(key >> 8) & 3; }
+  static int KeyLocal(uint64_t key) { return (int)(key & 255); }
+  float KeyPosition(uint64_t key, int a) const
+  {
+    const Y3dKDPrimitiveBox &box = Local[KeyLocal(key)];
+    return KeyType(key) == kEnd ? box.Max[a] : box.Min[a];
+  }
+
+  void ExactLeaf(const uint8_t *list, int64_t n)
+  {
+    int32_t primitives[kExactLimit];
+    for (int64_t i = 0; i < n; i++)
+      primitives[i] = Global[list[i]];
+    Leaf(primitives, n);
+  }
+
+  void ExactRoot(const int32_t *list, int64_t n, const float *lo, const float *hi, int depth,
+                 int bad)
+  {
+    if (Levels.size() < (size_t)Tree->MaxDepth + 2)
+      Levels.resize((size_t)Tree->MaxDepth + 2);
+    _ExactLevel &top = Levels[0];
+    top.Sizes[0] = (int32_t)n;
+    for (int64_t i = 0; i < n; i++) {
+      PrefetchBox(list, n, i);
+      Global[i] = list[i];
+      Local[i] = Boxes[list[i]];
+      top.Lists[0][i] = (uint8_t)i;
+    }
+    for (int a = 0; a < 3; a++) {
+      uint64_t *edges = top.Edges[0][a];
+      int32_t count = 0;
+      for (int i = 0; i < (int)n; i++) {
+        const Y3dKDPrimitiveBox &box = Local[i];
+        if (box.Min[a] != box.Max[a]) {
+          edges[count++] = EdgeKey(box.Min[a], kStart, i);
+          edges[count++] = EdgeKey(box.Max[a], kEnd, i);
+        } else {
+          edges[count++] = EdgeKey(box.Min[a], kPlanar, i);
+        }
+      }
+      std::sort(edges, edges + count);
+      top.Counts[0][a] = count;
+    }
+    ExactNode(0, 0, lo, hi, depth, bad);
+  }
+
+  void ExactNode(int level, int side, const float *lo, const float *hi, int depth, int bad)
+  {
+    if (Failed)
+      return;
+    _ExactLevel &at = Levels[(size_t)level];
+    const uint8_t *list = at.Lists[side];
+    const int64_t n = at.Sizes[side];
+    if (LeafBySize(n, depth)) {
+      ExactLeaf(list, n);
+      return;
+    }
+    const float emptyBonus = EmptyBonusAt(depth);
+    _Split best;
+    for (int a = 0; a < 3; a++) {
+      const uint64_t *edges = at.Edges[side][a];
+      int64_t nb = 0, na = n;
+      const int count = at.Counts[side][a];
+      for (int k = 0; k < count; k++) {
+        const int32_t type = KeyType(edges[k]);
+        AddCandidate(k, KeyPosition(edges[k], a), nb, type == kEnd ? na - 1 : na);
+        nb += type != kEnd;
+        na -= type != kStart;
+      }
+      Pick(lo, hi, a, emptyBonus, count, true, &best);
+    }
+    if (LeafByCost(best, n, &bad)) {
+      ExactLeaf(list, n);
+      return;
+    }
+
+    // The children's lists, in the order of the chosen axis's edges: the
+    // primitives of the edges before the chosen one that are not ends go
+    // below; a planar chosen edge and the edges after it that are not starts
+    // go above.
+    _ExactLevel &next = Levels[(size_t)level + 1];
+    uint8_t sides[kExactLimit] = {};
+    int32_t nb = 0, na = 0;
+    const auto divide = [&](int64_t k, int32_t type, int local) {
+      if (k < best.Edge ? type != kEnd : k > best.Edge ? type != kStart : type == kPlanar) {
+        const int to = k < best.Edge ? 0 : 1;
+        next.Lists[to][to ? na++ : nb++] = (uint8_t)local;
+        sides[local] |= (uint8_t)(1 << to);
+      }
+    };
+    const int a = best.Axis;
+    const uint64_t *chosen = at.Edges[side][a];
+    const int32_t count = at.Counts[side][a];
+    bool ties = false;
+    for (int32_t k = 1; k < count && !ties; k++)
+      ties = chosen[k] >> 8 == chosen[k - 1] >> 8;
+    if (ties) {
+      TieEdges.clear();
+      for (int64_t i = 0; i < n; i++) {
+        const Y3dKDPrimitiveBox &box = Local[list[i]];
+        if (box.Min[a] != box.Max[a]) {
+          TieEdges.push_back({box.Min[a], list[i], kStart});
+          TieEdges.push_back({box.Max[a], list[i], kEnd});
+        } else {
+          TieEdges.push_back({box.Min[a], list[i], kPlanar});
+        }
+      }
+      std::sort(TieEdges.begin(), TieEdges.end(),
+                [](const _BoundEdge &x, const _BoundEdge &y) { return _BoundEdgeCmp(x, y); });
+      // A zero of either sign is one position to the sweep; the plane keeps
+      // the one the sort puts at the chosen edge.
+      best.Position = TieEdges[(size_t)best.Edge].Position;
+      for (int64_t k = 0; k < (int64_t)TieEdges.size(); k++)
+        divide(k, TieEdges[(size_t)k].Type, TieEdges[(size_t)k].Primitive);
+    } else {
+      for (int64_t k = 0; k < count; k++)
+        divide(k, KeyType(chosen[k]), KeyLocal(chosen[k]));
+    }
+    next.Sizes[0] = nb;
+    next.Sizes[1] = na;
+    for (int b = 0; b < 3; b++) {
+      const uint64_t *edges = at.Edges[side][b];
+      uint64_t *below = next.Edges[0][b], *above = next.Edges[1][b];
+      int32_t cb = 0, ca = 0;
+      for (int32_t k = 0; k < at.Counts[side][b]; k++) {
+        const uint64_t key = edges[k];
+        const uint8_t to = sides[KeyLocal(key)];
+        below[cb] = above[ca] = key;
+        cb += to & 1;
+        ca += to >> 1;
+      }
+      next.Counts[0][b] = cb;
+      next.Counts[1][b] = ca;
+    }
+
+    const size_t index = Nodes->size();
+    Nodes->push_back(Interior(best));
+    float belowHi[4], aboveLo[4];
+    Bounds(lo, hi, best, belowHi, aboveLo);
+    ExactNode(level + 1, 0, lo, belowHi, depth + 1, bad);
+    if (Failed)
+      return;
+    (*Nodes)[index].Flags |= (uint32_t)Nodes->size() << 2;
+    ExactNode(level + 1, 1, aboveLo, hi, depth + 1, bad);
   }
 
   static Y3dKDTreeNode Interior(const _Split &best)
@@ -356,6 +593,10 @@ struct _Builder {
   {
     if (Failed)
       return;
+    if (n <= kExactLimit) {
+      ExactRoot(list, n, lo, hi, depth, bad);
+      return;
+    }
     _Split best;
     if (Choose(list, n, lo, hi, depth, &bad, &best))
       return;
@@ -427,6 +668,27 @@ struct _KDTop {
     level[0].Depth = level[0].Bad = level[0].Index = 0;
     Nodes.emplace_back();
     while (!level.empty()) {
+      // The axes of the level's nodes first, each axis on its own thread:
+      // the top levels have fewer nodes than threads.
+      std::vector<_Builder::_Axes> axes(level.size());
+      std::vector<std::array<uint8_t, 3>> swept(level.size());
+      _YThreads_ForEach(3 * (int64_t)level.size(), [&](int64_t j) {
+        const Pending &p = level[(size_t)(j / 3)];
+        const int64_t n = (int64_t)p.List.size();
+        if (n <= Threshold || n <= B.Tree->MinSplitPrimitives || p.Depth >= B.Tree->MaxDepth)
+          return;
+        try {
+          _Builder b;
+          b.Tree = B.Tree;
+          b.Boxes = B.Boxes;
+          _Builder::_Axes &x = axes[(size_t)(j / 3)];
+          const int a = (int)(j % 3);
+          x.AddsUp[a] = b.BinnedAxis(p.List.data(), n, p.Lo, p.Hi, a, &x.Best[a],
+                                     b.EmptyBonusAt(p.Depth));
+          swept[(size_t)(j / 3)][(size_t)a] = 1;
+        } catch (const std::bad_alloc &) {
+        }
+      });
       std::vector<Outcome> outcomes(level.size());
       _YThreads_ForEach((int64_t)level.size(), [&](int64_t i) {
         Pending &p = level[(size_t)i];
@@ -441,7 +703,10 @@ struct _KDTop {
           b.Nodes = &o.Leaf;
           b.LeafPrimitives = &o.LeafPrimitives;
           o.Bad = p.Bad;
-          if (!b.Choose(p.List.data(), n, p.Lo, p.Hi, p.Depth, &o.Bad, &o.Best)) {
+          if (!b.Choose(p.List.data(), n, p.Lo, p.Hi, p.Depth, &o.Bad, &o.Best,
+                        swept[(size_t)i] == std::array<uint8_t, 3>{1, 1, 1}
+                            ? &axes[(size_t)i]
+                            : nullptr)) {
             o.Above.resize((size_t)n);
             int64_t nb, na;
             b.Partition(p.List.data(), n, o.Best, o.Above.data(), &nb, &na);
@@ -565,6 +830,21 @@ int64_t _Capacity(int64_t count)
   return capacity;
 }
 
+// Memory for the searches' large arrays, which rays read at random: in
+// whole huge pages where there is more than one, and the system asked to
+// back them so, which spares most of the address translations' misses.
+void *_HugeAlloc(size_t bytes)
+{
+  constexpr size_t kHugePage = 2 << 20;
+  if (bytes < 2 * kHugePage)
+    return aligned_alloc(64, (bytes + 63) & ~(size_t)63);
+  bytes = (bytes + kHugePage - 1) & ~(kHugePage - 1);
+  void *p = aligned_alloc(kHugePage, bytes);
+  if (p)
+    _Y3d_AdviseHugePages(p, bytes);
+  return p;
+}
+
 // Makes the searches' copy of the finished tree: the nodes, and every leaf's
 // triangles (leafPrimitives, in node order) in blocks keyed by their mailbox
 // index (kNoMailbox for those in one leaf only).
@@ -572,7 +852,7 @@ bool _BuildSearch(_KDObject *kd, const std::vector<int32_t> &leafPrimitives)
 {
   const Y3dKDTree *tree = &kd->Public;
   const int64_t count = tree->NextFreeNodeIndex, n = tree->NumOfPrimitives;
-  kd->Search = (_SearchNode *)malloc((size_t)std::max<int64_t>(count, 1) * sizeof(_SearchNode));
+  kd->Search = (_SearchNode *)_HugeAlloc((size_t)std::max<int64_t>(count, 1) * sizeof(_SearchNode));
   if (!kd->Search)
     return false;
   std::vector<LeafSpan> leaves;
@@ -604,8 +884,8 @@ bool _BuildSearch(_KDObject *kd, const std::vector<int32_t> &leafPrimitives)
     for (int64_t i = from; i < to; i++)
       keys[(size_t)i] = uses[(size_t)i] > 1 ? MailboxKey(tree->Primitives[i]) : kNoMailbox;
   });
-  kd->Blocks = (WideTriangles *)aligned_alloc(
-      alignof(WideTriangles), (size_t)std::max<int64_t>(blocks, 1) * sizeof(WideTriangles));
+  kd->Blocks = (WideTriangles *)_HugeAlloc((size_t)std::max<int64_t>(blocks, 1) *
+                                           sizeof(WideTriangles));
   if (!kd->Blocks)
     return false;
   kd->NumOfBlocks = blocks;
@@ -665,15 +945,18 @@ void _ClosestInLeaf(Y3dRWAccelerator *thread, int64_t stamp, const RayLanes &lan
     const uint32_t n = std::min<uint32_t>(count, 4);
     count -= n;
     thread->RayStats.PrimitiveVisits += n;
-    int mask = CandidateLanes(*b, n, exclude);
-    for (int m = mask; m; m &= m - 1) {
-      const int k = __builtin_ctz((unsigned)m);
-      if (!FirstTest(thread, MailboxIndex(b->Key[k]), stamp))
-        mask &= ~(1 << k);
-    }
+    const int candidates = CandidateLanes(*b, n, exclude);
+    // The test does not depend on the mailboxes: made first, it runs while
+    // they load; a lane already tested for this ray drops its result.
     float t[4], u[4], v[4];
     int front;
-    for (int hits = TestBlock(lanes, *b, mask, F, t, u, v, &front); hits; hits &= hits - 1) {
+    int hits = TestBlock(lanes, *b, candidates, F, t, u, v, &front);
+    for (int m = candidates; m; m &= m - 1) {
+      const int k = __builtin_ctz((unsigned)m);
+      if (!FirstTest(thread, MailboxIndex(b->Key[k]), stamp))
+        hits &= ~(1 << k);
+    }
+    for (; hits; hits &= hits - 1) {
       const int k = __builtin_ctz((unsigned)hits);
       const bool facing = (front >> k) & 1;
       SetFrontFlag(ray, facing);
@@ -696,18 +979,18 @@ bool _ShadowInLeaf(Y3dRWAccelerator *thread, int64_t stamp, const RayLanes &lane
     const uint32_t n = std::min<uint32_t>(count, 4);
     count -= n;
     const int candidates = CandidateLanes(*b, n, exclude);
+    float t[4], u[4], v[4];
+    int front;
+    const int found = TestBlock(lanes, *b, candidates, Faces::Both, t, u, v, &front);
     int tested = 0;
     for (int m = candidates; m; m &= m - 1) {
       const int k = __builtin_ctz((unsigned)m);
       if (FirstTest(thread, MailboxIndex(b->Key[k]), stamp))
         tested |= 1 << k;
     }
-    float t[4], u[4], v[4];
-    int front;
     int counted = (1 << n) - 1;
     bool blocked = false;
-    for (int hits = TestBlock(lanes, *b, tested, Faces::Both, t, u, v, &front); hits;
-         hits &= hits - 1) {
+    for (int hits = found & tested; hits; hits &= hits - 1) {
       const int k = __builtin_ctz((unsigned)hits);
       if (t[k] <= maxDistance) {
         SetFrontFlag(ray, (front >> k) & 1);
@@ -794,6 +1077,7 @@ int _Traverse(Y3dRWAccelerator *thread, Y3dRay *ray, void *exclude, Y3dRayHit *h
         ex++;
       const int a1 = (a + 1) % 3, a2 = (a + 2) % 3;
       _StackEntry &e = stack[ex];
+      _mm_prefetch((const char *)far, _MM_HINT_T0);
       e.Node = far;
       e.T = t;
       e.Point[a] = p;
@@ -804,6 +1088,10 @@ int _Traverse(Y3dRWAccelerator *thread, Y3dRay *ray, void *exclude, Y3dRayHit *h
 
     const uint32_t count = node->Flags >> 2;
     const WideTriangles *blocks = kd->Blocks + node->FirstBlock;
+    // The leaf's blocks are read one after the other: ask for all at once.
+    for (const char *p = (const char *)blocks, *end = (const char *)(blocks + BlocksFor(count));
+         p < end; p += 64)
+      _mm_prefetch(p, _MM_HINT_T0);
     if constexpr (S == Search::Shadow) {
       if (_ShadowInLeaf(thread, stamp, lanes, ray, blocks, count, exclude, maxDistance))
         return 1;
@@ -824,6 +1112,15 @@ int _Traverse(Y3dRWAccelerator *thread, Y3dRay *ray, void *exclude, Y3dRayHit *h
 }
 
 } // namespace
+
+void _Y3d_AdviseHugePages(void *p, size_t bytes)
+{
+  constexpr uintptr_t kHugePage = 2 << 20;
+  const uintptr_t from = ((uintptr_t)p + kHugePage - 1) & ~(kHugePage - 1);
+  const uintptr_t to = ((uintptr_t)p + bytes) & ~(kHugePage - 1);
+  if (from < to)
+    madvise((void *)from, to - from, MADV_HUGEPAGE);
+}
 
 void _Y3dKDTree_RefreshTriangles(Y3dKDTree *tree)
 {
@@ -900,8 +1197,7 @@ Y3dKDTree *Y3dKDTree_Build(Y3dRTriangle **primitives, int64_t n, Y3dKDPrimitiveB
           b.Boxes = boxes;
           b.Nodes = &t.Nodes;
           b.LeafPrimitives = &t.LeafPrimitives;
-          for (auto &edges : b.Edges)
-            edges.reserve(2 * (kExactLimit + 1));
+          b.TieEdges.reserve(2 * kExactLimit);
           const int64_t m = (int64_t)t.List.size();
           std::vector<int32_t> scratch((size_t)(3 * m));
           b.Build(t.List.data(), m, t.Lo, t.Hi, t.Depth, t.Bad, scratch.data(), 3 * m);
