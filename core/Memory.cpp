@@ -211,7 +211,11 @@ template <int H> void _RandomInitLanes(const uint32_t *seeds, YRandom *states)
       x[k][h] = _mm_load_si128((const __m128i *)&lanes[k][2 * h]);
     c[h] = _mm_load_si128((const __m128i *)&lanes[4][2 * h]);
   }
+  // Unrolled whole, so that the words stay in registers and their shift by
+  // one place each step is only a renaming.
+#pragma GCC unroll 19
   for (int i = 0; i < kWarmUpSteps; i++)
+#pragma GCC unroll 2
     for (int h = 0; h < H; h++) {
       // The older words first: only the newest one and the carry wait on
       // the step before.

@@ -407,6 +407,19 @@ void _PrefetchPixel(const Buffers &b, int64_t q)
     __builtin_prefetch(b.Depth + q, 1);
 }
 
+// The shading of a hit reads most of its triangle's record, which the
+// traversal did not touch (it has triangles of its own): all of its lines
+// are asked for at once, rather than one miss after the other.
+void _PrefetchTriangle(const Y3dRTriangle *triangle)
+{
+  if (!triangle)
+    return;
+  const char *bytes = (const char *)triangle;
+  for (size_t at = 0; at < sizeof *triangle; at += 64)
+    __builtin_prefetch(bytes + at);
+  __builtin_prefetch(bytes + sizeof *triangle - 1);
+}
+
 } // namespace
 
 void _SetPixelHDR_RGB(Y3dRenderer *r, const Y3dPixelAccumulator *a, float *rgba)
@@ -717,6 +730,7 @@ void _Raytrace(Y3dRenderer *r, Y3dRayTracerThread *t, YClass *optics, Y3dScene *
         t->Accelerators[0].RangeMin = tNear;
         t->Accelerators[0].RangeMax = tFar;
         if (closest(&t->Accelerators[0], ray, nullptr, hit) && (hit->Triangle || hit->CustomShape)) {
+          _PrefetchTriangle(hit->Triangle);
           const float d = hit->T;
           _StartMedium(r, ray);
           std::fill(ray->Weights, ray->Weights + Y3DRAY_MAX_CHANNELS, 1.0f);
@@ -742,13 +756,18 @@ void _Raytrace(Y3dRenderer *r, Y3dRayTracerThread *t, YClass *optics, Y3dScene *
       if (!shaded)
         memcpy(color, r->BGColor, sizeof color);
 
-      // Store or blend.
+      // Store or blend. The display bytes come from the blended colour as
+      // it stands in registers, not read back from the image.
       float *px = b.RGBA + 4 * q;
       auto blend = [&](float *dst, const float *src, int64_t count) {
         for (int64_t k = 0; k < count; k++)
           dst[k] = c.Pass == 0 ? src[k] : dst[k] * c.WOld + src[k] * c.WNew;
       };
-      blend(px, color, 4);
+      float pixel[4];
+      if (c.Pass != 0)
+        memcpy(pixel, px, sizeof pixel);
+      blend(pixel, color, 4);
+      memcpy(px, pixel, sizeof pixel);
       if (b.Spectral)
         blend(b.Spectral + q * b.SpectralStride, spectrum, b.SpectralStride);
       if (b.Shadow)
@@ -758,9 +777,9 @@ void _Raytrace(Y3dRenderer *r, Y3dRayTracerThread *t, YClass *optics, Y3dScene *
 
       uint8_t *bytes = b.Bytes + 4 * q;
       for (int k = 0; k < 3; k++)
-        bytes[k] = _Byte(exposure.ToneFunctions[k] ? exposure.ToneFunctions[k](k, &exposure, px[k])
-                                                   : px[k]);
-      bytes[3] = _Byte(px[3]);
+        bytes[k] = _Byte(exposure.ToneFunctions[k] ? exposure.ToneFunctions[k](k, &exposure, pixel[k])
+                                                   : pixel[k]);
+      bytes[3] = _Byte(pixel[3]);
 
       if (pixelSize >= 2) {
         const int64_t bw = std::min<int64_t>((int64_t)pixelSize, w - x);

@@ -45,7 +45,9 @@ _V3 _Normalised(_V3 v)
 }
 
 // R·v: the rotation part of the camera matrix applied to a direction.
-_V3 _Rotate(const float *m, _V3 v)
+// Always inlined: a call returns the vector split over two registers, and
+// the generators' stores and loads of its halves then stall each other.
+[[gnu::always_inline]] inline _V3 _Rotate(const float *m, _V3 v)
 {
   return {v.X * m[0] + v.Y * m[4] + v.Z * m[8], v.X * m[1] + v.Y * m[5] + v.Z * m[9],
           v.X * m[2] + v.Y * m[6] + v.Z * m[10]};
@@ -234,7 +236,7 @@ const float *_StereoEye(const Y3dCamera *camera, const float *m, int32_t *px, in
 struct _Plane {
   const float *M;
   float X0, Y0, SX, SY;
-  _V3 Direction(float p, float q) const
+  [[gnu::always_inline]] _V3 Direction(float p, float q) const
   {
     const float x = SX * p + X0, y = Y0 - SY * q;
     return _Rotate(M, (1 / sqrtf(x * x + y * y + 1)) * _V3{x, y, -1});
