@@ -15,6 +15,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <xmmintrin.h>
+
 int (*Y3dOptics_RendererInfoFunc)(void *renderer, Y3dOpticsRendererInfo *info) = nullptr;
 YRandom *(*Y3dOptics_ThreadRandomFunc)(void *thread) = nullptr;
 
@@ -241,6 +243,32 @@ struct _Plane {
     const float x = SX * p + X0, y = Y0 - SY * q;
     return _Rotate(M, (1 / sqrtf(x * x + y * y + 1)) * _V3{x, y, -1});
   }
+  // The directions of n positions (p[i], q[i]), four to a register: each
+  // lane does Direction's arithmetic in its order, so each result is the
+  // one Direction gives.
+  void Directions(const float *p, const float *q, int n, _V3 *out) const
+  {
+    const __m128 one = _mm_set1_ps(1), minusOne = _mm_set1_ps(-1);
+    for (int i = 0; i < n; i += 4) {
+      alignas(16) float P[4] = {}, Q[4] = {};
+      for (int k = 0; k < 4 && i + k < n; k++) {
+        P[k] = p[i + k];
+        Q[k] = q[i + k];
+      }
+      const __m128 x = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(SX), _mm_load_ps(P)), _mm_set1_ps(X0));
+      const __m128 y = _mm_sub_ps(_mm_set1_ps(Y0), _mm_mul_ps(_mm_set1_ps(SY), _mm_load_ps(Q)));
+      const __m128 s = _mm_div_ps(
+          one, _mm_sqrt_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(x, x), _mm_mul_ps(y, y)), one)));
+      const __m128 vx = _mm_mul_ps(s, x), vy = _mm_mul_ps(s, y), vz = _mm_mul_ps(s, minusOne);
+      alignas(16) float r[3][4];
+      for (int a = 0; a < 3; a++)
+        _mm_store_ps(r[a], _mm_add_ps(_mm_add_ps(_mm_mul_ps(vx, _mm_set1_ps(M[a])),
+                                                 _mm_mul_ps(vy, _mm_set1_ps(M[4 + a]))),
+                                      _mm_mul_ps(vz, _mm_set1_ps(M[8 + a]))));
+      for (int k = 0; k < 4 && i + k < n; k++)
+        out[i + k] = {r[0][k], r[1][k], r[2][k]};
+    }
+  }
 };
 
 int _Perspective(void *renderer, void *thread, Y3dCamera *camera, const float *m, int32_t px,
@@ -250,16 +278,20 @@ int _Perspective(void *renderer, void *thread, Y3dCamera *camera, const float *m
   const float *d = camera->OpticsData;
   const _Plane plane{m, d[Y3DOPTICS_X0], d[Y3DOPTICS_Y0], d[Y3DOPTICS_SX], d[Y3DOPTICS_SY]};
   const float p = (float)px + jx, q = (float)py + jy;
-  const _V3 direction = plane.Direction(p, q);
+  // The ray's direction, its neighbours one pixel across and down, and the
+  // pixel's four corners.
+  const float ps[7] = {p, p + 1, p, p - 0.5f, p + 0.5f, p - 0.5f, p + 0.5f};
+  const float qs[7] = {q, q, q + 1, q - 0.5f, q - 0.5f, q + 0.5f, q + 0.5f};
+  _V3 directions[7];
+  plane.Directions(ps, qs, 7, directions);
+  const _V3 direction = directions[0];
   _Store(ray->Origin, _Translation(m));
   _Store(ray->Direction, direction);
-  _Store(ray->DDirectionDx, (1 / plane.SX) * (plane.Direction(p + 1, q) - direction));
-  _Store(ray->DDirectionDy, (1 / plane.SY) * (plane.Direction(p, q + 1) - direction));
+  _Store(ray->DDirectionDx, (1 / plane.SX) * (directions[1] - direction));
+  _Store(ray->DDirectionDy, (1 / plane.SY) * (directions[2] - direction));
   ray->DerivativesValid = 1;
-  _Store(ray->Corners[0], plane.Direction(p - 0.5f, q - 0.5f));
-  _Store(ray->Corners[1], plane.Direction(p + 0.5f, q - 0.5f));
-  _Store(ray->Corners[2], plane.Direction(p - 0.5f, q + 0.5f));
-  _Store(ray->Corners[3], plane.Direction(p + 0.5f, q + 0.5f));
+  for (int k = 0; k < 4; k++)
+    _Store(ray->Corners[k], directions[3 + k]);
   memset(ray->Reserved, 0, sizeof ray->Reserved);
   Y3dOpticsRendererInfo info = {};
   if (Y3dOptics_RendererInfoFunc)
