@@ -196,20 +196,18 @@ void _SeedWords(uint32_t seed, uint32_t words[5])
 template <int H> void _RandomInitLanes(const uint32_t *seeds, YRandom *states)
 {
   constexpr int G = 2 * H;
-  alignas(16) uint64_t lanes[5][G];
-  for (int g = 0; g < G; g++) {
-    uint32_t w[5];
-    _SeedWords(seeds[g], w);
-    for (int k = 0; k < 5; k++)
-      lanes[k][g] = w[k];
-  }
   const __m128i m0 = _mm_set1_epi64x(5115), m1 = _mm_set1_epi64x(1776),
                 m2 = _mm_set1_epi64x(1492), m3 = _mm_set1_epi64x(2111111111);
+  // The seeding words in the lanes as well (the low halves hold them modulo
+  // 2^32; the carry, added whole, is cut to its low half).
+  const __m128i seedStep = _mm_set1_epi64x(29943829), one = _mm_set1_epi64x(1),
+                low = _mm_set1_epi64x(0xFFFFFFFF);
   __m128i x[4][H], c[H];
   for (int h = 0; h < H; h++) {
+    __m128i w = _mm_set_epi64x(seeds[2 * h + 1], seeds[2 * h]);
     for (int k = 0; k < 4; k++)
-      x[k][h] = _mm_load_si128((const __m128i *)&lanes[k][2 * h]);
-    c[h] = _mm_load_si128((const __m128i *)&lanes[4][2 * h]);
+      x[k][h] = w = _mm_sub_epi64(_mm_mul_epu32(w, seedStep), one);
+    c[h] = _mm_and_si128(_mm_sub_epi64(_mm_mul_epu32(w, seedStep), one), low);
   }
   // Unrolled whole, so that the words stay in registers and their shift by
   // one place each step is only a renaming.
@@ -229,6 +227,7 @@ template <int H> void _RandomInitLanes(const uint32_t *seeds, YRandom *states)
       x[0][h] = sum;
       c[h] = _mm_srli_epi64(sum, 32);
     }
+  alignas(16) uint64_t lanes[5][G];
   for (int h = 0; h < H; h++) {
     for (int k = 0; k < 4; k++)
       _mm_store_si128((__m128i *)&lanes[k][2 * h], x[k][h]);

@@ -234,6 +234,28 @@ const float *_StereoEye(const Y3dCamera *camera, const float *m, int32_t *px, in
   return camera->RightEyeMatrix;
 }
 
+// Lane k of a register.
+[[gnu::always_inline]] inline float _Lane(__m128 v, int k)
+{
+  switch (k) {
+  case 0:
+    return _mm_cvtss_f32(v);
+  case 1:
+    return _mm_cvtss_f32(_mm_shuffle_ps(v, v, 0x55));
+  case 2:
+    return _mm_cvtss_f32(_mm_shuffle_ps(v, v, 0xAA));
+  default:
+    return _mm_cvtss_f32(_mm_shuffle_ps(v, v, 0xFF));
+  }
+}
+
+// Lane k of the X, Y and Z registers into out.
+[[gnu::always_inline]] inline void _StoreLane(float out[3], const __m128 v[3], int k)
+{
+  for (int a = 0; a < 3; a++)
+    out[a] = _Lane(v[a], k);
+}
+
 // The perspective image plane: a position in pixels and its direction.
 struct _Plane {
   const float *M;
@@ -243,31 +265,21 @@ struct _Plane {
     const float x = SX * p + X0, y = Y0 - SY * q;
     return _Rotate(M, (1 / sqrtf(x * x + y * y + 1)) * _V3{x, y, -1});
   }
-  // The directions of n positions (p[i], q[i]), four to a register: each
-  // lane does Direction's arithmetic in its order, so each result is the
-  // one Direction gives.
-  void Directions(const float *p, const float *q, int n, _V3 *out) const
+  // The directions of four positions (the lanes of p and q), as X, Y and Z
+  // registers: each lane does Direction's arithmetic in its order, so each
+  // result is the one Direction gives.
+  [[gnu::always_inline]] void Directions(__m128 p, __m128 q, __m128 out[3]) const
   {
-    const __m128 one = _mm_set1_ps(1), minusOne = _mm_set1_ps(-1);
-    for (int i = 0; i < n; i += 4) {
-      alignas(16) float P[4] = {}, Q[4] = {};
-      for (int k = 0; k < 4 && i + k < n; k++) {
-        P[k] = p[i + k];
-        Q[k] = q[i + k];
-      }
-      const __m128 x = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(SX), _mm_load_ps(P)), _mm_set1_ps(X0));
-      const __m128 y = _mm_sub_ps(_mm_set1_ps(Y0), _mm_mul_ps(_mm_set1_ps(SY), _mm_load_ps(Q)));
-      const __m128 s = _mm_div_ps(
-          one, _mm_sqrt_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(x, x), _mm_mul_ps(y, y)), one)));
-      const __m128 vx = _mm_mul_ps(s, x), vy = _mm_mul_ps(s, y), vz = _mm_mul_ps(s, minusOne);
-      alignas(16) float r[3][4];
-      for (int a = 0; a < 3; a++)
-        _mm_store_ps(r[a], _mm_add_ps(_mm_add_ps(_mm_mul_ps(vx, _mm_set1_ps(M[a])),
-                                                 _mm_mul_ps(vy, _mm_set1_ps(M[4 + a]))),
-                                      _mm_mul_ps(vz, _mm_set1_ps(M[8 + a]))));
-      for (int k = 0; k < 4 && i + k < n; k++)
-        out[i + k] = {r[0][k], r[1][k], r[2][k]};
-    }
+    const __m128 one = _mm_set1_ps(1);
+    const __m128 x = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(SX), p), _mm_set1_ps(X0));
+    const __m128 y = _mm_sub_ps(_mm_set1_ps(Y0), _mm_mul_ps(_mm_set1_ps(SY), q));
+    const __m128 s = _mm_div_ps(
+        one, _mm_sqrt_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(x, x), _mm_mul_ps(y, y)), one)));
+    const __m128 vx = _mm_mul_ps(s, x), vy = _mm_mul_ps(s, y), vz = _mm_mul_ps(s, _mm_set1_ps(-1));
+    for (int a = 0; a < 3; a++)
+      out[a] = _mm_add_ps(_mm_add_ps(_mm_mul_ps(vx, _mm_set1_ps(M[a])),
+                                     _mm_mul_ps(vy, _mm_set1_ps(M[4 + a]))),
+                          _mm_mul_ps(vz, _mm_set1_ps(M[8 + a])));
   }
 };
 
@@ -278,20 +290,29 @@ int _Perspective(void *renderer, void *thread, Y3dCamera *camera, const float *m
   const float *d = camera->OpticsData;
   const _Plane plane{m, d[Y3DOPTICS_X0], d[Y3DOPTICS_Y0], d[Y3DOPTICS_SX], d[Y3DOPTICS_SY]};
   const float p = (float)px + jx, q = (float)py + jy;
-  // The ray's direction, its neighbours one pixel across and down, and the
-  // pixel's four corners.
-  const float ps[7] = {p, p + 1, p, p - 0.5f, p + 0.5f, p - 0.5f, p + 0.5f};
-  const float qs[7] = {q, q, q + 1, q - 0.5f, q - 0.5f, q + 0.5f, q + 0.5f};
-  _V3 directions[7];
-  plane.Directions(ps, qs, 7, directions);
-  const _V3 direction = directions[0];
+  // The ray's direction, its neighbours one pixel across and down and the
+  // pixel's first corner in one register, the other three corners in the
+  // next. The results go from the registers to the ray one float at a time:
+  // a narrow load of a wide store just made would wait for the store to
+  // leave the store buffer.
+  __m128 a[3], c[3];
+  plane.Directions(_mm_setr_ps(p, p + 1, p, p - 0.5f), _mm_setr_ps(q, q, q + 1, q - 0.5f), a);
+  plane.Directions(_mm_setr_ps(p + 0.5f, p - 0.5f, p + 0.5f, p + 0.5f),
+                   _mm_setr_ps(q - 0.5f, q + 0.5f, q + 0.5f, q + 0.5f), c);
   _Store(ray->Origin, _Translation(m));
-  _Store(ray->Direction, direction);
-  _Store(ray->DDirectionDx, (1 / plane.SX) * (directions[1] - direction));
-  _Store(ray->DDirectionDy, (1 / plane.SY) * (directions[2] - direction));
+  // Lanes 1 and 2: (1 / SX) (right − centre) and (1 / SY) (down − centre).
+  const __m128 scale = _mm_setr_ps(0, 1 / plane.SX, 1 / plane.SY, 0);
+  __m128 derivatives[3];
+  for (int k = 0; k < 3; k++)
+    derivatives[k] = _mm_mul_ps(scale, _mm_sub_ps(a[k], _mm_shuffle_ps(a[k], a[k], 0)));
+  _StoreLane(ray->Direction, a, 0);
+  _StoreLane(ray->DDirectionDx, derivatives, 1);
+  _StoreLane(ray->DDirectionDy, derivatives, 2);
   ray->DerivativesValid = 1;
-  for (int k = 0; k < 4; k++)
-    _Store(ray->Corners[k], directions[3 + k]);
+  _StoreLane(ray->Corners[0], a, 3);
+  _StoreLane(ray->Corners[1], c, 0);
+  _StoreLane(ray->Corners[2], c, 1);
+  _StoreLane(ray->Corners[3], c, 2);
   memset(ray->Reserved, 0, sizeof ray->Reserved);
   Y3dOpticsRendererInfo info = {};
   if (Y3dOptics_RendererInfoFunc)

@@ -24,6 +24,8 @@ bench=$build/bench/bench_raytracer
 command -v blender >/dev/null || { echo "blender is missing: apt-get install -y blender"; exit 1; }
 [ -x "$bench" ] || { echo "$bench is missing: cmake --build $build --target bench_raytracer raytracer"; exit 1; }
 threads=$(taskset -c "$cores" nproc)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 cycles() {  # the median of three frames of one process, in ms
@@ -31,8 +33,9 @@ cycles() {  # the median of three frames of one process, in ms
     --repeat 3 2>/dev/null | awk '/^cycles samples=/ { sub(/.*ms=/, ""); print }' | tr ' ' '\n' | median
 }
 ours() {  # the mean frame time of one process, in ms
-  taskset -c "$cores" "$bench" --benchmark_filter="BM_RayTracerFrame/$1/" --benchmark_format=csv \
-    2>/dev/null | awk -F, '/^"BM_RayTracerFrame/ { print $3 }'
+  taskset -c "$cores" "$bench" --benchmark_filter="BM_RayTracerFrame/$1/" \
+    --benchmark_out="$work/ours.csv" --benchmark_out_format=csv >/dev/null 2>&1
+  awk -F, '/^"BM_RayTracerFrame/ { print $3 }' "$work/ours.csv"
 }
 
 declare -A times
