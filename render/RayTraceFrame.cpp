@@ -407,19 +407,6 @@ void _PrefetchPixel(const Buffers &b, int64_t q)
     __builtin_prefetch(b.Depth + q, 1);
 }
 
-// The shading of a hit reads most of its triangle's record, which the
-// traversal did not touch (it has triangles of its own): all of its lines
-// are asked for at once, rather than one miss after the other.
-void _PrefetchTriangle(const Y3dRTriangle *triangle)
-{
-  if (!triangle)
-    return;
-  const char *bytes = (const char *)triangle;
-  for (size_t at = 0; at < sizeof *triangle; at += 64)
-    __builtin_prefetch(bytes + at);
-  __builtin_prefetch(bytes + sizeof *triangle - 1);
-}
-
 } // namespace
 
 void _SetPixelHDR_RGB(Y3dRenderer *r, const Y3dPixelAccumulator *a, float *rgba)
@@ -730,7 +717,6 @@ void _Raytrace(Y3dRenderer *r, Y3dRayTracerThread *t, YClass *optics, Y3dScene *
         t->Accelerators[0].RangeMin = tNear;
         t->Accelerators[0].RangeMax = tFar;
         if (closest(&t->Accelerators[0], ray, nullptr, hit) && (hit->Triangle || hit->CustomShape)) {
-          _PrefetchTriangle(hit->Triangle);
           const float d = hit->T;
           _StartMedium(r, ray);
           std::fill(ray->Weights, ray->Weights + Y3DRAY_MAX_CHANNELS, 1.0f);
