@@ -322,15 +322,34 @@ int _Perspective(void *renderer, void *thread, Y3dCamera *camera, const float *m
     int n = (int)sqrtf((float)info.SubPixels);
     n = n > 4 ? 4 : n;
     YRandom *random = Y3dOptics_ThreadRandomFunc ? Y3dOptics_ThreadRandomFunc(thread) : nullptr;
-    for (int i = 0; random && i < n; i++)
-      for (int j = 0; j < n; j++) {
-        const float r1 = (float)YRandom_Next(random) * 2.3283064e-10f;
-        const float r2 = (float)YRandom_Next(random) * 2.3283064e-10f;
-        const int k = i * n + j;
-        ray->SubSampleRandoms[k][0] = r1;
-        ray->SubSampleRandoms[k][1] = r2;
-        _Store(ray->SubSamples[k], plane.Direction(p + (r1 + i) / n, q + (r2 + j) / n));
+    // Sub-sample k = i n + j in row-major order, each drawing its two numbers
+    // in turn; their directions four at a time (lanes past the last repeat
+    // the pixel's position and are not kept).
+    const int count = random ? n * n : 0;
+    for (int k0 = 0; k0 < count; k0 += 4) {
+      float ps[4], qs[4];
+#pragma GCC unroll 4
+      for (int l = 0; l < 4; l++) {
+        const int k = k0 + l, i = k / n, j = k % n;
+        ps[l] = p;
+        qs[l] = q;
+        if (k < count) {
+          const float r1 = (float)YRandom_Next(random) * 2.3283064e-10f;
+          const float r2 = (float)YRandom_Next(random) * 2.3283064e-10f;
+          ray->SubSampleRandoms[k][0] = r1;
+          ray->SubSampleRandoms[k][1] = r2;
+          ps[l] = p + (r1 + i) / n;
+          qs[l] = q + (r2 + j) / n;
+        }
       }
+      __m128 d[3];
+      plane.Directions(_mm_setr_ps(ps[0], ps[1], ps[2], ps[3]),
+                       _mm_setr_ps(qs[0], qs[1], qs[2], qs[3]), d);
+#pragma GCC unroll 4
+      for (int l = 0; l < 4; l++)
+        if (k0 + l < count)
+          _StoreLane(ray->SubSamples[k0 + l], d, l);
+    }
   }
   ray->FootprintValid = 1;
   return 1;

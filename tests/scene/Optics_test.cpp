@@ -245,6 +245,37 @@ TEST_F(OpticsTest, PerspectiveRaysAreTheFormulaBitForBit)
         rays++;
       }
   EXPECT_EQ(rays, 69 * 128 * 4);
+
+  // The n x n sub-samples of 1, 4, 9 and 16 sub-pixels (and 20, which keeps
+  // 16): each draws its two numbers from the thread's generator in turn, row
+  // by row, and its direction is the formula's at its place in the pixel.
+  for (int32_t subPixels : {1, 4, 9, 16, 20}) {
+    g_image.SubPixels = subPixels;
+    ASSERT_EQ(Init(&Y3dOpticsPerspective_class), 0);
+    const int n = std::min(4, (int)sqrtf((float)subPixels));
+    for (int32_t px : {0, 77, 639})
+      for (const auto &j : jitters) {
+        YRandom before = g_random;
+        Y3dPrimaryRay ray;
+        memset(&ray, 0, sizeof ray);
+        ASSERT_EQ(Ray(&Y3dOpticsPerspective_class, px, 311, j[0], j[1], &ray), 1);
+        const float p = (float)px + j[0], q = 311 + j[1];
+        for (int a = 0; a < n; a++)
+          for (int b = 0; b < n; b++) {
+            const float r1 = (float)YRandom_Next(&before) * 2.3283064e-10f;
+            const float r2 = (float)YRandom_Next(&before) * 2.3283064e-10f;
+            const int k = a * n + b;
+            ASSERT_TRUE(ray.SubSampleRandoms[k][0] == r1 && ray.SubSampleRandoms[k][1] == r2)
+                << subPixels << " sub-sample " << k;
+            float expected[3];
+            direction(p + (r1 + a) / n, q + (r2 + b) / n, expected);
+            ASSERT_TRUE(same(ray.SubSamples[k], expected)) << subPixels << " sub-sample " << k;
+          }
+        for (int k = n * n; k < Y3DRAY_MAX_SUBSAMPLES; k++)
+          ASSERT_EQ(ray.SubSamples[k][0], 0.0f) << subPixels << " past the last, " << k;
+        EXPECT_EQ(memcmp(&before, &g_random, sizeof before), 0) << subPixels;
+      }
+  }
 }
 
 TEST_F(OpticsTest, SideBySideStereoTracesEachHalfFromItsEye)
