@@ -5,7 +5,10 @@
 // accelerators are made by a first frame before the timing; later frames
 // have no changes to take). Beside it Embree 3 casts the same primary rays
 // and, from every hit, the same shadow ray toward the light, on as many
-// threads, in the same run.
+// threads, in the same run. Each side also counts the processor time of the
+// whole process per frame (all threads), which a machine shared with other
+// work disturbs less than the wall time; the run ends with a summary of
+// ours / Embree for both, medians of the repetitions.
 #include "render/AccelScene.h"
 #include "render/PluginScene.h"
 #include "yrender/RayTrace.h"
@@ -13,9 +16,14 @@
 #include <benchmark/benchmark.h>
 
 #include <math.h>
+#include <stdio.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -113,6 +121,20 @@ struct Frame {
   }
 };
 
+double _ProcessSeconds()
+{
+  timespec t;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return (double)t.tv_sec + 1e-9 * (double)t.tv_nsec;
+}
+
+// The processor time of all threads per iteration, in milliseconds.
+void _CountProcessTime(benchmark::State &state, double start)
+{
+  state.counters["cpu ms/frame"] =
+      1000 * (_ProcessSeconds() - start) / (double)std::max<int64_t>(state.iterations(), 1);
+}
+
 Frame &_Frame()
 {
   static Frame frame;
@@ -131,8 +153,10 @@ void BM_RayTracerFrame(benchmark::State &state)
     state.SkipWithError("the frame did not start");
     return;
   }
+  const double cpu = _ProcessSeconds();
   for (auto _ : state)
     f.Render();
+  _CountProcessTime(state, cpu);
   state.counters["samples/s"] = benchmark::Counter(
       (double)kW * kH * (double)state.range(0) * (double)state.iterations(), benchmark::Counter::kIsRate);
   state.counters["threads"] = (double)f.Renderer->Threads.Threads_Count;
@@ -153,6 +177,7 @@ void BM_EmbreePrimaryAndShadowRays(benchmark::State &state)
   const int64_t passes = state.range(0);
   const int threads = (int)std::max<int64_t>(f.Renderer->Threads.Threads_Count, 1);
   int64_t shadowRays = 0;
+  const double cpu = _ProcessSeconds();
   for (auto _ : state) {
     std::vector<std::thread> pool;
     std::vector<int64_t> lit((size_t)threads), cast((size_t)threads);
@@ -182,6 +207,7 @@ void BM_EmbreePrimaryAndShadowRays(benchmark::State &state)
     for (int64_t n : cast)
       shadowRays += n;
   }
+  _CountProcessTime(state, cpu);
   state.counters["samples/s"] = benchmark::Counter(
       (double)kW * kH * (double)passes * (double)state.iterations(), benchmark::Counter::kIsRate);
   state.counters["shadow rays/s"] = benchmark::Counter((double)shadowRays, benchmark::Counter::kIsRate);
@@ -189,4 +215,77 @@ void BM_EmbreePrimaryAndShadowRays(benchmark::State &state)
 }
 BENCHMARK(BM_EmbreePrimaryAndShadowRays)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The console report, keeping each run's frame time and processor time for
+// the summary: the repetitions' runs when they are reported, else the
+// medians of the aggregates.
+class SummaryReporter : public benchmark::ConsoleReporter {
+public:
+  using ConsoleReporter::ConsoleReporter;
+  void ReportRuns(const std::vector<Run> &runs) override
+  {
+    for (const Run &run : runs) {
+      if (run.error_occurred)
+        continue;
+      const std::string name = run.run_name.function_name + "/" + run.run_name.args;
+      auto cpu = run.counters.find("cpu ms/frame");
+      const double value[2] = {run.GetAdjustedRealTime(), cpu != run.counters.end() ? cpu->second.value : 0};
+      if (run.run_type == Run::RT_Iteration)
+        for (int k = 0; k < 2; k++)
+          Runs[name][k].push_back(value[k]);
+      else if (run.aggregate_name == "median")
+        for (int k = 0; k < 2; k++)
+          Medians[name][k] = value[k];
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void Finalize() override
+  {
+    ConsoleReporter::Finalize();
+    for (const char *passes : {"1", "4"}) {
+      double ours[2], peer[2];
+      if (!Median("BM_RayTracerFrame/" + std::string(passes), ours) ||
+          !Median("BM_EmbreePrimaryAndShadowRays/" + std::string(passes), peer))
+        continue;
+      printf("%s pass%s: frame %.1f ms, Embree %.1f ms, ours/Embree %.2f;  processor time per "
+             "frame %.0f ms, Embree %.0f ms, ours/Embree %.2f\n",
+             passes, passes[0] == '1' ? "" : "es", ours[0], peer[0], ours[0] / peer[0], ours[1],
+             peer[1], peer[1] > 0 ? ours[1] / peer[1] : 0.0);
+    }
+  }
+
+private:
+  std::map<std::string, std::vector<double>[2]> Runs;
+  std::map<std::string, double[2]> Medians;
+  bool Median(const std::string &name, double out[2])
+  {
+    if (auto r = Runs.find(name); r != Runs.end() && !r->second[0].empty()) {
+      for (int k = 0; k < 2; k++) {
+        std::vector<double> v = r->second[k];
+        std::sort(v.begin(), v.end());
+        const size_t n = v.size();
+        out[k] = n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+      }
+      return true;
+    }
+    if (auto m = Medians.find(name); m != Medians.end()) {
+      out[0] = m->second[0];
+      out[1] = m->second[1];
+      return true;
+    }
+    return false;
+  }
+};
+
 } // namespace
+
+int main(int argc, char **argv)
+{
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    return 1;
+  SummaryReporter reporter(isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_ColorTabular
+                                                 : benchmark::ConsoleReporter::OO_Tabular);
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

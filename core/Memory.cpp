@@ -7,6 +7,8 @@
 #include <string.h>
 #include <sys/mman.h>
 
+#include <emmintrin.h>
+
 #include "ycore/Log.h"
 #include "ycore/Result.h"
 
@@ -173,16 +175,93 @@ int Yasprintf(char **out, const char *format, ...)
 
 /* ---- Random numbers ---- */
 
+namespace {
+
+constexpr int kWarmUpSteps = 19;
+
+// The five words a seed starts a generator with, x0 first and the carry last.
+void _SeedWords(uint32_t seed, uint32_t words[5])
+{
+  uint32_t s = seed;
+  for (int k = 0; k < 5; k++) {
+    s = s * 29943829u - 1u;
+    words[k] = s;
+  }
+}
+
+// 2 H generators seeded at once, two to a register: the warm-up steps of
+// one generator wait on each other, those of different generators do not.
+// Each 64-bit lane holds a word in its low half; the multiplication reads
+// only that half, so the newest word needs no masking between steps.
+template <int H> void _RandomInitLanes(const uint32_t *seeds, YRandom *states)
+{
+  constexpr int G = 2 * H;
+  const __m128i m0 = _mm_set1_epi64x(5115), m1 = _mm_set1_epi64x(1776),
+                m2 = _mm_set1_epi64x(1492), m3 = _mm_set1_epi64x(2111111111);
+  // The seeding words in the lanes as well (the low halves hold them modulo
+  // 2^32; the carry, added whole, is cut to its low half).
+  const __m128i seedStep = _mm_set1_epi64x(29943829), one = _mm_set1_epi64x(1),
+                low = _mm_set1_epi64x(0xFFFFFFFF);
+  __m128i x[4][H], c[H];
+  for (int h = 0; h < H; h++) {
+    __m128i w = _mm_set_epi64x(seeds[2 * h + 1], seeds[2 * h]);
+    for (int k = 0; k < 4; k++)
+      x[k][h] = w = _mm_sub_epi64(_mm_mul_epu32(w, seedStep), one);
+    c[h] = _mm_and_si128(_mm_sub_epi64(_mm_mul_epu32(w, seedStep), one), low);
+  }
+  // Unrolled whole, so that the words stay in registers and their shift by
+  // one place each step is only a renaming.
+#pragma GCC unroll 19
+  for (int i = 0; i < kWarmUpSteps; i++)
+#pragma GCC unroll 2
+    for (int h = 0; h < H; h++) {
+      // The older words first: only the newest one and the carry wait on
+      // the step before.
+      const __m128i older = _mm_add_epi64(_mm_add_epi64(_mm_mul_epu32(x[3][h], m3),
+                                                        _mm_mul_epu32(x[2][h], m2)),
+                                          _mm_mul_epu32(x[1][h], m1));
+      const __m128i sum = _mm_add_epi64(_mm_add_epi64(older, c[h]), _mm_mul_epu32(x[0][h], m0));
+      x[3][h] = x[2][h];
+      x[2][h] = x[1][h];
+      x[1][h] = x[0][h];
+      x[0][h] = sum;
+      c[h] = _mm_srli_epi64(sum, 32);
+    }
+  alignas(16) uint64_t lanes[5][G];
+  for (int h = 0; h < H; h++) {
+    for (int k = 0; k < 4; k++)
+      _mm_store_si128((__m128i *)&lanes[k][2 * h], x[k][h]);
+    _mm_store_si128((__m128i *)&lanes[4][2 * h], c[h]);
+  }
+  for (int g = 0; g < G; g++)
+    states[g] = {(uint32_t)lanes[0][g], (uint32_t)lanes[1][g], (uint32_t)lanes[2][g],
+                 (uint32_t)lanes[3][g], (uint32_t)lanes[4][g]};
+}
+
+} // namespace
+
 void Y_RandomInit(uint32_t seed, YRandom *state)
 {
   if (!state)
     return;
-  uint32_t s = seed;
-  uint32_t *words[5] = {&state->x0, &state->x1, &state->x2, &state->x3, &state->carry};
-  for (uint32_t *w : words) {
-    s = s * 29943829u - 1u;
-    *w = s;
-  }
-  for (int i = 0; i < 19; i++)
+  uint32_t w[5];
+  _SeedWords(seed, w);
+  *state = {w[0], w[1], w[2], w[3], w[4]};
+  for (int i = 0; i < kWarmUpSteps; i++)
     YRandom_Next(state);
+}
+
+void Y_RandomInitMany(const uint32_t *seeds, YRandom *states, int64_t count)
+{
+  if (!seeds || !states)
+    return;
+  int64_t i = 0;
+  for (; i + 4 <= count; i += 4)
+    _RandomInitLanes<2>(seeds + i, states + i);
+  if (i + 2 <= count) {
+    _RandomInitLanes<1>(seeds + i, states + i);
+    i += 2;
+  }
+  for (; i < count; i++)
+    Y_RandomInit(seeds[i], states + i);
 }

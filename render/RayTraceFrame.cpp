@@ -356,6 +356,32 @@ uint32_t _SampleSeed(int64_t x, int64_t y, int32_t pass, int32_t subFrame)
   return (uint32_t)(h ^ (h >> 32));
 }
 
+// The two generators of each sample, seeded for several pixels of a packet
+// at once: sample seed for the first, one more for the second.
+struct SeedBatch {
+  static constexpr int64_t kPixels = 8;
+  YRandom States[2 * kPixels];
+  int64_t First = 0, End = 0; // the entries seeded
+
+  void Use(const Y3dPixelPosition *order, int64_t e, int64_t end, int32_t pass, int32_t subFrame,
+           YRandom &first, YRandom &second)
+  {
+    if (e < First || e >= End) {
+      First = e;
+      End = std::min(e + kPixels, end);
+      uint32_t seeds[2 * kPixels];
+      for (int64_t k = First; k < End; k++) {
+        const uint32_t seed = _SampleSeed(order[k].X, order[k].Y, pass, subFrame);
+        seeds[2 * (k - First)] = seed;
+        seeds[2 * (k - First) + 1] = seed + 1;
+      }
+      Y_RandomInitMany(seeds, States, 2 * (End - First));
+    }
+    first = States[2 * (e - First)];
+    second = States[2 * (e - First) + 1];
+  }
+};
+
 inline uint8_t _Byte(float v)
 {
   const float b = v * 255.9999f;
@@ -664,13 +690,12 @@ void _Raytrace(Y3dRenderer *r, Y3dRayTracerThread *t, YClass *optics, Y3dScene *
       Lock lock(&r->Mutexes[EXPOSURE]);
       exposure = r->Exposure;
     }
+    SeedBatch seeds;
     for (int64_t e = start; e < end; e++) {
       if (e + kPrefetchAhead < end)
         _PrefetchPixel(b, order[e + kPrefetchAhead].Y * w + order[e + kPrefetchAhead].X);
       const int64_t x = order[e].X, y = order[e].Y, q = y * w + x;
-      const uint32_t seed = _SampleSeed(x, y, c.Pass, r->SubFrame);
-      Y_RandomInit(seed, &t->Renderer.Random);
-      Y_RandomInit(seed + 1, &t->Renderer.Random2);
+      seeds.Use(order, e, end, c.Pass, r->SubFrame, t->Renderer.Random, t->Renderer.Random2);
       const float r1 = (float)(YRandom_Next(&t->Renderer.Random) * kScaleB);
       const float r2 = (float)(YRandom_Next(&t->Renderer.Random) * kScaleB);
       t->SampleRandom[0] = r1;
@@ -717,13 +742,18 @@ void _Raytrace(Y3dRenderer *r, Y3dRayTracerThread *t, YClass *optics, Y3dScene *
       if (!shaded)
         memcpy(color, r->BGColor, sizeof color);
 
-      // Store or blend.
+      // Store or blend. The display bytes come from the blended colour as
+      // it stands in registers, not read back from the image.
       float *px = b.RGBA + 4 * q;
       auto blend = [&](float *dst, const float *src, int64_t count) {
         for (int64_t k = 0; k < count; k++)
           dst[k] = c.Pass == 0 ? src[k] : dst[k] * c.WOld + src[k] * c.WNew;
       };
-      blend(px, color, 4);
+      float pixel[4];
+      if (c.Pass != 0)
+        memcpy(pixel, px, sizeof pixel);
+      blend(pixel, color, 4);
+      memcpy(px, pixel, sizeof pixel);
       if (b.Spectral)
         blend(b.Spectral + q * b.SpectralStride, spectrum, b.SpectralStride);
       if (b.Shadow)
@@ -733,9 +763,9 @@ void _Raytrace(Y3dRenderer *r, Y3dRayTracerThread *t, YClass *optics, Y3dScene *
 
       uint8_t *bytes = b.Bytes + 4 * q;
       for (int k = 0; k < 3; k++)
-        bytes[k] = _Byte(exposure.ToneFunctions[k] ? exposure.ToneFunctions[k](k, &exposure, px[k])
-                                                   : px[k]);
-      bytes[3] = _Byte(px[3]);
+        bytes[k] = _Byte(exposure.ToneFunctions[k] ? exposure.ToneFunctions[k](k, &exposure, pixel[k])
+                                                   : pixel[k]);
+      bytes[3] = _Byte(pixel[3]);
 
       if (pixelSize >= 2) {
         const int64_t bw = std::min<int64_t>((int64_t)pixelSize, w - x);

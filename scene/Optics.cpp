@@ -15,6 +15,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <xmmintrin.h>
+
 int (*Y3dOptics_RendererInfoFunc)(void *renderer, Y3dOpticsRendererInfo *info) = nullptr;
 YRandom *(*Y3dOptics_ThreadRandomFunc)(void *thread) = nullptr;
 
@@ -45,7 +47,9 @@ _V3 _Normalised(_V3 v)
 }
 
 // R·v: the rotation part of the camera matrix applied to a direction.
-_V3 _Rotate(const float *m, _V3 v)
+// Always inlined: a call returns the vector split over two registers, and
+// the generators' stores and loads of its halves then stall each other.
+[[gnu::always_inline]] inline _V3 _Rotate(const float *m, _V3 v)
 {
   return {v.X * m[0] + v.Y * m[4] + v.Z * m[8], v.X * m[1] + v.Y * m[5] + v.Z * m[9],
           v.X * m[2] + v.Y * m[6] + v.Z * m[10]};
@@ -230,14 +234,52 @@ const float *_StereoEye(const Y3dCamera *camera, const float *m, int32_t *px, in
   return camera->RightEyeMatrix;
 }
 
+// Lane k of a register.
+[[gnu::always_inline]] inline float _Lane(__m128 v, int k)
+{
+  switch (k) {
+  case 0:
+    return _mm_cvtss_f32(v);
+  case 1:
+    return _mm_cvtss_f32(_mm_shuffle_ps(v, v, 0x55));
+  case 2:
+    return _mm_cvtss_f32(_mm_shuffle_ps(v, v, 0xAA));
+  default:
+    return _mm_cvtss_f32(_mm_shuffle_ps(v, v, 0xFF));
+  }
+}
+
+// Lane k of the X, Y and Z registers into out.
+[[gnu::always_inline]] inline void _StoreLane(float out[3], const __m128 v[3], int k)
+{
+  for (int a = 0; a < 3; a++)
+    out[a] = _Lane(v[a], k);
+}
+
 // The perspective image plane: a position in pixels and its direction.
 struct _Plane {
   const float *M;
   float X0, Y0, SX, SY;
-  _V3 Direction(float p, float q) const
+  [[gnu::always_inline]] _V3 Direction(float p, float q) const
   {
     const float x = SX * p + X0, y = Y0 - SY * q;
     return _Rotate(M, (1 / sqrtf(x * x + y * y + 1)) * _V3{x, y, -1});
+  }
+  // The directions of four positions (the lanes of p and q), as X, Y and Z
+  // registers: each lane does Direction's arithmetic in its order, so each
+  // result is the one Direction gives.
+  [[gnu::always_inline]] void Directions(__m128 p, __m128 q, __m128 out[3]) const
+  {
+    const __m128 one = _mm_set1_ps(1);
+    const __m128 x = _mm_add_ps(_mm_mul_ps(_mm_set1_ps(SX), p), _mm_set1_ps(X0));
+    const __m128 y = _mm_sub_ps(_mm_set1_ps(Y0), _mm_mul_ps(_mm_set1_ps(SY), q));
+    const __m128 s = _mm_div_ps(
+        one, _mm_sqrt_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(x, x), _mm_mul_ps(y, y)), one)));
+    const __m128 vx = _mm_mul_ps(s, x), vy = _mm_mul_ps(s, y), vz = _mm_mul_ps(s, _mm_set1_ps(-1));
+    for (int a = 0; a < 3; a++)
+      out[a] = _mm_add_ps(_mm_add_ps(_mm_mul_ps(vx, _mm_set1_ps(M[a])),
+                                     _mm_mul_ps(vy, _mm_set1_ps(M[4 + a]))),
+                          _mm_mul_ps(vz, _mm_set1_ps(M[8 + a])));
   }
 };
 
@@ -248,16 +290,29 @@ int _Perspective(void *renderer, void *thread, Y3dCamera *camera, const float *m
   const float *d = camera->OpticsData;
   const _Plane plane{m, d[Y3DOPTICS_X0], d[Y3DOPTICS_Y0], d[Y3DOPTICS_SX], d[Y3DOPTICS_SY]};
   const float p = (float)px + jx, q = (float)py + jy;
-  const _V3 direction = plane.Direction(p, q);
+  // The ray's direction, its neighbours one pixel across and down and the
+  // pixel's first corner in one register, the other three corners in the
+  // next. The results go from the registers to the ray one float at a time:
+  // a narrow load of a wide store just made would wait for the store to
+  // leave the store buffer.
+  __m128 a[3], c[3];
+  plane.Directions(_mm_setr_ps(p, p + 1, p, p - 0.5f), _mm_setr_ps(q, q, q + 1, q - 0.5f), a);
+  plane.Directions(_mm_setr_ps(p + 0.5f, p - 0.5f, p + 0.5f, p + 0.5f),
+                   _mm_setr_ps(q - 0.5f, q + 0.5f, q + 0.5f, q + 0.5f), c);
   _Store(ray->Origin, _Translation(m));
-  _Store(ray->Direction, direction);
-  _Store(ray->DDirectionDx, (1 / plane.SX) * (plane.Direction(p + 1, q) - direction));
-  _Store(ray->DDirectionDy, (1 / plane.SY) * (plane.Direction(p, q + 1) - direction));
+  // Lanes 1 and 2: (1 / SX) (right − centre) and (1 / SY) (down − centre).
+  const __m128 scale = _mm_setr_ps(0, 1 / plane.SX, 1 / plane.SY, 0);
+  __m128 derivatives[3];
+  for (int k = 0; k < 3; k++)
+    derivatives[k] = _mm_mul_ps(scale, _mm_sub_ps(a[k], _mm_shuffle_ps(a[k], a[k], 0)));
+  _StoreLane(ray->Direction, a, 0);
+  _StoreLane(ray->DDirectionDx, derivatives, 1);
+  _StoreLane(ray->DDirectionDy, derivatives, 2);
   ray->DerivativesValid = 1;
-  _Store(ray->Corners[0], plane.Direction(p - 0.5f, q - 0.5f));
-  _Store(ray->Corners[1], plane.Direction(p + 0.5f, q - 0.5f));
-  _Store(ray->Corners[2], plane.Direction(p - 0.5f, q + 0.5f));
-  _Store(ray->Corners[3], plane.Direction(p + 0.5f, q + 0.5f));
+  _StoreLane(ray->Corners[0], a, 3);
+  _StoreLane(ray->Corners[1], c, 0);
+  _StoreLane(ray->Corners[2], c, 1);
+  _StoreLane(ray->Corners[3], c, 2);
   memset(ray->Reserved, 0, sizeof ray->Reserved);
   Y3dOpticsRendererInfo info = {};
   if (Y3dOptics_RendererInfoFunc)
@@ -267,15 +322,34 @@ int _Perspective(void *renderer, void *thread, Y3dCamera *camera, const float *m
     int n = (int)sqrtf((float)info.SubPixels);
     n = n > 4 ? 4 : n;
     YRandom *random = Y3dOptics_ThreadRandomFunc ? Y3dOptics_ThreadRandomFunc(thread) : nullptr;
-    for (int i = 0; random && i < n; i++)
-      for (int j = 0; j < n; j++) {
-        const float r1 = (float)YRandom_Next(random) * 2.3283064e-10f;
-        const float r2 = (float)YRandom_Next(random) * 2.3283064e-10f;
-        const int k = i * n + j;
-        ray->SubSampleRandoms[k][0] = r1;
-        ray->SubSampleRandoms[k][1] = r2;
-        _Store(ray->SubSamples[k], plane.Direction(p + (r1 + i) / n, q + (r2 + j) / n));
+    // Sub-sample k = i n + j in row-major order, each drawing its two numbers
+    // in turn; their directions four at a time (lanes past the last repeat
+    // the pixel's position and are not kept).
+    const int count = random ? n * n : 0;
+    for (int k0 = 0; k0 < count; k0 += 4) {
+      float ps[4], qs[4];
+#pragma GCC unroll 4
+      for (int l = 0; l < 4; l++) {
+        const int k = k0 + l, i = k / n, j = k % n;
+        ps[l] = p;
+        qs[l] = q;
+        if (k < count) {
+          const float r1 = (float)YRandom_Next(random) * 2.3283064e-10f;
+          const float r2 = (float)YRandom_Next(random) * 2.3283064e-10f;
+          ray->SubSampleRandoms[k][0] = r1;
+          ray->SubSampleRandoms[k][1] = r2;
+          ps[l] = p + (r1 + i) / n;
+          qs[l] = q + (r2 + j) / n;
+        }
       }
+      __m128 d[3];
+      plane.Directions(_mm_setr_ps(ps[0], ps[1], ps[2], ps[3]),
+                       _mm_setr_ps(qs[0], qs[1], qs[2], qs[3]), d);
+#pragma GCC unroll 4
+      for (int l = 0; l < 4; l++)
+        if (k0 + l < count)
+          _StoreLane(ray->SubSamples[k0 + l], d, l);
+    }
   }
   ray->FootprintValid = 1;
   return 1;

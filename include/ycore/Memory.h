@@ -34,6 +34,9 @@ char *YStrDupSuffix(const char *s, const char *suffix);
 int Yasprintf(char **out, const char *format, ...) __attribute__((format(printf, 2, 3)));
 
 void Y_RandomInit(uint32_t seed, YRandom *state);
+/* Seeds states[i] from seeds[i] for count generators, each exactly as
+   Y_RandomInit would, several at a time. */
+void Y_RandomInitMany(const uint32_t *seeds, YRandom *states, int64_t count);
 
 Y_END_DECLS
 

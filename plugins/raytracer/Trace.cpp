@@ -33,8 +33,11 @@ int RayTracerPlugin_Trace(Y3dRenderer *renderer, Y3dRayTracerThread *thread, Y3d
   if (!thread || !ray)
     return 0;
   const uint32_t seed = _Seed(ray);
-  Y_RandomInit(seed, &thread->Renderer.Random);
-  Y_RandomInit(seed + 1, &thread->Renderer.Random2);
+  const uint32_t seeds[2] = {seed, seed + 1};
+  YRandom states[2];
+  Y_RandomInitMany(seeds, states, 2);
+  thread->Renderer.Random = states[0];
+  thread->Renderer.Random2 = states[1];
   // The sample's two numbers in [0, 1), as the frame loop scales them.
   for (float &u : thread->SampleRandom)
     u = (float)((double)YRandom_Next(&thread->Renderer.Random) * 2.3283064359965952e-10);

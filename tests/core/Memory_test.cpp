@@ -207,3 +207,51 @@ TEST(Random, SeedingAndSteps)
   for (int i = 0; i < 1000; i++)
     ASSERT_EQ(YRandom_Next(&a), YRandom_Next(&b)) << i;
 }
+
+// The generators seeded several at a time hold exactly the states that
+// seeding one at a time gives (the rule spelt out again here, as it first
+// was), for seeds spread over the whole range, at every position of a
+// batch and for every count of a remainder; and they draw the same numbers.
+TEST(Random, SeedingManyAtOnceMatchesOneAtATime)
+{
+  auto reference = [](uint32_t seed) {
+    YRandom r;
+    uint32_t s = seed;
+    uint32_t *words[5] = {&r.x0, &r.x1, &r.x2, &r.x3, &r.carry};
+    for (uint32_t *w : words) {
+      s = s * 29943829u - 1u;
+      *w = s;
+    }
+    for (int i = 0; i < 19; i++)
+      YRandom_Next(&r);
+    return r;
+  };
+  std::vector<uint32_t> seeds = {0, 1, 2, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFE, 0xFFFFFFFF};
+  for (uint32_t i = 0; i < 20000; i++)
+    seeds.push_back(i * 2654435761u ^ (i >> 3));
+  for (int64_t count : {(int64_t)seeds.size(), (int64_t)0, (int64_t)1, (int64_t)3, (int64_t)5,
+                        (int64_t)6, (int64_t)7}) {
+    std::vector<YRandom> many((size_t)count + 1, YRandom{7, 7, 7, 7, 7});
+    Y_RandomInitMany(seeds.data(), many.data(), count);
+    for (int64_t i = 0; i < count; i++) {
+      YRandom one, ref = reference(seeds[(size_t)i]);
+      Y_RandomInit(seeds[(size_t)i], &one);
+      YRandom &m = many[(size_t)i];
+      ASSERT_TRUE(m.x0 == ref.x0 && m.x1 == ref.x1 && m.x2 == ref.x2 && m.x3 == ref.x3 &&
+                  m.carry == ref.carry)
+          << "seed " << seeds[(size_t)i] << " at " << i << " of " << count;
+      ASSERT_TRUE(one.x0 == ref.x0 && one.x1 == ref.x1 && one.x2 == ref.x2 && one.x3 == ref.x3 &&
+                  one.carry == ref.carry)
+          << "seed " << seeds[(size_t)i];
+      for (int k = 0; k < 8; k++)
+        ASSERT_EQ(YRandom_Next(&m), YRandom_Next(&ref)) << seeds[(size_t)i] << " draw " << k;
+    }
+    // Nothing past the count is written.
+    EXPECT_EQ(many[(size_t)count].x0, 7u) << count;
+    EXPECT_EQ(many[(size_t)count].carry, 7u) << count;
+  }
+  YRandom untouched = {7, 7, 7, 7, 7};
+  Y_RandomInitMany(nullptr, &untouched, 1);
+  Y_RandomInitMany(seeds.data(), nullptr, 1);
+  EXPECT_EQ(untouched.x0, 7u);
+}

@@ -193,6 +193,91 @@ TEST_F(OpticsTest, PerspectiveFootprintDerivativesAndSubSamples)
   EXPECT_EQ(ray.SubSamples[0][0], 0.0f);
 }
 
+// The perspective ray's direction, its derivatives and its corners, bit for
+// bit what the image-plane formula gives when worked one direction at a
+// time (x = SX p + X0, y = Y0 − SY q, the unit vector along (x, y, −1)
+// turned by the camera matrix), over the whole image, with jitter, through a
+// turned and moved camera.
+TEST_F(OpticsTest, PerspectiveRaysAreTheFormulaBitForBit)
+{
+  const float turned[16] = {0.8f, 0.36f, -0.48f, 0, -0.6f, 0.48f, -0.64f, 0, 0, 0.8f, 0.6f, 0,
+                            1.5f, -2, 7.25f, 1};
+  memcpy(M, turned, sizeof M);
+  ASSERT_EQ(Init(&Y3dOpticsPerspective_class), 0);
+  const float *d = Camera->OpticsData;
+  const float sx = d[Y3DOPTICS_SX], sy = d[Y3DOPTICS_SY], x0 = d[Y3DOPTICS_X0],
+              y0 = d[Y3DOPTICS_Y0];
+  auto direction = [&](float p, float q, float out[3]) {
+    const float x = sx * p + x0, y = y0 - sy * q;
+    const float s = 1 / sqrtf(x * x + y * y + 1);
+    const float v[3] = {s * x, s * y, s * -1};
+    for (int a = 0; a < 3; a++)
+      out[a] = v[0] * M[a] + v[1] * M[4 + a] + v[2] * M[8 + a];
+  };
+  auto same = [](const float *a, const float *b) { return memcmp(a, b, 3 * sizeof(float)) == 0; };
+  const float jitters[][2] = {{0, 0}, {0.5f, 0.5f}, {0.1234567f, 0.9876543f}, {0.999f, 0.001f}};
+  int rays = 0;
+  for (int32_t py = 0; py < 480; py += 7)
+    for (int32_t px = 0; px < 640; px += 5)
+      for (const auto &j : jitters) {
+        Y3dPrimaryRay ray;
+        memset(&ray, 0, sizeof ray);
+        ASSERT_EQ(Ray(&Y3dOpticsPerspective_class, px, py, j[0], j[1], &ray), 1);
+        const float p = (float)px + j[0], q = (float)py + j[1];
+        float centre[3], right[3], down[3], dx[3], dy[3];
+        direction(p, q, centre);
+        direction(p + 1, q, right);
+        direction(p, q + 1, down);
+        for (int a = 0; a < 3; a++) {
+          dx[a] = (1 / sx) * (right[a] - centre[a]);
+          dy[a] = (1 / sy) * (down[a] - centre[a]);
+        }
+        ASSERT_TRUE(same(ray.Direction, centre)) << px << "," << py << " " << j[0];
+        ASSERT_TRUE(same(ray.DDirectionDx, dx)) << px << "," << py << " " << j[0];
+        ASSERT_TRUE(same(ray.DDirectionDy, dy)) << px << "," << py << " " << j[0];
+        const float corners[4][2] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {-0.5f, 0.5f}, {0.5f, 0.5f}};
+        for (int k = 0; k < 4; k++) {
+          float corner[3];
+          direction(p + corners[k][0], q + corners[k][1], corner);
+          ASSERT_TRUE(same(ray.Corners[k], corner)) << px << "," << py << " corner " << k;
+        }
+        EXPECT_TRUE(ray.Origin[0] == 1.5f && ray.Origin[1] == -2 && ray.Origin[2] == 7.25f);
+        rays++;
+      }
+  EXPECT_EQ(rays, 69 * 128 * 4);
+
+  // The n x n sub-samples of 1, 4, 9 and 16 sub-pixels (and 20, which keeps
+  // 16): each draws its two numbers from the thread's generator in turn, row
+  // by row, and its direction is the formula's at its place in the pixel.
+  for (int32_t subPixels : {1, 4, 9, 16, 20}) {
+    g_image.SubPixels = subPixels;
+    ASSERT_EQ(Init(&Y3dOpticsPerspective_class), 0);
+    const int n = std::min(4, (int)sqrtf((float)subPixels));
+    for (int32_t px : {0, 77, 639})
+      for (const auto &j : jitters) {
+        YRandom before = g_random;
+        Y3dPrimaryRay ray;
+        memset(&ray, 0, sizeof ray);
+        ASSERT_EQ(Ray(&Y3dOpticsPerspective_class, px, 311, j[0], j[1], &ray), 1);
+        const float p = (float)px + j[0], q = 311 + j[1];
+        for (int a = 0; a < n; a++)
+          for (int b = 0; b < n; b++) {
+            const float r1 = (float)YRandom_Next(&before) * 2.3283064e-10f;
+            const float r2 = (float)YRandom_Next(&before) * 2.3283064e-10f;
+            const int k = a * n + b;
+            ASSERT_TRUE(ray.SubSampleRandoms[k][0] == r1 && ray.SubSampleRandoms[k][1] == r2)
+                << subPixels << " sub-sample " << k;
+            float expected[3];
+            direction(p + (r1 + a) / n, q + (r2 + b) / n, expected);
+            ASSERT_TRUE(same(ray.SubSamples[k], expected)) << subPixels << " sub-sample " << k;
+          }
+        for (int k = n * n; k < Y3DRAY_MAX_SUBSAMPLES; k++)
+          ASSERT_EQ(ray.SubSamples[k][0], 0.0f) << subPixels << " past the last, " << k;
+        EXPECT_EQ(memcmp(&before, &g_random, sizeof before), 0) << subPixels;
+      }
+  }
+}
+
 TEST_F(OpticsTest, SideBySideStereoTracesEachHalfFromItsEye)
 {
   g_image = {400, 300, 0};
