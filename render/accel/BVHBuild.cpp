@@ -12,6 +12,8 @@
 
 #include <stdlib.h>
 #include <string.h>
+#include <xmmintrin.h>
+#include <emmintrin.h>
 
 #include <algorithm>
 #include <cmath>
@@ -49,12 +51,52 @@ struct _Box {
   }
 };
 
-// How an interior node divides its primitives.
+// How an interior node divides its primitives, and the bounds of the two
+// children's centroids when the partition found them on its way.
 struct _Split {
   int Axis;
   int64_t Left;                   // primitives in the first child
   _Box LeftBox, RightBox;
+  bool CentroidsKnown = false;
+  _Box LeftCentroids, RightCentroids;
 };
+
+// The bins of a node, one row per axis: the boxes as SSE vectors (the
+// fourth lane is unused) and the counts. The boxes grow with the operands in
+// the order of _Box::Grow, so every bound comes out as the scalar one would.
+struct alignas(16) _BinSet {
+  __m128 Lo[3][kBins], Hi[3][kBins];
+  int64_t Count[3][kBins];
+
+  void Clear()
+  {
+    const __m128 lo = _mm_set1_ps(1e30f), hi = _mm_set1_ps(-1e30f);
+    for (int a = 0; a < 3; a++)
+      for (int b = 0; b < kBins; b++) {
+        Lo[a][b] = lo;
+        Hi[a][b] = hi;
+        Count[a][b] = 0;
+      }
+  }
+  void Merge(const _BinSet &o)
+  {
+    for (int a = 0; a < 3; a++)
+      for (int b = 0; b < kBins; b++) {
+        Lo[a][b] = _mm_min_ps(o.Lo[a][b], Lo[a][b]);
+        Hi[a][b] = _mm_max_ps(o.Hi[a][b], Hi[a][b]);
+        Count[a][b] += o.Count[a][b];
+      }
+  }
+};
+
+// Grows box by a bin's bounds, as _Box::Grow does.
+inline void _GrowBy(_Box &box, __m128 lo, __m128 hi)
+{
+  alignas(16) float l[4], h[4];
+  _mm_store_ps(l, lo);
+  _mm_store_ps(h, hi);
+  box.Grow(l, h);
+}
 
 // Info and Ids run side by side: entry i of Info belongs to primitive Ids[i],
 // and a split moves both, so that every pass over a node reads its
@@ -74,12 +116,6 @@ struct _Builder {
     const float f = (c - cmin) * scale;
     return !(f > 0) ? 0 : f >= (float)(kBins - 1) ? kBins - 1 : (int)f;
   }
-
-  struct Bin {
-    int64_t Count = 0;
-    _Box Box;
-  };
-  using Bins = Bin[3][kBins];
 
   // Calls part(from, to, k) over the chunks of [0, n): on the thread set when
   // parallel and n is large, and merge(k) for each chunk in order after.
@@ -149,14 +185,19 @@ struct _Builder {
   }
 
   // Chooses the split of Ids[begin .. begin + n) and partitions them so; the
-  // passes over the primitives run on the thread set when parallel.
-  _Split Split(int64_t begin, int64_t n, bool parallel = false) const
+  // passes over the primitives run on the thread set when parallel. The
+  // bounds of the centroids are taken from known when given (the parent's
+  // partition found them), else computed.
+  _Split Split(int64_t begin, int64_t n, bool parallel = false,
+               const _Box *known = nullptr) const
   {
     uint32_t *ids = Ids + begin;
     _Info *info = Info + begin;
     const int64_t chunks = parallel && n >= kParallelFrom ? (n + kChunk - 1) / kChunk : 1;
     _Box centroids;
-    {
+    if (known)
+      centroids = *known;
+    else {
       std::vector<_Box> parts((size_t)(chunks > 1 ? chunks : 0));
       Chunked(
           n, parallel,
@@ -182,29 +223,40 @@ struct _Builder {
       s.Left = 1;
       std::rotate(ids, ids + n - 1, ids + n);
       std::rotate(info, info + n - 1, info + n);
+      s.CentroidsKnown = true;
+      s.LeftCentroids = s.RightCentroids = centroids;
     } else {
-      Bins bins;
-      std::vector<Bins> parts((size_t)(chunks > 1 ? chunks : 0));
+      _BinSet bins;
+      bins.Clear();
+      std::vector<_BinSet> parts((size_t)(chunks > 1 ? chunks : 0));
+      // The bin of every axis at once, as _Bin computes it: below 0 or NaN
+      // gives 0, from kBins - 1 on kBins - 1.
+      const __m128 cmin = _mm_setr_ps(centroids.Min[0], centroids.Min[1], centroids.Min[2], 0),
+                   cscale = _mm_setr_ps(scale[0], scale[1], scale[2], 0),
+                   last = _mm_set1_ps((float)(kBins - 1)), zero = _mm_setzero_ps();
       Chunked(
           n, parallel,
           [&](int64_t from, int64_t to, int64_t k) {
-            Bin(*into)[kBins] = chunks > 1 ? parts[(size_t)k] : bins;
+            _BinSet &into = chunks > 1 ? parts[(size_t)k] : bins;
+            if (chunks > 1)
+              into.Clear();
             for (int64_t i = from; i < to; i++) {
               const _Info &p = info[i];
+              const __m128 f = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(p.Centroid), cmin), cscale);
+              alignas(16) int32_t bin[4];
+              _mm_store_si128((__m128i *)bin,
+                              _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(f, zero), last)));
+              const __m128 lo = _mm_loadu_ps(p.Min), hi = _mm_loadu_ps(p.Max);
               for (int a = 0; a < 3; a++) {
-                Bin &b = into[a][_Bin(p.Centroid[a], centroids.Min[a], scale[a])];
-                b.Count++;
-                b.Box.Grow(p.Min, p.Max);
+                into.Lo[a][bin[a]] = _mm_min_ps(lo, into.Lo[a][bin[a]]);
+                into.Hi[a][bin[a]] = _mm_max_ps(hi, into.Hi[a][bin[a]]);
+                into.Count[a][bin[a]]++;
               }
             }
           },
           [&](int64_t k) {
             if (chunks > 1)
-              for (int a = 0; a < 3; a++)
-                for (int b = 0; b < kBins; b++) {
-                  bins[a][b].Count += parts[(size_t)k][a][b].Count;
-                  bins[a][b].Box.Grow(parts[(size_t)k][a][b].Box);
-                }
+              bins.Merge(parts[(size_t)k]);
           });
       float best = INFINITY;
       int bestBin = 0;
@@ -216,15 +268,15 @@ struct _Builder {
         _Box box;
         int64_t count = 0;
         for (int k = kBins - 1; k > 0; k--) {
-          box.Grow(bins[a][k].Box);
-          count += bins[a][k].Count;
+          _GrowBy(box, bins.Lo[a][k], bins.Hi[a][k]);
+          count += bins.Count[a][k];
           rightCost[k] = count ? (float)count * box.HalfArea() : -1.0f;
         }
         box = _Box();
         count = 0;
         for (int k = 0; k < kBins - 1; k++) {
-          box.Grow(bins[a][k].Box);
-          count += bins[a][k].Count;
+          _GrowBy(box, bins.Lo[a][k], bins.Hi[a][k]);
+          count += bins.Count[a][k];
           if (count == 0 || rightCost[k + 1] < 0)
             continue;
           const float cost = (float)count * box.HalfArea() + rightCost[k + 1];
@@ -242,15 +294,18 @@ struct _Builder {
       if (chunks > 1) {
         s.Left = 0;
         for (int k = 0; k <= bestBin; k++)
-          s.Left += bins[a][k].Count;
+          s.Left += bins.Count[a][k];
         _Partition(info, ids, n, s.Left, left);
       } else {
+        // Each entry is passed once, by i on the left or by j on the right:
+        // its centroid then grows its side's bounds.
+        s.CentroidsKnown = true;
         int64_t i = 0, j = n;
         for (;;) {
-          while (i < j && left(info[i]))
-            i++;
-          while (i < j && !left(info[j - 1]))
-            j--;
+          for (; i < j && left(info[i]); i++)
+            s.LeftCentroids.Grow(info[i].Centroid, info[i].Centroid);
+          for (; i < j && !left(info[j - 1]); j--)
+            s.RightCentroids.Grow(info[j - 1].Centroid, info[j - 1].Centroid);
           if (i >= j)
             break;
           std::swap(info[i], info[j - 1]);
@@ -259,7 +314,7 @@ struct _Builder {
         s.Left = i;
       }
       for (int k = 0; k < kBins; k++)
-        (k <= bestBin ? s.LeftBox : s.RightBox).Grow(bins[a][k].Box);
+        _GrowBy(k <= bestBin ? s.LeftBox : s.RightBox, bins.Lo[a][k], bins.Hi[a][k]);
       return s;
     }
     for (int64_t i = 0; i < n; i++)
@@ -280,7 +335,7 @@ struct _Builder {
   }
 
   void Build(std::vector<Y3dBVHNode> &out, int64_t begin, int64_t n, const float *lo,
-             const float *hi, uint32_t overlap, int depth) const
+             const float *hi, uint32_t overlap, int depth, const _Box *centroids = nullptr) const
   {
     const size_t index = out.size();
     if (IsLeaf(n, depth)) {
@@ -289,13 +344,14 @@ struct _Builder {
       return;
     }
     out.push_back(Node(lo, hi, overlap * Y3DBVH_OVERLAP, 0));
-    const _Split s = Split(begin, n);
+    const _Split s = Split(begin, n, false, centroids);
     const uint32_t childOverlap = s.LeftBox.Max[s.Axis] > s.RightBox.Min[s.Axis];
     out[index].Flags |= (uint32_t)s.Axis;
-    Build(out, begin, s.Left, s.LeftBox.Min, s.LeftBox.Max, childOverlap, depth + 1);
+    Build(out, begin, s.Left, s.LeftBox.Min, s.LeftBox.Max, childOverlap, depth + 1,
+          s.CentroidsKnown ? &s.LeftCentroids : nullptr);
     out[index].Flags |= (uint32_t)out.size() << 3;
     Build(out, begin + s.Left, n - s.Left, s.RightBox.Min, s.RightBox.Max, childOverlap,
-          depth + 1);
+          depth + 1, s.CentroidsKnown ? &s.RightCentroids : nullptr);
   }
 };
 
