@@ -17,6 +17,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <vector>
 
 namespace accel {
@@ -24,8 +27,9 @@ namespace {
 
 enum { kBins = 32, kGrowthStep = 0x80000, kFirstCapacity = 512, kChunk = 16384 };
 
-// Nodes of at least this many primitives count their bins on the thread set.
-constexpr int64_t kParallelFrom = 1 << 16;
+// The passes of a node split on the thread set take chunks of at least this
+// many primitives, and only nodes of two chunks or more are split so.
+constexpr int64_t kMinChunk = 2048;
 
 struct _Info {
   float Min[4];
@@ -117,50 +121,67 @@ struct _Builder {
     return !(f > 0) ? 0 : f >= (float)(kBins - 1) ? kBins - 1 : (int)f;
   }
 
-  // Calls part(from, to, k) over the chunks of [0, n): on the thread set when
-  // parallel and n is large, and merge(k) for each chunk in order after.
-  template <typename Part, typename Merge>
-  static void Chunked(int64_t n, bool parallel, Part part, Merge merge)
+  // The number of chunks of chunk primitives in n; 1 (the calling thread
+  // alone) for a chunk of 0.
+  static int64_t Chunks(int64_t n, int64_t chunk)
   {
-    if (!parallel || n < kParallelFrom) {
+    return chunk > 0 && n > chunk ? (n + chunk - 1) / chunk : 1;
+  }
+
+  // Calls part(from, to, k) over the chunks of [0, n): on the thread set
+  // when there are several, and merge(k) for each chunk in order after.
+  template <typename Part, typename Merge>
+  static void Chunked(int64_t n, int64_t chunk, Part part, Merge merge)
+  {
+    const int64_t chunks = Chunks(n, chunk);
+    if (chunks == 1) {
       part(0, n, 0);
       merge(0);
       return;
     }
-    const int64_t chunks = (n + kChunk - 1) / kChunk;
-    _YThreads_ForEach(chunks, [&](int64_t k) { part(k * kChunk, std::min(n, (k + 1) * kChunk), k); });
+    _YThreads_ForEach(chunks, [&](int64_t k) { part(k * chunk, std::min(n, (k + 1) * chunk), k); });
     for (int64_t k = 0; k < chunks; k++)
       merge(k);
   }
 
   // Puts the first `left` entries of info and ids on the left side as the
-  // two-sided scan above does, on the thread set: the k-th entry below left
-  // that belongs right trades places with the k-th entry from the end that
-  // belongs left.
+  // two-sided scan below does, on the thread set in chunks of chunk entries:
+  // the k-th entry below left that belongs right trades places with the k-th
+  // entry from the end that belongs left. Every entry is classified once in
+  // the first pass, which also gives the bounds of each side's centroids.
   template <typename IsLeft>
-  static void _Partition(_Info *info, uint32_t *ids, int64_t n, int64_t left, IsLeft isLeft)
+  static void _Partition(_Info *info, uint32_t *ids, int64_t n, int64_t left, int64_t chunk,
+                         IsLeft isLeft, _Box *leftCentroids, _Box *rightCentroids)
   {
     // Chunks below left run upwards from 0, those above downwards from n.
-    const int64_t low = (left + kChunk - 1) / kChunk, high = (n - left + kChunk - 1) / kChunk;
-    const auto visit = [&](int64_t k, auto found) {
+    const int64_t low = (left + chunk - 1) / chunk, high = (n - left + chunk - 1) / chunk;
+    // seen(i, belongsLeft) for every entry of chunk k, in order.
+    const auto visit = [&](int64_t k, auto seen) {
       if (k < low) {
-        for (int64_t i = k * kChunk, end = std::min(left, i + kChunk); i < end; i++)
-          if (!isLeft(info[i]))
-            found(i);
+        for (int64_t i = k * chunk, end = std::min(left, i + chunk); i < end; i++)
+          seen(i, isLeft(info[i]));
       } else {
         k -= low;
-        for (int64_t i = n - k * kChunk - 1, end = std::max(left, n - (k + 1) * kChunk); i >= end;
+        for (int64_t i = n - k * chunk - 1, end = std::max(left, n - (k + 1) * chunk); i >= end;
              i--)
-          if (isLeft(info[i]))
-            found(i);
+          seen(i, isLeft(info[i]));
       }
     };
     std::vector<int64_t> first((size_t)(low + high + 1));
+    std::vector<_Box> sides((size_t)(2 * (low + high)));
     _YThreads_ForEach(low + high, [&](int64_t k) {
       int64_t count = 0;
-      visit(k, [&](int64_t) { count++; });
+      _Box &l = sides[(size_t)(2 * k)], &r = sides[(size_t)(2 * k + 1)];
+      visit(k, [&](int64_t i, bool belongsLeft) {
+        (belongsLeft ? l : r).Grow(info[i].Centroid, info[i].Centroid);
+        count += belongsLeft != (k < low);
+      });
       first[(size_t)k + 1] = count;
     });
+    for (int64_t k = 0; k < low + high; k++) {
+      leftCentroids->Grow(sides[(size_t)(2 * k)]);
+      rightCentroids->Grow(sides[(size_t)(2 * k + 1)]);
+    }
     // Running counts, each side from its own start.
     first[0] = 0;
     int64_t moved = 0;
@@ -174,7 +195,10 @@ struct _Builder {
     std::vector<uint32_t> below((size_t)moved), above((size_t)moved);
     _YThreads_ForEach(low + high, [&](int64_t k) {
       uint32_t *into = (k < low ? below.data() : above.data()) + first[(size_t)k];
-      visit(k, [&](int64_t i) { *into++ = (uint32_t)i; });
+      visit(k, [&](int64_t i, bool belongsLeft) {
+        if (belongsLeft != (k < low))
+          *into++ = (uint32_t)i;
+      });
     });
     _YThreads_ForEachChunk(moved, kChunk, [&](int64_t from, int64_t to) {
       for (int64_t m = from; m < to; m++) {
@@ -185,22 +209,22 @@ struct _Builder {
   }
 
   // Chooses the split of Ids[begin .. begin + n) and partitions them so; the
-  // passes over the primitives run on the thread set when parallel. The
-  // bounds of the centroids are taken from known when given (the parent's
-  // partition found them), else computed.
-  _Split Split(int64_t begin, int64_t n, bool parallel = false,
-               const _Box *known = nullptr) const
+  // passes over the primitives run on the thread set in chunks of chunk
+  // primitives (0: on the calling thread). The bounds of the centroids are
+  // taken from known when given (the parent's partition found them), else
+  // computed. Neither the chunks nor known change the split.
+  _Split Split(int64_t begin, int64_t n, int64_t chunk = 0, const _Box *known = nullptr) const
   {
     uint32_t *ids = Ids + begin;
     _Info *info = Info + begin;
-    const int64_t chunks = parallel && n >= kParallelFrom ? (n + kChunk - 1) / kChunk : 1;
+    const int64_t chunks = Chunks(n, chunk);
     _Box centroids;
     if (known)
       centroids = *known;
     else {
       std::vector<_Box> parts((size_t)(chunks > 1 ? chunks : 0));
       Chunked(
-          n, parallel,
+          n, chunk,
           [&](int64_t from, int64_t to, int64_t k) {
             _Box &into = chunks > 1 ? parts[(size_t)k] : centroids;
             for (int64_t i = from; i < to; i++)
@@ -235,7 +259,7 @@ struct _Builder {
                    cscale = _mm_setr_ps(scale[0], scale[1], scale[2], 0),
                    last = _mm_set1_ps((float)(kBins - 1)), zero = _mm_setzero_ps();
       Chunked(
-          n, parallel,
+          n, chunk,
           [&](int64_t from, int64_t to, int64_t k) {
             _BinSet &into = chunks > 1 ? parts[(size_t)k] : bins;
             if (chunks > 1)
@@ -291,15 +315,15 @@ struct _Builder {
       const auto left = [&](const _Info &p) {
         return _Bin(p.Centroid[a], centroids.Min[a], scale[a]) <= bestBin;
       };
+      s.CentroidsKnown = true;
       if (chunks > 1) {
         s.Left = 0;
         for (int k = 0; k <= bestBin; k++)
           s.Left += bins.Count[a][k];
-        _Partition(info, ids, n, s.Left, left);
+        _Partition(info, ids, n, s.Left, chunk, left, &s.LeftCentroids, &s.RightCentroids);
       } else {
         // Each entry is passed once, by i on the left or by j on the right:
         // its centroid then grows its side's bounds.
-        s.CentroidsKnown = true;
         int64_t i = 0, j = n;
         for (;;) {
           for (; i < j && left(info[i]); i++)
@@ -372,13 +396,16 @@ struct _Subtree {
   uint32_t Overlap;
   int Depth;
   std::vector<Y3dBVHNode> Nodes;
+  bool HasCentroids;              // the bounds of the centroids are known
+  _Box Centroids;
 };
 
 struct _Top {
   const _Builder &B;
   int64_t Threshold;
+  int64_t Threads;
   std::vector<_TopNode> Nodes;
-  std::vector<_Subtree> Subtrees;
+  std::deque<_Subtree> Subtrees;  // stays in place as it grows
 
   struct _Pending {
     int Index;
@@ -386,59 +413,121 @@ struct _Top {
     _Split Split;
   };
 
-  void Split(int64_t n, const float *lo, const float *hi)
+  // The top node p.Index as split by s, and its two children to be built.
+  void AddChildren(const _Pending &p, const _Split &s, _Pending *children)
+  {
+    const uint32_t childOverlap = s.LeftBox.Max[s.Axis] > s.RightBox.Min[s.Axis];
+    Nodes[(size_t)p.Index].Node = _Builder::Node(
+        p.Part.Lo, p.Part.Hi, p.Part.Overlap * Y3DBVH_OVERLAP + (uint32_t)s.Axis, 0);
+    for (int side = 0; side < 2; side++) {
+      const _Box &box = side ? s.RightBox : s.LeftBox;
+      _Pending &child = children[side];
+      child.Index = (int)Nodes.size();
+      child.Part = {side ? p.Part.Begin + s.Left : p.Part.Begin,
+                    side ? p.Part.N - s.Left : s.Left,
+                    {},
+                    {},
+                    childOverlap,
+                    p.Part.Depth + 1,
+                    {},
+                    s.CentroidsKnown,
+                    side ? s.RightCentroids : s.LeftCentroids};
+      memcpy(child.Part.Lo, box.Min, sizeof child.Part.Lo);
+      memcpy(child.Part.Hi, box.Max, sizeof child.Part.Hi);
+      (side ? Nodes[(size_t)p.Index].Right : Nodes[(size_t)p.Index].Left) = child.Index;
+      Nodes.emplace_back();
+    }
+  }
+
+  static const _Box *Known(const _Pending &p)
+  {
+    return p.Part.HasCentroids ? &p.Part.Centroids : nullptr;
+  }
+
+  // Builds the whole tree. While a level has fewer nodes than there are
+  // threads, its nodes are split one after the other, each on all threads
+  // in some four chunks per thread. The nodes below go to a queue, largest
+  // first, that every thread takes from until it is empty and no thread is
+  // still at work: a node above Threshold is split on its thread and its
+  // children queued, a smaller one built whole as a subtree. False when
+  // memory ran out.
+  bool Split(int64_t n, const float *lo, const float *hi)
   {
     std::vector<_Pending> level(1);
     level[0].Index = 0;
-    level[0].Part = {0, n, {}, {}, 0, 0, {}};
+    level[0].Part = {0, n, {}, {}, 0, 0, {}, false, {}};
     memcpy(level[0].Part.Lo, lo, sizeof level[0].Part.Lo);
     memcpy(level[0].Part.Hi, hi, sizeof level[0].Part.Hi);
     Nodes.emplace_back();
-    while (!level.empty()) {
-      std::vector<_Pending> split;
+    const auto small = [&](const _Pending &p) {
+      return p.Part.N <= Threshold || B.IsLeaf(p.Part.N, p.Part.Depth);
+    };
+    std::vector<_Pending> queue;
+    while (!level.empty() && (int64_t)level.size() < Threads) {
+      std::vector<_Pending> next;
       for (_Pending &p : level) {
-        if (p.Part.N <= Threshold || B.IsLeaf(p.Part.N, p.Part.Depth)) {
-          Nodes[(size_t)p.Index].Subtree = (int)Subtrees.size();
-          Subtrees.push_back(std::move(p.Part));
-        } else {
-          split.push_back(std::move(p));
+        const int64_t chunk = std::max(kMinChunk, (p.Part.N + 4 * Threads - 1) / (4 * Threads));
+        if (small(p) || p.Part.N < 2 * chunk) {
+          queue.push_back(std::move(p));
+          continue;
         }
+        const _Split s = B.Split(p.Part.Begin, p.Part.N, chunk, Known(p));
+        _Pending children[2];
+        AddChildren(p, s, children);
+        next.push_back(std::move(children[0]));
+        next.push_back(std::move(children[1]));
       }
-      std::vector<int64_t> serial;
-      for (size_t i = 0; i < split.size(); i++)
-        if (split[i].Part.N >= kParallelFrom)
-          split[i].Split = B.Split(split[i].Part.Begin, split[i].Part.N, true);
-        else
-          serial.push_back((int64_t)i);
-      _YThreads_ForEach((int64_t)serial.size(), [&](int64_t i) {
-        _Pending &p = split[(size_t)serial[(size_t)i]];
-        p.Split = B.Split(p.Part.Begin, p.Part.N);
-      });
-      level.clear();
-      for (const _Pending &p : split) {
-        const _Split &s = p.Split;
-        const uint32_t childOverlap = s.LeftBox.Max[s.Axis] > s.RightBox.Min[s.Axis];
-        Nodes[(size_t)p.Index].Node = _Builder::Node(
-            p.Part.Lo, p.Part.Hi, p.Part.Overlap * Y3DBVH_OVERLAP + (uint32_t)s.Axis, 0);
-        for (int side = 0; side < 2; side++) {
-          const _Box &box = side ? s.RightBox : s.LeftBox;
-          _Pending child;
-          child.Index = (int)Nodes.size();
-          child.Part = {side ? p.Part.Begin + s.Left : p.Part.Begin,
-                        side ? p.Part.N - s.Left : s.Left,
-                        {},
-                        {},
-                        childOverlap,
-                        p.Part.Depth + 1,
-                        {}};
-          memcpy(child.Part.Lo, box.Min, sizeof child.Part.Lo);
-          memcpy(child.Part.Hi, box.Max, sizeof child.Part.Hi);
-          (side ? Nodes[(size_t)p.Index].Right : Nodes[(size_t)p.Index].Left) = child.Index;
-          Nodes.emplace_back();
-          level.push_back(std::move(child));
-        }
-      }
+      level = std::move(next);
     }
+    for (_Pending &p : level)
+      queue.push_back(std::move(p));
+
+    const auto smaller = [](const _Pending &a, const _Pending &b) { return a.Part.N < b.Part.N; };
+    std::make_heap(queue.begin(), queue.end(), smaller);
+    std::mutex mutex;
+    std::condition_variable changed;
+    int64_t working = 0;
+    bool failed = false;
+    _YThreads_ForEach(Threads, [&](int64_t) {
+      std::unique_lock<std::mutex> lock(mutex);
+      for (;;) {
+        changed.wait(lock, [&] { return !queue.empty() || working == 0; });
+        if (queue.empty())
+          break;
+        std::pop_heap(queue.begin(), queue.end(), smaller);
+        _Pending p = std::move(queue.back());
+        queue.pop_back();
+        working++;
+        try {
+          if (small(p)) {
+            _Subtree *t = &Subtrees.emplace_back(std::move(p.Part));
+            Nodes[(size_t)p.Index].Subtree = (int)Subtrees.size() - 1;
+            lock.unlock();
+            t->Nodes.reserve((size_t)(2 * t->N / std::max<int64_t>(B.MaxLeaf, 1) + 1));
+            B.Build(t->Nodes, t->Begin, t->N, t->Lo, t->Hi, t->Overlap, t->Depth,
+                    t->HasCentroids ? &t->Centroids : nullptr);
+            lock.lock();
+          } else {
+            lock.unlock();
+            const _Split s = B.Split(p.Part.Begin, p.Part.N, 0, Known(p));
+            lock.lock();
+            _Pending children[2];
+            AddChildren(p, s, children);
+            for (_Pending &child : children) {
+              queue.push_back(std::move(child));
+              std::push_heap(queue.begin(), queue.end(), smaller);
+            }
+          }
+        } catch (...) {
+          if (!lock.owns_lock())
+            lock.lock();
+          failed = true;
+        }
+        working--;
+        changed.notify_all();
+      }
+    });
+    return !failed;
   }
 
   // The number of nodes below each top node, then where each is laid in
@@ -546,25 +635,10 @@ bool BuildBVHNodes(BVHObject *object, Y3dRTriangle **primitives, int64_t n,
   info = std::vector<_Info>();
   const _Builder builder{items.data(), ids.data(), bvh->MaxLeafPrimitives, bvh->MaxDepth};
   const int64_t threads = YThreads_OptimalThreadCount();
-  _Top top{builder, threads > 1 ? std::max<int64_t>(count / (8 * threads), 4096) : count, {}, {}};
+  _Top top{builder, threads > 1 ? std::max<int64_t>(count / (8 * threads), 4096) : count,
+           threads, {}, {}};
   try {
-    top.Split(count, bounds.Min, bounds.Max);
-    std::vector<size_t> bySize(top.Subtrees.size());
-    for (size_t i = 0; i < bySize.size(); i++)
-      bySize[i] = i;
-    std::sort(bySize.begin(), bySize.end(),
-              [&](size_t a, size_t b) { return top.Subtrees[a].N > top.Subtrees[b].N; });
-    bool failed = false;
-    _YThreads_ForEach((int64_t)bySize.size(), [&](int64_t i) {
-      _Subtree &t = top.Subtrees[bySize[(size_t)i]];
-      try {
-        t.Nodes.reserve((size_t)(2 * t.N / std::max<int64_t>(builder.MaxLeaf, 1) + 1));
-        builder.Build(t.Nodes, t.Begin, t.N, t.Lo, t.Hi, t.Overlap, t.Depth);
-      } catch (...) {
-        failed = true;
-      }
-    });
-    if (failed)
+    if (!top.Split(count, bounds.Min, bounds.Max))
       return false;
   } catch (...) {
     return false;
