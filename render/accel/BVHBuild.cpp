@@ -93,6 +93,15 @@ struct alignas(16) _BinSet {
   }
 };
 
+// _Box::HalfArea of the box lo .. hi, with the same products and sums.
+inline float _HalfArea(__m128 lo, __m128 hi)
+{
+  const __m128 d = _mm_sub_ps(hi, lo);
+  alignas(16) float p[4];
+  _mm_store_ps(p, _mm_mul_ps(d, _mm_shuffle_ps(d, d, _MM_SHUFFLE(3, 0, 2, 1))));
+  return p[0] + p[1] + p[2];
+}
+
 // Grows box by a bin's bounds, as _Box::Grow does.
 inline void _GrowBy(_Box &box, __m128 lo, __m128 hi)
 {
@@ -288,22 +297,34 @@ struct _Builder {
       for (int a = 0; a < 3; a++) {
         if (!(extent[a] > 0))
           continue;
+        // An empty bin leaves the box, the count and so the cost as they
+        // were: the right costs carry over, and on the left the same cost
+        // was offered at a lower bin already.
         float rightCost[kBins];
-        _Box box;
+        __m128 lo = _mm_set1_ps(1e30f), hi = _mm_set1_ps(-1e30f);
         int64_t count = 0;
+        float cost = -1.0f;
         for (int k = kBins - 1; k > 0; k--) {
-          _GrowBy(box, bins.Lo[a][k], bins.Hi[a][k]);
-          count += bins.Count[a][k];
-          rightCost[k] = count ? (float)count * box.HalfArea() : -1.0f;
+          if (bins.Count[a][k]) {
+            lo = _mm_min_ps(bins.Lo[a][k], lo);
+            hi = _mm_max_ps(bins.Hi[a][k], hi);
+            count += bins.Count[a][k];
+            cost = (float)count * _HalfArea(lo, hi);
+          }
+          rightCost[k] = cost;
         }
-        box = _Box();
+        lo = _mm_set1_ps(1e30f);
+        hi = _mm_set1_ps(-1e30f);
         count = 0;
         for (int k = 0; k < kBins - 1; k++) {
-          _GrowBy(box, bins.Lo[a][k], bins.Hi[a][k]);
-          count += bins.Count[a][k];
-          if (count == 0 || rightCost[k + 1] < 0)
+          if (!bins.Count[a][k])
             continue;
-          const float cost = (float)count * box.HalfArea() + rightCost[k + 1];
+          lo = _mm_min_ps(bins.Lo[a][k], lo);
+          hi = _mm_max_ps(bins.Hi[a][k], hi);
+          count += bins.Count[a][k];
+          if (rightCost[k + 1] < 0)
+            continue;
+          const float cost = (float)count * _HalfArea(lo, hi) + rightCost[k + 1];
           if (cost < best) {
             best = cost;
             bestBin = k;
@@ -337,8 +358,15 @@ struct _Builder {
         }
         s.Left = i;
       }
-      for (int k = 0; k < kBins; k++)
-        _GrowBy(k <= bestBin ? s.LeftBox : s.RightBox, bins.Lo[a][k], bins.Hi[a][k]);
+      __m128 sides[2][2] = {{_mm_set1_ps(1e30f), _mm_set1_ps(-1e30f)},
+                            {_mm_set1_ps(1e30f), _mm_set1_ps(-1e30f)}};
+      for (int k = 0; k < kBins; k++) {
+        __m128 *side = sides[k > bestBin];
+        side[0] = _mm_min_ps(bins.Lo[a][k], side[0]);
+        side[1] = _mm_max_ps(bins.Hi[a][k], side[1]);
+      }
+      _GrowBy(s.LeftBox, sides[0][0], sides[0][1]);
+      _GrowBy(s.RightBox, sides[1][0], sides[1][1]);
       return s;
     }
     for (int64_t i = 0; i < n; i++)
