@@ -19,6 +19,8 @@
 #include <cmath>
 #include <condition_variable>
 #include <deque>
+#include <memory>
+#include <new>
 #include <mutex>
 #include <vector>
 
@@ -35,6 +37,11 @@ struct _Info {
   float Min[4];
   float Max[4];
   float Centroid[4];
+};
+
+// Releases what AllocateRecords gave.
+struct _Free {
+  void operator()(void *p) const { free(p); }
 };
 
 struct _Box {
@@ -608,14 +615,12 @@ bool BuildBVHNodes(BVHObject *object, Y3dRTriangle **primitives, int64_t n,
                    std::vector<uint32_t> *order, float *boundsMin, float *boundsMax)
 {
   Y3dBVH *bvh = &object->Public;
-  std::vector<_Info> info;
-  std::vector<uint8_t> finite;
-  try {
-    info.resize((size_t)n);
-    finite.resize((size_t)n);
-  } catch (...) {
+  // The records are filled on the thread set: no pass of one thread sets
+  // them first.
+  std::unique_ptr<_Info[], _Free> info(AllocateRecords<_Info>(n));
+  std::unique_ptr<uint8_t[]> finite(new (std::nothrow) uint8_t[(size_t)n]);
+  if (!info || !finite)
     return false;
-  }
   _YThreads_ForEachChunk(n, kChunk, [&](int64_t from, int64_t to) {
     for (int64_t i = from; i < to; i++) {
       const Y3dRTriangle *tri = primitives[i];
@@ -652,16 +657,19 @@ bool BuildBVHNodes(BVHObject *object, Y3dRTriangle **primitives, int64_t n,
   memcpy(bvh->BBoxMin, bounds.Min, sizeof bounds.Min);
   memcpy(bvh->BBoxMax, bounds.Max, sizeof bounds.Max);
 
-  std::vector<_Info> items;
-  try {
-    items.resize((size_t)count);
-  } catch (...) {
-    return false;
+  // Only the finite primitives are built over, in order.
+  if (count < n) {
+    std::unique_ptr<_Info[], _Free> items(AllocateRecords<_Info>(count));
+    if (!items)
+      return false;
+    _YThreads_ForEachChunk(count, kChunk, [&](int64_t from, int64_t to) {
+      for (int64_t i = from; i < to; i++)
+        items[(size_t)i] = info[ids[(size_t)i]];
+    });
+    info = std::move(items);
   }
-  for (int64_t i = 0; i < count; i++)
-    items[(size_t)i] = info[ids[(size_t)i]];
-  info = std::vector<_Info>();
-  const _Builder builder{items.data(), ids.data(), bvh->MaxLeafPrimitives, bvh->MaxDepth};
+  finite.reset();
+  const _Builder builder{info.get(), ids.data(), bvh->MaxLeafPrimitives, bvh->MaxDepth};
   const int64_t threads = YThreads_OptimalThreadCount();
   _Top top{builder, threads > 1 ? std::max<int64_t>(count / (8 * threads), 4096) : count,
            threads, {}, {}};

@@ -5,9 +5,11 @@
 #define YRENDER_ACCEL_BVHINTERNAL_H
 
 #include "accel/TriangleBlocks.h"
+#include "ycore/Memory.h"
 #include "yrender/Accelerator.h"
 
 #include <stdint.h>
+#include <stdlib.h>
 
 #include <vector>
 
@@ -30,6 +32,17 @@ struct WideTree {
   int64_t NumOfBlocks;
   uint64_t Root;
 };
+
+// Room for count records of T, aligned for them and released with free;
+// large arrays on huge pages, so that the threads filling them meet few page
+// faults. Null when memory ran out.
+template <typename T> T *AllocateRecords(int64_t count)
+{
+  const size_t bytes = (size_t)std::max<int64_t>(count, 1) * sizeof(T);
+  static_assert(Y_LARGE_BLOCK % alignof(T) == 0 && sizeof(T) % alignof(T) == 0);
+  return (T *)(bytes >= Y_LARGE_BLOCK ? _Y_MallocLarge(bytes, false)
+                                      : aligned_alloc(alignof(T), bytes));
+}
 
 // The BVH object: the exported record first.
 struct BVHObject {

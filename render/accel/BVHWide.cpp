@@ -212,8 +212,7 @@ bool BuildWideTree(BVHObject *object, const std::vector<uint32_t> &order)
     for (size_t i = 0; i < parts.size(); i++)
       base[i + 1] = base[i] + parts[i].Out.size();
     tree.NumOfNodes = (int64_t)base.back();
-    tree.Nodes = (WideNode *)aligned_alloc(alignof(WideNode),
-                                           std::max<size_t>(1, (size_t)tree.NumOfNodes) * sizeof(WideNode));
+    tree.Nodes = AllocateRecords<WideNode>(tree.NumOfNodes);
     if (!tree.Nodes)
       return false;
     // A part's own node references are offset by where it is laid; a part
@@ -233,8 +232,7 @@ bool BuildWideTree(BVHObject *object, const std::vector<uint32_t> &order)
   } catch (...) {
     return false;
   }
-  tree.Blocks = (WideTriangles *)aligned_alloc(
-      alignof(WideTriangles), (size_t)std::max<int64_t>(tree.NumOfBlocks, 1) * sizeof(WideTriangles));
+  tree.Blocks = AllocateRecords<WideTriangles>(tree.NumOfBlocks);
   if (!tree.Blocks)
     return false;
   FillBlocks(tree.Blocks, leaves, [&](int64_t i) {

@@ -91,6 +91,36 @@ TEST(BVHBuild, BoundsAndGrowth)
   EXPECT_EQ(total, 3000);
 }
 
+TEST(BVHBuild, TrianglesWithCornersNotFiniteAreLeftOut)
+{
+  std::vector<Tri> tris = Soup(3000, 0.05f, 12);
+  size_t finite = tris.size();
+  for (size_t i = 0; i < tris.size(); i += 7, finite--)
+    tris[i][i % 3][(i / 3) % 3] = i % 2 ? NAN : -INFINITY;
+  Scene scene({MakeShape(tris)}, 2);
+  const Y3dBVH *bvh = scene.Accelerator->BVH;
+  ASSERT_NE(bvh, nullptr);
+  int64_t total = 0;
+  for (int64_t i = 0; i < bvh->NumOfNodes; i++)
+    if ((bvh->Nodes[i].Flags & 3) == 3)
+      total += bvh->Nodes[i].Flags >> 3;
+  EXPECT_EQ(total, (int64_t)finite);
+  // The finite triangles are found as a test of every triangle finds them.
+  int hits = 0;
+  for (const Y3dRay &r : Rays(Soup(3000, 0.05f, 12), 800, 3)) {
+    const BruteHit brute = BruteClosest(scene.Shapes, r);
+    Y3dRay ray = r;
+    Y3dRayHit hit = {};
+    ASSERT_EQ(Y3dRay_IntersectBVH(&scene.Thread, &ray, nullptr, &hit) != 0, brute.Hit);
+    if (!brute.Hit)
+      continue;
+    hits++;
+    EXPECT_EQ(hit.T, brute.T);
+    EXPECT_EQ(hit.Triangle, brute.Triangle);
+  }
+  EXPECT_GT(hits, 200);
+}
+
 TEST(BVHSearch, ShadowCountersAndMailboxes)
 {
   // Two triangles of one polygon, one of another; the ray passes all three.
