@@ -96,7 +96,9 @@ struct _Collapser {
 // The walk the searches share, nearest child first. leaf(first, count,
 // &limit) tests a leaf and may lower the limit beyond which boxes are
 // skipped; it returns true to end the walk. True when a leaf ended it.
-template <typename Leaf> bool _Walk(const WideTree &tree, const Y3dRay *ray, float limit, Leaf leaf)
+template <typename Leaf>
+[[gnu::always_inline]] inline bool _Walk(const WideTree &tree, const Y3dRay *ray, float limit,
+                                         Leaf leaf)
 {
   const float *o = ray->Origin, *inv = ray->InvDirection;
   const __m128 ox = _mm_set1_ps(o[0]), oy = _mm_set1_ps(o[1]), oz = _mm_set1_ps(o[2]);
@@ -248,15 +250,21 @@ void FreeWideTree(WideTree *tree)
   memset(tree, 0, sizeof *tree);
 }
 
-bool WideClosest(const WideTree &tree, Y3dRay *ray, const void *exclude, bool frontOnly,
-                 WideHit *best)
+namespace {
+
+// The closest-hit walk, compiled twice: for any x86-64 and with the AVX2
+// instruction encodings (no fused multiply-adds, so every result is the
+// same as the other's), chosen by the processor at run time.
+[[gnu::always_inline]] inline bool _Closest(const WideTree &tree, Y3dRay *ray,
+                                            const void *exclude, bool frontOnly, WideHit *best)
 {
   const Watertight w(ray);
   const RayLanes lanes(ray, w);
   const Faces faces = frontOnly ? Faces::Front : Faces::Both;
   best->T = 1e30f;
   best->Triangle = nullptr;
-  _Walk(tree, ray, best->T, [&](uint32_t first, uint32_t count, float *limit) {
+  _Walk(tree, ray, best->T, [&](uint32_t first, uint32_t count, float *limit)
+                                __attribute__((always_inline)) {
     for (uint32_t block = first; count > 0; block++) {
       const WideTriangles &b = tree.Blocks[block];
       const uint32_t n = std::min<uint32_t>(count, 4);
@@ -277,6 +285,27 @@ bool WideClosest(const WideTree &tree, Y3dRay *ray, const void *exclude, bool fr
     return false;
   });
   return best->Triangle != nullptr;
+}
+
+[[gnu::target("avx2")]] bool _ClosestAvx2(const WideTree &tree, Y3dRay *ray, const void *exclude,
+                                          bool frontOnly, WideHit *best)
+{
+  return _Closest(tree, ray, exclude, frontOnly, best);
+}
+
+bool _ClosestBase(const WideTree &tree, Y3dRay *ray, const void *exclude, bool frontOnly,
+                  WideHit *best)
+{
+  return _Closest(tree, ray, exclude, frontOnly, best);
+}
+
+} // namespace
+
+bool WideClosest(const WideTree &tree, Y3dRay *ray, const void *exclude, bool frontOnly,
+                 WideHit *best)
+{
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  return (avx2 ? _ClosestAvx2 : _ClosestBase)(tree, ray, exclude, frontOnly, best);
 }
 
 bool WideShadow(const WideTree &tree, Y3dRWAccelerator *thread, Y3dRay *ray, const void *exclude,
