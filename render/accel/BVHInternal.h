@@ -15,18 +15,23 @@
 
 namespace accel {
 
-// Four children's boxes, one axis bound per row, and their references: a
+// W children's boxes, one axis bound per row, and their references: a
 // node index, a leaf (kLeafBit, triangle count << 32, first block) or kEmpty.
-struct alignas(64) WideNode {
-  float Lo[3][4];
-  float Hi[3][4];
-  uint64_t Child[4];
+template <int W> struct alignas(64) WideNodeOf {
+  float Lo[3][W];
+  float Hi[3][W];
+  uint64_t Child[W];
 };
+using WideNode = WideNodeOf<4>;
+using WideNode8 = WideNodeOf<8>;
 
 inline constexpr uint64_t kLeafBit = 1ull << 63, kEmpty = ~0ull;
 
+// The search structure: nodes of four children, or of eight for the AVX2
+// walks where the processor runs them (one of the two arrays is set).
 struct WideTree {
   WideNode *Nodes;
+  WideNode8 *Nodes8;
   int64_t NumOfNodes;
   WideTriangles *Blocks;
   int64_t NumOfBlocks;
@@ -66,6 +71,10 @@ bool BuildBVHNodes(BVHObject *bvh, Y3dRTriangle **primitives, int64_t n,
 bool BuildWideTree(BVHObject *bvh, const std::vector<uint32_t> &order);
 
 void FreeWideTree(WideTree *tree);
+
+// The width of the search structures built from now on: 4, or 8 where the
+// processor runs AVX2; 0 (the start) the widest it runs. For tests of both.
+void SetWideTreeWidth(int width);
 
 // The closest hit over the wide tree: true with the hit record's u, v, the
 // distance, triangle and front flag in best.
