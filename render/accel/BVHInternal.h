@@ -72,10 +72,6 @@ bool BuildWideTree(BVHObject *bvh, const std::vector<uint32_t> &order);
 
 void FreeWideTree(WideTree *tree);
 
-// The width of the search structures built from now on: 4, or 8 where the
-// processor runs AVX2; 0 (the start) the widest it runs. For tests of both.
-void SetWideTreeWidth(int width);
-
 // The closest hit over the wide tree: true with the hit record's u, v, the
 // distance, triangle and front flag in best.
 struct WideHit {

@@ -5,6 +5,7 @@
 // nearest first; a closest-hit walk skips every box that starts beyond the
 // best hit so far.
 #include "ycore/ThreadJobs.h"
+#include "accel/Accelerators.h"
 #include "accel/BVHInternal.h"
 #include "accel/RayTests.h"
 
@@ -302,11 +303,6 @@ bool BuildWideTree(BVHObject *object, const std::vector<uint32_t> &order)
   return true;
 }
 
-void SetWideTreeWidth(int width)
-{
-  _Width = width == 8 && !_Avx2() ? 4 : width;
-}
-
 void FreeWideTree(WideTree *tree)
 {
   free(tree->Nodes);
@@ -416,3 +412,14 @@ bool WideShadow(const WideTree &tree, Y3dRWAccelerator *thread, Y3dRay *ray, con
 }
 
 } // namespace accel
+
+int _Y3dBVH_SearchWidth(const Y3dBVH *bvh)
+{
+  const accel::WideTree &tree = ((const accel::BVHObject *)bvh)->Wide;
+  return tree.Nodes8 ? 8 : tree.Nodes ? 4 : 0;
+}
+
+void _Y3dBVH_SetSearchWidth(int width)
+{
+  accel::_Width = width == 8 && !accel::_Avx2() ? 4 : width;
+}

@@ -165,13 +165,21 @@ struct Digest {
 // triangles repeated so that closest hits tie at equal distances. The
 // digests were taken from the builder and searches as they were before they
 // were made faster: the tree and every hit (triangle, distance, u, v, front
-// flag, hit point) must come out bit for bit the same.
-TEST(BVHBuild, TreeAndHitsMatchTheirDigests)
+// flag, hit point) must come out bit for bit the same, over search nodes of
+// either width.
+class BVHDigests : public ::testing::TestWithParam<int> {
+  void TearDown() override { _Y3dBVH_SetSearchWidth(0); }
+};
+
+TEST_P(BVHDigests, TreeAndHitsMatchTheirDigests)
 {
+  _Y3dBVH_SetSearchWidth(GetParam());
   std::vector<Tri> tris = Soup(120000, 0.012f, 31);
   for (size_t i = 0; i < 2000; i++)
     tris.push_back(tris[i * 37]);
   Scene scene({MakeShape(tris)}, 2);
+  EXPECT_EQ(_Y3dBVH_SearchWidth(scene.Accelerator->BVH),
+            GetParam() == 8 && __builtin_cpu_supports("avx2") ? 8 : 4);
   const Y3dBVH *bvh = scene.Accelerator->BVH;
   ASSERT_NE(bvh, nullptr);
   const Y3dRTriangle *first = &scene.Shapes[0]->triangles[0];
@@ -204,6 +212,15 @@ TEST(BVHBuild, TreeAndHitsMatchTheirDigests)
       Y3dRay ray = r;
       Y3dRayHit hit = {};
       const int hitSomething = search(&scene.Thread, &ray, nullptr, &hit);
+      if (search == Y3dRay_IntersectBVH) {
+        // A shadow ray is blocked exactly from the closest hit's distance on.
+        Y3dRay shadow = r;
+        const float reach = hitSomething ? hit.T : 1e30f;
+        EXPECT_EQ(Y3dShadowRay_IntersectBVH(&scene.Thread, &shadow, nullptr, reach),
+                  hitSomething);
+        EXPECT_FALSE(Y3dShadowRay_IntersectBVH(&scene.Thread, &shadow, nullptr,
+                                               std::nextafter(reach, 0.0f)));
+      }
       hits.Add(hitSomething);
       if (!hitSomething)
         continue;
@@ -218,6 +235,8 @@ TEST(BVHBuild, TreeAndHitsMatchTheirDigests)
   EXPECT_GT(found, 4000);
   EXPECT_EQ(hits.Value, 0x26b86c6887f41a28ull) << std::hex << hits.Value;
 }
+
+INSTANTIATE_TEST_SUITE_P(Widths, BVHDigests, ::testing::Values(4, 8));
 
 } // namespace bvh_test
 
