@@ -30,8 +30,9 @@ namespace {
 enum { kBins = 32, kGrowthStep = 0x80000, kFirstCapacity = 512, kChunk = 16384 };
 
 // The passes of a node split on the thread set take chunks of at least this
-// many primitives, and only nodes of two chunks or more are split so.
-constexpr int64_t kMinChunk = 2048;
+// many primitives, and only nodes of kParallelFrom or more are split so:
+// every pass on the thread set starts its threads anew.
+constexpr int64_t kMinChunk = 8192, kParallelFrom = 1 << 16;
 
 struct _Info {
   float Min[4];
@@ -502,7 +503,7 @@ struct _Top {
       std::vector<_Pending> next;
       for (_Pending &p : level) {
         const int64_t chunk = std::max(kMinChunk, (p.Part.N + 4 * Threads - 1) / (4 * Threads));
-        if (small(p) || p.Part.N < 2 * chunk) {
+        if (small(p) || p.Part.N < std::max(kParallelFrom, 2 * chunk)) {
           queue.push_back(std::move(p));
           continue;
         }
@@ -578,8 +579,10 @@ struct _Top {
     return t.Count;
   }
 
-  // Lays every node down at its place; the subtrees on the thread set.
-  void Emit(Y3dBVHNode *nodes) const
+  // Lays every node down at its place, the subtrees on the thread set: a
+  // subtree first fills its range of the pool with the primitives of its
+  // range of ids, then its leaves point into it.
+  void Emit(Y3dBVHNode *nodes, Y3dRTriangle **pool, Y3dRTriangle *const *primitives) const
   {
     _YThreads_ForEach((int64_t)Nodes.size(), [&](int64_t index) {
       const _TopNode &t = Nodes[(size_t)index];
@@ -588,11 +591,19 @@ struct _Top {
         nodes[t.At].Flags |= (uint32_t)Nodes[(size_t)t.Right].At << 3;
         return;
       }
+      const _Subtree &sub = Subtrees[(size_t)t.Subtree];
+      for (int64_t i = sub.Begin; i < sub.Begin + sub.N; i++)
+        pool[i] = primitives[B.Ids[i]];
       const uint32_t base = (uint32_t)t.At;
       Y3dBVHNode *into = nodes + t.At;
-      for (Y3dBVHNode node : Subtrees[(size_t)t.Subtree].Nodes) {
-        if ((node.Flags & 3) != Y3DBVH_LEAF)
+      for (Y3dBVHNode node : sub.Nodes) {
+        if ((node.Flags & 3) != Y3DBVH_LEAF) {
           node.Flags = (node.Flags & 7) | (((node.Flags >> 3) + base) << 3);
+        } else {
+          Y3dRTriangle **first = pool + (uintptr_t)node.Primitives;
+          const uint32_t k = node.Flags >> 3;
+          node.Primitives = k == 0 ? nullptr : k == 1 ? (void *)*first : (void *)first;
+        }
         *into++ = node;
       }
     });
@@ -687,22 +698,8 @@ bool BuildBVHNodes(BVHObject *object, Y3dRTriangle **primitives, int64_t n,
   if (!bvh->Nodes || !object->LeafPool)
     return false;
   bvh->NumOfAllocatedNodes = capacity;
-  top.Emit(bvh->Nodes);
+  top.Emit(bvh->Nodes, object->LeafPool, primitives);
   bvh->NumOfNodes = nodes;
-  _YThreads_ForEachChunk(count, kChunk, [&](int64_t from, int64_t to) {
-    for (int64_t i = from; i < to; i++)
-      object->LeafPool[i] = primitives[ids[(size_t)i]];
-  });
-  _YThreads_ForEachChunk(nodes, kChunk, [&](int64_t from, int64_t to) {
-    for (int64_t i = from; i < to; i++) {
-      Y3dBVHNode &node = bvh->Nodes[i];
-      if ((node.Flags & 3) != Y3DBVH_LEAF)
-        continue;
-      Y3dRTriangle **first = object->LeafPool + (uintptr_t)node.Primitives;
-      const uint32_t k = node.Flags >> 3;
-      node.Primitives = k == 0 ? nullptr : k == 1 ? (void *)*first : (void *)first;
-    }
-  });
   return true;
 }
 
