@@ -1,27 +1,31 @@
 // The BVH build: top-down, each node split where the surface-area cost over
 // 32 bins of the centroid bounds per axis is lowest; nodes of identical
-// centroids split off their last primitive. The top levels are split level
-// by level on the thread set until there are a few subtrees per processor;
-// those are built on the thread set into lists of their own and then laid
-// down in depth-first order, first child adjacent, each subtree into the
-// range its place reserves. Triangles with a corner that is not finite are
-// left out.
+// centroids split off their last primitive. The bins are counted with SSE
+// and a child takes the bounds of its centroids from its parent's partition.
+// The top levels are split level by level, each large node on all threads,
+// while a level has fewer nodes than there are threads; the nodes below are
+// taken from a queue, largest first, by every thread: split and their
+// children queued while above a few subtrees' worth per processor, else
+// built whole into lists of their own. The lists are then laid down in
+// depth-first order, first child adjacent, each subtree into the range its
+// place reserves. Neither the threads nor the order of the work change the
+// tree. Triangles with a corner that is not finite are left out.
 #include "ycore/ThreadJobs.h"
 #include "accel/BVHInternal.h"
 #include "accel/RayTests.h"
 
 #include <stdlib.h>
 #include <string.h>
-#include <xmmintrin.h>
 #include <emmintrin.h>
+#include <xmmintrin.h>
 
 #include <algorithm>
 #include <cmath>
 #include <condition_variable>
 #include <deque>
 #include <memory>
-#include <new>
 #include <mutex>
+#include <new>
 #include <vector>
 
 namespace accel {
@@ -404,7 +408,7 @@ struct _Builder {
       return;
     }
     out.push_back(Node(lo, hi, overlap * Y3DBVH_OVERLAP, 0));
-    const _Split s = Split(begin, n, false, centroids);
+    const _Split s = Split(begin, n, 0, centroids);
     const uint32_t childOverlap = s.LeftBox.Max[s.Axis] > s.RightBox.Min[s.Axis];
     out[index].Flags |= (uint32_t)s.Axis;
     Build(out, begin, s.Left, s.LeftBox.Min, s.LeftBox.Max, childOverlap, depth + 1,
