@@ -167,46 +167,51 @@ template <int W, typename Leaf>
   int top = 0;
   stack[top++] = {tree.Root, 0.0f};
   while (top > 0) {
-    const Entry e = stack[--top];
+    Entry e = stack[--top];
     if (e.T > limit + limit * kSlack)
       continue;
-    if (e.Ref & kLeafBit) {
-      if (leaf((uint32_t)e.Ref, (uint32_t)((e.Ref & ~kLeafBit) >> 32), &limit))
-        return true;
-      continue;
-    }
-    const WideNodeOf<W> &node = nodes[e.Ref];
-    alignas(32) float t[W];
-    int mask = boxes.Test(node, limit + limit * kSlack, t);
-    if (!mask)
-      continue;
-    // The hit children, farthest pushed first.
-    Entry hits[W];
-    int n = 0;
-    for (; mask; mask &= mask - 1) {
-      const int k = __builtin_ctz((unsigned)mask);
-      if (node.Child[k] == kEmpty)
-        continue;
-      Entry entry = {node.Child[k], t[k]};
-      int j = n++;
-      for (; j > 0 && hits[j - 1].T < entry.T; j--)
-        hits[j] = hits[j - 1];
-      hits[j] = entry;
-    }
-    for (int k = 0; k < n; k++) {
-      // Every child pushed is likely to be opened: start loading it now.
-      const uint64_t ref = hits[k].Ref;
-      if (ref & kLeafBit) {
-        const uint32_t count = (uint32_t)((ref & ~kLeafBit) >> 32);
-        const char *p = (const char *)&tree.Blocks[(uint32_t)ref];
-        const char *end = (const char *)(&tree.Blocks[(uint32_t)ref] + (count + 3) / 4);
-        for (; p < end; p += 64)
-          _mm_prefetch(p, _MM_HINT_T0);
-      } else {
-        for (size_t line = 0; line < sizeof(WideNodeOf<W>); line += 64)
-          _mm_prefetch((const char *)&nodes[ref] + line, _MM_HINT_T0);
+    // Down from e: the nearest child of each node is taken up at once, as if
+    // pushed and popped.
+    for (;;) {
+      if (e.Ref & kLeafBit) {
+        if (leaf((uint32_t)e.Ref, (uint32_t)((e.Ref & ~kLeafBit) >> 32), &limit))
+          return true;
+        break;
       }
-      stack[top++] = hits[k];
+      const WideNodeOf<W> &node = nodes[e.Ref];
+      alignas(32) float t[W];
+      int mask = boxes.Test(node, limit + limit * kSlack, t);
+      // The hit children, farthest first.
+      Entry hits[W];
+      int n = 0;
+      for (; mask; mask &= mask - 1) {
+        const int k = __builtin_ctz((unsigned)mask);
+        if (node.Child[k] == kEmpty)
+          continue;
+        Entry entry = {node.Child[k], t[k]};
+        int j = n++;
+        for (; j > 0 && hits[j - 1].T < entry.T; j--)
+          hits[j] = hits[j - 1];
+        hits[j] = entry;
+      }
+      if (n == 0)
+        break;
+      for (int k = 0; k < n - 1; k++) {
+        // Every child pushed is likely to be opened: start loading it now.
+        const uint64_t ref = hits[k].Ref;
+        if (ref & kLeafBit) {
+          const uint32_t count = (uint32_t)((ref & ~kLeafBit) >> 32);
+          const char *p = (const char *)&tree.Blocks[(uint32_t)ref];
+          const char *end = (const char *)(&tree.Blocks[(uint32_t)ref] + (count + 3) / 4);
+          for (; p < end; p += 64)
+            _mm_prefetch(p, _MM_HINT_T0);
+        } else {
+          for (size_t line = 0; line < sizeof(WideNodeOf<W>); line += 64)
+            _mm_prefetch((const char *)&nodes[ref] + line, _MM_HINT_T0);
+        }
+        stack[top++] = hits[k];
+      }
+      e = hits[n - 1];
     }
   }
   return false;
