@@ -484,18 +484,19 @@ struct _Top {
     return p.Part.HasCentroids ? &p.Part.Centroids : nullptr;
   }
 
-  // Builds the whole tree. While a level has fewer nodes than there are
+  // Builds the whole tree over n primitives of the given bounds and bounds
+  // of centroids. While a level has fewer nodes than there are
   // threads, its nodes are split one after the other, each on all threads
   // in some four chunks per thread. The nodes below go to a queue, largest
   // first, that every thread takes from until it is empty and no thread is
   // still at work: a node above Threshold is split on its thread and its
   // children queued, a smaller one built whole as a subtree. False when
   // memory ran out.
-  bool Split(int64_t n, const float *lo, const float *hi)
+  bool Split(int64_t n, const float *lo, const float *hi, const _Box &centroids)
   {
     std::vector<_Pending> level(1);
     level[0].Index = 0;
-    level[0].Part = {0, n, {}, {}, 0, 0, {}, false, {}};
+    level[0].Part = {0, n, {}, {}, 0, 0, {}, true, centroids};
     memcpy(level[0].Part.Lo, lo, sizeof level[0].Part.Lo);
     memcpy(level[0].Part.Hi, hi, sizeof level[0].Part.Hi);
     Nodes.emplace_back();
@@ -634,9 +635,23 @@ bool BuildBVHNodes(BVHObject *object, Y3dRTriangle **primitives, int64_t n,
   // them first.
   std::unique_ptr<_Info[], _Free> info(AllocateRecords<_Info>(n));
   std::unique_ptr<uint8_t[]> finite(new (std::nothrow) uint8_t[(size_t)n]);
+  // The bounds of the finite boxes and of their centroids, per range the
+  // threads took (merged in order, they are those of one pass in order).
+  struct Bounds {
+    _Box Boxes, Centroids;
+  };
+  std::vector<Bounds> parts;
+  std::vector<uint32_t> &ids = *order;
+  try {
+    parts.resize((size_t)((n + kChunk - 1) / kChunk));
+    ids.reserve((size_t)n);
+  } catch (...) {
+    return false;
+  }
   if (!info || !finite)
     return false;
   _YThreads_ForEachChunk(n, kChunk, [&](int64_t from, int64_t to) {
+    Bounds &part = parts[(size_t)(from / kChunk)];
     for (int64_t i = from; i < to; i++) {
       const Y3dRTriangle *tri = primitives[i];
       _Info &p = info[(size_t)i];
@@ -645,20 +660,20 @@ bool BuildBVHNodes(BVHObject *object, Y3dRTriangle **primitives, int64_t n,
       for (int a = 0; a < 3; a++)
         p.Centroid[a] = (float)(((double)p.Max[a] - p.Min[a]) * 0.5 + p.Min[a]);
       p.Min[3] = p.Max[3] = p.Centroid[3] = 0;
+      if (finite[(size_t)i]) {
+        part.Boxes.Grow(p.Min, p.Max);
+        part.Centroids.Grow(p.Centroid, p.Centroid);
+      }
     }
   });
-  std::vector<uint32_t> &ids = *order;
-  _Box bounds;
-  try {
-    ids.reserve((size_t)n);
-  } catch (...) {
-    return false;
+  _Box bounds, centroids;
+  for (const Bounds &part : parts) {
+    bounds.Grow(part.Boxes);
+    centroids.Grow(part.Centroids);
   }
   for (int64_t i = 0; i < n; i++)
-    if (finite[(size_t)i]) {
+    if (finite[(size_t)i])
       ids.push_back((uint32_t)i);
-      bounds.Grow(info[(size_t)i].Min, info[(size_t)i].Max);
-    }
   const int64_t count = (int64_t)ids.size();
   if (count == 0)
     return false;
@@ -689,7 +704,7 @@ bool BuildBVHNodes(BVHObject *object, Y3dRTriangle **primitives, int64_t n,
   _Top top{builder, threads > 1 ? std::max<int64_t>(count / (8 * threads), 4096) : count,
            threads, {}, {}};
   try {
-    if (!top.Split(count, bounds.Min, bounds.Max))
+    if (!top.Split(count, bounds.Min, bounds.Max, centroids))
       return false;
   } catch (...) {
     return false;
