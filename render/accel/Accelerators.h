@@ -35,6 +35,12 @@ void _Y3dKDTree_RefreshTriangles(Y3dKDTree *tree);
    random then misses far fewer address translations. */
 void _Y3d_AdviseHugePages(void *p, size_t bytes);
 
+/* The number of children of the BVH's search nodes: 8 where the processor
+   runs AVX2, else 4. The setting makes the builds from then on use 4 or 8
+   (8 only where the processor runs AVX2); 0, the start, the widest. */
+int _Y3dBVH_SearchWidth(const Y3dBVH *bvh);
+void _Y3dBVH_SetSearchWidth(int width);
+
 /* Frees the grid's cells and zeroes its counts. */
 void _Y3dUniformGrid_FreeCells(Y3dUniformGrid *grid);
 

@@ -57,7 +57,7 @@ const WideTree *_TreeOf(const Y3dRWAccelerator *thread)
   if (!thread || !thread->BVH || thread->BVH->NumOfNodes <= 0)
     return nullptr;
   const WideTree &tree = ((const BVHObject *)thread->BVH)->Wide;
-  return tree.Nodes ? &tree : nullptr;
+  return tree.Nodes || tree.Nodes8 ? &tree : nullptr;
 }
 
 template <Faces F>

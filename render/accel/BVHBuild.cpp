@@ -1,20 +1,31 @@
 // The BVH build: top-down, each node split where the surface-area cost over
 // 32 bins of the centroid bounds per axis is lowest; nodes of identical
-// centroids split off their last primitive. The top levels are split level
-// by level on the thread set until there are a few subtrees per processor;
-// those are built on the thread set into lists of their own and then laid
-// down in depth-first order, first child adjacent, each subtree into the
-// range its place reserves. Triangles with a corner that is not finite are
-// left out.
+// centroids split off their last primitive. The bins are counted with SSE
+// and a child takes the bounds of its centroids from its parent's partition.
+// The top levels are split level by level, each large node on all threads,
+// while a level has fewer nodes than there are threads; the nodes below are
+// taken from a queue, largest first, by every thread: split and their
+// children queued while above a few subtrees' worth per processor, else
+// built whole into lists of their own. The lists are then laid down in
+// depth-first order, first child adjacent, each subtree into the range its
+// place reserves. Neither the threads nor the order of the work change the
+// tree. Triangles with a corner that is not finite are left out.
 #include "ycore/ThreadJobs.h"
 #include "accel/BVHInternal.h"
 #include "accel/RayTests.h"
 
 #include <stdlib.h>
 #include <string.h>
+#include <emmintrin.h>
+#include <xmmintrin.h>
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <new>
 #include <vector>
 
 namespace accel {
@@ -22,13 +33,20 @@ namespace {
 
 enum { kBins = 32, kGrowthStep = 0x80000, kFirstCapacity = 512, kChunk = 16384 };
 
-// Nodes of at least this many primitives count their bins on the thread set.
-constexpr int64_t kParallelFrom = 1 << 16;
+// The passes of a node split on the thread set take chunks of at least this
+// many primitives, and only nodes of kParallelFrom or more are split so:
+// every pass on the thread set starts its threads anew.
+constexpr int64_t kMinChunk = 8192, kParallelFrom = 1 << 16;
 
 struct _Info {
   float Min[4];
   float Max[4];
   float Centroid[4];
+};
+
+// Releases what AllocateRecords gave.
+struct _Free {
+  void operator()(void *p) const { free(p); }
 };
 
 struct _Box {
@@ -49,12 +67,61 @@ struct _Box {
   }
 };
 
-// How an interior node divides its primitives.
+// How an interior node divides its primitives, and the bounds of the two
+// children's centroids when the partition found them on its way.
 struct _Split {
   int Axis;
   int64_t Left;                   // primitives in the first child
   _Box LeftBox, RightBox;
+  bool CentroidsKnown = false;
+  _Box LeftCentroids, RightCentroids;
 };
+
+// The bins of a node, one row per axis: the boxes as SSE vectors (the
+// fourth lane is unused) and the counts. The boxes grow with the operands in
+// the order of _Box::Grow, so every bound comes out as the scalar one would.
+struct alignas(16) _BinSet {
+  __m128 Lo[3][kBins], Hi[3][kBins];
+  int64_t Count[3][kBins];
+
+  void Clear()
+  {
+    const __m128 lo = _mm_set1_ps(1e30f), hi = _mm_set1_ps(-1e30f);
+    for (int a = 0; a < 3; a++)
+      for (int b = 0; b < kBins; b++) {
+        Lo[a][b] = lo;
+        Hi[a][b] = hi;
+        Count[a][b] = 0;
+      }
+  }
+  void Merge(const _BinSet &o)
+  {
+    for (int a = 0; a < 3; a++)
+      for (int b = 0; b < kBins; b++) {
+        Lo[a][b] = _mm_min_ps(o.Lo[a][b], Lo[a][b]);
+        Hi[a][b] = _mm_max_ps(o.Hi[a][b], Hi[a][b]);
+        Count[a][b] += o.Count[a][b];
+      }
+  }
+};
+
+// _Box::HalfArea of the box lo .. hi, with the same products and sums.
+inline float _HalfArea(__m128 lo, __m128 hi)
+{
+  const __m128 d = _mm_sub_ps(hi, lo);
+  alignas(16) float p[4];
+  _mm_store_ps(p, _mm_mul_ps(d, _mm_shuffle_ps(d, d, _MM_SHUFFLE(3, 0, 2, 1))));
+  return p[0] + p[1] + p[2];
+}
+
+// Grows box by a bin's bounds, as _Box::Grow does.
+inline void _GrowBy(_Box &box, __m128 lo, __m128 hi)
+{
+  alignas(16) float l[4], h[4];
+  _mm_store_ps(l, lo);
+  _mm_store_ps(h, hi);
+  box.Grow(l, h);
+}
 
 // Info and Ids run side by side: entry i of Info belongs to primitive Ids[i],
 // and a split moves both, so that every pass over a node reads its
@@ -75,56 +142,67 @@ struct _Builder {
     return !(f > 0) ? 0 : f >= (float)(kBins - 1) ? kBins - 1 : (int)f;
   }
 
-  struct Bin {
-    int64_t Count = 0;
-    _Box Box;
-  };
-  using Bins = Bin[3][kBins];
-
-  // Calls part(from, to, k) over the chunks of [0, n): on the thread set when
-  // parallel and n is large, and merge(k) for each chunk in order after.
-  template <typename Part, typename Merge>
-  static void Chunked(int64_t n, bool parallel, Part part, Merge merge)
+  // The number of chunks of chunk primitives in n; 1 (the calling thread
+  // alone) for a chunk of 0.
+  static int64_t Chunks(int64_t n, int64_t chunk)
   {
-    if (!parallel || n < kParallelFrom) {
+    return chunk > 0 && n > chunk ? (n + chunk - 1) / chunk : 1;
+  }
+
+  // Calls part(from, to, k) over the chunks of [0, n): on the thread set
+  // when there are several, and merge(k) for each chunk in order after.
+  template <typename Part, typename Merge>
+  static void Chunked(int64_t n, int64_t chunk, Part part, Merge merge)
+  {
+    const int64_t chunks = Chunks(n, chunk);
+    if (chunks == 1) {
       part(0, n, 0);
       merge(0);
       return;
     }
-    const int64_t chunks = (n + kChunk - 1) / kChunk;
-    _YThreads_ForEach(chunks, [&](int64_t k) { part(k * kChunk, std::min(n, (k + 1) * kChunk), k); });
+    _YThreads_ForEach(chunks, [&](int64_t k) { part(k * chunk, std::min(n, (k + 1) * chunk), k); });
     for (int64_t k = 0; k < chunks; k++)
       merge(k);
   }
 
   // Puts the first `left` entries of info and ids on the left side as the
-  // two-sided scan above does, on the thread set: the k-th entry below left
-  // that belongs right trades places with the k-th entry from the end that
-  // belongs left.
+  // two-sided scan below does, on the thread set in chunks of chunk entries:
+  // the k-th entry below left that belongs right trades places with the k-th
+  // entry from the end that belongs left. Every entry is classified once in
+  // the first pass, which also gives the bounds of each side's centroids.
   template <typename IsLeft>
-  static void _Partition(_Info *info, uint32_t *ids, int64_t n, int64_t left, IsLeft isLeft)
+  static void _Partition(_Info *info, uint32_t *ids, int64_t n, int64_t left, int64_t chunk,
+                         IsLeft isLeft, _Box *leftCentroids, _Box *rightCentroids)
   {
     // Chunks below left run upwards from 0, those above downwards from n.
-    const int64_t low = (left + kChunk - 1) / kChunk, high = (n - left + kChunk - 1) / kChunk;
-    const auto visit = [&](int64_t k, auto found) {
+    const int64_t low = (left + chunk - 1) / chunk, high = (n - left + chunk - 1) / chunk;
+    // seen(i, belongsLeft) for every entry of chunk k, in order.
+    const auto visit = [&](int64_t k, auto seen) {
       if (k < low) {
-        for (int64_t i = k * kChunk, end = std::min(left, i + kChunk); i < end; i++)
-          if (!isLeft(info[i]))
-            found(i);
+        for (int64_t i = k * chunk, end = std::min(left, i + chunk); i < end; i++)
+          seen(i, isLeft(info[i]));
       } else {
         k -= low;
-        for (int64_t i = n - k * kChunk - 1, end = std::max(left, n - (k + 1) * kChunk); i >= end;
+        for (int64_t i = n - k * chunk - 1, end = std::max(left, n - (k + 1) * chunk); i >= end;
              i--)
-          if (isLeft(info[i]))
-            found(i);
+          seen(i, isLeft(info[i]));
       }
     };
     std::vector<int64_t> first((size_t)(low + high + 1));
+    std::vector<_Box> sides((size_t)(2 * (low + high)));
     _YThreads_ForEach(low + high, [&](int64_t k) {
       int64_t count = 0;
-      visit(k, [&](int64_t) { count++; });
+      _Box &l = sides[(size_t)(2 * k)], &r = sides[(size_t)(2 * k + 1)];
+      visit(k, [&](int64_t i, bool belongsLeft) {
+        (belongsLeft ? l : r).Grow(info[i].Centroid, info[i].Centroid);
+        count += belongsLeft != (k < low);
+      });
       first[(size_t)k + 1] = count;
     });
+    for (int64_t k = 0; k < low + high; k++) {
+      leftCentroids->Grow(sides[(size_t)(2 * k)]);
+      rightCentroids->Grow(sides[(size_t)(2 * k + 1)]);
+    }
     // Running counts, each side from its own start.
     first[0] = 0;
     int64_t moved = 0;
@@ -138,7 +216,10 @@ struct _Builder {
     std::vector<uint32_t> below((size_t)moved), above((size_t)moved);
     _YThreads_ForEach(low + high, [&](int64_t k) {
       uint32_t *into = (k < low ? below.data() : above.data()) + first[(size_t)k];
-      visit(k, [&](int64_t i) { *into++ = (uint32_t)i; });
+      visit(k, [&](int64_t i, bool belongsLeft) {
+        if (belongsLeft != (k < low))
+          *into++ = (uint32_t)i;
+      });
     });
     _YThreads_ForEachChunk(moved, kChunk, [&](int64_t from, int64_t to) {
       for (int64_t m = from; m < to; m++) {
@@ -149,17 +230,22 @@ struct _Builder {
   }
 
   // Chooses the split of Ids[begin .. begin + n) and partitions them so; the
-  // passes over the primitives run on the thread set when parallel.
-  _Split Split(int64_t begin, int64_t n, bool parallel = false) const
+  // passes over the primitives run on the thread set in chunks of chunk
+  // primitives (0: on the calling thread). The bounds of the centroids are
+  // taken from known when given (the parent's partition found them), else
+  // computed. Neither the chunks nor known change the split.
+  _Split Split(int64_t begin, int64_t n, int64_t chunk = 0, const _Box *known = nullptr) const
   {
     uint32_t *ids = Ids + begin;
     _Info *info = Info + begin;
-    const int64_t chunks = parallel && n >= kParallelFrom ? (n + kChunk - 1) / kChunk : 1;
+    const int64_t chunks = Chunks(n, chunk);
     _Box centroids;
-    {
+    if (known)
+      centroids = *known;
+    else {
       std::vector<_Box> parts((size_t)(chunks > 1 ? chunks : 0));
       Chunked(
-          n, parallel,
+          n, chunk,
           [&](int64_t from, int64_t to, int64_t k) {
             _Box &into = chunks > 1 ? parts[(size_t)k] : centroids;
             for (int64_t i = from; i < to; i++)
@@ -182,29 +268,40 @@ struct _Builder {
       s.Left = 1;
       std::rotate(ids, ids + n - 1, ids + n);
       std::rotate(info, info + n - 1, info + n);
+      s.CentroidsKnown = true;
+      s.LeftCentroids = s.RightCentroids = centroids;
     } else {
-      Bins bins;
-      std::vector<Bins> parts((size_t)(chunks > 1 ? chunks : 0));
+      _BinSet bins;
+      bins.Clear();
+      std::vector<_BinSet> parts((size_t)(chunks > 1 ? chunks : 0));
+      // The bin of every axis at once, as _Bin computes it: below 0 or NaN
+      // gives 0, from kBins - 1 on kBins - 1.
+      const __m128 cmin = _mm_setr_ps(centroids.Min[0], centroids.Min[1], centroids.Min[2], 0),
+                   cscale = _mm_setr_ps(scale[0], scale[1], scale[2], 0),
+                   last = _mm_set1_ps((float)(kBins - 1)), zero = _mm_setzero_ps();
       Chunked(
-          n, parallel,
+          n, chunk,
           [&](int64_t from, int64_t to, int64_t k) {
-            Bin(*into)[kBins] = chunks > 1 ? parts[(size_t)k] : bins;
+            _BinSet &into = chunks > 1 ? parts[(size_t)k] : bins;
+            if (chunks > 1)
+              into.Clear();
             for (int64_t i = from; i < to; i++) {
               const _Info &p = info[i];
+              const __m128 f = _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(p.Centroid), cmin), cscale);
+              alignas(16) int32_t bin[4];
+              _mm_store_si128((__m128i *)bin,
+                              _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(f, zero), last)));
+              const __m128 lo = _mm_loadu_ps(p.Min), hi = _mm_loadu_ps(p.Max);
               for (int a = 0; a < 3; a++) {
-                Bin &b = into[a][_Bin(p.Centroid[a], centroids.Min[a], scale[a])];
-                b.Count++;
-                b.Box.Grow(p.Min, p.Max);
+                into.Lo[a][bin[a]] = _mm_min_ps(lo, into.Lo[a][bin[a]]);
+                into.Hi[a][bin[a]] = _mm_max_ps(hi, into.Hi[a][bin[a]]);
+                into.Count[a][bin[a]]++;
               }
             }
           },
           [&](int64_t k) {
             if (chunks > 1)
-              for (int a = 0; a < 3; a++)
-                for (int b = 0; b < kBins; b++) {
-                  bins[a][b].Count += parts[(size_t)k][a][b].Count;
-                  bins[a][b].Box.Grow(parts[(size_t)k][a][b].Box);
-                }
+              bins.Merge(parts[(size_t)k]);
           });
       float best = INFINITY;
       int bestBin = 0;
@@ -212,22 +309,34 @@ struct _Builder {
       for (int a = 0; a < 3; a++) {
         if (!(extent[a] > 0))
           continue;
+        // An empty bin leaves the box, the count and so the cost as they
+        // were: the right costs carry over, and on the left the same cost
+        // was offered at a lower bin already.
         float rightCost[kBins];
-        _Box box;
+        __m128 lo = _mm_set1_ps(1e30f), hi = _mm_set1_ps(-1e30f);
         int64_t count = 0;
+        float cost = -1.0f;
         for (int k = kBins - 1; k > 0; k--) {
-          box.Grow(bins[a][k].Box);
-          count += bins[a][k].Count;
-          rightCost[k] = count ? (float)count * box.HalfArea() : -1.0f;
+          if (bins.Count[a][k]) {
+            lo = _mm_min_ps(bins.Lo[a][k], lo);
+            hi = _mm_max_ps(bins.Hi[a][k], hi);
+            count += bins.Count[a][k];
+            cost = (float)count * _HalfArea(lo, hi);
+          }
+          rightCost[k] = cost;
         }
-        box = _Box();
+        lo = _mm_set1_ps(1e30f);
+        hi = _mm_set1_ps(-1e30f);
         count = 0;
         for (int k = 0; k < kBins - 1; k++) {
-          box.Grow(bins[a][k].Box);
-          count += bins[a][k].Count;
-          if (count == 0 || rightCost[k + 1] < 0)
+          if (!bins.Count[a][k])
             continue;
-          const float cost = (float)count * box.HalfArea() + rightCost[k + 1];
+          lo = _mm_min_ps(bins.Lo[a][k], lo);
+          hi = _mm_max_ps(bins.Hi[a][k], hi);
+          count += bins.Count[a][k];
+          if (rightCost[k + 1] < 0)
+            continue;
+          const float cost = (float)count * _HalfArea(lo, hi) + rightCost[k + 1];
           if (cost < best) {
             best = cost;
             bestBin = k;
@@ -239,18 +348,21 @@ struct _Builder {
       const auto left = [&](const _Info &p) {
         return _Bin(p.Centroid[a], centroids.Min[a], scale[a]) <= bestBin;
       };
+      s.CentroidsKnown = true;
       if (chunks > 1) {
         s.Left = 0;
         for (int k = 0; k <= bestBin; k++)
-          s.Left += bins[a][k].Count;
-        _Partition(info, ids, n, s.Left, left);
+          s.Left += bins.Count[a][k];
+        _Partition(info, ids, n, s.Left, chunk, left, &s.LeftCentroids, &s.RightCentroids);
       } else {
+        // Each entry is passed once, by i on the left or by j on the right:
+        // its centroid then grows its side's bounds.
         int64_t i = 0, j = n;
         for (;;) {
-          while (i < j && left(info[i]))
-            i++;
-          while (i < j && !left(info[j - 1]))
-            j--;
+          for (; i < j && left(info[i]); i++)
+            s.LeftCentroids.Grow(info[i].Centroid, info[i].Centroid);
+          for (; i < j && !left(info[j - 1]); j--)
+            s.RightCentroids.Grow(info[j - 1].Centroid, info[j - 1].Centroid);
           if (i >= j)
             break;
           std::swap(info[i], info[j - 1]);
@@ -258,8 +370,15 @@ struct _Builder {
         }
         s.Left = i;
       }
-      for (int k = 0; k < kBins; k++)
-        (k <= bestBin ? s.LeftBox : s.RightBox).Grow(bins[a][k].Box);
+      __m128 sides[2][2] = {{_mm_set1_ps(1e30f), _mm_set1_ps(-1e30f)},
+                            {_mm_set1_ps(1e30f), _mm_set1_ps(-1e30f)}};
+      for (int k = 0; k < kBins; k++) {
+        __m128 *side = sides[k > bestBin];
+        side[0] = _mm_min_ps(bins.Lo[a][k], side[0]);
+        side[1] = _mm_max_ps(bins.Hi[a][k], side[1]);
+      }
+      _GrowBy(s.LeftBox, sides[0][0], sides[0][1]);
+      _GrowBy(s.RightBox, sides[1][0], sides[1][1]);
       return s;
     }
     for (int64_t i = 0; i < n; i++)
@@ -280,7 +399,7 @@ struct _Builder {
   }
 
   void Build(std::vector<Y3dBVHNode> &out, int64_t begin, int64_t n, const float *lo,
-             const float *hi, uint32_t overlap, int depth) const
+             const float *hi, uint32_t overlap, int depth, const _Box *centroids = nullptr) const
   {
     const size_t index = out.size();
     if (IsLeaf(n, depth)) {
@@ -289,13 +408,14 @@ struct _Builder {
       return;
     }
     out.push_back(Node(lo, hi, overlap * Y3DBVH_OVERLAP, 0));
-    const _Split s = Split(begin, n);
+    const _Split s = Split(begin, n, 0, centroids);
     const uint32_t childOverlap = s.LeftBox.Max[s.Axis] > s.RightBox.Min[s.Axis];
     out[index].Flags |= (uint32_t)s.Axis;
-    Build(out, begin, s.Left, s.LeftBox.Min, s.LeftBox.Max, childOverlap, depth + 1);
+    Build(out, begin, s.Left, s.LeftBox.Min, s.LeftBox.Max, childOverlap, depth + 1,
+          s.CentroidsKnown ? &s.LeftCentroids : nullptr);
     out[index].Flags |= (uint32_t)out.size() << 3;
     Build(out, begin + s.Left, n - s.Left, s.RightBox.Min, s.RightBox.Max, childOverlap,
-          depth + 1);
+          depth + 1, s.CentroidsKnown ? &s.RightCentroids : nullptr);
   }
 };
 
@@ -316,13 +436,16 @@ struct _Subtree {
   uint32_t Overlap;
   int Depth;
   std::vector<Y3dBVHNode> Nodes;
+  bool HasCentroids;              // the bounds of the centroids are known
+  _Box Centroids;
 };
 
 struct _Top {
   const _Builder &B;
   int64_t Threshold;
+  int64_t Threads;
   std::vector<_TopNode> Nodes;
-  std::vector<_Subtree> Subtrees;
+  std::deque<_Subtree> Subtrees;  // stays in place as it grows
 
   struct _Pending {
     int Index;
@@ -330,59 +453,122 @@ struct _Top {
     _Split Split;
   };
 
-  void Split(int64_t n, const float *lo, const float *hi)
+  // The top node p.Index as split by s, and its two children to be built.
+  void AddChildren(const _Pending &p, const _Split &s, _Pending *children)
+  {
+    const uint32_t childOverlap = s.LeftBox.Max[s.Axis] > s.RightBox.Min[s.Axis];
+    Nodes[(size_t)p.Index].Node = _Builder::Node(
+        p.Part.Lo, p.Part.Hi, p.Part.Overlap * Y3DBVH_OVERLAP + (uint32_t)s.Axis, 0);
+    for (int side = 0; side < 2; side++) {
+      const _Box &box = side ? s.RightBox : s.LeftBox;
+      _Pending &child = children[side];
+      child.Index = (int)Nodes.size();
+      child.Part = {side ? p.Part.Begin + s.Left : p.Part.Begin,
+                    side ? p.Part.N - s.Left : s.Left,
+                    {},
+                    {},
+                    childOverlap,
+                    p.Part.Depth + 1,
+                    {},
+                    s.CentroidsKnown,
+                    side ? s.RightCentroids : s.LeftCentroids};
+      memcpy(child.Part.Lo, box.Min, sizeof child.Part.Lo);
+      memcpy(child.Part.Hi, box.Max, sizeof child.Part.Hi);
+      (side ? Nodes[(size_t)p.Index].Right : Nodes[(size_t)p.Index].Left) = child.Index;
+      Nodes.emplace_back();
+    }
+  }
+
+  static const _Box *Known(const _Pending &p)
+  {
+    return p.Part.HasCentroids ? &p.Part.Centroids : nullptr;
+  }
+
+  // Builds the whole tree over n primitives of the given bounds and bounds
+  // of centroids. While a level has fewer nodes than there are
+  // threads, its nodes are split one after the other, each on all threads
+  // in some four chunks per thread. The nodes below go to a queue, largest
+  // first, that every thread takes from until it is empty and no thread is
+  // still at work: a node above Threshold is split on its thread and its
+  // children queued, a smaller one built whole as a subtree. False when
+  // memory ran out.
+  bool Split(int64_t n, const float *lo, const float *hi, const _Box &centroids)
   {
     std::vector<_Pending> level(1);
     level[0].Index = 0;
-    level[0].Part = {0, n, {}, {}, 0, 0, {}};
+    level[0].Part = {0, n, {}, {}, 0, 0, {}, true, centroids};
     memcpy(level[0].Part.Lo, lo, sizeof level[0].Part.Lo);
     memcpy(level[0].Part.Hi, hi, sizeof level[0].Part.Hi);
     Nodes.emplace_back();
-    while (!level.empty()) {
-      std::vector<_Pending> split;
+    const auto small = [&](const _Pending &p) {
+      return p.Part.N <= Threshold || B.IsLeaf(p.Part.N, p.Part.Depth);
+    };
+    std::vector<_Pending> queue;
+    while (!level.empty() && (int64_t)level.size() < Threads) {
+      std::vector<_Pending> next;
       for (_Pending &p : level) {
-        if (p.Part.N <= Threshold || B.IsLeaf(p.Part.N, p.Part.Depth)) {
-          Nodes[(size_t)p.Index].Subtree = (int)Subtrees.size();
-          Subtrees.push_back(std::move(p.Part));
-        } else {
-          split.push_back(std::move(p));
+        const int64_t chunk = std::max(kMinChunk, (p.Part.N + 4 * Threads - 1) / (4 * Threads));
+        if (small(p) || p.Part.N < std::max(kParallelFrom, 2 * chunk)) {
+          queue.push_back(std::move(p));
+          continue;
         }
+        const _Split s = B.Split(p.Part.Begin, p.Part.N, chunk, Known(p));
+        _Pending children[2];
+        AddChildren(p, s, children);
+        next.push_back(std::move(children[0]));
+        next.push_back(std::move(children[1]));
       }
-      std::vector<int64_t> serial;
-      for (size_t i = 0; i < split.size(); i++)
-        if (split[i].Part.N >= kParallelFrom)
-          split[i].Split = B.Split(split[i].Part.Begin, split[i].Part.N, true);
-        else
-          serial.push_back((int64_t)i);
-      _YThreads_ForEach((int64_t)serial.size(), [&](int64_t i) {
-        _Pending &p = split[(size_t)serial[(size_t)i]];
-        p.Split = B.Split(p.Part.Begin, p.Part.N);
-      });
-      level.clear();
-      for (const _Pending &p : split) {
-        const _Split &s = p.Split;
-        const uint32_t childOverlap = s.LeftBox.Max[s.Axis] > s.RightBox.Min[s.Axis];
-        Nodes[(size_t)p.Index].Node = _Builder::Node(
-            p.Part.Lo, p.Part.Hi, p.Part.Overlap * Y3DBVH_OVERLAP + (uint32_t)s.Axis, 0);
-        for (int side = 0; side < 2; side++) {
-          const _Box &box = side ? s.RightBox : s.LeftBox;
-          _Pending child;
-          child.Index = (int)Nodes.size();
-          child.Part = {side ? p.Part.Begin + s.Left : p.Part.Begin,
-                        side ? p.Part.N - s.Left : s.Left,
-                        {},
-                        {},
-                        childOverlap,
-                        p.Part.Depth + 1,
-                        {}};
-          memcpy(child.Part.Lo, box.Min, sizeof child.Part.Lo);
-          memcpy(child.Part.Hi, box.Max, sizeof child.Part.Hi);
-          (side ? Nodes[(size_t)p.Index].Right : Nodes[(size_t)p.Index].Left) = child.Index;
-          Nodes.emplace_back();
-          level.push_back(std::move(child));
-        }
-      }
+      level = std::move(next);
     }
+    for (_Pending &p : level)
+      queue.push_back(std::move(p));
+
+    const auto smaller = [](const _Pending &a, const _Pending &b) { return a.Part.N < b.Part.N; };
+    std::make_heap(queue.begin(), queue.end(), smaller);
+    std::mutex mutex;
+    std::condition_variable changed;
+    int64_t working = 0;
+    bool failed = false;
+    _YThreads_ForEach(Threads, [&](int64_t) {
+      std::unique_lock<std::mutex> lock(mutex);
+      for (;;) {
+        changed.wait(lock, [&] { return !queue.empty() || working == 0; });
+        if (queue.empty())
+          break;
+        std::pop_heap(queue.begin(), queue.end(), smaller);
+        _Pending p = std::move(queue.back());
+        queue.pop_back();
+        working++;
+        try {
+          if (small(p)) {
+            _Subtree *t = &Subtrees.emplace_back(std::move(p.Part));
+            Nodes[(size_t)p.Index].Subtree = (int)Subtrees.size() - 1;
+            lock.unlock();
+            t->Nodes.reserve((size_t)(2 * t->N / std::max<int64_t>(B.MaxLeaf, 1) + 1));
+            B.Build(t->Nodes, t->Begin, t->N, t->Lo, t->Hi, t->Overlap, t->Depth,
+                    t->HasCentroids ? &t->Centroids : nullptr);
+            lock.lock();
+          } else {
+            lock.unlock();
+            const _Split s = B.Split(p.Part.Begin, p.Part.N, 0, Known(p));
+            lock.lock();
+            _Pending children[2];
+            AddChildren(p, s, children);
+            for (_Pending &child : children) {
+              queue.push_back(std::move(child));
+              std::push_heap(queue.begin(), queue.end(), smaller);
+            }
+          }
+        } catch (...) {
+          if (!lock.owns_lock())
+            lock.lock();
+          failed = true;
+        }
+        working--;
+        changed.notify_all();
+      }
+    });
+    return !failed;
   }
 
   // The number of nodes below each top node, then where each is laid in
@@ -398,8 +584,10 @@ struct _Top {
     return t.Count;
   }
 
-  // Lays every node down at its place; the subtrees on the thread set.
-  void Emit(Y3dBVHNode *nodes) const
+  // Lays every node down at its place, the subtrees on the thread set: a
+  // subtree first fills its range of the pool with the primitives of its
+  // range of ids, then its leaves point into it.
+  void Emit(Y3dBVHNode *nodes, Y3dRTriangle **pool, Y3dRTriangle *const *primitives) const
   {
     _YThreads_ForEach((int64_t)Nodes.size(), [&](int64_t index) {
       const _TopNode &t = Nodes[(size_t)index];
@@ -408,11 +596,19 @@ struct _Top {
         nodes[t.At].Flags |= (uint32_t)Nodes[(size_t)t.Right].At << 3;
         return;
       }
+      const _Subtree &sub = Subtrees[(size_t)t.Subtree];
+      for (int64_t i = sub.Begin; i < sub.Begin + sub.N; i++)
+        pool[i] = primitives[B.Ids[i]];
       const uint32_t base = (uint32_t)t.At;
       Y3dBVHNode *into = nodes + t.At;
-      for (Y3dBVHNode node : Subtrees[(size_t)t.Subtree].Nodes) {
-        if ((node.Flags & 3) != Y3DBVH_LEAF)
+      for (Y3dBVHNode node : sub.Nodes) {
+        if ((node.Flags & 3) != Y3DBVH_LEAF) {
           node.Flags = (node.Flags & 7) | (((node.Flags >> 3) + base) << 3);
+        } else {
+          Y3dRTriangle **first = pool + (uintptr_t)node.Primitives;
+          const uint32_t k = node.Flags >> 3;
+          node.Primitives = k == 0 ? nullptr : k == 1 ? (void *)*first : (void *)first;
+        }
         *into++ = node;
       }
     });
@@ -435,15 +631,27 @@ bool BuildBVHNodes(BVHObject *object, Y3dRTriangle **primitives, int64_t n,
                    std::vector<uint32_t> *order, float *boundsMin, float *boundsMax)
 {
   Y3dBVH *bvh = &object->Public;
-  std::vector<_Info> info;
-  std::vector<uint8_t> finite;
+  // The records are filled on the thread set: no pass of one thread sets
+  // them first.
+  std::unique_ptr<_Info[], _Free> info(AllocateRecords<_Info>(n));
+  std::unique_ptr<uint8_t[]> finite(new (std::nothrow) uint8_t[(size_t)n]);
+  // The bounds of the finite boxes and of their centroids, per range the
+  // threads took (merged in order, they are those of one pass in order).
+  struct Bounds {
+    _Box Boxes, Centroids;
+  };
+  std::vector<Bounds> parts;
+  std::vector<uint32_t> &ids = *order;
   try {
-    info.resize((size_t)n);
-    finite.resize((size_t)n);
+    parts.resize((size_t)((n + kChunk - 1) / kChunk));
+    ids.reserve((size_t)n);
   } catch (...) {
     return false;
   }
+  if (!info || !finite)
+    return false;
   _YThreads_ForEachChunk(n, kChunk, [&](int64_t from, int64_t to) {
+    Bounds &part = parts[(size_t)(from / kChunk)];
     for (int64_t i = from; i < to; i++) {
       const Y3dRTriangle *tri = primitives[i];
       _Info &p = info[(size_t)i];
@@ -452,20 +660,20 @@ bool BuildBVHNodes(BVHObject *object, Y3dRTriangle **primitives, int64_t n,
       for (int a = 0; a < 3; a++)
         p.Centroid[a] = (float)(((double)p.Max[a] - p.Min[a]) * 0.5 + p.Min[a]);
       p.Min[3] = p.Max[3] = p.Centroid[3] = 0;
+      if (finite[(size_t)i]) {
+        part.Boxes.Grow(p.Min, p.Max);
+        part.Centroids.Grow(p.Centroid, p.Centroid);
+      }
     }
   });
-  std::vector<uint32_t> &ids = *order;
-  _Box bounds;
-  try {
-    ids.reserve((size_t)n);
-  } catch (...) {
-    return false;
+  _Box bounds, centroids;
+  for (const Bounds &part : parts) {
+    bounds.Grow(part.Boxes);
+    centroids.Grow(part.Centroids);
   }
   for (int64_t i = 0; i < n; i++)
-    if (finite[(size_t)i]) {
+    if (finite[(size_t)i])
       ids.push_back((uint32_t)i);
-      bounds.Grow(info[(size_t)i].Min, info[(size_t)i].Max);
-    }
   const int64_t count = (int64_t)ids.size();
   if (count == 0)
     return false;
@@ -479,36 +687,24 @@ bool BuildBVHNodes(BVHObject *object, Y3dRTriangle **primitives, int64_t n,
   memcpy(bvh->BBoxMin, bounds.Min, sizeof bounds.Min);
   memcpy(bvh->BBoxMax, bounds.Max, sizeof bounds.Max);
 
-  std::vector<_Info> items;
-  try {
-    items.resize((size_t)count);
-  } catch (...) {
-    return false;
-  }
-  for (int64_t i = 0; i < count; i++)
-    items[(size_t)i] = info[ids[(size_t)i]];
-  info = std::vector<_Info>();
-  const _Builder builder{items.data(), ids.data(), bvh->MaxLeafPrimitives, bvh->MaxDepth};
-  const int64_t threads = YThreads_OptimalThreadCount();
-  _Top top{builder, threads > 1 ? std::max<int64_t>(count / (8 * threads), 4096) : count, {}, {}};
-  try {
-    top.Split(count, bounds.Min, bounds.Max);
-    std::vector<size_t> bySize(top.Subtrees.size());
-    for (size_t i = 0; i < bySize.size(); i++)
-      bySize[i] = i;
-    std::sort(bySize.begin(), bySize.end(),
-              [&](size_t a, size_t b) { return top.Subtrees[a].N > top.Subtrees[b].N; });
-    bool failed = false;
-    _YThreads_ForEach((int64_t)bySize.size(), [&](int64_t i) {
-      _Subtree &t = top.Subtrees[bySize[(size_t)i]];
-      try {
-        t.Nodes.reserve((size_t)(2 * t.N / std::max<int64_t>(builder.MaxLeaf, 1) + 1));
-        builder.Build(t.Nodes, t.Begin, t.N, t.Lo, t.Hi, t.Overlap, t.Depth);
-      } catch (...) {
-        failed = true;
-      }
+  // Only the finite primitives are built over, in order.
+  if (count < n) {
+    std::unique_ptr<_Info[], _Free> items(AllocateRecords<_Info>(count));
+    if (!items)
+      return false;
+    _YThreads_ForEachChunk(count, kChunk, [&](int64_t from, int64_t to) {
+      for (int64_t i = from; i < to; i++)
+        items[(size_t)i] = info[ids[(size_t)i]];
     });
-    if (failed)
+    info = std::move(items);
+  }
+  finite.reset();
+  const _Builder builder{info.get(), ids.data(), bvh->MaxLeafPrimitives, bvh->MaxDepth};
+  const int64_t threads = YThreads_OptimalThreadCount();
+  _Top top{builder, threads > 1 ? std::max<int64_t>(count / (8 * threads), 4096) : count,
+           threads, {}, {}};
+  try {
+    if (!top.Split(count, bounds.Min, bounds.Max, centroids))
       return false;
   } catch (...) {
     return false;
@@ -521,22 +717,8 @@ bool BuildBVHNodes(BVHObject *object, Y3dRTriangle **primitives, int64_t n,
   if (!bvh->Nodes || !object->LeafPool)
     return false;
   bvh->NumOfAllocatedNodes = capacity;
-  top.Emit(bvh->Nodes);
+  top.Emit(bvh->Nodes, object->LeafPool, primitives);
   bvh->NumOfNodes = nodes;
-  _YThreads_ForEachChunk(count, kChunk, [&](int64_t from, int64_t to) {
-    for (int64_t i = from; i < to; i++)
-      object->LeafPool[i] = primitives[ids[(size_t)i]];
-  });
-  _YThreads_ForEachChunk(nodes, kChunk, [&](int64_t from, int64_t to) {
-    for (int64_t i = from; i < to; i++) {
-      Y3dBVHNode &node = bvh->Nodes[i];
-      if ((node.Flags & 3) != Y3DBVH_LEAF)
-        continue;
-      Y3dRTriangle **first = object->LeafPool + (uintptr_t)node.Primitives;
-      const uint32_t k = node.Flags >> 3;
-      node.Primitives = k == 0 ? nullptr : k == 1 ? (void *)*first : (void *)first;
-    }
-  });
   return true;
 }
 

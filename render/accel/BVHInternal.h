@@ -5,31 +5,49 @@
 #define YRENDER_ACCEL_BVHINTERNAL_H
 
 #include "accel/TriangleBlocks.h"
+#include "ycore/Memory.h"
 #include "yrender/Accelerator.h"
 
 #include <stdint.h>
+#include <stdlib.h>
 
 #include <vector>
 
 namespace accel {
 
-// Four children's boxes, one axis bound per row, and their references: a
+// W children's boxes, one axis bound per row, and their references: a
 // node index, a leaf (kLeafBit, triangle count << 32, first block) or kEmpty.
-struct alignas(64) WideNode {
-  float Lo[3][4];
-  float Hi[3][4];
-  uint64_t Child[4];
+template <int W> struct alignas(64) WideNodeOf {
+  float Lo[3][W];
+  float Hi[3][W];
+  uint64_t Child[W];
 };
+using WideNode = WideNodeOf<4>;
+using WideNode8 = WideNodeOf<8>;
 
 inline constexpr uint64_t kLeafBit = 1ull << 63, kEmpty = ~0ull;
 
+// The search structure: nodes of four children, or of eight for the AVX2
+// walks where the processor runs them (one of the two arrays is set).
 struct WideTree {
   WideNode *Nodes;
+  WideNode8 *Nodes8;
   int64_t NumOfNodes;
   WideTriangles *Blocks;
   int64_t NumOfBlocks;
   uint64_t Root;
 };
+
+// Room for count records of T, aligned for them and released with free;
+// large arrays on huge pages, so that the threads filling them meet few page
+// faults. Null when memory ran out.
+template <typename T> T *AllocateRecords(int64_t count)
+{
+  const size_t bytes = (size_t)std::max<int64_t>(count, 1) * sizeof(T);
+  static_assert(Y_LARGE_BLOCK % alignof(T) == 0 && sizeof(T) % alignof(T) == 0);
+  return (T *)(bytes >= Y_LARGE_BLOCK ? _Y_MallocLarge(bytes, false)
+                                      : aligned_alloc(alignof(T), bytes));
+}
 
 // The BVH object: the exported record first.
 struct BVHObject {

@@ -5,9 +5,11 @@
 // nearest first; a closest-hit walk skips every box that starts beyond the
 // best hit so far.
 #include "ycore/ThreadJobs.h"
+#include "accel/Accelerators.h"
 #include "accel/BVHInternal.h"
 #include "accel/RayTests.h"
 
+#include <immintrin.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -17,7 +19,9 @@
 namespace accel {
 namespace {
 
-enum { kStackSize = 3 * 32 + 8 };
+// A walk pushes at most W - 1 entries more than it pops per level of at
+// most 32.
+template <int W> constexpr int kStackSize = (W - 1) * 32 + 8;
 
 // A box is skipped only when it starts this much (relative) beyond the best
 // hit, so rounding in the box and triangle tests never loses a closer hit.
@@ -34,12 +38,12 @@ float _HalfArea(const Y3dBVHNode &node)
 constexpr uint64_t kPartBit = 1ull << 62;
 
 // Collapses the nodes below an exported node into Out, parents before their
-// children. With Parts, the interior nodes at depth PartDepth are left out
-// and named by their number in Parts instead.
-struct _Collapser {
+// children, W children a node. With Parts, the interior nodes at depth
+// PartDepth are left out and named by their number in Parts instead.
+template <int W> struct _Collapser {
   const Y3dBVHNode *Nodes;
   const std::vector<int64_t> &LeafBlock;
-  std::vector<WideNode> Out;
+  std::vector<WideNodeOf<W>> Out;
   std::vector<int64_t> *Parts = nullptr;
   int PartDepth = 0;
 
@@ -52,10 +56,10 @@ struct _Collapser {
       Parts->push_back(index);
       return kPartBit | (uint64_t)(Parts->size() - 1);
     }
-    // Open the largest interior child until there are four.
-    int64_t kids[4] = {index + 1, (int64_t)(node.Flags >> 3)};
+    // Open the largest interior child until there are W.
+    int64_t kids[W] = {index + 1, (int64_t)(node.Flags >> 3)};
     int count = 2;
-    while (count < 4) {
+    while (count < W) {
       int open = -1;
       for (int k = 0; k < count; k++)
         if ((Nodes[kids[k]].Flags & 3) != Y3DBVH_LEAF &&
@@ -69,8 +73,8 @@ struct _Collapser {
     }
     const size_t at = Out.size();
     Out.emplace_back();
-    WideNode wide;
-    for (int k = 0; k < 4; k++) {
+    WideNodeOf<W> wide;
+    for (int k = 0; k < W; k++) {
       if (k >= count) {
         for (int a = 0; a < 3; a++) {
           wide.Lo[a][k] = INFINITY;
@@ -93,81 +97,178 @@ struct _Collapser {
   }
 };
 
-// The walk the searches share, nearest child first. leaf(first, count,
-// &limit) tests a leaf and may lower the limit beyond which boxes are
-// skipped; it returns true to end the walk. True when a leaf ended it.
-template <typename Leaf> bool _Walk(const WideTree &tree, const Y3dRay *ray, float limit, Leaf leaf)
+// The boxes of a node that the ray enters before limit, as bits, and the
+// distances where it enters them; the same arithmetic in every lane for
+// either width. Slab distances per axis from the near and far planes of the
+// ray's octant; a plane the ray lies in gives NaN, which the max and min
+// drop.
+struct _RayBoxes {
+  float O[3], Inv[3];
+  int N[3];
+
+  explicit _RayBoxes(const Y3dRay *ray)
+  {
+    for (int a = 0; a < 3; a++) {
+      O[a] = ray->Origin[a];
+      Inv[a] = ray->InvDirection[a];
+      N[a] = std::signbit(Inv[a]);
+    }
+  }
+
+  int Test(const WideNode &node, float limit, float *t) const
+  {
+    __m128 near = _mm_setzero_ps(), far = _mm_set1_ps(limit);
+    for (int a = 0; a < 3; a++) {
+      const __m128 o = _mm_set1_ps(O[a]), inv = _mm_set1_ps(Inv[a]);
+      near = _mm_max_ps(_mm_mul_ps(_mm_sub_ps(_mm_load_ps(N[a] ? node.Hi[a] : node.Lo[a]), o), inv),
+                        near);
+      far = _mm_min_ps(_mm_mul_ps(_mm_sub_ps(_mm_load_ps(N[a] ? node.Lo[a] : node.Hi[a]), o), inv),
+                       far);
+    }
+    far = _mm_mul_ps(far, _mm_set1_ps(1.0000005f));
+    _mm_store_ps(t, near);
+    return _mm_movemask_ps(_mm_cmple_ps(near, far));
+  }
+
+  [[gnu::target("avx2")]] int Test(const WideNode8 &node, float limit, float *t) const
+  {
+    __m256 near = _mm256_setzero_ps(), far = _mm256_set1_ps(limit);
+    for (int a = 0; a < 3; a++) {
+      const __m256 o = _mm256_set1_ps(O[a]), inv = _mm256_set1_ps(Inv[a]);
+      near = _mm256_max_ps(
+          _mm256_mul_ps(_mm256_sub_ps(_mm256_load_ps(N[a] ? node.Hi[a] : node.Lo[a]), o), inv), near);
+      far = _mm256_min_ps(
+          _mm256_mul_ps(_mm256_sub_ps(_mm256_load_ps(N[a] ? node.Lo[a] : node.Hi[a]), o), inv), far);
+    }
+    far = _mm256_mul_ps(far, _mm256_set1_ps(1.0000005f));
+    _mm256_store_ps(t, near);
+    return _mm256_movemask_ps(_mm256_cmp_ps(near, far, _CMP_LE_OS));
+  }
+};
+
+template <int W> const WideNodeOf<W> *_NodesOf(const WideTree &tree);
+template <> inline const WideNode *_NodesOf<4>(const WideTree &tree) { return tree.Nodes; }
+template <> inline const WideNode8 *_NodesOf<8>(const WideTree &tree) { return tree.Nodes8; }
+
+// The walk the searches share, nearest child first, over nodes of W
+// children. leaf(first, count, &limit) tests a leaf and may lower the limit
+// beyond which boxes are skipped; it returns true to end the walk. True when
+// a leaf ended it.
+template <int W, typename Leaf>
+[[gnu::always_inline]] inline bool _Walk(const WideTree &tree, const Y3dRay *ray, float limit,
+                                         Leaf leaf)
 {
-  const float *o = ray->Origin, *inv = ray->InvDirection;
-  const __m128 ox = _mm_set1_ps(o[0]), oy = _mm_set1_ps(o[1]), oz = _mm_set1_ps(o[2]);
-  const __m128 ix = _mm_set1_ps(inv[0]), iy = _mm_set1_ps(inv[1]), iz = _mm_set1_ps(inv[2]);
-  const int nx = std::signbit(inv[0]), ny = std::signbit(inv[1]), nz = std::signbit(inv[2]);
+  const WideNodeOf<W> *nodes = _NodesOf<W>(tree);
+  const _RayBoxes boxes(ray);
   struct Entry {
     uint64_t Ref;
     float T;
-  } stack[kStackSize];
+  } stack[kStackSize<W>];
   int top = 0;
   stack[top++] = {tree.Root, 0.0f};
   while (top > 0) {
-    const Entry e = stack[--top];
+    Entry e = stack[--top];
     if (e.T > limit + limit * kSlack)
       continue;
-    if (e.Ref & kLeafBit) {
-      if (leaf((uint32_t)e.Ref, (uint32_t)((e.Ref & ~kLeafBit) >> 32), &limit))
-        return true;
-      continue;
-    }
-    const WideNode &node = tree.Nodes[e.Ref];
-    // Slab distances per axis from the near and far planes of the ray's
-    // octant; a plane the ray lies in gives NaN, which the max and min drop.
-    const __m128 tx0 = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(nx ? node.Hi[0] : node.Lo[0]), ox), ix);
-    const __m128 tx1 = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(nx ? node.Lo[0] : node.Hi[0]), ox), ix);
-    const __m128 ty0 = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(ny ? node.Hi[1] : node.Lo[1]), oy), iy);
-    const __m128 ty1 = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(ny ? node.Lo[1] : node.Hi[1]), oy), iy);
-    const __m128 tz0 = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(nz ? node.Hi[2] : node.Lo[2]), oz), iz);
-    const __m128 tz1 = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(nz ? node.Lo[2] : node.Hi[2]), oz), iz);
-    __m128 tnear = _mm_max_ps(tx0, _mm_setzero_ps());
-    tnear = _mm_max_ps(ty0, tnear);
-    tnear = _mm_max_ps(tz0, tnear);
-    __m128 tfar = _mm_min_ps(tx1, _mm_set1_ps(limit + limit * kSlack));
-    tfar = _mm_min_ps(ty1, tfar);
-    tfar = _mm_min_ps(tz1, tfar);
-    tfar = _mm_mul_ps(tfar, _mm_set1_ps(1.0000005f));
-    int mask = _mm_movemask_ps(_mm_cmple_ps(tnear, tfar));
-    if (!mask)
-      continue;
-    alignas(16) float t[4];
-    _mm_store_ps(t, tnear);
-    // The hit children, farthest pushed first.
-    Entry hits[4];
-    int n = 0;
-    for (; mask; mask &= mask - 1) {
-      const int k = __builtin_ctz((unsigned)mask);
-      if (node.Child[k] == kEmpty)
-        continue;
-      Entry entry = {node.Child[k], t[k]};
-      int j = n++;
-      for (; j > 0 && hits[j - 1].T < entry.T; j--)
-        hits[j] = hits[j - 1];
-      hits[j] = entry;
-    }
-    for (int k = 0; k < n; k++) {
-      // Every child pushed is likely to be opened: start loading it now.
-      const uint64_t ref = hits[k].Ref;
-      if (ref & kLeafBit) {
-        const uint32_t count = (uint32_t)((ref & ~kLeafBit) >> 32);
-        const char *p = (const char *)&tree.Blocks[(uint32_t)ref];
-        const char *end = (const char *)(&tree.Blocks[(uint32_t)ref] + (count + 3) / 4);
-        for (; p < end; p += 64)
-          _mm_prefetch(p, _MM_HINT_T0);
-      } else {
-        _mm_prefetch((const char *)&tree.Nodes[ref], _MM_HINT_T0);
-        _mm_prefetch((const char *)&tree.Nodes[ref] + 64, _MM_HINT_T0);
+    // Down from e: the nearest child of each node is taken up at once, as if
+    // pushed and popped.
+    for (;;) {
+      if (e.Ref & kLeafBit) {
+        if (leaf((uint32_t)e.Ref, (uint32_t)((e.Ref & ~kLeafBit) >> 32), &limit))
+          return true;
+        break;
       }
-      stack[top++] = hits[k];
+      const WideNodeOf<W> &node = nodes[e.Ref];
+      alignas(32) float t[W];
+      int mask = boxes.Test(node, limit + limit * kSlack, t);
+      // The hit children, farthest first.
+      Entry hits[W];
+      int n = 0;
+      for (; mask; mask &= mask - 1) {
+        const int k = __builtin_ctz((unsigned)mask);
+        if (node.Child[k] == kEmpty)
+          continue;
+        Entry entry = {node.Child[k], t[k]};
+        int j = n++;
+        for (; j > 0 && hits[j - 1].T < entry.T; j--)
+          hits[j] = hits[j - 1];
+        hits[j] = entry;
+      }
+      if (n == 0)
+        break;
+      for (int k = 0; k < n - 1; k++) {
+        // Every child pushed is likely to be opened: start loading it now.
+        const uint64_t ref = hits[k].Ref;
+        if (ref & kLeafBit) {
+          const uint32_t count = (uint32_t)((ref & ~kLeafBit) >> 32);
+          const char *p = (const char *)&tree.Blocks[(uint32_t)ref];
+          const char *end = (const char *)(&tree.Blocks[(uint32_t)ref] + (count + 3) / 4);
+          for (; p < end; p += 64)
+            _mm_prefetch(p, _MM_HINT_T0);
+        } else {
+          for (size_t line = 0; line < sizeof(WideNodeOf<W>); line += 64)
+            _mm_prefetch((const char *)&nodes[ref] + line, _MM_HINT_T0);
+        }
+        stack[top++] = hits[k];
+      }
+      e = hits[n - 1];
     }
   }
   return false;
+}
+
+int _Width = 0;
+
+bool _Avx2()
+{
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  return avx2;
+}
+
+// Collapses the exported nodes into W-wide nodes in tree. The top three
+// levels on this thread, the parts below them on the thread set; then the
+// top, and each part after it in turn.
+template <int W>
+bool _Collapse(const Y3dBVH *bvh, const std::vector<int64_t> &leafBlock, WideTree &tree,
+               WideNodeOf<W> **into)
+{
+  std::vector<int64_t> partRoots;
+  _Collapser<W> top{bvh->Nodes, leafBlock, {}, &partRoots, 3};
+  tree.Root = top.Reference(0);
+  std::vector<_Collapser<W>> parts(partRoots.size(), _Collapser<W>{bvh->Nodes, leafBlock, {}});
+  bool failed = false;
+  _YThreads_ForEach((int64_t)parts.size(), [&](int64_t i) {
+    try {
+      parts[(size_t)i].Reference(partRoots[(size_t)i]);
+    } catch (...) {
+      failed = true;
+    }
+  });
+  if (failed)
+    return false;
+  std::vector<uint64_t> base(parts.size() + 1);
+  base[0] = top.Out.size();
+  for (size_t i = 0; i < parts.size(); i++)
+    base[i + 1] = base[i] + parts[i].Out.size();
+  tree.NumOfNodes = (int64_t)base.back();
+  *into = AllocateRecords<WideNodeOf<W>>(tree.NumOfNodes);
+  if (!*into)
+    return false;
+  // A part's own node references are offset by where it is laid; a part
+  // named by the top becomes its first node there.
+  const auto lay = [&](const _Collapser<W> &from, uint64_t offset) {
+    WideNodeOf<W> *to = *into + offset;
+    for (const WideNodeOf<W> &node : from.Out) {
+      *to = node;
+      for (uint64_t &child : to->Child)
+        if (child != kEmpty && !(child & kLeafBit))
+          child = child & kPartBit ? base[child & ~kPartBit] : child + offset;
+      to++;
+    }
+  };
+  lay(top, 0);
+  _YThreads_ForEach((int64_t)parts.size(), [&](int64_t i) { lay(parts[(size_t)i], base[(size_t)i]); });
+  return true;
 }
 
 } // namespace
@@ -191,50 +292,14 @@ bool BuildWideTree(BVHObject *object, const std::vector<uint32_t> &order)
       blocks += BlocksFor(count);
     }
     tree.NumOfBlocks = blocks;
-    // The top three levels on this thread, the parts below them on the
-    // thread set; then the top, and each part after it in turn.
-    std::vector<int64_t> partRoots;
-    _Collapser top{bvh->Nodes, leafBlock, {}, &partRoots, 3};
-    tree.Root = top.Reference(0);
-    std::vector<_Collapser> parts(partRoots.size(), _Collapser{bvh->Nodes, leafBlock, {}});
-    bool failed = false;
-    _YThreads_ForEach((int64_t)parts.size(), [&](int64_t i) {
-      try {
-        parts[(size_t)i].Reference(partRoots[(size_t)i]);
-      } catch (...) {
-        failed = true;
-      }
-    });
-    if (failed)
+    const bool wide8 = _Width == 8 || (_Width == 0 && _Avx2());
+    if (!(wide8 ? _Collapse<8>(bvh, leafBlock, tree, &tree.Nodes8)
+                : _Collapse<4>(bvh, leafBlock, tree, &tree.Nodes)))
       return false;
-    std::vector<uint64_t> base(parts.size() + 1);
-    base[0] = top.Out.size();
-    for (size_t i = 0; i < parts.size(); i++)
-      base[i + 1] = base[i] + parts[i].Out.size();
-    tree.NumOfNodes = (int64_t)base.back();
-    tree.Nodes = (WideNode *)aligned_alloc(alignof(WideNode),
-                                           std::max<size_t>(1, (size_t)tree.NumOfNodes) * sizeof(WideNode));
-    if (!tree.Nodes)
-      return false;
-    // A part's own node references are offset by where it is laid; a part
-    // named by the top becomes its first node there.
-    const auto lay = [&](const _Collapser &from, uint64_t offset) {
-      WideNode *to = tree.Nodes + offset;
-      for (const WideNode &node : from.Out) {
-        *to = node;
-        for (uint64_t &child : to->Child)
-          if (child != kEmpty && !(child & kLeafBit))
-            child = child & kPartBit ? base[child & ~kPartBit] : child + offset;
-        to++;
-      }
-    };
-    lay(top, 0);
-    _YThreads_ForEach((int64_t)parts.size(), [&](int64_t i) { lay(parts[(size_t)i], base[(size_t)i]); });
   } catch (...) {
     return false;
   }
-  tree.Blocks = (WideTriangles *)aligned_alloc(
-      alignof(WideTriangles), (size_t)std::max<int64_t>(tree.NumOfBlocks, 1) * sizeof(WideTriangles));
+  tree.Blocks = AllocateRecords<WideTriangles>(tree.NumOfBlocks);
   if (!tree.Blocks)
     return false;
   FillBlocks(tree.Blocks, leaves, [&](int64_t i) {
@@ -246,19 +311,27 @@ bool BuildWideTree(BVHObject *object, const std::vector<uint32_t> &order)
 void FreeWideTree(WideTree *tree)
 {
   free(tree->Nodes);
+  free(tree->Nodes8);
   free(tree->Blocks);
   memset(tree, 0, sizeof *tree);
 }
 
-bool WideClosest(const WideTree &tree, Y3dRay *ray, const void *exclude, bool frontOnly,
-                 WideHit *best)
+namespace {
+
+// The searches over W-wide nodes. The eight-wide ones run as AVX2 code, the
+// four-wide ones on any x86-64; both with the same arithmetic in every lane
+// and no fused multiply-adds, so the hits do not depend on the width.
+template <int W>
+[[gnu::always_inline]] inline bool _Closest(const WideTree &tree, Y3dRay *ray,
+                                            const void *exclude, bool frontOnly, WideHit *best)
 {
   const Watertight w(ray);
   const RayLanes lanes(ray, w);
   const Faces faces = frontOnly ? Faces::Front : Faces::Both;
   best->T = 1e30f;
   best->Triangle = nullptr;
-  _Walk(tree, ray, best->T, [&](uint32_t first, uint32_t count, float *limit) {
+  _Walk<W>(tree, ray, best->T, [&](uint32_t first, uint32_t count, float *limit)
+                                   __attribute__((always_inline)) {
     for (uint32_t block = first; count > 0; block++) {
       const WideTriangles &b = tree.Blocks[block];
       const uint32_t n = std::min<uint32_t>(count, 4);
@@ -281,13 +354,15 @@ bool WideClosest(const WideTree &tree, Y3dRay *ray, const void *exclude, bool fr
   return best->Triangle != nullptr;
 }
 
-bool WideShadow(const WideTree &tree, Y3dRWAccelerator *thread, Y3dRay *ray, const void *exclude,
-                float maxDistance)
+template <int W>
+[[gnu::always_inline]] inline bool _Shadow(const WideTree &tree, Y3dRWAccelerator *thread,
+                                           Y3dRay *ray, const void *exclude, float maxDistance)
 {
   const Watertight w(ray);
   const RayLanes lanes(ray, w);
   Y3dRayStats &stats = thread->RayStats;
-  return _Walk(tree, ray, maxDistance, [&](uint32_t first, uint32_t count, float *) {
+  return _Walk<W>(tree, ray, maxDistance, [&](uint32_t first, uint32_t count, float *)
+                                              __attribute__((always_inline)) {
     for (uint32_t block = first; count > 0; block++) {
       const WideTriangles &b = tree.Blocks[block];
       const uint32_t n = std::min<uint32_t>(count, 4);
@@ -313,4 +388,43 @@ bool WideShadow(const WideTree &tree, Y3dRWAccelerator *thread, Y3dRay *ray, con
   });
 }
 
+[[gnu::target("avx2")]] bool _Closest8(const WideTree &tree, Y3dRay *ray, const void *exclude,
+                                       bool frontOnly, WideHit *best)
+{
+  return _Closest<8>(tree, ray, exclude, frontOnly, best);
+}
+
+[[gnu::target("avx2")]] bool _Shadow8(const WideTree &tree, Y3dRWAccelerator *thread,
+                                      Y3dRay *ray, const void *exclude, float maxDistance)
+{
+  return _Shadow<8>(tree, thread, ray, exclude, maxDistance);
+}
+
+} // namespace
+
+bool WideClosest(const WideTree &tree, Y3dRay *ray, const void *exclude, bool frontOnly,
+                 WideHit *best)
+{
+  return tree.Nodes8 ? _Closest8(tree, ray, exclude, frontOnly, best)
+                     : _Closest<4>(tree, ray, exclude, frontOnly, best);
+}
+
+bool WideShadow(const WideTree &tree, Y3dRWAccelerator *thread, Y3dRay *ray, const void *exclude,
+                float maxDistance)
+{
+  return tree.Nodes8 ? _Shadow8(tree, thread, ray, exclude, maxDistance)
+                     : _Shadow<4>(tree, thread, ray, exclude, maxDistance);
+}
+
 } // namespace accel
+
+int _Y3dBVH_SearchWidth(const Y3dBVH *bvh)
+{
+  const accel::WideTree &tree = ((const accel::BVHObject *)bvh)->Wide;
+  return tree.Nodes8 ? 8 : tree.Nodes ? 4 : 0;
+}
+
+void _Y3dBVH_SetSearchWidth(int width)
+{
+  accel::_Width = width == 8 && !accel::_Avx2() ? 4 : width;
+}

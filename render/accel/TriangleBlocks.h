@@ -130,18 +130,18 @@ inline constexpr float kMinT = 1.00000008e-5f;
 static_assert((double)kMinT > 1e-5 && (double)1e-5f <= 1e-5 && kMinT - 1e-5f < 1e-12f,
               "kMinT is the float after 1e-5f");
 
-inline __m128 LaneCross(__m128 a1, __m128 a2, __m128 b1, __m128 b2)
+[[gnu::always_inline]] inline __m128 LaneCross(__m128 a1, __m128 a2, __m128 b1, __m128 b2)
 {
   return _mm_sub_ps(_mm_mul_ps(a1, b1), _mm_mul_ps(a2, b2));
 }
 
-inline __m128 LaneDot(const __m128 *a, const __m128 *b)
+[[gnu::always_inline]] inline __m128 LaneDot(const __m128 *a, const __m128 *b)
 {
   return _mm_add_ps(_mm_add_ps(_mm_mul_ps(a[0], b[0]), _mm_mul_ps(a[1], b[1])),
                     _mm_mul_ps(a[2], b[2]));
 }
 
-inline __m128 LaneFinite(__m128 x)
+[[gnu::always_inline]] inline __m128 LaneFinite(__m128 x)
 {
   return _mm_cmpeq_ps(_mm_sub_ps(x, x), _mm_setzero_ps());
 }
@@ -149,7 +149,7 @@ inline __m128 LaneFinite(__m128 x)
 // The triangle test of RayTests.h on the block's lanes in mask, with the same
 // arithmetic lane by lane: the lanes hit (bits) with t, u, v and the
 // determinant's sign.
-inline int TestBlock(const RayLanes &r, const WideTriangles &b, int mask, Faces faces,
+[[gnu::always_inline]] inline int TestBlock(const RayLanes &r, const WideTriangles &b, int mask, Faces faces,
                      float t[4], float u[4], float v[4], int *frontBits)
 {
   if (!mask)
@@ -217,7 +217,7 @@ inline int TestBlock(const RayLanes &r, const WideTriangles &b, int mask, Faces 
 }
 
 // The lanes of a block that hold a triangle not of the excluded polygon.
-inline int CandidateLanes(const WideTriangles &b, uint32_t lanes, const void *exclude)
+[[gnu::always_inline]] inline int CandidateLanes(const WideTriangles &b, uint32_t lanes, const void *exclude)
 {
   int mask = (1 << lanes) - 1;
   if (exclude)

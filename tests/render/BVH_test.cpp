@@ -91,6 +91,36 @@ TEST(BVHBuild, BoundsAndGrowth)
   EXPECT_EQ(total, 3000);
 }
 
+TEST(BVHBuild, TrianglesWithCornersNotFiniteAreLeftOut)
+{
+  std::vector<Tri> tris = Soup(3000, 0.05f, 12);
+  size_t finite = tris.size();
+  for (size_t i = 0; i < tris.size(); i += 7, finite--)
+    tris[i][i % 3][(i / 3) % 3] = i % 2 ? NAN : -INFINITY;
+  Scene scene({MakeShape(tris)}, 2);
+  const Y3dBVH *bvh = scene.Accelerator->BVH;
+  ASSERT_NE(bvh, nullptr);
+  int64_t total = 0;
+  for (int64_t i = 0; i < bvh->NumOfNodes; i++)
+    if ((bvh->Nodes[i].Flags & 3) == 3)
+      total += bvh->Nodes[i].Flags >> 3;
+  EXPECT_EQ(total, (int64_t)finite);
+  // The finite triangles are found as a test of every triangle finds them.
+  int hits = 0;
+  for (const Y3dRay &r : Rays(Soup(3000, 0.05f, 12), 800, 3)) {
+    const BruteHit brute = BruteClosest(scene.Shapes, r);
+    Y3dRay ray = r;
+    Y3dRayHit hit = {};
+    ASSERT_EQ(Y3dRay_IntersectBVH(&scene.Thread, &ray, nullptr, &hit) != 0, brute.Hit);
+    if (!brute.Hit)
+      continue;
+    hits++;
+    EXPECT_EQ(hit.T, brute.T);
+    EXPECT_EQ(hit.Triangle, brute.Triangle);
+  }
+  EXPECT_GT(hits, 200);
+}
+
 TEST(BVHSearch, ShadowCountersAndMailboxes)
 {
   // Two triangles of one polygon, one of another; the ray passes all three.
@@ -119,6 +149,94 @@ TEST(BVHSearch, ShadowCountersAndMailboxes)
   // Each triangle lies in one leaf: the search needs no mailboxes.
   EXPECT_EQ(scene.Thread.Mailboxes[2].RayId, 0);
 }
+
+// FNV-1a over the bytes of values, for digests of whole trees and hit lists.
+struct Digest {
+  uint64_t Value = 0xcbf29ce484222325ull;
+  template <typename T> void Add(const T &x)
+  {
+    const unsigned char *p = (const unsigned char *)&x;
+    for (size_t i = 0; i < sizeof x; i++)
+      Value = (Value ^ p[i]) * 0x100000001b3ull;
+  }
+};
+
+// A soup large enough for the builder's multi-threaded passes, with some
+// triangles repeated so that closest hits tie at equal distances. The
+// digests were taken from the builder and searches as they were before they
+// were made faster: the tree and every hit (triangle, distance, u, v, front
+// flag, hit point) must come out bit for bit the same, over search nodes of
+// either width.
+class BVHDigests : public ::testing::TestWithParam<int> {
+  void TearDown() override { _Y3dBVH_SetSearchWidth(0); }
+};
+
+TEST_P(BVHDigests, TreeAndHitsMatchTheirDigests)
+{
+  _Y3dBVH_SetSearchWidth(GetParam());
+  std::vector<Tri> tris = Soup(120000, 0.012f, 31);
+  for (size_t i = 0; i < 2000; i++)
+    tris.push_back(tris[i * 37]);
+  Scene scene({MakeShape(tris)}, 2);
+  EXPECT_EQ(_Y3dBVH_SearchWidth(scene.Accelerator->BVH),
+            GetParam() == 8 && __builtin_cpu_supports("avx2") ? 8 : 4);
+  const Y3dBVH *bvh = scene.Accelerator->BVH;
+  ASSERT_NE(bvh, nullptr);
+  const Y3dRTriangle *first = &scene.Shapes[0]->triangles[0];
+  Digest nodes;
+  nodes.Add(bvh->NumOfNodes);
+  nodes.Add(bvh->NumOfAllocatedNodes);
+  for (int64_t i = 0; i < bvh->NumOfNodes; i++) {
+    const Y3dBVHNode &node = bvh->Nodes[i];
+    nodes.Add(node.BBoxMin);
+    nodes.Add(node.BBoxMax);
+    nodes.Add(node.Flags);
+    if ((node.Flags & 3) != 3)
+      continue;
+    const uint32_t count = node.Flags >> 3;
+    for (uint32_t k = 0; k < count; k++) {
+      const Y3dRTriangle *tri = count == 1 ? (const Y3dRTriangle *)node.Primitives
+                                           : ((Y3dRTriangle **)node.Primitives)[k];
+      nodes.Add(tri - first);
+    }
+  }
+  EXPECT_EQ(nodes.Value, 0x0bc28c606580f72full) << std::hex << nodes.Value;
+
+  std::vector<Y3dRay> rays = Rays(tris, 6000, 41);
+  for (const Y3dRay &r : CameraRays(48, 48))
+    rays.push_back(r);
+  Digest hits;
+  int found = 0;
+  for (const Y3dRay &r : rays)
+    for (Y3dClosestHitFunc search : {Y3dRay_IntersectBVH, Y3dRay_IntersectBVHBackFaceCull}) {
+      Y3dRay ray = r;
+      Y3dRayHit hit = {};
+      const int hitSomething = search(&scene.Thread, &ray, nullptr, &hit);
+      if (search == Y3dRay_IntersectBVH) {
+        // A shadow ray is blocked exactly from the closest hit's distance on.
+        Y3dRay shadow = r;
+        const float reach = hitSomething ? hit.T : 1e30f;
+        EXPECT_EQ(Y3dShadowRay_IntersectBVH(&scene.Thread, &shadow, nullptr, reach),
+                  hitSomething);
+        EXPECT_FALSE(Y3dShadowRay_IntersectBVH(&scene.Thread, &shadow, nullptr,
+                                               std::nextafter(reach, 0.0f)));
+      }
+      hits.Add(hitSomething);
+      if (!hitSomething)
+        continue;
+      found++;
+      hits.Add(hit.Triangle - first);
+      hits.Add(hit.T);
+      hits.Add(hit.U);
+      hits.Add(hit.V);
+      hits.Add(ray.HitPoint);
+      hits.Add((uint8_t)(ray.Flags & Y3DRAY_FRONT_FACE));
+    }
+  EXPECT_GT(found, 4000);
+  EXPECT_EQ(hits.Value, 0x26b86c6887f41a28ull) << std::hex << hits.Value;
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, BVHDigests, ::testing::Values(4, 8));
 
 } // namespace bvh_test
 
